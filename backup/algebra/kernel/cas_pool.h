@@ -1,0 +1,36 @@
+#pragma once
+// The node pool: one work heap of kCasPoolBytes inside the current engine,
+// from which every node, cell, big-integer block and node text is taken.
+//
+// Nothing inside the engine frees trees on an error path: a guarded service
+// ends with a pool reset, which wipes every tree at once. The reset also
+// suppresses frees until the next allocation, so frees of pointers into the
+// wiped pool are harmless. Results that must outlive a reset are copied out
+// first. Every block is 8-aligned.
+
+#include <cstddef>
+#include <cstdint>
+
+// Block of at least size bytes (not zeroed); clears the free suppression;
+// raises 4 when no block fits.
+void* CasAlloc(std::uint32_t size);
+// Gives a block back, unless frees are suppressed. Null is ignored.
+void CasFree(void* block);
+// New block of size bytes holding the old contents (as far as they fit);
+// the old block is released. Raises 4 when the pool cannot hold it, leaving
+// the old block as it was.
+void* CasRealloc(void* block, std::uint32_t size);
+// Re-initialises the heap with every pool byte zeroed, suppresses frees and
+// clears the approximate-arithmetic switch.
+void CasResetPool();
+// The same without the zero fill.
+void CasResetPoolNoFill();
+// 1 when pointer lies from the pool's first byte up to and including the
+// byte just past its end; 0 for null.
+int CasPoolContains(const void* pointer);
+
+namespace cas {
+// Bytes in use by live blocks (headers included); 0 after a reset. Lets
+// callers and tests see that work gave back what it took.
+std::uint32_t PoolBytesInUse();
+}  // namespace cas
