@@ -1,0 +1,51 @@
+#include "backup/memstore/system_flags.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(SystemFlags, DebugModeHoldsWhatIsSet) {
+  SysSetDebugMode(1);
+  EXPECT_EQ(SysIsDebugMode(), 1);
+  SysSetDebugMode(0);
+  EXPECT_EQ(SysIsDebugMode(), 0);
+}
+
+TEST(SystemFlags, ExclusiveFlagStoresOnlyZeroOrOne) {
+  struct Row {
+    int value;
+    int returned;
+    int storedAfter;
+  };
+  SysExclusiveFlag(0);
+  const std::vector<Row> rows = {
+      {1, 0, 1}, {1, 1, 1}, {2, 1, 1}, {-1, 1, 1}, {0, 1, 0}, {255, 0, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE("value " + std::to_string(row.value));
+    EXPECT_EQ(SysExclusiveFlag(row.value), row.returned);
+    EXPECT_EQ(SysExclusiveFlag(7), row.storedAfter);
+  }
+}
+
+TEST(SystemFlags, ComModeByteReadsOnFFAndStoresAnythingElse) {
+  EXPECT_EQ(SysComModeByte(0x00), 0xFF);
+  EXPECT_EQ(SysComModeByte(0xFF), 0x00);
+  EXPECT_EQ(SysComModeByte(0x42), 0xFF);
+  EXPECT_EQ(SysComModeByte(0xFF), 0x42);
+  EXPECT_EQ(SysComModeByte(0xFE), 0xFF);
+  EXPECT_EQ(SysComModeByte(0xFF), 0xFE);
+}
+
+TEST(SystemFlags, HardwareQueriesAnswerNothingAndConstantsHold) {
+  for (int query : {0, 13, 15, -1, 1000}) {
+    EXPECT_EQ(SysHardwareQueryStub(query), 0) << "query " << query;
+  }
+  EXPECT_EQ(SysHardwareQueryStub(), 0);
+  EXPECT_EQ(SysWaitScale(), 720);
+}
+
+}  // namespace
