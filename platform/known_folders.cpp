@@ -1,0 +1,87 @@
+#include "platform/known_folders.h"
+
+#include <dlfcn.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace platform {
+namespace fs = std::filesystem;
+namespace {
+
+fs::path HomeFolder(std::error_code& ec) {
+  if (const char* home = std::getenv("HOME"); home && *home == '/') return home;
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+      found->pw_dir && found->pw_dir[0] == '/')
+    return found->pw_dir;
+  ec = std::make_error_code(std::errc::no_such_file_or_directory);
+  return {};
+}
+
+}  // namespace
+
+fs::path DocumentsFolder(std::error_code& ec) {
+  ec.clear();
+  fs::path folder;
+  if (const char* xdg = std::getenv("XDG_DOCUMENTS_DIR"); xdg && *xdg == '/') {
+    folder = xdg;
+  } else {
+    fs::path home = HomeFolder(ec);
+    if (ec) return {};
+    folder = home / "Documents";
+  }
+  fs::create_directories(folder, ec);
+  if (ec) return {};
+  if (!fs::is_directory(folder, ec)) {
+    if (!ec) ec = std::make_error_code(std::errc::not_a_directory);
+    return {};
+  }
+  return folder;
+}
+
+fs::path ProgramPath(std::error_code& ec) {
+  ec.clear();
+  fs::path path = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  return path;
+}
+
+fs::path ProgramDirectory(std::error_code& ec) {
+  fs::path path = ProgramPath(ec);
+  if (ec) return {};
+  return path.parent_path();
+}
+
+fs::path ModuleDirectory(const void* address, std::error_code& ec) {
+  ec.clear();
+  Dl_info info{};
+  if (address == nullptr || dladdr(address, &info) == 0 || info.dli_fname == nullptr ||
+      info.dli_fname[0] == '\0') {
+    ec = std::make_error_code(std::errc::no_such_file_or_directory);
+    return {};
+  }
+  fs::path file = info.dli_fname;
+  // The main program is reported under the name it was started with, which
+  // may be relative to a working folder changed since; /proc knows better.
+  if (!file.is_absolute()) {
+    const fs::path program = ProgramPath(ec);
+    if (ec) return {};
+    return program.parent_path();
+  }
+  return fs::weakly_canonical(file, ec).parent_path();
+}
+
+fs::path TempFolder() {
+  if (const char* tmp = std::getenv("TMPDIR"); tmp && *tmp) {
+    std::error_code ec;
+    if (fs::is_directory(tmp, ec)) return tmp;
+  }
+  return "/tmp";
+}
+
+}  // namespace platform

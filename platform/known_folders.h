@@ -1,0 +1,33 @@
+#pragma once
+// Where things live on this machine: the user's documents folder, the
+// running program's own file and folder, the folder of the shared library a
+// function lives in, and the folder for temporary files.
+//
+// Each call reads the environment afresh (tests point XDG_DOCUMENTS_DIR and
+// TMPDIR at temporary folders). Errors come back as an error code with an
+// empty path; nothing here throws.
+#include <filesystem>
+#include <system_error>
+
+namespace platform {
+
+// $XDG_DOCUMENTS_DIR when it is set to an absolute path, else ~/Documents
+// ($HOME, else the password database). The folder is created when missing;
+// a non-folder in its place is an error (not_a_directory).
+std::filesystem::path DocumentsFolder(std::error_code& ec);
+
+// The running program's file, from /proc/self/exe.
+std::filesystem::path ProgramPath(std::error_code& ec);
+
+// The folder that holds the running program.
+std::filesystem::path ProgramDirectory(std::error_code& ec);
+
+// The folder of the shared library (or program) whose code or data holds
+// `address`, e.g. the address of one of the library's own functions. Lets a
+// library find files installed beside it.
+std::filesystem::path ModuleDirectory(const void* address, std::error_code& ec);
+
+// $TMPDIR when it names an existing folder, else /tmp.
+std::filesystem::path TempFolder();
+
+}  // namespace platform
