@@ -5,6 +5,10 @@
 #include <cstring>
 #include <memory>
 
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace platform {
 namespace {
 
@@ -76,11 +80,16 @@ class ByteSink {
   long long written_ = 0;
 };
 
-long long CopyPlain(const std::vector<std::uint8_t>& head, ByteSource& in, ByteSink& out) {
-  for (std::uint8_t byte : head)
+long long CopyPlain(const std::vector<std::uint8_t>& head, ByteSource& in, ByteSink& out, std::uint64_t maxBytes) {
+  std::uint64_t count = 0;
+  for (std::uint8_t byte : head) {
+    if (++count > maxBytes) return kLzTooLarge;
     if (!out.put(byte)) return kLzWriteFailed;
-  for (int c = in.next(); c >= 0; c = in.next())
+  }
+  for (int c = in.next(); c >= 0; c = in.next()) {
+    if (++count > maxBytes) return kLzTooLarge;
     if (!out.put(static_cast<std::uint8_t>(c))) return kLzWriteFailed;
+  }
   if (in.failed) return kLzReadFailed;
   return out.flush() ? out.written() : kLzWriteFailed;
 }
@@ -121,7 +130,7 @@ ended:
   return out.flush() ? out.written() : kLzWriteFailed;
 }
 
-long long Expand(ByteSource& in, ByteSink& out) {
+long long Expand(ByteSource& in, ByteSink& out, std::uint64_t maxBytes) {
   std::vector<std::uint8_t> head;
   while (head.size() < kLzHeaderBytes) {
     int c = in.next();
@@ -129,12 +138,13 @@ long long Expand(ByteSource& in, ByteSink& out) {
     head.push_back(static_cast<std::uint8_t>(c));
   }
   if (in.failed) return kLzReadFailed;
-  if (!LzHasSignature(head)) return CopyPlain(head, in, out);
+  if (!LzHasSignature(head)) return CopyPlain(head, in, out, maxBytes);
   if (head.size() < kLzHeaderBytes) return kLzBadHeader;
   if (head[8] != kMethodLz) return kLzUnknownMethod;
   std::uint32_t length = static_cast<std::uint32_t>(head[10]) | (static_cast<std::uint32_t>(head[11]) << 8) |
                          (static_cast<std::uint32_t>(head[12]) << 16) |
                          (static_cast<std::uint32_t>(head[13]) << 24);
+  if (length > maxBytes) return kLzTooLarge;
   return ExpandStream(length, in, out);
 }
 
@@ -154,6 +164,7 @@ const char* LzErrorText(long long code) {
     case kLzTruncated: return "the compressed data ends early";
     case kLzBadHeader: return "the compressed file's header is cut short";
     case kLzUnknownMethod: return "the file is compressed with an unknown method";
+    case kLzTooLarge: return "the expanded file would be too large";
     default: return code >= 0 ? "no error" : "unknown error";
   }
 }
@@ -162,22 +173,50 @@ bool LzHasSignature(std::span<const std::uint8_t> head) {
   return head.size() >= kSignature.size() && std::memcmp(head.data(), kSignature.data(), kSignature.size()) == 0;
 }
 
-long long LzExpandBytes(std::span<const std::uint8_t> in, std::vector<std::uint8_t>& out) {
+long long LzExpandBytes(std::span<const std::uint8_t> in, std::vector<std::uint8_t>& out, std::uint64_t maxBytes) {
   out.clear();
   ByteSource source(in);
   ByteSink sink(out);
-  return Expand(source, sink);
+  return Expand(source, sink, maxBytes);
 }
 
-long long LzCopyFile(const std::string& sourcePath, const std::string& destinationPath) {
+long long LzCopyFile(const std::string& sourcePath, const std::string& destinationPath, std::uint64_t maxBytes) {
   FilePtr source(std::fopen(sourcePath.c_str(), "rb"));
   if (!source) return kLzBadSource;
   FilePtr destination(std::fopen(destinationPath.c_str(), "wb"));
   if (!destination) return kLzBadDestination;
   ByteSource in(source.get());
   ByteSink out(destination.get());
-  long long result = Expand(in, out);
+  long long result = Expand(in, out, maxBytes);
   if (std::fclose(destination.release()) != 0 && result >= 0) return kLzWriteFailed;
+  return result;
+}
+
+long long LzExpandToTempFile(const std::string& sourcePath, const std::string& prefix, std::string& tempPath,
+                             std::uint64_t maxBytes) {
+  FilePtr source(std::fopen(sourcePath.c_str(), "rb"));
+  if (!source) return kLzBadSource;
+  const char* tmp = std::getenv("TMPDIR");
+  struct stat info;
+  std::string folder = tmp && *tmp && ::stat(tmp, &info) == 0 && S_ISDIR(info.st_mode) ? tmp : "/tmp";
+  std::string pattern = folder + "/" + prefix + "XXXXXX";
+  int fd = ::mkstemp(pattern.data());
+  if (fd < 0) return kLzBadDestination;
+  std::FILE* destination = ::fdopen(fd, "wb");
+  if (!destination) {
+    ::close(fd);
+    ::unlink(pattern.c_str());
+    return kLzBadDestination;
+  }
+  ByteSource in(source.get());
+  ByteSink out(destination);
+  long long result = Expand(in, out, maxBytes);
+  if (std::fclose(destination) != 0 && result >= 0) result = kLzWriteFailed;
+  if (result < 0) {
+    ::unlink(pattern.c_str());
+    return result;
+  }
+  tempPath = pattern;
   return result;
 }
 

@@ -26,7 +26,11 @@ enum LzError : long long {
   kLzTruncated = -5,       // the stream ends before the declared length
   kLzBadHeader = -6,       // signature present but the header is cut short
   kLzUnknownMethod = -7,   // signature present with a method other than 'A'
+  kLzTooLarge = -8,        // the output would exceed the caller's limit
 };
+
+// No limit on the size of the output.
+inline constexpr std::uint64_t kLzNoLimit = UINT64_MAX;
 
 // Short English text for an LzError value (for logs and messages).
 const char* LzErrorText(long long code);
@@ -39,12 +43,24 @@ bool LzHasSignature(std::span<const std::uint8_t> head);
 
 // Expands `in` into `out` (replaced). Uncompressed input is copied.
 // Returns the number of bytes in `out`, or an LzError.
-long long LzExpandBytes(std::span<const std::uint8_t> in, std::vector<std::uint8_t>& out);
+long long LzExpandBytes(std::span<const std::uint8_t> in, std::vector<std::uint8_t>& out,
+                        std::uint64_t maxBytes = kLzNoLimit);
 
 // Expands the file `sourcePath` into `destinationPath`, which is created or
 // truncated. Never blocks on anything but file I/O. On failure the
 // destination may hold a partial result: the caller owns it and removes it.
+// Output beyond `maxBytes` is refused with kLzTooLarge: a compressed file
+// that declares more before anything is written, a longer plain file once
+// the limit is reached.
 // Returns the number of bytes written, or an LzError.
-long long LzCopyFile(const std::string& sourcePath, const std::string& destinationPath);
+long long LzCopyFile(const std::string& sourcePath, const std::string& destinationPath,
+                     std::uint64_t maxBytes = kLzNoLimit);
+
+// Expands `sourcePath` into a new file with a unique name that starts with
+// `prefix` in the folder for temporary files ($TMPDIR, else /tmp), created
+// readable and writable by the user only. On success returns the byte count
+// and sets `tempPath`; on failure returns an LzError and leaves no file.
+long long LzExpandToTempFile(const std::string& sourcePath, const std::string& prefix, std::string& tempPath,
+                             std::uint64_t maxBytes = kLzNoLimit);
 
 }  // namespace platform

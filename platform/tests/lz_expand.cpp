@@ -9,6 +9,8 @@
 #include <fstream>
 #include <random>
 
+#include <stdlib.h>
+
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -187,6 +189,68 @@ TEST_F(LzExpand, ReportsAFullDisk) {
   EXPECT_EQ(platform::LzCopyFile(write("in.bin", Random(200000, 4)), "/dev/full"), platform::kLzWriteFailed);
   EXPECT_EQ(platform::LzCopyFile(write("in.bin", compressWithTool(Repetitive(200000))), "/dev/full"),
             platform::kLzWriteFailed);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LzExpand, RefusesOutputBeyondTheLimit) {
+  Bytes plain = Repetitive(10000);
+  Bytes packed = compressWithTool(plain);
+  for (const Bytes* file : {&plain, &packed}) {
+    SCOPED_TRACE(file == &plain ? "plain" : "compressed");
+    Bytes out;
+    EXPECT_EQ(platform::LzExpandBytes(*file, out, 9999), platform::kLzTooLarge);
+    EXPECT_EQ(platform::LzExpandBytes(*file, out, 10000), 10000);
+    EXPECT_EQ(platform::LzCopyFile(write("in.bin", *file), dir_ / "out.bin", 9999), platform::kLzTooLarge);
+  }
+}
+
+class LzTempFile : public LzExpand {
+ protected:
+  void SetUp() override {
+    LzExpand::SetUp();
+    const char* old = ::getenv("TMPDIR");
+    if (old) savedTmp_ = old;
+    hadTmp_ = old != nullptr;
+    fs::create_directories(dir_ / "tmp");
+    ::setenv("TMPDIR", (dir_ / "tmp").c_str(), 1);
+  }
+  void TearDown() override {
+    if (hadTmp_) ::setenv("TMPDIR", savedTmp_.c_str(), 1);
+    else ::unsetenv("TMPDIR");
+    LzExpand::TearDown();
+  }
+  std::size_t tempFiles() { return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_ / "tmp"), {})); }
+
+  std::string savedTmp_;
+  bool hadTmp_ = false;
+};
+
+TEST_F(LzTempFile, ExpandsIntoANewPrivateFileWithThePrefix) {
+  Bytes plain = Repetitive(30000);
+  fs::path source = write("data.bin", compressWithTool(plain));
+  std::string first, second;
+  ASSERT_EQ(platform::LzExpandToTempFile(source, "tl", first), 30000);
+  ASSERT_EQ(platform::LzExpandToTempFile(source, "tl", second), 30000);
+  EXPECT_NE(first, second);
+  for (const std::string& path : {first, second}) {
+    EXPECT_EQ(fs::path(path).parent_path(), dir_ / "tmp");
+    EXPECT_EQ(fs::path(path).filename().string().rfind("tl", 0), 0u);
+    EXPECT_EQ(read(path), plain);
+    EXPECT_EQ(fs::status(path).permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
+  }
+}
+
+TEST_F(LzTempFile, LeavesNoFileWhenItFails) {
+  std::string path = "unchanged";
+  EXPECT_EQ(platform::LzExpandToTempFile(dir_ / "missing.bin", "tl", path), platform::kLzBadSource);
+  EXPECT_EQ(platform::LzExpandToTempFile(write("cut.bin", Concat(Header(50), {0xFF, 'a'})), "tl", path),
+            platform::kLzTruncated);
+  EXPECT_EQ(platform::LzExpandToTempFile(write("big.bin", Bytes(100, 1)), "tl", path, 99), platform::kLzTooLarge);
+  EXPECT_EQ(path, "unchanged");
+  EXPECT_EQ(tempFiles(), 0u);
 }
 
 }  // namespace
