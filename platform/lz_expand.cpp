@@ -3,11 +3,11 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/known_folders.h"
+#include "platform/temp_file.h"
 
 namespace platform {
 namespace {
@@ -194,29 +194,16 @@ long long LzCopyFile(const std::string& sourcePath, const std::string& destinati
 
 long long LzExpandToTempFile(const std::string& sourcePath, const std::string& prefix, std::string& tempPath,
                              std::uint64_t maxBytes) {
-  FilePtr source(std::fopen(sourcePath.c_str(), "rb"));
-  if (!source) return kLzBadSource;
-  const char* tmp = std::getenv("TMPDIR");
-  struct stat info;
-  std::string folder = tmp && *tmp && ::stat(tmp, &info) == 0 && S_ISDIR(info.st_mode) ? tmp : "/tmp";
-  std::string pattern = folder + "/" + prefix + "XXXXXX";
-  int fd = ::mkstemp(pattern.data());
-  if (fd < 0) return kLzBadDestination;
-  std::FILE* destination = ::fdopen(fd, "wb");
-  if (!destination) {
-    ::close(fd);
-    ::unlink(pattern.c_str());
-    return kLzBadDestination;
-  }
-  ByteSource in(source.get());
-  ByteSink out(destination);
-  long long result = Expand(in, out, maxBytes);
-  if (std::fclose(destination) != 0 && result >= 0) result = kLzWriteFailed;
+  if (FilePtr probe{std::fopen(sourcePath.c_str(), "rb")}; !probe) return kLzBadSource;
+  std::error_code ec;
+  std::filesystem::path created = CreateTempFile(TempFolder(), prefix, ec);
+  if (created.empty()) return kLzBadDestination;
+  long long result = LzCopyFile(sourcePath, created.string(), maxBytes);
   if (result < 0) {
-    ::unlink(pattern.c_str());
+    std::filesystem::remove(created, ec);
     return result;
   }
-  tempPath = pattern;
+  tempPath = created.string();
   return result;
 }
 

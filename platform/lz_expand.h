@@ -57,7 +57,7 @@ long long LzCopyFile(const std::string& sourcePath, const std::string& destinati
                      std::uint64_t maxBytes = kLzNoLimit);
 
 // Expands `sourcePath` into a new file with a unique name that starts with
-// `prefix` in the folder for temporary files ($TMPDIR, else /tmp), created
+// `prefix` in the folder for temporary files (TempFolder()), created
 // readable and writable by the user only. On success returns the byte count
 // and sets `tempPath`; on failure returns an LzError and leaves no file.
 long long LzExpandToTempFile(const std::string& sourcePath, const std::string& prefix, std::string& tempPath,
