@@ -1,0 +1,166 @@
+// The engine's run: start of a run, connection, negotiation, the chosen
+// update mode, the cancel sequence on failure, the finished message and the
+// closing of the link; and the thread that runs one update per resume.
+#include <exception>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/thread.h"
+#include "updater/romwright_engine.h"
+
+namespace kestrel {
+
+RomwrightEngine::RomwrightEngine(platform::Clock& clock, UpdateReporter& reporter)
+    : clock_(clock), reporter_(reporter), link_(clock, flags_, reporter), filler_(kFillerBytes, 0xFF) {}
+
+RomwrightEngine::~RomwrightEngine() {
+  stopThread();
+  closeLink();
+}
+
+int RomwrightEngine::MapUpdateMode() {
+  settings_.flag2000 = false;
+  settings_.skipCodeCheck = false;
+  const uint32_t word = settings_.modeWord;
+  const int type = image_.fileType;
+  switch (word & OsupdModeWord::kKindMask) {
+    case 0: {
+      if (type != kFileFull) return kOsupdFileTypeMismatch;
+      const bool b8 = word & OsupdModeWord::kSelectMode4, b9 = word & OsupdModeWord::kSelectMode64;
+      settings_.updateMode = b8 && b9 ? kModeDirectFlag : b8 ? kModeFull3000 : b9 ? kModeDirect : kModeFull;
+      settings_.flag2000 = word & OsupdModeWord::kFlag2000;
+      settings_.skipCodeCheck = word & OsupdModeWord::kSkipCodeCheck;
+      return kOsupdDone;
+    }
+    case 1:
+      if (type != kFileAreaOnly && type != kFileFull) return kOsupdFileTypeMismatch;
+      settings_.updateMode = kModeFileArea;
+      return kOsupdDone;
+    case 2:
+      if (type != kFileSystemOnly && type != kFileFull) return kOsupdFileTypeMismatch;
+      settings_.updateMode = kModeSystemPart;
+      settings_.flag2000 = word & OsupdModeWord::kFlag2000;
+      return kOsupdDone;
+    case 3:
+      if (type != kFileFull) return kOsupdFileTypeMismatch;
+      settings_.updateMode = kModeRest;
+      settings_.flag2000 = word & OsupdModeWord::kFlag2000;
+      return kOsupdDone;
+    default:
+      return kOsupdBadMode;
+  }
+}
+
+int RomwrightEngine::runOnce() {
+  flags_.abort = 0;
+  running_ = 1;
+  link_.resetRunState();
+  flags_.failed = 0;
+  flags_.linkBroken = 0;
+  int result = kRunFailure;
+  try {
+    result = runSteps();
+    if (flags_.abort || flags_.failed) link_.sendCancel();
+  } catch (...) {
+    // A port error the protocol did not expect (a failing serial read) ends
+    // the run as a failure instead of leaving it without an end.
+    flags_.failed = 1;
+    result = kRunFailure;
+    try {
+      link_.sendCancel();
+    } catch (...) {
+    }
+  }
+  reporter_.post(OsupdFinishedMessage, static_cast<uintptr_t>(result), 0);
+  closeLink();
+  return result;
+}
+
+int RomwrightEngine::runSteps() {
+  link_.postStatus(kStatusWaiting);
+  link_.pause(100);
+  bool connected;
+  if (settings_.usb) {
+    connected = link_.connectUsb(usb_, usbPort_);
+  } else {
+    link_.setPort(serialPort_);
+    connected = link_.connectSerial();
+  }
+  if (!connected) {
+    flags_.abort = 1;
+    return kRunFailure;
+  }
+  link_.postStatus(kStatusNegotiating);
+  link_.pause(100);
+  const int negotiated = Negotiate();
+  if (negotiated != 0) {
+    flags_.abort = 1;
+    return negotiated;
+  }
+  switch (settings_.updateMode) {
+    case kModeFull: return UpdateFull(0);
+    case kModeFull3000: return UpdateFull(0x3000);
+    case kModeFileArea: return UpdateFileArea();
+    case kModeSystemPart: return UpdateSystemPart();
+    case kModeRest: return UpdateRest();
+    case kModeDirect: return UpdateDirect(0);
+    case kModeDirectFlag: return UpdateDirect(1);
+    default: return kRunFailure;
+  }
+}
+
+void RomwrightEngine::closeLink() {
+  if (usbPort_) {
+    usbPort_->close();
+    usbPort_.reset();
+  }
+  if (link_.port() == serialPort_ && serialPort_) {
+    try {
+      serialPort_->close();
+    } catch (...) {
+    }
+  }
+  link_.setPort(nullptr);
+}
+
+std::string RomwrightEngine::loaderPath() const {
+  if (!loaderPath_.empty()) return loaderPath_;
+  std::error_code ec;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return "romwright.bin";
+  return (exe.parent_path() / "romwright.bin").string();
+}
+
+void RomwrightEngine::startThread() {
+  if (thread_) return;
+  thread_ = std::make_unique<platform::Thread>(
+      [this](platform::Thread& self) -> uint32_t {
+        while (!self.StopRequested()) {
+          runOnce();
+          if (self.StopRequested()) break;
+          running_ = 0;
+          self.SuspendSelf();
+        }
+        running_ = 0;
+        return 0;
+      },
+      platform::ThreadStart::kSuspended);
+}
+
+void RomwrightEngine::resumeThread() {
+  if (thread_) thread_->Resume();
+}
+
+bool RomwrightEngine::threadSuspended() const { return !thread_ || thread_->IsSuspended(); }
+
+void RomwrightEngine::stopThread() {
+  if (!thread_) return;
+  flags_.terminate = true;
+  thread_->RequestStop();
+  thread_->Resume();
+  thread_->Wait(platform::kInfinite);
+  thread_.reset();
+  flags_.terminate = false;
+}
+
+}  // namespace kestrel
