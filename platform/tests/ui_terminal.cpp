@@ -1,0 +1,240 @@
+// The terminal front end: keys to buttons and answers, unattended defaults,
+// the end of input, and what it writes for a terminal and for a log.
+#include "platform/ui_terminal.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+namespace {
+
+using platform::UiAnswer;
+using platform::UiBox;
+using platform::UiButton;
+using platform::UiInput;
+using platform::UiTerminal;
+
+std::string Describe(const UiInput& in) {
+  if (in.kind == UiInput::Kind::kAnswer)
+    return in.answer == UiAnswer::kYes ? "Yes" : in.answer == UiAnswer::kNo ? "No" : "OK";
+  switch (in.button) {
+    case UiButton::kBack: return "Back";
+    case UiButton::kNext: return "Next";
+    case UiButton::kFinish: return "Finish";
+    case UiButton::kCancel: return "Cancel";
+  }
+  return "?";
+}
+
+// Collects input from the reader thread.
+class Inputs {
+ public:
+  platform::UiPort::InputHandler Handler() {
+    return [this](const UiInput& in) {
+      std::lock_guard lock(mutex_);
+      seen_.push_back(Describe(in));
+      cv_.notify_all();
+    };
+  }
+  // Waits (real time, bounded) until `count` inputs have arrived.
+  std::vector<std::string> WaitFor(std::size_t count) {
+    std::unique_lock lock(mutex_);
+    cv_.wait_for(lock, std::chrono::seconds(5), [&] { return seen_.size() >= count; });
+    return seen_;
+  }
+  std::vector<std::string> Now() {
+    std::lock_guard lock(mutex_);
+    return seen_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  std::vector<std::string> seen_;
+};
+
+// Memory streams for the screen and the progress output.
+struct Captured {
+  char* screenText = nullptr;
+  std::size_t screenSize = 0;
+  char* progressText = nullptr;
+  std::size_t progressSize = 0;
+  std::FILE* screen = open_memstream(&screenText, &screenSize);
+  std::FILE* progress = open_memstream(&progressText, &progressSize);
+  ~Captured() {
+    std::fclose(screen);
+    std::fclose(progress);
+    std::free(screenText);
+    std::free(progressText);
+  }
+  std::string Screen() {
+    std::fflush(screen);
+    return std::string(screenText, screenSize);
+  }
+  std::string Progress() {
+    std::fflush(progress);
+    return std::string(progressText, progressSize);
+  }
+};
+
+platform::UiPageView InstallPage() { return {"install", {"<Your operations on Tesselon>"}, true, true}; }
+
+TEST(UiTerminal, KeysMeanButtonsOrAnswers) {
+  UiBox question{"Sure?", "Title", true, platform::UiIcon::kWarning, UiAnswer::kNo};
+  UiBox notice{"Done.", "Title", false, platform::UiIcon::kNone, UiAnswer::kOk};
+  const unsigned next = platform::kUiNextButton, finish = platform::kUiFinishButton;
+  struct Case {
+    char key;
+    const UiBox* box;
+    unsigned buttons;
+    bool cancel;
+    const char* expected;  // "" for no input
+  };
+  const Case cases[] = {
+      {'n', nullptr, next, true, "Next"},
+      {'n', nullptr, finish, true, ""},
+      {'\n', nullptr, next, true, "Next"},
+      {'\n', nullptr, finish, true, "Finish"},
+      {'\n', nullptr, 0, true, ""},
+      {'f', nullptr, finish, false, "Finish"},
+      {'f', nullptr, next, true, ""},
+      {'b', nullptr, platform::kUiBackButton, true, "Back"},
+      {'c', nullptr, 0, true, "Cancel"},
+      {'c', nullptr, next, false, ""},
+      {0x03, nullptr, 0, true, "Cancel"},
+      {0x1B, nullptr, 0, true, "Cancel"},
+      {'x', nullptr, next | finish, true, ""},
+      {'y', &question, next, true, "Yes"},
+      {'n', &question, next, true, "No"},
+      {'\n', &question, next, true, "No"},
+      {0x1B, &question, 0, true, "No"},
+      {'c', &question, 0, true, ""},
+      {'y', &notice, 0, true, ""},
+      {'\n', &notice, 0, true, "OK"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("key ") + std::to_string(c.key) + (c.box ? " in a box" : ""));
+    auto input = UiTerminal::KeyToInput(c.key, c.box, c.buttons, c.cancel);
+    EXPECT_EQ(input ? Describe(*input) : std::string(), c.expected);
+  }
+}
+
+TEST(UiTerminal, BarLineShowsPositionPercentAndStatus) {
+  struct Case {
+    int position, high;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {0, 100, "[------------------------------]   0%  | Writing..."},
+      {45, 100, "[#############-----------------]  45%  | Writing..."},
+      {100, 100, "[##############################] 100%  | Writing..."},
+      {150, 100, "[##############################] 100%  | Writing..."},
+      {-5, 100, "[------------------------------]   0%  | Writing..."},
+      {1, 0, "[##############################] 100%  | Writing..."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.position) + "/" + std::to_string(c.high));
+    EXPECT_EQ(UiTerminal::BarLine(c.position, c.high, "Writing...", '|'), c.expected);
+  }
+}
+
+TEST(UiTerminal, ReadsKeysFromItsInputAndAnswersBoxes) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  Captured out;
+  Inputs inputs;
+  {
+    UiTerminal ui({fds[0], out.screen, out.progress, false, false, false, false});
+    ui.SetInputHandler(inputs.Handler());
+    ui.SetTitle("Tesselon OS Update");
+    ui.ShowPage({"connect", {"Connect Tesselon to PC by USB cable. To continue, click Next."}});
+    ui.SetWizardButtons(platform::kUiNextButton);
+    ASSERT_EQ(::write(fds[1], "fn", 2), 2);  // Finish is disabled
+    EXPECT_EQ(inputs.WaitFor(1), std::vector<std::string>{"Next"});
+
+    ui.ShowBox({"Are you sure you want to cancel installation?", "Tesselon OS Update", true,
+                platform::UiIcon::kWarning, UiAnswer::kNo});
+    ASSERT_EQ(::write(fds[1], "cy", 2), 2);  // c means nothing in a box
+    EXPECT_EQ(inputs.WaitFor(2), (std::vector<std::string>{"Next", "Yes"}));
+    ui.Close();
+  }
+  ::close(fds[0]);
+  ::close(fds[1]);
+  std::string screen = out.Screen();
+  EXPECT_NE(screen.find("== Tesselon OS Update =="), std::string::npos);
+  EXPECT_NE(screen.find("Connect Tesselon to PC by USB cable. To continue, click Next."), std::string::npos);
+  EXPECT_NE(screen.find("[n] Next   [c] Cancel"), std::string::npos);
+  EXPECT_NE(screen.find("Tesselon OS Update: Are you sure you want to cancel installation?"), std::string::npos);
+  EXPECT_NE(screen.find("-> Yes"), std::string::npos);
+}
+
+TEST(UiTerminal, EndOfInputGivesDefaultsAndFinish) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  Captured out;
+  Inputs inputs;
+  UiTerminal ui({fds[0], out.screen, out.progress, false, false, false, false});
+  ui.SetInputHandler(inputs.Handler());
+  ui.ShowPage({"connect", {}});
+  ui.ShowBox({"Question?", "T", true, platform::UiIcon::kWarning, UiAnswer::kNo});
+  ::close(fds[1]);
+  EXPECT_EQ(inputs.WaitFor(1), std::vector<std::string>{"No"});
+  ui.ShowBox({"Invalid data format!", "Romwright", false, platform::UiIcon::kError, UiAnswer::kOk});
+  ui.SetWizardButtons(platform::kUiFinishButton);
+  EXPECT_EQ(inputs.WaitFor(3), (std::vector<std::string>{"No", "OK", "Finish"}));
+  ui.Close();
+  ::close(fds[0]);
+}
+
+TEST(UiTerminal, UnattendedTakesDefaultsPressesFinishOnlyAndLogsPlainLines) {
+  Captured out;
+  Inputs inputs;
+  {
+    platform::UiTerminalOptions options{-1, out.screen, out.progress, true, false, false, false};
+    UiTerminal ui(options);
+    ui.SetInputHandler(inputs.Handler());
+    ui.SetTitle("Tesselon OS Update");
+    ui.ShowPage(InstallPage());
+    ui.SetWizardButtons(platform::kUiNextButton);
+    ui.ShowBox({"Are you sure?", "Tesselon OS Update", true, platform::UiIcon::kWarning, UiAnswer::kNo});
+    ui.SetStatusText("Waiting for Connection.");
+    ui.SetStatusText("Writing...");
+    for (int p = 0; p <= 45; ++p) ui.SetProgress(p, 100);
+    ui.SetWizardButtons(platform::kUiFinishButton);
+    ui.Close();
+  }
+  EXPECT_EQ(inputs.Now(), (std::vector<std::string>{"No", "Finish"}));
+  EXPECT_EQ(out.Progress(),
+            "Status: Waiting for Connection.\nStatus: Writing...\n"
+            "Progress: 0%\nProgress: 10%\nProgress: 20%\nProgress: 30%\nProgress: 40%\n");
+  std::string screen = out.Screen();
+  EXPECT_NE(screen.find("<Your operations on Tesselon>"), std::string::npos);
+  EXPECT_EQ(screen.find("[n] Next"), std::string::npos) << "no keys to offer without input";
+  EXPECT_NE(screen.find("-> No"), std::string::npos);
+}
+
+TEST(UiTerminal, OnATerminalTheBarIsRedrawnInPlace) {
+  Captured out;
+  Inputs inputs;
+  {
+    platform::UiTerminalOptions options{-1, out.screen, out.progress, true, true, true, false};
+    UiTerminal ui(options);
+    ui.SetInputHandler(inputs.Handler());
+    ui.ShowPage(InstallPage());
+    ui.SetStatusText("Writing...");
+    ui.SetProgress(22, 100);
+    ui.Close();
+  }
+  std::string progress = out.Progress();
+  EXPECT_EQ(progress.find("Status:"), std::string::npos);
+  EXPECT_NE(progress.find("\r\x1b[K[######------------------------]  22%"), std::string::npos);
+  EXPECT_EQ(progress.back(), '\n') << "closing ends the bar's line";
+  EXPECT_EQ(out.Screen().rfind("\x1b[2J\x1b[H", 0), 0u) << "each page starts a clean screen";
+}
+
+}  // namespace
