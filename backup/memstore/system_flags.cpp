@@ -1,5 +1,9 @@
 #include "backup/memstore/system_flags.h"
 
+#include "backup/memstore/mcs_arena.h"
+#include "backup/memstore/mcs_items.h"
+#include "backup/memstore/mcs_le_bytes.h"
+
 namespace {
 
 struct SystemFlags {
@@ -33,6 +37,20 @@ std::uint8_t SysComModeByte(std::uint8_t value) {
   }
   flags().comMode = value;
   return 0xFF;
+}
+
+std::uint32_t SysSoftkeyWord() {
+  std::uint8_t type = 0;
+  McsDirEntry* entry = nullptr;
+  std::uint8_t* data = nullptr;
+  std::uint32_t size = 0;
+  // A shorter item has no whole word to give; reading on would take bytes
+  // of whatever follows it in the store.
+  if (McsArenaBase() == nullptr ||
+      McsFindItem("@REV3", "softkey", &type, &entry, &data, &size) != 0 || data == nullptr || size < 4) {
+    return 1;
+  }
+  return memstore::LoadLe32(data);
 }
 
 int SysHardwareQueryStub(int) { return 0; }

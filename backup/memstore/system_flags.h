@@ -1,9 +1,13 @@
 #pragma once
 // Single-byte system flags that other parts of the calculator code read and
-// set, and the calculator's hardware hooks, which
+// set, the soft-keyboard word, and the calculator's hardware hooks, which
 // report nothing on the PC. Process-wide, used by the thread that runs the
 // calculator code; not thread-safe.
 #include <cstdint>
+
+// The first 32-bit word (PC byte order) of item "@REV3"\"softkey", or 1
+// when that item is missing or shorter than a word.
+std::uint32_t SysSoftkeyWord();
 
 // Debug-mode byte, 0 = off. Core start-up clears it.
 int SysIsDebugMode();

@@ -2,10 +2,36 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "backup/memstore/mcs_arena.h"
+#include "backup/memstore/mcs_items.h"
+
 namespace {
+
+TEST(SystemFlags, SoftkeyWordIsTheItemsFirstWordOrOne) {
+  ASSERT_EQ(McsArenaBase(), nullptr);
+  EXPECT_EQ(SysSoftkeyWord(), 1u) << "no store at all";
+
+  ASSERT_EQ(McsInitArena(), 0);
+  EXPECT_EQ(SysSoftkeyWord(), 1u) << "no softkey item";
+
+  const std::uint8_t bytes[8] = {0x78, 0x56, 0x34, 0x12, 0xAA, 0xBB, 0xCC, 0xDD};
+  ASSERT_EQ(McsWriteItem("@REV3", "softkey", 5, 8, bytes), 0);
+  EXPECT_EQ(SysSoftkeyWord(), 0x12345678u);
+
+  const std::uint8_t zero[4] = {};
+  ASSERT_EQ(McsWriteItem("@REV3", "softkey", 5, 4, zero), 0);
+  EXPECT_EQ(SysSoftkeyWord(), 0u) << "a stored 0 is read, not replaced by the default";
+
+  ASSERT_EQ(McsWriteItem("main", "softkey", 5, 8, bytes), 0);
+  ASSERT_EQ(McsDeleteItem("@REV3", "softkey"), 0);
+  EXPECT_EQ(SysSoftkeyWord(), 1u) << "only folder @REV3 counts";
+
+  McsFreeArena(McsArenaBase());
+}
 
 TEST(SystemFlags, DebugModeHoldsWhatIsSet) {
   SysSetDebugMode(1);
