@@ -1,0 +1,69 @@
+#include "backup/memstore/core/core_startup.h"
+
+#include <memory>
+#include <new>
+
+#include "backup/algebra/kernel/cas_output_buffer.h"
+#include "backup/algebra/kernel/cas_pool.h"
+#include "backup/algebra/kernel/engine.h"
+#include "backup/memstore/language.h"
+#include "backup/memstore/link_registry.h"
+#include "backup/memstore/mcs_arena.h"
+#include "backup/memstore/system_flags.h"
+
+namespace {
+
+struct Core {
+  std::unique_ptr<cas::Engine> engine;
+  // The store the core made. Other code may make another store live for a
+  // while; the core frees only its own.
+  McsArena* arena = nullptr;
+};
+
+Core& core() {
+  static Core c;
+  return c;
+}
+
+}  // namespace
+
+int SysStartCore(int language) {
+  Core& c = core();
+  if (c.engine != nullptr || c.arena != nullptr) {
+    // Replacing a running core would otherwise leak its pool and store.
+    SysStopCore();
+  }
+  try {
+    c.engine = std::make_unique<cas::Engine>();
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  CasResetPool();
+  if (McsInitArena() != 0) {
+    // No store to work in: a core without one is not up.
+    SysStopCore();
+    return 0;
+  }
+  c.arena = McsArenaBase();
+  SysSetLanguage(language, 1);
+  LinkRegisterAll();
+  LinkProcessAll();
+  SysSetDebugMode(0);
+  const int holders = CasAcquireOutputBuffer();
+  if (holders == 0) {
+    SysStopCore();
+  }
+  return holders;
+}
+
+void SysStopCore() {
+  Core& c = core();
+  if (c.engine != nullptr) {
+    CasReleaseOutputBuffer();
+    c.engine.reset();
+  }
+  if (c.arena != nullptr) {
+    McsFreeArena(c.arena);
+    c.arena = nullptr;
+  }
+}
