@@ -98,5 +98,14 @@ char* BigAppendDecimal(BigInt* x, char* out);
 char* BigAppendDecimalUncounted(BigInt* x, char* out);
 // x is consumed; *error gets 0 or the code of the failing decimal step.
 BcdReal BigToBcd(BigInt* x, CasErrorCode* error);
-// Integer part of r, truncated toward 0.
+// Integer part of r, truncated toward 0, exact (the value's own decimal
+// digits, not a 13-digit logarithm, decide its length). A value that is not
+// finite raises 15, or an error value's own code; a magnitude of 256^254 or
+// more gives the overflow kind.
 BigInt* BigFromBcd(const BcdReal& r);
+
+namespace cas {
+// BigFromBcd, also telling whether r has a non-zero fractional part and
+// whether it is below 0 (either pointer may be null).
+BigInt* BigTruncateReal(const BcdReal& r, bool* hasFraction, bool* isNegative);
+}  // namespace cas

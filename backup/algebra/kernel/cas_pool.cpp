@@ -84,6 +84,11 @@ int CasPoolContains(const void* pointer) {
 
 namespace cas {
 
+std::uint32_t PoolBlockBytes(const void* block) {
+  if (!CasPoolContains(block)) CasRaiseError(kCasErrInternal);
+  return PayloadBytes(block);
+}
+
 std::uint32_t PoolBytesInUse() {
   const Engine& engine = TheEngine();
   WorkHeapHeader heap;

@@ -33,4 +33,6 @@ namespace cas {
 // Bytes in use by live blocks (headers included); 0 after a reset. Lets
 // callers and tests see that work gave back what it took.
 std::uint32_t PoolBytesInUse();
+// Usable bytes of a live block that CasAlloc handed out.
+std::uint32_t PoolBlockBytes(const void* block);
 }  // namespace cas

@@ -1,0 +1,227 @@
+#include "backup/algebra/kernel/big_limbs.h"
+
+#include <bit>
+#include <cstring>
+
+#include "backup/algebra/kernel/cas_error.h"
+#include "backup/algebra/kernel/cas_pool.h"
+
+namespace cas::big {
+
+using u128 = unsigned __int128;
+
+void Trim(Limbs& v) {
+  while (v.n > 0 && v.w[v.n - 1] == 0) --v.n;
+}
+
+void Load(Limbs& out, const std::uint8_t* magnitude, int length) {
+  const int limbs = (length + 7) / 8;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (int i = 0; i < limbs; ++i) out.w[i] = 0;
+    std::memcpy(out.w, magnitude, static_cast<std::size_t>(length));
+  } else {
+    for (int i = 0; i < limbs; ++i) out.w[i] = 0;
+    for (int i = 0; i < length; ++i) out.w[i / 8] |= std::uint64_t{magnitude[i]} << (8 * (i % 8));
+  }
+  out.n = limbs;
+  Trim(out);
+}
+
+int ByteLength(const Limbs& v) {
+  if (v.n == 0) return 1;
+  const std::uint64_t top = v.w[v.n - 1];
+  return (v.n - 1) * 8 + (64 - std::countl_zero(top) + 7) / 8;
+}
+
+void Store(const Limbs& v, std::uint8_t* magnitude, int bytes) {
+  for (int i = 0; i < bytes; ++i) {
+    const int limb = i / 8;
+    magnitude[i] = limb < v.n ? static_cast<std::uint8_t>(v.w[limb] >> (8 * (i % 8))) : 0;
+  }
+}
+
+int CompareMagnitude(const Limbs& a, const Limbs& b) {
+  if (a.n != b.n) return a.n < b.n ? -1 : 1;
+  for (int i = a.n - 1; i >= 0; --i)
+    if (a.w[i] != b.w[i]) return a.w[i] < b.w[i] ? -1 : 1;
+  return 0;
+}
+
+void AddMagnitude(const Limbs& a, const Limbs& b, Limbs& out) {
+  const Limbs& longer = a.n >= b.n ? a : b;
+  const Limbs& shorter = a.n >= b.n ? b : a;
+  std::uint64_t carry = 0;
+  int i = 0;
+  for (; i < shorter.n; ++i) {
+    const u128 t = u128{longer.w[i]} + shorter.w[i] + carry;
+    out.w[i] = static_cast<std::uint64_t>(t);
+    carry = static_cast<std::uint64_t>(t >> 64);
+  }
+  for (; i < longer.n; ++i) {
+    const u128 t = u128{longer.w[i]} + carry;
+    out.w[i] = static_cast<std::uint64_t>(t);
+    carry = static_cast<std::uint64_t>(t >> 64);
+  }
+  out.n = longer.n;
+  if (carry != 0) out.w[out.n++] = carry;
+}
+
+void SubMagnitude(const Limbs& a, const Limbs& b, Limbs& out) {
+  std::uint64_t borrow = 0;
+  for (int i = 0; i < a.n; ++i) {
+    const std::uint64_t bi = i < b.n ? b.w[i] : 0;
+    const std::uint64_t d = a.w[i] - bi - borrow;
+    borrow = (a.w[i] < bi || (a.w[i] == bi && borrow != 0)) ? 1 : 0;
+    out.w[i] = d;
+  }
+  out.n = a.n;
+  Trim(out);
+}
+
+void MulMagnitude(const Limbs& a, const Limbs& b, Limbs& out) {
+  if (a.n == 0 || b.n == 0) {
+    out.n = 0;
+    return;
+  }
+  const int n = a.n + b.n;
+  for (int i = 0; i < n; ++i) out.w[i] = 0;
+  for (int i = 0; i < b.n; ++i) {
+    std::uint64_t carry = 0;
+    const std::uint64_t bi = b.w[i];
+    for (int j = 0; j < a.n; ++j) {
+      const u128 t = u128{a.w[j]} * bi + out.w[i + j] + carry;
+      out.w[i + j] = static_cast<std::uint64_t>(t);
+      carry = static_cast<std::uint64_t>(t >> 64);
+    }
+    out.w[i + a.n] = carry;
+  }
+  out.n = n;
+  Trim(out);
+}
+
+std::uint64_t DivSmall(Limbs& v, std::uint64_t d) {
+  u128 r = 0;
+  for (int i = v.n - 1; i >= 0; --i) {
+    const u128 t = (r << 64) | v.w[i];
+    v.w[i] = static_cast<std::uint64_t>(t / d);
+    r = t % d;
+  }
+  Trim(v);
+  return static_cast<std::uint64_t>(r);
+}
+
+void MulSmallAdd(Limbs& v, std::uint64_t factor, std::uint64_t addend) {
+  std::uint64_t carry = addend;
+  for (int i = 0; i < v.n; ++i) {
+    const u128 t = u128{v.w[i]} * factor + carry;
+    v.w[i] = static_cast<std::uint64_t>(t);
+    carry = static_cast<std::uint64_t>(t >> 64);
+  }
+  if (carry != 0) v.w[v.n++] = carry;
+}
+
+// Long division in base 2^64 (Knuth's algorithm D): the same quotient and
+// remainder as the byte-wise division, in an eighth of the steps.
+void DivModMagnitude(const Limbs& a, const Limbs& b, Limbs& q, Limbs& r) {
+  if (CompareMagnitude(a, b) < 0) {
+    q.n = 0;
+    r = a;
+    return;
+  }
+  if (b.n == 1) {
+    q = a;
+    const std::uint64_t rem = DivSmall(q, b.w[0]);
+    r.n = rem != 0 ? 1 : 0;
+    r.w[0] = rem;
+    return;
+  }
+  const int n = b.n;
+  const int m = a.n - n;
+  const int shift = std::countl_zero(b.w[n - 1]);
+  std::uint64_t vn[kMaxLimbs];
+  std::uint64_t un[kMaxLimbs + 1];
+  for (int i = n - 1; i > 0; --i)
+    vn[i] = shift == 0 ? b.w[i] : (b.w[i] << shift) | (b.w[i - 1] >> (64 - shift));
+  vn[0] = b.w[0] << shift;
+  un[a.n] = shift == 0 ? 0 : a.w[a.n - 1] >> (64 - shift);
+  for (int i = a.n - 1; i > 0; --i)
+    un[i] = shift == 0 ? a.w[i] : (a.w[i] << shift) | (a.w[i - 1] >> (64 - shift));
+  un[0] = a.w[0] << shift;
+
+  const u128 base = u128{1} << 64;
+  for (int j = m; j >= 0; --j) {
+    const u128 num = (u128{un[j + n]} << 64) | un[j + n - 1];
+    u128 qhat = num / vn[n - 1];
+    u128 rhat = num % vn[n - 1];
+    while (qhat >= base || qhat * vn[n - 2] > ((rhat << 64) | un[j + n - 2])) {
+      --qhat;
+      rhat += vn[n - 1];
+      if (rhat >= base) break;
+    }
+    // Multiply and subtract.
+    std::uint64_t borrow = 0, carry = 0;
+    for (int i = 0; i < n; ++i) {
+      const u128 p = qhat * vn[i] + carry;
+      carry = static_cast<std::uint64_t>(p >> 64);
+      const std::uint64_t low = static_cast<std::uint64_t>(p);
+      const std::uint64_t before = un[i + j];
+      const std::uint64_t d = before - low - borrow;
+      borrow = (before < low || (before == low && borrow != 0)) ? 1 : 0;
+      un[i + j] = d;
+    }
+    const std::uint64_t top = un[j + n];
+    un[j + n] = top - carry - borrow;
+    const bool negative = top < carry || (top == carry && borrow != 0);
+    if (negative) {  // qhat was one too large: add the divisor back
+      --qhat;
+      std::uint64_t c = 0;
+      for (int i = 0; i < n; ++i) {
+        const u128 t = u128{un[i + j]} + vn[i] + c;
+        un[i + j] = static_cast<std::uint64_t>(t);
+        c = static_cast<std::uint64_t>(t >> 64);
+      }
+      un[j + n] += c;
+    }
+    q.w[j] = static_cast<std::uint64_t>(qhat);
+  }
+  q.n = m + 1;
+  Trim(q);
+  for (int i = 0; i < n; ++i)
+    r.w[i] = shift == 0 ? un[i] : (un[i] >> shift) | (un[i + 1] << (64 - shift));
+  r.n = n;
+  Trim(r);
+}
+
+void NeedBlock(const BigInt* x) {
+  if (x == nullptr) CasRaiseError(kCasErrInternal);
+}
+
+BigInt* WithRoom(BigInt* x, int length) {
+  const auto need = static_cast<std::uint32_t>(length + 2);
+  if (PoolBlockBytes(x) >= need) return x;
+  return static_cast<BigInt*>(CasRealloc(x, need));
+}
+
+BigInt* StoreValue(BigInt* x, const Limbs& v, bool negative) {
+  const int length = ByteLength(v);
+  x = WithRoom(x, length);
+  std::uint8_t* bytes = BigBytes(x);
+  bytes[0] = (negative && v.n != 0) ? kBigSignBit : 0;
+  bytes[1] = static_cast<std::uint8_t>(length);
+  Store(v, bytes + 2, length);
+  return x;
+}
+
+BigInt* MarkOverflow(BigInt* x, bool negative) {
+  std::uint8_t* bytes = BigBytes(x);
+  bytes[0] = static_cast<std::uint8_t>(kBigKindOverflow | (negative ? kBigSignBit : 0));
+  return x;
+}
+
+void FreeOther(BigInt* a, BigInt* b) {
+  if (a != b) CasFree(b);
+}
+
+bool IsZero(const BigInt* x) { return BigLength(x) == 1 && BigMagnitude(x)[0] == 0; }
+
+}  // namespace cas::big

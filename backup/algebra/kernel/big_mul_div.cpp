@@ -1,0 +1,137 @@
+// Big integers: multiplication and division.
+
+#include "backup/algebra/kernel/big_int.h"
+#include "backup/algebra/kernel/big_limbs.h"
+#include "backup/algebra/kernel/cas_error.h"
+#include "backup/algebra/kernel/cas_pool.h"
+
+using namespace cas::big;
+
+namespace {
+
+void SetSign(BigInt* x, bool negative) {
+  std::uint8_t& flags = BigBytes(x)[0];
+  if (negative && !IsZero(x))
+    flags |= kBigSignBit;
+  else
+    flags &= static_cast<std::uint8_t>(~kBigSignBit);
+}
+
+// The long division scales dividend and divisor by 256 div (top + 1) so the
+// divisor's top byte is large; a 254-byte dividend that needs a 255th byte
+// for that is refused with 15 (Overflow).
+bool ScalingOverflows(const BigInt* a, const BigInt* b) {
+  if (BigLength(a) < kBigMaxLength) return false;
+  const unsigned top = BigMagnitude(b)[BigLength(b) - 1];
+  const unsigned d = 256 / (top + 1);
+  if (d <= 1) return false;
+  unsigned carry = 0;
+  const std::uint8_t* m = BigMagnitude(a);
+  for (int i = 0; i < BigLength(a); ++i) carry = (m[i] * d + carry) >> 8;
+  return carry != 0;
+}
+
+}  // namespace
+
+BigInt* BigMul(BigInt* a, BigInt* b) {
+  NeedBlock(a);
+  NeedBlock(b);
+  if (BigIsSpecial(a)) {
+    FreeOther(a, b);
+    return a;
+  }
+  if (BigIsSpecial(b)) {
+    CasFree(a);
+    return b;
+  }
+  const bool negative = BigIsNegative(a) != BigIsNegative(b);
+  if (BigLength(a) + BigLength(b) > 255) {
+    FreeOther(a, b);
+    return MarkOverflow(a, negative);
+  }
+  Limbs x, y, product;
+  Load(x, a);
+  Load(y, b);
+  MulMagnitude(x, y, product);
+  FreeOther(a, b);
+  if (ByteLength(product) >= 255) return MarkOverflow(a, negative);
+  return StoreValue(a, product, negative);
+}
+
+BigInt* BigMulByte(BigInt* a, std::uint8_t n) {
+  NeedBlock(a);
+  if (BigIsSpecial(a)) return a;
+  std::uint8_t* m = BigMagnitude(a);
+  const int length = BigLength(a);
+  unsigned carry = 0;
+  for (int i = 0; i < length; ++i) {
+    const unsigned t = m[i] * unsigned{n} + carry;
+    m[i] = static_cast<std::uint8_t>(t);
+    carry = t >> 8;
+  }
+  if (n == 0) {  // keep the normal form of 0
+    NormaliseBlock(a);
+    return a;
+  }
+  return carry != 0 ? GrowBlockByOne(a, static_cast<std::uint8_t>(carry)) : a;
+}
+
+BigInt* BigDivModByte(BigInt* a, std::uint8_t d, std::uint8_t* remainder) {
+  NeedBlock(a);
+  if (d == 0) CasRaiseError(kCasErrInternal);
+  unsigned r = 0;
+  if (d > 1) {
+    std::uint8_t* m = BigMagnitude(a);
+    for (int i = BigLength(a) - 1; i >= 0; --i) {
+      const unsigned t = r * 256 + m[i];
+      m[i] = static_cast<std::uint8_t>(t / d);
+      r = t % d;
+    }
+  }
+  NormaliseBlock(a);
+  if (remainder != nullptr) *remainder = static_cast<std::uint8_t>(r);
+  return a;
+}
+
+BigInt* BigDivMod(BigInt* a, BigInt* b, BigInt** remainder) {
+  NeedBlock(a);
+  NeedBlock(b);
+  if (remainder == nullptr) CasRaiseError(kCasErrInternal);
+  if (BigIsSpecial(a)) {
+    *remainder = b;
+    return a;
+  }
+  if (BigIsSpecial(b)) {
+    *remainder = a;
+    return b;
+  }
+  if (IsZero(b)) CasRaiseError(kCasErrInternal);
+  // x / x: the quotient and the remainder need blocks of their own.
+  if (a == b) b = BigCopy(a);
+  const bool negative = BigIsNegative(a) != BigIsNegative(b);
+
+  if (BigLength(b) == 1) {
+    std::uint8_t r = 0;
+    BigDivModByte(a, BigMagnitude(b)[0], &r);
+    BigMagnitude(b)[0] = r;
+    SetSign(a, negative);
+    SetSign(b, negative);
+    *remainder = b;
+    return a;
+  }
+  if (BigLength(a) < BigLength(b)) {
+    CasFree(b);
+    SetSign(a, negative);
+    *remainder = a;
+    return BigFromByte(0);
+  }
+  if (ScalingOverflows(a, b)) CasRaiseError(kCasErrOverflow);
+  Limbs x, y, q, r;
+  Load(x, a);
+  Load(y, b);
+  DivModMagnitude(x, y, q, r);
+  CasFree(b);
+  BigInt* quotient = StoreValue(BigNew(static_cast<unsigned>(ByteLength(q))), q, negative);
+  *remainder = StoreValue(a, r, negative);
+  return quotient;
+}
