@@ -9,9 +9,8 @@
 
 namespace platform {
 namespace fs = std::filesystem;
-namespace {
-
 fs::path HomeFolder(std::error_code& ec) {
+  ec.clear();
   if (const char* home = std::getenv("HOME"); home && *home == '/') return home;
   std::vector<char> buffer(16384);
   passwd entry{};
@@ -23,7 +22,13 @@ fs::path HomeFolder(std::error_code& ec) {
   return {};
 }
 
-}  // namespace
+fs::path ConfigFolder(std::error_code& ec) {
+  ec.clear();
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') return xdg;
+  fs::path home = HomeFolder(ec);
+  if (ec) return {};
+  return home / ".config";
+}
 
 fs::path DocumentsFolder(std::error_code& ec) {
   ec.clear();

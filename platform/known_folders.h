@@ -1,15 +1,22 @@
 #pragma once
-// Where things live on this machine: the user's documents folder, the
-// running program's own file and folder, the folder of the shared library a
-// function lives in, and the folder for temporary files.
+// Where things live on this machine: the home, configuration and documents
+// folders, the running program's own file and folder, the folder of the
+// shared library a function lives in, and the folder for temporary files.
 //
-// Each call reads the environment afresh (tests point XDG_DOCUMENTS_DIR and
-// TMPDIR at temporary folders). Errors come back as an error code with an
-// empty path; nothing here throws.
+// Each call reads the environment afresh (tests point HOME, XDG_CONFIG_HOME,
+// XDG_DOCUMENTS_DIR and TMPDIR at temporary folders). Errors come back as an
+// error code with an empty path; nothing here throws.
 #include <filesystem>
 #include <system_error>
 
 namespace platform {
+
+// $HOME when it is an absolute path, else the user's entry in the password
+// database.
+std::filesystem::path HomeFolder(std::error_code& ec);
+
+// $XDG_CONFIG_HOME when it is an absolute path, else ~/.config (not created).
+std::filesystem::path ConfigFolder(std::error_code& ec);
 
 // $XDG_DOCUMENTS_DIR when it is set to an absolute path, else ~/Documents
 // ($HOME, else the password database). The folder is created when missing;
