@@ -434,6 +434,29 @@ def op_totext(a):
     return ("-" if sign else "") + text[0] + "." + text[1:] + ("E%d" % e if e else "")
 
 
+def unit_conversion(same, to_other, to_grads):
+    def op(a, unit):
+        unit = int(unit)
+        if a in ("+inf", "-inf") or unit == same:
+            return a
+        if unit > 2:
+            return "undef"
+        return kernel(read(a) * (to_grads if unit == 2 else to_other))
+    return op
+
+
+op_deg2unit = unit_conversion(0, math.pi / 180.0, 10.0 / 9.0)
+op_rad2unit = unit_conversion(1, 180.0 / math.pi, 200.0 / math.pi)
+
+
+def op_reciprocal(a):
+    return op_div("1", a)
+
+
+def op_square(a):
+    return op_mul(a, a)
+
+
 def op_round13(a):
     """A double (given by its repr) stored as a decimal real."""
     return kernel(float(a))
@@ -526,6 +549,15 @@ def cases(rng):
                   ("-inf", 2), ("1", 3), ("0", 0), ("3.1415926535898", 1)]
     for name, fn in (("sin", op_sin), ("cos", op_cos), ("tan", op_tan)):
         group(name + " in degrees (0), radians (1), grads (2)", name, fn, trig_rows)
+
+    conv_rows = []
+    for unit in (0, 1, 2, 3):
+        conv_rows += [(value(rng, -5, 5), unit) for _ in range(25)]
+        conv_rows += [("180", unit), ("3.1415926535898", unit), ("+inf", unit), ("-inf", unit), ("1E400", unit)]
+    group("degrees to the unit", "deg2unit", op_deg2unit, conv_rows)
+    group("radians to the unit", "rad2unit", op_rad2unit, conv_rows)
+    group("reciprocal", "reciprocal", op_reciprocal, [("0",), ("3",), ("+inf",), ("-inf",), ("1E-400",)] + singles(40, -300, 300))
+    group("square", "square", op_square, [("0",), ("+inf",), ("-inf",), ("1E200",), ("-3",)] + singles(40, -200, 200))
 
     inv_rows = []
     for unit in (0, 1, 2, 5):
