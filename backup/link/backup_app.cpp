@@ -1,0 +1,17 @@
+// The library's application object: loading libBackup.so starts the
+// calculator core it carries, unloading it stops the core again. One static
+// instance, constructed by the library's static initialisation; its
+// destruction runs when the library is unloaded or the process ends.
+#include "backup/memstore/core/core_startup.h"
+
+class BackupApp {
+ public:
+  BackupApp() { SysStartCore(1); }
+  ~BackupApp() { SysStopCore(); }
+  BackupApp(const BackupApp&) = delete;
+  BackupApp& operator=(const BackupApp&) = delete;
+};
+
+namespace {
+BackupApp theApp;
+}  // namespace
