@@ -59,14 +59,15 @@ int McsCheckFolder(int index, uint32_t* itemCount, uint32_t* areaBytes) {
   if (f->DirectoryAddress() % 4 != 0) return kCheckDirectoryAlignment;
   const uint32_t endAddress = index == kWorkFolderIndex ? HeaderWord(kHeaderTopOfData) : FolderAt(index - 1)->DirectoryAddress();
   if (endAddress % 4 != 0) return kCheckAreaEndAlignment;
+  const uint32_t count = f->ItemCount();
+  if (itemCount != nullptr) *itemCount = count;
+  if (count == 0 && start != end) return kCheckEmptyFolderArea;
   if (start < kDataAreaOffset || end > kArenaSize || start > end || !TopOfDataInRange() || end > TopOfData()) {
     return kCheckAddressOrder;
   }
   const uint32_t length = end - start;
-  const uint32_t count = f->ItemCount();
-  if (itemCount != nullptr) *itemCount = count;
   if (areaBytes != nullptr) *areaBytes = length;
-  if (count == 0) return length == 0 ? kOk : kCheckEmptyFolderArea;
+  if (count == 0) return kOk;
   if (uint64_t(count) * kDirEntrySize > length) return kCheckAreaLength;
 
   uint64_t expected = DirEntryAt(f, 0)->DataOffset();

@@ -29,11 +29,15 @@ inline std::vector<uint8_t> ArenaBytes() {
   return std::vector<uint8_t>(b, b + memstore::kArenaSize);
 }
 
-// The arena bytes with the change mask blanked: failing operations may set
-// the mask, nothing else.
+// The arena bytes that make up the store's state: the change mask is
+// blanked (failing operations may set it) and so is the free space, whose
+// bytes are leftovers of earlier moves and belong to nothing.
 inline std::vector<uint8_t> ArenaBytesWithoutMask() {
   std::vector<uint8_t> bytes = ArenaBytes();
   std::memset(bytes.data() + memstore::kHeaderChangeMask, 0, memstore::kChangeMaskSize);
+  const uint32_t top = memstore::TopOfData();
+  const uint32_t endFree = memstore::EndOfFree();
+  if (top <= endFree && endFree <= memstore::kArenaSize) std::memset(bytes.data() + top, 0, endFree - top);
   return bytes;
 }
 
