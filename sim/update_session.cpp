@@ -470,6 +470,8 @@ bool UpdateSession::TakeLoader(const Packet& announcement, bool& accepted) {
   bool overflowed = false;
   if (!ReceiveBlock(loader, std::min<std::size_t>(size, kMaxLoaderBytes), overflowed)) return false;
   accepted = !overflowed && loader.size() == size;
+  // Kept before the answer, so that whoever sees the answer finds the copy.
+  if (accepted) SaveOutput(settings_.outputs.loader, loader, "loader");
   if (!SendResult(accepted ? 1 : 0)) return false;
   if (!accepted) {
     Say("loader refused: " + std::string(overflowed ? "more" : std::to_string(loader.size())) +
@@ -479,7 +481,6 @@ bool UpdateSession::TakeLoader(const Packet& announcement, bool& accepted) {
   // Both sides count afresh once the loader runs.
   txSequence_ = rxSequence_ = 0;
   Say("loader " + std::to_string(loader.size()) + " bytes received");
-  SaveOutput(settings_.outputs.loader, loader, "loader");
   return true;
 }
 
