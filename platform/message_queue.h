@@ -9,6 +9,7 @@
 // returned.
 #include <cstdint>
 
+#include "platform/clock.h"
 #include "platform/message.h"
 
 namespace platform {
@@ -21,7 +22,7 @@ enum class QueueResult {
 
 // Takes the next matching message, waiting at most `timeoutMs` (kInfinite:
 // without limit; 0: not at all).
-QueueResult TakeMessage(Message& out, std::uint32_t timeoutMs = 0xFFFFFFFFu,
+QueueResult TakeMessage(Message& out, std::uint32_t timeoutMs = kInfinite,
                        const MessageFilter& filter = {});
 
 // Looks at the next matching message without waiting; `remove` takes it

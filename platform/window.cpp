@@ -1,5 +1,6 @@
 #include "platform/window.h"
 
+#include "platform/clock.h"
 #include "platform/window_registry.h"
 
 namespace platform {
@@ -70,6 +71,7 @@ std::intptr_t SendToWindow(WindowHandle window, std::uint32_t code, std::uintptr
   message.code = code;
   message.first = first;
   message.second = second;
+  message.timeMs = CurrentClock().NowMs();
 
   std::shared_ptr<ThreadQueue> me = ThisThreadQueue();
   if (record->queue == me) return CallWindowProc(message, delivered);
@@ -81,7 +83,6 @@ std::intptr_t SendToWindow(WindowHandle window, std::uint32_t code, std::uintptr
     ThreadQueue& target = *record->queue;
     std::lock_guard<std::mutex> guard(target.mutex);
     if (target.closed) return 0;
-    call->message.timeMs = 0;
     target.incoming.push_back(call);
     ++target.version;
     target.cv.notify_all();
