@@ -10,8 +10,7 @@
 // also drives the waits of every library that links it.
 //
 // Invariants: NowMs never goes backwards; a deadline is an absolute NowMs
-// value; kNoDeadline never passes. Nothing here allocates on the real clock's
-// wait path.
+// value; kNoDeadline never passes.
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
