@@ -17,11 +17,13 @@ function(romwright_library target kind)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# romwright_tests(<prefix> [DEPS libs...]): one GoogleTest program per file
-# tests/<name>.cpp, called <prefix>_<name>, so a file being written in one
-# corner of a module does not stop the rest of its tests from building.
+# romwright_tests(<prefix> [DEPS libs...] [AFTER targets...]): one GoogleTest
+# program per file tests/<name>.cpp, called <prefix>_<name>, so a file being
+# written in one corner of a module does not stop the rest of its tests from
+# building. AFTER names targets the tests need built without linking them,
+# such as a shared library they load at run time.
 function(romwright_tests prefix)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;AFTER" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   foreach(source ${sources})
     get_filename_component(name ${source} NAME_WE)
@@ -31,6 +33,9 @@ function(romwright_tests prefix)
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
     target_compile_definitions(${target} PRIVATE ROMWRIGHT_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                                  ROMWRIGHT_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+    if(ARG_AFTER)
+      add_dependencies(${target} ${ARG_AFTER})
+    endif()
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300)
   endforeach()
 endfunction()
