@@ -1,0 +1,113 @@
+// calcsim's command line: what it accepts, what it refuses, and the
+// calculator it describes.
+#include <gtest/gtest.h>
+
+#include "sim/calcsim_options.h"
+
+namespace {
+
+using calcsim::CalcsimOptions;
+
+bool Parse(std::vector<std::string> args, CalcsimOptions& options, std::string& error) {
+  return calcsim::ParseCalcsimOptions(args, options, error);
+}
+
+TEST(CalcsimOptions, RefusesBadCommandLines) {
+  struct Row {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Row rows[] = {
+      {{}, "exactly one of"},
+      {{"--socket", "a", "--serial", "b"}, "exactly one of"},
+      {{"--socket", "a", "--pty"}, "exactly one of"},
+      {{"--serial", "/dev/x", "--second", "b"}, "--second needs --socket"},
+      {{"--socket", "a", "--second", "a"}, "path of its own"},
+      {{"--socket"}, "--socket needs a value"},
+      {{"--socket", "a", "--frobnicate"}, "unknown option \"--frobnicate\""},
+      {{"--socket", "a", "--batch", "256"}, "--batch takes a number from 0 to 255"},
+      {{"--socket", "a", "--batch", "8x"}, "--batch takes a number"},
+      {{"--socket", "a", "--flags", "-1"}, "--flags takes a number"},
+      {{"--socket", "a", "--cans", "0"}, "--cans takes a number from 1"},
+      {{"--socket", "a", "--header-code", "ABC"}, "four characters"},
+      {{"--socket", "a", "--device-info", "00"}, "32 hexadecimal digits"},
+      {{"--socket", "a", "--device-info", "0140000100000000000000000000000G"}, "32 hexadecimal digits"},
+      {{"--socket", "a", "--unplug-after", "many"}, "--unplug-after takes a number"},
+  };
+  for (const auto& row : rows) {
+    std::string joined;
+    for (const auto& a : row.args) joined += a + " ";
+    SCOPED_TRACE(joined);
+    CalcsimOptions options;
+    std::string error;
+    EXPECT_FALSE(Parse(row.args, options, error));
+    EXPECT_NE(error.find(row.message), std::string::npos) << error;
+  }
+}
+
+TEST(CalcsimOptions, FaultsAndOutputsLandWhereTheyBelong) {
+  CalcsimOptions options;
+  std::string error;
+  ASSERT_TRUE(Parse({"--socket", "/tmp/c.sock", "--second", "/tmp/d.sock", "--no-answer", "--cans", "6",
+                     "--broken-frames", "4", "--bad-sum", "--nak", "3", "--fail-batch", "--wrong-sum",
+                     "--unplug-after", "0x1000", "--fault-runs", "1", "--image-out", "i", "--loader-out", "l",
+                     "--area-out", "a", "--storage-out", "s"},
+                    options, error))
+      << error;
+  const auto& f = options.settings.faults;
+  EXPECT_TRUE(f.noAnswer);
+  EXPECT_EQ(f.cansBeforeDeviceInfo, 6);
+  EXPECT_EQ(f.brokenFramesBeforeDeviceInfo, 4);
+  EXPECT_TRUE(f.badSumOnDeviceInfo);
+  EXPECT_EQ(f.nakFrames, 3);
+  EXPECT_TRUE(f.failFirstBatch);
+  EXPECT_TRUE(f.wrongFinalSum);
+  EXPECT_EQ(f.unplugAfterImageBytes, 0x1000);
+  EXPECT_EQ(f.faultRuns, 1);
+  EXPECT_EQ(options.secondSocketPath, "/tmp/d.sock");
+  EXPECT_EQ(options.settings.outputs.image, "i");
+  EXPECT_EQ(options.settings.outputs.loader, "l");
+  EXPECT_EQ(options.settings.outputs.area, "a");
+  EXPECT_EQ(options.settings.outputs.storage, "s");
+}
+
+TEST(CalcsimOptions, DeviceInformationThenFlagsAndBatchOnTop) {
+  CalcsimOptions options;
+  std::string error;
+  ASSERT_TRUE(Parse({"--pty", "--device-info", "0340abcd0102030405060708090a0b0c", "--batch", "4"}, options, error))
+      << error;
+  calcsim::CalcDevice device;
+  ASSERT_TRUE(calcsim::BuildCalcDevice(options, device, error)) << error;
+  const std::array<std::uint8_t, 16> expected{0x03, 4, 0xAB, 0xCD, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  EXPECT_EQ(device.deviceInfo, expected);
+
+  CalcsimOptions coded;
+  ASSERT_TRUE(Parse({"--pty", "--header-code", "G000", "--flags", "0x80"}, coded, error)) << error;
+  ASSERT_TRUE(calcsim::BuildCalcDevice(coded, device, error));
+  EXPECT_EQ(device.deviceInfo[0], 0x80) << "--flags has the last word";
+  EXPECT_TRUE(calcsim::HeaderAValid(device.headerA));
+}
+
+TEST(CalcsimOptions, MissingFilesStopTheStart) {
+  for (const char* option : {"--headers", "--area"}) {
+    SCOPED_TRACE(option);
+    CalcsimOptions options;
+    std::string error;
+    ASSERT_TRUE(Parse({"--pty", option, "/nonexistent/calcsim/file"}, options, error));
+    calcsim::CalcDevice device;
+    EXPECT_FALSE(calcsim::BuildCalcDevice(options, device, error));
+    EXPECT_NE(error.find("/nonexistent/calcsim/file"), std::string::npos) << error;
+  }
+}
+
+TEST(CalcsimOptions, HelpNamesEveryOption) {
+  const std::string help = calcsim::CalcsimHelpText();
+  for (const char* option : {"--socket", "--second", "--serial", "--pty", "--device-info", "--flags", "--batch",
+                             "--headers", "--header-code", "--area", "--no-answer", "--cans", "--broken-frames",
+                             "--bad-sum", "--nak", "--fail-batch", "--wrong-sum", "--unplug-after", "--fault-runs",
+                             "--image-out", "--loader-out", "--area-out", "--storage-out"}) {
+    EXPECT_NE(help.find(option), std::string::npos) << option;
+  }
+}
+
+}  // namespace
