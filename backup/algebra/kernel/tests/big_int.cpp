@@ -1,0 +1,376 @@
+// Big integers: layout, normal form, signs, the overflow kind, misuse, and
+// the conversions to and from text and decimal reals.
+
+#include "backup/algebra/kernel/big_int.h"
+
+#include <string>
+#include <vector>
+
+#include "backup/algebra/kernel/cas_pool.h"
+#include "backup/algebra/kernel/tests/engine_fixture.h"
+
+namespace {
+
+using BigInts = EngineTest;
+
+std::vector<int> Bytes(const BigInt* x) {
+  return std::vector<int>(BigBytes(x), BigBytes(x) + 2 + BigLength(x));
+}
+
+std::string Decimal(BigInt* x) {
+  char* out = CasOutputBuffer();
+  CasSetOutputCount(0);
+  char* end = BigAppendDecimal(x, out);
+  return std::string(out, end);
+}
+
+BigInt* Value(const char* text) {
+  if (text[0] != '-') return BigFromDecimalText(text);
+  return BigNegate(BigFromDecimalText(text + 1));
+}
+
+// d0.d1d2... x 10^exponent.
+BcdReal Real(const char* digits, int exponent, bool negative) {
+  BcdReal r{};
+  for (int i = 0; digits[i] != '\0'; ++i) {
+    const int d = digits[i] - '0';
+    if (i == 0)
+      r.bytes[0] = static_cast<std::uint8_t>(d);
+    else
+      r.bytes[1 + (i - 1) / 2] |= static_cast<std::uint8_t>((i % 2) ? d << 4 : d);
+  }
+  const int biased = 1000 + exponent;
+  const int word = (biased / 1000) << 12 | (biased / 100 % 10) << 8 | (biased / 10 % 10) << 4 | biased % 10;
+  BcdSetExponentWord(r, static_cast<std::uint16_t>(word + (negative ? 0x5000 : 0)));
+  return r;
+}
+
+TEST_F(BigInts, ZeroHasOneFormWhateverMadeIt) {
+  ASSERT_EQ(Raised([] {
+              const std::vector<int> zero{0, 1, 0};
+              EXPECT_EQ(Bytes(BigFromShort(0)), zero);
+              EXPECT_EQ(Bytes(BigAdd(BigFromShort(5), BigFromShort(-5))), zero);
+              EXPECT_EQ(Bytes(BigMul(BigFromShort(-3), BigFromShort(0))), zero);
+              EXPECT_EQ(Bytes(BigNegate(BigFromShort(0))), zero);
+              EXPECT_EQ(Bytes(BigShiftRight1(BigFromShort(-1))), zero);
+              EXPECT_EQ(Bytes(BigSub(BigFromShort(1234), BigFromShort(1234))), zero);
+              BigInt* x = BigFromInt32(99999);
+              EXPECT_EQ(Bytes(BigSub(x, x)), zero) << "the same block on both sides";
+            }),
+            kCasOk);
+}
+
+TEST_F(BigInts, ConstructorsWriteTheExpectedBytes) {
+  ASSERT_EQ(Raised([] {
+              EXPECT_EQ(Bytes(BigFromShort(-32768)), (std::vector<int>{1, 2, 0x00, 0x80}));
+              EXPECT_EQ(Bytes(BigFromInt32(-2147483647 - 1)), (std::vector<int>{1, 4, 0, 0, 0, 0x80}));
+              EXPECT_EQ(Bytes(BigFromInt32(65536)), (std::vector<int>{0, 3, 0, 0, 1}));
+              EXPECT_EQ(Bytes(BigFromByte(200)), (std::vector<int>{0, 1, 200}));
+              EXPECT_EQ(BigToShort(BigFromShort(-32767)), -32767);
+            }),
+            kCasOk);
+  EXPECT_EQ(Raised([] { BigToShort(BigFromShort(-32768)); }), kCasErrInternal);
+  EXPECT_EQ(Raised([] { BigToShort(BigFromInt32(40000)); }), kCasErrInternal);
+}
+
+TEST_F(BigInts, DivisionSignTable) {
+  const struct {
+    const char* a;
+    const char* b;
+    const char* q;
+    const char* r;
+  } rows[] = {
+      {"7", "2", "3", "1"},       {"-7", "2", "-3", "-1"},    {"7", "-2", "-3", "-1"},
+      {"-7", "-2", "3", "1"},     {"3", "1000", "0", "3"},    {"-3", "1000", "0", "-3"},
+      {"1", "-2", "0", "-1"},     {"6", "-3", "-2", "0"},
+      {"-100000000000000000000", "7", "-14285714285714285714", "-2"},
+      {"100000000000000000000", "-3000000000", "-33333333333", "-1000000000"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.a) + " / " + row.b);
+    ASSERT_EQ(Raised([&] {
+                BigInt* remainder = nullptr;
+                BigInt* q = BigDivMod(Value(row.a), Value(row.b), &remainder);
+                EXPECT_EQ(Decimal(q), row.q);
+                EXPECT_EQ(Decimal(remainder), row.r);
+              }),
+              kCasOk);
+  }
+}
+
+TEST_F(BigInts, DivisionOfABlockByItself) {
+  ASSERT_EQ(Raised([] {
+              for (const char* text : {"5", "-70000", "123456789012345678901234567890"}) {
+                BigInt* x = Value(text);
+                BigInt* remainder = nullptr;
+                EXPECT_EQ(Decimal(BigDivMod(x, x, &remainder)), "1");
+                EXPECT_EQ(Decimal(remainder), "0");
+              }
+            }),
+            kCasOk);
+}
+
+TEST_F(BigInts, ScaledDividendThatNeedsAByteMoreRaisesOverflow) {
+  EXPECT_EQ(Raised([] {
+              BigInt* a = BigNew(254);
+              std::memset(BigMagnitude(a), 0xFF, 254);
+              BigInt* b = BigFromShort(0x1FF);  // top byte 1: scaled by 128
+              BigInt* remainder = nullptr;
+              BigDivMod(a, b, &remainder);
+            }),
+            kCasErrOverflow);
+}
+
+TEST_F(BigInts, MisuseRaisesInternalError) {
+  EXPECT_EQ(Raised([] {
+              BigInt* remainder = nullptr;
+              BigDivMod(BigFromShort(5), BigFromShort(0), &remainder);
+            }),
+            kCasErrInternal);
+  EXPECT_EQ(Raised([] { BigCopy(nullptr); }), kCasErrInternal);
+  EXPECT_EQ(Raised([] { BigFree(nullptr); }), kCasErrInternal);
+  EXPECT_EQ(Raised([] { BigDigitStringFree(nullptr); }), kCasErrInternal);
+  EXPECT_EQ(Raised([] { BigTestBit(BigFromShort(300), 16); }), kCasErrInternal);
+  EXPECT_EQ(Raised([] { BigDivModByte(BigFromShort(5), 0, nullptr); }), kCasErrInternal);
+  EXPECT_EQ(Raised([] { BigFactorial(BigFromInt32(40000)); }), kCasErrInternal);
+  EXPECT_EQ(Raised([] { BigNew(0); }), kCasErrInternal);
+  ASSERT_EQ(Raised([] {
+              BigInt* x = BigFromShort(300);
+              EXPECT_EQ(BigTestBit(x, 15), 0);
+              EXPECT_EQ(BigTestBit(x, 8), 1);
+              EXPECT_EQ(BigTestBit(x, 3), 1);
+            }),
+            kCasOk);
+}
+
+TEST_F(BigInts, OverflowKindTravelsThroughArithmetic) {
+  ASSERT_EQ(Raised([] {
+              BigInt* big = BigNew(128);
+              std::memset(BigMagnitude(big), 0x01, 128);
+              BigInt* product = BigMul(big, BigCopy(big));  // 128 + 128 > 255: no multiplication
+              EXPECT_EQ(BigFlags(product), kBigKindOverflow);
+              BigInt* same = BigMul(product, BigFromShort(-7));
+              EXPECT_EQ(same, product) << "an overflow operand is the result";
+              EXPECT_EQ(BigFlags(BigAdd(BigFromShort(1), BigCopy(product))), kBigKindOverflow);
+              EXPECT_EQ(BigFlags(BigMulByte(BigCopy(product), 3)), kBigKindOverflow);
+
+              BigInt* a = BigNew(127);
+              std::memset(BigMagnitude(a), 0xFF, 127);
+              BigInt* b = BigNew(128);
+              std::memset(BigMagnitude(b), 0xFF, 128);
+              EXPECT_EQ(BigFlags(BigMul(a, BigNegate(b))), kBigKindOverflow | kBigSignBit)
+                  << "a product that normalises to 255 bytes";
+
+              BigInt* fits = BigNew(127);
+              std::memset(BigMagnitude(fits), 0xFF, 127);
+              BigInt* small = BigNew(128);  // 256^127
+              std::memset(BigMagnitude(small), 0x00, 128);
+              BigMagnitude(small)[127] = 0x01;
+              EXPECT_EQ(BigLength(BigMul(fits, small)), 254) << "254 bytes is still plain";
+            }),
+            kCasOk);
+}
+
+TEST_F(BigInts, FactorialBinomialAndPowerEdges) {
+  ASSERT_EQ(Raised([] {
+              EXPECT_EQ(Decimal(BigFactorial(BigFromShort(0))), "1");
+              EXPECT_EQ(Decimal(BigFactorial(BigFromShort(1))), "1");
+              BigInt* f298 = BigFactorial(BigFromShort(298));
+              EXPECT_EQ(BigFlags(f298), 0);
+              EXPECT_EQ(BigLength(f298), 254);
+              EXPECT_EQ(BigFlags(BigFactorial(BigFromShort(299))), kBigKindOverflow);
+              EXPECT_EQ(BigFlags(BigFactorial(BigFromInt32(1 << 24))), kBigKindOverflow);
+              EXPECT_EQ(Decimal(BigBinomial(BigFromShort(5), BigFromShort(7))), "0");
+              EXPECT_EQ(Decimal(BigBinomial(BigFromShort(1000), BigFromShort(998))), "499500");
+              EXPECT_EQ(Decimal(BigBinomialBytes(10, 3)), "120");
+              EXPECT_EQ(Decimal(BigPowByte(BigFromShort(0), 0)), "1");
+              EXPECT_EQ(Decimal(BigPowByte(BigFromShort(-2), 3)), "-8");
+              // An exponent longer than one byte: every bit of it is used.
+              EXPECT_EQ(Decimal(BigPow(BigFromShort(-1), BigFromShort(257))), "-1");
+              EXPECT_EQ(Decimal(BigPow(BigFromShort(2), BigFromShort(300))),
+                        "2037035976334486086268445688409378161051468393665936250636140449354381299763336706183397376");
+              EXPECT_EQ(Decimal(BigPow(BigFromShort(3), BigFromShort(256))),
+                        "139008452377144732764939786789661303114218850808529137991604824430036072629766435941001769154109609521811665540548899435521");
+            }),
+            kCasOk);
+}
+
+TEST_F(BigInts, ShiftsDoubleAndHalve) {
+  ASSERT_EQ(Raised([] {
+              EXPECT_EQ(Decimal(BigShiftLeft1(BigFromShort(-128))), "-256");
+              EXPECT_EQ(Decimal(BigShiftRight1(BigFromShort(-7))), "-3");
+              BigInt* top = BigNew(254);
+              std::memset(BigMagnitude(top), 0, 254);
+              BigMagnitude(top)[253] = 0x80;
+              EXPECT_EQ(BigFlags(BigShiftLeft1(top)), kBigKindOverflow);
+            }),
+            kCasOk);
+}
+
+TEST_F(BigInts, ComparisonRules) {
+  ASSERT_EQ(Raised([] {
+              BigInt* minus5 = BigFromShort(-5);
+              BigInt* minus3 = BigFromShort(-3);
+              BigInt* two = BigFromShort(2);
+              BigInt* big = BigFromInt32(70000);
+              EXPECT_EQ(BigCompare(minus5, minus3), 2);
+              EXPECT_EQ(BigCompare(minus3, minus5), 1);
+              EXPECT_EQ(BigCompare(two, minus5), 1);
+              EXPECT_EQ(BigCompare(two, BigFromShort(2)), 0);
+              EXPECT_EQ(BigCompareAbs(minus5, minus3), 1);
+              EXPECT_EQ(BigCompareByte(minus3, 0), 2);
+              EXPECT_EQ(BigCompareByte(two, 2), 0);
+              EXPECT_EQ(BigCompareShort(minus5, -3), 2);
+              EXPECT_EQ(BigCompareShort(minus3, -5), 1);
+              EXPECT_EQ(BigCompareShort(big, 32767), 1);
+              EXPECT_EQ(BigCompareShort(two, -1), 1);
+              EXPECT_EQ(BigCompareAbsUShort(BigFromShort(300), 300), 0);
+              EXPECT_EQ(BigCompareAbsUShort(BigFromShort(300), 301), 2);
+              EXPECT_EQ(BigCompareAbsUShort(two, 300), 2);
+              BigInt* overflow = BigFromShort(1);
+              BigBytes(overflow)[0] = kBigKindOverflow;
+              EXPECT_EQ(BigCompare(overflow, big), 1);
+              EXPECT_EQ(BigCompare(big, overflow), 2);
+              EXPECT_EQ(BigCompareByte(overflow, 255), 1);
+            }),
+            kCasOk);
+}
+
+TEST_F(BigInts, DecimalText) {
+  ASSERT_EQ(Raised([] {
+              const struct {
+                const char* text;
+                const char* printed;
+              } rows[] = {{"000", "0"}, {"", "0"}, {"00012", "12"}, {"100", "100"}, {"5", "5"}};
+              for (const auto& row : rows) {
+                SCOPED_TRACE(row.text);
+                EXPECT_EQ(Decimal(BigFromDecimalText(row.text)), row.printed);
+              }
+              EXPECT_EQ(Decimal(BigFromShort(-10)), "-10");
+              BigInt* minus10 = BigFromShort(-10);
+              EXPECT_EQ(BigDecimalLength(minus10), 3);
+              EXPECT_EQ(BigDecimalLength(BigFromShort(0)), 1);
+            }),
+            kCasOk);
+}
+
+TEST_F(BigInts, UncountedAppendRestoresTheCount) {
+  CasSetOutputCount(3000);
+  char* out = CasOutputBuffer();
+  ASSERT_EQ(Raised([&] { BigAppendDecimalUncounted(BigFromInt32(-1234567), out); }), kCasOk);
+  EXPECT_STREQ(out, "-1234567");
+  EXPECT_EQ(CasOutputCount(), 3000u);
+  CasSetOutputCount(3068);
+  EXPECT_EQ(Raised([&] { BigAppendDecimal(BigFromInt32(123456), out); }), kCasErrMemory)
+      << "the counted append stops past 3070";
+}
+
+TEST_F(BigInts, FromRealTruncatesTowardZero) {
+  const struct {
+    const char* what;
+    BcdReal value;
+    const char* expected;
+  } rows[] = {
+      {"-0.5", Real("5", -1, true), "0"},
+      {"-3.7", Real("37", 0, true), "-3"},
+      {"1", Real("1", 0, false), "1"},
+      {"65536", Real("65536", 4, false), "65536"},
+      {"1.2345E20", Real("12345", 20, false), "123450000000000000000"},
+      {"0", BcdReal{}, "0"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    ASSERT_EQ(Raised([&] {
+                BigInt* x = BigFromBcd(row.value);
+                if (std::string(row.what) == "65536") {
+                  EXPECT_EQ(BigLength(x), 3);
+                }
+                EXPECT_EQ(Decimal(x), row.expected);
+              }),
+              kCasOk);
+  }
+  ASSERT_EQ(Raised([] { EXPECT_EQ(BigFlags(BigFromBcd(Real("5", -1, true))), 0) << "unsigned 0"; }), kCasOk);
+}
+
+TEST_F(BigInts, FromRealIsSizedExactlyNearPowersOf256) {
+  // 256^6 - 1 and 256^6 are exact 15-digit reals; a logarithm of 13 digits
+  // cannot tell them apart.
+  ASSERT_EQ(Raised([] {
+              BigInt* below = BigFromBcd(Real("281474976710655", 14, false));
+              EXPECT_EQ(Bytes(below), (std::vector<int>{0, 6, 255, 255, 255, 255, 255, 255}));
+              BigInt* at = BigFromBcd(Real("281474976710656", 14, false));
+              EXPECT_EQ(Bytes(at), (std::vector<int>{0, 7, 0, 0, 0, 0, 0, 0, 1}));
+              BigInt* negative = BigFromBcd(Real("281474976710655", 14, true));
+              EXPECT_EQ(Bytes(negative), (std::vector<int>{1, 6, 255, 255, 255, 255, 255, 255}));
+            }),
+            kCasOk);
+  // 2^256 = 1.15792089237316195...E77: the 15-digit value just below it
+  // needs 32 bytes, the one just above 33.
+  ASSERT_EQ(Raised([] {
+              BigInt* below = BigFromBcd(Real("115792089237316", 77, false));
+              EXPECT_EQ(BigLength(below), 32);
+              BigInt* expected = BigMul(BigFromDecimalText("115792089237316"), BigPowByte(BigFromShort(10), 63));
+              EXPECT_EQ(BigCompare(below, expected), 0);
+              BigInt* above = BigFromBcd(Real("115792089237317", 77, false));
+              EXPECT_EQ(BigLength(above), 33);
+              EXPECT_EQ(BigMagnitude(above)[32], 1);
+            }),
+            kCasOk);
+  // 256^254 = 1.0(...)E611: at and above it the value is the overflow kind,
+  // not a block of 255 or more bytes.
+  ASSERT_EQ(Raised([] {
+              EXPECT_EQ(BigLength(BigFromBcd(Real("1", 611, false))), 254);
+              EXPECT_EQ(BigFlags(BigFromBcd(Real("99", 612, false))), kBigKindOverflow);
+              EXPECT_EQ(BigFlags(BigFromBcd(Real("99", 999, true))), kBigKindOverflow | kBigSignBit);
+            }),
+            kCasOk);
+}
+
+TEST_F(BigInts, FromRealRaisesForValuesThatAreNotFinite) {
+  BcdReal infinity{};
+  infinity.bytes[0] = 0x40;
+  BcdSetExponentWord(infinity, 0x1000);
+  BcdReal undefined{};
+  undefined.bytes[0] = 0x80;
+  BcdReal error{};
+  error.bytes[0] = 0xF0;
+  BcdSetExponentWord(error, 16);
+  EXPECT_EQ(Raised([&] { BigFromBcd(infinity); }), kCasErrOverflow);
+  EXPECT_EQ(Raised([&] { BigFromBcd(undefined); }), kCasErrOverflow);
+  EXPECT_EQ(Raised([&] { BigFromBcd(error); }), kCasErrDomain);
+}
+
+TEST_F(BigInts, ToRealSumsBase100Digits) {
+  const struct {
+    const char* value;
+    BcdReal expected;
+  } rows[] = {
+      {"0", BcdReal{}},
+      {"1", Real("1", 0, false)},
+      {"12345", Real("12345", 4, false)},
+      {"-10", Real("1", 1, true)},
+      {"1234567890123", Real("1234567890123", 12, false)},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.value);
+    ASSERT_EQ(Raised([&] {
+                CasErrorCode error = 99;
+                const BcdReal got = BigToBcd(Value(row.value), &error);
+                EXPECT_EQ(error, kCasOk);
+                EXPECT_EQ(std::vector<int>(got.bytes, got.bytes + 12),
+                          std::vector<int>(row.expected.bytes, row.expected.bytes + 12));
+              }),
+              kCasOk);
+  }
+  ASSERT_EQ(Raised([] {
+              BigInt* huge = BigNew(254);  // about 10^611: past the range of the decimal arithmetic
+              std::memset(BigMagnitude(huge), 0x77, 254);
+              CasErrorCode error = 0;
+              BigToBcd(huge, &error);
+              EXPECT_EQ(error, kCasErrOverflow);
+            }),
+            kCasOk);
+  EXPECT_EQ(cas::PoolBytesInUse(), 0u) << "the argument was consumed";
+}
+
+}  // namespace

@@ -1,0 +1,262 @@
+// Big integers against GMP on random operands up to 254 bytes: every plain
+// result must have the same value (and so, in normal form, the same bytes);
+// results of 255 bytes or more must be the overflow kind with the sign of
+// the true result.
+
+#include <gmp.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "backup/algebra/kernel/big_int.h"
+#include "backup/algebra/kernel/cas_pool.h"
+#include "backup/algebra/kernel/tests/engine_fixture.h"
+
+namespace {
+
+class Mpz {
+ public:
+  Mpz() { mpz_init(z_); }
+  ~Mpz() { mpz_clear(z_); }
+  Mpz(const Mpz&) = delete;
+  Mpz& operator=(const Mpz&) = delete;
+  mpz_ptr get() { return z_; }
+  mpz_srcptr get() const { return z_; }
+
+ private:
+  mpz_t z_;
+};
+
+void ToMpz(const BigInt* x, Mpz& out) {
+  mpz_import(out.get(), BigLength(x), -1, 1, 0, 0, BigMagnitude(x));
+  if (BigIsNegative(x)) mpz_neg(out.get(), out.get());
+}
+
+BigInt* FromMpz(const Mpz& value) {
+  const std::size_t bytes = std::max<std::size_t>(1, (mpz_sizeinbase(value.get(), 2) + 7) / 8);
+  BigInt* x = BigNew(static_cast<unsigned>(bytes));
+  std::vector<std::uint8_t> buffer(bytes, 0);
+  std::size_t written = 0;
+  mpz_export(buffer.data(), &written, -1, 1, 0, 0, value.get());
+  std::memcpy(BigMagnitude(x), buffer.data(), bytes);
+  BigBytes(x)[0] = mpz_sgn(value.get()) < 0 ? kBigSignBit : 0;
+  return x;
+}
+
+std::string Text(const Mpz& value) {
+  std::vector<char> buffer(mpz_sizeinbase(value.get(), 10) + 2);
+  mpz_get_str(buffer.data(), 10, value.get());
+  return buffer.data();
+}
+
+// Checks x against the expected value; consumes x. A power's overflow
+// keeps the sign of the squaring or product step at which it arose, so
+// only its kind is checked.
+void ExpectValue(BigInt* x, const Mpz& expected, const std::string& what, bool overflowSignKnown = true) {
+  SCOPED_TRACE(what);
+  const bool overflows = mpz_sizeinbase(expected.get(), 256) >= 255 && mpz_sgn(expected.get()) != 0;
+  if (overflows) {
+    const int sign = overflowSignKnown ? (mpz_sgn(expected.get()) < 0 ? kBigSignBit : 0) : (BigFlags(x) & kBigSignBit);
+    EXPECT_EQ(BigFlags(x), kBigKindOverflow | sign)
+        << "expected the overflow kind for " << Text(expected).size() << " digits";
+  } else {
+    ASSERT_EQ(BigKind(x), 0u) << "unexpected special kind";
+    Mpz got;
+    ToMpz(x, got);
+    EXPECT_EQ(mpz_cmp(got.get(), expected.get()), 0) << "got " << Text(got) << "\nwant " << Text(expected);
+    // Normal form: no leading zero byte, and 0 unsigned with one byte.
+    EXPECT_TRUE(BigLength(x) == 1 || BigMagnitude(x)[BigLength(x) - 1] != 0);
+    if (BigLength(x) == 1 && BigMagnitude(x)[0] == 0) {
+      EXPECT_EQ(BigFlags(x), 0);
+    }
+  }
+  CasFree(x);
+}
+
+class BigIntAgainstGmp : public EngineTest {
+ protected:
+  // A random plain value of 1..maxBytes bytes with a random sign.
+  BigInt* Random(int maxBytes) {
+    std::uniform_int_distribution<int> lengths(1, maxBytes);
+    std::uniform_int_distribution<int> bytes(0, 255);
+    const int length = lengths(rng_);
+    BigInt* x = BigNew(static_cast<unsigned>(length));
+    for (int i = 0; i < length; ++i) BigMagnitude(x)[i] = static_cast<std::uint8_t>(bytes(rng_));
+    if (length > 1 && BigMagnitude(x)[length - 1] == 0) BigMagnitude(x)[length - 1] = 1;
+    if (bytes(rng_) & 1 && !(length == 1 && BigMagnitude(x)[0] == 0)) BigBytes(x)[0] = kBigSignBit;
+    return x;
+  }
+  int RandomInt(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng_); }
+
+  std::mt19937_64 rng_{20261212};
+};
+
+TEST_F(BigIntAgainstGmp, AddAndSubtract) {
+  for (int i = 0; i < 2000; ++i) {
+    ASSERT_EQ(Raised([&] {
+                const int size = i % 4 == 0 ? 254 : RandomInt(1, 254);
+                BigInt* a = Random(size);
+                BigInt* b = Random(size);
+                Mpz ma, mb, sum, difference;
+                ToMpz(a, ma);
+                ToMpz(b, mb);
+                mpz_add(sum.get(), ma.get(), mb.get());
+                mpz_sub(difference.get(), ma.get(), mb.get());
+                ExpectValue(BigAdd(BigCopy(a), BigCopy(b)), sum, "add " + Text(ma) + " " + Text(mb));
+                ExpectValue(BigSub(a, b), difference, "sub " + Text(ma) + " " + Text(mb));
+              }),
+              kCasOk);
+    ASSERT_EQ(cas::PoolBytesInUse(), 0u) << "operands consumed, results freed";
+  }
+}
+
+TEST_F(BigIntAgainstGmp, Multiply) {
+  for (int i = 0; i < 2000; ++i) {
+    ASSERT_EQ(Raised([&] {
+                BigInt* a = Random(254);
+                BigInt* b = Random(i % 3 == 0 ? 254 : 130);
+                Mpz ma, mb, product;
+                ToMpz(a, ma);
+                ToMpz(b, mb);
+                mpz_mul(product.get(), ma.get(), mb.get());
+                ExpectValue(BigMul(a, b), product, "mul " + Text(ma) + " " + Text(mb));
+              }),
+              kCasOk);
+  }
+}
+
+TEST_F(BigIntAgainstGmp, SquareOfTheSameBlock) {
+  for (int i = 0; i < 200; ++i) {
+    ASSERT_EQ(Raised([&] {
+                BigInt* a = Random(140);
+                Mpz ma, square;
+                ToMpz(a, ma);
+                mpz_mul(square.get(), ma.get(), ma.get());
+                ExpectValue(BigMul(a, a), square, "square " + Text(ma));
+              }),
+              kCasOk);
+    ASSERT_EQ(cas::PoolBytesInUse(), 0u);
+  }
+}
+
+TEST_F(BigIntAgainstGmp, DivideTruncatesAndTheRemainderTakesTheQuotientsSign) {
+  for (int i = 0; i < 3000; ++i) {
+    ASSERT_EQ(Raised([&] {
+                BigInt* a = Random(253);
+                BigInt* b = Random(i % 5 == 0 ? 1 : RandomInt(1, 253));
+                if (BigLength(b) == 1 && BigMagnitude(b)[0] == 0) BigMagnitude(b)[0] = 3;
+                Mpz ma, mb, q, r;
+                ToMpz(a, ma);
+                ToMpz(b, mb);
+                mpz_tdiv_qr(q.get(), r.get(), ma.get(), mb.get());
+                mpz_abs(r.get(), r.get());
+                if (mpz_sgn(ma.get()) * mpz_sgn(mb.get()) < 0) mpz_neg(r.get(), r.get());
+                BigInt* remainder = nullptr;
+                const std::string what = "div " + Text(ma) + " " + Text(mb);
+                ExpectValue(BigDivMod(a, b, &remainder), q, what + " quotient");
+                ExpectValue(remainder, r, what + " remainder");
+              }),
+              kCasOk);
+    ASSERT_EQ(cas::PoolBytesInUse(), 0u);
+  }
+}
+
+TEST_F(BigIntAgainstGmp, DivideA254ByteDividendThatNeedsNoExtraByte) {
+  for (int i = 0; i < 300; ++i) {
+    ASSERT_EQ(Raised([&] {
+                BigInt* a = Random(254);
+                BigInt* b = Random(RandomInt(2, 254));
+                // A top byte of at least 0x80 in the divisor means no scaling.
+                BigMagnitude(b)[BigLength(b) - 1] |= 0x80;
+                Mpz ma, mb, q, r;
+                ToMpz(a, ma);
+                ToMpz(b, mb);
+                mpz_tdiv_qr(q.get(), r.get(), ma.get(), mb.get());
+                mpz_abs(r.get(), r.get());
+                if (mpz_sgn(ma.get()) * mpz_sgn(mb.get()) < 0) mpz_neg(r.get(), r.get());
+                BigInt* remainder = nullptr;
+                ExpectValue(BigDivMod(a, b, &remainder), q, "quotient");
+                ExpectValue(remainder, r, "remainder");
+              }),
+              kCasOk);
+  }
+}
+
+TEST_F(BigIntAgainstGmp, PowersFactorialsAndBinomials) {
+  for (int i = 0; i < 300; ++i) {
+    ASSERT_EQ(Raised([&] {
+                BigInt* a = Random(RandomInt(1, 8));
+                const int e = RandomInt(0, 255);
+                Mpz ma, power;
+                ToMpz(a, ma);
+                mpz_pow_ui(power.get(), ma.get(), static_cast<unsigned long>(e));
+                ExpectValue(BigPowByte(a, static_cast<std::uint8_t>(e)), power,
+                            "pow " + Text(ma) + "^" + std::to_string(e), false);
+              }),
+              kCasOk);
+  }
+  for (unsigned n = 0; n <= 300; n += 1) {
+    ASSERT_EQ(Raised([&] {
+                Mpz factorial;
+                mpz_fac_ui(factorial.get(), n);
+                ExpectValue(BigFactorial(BigFromShort(static_cast<std::int16_t>(n))), factorial,
+                            std::to_string(n) + "!");
+              }),
+              kCasOk);
+  }
+  for (int i = 0; i < 300; ++i) {
+    const int n = RandomInt(0, 1200), k = RandomInt(0, n + 5);
+    ASSERT_EQ(Raised([&] {
+                Mpz binomial;
+                if (k <= n) mpz_bin_uiui(binomial.get(), static_cast<unsigned long>(n), static_cast<unsigned long>(k));
+                ExpectValue(BigBinomial(BigFromShort(static_cast<std::int16_t>(n)),
+                                        BigFromShort(static_cast<std::int16_t>(k))),
+                            binomial, "C(" + std::to_string(n) + "," + std::to_string(k) + ")");
+              }),
+              kCasOk);
+  }
+}
+
+TEST_F(BigIntAgainstGmp, DecimalTextRoundTrips) {
+  for (int i = 0; i < 500; ++i) {
+    ASSERT_EQ(Raised([&] {
+                BigInt* a = Random(254);
+                Mpz ma;
+                ToMpz(a, ma);
+                const std::string expected = Text(ma);
+                EXPECT_EQ(BigDecimalLength(a), static_cast<int>(expected.size()));
+                char* out = CasOutputBuffer();
+                CasSetOutputCount(0);
+                char* end = BigAppendDecimal(BigCopy(a), out);
+                EXPECT_EQ(std::string(out, end), expected);
+                const std::string digits = expected[0] == '-' ? expected.substr(1) : expected;
+                BigInt* parsed = BigFromDecimalText(digits.c_str());
+                mpz_abs(ma.get(), ma.get());
+                ExpectValue(parsed, ma, "parse " + digits);
+                CasFree(a);
+              }),
+              kCasOk);
+  }
+}
+
+TEST_F(BigIntAgainstGmp, OverflowAtTwoHundredFiftyFiveBytes) {
+  ASSERT_EQ(Raised([&] {
+              Mpz limit;  // 256^254: the first value needing 255 bytes
+              mpz_ui_pow_ui(limit.get(), 256, 254);
+              Mpz largest;
+              mpz_sub_ui(largest.get(), limit.get(), 1);
+              ExpectValue(BigAddByte(FromMpz(largest), 1), limit, "largest plus one");
+              mpz_neg(largest.get(), largest.get());
+              Mpz negativeLimit;
+              mpz_neg(negativeLimit.get(), limit.get());
+              ExpectValue(BigSubByte(FromMpz(largest), 1), negativeLimit, "negative largest minus one");
+              ExpectValue(BigFromDecimalText(Text(limit).c_str()), limit, "decimal text of 256^254");
+              Mpz below;
+              mpz_sub_ui(below.get(), limit.get(), 1);
+              ExpectValue(BigFromDecimalText(Text(below).c_str()), below, "decimal text of 256^254 - 1");
+            }),
+            kCasOk);
+}
+
+}  // namespace
