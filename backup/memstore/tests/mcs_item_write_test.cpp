@@ -161,3 +161,25 @@ TEST_F(StoreTest, NamesLongerThanEightBytesAreCut) {
 }
 
 }  // namespace
+
+#include "backup/memstore/mcs_item_type.h"
+
+namespace {
+
+TEST(McsItemTypeNames, DisplayNames) {
+  struct Row {
+    int code;
+    const char* name;
+  };
+  const Row rows[] = {{0, "Folder"},   {1, "Expression"}, {2, "Expression"}, {3, "Integer"},   {4, "Float"},
+                      {5, "String"},   {6, "Expression"}, {9, "File"},       {10, "List"},     {11, "Vector"},
+                      {12, "Matrix"},  {18, "Expression"}, {71, "Program"},  {72, "Function"}, {77, "Picture"},
+                      {78, "Mem"},     {79, "Exe"},       {80, "GMem"},      {81, "G3D"},      {83, "Container"},
+                      {84, "Geometry"}, {85, "Registry"}, {7, "Unknown"},    {82, "Unknown"},  {255, "Unknown"}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.code);
+    EXPECT_STREQ(McsItemTypeName(static_cast<uint8_t>(r.code)), r.name);
+  }
+}
+
+}  // namespace
