@@ -107,16 +107,4 @@ class SimRig {
   bool served_ = false;
 };
 
-// Deterministic image bytes that never end in zero.
-inline Bytes PatternImage(std::size_t size, unsigned seed) {
-  Bytes image(size);
-  std::uint32_t state = seed * 2654435761u + 1;
-  for (auto& b : image) {
-    state = state * 1103515245u + 12345u;
-    b = static_cast<std::uint8_t>(state >> 16);
-  }
-  if (!image.empty() && image.back() == 0) image.back() = 0x5A;
-  return image;
-}
-
 }  // namespace scripted
