@@ -129,6 +129,16 @@ template <class T> bool HasFraction(const T& x) {
   return false;
 }
 
+// The exponent word of a finite non-zero value with decimal exponent e
+// (-999..999).
+std::uint16_t EncodeExponent(int e, bool negative);
+
+// x (finite) times 10^(-shift), exactly: only the exponent word changes. A
+// value pushed below the smallest exponent becomes zero, one pushed above
+// the largest an infinity.
+void ShiftExponent(const BcdReal& x, int shift, BcdWideReal& out);
+void ShiftExponent(const BcdWideReal& x, int shift, BcdWideReal& out);
+
 // Wide constants with 23 digits, and the short ones the wrappers use.
 void WidePi(BcdWideReal& w);          // 3.1415926535897932384626
 void WidePiOver200(BcdWideReal& w);   // 0.015707963267948966192313

@@ -38,24 +38,6 @@ void QuarterTurn(std::uint16_t unit, BcdWideReal& q) {
   BcdWideDiv(q, two);
 }
 
-// A finite value with its decimal exponent lowered by `shift`; a value
-// pushed below the smallest exponent becomes zero.
-void LowerExponent(const BcdReal& x, int shift, BcdWideReal& out) {
-  BcdUnpack(x, out);
-  const std::uint16_t word = BcdExponentWord(x);
-  if (word == 0) return;
-  const int e = DecodeExponent(word) - shift;
-  if (e < -999) {
-    MakeZero(out);
-    return;
-  }
-  const int biased = 1000 + e;
-  std::uint16_t coded = static_cast<std::uint16_t>(((biased / 1000) << 12) | ((biased / 100 % 10) << 8) |
-                                                   ((biased / 10 % 10) << 4) | (biased % 10));
-  if (word > kBcdNegativeWord) coded = static_cast<std::uint16_t>(coded + kBcdNegativeWord);
-  BcdWideSetExponentWord(out, coded);
-}
-
 }  // namespace
 
 BcdStatus BcdArg(BcdReal& x, BcdReal& y, std::uint16_t unit) {
@@ -103,8 +85,8 @@ BcdStatus BcdArg(BcdReal& x, BcdReal& y, std::uint16_t unit) {
     // the larger exponent. (Answering a quarter turn here would put
     // (1E400, 1E400) at 90 degrees instead of 45.)
     const int shift = std::max(DecodeExponent(BcdExponentWord(x)), DecodeExponent(BcdExponentWord(y)));
-    LowerExponent(y, shift, q);
-    LowerExponent(x, shift, wx);
+    ShiftExponent(y, shift, q);
+    ShiftExponent(x, shift, wx);
     BcdWideDiv(q, wx);
   }
 

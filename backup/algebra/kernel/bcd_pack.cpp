@@ -38,14 +38,44 @@ template <class T> BcdStatus PackDigits(const char* digits, int point, bool nega
       b = static_cast<std::uint8_t>((i & 1) ? (b | (d << 4)) : (b | d));
     }
   }
-  std::uint16_t word = static_cast<std::uint16_t>(((biased / 1000) << 12) | ((biased / 100 % 10) << 8) |
-                                                  ((biased / 10 % 10) << 4) | (biased % 10));
-  if (negative) word = static_cast<std::uint16_t>(word + kBcdNegativeWord);
-  SetWord(x, word);
+  SetWord(x, EncodeExponent(biased - 1000, negative));
   return 0;
 }
 
 }  // namespace
+
+namespace bcd_detail {
+
+std::uint16_t EncodeExponent(int e, bool negative) {
+  const int biased = 1000 + e;
+  const auto word = static_cast<std::uint16_t>(((biased / 1000) << 12) | ((biased / 100 % 10) << 8) |
+                                               ((biased / 10 % 10) << 4) | (biased % 10));
+  return negative ? static_cast<std::uint16_t>(word + kBcdNegativeWord) : word;
+}
+
+void ShiftExponent(const BcdReal& x, int shift, BcdWideReal& out) {
+  BcdWideReal w;
+  BcdUnpack(x, w);
+  ShiftExponent(w, shift, out);
+}
+
+void ShiftExponent(const BcdWideReal& x, int shift, BcdWideReal& out) {
+  out = x;
+  const std::uint16_t word = BcdWideExponentWord(x);
+  if (word == 0 || BcdWideKindOf(x) != BcdKind::Finite) return;
+  const bool negative = word > kBcdNegativeWord;
+  const int e = DecodeExponent(word) - shift;
+  if (e < -999) {
+    MakeZero(out);
+  } else if (e > 999) {
+    MakeZero(out);
+    MakeInfinity(out, negative);
+  } else {
+    SetWord(out, EncodeExponent(e, negative));
+  }
+}
+
+}  // namespace bcd_detail
 
 void BcdUnpack(const BcdReal& x, BcdWideReal& w) {
   const std::uint16_t word = BcdExponentWord(x);
