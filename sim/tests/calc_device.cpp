@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <unistd.h>
 
 #include "sim/calc_device.h"
 #include "sim/tests/scripted_host.h"
@@ -54,7 +55,7 @@ calcsim::HeaderBlock Block(const Bytes& b, std::size_t block) {
 }
 
 std::string WriteTemp(const std::string& name, const Bytes& bytes) {
-  const std::string path = testing::TempDir() + "calcsim_device_" + name;
+  const std::string path = testing::TempDir() + "calcsim_device_" + std::to_string(::getpid()) + "_" + name;
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   return path;
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <unistd.h>
 
 #include "sim/os_blocks.h"
 #include "sim/tests/sim_rig.h"
@@ -57,8 +58,9 @@ class FileAreaUpdate : public testing::TestWithParam<bool> {
     rig_ = std::make_unique<SimRig>(GetParam());
     rig_->device().areaCopies[0] = MarkedArea();
     rig_->device().areaCopies[1].assign(kArea, 0xFF);
-    areaOut_ = testing::TempDir() + "calcsim_area_out";
-    storageOut_ = testing::TempDir() + "calcsim_storage_out";
+    const std::string stem = testing::TempDir() + "calcsim_" + std::to_string(::getpid()) + (GetParam() ? "_usb" : "_serial");
+    areaOut_ = stem + "_area_out";
+    storageOut_ = stem + "_storage_out";
     std::remove(areaOut_.c_str());
     std::remove(storageOut_.c_str());
     rig_->settings.outputs.area = areaOut_;

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <unistd.h>
 
 #include "sim/tests/sim_rig.h"
 
@@ -152,7 +153,7 @@ TEST(Faults, UnplugInTheMiddleOfTheImage) {
     SimRig rig(usb);
     rig.device().deviceInfo[1] = 8;
     rig.settings.faults.unplugAfterImageBytes = 10000;
-    rig.settings.outputs.image = testing::TempDir() + "calcsim_unplug_image";
+    rig.settings.outputs.image = testing::TempDir() + "calcsim_unplug_image_" + std::to_string(::getpid());
     std::remove(rig.settings.outputs.image.c_str());
     Cable& cable = rig.Start();
     Host host(cable);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <unistd.h>
 
 #include "sim/tests/sim_rig.h"
 
@@ -22,7 +23,7 @@ Bytes ReadFile(const std::string& path) {
 
 std::string TempPath(const std::string& name) {
   const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-  std::string path = testing::TempDir() + "calcsim_" + info->name() + "_" + name;
+  std::string path = testing::TempDir() + "calcsim_" + std::to_string(::getpid()) + "_" + info->name() + "_" + name;
   for (char& c : path) {
     if (c == '/' && &c > path.data() + testing::TempDir().size()) c = '_';
   }
