@@ -62,7 +62,11 @@ void SocketServer::Serve(const std::function<void(int, std::size_t)>& onConnecti
     for (std::size_t i = 0; i < polls.size(); ++i) {
       if (!(polls[i].revents & POLLIN)) continue;
       const int connection = ::accept4(polls[i].fd, nullptr, nullptr, SOCK_CLOEXEC);
-      if (connection < 0) continue;
+      if (connection < 0) {
+        // Out of descriptors, say: give the other connections time to end.
+        ::usleep(10000);
+        continue;
+      }
       std::thread([onConnection, connection, i] { onConnection(connection, i); }).detach();
     }
   }

@@ -88,11 +88,13 @@ LinkEvent UpdateSession::Pull(int timeoutMs) {
 }
 
 void UpdateSession::ServeUsb() {
-  // A presence probe connects and goes without a word: no run, no log.
+  // A presence probe connects and goes without a word: no run, no log. A
+  // run begins with the first byte; driver controls before it (the reset
+  // of a device being opened) change nothing yet.
   for (;;) {
     LinkEvent first = Pull(3600 * 1000);
     if (first.kind == LinkEvent::Kind::kClosed) return;
-    if (first.kind == LinkEvent::Kind::kTimeout) continue;
+    if (first.kind != LinkEvent::Kind::kByte) continue;
     pending_ = std::move(first);
     break;
   }

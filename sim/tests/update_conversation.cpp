@@ -63,6 +63,8 @@ struct StreamCase {
   bool check;
 };
 
+void PrintTo(const StreamCase& c, std::ostream* out) { *out << c.name; }
+
 class FullUpdate : public testing::TestWithParam<StreamCase> {};
 
 TEST_P(FullUpdate, ImageArrivesWholeAndTheSumAgrees) {
@@ -318,12 +320,16 @@ TEST(SerialRuns, RunsFollowOneAnotherAndAFreshHandshakeRestarts) {
   EXPECT_TRUE(rig.Has("run 3: started"));
 }
 
-TEST(Usb, ConnectionThatSendsNothingIsNoRun) {
-  SimRig rig(true);
-  rig.Start();
-  rig.Unplug();
-  EXPECT_TRUE(rig.WaitServed());
-  EXPECT_EQ(rig.Log(), "");
+TEST(Usb, ConnectionThatSendsNoByteIsNoRun) {
+  for (bool controls : {false, true}) {
+    SCOPED_TRACE(controls ? "link reset only" : "nothing at all");
+    SimRig rig(true);
+    Cable& cable = rig.Start();
+    if (controls) Host(cable).Reset();
+    rig.Unplug();
+    EXPECT_TRUE(rig.WaitServed());
+    EXPECT_EQ(rig.Log(), "");
+  }
 }
 
 }  // namespace
