@@ -203,8 +203,9 @@ Faults (each acts in every run unless --fault-runs limits it):
   --fault-runs N      faults act only in the first N runs (0: every run)
 
 What arrived (each file written whole when its part is complete):
-  --image-out FILE    the OS image (on USB without the zero padding of the
-                      last block, so trailing zero bytes of an image are lost)
+  --image-out FILE    the OS image; on USB the zero padding of the last block
+                      is dropped: up to the total size in the image's header
+                      when it has one there, else every trailing zero byte
   --loader-out FILE   the loader
   --area-out FILE     both file-area copies after a file-area update
   --storage-out FILE  the storage after a file-area update

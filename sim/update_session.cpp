@@ -617,11 +617,19 @@ std::string UpdateSession::FinishImage() {
   std::size_t size = image_.size();
   if (link_.IsUsb()) {
     // The last raw block is padded with zeros that cannot be told from the
-    // image's own; the padding is shorter than a block.
+    // image's own; the padding is shorter than a block. When the stream
+    // opens with an OS header whose total size falls inside that padding,
+    // the header knows better where the image ends.
     std::size_t dropped = 0;
     while (size > 0 && image_[size - 1] == 0 && dropped + 1 < kRawDataBytes) {
       --size;
       ++dropped;
+    }
+    if (image_.size() >= kBlockBytes) {
+      HeaderBlock header;
+      std::copy_n(image_.begin(), kBlockBytes, header.begin());
+      const std::uint64_t declared = std::uint64_t{GetBe32(header.data() + kHeaderTotalBlocks)} * kBlockBytes;
+      if (HeaderAValid(header) && declared >= size && declared <= image_.size()) size = declared;
     }
   }
   Say("image " + std::to_string(size) + " bytes arrived, byte sum " + Hex(imageSum_, 8));

@@ -129,6 +129,41 @@ TEST(DirectUpdate, ImageFollowsTheDirectFlagWithoutALoader) {
   }
 }
 
+// On USB the last block's zero padding looks like image bytes; the copy ends
+// where the image's own header says, else before the trailing zeros.
+TEST(UsbImageCopy, PaddingIsDroppedAndTheHeaderSaysWhereTheImageEnds) {
+  struct Row {
+    const char* name;
+    bool header;
+    std::size_t keptBytes;
+  };
+  const Row rows[] = {{"with an OS header", true, 5120}, {"without a header", false, 5120 - 300}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Bytes image = scripted::PatternImage(5120, 8);
+    std::fill(image.end() - 300, image.end(), 0);
+    image[image.size() - 301] = 0x77;
+    if (row.header) {
+      const auto header = calcsim::MakeHeaderA("K701", 10);
+      std::copy(header.begin(), header.end(), image.begin());
+    } else {
+      image[0] = 0;
+    }
+    SimRig rig(true);
+    rig.settings.outputs.image = TempPath(row.header ? "header" : "plain");
+    Cable& cable = rig.Start();
+    Host host(cable);
+    host.Connect();
+    host.Send(0x07, scripted::Be32(3));
+    host.Send(0x08, scripted::Be32(0));
+    EXPECT_EQ(host.StreamImage(image, 64, true), 0);
+    FinishWithVerdict(host, image);
+    ASSERT_TRUE(rig.WaitLine("ended: image accepted")) << rig.Log();
+    EXPECT_EQ(ReadFile(rig.settings.outputs.image), Bytes(image.begin(), image.begin() + row.keptBytes));
+    std::remove(rig.settings.outputs.image.c_str());
+  }
+}
+
 TEST(Negotiation, DeviceInformationAndHeadersAsConfigured) {
   for (bool usb : {true, false}) {
     SCOPED_TRACE(usb ? "usb" : "serial");
