@@ -42,11 +42,14 @@ bool UpdateLink::sendBytes(const uint8_t* data, size_t n, bool ignoreFlags) {
   if (!port_) return false;
   if (!port_->isSerial()) return port_->write(data, n, ignoreFlags) == 0;
   // A serial port refuses a write its output queue cannot take whole; the
-  // write is repeated until the queue has drained enough.
+  // write is repeated until the queue has drained enough. A write that
+  // ignores the flags (the cancel sequence) still gives up after the serial
+  // write limit, so a port that never drains cannot hold the run forever.
+  const uint32_t start = tick();
   for (;;) {
     if (port_->write(data, n, ignoreFlags) == 0) return true;
     if (!ignoreFlags && flags_.abortOrTerminate()) return false;
-    if (ignoreFlags && flags_.terminate) return false;
+    if (flags_.terminate || elapsedSince(start) >= kSerialWriteLimitMs) return false;
     pause(1);
   }
 }

@@ -26,6 +26,7 @@ constexpr uint32_t kConnectLimitMs = 180000;
 constexpr uint32_t kDleRunLimitMs = 60000;
 constexpr uint32_t kByteLimitMs = 60000;
 constexpr uint32_t kCancelPauseMs = 500;
+constexpr uint32_t kSerialWriteLimitMs = 15000;
 constexpr int kSendAttempts = 3;
 constexpr int kMaxReceiveFailures = 3;
 constexpr int kResultReceptions = 4;
