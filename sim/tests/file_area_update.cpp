@@ -95,8 +95,14 @@ TEST_P(FileAreaUpdate, CopiesAreReadNewTableDataAndMapCommitted) {
   StartFileAreaMode(host);
   ASSERT_FALSE(HasFailure()) << rig_->Log();
 
+  // A block that is a whole number of packets: 32 full ones, then the empty one.
   host.Send(0x86, scripted::Be32(0));
-  EXPECT_EQ(host.ReceiveBlock(), MarkedArea());
+  Bytes copy0;
+  for (int packet = 0; packet < 33; ++packet) {
+    const Bytes part = host.Expect(0x81, packet < 32 ? 512 : 0);
+    copy0.insert(copy0.end(), part.begin(), part.end());
+  }
+  EXPECT_EQ(copy0, MarkedArea());
   host.Send(0x86, scripted::Be32(1));
   EXPECT_EQ(host.ReceiveBlock(), Bytes(kArea, 0xFF));
   host.Send(0x86, scripted::Be32(2));
