@@ -1,0 +1,111 @@
+// Fraction approximation of decimal reals.
+
+#include "backup/algebra/kernel/bcd_convert.h"
+#include "backup/algebra/kernel/bcd_div.h"
+#include "backup/algebra/kernel/bcd_fraction.h"
+#include "backup/algebra/kernel/tests/bcd_test_values.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <random>
+
+namespace {
+
+using bcd_test::Describe;
+using bcd_test::Matches;
+using bcd_test::Value;
+
+TEST(BcdFraction, SplitsIntoIntegerPartAndFraction) {
+  struct Row {
+    const char* x;
+    const char* whole;
+    const char* num;
+    const char* den;
+  };
+  const Row rows[] = {
+      {"2.5", "2", "1", "2"},
+      {"-2.5", "-2", "-1", "2"},
+      {"0.3333333333333", "0", "1", "3"},
+      {"0.6666666666667", "0", "2", "3"},
+      {"0.1428571428571", "0", "1", "7"},
+      {"3", "3", "0", "1"},
+      {"0.125", "0", "1", "8"},
+      {"3.142857142857", "3", "1", "7"},
+      {"3.14159292035398", "3", "16", "113"},
+      {"0.75", "0", "3", "4"},
+      {"12345.0625", "12345", "1", "16"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.x);
+    BcdReal x = Value(r.x);
+    BcdReal num = Value("undef"), den = Value("undef");
+    ASSERT_EQ(BcdToFraction(x, num, den), 0);
+    EXPECT_TRUE(Matches(x, r.whole)) << Describe(x);
+    EXPECT_TRUE(Matches(num, r.num)) << Describe(num);
+    EXPECT_TRUE(Matches(den, r.den)) << Describe(den);
+  }
+}
+
+TEST(BcdFraction, ValuesWithoutAFractionOrWithoutANumber) {
+  struct Row {
+    const char* x;
+    BcdStatus status;
+    const char* after;
+  };
+  const Row rows[] = {
+      {"1.23456789012345E-20", 18, "err18"},
+      {"err17", 17, "err17"},
+      {"+inf", 0, "undef"},
+      {"undef", 0, "undef"},
+      {"true", 0, "undef"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.x);
+    BcdReal x = Value(r.x);
+    BcdReal num{}, den{};
+    EXPECT_EQ(BcdToFraction(x, num, den), r.status);
+    EXPECT_TRUE(Matches(x, r.after)) << Describe(x);
+  }
+}
+
+// Computed values carry 13 digits, so a value with an integer part holds
+// its fraction in fewer digits; it must still find the simple fraction.
+TEST(BcdFraction, ComputedValuesWithAnIntegerPartFindTheirFraction) {
+  const std::pair<const char*, const char*> rows[] = {
+      {"2.333333333333", "3"}, {"2.166666666667", "6"}, {"-41.11111111111", "9"}, {"799.3170212766", "470"}};
+  for (const auto& [x, den] : rows) {
+    SCOPED_TRACE(x);
+    BcdReal v = Value(x);
+    BcdReal num, d;
+    ASSERT_EQ(BcdToFraction(v, num, d), 0);
+    EXPECT_TRUE(Matches(d, den)) << Describe(d);
+  }
+}
+
+// p/q computed in decimal comes back as the same fraction in lowest terms.
+TEST(BcdFraction, RecoversSmallFractions) {
+  std::mt19937 rng(11);
+  for (int i = 0; i < 500; ++i) {
+    const std::int32_t q = 2 + static_cast<std::int32_t>(rng() % 999);
+    const std::int32_t p = static_cast<std::int32_t>(rng() % 2000000) - 1000000;
+    if (p % q == 0) continue;
+    SCOPED_TRACE(testing::Message() << p << "/" << q);
+    BcdReal x, divisor;
+    BcdFromInt32(p, x);
+    BcdFromInt32(q, divisor);
+    BcdDiv(x, divisor);
+    BcdReal num, den;
+    ASSERT_EQ(BcdToFraction(x, num, den), 0);
+    const std::int32_t g = std::gcd(p % q, q);
+    std::int32_t whole = 0, n = 0, d = 0;
+    ASSERT_EQ(BcdToInt32(x, whole), 0);
+    ASSERT_EQ(BcdToInt32(num, n), 0);
+    ASSERT_EQ(BcdToInt32(den, d), 0);
+    EXPECT_EQ(whole, p / q);
+    EXPECT_EQ(n, (p % q) / g);
+    EXPECT_EQ(d, q / g);
+  }
+}
+
+}  // namespace
