@@ -97,12 +97,12 @@ TEST_P(FileAreaUpdate, CopiesAreReadNewTableDataAndMapCommitted) {
 
   // A block that is a whole number of packets: 32 full ones, then the empty one.
   host.Send(0x86, scripted::Be32(0));
-  Bytes copy0;
+  Bytes sent;
   for (int packet = 0; packet < 33; ++packet) {
     const Bytes part = host.Expect(0x81, packet < 32 ? 512 : 0);
-    copy0.insert(copy0.end(), part.begin(), part.end());
+    sent.insert(sent.end(), part.begin(), part.end());
   }
-  EXPECT_EQ(copy0, MarkedArea());
+  EXPECT_EQ(sent, MarkedArea());
   host.Send(0x86, scripted::Be32(1));
   EXPECT_EQ(host.ReceiveBlock(), Bytes(kArea, 0xFF));
   host.Send(0x86, scripted::Be32(2));
