@@ -10,6 +10,26 @@ namespace cas::big {
 
 using u128 = unsigned __int128;
 
+namespace {
+
+// (hi * 2^64 + lo) / d with hi < d, so the quotient fits 64 bits; the
+// processor's own division where there is one, since the 128-bit library
+// division is several times slower.
+std::uint64_t Div128By64(std::uint64_t hi, std::uint64_t lo, std::uint64_t d, std::uint64_t* remainder) {
+#if defined(__x86_64__)
+  std::uint64_t quotient, rest;
+  __asm__("divq %4" : "=a"(quotient), "=d"(rest) : "a"(lo), "d"(hi), "rm"(d));
+  *remainder = rest;
+  return quotient;
+#else
+  const u128 n = (u128{hi} << 64) | lo;
+  *remainder = static_cast<std::uint64_t>(n % d);
+  return static_cast<std::uint64_t>(n / d);
+#endif
+}
+
+}  // namespace
+
 void Trim(Limbs& v) {
   while (v.n > 0 && v.w[v.n - 1] == 0) --v.n;
 }
@@ -34,6 +54,13 @@ int ByteLength(const Limbs& v) {
 }
 
 void Store(const Limbs& v, std::uint8_t* magnitude, int bytes) {
+  if constexpr (std::endian::native == std::endian::little) {
+    const int available = v.n * 8;
+    const int copied = bytes < available ? bytes : available;
+    std::memcpy(magnitude, v.w, static_cast<std::size_t>(copied));
+    if (copied < bytes) std::memset(magnitude + copied, 0, static_cast<std::size_t>(bytes - copied));
+    return;
+  }
   for (int i = 0; i < bytes; ++i) {
     const int limb = i / 8;
     magnitude[i] = limb < v.n ? static_cast<std::uint8_t>(v.w[limb] >> (8 * (i % 8))) : 0;
@@ -100,14 +127,10 @@ void MulMagnitude(const Limbs& a, const Limbs& b, Limbs& out) {
 }
 
 std::uint64_t DivSmall(Limbs& v, std::uint64_t d) {
-  u128 r = 0;
-  for (int i = v.n - 1; i >= 0; --i) {
-    const u128 t = (r << 64) | v.w[i];
-    v.w[i] = static_cast<std::uint64_t>(t / d);
-    r = t % d;
-  }
+  std::uint64_t r = 0;
+  for (int i = v.n - 1; i >= 0; --i) v.w[i] = Div128By64(r, v.w[i], d, &r);
   Trim(v);
-  return static_cast<std::uint64_t>(r);
+  return r;
 }
 
 void MulSmallAdd(Limbs& v, std::uint64_t factor, std::uint64_t addend) {
@@ -150,13 +173,20 @@ void DivModMagnitude(const Limbs& a, const Limbs& b, Limbs& q, Limbs& r) {
 
   const u128 base = u128{1} << 64;
   for (int j = m; j >= 0; --j) {
-    const u128 num = (u128{un[j + n]} << 64) | un[j + n - 1];
-    u128 qhat = num / vn[n - 1];
-    u128 rhat = num % vn[n - 1];
-    while (qhat >= base || qhat * vn[n - 2] > ((rhat << 64) | un[j + n - 2])) {
+    // Estimate the quotient limb from the top two limbs (the top limb of
+    // the window never exceeds the divisor's), then correct it at most twice.
+    u128 qhat, rhat;
+    if (un[j + n] >= vn[n - 1]) {
+      qhat = base - 1;
+      rhat = u128{un[j + n - 1]} + vn[n - 1];
+    } else {
+      std::uint64_t r = 0;
+      qhat = Div128By64(un[j + n], un[j + n - 1], vn[n - 1], &r);
+      rhat = r;
+    }
+    while (rhat < base && qhat * vn[n - 2] > ((rhat << 64) | un[j + n - 2])) {
       --qhat;
       rhat += vn[n - 1];
-      if (rhat >= base) break;
     }
     // Multiply and subtract.
     std::uint64_t borrow = 0, carry = 0;

@@ -1,0 +1,109 @@
+// Big-integer multiply and divide beside GMP's mpz on the same operands.
+// Sizes are the result's (multiply) or the dividend's (divide) in bytes:
+// a multiply of n bytes takes two operands of n/2 bytes, so that 254 stays
+// a plain value; a divide takes an n-byte dividend and an n/2-byte divisor.
+// Our side includes copying its operands, since the operations consume them.
+// Compare the times of the Big* and Mpz* rows of one size.
+
+#include <benchmark/benchmark.h>
+#include <gmp.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "backup/algebra/kernel/big_int.h"
+#include "backup/algebra/kernel/cas_error.h"
+#include "backup/algebra/kernel/cas_pool.h"
+#include "backup/algebra/kernel/engine.h"
+
+namespace {
+
+std::vector<std::uint8_t> RandomMagnitude(int bytes, std::uint64_t seed) {
+  std::mt19937_64 rng(seed);
+  std::vector<std::uint8_t> m(static_cast<std::size_t>(bytes));
+  for (auto& b : m) b = static_cast<std::uint8_t>(rng());
+  m.back() |= 0x80;
+  return m;
+}
+
+BigInt* MakeBig(const std::vector<std::uint8_t>& m) {
+  BigInt* x = BigNew(static_cast<unsigned>(m.size()));
+  std::memcpy(BigMagnitude(x), m.data(), m.size());
+  return x;
+}
+
+void MakeMpz(mpz_t z, const std::vector<std::uint8_t>& m) {
+  mpz_init(z);
+  mpz_import(z, m.size(), -1, 1, 0, 0, m.data());
+}
+
+void BigMultiply(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  cas::Engine engine;
+  const auto ma = RandomMagnitude(n / 2, 1), mb = RandomMagnitude(n / 2, 2);
+  cas::RunGuarded([&] {
+    BigInt* a = MakeBig(ma);
+    BigInt* b = MakeBig(mb);
+    for (auto _ : state) {
+      BigInt* product = BigMul(BigCopy(a), BigCopy(b));
+      benchmark::DoNotOptimize(product);
+      CasFree(product);
+    }
+  });
+}
+
+void MpzMultiply(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  mpz_t a, b, product;
+  MakeMpz(a, RandomMagnitude(n / 2, 1));
+  MakeMpz(b, RandomMagnitude(n / 2, 2));
+  mpz_init(product);
+  for (auto _ : state) {
+    mpz_mul(product, a, b);
+    benchmark::DoNotOptimize(product);
+  }
+  mpz_clears(a, b, product, nullptr);
+}
+
+void BigDivide(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  cas::Engine engine;
+  auto ma = RandomMagnitude(n, 3);
+  ma.back() = 0x01;  // keeps a 254-byte dividend within 255 bytes after scaling
+  const auto mb = RandomMagnitude(n / 2, 4);
+  cas::RunGuarded([&] {
+    BigInt* a = MakeBig(ma);
+    BigInt* b = MakeBig(mb);
+    for (auto _ : state) {
+      BigInt* remainder = nullptr;
+      BigInt* quotient = BigDivMod(BigCopy(a), BigCopy(b), &remainder);
+      benchmark::DoNotOptimize(quotient);
+      CasFree(quotient);
+      CasFree(remainder);
+    }
+  });
+}
+
+void MpzDivide(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  auto ma = RandomMagnitude(n, 3);
+  ma.back() = 0x01;
+  mpz_t a, b, q, r;
+  MakeMpz(a, ma);
+  MakeMpz(b, RandomMagnitude(n / 2, 4));
+  mpz_inits(q, r, nullptr);
+  for (auto _ : state) {
+    mpz_tdiv_qr(q, r, a, b);
+    benchmark::DoNotOptimize(q);
+  }
+  mpz_clears(a, b, q, r, nullptr);
+}
+
+}  // namespace
+
+BENCHMARK(BigMultiply)->Arg(32)->Arg(128)->Arg(254);
+BENCHMARK(MpzMultiply)->Arg(32)->Arg(128)->Arg(254);
+BENCHMARK(BigDivide)->Arg(32)->Arg(128)->Arg(254);
+BENCHMARK(MpzDivide)->Arg(32)->Arg(128)->Arg(254);
+BENCHMARK_MAIN();
