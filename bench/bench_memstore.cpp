@@ -1,0 +1,126 @@
+// Memory store operations on one folder of 1,000 or 10,000 items whose
+// names arrive in random order: insert, look-up by name, resize and delete,
+// reported as time per operation. Look-up bisects the sorted directory, so
+// its cost grows only with log2 of the count; insert, delete and resize pay
+// for moving the bytes between the change and the top of data.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "backup/memstore/mcs_arena.h"
+#include "backup/memstore/mcs_folders.h"
+#include "backup/memstore/mcs_items.h"
+
+namespace {
+
+constexpr uint32_t kItemBytes = 8;
+
+std::vector<std::string> ShuffledNames(int count) {
+  std::vector<std::string> names;
+  names.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "v%07d", i);
+    names.emplace_back(name);
+  }
+  std::mt19937 random(42);
+  std::shuffle(names.begin(), names.end(), random);
+  return names;
+}
+
+// A store whose "main" folder holds the named items.
+struct FilledStore {
+  explicit FilledStore(int count) : names(ShuffledNames(count)) {
+    McsInitArena();
+    arena = McsArenaBase();
+    const uint8_t data[kItemBytes] = {1, 2, 3, 4, 5, 6, 7, 8};
+    for (const std::string& n : names) McsWriteItem("main", n.c_str(), 5, kItemBytes, data);
+    image.assign(arena->bytes, arena->bytes + memstore::kArenaSize);
+  }
+  ~FilledStore() { McsFreeArena(arena); }
+  void Reset() { std::memcpy(arena->bytes, image.data(), image.size()); }
+
+  std::vector<std::string> names;
+  McsArena* arena = nullptr;
+  std::vector<uint8_t> image;
+};
+
+void PerOperation(benchmark::State& state, int64_t operations) {
+  state.counters["per_op"] =
+      benchmark::Counter(static_cast<double>(operations), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_Insert(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  const std::vector<std::string> names = ShuffledNames(count);
+  const uint8_t data[kItemBytes] = {};
+  McsInitArena();
+  McsArena* arena = McsArenaBase();
+  int64_t operations = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    McsFormatArena(arena);
+    state.ResumeTiming();
+    for (const std::string& n : names) benchmark::DoNotOptimize(McsWriteItem("main", n.c_str(), 5, kItemBytes, data));
+    operations += count;
+  }
+  PerOperation(state, operations);
+  McsFreeArena(arena);
+}
+
+void BM_Lookup(benchmark::State& state) {
+  FilledStore store(static_cast<int>(state.range(0)));
+  size_t next = 0;
+  for (auto _ : state) {
+    uint8_t* data = nullptr;
+    benchmark::DoNotOptimize(McsFindItem("main", store.names[next].c_str(), nullptr, nullptr, &data, nullptr));
+    benchmark::DoNotOptimize(data);
+    if (++next == store.names.size()) next = 0;
+  }
+  PerOperation(state, state.iterations());
+}
+
+// One grow by 8 bytes and one shrink back of a random item per iteration.
+void BM_Resize(benchmark::State& state) {
+  FilledStore store(static_cast<int>(state.range(0)));
+  size_t next = 0;
+  for (auto _ : state) {
+    const char* name = store.names[next].c_str();
+    benchmark::DoNotOptimize(McsInsertBytes("main", name, 0, 8, 0));
+    benchmark::DoNotOptimize(McsRemoveBytes("main", name, 0, 8));
+    if (++next == store.names.size()) next = 0;
+  }
+  PerOperation(state, 2 * state.iterations());
+}
+
+void BM_Delete(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  FilledStore store(count);
+  std::vector<std::string> order = store.names;
+  std::mt19937 random(7);
+  std::shuffle(order.begin(), order.end(), random);
+  int64_t operations = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    store.Reset();
+    state.ResumeTiming();
+    for (const std::string& n : order) benchmark::DoNotOptimize(McsDeleteItem("main", n.c_str()));
+    operations += count;
+  }
+  PerOperation(state, operations);
+}
+
+BENCHMARK(BM_Insert)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Lookup)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_Resize)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_Delete)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
