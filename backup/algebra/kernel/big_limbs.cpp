@@ -189,21 +189,19 @@ void DivModMagnitude(const Limbs& a, const Limbs& b, Limbs& q, Limbs& r) {
       rhat += vn[n - 1];
     }
     // Multiply and subtract.
+    std::uint64_t q64 = static_cast<std::uint64_t>(qhat);
     std::uint64_t borrow = 0, carry = 0;
     for (int i = 0; i < n; ++i) {
-      const u128 p = qhat * vn[i] + carry;
+      const u128 p = u128{q64} * vn[i] + carry;
       carry = static_cast<std::uint64_t>(p >> 64);
-      const std::uint64_t low = static_cast<std::uint64_t>(p);
-      const std::uint64_t before = un[i + j];
-      const std::uint64_t d = before - low - borrow;
-      borrow = (before < low || (before == low && borrow != 0)) ? 1 : 0;
-      un[i + j] = d;
+      const u128 t = u128{un[i + j]} - static_cast<std::uint64_t>(p) - borrow;
+      un[i + j] = static_cast<std::uint64_t>(t);
+      borrow = static_cast<std::uint64_t>(t >> 64) & 1;
     }
-    const std::uint64_t top = un[j + n];
-    un[j + n] = top - carry - borrow;
-    const bool negative = top < carry || (top == carry && borrow != 0);
-    if (negative) {  // qhat was one too large: add the divisor back
-      --qhat;
+    const u128 top = u128{un[j + n]} - carry - borrow;
+    un[j + n] = static_cast<std::uint64_t>(top);
+    if ((top >> 64) != 0) {  // q64 was one too large: add the divisor back
+      --q64;
       std::uint64_t c = 0;
       for (int i = 0; i < n; ++i) {
         const u128 t = u128{un[i + j]} + vn[i] + c;
@@ -212,7 +210,7 @@ void DivModMagnitude(const Limbs& a, const Limbs& b, Limbs& q, Limbs& r) {
       }
       un[j + n] += c;
     }
-    q.w[j] = static_cast<std::uint64_t>(qhat);
+    q.w[j] = q64;
   }
   q.n = m + 1;
   Trim(q);
