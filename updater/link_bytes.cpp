@@ -40,7 +40,12 @@ void UpdateLink::postProgress(int64_t done, int64_t total) {
 
 bool UpdateLink::sendBytes(const uint8_t* data, size_t n, bool ignoreFlags) {
   if (!port_) return false;
-  if (!port_->isSerial()) return port_->write(data, n, ignoreFlags) == 0;
+  if (!port_->isSerial()) {
+    // USB writes stop as soon as a run flag is set, unless they are the
+    // cancel sequence itself.
+    if (!ignoreFlags && flags_.any()) return false;
+    return port_->write(data, n, ignoreFlags) == 0;
+  }
   // A serial port refuses a write its output queue cannot take whole; the
   // write is repeated until the queue has drained enough. A write that
   // ignores the flags (the cancel sequence) still gives up after the serial
