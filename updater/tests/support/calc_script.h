@@ -42,6 +42,14 @@ class CalcScript {
     }
     return answer(0x89, be32(verdict), label + " accepted");
   }
+  // A block from the calculator: 0x81 packets of 512 bytes and an empty one.
+  CalcScript& answerBlock(const Bytes& data, const std::string& label) {
+    for (size_t off = 0; off < data.size(); off += 512) {
+      const size_t n = std::min<size_t>(512, data.size() - off);
+      answer(0x81, Bytes(data.begin() + long(off), data.begin() + long(off + n)), label + " @" + std::to_string(off));
+    }
+    return answer(0x81, {}, label + " end");
+  }
   CalcScript& resetSequences() {
     hostSeq_ = calcSeq_ = 0;
     return *this;

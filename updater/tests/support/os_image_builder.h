@@ -2,6 +2,7 @@
 // Builds small OS image files and calculator headers for tests, written
 // from the byte layout directly (big-endian fields, 16-bit sum of bytes 0 to
 // 509 at 510), without the library's header code.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -104,7 +105,11 @@ struct ImageSpec {
 };
 
 inline std::vector<uint8_t> image(const ImageSpec& spec) {
-  std::vector<uint8_t> file(size_t(spec.fileBlocks) * 512);
+  // The file is at least long enough for the sub-header and the table.
+  size_t blocks = spec.fileBlocks;
+  blocks = std::max<size_t>(blocks, spec.header.subHeaderBlock + 1);
+  if (spec.header.areaBlock != 0) blocks = std::max<size_t>(blocks, spec.header.areaBlock + 31);
+  std::vector<uint8_t> file(blocks * 512);
   for (size_t i = 0; i < file.size(); ++i) file[i] = uint8_t((i * 7 + i / 512) ^ 0x5A);
   const auto h = header(spec.header);
   std::memcpy(file.data(), h.data(), 512);
