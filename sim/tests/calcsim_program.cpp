@@ -287,10 +287,7 @@ TEST(CalcsimProgram, UnpluggedOnceThenTheNextConnectionCompletes) {
     host.Send(0x07, scripted::Be32(3));
     host.Send(0x08, scripted::Be32(0));
     for (std::size_t at = 0; at < image.size(); at += 4096) {
-      Bytes block{1};
-      block.insert(block.end(), image.begin() + at, image.begin() + std::min(image.size(), at + 4096));
-      block.resize(4097, 0);
-      cable.Send(block);
+      cable.Send(scripted::RawBlock(1, image, at));
     }
     int b;
     while ((b = cable.ReadByte(2000)) >= 0) {

@@ -164,10 +164,7 @@ TEST(Faults, UnplugInTheMiddleOfTheImage) {
     for (std::size_t at = 0; at < image.size(); at += usb ? 4096 : 512) {
       const std::size_t n = std::min<std::size_t>(usb ? 4096 : 512, image.size() - at);
       if (usb) {
-        Bytes block{1};
-        block.insert(block.end(), image.begin() + at, image.begin() + at + n);
-        block.resize(4097, 0);
-        cable.Send(block);
+        cable.Send(scripted::RawBlock(1, image, at, n));
       } else if (host.SendFrame(1, Bytes(image.begin() + at, image.begin() + at + n)) != 0x06) {
         break;
       }

@@ -40,6 +40,15 @@ inline std::uint32_t FromBe32(const Bytes& b, std::size_t at = 0) {
   return (std::uint32_t{b.at(at)} << 24) | (b.at(at + 1) << 16) | (b.at(at + 2) << 8) | b.at(at + 3);
 }
 
+// A raw USB block: the command byte and 4096 data bytes, zero after the data.
+inline Bytes RawBlock(std::uint8_t command, const Bytes& data, std::size_t at = 0, std::size_t count = 4096) {
+  Bytes block(4097, 0);
+  block[0] = command;
+  const std::size_t n = std::min({count, std::size_t{4096}, data.size() > at ? data.size() - at : 0});
+  std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(at), n, block.begin() + 1);
+  return block;
+}
+
 // Frame as the PC writes it; sumDelta spoils the sum on purpose.
 inline Bytes Frame(std::uint8_t seq, std::uint8_t cmd, const Bytes& data, int sumDelta = 0) {
   Bytes plain{seq, cmd, static_cast<std::uint8_t>(data.size()), static_cast<std::uint8_t>(data.size() >> 8)};
@@ -322,10 +331,7 @@ class Host {
         Bytes part(image.begin() + at, image.begin() + at + n);
         at += n;
         if (cable_.usb()) {
-          Bytes block{1};
-          block.insert(block.end(), part.begin(), part.end());
-          block.resize(4097, 0);
-          cable_.Send(block);
+          cable_.Send(RawBlock(1, part));
         } else {
           Send(1, part);
         }

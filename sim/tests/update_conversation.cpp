@@ -297,13 +297,9 @@ TEST(Cancel, PcCancelEndsTheRun) {
       host.Cancel();
     } else {
       NegotiateAndLoad(host, 0x20FF, scripted::PatternImage(100, 1));
-      Bytes block{1};
-      block.resize(4097, 0x33);
-      cable.Send(block);
+      cable.Send(scripted::RawBlock(1, Bytes(4096, 0x33)));
       if (row.how == 1) {
-        Bytes cancel{15};
-        cancel.resize(4097, 0x18);
-        cable.Send(cancel);
+        cable.Send(scripted::RawBlock(15, Bytes(4096, 0x18)));
       } else {
         cable.Control(0x220018, {0});
       }
