@@ -26,7 +26,7 @@ class SimRig {
     shared_.device = calcsim::DefaultCalcDevice();
     settings.timings.byteWaitMs = 4000;
     settings.timings.ackWaitMs = 1000;
-    settings.timings.quietMs = 300;
+    settings.timings.quietMs = 1000;
     settings.timings.finalSumDelayMs = 30;
   }
   ~SimRig() {
