@@ -1,0 +1,59 @@
+#include "wizard/os_data_file.h"
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "platform/lz_expand.h"
+
+OsDataResult WizExpandOsDataFile(std::string& imagePath) {
+  std::string tempPath;
+  long long result = platform::LzExpandToTempFile(imagePath, "tl", tempPath, kOsDataMaxBytes);
+  if (result >= 0) {
+    imagePath = tempPath;
+    return OsDataResult::kOk;
+  }
+  switch (result) {
+    case platform::kLzTruncated:
+    case platform::kLzBadHeader:
+    case platform::kLzUnknownMethod:
+    case platform::kLzTooLarge:
+      return OsDataResult::kInvalidFormat;
+    default:
+      return OsDataResult::kNoDiskSpace;
+  }
+}
+
+OsDataResult WizCheckOsDataFile(const std::string& path, OsDataTrailer& trailer) {
+  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+  if (!file) return OsDataResult::kNoDiskSpace;
+  std::error_code ec;
+  std::uint64_t size = std::filesystem::file_size(path, ec);
+  if (ec) return OsDataResult::kNoDiskSpace;
+  if (size < kOsDataTrailerBytes) return OsDataResult::kInvalidFormat;
+  std::uint64_t payload = size - kOsDataTrailerBytes;
+
+  std::uint32_t sum = 0;
+  std::vector<char> block(4096);
+  for (std::uint64_t left = payload; left > 0;) {
+    std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(left, block.size()));
+    if (!file.read(block.data(), static_cast<std::streamsize>(chunk))) return OsDataResult::kInvalidFormat;
+    for (std::size_t i = 0; i < chunk; ++i) sum += static_cast<std::uint8_t>(block[i]);
+    left -= chunk;
+  }
+  std::uint8_t t[kOsDataTrailerBytes];
+  if (!file.read(reinterpret_cast<char*>(t), sizeof t)) return OsDataResult::kInvalidFormat;
+  auto le32 = [&](std::size_t at) {
+    return static_cast<std::uint32_t>(t[at]) | static_cast<std::uint32_t>(t[at + 1]) << 8 |
+           static_cast<std::uint32_t>(t[at + 2]) << 16 | static_cast<std::uint32_t>(t[at + 3]) << 24;
+  };
+  std::uint32_t expected = le32(0x20) + le32(0x24);
+  if (sum != expected || t[0x1E] != 0) return OsDataResult::kInvalidFormat;
+
+  std::copy(t + 0x30, t + 0x38, trailer.version1.begin());
+  std::copy(t + 0x38, t + 0x40, trailer.version2.begin());
+  trailer.hardwareFlags = t[0x1D];
+  file.close();
+  std::filesystem::resize_file(path, payload, ec);
+  return ec ? OsDataResult::kNoDiskSpace : OsDataResult::kOk;
+}

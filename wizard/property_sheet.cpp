@@ -1,0 +1,239 @@
+#include "wizard/property_sheet.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/file_lookup.h"
+#include "platform/timer.h"
+#include "platform/window.h"
+#include "wizard/connect_page.h"
+#include "wizard/finish_page.h"
+#include "wizard/install_page.h"
+
+namespace {
+
+constexpr char kCaption[] = "Tesselon OS Update";
+constexpr char kDataFileName[] = "TLOSDATA.BIN";
+constexpr std::size_t kOwnerSuffixLength = 23;  // " - InstallShield Wizard"
+
+}  // namespace
+
+CMyPropertySheet::CMyPropertySheet(std::string dataFolder, std::int64_t ownerWindow, WizardServices services)
+    : services_(std::move(services)), dataFolder_(std::move(dataFolder)), owner_(ownerWindow), title_(kCaption) {
+  install_ = std::make_unique<CMyPropertyPage1>(services_);
+  connect_ = std::make_unique<CMyPropertyPage5>();
+  finish_ = std::make_unique<CMyPropertyPage6>();
+  pages_ = {connect_.get(), install_.get(), finish_.get()};
+}
+
+CMyPropertySheet::~CMyPropertySheet() {
+  if (!tempFile_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove(tempFile_, ec);
+  }
+  finish_->Destroy();
+  connect_->Destroy();
+  install_->Destroy();
+  if (services_.ui) services_.ui->SetInputHandler(nullptr);
+  if (window_ != platform::kNoWindow) platform::RemoveWindow(window_);
+  // The pages go with their members: finish, connect, then install, which
+  // frees the updating library.
+  finish_.reset();
+  connect_.reset();
+  install_.reset();
+}
+
+std::string CMyPropertySheet::TitleFromOwner(const std::optional<std::string>& ownerText) {
+  if (!ownerText) return kCaption;
+  const std::string& text = *ownerText;
+  return text.size() <= kOwnerSuffixLength ? std::string() : text.substr(0, text.size() - kOwnerSuffixLength);
+}
+
+std::intptr_t CMyPropertySheet::DoModal() {
+  window_ = platform::OpenWindow([this](const platform::Message& message) { return Proc(message); });
+  platform::WindowHandle window = window_;
+  services_.ui->SetInputHandler([window](const platform::UiInput& input) {
+    std::intptr_t value = input.kind == platform::UiInput::Kind::kButton ? static_cast<std::intptr_t>(input.button)
+                                                                         : static_cast<std::intptr_t>(input.answer);
+    platform::PostToWindow(window, kMsgUiInput, static_cast<std::uintptr_t>(input.kind), value);
+  });
+  loop_ = std::make_unique<platform::ModalLoop>();
+  if (giveUpMs_ > 0) platform::StartTimer(window_, kGiveUpTimer, giveUpMs_);
+  OnInitDialog();
+  loop_->Run();
+  platform::StopTimer(window_, kGiveUpTimer);
+  if (outcome_ == WizardOutcome::kRunning) {
+    if (result_ == kResultFinished)
+      outcome_ = installed_ ? WizardOutcome::kInstalled
+                 : !dataFilePresent_ ? WizardOutcome::kNoDataFile
+                                     : WizardOutcome::kNothingInstalled;
+    else
+      outcome_ = WizardOutcome::kCancelled;
+  }
+  return result_;
+}
+
+bool CMyPropertySheet::OnInitDialog() {
+  // The base initialisation activates the first page.
+  Activate(*pages_.front());
+  if (ending_) return true;
+
+  title_ = TitleFromOwner(owner_ != 0 && services_.ownerText ? services_.ownerText(owner_) : std::nullopt);
+  services_.ui->SetTitle(title_);
+
+  std::optional<std::filesystem::path> found = platform::FindFileNoCase(dataFolder_, kDataFileName);
+  if (!found) {
+    dataFilePresent_ = false;
+    RemovePage(*install_);
+  } else {
+    dataFilePresent_ = true;
+    imagePath_ = dataFolder_ + "/" + found->filename().string();
+    OsDataResult expanded = WizExpandOsDataFile(imagePath_);
+    if (expanded != OsDataResult::kOk) {
+      ShowMessage(expanded == OsDataResult::kNoDiskSpace ? "There is not enough disk space." : "Invalid data format!");
+      EndDialog(kResultClosed);
+      return true;
+    }
+    tempFile_ = imagePath_;
+    OsDataResult checked = WizCheckOsDataFile(imagePath_, trailer_);
+    if (checked != OsDataResult::kOk) {
+      ShowMessage(checked == OsDataResult::kNoDiskSpace ? "There is not enough disk space." : "Invalid data format!");
+      EndDialog(kResultClosed);
+      return true;
+    }
+  }
+  if (!dataFilePresent_) RemovePage(*connect_);
+  // OSDead set (an earlier write did not end in success) takes the backup
+  // page out; without a backup page there is nothing to take out.
+  return true;
+}
+
+void CMyPropertySheet::Activate(WizardPage& page) {
+  if (active_ == &page) return;
+  active_ = &page;
+  services_.ui->ShowPage(page.View());
+  if (!page.Created()) page.Create(*this);
+  if (!ending_ && active_ == &page) page.OnSetActive();
+}
+
+void CMyPropertySheet::RemovePage(WizardPage& page) {
+  auto it = std::find(pages_.begin(), pages_.end(), &page);
+  if (it == pages_.end()) return;
+  if (active_ == &page && pages_.size() > 1) {
+    WizardPage* next = it + 1 != pages_.end() ? *(it + 1) : *(it - 1);
+    page.OnKillActive();
+    Activate(*next);
+  }
+  pages_.erase(std::find(pages_.begin(), pages_.end(), &page));
+  page.Destroy();
+}
+
+void CMyPropertySheet::PressNext() {
+  platform::SendToWindow(window_, kMsgPressButton, static_cast<std::uintptr_t>(platform::UiButton::kNext));
+}
+
+void CMyPropertySheet::PostWizardButtons(unsigned mask) {
+  platform::PostToWindow(window_, kMsgSetWizardButtons, mask);
+}
+
+void CMyPropertySheet::EnableCancel(bool enabled) {
+  cancelEnabled_ = enabled;
+  services_.ui->EnableCancel(enabled);
+}
+
+void CMyPropertySheet::EndDialog(std::intptr_t result) {
+  if (ending_) return;
+  ending_ = true;
+  result_ = result;
+  if (loop_) loop_->End(result);
+}
+
+void CMyPropertySheet::NoteFailure(const std::string& text) {
+  if (outcome_ != WizardOutcome::kRunning) return;
+  outcome_ = WizardOutcome::kFailed;
+  failureText_ = text;
+}
+
+void CMyPropertySheet::ShowMessage(const std::string& text) {
+  NoteFailure(text);
+  platform::UiBox box;
+  box.text = text;
+  box.caption = services_.applicationName;
+  box.icon = platform::UiIcon::kError;
+  box.defaultAnswer = platform::UiAnswer::kOk;
+  RunBox(box);
+}
+
+platform::UiAnswer CMyPropertySheet::RunBox(const platform::UiBox& box) {
+  platform::ModalLoop loop;
+  boxLoops_.emplace_back(&loop, box.defaultAnswer);
+  services_.ui->ShowBox(box);
+  std::intptr_t answer = loop.Run();
+  boxLoops_.erase(std::find_if(boxLoops_.begin(), boxLoops_.end(), [&](const auto& open) { return open.first == &loop; }));
+  if (loop.QuitSeen()) return box.defaultAnswer;
+  return static_cast<platform::UiAnswer>(answer);
+}
+
+std::intptr_t CMyPropertySheet::Proc(const platform::Message& message) {
+  switch (message.code) {
+    case kMsgSetWizardButtons:
+      services_.ui->SetWizardButtons(static_cast<unsigned>(message.first));
+      return 0;
+    case kMsgPressButton:
+      HandlePress(static_cast<platform::UiButton>(message.first));
+      return 0;
+    case kMsgUiInput:
+      if (message.first == static_cast<std::uintptr_t>(platform::UiInput::Kind::kAnswer)) {
+        if (!boxLoops_.empty()) boxLoops_.back().first->End(message.second);
+      } else if (boxLoops_.empty()) {
+        HandlePress(static_cast<platform::UiButton>(message.second));
+      }
+      return 0;
+    case platform::kMsgTimer:
+      if (message.first == kGiveUpTimer) GiveUp();
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+void CMyPropertySheet::HandlePress(platform::UiButton button) {
+  if (ending_) return;
+  switch (button) {
+    case platform::UiButton::kNext: {
+      auto it = std::find(pages_.begin(), pages_.end(), active_);
+      if (it == pages_.end() || it + 1 == pages_.end()) return;
+      active_->OnKillActive();
+      Activate(**(it + 1));
+      return;
+    }
+    case platform::UiButton::kFinish:
+      EndDialog(kResultFinished);
+      return;
+    case platform::UiButton::kCancel:
+      if (cancelEnabled_) OnCancel();
+      return;
+    case platform::UiButton::kBack:
+      return;  // no page offers Back
+  }
+}
+
+void CMyPropertySheet::OnCancel() {
+  platform::UiBox box;
+  box.text = "Are you sure you want to cancel installation?";
+  box.caption = title_;
+  box.yesNo = true;
+  box.icon = platform::UiIcon::kWarning;
+  box.defaultAnswer = platform::UiAnswer::kNo;
+  if (RunBox(box) != platform::UiAnswer::kYes || ending_) return;
+  outcome_ = WizardOutcome::kCancelled;
+  EndDialog(kResultClosed);
+}
+
+void CMyPropertySheet::GiveUp() {
+  platform::StopTimer(window_, kGiveUpTimer);
+  if (ending_) return;
+  if (outcome_ == WizardOutcome::kRunning) outcome_ = WizardOutcome::kTimedOut;
+  for (auto& [loop, defaultAnswer] : boxLoops_) loop->End(static_cast<std::intptr_t>(defaultAnswer));
+  EndDialog(kResultClosed);
+}
