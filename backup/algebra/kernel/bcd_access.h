@@ -71,13 +71,18 @@ template <class T> double Read(const T& x) {
 // The checks every operation of one operand makes first. Returns true when
 // they decide the result (status in `status`): an error keeps its code;
 // undefined, TRUE and FALSE become undefined with status 0.
+// An error value whose code reads as 0 can only be damaged data; it is
+// taken as undefined so that a status of 0 never comes with an error value.
+template <class T> bool IsReportableError(const T& x) {
+  return Kind(x) == BcdKind::Error && CodeOf(x) != 0;
+}
+
 template <class T> bool SettleUnary(T& x, BcdStatus& status) {
-  const BcdKind k = Kind(x);
-  if (k == BcdKind::Error) {
+  if (IsReportableError(x)) {
     status = CodeOf(x);
     return true;
   }
-  if (!IsNumber(k)) {
+  if (!IsNumber(Kind(x))) {
     MakeUndefined(x);
     status = 0;
     return true;
@@ -90,11 +95,11 @@ template <class T> bool SettleUnary(T& x, BcdStatus& status) {
 template <class T> bool SettleBinary(T& a, const T& b, BcdStatus& status) {
   const BcdKind ka = Kind(a);
   const BcdKind kb = Kind(b);
-  if (ka == BcdKind::Error) {
+  if (IsReportableError(a)) {
     status = CodeOf(a);
     return true;
   }
-  if (kb == BcdKind::Error) {
+  if (IsReportableError(b)) {
     a = b;
     status = CodeOf(a);
     return true;

@@ -3,6 +3,7 @@
 
 #include "backup/algebra/kernel/bcd_complex.h"
 
+#include "backup/algebra/kernel/bcd_access.h"
 #include "backup/algebra/kernel/bcd_add.h"
 #include "backup/algebra/kernel/bcd_compare.h"
 #include "backup/algebra/kernel/bcd_complex_settle.h"
@@ -18,7 +19,10 @@ using namespace bcd_complex_detail;
 
 namespace {
 
-bool IsOdd(BcdKind k) { return k == BcdKind::Undefined || k == BcdKind::True || k == BcdKind::False; }
+// Undefined, TRUE, FALSE, or an error value too damaged to carry a code.
+bool IsOdd(BcdKind k) {
+  return k == BcdKind::Undefined || k == BcdKind::True || k == BcdKind::False || k == BcdKind::Error;
+}
 
 }  // namespace
 
@@ -26,13 +30,13 @@ namespace bcd_complex_detail {
 
 bool Settle(BcdComplex& a, const BcdComplex* b, BcdStatus& status) {
   status = 0;
-  if (BcdKindOf(a.re) == BcdKind::Error) {
+  if (bcd_detail::IsReportableError(a.re)) {
     status = BcdErrorCode(a.re);
     return true;
   }
   const BcdReal* others[3] = {&a.im, b ? &b->re : nullptr, b ? &b->im : nullptr};
   for (const BcdReal* part : others) {
-    if (part != nullptr && BcdKindOf(*part) == BcdKind::Error) {
+    if (part != nullptr && bcd_detail::IsReportableError(*part)) {
       const BcdReal error = *part;
       SetReal(a, error);
       status = BcdErrorCode(error);

@@ -29,7 +29,7 @@ void FromInteger(std::int64_t n, BcdReal& x) {
 
 template <class Int> BcdStatus ToInteger(const BcdReal& x, double low, double high, Int& out) {
   const BcdKind k = BcdKindOf(x);
-  if (k == BcdKind::Error) return CodeOf(x);
+  if (IsReportableError(x)) return CodeOf(x);
   if (k != BcdKind::Finite) return BcdErrInfiniteOperand;
   const double v = Read(x);
   if (!(v >= low && v <= high)) return BcdErrDomain;

@@ -6,6 +6,8 @@
 #include "backup/algebra/kernel/bcd_pack.h"
 #include "backup/algebra/kernel/bcd_wide.h"
 
+#include <cmath>
+
 using namespace bcd_detail;
 
 namespace {
@@ -79,7 +81,9 @@ BcdStatus BcdReciprocal(BcdReal& x) {
 BcdStatus BcdIntRemainder(BcdReal& a, const BcdReal& b) {
   BcdStatus status = 0;
   if (SettleBinary(a, b, status)) return status;
-  if (Kind(a) != BcdKind::Finite || Kind(b) != BcdKind::Finite || Read(b) == 0.0) {
+  const double divisor = Read(b);
+  if (Kind(a) != BcdKind::Finite || Kind(b) != BcdKind::Finite || divisor == 0.0 || std::isnan(divisor) ||
+      std::isnan(Read(a))) {
     MakeUndefined(a);
     return 0;
   }

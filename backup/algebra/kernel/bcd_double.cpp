@@ -57,7 +57,7 @@ int RoundHalfUp(double d, char digits[kKernelDigits + 1]) {
   bool up = tail > 0;
   if (tail == 0) {
     // A double has at most 767 significant digits, so this is exact.
-    static thread_local char exact[800];
+    char exact[800];
     r = std::to_chars(exact, exact + sizeof exact - 1, d, std::chars_format::scientific, 770);
     *r.ptr = '\0';
     mantissa[0] = exact[0];

@@ -30,7 +30,9 @@ struct Expect {
 void Check(const BcdComplex& z, BcdStatus status, const Expect& e) {
   EXPECT_EQ(status, e.status);
   EXPECT_TRUE(Matches(z.re, e.re)) << Show(z);
-  if (e.im != nullptr) EXPECT_TRUE(Matches(z.im, e.im)) << Show(z);
+  if (e.im != nullptr) {
+    EXPECT_TRUE(Matches(z.im, e.im)) << Show(z);
+  }
 }
 
 using Binary = std::function<BcdStatus(BcdComplex&, const BcdComplex&)>;

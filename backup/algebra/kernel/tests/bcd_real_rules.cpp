@@ -5,6 +5,7 @@
 #include "backup/algebra/kernel/bcd_add.h"
 #include "backup/algebra/kernel/bcd_arg.h"
 #include "backup/algebra/kernel/bcd_compare.h"
+#include "backup/algebra/kernel/bcd_convert.h"
 #include "backup/algebra/kernel/bcd_div.h"
 #include "backup/algebra/kernel/bcd_exp_log.h"
 #include "backup/algebra/kernel/bcd_hyperbolic.h"
@@ -14,12 +15,14 @@
 #include "backup/algebra/kernel/bcd_round.h"
 #include "backup/algebra/kernel/bcd_scale.h"
 #include "backup/algebra/kernel/bcd_sign.h"
+#include "backup/algebra/kernel/bcd_text.h"
 #include "backup/algebra/kernel/bcd_trig.h"
 #include "backup/algebra/kernel/bcd_wide.h"
 #include "backup/algebra/kernel/tests/bcd_test_values.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -105,6 +108,28 @@ TEST(BcdRealRules, AnErrorOperandWinsOverEverything) {
     EXPECT_EQ(f.op(x), 16);
     EXPECT_EQ(Hex(x), Hex(before));
   }
+}
+
+// Damaged data: an error value whose code reads as 0 must not pass for a
+// success.
+TEST(BcdRealRules, AnErrorValueWithoutACodeReadsAsUndefined) {
+  BcdReal damaged = Value("err16");
+  BcdSetExponentWord(damaged, 0x0300);
+  for (const NamedBinary& f : Binaries()) {
+    SCOPED_TRACE(f.name);
+    BcdReal x = damaged;
+    EXPECT_EQ(f.op(x, Value("2")), 0);
+    EXPECT_EQ(BcdKindOf(x), BcdKind::Undefined);
+    x = Value("2");
+    EXPECT_EQ(f.op(x, damaged), 0);
+    EXPECT_EQ(BcdKindOf(x), BcdKind::Undefined);
+  }
+  BcdReal x = damaged;
+  EXPECT_EQ(BcdCheckError(x), 0);
+  EXPECT_EQ(BcdKindOf(x), BcdKind::Undefined);
+  std::int16_t out = 7;
+  EXPECT_EQ(BcdToInt16(damaged, out), BcdErrInfiniteOperand);
+  EXPECT_EQ(out, 7);
 }
 
 TEST(BcdRealRules, UndefinedTrueAndFalseOperandsGiveUndefined) {
@@ -473,6 +498,59 @@ TEST(BcdRealRules, WideOperationsKeepTheirRules) {
   EXPECT_EQ(BcdWideSub(q, two), 0);
   BcdPack(q, packed);
   EXPECT_TRUE(Matches(packed, "2.5")) << Describe(packed);
+}
+
+}  // namespace
+
+namespace {
+
+// Values read from stored items may hold any bytes. Every operation must
+// give a value of a known kind and a status that agrees with it.
+TEST(BcdRealRules, ArbitraryBytesGiveKnownKindsAndConsistentStatuses) {
+  std::uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<std::uint8_t>(seed >> 16);
+  };
+  const std::uint8_t tags[] = {0x00, 0x00, 0x00, 0x40, 0x80, 0x90, 0xA0, 0xF0, 0x10, 0xC0};
+  auto randomValue = [&] {
+    BcdReal x;
+    for (auto& b : x.bytes) b = next();
+    x.bytes[0] = static_cast<std::uint8_t>(tags[next() % 10] | (x.bytes[0] & 0x0F));
+    if (next() % 2 != 0) {
+      // Mostly valid decimal digits and exponents, some not.
+      for (int i = 1; i < 8; ++i) x.bytes[i] = static_cast<std::uint8_t>((next() % 10) << 4 | (next() % 10));
+      BcdSetExponentWord(x, static_cast<std::uint16_t>((next() % 2) << 14 | (next() % 2) << 12 | (next() % 10) << 8 |
+                                                       (next() % 10) << 4 | (next() % 10)));
+    }
+    return x;
+  };
+  auto consistent = [](const BcdReal& x, BcdStatus status) {
+    const BcdKind k = BcdKindOf(x);
+    if (status != 0) return k == BcdKind::Error && BcdErrorCode(x) == status;
+    return k != BcdKind::True && k != BcdKind::False && k != BcdKind::Error;
+  };
+  for (int i = 0; i < 3000; ++i) {
+    const BcdReal a = randomValue();
+    const BcdReal b = randomValue();
+    SCOPED_TRACE(Hex(a) + "/ " + Hex(b));
+    for (const NamedBinary& f : Binaries()) {
+      BcdReal x = a;
+      const BcdStatus status = f.op(x, b);
+      EXPECT_TRUE(consistent(x, status)) << f.name << " " << Describe(x);
+    }
+    for (const NamedUnary& f : Unaries()) {
+      BcdReal x = a;
+      const BcdStatus status = f.op(x);
+      EXPECT_TRUE(consistent(x, status)) << f.name << " " << Describe(x);
+    }
+    BcdReal x = a;
+    const int relation = BcdCompare(x, b);
+    EXPECT_TRUE(relation == 1 || relation == 2 || relation == 4 || relation == 240);
+    char text[kBcdTextBytes];
+    BcdToText(a, text);
+    EXPECT_LT(std::strlen(text), kBcdTextBytes);
+  }
 }
 
 }  // namespace
