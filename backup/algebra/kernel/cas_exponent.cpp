@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "backup/algebra/kernel/cas_error.h"
+#include "backup/algebra/kernel/cas_output_buffer.h"
 #include "backup/algebra/kernel/engine.h"
 
 namespace {
@@ -124,6 +125,14 @@ struct Output {
   }
 };
 
+// Bytes the rewritten text may take, terminator included: the scratch
+// area's size, and no more than is left of the output buffer when the text
+// lies in it.
+std::size_t RoomFor(const char* text) {
+  const std::size_t room = cas::OutputBufferRoom(text);
+  return room < kCasOutputBufferBytes ? room : kCasOutputBufferBytes;
+}
+
 }  // namespace
 
 int CasExpandExponentTokens(char* text) {
@@ -169,7 +178,7 @@ int CasExpandExponentTokens(char* text) {
     ++k;
   }
   // The rewritten text and its terminator must fit the scratch area.
-  if (out.bytes.size() + 1 > kCasOutputBufferBytes) return 0;
+  if (out.bytes.size() + 1 > RoomFor(text)) return 0;
   std::memcpy(text, out.bytes.c_str(), out.bytes.size() + 1);
   return 1;
 }
@@ -197,7 +206,7 @@ int CasInsertImplicitMantissa(char* text) {
     if (!before || !after) needOne.push_back(s);
   }
   // Exact size: every inserted digit plus the terminator must fit.
-  if (length + needOne.size() + 1 > kCasOutputBufferBytes) return 0;
+  if (length + needOne.size() + 1 > RoomFor(text)) return 0;
   std::string out;
   std::size_t from = 0;
   for (std::size_t s : needOne) {

@@ -1,5 +1,6 @@
 #include "backup/algebra/kernel/cas_output_buffer.h"
 
+#include <cstdint>
 #include <new>
 
 #include "backup/algebra/kernel/cas_error.h"
@@ -71,6 +72,17 @@ char* CasAppendOutputChar(char* destination, char character) {
   *destination = '\0';
   return destination;
 }
+
+namespace cas {
+
+std::size_t OutputBufferRoom(const void* p) {
+  const char* start = TheEngine().outputBuffer.get();
+  const char* at = static_cast<const char*>(p);
+  if (start == nullptr || at < start || at >= start + kCasOutputBufferBytes) return SIZE_MAX;
+  return static_cast<std::size_t>(start + kCasOutputBufferBytes - at);
+}
+
+}  // namespace cas
 
 bool CasRealTextStandard() { return cas::TheEngine().realTextStandard; }
 

@@ -10,6 +10,7 @@
 // whatever the count says (it can be reset or saved while a destination
 // stays deep in the buffer).
 
+#include <cstddef>
 #include <cstdint>
 
 // First call allocates the buffer (start as write pointer, count 0); later
@@ -30,6 +31,13 @@ char* CasAppendOutputText(char* destination, const char* text);
 // Appends one byte and a terminator, counted; returns the position after
 // the byte.
 char* CasAppendOutputChar(char* destination, char character);
+
+namespace cas {
+// Bytes from p to the end of the output buffer when p lies in it; SIZE_MAX
+// for any other address. Writers that may reach the buffer check their
+// exact size (terminator included) against it.
+std::size_t OutputBufferRoom(const void* p);
+}  // namespace cas
 
 // The switch that makes reals print in the standard display form.
 bool CasRealTextStandard();

@@ -4,11 +4,18 @@
 #include <string>
 
 #include "backup/algebra/kernel/cas_error.h"
+#include "backup/algebra/kernel/cas_output_buffer.h"
 
 namespace {
 
 void Need(const void* pointer) {
   if (pointer == nullptr) CasRaiseError(kCasErrInternal);
+}
+
+// A write of `bytes` bytes at destination that would run past the end of
+// the shared output buffer raises 4 instead.
+void NeedRoom(const void* destination, std::size_t bytes) {
+  if (bytes > cas::OutputBufferRoom(destination)) CasRaiseError(kCasErrMemory);
 }
 
 bool IsLeadByte(unsigned char byte) { return byte >= 0x80 && byte <= 0xFE; }
@@ -23,6 +30,7 @@ void CasCopyBytes(void* destination, const void* source, int n) {
   Need(destination);
   Need(source);
   if (n < 0) CasRaiseError(kCasErrInternal);
+  NeedRoom(destination, static_cast<std::size_t>(n));
   std::memmove(destination, source, static_cast<std::size_t>(n));
 }
 
@@ -35,6 +43,7 @@ char* CasCopyText(char* destination, const char* source) {
   Need(destination);
   Need(source);
   const std::size_t n = std::strlen(source);
+  NeedRoom(destination, n + 1);
   std::memmove(destination, source, n + 1);
   return destination + n;
 }
@@ -42,16 +51,21 @@ char* CasCopyText(char* destination, const char* source) {
 void CasCopyTextN(char* destination, const char* source, int n) {
   Need(destination);
   Need(source);
-  for (int i = 0; i < n && source[i] != '\0'; ++i) destination[i] = source[i];
+  int length = 0;
+  while (length < n && source[length] != '\0') ++length;
+  NeedRoom(destination, static_cast<std::size_t>(length));
+  std::memmove(destination, source, static_cast<std::size_t>(length));
 }
 
 void CasCopyTextLimited(char* destination, const char* source, int n) {
   Need(destination);
   Need(source);
   if (n <= 0) return;
-  int i = 0;
-  for (; i < n - 1 && source[i] != '\0'; ++i) destination[i] = source[i];
-  destination[i] = '\0';
+  int length = 0;
+  while (length < n - 1 && source[length] != '\0') ++length;
+  NeedRoom(destination, static_cast<std::size_t>(length) + 1);
+  std::memmove(destination, source, static_cast<std::size_t>(length));
+  destination[length] = '\0';
 }
 
 int CasCompareText(const char* a, const char* b) {
@@ -97,13 +111,17 @@ void CasDeleteChars(char* position, int n) {
 void CasInsertChars(char* position, int n) {
   Need(position);
   if (n <= 0) return;
-  std::memmove(position + n, position, std::strlen(position) + 1);
+  const std::size_t tail = std::strlen(position) + 1;
+  NeedRoom(position, tail + static_cast<std::size_t>(n));
+  std::memmove(position + n, position, tail);
 }
 
 void CasInsertGap(char* position, int n) {
   Need(position);
   if (n <= 0 || *position == '\0') return;
-  std::memmove(position + 1 + n, position + 1, std::strlen(position + 1) + 1);
+  const std::size_t tail = std::strlen(position + 1) + 1;
+  NeedRoom(position, 1 + static_cast<std::size_t>(n) + tail);
+  std::memmove(position + 1 + n, position + 1, tail);
 }
 
 int CasReplaceAllText(char* text, const char* oldText, const char* newText, int capacity) {
@@ -123,12 +141,14 @@ int CasReplaceAllText(char* text, const char* oldText, const char* newText, int 
   // capacity counts the characters the text may hold; its owner keeps the
   // byte for the terminator beyond them.
   if (capacity < 0 || result.size() > static_cast<std::size_t>(capacity)) return 0;
+  if (result.size() + 1 > cas::OutputBufferRoom(text)) return 0;
   std::memcpy(text, result.c_str(), result.size() + 1);
   return 1;
 }
 
 void* CasFillBytes(void* buffer, std::uint8_t value, int n) {
   Need(buffer);
+  if (n > 0) NeedRoom(buffer, static_cast<std::size_t>(n));
   if (n > 0) std::memset(buffer, value, static_cast<std::size_t>(n));
   return buffer;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Small text routines of the engine over NUL-terminated calculator text.
 // Every routine raises 156 for a null pointer where it reads or writes one,
-// except the lengths, which take null as the empty text.
+// except the lengths, which take null as the empty text. A write that would
+// run past the end of the shared output buffer raises 4 (the replace
+// answers 0) instead of overrunning it.
 
 #include <cstdint>
 
@@ -30,8 +32,9 @@ void CasInsertChars(char* position, int n);
 // Moves the text right by n bytes from its second character on.
 void CasInsertGap(char* position, int n);
 // Replaces every occurrence of old by new, left to right and never inside
-// an inserted copy, when the result and its terminator fit capacity bytes;
-// 1 when done, 0 (text unchanged) otherwise.
+// an inserted copy, when the result holds at most capacity characters (its
+// buffer keeps one byte more for the terminator); 1 when done, 0 (text
+// unchanged) otherwise.
 int CasReplaceAllText(char* text, const char* oldText, const char* newText, int capacity);
 void* CasFillBytes(void* buffer, std::uint8_t value, int n);
 // Replaces each backslash-quote pair by the byte 5 when the text holds such

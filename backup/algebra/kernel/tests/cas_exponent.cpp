@@ -96,6 +96,19 @@ TEST_F(ExponentRewrite, RefusesWhenTheExactResultAndItsTerminatorWouldNotFit) {
   EXPECT_EQ(std::string(text.data()), tooLong);
 }
 
+TEST_F(ExponentRewrite, TextDeepInTheOutputBufferGetsOnlyTheRoomLeft) {
+  char* buffer = CasOutputBuffer();
+  char* text = buffer + kCasOutputBufferBytes - 12;  // 12 bytes left
+  const std::string in = Expand("1E2");             // becomes 10 bytes, 11 with the terminator
+  std::memcpy(text, in.c_str(), in.size() + 1);
+  ASSERT_EQ(Raised([&] { EXPECT_EQ(CasExpandExponentTokens(text), 1); }), kCasOk);
+  EXPECT_STREQ(text, "(1*10^(2))");
+  text = buffer + kCasOutputBufferBytes - 10;
+  std::memcpy(text, in.c_str(), in.size() + 1);
+  ASSERT_EQ(Raised([&] { EXPECT_EQ(CasExpandExponentTokens(text), 0); }), kCasOk);
+  EXPECT_EQ(std::string(text), in);
+}
+
 TEST_F(ExponentRewrite, ImplicitMantissaInsertsOne) {
   const struct {
     const char* in;

@@ -98,6 +98,25 @@ TEST_F(TextRoutines, EscapedQuotesInsideStringsBecomeByteFive) {
   }
 }
 
+TEST_F(TextRoutines, WritesNeverRunPastTheOutputBuffer) {
+  char* buffer = CasOutputBuffer();
+  char* nearEnd = buffer + kCasOutputBufferBytes - 4;  // room for 3 bytes and a terminator
+  std::memset(buffer, 0, kCasOutputBufferBytes);
+  EXPECT_EQ(Raised([&] { CasCopyText(nearEnd, "abc"); }), kCasOk);
+  EXPECT_STREQ(nearEnd, "abc");
+  EXPECT_EQ(Raised([&] { CasCopyText(nearEnd, "abcd"); }), kCasErrMemory);
+  EXPECT_STREQ(nearEnd, "abc") << "nothing was written";
+  EXPECT_EQ(Raised([&] { CasInsertChars(nearEnd, 1); }), kCasErrMemory);
+  EXPECT_EQ(Raised([&] { CasInsertGap(nearEnd, 1); }), kCasErrMemory);
+  EXPECT_EQ(Raised([&] { CasCopyBytes(nearEnd, "12345", 5); }), kCasErrMemory);
+  EXPECT_EQ(Raised([&] { CasCopyTextLimited(nearEnd, "12345", 6); }), kCasErrMemory);
+  EXPECT_EQ(Raised([&] { CasFillBytes(nearEnd, 'x', 5); }), kCasErrMemory);
+  EXPECT_EQ(Raised([&] { EXPECT_EQ(CasReplaceAllText(nearEnd, "a", "aa", 100), 0); }), kCasOk);
+  EXPECT_STREQ(nearEnd, "abc");
+  EXPECT_EQ(Raised([&] { EXPECT_EQ(CasReplaceAllText(nearEnd, "ab", "x", 100), 1); }), kCasOk);
+  EXPECT_STREQ(nearEnd, "xc");
+}
+
 TEST_F(TextRoutines, NullTextsRaiseInternalErrorButLengthsTakeThem) {
   char buffer[8] = "";
   EXPECT_EQ(CasTextLength(nullptr), 0);
