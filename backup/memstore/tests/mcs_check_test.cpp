@@ -133,6 +133,15 @@ TEST_F(CheckTest, EmptyStoreWithShiftedAreas) {
   EXPECT_EQ(McsCheckArena(nullptr), kCheckTopOfData);
 }
 
+TEST_F(CheckTest, DirectoryLargerThanItsAreaIsNotSearched) {
+  // A damaged count would send the bisection past the arena's end.
+  FolderAt(3)->SetItemCount(60000);
+  EXPECT_EQ(McsFindItem("f", "y", nullptr, nullptr, nullptr, nullptr), kDirectoryInconsistent);
+  EXPECT_EQ(McsDeleteItem("f", "y"), kDirectoryInconsistent);
+  FolderAt(3)->SetItemCount(3);
+  EXPECT_EQ(McsFindItem("f", "y", nullptr, nullptr, nullptr, nullptr), 0);
+}
+
 TEST_F(CheckTest, CheckFolderReportsCountAndArea) {
   uint32_t count = 0, area = 0;
   EXPECT_EQ(McsCheckFolder(3, &count, &area), 0);
