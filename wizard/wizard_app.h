@@ -1,0 +1,23 @@
+#pragma once
+// WizardApp: the program's start-up. Parses the wizard's command line (data
+// folder, owner handle), builds the sheet with the services the program
+// wired, runs it modally on the calling thread and reports how it ended.
+// The program has no other window and no loop of its own.
+
+#include <string>
+#include <vector>
+
+#include "wizard/property_sheet.h"
+#include "wizard/wizard_services.h"
+
+struct WizardRun {
+  WizardOutcome outcome = WizardOutcome::kRunning;
+  std::string failureText;
+};
+
+class WizardApp {
+ public:
+  // `args`: the command line without the program's own options.
+  // `giveUpMs`: 0 never.
+  WizardRun Run(const std::vector<std::string>& args, WizardServices services, std::uint32_t giveUpMs);
+};
