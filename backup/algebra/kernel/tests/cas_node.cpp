@@ -308,6 +308,22 @@ TEST_F(Nodes, ConstFlagFollowsTheOperands) {
             kCasOk);
 }
 
+TEST(Opcodes, ListHasEachCodeOnceInOrder) {
+  const int codes[] = {
+#define CAS_OPCODE_CODE(name, code, text) code,
+      CAS_OPCODE_LIST(CAS_OPCODE_CODE)
+#undef CAS_OPCODE_CODE
+  };
+  for (std::size_t i = 1; i < sizeof codes / sizeof codes[0]; ++i) EXPECT_LT(codes[i - 1], codes[i]) << i;
+  EXPECT_TRUE(CasIsLeafOpcode(kOpString));
+  EXPECT_TRUE(CasIsLeafOpcode(kOpQualifiedName));
+  EXPECT_FALSE(CasIsLeafOpcode(kOpFraction));
+  EXPECT_FALSE(CasIsLeafOpcode(kOpTrue)) << "operand-less words are inner nodes";
+  EXPECT_EQ(kOpProductSign, 39);
+  EXPECT_EQ(kOpSumSign, 40);
+  EXPECT_EQ(kOpPostfixPercent, 198);
+}
+
 TEST(NameLookup, FunctionNamesIgnoreCaseWithinTheFirstLettersGroup) {
   const struct {
     const char* text;
