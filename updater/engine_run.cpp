@@ -81,7 +81,14 @@ int RomwrightEngine::runSteps() {
   link_.pause(100);
   bool connected;
   if (settings_.usb) {
-    connected = link_.connectUsb(usb_, usbPort_);
+    UsbAccess access = usb_;
+    access.open = [this](const std::string& path) {
+      auto port = usb_.open ? usb_.open(path) : nullptr;
+      std::lock_guard<std::mutex> lock(usbMutex_);
+      abortTarget_ = port.get();
+      return port;
+    };
+    connected = link_.connectUsb(access, usbPort_);
   } else {
     link_.setPort(serialPort_);
     connected = link_.connectSerial();
@@ -109,7 +116,18 @@ int RomwrightEngine::runSteps() {
   }
 }
 
+bool RomwrightEngine::sendUsbAbortRequest() {
+  std::lock_guard<std::mutex> lock(usbMutex_);
+  if (!abortTarget_) return false;
+  abortTarget_->sendAbortRequest();
+  return true;
+}
+
 void RomwrightEngine::closeLink() {
+  {
+    std::lock_guard<std::mutex> lock(usbMutex_);
+    abortTarget_ = nullptr;
+  }
   if (usbPort_) {
     usbPort_->close();
     usbPort_.reset();

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,10 @@ class RomwrightEngine {
 
   const OsupdDeviceInfo& deviceInfo() const { return deviceInfo_; }
 
+  // The USB driver's abort request on the open device (any thread); false
+  // when no device is open.
+  bool sendUsbAbortRequest();
+
  private:
   int runSteps();
   int Negotiate();
@@ -114,6 +119,8 @@ class RomwrightEngine {
   std::atomic<uint8_t> running_{0};
   UsbAccess usb_;
   std::unique_ptr<LinkPort> usbPort_;
+  std::mutex usbMutex_;
+  LinkPort* abortTarget_ = nullptr;  // the open USB device, under usbMutex_
   LinkPort* serialPort_ = nullptr;
   std::string loaderPath_;
   std::unique_ptr<platform::Thread> thread_;

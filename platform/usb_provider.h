@@ -1,0 +1,75 @@
+#pragma once
+// The USB provider: finds the calculators named by the device settings and
+// opens a byte channel to one of them. Backends are chosen per device entry
+// by its prefix: "sim:PATH" (a Unix-domain socket served by a simulated
+// calculator) and "usb:VID:PID" (a device on the bus, through libusb).
+//
+// A device path, as UsbFindDevice reports it and UsbOpenDevice takes it, is
+// the device entry itself ("sim:/tmp/calc.sock"), or for "usb:" entries the
+// entry with the bus position added ("usb:07CF:6101@1.4"), so that a path
+// names one device even when two alike are attached.
+//
+// Channels are used by one thread at a time; Close may come from any
+// thread that owns the channel. Waits are in real time: callers measure
+// their protocol limits on their own clock and read in short slices.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Driver control codes: device type 0x22, buffered, any access.
+inline constexpr std::uint32_t kUsbControlReset = 0x220008;  // 32-bit input: 0, then 1
+inline constexpr std::uint32_t kUsbControlAbort = 0x220018;  // one-byte input: 0, then 1
+
+enum class UsbError { kNone, kTimeout, kNoDevice, kBusy, kBadFrame, kNotSupported, kIo };
+
+class UsbChannel {
+ public:
+  virtual ~UsbChannel() = default;
+
+  // Reads up to `max` bytes, waiting at most `timeoutMs` for the first.
+  // Returns the count (0 when the time passed), or -1 when the device is
+  // gone or failed (LastError tells).
+  virtual long Read(std::uint8_t* buffer, std::size_t max, std::uint32_t timeoutMs) = 0;
+
+  // Writes all n bytes; false when the device is gone or failed.
+  virtual bool Write(const std::uint8_t* data, std::size_t n) = 0;
+
+  // A driver control request (kUsbControlReset, kUsbControlAbort) with its
+  // input bytes; false when not delivered.
+  virtual bool Control(std::uint32_t code, const std::uint8_t* input, std::size_t n) = 0;
+
+  // Unplugs: the channel fails every call afterwards. Safe to repeat.
+  virtual void Close() = 0;
+
+  virtual UsbError LastError() const = 0;
+  virtual std::string ErrorDetail() const = 0;
+};
+
+// One device entry's backend.
+class UsbBackend {
+ public:
+  virtual ~UsbBackend() = default;
+  // The device path when the entry's device is attached now; `occurrence`
+  // counts earlier entries of the list equal to this one (the second
+  // "usb:07CF:6101" entry means the second such device).
+  virtual std::optional<std::string> Find(const std::string& entry, int occurrence) = 0;
+  virtual std::unique_ptr<UsbChannel> Open(const std::string& path, UsbError* error) = 0;
+};
+
+// The backend for an entry or path by its prefix; nullptr for unknown ones.
+UsbBackend* UsbBackendFor(const std::string& entryOrPath);
+
+// The path of device `index` (0 first) of the list, when it is attached.
+std::optional<std::string> UsbFindDevice(const std::vector<std::string>& devices, int index);
+// Same over the device settings (UsbDeviceList).
+std::optional<std::string> UsbFindDevice(int index);
+
+// Opens a device path; nullptr on failure with the reason in `error`.
+std::unique_ptr<UsbChannel> UsbOpenDevice(const std::string& path, UsbError* error = nullptr);
+
+}  // namespace platform

@@ -1,0 +1,38 @@
+#pragma once
+// The serial component as the engine's byte channel. A read waits at most
+// the slice the link offers; a failing read of the component (ECommsError)
+// passes to the engine, which ends the run as a failure.
+#include "updater/comm_thread.h"
+#include "updater/link_port.h"
+
+namespace kestrel {
+
+class SerialLinkPort final : public LinkPort {
+ public:
+  explicit SerialLinkPort(TCommThread& comm) : comm_(comm) {}
+  bool isSerial() const override { return true; }
+  int write(const uint8_t* data, size_t n, bool) override {
+    return comm_.Write(data, static_cast<int>(n)) ? 0 : -1;
+  }
+  bool readByte(uint8_t& out, uint32_t waitMs) override {
+    if (comm_.ReadByte(out)) return true;
+    if (!comm_.WaitForData(waitMs)) return false;
+    return comm_.ReadByte(out);
+  }
+  void resetLink() override {
+    comm_.PurgeOutput();
+    comm_.PurgeInput();
+  }
+  void purgeInput() override { comm_.PurgeInput(); }
+  void purgeOutput() override { comm_.PurgeOutput(); }
+  bool setSpeed(uint32_t bps) override {
+    comm_.SetPortSpeed(static_cast<int>(bps));
+    return comm_.PortSpeed() == static_cast<int>(bps);
+  }
+  void close() override { comm_.Close(); }
+
+ private:
+  TCommThread& comm_;
+};
+
+}  // namespace kestrel

@@ -1,0 +1,93 @@
+#include "updater/usb_link_port.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace kestrel {
+
+namespace {
+constexpr uint32_t kReadSliceMs = 50;
+
+uint32_t elapsed(platform::Clock& clock, uint32_t start) {
+  return platform::TicksElapsedMod28(start, static_cast<uint32_t>(clock.NowMs()));
+}
+}  // namespace
+
+UsbLinkPort::UsbLinkPort(std::unique_ptr<platform::UsbChannel> channel, platform::Clock& clock, LinkFlags& flags)
+    : channel_(std::move(channel)), clock_(clock), flags_(flags) {}
+
+UsbLinkPort::~UsbLinkPort() { close(); }
+
+void UsbLinkPort::broken() {
+  flags_.linkBroken = 1;
+  flags_.failed = 1;
+}
+
+int UsbLinkPort::write(const uint8_t* data, size_t n, bool ignoreFlags) {
+  if (!channel_) {
+    broken();
+    return -1;
+  }
+  const uint32_t start = static_cast<uint32_t>(clock_.NowMs());
+  for (size_t off = 0; off < n;) {
+    if (!ignoreFlags && flags_.any()) return -1;
+    const size_t piece = std::min(kUsbBufferBytes, n - off);
+    if (!channel_->Write(data + off, piece) || elapsed(clock_, start) >= kUsbLimitMs) {
+      broken();
+      return -1;
+    }
+    off += piece;
+    // A block goes out whole only while no flag is set.
+    if (off < n && flags_.any()) return -1;
+  }
+  return 0;
+}
+
+bool UsbLinkPort::readByte(uint8_t& out, uint32_t) {
+  if (readPos_ < kUsbBufferBytes) {
+    out = buffer_[readPos_++];
+    return true;
+  }
+  if (flags_.any() || !channel_) return false;
+  const uint32_t start = static_cast<uint32_t>(clock_.NowMs());
+  uint8_t chunk[kUsbBufferBytes];
+  for (;;) {
+    const long n = channel_->Read(chunk, sizeof chunk, kReadSliceMs);
+    if (n > 0) {
+      // n bytes go to the end of the buffer; the first of them is given.
+      readPos_ = kUsbBufferBytes - static_cast<size_t>(n);
+      std::memcpy(buffer_.data() + readPos_, chunk, static_cast<size_t>(n));
+      out = buffer_[readPos_++];
+      return true;
+    }
+    if (n < 0 || elapsed(clock_, start) >= kUsbLimitMs) {
+      close();
+      flags_.failed = 1;
+      return false;
+    }
+    if (flags_.any()) return false;
+  }
+}
+
+int UsbLinkPort::deviceIoctl(uint32_t code, const uint8_t* input, size_t n) {
+  if (!channel_) return -1;
+  return channel_->Control(code, input, n) ? 0 : -1;
+}
+
+void UsbLinkPort::resetLink() {
+  readPos_ = kUsbBufferBytes;
+  for (uint32_t value : {0u, 1u}) {
+    const uint8_t input[4] = {static_cast<uint8_t>(value), 0, 0, 0};
+    deviceIoctl(platform::kUsbControlReset, input, sizeof input);
+  }
+}
+
+void UsbLinkPort::sendAbortRequest() {
+  for (uint8_t value : {uint8_t{0}, uint8_t{1}}) deviceIoctl(platform::kUsbControlAbort, &value, 1);
+}
+
+void UsbLinkPort::close() {
+  if (channel_) channel_->Close();
+}
+
+}  // namespace kestrel
