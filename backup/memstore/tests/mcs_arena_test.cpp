@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "backup/memstore/mcs_change_mask.h"
 #include "backup/memstore/mcs_folder_slots.h"
 #include "backup/memstore/tests/store_fixture.h"
@@ -52,8 +54,9 @@ TEST_F(StoreTest, NewArenaLayout) {
   EXPECT_EQ(named, 7 + 40);
   for (int level = 1; level <= 40; ++level) {
     int index = 0;
-    const std::string name = "@LOCAL" + std::to_string(level);
-    ASSERT_EQ(McsFindFolder(name.c_str(), nullptr, &index), 0) << name;
+    char name[16];
+    std::snprintf(name, sizeof name, "@LOCAL%d", level);
+    ASSERT_EQ(McsFindFolder(name, nullptr, &index), 0) << name;
     EXPECT_EQ(index, 89 + level);
   }
   for (int slot = 45; slot <= 131; ++slot) EXPECT_TRUE(SlotEntry(slot)->IsEmptySlot()) << slot;

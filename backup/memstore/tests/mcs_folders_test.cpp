@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 
 #include "backup/memstore/mcs_change_mask.h"
@@ -66,7 +67,9 @@ TEST_F(StoreTest, CreateFolderTakesLowestFreeIndex) {
 TEST_F(StoreTest, EightyEighthUserFolderHasNoSlot) {
   for (int i = 0; i < 87; ++i) {
     int index = 0;
-    ASSERT_EQ(McsCreateFolder(("f" + std::to_string(i)).c_str(), &index), 0) << i;
+    char name[16];
+    std::snprintf(name, sizeof name, "f%d", i);
+    ASSERT_EQ(McsCreateFolder(name, &index), 0) << i;
     EXPECT_EQ(index, 3 + i);
   }
   const std::vector<uint8_t> before = storetest::ArenaBytesWithoutMask();
