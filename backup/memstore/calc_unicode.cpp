@@ -12,7 +12,22 @@ namespace {
 // alike, the sign gets the sign's code point (summation, product,
 // increment) and the constant pi keeps the plain letter pi, so that no two
 // rows share a Unicode text.
+//
+// Latin letters with accents: capitals on page 0xEC and small letters on
+// page 0xED at the same trail, so that the case fold of the text routines
+// pairs them; trails count from 0x01 in Latin-1 order from A/a grave,
+// leaving out the multiplication and division signs. Sharp s takes the
+// last small slot and has no capital. The French and German soft-keyboard
+// layouts type these codes.
 constexpr CalcUnicodeEntry kTable[] = {
+    {0xEC01, "\u00C0"}, {0xEC02, "\u00C1"}, {0xEC03, "\u00C2"}, {0xEC04, "\u00C3"},
+    {0xEC05, "\u00C4"}, {0xEC06, "\u00C5"}, {0xEC07, "\u00C6"}, {0xEC08, "\u00C7"},
+    {0xEC09, "\u00C8"}, {0xEC0A, "\u00C9"}, {0xEC0B, "\u00CA"}, {0xEC0C, "\u00CB"},
+    {0xEC0D, "\u00CC"}, {0xEC0E, "\u00CD"}, {0xEC0F, "\u00CE"}, {0xEC10, "\u00CF"},
+    {0xEC11, "\u00D0"}, {0xEC12, "\u00D1"}, {0xEC13, "\u00D2"}, {0xEC14, "\u00D3"},
+    {0xEC15, "\u00D4"}, {0xEC16, "\u00D5"}, {0xEC17, "\u00D6"}, {0xEC18, "\u00D8"},
+    {0xEC19, "\u00D9"}, {0xEC1A, "\u00DA"}, {0xEC1B, "\u00DB"}, {0xEC1C, "\u00DC"},
+    {0xEC1D, "\u00DD"}, {0xEC1E, "\u00DE"},  // A grave .. thorn
     {0xEC67, "\u0391"}, {0xEC68, "\u0392"}, {0xEC69, "\u0393"}, {0xEC6A, "\u0394"},  // Alpha Beta Gamma Delta
     {0xEC6B, "\u0395"}, {0xEC6C, "\u0396"}, {0xEC6D, "\u0397"}, {0xEC6E, "\u0398"},  // Epsilon Zeta Eta Theta
     {0xEC6F, "\u0399"}, {0xEC70, "\u039A"}, {0xEC71, "\u039B"}, {0xEC72, "\u039C"},  // Iota Kappa Lambda Mu
@@ -23,6 +38,14 @@ constexpr CalcUnicodeEntry kTable[] = {
     {0xECF4, "\u2084"}, {0xECF5, "\u2085"}, {0xECF6, "\u2086"}, {0xECF7, "\u2087"},
     {0xECF8, "\u2088"}, {0xECF9, "\u2089"}, {0xECFA, "\u208A"}, {0xECFB, "\u208B"},  // subscript plus, minus
     {0xECFE, "\u2099"},                                                              // subscript n
+    {0xED01, "\u00E0"}, {0xED02, "\u00E1"}, {0xED03, "\u00E2"}, {0xED04, "\u00E3"},
+    {0xED05, "\u00E4"}, {0xED06, "\u00E5"}, {0xED07, "\u00E6"}, {0xED08, "\u00E7"},
+    {0xED09, "\u00E8"}, {0xED0A, "\u00E9"}, {0xED0B, "\u00EA"}, {0xED0C, "\u00EB"},
+    {0xED0D, "\u00EC"}, {0xED0E, "\u00ED"}, {0xED0F, "\u00EE"}, {0xED10, "\u00EF"},
+    {0xED11, "\u00F0"}, {0xED12, "\u00F1"}, {0xED13, "\u00F2"}, {0xED14, "\u00F3"},
+    {0xED15, "\u00F4"}, {0xED16, "\u00F5"}, {0xED17, "\u00F6"}, {0xED18, "\u00F8"},
+    {0xED19, "\u00F9"}, {0xED1A, "\u00FA"}, {0xED1B, "\u00FB"}, {0xED1C, "\u00FC"},
+    {0xED1D, "\u00FD"}, {0xED1E, "\u00FE"}, {0xED1F, "\u00DF"},  // a grave .. thorn, sharp s
     {0xED67, "\u03B1"}, {0xED68, "\u03B2"}, {0xED69, "\u03B3"}, {0xED6A, "\u03B4"},  // alpha beta gamma delta
     {0xED6B, "\u03B5"}, {0xED6C, "\u03B6"}, {0xED6D, "\u03B7"}, {0xED6E, "\u03B8"},  // epsilon zeta eta theta
     {0xED6F, "\u03B9"}, {0xED70, "\u03BA"}, {0xED71, "\u03BB"}, {0xED72, "\u03BC"},  // iota kappa lambda mu
@@ -48,6 +71,8 @@ constexpr CalcUnicodeEntry kTable[] = {
     {0xEE12, "\u2264"},         // less or equal
     {0xEE13, "\u2265"},         // greater or equal
     {0xEE15, "\u00F7"},         // division sign
+    {0xEE30, "\u00A1"},         // inverted exclamation mark (Spanish)
+    {0xEE31, "\u00BF"},         // inverted question mark (Spanish)
     {0xEE50, "\u221A"},         // square root
     {0xEE51, "\u2211"},         // sum sign
     {0xEE52, "\u220F"},         // product sign

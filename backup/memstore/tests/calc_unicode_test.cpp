@@ -122,7 +122,7 @@ TEST(CalcUnicodeErrors, RefusedInput) {
       {"\xF4\x90\x80\x80", 0},          // above U+10FFFF
       {"\x80", 0},                      // stray continuation byte
       {std::string("a\0b", 3), 1},      // NUL
-      {"caf\u00E9", 3},                 // a letter without a calculator form (yet)
+      {"caf\u0142", 3},                 // a letter without a calculator form
       {"\u20AC5", 0},
       {"\U000FEE00", 0},                // escape of a code with a NUL trail
       {"\U000F00EEx", 0},               // a lone lead byte before more text
