@@ -1,0 +1,239 @@
+// The USB provider: the sim: backend's records against a listening socket,
+// presence, unplugging, the outside library's procedures, and the usb:
+// entry syntax (the libusb backend itself needs a device, which this
+// machine has not).
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "platform/tests/temp_dir.h"
+#include "platform/usb_libusb_backend.h"
+#include "platform/usb_library.h"
+#include "platform/usb_provider.h"
+#include "platform/usb_sim_backend.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using platform::testing::ScopedEnv;
+using platform::testing::TempDir;
+
+// A listening socket; accept() hands out the next connection.
+struct Listener {
+  explicit Listener(const std::string& path) {
+    fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::strncpy(a.sun_path, path.c_str(), sizeof a.sun_path - 1);
+    ok = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(fd, 4) == 0;
+  }
+  ~Listener() { ::close(fd); }
+  int accept() {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 2000) <= 0) return -1;
+    return ::accept(fd, nullptr, nullptr);
+  }
+  int fd;
+  bool ok = false;
+};
+
+Bytes readExactly(int fd, size_t n) {
+  Bytes out(n);
+  size_t got = 0;
+  while (got < n) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 2000) <= 0) break;
+    const ssize_t k = ::recv(fd, out.data() + got, n - got, 0);
+    if (k <= 0) break;
+    got += size_t(k);
+  }
+  out.resize(got);
+  return out;
+}
+
+void sendAll(int fd, const Bytes& b) { ASSERT_EQ(::send(fd, b.data(), b.size(), MSG_NOSIGNAL), ssize_t(b.size())); }
+
+struct SimUsb : testing::Test {
+  TempDir dir;
+  std::string sock() const { return (dir.path() / "calc.sock").string(); }
+};
+
+TEST_F(SimUsb, PresenceFollowsTheListeningSocket) {
+  const std::vector<std::string> list = {"sim:" + sock(), "sim:" + (dir.path() / "two.sock").string(), "bogus:x"};
+  EXPECT_FALSE(platform::UsbFindDevice(list, 0));
+  Listener calc(sock());
+  ASSERT_TRUE(calc.ok);
+  EXPECT_EQ(platform::UsbFindDevice(list, 0), list[0]);
+  EXPECT_FALSE(platform::UsbFindDevice(list, 1));
+  EXPECT_FALSE(platform::UsbFindDevice(list, 2));
+  EXPECT_FALSE(platform::UsbFindDevice(list, 3));
+  EXPECT_FALSE(platform::UsbFindDevice(list, -1));
+  // The probe connected and sent nothing.
+  const int probe = calc.accept();
+  ASSERT_GE(probe, 0);
+  EXPECT_TRUE(readExactly(probe, 1).empty());
+  ::close(probe);
+}
+
+TEST_F(SimUsb, WritesAndControlsAreRecordsInOrder) {
+  Listener calc(sock());
+  auto channel = platform::UsbOpenDevice("sim:" + sock());
+  ASSERT_TRUE(channel);
+  const int peer = calc.accept();
+  ASSERT_GE(peer, 0);
+  const Bytes data = {0x02, 0x00, 0x82, 0x00, 0x00, 0x82, 0x00};
+  ASSERT_TRUE(channel->Write(data.data(), data.size()));
+  const uint8_t reset[4] = {1, 0, 0, 0};
+  ASSERT_TRUE(channel->Control(platform::kUsbControlReset, reset, 4));
+  const uint8_t abort = 0;
+  ASSERT_TRUE(channel->Control(platform::kUsbControlAbort, &abort, 1));
+  const Bytes expected = {0, 7, 0, 0, 0, 0x02, 0x00, 0x82, 0x00, 0x00, 0x82, 0x00,  // data
+                          1, 8, 0, 0, 0, 0x08, 0x00, 0x22, 0x00, 1, 0, 0, 0,           // reset 1
+                          1, 5, 0, 0, 0, 0x18, 0x00, 0x22, 0x00, 0};                   // abort 0
+  EXPECT_EQ(readExactly(peer, expected.size()), expected);
+  ::close(peer);
+}
+
+TEST_F(SimUsb, ReadsDataRecordsWhateverTheirBoundaries) {
+  Listener calc(sock());
+  auto channel = platform::UsbOpenDevice("sim:" + sock());
+  ASSERT_TRUE(channel);
+  const int peer = calc.accept();
+  // A data record split in odd places, a control record to skip, an empty
+  // data record, and a second data record.
+  const Bytes stream = {0, 3, 0, 0, 0, 'a', 'b', 'c', 1, 5, 0, 0, 0, 9, 9, 9, 9, 9, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 'd', 'e'};
+  for (size_t i = 0; i < stream.size(); i += 4) sendAll(peer, Bytes(stream.begin() + long(i), stream.begin() + long(std::min(i + 4, stream.size()))));
+  Bytes got;
+  uint8_t buf[16];
+  for (int i = 0; i < 100 && got.size() < 5; ++i) {
+    const long n = channel->Read(buf, sizeof buf, 50);
+    ASSERT_GE(n, 0);
+    got.insert(got.end(), buf, buf + n);
+  }
+  EXPECT_EQ(got, (Bytes{'a', 'b', 'c', 'd', 'e'}));
+  EXPECT_EQ(channel->Read(buf, sizeof buf, 20), 0);  // nothing more: a time-out
+  ::close(peer);
+  EXPECT_EQ(channel->Read(buf, sizeof buf, 500), -1);  // unplugged
+  EXPECT_EQ(channel->LastError(), platform::UsbError::kNoDevice);
+  EXPECT_FALSE(channel->Write(buf, 1));
+}
+
+TEST_F(SimUsb, ABadRecordIsAFramingFault) {
+  Listener calc(sock());
+  auto channel = platform::UsbOpenDevice("sim:" + sock());
+  const int peer = calc.accept();
+  sendAll(peer, Bytes{7, 1, 0, 0, 0, 0});  // kind 7
+  uint8_t buf[4];
+  long n = 0;
+  for (int i = 0; i < 20 && n == 0; ++i) n = channel->Read(buf, sizeof buf, 50);
+  EXPECT_EQ(n, -1);
+  EXPECT_EQ(channel->LastError(), platform::UsbError::kBadFrame);
+  ::close(peer);
+}
+
+TEST_F(SimUsb, CloseUnplugs) {
+  Listener calc(sock());
+  auto channel = platform::UsbOpenDevice("sim:" + sock());
+  const int peer = calc.accept();
+  channel->Close();
+  channel->Close();
+  uint8_t b = 0;
+  EXPECT_FALSE(channel->Write(&b, 1));
+  EXPECT_TRUE(readExactly(peer, 1).empty());  // the calculator sees the end
+  ::close(peer);
+}
+
+TEST_F(SimUsb, OutsideLibraryProcedures) {
+  ScopedEnv usb("TESSELON_USB", ("sim:" + sock()).c_str());
+  char path[1024];
+  EXPECT_EQ(QDEnumUsbA(0, path, sizeof path), -1);
+  Listener calc(sock());
+  ASSERT_EQ(QDEnumUsbA(0, path, sizeof path), 0);
+  EXPECT_EQ(std::string(path), "sim:" + sock());
+  EXPECT_EQ(QDEnumUsbA(1, path, sizeof path), -1);
+  EXPECT_EQ(QDEnumUsbA(0, path, 5), -1);  // never cut
+  EXPECT_EQ(QDEnumUsbA(0, nullptr, 100), -1);
+  // Each presence probe was a connection that sent nothing.
+  for (int probes = 0; probes < 2; ++probes) {
+    const int probe = calc.accept();
+    ASSERT_GE(probe, 0);
+    EXPECT_TRUE(readExactly(probe, 1).empty());
+    ::close(probe);
+  }
+
+  QDUsbHandle h = QDOpenUsb(path);
+  ASSERT_NE(h, nullptr);
+  const int peer = calc.accept();
+  const uint8_t out[3] = {1, 2, 3};
+  uint32_t written = 0;
+  EXPECT_NE(QDWriteUsb(h, out, 3, &written), 0);
+  EXPECT_EQ(written, 3u);
+  EXPECT_EQ(readExactly(peer, 8), (Bytes{0, 3, 0, 0, 0, 1, 2, 3}));
+  uint8_t in[4096];
+  uint32_t read = 99;
+  EXPECT_NE(QDReadUsb(h, in, sizeof in, &read), 0);
+  EXPECT_EQ(read, 0u);  // nothing arrived: a success with no bytes
+  sendAll(peer, Bytes{0, 2, 0, 0, 0, 7, 8});
+  read = 0;
+  for (int i = 0; i < 20 && read == 0; ++i) ASSERT_NE(QDReadUsb(h, in, sizeof in, &read), 0);
+  EXPECT_EQ(read, 2u);
+  EXPECT_EQ(QDReadUsb(nullptr, in, sizeof in, &read), 0);
+  EXPECT_EQ(QDWriteUsb(h, out, 3, nullptr), 0);
+  ::close(peer);
+  EXPECT_EQ(QDReadUsb(h, in, sizeof in, &read), 0);  // unplugged
+  QDCloseUsb(h);
+  QDCloseUsb(nullptr);
+  EXPECT_EQ(QDOpenUsb(nullptr), nullptr);
+  EXPECT_EQ(QDOpenUsb("sim:/no/such.sock"), nullptr);
+}
+
+TEST(UsbLibraryProcedures, OnlyTheDecoratedNames) {
+  EXPECT_EQ(platform::UsbLibraryProcedure("_QDEnumUsbA@12"), reinterpret_cast<void*>(&QDEnumUsbA));
+  EXPECT_EQ(platform::UsbLibraryProcedure("_QDReadUsb@16"), reinterpret_cast<void*>(&QDReadUsb));
+  EXPECT_EQ(platform::UsbLibraryProcedure("_QDWriteUsb@16"), reinterpret_cast<void*>(&QDWriteUsb));
+  for (const char* plain : {"QDEnumUsbA", "QDReadUsb", "QDWriteUsb", "_QDEnumUsbA@16", ""})
+    EXPECT_EQ(platform::UsbLibraryProcedure(plain), nullptr) << plain;
+  EXPECT_EQ(platform::UsbLibraryProcedure(nullptr), nullptr);
+}
+
+TEST(LibusbEntry, Syntax) {
+  struct Case {
+    const char* text;
+    bool ok;
+    unsigned vendor, product;
+    const char* position;
+  } cases[] = {
+      {"usb:07CF:6101", true, 0x07CF, 0x6101, nullptr},
+      {"usb:7cf:1", true, 0x07CF, 0x0001, nullptr},
+      {"usb:07CF:6101@3.12", true, 0x07CF, 0x6101, "3.12"},
+      {"usb:07CF", false, 0, 0, nullptr},
+      {"usb:07CFF:6101", false, 0, 0, nullptr},
+      {"usb:GG00:6101", false, 0, 0, nullptr},
+      {"usb:07CF:6101@3", false, 0, 0, nullptr},
+      {"usb:07CF:6101@3.x", false, 0, 0, nullptr},
+      {"sim:07CF:6101", false, 0, 0, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto ids = platform::ParseUsbEntry(c.text);
+    ASSERT_EQ(ids.has_value(), c.ok);
+    if (!ids) continue;
+    EXPECT_EQ(ids->vendor, c.vendor);
+    EXPECT_EQ(ids->product, c.product);
+    EXPECT_EQ(ids->position.has_value(), c.position != nullptr);
+    if (c.position) EXPECT_EQ(*ids->position, c.position);
+  }
+  // No such device here: the backend finds and opens nothing, never crashes.
+  EXPECT_FALSE(platform::UsbFindDevice({"usb:FFFE:FFFD"}, 0));
+  platform::UsbError error = platform::UsbError::kNone;
+  EXPECT_EQ(platform::UsbOpenDevice("usb:FFFE:FFFD@1.1", &error), nullptr);
+  EXPECT_NE(error, platform::UsbError::kNone);
+  EXPECT_EQ(platform::UsbOpenDevice("usb:nonsense", &error), nullptr);
+}
+
+}  // namespace
