@@ -57,6 +57,7 @@ std::intptr_t CMyPropertySheet::DoModal() {
                                                                          : static_cast<std::intptr_t>(input.answer);
     platform::PostToWindow(window, kMsgUiInput, static_cast<std::uintptr_t>(input.kind), value);
   });
+  services_.ui->SetTitle(title_);
   loop_ = std::make_unique<platform::ModalLoop>();
   if (giveUpMs_ > 0) platform::StartTimer(window_, kGiveUpTimer, giveUpMs_);
   OnInitDialog();
