@@ -204,7 +204,9 @@ class Statement {
       const TokStatementContext::Call& call = st_.calls[--st_.callDepth];
       TRY(CheckCount(call.tableIndex, call.commas + 1));
     }
-    if (st_.commandOpen) {
+    // Block commands of a program are compiled, not called: "Then B" is
+    // Then followed by the statement B, not Then with one argument.
+    if (st_.commandOpen && !IsBlockCommand(st_.commandCode)) {
       const bool directlyAfterCommand = st_.previous.kind == kLexCommand;
       TRY(CheckCount(st_.commandIndex, directlyAfterCommand ? 0 : st_.commandCommas + 1));
     }
@@ -234,6 +236,7 @@ class Statement {
       if (st_.commandOpen || st_.bracketDepth != 0) return kTokErrSyntax;
       st_.commandOpen = true;
       st_.commandIndex = lx.tableIndex;
+      st_.commandCode = lx.code;
       st_.commandCommas = 0;
       return kTokOk;
     }

@@ -49,6 +49,7 @@ struct TokStatementContext {
   bool functionNeedsParen = false;
   bool commandOpen = false;
   int commandIndex = -1;
+  uint16_t commandCode = 0;
   int commandCommas = 0;
 
   TokLexeme previous;              // the last lexeme that was not blanks
