@@ -1,0 +1,298 @@
+// The transports: the USB device as the engine uses it (receive buffer,
+// pieces, control requests), the serial component on a pseudo-terminal,
+// and the binding of the outside USB library by decorated names.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+
+#include "platform/message_queue.h"
+#include "platform/window.h"
+#include "platform/usb_library.h"
+#include "updater/comm_thread.h"
+#include "updater/tests/support/scripted_peer.h"
+#include "updater/usb_link_port.h"
+#include "updater/usbwalk_binding.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// A USB channel whose reads and writes the test controls.
+class FakeChannel final : public platform::UsbChannel {
+ public:
+  long Read(uint8_t* buffer, size_t max, uint32_t timeoutMs) override {
+    ++reads;
+    if (failRead) return -1;
+    // Waiting for data passes the time the caller allowed.
+    if (incoming.empty() && clock) clock->advance(timeoutMs);
+    const size_t n = std::min(max, incoming.size());
+    std::copy_n(incoming.begin(), n, buffer);
+    incoming.erase(incoming.begin(), incoming.begin() + long(n));
+    return long(n);
+  }
+  bool Write(const uint8_t* data, size_t n) override {
+    pieces.push_back(n);
+    written.insert(written.end(), data, data + n);
+    if (onWrite) onWrite();
+    return !failWrite;
+  }
+  bool Control(uint32_t code, const uint8_t* input, size_t n) override {
+    controls.emplace_back(code, Bytes(input, input + n));
+    return true;
+  }
+  void Close() override { closed = true; }
+  platform::UsbError LastError() const override { return platform::UsbError::kNone; }
+  std::string ErrorDetail() const override { return {}; }
+
+  Bytes incoming, written;
+  std::vector<size_t> pieces;
+  std::vector<std::pair<uint32_t, Bytes>> controls;
+  std::function<void()> onWrite;
+  bool failRead = false, failWrite = false, closed = false;
+  int reads = 0;
+  scripted::StepClock* clock = nullptr;
+};
+
+struct UsbPort : testing::Test {
+  scripted::StepClock clock;
+  kestrel::LinkFlags flags;
+  FakeChannel* channel = new FakeChannel;
+  kestrel::UsbLinkPort port{std::unique_ptr<platform::UsbChannel>(channel), clock, flags};
+  void SetUp() override { channel->clock = &clock; }
+};
+
+TEST_F(UsbPort, ReadPlacesBytesAtTheEndOfTheBuffer) {
+  for (int i = 0; i < 100; ++i) channel->incoming.push_back(uint8_t(i + 1));
+  uint8_t b = 0;
+  ASSERT_TRUE(port.readByte(b, 0));
+  EXPECT_EQ(b, 1);
+  EXPECT_EQ(port.readPosition(), 3997u);
+  EXPECT_EQ(port.buffer()[3996], 1);
+  EXPECT_EQ(port.buffer()[4095], 100);
+  for (int i = 2; i <= 100; ++i) {
+    ASSERT_TRUE(port.readByte(b, 0));
+    EXPECT_EQ(b, i);
+  }
+  EXPECT_EQ(channel->reads, 1);
+  port.purgeInput();
+  EXPECT_EQ(port.readPosition(), 4096u);
+}
+
+TEST_F(UsbPort, SixtySecondsWithoutDataCloseTheDevice) {
+  uint8_t b;
+  EXPECT_FALSE(port.readByte(b, 0));
+  EXPECT_TRUE(flags.failed);
+  EXPECT_TRUE(channel->closed);
+  EXPECT_GE(clock.NowMs(), 5000u + 60000u - 100u);
+}
+
+TEST_F(UsbPort, ASetFlagEndsAReadAtOnce) {
+  flags.abort = 1;
+  uint8_t b;
+  EXPECT_FALSE(port.readByte(b, 0));
+  EXPECT_EQ(channel->reads, 0);
+  EXPECT_FALSE(flags.failed);
+}
+
+TEST_F(UsbPort, WritesGoInPiecesAndStopOnAFlag) {
+  Bytes block(4097, 0x18);
+  ASSERT_EQ(port.write(block.data(), block.size(), false), 0);
+  EXPECT_EQ(channel->pieces, (std::vector<size_t>{4096, 1}));
+
+  // A flag set during the first piece stops the rest, unless flags are
+  // ignored, and then only the first piece still goes out.
+  channel->pieces.clear();
+  channel->onWrite = [&] { flags.abort = 1; };
+  EXPECT_EQ(port.write(block.data(), block.size(), true), -1);
+  EXPECT_EQ(channel->pieces, std::vector<size_t>{4096});
+  channel->pieces.clear();
+  EXPECT_EQ(port.write(block.data(), block.size(), false), -1);
+  EXPECT_TRUE(channel->pieces.empty());
+}
+
+TEST_F(UsbPort, AFailedWriteBreaksTheLink) {
+  channel->failWrite = true;
+  const uint8_t b = 1;
+  EXPECT_EQ(port.write(&b, 1, false), -1);
+  EXPECT_TRUE(flags.failed);
+  EXPECT_TRUE(flags.linkBroken);
+}
+
+TEST_F(UsbPort, ResetAndAbortRequests) {
+  port.resetLink();
+  port.sendAbortRequest();
+  const std::vector<std::pair<uint32_t, Bytes>> expected = {
+      {0x220008, {0, 0, 0, 0}}, {0x220008, {1, 0, 0, 0}}, {0x220018, {0}}, {0x220018, {1}}};
+  EXPECT_EQ(channel->controls, expected);
+}
+
+TEST(UsbwalkBinding, AllThreeDecoratedNamesOrNone) {
+  struct Case {
+    const char* label;
+    std::vector<std::string> names;
+    bool loaded;
+  } cases[] = {
+      {"decorated", {"_QDEnumUsbA@12", "_QDReadUsb@16", "_QDWriteUsb@16"}, true},
+      {"plain names only", {"QDEnumUsbA", "QDReadUsb", "QDWriteUsb"}, false},
+      {"write missing", {"_QDEnumUsbA@12", "_QDReadUsb@16"}, false},
+      {"nothing", {}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    kestrel::UsbwalkProcedures procs;
+    // The library offers exactly these names; the binder asks for the
+    // decorated ones.
+    kestrel::UsbwalkLoad(procs, [&](const char* name) -> void* {
+      for (const auto& n : c.names)
+        if (n == name) return platform::UsbLibraryProcedure(name);
+      return nullptr;
+    });
+    EXPECT_EQ(procs.loaded(), c.loaded);
+    EXPECT_EQ(procs.read != nullptr, c.loaded);
+    EXPECT_EQ(procs.write != nullptr, c.loaded);
+  }
+  kestrel::UsbwalkProcedures own;
+  kestrel::UsbwalkLoad(own);
+  EXPECT_TRUE(own.loaded());
+  kestrel::UsbwalkUnload(own);
+  EXPECT_FALSE(own.loaded());
+}
+
+struct Pty {
+  Pty() {
+    master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ::grantpt(master);
+    ::unlockpt(master);
+    name = ::ptsname(master);
+  }
+  ~Pty() { ::close(master); }
+  int master;
+  std::string name;
+};
+
+struct CommThread : testing::Test {
+  Pty pty;
+  void SetUp() override { ::setenv("TESSELON_SERIAL", ("7=" + pty.name).c_str(), 1); }
+  void TearDown() override { ::unsetenv("TESSELON_SERIAL"); }
+};
+
+TEST_F(CommThread, PropertiesFollowTheirRules) {
+  TCommThread comm;
+  EXPECT_EQ(comm.Port(), 1);
+  EXPECT_EQ(comm.PortSpeed(), 9600);
+  EXPECT_EQ(comm.WordSize(), 8);
+  EXPECT_EQ(comm.ParityType(), Parity_None);
+  EXPECT_EQ(comm.StopBits(), StopBits_1);
+  EXPECT_EQ(comm.FlowControl(), (TCommFlowSet{RX_Hard, TX_Hard}));
+  EXPECT_EQ(comm.CommBufSize(), 2048);
+  for (int speed : {76800, 0, -1, 9601}) {
+    comm.SetPortSpeed(speed);
+    EXPECT_EQ(comm.PortSpeed(), 9600) << speed;
+  }
+  for (int speed : {110, 14400, 56000, 128000, 256000, 115200}) {
+    comm.SetPortSpeed(speed);
+    EXPECT_EQ(comm.PortSpeed(), speed);
+  }
+  comm.SetWordSize(3);
+  comm.SetWordSize(9);
+  EXPECT_EQ(comm.WordSize(), 8);
+  comm.SetWordSize(4);
+  EXPECT_EQ(comm.WordSize(), 4);
+  comm.SetPort(0);
+  comm.SetPort(-3);
+  EXPECT_EQ(comm.Port(), 1);
+  comm.SetPort(7);
+  comm.SetWordSize(8);
+  comm.SetFlowControl({});
+  comm.Open();
+  comm.SetPort(3);  // ignored while open
+  EXPECT_EQ(comm.Port(), 7);
+  EXPECT_THROW(
+      try { comm.Open(); } catch (const ECommsError& e) {
+        EXPECT_STREQ(e.what(), kCommErrorHandleInUse);
+        throw;
+      },
+      ECommsError);
+}
+
+TEST_F(CommThread, OpenErrorsCarryTheirMessages) {
+  TCommThread comm;
+  ::setenv("TESSELON_SERIAL", "7=/no/such/tty,8=/dev/null", 1);
+  comm.SetPort(7);
+  try {
+    comm.Open();
+    ADD_FAILURE() << "opened";
+  } catch (const ECommsError& e) {
+    EXPECT_STREQ(e.what(), kCommErrorOpenFailed);
+  }
+  comm.SetPort(8);
+  try {
+    comm.Open();
+    ADD_FAILURE() << "opened";
+  } catch (const ECommsError& e) {
+    EXPECT_STREQ(e.what(), kCommErrorNotCharDevice);
+  }
+  EXPECT_FALSE(comm.IsOpen());
+}
+
+TEST_F(CommThread, BytesBothWaysAndTheReceivedEvent) {
+  TCommThread comm;
+  int receivedEvents = 0;
+  comm.OnReceived = [&](TCommThread* sender, int bufSize) {
+    EXPECT_EQ(sender, &comm);
+    EXPECT_EQ(bufSize, 0);
+    ++receivedEvents;
+  };
+  comm.SetPort(7);
+  comm.SetPortSpeed(19200);
+  comm.SetFlowControl({});
+  comm.Open();
+  ASSERT_TRUE(comm.IsOpen());
+  const Bytes hello = {0x05, 0x10, 0x02, 0xFF};
+  ASSERT_TRUE(comm.Write(hello.data(), int(hello.size())));
+  Bytes got(4);
+  size_t n = 0;
+  while (n < 4) {
+    pollfd p{pty.master, POLLIN, 0};
+    ASSERT_GT(::poll(&p, 1, 2000), 0);
+    n += size_t(::read(pty.master, got.data() + n, 4 - n));
+  }
+  EXPECT_EQ(got, hello);
+
+  ASSERT_EQ(::write(pty.master, "\x06", 1), 1);
+  // The receive thread reports the arrival to the hidden window, whose
+  // event runs on this thread.
+  for (int i = 0; i < 100 && receivedEvents == 0; ++i) {
+    platform::Message m;
+    if (platform::TakeMessage(m, 20) == platform::QueueResult::kMessage) platform::Dispatch(m);
+  }
+  EXPECT_GE(receivedEvents, 1);
+  ASSERT_TRUE(comm.WaitForData(2000));
+  uint8_t b = 0;
+  ASSERT_TRUE(comm.ReadByte(b));
+  EXPECT_EQ(b, 0x06);
+  EXPECT_FALSE(comm.ReadByte(b));
+  comm.Close();
+  EXPECT_FALSE(comm.IsOpen());
+  // Writes on a closed port report success at once; reads find nothing.
+  EXPECT_TRUE(comm.Write(hello.data(), 4));
+  EXPECT_EQ(comm.Read(&b, 1), 0);
+}
+
+TEST_F(CommThread, WriteLargerThanTheQueueIsRefused) {
+  TCommThread comm;
+  comm.SetPort(7);
+  comm.SetFlowControl({});
+  comm.Open();
+  Bytes big(2049, 0x41);
+  EXPECT_FALSE(comm.Write(big.data(), int(big.size())));
+  EXPECT_TRUE(comm.Write(big.data(), 2048));
+}
+
+}  // namespace
