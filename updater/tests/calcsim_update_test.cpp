@@ -204,6 +204,37 @@ TEST_F(CalcsimUpdate, FaultsEndWithTheirStatus) {
   }
 }
 
+TEST_F(CalcsimUpdate, AbortWhileStreaming) {
+  const Bytes image = fullImage(8192);
+  simtest::CalcsimProcess calc({"--socket", sock(), "--image-out", (dir / "got.bin").string()});
+  ASSERT_TRUE(calc.ready());
+  ::setenv("TESSELON_USB", ("sim:" + sock()).c_str(), 1);
+  ASSERT_EQ(osupd_SetInterface(0, 0, 1), 0);
+  ASSERT_EQ(osupd_SetParameter(window, 0x400, 0), 0);
+  ASSERT_EQ(osupd_LoadUpdateFile(write("os.bin", image).c_str()), 0);
+  ASSERT_EQ(osupd_ExecuteUpdate(), 0);
+  int result = -1;
+  bool aborted = false;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (result < 0 && std::chrono::steady_clock::now() < until) {
+    platform::Message m;
+    if (platform::TakeMessage(m, 50) != platform::QueueResult::kMessage) continue;
+    platform::Dispatch(m);
+    // Abort once a good part of the image is on its way.
+    if (!aborted && m.code == OsupdProgressMessage && size_t(m.second) == image.size() && m.first > 256 * 1024) {
+      EXPECT_EQ(osupd_Abort(), 0);
+      aborted = true;
+    }
+    if (m.code == OsupdFinishedMessage) result = int(m.first);
+  }
+  ASSERT_TRUE(aborted);
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(statuses().back(), 11);
+  // The calculator saw the stream stop short and the cancel.
+  EXPECT_TRUE(calc.waitForLine("cancelled by the PC", 5000)) << testing::PrintToString(calc.lines());
+  EXPECT_LT(read(dir / "got.bin").size(), image.size());
+}
+
 TEST_F(CalcsimUpdate, FullImageOverAPseudoTerminal) {
   const Bytes image = fullImage(120);
   simtest::CalcsimProcess calc({"--pty", "--image-out", (dir / "got.bin").string()});
