@@ -2,11 +2,16 @@
 // calculator core it carries, unloading it stops the core again. One static
 // instance, constructed by the library's static initialisation; its
 // destruction runs when the library is unloaded or the process ends.
+#include "backup/link/shell/shell_break.h"
 #include "backup/memstore/core/core_startup.h"
 
 class BackupApp {
  public:
-  BackupApp() { SysStartCore(1); }
+  BackupApp() {
+    // The engine breaks long computations through the PC's break check.
+    SysSetBreakPoll(&ShellEngineBreakPoll);
+    SysStartCore(1);
+  }
   ~BackupApp() { SysStopCore(); }
   BackupApp(const BackupApp&) = delete;
   BackupApp& operator=(const BackupApp&) = delete;

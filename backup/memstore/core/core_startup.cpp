@@ -1,5 +1,6 @@
 #include "backup/memstore/core/core_startup.h"
 
+#include <functional>
 #include <memory>
 #include <new>
 
@@ -18,6 +19,8 @@ struct Core {
   // The store the core made. Other code may make another store live for a
   // while; the core frees only its own.
   McsArena* arena = nullptr;
+  // Kept across restarts: the memory image functions stop and start the core.
+  bool (*breakPoll)() = nullptr;
 };
 
 Core& core() {
@@ -38,6 +41,7 @@ int SysStartCore(int language) {
   } catch (const std::bad_alloc&) {
     return 0;
   }
+  if (c.breakPoll != nullptr) c.engine->breakPoll = c.breakPoll;
   CasResetPool();
   if (McsInitArena() != 0) {
     // No store to work in: a core without one is not up.
@@ -54,6 +58,14 @@ int SysStartCore(int language) {
     SysStopCore();
   }
   return holders;
+}
+
+void SysSetBreakPoll(bool (*poll)()) {
+  Core& c = core();
+  c.breakPoll = poll;
+  if (c.engine != nullptr) {
+    c.engine->breakPoll = poll != nullptr ? std::function<bool()>(poll) : std::function<bool()>();
+  }
 }
 
 void SysStopCore() {

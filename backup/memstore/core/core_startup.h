@@ -18,6 +18,11 @@
 // left behind.
 int SysStartCore(int language);
 
+// The break check handed to the engine of every core started from now on
+// (and to the running one): the library above the core sets it, since the
+// engine may include nothing above it. Null: the engine never breaks.
+void SysSetBreakPoll(bool (*poll)());
+
 // Releases the output buffer, frees the engine with its pool and frees the
 // memory store the core made. The language stays. Does nothing while the
 // core is down.

@@ -1,0 +1,99 @@
+#include "backup/link/shell/shell_break.h"
+
+#include <atomic>
+#include <csignal>
+
+#include "backup/link/shell/shell_keys.h"
+#include "backup/link/shell/shell_pump.h"
+#include "backup/memstore/busy_clock.h"
+#include "backup/memstore/system_flags.h"
+#include "platform/message_queue.h"
+
+namespace {
+
+constexpr int kBreakKeyQuery = 15;
+constexpr int kPauseKeyQuery = 13;
+
+std::atomic<bool> escapeDown{false};
+volatile std::sig_atomic_t interruptRequested = 0;
+int waitingForRelease = 0;
+shell::KeyQuery keyQuery = nullptr;
+
+int QueryKey(int query) { return keyQuery != nullptr ? keyQuery(query) : SysHardwareQueryStub(query); }
+
+bool TakeInterrupt() {
+  if (interruptRequested == 0) return false;
+  interruptRequested = 0;
+  return true;
+}
+
+void DropKeyboardMessages() {
+  const platform::MessageFilter keys{platform::kNoWindow, shell::kFirstKeyMessage, shell::kLastKeyMessage};
+  platform::Message message;
+  while (platform::PeekQueue(message, true, keys)) {
+  }
+}
+
+extern "C" void OnInterrupt(int) { interruptRequested = 1; }
+
+std::uint16_t Break() {
+  memstore::SetBreakPending();
+  return 1;
+}
+
+}  // namespace
+
+namespace shell {
+
+void SetEscapeDown(bool down) { escapeDown.store(down); }
+bool EscapeDown() { return escapeDown.load(); }
+void RequestInterrupt() { interruptRequested = 1; }
+
+bool InstallInterruptBreak() {
+  struct sigaction action {};
+  action.sa_handler = OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  return sigaction(SIGINT, &action, nullptr) == 0;
+}
+
+void SetKeyQuery(KeyQuery query) { keyQuery = query; }
+int WaitingForRelease() { return waitingForRelease; }
+
+}  // namespace shell
+
+int ShellEscapePressed() {
+  if (QueryKey(kBreakKeyQuery) != 0) return 1;
+  if (escapeDown.load() || TakeInterrupt()) {
+    DropKeyboardMessages();
+    return 1;
+  }
+  return 0;
+}
+
+std::uint16_t ShellPollBreak() {
+  if (!memstore::BusyClockRunning()) return 0;
+  if (memstore::BreakHeld()) return 0;
+  if (ShellPumpEnabled() == 0) return Break();
+  if (ShellPumpPending() == 0) return Break();
+  if (ShellEscapePressed() != 0) return Break();
+  if (QueryKey(kPauseKeyQuery) != 0 && !memstore::BreakPending()) {
+    waitingForRelease = 1;
+    while (QueryKey(kPauseKeyQuery) == 0) {
+      if (ShellPumpPending() == 0) {
+        waitingForRelease = 0;
+        return 1;
+      }
+    }
+    while (QueryKey(kPauseKeyQuery) != 0) {
+      if (ShellPumpPending() == 0) {
+        waitingForRelease = 0;
+        return 1;
+      }
+    }
+    waitingForRelease = 0;
+  }
+  return memstore::BreakPending() ? 1 : 0;
+}
+
+bool ShellEngineBreakPoll() { return ShellPollBreak() != 0; }
