@@ -230,8 +230,12 @@ TEST_F(CalcsimUpdate, AbortWhileStreaming) {
   ASSERT_TRUE(aborted);
   EXPECT_EQ(result, 1);
   EXPECT_EQ(statuses().back(), 11);
-  // The calculator saw the stream stop short and the cancel.
-  EXPECT_TRUE(calc.waitForLine("cancelled by the PC", 5000)) << testing::PrintToString(calc.lines());
+  // The calculator saw the stream stop short: its run ended without the
+  // image (by the cancel, or by the link reset when the abort cut a raw
+  // block short, as a set flag does).
+  std::string ended;
+  ASSERT_TRUE(calc.waitForLine("ended:", 5000, &ended)) << testing::PrintToString(calc.lines());
+  EXPECT_EQ(ended.find("image accepted"), std::string::npos) << ended;
   EXPECT_LT(read(dir / "got.bin").size(), image.size());
 }
 
