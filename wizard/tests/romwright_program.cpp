@@ -102,6 +102,36 @@ TEST_F(RomwrightProgram, InstallsUnattendedAndClearsOsDead) {
   EXPECT_TRUE(Bytes(std::istreambuf_iterator<char>(in), {}) == image_);
 }
 
+TEST_F(RomwrightProgram, ImagesTheLibraryRefusesEndWithInvalidDataFormat) {
+  // Each data file checks (its trailer is right), but the image inside does
+  // not: the library refuses it, and the wizard says so instead of waiting.
+  struct Case {
+    const char* name;
+    std::function<Bytes()> image;
+  };
+  auto typeImage = [](int type) {
+    osdatagen::OsImageSpec spec;
+    spec.fileType = type;
+    return osdatagen::BuildOsImage(spec);
+  };
+  const Case cases[] = {
+      {"header sum off by one", [&] { Bytes i = image_; ++i[511]; return i; }},
+      {"sub-header sum off by one", [&] { Bytes i = image_; ++i[512 + 511]; return i; }},
+      {"header magic wrong", [&] { Bytes i = image_; i[0] = 'X'; osdatagen::StoreHeaderSum(i, 0); return i; }},
+      {"file area only (type 1)", [&] { return typeImage(1); }},
+      {"system part only (type 2)", [&] { return typeImage(2); }},
+  };
+  CalcsimProcess calcsim(root_.path());
+  ASSERT_TRUE(calcsim.Ready()) << calcsim.Log();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteData(osdatagen::BuildOsDataFile(c.image(), {}));
+    EXPECT_EQ(Run({"--yes", "--timeout", "60", "--usb", calcsim.Device(), data_.string()}, 90'000), 1) << Output();
+    EXPECT_NE(Output().find("Romwright: Invalid data format!"), std::string::npos) << Output();
+  }
+  EXPECT_EQ(calcsim.Log().find("run 1"), std::string::npos) << "nothing was sent to the calculator";
+}
+
 TEST_F(RomwrightProgram, WithoutTheUpdatingLibraryBesideItSaysFailedToLoadingDll) {
   // A copy of the program with its platform library but no libkestrel.so;
   // the copy's own name keeps its own profile value.
