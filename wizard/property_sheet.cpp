@@ -234,7 +234,9 @@ void CMyPropertySheet::OnCancel() {
 void CMyPropertySheet::GiveUp() {
   platform::StopTimer(window_, kGiveUpTimer);
   if (ending_) return;
-  if (outcome_ == WizardOutcome::kRunning) outcome_ = WizardOutcome::kTimedOut;
+  // Once the calculator has confirmed the new system, running out of time
+  // while the page counts down to the finish page takes nothing away.
+  if (outcome_ == WizardOutcome::kRunning) outcome_ = installed_ ? WizardOutcome::kInstalled : WizardOutcome::kTimedOut;
   for (auto& [loop, defaultAnswer] : boxLoops_) loop->End(static_cast<std::intptr_t>(defaultAnswer));
   EndDialog(kResultClosed);
 }

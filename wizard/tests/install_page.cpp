@@ -158,6 +158,29 @@ TEST_F(InstallPage, SuccessCreepsShowsCompleteAndMovesToTheFinishPage) {
   EXPECT_EQ(gFake.With([](FakeUpdater& f) { return f.finalize; }), 1) << "a freed library is not finalised again";
 }
 
+TEST_F(InstallPage, GivingUpAfterTheCalculatorConfirmedStillCountsAsInstalled) {
+  StartOnInstallPage();
+  PostStatus(11);
+  std::size_t texts = ui_.State().statusTexts.size();
+  PostFromLibrary(kFinished, 0);
+  ASSERT_TRUE(WaitStatusCount(texts + 1));
+  ASSERT_TRUE(Settle());
+  clock_.Advance(3'600'000);  // the fixture's give-up limit
+  ASSERT_TRUE(WaitEnd());
+  EXPECT_EQ(outcome_, WizardOutcome::kInstalled);
+}
+
+TEST_F(InstallPage, GivingUpWhileWritingLeavesOsDeadSet) {
+  StartOnInstallPage();
+  PostStatus(7);
+  ASSERT_TRUE(Settle());
+  clock_.Advance(3'600'000);
+  ASSERT_TRUE(WaitEnd());
+  EXPECT_EQ(outcome_, WizardOutcome::kTimedOut);
+  EXPECT_EQ(OsDead(), 1u);
+  EXPECT_EQ(gFake.With([](FakeUpdater& f) { return f.finalize; }), 1) << "the library is finalised with the sheet";
+}
+
 TEST_F(InstallPage, FailureWaitsSixSecondsAndStartsAgainFromZero) {
   StartOnInstallPage();
   PostStatus(5);
