@@ -1,0 +1,231 @@
+// The USB driver against a fake device: the receive queue and its waits on
+// the test clock, the chunked writer, device errors, opening and closing.
+#include "backup/link/protocol/usb_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
+
+#include "backup/link/protocol/link_driver.h"
+#include "backup/link/protocol/tests/support/fake_usb_device.h"
+#include "platform/manual_clock.h"
+#include "platform/named_events.h"
+#include "platform/tests/eventually.h"
+
+namespace {
+
+using linkproto::testing::FakeUsbDevice;
+using platform::testing::Eventually;
+using Bytes = std::vector<std::uint8_t>;
+
+class UsbDriverTest : public ::testing::Test {
+ protected:
+  // Waits until the caller's thread is blocked in a timed wait on the test
+  // clock, so that advancing it ends exactly that wait.
+  void WaitForBlockedCaller() { ASSERT_TRUE(clock_.WaitForTimedWaits(1, 5000)); }
+  platform::ManualClock clock_;
+  platform::ScopedClock scoped_{clock_};
+  FakeUsbDevice device_;
+  UsbDriver driver_{device_};
+};
+
+TEST_F(UsbDriverTest, PeekLeavesTheByteForRead) {
+  ASSERT_EQ(driver_.Open(), 1);
+  device_.Deliver({0x41, 0x42});
+  std::uint8_t byte = 0;
+  ASSERT_TRUE(Eventually([&] { return driver_.Peek(byte, 0) == 1; }));
+  EXPECT_EQ(byte, 0x41);
+  std::uint8_t again = 0;
+  ASSERT_EQ(driver_.Peek(again, 0), 1);
+  EXPECT_EQ(again, 0x41);
+  std::uint8_t read[1] = {};
+  ASSERT_EQ(driver_.Read(read, 1, 0), 1);
+  EXPECT_EQ(read[0], 0x41);
+  ASSERT_EQ(driver_.Peek(byte, 0), 1);
+  EXPECT_EQ(byte, 0x42);
+}
+
+TEST_F(UsbDriverTest, ReadWaitsForAllBytesAndLeavesThemOnTimeOut) {
+  ASSERT_EQ(driver_.Open(), 1);
+  device_.Deliver({0x10});
+  std::uint8_t byte = 0;
+  ASSERT_TRUE(Eventually([&] { return driver_.Peek(byte, 0) == 1; }));
+
+  std::uint8_t three[3] = {};
+  auto timedOut = std::async(std::launch::async, [&] { return driver_.Read(three, 3, 1000); });
+  WaitForBlockedCaller();
+  EXPECT_EQ(timedOut.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+  clock_.Advance(1000);
+  EXPECT_EQ(timedOut.get(), 0);
+  ASSERT_EQ(driver_.Peek(byte, 0), 1);
+  EXPECT_EQ(byte, 0x10);
+
+  auto satisfied = std::async(std::launch::async, [&] { return driver_.Read(three, 3, 1000); });
+  WaitForBlockedCaller();
+  device_.Deliver({0x11});
+  device_.Deliver({0x12});
+  EXPECT_EQ(satisfied.get(), 1);
+  EXPECT_EQ(Bytes(three, three + 3), (Bytes{0x10, 0x11, 0x12}));
+}
+
+// A peek that gave up leaves its wish behind: when the byte comes later the
+// reader signals the data event with nobody waiting. The next read must not
+// take that stale signal for its own bytes.
+TEST_F(UsbDriverTest, StaleDataEventDoesNotEndALaterRead) {
+  ASSERT_EQ(driver_.Open(), 1);
+  std::uint8_t byte = 0;
+  auto peek = std::async(std::launch::async, [&] { return driver_.Peek(byte, 200); });
+  WaitForBlockedCaller();
+  clock_.Advance(200);
+  ASSERT_EQ(peek.get(), 0);
+
+  device_.Deliver({0x55});
+  auto event = platform::OpenNamedEvent(kUsbDriverDataEventName);
+  ASSERT_TRUE(event);
+  ASSERT_TRUE(Eventually([&] { return event->IsSet(); })) << "the late byte should leave the event set";
+
+  std::uint8_t two[2] = {0xEE, 0xEE};
+  auto read = std::async(std::launch::async, [&] { return driver_.Read(two, 2, 1000); });
+  WaitForBlockedCaller();  // it consumed the stale signal and waits on
+  EXPECT_EQ(read.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+  clock_.Advance(1000);
+  EXPECT_EQ(read.get(), 0);
+  EXPECT_EQ(two[0], 0xEE);
+  ASSERT_EQ(driver_.Peek(byte, 0), 1);
+  EXPECT_EQ(byte, 0x55);
+}
+
+TEST_F(UsbDriverTest, WritesReachTheDeviceInPiecesOfAtMost1024) {
+  ASSERT_EQ(driver_.Open(), 1);
+  Bytes data(3000);
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 7);
+  ASSERT_EQ(driver_.Write(data.data(), data.size()), 1);
+  ASSERT_TRUE(device_.WaitForWritten(3000));
+  EXPECT_EQ(device_.WriteSizes(), (std::vector<std::size_t>{1024, 1024, 952}));
+  EXPECT_EQ(device_.Written(), data);
+}
+
+TEST_F(UsbDriverTest, ManyWritesArriveInOrderThroughBothBuffers) {
+  ASSERT_EQ(driver_.Open(), 1);
+  Bytes all;
+  for (int i = 0; i < 200; ++i) {
+    Bytes piece(static_cast<std::size_t>(1 + i % 37), static_cast<std::uint8_t>(i));
+    all.insert(all.end(), piece.begin(), piece.end());
+    ASSERT_EQ(driver_.Write(piece.data(), piece.size()), 1);
+  }
+  ASSERT_TRUE(device_.WaitForWritten(all.size()));
+  EXPECT_EQ(device_.Written(), all);
+}
+
+TEST_F(UsbDriverTest, PendingReadsAndWritesAreRetried) {
+  device_.PendingReads(3);
+  device_.PendingWrites(2);
+  ASSERT_EQ(driver_.Open(), 1);
+  device_.Deliver({0x07});
+  std::uint8_t byte = 0;
+  ASSERT_TRUE(Eventually([&] { return driver_.Peek(byte, 0) == 1; }));
+  EXPECT_EQ(byte, 0x07);
+  const Bytes out = {1, 2, 3};
+  ASSERT_EQ(driver_.Write(out.data(), out.size()), 1);
+  ASSERT_TRUE(device_.WaitForWritten(3));
+  EXPECT_EQ(device_.Written(), out);
+  EXPECT_EQ(driver_.IsOpen(), 1);
+}
+
+TEST_F(UsbDriverTest, UnplugWakesAWaitingPeekBeforeItsTimeOut) {
+  ASSERT_EQ(driver_.Open(), 1);
+  std::uint8_t byte = 0;
+  auto peek = std::async(std::launch::async, [&] { return driver_.Peek(byte, 60000); });
+  WaitForBlockedCaller();
+  device_.PullThePlug();
+  ASSERT_EQ(peek.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "the peek should not wait for its time-out";
+  EXPECT_EQ(peek.get(), 0);
+  EXPECT_EQ(driver_.IsOpen(), 0);
+  const Bytes out = {1};
+  EXPECT_EQ(driver_.Write(out.data(), 1), 0);
+  std::uint8_t read[1];
+  EXPECT_EQ(driver_.Read(read, 1, 0), 0);
+}
+
+TEST_F(UsbDriverTest, WriteErrorClosesTheDriver) {
+  ASSERT_EQ(driver_.Open(), 1);
+  device_.FailWrites();
+  const Bytes out = {1, 2};
+  ASSERT_EQ(driver_.Write(out.data(), out.size()), 1);
+  EXPECT_TRUE(Eventually([&] { return driver_.IsOpen() == 0; }));
+}
+
+TEST_F(UsbDriverTest, NoCalculatorFailsAfterHalfASecond) {
+  device_.attached = false;
+  auto open = std::async(std::launch::async, [&] { return driver_.Open(); });
+  WaitForBlockedCaller();
+  EXPECT_EQ(clock_.NextDeadline(), clock_.NowMs() + 500);
+  clock_.Advance(500);
+  EXPECT_EQ(open.get(), 0);
+  EXPECT_EQ(driver_.IsOpen(), 0);
+  EXPECT_EQ(device_.Opens(), 0);
+}
+
+TEST_F(UsbDriverTest, OpenFailureAndReopeningAfterAnError) {
+  device_.openFails = true;
+  EXPECT_EQ(driver_.Open(), 0);
+  device_.openFails = false;
+  ASSERT_EQ(driver_.Open(), 1);
+  EXPECT_EQ(driver_.Open(), 1) << "opening an open driver succeeds at once";
+  EXPECT_EQ(device_.Opens(), 1);
+
+  device_.FailNextRead();
+  ASSERT_TRUE(Eventually([&] { return driver_.IsOpen() == 0; }));
+  device_.Deliver({0x33});
+  ASSERT_EQ(driver_.Open(), 1);
+  EXPECT_EQ(device_.Opens(), 2);
+  EXPECT_EQ(device_.Releases(), 1) << "the handle left by the error is freed";
+  std::uint8_t byte = 0;
+  ASSERT_TRUE(Eventually([&] { return driver_.Peek(byte, 0) == 1; }));
+  EXPECT_EQ(byte, 0x33);
+}
+
+TEST_F(UsbDriverTest, CloseForgetsQueuedBytesAndFreesTheHandleOnce) {
+  ASSERT_EQ(driver_.Open(), 1);
+  device_.Deliver({1, 2, 3});
+  std::uint8_t byte = 0;
+  ASSERT_TRUE(Eventually([&] { return driver_.Peek(byte, 0) == 1; }));
+  EXPECT_EQ(driver_.Close(), 1);
+  EXPECT_EQ(driver_.IsOpen(), 0);
+  EXPECT_EQ(driver_.Close(), 1);
+  EXPECT_EQ(device_.Releases(), 1);
+  EXPECT_EQ(driver_.Peek(byte, 0), 0);
+}
+
+TEST_F(UsbDriverTest, FlushEmptiesTheQueue) {
+  ASSERT_EQ(driver_.Open(), 1);
+  device_.Deliver({9, 8, 7});  // one device read: queued together
+  std::uint8_t b = 0;
+  ASSERT_TRUE(Eventually([&] { return driver_.Peek(b, 0) == 1; }));
+  driver_.Flush();
+  EXPECT_EQ(driver_.Peek(b, 0), 0);
+  device_.Deliver({6});
+  ASSERT_TRUE(Eventually([&] { return driver_.Peek(b, 0) == 1; }));
+  EXPECT_EQ(b, 6) << "bytes after the flush are kept";
+}
+
+TEST(LinkDriverFactory, DriversByName) {
+  auto usb = LinkDriver::Create("USB");
+  ASSERT_TRUE(usb);
+  EXPECT_NE(dynamic_cast<UsbDriver*>(usb.get()), nullptr);
+  auto serial = LinkDriver::Create("SERIAL");
+  ASSERT_TRUE(serial);
+  EXPECT_EQ(serial->IsOpen(), 0);
+  EXPECT_EQ(serial->Open(), 1);
+  EXPECT_EQ(serial->IsOpen(), 0);
+  std::uint8_t byte = 0x77;
+  EXPECT_EQ(serial->Peek(byte, 10), 1);
+  EXPECT_EQ(byte, 0x77);
+  for (const char* name : {"usb", "Serial", "", "USB "}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(LinkDriver::Create(name));
+  }
+}
+
+}  // namespace
