@@ -5,8 +5,8 @@
 
 #include "platform/clock.h"
 #include "platform/device_settings.h"
-#include "platform/thread.h"
 #include "platform/window.h"
+#include "updater/recv_control_thread.h"
 
 const char* const kCommErrorHandleInUse = "すでにハンドルは使用されています";
 const char* const kCommErrorOpenFailed = "COMポートをオープンできませんでした";
@@ -18,7 +18,6 @@ const char* const kCommErrorRead = "受信でエラーが発生しました";
 namespace {
 constexpr int kAllowedSpeeds[] = {110, 300, 600, 1200, 2400, 4800, 9600, 14400, 19200, 38400, 56000, 57600, 115200, 128000, 256000};
 constexpr uint32_t kWriteLimitMs = 15000;
-constexpr uint32_t kReceivePollMs = 10;
 }  // namespace
 
 TCommThread::TCommThread() {
@@ -101,9 +100,7 @@ void TCommThread::Open() {
   port_handle_ = std::move(port);
   closing_ = false;
   try {
-    receiver_ = std::make_unique<platform::Thread>([this](platform::Thread& self) { return receiveBody(self); },
-                                                   platform::ThreadStart::kSuspended);
-    receiver_->Resume();
+    receiver_ = std::make_unique<TRecvControlThread>(*port_handle_, window_);
   } catch (...) {
     port_handle_.reset();
     throw ECommsError(kCommErrorThread);
@@ -117,9 +114,8 @@ void TCommThread::Close() {
   port_handle_->Configure(off);
   closing_ = true;
   if (receiver_) {
-    receiver_->RequestStop();
+    receiver_->Terminate();
     port_handle_->PurgeInput();
-    receiver_->Wait(platform::kInfinite);
     receiver_.reset();
   }
   port_handle_->PurgeInput();
@@ -176,34 +172,6 @@ void TCommThread::PurgeInput() {
 
 void TCommThread::PurgeOutput() {
   if (port_handle_) port_handle_->PurgeOutput();
-}
-
-uint32_t TCommThread::receiveBody(platform::Thread& self) {
-  size_t lastQueued = 0;
-  uint32_t lastLines = 0;
-  bool haveLines = port_handle_ && port_handle_->ModemLines(lastLines);
-  while (!self.StopRequested()) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(kReceivePollMs));
-    if (self.StopRequested() || !port_handle_) break;
-    const size_t queued = port_handle_->InputQueued();
-    if (queued > lastQueued && window_ != platform::kNoWindow)
-      platform::PostToWindow(window_, kCommMsgReceived, 0, 0);
-    lastQueued = queued;
-    if (port_handle_->Failed() && window_ != platform::kNoWindow)
-      platform::PostToWindow(window_, kCommMsgError, 0x1B, 0);
-    uint32_t lines = 0;
-    if (haveLines && port_handle_->ModemLines(lines) && lines != lastLines) {
-      const uint32_t changed = lines ^ lastLines;
-      int mask = 0;
-      if (changed & platform::kSerialCts) mask |= kCommEventCts;
-      if (changed & platform::kSerialDsr) mask |= kCommEventDsr;
-      if (changed & platform::kSerialDcd) mask |= kCommEventRlsd;
-      if (changed & platform::kSerialRing) mask |= kCommEventRing;
-      if (window_ != platform::kNoWindow) platform::PostToWindow(window_, kCommMsgLineChange, static_cast<uintptr_t>(mask), 0);
-      lastLines = lines;
-    }
-  }
-  return 0;
 }
 
 std::intptr_t TCommThread::windowProc(const platform::Message& m) {

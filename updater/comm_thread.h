@@ -20,9 +20,7 @@
 #include "platform/message.h"
 #include "platform/serial_port.h"
 
-namespace platform {
-class Thread;
-}
+class TRecvControlThread;
 
 class ECommsError : public std::runtime_error {
  public:
@@ -107,7 +105,6 @@ class TCommThread {
   platform::SerialSettings settings() const;
   void apply();
   std::intptr_t windowProc(const platform::Message& m);
-  uint32_t receiveBody(platform::Thread& self);
 
   int port_ = 1;
   int speed_ = 9600;
@@ -116,7 +113,7 @@ class TCommThread {
   TCommStopBits stopBits_ = StopBits_1;
   TCommFlowSet flow_ = {RX_Hard, TX_Hard};
   std::unique_ptr<platform::SerialPort> port_handle_;
-  std::unique_ptr<platform::Thread> receiver_;
+  std::unique_ptr<TRecvControlThread> receiver_;
   std::atomic<bool> closing_{false};
   platform::WindowHandle window_ = platform::kNoWindow;
 };

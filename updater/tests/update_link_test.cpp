@@ -3,6 +3,8 @@
 // limits (on a clock that moves by itself).
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "updater/tests/support/scripted_peer.h"
 #include "updater/update_link.h"
 
@@ -282,9 +284,11 @@ TEST_F(LinkFixture, UsbConnectNeedsExactlyOneCalculator) {
     std::unique_ptr<kestrel::LinkPort> owned;
     std::string opened;
     kestrel::UsbAccess usb;
-    usb.enumerate = [&](int index, char* path, int) {
+    usb.enumerate = [&](int index, char* path, int bytes) {
       if (index >= c.present) return -1;
-      std::snprintf(path, 16, "sim:calc%d", index);
+      const std::string name = "sim:calc" + std::to_string(index);
+      if (int(name.size()) >= bytes) return -1;
+      std::memcpy(path, name.c_str(), name.size() + 1);
       return 0;
     };
     usb.open = [&](const std::string& path) -> std::unique_ptr<kestrel::LinkPort> {

@@ -139,6 +139,7 @@ class ScriptedPort final : public kestrel::LinkPort {
  private:
   enum Kind { kExpect, kCapture, kReply, kEvent, kAction };
   struct Row {
+    Row(Kind k, Bytes b, std::string l) : kind(k), bytes(std::move(b)), label(std::move(l)) {}
     Kind kind;
     Bytes bytes;
     std::string label;
