@@ -254,3 +254,24 @@ TEST_F(LzTempFile, LeavesNoFileWhenItFails) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LzExpandRobustness, RandomStreamsEndInAResultOrAnErrorWithinTheirLength) {
+  std::mt19937 gen(11);
+  for (int round = 0; round < 3000; ++round) {
+    std::uint32_t declared = gen() % 5000;
+    Bytes file = Concat(Header(declared), Random(gen() % 700, static_cast<unsigned>(round)));
+    Bytes out;
+    long long result = platform::LzExpandBytes(file, out);
+    if (result >= 0) {
+      ASSERT_EQ(result, declared) << "round " << round;
+      ASSERT_EQ(out.size(), declared);
+    } else {
+      ASSERT_EQ(result, platform::kLzTruncated) << "round " << round;
+      ASSERT_LE(out.size(), declared);
+    }
+  }
+}
+
+}  // namespace
