@@ -254,3 +254,25 @@ TEST_F(Exports, NoCalculatorAttachedEndsAfterTheConnectionLimit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Exports, FinalizeEndsARunAndTheModuleCanStartAgain) {
+  ASSERT_EQ(osupd_InitializeModule(), 0);
+  ASSERT_EQ(osupd_SetInterface(0, 0, 1), 0);
+  ASSERT_EQ(osupd_SetParameter(window, 0, 0), 0);
+  ASSERT_EQ(osupd_LoadUpdateFile(fullImage().c_str()), 0);
+  ASSERT_EQ(osupd_ExecuteUpdate(), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // The engine is polling for a calculator; finalising stops it.
+  EXPECT_EQ(osupd_FinalizeModule(), 0);
+  EXPECT_EQ(osupd_GetStatus(), 0);
+  EXPECT_EQ(osupd_GetFileStatus(), -1);
+  ASSERT_EQ(osupd_InitializeModule(), 0);
+  EXPECT_EQ(osupd_GetFileStatus(), 0);  // a fresh engine
+  EXPECT_EQ(osupd_Abort(), 8);
+  EXPECT_EQ(osupd_FinalizeModule(), 0);
+  EXPECT_EQ(osupd_FinalizeModule(), 0);
+}
+
+}  // namespace
