@@ -62,7 +62,7 @@ int TokCompileProgram(const char* folder, const char* name, int* position) {
 
   // The source is read from a copy: inserting into the item moves data.
   const std::vector<char> source(data + 12, data + 12 + sourceLength);
-  const void* nul = std::memchr(source.data(), 0, source.size());
+  const void* nul = source.empty() ? nullptr : std::memchr(source.data(), 0, source.size());
   const size_t parameterLength = nul ? static_cast<const char*>(nul) - source.data() : source.size();
   const size_t textStart = nul ? parameterLength + 1 : source.size();
 

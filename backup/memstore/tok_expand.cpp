@@ -47,8 +47,10 @@ int TokTokensToText(const char* tokens, char* out, int* outLength) {
       status = kTokErrLineTooLong;
       break;
     }
-    std::memcpy(out + length, piece, static_cast<size_t>(pieceLength));
-    length += pieceLength;
+    if (pieceLength > 0) {
+      std::memcpy(out + length, piece, static_cast<size_t>(pieceLength));
+      length += pieceLength;
+    }
     p += step;
   }
   out[length] = 0;

@@ -294,6 +294,14 @@ TEST_F(ProgramCompiler, SourceWithoutEndByteEndsAtTheSourceLength) {
   EXPECT_EQ(Hex(Compiled("prog")), Hex(kNul + "AB" + kEnd));
 }
 
+TEST_F(ProgramCompiler, EmptySourceCompilesToItsEndByte) {
+  std::vector<uint8_t> item(12, 0);
+  StoreLe32(item.data() + 8, 1);
+  ASSERT_EQ(McsWriteItem("main", "prog", kItemTypeProgram, 12, item.data()), 0);
+  EXPECT_EQ(TokCompileProgram("main", "prog", nullptr), kTokOk);
+  EXPECT_EQ(Hex(Compiled("prog")), Hex(kNul + kEnd));
+}
+
 TEST_F(ProgramCompiler, LockedItemGivesItemErrorAndStaysUncompiled) {
   ASSERT_EQ(PutProgram("prog", "", "A"), 0);
   ASSERT_EQ(McsLockItem("main", "prog"), 0);
