@@ -8,9 +8,9 @@
 #include "backup/algebra/kernel/cas_pool.h"
 #include "backup/algebra/kernel/engine.h"
 #include "backup/memstore/language.h"
-#include "backup/memstore/link_registry.h"
 #include "backup/memstore/mcs_arena.h"
 #include "backup/memstore/system_flags.h"
+#include "backup/memstore/system_items/link_registry.h"
 
 namespace {
 
