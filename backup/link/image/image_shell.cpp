@@ -1,0 +1,25 @@
+#include "backup/link/image/image_shell.h"
+
+#include <cstdio>
+
+#include "backup/link/image/image_message_box.h"
+#include "backup/link/image/mcs_file_dialog.h"
+#include "backup/link/image/mcs_image_file.h"
+#include "backup/memstore/core/core_startup.h"
+
+int ShellStopCore() {
+  SysStopCore();
+  return 1;
+}
+
+void ShellStartCoreWithImage(int skipDialog, int language) {
+  SysStartCore(language);
+  if (skipDialog == 0 && McsFileDialog(1) == 1) McsOpenImageFile(McsImageFileName());
+}
+
+void ShellShowErrorCode(unsigned long code) {
+  if (code == 0) return;
+  char text[48];
+  std::snprintf(text, sizeof text, "Error Code: %lu", code);
+  link_image::ShowMessageBox(text);
+}
