@@ -62,14 +62,16 @@ int TokCompileProgram(const char* folder, const char* name, int* position) {
 
   // The source is read from a copy: inserting into the item moves data.
   const std::vector<char> source(data + 12, data + 12 + sourceLength);
-  const void* nul = source.empty() ? nullptr : std::memchr(source.data(), 0, source.size());
-  const size_t parameterLength = nul ? static_cast<const char*>(nul) - source.data() : source.size();
+  // An empty source still needs a valid address to scan from.
+  const char* base = source.empty() ? "" : source.data();
+  const void* nul = std::memchr(base, 0, source.size());
+  const size_t parameterLength = nul ? static_cast<const char*>(nul) - base : source.size();
   const size_t textStart = nul ? parameterLength + 1 : source.size();
 
   uint32_t compiledLength = 0;
   int status = kTokOk;
   std::vector<char> parameters(parameterLength + 1, 0);
-  status = PrgParseParameterList(source.data(), static_cast<int>(parameterLength), parameters.data());
+  status = PrgParseParameterList(base, static_cast<int>(parameterLength), parameters.data());
   if (status == kTokOk) {
     const auto listLength = static_cast<uint32_t>(std::strlen(parameters.data()));
     status = InsertPadded(folder, name, 12 + sourceLength, parameters.data(), listLength + 1);
@@ -82,10 +84,10 @@ int TokCompileProgram(const char* folder, const char* name, int* position) {
     state->referenceBase = 12 + sourceLength + compiledLength;
     state->definitionBase = compiledLength + 12;
     std::vector<char> statement(kTokLineBytes, 0);
-    const char* cursor = source.data() + textStart;
-    const char* end = source.data() + source.size();
+    const char* cursor = base + textStart;
+    const char* end = base + source.size();
     for (;;) {
-      const auto statementStart = static_cast<int>(cursor - (source.data() + textStart));
+      const auto statementStart = static_cast<int>(cursor - (base + textStart));
       int length = 0;
       int consumed = 0;
       int endFlag = 0;
