@@ -57,6 +57,25 @@ class Engine {
   // ---- mode switches ----
   bool approxArith = false;       // cleared by a pool reset
   bool realTextStandard = false;  // cleared whenever the output buffer is taken
+  bool assistEnabled = false;     // setup flag 5 counts only while this is on
+  // Set by the command driver for each command: 1 while the command is
+  // evaluated approximately (exact results that overflow turn decimal).
+  bool decimalCommand = false;
+  // Whether a non-real result is allowed (set from setup flag 3 per command).
+  bool complexAllowed = false;
+
+  // ---- ordering ----
+  // How numbers compare in the term order: 0 all equal, 1 by signed value
+  // (display ordering), 2 by magnitude (the product simplifier).
+  int productSortMode = 0;
+  // Set at the start of some service entry points; nothing reads it.
+  bool serviceCallMarker = false;
+
+  // ---- per-command state of the simplifier and the calculus code ----
+  bool factorActive = false;       // the factoring code is running
+  bool expandInProgress = false;   // the expansion code is running
+  int constCounter = 1;            // number of the next const(k)
+  int constnCounter = 1;           // number of the next constn(k)
 
   // ---- error frames ----
   int errorDepth = 0;

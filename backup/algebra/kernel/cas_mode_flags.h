@@ -1,0 +1,46 @@
+#pragma once
+// The engine's view of the calculator settings it depends on, and its own
+// switches. The four settings are setup flags held by the system services
+// (angle unit 2, Real/Complex 3, Standard/Decimal 4, Assistant/Algebra 5);
+// the switches live in the current engine and start off.
+//
+// None of these raise; all need a current engine except the plain setup
+// flag accessors.
+
+#include <cstdint>
+
+// Setup flag 2: 0 degrees, 1 radians.
+int CasGetAngleMode();
+int CasSetAngleMode(int value);
+// Setup flag 3: 1 Real, 2 Complex.
+int CasGetComplexMode();
+int CasSetComplexMode(int value);
+// Setup flag 4: 0 Standard, 1 Decimal.
+int CasGetDecimalMode();
+int CasSetDecimalMode(int value);
+
+// Setup flag 5 (1 Assistant) while the enable switch is on; 0 while it is off.
+int CasIsAssistMode();
+// Writes setup flag 5 while the enable switch is on and returns what the
+// flag write returned; otherwise writes nothing and returns 1.
+int CasSetAssistMode(int value);
+// 1 when setup flag 5 is 0, whatever the switch says.
+int CasIsAlgebraMode();
+void CasEnableAssistMode();
+void CasDisableAssistMode();
+
+// While on, exact arithmetic goes to decimal reals; a pool reset clears it.
+void CasSetApproxArith();
+void CasClearApproxArith();
+int CasIsApproxArith();
+
+// The engine variant is fixed at 4, so the stricter variant-2 checks never
+// apply.
+int CasIsStrictVariant();
+
+// Per-command flags written by the command driver and read by the
+// arithmetic: decimal evaluation, and whether non-real results are allowed.
+int CasDecimalCommand();
+void CasSetDecimalCommand(int on);
+int CasComplexAllowed();
+void CasSetComplexAllowed(int on);

@@ -1,0 +1,352 @@
+// Number nodes: fractions, the number tower against the oracle vectors,
+// the overflow rules of exact and decimal commands, floor and comparison,
+// and the pool left as it was after every operation, failing ones included.
+
+#include "backup/algebra/kernel/cas_number.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "backup/algebra/kernel/cas_mode_flags.h"
+#include "backup/algebra/kernel/cas_pool.h"
+#include "backup/algebra/kernel/tests/engine_fixture.h"
+#include "backup/algebra/kernel/tests/number_nodes.h"
+
+namespace {
+
+using numtest::Node;
+using numtest::Show;
+
+class NumberNodes : public EngineTest {
+ protected:
+  // Runs work under a guard; its result's text, or "raise N".
+  template <class Work>
+  std::string Result(Work&& work) {
+    std::string shown;
+    const CasErrorCode code = Raised([&] {
+      CasNode* result = work();
+      shown = Show(result);
+      CasFreeTree(result);
+    });
+    return code == kCasOk ? shown : "raise " + std::to_string(code);
+  }
+};
+
+// A BigInt of `bytes` magnitude bytes, all 0xFF.
+CasNode* WideInteger(int bytes) {
+  BigInt* x = BigNew(static_cast<unsigned>(bytes));
+  for (int i = 0; i < bytes; ++i) BigMagnitude(x)[i] = 0xFF;
+  return CasNewIntegerLeaf(x);
+}
+
+TEST_F(NumberNodes, MakingAndReducingFractions) {
+  const struct {
+    const char* numerator;
+    const char* denominator;
+    const char* made;
+    const char* reduced;
+  } rows[] = {
+      {"6", "-4", "-6/4", "-3/2"}, {"4", "2", "4/2", "2"},       {"0", "5", "0", "0"},
+      {"3", "0", "inf0", "inf0"},  {"0", "0", "err201", "err201"}, {"-9", "-6", "9/6", "3/2"},
+      {"7", "1", "7", "7"},        {"-12", "4", "-12/4", "-3"},   {"1", "-1", "-1", "-1"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.numerator) + "/" + row.denominator);
+    EXPECT_EQ(Result([&] {
+                return CasMakeFraction(numtest::BigFromText(row.numerator), numtest::BigFromText(row.denominator));
+              }),
+              row.made);
+    EXPECT_EQ(Result([&] {
+                return CasFractionOf(Node(row.numerator), Node(row.denominator));
+              }),
+              row.reduced);
+  }
+  EXPECT_EQ(cas::PoolBytesInUse(), 0u);
+}
+
+TEST_F(NumberNodes, ReducedFractionsAreFinalWithAPositiveDenominator) {
+  ASSERT_EQ(Raised([&] {
+              CasNode* f = CasFractionOf(Node("10"), Node("-4"));
+              EXPECT_EQ(Show(f), "-5/2");
+              EXPECT_TRUE(f->flags & kCasFlagFinal);
+              EXPECT_TRUE(f->flags & kCasFlagConstant);
+              CasFreeTree(f);
+            }),
+            kCasOk);
+}
+
+TEST_F(NumberNodes, FractionOperandsMustBeTwoIntegers) {
+  EXPECT_EQ(Result([] { return CasEvalFraction(CasNewBinary(kOpFraction, Node("1"), Node("r2"))); }), "raise 156");
+  EXPECT_EQ(Result([] { return CasIntegerAdd(Node("1/2"), Node("1")); }), "raise 156");
+  EXPECT_EQ(Result([] { return CasNumberAdd(CasNewNameX(), Node("1")); }), "raise 156");
+  EXPECT_EQ(Result([] { return CasRealLeafAdd(Node("1"), Node("r1")); }), "raise 156");
+}
+
+// The oracle vectors: every row computed, compared by text, and the pool
+// back to empty once the result is freed.
+TEST_F(NumberNodes, TowerMatchesTheOracleVectors) {
+  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/backup/algebra/kernel/tests/data/number_tower_vectors.txt");
+  ASSERT_TRUE(in.good());
+  std::string line;
+  int rows = 0;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    SCOPED_TRACE(line);
+    std::istringstream fields(line);
+    std::string op, a, b, eq, expected;
+    fields >> op >> a;
+    const bool binary = op == "add" || op == "mul" || op == "cmp";
+    if (binary) fields >> b;
+    fields >> eq >> expected;
+    ASSERT_EQ(eq, "=");
+    std::string actual;
+    if (op == "cmp") {
+      actual = Result([&] {
+        CasNode* x = Node(a);
+        CasNode* y = Node(b);
+        const int order = CasNumberCompare(x, y);
+        CasFreeTree(x);
+        CasFreeTree(y);
+        return CasNewIntegerFromShort(static_cast<std::int16_t>(order));
+      });
+    } else {
+      actual = Result([&]() -> CasNode* {
+        if (op == "add") return CasNumberAdd(Node(a), Node(b));
+        if (op == "mul") return CasNumberMul(Node(a), Node(b));
+        if (op == "recip") return CasNumberReciprocal(Node(a));
+        if (op == "neg") return CasNumberNegate(Node(a));
+        if (op == "floor") return CasNumberFloor(Node(a));
+        ADD_FAILURE() << "unknown operation";
+        return CasNewZero();
+      });
+    }
+    EXPECT_EQ(actual, expected);
+    EXPECT_EQ(cas::PoolBytesInUse(), 0u) << "the operation left blocks behind";
+    ++rows;
+  }
+  EXPECT_GT(rows, 300);
+}
+
+TEST_F(NumberNodes, EdgeCasesOfMixedArithmetic) {
+  const struct {
+    const char* what;
+    const char* op;
+    const char* a;
+    const char* b;
+    const char* expected;
+  } rows[] = {
+      {"halves make an integer", "add", "1/2", "1/2", "1"},
+      {"a third times three", "mul", "1/3", "3", "1"},
+      {"integer plus fraction", "add", "2", "1/3", "7/3"},
+      {"fraction plus real", "add", "1/2", "r2.5E-1", "r7.5E-1"},
+      {"conjugates add to a real", "add", "(1,2)", "(1,-2)", "2"},
+      {"conjugates multiply to a real", "mul", "(1,1)", "(1,-1)", "2"},
+      {"reciprocal of 3 + 4i", "recip", "(3,4)", "", "(3/25,-4/25)"},
+      {"reciprocal of a real 0", "recip", "r0", "", "inf1"},
+      {"reciprocal of an integer 0", "recip", "0", "", "inf0"},
+      {"reciprocal of a negative integer", "recip", "-4", "", "-1/4"},
+      {"reciprocal of a fraction moves the sign up", "recip", "3/-5", "", "-5/3"},
+      {"an error node passes, the other operand freed", "add", "err16", "1/2", "err16"},
+      {"an error node as second operand", "mul", "(1,2)", "err17", "err17"},
+      {"a real overflow becomes an error node", "mul", "r1E600", "r1E600", "err15"},
+      {"an integer beside a complex", "mul", "2", "(1/2,-3)", "(1,-6)"},
+      {"a real beside a complex with exact parts", "add", "r1.5", "(1,1/2)", "(r2.5,r5E-1)"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const std::string op = row.op;
+    EXPECT_EQ(Result([&]() -> CasNode* {
+                if (op == "add") return CasNumberAdd(Node(row.a), Node(row.b));
+                if (op == "mul") return CasNumberMul(Node(row.a), Node(row.b));
+                return CasNumberReciprocal(Node(row.a));
+              }),
+              row.expected);
+  }
+  EXPECT_EQ(cas::PoolBytesInUse(), 0u);
+}
+
+// The decimal reals of this engine stop near 1.8E308, below the smallest
+// overflowed integer (256^254, about 1E611): an overflowed integer product
+// has no decimal value either, so it raises 15 in a decimal command too.
+TEST_F(NumberNodes, OverflowRaisesAndLeavesThePoolAsItWas) {
+  const struct {
+    const char* what;
+    bool decimal;
+    bool product;
+    int bytes;
+  } rows[] = {
+      {"product of two 200-byte integers, Standard", false, true, 200},
+      {"product of two 200-byte integers, decimal command", true, true, 200},
+      {"product of two 128-byte integers, decimal command", true, true, 128},
+      {"sum needing 255 bytes, Standard", false, false, 254},
+      {"sum needing 255 bytes, decimal command", true, false, 254},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    CasSetDecimalCommand(row.decimal);
+    const std::uint32_t before = cas::PoolBytesInUse();
+    EXPECT_EQ(Result([&] {
+                CasNode* a = WideInteger(row.bytes);
+                CasNode* b = WideInteger(row.bytes);
+                return row.product ? CasNumberMul(a, b) : CasNumberAdd(a, b);
+              }),
+              "raise 15");
+    EXPECT_EQ(cas::PoolBytesInUse(), before) << "a failed operation kept its operands";
+  }
+  CasSetDecimalCommand(0);
+}
+
+// 2^k + 1 as an integer node.
+CasNode* PowerOfTwoPlusOne(int k) {
+  return CasNewIntegerLeafChecked(BigAddByte(BigPow(BigFromByte(2), BigFromShort(static_cast<std::int16_t>(k))), 1));
+}
+
+TEST_F(NumberNodes, ExactSumsThatOverflowTurnDecimalOnlyInADecimalCommand) {
+  // 1/(2^1020 + 1) + 1/(2^1015 + 1): the common denominator needs 255
+  // bytes, while both terms and the sum are ordinary decimal reals.
+  auto sum = [] {
+    return CasNumberAdd(CasNumberReciprocal(PowerOfTwoPlusOne(1020)), CasNumberReciprocal(PowerOfTwoPlusOne(1015)));
+  };
+  CasSetDecimalCommand(0);
+  EXPECT_EQ(Result(sum), "raise 15");
+  CasSetDecimalCommand(1);
+  ASSERT_EQ(Raised([&] {
+              CasNode* r = sum();
+              ASSERT_EQ(r->opcode, kOpReal) << Show(r);
+              const long double expected = std::ldexp(1.0L, -1020) + std::ldexp(1.0L, -1015);
+              EXPECT_NEAR(static_cast<double>(numtest::Value(r).real() / expected), 1.0, 1e-11);
+              CasFreeTree(r);
+            }),
+            kCasOk);
+  // Small fractions stay exact in a decimal command.
+  EXPECT_EQ(Result([] { return CasNumberAdd(Node("1/3"), Node("1/6")); }), "1/2");
+  CasSetDecimalCommand(0);
+}
+
+TEST_F(NumberNodes, FloorIsAFloorForEveryKind) {
+  // Fractions are floored like reals, not truncated: -7/2 gives -4.
+  const struct {
+    const char* value;
+    const char* floor;
+  } rows[] = {
+      {"-7/2", "-4"}, {"r-3.5", "r-4"}, {"7/2", "3"},      {"-1/3", "-1"}, {"5", "5"},
+      {"r3.5", "r3"}, {"r-3", "r-3"},   {"err16", "err16"}, {"r0", "r0"},   {"-12/-5", "2"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.value);
+    EXPECT_EQ(Result([&] { return CasNumberFloor(Node(row.value)); }), row.floor);
+  }
+  // The truncation itself stays available under its own name.
+  EXPECT_EQ(Result([] { return CasFractionTruncate(Node("-7/2")); }), "-3");
+  EXPECT_EQ(Result([] { return CasNumberFloor(Node("(1,2)")); }), "raise 156");
+}
+
+TEST_F(NumberNodes, ComparisonsSignsAndAbsoluteValues) {
+  const struct {
+    const char* a;
+    const char* b;
+    int order;
+    int orderAbs;
+  } rows[] = {
+      {"1/2", "r5E-1", 0, 0}, {"-3", "2", 2, 1},     {"-1/2", "-1/3", 2, 1}, {"r-4", "7/2", 2, 1},
+      {"10", "10", 0, 0},     {"1/3", "r3.3E-1", 1, 1},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.a) + " vs " + row.b);
+    ASSERT_EQ(Raised([&] {
+                CasNode* a = Node(row.a);
+                CasNode* b = Node(row.b);
+                EXPECT_EQ(CasNumberCompare(a, b), row.order);
+                EXPECT_EQ(CasNumberCompareAbs(a, b), row.orderAbs);
+                EXPECT_EQ(Show(a), row.a) << "a comparison changed its operand";
+                CasFreeTree(a);
+                CasFreeTree(b);
+              }),
+              kCasOk);
+  }
+  EXPECT_EQ(cas::PoolBytesInUse(), 0u);
+  ASSERT_EQ(Raised([&] {
+              const struct {
+                const char* x;
+                int sign, negative, above, below;
+              } signs[] = {{"0", 0, 0, 0, 1}, {"-5", -1, 1, 1, 0}, {"-1/2", -1, 1, 0, 1}, {"r1", 1, 0, 0, 0},
+                           {"r-2.5", -1, 1, 1, 0}, {"3/2", 1, 0, 1, 0}};
+              for (const auto& s : signs) {
+                SCOPED_TRACE(s.x);
+                CasNode* x = Node(s.x);
+                EXPECT_EQ(CasNumberSign(x), s.sign);
+                EXPECT_EQ(CasNumberIsNegative(x), s.negative);
+                EXPECT_EQ(CasNumberAbsAboveOne(x), s.above);
+                EXPECT_EQ(CasNumberAbsBelowOne(x), s.below);
+                int sign = 0;
+                x = CasNumberAbsSign(x, &sign);
+                EXPECT_EQ(sign, s.negative ? -1 : 1);
+                EXPECT_EQ(CasNumberIsNegative(x), 0);
+                CasFreeTree(x);
+              }
+            }),
+            kCasOk);
+  EXPECT_EQ(Result([] {
+              CasNode* c = Node("(1,2)");
+              CasNumberCompare(c, c);
+              return c;
+            }),
+            "raise 156");
+}
+
+TEST_F(NumberNodes, AssistantFractionsMayCarryTheSignBelowTheLine) {
+  ASSERT_EQ(Raised([&] {
+              CasNode* f = Node("1/-2");
+              EXPECT_EQ(CasNumberIsNegative(f), 0) << "outside Assistant mode only the numerator counts";
+              CasEnableAssistMode();
+              CasSetAssistMode(1);
+              EXPECT_EQ(CasNumberIsNegative(f), 1);
+              CasNode* g = Node("-1/-2");
+              EXPECT_EQ(CasNumberIsNegative(g), 0);
+              CasSetAssistMode(0);
+              CasDisableAssistMode();
+              CasFreeTree(f);
+              CasFreeTree(g);
+            }),
+            kCasOk);
+}
+
+TEST_F(NumberNodes, PromotionRaisesTheLowerKindInItsSlot) {
+  const struct {
+    const char* a;
+    const char* b;
+    const char* promotedA;
+    const char* promotedB;
+  } rows[] = {
+      {"3", "1/2", "3/1", "1/2"},       {"1/4", "r1", "r2.5E-1", "r1"},   {"r2", "(1,1)", "(r2,r0)", "(1,1)"},
+      {"(0,1)", "-2", "(0,1)", "(-2,0)"}, {"7", "8", "7", "8"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.a) + " with " + row.b);
+    ASSERT_EQ(Raised([&] {
+                CasNode* a = Node(row.a);
+                CasNode* b = Node(row.b);
+                CasPromoteNumbers(&a, &b);
+                EXPECT_EQ(Show(a), row.promotedA);
+                EXPECT_EQ(Show(b), row.promotedB);
+                CasFreeTree(a);
+                CasFreeTree(b);
+              }),
+              kCasOk);
+  }
+}
+
+TEST_F(NumberNodes, ToRealAndIntegerPayloads) {
+  EXPECT_EQ(Result([] { return CasNumberToReal(Node("-3/8")); }), "r-3.75E-1");
+  EXPECT_EQ(Result([] { return CasNumberToReal(Node("12")); }), "r1.2E1");
+  EXPECT_EQ(Result([] { return CasNumberToReal(Node("(1,1)")); }), "raise 156");
+  EXPECT_EQ(Result([] { return CasSetIntegerPayload(CasNewZero(), nullptr); }), "raise 156");
+  EXPECT_EQ(Result([] {
+              CasNode* leaf = CasNewZero();
+              CasFree(leaf->u.integer);
+              return CasSetIntegerPayload(leaf, numtest::BigFromText("123456789012345678901234567890"));
+            }),
+            "123456789012345678901234567890");
+}
+
+}  // namespace

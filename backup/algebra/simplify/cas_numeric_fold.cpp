@@ -1,0 +1,186 @@
+// Stand-in for the simplifier of sums, products and powers until it is
+// written: nested sums and products are flattened, their numbers folded into
+// one leading number, zeros (in sums) and ones (in products) dropped, and a
+// power of two numbers computed. Nothing else is rewritten: like terms are
+// not combined and no canonical order is imposed beyond the leading number.
+
+#include "backup/algebra/kernel/cas_error.h"
+#include "backup/algebra/kernel/cas_number.h"
+#include "backup/algebra/kernel/cas_pool.h"
+#include "backup/algebra/kernel/cas_power.h"
+#include "backup/algebra/kernel/cas_real_ops.h"
+#include "backup/algebra/simplify/cas_simplify.h"
+
+#include <vector>
+
+namespace {
+
+bool IsNumber(const CasNode* x) {
+  return x->opcode == kOpInteger || x->opcode == kOpReal || x->opcode == kOpFraction || x->opcode == kOpComplex;
+}
+
+bool IsIntegerValue(const CasNode* x, int value) {
+  if (x->opcode != kOpInteger) return false;
+  const BigInt* v = x->u.integer;
+  const bool negative = BigIsNegative(v);
+  const int magnitude = value < 0 ? -value : value;
+  return BigLength(v) == 1 && BigMagnitude(v)[0] == magnitude && (negative == (value < 0));
+}
+
+bool IsZero(const CasNode* x) {
+  return IsIntegerValue(x, 0) || (x->opcode == kOpReal && CasRealIsZero(x->u.real));
+}
+
+// The operands of node, spliced with those of operands of the same opcode;
+// the node and the spliced shells are freed.
+void Flatten(CasNode* node, std::vector<CasNode*>& out) {
+  cas::RecursionGuard guard;
+  const std::uint8_t opcode = node->opcode;
+  std::vector<CasNode*> operands;
+  if (node->u.links.first != nullptr) operands.push_back(node->u.links.first);
+  for (CasOperandCell* cell = node->u.links.cells; cell != nullptr;) {
+    CasOperandCell* next = cell->next;
+    operands.push_back(cell->operand);
+    CasFree(cell);
+    cell = next;
+  }
+  CasFree(node);
+  for (CasNode* operand : operands) {
+    if (operand->opcode == opcode && !CasIsLeaf(operand))
+      Flatten(operand, out);
+    else
+      out.push_back(operand);
+  }
+}
+
+CasNode* Build(std::uint8_t opcode, const std::vector<CasNode*>& operands) {
+  CasNode* node = CasNewNode(opcode, static_cast<std::uint16_t>(operands.size()));
+  node->u.links.first = operands[0];
+  CasOperandCell** tail = &node->u.links.cells;
+  for (std::size_t i = 1; i < operands.size(); ++i) {
+    auto* cell = static_cast<CasOperandCell*>(CasAlloc(sizeof(CasOperandCell)));
+    cell->operand = operands[i];
+    cell->next = nullptr;
+    *tail = cell;
+    tail = &cell->next;
+  }
+  CasUpdateConstFlag(node);
+  return node;
+}
+
+template <class Combine>
+CasNode* Fold(CasNode* node, Combine combine, bool isProduct) {
+  std::vector<CasNode*> operands;
+  Flatten(node, operands);
+  CasNode* number = nullptr;
+  std::vector<CasNode*> rest;
+  for (CasNode* operand : operands) {
+    if (operand->opcode == kOpError) {
+      for (CasNode* other : operands)
+        if (other != operand) CasFreeTree(other);
+      return operand;
+    }
+    if (IsNumber(operand))
+      number = number == nullptr ? operand : combine(number, operand);
+    else
+      rest.push_back(operand);
+  }
+  if (number != nullptr && number->opcode == kOpError) {
+    for (CasNode* other : rest) CasFreeTree(other);
+    return number;
+  }
+  if (isProduct && number != nullptr && IsIntegerValue(number, 0) && !rest.empty()) {
+    for (CasNode* other : rest) CasFreeTree(other);
+    return number;
+  }
+  const bool neutral = number != nullptr && (isProduct ? IsIntegerValue(number, 1) : IsIntegerValue(number, 0));
+  if (neutral && !rest.empty()) {
+    CasFreeTree(number);
+    number = nullptr;
+  }
+  if (number != nullptr) rest.insert(rest.begin(), number);
+  if (rest.empty()) return isProduct ? CasNewOne() : CasNewZero();
+  if (rest.size() == 1) return rest[0];
+  return Build(isProduct ? kOpProduct : kOpSum, rest);
+}
+
+}  // namespace
+
+CasNode* CasSimplifySum(CasNode* sum) {
+  if (sum == nullptr || sum->opcode != kOpSum) CasRaiseError(kCasErrInternal);
+  return Fold(sum, CasNumberAdd, false);
+}
+
+CasNode* CasSimplifyProduct(CasNode* product) {
+  if (product == nullptr || product->opcode != kOpProduct) CasRaiseError(kCasErrInternal);
+  return Fold(product, CasNumberMul, true);
+}
+
+CasNode* CasSimplifyPower(CasNode* power) {
+  if (power == nullptr || power->opcode != kOpPower || power->count != 2) CasRaiseError(kCasErrInternal);
+  CasNode* base = power->u.links.first;
+  CasNode* exponent = power->u.links.cells->operand;
+  if (base->opcode == kOpError || exponent->opcode == kOpError) {
+    CasNode* error = base->opcode == kOpError ? base : exponent;
+    power->u.links.first = nullptr;
+    CasFree(power->u.links.cells);
+    power->u.links.cells = nullptr;
+    CasFree(power);
+    CasFreeTree(error == base ? exponent : base);
+    return error;
+  }
+  auto detach = [&] {
+    CasFree(power->u.links.cells);
+    CasFree(power);
+  };
+  if (IsIntegerValue(exponent, 1)) {
+    detach();
+    CasFreeTree(exponent);
+    return base;
+  }
+  if (IsNumber(exponent) && IsZero(exponent) && exponent->opcode == kOpInteger) {
+    detach();
+    CasFreeTree(base);
+    CasFreeTree(exponent);
+    return CasNewOne();
+  }
+  if (IsNumber(base) && IsNumber(exponent)) {
+    detach();
+    if (IsZero(base) && exponent->opcode != kOpComplex) {
+      // 0^y: 0 for y > 0, unsigned infinity for y < 0.
+      const bool negative = CasNumberIsNegative(exponent) != 0;
+      CasFreeTree(exponent);
+      if (!negative) return base;
+      CasFreeTree(base);
+      return CasNewUnsignedInfinity();
+    }
+    return CasNumberPower(base, exponent);
+  }
+  // e or pi to a decimal power is a decimal.
+  if ((base->opcode == kOpE || base->opcode == kOpPi) && exponent->opcode == kOpReal) {
+    detach();
+    const BcdReal value = base->u.links.first->u.real;
+    const BcdReal y = exponent->u.real;
+    CasFreeTree(base);
+    CasFreeTree(exponent);
+    return CasRealPowerNode(value, y);
+  }
+  CasUpdateConstFlag(power);
+  return power;
+}
+
+CasNode* CasMultiplyExpand(CasNode* a, CasNode* b) {
+  cas::RecursionGuard guard;
+  CasNode* sum = a->opcode == kOpSum ? a : b->opcode == kOpSum ? b : nullptr;
+  if (sum == nullptr) return CasMakeProduct(a, b);
+  CasNode* other = sum == a ? b : a;
+  std::vector<CasNode*> terms;
+  Flatten(sum, terms);
+  CasNode* result = nullptr;
+  for (std::size_t i = 0; i < terms.size(); ++i) {
+    CasNode* factor = i + 1 == terms.size() ? other : CasCopyTree(other);
+    CasNode* term = CasMultiplyExpand(factor, terms[i]);
+    result = result == nullptr ? term : CasMakeSum(result, term);
+  }
+  return result;
+}
