@@ -46,6 +46,9 @@ CalcDevice DefaultCalcDevice() {
   device.deviceInfo[2] = 0x00;
   device.deviceInfo[3] = 0x01;
   std::memcpy(device.deviceInfo.data() + 4, "CALCSIM-0001", 12);
+  std::memcpy(device.linkInfo.data(), "01000000" "CALCSIM", 15);
+  device.linkInfo[kLinkHardwareByteAt] = 0x00;
+  std::memcpy(device.linkInfo.data() + kLinkOsVersionAt, "01000000", 8);
   device.headerA.fill(0xFF);
   device.headerB.fill(0xFF);
   return device;

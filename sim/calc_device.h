@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/calc_contents.h"
 #include "sim/os_blocks.h"
 
 namespace calcsim {
@@ -26,8 +27,15 @@ inline constexpr std::uint32_t kMaxStorageBlocks = 262144;
 // Largest OS image file that --headers will read.
 inline constexpr std::size_t kMaxImageFileBytes = 128u << 20;
 
+// The data exchange's device information: three 8-byte fields, the device
+// id, a field whose last byte is the hardware byte, and the OS version.
+inline constexpr std::size_t kLinkInfoBytes = 24;
+inline constexpr std::size_t kLinkHardwareByteAt = 15;
+inline constexpr std::size_t kLinkOsVersionAt = 16;
+
 struct CalcDevice {
   std::array<std::uint8_t, kDeviceInfoBytes> deviceInfo{};
+  std::array<std::uint8_t, kLinkInfoBytes> linkInfo{};
   HeaderBlock headerA{};
   HeaderBlock headerB{};
   std::array<std::vector<std::uint8_t>, 2> areaCopies;  // each kAreaBytes, or empty when absent
@@ -38,7 +46,9 @@ struct CalcDevice {
   std::uint32_t StorageLimitBlocks() const;
 };
 
-// A calculator with no OS header to report: flags 0, batch of 64 blocks.
+// A calculator with no OS header to report: flags 0, batch of 64 blocks;
+// for the data exchange device id "01000000", hardware byte 0, OS version
+// "01000000".
 CalcDevice DefaultCalcDevice();
 
 // Takes header A (block 0), header B (the sub-header block that header A
@@ -57,6 +67,7 @@ void SetDeviceHeaderCode(CalcDevice& device, const std::string& code);
 struct SharedDevice {
   std::mutex mutex;
   CalcDevice device;
+  CalcContents contents;
 };
 
 }  // namespace calcsim

@@ -1,6 +1,11 @@
 #include "sim/calcsim_options.h"
 
+#include <algorithm>
 #include <charconv>
+#include <limits>
+
+#include "sim/calc_sample.h"
+#include "sim/contents_file.h"
 
 namespace calcsim {
 
@@ -33,10 +38,53 @@ bool ParseHexBytes(const std::string& text, std::size_t count, std::vector<std::
   return true;
 }
 
+// Up to 8 printable characters, for the 8-byte fields of the device
+// information (padded with NUL bytes).
+bool ValidInfoText(const std::string& text) {
+  if (text.empty() || text.size() > 8) return false;
+  for (char c : text) {
+    if (c < 0x20 || c > 0x7E) return false;
+  }
+  return true;
+}
+
+// "CODE" or "CODE:N" for the Nth command with a code, "block" or "block:N".
+bool ParseFaultTarget(const std::string& text, ExchangeFaultTarget& target) {
+  const std::size_t colon = text.find(':');
+  const std::string what = text.substr(0, colon);
+  long long nth = 1;
+  if (colon != std::string::npos && !ParseNumber(text.substr(colon + 1), 1, 1000000, nth)) return false;
+  ExchangeFaultTarget parsed;
+  parsed.nth = static_cast<int>(nth);
+  if (what == "block") {
+    parsed.kind = ExchangeFaultTarget::Kind::kBlock;
+  } else {
+    long long code = 0;
+    if (what.empty() || what.find_first_not_of("0123456789") != std::string::npos ||
+        !ParseNumber(what, 0, 17, code)) {
+      return false;
+    }
+    parsed.kind = ExchangeFaultTarget::Kind::kCommand;
+    parsed.code = static_cast<int>(code);
+  }
+  target = parsed;
+  return true;
+}
+
+bool TargetIsOneOf(const ExchangeFaultTarget& target, std::initializer_list<int> codes) {
+  if (target.kind == ExchangeFaultTarget::Kind::kUnset) return true;
+  if (target.kind != ExchangeFaultTarget::Kind::kCommand) return false;
+  for (int code : codes) {
+    if (target.code == code) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool ParseCalcsimOptions(const std::vector<std::string>& args, CalcsimOptions& options, std::string& error) {
   FaultPlan& faults = options.settings.faults;
+  ExchangeFaults& exchange = options.settings.exchangeFaults;
   OutputPaths& outputs = options.settings.outputs;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -105,6 +153,7 @@ bool ParseCalcsimOptions(const std::vector<std::string>& args, CalcsimOptions& o
     } else if (arg == "--nak") {
       if (!number(1, 1000, n)) return false;
       faults.nakFrames = static_cast<int>(n);
+      exchange.naks = static_cast<int>(n);
     } else if (arg == "--fail-batch") {
       faults.failFirstBatch = true;
     } else if (arg == "--wrong-sum") {
@@ -115,6 +164,62 @@ bool ParseCalcsimOptions(const std::vector<std::string>& args, CalcsimOptions& o
     } else if (arg == "--fault-runs") {
       if (!number(0, 1000000, n)) return false;
       faults.faultRuns = static_cast<int>(n);
+    } else if (arg == "--memory") {
+      if (!value(options.memoryFile)) return false;
+    } else if (arg == "--flash") {
+      if (!value(options.flashFile)) return false;
+    } else if (arg == "--fill-memory" || arg == "--fill-flash") {
+      std::size_t& bytes = arg == "--fill-memory" ? options.fillMemoryBytes : options.fillFlashBytes;
+      if (i + 1 < args.size() && args[i + 1] == "full") {
+        ++i;
+        bytes = kFillAll;
+      } else {
+        if (!number(1, 1ll << 30, n)) return false;
+        bytes = static_cast<std::size_t>(n);
+      }
+    } else if (arg == "--unconvertible-item") {
+      options.unconvertibleItem = true;
+    } else if (arg == "--device-id" || arg == "--os-version") {
+      std::string& text = arg == "--device-id" ? options.deviceId : options.osVersion;
+      if (!value(text)) return false;
+      if (!ValidInfoText(text)) {
+        error = arg + " takes 1 to 8 printable characters, not \"" + text + "\"";
+        return false;
+      }
+    } else if (arg == "--hardware-byte") {
+      if (!number(0, 255, n)) return false;
+      options.hardwareByte = static_cast<int>(n);
+    } else if (arg == "--busy") {
+      if (!number(1, 1000, n)) return false;
+      exchange.busyAnswers = static_cast<int>(n);
+    } else if (arg == "--silence") {
+      exchange.silence = true;
+    } else if (arg == "--control") {
+      if (!number(0, 0xFFFF, n)) return false;
+      exchange.control = static_cast<std::uint16_t>(n);
+    } else if (arg == "--status") {
+      std::string text;
+      if (!value(text)) return false;
+      std::vector<std::uint8_t> bytes;
+      if (!ParseHexBytes(text, 2, bytes)) {
+        error = "--status takes four hexadecimal digits (flags, then status), not \"" + text + "\"";
+        return false;
+      }
+      exchange.status = static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1]);
+    } else if (arg == "--header-mismatch") {
+      exchange.headerMismatch = true;
+    } else if (arg == "--fault-at") {
+      std::string text;
+      if (!value(text)) return false;
+      if (!ParseFaultTarget(text, exchange.target)) {
+        error = "--fault-at takes a command code from 0 to 17 or \"block\", optionally \":N\" for the Nth, not \"" +
+                text + "\"";
+        return false;
+      }
+    } else if (arg == "--memory-out") {
+      if (!value(outputs.memoryContents)) return false;
+    } else if (arg == "--flash-out") {
+      if (!value(outputs.storageContents)) return false;
     } else if (arg == "--image-out") {
       if (!value(outputs.image)) return false;
     } else if (arg == "--loader-out") {
@@ -142,6 +247,18 @@ bool ParseCalcsimOptions(const std::vector<std::string>& args, CalcsimOptions& o
     error = "--second needs a path of its own";
     return false;
   }
+  if ((exchange.naks > 0) + exchange.silence + exchange.control.has_value() > 1) {
+    error = "give at most one of --nak, --silence and --control: they act on the same packet";
+    return false;
+  }
+  if (exchange.status && !TargetIsOneOf(exchange.target, {5, 9, 12})) {
+    error = "--status acts on a write: --fault-at must name command 5, 9 or 12";
+    return false;
+  }
+  if (exchange.headerMismatch && !TargetIsOneOf(exchange.target, {6, 13})) {
+    error = "--header-mismatch acts on a read: --fault-at must name command 6 or 13";
+    return false;
+  }
   return true;
 }
 
@@ -157,7 +274,35 @@ bool BuildCalcDevice(const CalcsimOptions& options, CalcDevice& device, std::str
   if (!options.headerCode.empty()) SetDeviceHeaderCode(built, options.headerCode);
   if (options.flags) built.deviceInfo[0] = static_cast<std::uint8_t>(*options.flags);
   if (options.batch) built.deviceInfo[1] = static_cast<std::uint8_t>(*options.batch);
+  if (!options.deviceId.empty()) {
+    std::fill_n(built.linkInfo.begin(), 8, 0);
+    std::copy(options.deviceId.begin(), options.deviceId.end(), built.linkInfo.begin());
+  }
+  if (!options.osVersion.empty()) {
+    std::fill_n(built.linkInfo.begin() + kLinkOsVersionAt, 8, 0);
+    std::copy(options.osVersion.begin(), options.osVersion.end(), built.linkInfo.begin() + kLinkOsVersionAt);
+  }
+  if (options.hardwareByte) built.linkInfo[kLinkHardwareByteAt] = static_cast<std::uint8_t>(*options.hardwareByte);
   device = std::move(built);
+  return true;
+}
+
+bool BuildCalcContents(const CalcsimOptions& options, CalcContents& contents, std::string& error) {
+  CalcContents built = SampleContents();
+  if (!options.memoryFile.empty() && !LoadMemoryFile(options.memoryFile, built, error)) return false;
+  if (!options.flashFile.empty() && !LoadStorageFile(options.flashFile, built, error)) return false;
+  if (options.fillMemoryBytes > 0 && FillMemory(built, options.fillMemoryBytes) < options.fillMemoryBytes &&
+      options.fillMemoryBytes != kFillAll) {
+    error = "--fill-memory " + std::to_string(options.fillMemoryBytes) + " does not fit into the memory";
+    return false;
+  }
+  if (options.fillFlashBytes > 0 && FillStorage(built, options.fillFlashBytes) < options.fillFlashBytes &&
+      options.fillFlashBytes != kFillAll) {
+    error = "--fill-flash " + std::to_string(options.fillFlashBytes) + " does not fit into the storage memory";
+    return false;
+  }
+  if (options.unconvertibleItem) AddUnconvertibleItem(built);
+  contents = std::move(built);
   return true;
 }
 
@@ -165,7 +310,11 @@ std::string CalcsimHelpText() {
   return R"(Usage: calcsim (--socket PATH [--second PATH2] | --serial DEVICE | --pty) [options]
 
 The simulated calculator: plays the calculator's side of the OS update
-protocol, so that the updater can be run and tested without a calculator.
+protocol and, on the socket, of the data-exchange link (backup and restore),
+so that the updater and the backup service can be run and tested without a
+calculator. Each socket connection is served by the protocol the PC opens
+it with: the call byte 0x16 starts a data exchange, anything else the update
+protocol. A serial line speaks the update protocol only.
 
 Cable (exactly one):
   --socket PATH       serve the simulated USB cable on a Unix socket; a
@@ -177,7 +326,7 @@ Cable (exactly one):
   --pty               make a pseudo-terminal pair and serve its master end;
                       the ready line names the device the PC opens
 
-The calculator:
+The calculator, OS update:
   --device-info HEX   the 16 bytes of device information (32 hex digits)
   --flags N           device information byte 0 (0x01: reports its headers,
                       0x02: refuses an image whose revision it already has,
@@ -190,8 +339,36 @@ The calculator:
   --header-code CODE  report headers carrying this four-character code
   --area FILE         its file area: one copy (16384 bytes) or both (32768)
 
-Faults (each acts in every run unless --fault-runs limits it):
-  --no-answer         read everything, answer nothing
+The calculator, data exchange:
+  --device-id TEXT    device information 1, up to 8 characters padded with
+                      NUL bytes (default 01000000)
+  --os-version TEXT   the OS version it reports, up to 8 characters padded
+                      with NUL bytes (default 01000000); from "0300" on the
+                      PC makes no backup
+  --hardware-byte N   the device information byte (default 0)
+  --memory FILE       its main memory: item records, each the 49-byte item
+                      header of the link (folder and item names in 16-byte
+                      fields padded with 0xFF, big-endian size, type, 'L' or
+                      'U', 'Q', ten 0xFF) and the data in calculator byte
+                      order; a record with no item name, type 0 and size 0
+                      declares a folder
+  --flash FILE        its storage memory: storage records, each the 8-byte
+                      header of the link (big-endian size, 'D' or 'b', 'N',
+                      'N' or 'F', name length), the name (container, or
+                      container\member) and the member's data
+                      Without these, a built-in sample: folders main,
+                      library, system, @APLWORK, work (locked) and empty,
+                      items of several types, containers main.WLR, work.WLR
+                      and empty.WLR. The PC never copies folders whose names
+                      start with '@', nor item summary of folder system.
+  --fill-memory N     add items of N bytes in all to folder "bulk" ("full":
+                      as much as fits)
+  --fill-flash N      add files of N bytes in all to container "bulk.WLR"
+  --unconvertible-item  add item ODD of type 7 to folder main: no byte-order
+                      conversion knows that type
+
+Faults, OS update (each acts in every run unless --fault-runs limits it):
+  --no-answer         read everything, answer nothing (both protocols)
   --cans N            send N CAN bytes in a row before the device information
   --broken-frames N   send N frame starts cut short before the device information
   --bad-sum           send the device information once with a wrong frame sum
@@ -202,19 +379,46 @@ Faults (each acts in every run unless --fault-runs limits it):
                       serial line this ends calcsim)
   --fault-runs N      faults act only in the first N runs (0: every run)
 
-What arrived (each file written whole when its part is complete):
+Faults, data exchange (each once per run; a run is one connection):
+  --busy N            answer the PC's call byte with busy (0x09) N times
+  --nak N             refuse the target packet N times with NAK (5 or more:
+                      the PC gives up)
+  --silence           answer nothing from the target packet on
+  --control CODE      answer the target packet with this control instead of
+                      an ACK (0 cancel, 1 refuse, 2 ping, 4 close)
+  --status FFSS       answer the target write with flags FF and status SS,
+                      such as FFFF (transfer aborted) or 0001 (no space);
+                      the target is the first item or file header of a
+                      restore (commands 5 and 12) unless --fault-at says
+  --header-mismatch   the header sent for the target read names another
+                      item or file; the target is the first read (commands
+                      6 and 13) unless --fault-at says
+  --unplug-after N    pull the cable in the middle of the data block that
+                      takes the item and file data crossed past N bytes
+  --fault-at WHERE    the target packet from the PC: a command code from 0
+                      to 17, or "block" for a data block, optionally ":K"
+                      for the Kth of them (default: the first command after
+                      the handshake)
+  --no-answer, --fault-runs  as for the OS update
+
+What arrived (each file written whole, through a temporary file):
   --image-out FILE    the OS image; on USB the zero padding of the last block
                       is dropped: up to the total size in the image's header
                       when it has one there, else every trailing zero byte
   --loader-out FILE   the loader
   --area-out FILE     both file-area copies after a file-area update
   --storage-out FILE  the storage after a file-area update
+  --memory-out FILE   the main memory, in the form of --memory: written at
+                      start and after every change by a restore, before the
+                      change is acknowledged to the PC
+  --flash-out FILE    the storage memory, in the form of --flash, likewise
 
 Output: one line per event on standard output, each starting "calcsim: ";
 "calcsim: ready socket PATH" (or "ready serial DEVICE") once it listens, and
 "calcsim: run N: ended: OUTCOME" at the end of every run, OUTCOME being
-"image accepted" on success. Exit status: 0 when the serial line closed or
-on SIGTERM/SIGINT, 1 when it cannot start, 2 for a bad command line.
+"image accepted" on success of an update. Exit status: 0 when the serial
+line closed or on SIGTERM/SIGINT, 1 when it cannot start, 2 for a bad
+command line.
 )";
 }
 

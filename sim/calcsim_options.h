@@ -11,6 +11,9 @@
 
 namespace calcsim {
 
+// --fill-memory full, --fill-flash full: as much as fits.
+inline constexpr std::size_t kFillAll = static_cast<std::size_t>(-1);
+
 struct CalcsimOptions {
   std::string socketPath;
   std::string secondSocketPath;
@@ -22,6 +25,15 @@ struct CalcsimOptions {
   std::string deviceInfoHex;
   std::optional<int> flags;
   std::optional<int> batch;
+  // Data exchange.
+  std::string memoryFile;
+  std::string flashFile;
+  std::size_t fillMemoryBytes = 0;
+  std::size_t fillFlashBytes = 0;
+  bool unconvertibleItem = false;
+  std::string deviceId;
+  std::string osVersion;
+  std::optional<int> hardwareByte;
   SessionSettings settings;
   bool help = false;
 };
@@ -32,6 +44,10 @@ bool ParseCalcsimOptions(const std::vector<std::string>& args, CalcsimOptions& o
 // The calculator the options describe; false and a reason when a file they
 // name cannot be used.
 bool BuildCalcDevice(const CalcsimOptions& options, CalcDevice& device, std::string& error);
+
+// The memory and storage contents the options describe: the files they
+// name, else the built-in sample, with any filling and odd item added.
+bool BuildCalcContents(const CalcsimOptions& options, CalcContents& contents, std::string& error);
 
 std::string CalcsimHelpText();
 

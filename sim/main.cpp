@@ -6,10 +6,13 @@
 #include <unistd.h>
 
 #include "sim/calcsim_options.h"
+#include "sim/contents_file.h"
+#include "sim/output_file.h"
 #include "sim/serial_link.h"
 #include "sim/socket_link.h"
 #include "sim/socket_server.h"
 #include "sim/update_session.h"
+#include "sim/usb_connection.h"
 
 namespace {
 
@@ -49,6 +52,15 @@ int main(int argc, char** argv) {
   }
   CalcDevice device;
   if (!BuildCalcDevice(options, device, error)) return Fail(error, 1);
+  CalcContents contents;
+  if (!BuildCalcContents(options, contents, error)) return Fail(error, 1);
+  const OutputPaths& outputs = options.settings.outputs;
+  if (!outputs.memoryContents.empty() && !WriteFileWhole(outputs.memoryContents, EncodeMemoryFile(contents), error)) {
+    return Fail(error, 1);
+  }
+  if (!outputs.storageContents.empty() && !WriteFileWhole(outputs.storageContents, EncodeStorageFile(contents), error)) {
+    return Fail(error, 1);
+  }
 
   std::signal(SIGPIPE, SIG_IGN);
   EventLog log(PrintLine);
@@ -68,6 +80,7 @@ int main(int argc, char** argv) {
       std::memcpy(gSocketPaths[devices.size()], path.c_str(), path.size() + 1);
       devices.push_back(std::make_unique<SharedDevice>());
       devices.back()->device = device;
+      devices.back()->contents = contents;
     }
     std::signal(SIGTERM, StopOnSignal);
     std::signal(SIGINT, StopOnSignal);
@@ -76,8 +89,7 @@ int main(int argc, char** argv) {
     log.Line(ready);
     server.Serve([&](int fd, std::size_t index) {
       SocketLink link(fd);
-      UpdateSession session(link, *devices[index], options.settings, log, runCounter, paths[index]);
-      session.Serve();
+      ServeUsbConnection(link, *devices[index], options.settings, log, runCounter, paths[index]);
       if (!link.Error().empty()) log.Line("connection to " + paths[index] + " dropped: " + link.Error());
     });
   }
