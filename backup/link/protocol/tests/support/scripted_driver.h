@@ -20,6 +20,12 @@ class ScriptedDriver final : public LinkDriver {
   int Opens() const { return opens_; }
   int Closes() const { return closes_; }
   int Flushes() const { return flushes_; }
+  // Releases the replies that stand next in the script (rows added after
+  // the last match), as if the calculator sent them on its own.
+  void Pump() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    apply(script_.Start());
+  }
 
   int Open() override {
     std::lock_guard<std::mutex> lock(mutex_);
