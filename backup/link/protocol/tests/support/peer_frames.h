@@ -84,6 +84,11 @@ inline Bytes Control(std::uint8_t sequence, unsigned code) {
   return out;
 }
 
+inline Bytes Cat(Bytes first, const Bytes& second) {
+  Append(first, second);
+  return first;
+}
+
 inline Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 // A name in a 16-byte field padded with 0xFF.

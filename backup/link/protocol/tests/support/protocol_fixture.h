@@ -16,6 +16,26 @@
 
 namespace linkproto::testing {
 
+// One connection with its own script, for tables whose rows each play a
+// conversation of their own.
+struct Session {
+  explicit Session(LinkHost& host) {
+    auto owned = std::make_unique<ScriptedDriver>(script);
+    driver = owned.get();
+    connection = std::make_unique<CalculatorConnection>(std::move(owned), host);
+  }
+  // Plays a handshake; false when it failed.
+  bool Connect() {
+    talk.Handshake();
+    TransferRecord record;
+    return connection->Connect(record) == 1;
+  }
+  LinkScript script;
+  Conversation talk{script};
+  ScriptedDriver* driver = nullptr;
+  std::unique_ptr<CalculatorConnection> connection;
+};
+
 class ProtocolTest : public ::testing::Test {
  protected:
   ProtocolTest() {
