@@ -33,6 +33,19 @@ TEST(CalcsimOptions, RefusesBadCommandLines) {
       {{"--socket", "a", "--device-info", "00"}, "32 hexadecimal digits"},
       {{"--socket", "a", "--device-info", "0140000100000000000000000000000G"}, "32 hexadecimal digits"},
       {{"--socket", "a", "--unplug-after", "many"}, "--unplug-after takes a number"},
+      {{"--socket", "a", "--os-version", "012345678"}, "1 to 8 printable characters"},
+      {{"--socket", "a", "--device-id", "a\tb"}, "1 to 8 printable characters"},
+      {{"--socket", "a", "--hardware-byte", "256"}, "--hardware-byte takes a number from 0 to 255"},
+      {{"--socket", "a", "--status", "FFF"}, "four hexadecimal digits"},
+      {{"--socket", "a", "--control", "65536"}, "--control takes a number"},
+      {{"--socket", "a", "--fault-at", "18"}, "--fault-at takes a command code"},
+      {{"--socket", "a", "--fault-at", "6:0"}, "--fault-at takes a command code"},
+      {{"--socket", "a", "--fault-at", "blocks"}, "--fault-at takes a command code"},
+      {{"--socket", "a", "--nak", "2", "--silence"}, "at most one of"},
+      {{"--socket", "a", "--status", "FFFF", "--fault-at", "6"}, "--status acts on a write"},
+      {{"--socket", "a", "--header-mismatch", "--fault-at", "block"}, "--header-mismatch acts on a read"},
+      {{"--socket", "a", "--fill-memory", "0"}, "--fill-memory takes a number"},
+      {{"--socket", "a", "--busy", "0"}, "--busy takes a number from 1"},
   };
   for (const auto& row : rows) {
     std::string joined;
@@ -88,14 +101,56 @@ TEST(CalcsimOptions, DeviceInformationThenFlagsAndBatchOnTop) {
   EXPECT_TRUE(calcsim::HeaderAValid(device.headerA));
 }
 
+TEST(CalcsimOptions, TheDataExchangeCalculator) {
+  CalcsimOptions options;
+  std::string error;
+  ASSERT_TRUE(Parse({"--socket", "s", "--os-version", "0300", "--device-id", "ABCDEFGH", "--hardware-byte", "0x45",
+                     "--busy", "2", "--control", "4", "--fault-at", "block:3", "--memory-out", "m", "--flash-out",
+                     "f", "--fill-memory", "1000", "--fill-flash", "full", "--unconvertible-item"},
+                    options, error))
+      << error;
+  const auto& x = options.settings.exchangeFaults;
+  EXPECT_EQ(x.busyAnswers, 2);
+  EXPECT_EQ(x.control, 4);
+  EXPECT_EQ(x.target.kind, calcsim::ExchangeFaultTarget::Kind::kBlock);
+  EXPECT_EQ(x.target.nth, 3);
+  EXPECT_EQ(options.settings.outputs.memoryContents, "m");
+  EXPECT_EQ(options.settings.outputs.storageContents, "f");
+
+  calcsim::CalcDevice device;
+  ASSERT_TRUE(calcsim::BuildCalcDevice(options, device, error)) << error;
+  std::array<std::uint8_t, 24> expected{};
+  const std::string text = std::string("ABCDEFGH") + "CALCSIM" + "\x45" + std::string("0300\0\0\0\0", 8);
+  std::copy(text.begin(), text.end(), expected.begin());
+  EXPECT_EQ(device.linkInfo, expected);
+
+  calcsim::CalcContents contents;
+  ASSERT_TRUE(calcsim::BuildCalcContents(options, contents, error)) << error;
+  EXPECT_EQ(contents.StorageUsedBytes(), calcsim::kStorageBytes) << "filled to the brim";
+  ASSERT_NE(contents.FindFolder("bulk"), nullptr);
+  EXPECT_NE(contents.FindItem("main", "ODD"), nullptr);
+
+  CalcsimOptions statusOnCreate;
+  ASSERT_TRUE(Parse({"--socket", "s", "--status", "0004", "--fault-at", "9:2"}, statusOnCreate, error)) << error;
+  EXPECT_EQ(statusOnCreate.settings.exchangeFaults.status, 0x0004);
+  EXPECT_EQ(statusOnCreate.settings.exchangeFaults.target.code, 9);
+  EXPECT_EQ(statusOnCreate.settings.exchangeFaults.target.nth, 2);
+
+  CalcsimOptions tooMuch;
+  ASSERT_TRUE(Parse({"--socket", "s", "--fill-memory", "600000"}, tooMuch, error));
+  EXPECT_FALSE(calcsim::BuildCalcContents(tooMuch, contents, error));
+  EXPECT_NE(error.find("does not fit"), std::string::npos) << error;
+}
+
 TEST(CalcsimOptions, MissingFilesStopTheStart) {
-  for (const char* option : {"--headers", "--area"}) {
+  for (const char* option : {"--headers", "--area", "--memory", "--flash"}) {
     SCOPED_TRACE(option);
     CalcsimOptions options;
     std::string error;
     ASSERT_TRUE(Parse({"--pty", option, "/nonexistent/calcsim/file"}, options, error));
     calcsim::CalcDevice device;
-    EXPECT_FALSE(calcsim::BuildCalcDevice(options, device, error));
+    calcsim::CalcContents contents;
+    EXPECT_FALSE(calcsim::BuildCalcDevice(options, device, error) && calcsim::BuildCalcContents(options, contents, error));
     EXPECT_NE(error.find("/nonexistent/calcsim/file"), std::string::npos) << error;
   }
 }
@@ -105,7 +160,10 @@ TEST(CalcsimOptions, HelpNamesEveryOption) {
   for (const char* option : {"--socket", "--second", "--serial", "--pty", "--device-info", "--flags", "--batch",
                              "--headers", "--header-code", "--area", "--no-answer", "--cans", "--broken-frames",
                              "--bad-sum", "--nak", "--fail-batch", "--wrong-sum", "--unplug-after", "--fault-runs",
-                             "--image-out", "--loader-out", "--area-out", "--storage-out"}) {
+                             "--image-out", "--loader-out", "--area-out", "--storage-out", "--device-id",
+                             "--os-version", "--hardware-byte", "--memory", "--flash", "--fill-memory", "--fill-flash",
+                             "--unconvertible-item", "--busy", "--silence", "--control", "--status",
+                             "--header-mismatch", "--fault-at", "--memory-out", "--flash-out"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
 }

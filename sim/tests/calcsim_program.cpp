@@ -16,6 +16,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "sim/calc_sample.h"
+#include "sim/contents_file.h"
+#include "sim/tests/exchange_pc.h"
 #include "sim/tests/scripted_host.h"
 
 using scripted::Bytes;
@@ -299,6 +302,83 @@ TEST(CalcsimProgram, UnpluggedOnceThenTheNextConnectionCompletes) {
   Host host(cable);
   DirectUpdate(host, image, 64);
   EXPECT_TRUE(program.WaitLine("run 2: ended: image accepted")) << program.Output();
+}
+
+// A backup-style read and a restore-style write through the program; the
+// contents files are there at the ready line and follow every change.
+TEST(CalcsimProgram, DataExchangeOverTheSocketKeepsItsContentsFiles) {
+  const std::string socketPath = TempName("exchange.sock");
+  const std::string memoryOut = TempName("memory.bin");
+  const std::string flashOut = TempName("flash.bin");
+  Calcsim program({"--socket", socketPath, "--os-version", "0300", "--memory-out", memoryOut, "--flash-out", flashOut});
+  ASSERT_TRUE(program.WaitLine("ready socket " + socketPath)) << program.Errors();
+  const calcsim::CalcContents sample = calcsim::SampleContents();
+  EXPECT_EQ(ReadFile(memoryOut), calcsim::EncodeMemoryFile(sample));
+  EXPECT_EQ(ReadFile(flashOut), calcsim::EncodeStorageFile(sample));
+
+  Cable cable(Connect(socketPath), true);
+  scripted::ExchangePc pc(cable);
+  const auto info = pc.Handshake();
+  ASSERT_TRUE(info) << program.Output();
+  ASSERT_EQ(info->size(), 24u);
+  EXPECT_EQ(Bytes(info->begin() + 16, info->end()), (Bytes{'0', '3', '0', '0', 0, 0, 0, 0}));
+  EXPECT_TRUE(pc.ReadItem("main", "BIG"));
+
+  const Bytes data{1, 2, 3, 4, 5, 6, 7, 8};
+  const Bytes record = scripted::ItemRecord("main", "NEW", 5, 'U', data);
+  ASSERT_TRUE(pc.SendAwaitAck(pc.Command(5, Bytes(record.begin(), record.begin() + 49))));
+  ASSERT_EQ(pc.ExpectStatus(), 0);
+  ASSERT_TRUE(pc.SendTransfer(data));
+  calcsim::CalcContents onDisk;
+  std::string error;
+  ASSERT_TRUE(calcsim::ParseMemoryFile(ReadFile(memoryOut), onDisk, error)) << error;
+  ASSERT_NE(onDisk.FindItem("main", "NEW"), nullptr);
+  EXPECT_EQ(onDisk.FindItem("main", "NEW")->data, data);
+  pc.Send(pc.Control(4));
+  cable.Close();
+  EXPECT_TRUE(program.WaitLine("run 1: ended: the PC closed the cable")) << program.Output();
+  EXPECT_NE(program.Output().find("(data exchange)"), std::string::npos);
+}
+
+TEST(CalcsimProgram, ContentsFromFilesAndDamagedOnesRefused) {
+  calcsim::CalcContents contents;
+  contents.AddFolder("only");
+  contents.PutItem("only", calcsim::CalcItem{"X", 5, false, {9, 9, 9, 9}});
+  contents.AddContainer("c.WLR");
+  const std::string memoryIn = TempName("memory_in.bin");
+  const std::string flashIn = TempName("flash_in.bin");
+  {
+    std::ofstream out(memoryIn, std::ios::binary);
+    const Bytes bytes = calcsim::EncodeMemoryFile(contents);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream flash(flashIn, std::ios::binary);
+    const Bytes storage = calcsim::EncodeStorageFile(contents);
+    flash.write(reinterpret_cast<const char*>(storage.data()), static_cast<std::streamsize>(storage.size()));
+  }
+  const std::string socketPath = TempName("contents.sock");
+  {
+    Calcsim program({"--socket", socketPath, "--memory", memoryIn, "--flash", flashIn});
+    ASSERT_TRUE(program.WaitLine("ready socket " + socketPath)) << program.Errors();
+    Cable cable(Connect(socketPath), true);
+    scripted::ExchangePc pc(cable);
+    ASSERT_TRUE(pc.Handshake());
+    const auto folders = pc.List("");
+    ASSERT_TRUE(folders);
+    EXPECT_EQ(folders->size(), 32u);
+    const auto containers = pc.ListStorage("");
+    ASSERT_TRUE(containers);
+    EXPECT_EQ(*containers, (Bytes{5, 'c', '.', 'W', 'L', 'R', 0, 0, 0, 0, 'D'}));
+  }
+  {
+    std::ofstream out(memoryIn, std::ios::binary | std::ios::app);
+    out << "trailing";
+  }
+  Calcsim damaged({"--socket", socketPath, "--memory", memoryIn});
+  EXPECT_EQ(damaged.WaitExit(), 1);
+  const std::string errors = damaged.Errors();
+  EXPECT_NE(errors.find(memoryIn + ": record at offset 102: the item header is cut short"), std::string::npos) << errors;
+  std::remove(memoryIn.c_str());
+  std::remove(flashIn.c_str());
 }
 
 TEST(CalcsimProgram, SerialUpdateOnOneEndOfAPseudoTerminal) {
