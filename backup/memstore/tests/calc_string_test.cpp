@@ -9,6 +9,7 @@
 
 #include "backup/memstore/calc_char_text.h"
 #include "backup/memstore/mcs_stream.h"
+#include "backup/memstore/storage_module.h"
 
 namespace {
 
@@ -287,16 +288,47 @@ TEST(CalcStringChars, CutAtLineBreak) {
   EXPECT_EQ(Str(copy), "ab");
 }
 
-TEST(CalcStringStream, WriteThenRead) {
+// Strings stream through a storage file of the module store.
+class CalcStringStream : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StoreModuleStore().Clear();
+    ASSERT_EQ(StoreCreateContainer("strings.WLR"), 0);
+  }
+  void TearDown() override { StoreModuleStore().Clear(); }
+
+  std::vector<uint8_t> Contents() {
+    const StorageMember* m = StoreModuleStore().FindMember("strings.WLR\\stream");
+    return m != nullptr ? m->data : std::vector<uint8_t>();
+  }
+  void SetContents(const std::vector<uint8_t>& bytes) {
+    StoreDelete("strings.WLR\\stream");
+    ASSERT_EQ(StoreCreate("strings.WLR\\stream"), 0);
+    const int h = StoreOpen("strings.WLR\\stream", kStoreModeTruncate);
+    ASSERT_EQ(StoreWrite(h, bytes.data(), static_cast<int>(bytes.size())), static_cast<int>(bytes.size()));
+    StoreClose(h);
+  }
+};
+
+TEST_F(CalcStringStream, WriteThenRead) {
   for (const char* text : {"", "a", "\xEC\x41xyz", "longer text with spaces"}) {
     SCOPED_TRACE(text);
-    McsStream writer;
-    CalcString(text).WriteTo(writer);
+    {
+      McsStream writer;
+      writer.InitStorageWriter("stream", "strings.WLR");
+      CalcString(text).WriteTo(writer);  // measuring
+      writer.Finish();
+      ASSERT_TRUE(writer.IsWriting());
+      CalcString(text).WriteTo(writer);
+      EXPECT_TRUE(writer.Ok());
+    }
+    const std::vector<uint8_t> bytes = Contents();
     const size_t n = std::strlen(text);
-    ASSERT_EQ(writer.Bytes().size(), 4 + n);
-    EXPECT_EQ(writer.Bytes()[3], static_cast<uint8_t>(n));  // big-endian length
-    EXPECT_EQ(writer.Bytes()[0], 0);
-    McsStream reader(writer.Bytes());
+    ASSERT_EQ(bytes.size(), 4 + n);
+    EXPECT_EQ(bytes[3], static_cast<uint8_t>(n));  // big-endian length
+    EXPECT_EQ(bytes[0], 0);
+    McsStream reader;
+    reader.InitStorageReader("stream", "strings.WLR");
     CalcString back("old");
     back.ReadFrom(reader);
     EXPECT_TRUE(reader.Ok());
@@ -305,7 +337,7 @@ TEST(CalcStringStream, WriteThenRead) {
   }
 }
 
-TEST(CalcStringStream, BadLengths) {
+TEST_F(CalcStringStream, BadLengths) {
   struct Row {
     std::vector<uint8_t> bytes;
     bool failed;
@@ -313,22 +345,26 @@ TEST(CalcStringStream, BadLengths) {
     const char* text;
   };
   const Row rows[] = {
-      {{0xFF, 0xFF, 0xFF, 0xFF}, true, 1, ""},              // length -1
-      {{0x7F, 0xFF, 0xFF, 0xF0, 'a'}, true, 1, ""},         // more than any item holds
-      {{0x00, 0x00, 0x00, 0x05, 'a', 'b'}, true, 1, ""},    // short read
-      {{0x00, 0x00}, true, 1, "old"},                       // no length at all: nothing else happens
+      {{0xFF, 0xFF, 0xFF, 0xFF}, true, 1, ""},                         // length -1
+      {{0x7F, 0xFF, 0xFF, 0xF0, 'a'}, true, 1, ""},                    // more than any item holds
+      {{0x00, 0x00, 0x00, 0x05, 'a', 'b'}, true, kStoreNotFound, ""},  // short read
+      {{0x00, 0x00}, true, kStoreNotFound, "old"},                     // no length at all: nothing else happens
       {{0x00, 0x00, 0x00, 0x00}, false, 0, ""},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(testing::PrintToString(r.bytes));
-    McsStream reader(r.bytes);
+    SetContents(r.bytes);
+    McsStream reader;
+    reader.InitStorageReader("stream", "strings.WLR");
     CalcString s("old");
     s.ReadFrom(reader);
     EXPECT_EQ(reader.Failed() == 1, r.failed);
     EXPECT_EQ(reader.ErrorCode(), r.error);
     EXPECT_EQ(Str(s), r.text);
   }
-  McsStream failed(std::vector<uint8_t>{0, 0, 0, 1, 'x'});
+  SetContents({0, 0, 0, 1, 'x', 0, 0, 0});
+  McsStream failed;
+  failed.InitStorageReader("stream", "strings.WLR");
   failed.SetError(3);
   CalcString s("kept");
   s.ReadFrom(failed);
