@@ -18,6 +18,8 @@ constexpr std::uint32_t kNoDevicePauseMs = 500;
 // Device polling is real time: the device answers in real time whatever
 // clock the protocol measures its limits on.
 constexpr auto kEmptyReadPause = std::chrono::milliseconds(50);
+// Longest wait of Close for the writer to send what it was given.
+constexpr auto kDrainLimit = std::chrono::milliseconds(1000);
 
 }  // namespace
 
@@ -56,7 +58,24 @@ int UsbDriver::Open() {
   return 1;
 }
 
+void UsbDriver::drainSendBuffers() {
+  // Real time: the device takes bytes at its own pace whatever clock the
+  // protocol runs on.
+  const auto until = std::chrono::steady_clock::now() + kDrainLimit;
+  while (IsOpen() && std::chrono::steady_clock::now() < until) {
+    {
+      std::lock_guard<platform::CriticalSection> send(sendLock_);
+      const std::vector<std::uint8_t>& draining = sendBuffers_[1 - filling_];
+      if (sendBuffers_[filling_].empty() && drained_ >= draining.size()) return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
 int UsbDriver::Close() {
+  // What the caller handed over before closing (the terminate control)
+  // still reaches the device.
+  drainSendBuffers();
   {
     std::lock_guard<platform::CriticalSection> state(stateLock_);
     std::lock_guard<platform::CriticalSection> receive(receiveLock_);

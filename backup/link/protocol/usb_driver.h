@@ -41,8 +41,9 @@ class UsbDriver final : public LinkDriver {
   // 1 when already open. Finds calculator 0 (none: pauses 500 ms and
   // returns 0), opens its path and starts both threads.
   int Open() override;
-  // Stops the handle, ends both threads, frees the handle and empties the
-  // queue and the send buffers. 1.
+  // Lets the writer send what Write was given (at most 1 s), then stops the
+  // handle, ends both threads, frees the handle and empties the queue and
+  // the send buffers. 1.
   int Close() override;
   int IsOpen() override;
   void Flush() override;
@@ -62,6 +63,7 @@ class UsbDriver final : public LinkDriver {
   bool waitForQueued(std::unique_lock<platform::CriticalSection>& lock, std::size_t need, std::uint64_t deadlineMs);
   std::size_t queued() const { return queue_.size() - queueHead_; }
   void joinThreads();
+  void drainSendBuffers();
 
   linkproto::UsbDeviceAccess& device_;
 

@@ -198,6 +198,17 @@ TEST_F(UsbDriverTest, CloseForgetsQueuedBytesAndFreesTheHandleOnce) {
   EXPECT_EQ(driver_.Peek(byte, 0), 0);
 }
 
+// The terminate control is written just before the driver closes; it used
+// to be thrown away with the send buffers.
+TEST_F(UsbDriverTest, CloseStillDeliversWhatWriteWasGiven) {
+  ASSERT_EQ(driver_.Open(), 1);
+  device_.PendingWrites(20);  // a slow device
+  const Bytes last = {24, '0', '5', '0', '0', '0', '4'};
+  ASSERT_EQ(driver_.Write(last.data(), last.size()), 1);
+  EXPECT_EQ(driver_.Close(), 1);
+  EXPECT_EQ(device_.Written(), last);
+}
+
 TEST_F(UsbDriverTest, FlushEmptiesTheQueue) {
   ASSERT_EQ(driver_.Open(), 1);
   device_.Deliver({9, 8, 7});  // one device read: queued together

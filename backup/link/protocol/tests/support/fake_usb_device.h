@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -20,6 +21,9 @@ class FakeUsbDevice final : public UsbDeviceAccess {
   // Device state that the test changes.
   bool attached = true;
   bool openFails = false;
+  // Called with every raw write, outside the device's lock (a responder
+  // answers by Deliver).
+  std::function<void(const std::vector<std::uint8_t>&)> onWrite;
 
   std::optional<std::string> FindCalculator() override {
     std::lock_guard<std::mutex> l(m_);
@@ -57,16 +61,19 @@ class FakeUsbDevice final : public UsbDeviceAccess {
     return UsbIo::kDone;
   }
   UsbIo Write(void*, const std::uint8_t* bytes, std::uint32_t count, std::uint32_t& written) override {
-    std::lock_guard<std::mutex> l(m_);
-    written = 0;
-    if (unplugged_ || failWrites_) return UsbIo::kFailed;
-    if (pendingWrites_ > 0) {
-      --pendingWrites_;
-      return UsbIo::kPending;
+    {
+      std::lock_guard<std::mutex> l(m_);
+      written = 0;
+      if (unplugged_ || failWrites_) return UsbIo::kFailed;
+      if (pendingWrites_ > 0) {
+        --pendingWrites_;
+        return UsbIo::kPending;
+      }
+      writes_.emplace_back(bytes, bytes + count);
+      written = count;
+      cv_.notify_all();
     }
-    writes_.emplace_back(bytes, bytes + count);
-    written = count;
-    cv_.notify_all();
+    if (onWrite) onWrite(std::vector<std::uint8_t>(bytes, bytes + count));
     return UsbIo::kDone;
   }
   void Unplug(void*) override {
