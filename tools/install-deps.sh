@@ -3,7 +3,7 @@
 # it asks apt only for what is missing.
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libusb-1.0-0-dev libpng-dev bison python3 mscompress libgmp-dev
+          libusb-1.0-0-dev libpng-dev bison python3 mscompress libgmp-dev unifont
           clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,219 @@
+// fontgen: writes the two calculator font files (normal and bold face) from
+// a bitmap font in the .hex format (one line per code point: four to six
+// hexadecimal digits, a colon, then 32 or 64 hexadecimal digits for a
+// 16-row glyph 8 or 16 pixels wide). Each calculator character gets the
+// glyph of its Unicode form (a base letter with combining marks is drawn
+// as their overlay); characters with no Unicode form, controls and code
+// points the font lacks get no glyph. A character whose Unicode form is
+// two spacing characters gets them side by side. The bold face is the normal glyph
+// emboldened by one pixel to the right.
+//
+// Usage: fontgen --hex FILE --out-dir DIR
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "backup/link/fonts/font_resource_format.h"
+#include "backup/link/fonts/glyph_key.h"
+#include "backup/memstore/calc_unicode.h"
+
+using linkfonts::GlyphBitmap;
+using linkfonts::NamedBitmap;
+
+namespace {
+
+constexpr int kHexGlyphRows = 16;
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// One line of the .hex file; false when it is malformed.
+bool parseLine(const std::string& line, char32_t* codePoint, GlyphBitmap* glyph) {
+  const std::size_t colon = line.find(':');
+  if (colon < 4 || colon > 6 || colon == std::string::npos) return false;
+  char32_t cp = 0;
+  for (std::size_t i = 0; i < colon; ++i) {
+    const int d = hexDigit(line[i]);
+    if (d < 0) return false;
+    cp = cp * 16 + d;
+  }
+  std::string bits = line.substr(colon + 1);
+  while (!bits.empty() && (bits.back() == '\r' || bits.back() == ' ')) bits.pop_back();
+  if (bits.size() != 32 && bits.size() != 64) return false;
+  const int width = bits.size() == 32 ? 8 : 16;
+  const int rowDigits = width / 4;
+  glyph->width = width;
+  glyph->height = kHexGlyphRows;
+  glyph->ink.assign(static_cast<std::size_t>(width) * kHexGlyphRows, 0);
+  for (int y = 0; y < kHexGlyphRows; ++y) {
+    for (int d = 0; d < rowDigits; ++d) {
+      const int value = hexDigit(bits[y * rowDigits + d]);
+      if (value < 0) return false;
+      for (int b = 0; b < 4; ++b) {
+        if (value & (8 >> b)) glyph->ink[static_cast<std::size_t>(y) * width + d * 4 + b] = 1;
+      }
+    }
+  }
+  *codePoint = cp;
+  return true;
+}
+
+// Code points of UTF-8 text (already well-formed: it comes from the table).
+std::vector<char32_t> codePoints(const std::string& utf8) {
+  std::vector<char32_t> out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto b = static_cast<unsigned char>(utf8[i]);
+    int length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    char32_t cp = length == 1 ? b : b & (0x3F >> (length - 1));
+    for (int k = 1; k < length && i + k < utf8.size(); ++k) cp = cp << 6 | (utf8[i + k] & 0x3F);
+    out.push_back(cp);
+    i += length;
+  }
+  return out;
+}
+
+bool isControl(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp < 0xA0); }
+bool isCombining(char32_t cp) { return cp >= 0x300 && cp < 0x370; }
+
+std::optional<GlyphBitmap> glyphFor(const std::string& utf8, const std::map<char32_t, GlyphBitmap>& font) {
+  const std::vector<char32_t> cps = codePoints(utf8);
+  if (cps.empty() || isControl(cps[0]) || isCombining(cps[0])) return std::nullopt;
+  auto base = font.find(cps[0]);
+  if (base == font.end()) return std::nullopt;
+  GlyphBitmap glyph = base->second;
+  for (std::size_t i = 1; i < cps.size(); ++i) {
+    auto next = font.find(cps[i]);
+    if (next == font.end() || isControl(cps[i])) return std::nullopt;
+    const GlyphBitmap& part = next->second;
+    if (isCombining(cps[i])) {
+      // A mark goes over the rightmost cell of what is there.
+      if (part.width > glyph.width) return std::nullopt;
+      const int left = glyph.width - part.width;
+      for (int y = 0; y < part.height; ++y) {
+        for (int x = 0; x < part.width; ++x) {
+          if (part.Ink(x, y)) glyph.ink[static_cast<std::size_t>(y) * glyph.width + left + x] = 1;
+        }
+      }
+      continue;
+    }
+    // A second spacing character (the inverse mark is two) goes beside.
+    if (glyph.width + part.width > linkfonts::kMaxGlyphSide) return std::nullopt;
+    GlyphBitmap wider;
+    wider.width = glyph.width + part.width;
+    wider.height = glyph.height;
+    wider.ink.assign(static_cast<std::size_t>(wider.width) * wider.height, 0);
+    for (int y = 0; y < wider.height; ++y) {
+      for (int x = 0; x < wider.width; ++x) {
+        wider.ink[static_cast<std::size_t>(y) * wider.width + x] =
+            x < glyph.width ? glyph.Ink(x, y) : part.Ink(x - glyph.width, y);
+      }
+    }
+    glyph = std::move(wider);
+  }
+  return glyph;
+}
+
+GlyphBitmap embolden(const GlyphBitmap& glyph) {
+  GlyphBitmap bold;
+  bold.width = glyph.width + 1;
+  bold.height = glyph.height;
+  bold.ink.assign(static_cast<std::size_t>(bold.width) * bold.height, 0);
+  for (int y = 0; y < glyph.height; ++y) {
+    for (int x = 0; x < glyph.width; ++x) {
+      if (!glyph.Ink(x, y)) continue;
+      bold.ink[static_cast<std::size_t>(y) * bold.width + x] = 1;
+      bold.ink[static_cast<std::size_t>(y) * bold.width + x + 1] = 1;
+    }
+  }
+  return bold;
+}
+
+bool writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+  const std::filesystem::path temp = path.string() + ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) return false;
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, path, ec);
+  return !ec;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string hexPath;
+  std::string outDir;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--hex") == 0) {
+      hexPath = argv[i + 1];
+    } else if (std::strcmp(argv[i], "--out-dir") == 0) {
+      outDir = argv[i + 1];
+    }
+  }
+  if (hexPath.empty() || outDir.empty() || argc != 5) {
+    std::fprintf(stderr, "usage: fontgen --hex FILE --out-dir DIR\n");
+    return 2;
+  }
+
+  std::ifstream in(hexPath);
+  if (!in) {
+    std::fprintf(stderr, "fontgen: cannot open %s\n", hexPath.c_str());
+    return 1;
+  }
+  std::map<char32_t, GlyphBitmap> font;
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    if (line.empty() || line[0] == '#') continue;
+    char32_t cp = 0;
+    GlyphBitmap glyph;
+    if (!parseLine(line, &cp, &glyph)) {
+      std::fprintf(stderr, "fontgen: %s:%d: not a glyph line\n", hexPath.c_str(), number);
+      return 1;
+    }
+    font[cp] = std::move(glyph);
+  }
+
+  std::vector<NamedBitmap> normal;
+  std::vector<NamedBitmap> bold;
+  auto add = [&](linkfonts::GlyphKey key, std::uint16_t code) {
+    auto glyph = glyphFor(memstore::CalcCharToUtf8(code), font);
+    if (!glyph) return;
+    const std::string name = linkfonts::GlyphResourceName(key);
+    bold.push_back({name, embolden(*glyph)});
+    normal.push_back({name, std::move(*glyph)});
+  };
+  for (int byte = 1; byte < 256; ++byte) {
+    if (linkfonts::GlyphRowOfLead(static_cast<std::uint8_t>(byte)) == 0) {
+      add({0, static_cast<std::uint8_t>(byte)}, static_cast<std::uint16_t>(byte));
+    }
+  }
+  for (int lead = 0xEC; lead <= 0xEE; ++lead) {
+    for (int trail = 1; trail < 256; ++trail) {
+      add({linkfonts::GlyphRowOfLead(static_cast<std::uint8_t>(lead)), static_cast<std::uint8_t>(trail)},
+          static_cast<std::uint16_t>(lead << 8 | trail));
+    }
+  }
+
+  const std::filesystem::path dir(outDir);
+  for (auto& [file, glyphs] : {std::pair{linkfonts::kBasicFontFile, &normal}, std::pair{linkfonts::kBoldFontFile, &bold}}) {
+    std::vector<std::uint8_t> bytes;
+    if (!linkfonts::EncodeFontResources(*glyphs, &bytes) || !writeFile(dir / file, bytes)) {
+      std::fprintf(stderr, "fontgen: cannot write %s\n", (dir / file).string().c_str());
+      return 1;
+    }
+  }
+  std::printf("fontgen: %zu glyphs per face\n", normal.size());
+  return 0;
+}
