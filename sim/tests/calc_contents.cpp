@@ -230,3 +230,39 @@ TEST(CalcSample, FillingStopsAtTheLimits) {
 }
 
 }  // namespace
+
+namespace {
+
+// Damaged files of every kind: refused or taken, never read beyond their end.
+TEST(CalcContentsFile, ArbitraryDamageIsRefusedCleanly) {
+  const CalcContents sample = SampleContents();
+  const Bytes memory = EncodeMemoryFile(sample);
+  const Bytes storage = EncodeStorageFile(sample);
+  std::uint32_t state = 777;
+  auto next = [&state] {
+    state = state * 1103515245u + 12345u;
+    return state >> 8;
+  };
+  for (int round = 0; round < 2000; ++round) {
+    Bytes m = memory;
+    Bytes s = storage;
+    for (int flips = 0; flips < 3; ++flips) {
+      m[next() % m.size()] = static_cast<std::uint8_t>(next());
+      s[next() % s.size()] = static_cast<std::uint8_t>(next());
+    }
+    m.resize(next() % (m.size() + 1));
+    s.resize(next() % (s.size() + 1));
+    CalcContents contents = sample;
+    std::string error;
+    if (!ParseMemoryFile(m, contents, error)) {
+      EXPECT_EQ(contents, sample);
+      EXPECT_FALSE(error.empty());
+    }
+    CalcContents other = sample;
+    if (!ParseStorageFile(s, other, error)) {
+      EXPECT_EQ(other, sample);
+    }
+  }
+}
+
+}  // namespace

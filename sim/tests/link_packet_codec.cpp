@@ -197,3 +197,42 @@ TEST(LinkPacketDecoding, DamagedPackets) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whatever the PC sends, the decoder stays within its bytes and every packet
+// it completes is as long as its own length field says.
+TEST(LinkPacketDecoding, ArbitraryBytesNeverLeaveThePacket) {
+  std::uint32_t state = 12345;
+  auto next = [&state] {
+    state = state * 1103515245u + 12345u;
+    return static_cast<std::uint8_t>(state >> 16);
+  };
+  const char* hex = "0123456789ABCDEFabcdefXZ\\";
+  LinkPacketDecoder decoder;
+  int packets = 0;
+  for (int round = 0; round < 20000; ++round) {
+    // A packet start, a sequence, a short length mostly made of hex digits,
+    // then bytes of any value, cut anywhere.
+    Bytes bytes{static_cast<std::uint8_t>(next() % 4 == 0 ? next() : "\x01\x02\x06\x15\x18\x16"[next() % 6])};
+    for (int i = 0; i < 2; ++i) bytes.push_back(static_cast<std::uint8_t>(hex[next() % 25]));
+    bytes.push_back('0');
+    bytes.push_back('0');
+    for (int i = 0; i < 2; ++i) bytes.push_back(static_cast<std::uint8_t>(hex[next() % 25]));
+    const int tail = next() % 300;
+    for (int i = 0; i < tail; ++i) bytes.push_back(next());
+    for (std::uint8_t byte : bytes) {
+      if (decoder.Push(byte) != LinkDecodeStep::kPacket) continue;
+      ++packets;
+      const LinkPacket& p = decoder.Packet();
+      if (p.type == calcsim::kLinkCommand || p.type == calcsim::kLinkBlock) {
+        ASSERT_TRUE(p.word.has_value());
+        EXPECT_EQ(p.raw.size(), 7u + *p.word + 2u);
+        EXPECT_LE(p.body.size(), *p.word);
+      }
+    }
+  }
+  EXPECT_GT(packets, 5000);
+}
+
+}  // namespace
