@@ -339,7 +339,9 @@ The calculator, OS update:
   --header-code CODE  report headers carrying this four-character code
   --area FILE         its file area: one copy (16384 bytes) or both (32768)
 
-The calculator, data exchange:
+The calculator, data exchange (the PC's handshake reply carries the answer
+00; until a connect ends with it every operation is refused, with flags 1
+and status FF):
   --device-id TEXT    device information 1, up to 8 characters padded with
                       NUL bytes (default 01000000)
   --os-version TEXT   the OS version it reports, up to 8 characters padded

@@ -26,6 +26,9 @@ constexpr std::uint16_t kCmdListStorage = 14;
 constexpr std::uint16_t kCmdStorageListSize = 15;
 constexpr std::uint16_t kCmdConnect = 17;
 
+// The one byte both ends agree on for the PC's handshake reply.
+constexpr std::uint16_t kHandshakeAnswer = 0x00;
+
 // Data byte 4 of the status answer to a read: the item or file is not there.
 constexpr std::uint8_t kFlagNotFound = 1;
 // Flags of the status answer to a write.
@@ -59,7 +62,17 @@ void ExchangeSession::Dispatch(const LinkPacket& command) {
     return;
   }
   Flow flow = Flow::kGoOn;
-  switch (*command.code) {
+  const int code = *command.code;
+  const bool operation = code == kCmdItemHeader || code == kCmdReadItem || code == kCmdCreateFolder ||
+                         code == kCmdList || code == kCmdStorageHeader || code == kCmdReadStorage ||
+                         code == kCmdListStorage;
+  if (operation && !connected_) {
+    // Flags 1 fail a read, status 0xFF every other operation.
+    Say("command " + std::to_string(code) + " refused: not connected");
+    if (SendStatus(kFlagNotFound, 0xFF) == Flow::kStop) stopped_ = true;
+    return;
+  }
+  switch (code) {
     case kCmdConnect:
       flow = SendDeviceInfo();
       break;
@@ -127,8 +140,12 @@ void ExchangeSession::TakeHandshakeReply(const LinkPacket& command) {
     Say("handshake reply without two hexadecimal digits: not connected");
     return;
   }
+  if (*answer != kHandshakeAnswer) {
+    Say("handshake answer " + Hex(*answer, 2) + " where " + Hex(kHandshakeAnswer, 2) + " was due: not connected");
+    return;
+  }
   connected_ = true;
-  Say("connected, handshake answer " + Hex(*answer, 2));
+  Say("connected");
 }
 
 ExchangeSession::Flow ExchangeSession::ListFolders(const LinkPacket& command) {

@@ -55,7 +55,7 @@ TEST(ExchangeConversation, HandshakeSendsTheDeviceInformation) {
   const Bytes version = Ascii("01000000");
   expected.insert(expected.end(), version.begin(), version.end());
   EXPECT_EQ(HexDump(*info), HexDump(expected));
-  EXPECT_TRUE(rig.WaitLine("connected, handshake answer 0x5A")) << rig.Log();
+  EXPECT_TRUE(rig.WaitLine("run 1: connected")) << rig.Log();
 
   // A ping is acknowledged with the calculator's receive counter.
   pc.Send(pc.Control(2));
@@ -374,6 +374,26 @@ TEST(ExchangeConversation, PcRefusalsAndCancelsEndTheOperationOnly) {
   EXPECT_EQ(rig.shared().contents.FindItem("main", "long"), nullptr);
   EXPECT_TRUE(rig.Has("item main\\short dropped: 4 bytes arrived where 8 were announced")) << rig.Log();
   EXPECT_TRUE(rig.Has("item main\\long dropped: more bytes arrived where 8 were announced")) << rig.Log();
+}
+
+// Operations count only on a connection whose handshake ended with the
+// agreed answer; until then each is refused with a status.
+TEST(ExchangeConversation, OperationsNeedTheHandshake) {
+  ExchangeRig rig;
+  ExchangePc& pc = rig.Connect();
+  pc.Send({0x16});
+  ASSERT_TRUE(pc.Read());
+  pc.tx = pc.rx = 0;
+  ASSERT_TRUE(pc.SendAwaitAck(pc.Command(10, Bytes(16, 0xFF))));
+  EXPECT_EQ(pc.ExpectStatus(), 0x01FF);
+  ASSERT_TRUE(pc.Handshake("5A"));
+  EXPECT_TRUE(rig.WaitLine("handshake answer 0x5A where 0x00 was due: not connected")) << rig.Log();
+  ASSERT_TRUE(pc.SendAwaitAck(pc.Command(9, Field16("x"))));
+  EXPECT_EQ(pc.ExpectStatus(), 0x01FF);
+  ASSERT_TRUE(pc.Handshake());
+  EXPECT_TRUE(pc.List("")) << rig.Log();
+  rig.Finish();
+  EXPECT_EQ(rig.shared().contents.FindFolder("x"), nullptr);
 }
 
 TEST(ExchangeConversation, ThePcClosingIsNoticed) {

@@ -209,8 +209,9 @@ class ExchangePc {
     return in->word;
   }
 
-  // The connect: call, connect request, device information, reply.
-  std::optional<Bytes> Handshake() {
+  // The connect: call, connect request, device information, reply (the
+  // handshake answer, two hexadecimal digits).
+  std::optional<Bytes> Handshake(const std::string& handshakeAnswer = "00") {
     Send({0x16});
     const auto answer = Read();
     if (!answer || answer->type != 0x13) {
@@ -220,7 +221,7 @@ class ExchangePc {
     tx = rx = 0;
     if (!SendAwaitAck(Command(17))) return std::nullopt;
     auto info = ExpectCommand(2);
-    if (!info || !SendAwaitAck(Command(3, {}, Ascii("5A")))) return std::nullopt;
+    if (!info || !SendAwaitAck(Command(3, {}, Ascii(handshakeAnswer)))) return std::nullopt;
     return info;
   }
 
