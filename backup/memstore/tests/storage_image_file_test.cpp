@@ -43,7 +43,7 @@ std::string Describe(const StorageStore& store) {
   return out;
 }
 
-class TempDir : public ::testing::Test {
+class StorageImageOnDisk : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() / ("fls_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
@@ -194,7 +194,7 @@ TEST(StorageImageFile, LimitsOfTheStoreHold) {
   EXPECT_TRUE(store.Containers().empty());
 }
 
-TEST_F(TempDir, WriteThenLoadFromDisk) {
+TEST_F(StorageImageOnDisk, WriteThenLoadFromDisk) {
   StorageStore store;
   ASSERT_EQ(StoreLoadBytes(store, B(kTwoContainers)), 1);
   store.SetModified(true);
@@ -209,7 +209,7 @@ TEST_F(TempDir, WriteThenLoadFromDisk) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
-TEST_F(TempDir, FailedWriteLeavesTheTargetAndNoTemporaryFile) {
+TEST_F(StorageImageOnDisk, FailedWriteLeavesTheTargetAndNoTemporaryFile) {
   StorageStore store;
   ASSERT_EQ(store.CreateContainer("a.WLR"), 0);
   const fs::path target = dir_ / "taken";
@@ -223,7 +223,7 @@ TEST_F(TempDir, FailedWriteLeavesTheTargetAndNoTemporaryFile) {
   EXPECT_EQ(StorageFileFormatWrite(store, dir_ / "no" / "such" / "folder.fls", &error), 0);
 }
 
-TEST_F(TempDir, LoadRefusesMissingAndOversizedFiles) {
+TEST_F(StorageImageOnDisk, LoadRefusesMissingAndOversizedFiles) {
   StorageStore store;
   std::string error;
   EXPECT_EQ(StoreLoad(store, dir_ / "missing.fls", &error), 0);
@@ -236,7 +236,7 @@ TEST_F(TempDir, LoadRefusesMissingAndOversizedFiles) {
   EXPECT_TRUE(store.Containers().empty());
 }
 
-TEST_F(TempDir, ImportFolder) {
+TEST_F(StorageImageOnDisk, ImportFolder) {
   fs::create_directories(dir_ / "main.WLR" / "sub.WLR");
   WriteFile(dir_ / "main.WLR" / "doc", "hello");
   WriteFile(dir_ / "main.WLR" / "empty", "");
