@@ -79,9 +79,8 @@ BcdReal CasRealFactorial(const BcdReal& x);
 BcdReal CasRealPowByte(const BcdReal& x, std::uint8_t e);
 
 // ---- text ----
-// The value of a decimal text (the exponent character 0xEE 0x03 is read as
-// 0xEE 0x02 first); CasRealCheck on the result, so a text that is no number
-// raises 15. Null raises 156.
+// The value of a decimal text (exponent mark 0xEE 0x03); CasRealCheck on
+// the result, so a text that is no number raises 15. Null raises 156.
 BcdReal CasRealFromText(const char* text);
 // 1 when node is a real leaf whose standard display text is exactly "1".
 int CasRealShowsAsOne(const CasNode* node);

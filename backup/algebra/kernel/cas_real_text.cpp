@@ -8,7 +8,6 @@
 #include "backup/algebra/kernel/cas_node.h"
 #include "backup/algebra/kernel/cas_output_buffer.h"
 #include "backup/algebra/kernel/cas_real_ops.h"
-#include "backup/algebra/kernel/cas_text.h"
 #include "backup/algebra/kernel/txt_number_format.h"
 #include "backup/algebra/kernel/txt_number_parse.h"
 #include "backup/memstore/sys_setup_flags.h"
@@ -25,9 +24,11 @@ BcdReal CasRealFromText(const char* text) {
     // Too long to be a number; never read a cut-off prefix as one.
     BcdMakeUndefined(value);
   } else {
+    // The text is read as it stands: the number reader takes 0xEE 0x03 as
+    // the exponent mark, so turning it into 0xEE 0x02 (the constant e) first
+    // would make every literal with an exponent unreadable.
     auto work = std::make_unique<char[]>(kWorkAreaBytes);
     std::memcpy(work.get(), text, length + 1);
-    CasReplaceAllText(work.get(), "\xEE\x03", "\xEE\x02", kWorkAreaBytes - 1);
     TxtParseReal(work.get(), value);
   }
   CasRealCheck(value);
