@@ -1,6 +1,5 @@
 #include "backup/link/shell/shell_break.h"
 
-#include <atomic>
 #include <csignal>
 
 #include "backup/link/shell/shell_keys.h"
@@ -14,7 +13,10 @@ namespace {
 constexpr int kBreakKeyQuery = 15;
 constexpr int kPauseKeyQuery = 13;
 
-std::atomic<bool> escapeDown{false};
+// Set from any thread; read with the compiler's atomic built-ins rather than
+// std::atomic, whose inline members this library would otherwise export
+// for the platform library to bind to (keeping this library loaded).
+int escapeDown = 0;
 volatile std::sig_atomic_t interruptRequested = 0;
 int waitingForRelease = 0;
 shell::KeyQuery keyQuery = nullptr;
@@ -45,8 +47,8 @@ std::uint16_t Break() {
 
 namespace shell {
 
-void SetEscapeDown(bool down) { escapeDown.store(down); }
-bool EscapeDown() { return escapeDown.load(); }
+void SetEscapeDown(bool down) { __atomic_store_n(&escapeDown, down ? 1 : 0, __ATOMIC_SEQ_CST); }
+bool EscapeDown() { return __atomic_load_n(&escapeDown, __ATOMIC_SEQ_CST) != 0; }
 void RequestInterrupt() { interruptRequested = 1; }
 
 bool InstallInterruptBreak() {
@@ -64,7 +66,7 @@ int WaitingForRelease() { return waitingForRelease; }
 
 int ShellEscapePressed() {
   if (QueryKey(kBreakKeyQuery) != 0) return 1;
-  if (escapeDown.load() || TakeInterrupt()) {
+  if (shell::EscapeDown() || TakeInterrupt()) {
     DropKeyboardMessages();
     return 1;
   }
