@@ -25,8 +25,8 @@
 #include "backup/memstore/mcs_records.h"
 
 // Direction flag values.
-inline constexpr int kMcsToPcOrder = 1;          // data is in calculator order
-inline constexpr int kMcsToCalculatorOrder = 0;  // data is in PC order
+constexpr int kMcsToPcOrder = 1;          // data is in calculator order
+constexpr int kMcsToCalculatorOrder = 0;  // data is in PC order
 
 // Converts one item's data in place. Names are compared on at most their
 // first 8 bytes (a NUL ends them earlier); null counts as "".

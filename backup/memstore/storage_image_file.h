@@ -31,7 +31,7 @@
 // Largest file a full store can make (names of the longest path, the most
 // entries and the whole capacity of data), with room for a few passed-over
 // records.
-inline constexpr uintmax_t kStorageImageMaxBytes = 8 + kStoreMaxEntries * (2 + 4 + kStoreMaxPathBytes + 4 + 12) +
+constexpr uintmax_t kStorageImageMaxBytes = 8 + kStoreMaxEntries * (2 + 4 + kStoreMaxPathBytes + 4 + 12) +
                                                    kStoreCapacityBytes + 4096;
 
 // 1 when the file was read to its end and its containers joined the store

@@ -21,18 +21,18 @@
 #include <string_view>
 #include <vector>
 
-inline constexpr int kStoreNotFound = -2;     // missing, exists already, or failed
-inline constexpr int kStoreNoRoom = -12;      // entry limit, or too little free space for a write
-inline constexpr int kStoreNameExists = -13;  // container name taken
+constexpr int kStoreNotFound = -2;     // missing, exists already, or failed
+constexpr int kStoreNoRoom = -12;      // entry limit, or too little free space for a write
+constexpr int kStoreNameExists = -13;  // container name taken
 
-inline constexpr int kStoreMaxEntries = 182;
-inline constexpr uint32_t kStoreCapacityBytes = 5495000;
-inline constexpr size_t kStoreMaxPathBytes = 127;
-inline constexpr uint8_t kStoreContainerAttribute = 5;
+constexpr int kStoreMaxEntries = 182;
+constexpr uint32_t kStoreCapacityBytes = 5495000;
+constexpr size_t kStoreMaxPathBytes = 127;
+constexpr uint8_t kStoreContainerAttribute = 5;
 
 // Open modes.
-inline constexpr int kStoreModeRead = 1;
-inline constexpr int kStoreModeTruncate = 2;
+constexpr int kStoreModeRead = 1;
+constexpr int kStoreModeTruncate = 2;
 
 struct StorageEntry {
   explicit StorageEntry(std::string entryName) : name(std::move(entryName)) {}

@@ -14,9 +14,9 @@
 namespace link_image {
 
 // The product's root key.
-inline constexpr char kRegistryRootKey[] = "Software\\Zorva Inc.\\Tesselon\\";
+constexpr char kRegistryRootKey[] = "Software\\Zorva Inc.\\Tesselon\\";
 // Longest text value read (longer ones read as missing).
-inline constexpr size_t kRegistryMaxTextChars = 1023;
+constexpr size_t kRegistryMaxTextChars = 1023;
 
 class RegistryPath {
  public:

@@ -13,8 +13,8 @@
 
 namespace link_image {
 
-inline constexpr char kImageFileValueName[] = "MCS Image File";
-inline constexpr size_t kImageFileNameBufferSize = 260;
+constexpr char kImageFileValueName[] = "MCS Image File";
+constexpr size_t kImageFileNameBufferSize = 260;
 
 struct FileChooserRequest {
   bool open = true;              // open (true) or save dialog

@@ -28,11 +28,11 @@
 
 #include "backup/memstore/mcs_arena.h"
 
-inline constexpr char kMcsImageMagic[] = "TL MCSIMAGEFILE";
-inline constexpr uint32_t kMcsImageHeaderSize = 24;
-inline constexpr uint32_t kMcsImageFileSize = kMcsImageHeaderSize + memstore::kArenaSize;  // 524,312
-inline constexpr uint32_t kMcsImageVersion = 2;
-inline constexpr int kMcsImageBad = 11;
+constexpr char kMcsImageMagic[] = "TL MCSIMAGEFILE";
+constexpr uint32_t kMcsImageHeaderSize = 24;
+constexpr uint32_t kMcsImageFileSize = kMcsImageHeaderSize + memstore::kArenaSize;  // 524,312
+constexpr uint32_t kMcsImageVersion = 2;
+constexpr int kMcsImageBad = 11;
 
 // Loads the file at path into the live arena: 0; 0 also for a null or empty
 // path (nothing is loaded); the errno value when the file cannot be opened;
