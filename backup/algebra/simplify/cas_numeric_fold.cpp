@@ -1,14 +1,21 @@
 // Stand-in for the simplifier of sums, products and powers until it is
-// written: nested sums and products are flattened, their numbers folded into
-// one leading number, zeros (in sums) and ones (in products) dropped, and a
-// power of two numbers computed. Nothing else is rewritten: like terms are
-// not combined and no canonical order is imposed beyond the leading number.
+// written, kept whole in this one file so that the real simplifier can take
+// its place: nested sums and products are flattened, their numbers folded
+// into one leading number, zeros (in sums) and ones (in products) dropped,
+// the operands sorted in the canonical term order, and a power of two
+// numbers computed. Negation, subtraction, division and square roots are
+// rewritten into those forms; a complex literal with a zero imaginary part
+// becomes its real part. Nothing else is rewritten: like terms are not
+// combined.
 
 #include "backup/algebra/kernel/cas_error.h"
+#include "backup/algebra/kernel/cas_error_node.h"
+#include "backup/algebra/kernel/cas_order.h"
 #include "backup/algebra/kernel/cas_number.h"
 #include "backup/algebra/kernel/cas_pool.h"
 #include "backup/algebra/kernel/cas_power.h"
 #include "backup/algebra/kernel/cas_real_ops.h"
+#include "backup/algebra/simplify/cas_arith_rewrites.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 
 #include <vector>
@@ -101,7 +108,7 @@ CasNode* Fold(CasNode* node, Combine combine, bool isProduct) {
   if (number != nullptr) rest.insert(rest.begin(), number);
   if (rest.empty()) return isProduct ? CasNewOne() : CasNewZero();
   if (rest.size() == 1) return rest[0];
-  return Build(isProduct ? kOpProduct : kOpSum, rest);
+  return CasSortOperands(Build(isProduct ? kOpProduct : kOpSum, rest), 1, CasCompareTerms);
 }
 
 }  // namespace
@@ -183,4 +190,65 @@ CasNode* CasMultiplyExpand(CasNode* a, CasNode* b) {
     result = result == nullptr ? term : CasMakeSum(result, term);
   }
   return result;
+}
+
+namespace {
+
+// Operand 1 of a one-operand node, and both of a two-operand node; the node
+// is freed. 156 for another opcode or count.
+CasNode* TakeOnly(CasNode* node, std::uint8_t opcode) {
+  if (node == nullptr || node->opcode != opcode || node->count != 1 || node->u.links.first == nullptr)
+    CasRaiseError(kCasErrInternal);
+  CasNode* operand = node->u.links.first;
+  CasFreeOperandCells(node->u.links.cells);
+  CasFree(node);
+  return operand;
+}
+
+void TakeBoth(CasNode* node, std::uint8_t opcode, CasNode** first, CasNode** second) {
+  if (node == nullptr || node->opcode != opcode || node->count != 2 || node->u.links.first == nullptr ||
+      node->u.links.cells == nullptr || node->u.links.cells->next != nullptr)
+    CasRaiseError(kCasErrInternal);
+  *first = node->u.links.first;
+  *second = node->u.links.cells->operand;
+  CasFree(node->u.links.cells);
+  CasFree(node);
+}
+
+}  // namespace
+
+CasNode* CasEvalNegate(CasNode* node) { return CasMakeProduct(CasNewMinusOne(), TakeOnly(node, kOpNegate)); }
+
+CasNode* CasEvalSubtract(CasNode* node) {
+  CasNode* a = nullptr;
+  CasNode* b = nullptr;
+  TakeBoth(node, kOpSubtract, &a, &b);
+  return CasMakeDifference(a, b);
+}
+
+CasNode* CasEvalDivide(CasNode* node) {
+  if (node != nullptr && node->opcode == kOpDivide && node->count == 2 && node->u.links.cells != nullptr &&
+      node->u.links.cells->operand != nullptr && node->u.links.cells->operand->opcode == kOpMatrix)
+    return CasReplaceByError(node, kCasErrDimension);
+  CasNode* a = nullptr;
+  CasNode* b = nullptr;
+  TakeBoth(node, kOpDivide, &a, &b);
+  return CasMakeQuotient(a, b);
+}
+
+CasNode* CasEvalSqrt(CasNode* node) { return CasMakePower(TakeOnly(node, kOpSqrt), CasNewHalf()); }
+
+CasNode* CasEvalComplex(CasNode* node) {
+  if (node == nullptr || node->opcode != kOpComplex || node->count != 2 || node->u.links.first == nullptr ||
+      node->u.links.cells == nullptr || node->u.links.cells->operand == nullptr)
+    CasRaiseError(kCasErrInternal);
+  if (!IsZero(node->u.links.cells->operand)) {
+    CasUpdateConstFlag(node);
+    return node;
+  }
+  CasNode* re = nullptr;
+  CasNode* im = nullptr;
+  TakeBoth(node, kOpComplex, &re, &im);
+  CasFreeTree(im);
+  return re;
 }
