@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-inline constexpr int kMaxListedItems = 300;
+constexpr int kMaxListedItems = 300;
 
 // Number of items of that type in the folder (0 when it is missing).
 int McsCountItemsOfType(const char* folder, uint8_t type);

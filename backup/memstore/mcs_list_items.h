@@ -25,16 +25,16 @@
 
 #include "backup/memstore/mcs_records.h"
 
-inline constexpr int kElementSmaller = 25;     // element smaller than the size asked for
-inline constexpr int kNoRoomForElement = 81;   // 'Q'
-inline constexpr int kElementKindRefused = 96;  // '`'
-inline constexpr int kElementSizeRefused = 97;  // 'a': not a non-zero multiple of 4
-inline constexpr int kNotListOrMatrix = 98;    // 'b'
-inline constexpr int kIndexOutOfRange = 99;    // 'c'
+constexpr int kElementSmaller = 25;     // element smaller than the size asked for
+constexpr int kNoRoomForElement = 81;   // 'Q'
+constexpr int kElementKindRefused = 96;  // '`'
+constexpr int kElementSizeRefused = 97;  // 'a': not a non-zero multiple of 4
+constexpr int kNotListOrMatrix = 98;    // 'b'
+constexpr int kIndexOutOfRange = 99;    // 'c'
 
-inline constexpr uint32_t kMaxListElements = 9999;
-inline constexpr uint8_t kListItemType = 10;
-inline constexpr uint8_t kMatrixItemType = 12;
+constexpr uint32_t kMaxListElements = 9999;
+constexpr uint8_t kListItemType = 10;
+constexpr uint8_t kMatrixItemType = 12;
 
 // Kind bit of an element type code (0 for a code that has none) and back.
 uint8_t McsElementKindBit(int kind);

@@ -4,11 +4,11 @@
 // local depth counts the active levels. The program interpreter pushes and
 // pops levels and empties them all after a program error.
 
-inline constexpr int kMaxLocalLevels = 40;
-inline constexpr int kLocalFolderIndexBase = 89;
+constexpr int kMaxLocalLevels = 40;
+constexpr int kLocalFolderIndexBase = 89;
 
-inline constexpr int kLocalLevelsFull = 112;  // 'p': 40 levels are active
-inline constexpr int kNoLocalLevel = 113;     // 'q': no level is active
+constexpr int kLocalLevelsFull = 112;  // 'p': 40 levels are active
+constexpr int kNoLocalLevel = 113;     // 'q': no level is active
 
 // 112 when 40 levels are active; else the depth grows by one, folderName
 // (9 bytes, may be null) receives the new level's folder name and the

@@ -5,8 +5,8 @@
 // from the directory start, so the bytes stay valid wherever the area is put
 // back.
 
-inline constexpr int kNoRoomToRestore = 95;  // '_'
-inline constexpr unsigned char kSnapshotItemType = 83;
+constexpr int kNoRoomToRestore = 95;  // '_'
+constexpr unsigned char kSnapshotItemType = 83;
 
 // Writes the snapshot item: 0 or the write's status.
 int McsSnapshotSystem(const char* folder, const char* name);

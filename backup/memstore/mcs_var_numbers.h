@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-inline constexpr int kRecallNotReal = 128;  // the item is not type 1
-inline constexpr int kRecallNotTwelve = 129;  // the item is not 12 bytes
+constexpr int kRecallNotReal = 128;  // the item is not type 1
+constexpr int kRecallNotTwelve = 129;  // the item is not 12 bytes
 
 // Resolve for writing (115), then write a type-1 item of 12 bytes: 0 or a
 // store status.

@@ -14,8 +14,8 @@
 #include "backup/memstore/mcs_records.h"
 
 // Statuses of this module beside the store's.
-inline constexpr int kVarFoundInLocal = -1;     // McsFindVariable: found, in a local folder
-inline constexpr int kVarLocalOnlyRefused = 115;  // 's': local-only and not in the innermost local folder
+constexpr int kVarFoundInLocal = -1;     // McsFindVariable: found, in a local folder
+constexpr int kVarLocalOnlyRefused = 115;  // 's': local-only and not in the innermost local folder
 
 // Final lookup's status: 0 or 48. A folder given is searched alone (any
 // failure there is 48).

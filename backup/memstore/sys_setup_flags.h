@@ -11,18 +11,18 @@
 
 #include <cstdint>
 
-inline constexpr int kSetupFlagCount = 52;
-inline constexpr int kSetupFlagsInFirstItem = 40;
-inline constexpr uint32_t kSetupFirstItemBytes = 40;
-inline constexpr uint32_t kSetupSecondItemBytes = 12;
+constexpr int kSetupFlagCount = 52;
+constexpr int kSetupFlagsInFirstItem = 40;
+constexpr uint32_t kSetupFirstItemBytes = 40;
+constexpr uint32_t kSetupSecondItemBytes = 12;
 
 // Known flags (their meaning belongs to the applications that read them).
-inline constexpr int kSetupNumberFormat = 0;   // 0 Normal, 1 Fix, 2 Sci
-inline constexpr int kSetupFormatDigits = 1;   // Normal 1 or 2; Fix and Sci 0 to 9
-inline constexpr int kSetupAngleUnit = 2;      // 0 degrees, 1 radians
-inline constexpr int kSetupComplexFormat = 3;  // 1 Real, 2 Complex
-inline constexpr int kSetupDecimalMode = 4;    // 0 Standard, 1 Decimal
-inline constexpr int kSetupAssistant = 5;      // 1 Assistant, 0 Algebra
+constexpr int kSetupNumberFormat = 0;   // 0 Normal, 1 Fix, 2 Sci
+constexpr int kSetupFormatDigits = 1;   // Normal 1 or 2; Fix and Sci 0 to 9
+constexpr int kSetupAngleUnit = 2;      // 0 degrees, 1 radians
+constexpr int kSetupComplexFormat = 3;  // 1 Real, 2 Complex
+constexpr int kSetupDecimalMode = 4;    // 0 Standard, 1 Decimal
+constexpr int kSetupAssistant = 5;      // 1 Assistant, 0 Algebra
 
 // Table byte n; 0 for n outside 0 to 51.
 uint8_t SysGetSetupFlag(int n);

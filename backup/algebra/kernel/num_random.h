@@ -15,13 +15,13 @@
 
 #include "backup/algebra/kernel/bcd_real.h"
 
-inline constexpr int kRandomBadArgument = 8;
-inline constexpr int kRandomStoreFailed = 4;
-inline constexpr int kRandomXorRange = 28;
+constexpr int kRandomBadArgument = 8;
+constexpr int kRandomStoreFailed = 4;
+constexpr int kRandomXorRange = 28;
 
 // Item names of the seed and the state in folder "system".
-inline constexpr char kRandomSeedName[] = "\xE4\xCD";
-inline constexpr char kRandomStateName[] = "\xE4\xCE";
+constexpr char kRandomSeedName[] = "\xE4\xCD";
+constexpr char kRandomStateName[] = "\xE4\xCE";
 
 // Mode 1: an integer from low to high (both finite integers below 10^10 in
 // magnitude, low < high, else 8). Any other mode: a value in [0, 1) with 10

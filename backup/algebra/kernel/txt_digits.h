@@ -13,13 +13,13 @@
 #include "backup/algebra/kernel/bcd_real.h"
 
 // Room every formatter output needs, NUL included.
-inline constexpr int kTxtNumberBytes = 80;
+constexpr int kTxtNumberBytes = 80;
 
-inline constexpr char kTxtExponentMark[] = "\xEE\x03";
-inline constexpr char kTxtImaginaryUnit[] = "\xEE\x01";
-inline constexpr char kTxtPolarE[] = "\xEE\x02";
-inline constexpr char kTxtInfinity[] = "\xEE\x05";
-inline constexpr char kTxtTruncationMark[] = "\xEE\x8F";
+constexpr char kTxtExponentMark[] = "\xEE\x03";
+constexpr char kTxtImaginaryUnit[] = "\xEE\x01";
+constexpr char kTxtPolarE[] = "\xEE\x02";
+constexpr char kTxtInfinity[] = "\xEE\x05";
+constexpr char kTxtTruncationMark[] = "\xEE\x8F";
 
 // The value d0.d1...d14 x 10^exponent. The point position is the index of
 // the digit after which the point stands (negative: written with a leading

@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <string>
 
-inline constexpr uint8_t kLinkRecordType = 85;
-inline constexpr int kLinkTextBytes = 256;
+constexpr uint8_t kLinkRecordType = 85;
+constexpr int kLinkTextBytes = 256;
 
 class LinkWriter {
  public:

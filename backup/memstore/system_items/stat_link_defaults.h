@@ -14,8 +14,8 @@
 
 #include <cstdint>
 
-inline constexpr uint32_t kStatRecordBytes = 60;
-inline constexpr uint32_t kListSysBytes = 1588;
+constexpr uint32_t kStatRecordBytes = 60;
+constexpr uint32_t kListSysBytes = 1588;
 
 // Deletes "system"\"STATSYS" and writes it anew with `count` default
 // records: record 0 off with no graph type, record 1 on as a scatter plot,
