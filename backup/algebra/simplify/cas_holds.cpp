@@ -1,0 +1,76 @@
+#include "backup/algebra/simplify/cas_holds.h"
+
+#include "backup/algebra/kernel/cas_error.h"
+#include "backup/algebra/kernel/cas_operands.h"
+#include "backup/algebra/kernel/cas_pool.h"
+
+namespace {
+
+bool NotEntered(std::uint8_t opcode) {
+  switch (opcode) {
+    case kOpDiff:
+    case kOpIntegral:
+    case kOpLim:
+    case kOpTaylor:
+    case kOpProductSign:
+    case kOpSumSign:
+    case kOpWith:
+    case kOpInertFixed:
+    case kOpInertTimes:
+    case kOpInertPower:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool UnwrapFirst(CasNode** slot, std::uint8_t opcode) {
+  CasNode* node = *slot;
+  if (node == nullptr || CasIsLeaf(node) || node->u.links.first == nullptr) return false;
+  if (node->opcode == kOpInert && node->u.links.first->opcode == opcode) {
+    *slot = CasUnwrap(node);
+    return true;
+  }
+  if (NotEntered(node->opcode)) return false;
+  cas::RecursionGuard guard;
+  if (UnwrapFirst(&node->u.links.first, opcode)) return true;
+  for (CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next)
+    if (UnwrapFirst(&cell->operand, opcode)) return true;
+  return false;
+}
+
+}  // namespace
+
+CasNode* CasReleaseHolds(CasNode* tree) {
+  if (tree == nullptr || CasIsLeaf(tree) || tree->u.links.first == nullptr) return tree;
+  cas::RecursionGuard guard;
+  if (tree->opcode == kOpInert) {
+    CasNode* operand = CasUnwrap(tree);
+    operand->flags |= kCasFlagReevaluate;
+    return operand;
+  }
+  tree->u.links.first = CasReleaseHolds(tree->u.links.first);
+  for (CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
+    cell->operand = CasReleaseHolds(cell->operand);
+  return tree;
+}
+
+int CasUnwrapInertOf(CasNode** slot, std::uint8_t opcode) {
+  if (slot == nullptr) CasRaiseError(kCasErrInternal);
+  return UnwrapFirst(slot, opcode) ? 1 : 0;
+}
+
+CasNode* CasPopFirstOperand(CasNode* node) {
+  if (node == nullptr || CasIsLeaf(node) || node->u.links.first == nullptr) CasRaiseError(kCasErrInternal);
+  CasNode* first = node->u.links.first;
+  CasOperandCell* cells = node->u.links.cells;
+  if (cells == nullptr) {
+    node->u.links.first = nullptr;
+  } else {
+    node->u.links.first = cells->operand;
+    node->u.links.cells = cells->next;
+    CasFree(cells);
+  }
+  --node->count;
+  return first;
+}
