@@ -162,6 +162,12 @@ inline std::string HeadOf(std::uint8_t opcode) {
       return "=";
     case kOpWith:
       return "with";
+    case kOpAsin:
+      return "asin";
+    case kOpAcos:
+      return "acos";
+    case kOpAtan:
+      return "atan";
     default:
       break;
   }

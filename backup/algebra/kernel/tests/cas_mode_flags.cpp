@@ -1,0 +1,139 @@
+// The engine's mode flags over the setup flags, its own switches, and the
+// degree-mode passes around evaluation.
+
+#include "backup/algebra/kernel/cas_mode_flags.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "backup/algebra/kernel/cas_degree_mode.h"
+#include "backup/algebra/kernel/cas_error.h"
+#include "backup/algebra/kernel/cas_evaluate.h"
+#include "backup/algebra/kernel/cas_pool.h"
+#include "backup/algebra/kernel/tests/engine_fixture.h"
+#include "backup/algebra/kernel/tests/tree_text.h"
+#include "backup/memstore/sys_setup_flags.h"
+
+namespace {
+
+using treetext::Text;
+using treetext::Tree;
+
+class ModeFlags : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    for (int flag = 0; flag < 6; ++flag) saved_[flag] = SysGetSetupFlag(flag);
+    SysSetSetupFlag(kSetupAngleUnit, 1);
+    SysSetSetupFlag(kSetupComplexFormat, 1);
+    SysSetSetupFlag(kSetupAssistant, 0);
+  }
+  void TearDown() override {
+    for (int flag = 0; flag < 6; ++flag) SysSetSetupFlag(flag, saved_[flag]);
+    CasDisableAssistMode();
+    EngineTest::TearDown();
+  }
+
+  template <class Work>
+  static std::string Run(Work&& work) {
+    std::string shown;
+    const CasErrorCode code = Raised([&] { shown = work(); });
+    return code == kCasOk ? shown : "raise " + std::to_string(code);
+  }
+
+  std::uint8_t saved_[6] = {};
+};
+
+TEST_F(ModeFlags, SettingsReadAndWriteTheSetupFlags) {
+  CasSetAngleMode(0);
+  CasSetComplexMode(2);
+  CasSetDecimalMode(1);
+  EXPECT_EQ(SysGetSetupFlag(kSetupAngleUnit), 0);
+  EXPECT_EQ(SysGetSetupFlag(kSetupComplexFormat), 2);
+  EXPECT_EQ(SysGetSetupFlag(kSetupDecimalMode), 1);
+  SysSetSetupFlag(kSetupAngleUnit, 1);
+  EXPECT_EQ(CasGetAngleMode(), 1);
+  EXPECT_EQ(CasGetComplexMode(), 2);
+  EXPECT_EQ(CasGetDecimalMode(), 1);
+}
+
+TEST_F(ModeFlags, AssistantModeCountsOnlyWhileEnabled) {
+  SysSetSetupFlag(kSetupAssistant, 1);
+  EXPECT_EQ(CasIsAssistMode(), 0);
+  EXPECT_EQ(CasIsAlgebraMode(), 0) << "the algebra test ignores the switch";
+  EXPECT_EQ(CasSetAssistMode(0), 1);
+  EXPECT_EQ(SysGetSetupFlag(kSetupAssistant), 1) << "nothing written while disabled";
+  CasEnableAssistMode();
+  EXPECT_EQ(CasIsAssistMode(), 1);
+  CasSetAssistMode(0);
+  EXPECT_EQ(SysGetSetupFlag(kSetupAssistant), 0);
+  EXPECT_EQ(CasIsAlgebraMode(), 1);
+  CasDisableAssistMode();
+}
+
+TEST_F(ModeFlags, EngineSwitches) {
+  EXPECT_EQ(CasIsApproxArith(), 0);
+  CasSetApproxArith();
+  EXPECT_EQ(CasIsApproxArith(), 1);
+  CasResetPool();
+  EXPECT_EQ(CasIsApproxArith(), 0) << "a pool reset clears the approximate arithmetic";
+  EXPECT_EQ(CasIsStrictVariant(), 0);
+}
+
+TEST_F(ModeFlags, DegreePassBeforeEvaluation) {
+  struct Row {
+    const char* input;
+    const char* expected;
+  };
+  const Row rows[] = {
+      {"(sin 30)", "(sin (* 1/6 pi))"},
+      {"(cos x)", "(cos (* 1/180 pi x))"},
+      {"(asin 1/2)", "(* 180 (^ pi -1) (asin 1/2))"},
+      {"(+ (tan 90) (atan y))", "(+ (tan (* 1/2 pi)) (* 180 (^ pi -1) (atan y)))"},
+      {"(ln x)", "(ln x)"},
+      {"x", "x"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.input);
+    EXPECT_EQ(Run([&] { return Text(CasApplyDegreeMode(Tree(row.input))); }), row.expected);
+  }
+}
+
+TEST_F(ModeFlags, DegreePassAfterEvaluation) {
+  struct Row {
+    const char* input;
+    const char* expected;
+  };
+  const Row rows[] = {
+      {"(sin x)", "(sin (* 180 (^ pi -1) x))"},
+      {"(asin x)", "(* 1/180 pi (asin x))"},
+      {"(* 1 x)", "x"},
+      {"(* 1 x y)", "(* x y)"},
+      {"(* 2 (acos x))", "(* 1/90 pi (acos x))"},
+      {"(ln x)", "(ln x)"},
+      {"err16", "err16"},
+      {"(sin err16)", "err16"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.input);
+    EXPECT_EQ(Run([&] { return Text(CasUndoDegreeMode(Tree(row.input))); }), row.expected);
+  }
+}
+
+TEST_F(ModeFlags, ScalingInAssistantModeKeepsThePlainProduct) {
+  SysSetSetupFlag(kSetupAssistant, 1);
+  CasEnableAssistMode();
+  EXPECT_EQ(Run([] { return Text(CasScaleToRadians(Tree("x"))); }), "(* (* 1/180 pi) x)");
+  CasDisableAssistMode();
+  EXPECT_EQ(Run([] { return Text(CasScaleToRadians(Tree("x"))); }), "(* 1/180 pi x)");
+  EXPECT_EQ(Run([] { return Text(CasScaleToDegrees(Tree("1/180"))); }), "(^ pi -1)");
+}
+
+TEST_F(ModeFlags, InverseTrigOperands) {
+  EXPECT_EQ(Run([] { return std::to_string(CasHasInverseTrigOperand(Tree("(* 2 (atan x))"))); }), "1");
+  EXPECT_EQ(Run([] { return std::to_string(CasHasInverseTrigOperand(Tree("(* 2 (sin (atan x)))"))); }), "0");
+  EXPECT_EQ(Run([] { return std::to_string(CasHasInverseTrigOperand(Tree("x"))); }), "0");
+}
+
+}  // namespace
