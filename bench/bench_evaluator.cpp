@@ -1,0 +1,109 @@
+// The evaluator on wide numeric trees, and the canonical operand sort.
+//
+//   bench_evaluator --benchmark_filter=Sum
+//
+// Each iteration builds its tree with timing paused, then evaluates it; the
+// pool is reset between iterations.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include "backup/algebra/kernel/cas_error.h"
+#include "backup/algebra/kernel/cas_evaluate.h"
+#include "backup/algebra/kernel/cas_node.h"
+#include "backup/algebra/kernel/cas_order.h"
+#include "backup/algebra/kernel/cas_pool.h"
+#include "backup/algebra/kernel/engine.h"
+
+namespace {
+
+CasNode* NodeOf(std::uint8_t opcode, const std::vector<CasNode*>& operands) {
+  CasNode* node = CasNewNode(opcode, static_cast<std::uint16_t>(operands.size()));
+  node->u.links.first = operands[0];
+  node->u.links.cells = nullptr;
+  CasOperandCell** tail = &node->u.links.cells;
+  for (std::size_t i = 1; i < operands.size(); ++i) {
+    auto* cell = static_cast<CasOperandCell*>(CasAlloc(sizeof(CasOperandCell)));
+    cell->operand = operands[i];
+    cell->next = nullptr;
+    *tail = cell;
+    tail = &cell->next;
+  }
+  return node;
+}
+
+template <class Build>
+void Evaluate(benchmark::State& state, Build build) {
+  cas::Engine engine;
+  for (auto _ : state) {
+    state.PauseTiming();
+    CasResetPool();
+    CasNode* tree = nullptr;
+    cas::RunGuarded([&] { tree = build(); });
+    state.ResumeTiming();
+    CasNode* result = nullptr;
+    if (cas::RunGuarded([&] { result = CasEvaluate(tree); }) != kCasOk) {
+      state.SkipWithError("evaluation raised");
+      return;
+    }
+    benchmark::DoNotOptimize(result);
+  }
+}
+
+// 1 + 2 + ... + 1000.
+void BM_EvaluateSumOf1000Integers(benchmark::State& state) {
+  Evaluate(state, [] {
+    std::vector<CasNode*> terms;
+    for (int i = 1; i <= 1000; ++i) terms.push_back(CasNewIntegerFromInt(i));
+    return NodeOf(kOpSum, terms);
+  });
+}
+BENCHMARK(BM_EvaluateSumOf1000Integers)->Unit(benchmark::kMicrosecond);
+
+// (1/2) (2/3) ... (200/201) with the fractions built unreduced.
+void BM_EvaluateProductOf200Fractions(benchmark::State& state) {
+  Evaluate(state, [] {
+    std::vector<CasNode*> factors;
+    for (int i = 1; i <= 200; ++i)
+      factors.push_back(NodeOf(kOpFraction, {CasNewIntegerFromInt(i), CasNewIntegerFromInt(i + 1)}));
+    return NodeOf(kOpProduct, factors);
+  });
+}
+BENCHMARK(BM_EvaluateProductOf200Fractions)->Unit(benchmark::kMicrosecond);
+
+// Sorting n distinct names in the term order; the complexity fit shows
+// n log n comparisons.
+void BM_SortTerms(benchmark::State& state) {
+  cas::Engine engine;
+  const int n = static_cast<int>(state.range(0));
+  std::mt19937 random(11);
+  std::vector<int> order(n);
+  for (int i = 0; i < n; ++i) order[i] = i;
+  std::shuffle(order.begin(), order.end(), random);
+  for (auto _ : state) {
+    state.PauseTiming();
+    CasResetPool();
+    CasNode* node = nullptr;
+    cas::RunGuarded([&] {
+      std::vector<CasNode*> names;
+      for (int i : order) {
+        char text[9];
+        std::snprintf(text, sizeof text, "v%d", i);
+        names.push_back(CasNewNameLeaf(text));
+      }
+      node = NodeOf(kOpList, names);
+    });
+    state.ResumeTiming();
+    cas::RunGuarded([&] { CasSortOperands(node, 1, CasCompareTerms); });
+    benchmark::DoNotOptimize(node);
+  }
+  state.SetComplexityN(n);
+}
+BENCHMARK(BM_SortTerms)->RangeMultiplier(2)->Range(64, 2048)->Complexity(benchmark::oNLogN);
+
+}  // namespace
+
+BENCHMARK_MAIN();
