@@ -223,6 +223,18 @@ TEST_F(NumberNodes, ExactSumsThatOverflowTurnDecimalOnlyInADecimalCommand) {
   CasSetDecimalCommand(0);
 }
 
+TEST_F(NumberNodes, ReciprocalOfAComplexWhoseSquaresVanishStaysSymbolic) {
+  // 1E-200 squared is below the decimal range: |z|^2 comes out 0, so the
+  // reciprocal's parts are infinite and only known symbolically.
+  ASSERT_EQ(Raised([&] {
+              CasNode* r = CasNumberReciprocal(Node("(r1E-200,r1E-200)"));
+              EXPECT_EQ(r->opcode, kOpSum) << "re + i*im as a sum: " << Show(r);
+              EXPECT_NE(Show(r).find("inf1"), std::string::npos) << Show(r);
+              CasFreeTree(r);
+            }),
+            kCasOk);
+}
+
 TEST_F(NumberNodes, FloorIsAFloorForEveryKind) {
   // Fractions are floored like reals, not truncated: -7/2 gives -4.
   const struct {
