@@ -166,21 +166,53 @@ TEST_F(TerminalDialogs, UnattendedRunTakesEveryDefaultAtOnce) {
   EXPECT_NE(text.find("Connecting to the Tesselon"), std::string::npos) << text;
 }
 
+// Passes everything on to a port and counts the boxes put up, so that a
+// test presses a key only once the box is there (a key with no box open
+// means nothing).
+class BoxCounter final : public platform::UiPort {
+ public:
+  explicit BoxCounter(platform::UiPort& inner) : inner_(inner) {}
+  void SetInputHandler(InputHandler handler) override { inner_.SetInputHandler(std::move(handler)); }
+  void SetTitle(const std::string& title) override { inner_.SetTitle(title); }
+  void ShowPage(const platform::UiPageView& page) override { inner_.ShowPage(page); }
+  void SetWizardButtons(unsigned mask) override { inner_.SetWizardButtons(mask); }
+  void EnableCancel(bool enabled) override { inner_.EnableCancel(enabled); }
+  void SetStatusText(const std::string& text) override { inner_.SetStatusText(text); }
+  void SetProgress(int position, int high) override { inner_.SetProgress(position, high); }
+  void SetAnimation(const std::string& file, bool playing) override { inner_.SetAnimation(file, playing); }
+  void ShowBox(const platform::UiBox& box) override {
+    inner_.ShowBox(box);
+    ++boxes;
+  }
+  void Close() override { inner_.Close(); }
+  std::atomic<int> boxes{0};
+
+ private:
+  platform::UiPort& inner_;
+};
+
 TEST_F(TerminalDialogs, PersonAnswersWithKeys) {
   int keys[2];
   ASSERT_EQ(pipe(keys), 0);
   platform::UiTerminal terminal(options(false, keys[0]));
-  linkdialogs::UiDialogPort port(terminal);
+  BoxCounter counter(terminal);
+  linkdialogs::UiDialogPort port(counter);
   dialogtest::ScopedPort installed(port);
 
-  ASSERT_EQ(write(keys[1], "y", 1), 1);
+  std::thread person([&] {
+    int box = 0;
+    for (const char* key : {"y", "n"}) {
+      ++box;
+      while (counter.boxes.load() < box) std::this_thread::yield();
+      ASSERT_EQ(write(keys[1], key, 1), 1);
+    }
+  });
   QuestionDialog question(linkdialogs::kOverwriteQuestionTemplate);
   question.SetText("main\\A exists");
   EXPECT_EQ(question.Ask(), 1);
-
-  ASSERT_EQ(write(keys[1], "n", 1), 1);
   QuestionDialog again(linkdialogs::kOverwriteQuestionTemplate);
   EXPECT_EQ(again.Ask(), 3);
+  person.join();
 
   close(keys[1]);  // input ends: defaults from now on
   QuestionDialog last(linkdialogs::kOverwriteQuestionTemplate);
