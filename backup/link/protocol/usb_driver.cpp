@@ -111,10 +111,7 @@ void UsbDriver::joinThreads() {
   writer_.reset();
 }
 
-int UsbDriver::IsOpen() {
-  std::lock_guard<platform::CriticalSection> state(stateLock_);
-  return open_;
-}
+int UsbDriver::IsOpen() { return open_.load(); }
 
 void UsbDriver::Flush() {
   std::lock_guard<platform::CriticalSection> receive(receiveLock_);

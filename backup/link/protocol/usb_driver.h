@@ -17,6 +17,7 @@
 // error also wakes a waiting caller, which then fails. The handle is only
 // stopped then; it is freed by Close, Open or the destructor once both
 // threads have ended, so no thread ever uses a freed handle.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -68,7 +69,9 @@ class UsbDriver final : public LinkDriver {
   linkproto::UsbDeviceAccess& device_;
 
   platform::CriticalSection stateLock_;
-  int open_ = 0;
+  // Written under the state lock; read without it where a caller holds the
+  // receive lock (which must never wait for the state lock).
+  std::atomic<int> open_{0};
   void* handle_ = nullptr;
 
   platform::CriticalSection receiveLock_;
@@ -82,7 +85,7 @@ class UsbDriver final : public LinkDriver {
   platform::CriticalSection sendLock_;
   std::vector<std::uint8_t> sendBuffers_[2];
   int filling_ = 0;        // index of the buffer Write appends to
-  std::size_t drained_ = 0;  // bytes of the draining buffer already written
+  std::atomic<std::size_t> drained_{0};  // bytes of the draining buffer already written
   platform::Event writerEvent_{platform::EventReset::kAuto};
 
   std::unique_ptr<platform::Thread> reader_;
