@@ -30,7 +30,12 @@ std::uint32_t ExchangeIdleThread(const std::atomic<int>& connected, platform::Cr
     }
     if (woke == platform::kWaitTimeout) {
       std::lock_guard<platform::CriticalSection> lock(exchangeLock);
-      connection.KeepAlive();
+      try {
+        connection.KeepAlive();
+      } catch (...) {
+        // A ping that could not even be tried changes nothing: the next
+        // exchange finds out whether the link is still there.
+      }
     }
   }
   return 0;

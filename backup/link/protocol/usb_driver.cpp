@@ -53,8 +53,8 @@ int UsbDriver::Open() {
     queueHead_ = 0;
     wanted_ = 0;
   }
-  reader_ = std::make_unique<platform::Thread>([this](platform::Thread&) { return readerLoop(); });
-  writer_ = std::make_unique<platform::Thread>([this](platform::Thread&) { return writerLoop(); });
+  reader_ = std::make_unique<platform::Thread>([this](platform::Thread&) { return guarded(&UsbDriver::readerLoop); });
+  writer_ = std::make_unique<platform::Thread>([this](platform::Thread&) { return guarded(&UsbDriver::writerLoop); });
   return 1;
 }
 
@@ -122,6 +122,19 @@ void UsbDriver::Flush() {
 int UsbDriver::Settings() {
   linkproto::CurrentLinkHost().InfoBox("Settings", "No settings for this device");
   return 1;
+}
+
+std::uint32_t UsbDriver::guarded(std::uint32_t (UsbDriver::*loop)()) {
+  try {
+    return (this->*loop)();
+  } catch (...) {
+    // A thread that cannot go on (out of memory) closes the driver like a
+    // device error, so that no caller waits for bytes that cannot come.
+    deviceFailed();
+    dataEvent_->Set();
+    writerEvent_.Set();
+    return 1;
+  }
 }
 
 void UsbDriver::deviceFailed() {

@@ -55,6 +55,8 @@ class UsbDriver final : public LinkDriver {
   int Write(const std::uint8_t* bytes, std::size_t count) override;
 
  private:
+  // Runs a thread loop; an exception ends it as a device error.
+  std::uint32_t guarded(std::uint32_t (UsbDriver::*loop)());
   std::uint32_t readerLoop();
   std::uint32_t writerLoop();
   // Under the state lock: clears the open flag and stops the handle.
