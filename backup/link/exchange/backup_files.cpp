@@ -1,0 +1,107 @@
+#include "backup/link/exchange/backup_files.h"
+
+#include <cstdio>
+#include <system_error>
+#include <vector>
+
+#include "backup/link/image/mcs_image_file.h"
+#include "platform/file_lookup.h"
+#include "platform/known_folders.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string numbered(const char* pattern, int number) {
+  char name[32];
+  std::snprintf(name, sizeof name, pattern, number);
+  return name;
+}
+
+std::optional<fs::path> lookup(const fs::path& file) {
+  return platform::FindFileNoCase(file.parent_path(), file.filename().string());
+}
+
+// Parses "backup_NNNN.ext" (any case): the number, or -1.
+int numberOf(const std::string& name, const char* extension) {
+  if (name.size() != 15 || !platform::NamesEqualNoCase(name.substr(0, 7), "backup_") ||
+      !platform::NamesEqualNoCase(name.substr(11), extension)) {
+    return -1;
+  }
+  int number = 0;
+  for (int i = 7; i < 11; ++i) {
+    if (name[i] < '0' || name[i] > '9') return -1;
+    number = number * 10 + (name[i] - '0');
+  }
+  return number;
+}
+
+}  // namespace
+
+std::optional<fs::path> ShellBackupFolder(std::string* error) {
+  std::error_code ec;
+  fs::path folder = platform::DocumentsFolder(ec);
+  if (ec || folder.empty()) {
+    if (error) *error = "The documents folder cannot be found";
+    return std::nullopt;
+  }
+  for (const char* part : {"ZORVA", "Tesselon Manager", "OldVersion"}) {
+    folder /= part;
+    fs::create_directory(folder, ec);
+    if (ec || !fs::is_directory(folder, ec)) {
+      if (error) *error = "Couldn't create the folder " + folder.string();
+      return std::nullopt;
+    }
+  }
+  return folder;
+}
+
+fs::path BackupMemoryFile(const fs::path& folder, int number) {
+  return folder / numbered("backup_%04d.mcs", number);
+}
+
+fs::path BackupStorageFile(const fs::path& folder, int number) {
+  return folder / numbered("backup_%04d.fls", number);
+}
+
+bool BackupFileExists(const fs::path& file) { return lookup(file).has_value(); }
+
+std::optional<int> FirstFreeBackupNumber(const fs::path& folder) {
+  // One listing of the folder instead of 20000 look-ups.
+  std::vector<bool> taken(kBackupNumberLimit, false);
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    int number = numberOf(name, ".mcs");
+    if (number < 0) number = numberOf(name, ".fls");
+    if (number >= 0) taken[number] = true;
+  }
+  if (ec) return std::nullopt;
+  for (int i = 0; i < kBackupNumberLimit; ++i) {
+    if (!taken[i]) return i;
+  }
+  return std::nullopt;
+}
+
+std::optional<BackupPair> NewestCompleteBackup(const fs::path& folder) {
+  std::optional<BackupPair> best;
+  fs::file_time_type bestTime{};
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const int number = numberOf(it->path().filename().string(), ".mcs");
+    if (number < 0) continue;
+    const auto memory = lookup(BackupMemoryFile(folder, number));
+    const auto storage = lookup(BackupStorageFile(folder, number));
+    if (!memory || !storage) continue;
+    std::error_code sizeError;
+    if (fs::file_size(*memory, sizeError) != kMcsImageFileSize || sizeError) continue;
+    if (fs::file_size(*storage, sizeError) == 0 || sizeError) continue;
+    const auto written = std::max(fs::last_write_time(*memory, sizeError), fs::last_write_time(*storage, sizeError));
+    if (sizeError) continue;
+    if (!best || written > bestTime || (written == bestTime && number > best->number)) {
+      best = BackupPair{number, *memory, *storage};
+      bestTime = written;
+    }
+  }
+  return best;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The backup folder ("ZORVA/Tesselon Manager/OldVersion" under the user's
+// documents folder) and the backup files in it: "backup_%04d.mcs" (memory
+// image) and "backup_%04d.fls" (storage image); one backup is the pair with
+// the same number. Names are looked up without regard to case.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+inline constexpr int kBackupNumberLimit = 10000;  // numbers 0 to 9999
+
+// The backup folder, created when missing; nothing (with the reason) when
+// it cannot be had.
+std::optional<std::filesystem::path> ShellBackupFolder(std::string* error = nullptr);
+
+std::filesystem::path BackupMemoryFile(const std::filesystem::path& folder, int number);
+std::filesystem::path BackupStorageFile(const std::filesystem::path& folder, int number);
+// Whether a file of that name exists in the folder (any case).
+bool BackupFileExists(const std::filesystem::path& file);
+
+// The lowest number neither of whose files exists; nothing when all 10000
+// are taken.
+std::optional<int> FirstFreeBackupNumber(const std::filesystem::path& folder);
+
+// The most recently written complete backup (both files present, the
+// memory image of full size): the pair whose later file was written last,
+// the higher number on a tie. Nothing when there is none.
+struct BackupPair {
+  int number = 0;
+  std::filesystem::path memoryFile;
+  std::filesystem::path storageFile;
+};
+std::optional<BackupPair> NewestCompleteBackup(const std::filesystem::path& folder);

@@ -1,0 +1,138 @@
+// The backup service behind the exports: save, restore and close, each on
+// a fresh exchange document that is connected, worked under one exchange
+// lock, disconnected and destroyed before the call returns.
+#include "backup/link/exchange/backup_service.h"
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "backup/link/exchange/backup_files.h"
+#include "backup/link/exchange/exchange_document.h"
+#include "backup/link/exchange/exchange_host.h"
+#include "backup/link/exchange/exchange_prompts.h"
+#include "backup/link/image/mcs_image_file.h"
+#include "backup/link/protocol/link_state.h"
+
+namespace {
+
+// The number of the last backup file allocated, -1 before any.
+int lastBackupNumber = -1;
+
+constexpr char kConnectionLost[] = "Connection closed unexpectedly";
+
+// The connect step: a connected document, or none (the message shown).
+std::unique_ptr<ExchangeDocument> connectedDocument() {
+  auto document = std::make_unique<ExchangeDocument>();
+  CalculatorClient& calculator = document->CalculatorSide();
+  if (calculator.IsConnected() == 0 && calculator.Connect() == 0) {
+    ExchangeErrorBox(kConnectionLost, kConnectionLost);
+    return nullptr;
+  }
+  return document;
+}
+
+void removeFile(const std::filesystem::path& file) {
+  std::error_code ec;
+  std::filesystem::remove(file, ec);
+}
+
+// A backup counts as made only when both of its files are whole on disk.
+bool backupComplete(const std::filesystem::path& memoryFile, const std::filesystem::path& storageFile) {
+  std::error_code ec;
+  if (std::filesystem::file_size(memoryFile, ec) != kMcsImageFileSize || ec) return false;
+  return std::filesystem::file_size(storageFile, ec) > 0 && !ec;
+}
+
+// Copies every folder (or container) of the source client to its partner,
+// collecting the source's folders under the lock already held.
+int transferAll(ExchangeDocument& document, ExchangeClient& source, int selector) {
+  document.SelectImageType(selector);
+  FolderJob job(source.Backend(), source.SourcePath());
+  if (job.Prepare() != 1) return 0;
+  return source.Transfer(job);
+}
+
+}  // namespace
+
+int BackupServiceSave() {
+  auto document = connectedDocument();
+  if (!document) return 0;
+  CalculatorClient& calculator = document->CalculatorSide();
+  ComputerClient& computer = document->ComputerSide();
+  const auto& version = linkproto::LinkState().deviceOsVersion;
+  if (std::memcmp(version.data(), "0300", 4) >= 0) {
+    calculator.Disconnect();
+    return 1;
+  }
+  int memoryDone = 0;
+  int storageDone = 0;
+  {
+    // Taken before anything is asked of the calculator, so that the
+    // keep-alive ping cannot cut into the folder listing.
+    ExchangeLock lock(calculator);
+    calculator.SetSourcePath("");
+    memoryDone = transferAll(*document, calculator, kSelectMemoryImage);
+    if (computer.BackupNumber() >= 0) lastBackupNumber = computer.BackupNumber();
+    if (memoryDone == 1) {
+      storageDone = transferAll(*document, calculator, kSelectStorageImage);
+    }
+  }
+  calculator.Disconnect();
+  const int number = computer.BackupNumber();
+  const bool created = computer.CreatedFile();
+  document.reset();
+  if (number < 0 || !created) return 0;
+  std::string error;
+  const auto folder = ShellBackupFolder(&error);
+  if (!folder) return 0;
+  const auto memoryFile = BackupMemoryFile(*folder, number);
+  const auto storageFile = BackupStorageFile(*folder, number);
+  if (memoryDone == 1 && storageDone == 1 && backupComplete(memoryFile, storageFile)) return 1;
+  removeFile(memoryFile);
+  if (memoryDone == 1) removeFile(storageFile);
+  return 0;
+}
+
+int BackupServiceRestore() {
+  std::string error;
+  const auto folder = ShellBackupFolder(&error);
+  if (!folder) {
+    ExchangeErrorBox("Error", error);
+    return 0;
+  }
+  const auto backup = NewestCompleteBackup(*folder);
+  if (!backup) {
+    // Sending an empty memory would wipe the calculator.
+    ExchangeErrorBox("Error", "There is no complete backup to restore in " + folder->string());
+    return 0;
+  }
+  auto document = connectedDocument();
+  if (!document) return 0;
+  CalculatorClient& calculator = document->CalculatorSide();
+  ComputerClient& computer = document->ComputerSide();
+  int result = 0;
+  {
+    ExchangeLock lock(calculator);
+    computer.SetSourcePath(backup->memoryFile.string() + "$");
+    if (transferAll(*document, computer, kSelectMemoryImage) == 1) {
+      computer.SetSourcePath(backup->storageFile.string() + "$");
+      result = transferAll(*document, computer, kSelectStorageImage);
+    }
+  }
+  calculator.Disconnect();
+  return result;
+}
+
+int BackupServiceClose() {
+  auto document = connectedDocument();
+  if (!document) return 0;
+  document->CalculatorSide().Disconnect();
+  return 1;
+}
+
+int BackupServiceLastNumber() { return lastBackupNumber; }

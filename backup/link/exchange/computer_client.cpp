@@ -1,0 +1,49 @@
+#include <fstream>
+
+#include "backup/link/exchange/backup_files.h"
+#include "backup/link/exchange/exchange_document.h"
+#include "backup/link/exchange/exchange_host.h"
+#include "backup/link/exchange/exchange_prompts.h"
+
+int ComputerClient::ReceiveAll(TransferJob& job) {
+  if (AllocateBackupFile(ShellExchangeWindow) != 1) return 0;
+  auto& answers = OverwriteAnswers();
+  answers.existing = 2;
+  answers.inUse = 2;
+  answers.used = 2;
+  answers.locked = 4;
+  if (RunJob(job, imagePath_ + "$") == 1) return 1;
+  ExchangeErrorBox("Error", "Send All failed");
+  DeleteFolder(imagePath_);
+  return 0;
+}
+
+int ComputerClient::AllocateBackupFile(platform::WindowHandle) {
+  std::string error;
+  const auto folder = ShellBackupFolder(&error);
+  if (!folder) return 0;
+  std::filesystem::path file;
+  if (std::string(Kind().Title()) == "Flash Image") {
+    if (backupNumber_ < 0) return 0;
+    file = BackupStorageFile(*folder, backupNumber_);
+  } else {
+    const auto number = FirstFreeBackupNumber(*folder);
+    if (!number) {
+      // Replacing a backup the user made earlier would lose it.
+      ExchangeErrorBox("Error", "Every backup number from 0000 to 9999 is in use in " + folder->string() +
+                                    ": delete old backups first");
+      return 0;
+    }
+    backupNumber_ = *number;
+    file = BackupMemoryFile(*folder, backupNumber_);
+  }
+  DeleteFolder(file.string());
+  {
+    std::ofstream create(file, std::ios::binary | std::ios::trunc);
+    if (!create) return 0;
+  }
+  created_ = true;
+  Kind().PrepareNewImage(Backend(), file.string());
+  imagePath_ = file.string();
+  return 1;
+}

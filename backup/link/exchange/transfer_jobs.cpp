@@ -1,0 +1,62 @@
+#include "backup/link/exchange/transfer_jobs.h"
+
+#include "backup/link/exchange/exchange_prompts.h"
+#include "backup/link/protocol/link_connection.h"
+
+int ItemListJob::ListItems(const std::string& folder) {
+  folder_ = folder;
+  TransferRecord record;
+  record.folder = sourcePath_ + folder;
+  record.onEntry = [this](const LinkListEntry& entry) { Add(entry.name); };
+  return source_.List(record);
+}
+
+bool ItemListJob::Run(JobRequest& request) {
+  AnswerScope answers;
+  ProgressScope progress(request.dialog);
+  if (!request.destination || !request.destination.Connection()->IsOpen()) return false;
+  std::vector<std::uint8_t> buffer;
+  for (const std::string& item : items_) {
+    TransferRecord read;
+    read.dialog = request.dialog;
+    read.folder = sourcePath_;
+    read.item = item;
+    read.data = &buffer;
+    if (source_.Read(read) != 1) return false;
+    TransferRecord write;
+    write.dialog = request.dialog;
+    write.folder = request.path;
+    write.item = item;
+    write.data = &buffer;
+    if (!buffer.empty() && request.destination.Write(write) != 1) return false;
+    buffer.clear();
+  }
+  progress.MarkSuccessful();
+  return true;
+}
+
+int FolderJob::Prepare() {
+  TransferRecord record;
+  record.folder = sourcePath_;
+  record.onEntry = [this](const LinkListEntry& entry) { Add(entry.name); };
+  return source_.List(record);
+}
+
+bool FolderJob::Run(JobRequest& request) {
+  AnswerScope answers;
+  ProgressScope progress(request.dialog);
+  for (const std::string& folder : folders_) {
+    if (folder == "resources") continue;
+    TransferRecord create;
+    create.dialog = request.dialog;
+    create.folder = request.path + folder;
+    if (request.destination) request.destination.CreateFolder(create);
+    ItemListJob items(source_, sourcePath_);
+    if (items.ListItems(folder) != 1) return false;
+    items.SetSourcePath(sourcePath_ + folder);
+    JobRequest inner{request.dialog, request.destination, request.path + folder};
+    if (!items.Run(inner)) return false;
+  }
+  progress.MarkSuccessful();
+  return true;
+}
