@@ -12,10 +12,12 @@
 
 #include "backup/algebra/kernel/cas_error.h"
 #include "backup/algebra/kernel/cas_mode_flags.h"
+#include "backup/algebra/kernel/cas_order.h"
 #include "backup/algebra/kernel/cas_pool.h"
 #include "backup/algebra/kernel/cas_substitute.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
+#include "backup/memstore/sys_setup_flags.h"
 
 namespace {
 
@@ -26,28 +28,19 @@ class Evaluator : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    saved_[0] = CasGetComplexMode();
-    saved_[1] = CasGetAngleMode();
-    saved_[2] = SysGetAssist();
-    CasSetComplexMode(1);  // Real
+    for (int flag : {kSetupAngleUnit, kSetupComplexFormat, kSetupAssistant}) saved_[flag] = SysGetSetupFlag(flag);
+    SysSetSetupFlag(kSetupComplexFormat, 1);  // Real
+    SysSetSetupFlag(kSetupAngleUnit, 1);
+    SysSetSetupFlag(kSetupAssistant, 0);
     CasSetComplexAllowed(0);
-    CasSetAngleMode(1);
     CasDisableAssistMode();
   }
   void TearDown() override {
-    CasSetComplexMode(saved_[0]);
-    CasSetAngleMode(saved_[1]);
-    CasEnableAssistMode();
-    CasSetAssistMode(saved_[2]);
+    for (int flag : {kSetupAngleUnit, kSetupComplexFormat, kSetupAssistant}) SysSetSetupFlag(flag, saved_[flag]);
     CasDisableAssistMode();
     CasSetComplexAllowed(0);
+    CasSetProductSortMode(kCasSortNumbersEqual);
     EngineTest::TearDown();
-  }
-  static int SysGetAssist() {
-    CasEnableAssistMode();
-    const int value = CasIsAssistMode();
-    CasDisableAssistMode();
-    return value;
   }
 
   // The text of the evaluated tree, or "raise N" / "raise 200 <message>".
@@ -58,7 +51,7 @@ class Evaluator : public EngineTest {
     return code == kCasOk ? shown : "raise " + std::to_string(code);
   }
 
-  int saved_[3] = {};
+  std::uint8_t saved_[6] = {};
 };
 
 struct EvalCase {
@@ -173,6 +166,35 @@ TEST_F(Evaluator, SpecialCasesOfTheBranch) {
   // Opcode 250 passes through; opcode 209 has a handler (not built yet).
   EXPECT_EQ(Eval("(#250 1)"), "(rand 1)");
   EXPECT_EQ(Eval("(#209 1)"), "raise 200 No rand yet");
+  // Opcode 0 is no kind at all: it comes back as it is.
+  CasNode* none = nullptr;
+  CasNode* back = nullptr;
+  ASSERT_EQ(Raised([&] {
+              none = CasNewUnaryRaw(kOpNone, CasNewOne());
+              back = CasDispatch(none);
+            }),
+            kCasOk);
+  EXPECT_EQ(back, none);
+}
+
+TEST_F(Evaluator, TheNumericTieBreakSwallowsErrorsButNotABreak) {
+  CasSetProductSortMode(kCasSortNumbersByMagnitude);
+  int order = 99;
+  ASSERT_EQ(Raised([&] {
+              // An unreduced 1/0 evaluates to an infinity, which has no magnitude.
+              CasNode* broken = CasNewBinaryRaw(kOpFraction, CasNewOne(), CasNewZero());
+              order = CasCompareNumericValues(broken, CasNewTwo());
+            }),
+            kCasOk);
+  EXPECT_EQ(order, 0);
+  engine.breakPoll = [] { return true; };
+  EXPECT_EQ(Raised([&] {
+              CasNode* unreduced = CasNewBinaryRaw(kOpFraction, CasNewTwo(), CasNewIntegerFromInt(4));
+              CasCompareNumericValues(unreduced, CasNewTwo());
+            }),
+            kCasErrBreak);
+  engine.breakPoll = nullptr;
+  EXPECT_EQ(CasErrorDepth(), 0);
 }
 
 // Every opcode either has a handler, names its missing command, or comes
