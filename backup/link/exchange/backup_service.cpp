@@ -53,7 +53,11 @@ bool backupComplete(const std::filesystem::path& memoryFile, const std::filesyst
 int transferAll(ExchangeDocument& document, ExchangeClient& source, int selector) {
   document.SelectImageType(selector);
   FolderJob job(source.Backend(), source.SourcePath());
-  if (job.Prepare() != 1) return 0;
+  if (job.Prepare() != 1) {
+    // Without the list nothing can be copied: the transfer has failed.
+    ExchangeErrorBox("Error", "Send All failed");
+    return 0;
+  }
   return source.Transfer(job);
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstring>
 #include <fstream>
 
 #include "backup/link/exchange/backup_files.h"
@@ -117,6 +118,145 @@ TEST_F(BackupServiceTest, SaveWritesThePairThatHoldsTheCalculatorsMemoryAndStora
   EXPECT_EQ(BackupServiceLastNumber(), 1);
   EXPECT_EQ(BackupFiles(), (std::vector<std::string>{"backup_0000.fls", "backup_0000.mcs", "backup_0001.fls",
                                                       "backup_0001.mcs"}));
+}
+
+TEST_F(BackupServiceTest, CalculatorsFromVersion0300GetNoBackupAndTheSaveSucceeds) {
+  struct Row {
+    const char* version;
+    bool backedUp;
+  };
+  const Row rows[] = {{"0300", false}, {"0301", false}, {"1000", false}, {"0299", true}, {"02.5", true}};
+  int run = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.version);
+    auto calcsim = StartCalcsim("calc" + std::to_string(run++), {"--os-version", row.version});
+    ASSERT_TRUE(calcsim->Ready()) << calcsim->Log();
+    const auto before = BackupFiles().size();
+    EXPECT_EQ(BackupServiceSave(), 1) << calcsim->Log();
+    EXPECT_EQ(BackupFiles().size(), before + (row.backedUp ? 2 : 0));
+    uint8_t version[8] = {};
+    std::memcpy(version, linkproto::LinkState().deviceOsVersion.data(), 8);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(version), 4), row.version);
+  }
+}
+
+TEST_F(BackupServiceTest, RestoreSendsTheNewestCompletePairBack) {
+  {
+    auto source = StartCalcsim("source");
+    ASSERT_TRUE(source->Ready());
+    ASSERT_EQ(BackupServiceSave(), 1) << source->Log();
+  }
+  // An older, different backup under a higher number, and a newer lone
+  // memory image: neither may be restored.
+  fs::copy_file(BackupFolder() / "backup_0000.mcs", BackupFolder() / "backup_0007.mcs");
+  {
+    std::ofstream(BackupFolder() / "backup_0007.fls") << "0001" << "0000";
+  }
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24);
+  fs::last_write_time(BackupFolder() / "backup_0007.mcs", old);
+  fs::last_write_time(BackupFolder() / "backup_0007.fls", old);
+  fs::copy_file(BackupFolder() / "backup_0000.mcs", BackupFolder() / "backup_0009.mcs");
+
+  const fs::path empty = dir_.path() / "empty";
+  std::ofstream(empty).close();
+  auto target = StartCalcsim("target", {"--memory", empty.string(), "--flash", empty.string()});
+  ASSERT_TRUE(target->Ready()) << target->Log();
+  ASSERT_EQ(BackupServiceRestore(), 1) << target->Log();
+  const CalcMemory sent = ParseMemory(ReadBytes(dir_.path() / "source" / "memory.out"));
+  const CalcMemory arrived = ParseMemory(ReadBytes(target->MemoryOut()));
+  for (const auto& [key, item] : sent.items) {
+    SCOPED_TRACE(key.first + "\\" + key.second);
+    const auto found = arrived.items.find(key);
+    ASSERT_NE(found, arrived.items.end());
+    EXPECT_EQ(found->second.type, item.type);
+    EXPECT_EQ(found->second.data, item.data);
+  }
+  const CalcStorage sentFiles = ParseStorage(ReadBytes(dir_.path() / "source" / "flash.out"));
+  const CalcStorage arrivedFiles = ParseStorage(ReadBytes(target->FlashOut()));
+  EXPECT_EQ(arrivedFiles.files, sentFiles.files);
+}
+
+TEST_F(BackupServiceTest, RestoreWithoutACompleteBackupSendsNothing) {
+  fs::create_directories(BackupFolder());
+  std::ofstream(BackupFolder() / "backup_0003.mcs").close();  // a lone, empty memory image
+  auto calcsim = StartCalcsim("calc");
+  ASSERT_TRUE(calcsim->Ready());
+  EXPECT_EQ(BackupServiceRestore(), 0);
+  EXPECT_EQ(calcsim->Log().find("run 1"), std::string::npos) << "the calculator was not even called";
+}
+
+TEST_F(BackupServiceTest, WhenEveryNumberIsTakenTheSaveFailsAndReplacesNothing) {
+  fs::create_directories(BackupFolder());
+  for (int i = 0; i < kBackupNumberLimit; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, i % 2 ? "backup_%04d.mcs" : "BACKUP_%04d.FLS", i);
+    std::ofstream(BackupFolder() / name) << "old";
+  }
+  auto calcsim = StartCalcsim("calc");
+  ASSERT_TRUE(calcsim->Ready());
+  EXPECT_EQ(BackupServiceSave(), 0);
+  EXPECT_EQ(ReadText(BackupFolder() / "backup_9999.mcs"), "old");
+  EXPECT_EQ(BackupFiles().size(), static_cast<std::size_t>(kBackupNumberLimit));
+}
+
+// Each fault fails the backup; the files of this call are gone and the
+// earlier backup is as it was.
+TEST_F(BackupServiceTest, EveryInjectedFaultFailsTheSaveAndLeavesEarlierBackupsAlone) {
+  fs::create_directories(BackupFolder());
+  std::ofstream(BackupFolder() / "backup_0000.mcs") << "earlier memory";
+  std::ofstream(BackupFolder() / "backup_0000.fls") << "earlier storage";
+  const std::vector<std::vector<std::string>> faults = {
+      {"--nak", "5"},
+      {"--control", "0"},
+      {"--control", "1"},
+      {"--control", "4"},
+      {"--header-mismatch"},
+      {"--header-mismatch", "--fault-at", "13"},
+      {"--unplug-after", "3000"},
+      {"--nak", "5", "--fault-at", "14"},
+      {"--control", "0", "--fault-at", "13"},
+  };
+  int run = 0;
+  for (const auto& fault : faults) {
+    std::string row;
+    for (const auto& part : fault) row += part + " ";
+    SCOPED_TRACE(row);
+    auto calcsim = StartCalcsim("calc" + std::to_string(run++), fault);
+    ASSERT_TRUE(calcsim->Ready());
+    EXPECT_EQ(BackupServiceSave(), 0) << calcsim->Log();
+    EXPECT_EQ(BackupFiles(), (std::vector<std::string>{"backup_0000.fls", "backup_0000.mcs"}));
+    EXPECT_EQ(ReadText(BackupFolder() / "backup_0000.mcs"), "earlier memory");
+    EXPECT_EQ(ReadText(BackupFolder() / "backup_0000.fls"), "earlier storage");
+  }
+}
+
+TEST_F(BackupServiceTest, AnItemTheLinkCannotConvertFailsTheBackup) {
+  auto calcsim = StartCalcsim("calc", {"--unconvertible-item"});
+  ASSERT_TRUE(calcsim->Ready());
+  EXPECT_EQ(BackupServiceSave(), 0) << calcsim->Log();
+  EXPECT_TRUE(BackupFiles().empty());
+}
+
+TEST_F(BackupServiceTest, ARestoreTheCalculatorAbortsFails) {
+  {
+    auto source = StartCalcsim("source");
+    ASSERT_TRUE(source->Ready());
+    ASSERT_EQ(BackupServiceSave(), 1) << source->Log();
+  }
+  for (const char* status : {"FFFF", "0001"}) {
+    SCOPED_TRACE(status);
+    auto target = StartCalcsim(std::string("target") + status, {"--status", status});
+    ASSERT_TRUE(target->Ready());
+    EXPECT_EQ(BackupServiceRestore(), 0) << target->Log();
+  }
+  EXPECT_EQ(BackupFiles(), (std::vector<std::string>{"backup_0000.fls", "backup_0000.mcs"}));
+}
+
+TEST_F(BackupServiceTest, NoCalculatorMeansNoBackup) {
+  setenv("TESSELON_USB", ("sim:" + (dir_.path() / "nobody.sock").string()).c_str(), 1);
+  EXPECT_EQ(BackupServiceSave(), 0);
+  EXPECT_EQ(BackupServiceClose(), 0);
+  EXPECT_TRUE(BackupFiles().empty());
 }
 
 }  // namespace
