@@ -1,0 +1,21 @@
+#include "backup/algebra/kernel/num_break.h"
+
+#include "backup/algebra/kernel/cas_error_codes.h"
+#include "backup/algebra/kernel/engine.h"
+#include "backup/memstore/busy_clock.h"
+
+std::uint16_t NumPollBreak() {
+  cas::Engine* engine = cas::CurrentEngine();
+  if (engine == nullptr || !engine->breakPoll) return 0;
+  return engine->breakPoll() ? static_cast<std::uint16_t>(kCasErrBreak) : 0;
+}
+
+namespace num {
+
+BusyPeriod::BusyPeriod() : started_(SysBusyClockStart() == 0) {}
+
+BusyPeriod::~BusyPeriod() {
+  if (started_) SysBusyClockStop();
+}
+
+}  // namespace num

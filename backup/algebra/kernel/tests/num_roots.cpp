@@ -1,0 +1,177 @@
+// Polynomial roots: exact cases with multiplicities and their order, the
+// pari-gp vectors of tools/oracles/poly_roots_oracle.py, and the cleanup of
+// every item on failure.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <fstream>
+#include <sstream>
+
+#include "backup/algebra/kernel/num_roots.h"
+#include "backup/algebra/kernel/tests/num_fixture.h"
+
+using namespace numtest;
+
+namespace {
+
+class RootsTest : public NumTest {
+ protected:
+  // Creates the caller's three items for the coefficients and runs the
+  // search.
+  int Run(const std::vector<BcdComplex>& coef) {
+    const int n = static_cast<int>(coef.size()) - 1;
+    MakeList("pol_coef", coef);
+    EXPECT_EQ(McsCreateList(kWork, "pol_rslt", 24, static_cast<uint32_t>(n), 2), 0);
+    EXPECT_EQ(McsCreateList(kWork, "pol_mult", 4, static_cast<uint32_t>(n), 6), 0);
+    return NumPolyRoots(n, kWork, "pol_coef", "pol_rslt", "pol_mult");
+  }
+  int Mult(uint32_t index) {
+    int16_t m = -1;
+    EXPECT_EQ(McsGetShortListElement(kWork, "pol_mult", index, m), 0);
+    return m;
+  }
+  void ExpectNoItems() {
+    for (const char* name : {"pol_coef", "pol_rslt", "pol_mult", kNumRootsWorkPoly, kNumRootsSortBuffer}) {
+      EXPECT_FALSE(Exists(name)) << name;
+    }
+  }
+};
+
+struct ExactCase {
+  const char* what;
+  std::vector<BcdComplex> coef;
+  std::vector<BcdComplex> roots;  // distinct, in the reported order
+  std::vector<int> mult;
+  double tolerance = 0;  // 0: the digits must match exactly
+};
+
+TEST_F(RootsTest, ExactRootsComeSortedMergedAndSimplified) {
+  const std::vector<ExactCase> cases = {
+      {"x^2-3x+2", {C("1"), C("-3"), C("2")}, {C("1"), C("2")}, {1, 1}},
+      {"(x-1)^2(x+2)", {C("1"), C("0"), C("-3"), C("2")}, {C("-2"), C("1")}, {1, 2}},
+      {"x^2+1", {C("1"), C("0"), C("1")}, {C("0", "-1"), C("0", "1")}, {1, 1}},
+      // No simpler candidate fits better: the roots keep their digits, as
+      // close to 1/sqrt(3) as the 13-digit arithmetic of the search allows.
+      {"3x^2-1", {C("3"), C("0"), C("-1")}, {C("-0.5773502691896"), C("0.5773502691896")}, {1, 1}, 4e-13},
+      {"2x-1", {C("2"), C("-1")}, {C("0.5")}, {1}},
+      {"(x-1)^2", {C("1"), C("-2"), C("1")}, {C("1")}, {2}},
+      {"x^3", {C("1"), C("0"), C("0"), C("0")}, {C("0")}, {3}},
+      {"(x-i)(x+2)", {C("1"), C("2", "-1"), C("0", "-2")}, {C("-2"), C("0", "1")}, {1, 1}},
+      {"3x-1 gives the small fraction 1/3", {C("3"), C("-1")}, {C("0.3333333333333")}, {1}},
+      {"x^4-1", {C("1"), C("0"), C("0"), C("0"), C("-1")}, {C("-1"), C("1"), C("0", "-1"), C("0", "1")}, {1, 1, 1, 1}},
+      {"(x-2)^3", {C("1"), C("-6"), C("12"), C("-8")}, {C("2")}, {3}},
+  };
+  for (const ExactCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    ASSERT_EQ(Run(c.coef), 0);
+    const uint32_t n = static_cast<uint32_t>(c.coef.size() - 1);
+    for (uint32_t i = 0; i < n; ++i) {
+      const BcdComplex got = ListElement("pol_rslt", i);
+      if (i < c.roots.size() && c.tolerance > 0) {
+        EXPECT_NEAR(BcdToDouble(got.re), BcdToDouble(c.roots[i].re), c.tolerance) << "root " << i;
+        EXPECT_TRUE(SameBytes(got.im, c.roots[i].im)) << "root " << i;
+        EXPECT_EQ(Mult(i), c.mult[i]) << "root " << i;
+      } else if (i < c.roots.size()) {
+        EXPECT_TRUE(SameBytes(got.re, c.roots[i].re) && SameBytes(got.im, c.roots[i].im))
+            << "root " << i << ": " << Text(got) << " expected " << Text(c.roots[i]);
+        EXPECT_EQ(Mult(i), c.mult[i]) << "root " << i;
+      } else {
+        EXPECT_EQ(Text(got), Text(C("0"))) << "slot " << i;
+        EXPECT_EQ(Mult(i), 0) << "slot " << i;
+      }
+    }
+    EXPECT_FALSE(Exists(kNumRootsWorkPoly));
+    EXPECT_FALSE(Exists(kNumRootsSortBuffer));
+    EXPECT_TRUE(Exists("pol_coef"));
+  }
+}
+
+std::vector<std::complex<double>> Numbers(std::istringstream& in) {
+  std::vector<std::complex<double>> v;
+  std::string re, im;
+  while (in >> re && re != "|") {
+    in >> im;
+    v.emplace_back(std::stod(re), std::stod(im));
+  }
+  return v;
+}
+
+TEST_F(RootsTest, AgreesWithPariGpOnSimpleRoots) {
+  std::ifstream file(ROMWRIGHT_SOURCE_DIR "/backup/algebra/kernel/tests/data/poly_roots_vectors.txt");
+  ASSERT_TRUE(file.is_open());
+  std::string line;
+  int rows = 0;
+  while (std::getline(file, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    SCOPED_TRACE(line);
+    std::istringstream in(line);
+    std::string word;
+    in >> word;  // coef
+    const std::vector<std::complex<double>> coef = Numbers(in);
+    in >> word;  // root
+    const std::vector<std::complex<double>> expected = Numbers(in);
+    std::vector<BcdComplex> c;
+    for (const auto& v : coef) c.push_back(FromDoubles(v.real(), v.imag()));
+    TearDown();
+    SetUp();
+    ASSERT_EQ(Run(c), 0);
+    std::vector<std::complex<double>> got;
+    for (uint32_t i = 0; i < expected.size(); ++i) {
+      const BcdComplex z = ListElement("pol_rslt", i);
+      const int m = Mult(i);
+      for (int k = 0; k < m; ++k) got.emplace_back(BcdToDouble(z.re), BcdToDouble(z.im));
+    }
+    ASSERT_EQ(got.size(), expected.size());
+    std::vector<bool> used(got.size());
+    for (const auto& e : expected) {
+      double bestError = INFINITY;
+      size_t best = 0;
+      for (size_t k = 0; k < got.size(); ++k) {
+        if (!used[k] && std::abs(got[k] - e) < bestError) {
+          bestError = std::abs(got[k] - e);
+          best = k;
+        }
+      }
+      used[best] = true;
+      // Roots of the deflated polynomials carry the rounding of the earlier
+      // ones: about nine digits survive a degree-12 polynomial.
+      EXPECT_LE(bestError, 1e-8 * std::max(1.0, std::abs(e))) << "root " << e;
+    }
+    ++rows;
+  }
+  EXPECT_GT(rows, 30);
+}
+
+TEST_F(RootsTest, ZeroLeadingCoefficientLeavesNoItems) {
+  EXPECT_EQ(Run({C("0"), C("1"), C("2")}), 8);
+  ExpectNoItems();
+}
+
+TEST_F(RootsTest, CoefficientThatOverflowsOnDivisionIsRefused) {
+  EXPECT_EQ(Run({C("1E-200"), C("1E200"), C("1")}), 8);
+  ExpectNoItems();
+}
+
+TEST_F(RootsTest, BreakDuringSearchReturnsItsCodeAndCleansUp) {
+  engine_.breakPoll = [] { return true; };
+  EXPECT_EQ(Run({C("1"), C("0"), C("1")}), 1);
+  ExpectNoItems();
+}
+
+TEST_F(RootsTest, MissingResultItemGivesStoreFailure) {
+  MakeList("pol_coef", {C("1"), C("-1")});
+  ASSERT_EQ(McsCreateList(kWork, "pol_mult", 4, 1, 6), 0);
+  EXPECT_EQ(NumPolyRoots(1, kWork, "pol_coef", "pol_rslt", "pol_mult"), 4);
+  ExpectNoItems();
+}
+
+TEST_F(RootsTest, DegreeBelowOneIsRefused) {
+  MakeList("pol_coef", {C("1")});
+  EXPECT_EQ(NumPolyRoots(0, kWork, "pol_coef", "pol_rslt", "pol_mult"), 8);
+  ExpectNoItems();
+}
+
+}  // namespace
