@@ -18,6 +18,7 @@
 #include "backup/algebra/simplify/cas_arith_rewrites.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -108,7 +109,11 @@ CasNode* Fold(CasNode* node, Combine combine, bool isProduct) {
   if (number != nullptr) rest.insert(rest.begin(), number);
   if (rest.empty()) return isProduct ? CasNewOne() : CasNewZero();
   if (rest.size() == 1) return rest[0];
-  return CasSortOperands(Build(isProduct ? kOpProduct : kOpSum, rest), 1, CasCompareTerms);
+  CasNode* folded = Build(isProduct ? kOpProduct : kOpSum, rest);
+  // Matrix products do not commute: their factors keep the order given.
+  if (isProduct && std::any_of(rest.begin(), rest.end(), [](const CasNode* x) { return x->opcode == kOpMatrix; }))
+    return folded;
+  return CasSortOperands(folded, 1, CasCompareTerms);
 }
 
 }  // namespace

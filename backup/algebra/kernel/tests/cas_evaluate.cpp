@@ -252,6 +252,20 @@ TEST_F(Evaluator, MissingHandlersNameTheirCommand) {
   }
 }
 
+TEST_F(Evaluator, MatrixFactorsKeepTheirOrder) {
+  std::string shown;
+  ASSERT_EQ(Raised([&] {
+              // In the term order (1 2) would come before (3 4).
+              CasNode* b = Tree("(mat (row 3 4))");
+              CasNode* a = Tree("(mat (row 1 2))");
+              b->flags |= kCasFlagFinal;
+              a->flags |= kCasFlagFinal;
+              shown = Text(CasEvaluate(CasNewBinaryRaw(kOpProduct, b, a)));
+            }),
+            kCasOk);
+  EXPECT_EQ(shown, "(* (mat (mat 3 4)) (mat (mat 1 2)))");
+}
+
 TEST_F(Evaluator, DivisionByAMatrixGivesErrorNode9) {
   EXPECT_EQ(Eval("(/ 1 (#129 (#129 1 2)))").substr(0, 5), "raise") << "matrices have no handler yet";
   std::string shown;
