@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <complex>
+#include <random>
 #include <set>
 #include <string>
 
@@ -331,6 +334,115 @@ TEST_F(Evaluator, EvaluationFreesEverythingItDoesNotReturn) {
             }),
             kCasOk);
   EXPECT_EQ(cas::PoolBytesInUse(), before);
+}
+
+// Random numeric trees built from the operator forms: the evaluated result
+// has the value an independent computation gives, and everything the
+// evaluation did not return goes back to the pool.
+class RandomTree {
+ public:
+  explicit RandomTree(unsigned seed) : random_(seed) {}
+
+  std::string Make(int depth) {
+    if (depth == 0 || Pick(4) == 0) return Leaf();
+    switch (Pick(7)) {
+      case 0:
+        return "(+ " + Make(depth - 1) + " " + Make(depth - 1) + " " + Make(depth - 1) + ")";
+      case 1:
+        return "(* " + Make(depth - 1) + " " + Make(depth - 1) + ")";
+      case 2:
+        return "(- " + Make(depth - 1) + " " + Make(depth - 1) + ")";
+      case 3:
+        return "(/ " + Make(depth - 1) + " " + Make(depth - 1) + ")";
+      case 4:
+        return "(neg " + Make(depth - 1) + ")";
+      case 5:
+        return "(^ " + Make(depth - 1) + " " + std::to_string(static_cast<int>(Pick(7)) - 3) + ")";
+      default:
+        return "(sqrt " + std::to_string(1 + Pick(50)) + ")";
+    }
+  }
+
+ private:
+  unsigned Pick(unsigned n) { return random_() % n; }
+  std::string Leaf() {
+    const int n = static_cast<int>(Pick(41)) - 20;
+    if (Pick(3) == 0) return std::to_string(n) + "/" + std::to_string(2 + Pick(9));
+    return std::to_string(n);
+  }
+  std::mt19937 random_;
+};
+
+using Value = std::complex<long double>;
+
+// The value of an input tree, operator forms included.
+Value InputValue(const CasNode* x) {
+  auto ops = numtest::Operands(x);
+  switch (x->opcode) {
+    case kOpSubtract:
+      return InputValue(ops[0]) - InputValue(ops[1]);
+    case kOpDivide: {
+      const Value divisor = InputValue(ops[1]);
+      if (divisor == Value(0)) return std::nanl("");  // no finite value to compare
+      return InputValue(ops[0]) / divisor;
+    }
+    case kOpNegate:
+      return -InputValue(ops[0]);
+    case kOpSqrt:
+      return std::sqrt(InputValue(ops[0]));
+    case kOpSum: {
+      Value sum = 0;
+      for (const CasNode* o : ops) sum += InputValue(o);
+      return sum;
+    }
+    case kOpProduct: {
+      Value product = 1;
+      for (const CasNode* o : ops) product *= InputValue(o);
+      return product;
+    }
+    case kOpPower: {
+      const Value base = InputValue(ops[0]);
+      const int exponent = static_cast<int>(numtest::Value(ops[1]).real());
+      Value power = 1;
+      for (int i = 0; i < std::abs(exponent); ++i) power *= base;
+      if (exponent < 0 && power == Value(0)) return std::nanl("");
+      return exponent < 0 ? Value(1) / power : power;
+    }
+    default:
+      return numtest::Value(x);
+  }
+}
+
+TEST_F(Evaluator, RandomNumericTreesKeepTheirValueAndLeakNothing) {
+  RandomTree maker(20261212);
+  int checked = 0;
+  for (int round = 0; round < 300; ++round) {
+    const std::string input = maker.Make(4);
+    SCOPED_TRACE(input);
+    const std::uint32_t before = cas::PoolBytesInUse();
+    Value expected, actual;
+    std::string shown;
+    const CasErrorCode code = Raised([&] {
+      CasNode* tree = Tree(input);
+      expected = InputValue(tree);
+      CasNode* result = CasEvaluate(tree);
+      shown = Text(result);
+      actual = numtest::Value(result);
+      CasFreeTree(result);
+    });
+    const bool finite = std::isfinite(static_cast<double>(expected.real())) &&
+                        std::isfinite(static_cast<double>(expected.imag())) && std::abs(expected) < 1e30L;
+    if (!finite) {
+      CasResetPool();
+      continue;  // a division by zero on the way: no value to compare
+    }
+    ASSERT_EQ(code, kCasOk);
+    EXPECT_EQ(cas::PoolBytesInUse(), before) << shown;
+    const long double scale = std::max<long double>(1, std::abs(expected));
+    EXPECT_LT(std::abs(actual - expected) / scale, 1e-12L) << shown;
+    ++checked;
+  }
+  EXPECT_GT(checked, 200);
 }
 
 // A nesting deep enough to exhaust the stack budget ends in code 157 on
