@@ -12,12 +12,6 @@ void ClearConstant(CasNode* node) {
   if (node != nullptr) node->flags &= static_cast<std::uint8_t>(~kCasFlagConstant);
 }
 
-CasNode* CallHandler(const cas::HandlerEntry& entry, CasNode* node) {
-  if (entry.handler != nullptr) return entry.handler(node);
-  if (entry.handlerWithMode != nullptr) return entry.handlerWithMode(node, entry.mode);
-  cas::RaiseMissingHandler(entry.missingName);
-}
-
 }  // namespace
 
 CasNode* CasDispatch(CasNode* node) {
@@ -51,7 +45,7 @@ CasNode* CasDispatch(CasNode* node) {
   const cas::HandlerEntry& entry = cas::HandlerFor(node->opcode);
   if (!entry.Dispatched()) return node;
   const std::uint8_t opcode = node->opcode;
-  CasNode* result = CallHandler(entry, node);
+  CasNode* result = cas::CallHandler(entry, node);
   if (opcode == kOpReplace) return CasEvaluate(result);
   if (opcode == kOpMatrix) ClearConstant(result);
   return result;

@@ -114,9 +114,11 @@ const HandlerEntry& HandlerFor(std::uint8_t opcode) {
   return table[opcode];
 }
 
-void RaiseMissingHandler(const char* name) {
+CasNode* CallHandler(const HandlerEntry& entry, CasNode* node) {
+  if (entry.handler != nullptr) return entry.handler(node);
+  if (entry.handlerWithMode != nullptr) return entry.handlerWithMode(node, entry.mode);
   char text[32];
-  std::snprintf(text, sizeof text, "No %s yet", name);
+  std::snprintf(text, sizeof text, "No %s yet", entry.missingName != nullptr ? entry.missingName : "command");
   CasRaiseErrorText(text);
 }
 

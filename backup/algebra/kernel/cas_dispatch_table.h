@@ -25,7 +25,8 @@ struct HandlerEntry {
 
 const HandlerEntry& HandlerFor(std::uint8_t opcode);
 
-// Raises 200 with the text "No <name> yet".
-[[noreturn]] void RaiseMissingHandler(const char* name);
+// Calls the entry's handler with its mode; a missing handler raises 200
+// with the text "No <name> yet".
+CasNode* CallHandler(const HandlerEntry& entry, CasNode* node);
 
 }  // namespace cas

@@ -17,12 +17,7 @@ bool Marked(const CasNode* node) { return (node->flags & kCasFlagReevaluate) != 
 
 // A handler of the symbol evaluation, through the table so that a missing
 // one is reported by name.
-CasNode* CallSymbolHandler(CasNode* node) {
-  const cas::HandlerEntry& entry = cas::HandlerFor(node->opcode);
-  if (entry.handler != nullptr) return entry.handler(node);
-  if (entry.handlerWithMode != nullptr) return entry.handlerWithMode(node, entry.mode);
-  cas::RaiseMissingHandler(entry.missingName);
-}
+CasNode* CallSymbolHandler(CasNode* node) { return cas::CallHandler(cas::HandlerFor(node->opcode), node); }
 
 // Re-dispatches the marked nodes below *slot and their ancestors; true when
 // *slot was dispatched again (so its parent must be too).
