@@ -64,6 +64,10 @@ class Engine {
   // Whether a non-real result is allowed (set from setup flag 3 per command).
   bool complexAllowed = false;
 
+  // ---- stored expressions ----
+  // Read and write stored expressions in the calculator's big-endian form.
+  bool storeSwap = false;
+
   // ---- ordering ----
   // How numbers compare in the term order: 0 all equal, 1 by signed value
   // (display ordering), 2 by magnitude (the product simplifier).

@@ -6,7 +6,9 @@
 
 #include "backup/algebra/kernel/cas_output_buffer.h"
 #include "backup/algebra/kernel/cas_pool.h"
+#include "backup/algebra/kernel/cas_stored_expr.h"
 #include "backup/algebra/kernel/engine.h"
+#include "backup/memstore/byte_order.h"
 #include "backup/memstore/language.h"
 #include "backup/memstore/mcs_arena.h"
 #include "backup/memstore/system_flags.h"
@@ -43,6 +45,8 @@ int SysStartCore(int language) {
   }
   if (c.breakPoll != nullptr) c.engine->breakPoll = c.breakPoll;
   CasResetPool();
+  // Items and elements holding stored expressions convert through the engine.
+  McsSetStoredExprConverter(cas::ConvertStoredExprData);
   if (McsInitArena() != 0) {
     // No store to work in: a core without one is not up.
     SysStopCore();
@@ -71,6 +75,7 @@ void SysSetBreakPoll(bool (*poll)()) {
 void SysStopCore() {
   Core& c = core();
   if (c.engine != nullptr) {
+    McsSetStoredExprConverter(nullptr);
     CasReleaseOutputBuffer();
     c.engine.reset();
   }
