@@ -16,7 +16,8 @@
 // are converted only through the converter installed with
 // McsSetStoredExprConverter; without one they are not convertible.
 //
-// No I/O, no allocation. Runs on the caller's thread; the store is not
+// No I/O; the only allocation is a scratch copy of a stored expression,
+// which the check before any swap converts. Runs on the caller's thread; the store is not
 // locked.
 
 #include <cstdint>

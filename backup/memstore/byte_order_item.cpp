@@ -2,6 +2,8 @@
 #include "backup/memstore/byte_order.h"
 #include "backup/memstore/byte_order_fields.h"
 
+#include <vector>
+
 namespace memstore::byteorder {
 
 McsStoredExprConverter storedExprConverter = nullptr;
@@ -29,9 +31,13 @@ constexpr ItemConverterRow kMcsItemConverterTable[] = {
 bool ConvertStoredExpr(FieldView& view) {
   const McsStoredExprConverter converter = storedExprConverter;
   if (converter == nullptr) return false;
-  // The dry walk only proves that there is a converter; the expression's
-  // own checks run when it converts.
-  if (!view.Swapping()) return true;
+  // The dry walk converts a copy: an expression that cannot be converted
+  // must be found before any other field or element of the item is swapped,
+  // or a refused item would be left half converted.
+  if (!view.Swapping()) {
+    std::vector<uint8_t> copy(view.Data(), view.Data() + view.Size());
+    return converter(copy.data(), view.Size(), view.Direction()) == 1;
+  }
   return converter(view.Data(), view.Size(), view.Direction()) == 1;
 }
 

@@ -288,7 +288,9 @@ TEST(ByteOrderItem, StoredExpressionsGoThroughTheInstalledConverter) {
   EXPECT_EQ(McsConvertItem("main", "l", list.data(), 10, static_cast<uint32_t>(list.size()), kMcsToPcOrder), 1);
   EXPECT_EQ(list[8], 0x12);
   EXPECT_EQ(list[0], 0x01);
-  EXPECT_EQ(fakeCalls, 2);
+  // Each expression is converted once on a scratch copy (the check before
+  // any swap) and once in place.
+  EXPECT_EQ(fakeCalls, 4);
   McsSetStoredExprConverter(nullptr);
   Bytes again = {0x10, 0, 0, 0};
   EXPECT_EQ(McsConvertItem("main", "e", again.data(), 18, 4, kMcsToPcOrder), 0);

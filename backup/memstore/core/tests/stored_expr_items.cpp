@@ -1,0 +1,115 @@
+// Items holding stored expressions convert between the byte orders through
+// the engine that core start-up installs.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "backup/algebra/kernel/cas_error.h"
+#include "backup/algebra/kernel/cas_stored_expr.h"
+#include "backup/algebra/kernel/tests/tree_text.h"
+#include "backup/memstore/byte_order.h"
+#include "backup/memstore/core/core_startup.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class StoredExprItemTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_NE(SysStartCore(1), 0); }
+  void TearDown() override { SysStopCore(); }
+
+  static Bytes Stored(const std::string& text, bool calculatorForm) {
+    Bytes out;
+    const CasErrorCode code = cas::RunGuarded([&] {
+      CasNode* tree = treetext::Tree(text);
+      const int old = CasSetStoreSwap(calculatorForm ? 1 : 0);
+      const std::uint16_t size = CasStoredExprSize(tree);
+      out.assign(size, 0);
+      CasWriteStoredExpr(&tree, out.data(), size);
+      CasSetStoreSwap(old);
+      CasFreeTree(tree);
+    });
+    EXPECT_EQ(code, kCasOk);
+    return out;
+  }
+
+  // A list item: count, two spare bytes, one element word per element, then
+  // the element data; each element a stored expression.
+  static Bytes ListOf(const std::vector<Bytes>& elements, bool calculatorForm) {
+    Bytes item(4 + 4 * elements.size(), 0);
+    const auto count = static_cast<std::uint16_t>(elements.size());
+    item[0] = calculatorForm ? 0 : static_cast<std::uint8_t>(count);
+    item[1] = calculatorForm ? static_cast<std::uint8_t>(count) : 0;
+    std::uint32_t offset = 0;
+    for (std::size_t k = 0; k < elements.size(); ++k) {
+      const std::uint32_t word = 0x10000000u | offset;
+      for (int b = 0; b < 4; ++b) {
+        const int shift = calculatorForm ? 24 - 8 * b : 8 * b;
+        item[4 + 4 * k + b] = static_cast<std::uint8_t>(word >> shift);
+      }
+      offset += static_cast<std::uint32_t>(elements[k].size());
+    }
+    for (const Bytes& element : elements) item.insert(item.end(), element.begin(), element.end());
+    return item;
+  }
+};
+
+TEST_F(StoredExprItemTest, ExpressionItemConvertsToCalculatorOrderAndBack) {
+  const char* text = "(+ x (* -3 (^ y 300)) r2.5 \"t\")";
+  const Bytes pc = Stored(text, false);
+  Bytes item = pc;
+  ASSERT_EQ(McsConvertItem("main", "e", item.data(), 18, static_cast<std::uint32_t>(item.size()),
+                           kMcsToCalculatorOrder),
+            1);
+  EXPECT_EQ(item, Stored(text, true));
+  ASSERT_EQ(McsConvertItem("main", "e", item.data(), 18, static_cast<std::uint32_t>(item.size()), kMcsToPcOrder),
+            1);
+  EXPECT_EQ(item, pc);
+}
+
+TEST_F(StoredExprItemTest, ListWithExpressionElementsConvertsAndBack) {
+  const Bytes pc = ListOf({Stored("-5", false), Stored("(sin x)", false)}, false);
+  const Bytes calculator = ListOf({Stored("-5", true), Stored("(sin x)", true)}, true);
+  Bytes item = pc;
+  ASSERT_EQ(McsConvertItem("main", "l", item.data(), 10, static_cast<std::uint32_t>(item.size()),
+                           kMcsToCalculatorOrder),
+            1);
+  EXPECT_EQ(item, calculator);
+  ASSERT_EQ(McsConvertItem("main", "l", item.data(), 10, static_cast<std::uint32_t>(item.size()), kMcsToPcOrder),
+            1);
+  EXPECT_EQ(item, pc);
+}
+
+TEST_F(StoredExprItemTest, MalformedExpressionsAreRefusedUnchanged) {
+  // An integer whose length byte runs past the item.
+  const Bytes badExpr = {0x00, 0x0C, 0x01, 0x00, 0xFE, 0x00, 0xFE, 0x05, 0, 0, 0, 0};
+  struct Row {
+    const char* what;
+    std::uint8_t type;
+    Bytes item;
+  };
+  const Row rows[] = {
+      {"expression item", 18, badExpr},
+      {"size word beyond the item", 18, {0x00, 0x40, 0x03, 0x00, 0x00, 'x', 0, 0}},
+      {"list whose second element is malformed", 10, ListOf({Stored("(sin x)", true), badExpr}, true)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Bytes item = row.item;
+    EXPECT_EQ(McsConvertItem("main", "v", item.data(), row.type, static_cast<std::uint32_t>(item.size()),
+                             kMcsToPcOrder),
+              0);
+    EXPECT_EQ(item, row.item);
+  }
+}
+
+TEST_F(StoredExprItemTest, WithoutACoreExpressionItemsAreNotConvertible) {
+  SysStopCore();
+  Bytes item = {0x0C, 0x00, 0x01, 0x01, 0x00, 0x00, 0x01, 0x01, 0, 0, 0, 0};
+  EXPECT_EQ(McsConvertItem("main", "e", item.data(), 18, 12, kMcsToCalculatorOrder), 0);
+}
+
+}  // namespace
