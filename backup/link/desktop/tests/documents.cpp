@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "backup/link/desktop/desktop_settings.h"
+#include "backup/link/desktop/desktop_templates.h"
 #include "backup/link/desktop/frameless_doc_template.h"
 #include "backup/link/desktop/image_documents.h"
 #include "backup/link/desktop/keypad_commands.h"
@@ -252,6 +253,28 @@ TEST_F(DocumentTest, ClosingAsksTheImageDocumentsFirstAndACancelKeepsEverything)
     EXPECT_EQ(asked, std::vector<std::string>{"close.mcs"});
     EXPECT_EQ(std::filesystem::exists(path), row.saved);
   }
+}
+
+TEST_F(DocumentTest, TemplatesAssembleTheDesktopOverAFreshCoreAndItsImages) {
+  ASSERT_EQ(McsWriteItem("main", "marker", 5, 4, "mark"), 0);
+  desktop::DesktopPorts ports;
+  ports.profile = &profile;
+  desktop::DesktopTemplates templates(ports);
+  EXPECT_EQ(templates.Main().ResourceId(), 128u);
+  EXPECT_EQ(templates.MemoryImage().ResourceId(), 129u);
+  EXPECT_EQ(templates.StorageImage().ResourceId(), 130u);
+  std::string error;
+  VQTesselonDocument* main = templates.OpenDesktop(&error);
+  ASSERT_NE(main, nullptr) << error;
+  EXPECT_FALSE(HasMarker());  // the new memory image is an empty store
+  EXPECT_TRUE(templates.MemoryImage().Document()->IsModified());
+  EXPECT_FALSE(templates.StorageImage().Document()->IsModified());
+  EXPECT_EQ(main->DocumentsFolder(), (dir.path() / "ZORVA" / "Tesselon Manager").string());
+
+  // The main document's commands reach the templates' image documents.
+  EXPECT_TRUE(main->OnCommand(desktop::kCmdSaveImage));
+  EXPECT_TRUE(std::filesystem::exists(main->DocumentsFolder() + "/default.mcs"));
+  EXPECT_FALSE(templates.MemoryImage().Document()->IsModified());
 }
 
 // A document whose opening fails after it may have changed its contents.
