@@ -1,0 +1,249 @@
+// Numeric integration: integrands written in decimal reals against mpmath's
+// quad (tools/oracles/integrate_oracle.py), infinite and swapped bounds,
+// the argument rules and the integrand's special values.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "backup/algebra/kernel/bcd_add.h"
+#include "backup/algebra/kernel/bcd_compare.h"
+#include "backup/algebra/kernel/bcd_exp_log.h"
+#include "backup/algebra/kernel/bcd_mul.h"
+#include "backup/algebra/kernel/bcd_div.h"
+#include "backup/algebra/kernel/bcd_sign.h"
+#include "backup/algebra/kernel/bcd_trig.h"
+#include "backup/algebra/kernel/num_integrate.h"
+#include "backup/algebra/kernel/tests/num_fixture.h"
+#include "backup/memstore/sys_setup_flags.h"
+
+using namespace numtest;
+
+namespace {
+
+using RealFn = BcdStatus (*)(BcdReal&);
+
+BcdStatus Square(BcdReal& x) { return BcdSquare(x); }
+BcdStatus Sin(BcdReal& x) { return BcdSin(x, BcdRadians); }
+BcdStatus Gauss(BcdReal& x) {
+  if (const BcdStatus s = BcdSquare(x)) return s;
+  BcdNegate(x);
+  return BcdExp(x);
+}
+BcdStatus Lorentz(BcdReal& x) {
+  BcdReal one = bcd_test::Value("1");
+  if (const BcdStatus s = BcdSquare(x)) return s;
+  BcdAdd(x, one);
+  BcdReal r = one;
+  const BcdStatus s = BcdDiv(r, x);
+  x = r;
+  return s;
+}
+BcdStatus XExp(BcdReal& x) {
+  BcdReal e = x;
+  BcdNegate(e);
+  if (const BcdStatus s = BcdExp(e)) return s;
+  return BcdMul(x, e);
+}
+BcdStatus Recip(BcdReal& x) {
+  BcdReal r = bcd_test::Value("1");
+  const BcdStatus s = BcdDiv(r, x);
+  x = r;
+  return s;
+}
+BcdStatus Cos2(BcdReal& x) {
+  if (const BcdStatus s = BcdCos(x, BcdRadians)) return s;
+  return BcdSquare(x);
+}
+
+// Infinite points give the integrand's limit there (0 for all of these).
+NumLambdaFunction Real(RealFn fn) {
+  return NumLambdaFunction([fn](const BcdComplex& x, BcdComplex& value) -> CasErrorCode {
+    value = BcdComplex{};
+    if (BcdKindOf(x.re) != BcdKind::Finite) return 0;
+    value.re = x.re;
+    return fn(value.re);
+  });
+}
+
+// e^(ix) = cos x + i sin x.
+NumLambdaFunction ExpI() {
+  return NumLambdaFunction([](const BcdComplex& x, BcdComplex& value) -> CasErrorCode {
+    value = BcdComplex{x.re, x.re};
+    if (const BcdStatus s = BcdCos(value.re, BcdRadians)) return s;
+    return BcdSin(value.im, BcdRadians);
+  });
+}
+
+NumLambdaFunction Named(const std::string& name) {
+  static const std::map<std::string, RealFn> real = {
+      {"square", Square}, {"sin", Sin},     {"gauss", Gauss}, {"lorentz", Lorentz}, {"sqrt", BcdSqrt},
+      {"xexp", XExp},     {"ln", BcdLn},    {"recip", Recip}, {"cos2", Cos2}};
+  if (name == "expi") return ExpI();
+  return Real(real.at(name));
+}
+
+class IntegrateTest : public NumTest {
+ protected:
+  int Run(NumPointFunction& f, const std::string& lower, const std::string& upper, const std::string& tol = "0") {
+    return NumIntegrate(f, bcd_test::Value(lower), bcd_test::Value(upper), bcd_test::Value(tol), 1, 2, out_);
+  }
+  BcdComplex out_{};
+};
+
+TEST_F(IntegrateTest, AgreesWithMpmathQuad) {
+  std::ifstream file(ROMWRIGHT_SOURCE_DIR "/backup/algebra/kernel/tests/data/integrate_vectors.txt");
+  ASSERT_TRUE(file.is_open());
+  std::string line;
+  int rows = 0;
+  while (std::getline(file, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    SCOPED_TRACE(line);
+    std::istringstream in(line);
+    std::string name, lower, upper, tol;
+    double re = 0, im = 0;
+    in >> name >> lower >> upper >> tol >> re >> im;
+    NumLambdaFunction f = Named(name);
+    ASSERT_EQ(Run(f, lower, upper, tol), 0);
+    // Ten digits where the tolerance asks for them; otherwise the error
+    // stays within what the tolerance allows.
+    const double allowed = std::max(2e-9, 10 * std::stod(tol));
+    const double tolerance = allowed * std::max(1.0, std::hypot(re, im));
+    EXPECT_NEAR(BcdToDouble(out_.re), re, tolerance);
+    EXPECT_NEAR(BcdToDouble(out_.im), im, tolerance);
+    ++rows;
+  }
+  EXPECT_GT(rows, 20);
+}
+
+TEST_F(IntegrateTest, ExactCasesComeOutExactly) {
+  NumLambdaFunction square = Named("square");
+  ASSERT_EQ(Run(square, "0", "3"), 0);
+  EXPECT_EQ(Text(out_), Text(C("9")));
+  ASSERT_EQ(Run(square, "3", "0"), 0);
+  EXPECT_EQ(Text(out_), Text(C("-9")));
+  ASSERT_EQ(Run(square, "2", "2"), 0);
+  EXPECT_EQ(Text(out_), Text(C("0")));
+  NumLambdaFunction lorentz = Named("lorentz");
+  ASSERT_EQ(Run(lorentz, "-inf", "+inf"), 0);
+  EXPECT_EQ(Text(out_), Text(C("3.141592654")));
+}
+
+TEST_F(IntegrateTest, ArgumentRules) {
+  NumLambdaFunction square = Named("square");
+  struct Row {
+    const char* lower;
+    const char* upper;
+    const char* tol;
+    int status;
+    const char* out;  // the real part of out
+  };
+  const Row rows[] = {
+      {"0", "1", "-1", 8, "err8"},
+      {"0", "1", "+inf", 8, "err8"},
+      {"0", "1", "true", 8, "err8"},
+      {"0", "1", "err33", 33, "err33"},
+      {"0", "1", "undef", 0, "undef"},
+      {"true", "1", "0", 8, "err8"},
+      {"0", "false", "0", 8, "err8"},
+      {"undef", "1", "0", 0, "undef"},
+      {"0", "err40", "0", 40, "err40"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.lower) + " " + r.upper + " tol " + r.tol);
+    EXPECT_EQ(Run(square, r.lower, r.upper, r.tol), r.status);
+    EXPECT_EQ(Text(out_.re), Text(bcd_test::Value(r.out)));
+  }
+}
+
+TEST_F(IntegrateTest, ToleranceZeroMeansTheDefault) {
+  NumLambdaFunction gauss = Named("gauss");
+  ASSERT_EQ(Run(gauss, "-2", "2", "0"), 0);
+  const BcdComplex zeroTol = out_;
+  ASSERT_EQ(Run(gauss, "-2", "2", "1E-5"), 0);
+  EXPECT_EQ(Text(out_), Text(zeroTol));
+}
+
+TEST_F(IntegrateTest, IntegrandSpecialValues) {
+  struct Row {
+    const char* what;
+    const char* value;
+    int status;
+  };
+  const Row rows[] = {
+      {"TRUE at a node", "true", 32},
+      {"FALSE at a node", "false", 32},
+      {"an infinity at a node", "+inf", 27},
+      {"undefined at a node", "undef", 27},
+      {"an error value", "err16", 16},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    const BcdReal special = bcd_test::Value(r.value);
+    // The bounds evaluate to 1; the interior nodes to the special value.
+    NumLambdaFunction f([&](const BcdComplex& x, BcdComplex& value) -> CasErrorCode {
+      BcdReal probe = x.re;
+      BcdReal one = bcd_test::Value("1");
+      BcdReal zero{};
+      const bool bound = BcdCompareEqual(probe, zero) == BcdEqual || BcdCompareEqual(probe, one) == BcdEqual;
+      value = BcdComplex{bound ? one : special, BcdReal{}};
+      return 0;
+    });
+    EXPECT_EQ(Run(f, "0", "1"), r.status);
+  }
+}
+
+TEST_F(IntegrateTest, EvaluationErrorsEndTheIntegrationButOverflowAtABoundDoesNot) {
+  NumLambdaFunction failing([](const BcdComplex&, BcdComplex&) -> CasErrorCode { return 34; });
+  EXPECT_EQ(Run(failing, "0", "1"), 34);
+  EXPECT_EQ(BcdErrorCode(out_.re), 34);
+  // 1/x from 0: the bound overflows, the nodes are fine.
+  NumLambdaFunction recipLike([](const BcdComplex& x, BcdComplex& value) -> CasErrorCode {
+    value = BcdComplex{};
+    BcdReal probe = x.re;
+    if (BcdIsZero(probe) == BcdEqual) return 15;
+    value.re = bcd_test::Value("1");
+    return 0;
+  });
+  EXPECT_EQ(Run(recipLike, "0", "2"), 0);
+  EXPECT_EQ(Text(out_), Text(C("2")));
+}
+
+TEST_F(IntegrateTest, NonConvergingIntegrandHitsTheRefinementLimit) {
+  // sin(1/x) near 0 oscillates faster than any panel can follow.
+  NumLambdaFunction wild([](const BcdComplex& x, BcdComplex& value) -> CasErrorCode {
+    value = BcdComplex{};
+    value.re = bcd_test::Value("1");
+    if (const BcdStatus s = BcdDiv(value.re, x.re)) return s;
+    return BcdSin(value.re, BcdRadians);
+  });
+  EXPECT_EQ(Run(wild, "1E-6", "1", "1E-12"), 29);
+  EXPECT_EQ(BcdErrorCode(out_.re), 29);
+}
+
+TEST_F(IntegrateTest, ModeIsSetForTheCallAndRestored) {
+  SysSetSetupFlag(kSetupAngleUnit, 0);
+  SysSetSetupFlag(kSetupComplexFormat, 1);
+  int seenUnit = -1, seenComplex = -1;
+  NumLambdaFunction f([&](const BcdComplex&, BcdComplex& value) -> CasErrorCode {
+    seenUnit = SysGetSetupFlag(kSetupAngleUnit);
+    seenComplex = SysGetSetupFlag(kSetupComplexFormat);
+    value = C("1");
+    return 0;
+  });
+  ASSERT_EQ(Run(f, "0", "1"), 0);
+  EXPECT_EQ(seenUnit, 1);
+  EXPECT_EQ(seenComplex, 2);
+  EXPECT_EQ(SysGetSetupFlag(kSetupAngleUnit), 0);
+  EXPECT_EQ(SysGetSetupFlag(kSetupComplexFormat), 1);
+}
+
+TEST_F(IntegrateTest, BreakEndsTheIntegration) {
+  engine_.breakPoll = [] { return true; };
+  NumLambdaFunction square = Named("square");
+  EXPECT_EQ(Run(square, "0", "1"), 1);
+}
+
+}  // namespace
