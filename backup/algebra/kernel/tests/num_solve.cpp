@@ -1,0 +1,196 @@
+// Numeric solve: equations written in decimal reals against mpmath's
+// findroot (tools/oracles/solve_oracle.py), the exact snaps, the bounds and
+// the argument rules, evaluation errors and the solved flag.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "backup/algebra/kernel/bcd_add.h"
+#include "backup/algebra/kernel/bcd_exp_log.h"
+#include "backup/algebra/kernel/bcd_mul.h"
+#include "backup/algebra/kernel/bcd_sign.h"
+#include "backup/algebra/kernel/bcd_trig.h"
+#include "backup/algebra/kernel/num_solve.h"
+#include "backup/algebra/kernel/tests/num_fixture.h"
+#include "backup/memstore/sys_setup_flags.h"
+
+using namespace numtest;
+
+namespace {
+
+using Step = BcdStatus (*)(BcdReal&);
+
+BcdReal V(const char* text) { return bcd_test::Value(text); }
+
+// lhs - rhs of each equation, as a function of x that returns a status.
+const std::map<std::string, Step>& Equations() {
+  static const std::map<std::string, Step> table = {
+      {"square2", [](BcdReal& x) -> BcdStatus { BcdSquare(x); return BcdSub(x, V("2")); }},
+      {"cosfix", [](BcdReal& x) -> BcdStatus { BcdReal c = x; BcdCos(c, BcdRadians); BcdSub(c, x); x = c; return 0; }},
+      {"exp3x", [](BcdReal& x) -> BcdStatus { BcdReal e = x; BcdExp(e); BcdMul(x, V("3")); BcdSub(e, x); x = e; return 0; }},
+      {"cubic", [](BcdReal& x) -> BcdStatus {
+         BcdReal c = x; BcdSquare(c); BcdMul(c, x); BcdReal t = x; BcdMul(t, V("2"));
+         BcdSub(c, t); BcdSub(c, V("5")); x = c; return 0; }},
+      {"lnone", [](BcdReal& x) -> BcdStatus { if (BcdStatus s = BcdLn(x)) return s; return BcdSub(x, V("1")); }},
+      {"xexp", [](BcdReal& x) -> BcdStatus { BcdReal e = x; BcdExp(e); BcdMul(x, e); return BcdSub(x, V("1")); }},
+      {"atan", [](BcdReal& x) -> BcdStatus { BcdAtan(x, BcdRadians); return BcdSub(x, V("0.5")); }},
+  };
+  return table;
+}
+
+NumLambdaFunction Of(Step step) {
+  return NumLambdaFunction([step](const BcdComplex& x, BcdComplex& value) -> CasErrorCode {
+    value = BcdComplex{x.re, BcdReal{}};
+    return step(value.re);
+  });
+}
+
+NumLambdaFunction Constant(const char* text) {
+  const BcdReal c = V(text);
+  return NumLambdaFunction([c](const BcdComplex&, BcdComplex& value) -> CasErrorCode {
+    value = BcdComplex{c, BcdReal{}};
+    return 0;
+  });
+}
+
+class SolveTest : public NumTest {
+ protected:
+  int Run(NumPointFunction& lhs, NumPointFunction& rhs, const char* lower, const char* upper, const char* start) {
+    return NumSolveEquation(lhs, rhs, V(lower), V(upper), 1, 1, V(start), result_, lhs_, rhs_);
+  }
+  BcdReal result_{}, lhs_{}, rhs_{};
+};
+
+TEST_F(SolveTest, AgreesWithMpmathFindroot) {
+  std::ifstream file(ROMWRIGHT_SOURCE_DIR "/backup/algebra/kernel/tests/data/solve_vectors.txt");
+  ASSERT_TRUE(file.is_open());
+  std::string line;
+  int rows = 0;
+  NumLambdaFunction zero = Constant("0");
+  while (std::getline(file, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    SCOPED_TRACE(line);
+    std::istringstream in(line);
+    std::string name, start, lower, upper;
+    double root = 0;
+    in >> name >> start >> lower >> upper >> root;
+    NumLambdaFunction f = Of(Equations().at(name));
+    ASSERT_EQ(Run(f, zero, lower.c_str(), upper.c_str(), start.c_str()), 0);
+    EXPECT_NEAR(BcdToDouble(result_), root, 1e-11 * std::max(1.0, std::fabs(root)));
+    EXPECT_LT(std::fabs(BcdToDouble(lhs_)), 1e-10);
+    ++rows;
+  }
+  EXPECT_GT(rows, 10);
+}
+
+TEST_F(SolveTest, SquareRootOfTwoFromEitherSide) {
+  NumLambdaFunction square = Of([](BcdReal& x) -> BcdStatus { return BcdSquare(x); });
+  NumLambdaFunction two = Constant("2");
+  ASSERT_EQ(Run(square, two, "-inf", "+inf", "1"), 0);
+  EXPECT_EQ(Text(result_), Text(V("1.414213562373")));
+  EXPECT_EQ(Text(rhs_), Text(V("2")));
+  ASSERT_EQ(Run(square, two, "-inf", "+inf", "-1"), 0);
+  EXPECT_EQ(Text(result_), Text(V("-1.414213562373")));
+}
+
+TEST_F(SolveTest, SnapsToZeroAndToShortRoundedRoots) {
+  NumLambdaFunction sine = Of([](BcdReal& x) -> BcdStatus { return BcdSin(x, BcdRadians); });
+  NumLambdaFunction zero = Constant("0");
+  ASSERT_EQ(Run(sine, zero, "-inf", "+inf", "1E-14"), 0);
+  EXPECT_EQ(Text(result_), Text(V("0")));
+  // 3x = 0.75 from far away lands a little off 0.25; the snap finds 0.25.
+  NumLambdaFunction triple = Of([](BcdReal& x) -> BcdStatus { return BcdMul(x, V("3")); });
+  NumLambdaFunction quarter = Constant("0.75");
+  ASSERT_EQ(Run(triple, quarter, "-inf", "+inf", "123456.789"), 0);
+  EXPECT_EQ(Text(result_), Text(V("0.25")));
+}
+
+TEST_F(SolveTest, RootOutsideTheBoundsIsRejected) {
+  NumLambdaFunction x = Of([](BcdReal&) -> BcdStatus { return 0; });
+  NumLambdaFunction three = Constant("3");
+  EXPECT_EQ(Run(x, three, "5", "10", "7"), 27);
+  EXPECT_EQ(BcdErrorCode(result_), 27);
+  EXPECT_EQ(Text(lhs_), Text(V("0")));
+  EXPECT_EQ(Text(rhs_), Text(V("0")));
+  ASSERT_EQ(Run(x, three, "-10", "5", "7"), 0);
+  EXPECT_EQ(Text(result_), Text(V("3")));
+}
+
+TEST_F(SolveTest, BoundRules) {
+  NumLambdaFunction x = Of([](BcdReal&) -> BcdStatus { return 0; });
+  NumLambdaFunction three = Constant("3");
+  struct Row {
+    const char* lower;
+    const char* upper;
+    int status;
+  };
+  const Row rows[] = {{"5", "5", 16}, {"6", "5", 16}, {"true", "5", 8}, {"0", "false", 8}, {"err21", "5", 21},
+                      {"0", "err40", 40}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.lower) + " " + r.upper);
+    EXPECT_EQ(Run(x, three, r.lower, r.upper, "1"), r.status);
+    EXPECT_EQ(BcdErrorCode(result_), r.status);
+  }
+}
+
+TEST_F(SolveTest, NoRealRootGivesCantSolve) {
+  NumLambdaFunction square = Of([](BcdReal& x) -> BcdStatus { return BcdSquare(x); });
+  NumLambdaFunction minusOne = Constant("-1");
+  EXPECT_EQ(Run(square, minusOne, "-inf", "+inf", "1"), 27);
+}
+
+TEST_F(SolveTest, EvaluationErrorEndsTheSolveButNotRealMovesOn) {
+  NumLambdaFunction failing([](const BcdComplex&, BcdComplex&) -> CasErrorCode { return 34; });
+  NumLambdaFunction zero = Constant("0");
+  EXPECT_EQ(Run(failing, zero, "-inf", "+inf", "1"), 34);
+  EXPECT_EQ(BcdErrorCode(result_), 34);
+  // sqrt(x) = 2 from -5: not real there, then recovered toward 0 and on.
+  NumLambdaFunction root = Of([](BcdReal& x) -> BcdStatus { return BcdSqrt(x); });
+  NumLambdaFunction two = Constant("2");
+  ASSERT_EQ(Run(root, two, "-inf", "+inf", "-5"), 0);
+  EXPECT_EQ(Text(result_), Text(V("4")));
+  // A complex value counts as not real, TRUE as error 32.
+  NumLambdaFunction complexValued([](const BcdComplex&, BcdComplex& v) -> CasErrorCode {
+    v = C("1", "1");
+    return 0;
+  });
+  EXPECT_EQ(Run(complexValued, zero, "-inf", "+inf", "1"), 27);
+  NumLambdaFunction truth([](const BcdComplex&, BcdComplex& v) -> CasErrorCode {
+    v = C("true");
+    return 0;
+  });
+  EXPECT_EQ(Run(truth, zero, "-inf", "+inf", "1"), 32);
+}
+
+TEST_F(SolveTest, FlagAndModesAroundTheCall) {
+  NumClearSolveUsed();
+  EXPECT_FALSE(NumSolveUsed());
+  SysSetSetupFlag(kSetupAngleUnit, 0);
+  SysSetSetupFlag(kSetupComplexFormat, 2);
+  int unit = -1, complex = -1;
+  NumLambdaFunction probe([&](const BcdComplex& x, BcdComplex& v) -> CasErrorCode {
+    unit = SysGetSetupFlag(kSetupAngleUnit);
+    complex = SysGetSetupFlag(kSetupComplexFormat);
+    v = x;
+    return 0;
+  });
+  NumLambdaFunction one = Constant("1");
+  ASSERT_EQ(Run(probe, one, "-inf", "+inf", "0"), 0);
+  EXPECT_TRUE(NumSolveUsed());
+  EXPECT_EQ(unit, 1);
+  EXPECT_EQ(complex, 1);
+  EXPECT_EQ(SysGetSetupFlag(kSetupAngleUnit), 0);
+  EXPECT_EQ(SysGetSetupFlag(kSetupComplexFormat), 2);
+}
+
+TEST_F(SolveTest, BreakEndsTheSolve) {
+  engine_.breakPoll = [] { return true; };
+  NumLambdaFunction x = Of([](BcdReal&) -> BcdStatus { return 0; });
+  NumLambdaFunction three = Constant("3");
+  EXPECT_EQ(Run(x, three, "-inf", "+inf", "1"), 1);
+}
+
+}  // namespace
