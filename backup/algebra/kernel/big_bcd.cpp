@@ -10,26 +10,11 @@
 #include "backup/algebra/kernel/big_limbs.h"
 #include "backup/algebra/kernel/cas_error.h"
 #include "backup/algebra/kernel/cas_pool.h"
+#include "backup/algebra/kernel/cas_real_ops.h"
 
 using namespace cas::big;
 
 namespace {
-
-// The engine's error code for the result of a decimal operation.
-CasErrorCode ResultError(const BcdReal& x) {
-  switch (BcdKindOf(x)) {
-    case BcdKind::Finite:
-      return kCasOk;
-    case BcdKind::Undefined:
-      return kCasErrUndefined;
-    case BcdKind::Error: {
-      const CasErrorCode code = BcdErrorCode(x);
-      return code == 3 ? CasErrorCode{kCasErrOverflow} : code;
-    }
-    default:
-      return kCasErrOverflow;
-  }
-}
 
 struct DecodedReal {
   bool negative = false;
@@ -84,12 +69,12 @@ BcdReal BigToBcd(BigInt* x, CasErrorCode* error) {
     BcdReal term = power, digit{};
     BcdFromInt16(digits[i], digit);
     BcdMul(term, digit);
-    if ((*error = ResultError(term)) != kCasOk) return sum;
+    if ((*error = CasRealStatusToError(term)) != kCasOk) return sum;
     BcdAdd(sum, term);
-    if ((*error = ResultError(sum)) != kCasOk) return sum;
+    if ((*error = CasRealStatusToError(sum)) != kCasOk) return sum;
     if (i + 1 < digits.size()) {
       BcdMul(power, hundred);
-      if ((*error = ResultError(power)) != kCasOk) return sum;
+      if ((*error = CasRealStatusToError(power)) != kCasOk) return sum;
     }
   }
   if (negative) BcdNegate(sum);
