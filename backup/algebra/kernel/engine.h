@@ -68,6 +68,11 @@ class Engine {
   // Read and write stored expressions in the calculator's big-endian form.
   bool storeSwap = false;
 
+  // ---- display form and printer ----
+  int displayAssist = 0;              // the display pipeline's Assistant form
+  int displayDone = 0;                // the result is already in display form
+  bool printVerbatimStrings = false;  // byte 5 in strings prints as a quote
+
   // ---- ordering ----
   // How numbers compare in the term order: 0 all equal, 1 by signed value
   // (display ordering), 2 by magnitude (the product simplifier).
