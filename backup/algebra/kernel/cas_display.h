@@ -23,6 +23,14 @@ void CasSetDisplayDone(int on);
 CasNode* CasDisplayForm(CasNode* tree, int full);
 
 // The pipeline's single passes, usable on their own.
+// Products and sums in display order, subtractions as sums; numbers by
+// signed value while it runs.
+CasNode* CasDisplaySort(CasNode* tree);
+// Negative-reading factors, bases and function arguments give their sign to
+// the whole product, power or function.
+CasNode* CasDisplayExtractSigns(CasNode* tree);
+// A purely imaginary product b*i shows its unit as the last factor.
+CasNode* CasDisplayImaginaryFactor(CasNode* tree);
 // x<y and y<z as x<y<z (bottom-up over "and" nodes of two inequalities).
 CasNode* CasDisplayChainInequalities(CasNode* tree);
 // Complex pairs as sums and products with the imaginary unit name leaf.

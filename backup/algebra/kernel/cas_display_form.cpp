@@ -315,8 +315,15 @@ CasNode* CasDisplayStripHeld(CasNode* tree) {
 
 CasNode* CasDisplayForm(CasNode* tree, int full) {
   if (tree == nullptr) CasRaiseError(kCasErrInternal);
+  // Passes that reshape freely run only outside the Assistant form and when
+  // neither the tree nor the command asks to keep the shape.
+  auto plain = [&tree] { return CasDisplayAssist() == 0 && Rearrangeable(tree); };
   tree = CasDisplayChainInequalities(tree);
-  (void)full;
+  if (full != 0) {
+    tree = CasDisplaySort(tree);
+    if (plain()) tree = CasDisplayExtractSigns(tree);
+  }
+  if (plain()) tree = CasDisplayImaginaryFactor(tree);
   tree = CasDisplayComplexForms(tree);
   tree = CasDisplayNegatives(tree);
   tree = CasDisplayQuotients(tree);

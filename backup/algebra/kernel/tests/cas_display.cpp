@@ -1,0 +1,222 @@
+// The display form: canonical trees turned into the shapes people read,
+// checked through the printed text (with the pre-count against it).
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "backup/algebra/kernel/cas_display.h"
+#include "backup/algebra/kernel/cas_error.h"
+#include "backup/algebra/kernel/cas_output_buffer.h"
+#include "backup/algebra/kernel/cas_pool.h"
+#include "backup/algebra/kernel/cas_print.h"
+#include "backup/algebra/kernel/tests/engine_fixture.h"
+#include "backup/algebra/kernel/tests/tree_text.h"
+
+namespace {
+
+using treetext::Text;
+using treetext::Tree;
+
+const std::string kTimes = "\xEE\x10";
+const std::string kI = "\xEE\x01";
+const std::string kE = "\xEE\x02";
+const std::string kInf = "\xEE\x05";
+const std::string kLe = "\xEE\x12";
+
+class DisplayForm : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    CasSetRealTextStandard(true);
+  }
+  void TearDown() override {
+    CasSetDisplayAssist(0);
+    CasSetDisplayDone(0);
+    EngineTest::TearDown();
+  }
+
+  std::string PrintFree(CasNode* tree) {
+    char buffer[3072] = {};
+    std::size_t counted = 0;
+    EXPECT_EQ(Raised([&] {
+                counted = CasPrintLength(tree);
+                CasPrintToBuffer(tree, buffer);
+              }),
+              kCasOk);
+    EXPECT_EQ(counted, std::string(buffer).size());
+    CasFreeTree(tree);
+    return buffer;
+  }
+
+  // The display form of the tree, printed.
+  std::string Shown(const std::string& text, int full = 1) {
+    CasNode* tree = Tree(text);
+    const CasErrorCode code = Raised([&] { tree = CasDisplayForm(tree, full); });
+    EXPECT_EQ(code, kCasOk);
+    if (code != kCasOk) return "<raised " + std::to_string(code) + ">";
+    return PrintFree(tree);
+  }
+};
+
+struct Case {
+  const char* tree;
+  std::string shown;
+};
+
+TEST_F(DisplayForm, CanonicalTreesShowAsPeopleWriteThem) {
+  const std::vector<Case> cases = {
+      // double inequalities
+      {"(and (> x 2) (< x 5))", "2<x<5"},
+      {"(and (< x 2) (< y 3))", "x<2 and y<3"},
+      {"(and (< y z) (< x y))", "x<y<z"},
+      {"(and (< x y) (< y z))", "x<y<z"},
+      {"(and (> x y) (> y z))", "z<y<x"},
+      {"(and (<= 1 x) (< x 3))", "1" + kLe + "x<3"},
+      {"(and (< x 5) (> x 2))", "2<x<5"},
+      {"(and (< a m) (> b m))", "a<m<b"},
+      {"(and (< x 1) (< x 2))", "x<1 and x<2"},
+      {"(and (< x 1) (= x 2))", "x<1 and x=2"},
+      {"(and (< x y) (< y z) (< z w))", "x<y and y<z and z<w"},
+      // complex pairs
+      {"(c 0 -1)", "-" + kI},
+      {"(c 3 0)", "3"},
+      {"(c 0 0)", "0"},
+      {"(c 0 1)", kI},
+      {"(c 0 2)", "2" + kTimes + kI},
+      {"(c 0 -2)", "-2" + kTimes + kI},
+      {"(c 3 2)", "3+2" + kTimes + kI},
+      {"(c 3 -2)", "3-2" + kTimes + kI},
+      {"(c 3 1)", "3+" + kI},
+      {"(c 1/2 -1/3)", "1/2-" + kI + "/3"},
+      {"(list (c 1 1) (c 0 -1))", "{1+" + kI + ",-" + kI + "}"},
+      {"inf0", "Undefined"},
+      {"inf-1", "-" + kInf},
+      // differences and quotients
+      {"(+ x (* -1 y))", "x-y"},
+      {"(+ x (* -3 y))", "x-3" + kTimes + "y"},
+      {"(+ x -3)", "x-3"},
+      {"(+ x -1/2)", "x-1/2"},
+      {"(+ x r-2.5)", "x-2.5"},
+      {"(* -1 x y)", "-x" + kTimes + "y"},
+      {"-5", "-5"},
+      {"(* 3 (^ x -1))", "3/x"},
+      {"(* x (^ 2 -1))", "x/2"},
+      {"(* 1/2 x)", "x/2"},
+      {"(* 3/4 x)", "3" + kTimes + "x/4"},
+      {"(* -1/2 x)", "-x/2"},
+      {"(^ x -1)", "1/x"},
+      {"(^ 2 -1)", "1/2"},
+      {"(^ x -2)", "1/x^2"},
+      {"(* a (^ b -1) (^ c -1))", "a/(b" + kTimes + "c)"},
+      {"(* (^ x -1) (^ y 2))", "y^2/x"},
+      {"(* -2 (^ x -1))", "-2/x"},
+      {"(+ 1 (* -1 (^ x -1)))", "-1/x+1"},
+      // display order and signs
+      {"(+ 1 x)", "x+1"},
+      {"(* x 2)", "2" + kTimes + "x"},
+      {"(* y x a)", "a" + kTimes + "x" + kTimes + "y"},
+      {"(- a b c)", "a-b-c"},
+      {"(- a (+ b c))", "a-b-c"},
+      {"(^ (* -1 x) 3)", "-x^3"},
+      {"(^ (* -1 x) 2)", "x^2"},
+      {"(^ (* -1 x) y)", "(-x)^y"},
+      {"(sin (* -1 x))", "-sin(x)"},
+      {"(tanh (* -2 x))", "-tanh(2" + kTimes + "x)"},
+      {"(cos (* -1 x))", "cos(x)"},
+      {"(abs (* -2 x))", "abs(2" + kTimes + "x)"},
+      {"(ln (* -1 x))", "ln(-x)"},
+      {"(* x (+ -1 (* -1 y)))", "-(y+1)" + kTimes + "x"},
+      {"(* (c 0 2) x)", "2" + kTimes + "x" + kTimes + kI},
+      {"(* (c 0 1) x)", "x" + kTimes + kI},
+      {"(* (c 0 -1) x)", "-x" + kTimes + kI},
+      {"(* 3 x)", "3" + kTimes + "x"},
+      // e forms
+      {"e", kE + "^1"},
+      {"(^ e 1)", kE + "^1"},
+      {"(^ e x)", kE + "^x"},
+      {"(^ e -1)", kE + "^(-1)"},
+      {"(* 2 e)", "2" + kTimes + kE + "^1"},
+      // held forms
+      {"(inert (+ x 1))", "x+1"},
+      {"(fixed x)", "x"},
+      {"(heavy (* -1 x))", "-x"},
+      {"(protect x y)", "x"},
+      {"(times 2 x)", "2" + kTimes + "x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tree);
+    EXPECT_EQ(Shown(c.tree), c.shown);
+  }
+  EXPECT_EQ(cas::PoolBytesInUse(), 0u) << "the passes free what they replace";
+}
+
+TEST_F(DisplayForm, WithoutTheFullFlagNothingIsSortedOrSigned) {
+  EXPECT_EQ(Shown("(+ 1 x)", 0), "1+x");
+  EXPECT_EQ(Shown("(sin (* -1 x))", 0), "sin(-x)");
+  EXPECT_EQ(Shown("(- a b)", 0), "a-b");
+}
+
+TEST_F(DisplayForm, AssistantFormKeepsNegatedUnitAndFractionFactors) {
+  CasSetDisplayAssist(1);
+  CasNode* tree = Tree("(c 0 -1)");
+  ASSERT_EQ(Raised([&] { tree = CasDisplayComplexForms(tree); }), kCasOk);
+  EXPECT_EQ(tree->opcode, kOpNegate) << "the negation of i, not -1*i";
+  CasFreeTree(tree);
+  EXPECT_EQ(Shown("(* 1/2 x)"), "1/2" + kTimes + "x");
+  EXPECT_EQ(Shown("(* -1 x)"), "-1" + kTimes + "x") << "-1 stays a factor in the Assistant form";
+}
+
+TEST_F(DisplayForm, KeepShapeAndDoneLeaveProductsWhole) {
+  CasNode* tree = Tree("(* 3 (^ x -1))");
+  tree->flags |= kCasFlagKeepShape;
+  ASSERT_EQ(Raised([&] { tree = CasDisplayForm(tree, 1); }), kCasOk);
+  EXPECT_EQ(PrintFree(tree), "3" + kTimes + "1/x");
+  CasSetDisplayDone(1);
+  EXPECT_EQ(Shown("(* 3 (^ x -1))"), "3" + kTimes + "1/x");
+}
+
+TEST_F(DisplayForm, OperandAccessorsCheckTheirIndex) {
+  CasNode* tree = Tree("(+ a b c)");
+  EXPECT_EQ(Text(CasOperandAt(tree, 2)), "c");
+  EXPECT_EQ(Raised([&] { CasOperandAt(tree, 3); }), kCasErrInternal);
+  EXPECT_EQ(Raised([&] { CasOperandAt(tree, -1); }), kCasErrInternal);
+  CasNode* old = CasOperandAt(tree, 1);
+  CasSetOperandAt(tree, 1, CasNewNameLeaf("z"));
+  CasFreeTree(old);
+  EXPECT_EQ(Text(tree), "(+ a z c)");
+  EXPECT_EQ(Raised([&] { CasSetOperandAt(tree, 3, nullptr); }), kCasErrInternal);
+  CasDeleteOperandCell(tree, tree->u.links.cells->next);
+  EXPECT_EQ(Text(tree), "(+ a z)");
+  EXPECT_EQ(tree->count, 2);
+  CasDeleteFirstOperand(tree);
+  EXPECT_EQ(Text(tree), "(+ z)");
+  CasDeleteFirstOperand(tree);
+  EXPECT_EQ(tree->count, 0);
+  CasNode* leaf = CasNewNameLeaf("q");
+  EXPECT_EQ(Raised([&] { CasFreeNodeShell(leaf); }), kCasErrInternal);
+  CasFreeTree(leaf);
+  CasFreeTree(tree);
+
+  CasNode* pair = Tree("(+ a b)");
+  CasNode* a = CasOperandAt(pair, 0);
+  CasNode* b = CasOperandAt(pair, 1);
+  CasFreeNodeShell(pair);
+  EXPECT_EQ(Text(a) + Text(b), "ab") << "the shell goes, the operands stay";
+  CasFreeTree(a);
+  CasFreeTree(b);
+  EXPECT_EQ(cas::PoolBytesInUse(), 0u);
+}
+
+TEST_F(DisplayForm, ByteGcd) {
+  struct Row {
+    std::uint8_t a, b, gcd;
+  };
+  for (const Row& r : {Row{12, 18, 6}, Row{7, 0, 7}, Row{0, 9, 9}, Row{255, 15, 15}, Row{17, 5, 1}, Row{0, 0, 0}}) {
+    SCOPED_TRACE(std::to_string(r.a) + "," + std::to_string(r.b));
+    EXPECT_EQ(CasByteGcd(r.a, r.b), r.gcd);
+  }
+}
+
+}  // namespace
