@@ -1,0 +1,231 @@
+// Linear systems: exact rational and complex systems against SymPy, 13-digit
+// data against the exact answer (tools/oracles/lin_solve_oracle.py), row
+// exchanges, singular systems and the cleanup of every item on failure.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "backup/algebra/kernel/bcd_div.h"
+#include "backup/algebra/kernel/lin_rational.h"
+#include "backup/algebra/kernel/lin_solve.h"
+#include "backup/algebra/kernel/tests/num_fixture.h"
+
+using namespace numtest;
+
+namespace {
+
+class LinSolveTest : public NumTest {
+ protected:
+  void Matrix(const char* name, uint32_t rows, uint32_t columns, const std::vector<BcdComplex>& values) {
+    ASSERT_EQ(McsCreateMatrix(kWork, name, 12, rows, columns, 1), 0);
+    for (uint32_t i = 0; i < rows; ++i) {
+      for (uint32_t j = 0; j < columns; ++j) {
+        ASSERT_EQ(BcdComplexSetMatrixElement(kWork, name, i, j, values[i * columns + j]), 0);
+      }
+    }
+  }
+  uint16_t Solve(const std::vector<BcdComplex>& a, const std::vector<BcdComplex>& b) {
+    const uint32_t n = static_cast<uint32_t>(b.size());
+    Matrix("A", n, n, a);
+    Matrix("B", n, 1, b);
+    EXPECT_EQ(McsCreateMatrix(kWork, "X", 12, n, 1, 1), 0);
+    return NumSolveLinearSystem(static_cast<int>(n), kWork, "A", "B", "X");
+  }
+  BcdComplex X(uint32_t row, uint32_t* size = nullptr) {
+    BcdComplex z{};
+    EXPECT_EQ(BcdComplexGetMatrixElement(kWork, "X", row, 0, z), 0);
+    if (size != nullptr) {
+      uint8_t* data = nullptr;
+      int kind = 0;
+      McsLocateMatrixElement(kWork, "X", row, 0, size, &data, &kind);
+    }
+    return z;
+  }
+  void ExpectNothingLeft() {
+    for (const char* name : {"A", "B", "X", kLinWorkA, kLinWorkB, kLinWorkY, kLinWorkX}) {
+      EXPECT_FALSE(Exists(name)) << name;
+    }
+  }
+};
+
+// p/q as the decimal the solver writes for an exact fraction.
+BcdReal Quotient(const std::string& text) {
+  const std::size_t slash = text.find('/');
+  if (slash == std::string::npos) return bcd_test::Value(text);
+  BcdReal p = bcd_test::Value(text.substr(0, slash));
+  BcdDiv(p, bcd_test::Value(text.substr(slash + 1)));
+  return p;
+}
+
+TEST_F(LinSolveTest, AgreesWithSympy) {
+  std::ifstream file(ROMWRIGHT_SOURCE_DIR "/backup/algebra/kernel/tests/data/lin_solve_vectors.txt");
+  ASSERT_TRUE(file.is_open());
+  std::string line;
+  int rows = 0;
+  while (std::getline(file, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    SCOPED_TRACE(line.substr(0, 120));
+    std::istringstream in(line);
+    std::string kind, bar, re, im;
+    int n = 0;
+    in >> kind >> n >> bar;
+    std::vector<BcdComplex> a, b;
+    for (int k = 0; k < n * n; ++k) {
+      in >> re >> im;
+      a.push_back(C(re, im));
+    }
+    in >> bar;
+    for (int k = 0; k < n; ++k) {
+      in >> re >> im;
+      b.push_back(C(re, im));
+    }
+    in >> bar;
+    TearDown();
+    SetUp();
+    ASSERT_EQ(Solve(a, b), 0);
+    for (int k = 0; k < n; ++k) {
+      in >> re >> im;
+      const BcdComplex got = X(static_cast<uint32_t>(k));
+      if (kind == "exact") {
+        EXPECT_TRUE(SameBytes(got.re, Quotient(re)) && SameBytes(got.im, Quotient(im)))
+            << "x" << k << " = " << Text(got) << ", expected " << re << " " << im;
+      } else {
+        const double scale = std::max(1.0, std::hypot(std::stod(re), std::stod(im)));
+        EXPECT_NEAR(BcdToDouble(got.re), std::stod(re), 1e-9 * scale) << "x" << k;
+        EXPECT_NEAR(BcdToDouble(got.im), std::stod(im), 1e-9 * scale) << "x" << k;
+      }
+    }
+    for (const char* work : {kLinWorkA, kLinWorkB, kLinWorkY, kLinWorkX}) EXPECT_FALSE(Exists(work)) << work;
+    EXPECT_TRUE(Exists("A"));
+    ++rows;
+  }
+  EXPECT_GT(rows, 15);
+}
+
+TEST_F(LinSolveTest, TwoUnknownsGiveExactAnswers) {
+  ASSERT_EQ(Solve({C("1"), C("1"), C("1"), C("-1")}, {C("3"), C("1")}), 0);
+  EXPECT_EQ(Text(X(0)), Text(C("2")));
+  EXPECT_EQ(Text(X(1)), Text(C("1")));
+  TearDown();
+  SetUp();
+  uint32_t size = 0;
+  ASSERT_EQ(Solve({C("2"), C("4"), C("3"), C("5")}, {C("1"), C("2")}), 0);
+  EXPECT_EQ(Text(X(0, &size)), Text(C("1.5")));
+  EXPECT_EQ(size, 12u);
+  EXPECT_EQ(Text(X(1)), Text(C("-0.5")));
+}
+
+TEST_F(LinSolveTest, ZeroFirstPivotIsSolvedAfterARowExchange) {
+  // y + z = 3, x + z = 4, x + y = 5: x = 3, y = 2, z = 1.
+  ASSERT_EQ(Solve({C("0"), C("1"), C("1"), C("1"), C("0"), C("1"), C("1"), C("1"), C("0")}, {C("3"), C("4"), C("5")}),
+            0);
+  EXPECT_EQ(Text(X(0)), Text(C("3")));
+  EXPECT_EQ(Text(X(1)), Text(C("2")));
+  EXPECT_EQ(Text(X(2)), Text(C("1")));
+}
+
+TEST_F(LinSolveTest, ComplexDataGivesComplexElements) {
+  // (1+i) x = 2: x = 1 - i; with a real second unknown in a 3x3 system.
+  uint32_t size = 0;
+  ASSERT_EQ(Solve({C("1", "1"), C("0"), C("0"), C("0"), C("2"), C("0"), C("0"), C("0"), C("1")},
+                  {C("2"), C("4"), C("0", "1")}),
+            0);
+  EXPECT_EQ(Text(X(0, &size)), Text(C("1", "-1")));
+  EXPECT_EQ(size, 24u);
+  EXPECT_EQ(Text(X(1)), Text(C("2")));
+  EXPECT_EQ(Text(X(2)), Text(C("0", "1")));
+}
+
+TEST_F(LinSolveTest, FailuresDeleteEveryItem) {
+  struct Row {
+    const char* what;
+    std::vector<BcdComplex> a, b;
+    uint16_t status;
+  };
+  const std::vector<Row> rows = {
+      {"equal rows, 2 unknowns", {C("1"), C("2"), C("1"), C("2")}, {C("1"), C("1")}, 18},
+      {"equal rows, 3 unknowns",
+       {C("1"), C("2"), C("3"), C("1"), C("2"), C("3"), C("0"), C("1"), C("5")},
+       {C("1"), C("2"), C("3")},
+       18},
+      {"zero column", {C("0"), C("1"), C("0"), C("0"), C("1"), C("0"), C("0"), C("2"), C("1")}, {C("1"), C("2"), C("3")}, 18},
+      {"determinant lost in cancellation",
+       {C("1E20"), C("1E20"), C("1"), C("1.00000000000001")},
+       {C("1"), C("2")},
+       18},
+      {"an infinite element", {C("1"), C("+inf"), C("1"), C("2")}, {C("1"), C("1")}, 8},
+      {"an undefined right-hand side", {C("1"), C("0"), C("0"), C("1")}, {C("undef"), C("1")}, 8},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    TearDown();
+    SetUp();
+    EXPECT_EQ(Solve(r.a, r.b), r.status);
+    ExpectNothingLeft();
+  }
+}
+
+TEST_F(LinSolveTest, ElementsThatAreNotNumbersAreRefused) {
+  ASSERT_EQ(McsCreateMatrix(kWork, "A", 4, 1, 1, 6), 0);
+  Matrix("B", 1, 1, {C("1")});
+  ASSERT_EQ(McsCreateMatrix(kWork, "X", 12, 1, 1, 1), 0);
+  EXPECT_EQ(NumSolveLinearSystem(1, kWork, "A", "B", "X"), 27);
+  ExpectNothingLeft();
+}
+
+TEST_F(LinSolveTest, MissingSolutionItemGivesStoreFailure) {
+  Matrix("A", 1, 1, {C("2")});
+  Matrix("B", 1, 1, {C("1")});
+  EXPECT_EQ(NumSolveLinearSystem(1, kWork, "A", "B", "X"), 4);
+  ExpectNothingLeft();
+}
+
+TEST_F(LinSolveTest, BreakBetweenStagesReturnsOne) {
+  engine_.breakPoll = [] { return true; };
+  EXPECT_EQ(Solve({C("1"), C("2"), C("3"), C("4"), C("5"), C("6"), C("7"), C("8"), C("10")}, {C("1"), C("2"), C("3")}),
+            1);
+  ExpectNothingLeft();
+}
+
+TEST(SimRationalTest, ExactWhileTheDigitsAllowThenDecimal) {
+  struct Row {
+    const char* value;
+    bool exact;
+    const char* num;
+    const char* den;
+  };
+  const Row rows[] = {
+      {"0.75", true, "3", "4"},     {"-2.5", true, "-5", "2"}, {"0", true, "0", "1"},
+      {"0.3333333333333", true, "1", "3"}, {"1E20", false, "1E20", "1"}, {"-4.5E-15", false, "-4.5E-15", "1"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.value);
+    SimRational x{};
+    SimFromReal(bcd_test::Value(r.value), x);
+    EXPECT_EQ(SimIsDecimal(x), !r.exact);
+    BcdReal num = x.num;
+    num.bytes[9] = 0;
+    EXPECT_EQ(Text(num), Text(bcd_test::Value(r.num)));
+    EXPECT_EQ(Text(x.den), Text(bcd_test::Value(r.den)));
+  }
+  // 1/3 + 1/6 = 1/2 in lowest terms; a product past the limit turns decimal.
+  SimRational a{}, b{};
+  SimFromReal(bcd_test::Value("0.3333333333333"), a);
+  SimFromReal(bcd_test::Value("0.1666666666667"), b);
+  ASSERT_EQ(SimAdd(a, b), 0);
+  EXPECT_FALSE(SimIsDecimal(a));
+  EXPECT_EQ(Text(a.num), Text(bcd_test::Value("1")));
+  EXPECT_EQ(Text(a.den), Text(bcd_test::Value("2")));
+  SimRational big{};
+  SimFromReal(bcd_test::Value("123456789"), big);
+  SimRational product = big;
+  ASSERT_EQ(SimMul(product, big), 0);
+  EXPECT_TRUE(SimIsDecimal(product));
+  BcdReal value{};
+  SimToReal(product, value);
+  EXPECT_NEAR(BcdToDouble(value), 123456789.0 * 123456789.0, 1e4);
+}
+
+}  // namespace
