@@ -67,6 +67,8 @@ class Engine {
   // ---- stored expressions ----
   // Read and write stored expressions in the calculator's big-endian form.
   bool storeSwap = false;
+  // Set by the parser: only some system variables may be fetched.
+  bool sysVarRestricted = false;
 
   // ---- display form and printer ----
   int displayAssist = 0;              // the display pipeline's Assistant form
