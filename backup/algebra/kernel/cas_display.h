@@ -22,6 +22,11 @@ void CasSetDisplayDone(int on);
 // The main pipeline; full adds the display sort and the sign extraction.
 CasNode* CasDisplayForm(CasNode* tree, int full);
 
+// The pipeline of the applications' evaluate-text bridge: switches the
+// Assistant form on, writes square roots and subtractions as such and puts
+// explicit parenthesis nodes (125) where the text needs them.
+CasNode* CasDisplayVerbatim(CasNode* tree);
+
 // The pipeline's single passes, usable on their own.
 // Products and sums in display order, subtractions as sums; numbers by
 // signed value while it runs.

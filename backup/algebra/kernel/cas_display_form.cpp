@@ -212,6 +212,43 @@ CasNode* SplitProduct(CasNode* product) {
   return CasNewBinary(kOpDivide, top, NodeOf(kOpProduct, denominator));
 }
 
+bool IsNegatedPower(const CasNode* node) {
+  return node->opcode == kOpPower && node->count == 2 && node->u.links.cells->operand->opcode == kOpNegate &&
+         node->u.links.cells->operand->count == 1;
+}
+
+// Assistant form: each later factor b^(-k) divides the factor collected
+// just before it, so 3*x^(-1)*y reads 3/x*y.
+CasNode* DivideByPreviousFactor(CasNode* product) {
+  bool any = false;
+  for (int i = 1; i < product->count; ++i) any = any || IsNegatedPower(CasOperandAt(product, i));
+  if (!any) return product;
+  std::vector<CasNode*> factors;
+  for (int i = 0; i < product->count; ++i) {
+    CasNode* factor = CasOperandAt(product, i);
+    if (i == 0 || !IsNegatedPower(factor)) {
+      factors.push_back(factor);
+      continue;
+    }
+    CasNode* base = nullptr;
+    CasNode* negation = nullptr;
+    TakeBoth(factor, &base, &negation);
+    CasNode* k = negation->u.links.first;
+    CasFreeNodeShell(negation);
+    CasNode* divisor = base;
+    if (IsInteger(k, 1))
+      CasFreeTree(k);
+    else
+      divisor = CasNewBinary(kOpPower, base, k);
+    factors.back() = CasNewBinary(kOpDivide, factors.back(), divisor);
+  }
+  const std::uint8_t flags = product->flags;
+  CasFreeNodeShell(product);
+  CasNode* result = NodeOf(kOpProduct, factors);
+  if (factors.size() > 1) result->flags = flags;
+  return result;
+}
+
 }  // namespace
 
 int CasDisplayAssist() { return cas::TheEngine().displayAssist; }
@@ -265,11 +302,16 @@ CasNode* CasDisplayQuotients(CasNode* tree) {
     CasFreeTree(exponent);
     return base;
   }
+  if (CasDisplayAssist() != 0 && tree->opcode == kOpProduct && Rearrangeable(tree)) {
+    tree = DivideByPreviousFactor(tree);
+    if (CasIsLeaf(tree)) return tree;
+    if (tree->opcode != kOpProduct) return CasDisplayQuotients(tree);
+  }
   MapOperands(tree, CasDisplayQuotients);
   if (tree->opcode == kOpPower && tree->count == 2 && tree->u.links.cells->operand->opcode == kOpNegate &&
       tree->u.links.cells->operand->count == 1)
     return NegatedPower(tree);
-  if (tree->opcode == kOpProduct && Rearrangeable(tree)) return SplitProduct(tree);
+  if (tree->opcode == kOpProduct && CasDisplayAssist() == 0 && Rearrangeable(tree)) return SplitProduct(tree);
   return tree;
 }
 

@@ -168,6 +168,52 @@ TEST_F(DisplayForm, AssistantFormKeepsNegatedUnitAndFractionFactors) {
   EXPECT_EQ(Shown("(* -1 x)"), "-1" + kTimes + "x") << "-1 stays a factor in the Assistant form";
 }
 
+TEST_F(DisplayForm, AssistantFormDividesThePreviousFactor) {
+  CasSetDisplayAssist(1);
+  const std::vector<Case> cases = {
+      {"(* 3 (^ x -1) y)", "3/x" + kTimes + "y"},
+      {"(* 3 (^ x -2))", "3/x^2"},
+      {"(* a (^ b -1) (^ c -1))", "a/b/c"},
+      {"(^ x -1)", "1/x"},
+      {"(* (^ x -1) 3)", "1/x" + kTimes + "3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tree);
+    EXPECT_EQ(Shown(c.tree, 0), c.shown);
+  }
+}
+
+TEST_F(DisplayForm, VerbatimPipelineWritesRootsAndParentheses) {
+  const std::vector<Case> cases = {
+      {"(^ x 1/2)", "(x)^(1/2)"},
+      {"(^ (+ x 1) (/ 1 2))", "(x+1)^(1/2)"},
+      {"(- a b)", "a-b"},
+      {"(- a (+ b c))", "a-(b+c)"},
+      {"(* (+ a b) c)", "(a+b)" + kTimes + "c"},
+      {"(^ e 1)", kE},
+      {"(or a (or b c))", "a or (b or c)"},
+      {"(and (or a b) c)", "(a or b) and c"},
+      {"(#33 (+ n 1))", "(n+1)!"},
+      {"(protect (+ x 1) x)", "x+1"},
+      {"(+ x -2)", "x-2"},
+      {"(* (c 0 3) x)", "3" + kTimes + "x" + kTimes + kI},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tree);
+    CasNode* tree = Tree(c.tree);
+    ASSERT_EQ(Raised([&] { tree = CasDisplayVerbatim(tree); }), kCasOk);
+    EXPECT_EQ(PrintFree(tree), c.shown);
+    EXPECT_EQ(CasDisplayAssist(), 1);
+  }
+  EXPECT_EQ(cas::PoolBytesInUse(), 0u);
+
+  // The parentheses are nodes of their own, not left to the printer.
+  CasNode* tree = Tree("(* (+ a b) (neg c) -3)");
+  ASSERT_EQ(Raised([&] { tree = CasDisplayVerbatim(tree); }), kCasOk);
+  EXPECT_EQ(Text(tree), "(* (#125 (+ a b)) (#125 (#120 c)) (#125 (#120 3)))");
+  CasFreeTree(tree);
+}
+
 TEST_F(DisplayForm, KeepShapeAndDoneLeaveProductsWhole) {
   CasNode* tree = Tree("(* 3 (^ x -1))");
   tree->flags |= kCasFlagKeepShape;
