@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "backup/link/dialogs/dialog_port.h"
@@ -111,6 +112,51 @@ TEST_F(ExchangeViewTest, ABackupCutOffMidwayLeavesNoFileBehind) {
   EXPECT_EQ(port.texts.back(), "Connection closed unexpectedly");
   std::error_code ec;
   EXPECT_TRUE(!fs::exists(BackupFolder(), ec) || fs::is_empty(BackupFolder(), ec));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ExchangeViewTest, RestoreCommandSendsTheTemporaryImagesToTheCalculator) {
+  fs::create_directories(dir.path() / "source");
+  {
+    exchange_test::CalcsimProcess source(dir.path() / "source");
+    ASSERT_TRUE(source.Ready()) << source.Log();
+    ScopedEnv device("TESSELON_USB", source.Device().c_str());
+    ExchangeDocument document;
+    ASSERT_TRUE(ExchangeView(document).OnCommand(ExchangeView::kCmdBackup));
+  }
+  const fs::path temp = dir.path() / "tmp";
+  fs::create_directories(temp);
+  ScopedEnv tmpEnv("TMPDIR", temp.c_str());
+  fs::copy_file(BackupFolder() / "backup_0000.mcs", temp / "default.mcs");
+  fs::copy_file(BackupFolder() / "backup_0000.fls", temp / "Flash.fls");
+
+  const fs::path empty = dir.path() / "empty";
+  std::ofstream(empty).close();
+  fs::create_directories(dir.path() / "target");
+  exchange_test::CalcsimProcess target(dir.path() / "target", {"--memory", empty.string(), "--flash", empty.string()});
+  ASSERT_TRUE(target.Ready()) << target.Log();
+  ScopedEnv device("TESSELON_USB", target.Device().c_str());
+  ExchangeDocument document;
+  ASSERT_TRUE(ExchangeView(document).OnCommand(ExchangeView::kCmdRestore))
+      << (port.texts.empty() ? target.Log() : port.texts.back());
+
+  using exchange_test::ParseMemory;
+  using exchange_test::ParseStorage;
+  using exchange_test::ReadBytes;
+  const auto sent = ParseMemory(ReadBytes(dir.path() / "source" / "memory.out"));
+  const auto arrived = ParseMemory(ReadBytes(target.MemoryOut()));
+  ASSERT_FALSE(sent.items.empty());
+  for (const auto& [key, item] : sent.items) {
+    SCOPED_TRACE(key.first + "\\" + key.second);
+    const auto found = arrived.items.find(key);
+    ASSERT_NE(found, arrived.items.end());
+    EXPECT_EQ(found->second.data, item.data);
+  }
+  EXPECT_EQ(ParseStorage(ReadBytes(target.FlashOut())).files,
+            ParseStorage(ReadBytes(dir.path() / "source" / "flash.out")).files);
 }
 
 }  // namespace
