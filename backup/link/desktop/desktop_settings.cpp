@@ -10,6 +10,9 @@ std::string CurrentImagePath(const DesktopPorts& ports, const ImageKind& kind, c
     const auto value = ports.profile->ReadString(ports.profileKey, kSettingsSection, kind.pathValue);
     if (value.has_value() && !value->empty()) return *value;
   }
+  // Without a documents folder there is no default: a bare file name
+  // would land in whatever folder the program runs in.
+  if (documentsFolder.empty()) return "";
   const std::string path = documentsFolder + "/" + kind.defaultFile;
   SetCurrentImagePath(ports, kind, path);
   return path;

@@ -38,7 +38,8 @@ extern const ImageKind kStorageImage;
 
 // The kind's current image path; when the profile holds none (or an empty
 // one), the documents folder followed by the default file name, which is
-// then written back.
+// then written back. "" when there is neither a value nor a documents
+// folder.
 std::string CurrentImagePath(const DesktopPorts& ports, const ImageKind& kind, const std::string& documentsFolder);
 bool SetCurrentImagePath(const DesktopPorts& ports, const ImageKind& kind, const std::string& path);
 

@@ -26,6 +26,10 @@ VQTesselonDocument::VQTesselonDocument(desktop::DesktopPorts ports, desktop::Doc
 
 bool VQTesselonDocument::OnNewDocument() {
   if (!Document::OnNewDocument()) return false;
+  return MakeDocumentsFolder();
+}
+
+bool VQTesselonDocument::MakeDocumentsFolder() {
   std::error_code ec;
   std::filesystem::path folder = platform::DocumentsFolder(ec);
   if (ec) return false;
@@ -44,8 +48,15 @@ bool VQTesselonDocument::SaveModified() {
   return Document::SaveModified();
 }
 
+std::string VQTesselonDocument::CurrentPath(const desktop::ImageKind& kind) {
+  // The default lives in the documents folder: never let it fall back to
+  // the root folder because the folder was not made yet.
+  if (documentsFolder_.empty()) MakeDocumentsFolder();
+  return desktop::CurrentImagePath(ports_, kind, documentsFolder_);
+}
+
 std::string VQTesselonDocument::ImageFileDialog(const desktop::ImageKind& kind, bool open, const std::string& title) {
-  const std::string current = desktop::CurrentImagePath(ports_, kind, documentsFolder_);
+  const std::string current = CurrentPath(kind);
   const auto slash = current.find_last_of("/\\");
   link_image::FileChooserRequest request;
   request.open = open;
@@ -68,8 +79,8 @@ bool VQTesselonDocument::ResetMemoryImage() {
   // a yes does.
   const bool yes = ports_.askYesNo && ports_.askYesNo("Delete the memory image file and start with an empty memory?");
   if (!yes || mcsDocument_ == nullptr) return false;
-  const std::string path = desktop::CurrentImagePath(ports_, desktop::kMemoryImage, documentsFolder_);
-  if (!RemoveFile(path)) {
+  const std::string path = CurrentPath(desktop::kMemoryImage);
+  if (path.empty() || !RemoveFile(path)) {
     link_image::ShowMessageBox("The memory image " + path + " could not be deleted.");
     return false;
   }
@@ -89,8 +100,8 @@ bool VQTesselonDocument::SaveImage(const desktop::ImageKind& kind, desktop::Docu
   if (document == nullptr) return false;
   // A document that came from no file is saved as the current image.
   const std::string path =
-      document->PathName().empty() ? desktop::CurrentImagePath(ports_, kind, documentsFolder_) : document->PathName();
-  if (!document->OnSaveDocument(path)) return false;
+      document->PathName().empty() ? CurrentPath(kind) : document->PathName();
+  if (path.empty() || !document->OnSaveDocument(path)) return false;
   document->SetPathName(path);
   desktop::SetCurrentImagePath(ports_, kind, path);
   return true;

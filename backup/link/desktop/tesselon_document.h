@@ -38,6 +38,10 @@ class VQTesselonDocument : public desktop::Document {
   std::string ImageFileDialog(const desktop::ImageKind& kind, bool open, const std::string& title);
 
  private:
+  bool MakeDocumentsFolder();
+  // The kind's current image path (the documents folder made first when
+  // needed, since the default lives there).
+  std::string CurrentPath(const desktop::ImageKind& kind);
   bool ResetMemoryImage();
   bool NewImage(const desktop::ImageKind& kind);
   bool SaveImage(const desktop::ImageKind& kind, desktop::Document* document);

@@ -69,6 +69,33 @@ TEST_F(DocumentTest, NewDocumentFailsWhenTheFolderCannotBeMade) {
   EXPECT_FALSE(other.OnNewDocument());
 }
 
+TEST_F(DocumentTest, DefaultImagePathsLiveInTheDocumentsFolderEvenBeforeANewDocument) {
+  struct Row {
+    const char* name;
+    bool blocked;
+    std::string expected;
+  };
+  WriteFile(dir.path() / "blocked", "x");
+  const Row rows[] = {
+      {"documents folder usable", false, (dir.path() / "ZORVA" / "Tesselon Manager" / "default.fls").string()},
+      {"documents folder blocked", true, "<none>"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    platform::MemoryProfileStore fresh;
+    desktop::DesktopPorts ports;
+    ports.profile = &fresh;
+    ports.chooser = &chooser;
+    ScopedEnv documents("XDG_DOCUMENTS_DIR", row.blocked ? (dir.path() / "blocked").c_str() : dir.path().c_str());
+    VQTesselonDocument unopened(ports, &mcs, &flash);
+    EXPECT_FALSE(unopened.OnCommand(desktop::kCmdOpenFlash));  // the chooser cancels
+    EXPECT_EQ(fresh.ReadString(desktop::kBackupProfileKey, desktop::kSettingsSection, "FlashImagePath")
+                  .value_or("<none>"),
+              row.expected);
+    EXPECT_FALSE(std::filesystem::exists("/default.fls"));
+  }
+}
+
 struct DialogRow {
   const desktop::ImageKind* kind;
   unsigned openCommand;
