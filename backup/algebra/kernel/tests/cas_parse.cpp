@@ -119,6 +119,7 @@ class ParseTest : public EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     CasSetComplexMode(1);
+    CasSetParserVariant(kCasParseAlgebra);
   }
 
   // Parses text with entry (CasParseInput unless given) under a guard; a
