@@ -360,6 +360,7 @@ CasNode* CasDisplayForm(CasNode* tree, int full) {
   // Passes that reshape freely run only outside the Assistant form and when
   // neither the tree nor the command asks to keep the shape.
   auto plain = [&tree] { return CasDisplayAssist() == 0 && Rearrangeable(tree); };
+  if (plain()) tree = CasDisplayMergeFractionalPowers(tree);
   tree = CasDisplayChainInequalities(tree);
   if (full != 0) {
     tree = CasDisplaySort(tree);

@@ -152,6 +152,19 @@ TEST_F(DisplayForm, CanonicalTreesShowAsPeopleWriteThem) {
   EXPECT_EQ(cas::PoolBytesInUse(), 0u) << "the passes free what they replace";
 }
 
+TEST_F(DisplayForm, EqualFractionalPowersMergeWhenOneBaseIsPositive) {
+  const std::vector<Case> cases = {
+      {"(* (^ 2 1/2) (^ 3 1/2))", "6^(1/2)"},
+      {"(* (^ 2 1/3) x (^ 5 1/3))", "10^(1/3)" + kTimes + "x"},
+      {"(* (^ 2 1/2) (^ 3 1/3))", "2^(1/2)" + kTimes + "3^(1/3)"},
+      {"(* (^ x 1/2) (^ y 1/2))", "x^(1/2)" + kTimes + "y^(1/2)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tree);
+    EXPECT_EQ(Shown(c.tree), c.shown);
+  }
+}
+
 TEST_F(DisplayForm, WithoutTheFullFlagNothingIsSortedOrSigned) {
   EXPECT_EQ(Shown("(+ 1 x)", 0), "1+x");
   EXPECT_EQ(Shown("(sin (* -1 x))", 0), "sin(-x)");
