@@ -161,7 +161,7 @@ TEST_F(VarBridgeTest, VariablesAreFetchedByTheirItemType) {
   ASSERT_EQ(McsWriteItem("main", "t", 1, 12, RealBytes("true").data()), 0);
   ASSERT_EQ(McsWriteItem("main", "z", 2, 24, ComplexBytes("3", "4").data()), 0);
   ASSERT_EQ(McsWriteItem("main", "zu", 2, 24, ComplexBytes("err31", "0").data()), 0);
-  ASSERT_EQ(McsWriteItem("main", "s", 5, 8, TextBytes("\"q\"").data()), 0);
+  ASSERT_EQ(McsWriteItem("main", "s", 5, 4, TextBytes("\"q\"").data()), 0);
   ASSERT_EQ(McsWriteItem("main", "p", 71, 16, prog.data()), 0);
   ASSERT_EQ(McsWriteItem("main", "pic", 77, 16, prog.data()), 0);
   const Bytes expr = Stored("(^ x 2)");
@@ -198,7 +198,7 @@ TEST_F(VarBridgeTest, VariablesAreFetchedByTheirItemType) {
 TEST_F(VarBridgeTest, ListElementsConvertOneByOne) {
   ASSERT_EQ(McsCreateList("main", "l", 12, 3, 1), 0);
   ASSERT_EQ(McsSetListElement("main", "l", 12, 0, 1, RealBytes("1").data()), 0);
-  ASSERT_EQ(McsSetListElement("main", "l", 8, 1, 5, TextBytes("ab").data()), 0);
+  ASSERT_EQ(McsSetListElement("main", "l", 4, 1, 5, TextBytes("ab").data()), 0);
   ASSERT_EQ(McsSetListElement("main", "l", 12, 2, 1, RealBytes("true").data()), 0);
   EXPECT_EQ(Fetch("l", "main"), Expect("(list r1 \"ab\" err246)"));
 
