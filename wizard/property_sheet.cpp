@@ -6,6 +6,7 @@
 #include "platform/file_lookup.h"
 #include "platform/timer.h"
 #include "platform/window.h"
+#include "wizard/backup_page.h"
 #include "wizard/connect_page.h"
 #include "wizard/finish_page.h"
 #include "wizard/install_page.h"
@@ -21,9 +22,10 @@ constexpr std::size_t kOwnerSuffixLength = 23;  // " - InstallShield Wizard"
 CMyPropertySheet::CMyPropertySheet(std::string dataFolder, std::int64_t ownerWindow, WizardServices services)
     : services_(std::move(services)), dataFolder_(std::move(dataFolder)), owner_(ownerWindow), title_(kCaption) {
   install_ = std::make_unique<CMyPropertyPage1>(services_);
+  backup_ = std::make_unique<CMyPropertyPage2>(services_);
   connect_ = std::make_unique<CMyPropertyPage5>();
   finish_ = std::make_unique<CMyPropertyPage6>();
-  pages_ = {connect_.get(), install_.get(), finish_.get()};
+  pages_ = {connect_.get(), backup_.get(), install_.get(), finish_.get()};
 }
 
 CMyPropertySheet::~CMyPropertySheet() {
@@ -33,13 +35,15 @@ CMyPropertySheet::~CMyPropertySheet() {
   }
   finish_->Destroy();
   connect_->Destroy();
+  backup_->Destroy();
   install_->Destroy();
   if (services_.ui) services_.ui->SetInputHandler(nullptr);
   if (window_ != platform::kNoWindow) platform::RemoveWindow(window_);
-  // The pages go with their members: finish, connect, then install, which
-  // frees the updating library.
+  // The pages go with their members: finish, connect, backup (which frees
+  // the backup library), then install, which frees the updating library.
   finish_.reset();
   connect_.reset();
+  backup_.reset();
   install_.reset();
 }
 
@@ -85,6 +89,7 @@ bool CMyPropertySheet::OnInitDialog() {
   std::optional<std::filesystem::path> found = platform::FindFileNoCase(dataFolder_, kDataFileName);
   if (!found) {
     dataFilePresent_ = false;
+    RemovePage(*backup_);
     RemovePage(*install_);
   } else {
     dataFilePresent_ = true;
@@ -104,8 +109,9 @@ bool CMyPropertySheet::OnInitDialog() {
     }
   }
   if (!dataFilePresent_) RemovePage(*connect_);
-  // OSDead set (an earlier write did not end in success) takes the backup
-  // page out; without a backup page there is nothing to take out.
+  // OSDead set: an earlier write did not end in success, so the calculator
+  // cannot be backed up now; the wizard goes from connect to install.
+  if (services_.readOsDead && services_.readOsDead() != 0) RemovePage(*backup_);
   return true;
 }
 
@@ -128,6 +134,8 @@ void CMyPropertySheet::RemovePage(WizardPage& page) {
   pages_.erase(std::find(pages_.begin(), pages_.end(), &page));
   page.Destroy();
 }
+
+void CMyPropertySheet::RemoveInstallPage() { RemovePage(*install_); }
 
 void CMyPropertySheet::PressNext() {
   platform::SendToWindow(window_, kMsgPressButton, static_cast<std::uintptr_t>(platform::UiButton::kNext));

@@ -1,6 +1,6 @@
 #pragma once
-// CMyPropertySheet: the wizard itself. It holds the pages (connect, install,
-// finish; the backup page joins when the backup service exists), finds and
+// CMyPropertySheet: the wizard itself. It holds the pages (connect, backup,
+// install, finish), finds and
 // checks the OS data file, decides once at start which pages take part, and
 // asks before the user cancels. It runs modally on the calling thread, which
 // owns its windows: everything happens in the handlers of its messages and
@@ -23,6 +23,7 @@
 #include "wizard/wizard_services.h"
 
 class CMyPropertyPage1;
+class CMyPropertyPage2;
 class CMyPropertyPage5;
 class CMyPropertyPage6;
 
@@ -48,8 +49,9 @@ class CMyPropertySheet {
   static constexpr std::uint32_t kMsgUiInput = 0x503;           // first: kind, second: button or answer
   static constexpr std::uint32_t kGiveUpTimer = 0x3010;
 
-  // Constructs the pages, in the order install, connect, finish, so the
-  // install page loads the updating library first.
+  // Constructs the pages, in the order install, backup, connect, finish, so
+  // the install page loads the updating library before the backup page
+  // loads the backup library.
   CMyPropertySheet(std::string dataFolder, std::int64_t ownerWindow, WizardServices services);
   ~CMyPropertySheet();
   CMyPropertySheet(const CMyPropertySheet&) = delete;
@@ -76,6 +78,8 @@ class CMyPropertySheet {
 
   // Takes a page out of the sheet; a page it no longer holds is ignored.
   void RemovePage(WizardPage& page);
+  // The backup page found that the calculator already runs this OS.
+  void RemoveInstallPage();
   // Presses Next, as the platform's press-button message sent to the sheet.
   void PressNext();
   // Posts the set-wizard-buttons message (kUi*Button mask).
@@ -117,8 +121,9 @@ class CMyPropertySheet {
   bool dataFilePresent_ = false;
   OsDataTrailer trailer_;
 
-  // Members in construction order; destroyed finish, connect, install.
+  // Members in construction order; destroyed finish, connect, backup, install.
   std::unique_ptr<CMyPropertyPage1> install_;
+  std::unique_ptr<CMyPropertyPage2> backup_;
   std::unique_ptr<CMyPropertyPage5> connect_;
   std::unique_ptr<CMyPropertyPage6> finish_;
   std::vector<WizardPage*> pages_;  // those taking part, in order

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/ui_port.h"
+#include "wizard/backup_binding.h"
 #include "wizard/updater_binding.h"
 
 struct WizardServices {
@@ -24,6 +25,8 @@ struct WizardServices {
   std::function<void(int)> writeOsDead;
   // Loads and binds the updating library.
   std::function<UpdaterBinding()> loadUpdater;
+  // Loads and binds the backup library.
+  std::function<BackupBinding()> loadBackup;
   // The text of the owner window named on the command line; nothing when
   // the handle names no window whose text can be read.
   std::function<std::optional<std::string>(std::int64_t handle)> ownerText;

@@ -72,6 +72,11 @@ int main(int argc, char** argv) {
     if (!binding.bound) std::fprintf(stderr, "Romwright: kestrel: %s\n", binding.error.c_str());
     return binding;
   };
+  services.loadBackup = [] {
+    BackupBinding binding = BindBackup("Backup");
+    if (!binding.bound) std::fprintf(stderr, "Romwright: Backup: %s\n", binding.error.c_str());
+    return binding;
+  };
   // Window handles name windows of this process only; an owner handle from
   // a setup program names none, so the sheet keeps its own caption.
   services.ownerText = [](std::int64_t) { return std::optional<std::string>(); };

@@ -67,6 +67,7 @@ class FullRun : public ::testing::Test {
       WriteOsDead(profile_, "Romwright", static_cast<std::uint32_t>(value));
     };
     services.loadUpdater = [] { return BindUpdater("kestrel"); };
+    services.loadBackup = [] { return BindBackup("Backup"); };
     thread_ = std::thread([this, services] {
       CMyPropertySheet sheet(data_.string(), 0, services);
       sheet.SetGiveUpAfterMs(kRunMs * 2);
@@ -112,6 +113,7 @@ class FullRun : public ::testing::Test {
 
   platform::testing::TempDir root_;
   platform::testing::ScopedEnv tmpEnv_{"TMPDIR", (root_.path() / "tmp").c_str()};
+  platform::testing::ScopedEnv documentsEnv_{"XDG_DOCUMENTS_DIR", (root_.path() / "Documents").c_str()};
   fs::path data_;
   Bytes image_;
   std::unique_ptr<CalcsimProcess> calcsim_;
@@ -145,18 +147,22 @@ TEST_F(FullRun, WritesTheImageThatTheCalculatorThenHolds) {
   EXPECT_EQ(writes.back(), 0);
   calcsim_->Stop();
   EXPECT_TRUE(ReadBytes(calcsim_->Received()) == image_) << "the calculator holds the expanded image";
+  const fs::path backups = root_.path() / "Documents" / "ZORVA" / "Tesselon Manager" / "OldVersion";
+  EXPECT_TRUE(fs::exists(backups / "backup_0000.mcs")) << "the backup page backed the calculator up first";
+  EXPECT_TRUE(fs::exists(backups / "backup_0000.fls"));
 }
 
 TEST_F(FullRun, AnInterruptedWriteStaysMarkedUntilTheRetrySucceeds) {
-  StartCalcsim({"--unplug-after", "100000", "--fault-runs", "1"});
+  // Run 1 is the backup, whose data stay below the unplug point.
+  StartCalcsim({"--unplug-after", "100000", "--fault-runs", "2"});
   Start();
-  // The first run breaks off mid-stream; OSDead is set and stays set.
-  ASSERT_TRUE(Eventually([&] { return calcsim_->Log().find("run 1: ended") != std::string::npos; }, kRunMs))
+  // The first update run breaks off mid-stream; OSDead is set and stays set.
+  ASSERT_TRUE(Eventually([&] { return calcsim_->Log().find("run 2: ended") != std::string::npos; }, kRunMs))
       << calcsim_->Log();
   EXPECT_EQ(OsDead(), 1u);
   ASSERT_TRUE(Finished()) << calcsim_->Log();
   EXPECT_EQ(outcome_, WizardOutcome::kInstalled);
-  EXPECT_NE(calcsim_->Log().find("run 2: ended: image accepted"), std::string::npos) << calcsim_->Log();
+  EXPECT_NE(calcsim_->Log().find("run 3: ended: image accepted"), std::string::npos) << calcsim_->Log();
   EXPECT_EQ(OsDead(), 0u);
   std::vector<int> writes = OsDeadWrites();
   EXPECT_EQ(std::count(writes.begin(), writes.end(), 0), 1) << "cleared once, by the success";

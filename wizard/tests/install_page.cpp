@@ -22,7 +22,8 @@ class InstallPage : public WizardFixture {
     Start();
     ASSERT_TRUE(WaitPage("connect"));
     Tick();
-    ASSERT_TRUE(WaitPage("install"));
+    PassBackupPage();
+  ASSERT_TRUE(WaitPage("install"));
     InstallWindow();
   }
   // Posts a message and waits until the page shows `statusCount` texts.

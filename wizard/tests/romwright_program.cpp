@@ -39,7 +39,8 @@ class RomwrightProgram : public ::testing::Test {
           const std::string& program = ROMWRIGHT_BIN_DIR "/Romwright") {
     pid_t pid = Spawn(program, args, root_.path() / "romwright.log",
                       {"TMPDIR=" + (root_.path() / "tmp").string(),
-                       "XDG_CONFIG_HOME=" + (root_.path() / "config").string()});
+                       "XDG_CONFIG_HOME=" + (root_.path() / "config").string(),
+                       "XDG_DOCUMENTS_DIR=" + (root_.path() / "Documents").string()});
     return WaitExit(pid, timeoutMs);
   }
   std::string Output() { return ReadText(root_.path() / "romwright.log"); }
@@ -129,7 +130,10 @@ TEST_F(RomwrightProgram, ImagesTheLibraryRefusesEndWithInvalidDataFormat) {
     EXPECT_EQ(Run({"--yes", "--timeout", "60", "--usb", calcsim.Device(), data_.string()}, 90'000), 1) << Output();
     EXPECT_NE(Output().find("Romwright: Invalid data format!"), std::string::npos) << Output();
   }
-  EXPECT_EQ(calcsim.Log().find("run 1"), std::string::npos) << "nothing was sent to the calculator";
+  // The backup page backs the calculator up (data exchange runs); the
+  // update protocol never starts.
+  EXPECT_EQ(calcsim.Log().find("device information sent: flags"), std::string::npos)
+      << "nothing was sent to the calculator";
 }
 
 TEST_F(RomwrightProgram, WithoutTheUpdatingLibraryBesideItSaysFailedToLoadingDll) {
@@ -147,7 +151,10 @@ TEST_F(RomwrightProgram, WithoutTheUpdatingLibraryBesideItSaysFailedToLoadingDll
             1)
       << Output();
   EXPECT_NE(Output().find("Installer: Failed to loading DLL."), std::string::npos) << Output();
-  EXPECT_EQ(calcsim.Log().find("run 1"), std::string::npos) << "nothing was sent to the calculator";
+  // The backup page backs the calculator up (data exchange runs); the
+  // update protocol never starts.
+  EXPECT_EQ(calcsim.Log().find("device information sent: flags"), std::string::npos)
+      << "nothing was sent to the calculator";
 }
 
 }  // namespace

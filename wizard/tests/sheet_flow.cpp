@@ -21,6 +21,7 @@ TEST_F(SheetFlow, CalculatorFoundOnTheFirstTickStartsTheInstall) {
   Tick(499);
   EXPECT_EQ(ui_.CurrentPage(), "connect") << "the first poll comes 500 ms after the page opens";
   Tick(1);
+  PassBackupPage();
   ASSERT_TRUE(WaitPage("install"));
   EXPECT_TRUE(Eventually([&] { return ui_.State().buttons == 0; }));
 
@@ -46,15 +47,22 @@ TEST_F(SheetFlow, CalculatorFoundOnTheFirstTickStartsTheInstall) {
   EXPECT_FALSE(OsDead()) << "nothing is written before the calculator reports";
 }
 
-TEST_F(SheetFlow, NextPressedBeforeAnyCalculatorMovesOnToTheInstall) {
+TEST_F(SheetFlow, NextPressedBeforeAnyCalculatorLetsTheBackupPageWaitForIt) {
   WriteDataFile();
   Start();
   ASSERT_TRUE(WaitPage("connect"));
   ASSERT_TRUE(Eventually([&] { return ui_.Press(UiButton::kNext); }));
+  ASSERT_TRUE(WaitPage("backup"));
+  Tick(5000);
+  EXPECT_EQ(ui_.CurrentPage(), "backup");
+  EXPECT_EQ(gBackup.With([](FakeBackup& b) { return b.saves; }), 0) << "no backup without a calculator";
+  present_ = true;
+  PassBackupPage();
   ASSERT_TRUE(WaitPage("install"));
   EXPECT_TRUE(Eventually([] { return gFake.With([](FakeUpdater& f) { return f.execute == 1; }); }));
   Tick(5000);
-  EXPECT_EQ(ui_.State().pages, (std::vector<std::string>{"connect", "install"})) << "the stopped poll stays stopped";
+  EXPECT_EQ(ui_.State().pages, (std::vector<std::string>{"connect", "backup", "install"}))
+      << "the stopped polls stay stopped";
 }
 
 TEST_F(SheetFlow, DataFileFoundWithoutRegardToCaseAndStoredUncompressed) {
@@ -63,6 +71,7 @@ TEST_F(SheetFlow, DataFileFoundWithoutRegardToCaseAndStoredUncompressed) {
   Start();
   ASSERT_TRUE(WaitPage("connect"));
   Tick();
+  PassBackupPage();
   ASSERT_TRUE(WaitPage("install"));
   EXPECT_TRUE(gFake.With([&](FakeUpdater& f) { return f.loadedImage == image_; }));
 }
@@ -135,6 +144,7 @@ TEST_F(SheetFlow, CancelAnsweredNoThenTheCalculatorIsFound) {
   EXPECT_EQ(ui_.CurrentPage(), "connect") << "the poll does not act behind an open box";
   ASSERT_TRUE(ui_.Answer(UiAnswer::kNo));
   Tick();
+  PassBackupPage();
   EXPECT_TRUE(WaitPage("install"));
 }
 
@@ -145,6 +155,7 @@ TEST_F(SheetFlow, UpdaterThatFailsToBindEndsWithFailedToLoadingDll) {
   Start();
   ASSERT_TRUE(WaitPage("connect"));
   Tick();
+  PassBackupPage();
   ASSERT_TRUE(WaitPage("install"));
   ASSERT_TRUE(Eventually([&] { return ui_.State().boxOpen; }));
   platform::UiBox box = *ui_.LastBox();
@@ -174,7 +185,11 @@ TEST_F(SheetFlow, ImageTheLibraryRefusesEndsWithInvalidDataFormat) {
     ui_.QueueAnswer(UiAnswer::kOk);
     Start();
     ASSERT_TRUE(Settle());
-    clock_.Advance(500);  // the poll finds the calculator; the wizard ends
+    clock_.Advance(500);  // the connect poll finds the calculator
+    ASSERT_TRUE(Settle());
+    clock_.Advance(500);  // the backup poll backs it up
+    ASSERT_TRUE(Settle());
+    clock_.Advance(2000);  // on to the install page; the wizard ends
     ASSERT_TRUE(WaitEnd());
     EXPECT_EQ(outcome_, WizardOutcome::kFailed);
     EXPECT_EQ(failure_, "Invalid data format!");
@@ -189,6 +204,7 @@ TEST_F(SheetFlow, StartTheLibraryRefusesCountsAsAFailedRun) {
   Start();
   ASSERT_TRUE(WaitPage("connect"));
   Tick();
+  PassBackupPage();
   ASSERT_TRUE(WaitPage("install"));
   Tick(6000);
   EXPECT_TRUE(Eventually([] { return gFake.With([](FakeUpdater& f) { return f.execute == 2; }); }));

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -123,6 +124,67 @@ inline UpdaterBinding FakeBinding() {
   return binding;
 }
 
+// The backup library's stand-in: a save that answers as set and the
+// calculator's version data. By default the backup succeeds and the rules
+// lead to the install page for the fixture's data file.
+struct FakeBackup {
+  std::mutex mutex;
+  int saves = 0;
+  std::vector<int> saveResults;  // consumed in order; 1 once they run out
+  std::uintptr_t window = 0;
+  std::string deviceInfo1 = "01000000";
+  std::string osVersion = "02000000";
+  std::uint32_t deviceByte = 0;
+
+  template <typename Fn>
+  auto With(Fn fn) {
+    std::lock_guard lock(mutex);
+    return fn(*this);
+  }
+  void Reset() {
+    std::lock_guard lock(mutex);
+    saves = 0;
+    saveResults.clear();
+    window = 0;
+    deviceInfo1 = "01000000";
+    osVersion = "02000000";
+    deviceByte = 0;
+  }
+};
+inline FakeBackup gBackup;
+
+extern "C" {
+inline int FakeBackupSave() {
+  return gBackup.With([](FakeBackup& b) {
+    ++b.saves;
+    if (b.saveResults.empty()) return 1;
+    const int result = b.saveResults.front();
+    b.saveResults.erase(b.saveResults.begin());
+    return result;
+  });
+}
+inline void FakeBackupSetWindow(void* window) {
+  gBackup.With([window](FakeBackup& b) { return b.window = reinterpret_cast<std::uintptr_t>(window); });
+}
+inline void FakeBackupVersionCode(std::uint8_t* device, std::uint8_t* os, std::uint32_t* byte) {
+  gBackup.With([&](FakeBackup& b) {
+    std::memcpy(device, b.deviceInfo1.data(), 8);
+    std::memcpy(os, b.osVersion.data(), 8);
+    *byte = b.deviceByte;
+    return 0;
+  });
+}
+}
+
+inline BackupBinding FakeBackupBinding() {
+  BackupBinding binding;
+  binding.OnBackupSave = FakeBackupSave;
+  binding.VQXSetExchangeWindow = FakeBackupSetWindow;
+  binding.GetVersionCode = FakeBackupVersionCode;
+  binding.bound = true;
+  return binding;
+}
+
 class WizardFixture : public ::testing::Test {
  protected:
   static constexpr const char* kApp = "Romwright";
@@ -135,6 +197,7 @@ class WizardFixture : public ::testing::Test {
     fs::create_directories(tempFolder_);
     tmpEnv_ = std::make_unique<platform::testing::ScopedEnv>("TMPDIR", tempFolder_.c_str());
     gFake.Reset();
+    gBackup.Reset();
     image_ = osdatagen::BuildOsImage({});
   }
 
@@ -162,6 +225,7 @@ class WizardFixture : public ::testing::Test {
     services.readOsDead = [this] { return static_cast<int>(ReadOsDead(profile_, kApp)); };
     services.writeOsDead = [this](int value) { WriteOsDead(profile_, kApp, static_cast<std::uint32_t>(value)); };
     services.loadUpdater = [this] { return bindUpdater_ ? FakeBinding() : UpdaterBinding{}; };
+    services.loadBackup = [this] { return bindBackup_ ? FakeBackupBinding() : BackupBinding{}; };
     services.ownerText = [](std::int64_t) { return std::optional<std::string>(); };
     return services;
   }
@@ -217,6 +281,13 @@ class WizardFixture : public ::testing::Test {
     clock_.Advance(ms);
     ASSERT_TRUE(Settle());
   }
+  // Passes the backup page with a calculator present: its first poll backs
+  // up, 2 s later it moves on.
+  void PassBackupPage() {
+    ASSERT_TRUE(WaitPage("backup"));
+    Tick(500);
+    Tick(2000);
+  }
   // Waits until a status text has been shown `count` times in all.
   bool WaitStatusCount(std::size_t count) {
     return Eventually([&] { return ui_.State().statusTexts.size() >= count; });
@@ -234,6 +305,7 @@ class WizardFixture : public ::testing::Test {
   platform::MemoryProfileStore profile_;
   std::atomic<bool> present_{false};
   bool bindUpdater_ = true;
+  bool bindBackup_ = true;
   Bytes image_;
 
   std::thread thread_;
