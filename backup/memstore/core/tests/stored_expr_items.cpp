@@ -2,7 +2,9 @@
 // the engine that core start-up installs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,8 @@
 #include "backup/algebra/kernel/tests/tree_text.h"
 #include "backup/memstore/byte_order.h"
 #include "backup/memstore/core/core_startup.h"
+#include "backup/memstore/mcs_arena.h"
+#include "backup/memstore/mcs_items.h"
 
 namespace {
 
@@ -110,6 +114,28 @@ TEST_F(StoredExprItemTest, WithoutACoreExpressionItemsAreNotConvertible) {
   SysStopCore();
   Bytes item = {0x0C, 0x00, 0x01, 0x01, 0x00, 0x00, 0x01, 0x01, 0, 0, 0, 0};
   EXPECT_EQ(McsConvertItem("main", "e", item.data(), 18, 12, kMcsToCalculatorOrder), 0);
+}
+
+// A memory image holding expression items and expression elements goes to
+// the calculator's order and back to the same bytes, as a backup and its
+// restore do.
+TEST_F(StoredExprItemTest, WholeStoreWithExpressionsRoundTrips) {
+  const Bytes expr = Stored("(+ (* -2 x) (^ y 400) r1.5 \"s\")", false);
+  ASSERT_EQ(McsWriteItem("main", "e", 18, static_cast<std::uint32_t>(expr.size()), expr.data()), 0);
+  const Bytes list = ListOf({Stored("-5", false), Stored("(sin x)", false)}, false);
+  ASSERT_EQ(McsWriteItem("main", "l", 10, static_cast<std::uint32_t>(list.size()), list.data()), 0);
+  McsArena* store = McsArenaBase();
+  const Bytes before(store->bytes, store->bytes + sizeof store->bytes);
+
+  auto copy = std::make_unique<McsArena>(*store);
+  ASSERT_EQ(McsConvertImage(copy.get(), kMcsToCalculatorOrder), 0);
+  const Bytes calculator(copy->bytes, copy->bytes + sizeof copy->bytes);
+  EXPECT_NE(calculator, before);
+  // The expression item's bytes are its calculator form.
+  const Bytes calcExpr = Stored("(+ (* -2 x) (^ y 400) r1.5 \"s\")", true);
+  EXPECT_NE(std::search(calculator.begin(), calculator.end(), calcExpr.begin(), calcExpr.end()), calculator.end());
+  ASSERT_EQ(McsConvertImage(copy.get(), kMcsToPcOrder), 0);
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), copy->bytes));
 }
 
 }  // namespace
