@@ -55,6 +55,21 @@ CasNode* CasDisplayStripHeld(CasNode* tree);
 // The imaginary unit leaf of the display form.
 CasNode* CasNewDisplayImagUnit();
 
+// Output order of the "arrange" command: later factors b^(-1) divide the
+// factor before them, then products and sums sorted for output.
+CasNode* CasArrangeOrder(CasNode* tree);
+
+// ---- display orders ----
+// 1 when factor a goes after b in a shown product (numbers first, then
+// infinities and errors, powers by their bases, names with x, y, z last).
+int CasCompareDisplayFactors(const CasNode* a, const CasNode* b);
+// -1 when term a goes after b in a shown sum (Heavy terms first, then the
+// output term order).
+int CasCompareDisplayTerms(const CasNode* a, const CasNode* b);
+// Stable insertion sort of the operands: one goes after its neighbour when
+// compare(it, neighbour) gives `after`.
+void CasSortOperandsStable(CasNode* node, int after, int (*compare)(const CasNode*, const CasNode*));
+
 // ---- operand accessors (156 for an index not below the count) ----
 CasNode* CasOperandAt(const CasNode* node, int i);
 // The old operand is not freed.

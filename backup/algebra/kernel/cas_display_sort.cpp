@@ -30,9 +30,10 @@ int CompareExponentWithOne(const CasNode* exponent) {
   return result;
 }
 
-// The order of two operands of a product in the shown form; 1 when a goes
-// after b.
-int CompareFactors(const CasNode* a, const CasNode* b) {
+}  // namespace
+
+int CasCompareDisplayFactors(const CasNode* a, const CasNode* b) {
+  cas::RecursionGuard guard;
   if (CasTreesEqual(a, b)) return 0;
   const bool na = IsNumber(a), nb = IsNumber(b);
   if (na && nb) return -CasCompareNumbersIfSorting(a, b);
@@ -42,11 +43,11 @@ int CompareFactors(const CasNode* a, const CasNode* b) {
   if (ia && ib) return CasCompareTrees(a, b);
   const bool pa = IsPower(a), pb = IsPower(b);
   if (pa && !pb) {
-    const int bases = CompareFactors(Base(a), b);
+    const int bases = CasCompareDisplayFactors(Base(a), b);
     return bases != 0 ? bases : CompareExponentWithOne(Exponent(a));
   }
   if (pb && !pa) {
-    const int bases = CompareFactors(a, Base(b));
+    const int bases = CasCompareDisplayFactors(a, Base(b));
     return bases != 0 ? bases : -CompareExponentWithOne(Exponent(b));
   }
   if (a->opcode == kOpName && b->opcode == kOpName) {
@@ -55,7 +56,7 @@ int CompareFactors(const CasNode* a, const CasNode* b) {
     return -CasCompareNames(a->u.name, b->u.name);
   }
   if (pa && pb) {
-    if (const int bases = CompareFactors(Base(a), Base(b)); bases != 0) return bases;
+    if (const int bases = CasCompareDisplayFactors(Base(a), Base(b)); bases != 0) return bases;
     if (IsRealNumber(Exponent(a)) && IsRealNumber(Exponent(b)))
       return -CasCompareNumericValues(Exponent(a), Exponent(b));
     return CasCompareTrees(Exponent(a), Exponent(b));
@@ -63,16 +64,13 @@ int CompareFactors(const CasNode* a, const CasNode* b) {
   return CasCompareTrees(a, b);
 }
 
-// 1 when a goes before b: Heavy terms first, then the output term order.
-int CompareTerms(const CasNode* a, const CasNode* b) {
+int CasCompareDisplayTerms(const CasNode* a, const CasNode* b) {
   const bool ha = a->opcode == kOpHeavy, hb = b->opcode == kOpHeavy;
   if (ha != hb) return ha ? 1 : -1;
   return CasCompareTermsForOutput(a, b);
 }
 
-// Stable insertion sort: an operand goes after its neighbour when
-// compare(operand, neighbour) gives `after`.
-void SortStable(CasNode* node, int after, int (*compare)(const CasNode*, const CasNode*)) {
+void CasSortOperandsStable(CasNode* node, int after, int (*compare)(const CasNode*, const CasNode*)) {
   if (CasIsLeaf(node) || node->count < 2) return;
   std::vector<CasNode**> slots;
   slots.push_back(&node->u.links.first);
@@ -85,6 +83,8 @@ void SortStable(CasNode* node, int after, int (*compare)(const CasNode*, const C
   }
   for (std::size_t i = 0; i < slots.size(); ++i) *slots[i] = operands[i];
 }
+
+namespace {
 
 CasNode* Negated(CasNode* term);
 
@@ -111,17 +111,17 @@ CasNode* Sort(CasNode* tree) {
   }
   switch (tree->opcode) {
     case kOpProduct:
-      SortStable(tree, 1, CompareFactors);
+      CasSortOperandsStable(tree, 1, CasCompareDisplayFactors);
       return tree;
     case kOpSum:
-      SortStable(tree, -1, CompareTerms);
+      CasSortOperandsStable(tree, -1, CasCompareDisplayTerms);
       return tree;
     case kOpSubtract:
       if (tree->count < 2) return tree;
       tree->opcode = kOpSum;
       for (CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
         cell->operand = Negated(cell->operand);
-      SortStable(tree, -1, CompareTerms);
+      CasSortOperandsStable(tree, -1, CasCompareDisplayTerms);
       return tree;
     default:
       return tree;

@@ -8,6 +8,7 @@
 
 #include "backup/algebra/kernel/cas_display.h"
 #include "backup/algebra/kernel/cas_error.h"
+#include "backup/algebra/kernel/cas_order.h"
 #include "backup/algebra/kernel/cas_output_buffer.h"
 #include "backup/algebra/kernel/cas_pool.h"
 #include "backup/algebra/kernel/cas_print.h"
@@ -163,6 +164,30 @@ TEST_F(DisplayForm, EqualFractionalPowersMergeWhenOneBaseIsPositive) {
     SCOPED_TRACE(c.tree);
     EXPECT_EQ(Shown(c.tree), c.shown);
   }
+}
+
+TEST_F(DisplayForm, ArrangeOrderDividesAndSortsWhateverTheInputOrder) {
+  auto arranged = [this](const char* text) {
+    CasNode* tree = Tree(text);
+    EXPECT_EQ(Raised([&] { tree = CasArrangeOrder(tree); }), kCasOk);
+    return PrintFree(tree);
+  };
+  EXPECT_EQ(arranged("(* a (^ b -1))"), "a/b");
+  EXPECT_EQ(arranged("(* a (^ b -1) (^ c -1))"), "a/b/c");
+  EXPECT_EQ(arranged("(* (^ b -1) a)"), "a" + kTimes + "b^(-1)") << "a leading inverse divides nothing";
+  const std::vector<std::pair<const char*, const char*>> permutations = {
+      {"(+ x 1)", "(+ 1 x)"},
+      {"(* y x a)", "(* a y x)"},
+      {"(+ (^ x 2) x 1)", "(+ 1 (^ x 2) x)"},
+      {"(+ (neg x) y 3)", "(+ 3 y (neg x))"},
+      {"(+ (* a (^ b -1)) c)", "(+ c (* a (^ b -1)))"},
+  };
+  for (const auto& [first, second] : permutations) {
+    SCOPED_TRACE(first);
+    EXPECT_EQ(arranged(first), arranged(second));
+  }
+  EXPECT_EQ(CasGetProductSortMode(), 0) << "the sort mode is restored";
+  EXPECT_EQ(cas::PoolBytesInUse(), 0u);
 }
 
 TEST_F(DisplayForm, WithoutTheFullFlagNothingIsSortedOrSigned) {
