@@ -2,36 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 
+#include "sim/input_file.h"
+
 namespace calcsim {
-
-namespace {
-
-bool ReadWholeFile(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes,
-                   std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot open " + path;
-    return false;
-  }
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size < 0 || static_cast<std::size_t>(size) > limit) {
-    error = path + " is larger than " + std::to_string(limit) + " bytes";
-    return false;
-  }
-  in.seekg(0);
-  bytes.resize(static_cast<std::size_t>(size));
-  if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
-    error = "cannot read " + path;
-    return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 std::uint32_t CalcDevice::StorageLimitBlocks() const {
   std::uint32_t blocks = kDefaultStorageBlocks;
@@ -56,7 +31,7 @@ CalcDevice DefaultCalcDevice() {
 
 bool LoadDeviceFromImage(CalcDevice& device, const std::string& path, std::string& error) {
   std::vector<std::uint8_t> file;
-  if (!ReadWholeFile(path, kMaxImageFileBytes, file, error)) return false;
+  if (!ReadFileWhole(path, kMaxImageFileBytes, file, error)) return false;
   if (file.size() < kBlockBytes) {
     error = path + ": shorter than one header block";
     return false;
@@ -93,7 +68,7 @@ bool LoadDeviceFromImage(CalcDevice& device, const std::string& path, std::strin
 
 bool LoadDeviceArea(CalcDevice& device, const std::string& path, std::string& error) {
   std::vector<std::uint8_t> file;
-  if (!ReadWholeFile(path, 2 * kAreaBytes, file, error)) return false;
+  if (!ReadFileWhole(path, 2 * kAreaBytes, file, error)) return false;
   if (file.size() != kAreaBytes && file.size() != 2 * kAreaBytes) {
     error = path + ": a file area is " + std::to_string(kAreaBytes) + " or " + std::to_string(2 * kAreaBytes) +
             " bytes, not " + std::to_string(file.size());

@@ -1,8 +1,8 @@
 #include "sim/contents_file.h"
 
-#include <fstream>
 
 #include "sim/calc_records.h"
+#include "sim/input_file.h"
 
 namespace calcsim {
 
@@ -24,26 +24,6 @@ std::string StatusText(std::uint8_t status) {
 
 std::string At(std::size_t offset) { return "record at offset " + std::to_string(offset) + ": "; }
 
-bool ReadWhole(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot open " + path;
-    return false;
-  }
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size < 0 || static_cast<std::size_t>(size) > kMaxContentsFileBytes) {
-    error = path + " is larger than " + std::to_string(kMaxContentsFileBytes) + " bytes";
-    return false;
-  }
-  in.seekg(0);
-  bytes.resize(static_cast<std::size_t>(size));
-  if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
-    error = "cannot read " + path;
-    return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -201,7 +181,7 @@ bool ParseStorageFile(std::span<const std::uint8_t> bytes, CalcContents& content
 
 bool LoadMemoryFile(const std::string& path, CalcContents& contents, std::string& error) {
   std::vector<std::uint8_t> bytes;
-  if (!ReadWhole(path, bytes, error)) return false;
+  if (!ReadFileWhole(path, kMaxContentsFileBytes, bytes, error)) return false;
   if (!ParseMemoryFile(bytes, contents, error)) {
     error = path + ": " + error;
     return false;
@@ -211,7 +191,7 @@ bool LoadMemoryFile(const std::string& path, CalcContents& contents, std::string
 
 bool LoadStorageFile(const std::string& path, CalcContents& contents, std::string& error) {
   std::vector<std::uint8_t> bytes;
-  if (!ReadWhole(path, bytes, error)) return false;
+  if (!ReadFileWhole(path, kMaxContentsFileBytes, bytes, error)) return false;
   if (!ParseStorageFile(bytes, contents, error)) {
     error = path + ": " + error;
     return false;
