@@ -193,11 +193,16 @@ TEST_F(Printer, NegativeRealsRankAsNegations) {
 }
 
 TEST_F(Printer, NamesInTokenFormAreExpanded) {
-  // A name stored with a function token prints as its plain text.
-  std::string stored = "x";
-  CasNode* plain = CasNewNameLeaf(stored.c_str());
-  EXPECT_EQ(Print(plain), "x");
-  CasFreeTree(plain);
+  struct Row {
+    const char* stored;
+    std::string printed;
+  };
+  for (const Row& row : {Row{"x", "x"}, Row{"a\xE4\x02", "a" + kPi}, Row{"\xE0\x4C", "sin"}}) {
+    SCOPED_TRACE(row.printed);
+    CasNode* name = CasNewNameLeaf(row.stored);
+    EXPECT_EQ(Print(name), row.printed);
+    CasFreeTree(name);
+  }
 }
 
 TEST_F(Printer, VerbatimStringsTurnByteFiveIntoQuotes) {
