@@ -72,7 +72,9 @@ class VarBridgeTest : public EngineTest {
       CasNode* tree = CasNodeFromStoredValue(data.data(), type, static_cast<std::uint32_t>(data.size()), stringFlag,
                                              &code);
       text = tree == nullptr ? "code " + std::to_string(code) : treetext::Text(tree);
-      if (tree != nullptr) EXPECT_EQ(code, kCasOk);
+      if (tree != nullptr) {
+        EXPECT_EQ(code, kCasOk);
+      }
       CasFreeTree(tree);
     });
     return raised == kCasOk ? text : "raised " + std::to_string(raised);
