@@ -51,6 +51,10 @@ args=(--usb "sim:$work/calc.sock")
 if [ ! -t 0 ]; then
   args+=(--yes --timeout 300)
 fi
+# The backup page backs the calculator up into the documents folder first.
+documents=${XDG_DOCUMENTS_DIR:-$HOME/Documents}
+backups="$documents/ZORVA/Tesselon Manager/OldVersion"
+before=$(ls "$backups" 2>/dev/null | grep -c '^backup_[0-9]*\.mcs$' || true)
 # The wizard keeps its OSDead value in a profile of its own for this run.
 status=0
 XDG_CONFIG_HOME="$work/config" "$bin/Romwright" "${args[@]}" "$data" || status=$?
@@ -65,6 +69,14 @@ if [ "$status" -ne 0 ]; then
 fi
 profile=$work/config/Software/ZORVA/Romwright.ini
 echo "Profile value OSDead after the run: $(sed -n 's/^OSDead=//p' "$profile" 2>/dev/null || echo none)"
+after=$(ls "$backups" 2>/dev/null | grep -c '^backup_[0-9]*\.mcs$' || true)
+newest=$(ls -t "$backups" 2>/dev/null | grep '^backup_[0-9]*\.mcs$' | head -1 || true)
+if [ "$after" -gt "$before" ] && [ -f "$backups/${newest%.mcs}.fls" ]; then
+  echo "Backup written: $backups/${newest%.mcs}.mcs and .fls"
+else
+  echo "run-main: no new backup pair in $backups" >&2
+  exit 1
+fi
 if cmp -s "$work/image.bin" "$work/received.bin"; then
   echo "The image calcsim holds equals the expanded OS image ($(stat -c %s "$work/image.bin") bytes)."
 else
