@@ -3,6 +3,7 @@
 // output buffer or only adds up byte lengths, so the two cannot drift apart.
 
 #include <array>
+#include <charconv>
 #include <cstring>
 
 #include "backup/algebra/kernel/cas_error.h"
@@ -37,6 +38,21 @@ class NameText {
   std::array<char, kTokLineBytes> text_{};
 };
 
+// The decimal text of an integer of at most eight magnitude bytes, written
+// without the pool: most printed integers are small, and a pool copy per
+// integer would dominate the printing time.
+bool SmallDecimal(const BigInt* value, char (&digits)[24]) {
+  const unsigned length = BigLength(value);
+  if (length > 8 || BigIsSpecial(value)) return false;
+  std::uint64_t magnitude = 0;
+  for (unsigned i = length; i-- > 0;) magnitude = magnitude << 8 | BigMagnitude(value)[i];
+  char* p = digits;
+  if (BigIsNegative(value)) *p++ = '-';
+  const auto result = std::to_chars(p, digits + sizeof digits - 1, magnitude);
+  *result.ptr = '\0';
+  return true;
+}
+
 // Appends through the output buffer's counted appends.
 class WriteSink {
  public:
@@ -45,7 +61,14 @@ class WriteSink {
 
   void Text(const char* text) { pos_ = CasAppendOutputText(pos_, text); }
   void Char(char c) { pos_ = CasAppendOutputChar(pos_, c); }
-  void Integer(const BigInt* value) { pos_ = BigAppendDecimal(BigCopy(value), pos_); }
+  void Integer(const BigInt* value) {
+    char digits[24];
+    if (SmallDecimal(value, digits)) {
+      Text(digits);
+    } else {
+      pos_ = BigAppendDecimal(BigCopy(value), pos_);
+    }
+  }
   void Real(const BcdReal& value) { pos_ = CasRealAppendDisplay(value, pos_); }
   void StringBytes(char* text) {
     if (text == nullptr) return;
