@@ -66,6 +66,16 @@ bool IsInteger(const CasNode* node, int value) {
                     : CasIsNegSmallInt(node, static_cast<std::uint8_t>(-value)) != 0;
 }
 
+// Flattening rebuilds the operand list; most sums and products have
+// nothing to flatten.
+bool HasNestedOwnKind(const CasNode* node) {
+  if (node->count == 0) return false;
+  if (node->u.links.first->opcode == node->opcode) return true;
+  for (const CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next)
+    if (cell->operand->opcode == node->opcode) return true;
+  return false;
+}
+
 // ---- complex forms ----
 
 CasNode* ComplexPair(CasNode* pair) {
@@ -265,7 +275,7 @@ CasNode* CasDisplayComplexForms(CasNode* tree) {
   switch (tree->opcode) {
     case kOpSum:
     case kOpProduct:
-      return CasFlattenNested(tree);
+      return HasNestedOwnKind(tree) ? CasFlattenNested(tree) : tree;
     case kOpInfinity:
       if (tree->count == 1 && IsInteger(tree->u.links.first, 0)) {
         CasFreeTree(tree);
