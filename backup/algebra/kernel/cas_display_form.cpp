@@ -5,6 +5,7 @@
 
 #include "backup/algebra/kernel/cas_display.h"
 #include "backup/algebra/kernel/cas_error.h"
+#include "backup/algebra/kernel/cas_evaluate.h"
 #include "backup/algebra/kernel/cas_flatten.h"
 #include "backup/algebra/kernel/cas_number.h"
 #include "backup/algebra/kernel/cas_pool.h"
@@ -108,6 +109,37 @@ CasNode* ComplexPair(CasNode* pair) {
     imaginary = CasNewBinary(kOpProduct, im, CasNewDisplayImagUnit());
   }
   return CasNewBinary(kOpSum, re, imaginary);
+}
+
+// Infinity in the direction of a complex number z = a + b*i: +infinity
+// times signum(z), written as a/|z| + b/|z|*i.
+CasNode* ComplexInfinity(CasNode* infinity) {
+  CasNode* z = infinity->u.links.first;
+  if (z->count != 2 || !CasIsNumber(z->u.links.first) || !CasIsNumber(z->u.links.cells->operand)) return infinity;
+  CasNode* re = nullptr;
+  CasNode* im = nullptr;
+  TakeBoth(z, &re, &im);
+  infinity->u.links.first = CasNewOne();
+  CasNode* squares = CasNumberAdd(CasNumberMul(CasCopyTree(re), CasCopyTree(re)),
+                                  CasNumberMul(CasCopyTree(im), CasCopyTree(im)));
+  CasNode* inverseModulus = CasEvaluate(CasNewBinary(kOpPower, squares, CasNewMinusHalf()));
+  re = CasEvaluate(CasNewBinary(kOpProduct, re, CasCopyTree(inverseModulus)));
+  im = CasEvaluate(CasNewBinary(kOpProduct, im, inverseModulus));
+  CasNode* imaginary = nullptr;
+  if (IsInteger(im, 1)) {
+    CasFreeTree(im);
+    imaginary = CasNewDisplayImagUnit();
+  } else {
+    imaginary = CasNewBinary(kOpProduct, im, CasNewDisplayImagUnit());
+  }
+  CasNode* direction = nullptr;
+  if (IsInteger(re, 0) || CasIsZero(re)) {
+    CasFreeTree(re);
+    direction = imaginary;
+  } else {
+    direction = CasNewBinary(kOpSum, re, imaginary);
+  }
+  return CasNewBinary(kOpProduct, infinity, direction);
 }
 
 // ---- negatives ----
@@ -271,6 +303,9 @@ CasNode* CasNewDisplayImagUnit() { return CasNewNameLeaf("\xEE\x01"); }
 CasNode* CasDisplayComplexForms(CasNode* tree) {
   if (tree == nullptr || CasIsLeaf(tree)) return tree;
   cas::RecursionGuard guard;
+  // Seen before its operand, which would otherwise be a complex pair no more.
+  if (tree->opcode == kOpInfinity && tree->count == 1 && tree->u.links.first->opcode == kOpComplex)
+    return ComplexInfinity(tree);
   MapOperands(tree, CasDisplayComplexForms);
   switch (tree->opcode) {
     case kOpSum:
@@ -281,6 +316,7 @@ CasNode* CasDisplayComplexForms(CasNode* tree) {
         CasFreeTree(tree);
         return Word(kOpUndefined);
       }
+      if (tree->count == 1 && tree->u.links.first->opcode == kOpComplex) return ComplexInfinity(tree);
       return tree;
     case kOpComplex:
       return ComplexPair(tree);

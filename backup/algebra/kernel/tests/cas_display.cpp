@@ -94,6 +94,10 @@ TEST_F(DisplayForm, CanonicalTreesShowAsPeopleWriteThem) {
       {"(list (c 1 1) (c 0 -1))", "{1+" + kI + ",-" + kI + "}"},
       {"inf0", "Undefined"},
       {"inf-1", "-" + kInf},
+      {"(inf (c 0 1))", kInf + kTimes + kI},
+      {"(inf (c 0 -1))", kInf + kTimes + "(-" + kI + ")"},
+      {"(inf (c 3 4))", kInf + kTimes + "(3/5+4" + kTimes + kI + "/5)"},
+      {"(inf (c 1 1))", kInf + kTimes + "(2^(1/2)/2+2^(1/2)" + kTimes + kI + "/2)"},
       // differences and quotients
       {"(+ x (* -1 y))", "x-y"},
       {"(+ x (* -3 y))", "x-3" + kTimes + "y"},
