@@ -154,6 +154,32 @@ bool IsRow(const CasNode* node) {
 
 }  // namespace
 
+ParseChain::ParseChain(std::uint8_t opcode, CasNode* first) : opcode_(opcode) { Add(first); }
+
+void ParseChain::Add(CasNode* b) {
+  if (b->opcode == opcode_) {
+    for (CasNode* operand : ParseOperands(b)) operands_.push_back(operand);
+    ParseFreeShell(b);
+  } else {
+    operands_.push_back(b);
+  }
+}
+
+void ParseChain::Subtract(CasNode* b) { Add(Negated(b)); }
+
+void ParseChain::Divide(CasNode* b) {
+  if (IsInteger(b) && !operands_.empty() && IsInteger(operands_[0])) {
+    operands_[0] = Fraction(operands_[0], b);
+    return;
+  }
+  Add(ParseNode(kOpPower, {b, CasNewMinusOne()}));
+}
+
+CasNode* ParseChain::Finish() {
+  if (operands_.size() == 1) return operands_[0];
+  return ParseNode(opcode_, operands_);
+}
+
 CasNode* ParseSum(CasNode* a, CasNode* b) { return Flat(kOpSum, a, b); }
 
 CasNode* ParseDifference(CasNode* a, CasNode* b) {

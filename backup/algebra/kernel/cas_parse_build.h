@@ -31,6 +31,24 @@ CasNode* ParseNegation(CasNode* a);
 CasNode* ParsePower(CasNode* a, CasNode* b);
 CasNode* ParseRelation(std::uint8_t opcode, CasNode* a, CasNode* b);
 CasNode* ParseWith(CasNode* a, CasNode* b);
+// A left-associative chain of + and - (opcode sum) or * and / (opcode
+// product) in the Algebra variant, gathered into one flat node as it is
+// read, so that a long chain costs time linear in its length. Gives the
+// same tree as folding ParseSum/ParseDifference or ParseProduct/
+// ParseQuotient over the chain.
+class ParseChain {
+ public:
+  ParseChain(std::uint8_t opcode, CasNode* first);
+  void Add(CasNode* b);       // + or *
+  void Subtract(CasNode* b);  // sum chains
+  void Divide(CasNode* b);    // product chains
+  CasNode* Finish();
+
+ private:
+  std::uint8_t opcode_;
+  std::vector<CasNode*> operands_;
+};
+
 // One to three primes on a; error node 2 unless a is a name leaf.
 CasNode* ParsePrimes(CasNode* a, int primes);
 // '[' elements ']': a row, a matrix of rows, or error node 9 or 43.

@@ -155,6 +155,18 @@ class Grammar {
 
   CasNode* SumLevel() {
     CasNode* left = ProductLevel();
+    if (!cas::ParseAssistant()) {
+      if (look_.terminal != '+' && look_.terminal != '-') return left;
+      cas::ParseChain chain(kOpSum, left);
+      while (look_.terminal == '+' || look_.terminal == '-') {
+        const bool plus = look_.terminal == '+';
+        Advance();
+        CasNode* right = ProductLevel();
+        if (plus) chain.Add(right);
+        else chain.Subtract(right);
+      }
+      return chain.Finish();
+    }
     while (look_.terminal == '+' || look_.terminal == '-') {
       const bool plus = look_.terminal == '+';
       Advance();
@@ -166,6 +178,18 @@ class Grammar {
 
   CasNode* ProductLevel() {
     CasNode* left = UnaryLevel();
+    if (!cas::ParseAssistant()) {
+      if (look_.terminal != '*' && look_.terminal != '/') return left;
+      cas::ParseChain chain(kOpProduct, left);
+      while (look_.terminal == '*' || look_.terminal == '/') {
+        const bool times = look_.terminal == '*';
+        Advance();
+        CasNode* right = UnaryLevel();
+        if (times) chain.Add(right);
+        else chain.Divide(right);
+      }
+      return chain.Finish();
+    }
     while (look_.terminal == '*' || look_.terminal == '/') {
       const bool times = look_.terminal == '*';
       Advance();
