@@ -150,8 +150,7 @@ int ComputerConnection::deleteWholeImage(const std::string& folderPath) {
   // The image goes without being saved: its file is deleted next.
   for (auto at = images_.begin(); at != images_.end(); ++at) {
     if ((*at)->Path() == path) {
-      (*at)->MakeCurrent();
-      (*at)->Restore();
+      (*at)->Discard();
       images_.erase(at);
       break;
     }

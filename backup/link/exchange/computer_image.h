@@ -32,6 +32,9 @@ class ComputerImage {
   // was before).
   virtual bool Save() = 0;
   virtual StorageStore* GetStore() { return nullptr; }
+  // Forgets the changes, so that nothing is written (the file is about to
+  // be deleted).
+  virtual void Discard() { modified_ = false; }
 
   const std::string& Path() const { return path_; }
   bool Opened() const { return opened_; }
@@ -72,6 +75,10 @@ class ComputerStorageImage final : public ComputerImage {
   void Restore() override {}
   bool Save() override;
   StorageStore* GetStore() override { return &store_; }
+  void Discard() override {
+    modified_ = false;
+    store_.SetModified(false);
+  }
 
  private:
   StorageStore store_;
