@@ -28,7 +28,10 @@ int CasLexerGetChar(ParseReader& reader) {
       }
       if (reader.inString && !reader.verbatim && byte == '\\') {
         const unsigned char next = *reader.cursor;
-        if (next == 0) return CasLexerGetChar(reader);  // a backslash at the end is dropped
+        if (next == 0) {  // a backslash at the end is dropped
+          --reader.delivered;
+          return CasLexerGetChar(reader);
+        }
         ++reader.cursor;
         if (next >= 0xE0) reader.afterLead = true;
         return next;

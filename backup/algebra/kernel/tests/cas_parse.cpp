@@ -289,6 +289,12 @@ INSTANTIATE_TEST_SUITE_P(
         TreeCase{T_SOLVE "(x=1,\xE4\x20)", "err35"},
         TreeCase{T_INVERT "(f)", "(Unprotect (invert (Protect f (list x y)) x y) (list x y))"},
         TreeCase{T_RSOLVE "(a=1)", "err45"},
+        TreeCase{"x+1" T_STORE "f(x)", "err43"},
+        TreeCase{"f(x,y)|{x=1,y=2}",
+                 "(Unprotect (with (Protect (call f (list x y)) (list x y)) (list (= x 1) (= y 2))) (list x y))"},
+        TreeCase{"\xE0\x9C(k^2,k)", "(Unprotect (sequence (Protect (^ k 2) k) k) k)"},
+        TreeCase{"\xE0\x9C({1},{2})", "(Unprotect (sequence (Protect (list 1) x) (list 2) x) x)"},
+        TreeCase{"\xE0\x9C(k^2,2)", "err43"},
         TreeCase{T_RSOLVE "({a=1,b=2},c=3)", "(rSolve (list (= a 1) (= b 2)) (= c 3))"},
         TreeCase{T_RSOLVE "(a=1,b)", "err43"}));
 
@@ -358,6 +364,9 @@ TEST_F(ParseTest, AssistantBuildsUnsimplifiedOperators) {
   EXPECT_EQ(Run("a/b", CasParseInputAssist).tree, "(/ a b)");
   EXPECT_EQ(Run("-a", CasParseInputAssist).tree, "(neg a)");
   EXPECT_EQ(Run("-2", CasParseInputAssist).tree, "-2");
+  EXPECT_EQ(Run("a-b+c-d", CasParseInputAssist).tree, "(- (+ (- a b) c) d)");
+  EXPECT_EQ(Run("a*b/c*d", CasParseInputAssist).tree, "(* (/ (* a b) c) d)");
+  EXPECT_EQ(Run("2*x/3", CasParseInputAssist).tree, "(* 2/3 x)") << "an integer factor still takes the fraction";
   EXPECT_EQ(Run("6/4", CasParseInputAssist).tree, "6/4");
   EXPECT_EQ(Run(T_DIFF "(x^2)", CasParseInputAssist).tree, "(diff (^ x 2) x 1)") << "no binding";
   EXPECT_EQ(Run(T_COMPTOPOL "(x)", CasParseInputAssist).tree, "(compToPol x)");
