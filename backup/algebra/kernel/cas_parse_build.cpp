@@ -235,6 +235,8 @@ CasNode* ParseWith(CasNode* a, CasNode* b) {
       std::vector<CasNode*> operands = diffOperands;
       operands.push_back(sides[1]);
       ParseSetOperands(diff, operands);
+      CasFreeTree(sides[0]);
+      ParseFreeShell(b);
       return a;
     }
   }

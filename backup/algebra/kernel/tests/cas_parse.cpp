@@ -498,9 +498,13 @@ TEST_F(ParseTest, ParseGivesBackItsWorkBuffers) {
   int position = 0;
   CasErrorCode code = kCasOk;
   CasNode* tree = nullptr;
-  ASSERT_EQ(Raised([&] { tree = CasParseInput("a-b*c/2+" T_SIN "(x)^2;[1,2]", &position, &code); }), kCasOk);
-  CasFreeTree(tree);
-  EXPECT_EQ(cas::PoolBytesInUse(), before);
+  for (const char* text : {"a-b*c/2+" T_SIN "(x)^2;[1,2]", T_DIFF "(f(x),x,1)|x=2", T_FACTOR "(" T_EXPAND "(a))",
+                           "{(a+b)+(c*d)*e}", "6/4*x"}) {
+    SCOPED_TRACE(text);
+    ASSERT_EQ(Raised([&] { tree = CasParseInput(text, &position, &code); }), kCasOk);
+    CasFreeTree(tree);
+    EXPECT_EQ(cas::PoolBytesInUse(), before);
+  }
   ASSERT_EQ(Raised([&] { tree = CasParseInput("1+*", &position, &code); }), kCasOk);
   EXPECT_EQ(tree, nullptr);
 }
