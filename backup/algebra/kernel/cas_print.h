@@ -39,10 +39,8 @@ char* CasPrintNode(CasNode* node, char* position);
 // The number of bytes CasPrintNode writes for node.
 std::size_t CasPrintLength(const CasNode* node);
 
-// Whether strings are printed for the verbatim parser variant: byte 5 of a
-// string stands for a double quote, and is changed to one in the string too.
-bool CasPrintVerbatimStrings();
-void CasSetPrintVerbatimStrings(bool on);
+// Under the verbatim parser variant, byte 5 in a string stands for a double
+// quote: it prints as one and is changed to one in the string too.
 
 // Prints the tree in *slot as a finished result: an error node as the text
 // of its first code, anything else through CasPrintChecked. Returns the

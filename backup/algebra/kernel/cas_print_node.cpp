@@ -10,6 +10,7 @@
 #include "backup/algebra/kernel/cas_number.h"
 #include "backup/algebra/kernel/cas_operands.h"
 #include "backup/algebra/kernel/cas_output_buffer.h"
+#include "backup/algebra/kernel/cas_parse.h"
 #include "backup/algebra/kernel/cas_predicates.h"
 #include "backup/algebra/kernel/cas_print.h"
 #include "backup/algebra/kernel/cas_real_ops.h"
@@ -56,7 +57,10 @@ bool SmallDecimal(const BigInt* value, char (&digits)[24]) {
 // Appends through the output buffer's counted appends.
 class WriteSink {
  public:
-  explicit WriteSink(char* position) : pos_(position) { *pos_ = '\0'; }
+  explicit WriteSink(char* position)
+      : pos_(position), verbatim_(CasGetParserVariant() == kCasParseVerbatim) {
+    *pos_ = '\0';
+  }
   char* position() const { return pos_; }
 
   void Text(const char* text) { pos_ = CasAppendOutputText(pos_, text); }
@@ -73,13 +77,14 @@ class WriteSink {
   void StringBytes(char* text) {
     if (text == nullptr) return;
     for (char* p = text; *p != '\0'; ++p) {
-      if (cas::TheEngine().printVerbatimStrings && *p == kVerbatimQuote) *p = kQuote;
+      if (verbatim_ && *p == kVerbatimQuote) *p = kQuote;
       Char(*p);
     }
   }
 
  private:
   char* pos_;
+  bool verbatim_;
 };
 
 // Adds up what WriteSink would write.
@@ -426,8 +431,6 @@ class Printer {
 
 }  // namespace
 
-bool CasPrintVerbatimStrings() { return cas::TheEngine().printVerbatimStrings; }
-void CasSetPrintVerbatimStrings(bool on) { cas::TheEngine().printVerbatimStrings = on; }
 
 char* CasPrintNode(CasNode* node, char* position) {
   if (position == nullptr) CasRaiseError(kCasErrInternal);

@@ -70,10 +70,9 @@ class Engine {
   // Set by the parser: only some system variables may be fetched.
   bool sysVarRestricted = false;
 
-  // ---- display form and printer ----
-  int displayAssist = 0;              // the display pipeline's Assistant form
-  int displayDone = 0;                // the result is already in display form
-  bool printVerbatimStrings = false;  // byte 5 in strings prints as a quote
+  // ---- display form ----
+  int displayAssist = 0;  // the display pipeline's Assistant form
+  int displayDone = 0;    // the result is already in display form
 
   // ---- ordering ----
   // How numbers compare in the term order: 0 all equal, 1 by signed value

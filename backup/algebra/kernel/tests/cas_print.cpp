@@ -11,6 +11,7 @@
 #include "backup/algebra/kernel/cas_error.h"
 #include "backup/algebra/kernel/cas_mode_flags.h"
 #include "backup/algebra/kernel/cas_output_buffer.h"
+#include "backup/algebra/kernel/cas_parse.h"
 #include "backup/algebra/kernel/cas_pool.h"
 #include "backup/algebra/kernel/cas_print.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
@@ -208,10 +209,10 @@ TEST_F(Printer, NamesInTokenFormAreExpanded) {
 TEST_F(Printer, VerbatimStringsTurnByteFiveIntoQuotes) {
   CasNode* string = CasNewStringLeafRaw("a\x05" "b\x05");
   EXPECT_EQ(Print(string), "\"a\x05" "b\x05\"");
-  CasSetPrintVerbatimStrings(true);
+  CasSetParserVariant(kCasParseVerbatim);
   EXPECT_EQ(Print(string), "\"a\"b\"\"");
   EXPECT_STREQ(string->u.text, "a\"b\"") << "the string itself changes too";
-  CasSetPrintVerbatimStrings(false);
+  CasSetParserVariant(kCasParseAlgebra);
   CasFreeTree(string);
 }
 
