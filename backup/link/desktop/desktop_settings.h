@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "backup/link/exchange/backup_profile.h"
 #include "backup/link/image/mcs_file_dialog.h"
 #include "backup/widgets/pc_clipboard.h"
 #include "platform/profile_store.h"
@@ -14,8 +15,8 @@
 namespace desktop {
 
 // The application profile key of the library, and its section.
-constexpr char kBackupProfileKey[] = "Software\\ZORVA\\Backup";
-constexpr char kSettingsSection[] = "Settings";
+using link_exchange::kBackupProfileKey;
+using link_exchange::kSettingsSection;
 
 struct DesktopPorts {
   platform::ProfileStore* profile = nullptr;

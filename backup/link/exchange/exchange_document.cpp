@@ -127,3 +127,8 @@ int ExchangeClient::DeleteItem(const std::string& path) {
   record.item = path;
   return Backend().DeleteItem(record);
 }
+
+void ExchangeDocument::LoadFontGlyphs() {
+  basicFont_.LoadGlyphsInUse();
+  boldFont_.LoadGlyphsInUse();
+}

@@ -145,6 +145,12 @@ class ComputerClient final : public ExchangeClient {
   // client's image path: 1, or 0 (a reason has been shown where the user
   // must act, as when every number is taken).
   int AllocateBackupFile(platform::WindowHandle window);
+  // The list of image files of the current kind in the user's profile
+  // (the paths, each followed by ";"). Remember: 1 when the path was added,
+  // 0 when it is listed already or cannot be listed. Forget (the path's "$"
+  // removed): 1 when its entry was removed, 0 when it is not listed.
+  int RememberImage(const std::string& path);
+  int ForgetImage(const std::string& path);
   // The backup number of the memory pass, -1 before one.
   int BackupNumber() const { return backupNumber_; }
   void SetBackupNumber(int number) { backupNumber_ = number; }
@@ -184,6 +190,8 @@ class ExchangeDocument {
   // 0x800A: the memory image; any other value: the storage image.
   void SelectImageType(int selector);
   int TransferFrom(ExchangeClient& client, TransferJob& job);
+  // Loads the glyphs of the text in use in both fonts.
+  void LoadFontGlyphs();
 
  private:
   ExchangeHost host_;
