@@ -21,18 +21,7 @@
 namespace {
 
 CasNode* NodeOf(std::uint8_t opcode, const std::vector<CasNode*>& operands) {
-  CasNode* node = CasNewNode(opcode, static_cast<std::uint16_t>(operands.size()));
-  node->u.links.first = operands[0];
-  node->u.links.cells = nullptr;
-  CasOperandCell** tail = &node->u.links.cells;
-  for (std::size_t i = 1; i < operands.size(); ++i) {
-    auto* cell = static_cast<CasOperandCell*>(CasAlloc(sizeof(CasOperandCell)));
-    cell->operand = operands[i];
-    cell->next = nullptr;
-    *tail = cell;
-    tail = &cell->next;
-  }
-  return node;
+  return CasNewNodeOver(opcode, operands);
 }
 
 template <class Build>

@@ -47,18 +47,7 @@ void TakeBoth(CasNode* node, CasNode** first, CasNode** second) {
 CasNode* NodeOf(std::uint8_t opcode, const std::vector<CasNode*>& operands) {
   if (operands.empty()) return CasNewOne();
   if (operands.size() == 1) return operands[0];
-  CasNode* node = CasNewNode(opcode, static_cast<std::uint16_t>(operands.size()));
-  node->u.links.first = operands[0];
-  node->u.links.cells = nullptr;
-  CasOperandCell** tail = &node->u.links.cells;
-  for (std::size_t i = 1; i < operands.size(); ++i) {
-    auto* cell = static_cast<CasOperandCell*>(CasAlloc(sizeof(CasOperandCell)));
-    cell->operand = operands[i];
-    cell->next = nullptr;
-    *tail = cell;
-    tail = &cell->next;
-  }
-  return node;
+  return CasNewNodeOver(opcode, operands);
 }
 
 bool IsInteger(const CasNode* node, int value) {

@@ -69,6 +69,21 @@ bool IsLeadByte(unsigned char byte) { return byte >= 0x80 && byte <= 0xFE; }
 
 CasNode* CasNewNode(std::uint8_t opcode, std::uint16_t count) { return AllocNode(opcode, 0, count); }
 
+CasNode* CasNewNodeOver(std::uint8_t opcode, std::span<CasNode* const> operands) {
+  CasNode* node = CasNewNode(opcode, static_cast<std::uint16_t>(operands.size()));
+  node->u.links.first = operands[0];
+  node->u.links.cells = nullptr;
+  CasOperandCell** tail = &node->u.links.cells;
+  for (std::size_t i = 1; i < operands.size(); ++i) {
+    auto* cell = static_cast<CasOperandCell*>(CasAlloc(sizeof(CasOperandCell)));
+    cell->operand = operands[i];
+    cell->next = nullptr;
+    *tail = cell;
+    tail = &cell->next;
+  }
+  return node;
+}
+
 CasNode* CasNewUnary(std::uint8_t opcode, CasNode* operand) {
   NeedTree(operand);
   return Unary(opcode, operand, ConstantOf(operand));

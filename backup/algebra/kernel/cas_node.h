@@ -14,6 +14,7 @@
 // read and written directly.
 
 #include <cstdint>
+#include <span>
 
 #include "backup/algebra/kernel/bcd_real.h"
 #include "backup/algebra/kernel/big_int.h"
@@ -66,6 +67,9 @@ inline bool CasIsLeaf(const CasNode* node) { return CasIsLeafOpcode(node->opcode
 // ---- constructors (each raises 4 when the pool is full) ----
 
 CasNode* CasNewNode(std::uint8_t opcode, std::uint16_t count);
+// An inner node over the operands in order (at least one), taken over; its
+// flags are left for the caller, as with CasNewNode.
+CasNode* CasNewNodeOver(std::uint8_t opcode, std::span<CasNode* const> operands);
 CasNode* CasNewUnary(std::uint8_t opcode, CasNode* operand);
 CasNode* CasNewBinary(std::uint8_t opcode, CasNode* operand1, CasNode* operand2);
 CasNode* CasNewUnaryConst(std::uint8_t opcode, CasNode* operand);
