@@ -104,6 +104,9 @@ CalcTextSize CalcFont::Measure(const char* text) const {
 void CalcFont::Draw(const char* text, linkfonts::PixelSurface& target, CalcRect& rect) const {
   if (!text) return;
   const CalcTextSize size = Measure(text);
+  // Glyphs taller than the rectangle (or a rectangle at the surface's
+  // edge) must not paint over whatever lies beside the text's band.
+  const CalcRect clip = rect;
   int usableRight = rect.right;
   const GlyphEntry& dot = Entry(kDotKey);
   const bool ellipsis = size.width > rect.Width();
@@ -114,12 +117,12 @@ void CalcFont::Draw(const char* text, linkfonts::PixelSurface& target, CalcRect&
     const GlyphEntry& e = Entry(key);
     if (!e.bitmap) continue;
     if (e.width > usableRight - rect.left) break;
-    target.CopyBitmap(*e.bitmap, rect.left, rect.top);
+    target.CopyBitmap(*e.bitmap, rect.left, rect.top, clip);
     rect.left += e.width + 1;
   }
   if (!ellipsis || !dot.bitmap) return;
   for (int i = 0; i < 3; ++i) {
-    target.CopyBitmap(*dot.bitmap, rect.left, rect.top);
+    target.CopyBitmap(*dot.bitmap, rect.left, rect.top, clip);
     rect.left += dot.width + 1;
   }
 }

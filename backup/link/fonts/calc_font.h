@@ -67,7 +67,8 @@ class CalcFont {
   CalcTextSize Measure(const char* text) const;
   // Draws the text left-aligned at the rectangle's top, advancing the
   // rectangle's left edge. A text wider than the rectangle ends with three
-  // "." glyphs and no character is cut.
+  // "." glyphs and no character is cut; nothing is drawn outside the
+  // rectangle (glyphs taller than it lose their rows below its bottom).
   void Draw(const char* text, linkfonts::PixelSurface& target, linkfonts::CalcRect& rect) const;
 
   const GlyphEntry& Entry(linkfonts::GlyphKey key) const { return table_[index(key)]; }

@@ -23,12 +23,20 @@ void PixelSurface::Fill(const CalcRect& rect, std::uint8_t colour) {
 }
 
 void PixelSurface::CopyBitmap(const GlyphBitmap& bitmap, int x, int y) {
+  CopyBitmap(bitmap, x, y, {0, 0, width_, height_});
+}
+
+void PixelSurface::CopyBitmap(const GlyphBitmap& bitmap, int x, int y, const CalcRect& clip) {
+  const int left = std::max(clip.left, 0);
+  const int top = std::max(clip.top, 0);
+  const int right = std::min(clip.right, width_);
+  const int bottom = std::min(clip.bottom, height_);
   for (int row = 0; row < bitmap.height; ++row) {
     const int ty = y + row;
-    if (ty < 0 || ty >= height_) continue;
+    if (ty < top || ty >= bottom) continue;
     for (int column = 0; column < bitmap.width; ++column) {
       const int tx = x + column;
-      if (tx < 0 || tx >= width_) continue;
+      if (tx < left || tx >= right) continue;
       pixels_[static_cast<std::size_t>(ty) * width_ + tx] =
           bitmap.Ink(column, row) ? textColour : backgroundColour;
     }

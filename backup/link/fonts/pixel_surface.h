@@ -39,8 +39,10 @@ class PixelSurface {
 
   void Fill(const CalcRect& rect, std::uint8_t colour);
   // Copies the bitmap unscaled with its top-left corner at (x, y): ink in
-  // the text colour, the rest in the background colour.
+  // the text colour, the rest in the background colour. Only the part
+  // inside `clip` (and the surface) is written.
   void CopyBitmap(const GlyphBitmap& bitmap, int x, int y);
+  void CopyBitmap(const GlyphBitmap& bitmap, int x, int y, const CalcRect& clip);
 
  private:
   int width_;

@@ -60,6 +60,44 @@ TEST(DrawMessage, TextIsCentredInTheBottomBandAndNeverLeftOfTheControl) {
   }
 }
 
+// Glyphs taller than the 11-pixel band are cut at the control's bottom:
+// whatever lies below the control or beside it keeps its pixels.
+TEST(DrawMessage, GlyphsTallerThanTheBandDrawNothingOutsideTheControl) {
+  dialogtest::ScopedBasicFont basic;
+  constexpr std::uint8_t kMarker = 7;
+  const struct {
+    const char* label;
+    const char* text;
+    CalcRect control;
+  } cases[] = {
+      {"tall glyphs centred", "TAT", {10, 4, 60, 20}},
+      {"tall glyphs cut with the ellipsis", "TTTTTTTT", {5, 0, 25, 11}},
+      {"control at the surface's bottom", "T", {0, 19, 30, 30}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ErrorDialog dialog;
+    dialog.SetText(c.text);
+    PixelSurface surface(70, 30, kMarker);
+    dialog.DrawMessage(surface, c.control);
+    int inkInBand = 0;
+    for (int y = 0; y < surface.Height(); ++y) {
+      for (int x = 0; x < surface.Width(); ++x) {
+        const bool inside = x >= c.control.left && x < c.control.right && y >= c.control.top && y < c.control.bottom;
+        if (!inside) {
+          ASSERT_EQ(surface.At(x, y), kMarker) << "at " << x << "," << y;
+        } else if (surface.At(x, y) == linkfonts::kBlack) {
+          EXPECT_GE(y, c.control.bottom - 11) << "at " << x << "," << y;
+          ++inkInBand;
+        }
+      }
+    }
+    // The tall glyphs still fill the band down to its last row.
+    EXPECT_GE(inkInBand, 11);
+    EXPECT_FALSE(inkAt(surface, c.control.bottom - 1, c.control.left, c.control.right).empty());
+  }
+}
+
 TEST(DrawMessage, WithoutAFontTheControlIsOnlyFilled) {
   ErrorDialog dialog;
   dialog.SetText("AB");

@@ -114,6 +114,45 @@ TEST_F(CalcFontTest, DrawPlacesGlyphsOnePixelApartFromTheTopAndAdvancesTheRectan
   EXPECT_EQ(inkColumns(surface, 9), std::string(30, '.'));  // glyphs are 8 high
 }
 
+// Glyphs taller than the rectangle (9 and 8 rows in a 4-row band) are cut
+// at its bottom, and the ellipsis stays inside it too: nothing outside the
+// rectangle changes.
+TEST_F(CalcFontTest, DrawingNeverLeavesTheRectangle) {
+  ASSERT_EQ(font_.SetLibrary(basicFont()), 1);
+  use("A\xEE\x03");
+  constexpr std::uint8_t kMarker = 9;
+  const struct {
+    const char* label;
+    const char* text;
+    CalcRect rect;
+  } cases[] = {
+      {"fits across", "A\xEE\x03", {3, 2, 30, 6}},
+      {"cut with dots", "A\xEE\x03" "A\xEE\x03" "A", {3, 2, 20, 6}},
+      {"one row high", "AA", {0, 11, 30, 12}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    PixelSurface surface(32, 14, kMarker);
+    CalcRect rect = c.rect;
+    font_.Draw(c.text, surface, rect);
+    int drawn = 0;
+    for (int y = 0; y < surface.Height(); ++y) {
+      for (int x = 0; x < surface.Width(); ++x) {
+        const bool inside = x >= c.rect.left && x < c.rect.right && y >= c.rect.top && y < c.rect.bottom;
+        if (!inside) {
+          ASSERT_EQ(surface.At(x, y), kMarker) << "at " << x << "," << y;
+        } else if (surface.At(x, y) != kMarker) {
+          ++drawn;
+        }
+      }
+    }
+    // The glyphs' rows inside the rectangle are all there: the first
+    // glyph's left column runs down to the rectangle's bottom row.
+    EXPECT_EQ(surface.At(c.rect.left, c.rect.bottom - 1), linkfonts::kBlack);
+    EXPECT_GT(drawn, 0);
+  }
+}
+
 TEST_F(CalcFontTest, TextWiderThanTheRectangleEndsWithThreeDotsAndNoCutCharacter) {
   ASSERT_EQ(font_.SetLibrary(basicFont()), 1);
   use("AB");

@@ -109,13 +109,15 @@ inline linkfonts::GlyphBitmap LeftColumnGlyph(int width, int height) {
 }
 
 // The module's basic font, read from a file where 'A' is 5 wide, 'B' 6,
-// '.' 1, all 8 high; published while the object lives.
+// '.' 1, all 8 high, and 'T' 3 wide and 16 high (taller than the message
+// band); published while the object lives.
 class ScopedBasicFont {
  public:
   ScopedBasicFont() {
     std::vector<std::uint8_t> bytes;
     EXPECT_TRUE(linkfonts::EncodeFontResources(
-        {{"IDB_0X41", LeftColumnGlyph(5, 8)}, {"IDB_0X42", LeftColumnGlyph(6, 8)}, {"IDB_0X2E", LeftColumnGlyph(1, 8)}},
+        {{"IDB_0X41", LeftColumnGlyph(5, 8)}, {"IDB_0X42", LeftColumnGlyph(6, 8)}, {"IDB_0X2E", LeftColumnGlyph(1, 8)},
+         {"IDB_0X54", LeftColumnGlyph(3, 16)}},
         &bytes));
     const auto path = dir_.path() / "font";
     std::FILE* f = std::fopen(path.c_str(), "wb");
