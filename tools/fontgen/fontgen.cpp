@@ -8,12 +8,22 @@
 // two spacing characters gets them side by side. The bold face is the normal glyph
 // emboldened by one pixel to the right.
 //
+// The dialogs draw text in a band 11 pixels high, so the 16-row cells are
+// brought down to 11 rows with a common baseline: the three rows from the
+// baseline down (descenders) stay as they are, the empty rows above the
+// ascenders go, and two rows of the letter body between the x-height and
+// the baseline go (rows that repeat the one above or are empty where the
+// glyph has them), so that every small letter keeps one x-height. Marks
+// that reach higher than the ascenders cost further rows above the body.
+//
 // Usage: fontgen --hex FILE --out-dir DIR
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -29,6 +39,12 @@ using linkfonts::NamedBitmap;
 namespace {
 
 constexpr int kHexGlyphRows = 16;
+constexpr int kBandRows = 11;
+// Rows of the 16-row cell: ascenders start at row 3, capitals at 4, small
+// letters at 6; the baseline is below row 13, descenders reach row 15.
+constexpr int kAscenderRow = 3;
+constexpr int kBodyFirstRow = 7;  // the row after the x-height's top
+constexpr int kBaselineRow = 13;
 
 int hexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -123,6 +139,57 @@ std::optional<GlyphBitmap> glyphFor(const std::string& utf8, const std::map<char
   return glyph;
 }
 
+// The 16-row glyph in kBandRows rows (see the top of the file).
+GlyphBitmap fitToBand(const GlyphBitmap& glyph) {
+  if (glyph.height != kHexGlyphRows) return glyph;
+  auto rowBlank = [&](int y) {
+    for (int x = 0; x < glyph.width; ++x)
+      if (glyph.Ink(x, y)) return false;
+    return true;
+  };
+  auto rowRepeats = [&](int y) {
+    if (y == 0) return false;
+    for (int x = 0; x < glyph.width; ++x)
+      if (glyph.Ink(x, y) != glyph.Ink(x, y - 1)) return false;
+    return true;
+  };
+  int top = kAscenderRow;
+  for (int y = 0; y < kAscenderRow; ++y) {
+    if (!rowBlank(y)) {
+      top = y;
+      break;
+    }
+  }
+  int drops = (kHexGlyphRows - top) - kBandRows;
+  std::vector<bool> dropped(kHexGlyphRows, false);
+  auto dropFrom = [&](int count, int first, int last, std::initializer_list<int> fallback) {
+    int done = 0;
+    for (int y = last; y >= first && done < count; --y) {
+      if (!dropped[y] && (rowBlank(y) || rowRepeats(y))) dropped[y] = true, ++done;
+    }
+    for (int y : fallback) {
+      if (done == count) break;
+      if (y >= first && y <= last && !dropped[y]) dropped[y] = true, ++done;
+    }
+    for (int y = last; y >= first && done < count; --y) {
+      if (!dropped[y]) dropped[y] = true, ++done;
+    }
+    return done;
+  };
+  drops -= dropFrom(std::min(drops, 2), kBodyFirstRow, kBaselineRow - 1, {11, 8, 10, 9});
+  if (drops > 0) dropFrom(drops, top, kBodyFirstRow - 1, {});
+
+  GlyphBitmap out;
+  out.width = glyph.width;
+  out.height = kBandRows;
+  out.ink.reserve(static_cast<std::size_t>(out.width) * out.height);
+  for (int y = top; y < kHexGlyphRows; ++y) {
+    if (dropped[y]) continue;
+    for (int x = 0; x < glyph.width; ++x) out.ink.push_back(glyph.Ink(x, y) ? 1 : 0);
+  }
+  return out;
+}
+
 GlyphBitmap embolden(const GlyphBitmap& glyph) {
   GlyphBitmap bold;
   bold.width = glyph.width + 1;
@@ -190,6 +257,7 @@ int main(int argc, char** argv) {
   auto add = [&](linkfonts::GlyphKey key, std::uint16_t code) {
     auto glyph = glyphFor(memstore::CalcCharToUtf8(code), font);
     if (!glyph) return;
+    glyph = fitToBand(*glyph);
     const std::string name = linkfonts::GlyphResourceName(key);
     bold.push_back({name, embolden(*glyph)});
     normal.push_back({name, std::move(*glyph)});

@@ -2,6 +2,7 @@
 // glyphs, the bold face, and malformed input refused without output.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -46,7 +47,7 @@ TEST_F(FontgenRun, CharactersGetTheGlyphsOfTheirUnicodeForms) {
   auto a = basic->FindBitmap("IDB_0X41");
   ASSERT_TRUE(a);
   EXPECT_EQ(a->width, 8);
-  EXPECT_EQ(a->height, 16);
+  EXPECT_EQ(a->height, 11);
   EXPECT_TRUE(a->Ink(0, 0) && a->Ink(7, 0) && a->Ink(0, 1) && !a->Ink(1, 1));
 
   auto pi = basic->FindBitmap("IDB_0XEE04");  // pi of the symbol page
@@ -67,6 +68,49 @@ TEST_F(FontgenRun, CharactersGetTheGlyphsOfTheirUnicodeForms) {
   EXPECT_EQ(boldA->width, 9);
   EXPECT_TRUE(boldA->Ink(1, 1));  // the left edge doubled
   EXPECT_TRUE(boldA->Ink(8, 5));  // and the right edge
+}
+
+// Rows of a glyph as hexadecimal bytes (8-pixel glyphs).
+std::string rowBytes(const linkfonts::GlyphBitmap& g) {
+  std::string out;
+  char byte[4];
+  for (int y = 0; y < g.height; ++y) {
+    int value = 0;
+    for (int x = 0; x < 8 && x < g.width; ++x) value |= g.Ink(x, y) ? 0x80 >> x : 0;
+    std::snprintf(byte, sizeof byte, "%02X ", value);
+    out += byte;
+  }
+  return out;
+}
+
+// The 16-row cells become 11 rows on one baseline: the empty rows above
+// the ascenders go, two body rows go (repeated or empty ones first, else
+// fixed ones), the baseline and descender rows stay, and a mark above the
+// ascenders costs rows above the body.
+TEST_F(FontgenRun, GlyphsFitTheElevenRowBandOnOneBaseline) {
+  const struct {
+    const char* label;
+    const char* hexLine;
+    const char* name;
+    const char* rows;
+  } cases[] = {
+      {"descender; repeated body rows go", "0070:0000000000007C4242424242427C4040\n", "IDB_0X70",
+       "00 00 00 7C 42 42 42 42 7C 40 40 "},
+      {"no repeated body row: fixed rows go", "0073:0000000000003C4240300C02423C0000\n", "IDB_0X73",
+       "00 00 00 3C 42 30 0C 42 3C 00 00 "},
+      {"mark on the top row", "0045:800000007E4040407C404040407E0000\n", "IDB_0X45",
+       "80 00 7E 40 40 7C 40 40 7E 00 00 "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ASSERT_EQ(run(c.hexLine), 0);
+    auto basic = load(linkfonts::kBasicFontFile);
+    ASSERT_TRUE(basic);
+    auto glyph = basic->FindBitmap(c.name);
+    ASSERT_TRUE(glyph);
+    EXPECT_EQ(glyph->height, 11);
+    EXPECT_EQ(rowBytes(*glyph), c.rows);
+  }
 }
 
 TEST_F(FontgenRun, MalformedLinesAreRefusedAndNothingIsWritten) {

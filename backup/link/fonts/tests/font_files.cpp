@@ -44,7 +44,7 @@ TEST_F(FontFiles, EveryPrintableAsciiCharacterHasAGlyphAndControlsHaveNone) {
     SCOPED_TRACE(c);
     auto g = basic_->FindBitmap(linkfonts::GlyphResourceName({0, static_cast<std::uint8_t>(c)}));
     ASSERT_TRUE(g);
-    EXPECT_EQ(g->height, 16);
+    EXPECT_EQ(g->height, 11);  // the dialogs' text band
     EXPECT_EQ(inkCount(*g) == 0, c == ' ');
   }
   EXPECT_FALSE(basic_->FindBitmap("IDB_0X0A"));
@@ -117,7 +117,7 @@ TEST(FontFileNames, BareNameIsTakenFromTheLibrarysFolder) {
   ASSERT_EQ(font.SetLibrary(linkfonts::kBasicFontFile), 1);
   font.AddText("Pi \xEE\x04");
   font.LoadGlyphsInUse();
-  EXPECT_EQ(font.Measure("Pi \xEE\x04").height, 16);
+  EXPECT_EQ(font.Measure("Pi \xEE\x04").height, 11);
   EXPECT_EQ(font.Measure("Pi \xEE\x04").width, 4 * 9);
   EXPECT_EQ(font.SetLibrary("no-such-font"), 0);
 }
