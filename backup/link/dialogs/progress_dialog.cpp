@@ -20,6 +20,12 @@ linkdialogs::DialogView ProgressDialog::View() const {
 int ProgressDialog::Run() { return CalcTextDialog::Run() == 1 ? 1 : 0; }
 
 void ProgressDialog::OnInitDialog() {
+  {
+    // The port starts an opened dialog with an empty bar: the next change
+    // is shown whatever was shown before.
+    std::lock_guard<std::mutex> lock(barMutex_);
+    shownKey_ = -1;
+  }
   const platform::WindowHandle window = Window();
   Task task = task_;
   worker_ = std::make_unique<platform::Thread>(
@@ -51,42 +57,56 @@ void ProgressDialog::PostEnd(int result) {
 }
 
 void ProgressDialog::SetRange(int low, int high) {
-  barCall(kRangeMessage, static_cast<std::uint32_t>(low & 0xFFFF) | static_cast<std::uint32_t>(high & 0xFFFF) << 16, 0);
+  {
+    std::lock_guard<std::mutex> lock(barMutex_);
+    // Both ends are kept as 16-bit values, as the bar keeps them.
+    bar_.low = static_cast<std::uint16_t>(low & 0xFFFF);
+    bar_.high = static_cast<std::uint16_t>(high & 0xFFFF);
+    bar_.position = std::clamp(bar_.position, std::min(bar_.low, bar_.high), std::max(bar_.low, bar_.high));
+    shownKey_ = shownKey();
+  }
+  showBar();
 }
-void ProgressDialog::SetStep(int step) { barCall(kStepMessage, 0, step); }
-void ProgressDialog::StepIt() { barCall(kStepItMessage, 0, 0); }
 
-void ProgressDialog::barCall(std::uint32_t code, std::uintptr_t first, std::intptr_t second) {
+void ProgressDialog::SetStep(int step) {
+  std::lock_guard<std::mutex> lock(barMutex_);
+  bar_.step = step;
+}
+
+void ProgressDialog::StepIt() {
+  {
+    std::lock_guard<std::mutex> lock(barMutex_);
+    bar_.position += bar_.step;
+    // Past the end the bar starts again from the low end.
+    if (bar_.position > bar_.high) bar_.position = bar_.low + (bar_.position - bar_.high);
+    if (bar_.position < bar_.low) bar_.position = bar_.high - (bar_.low - bar_.position);
+    const long long key = shownKey();
+    if (key == shownKey_) return;
+    shownKey_ = key;
+  }
+  showBar();
+}
+
+long long ProgressDialog::shownKey() const {
+  const long long span = static_cast<long long>(bar_.high) - bar_.low;
+  const long long done = static_cast<long long>(bar_.position) - bar_.low;
+  return span == 0 ? bar_.position : done * 100 / span;
+}
+
+void ProgressDialog::showBar() {
   const platform::WindowHandle window = Window();
   if (window != platform::kNoWindow && !platform::OwnsWindow(window)) {
     bool delivered = false;
-    platform::SendToWindow(window, code, first, second, &delivered);
+    platform::SendToWindow(window, kShowBarMessage, 0, 0, &delivered);
     if (delivered) return;
   }
-  applyBar(code, first, second);
+  applyShowBar();
 }
 
-void ProgressDialog::applyBar(std::uint32_t code, std::uintptr_t first, std::intptr_t second) {
-  switch (code) {
-    case kRangeMessage:
-      // Both ends travel as 16-bit halves, as the bar keeps them.
-      bar_.low = static_cast<std::uint16_t>(first & 0xFFFF);
-      bar_.high = static_cast<std::uint16_t>((first >> 16) & 0xFFFF);
-      bar_.position = std::clamp(bar_.position, std::min(bar_.low, bar_.high), std::max(bar_.low, bar_.high));
-      break;
-    case kStepMessage:
-      bar_.step = static_cast<int>(second);
-      return;  // nothing to show
-    case kStepItMessage:
-      bar_.position += bar_.step;
-      // Past the end the bar starts again from the low end.
-      if (bar_.position > bar_.high) bar_.position = bar_.low + (bar_.position - bar_.high);
-      if (bar_.position < bar_.low) bar_.position = bar_.high - (bar_.low - bar_.position);
-      break;
-    default:
-      return;
-  }
-  if (IsOpen()) linkdialogs::CurrentDialogPort().ProgressChanged(bar_.position, bar_.low, bar_.high);
+void ProgressDialog::applyShowBar() {
+  if (!IsOpen()) return;
+  const Bar bar = BarState();
+  linkdialogs::CurrentDialogPort().ProgressChanged(bar.position, bar.low, bar.high);
 }
 
 std::intptr_t ProgressDialog::OnMessage(const platform::Message& message) {
@@ -94,10 +114,8 @@ std::intptr_t ProgressDialog::OnMessage(const platform::Message& message) {
     case kEndMessage:
       EndDialog(static_cast<int>(message.first));
       return 0;
-    case kRangeMessage:
-    case kStepMessage:
-    case kStepItMessage:
-      applyBar(message.code, message.first, message.second);
+    case kShowBarMessage:
+      applyShowBar();
       return 1;
     default:
       return 0;

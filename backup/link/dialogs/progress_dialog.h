@@ -12,9 +12,17 @@
 //
 // Cancel does not end the dialog: it calls the cancel handler (the
 // exchange's sets its cancel flag, which the running transfer obeys).
+//
+// The link steps the bar once per 512-byte block, so a transfer of a few
+// megabytes steps it tens of thousands of times while the bar can show at
+// most a hundred different states. The bar is therefore kept here, under
+// its own lock, by whichever thread changes it; the dialog's thread is
+// called (and the port told) only when what it shows changes: a new range,
+// or a new whole percentage of the range.
 
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include "backup/link/dialogs/calc_text_dialog.h"
 #include "backup/link/protocol/link_host.h"
@@ -51,24 +59,31 @@ class ProgressDialog final : public CalcTextDialog, public linkproto::LinkProgre
     int step = 10;
     int position = 0;
   };
-  Bar BarState() const { return bar_; }
+  Bar BarState() const {
+    std::lock_guard<std::mutex> lock(barMutex_);
+    return bar_;
+  }
 
  private:
-  static constexpr std::uint32_t kRangeMessage = 0x7F10;
-  static constexpr std::uint32_t kStepMessage = 0x7F11;
-  static constexpr std::uint32_t kStepItMessage = 0x7F12;
+  static constexpr std::uint32_t kShowBarMessage = 0x7F10;
 
   linkdialogs::DialogView View() const override;
   void OnInitDialog() override;
   void OnCancel() override;
   std::intptr_t OnMessage(const platform::Message& message) override;
   void AfterClose() override;
-  // Runs a bar change on the dialog's thread (directly when it is not open).
-  void barCall(std::uint32_t code, std::uintptr_t first, std::intptr_t second);
-  void applyBar(std::uint32_t code, std::uintptr_t first, std::intptr_t second);
+  // Shows the bar as it stands, on the dialog's thread (directly when the
+  // caller owns the dialog or it is not open).
+  void showBar();
+  void applyShowBar();
+  // Under barMutex_: the bar's shown state as a whole percentage of its
+  // range (the position itself for an empty range).
+  long long shownKey() const;
 
   Task task_;
   std::function<void()> cancelHandler_;
   std::unique_ptr<platform::Thread> worker_;
+  mutable std::mutex barMutex_;
   Bar bar_;
+  long long shownKey_ = -1;  // what the port shows now; -1: nothing yet
 };

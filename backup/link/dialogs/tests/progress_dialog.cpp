@@ -150,3 +150,66 @@ TEST_F(ProgressDialogTest, TextIsExpandedFromTokensAndItsGlyphsFollowIt) {
 }
 
 }  // namespace
+
+// A transfer steps the bar once per block, thousands of times; the port
+// hears of it only when the shown whole percentage changes, and the bar
+// itself still counts every step.
+TEST_F(ProgressDialogTest, PortHearsOfTheBarOnlyWhenItsPercentageChanges) {
+  struct Case {
+    const char* label;
+    int high;
+    int steps;
+    int expectedShows;  // the range, then one per new percentage
+  };
+  const Case cases[] = {
+      {"many steps: one show per percent", 2000, 2000, 1 + 100},
+      {"few steps: every step shows", 3, 3, 1 + 3},
+      {"steps past the end start again and still show", 4, 6, 1 + 6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    RecordingPort port;
+    dialogtest::ScopedPort installed{port};
+    ProgressDialog dialog;
+    dialog.SetTask([&] {
+      dialog.SetStep(1);
+      dialog.SetRange(0, c.high);
+      for (int i = 0; i < c.steps; ++i) dialog.StepIt();
+      dialog.PostEnd(1);
+    });
+    ASSERT_EQ(dialog.Run(), 1);
+    std::vector<RecordingPort::Event> bars;
+    for (auto& e : port.Events()) {
+      if (e.what == "bar") bars.push_back(e);
+    }
+    ASSERT_EQ(static_cast<int>(bars.size()), c.expectedShows);
+    EXPECT_EQ(bars.front().high, c.high);
+    EXPECT_EQ(bars.front().position, 0);
+    // What is shown last is where the bar really stands.
+    EXPECT_EQ(bars.back().position, dialog.BarState().position);
+    for (std::size_t i = 1; i < bars.size(); ++i) {
+      EXPECT_NE(bars[i].position * 100 / c.high, bars[i - 1].position * 100 / c.high) << "show " << i;
+    }
+  }
+}
+
+TEST_F(ProgressDialogTest, NewRangeIsShownEvenAtTheSamePercentage) {
+  ProgressDialog dialog;
+  dialog.SetTask([&] {
+    dialog.SetStep(1);
+    dialog.SetRange(0, 1000);
+    dialog.StepIt();  // 0.1 %: not shown
+    dialog.SetRange(0, 1000);
+    dialog.SetRange(0, 5);
+    dialog.StepIt();  // 20 %
+    dialog.PostEnd(1);
+  });
+  ASSERT_EQ(dialog.Run(), 1);
+  const auto bars = eventsOf("bar");
+  ASSERT_EQ(bars.size(), 4u);
+  EXPECT_EQ(bars[0].high, 1000);
+  EXPECT_EQ(bars[0].position, 0);
+  EXPECT_EQ(bars[1].position, 1);
+  EXPECT_EQ(bars[2].high, 5);
+  EXPECT_EQ(bars[3].position, 2);
+}
