@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 
+#include "backup/link/dialogs/process_dialog_port.h"
 #include "backup/link/dialogs/ui_dialog_port.h"
 #include "platform/ui_terminal.h"
 
@@ -24,11 +25,16 @@ DialogPort& unattendedPort() {
   return port;
 }
 
+DialogPort& processPort() {
+  static ProcessDialogPort port(unattendedPort());
+  return port;
+}
+
 }  // namespace
 
 DialogPort& CurrentDialogPort() {
   DialogPort* port = installed.load();
-  return port ? *port : unattendedPort();
+  return port ? *port : processPort();
 }
 
 DialogPort* SetDialogPort(DialogPort* port) { return installed.exchange(port); }

@@ -6,9 +6,11 @@
 // function with a button identifier, from any thread, at any time while
 // the dialog is open; a press after Closed is ignored by the dialog.
 //
-// The current port is process-wide. With none installed, dialogs go to an
-// unattended terminal port on standard error: every box takes its default
-// answer at once, so a run without a person never waits on a box.
+// The current port is process-wide. With none installed, dialogs go to the
+// program's interactive UI port when it installed one
+// (platform/ui_port_hook.h), else to an unattended terminal port on
+// standard error: every box takes its default answer at once, so a run
+// without a person never waits on a box.
 
 #include <functional>
 #include <string>
@@ -64,9 +66,10 @@ class DialogPort {
 
 // The port dialogs use now; never null.
 DialogPort& CurrentDialogPort();
-// Installs `port` (nullptr: the unattended default) and returns the previous
-// one (nullptr when that was the default). The caller keeps it alive while
-// installed; install it while no dialog is open.
+// Installs `port` (nullptr: the program's UI port or the unattended
+// default) and returns the previous one (nullptr when that was the
+// default). The caller keeps it alive while installed; install it while no
+// dialog is open.
 DialogPort* SetDialogPort(DialogPort* port);
 
 }  // namespace linkdialogs
