@@ -2,7 +2,9 @@
 // WizardApp: the program's start-up. Parses the wizard's command line (data
 // folder, owner handle), builds the sheet with the services the program
 // wired, runs it modally on the calling thread and reports how it ended.
-// The program has no other window and no loop of its own.
+// The program has no other window and no loop of its own. While the sheet
+// runs, its UI port is the process's interactive port
+// (platform/ui_port_hook.h), so that the libraries' dialogs appear on it.
 
 #include <string>
 #include <vector>
