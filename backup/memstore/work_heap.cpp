@@ -1,7 +1,14 @@
 #include "backup/memstore/work_heap.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <vector>
+
+#include "backup/memstore/work_heap_index.h"
 
 namespace {
 
@@ -103,9 +110,7 @@ std::uint32_t liveBlock(const HeapView& view, const void* payload, std::uint32_t
   return target;
 }
 
-}  // namespace
-
-void WorkHeapInit(void* heap, std::uint32_t sizeBytes, bool zeroFill) {
+void plainInit(void* heap, std::uint32_t sizeBytes, bool zeroFill) {
   if (heap == nullptr || sizeBytes < kWorkHeapHeaderBytes) {
     return;
   }
@@ -115,7 +120,7 @@ void WorkHeapInit(void* heap, std::uint32_t sizeBytes, bool zeroFill) {
   writeEmptyHeader(HeapView{static_cast<unsigned char*>(heap), sizeBytes});
 }
 
-void* WorkHeapAlloc(void* heap, std::uint32_t sizeBytes, std::uint32_t n) {
+void* plainAlloc(void* heap, std::uint32_t sizeBytes, std::uint32_t n) {
   if (heap == nullptr || sizeBytes < kWorkHeapHeaderBytes) {
     return nullptr;
   }
@@ -175,7 +180,7 @@ void* WorkHeapAlloc(void* heap, std::uint32_t sizeBytes, std::uint32_t n) {
   return view.base + at + kWorkHeapBlockHeaderBytes;
 }
 
-void WorkHeapFree(void* heap, std::uint32_t sizeBytes, void* payload) {
+void plainFree(void* heap, std::uint32_t sizeBytes, void* payload) {
   if (heap == nullptr || sizeBytes < kWorkHeapHeaderBytes) {
     return;
   }
@@ -186,7 +191,9 @@ void WorkHeapFree(void* heap, std::uint32_t sizeBytes, void* payload) {
     return;
   }
   WorkHeapBlock b = view.block(at);
+  // B is marked free in place even when it then merges into its predecessor.
   b.inUse = 0;
+  view.setBlock(at, b);
   if (prev != 0) {
     WorkHeapBlock p = view.block(prev);
     if (p.inUse == 0) {
@@ -219,9 +226,9 @@ void WorkHeapFree(void* heap, std::uint32_t sizeBytes, void* payload) {
   }
 }
 
-void* WorkHeapRealloc(void* heap, std::uint32_t sizeBytes, void* payload, std::uint32_t n) {
+void* plainRealloc(void* heap, std::uint32_t sizeBytes, void* payload, std::uint32_t n) {
   if (payload == nullptr) {
-    return WorkHeapAlloc(heap, sizeBytes, n);
+    return plainAlloc(heap, sizeBytes, n);
   }
   if (heap == nullptr || sizeBytes < kWorkHeapHeaderBytes) {
     return nullptr;
@@ -233,12 +240,191 @@ void* WorkHeapRealloc(void* heap, std::uint32_t sizeBytes, void* payload, std::u
     return nullptr;
   }
   const std::uint32_t oldPayloadBytes = view.block(at).sizeBytes - kWorkHeapBlockHeaderBytes;
-  void* moved = WorkHeapAlloc(heap, sizeBytes, n);
+  void* moved = plainAlloc(heap, sizeBytes, n);
   if (moved == nullptr) {
     // Keep the caller's data: the old block stays live and untouched.
     return nullptr;
   }
   std::memcpy(moved, payload, n < oldPayloadBytes ? n : oldPayloadBytes);
-  WorkHeapFree(heap, sizeBytes, payload);
+  plainFree(heap, sizeBytes, payload);
+  return moved;
+}
+
+}  // namespace
+
+namespace {
+
+// The indexes of the heaps set up lately, looked up by the heap's address
+// and size. A heap without one (never set up through WorkHeapInit, evicted,
+// too large, or found written behind the index's back) takes the plain walk,
+// which gives the same answers more slowly.
+struct IndexedHeap {
+  explicit IndexedHeap(unsigned char* base, std::uint32_t total) : index(base, total) {}
+  memstore::WorkHeapIndex index;
+  bool usable = true;
+  std::uint64_t lastUse = 0;
+};
+
+class IndexRegistry {
+ public:
+  static constexpr std::size_t kMaxHeaps = 8;
+
+  std::mutex mutex;
+
+  IndexedHeap* find(void* heap, std::uint32_t total) {
+    if (recent_ == nullptr || recent_->index.base() != heap || recent_->index.totalBytes() != total) {
+      recent_ = nullptr;
+      for (const auto& entry : heaps_) {
+        if (entry->index.base() == heap && entry->index.totalBytes() == total) recent_ = entry.get();
+      }
+    }
+    if (recent_ != nullptr) recent_->lastUse = ++clock_;
+    return recent_;
+  }
+
+  // The index of a heap that is being set up, emptied; null when the heap
+  // gets none.
+  IndexedHeap* setUp(void* heap, std::uint32_t total) {
+    if (IndexedHeap* entry = find(heap, total)) {
+      entry->index.clear();
+      entry->usable = true;
+      return entry;
+    }
+    if (total < kWorkHeapHeaderBytes + 2 * kWorkHeapBlockHeaderBytes ||
+        total > memstore::WorkHeapIndex::kMaxHeapBytes) {
+      return nullptr;
+    }
+    // A heap overlapping the new one is gone.
+    const auto start = reinterpret_cast<std::uintptr_t>(heap);
+    std::erase_if(heaps_, [&](const std::unique_ptr<IndexedHeap>& entry) {
+      const auto other = reinterpret_cast<std::uintptr_t>(entry->index.base());
+      return other < start + total && start < other + entry->index.totalBytes();
+    });
+    if (heaps_.size() >= kMaxHeaps) {
+      heaps_.erase(std::min_element(heaps_.begin(), heaps_.end(),
+                                    [](const auto& a, const auto& b) { return a->lastUse < b->lastUse; }));
+    }
+    recent_ = nullptr;
+    try {
+      heaps_.push_back(std::make_unique<IndexedHeap>(static_cast<unsigned char*>(heap), total));
+    } catch (const std::bad_alloc&) {
+      return nullptr;  // the plain walk needs no memory
+    }
+    heaps_.back()->lastUse = ++clock_;
+    return recent_ = heaps_.back().get();
+  }
+
+ private:
+  std::vector<std::unique_ptr<IndexedHeap>> heaps_;
+  IndexedHeap* recent_ = nullptr;
+  std::uint64_t clock_ = 0;
+};
+
+IndexRegistry& registry() {
+  static IndexRegistry instance;
+  return instance;
+}
+
+// The heap's index when it can answer for the heap as it is now.
+memstore::WorkHeapIndex* usableIndex(void* heap, std::uint32_t total) {
+  IndexedHeap* entry = registry().find(heap, total);
+  if (entry == nullptr || !entry->usable) return nullptr;
+  if (!entry->index.agreesWithHeap() && !entry->index.rebuild()) {
+    entry->usable = false;
+    return nullptr;
+  }
+  return &entry->index;
+}
+
+// After an operation found headers that disagree with the index: read the
+// chain again, or give the heap over to the plain walk.
+memstore::WorkHeapIndex* reindexed(void* heap, std::uint32_t total) {
+  IndexedHeap* entry = registry().find(heap, total);
+  if (entry->index.rebuild()) return &entry->index;
+  entry->usable = false;
+  return nullptr;
+}
+
+void* allocLocked(void* heap, std::uint32_t sizeBytes, std::uint32_t n) {
+  if (memstore::WorkHeapIndex* index = usableIndex(heap, sizeBytes)) {
+    bool consistent = true;
+    void* payload = index->alloc(n, &consistent);
+    if (consistent) return payload;
+    if ((index = reindexed(heap, sizeBytes)) != nullptr) {
+      payload = index->alloc(n, &consistent);
+      if (consistent) return payload;
+      registry().find(heap, sizeBytes)->usable = false;
+    }
+  }
+  return plainAlloc(heap, sizeBytes, n);
+}
+
+void freeLocked(void* heap, std::uint32_t sizeBytes, void* payload) {
+  if (memstore::WorkHeapIndex* index = usableIndex(heap, sizeBytes)) {
+    bool consistent = true;
+    index->release(payload, &consistent);
+    if (consistent) return;
+    if ((index = reindexed(heap, sizeBytes)) != nullptr) {
+      index->release(payload, &consistent);
+      if (consistent) return;
+      registry().find(heap, sizeBytes)->usable = false;
+    }
+  }
+  plainFree(heap, sizeBytes, payload);
+}
+
+}  // namespace
+
+void WorkHeapInit(void* heap, std::uint32_t sizeBytes, bool zeroFill) {
+  if (heap == nullptr || sizeBytes < kWorkHeapHeaderBytes) {
+    return;
+  }
+  const std::lock_guard lock(registry().mutex);
+  plainInit(heap, sizeBytes, zeroFill);
+  registry().setUp(heap, sizeBytes);
+}
+
+void* WorkHeapAlloc(void* heap, std::uint32_t sizeBytes, std::uint32_t n) {
+  if (heap == nullptr || sizeBytes < kWorkHeapHeaderBytes) {
+    return nullptr;
+  }
+  const std::lock_guard lock(registry().mutex);
+  return allocLocked(heap, sizeBytes, n);
+}
+
+void WorkHeapFree(void* heap, std::uint32_t sizeBytes, void* payload) {
+  if (heap == nullptr || sizeBytes < kWorkHeapHeaderBytes || payload == nullptr) {
+    return;
+  }
+  const std::lock_guard lock(registry().mutex);
+  freeLocked(heap, sizeBytes, payload);
+}
+
+void* WorkHeapRealloc(void* heap, std::uint32_t sizeBytes, void* payload, std::uint32_t n) {
+  if (heap == nullptr || sizeBytes < kWorkHeapHeaderBytes) {
+    return nullptr;
+  }
+  const std::lock_guard lock(registry().mutex);
+  if (payload == nullptr) {
+    return allocLocked(heap, sizeBytes, n);
+  }
+  memstore::WorkHeapIndex* index = usableIndex(heap, sizeBytes);
+  if (index == nullptr) {
+    return plainRealloc(heap, sizeBytes, payload, n);
+  }
+  const std::uint32_t at = index->liveBlock(payload);
+  if (at == 0) {
+    return nullptr;
+  }
+  WorkHeapBlock old;
+  std::memcpy(&old, static_cast<unsigned char*>(heap) + at, sizeof old);
+  const std::uint32_t oldPayloadBytes = old.sizeBytes - kWorkHeapBlockHeaderBytes;
+  void* moved = allocLocked(heap, sizeBytes, n);
+  if (moved == nullptr) {
+    // Keep the caller's data: the old block stays live and untouched.
+    return nullptr;
+  }
+  std::memcpy(moved, payload, n < oldPayloadBytes ? n : oldPayloadBytes);
+  freeLocked(heap, sizeBytes, payload);
   return moved;
 }

@@ -19,7 +19,14 @@
 //
 // Payloads are only 4-byte aligned (block headers are 12 bytes), so callers
 // that keep wider values in a payload must copy them in and out by bytes.
-// Single-threaded; no I/O; never allocates memory of its own.
+// No I/O. Beside each heap set up through WorkHeapInit an index of its
+// blocks is kept in memory of its own (see work_heap_index.h), so that
+// allocation and free need no walk of the chain; it never changes which
+// block an operation picks or what the heap's bytes become. The heap's
+// bytes must change only through these functions: after writing them any
+// other way, call WorkHeapInit (a changed rover is noticed and the index
+// rebuilt, other edits are not). Calls are serialised by a lock; one heap
+// still belongs to one thread at a time.
 #include <cstdint>
 
 struct WorkHeapHeader {

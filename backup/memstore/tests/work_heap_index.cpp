@@ -1,0 +1,419 @@
+// The work heap answers through an index of its blocks; these tests run the
+// same operations against a plain walk of the chain, written here from the
+// allocator's rules, and demand the very same payload addresses and heap
+// bytes at every step.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "backup/memstore/work_heap.h"
+
+namespace {
+
+// ---- the plain walk, on a heap of its own ----
+class ReferenceHeap {
+ public:
+  explicit ReferenceHeap(std::uint32_t total) : total_(total), bytes_(total + 8) {}
+
+  unsigned char* base() { return bytes_.data(); }
+
+  void init(bool zeroFill) {
+    if (zeroFill) std::memset(base(), 0, total_);
+    const std::uint32_t header[4] = {0, total_, 0x55555555u, 0x88888888u};
+    std::memcpy(base(), header, sizeof header);
+  }
+
+  // Payload offset, 0 for failure.
+  std::uint32_t alloc(std::uint32_t n) {
+    std::uint64_t need = ((std::uint64_t{n} + 3) / 4) * 4 + 12;
+    const std::uint32_t rover = word(0);
+    std::uint32_t at;
+    bool last = false, split = false;
+    if (rover == 0) {
+      if (total_ - 28 <= need || total_ < 28) return 0;
+      at = 16;
+      last = true;
+    } else {
+      at = rover;
+      for (;;) {
+        if (word(at) == 0) {  // the terminator
+          if (at + need + 12 >= total_) return 0;
+          last = true;
+          break;
+        }
+        if (word(at + 8) == 0 && word(at + 4) >= need) {
+          if (word(at + 4) - need <= 24)
+            need = word(at + 4);
+          else
+            split = true;
+          break;
+        }
+        at = word(at);
+      }
+    }
+    const auto size = static_cast<std::uint32_t>(need);
+    if (last) {
+      setBlock(at + size, 0, 0, 0);
+    } else if (split) {
+      setBlock(at + size, word(at), word(at + 4) - size, 0);
+    }
+    setBlock(at, at + size, size, 1);
+    std::uint32_t r = rover == 0 ? 16 : rover;
+    while (word(r + 8) != 0) r = word(r);
+    setWord(0, r);
+    return at + 12;
+  }
+
+  void free(std::uint32_t payload) {
+    if (payload == 0 || word(0) == 0) return;
+    if (payload < 28 || payload - 12 + 12 > total_) return;
+    const std::uint32_t b = payload - 12;
+    if (std::uint64_t{b} + word(b + 4) >= total_ || word(b + 8) != 1 || word(b) == 0) return;
+    std::uint32_t prev = 0, at = 16;
+    while (at != b) {
+      if (at > b || word(at) == 0) return;
+      prev = at;
+      at = word(at);
+    }
+    std::uint32_t cur = b;
+    setWord(b + 8, 0);
+    if (prev != 0 && word(prev + 8) == 0) {
+      setWord(prev + 4, word(prev + 4) + word(b + 4));
+      setWord(prev, word(b));
+      cur = prev;
+    }
+    const std::uint32_t next = word(cur);
+    if (word(next + 8) == 0 && word(next) != 0) {
+      setWord(cur + 4, word(cur + 4) + word(next + 4));
+      setWord(cur, word(next));
+    }
+    if (cur < word(0)) setWord(0, cur);
+    if (word(0) == 16 && word(word(16)) == 0) init(false);
+  }
+
+  // Keeps the old block when the new one does not fit.
+  std::uint32_t realloc(std::uint32_t payload, std::uint32_t n) {
+    if (payload == 0) return alloc(n);
+    if (!isLive(payload)) return 0;
+    const std::uint32_t oldBytes = word(payload - 12 + 4) - 12;
+    const std::uint32_t moved = alloc(n);
+    if (moved == 0) return 0;
+    std::memmove(base() + moved, base() + payload, std::min(n, oldBytes));
+    free(payload);
+    return moved;
+  }
+
+ private:
+  bool isLive(std::uint32_t payload) {
+    if (word(0) == 0 || payload < 28 || payload >= total_) return false;
+    for (std::uint32_t at = 16; word(at) != 0; at = word(at)) {
+      if (at + 12 == payload) return word(at + 8) == 1;
+    }
+    return false;
+  }
+  std::uint32_t word(std::uint32_t at) {
+    std::uint32_t v;
+    std::memcpy(&v, base() + at, 4);
+    return v;
+  }
+  void setWord(std::uint32_t at, std::uint32_t v) { std::memcpy(base() + at, &v, 4); }
+  void setBlock(std::uint32_t at, std::uint32_t next, std::uint32_t size, std::uint32_t inUse) {
+    setWord(at, next);
+    setWord(at + 4, size);
+    setWord(at + 8, inUse);
+  }
+
+  std::uint32_t total_;
+  std::vector<unsigned char> bytes_;
+};
+
+// ---- the library's heap beside it ----
+class HeapPair {
+ public:
+  explicit HeapPair(std::uint32_t total) : total_(total), storage_(new std::uint64_t[total / 8 + 2]), ref_(total) {
+    std::memset(heap(), 0xA5, total);
+    std::memset(ref_.base(), 0xA5, total);
+  }
+
+  unsigned char* heap() { return reinterpret_cast<unsigned char*>(storage_.get()); }
+  std::uint32_t total() const { return total_; }
+
+  void init(bool zeroFill) {
+    WorkHeapInit(heap(), total_, zeroFill);
+    ref_.init(zeroFill);
+  }
+  std::uint32_t alloc(std::uint32_t n) {
+    const std::uint32_t expected = ref_.alloc(n);
+    EXPECT_EQ(offsetOf(WorkHeapAlloc(heap(), total_, n)), expected) << "alloc " << n;
+    return expected;
+  }
+  void free(std::uint32_t payload) {
+    ref_.free(payload);
+    WorkHeapFree(heap(), total_, payload == 0 ? nullptr : heap() + payload);
+  }
+  // Frees an address that is no block at all.
+  void freeForeign(void* p) { WorkHeapFree(heap(), total_, p); }
+  std::uint32_t realloc(std::uint32_t payload, std::uint32_t n) {
+    const std::uint32_t expected = ref_.realloc(payload, n);
+    EXPECT_EQ(offsetOf(WorkHeapRealloc(heap(), total_, payload == 0 ? nullptr : heap() + payload, n)), expected)
+        << "realloc " << payload << " to " << n;
+    return expected;
+  }
+  // Writes the same bytes into both heaps, past the allocator's back.
+  void overwrite(const std::vector<unsigned char>& image) {
+    std::memcpy(heap(), image.data(), total_);
+    std::memcpy(ref_.base(), image.data(), total_);
+  }
+  std::vector<unsigned char> image() { return {heap(), heap() + total_}; }
+  bool same() {
+    if (std::memcmp(heap(), ref_.base(), total_) == 0) return true;
+    for (std::uint32_t i = 0; i < total_; ++i) {
+      if (heap()[i] != ref_.base()[i]) {
+        ADD_FAILURE() << "first differing byte at offset " << i << ": " << int{heap()[i]} << " against "
+                      << int{ref_.base()[i]} << " from the plain walk";
+        return false;
+      }
+    }
+    return true;
+  }
+  std::uint32_t rover() {
+    std::uint32_t v;
+    std::memcpy(&v, heap(), 4);
+    return v;
+  }
+
+ private:
+  std::uint32_t offsetOf(const void* p) {
+    return p == nullptr ? 0 : static_cast<std::uint32_t>(static_cast<const unsigned char*>(p) - heap());
+  }
+
+  std::uint32_t total_;
+  std::unique_ptr<std::uint64_t[]> storage_;
+  ReferenceHeap ref_;
+};
+
+// Random allocations, frees (also of freed, interior and stale addresses),
+// reallocations and resets; every result and the bytes are compared.
+void RunWorkload(HeapPair& pair, std::uint32_t seed, int steps, int compareEvery,
+                 std::vector<std::uint32_t> live = {}) {
+  std::mt19937 rng(seed);
+  std::vector<std::uint32_t> dead;
+  auto pick = [&](std::vector<std::uint32_t>& from) {
+    const std::size_t i = rng() % from.size();
+    const std::uint32_t p = from[i];
+    from[i] = from.back();
+    from.pop_back();
+    return p;
+  };
+  auto size = [&] {
+    const std::uint32_t kind = rng() % 100;
+    if (kind < 70) return static_cast<std::uint32_t>(rng() % 48);
+    if (kind < 95) return static_cast<std::uint32_t>(rng() % 400);
+    if (kind < 99) return static_cast<std::uint32_t>(rng() % (pair.total() / 4));
+    return static_cast<std::uint32_t>(rng() % (pair.total() + 64));
+  };
+  for (int step = 0; step < steps; ++step) {
+    const std::uint32_t op = rng() % 1000;
+    if (op < 480) {
+      if (const std::uint32_t p = pair.alloc(size())) live.push_back(p);
+    } else if (op < 860 && !live.empty()) {
+      const std::uint32_t p = pick(live);
+      pair.free(p);
+      dead.push_back(p);
+    } else if (op < 940 && !live.empty()) {
+      const std::uint32_t p = pick(live);
+      const std::uint32_t q = pair.realloc(p, size());
+      live.push_back(q != 0 ? q : p);
+      if (q != 0) dead.push_back(p);
+    } else if (op < 970 && !dead.empty()) {
+      pair.free(dead[rng() % dead.size()]);  // double or stale free
+    } else if (op < 985 && !live.empty()) {
+      pair.free(live[rng() % live.size()] + 4 * (1 + rng() % 3));  // inside a payload
+    } else if (op < 990) {
+      while (!live.empty()) pair.free(pick(live));  // back to the empty heap
+    } else if (op < 995) {
+      for (std::uint32_t p : live) dead.push_back(p);
+      live.clear();
+      pair.init(rng() % 2 == 0);
+    } else {
+      pair.alloc(pair.total());  // never fits
+    }
+    if (::testing::Test::HasFailure()) {
+      ADD_FAILURE() << "first difference at step " << step;
+      return;
+    }
+    if (step % compareEvery == 0 && !pair.same()) {
+      ADD_FAILURE() << "heap bytes differ after step " << step;
+      return;
+    }
+  }
+  EXPECT_TRUE(pair.same());
+  while (!live.empty()) pair.free(pick(live));
+  EXPECT_TRUE(pair.same());
+  EXPECT_EQ(pair.rover(), 0u);
+}
+
+TEST(WorkHeapIndex, RandomWorkloadsMatchThePlainWalkAddressForAddressAndByteForByte) {
+  struct Row {
+    std::uint32_t total;
+    std::uint32_t seed;
+    int steps;
+    int compareEvery;
+  };
+  // Small heaps fill up and fail often; odd sizes end inside a 256-byte
+  // chunk of the index; the large one spans many chunks of its tree.
+  for (const Row& row : {Row{4096, 1, 6000, 1}, Row{12345, 2, 8000, 1}, Row{16384, 3, 8000, 1},
+                         Row{131072, 4, 20000, 25}, Row{262144, 5, 20000, 50}}) {
+    SCOPED_TRACE("heap " + std::to_string(row.total) + " seed " + std::to_string(row.seed));
+    HeapPair pair(row.total);
+    pair.init(true);
+    RunWorkload(pair, row.seed, row.steps, row.compareEvery);
+  }
+}
+
+TEST(WorkHeapIndex, ManySmallBlocksFreedInEveryOrderMatchThePlainWalk) {
+  // Long runs of small neighbours: predecessors are found across words of
+  // the index and merges cross chunk boundaries.
+  struct Row {
+    const char* order;
+    std::uint32_t seed;
+  };
+  for (const Row& row : {Row{"ascending", 0}, Row{"descending", 0}, Row{"shuffled", 7}, Row{"shuffled", 8}}) {
+    SCOPED_TRACE(row.order + std::string(" ") + std::to_string(row.seed));
+    HeapPair pair(65536);
+    pair.init(true);
+    std::vector<std::uint32_t> blocks;
+    for (std::uint32_t i = 0; i < 2000; ++i) {
+      const std::uint32_t p = pair.alloc(i % 5 == 0 ? 1 : 4 * (i % 7));
+      ASSERT_NE(p, 0u);
+      blocks.push_back(p);
+    }
+    if (std::string(row.order) == "descending") std::reverse(blocks.begin(), blocks.end());
+    if (std::string(row.order) == "shuffled") std::shuffle(blocks.begin(), blocks.end(), std::mt19937(row.seed));
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+      pair.free(blocks[i]);
+      if (i % 97 == 0) {
+        // Refill some holes between the frees.
+        pair.alloc(static_cast<std::uint32_t>(i % 40));
+        ASSERT_TRUE(pair.same()) << "after free " << i;
+      }
+    }
+    EXPECT_TRUE(pair.same());
+  }
+}
+
+TEST(WorkHeapIndex, LargeBlockBeforeAFreedOneIsItsPredecessor) {
+  // The predecessor lies tens of kilobytes below: far outside the freed
+  // block's own word of the index.
+  HeapPair pair(131072);
+  pair.init(true);
+  const std::uint32_t small = pair.alloc(8);
+  const std::uint32_t big = pair.alloc(100000);
+  const std::uint32_t after = pair.alloc(8);
+  const std::uint32_t fence = pair.alloc(8);
+  ASSERT_TRUE(small && big && after && fence);
+  pair.free(big);
+  pair.free(after);  // merges into the big free block below it
+  EXPECT_TRUE(pair.same());
+  EXPECT_EQ(pair.alloc(100000 + 20), big) << "the merged block holds both";
+  pair.free(small);
+  EXPECT_TRUE(pair.same());
+}
+
+TEST(WorkHeapIndex, FreesOfAddressesThatAreNoBlockChangeNothing) {
+  HeapPair pair(8192);
+  pair.init(true);
+  const std::uint32_t a = pair.alloc(40);
+  pair.alloc(40);
+  const auto before = pair.image();
+  unsigned char elsewhere[32] = {};
+  for (void* p : {static_cast<void*>(pair.heap() + a + 2), static_cast<void*>(pair.heap() + a - 4),
+                  static_cast<void*>(pair.heap() + 8191), static_cast<void*>(pair.heap() + 8192 + 12),
+                  static_cast<void*>(elsewhere + 16)}) {
+    pair.freeForeign(p);
+    EXPECT_TRUE(pair.image() == before);
+  }
+}
+
+TEST(WorkHeapIndex, HeapImageWrittenBackFromOutsideIsFollowed) {
+  // A caller that restores an earlier image of the heap bytes: the index
+  // notices the changed rover, reads the chain again and goes on exactly
+  // as the plain walk would.
+  HeapPair pair(32768);
+  pair.init(true);
+  std::vector<std::uint32_t> blocks;
+  for (int i = 0; i < 60; ++i) blocks.push_back(pair.alloc(24 + 4 * (i % 9)));
+  for (int i = 0; i < 60; i += 4) pair.free(blocks[static_cast<std::size_t>(i)]);
+  const auto saved = pair.image();
+  const std::uint32_t savedRover = pair.rover();
+  pair.alloc(24);  // fills the lowest hole exactly
+  for (int i = 1; i < 60; i += 4) pair.free(blocks[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < 30; ++i) pair.alloc(100);
+  ASSERT_NE(pair.rover(), savedRover);
+
+  pair.overwrite(saved);
+  std::vector<std::uint32_t> live;
+  for (int i = 0; i < 60; ++i) {
+    if (i % 4 != 0) live.push_back(blocks[static_cast<std::size_t>(i)]);
+  }
+  RunWorkload(pair, 11, 3000, 1, live);
+}
+
+TEST(WorkHeapIndex, RoverWrittenFromOutsideIsWalkedFromAsItStands) {
+  // A rover set past the lowest free block from outside: the plain walk
+  // then starts there and does not see the hole below until a free moves
+  // the rover down. The index cannot stand for such a heap; the library
+  // must still answer as the walk does.
+  HeapPair pair(16384);
+  pair.init(true);
+  std::vector<std::uint32_t> blocks;
+  for (int i = 0; i < 40; ++i) blocks.push_back(pair.alloc(32));
+  pair.free(blocks[10]);
+  pair.free(blocks[20]);
+  auto image = pair.image();
+  const std::uint32_t rover = blocks[20] - 12;
+  std::memcpy(image.data(), &rover, 4);
+  // Meanwhile the heap moved on to another rover.
+  pair.alloc(32);
+  pair.alloc(32);
+  ASSERT_NE(pair.rover(), rover);
+  pair.overwrite(image);
+  for (int i = 0; i < 40; ++i) pair.alloc(static_cast<std::uint32_t>(8 + i));
+  for (int i = 0; i < 40; i += 3) pair.free(blocks[static_cast<std::size_t>(i)]);
+  EXPECT_TRUE(pair.same());
+  // A fresh set-up brings the index back.
+  pair.init(false);
+  RunWorkload(pair, 12, 2000, 1);
+}
+
+TEST(WorkHeapIndex, SeveralHeapsKeepTheirOwnIndexes) {
+  // More heaps than indexes are kept: the oldest lose theirs and carry on
+  // through the plain walk, the recent ones through their index.
+  std::vector<std::unique_ptr<HeapPair>> pairs;
+  for (int i = 0; i < 12; ++i) {
+    pairs.push_back(std::make_unique<HeapPair>(8192 + 1024 * static_cast<std::uint32_t>(i)));
+    pairs.back()->init(true);
+  }
+  std::mt19937 rng(5);
+  std::vector<std::vector<std::uint32_t>> live(pairs.size());
+  for (int step = 0; step < 6000; ++step) {
+    const std::size_t h = rng() % pairs.size();
+    if (rng() % 2 == 0 || live[h].empty()) {
+      if (const std::uint32_t p = pairs[h]->alloc(rng() % 200)) live[h].push_back(p);
+    } else {
+      const std::size_t i = rng() % live[h].size();
+      pairs[h]->free(live[h][i]);
+      live[h].erase(live[h].begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    ASSERT_FALSE(::testing::Test::HasFailure()) << "step " << step;
+  }
+  for (auto& pair : pairs) EXPECT_TRUE(pair->same());
+}
+
+}  // namespace

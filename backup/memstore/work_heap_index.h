@@ -1,0 +1,88 @@
+#pragma once
+// A shadow of one work heap's block chain, kept in memory of its own beside
+// the heap, so that an allocation finds its first fit and a free finds its
+// predecessor without walking the chain. The heap's bytes stay exactly what
+// the plain walk produces; the index only answers the same questions faster:
+//   - a bitmap of block starts (one bit per 4-byte granule) with a summary
+//     bit per non-empty word, for the predecessor of a freed block;
+//   - a bitmap of free block starts and a max-tree over 256-byte chunks
+//     holding the largest free block starting in each chunk, for the lowest
+//     free block of at least a given size.
+// Block sizes are read from the headers in the heap, never copied.
+//
+// Every operation checks the headers it relies on; when they disagree with
+// the index (the heap was written behind its back) the operation changes
+// nothing and reports it, and the caller falls back to the plain walk.
+// Not thread-safe; the caller serialises.
+#include <cstdint>
+#include <vector>
+
+namespace memstore {
+
+class WorkHeapIndex {
+ public:
+  // Largest heap that gets an index; bigger heaps use the plain walk.
+  static constexpr std::uint64_t kMaxHeapBytes = std::uint64_t{1} << 26;
+
+  WorkHeapIndex(unsigned char* base, std::uint32_t totalBytes);
+
+  unsigned char* base() const { return base_; }
+  std::uint32_t totalBytes() const { return total_; }
+
+  // Back to the empty heap (rover 0, no blocks).
+  void clear();
+  // Reads the chain out of the heap; false (index unusable) when the chain
+  // is not well formed or the rover is not its lowest free block.
+  bool rebuild();
+  // Cheap test that the heap's header still agrees with the index.
+  bool agreesWithHeap() const;
+
+  // The allocation and free of the plain walk. *consistent is set false,
+  // with nothing written, when the heap disagrees with the index.
+  void* alloc(std::uint32_t n, bool* consistent);
+  void release(void* payload, bool* consistent);
+  // Offset of the live block of this payload, or 0 when it is not one.
+  std::uint32_t liveBlock(const void* payload) const;
+
+ private:
+  struct Header {
+    std::uint32_t next, size, inUse;
+  };
+  Header read(std::uint32_t at) const;
+  void write(std::uint32_t at, const Header& h) const;
+  void writeRover(std::uint32_t rover);
+
+  void setStart(std::uint32_t at);
+  void clearStart(std::uint32_t at);
+  bool isStart(std::uint32_t at) const;
+  std::uint32_t previousStart(std::uint32_t at) const;  // 0 when none
+  void setFree(std::uint32_t at);
+  void clearFree(std::uint32_t at);
+  bool isFree(std::uint32_t at) const;
+  // The chunk's largest free block, read again from the headers.
+  void refreshChunk(std::uint32_t chunk);
+  // A free block of this size appeared (or grew to it) in the chunk.
+  void raiseChunk(std::uint32_t chunk, std::uint32_t size);
+  // A free block of this size left the chunk (or shrank from it).
+  void lowerChunk(std::uint32_t chunk, std::uint32_t oldSize);
+  // The lowest free block above at: 0 when none.
+  std::uint32_t nextFreeAfter(std::uint32_t at) const;
+  // Lowest free block whose size is at least need: 0 none, ~0u when the
+  // heap's headers disagree with the index.
+  std::uint32_t firstFit(std::uint64_t need) const;
+  std::uint32_t lowestFree() const;  // 0 when none
+
+  unsigned char* base_;
+  std::uint32_t total_;
+  std::uint32_t words_;   // 64-granule words of each bitmap, one per chunk
+  std::uint32_t leaves_;  // leaves of the max-tree, a power of two
+  std::vector<std::uint64_t> starts_;
+  std::vector<std::uint64_t> startWords_;  // bit per non-empty word of starts_
+  std::vector<std::uint64_t> free_;
+  std::vector<std::uint32_t> tree_;  // heap order, root at 1
+  std::uint32_t rover_ = 0;       // as in the heap: 0 while empty
+  std::uint32_t terminator_ = 0;  // 0 while empty
+  bool touched_ = false;          // any bit set since the last clear
+};
+
+}  // namespace memstore
