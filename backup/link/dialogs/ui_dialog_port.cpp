@@ -1,5 +1,8 @@
 #include "backup/link/dialogs/ui_dialog_port.h"
 
+#include <string>
+#include <vector>
+
 namespace linkdialogs {
 
 namespace {
@@ -23,8 +26,11 @@ void UiDialogPort::Opened(const DialogView& view, DialogPress press) {
   // The port may answer at once (unattended): no lock held from here on.
   switch (view.kind) {
     case DialogKind::kProgress:
-      port_.SetTitle(view.title);
-      port_.ShowPage({"progress", {view.title}, true, true});
+      // A transfer's dialog often has no caption: the screen then keeps
+      // the program's title rather than going blank.
+      if (!view.title.empty()) port_.SetTitle(view.title);
+      port_.ShowPage({"progress", view.title.empty() ? std::vector<std::string>{} : std::vector<std::string>{view.title},
+                      true, true});
       port_.SetWizardButtons(0);
       port_.EnableCancel(true);
       port_.SetStatusText(view.text);
@@ -45,7 +51,7 @@ void UiDialogPort::Opened(const DialogView& view, DialogPress press) {
 
 void UiDialogPort::TextsChanged(const DialogView& view) {
   if (view.kind == DialogKind::kProgress) {
-    port_.SetTitle(view.title);
+    if (!view.title.empty()) port_.SetTitle(view.title);
     port_.SetStatusText(view.text);
   } else if (view.kind == DialogKind::kInformation) {
     port_.SetStatusText(view.title + ": " + view.text);

@@ -89,6 +89,22 @@ TEST_F(ScriptedDialogs, ProgressIsAPageWithStatusBarAndCancel) {
   EXPECT_EQ(state.buttons, 0u);
 }
 
+// A transfer's progress dialog without a caption leaves the screen's title
+// as the program set it, through its texts changing too.
+TEST_F(ScriptedDialogs, ProgressWithoutATitleKeepsTheScreensTitle) {
+  ui_.SetTitle("Tesselon OS Update");
+  ProgressDialog dialog;
+  dialog.SetTask([&] {
+    dialog.SetText("Copying variable main\\A");
+    dialog.PostEnd(1);
+  });
+  EXPECT_EQ(dialog.Run(), 1);
+  const auto state = ui_.State();
+  EXPECT_EQ(state.title, "Tesselon OS Update");
+  EXPECT_EQ(state.pages.back(), "progress");
+  EXPECT_EQ(state.statusTexts.back(), "Copying variable main\\A");
+}
+
 TEST_F(ScriptedDialogs, InformationIsAStatusLineAndClosesOnTheClock) {
   platform::ManualClock clock;
   platform::ScopedClock useClock(clock);
