@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/clock.h"
 #include "platform/thread.h"
 #include "platform/window.h"
 
@@ -64,6 +65,7 @@ void ProgressDialog::SetRange(int low, int high) {
     bar_.high = static_cast<std::uint16_t>(high & 0xFFFF);
     bar_.position = std::clamp(bar_.position, std::min(bar_.low, bar_.high), std::max(bar_.low, bar_.high));
     shownKey_ = shownKey();
+    shownAtMs_ = platform::CurrentClock().NowMs();
   }
   showBar();
 }
@@ -82,7 +84,11 @@ void ProgressDialog::StepIt() {
     if (bar_.position < bar_.low) bar_.position = bar_.high - (bar_.low - bar_.position);
     const long long key = shownKey();
     if (key == shownKey_) return;
+    const std::uint64_t now = platform::CurrentClock().NowMs();
+    const bool jump = shownKey_ < 0 || key - shownKey_ >= kImmediatePercent || shownKey_ - key >= kImmediatePercent;
+    if (!jump && bar_.position != bar_.high && now - shownAtMs_ < kRepaintIntervalMs) return;
     shownKey_ = key;
+    shownAtMs_ = now;
   }
   showBar();
 }

@@ -14,11 +14,14 @@
 // exchange's sets its cancel flag, which the running transfer obeys).
 //
 // The link steps the bar once per 512-byte block, so a transfer of a few
-// megabytes steps it tens of thousands of times while the bar can show at
-// most a hundred different states. The bar is therefore kept here, under
-// its own lock, by whichever thread changes it; the dialog's thread is
-// called (and the port told) only when what it shows changes: a new range,
-// or a new whole percentage of the range.
+// megabytes steps it tens of thousands of times, far more often than anyone
+// can see the bar move. The bar is therefore kept here, under its own lock,
+// by whichever thread changes it; the dialog's thread is called (and the
+// port told) only when what it shows changes: a new range at once, a new
+// whole percentage of the range at most every kRepaintIntervalMs of the
+// current clock, except a jump of a tenth of the bar or more and the step
+// that reaches the end, which show at once. A step held back is shown by
+// the next one that shows.
 
 #include <functional>
 #include <memory>
@@ -66,6 +69,8 @@ class ProgressDialog final : public CalcTextDialog, public linkproto::LinkProgre
 
  private:
   static constexpr std::uint32_t kShowBarMessage = 0x7F10;
+  static constexpr std::uint64_t kRepaintIntervalMs = 50;
+  static constexpr long long kImmediatePercent = 10;
 
   linkdialogs::DialogView View() const override;
   void OnInitDialog() override;
@@ -86,4 +91,5 @@ class ProgressDialog final : public CalcTextDialog, public linkproto::LinkProgre
   mutable std::mutex barMutex_;
   Bar bar_;
   long long shownKey_ = -1;  // what the port shows now; -1: nothing yet
+  std::uint64_t shownAtMs_ = 0;  // when it was shown, on the current clock
 };

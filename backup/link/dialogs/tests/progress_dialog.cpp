@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "backup/link/dialogs/tests/support/dialog_fixture.h"
+#include "platform/manual_clock.h"
 
 using dialogtest::RecordingPort;
 
@@ -152,29 +153,40 @@ TEST_F(ProgressDialogTest, TextIsExpandedFromTokensAndItsGlyphsFollowIt) {
 }  // namespace
 
 // A transfer steps the bar once per block, thousands of times; the port
-// hears of it only when the shown whole percentage changes, and the bar
-// itself still counts every step.
-TEST_F(ProgressDialogTest, PortHearsOfTheBarOnlyWhenItsPercentageChanges) {
+// hears of it only when the shown whole percentage changes, and then at most
+// every 50 ms of the clock, unless the bar jumps by a tenth or reaches its
+// end. The bar itself still counts every step.
+TEST_F(ProgressDialogTest, PortHearsOfTheBarOnlyWhenWhatItShowsChanges) {
   struct Case {
     const char* label;
     int high;
     int steps;
-    int expectedShows;  // the range, then one per new percentage
+    std::uint64_t msPerStep;  // how far the clock moves with each step
+    int expectedShows;        // the range included
   };
   const Case cases[] = {
-      {"many steps: one show per percent", 2000, 2000, 1 + 100},
-      {"few steps: every step shows", 3, 3, 1 + 3},
-      {"steps past the end start again and still show", 4, 6, 1 + 6},
+      {"steps faster than the repaint: every tenth and the end", 2000, 2000, 0, 1 + 10},
+      {"a repaint interval between steps: one show per percent", 2000, 2000, 50, 1 + 100},
+      // 20 ms a step: a new percent every other step, shown every third
+      // step (60 ms apart), then the end.
+      {"a percent within the interval waits for a later step", 200, 200, 20, 1 + 66 + 1},
+      {"few steps: every step shows", 3, 3, 0, 1 + 3},
+      {"steps past the end start again and still show", 4, 6, 0, 1 + 6},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
+    platform::ManualClock clock;
+    platform::ScopedClock useClock(clock);
     RecordingPort port;
     dialogtest::ScopedPort installed{port};
     ProgressDialog dialog;
     dialog.SetTask([&] {
       dialog.SetStep(1);
       dialog.SetRange(0, c.high);
-      for (int i = 0; i < c.steps; ++i) dialog.StepIt();
+      for (int i = 0; i < c.steps; ++i) {
+        clock.Advance(c.msPerStep);
+        dialog.StepIt();
+      }
       dialog.PostEnd(1);
     });
     ASSERT_EQ(dialog.Run(), 1);
