@@ -32,9 +32,24 @@ class SharedUiPort::LeasePort final : public UiPort {
     if (auto lock = open()) shared_.inner_.SetAnimation(file, playing);
   }
   void ShowBox(const UiBox& box) override {
-    if (auto lock = open()) shared_.inner_.ShowBox(box);
+    InputHandler handler;
+    {
+      std::unique_lock lock(shared_.mutex_);
+      if (!ended_ && !shared_.closed_) {
+        shared_.inner_.ShowBox(box);
+        return;
+      }
+      handler = shared_.leaseHandler(this);
+    }
+    // Nobody can see the box any more: it takes its default answer, so that
+    // a dialog never waits on a closed screen.
+    UiInput input;
+    input.kind = UiInput::Kind::kAnswer;
+    input.answer = box.defaultAnswer;
+    if (handler) handler(input);
   }
   void Close() override {
+    std::lock_guard lock(shared_.mutex_);
     if (ended_) return;
     ended_ = true;
     shared_.endLease(this);
@@ -72,6 +87,14 @@ void SharedUiPort::route(const UiInput& input) {
 void SharedUiPort::SetInputHandler(InputHandler handler) {
   std::lock_guard lock(mutex_);
   owner_ = std::move(handler);
+}
+
+UiPort::InputHandler SharedUiPort::leaseHandler(LeasePort* lease) const {
+  std::lock_guard lock(mutex_);
+  for (const auto& entry : leases_) {
+    if (entry.first == lease) return entry.second;
+  }
+  return {};
 }
 
 void SharedUiPort::setLeaseHandler(LeasePort* lease, InputHandler handler) {

@@ -47,7 +47,9 @@ class SharedUiPort final : public UiPort {
   void Close() override;
 
   // A guest's port, shown in front of the owner's until it is destroyed
-  // (or closed). Its display calls go straight to the inner port.
+  // (or closed). Its display calls go straight to the inner port; after
+  // the shared port closed they show nothing, and a box takes its default
+  // answer at once.
   std::unique_ptr<UiPort> Lease();
   int OpenLeases() const;
 
@@ -66,6 +68,7 @@ class SharedUiPort final : public UiPort {
   void route(const UiInput& input);
   void endLease(LeasePort* lease);
   void setLeaseHandler(LeasePort* lease, InputHandler handler);
+  InputHandler leaseHandler(LeasePort* lease) const;
 
   UiPort& inner_;
   // Recursive: an unattended inner port answers a box from inside ShowBox.

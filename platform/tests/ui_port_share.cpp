@@ -150,7 +150,9 @@ TEST(SharedUiPort, AnUnattendedInnerPortAnswersTheLeaseAtOnce) {
   std::fclose(sink);
 }
 
-TEST(SharedUiPort, AfterCloseLeasesDrawNothing) {
+// Once the program's screen is closed a dialog still open draws nothing,
+// and its box answers its default at once instead of waiting for ever.
+TEST(SharedUiPort, AfterCloseLeasesDrawNothingAndBoxesTakeTheirDefault) {
   UiScripted inner;
   SharedUiPort shared(inner);
   Heard heard;
@@ -159,9 +161,12 @@ TEST(SharedUiPort, AfterCloseLeasesDrawNothing) {
   lease->SetInputHandler(heard.For("dialog"));
   shared.Close();
   lease->ShowPage({"progress", {}, true, true});
+  lease->ShowBox(QuestionBox("Overwrite?", UiAnswer::kNo));
   lease.reset();
   EXPECT_TRUE(inner.State().closed);
   EXPECT_TRUE(inner.State().pages.empty());
+  EXPECT_TRUE(inner.State().boxes.empty());
+  EXPECT_EQ(heard.inputs, (std::vector<std::string>{"dialog:answer2"}));
 }
 
 TEST(ProcessUiPort, InstallingReturnsThePreviousPortAndTheScopeRestoresIt) {
