@@ -16,6 +16,7 @@
 #include "backup/memstore/mcs_arena.h"
 #include "backup/memstore/mcs_folders.h"
 #include "backup/memstore/mcs_items.h"
+#include "backup/memstore/work_heap.h"
 
 namespace {
 
@@ -116,10 +117,53 @@ void BM_Delete(benchmark::State& state) {
   PerOperation(state, operations);
 }
 
+// The engine's node pool is a work heap of 256 KB: fill it with node-sized
+// blocks, then free them in random order (each free finds its predecessor
+// and merges).
+void BM_WorkHeapFillAndFree(benchmark::State& state) {
+  constexpr uint32_t kHeapBytes = 262144;
+  const int count = static_cast<int>(state.range(0));
+  std::vector<uint64_t> storage(kHeapBytes / 8 + 1);
+  void* heap = storage.data();
+  std::vector<int> order(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) order[static_cast<size_t>(i)] = i;
+  std::shuffle(order.begin(), order.end(), std::mt19937(3));
+  std::vector<void*> blocks(static_cast<size_t>(count));
+  WorkHeapInit(heap, kHeapBytes, true);
+  for (auto _ : state) {
+    for (int i = 0; i < count; ++i) blocks[static_cast<size_t>(i)] = WorkHeapAlloc(heap, kHeapBytes, 28 + 8 * (i % 3));
+    for (int i : order) WorkHeapFree(heap, kHeapBytes, blocks[static_cast<size_t>(i)]);
+  }
+  PerOperation(state, 2 * count * state.iterations());
+}
+
+// A pool holding a few thousand live blocks of mixed sizes, one random block
+// freed and one allocated per step: first fit among the holes.
+void BM_WorkHeapChurn(benchmark::State& state) {
+  constexpr uint32_t kHeapBytes = 262144;
+  const int live = static_cast<int>(state.range(0));
+  std::vector<uint64_t> storage(kHeapBytes / 8 + 1);
+  void* heap = storage.data();
+  WorkHeapInit(heap, kHeapBytes, true);
+  std::mt19937 random(9);
+  auto size = [&] { return random() % 8 == 0 ? 64 + random() % 400 : 16 + random() % 32; };
+  std::vector<void*> blocks;
+  for (int i = 0; i < live; ++i) blocks.push_back(WorkHeapAlloc(heap, kHeapBytes, size()));
+  for (auto _ : state) {
+    const size_t i = random() % blocks.size();
+    WorkHeapFree(heap, kHeapBytes, blocks[i]);
+    blocks[i] = WorkHeapAlloc(heap, kHeapBytes, size());
+    benchmark::DoNotOptimize(blocks[i]);
+  }
+  PerOperation(state, 2 * state.iterations());
+}
+
 BENCHMARK(BM_Insert)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Lookup)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_Resize)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_Delete)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorkHeapFillAndFree)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WorkHeapChurn)->Arg(500)->Arg(2500);
 
 }  // namespace
 
