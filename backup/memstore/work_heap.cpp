@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <vector>
 
@@ -269,8 +268,6 @@ class IndexRegistry {
  public:
   static constexpr std::size_t kMaxHeaps = 8;
 
-  std::mutex mutex;
-
   IndexedHeap* find(void* heap, std::uint32_t total) {
     if (recent_ == nullptr || recent_->index.base() != heap || recent_->index.totalBytes() != total) {
       recent_ = nullptr;
@@ -320,10 +317,11 @@ class IndexRegistry {
   std::uint64_t clock_ = 0;
 };
 
-IndexRegistry& registry() {
-  static IndexRegistry instance;
-  return instance;
-}
+// Constant-initialised, so a heap set up during static initialisation
+// finds it ready.
+constinit IndexRegistry g_registry;
+
+IndexRegistry& registry() { return g_registry; }
 
 // The heap's index when it can answer for the heap as it is now.
 memstore::WorkHeapIndex* usableIndex(void* heap, std::uint32_t total) {
@@ -379,7 +377,6 @@ void WorkHeapInit(void* heap, std::uint32_t sizeBytes, bool zeroFill) {
   if (heap == nullptr || sizeBytes < kWorkHeapHeaderBytes) {
     return;
   }
-  const std::lock_guard lock(registry().mutex);
   plainInit(heap, sizeBytes, zeroFill);
   registry().setUp(heap, sizeBytes);
 }
@@ -388,7 +385,6 @@ void* WorkHeapAlloc(void* heap, std::uint32_t sizeBytes, std::uint32_t n) {
   if (heap == nullptr || sizeBytes < kWorkHeapHeaderBytes) {
     return nullptr;
   }
-  const std::lock_guard lock(registry().mutex);
   return allocLocked(heap, sizeBytes, n);
 }
 
@@ -396,7 +392,6 @@ void WorkHeapFree(void* heap, std::uint32_t sizeBytes, void* payload) {
   if (heap == nullptr || sizeBytes < kWorkHeapHeaderBytes || payload == nullptr) {
     return;
   }
-  const std::lock_guard lock(registry().mutex);
   freeLocked(heap, sizeBytes, payload);
 }
 
@@ -404,7 +399,6 @@ void* WorkHeapRealloc(void* heap, std::uint32_t sizeBytes, void* payload, std::u
   if (heap == nullptr || sizeBytes < kWorkHeapHeaderBytes) {
     return nullptr;
   }
-  const std::lock_guard lock(registry().mutex);
   if (payload == nullptr) {
     return allocLocked(heap, sizeBytes, n);
   }

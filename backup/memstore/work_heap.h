@@ -25,8 +25,8 @@
 // block an operation picks or what the heap's bytes become. The heap's
 // bytes must change only through these functions: after writing them any
 // other way, call WorkHeapInit (a changed rover is noticed and the index
-// rebuilt, other edits are not). Calls are serialised by a lock; one heap
-// still belongs to one thread at a time.
+// rebuilt, other edits are not). Single-threaded: all heaps belong to the
+// one thread that runs the calculator code, and the indexes are shared.
 #include <cstdint>
 
 struct WorkHeapHeader {

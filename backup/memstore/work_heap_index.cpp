@@ -38,14 +38,6 @@ WorkHeapIndex::WorkHeapIndex(unsigned char* base, std::uint32_t totalBytes) : ba
   tree_.assign(2 * std::size_t{leaves_}, 0);
 }
 
-WorkHeapIndex::Header WorkHeapIndex::read(std::uint32_t at) const {
-  Header h;
-  std::memcpy(&h, base_ + at, sizeof h);
-  return h;
-}
-
-void WorkHeapIndex::write(std::uint32_t at, const Header& h) const { std::memcpy(base_ + at, &h, sizeof h); }
-
 void WorkHeapIndex::writeRover(std::uint32_t rover) {
   rover_ = rover;
   std::memcpy(base_ + offsetof(WorkHeapHeader, rover), &rover, sizeof rover);
@@ -60,6 +52,7 @@ void WorkHeapIndex::clear() {
   }
   rover_ = 0;
   terminator_ = 0;
+  height_ = 0;
   touched_ = false;
 }
 
@@ -110,15 +103,31 @@ void WorkHeapIndex::refreshChunk(std::uint32_t chunk) {
   std::uint32_t i = leaves_ + chunk;
   if (tree_[i] == largest) return;
   tree_[i] = largest;
-  for (i >>= 1; i != 0; i >>= 1) {
+  const std::uint32_t top = root();
+  while (i != top) {
+    i >>= 1;
     const std::uint32_t v = std::max(tree_[2 * i], tree_[2 * i + 1]);
     if (tree_[i] == v) break;
     tree_[i] = v;
   }
 }
 
+void WorkHeapIndex::coverTerminator() {
+  // Nodes above the root were not kept up to date; their right halves hold
+  // no free block, so each is its children's maximum again.
+  while ((std::uint32_t{1} << height_) <= wordOf(terminator_)) {
+    ++height_;
+    const std::uint32_t i = root();
+    tree_[i] = std::max(tree_[2 * i], tree_[2 * i + 1]);
+  }
+}
+
 void WorkHeapIndex::raiseChunk(std::uint32_t chunk, std::uint32_t size) {
-  for (std::uint32_t i = leaves_ + chunk; i != 0 && tree_[i] < size; i >>= 1) tree_[i] = size;
+  const std::uint32_t top = root();
+  for (std::uint32_t i = leaves_ + chunk; tree_[i] < size; i >>= 1) {
+    tree_[i] = size;
+    if (i == top) break;
+  }
 }
 
 void WorkHeapIndex::lowerChunk(std::uint32_t chunk, std::uint32_t oldSize) {
@@ -139,8 +148,8 @@ std::uint32_t WorkHeapIndex::nextFreeAfter(std::uint32_t at) const {
 }
 
 std::uint32_t WorkHeapIndex::firstFit(std::uint64_t need) const {
-  if (need > tree_[1]) return kNotFound;
-  std::uint32_t i = 1;
+  std::uint32_t i = root();
+  if (need > tree_[i]) return kNotFound;
   while (i < leaves_) i = tree_[2 * i] >= need ? 2 * i : 2 * i + 1;
   const std::uint32_t chunk = i - leaves_;
   for (std::uint64_t bits = free_[chunk]; bits != 0; bits &= bits - 1) {
@@ -151,8 +160,8 @@ std::uint32_t WorkHeapIndex::firstFit(std::uint64_t need) const {
 }
 
 std::uint32_t WorkHeapIndex::lowestFree() const {
-  if (tree_[1] == 0) return 0;
-  std::uint32_t i = 1;
+  std::uint32_t i = root();
+  if (tree_[i] == 0) return 0;
   while (i < leaves_) i = tree_[2 * i] != 0 ? 2 * i : 2 * i + 1;
   const std::uint64_t bits = free_[i - leaves_];
   return bits == 0 ? 0 : offsetOf(i - leaves_, std::countr_zero(bits));
@@ -193,6 +202,7 @@ bool WorkHeapIndex::rebuild() {
       tree_[leaves_ + c] = largest;
     }
     for (std::uint32_t i = leaves_ - 1; i != 0; --i) tree_[i] = std::max(tree_[2 * i], tree_[2 * i + 1]);
+    coverTerminator();
     const std::uint32_t lowest = lowestFree();
     if (rover == (lowest != 0 ? lowest : terminator_)) {
       rover_ = rover;
@@ -256,6 +266,7 @@ void* WorkHeapIndex::alloc(std::uint32_t n, bool* consistent) {
   if (last) {
     write(after, Header{0, 0, 0});
     terminator_ = after;
+    coverTerminator();
   } else if (split) {
     write(after, Header{whole.next, whole.size - needBytes, 0});
   }
@@ -352,6 +363,7 @@ void WorkHeapIndex::release(void* payload, bool* consistent) {
     std::memcpy(base_, &h, sizeof h);
     rover_ = 0;
     terminator_ = 0;
+    height_ = 0;
     touched_ = false;
   }
 }

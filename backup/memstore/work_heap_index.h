@@ -15,6 +15,7 @@
 // nothing and reports it, and the caller falls back to the plain walk.
 // Not thread-safe; the caller serialises.
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace memstore {
@@ -48,8 +49,20 @@ class WorkHeapIndex {
   struct Header {
     std::uint32_t next, size, inUse;
   };
-  Header read(std::uint32_t at) const;
-  void write(std::uint32_t at, const Header& h) const;
+  // Word by word: a header is often read right after its words were
+  // written one by one, and a wider load would wait for them.
+  Header read(std::uint32_t at) const {
+    Header h;
+    std::memcpy(&h.next, base_ + at, 4);
+    std::memcpy(&h.size, base_ + at + 4, 4);
+    std::memcpy(&h.inUse, base_ + at + 8, 4);
+    return h;
+  }
+  void write(std::uint32_t at, const Header& h) const {
+    std::memcpy(base_ + at, &h.next, 4);
+    std::memcpy(base_ + at + 4, &h.size, 4);
+    std::memcpy(base_ + at + 8, &h.inUse, 4);
+  }
   void writeRover(std::uint32_t rover);
 
   void setStart(std::uint32_t at);
@@ -71,6 +84,11 @@ class WorkHeapIndex {
   // heap's headers disagree with the index.
   std::uint32_t firstFit(std::uint64_t need) const;
   std::uint32_t lowestFree() const;  // 0 when none
+  // Only the chunks below the terminator can hold blocks, so the tree is
+  // used from the ancestor of chunk 0 that covers them: its root.
+  std::uint32_t root() const { return leaves_ >> height_; }
+  // Raises the root until it covers the terminator's chunk.
+  void coverTerminator();
 
   unsigned char* base_;
   std::uint32_t total_;
@@ -82,6 +100,7 @@ class WorkHeapIndex {
   std::vector<std::uint32_t> tree_;  // heap order, root at 1
   std::uint32_t rover_ = 0;       // as in the heap: 0 while empty
   std::uint32_t terminator_ = 0;  // 0 while empty
+  std::uint32_t height_ = 0;      // of the root above the leaves
   bool touched_ = false;          // any bit set since the last clear
 };
 
