@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "sim/calc_sample.h"
+#include "sim/calc_system_items.h"
 #include "sim/contents_file.h"
 
 namespace calcsim {
@@ -291,6 +292,9 @@ bool BuildCalcContents(const CalcsimOptions& options, CalcContents& contents, st
   CalcContents built = SampleContents();
   if (!options.memoryFile.empty() && !LoadMemoryFile(options.memoryFile, built, error)) return false;
   if (!options.flashFile.empty() && !LoadStorageFile(options.flashFile, built, error)) return false;
+  // A full calculator is full beside the system items its own start-up
+  // writes, as a real one is; the PC's copy holds the same items.
+  if (options.fillMemoryBytes == kFillAll) AddSystemItems(built);
   if (options.fillMemoryBytes > 0 && FillMemory(built, options.fillMemoryBytes) < options.fillMemoryBytes &&
       options.fillMemoryBytes != kFillAll) {
     error = "--fill-memory " + std::to_string(options.fillMemoryBytes) + " does not fit into the memory";
@@ -364,7 +368,8 @@ and status FF):
                       and empty.WLR. The PC never copies folders whose names
                       start with '@', nor item summary of folder system.
   --fill-memory N     add items of N bytes in all to folder "bulk" ("full":
-                      as much as fits)
+                      the calculator's system items in folders @REV3 and
+                      system, then items up to the memory's last byte)
   --fill-flash N      add files of N bytes in all to container "bulk.WLR"
   --unconvertible-item  add item ODD of type 7 to folder main: no byte-order
                       conversion knows that type

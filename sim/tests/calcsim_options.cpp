@@ -142,6 +142,41 @@ TEST(CalcsimOptions, TheDataExchangeCalculator) {
   EXPECT_NE(error.find("does not fit"), std::string::npos) << error;
 }
 
+// A full memory is full beside the system items of a real calculator: the
+// LINK records and the start-up's items, with the sample's own items kept.
+TEST(CalcsimOptions, AFullMemoryHoldsTheSystemItemsAndEndsAtTheLastByte) {
+  CalcsimOptions options;
+  std::string error;
+  ASSERT_TRUE(Parse({"--socket", "s", "--fill-memory", "full"}, options, error)) << error;
+  calcsim::CalcContents contents;
+  ASSERT_TRUE(calcsim::BuildCalcContents(options, contents, error)) << error;
+  EXPECT_EQ(contents.MemoryUsedBytes(), calcsim::kMemoryBytes);
+
+  const calcsim::CalcFolder* records = contents.FindFolder("@REV3");
+  ASSERT_NE(records, nullptr);
+  for (const char* name : {"Calc", "Graph", "Runcas", "Setup", "Solve", "Stat"}) {
+    SCOPED_TRACE(name);
+    const calcsim::CalcItem* item = contents.FindItem("@REV3", name);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->type, 85);
+    const std::string text(item->data.begin(), item->data.end());
+    EXPECT_NE(text.find("<LINK>"), std::string::npos);
+    EXPECT_NE(text.find("</LINK>"), std::string::npos);
+  }
+  for (const char* name : {"StupFLG1", "STATSYS", "ViewWind", "\xE4\x10"}) {
+    EXPECT_NE(contents.FindItem("system", name), nullptr) << name;
+  }
+  // The sample's own system items stay as they are.
+  ASSERT_NE(contents.FindItem("system", "LISTSYS"), nullptr);
+  EXPECT_EQ(contents.FindItem("system", "LISTSYS")->data.size(), 8u);
+
+  // A fill by a number adds only the user's items.
+  CalcsimOptions some;
+  ASSERT_TRUE(Parse({"--socket", "s", "--fill-memory", "1000"}, some, error)) << error;
+  ASSERT_TRUE(calcsim::BuildCalcContents(some, contents, error)) << error;
+  EXPECT_EQ(contents.FindFolder("@REV3"), nullptr);
+}
+
 TEST(CalcsimOptions, MissingFilesStopTheStart) {
   for (const char* option : {"--headers", "--area", "--memory", "--flash"}) {
     SCOPED_TRACE(option);

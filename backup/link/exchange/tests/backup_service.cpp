@@ -8,9 +8,13 @@
 #include <filesystem>
 #include <cstring>
 #include <fstream>
+#include <map>
 
 #include "backup/link/exchange/backup_files.h"
 #include "backup/link/exchange/tests/support/calcsim_process.h"
+#include "backup/algebra/kernel/cas_error.h"
+#include "backup/algebra/kernel/cas_stored_expr.h"
+#include "backup/algebra/kernel/tests/tree_text.h"
 #include "backup/link/image/mcs_image_file.h"
 #include "backup/link/protocol/link_state.h"
 #include "backup/memstore/byte_order.h"
@@ -18,7 +22,9 @@
 #include "backup/memstore/mcs_arena.h"
 #include "backup/memstore/mcs_folders.h"
 #include "backup/memstore/mcs_items.h"
+#include "backup/memstore/mcs_records.h"
 #include "backup/memstore/storage_image_file.h"
+#include "backup/memstore/system_items/link_registry.h"
 #include "platform/tests/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -60,9 +66,23 @@ class BackupServiceTest : public ::testing::Test {
   std::string device_;
 };
 
+// The bytes a calculator memory holding these item records uses: the fixed
+// header and folder table, then a directory entry and the data per item.
+std::size_t MemoryBytesUsed(const Bytes& records) {
+  std::size_t used = 2400, at = 0;
+  while (at + 49 <= records.size()) {
+    const std::uint32_t size = Be32(records, at + 32);
+    if (!FieldName(records, at + 16).empty()) used += 20 + size;
+    at += 49 + size;
+  }
+  return used;
+}
+
 // Loads the memory image into a store of its own and checks every item
-// the calculator holds against it, in calculator byte order.
-void ExpectImageHolds(const fs::path& file, const CalcMemory& memory) {
+// the calculator holds against it, in calculator byte order. With `exactly`,
+// the image's folders that the PC copies (those not starting with '@') hold
+// nothing more.
+void ExpectImageHolds(const fs::path& file, const CalcMemory& memory, bool exactly = false) {
   McsArena* previous = McsArenaBase();
   ASSERT_EQ(McsInitArena(), 0);
   McsArena* image = McsArenaBase();
@@ -83,6 +103,18 @@ void ExpectImageHolds(const fs::path& file, const CalcMemory& memory) {
     ASSERT_EQ(McsConvertItem(key.first.c_str(), key.second.c_str(), copy.data(), type, size, kMcsToCalculatorOrder),
               1);
     EXPECT_EQ(copy, item.data);
+  }
+  for (int index = 1; exactly && index <= 134; ++index) {
+    McsFolderEntry* folder = nullptr;
+    ASSERT_EQ(McsFolderByIndex(index, &folder), 0);
+    const std::string name(folder->Name(), strnlen(folder->Name(), 8));
+    if (name.empty() || name[0] == '@') continue;
+    const auto* entries = reinterpret_cast<const McsDirEntry*>(memstore::LiveBytes() + folder->DirectoryOffset());
+    for (int i = 0; i < folder->ItemCount(); ++i) {
+      const std::string item(entries[i].Name(), strnlen(entries[i].Name(), 8));
+      EXPECT_TRUE(memory.items.count({name, item})) << "the image holds " << name << "\\" << item
+                                                    << ", which the calculator does not";
+    }
   }
   McsSetArenaBase(previous);
   McsFreeArena(image);
@@ -118,6 +150,163 @@ TEST_F(BackupServiceTest, SaveWritesThePairThatHoldsTheCalculatorsMemoryAndStora
   EXPECT_EQ(BackupServiceLastNumber(), 1);
   EXPECT_EQ(BackupFiles(), (std::vector<std::string>{"backup_0000.fls", "backup_0000.mcs", "backup_0001.fls",
                                                       "backup_0001.mcs"}));
+}
+
+// A calculator whose memory is full to the last byte carries the same
+// system items as the PC's own store; its backup is complete and the
+// image's user folders hold exactly what the calculator holds.
+TEST_F(BackupServiceTest, AFullMemoryBacksUpCompletely) {
+  auto calcsim = StartCalcsim("calc", {"--fill-memory", "full"});
+  ASSERT_TRUE(calcsim->Ready()) << calcsim->Log();
+  const Bytes contents = ReadBytes(calcsim->MemoryOut());
+  EXPECT_EQ(MemoryBytesUsed(contents), 524288u) << "calcsim's memory is not full";
+  ASSERT_EQ(BackupServiceSave(), 1) << calcsim->Log();
+  const CalcMemory memory = ParseMemory(contents);
+  ExpectImageHolds(BackupFolder() / "backup_0000.mcs", memory, true);
+}
+
+// The full memory above fits the PC's image only because calcsim carries
+// the very system items a new PC store starts with; were the PC's items to
+// change, calcsim's copy must follow.
+TEST_F(BackupServiceTest, AFullCalculatorCarriesTheSystemItemsOfANewPcStore) {
+  auto calcsim = StartCalcsim("calc", {"--fill-memory", "full"});
+  ASSERT_TRUE(calcsim->Ready()) << calcsim->Log();
+  const Bytes records = ReadBytes(calcsim->MemoryOut());
+  std::map<std::pair<std::string, std::string>, CalcItem> held;
+  for (std::size_t at = 0; at + 49 <= records.size();) {
+    const std::uint32_t size = Be32(records, at + 32);
+    held[{FieldName(records, at), FieldName(records, at + 16)}] =
+        CalcItem{records[at + 36], false, Bytes(records.begin() + at + 49, records.begin() + at + 49 + size)};
+    at += 49 + size;
+  }
+
+  McsArena* previous = McsArenaBase();
+  ASSERT_EQ(McsInitArena(), 0);
+  McsArena* store = McsArenaBase();
+  LinkRegisterAll();
+  LinkProcessAll();
+  int compared = 0;
+  for (int index = 1; index <= 134; ++index) {
+    McsFolderEntry* folder = nullptr;
+    ASSERT_EQ(McsFolderByIndex(index, &folder), 0);
+    const std::string name(folder->Name(), strnlen(folder->Name(), 8));
+    const auto* entries = reinterpret_cast<const McsDirEntry*>(memstore::LiveBytes() + folder->DirectoryOffset());
+    for (int i = 0; i < folder->ItemCount(); ++i) {
+      const std::string item(entries[i].Name(), strnlen(entries[i].Name(), 8));
+      SCOPED_TRACE(name + "\\" + item);
+      uint8_t type = 0;
+      uint8_t* data = nullptr;
+      uint32_t size = 0;
+      ASSERT_EQ(McsFindItem(name.c_str(), item.c_str(), &type, nullptr, &data, &size), 0);
+      Bytes calculatorOrder(data, data + size);
+      ASSERT_EQ(McsConvertItem(name.c_str(), item.c_str(), calculatorOrder.data(), type, size, kMcsToCalculatorOrder), 1);
+      const auto found = held.find({name, item});
+      ASSERT_NE(found, held.end()) << "calcsim lacks a system item";
+      // The sample's own items of the same name stand for the calculator's.
+      if (name == "system" && (item == "LISTSYS" || item == "STATCALC")) continue;
+      EXPECT_EQ(found->second.type, type);
+      EXPECT_EQ(found->second.data, calculatorOrder);
+      ++compared;
+    }
+  }
+  McsSetArenaBase(previous);
+  McsFreeArena(store);
+  EXPECT_GT(compared, 0);
+}
+
+// One item record of a calcsim memory file: the 49-byte header (names
+// padded with 0xFF, big-endian size, type, 'U', 'Q', ten 0xFF) and the data.
+// An empty item name with type 0 and no data declares the folder.
+Bytes ItemRecord(const std::string& folder, const std::string& item, uint8_t type, const Bytes& data) {
+  Bytes record(49, 0xFF);
+  std::copy(folder.begin(), folder.end(), record.begin());
+  std::copy(item.begin(), item.end(), record.begin() + 16);
+  for (int i = 0; i < 4; ++i) record[32 + i] = static_cast<uint8_t>(data.size() >> (24 - 8 * i));
+  record[36] = type;
+  record[37] = 'U';
+  record[38] = 'Q';
+  record.insert(record.end(), data.begin(), data.end());
+  return record;
+}
+
+// Stored expressions (type 18) travel in the calculator's byte order: the
+// backup converts them to the PC's order in the memory image, where they
+// read back as the trees that were written, and a restore gives the
+// calculator its very bytes again.
+TEST_F(BackupServiceTest, StoredExpressionsRoundTripThroughBackupAndRestore) {
+  const std::vector<std::string> expressions = {
+      "(+ x (* 2 y) (^ z 3))",
+      "(list 1 -7/2 r2.5 \"text\")",
+      "(= (sin x) r-0.125)",
+      "123456789012345678901234567890",
+      "-98765432109876543210/3",
+      "(mat (row 1 2) (row r1E-20 (c r1.5 -3)))",
+      "(with (+ x 1) (= x q:main\\a))",
+  };
+  std::vector<std::string> texts;
+  std::map<std::string, Bytes> written;  // item name to calculator bytes
+  Bytes memoryFile = ItemRecord("main", "", 0, {});
+  for (std::size_t i = 0; i < expressions.size(); ++i) {
+    SCOPED_TRACE(expressions[i]);
+    Bytes bytes;
+    const CasErrorCode code = cas::RunGuarded([&] {
+      CasNode* tree = treetext::Tree(expressions[i]);
+      texts.push_back(treetext::Text(tree));
+      const std::uint16_t size = CasStoredExprSize(tree);
+      bytes.assign(size, 0);
+      const int previous = CasSetStoreSwap(1);
+      CasWriteStoredExpr(&tree, bytes.data(), size);
+      CasSetStoreSwap(previous);
+    });
+    ASSERT_EQ(code, 0);
+    ASSERT_EQ(bytes.size() % 4, 0u);
+    const std::string name = "E" + std::to_string(i + 1);
+    written[name] = bytes;
+    const Bytes record = ItemRecord("main", name, 18, bytes);
+    memoryFile.insert(memoryFile.end(), record.begin(), record.end());
+  }
+  const fs::path contents = dir_.path() / "expressions.mem";
+  std::ofstream(contents, std::ios::binary).write(reinterpret_cast<const char*>(memoryFile.data()),
+                                                   static_cast<std::streamsize>(memoryFile.size()));
+  {
+    auto source = StartCalcsim("source", {"--memory", contents.string()});
+    ASSERT_TRUE(source->Ready()) << source->Log();
+    ASSERT_EQ(BackupServiceSave(), 1) << source->Log();
+  }
+
+  McsArena* previous = McsArenaBase();
+  ASSERT_EQ(McsInitArena(), 0);
+  McsArena* image = McsArenaBase();
+  ASSERT_EQ(McsOpenImageFile((BackupFolder() / "backup_0000.mcs").c_str()), 0);
+  for (std::size_t i = 0; i < expressions.size(); ++i) {
+    SCOPED_TRACE(expressions[i]);
+    const std::string name = "E" + std::to_string(i + 1);
+    uint8_t type = 0;
+    uint8_t* data = nullptr;
+    uint32_t size = 0;
+    ASSERT_EQ(McsFindItem("main", name.c_str(), &type, nullptr, &data, &size), 0);
+    EXPECT_EQ(type, 18);
+    std::string text;
+    const CasErrorCode code = cas::RunGuarded([&] { text = treetext::Text(CasReadStoredExpr(data, size)); });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(text, texts[i]);
+  }
+  McsSetArenaBase(previous);
+  McsFreeArena(image);
+
+  const fs::path empty = dir_.path() / "empty";
+  std::ofstream(empty).close();
+  auto target = StartCalcsim("target", {"--memory", empty.string()});
+  ASSERT_TRUE(target->Ready()) << target->Log();
+  ASSERT_EQ(BackupServiceRestore(), 1) << target->Log();
+  const CalcMemory arrived = ParseMemory(ReadBytes(target->MemoryOut()));
+  for (const auto& [name, bytes] : written) {
+    SCOPED_TRACE(name);
+    const auto found = arrived.items.find({"main", name});
+    ASSERT_NE(found, arrived.items.end());
+    EXPECT_EQ(found->second.type, 18);
+    EXPECT_EQ(found->second.data, bytes);
+  }
 }
 
 TEST_F(BackupServiceTest, CalculatorsFromVersion0300GetNoBackupAndTheSaveSucceeds) {
