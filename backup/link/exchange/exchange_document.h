@@ -22,6 +22,7 @@
 #include "backup/link/exchange/transfer_jobs.h"
 #include "backup/link/fonts/calc_font.h"
 #include "backup/link/protocol/link_connection.h"
+#include "backup/memstore/data_file.h"
 #include "platform/clock.h"
 #include "platform/critical_section.h"
 #include "platform/event.h"
@@ -58,6 +59,13 @@ class FlashImageKind final : public ImageKind {
   void PrepareNewImage(const ConnectionBackend& backend, const std::string& imagePath) const override;
   const char* ListKey() const override { return "FlashImages"; }
   const char* Title() const override { return "Flash Image"; }
+  // A file of the module storage store that the kind carries for its
+  // lifetime; the exchange itself never opens it. Destroying the kind
+  // closes it when it was left open.
+  StorageFile& File() { return file_; }
+
+ private:
+  StorageFile file_;
 };
 
 class ExchangeClient {
@@ -96,6 +104,11 @@ class ExchangeClient {
   int CreateFolder(const std::string& path);
   int DeleteFolder(const std::string& path);
   int DeleteItem(const std::string& path);
+
+  // Backup files and the profile's image lists belong to the PC side: a
+  // client that keeps no image files answers 0 and changes nothing.
+  virtual int AllocateBackupFile(platform::WindowHandle /*window*/) { return 0; }
+  virtual int ForgetImage(const std::string& /*path*/) { return 0; }
 
  protected:
   ExchangeDocument& owner_;
@@ -144,13 +157,13 @@ class ComputerClient final : public ExchangeClient {
   // Makes the next backup file of the current kind and makes it this
   // client's image path: 1, or 0 (a reason has been shown where the user
   // must act, as when every number is taken).
-  int AllocateBackupFile(platform::WindowHandle window);
+  int AllocateBackupFile(platform::WindowHandle window) override;
   // The list of image files of the current kind in the user's profile
   // (the paths, each followed by ";"). Remember: 1 when the path was added,
   // 0 when it is listed already or cannot be listed. Forget (the path's "$"
   // removed): 1 when its entry was removed, 0 when it is not listed.
   int RememberImage(const std::string& path);
-  int ForgetImage(const std::string& path);
+  int ForgetImage(const std::string& path) override;
   // The backup number of the memory pass, -1 before one.
   int BackupNumber() const { return backupNumber_; }
   void SetBackupNumber(int number) { backupNumber_ = number; }

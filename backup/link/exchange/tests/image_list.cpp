@@ -10,6 +10,7 @@
 #include "backup/link/exchange/backup_profile.h"
 #include "backup/link/exchange/exchange_document.h"
 #include "platform/file_profile_store.h"
+#include "platform/tests/temp_dir.h"
 
 namespace {
 
@@ -92,6 +93,24 @@ TEST_F(ImageListTest, ForgetRemovesTheEntryWithItsSeparatorAndIgnoresDollarSigns
 TEST_F(ImageListTest, ForgetWithoutAListAnswersZeroAndWritesNothing) {
   EXPECT_EQ(document_.ComputerSide().ForgetImage("/a.wlr"), 0);
   EXPECT_EQ(List("FlashImages"), std::nullopt);
+}
+
+// Through the client interface only the PC side keeps image lists and backup
+// files; the calculator side answers 0 and touches neither.
+TEST_F(ImageListTest, OnlyTheComputerClientForgetsImagesOrAllocatesBackupFiles) {
+  SetList("FlashImages", "/a.wlr;/b.wlr;");
+  const std::filesystem::path documents = std::filesystem::path(dir_) / "Documents";
+  platform::testing::ScopedEnv documentsEnv("XDG_DOCUMENTS_DIR", documents.c_str());
+  ExchangeClient& calculator = document_.CalculatorSide();
+  ExchangeClient& computer = document_.ComputerSide();
+
+  EXPECT_EQ(calculator.ForgetImage("/a.wlr"), 0);
+  EXPECT_EQ(List("FlashImages"), "/a.wlr;/b.wlr;");
+  EXPECT_EQ(calculator.AllocateBackupFile(platform::kNoWindow), 0);
+  EXPECT_FALSE(std::filesystem::exists(documents));
+
+  EXPECT_EQ(computer.ForgetImage("/a.wlr"), 1);
+  EXPECT_EQ(List("FlashImages"), "/b.wlr;");
 }
 
 TEST_F(ImageListTest, AHandEditedListWithoutItsLastSeparatorKeepsItsEntries) {
