@@ -1,6 +1,7 @@
 // The Romwright program with a person at its keys: Backup's dialogs appear
 // on the wizard's own screen and wait for the person's answer, instead of
-// taking their defaults on the side. Against calcsim, whose first data
+// taking their defaults on the side; with --yes they take their defaults
+// there without waiting. Against calcsim, whose first data
 // exchange fails so that Backup puts up its error box.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -160,6 +161,18 @@ TEST_F(RomwrightBackupDialogs, BackupsErrorBoxWaitsOnTheWizardsScreenForThePerso
   EXPECT_EQ(CountOf(romwright.Progress(), "Status: Connecting to the Tesselon"), 2);
   EXPECT_TRUE(fs::exists(Backups() / "backup_0000.mcs"));
   EXPECT_TRUE(fs::exists(Backups() / "backup_0000.fls"));
+}
+
+TEST_F(RomwrightBackupDialogs, UnattendedTheErrorBoxOnTheWizardsScreenTakesItsDefaultAtOnce) {
+  CalcsimProcess calcsim(root_.path(), {"--nak", "5", "--fault-runs", "1"});
+  ASSERT_TRUE(calcsim.Ready()) << calcsim.Log();
+  InteractiveRomwright romwright({"--yes", "--timeout", "120", "--usb", calcsim.Device(), data_.string()}, root_.path(),
+                                 Environment());
+  ASSERT_TRUE(romwright.Started());
+  EXPECT_EQ(romwright.WaitExit(120'000), 0) << romwright.Screen() << romwright.Progress();
+  EXPECT_NE(romwright.Screen().find("  Error: Send All failed\n  -> OK\n"), std::string::npos) << romwright.Screen();
+  EXPECT_EQ(CountOf(romwright.Progress(), "Status: Connecting to the Tesselon"), 2);
+  EXPECT_TRUE(fs::exists(Backups() / "backup_0000.mcs"));
 }
 
 }  // namespace
