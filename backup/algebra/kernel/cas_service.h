@@ -70,3 +70,125 @@ int CasIsRealElement(const CasNode* tree);
 // A real leaf, a complex number whose real part is a real leaf, and what
 // CasIsRealElement accepts except the unsigned infinity.
 int CasIsComplexElement(const CasNode* tree);
+
+// ---- evaluation entry points ----
+// Stored expressions are given as the address of their size word. Every
+// entry point pushes its own error frame; where noted, a code raised inside
+// is raised again to an outer frame when one is waiting.
+
+// Results of CasEvalText.
+enum : int {
+  kCasEvalNumber = 0,      // the value is in the BcdComplex
+  kCasEvalExpression = 1,  // a stored expression in a new pool block is in *slot
+  kCasEvalError = 3,       // the code is in *error
+};
+
+// Evaluates command text. A null text gives 3 with error 2; a text that
+// does not fit the 3072-byte scratch area with its terminator gives 3 with
+// error 4. For result 0, *error holds the conversion's code (0 for a clean
+// number). A raised code goes to an outer frame when there is one;
+// otherwise the pool is reset and 3 returned. number and slot may be null
+// when the caller wants no such result (4 when it would be needed).
+int CasEvalText(const char* text, BcdComplex* number, std::uint8_t** slot, int* error, char approximate);
+
+// The tree with the variable (a name leaf) bound to value: the conditions
+// of up to four nested "with" are tested at the value (one that fails
+// makes the result Undefined), the variable's graph companions (y for x, x
+// for y, xt and yt for t, r for theta) are kept symbolic while it works,
+// and No Solution in the result becomes FALSE. Takes over expr; variable
+// and value are only read. Raises 2 (a "with" inside a list, a fifth
+// level, a relation as body or a condition that is none), 35, 65 (a
+// condition still holding another name), or a condition's failure code.
+CasNode* CasEvalWithVariable(CasNode* expr, const CasNode* variable, const CasNode* value, int rationalise);
+
+// The value of the stored expression with the variable (text of at most 8
+// bytes, else 39) set to *value, written back into *value. With index n
+// above 0 and a list result, element n is taken (9 past the end). 43 for a
+// string, matrix or nested-list result; a failure the result stands for;
+// the codes of CasResultToRealValue. Null arguments: 2. Runs with
+// approximate arithmetic; resets the pool on a code.
+CasErrorCode CasEvalAtValue(const std::uint8_t* stored, const char* variable, BcdReal* value, char rationalise,
+                            int index);
+// The same for two variables; the result goes to *firstValue. 39, 35 (a
+// system variable), 43 (a string, list or matrix expression or result).
+CasErrorCode CasEvalAtTwoValues(const std::uint8_t* stored, const char* firstVariable, const char* secondVariable,
+                                BcdReal* firstValue, const BcdReal* secondValue, char rationalise);
+// The value at a complex point, for the numeric back ends; the variable is
+// a stored name. Written back into *value. A failure found here returns its
+// code and puts its error value in the real part; a code raised during the
+// work only puts its error value there (result 0). An expression with a
+// factorial gives Undefined rather than fail. Null arguments: 2. Never
+// resets the pool or empties the protected names.
+CasErrorCode CasEvalAtComplex(const std::uint8_t* stored, const std::uint8_t* variable, BcdComplex* value);
+
+// Mode 0: the approximate value of the stored expression in *slot into
+// *value (an overflow of known sign becomes that infinity; 43 for a nested
+// list element). Mode 1: *value as a new stored complex number in a pool
+// block placed in *slot; mode 2: its real part alone. 0, or a code (an
+// error value in a part gives its code, and *slot is not to be used).
+CasErrorCode CasConvertStoredNumber(std::uint8_t** slot, BcdComplex* value, int mode);
+
+// ---- stored expressions and text (results in new pool blocks) ----
+
+// The expression normalised and printed as linear text; null for an empty
+// stored expression (size word 2) or on error.
+char* CasStoredExprToText(const std::uint8_t* stored);
+// The text of a stored string: with quoteless 0 in double quotes, else
+// bare. Null when it holds no string.
+char* CasStoredStringText(const std::uint8_t* stored, int quoteless);
+// One string leaf holding the text unchanged; null on error.
+std::uint8_t* CasStringToStoredExpr(const char* text);
+// The memory-store item type of the value, from the top record alone: real
+// 1, complex with a real-leaf real part 2, string 5, list 10, matrix 12,
+// any other expression 18; 0 for null or a record too short to tell.
+int CasStoredExprVarType(const std::uint8_t* stored);
+// 1 when the evaluated expression (Assistant mode off) contains the name.
+int CasExprDependsOn(const std::uint8_t* stored, const char* name);
+// Evaluates approximately with the name kept symbolic: 0 with *count the
+// elements of a list result (0 for anything else); 4 (null), 39, 35, 2
+// ("LU"/"QR"), 8 (nested list element), 17 or another failure code.
+CasErrorCode CasResultListLength(const std::uint8_t* stored, const char* name, int* count);
+
+// Evaluates a condition: *truth 1 (TRUE) or 0 (FALSE) with code 0; 2 with
+// code 69 for any other result; 2 with a parse error, 2 for "LU"/"QR", 43
+// for a nested list element or a raised code. A null text gives 4.
+CasErrorCode CasEvalCondition(const char* text, std::uint8_t* truth);
+
+// Parses and evaluates an equation with the variable kept symbolic: 1 with
+// the left side, the right side (0 for a plain expression) and the
+// variable as stored expressions in blocks from the general heap (std::free
+// them); 3 with *error: 39, 35, 2 (LU/QR, an inequality, a list or a
+// matrix), 65 (another name remains), 4 (no memory), or the parse or
+// evaluation code. The out blocks are null on 3.
+int CasPrepareNumSolve(const char* equation, const char* variable, std::uint8_t** left, std::uint8_t** right,
+                       std::uint8_t** name, std::int16_t* error);
+
+// ---- memory-store services ----
+// A write the store refuses with '2', '4' or '5' gives 47; any other
+// refusal 4. Null folder, name or stored expression: 4.
+
+// The list as the list item folder\name: reals and complex numbers (and,
+// with approximate, the other values a list of numbers can hold) as number
+// elements, anything else as stored-expression elements. 0; 2 not a list;
+// 4 when an element cannot be written (the item is deleted; a statistics
+// list "system" list1 to list6 is then made again empty).
+CasErrorCode CasStoreListVariable(const char* folder, const char* name, const std::uint8_t* stored, char approximate);
+// The same for a matrix item: 2 not a matrix, 4 without rows or columns.
+CasErrorCode CasStoreMatrixVariable(const char* folder, const char* name, const std::uint8_t* stored,
+                                    char approximate);
+// A string as a text item (type 5): the text, its terminator and zero
+// padding to the next multiple of 4 above the text length. 0, 2 not a
+// string.
+CasErrorCode CasStoreStringVariable(const char* folder, const char* name, const std::uint8_t* stored);
+// The names the command text uses (system variables left out, called
+// names left out, their arguments' names in) as a list item of 8-byte
+// texts. 0 (also for a null text); 39 a name longer than 8 bytes; 2 for
+// "LU"/"QR", a relation after the first equation or an error node; 4 when
+// the item cannot be made; a token or parse code.
+CasErrorCode CasListVariableNames(const char* text, const char* folder, const char* name);
+// The variable's value printed as text in a new pool block; null when it
+// cannot be fetched.
+char* CasVariableText(const char* folder, const char* name);
+
+// 1 for the statistics lists "system" list1 to list6.
+int CasIsSystemStatList(const char* folder, const char* name);

@@ -21,13 +21,7 @@ bool IsNameFreeRelation(const CasNode* node) {
   return CasIsRelation(node) != 0 && CasTreeHasOpcode(node, kOpName) == 0;
 }
 
-}  // namespace cas::service
-
-namespace {
-
-using cas::service::IsNameFreeRelation;
-
-CasNode* Word(std::uint8_t opcode) {
+CasNode* NewWord(std::uint8_t opcode) {
   CasNode* word = CasNewNode(opcode, 0);
   word->u.links.first = nullptr;
   word->u.links.cells = nullptr;
@@ -35,10 +29,22 @@ CasNode* Word(std::uint8_t opcode) {
   return word;
 }
 
-bool IsFalseNode(const CasNode* tree) {
-  return tree->opcode == kOpFalse || tree->opcode == kOpNoSolution || CasErrorNodeHasCode(tree, kCasErrFalse) ||
-         CasErrorNodeHasCode(tree, kCasErrNoSolution);
+bool IsNoSolution(const CasNode* tree) {
+  return tree != nullptr && (tree->opcode == kOpNoSolution || CasErrorNodeHasCode(tree, kCasErrNoSolution) != 0);
 }
+
+bool IsFalse(const CasNode* tree) {
+  return tree != nullptr && (tree->opcode == kOpFalse || CasErrorNodeHasCode(tree, kCasErrFalse) != 0);
+}
+
+}  // namespace cas::service
+
+namespace {
+
+using cas::service::IsNameFreeRelation;
+using cas::service::NewWord;
+
+bool IsFalseNode(const CasNode* tree) { return cas::service::IsFalse(tree) || cas::service::IsNoSolution(tree); }
 
 bool IsTrueNode(const CasNode* tree) { return tree->opcode == kOpTrue || CasErrorNodeHasCode(tree, kCasErrTrue); }
 
@@ -49,12 +55,12 @@ CasNode* CasNodeFromBcd(const BcdReal& value, CasErrorCode* code) {
   if (code == nullptr) code = &ignored;
   *code = kCasOk;
   switch (BcdKindOf(value)) {
-    case BcdKind::True: return Word(kOpTrue);
-    case BcdKind::False: return Word(kOpFalse);
+    case BcdKind::True: return NewWord(kOpTrue);
+    case BcdKind::False: return NewWord(kOpFalse);
     case BcdKind::PlusInfinity: return CasNewPlusInfinity();
     case BcdKind::MinusInfinity: return CasNewMinusInfinity();
     case BcdKind::Finite: return CasNewRealLeaf(value);
-    case BcdKind::Undefined: return Word(kOpUndefined);
+    case BcdKind::Undefined: return NewWord(kOpUndefined);
     case BcdKind::Error:
     default: {
       const CasErrorCode carried = BcdErrorCode(value);
