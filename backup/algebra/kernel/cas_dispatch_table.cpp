@@ -11,15 +11,12 @@
 #include "backup/algebra/kernel/cas_dispatch_table.h"
 #include "backup/algebra/kernel/cas_error.h"
 #include "backup/algebra/kernel/cas_number.h"
+#include "backup/algebra/kernel/cas_symbols.h"
 #include "backup/algebra/simplify/cas_arith_rewrites.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 
 namespace cas {
 namespace {
-
-// Until variables are looked up, a name stands for itself, as an unassigned
-// variable does.
-CasNode* NameStandsForItself(CasNode* name) { return name; }
 
 struct Range {
   std::uint8_t first;
@@ -28,8 +25,6 @@ struct Range {
 
 // Opcodes whose handlers are still to come, by range.
 constexpr Range kMissing[] = {
-    // symbol evaluation: ans, Protect, Unprotect, element, call form
-    {43, 43}, {116, 117}, {166, 166}, {255, 255},
     // simplifier: functions, number parts, algebra commands, relations, logic
     {15, 20}, {44, 45}, {56, 62}, {65, 65}, {70, 80}, {167, 167}, {174, 174},
     {198, 198}, {201, 201}, {203, 203}, {243, 243},
@@ -54,7 +49,6 @@ constexpr Label kLabels[] = {
     {kOpWith, "with"},                {kOpMatrix, "matrix"},         {kOpNotEqual, "not-equal"},
     {kOpDegreeMark, "degree mark"},   {kOpRadianMark, "radian mark"}, {kOpDegreeMarkInExponent, "degree mark"},
     {kOpRadianMarkInExponent, "radian mark"}, {kOpPostfixPercent, "% sign"}, {kOpDEigVc, "deigvc"},
-    {kOpCall, "program call"},
 };
 
 const char* PrintedName(std::uint8_t opcode) {
@@ -88,12 +82,17 @@ std::array<HandlerEntry, 256> BuildTable() {
   // Handlers with a mode argument keep it beside the missing name, ready
   // for the handler that takes their place.
   table[kOpFactor].mode = 1;
-  table[kOpElement].mode = 0;
   table[kOpFMin].mode = 1;
   table[kOpFMax].mode = 0;
   table[kOpCompleteSqr].mode = 1;
 
-  set(kOpName, NameStandsForItself);
+  set(kOpName, CasEvaluateName);
+  set(kOpAns, CasEvalAns);
+  set(kOpProtect, CasEvalProtect);
+  set(kOpUnprotect, CasEvalUnprotect);
+  set(kOpCall, CasEvaluateCall);
+  table[kOpElement].handlerWithMode = CasEvalElement;
+  table[kOpElement].mode = 0;
   set(kOpFraction, CasEvalFraction);
   set(kOpComplex, CasEvalComplex);
   set(kOpProduct, CasSimplifyProduct);

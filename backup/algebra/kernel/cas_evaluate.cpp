@@ -56,10 +56,9 @@ CasNode* CasEvaluate(CasNode* tree) {
     return tree;
   }
   if (CasIsLeaf(tree)) return CasDispatch(tree);
-  if (tree->opcode == kOpProtect) {
-    tree = CallSymbolHandler(tree);
-    if (tree == nullptr) return nullptr;
-  }
+  // The names are protected before anything below is evaluated, and what
+  // the handler hands back is evaluated whole (it may be a further Protect).
+  if (tree->opcode == kOpProtect) return CasEvaluate(CallSymbolHandler(tree));
   if (tree->opcode == kOpCall) {
     tree = CallSymbolHandler(tree);
     if (tree == nullptr || tree->opcode == kOpError) return tree;

@@ -2,7 +2,7 @@
 // What the parser needs from outside the kernel: the values of variables
 // named as folder\name or #name at parse time, and the protected-names
 // table of symbol evaluation. Each service is a replaceable function; the
-// variable bridge and symbol evaluation install theirs at start-up.
+// variable bridge and symbol evaluation install theirs at core start-up.
 //
 // Until they do, the defaults stand in: no variable is found (raise 65,
 // "Undefined Variable"), and protecting a name only refuses the system
@@ -31,5 +31,11 @@ const ParserServices& CurrentParserServices();
 // Installs services; a null member keeps the default for it. Returns the
 // services that were in use.
 ParserServices InstallParserServices(const ParserServices& services);
+
+// The engine's own services: variables fetched from the memory store
+// through the variable bridge (a variable without a value raises 65, other
+// store codes as they come) and names protected in the protected-names
+// table. Core start-up installs them; returns the services that were in use.
+ParserServices InstallStoreParserServices();
 
 }  // namespace cas

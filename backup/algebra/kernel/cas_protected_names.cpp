@@ -17,6 +17,7 @@
 #include "backup/algebra/kernel/cas_search.h"
 #include "backup/algebra/kernel/cas_symbols.h"
 #include "backup/algebra/kernel/cas_symbols_internal.h"
+#include "backup/memstore/mcs_arena.h"
 #include "backup/memstore/tok_system_name.h"
 
 namespace {
@@ -52,6 +53,8 @@ const CasNode* RequireName(const CasNode* name) {
 }  // namespace
 
 namespace cas {
+
+bool StoreIsOpen() { return McsArenaBase() != nullptr; }
 
 std::string PrintedKey(const CasNode* node) {
   std::vector<char> buffer(kCasOutputBufferBytes);

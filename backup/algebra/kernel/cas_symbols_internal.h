@@ -12,6 +12,11 @@
 
 namespace cas {
 
+// Whether a memory store is open. An engine used without one (a bare
+// engine in a tool or a test) has no variables, answer or functions: names
+// and calls then stand for themselves.
+bool StoreIsOpen();
+
 // The text the printer writes for the node (a name leaf, a prime form).
 std::string PrintedKey(const CasNode* node);
 

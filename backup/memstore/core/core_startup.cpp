@@ -5,6 +5,7 @@
 #include <new>
 
 #include "backup/algebra/kernel/cas_output_buffer.h"
+#include "backup/algebra/kernel/cas_parse_services.h"
 #include "backup/algebra/kernel/cas_pool.h"
 #include "backup/algebra/kernel/cas_stored_expr.h"
 #include "backup/algebra/kernel/engine.h"
@@ -47,6 +48,8 @@ int SysStartCore(int language) {
   CasResetPool();
   // Items and elements holding stored expressions convert through the engine.
   McsSetStoredExprConverter(cas::ConvertStoredExprData);
+  // The parser fetches variables and protects names through the store.
+  cas::InstallStoreParserServices();
   if (McsInitArena() != 0) {
     // No store to work in: a core without one is not up.
     SysStopCore();
