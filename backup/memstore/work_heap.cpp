@@ -324,7 +324,7 @@ constinit IndexRegistry g_registry;
 IndexRegistry& registry() { return g_registry; }
 
 // The heap's index when it can answer for the heap as it is now.
-memstore::WorkHeapIndex* usableIndex(void* heap, std::uint32_t total) {
+inline memstore::WorkHeapIndex* usableIndex(void* heap, std::uint32_t total) {
   IndexedHeap* entry = registry().find(heap, total);
   if (entry == nullptr || !entry->usable) return nullptr;
   if (!entry->index.agreesWithHeap() && !entry->index.rebuild()) {
@@ -343,7 +343,7 @@ memstore::WorkHeapIndex* reindexed(void* heap, std::uint32_t total) {
   return nullptr;
 }
 
-void* allocLocked(void* heap, std::uint32_t sizeBytes, std::uint32_t n) {
+inline void* allocLocked(void* heap, std::uint32_t sizeBytes, std::uint32_t n) {
   if (memstore::WorkHeapIndex* index = usableIndex(heap, sizeBytes)) {
     bool consistent = true;
     void* payload = index->alloc(n, &consistent);
@@ -357,7 +357,7 @@ void* allocLocked(void* heap, std::uint32_t sizeBytes, std::uint32_t n) {
   return plainAlloc(heap, sizeBytes, n);
 }
 
-void freeLocked(void* heap, std::uint32_t sizeBytes, void* payload) {
+inline void freeLocked(void* heap, std::uint32_t sizeBytes, void* payload) {
   if (memstore::WorkHeapIndex* index = usableIndex(heap, sizeBytes)) {
     bool consistent = true;
     index->release(payload, &consistent);

@@ -38,7 +38,7 @@ WorkHeapIndex::WorkHeapIndex(unsigned char* base, std::uint32_t totalBytes) : ba
   tree_.assign(2 * std::size_t{leaves_}, 0);
 }
 
-void WorkHeapIndex::writeRover(std::uint32_t rover) {
+inline void WorkHeapIndex::writeRover(std::uint32_t rover) {
   rover_ = rover;
   std::memcpy(base_ + offsetof(WorkHeapHeader, rover), &rover, sizeof rover);
 }
@@ -56,22 +56,22 @@ void WorkHeapIndex::clear() {
   touched_ = false;
 }
 
-void WorkHeapIndex::setStart(std::uint32_t at) {
+inline void WorkHeapIndex::setStart(std::uint32_t at) {
   const std::uint32_t w = wordOf(at);
   starts_[w] |= bitOf(at);
   startWords_[w >> 6] |= std::uint64_t{1} << (w & 63);
   touched_ = true;
 }
 
-void WorkHeapIndex::clearStart(std::uint32_t at) {
+inline void WorkHeapIndex::clearStart(std::uint32_t at) {
   const std::uint32_t w = wordOf(at);
   starts_[w] &= ~bitOf(at);
   if (starts_[w] == 0) startWords_[w >> 6] &= ~(std::uint64_t{1} << (w & 63));
 }
 
-bool WorkHeapIndex::isStart(std::uint32_t at) const { return (starts_[wordOf(at)] & bitOf(at)) != 0; }
+inline bool WorkHeapIndex::isStart(std::uint32_t at) const { return (starts_[wordOf(at)] & bitOf(at)) != 0; }
 
-bool WorkHeapIndex::isFree(std::uint32_t at) const { return (free_[wordOf(at)] & bitOf(at)) != 0; }
+inline bool WorkHeapIndex::isFree(std::uint32_t at) const { return (free_[wordOf(at)] & bitOf(at)) != 0; }
 
 std::uint32_t WorkHeapIndex::previousStart(std::uint32_t at) const {
   std::uint32_t w = wordOf(at);
@@ -88,12 +88,12 @@ std::uint32_t WorkHeapIndex::previousStart(std::uint32_t at) const {
   return offsetOf(w, 63 - std::countl_zero(starts_[w]));
 }
 
-void WorkHeapIndex::setFree(std::uint32_t at) {
+inline void WorkHeapIndex::setFree(std::uint32_t at) {
   free_[wordOf(at)] |= bitOf(at);
   touched_ = true;
 }
 
-void WorkHeapIndex::clearFree(std::uint32_t at) { free_[wordOf(at)] &= ~bitOf(at); }
+inline void WorkHeapIndex::clearFree(std::uint32_t at) { free_[wordOf(at)] &= ~bitOf(at); }
 
 void WorkHeapIndex::refreshChunk(std::uint32_t chunk) {
   std::uint32_t largest = 0;
@@ -122,7 +122,7 @@ void WorkHeapIndex::coverTerminator() {
   }
 }
 
-void WorkHeapIndex::raiseChunk(std::uint32_t chunk, std::uint32_t size) {
+inline void WorkHeapIndex::raiseChunk(std::uint32_t chunk, std::uint32_t size) {
   const std::uint32_t top = root();
   for (std::uint32_t i = leaves_ + chunk; tree_[i] < size; i >>= 1) {
     tree_[i] = size;
@@ -130,7 +130,7 @@ void WorkHeapIndex::raiseChunk(std::uint32_t chunk, std::uint32_t size) {
   }
 }
 
-void WorkHeapIndex::lowerChunk(std::uint32_t chunk, std::uint32_t oldSize) {
+inline void WorkHeapIndex::lowerChunk(std::uint32_t chunk, std::uint32_t oldSize) {
   // Only the chunk's largest block can change its maximum.
   if (tree_[leaves_ + chunk] <= oldSize) refreshChunk(chunk);
 }

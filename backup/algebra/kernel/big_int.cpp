@@ -75,7 +75,7 @@ BigInt* BigCopy(const BigInt* x) {
   NeedBlock(x);
   const unsigned size = BigLength(x) + 2u;
   auto* copy = static_cast<BigInt*>(CasAlloc(size));
-  std::memcpy(BigBytes(copy), BigBytes(x), size);
+  CopyShort(BigBytes(copy), BigBytes(x), size);
   return copy;
 }
 

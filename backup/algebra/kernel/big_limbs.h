@@ -5,6 +5,7 @@
 // byte-wise algorithms give.
 
 #include <cstdint>
+#include <cstring>
 
 #include "backup/algebra/kernel/big_int.h"
 
@@ -35,6 +36,25 @@ void DivModMagnitude(const Limbs& a, const Limbs& b, Limbs& q, Limbs& r);
 // In place; returns the remainder.
 std::uint64_t DivSmall(Limbs& v, std::uint64_t d);
 void MulSmallAdd(Limbs& v, std::uint64_t factor, std::uint64_t addend);
+
+// Copies n bytes between distinct blocks. Blocks are at most 257 bytes:
+// fixed-size moves beat the string-move instruction the compiler would pick
+// for a short copy of variable length.
+inline void CopyShort(std::uint8_t* to, const std::uint8_t* from, unsigned n) {
+  if (n >= 16) {
+    unsigned i = 0;
+    for (; i + 16 <= n; i += 16) std::memcpy(to + i, from + i, 16);
+    if (i < n) std::memcpy(to + n - 16, from + n - 16, 16);
+  } else if (n >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else {
+    for (unsigned i = 0; i < n; ++i) to[i] = from[i];
+  }
+}
 
 // Block handling.
 // x itself when its pool block holds `length` magnitude bytes, else a moved
