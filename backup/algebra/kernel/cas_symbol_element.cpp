@@ -35,9 +35,10 @@ std::vector<const CasNode*> OperandsOf(const CasNode* node) {
 bool IndexOf(const CasNode* node, std::int32_t* index) {
   if (node == nullptr || node->opcode != kOpInteger || node->u.integer == nullptr) return false;
   const BigInt* value = node->u.integer;
-  if (BigCompareShort(value, 32767) > 0)
+  // Comparisons answer 1 for greater and 2 for smaller.
+  if (BigCompareShort(value, 32767) == 1)
     *index = 32767;
-  else if (BigCompareShort(value, -32767) < 0)
+  else if (BigCompareShort(value, -32767) == 2)
     *index = -32767;
   else
     *index = BigToShort(value);

@@ -32,7 +32,8 @@ CasNode* ExactValue(const BcdReal& x) {
   // value = d0.d1d2... x 10^e = digits x 10^(e - (n - 1))
   const int shift = BcdExponent(x) - static_cast<int>(digits.size() - 1);
   if (shift > kMaxPowerOfTen || -shift > kMaxPowerOfTen) return nullptr;
-  const bool negative = (BcdExponentWord(x) & kBcdNegativeWord) != 0;
+  // The word is the BCD of 1000 + e (at most 0x1999), plus 0x5000 when negative.
+  const bool negative = BcdExponentWord(x) >= kBcdNegativeWord;
   if (shift >= 0) digits.append(static_cast<std::size_t>(shift), '0');
   BigInt* numerator = BigFromDecimalText(digits.c_str());
   if (negative) numerator = BigNegate(numerator);

@@ -44,6 +44,7 @@ class SymbolTest : public storetest::StoreTest {
     StoreTest::TearDown();
   }
 
+public:
   // The text in token form, as the engine reads it.
   static std::string Tokens(const std::string& text) {
     std::vector<char> out(4096);
@@ -117,6 +118,7 @@ class SymbolTest : public storetest::StoreTest {
     return Outcome([&] { return CasEvaluate(Parse(text)); });
   }
 
+protected:
   cas::Engine engine_;
   cas::ParserServices previous_{};
 };
