@@ -113,10 +113,12 @@ CasNode* Flat(std::uint8_t opcode, CasNode* a, CasNode* b) {
 
 bool IsInteger(const CasNode* node) { return node != nullptr && node->opcode == kOpInteger; }
 
-// An integer literal over another: the fraction as written, reduced later.
+// An integer literal over another: the fraction as written. The Algebra
+// evaluator reduces it (6/4 is 3/2); the Assistant keeps it as written.
 CasNode* Fraction(CasNode* numerator, CasNode* denominator) {
   CasNode* node = ParseNode(kOpFraction, {numerator, denominator});
-  node->flags |= kCasFlagFinal | kCasFlagConstant;
+  node->flags |= kCasFlagConstant;
+  if (ParseAssistant()) node->flags |= kCasFlagFinal;
   return node;
 }
 

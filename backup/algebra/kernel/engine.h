@@ -74,6 +74,10 @@ class Engine {
   int displayAssist = 0;  // the display pipeline's Assistant form
   int displayDone = 0;    // the result is already in display form
 
+  // ---- command driver ----
+  int toFracCommand = 0;  // the running command is "toFrac"
+  int fullDisplay = 1;    // argument of the last display pass of an executed command
+
   // ---- ordering ----
   // How numbers compare in the term order: 0 all equal, 1 by signed value
   // (display ordering), 2 by magnitude (the product simplifier).

@@ -1,0 +1,148 @@
+#include "tools/casline/casline_session.h"
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "backup/algebra/kernel/bcd_complex.h"
+#include "backup/algebra/kernel/cas_command.h"
+#include "backup/algebra/kernel/cas_error.h"
+#include "backup/algebra/kernel/cas_mode_flags.h"
+#include "backup/algebra/kernel/cas_print.h"
+#include "backup/algebra/kernel/cas_service.h"
+#include "backup/algebra/kernel/cas_stored_expr.h"
+#include "backup/algebra/kernel/cas_var_bridge.h"
+#include "backup/algebra/kernel/engine.h"
+#include "backup/algebra/kernel/txt_complex_format.h"
+#include "backup/algebra/kernel/txt_number_format.h"
+#include "backup/memstore/core/core_startup.h"
+#include "backup/memstore/language.h"
+#include "backup/memstore/tok_errors.h"
+#include "backup/memstore/tok_statement.h"
+#include "tools/casline/casline_text.h"
+
+namespace casline {
+
+namespace {
+
+constexpr int kLanguageEnglish = 0;
+constexpr int kMessageErrorPrefix = 341;
+
+// Messages of the tokeniser's codes (the numbers the applications show).
+struct TokMessage {
+  int code;
+  int message;
+};
+constexpr TokMessage kTokMessages[] = {
+    {2, 345}, {7, 356}, {8, 348}, {34, 397}, {35, 361}, {36, 396},
+    {37, 389}, {38, 399}, {39, 398}, {40, 354}, {45, 346}, {110, 422},
+};
+
+std::string Message(int number) {
+  const char* text = SysMessageText(number);
+  return text != nullptr ? text : "";
+}
+
+std::string TokenErrorText(int code) {
+  for (const TokMessage& row : kTokMessages)
+    if (row.code == code) return Message(kMessageErrorPrefix) + Message(row.message);
+  return Message(kMessageErrorPrefix) + "Invalid Syntax";
+}
+
+// The engine's text of a code that ended a command. Codes that carry their
+// own text read as result words there; here they are failures all the same.
+std::string EngineErrorText(int code) {
+  const std::string prefix = Message(kMessageErrorPrefix);
+  std::vector<char> text(kCasOutputBufferBytes, 0);
+  const CasErrorCode raised = cas::RunGuarded([&] { CasErrorText(text.data(), static_cast<CasErrorCode>(code)); });
+  if (raised != kCasOk) return prefix + "code " + std::to_string(code);
+  const std::string message = text.data();
+  return message.compare(0, prefix.size(), prefix) == 0 ? message : prefix + message;
+}
+
+bool IsZero(const BcdReal& x) {
+  static const BcdReal zero{};
+  return std::memcmp(&x, &zero, sizeof x) == 0;
+}
+
+std::string NumberText(const BcdComplex& number) {
+  char text[64] = {};
+  if (IsZero(number.im))
+    TxtFormatReal(number.re, text);
+  else
+    TxtFormatComplex(number, text);
+  return text;
+}
+
+}  // namespace
+
+Session::~Session() {
+  if (started_) SysStopCore();
+}
+
+bool Session::Start(const Options& options) {
+  if (SysStartCore(kLanguageEnglish) == 0) return false;
+  started_ = true;
+  approximate_ = options.decimalMode == 1;
+  CasSetAngleMode(options.angleUnit);
+  CasSetComplexMode(options.complexMode);
+  CasSetDecimalMode(options.decimalMode);
+  if (options.assistant) {
+    CasEnableAssistMode();
+    CasSetAssistMode(1);
+  } else {
+    CasSetAssistMode(0);
+    CasDisableAssistMode();
+  }
+  return true;
+}
+
+LineResult Session::Evaluate(const std::string& line) {
+  LineResult out;
+  std::string calcText;
+  std::string detail;
+  if (!LineToCalcText(line, &calcText, &detail)) {
+    out.calcText = TokenErrorText(memstore::kTokErrSyntax);
+    return out;
+  }
+  std::vector<char> tokens(kTokLineBytes, 0);
+  int length = 0;
+  if (const int code = TokTextToTokens(calcText.c_str(), tokens.data(), &length, nullptr); code != 0) {
+    out.calcText = TokenErrorText(code);
+    return out;
+  }
+
+  CasAppResetPool();
+  CasResetCommandState();
+  BcdComplex number{};
+  std::vector<std::uint8_t> stored(kCasCommandStoredBytes, 0);
+  int error = 0;
+  const int result = CasRunCommandText(tokens.data(), length, &number, stored.data(), &error, approximate_ ? 1 : 0,
+                                       static_cast<std::uint16_t>(stored.size()));
+  if (result == kCasCommandError) {
+    out.calcText = EngineErrorText(error);
+    return out;
+  }
+  if (result == kCasCommandNumber) {
+    out.calcText = NumberText(number);
+  } else {
+    std::vector<char> text(kCasOutputBufferBytes, 0);
+    const CasErrorCode code = cas::RunGuarded([&] {
+      CasNode* tree = CasReadStoredExpr(stored.data(), static_cast<std::uint32_t>(stored.size()));
+      CasPrintResult(&tree, text.data(), 1);
+      CasFreeTree(tree);
+    });
+    if (code != kCasOk) {
+      CasAppResetPool();
+      out.calcText = EngineErrorText(code);
+      return out;
+    }
+    out.calcText = text.data();
+  }
+  // The answer is kept as text, which "ans" reads back on a later line.
+  CasStoreAnswerText(out.calcText.c_str());
+  out.ok = true;
+  return out;
+}
+
+}  // namespace casline

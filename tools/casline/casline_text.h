@@ -1,0 +1,26 @@
+#pragma once
+// Text between people and the calculator: a UTF-8 input line to calculator
+// text (Unicode for calculator characters, plus ASCII spellings where they
+// are unambiguous), and calculator text back to UTF-8 or to escaped bytes.
+
+#include <string>
+
+namespace casline {
+
+// The ASCII spellings of a line rewritten as the Unicode characters they
+// stand for, outside double-quoted strings: "->" store arrow, "<=", ">=",
+// "<>" and "!=", "sqrt(" square root, and "pi" as a whole word.
+std::string ReplaceAsciiSpellings(const std::string& line);
+
+// A UTF-8 line as calculator text. False for malformed UTF-8 or a character
+// without a calculator form; *error then says which and where.
+bool LineToCalcText(const std::string& line, std::string* calcText, std::string* error);
+
+// Calculator text (to its NUL) as UTF-8 through the character table.
+std::string CalcTextToDisplay(const std::string& calcText);
+
+// Calculator text with every byte outside printable ASCII as \xNN and the
+// backslash as \\.
+std::string CalcTextToRaw(const std::string& calcText);
+
+}  // namespace casline

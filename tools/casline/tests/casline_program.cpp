@@ -1,0 +1,159 @@
+// casline run as a program: lines in, one result per line out, with its
+// options, its error lines and its exit status.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Outcome {
+  std::string out;
+  int status = -1;
+};
+
+std::string Quote(const std::string& arg) {
+  std::string quoted = "'";
+  for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// Runs casline with the arguments and the text on standard input.
+Outcome Casline(const std::vector<std::string>& args, const std::string& input = "") {
+  char path[] = "/tmp/casline_inputXXXXXX";
+  const int fd = mkstemp(path);
+  EXPECT_GE(fd, 0);
+  EXPECT_EQ(write(fd, input.data(), input.size()), static_cast<ssize_t>(input.size()));
+  close(fd);
+  std::string command = std::string(ROMWRIGHT_BIN_DIR) + "/casline";
+  for (const std::string& arg : args) command += " " + Quote(arg);
+  command += std::string(" < ") + path + " 2>/dev/null";
+  Outcome run;
+  FILE* pipe = popen(command.c_str(), "r");
+  EXPECT_NE(pipe, nullptr);
+  char chunk[4096];
+  std::size_t n = 0;
+  while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) run.out.append(chunk, n);
+  const int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  unlink(path);
+  return run;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  return lines;
+}
+
+struct Row {
+  const char* input;
+  const char* output;
+};
+
+void ExpectLines(const std::vector<std::string>& options, const std::vector<Row>& rows, int status) {
+  std::string input;
+  for (const Row& row : rows) input += std::string(row.input) + "\n";
+  const Outcome run = Casline(options, input);
+  EXPECT_EQ(run.status, status);
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), rows.size()) << run.out;
+  for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(lines[i], rows[i].output) << "input: " << rows[i].input;
+}
+
+TEST(Casline, PrintsOneExactResultPerLine) {
+  ExpectLines({}, {{"2^10", "1024"}, {"1/3+1/6", "1/2"}, {"6/4", "3/2"},
+                   {"2^100", "1267650600228229401496703205376"}},
+              0);
+}
+
+TEST(Casline, AnswerLivesFromLineToLine) {
+  ExpectLines({}, {{"ans+1", "1"}, {"2^10", "1024"}, {"ans/4", "256"}, {"ans*ans", "65536"}}, 0);
+}
+
+TEST(Casline, ErrorsPrintTheirMessageOnTheirLineAndFailTheRun) {
+  ExpectLines({},
+              {{"1+1", "2"},
+               {"(", "ERROR :Invalid Syntax"},
+               {"{1,{2}}", "ERROR :Wrong Argument Type"},
+               {"sqrt(-4)", "ERROR :Non-Real Result"},
+               {"1<2", "ERROR :No inequality yet"},
+               {"2+3", "5"}},
+              1);
+}
+
+TEST(Casline, UnicodeAndAsciiSpellingsMeanTheSame) {
+  ExpectLines({"--complex"},
+              {{"sqrt(-4)", "2\xC3\x97\xE2\x85\x88"},
+               {"\xE2\x88\x9A(-4)", "2\xC3\x97\xE2\x85\x88"},
+               {"\xE2\x88\x9A(4)", "2"},
+               {"\xCF\x80", "\xCF\x80"},
+               {"2*pi", "2\xC3\x97\xCF\x80"},
+               {"pix", "pix"}},
+              0);
+}
+
+TEST(Casline, DecimalModeGivesNumbers) {
+  ExpectLines({"--decimal"}, {{"1/4", "0.25"}, {"2^10", "1024"}, {"1/3+x", "x+0.3333333333"}}, 0);
+}
+
+TEST(Casline, AssistantDisplayKeepsWhatWasWritten) {
+  ExpectLines({"--display", "assistant"}, {{"1+2", "1+2"}, {"6/4", "6/4"}}, 0);
+  ExpectLines({"--display=algebra"}, {{"1+2", "3"}}, 0);
+}
+
+TEST(Casline, RawModeEscapesCalculatorBytes) {
+  ExpectLines({"--raw", "--complex"}, {{"sqrt(-4)", "2\\xEE\\x10\\xEE\\x01"}, {"2*x", "2\\xEE\\x10x"}}, 0);
+}
+
+TEST(Casline, ArgumentsAreCommandLines) {
+  Outcome run = Casline({"2^3", "ans+1", "--", "--1"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "8\n9\n1\n");
+}
+
+TEST(Casline, OptionsAreChecked) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+  } cases[] = {
+      {{"--bogus"}, 2},
+      {{"--angle"}, 2},
+      {{"--angle", "grad"}, 2},  // the engine has no grad unit
+      {{"--angle", "turns"}, 2},
+      {{"--display", "pretty"}, 2},
+      {{"--raw=yes"}, 2},
+      {{"--angle", "deg", "1+1"}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
+    EXPECT_EQ(Casline(c.args).status, c.status);
+  }
+}
+
+TEST(Casline, HelpListsTheOptions) {
+  const Outcome run = Casline({"--help"});
+  EXPECT_EQ(run.status, 0);
+  for (const char* option : {"--angle", "--real", "--complex", "--standard", "--decimal", "--display", "--raw"})
+    EXPECT_NE(run.out.find(option), std::string::npos) << option;
+}
+
+TEST(Casline, BadInputNeverCrashes) {
+  std::string longLine(5000, '1');
+  const Outcome run = Casline({}, "\xFF\xFE\n" + longLine + "\n\n   \n1+1\r\n");
+  EXPECT_EQ(run.status, 1);
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 3u) << run.out;  // blank lines give nothing
+  EXPECT_EQ(lines[0].rfind("ERROR :", 0), 0u);
+  EXPECT_EQ(lines[1].rfind("ERROR :", 0), 0u);
+  EXPECT_EQ(lines[2], "2");
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+// The text conversions of casline: ASCII spellings, Unicode input to
+// calculator text and the two output forms.
+
+#include "tools/casline/casline_text.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CaslineText, AsciiSpellingsBecomeTheirCharacters) {
+  struct Row {
+    const char* in;
+    const char* out;
+  } rows[] = {
+      {"x->a", "x\xE2\x86\x92" "a"},
+      {"a<=b", "a\xE2\x89\xA4" "b"},
+      {"a>=b", "a\xE2\x89\xA5" "b"},
+      {"a<>b", "a\xE2\x89\xA0" "b"},
+      {"a!=b", "a\xE2\x89\xA0" "b"},
+      {"sqrt(2)", "\xE2\x88\x9A(2)"},
+      {"mysqrt(2)", "mysqrt(2)"},
+      {"pi*2", "\xCF\x80*2"},
+      {"2pi", "2pi"},  // no word break before it: left alone
+      {"pix+spi", "pix+spi"},
+      {"\"pi->x\"", "\"pi->x\""},  // strings are left as typed
+      {"a<b", "a<b"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.in);
+    EXPECT_EQ(casline::ReplaceAsciiSpellings(row.in), row.out);
+  }
+}
+
+TEST(CaslineText, UnicodeInputBecomesCalculatorCharacters) {
+  std::string calc;
+  std::string error;
+  ASSERT_TRUE(casline::LineToCalcText("\xCF\x80+\xE2\x88\x9A(2)", &calc, &error));
+  EXPECT_EQ(calc, "\xEE\x04+\xEE\x50(2)");
+  ASSERT_TRUE(casline::LineToCalcText("a<=b", &calc, &error));
+  EXPECT_EQ(calc, "a\xEE\x12" "b");
+  EXPECT_FALSE(casline::LineToCalcText("\xFF", &calc, &error));
+  EXPECT_FALSE(error.empty());
+}
+
+TEST(CaslineText, OutputForms) {
+  EXPECT_EQ(casline::CalcTextToDisplay("2\xEE\x01+\xEE\x04"), "2\xE2\x85\x88+\xCF\x80");
+  EXPECT_EQ(casline::CalcTextToRaw("2\xEE\x01+\\"), "2\\xEE\\x01+\\\\");
+  EXPECT_EQ(casline::CalcTextToRaw(std::string("a\tb")), "a\\x09b");
+}
+
+}  // namespace
