@@ -100,10 +100,54 @@ void MpzDivide(benchmark::State& state) {
   mpz_clears(a, b, q, r, nullptr);
 }
 
+// Addition of two n-byte values of opposite signs half of the time, so both
+// the carrying add and the borrowing subtract run.
+void BigAddition(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  cas::Engine engine;
+  const auto ma = RandomMagnitude(n, 5), mb = RandomMagnitude(n, 6);
+  cas::RunGuarded([&] {
+    BigInt* a = MakeBig(ma);
+    BigInt* b = MakeBig(mb);
+    BigInt* minusB = BigNegate(BigCopy(b));
+    bool subtract = false;
+    for (auto _ : state) {
+      BigInt* sum = BigAdd(BigCopy(a), BigCopy(subtract ? minusB : b));
+      benchmark::DoNotOptimize(sum);
+      CasFree(sum);
+      subtract = !subtract;
+    }
+  });
+}
+
+void MpzAddition(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  mpz_t a, b, minusB, sum;
+  MakeMpz(a, RandomMagnitude(n, 5));
+  MakeMpz(b, RandomMagnitude(n, 6));
+  mpz_init(minusB);
+  mpz_neg(minusB, b);
+  mpz_init(sum);
+  bool subtract = false;
+  for (auto _ : state) {
+    mpz_add(sum, a, subtract ? minusB : b);
+    benchmark::DoNotOptimize(sum);
+    subtract = !subtract;
+  }
+  mpz_clears(a, b, minusB, sum, nullptr);
+}
+
 }  // namespace
 
 BENCHMARK(BigMultiply)->Arg(32)->Arg(128)->Arg(254);
 BENCHMARK(MpzMultiply)->Arg(32)->Arg(128)->Arg(254);
 BENCHMARK(BigDivide)->Arg(32)->Arg(128)->Arg(254);
 BENCHMARK(MpzDivide)->Arg(32)->Arg(128)->Arg(254);
+// Values of one to four 64-bit limbs, the common case in the engine.
+BENCHMARK(BigMultiply)->Name("BigMultiplySmall")->Arg(8)->Arg(16);
+BENCHMARK(MpzMultiply)->Name("MpzMultiplySmall")->Arg(8)->Arg(16);
+BENCHMARK(BigDivide)->Name("BigDivideSmall")->Arg(8)->Arg(16);
+BENCHMARK(MpzDivide)->Name("MpzDivideSmall")->Arg(8)->Arg(16);
+BENCHMARK(BigAddition)->Arg(8)->Arg(32)->Arg(128);
+BENCHMARK(MpzAddition)->Arg(8)->Arg(32)->Arg(128);
 BENCHMARK_MAIN();

@@ -15,7 +15,6 @@ constexpr std::uint32_t kFirstBlock = kWorkHeapHeaderBytes;
 constexpr std::uint32_t kBlockHeader = kWorkHeapBlockHeaderBytes;
 constexpr std::uint64_t kSplitSlackBytes = 24;
 constexpr std::uint32_t kNotFound = 0;
-constexpr std::uint32_t kDisagrees = ~std::uint32_t{0};
 
 // One bit per 4-byte granule, 64 granules (256 bytes) per word and chunk.
 constexpr std::uint32_t granule(std::uint32_t at) { return at >> 2; }
@@ -130,12 +129,7 @@ inline void WorkHeapIndex::raiseChunk(std::uint32_t chunk, std::uint32_t size) {
   }
 }
 
-inline void WorkHeapIndex::lowerChunk(std::uint32_t chunk, std::uint32_t oldSize) {
-  // Only the chunk's largest block can change its maximum.
-  if (tree_[leaves_ + chunk] <= oldSize) refreshChunk(chunk);
-}
-
-std::uint32_t WorkHeapIndex::nextFreeAfter(std::uint32_t at) const {
+std::uint32_t WorkHeapIndex::nextFreeAfter(std::uint32_t at) {
   std::uint32_t w = wordOf(at);
   std::uint64_t bits = free_[w] & ~(bitOf(at) | (bitOf(at) - 1));
   // Free blocks are usually close; past a few words the tree is quicker.
@@ -147,24 +141,31 @@ std::uint32_t WorkHeapIndex::nextFreeAfter(std::uint32_t at) const {
   return offsetOf(w, std::countr_zero(bits));
 }
 
-std::uint32_t WorkHeapIndex::firstFit(std::uint64_t need) const {
-  std::uint32_t i = root();
-  if (need > tree_[i]) return kNotFound;
-  while (i < leaves_) i = tree_[2 * i] >= need ? 2 * i : 2 * i + 1;
-  const std::uint32_t chunk = i - leaves_;
-  for (std::uint64_t bits = free_[chunk]; bits != 0; bits &= bits - 1) {
-    const std::uint32_t at = offsetOf(chunk, std::countr_zero(bits));
-    if (read(at).size >= need) return at;
+std::uint32_t WorkHeapIndex::firstFit(std::uint64_t need) {
+  for (;;) {
+    std::uint32_t i = root();
+    if (need > tree_[i]) return kNotFound;
+    while (i < leaves_) i = tree_[2 * i] >= need ? 2 * i : 2 * i + 1;
+    const std::uint32_t chunk = i - leaves_;
+    for (std::uint64_t bits = free_[chunk]; bits != 0; bits &= bits - 1) {
+      const std::uint32_t at = offsetOf(chunk, std::countr_zero(bits));
+      if (read(at).size >= need) return at;
+    }
+    // The chunk's bound was too high: make it exact (now below need) and
+    // search again.
+    refreshChunk(chunk);
   }
-  return kDisagrees;
 }
 
-std::uint32_t WorkHeapIndex::lowestFree() const {
-  std::uint32_t i = root();
-  if (tree_[i] == 0) return 0;
-  while (i < leaves_) i = tree_[2 * i] != 0 ? 2 * i : 2 * i + 1;
-  const std::uint64_t bits = free_[i - leaves_];
-  return bits == 0 ? 0 : offsetOf(i - leaves_, std::countr_zero(bits));
+std::uint32_t WorkHeapIndex::lowestFree() {
+  for (;;) {
+    std::uint32_t i = root();
+    if (tree_[i] == 0) return 0;
+    while (i < leaves_) i = tree_[2 * i] != 0 ? 2 * i : 2 * i + 1;
+    const std::uint64_t bits = free_[i - leaves_];
+    if (bits != 0) return offsetOf(i - leaves_, std::countr_zero(bits));
+    refreshChunk(i - leaves_);
+  }
 }
 
 bool WorkHeapIndex::agreesWithHeap() const {
@@ -233,10 +234,6 @@ void* WorkHeapIndex::alloc(std::uint32_t n, bool* consistent) {
       const Header h = read(oldRover);
       fit = h.inUse == 0 && h.size >= need ? oldRover : firstFit(need);
     }
-    if (fit == kDisagrees) {
-      *consistent = false;
-      return nullptr;
-    }
     if (fit != kNotFound) {
       whole = read(fit);
       if (whole.inUse != 0 || whole.size < need || std::uint64_t{fit} + whole.size != whole.next ||
@@ -280,7 +277,6 @@ void* WorkHeapIndex::alloc(std::uint32_t n, bool* consistent) {
       setFree(after);
       raiseChunk(wordOf(after), whole.size - needBytes);
     }
-    lowerChunk(wordOf(at), whole.size);
   }
   // The rover moves only when its own block was taken; nothing free lies
   // below the block taken.
@@ -348,7 +344,6 @@ void WorkHeapIndex::release(void* payload, bool* consistent) {
   if (mergeNext) {
     clearStart(following);
     clearFree(following);
-    lowerChunk(wordOf(following), n.size);
   }
   raiseChunk(wordOf(at), b.size);
 
@@ -358,13 +353,11 @@ void WorkHeapIndex::release(void* payload, bool* consistent) {
     // allocation starts from the bottom again.
     clearStart(kFirstBlock);
     clearFree(kFirstBlock);
-    lowerChunk(wordOf(kFirstBlock), b.size);
     const WorkHeapHeader h{0, total_, kWorkHeapGuardLow, kWorkHeapGuardHigh};
     std::memcpy(base_, &h, sizeof h);
     rover_ = 0;
     terminator_ = 0;
     height_ = 0;
-    touched_ = false;
   }
 }
 

@@ -6,8 +6,10 @@
 //   - a bitmap of block starts (one bit per 4-byte granule) with a summary
 //     bit per non-empty word, for the predecessor of a freed block;
 //   - a bitmap of free block starts and a max-tree over 256-byte chunks
-//     holding the largest free block starting in each chunk, for the lowest
-//     free block of at least a given size.
+//     holding a bound on the largest free block starting in each chunk, for
+//     the lowest free block of at least a given size. A bound only rises
+//     with a new free block; a search that meets a chunk whose bound is too
+//     high makes it exact, so taking blocks costs no rescans.
 // Block sizes are read from the headers in the heap, never copied.
 //
 // Every operation checks the headers it relies on; when they disagree with
@@ -72,18 +74,16 @@ class WorkHeapIndex {
   void setFree(std::uint32_t at);
   void clearFree(std::uint32_t at);
   bool isFree(std::uint32_t at) const;
-  // The chunk's largest free block, read again from the headers.
+  // The chunk's largest free block, read again from the headers. A free
+  // block leaving a chunk or shrinking leaves its bound as it is.
   void refreshChunk(std::uint32_t chunk);
   // A free block of this size appeared (or grew to it) in the chunk.
   void raiseChunk(std::uint32_t chunk, std::uint32_t size);
-  // A free block of this size left the chunk (or shrank from it).
-  void lowerChunk(std::uint32_t chunk, std::uint32_t oldSize);
   // The lowest free block above at: 0 when none.
-  std::uint32_t nextFreeAfter(std::uint32_t at) const;
-  // Lowest free block whose size is at least need: 0 none, ~0u when the
-  // heap's headers disagree with the index.
-  std::uint32_t firstFit(std::uint64_t need) const;
-  std::uint32_t lowestFree() const;  // 0 when none
+  std::uint32_t nextFreeAfter(std::uint32_t at);
+  // Lowest free block whose size is at least need: 0 none.
+  std::uint32_t firstFit(std::uint64_t need);
+  std::uint32_t lowestFree();  // 0 when none
   // Only the chunks below the terminator can hold blocks, so the tree is
   // used from the ancestor of chunk 0 that covers them: its root.
   std::uint32_t root() const { return leaves_ >> height_; }
