@@ -79,7 +79,11 @@ class LocalLevel {
   LocalLevel(const LocalLevel&) = delete;
   LocalLevel& operator=(const LocalLevel&) = delete;
   int Open(char (&folder)[9]) {
-    const int status = McsPushLocalFrame(folder, nullptr, nullptr);
+    int previousDepth = memstore::LocalDepth();
+    const int status = McsPushLocalFrame(folder, &previousDepth, nullptr);
+    // A level whose folder could not be found was counted all the same:
+    // take it back, so that a refused call leaves no level behind.
+    if (status != 0 && status != kLocalLevelsFull) memstore::SetLocalDepth(previousDepth);
     open_ = status == 0;
     return status;
   }

@@ -7,6 +7,8 @@
 #include "backup/algebra/kernel/cas_error_node.h"
 #include "backup/algebra/kernel/tests/cas_symbols_fixture.h"
 #include "backup/memstore/mcs_folders.h"
+#include "backup/memstore/mcs_local_frames.h"
+#include "backup/memstore/mcs_var_resolve.h"
 
 namespace {
 
@@ -60,6 +62,10 @@ TEST_F(VariableNames, ProtectedNamesAndDisplayDoneStay) {
   EXPECT_EQ(Eval("x"), "x");
   CasClearProtectedNames();
   EXPECT_EQ(Eval("x"), "5");
+  // A result already in display form keeps its names.
+  engine_.displayDone = 1;
+  EXPECT_EQ(Eval("x"), "x");
+  engine_.displayDone = 0;
 }
 
 TEST_F(VariableNames, NameValueReportsWhetherTheLeafWasReplaced) {
@@ -144,6 +150,17 @@ TEST_F(CallForms, SeveralParametersTakeTheirArgumentsInOrder) {
   Function("g", "a,b", "a-b");
   EXPECT_EQ(Eval("g(5,3)"), "2");
   EXPECT_EQ(Eval("g(5)"), "err45");
+}
+
+TEST_F(CallForms, NoRoomForALocalLevelIsReportedAndChangesNothing) {
+  Function("f", "x", "x^2");
+  for (int i = 0; i < kMaxLocalLevels; ++i) ASSERT_EQ(McsPushLocalFrame(nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(Eval("f(2)"), "err4");
+  EXPECT_EQ(memstore::LocalDepth(), kMaxLocalLevels);
+  EXPECT_EQ(CasProtectedNameCount(), 0);
+  McsResetLocalFrames();
+  EXPECT_EQ(Eval("f(2)"), "4");
+  EXPECT_EQ(memstore::LocalDepth(), 0) << "the level opened for the call is closed";
 }
 
 TEST_F(CallForms, FunctionNamingItselfIsCircular) {
