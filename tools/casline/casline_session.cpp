@@ -17,6 +17,7 @@
 #include "backup/algebra/kernel/txt_number_format.h"
 #include "backup/memstore/core/core_startup.h"
 #include "backup/memstore/language.h"
+#include "backup/memstore/mcs_var_name.h"
 #include "backup/memstore/tok_errors.h"
 #include "backup/memstore/tok_statement.h"
 #include "tools/casline/casline_text.h"
@@ -65,6 +66,42 @@ bool IsZero(const BcdReal& x) {
   return std::memcmp(&x, &zero, sizeof x) == 0;
 }
 
+// The tokeniser marks a store arrow with byte 2 before its token; the
+// engine reads a command only up to that byte, and the application stores
+// the value under the name after the arrow.
+constexpr char kStoreMark[] = "\x02\xE0\x09";
+
+// Splits token text at its store arrow: *command is the part before it,
+// *target the name after it (empty when there is no arrow). False when the
+// arrow has nothing after it or a second arrow follows.
+bool SplitStore(const std::string& tokens, std::string* command, std::string* target) {
+  const std::size_t at = tokens.find(kStoreMark);
+  *command = tokens.substr(0, at);
+  target->clear();
+  if (at == std::string::npos) return true;
+  *target = tokens.substr(at + 3);
+  return !target->empty() && target->find('\x02') == std::string::npos;
+}
+
+// Writes the result as an expression variable; 0 or an engine code.
+int StoreResult(const std::string& target, int result, const BcdComplex& number, std::vector<std::uint8_t>& stored) {
+  std::string name = target;
+  if (const int code = McsCheckVarName(name.data()); code != 0) return code;
+  if (result == kCasCommandNumber) {
+    const CasErrorCode code = cas::RunGuarded([&] {
+      CasNode* tree = CasNewRealLeaf(number.re);
+      if (!IsZero(number.im)) tree = CasNewBinary(kOpComplex, tree, CasNewRealLeaf(number.im));
+      const std::uint16_t size = CasStoredExprSize(tree);
+      if (size > stored.size()) CasRaiseError(kCasErrMemory);
+      CasWriteStoredExpr(&tree, stored.data(), size);
+      CasFreeTree(tree);
+    });
+    if (code != kCasOk) return code;
+  }
+  return CasStoreExprVariable(stored.data(), name.c_str(), CasReadStoredExprSize(stored.data()));
+}
+
+
 std::string NumberText(const BcdComplex& number) {
   char text[64] = {};
   if (IsZero(number.im))
@@ -112,16 +149,32 @@ LineResult Session::Evaluate(const std::string& line) {
     return out;
   }
 
+  std::string command;
+  std::string target;
+  if (!SplitStore(std::string(tokens.data(), static_cast<std::size_t>(length)), &command, &target) || command.empty()) {
+    out.calcText = TokenErrorText(memstore::kTokErrSyntax);
+    return out;
+  }
+
   CasAppResetPool();
   CasResetCommandState();
   BcdComplex number{};
   std::vector<std::uint8_t> stored(kCasCommandStoredBytes, 0);
   int error = 0;
-  const int result = CasRunCommandText(tokens.data(), length, &number, stored.data(), &error, approximate_ ? 1 : 0,
+  const int result = CasRunCommandText(command.data(), static_cast<int>(command.size()), &number, stored.data(), &error, approximate_ ? 1 : 0,
                                        static_cast<std::uint16_t>(stored.size()));
   if (result == kCasCommandError) {
     out.calcText = EngineErrorText(error);
     return out;
+  }
+  if (!target.empty()) {
+    if (const int code = StoreResult(target, result, number, stored); code != 0) {
+      CasAppResetPool();
+      const bool badName = code == memstore::kTokErrReservedName || code == memstore::kTokErrInvalidName ||
+                           code == memstore::kTokErrNameTooLong;
+      out.calcText = badName ? TokenErrorText(code) : EngineErrorText(code);
+      return out;
+    }
   }
   if (result == kCasCommandNumber) {
     out.calcText = NumberText(number);

@@ -78,6 +78,21 @@ TEST(Casline, AnswerLivesFromLineToLine) {
   ExpectLines({}, {{"ans+1", "1"}, {"2^10", "1024"}, {"ans/4", "256"}, {"ans*ans", "65536"}}, 0);
 }
 
+TEST(Casline, StoreArrowKeepsVariablesBetweenLines) {
+  ExpectLines({},
+              {{"3->x", "3"},
+               {"x+1", "4"},
+               {"x^2\xE2\x86\x92y", "9"},
+               {"y-x", "6"},
+               {"1/4->z", "1/4"},
+               {"z*4", "1"},
+               {"->x", "ERROR :Invalid Syntax"},
+               {"1->x->y", "ERROR :Invalid Syntax"},
+               {"x", "3"}},
+              1);
+  ExpectLines({"--decimal"}, {{"1/4->w", "0.25"}, {"w*2", "0.5"}}, 0);
+}
+
 TEST(Casline, ErrorsPrintTheirMessageOnTheirLineAndFailTheRun) {
   ExpectLines({},
               {{"1+1", "2"},
