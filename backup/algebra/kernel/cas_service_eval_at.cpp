@@ -123,15 +123,21 @@ CasErrorCode EvalAtComplexWork(const std::uint8_t* stored, const std::uint8_t* s
   CasNode* variable = ReadStored(storedName);
   if (variable->opcode != kOpName) CasRaiseError(kCasErrNameTooLong);
 
+  // The back ends call this for many points without a pool reset: every
+  // way out gives back what the call took.
+  const auto done = [&](CasErrorCode code, CasNode* point) {
+    for (CasNode* tree : {expr, variable, point}) CasFreeTree(tree);
+    return code;
+  };
   CasErrorCode code = kCasOk;
   CasNode* point = CasNodeFromBcd(value->re, &code);
-  if (point == nullptr) return code;
+  if (point == nullptr) return done(code, nullptr);
   if (BcdKindOf(value->re) == BcdKind::Finite) {
     BcdReal im = value->im;
-    if (BcdKindOf(im) == BcdKind::Error) return BcdErrorCode(im);
+    if (BcdKindOf(im) == BcdKind::Error) return done(BcdErrorCode(im), point);
     if (BcdKindOf(im) != BcdKind::Finite) {
       MakeUndefined(value);
-      return kCasOk;
+      return done(kCasOk, point);
     }
     // A zero imaginary part leaves the point real, as the engine's
     // arithmetic expects of a complex number.

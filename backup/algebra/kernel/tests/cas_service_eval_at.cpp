@@ -177,12 +177,18 @@ TEST_F(ServiceEvalAtTest, EvalAtComplexRaisedCodeOnlyInTheValue) {
 TEST_F(ServiceEvalAtTest, RepeatedPointEvaluationGivesBackItsPoolBlocks) {
   const Bytes stored = Command("x^3-2*x+1/3", false);
   const Bytes name = Stored("x");
-  BcdComplex value = numtest::C("0.5");
-  ASSERT_EQ(CasEvalAtComplex(stored.data(), name.data(), &value), 0);
-  const std::uint32_t inUse = cas::PoolBytesInUse();
+  const Bytes unbound = Command("x*z", false);
+  std::uint32_t inUse = 0;
   for (int i = 0; i < 2000; ++i) {
-    value = numtest::FromDoubles(i * 0.01, 0);
+    if (i == 1) inUse = cas::PoolBytesInUse();
+    BcdComplex value{};
+    value = numtest::FromDoubles(i * 0.01, i * 0.02);
     ASSERT_EQ(CasEvalAtComplex(stored.data(), name.data(), &value), 0) << i;
+    // Points that fail are given back too.
+    value = numtest::C("1");
+    ASSERT_EQ(CasEvalAtComplex(unbound.data(), name.data(), &value), 65) << i;
+    value = numtest::C("1", "err16");
+    ASSERT_EQ(CasEvalAtComplex(stored.data(), name.data(), &value), 16) << i;
   }
   EXPECT_EQ(cas::PoolBytesInUse(), inUse);
 }
