@@ -25,13 +25,14 @@
 
 namespace {
 
-// Numbers that fold and names that stay, so that both the arithmetic and a
-// long printed result are measured.
+// Mostly numbers that fold, with names that stay, so that both the
+// arithmetic and a printed result of some length are measured.
 std::string CommandLine(std::size_t length) {
-  static const char* const kTerms[] = {"3*x^2", "-y/7", "+2^10", "-5/6", "+a*b", "+(1+2)*3"};
+  static const char* const kTerms[] = {"2^10", "-5/6", "+(1+2)*3", "+7/3", "-4^3",
+                                       "+x",   "+11*13", "-1/7",  "+2^20", "+y/3"};
   std::string text = "1";
   for (std::size_t k = 0; text.size() < length; ++k) {
-    const std::string term = kTerms[k % 6];
+    const std::string term = kTerms[k % 10];
     text += (term[0] == '+' || term[0] == '-') ? term : "+" + term;
   }
   return text;
