@@ -37,8 +37,9 @@ void Trim(Limbs& v) {
 void Load(Limbs& out, const std::uint8_t* magnitude, int length) {
   const int limbs = (length + 7) / 8;
   if constexpr (std::endian::native == std::endian::little) {
-    for (int i = 0; i < limbs; ++i) out.w[i] = 0;
-    std::memcpy(out.w, magnitude, static_cast<std::size_t>(length));
+    // Only the top limb has bytes the copy does not write.
+    if (limbs > 0) out.w[limbs - 1] = 0;
+    CopyShort(reinterpret_cast<std::uint8_t*>(out.w), magnitude, static_cast<unsigned>(length));
   } else {
     for (int i = 0; i < limbs; ++i) out.w[i] = 0;
     for (int i = 0; i < length; ++i) out.w[i / 8] |= std::uint64_t{magnitude[i]} << (8 * (i % 8));
@@ -57,8 +58,8 @@ void Store(const Limbs& v, std::uint8_t* magnitude, int bytes) {
   if constexpr (std::endian::native == std::endian::little) {
     const int available = v.n * 8;
     const int copied = bytes < available ? bytes : available;
-    std::memcpy(magnitude, v.w, static_cast<std::size_t>(copied));
-    if (copied < bytes) std::memset(magnitude + copied, 0, static_cast<std::size_t>(bytes - copied));
+    CopyShort(magnitude, reinterpret_cast<const std::uint8_t*>(v.w), static_cast<unsigned>(copied));
+    for (int i = copied; i < bytes; ++i) magnitude[i] = 0;
     return;
   }
   for (int i = 0; i < bytes; ++i) {
@@ -111,7 +112,8 @@ void MulMagnitude(const Limbs& a, const Limbs& b, Limbs& out) {
     return;
   }
   const int n = a.n + b.n;
-  for (int i = 0; i < n; ++i) out.w[i] = 0;
+  // Row i writes limb i + a.n afresh; only the first row reads zeros.
+  for (int i = 0; i < a.n; ++i) out.w[i] = 0;
   for (int i = 0; i < b.n; ++i) {
     std::uint64_t carry = 0;
     const std::uint64_t bi = b.w[i];

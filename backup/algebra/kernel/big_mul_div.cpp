@@ -53,9 +53,27 @@ BigInt* BigMul(BigInt* a, BigInt* b) {
   Load(x, a);
   Load(y, b);
   MulMagnitude(x, y, product);
-  FreeOther(a, b);
-  if (ByteLength(product) >= 255) return MarkOverflow(a, negative);
-  return StoreValue(a, product, negative);
+  const int length = ByteLength(product);
+  if (length >= 255) {
+    FreeOther(a, b);
+    return MarkOverflow(a, negative);
+  }
+  // The product goes into an operand's block when one has room, else into
+  // a block of its own taken before both operands go.
+  const auto need = static_cast<std::uint32_t>(length + 2);
+  BigInt* into;
+  if (cas::PoolBlockBytes(a) >= need) {
+    into = a;
+    FreeOther(a, b);
+  } else if (a != b && cas::PoolBlockBytes(b) >= need) {
+    into = b;
+    CasFree(a);
+  } else {
+    into = BigNew(static_cast<unsigned>(length));
+    FreeOther(a, b);
+    CasFree(a);
+  }
+  return StoreValue(into, product, negative);
 }
 
 BigInt* BigMulByte(BigInt* a, std::uint8_t n) {
@@ -130,8 +148,13 @@ BigInt* BigDivMod(BigInt* a, BigInt* b, BigInt** remainder) {
   Load(x, a);
   Load(y, b);
   DivModMagnitude(x, y, q, r);
-  CasFree(b);
-  BigInt* quotient = StoreValue(BigNew(static_cast<unsigned>(ByteLength(q))), q, negative);
+  // The quotient takes the divisor's block when it has room.
+  BigInt* quotient = b;
+  if (cas::PoolBlockBytes(b) < static_cast<std::uint32_t>(ByteLength(q) + 2)) {
+    quotient = BigNew(static_cast<unsigned>(ByteLength(q)));
+    CasFree(b);
+  }
+  quotient = StoreValue(quotient, q, negative);
   *remainder = StoreValue(a, r, negative);
   return quotient;
 }

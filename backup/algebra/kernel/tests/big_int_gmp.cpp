@@ -123,6 +123,33 @@ TEST_F(BigIntAgainstGmp, Multiply) {
                 ExpectValue(BigMul(a, b), product, "mul " + Text(ma) + " " + Text(mb));
               }),
               kCasOk);
+    ASSERT_EQ(cas::PoolBytesInUse(), 0u) << "operands consumed, result freed";
+  }
+}
+
+TEST_F(BigIntAgainstGmp, SmallValuesMultiplyAndDivideWithoutLeavingBlocks) {
+  // One to four 64-bit limbs: results land in an operand's block when it
+  // has room, or in a new one; either way nothing else stays behind.
+  for (int i = 0; i < 3000; ++i) {
+    ASSERT_EQ(Raised([&] {
+                BigInt* a = Random(RandomInt(1, 32));
+                BigInt* b = Random(RandomInt(1, 32));
+                if (BigLength(b) == 1 && BigMagnitude(b)[0] == 0) BigMagnitude(b)[0] = 7;
+                Mpz ma, mb, product, q, r;
+                ToMpz(a, ma);
+                ToMpz(b, mb);
+                mpz_mul(product.get(), ma.get(), mb.get());
+                mpz_tdiv_qr(q.get(), r.get(), ma.get(), mb.get());
+                mpz_abs(r.get(), r.get());
+                if (mpz_sgn(ma.get()) * mpz_sgn(mb.get()) < 0) mpz_neg(r.get(), r.get());
+                const std::string what = Text(ma) + " " + Text(mb);
+                ExpectValue(BigMul(BigCopy(a), BigCopy(b)), product, "mul " + what);
+                BigInt* remainder = nullptr;
+                ExpectValue(BigDivMod(a, b, &remainder), q, "div " + what + " quotient");
+                ExpectValue(remainder, r, "div " + what + " remainder");
+              }),
+              kCasOk);
+    ASSERT_EQ(cas::PoolBytesInUse(), 0u);
   }
 }
 
