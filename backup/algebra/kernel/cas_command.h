@@ -35,9 +35,10 @@ inline constexpr std::uint32_t kCasCommandStoredBytes = 3072;
 // Runs `length` bytes of command text. approximate: nonzero forces an
 // approximate result. capacity: the bytes the buffer holds. Returns a
 // result above; *error is 0 unless the result is 3. A length of 0, a text
-// of 3072 bytes or more and a result larger than capacity give code 4. On
-// result 3 the pool has been reset and the protected names emptied. Null
-// pointers give 3 with code 4 (error null: nothing written).
+// of 3072 bytes or more and a result larger than capacity give code 4. After
+// a command that ran, the protected names are emptied, and on result 3 the
+// pool has been reset. Null pointers give 3 with code 4 (error null:
+// nothing written); a refused text leaves everything as it was.
 int CasRunCommandText(const char* text, int length, BcdComplex* number, std::uint8_t* buffer, int* error,
                       char approximate, std::uint16_t capacity);
 

@@ -196,6 +196,9 @@ int CasRunCommandText(const char* text, int length, BcdComplex* number, std::uin
     FinishFailed();
     return kCasCommandError;
   }
+  // Names the command protected (bound variables, Protect) would otherwise
+  // stay symbolic in the next command.
+  CasClearProtectedNames();
   return entry.result;
 }
 

@@ -102,6 +102,17 @@ TEST_F(CommandApplyTest, PrepareAppliesRunsEachApplyOnItsPart) {
   }
 }
 
+// Protect runs before the applies below it, so its names are symbolic while
+// they execute.
+TEST_F(CommandApplyTest, ProtectIsHandledBeforeTheAppliesBelowIt) {
+  EXPECT_EQ(Apply("(protect (+ x (apply (+ 1 1))) x)", [](CasNode* t) { return CasPrepareApplies(t, nullptr); }),
+            "(+ x 2)");
+  int count = 0;
+  ASSERT_EQ(CasProtectedNameCount(), 1);
+  EXPECT_STREQ(CasProtectedKeyAt(0, &count), "x");
+  EXPECT_EQ(count, 1);
+}
+
 TEST_F(CommandApplyTest, ApplyArgumentErrors) {
   EXPECT_EQ(Apply("(apply)", [](CasNode* t) { return CasPrepareApplies(t, nullptr); }), "raise 45");
   EXPECT_EQ(Apply("(apply 1 2)", [](CasNode* t) { return CasExecuteApply(t); }), "raise 45");

@@ -140,6 +140,7 @@ TEST_F(CommandTextTest, FailuresGiveTheirCodeAndLeaveACleanPool) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.line);
+    CasProtectKey("q");
     const Outcome out = Run(row.line);
     EXPECT_EQ(out.result, row.result);
     EXPECT_EQ(out.error, row.error);
@@ -147,6 +148,28 @@ TEST_F(CommandTextTest, FailuresGiveTheirCodeAndLeaveACleanPool) {
     EXPECT_EQ(CasProtectedNameCount(), 0);
     EXPECT_EQ(CasErrorDepth(), 0);
   }
+}
+
+TEST_F(CommandTextTest, NoNameStaysProtectedAfterACommand) {
+  CasProtectKey("q");
+  EXPECT_EQ(Run("1+1").text, "2");
+  EXPECT_EQ(CasProtectedNameCount(), 0);
+  std::vector<std::uint8_t> buffer(kCasCommandStoredBytes, 0);
+  CasProtectKey("q");
+  EXPECT_EQ(CasRunCommandToStored(Tokens("1+1").c_str(), buffer.data()), kCasOk);
+  EXPECT_EQ(CasProtectedNameCount(), 0);
+}
+
+// An apply leaves its result in display form, during which names are not
+// looked up; the next command must look them up again.
+TEST_F(CommandTextTest, DisplayDoneOfOneCommandDoesNotCarryIntoTheNext) {
+  std::vector<std::uint8_t> five(kCasCommandStoredBytes, 0);
+  ASSERT_EQ(CasRunCommandToStored(Tokens("5").c_str(), five.data()), kCasOk);
+  ASSERT_EQ(CasStoreExprVariable(five.data(), "v", CasReadStoredExprSize(five.data())), kCasOk);
+  EXPECT_EQ(Run("v+1").text, "6");
+  EXPECT_EQ(Run("w+apply(1+1)").text, "w+2");
+  EXPECT_EQ(CasDisplayDone(), 1);
+  EXPECT_EQ(Run("v+1").text, "6");
 }
 
 TEST_F(CommandTextTest, ComplexModeLetsNonRealResultsThrough) {
