@@ -64,6 +64,19 @@ TEST_F(ServiceTextTest, EvalTextResultsByKind) {
   }
 }
 
+TEST_F(ServiceTextTest, EvalTextModesAndShapes) {
+  BcdComplex number{};
+  std::uint8_t* slot = nullptr;
+  int error = 0;
+  EXPECT_EQ(CasEvalText("(-1)^(1/2)", &number, &slot, &error, 0), 0) << "complex mode allows it";
+  EXPECT_TRUE(Matches(number.re, "0") && Matches(number.im, "1")) << numtest::Text(number);
+  CasSetComplexMode(1);
+  EXPECT_EQ(CasEvalText("(-1)^(1/2)", &number, &slot, &error, 0), 3);
+  EXPECT_EQ(error, 17);
+  EXPECT_EQ(CasEvalText("{1,{2}}", &number, &slot, &error, 0), 3);
+  EXPECT_EQ(error, 43);
+}
+
 TEST_F(ServiceTextTest, EvalTextRefusesNullAndOverlongText) {
   BcdComplex number{};
   std::uint8_t* slot = reinterpret_cast<std::uint8_t*>(&number);
@@ -193,6 +206,11 @@ TEST_F(ServiceTextTest, ConvertStoredNumberBothWays) {
   Bytes symbolic = Command("x+1");
   slot = symbolic.data();
   EXPECT_EQ(CasConvertStoredNumber(&slot, &value, 0), 65);
+
+  Bytes nested = Command("{1,{2}}", false);
+  slot = nested.data();
+  EXPECT_EQ(CasConvertStoredNumber(&slot, &value, 0), 43);
+  EXPECT_EQ(cas::PoolBytesInUse(), 0u);
 
   EXPECT_EQ(CasConvertStoredNumber(nullptr, &value, 0), 4);
 }
