@@ -66,6 +66,21 @@ TEST_F(StoredExprPointTest, SolveSquareEqualsTwoFromPreparedEquation) {
   EXPECT_NEAR(Number(result), 1.41421356237, 1e-10);
 }
 
+TEST_F(StoredExprPointTest, SolveSquareEqualsTwoSideBySide) {
+  const Bytes square = Command("x^2", false);
+  const Bytes two = Command("2", false);
+  NumStoredExprPoint lhs(square.data(), "x");
+  NumStoredExprPoint rhs(two.data(), "x");
+  BcdReal result{};
+  BcdReal lhsValue{};
+  BcdReal rhsValue{};
+  ASSERT_EQ(NumSolveEquation(lhs, rhs, Value("0"), Value("10"), 1, 1, Value("1"), result, lhsValue, rhsValue), 0)
+      << Describe(result);
+  EXPECT_NEAR(Number(result), 1.41421356237, 1e-10);
+  EXPECT_NEAR(Number(lhsValue), 2.0, 1e-10);
+  EXPECT_TRUE(Matches(rhsValue, "2")) << Describe(rhsValue);
+}
+
 TEST_F(StoredExprPointTest, MinimumOfShiftedParabola) {
   const Bytes body = Command("(x-1)^2+3", false);
   NumStoredExprPoint f(body.data(), "x");
