@@ -177,6 +177,28 @@ TEST_F(CommandApplyTest, ExecuteCommandInDecimalModeApproximatesAndKeepsTheSetti
   EXPECT_EQ(CasDecimalCommand(), 1);
 }
 
+// The decision is made before the handler runs, so it shows even while
+// toFrac, approx and eigVl have no handler yet.
+TEST_F(CommandApplyTest, ExecuteCommandDecidesExactOrApproximate) {
+  struct Row {
+    const char* tree;
+    int decimalMode;
+    int decimalCommand;
+  } rows[] = {
+      {"(toFrac r0.5)", 1, 0},   // exact even in Decimal mode
+      {"(+ 1 (approx x))", 0, 1},
+      {"(eigVl m)", 0, 1},
+      {"(+ x 1)", 0, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.tree);
+    CasSetDecimalMode(row.decimalMode);
+    CasSetDecimalCommand(1 - row.decimalCommand);
+    Apply(row.tree, CasExecuteCommand);
+    EXPECT_EQ(CasDecimalCommand(), row.decimalCommand);
+  }
+}
+
 TEST_F(CommandApplyTest, ExecuteCommandCollectShowsWithoutTheFullPass) {
   CasSetFullDisplay(0);
   Apply("(+ 1 2)", CasExecuteCommand);
