@@ -82,7 +82,7 @@ CasNode* CasAnswerValue() {
   if (loaded == -1) return CasNewZero();
   if (loaded != 0) return CasNewErrorNode(static_cast<CasErrorCode>(loaded));
 
-  std::vector<char> tokens(kTextBytes);
+  std::vector<char> tokens(kTokLineBytes);
   if (const int status = TokTextToTokens(text.data(), tokens.data(), nullptr, nullptr); status != 0)
     return CasNewErrorNode(static_cast<CasErrorCode>(status));
 

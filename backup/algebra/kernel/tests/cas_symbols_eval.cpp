@@ -128,6 +128,13 @@ TEST_F(StoredAnswer, NoAnswerIsZeroAndAnAnswerIsReadBackEvaluated) {
   EXPECT_EQ(Eval("ans"), "5");
 }
 
+TEST_F(StoredAnswer, AnswerTooLongForTheTextAreaIsRefused) {
+  std::string text = "1";
+  while (text.size() < 3100) text += "+1";
+  ASSERT_EQ(CasStoreAnswerText(text.c_str()), 0);
+  EXPECT_EQ(Outcome([] { return CasAnswerValue(); }), "err4");
+}
+
 TEST_F(StoredAnswer, AnswerThatRefersToAnsIsRefused) {
   ASSERT_EQ(CasStoreAnswerText("ans+1"), 0);
   EXPECT_EQ(Outcome([] { return CasAnswerValue(); }), "err33");
@@ -213,6 +220,7 @@ TEST_F(CallForms, SplitCallNames) {
       {"q:main\\f", kCasOk, "main", "f", "main$f"},
       {"q:abcdefghijklmn\\opqrstuvwxyz12", kCasOk, "abcdefghijk", "opqrstuvwxy", "abcdefghijk$opqrstuvwxy"},
       {"q:g", kCasOk, "", "g", "g"},
+      {"(#93 f)", kCasOk, "", "f'", "f'"},
       {"7", kCasErrArgumentType, "", "", ""},
       {"(+ a b)", kCasErrArgumentType, "", "", ""},
   };
