@@ -15,9 +15,23 @@ Event::Event(EventReset reset, bool initiallySet) : reset_(reset), set_(initiall
 Event::~Event() = default;
 
 void Event::Set() {
-  std::lock_guard<std::mutex> guard(EventMutex());
-  set_ = true;
-  for (std::condition_variable* cv : waiters_) cv->notify_all();
+  // Waiters are woken after the lock is left: a waiter woken under it would
+  // only run into the lock this call still holds and sleep once more. An
+  // event rarely has more than one waiter; past a few they are woken under
+  // the lock rather than copied.
+  constexpr std::size_t kWokenOutside = 4;
+  std::shared_ptr<std::condition_variable> wake[kWokenOutside];
+  std::size_t count = 0;
+  {
+    std::lock_guard<std::mutex> guard(EventMutex());
+    set_ = true;
+    if (waiters_.size() <= kWokenOutside) {
+      for (const auto& cv : waiters_) wake[count++] = cv;
+    } else {
+      for (const auto& cv : waiters_) cv->notify_all();
+    }
+  }
+  for (std::size_t i = 0; i < count; ++i) wake[i]->notify_all();
 }
 
 void Event::Reset() {

@@ -9,6 +9,7 @@
 // No call here throws.
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace platform {
@@ -41,8 +42,10 @@ class Event {
   friend struct EventAccess;
   const EventReset reset_;
   bool set_;
-  // Waits blocked on this event right now; Set wakes each of them.
-  std::vector<std::condition_variable*> waiters_;
+  // Waits blocked on this event right now; Set wakes each of them. Shared,
+  // so that Set can wake them after leaving the lock without the wait's
+  // condition variable going away under it.
+  std::vector<std::shared_ptr<std::condition_variable>> waiters_;
 };
 
 }  // namespace platform

@@ -14,7 +14,7 @@ std::mutex& EventMutex();
 
 struct EventAccess {
   static bool& Flag(Event& e) { return e.set_; }
-  static std::vector<std::condition_variable*>& Waiters(Event& e) { return e.waiters_; }
+  static std::vector<std::shared_ptr<std::condition_variable>>& Waiters(Event& e) { return e.waiters_; }
 };
 
 }  // namespace platform

@@ -1,12 +1,15 @@
 #include "platform/usb_sim_backend.h"
 
-#include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
+#include <sys/uio.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 
@@ -44,6 +47,7 @@ class SimChannel final : public UsbChannel {
   long Read(std::uint8_t* buffer, std::size_t max, std::uint32_t timeoutMs) override {
     if (closed_) return fail(UsbError::kNoDevice, "unplugged");
     if (max == 0) return 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::min<std::uint32_t>(timeoutMs, 1u << 30));
     for (;;) {
       if (dataPos_ < data_.size()) {
         const std::size_t n = std::min(max, data_.size() - dataPos_);
@@ -55,27 +59,29 @@ class SimChannel final : public UsbChannel {
         }
         return static_cast<long>(n);
       }
-      pollfd p{fd_, POLLIN, 0};
-      const int ready = ::poll(&p, 1, static_cast<int>(std::min<std::uint32_t>(timeoutMs, 1u << 30)));
-      if (ready < 0) {
-        if (errno == EINTR) continue;
+      // One blocking receive with the socket's own time-out rather than a
+      // readiness poll and a receive: the reader thread calls this for every
+      // packet, and each system call counts there.
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+      int flags = 0;
+      if (left <= 0) {
+        flags = MSG_DONTWAIT;
+      } else if (!setReceiveTimeout(static_cast<std::uint32_t>(left))) {
         return fail(UsbError::kIo, std::strerror(errno));
       }
-      if (ready == 0) return 0;
-      std::uint8_t chunk[65536];
-      const ssize_t got = ::recv(fd_, chunk, sizeof chunk, 0);
+      const ssize_t got = ::recv(fd_, chunk_, sizeof chunk_, flags);
       if (got < 0) {
-        if (errno == EINTR || errno == EAGAIN) continue;
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+          if (left <= 0 || std::chrono::steady_clock::now() >= deadline) return 0;
+          continue;  // the socket's clock ended the wait a little early
+        }
         return fail(UsbError::kIo, std::strerror(errno));
       }
       if (got == 0 || closed_) return fail(UsbError::kNoDevice, "the calculator was unplugged");
-      if (!parse(chunk, static_cast<std::size_t>(got))) return fail(UsbError::kBadFrame, "bad record from the calculator");
-      timeoutMs = 0;  // the rest of this call only takes what is there
-      if (dataPos_ == data_.size()) {
-        // A control record or a partial record: wait again only if the
-        // caller allowed waiting at all.
-        continue;
-      }
+      // A control record or part of a record brings no data: the wait goes
+      // on for what is left of the time-out.
+      if (!parse(chunk_, static_cast<std::size_t>(got))) return fail(UsbError::kBadFrame, "bad record from the calculator");
     }
   }
 
@@ -106,23 +112,52 @@ class SimChannel final : public UsbChannel {
       fail(UsbError::kNoDevice, "unplugged");
       return false;
     }
-    std::vector<std::uint8_t> record;
-    record.reserve(5 + na + nb);
-    record.push_back(kind);
-    putLe32(record, static_cast<std::uint32_t>(na + nb));
-    record.insert(record.end(), a, a + na);
-    if (nb) record.insert(record.end(), b, b + nb);
+    std::uint8_t header[5] = {kind};
+    const auto length = static_cast<std::uint32_t>(na + nb);
+    for (int i = 0; i < 4; ++i) header[1 + i] = static_cast<std::uint8_t>(length >> (8 * i));
+    // Header and payload leave in one call, straight from the caller's
+    // bytes: no record is assembled in a buffer of its own.
+    iovec parts[3] = {{header, sizeof header},
+                      {const_cast<std::uint8_t*>(a), na},
+                      {const_cast<std::uint8_t*>(b), nb}};
     std::lock_guard<std::mutex> lock(writeMutex_);
-    std::size_t sent = 0;
-    while (sent < record.size()) {
-      const ssize_t n = ::send(fd_, record.data() + sent, record.size() - sent, MSG_NOSIGNAL);
+    std::size_t first = 0;
+    while (first < 3) {
+      if (parts[first].iov_len == 0) {
+        ++first;
+        continue;
+      }
+      msghdr message{};
+      message.msg_iov = parts + first;
+      message.msg_iovlen = 3 - first;
+      const ssize_t n = ::sendmsg(fd_, &message, MSG_NOSIGNAL);
       if (n < 0) {
         if (errno == EINTR) continue;
         fail(errno == EPIPE || errno == ECONNRESET ? UsbError::kNoDevice : UsbError::kIo, std::strerror(errno));
         return false;
       }
-      sent += static_cast<std::size_t>(n);
+      // Step over what went out; a part sent in part keeps its rest.
+      std::size_t sent = static_cast<std::size_t>(n);
+      while (first < 3 && sent >= parts[first].iov_len) {
+        sent -= parts[first].iov_len;
+        ++first;
+      }
+      if (first < 3) {
+        parts[first].iov_base = static_cast<std::uint8_t*>(parts[first].iov_base) + sent;
+        parts[first].iov_len -= sent;
+      }
     }
+    return true;
+  }
+
+  // Sets the socket's receive time-out when it differs from the one set.
+  bool setReceiveTimeout(std::uint32_t ms) {
+    if (ms == receiveTimeoutMs_) return true;
+    timeval limit{};
+    limit.tv_sec = static_cast<time_t>(ms / 1000);
+    limit.tv_usec = static_cast<suseconds_t>((ms % 1000) * 1000);
+    if (::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) != 0) return false;
+    receiveTimeoutMs_ = ms;
     return true;
   }
 
@@ -160,6 +195,8 @@ class SimChannel final : public UsbChannel {
   std::uint32_t left_ = 0;
   UsbError error_ = UsbError::kNone;
   std::string detail_;
+  std::uint32_t receiveTimeoutMs_ = 0;  // 0: none set (the socket waits without limit)
+  std::uint8_t chunk_[65536];
 };
 
 class SimBackend final : public UsbBackend {

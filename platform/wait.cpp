@@ -9,25 +9,34 @@
 namespace platform {
 namespace {
 
+// The condition variable a thread's waits sleep on. One per thread, kept
+// for its life: a thread is in at most one wait at a time, and a Set that
+// still wakes it after that wait ended only causes a spurious wake-up,
+// which every wait re-checks.
+const std::shared_ptr<std::condition_variable>& ThisThreadWaitCv() {
+  thread_local const auto cv = std::make_shared<std::condition_variable>();
+  return cv;
+}
+
 // Registers a condition variable with every listed event for the life of a
 // wait, so that Set on any of them wakes it.
 class WaiterRegistration {
  public:
-  WaiterRegistration(std::span<Event* const> events, std::condition_variable& cv)
+  WaiterRegistration(std::span<Event* const> events, const std::shared_ptr<std::condition_variable>& cv)
       : events_(events), cv_(cv) {
-    for (Event* e : events_) EventAccess::Waiters(*e).push_back(&cv_);
+    for (Event* e : events_) EventAccess::Waiters(*e).push_back(cv_);
   }
   ~WaiterRegistration() {
     for (Event* e : events_) {
       auto& list = EventAccess::Waiters(*e);
-      auto it = std::find(list.begin(), list.end(), &cv_);
+      auto it = std::find(list.begin(), list.end(), cv_);
       if (it != list.end()) list.erase(it);
     }
   }
 
  private:
   std::span<Event* const> events_;
-  std::condition_variable& cv_;
+  const std::shared_ptr<std::condition_variable>& cv_;
 };
 
 bool Valid(std::span<Event* const> events) {
@@ -42,9 +51,9 @@ bool WaitFor(std::span<Event* const> events, std::uint32_t timeoutMs,
   if (ready()) return true;
   if (timeoutMs == 0) return false;
   const std::uint64_t deadline = DeadlineAfterMs(timeoutMs);
-  std::condition_variable cv;
+  const auto& cv = ThisThreadWaitCv();
   WaiterRegistration registration(events, cv);
-  return CurrentClock().WaitUntil(lock, cv, deadline, ready);
+  return CurrentClock().WaitUntil(lock, *cv, deadline, ready);
 }
 
 }  // namespace

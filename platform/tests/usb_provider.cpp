@@ -9,7 +9,10 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
+#include <future>
+#include <thread>
 
 #include "platform/tests/temp_dir.h"
 #include "platform/usb_libusb_backend.h"
@@ -121,6 +124,66 @@ TEST_F(SimUsb, ReadsDataRecordsWhateverTheirBoundaries) {
   EXPECT_EQ(channel->Read(buf, sizeof buf, 500), -1);  // unplugged
   EXPECT_EQ(channel->LastError(), platform::UsbError::kNoDevice);
   EXPECT_FALSE(channel->Write(buf, 1));
+}
+
+// A record whose payload comes some time after its header is still one
+// read's worth: the read waits on for it within its time-out instead of
+// reporting a time-out (which would send the driver's reader to sleep).
+TEST_F(SimUsb, ARecordSplitInTimeIsWaitedForWithinTheTimeOut) {
+  Listener calc(sock());
+  auto channel = platform::UsbOpenDevice("sim:" + sock());
+  ASSERT_TRUE(channel);
+  const int peer = calc.accept();
+  ASSERT_GE(peer, 0);
+  sendAll(peer, Bytes{0, 3, 0, 0, 0});
+  std::thread late([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    sendAll(peer, Bytes{'x', 'y', 'z'});
+  });
+  uint8_t buf[8];
+  const long n = channel->Read(buf, sizeof buf, 5000);
+  late.join();
+  ASSERT_EQ(n, 3);
+  EXPECT_EQ(Bytes(buf, buf + 3), (Bytes{'x', 'y', 'z'}));
+  ::close(peer);
+}
+
+// Close from another thread ends a read that waits for data at once.
+TEST_F(SimUsb, CloseEndsAWaitingRead) {
+  Listener calc(sock());
+  auto channel = platform::UsbOpenDevice("sim:" + sock());
+  ASSERT_TRUE(channel);
+  const int peer = calc.accept();
+  ASSERT_GE(peer, 0);
+  auto reading = std::async(std::launch::async, [&] {
+    uint8_t buf[8];
+    return channel->Read(buf, sizeof buf, 60000);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  channel->Close();
+  ASSERT_EQ(reading.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  EXPECT_EQ(reading.get(), -1);
+  ::close(peer);
+}
+
+// A write far larger than the socket takes at once leaves in several
+// pieces; the peer still sees one record with every byte in order.
+TEST_F(SimUsb, ALargeWriteIsOneRecordInOrder) {
+  Listener calc(sock());
+  auto channel = platform::UsbOpenDevice("sim:" + sock());
+  ASSERT_TRUE(channel);
+  const int peer = calc.accept();
+  ASSERT_GE(peer, 0);
+  Bytes data(3 * 1024 * 1024 + 7);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(i * 31 + i / 251);
+  auto received = std::async(std::launch::async, [&] { return readExactly(peer, 5 + data.size()); });
+  ASSERT_TRUE(channel->Write(data.data(), data.size()));
+  const Bytes got = received.get();
+  ASSERT_EQ(got.size(), 5 + data.size());
+  const uint32_t n = uint32_t(data.size());
+  EXPECT_EQ(Bytes(got.begin(), got.begin() + 5), (Bytes{0, uint8_t(n), uint8_t(n >> 8), uint8_t(n >> 16), uint8_t(n >> 24)}));
+  EXPECT_TRUE(std::equal(data.begin(), data.end(), got.begin() + 5));
+  ::close(peer);
 }
 
 TEST_F(SimUsb, ABadRecordIsAFramingFault) {

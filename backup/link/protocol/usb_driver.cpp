@@ -90,13 +90,13 @@ int UsbDriver::Close() {
   std::lock_guard<platform::CriticalSection> send(sendLock_);
   if (handle_) device_.Release(handle_);
   handle_ = nullptr;
-  staging_.clear();
   queue_.clear();
   queueHead_ = 0;
   wanted_ = 0;
   sendBuffers_[0].clear();
   sendBuffers_[1].clear();
   drained_ = 0;
+  writerAsleep_ = true;
   dataEvent_->Reset();
   writerEvent_.Reset();
   return 1;
@@ -171,18 +171,27 @@ std::uint32_t UsbDriver::readerLoop() {
       continue;
     }
     got = std::min<std::uint32_t>(got, kReadBufferBytes);
-    staging_.assign(readBuffer_.begin(), readBuffer_.begin() + got);
-    std::lock_guard<platform::CriticalSection> receive(receiveLock_);
-    if (queueHead_ > 0 && queueHead_ >= queue_.size() / 2) {
-      queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(queueHead_));
-      queueHead_ = 0;
+    bool wake = false;
+    {
+      // The bytes go from the read buffer straight into the queue: a
+      // staging copy on the way would only cost a copy per read.
+      std::lock_guard<platform::CriticalSection> receive(receiveLock_);
+      if (queueHead_ > 0 && queueHead_ >= queue_.size() / 2) {
+        queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(queueHead_));
+        queueHead_ = 0;
+      }
+      queue_.insert(queue_.end(), readBuffer_.begin(), readBuffer_.begin() + got);
+      // Only a caller that sleeps for bytes is woken, and only once it can
+      // have all it asked for.
+      if (wanted_ != 0 && queued() >= wanted_) {
+        wanted_ = 0;
+        wake = true;
+      }
     }
-    queue_.insert(queue_.end(), staging_.begin(), staging_.end());
-    staging_.clear();
-    if (wanted_ != 0 && queued() >= wanted_) {
-      wanted_ = 0;
-      dataEvent_->Set();
-    }
+    // Signalled once the lock is left, so that the woken caller does not
+    // run straight into it. The event keeps the signal until the caller
+    // waits, and the caller re-checks the queue under the lock.
+    if (wake) dataEvent_->Set();
   }
   return 0;
 }
@@ -205,6 +214,9 @@ std::uint32_t UsbDriver::writerLoop() {
         filling_ = 1 - filling_;  // the filled buffer now drains
       }
       buffer = &sendBuffers_[1 - filling_];
+      // From here until Write sees this the writer counts as asleep, so the
+      // next Write wakes it.
+      writerAsleep_ = buffer->empty();
     }
     if (buffer->empty()) {
       writerEvent_.Wait(platform::kInfinite);
@@ -276,10 +288,15 @@ int UsbDriver::Read(std::uint8_t* buffer, std::size_t count, std::uint32_t timeo
 
 int UsbDriver::Write(const std::uint8_t* bytes, std::size_t count) {
   if (!IsOpen()) return 0;
+  bool wake;
   {
     std::lock_guard<platform::CriticalSection> send(sendLock_);
     sendBuffers_[filling_].insert(sendBuffers_[filling_].end(), bytes, bytes + count);
+    // A writer that is still sending swaps this buffer in by itself when
+    // done; only one that sleeps (or is about to) needs the event.
+    wake = writerAsleep_;
+    writerAsleep_ = false;
   }
-  writerEvent_.Set();
+  if (wake) writerEvent_.Set();
   return 1;
 }

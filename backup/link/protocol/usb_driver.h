@@ -78,7 +78,6 @@ class UsbDriver final : public LinkDriver {
 
   platform::CriticalSection receiveLock_;
   std::vector<std::uint8_t> readBuffer_;
-  std::vector<std::uint8_t> staging_;
   std::vector<std::uint8_t> queue_;  // bytes from queueHead_ on are queued
   std::size_t queueHead_ = 0;
   std::size_t wanted_ = 0;
@@ -88,6 +87,9 @@ class UsbDriver final : public LinkDriver {
   std::vector<std::uint8_t> sendBuffers_[2];
   int filling_ = 0;        // index of the buffer Write appends to
   std::atomic<std::size_t> drained_{0};  // bytes of the draining buffer already written
+  // Set by the writer when it found nothing to send; Write signals the
+  // writer event only then, so a busy writer is not woken for every packet.
+  bool writerAsleep_ = true;
   platform::Event writerEvent_{platform::EventReset::kAuto};
 
   std::unique_ptr<platform::Thread> reader_;

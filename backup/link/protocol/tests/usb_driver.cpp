@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
 #include <thread>
 
@@ -116,6 +117,46 @@ TEST_F(UsbDriverTest, ManyWritesArriveInOrderThroughBothBuffers) {
   }
   ASSERT_TRUE(device_.WaitForWritten(all.size()));
   EXPECT_EQ(device_.Written(), all);
+}
+
+// Write wakes the writer only when it sleeps; bytes handed over while it is
+// still sending the previous ones must go out when it is done, unasked.
+TEST_F(UsbDriverTest, WriteWhileTheWriterIsSendingGoesOutAfterIt) {
+  std::promise<void> entered;
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<int> writes{0};
+  device_.onWrite = [&](const Bytes&) {
+    if (writes++ == 0) {
+      entered.set_value();
+      released.wait();
+    }
+  };
+  // Lets the writer go on whatever the assertions below do.
+  struct Release {
+    std::promise<void>& promise;
+    bool done = false;
+    void operator()() {
+      if (!done) promise.set_value();
+      done = true;
+    }
+    ~Release() { (*this)(); }
+  } letGo{release};
+  ASSERT_EQ(driver_.Open(), 1);
+  const Bytes first = {1, 2, 3};
+  const Bytes second = {4, 5};
+  const Bytes third = {6};
+  ASSERT_EQ(driver_.Write(first.data(), first.size()), 1);
+  entered.get_future().wait();  // the writer is inside the device's write now
+  ASSERT_EQ(driver_.Write(second.data(), second.size()), 1);
+  ASSERT_EQ(driver_.Write(third.data(), third.size()), 1);
+  letGo();
+  ASSERT_TRUE(device_.WaitForWritten(6));
+  EXPECT_EQ(device_.Written(), (Bytes{1, 2, 3, 4, 5, 6}));
+  // Once idle again, a single write still wakes it.
+  ASSERT_EQ(driver_.Write(first.data(), first.size()), 1);
+  ASSERT_TRUE(device_.WaitForWritten(9));
+  EXPECT_EQ(device_.Written(), (Bytes{1, 2, 3, 4, 5, 6, 1, 2, 3}));
 }
 
 TEST_F(UsbDriverTest, PendingReadsAndWritesAreRetried) {
