@@ -5,6 +5,9 @@
 // not be what limits a real link: the goal is under 50 ms of CPU per MB.
 // The argument is the memory fill: 0 for a full memory, else its bytes (a
 // second case that a PC memory image can take whole).
+// Beside the times it counts the host process's context switches per MB:
+// each is a thread hand-off (or a preemption), and unlike the CPU time that
+// count hardly depends on what else the machine is doing.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -35,6 +38,13 @@ double HostCpuSeconds() {
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+// Voluntary and involuntary context switches of all the process's threads.
+double HostContextSwitches() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_nvcsw) + double(usage.ru_nivcsw);
+}
+
 void BM_FullBackupOverSocket(benchmark::State& state) {
   const fs::path dir = fs::temp_directory_path() / ("bench_backup_" + std::to_string(::getpid()));
   fs::remove_all(dir);
@@ -57,13 +67,15 @@ void BM_FullBackupOverSocket(benchmark::State& state) {
   SysStartCore(1);
 
   const fs::path backups = documents / "ZORVA" / "Tesselon Manager" / "OldVersion";
-  double cpu = 0, wall = 0, fileBytes = 0;
+  double cpu = 0, wall = 0, switches = 0, fileBytes = 0;
   for (auto _ : state) {
     linkproto::LinkState() = linkproto::LinkSessionState{};
     const double cpu0 = HostCpuSeconds();
+    const double switches0 = HostContextSwitches();
     const auto wall0 = std::chrono::steady_clock::now();
     const int saved = BackupServiceSave();
     cpu += HostCpuSeconds() - cpu0;
+    switches += HostContextSwitches() - switches0;
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
     if (saved != 1) {
       state.SkipWithError("backup failed");
@@ -88,6 +100,7 @@ void BM_FullBackupOverSocket(benchmark::State& state) {
     const double megabytes = (kMemoryBytes + kStorageBytes) / kMegabyte;
     state.counters["wall_ms_per_MB"] = wall * 1000 / runs / megabytes;
     state.counters["host_cpu_ms_per_MB"] = cpu * 1000 / runs / megabytes;
+    state.counters["host_switches_per_MB"] = switches / runs / megabytes;
     state.counters["backup_file_MB"] = fileBytes / runs / kMegabyte;
   }
   state.SetBytesProcessed(int64_t(runs * (kMemoryBytes + kStorageBytes)));
