@@ -1,6 +1,7 @@
 // Big integers: powers, factorial and binomial coefficients. These follow
 // the step order of the original square-and-multiply and product loops, so
-// an overflow carries the sign of the step at which it arose.
+// an overflow carries the sign of the step at which it arose. The steps run
+// on limbs: one pool block for the result instead of one per step.
 
 #include "backup/algebra/kernel/big_int.h"
 #include "backup/algebra/kernel/big_limbs.h"
@@ -9,21 +10,71 @@
 
 using namespace cas::big;
 
+namespace {
+
+// Square-and-multiply on limbs with the sign and overflow rules of a chain
+// of BigMul calls: each step's sign is the XOR of its factors' (cleared for
+// 0), and a step whose product needs 255 bytes or more ends as the overflow
+// kind with that step's sign, which later steps pass through.
+class PowerSteps {
+ public:
+  explicit PowerSteps(const BigInt* base) : baseNegative_(BigIsNegative(base)), negative_(baseNegative_) {
+    Load(base_, base);
+    Load(value_[0], base);
+  }
+  void square() { step(current(), false); }
+  void multiply() { step(base_, negative_ != baseNegative_); }
+  // The result in block x (consumed or reused).
+  BigInt* into(BigInt* x) const {
+    if (overflow_) return MarkOverflow(x, negative_);
+    return StoreValue(x, current(), negative_);
+  }
+
+ private:
+  const Limbs& current() const { return value_[which_]; }
+  void step(const Limbs& factor, bool productNegative) {
+    if (overflow_) return;
+    Limbs& product = value_[1 - which_];
+    MulMagnitude(current(), factor, product);
+    if (ByteLength(product) >= 255) {
+      overflow_ = true;
+      negative_ = productNegative;
+      return;
+    }
+    which_ = 1 - which_;
+    negative_ = productNegative && current().n != 0;
+  }
+
+  Limbs base_;
+  bool baseNegative_;
+  Limbs value_[2];
+  int which_ = 0;
+  bool negative_;
+  bool overflow_ = false;
+};
+
+BigInt* OverflowBlock() {
+  BigInt* x = BigFromByte(0);
+  return MarkOverflow(x, false);
+}
+
+}  // namespace
+
 BigInt* BigPowByte(BigInt* a, std::uint8_t e) {
   NeedBlock(a);
   if (e == 0) {
     CasFree(a);
     return BigFromByte(1);
   }
-  BigInt* result = BigCopy(a);
+  if (BigIsSpecial(a)) return a;  // every step passes it through
+  PowerSteps power(a);
   int bit = 7;
   while (((e >> bit) & 1) == 0) --bit;  // leading zeros and the first 1 are passed over
   for (--bit; bit >= 0; --bit) {
-    result = BigMul(result, result);
-    if ((e >> bit) & 1) result = BigMul(result, BigCopy(a));
+    power.square();
+    if ((e >> bit) & 1) power.multiply();
   }
-  CasFree(a);
-  return result;
+  return power.into(a);
 }
 
 BigInt* BigPow(BigInt* a, BigInt* e) {
@@ -42,16 +93,19 @@ BigInt* BigPow(BigInt* a, BigInt* e) {
   while (i >= 0 && bitAt(i) == 0) --i;
   BigInt* result;
   if (i < 0) {
+    CasFree(a);
     result = BigFromByte(1);
+  } else if (BigIsSpecial(a)) {
+    result = a;
   } else {
-    result = BigCopy(a);
+    PowerSteps power(a);
     for (--i; i >= 0; --i) {
-      result = BigMul(result, result);
-      if (bitAt(i)) result = BigMul(result, BigCopy(a));
+      power.square();
+      if (bitAt(i)) power.multiply();
     }
+    result = power.into(a);
   }
   CasFree(e);
-  CasFree(a);
   return result;
 }
 
@@ -62,17 +116,18 @@ BigInt* BigFactorial(BigInt* n) {
     BigBytes(n)[0] = static_cast<std::uint8_t>((BigFlags(n) & 0xF1) | kBigKindOverflow);
     return n;
   }
-  BigInt* result = BigFromByte(1);
-  if (length == 2) {
-    const int count = BigToShort(n);
-    CasFree(n);
-    for (int i = 2; i <= count; ++i) result = BigMul(result, BigFromShort(static_cast<std::int16_t>(i)));
-    return result;
-  }
-  const unsigned count = BigMagnitude(n)[0];
+  const int count = length == 2 ? BigToShort(n) : BigMagnitude(n)[0];
   CasFree(n);
-  for (unsigned i = 2; i <= count; ++i) result = BigMulByte(result, static_cast<std::uint8_t>(i));
-  return result;
+  // Once the product needs 255 bytes it is the overflow kind, which the
+  // remaining steps of the loop pass through.
+  Limbs r;
+  r.w[0] = 1;
+  r.n = 1;
+  for (int i = 2; i <= count; ++i) {
+    MulSmallAdd(r, static_cast<std::uint64_t>(i), 0);
+    if (ByteLength(r) >= 255) return OverflowBlock();
+  }
+  return StoreValue(BigNew(static_cast<unsigned>(ByteLength(r))), r, false);
 }
 
 BigInt* BigBinomialBytes(std::uint8_t n, std::uint8_t k) {
@@ -109,14 +164,16 @@ BigInt* BigBinomial(BigInt* n, BigInt* k) {
   FreeOther(n, k);
   CasFree(n);
   if (nn / 2 < kk) kk = nn - kk;
-  BigInt* r = BigFromByte(1);
+  // r·(nn − i) is kept whole on limbs (at most 254 bytes times 32767), so
+  // after each exact division r is C(nn, i + 1), which grows with i: the
+  // result is the overflow kind exactly when C(n, k) needs 255 bytes.
+  Limbs r;
+  r.w[0] = 1;
+  r.n = 1;
   for (int i = 0; i < kk; ++i) {
-    r = BigMul(r, BigFromShort(static_cast<std::int16_t>(nn - i)));
-    BigInt* remainder = nullptr;
-    r = BigDivMod(r, BigFromShort(static_cast<std::int16_t>(i + 1)), &remainder);
-    const bool inexact = BigIsNegative(remainder) || !IsZero(remainder);
-    CasFree(remainder);
-    if (inexact) CasRaiseError(kCasErrInternal);
+    MulSmallAdd(r, static_cast<std::uint64_t>(nn - i), 0);
+    if (DivSmall(r, static_cast<std::uint64_t>(i + 1)) != 0) CasRaiseError(kCasErrInternal);
+    if (ByteLength(r) >= 255) return OverflowBlock();
   }
-  return r;
+  return StoreValue(BigNew(static_cast<unsigned>(ByteLength(r))), r, false);
 }

@@ -5,6 +5,7 @@
 
 #include <gmp.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -242,6 +243,74 @@ TEST_F(BigIntAgainstGmp, PowersFactorialsAndBinomials) {
                             binomial, "C(" + std::to_string(n) + "," + std::to_string(k) + ")");
               }),
               kCasOk);
+  }
+}
+
+// Square-and-multiply as a chain of block multiplications, the steps the
+// powers are defined by: every step's sign and overflow show in the result.
+BigInt* PowerByMultiplyChain(BigInt* a, const std::vector<int>& bits) {
+  if (bits.empty()) {
+    CasFree(a);
+    return BigFromByte(1);
+  }
+  BigInt* result = BigCopy(a);
+  for (std::size_t i = 1; i < bits.size(); ++i) {
+    result = BigMul(result, result);
+    if (bits[i]) result = BigMul(result, BigCopy(a));
+  }
+  CasFree(a);
+  return result;
+}
+
+TEST_F(BigIntAgainstGmp, PowersFollowTheStepsOfTheMultiplyChain) {
+  // Bases up to 40 bytes with either sign reach the overflow kind at a
+  // squaring (unsigned) or at a product (the XOR of the signs); the result
+  // must carry the sign of that step and the same bytes otherwise.
+  for (int i = 0; i < 600; ++i) {
+    ASSERT_EQ(Raised([&] {
+                BigInt* a = Random(i % 10 == 0 ? 1 : RandomInt(1, 40));
+                const bool longExponent = i % 3 == 0;
+                const int e = longExponent ? RandomInt(256, 1200) : RandomInt(0, 255);
+                std::vector<int> bits;  // from the leading 1 down
+                for (int bit = 15; bit >= 0; --bit) {
+                  if (!bits.empty() || ((e >> bit) & 1)) bits.push_back((e >> bit) & 1);
+                }
+                const std::string what = "pow of " + std::to_string(BigLength(a)) + " bytes, sign " +
+                                         std::to_string(BigFlags(a)) + ", ^" + std::to_string(e);
+                BigInt* expected = PowerByMultiplyChain(BigCopy(a), bits);
+                BigInt* got = longExponent ? BigPow(a, BigFromShort(static_cast<std::int16_t>(e)))
+                                           : BigPowByte(a, static_cast<std::uint8_t>(e));
+                EXPECT_EQ(BigFlags(got), BigFlags(expected)) << what;
+                if (!BigIsSpecial(expected)) {
+                  ASSERT_EQ(BigLength(got), BigLength(expected)) << what;
+                  EXPECT_EQ(std::memcmp(BigMagnitude(got), BigMagnitude(expected), BigLength(got)), 0) << what;
+                }
+                CasFree(got);
+                CasFree(expected);
+              }),
+              kCasOk);
+    ASSERT_EQ(cas::PoolBytesInUse(), 0u);
+  }
+}
+
+TEST_F(BigIntAgainstGmp, BinomialsNearTheLargestPlainValue) {
+  // C(2028, 1014) fits 254 bytes although its last product before the
+  // division does not; C(2038, 1019) and beyond are the overflow kind.
+  struct Row {
+    int n, k;
+  };
+  for (const Row& row : {Row{2028, 1014}, Row{2028, 1000}, Row{2038, 1019}, Row{2038, 1000}, Row{32767, 16383},
+                         Row{32767, 40}, Row{32767, 32765}}) {
+    SCOPED_TRACE("C(" + std::to_string(row.n) + "," + std::to_string(row.k) + ")");
+    ASSERT_EQ(Raised([&] {
+                Mpz binomial;
+                mpz_bin_uiui(binomial.get(), static_cast<unsigned long>(row.n), static_cast<unsigned long>(row.k));
+                ExpectValue(BigBinomial(BigFromShort(static_cast<std::int16_t>(row.n)),
+                                        BigFromShort(static_cast<std::int16_t>(row.k))),
+                            binomial, "binomial");
+              }),
+              kCasOk);
+    ASSERT_EQ(cas::PoolBytesInUse(), 0u);
   }
 }
 
