@@ -7,7 +7,6 @@
 // slot that cut them would let two different functions share one entry of
 // the recursion guard (or write past the slot).
 
-#include <array>
 #include <string>
 #include <vector>
 
@@ -22,27 +21,17 @@
 
 namespace {
 
-constexpr int kSlots = 50;
+constexpr std::size_t kSlots = 50;
 
-struct Slot {
-  std::string key;
-  std::uint8_t count = 0;
-};
+using Table = std::vector<std::pair<std::string, std::uint8_t>>;
 
-struct Table {
-  std::array<Slot, kSlots> slots;
-  int used = 0;
-};
+// The table lives in the current engine, like all engine state.
+Table& TheTable() { return cas::TheEngine().protectedNames; }
 
-Table& TheTable() {
-  static Table table;
-  return table;
-}
-
-int FindKey(const Table& table, const char* key) {
-  for (int i = 0; i < table.used; ++i)
-    if (table.slots[i].key == key) return i;
-  return -1;
+Table::iterator FindKey(Table& table, const char* key) {
+  for (auto it = table.begin(); it != table.end(); ++it)
+    if (it->first == key) return it;
+  return table.end();
 }
 
 const CasNode* RequireName(const CasNode* name) {
@@ -63,70 +52,55 @@ std::string PrintedKey(const CasNode* node) {
 }
 
 ProtectedNamesSnapshot SaveAndClearProtectedNames() {
-  ProtectedNamesSnapshot saved;
-  Table& table = TheTable();
-  for (int i = 0; i < table.used; ++i) saved.entries.emplace_back(table.slots[i].key, table.slots[i].count);
+  ProtectedNamesSnapshot saved{std::move(TheTable())};
   CasClearProtectedNames();
   return saved;
 }
 
-void RestoreProtectedNames(const ProtectedNamesSnapshot& saved) {
-  CasClearProtectedNames();
-  Table& table = TheTable();
-  for (const auto& [key, count] : saved.entries) {
-    table.slots[table.used].key = key;
-    table.slots[table.used].count = count;
-    ++table.used;
-  }
-}
+void RestoreProtectedNames(const ProtectedNamesSnapshot& saved) { TheTable() = saved.entries; }
 
 }  // namespace cas
 
 void CasProtectKey(const char* key) {
   if (key == nullptr) CasRaiseError(kCasErrInternal);
   Table& table = TheTable();
-  if (const int i = FindKey(table, key); i >= 0) {
-    if (++table.slots[i].count == 0) {
-      table.slots[i].count = 255;
-      CasRaiseError(kCasErrMemory);
-    }
+  if (const auto it = FindKey(table, key); it != table.end()) {
+    // A count never wraps to 0 (which would drop the protection).
+    if (it->second == 255) CasRaiseError(kCasErrMemory);
+    ++it->second;
     return;
   }
-  if (table.used == kSlots) CasRaiseError(kCasErrMemory);
-  table.slots[table.used].key = key;
-  table.slots[table.used].count = 1;
-  ++table.used;
+  if (table.size() == kSlots) CasRaiseError(kCasErrMemory);
+  table.emplace_back(key, 1);
 }
 
 int CasUnprotectKey(const char* key) {
   if (key == nullptr) return 0;
   Table& table = TheTable();
-  const int i = FindKey(table, key);
-  if (i < 0) return 0;
-  if (--table.slots[i].count > 0) return 0;
-  for (int j = i; j + 1 < table.used; ++j) table.slots[j] = std::move(table.slots[j + 1]);
-  --table.used;
-  table.slots[table.used] = Slot{};
+  const auto it = FindKey(table, key);
+  if (it == table.end()) return 0;
+  if (--it->second > 0) return 0;
+  table.erase(it);
   return 1;
 }
 
-int CasIsKeyProtected(const char* key) { return key != nullptr && FindKey(TheTable(), key) >= 0 ? 1 : 0; }
+int CasIsKeyProtected(const char* key) {
+  if (key == nullptr) return 0;
+  Table& table = TheTable();
+  return FindKey(table, key) != table.end() ? 1 : 0;
+}
 
 int CasIsKeyUnprotected(const char* key) { return CasIsKeyProtected(key) ? 0 : 1; }
 
-void CasClearProtectedNames() {
-  Table& table = TheTable();
-  for (int i = 0; i < table.used; ++i) table.slots[i] = Slot{};
-  table.used = 0;
-}
+void CasClearProtectedNames() { TheTable().clear(); }
 
-int CasProtectedNameCount() { return TheTable().used; }
+int CasProtectedNameCount() { return static_cast<int>(TheTable().size()); }
 
 const char* CasProtectedKeyAt(int index, int* count) {
   const Table& table = TheTable();
-  if (index < 0 || index >= table.used) return nullptr;
-  if (count != nullptr) *count = table.slots[index].count;
-  return table.slots[index].key.c_str();
+  if (index < 0 || static_cast<std::size_t>(index) >= table.size()) return nullptr;
+  if (count != nullptr) *count = table[static_cast<std::size_t>(index)].second;
+  return table[static_cast<std::size_t>(index)].first.c_str();
 }
 
 CasNode* CasCheckReservedName(const char* text) {

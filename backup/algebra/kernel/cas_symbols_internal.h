@@ -20,6 +20,7 @@ bool StoreIsOpen();
 // The text the printer writes for the node (a name leaf, a prime form).
 std::string PrintedKey(const CasNode* node);
 
+// The table's entries as they were.
 struct ProtectedNamesSnapshot {
   std::vector<std::pair<std::string, std::uint8_t>> entries;
 };

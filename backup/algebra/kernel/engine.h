@@ -16,6 +16,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "backup/algebra/kernel/cas_error_codes.h"
 
@@ -90,6 +93,11 @@ class Engine {
   bool expandInProgress = false;   // the expansion code is running
   int constCounter = 1;            // number of the next const(k)
   int constnCounter = 1;           // number of the next constn(k)
+
+  // ---- symbol evaluation ----
+  // The protected-names table: whole keys with their protection counts, in
+  // the order they entered, at most 50 (cas_protected_names.cpp).
+  std::vector<std::pair<std::string, std::uint8_t>> protectedNames;
 
   // ---- error frames ----
   int errorDepth = 0;
