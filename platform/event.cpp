@@ -1,5 +1,9 @@
 #include "platform/event.h"
 
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include "platform/event_core.h"
 #include "platform/wait.h"
 
@@ -8,6 +12,11 @@ namespace platform {
 std::mutex& EventMutex() {
   static std::mutex m;
   return m;
+}
+
+void EventWaiter::Wake() {
+  cv.notify_all();
+  if (word.exchange(1) == 2) ::syscall(SYS_futex, &word, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
 }
 
 Event::Event(EventReset reset, bool initiallySet) : reset_(reset), set_(initiallySet) {}
@@ -20,18 +29,18 @@ void Event::Set() {
   // event rarely has more than one waiter; past a few they are woken under
   // the lock rather than copied.
   constexpr std::size_t kWokenOutside = 4;
-  std::shared_ptr<std::condition_variable> wake[kWokenOutside];
+  std::shared_ptr<EventWaiter> wake[kWokenOutside];
   std::size_t count = 0;
   {
     std::lock_guard<std::mutex> guard(EventMutex());
     set_ = true;
     if (waiters_.size() <= kWokenOutside) {
-      for (const auto& cv : waiters_) wake[count++] = cv;
+      for (const auto& waiter : waiters_) wake[count++] = waiter;
     } else {
-      for (const auto& cv : waiters_) cv->notify_all();
+      for (const auto& waiter : waiters_) waiter->Wake();
     }
   }
-  for (std::size_t i = 0; i < count; ++i) wake[i]->notify_all();
+  for (std::size_t i = 0; i < count; ++i) wake[i]->Wake();
 }
 
 void Event::Reset() {

@@ -16,6 +16,8 @@ namespace platform {
 
 enum class EventReset { kAuto, kManual };
 
+struct EventWaiter;  // what a waiting thread sleeps on (internal)
+
 class Event {
  public:
   explicit Event(EventReset reset, bool initiallySet = false);
@@ -43,9 +45,9 @@ class Event {
   const EventReset reset_;
   bool set_;
   // Waits blocked on this event right now; Set wakes each of them. Shared,
-  // so that Set can wake them after leaving the lock without the wait's
-  // condition variable going away under it.
-  std::vector<std::shared_ptr<std::condition_variable>> waiters_;
+  // so that Set can wake them after leaving the lock without the waiting
+  // thread's state going away under it.
+  std::vector<std::shared_ptr<EventWaiter>> waiters_;
 };
 
 }  // namespace platform

@@ -1,6 +1,11 @@
 #include "platform/wait.h"
 
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <ctime>
 #include <functional>
 
 #include "platform/clock.h"
@@ -9,35 +14,53 @@
 namespace platform {
 namespace {
 
-// The condition variable a thread's waits sleep on. One per thread, kept
-// for its life: a thread is in at most one wait at a time, and a Set that
-// still wakes it after that wait ended only causes a spurious wake-up,
-// which every wait re-checks.
-const std::shared_ptr<std::condition_variable>& ThisThreadWaitCv() {
-  thread_local const auto cv = std::make_shared<std::condition_variable>();
-  return cv;
+// What a thread's waits sleep on. One per thread, kept for its life: a
+// thread is in at most one wait at a time, and a Set that still wakes it
+// after that wait ended only causes a spurious wake-up, which every wait
+// re-checks.
+const std::shared_ptr<EventWaiter>& ThisThreadWaiter() {
+  thread_local const auto waiter = std::make_shared<EventWaiter>();
+  return waiter;
 }
 
-// Registers a condition variable with every listed event for the life of a
+// Registers the thread's waiter with every listed event for the life of a
 // wait, so that Set on any of them wakes it.
 class WaiterRegistration {
  public:
-  WaiterRegistration(std::span<Event* const> events, const std::shared_ptr<std::condition_variable>& cv)
-      : events_(events), cv_(cv) {
-    for (Event* e : events_) EventAccess::Waiters(*e).push_back(cv_);
+  WaiterRegistration(std::span<Event* const> events, const std::shared_ptr<EventWaiter>& waiter)
+      : events_(events), waiter_(waiter) {
+    for (Event* e : events_) EventAccess::Waiters(*e).push_back(waiter_);
   }
   ~WaiterRegistration() {
     for (Event* e : events_) {
       auto& list = EventAccess::Waiters(*e);
-      auto it = std::find(list.begin(), list.end(), cv_);
+      auto it = std::find(list.begin(), list.end(), waiter_);
       if (it != list.end()) list.erase(it);
     }
   }
 
  private:
   std::span<Event* const> events_;
-  const std::shared_ptr<std::condition_variable>& cv_;
+  const std::shared_ptr<EventWaiter>& waiter_;
 };
+
+// Sleeps until the waiter is woken or the real clock reaches the deadline
+// (or a signal comes). The word was armed under the event mutex; a wake
+// that came since then ends this at once.
+void SleepOnWord(EventWaiter& waiter, std::uint64_t deadlineMs) {
+  std::uint32_t armed = 0;
+  if (!waiter.word.compare_exchange_strong(armed, 2)) return;
+  timespec until{};
+  timespec* limit = nullptr;
+  if (deadlineMs != kNoDeadline) {
+    // The real clock's NowMs is the monotonic clock in milliseconds, the
+    // clock an absolute futex time-out is measured on.
+    until.tv_sec = static_cast<time_t>(deadlineMs / 1000);
+    until.tv_nsec = static_cast<long>(deadlineMs % 1000) * 1000000;
+    limit = &until;
+  }
+  ::syscall(SYS_futex, &waiter.word, FUTEX_WAIT_BITSET_PRIVATE, 2, limit, nullptr, FUTEX_BITSET_MATCH_ANY);
+}
 
 bool Valid(std::span<Event* const> events) {
   return !events.empty() && std::none_of(events.begin(), events.end(),
@@ -51,9 +74,18 @@ bool WaitFor(std::span<Event* const> events, std::uint32_t timeoutMs,
   if (ready()) return true;
   if (timeoutMs == 0) return false;
   const std::uint64_t deadline = DeadlineAfterMs(timeoutMs);
-  const auto& cv = ThisThreadWaitCv();
-  WaiterRegistration registration(events, cv);
-  return CurrentClock().WaitUntil(lock, *cv, deadline, ready);
+  const auto& waiter = ThisThreadWaiter();
+  WaiterRegistration registration(events, waiter);
+  Clock& clock = CurrentClock();
+  if (&clock != &RealClockInstance()) return clock.WaitUntil(lock, waiter->cv, deadline, ready);
+  for (;;) {
+    waiter->word.store(0);
+    lock.unlock();
+    SleepOnWord(*waiter, deadline);
+    lock.lock();
+    if (ready()) return true;
+    if (deadline != kNoDeadline && clock.NowMs() >= deadline) return false;
+  }
 }
 
 }  // namespace

@@ -56,6 +56,68 @@ TEST(Event, SetFromAnotherThreadWakesAnEndlessWait) {
   EXPECT_FALSE(e.IsSet());
 }
 
+// On the real clock a timed wait ends by a Set from another thread long
+// before its time-out, or by the time-out itself, never earlier.
+TEST(Event, RealClockTimedWaitsEndBySetOrAtTheirTimeOut) {
+  struct Case {
+    const char* label;
+    std::uint32_t timeoutMs;
+    int setAfterMs;  // -1: nobody sets
+    int expected;    // WaitAny's result over {other, e}
+  } cases[] = {
+      {"set while waiting", 20000, 30, 1},
+      {"nobody sets", 80, -1, kWaitTimeout},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Event other(EventReset::kAuto);
+    Event e(EventReset::kAuto);
+    std::thread setter([&] {
+      if (c.setAfterMs < 0) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(c.setAfterMs));
+      e.Set();
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const int result = WaitAny({&other, &e}, c.timeoutMs);
+    const auto tookMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    setter.join();
+    EXPECT_EQ(result, c.expected);
+    EXPECT_FALSE(e.IsSet()) << "the wait that a Set ended consumes it";
+    if (c.expected == kWaitTimeout) {
+      // The clock counts whole milliseconds: the wait may start up to one
+      // into the first of them.
+      EXPECT_GE(tookMs + 1, static_cast<long long>(c.timeoutMs));
+    } else {
+      EXPECT_LT(tookMs, 10000);
+    }
+  }
+}
+
+// Two threads hand a token back and forth through two auto-reset events
+// many times, as the link's threads do for every packet; a wake lost
+// between a wait's check and its sleep would stall one round for its whole
+// time-out and fail it.
+TEST(Event, RealClockHandOffsLoseNoWake) {
+  Event ping(EventReset::kAuto);
+  Event pong(EventReset::kAuto);
+  constexpr int kRounds = 3000;
+  std::atomic<int> missed{0};
+  std::thread partner([&] {
+    for (int i = 0; i < kRounds; ++i) {
+      if (!ping.Wait(10000)) ++missed;
+      pong.Set();
+    }
+  });
+  for (int i = 0; i < kRounds; ++i) {
+    ping.Set();
+    if (!pong.Wait(10000)) ++missed;
+  }
+  partner.join();
+  EXPECT_EQ(missed.load(), 0);
+  EXPECT_FALSE(ping.IsSet());
+  EXPECT_FALSE(pong.IsSet());
+}
+
 TEST(Event, OneSetOfAnAutoResetEventReleasesExactlyOneOfTwoWaiters) {
   ManualClock clock;
   ScopedClock use(clock);
