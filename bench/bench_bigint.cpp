@@ -137,6 +137,51 @@ void MpzAddition(benchmark::State& state) {
   mpz_clears(a, b, minusB, sum, nullptr);
 }
 
+// 3^e and n!: a chain of multiplications whose operands grow.
+void BigPower(benchmark::State& state) {
+  const auto e = static_cast<std::uint8_t>(state.range(0));
+  cas::Engine engine;
+  cas::RunGuarded([&] {
+    for (auto _ : state) {
+      BigInt* power = BigPowByte(BigFromByte(3), e);
+      benchmark::DoNotOptimize(power);
+      CasFree(power);
+    }
+  });
+}
+
+void MpzPower(benchmark::State& state) {
+  mpz_t power;
+  mpz_init(power);
+  for (auto _ : state) {
+    mpz_ui_pow_ui(power, 3, static_cast<unsigned long>(state.range(0)));
+    benchmark::DoNotOptimize(power);
+  }
+  mpz_clear(power);
+}
+
+void BigFactorialOf(benchmark::State& state) {
+  const auto n = static_cast<std::int16_t>(state.range(0));
+  cas::Engine engine;
+  cas::RunGuarded([&] {
+    for (auto _ : state) {
+      BigInt* factorial = BigFactorial(BigFromShort(n));
+      benchmark::DoNotOptimize(factorial);
+      CasFree(factorial);
+    }
+  });
+}
+
+void MpzFactorialOf(benchmark::State& state) {
+  mpz_t factorial;
+  mpz_init(factorial);
+  for (auto _ : state) {
+    mpz_fac_ui(factorial, static_cast<unsigned long>(state.range(0)));
+    benchmark::DoNotOptimize(factorial);
+  }
+  mpz_clear(factorial);
+}
+
 }  // namespace
 
 BENCHMARK(BigMultiply)->Arg(32)->Arg(128)->Arg(254);
@@ -150,4 +195,8 @@ BENCHMARK(BigDivide)->Name("BigDivideSmall")->Arg(8)->Arg(16);
 BENCHMARK(MpzDivide)->Name("MpzDivideSmall")->Arg(8)->Arg(16);
 BENCHMARK(BigAddition)->Arg(8)->Arg(32)->Arg(128);
 BENCHMARK(MpzAddition)->Arg(8)->Arg(32)->Arg(128);
+BENCHMARK(BigPower)->Arg(20)->Arg(200);
+BENCHMARK(MpzPower)->Arg(20)->Arg(200);
+BENCHMARK(BigFactorialOf)->Arg(50)->Arg(290);
+BENCHMARK(MpzFactorialOf)->Arg(50)->Arg(290);
 BENCHMARK_MAIN();

@@ -120,12 +120,21 @@ BigInt* BigFactorial(BigInt* n) {
   CasFree(n);
   // Once the product needs 255 bytes it is the overflow kind, which the
   // remaining steps of the loop pass through.
+  // The partial products only grow, so the factors can be gathered into
+  // one 64-bit word (at most four of them, each below 2^15) per pass over
+  // the limbs.
   Limbs r;
   r.w[0] = 1;
   r.n = 1;
-  for (int i = 2; i <= count; ++i) {
-    MulSmallAdd(r, static_cast<std::uint64_t>(i), 0);
+  std::uint64_t gathered = 1;
+  for (int i = 2; i <= count + 1; ++i) {
+    if (i <= count && gathered <= (~std::uint64_t{0}) / static_cast<std::uint64_t>(i)) {
+      gathered *= static_cast<std::uint64_t>(i);
+      continue;
+    }
+    MulSmallAdd(r, gathered, 0);
     if (ByteLength(r) >= 255) return OverflowBlock();
+    gathered = static_cast<std::uint64_t>(i);
   }
   return StoreValue(BigNew(static_cast<unsigned>(ByteLength(r))), r, false);
 }
