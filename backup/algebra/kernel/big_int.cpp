@@ -169,6 +169,40 @@ int BigCompareAbsUShort(const BigInt* a, std::uint16_t v) {
 
 // ---- addition ----
 
+namespace {
+
+// x + y on limbs, signs apart, written into block `into`.
+BigInt* AddInto(BigInt* into, const Limbs& x, bool nx, const Limbs& y, bool ny) {
+  Limbs sum;
+  bool negative;
+  if (nx == ny) {
+    AddMagnitude(x, y, sum);
+    negative = nx;
+    if (ByteLength(sum) >= 255) return MarkOverflow(into, negative);
+  } else if (CompareMagnitude(x, y) >= 0) {
+    SubMagnitude(x, y, sum);
+    negative = nx;
+  } else {
+    SubMagnitude(y, x, sum);
+    negative = ny;
+  }
+  return StoreValue(into, sum, negative);
+}
+
+// a + n or a - n for a byte n: the sum of a and a one-byte block, which is
+// never the longer operand, without making that block.
+BigInt* AddByteInto(BigInt* a, std::uint8_t n, bool subtract) {
+  NeedBlock(a);
+  if (BigIsSpecial(a)) return a;
+  Limbs x, y;
+  Load(x, a);
+  y.w[0] = n;
+  y.n = n != 0 ? 1 : 0;
+  return AddInto(a, x, BigIsNegative(a), y, subtract && n != 0);
+}
+
+}  // namespace
+
 BigInt* BigAdd(BigInt* a, BigInt* b) {
   NeedBlock(a);
   NeedBlock(b);
@@ -180,30 +214,14 @@ BigInt* BigAdd(BigInt* a, BigInt* b) {
     CasFree(a);
     return b;
   }
-  Limbs x, y, sum;
+  Limbs x, y;
   Load(x, a);
   Load(y, b);
   const bool na = BigIsNegative(a), nb = BigIsNegative(b);
   // The result goes into the longer operand (the first on equal lengths).
   BigInt* into = BigLength(a) >= BigLength(b) ? a : b;
-  BigInt* other = into == a ? b : a;
-  bool negative;
-  if (na == nb) {
-    AddMagnitude(x, y, sum);
-    negative = na;
-    if (ByteLength(sum) >= 255) {
-      FreeOther(into, other);
-      return MarkOverflow(into, negative);
-    }
-  } else if (CompareMagnitude(x, y) >= 0) {
-    SubMagnitude(x, y, sum);
-    negative = na;
-  } else {
-    SubMagnitude(y, x, sum);
-    negative = nb;
-  }
-  FreeOther(into, other);
-  return StoreValue(into, sum, negative);
+  FreeOther(into, into == a ? b : a);
+  return AddInto(into, x, na, y, nb);
 }
 
 BigInt* BigSub(BigInt* a, BigInt* b) {
@@ -219,9 +237,9 @@ BigInt* BigSub(BigInt* a, BigInt* b) {
   return BigAdd(a, BigNegate(b));
 }
 
-BigInt* BigAddByte(BigInt* a, std::uint8_t n) { return BigAdd(a, BigFromByte(n)); }
+BigInt* BigAddByte(BigInt* a, std::uint8_t n) { return AddByteInto(a, n, false); }
 
-BigInt* BigSubByte(BigInt* a, std::uint8_t n) { return BigSub(a, BigFromByte(n)); }
+BigInt* BigSubByte(BigInt* a, std::uint8_t n) { return AddByteInto(a, n, true); }
 
 // ---- shifts ----
 

@@ -112,6 +112,27 @@ TEST_F(BigIntAgainstGmp, AddAndSubtract) {
   }
 }
 
+TEST_F(BigIntAgainstGmp, AddAndSubtractAByte) {
+  // Short values cross zero and change sign; long ones carry into a new
+  // byte, up to the overflow kind at 255 bytes.
+  for (int i = 0; i < 3000; ++i) {
+    ASSERT_EQ(Raised([&] {
+                BigInt* a = i % 50 == 0 ? BigNew(254) : Random(i % 2 == 0 ? 1 : RandomInt(1, 254));
+                if (i % 50 == 0) std::memset(BigMagnitude(a), 0xFF, 254);
+                const auto n = static_cast<std::uint8_t>(RandomInt(0, 255));
+                Mpz ma, sum, difference;
+                ToMpz(a, ma);
+                mpz_add_ui(sum.get(), ma.get(), n);
+                mpz_sub_ui(difference.get(), ma.get(), n);
+                const std::string what = Text(ma) + " and " + std::to_string(n);
+                ExpectValue(BigAddByte(BigCopy(a), n), sum, "add " + what);
+                ExpectValue(BigSubByte(a, n), difference, "sub " + what);
+              }),
+              kCasOk);
+    ASSERT_EQ(cas::PoolBytesInUse(), 0u);
+  }
+}
+
 TEST_F(BigIntAgainstGmp, Multiply) {
   for (int i = 0; i < 2000; ++i) {
     ASSERT_EQ(Raised([&] {
