@@ -289,7 +289,9 @@ TEST(LibusbEntry, Syntax) {
     EXPECT_EQ(ids->vendor, c.vendor);
     EXPECT_EQ(ids->product, c.product);
     EXPECT_EQ(ids->position.has_value(), c.position != nullptr);
-    if (c.position) EXPECT_EQ(*ids->position, c.position);
+    if (c.position) {
+      EXPECT_EQ(*ids->position, c.position);
+    }
   }
   // No such device here: the backend finds and opens nothing, never crashes.
   EXPECT_FALSE(platform::UsbFindDevice({"usb:FFFE:FFFD"}, 0));
