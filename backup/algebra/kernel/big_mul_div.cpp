@@ -79,35 +79,34 @@ BigInt* BigMul(BigInt* a, BigInt* b) {
 BigInt* BigMulByte(BigInt* a, std::uint8_t n) {
   NeedBlock(a);
   if (BigIsSpecial(a)) return a;
-  std::uint8_t* m = BigMagnitude(a);
   const int length = BigLength(a);
-  unsigned carry = 0;
-  for (int i = 0; i < length; ++i) {
-    const unsigned t = m[i] * unsigned{n} + carry;
-    m[i] = static_cast<std::uint8_t>(t);
-    carry = t >> 8;
-  }
-  if (n == 0) {  // keep the normal form of 0
-    NormaliseBlock(a);
+  Limbs v;
+  Load(v, a);
+  MulSmallAdd(v, n, 0);
+  Trim(v);
+  // The sign stays (0 drops it); a carry out of the top byte grows the
+  // block by one byte, or makes the overflow kind at 255 bytes.
+  const int grown = ByteLength(v);
+  if (grown > length && length + 1 >= 255) {
+    BigBytes(a)[0] = static_cast<std::uint8_t>((BigFlags(a) & 0xF1) | kBigKindOverflow);
     return a;
   }
-  return carry != 0 ? GrowBlockByOne(a, static_cast<std::uint8_t>(carry)) : a;
+  return StoreValue(a, v, BigIsNegative(a));
 }
 
 BigInt* BigDivModByte(BigInt* a, std::uint8_t d, std::uint8_t* remainder) {
   NeedBlock(a);
   if (d == 0) CasRaiseError(kCasErrInternal);
-  unsigned r = 0;
-  if (d > 1) {
-    std::uint8_t* m = BigMagnitude(a);
-    for (int i = BigLength(a) - 1; i >= 0; --i) {
-      const unsigned t = r * 256 + m[i];
-      m[i] = static_cast<std::uint8_t>(t / d);
-      r = t % d;
-    }
-  }
-  NormaliseBlock(a);
-  if (remainder != nullptr) *remainder = static_cast<std::uint8_t>(r);
+  if (BigLength(a) == 0) CasRaiseError(kCasErrInternal);
+  Limbs v;
+  Load(v, a);
+  const auto r = static_cast<std::uint8_t>(d > 1 ? DivSmall(v, d) : 0);
+  // In place: the quotient is never longer than the dividend. The kind
+  // bits stay as they were.
+  const auto kind = static_cast<std::uint8_t>(BigFlags(a) & kBigKindMask);
+  a = StoreValue(a, v, BigIsNegative(a));
+  BigBytes(a)[0] |= kind;
+  if (remainder != nullptr) *remainder = r;
   return a;
 }
 

@@ -133,6 +133,30 @@ TEST_F(BigIntAgainstGmp, AddAndSubtractAByte) {
   }
 }
 
+TEST_F(BigIntAgainstGmp, MultiplyAndDivideByAByte) {
+  // In place: the product may grow by one byte (or become the overflow kind
+  // at 255 bytes), the quotient keeps the dividend's sign unless it is 0.
+  for (int i = 0; i < 3000; ++i) {
+    ASSERT_EQ(Raised([&] {
+                BigInt* a = i % 40 == 0 ? BigNew(254) : Random(RandomInt(1, 254));
+                if (i % 40 == 0) std::memset(BigMagnitude(a), 0xFF, 254);
+                const auto n = static_cast<std::uint8_t>(RandomInt(0, 255));
+                const auto d = static_cast<std::uint8_t>(RandomInt(1, 255));
+                Mpz ma, product, quotient;
+                ToMpz(a, ma);
+                mpz_mul_ui(product.get(), ma.get(), n);
+                const unsigned long expectedRemainder = mpz_tdiv_q_ui(quotient.get(), ma.get(), d);
+                const std::string what = Text(ma) + " and " + std::to_string(n) + ", " + std::to_string(d);
+                ExpectValue(BigMulByte(BigCopy(a), n), product, "mul " + what);
+                std::uint8_t r = 0xAA;
+                ExpectValue(BigDivModByte(a, d, &r), quotient, "div " + what);
+                EXPECT_EQ(r, expectedRemainder) << what;
+              }),
+              kCasOk);
+    ASSERT_EQ(cas::PoolBytesInUse(), 0u);
+  }
+}
+
 TEST_F(BigIntAgainstGmp, Multiply) {
   for (int i = 0; i < 2000; ++i) {
     ASSERT_EQ(Raised([&] {
