@@ -28,6 +28,39 @@ std::uint64_t Div128By64(std::uint64_t hi, std::uint64_t lo, std::uint64_t d, st
 #endif
 }
 
+// Division by a fixed normalised divisor (top bit set) through its
+// reciprocal (the method of Möller and Granlund): a multiplication and a
+// correction in place of the processor's slow 128-by-64 division, for the
+// long division, which divides by the same top limb at every step.
+class NormalisedDivisor {
+ public:
+  explicit NormalisedDivisor(std::uint64_t d) : d_(d) {
+    std::uint64_t unused;
+    // floor((2^128 - 1) / d) - 2^64
+    reciprocal_ = Div128By64(~d, ~std::uint64_t{0}, d, &unused);
+  }
+  // (hi * 2^64 + lo) / d with hi < d.
+  std::uint64_t divide(std::uint64_t hi, std::uint64_t lo, std::uint64_t* remainder) const {
+    const u128 estimate = u128{reciprocal_} * hi + ((u128{hi} << 64) | lo);
+    std::uint64_t q = static_cast<std::uint64_t>(estimate >> 64) + 1;
+    std::uint64_t r = lo - q * d_;
+    if (r > static_cast<std::uint64_t>(estimate)) {
+      --q;
+      r += d_;
+    }
+    if (r >= d_) {
+      ++q;
+      r -= d_;
+    }
+    *remainder = r;
+    return q;
+  }
+
+ private:
+  std::uint64_t d_;
+  std::uint64_t reciprocal_;
+};
+
 }  // namespace
 
 void Trim(Limbs& v) {
@@ -129,10 +162,18 @@ void MulMagnitude(const Limbs& a, const Limbs& b, Limbs& out) {
 }
 
 std::uint64_t DivSmall(Limbs& v, std::uint64_t d) {
-  std::uint64_t r = 0;
-  for (int i = v.n - 1; i >= 0; --i) v.w[i] = Div128By64(r, v.w[i], d, &r);
+  if (v.n == 0) return 0;
+  // Divide v * 2^s by d * 2^s (top bit set): same quotient, remainder
+  // shifted by s.
+  const int s = std::countl_zero(d);
+  const NormalisedDivisor divisor(d << s);
+  std::uint64_t r = s == 0 ? 0 : v.w[v.n - 1] >> (64 - s);
+  for (int i = v.n - 1; i >= 0; --i) {
+    const std::uint64_t below = (s == 0 || i == 0) ? 0 : v.w[i - 1] >> (64 - s);
+    v.w[i] = divisor.divide(r, (v.w[i] << s) | below, &r);
+  }
   Trim(v);
-  return r;
+  return r >> s;
 }
 
 void MulSmallAdd(Limbs& v, std::uint64_t factor, std::uint64_t addend) {
@@ -174,6 +215,7 @@ void DivModMagnitude(const Limbs& a, const Limbs& b, Limbs& q, Limbs& r) {
   un[0] = a.w[0] << shift;
 
   const u128 base = u128{1} << 64;
+  const NormalisedDivisor top(vn[n - 1]);
   for (int j = m; j >= 0; --j) {
     // Estimate the quotient limb from the top two limbs (the top limb of
     // the window never exceeds the divisor's), then correct it at most twice.
@@ -183,7 +225,7 @@ void DivModMagnitude(const Limbs& a, const Limbs& b, Limbs& q, Limbs& r) {
       rhat = u128{un[j + n - 1]} + vn[n - 1];
     } else {
       std::uint64_t r = 0;
-      qhat = Div128By64(un[j + n], un[j + n - 1], vn[n - 1], &r);
+      qhat = top.divide(un[j + n], un[j + n - 1], &r);
       rhat = r;
     }
     while (rhat < base && qhat * vn[n - 2] > ((rhat << 64) | un[j + n - 2])) {
