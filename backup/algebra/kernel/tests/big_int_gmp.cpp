@@ -235,6 +235,52 @@ TEST_F(BigIntAgainstGmp, DivideTruncatesAndTheRemainderTakesTheQuotientsSign) {
   }
 }
 
+TEST_F(BigIntAgainstGmp, DivisionAtLimbEdges) {
+  // Magnitudes of all-ones, a lone top bit and a lone low bit, at lengths
+  // on both sides of 64-bit limb boundaries: the quotient estimates hit
+  // their corrections and the divisor's top limb takes extreme values.
+  struct Pattern {
+    const char* name;
+    std::uint8_t fill, top, low;
+  };
+  const Pattern patterns[] = {{"ones", 0xFF, 0xFF, 0xFF}, {"top bit", 0x00, 0x80, 0x00},
+                              {"top and low", 0x00, 0x01, 0x01}, {"alternating", 0xAA, 0xFF, 0x55}};
+  const int lengths[] = {1, 7, 8, 9, 16, 17, 24, 32, 33, 64, 127, 200, 253};
+  auto make = [](const Pattern& p, int length) {
+    BigInt* x = BigNew(static_cast<unsigned>(length));
+    std::memset(BigMagnitude(x), p.fill, static_cast<std::size_t>(length));
+    BigMagnitude(x)[0] = p.low;
+    BigMagnitude(x)[length - 1] = p.top;
+    if (length == 1) BigMagnitude(x)[0] = p.top;
+    return x;
+  };
+  for (const Pattern& pa : patterns) {
+    for (const Pattern& pb : patterns) {
+      for (int la : lengths) {
+        for (int lb : lengths) {
+          if (lb > la) continue;
+          const std::string what = std::string(pa.name) + "/" + std::to_string(la) + " by " + pb.name + "/" +
+                                   std::to_string(lb);
+          ASSERT_EQ(Raised([&] {
+                      BigInt* a = make(pa, la);
+                      BigInt* b = make(pb, lb);
+                      Mpz ma, mb, q, r;
+                      ToMpz(a, ma);
+                      ToMpz(b, mb);
+                      mpz_tdiv_qr(q.get(), r.get(), ma.get(), mb.get());
+                      BigInt* remainder = nullptr;
+                      ExpectValue(BigDivMod(a, b, &remainder), q, what + " quotient");
+                      ExpectValue(remainder, r, what + " remainder");
+                    }),
+                    kCasOk)
+              << what;
+          ASSERT_EQ(cas::PoolBytesInUse(), 0u);
+        }
+      }
+    }
+  }
+}
+
 TEST_F(BigIntAgainstGmp, DivideA254ByteDividendThatNeedsNoExtraByte) {
   for (int i = 0; i < 300; ++i) {
     ASSERT_EQ(Raised([&] {
