@@ -132,9 +132,11 @@ inline void WorkHeapIndex::raiseChunk(std::uint32_t chunk, std::uint32_t size) {
 std::uint32_t WorkHeapIndex::nextFreeAfter(std::uint32_t at) {
   std::uint32_t w = wordOf(at);
   std::uint64_t bits = free_[w] & ~(bitOf(at) | (bitOf(at) - 1));
-  // Free blocks are usually close; past a few words the tree is quicker.
+  // Free blocks lie below the terminator and are usually close; past a
+  // few words the tree is quicker.
+  const std::uint32_t last = wordOf(terminator_);
   for (int step = 0; bits == 0; ++step) {
-    if (++w == words_) return 0;
+    if (++w > last) return 0;
     if (step == 8) return lowestFree();
     bits = free_[w];
   }

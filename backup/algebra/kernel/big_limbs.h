@@ -39,15 +39,13 @@ void MulSmallAdd(Limbs& v, std::uint64_t factor, std::uint64_t addend);
 
 // Copies n bytes between distinct blocks. Blocks are at most 257 bytes:
 // fixed-size moves beat the string-move instruction the compiler would pick
-// for a short copy of variable length.
+// for a short copy of variable length. Moves of one limb's width, so that
+// limbs just written are read back without waiting for wider loads.
 inline void CopyShort(std::uint8_t* to, const std::uint8_t* from, unsigned n) {
-  if (n >= 16) {
+  if (n >= 8) {
     unsigned i = 0;
-    for (; i + 16 <= n; i += 16) std::memcpy(to + i, from + i, 16);
-    if (i < n) std::memcpy(to + n - 16, from + n - 16, 16);
-  } else if (n >= 8) {
-    std::memcpy(to, from, 8);
-    std::memcpy(to + n - 8, from + n - 8, 8);
+    for (; i + 8 <= n; i += 8) std::memcpy(to + i, from + i, 8);
+    if (i < n) std::memcpy(to + n - 8, from + n - 8, 8);
   } else if (n >= 4) {
     std::memcpy(to, from, 4);
     std::memcpy(to + n - 4, from + n - 4, 4);
