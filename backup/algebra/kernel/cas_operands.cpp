@@ -132,3 +132,16 @@ void CasSplitBinary(CasNode* node, CasNode** first, CasNode** second) {
   CasFree(node->u.links.cells);
   CasFree(node);
 }
+
+namespace cas {
+
+std::vector<const CasNode*> OperandsOf(const CasNode* node) {
+  std::vector<const CasNode*> operands;
+  if (node == nullptr || CasIsLeaf(node) || node->u.links.first == nullptr) return operands;
+  operands.push_back(node->u.links.first);
+  for (const CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next)
+    operands.push_back(cell->operand);
+  return operands;
+}
+
+}  // namespace cas

@@ -6,6 +6,8 @@
 // Inconsistent input (null where a node is needed, a missing operand, a
 // leaf where an inner node is needed) raises 156 before anything changes.
 
+#include <vector>
+
 #include "backup/algebra/kernel/cas_node.h"
 
 // Operand 2 to 5; 156 when the node has fewer or a cell is missing.
@@ -36,3 +38,9 @@ CasNode* CasUnwrap(CasNode* node);
 CasNode* CasDropFirstOperand(CasNode* node);
 // Hands out both operands of a two-operand node and frees the node.
 void CasSplitBinary(CasNode* node, CasNode** first, CasNode** second);
+
+namespace cas {
+// The operands in order, for reading; none for null, a leaf or an inner
+// node without operands.
+std::vector<const CasNode*> OperandsOf(const CasNode* node);
+}  // namespace cas

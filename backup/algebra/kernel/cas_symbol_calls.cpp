@@ -13,6 +13,7 @@
 
 #include "backup/algebra/kernel/cas_degree_mode.h"
 #include "backup/algebra/kernel/cas_error.h"
+#include "backup/algebra/kernel/cas_operands.h"
 #include "backup/algebra/kernel/cas_error_node.h"
 #include "backup/algebra/kernel/cas_evaluate.h"
 #include "backup/algebra/kernel/cas_mode_flags.h"
@@ -30,6 +31,8 @@
 #include "backup/memstore/mcs_var_resolve.h"
 #include "backup/memstore/prg_item_header.h"
 
+using cas::OperandsOf;
+
 namespace {
 
 // Room for a program's arguments and its result as a stored expression.
@@ -39,15 +42,6 @@ void CopyCut(char* destination, std::size_t capacity, const char* source, std::s
   const std::size_t n = std::min(length, capacity - 1);
   std::memcpy(destination, source, n);
   destination[n] = '\0';
-}
-
-std::vector<const CasNode*> OperandsOf(const CasNode* node) {
-  std::vector<const CasNode*> operands;
-  if (node == nullptr || CasIsLeaf(node) || node->u.links.first == nullptr) return operands;
-  operands.push_back(node->u.links.first);
-  for (const CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next)
-    operands.push_back(cell->operand);
-  return operands;
 }
 
 // The parameter names of a function item: comma-separated, a byte of 0xE0

@@ -5,8 +5,11 @@
 #include "backup/algebra/functions/cas_list_access.h"
 #include "backup/algebra/kernel/big_int.h"
 #include "backup/algebra/kernel/cas_error.h"
+#include "backup/algebra/kernel/cas_operands.h"
 #include "backup/algebra/kernel/cas_error_node.h"
 #include "backup/algebra/kernel/cas_symbols.h"
+
+using cas::OperandsOf;
 
 namespace {
 
@@ -19,15 +22,6 @@ bool IsLogic(const CasNode* node) {
 
 bool IsListOrMatrix(const CasNode* node) {
   return node != nullptr && (node->opcode == kOpList || node->opcode == kOpMatrix);
-}
-
-std::vector<const CasNode*> OperandsOf(const CasNode* node) {
-  std::vector<const CasNode*> operands;
-  if (node == nullptr || CasIsLeaf(node) || node->u.links.first == nullptr) return operands;
-  operands.push_back(node->u.links.first);
-  for (const CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next)
-    operands.push_back(cell->operand);
-  return operands;
 }
 
 // An index as a signed position; values past the 16-bit range count as
