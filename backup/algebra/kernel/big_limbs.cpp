@@ -70,9 +70,8 @@ void Trim(Limbs& v) {
 void Load(Limbs& out, const std::uint8_t* magnitude, int length) {
   const int limbs = (length + 7) / 8;
   if constexpr (std::endian::native == std::endian::little) {
-    // Only the top limb has bytes the copy does not write.
-    if (limbs > 0) out.w[limbs - 1] = 0;
-    CopyShort(reinterpret_cast<std::uint8_t*>(out.w), magnitude, static_cast<unsigned>(length));
+    for (int i = 0; i < limbs; ++i) out.w[i] = 0;
+    std::memcpy(out.w, magnitude, static_cast<std::size_t>(length));
   } else {
     for (int i = 0; i < limbs; ++i) out.w[i] = 0;
     for (int i = 0; i < length; ++i) out.w[i / 8] |= std::uint64_t{magnitude[i]} << (8 * (i % 8));
@@ -91,7 +90,9 @@ void Store(const Limbs& v, std::uint8_t* magnitude, int bytes) {
   if constexpr (std::endian::native == std::endian::little) {
     const int available = v.n * 8;
     const int copied = bytes < available ? bytes : available;
-    CopyShort(magnitude, reinterpret_cast<const std::uint8_t*>(v.w), static_cast<unsigned>(copied));
+    // The library copy: the limbs were just written, and the wide loads of
+    // an inlined copy would wait for those stores.
+    std::memcpy(magnitude, v.w, static_cast<std::size_t>(copied));
     for (int i = copied; i < bytes; ++i) magnitude[i] = 0;
     return;
   }
