@@ -1,6 +1,7 @@
 // The PC endpoint: image lookup, the memory image operations and the end of
 // a batch. The storage operations are in computer_connection_storage.cpp.
 #include "backup/link/exchange/computer_connection.h"
+#include "backup/link/exchange/computer_connection_scope.h"
 
 #include <atomic>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "backup/memstore/mcs_status.h"
 
 using linkproto::CurrentLinkHost;
+using computer_connection_detail::inProgressScope;
 
 namespace {
 
@@ -59,21 +61,6 @@ std::string storeName(const char* raw) {
   return name;
 }
 
-// Runs an operation inside the record's progress scope; marks it
-// successful when the operation returns 1.
-template <class Body>
-int inProgressScope(TransferRecord& record, Body body) {
-  auto& host = CurrentLinkHost();
-  host.EnterProgressScope(record.dialog);
-  int result = 0;
-  try {
-    result = body();
-  } catch (...) {
-    result = 0;
-  }
-  host.LeaveProgressScope(record.dialog, result == 1);
-  return result;
-}
 
 }  // namespace
 

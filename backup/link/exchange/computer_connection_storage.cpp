@@ -3,25 +3,13 @@
 #include <filesystem>
 
 #include "backup/link/exchange/computer_connection.h"
+#include "backup/link/exchange/computer_connection_scope.h"
 #include "backup/link/exchange/mcs_item_record.h"
 
 using linkproto::CurrentLinkHost;
+using computer_connection_detail::inProgressScope;
 
 namespace {
-
-template <class Body>
-int inProgressScope(TransferRecord& record, Body body) {
-  auto& host = CurrentLinkHost();
-  host.EnterProgressScope(record.dialog);
-  int result = 0;
-  try {
-    result = body();
-  } catch (...) {
-    result = 0;
-  }
-  host.LeaveProgressScope(record.dialog, result == 1);
-  return result;
-}
 
 void showCopying(TransferRecord& record, const std::string& path) {
   if (record.dialog == nullptr) return;
