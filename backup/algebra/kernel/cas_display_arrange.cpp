@@ -136,11 +136,6 @@ CasNode* Sort(CasNode* tree) {
 }  // namespace
 
 CasNode* CasArrangeOrder(CasNode* tree) {
-  const int savedMode = CasGetProductSortMode();
-  CasSetProductSortMode(kCasSortNumbersBySignedValue);
-  struct Restore {
-    int mode;
-    ~Restore() { CasSetProductSortMode(mode); }
-  } restore{savedMode};
+  const cas::ProductSortModeScope signedNumbers(kCasSortNumbersBySignedValue);
   return Sort(Divisions(tree));
 }

@@ -131,11 +131,6 @@ CasNode* Sort(CasNode* tree) {
 }  // namespace
 
 CasNode* CasDisplaySort(CasNode* tree) {
-  const int savedMode = CasGetProductSortMode();
-  CasSetProductSortMode(kCasSortNumbersBySignedValue);
-  struct Restore {
-    int mode;
-    ~Restore() { CasSetProductSortMode(mode); }
-  } restore{savedMode};
+  const cas::ProductSortModeScope signedNumbers(kCasSortNumbersBySignedValue);
   return Sort(tree);
 }

@@ -22,6 +22,21 @@ inline constexpr int kCasSortNumbersByMagnitude = 2;
 int CasGetProductSortMode();
 void CasSetProductSortMode(int mode);
 
+namespace cas {
+// Sets the product sort mode for a scope and puts the old one back at its
+// end, a raise included.
+class ProductSortModeScope {
+ public:
+  explicit ProductSortModeScope(int mode) : saved_(CasGetProductSortMode()) { CasSetProductSortMode(mode); }
+  ~ProductSortModeScope() { CasSetProductSortMode(saved_); }
+  ProductSortModeScope(const ProductSortModeScope&) = delete;
+  ProductSortModeScope& operator=(const ProductSortModeScope&) = delete;
+
+ private:
+  int saved_;
+};
+}  // namespace cas
+
 // ---- structural order ----
 // Numbers before names, names before strings, atoms before compound terms;
 // compound terms by their operands first, then by opcode.
