@@ -1,10 +1,18 @@
 # Helpers that keep each module's CMakeLists to a few lines. Sources are
 # globbed per folder: a module is one folder, its tests are tests/*.cpp.
 
-# romwright_library(<target> <STATIC|SHARED> [DEPS libs...])
+# romwright_library(<target> <STATIC|SHARED> [RECURSE] [DEPS libs...])
+# RECURSE takes the sources of the role subfolders too (every *.cpp below
+# the folder except those under a tests/ folder), for a module that is one
+# library split by role.
 function(romwright_library target kind)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "RECURSE" "" "DEPS" ${ARGN})
+  if(ARG_RECURSE)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    list(FILTER sources EXCLUDE REGEX "/tests/")
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
   if(NOT sources)
     # A module whose sources have not been written yet.
     add_library(${target} INTERFACE)
