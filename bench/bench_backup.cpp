@@ -22,7 +22,7 @@
 #include "backup/link/exchange/backup_service.h"
 #include "backup/link/exchange/tests/support/calcsim_process.h"
 #include "backup/link/protocol/link_state.h"
-#include "backup/memstore/core/core_startup.h"
+#include "backup/core/core_startup.h"
 
 namespace {
 

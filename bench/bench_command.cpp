@@ -19,9 +19,9 @@
 #include "backup/algebra/kernel/cas_service.h"
 #include "backup/algebra/kernel/cas_stored_expr.h"
 #include "backup/algebra/kernel/engine.h"
-#include "backup/memstore/mcs_arena.h"
-#include "backup/memstore/sys_setup_flags.h"
-#include "backup/memstore/tok_statement.h"
+#include "backup/memstore/store/mcs_arena.h"
+#include "backup/memstore/system/sys_setup_flags.h"
+#include "backup/memstore/tokens/tok_statement.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "backup/memstore/mcs_arena.h"
-#include "backup/memstore/mcs_folders.h"
-#include "backup/memstore/mcs_items.h"
-#include "backup/memstore/work_heap.h"
+#include "backup/memstore/store/mcs_arena.h"
+#include "backup/memstore/store/mcs_folders.h"
+#include "backup/memstore/store/mcs_items.h"
+#include "backup/memstore/work_heap/work_heap.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "backup/algebra/kernel/bcd_trig.h"
 #include "backup/algebra/kernel/num_integrate.h"
 #include "backup/algebra/kernel/num_roots.h"
-#include "backup/memstore/mcs_arena.h"
-#include "backup/memstore/mcs_list_items.h"
+#include "backup/memstore/store/mcs_arena.h"
+#include "backup/memstore/variables/mcs_list_items.h"
 
 namespace {
 

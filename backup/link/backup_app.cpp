@@ -3,7 +3,7 @@
 // instance, constructed by the library's static initialisation; its
 // destruction runs when the library is unloaded or the process ends.
 #include "backup/link/shell/shell_break.h"
-#include "backup/memstore/core/core_startup.h"
+#include "backup/core/core_startup.h"
 
 class BackupApp {
  public:

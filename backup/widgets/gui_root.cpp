@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "backup/link/shell/shell_pump.h"
-#include "backup/memstore/calc_unicode.h"
+#include "backup/memstore/text/calc_unicode.h"
 
 namespace {
 

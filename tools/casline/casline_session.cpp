@@ -15,11 +15,11 @@
 #include "backup/algebra/kernel/engine.h"
 #include "backup/algebra/kernel/txt_complex_format.h"
 #include "backup/algebra/kernel/txt_number_format.h"
-#include "backup/memstore/core/core_startup.h"
-#include "backup/memstore/language.h"
-#include "backup/memstore/mcs_var_name.h"
-#include "backup/memstore/tok_errors.h"
-#include "backup/memstore/tok_statement.h"
+#include "backup/core/core_startup.h"
+#include "backup/memstore/messages/language.h"
+#include "backup/memstore/variables/mcs_var_name.h"
+#include "backup/memstore/tokens/tok_errors.h"
+#include "backup/memstore/tokens/tok_statement.h"
 #include "tools/casline/casline_text.h"
 
 namespace casline {

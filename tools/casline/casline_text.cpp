@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstdio>
 
-#include "backup/memstore/calc_unicode.h"
+#include "backup/memstore/text/calc_unicode.h"
 
 namespace casline {
 

@@ -31,7 +31,7 @@
 
 #include "backup/link/fonts/font_resource_format.h"
 #include "backup/link/fonts/glyph_key.h"
-#include "backup/memstore/calc_unicode.h"
+#include "backup/memstore/text/calc_unicode.h"
 
 using linkfonts::GlyphBitmap;
 using linkfonts::NamedBitmap;

@@ -12,11 +12,11 @@
 
 #include "backup/link/image/image_message_box.h"
 #include "backup/link/image/mcs_image_file.h"
-#include "backup/memstore/byte_order.h"
-#include "backup/memstore/mcs_arena.h"
-#include "backup/memstore/mcs_check.h"
-#include "backup/memstore/mcs_folders.h"
-#include "backup/memstore/mcs_items.h"
+#include "backup/memstore/byte_order/byte_order.h"
+#include "backup/memstore/store/mcs_arena.h"
+#include "backup/memstore/store/mcs_check.h"
+#include "backup/memstore/store/mcs_folders.h"
+#include "backup/memstore/store/mcs_items.h"
 
 namespace {
 

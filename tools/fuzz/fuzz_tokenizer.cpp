@@ -12,16 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "backup/memstore/mcs_arena.h"
-#include "backup/memstore/mcs_items.h"
-#include "backup/memstore/mcs_le_bytes.h"
-#include "backup/memstore/name_check.h"
-#include "backup/memstore/prg_compile.h"
-#include "backup/memstore/prg_compile_state.h"
-#include "backup/memstore/tok_expand.h"
-#include "backup/memstore/tok_name_table.h"
-#include "backup/memstore/tok_statement.h"
-#include "backup/memstore/tok_system_name.h"
+#include "backup/memstore/store/mcs_arena.h"
+#include "backup/memstore/store/mcs_items.h"
+#include "backup/memstore/store/mcs_le_bytes.h"
+#include "backup/memstore/text/name_check.h"
+#include "backup/memstore/program/prg_compile.h"
+#include "backup/memstore/program/prg_compile_state.h"
+#include "backup/memstore/tokens/tok_expand.h"
+#include "backup/memstore/tokens/tok_name_table.h"
+#include "backup/memstore/tokens/tok_statement.h"
+#include "backup/memstore/tokens/tok_system_name.h"
 
 namespace {
 

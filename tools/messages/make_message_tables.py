@@ -2,10 +2,10 @@
 """Turns the translated message sources into the calculator's message tables.
 
 Reads backup/memstore/messages/<lang>.txt (UTF-8, one message a line:
-number, tab, text) and writes backup/memstore/message_table_<language>.cpp
+number, tab, text) and writes backup/memstore/messages/message_table_<language>.cpp
 in calculator text. Characters outside ASCII go through the one table
 between calculator characters and Unicode, read from
-backup/memstore/calc_unicode.cpp, so there is no second copy of it here.
+backup/memstore/text/calc_unicode.cpp, so there is no second copy of it here.
 
 Every number with an English text must have a non-empty translation, and no
 other number may appear. The generated files are committed, so the build
@@ -237,7 +237,7 @@ def render(source_name, table_name, accessor, language, messages):
         "// tools/messages/make_message_tables.py: edit the source, not this file.",
         '// Bytes 0x80 to 0xFE lead two-byte calculator characters; "\\r" breaks a',
         '// line inside a message. Numbers without a message hold "".',
-        '#include "backup/memstore/message_table.h"',
+        '#include "backup/memstore/messages/message_table.h"',
         "",
         "namespace memstore {",
         "",
@@ -267,12 +267,12 @@ def main():
     args = parser.parse_args()
     memstore = os.path.join(args.root, "backup", "memstore")
     try:
-        table = read_unicode_table(os.path.join(memstore, "calc_unicode.cpp"))
-        english = read_english(os.path.join(memstore, "message_table_english.cpp"))
+        table = read_unicode_table(os.path.join(memstore, "text", "calc_unicode.cpp"))
+        english = read_english(os.path.join(memstore, "messages", "message_table_english.cpp"))
         stale = []
         for source_name, file_name, table_name, accessor, language in LANGUAGES:
             messages = read_source(os.path.join(memstore, "messages", source_name + ".txt"), english, table)
-            output = os.path.join(memstore, "message_table_%s.cpp" % file_name)
+            output = os.path.join(memstore, "messages", "message_table_%s.cpp" % file_name)
             text = render(source_name, table_name, accessor, language, messages)
             old = open(output, encoding="utf-8").read() if os.path.exists(output) else None
             if old == text:

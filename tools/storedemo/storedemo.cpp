@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "backup/memstore/calc_unicode.h"
-#include "backup/memstore/mcs_arena.h"
-#include "backup/memstore/mcs_check.h"
-#include "backup/memstore/mcs_folder_slots.h"
-#include "backup/memstore/mcs_folders.h"
-#include "backup/memstore/mcs_item_type.h"
-#include "backup/memstore/mcs_items.h"
-#include "backup/memstore/mcs_memory_info.h"
-#include "backup/memstore/mcs_records.h"
+#include "backup/memstore/text/calc_unicode.h"
+#include "backup/memstore/store/mcs_arena.h"
+#include "backup/memstore/store/mcs_check.h"
+#include "backup/memstore/store/mcs_folder_slots.h"
+#include "backup/memstore/store/mcs_folders.h"
+#include "backup/memstore/store/mcs_item_type.h"
+#include "backup/memstore/store/mcs_items.h"
+#include "backup/memstore/store/mcs_memory_info.h"
+#include "backup/memstore/store/mcs_records.h"
 
 namespace {
 

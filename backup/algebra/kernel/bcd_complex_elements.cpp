@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "backup/memstore/mcs_list_items.h"
+#include "backup/memstore/variables/mcs_list_items.h"
 
 namespace {
 

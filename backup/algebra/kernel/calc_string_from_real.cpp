@@ -2,7 +2,7 @@
 // lives beside the number formatters so that the memory store, which
 // declares the string, never depends on the engine's numbers.
 #include "backup/algebra/kernel/txt_number_format.h"
-#include "backup/memstore/calc_string.h"
+#include "backup/memstore/text/calc_string.h"
 
 namespace {
 // The normal form that switches to scientific below 0.01.

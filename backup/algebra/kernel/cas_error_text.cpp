@@ -2,7 +2,7 @@
 
 #include "backup/algebra/kernel/cas_error.h"
 #include "backup/algebra/kernel/cas_output_buffer.h"
-#include "backup/memstore/language.h"
+#include "backup/memstore/messages/language.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "backup/algebra/kernel/cas_mode_flags.h"
 
 #include "backup/algebra/kernel/engine.h"
-#include "backup/memstore/sys_setup_flags.h"
+#include "backup/memstore/system/sys_setup_flags.h"
 
 namespace {
 constexpr int kEngineVariant = 4;

@@ -16,8 +16,8 @@
 #include "backup/algebra/kernel/cas_real_ops.h"
 #include "backup/algebra/kernel/engine.h"
 #include "backup/algebra/kernel/txt_digits.h"
-#include "backup/memstore/tok_expand.h"
-#include "backup/memstore/tok_statement.h"
+#include "backup/memstore/tokens/tok_expand.h"
+#include "backup/memstore/tokens/tok_statement.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "backup/algebra/kernel/cas_search.h"
 #include "backup/algebra/kernel/cas_symbols.h"
 #include "backup/algebra/kernel/cas_symbols_internal.h"
-#include "backup/memstore/mcs_arena.h"
-#include "backup/memstore/tok_system_name.h"
+#include "backup/memstore/store/mcs_arena.h"
+#include "backup/memstore/tokens/tok_system_name.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "backup/algebra/kernel/cas_real_ops.h"
 #include "backup/algebra/kernel/txt_number_format.h"
 #include "backup/algebra/kernel/txt_number_parse.h"
-#include "backup/memstore/sys_setup_flags.h"
+#include "backup/memstore/system/sys_setup_flags.h"
 
 namespace {
 constexpr int kWorkAreaBytes = 3072;

@@ -18,9 +18,9 @@
 #include "backup/algebra/kernel/cas_var_bridge.h"
 #include "backup/algebra/kernel/cas_walk.h"
 #include "backup/algebra/kernel/engine.h"
-#include "backup/memstore/mcs_items.h"
-#include "backup/memstore/mcs_list_items.h"
-#include "backup/memstore/tok_statement.h"
+#include "backup/memstore/store/mcs_items.h"
+#include "backup/memstore/variables/mcs_list_items.h"
+#include "backup/memstore/tokens/tok_statement.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "backup/algebra/kernel/cas_stored_expr.h"
 #include "backup/algebra/kernel/cas_symbols.h"
 #include "backup/algebra/simplify/cas_approximate.h"
-#include "backup/memstore/mcs_items.h"
-#include "backup/memstore/mcs_list_items.h"
+#include "backup/memstore/store/mcs_items.h"
+#include "backup/memstore/variables/mcs_list_items.h"
 
 namespace {
 

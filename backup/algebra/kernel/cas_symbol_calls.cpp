@@ -27,9 +27,9 @@
 #include "backup/algebra/simplify/cas_reals_to_rationals.h"
 #include "backup/apps/main/prg_expression_call.h"
 #include "backup/apps/main/prg_status_error.h"
-#include "backup/memstore/mcs_local_frames.h"
-#include "backup/memstore/mcs_var_resolve.h"
-#include "backup/memstore/prg_item_header.h"
+#include "backup/memstore/variables/mcs_local_frames.h"
+#include "backup/memstore/variables/mcs_var_resolve.h"
+#include "backup/memstore/program/prg_item_header.h"
 
 using cas::OperandsOf;
 

@@ -23,7 +23,7 @@
 #include "backup/algebra/kernel/cas_walk.h"
 #include "backup/algebra/simplify/cas_holds.h"
 #include "backup/algebra/simplify/cas_reals_to_rationals.h"
-#include "backup/memstore/tok_statement.h"
+#include "backup/memstore/tokens/tok_statement.h"
 
 namespace {
 

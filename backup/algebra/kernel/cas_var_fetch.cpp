@@ -7,9 +7,9 @@
 #include "backup/algebra/kernel/cas_var_bridge.h"
 #include "backup/algebra/kernel/cas_var_bridge_internal.h"
 #include "backup/algebra/kernel/engine.h"
-#include "backup/memstore/mcs_list_items.h"
-#include "backup/memstore/mcs_var_resolve.h"
-#include "backup/memstore/tok_system_name.h"
+#include "backup/memstore/variables/mcs_list_items.h"
+#include "backup/memstore/variables/mcs_var_resolve.h"
+#include "backup/memstore/tokens/tok_system_name.h"
 
 namespace {
 

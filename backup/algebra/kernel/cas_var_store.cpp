@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "backup/algebra/kernel/cas_var_bridge.h"
-#include "backup/memstore/mcs_items.h"
-#include "backup/memstore/mcs_var_resolve.h"
+#include "backup/memstore/store/mcs_items.h"
+#include "backup/memstore/variables/mcs_var_resolve.h"
 
 namespace {
 

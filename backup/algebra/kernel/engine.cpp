@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "backup/algebra/kernel/cas_error.h"
-#include "backup/memstore/work_heap.h"
+#include "backup/memstore/work_heap/work_heap.h"
 
 namespace cas {
 namespace {

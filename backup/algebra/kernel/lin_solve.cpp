@@ -10,8 +10,8 @@
 #include "backup/algebra/kernel/lin_rational.h"
 #include "backup/algebra/kernel/num_break.h"
 #include "backup/algebra/kernel/num_complex.h"
-#include "backup/memstore/mcs_items.h"
-#include "backup/memstore/mcs_list_items.h"
+#include "backup/memstore/store/mcs_items.h"
+#include "backup/memstore/variables/mcs_list_items.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "backup/algebra/kernel/cas_error_codes.h"
 #include "backup/algebra/kernel/engine.h"
-#include "backup/memstore/busy_clock.h"
+#include "backup/memstore/system/busy_clock.h"
 
 std::uint16_t NumPollBreak() {
   cas::Engine* engine = cas::CurrentEngine();

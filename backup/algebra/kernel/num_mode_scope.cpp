@@ -1,5 +1,5 @@
 #include "backup/algebra/kernel/num_point_eval.h"
-#include "backup/memstore/sys_setup_flags.h"
+#include "backup/memstore/system/sys_setup_flags.h"
 
 namespace num {
 

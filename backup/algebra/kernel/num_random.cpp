@@ -10,8 +10,8 @@
 #include "backup/algebra/kernel/bcd_mul.h"
 #include "backup/algebra/kernel/bcd_round.h"
 #include "backup/algebra/kernel/bcd_sign.h"
-#include "backup/memstore/busy_clock.h"
-#include "backup/memstore/mcs_var_numbers.h"
+#include "backup/memstore/system/busy_clock.h"
+#include "backup/memstore/variables/mcs_var_numbers.h"
 #include "platform/clock.h"
 
 namespace {

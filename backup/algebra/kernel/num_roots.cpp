@@ -17,8 +17,8 @@
 #include "backup/algebra/kernel/cas_error_codes.h"
 #include "backup/algebra/kernel/num_break.h"
 #include "backup/algebra/kernel/num_complex.h"
-#include "backup/memstore/mcs_items.h"
-#include "backup/memstore/mcs_list_items.h"
+#include "backup/memstore/store/mcs_items.h"
+#include "backup/memstore/variables/mcs_list_items.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "backup/algebra/kernel/txt_digits.h"
 #include "backup/algebra/kernel/txt_number_format.h"
 #include "backup/algebra/kernel/txt_number_parse.h"
-#include "backup/memstore/tok_statement.h"
+#include "backup/memstore/tokens/tok_statement.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include "backup/link/image/image_message_box.h"
 #include "backup/link/image/image_shell.h"
 #include "backup/link/image/mcs_image_file.h"
-#include "backup/memstore/language.h"
-#include "backup/memstore/storage_image_file.h"
-#include "backup/memstore/storage_module.h"
-#include "backup/memstore/sys_setup_flags.h"
-#include "backup/memstore/system_items/link_registry.h"
+#include "backup/memstore/messages/language.h"
+#include "backup/memstore/storage/storage_image_file.h"
+#include "backup/memstore/storage/storage_module.h"
+#include "backup/memstore/system/sys_setup_flags.h"
+#include "backup/core/link_registry.h"
 
 void VQMCSImageDocument::DeleteContents() {
   const int language = SysGetLanguage();

@@ -2,7 +2,7 @@
 
 #include "backup/framework/app_main_window.h"
 #include "backup/link/desktop/gui_push.h"
-#include "backup/memstore/calc_unicode.h"
+#include "backup/memstore/text/calc_unicode.h"
 #include "backup/widgets/gui_root.h"
 #include "backup/widgets/message_queue.h"
 

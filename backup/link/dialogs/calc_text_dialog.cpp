@@ -5,9 +5,9 @@
 
 #include "backup/link/fonts/calc_font.h"
 #include "backup/link/fonts/calc_font_pointers.h"
-#include "backup/memstore/calc_unicode.h"
-#include "backup/memstore/tok_expand.h"
-#include "backup/memstore/tok_statement.h"
+#include "backup/memstore/text/calc_unicode.h"
+#include "backup/memstore/tokens/tok_expand.h"
+#include "backup/memstore/tokens/tok_statement.h"
 #include "platform/modal_loop.h"
 #include "platform/window.h"
 

@@ -9,11 +9,11 @@
 #include <system_error>
 
 #include "backup/link/exchange/mcs_item_record.h"
-#include "backup/memstore/calc_text.h"
-#include "backup/memstore/mcs_folder_slots.h"
-#include "backup/memstore/mcs_folders.h"
-#include "backup/memstore/mcs_items.h"
-#include "backup/memstore/mcs_status.h"
+#include "backup/memstore/text/calc_text.h"
+#include "backup/memstore/store/mcs_folder_slots.h"
+#include "backup/memstore/store/mcs_folders.h"
+#include "backup/memstore/store/mcs_items.h"
+#include "backup/memstore/store/mcs_status.h"
 
 using linkproto::CurrentLinkHost;
 using computer_connection_detail::inProgressScope;

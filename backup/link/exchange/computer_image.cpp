@@ -4,9 +4,9 @@
 #include <system_error>
 
 #include "backup/link/image/mcs_image_file.h"
-#include "backup/memstore/mcs_items.h"
-#include "backup/memstore/storage_image_file.h"
-#include "backup/memstore/system_items/link_registry.h"
+#include "backup/memstore/store/mcs_items.h"
+#include "backup/memstore/storage/storage_image_file.h"
+#include "backup/core/link_registry.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <memory>
 #include <string>
 
-#include "backup/memstore/mcs_arena.h"
-#include "backup/memstore/storage_store.h"
+#include "backup/memstore/store/mcs_arena.h"
+#include "backup/memstore/storage/storage_store.h"
 
 class ComputerImage {
  public:

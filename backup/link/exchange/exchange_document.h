@@ -22,7 +22,7 @@
 #include "backup/link/exchange/transfer_jobs.h"
 #include "backup/link/fonts/calc_font.h"
 #include "backup/link/protocol/link_connection.h"
-#include "backup/memstore/data_file.h"
+#include "backup/memstore/files/data_file.h"
 #include "platform/clock.h"
 #include "platform/critical_section.h"
 #include "platform/event.h"

@@ -5,7 +5,7 @@
 #include "backup/link/image/image_message_box.h"
 #include "backup/link/image/mcs_file_dialog.h"
 #include "backup/link/image/mcs_image_file.h"
-#include "backup/memstore/core/core_startup.h"
+#include "backup/core/core_startup.h"
 
 int ShellStopCore() {
   SysStopCore();

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "backup/link/image/image_message_box.h"
-#include "backup/memstore/byte_order.h"
-#include "backup/memstore/mcs_check.h"
-#include "backup/memstore/mcs_le_bytes.h"
+#include "backup/memstore/byte_order/byte_order.h"
+#include "backup/memstore/store/mcs_check.h"
+#include "backup/memstore/store/mcs_le_bytes.h"
 #include "platform/atomic_file.h"
 
 namespace {

@@ -26,7 +26,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "backup/memstore/mcs_arena.h"
+#include "backup/memstore/store/mcs_arena.h"
 
 constexpr char kMcsImageMagic[] = "TL MCSIMAGEFILE";
 constexpr uint32_t kMcsImageHeaderSize = 24;

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstdio>
 
-#include "backup/memstore/byte_order.h"
+#include "backup/memstore/byte_order/byte_order.h"
 
 namespace linkproto {
 

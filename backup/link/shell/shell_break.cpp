@@ -4,8 +4,8 @@
 
 #include "backup/link/shell/shell_keys.h"
 #include "backup/link/shell/shell_pump.h"
-#include "backup/memstore/busy_clock.h"
-#include "backup/memstore/system_flags.h"
+#include "backup/memstore/system/busy_clock.h"
+#include "backup/memstore/system/system_flags.h"
 #include "platform/message_queue.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "backup/memstore/busy_clock.h"
+#include "backup/memstore/system/busy_clock.h"
 
 #include <gtest/gtest.h>
 

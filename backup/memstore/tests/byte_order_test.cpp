@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "backup/memstore/byte_order.h"
+#include "backup/memstore/byte_order/byte_order.h"
 #include "backup/memstore/tests/store_fixture.h"
 
 namespace {

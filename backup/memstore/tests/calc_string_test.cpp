@@ -1,4 +1,4 @@
-#include "backup/memstore/calc_string.h"
+#include "backup/memstore/text/calc_string.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <functional>
 #include <string>
 
-#include "backup/memstore/calc_char_text.h"
-#include "backup/memstore/mcs_stream.h"
-#include "backup/memstore/storage_module.h"
+#include "backup/memstore/text/calc_char_text.h"
+#include "backup/memstore/files/mcs_stream.h"
+#include "backup/memstore/storage/storage_module.h"
 
 namespace {
 

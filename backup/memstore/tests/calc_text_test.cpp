@@ -1,4 +1,4 @@
-#include "backup/memstore/calc_text.h"
+#include "backup/memstore/text/calc_text.h"
 
 #include <gtest/gtest.h>
 

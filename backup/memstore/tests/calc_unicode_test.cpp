@@ -1,4 +1,4 @@
-#include "backup/memstore/calc_unicode.h"
+#include "backup/memstore/text/calc_unicode.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "backup/memstore/catalog_order.h"
-#include "backup/memstore/catalog_page.h"
+#include "backup/memstore/tokens/catalog_order.h"
+#include "backup/memstore/tokens/catalog_page.h"
 #include "backup/memstore/tests/store_fixture.h"
 
 namespace {

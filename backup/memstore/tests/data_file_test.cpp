@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "backup/memstore/data_file.h"
-#include "backup/memstore/error_box.h"
-#include "backup/memstore/language.h"
-#include "backup/memstore/storage_module.h"
+#include "backup/memstore/files/data_file.h"
+#include "backup/memstore/messages/error_box.h"
+#include "backup/memstore/messages/language.h"
+#include "backup/memstore/storage/storage_module.h"
 #include "backup/memstore/tests/store_fixture.h"
 
 namespace {

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "backup/memstore/mcs_change_mask.h"
-#include "backup/memstore/mcs_item_queries.h"
-#include "backup/memstore/mcs_marks.h"
-#include "backup/memstore/mcs_system_snapshot.h"
-#include "backup/memstore/mcs_var_name.h"
-#include "backup/memstore/sys_setup_flags.h"
+#include "backup/memstore/store/mcs_change_mask.h"
+#include "backup/memstore/store/mcs_item_queries.h"
+#include "backup/memstore/store/mcs_marks.h"
+#include "backup/memstore/store/mcs_system_snapshot.h"
+#include "backup/memstore/variables/mcs_var_name.h"
+#include "backup/memstore/system/sys_setup_flags.h"
 #include "backup/memstore/tests/store_fixture.h"
 
 namespace {

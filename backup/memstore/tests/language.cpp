@@ -1,11 +1,11 @@
-#include "backup/memstore/language.h"
+#include "backup/memstore/messages/language.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "backup/memstore/message_table.h"
+#include "backup/memstore/messages/message_table.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "backup/memstore/mcs_list_items.h"
+#include "backup/memstore/variables/mcs_list_items.h"
 #include "backup/memstore/tests/store_fixture.h"
 
 namespace {

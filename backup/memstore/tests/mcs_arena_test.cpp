@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "backup/memstore/mcs_change_mask.h"
-#include "backup/memstore/mcs_folder_slots.h"
+#include "backup/memstore/store/mcs_change_mask.h"
+#include "backup/memstore/store/mcs_folder_slots.h"
 #include "backup/memstore/tests/store_fixture.h"
 
 namespace {

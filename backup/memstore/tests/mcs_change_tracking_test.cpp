@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "backup/memstore/mcs_change_mask.h"
-#include "backup/memstore/mcs_folder_slots.h"
-#include "backup/memstore/mcs_move_bytes.h"
+#include "backup/memstore/store/mcs_change_mask.h"
+#include "backup/memstore/store/mcs_folder_slots.h"
+#include "backup/memstore/store/mcs_move_bytes.h"
 #include "backup/memstore/tests/store_fixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <functional>
 #include <random>
 
-#include "backup/memstore/mcs_folder_slots.h"
+#include "backup/memstore/store/mcs_folder_slots.h"
 #include "backup/memstore/tests/store_fixture.h"
 
 namespace {

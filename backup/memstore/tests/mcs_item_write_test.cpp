@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "backup/memstore/mcs_change_mask.h"
-#include "backup/memstore/mcs_folder_slots.h"
+#include "backup/memstore/store/mcs_change_mask.h"
+#include "backup/memstore/store/mcs_folder_slots.h"
 #include "backup/memstore/tests/store_fixture.h"
 
 namespace {
@@ -162,7 +162,7 @@ TEST_F(StoreTest, NamesLongerThanEightBytesAreCut) {
 
 }  // namespace
 
-#include "backup/memstore/mcs_item_type.h"
+#include "backup/memstore/store/mcs_item_type.h"
 
 namespace {
 

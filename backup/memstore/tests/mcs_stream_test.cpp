@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "backup/memstore/error_box.h"
-#include "backup/memstore/mcs_stream.h"
-#include "backup/memstore/storage_module.h"
+#include "backup/memstore/messages/error_box.h"
+#include "backup/memstore/files/mcs_stream.h"
+#include "backup/memstore/storage/storage_module.h"
 #include "backup/memstore/tests/store_fixture.h"
 
 namespace {

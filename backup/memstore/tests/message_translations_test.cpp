@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "backup/memstore/calc_text.h"
-#include "backup/memstore/calc_unicode.h"
-#include "backup/memstore/language.h"
-#include "backup/memstore/message_table.h"
+#include "backup/memstore/text/calc_text.h"
+#include "backup/memstore/text/calc_unicode.h"
+#include "backup/memstore/messages/language.h"
+#include "backup/memstore/messages/message_table.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "backup/memstore/char_class.h"
-#include "backup/memstore/name_check.h"
-#include "backup/memstore/text_search.h"
-#include "backup/memstore/tok_errors.h"
+#include "backup/memstore/text/char_class.h"
+#include "backup/memstore/text/name_check.h"
+#include "backup/memstore/text/text_search.h"
+#include "backup/memstore/tokens/tok_errors.h"
 
 namespace {
 

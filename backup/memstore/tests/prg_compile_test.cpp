@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "backup/memstore/mcs_le_bytes.h"
-#include "backup/memstore/prg_compile.h"
-#include "backup/memstore/prg_item_header.h"
+#include "backup/memstore/store/mcs_le_bytes.h"
+#include "backup/memstore/program/prg_compile.h"
+#include "backup/memstore/program/prg_item_header.h"
 #include "backup/memstore/tests/store_fixture.h"
-#include "backup/memstore/tok_errors.h"
+#include "backup/memstore/tokens/tok_errors.h"
 
 namespace {
 

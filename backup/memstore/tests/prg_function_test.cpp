@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "backup/memstore/mcs_le_bytes.h"
-#include "backup/memstore/prg_function_store.h"
-#include "backup/memstore/prg_item_header.h"
-#include "backup/memstore/prg_parameter_list.h"
+#include "backup/memstore/store/mcs_le_bytes.h"
+#include "backup/memstore/program/prg_function_store.h"
+#include "backup/memstore/program/prg_item_header.h"
+#include "backup/memstore/program/prg_parameter_list.h"
 #include "backup/memstore/tests/store_fixture.h"
-#include "backup/memstore/tok_errors.h"
+#include "backup/memstore/tokens/tok_errors.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "backup/memstore/sys_setup_flags.h"
+#include "backup/memstore/system/sys_setup_flags.h"
 #include "backup/memstore/tests/store_fixture.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "backup/memstore/storage_image_file.h"
-#include "backup/memstore/storage_module.h"
+#include "backup/memstore/storage/storage_image_file.h"
+#include "backup/memstore/storage/storage_module.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "backup/memstore/storage_module.h"
-#include "backup/memstore/storage_store.h"
+#include "backup/memstore/storage/storage_module.h"
+#include "backup/memstore/storage/storage_store.h"
 
 namespace {
 

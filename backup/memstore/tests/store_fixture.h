@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "backup/memstore/mcs_arena.h"
-#include "backup/memstore/mcs_check.h"
-#include "backup/memstore/mcs_folders.h"
-#include "backup/memstore/mcs_items.h"
-#include "backup/memstore/mcs_memory_info.h"
-#include "backup/memstore/mcs_status.h"
+#include "backup/memstore/store/mcs_arena.h"
+#include "backup/memstore/store/mcs_check.h"
+#include "backup/memstore/store/mcs_folders.h"
+#include "backup/memstore/store/mcs_items.h"
+#include "backup/memstore/store/mcs_memory_info.h"
+#include "backup/memstore/store/mcs_status.h"
 
 namespace storetest {
 

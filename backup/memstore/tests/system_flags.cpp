@@ -1,4 +1,4 @@
-#include "backup/memstore/system_flags.h"
+#include "backup/memstore/system/system_flags.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "backup/memstore/mcs_arena.h"
-#include "backup/memstore/mcs_items.h"
+#include "backup/memstore/store/mcs_arena.h"
+#include "backup/memstore/store/mcs_items.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "backup/memstore/name_check.h"
-#include "backup/memstore/prg_compile_state.h"
-#include "backup/memstore/tok_errors.h"
-#include "backup/memstore/tok_expand.h"
-#include "backup/memstore/tok_statement.h"
-#include "backup/memstore/tok_system_name.h"
+#include "backup/memstore/text/name_check.h"
+#include "backup/memstore/program/prg_compile_state.h"
+#include "backup/memstore/tokens/tok_errors.h"
+#include "backup/memstore/tokens/tok_expand.h"
+#include "backup/memstore/tokens/tok_statement.h"
+#include "backup/memstore/tokens/tok_system_name.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "backup/memstore/tok_code.h"
-#include "backup/memstore/tok_errors.h"
-#include "backup/memstore/tok_expand.h"
-#include "backup/memstore/tok_graph_function.h"
-#include "backup/memstore/tok_name_table.h"
-#include "backup/memstore/tok_statement.h"
-#include "backup/memstore/tok_system_name.h"
+#include "backup/memstore/tokens/tok_code.h"
+#include "backup/memstore/tokens/tok_errors.h"
+#include "backup/memstore/tokens/tok_expand.h"
+#include "backup/memstore/tokens/tok_graph_function.h"
+#include "backup/memstore/tokens/tok_name_table.h"
+#include "backup/memstore/tokens/tok_statement.h"
+#include "backup/memstore/tokens/tok_system_name.h"
 
 namespace {
 

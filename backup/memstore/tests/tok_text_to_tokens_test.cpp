@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "backup/memstore/tok_errors.h"
-#include "backup/memstore/tok_expand.h"
-#include "backup/memstore/tok_statement.h"
+#include "backup/memstore/tokens/tok_errors.h"
+#include "backup/memstore/tokens/tok_expand.h"
+#include "backup/memstore/tokens/tok_statement.h"
 
 namespace {
 

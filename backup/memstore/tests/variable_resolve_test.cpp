@@ -4,10 +4,10 @@
 #include <cstring>
 #include <string>
 
-#include "backup/memstore/mcs_folder_clear.h"
-#include "backup/memstore/mcs_local_frames.h"
-#include "backup/memstore/mcs_var_numbers.h"
-#include "backup/memstore/mcs_var_resolve.h"
+#include "backup/memstore/store/mcs_folder_clear.h"
+#include "backup/memstore/variables/mcs_local_frames.h"
+#include "backup/memstore/variables/mcs_var_numbers.h"
+#include "backup/memstore/variables/mcs_var_resolve.h"
 #include "backup/memstore/tests/store_fixture.h"
 
 namespace {

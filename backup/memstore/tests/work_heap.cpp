@@ -1,4 +1,4 @@
-#include "backup/memstore/work_heap.h"
+#include "backup/memstore/work_heap/work_heap.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "backup/memstore/work_heap.h"
+#include "backup/memstore/work_heap/work_heap.h"
 
 namespace {
 

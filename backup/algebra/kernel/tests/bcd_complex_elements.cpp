@@ -10,7 +10,7 @@
 
 #include "backup/algebra/kernel/bcd_complex_elements.h"
 #include "backup/algebra/kernel/tests/bcd_test_values.h"
-#include "backup/memstore/mcs_list_items.h"
+#include "backup/memstore/variables/mcs_list_items.h"
 #include "backup/memstore/tests/store_fixture.h"
 
 namespace {

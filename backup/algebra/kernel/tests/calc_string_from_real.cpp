@@ -7,7 +7,7 @@
 #include "backup/algebra/kernel/bcd_compare.h"
 #include "backup/algebra/kernel/tests/bcd_test_values.h"
 #include "backup/algebra/kernel/txt_number_parse.h"
-#include "backup/memstore/calc_string.h"
+#include "backup/memstore/text/calc_string.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "backup/algebra/kernel/cas_symbols.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
-#include "backup/memstore/mcs_arena.h"
-#include "backup/memstore/sys_setup_flags.h"
+#include "backup/memstore/store/mcs_arena.h"
+#include "backup/memstore/system/sys_setup_flags.h"
 
 namespace {
 

@@ -20,9 +20,9 @@
 #include "backup/algebra/kernel/cas_symbols.h"
 #include "backup/algebra/kernel/cas_var_bridge.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
-#include "backup/memstore/mcs_arena.h"
-#include "backup/memstore/sys_setup_flags.h"
-#include "backup/memstore/tok_statement.h"
+#include "backup/memstore/store/mcs_arena.h"
+#include "backup/memstore/system/sys_setup_flags.h"
+#include "backup/memstore/tokens/tok_statement.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "backup/algebra/kernel/cas_pool.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
-#include "backup/memstore/language.h"
+#include "backup/memstore/messages/language.h"
 
 namespace {
 

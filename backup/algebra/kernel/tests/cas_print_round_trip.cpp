@@ -16,7 +16,7 @@
 #include "backup/algebra/kernel/cas_print.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
-#include "backup/memstore/tok_statement.h"
+#include "backup/memstore/tokens/tok_statement.h"
 
 namespace {
 

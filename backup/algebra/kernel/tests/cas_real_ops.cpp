@@ -8,7 +8,7 @@
 #include "backup/algebra/kernel/tests/bcd_test_values.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "backup/algebra/kernel/tests/number_nodes.h"
-#include "backup/memstore/sys_setup_flags.h"
+#include "backup/memstore/system/sys_setup_flags.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "backup/algebra/kernel/cas_var_bridge.h"
 #include "backup/algebra/kernel/tests/bcd_test_values.h"
 #include "backup/algebra/kernel/tests/cas_service_fixture.h"
-#include "backup/memstore/mcs_items.h"
-#include "backup/memstore/mcs_list_items.h"
+#include "backup/memstore/store/mcs_items.h"
+#include "backup/memstore/variables/mcs_list_items.h"
 
 namespace {
 

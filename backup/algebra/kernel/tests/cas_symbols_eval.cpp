@@ -6,9 +6,9 @@
 
 #include "backup/algebra/kernel/cas_error_node.h"
 #include "backup/algebra/kernel/tests/cas_symbols_fixture.h"
-#include "backup/memstore/mcs_folders.h"
-#include "backup/memstore/mcs_local_frames.h"
-#include "backup/memstore/mcs_var_resolve.h"
+#include "backup/memstore/store/mcs_folders.h"
+#include "backup/memstore/variables/mcs_local_frames.h"
+#include "backup/memstore/variables/mcs_var_resolve.h"
 
 namespace {
 

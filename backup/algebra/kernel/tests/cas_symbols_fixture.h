@@ -20,9 +20,9 @@
 #include "backup/algebra/kernel/cas_var_bridge.h"
 #include "backup/algebra/kernel/engine.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
-#include "backup/memstore/prg_function_store.h"
+#include "backup/memstore/program/prg_function_store.h"
 #include "backup/memstore/tests/store_fixture.h"
-#include "backup/memstore/tok_statement.h"
+#include "backup/memstore/tokens/tok_statement.h"
 
 namespace symtest {
 

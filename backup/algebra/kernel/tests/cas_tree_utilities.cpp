@@ -17,7 +17,7 @@
 #include "backup/algebra/kernel/cas_walk.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
-#include "backup/memstore/sys_setup_flags.h"
+#include "backup/memstore/system/sys_setup_flags.h"
 
 namespace {
 

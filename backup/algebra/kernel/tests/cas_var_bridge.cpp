@@ -11,10 +11,10 @@
 #include "backup/algebra/kernel/tests/bcd_test_values.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
-#include "backup/memstore/mcs_arena.h"
-#include "backup/memstore/mcs_items.h"
-#include "backup/memstore/mcs_list_items.h"
-#include "backup/memstore/mcs_local_frames.h"
+#include "backup/memstore/store/mcs_arena.h"
+#include "backup/memstore/store/mcs_items.h"
+#include "backup/memstore/variables/mcs_list_items.h"
+#include "backup/memstore/variables/mcs_local_frames.h"
 
 namespace {
 

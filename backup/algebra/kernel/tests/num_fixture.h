@@ -16,8 +16,8 @@
 #include "backup/algebra/kernel/bcd_text.h"
 #include "backup/algebra/kernel/engine.h"
 #include "backup/algebra/kernel/tests/bcd_test_values.h"
-#include "backup/memstore/mcs_items.h"
-#include "backup/memstore/mcs_list_items.h"
+#include "backup/memstore/store/mcs_items.h"
+#include "backup/memstore/variables/mcs_list_items.h"
 #include "backup/memstore/tests/store_fixture.h"
 
 namespace numtest {

@@ -17,7 +17,7 @@
 #include "backup/algebra/kernel/bcd_trig.h"
 #include "backup/algebra/kernel/num_integrate.h"
 #include "backup/algebra/kernel/tests/num_fixture.h"
-#include "backup/memstore/sys_setup_flags.h"
+#include "backup/memstore/system/sys_setup_flags.h"
 
 using namespace numtest;
 

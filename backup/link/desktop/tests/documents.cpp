@@ -12,9 +12,9 @@
 #include "backup/link/desktop/image_documents.h"
 #include "backup/link/desktop/keypad_commands.h"
 #include "backup/link/desktop/tests/desktop_fixture.h"
-#include "backup/memstore/core/core_startup.h"
-#include "backup/memstore/mcs_items.h"
-#include "backup/memstore/storage_module.h"
+#include "backup/core/core_startup.h"
+#include "backup/memstore/store/mcs_items.h"
+#include "backup/memstore/storage/storage_module.h"
 
 namespace desktop_test {
 namespace {

@@ -13,7 +13,7 @@
 #include "backup/link/exchange/exchange_document.h"
 #include "backup/link/exchange/tests/support/calcsim_process.h"
 #include "backup/link/protocol/link_state.h"
-#include "backup/memstore/core/core_startup.h"
+#include "backup/core/core_startup.h"
 #include "platform/tests/temp_dir.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include "backup/link/exchange/mcs_item_record.h"
 #include "backup/link/exchange/tests/support/exchange_fixture.h"
 #include "backup/link/image/mcs_image_file.h"
-#include "backup/memstore/mcs_arena.h"
-#include "backup/memstore/mcs_items.h"
-#include "backup/memstore/storage_image_file.h"
+#include "backup/memstore/store/mcs_arena.h"
+#include "backup/memstore/store/mcs_items.h"
+#include "backup/memstore/storage/storage_image_file.h"
 
 namespace fs = std::filesystem;
 using namespace exchange_test;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "backup/link/exchange/exchange_document.h"
-#include "backup/memstore/storage_module.h"
+#include "backup/memstore/storage/storage_module.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "backup/link/exchange/computer_connection.h"
 #include "backup/link/exchange/mcs_item_record.h"
 #include "backup/link/exchange/tests/support/exchange_fixture.h"
-#include "backup/memstore/mcs_folders.h"
-#include "backup/memstore/mcs_items.h"
+#include "backup/memstore/store/mcs_folders.h"
+#include "backup/memstore/store/mcs_items.h"
 
 using namespace exchange_test;
 

@@ -9,7 +9,7 @@
 #include "backup/link/fonts/font_resource_file.h"
 #include "backup/link/fonts/font_resource_format.h"
 #include "backup/link/fonts/glyph_key.h"
-#include "backup/memstore/calc_unicode.h"
+#include "backup/memstore/text/calc_unicode.h"
 
 using linkfonts::FontResourceFile;
 using linkfonts::GlyphBitmap;

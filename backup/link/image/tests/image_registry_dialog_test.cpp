@@ -12,10 +12,10 @@
 #include "backup/link/image/image_shell.h"
 #include "backup/link/image/mcs_file_dialog.h"
 #include "backup/link/image/mcs_image_file.h"
-#include "backup/memstore/core/core_startup.h"
-#include "backup/memstore/language.h"
-#include "backup/memstore/mcs_arena.h"
-#include "backup/memstore/mcs_items.h"
+#include "backup/core/core_startup.h"
+#include "backup/memstore/messages/language.h"
+#include "backup/memstore/store/mcs_arena.h"
+#include "backup/memstore/store/mcs_items.h"
 #include "platform/profile_store.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "backup/link/protocol/link_state.h"
 #include "backup/link/protocol/tests/support/calcsim_process.h"
 #include "backup/link/protocol/tests/support/recording_host.h"
-#include "backup/memstore/byte_order.h"
+#include "backup/memstore/byte_order/byte_order.h"
 #include "platform/tests/temp_dir.h"
 
 namespace linkproto::testing {

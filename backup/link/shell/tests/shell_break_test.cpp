@@ -8,8 +8,8 @@
 #include "backup/link/shell/shell_break.h"
 #include "backup/link/shell/shell_keys.h"
 #include "backup/link/shell/shell_pump.h"
-#include "backup/memstore/busy_clock.h"
-#include "backup/memstore/core/core_startup.h"
+#include "backup/memstore/system/busy_clock.h"
+#include "backup/core/core_startup.h"
 #include "platform/message_queue.h"
 #include "platform/window.h"
 

@@ -9,7 +9,7 @@
 
 #include "backup/link/protocol/link_connection.h"
 #include "backup/link/protocol/link_host.h"
-#include "backup/memstore/core/core_startup.h"
+#include "backup/core/core_startup.h"
 #include "platform/tests/temp_dir.h"
 
 namespace exchange_test {
