@@ -124,9 +124,8 @@ bool SerialPort::Configure(const SerialSettings& s) {
 }
 
 void SerialPort::hungUp() {
-  if (!hungUp_) ++gHangUps;
-  hungUp_ = true;
   failed_ = true;
+  if (!hungUp_.exchange(true)) ++gHangUps;
 }
 
 bool SerialPort::lineHungUp() const {

@@ -10,6 +10,7 @@
 // (Failed), and every later call returns at once without touching the line.
 // Before any byte crossed, the same signs are a pseudo-terminal whose other
 // end is not open yet: reads find no data and a wait sleeps out its time.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -76,9 +77,10 @@ class SerialPort {
   SerialPort(int fd, int wakeRead, int wakeWrite);
   int fd_;
   int wakeRead_, wakeWrite_;
-  bool failed_ = false;
-  bool exchanged_ = false;
-  bool hungUp_ = false;
+  // Written by the reading and writing threads, read by a watching one.
+  std::atomic<bool> failed_{false};
+  std::atomic<bool> exchanged_{false};
+  std::atomic<bool> hungUp_{false};
   // Marks the hang-up and counts it.
   void hungUp();
   // True when poll reports the line hung up, without waiting.
