@@ -7,6 +7,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -32,7 +34,18 @@ speed_t speedCode(std::uint32_t bps) {
   }
 }
 
+std::atomic<std::uint64_t> gHangUps{0}, gReadsAfterHangUp{0}, gWaitsAfterHangUp{0}, gWritesAfterHangUp{0};
+
 }  // namespace
+
+SerialPortCounts SerialPortCountsNow() {
+  SerialPortCounts c;
+  c.hangUps = gHangUps.load();
+  c.readsAfterHangUp = gReadsAfterHangUp.load();
+  c.waitsAfterHangUp = gWaitsAfterHangUp.load();
+  c.writesAfterHangUp = gWritesAfterHangUp.load();
+  return c;
+}
 
 bool SerialSpeedSupported(std::uint32_t bitsPerSecond) { return speedCode(bitsPerSecond) != 0; }
 
@@ -110,48 +123,97 @@ bool SerialPort::Configure(const SerialSettings& s) {
   return ::tcsetattr(fd_, TCSANOW, &t) == 0;
 }
 
+void SerialPort::hungUp() {
+  failed_ = true;
+  if (!hungUp_.exchange(true)) ++gHangUps;
+}
+
+bool SerialPort::lineHungUp() const {
+  pollfd p{fd_, POLLIN, 0};
+  int rc;
+  do {
+    rc = ::poll(&p, 1, 0);
+  } while (rc < 0 && errno == EINTR);
+  return rc > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL));
+}
+
+void SerialPort::sleepOut(std::uint32_t timeoutMs) {
+  pollfd wake{wakeRead_, POLLIN, 0};
+  int rc;
+  do {
+    rc = ::poll(&wake, 1, static_cast<int>(std::min<std::uint32_t>(timeoutMs, 1u << 30)));
+  } while (rc < 0 && errno == EINTR);
+}
+
 long SerialPort::Read(std::uint8_t* buffer, std::size_t max) {
-  if (fd_ < 0) return -1;
+  if (hungUp_) ++gReadsAfterHangUp;
+  if (fd_ < 0 || failed_) return -1;
+  if (max == 0) return 0;
   for (;;) {
     const ssize_t n = ::read(fd_, buffer, max);
-    if (n >= 0) return static_cast<long>(n);
-    if (errno == EINTR) continue;
-    if (errno == EAGAIN) return 0;
-    // A pseudo-terminal whose other end is not open yet reads as EIO; that
-    // is a line without a peer, not a broken port.
-    if (errno == EIO) return 0;
+    if (n > 0) {
+      exchanged_ = true;
+      return static_cast<long>(n);
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) return 0;
+    // A raw line without a minimum count reads 0 both when nothing waits
+    // and at end of file; only the hang-up that poll reports tells them
+    // apart.
+    if (n == 0 && !lineHungUp()) return 0;
+    if (n == 0 || errno == EIO) {
+      // End of file or EIO: the other end of the line is gone. On a line
+      // that never carried a byte it is a pseudo-terminal whose other end
+      // is not open yet: no data, not a broken port.
+      if (!exchanged_) return 0;
+      hungUp();
+      ++gReadsAfterHangUp;
+      return -1;
+    }
     failed_ = true;
     return -1;
   }
 }
 
 long SerialPort::Write(const std::uint8_t* data, std::size_t n) {
-  if (fd_ < 0) return -1;
+  if (hungUp_) ++gWritesAfterHangUp;
+  if (fd_ < 0 || failed_) return -1;
   for (;;) {
     const ssize_t w = ::write(fd_, data, n);
+    if (w > 0) exchanged_ = true;
     if (w >= 0) return static_cast<long>(w);
     if (errno == EINTR) continue;
     if (errno == EAGAIN) return 0;
+    if (errno == EIO) {
+      hungUp();
+      ++gWritesAfterHangUp;
+    }
     failed_ = true;
     return -1;
   }
 }
 
 bool SerialPort::WaitReadable(std::uint32_t timeoutMs) {
-  if (fd_ < 0) return false;
+  if (hungUp_) ++gWaitsAfterHangUp;
+  if (fd_ < 0 || failed_) return false;
   pollfd p[2] = {{fd_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
   int rc;
   do {
     rc = ::poll(p, 2, static_cast<int>(std::min<std::uint32_t>(timeoutMs, 1u << 30)));
   } while (rc < 0 && errno == EINTR);
   if (rc <= 0 || (p[1].revents & POLLIN)) return false;
-  if (p[0].revents & POLLIN) return true;
-  // POLLHUP on a pseudo-terminal means the other end is closed for now;
-  // wait out the time instead of spinning.
-  if (p[0].revents & (POLLHUP | POLLERR)) {
-    ::usleep(std::min<std::uint32_t>(timeoutMs, 20) * 1000);
+  const bool hangUp = p[0].revents & (POLLHUP | POLLERR | POLLNVAL);
+  if (!hangUp) return (p[0].revents & POLLIN) != 0;
+  // A hang-up may still leave bytes to read; they come first.
+  if (InputQueued() > 0) return true;
+  if (exchanged_) {
+    hungUp();
+    ++gWaitsAfterHangUp;
     return false;
   }
+  // No peer yet: poll would report the hang-up again at once, so the wait
+  // sleeps out its time on the wake pipe instead of spinning.
+  sleepOut(timeoutMs);
   return false;
 }
 

@@ -162,6 +162,9 @@ bool ParseCalcsimOptions(const std::vector<std::string>& args, CalcsimOptions& o
     } else if (arg == "--unplug-after") {
       if (!number(0, 1ll << 40, n)) return false;
       faults.unplugAfterImageBytes = n;
+    } else if (arg == "--hang-up-after") {
+      if (!number(0, 1000000000, n)) return false;
+      faults.hangUpAfterFrames = static_cast<int>(n);
     } else if (arg == "--fault-runs") {
       if (!number(0, 1000000, n)) return false;
       faults.faultRuns = static_cast<int>(n);
@@ -384,6 +387,9 @@ Faults, OS update (each acts in every run unless --fault-runs limits it):
   --wrong-sum         report the image's byte sum one too high
   --unplug-after N    pull the cable once N image bytes have arrived (on a
                       serial line this ends calcsim)
+  --hang-up-after N   pull the cable once N frames from the PC were taken
+                      (acknowledged on a serial line; raw image blocks count
+                      as frames); 0: in the handshake, before the DLE run
   --fault-runs N      faults act only in the first N runs (0: every run)
 
 Faults, data exchange (each once per run; a run is one connection):

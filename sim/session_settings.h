@@ -17,6 +17,8 @@ struct FaultPlan {
   bool wrongFinalSum = false;      // the image's byte sum is reported one too high
   long long unplugAfterImageBytes = -1;  // the cable is pulled once this much image (or, in a data
                                          // exchange, item and file data) has crossed
+  int hangUpAfterFrames = -1;      // the cable is pulled once this many frames (raw blocks count)
+                                   // from the PC were taken; 0: in the handshake, before the DLEs
   int faultRuns = 0;               // faults act in the first this many runs; 0: in every run
 };
 

@@ -135,11 +135,17 @@ void UpdateSession::Run() {
   image_.clear();
   imageSum_ = 0;
   fileUnitsWritten_ = 0;
+  framesFromPc_ = 0;
   Say("started on " + cableName_);
   if (FaultsOn() && settings_.faults.noAnswer) {
     Say("not answering (fault)");
     Drain();
     stop_ = Stop::kClosed;
+    Say("ended: " + StopText());
+    return;
+  }
+  if (link_.IsUsb() && FaultsOn() && settings_.faults.hangUpAfterFrames == 0) {
+    HangUp("at the start of the run");
     Say("ended: " + StopText());
     return;
   }
@@ -179,6 +185,10 @@ bool UpdateSession::Handshake() {
     if (event.kind != LinkEvent::Kind::kByte) continue;
     run = event.byte == kEnq ? run + 1 : 0;
     if (run > kRunLimit) break;
+  }
+  if (FaultsOn() && settings_.faults.hangUpAfterFrames == 0) {
+    HangUp("in the handshake");
+    return false;
   }
   const std::vector<std::uint8_t> dles(kBurstBytes, kDle);
   if (!link_.Write(dles)) {
@@ -271,6 +281,7 @@ UpdateSession::Rx UpdateSession::ReceivePacket(Packet& out, int quietMs) {
       continue;
     }
     ++rxSequence_;
+    if (HungUpAfterFrame()) return Rx::kStopped;
     out.command = frame.command;
     out.data = frame.data;
     return Rx::kPacket;
@@ -506,6 +517,19 @@ bool UpdateSession::ImageArrived(std::span<const std::uint8_t> bytes) {
   return true;
 }
 
+bool UpdateSession::HungUpAfterFrame() {
+  ++framesFromPc_;
+  if (!FaultsOn() || settings_.faults.hangUpAfterFrames != framesFromPc_) return false;
+  HangUp("after frame " + std::to_string(framesFromPc_));
+  return true;
+}
+
+void UpdateSession::HangUp(const std::string& when) {
+  Say("hung up " + when + " (fault)");
+  link_.Unplug();
+  stop_ = Stop::kUnplugged;
+}
+
 std::string UpdateSession::StreamUsb(bool batchCheck) {
   const int perBatch = device_.deviceInfo[1] / (kRawDataBytes / kBlockBytes);
   const std::uint32_t batchResult = FaultsOn() && settings_.faults.failFirstBatch ? 1 : 0;
@@ -571,7 +595,7 @@ std::string UpdateSession::StreamUsb(bool batchCheck) {
       }
       return StopText();
     }
-    if (!ImageArrived(block)) return StopText();
+    if (!ImageArrived(block) || HungUpAfterFrame()) return StopText();
     if (++inBatch == perBatch) {
       inBatch = 0;
       if (!answered && !answer()) return StopText();

@@ -72,6 +72,9 @@ class UpdateSession {
   bool TakeFileData(std::uint32_t startBlock);
   bool TakeWrittenMap(std::uint32_t usedIndex, bool& committed);
   bool ImageArrived(std::span<const std::uint8_t> bytes);
+  // Counts a frame from the PC; true when the cable was pulled after it.
+  bool HungUpAfterFrame();
+  void HangUp(const std::string& when);
 
   std::string StopText() const;
   void Say(const std::string& text);
@@ -101,6 +104,7 @@ class UpdateSession {
   std::vector<std::uint8_t> image_;
   std::uint32_t imageSum_ = 0;
   int fileUnitsWritten_ = 0;
+  int framesFromPc_ = 0;
 };
 
 }  // namespace calcsim

@@ -99,6 +99,7 @@ void TCommThread::Open() {
   port->SetDtr(true);
   port_handle_ = std::move(port);
   closing_ = false;
+  readErrorPosted_ = writeErrorPosted_ = false;
   try {
     receiver_ = std::make_unique<TRecvControlThread>(*port_handle_, window_);
   } catch (...) {
@@ -128,7 +129,7 @@ int TCommThread::Read(uint8_t* buffer, int count) {
   if (!port_handle_ || !receiver_ || count <= 0) return 0;
   const long n = port_handle_->Read(buffer, static_cast<size_t>(count));
   if (n < 0) {
-    if (window_ != platform::kNoWindow) platform::PostToWindow(window_, kCommMsgError, 0x1B, 0);
+    postErrorOnce(readErrorPosted_, 0x1B);
     throw ECommsError(kCommErrorRead);
   }
   return static_cast<int>(n);
@@ -136,7 +137,13 @@ int TCommThread::Read(uint8_t* buffer, int count) {
 
 bool TCommThread::ReadByte(uint8_t& out) { return Read(&out, 1) == 1; }
 
-bool TCommThread::WaitForData(uint32_t timeoutMs) { return port_handle_ && port_handle_->WaitReadable(timeoutMs); }
+bool TCommThread::WaitForData(uint32_t timeoutMs) { return !Lost() && port_handle_->WaitReadable(timeoutMs); }
+
+void TCommThread::postErrorOnce(bool& posted, uintptr_t flags) {
+  if (posted || window_ == platform::kNoWindow) return;
+  posted = true;
+  platform::PostToWindow(window_, kCommMsgError, flags, 0);
+}
 
 bool TCommThread::Write(const uint8_t* data, int count) {
   if (closing_ || !port_handle_) return true;
@@ -151,7 +158,7 @@ bool TCommThread::Write(const uint8_t* data, int count) {
     if (closing_ || !port_handle_) return false;
     const long n = port_handle_->Write(data + done, static_cast<size_t>(std::min(count - done, kCommBufferBytes)));
     if (n < 0) {
-      if (window_ != platform::kNoWindow) platform::PostToWindow(window_, kCommMsgError, static_cast<uintptr_t>(-1), 0);
+      postErrorOnce(writeErrorPosted_, static_cast<uintptr_t>(-1));
       return false;
     }
     done += static_cast<int>(n);

@@ -92,8 +92,12 @@ class TCommThread {
   int Read(uint8_t* buffer, int count);
   // One byte, or false when none waits.
   bool ReadByte(uint8_t& out);
-  // Waits up to timeoutMs (real time) for a byte to arrive.
+  // Waits up to timeoutMs (real time, asleep) for a byte to arrive; false at
+  // once when the line is lost.
   bool WaitForData(uint32_t timeoutMs);
+  // True when the port is closed or its line hung up or failed: nothing
+  // more will cross it until it is opened again.
+  bool Lost() const { return !port_handle_ || port_handle_->Failed(); }
   // Success at once when the port is closing or closed; false when the
   // output queue lacks room for the whole count or a write fails.
   bool Write(const uint8_t* data, int count);
@@ -115,5 +119,10 @@ class TCommThread {
   std::unique_ptr<platform::SerialPort> port_handle_;
   std::unique_ptr<TRecvControlThread> receiver_;
   std::atomic<bool> closing_{false};
+  // A failing line reports each kind of error to the hidden window once per
+  // opening, so a host that does not pump its messages gains a bounded few.
+  bool readErrorPosted_ = false;
+  bool writeErrorPosted_ = false;
+  void postErrorOnce(bool& posted, uintptr_t flags);
   platform::WindowHandle window_ = platform::kNoWindow;
 };

@@ -51,6 +51,9 @@ int RomwrightEngine::WriteImage(const uint8_t* data, size_t size, bool batchChec
   }
 
   link_.setStreaming(false);
+  // A calculator that is gone verifies nothing: the run ends with the
+  // read/write failure already shown, not with "verifying".
+  if (link_.lostSeen()) return kRunFailure;
   link_.postStatus(kStatusVerifying);
   link_.resetLink();
   if (flags_.failed || flags_.abort) return kRunFailure;

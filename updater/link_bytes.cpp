@@ -20,6 +20,20 @@ void UpdateLink::resetRunState() {
   canCount_ = 0;
   canWatch_ = true;
   streaming_ = false;
+  lostSeen_ = false;
+  failureStatusPosted_ = false;
+  cancelTriedAfterLoss_ = false;
+}
+
+bool UpdateLink::checkLost() {
+  if (!port_ || !port_->lost()) return false;
+  flags_.failed = 1;
+  flags_.linkBroken = 1;
+  if (!lostSeen_) {
+    lostSeen_ = true;
+    if (!failureStatusPosted_) postStatus(kStatusUnacknowledged);
+  }
+  return true;
 }
 
 uint32_t UpdateLink::tick() const { return static_cast<uint32_t>(clock_.NowMs()); }
@@ -31,6 +45,8 @@ uint32_t UpdateLink::elapsedSince(uint32_t startTick) const {
 void UpdateLink::pause(uint32_t ms) { clock_.SleepMs(ms); }
 
 void UpdateLink::postStatus(int code, uintptr_t data) {
+  if (code == kStatusConnectFailed || code == kStatusCancelledByCalculator || code == kStatusUnacknowledged)
+    failureStatusPosted_ = true;
   reporter_.post(OsupdStatusMessage, static_cast<uintptr_t>(code), static_cast<intptr_t>(data));
 }
 
@@ -44,15 +60,19 @@ bool UpdateLink::sendBytes(const uint8_t* data, size_t n, bool ignoreFlags) {
     // USB writes stop as soon as a run flag is set, unless they are the
     // cancel sequence itself.
     if (!ignoreFlags && flags_.any()) return false;
-    return port_->write(data, n, ignoreFlags) == 0;
+    if (port_->write(data, n, ignoreFlags) == 0) return true;
+    checkLost();
+    return false;
   }
   // A serial port refuses a write its output queue cannot take whole; the
   // write is repeated until the queue has drained enough. A write that
   // ignores the flags (the cancel sequence) still gives up after the serial
   // write limit, so a port that never drains cannot hold the run forever.
+  // A port whose line is gone will never drain: no repeat.
   const uint32_t start = tick();
   for (;;) {
     if (port_->write(data, n, ignoreFlags) == 0) return true;
+    if (checkLost()) return false;
     if (!ignoreFlags && flags_.abortOrTerminate()) return false;
     if (flags_.terminate || elapsedSince(start) >= kSerialWriteLimitMs) return false;
     pause(1);
@@ -60,7 +80,11 @@ bool UpdateLink::sendBytes(const uint8_t* data, size_t n, bool ignoreFlags) {
 }
 
 bool UpdateLink::readByte(uint8_t& out, uint32_t waitMs) {
-  if (!port_ || !port_->readByte(out, waitMs)) return false;
+  if (!port_) return false;
+  if (!port_->readByte(out, waitMs)) {
+    checkLost();
+    return false;
+  }
   if (canWatch_ && out == kCan) {
     if (++canCount_ > kMaxCanInRow) {
       flags_.failed = 1;
@@ -128,7 +152,7 @@ bool UpdateLink::waitDleRun(uint32_t limitMs) {
   const uint32_t start = tick();
   int run = 0;
   for (;;) {
-    if (flags_.abortOrTerminate()) return false;
+    if (flags_.abortOrTerminate() || lostSeen_) return false;
     const uint32_t elapsed = elapsedSince(start);
     if (elapsed >= limitMs) return false;
     uint8_t b = 0;

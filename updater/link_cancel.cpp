@@ -1,4 +1,6 @@
 // The cancel sequence that makes the calculator leave its receive state.
+// On a channel that is lost it is tried once and given up at the first
+// byte that does not go out: no calculator is left to hear it.
 #include <vector>
 
 #include "updater/frame_escape.h"
@@ -7,13 +9,17 @@
 namespace kestrel {
 
 void UpdateLink::sendCancel() {
+  if (lostSeen_) {
+    if (cancelTriedAfterLoss_) return;
+    cancelTriedAfterLoss_ = true;
+  }
   if (port_) {
     if (port_->isSerial()) {
       port_->purgeOutput();
       port_->purgeInput();
       for (int i = 0; i < 10; ++i) {
         const uint8_t can = kCan;
-        sendBytes(&can, 1, true);
+        if (!sendBytes(&can, 1, true) && lostSeen_) break;
       }
     } else if (streaming_) {
       sendRawBlock(kRawCancelCommand, nullptr, 0);
@@ -22,7 +28,7 @@ void UpdateLink::sendCancel() {
       sendBytes(cans.data(), cans.size(), true);
     }
   }
-  pause(kCancelPauseMs);
+  if (!lostSeen_) pause(kCancelPauseMs);
 }
 
 }  // namespace kestrel

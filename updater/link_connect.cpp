@@ -16,6 +16,8 @@ constexpr uint32_t kEnqEveryMs = 100;
 
 bool UpdateLink::connectUsb(const UsbAccess& usb, std::unique_ptr<LinkPort>& ownedUsb) {
   auto fail = [&] {
+    // A device lost on the way has reported its failure already.
+    if (lostSeen_) return false;
     postStatus(kStatusConnectFailed);
     pause(100);
     return false;
@@ -46,6 +48,7 @@ bool UpdateLink::connectUsb(const UsbAccess& usb, std::unique_ptr<LinkPort>& own
 
 bool UpdateLink::connectSerial() {
   auto fail = [&] {
+    if (lostSeen_) return false;
     postStatus(kStatusConnectFailed);
     pause(100);
     return false;
@@ -58,7 +61,7 @@ bool UpdateLink::connectSerial() {
   bool first = true;
   int enqRun = 0, dleRun = 0;
   for (;;) {
-    if (flags_.abortOrTerminate() || elapsedSince(start) >= kConnectLimitMs) return fail();
+    if (flags_.abortOrTerminate() || lostSeen_ || elapsedSince(start) >= kConnectLimitMs) return fail();
     if (first || elapsedSince(lastEnq) >= kEnqEveryMs) {
       first = false;
       lastEnq = tick();
@@ -75,7 +78,9 @@ bool UpdateLink::connectSerial() {
       break;
     }
   }
-  for (int i = 0; i < 10; ++i) sendByte(kDle);
+  for (int i = 0; i < 10; ++i) {
+    if (!sendByte(kDle) && lostSeen_) return fail();
+  }
   return true;
 }
 

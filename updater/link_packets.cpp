@@ -32,8 +32,10 @@ bool UpdateLink::sendPacket(uint8_t command, const uint8_t* data, size_t length)
     if (flags_.any()) break;
   }
   sendCancel();
-  postStatus(kStatusUnacknowledged);
-  pause(100);
+  if (!lostSeen_) {
+    postStatus(kStatusUnacknowledged);
+    pause(100);
+  }
   flags_.failed = 1;
   flags_.abort = 1;
   return false;

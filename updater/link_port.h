@@ -39,6 +39,11 @@ class LinkPort {
   // USB only: the driver's abort request with 0 then 1.
   virtual void sendAbortRequest() {}
 
+  // True once the channel is gone for good: the calculator hung up or was
+  // unplugged, or the device or port failed or was closed. Nothing more
+  // will cross it; waiting on it is pointless.
+  virtual bool lost() const = 0;
+
   // Releases the device or the port.
   virtual void close() = 0;
 };

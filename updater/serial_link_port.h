@@ -1,7 +1,8 @@
 #pragma once
 // The serial component as the engine's byte channel. A read waits at most
-// the slice the link offers; a failing read of the component (ECommsError)
-// passes to the engine, which ends the run as a failure.
+// the slice the link offers, asleep. A failing read of the component
+// (ECommsError) or a line that hung up reads as nothing and reports the
+// channel lost, which ends the run at once.
 #include "updater/comm_thread.h"
 #include "updater/link_port.h"
 
@@ -15,10 +16,15 @@ class SerialLinkPort final : public LinkPort {
     return comm_.Write(data, static_cast<int>(n)) ? 0 : -1;
   }
   bool readByte(uint8_t& out, uint32_t waitMs) override {
-    if (comm_.ReadByte(out)) return true;
-    if (!comm_.WaitForData(waitMs)) return false;
-    return comm_.ReadByte(out);
+    try {
+      if (comm_.ReadByte(out)) return true;
+      if (comm_.Lost() || !comm_.WaitForData(waitMs)) return false;
+      return comm_.ReadByte(out);
+    } catch (const ECommsError&) {
+      return false;
+    }
   }
+  bool lost() const override { return comm_.Lost(); }
   void resetLink() override {
     comm_.PurgeOutput();
     comm_.PurgeInput();

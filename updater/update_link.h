@@ -8,6 +8,10 @@
 // and all time limits are measured on the injected clock, so tests pass
 // minutes in milliseconds. Failures post their status (0, 1, 2) through the
 // reporter as the protocol requires; nothing here throws.
+//
+// A channel that is lost (the calculator hung up or was unplugged) fails
+// the run at once as a read/write failure: status 2, posted once, unless
+// the run already reported its failure; no write to it is repeated.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -102,6 +106,11 @@ class UpdateLink {
 
   void sendCancel();
 
+  // True, with the run failed and status 2 posted once, when the channel is
+  // lost.
+  bool checkLost();
+  bool lostSeen() const { return lostSeen_; }
+
   void postStatus(int code, uintptr_t data = 0);
   void postProgress(int64_t done, int64_t total);
   UpdateReporter& reporter() { return reporter_; }
@@ -118,6 +127,9 @@ class UpdateLink {
   bool streaming_ = false;
   int canCount_ = 0;
   bool canWatch_ = true;
+  bool lostSeen_ = false;
+  bool failureStatusPosted_ = false;
+  bool cancelTriedAfterLoss_ = false;
 };
 
 }  // namespace kestrel

@@ -19,6 +19,7 @@ UsbLinkPort::UsbLinkPort(std::unique_ptr<platform::UsbChannel> channel, platform
 UsbLinkPort::~UsbLinkPort() { close(); }
 
 void UsbLinkPort::broken() {
+  if (!closed_) lost_ = true;
   flags_.linkBroken = 1;
   flags_.failed = 1;
 }
@@ -61,6 +62,7 @@ bool UsbLinkPort::readByte(uint8_t& out, uint32_t) {
       return true;
     }
     if (n < 0 || elapsed(clock_, start) >= kUsbLimitMs) {
+      if (n < 0 && !closed_) lost_ = true;
       close();
       flags_.failed = 1;
       return false;
@@ -87,6 +89,7 @@ void UsbLinkPort::sendAbortRequest() {
 }
 
 void UsbLinkPort::close() {
+  closed_ = true;
   if (channel_) channel_->Close();
 }
 

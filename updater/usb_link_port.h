@@ -30,6 +30,9 @@ class UsbLinkPort final : public LinkPort {
   void purgeOutput() override {}
   bool setSpeed(uint32_t) override { return false; }
   void sendAbortRequest() override;
+  // True once a read or write of the device failed (unplugged, or gone
+  // from the bus); a device closed here after a time-out is not lost.
+  bool lost() const override { return lost_; }
   void close() override;
 
   // UsbDeviceIoctl: the bytes returned (0 here), or -1.
@@ -46,6 +49,8 @@ class UsbLinkPort final : public LinkPort {
   LinkFlags& flags_;
   std::array<uint8_t, kUsbBufferBytes> buffer_{};
   size_t readPos_ = kUsbBufferBytes;
+  bool lost_ = false;
+  bool closed_ = false;
 };
 
 }  // namespace kestrel

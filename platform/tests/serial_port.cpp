@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 
 #include "platform/serial_port.h"
@@ -23,7 +24,12 @@ struct Pty {
     ::unlockpt(master);
     name = ::ptsname(master);
   }
-  ~Pty() { ::close(master); }
+  ~Pty() { hangUp(); }
+  // The other end goes away, as a calculator that is unplugged.
+  void hangUp() {
+    if (master >= 0) ::close(master);
+    master = -1;
+  }
   Bytes readMaster(size_t n) {
     Bytes out;
     while (out.size() < n) {
@@ -101,6 +107,55 @@ TEST(SerialPort, CloseWakesAWaitingReader) {
   uint8_t b;
   EXPECT_EQ(port->Read(&b, 1), -1);
   EXPECT_FALSE(port->IsOpen());
+}
+
+TEST(SerialPort, AHangUpAfterBytesCrossedFailsTheLineForGood) {
+  // However the hang-up is found (a wait, a read, a write), the port fails
+  // and every later call answers at once.
+  enum Finder { kWait, kRead, kWrite };
+  for (Finder finder : {kWait, kRead, kWrite}) {
+    SCOPED_TRACE(finder);
+    Pty pty;
+    auto port = platform::SerialPort::Open(pty.name);
+    ASSERT_TRUE(port);
+    ASSERT_EQ(::write(pty.master, "x", 1), 1);
+    ASSERT_TRUE(port->WaitReadable(2000));
+    uint8_t b = 0;
+    ASSERT_EQ(port->Read(&b, 1), 1);
+    EXPECT_TRUE(port->Exchanged());
+    const platform::SerialPortCounts before = platform::SerialPortCountsNow();
+    pty.hangUp();
+    switch (finder) {
+      case kWait: EXPECT_FALSE(port->WaitReadable(5000)); break;
+      case kRead: EXPECT_EQ(port->Read(&b, 1), -1); break;
+      case kWrite: EXPECT_EQ(port->Write(&b, 1), -1); break;
+    }
+    EXPECT_TRUE(port->Failed());
+    EXPECT_EQ(port->Read(&b, 1), -1);
+    EXPECT_EQ(port->Write(&b, 1), -1);
+    EXPECT_FALSE(port->WaitReadable(5000));
+    const platform::SerialPortCounts after = platform::SerialPortCountsNow();
+    EXPECT_EQ(after.hangUps - before.hangUps, 1u);
+    EXPECT_EQ(after.readsAfterHangUp - before.readsAfterHangUp, finder == kRead ? 2u : 1u);
+    EXPECT_EQ(after.waitsAfterHangUp - before.waitsAfterHangUp, finder == kWait ? 2u : 1u);
+    EXPECT_EQ(after.writesAfterHangUp - before.writesAfterHangUp, finder == kWrite ? 2u : 1u);
+  }
+}
+
+TEST(SerialPort, BeforeAnyByteCrossedAHangUpIsALineWithoutPeer) {
+  // A pseudo-terminal whose other end is not there reads as no data, and a
+  // wait on it sleeps out its time instead of returning at once.
+  Pty pty;
+  auto port = platform::SerialPort::Open(pty.name);
+  ASSERT_TRUE(port);
+  pty.hangUp();
+  uint8_t b = 0;
+  EXPECT_EQ(port->Read(&b, 1), 0);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(port->WaitReadable(60));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+  EXPECT_FALSE(port->Failed());
+  EXPECT_FALSE(port->Exchanged());
 }
 
 TEST(SerialPort, PathsThatAreNoPortsAreRefused) {

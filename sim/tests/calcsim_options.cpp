@@ -33,6 +33,7 @@ TEST(CalcsimOptions, RefusesBadCommandLines) {
       {{"--socket", "a", "--device-info", "00"}, "32 hexadecimal digits"},
       {{"--socket", "a", "--device-info", "0140000100000000000000000000000G"}, "32 hexadecimal digits"},
       {{"--socket", "a", "--unplug-after", "many"}, "--unplug-after takes a number"},
+      {{"--socket", "a", "--hang-up-after", "-1"}, "--hang-up-after takes a number from 0"},
       {{"--socket", "a", "--os-version", "012345678"}, "1 to 8 printable characters"},
       {{"--socket", "a", "--device-id", "a\tb"}, "1 to 8 printable characters"},
       {{"--socket", "a", "--hardware-byte", "256"}, "--hardware-byte takes a number from 0 to 255"},
@@ -63,7 +64,8 @@ TEST(CalcsimOptions, FaultsAndOutputsLandWhereTheyBelong) {
   std::string error;
   ASSERT_TRUE(Parse({"--socket", "/tmp/c.sock", "--second", "/tmp/d.sock", "--no-answer", "--cans", "6",
                      "--broken-frames", "4", "--bad-sum", "--nak", "3", "--fail-batch", "--wrong-sum",
-                     "--unplug-after", "0x1000", "--fault-runs", "1", "--image-out", "i", "--loader-out", "l",
+                     "--unplug-after", "0x1000", "--hang-up-after", "7", "--fault-runs", "1", "--image-out", "i",
+                     "--loader-out", "l",
                      "--area-out", "a", "--storage-out", "s"},
                     options, error))
       << error;
@@ -76,6 +78,7 @@ TEST(CalcsimOptions, FaultsAndOutputsLandWhereTheyBelong) {
   EXPECT_TRUE(f.failFirstBatch);
   EXPECT_TRUE(f.wrongFinalSum);
   EXPECT_EQ(f.unplugAfterImageBytes, 0x1000);
+  EXPECT_EQ(f.hangUpAfterFrames, 7);
   EXPECT_EQ(f.faultRuns, 1);
   EXPECT_EQ(options.secondSocketPath, "/tmp/d.sock");
   EXPECT_EQ(options.settings.outputs.image, "i");
@@ -194,7 +197,7 @@ TEST(CalcsimOptions, HelpNamesEveryOption) {
   const std::string help = calcsim::CalcsimHelpText();
   for (const char* option : {"--socket", "--second", "--serial", "--pty", "--device-info", "--flags", "--batch",
                              "--headers", "--header-code", "--area", "--no-answer", "--cans", "--broken-frames",
-                             "--bad-sum", "--nak", "--fail-batch", "--wrong-sum", "--unplug-after", "--fault-runs",
+                             "--bad-sum", "--nak", "--fail-batch", "--wrong-sum", "--unplug-after", "--hang-up-after", "--fault-runs",
                              "--image-out", "--loader-out", "--area-out", "--storage-out", "--device-id",
                              "--os-version", "--hardware-byte", "--memory", "--flash", "--fill-memory", "--fill-flash",
                              "--unconvertible-item", "--busy", "--silence", "--control", "--status",

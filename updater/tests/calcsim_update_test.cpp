@@ -180,7 +180,7 @@ TEST_F(CalcsimUpdate, FaultsEndWithTheirStatus) {
       {"batch below eight on USB", {"--batch", "4"}, 1, 5},
       {"wrong final sum", {"--wrong-sum"}, 1, 11},
       {"first batch not received", {"--fail-batch"}, 1, 11},
-      {"unplugged while streaming", {"--unplug-after", "40000"}, 1, 11},
+      {"unplugged while streaming", {"--unplug-after", "40000"}, 1, 2},
       {"foreign header code", {"--flags", "1", "--header-code", "ZZ99"}, 1, 3},
       {"second calculator", {"--second", (dir / "calc2.sock").string()}, 1, 0},
   };

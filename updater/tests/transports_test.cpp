@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <map>
+#include <thread>
 
 #include "platform/message_queue.h"
 #include "platform/window.h"
@@ -90,6 +91,27 @@ TEST_F(UsbPort, SixtySecondsWithoutDataCloseTheDevice) {
   EXPECT_TRUE(flags.failed);
   EXPECT_TRUE(channel->closed);
   EXPECT_GE(clock.NowMs(), 5000u + 60000u - 100u);
+  // A silent device is not a lost one: the run ends by its time-out alone.
+  EXPECT_FALSE(port.lost());
+  channel->failWrite = true;  // as a closed channel does
+  EXPECT_EQ(port.write(&b, 1, true), -1);
+  EXPECT_FALSE(port.lost());
+}
+
+TEST_F(UsbPort, ADeviceGoneFromTheBusIsLostAtOnce) {
+  // The sim: socket closed by calcsim, or libusb's no-device: the read
+  // fails, the device is closed, and the channel is lost without waiting
+  // out the minute.
+  channel->failRead = true;
+  uint8_t b;
+  EXPECT_FALSE(port.readByte(b, 0));
+  EXPECT_EQ(channel->reads, 1);
+  EXPECT_TRUE(port.lost());
+  EXPECT_TRUE(flags.failed);
+  EXPECT_TRUE(channel->closed);
+  EXPECT_EQ(clock.NowMs(), 5000u);
+  EXPECT_FALSE(port.readByte(b, 0));
+  EXPECT_EQ(channel->reads, 1) << "a lost device is not read again";
 }
 
 TEST_F(UsbPort, ASetFlagEndsAReadAtOnce) {
@@ -122,6 +144,7 @@ TEST_F(UsbPort, AFailedWriteBreaksTheLink) {
   EXPECT_EQ(port.write(&b, 1, false), -1);
   EXPECT_TRUE(flags.failed);
   EXPECT_TRUE(flags.linkBroken);
+  EXPECT_TRUE(port.lost());
 }
 
 TEST_F(UsbPort, ResetAndAbortRequests) {
@@ -171,7 +194,11 @@ struct Pty {
     ::unlockpt(master);
     name = ::ptsname(master);
   }
-  ~Pty() { ::close(master); }
+  ~Pty() { hangUp(); }
+  void hangUp() {
+    if (master >= 0) ::close(master);
+    master = -1;
+  }
   int master;
   std::string name;
 };
@@ -293,6 +320,37 @@ TEST_F(CommThread, WriteLargerThanTheQueueIsRefused) {
   Bytes big(2049, 0x41);
   EXPECT_FALSE(comm.Write(big.data(), int(big.size())));
   EXPECT_TRUE(comm.Write(big.data(), 2048));
+}
+
+TEST_F(CommThread, AHungUpLineIsLostAndReportsEachErrorOnce) {
+  // The component's hidden window belongs to this thread; nothing is
+  // dispatched while the line is hammered, as a host that does not pump.
+  TCommThread comm;
+  comm.SetPort(7);
+  comm.SetFlowControl({});
+  comm.Open();
+  const uint8_t enq = 0x05;
+  ASSERT_TRUE(comm.Write(&enq, 1));
+  EXPECT_FALSE(comm.Lost());
+  pty.hangUp();
+  EXPECT_FALSE(comm.WaitForData(5000));
+  EXPECT_TRUE(comm.Lost());
+  for (int i = 0; i < 1000; ++i) {
+    EXPECT_FALSE(comm.Write(&enq, 1));
+    uint8_t b;
+    EXPECT_THROW(comm.ReadByte(b), ECommsError);
+    EXPECT_FALSE(comm.WaitForData(5000));
+  }
+  // Give the receive thread time to see the failure too.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  int errors = 0;
+  platform::Message m;
+  while (platform::TakeMessage(m, 0) == platform::QueueResult::kMessage)
+    if (m.code == kCommMsgError) ++errors;
+  EXPECT_GE(errors, 2);
+  EXPECT_LE(errors, 3) << "one read error, one write error, one from the receive thread";
+  comm.Close();
+  EXPECT_TRUE(comm.Lost());
 }
 
 }  // namespace

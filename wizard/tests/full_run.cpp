@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/manual_clock.h"
 #include "platform/profile_store.h"
 #include "platform/tests/eventually.h"
 #include "platform/tests/temp_dir.h"
@@ -169,6 +170,71 @@ TEST_F(FullRun, AnInterruptedWriteStaysMarkedUntilTheRetrySucceeds) {
   EXPECT_EQ(writes.back(), 0);
   calcsim_->Stop();
   EXPECT_TRUE(ReadBytes(calcsim_->Received()) == image_);
+}
+
+// The same on a test clock that a ticker thread moves at the pace of real
+// time, so that the test can hold it and step over a long wait at once.
+class FullRunOnTestClock : public FullRun {
+ protected:
+  void SetUp() override {
+    FullRun::SetUp();
+    ticker_ = std::thread([this] {
+      while (!stopTicker_) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (!held_) clock_.Advance(2);
+      }
+    });
+  }
+  void TearDown() override {
+    // A wizard that retries without end gives up once its limit has passed.
+    held_ = false;
+    for (int i = 0; i < 200 && running_; ++i) {
+      clock_.Advance(60'000);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    FullRun::TearDown();
+    stopTicker_ = true;
+    ticker_.join();
+  }
+
+  bool Shown(const std::string& text, std::size_t from = 0) {
+    const auto texts = ui_.State().statusTexts;
+    return std::find(texts.begin() + long(std::min(from, texts.size())), texts.end(), text) != texts.end();
+  }
+
+  platform::ManualClock clock_;
+  platform::ScopedClock scopedClock_{clock_};
+  std::atomic<bool> held_{false}, stopTicker_{false};
+  std::thread ticker_;
+};
+
+TEST_F(FullRunOnTestClock, ACalculatorKilledWhileWritingShowsTheFailureAndTheWizardRetriesSixSecondsLater) {
+  StartCalcsim();
+  Start();
+  ASSERT_TRUE(Eventually([&] { return Shown("Writing..."); }, kRunMs)) << calcsim_->Log();
+  calcsim_->Kill();
+  // The lost calculator is seen at once, not after the protocol's minute.
+  ASSERT_TRUE(Eventually([&] { return Shown("Protocol Error."); }, 10'000)) << testing::PrintToString(Statuses());
+  held_ = true;
+  EXPECT_EQ(OsDead(), 1u);
+  // The install page now sleeps its 6 s before the next attempt: the one
+  // wait on the clock, due within 6 s.
+  ASSERT_TRUE(Eventually([&] {
+    const auto next = clock_.NextDeadline();
+    return clock_.TimedWaits() == 1 && next && *next > clock_.NowMs() + 5000 && *next <= clock_.NowMs() + 6000;
+  }, 10'000));
+  const std::size_t shown = ui_.State().statusTexts.size();
+  EXPECT_EQ(ui_.State().statusTexts.back(), "Protocol Error.");
+  clock_.Advance(*clock_.NextDeadline() - clock_.NowMs() - 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(ui_.State().statusTexts.size(), shown) << "no new attempt before the 6 s are up";
+  clock_.Advance(1);
+  held_ = false;
+  EXPECT_TRUE(Eventually([&] { return Shown("Waiting for Connection.", shown); }, 10'000))
+      << testing::PrintToString(Statuses());
+  EXPECT_EQ(OsDead(), 1u) << "the calculator's system stays marked as overwritten";
+  const std::vector<int> writes = OsDeadWrites();
+  EXPECT_EQ(std::count(writes.begin(), writes.end(), 0), 0);
 }
 
 }  // namespace

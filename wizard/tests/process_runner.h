@@ -101,6 +101,14 @@ class CalcsimProcess {
     WaitExit(pid_, 5000);
     pid_ = -1;
   }
+  // Ends it at once, as a calculator that is pulled out: no clean-up of its
+  // own, the kernel closes its connections.
+  void Kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    WaitExit(pid_, 5000);
+    pid_ = -1;
+  }
   std::string Device() const { return "sim:" + socket_.string(); }
   std::string Log() const { return ReadText(log_); }
   const std::filesystem::path& Received() const { return received_; }

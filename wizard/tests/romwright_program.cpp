@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "platform/tests/eventually.h"
 #include "platform/tests/temp_dir.h"
 #include "tools/osdatagen/lz_compress.h"
 #include "tools/osdatagen/os_data_file.h"
@@ -37,11 +38,14 @@ class RomwrightProgram : public ::testing::Test {
   // Runs the program to its end; its exit status (-1 when it hung).
   int Run(const std::vector<std::string>& args, int timeoutMs = 60'000,
           const std::string& program = ROMWRIGHT_BIN_DIR "/Romwright") {
-    pid_t pid = Spawn(program, args, root_.path() / "romwright.log",
-                      {"TMPDIR=" + (root_.path() / "tmp").string(),
-                       "XDG_CONFIG_HOME=" + (root_.path() / "config").string(),
-                       "XDG_DOCUMENTS_DIR=" + (root_.path() / "Documents").string()});
-    return WaitExit(pid, timeoutMs);
+    return WaitExit(Start(args, program), timeoutMs);
+  }
+  // Starts the program; the test ends it with WaitExit.
+  pid_t Start(const std::vector<std::string>& args, const std::string& program = ROMWRIGHT_BIN_DIR "/Romwright") {
+    return Spawn(program, args, root_.path() / "romwright.log",
+                 {"TMPDIR=" + (root_.path() / "tmp").string(),
+                  "XDG_CONFIG_HOME=" + (root_.path() / "config").string(),
+                  "XDG_DOCUMENTS_DIR=" + (root_.path() / "Documents").string()});
   }
   std::string Output() { return ReadText(root_.path() / "romwright.log"); }
   std::string Profile(const std::string& app = "Romwright") {
@@ -101,6 +105,28 @@ TEST_F(RomwrightProgram, InstallsUnattendedAndClearsOsDead) {
   calcsim.Stop();
   std::ifstream in(calcsim.Received(), std::ios::binary);
   EXPECT_TRUE(Bytes(std::istreambuf_iterator<char>(in), {}) == image_);
+}
+
+TEST_F(RomwrightProgram, ACalculatorKilledWhileWritingFailsAtOnceAndIsTriedAgain) {
+  WriteData(GoodData());
+  CalcsimProcess calcsim(root_.path());
+  ASSERT_TRUE(calcsim.Ready()) << calcsim.Log();
+  const pid_t romwright = Start({"--yes", "--timeout", "20", "--usb", calcsim.Device(), data_.string()});
+  ASSERT_TRUE(platform::testing::Eventually([&] { return Output().find("Status: Writing...") != std::string::npos; },
+                                            60'000))
+      << Output();
+  calcsim.Kill();
+  // The failure shows within seconds, not after the protocol's minute.
+  EXPECT_TRUE(platform::testing::Eventually(
+      [&] { return Output().find("Status: Protocol Error.") != std::string::npos; }, 10'000))
+      << Output();
+  EXPECT_NE(WaitExit(romwright, 60'000), -1) << Output();
+  const std::string output = Output();
+  const size_t failure = output.find("Status: Protocol Error.");
+  ASSERT_NE(failure, std::string::npos) << output;
+  EXPECT_NE(output.find("Status: Waiting for Connection.", failure), std::string::npos)
+      << "the install page starts again after the failure\n" << output;
+  EXPECT_NE(Profile().find("OSDead=dword:1"), std::string::npos) << Profile();
 }
 
 TEST_F(RomwrightProgram, ImagesTheLibraryRefusesEndWithInvalidDataFormat) {

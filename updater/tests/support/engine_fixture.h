@@ -27,6 +27,7 @@ class ForwardingPort final : public kestrel::LinkPort {
   bool setSpeed(uint32_t bps) override { return t_.setSpeed(bps); }
   void sendAbortRequest() override { t_.sendAbortRequest(); }
   void close() override { t_.close(); }
+  bool lost() const override { return t_.lost(); }
 
  private:
   ScriptedPort& t_;

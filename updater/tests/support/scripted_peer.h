@@ -135,6 +135,7 @@ class ScriptedPort final : public kestrel::LinkPort {
   }
   void sendAbortRequest() override { note("abort request"); }
   void close() override { note("close"); }
+  bool lost() const override { return false; }
 
  private:
   enum Kind { kExpect, kCapture, kReply, kEvent, kAction };
