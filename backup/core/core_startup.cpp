@@ -13,6 +13,7 @@
 #include "backup/memstore/messages/language.h"
 #include "backup/memstore/store/mcs_arena.h"
 #include "backup/memstore/system/system_flags.h"
+#include "backup/core/core_stop_resets.h"
 #include "backup/core/link_registry.h"
 
 namespace {
@@ -86,4 +87,7 @@ void SysStopCore() {
     McsFreeArena(c.arena);
     c.arena = nullptr;
   }
+  // Hooks installed from above the core go back to their defaults, so none
+  // is called on behalf of a core that is gone.
+  SysRunStopResets();
 }

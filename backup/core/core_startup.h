@@ -24,6 +24,7 @@ int SysStartCore(int language);
 void SysSetBreakPoll(bool (*poll)());
 
 // Releases the output buffer, frees the engine with its pool and frees the
-// memory store the core made. The language stays. Does nothing while the
-// core is down.
+// memory store the core made, then runs the stop resets of the layers above
+// (core_stop_resets.h). The language stays. While the core is down only the
+// stop resets run.
 void SysStopCore();

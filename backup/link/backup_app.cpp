@@ -2,7 +2,7 @@
 // calculator core it carries, unloading it stops the core again. One static
 // instance, constructed by the library's static initialisation; its
 // destruction runs when the library is unloaded or the process ends.
-#include "backup/link/shell/shell_break.h"
+#include "backup/shell/shell_break.h"
 #include "backup/core/core_startup.h"
 
 class BackupApp {

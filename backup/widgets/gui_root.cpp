@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "backup/link/shell/shell_pump.h"
+#include "backup/shell/shell_pump.h"
 #include "backup/memstore/text/calc_unicode.h"
 
 namespace {

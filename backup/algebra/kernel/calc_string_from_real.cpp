@@ -1,6 +1,5 @@
-// The calculator string of a decimal real in its normal display form. It
-// lives beside the number formatters so that the memory store, which
-// declares the string, never depends on the engine's numbers.
+#include "backup/algebra/kernel/calc_string_from_real.h"
+
 #include "backup/algebra/kernel/txt_number_format.h"
 #include "backup/memstore/text/calc_string.h"
 
@@ -9,8 +8,8 @@ namespace {
 constexpr int kNormalVariant = 2;
 }  // namespace
 
-void CalcString::InitFromReal(const BcdReal& value) {
+void TxtRealToCalcString(const BcdReal& value, CalcString& out) {
   char text[kTxtNumberBytes + 1] = {};
   TxtFormatNorm(value, text, kNormalVariant);
-  InitFromText(text);
+  out.InitFromText(text);
 }

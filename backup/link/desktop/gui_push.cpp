@@ -1,6 +1,6 @@
 #include "backup/link/desktop/gui_push.h"
 
-#include "backup/link/shell/shell_pump.h"
+#include "backup/shell/shell_pump.h"
 #include "backup/widgets/message_queue.h"
 
 namespace desktop {

@@ -7,7 +7,7 @@
 #include "backup/link/desktop/keypad_commands.h"
 #include "backup/link/desktop/paste_text.h"
 #include "backup/link/image/image_message_box.h"
-#include "backup/link/shell/shell_pump.h"
+#include "backup/shell/shell_pump.h"
 #include "platform/known_folders.h"
 
 namespace {

@@ -179,7 +179,7 @@ TEST(TextSearch, CountsCharactersAndSkips) {
   EXPECT_EQ(TxtCountChars(text, text + 3), 2);
   EXPECT_EQ(TxtCountChars(text, text), 0);
   EXPECT_EQ(TxtCountChars(text + 3, text), 0);
-  const char* lone = "a\xEC";
+  const char lone[11] = "a\xEC";  // room past the NUL, so the end lies inside
   EXPECT_EQ(TxtCountChars(lone, lone + 10), 2);  // stops at the NUL
   const char* p = text;
   EXPECT_EQ(TxtSkipChar(&p), text + 1);

@@ -17,16 +17,11 @@
 #include <cstdint>
 
 class McsStream;
-struct BcdReal;
 
 class CalcString {
  public:
   CalcString() = default;
   explicit CalcString(const char* text) { InitFromText(text); }
-  // The number's normal display form. Defined with the number formatters
-  // in the algebra kernel, which code using it must link; the store itself
-  // never does.
-  explicit CalcString(const BcdReal& value) { InitFromReal(value); }
   CalcString(const CalcString& other) { InitCopy(other); }
   CalcString& operator=(const CalcString& other) {
     Assign(other);
@@ -40,7 +35,6 @@ class CalcString {
   void InitFromText(const char* text);  // a copy; null gives ""
   void InitCopy(const CalcString& other);
   void InitFromChar(int code);
-  void InitFromReal(const BcdReal& value);  // normal display form (kernel)
   void InitWrapping(char* buffer);      // borrowed, never freed here
   void DestroyWrapper();                // detach a borrowed buffer: the string becomes ""
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "backup/link/shell/shell_pump.h"
+#include "backup/shell/shell_pump.h"
 
 namespace {
 

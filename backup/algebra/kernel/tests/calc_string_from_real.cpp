@@ -5,6 +5,7 @@
 #include <string>
 
 #include "backup/algebra/kernel/bcd_compare.h"
+#include "backup/algebra/kernel/calc_string_from_real.h"
 #include "backup/algebra/kernel/tests/bcd_test_values.h"
 #include "backup/algebra/kernel/txt_number_parse.h"
 #include "backup/memstore/text/calc_string.h"
@@ -37,7 +38,8 @@ TEST(CalcStringFromReal, NormalDisplayFormWithItsLengths) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.value);
-    const CalcString s(bcd_test::Value(row.value));
+    CalcString s;
+    TxtRealToCalcString(bcd_test::Value(row.value), s);
     EXPECT_EQ(std::string(s.Text()), row.text);
     EXPECT_EQ(s.ByteLength(), static_cast<int>(row.text.size()));
     EXPECT_EQ(s.CharCount(), row.chars);
@@ -50,7 +52,7 @@ TEST(CalcStringFromReal, ReplacesTheOldTextAndReadsBackAsTheValue) {
   for (const char* v : values) {
     SCOPED_TRACE(v);
     const BcdReal value = bcd_test::Value(v);
-    s.InitFromReal(value);
+    TxtRealToCalcString(value, s);
     EXPECT_EQ(s.ByteLength(), static_cast<int>(std::string(s.Text()).size()));
     BcdReal back{};
     TxtParseReal(s.Text(), back);

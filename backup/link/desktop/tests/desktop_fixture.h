@@ -14,7 +14,7 @@
 #include "backup/link/desktop/tesselon_view.h"
 #include "backup/link/desktop/view_messages.h"
 #include "backup/link/image/image_message_box.h"
-#include "backup/link/shell/shell_pump.h"
+#include "backup/shell/shell_pump.h"
 #include "backup/widgets/gui_root.h"
 #include "platform/tests/temp_dir.h"
 #include "platform/window.h"

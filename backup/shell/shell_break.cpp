@@ -1,9 +1,9 @@
-#include "backup/link/shell/shell_break.h"
+#include "backup/shell/shell_break.h"
 
 #include <csignal>
 
-#include "backup/link/shell/shell_keys.h"
-#include "backup/link/shell/shell_pump.h"
+#include "backup/shell/shell_keys.h"
+#include "backup/shell/shell_pump.h"
 #include "backup/memstore/system/busy_clock.h"
 #include "backup/memstore/system/system_flags.h"
 #include "platform/message_queue.h"

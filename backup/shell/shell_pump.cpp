@@ -1,4 +1,4 @@
-#include "backup/link/shell/shell_pump.h"
+#include "backup/shell/shell_pump.h"
 
 #include "platform/message_queue.h"
 #include "platform/window.h"

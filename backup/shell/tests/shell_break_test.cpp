@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "backup/algebra/kernel/engine.h"
-#include "backup/link/shell/shell_break.h"
-#include "backup/link/shell/shell_keys.h"
-#include "backup/link/shell/shell_pump.h"
+#include "backup/shell/shell_break.h"
+#include "backup/shell/shell_keys.h"
+#include "backup/shell/shell_pump.h"
 #include "backup/memstore/system/busy_clock.h"
 #include "backup/core/core_startup.h"
 #include "platform/message_queue.h"

@@ -1,0 +1,33 @@
+#include "backup/framework/app_services.h"
+
+#include "backup/core/core_stop_resets.h"
+#include "backup/memstore/text/calc_string.h"
+
+namespace {
+
+std::uint16_t NoStatementRunner(const char*, std::uint8_t*) { return kFwNoStatementRunner; }
+
+void NoEditText(const MathEdit&, CalcString& out) { out.InitFromText(""); }
+
+constexpr AppServices kNoApplications = {NoStatementRunner, NoEditText};
+
+AppServices& installed() {
+  static AppServices services = kNoApplications;
+  return services;
+}
+
+}  // namespace
+
+const AppServices& FwAppServices() { return installed(); }
+
+int FwInstallAppServices(const AppServices& services) {
+  if (SysAddStopReset(FwResetAppServices) == 0) return 0;
+  AppServices& s = installed();
+  s.CasExecuteStatementText = services.CasExecuteStatementText != nullptr ? services.CasExecuteStatementText
+                                                                          : kNoApplications.CasExecuteStatementText;
+  s.MathEditGetFullText =
+      services.MathEditGetFullText != nullptr ? services.MathEditGetFullText : kNoApplications.MathEditGetFullText;
+  return 1;
+}
+
+void FwResetAppServices() { installed() = kNoApplications; }
