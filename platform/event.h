@@ -8,6 +8,7 @@
 // at different times are best held by std::shared_ptr (named events are).
 // No call here throws.
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
