@@ -38,11 +38,27 @@ double HostCpuSeconds() {
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+// The kernel's share of the CPU time: the thread hand-offs are spent there.
+double HostSystemCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_stime.tv_sec) + double(usage.ru_stime.tv_usec) * 1e-6;
+}
+
 // Voluntary and involuntary context switches of all the process's threads.
 double HostContextSwitches() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return double(usage.ru_nvcsw) + double(usage.ru_nivcsw);
+}
+
+// The voluntary ones alone: a thread going to sleep (waiting for bytes or
+// an event). The involuntary rest are preemptions, which depend on the
+// machine's load.
+double HostVoluntarySwitches() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_nvcsw);
 }
 
 void BM_FullBackupOverSocket(benchmark::State& state) {
@@ -67,15 +83,19 @@ void BM_FullBackupOverSocket(benchmark::State& state) {
   SysStartCore(1);
 
   const fs::path backups = documents / "ZORVA" / "Tesselon Manager" / "OldVersion";
-  double cpu = 0, wall = 0, switches = 0, fileBytes = 0;
+  double cpu = 0, systemCpu = 0, wall = 0, switches = 0, voluntary = 0, fileBytes = 0;
   for (auto _ : state) {
     linkproto::LinkState() = linkproto::LinkSessionState{};
     const double cpu0 = HostCpuSeconds();
+    const double systemCpu0 = HostSystemCpuSeconds();
     const double switches0 = HostContextSwitches();
+    const double voluntary0 = HostVoluntarySwitches();
     const auto wall0 = std::chrono::steady_clock::now();
     const int saved = BackupServiceSave();
     cpu += HostCpuSeconds() - cpu0;
+    systemCpu += HostSystemCpuSeconds() - systemCpu0;
     switches += HostContextSwitches() - switches0;
+    voluntary += HostVoluntarySwitches() - voluntary0;
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
     if (saved != 1) {
       state.SkipWithError("backup failed");
@@ -100,7 +120,9 @@ void BM_FullBackupOverSocket(benchmark::State& state) {
     const double megabytes = (kMemoryBytes + kStorageBytes) / kMegabyte;
     state.counters["wall_ms_per_MB"] = wall * 1000 / runs / megabytes;
     state.counters["host_cpu_ms_per_MB"] = cpu * 1000 / runs / megabytes;
+    state.counters["host_system_cpu_ms_per_MB"] = systemCpu * 1000 / runs / megabytes;
     state.counters["host_switches_per_MB"] = switches / runs / megabytes;
+    state.counters["host_voluntary_switches_per_MB"] = voluntary / runs / megabytes;
     state.counters["backup_file_MB"] = fileBytes / runs / kMegabyte;
   }
   state.SetBytesProcessed(int64_t(runs * (kMemoryBytes + kStorageBytes)));

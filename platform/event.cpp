@@ -9,14 +9,14 @@
 
 namespace platform {
 
-std::mutex& EventMutex() {
-  static std::mutex m;
-  return m;
-}
-
 void EventWaiter::Wake() {
-  cv.notify_all();
   if (word.exchange(1) == 2) ::syscall(SYS_futex, &word, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+  if (onCv.load()) {
+    // Taken so that the notify cannot fall between the waiter's look at
+    // the flags and its sleep.
+    std::lock_guard<std::mutex> guard(mutex);
+    cv.notify_all();
+  }
 }
 
 Event::Event(EventReset reset, bool initiallySet) : reset_(reset), set_(initiallySet) {}
@@ -25,15 +25,15 @@ Event::~Event() = default;
 
 void Event::Set() {
   // Waiters are woken after the lock is left: a waiter woken under it would
-  // only run into the lock this call still holds and sleep once more. An
-  // event rarely has more than one waiter; past a few they are woken under
-  // the lock rather than copied.
+  // only run into the lock this call still holds. An event rarely has more
+  // than one waiter; past a few they are woken under the lock rather than
+  // copied.
   constexpr std::size_t kWokenOutside = 4;
   std::shared_ptr<EventWaiter> wake[kWokenOutside];
   std::size_t count = 0;
   {
-    std::lock_guard<std::mutex> guard(EventMutex());
-    set_ = true;
+    std::lock_guard<std::mutex> guard(mutex_);
+    set_.store(true);
     if (waiters_.size() <= kWokenOutside) {
       for (const auto& waiter : waiters_) wake[count++] = waiter;
     } else {
@@ -44,14 +44,11 @@ void Event::Set() {
 }
 
 void Event::Reset() {
-  std::lock_guard<std::mutex> guard(EventMutex());
-  set_ = false;
+  std::lock_guard<std::mutex> guard(mutex_);
+  set_.store(false);
 }
 
-bool Event::IsSet() const {
-  std::lock_guard<std::mutex> guard(EventMutex());
-  return set_;
-}
+bool Event::IsSet() const { return set_.load(); }
 
 bool Event::Wait(std::uint32_t timeoutMs) {
   Event* self = this;

@@ -7,9 +7,11 @@
 // must outlive every wait on it; events shared between threads that may end
 // at different times are best held by std::shared_ptr (named events are).
 // No call here throws.
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace platform {
@@ -43,7 +45,10 @@ class Event {
  private:
   friend struct EventAccess;
   const EventReset reset_;
-  bool set_;
+  // This event's own lock: changes of the flag and the waiter list. Reading
+  // the flag needs no lock.
+  mutable std::mutex mutex_;
+  std::atomic<bool> set_;
   // Waits blocked on this event right now; Set wakes each of them. Shared,
   // so that Set can wake them after leaving the lock without the waiting
   // thread's state going away under it.

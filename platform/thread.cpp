@@ -1,5 +1,7 @@
 #include "platform/thread.h"
 
+#include <condition_variable>
+
 namespace platform {
 
 struct Thread::State {

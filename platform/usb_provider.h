@@ -48,7 +48,15 @@ class UsbChannel {
 
   virtual UsbError LastError() const = 0;
   virtual std::string ErrorDetail() const = 0;
+
+  // Whether Close from another thread ends a Read that is waiting. Only
+  // then may Read be given kUsbWaitForData: the reader then sleeps until
+  // bytes come, the device goes or Close, with no time limit to keep.
+  virtual bool CloseEndsWaitingRead() const { return false; }
 };
+
+// Read's time-out for "until data comes" (see CloseEndsWaitingRead).
+inline constexpr std::uint32_t kUsbWaitForData = 0xFFFFFFFF;
 
 // One device entry's backend.
 class UsbBackend {

@@ -47,18 +47,10 @@ class SimChannel final : public UsbChannel {
   long Read(std::uint8_t* buffer, std::size_t max, std::uint32_t timeoutMs) override {
     if (closed_) return fail(UsbError::kNoDevice, "unplugged");
     if (max == 0) return 0;
+    if (timeoutMs == kUsbWaitForData) return readUntilData(buffer, max);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::min<std::uint32_t>(timeoutMs, 1u << 30));
     for (;;) {
-      if (dataPos_ < data_.size()) {
-        const std::size_t n = std::min(max, data_.size() - dataPos_);
-        std::memcpy(buffer, data_.data() + dataPos_, n);
-        dataPos_ += n;
-        if (dataPos_ == data_.size()) {
-          data_.clear();
-          dataPos_ = 0;
-        }
-        return static_cast<long>(n);
-      }
+      if (const long n = takeData(buffer, max)) return n;
       // One blocking receive with the socket's own time-out rather than a
       // readiness poll and a receive: the reader thread calls this for every
       // packet, and each system call counts there.
@@ -84,6 +76,10 @@ class SimChannel final : public UsbChannel {
       if (!parse(chunk_, static_cast<std::size_t>(got))) return fail(UsbError::kBadFrame, "bad record from the calculator");
     }
   }
+
+  // Close's shutdown ends a receive that waits, so a reader stopped by Close
+  // needs no time limit.
+  bool CloseEndsWaitingRead() const override { return true; }
 
   bool Write(const std::uint8_t* data, std::size_t n) override { return sendRecord(kSimRecordData, data, n, nullptr, 0); }
 
@@ -150,9 +146,42 @@ class SimChannel final : public UsbChannel {
     return true;
   }
 
-  // Sets the socket's receive time-out when it differs from the one set.
+  // Moves buffered data to the caller; 0 when there is none.
+  long takeData(std::uint8_t* buffer, std::size_t max) {
+    const std::size_t n = std::min(max, data_.size() - dataPos_);
+    if (n == 0) return 0;
+    std::memcpy(buffer, data_.data() + dataPos_, n);
+    dataPos_ += n;
+    if (dataPos_ == data_.size()) {
+      data_.clear();
+      dataPos_ = 0;
+    }
+    return static_cast<long>(n);
+  }
+
+  // A read with no time limit: one plain blocking receive per arrival, with
+  // no kernel timer armed for it (the reader thread of a link runs this for
+  // every packet). Ends with data, or failing once the peer hangs up or
+  // Close shuts the socket down.
+  long readUntilData(std::uint8_t* buffer, std::size_t max) {
+    if (!setReceiveTimeout(0)) return fail(UsbError::kIo, std::strerror(errno));
+    for (;;) {
+      if (const long n = takeData(buffer, max)) return n;
+      const ssize_t got = ::recv(fd_, chunk_, sizeof chunk_, 0);
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        return fail(UsbError::kIo, std::strerror(errno));
+      }
+      if (got == 0 || closed_) return fail(UsbError::kNoDevice, "the calculator was unplugged");
+      if (!parse(chunk_, static_cast<std::size_t>(got))) return fail(UsbError::kBadFrame, "bad record from the calculator");
+    }
+  }
+
+  // Sets the socket's receive time-out when it differs from the one set
+  // (0: none, the socket waits without limit).
   bool setReceiveTimeout(std::uint32_t ms) {
     if (ms == receiveTimeoutMs_) return true;
+    // A time limit of 0 on the socket means none.
     timeval limit{};
     limit.tv_sec = static_cast<time_t>(ms / 1000);
     limit.tv_usec = static_cast<suseconds_t>((ms % 1000) * 1000);

@@ -95,6 +95,10 @@ class CalcContents {
   // Adds or replaces a member of an existing container.
   std::uint8_t PutFile(const std::string& container, CalcFile file);
 
+  // A fault: an empty folder whose name is longer than a name may be (up to
+  // the 16 bytes of a name field), added without the name checks.
+  void AddFolderOverNameLimit(const std::string& name) { folders_.push_back(CalcFolder{name, false, {}}); }
+
   void ClearMemory() { folders_.clear(); }
   void ClearStorage() { containers_.clear(); }
 

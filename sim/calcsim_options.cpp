@@ -4,6 +4,7 @@
 #include <charconv>
 #include <limits>
 
+#include "sim/calc_records.h"
 #include "sim/calc_sample.h"
 #include "sim/calc_system_items.h"
 #include "sim/contents_file.h"
@@ -183,6 +184,13 @@ bool ParseCalcsimOptions(const std::vector<std::string>& args, CalcsimOptions& o
       }
     } else if (arg == "--unconvertible-item") {
       options.unconvertibleItem = true;
+    } else if (arg == "--long-folder") {
+      if (!value(options.longFolderName)) return false;
+      if (options.longFolderName.size() <= kCalcNameBytes || options.longFolderName.size() > kNameFieldBytes ||
+          options.longFolderName.find('\xFF') != std::string::npos) {
+        error = "--long-folder takes a name of 9 to 16 bytes, not \"" + options.longFolderName + "\"";
+        return false;
+      }
     } else if (arg == "--device-id" || arg == "--os-version") {
       std::string& text = arg == "--device-id" ? options.deviceId : options.osVersion;
       if (!value(text)) return false;
@@ -309,6 +317,7 @@ bool BuildCalcContents(const CalcsimOptions& options, CalcContents& contents, st
     return false;
   }
   if (options.unconvertibleItem) AddUnconvertibleItem(built);
+  if (!options.longFolderName.empty()) built.AddFolderOverNameLimit(options.longFolderName);
   contents = std::move(built);
   return true;
 }
@@ -376,6 +385,8 @@ and status FF):
   --fill-flash N      add files of N bytes in all to container "bulk.WLR"
   --unconvertible-item  add item ODD of type 7 to folder main: no byte-order
                       conversion knows that type
+  --long-folder NAME  add an empty folder whose name has 9 to 16 bytes, more
+                      than a folder name may have
 
 Faults, OS update (each acts in every run unless --fault-runs limits it):
   --no-answer         read everything, answer nothing (both protocols)

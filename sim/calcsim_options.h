@@ -31,6 +31,7 @@ struct CalcsimOptions {
   std::size_t fillMemoryBytes = 0;
   std::size_t fillFlashBytes = 0;
   bool unconvertibleItem = false;
+  std::string longFolderName;  // a folder over the name limit (fault)
   std::string deviceId;
   std::string osVersion;
   std::optional<int> hardwareByte;

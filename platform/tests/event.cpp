@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -215,6 +216,100 @@ TEST(WaitAll, ListingAnAutoResetEventTwiceNeedsOneSet) {
   Event a(EventReset::kAuto, true);
   EXPECT_EQ(WaitAll({&a, &a}, 0), 0);
   EXPECT_FALSE(a.IsSet());
+}
+
+// Many threads wait on overlapping sets of auto-reset events while others
+// set them: every Set is taken by exactly one wait (none lost, none taken
+// twice), and a wait that reports an event has taken that one alone.
+// Each owner sets its events only once the previous Set was taken, so a Set
+// is never merged into one still pending and the counts must match.
+TEST(WaitAny, ManyThreadsOnOverlappingSetsTakeEverySetExactlyOnce) {
+  constexpr int kEvents = 8;
+  constexpr int kWaiters = 8;
+  constexpr int kOwners = 2;
+  constexpr int kSetsPerEvent = 3000;
+  std::vector<std::unique_ptr<Event>> events;
+  for (int i = 0; i < kEvents; ++i) events.push_back(std::make_unique<Event>(EventReset::kAuto));
+  Event stop(EventReset::kManual);
+  std::atomic<int> taken[kEvents] = {};
+  std::atomic<int> timeouts{0};
+
+  std::vector<std::thread> waiters;
+  for (int w = 0; w < kWaiters; ++w) {
+    waiters.emplace_back([&, w] {
+      // Three neighbours each (every event in three sets), in an order of
+      // its own, then the stop event.
+      Event* set[4] = {events[(w + 2) % kEvents].get(), events[w].get(), events[(w + 1) % kEvents].get(), &stop};
+      const int index[3] = {(w + 2) % kEvents, w, (w + 1) % kEvents};
+      for (;;) {
+        const int got = WaitAny(set, 1000);
+        if (got == 3) return;
+        if (got == kWaitTimeout) {
+          ++timeouts;
+          continue;
+        }
+        ASSERT_GE(got, 0);
+        ++taken[index[got]];
+      }
+    });
+  }
+  std::vector<std::thread> owners;
+  for (int o = 0; o < kOwners; ++o) {
+    owners.emplace_back([&, o] {
+      for (int k = 0; k < kSetsPerEvent; ++k) {
+        for (int e = o; e < kEvents; e += kOwners) {
+          while (events[e]->IsSet()) std::this_thread::yield();
+          events[e]->Set();
+        }
+      }
+    });
+  }
+  for (auto& t : owners) t.join();
+  for (auto& e : events) {
+    while (e->IsSet()) std::this_thread::yield();
+  }
+  stop.Set();
+  for (auto& t : waiters) t.join();
+  for (int e = 0; e < kEvents; ++e) EXPECT_EQ(taken[e].load(), kSetsPerEvent) << "event " << e;
+}
+
+// WaitAll beside WaitAny on shared events: a WaitAll takes its pair only
+// together, so every Set is still taken exactly once.
+TEST(WaitAll, BesideWaitAnyOnSharedEventsEverySetIsTakenOnce) {
+  constexpr int kRounds = 2000;
+  Event a(EventReset::kAuto), b(EventReset::kAuto), stop(EventReset::kManual);
+  std::atomic<int> takenA{0}, takenB{0};
+  std::thread pairs([&] {
+    for (;;) {
+      Event* both[2] = {&a, &b};
+      Event* stopOnly[1] = {&stop};
+      if (WaitAll(both, 1) == 0) {
+        ++takenA;
+        ++takenB;
+      } else if (WaitAny(stopOnly, 0) == 0) {
+        return;
+      }
+    }
+  });
+  std::thread singles([&] {
+    for (;;) {
+      const int got = WaitAny({&a, &b, &stop}, 1000);
+      if (got == 2) return;
+      if (got == 0) ++takenA;
+      if (got == 1) ++takenB;
+    }
+  });
+  for (int k = 0; k < kRounds; ++k) {
+    while (a.IsSet() || b.IsSet()) std::this_thread::yield();
+    a.Set();
+    b.Set();
+  }
+  while (a.IsSet() || b.IsSet()) std::this_thread::yield();
+  stop.Set();
+  pairs.join();
+  singles.join();
+  EXPECT_EQ(takenA.load(), kRounds);
+  EXPECT_EQ(takenB.load(), kRounds);
 }
 
 TEST(NamedEvents, CreateOrOpenSharesOneEventPerNameWhileHeld) {

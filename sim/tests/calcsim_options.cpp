@@ -47,6 +47,8 @@ TEST(CalcsimOptions, RefusesBadCommandLines) {
       {{"--socket", "a", "--header-mismatch", "--fault-at", "block"}, "--header-mismatch acts on a read"},
       {{"--socket", "a", "--fill-memory", "0"}, "--fill-memory takes a number"},
       {{"--socket", "a", "--busy", "0"}, "--busy takes a number from 1"},
+      {{"--socket", "a", "--long-folder", "ABCDEFGH"}, "--long-folder takes a name of 9 to 16 bytes"},
+      {{"--socket", "a", "--long-folder", "ABCDEFGHIJKLMNOPQ"}, "--long-folder takes a name of 9 to 16 bytes"},
   };
   for (const auto& row : rows) {
     std::string joined;
@@ -133,6 +135,11 @@ TEST(CalcsimOptions, TheDataExchangeCalculator) {
   ASSERT_NE(contents.FindFolder("bulk"), nullptr);
   EXPECT_NE(contents.FindItem("main", "ODD"), nullptr);
 
+  CalcsimOptions longFolder;
+  ASSERT_TRUE(Parse({"--socket", "s", "--long-folder", "NINEBYTES"}, longFolder, error)) << error;
+  ASSERT_TRUE(calcsim::BuildCalcContents(longFolder, contents, error)) << error;
+  EXPECT_NE(contents.FindFolder("NINEBYTES"), nullptr);
+
   CalcsimOptions statusOnCreate;
   ASSERT_TRUE(Parse({"--socket", "s", "--status", "0004", "--fault-at", "9:2"}, statusOnCreate, error)) << error;
   EXPECT_EQ(statusOnCreate.settings.exchangeFaults.status, 0x0004);
@@ -200,7 +207,7 @@ TEST(CalcsimOptions, HelpNamesEveryOption) {
                              "--bad-sum", "--nak", "--fail-batch", "--wrong-sum", "--unplug-after", "--hang-up-after", "--fault-runs",
                              "--image-out", "--loader-out", "--area-out", "--storage-out", "--device-id",
                              "--os-version", "--hardware-byte", "--memory", "--flash", "--fill-memory", "--fill-flash",
-                             "--unconvertible-item", "--busy", "--silence", "--control", "--status",
+                             "--unconvertible-item", "--long-folder", "--busy", "--silence", "--control", "--status",
                              "--header-mismatch", "--fault-at", "--memory-out", "--flash-out"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }

@@ -1,6 +1,7 @@
 #include "backup/link/dialogs/progress_dialog.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/clock.h"
 #include "platform/thread.h"
@@ -58,6 +59,7 @@ void ProgressDialog::PostEnd(int result) {
 }
 
 void ProgressDialog::SetRange(int low, int high) {
+  Bar shown;
   {
     std::lock_guard<std::mutex> lock(barMutex_);
     // Both ends are kept as 16-bit values, as the bar keeps them.
@@ -66,8 +68,9 @@ void ProgressDialog::SetRange(int low, int high) {
     bar_.position = std::clamp(bar_.position, std::min(bar_.low, bar_.high), std::max(bar_.low, bar_.high));
     shownKey_ = shownKey();
     shownAtMs_ = platform::CurrentClock().NowMs();
+    shown = bar_;
   }
-  showBar();
+  showBar(shown);
 }
 
 void ProgressDialog::SetStep(int step) {
@@ -76,6 +79,7 @@ void ProgressDialog::SetStep(int step) {
 }
 
 void ProgressDialog::StepIt() {
+  Bar shown;
   {
     std::lock_guard<std::mutex> lock(barMutex_);
     bar_.position += bar_.step;
@@ -89,8 +93,9 @@ void ProgressDialog::StepIt() {
     if (!jump && bar_.position != bar_.high && now - shownAtMs_ < kRepaintIntervalMs) return;
     shownKey_ = key;
     shownAtMs_ = now;
+    shown = bar_;
   }
-  showBar();
+  showBar(shown);
 }
 
 long long ProgressDialog::shownKey() const {
@@ -99,19 +104,22 @@ long long ProgressDialog::shownKey() const {
   return span == 0 ? bar_.position : done * 100 / span;
 }
 
-void ProgressDialog::showBar() {
+void ProgressDialog::showBar(const Bar& bar) {
   const platform::WindowHandle window = Window();
   if (window != platform::kNoWindow && !platform::OwnsWindow(window)) {
-    bool delivered = false;
-    platform::SendToWindow(window, kShowBarMessage, 0, 0, &delivered);
-    if (delivered) return;
+    // Posted with the bar as it stood, never sent: the transfer's thread
+    // goes on at once instead of waiting for the dialog's thread to draw
+    // it. Posts keep their order, so the shows arrive as they were made.
+    const auto position = static_cast<std::uintptr_t>(static_cast<std::uint32_t>(bar.position));
+    const auto ends = static_cast<std::intptr_t>((static_cast<std::uint32_t>(bar.low & 0xFFFF) << 16) |
+                                                 static_cast<std::uint32_t>(bar.high & 0xFFFF));
+    if (platform::PostToWindow(window, kShowBarMessage, position, ends)) return;
   }
-  applyShowBar();
+  applyShowBar(bar);
 }
 
-void ProgressDialog::applyShowBar() {
+void ProgressDialog::applyShowBar(const Bar& bar) {
   if (!IsOpen()) return;
-  const Bar bar = BarState();
   linkdialogs::CurrentDialogPort().ProgressChanged(bar.position, bar.low, bar.high);
 }
 
@@ -120,9 +128,14 @@ std::intptr_t ProgressDialog::OnMessage(const platform::Message& message) {
     case kEndMessage:
       EndDialog(static_cast<int>(message.first));
       return 0;
-    case kShowBarMessage:
-      applyShowBar();
+    case kShowBarMessage: {
+      Bar bar;
+      bar.position = static_cast<std::int32_t>(static_cast<std::uint32_t>(message.first));
+      bar.low = static_cast<int>((static_cast<std::uint32_t>(message.second) >> 16) & 0xFFFF);
+      bar.high = static_cast<int>(static_cast<std::uint32_t>(message.second) & 0xFFFF);
+      applyShowBar(bar);
       return 1;
+    }
     default:
       return 0;
   }

@@ -3,8 +3,8 @@
 // Cancel. Run starts a worker thread that runs the task while the calling
 // thread runs the dialog; the task ends the dialog by posting the end
 // message (PostEnd) with 1 for success or 2 for failure, and reports
-// progress through the bar calls, which run on the dialog's thread while
-// the worker waits.
+// progress through the text calls, which run on the dialog's thread while
+// the worker waits, and the bar calls, which never wait (below).
 //
 // A task that returns without ending the dialog ends it with 2, so that a
 // faulty task cannot leave the caller waiting for ever; Run returns only
@@ -21,7 +21,8 @@
 // whole percentage of the range at most every kRepaintIntervalMs of the
 // current clock, except a jump of a tenth of the bar or more and the step
 // that reaches the end, which show at once. A step held back is shown by
-// the next one that shows.
+// the next one that shows. A show is posted to the dialog's thread with the
+// bar as it stood, so the transfer never waits for the screen.
 
 #include <functional>
 #include <memory>
@@ -77,10 +78,11 @@ class ProgressDialog final : public CalcTextDialog, public linkproto::LinkProgre
   void OnCancel() override;
   std::intptr_t OnMessage(const platform::Message& message) override;
   void AfterClose() override;
-  // Shows the bar as it stands, on the dialog's thread (directly when the
-  // caller owns the dialog or it is not open).
-  void showBar();
-  void applyShowBar();
+  // Shows `bar` (a copy of the bar as it stood) on the dialog's thread,
+  // posted, never waited for (directly when the caller owns the dialog or
+  // it is not open).
+  void showBar(const Bar& bar);
+  void applyShowBar(const Bar& bar);
   // Under barMutex_: the bar's shown state as a whole percentage of its
   // range (the position itself for an empty range).
   long long shownKey() const;

@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "backup/link/exchange/backup_files.h"
+#include "backup/link/exchange/computer_image.h"
 #include "backup/link/exchange/exchange_document.h"
 #include "backup/link/exchange/exchange_host.h"
 #include "backup/link/exchange/exchange_prompts.h"
@@ -49,16 +50,41 @@ bool backupComplete(const std::filesystem::path& memoryFile, const std::filesyst
 }
 
 // Copies every folder (or container) of the source client to its partner,
-// collecting the source's folders under the lock already held.
+// collecting the source's folders under the lock already held. After a
+// failure the connection is checked, so that a link that is gone is named
+// as such after the transfer's own message.
 int transferAll(ExchangeDocument& document, ExchangeClient& source, int selector) {
   document.SelectImageType(selector);
   FolderJob job(source.Backend(), source.SourcePath());
-  if (job.Prepare() != 1) {
+  int result = 0;
+  if (job.Prepare() == 1) {
+    result = source.Transfer(job);
+  } else {
     // Without the list nothing can be copied: the transfer has failed.
     ExchangeErrorBox("Error", "Send All failed");
-    return 0;
   }
-  return source.Transfer(job);
+  if (result != 1) document.CalculatorSide().IsConnected();
+  return result;
+}
+
+// Reads both files of a backup whole, as the restore will, before the
+// calculator is called: a damaged storage file found only after the memory
+// image went out would leave the calculator half restored.
+bool backupReadable(const BackupPair& backup) {
+  const char* const nothingSent = " Nothing was sent to the Tesselon.";
+  {
+    ComputerMemoryImage memory(backup.memoryFile.string());
+    if (!memory.Opened()) {
+      ExchangeErrorBox("Error", memory.OpenError() + "." + nothingSent);
+      return false;
+    }
+  }
+  ComputerStorageImage storage(backup.storageFile.string());
+  if (!storage.Opened()) {
+    ExchangeErrorBox("Error", storage.OpenError() + "." + nothingSent);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -115,6 +141,7 @@ int BackupServiceRestore() {
     ExchangeErrorBox("Error", "There is no complete backup to restore in " + folder->string());
     return 0;
   }
+  if (!backupReadable(*backup)) return 0;
   auto document = connectedDocument();
   if (!document) return 0;
   CalculatorClient& calculator = document->CalculatorSide();

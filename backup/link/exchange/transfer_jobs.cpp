@@ -2,6 +2,7 @@
 
 #include "backup/link/exchange/exchange_prompts.h"
 #include "backup/link/protocol/link_connection.h"
+#include "backup/link/protocol/link_host.h"
 
 int ItemListJob::ListItems(const std::string& folder) {
   folder_ = folder;
@@ -50,7 +51,14 @@ bool FolderJob::Run(JobRequest& request) {
     TransferRecord create;
     create.dialog = request.dialog;
     create.folder = request.path + folder;
-    if (request.destination) request.destination.CreateFolder(create);
+    // A folder that cannot be made would be missing on the other side
+    // while the copy reported success.
+    if (request.destination && request.destination.CreateFolder(create) != 1) {
+      const bool container = request.destination.Kind() == kStorageImageIndex;
+      linkproto::CurrentLinkHost().ErrorBox(
+          "Error", std::string(container ? "Couldn't create storage folder " : "Couldn't create folder ") + folder);
+      return false;
+    }
     ItemListJob items(source_, sourcePath_);
     if (items.ListItems(folder) != 1) return false;
     items.SetSourcePath(sourcePath_ + folder);

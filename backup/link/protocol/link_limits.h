@@ -33,8 +33,13 @@ inline constexpr int kMaxSendAttempts = 5;
 // this often before the receive fails.
 inline constexpr int kMaxReceiveAttempts = 5;
 // Answers to the handshake byte 0x16 other than ready (busy or anything
-// else) are retried at most this often: 36 busy pauses are three minutes.
-inline constexpr int kMaxHandshakeRetries = 36;
+// else) are retried for at most this long from the first 0x16: a calculator
+// still starting up may answer oddly for a while, and one that never gets
+// ready must not keep the connect going for ever.
+inline constexpr std::uint32_t kHandshakeRetryLimitMs = 180000;
+// Pause before 0x16 goes out again after an answer that is neither ready
+// nor busy, so that the limit above is not spent in a burst of resends.
+inline constexpr std::uint32_t kOddAnswerPauseMs = 250;
 // Packets or stray bytes other than the device information that the PC
 // drops while it waits for it.
 inline constexpr int kMaxHandshakeDrops = 32;

@@ -32,14 +32,17 @@ int CalculatorConnection::Connect(TransferRecord& record) {
   };
 
   // Phase 1: the handshake byte until the calculator says it is ready.
-  for (int retries = 0;; ++retries) {
+  // Busy and odd answers are bounded by time, not by count: busy answers
+  // cost a 5 s pause each, odd ones only a short one.
+  const std::uint64_t retryDeadline = platform::DeadlineAfterMs(kHandshakeRetryLimitMs);
+  for (;;) {
     if (!LinkSendTyped(kLinkTypedHandshake)) return fail();
     if (!LinkWaitForByte(kHandshakeAnswerMs)) return fail();
     std::uint8_t answer = 0;
     if (!driver_->Read(&answer, 1, kHandshakeByteMs)) return fail();
     if (answer == kHandshakeReady) break;
-    if (retries >= kMaxHandshakeRetries) return fail();
-    if (answer == kHandshakeBusy) platform::SleepMs(kBusyPauseMs);
+    if (platform::CurrentClock().NowMs() >= retryDeadline) return fail();
+    platform::SleepMs(answer == kHandshakeBusy ? kBusyPauseMs : kOddAnswerPauseMs);
   }
   StepIt(dialog);
 

@@ -1,6 +1,8 @@
 // The list operations of the calculator endpoint: folders or the items of a
 // folder, containers or the files of a container.
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "backup/link/protocol/link_limits.h"
 #include "backup/link/protocol/link_protocol.h"
@@ -30,6 +32,14 @@ std::string listedName(const std::uint8_t* field) {
   return name;
 }
 
+// The reason a listed name is refused, naming it and the rule.
+std::string longNameText(const char* what, const std::string& name, const std::string& folder) {
+  std::string text = std::string(what) + " \"" + name + "\"";
+  if (!folder.empty()) text += " in folder " + folder;
+  return text + " has a name of " + std::to_string(name.size()) + " bytes; names have at most " +
+         std::to_string(kMaxNameBytes) + " bytes";
+}
+
 }  // namespace
 
 int CalculatorConnection::List(TransferRecord& record) {
@@ -52,16 +62,26 @@ int CalculatorConnection::List(TransferRecord& record) {
     SetSizeRange(record.dialog, *size);
     std::vector<std::uint8_t> data;
     if (!LinkReceiveData(record.dialog, data, *size) || data.size() != *size) return {};
+    // Every name is checked before any is reported: a name the PC's store
+    // cannot hold fails the list with its reason, rather than the copy
+    // failing later with none.
+    std::vector<LinkListEntry> entries;
     for (std::size_t at = 0; at + kListRecordBytes <= data.size(); at += kListRecordBytes) {
       const std::uint8_t* entry = data.data() + at;
       LinkListEntry listed;
       listed.name = listedName(entry);
       if (!listed.name.empty() && listed.name[0] == '@') continue;
+      if (listed.name.size() > kMaxNameBytes) {
+        host().ErrorBox("Error", longNameText(items ? "Variable" : "Folder", listed.name, record.folder));
+        return {};
+      }
       listed.size = ReadBe32(entry + 16);
       listed.typeText = McsTypeName(entry[20]);
       listed.attribute = entry[21];
-      if (record.onEntry) record.onEntry(listed);
+      entries.push_back(std::move(listed));
     }
+    for (const auto& listed : entries)
+      if (record.onEntry) record.onEntry(listed);
     return {1};
   });
 }

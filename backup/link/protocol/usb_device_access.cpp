@@ -18,6 +18,17 @@ class UsbwalkAccess final : public UsbDeviceAccess {
   }
   void* Open(const std::string& path) override { return QDOpenUsb(path.c_str()); }
   UsbIo Read(void* handle, std::uint8_t* buffer, std::uint32_t size, std::uint32_t& got) override {
+    // The driver stops its reader with Unplug, so a channel that Close
+    // wakes is read without a time limit: no timer armed and no empty
+    // return per packet on the reader's road.
+    auto* channel = static_cast<platform::UsbChannel*>(handle);
+    if (channel && channel->CloseEndsWaitingRead()) {
+      got = 0;
+      const long n = channel->Read(buffer, size, platform::kUsbWaitForData);
+      if (n < 0) return UsbIo::kFailed;
+      got = static_cast<std::uint32_t>(n);
+      return UsbIo::kDone;
+    }
     return QDReadUsb(handle, buffer, size, &got) ? UsbIo::kDone : UsbIo::kFailed;
   }
   UsbIo Write(void* handle, const std::uint8_t* bytes, std::uint32_t count, std::uint32_t& written) override {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <cstring>
 #include <fstream>
@@ -26,6 +27,8 @@
 #include "backup/memstore/storage/storage_image_file.h"
 #include "backup/core/link_registry.h"
 #include "platform/tests/temp_dir.h"
+#include "platform/ui_port_hook.h"
+#include "platform/ui_scripted.h"
 
 namespace fs = std::filesystem;
 using namespace exchange_test;
@@ -445,6 +448,211 @@ TEST_F(BackupServiceTest, NoCalculatorMeansNoBackup) {
   setenv("TESSELON_USB", ("sim:" + (dir_.path() / "nobody.sock").string()).c_str(), 1);
   EXPECT_EQ(BackupServiceSave(), 0);
   EXPECT_EQ(BackupServiceClose(), 0);
+  EXPECT_TRUE(BackupFiles().empty());
+}
+
+// The same with the boxes the service shows recorded: a scripted program
+// port answers each one (OK to errors and notices).
+class BackupServiceMessagesTest : public BackupServiceTest {
+ protected:
+  BackupServiceMessagesTest() {
+    shared_.SetInputHandler([](const platform::UiInput&) {});
+    for (int i = 0; i < 200; ++i) ui_.QueueAnswer(platform::UiAnswer::kOk);
+  }
+  std::vector<std::string> Boxes() const {
+    std::vector<std::string> texts;
+    for (const auto& box : ui_.State().boxes) texts.push_back(box.text);
+    return texts;
+  }
+  // Whether `later` is shown after `first` (both present).
+  bool ShownInOrder(const std::string& first, const std::string& later) const {
+    const auto texts = Boxes();
+    const auto a = std::find(texts.begin(), texts.end(), first);
+    return a != texts.end() && std::find(a + 1, texts.end(), later) != texts.end();
+  }
+  static std::string Joined(const std::vector<std::string>& texts) {
+    std::string all;
+    for (const auto& text : texts) all += "[" + text + "] ";
+    return all;
+  }
+  // A complete backup of calcsim's sample as backup_0000.
+  void MakeBackup() {
+    auto source = StartCalcsim("source");
+    ASSERT_TRUE(source->Ready());
+    ASSERT_EQ(BackupServiceSave(), 1) << source->Log();
+  }
+
+  platform::UiScripted ui_;
+  platform::SharedUiPort shared_{ui_};
+  platform::ScopedProcessUiPort hook_{&shared_};
+};
+
+constexpr char kSendAllFailed[] = "Send All failed";
+constexpr char kConnectionLost[] = "Connection closed unexpectedly";
+
+// A damaged storage file is found before anything goes out: the restore
+// names the file, says nothing was sent, and the calculator never hears
+// from the PC.
+TEST_F(BackupServiceMessagesTest, ADamagedStorageFileIsRefusedBeforeTheCalculatorIsCalled) {
+  MakeBackup();
+  const fs::path storageFile = BackupFolder() / "backup_0000.fls";
+  const std::string whole = ReadText(storageFile);
+  ASSERT_GT(whole.size(), 300u);
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* reason;
+  } rows[] = {
+      {"truncated", whole.substr(0, 300), ""},
+      {"size past the end", "00010001010008main.WLR000102" "0003big0000000005dc" + std::string(253, 'x'),
+       "claims 1500 bytes but only 253 follow"},
+      {"bad container count", "0001000201" "0008main.WLR0000", "announces 2 containers but holds 1"},
+  };
+  int run = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::ofstream(storageFile, std::ios::binary | std::ios::trunc) << row.bytes;
+    auto target = StartCalcsim("target" + std::to_string(run++));
+    ASSERT_TRUE(target->Ready());
+    const Bytes memoryBefore = ReadBytes(target->MemoryOut());
+    const Bytes storageBefore = ReadBytes(target->FlashOut());
+    const std::size_t boxesBefore = Boxes().size();
+    EXPECT_EQ(BackupServiceRestore(), 0) << target->Log();
+    const auto texts = Boxes();
+    ASSERT_EQ(texts.size(), boxesBefore + 1) << Joined(texts);
+    const std::string& text = texts.back();
+    EXPECT_NE(text.find(storageFile.filename().string()), std::string::npos) << text;
+    EXPECT_NE(text.find("damaged"), std::string::npos) << text;
+    EXPECT_NE(text.find(row.reason), std::string::npos) << text;
+    EXPECT_NE(text.find("Nothing was sent"), std::string::npos) << text;
+    EXPECT_EQ(ReadBytes(target->MemoryOut()), memoryBefore);
+    EXPECT_EQ(ReadBytes(target->FlashOut()), storageBefore);
+    const std::string log = target->Log();
+    EXPECT_EQ(log.find("received"), std::string::npos) << log;
+    EXPECT_EQ(log.find("run 1"), std::string::npos) << "the calculator was not even called\n" << log;
+    EXPECT_EQ(ReadText(storageFile), row.bytes) << "the damaged file is left as it was";
+  }
+}
+
+TEST_F(BackupServiceMessagesTest, ADamagedMemoryImageIsRefusedBeforeTheCalculatorIsCalled) {
+  MakeBackup();
+  const fs::path memoryFile = BackupFolder() / "backup_0000.mcs";
+  std::string bytes = ReadText(memoryFile);
+  std::fill(bytes.begin(), bytes.begin() + 64, '\xA5');
+  std::ofstream(memoryFile, std::ios::binary | std::ios::trunc) << bytes;
+  auto target = StartCalcsim("target");
+  ASSERT_TRUE(target->Ready());
+  EXPECT_EQ(BackupServiceRestore(), 0);
+  ASSERT_FALSE(Boxes().empty());
+  EXPECT_NE(Boxes().back().find("backup_0000.mcs is damaged"), std::string::npos) << Joined(Boxes());
+  EXPECT_NE(Boxes().back().find("Nothing was sent"), std::string::npos) << Joined(Boxes());
+  EXPECT_EQ(target->Log().find("run 1"), std::string::npos) << target->Log();
+}
+
+// A folder or container the calculator refuses to create (five NAKs, then
+// the PC gives the packet up) fails the restore, naming it; nothing behind
+// it is reported as restored.
+TEST_F(BackupServiceMessagesTest, ARefusedFolderOrContainerFailsTheRestoreNamingIt) {
+  MakeBackup();
+  const CalcMemory sent = ParseMemory(ReadBytes(dir_.path() / "source" / "memory.out"));
+  const CalcStorage sentFiles = ParseStorage(ReadBytes(dir_.path() / "source" / "flash.out"));
+  const fs::path empty = dir_.path() / "empty";
+  std::ofstream(empty).close();
+  const struct {
+    const char* name;
+    const char* command;
+    const char* text;
+  } rows[] = {
+      {"folder", "9", "Couldn't create folder "},
+      {"container", "12", "Couldn't create storage folder "},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto target = StartCalcsim(std::string("target-") + row.name,
+                               {"--memory", empty.string(), "--flash", empty.string(), "--nak", "5", "--fault-at",
+                                row.command});
+    ASSERT_TRUE(target->Ready());
+    const std::size_t boxesBefore = Boxes().size();
+    EXPECT_EQ(BackupServiceRestore(), 0) << target->Log();
+    const auto texts = Boxes();
+    const auto refused = std::find_if(texts.begin() + static_cast<std::ptrdiff_t>(boxesBefore), texts.end(),
+                                      [&](const std::string& t) { return t.rfind(row.text, 0) == 0; });
+    ASSERT_NE(refused, texts.end()) << Joined(texts);
+    const std::string named = refused->substr(std::strlen(row.text));
+    if (std::string(row.name) == "folder") {
+      EXPECT_NE(std::find(sent.folders.begin(), sent.folders.end(), named), sent.folders.end()) << named;
+      const CalcMemory arrived = ParseMemory(ReadBytes(target->MemoryOut()));
+      EXPECT_EQ(std::find(arrived.folders.begin(), arrived.folders.end(), named), arrived.folders.end())
+          << named << " is not on the calculator";
+    } else {
+      EXPECT_NE(std::find(sentFiles.containers.begin(), sentFiles.containers.end(), named),
+                sentFiles.containers.end())
+          << named;
+      const CalcStorage arrived = ParseStorage(ReadBytes(target->FlashOut()));
+      EXPECT_TRUE(arrived.files.empty()) << "no file is restored behind a refused container";
+    }
+    EXPECT_TRUE(ShownInOrder(*refused, kSendAllFailed)) << Joined(texts);
+  }
+}
+
+// When a transfer fails because the link is gone (the cable pulled in the
+// middle of an item or of a storage file, or the calculator closing), the
+// person is told so after the transfer's own message; no partial backup
+// remains and the earlier one is untouched. A transfer refused while the
+// link stays up says nothing about the connection.
+TEST_F(BackupServiceMessagesTest, ALostLinkIsNamedAfterTheFailedTransfer) {
+  fs::create_directories(BackupFolder());
+  std::ofstream(BackupFolder() / "backup_0000.mcs") << "earlier memory";
+  std::ofstream(BackupFolder() / "backup_0000.fls") << "earlier storage";
+  // The bytes of item data in calcsim's sample memory: a cut past them lands
+  // in the storage files.
+  std::size_t memoryData = 0;
+  {
+    auto probe = StartCalcsim("probe");
+    ASSERT_TRUE(probe->Ready());
+    for (const auto& [key, item] : ParseMemory(ReadBytes(probe->MemoryOut())).items) memoryData += item.data.size();
+  }
+  const std::string inStorage = std::to_string(memoryData + 20000);
+  const struct {
+    const char* name;
+    std::vector<std::string> options;
+    bool linkGone;
+  } rows[] = {
+      {"hang-up mid-item", {"--fill-memory", "60000", "--unplug-after", "30000"}, true},
+      {"hang-up mid-storage-file", {"--fill-flash", "60000", "--unplug-after", inStorage}, true},
+      {"calculator closes", {"--control", "4", "--fault-at", "6:3"}, true},
+      {"refused, link kept", {"--nak", "5", "--fault-at", "6:3"}, false},
+  };
+  int run = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto calcsim = StartCalcsim("calc" + std::to_string(run++), row.options);
+    ASSERT_TRUE(calcsim->Ready());
+    const std::size_t boxesBefore = Boxes().size();
+    EXPECT_EQ(BackupServiceSave(), 0) << calcsim->Log();
+    const std::vector<std::string> all = Boxes();
+    const std::vector<std::string> texts(all.begin() + static_cast<std::ptrdiff_t>(boxesBefore), all.end());
+    const auto failed = std::find(texts.begin(), texts.end(), kSendAllFailed);
+    ASSERT_NE(failed, texts.end()) << Joined(texts);
+    const bool lostShown = std::find(failed, texts.end(), kConnectionLost) != texts.end();
+    EXPECT_EQ(lostShown, row.linkGone) << Joined(texts) << "\n" << calcsim->Log();
+    EXPECT_EQ(BackupFiles(), (std::vector<std::string>{"backup_0000.fls", "backup_0000.mcs"}));
+    EXPECT_EQ(ReadText(BackupFolder() / "backup_0000.mcs"), "earlier memory");
+    EXPECT_EQ(ReadText(BackupFolder() / "backup_0000.fls"), "earlier storage");
+  }
+}
+
+// A folder name longer than a name may be fails the backup with a box that
+// names the folder and the rule.
+TEST_F(BackupServiceMessagesTest, AFolderNameOverEightBytesIsNamedWithTheRule) {
+  auto calcsim = StartCalcsim("calc", {"--long-folder", "NINEBYTES"});
+  ASSERT_TRUE(calcsim->Ready());
+  EXPECT_EQ(BackupServiceSave(), 0) << calcsim->Log();
+  const auto texts = Boxes();
+  const auto named = std::find_if(texts.begin(), texts.end(), [](const std::string& t) {
+    return t.find("\"NINEBYTES\"") != std::string::npos && t.find("at most 8 bytes") != std::string::npos;
+  });
+  EXPECT_NE(named, texts.end()) << Joined(texts);
   EXPECT_TRUE(BackupFiles().empty());
 }
 

@@ -37,10 +37,11 @@ TEST_F(ConnectTest, HandshakeKeepsTheDeviceInformation) {
 }
 
 TEST_F(ConnectTest, HandshakeAnswersBusyAndOtherBytes) {
-  // Busy: 0x16 again after 5 s. Another byte: again at once. Then ready.
+  // Busy: 0x16 again after 5 s. Another byte: again after a short pause.
+  // Then ready.
   script.Expect({0x16}, "first try", 0).Reply({0x09});
   script.Expect({0x16}, "after the busy pause", 5000).Reply({0x05});
-  script.Expect({0x16}, "at once after an odd byte", 5000).Reply({0x13});
+  script.Expect({0x16}, "shortly after an odd byte", 5000 + kOddAnswerPauseMs).Reply({0x13});
   talk.PcCommand(17);
   talk.CalcCommand(2, Conversation::DeviceInfo());
   talk.PcCommand(3, {}, Text("00"));
@@ -81,13 +82,44 @@ TEST_F(ConnectTest, OnlyTheDeviceInformationEndsPhaseThree) {
 }
 
 // Without a bound, a calculator that stays busy (or answers nonsense) keeps
-// the connect going for ever.
-TEST_F(ConnectTest, BusyAnswersAreBounded) {
-  for (int i = 0; i <= kMaxHandshakeRetries; ++i) script.Expect({0x16}, "try " + std::to_string(i)).Reply({0x09});
+// the connect going for ever. The bound is three minutes from the first
+// 0x16, whatever the answers were; an answer at the limit still counts.
+TEST_F(ConnectTest, BusyAnswersAreBoundedByTime) {
+  const int tries = static_cast<int>(kHandshakeRetryLimitMs / kBusyPauseMs) + 1;
+  for (int i = 0; i < tries; ++i) {
+    script.Expect({0x16}, "try " + std::to_string(i), std::int64_t{i} * kBusyPauseMs).Reply({0x09});
+  }
   TransferRecord record = Record();
   EXPECT_EQ(connection->Connect(record), 0);
   EXPECT_EQ(driver().IsOpen(), 0);
-  EXPECT_EQ(Now(), std::uint64_t{kMaxHandshakeRetries} * kBusyPauseMs);
+  EXPECT_EQ(Now(), std::uint64_t{kHandshakeRetryLimitMs});
+}
+
+TEST_F(ConnectTest, OddAnswersAreBoundedByTimeNotByCount) {
+  const int tries = static_cast<int>(kHandshakeRetryLimitMs / kOddAnswerPauseMs) + 1;
+  for (int i = 0; i < tries; ++i) {
+    script.Expect({0x16}, "try " + std::to_string(i), std::int64_t{i} * kOddAnswerPauseMs).Reply({0x05});
+  }
+  TransferRecord record = Record();
+  EXPECT_EQ(connection->Connect(record), 0);
+  EXPECT_EQ(driver().IsOpen(), 0);
+  EXPECT_EQ(Now(), std::uint64_t{kHandshakeRetryLimitMs});
+}
+
+// A calculator that is still starting up answers oddly for a while (far
+// more often than the old count of 36 allowed) and is then ready.
+TEST_F(ConnectTest, ACalculatorStillStartingUpIsWaitedFor) {
+  const int oddAnswers = 100;
+  for (int i = 0; i < oddAnswers; ++i) {
+    script.Expect({0x16}, "odd " + std::to_string(i), std::int64_t{i} * kOddAnswerPauseMs).Reply({0x05});
+  }
+  script.Expect({0x16}, "ready", std::int64_t{oddAnswers} * kOddAnswerPauseMs).Reply({0x13});
+  talk.PcCommand(17);
+  talk.CalcCommand(2, Conversation::DeviceInfo());
+  talk.PcCommand(3, {}, Text("00"));
+  TransferRecord record = Record();
+  EXPECT_EQ(connection->Connect(record), 1);
+  EXPECT_EQ(connection->Connected(), 1);
 }
 
 TEST_F(ConnectTest, EndlessNoiseWhileWaitingForTheDeviceInformationIsBounded) {
