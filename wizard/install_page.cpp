@@ -92,6 +92,16 @@ std::intptr_t CMyPropertyPage1::OnMessage(const platform::Message& message) {
   return 0;
 }
 
+void CMyPropertyPage1::ExplainFailure() {
+  WizardServices& services = Sheet().Services();
+  // The library reports a lost calculator as a connection or protocol
+  // error; the person should hear what happened.
+  if (services.calculatorPresent && !services.calculatorPresent()) SetStatus("The calculator was disconnected.");
+  const bool two = services.secondCalculatorPresent && services.secondCalculatorPresent();
+  Sheet().ShowNotice("calculators", two ? "Only one calculator may be attached: please detach the others." : "");
+  Sheet().ShowNotice("files", services.updateFilesProblem ? services.updateFilesProblem() : "");
+}
+
 void CMyPropertyPage1::OnStatus(std::uintptr_t code) {
   if (code != kStatusWaiting) {
     PlayAnimation(false);
@@ -127,9 +137,19 @@ void CMyPropertyPage1::OnFinished(std::uintptr_t result) {
   platform::StopTimer(Window(), kVerifyTimer);
   timerFlag_ = false;
   verifyCounter_ = 0;
-  platform::SleepMs(kRetryWaitMs);
+  if (Sheet().Ending()) return;
+  ExplainFailure();
+  if (Sheet().Ending()) return;
+  // The 6 s pause runs as a timer, so that a deadline, a signal or the
+  // cancel key is heard meanwhile.
   PlayAnimation(true);
-  if (library_.bound) StartSequence();
+  if (library_.bound) platform::StartTimer(Window(), kRestartTimer, kRetryWaitMs);
+}
+
+void CMyPropertyPage1::StopForEnd() {
+  if (!library_.bound) return;
+  // Not running is answered with an error code and changes nothing.
+  library_.procs.Abort();
 }
 
 void CMyPropertyPage1::OnTimer(std::uint32_t timerId) {

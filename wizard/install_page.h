@@ -47,11 +47,18 @@ class CMyPropertyPage1 final : public WizardPage {
   // The status text of a status code ("" for 3, 8 and unknown codes).
   static std::string StatusText(std::uintptr_t code);
 
+  // The sheet is ending: an update that runs is aborted, and nothing is
+  // started again.
+  void StopForEnd();
+
   bool LibraryLoaded() const { return library_.bound; }
   int VerifyCounter() const { return verifyCounter_; }
 
  private:
   void StartSequence();
+  // After a failed run: tells the person a cause the wizard can see (a
+  // second calculator, the library's missing file), once per cause.
+  void ExplainFailure();
   void OnStatus(std::uintptr_t code);
   void OnProgress(std::uintptr_t done, std::intptr_t total);
   void OnFinished(std::uintptr_t result);
