@@ -72,7 +72,8 @@ int RomwrightEngine::runOnce() {
     } catch (...) {
     }
   }
-  reporter_.post(OsupdFinishedMessage, static_cast<uintptr_t>(result), 0);
+  const bool lost = result == kRunFailure && flags_.linkBroken;
+  reporter_.post(OsupdFinishedMessage, static_cast<uintptr_t>(result), lost ? kOsupdFinishedLinkLost : 0);
   closeLink();
   return result;
 }

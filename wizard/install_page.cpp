@@ -85,7 +85,7 @@ std::intptr_t CMyPropertyPage1::OnMessage(const platform::Message& message) {
   if (!Sheet().IsActivePage(*this)) return 0;
   switch (message.code) {
     case kStatusMessage: OnStatus(message.first); break;
-    case kFinishedMessage: OnFinished(message.first); break;
+    case kFinishedMessage: OnFinished(message.first, message.second == kFinishedLinkLost); break;
     case kProgressMessage: OnProgress(message.first, message.second); break;
     default: break;
   }
@@ -96,7 +96,7 @@ void CMyPropertyPage1::ExplainFailure() {
   WizardServices& services = Sheet().Services();
   // The library reports a lost calculator as a connection or protocol
   // error; the person should hear what happened.
-  if (services.calculatorPresent && !services.calculatorPresent()) SetStatus("The calculator was disconnected.");
+  if (services.calculatorPresent && !services.calculatorPresent()) SetStatus(kDisconnectedText);
   const bool two = services.secondCalculatorPresent && services.secondCalculatorPresent();
   Sheet().ShowNotice("calculators", two ? "Only one calculator may be attached: please detach the others." : "");
   Sheet().ShowNotice("files", services.updateFilesProblem ? services.updateFilesProblem() : "");
@@ -123,7 +123,7 @@ void CMyPropertyPage1::OnProgress(std::uintptr_t done, std::intptr_t total) {
   ShowBar();
 }
 
-void CMyPropertyPage1::OnFinished(std::uintptr_t result) {
+void CMyPropertyPage1::OnFinished(std::uintptr_t result, bool linkLost) {
   if (result == 0) {
     SetStatus("Closing connection.");
     if (Sheet().Services().writeOsDead) Sheet().Services().writeOsDead(0);
@@ -138,6 +138,7 @@ void CMyPropertyPage1::OnFinished(std::uintptr_t result) {
   timerFlag_ = false;
   verifyCounter_ = 0;
   if (Sheet().Ending()) return;
+  if (linkLost) SetStatus(kDisconnectedText);
   ExplainFailure();
   if (Sheet().Ending()) return;
   // The 6 s pause runs as a timer, so that a deadline, a signal or the

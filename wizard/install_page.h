@@ -29,6 +29,9 @@ class CMyPropertyPage1 final : public WizardPage {
   static constexpr std::uint32_t kStatusMessage = 0x600;
   static constexpr std::uint32_t kFinishedMessage = 0x601;
   static constexpr std::uint32_t kProgressMessage = 0x602;
+  // Second parameter of the finished message: the run lost the calculator.
+  static constexpr std::intptr_t kFinishedLinkLost = 1;
+  static constexpr const char* kDisconnectedText = "The calculator was disconnected.";
   static constexpr std::uint32_t kModeWord = 0x400;
   static constexpr int kUsbInterface = 1;
 
@@ -61,7 +64,7 @@ class CMyPropertyPage1 final : public WizardPage {
   void ExplainFailure();
   void OnStatus(std::uintptr_t code);
   void OnProgress(std::uintptr_t done, std::intptr_t total);
-  void OnFinished(std::uintptr_t result);
+  void OnFinished(std::uintptr_t result, bool linkLost);
   void SetStatus(const std::string& text);
   void ShowBar();
   void PlayAnimation(bool playing);

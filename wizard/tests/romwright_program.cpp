@@ -311,6 +311,19 @@ TEST_F(RomwrightProgram, TheTimeoutHoldsAgainstASilentCalculator) {
   EXPECT_TRUE(BackupFiles().empty());
 }
 
+// The calculator pulled out in the middle of the write: the status says so
+// rather than leaving "Verifying ..." standing while the wizard waits.
+TEST_F(RomwrightProgram, AnUnplugDuringTheWriteSaysTheCalculatorWasDisconnected) {
+  WriteData(GoodData());
+  CalcsimProcess calcsim(root_.path(), {"--unplug-after", "40000"});
+  ASSERT_TRUE(calcsim.Ready()) << calcsim.Log();
+  pid_t pid = Start({"--yes", "--timeout", "60", "--usb", calcsim.Device(), data_.string()});
+  const bool said = OutputShows("Status: The calculator was disconnected.", 60'000);
+  ::kill(pid, SIGTERM);
+  EXPECT_EQ(WaitExit(pid, 30'000), 2) << Output();
+  EXPECT_TRUE(said) << Output();
+}
+
 // Where the wizard tries again without end, the person is told why on the
 // first failure, and not again while the cause stays the same.
 TEST_F(RomwrightProgram, EndlessRetriesSayWhyOnce) {
