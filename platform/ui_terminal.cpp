@@ -440,11 +440,21 @@ std::string UiTerminal::BarLine(int position, int high, const std::string& statu
   position = std::clamp(position, 0, high);
   int filled = static_cast<int>(static_cast<long long>(position) * kBarWidth / high);
   int percent = static_cast<int>(static_cast<long long>(position) * 100 / high);
-  std::string line = "[" + std::string(filled, '#') + std::string(kBarWidth - filled, '-') + "] ";
-  std::string number = std::to_string(percent);
-  line += std::string(3 - std::min<std::size_t>(3, number.size()), ' ') + number + "%  ";
-  line += spinner;
-  if (!status.empty()) line += " " + status;
+  std::string line;
+  line.reserve(kBarWidth + 16 + status.size());
+  line.push_back('[');
+  line.append(static_cast<std::size_t>(filled), '#');
+  line.append(static_cast<std::size_t>(kBarWidth - filled), '-');
+  line.append("] ");
+  const std::string number = std::to_string(percent);
+  line.append(3 - std::min<std::size_t>(3, number.size()), ' ');
+  line.append(number);
+  line.append("%  ");
+  line.push_back(spinner);
+  if (!status.empty()) {
+    line.push_back(' ');
+    line.append(status);
+  }
   return line;
 }
 
