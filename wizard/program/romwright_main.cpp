@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,7 +90,12 @@ int main(int argc, char** argv) {
   }
   // From here a SIGINT, SIGTERM or SIGHUP ends the run through the
   // wizard's cancel path, so that nothing is left behind.
-  platform::StopSignals signals;
+  std::optional<platform::StopSignals> signals;
+  try {
+    signals.emplace();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "Romwright: %s; a signal ends the program at once\n", e.what());
+  }
   if (options->usb && !platform::SetUsbDeviceList(*options->usb)) {
     std::fprintf(stderr, "Romwright: cannot set the device list %s\n", options->usb->c_str());
     return kExitUsage;
@@ -140,7 +147,8 @@ int main(int argc, char** argv) {
   services.ownerText = [](std::int64_t) { return std::optional<std::string>(); };
 
   WizardApp wizard;
-  WizardRun run = wizard.Run(options->wizardArgs, std::move(services), GiveUpMs(options->timeoutSeconds), &signals);
+  WizardRun run = wizard.Run(options->wizardArgs, std::move(services), GiveUpMs(options->timeoutSeconds),
+                             signals ? &*signals : nullptr);
   ui.Close();
   std::fprintf(stderr, "Romwright: %s\n", OutcomeText(run.outcome, run.failureText).c_str());
   return ExitCodeFor(run.outcome);
