@@ -115,6 +115,8 @@ TEST_F(InstallPage, SuccessCreepsShowsCompleteAndMovesToTheFinishPage) {
   PostFromLibrary(kFinished, 0);
   ASSERT_TRUE(WaitStatusCount(texts + 1));
   EXPECT_EQ(ui_.LastStatus(), "Closing connection.");
+  // The status is shown first; the rest of the handler runs on after it.
+  ASSERT_TRUE(Eventually([] { return gFake.With([](FakeUpdater& f) { return f.finalize; }) == 1; }));
   EXPECT_EQ(OsDead(), 0u);
   gFake.With([](FakeUpdater& f) {
     EXPECT_EQ(f.abort, 1);
