@@ -33,8 +33,8 @@ TEST(StopSignals, EachSignalIsACallAndTheFirstIsKept) {
   EXPECT_EQ(calls.load(), 1) << "the earlier signal is handed over at once";
   EXPECT_EQ(last.load(), SIGHUP);
   for (int signal : {SIGTERM, SIGINT}) {
-    ASSERT_EQ(::raise(signal), 0);
     const int expected = calls.load() + 1;
+    ASSERT_EQ(::raise(signal), 0);
     ASSERT_TRUE(Eventually([&] { return calls.load() == expected; })) << signal;
     EXPECT_EQ(last.load(), signal);
   }
