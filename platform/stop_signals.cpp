@@ -66,8 +66,12 @@ StopSignals::~StopSignals() {
 void StopSignals::SetHandler(std::function<void(int)> handler) {
   std::lock_guard lock(mutex_);
   handler_ = std::move(handler);
+  // A signal that came while nobody listened is handed over once.
   const int first = first_.load();
-  if (first != 0 && handler_) handler_(first);
+  if (first != 0 && !delivered_ && handler_) {
+    delivered_ = true;
+    handler_(first);
+  }
 }
 
 void StopSignals::watch() {
@@ -77,10 +81,13 @@ void StopSignals::watch() {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0 || byte == kEndWatcher) return;
     const int signal = byte;
+    std::lock_guard lock(mutex_);
     int expected = 0;
     first_.compare_exchange_strong(expected, signal);
-    std::lock_guard lock(mutex_);
-    if (handler_) handler_(signal);
+    if (handler_) {
+      delivered_ = true;
+      handler_(signal);
+    }
   }
 }
 

@@ -44,6 +44,7 @@ class StopSignals {
   std::atomic<int> first_{0};
   std::mutex mutex_;
   std::function<void(int)> handler_;
+  bool delivered_ = false;  // a handler has heard a signal (under mutex_)
   std::thread watcher_;
   struct Saved;
   std::unique_ptr<Saved> saved_;
