@@ -62,6 +62,31 @@ fs::path ProgramDirectory(std::error_code& ec) {
   return path.parent_path();
 }
 
+#ifndef ROMWRIGHT_INSTALL_LIBDIR
+#define ROMWRIGHT_INSTALL_LIBDIR "lib"
+#endif
+#ifndef ROMWRIGHT_INSTALL_DATADIR
+#define ROMWRIGHT_INSTALL_DATADIR "share/romwright"
+#endif
+
+std::vector<fs::path> ProgramFileFolders() {
+  std::error_code ec;
+  const fs::path own = ProgramDirectory(ec);
+  if (ec || own.empty()) return {};
+  const fs::path prefix = own.parent_path();
+  return {own, prefix / ROMWRIGHT_INSTALL_LIBDIR, prefix / ROMWRIGHT_INSTALL_DATADIR};
+}
+
+fs::path FindProgramFile(const std::string& name, std::vector<fs::path>* searched) {
+  const std::vector<fs::path> folders = ProgramFileFolders();
+  if (searched) *searched = folders;
+  for (const fs::path& folder : folders) {
+    std::error_code ec;
+    if (fs::exists(folder / name, ec)) return folder / name;
+  }
+  return {};
+}
+
 fs::path ModuleDirectory(const void* address, std::error_code& ec) {
   ec.clear();
   Dl_info info{};

@@ -7,7 +7,9 @@
 // XDG_DOCUMENTS_DIR and TMPDIR at temporary folders). Errors come back as an
 // error code with an empty path; nothing here throws.
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <vector>
 
 namespace platform {
 
@@ -33,6 +35,19 @@ std::filesystem::path ProgramDirectory(std::error_code& ec);
 // `address`, e.g. the address of one of the library's own functions. Lets a
 // library find files installed beside it.
 std::filesystem::path ModuleDirectory(const void* address, std::error_code& ec);
+
+// The folders where the program's own files are looked for, in order: the
+// program's folder (a build tree, or everything in one folder), then the
+// library and data folders of the installation the program is part of
+// (<program folder>/../lib and <program folder>/../share/romwright, with
+// the names the build was configured with). Empty when the program's folder
+// cannot be had.
+std::vector<std::filesystem::path> ProgramFileFolders();
+
+// The first of ProgramFileFolders() that holds an entry named `name`; empty
+// when none does. `searched` (optional) gets the folders looked in.
+std::filesystem::path FindProgramFile(const std::string& name,
+                                      std::vector<std::filesystem::path>* searched = nullptr);
 
 // $TMPDIR when it names an existing folder, else /tmp.
 std::filesystem::path TempFolder();

@@ -1,22 +1,16 @@
 #include "platform/module.h"
 
+#include "platform/known_folders.h"
+
 #include <dlfcn.h>
 #include <unistd.h>
 
 #include <climits>
+#include <filesystem>
 #include <string>
 
 namespace platform {
 namespace {
-
-std::string RunningProgramDirectory() {
-  char path[PATH_MAX];
-  ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) return {};
-  std::string full(path, static_cast<std::size_t>(length));
-  std::size_t slash = full.rfind('/');
-  return slash == std::string::npos ? std::string() : full.substr(0, slash);
-}
 
 bool IsFile(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 
@@ -38,8 +32,16 @@ ModuleHandle LoadModule(const std::string& name, std::string* error) {
   if (name.find('/') != std::string::npos) {
     target = name;
   } else {
-    std::string besideProgram = RunningProgramDirectory() + "/" + ModuleFileName(name);
-    target = IsFile(besideProgram) ? besideProgram : ModuleFileName(name);
+    // Beside the program first, then the installation's library folder,
+    // then the system's search.
+    target = ModuleFileName(name);
+    for (const std::filesystem::path& folder : ProgramFileFolders()) {
+      const std::string candidate = (folder / ModuleFileName(name)).string();
+      if (IsFile(candidate)) {
+        target = candidate;
+        break;
+      }
+    }
   }
   void* handle = ::dlopen(target.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle && error) *error = LastDlError();

@@ -2,7 +2,8 @@
 // The module layer: loads a shared library of the system by its bare name
 // ("kestrel" means libkestrel.so) and looks up its exports by name. The
 // directory of the running program is searched first, so a program finds the
-// libraries built beside it before any installed elsewhere; only then does
+// libraries built beside it before any installed elsewhere, then the library
+// folder of the installation it belongs to (known_folders.h); only then does
 // the system's library search path get a turn.
 //
 // A module stays loaded until FreeModule. Loading resolves every symbol at

@@ -11,31 +11,32 @@ class SharedUiPort::LeasePort final : public UiPort {
 
   void SetInputHandler(InputHandler handler) override { shared_.setLeaseHandler(this, std::move(handler)); }
   void SetTitle(const std::string& title) override {
-    if (auto lock = open()) shared_.inner_.SetTitle(title);
+    draw([&] { shared_.inner_.SetTitle(title); });
   }
   void ShowPage(const UiPageView& page) override {
-    if (auto lock = open()) shared_.inner_.ShowPage(page);
+    draw([&] { shared_.inner_.ShowPage(page); });
   }
   void SetWizardButtons(unsigned mask) override {
-    if (auto lock = open()) shared_.inner_.SetWizardButtons(mask);
+    draw([&] { shared_.inner_.SetWizardButtons(mask); });
   }
   void EnableCancel(bool enabled) override {
-    if (auto lock = open()) shared_.inner_.EnableCancel(enabled);
+    draw([&] { shared_.inner_.EnableCancel(enabled); });
   }
   void SetStatusText(const std::string& text) override {
-    if (auto lock = open()) shared_.inner_.SetStatusText(text);
+    draw([&] { shared_.inner_.SetStatusText(text); });
   }
   void SetProgress(int position, int high) override {
-    if (auto lock = open()) shared_.inner_.SetProgress(position, high);
+    draw([&] { shared_.inner_.SetProgress(position, high); });
   }
   void SetAnimation(const std::string& file, bool playing) override {
-    if (auto lock = open()) shared_.inner_.SetAnimation(file, playing);
+    draw([&] { shared_.inner_.SetAnimation(file, playing); });
   }
   void ShowBox(const UiBox& box) override {
     InputHandler handler;
     {
       std::unique_lock lock(shared_.mutex_);
-      if (!ended_ && !shared_.closed_) {
+      if (!ended_ && !shared_.closed_ && !shared_.guestsCancelled_) {
+        boxDefault_ = box.defaultAnswer;
         shared_.inner_.ShowBox(box);
         return;
       }
@@ -55,7 +56,38 @@ class SharedUiPort::LeasePort final : public UiPort {
     shared_.endLease(this);
   }
 
+  static UiInput CancelPress() {
+    UiInput input;
+    input.kind = UiInput::Kind::kButton;
+    input.button = UiButton::kCancel;
+    return input;
+  }
+
+  // The default answer of the box this lease shows, while it shows one;
+  // guarded by the shared lock.
+  std::optional<UiAnswer> boxDefault_;
+  // Cancel has been pressed for this lease by CancelGuests.
+  bool cancelled_ = false;
+
  private:
+  // Draws while the lease may; once the owner has cancelled its guests, a
+  // dialog that shows itself hears Cancel (once), as a person would press
+  // it, so that nothing opened after the stop keeps the program waiting.
+  template <typename Fn>
+  void draw(Fn fn) {
+    InputHandler cancel;
+    {
+      auto lock = open();
+      if (!lock) return;
+      fn();
+      if (shared_.guestsCancelled_ && !cancelled_ && !boxDefault_) {
+        cancel = shared_.leaseHandler(this);
+        cancelled_ = static_cast<bool>(cancel);
+      }
+    }
+    if (cancel) cancel(CancelPress());
+  }
+
   // The shared lock while this lease may still draw; an empty lock after it
   // ended or the shared port closed.
   std::unique_lock<std::recursive_mutex> open() {
@@ -79,9 +111,34 @@ void SharedUiPort::route(const UiInput& input) {
   {
     std::lock_guard lock(mutex_);
     if (closed_) return;
-    target = leases_.empty() ? owner_ : leases_.back().second;
+    if (leases_.empty()) {
+      target = owner_;
+    } else {
+      target = leases_.back().second;
+      if (input.kind == UiInput::Kind::kAnswer) leases_.back().first->boxDefault_.reset();
+    }
   }
   if (target) target(input);
+}
+
+void SharedUiPort::CancelGuests() {
+  std::vector<std::pair<InputHandler, UiInput>> presses;
+  {
+    std::lock_guard lock(mutex_);
+    guestsCancelled_ = true;
+    for (auto it = leases_.rbegin(); it != leases_.rend(); ++it) {
+      UiInput input = LeasePort::CancelPress();
+      if (it->first->boxDefault_) {
+        input.kind = UiInput::Kind::kAnswer;
+        input.answer = *it->first->boxDefault_;
+        it->first->boxDefault_.reset();
+      } else {
+        it->first->cancelled_ = true;
+      }
+      if (it->second) presses.emplace_back(it->second, input);
+    }
+  }
+  for (auto& [handler, input] : presses) handler(input);
 }
 
 void SharedUiPort::SetInputHandler(InputHandler handler) {

@@ -53,6 +53,13 @@ class SharedUiPort final : public UiPort {
   std::unique_ptr<UiPort> Lease();
   int OpenLeases() const;
 
+  // The owner stops (a deadline or a signal) and cancels its guests as a
+  // person would: a box open on a lease takes its default answer, any
+  // other lease hears Cancel; from now on a lease's box takes its default
+  // at once and any other lease hears Cancel as soon as it shows itself.
+  // Any thread.
+  void CancelGuests();
+
  private:
   class LeasePort;
   struct OwnerScreen {
@@ -78,6 +85,7 @@ class SharedUiPort final : public UiPort {
   OwnerScreen screen_;
   std::vector<UiBox> waitingBoxes_;
   bool closed_ = false;
+  bool guestsCancelled_ = false;
 };
 
 }  // namespace platform

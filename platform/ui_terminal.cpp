@@ -1,6 +1,7 @@
 #include "platform/ui_terminal.h"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -88,9 +89,17 @@ struct UiTerminal::State {
     if (!pageShown || !(page.hasProgress || page.hasStatus)) return;
     char spinner = animationPlaying ? kSpinner[spin % 4] : ' ';
     std::string line = page.hasProgress ? BarLine(position, high, status, spinner) : std::string(1, spinner) + " " + status;
+    line = FitLine(line, Columns());
     std::fprintf(options.progress, "\r\x1b[K%s", line.c_str());
     std::fflush(options.progress);
     barDrawn = true;
+  }
+
+  int Columns() const {
+    if (options.progressColumns) return *options.progressColumns;
+    winsize size{};
+    if (::ioctl(::fileno(options.progress), TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+    return 80;
   }
 
   void EndBarLine() {
@@ -267,6 +276,8 @@ void UiTerminal::ShowPage(const UiPageView& page) {
   s.page = page;
   s.pageShown = true;
   s.status.clear();
+  s.position = 0;
+  s.high = 100;
   s.lastBucket = -1;
   s.DrawScreen();
 }
@@ -322,6 +333,18 @@ void UiTerminal::SetProgress(int position, int high) {
   s.lastBucket = bucket;
   std::fprintf(s.options.progress, "Progress: %d%%\n", bucket * 10);
   std::fflush(s.options.progress);
+}
+
+std::string UiTerminal::FitLine(const std::string& line, int columns) {
+  const std::size_t room = columns > 1 ? static_cast<std::size_t>(columns - 1) : 0;
+  std::size_t characters = 0;
+  for (std::size_t at = 0; at < line.size(); ++at) {
+    // Continuation bytes of a UTF-8 sequence belong to the character before.
+    if ((static_cast<unsigned char>(line[at]) & 0xC0) == 0x80) continue;
+    if (characters == room) return line.substr(0, at);
+    ++characters;
+  }
+  return line;
 }
 
 void UiTerminal::SetAnimation(const std::string&, bool playing) {
@@ -417,11 +440,21 @@ std::string UiTerminal::BarLine(int position, int high, const std::string& statu
   position = std::clamp(position, 0, high);
   int filled = static_cast<int>(static_cast<long long>(position) * kBarWidth / high);
   int percent = static_cast<int>(static_cast<long long>(position) * 100 / high);
-  std::string line = "[" + std::string(filled, '#') + std::string(kBarWidth - filled, '-') + "] ";
-  std::string number = std::to_string(percent);
-  line += std::string(3 - std::min<std::size_t>(3, number.size()), ' ') + number + "%  ";
-  line += spinner;
-  if (!status.empty()) line += " " + status;
+  std::string line;
+  line.reserve(kBarWidth + 16 + status.size());
+  line.push_back('[');
+  line.append(static_cast<std::size_t>(filled), '#');
+  line.append(static_cast<std::size_t>(kBarWidth - filled), '-');
+  line.append("] ");
+  const std::string number = std::to_string(percent);
+  line.append(3 - std::min<std::size_t>(3, number.size()), ' ');
+  line.append(number);
+  line.append("%  ");
+  line.push_back(spinner);
+  if (!status.empty()) {
+    line.push_back(' ');
+    line.append(status);
+  }
   return line;
 }
 

@@ -3,7 +3,8 @@
 // sheet's title, the page's texts and the keys of the enabled buttons; the
 // status line and the progress bar go to the progress stream (standard
 // error), as a live bar redrawn in place when that stream is a terminal and
-// as plain lines ("Status: ...", "Progress: 40%") otherwise.
+// as plain lines ("Status: ...", "Progress: 40%") otherwise. The live bar
+// is kept to one line of the terminal's width and starts empty on each page.
 //
 // Keys: n or Enter Next, f Finish, b Back, c, q, Esc or Ctrl-C Cancel; in a
 // box y Yes, n No, Enter the box's default. When the input is a terminal it
@@ -32,6 +33,9 @@ struct UiTerminalOptions {
   std::optional<bool> screenIsTerminal;
   std::optional<bool> progressIsTerminal;
   std::optional<bool> inputIsTerminal;
+  // Width of the progress terminal in columns; nothing means ask the
+  // system (80 when it cannot say).
+  std::optional<int> progressColumns;
 };
 
 class UiTerminal final : public UiPort {
@@ -58,6 +62,10 @@ class UiTerminal final : public UiPort {
 
   // The bar line drawn on a terminal, e.g. "[#######-------]  45%  Writing...".
   static std::string BarLine(int position, int high, const std::string& status, char spinner);
+  // `line` cut to fewer than `columns` characters (UTF-8 sequences kept
+  // whole), so that it never wraps: a wrapped line could not be redrawn in
+  // place, and each redraw would leave its first rows standing.
+  static std::string FitLine(const std::string& line, int columns);
 
  private:
   struct State;

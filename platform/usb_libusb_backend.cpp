@@ -196,7 +196,10 @@ class Backend final : public UsbBackend {
     libusb_device_handle* h = nullptr;
     const int rc = libusb_open(chosen, &h);
     std::unique_ptr<UsbChannel> channel;
-    if (rc != 0) {
+    if (rc == LIBUSB_ERROR_ACCESS) {
+      set(UsbError::kPermissionDenied);
+      warnPermissionDenied(path);
+    } else if (rc != 0) {
       set(rc == LIBUSB_ERROR_BUSY ? UsbError::kBusy : UsbError::kIo);
     } else {
       channel = claim(chosen, h, error);
@@ -206,6 +209,19 @@ class Backend final : public UsbBackend {
   }
 
  private:
+  // The device is there but may not be opened: the person is told once per
+  // process what to do, since the wizard would otherwise only keep waiting.
+  static void warnPermissionDenied(const std::string& path) {
+    static std::once_flag once;
+    std::call_once(once, [&] {
+      std::fprintf(stderr,
+                   "%s: permission denied opening the calculator's USB device. Install the udev rule "
+                   "70-tesselon-calculator.rules with its vendor and product numbers filled in (see the README, "
+                   "\"A real calculator\"), then plug the calculator in again.\n",
+                   path.c_str());
+    });
+  }
+
   // Claims interface 0 and finds its bulk endpoints.
   std::unique_ptr<UsbChannel> claim(libusb_device* dev, libusb_device_handle* h, UsbError* error) {
     libusb_config_descriptor* config = nullptr;

@@ -25,7 +25,9 @@ namespace platform {
 inline constexpr std::uint32_t kUsbControlReset = 0x220008;  // 32-bit input: 0, then 1
 inline constexpr std::uint32_t kUsbControlAbort = 0x220018;  // one-byte input: 0, then 1
 
-enum class UsbError { kNone, kTimeout, kNoDevice, kBusy, kBadFrame, kNotSupported, kIo };
+// kPermissionDenied: the device is there but this user may not open it
+// (no udev rule giving the seat's user access).
+enum class UsbError { kNone, kTimeout, kNoDevice, kBusy, kBadFrame, kNotSupported, kIo, kPermissionDenied };
 
 class UsbChannel {
  public:

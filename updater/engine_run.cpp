@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/known_folders.h"
 #include "platform/thread.h"
 #include "updater/romwright_engine.h"
 
@@ -71,7 +72,8 @@ int RomwrightEngine::runOnce() {
     } catch (...) {
     }
   }
-  reporter_.post(OsupdFinishedMessage, static_cast<uintptr_t>(result), 0);
+  const bool lost = result == kRunFailure && flags_.linkBroken;
+  reporter_.post(OsupdFinishedMessage, static_cast<uintptr_t>(result), lost ? kOsupdFinishedLinkLost : 0);
   closeLink();
   return result;
 }
@@ -143,10 +145,9 @@ void RomwrightEngine::closeLink() {
 
 std::string RomwrightEngine::loaderPath() const {
   if (!loaderPath_.empty()) return loaderPath_;
-  std::error_code ec;
-  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return "romwright.bin";
-  return (exe.parent_path() / "romwright.bin").string();
+  // Beside the program, or in the installation's library or data folder.
+  const auto found = platform::FindProgramFile("romwright.bin");
+  return found.empty() ? std::string("romwright.bin") : found.string();
 }
 
 void RomwrightEngine::startThread() {

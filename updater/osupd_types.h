@@ -43,6 +43,10 @@ enum OsupdStatusCode : int {
 
 // First parameter of OsupdFinishedMessage.
 enum OsupdRunResult : int { kRunSuccess = 0, kRunFailure = 1, kRunNothingToDo = 2 };
+// Second parameter of OsupdFinishedMessage: 1 when a failed run lost the
+// calculator (the device went away or the line broke), else 0, so that the
+// host can say so instead of leaving the last status standing.
+constexpr long kOsupdFinishedLinkLost = 1;
 
 enum OsupdFileType : int { kFileNone = 0, kFileAreaOnly = 1, kFileSystemOnly = 2, kFileFull = 3 };
 

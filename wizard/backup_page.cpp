@@ -1,5 +1,9 @@
 #include "wizard/backup_page.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "platform/timer.h"
 #include "wizard/backup_rules.h"
 #include "wizard/property_sheet.h"
@@ -67,9 +71,17 @@ void CMyPropertyPage2::backUp() {
     return;
   }
   library_.VQXSetExchangeWindow(reinterpret_cast<void*>(Sheet().Window()));
+  const auto& list = Sheet().Services().listBackupFiles;
+  const std::vector<std::string> before = list ? list() : std::vector<std::string>();
   if (library_.OnBackupSave() == 0) {
     pauseThen(AfterPause::kPollAgain);
     return;
+  }
+  if (list) {
+    std::vector<std::string> written;
+    for (const std::string& file : list())
+      if (std::find(before.begin(), before.end(), file) == before.end()) written.push_back(file);
+    Sheet().NoteBackupFiles(std::move(written));
   }
   CalculatorVersion calculator;
   library_.GetVersionCode(calculator.deviceInfo1.data(), calculator.osVersion.data(), &calculator.deviceByte);

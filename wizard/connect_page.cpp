@@ -8,6 +8,8 @@ platform::UiPageView CMyPropertyPage5::View() const { return {"connect", {kText}
 void CMyPropertyPage5::OnInitDialog() {
   polling_ = true;
   platform::StartTimer(Window(), kPollTimer, kPollMs);
+  // Told once the sheet is up, not from inside its start-up.
+  platform::StartTimer(Window(), kNoticeTimer, 1);
 }
 
 void CMyPropertyPage5::OnSetActive() { Sheet().PostWizardButtons(platform::kUiNextButton); }
@@ -18,11 +20,19 @@ void CMyPropertyPage5::OnKillActive() {
 }
 
 void CMyPropertyPage5::OnDestroy() {
+  platform::StopTimer(Window(), kNoticeTimer);
   if (polling_) platform::StopTimer(Window(), kPollTimer);
   polling_ = false;
 }
 
 void CMyPropertyPage5::OnTimer(std::uint32_t timerId) {
+  if (timerId == kNoticeTimer) {
+    platform::StopTimer(Window(), kNoticeTimer);
+    const auto& configured = Sheet().Services().deviceConfigured;
+    if (!Sheet().Ending() && Sheet().IsActivePage(*this) && configured && !configured())
+      Sheet().ShowNotice("devices", kNoDeviceText);
+    return;
+  }
   if (timerId != kPollTimer || !polling_) return;
   if (Sheet().Disabled() || Sheet().Ending()) return;
   if (!Sheet().Services().calculatorPresent || !Sheet().Services().calculatorPresent()) return;

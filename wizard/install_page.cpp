@@ -85,11 +85,21 @@ std::intptr_t CMyPropertyPage1::OnMessage(const platform::Message& message) {
   if (!Sheet().IsActivePage(*this)) return 0;
   switch (message.code) {
     case kStatusMessage: OnStatus(message.first); break;
-    case kFinishedMessage: OnFinished(message.first); break;
+    case kFinishedMessage: OnFinished(message.first, message.second == kFinishedLinkLost); break;
     case kProgressMessage: OnProgress(message.first, message.second); break;
     default: break;
   }
   return 0;
+}
+
+void CMyPropertyPage1::ExplainFailure() {
+  WizardServices& services = Sheet().Services();
+  // The library reports a lost calculator as a connection or protocol
+  // error; the person should hear what happened.
+  if (services.calculatorPresent && !services.calculatorPresent()) SetStatus(kDisconnectedText);
+  const bool two = services.secondCalculatorPresent && services.secondCalculatorPresent();
+  Sheet().ShowNotice("calculators", two ? "Only one calculator may be attached: please detach the others." : "");
+  Sheet().ShowNotice("files", services.updateFilesProblem ? services.updateFilesProblem() : "");
 }
 
 void CMyPropertyPage1::OnStatus(std::uintptr_t code) {
@@ -113,7 +123,7 @@ void CMyPropertyPage1::OnProgress(std::uintptr_t done, std::intptr_t total) {
   ShowBar();
 }
 
-void CMyPropertyPage1::OnFinished(std::uintptr_t result) {
+void CMyPropertyPage1::OnFinished(std::uintptr_t result, bool linkLost) {
   if (result == 0) {
     SetStatus("Closing connection.");
     if (Sheet().Services().writeOsDead) Sheet().Services().writeOsDead(0);
@@ -127,9 +137,20 @@ void CMyPropertyPage1::OnFinished(std::uintptr_t result) {
   platform::StopTimer(Window(), kVerifyTimer);
   timerFlag_ = false;
   verifyCounter_ = 0;
-  platform::SleepMs(kRetryWaitMs);
+  if (Sheet().Ending()) return;
+  if (linkLost) SetStatus(kDisconnectedText);
+  ExplainFailure();
+  if (Sheet().Ending()) return;
+  // The 6 s pause runs as a timer, so that a deadline, a signal or the
+  // cancel key is heard meanwhile.
   PlayAnimation(true);
-  if (library_.bound) StartSequence();
+  if (library_.bound) platform::StartTimer(Window(), kRestartTimer, kRetryWaitMs);
+}
+
+void CMyPropertyPage1::StopForEnd() {
+  if (!library_.bound) return;
+  // Not running is answered with an error code and changes nothing.
+  library_.procs.Abort();
 }
 
 void CMyPropertyPage1::OnTimer(std::uint32_t timerId) {

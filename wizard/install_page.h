@@ -29,6 +29,9 @@ class CMyPropertyPage1 final : public WizardPage {
   static constexpr std::uint32_t kStatusMessage = 0x600;
   static constexpr std::uint32_t kFinishedMessage = 0x601;
   static constexpr std::uint32_t kProgressMessage = 0x602;
+  // Second parameter of the finished message: the run lost the calculator.
+  static constexpr std::intptr_t kFinishedLinkLost = 1;
+  static constexpr const char* kDisconnectedText = "The calculator was disconnected.";
   static constexpr std::uint32_t kModeWord = 0x400;
   static constexpr int kUsbInterface = 1;
 
@@ -47,14 +50,21 @@ class CMyPropertyPage1 final : public WizardPage {
   // The status text of a status code ("" for 3, 8 and unknown codes).
   static std::string StatusText(std::uintptr_t code);
 
+  // The sheet is ending: an update that runs is aborted, and nothing is
+  // started again.
+  void StopForEnd();
+
   bool LibraryLoaded() const { return library_.bound; }
   int VerifyCounter() const { return verifyCounter_; }
 
  private:
   void StartSequence();
+  // After a failed run: tells the person a cause the wizard can see (a
+  // second calculator, the library's missing file), once per cause.
+  void ExplainFailure();
   void OnStatus(std::uintptr_t code);
   void OnProgress(std::uintptr_t done, std::intptr_t total);
-  void OnFinished(std::uintptr_t result);
+  void OnFinished(std::uintptr_t result, bool linkLost);
   void SetStatus(const std::string& text);
   void ShowBar();
   void PlayAnimation(bool playing);

@@ -14,6 +14,9 @@ OsDataResult WizExpandOsDataFile(std::string& imagePath) {
     return OsDataResult::kOk;
   }
   switch (result) {
+    case platform::kLzBadSource:
+    case platform::kLzReadFailed:
+      return OsDataResult::kUnreadable;
     case platform::kLzTruncated:
     case platform::kLzBadHeader:
     case platform::kLzUnknownMethod:

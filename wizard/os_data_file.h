@@ -28,12 +28,14 @@ enum class OsDataResult {
   kOk,
   kNoDiskSpace,    // "There is not enough disk space."
   kInvalidFormat,  // "Invalid data format!"
+  kUnreadable,     // the data file itself cannot be read (a folder, no permission)
 };
 
 // Expands the data file `imagePath` into a new temporary file whose name
 // starts with "tl"; on success `imagePath` becomes the temporary file's
 // path. On failure nothing is left behind and `imagePath` is unchanged:
-// kNoDiskSpace when a file cannot be read, created or written, and
+// kUnreadable when the data file cannot be opened or read, kNoDiskSpace
+// when the temporary file cannot be created or written, and
 // kInvalidFormat when the compressed data is cut short or damaged, or
 // expands beyond kOsDataMaxBytes.
 OsDataResult WizExpandOsDataFile(std::string& imagePath);

@@ -17,6 +17,14 @@ constexpr char kCaption[] = "Tesselon OS Update";
 constexpr char kDataFileName[] = "TLOSDATA.BIN";
 constexpr std::size_t kOwnerSuffixLength = 23;  // " - InstallShield Wizard"
 
+// The data file is there but cannot be read: saying "not enough disk
+// space" would send the person looking in the wrong place.
+std::string UnreadableDataFileText(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return "The data file " + path + " cannot be read: it is a folder.";
+  return "The data file " + path + " cannot be read: check its permissions.";
+}
+
 }  // namespace
 
 CMyPropertySheet::CMyPropertySheet(std::string dataFolder, std::int64_t ownerWindow, WizardServices services)
@@ -38,7 +46,7 @@ CMyPropertySheet::~CMyPropertySheet() {
   backup_->Destroy();
   install_->Destroy();
   if (services_.ui) services_.ui->SetInputHandler(nullptr);
-  if (window_ != platform::kNoWindow) platform::RemoveWindow(window_);
+  if (window_ != platform::kNoWindow) platform::RemoveWindow(window_.exchange(platform::kNoWindow));
   // The pages go with their members: finish, connect, backup (which frees
   // the backup library), then install, which frees the updating library.
   finish_.reset();
@@ -64,6 +72,8 @@ std::intptr_t CMyPropertySheet::DoModal() {
   services_.ui->SetTitle(title_);
   loop_ = std::make_unique<platform::ModalLoop>();
   if (giveUpMs_ > 0) platform::StartTimer(window_, kGiveUpTimer, giveUpMs_);
+  // A stop asked for before the window existed is acted on first thing.
+  if (stopRequested_) platform::PostToWindow(window_, kMsgStop);
   OnInitDialog();
   loop_->Run();
   platform::StopTimer(window_, kGiveUpTimer);
@@ -96,7 +106,9 @@ bool CMyPropertySheet::OnInitDialog() {
     imagePath_ = dataFolder_ + "/" + found->filename().string();
     OsDataResult expanded = WizExpandOsDataFile(imagePath_);
     if (expanded != OsDataResult::kOk) {
-      ShowMessage(expanded == OsDataResult::kNoDiskSpace ? "There is not enough disk space." : "Invalid data format!");
+      ShowMessage(expanded == OsDataResult::kUnreadable    ? UnreadableDataFileText(imagePath_)
+                  : expanded == OsDataResult::kNoDiskSpace ? "There is not enough disk space."
+                                                           : "Invalid data format!");
       EndDialog(kResultClosed);
       return true;
     }
@@ -173,6 +185,22 @@ void CMyPropertySheet::ShowMessage(const std::string& text) {
   RunBox(box);
 }
 
+void CMyPropertySheet::NoteBackupFiles(std::vector<std::string> files) { finish_->SetBackupFiles(std::move(files)); }
+
+void CMyPropertySheet::ShowNotice(const std::string& topic, const std::string& text) {
+  auto it = std::find_if(notices_.begin(), notices_.end(), [&](const auto& notice) { return notice.first == topic; });
+  if (it == notices_.end()) it = notices_.insert(notices_.end(), {topic, std::string()});
+  if (it->second == text) return;
+  it->second = text;
+  if (text.empty() || ending_) return;
+  platform::UiBox box;
+  box.text = text;
+  box.caption = services_.applicationName;
+  box.icon = platform::UiIcon::kWarning;
+  box.defaultAnswer = platform::UiAnswer::kOk;
+  RunBox(box);
+}
+
 platform::UiAnswer CMyPropertySheet::RunBox(const platform::UiBox& box) {
   platform::ModalLoop loop;
   boxLoops_.emplace_back(&loop, box.defaultAnswer);
@@ -200,6 +228,9 @@ std::intptr_t CMyPropertySheet::Proc(const platform::Message& message) {
       return 0;
     case platform::kMsgTimer:
       if (message.first == kGiveUpTimer) GiveUp();
+      return 0;
+    case kMsgStop:
+      StopRun(WizardOutcome::kCancelled);
       return 0;
     default:
       return 0;
@@ -241,10 +272,24 @@ void CMyPropertySheet::OnCancel() {
 
 void CMyPropertySheet::GiveUp() {
   platform::StopTimer(window_, kGiveUpTimer);
-  if (ending_) return;
   // Once the calculator has confirmed the new system, running out of time
   // while the page counts down to the finish page takes nothing away.
-  if (outcome_ == WizardOutcome::kRunning) outcome_ = installed_ ? WizardOutcome::kInstalled : WizardOutcome::kTimedOut;
+  StopRun(installed_ ? WizardOutcome::kInstalled : WizardOutcome::kTimedOut);
+}
+
+void CMyPropertySheet::RequestStop() {
+  stopRequested_ = true;
+  const platform::WindowHandle window = window_;
+  if (window != platform::kNoWindow) platform::PostToWindow(window, kMsgStop);
+}
+
+void CMyPropertySheet::StopRun(WizardOutcome outcome) {
+  if (ending_) return;
+  if (outcome_ == WizardOutcome::kRunning) outcome_ = outcome;
   for (auto& [loop, defaultAnswer] : boxLoops_) loop->End(static_cast<std::intptr_t>(defaultAnswer));
   EndDialog(kResultClosed);
+  // This thread may be inside a library's dialog (a backup's exchange):
+  // cancelling it there lets the call return, and the loops above unwind.
+  if (services_.cancelLibraryWork) services_.cancelLibraryWork();
+  install_->StopForEnd();
 }

@@ -10,6 +10,7 @@
 // until the box is answered, so timers and the updating library's messages
 // keep being handled meanwhile.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -47,6 +48,7 @@ class CMyPropertySheet {
   static constexpr std::uint32_t kMsgSetWizardButtons = 0x501;  // first: button mask
   static constexpr std::uint32_t kMsgPressButton = 0x502;       // first: platform::UiButton
   static constexpr std::uint32_t kMsgUiInput = 0x503;           // first: kind, second: button or answer
+  static constexpr std::uint32_t kMsgStop = 0x504;              // a signal asks the run to end
   static constexpr std::uint32_t kGiveUpTimer = 0x3010;
 
   // Constructs the pages, in the order install, backup, connect, finish, so
@@ -62,6 +64,12 @@ class CMyPropertySheet {
 
   // Runs the sheet until it closes; returns kResultFinished or kResultClosed.
   std::intptr_t DoModal();
+
+  // Ends the run as cancelled without asking (a signal such as SIGTERM):
+  // boxes take their defaults, the libraries' work is cancelled, and the
+  // sheet closes as after a confirmed cancel. Any thread, any time; before
+  // DoModal it makes the run end as soon as it starts.
+  void RequestStop();
 
   WizardOutcome Outcome() const { return outcome_; }
   const std::string& FailureText() const { return failureText_; }
@@ -93,6 +101,12 @@ class CMyPropertySheet {
   bool IsActivePage(const WizardPage& page) const { return active_ == &page; }
   // A modal box with OK and the application name as caption.
   void ShowMessage(const std::string& text);
+  // A box that explains why the wizard keeps trying (it does not end the
+  // wizard): shown when `text` differs from the last notice of `topic`; an
+  // empty text forgets the topic's last notice.
+  void ShowNotice(const std::string& topic, const std::string& text);
+  // The backup page reports the files its backup wrote.
+  void NoteBackupFiles(std::vector<std::string> files);
   // The install page reports that the OS was written.
   void NoteInstalled() { installed_ = true; }
   // Records why the wizard is about to end with a message.
@@ -111,6 +125,8 @@ class CMyPropertySheet {
   void OnCancel();
   platform::UiAnswer RunBox(const platform::UiBox& box);
   void GiveUp();
+  // Ends the run now with `outcome` (kTimedOut or kCancelled).
+  void StopRun(WizardOutcome outcome);
 
   WizardServices services_;
   std::string dataFolder_;
@@ -129,7 +145,8 @@ class CMyPropertySheet {
   std::vector<WizardPage*> pages_;  // those taking part, in order
   WizardPage* active_ = nullptr;
 
-  platform::WindowHandle window_ = platform::kNoWindow;
+  std::atomic<platform::WindowHandle> window_{platform::kNoWindow};
+  std::atomic<bool> stopRequested_{false};
   std::unique_ptr<platform::ModalLoop> loop_;
   std::vector<std::pair<platform::ModalLoop*, platform::UiAnswer>> boxLoops_;  // open boxes and their defaults
   bool ending_ = false;
@@ -139,4 +156,5 @@ class CMyPropertySheet {
   std::uint32_t giveUpMs_ = 0;
   WizardOutcome outcome_ = WizardOutcome::kRunning;
   std::string failureText_;
+  std::vector<std::pair<std::string, std::string>> notices_;  // topic, last text shown
 };

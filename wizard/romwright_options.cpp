@@ -1,6 +1,10 @@
 #include "wizard/romwright_options.h"
 
+#include <algorithm>
 #include <limits>
+
+#include "platform/device_settings.h"
+#include "platform/usb_libusb_backend.h"
 
 namespace {
 
@@ -19,6 +23,20 @@ bool ParseSeconds(const std::string& text, std::uint32_t& out) {
   return true;
 }
 
+// The first entry of a device list that is neither sim:PATH nor
+// usb:VID:PID (with its optional @BUS.ADDRESS); empty when all are good.
+std::string BadDeviceEntry(const std::string& list) {
+  for (const std::string& entry : platform::SplitDeviceList(list)) {
+    if (entry.rfind("sim:", 0) == 0 && entry.size() > 4) continue;
+    if (platform::ParseUsbEntry(entry)) continue;
+    return entry;
+  }
+  return {};
+}
+
+// The wizard takes at most a data folder and an owner window handle.
+constexpr std::size_t kMaxPlainArguments = 2;
+
 }  // namespace
 
 std::optional<RomwrightOptions> ParseRomwrightOptions(const std::vector<std::string>& args, std::string& error) {
@@ -27,6 +45,12 @@ std::optional<RomwrightOptions> ParseRomwrightOptions(const std::vector<std::str
     const std::string& arg = args[i];
     if (arg.rfind("--", 0) != 0) {
       options.wizardArgs.push_back(arg);
+      const auto plain = std::count_if(options.wizardArgs.begin(), options.wizardArgs.end(),
+                                       [](const std::string& a) { return a.empty() || a[0] != '-'; });
+      if (static_cast<std::size_t>(plain) > kMaxPlainArguments) {
+        error = "unexpected argument " + arg + ": give at most DATA_FOLDER and OWNER_WINDOW";
+        return std::nullopt;
+      }
       continue;
     }
     std::string name = arg, value;
@@ -51,8 +75,12 @@ std::optional<RomwrightOptions> ParseRomwrightOptions(const std::vector<std::str
       options.unattended = true;
     } else if (name == "--usb") {
       if (!takeValue()) return std::nullopt;
-      if (value.empty()) {
+      if (platform::SplitDeviceList(value).empty()) {
         error = "--usb needs a device list";
+        return std::nullopt;
+      }
+      if (std::string bad = BadDeviceEntry(value); !bad.empty()) {
+        error = "--usb: " + bad + " is neither sim:SOCKET_PATH nor usb:VID:PID (four hex digits each)";
         return std::nullopt;
       }
       options.usb = value;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/stop_signals.h"
 #include "wizard/property_sheet.h"
 #include "wizard/wizard_services.h"
 
@@ -20,6 +21,8 @@ struct WizardRun {
 class WizardApp {
  public:
   // `args`: the command line without the program's own options.
-  // `giveUpMs`: 0 never.
-  WizardRun Run(const std::vector<std::string>& args, WizardServices services, std::uint32_t giveUpMs);
+  // `giveUpMs`: 0 never. `signals`: when given, a termination signal ends
+  // the run as a confirmed cancel does (also one that came before).
+  WizardRun Run(const std::vector<std::string>& args, WizardServices services, std::uint32_t giveUpMs,
+                platform::StopSignals* signals = nullptr);
 };

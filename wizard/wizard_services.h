@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/ui_port.h"
 #include "wizard/backup_binding.h"
@@ -20,6 +21,18 @@ struct WizardServices {
   // True when a calculator is attached (the outside USB library's
   // enumeration of calculator 0 answers 0 or more).
   std::function<bool()> calculatorPresent;
+  // False when no calculator is configured at all (no --usb, no
+  // TESSELON_USB, nothing in the profile): the wizard could only wait.
+  std::function<bool()> deviceConfigured;
+  // True when a second calculator is attached (calculator 1 enumerates);
+  // the updating library refuses to work with two.
+  std::function<bool()> secondCalculatorPresent;
+  // Why the updating library cannot run, naming the file it lacks and
+  // where it was looked for; empty when nothing is missing.
+  std::function<std::string()> updateFilesProblem;
+  // The backup files in the backup folder (full paths); the finish page
+  // names those a backup of this run added.
+  std::function<std::vector<std::string>()> listBackupFiles;
   // Profile value OSDead of section Link_ver3 (default 0).
   std::function<int()> readOsDead;
   std::function<void(int)> writeOsDead;
@@ -27,6 +40,11 @@ struct WizardServices {
   std::function<UpdaterBinding()> loadUpdater;
   // Loads and binds the backup library.
   std::function<BackupBinding()> loadBackup;
+  // Cancels what the libraries are doing in their dialogs right now, as a
+  // person pressing Cancel there would, and answers their boxes from then on
+  // with the default: the wizard stops (a deadline or a signal) and the
+  // backup library may be blocked in an exchange on the sheet's thread.
+  std::function<void()> cancelLibraryWork;
   // The text of the owner window named on the command line; nothing when
   // the handle names no window whose text can be read.
   std::function<std::optional<std::string>(std::int64_t handle)> ownerText;

@@ -169,6 +169,36 @@ TEST(SharedUiPort, AfterCloseLeasesDrawNothingAndBoxesTakeTheirDefault) {
   EXPECT_EQ(heard.inputs, (std::vector<std::string>{"dialog:answer2"}));
 }
 
+// The owner stops (deadline, signal): an open box takes its default, a
+// progress dialog hears Cancel, and whatever opens afterwards is cancelled
+// or answered at once; the owner hears none of it.
+TEST(SharedUiPort, CancelledGuestsHearCancelOrTheirDefaultNowAndLater) {
+  UiScripted inner;
+  SharedUiPort shared(inner);
+  Heard heard;
+  shared.SetInputHandler(heard.For("owner"));
+  auto progress = shared.Lease();
+  progress->SetInputHandler(heard.For("progress"));
+  progress->EnableCancel(true);
+  auto question = shared.Lease();
+  question->SetInputHandler(heard.For("question"));
+  question->ShowBox(QuestionBox("Overwrite?", UiAnswer::kNo));
+  shared.CancelGuests();
+  EXPECT_EQ(heard.inputs, (std::vector<std::string>{"question:answer2", "progress:button3"}));
+
+  progress->SetStatusText("still going");  // already cancelled: not again
+  question.reset();
+  heard.inputs.clear();
+  auto notice = shared.Lease();
+  notice->SetInputHandler(heard.For("notice"));
+  notice->SetStatusText("Closing Connection");
+  notice->SetStatusText("again");
+  auto error = shared.Lease();
+  error->SetInputHandler(heard.For("error"));
+  error->ShowBox({"Send All failed", "Error", false, platform::UiIcon::kError, UiAnswer::kOk});
+  EXPECT_EQ(heard.inputs, (std::vector<std::string>{"notice:button3", "error:answer0"}));
+}
+
 TEST(ProcessUiPort, InstallingReturnsThePreviousPortAndTheScopeRestoresIt) {
   UiScripted innerA, innerB;
   SharedUiPort a(innerA), b(innerB);

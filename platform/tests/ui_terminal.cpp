@@ -149,7 +149,7 @@ TEST(UiTerminal, ReadsKeysFromItsInputAndAnswersBoxes) {
   Captured out;
   Inputs inputs;
   {
-    UiTerminal ui({fds[0], out.screen, out.progress, false, false, false, false});
+    UiTerminal ui({fds[0], out.screen, out.progress, false, false, false, false, {}});
     ui.SetInputHandler(inputs.Handler());
     ui.SetTitle("Tesselon OS Update");
     ui.ShowPage({"connect", {"Connect Tesselon to PC by USB cable. To continue, click Next."}});
@@ -178,7 +178,7 @@ TEST(UiTerminal, EndOfInputGivesDefaultsAndFinish) {
   ASSERT_EQ(::pipe(fds), 0);
   Captured out;
   Inputs inputs;
-  UiTerminal ui({fds[0], out.screen, out.progress, false, false, false, false});
+  UiTerminal ui({fds[0], out.screen, out.progress, false, false, false, false, {}});
   ui.SetInputHandler(inputs.Handler());
   ui.ShowPage({"connect", {}});
   ui.ShowBox({"Question?", "T", true, platform::UiIcon::kWarning, UiAnswer::kNo});
@@ -195,7 +195,7 @@ TEST(UiTerminal, UnattendedTakesDefaultsPressesFinishOnlyAndLogsPlainLines) {
   Captured out;
   Inputs inputs;
   {
-    platform::UiTerminalOptions options{-1, out.screen, out.progress, true, false, false, false};
+    platform::UiTerminalOptions options{-1, out.screen, out.progress, true, false, false, false, {}};
     UiTerminal ui(options);
     ui.SetInputHandler(inputs.Handler());
     ui.SetTitle("Tesselon OS Update");
@@ -222,7 +222,7 @@ TEST(UiTerminal, OnATerminalTheBarIsRedrawnInPlace) {
   Captured out;
   Inputs inputs;
   {
-    platform::UiTerminalOptions options{-1, out.screen, out.progress, true, true, true, false};
+    platform::UiTerminalOptions options{-1, out.screen, out.progress, true, true, true, false, {}};
     UiTerminal ui(options);
     ui.SetInputHandler(inputs.Handler());
     ui.ShowPage(InstallPage());
@@ -235,6 +235,38 @@ TEST(UiTerminal, OnATerminalTheBarIsRedrawnInPlace) {
   EXPECT_NE(progress.find("\r\x1b[K[######------------------------]  22%"), std::string::npos);
   EXPECT_EQ(progress.back(), '\n') << "closing ends the bar's line";
   EXPECT_EQ(out.Screen().rfind("\x1b[2J\x1b[H", 0), 0u) << "each page starts a clean screen";
+}
+
+// A long status on a narrow terminal: every drawing of the bar fits one
+// line, so "\r" and erase-line really replace it; and a new page starts
+// with an empty bar rather than the last page's.
+TEST(UiTerminal, TheBarNeverWrapsAndEachPageStartsItAfresh) {
+  Captured out;
+  {
+    platform::UiTerminalOptions options{-1, out.screen, out.progress, true, true, true, false, {}};
+    options.progressColumns = 40;
+    UiTerminal ui(options);
+    ui.ShowPage(InstallPage());
+    ui.SetProgress(100, 100);
+    ui.SetStatusText("Copying variable work\xE2\x80\xA2 with a long name to the calculator");
+    ui.ShowPage(InstallPage());
+    ui.SetStatusText("Writing...");
+    ui.Close();
+  }
+  std::string progress = out.Progress();
+  std::size_t drawings = 0;
+  for (std::size_t at = progress.find("\r\x1b[K"); at != std::string::npos; at = progress.find("\r\x1b[K", at + 1)) {
+    std::size_t end = progress.find_first_of("\r\n", at + 4);
+    std::string line = progress.substr(at + 4, end == std::string::npos ? std::string::npos : end - at - 4);
+    std::size_t characters = 0;
+    for (unsigned char c : line) characters += (c & 0xC0) != 0x80;
+    EXPECT_LT(characters, 40u) << line;
+    ++drawings;
+  }
+  EXPECT_GE(drawings, 3u);
+  EXPECT_NE(progress.rfind("[------------------------------]   0%"), std::string::npos)
+      << "the second page's bar starts empty";
+  EXPECT_EQ(UiTerminal::FitLine("ab\xE2\x80\xA2" "cd", 4), "ab\xE2\x80\xA2") << "a character is never cut in two";
 }
 
 }  // namespace

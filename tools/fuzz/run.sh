@@ -19,12 +19,12 @@ cmake -S "$root" -B "$build/lib" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" -DROMWRIGHT_BENCH=OFF >/dev/null
 cmake --build "$build/lib" --target algebra_kernel algebra_simplify algebra_functions algebra_calculus apps_main link_image \
-  link_protocol memstore platform -j "${FUZZ_JOBS:-4}" >/dev/null
+  link_protocol memstore platform kestrel wizard_core -j "${FUZZ_JOBS:-4}" >/dev/null
 # The engine's libraries, the main application's services and the store
 # call one another (the kernel's number code uses the simplifier's
 # constructors, symbol evaluation the program runner), so they are linked
 # as one group.
-libs=("$build/lib/lib/liblink_image.a" "$build/lib/lib/liblink_protocol.a"
+libs=("$build/lib/lib/libwizard_core.a" "$build/lib/lib/liblink_image.a" "$build/lib/lib/liblink_protocol.a"
       -Wl,--start-group "$build/lib/lib/libalgebra_kernel.a" "$build/lib/lib/libalgebra_simplify.a"
       "$build/lib/lib/libalgebra_functions.a" "$build/lib/lib/libalgebra_calculus.a"
       "$build/lib/lib/libapps_main.a" "$build/lib/lib/libmemstore.a" -Wl,--end-group)
@@ -35,7 +35,7 @@ for source in "$root"/tools/fuzz/fuzz_*.cpp; do
   target="$(basename "$source" .cpp)"
   echo "== $target"
   clang++ -std=c++20 $flags -fsanitize=fuzzer -I"$root" "$source" "${libs[@]}" \
-    -L"$build/lib/bin" -lplatform -Wl,-rpath,"$build/lib/bin" -lpthread -o "$build/$target"
+    -L"$build/lib/bin" -lkestrel -lplatform -Wl,-rpath,"$build/lib/bin" -lpthread -o "$build/$target"
   corpus="$build/corpus/$target"
   mkdir -p "$corpus" "$build/crashes/$target"
   if [ -d "$root/tools/fuzz/corpus/$target" ]; then

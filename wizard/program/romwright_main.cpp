@@ -1,8 +1,14 @@
 // Romwright: the OS update wizard in a terminal. Wires the wizard to the
 // terminal UI, the user's profile, the USB library and libkestrel.so, runs
 // it, and turns how it ended into the exit status (see --help).
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +30,50 @@ std::string ApplicationName() {
   return name.empty() ? "Romwright" : name;
 }
 
+// Why kestrel cannot find or read its loader file, naming where it looked;
+// empty when the file is there and readable.
+std::string LoaderFileProblem() {
+  constexpr char kLoader[] = "romwright.bin";
+  std::vector<std::filesystem::path> searched;
+  const std::filesystem::path found = platform::FindProgramFile(kLoader, &searched);
+  if (found.empty()) {
+    std::string places;
+    for (const auto& folder : searched) places += (places.empty() ? "" : ", ") + folder.string();
+    return std::string("The file ") + kLoader + " that the update sends to the calculator is missing; it was looked for in " +
+           (places.empty() ? std::string("the program's folder") : places) + ".";
+  }
+  std::ifstream in(found, std::ios::binary);
+  char byte = 0;
+  if (!in || !in.read(&byte, 1)) {
+    return std::string("The file ") + found.string() + " that the update sends to the calculator cannot be read" +
+           (std::filesystem::is_directory(found) ? ": it is a folder." : ".");
+  }
+  return {};
+}
+
+// The backup files (backup_NNNN.mcs and .fls) in the backup library's
+// folder under the documents folder, sorted.
+std::vector<std::string> BackupFiles() {
+  std::vector<std::string> files;
+  std::error_code ec;
+  const std::filesystem::path documents = platform::DocumentsFolder(ec);
+  if (ec) return files;
+  const std::filesystem::path folder = documents / "ZORVA" / "Tesselon Manager" / "OldVersion";
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind("backup_", 0) == 0 && it->is_regular_file(ec)) files.push_back(it->path().string());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// The wizard's deadline in milliseconds of its 32-bit timer; the longest
+// --timeout (a year) does not fit, so it is held at the timer's limit.
+std::uint32_t GiveUpMs(std::uint32_t seconds) {
+  constexpr std::uint64_t kLongestMs = 0xFFFFFFFEu;
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{seconds} * 1000u, kLongestMs));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -37,6 +87,14 @@ int main(int argc, char** argv) {
   if (options->help) {
     std::fputs(RomwrightUsage(), stdout);
     return 0;
+  }
+  // From here a SIGINT, SIGTERM or SIGHUP ends the run through the
+  // wizard's cancel path, so that nothing is left behind.
+  std::optional<platform::StopSignals> signals;
+  try {
+    signals.emplace();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "Romwright: %s; a signal ends the program at once\n", e.what());
   }
   if (options->usb && !platform::SetUsbDeviceList(*options->usb)) {
     std::fprintf(stderr, "Romwright: cannot set the device list %s\n", options->usb->c_str());
@@ -61,6 +119,13 @@ int main(int argc, char** argv) {
     char path[1024];
     return QDEnumUsbA(0, path, sizeof path) >= 0;
   };
+  services.deviceConfigured = [] { return !platform::UsbDeviceList().empty(); };
+  services.secondCalculatorPresent = [] {
+    char path[1024];
+    return QDEnumUsbA(1, path, sizeof path) >= 0;
+  };
+  services.updateFilesProblem = [] { return LoaderFileProblem(); };
+  services.listBackupFiles = [] { return BackupFiles(); };
   platform::ProfileStore* store = profile.get();
   services.readOsDead = [store, app] { return static_cast<int>(ReadOsDead(*store, app)); };
   services.writeOsDead = [store, app](int value) {
@@ -82,7 +147,8 @@ int main(int argc, char** argv) {
   services.ownerText = [](std::int64_t) { return std::optional<std::string>(); };
 
   WizardApp wizard;
-  WizardRun run = wizard.Run(options->wizardArgs, std::move(services), options->timeoutSeconds * 1000u);
+  WizardRun run = wizard.Run(options->wizardArgs, std::move(services), GiveUpMs(options->timeoutSeconds),
+                             signals ? &*signals : nullptr);
   ui.Close();
   std::fprintf(stderr, "Romwright: %s\n", OutcomeText(run.outcome, run.failureText).c_str());
   return ExitCodeFor(run.outcome);

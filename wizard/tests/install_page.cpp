@@ -115,6 +115,8 @@ TEST_F(InstallPage, SuccessCreepsShowsCompleteAndMovesToTheFinishPage) {
   PostFromLibrary(kFinished, 0);
   ASSERT_TRUE(WaitStatusCount(texts + 1));
   EXPECT_EQ(ui_.LastStatus(), "Closing connection.");
+  // The status is shown first; the rest of the handler runs on after it.
+  ASSERT_TRUE(Eventually([] { return gFake.With([](FakeUpdater& f) { return f.finalize; }) == 1; }));
   EXPECT_EQ(OsDead(), 0u);
   gFake.With([](FakeUpdater& f) {
     EXPECT_EQ(f.abort, 1);
@@ -221,6 +223,63 @@ TEST_F(InstallPage, FailureWaitsSixSecondsAndStartsAgainFromZero) {
   PostStatus(11);
   PostFromLibrary(kFinished, 0);
   ASSERT_TRUE(Eventually([&] { return OsDead() == 0u; }));
+}
+
+// Failures the wizard can explain are explained once per cause, however
+// often the run fails for it; a run that lost the calculator says so.
+TEST_F(InstallPage, FailuresSayTheirCauseOnceAndALostCalculatorIsNamed) {
+  second_ = true;
+  filesProblem_ = "The file romwright.bin ... is missing";
+  StartOnInstallPage();
+  for (int attempt = 1; attempt <= 3; ++attempt) {
+    SCOPED_TRACE(attempt);
+    PostStatus(0);
+    PostFromLibrary(kFinished, 1, attempt == 3 ? 1 : 0);
+    if (attempt == 1) {
+      // Two boxes, one after the other: the calculators, then the file.
+      ASSERT_TRUE(Eventually([&] { return ui_.State().boxOpen; }));
+      ASSERT_TRUE(ui_.Answer(platform::UiAnswer::kOk));
+      ASSERT_TRUE(Eventually([&] { return ui_.State().boxes.size() == 2 && ui_.State().boxOpen; }));
+      ASSERT_TRUE(ui_.Answer(platform::UiAnswer::kOk));
+    }
+    // The 6 s pause before the next attempt is running.
+    ASSERT_TRUE(Eventually([&] { return clock_.NextDeadline() == clock_.NowMs() + 6000; }));
+    Tick(6000);
+    ASSERT_TRUE(Eventually([&] { return Executions() == attempt + 1; }));
+  }
+  auto state = ui_.State();
+  ASSERT_EQ(state.boxes.size(), 2u);
+  EXPECT_EQ(state.boxes[0].text, "Only one calculator may be attached: please detach the others.");
+  EXPECT_EQ(state.boxes[1].text, filesProblem_);
+  EXPECT_NE(std::find(state.statusTexts.begin(), state.statusTexts.end(), "The calculator was disconnected."),
+            state.statusTexts.end());
+  EXPECT_EQ(outcome_, WizardOutcome::kRunning) << "a notice does not end the wizard";
+}
+
+// At the deadline a running update is aborted through the library and the
+// libraries' dialogs are cancelled; a signal's stop ends the run as a
+// cancel, without the question.
+TEST_F(InstallPage, TheDeadlineAbortsTheUpdateAndCancelsTheLibrariesWork) {
+  StartOnInstallPage();
+  PostStatus(7);
+  Tick();
+  clock_.Advance(3'600'000);
+  ASSERT_TRUE(WaitEnd());
+  EXPECT_EQ(outcome_, WizardOutcome::kTimedOut);
+  EXPECT_EQ(libraryCancels_.load(), 1);
+  EXPECT_GE(gFake.With([](FakeUpdater& f) { return f.abort; }), 1);
+}
+
+TEST_F(InstallPage, AStopRequestEndsTheRunAsACancelWithoutAsking) {
+  StartOnInstallPage();
+  PostStatus(7);
+  Tick();
+  ASSERT_TRUE(Eventually([&] { return sheet_.load() != nullptr; }));
+  sheet_.load()->RequestStop();
+  ASSERT_TRUE(WaitEnd());
+  EXPECT_EQ(outcome_, WizardOutcome::kCancelled);
+  EXPECT_TRUE(ui_.State().boxes.empty()) << "no question";
+  EXPECT_EQ(libraryCancels_.load(), 1);
 }
 
 TEST_F(InstallPage, NothingToDoCountsAsAFailureAndRetries) {

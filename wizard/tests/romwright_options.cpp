@@ -19,6 +19,8 @@ TEST(RomwrightOptions, TakesItsOptionsAndLeavesTheRestToTheWizard) {
       {{"--yes", "/data", "17"}, true, nullptr, 0, {"/data", "17"}},
       {{"/data", "--usb", "sim:/tmp/c.sock", "--timeout", "90"}, false, "sim:/tmp/c.sock", 90, {"/data"}},
       {{"--usb=sim:a,sim:b", "--timeout=5", "-s", "/d"}, false, "sim:a,sim:b", 5, {"-s", "/d"}},
+      {{"--usb", "usb:07cf:6101", "-x", "/d", "12"}, false, "usb:07cf:6101", 0, {"-x", "/d", "12"}},
+      {{"--usb", "usb:7CF:6101@1.4, sim:s"}, false, "usb:7CF:6101@1.4, sim:s", 0, {}},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -43,6 +45,11 @@ TEST(RomwrightOptions, RefusesBadOptionsWithAReason) {
       {"--usb"},           {"--usb="},          {"--timeout"},        {"--timeout", "0"},
       {"--timeout", "-3"}, {"--timeout", "1x"}, {"--timeout", "99999999999"}, {"--timeout=40000000"},
       {"--frobnicate"},    {"--yes=1"},         {"--help=me"},
+      // Device texts that are neither sim:PATH nor usb:VID:PID.
+      {"--usb", "calc.sock"}, {"--usb", "sim:"}, {"--usb", "usb:07cf"}, {"--usb", "usb:12345:1"},
+      {"--usb", "sim:a,usb:xyz:1"}, {"--usb", ","},
+      // More than a data folder and an owner window.
+      {"/data", "17", "extra"},
   };
   for (const auto& args : cases) {
     std::string shown;

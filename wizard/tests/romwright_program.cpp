@@ -3,6 +3,10 @@
 // that is missing beside it.
 #include <gtest/gtest.h>
 
+#include <sys/ioctl.h>
+#include <termios.h>
+
+#include <chrono>
 #include <filesystem>
 
 #include "platform/tests/eventually.h"
@@ -48,6 +52,33 @@ class RomwrightProgram : public ::testing::Test {
                   "XDG_DOCUMENTS_DIR=" + (root_.path() / "Documents").string()});
   }
   std::string Output() { return ReadText(root_.path() / "romwright.log"); }
+  // Starts the program and leaves it running.
+  pid_t Start(const std::vector<std::string>& args, const std::string& program = ROMWRIGHT_BIN_DIR "/Romwright") {
+    return Spawn(program, args, root_.path() / "romwright.log",
+                 {"TMPDIR=" + (root_.path() / "tmp").string(), "XDG_CONFIG_HOME=" + (root_.path() / "config").string(),
+                  "XDG_DOCUMENTS_DIR=" + (root_.path() / "Documents").string()});
+  }
+  // Waits (real time) until the output holds `text`.
+  bool OutputShows(const std::string& text, int timeoutMs = 30'000) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (Output().find(text) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+  }
+  static std::size_t Count(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+  }
+  std::vector<fs::path> BackupFiles() {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (const auto& entry : fs::recursive_directory_iterator(root_.path() / "Documents", ec))
+      if (entry.is_regular_file()) files.push_back(entry.path());
+    return files;
+  }
   std::string Profile(const std::string& app = "Romwright") {
     return ReadText(root_.path() / "config" / "Software" / "ZORVA" / (app + ".ini"));
   }
@@ -78,6 +109,10 @@ TEST_F(RomwrightProgram, EachEndHasItsExitStatus) {
       {"no data file", [] {}, {}, 3, "nothing was installed"},
       {"bad data file", [&] { Bytes d = GoodData(); ++d[7]; WriteData(d); }, {}, 1, "Invalid data format!"},
       {"no calculator within the time given", [&] { WriteData(GoodData()); }, {"--timeout", "2"}, 4, "gave up"},
+      {"data file is a folder", [&] { fs::create_directory(data_ / "TLOSDATA.BIN"); }, {}, 1, "it is a folder"},
+      {"bad device text", [&] { WriteData(GoodData()); }, {"--usb", "calc.sock"}, 64, "neither sim:"},
+      {"bad device ids", [&] { WriteData(GoodData()); }, {"--usb", "usb:12345:1"}, 64, "neither sim:"},
+      {"extra argument", [&] { WriteData(GoodData()); }, {"12", "more"}, 64, "unexpected argument"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -99,7 +134,8 @@ TEST_F(RomwrightProgram, InstallsUnattendedAndClearsOsDead) {
   EXPECT_EQ(Run({"--yes", "--timeout", "120", "--usb", calcsim.Device(), data_.string()}, 150'000), 0) << Output();
   std::string output = Output();
   for (const char* part : {"Connect Tesselon to PC by USB cable. To continue, click Next.", "Status: Writing...",
-                           "Status: Verifying ...", "Status: Complete.", "the operating system was installed"})
+                           "Status: Verifying ...", "Status: Complete.", "the operating system was installed",
+                           "The calculator was backed up to:", "backup_0000.mcs", "backup_0000.fls"})
     EXPECT_NE(output.find(part), std::string::npos) << part;
   EXPECT_NE(Profile().find("OSDead=dword:0"), std::string::npos) << Profile();
   calcsim.Stop();
@@ -181,6 +217,186 @@ TEST_F(RomwrightProgram, WithoutTheUpdatingLibraryBesideItSaysFailedToLoadingDll
   // update protocol never starts.
   EXPECT_EQ(calcsim.Log().find("device information sent: flags"), std::string::npos)
       << "nothing was sent to the calculator";
+}
+
+// A kill, a time limit or a closed terminal window ends the run as a
+// confirmed cancel does: the expanded image is removed (TearDown checks the
+// temporary folder) and the exit status is the one for a cancel.
+TEST_F(RomwrightProgram, TerminationSignalsEndTheRunAsACancel) {
+  WriteData(GoodData());
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    pid_t pid = Start({"--yes", "--usb", "sim:" + (root_.path() / "nobody.sock").string(), data_.string()});
+    ASSERT_TRUE(OutputShows("Connect Tesselon to PC")) << Output();
+    ::kill(pid, signal);
+    EXPECT_EQ(WaitExit(pid, 20'000), 2) << Output();
+    EXPECT_NE(Output().find("Romwright: cancelled"), std::string::npos) << Output();
+    EXPECT_TRUE(fs::is_empty(root_.path() / "tmp"));
+  }
+}
+
+// A signal in the middle of a backup cancels the transfer: the backup
+// files of this run are deleted and none of an earlier run is touched.
+TEST_F(RomwrightProgram, ASignalDuringTheBackupLeavesNoPartialBackup) {
+  WriteData(GoodData());
+  const fs::path folder = root_.path() / "Documents" / "ZORVA" / "Tesselon Manager" / "OldVersion";
+  fs::create_directories(folder);
+  std::ofstream(folder / "backup_0000.mcs") << "earlier";
+  CalcsimProcess calcsim(root_.path(), {"--fill-memory", "full", "--fill-flash", "4000000"});
+  ASSERT_TRUE(calcsim.Ready()) << calcsim.Log();
+  pid_t pid = Start({"--yes", "--usb", calcsim.Device(), data_.string()});
+  ASSERT_TRUE(OutputShows("Progress: 10%")) << Output();
+  ::kill(pid, SIGTERM);
+  EXPECT_EQ(WaitExit(pid, 30'000), 2) << Output();
+  EXPECT_EQ(BackupFiles(), std::vector<fs::path>{folder / "backup_0000.mcs"});
+}
+
+// In a terminal, the single-key mode the wizard sets is undone by a signal
+// as by any other end: echo and line input are back.
+TEST_F(RomwrightProgram, ASignalRestoresTheTerminal) {
+  WriteData(GoodData());
+  int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const std::string slavePath = ::ptsname(master);
+  int slave = ::open(slavePath.c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(slave, 0);
+  const std::string program = ROMWRIGHT_BIN_DIR "/Romwright";
+  const std::string device = "sim:" + (root_.path() / "nobody.sock").string();
+  const std::string tmp = "TMPDIR=" + (root_.path() / "tmp").string();
+  const std::string config = "XDG_CONFIG_HOME=" + (root_.path() / "config").string();
+  char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("--usb"), const_cast<char*>(device.c_str()),
+                  const_cast<char*>(data_.c_str()), nullptr};
+  char* envp[] = {const_cast<char*>(tmp.c_str()), const_cast<char*>(config.c_str()), nullptr};
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setsid();
+    ::ioctl(slave, TIOCSCTTY, 0);
+    ::dup2(slave, 0);
+    ::dup2(slave, 1);
+    ::dup2(slave, 2);
+    ::execve(program.c_str(), argv, envp);
+    ::_exit(127);
+  }
+  // Waits for the first page, reading the terminal so that output never blocks.
+  std::string seen;
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  ::fcntl(master, F_SETFL, O_NONBLOCK);
+  while (seen.find("Connect Tesselon") == std::string::npos && std::chrono::steady_clock::now() < until) {
+    char buffer[512];
+    ssize_t n = ::read(master, buffer, sizeof buffer);
+    if (n > 0) seen.append(buffer, static_cast<std::size_t>(n));
+    else std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_NE(seen.find("Connect Tesselon"), std::string::npos) << seen;
+  termios during{};
+  ASSERT_EQ(::tcgetattr(slave, &during), 0);
+  EXPECT_EQ(during.c_lflag & ECHO, 0u) << "single-key mode while running";
+  ::kill(pid, SIGTERM);
+  int status = -1;
+  for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+       std::chrono::steady_clock::now() < end;) {
+    char buffer[512];
+    while (::read(master, buffer, sizeof buffer) > 0) {
+    }
+    int raw = 0;
+    if (::waitpid(pid, &raw, WNOHANG) == pid) {
+      status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (status == -1) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+  }
+  EXPECT_EQ(status, 2);
+  termios after{};
+  ASSERT_EQ(::tcgetattr(slave, &after), 0);
+  EXPECT_NE(after.c_lflag & ECHO, 0u);
+  EXPECT_NE(after.c_lflag & ICANON, 0u);
+  EXPECT_NE(after.c_lflag & ISIG, 0u);
+  ::close(slave);
+  ::close(master);
+}
+
+// A calculator that goes quiet after the handshake: each attempt of the
+// backup would sleep out the link's 30 s time-outs. The deadline cancels the
+// exchange through its progress dialog, so the run ends soon after it
+// rather than after the attempt (the bound leaves room for a loaded
+// machine; the attempt alone takes over 30 s).
+TEST_F(RomwrightProgram, TheTimeoutHoldsAgainstASilentCalculator) {
+  WriteData(GoodData());
+  CalcsimProcess calcsim(root_.path(), {"--silence"});
+  ASSERT_TRUE(calcsim.Ready()) << calcsim.Log();
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(Run({"--yes", "--timeout", "4", "--usb", calcsim.Device(), data_.string()}, 60'000), 4) << Output();
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
+  EXPECT_LT(seconds.count(), 4 + 12) << Output();
+  EXPECT_TRUE(BackupFiles().empty());
+}
+
+// The calculator pulled out in the middle of the write: the status says so
+// rather than leaving "Verifying ..." standing while the wizard waits.
+TEST_F(RomwrightProgram, AnUnplugDuringTheWriteSaysTheCalculatorWasDisconnected) {
+  WriteData(GoodData());
+  CalcsimProcess calcsim(root_.path(), {"--unplug-after", "40000"});
+  ASSERT_TRUE(calcsim.Ready()) << calcsim.Log();
+  pid_t pid = Start({"--yes", "--timeout", "60", "--usb", calcsim.Device(), data_.string()});
+  const bool said = OutputShows("Status: The calculator was disconnected.", 60'000);
+  ::kill(pid, SIGTERM);
+  EXPECT_EQ(WaitExit(pid, 30'000), 2) << Output();
+  EXPECT_TRUE(said) << Output();
+}
+
+// Where the wizard tries again without end, the person is told why on the
+// first failure, and not again while the cause stays the same.
+TEST_F(RomwrightProgram, EndlessRetriesSayWhyOnce) {
+  WriteData(GoodData());
+  {
+    SCOPED_TRACE("the documents folder is a file");
+    std::ofstream(root_.path() / "Documents") << "not a folder";
+    CalcsimProcess calcsim(root_.path());
+    ASSERT_TRUE(calcsim.Ready()) << calcsim.Log();
+    EXPECT_EQ(Run({"--yes", "--timeout", "9", "--usb", calcsim.Device(), data_.string()}, 60'000), 4) << Output();
+    EXPECT_EQ(Count(Output(), "The backup cannot be saved."), 1u) << Output();
+    EXPECT_NE(Output().find("The documents folder cannot be found"), std::string::npos) << Output();
+    EXPECT_NE(calcsim.Log().find("run 2:"), std::string::npos) << "the backup was tried again\n" << calcsim.Log();
+    fs::remove(root_.path() / "Documents");
+  }
+  {
+    SCOPED_TRACE("two calculators attached");
+    fs::create_directories(root_.path() / "first");
+    fs::create_directories(root_.path() / "second");
+    CalcsimProcess first(root_.path() / "first");
+    CalcsimProcess second(root_.path() / "second");
+    ASSERT_TRUE(first.Ready() && second.Ready());
+    // OSDead set: straight from the connect page to the install page.
+    fs::create_directories(root_.path() / "config" / "Software" / "ZORVA");
+    std::ofstream(root_.path() / "config" / "Software" / "ZORVA" / "Romwright.ini") << "[Link_ver3]\nOSDead=dword:1\n";
+    EXPECT_EQ(Run({"--yes", "--timeout", "12", "--usb", first.Device() + "," + second.Device(), data_.string()},
+                  60'000),
+              4)
+        << Output();
+    EXPECT_EQ(Count(Output(), "Only one calculator may be attached"), 1u) << Output();
+    EXPECT_GE(Count(Output(), "Status: Connection Error."), 2u) << Output();
+  }
+  {
+    SCOPED_TRACE("romwright.bin missing");
+    fs::path bin = root_.path() / "bin";
+    fs::create_directories(bin);
+    for (const char* file : {"Romwright", "libplatform.so", "libkestrel.so", "libBackup.so"})
+      fs::copy_file(fs::path(ROMWRIGHT_BIN_DIR) / file, bin / file);
+    CalcsimProcess calcsim(root_.path());
+    ASSERT_TRUE(calcsim.Ready()) << calcsim.Log();
+    EXPECT_EQ(Run({"--yes", "--timeout", "12", "--usb", calcsim.Device(), data_.string()}, 60'000,
+                  (bin / "Romwright").string()),
+              4)
+        << Output();
+    EXPECT_EQ(Count(Output(), "romwright.bin that the update sends to the calculator is missing"), 1u) << Output();
+    EXPECT_NE(Output().find(bin.string()), std::string::npos) << "names where it looked\n" << Output();
+  }
 }
 
 }  // namespace

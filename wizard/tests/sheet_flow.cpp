@@ -270,12 +270,14 @@ TEST_P(BadDataFile, EndsWithItsMessageAndChangesNoFile) {
 
 INSTANTIATE_TEST_SUITE_P(Table, BadDataFile, ::testing::ValuesIn(kBadData));
 
-TEST_F(SheetFlow, DataFileThatCannotBeReadSaysNotEnoughDiskSpace) {
+// A data file that is there but cannot be read is not a disk space
+// problem: the message names the file and why.
+TEST_F(SheetFlow, DataFileThatIsAFolderSaysSo) {
   fs::create_directories(dataFolder_ / "TLOSDATA.BIN");  // found, but no file to read
   ui_.QueueAnswer(UiAnswer::kOk);
   Start();
   ASSERT_TRUE(WaitEnd());
-  EXPECT_EQ(failure_, "There is not enough disk space.");
+  EXPECT_EQ(failure_, "The data file " + (dataFolder_ / "TLOSDATA.BIN").string() + " cannot be read: it is a folder.");
   EXPECT_TRUE(fs::is_directory(dataFolder_ / "TLOSDATA.BIN"));
 }
 

@@ -227,6 +227,9 @@ class WizardFixture : public ::testing::Test {
     services.loadUpdater = [this] { return bindUpdater_ ? FakeBinding() : UpdaterBinding{}; };
     services.loadBackup = [this] { return bindBackup_ ? FakeBackupBinding() : BackupBinding{}; };
     services.ownerText = [](std::int64_t) { return std::optional<std::string>(); };
+    services.secondCalculatorPresent = [this] { return second_.load(); };
+    services.updateFilesProblem = [this] { return filesProblem_; };  // set before Start
+    services.cancelLibraryWork = [this] { ++libraryCancels_; };
     return services;
   }
 
@@ -240,7 +243,9 @@ class WizardFixture : public ::testing::Test {
       {
         CMyPropertySheet sheet(dataFolder, 0, services);
         sheet.SetGiveUpAfterMs(3'600'000);
+        sheet_ = &sheet;
         sheet.DoModal();
+        sheet_ = nullptr;
         outcome_ = sheet.Outcome();
         failure_ = sheet.FailureText();
       }
@@ -308,7 +313,12 @@ class WizardFixture : public ::testing::Test {
   bool bindBackup_ = true;
   Bytes image_;
 
+  std::atomic<bool> second_{false};
+  std::string filesProblem_;
+  std::atomic<int> libraryCancels_{0};
+
   std::thread thread_;
+  std::atomic<CMyPropertySheet*> sheet_{nullptr};  // while DoModal runs
   std::atomic<bool> running_{false};
   WizardOutcome outcome_ = WizardOutcome::kRunning;
   std::string failure_;

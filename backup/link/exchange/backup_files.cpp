@@ -42,14 +42,17 @@ std::optional<fs::path> ShellBackupFolder(std::string* error) {
   std::error_code ec;
   fs::path folder = platform::DocumentsFolder(ec);
   if (ec || folder.empty()) {
-    if (error) *error = "The documents folder cannot be found";
+    if (error) *error = "The documents folder cannot be found" + (ec ? ": " + ec.message() : std::string());
     return std::nullopt;
   }
   for (const char* part : {"ZORVA", "Tesselon Manager", "OldVersion"}) {
     folder /= part;
     fs::create_directory(folder, ec);
     if (ec || !fs::is_directory(folder, ec)) {
-      if (error) *error = "Couldn't create the folder " + folder.string();
+      if (error) {
+        const std::string why = ec ? ec.message() : std::string("a file of that name is in the way");
+        *error = "Couldn't create the folder " + folder.string() + ": " + why;
+      }
       return std::nullopt;
     }
   }

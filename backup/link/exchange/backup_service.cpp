@@ -17,6 +17,7 @@
 #include "backup/link/exchange/exchange_host.h"
 #include "backup/link/exchange/exchange_prompts.h"
 #include "backup/link/image/mcs_image_file.h"
+#include "backup/link/protocol/link_host.h"
 #include "backup/link/protocol/link_state.h"
 
 namespace {
@@ -56,8 +57,19 @@ bool backupComplete(const std::filesystem::path& memoryFile, const std::filesyst
 int transferAll(ExchangeDocument& document, ExchangeClient& source, int selector) {
   document.SelectImageType(selector);
   FolderJob job(source.Backend(), source.SourcePath());
+  // The listing runs behind a progress dialog like the transfer after it,
+  // so that Cancel (a person's, or the wizard's at its deadline) reaches a
+  // calculator that stays silent here instead of waiting out the link's
+  // time-outs with nothing to press.
+  const int listed = linkproto::CurrentLinkHost().RunWithProgress([&job](linkproto::LinkProgress* dialog) {
+    if (dialog) {
+      dialog->SetTitle("Backup");
+      dialog->SetText("Reading the list of folders");
+    }
+    return job.Prepare();
+  });
   int result = 0;
-  if (job.Prepare() == 1) {
+  if (listed == 1) {
     result = source.Transfer(job);
   } else {
     // Without the list nothing can be copied: the transfer has failed.

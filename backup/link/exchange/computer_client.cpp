@@ -1,4 +1,7 @@
+#include <cerrno>
 #include <fstream>
+#include <string>
+#include <system_error>
 
 #include "backup/link/exchange/backup_files.h"
 #include "backup/link/exchange/exchange_document.h"
@@ -18,10 +21,25 @@ int ComputerClient::ReceiveAll(TransferJob& job) {
   return 0;
 }
 
+namespace {
+
+// The last reason a backup file could not be had, as shown; the wizard
+// tries a failed backup again every few seconds, and the person hears the
+// reason once and again only when it changes.
+std::string lastFileProblem;
+
+int fileProblem(const std::string& text) {
+  if (text != lastFileProblem) ExchangeErrorBox("Error", text);
+  lastFileProblem = text;
+  return 0;
+}
+
+}  // namespace
+
 int ComputerClient::AllocateBackupFile(platform::WindowHandle) {
   std::string error;
   const auto folder = ShellBackupFolder(&error);
-  if (!folder) return 0;
+  if (!folder) return fileProblem("The backup cannot be saved. " + error);
   std::filesystem::path file;
   if (std::string(Kind().Title()) == "Flash Image") {
     if (backupNumber_ < 0) return 0;
@@ -40,8 +58,13 @@ int ComputerClient::AllocateBackupFile(platform::WindowHandle) {
   DeleteFolder(file.string());
   {
     std::ofstream create(file, std::ios::binary | std::ios::trunc);
-    if (!create) return 0;
+    if (!create) {
+      const int code = errno;
+      return fileProblem("The backup cannot be saved. Couldn't create the file " + file.string() + ": " +
+                         std::generic_category().message(code));
+    }
   }
+  lastFileProblem.clear();
   created_ = true;
   Kind().PrepareNewImage(Backend(), file.string());
   imagePath_ = file.string();

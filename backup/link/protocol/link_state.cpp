@@ -1,6 +1,6 @@
 #include "backup/link/protocol/link_state.h"
 
-std::atomic<int> ExchangeCancelFlag{0};
+LinkCancelFlag ExchangeCancelFlag;
 
 namespace linkproto {
 

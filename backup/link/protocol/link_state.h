@@ -11,9 +11,32 @@
 #include <atomic>
 #include <cstdint>
 
+#include "platform/event.h"
+
+// The cancel flag as an int that also wakes waiters: setting it sets an
+// event, so a wait for the calculator's next byte ends at once instead of
+// sleeping out its time-out (a calculator gone quiet could otherwise hold a
+// cancelled exchange for minutes).
+class LinkCancelFlag {
+ public:
+  LinkCancelFlag& operator=(int value) {
+    value_ = value;
+    if (value) raised_.Set();
+    else raised_.Reset();
+    return *this;
+  }
+  operator int() const { return value_.load(); }
+  // Set while the flag is; for waits that wait on other events too.
+  platform::Event& Raised() { return raised_; }
+
+ private:
+  std::atomic<int> value_{0};
+  platform::Event raised_{platform::EventReset::kManual};
+};
+
 // Set by the Cancel button of a transfer's progress dialog (from the UI
 // thread), cleared before each progress dialog runs.
-extern std::atomic<int> ExchangeCancelFlag;
+extern LinkCancelFlag ExchangeCancelFlag;
 
 namespace linkproto {
 

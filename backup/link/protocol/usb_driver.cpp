@@ -7,8 +7,10 @@
 #include <thread>
 
 #include "backup/link/protocol/link_host.h"
+#include "backup/link/protocol/link_state.h"
 #include "platform/clock.h"
 #include "platform/named_events.h"
+#include "platform/wait.h"
 
 namespace {
 
@@ -246,20 +248,23 @@ bool UsbDriver::waitForQueued(std::unique_lock<platform::CriticalSection>& lock,
                               std::uint64_t deadlineMs) {
   while (queued() < need) {
     if (!IsOpen()) return false;
+    // A cancelled exchange waits for nothing more than what has arrived.
+    if (ExchangeCancelFlag) return false;
     wanted_ = need;
     lock.unlock();
     const std::uint64_t now = platform::CurrentClock().NowMs();
-    bool woke = false;
+    int woke = platform::kWaitTimeout;
     if (deadlineMs == platform::kNoDeadline) {
-      woke = dataEvent_->Wait(platform::kInfinite);
+      woke = platform::WaitAny({dataEvent_.get(), &ExchangeCancelFlag.Raised()}, platform::kInfinite);
     } else if (now < deadlineMs) {
       const std::uint64_t left = deadlineMs - now;
-      woke = dataEvent_->Wait(static_cast<std::uint32_t>(std::min<std::uint64_t>(left, platform::kInfinite - 1)));
+      woke = platform::WaitAny({dataEvent_.get(), &ExchangeCancelFlag.Raised()},
+                               static_cast<std::uint32_t>(std::min<std::uint64_t>(left, platform::kInfinite - 1)));
     }
     lock.lock();
     // The wake may be stale (left set by an earlier wait) or come from a
-    // closing reader: the loop checks the count again either way.
-    if (!woke) return queued() >= need;
+    // closing reader or a cancel: the loop checks the count again either way.
+    if (woke < 0) return queued() >= need;
   }
   return true;
 }

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "backup/link/protocol/link_driver.h"
+#include "backup/link/protocol/link_state.h"
 #include "backup/link/protocol/tests/support/fake_usb_device.h"
 #include "platform/manual_clock.h"
 #include "platform/named_events.h"
@@ -187,6 +188,31 @@ TEST_F(UsbDriverTest, UnplugWakesAWaitingPeekBeforeItsTimeOut) {
   EXPECT_EQ(driver_.Write(out.data(), 1), 0);
   std::uint8_t read[1];
   EXPECT_EQ(driver_.Read(read, 1, 0), 0);
+}
+
+// The exchange's Cancel (a person's, or the wizard's at its deadline) ends
+// a wait for a silent calculator at once; what has arrived is still handed
+// over, and clearing the flag lets waits wait again.
+TEST_F(UsbDriverTest, CancelWakesAWaitingPeekBeforeItsTimeOut) {
+  ASSERT_EQ(driver_.Open(), 1);
+  ExchangeCancelFlag = 0;
+  std::uint8_t byte = 0;
+  auto peek = std::async(std::launch::async, [&] { return driver_.Peek(byte, 60000); });
+  WaitForBlockedCaller();
+  ExchangeCancelFlag = 1;
+  ASSERT_EQ(peek.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "the peek should not wait for its time-out";
+  EXPECT_EQ(peek.get(), 0);
+  EXPECT_EQ(driver_.IsOpen(), 1) << "a cancel does not close the device";
+  EXPECT_EQ(driver_.Peek(byte, 60000), 0) << "while the flag is set nothing more is awaited";
+  device_.Deliver({0x42});
+  ASSERT_TRUE(Eventually([&] { return driver_.Peek(byte, 0) == 1; })) << "what arrived is handed over";
+  EXPECT_EQ(byte, 0x42);
+  driver_.Flush();
+  ExchangeCancelFlag = 0;
+  auto again = std::async(std::launch::async, [&] { return driver_.Peek(byte, 60000); });
+  WaitForBlockedCaller();
+  clock_.Advance(60000);
+  EXPECT_EQ(again.get(), 0);
 }
 
 TEST_F(UsbDriverTest, WriteErrorClosesTheDriver) {

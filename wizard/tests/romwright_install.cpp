@@ -1,0 +1,71 @@
+// The installation as a user makes it: cmake --install into a fresh
+// prefix, then the installed Romwright runs the main job against the
+// installed calcsim, finding its libraries, fonts and loader in the
+// installation's folders, not in the build tree.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/tests/temp_dir.h"
+#include "tools/osdatagen/lz_compress.h"
+#include "tools/osdatagen/os_data_file.h"
+#include "tools/osdatagen/os_image_builder.h"
+#include "wizard/tests/process_runner.h"
+
+namespace wizard_test {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+TEST(RomwrightInstall, TheInstalledWizardRunsTheMainJobAgainstCalcsim) {
+  platform::testing::TempDir root;
+  const fs::path prefix = root.path() / "prefix";
+  const fs::path build = fs::path(ROMWRIGHT_BIN_DIR).parent_path();
+  const std::string command = "cmake --install '" + build.string() + "' --prefix '" + prefix.string() + "' > '" +
+                              (root.path() / "install.log").string() + "' 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << ReadText(root.path() / "install.log");
+
+  for (const char* file : {"bin/Romwright", "bin/calcsim", "bin/casline", "lib/libBackup.so", "lib/libkestrel.so",
+                           "lib/libplatform.so", "lib/TLBasicFont", "lib/TLBoldFont", "share/romwright/romwright.bin",
+                           "share/romwright/70-tesselon-calculator.rules", "share/man/man1/Romwright.1"})
+    EXPECT_TRUE(fs::exists(prefix / file)) << file;
+  EXPECT_NE(ReadText(prefix / "share/romwright/70-tesselon-calculator.rules").find("TAG+=\"uaccess\""),
+            std::string::npos);
+
+  fs::create_directories(root.path() / "data");
+  fs::create_directories(root.path() / "tmp");
+  const Bytes image = osdatagen::BuildOsImage({});
+  const Bytes file = osdatagen::LzCompress(osdatagen::BuildOsDataFile(image, {}));
+  std::ofstream(root.path() / "data" / "TLOSDATA.BIN", std::ios::binary)
+      .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+
+  const fs::path socket = root.path() / "calc.sock";
+  const fs::path received = root.path() / "received.bin";
+  pid_t calcsim = Spawn((prefix / "bin/calcsim").string(),
+                        {"--socket", socket.string(), "--image-out", received.string()}, root.path() / "calcsim.log");
+  for (int i = 0; i < 500 && ReadText(root.path() / "calcsim.log").find("ready socket") == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_NE(ReadText(root.path() / "calcsim.log").find("ready socket"), std::string::npos);
+
+  pid_t wizard = Spawn((prefix / "bin/Romwright").string(),
+                       {"--yes", "--timeout", "120", "--usb", "sim:" + socket.string(), (root.path() / "data").string()},
+                       root.path() / "romwright.log",
+                       {"TMPDIR=" + (root.path() / "tmp").string(),
+                        "XDG_CONFIG_HOME=" + (root.path() / "config").string(),
+                        "XDG_DOCUMENTS_DIR=" + (root.path() / "Documents").string(), "LD_LIBRARY_PATH="});
+  const int status = WaitExit(wizard, 150'000);
+  ::kill(calcsim, SIGTERM);
+  WaitExit(calcsim, 5000);
+  const std::string output = ReadText(root.path() / "romwright.log");
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_NE(output.find("the operating system was installed"), std::string::npos) << output;
+  EXPECT_NE(output.find("The calculator was backed up to:"), std::string::npos) << output;
+  std::ifstream in(received, std::ios::binary);
+  EXPECT_TRUE(Bytes(std::istreambuf_iterator<char>(in), {}) == image) << "calcsim received the image";
+  EXPECT_TRUE(fs::is_empty(root.path() / "tmp")) << "no temporary file left";
+}
+
+}  // namespace
+}  // namespace wizard_test
