@@ -224,7 +224,8 @@ TEST_F(FullRunOnTestClock, ACalculatorKilledWhileWritingShowsTheFailureAndTheWiz
     return clock_.TimedWaits() == 1 && next && *next > clock_.NowMs() + 5000 && *next <= clock_.NowMs() + 6000;
   }, 10'000));
   const std::size_t shown = ui_.State().statusTexts.size();
-  EXPECT_EQ(ui_.State().statusTexts.back(), "Protocol Error.");
+  // The failure text, then the reason: the calculator went away.
+  EXPECT_EQ(ui_.State().statusTexts.back(), "The calculator was disconnected.");
   clock_.Advance(*clock_.NextDeadline() - clock_.NowMs() - 1);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(ui_.State().statusTexts.size(), shown) << "no new attempt before the 6 s are up";

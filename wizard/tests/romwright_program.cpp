@@ -52,12 +52,6 @@ class RomwrightProgram : public ::testing::Test {
                   "XDG_DOCUMENTS_DIR=" + (root_.path() / "Documents").string()});
   }
   std::string Output() { return ReadText(root_.path() / "romwright.log"); }
-  // Starts the program and leaves it running.
-  pid_t Start(const std::vector<std::string>& args, const std::string& program = ROMWRIGHT_BIN_DIR "/Romwright") {
-    return Spawn(program, args, root_.path() / "romwright.log",
-                 {"TMPDIR=" + (root_.path() / "tmp").string(), "XDG_CONFIG_HOME=" + (root_.path() / "config").string(),
-                  "XDG_DOCUMENTS_DIR=" + (root_.path() / "Documents").string()});
-  }
   // Waits (real time) until the output holds `text`.
   bool OutputShows(const std::string& text, int timeoutMs = 30'000) {
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
