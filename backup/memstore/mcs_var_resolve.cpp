@@ -41,7 +41,7 @@ bool SystemVariable(char* name) {
 
 void SetFolder(char* folder, const char* value) {
   std::memset(folder, 0, 9);
-  std::strncpy(folder, value, 8);
+  std::memcpy(folder, value, strnlen(value, 8));
 }
 
 // The innermost local folder's name when a level is active.

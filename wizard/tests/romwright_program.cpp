@@ -37,11 +37,11 @@ class RomwrightProgram : public ::testing::Test {
   // Runs the program to its end; its exit status (-1 when it hung).
   int Run(const std::vector<std::string>& args, int timeoutMs = 60'000,
           const std::string& program = ROMWRIGHT_BIN_DIR "/Romwright") {
-    pid_t pid = Spawn(program, args, root_.path() / "romwright.log",
-                      {"TMPDIR=" + (root_.path() / "tmp").string(),
-                       "XDG_CONFIG_HOME=" + (root_.path() / "config").string(),
-                       "XDG_DOCUMENTS_DIR=" + (root_.path() / "Documents").string()});
-    return WaitExit(pid, timeoutMs);
+    return RunToEnd(program, args, root_.path() / "romwright.log",
+                    {"TMPDIR=" + (root_.path() / "tmp").string(),
+                     "XDG_CONFIG_HOME=" + (root_.path() / "config").string(),
+                     "XDG_DOCUMENTS_DIR=" + (root_.path() / "Documents").string()},
+                    timeoutMs);
   }
   std::string Output() { return ReadText(root_.path() / "romwright.log"); }
   std::string Profile(const std::string& app = "Romwright") {

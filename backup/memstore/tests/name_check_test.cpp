@@ -7,21 +7,13 @@
 #include "backup/memstore/name_check.h"
 #include "backup/memstore/text_search.h"
 #include "backup/memstore/tok_errors.h"
+#include "testing/hex.h"
 
 namespace {
 
 using namespace memstore;
 
-std::string Hex(const std::string& s) {
-  static const char* digits = "0123456789ABCDEF";
-  std::string h;
-  for (unsigned char c : s) {
-    h += "\\x";
-    h += digits[c >> 4];
-    h += digits[c & 15];
-  }
-  return h;
-}
+std::string Hex(const std::string& s) { return testsupport::EscapedText(s, false); }
 
 TEST(CharClass, TwoByteClassesAtTheirEdges) {
   struct Row {
@@ -179,7 +171,7 @@ TEST(TextSearch, CountsCharactersAndSkips) {
   EXPECT_EQ(TxtCountChars(text, text + 3), 2);
   EXPECT_EQ(TxtCountChars(text, text), 0);
   EXPECT_EQ(TxtCountChars(text + 3, text), 0);
-  const char* lone = "a\xEC";
+  const char lone[10] = "a\xEC";  // NULs after the text up to the end given below
   EXPECT_EQ(TxtCountChars(lone, lone + 10), 2);  // stops at the NUL
   const char* p = text;
   EXPECT_EQ(TxtSkipChar(&p), text + 1);

@@ -18,8 +18,8 @@ struct VarNames {
   char folder[9] = {};
   char name[9] = {};
   VarNames(const char* f, const char* n) {
-    std::strncpy(folder, f, 8);
-    std::strncpy(name, n, 8);
+    std::memcpy(folder, f, strnlen(f, 8));
+    std::memcpy(name, n, strnlen(n, 8));
   }
 };
 
