@@ -101,11 +101,13 @@ def check_use(table, findings, where, folder, target_path, target_folder, what):
     if target_folder is None:
         findings.append(f"{where}: {what} {target_path}, which lies in no folder of the table")
         return
-    if in_tests(target_path) and target_folder is not None:
+    allowed = table.allowed(folder)
+    if allowed is None:
+        return
+    if in_tests(target_path):
         findings.append(f"{where}: product code {what} test code {target_path}")
         return
-    allowed = table.allowed(folder)
-    if allowed is None or target_folder in allowed:
+    if target_folder in allowed:
         return
     may = ", ".join(sorted(allowed - {folder})) or "nothing"
     findings.append(f"{where}: {folder} {what} {target_path} of {target_folder} (it may use: {may})")
@@ -151,6 +153,8 @@ def check_links(root, table, files, findings):
             if not args:
                 continue
             where = f"{relpath}:{text.count(chr(10), 0, m.start()) + 1}"
+            if "${" in args[0]:
+                continue  # a target named by a loop variable: a program of tools/ or bench/
             if command in ("romwright_library", "add_library", "add_executable"):
                 defined.setdefault(args[0], (directory, where))
                 if command == "romwright_library" and "DEPS" in args:
