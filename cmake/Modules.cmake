@@ -25,10 +25,12 @@ function(romwright_library target kind)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# romwright_tests(<prefix> [DEPS libs...] [AFTER targets...] [LONG names...]):
+# romwright_tests(<prefix> [RECURSE] [DEPS libs...] [AFTER targets...]
+#                 [LONG names...]):
 # one GoogleTest program per tests/ folder, <prefix>_tests, built from every
-# tests/*.cpp of the folder, so a module costs one link however many test
-# files it has. Each file keeps its helpers in an anonymous namespace, since
+# tests/*.cpp of the folder (with RECURSE, of every tests/ folder below it
+# too, for a module split into role subfolders), so a module costs one link
+# however many test files it has. Each file keeps its helpers in an anonymous namespace, since
 # the files of a folder share one program. AFTER names targets the tests
 # need built without linking them, such as a shared library they load at run
 # time. LONG names files (without .cpp) of end-to-end tests that run whole
@@ -41,12 +43,22 @@ endfunction()
 # In optimised builds tests compile at -O1: they are compiled much more
 # often than they run, and the libraries under test keep their own level.
 function(romwright_tests prefix)
-  cmake_parse_arguments(ARG "" "" "DEPS;AFTER;LONG" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  cmake_parse_arguments(ARG "RECURSE" "" "DEPS;AFTER;LONG" ${ARGN})
+  if(ARG_RECURSE)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    list(FILTER sources INCLUDE REGEX "/tests/[^/]+\\.cpp$")
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  endif()
   set(long_sources)
   foreach(name ${ARG_LONG})
-    set(long_source ${CMAKE_CURRENT_SOURCE_DIR}/tests/${name}.cpp)
-    if(NOT long_source IN_LIST sources)
+    set(long_source)
+    foreach(source ${sources})
+      if(source MATCHES "/tests/${name}\\.cpp$")
+        set(long_source ${source})
+      endif()
+    endforeach()
+    if(NOT long_source)
       message(FATAL_ERROR "romwright_tests(${prefix}): LONG ${name}: no tests/${name}.cpp")
     endif()
     list(REMOVE_ITEM sources ${long_source})
