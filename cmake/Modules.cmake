@@ -25,25 +25,67 @@ function(romwright_library target kind)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# romwright_tests(<prefix> [DEPS libs...] [AFTER targets...]): one GoogleTest
-# program per file tests/<name>.cpp, called <prefix>_<name>, so a file being
-# written in one corner of a module does not stop the rest of its tests from
-# building. AFTER names targets the tests need built without linking them,
-# such as a shared library they load at run time.
+# romwright_tests(<prefix> [RECURSE] [DEPS libs...] [AFTER targets...]
+#                 [LONG names...]):
+# one GoogleTest program per tests/ folder, <prefix>_tests, built from every
+# tests/*.cpp of the folder (with RECURSE, of every tests/ folder below it
+# too, for a module split into role subfolders), so a module costs one link
+# however many test files it has. Each file keeps its helpers in an anonymous namespace, since
+# the files of a folder share one program. AFTER names targets the tests
+# need built without linking them, such as a shared library they load at run
+# time. LONG names files (without .cpp) of end-to-end tests that run whole
+# programs for a long time: they go into a second program,
+# <prefix>_long_tests, whose tests carry the ctest label "long", so that a
+# slow build (the sanitizer one) can leave them out with -LE long.
+#
+# Tests are found when ctest runs (not at build time), so that building does
+# not run every test program once; each test keeps its own time limit.
+# In optimised builds tests compile at -O1: they are compiled much more
+# often than they run, and the libraries under test keep their own level.
 function(romwright_tests prefix)
-  cmake_parse_arguments(ARG "" "" "DEPS;AFTER" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
-  foreach(source ${sources})
-    get_filename_component(name ${source} NAME_WE)
-    set(target ${prefix}_${name})
-    add_executable(${target} ${source})
-    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
-    target_compile_definitions(${target} PRIVATE ROMWRIGHT_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-                                                 ROMWRIGHT_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
-    if(ARG_AFTER)
-      add_dependencies(${target} ${ARG_AFTER})
+  cmake_parse_arguments(ARG "RECURSE" "" "DEPS;AFTER;LONG" ${ARGN})
+  if(ARG_RECURSE)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    list(FILTER sources INCLUDE REGEX "/tests/[^/]+\\.cpp$")
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  endif()
+  set(long_sources)
+  foreach(name ${ARG_LONG})
+    set(long_source)
+    foreach(source ${sources})
+      if(source MATCHES "/tests/${name}\\.cpp$")
+        set(long_source ${source})
+      endif()
+    endforeach()
+    if(NOT long_source)
+      message(FATAL_ERROR "romwright_tests(${prefix}): LONG ${name}: no tests/${name}.cpp")
     endif()
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300)
+    list(REMOVE_ITEM sources ${long_source})
+    list(APPEND long_sources ${long_source})
   endforeach()
+  if(sources)
+    _romwright_test_program(${prefix}_tests "" "${sources}" "${ARG_DEPS}" "${ARG_AFTER}")
+  endif()
+  if(long_sources)
+    _romwright_test_program(${prefix}_long_tests long "${long_sources}" "${ARG_DEPS}" "${ARG_AFTER}")
+  endif()
+endfunction()
+
+function(_romwright_test_program target label sources deps after)
+  add_executable(${target} ${sources})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PRIVATE ${deps} testing_support GTest::gtest GTest::gmock GTest::gtest_main
+                                          Threads::Threads)
+  target_compile_definitions(${target} PRIVATE ROMWRIGHT_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+                                               ROMWRIGHT_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo>:-O1>)
+  if(after)
+    add_dependencies(${target} ${after})
+  endif()
+  set(properties TIMEOUT 300)
+  if(label)
+    list(APPEND properties LABELS ${label})
+  endif()
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES ${properties})
 endfunction()

@@ -88,14 +88,14 @@ std::vector<std::uint8_t> EncodeListEntry(const std::string& name, std::uint32_t
 }
 
 std::vector<std::uint8_t> EncodeStorageHeader(const StorageHeader& header) {
-  std::vector<std::uint8_t> bytes(kStorageHeaderBytes);
+  std::vector<std::uint8_t> bytes(kStorageHeaderBytes + header.name.size());
   WriteBe32(bytes.data(), header.size);
   const bool container = header.kind == kKindContainer;
   bytes[4] = header.kind;
   bytes[5] = 'N';
   bytes[6] = container ? 'N' : 'F';
   bytes[7] = static_cast<std::uint8_t>(header.name.size());
-  bytes.insert(bytes.end(), header.name.begin(), header.name.end());
+  std::copy(header.name.begin(), header.name.end(), bytes.begin() + static_cast<std::ptrdiff_t>(kStorageHeaderBytes));
   return bytes;
 }
 
@@ -112,12 +112,11 @@ std::optional<StorageHeader> ParseStorageHeader(std::span<const std::uint8_t> by
 }
 
 std::vector<std::uint8_t> EncodeStorageListEntry(const std::string& name, std::uint32_t size, std::uint8_t kind) {
-  std::vector<std::uint8_t> entry{static_cast<std::uint8_t>(name.size())};
-  entry.insert(entry.end(), name.begin(), name.end());
-  const std::size_t at = entry.size();
-  entry.resize(at + 4);
-  WriteBe32(entry.data() + at, size);
-  entry.push_back(kind);
+  std::vector<std::uint8_t> entry(1 + name.size() + 4 + 1);
+  entry[0] = static_cast<std::uint8_t>(name.size());
+  std::copy(name.begin(), name.end(), entry.begin() + 1);
+  WriteBe32(entry.data() + 1 + name.size(), size);
+  entry.back() = kind;
   return entry;
 }
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The test command: installs what is missing, builds, runs every test.
+# The test command: installs what is missing, builds (Release, without the
+# benchmarks: tools/bench.sh builds and runs those), runs every test.
+# Extra arguments go to cmake (.ci/run adds -DROMWRIGHT_WERROR=ON).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
-bash tools/build.sh build
+bash tools/build.sh build -DROMWRIGHT_BENCH=OFF "$@"
 ctest --test-dir build --output-on-failure -j "$(nproc)"

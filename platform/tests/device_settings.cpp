@@ -46,7 +46,9 @@ TEST(DeviceSettings, SerialMapParsing) {
     SCOPED_TRACE(c.text);
     const auto map = platform::ParseSerialMap(c.text);
     ASSERT_EQ(map.has_value(), c.ok);
-    if (map) EXPECT_EQ(*map, c.map);
+    if (map) {
+      EXPECT_EQ(*map, c.map);
+    }
   }
 }
 

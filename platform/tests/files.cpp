@@ -82,7 +82,7 @@ TEST_F(Files, ProgramAndModuleFoldersAreWhereTheBuildPutThem) {
   std::error_code ec;
   EXPECT_EQ(ProgramDirectory(ec), bin);
   EXPECT_FALSE(ec);
-  EXPECT_EQ(ProgramPath(ec).filename(), "platform_files");
+  EXPECT_EQ(ProgramPath(ec).filename(), "platform_tests");
   // A function of libplatform.so: the library's own folder.
   EXPECT_EQ(ModuleDirectory(reinterpret_cast<const void*>(&TempFolder), ec), bin);
   EXPECT_FALSE(ec);

@@ -20,6 +20,8 @@
 #include "sim/contents_file.h"
 #include "sim/tests/exchange_pc.h"
 #include "sim/tests/scripted_host.h"
+#include "testing/calcsim_process.h"
+#include "testing/child_process.h"
 
 using scripted::Bytes;
 using scripted::Cable;
@@ -27,85 +29,25 @@ using scripted::Host;
 
 namespace {
 
-const std::string kProgram = std::string(ROMWRIGHT_BIN_DIR) + "/calcsim";
-
+// calcsim as a child process through the shared runner, its standard
+// output and error kept apart; not waited for, since some runs end at once.
 class Calcsim {
  public:
-  explicit Calcsim(const std::vector<std::string>& args) {
-    int out[2], err[2];
-    EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
-    EXPECT_EQ(::pipe2(err, O_CLOEXEC), 0);
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::dup2(out[1], 1);
-      ::dup2(err[1], 2);
-      ::close(out[0]);
-      ::close(err[0]);
-      std::vector<char*> argv{const_cast<char*>(kProgram.c_str())};
-      for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      ::execv(kProgram.c_str(), argv.data());
-      ::_exit(127);
-    }
-    ::close(out[1]);
-    ::close(err[1]);
-    out_ = out[0];
-    err_ = err[0];
-  }
-  ~Calcsim() {
-    Stop();
-    ::close(out_);
-    ::close(err_);
+  explicit Calcsim(const std::vector<std::string>& args)
+      : process_(testsupport::CalcsimProcess::Program(), args, {{}, false, {}, testsupport::ChildIo::Err::Pipe, {}}) {
+    EXPECT_TRUE(process_.Started());
   }
 
-  // Waits for a line of standard output that contains part.
-  bool WaitLine(const std::string& part, int ms = 5000) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    for (;;) {
-      if (text_.find(part) != std::string::npos) return true;
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-      if (left <= 0) return false;
-      pollfd p{out_, POLLIN, 0};
-      if (::poll(&p, 1, static_cast<int>(left)) <= 0) continue;
-      char buffer[4096];
-      const ssize_t n = ::read(out_, buffer, sizeof buffer);
-      if (n <= 0) return text_.find(part) != std::string::npos;
-      text_.append(buffer, static_cast<std::size_t>(n));
-    }
-  }
-  const std::string& Output() const { return text_; }
-  std::string Errors() {
-    std::string all;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::read(err_, buffer, sizeof buffer)) > 0) all.append(buffer, static_cast<std::size_t>(n));
-    return all;
-  }
+  // Waits for standard output to contain part.
+  bool WaitLine(const std::string& part, int ms = 5000) { return process_.WaitOutput(part, ms) != std::string::npos; }
+  std::string Output() { return process_.Output(); }
+  std::string Errors() { return process_.Errors(); }
   // Exit status once it has ended by itself, -1 when it has not within ms.
-  int WaitExit(int ms = 5000) {
-    for (int waited = 0; waited < ms; waited += 10) {
-      int status = 0;
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      ::usleep(10000);
-    }
-    return -1;
-  }
-  void Stop() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    pid_ = -1;
-  }
+  int WaitExit(int ms = 5000) { return process_.WaitExit(ms); }
+  void Stop() { process_.Stop(); }
 
  private:
-  pid_t pid_ = -1;
-  int out_ = -1;
-  int err_ = -1;
-  std::string text_;
+  testsupport::ChildProcess process_;
 };
 
 std::string TempName(const std::string& name) {

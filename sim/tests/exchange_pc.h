@@ -9,28 +9,15 @@
 #include <string>
 
 #include "sim/tests/scripted_host.h"
+#include "testing/hex.h"
 
 namespace scripted {
 
 inline Bytes Ascii(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
-inline Bytes Hex(unsigned value, int digits) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  Bytes out;
-  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out.push_back(kDigits[(value >> shift) & 0xF]);
-  return out;
-}
+inline Bytes Hex(unsigned value, int digits) { return testsupport::AsciiHex(value, digits); }
 
-inline int Unhex(const Bytes& bytes, std::size_t at, int digits) {
-  int value = 0;
-  for (int i = 0; i < digits; ++i) {
-    const char c = static_cast<char>(bytes.at(at + static_cast<std::size_t>(i)));
-    const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-    if (d < 0) return -1;
-    value = value * 16 + d;
-  }
-  return value;
-}
+inline int Unhex(const Bytes& bytes, std::size_t at, int digits) { return testsupport::ParseAsciiHex(bytes, at, digits); }
 
 inline Bytes Field16(const std::string& name) {
   Bytes field = Ascii(name);

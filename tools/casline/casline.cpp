@@ -7,7 +7,6 @@
 
 #include "tools/casline/casline_options.h"
 #include "tools/casline/casline_session.h"
-#include "tools/casline/casline_text.h"
 
 namespace {
 
@@ -35,14 +34,11 @@ int main(int argc, char** argv) {
   }
 
   bool anyFailed = false;
-  auto evaluate = [&](std::string line) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.find_first_not_of(" \t") == std::string::npos) return;
-    const casline::LineResult result = session.Evaluate(line);
-    if (!result.ok) anyFailed = true;
-    const std::string shown =
-        options.raw ? casline::CalcTextToRaw(result.calcText) : casline::CalcTextToDisplay(result.calcText);
-    std::fputs(shown.c_str(), stdout);
+  auto evaluate = [&](const std::string& line) {
+    const casline::ShownLine shown = session.Run(line, options.raw);
+    if (!shown.evaluated) return;
+    if (!shown.ok) anyFailed = true;
+    std::fputs(shown.text.c_str(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
   };

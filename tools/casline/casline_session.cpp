@@ -120,6 +120,11 @@ Session::~Session() {
 bool Session::Start(const Options& options) {
   if (SysStartCore(kLanguageEnglish) == 0) return false;
   started_ = true;
+  Apply(options);
+  return true;
+}
+
+void Session::Apply(const Options& options) {
   approximate_ = options.decimalMode == 1;
   CasSetAngleMode(options.angleUnit);
   CasSetComplexMode(options.complexMode);
@@ -131,7 +136,17 @@ bool Session::Start(const Options& options) {
     CasSetAssistMode(0);
     CasDisableAssistMode();
   }
-  return true;
+}
+
+ShownLine Session::Run(std::string line, bool raw) {
+  ShownLine shown;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (line.find_first_not_of(" \t") == std::string::npos) return shown;
+  const LineResult result = Evaluate(line);
+  shown.evaluated = true;
+  shown.ok = result.ok;
+  shown.text = raw ? CalcTextToRaw(result.calcText) : CalcTextToDisplay(result.calcText);
+  return shown;
 }
 
 LineResult Session::Evaluate(const std::string& line) {

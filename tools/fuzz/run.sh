@@ -1,53 +1,50 @@
 #!/usr/bin/env bash
-# Builds every tools/fuzz/fuzz_*.cpp as a libFuzzer program with clang and
-# the address and undefined-behaviour sanitizers, then runs each one briefly
-# over its corpus (tools/fuzz/corpus/<target>/, copied, so the run never
-# edits the repository). A crash fails the run; its input is kept under the
-# build folder: add it to the corpus under a name that says what it broke.
+# Builds every tools/fuzz/fuzz_*.cpp as a libFuzzer program in a clang
+# build with the address and undefined-behaviour sanitizers, then runs each
+# one briefly over its corpus (tools/fuzz/corpus/<target>/, copied, so the
+# run never edits the repository). A crash fails the run; its input is kept
+# under the build folder: add it to the corpus under a name that says what
+# it broke.
 #
 #   FUZZ_SECONDS   seconds per target (default 20)
-#   FUZZ_BUILD     build folder (default build-fuzz)
+#   FUZZ_BUILD     build folder (default build-fuzz). A folder already
+#                  configured with clang, -DROMWRIGHT_SANITIZE=ON and
+#                  -DROMWRIGHT_FUZZ=ON (as .ci/run's sanitizer build is) is
+#                  used as it is, so the tests and the fuzzers share one
+#                  build; otherwise it is configured so here.
+#   FUZZ_JOBS      parallel compile jobs (default 4)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 seconds="${FUZZ_SECONDS:-20}"
 build="${FUZZ_BUILD:-$root/build-fuzz}"
-flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g -O1"
 
-# The project's libraries, built by clang with the same instrumentation;
-# each target links the static ones it needs (unused objects are not pulled).
-cmake -S "$root" -B "$build/lib" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" -DROMWRIGHT_BENCH=OFF >/dev/null
-cmake --build "$build/lib" --target algebra_kernel algebra_simplify algebra_functions algebra_calculus apps_main link_image \
-  link_protocol memstore platform kestrel wizard_core -j "${FUZZ_JOBS:-4}" >/dev/null
-# The engine's libraries, the main application's services and the store
-# call one another (the kernel's number code uses the simplifier's
-# constructors, symbol evaluation the program runner), so they are linked
-# as one group.
-libs=("$build/lib/lib/libwizard_core.a" "$build/lib/lib/liblink_image.a" "$build/lib/lib/liblink_protocol.a"
-      -Wl,--start-group "$build/lib/lib/libalgebra_kernel.a" "$build/lib/lib/libalgebra_simplify.a"
-      "$build/lib/lib/libalgebra_functions.a" "$build/lib/lib/libalgebra_calculus.a"
-      "$build/lib/lib/libapps_main.a" "$build/lib/lib/libmemstore.a" -Wl,--end-group)
+if ! grep -q '^ROMWRIGHT_FUZZ:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DROMWRIGHT_SANITIZE=ON -DROMWRIGHT_FUZZ=ON -DROMWRIGHT_BENCH=OFF >/dev/null
+fi
+shopt -s nullglob
+targets=()
+for source in "$root"/tools/fuzz/fuzz_*.cpp; do targets+=("$(basename "$source" .cpp)"); done
+cmake --build "$build" --target "${targets[@]}" -j "${FUZZ_JOBS:-4}" >/dev/null
 
 status=0
-shopt -s nullglob
-for source in "$root"/tools/fuzz/fuzz_*.cpp; do
-  target="$(basename "$source" .cpp)"
+for target in "${targets[@]}"; do
   echo "== $target"
-  clang++ -std=c++20 $flags -fsanitize=fuzzer -I"$root" "$source" "${libs[@]}" \
-    -L"$build/lib/bin" -lkestrel -lplatform -Wl,-rpath,"$build/lib/bin" -lpthread -o "$build/$target"
-  corpus="$build/corpus/$target"
-  mkdir -p "$corpus" "$build/crashes/$target"
+  corpus="$build/fuzz/corpus/$target"
+  crashes="$build/fuzz/crashes/$target"
+  log="$build/fuzz/$target.log"
+  mkdir -p "$corpus" "$crashes"
   if [ -d "$root/tools/fuzz/corpus/$target" ]; then
     cp -r "$root/tools/fuzz/corpus/$target/." "$corpus/"
   fi
-  if ! "$build/$target" -max_total_time="$seconds" -print_final_stats=0 \
-      -artifact_prefix="$build/crashes/$target/" "$corpus" 2>"$build/$target.log"; then
-    echo "$target: crash; input and log under $build/crashes/$target/ and $build/$target.log"
-    tail -n 40 "$build/$target.log"
+  if ! "$build/bin/$target" -max_total_time="$seconds" -print_final_stats=0 \
+      -artifact_prefix="$crashes/" "$corpus" 2>"$log"; then
+    echo "$target: crash; input and log under $crashes/ and $log"
+    tail -n 40 "$log"
     status=1
   else
-    tail -n 1 "$build/$target.log"
+    tail -n 1 "$log"
   fi
 done
 exit $status

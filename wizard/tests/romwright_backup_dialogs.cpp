@@ -15,6 +15,7 @@
 #include "tools/osdatagen/lz_compress.h"
 #include "tools/osdatagen/os_data_file.h"
 #include "tools/osdatagen/os_image_builder.h"
+#include "testing/child_process.h"
 #include "wizard/tests/process_runner.h"
 
 namespace wizard_test {
@@ -29,85 +30,29 @@ class InteractiveRomwright {
  public:
   InteractiveRomwright(const std::vector<std::string>& args, const fs::path& folder,
                        const std::vector<std::string>& environment)
-      : out_(folder / "screen.txt"), err_(folder / "progress.txt") {
-    const std::string program = ROMWRIGHT_BIN_DIR "/Romwright";
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (char** e = environ; *e; ++e) {
-      const std::string_view entry(*e);
-      bool replaced = false;
-      for (const std::string& pair : environment)
-        replaced = replaced || entry.substr(0, entry.find('=') + 1) == std::string_view(pair).substr(0, pair.find('=') + 1);
-      if (!replaced) envp.push_back(*e);
-    }
-    for (const std::string& pair : environment) envp.push_back(const_cast<char*>(pair.c_str()));
-    envp.push_back(nullptr);
-    int keys[2];
-    if (::pipe2(keys, O_CLOEXEC) != 0) return;
-    const int out = ::open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    const int err = ::open(err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::dup2(keys[0], 0);
-      ::dup2(out, 1);
-      ::dup2(err, 2);
-      ::execve(program.c_str(), argv.data(), envp.data());
-      ::_exit(127);
-    }
-    ::close(keys[0]);
-    ::close(out);
-    ::close(err);
-    keys_ = keys[1];
-  }
-  ~InteractiveRomwright() {
-    if (keys_ >= 0) ::close(keys_);
-    if (pid_ > 0 && exit_ < 0) {
-      ::kill(pid_, SIGKILL);
-      int status = 0;
-      ::waitpid(pid_, &status, 0);
-    }
-  }
+      : out_(folder / "screen.txt"),
+        err_(folder / "progress.txt"),
+        process_(ROMWRIGHT_BIN_DIR "/Romwright", args,
+                 {environment, true, out_, testsupport::ChildIo::Err::File, err_}) {}
+  ~InteractiveRomwright() { process_.Stop(SIGKILL); }
   InteractiveRomwright(const InteractiveRomwright&) = delete;
   InteractiveRomwright& operator=(const InteractiveRomwright&) = delete;
 
-  bool Started() const { return pid_ > 0 && keys_ >= 0; }
+  bool Started() const { return process_.Started(); }
   std::string Screen() const { return ReadText(out_); }
   std::string Progress() const { return ReadText(err_); }
-  bool Running() {
-    if (exit_ >= 0) return false;
-    int status = 0;
-    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-      exit_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      return false;
-    }
-    return true;
-  }
   // Waits (real time) until the screen holds `text` after `from`; its
   // position, or npos when the time ran out or the program ended.
   std::size_t WaitScreen(const std::string& text, std::size_t from = 0, int timeoutMs = 90'000) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-      const std::string screen = Screen();
-      const std::size_t at = screen.size() > from ? screen.find(text, from) : std::string::npos;
-      if (at != std::string::npos) return at;
-      if (!Running() || std::chrono::steady_clock::now() > until) return std::string::npos;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    return process_.WaitOutput(text, timeoutMs, from);
   }
-  bool Type(const char* keys) { return ::write(keys_, keys, std::strlen(keys)) == static_cast<ssize_t>(std::strlen(keys)); }
-  int WaitExit(int timeoutMs) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (Running() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    return exit_;
-  }
+  bool Running() { return process_.Running(); }
+  bool Type(const char* keys) { return process_.Type(keys); }
+  int WaitExit(int timeoutMs) { return process_.WaitExit(timeoutMs); }
 
  private:
   fs::path out_, err_;
-  pid_t pid_ = -1;
-  int keys_ = -1;
-  int exit_ = -1;
+  testsupport::ChildProcess process_;
 };
 
 class RomwrightBackupDialogs : public ::testing::Test {

@@ -43,21 +43,21 @@ TEST(RomwrightInstall, TheInstalledWizardRunsTheMainJobAgainstCalcsim) {
 
   const fs::path socket = root.path() / "calc.sock";
   const fs::path received = root.path() / "received.bin";
-  pid_t calcsim = Spawn((prefix / "bin/calcsim").string(),
-                        {"--socket", socket.string(), "--image-out", received.string()}, root.path() / "calcsim.log");
-  for (int i = 0; i < 500 && ReadText(root.path() / "calcsim.log").find("ready socket") == std::string::npos; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_NE(ReadText(root.path() / "calcsim.log").find("ready socket"), std::string::npos);
+  // The installed calcsim, not the build's.
+  testsupport::ChildProcess calcsim((prefix / "bin/calcsim").string(),
+                                    {"--socket", socket.string(), "--image-out", received.string()},
+                                    {{}, false, {}, testsupport::ChildIo::Err::WithOut, {}});
+  ASSERT_TRUE(calcsim.WaitLine("ready socket", 5000)) << calcsim.Output();
 
-  pid_t wizard = Spawn((prefix / "bin/Romwright").string(),
-                       {"--yes", "--timeout", "120", "--usb", "sim:" + socket.string(), (root.path() / "data").string()},
-                       root.path() / "romwright.log",
-                       {"TMPDIR=" + (root.path() / "tmp").string(),
-                        "XDG_CONFIG_HOME=" + (root.path() / "config").string(),
-                        "XDG_DOCUMENTS_DIR=" + (root.path() / "Documents").string(), "LD_LIBRARY_PATH="});
-  const int status = WaitExit(wizard, 150'000);
-  ::kill(calcsim, SIGTERM);
-  WaitExit(calcsim, 5000);
+  const int status = RunToEnd((prefix / "bin/Romwright").string(),
+                              {"--yes", "--timeout", "120", "--usb", "sim:" + socket.string(),
+                               (root.path() / "data").string()},
+                              root.path() / "romwright.log",
+                              {"TMPDIR=" + (root.path() / "tmp").string(),
+                               "XDG_CONFIG_HOME=" + (root.path() / "config").string(),
+                               "XDG_DOCUMENTS_DIR=" + (root.path() / "Documents").string(), "LD_LIBRARY_PATH="},
+                              150'000);
+  calcsim.Stop();
   const std::string output = ReadText(root.path() / "romwright.log");
   EXPECT_EQ(status, 0) << output;
   EXPECT_NE(output.find("the operating system was installed"), std::string::npos) << output;

@@ -3,8 +3,10 @@
 // that is missing beside it.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -42,14 +44,15 @@ class RomwrightProgram : public ::testing::Test {
   // Runs the program to its end; its exit status (-1 when it hung).
   int Run(const std::vector<std::string>& args, int timeoutMs = 60'000,
           const std::string& program = ROMWRIGHT_BIN_DIR "/Romwright") {
-    return WaitExit(Start(args, program), timeoutMs);
+    return Start(args, program)->WaitExit(timeoutMs);
   }
   // Starts the program; the test ends it with WaitExit.
-  pid_t Start(const std::vector<std::string>& args, const std::string& program = ROMWRIGHT_BIN_DIR "/Romwright") {
-    return Spawn(program, args, root_.path() / "romwright.log",
-                 {"TMPDIR=" + (root_.path() / "tmp").string(),
-                  "XDG_CONFIG_HOME=" + (root_.path() / "config").string(),
-                  "XDG_DOCUMENTS_DIR=" + (root_.path() / "Documents").string()});
+  std::unique_ptr<testsupport::ChildProcess> Start(const std::vector<std::string>& args,
+                                                   const std::string& program = ROMWRIGHT_BIN_DIR "/Romwright") {
+    return StartProgram(program, args, root_.path() / "romwright.log",
+                        {"TMPDIR=" + (root_.path() / "tmp").string(),
+                         "XDG_CONFIG_HOME=" + (root_.path() / "config").string(),
+                         "XDG_DOCUMENTS_DIR=" + (root_.path() / "Documents").string()});
   }
   std::string Output() { return ReadText(root_.path() / "romwright.log"); }
   // Waits (real time) until the output holds `text`.
@@ -141,7 +144,7 @@ TEST_F(RomwrightProgram, ACalculatorKilledWhileWritingFailsAtOnceAndIsTriedAgain
   WriteData(GoodData());
   CalcsimProcess calcsim(root_.path());
   ASSERT_TRUE(calcsim.Ready()) << calcsim.Log();
-  const pid_t romwright = Start({"--yes", "--timeout", "20", "--usb", calcsim.Device(), data_.string()});
+  const auto romwright = Start({"--yes", "--timeout", "20", "--usb", calcsim.Device(), data_.string()});
   ASSERT_TRUE(platform::testing::Eventually([&] { return Output().find("Status: Writing...") != std::string::npos; },
                                             60'000))
       << Output();
@@ -150,7 +153,7 @@ TEST_F(RomwrightProgram, ACalculatorKilledWhileWritingFailsAtOnceAndIsTriedAgain
   EXPECT_TRUE(platform::testing::Eventually(
       [&] { return Output().find("Status: Protocol Error.") != std::string::npos; }, 10'000))
       << Output();
-  EXPECT_NE(WaitExit(romwright, 60'000), -1) << Output();
+  EXPECT_NE(romwright->WaitExit(60'000), -1) << Output();
   const std::string output = Output();
   const size_t failure = output.find("Status: Protocol Error.");
   ASSERT_NE(failure, std::string::npos) << output;
@@ -220,10 +223,10 @@ TEST_F(RomwrightProgram, TerminationSignalsEndTheRunAsACancel) {
   WriteData(GoodData());
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(signal);
-    pid_t pid = Start({"--yes", "--usb", "sim:" + (root_.path() / "nobody.sock").string(), data_.string()});
+    auto program = Start({"--yes", "--usb", "sim:" + (root_.path() / "nobody.sock").string(), data_.string()});
     ASSERT_TRUE(OutputShows("Connect Tesselon to PC")) << Output();
-    ::kill(pid, signal);
-    EXPECT_EQ(WaitExit(pid, 20'000), 2) << Output();
+    ::kill(program->Pid(), signal);
+    EXPECT_EQ(program->WaitExit(20'000), 2) << Output();
     EXPECT_NE(Output().find("Romwright: cancelled"), std::string::npos) << Output();
     EXPECT_TRUE(fs::is_empty(root_.path() / "tmp"));
   }
@@ -238,10 +241,10 @@ TEST_F(RomwrightProgram, ASignalDuringTheBackupLeavesNoPartialBackup) {
   std::ofstream(folder / "backup_0000.mcs") << "earlier";
   CalcsimProcess calcsim(root_.path(), {"--fill-memory", "full", "--fill-flash", "4000000"});
   ASSERT_TRUE(calcsim.Ready()) << calcsim.Log();
-  pid_t pid = Start({"--yes", "--usb", calcsim.Device(), data_.string()});
+  auto program = Start({"--yes", "--usb", calcsim.Device(), data_.string()});
   ASSERT_TRUE(OutputShows("Progress: 10%")) << Output();
-  ::kill(pid, SIGTERM);
-  EXPECT_EQ(WaitExit(pid, 30'000), 2) << Output();
+  ::kill(program->Pid(), SIGTERM);
+  EXPECT_EQ(program->WaitExit(30'000), 2) << Output();
   EXPECT_EQ(BackupFiles(), std::vector<fs::path>{folder / "backup_0000.mcs"});
 }
 
@@ -337,10 +340,10 @@ TEST_F(RomwrightProgram, AnUnplugDuringTheWriteSaysTheCalculatorWasDisconnected)
   WriteData(GoodData());
   CalcsimProcess calcsim(root_.path(), {"--unplug-after", "40000"});
   ASSERT_TRUE(calcsim.Ready()) << calcsim.Log();
-  pid_t pid = Start({"--yes", "--timeout", "60", "--usb", calcsim.Device(), data_.string()});
+  auto program = Start({"--yes", "--timeout", "60", "--usb", calcsim.Device(), data_.string()});
   const bool said = OutputShows("Status: The calculator was disconnected.", 60'000);
-  ::kill(pid, SIGTERM);
-  EXPECT_EQ(WaitExit(pid, 30'000), 2) << Output();
+  ::kill(program->Pid(), SIGTERM);
+  EXPECT_EQ(program->WaitExit(30'000), 2) << Output();
   EXPECT_TRUE(said) << Output();
 }
 

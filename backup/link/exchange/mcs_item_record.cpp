@@ -64,14 +64,14 @@ std::optional<ItemRecordHeader> ParseItemRecord(const std::vector<std::uint8_t>&
 }
 
 std::vector<std::uint8_t> MakeStorageRecord(const std::string& name, const std::vector<std::uint8_t>& data) {
-  std::vector<std::uint8_t> out(kStorageHeaderBytes, 0);
+  std::vector<std::uint8_t> out(kStorageHeaderBytes + name.size() + data.size(), 0);
   putBe32(out, 0, static_cast<std::uint32_t>(data.size()));
   out[4] = 'b';
   out[5] = 'N';
   out[6] = 'F';
   out[7] = static_cast<std::uint8_t>(name.size());
-  out.insert(out.end(), name.begin(), name.end());
-  out.insert(out.end(), data.begin(), data.end());
+  const auto nameAt = out.begin() + static_cast<std::ptrdiff_t>(kStorageHeaderBytes);
+  std::copy(data.begin(), data.end(), std::copy(name.begin(), name.end(), nameAt));
   return out;
 }
 

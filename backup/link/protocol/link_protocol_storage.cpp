@@ -1,5 +1,7 @@
 // Storage operations of the calculator endpoint: reading and writing a
 // storage file as a storage record, creating a container.
+#include <algorithm>
+#include <iterator>
 #include <cstring>
 
 #include "backup/link/protocol/link_limits.h"
@@ -79,8 +81,9 @@ int CalculatorConnection::CreateContainer(TransferRecord& record) {
   return runOperation(record, [&]() -> Outcome {
     const std::string& name = record.folder;
     if (name.size() > 0xFF) return {};
-    std::vector<std::uint8_t> bytes = {0, 0, 0, 0, 'D', 'N', 'N', static_cast<std::uint8_t>(name.size())};
-    bytes.insert(bytes.end(), name.begin(), name.end());
+    std::vector<std::uint8_t> bytes(8 + name.size());
+    const std::uint8_t head[8] = {0, 0, 0, 0, 'D', 'N', 'N', static_cast<std::uint8_t>(name.size())};
+    std::copy(name.begin(), name.end(), std::copy(std::begin(head), std::end(head), bytes.begin()));
     SetTexts(record.dialog, "Creating Folder", WithNames("Creating folder %s", name));
     TransferRecord container = record;
     container.item.clear();

@@ -9,6 +9,7 @@
 
 #include "backup/memstore/byte_order/byte_order.h"
 #include "backup/memstore/tests/store_fixture.h"
+#include "testing/hex.h"
 
 namespace {
 
@@ -27,16 +28,7 @@ const Bytes kRealPc = {0x01, 0x50, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x10};
 const Bytes kReal2Calc = {0x02, 0x25, 0, 0, 0, 0, 0, 0, 0, 0, 0x10, 0x03};
 const Bytes kReal2Pc = {0x02, 0x25, 0, 0, 0, 0, 0, 0, 0, 0, 0x03, 0x10};
 
-std::string Hex(const Bytes& b) {
-  static const char* digits = "0123456789ABCDEF";
-  std::string s;
-  for (uint8_t c : b) {
-    s += digits[c >> 4];
-    s += digits[c & 15];
-    s += ' ';
-  }
-  return s;
-}
+std::string Hex(const Bytes& b) { return testsupport::SpacedHex(b); }
 
 struct RoundTrip {
   const char* label;

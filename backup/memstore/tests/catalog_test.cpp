@@ -8,25 +8,13 @@
 #include "backup/memstore/tokens/catalog_order.h"
 #include "backup/memstore/tokens/catalog_page.h"
 #include "backup/memstore/tests/store_fixture.h"
+#include "testing/hex.h"
 
 namespace {
 
 using namespace memstore;
 
-std::string Hex(const std::string& s) {
-  static const char* digits = "0123456789ABCDEF";
-  std::string h;
-  for (unsigned char c : s) {
-    if (c >= 0x21 && c < 0x7F) {
-      h += static_cast<char>(c);
-    } else {
-      h += "\\x";
-      h += digits[c >> 4];
-      h += digits[c & 15];
-    }
-  }
-  return h;
-}
+std::string Hex(const std::string& s) { return testsupport::EscapedText(s); }
 
 int Sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
 

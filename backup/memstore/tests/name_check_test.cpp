@@ -7,21 +7,13 @@
 #include "backup/memstore/text/name_check.h"
 #include "backup/memstore/text/text_search.h"
 #include "backup/memstore/tokens/tok_errors.h"
+#include "testing/hex.h"
 
 namespace {
 
 using namespace memstore;
 
-std::string Hex(const std::string& s) {
-  static const char* digits = "0123456789ABCDEF";
-  std::string h;
-  for (unsigned char c : s) {
-    h += "\\x";
-    h += digits[c >> 4];
-    h += digits[c & 15];
-  }
-  return h;
-}
+std::string Hex(const std::string& s) { return testsupport::EscapedText(s, false); }
 
 TEST(CharClass, TwoByteClassesAtTheirEdges) {
   struct Row {

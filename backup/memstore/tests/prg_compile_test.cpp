@@ -12,25 +12,13 @@
 #include "backup/memstore/program/prg_item_header.h"
 #include "backup/memstore/tests/store_fixture.h"
 #include "backup/memstore/tokens/tok_errors.h"
+#include "testing/hex.h"
 
 namespace {
 
 using namespace memstore;
 
-std::string Hex(const std::string& s) {
-  static const char* digits = "0123456789ABCDEF";
-  std::string h;
-  for (unsigned char c : s) {
-    if (c >= 0x21 && c < 0x7F) {
-      h += static_cast<char>(c);
-    } else {
-      h += "\\x";
-      h += digits[c >> 4];
-      h += digits[c & 15];
-    }
-  }
-  return h;
-}
+std::string Hex(const std::string& s) { return testsupport::EscapedText(s); }
 
 // Writes a program item the way the editor stores one: header, parameter
 // text and NUL, statements, 0xFF, padding with 0x11.

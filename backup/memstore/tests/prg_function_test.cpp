@@ -1,6 +1,7 @@
 // Program and function item headers, and functions stored from their text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,11 +18,11 @@ namespace {
 using namespace memstore;
 
 std::vector<uint8_t> Header(uint32_t word0, uint32_t word4, uint32_t kind, const std::string& text) {
-  std::vector<uint8_t> item(12, 0);
+  std::vector<uint8_t> item(12 + text.size(), 0);
   StoreLe32(item.data(), word0);
   StoreLe32(item.data() + 4, word4);
   StoreLe32(item.data() + 8, kind);
-  item.insert(item.end(), text.begin(), text.end());
+  std::copy(text.begin(), text.end(), item.begin() + 12);
   while (item.size() % 4 != 0) item.push_back(0);
   return item;
 }

@@ -13,25 +13,13 @@
 #include "backup/memstore/tokens/tok_name_table.h"
 #include "backup/memstore/tokens/tok_statement.h"
 #include "backup/memstore/tokens/tok_system_name.h"
+#include "testing/hex.h"
 
 namespace {
 
 using namespace memstore;
 
-std::string Hex(const std::string& s) {
-  static const char* digits = "0123456789ABCDEF";
-  std::string h;
-  for (unsigned char c : s) {
-    if (c >= 0x21 && c < 0x7F) {
-      h += static_cast<char>(c);
-    } else {
-      h += "\\x";
-      h += digits[c >> 4];
-      h += digits[c & 15];
-    }
-  }
-  return h;
-}
+std::string Hex(const std::string& s) { return testsupport::EscapedText(s); }
 
 int Length(const char* s) { return static_cast<int>(std::string(s).size()); }
 

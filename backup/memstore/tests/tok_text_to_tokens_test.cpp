@@ -7,6 +7,7 @@
 #include "backup/memstore/tokens/tok_errors.h"
 #include "backup/memstore/tokens/tok_expand.h"
 #include "backup/memstore/tokens/tok_statement.h"
+#include "testing/hex.h"
 
 namespace {
 
@@ -27,20 +28,7 @@ Result Tokenise(const std::string& text) {
   return {status, std::string(out.data()), length, consumed};
 }
 
-std::string Hex(const std::string& s) {
-  static const char* digits = "0123456789ABCDEF";
-  std::string h;
-  for (unsigned char c : s) {
-    if (c >= 0x21 && c < 0x7F) {
-      h += static_cast<char>(c);
-    } else {
-      h += "\\x";
-      h += digits[c >> 4];
-      h += digits[c & 15];
-    }
-  }
-  return h;
-}
+std::string Hex(const std::string& s) { return testsupport::EscapedText(s); }
 
 struct Case {
   const char* why;

@@ -10,15 +10,14 @@
 
 namespace {
 
-std::vector<std::uint8_t> ReadPngIndices(const std::string& path, int* width, int* height) {
+// The file is opened and closed by the caller: a close inside the function
+// that calls setjmp confuses the compiler's use-after-free analysis.
+std::vector<std::uint8_t> ReadPngFile(std::FILE* f, int* width, int* height) {
   std::vector<std::uint8_t> out;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return out;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
     return {};
   }
   png_init_io(png, f);
@@ -29,6 +28,13 @@ std::vector<std::uint8_t> ReadPngIndices(const std::string& path, int* width, in
   out.resize(static_cast<size_t>(*width) * static_cast<size_t>(*height));
   for (int y = 0; y < *height; ++y) png_read_row(png, out.data() + static_cast<size_t>(y) * *width, nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
+  return out;
+}
+
+std::vector<std::uint8_t> ReadPngIndices(const std::string& path, int* width, int* height) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return {};
+  std::vector<std::uint8_t> out = ReadPngFile(f, width, height);
   std::fclose(f);
   return out;
 }

@@ -68,64 +68,16 @@ void ExpectLines(const std::vector<std::string>& options, const std::vector<Row>
   for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(lines[i], rows[i].output) << "input: " << rows[i].input;
 }
 
-TEST(Casline, PrintsOneExactResultPerLine) {
-  ExpectLines({}, {{"2^10", "1024"}, {"1/3+1/6", "1/2"}, {"6/4", "3/2"},
-                   {"2^100", "1267650600228229401496703205376"}},
-              0);
-}
-
-TEST(Casline, AnswerLivesFromLineToLine) {
-  ExpectLines({}, {{"ans+1", "1"}, {"2^10", "1024"}, {"ans/4", "256"}, {"ans*ans", "65536"}}, 0);
-}
-
-TEST(Casline, StoreArrowKeepsVariablesBetweenLines) {
-  ExpectLines({},
-              {{"3->x", "3"},
-               {"x+1", "4"},
-               {"x^2\xE2\x86\x92y", "9"},
-               {"y-x", "6"},
-               {"1/4->z", "1/4"},
-               {"z*4", "1"},
-               {"->x", "ERROR :Invalid Syntax"},
-               {"1->x->y", "ERROR :Invalid Syntax"},
-               {"x", "3"}},
-              1);
+// What each line prints is checked by the engine's case files
+// (backup/algebra/tests/cases), which run casline's own line road; here the
+// program around it: standard input, options reaching the session, and the
+// exit status saying whether every line worked.
+TEST(Casline, ReadsLinesAndItsStatusSaysWhetherEveryLineWorked) {
+  ExpectLines({}, {{"2^10", "1024"}, {"ans/4", "256"}, {"3->x", "3"}, {"x+1", "4"}}, 0);
+  ExpectLines({}, {{"1+1", "2"}, {"(", "ERROR :Invalid Syntax"}, {"2+3", "5"}}, 1);
   ExpectLines({"--decimal"}, {{"1/4->w", "0.25"}, {"w*2", "0.5"}}, 0);
-}
-
-TEST(Casline, ErrorsPrintTheirMessageOnTheirLineAndFailTheRun) {
-  ExpectLines({},
-              {{"1+1", "2"},
-               {"(", "ERROR :Invalid Syntax"},
-               {"{1,{2}}", "ERROR :Wrong Argument Type"},
-               {"sqrt(-4)", "ERROR :Non-Real Result"},
-               {"1<2", "ERROR :No inequality yet"},
-               {"2+3", "5"}},
-              1);
-}
-
-TEST(Casline, UnicodeAndAsciiSpellingsMeanTheSame) {
-  ExpectLines({"--complex"},
-              {{"sqrt(-4)", "2\xC3\x97\xE2\x85\x88"},
-               {"\xE2\x88\x9A(-4)", "2\xC3\x97\xE2\x85\x88"},
-               {"\xE2\x88\x9A(4)", "2"},
-               {"\xCF\x80", "\xCF\x80"},
-               {"2*pi", "2\xC3\x97\xCF\x80"},
-               {"pix", "pix"}},
-              0);
-}
-
-TEST(Casline, DecimalModeGivesNumbers) {
-  ExpectLines({"--decimal"}, {{"1/4", "0.25"}, {"2^10", "1024"}, {"1/3+x", "x+0.3333333333"}}, 0);
-}
-
-TEST(Casline, AssistantDisplayKeepsWhatWasWritten) {
-  ExpectLines({"--display", "assistant"}, {{"1+2", "1+2"}, {"6/4", "6/4"}}, 0);
-  ExpectLines({"--display=algebra"}, {{"1+2", "3"}}, 0);
-}
-
-TEST(Casline, RawModeEscapesCalculatorBytes) {
-  ExpectLines({"--raw", "--complex"}, {{"sqrt(-4)", "2\\xEE\\x10\\xEE\\x01"}, {"2*x", "2\\xEE\\x10x"}}, 0);
+  ExpectLines({"--display", "assistant"}, {{"1+2", "1+2"}}, 0);
+  ExpectLines({"--raw", "--complex"}, {{"sqrt(-4)", "2\\xEE\\x10\\xEE\\x01"}}, 0);
 }
 
 TEST(Casline, ArgumentsAreCommandLines) {

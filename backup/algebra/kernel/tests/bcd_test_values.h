@@ -4,6 +4,7 @@
 
 #include "backup/algebra/kernel/bcd_pack.h"
 #include "backup/algebra/kernel/bcd_real.h"
+#include "testing/hex.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -58,15 +59,7 @@ inline BcdReal Value(const std::string& text) {
   return x;
 }
 
-inline std::string Hex(const BcdReal& x) {
-  std::string s;
-  char b[4];
-  for (std::uint8_t v : x.bytes) {
-    std::snprintf(b, sizeof b, "%02X ", v);
-    s += b;
-  }
-  return s;
-}
+inline std::string Hex(const BcdReal& x) { return testsupport::SpacedHex(x.bytes); }
 
 // Readable form for failure messages: the kind, and the bytes.
 inline std::string Describe(const BcdReal& x) {

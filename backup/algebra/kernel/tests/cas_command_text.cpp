@@ -102,8 +102,6 @@ struct Row {
   const char* text;  // printed result; null: not compared
 };
 
-void PrintTo(const Row& row, std::ostream* os) { *os << row.line; }
-
 TEST_F(CommandTextTest, ExactResultsComeBackAsStoredExpressions) {
   const Row rows[] = {
       {"2^10", kCasCommandExpression, 0, "1024"},

@@ -5,6 +5,7 @@
 #include "backup/algebra/kernel/cas_error_node.h"
 #include "backup/algebra/kernel/cas_pool.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
+#include "testing/decimal_real.h"
 
 namespace {
 
@@ -23,18 +24,7 @@ const CasNode* Second(const CasNode* node) { return node->u.links.cells->operand
 
 // d0.d1d2... x 10^exponent from a digit string.
 BcdReal Real(const char* digits, int exponent, bool negative) {
-  BcdReal r{};
-  for (int i = 0; digits[i] != '\0'; ++i) {
-    const int d = digits[i] - '0';
-    if (i == 0)
-      r.bytes[0] = static_cast<std::uint8_t>(d);
-    else
-      r.bytes[1 + (i - 1) / 2] |= static_cast<std::uint8_t>((i % 2) ? d << 4 : d);
-  }
-  const int biased = 1000 + exponent;
-  const int word = (biased / 1000) << 12 | (biased / 100 % 10) << 8 | (biased / 10 % 10) << 4 | biased % 10;
-  BcdSetExponentWord(r, static_cast<std::uint16_t>(word + (negative ? 0x5000 : 0)));
-  return r;
+  return testsupport::DecimalReal<BcdReal>(digits, exponent, negative);
 }
 
 TEST_F(Nodes, ConstructorsSetCountOperandsAndConstantFlag) {

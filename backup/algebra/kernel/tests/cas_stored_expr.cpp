@@ -10,20 +10,13 @@
 #include "backup/algebra/kernel/cas_pool.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
+#include "testing/hex.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-std::string Hex(const Bytes& bytes) {
-  std::string out;
-  char cell[4];
-  for (std::uint8_t b : bytes) {
-    std::snprintf(cell, sizeof cell, "%02X ", b);
-    out += cell;
-  }
-  return out;
-}
+std::string Hex(const Bytes& bytes) { return testsupport::SpacedHex(bytes); }
 
 class StoredExprTest : public EngineTest {
  protected:

@@ -14,18 +14,11 @@
 #include "backup/algebra/kernel/txt_number_parse.h"
 #include "backup/memstore/tests/store_fixture.h"
 #include "platform/manual_clock.h"
+#include "testing/hex.h"
 
 namespace {
 
-std::string Hex(const uint8_t* bytes, std::size_t n = 12) {
-  std::string s;
-  char b[3];
-  for (std::size_t i = 0; i < n; ++i) {
-    std::snprintf(b, sizeof b, "%02x", bytes[i]);
-    s += b;
-  }
-  return s;
-}
+std::string Hex(const uint8_t* bytes, std::size_t n = 12) { return testsupport::PackedHex({bytes, n}); }
 
 BcdReal Real(const char* text) {
   BcdReal v;

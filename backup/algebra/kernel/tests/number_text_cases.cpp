@@ -113,12 +113,6 @@ struct FormatRow {
   const char* expected;
 };
 
-std::string Formatted(int (*format)(const BcdReal&, char*, int, bool), const char* value, int parameter) {
-  char out[kTxtNumberBytes];
-  format(Parse(value), out, parameter, false);
-  return out;
-}
-
 TEST(NumberTextFormat, NormalFixAndSci) {
   struct Row {
     const char* form;

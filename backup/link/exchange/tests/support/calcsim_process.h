@@ -1,22 +1,18 @@
 #pragma once
-// calcsim as a served calculator for the exchange tests: started on a
-// socket in a folder with its memory and storage written out after every
-// change, waited for its ready line, ended by its process id. Also readers
-// of its contents files (item and storage records).
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
+// calcsim as a served calculator for the exchange tests, through the
+// shared runner: started on a socket in a folder with its memory and
+// storage written out after every change, waited for its ready line, ended
+// by its process id. Also readers of its contents files (item and storage
+// records).
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "testing/calcsim_process.h"
 
 namespace exchange_test {
 
@@ -34,48 +30,26 @@ inline std::string ReadText(const std::filesystem::path& path) {
 
 class CalcsimProcess {
  public:
-  CalcsimProcess(const std::filesystem::path& folder, std::vector<std::string> options = {})
-      : folder_(folder), socket_(folder / "calc.sock"), log_(folder / "calcsim.log") {
-    std::vector<std::string> args{ROMWRIGHT_BIN_DIR "/calcsim", "--socket",     socket_.string(),
-                                  "--memory-out",               MemoryOut().string(), "--flash-out",
-                                  FlashOut().string()};
-    args.insert(args.end(), options.begin(), options.end());
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    const int log = ::open(log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    const int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::dup2(null, 0);
-      ::dup2(log, 1);
-      ::dup2(log, 2);
-      ::execv(argv[0], argv.data());
-      ::_exit(127);
-    }
-    ::close(log);
-    ::close(null);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!Ready() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ~CalcsimProcess() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-  }
-  CalcsimProcess(const CalcsimProcess&) = delete;
-  CalcsimProcess& operator=(const CalcsimProcess&) = delete;
+  CalcsimProcess(const std::filesystem::path& folder, const std::vector<std::string>& options = {})
+      : folder_(folder), socket_(folder / "calc.sock"), log_(folder / "calcsim.log"),
+        process_(Arguments(options), testsupport::ChildIo{{}, false, log_, testsupport::ChildIo::Err::WithOut, {}}) {}
 
-  bool Ready() const { return Log().find("calcsim: ready socket") != std::string::npos; }
+  bool Ready() const { return process_.Ready(); }
   std::string Device() const { return "sim:" + socket_.string(); }
   std::string Log() const { return ReadText(log_); }
   std::filesystem::path MemoryOut() const { return folder_ / "memory.out"; }
   std::filesystem::path FlashOut() const { return folder_ / "flash.out"; }
 
  private:
+  std::vector<std::string> Arguments(const std::vector<std::string>& options) const {
+    std::vector<std::string> args{"--socket", socket_.string(), "--memory-out", MemoryOut().string(),
+                                  "--flash-out", FlashOut().string()};
+    args.insert(args.end(), options.begin(), options.end());
+    return args;
+  }
+
   std::filesystem::path folder_, socket_, log_;
-  pid_t pid_ = -1;
+  testsupport::CalcsimProcess process_;
 };
 
 // One item of a contents file: data in calculator byte order.

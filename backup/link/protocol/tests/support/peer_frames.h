@@ -7,16 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "testing/hex.h"
+
 namespace linkproto::testing::peer {
 
 using Bytes = std::vector<std::uint8_t>;
 
-inline Bytes Hex(unsigned value, int digits) {
-  static const char* kDigits = "0123456789ABCDEF";
-  Bytes out(static_cast<std::size_t>(digits));
-  for (int i = digits - 1; i >= 0; --i, value >>= 4) out[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(kDigits[value & 15]);
-  return out;
-}
+inline Bytes Hex(unsigned value, int digits) { return testsupport::AsciiHex(value, digits); }
 
 inline Bytes Escape(const Bytes& raw) {
   Bytes out;
