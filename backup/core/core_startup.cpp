@@ -7,6 +7,7 @@
 #include "backup/algebra/kernel/cas_output_buffer.h"
 #include "backup/algebra/kernel/cas_parse_services.h"
 #include "backup/algebra/kernel/cas_pool.h"
+#include "backup/algebra/kernel/cas_program_services.h"
 #include "backup/algebra/kernel/cas_stored_expr.h"
 #include "backup/algebra/kernel/engine.h"
 #include "backup/memstore/byte_order/byte_order.h"
@@ -80,6 +81,7 @@ void SysStopCore() {
   if (c.engine != nullptr) {
     McsSetStoredExprConverter(nullptr);
     CasReleaseOutputBuffer();
+    cas::ResetProgramServices();
     c.engine.reset();
   }
   if (c.arena != nullptr) {

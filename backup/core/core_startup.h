@@ -24,6 +24,7 @@ int SysStartCore(int language);
 void SysSetBreakPoll(bool (*poll)());
 
 // Releases the output buffer, frees the engine with its pool and frees the
-// memory store the core made. The language stays. Does nothing while the
+// memory store the core made, and puts the engine's program services back
+// to their defaults. The language stays. Does nothing while the
 // core is down.
 void SysStopCore();

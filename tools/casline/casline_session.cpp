@@ -15,6 +15,7 @@
 #include "backup/algebra/kernel/engine.h"
 #include "backup/algebra/kernel/txt_complex_format.h"
 #include "backup/algebra/kernel/txt_number_format.h"
+#include "backup/apps/main/prg_program_services.h"
 #include "backup/core/core_startup.h"
 #include "backup/memstore/messages/language.h"
 #include "backup/memstore/variables/mcs_var_name.h"
@@ -119,6 +120,7 @@ Session::~Session() {
 
 bool Session::Start(const Options& options) {
   if (SysStartCore(kLanguageEnglish) == 0) return false;
+  PrgInstallProgramServices();
   started_ = true;
   approximate_ = options.decimalMode == 1;
   CasSetAngleMode(options.angleUnit);

@@ -12,7 +12,7 @@ namespace {
 struct NameTable {
   const char* names[256] = {};
   constexpr NameTable() {
-#define CAS_PRINT_NAME(enumerator, code, text) names[code] = text;
+#define CAS_PRINT_NAME(enumerator, code, text, owner, state) names[code] = text;
     CAS_OPCODE_LIST(CAS_PRINT_NAME)
 #undef CAS_PRINT_NAME
   }

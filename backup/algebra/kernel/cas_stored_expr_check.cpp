@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::array<bool, 256> KnownOpcodes() {
   std::array<bool, 256> known{};
-#define CAS_STORED_KNOWN(name, code, text) known[code] = true;
+#define CAS_STORED_KNOWN(name, code, text, owner, state) known[code] = true;
   CAS_OPCODE_LIST(CAS_STORED_KNOWN)
 #undef CAS_STORED_KNOWN
   return known;

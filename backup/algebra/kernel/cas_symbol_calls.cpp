@@ -18,6 +18,7 @@
 #include "backup/algebra/kernel/cas_evaluate.h"
 #include "backup/algebra/kernel/cas_mode_flags.h"
 #include "backup/algebra/kernel/cas_parse.h"
+#include "backup/algebra/kernel/cas_program_services.h"
 #include "backup/algebra/kernel/cas_search.h"
 #include "backup/algebra/kernel/cas_stored_expr.h"
 #include "backup/algebra/kernel/cas_substitute.h"
@@ -25,8 +26,6 @@
 #include "backup/algebra/kernel/cas_symbols_internal.h"
 #include "backup/algebra/simplify/cas_holds.h"
 #include "backup/algebra/simplify/cas_reals_to_rationals.h"
-#include "backup/apps/main/prg_expression_call.h"
-#include "backup/apps/main/prg_status_error.h"
 #include "backup/memstore/variables/mcs_local_frames.h"
 #include "backup/memstore/variables/mcs_var_resolve.h"
 #include "backup/memstore/program/prg_item_header.h"
@@ -35,8 +34,7 @@ using cas::OperandsOf;
 
 namespace {
 
-// Room for a program's arguments and its result as a stored expression.
-constexpr std::uint16_t kProgramBufferBytes = 3072;
+using cas::kProgramBufferBytes;
 
 void CopyCut(char* destination, std::size_t capacity, const char* source, std::size_t length) {
   const std::size_t n = std::min(length, capacity - 1);
@@ -142,7 +140,7 @@ CasNode* ExpandFunction(const char* name, const char* parameterText, const char*
     char folder[9] = {};
     LocalLevel level;
     if (const int status = level.Open(folder); status != 0)
-      return finish(CasNewErrorNode(PrgMcsStatusToError(status)));
+      return finish(CasNewErrorNode(cas::CurrentProgramServices().mcsStatusToError(status)));
     for (std::size_t i = 0; i < parameters.size(); ++i)
       if (!CasTreeContains(parameters[i], values[i])) CasStoreTreeInFolder(values[i], parameters[i], folder);
     int position = 0;
@@ -189,7 +187,7 @@ CasNode* RunProgram(const char* folder, const char* name, CasNode* call, CasNode
   int status = 0;
   {
     ProtectedNamesSwap swap;
-    status = PrgRunFromExpression(folder, name, buffer.data());
+    status = cas::CurrentProgramServices().runFromExpression(folder, name, buffer.data());
   }
   if (status != 0) return CasNewErrorNode(static_cast<CasErrorCode>(status));
   CasNode* result = CasReadStoredExpr(buffer.data(), kProgramBufferBytes);

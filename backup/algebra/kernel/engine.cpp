@@ -3,7 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "backup/algebra/calculus/cas_calculus_start.h"
+#include "backup/algebra/functions/cas_functions_start.h"
+#include "backup/algebra/kernel/cas_dispatch_table.h"
 #include "backup/algebra/kernel/cas_error.h"
+#include "backup/algebra/simplify/cas_simplify_start.h"
 #include "backup/memstore/work_heap/work_heap.h"
 
 namespace cas {
@@ -19,6 +23,15 @@ Engine::Engine() {
   WorkHeapInit(poolBase, kCasPoolBytes, true);
   freeSuppressed = true;
   g_current = this;
+  // Each part registers its handlers by an explicit call: registration by
+  // static initialisers would be dropped by the linker from a static
+  // library whose objects nothing else pulls in.
+  handlers = NewHandlerTable();
+  RegisterKernelHandlers(*this);
+  StartSimplify(*this);
+  StartFunctions(*this);
+  StartCalculus(*this);
+  CheckBuiltHandlers(*handlers);
 }
 
 Engine::~Engine() {

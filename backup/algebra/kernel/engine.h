@@ -5,7 +5,9 @@
 // its routines read the current engine through CurrentEngine().
 //
 // Core start-up owns the engine: it constructs one (which installs it as
-// the current engine) and destroys it at core stop. Tests make a fresh one
+// the current engine, then has the kernel, the simplifier, the function
+// library and the calculus code make their parts and register their
+// handlers) and destroys it at core stop. Tests make a fresh one
 // per test. Only one engine may be current at a time; constructing a second
 // while one is current is a hard internal error.
 //
@@ -42,6 +44,10 @@ inline constexpr std::size_t kCasErrorMessageBytes = 20;
 inline constexpr std::size_t kCasStackBudgetBytes = 1u << 20;
 
 namespace cas {
+
+struct HandlerTable;
+struct SimplifyState;
+struct CalculusState;
 
 class Engine {
  public:
@@ -88,11 +94,13 @@ class Engine {
   // Set at the start of some service entry points; nothing reads it.
   bool serviceCallMarker = false;
 
-  // ---- per-command state of the simplifier and the calculus code ----
-  bool factorActive = false;       // the factoring code is running
-  bool expandInProgress = false;   // the expansion code is running
-  int constCounter = 1;            // number of the next const(k)
-  int constnCounter = 1;           // number of the next constn(k)
+  // ---- the parts of the engine ----
+  // The handler of every opcode, filled as the engine starts.
+  std::unique_ptr<HandlerTable> handlers;
+  // State of the simplifier and of the calculus code, made and used by
+  // them alone (simplify/cas_simplify_start.h, calculus/cas_calculus_start.h).
+  std::unique_ptr<SimplifyState> simplify;
+  std::unique_ptr<CalculusState> calculus;
 
   // ---- symbol evaluation ----
   // The protected-names table: whole keys with their protection counts, in

@@ -310,7 +310,7 @@ TEST_F(Nodes, ConstFlagFollowsTheOperands) {
 
 TEST(Opcodes, ListHasEachCodeOnceInOrder) {
   const int codes[] = {
-#define CAS_OPCODE_CODE(name, code, text) code,
+#define CAS_OPCODE_CODE(name, code, text, owner, state) code,
       CAS_OPCODE_LIST(CAS_OPCODE_CODE)
 #undef CAS_OPCODE_CODE
   };

@@ -37,7 +37,9 @@ TEST(PrgRunFromExpression, RefusesEveryRunAndLeavesTheBufferAlone) {
   EXPECT_STREQ(CasErrorMessage(), "No program run yet");
   CasEnableAssistMode();
   CasSetAssistMode(1);
-  if (CasIsAssistMode() == 1) EXPECT_EQ(PrgRunFromExpression("main", "prog", buffer.data()), 42);
+  if (CasIsAssistMode() == 1) {
+    EXPECT_EQ(PrgRunFromExpression("main", "prog", buffer.data()), 42);
+  }
   CasSetAssistMode(0);
   EXPECT_EQ(buffer, before);
 }
