@@ -18,16 +18,14 @@ flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefin
 cmake -S "$root" -B "$build/lib" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" -DROMWRIGHT_BENCH=OFF >/dev/null
-cmake --build "$build/lib" --target algebra_kernel algebra_simplify algebra_functions algebra_calculus apps_main link_image \
+cmake --build "$build/lib" --target casline_session calccore system_items apps_main algebra link_image \
   link_protocol memstore platform -j "${FUZZ_JOBS:-4}" >/dev/null
-# The engine's libraries, the main application's services and the store
-# call one another (the kernel's number code uses the simplifier's
-# constructors, symbol evaluation the program runner), so they are linked
-# as one group.
-libs=("$build/lib/lib/liblink_image.a" "$build/lib/lib/liblink_protocol.a"
-      -Wl,--start-group "$build/lib/lib/libalgebra_kernel.a" "$build/lib/lib/libalgebra_simplify.a"
-      "$build/lib/lib/libalgebra_functions.a" "$build/lib/lib/libalgebra_calculus.a"
-      "$build/lib/lib/libapps_main.a" "$build/lib/lib/libmemstore.a" -Wl,--end-group)
+# In the order a one-pass link needs: users before what they use. The
+# engine is one library; the store and the engine call each other (stored
+# expressions convert through the engine), so those two are a group.
+libs=("$build/lib/lib/libcasline_session.a" "$build/lib/lib/liblink_image.a" "$build/lib/lib/liblink_protocol.a"
+      "$build/lib/lib/libcalccore.a" "$build/lib/lib/libsystem_items.a" "$build/lib/lib/libapps_main.a"
+      -Wl,--start-group "$build/lib/lib/libalgebra.a" "$build/lib/lib/libmemstore.a" -Wl,--end-group)
 
 status=0
 shopt -s nullglob

@@ -82,10 +82,14 @@ CasNode* Fold(CasNode* node, Combine combine, bool isProduct) {
   Flatten(node, operands);
   CasNode* number = nullptr;
   std::vector<CasNode*> rest;
-  for (CasNode* operand : operands) {
+  for (std::size_t i = 0; i < operands.size(); ++i) {
+    CasNode* operand = operands[i];
     if (operand->opcode == kOpError) {
-      for (CasNode* other : operands)
-        if (other != operand) CasFreeTree(other);
+      // The numbers before it were consumed into the running number: free
+      // that, not them again.
+      if (number != nullptr) CasFreeTree(number);
+      for (CasNode* other : rest) CasFreeTree(other);
+      for (std::size_t j = i + 1; j < operands.size(); ++j) CasFreeTree(operands[j]);
       return operand;
     }
     if (IsNumber(operand))
