@@ -18,13 +18,13 @@ flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefin
 cmake -S "$root" -B "$build/lib" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" -DROMWRIGHT_BENCH=OFF >/dev/null
-cmake --build "$build/lib" --target casline_session calccore system_items apps_main algebra link_image \
+cmake --build "$build/lib" --target casline_session calccore apps_main algebra link_image \
   link_protocol memstore platform -j "${FUZZ_JOBS:-4}" >/dev/null
 # In the order a one-pass link needs: users before what they use. The
 # engine is one library; the store and the engine call each other (stored
 # expressions convert through the engine), so those two are a group.
 libs=("$build/lib/lib/libcasline_session.a" "$build/lib/lib/liblink_image.a" "$build/lib/lib/liblink_protocol.a"
-      "$build/lib/lib/libcalccore.a" "$build/lib/lib/libsystem_items.a" "$build/lib/lib/libapps_main.a"
+      "$build/lib/lib/libcalccore.a" "$build/lib/lib/libapps_main.a"
       -Wl,--start-group "$build/lib/lib/libalgebra.a" "$build/lib/lib/libmemstore.a" -Wl,--end-group)
 
 status=0
