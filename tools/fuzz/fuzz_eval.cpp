@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "backup/algebra/kernel/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
 #include "tools/casline/casline_options.h"
 #include "tools/casline/casline_session.h"
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "backup/algebra/kernel/engine.h"
+#include "backup/algebra/kernel/engine/engine.h"
 
 namespace cas {
 

@@ -1,8 +1,8 @@
 #include "backup/algebra/functions/cas_functions_start.h"
 
 #include "backup/algebra/functions/cas_angle_marks.h"
-#include "backup/algebra/kernel/cas_handlers.h"
-#include "backup/algebra/kernel/cas_opcode.h"
+#include "backup/algebra/kernel/eval/cas_handlers.h"
+#include "backup/algebra/kernel/nodes/cas_opcode.h"
 
 namespace cas {
 

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "backup/algebra/kernel/cas_handlers.h"
-#include "backup/algebra/kernel/cas_opcode.h"
-#include "backup/algebra/kernel/engine.h"
+#include "backup/algebra/kernel/eval/cas_handlers.h"
+#include "backup/algebra/kernel/nodes/cas_opcode.h"
+#include "backup/algebra/kernel/engine/engine.h"
 #include "backup/algebra/simplify/cas_arith_rewrites.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 

@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "backup/algebra/kernel/cas_program_services.h"
+#include "backup/algebra/kernel/eval/cas_program_services.h"
 #include "backup/apps/main/prg_status_error.h"
 
 inline constexpr std::uint32_t kPrgExpressionBufferBytes = cas::kProgramBufferBytes;

@@ -1,6 +1,6 @@
 #include "backup/apps/main/prg_program_services.h"
 
-#include "backup/algebra/kernel/cas_program_services.h"
+#include "backup/algebra/kernel/eval/cas_program_services.h"
 #include "backup/apps/main/prg_expression_call.h"
 #include "backup/apps/main/prg_status_error.h"
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "backup/algebra/kernel/cas_handlers.h"
-#include "backup/algebra/kernel/cas_opcode.h"
-#include "backup/algebra/kernel/cas_program_services.h"
+#include "backup/algebra/kernel/eval/cas_handlers.h"
+#include "backup/algebra/kernel/nodes/cas_opcode.h"
+#include "backup/algebra/kernel/eval/cas_program_services.h"
 #include "backup/apps/main/prg_expression_call.h"
 #include "backup/apps/main/prg_status_error.h"
 #include "tools/casline/casline_session.h"

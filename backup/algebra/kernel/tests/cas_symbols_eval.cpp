@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "backup/algebra/kernel/cas_error_node.h"
-#include "backup/algebra/kernel/cas_program_services.h"
-#include "backup/algebra/kernel/cas_stored_expr.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/eval/cas_program_services.h"
+#include "backup/algebra/kernel/stored/cas_stored_expr.h"
 #include "backup/algebra/kernel/tests/cas_symbols_fixture.h"
 #include "backup/memstore/store/mcs_folders.h"
 #include "backup/memstore/variables/mcs_local_frames.h"
