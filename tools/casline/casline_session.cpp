@@ -122,6 +122,11 @@ bool Session::Start(const Options& options) {
   if (SysStartCore(kLanguageEnglish) == 0) return false;
   PrgInstallProgramServices();
   started_ = true;
+  SetModes(options);
+  return true;
+}
+
+void Session::SetModes(const Options& options) {
   approximate_ = options.decimalMode == 1;
   CasSetAngleMode(options.angleUnit);
   CasSetComplexMode(options.complexMode);
@@ -133,7 +138,6 @@ bool Session::Start(const Options& options) {
     CasSetAssistMode(0);
     CasDisableAssistMode();
   }
-  return true;
 }
 
 LineResult Session::Evaluate(const std::string& line) {
