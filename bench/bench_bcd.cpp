@@ -1,10 +1,10 @@
 // Decimal-real operations: time per operation on typical finite operands.
 
-#include "backup/algebra/kernel/bcd_add.h"
-#include "backup/algebra/kernel/bcd_div.h"
-#include "backup/algebra/kernel/bcd_exp_log.h"
-#include "backup/algebra/kernel/bcd_mul.h"
-#include "backup/algebra/kernel/bcd_pack.h"
+#include "backup/algebra/kernel/decimal/bcd_add.h"
+#include "backup/algebra/kernel/decimal/bcd_div.h"
+#include "backup/algebra/kernel/decimal_math/bcd_exp_log.h"
+#include "backup/algebra/kernel/decimal/bcd_mul.h"
+#include "backup/algebra/kernel/decimal/bcd_pack.h"
 
 #include <benchmark/benchmark.h>
 

@@ -12,10 +12,10 @@
 #include <random>
 #include <vector>
 
-#include "backup/algebra/kernel/big_int.h"
-#include "backup/algebra/kernel/cas_error.h"
-#include "backup/algebra/kernel/cas_pool.h"
-#include "backup/algebra/kernel/engine.h"
+#include "backup/algebra/kernel/bigint/big_int.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
+#include "backup/algebra/kernel/engine/engine.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include <random>
 #include <vector>
 
-#include "backup/algebra/kernel/cas_error.h"
-#include "backup/algebra/kernel/cas_evaluate.h"
-#include "backup/algebra/kernel/cas_node.h"
-#include "backup/algebra/kernel/cas_order.h"
-#include "backup/algebra/kernel/cas_pool.h"
-#include "backup/algebra/kernel/engine.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/nodes/cas_node.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
+#include "backup/algebra/kernel/engine/engine.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 
 #include <cstdint>
 
-#include "backup/algebra/kernel/bcd_complex_elements.h"
-#include "backup/algebra/kernel/bcd_convert.h"
-#include "backup/algebra/kernel/bcd_exp_log.h"
-#include "backup/algebra/kernel/bcd_mul.h"
-#include "backup/algebra/kernel/bcd_sign.h"
-#include "backup/algebra/kernel/bcd_trig.h"
-#include "backup/algebra/kernel/num_integrate.h"
-#include "backup/algebra/kernel/num_roots.h"
+#include "backup/algebra/kernel/decimal_math/bcd_complex_elements.h"
+#include "backup/algebra/kernel/decimal/bcd_convert.h"
+#include "backup/algebra/kernel/decimal_math/bcd_exp_log.h"
+#include "backup/algebra/kernel/decimal/bcd_mul.h"
+#include "backup/algebra/kernel/decimal/bcd_sign.h"
+#include "backup/algebra/kernel/decimal_math/bcd_trig.h"
+#include "backup/algebra/kernel/numeric/num_integrate.h"
+#include "backup/algebra/kernel/numeric/num_roots.h"
 #include "backup/memstore/store/mcs_arena.h"
 #include "backup/memstore/variables/mcs_list_items.h"
 

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "backup/algebra/kernel/cas_display.h"
-#include "backup/algebra/kernel/cas_error.h"
-#include "backup/algebra/kernel/cas_node.h"
-#include "backup/algebra/kernel/cas_output_buffer.h"
-#include "backup/algebra/kernel/cas_pool.h"
-#include "backup/algebra/kernel/cas_print.h"
-#include "backup/algebra/kernel/engine.h"
+#include "backup/algebra/kernel/print/cas_display.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/nodes/cas_node.h"
+#include "backup/algebra/kernel/engine/cas_output_buffer.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
+#include "backup/algebra/kernel/print/cas_print.h"
+#include "backup/algebra/kernel/engine/engine.h"
 
 namespace {
 

@@ -4,11 +4,12 @@
 #include <memory>
 #include <new>
 
-#include "backup/algebra/kernel/cas_output_buffer.h"
-#include "backup/algebra/kernel/cas_parse_services.h"
-#include "backup/algebra/kernel/cas_pool.h"
-#include "backup/algebra/kernel/cas_stored_expr.h"
-#include "backup/algebra/kernel/engine.h"
+#include "backup/algebra/kernel/engine/cas_output_buffer.h"
+#include "backup/algebra/kernel/parse/cas_parse_services.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
+#include "backup/algebra/kernel/eval/cas_program_services.h"
+#include "backup/algebra/kernel/stored/cas_stored_expr.h"
+#include "backup/algebra/kernel/engine/engine.h"
 #include "backup/memstore/byte_order/byte_order.h"
 #include "backup/memstore/messages/language.h"
 #include "backup/memstore/store/mcs_arena.h"
@@ -81,6 +82,7 @@ void SysStopCore() {
   if (c.engine != nullptr) {
     McsSetStoredExprConverter(nullptr);
     CasReleaseOutputBuffer();
+    cas::ResetProgramServices();
     c.engine.reset();
   }
   if (c.arena != nullptr) {

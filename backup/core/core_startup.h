@@ -24,7 +24,8 @@ int SysStartCore(int language);
 void SysSetBreakPoll(bool (*poll)());
 
 // Releases the output buffer, frees the engine with its pool and frees the
-// memory store the core made, then runs the stop resets of the layers above
+// memory store the core made, puts the engine's program services back to
+// their defaults, then runs the stop resets of the layers above
 // (core_stop_resets.h). The language stays. While the core is down only the
 // stop resets run.
 void SysStopCore();

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "backup/algebra/kernel/num_random.h"
-#include "backup/algebra/kernel/txt_number_parse.h"
+#include "backup/algebra/kernel/numeric/num_random.h"
+#include "backup/algebra/kernel/number_text/txt_number_parse.h"
 #include "backup/memstore/text/calc_text.h"
 #include "backup/memstore/messages/language.h"
 #include "backup/memstore/store/mcs_items.h"

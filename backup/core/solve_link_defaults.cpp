@@ -1,6 +1,6 @@
 #include "backup/core/solve_link_defaults.h"
 
-#include "backup/algebra/kernel/txt_number_parse.h"
+#include "backup/algebra/kernel/number_text/txt_number_parse.h"
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/memstore/tokens/tok_statement.h"
 

@@ -4,17 +4,18 @@
 #include <cstring>
 #include <vector>
 
-#include "backup/algebra/kernel/bcd_complex.h"
-#include "backup/algebra/kernel/cas_command.h"
-#include "backup/algebra/kernel/cas_error.h"
-#include "backup/algebra/kernel/cas_mode_flags.h"
-#include "backup/algebra/kernel/cas_print.h"
-#include "backup/algebra/kernel/cas_service.h"
-#include "backup/algebra/kernel/cas_stored_expr.h"
-#include "backup/algebra/kernel/cas_var_bridge.h"
-#include "backup/algebra/kernel/engine.h"
-#include "backup/algebra/kernel/txt_complex_format.h"
-#include "backup/algebra/kernel/txt_number_format.h"
+#include "backup/algebra/kernel/decimal_math/bcd_complex.h"
+#include "backup/algebra/kernel/service/cas_command.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/print/cas_print.h"
+#include "backup/algebra/kernel/service/cas_service.h"
+#include "backup/algebra/kernel/stored/cas_stored_expr.h"
+#include "backup/algebra/kernel/eval/cas_var_bridge.h"
+#include "backup/algebra/kernel/engine/engine.h"
+#include "backup/algebra/kernel/number_text/txt_complex_format.h"
+#include "backup/algebra/kernel/number_text/txt_number_format.h"
+#include "backup/apps/main/prg_program_services.h"
 #include "backup/core/core_startup.h"
 #include "backup/memstore/messages/language.h"
 #include "backup/memstore/variables/mcs_var_name.h"
@@ -119,12 +120,13 @@ Session::~Session() {
 
 bool Session::Start(const Options& options) {
   if (SysStartCore(kLanguageEnglish) == 0) return false;
+  PrgInstallProgramServices();
   started_ = true;
-  Apply(options);
+  SetModes(options);
   return true;
 }
 
-void Session::Apply(const Options& options) {
+void Session::SetModes(const Options& options) {
   approximate_ = options.decimalMode == 1;
   CasSetAngleMode(options.angleUnit);
   CasSetComplexMode(options.complexMode);

@@ -36,9 +36,9 @@ class Session {
   // the core could not start.
   bool Start(const Options& options);
 
-  // Sets the angle unit, Real or Complex, Standard or Decimal and the
-  // display form of the options for the lines that follow.
-  void Apply(const Options& options);
+  // Applies the settings of the options to the running core, as Start
+  // does; for a run that keeps one core over several settings.
+  void SetModes(const Options& options);
 
   // One command line in UTF-8. A line that cannot be converted, tokenised or
   // evaluated gives ok false and its error message.

@@ -10,10 +10,10 @@
 #include <cstring>
 #include <vector>
 
-#include "backup/algebra/kernel/bcd_complex.h"
-#include "backup/algebra/kernel/txt_complex_format.h"
-#include "backup/algebra/kernel/txt_number_format.h"
-#include "backup/algebra/kernel/txt_number_parse.h"
+#include "backup/algebra/kernel/decimal_math/bcd_complex.h"
+#include "backup/algebra/kernel/number_text/txt_complex_format.h"
+#include "backup/algebra/kernel/number_text/txt_number_format.h"
+#include "backup/algebra/kernel/number_text/txt_number_parse.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "backup/algebra/kernel/cas_error.h"
-#include "backup/algebra/kernel/cas_mode_flags.h"
-#include "backup/algebra/kernel/cas_parse.h"
-#include "backup/algebra/kernel/cas_pool.h"
-#include "backup/algebra/kernel/engine.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/parse/cas_parse.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
+#include "backup/algebra/kernel/engine/engine.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <cstring>
 #include <vector>
 
-#include "backup/algebra/kernel/cas_error.h"
-#include "backup/algebra/kernel/cas_pool.h"
-#include "backup/algebra/kernel/cas_stored_expr.h"
-#include "backup/algebra/kernel/engine.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
+#include "backup/algebra/kernel/stored/cas_stored_expr.h"
+#include "backup/algebra/kernel/engine/engine.h"
 
 namespace {
 

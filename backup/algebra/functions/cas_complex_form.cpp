@@ -1,10 +1,10 @@
 #include "backup/algebra/functions/cas_complex_form.h"
 
-#include "backup/algebra/kernel/bcd_complex.h"
-#include "backup/algebra/kernel/cas_error.h"
-#include "backup/algebra/kernel/cas_error_node.h"
-#include "backup/algebra/kernel/cas_number.h"
-#include "backup/algebra/kernel/cas_real_ops.h"
+#include "backup/algebra/kernel/decimal_math/bcd_complex.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/numbers/cas_number.h"
+#include "backup/algebra/kernel/numbers/cas_real_ops.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 
 namespace {

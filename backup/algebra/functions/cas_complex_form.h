@@ -7,7 +7,7 @@
 // Operations take over their operands; errors raise through the error
 // frames (156 for misuse).
 
-#include "backup/algebra/kernel/cas_node.h"
+#include "backup/algebra/kernel/nodes/cas_node.h"
 
 // A zero imaginary part gives re (im freed); two numbers give a complex
 // node; otherwise a complex-form node. A real leaf beside an exact number

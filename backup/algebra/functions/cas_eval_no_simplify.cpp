@@ -2,10 +2,10 @@
 
 #include "backup/algebra/functions/cas_eval_no_simplify.h"
 
-#include "backup/algebra/kernel/cas_evaluate.h"
-#include "backup/algebra/kernel/cas_symbols.h"
-#include "backup/algebra/kernel/cas_walk.h"
-#include "backup/algebra/kernel/engine.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/eval/cas_symbols.h"
+#include "backup/algebra/kernel/nodes/cas_walk.h"
+#include "backup/algebra/kernel/engine/engine.h"
 
 namespace {
 

@@ -9,6 +9,6 @@
 // Takes over the tree and returns the result; raises through the error
 // frames like the main evaluator.
 
-#include "backup/algebra/kernel/cas_node.h"
+#include "backup/algebra/kernel/nodes/cas_node.h"
 
 CasNode* CasEvalNoSimplify(CasNode* tree);

@@ -1,6 +1,6 @@
 #include "backup/algebra/functions/cas_list_access.h"
 
-#include "backup/algebra/kernel/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "backup/algebra/kernel/cas_node.h"
+#include "backup/algebra/kernel/nodes/cas_node.h"
 
 // A copy of element index + 1 (index counts from 0); 156 when the index is
 // not below the element count.

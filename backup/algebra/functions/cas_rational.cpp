@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "backup/algebra/kernel/cas_error.h"
-#include "backup/algebra/kernel/cas_real_ops.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/numbers/cas_real_ops.h"
 
 namespace {
 

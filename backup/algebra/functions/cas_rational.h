@@ -8,9 +8,9 @@
 // reduction unchanged, so an overflowing sum or product reaches the caller,
 // who decides. Misuse raises 156 through the error frames.
 
-#include "backup/algebra/kernel/bcd_real.h"
-#include "backup/algebra/kernel/big_int.h"
-#include "backup/algebra/kernel/cas_error_codes.h"
+#include "backup/algebra/kernel/decimal/bcd_real.h"
+#include "backup/algebra/kernel/bigint/big_int.h"
+#include "backup/algebra/kernel/engine/cas_error_codes.h"
 
 // Lowest terms with a positive denominator. n = 0 gives 0 and 1 (a zero d
 // stays 0); a special n or d passes both unchanged.

@@ -8,6 +8,6 @@
 // over the tree and returns the result; errors raise through the error
 // frames (a missing handler of an inner node included).
 
-#include "backup/algebra/kernel/cas_node.h"
+#include "backup/algebra/kernel/nodes/cas_node.h"
 
 CasNode* CasApproximate(CasNode* tree);

@@ -1,9 +1,9 @@
 #include "backup/algebra/simplify/cas_approximate_result.h"
 
-#include "backup/algebra/kernel/cas_error.h"
-#include "backup/algebra/kernel/cas_evaluate.h"
-#include "backup/algebra/kernel/cas_mode_flags.h"
-#include "backup/algebra/kernel/cas_number.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/simplify/cas_approximate.h"
 
 namespace {

@@ -9,6 +9,6 @@
 // Takes over the tree and returns the result; errors raise through the
 // error frames (a missing handler of a changed node included).
 
-#include "backup/algebra/kernel/cas_node.h"
+#include "backup/algebra/kernel/nodes/cas_node.h"
 
 CasNode* CasApproximateResult(CasNode* tree);

@@ -7,7 +7,7 @@
 // Each takes over its node (operands already evaluated) and returns the
 // value; 156 when the node has the wrong opcode or operand count.
 
-#include "backup/algebra/kernel/cas_node.h"
+#include "backup/algebra/kernel/nodes/cas_node.h"
 
 // -a as (-1) * a.
 CasNode* CasEvalNegate(CasNode* node);

@@ -1,9 +1,9 @@
 #include "backup/algebra/simplify/cas_collect_variables.h"
 
-#include "backup/algebra/kernel/cas_error.h"
-#include "backup/algebra/kernel/cas_operands.h"
-#include "backup/algebra/kernel/cas_order.h"
-#include "backup/algebra/kernel/cas_search.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
 
 namespace {
 

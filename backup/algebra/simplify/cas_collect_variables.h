@@ -3,7 +3,7 @@
 // and integer powers are taken apart, numbers and numeric constants
 // dropped.
 
-#include "backup/algebra/kernel/cas_node.h"
+#include "backup/algebra/kernel/nodes/cas_node.h"
 
 // A list node (opcode 7) of copies of the distinct atoms, in the order of
 // their first appearance; the tree is only read.

@@ -1,9 +1,9 @@
 #include "backup/algebra/simplify/cas_error_merge.h"
 
-#include "backup/algebra/kernel/cas_error.h"
-#include "backup/algebra/kernel/cas_error_node.h"
-#include "backup/algebra/kernel/cas_order.h"
-#include "backup/algebra/kernel/cas_pool.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 //
 // Searches only read; the merges take over what they are given.
 
-#include "backup/algebra/kernel/cas_error_codes.h"
-#include "backup/algebra/kernel/cas_node.h"
+#include "backup/algebra/kernel/engine/cas_error_codes.h"
+#include "backup/algebra/kernel/nodes/cas_node.h"
 
 // The first failure code of an error node in the tree, looking into lists,
 // matrices and relations and their elements; 0 when there is none.

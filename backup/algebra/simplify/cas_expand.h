@@ -2,7 +2,7 @@
 // Multiplying out products of sums. Both take over the tree and return the
 // result; errors raise through the error frames.
 
-#include "backup/algebra/kernel/cas_node.h"
+#include "backup/algebra/kernel/nodes/cas_node.h"
 
 // Evaluates the tree, then multiplies out products of sums and
 // non-negative integer powers of sums, recursively.

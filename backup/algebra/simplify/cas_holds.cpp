@@ -1,8 +1,8 @@
 #include "backup/algebra/simplify/cas_holds.h"
 
-#include "backup/algebra/kernel/cas_error.h"
-#include "backup/algebra/kernel/cas_operands.h"
-#include "backup/algebra/kernel/cas_pool.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
 
 namespace {
 

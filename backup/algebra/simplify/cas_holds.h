@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "backup/algebra/kernel/cas_node.h"
+#include "backup/algebra/kernel/nodes/cas_node.h"
 
 // Each outermost Inert is replaced by its operand, flagged re-evaluate (the
 // Inert node is freed); other inner nodes are walked through their

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "backup/algebra/kernel/big_int.h"
-#include "backup/algebra/kernel/cas_node.h"
+#include "backup/algebra/kernel/bigint/big_int.h"
+#include "backup/algebra/kernel/nodes/cas_node.h"
 
 inline constexpr int kCasPrimeCount = 3248;
 

@@ -1,6 +1,6 @@
 // The two-tree constructors: a raw node handed to its simplifier.
 
-#include "backup/algebra/kernel/cas_node.h"
+#include "backup/algebra/kernel/nodes/cas_node.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 
 CasNode* CasMakeSum(CasNode* a, CasNode* b) { return CasSimplifySum(CasNewBinaryRaw(kOpSum, a, b)); }

@@ -8,13 +8,13 @@
 // becomes its real part. Nothing else is rewritten: like terms are not
 // combined.
 
-#include "backup/algebra/kernel/cas_error.h"
-#include "backup/algebra/kernel/cas_error_node.h"
-#include "backup/algebra/kernel/cas_order.h"
-#include "backup/algebra/kernel/cas_number.h"
-#include "backup/algebra/kernel/cas_pool.h"
-#include "backup/algebra/kernel/cas_power.h"
-#include "backup/algebra/kernel/cas_real_ops.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
+#include "backup/algebra/kernel/numbers/cas_number.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
+#include "backup/algebra/kernel/numbers/cas_power.h"
+#include "backup/algebra/kernel/numbers/cas_real_ops.h"
 #include "backup/algebra/simplify/cas_arith_rewrites.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 
@@ -82,10 +82,14 @@ CasNode* Fold(CasNode* node, Combine combine, bool isProduct) {
   Flatten(node, operands);
   CasNode* number = nullptr;
   std::vector<CasNode*> rest;
-  for (CasNode* operand : operands) {
+  for (std::size_t i = 0; i < operands.size(); ++i) {
+    CasNode* operand = operands[i];
     if (operand->opcode == kOpError) {
-      for (CasNode* other : operands)
-        if (other != operand) CasFreeTree(other);
+      // The numbers before it were consumed into the running number: free
+      // that, not them again.
+      if (number != nullptr) CasFreeTree(number);
+      for (CasNode* other : rest) CasFreeTree(other);
+      for (std::size_t j = i + 1; j < operands.size(); ++j) CasFreeTree(operands[j]);
       return operand;
     }
     if (IsNumber(operand))

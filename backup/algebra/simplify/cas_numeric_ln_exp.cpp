@@ -1,11 +1,11 @@
 #include "backup/algebra/simplify/cas_numeric_ln_exp.h"
 
 #include "backup/algebra/functions/cas_complex_form.h"
-#include "backup/algebra/kernel/cas_error.h"
-#include "backup/algebra/kernel/cas_error_node.h"
-#include "backup/algebra/kernel/cas_mode_flags.h"
-#include "backup/algebra/kernel/cas_number.h"
-#include "backup/algebra/kernel/cas_real_ops.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/numbers/cas_number.h"
+#include "backup/algebra/kernel/numbers/cas_real_ops.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // Both take over their argument; error nodes pass; a node that is not a
 // real leaf or a complex number raises 156.
 
-#include "backup/algebra/kernel/cas_node.h"
+#include "backup/algebra/kernel/nodes/cas_node.h"
 
 // A real e gives 1, a real 0 -infinity, a positive real its logarithm, a
 // negative real error node 17 unless complex values are allowed (then the

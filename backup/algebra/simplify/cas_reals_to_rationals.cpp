@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "backup/algebra/kernel/big_int.h"
-#include "backup/algebra/kernel/cas_error.h"
-#include "backup/algebra/kernel/cas_number.h"
+#include "backup/algebra/kernel/bigint/big_int.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/numbers/cas_number.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // store and on bodies of user functions, so that a stored 0.5 computes as
 // 1/2.
 
-#include "backup/algebra/kernel/cas_node.h"
+#include "backup/algebra/kernel/nodes/cas_node.h"
 
 // Every finite real leaf (opcode 2) of the tree becomes the integer or the
 // fraction in lowest terms of the same value; pi and e stay, and so do

@@ -1,9 +1,9 @@
 #include "backup/algebra/simplify/cas_sign_tests.h"
 
-#include "backup/algebra/kernel/bcd_compare.h"
-#include "backup/algebra/kernel/cas_error.h"
-#include "backup/algebra/kernel/cas_number.h"
-#include "backup/algebra/kernel/cas_pool.h"
+#include "backup/algebra/kernel/decimal/bcd_compare.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/numbers/cas_number.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/simplify/cas_approximate.h"
 
 namespace {

@@ -8,7 +8,7 @@
 // only read the tree (work happens on copies under a guard, so an error in
 // the approximation answers "unknown"); a break still raises 1.
 
-#include "backup/algebra/kernel/cas_node.h"
+#include "backup/algebra/kernel/nodes/cas_node.h"
 
 // 1 for a negative integer, fraction or real; a complex number whose
 // leading part (the real part unless it is zero) reads as negative; a

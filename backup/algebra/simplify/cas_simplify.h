@@ -8,7 +8,7 @@
 // caller then owns (a number when the operands simplify to one). Errors are
 // raised through the error frames.
 
-#include "backup/algebra/kernel/cas_node.h"
+#include "backup/algebra/kernel/nodes/cas_node.h"
 
 // Handlers: the node is taken over and its simplified form returned.
 CasNode* CasSimplifySum(CasNode* sum);

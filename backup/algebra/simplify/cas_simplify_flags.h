@@ -1,7 +1,7 @@
 #pragma once
 // Per-command switches of the factoring and expansion code. They live in
-// the current engine; the service entry points reset them at the start of
-// each command.
+// the current engine's simplifier state; the service entry points reset
+// them at the start of each command.
 
 void CasSetFactorActive(int on);
 int CasIsFactorActive();

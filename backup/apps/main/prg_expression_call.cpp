@@ -5,9 +5,9 @@
 
 #include <cstring>
 
-#include "backup/algebra/kernel/cas_error_codes.h"
-#include "backup/algebra/kernel/cas_mode_flags.h"
-#include "backup/algebra/kernel/engine.h"
+#include "backup/algebra/kernel/engine/cas_error_codes.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/engine/engine.h"
 
 int PrgRunFromExpression(const char*, const char*, std::uint8_t*) {
   if (CasIsAssistMode()) return 42;

@@ -13,9 +13,10 @@
 
 #include <cstdint>
 
+#include "backup/algebra/kernel/eval/cas_program_services.h"
 #include "backup/apps/main/prg_status_error.h"
 
-inline constexpr std::uint32_t kPrgExpressionBufferBytes = 3072;
+inline constexpr std::uint32_t kPrgExpressionBufferBytes = cas::kProgramBufferBytes;
 
 // 0 with the result in buffer, or an error code. A result that would not
 // fit the buffer is to be refused with 4.

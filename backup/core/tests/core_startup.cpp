@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "backup/algebra/kernel/cas_output_buffer.h"
-#include "backup/algebra/kernel/cas_pool.h"
-#include "backup/algebra/kernel/engine.h"
+#include "backup/algebra/kernel/engine/cas_output_buffer.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
+#include "backup/algebra/kernel/engine/engine.h"
 #include "backup/memstore/messages/language.h"
 #include "backup/memstore/store/mcs_arena.h"
 #include "backup/memstore/store/mcs_check.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "backup/algebra/kernel/txt_number_format.h"
-#include "backup/algebra/kernel/txt_number_parse.h"
+#include "backup/algebra/kernel/number_text/txt_number_format.h"
+#include "backup/algebra/kernel/number_text/txt_number_parse.h"
 #include "backup/memstore/messages/language.h"
 #include "backup/memstore/variables/mcs_list_items.h"
 #include "backup/memstore/system/sys_setup_flags.h"

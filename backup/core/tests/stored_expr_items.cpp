@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "backup/algebra/kernel/cas_error.h"
-#include "backup/algebra/kernel/cas_stored_expr.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/stored/cas_stored_expr.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
 #include "backup/memstore/byte_order/byte_order.h"
 #include "backup/core/core_startup.h"

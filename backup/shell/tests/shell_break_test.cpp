@@ -4,7 +4,7 @@
 #include <csignal>
 #include <vector>
 
-#include "backup/algebra/kernel/engine.h"
+#include "backup/algebra/kernel/engine/engine.h"
 #include "backup/shell/shell_break.h"
 #include "backup/shell/shell_keys.h"
 #include "backup/shell/shell_pump.h"

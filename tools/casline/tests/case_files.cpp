@@ -87,7 +87,7 @@ TEST_P(CaseFile, EveryLinePrintsWhatItExpects) {
         continue;
       }
       options = changed;
-      session.Apply(options);
+      session.SetModes(options);
       continue;
     }
     const std::size_t arrow = line.find(kArrow);

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "backup/algebra/kernel/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
 

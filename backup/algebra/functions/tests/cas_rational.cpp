@@ -3,7 +3,7 @@
 #include "backup/algebra/functions/cas_rational.h"
 
 #include "backup/algebra/functions/cas_complex_form.h"
-#include "backup/algebra/kernel/cas_pool.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "backup/algebra/kernel/tests/number_nodes.h"
 

@@ -2,7 +2,7 @@
 // copy shares nothing with the pool, and a copy that runs out of memory
 // gives back every block it took.
 
-#include "backup/algebra/kernel/app_tree_copy.h"
+#include "backup/algebra/kernel/nodes/app_tree_copy.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <set>
 #include <string>
 
-#include "backup/algebra/kernel/cas_pool.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
 

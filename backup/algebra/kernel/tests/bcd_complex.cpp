@@ -1,7 +1,7 @@
 // Decimal complex numbers: classification, conventions for error and
 // undefined parts, and the arithmetic with its scaling against overflow.
 
-#include "backup/algebra/kernel/bcd_complex.h"
+#include "backup/algebra/kernel/decimal_math/bcd_complex.h"
 #include "backup/algebra/kernel/tests/bcd_test_values.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "backup/algebra/kernel/bcd_complex_elements.h"
+#include "backup/algebra/kernel/decimal_math/bcd_complex_elements.h"
 #include "backup/algebra/kernel/tests/bcd_test_values.h"
 #include "backup/memstore/variables/mcs_list_items.h"
 #include "backup/memstore/tests/store_fixture.h"

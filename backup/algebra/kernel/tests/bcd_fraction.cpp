@@ -1,8 +1,8 @@
 // Fraction approximation of decimal reals.
 
-#include "backup/algebra/kernel/bcd_convert.h"
-#include "backup/algebra/kernel/bcd_div.h"
-#include "backup/algebra/kernel/bcd_fraction.h"
+#include "backup/algebra/kernel/decimal/bcd_convert.h"
+#include "backup/algebra/kernel/decimal/bcd_div.h"
+#include "backup/algebra/kernel/decimal/bcd_fraction.h"
 #include "backup/algebra/kernel/tests/bcd_test_values.h"
 
 #include <gtest/gtest.h>

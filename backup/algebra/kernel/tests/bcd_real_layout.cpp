@@ -1,11 +1,11 @@
 // Byte layout of decimal reals: special values, constants, constructors,
 // queries, the wide form, digit packing and the text form.
 
-#include "backup/algebra/kernel/bcd_convert.h"
-#include "backup/algebra/kernel/bcd_double.h"
-#include "backup/algebra/kernel/bcd_pack.h"
-#include "backup/algebra/kernel/bcd_real.h"
-#include "backup/algebra/kernel/bcd_text.h"
+#include "backup/algebra/kernel/decimal/bcd_convert.h"
+#include "backup/algebra/kernel/decimal/bcd_double.h"
+#include "backup/algebra/kernel/decimal/bcd_pack.h"
+#include "backup/algebra/kernel/decimal/bcd_real.h"
+#include "backup/algebra/kernel/decimal/bcd_text.h"
 #include "backup/algebra/kernel/tests/bcd_test_values.h"
 
 #include <gtest/gtest.h>

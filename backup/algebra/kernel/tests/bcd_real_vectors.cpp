@@ -1,19 +1,19 @@
 // Decimal-real results against vectors computed independently from Python
 // floats and a 13-digit half-up decimal context (tools/oracles).
 
-#include "backup/algebra/kernel/bcd_add.h"
-#include "backup/algebra/kernel/bcd_compare.h"
-#include "backup/algebra/kernel/bcd_convert.h"
-#include "backup/algebra/kernel/bcd_div.h"
-#include "backup/algebra/kernel/bcd_double.h"
-#include "backup/algebra/kernel/bcd_exp_log.h"
-#include "backup/algebra/kernel/bcd_hyperbolic.h"
-#include "backup/algebra/kernel/bcd_mul.h"
-#include "backup/algebra/kernel/bcd_pow.h"
-#include "backup/algebra/kernel/bcd_round.h"
-#include "backup/algebra/kernel/bcd_scale.h"
-#include "backup/algebra/kernel/bcd_text.h"
-#include "backup/algebra/kernel/bcd_trig.h"
+#include "backup/algebra/kernel/decimal/bcd_add.h"
+#include "backup/algebra/kernel/decimal/bcd_compare.h"
+#include "backup/algebra/kernel/decimal/bcd_convert.h"
+#include "backup/algebra/kernel/decimal/bcd_div.h"
+#include "backup/algebra/kernel/decimal/bcd_double.h"
+#include "backup/algebra/kernel/decimal_math/bcd_exp_log.h"
+#include "backup/algebra/kernel/decimal_math/bcd_hyperbolic.h"
+#include "backup/algebra/kernel/decimal/bcd_mul.h"
+#include "backup/algebra/kernel/decimal_math/bcd_pow.h"
+#include "backup/algebra/kernel/decimal/bcd_round.h"
+#include "backup/algebra/kernel/decimal/bcd_scale.h"
+#include "backup/algebra/kernel/decimal/bcd_text.h"
+#include "backup/algebra/kernel/decimal_math/bcd_trig.h"
 #include "backup/algebra/kernel/tests/bcd_test_values.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // Test helpers: decimal reals from and to readable text, independent of the
 // library's own text routines (only its digit packing is used).
 
-#include "backup/algebra/kernel/bcd_pack.h"
-#include "backup/algebra/kernel/bcd_real.h"
+#include "backup/algebra/kernel/decimal/bcd_pack.h"
+#include "backup/algebra/kernel/decimal/bcd_real.h"
 #include "testing/hex.h"
 
 #include <cstdio>

@@ -1,12 +1,12 @@
 // Big integers: layout, normal form, signs, the overflow kind, misuse, and
 // the conversions to and from text and decimal reals.
 
-#include "backup/algebra/kernel/big_int.h"
+#include "backup/algebra/kernel/bigint/big_int.h"
 
 #include <string>
 #include <vector>
 
-#include "backup/algebra/kernel/cas_pool.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "testing/decimal_real.h"
 

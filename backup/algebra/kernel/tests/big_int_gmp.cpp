@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "backup/algebra/kernel/big_int.h"
-#include "backup/algebra/kernel/cas_pool.h"
+#include "backup/algebra/kernel/bigint/big_int.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 
 namespace {

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "backup/algebra/kernel/bcd_compare.h"
-#include "backup/algebra/kernel/calc_string_from_real.h"
+#include "backup/algebra/kernel/decimal/bcd_compare.h"
+#include "backup/algebra/kernel/number_text/calc_string_from_real.h"
 #include "backup/algebra/kernel/tests/bcd_test_values.h"
-#include "backup/algebra/kernel/txt_number_parse.h"
+#include "backup/algebra/kernel/number_text/txt_number_parse.h"
 #include "backup/memstore/text/calc_string.h"
 
 namespace {

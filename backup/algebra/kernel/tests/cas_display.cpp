@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "backup/algebra/kernel/cas_display.h"
-#include "backup/algebra/kernel/cas_error.h"
-#include "backup/algebra/kernel/cas_order.h"
-#include "backup/algebra/kernel/cas_output_buffer.h"
-#include "backup/algebra/kernel/cas_pool.h"
-#include "backup/algebra/kernel/cas_print.h"
+#include "backup/algebra/kernel/print/cas_display.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
+#include "backup/algebra/kernel/engine/cas_output_buffer.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
+#include "backup/algebra/kernel/print/cas_print.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
 

@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "backup/algebra/kernel/cas_node.h"
-#include "backup/algebra/kernel/cas_pool.h"
+#include "backup/algebra/kernel/nodes/cas_node.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 
 namespace {

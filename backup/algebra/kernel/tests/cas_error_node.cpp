@@ -1,10 +1,10 @@
 // Error nodes and the texts of error codes.
 
-#include "backup/algebra/kernel/cas_error_node.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
 
 #include <vector>
 
-#include "backup/algebra/kernel/cas_pool.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "backup/memstore/messages/language.h"
 

@@ -3,7 +3,7 @@
 // table over every opcode, re-evaluation of marked paths, the break key and
 // the stack guard.
 
-#include "backup/algebra/kernel/cas_evaluate.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +13,11 @@
 #include <set>
 #include <string>
 
-#include "backup/algebra/kernel/cas_error.h"
-#include "backup/algebra/kernel/cas_mode_flags.h"
-#include "backup/algebra/kernel/cas_order.h"
-#include "backup/algebra/kernel/cas_pool.h"
-#include "backup/algebra/kernel/cas_substitute.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
+#include "backup/algebra/kernel/nodes/cas_substitute.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
 #include "backup/memstore/system/sys_setup_flags.h"

@@ -1,6 +1,6 @@
 // The exponent-entry rewrites of input text.
 
-#include "backup/algebra/kernel/cas_exponent.h"
+#include "backup/algebra/kernel/numbers/cas_exponent.h"
 
 #include <string>
 #include <vector>

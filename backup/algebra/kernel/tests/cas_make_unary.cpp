@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "backup/algebra/kernel/cas_evaluate.h"
-#include "backup/algebra/kernel/cas_mode_flags.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
 #include "backup/memstore/system/sys_setup_flags.h"

@@ -1,16 +1,16 @@
 // The engine's mode flags over the setup flags, its own switches, and the
 // degree-mode passes around evaluation.
 
-#include "backup/algebra/kernel/cas_mode_flags.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "backup/algebra/kernel/cas_degree_mode.h"
-#include "backup/algebra/kernel/cas_error.h"
-#include "backup/algebra/kernel/cas_evaluate.h"
-#include "backup/algebra/kernel/cas_pool.h"
+#include "backup/algebra/kernel/eval/cas_degree_mode.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
 #include "backup/memstore/system/sys_setup_flags.h"

@@ -1,9 +1,9 @@
 // Expression nodes: constructors, constants, copy and free, name lookups.
 
-#include "backup/algebra/kernel/cas_node.h"
+#include "backup/algebra/kernel/nodes/cas_node.h"
 
-#include "backup/algebra/kernel/cas_error_node.h"
-#include "backup/algebra/kernel/cas_pool.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "testing/decimal_real.h"
 
@@ -300,7 +300,7 @@ TEST_F(Nodes, ConstFlagFollowsTheOperands) {
 
 TEST(Opcodes, ListHasEachCodeOnceInOrder) {
   const int codes[] = {
-#define CAS_OPCODE_CODE(name, code, text) code,
+#define CAS_OPCODE_CODE(name, code, text, owner, state) code,
       CAS_OPCODE_LIST(CAS_OPCODE_CODE)
 #undef CAS_OPCODE_CODE
   };

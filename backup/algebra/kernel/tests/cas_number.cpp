@@ -2,13 +2,13 @@
 // the overflow rules of exact and decimal commands, floor and comparison,
 // and the pool left as it was after every operation, failing ones included.
 
-#include "backup/algebra/kernel/cas_number.h"
+#include "backup/algebra/kernel/numbers/cas_number.h"
 
 #include <fstream>
 #include <sstream>
 
-#include "backup/algebra/kernel/cas_mode_flags.h"
-#include "backup/algebra/kernel/cas_pool.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "backup/algebra/kernel/tests/number_nodes.h"
 

@@ -2,7 +2,7 @@
 // order with its sort modes and display variant, the operand sort, and the
 // power-merge order.
 
-#include "backup/algebra/kernel/cas_order.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "backup/algebra/kernel/cas_error.h"
-#include "backup/algebra/kernel/cas_mode_flags.h"
-#include "backup/algebra/kernel/cas_pool.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
 

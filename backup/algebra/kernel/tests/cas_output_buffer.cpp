@@ -1,6 +1,6 @@
 // The shared output buffer: holders and counted, bounded appends.
 
-#include "backup/algebra/kernel/cas_output_buffer.h"
+#include "backup/algebra/kernel/engine/cas_output_buffer.h"
 
 #include <string>
 

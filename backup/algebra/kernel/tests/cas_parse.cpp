@@ -2,16 +2,16 @@
 // notation of tree_text.h), syntax errors with their positions, the
 // argument checks and the passes after the parse.
 
-#include "backup/algebra/kernel/cas_parse.h"
+#include "backup/algebra/kernel/parse/cas_parse.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "backup/algebra/kernel/cas_error.h"
-#include "backup/algebra/kernel/cas_mode_flags.h"
-#include "backup/algebra/kernel/cas_parse_services.h"
-#include "backup/algebra/kernel/cas_pool.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/parse/cas_parse_services.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
 

@@ -1,10 +1,10 @@
 // The node pool: alignment, exhaustion, reset and free suppression.
 
-#include "backup/algebra/kernel/cas_pool.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
 
 #include <vector>
 
-#include "backup/algebra/kernel/cas_node.h"
+#include "backup/algebra/kernel/nodes/cas_node.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 
 namespace {

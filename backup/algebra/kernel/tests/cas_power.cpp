@@ -2,15 +2,15 @@
 // decimal powers against the oracle vectors, the shapes the exact results
 // take, the decimal-command rules, and the pool after failures.
 
-#include "backup/algebra/kernel/cas_power.h"
+#include "backup/algebra/kernel/numbers/cas_power.h"
 
 #include <fstream>
 #include <sstream>
 
-#include "backup/algebra/kernel/cas_mode_flags.h"
-#include "backup/algebra/kernel/cas_number.h"
-#include "backup/algebra/kernel/cas_pool.h"
-#include "backup/algebra/kernel/cas_real_ops.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/numbers/cas_number.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
+#include "backup/algebra/kernel/numbers/cas_real_ops.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "backup/algebra/kernel/tests/number_nodes.h"
 

@@ -2,9 +2,9 @@
 // operations, floor, comparisons, factorial, small powers, text and the
 // constants.
 
-#include "backup/algebra/kernel/cas_real_ops.h"
+#include "backup/algebra/kernel/numbers/cas_real_ops.h"
 
-#include "backup/algebra/kernel/cas_output_buffer.h"
+#include "backup/algebra/kernel/engine/cas_output_buffer.h"
 #include "backup/algebra/kernel/tests/bcd_test_values.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "backup/algebra/kernel/tests/number_nodes.h"

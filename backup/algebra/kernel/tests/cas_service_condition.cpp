@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "backup/algebra/kernel/cas_pool.h"
-#include "backup/algebra/kernel/cas_symbols.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
+#include "backup/algebra/kernel/eval/cas_symbols.h"
 #include "backup/algebra/kernel/tests/cas_service_fixture.h"
 
 namespace {

@@ -5,11 +5,13 @@
 
 #include <string>
 
-#include "backup/algebra/kernel/cas_display.h"
-#include "backup/algebra/kernel/cas_mode_flags.h"
-#include "backup/algebra/kernel/cas_parse.h"
-#include "backup/algebra/kernel/cas_pool.h"
-#include "backup/algebra/kernel/cas_service.h"
+#include "backup/algebra/calculus/cas_const_counters.h"
+#include "backup/algebra/kernel/print/cas_display.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/parse/cas_parse.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
+#include "backup/algebra/kernel/service/cas_service.h"
+#include "backup/algebra/simplify/cas_simplify_flags.h"
 #include "backup/algebra/kernel/tests/bcd_test_values.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
@@ -161,28 +163,28 @@ namespace {
 class ServiceStateTest : public EngineTest {};
 
 TEST_F(ServiceStateTest, ResetClearsPerCommandFlagsAndRestartsNumbering) {
-  engine.factorActive = true;
-  engine.expandInProgress = true;
+  CasSetFactorActive(1);
+  CasSetExpandFlag();
   engine.productSortMode = 2;
   engine.displayAssist = 1;
-  engine.constCounter = 7;
-  engine.constnCounter = 4;
+  CasSetConstCounter(7);
+  CasSetConstnCounter(4);
   CasResetCommandState();
-  EXPECT_FALSE(engine.factorActive);
-  EXPECT_FALSE(engine.expandInProgress);
+  EXPECT_EQ(CasIsFactorActive(), 0);
+  EXPECT_EQ(CasIsExpandInProgress(), 0);
   EXPECT_EQ(engine.productSortMode, 0);
   EXPECT_EQ(engine.displayAssist, 0);
-  EXPECT_EQ(engine.constCounter, 1);
-  EXPECT_EQ(engine.constnCounter, 1);
+  EXPECT_EQ(CasConstCounter(), 1);
+  EXPECT_EQ(CasConstnCounter(), 1);
 }
 
 TEST_F(ServiceStateTest, AssistCommandSwitchesParserDisplayAndSetting) {
   CasEnableAssistMode();
   CasSetAssistMode(0);
   CasSetParserVariant(kCasParseAlgebra);
-  engine.constCounter = 3;
+  CasSetConstCounter(3);
   CasStartAssistCommand();
-  EXPECT_EQ(engine.constCounter, 1);
+  EXPECT_EQ(CasConstCounter(), 1);
   EXPECT_EQ(CasGetParserVariant(), kCasParseAssistant);
   EXPECT_EQ(CasDisplayAssist(), 1);
   EXPECT_EQ(CasIsAssistMode(), 1);

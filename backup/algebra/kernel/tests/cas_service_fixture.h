@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "backup/algebra/kernel/cas_error.h"
-#include "backup/algebra/kernel/cas_evaluate.h"
-#include "backup/algebra/kernel/cas_mode_flags.h"
-#include "backup/algebra/kernel/cas_output_buffer.h"
-#include "backup/algebra/kernel/cas_parse.h"
-#include "backup/algebra/kernel/cas_service.h"
-#include "backup/algebra/kernel/cas_stored_expr.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/engine/cas_output_buffer.h"
+#include "backup/algebra/kernel/parse/cas_parse.h"
+#include "backup/algebra/kernel/service/cas_service.h"
+#include "backup/algebra/kernel/stored/cas_stored_expr.h"
 #include "backup/algebra/kernel/tests/num_fixture.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "backup/algebra/kernel/cas_pool.h"
-#include "backup/algebra/kernel/cas_var_bridge.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
+#include "backup/algebra/kernel/eval/cas_var_bridge.h"
 #include "backup/algebra/kernel/tests/bcd_test_values.h"
 #include "backup/algebra/kernel/tests/cas_service_fixture.h"
 #include "backup/memstore/store/mcs_items.h"

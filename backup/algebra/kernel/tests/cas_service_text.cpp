@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "backup/algebra/kernel/cas_pool.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/tests/bcd_test_values.h"
 #include "backup/algebra/kernel/tests/cas_service_fixture.h"
 

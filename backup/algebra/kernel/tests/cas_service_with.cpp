@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "backup/algebra/kernel/cas_symbols.h"
+#include "backup/algebra/kernel/eval/cas_symbols.h"
 #include "backup/algebra/kernel/tests/bcd_test_values.h"
 #include "backup/algebra/kernel/tests/cas_service_fixture.h"
 

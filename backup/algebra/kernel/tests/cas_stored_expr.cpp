@@ -1,4 +1,4 @@
-#include "backup/algebra/kernel/cas_stored_expr.h"
+#include "backup/algebra/kernel/stored/cas_stored_expr.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "backup/algebra/kernel/cas_error.h"
-#include "backup/algebra/kernel/cas_pool.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
 #include "testing/hex.h"

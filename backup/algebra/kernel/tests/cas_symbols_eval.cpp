@@ -3,8 +3,12 @@
 // services.
 
 #include <cstring>
+#include <string>
+#include <vector>
 
-#include "backup/algebra/kernel/cas_error_node.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/eval/cas_program_services.h"
+#include "backup/algebra/kernel/stored/cas_stored_expr.h"
 #include "backup/algebra/kernel/tests/cas_symbols_fixture.h"
 #include "backup/memstore/store/mcs_folders.h"
 #include "backup/memstore/variables/mcs_local_frames.h"
@@ -260,6 +264,62 @@ TEST_F(CallForms, ProgramsRunWithAnEmptyTableWhichIsGivenBack) {
   EXPECT_STREQ(CasErrorMessage(), "No program run yet");
   EXPECT_EQ(CasIsKeyProtected("kept"), 1);
   EXPECT_EQ(CasProtectedNameCount(), 1);
+}
+
+// A program runner installed as the engine's program service: it records
+// what it was asked and answers with the product a*b, or with a code.
+struct RecordingRunner {
+  static inline std::string folder;
+  static inline std::string name;
+  static inline std::string arguments;
+  static inline int answer = 0;
+  static int Run(const char* runFolder, const char* runName, std::uint8_t* buffer) {
+    folder = runFolder;
+    name = runName;
+    CasNode* tree = CasReadStoredExpr(buffer, cas::kProgramBufferBytes);
+    arguments = treetext::Text(tree);
+    CasFreeTree(tree);
+    if (answer != 0) return answer;
+    CasNode* result = SymbolTest::Parse("a*b");
+    CasWriteStoredExpr(&result, buffer, CasStoredExprSize(result));
+    CasFreeTree(result);
+    return 0;
+  }
+};
+
+TEST_F(CallForms, ProgramsRunThroughTheInstalledServiceAndItsAnswerComesBack) {
+  StoreProgram("prog");
+  const cas::ProgramServices previous = cas::InstallProgramServices({RecordingRunner::Run, nullptr, nullptr, nullptr});
+  RecordingRunner::answer = 0;
+  // The program's answer is final: it comes back as the program gave it.
+  EXPECT_EQ(Eval("prog(2)"), "(* a b)");
+  EXPECT_EQ(RecordingRunner::name, "prog");
+  EXPECT_NE(RecordingRunner::arguments.find('2'), std::string::npos) << RecordingRunner::arguments;
+  RecordingRunner::answer = 38;
+  EXPECT_EQ(Eval("prog(3)"), "err38");
+  cas::ResetProgramServices();
+  EXPECT_EQ(Eval("prog(2)"), "err200");
+  EXPECT_STREQ(CasErrorMessage(), "No program run yet");
+  cas::InstallProgramServices(previous);
+}
+
+TEST(ProgramServiceDefaults, AnswerAsIfNoApplicationWereThere) {
+  cas::Engine engine;
+  cas::ResetProgramServices();
+  const cas::ProgramServices& services = cas::CurrentProgramServices();
+  std::vector<std::uint8_t> buffer(cas::kProgramBufferBytes, 0xA5);
+  const std::vector<std::uint8_t> before = buffer;
+  EXPECT_EQ(services.runFromExpression("main", "prog", buffer.data()), kCasErrOwnText);
+  EXPECT_STREQ(CasErrorMessage(), "No program run yet");
+  EXPECT_EQ(buffer, before);
+  EXPECT_EQ(services.mcsStatusToError(0), 0);
+  for (const int status : {int{'0'}, int{'@'}, int{'A'}, -1}) EXPECT_EQ(services.mcsStatusToError(status), kCasErrMemory) << status;
+  bool on = true;
+  EXPECT_EQ(services.pixelTest(1, 1, &on), kCasErrOwnText);
+  EXPECT_STREQ(CasErrorMessage(), "No graph screen yet");
+  const BcdReal zero{};
+  EXPECT_EQ(services.pointTest(zero, zero, &on), kCasErrOwnText);
+  EXPECT_TRUE(on) << "a refusal leaves the answer alone";
 }
 
 TEST_F(CallForms, ProgramArgumentsThatDoNotFitAreRefused) {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "backup/algebra/kernel/cas_error_node.h"
-#include "backup/algebra/kernel/cas_symbols.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/eval/cas_symbols.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
 

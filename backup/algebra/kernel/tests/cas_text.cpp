@@ -1,6 +1,6 @@
 // The engine's small text routines.
 
-#include "backup/algebra/kernel/cas_text.h"
+#include "backup/algebra/kernel/engine/cas_text.h"
 
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "backup/algebra/kernel/cas_var_bridge.h"
+#include "backup/algebra/kernel/eval/cas_var_bridge.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "backup/algebra/kernel/bcd_complex.h"
-#include "backup/algebra/kernel/cas_stored_expr.h"
+#include "backup/algebra/kernel/decimal_math/bcd_complex.h"
+#include "backup/algebra/kernel/stored/cas_stored_expr.h"
 #include "backup/algebra/kernel/tests/bcd_test_values.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "backup/algebra/kernel/tests/tree_text.h"

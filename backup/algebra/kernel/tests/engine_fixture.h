@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "backup/algebra/kernel/cas_error.h"
-#include "backup/algebra/kernel/cas_output_buffer.h"
-#include "backup/algebra/kernel/engine.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_output_buffer.h"
+#include "backup/algebra/kernel/engine/engine.h"
 
 class EngineTest : public ::testing::Test {
  protected:

@@ -7,9 +7,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "backup/algebra/kernel/bcd_div.h"
-#include "backup/algebra/kernel/lin_rational.h"
-#include "backup/algebra/kernel/lin_solve.h"
+#include "backup/algebra/kernel/decimal/bcd_div.h"
+#include "backup/algebra/kernel/numeric/lin_rational.h"
+#include "backup/algebra/kernel/numeric/lin_solve.h"
 #include "backup/algebra/kernel/tests/num_fixture.h"
 
 using namespace numtest;

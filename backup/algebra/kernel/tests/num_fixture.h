@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "backup/algebra/kernel/bcd_complex.h"
-#include "backup/algebra/kernel/bcd_complex_elements.h"
-#include "backup/algebra/kernel/bcd_double.h"
-#include "backup/algebra/kernel/bcd_text.h"
-#include "backup/algebra/kernel/engine.h"
+#include "backup/algebra/kernel/decimal_math/bcd_complex.h"
+#include "backup/algebra/kernel/decimal_math/bcd_complex_elements.h"
+#include "backup/algebra/kernel/decimal/bcd_double.h"
+#include "backup/algebra/kernel/decimal/bcd_text.h"
+#include "backup/algebra/kernel/engine/engine.h"
 #include "backup/algebra/kernel/tests/bcd_test_values.h"
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/memstore/variables/mcs_list_items.h"

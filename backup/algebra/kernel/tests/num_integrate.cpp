@@ -8,14 +8,14 @@
 #include <map>
 #include <sstream>
 
-#include "backup/algebra/kernel/bcd_add.h"
-#include "backup/algebra/kernel/bcd_compare.h"
-#include "backup/algebra/kernel/bcd_exp_log.h"
-#include "backup/algebra/kernel/bcd_mul.h"
-#include "backup/algebra/kernel/bcd_div.h"
-#include "backup/algebra/kernel/bcd_sign.h"
-#include "backup/algebra/kernel/bcd_trig.h"
-#include "backup/algebra/kernel/num_integrate.h"
+#include "backup/algebra/kernel/decimal/bcd_add.h"
+#include "backup/algebra/kernel/decimal/bcd_compare.h"
+#include "backup/algebra/kernel/decimal_math/bcd_exp_log.h"
+#include "backup/algebra/kernel/decimal/bcd_mul.h"
+#include "backup/algebra/kernel/decimal/bcd_div.h"
+#include "backup/algebra/kernel/decimal/bcd_sign.h"
+#include "backup/algebra/kernel/decimal_math/bcd_trig.h"
+#include "backup/algebra/kernel/numeric/num_integrate.h"
 #include "backup/algebra/kernel/tests/num_fixture.h"
 #include "backup/memstore/system/sys_setup_flags.h"
 

@@ -8,10 +8,10 @@
 #include <sstream>
 #include <string>
 
-#include "backup/algebra/kernel/bcd_compare.h"
-#include "backup/algebra/kernel/bcd_convert.h"
-#include "backup/algebra/kernel/num_random.h"
-#include "backup/algebra/kernel/txt_number_parse.h"
+#include "backup/algebra/kernel/decimal/bcd_compare.h"
+#include "backup/algebra/kernel/decimal/bcd_convert.h"
+#include "backup/algebra/kernel/numeric/num_random.h"
+#include "backup/algebra/kernel/number_text/txt_number_parse.h"
 #include "backup/memstore/tests/store_fixture.h"
 #include "platform/manual_clock.h"
 #include "testing/hex.h"

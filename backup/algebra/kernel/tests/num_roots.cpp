@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "backup/algebra/kernel/num_roots.h"
+#include "backup/algebra/kernel/numeric/num_roots.h"
 #include "backup/algebra/kernel/tests/num_fixture.h"
 
 using namespace numtest;

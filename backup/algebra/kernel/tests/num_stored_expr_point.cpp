@@ -2,17 +2,17 @@
 // solving, extremum search and polynomial roots, with the expressions
 // evaluated point by point through the engine.
 
-#include "backup/algebra/kernel/num_stored_expr_point.h"
+#include "backup/algebra/kernel/numeric/num_stored_expr_point.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
-#include "backup/algebra/kernel/cas_pool.h"
-#include "backup/algebra/kernel/num_integrate.h"
-#include "backup/algebra/kernel/num_roots.h"
-#include "backup/algebra/kernel/num_solve.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
+#include "backup/algebra/kernel/numeric/num_integrate.h"
+#include "backup/algebra/kernel/numeric/num_roots.h"
+#include "backup/algebra/kernel/numeric/num_solve.h"
 #include "backup/algebra/kernel/tests/bcd_test_values.h"
 #include "backup/algebra/kernel/tests/cas_service_fixture.h"
 

@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "backup/algebra/kernel/bcd_text.h"
-#include "backup/algebra/kernel/big_int.h"
-#include "backup/algebra/kernel/cas_error_node.h"
-#include "backup/algebra/kernel/cas_node.h"
+#include "backup/algebra/kernel/decimal/bcd_text.h"
+#include "backup/algebra/kernel/bigint/big_int.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/nodes/cas_node.h"
 #include "backup/algebra/kernel/tests/bcd_test_values.h"
 
 namespace numtest {

@@ -8,9 +8,9 @@
 #include <sstream>
 #include <string>
 
-#include "backup/algebra/kernel/txt_digits.h"
-#include "backup/algebra/kernel/txt_number_format.h"
-#include "backup/algebra/kernel/txt_number_parse.h"
+#include "backup/algebra/kernel/number_text/txt_digits.h"
+#include "backup/algebra/kernel/number_text/txt_number_format.h"
+#include "backup/algebra/kernel/number_text/txt_number_parse.h"
 
 namespace {
 

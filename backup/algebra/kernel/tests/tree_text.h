@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "backup/algebra/kernel/cas_error_node.h"
-#include "backup/algebra/kernel/cas_node.h"
-#include "backup/algebra/kernel/cas_pool.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/nodes/cas_node.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/tests/number_nodes.h"
 
 namespace treetext {
@@ -46,7 +46,7 @@ inline std::uint8_t OpcodeOf(const std::string& head) {
   if (head.size() > 1 && head[0] == '#') return static_cast<std::uint8_t>(std::stoi(head.substr(1)));
   if (auto it = Symbols().find(head); it != Symbols().end()) return it->second;
   if (std::uint8_t op = CasLookupFunctionName(head.c_str()); op != 0) return op;
-#define TREETEXT_NAME(enumerator, code, text) \
+#define TREETEXT_NAME(enumerator, code, text, owner, state) \
   if (text != nullptr && head == static_cast<const char*>(text)) return code;
   CAS_OPCODE_LIST(TREETEXT_NAME)
 #undef TREETEXT_NAME
@@ -171,7 +171,7 @@ inline std::string HeadOf(std::uint8_t opcode) {
     default:
       break;
   }
-#define TREETEXT_HEAD(enumerator, code, text) \
+#define TREETEXT_HEAD(enumerator, code, text, owner, state) \
   if (opcode == code && text != nullptr) return text;
   CAS_OPCODE_LIST(TREETEXT_HEAD)
 #undef TREETEXT_HEAD

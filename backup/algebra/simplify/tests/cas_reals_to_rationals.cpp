@@ -3,7 +3,7 @@
 
 #include "backup/algebra/simplify/cas_reals_to_rationals.h"
 
-#include "backup/algebra/kernel/bcd_real.h"
+#include "backup/algebra/kernel/decimal/bcd_real.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
 

@@ -13,8 +13,8 @@
 
 #include "backup/link/exchange/backup_files.h"
 #include "backup/link/exchange/tests/support/calcsim_process.h"
-#include "backup/algebra/kernel/cas_error.h"
-#include "backup/algebra/kernel/cas_stored_expr.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/stored/cas_stored_expr.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
 #include "backup/link/image/mcs_image_file.h"
 #include "backup/link/protocol/link_state.h"

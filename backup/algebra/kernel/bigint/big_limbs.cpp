@@ -1,0 +1,300 @@
+#include "backup/algebra/kernel/bigint/big_limbs.h"
+
+#include <bit>
+#include <cstring>
+
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
+
+namespace cas::big {
+
+using u128 = unsigned __int128;
+
+namespace {
+
+// (hi * 2^64 + lo) / d with hi < d, so the quotient fits 64 bits; the
+// processor's own division where there is one, since the 128-bit library
+// division is several times slower.
+std::uint64_t Div128By64(std::uint64_t hi, std::uint64_t lo, std::uint64_t d, std::uint64_t* remainder) {
+#if defined(__x86_64__)
+  std::uint64_t quotient, rest;
+  __asm__("divq %4" : "=a"(quotient), "=d"(rest) : "a"(lo), "d"(hi), "rm"(d));
+  *remainder = rest;
+  return quotient;
+#else
+  const u128 n = (u128{hi} << 64) | lo;
+  *remainder = static_cast<std::uint64_t>(n % d);
+  return static_cast<std::uint64_t>(n / d);
+#endif
+}
+
+// Division by a fixed normalised divisor (top bit set) through its
+// reciprocal (the method of Möller and Granlund): a multiplication and a
+// correction in place of the processor's slow 128-by-64 division, for the
+// long division, which divides by the same top limb at every step.
+class NormalisedDivisor {
+ public:
+  explicit NormalisedDivisor(std::uint64_t d) : d_(d) {
+    std::uint64_t unused;
+    // floor((2^128 - 1) / d) - 2^64
+    reciprocal_ = Div128By64(~d, ~std::uint64_t{0}, d, &unused);
+  }
+  // (hi * 2^64 + lo) / d with hi < d.
+  std::uint64_t divide(std::uint64_t hi, std::uint64_t lo, std::uint64_t* remainder) const {
+    const u128 estimate = u128{reciprocal_} * hi + ((u128{hi} << 64) | lo);
+    std::uint64_t q = static_cast<std::uint64_t>(estimate >> 64) + 1;
+    std::uint64_t r = lo - q * d_;
+    if (r > static_cast<std::uint64_t>(estimate)) {
+      --q;
+      r += d_;
+    }
+    if (r >= d_) {
+      ++q;
+      r -= d_;
+    }
+    *remainder = r;
+    return q;
+  }
+
+ private:
+  std::uint64_t d_;
+  std::uint64_t reciprocal_;
+};
+
+}  // namespace
+
+void Trim(Limbs& v) {
+  while (v.n > 0 && v.w[v.n - 1] == 0) --v.n;
+}
+
+void Load(Limbs& out, const std::uint8_t* magnitude, int length) {
+  const int limbs = (length + 7) / 8;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (int i = 0; i < limbs; ++i) out.w[i] = 0;
+    std::memcpy(out.w, magnitude, static_cast<std::size_t>(length));
+  } else {
+    for (int i = 0; i < limbs; ++i) out.w[i] = 0;
+    for (int i = 0; i < length; ++i) out.w[i / 8] |= std::uint64_t{magnitude[i]} << (8 * (i % 8));
+  }
+  out.n = limbs;
+  Trim(out);
+}
+
+int ByteLength(const Limbs& v) {
+  if (v.n == 0) return 1;
+  const std::uint64_t top = v.w[v.n - 1];
+  return (v.n - 1) * 8 + (64 - std::countl_zero(top) + 7) / 8;
+}
+
+void Store(const Limbs& v, std::uint8_t* magnitude, int bytes) {
+  if constexpr (std::endian::native == std::endian::little) {
+    const int available = v.n * 8;
+    const int copied = bytes < available ? bytes : available;
+    // The library copy: the limbs were just written, and the wide loads of
+    // an inlined copy would wait for those stores.
+    std::memcpy(magnitude, v.w, static_cast<std::size_t>(copied));
+    for (int i = copied; i < bytes; ++i) magnitude[i] = 0;
+    return;
+  }
+  for (int i = 0; i < bytes; ++i) {
+    const int limb = i / 8;
+    magnitude[i] = limb < v.n ? static_cast<std::uint8_t>(v.w[limb] >> (8 * (i % 8))) : 0;
+  }
+}
+
+int CompareMagnitude(const Limbs& a, const Limbs& b) {
+  if (a.n != b.n) return a.n < b.n ? -1 : 1;
+  for (int i = a.n - 1; i >= 0; --i)
+    if (a.w[i] != b.w[i]) return a.w[i] < b.w[i] ? -1 : 1;
+  return 0;
+}
+
+void AddMagnitude(const Limbs& a, const Limbs& b, Limbs& out) {
+  const Limbs& longer = a.n >= b.n ? a : b;
+  const Limbs& shorter = a.n >= b.n ? b : a;
+  std::uint64_t carry = 0;
+  int i = 0;
+  for (; i < shorter.n; ++i) {
+    const u128 t = u128{longer.w[i]} + shorter.w[i] + carry;
+    out.w[i] = static_cast<std::uint64_t>(t);
+    carry = static_cast<std::uint64_t>(t >> 64);
+  }
+  for (; i < longer.n; ++i) {
+    const u128 t = u128{longer.w[i]} + carry;
+    out.w[i] = static_cast<std::uint64_t>(t);
+    carry = static_cast<std::uint64_t>(t >> 64);
+  }
+  out.n = longer.n;
+  if (carry != 0) out.w[out.n++] = carry;
+}
+
+void SubMagnitude(const Limbs& a, const Limbs& b, Limbs& out) {
+  std::uint64_t borrow = 0;
+  for (int i = 0; i < a.n; ++i) {
+    const std::uint64_t bi = i < b.n ? b.w[i] : 0;
+    const std::uint64_t d = a.w[i] - bi - borrow;
+    borrow = (a.w[i] < bi || (a.w[i] == bi && borrow != 0)) ? 1 : 0;
+    out.w[i] = d;
+  }
+  out.n = a.n;
+  Trim(out);
+}
+
+void MulMagnitude(const Limbs& a, const Limbs& b, Limbs& out) {
+  if (a.n == 0 || b.n == 0) {
+    out.n = 0;
+    return;
+  }
+  const int n = a.n + b.n;
+  // Row i writes limb i + a.n afresh; only the first row reads zeros.
+  for (int i = 0; i < a.n; ++i) out.w[i] = 0;
+  for (int i = 0; i < b.n; ++i) {
+    std::uint64_t carry = 0;
+    const std::uint64_t bi = b.w[i];
+    for (int j = 0; j < a.n; ++j) {
+      const u128 t = u128{a.w[j]} * bi + out.w[i + j] + carry;
+      out.w[i + j] = static_cast<std::uint64_t>(t);
+      carry = static_cast<std::uint64_t>(t >> 64);
+    }
+    out.w[i + a.n] = carry;
+  }
+  out.n = n;
+  Trim(out);
+}
+
+std::uint64_t DivSmall(Limbs& v, std::uint64_t d) {
+  if (v.n == 0) return 0;
+  // Divide v * 2^s by d * 2^s (top bit set): same quotient, remainder
+  // shifted by s.
+  const int s = std::countl_zero(d);
+  const NormalisedDivisor divisor(d << s);
+  std::uint64_t r = s == 0 ? 0 : v.w[v.n - 1] >> (64 - s);
+  for (int i = v.n - 1; i >= 0; --i) {
+    const std::uint64_t below = (s == 0 || i == 0) ? 0 : v.w[i - 1] >> (64 - s);
+    v.w[i] = divisor.divide(r, (v.w[i] << s) | below, &r);
+  }
+  Trim(v);
+  return r >> s;
+}
+
+void MulSmallAdd(Limbs& v, std::uint64_t factor, std::uint64_t addend) {
+  std::uint64_t carry = addend;
+  for (int i = 0; i < v.n; ++i) {
+    const u128 t = u128{v.w[i]} * factor + carry;
+    v.w[i] = static_cast<std::uint64_t>(t);
+    carry = static_cast<std::uint64_t>(t >> 64);
+  }
+  if (carry != 0) v.w[v.n++] = carry;
+}
+
+// Long division in base 2^64 (Knuth's algorithm D): the same quotient and
+// remainder as the byte-wise division, in an eighth of the steps.
+void DivModMagnitude(const Limbs& a, const Limbs& b, Limbs& q, Limbs& r) {
+  if (CompareMagnitude(a, b) < 0) {
+    q.n = 0;
+    r = a;
+    return;
+  }
+  if (b.n == 1) {
+    q = a;
+    const std::uint64_t rem = DivSmall(q, b.w[0]);
+    r.n = rem != 0 ? 1 : 0;
+    r.w[0] = rem;
+    return;
+  }
+  const int n = b.n;
+  const int m = a.n - n;
+  const int shift = std::countl_zero(b.w[n - 1]);
+  std::uint64_t vn[kMaxLimbs];
+  std::uint64_t un[kMaxLimbs + 1];
+  for (int i = n - 1; i > 0; --i)
+    vn[i] = shift == 0 ? b.w[i] : (b.w[i] << shift) | (b.w[i - 1] >> (64 - shift));
+  vn[0] = b.w[0] << shift;
+  un[a.n] = shift == 0 ? 0 : a.w[a.n - 1] >> (64 - shift);
+  for (int i = a.n - 1; i > 0; --i)
+    un[i] = shift == 0 ? a.w[i] : (a.w[i] << shift) | (a.w[i - 1] >> (64 - shift));
+  un[0] = a.w[0] << shift;
+
+  const u128 base = u128{1} << 64;
+  const NormalisedDivisor top(vn[n - 1]);
+  for (int j = m; j >= 0; --j) {
+    // Estimate the quotient limb from the top two limbs (the top limb of
+    // the window never exceeds the divisor's), then correct it at most twice.
+    u128 qhat, rhat;
+    if (un[j + n] >= vn[n - 1]) {
+      qhat = base - 1;
+      rhat = u128{un[j + n - 1]} + vn[n - 1];
+    } else {
+      std::uint64_t r = 0;
+      qhat = top.divide(un[j + n], un[j + n - 1], &r);
+      rhat = r;
+    }
+    while (rhat < base && qhat * vn[n - 2] > ((rhat << 64) | un[j + n - 2])) {
+      --qhat;
+      rhat += vn[n - 1];
+    }
+    // Multiply and subtract.
+    std::uint64_t q64 = static_cast<std::uint64_t>(qhat);
+    std::uint64_t borrow = 0, carry = 0;
+    for (int i = 0; i < n; ++i) {
+      const u128 p = u128{q64} * vn[i] + carry;
+      carry = static_cast<std::uint64_t>(p >> 64);
+      const u128 t = u128{un[i + j]} - static_cast<std::uint64_t>(p) - borrow;
+      un[i + j] = static_cast<std::uint64_t>(t);
+      borrow = static_cast<std::uint64_t>(t >> 64) & 1;
+    }
+    const u128 top = u128{un[j + n]} - carry - borrow;
+    un[j + n] = static_cast<std::uint64_t>(top);
+    if ((top >> 64) != 0) {  // q64 was one too large: add the divisor back
+      --q64;
+      std::uint64_t c = 0;
+      for (int i = 0; i < n; ++i) {
+        const u128 t = u128{un[i + j]} + vn[i] + c;
+        un[i + j] = static_cast<std::uint64_t>(t);
+        c = static_cast<std::uint64_t>(t >> 64);
+      }
+      un[j + n] += c;
+    }
+    q.w[j] = q64;
+  }
+  q.n = m + 1;
+  Trim(q);
+  for (int i = 0; i < n; ++i)
+    r.w[i] = shift == 0 ? un[i] : (un[i] >> shift) | (un[i + 1] << (64 - shift));
+  r.n = n;
+  Trim(r);
+}
+
+void NeedBlock(const BigInt* x) {
+  if (x == nullptr) CasRaiseError(kCasErrInternal);
+}
+
+BigInt* WithRoom(BigInt* x, int length) {
+  const auto need = static_cast<std::uint32_t>(length + 2);
+  if (PoolBlockBytes(x) >= need) return x;
+  return static_cast<BigInt*>(CasRealloc(x, need));
+}
+
+BigInt* StoreValue(BigInt* x, const Limbs& v, bool negative) {
+  const int length = ByteLength(v);
+  x = WithRoom(x, length);
+  std::uint8_t* bytes = BigBytes(x);
+  bytes[0] = (negative && v.n != 0) ? kBigSignBit : 0;
+  bytes[1] = static_cast<std::uint8_t>(length);
+  Store(v, bytes + 2, length);
+  return x;
+}
+
+BigInt* MarkOverflow(BigInt* x, bool negative) {
+  std::uint8_t* bytes = BigBytes(x);
+  bytes[0] = static_cast<std::uint8_t>(kBigKindOverflow | (negative ? kBigSignBit : 0));
+  return x;
+}
+
+void FreeOther(BigInt* a, BigInt* b) {
+  if (a != b) CasFree(b);
+}
+
+bool IsZero(const BigInt* x) { return BigLength(x) == 1 && BigMagnitude(x)[0] == 0; }
+
+}  // namespace cas::big

@@ -1,0 +1,75 @@
+#pragma once
+// Internal to the big-integer files: magnitudes as 64-bit limbs, and the
+// glue between limbs and the stored byte layout. The arithmetic runs here;
+// every result is written back in normal form, byte for byte what the
+// byte-wise algorithms give.
+
+#include <cstdint>
+#include <cstring>
+
+#include "backup/algebra/kernel/bigint/big_int.h"
+
+namespace cas::big {
+
+// 66 limbs hold a product of two 255-byte magnitudes (510 bytes).
+inline constexpr int kMaxLimbs = 66;
+
+struct Limbs {
+  std::uint64_t w[kMaxLimbs];
+  int n = 0;  // significant limbs; 0 is the value 0
+};
+
+void Load(Limbs& out, const std::uint8_t* magnitude, int length);
+inline void Load(Limbs& out, const BigInt* x) { Load(out, BigMagnitude(x), BigLength(x)); }
+// Significant bytes of the value, at least 1.
+int ByteLength(const Limbs& v);
+// Writes the low `bytes` bytes of v (zero-extended) to magnitude.
+void Store(const Limbs& v, std::uint8_t* magnitude, int bytes);
+void Trim(Limbs& v);
+
+int CompareMagnitude(const Limbs& a, const Limbs& b);  // -1, 0, 1
+void AddMagnitude(const Limbs& a, const Limbs& b, Limbs& out);
+void SubMagnitude(const Limbs& a, const Limbs& b, Limbs& out);  // a >= b
+void MulMagnitude(const Limbs& a, const Limbs& b, Limbs& out);
+// b non-zero. q and r may not alias a or b.
+void DivModMagnitude(const Limbs& a, const Limbs& b, Limbs& q, Limbs& r);
+// In place; returns the remainder.
+std::uint64_t DivSmall(Limbs& v, std::uint64_t d);
+void MulSmallAdd(Limbs& v, std::uint64_t factor, std::uint64_t addend);
+
+// Copies n bytes between distinct blocks. Blocks are at most 257 bytes:
+// fixed-size moves beat the string-move instruction the compiler would pick
+// for a short copy of variable length. Moves of one limb's width, so that
+// limbs just written are read back without waiting for wider loads.
+inline void CopyShort(std::uint8_t* to, const std::uint8_t* from, unsigned n) {
+  if (n >= 8) {
+    unsigned i = 0;
+    for (; i + 8 <= n; i += 8) std::memcpy(to + i, from + i, 8);
+    if (i < n) std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else {
+    for (unsigned i = 0; i < n; ++i) to[i] = from[i];
+  }
+}
+
+// Block handling.
+// x itself when its pool block holds `length` magnitude bytes, else a moved
+// block with the old contents.
+BigInt* WithRoom(BigInt* x, int length);
+// Writes v into block x in normal form with the sign (dropped for 0);
+// v must fit 255 bytes. Returns the (possibly moved) block.
+BigInt* StoreValue(BigInt* x, const Limbs& v, bool negative);
+// Marks x as the overflow kind with the given sign.
+BigInt* MarkOverflow(BigInt* x, bool negative);
+// Frees b unless it is the same block as a.
+void FreeOther(BigInt* a, BigInt* b);
+bool IsZero(const BigInt* x);
+void NeedBlock(const BigInt* x);  // 156 for null
+// Drops leading zero bytes (156 for a zero length); a zero loses its sign.
+void NormaliseBlock(BigInt* x);
+// Grows x by one byte holding value; at 255 bytes marks it overflowed.
+BigInt* GrowBlockByOne(BigInt* x, std::uint8_t value);
+
+}  // namespace cas::big

@@ -1,0 +1,159 @@
+// Big integers: multiplication and division.
+
+#include "backup/algebra/kernel/bigint/big_int.h"
+#include "backup/algebra/kernel/bigint/big_limbs.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
+
+using namespace cas::big;
+
+namespace {
+
+void SetSign(BigInt* x, bool negative) {
+  std::uint8_t& flags = BigBytes(x)[0];
+  if (negative && !IsZero(x))
+    flags |= kBigSignBit;
+  else
+    flags &= static_cast<std::uint8_t>(~kBigSignBit);
+}
+
+// The long division scales dividend and divisor by 256 div (top + 1) so the
+// divisor's top byte is large; a 254-byte dividend that needs a 255th byte
+// for that is refused with 15 (Overflow).
+bool ScalingOverflows(const BigInt* a, const BigInt* b) {
+  if (BigLength(a) < kBigMaxLength) return false;
+  const unsigned top = BigMagnitude(b)[BigLength(b) - 1];
+  const unsigned d = 256 / (top + 1);
+  if (d <= 1) return false;
+  unsigned carry = 0;
+  const std::uint8_t* m = BigMagnitude(a);
+  for (int i = 0; i < BigLength(a); ++i) carry = (m[i] * d + carry) >> 8;
+  return carry != 0;
+}
+
+}  // namespace
+
+BigInt* BigMul(BigInt* a, BigInt* b) {
+  NeedBlock(a);
+  NeedBlock(b);
+  if (BigIsSpecial(a)) {
+    FreeOther(a, b);
+    return a;
+  }
+  if (BigIsSpecial(b)) {
+    CasFree(a);
+    return b;
+  }
+  const bool negative = BigIsNegative(a) != BigIsNegative(b);
+  if (BigLength(a) + BigLength(b) > 255) {
+    FreeOther(a, b);
+    return MarkOverflow(a, negative);
+  }
+  Limbs x, y, product;
+  Load(x, a);
+  Load(y, b);
+  MulMagnitude(x, y, product);
+  const int length = ByteLength(product);
+  if (length >= 255) {
+    FreeOther(a, b);
+    return MarkOverflow(a, negative);
+  }
+  // The product goes into an operand's block when one has room, else into
+  // a block of its own taken before both operands go.
+  const auto need = static_cast<std::uint32_t>(length + 2);
+  BigInt* into;
+  if (cas::PoolBlockBytes(a) >= need) {
+    into = a;
+    FreeOther(a, b);
+  } else if (a != b && cas::PoolBlockBytes(b) >= need) {
+    into = b;
+    CasFree(a);
+  } else {
+    into = BigNew(static_cast<unsigned>(length));
+    FreeOther(a, b);
+    CasFree(a);
+  }
+  return StoreValue(into, product, negative);
+}
+
+BigInt* BigMulByte(BigInt* a, std::uint8_t n) {
+  NeedBlock(a);
+  if (BigIsSpecial(a)) return a;
+  const int length = BigLength(a);
+  Limbs v;
+  Load(v, a);
+  MulSmallAdd(v, n, 0);
+  Trim(v);
+  // The sign stays (0 drops it); a carry out of the top byte grows the
+  // block by one byte, or makes the overflow kind at 255 bytes.
+  const int grown = ByteLength(v);
+  if (grown > length && length + 1 >= 255) {
+    BigBytes(a)[0] = static_cast<std::uint8_t>((BigFlags(a) & 0xF1) | kBigKindOverflow);
+    return a;
+  }
+  return StoreValue(a, v, BigIsNegative(a));
+}
+
+BigInt* BigDivModByte(BigInt* a, std::uint8_t d, std::uint8_t* remainder) {
+  NeedBlock(a);
+  if (d == 0) CasRaiseError(kCasErrInternal);
+  if (BigLength(a) == 0) CasRaiseError(kCasErrInternal);
+  Limbs v;
+  Load(v, a);
+  const auto r = static_cast<std::uint8_t>(d > 1 ? DivSmall(v, d) : 0);
+  // In place: the quotient is never longer than the dividend. The kind
+  // bits stay as they were.
+  const auto kind = static_cast<std::uint8_t>(BigFlags(a) & kBigKindMask);
+  a = StoreValue(a, v, BigIsNegative(a));
+  BigBytes(a)[0] |= kind;
+  if (remainder != nullptr) *remainder = r;
+  return a;
+}
+
+BigInt* BigDivMod(BigInt* a, BigInt* b, BigInt** remainder) {
+  NeedBlock(a);
+  NeedBlock(b);
+  if (remainder == nullptr) CasRaiseError(kCasErrInternal);
+  if (BigIsSpecial(a)) {
+    *remainder = b;
+    return a;
+  }
+  if (BigIsSpecial(b)) {
+    *remainder = a;
+    return b;
+  }
+  if (IsZero(b)) CasRaiseError(kCasErrInternal);
+  // x / x: the quotient and the remainder need blocks of their own.
+  if (a == b) b = BigCopy(a);
+  const bool negative = BigIsNegative(a) != BigIsNegative(b);
+
+  if (BigLength(b) == 1) {
+    std::uint8_t r = 0;
+    BigDivModByte(a, BigMagnitude(b)[0], &r);
+    BigMagnitude(b)[0] = r;
+    SetSign(a, negative);
+    SetSign(b, negative);
+    *remainder = b;
+    return a;
+  }
+  if (BigLength(a) < BigLength(b)) {
+    CasFree(b);
+    SetSign(a, negative);
+    *remainder = a;
+    return BigFromByte(0);
+  }
+  if (ScalingOverflows(a, b)) CasRaiseError(kCasErrOverflow);
+  Limbs x, y, q, r;
+  Load(x, a);
+  Load(y, b);
+  DivModMagnitude(x, y, q, r);
+  // The quotient takes the divisor's block when it has room.
+  BigInt* quotient = b;
+  if (cas::PoolBlockBytes(b) < static_cast<std::uint32_t>(ByteLength(q) + 2)) {
+    quotient = BigNew(static_cast<unsigned>(ByteLength(q)));
+    CasFree(b);
+  }
+  quotient = StoreValue(quotient, q, negative);
+  *remainder = StoreValue(a, r, negative);
+  return quotient;
+}

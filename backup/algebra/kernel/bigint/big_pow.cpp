@@ -1,0 +1,188 @@
+// Big integers: powers, factorial and binomial coefficients. These follow
+// the step order of the original square-and-multiply and product loops, so
+// an overflow carries the sign of the step at which it arose. The steps run
+// on limbs: one pool block for the result instead of one per step.
+
+#include "backup/algebra/kernel/bigint/big_int.h"
+#include "backup/algebra/kernel/bigint/big_limbs.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
+
+using namespace cas::big;
+
+namespace {
+
+// Square-and-multiply on limbs with the sign and overflow rules of a chain
+// of BigMul calls: each step's sign is the XOR of its factors' (cleared for
+// 0), and a step whose product needs 255 bytes or more ends as the overflow
+// kind with that step's sign, which later steps pass through.
+class PowerSteps {
+ public:
+  explicit PowerSteps(const BigInt* base) : baseNegative_(BigIsNegative(base)), negative_(baseNegative_) {
+    Load(base_, base);
+    Load(value_[0], base);
+  }
+  void square() { step(current(), false); }
+  void multiply() { step(base_, negative_ != baseNegative_); }
+  // The result in block x (consumed or reused).
+  BigInt* into(BigInt* x) const {
+    if (overflow_) return MarkOverflow(x, negative_);
+    return StoreValue(x, current(), negative_);
+  }
+
+ private:
+  const Limbs& current() const { return value_[which_]; }
+  void step(const Limbs& factor, bool productNegative) {
+    if (overflow_) return;
+    Limbs& product = value_[1 - which_];
+    MulMagnitude(current(), factor, product);
+    if (ByteLength(product) >= 255) {
+      overflow_ = true;
+      negative_ = productNegative;
+      return;
+    }
+    which_ = 1 - which_;
+    negative_ = productNegative && current().n != 0;
+  }
+
+  Limbs base_;
+  bool baseNegative_;
+  Limbs value_[2];
+  int which_ = 0;
+  bool negative_;
+  bool overflow_ = false;
+};
+
+BigInt* OverflowBlock() {
+  BigInt* x = BigFromByte(0);
+  return MarkOverflow(x, false);
+}
+
+}  // namespace
+
+BigInt* BigPowByte(BigInt* a, std::uint8_t e) {
+  NeedBlock(a);
+  if (e == 0) {
+    CasFree(a);
+    return BigFromByte(1);
+  }
+  if (BigIsSpecial(a)) return a;  // every step passes it through
+  PowerSteps power(a);
+  int bit = 7;
+  while (((e >> bit) & 1) == 0) --bit;  // leading zeros and the first 1 are passed over
+  for (--bit; bit >= 0; --bit) {
+    power.square();
+    if ((e >> bit) & 1) power.multiply();
+  }
+  return power.into(a);
+}
+
+BigInt* BigPow(BigInt* a, BigInt* e) {
+  NeedBlock(a);
+  NeedBlock(e);
+  if (BigLength(e) == 1) {
+    const std::uint8_t exponent = BigMagnitude(e)[0];
+    CasFree(e);
+    return BigPowByte(a, exponent);
+  }
+  // Every bit of the exponent is scanned, from the most significant.
+  const int bits = 8 * BigLength(e);
+  const std::uint8_t* m = BigMagnitude(e);
+  auto bitAt = [&](int i) { return (m[i / 8] >> (i % 8)) & 1; };
+  int i = bits - 1;
+  while (i >= 0 && bitAt(i) == 0) --i;
+  BigInt* result;
+  if (i < 0) {
+    CasFree(a);
+    result = BigFromByte(1);
+  } else if (BigIsSpecial(a)) {
+    result = a;
+  } else {
+    PowerSteps power(a);
+    for (--i; i >= 0; --i) {
+      power.square();
+      if (bitAt(i)) power.multiply();
+    }
+    result = power.into(a);
+  }
+  CasFree(e);
+  return result;
+}
+
+BigInt* BigFactorial(BigInt* n) {
+  NeedBlock(n);
+  const int length = BigLength(n);
+  if (length > 2) {
+    BigBytes(n)[0] = static_cast<std::uint8_t>((BigFlags(n) & 0xF1) | kBigKindOverflow);
+    return n;
+  }
+  const int count = length == 2 ? BigToShort(n) : BigMagnitude(n)[0];
+  CasFree(n);
+  // Once the product needs 255 bytes it is the overflow kind, which the
+  // remaining steps of the loop pass through.
+  // The partial products only grow, so the factors can be gathered into
+  // one 64-bit word (at most four of them, each below 2^15) per pass over
+  // the limbs.
+  Limbs r;
+  r.w[0] = 1;
+  r.n = 1;
+  std::uint64_t gathered = 1;
+  for (int i = 2; i <= count + 1; ++i) {
+    if (i <= count && gathered <= (~std::uint64_t{0}) / static_cast<std::uint64_t>(i)) {
+      gathered *= static_cast<std::uint64_t>(i);
+      continue;
+    }
+    MulSmallAdd(r, gathered, 0);
+    if (ByteLength(r) >= 255) return OverflowBlock();
+    gathered = static_cast<std::uint64_t>(i);
+  }
+  return StoreValue(BigNew(static_cast<unsigned>(ByteLength(r))), r, false);
+}
+
+BigInt* BigBinomialBytes(std::uint8_t n, std::uint8_t k) {
+  if (k > n) return BigFromByte(0);
+  BigInt* r = BigFromByte(1);
+  for (unsigned i = 0; i < k; ++i) {
+    r = BigMulByte(r, static_cast<std::uint8_t>(n - i));
+    r = BigDivModByte(r, static_cast<std::uint8_t>(i + 1), nullptr);
+  }
+  return r;
+}
+
+BigInt* BigBinomial(BigInt* n, BigInt* k) {
+  NeedBlock(n);
+  NeedBlock(k);
+  if (BigCompare(k, n) == 1) {
+    FreeOther(n, k);
+    CasFree(n);
+    return BigFromByte(0);
+  }
+  if (BigLength(n) > 2) {
+    BigBytes(n)[0] = static_cast<std::uint8_t>((BigFlags(n) & 0xF1) | kBigKindOverflow);
+    FreeOther(n, k);
+    return n;
+  }
+  if (BigLength(n) == 1) {
+    const std::uint8_t nn = BigMagnitude(n)[0], kk = BigMagnitude(k)[0];
+    FreeOther(n, k);
+    CasFree(n);
+    return BigBinomialBytes(nn, kk);
+  }
+  const int nn = BigToShort(n);
+  int kk = BigToShort(k);
+  FreeOther(n, k);
+  CasFree(n);
+  if (nn / 2 < kk) kk = nn - kk;
+  // r·(nn − i) is kept whole on limbs (at most 254 bytes times 32767), so
+  // after each exact division r is C(nn, i + 1), which grows with i: the
+  // result is the overflow kind exactly when C(n, k) needs 255 bytes.
+  Limbs r;
+  r.w[0] = 1;
+  r.n = 1;
+  for (int i = 0; i < kk; ++i) {
+    MulSmallAdd(r, static_cast<std::uint64_t>(nn - i), 0);
+    if (DivSmall(r, static_cast<std::uint64_t>(i + 1)) != 0) CasRaiseError(kCasErrInternal);
+    if (ByteLength(r) >= 255) return OverflowBlock();
+  }
+  return StoreValue(BigNew(static_cast<unsigned>(ByteLength(r))), r, false);
+}

@@ -1,0 +1,114 @@
+// The double bridge: decimal text to the nearest double, and doubles back to
+// 13 significant digits rounded half up. The standard conversions used here
+// are exact and ignore the C locale, so a process that sets a locale with a
+// decimal comma computes the same digits.
+
+#include "backup/algebra/kernel/decimal/bcd_double.h"
+
+#include "backup/algebra/kernel/decimal/bcd_access.h"
+#include "backup/algebra/kernel/decimal/bcd_pack.h"
+#include "backup/algebra/kernel/decimal/bcd_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <system_error>
+
+using namespace bcd_detail;
+
+namespace {
+
+constexpr int kKernelDigits = 13;
+
+double ParseText(const char* text) {
+  const char* end = text + std::strlen(text);
+  double value = 0.0;
+  const auto [ptr, ec] = std::from_chars(text, end, value, std::chars_format::general);
+  if (ec == std::errc::invalid_argument || ptr != end) return std::numeric_limits<double>::quiet_NaN();
+  if (ec == std::errc::result_out_of_range) {
+    // Beyond the double range: an infinity for a large exponent, zero for a
+    // small one.
+    const bool negative = text[0] == '-';
+    const char* e = std::strchr(text, 'E');
+    const bool tiny = e != nullptr && e[1] == '-';
+    const double magnitude = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+    return negative ? -magnitude : magnitude;
+  }
+  return value;
+}
+
+// The 13 significant digits of |d| (finite, non-zero) rounded half up on the
+// exact binary value; returns p with |d| ~ 0.d1...d13 x 10^p. The common case
+// needs 17 correctly rounded digits; only when they cannot tell a tie from
+// its neighbours is the exact expansion written out.
+int RoundHalfUp(double d, char digits[kKernelDigits + 1]) {
+  d = std::fabs(d);
+  char buf[40];
+  auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific, 16);
+  *r.ptr = '\0';
+  // buf: "D.DDDDDDDDDDDDDDDDe+XX"
+  char mantissa[18];
+  mantissa[0] = buf[0];
+  std::memcpy(mantissa + 1, buf + 2, 16);
+  mantissa[17] = '\0';
+  int exponent = std::atoi(std::strchr(buf, 'e') + 1);
+  const int tail = std::memcmp(mantissa + kKernelDigits, "5000", 4);
+  bool up = tail > 0;
+  if (tail == 0) {
+    // A double has at most 767 significant digits, so this is exact.
+    char exact[800];
+    r = std::to_chars(exact, exact + sizeof exact - 1, d, std::chars_format::scientific, 770);
+    *r.ptr = '\0';
+    mantissa[0] = exact[0];
+    std::memcpy(mantissa + 1, exact + 2, 16);
+    exponent = std::atoi(std::strchr(exact, 'e') + 1);
+    up = mantissa[kKernelDigits] >= '5';
+  }
+  std::memcpy(digits, mantissa, kKernelDigits);
+  digits[kKernelDigits] = '\0';
+  if (up) {
+    int i = kKernelDigits - 1;
+    while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+    if (i >= 0) {
+      ++digits[i];
+    } else {
+      digits[0] = '1';
+      ++exponent;
+    }
+  }
+  return exponent + 1;
+}
+
+}  // namespace
+
+double BcdWideToDouble(const BcdWideReal& w) {
+  char text[kBcdWideTextBytes];
+  BcdWideToText(w, text);
+  return ParseText(text);
+}
+
+double BcdToDouble(const BcdReal& x) {
+  char text[kBcdTextBytes];
+  BcdToText(x, text);
+  return ParseText(text);
+}
+
+void BcdWideFromDouble(double d, BcdWideReal& w) {
+  MakeZero(w);
+  if (std::isnan(d)) {
+    MakeUndefined(w);
+  } else if (std::isinf(d)) {
+    MakeInfinity(w, d < 0);
+  } else if (d != 0.0) {
+    char digits[kKernelDigits + 1];
+    const int point = RoundHalfUp(d, digits);
+    BcdWideFromDigits(digits, static_cast<std::int16_t>(point), d < 0, w);
+  }
+}
+
+void BcdFromDouble(double d, BcdReal& x) {
+  BcdWideReal w;
+  BcdWideFromDouble(d, w);
+  BcdPack(w, x);
+}

@@ -1,0 +1,52 @@
+// Square root, exponentials and logarithms. The C library's exp, log, log10
+// and log1p are used directly: going through log2 and powers of two in
+// double precision would lose digits for large arguments (and log(1 + x)
+// for small ones).
+
+#include "backup/algebra/kernel/decimal_math/bcd_exp_log.h"
+
+#include "backup/algebra/kernel/decimal/bcd_access.h"
+#include "backup/algebra/kernel/decimal/bcd_wide.h"
+
+#include <cmath>
+#include <limits>
+
+using namespace bcd_detail;
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+template <class T> BcdStatus SqrtT(T& x) {
+  BcdStatus status = 0;
+  if (SettleUnary(x, status)) return status;
+  const double v = Read(x);
+  if (v < 0) return MakeError(x, BcdErrNotReal);
+  return Result(std::sqrt(v), x);
+}
+
+template <class F> BcdStatus Apply(BcdReal& x, F f) {
+  BcdStatus status = 0;
+  if (SettleUnary(x, status)) return status;
+  return Result(f(Read(x)), x);
+}
+
+// A logarithm: negative arguments are not real, zero gives -infinity.
+template <class F> BcdStatus Logarithm(BcdReal& x, double lowest, F f) {
+  BcdStatus status = 0;
+  if (SettleUnary(x, status)) return status;
+  const double v = Read(x);
+  if (v < lowest) return MakeError(x, BcdErrNotReal);
+  if (v == lowest) return Result(-kInf, x);
+  return Result(f(v), x);
+}
+
+}  // namespace
+
+BcdStatus BcdSqrt(BcdReal& x) { return SqrtT(x); }
+BcdStatus BcdWideSqrt(BcdWideReal& x) { return SqrtT(x); }
+BcdStatus BcdExp(BcdReal& x) { return Apply(x, [](double v) { return std::exp(v); }); }
+BcdStatus BcdPow10(BcdReal& x) { return Apply(x, [](double v) { return std::pow(10.0, v); }); }
+BcdStatus BcdLn(BcdReal& x) { return Logarithm(x, 0.0, [](double v) { return std::log(v); }); }
+BcdStatus BcdLog10(BcdReal& x) { return Logarithm(x, 0.0, [](double v) { return std::log10(v); }); }
+BcdStatus BcdLn1p(BcdReal& x) { return Logarithm(x, -1.0, [](double v) { return std::log1p(v); }); }

@@ -1,0 +1,132 @@
+// Trigonometric functions and angle conversions. The forward functions take
+// the angle to radians in double; the inverse ones deliver grads, rounded
+// like any result, which the unit conversion then multiplies in the wide
+// form (x 0.9 for degrees, x pi/200 to 23 digits for radians).
+
+#include "backup/algebra/kernel/decimal_math/bcd_trig.h"
+
+#include "backup/algebra/kernel/decimal/bcd_access.h"
+#include "backup/algebra/kernel/decimal/bcd_pack.h"
+#include "backup/algebra/kernel/decimal/bcd_wide.h"
+
+#include <cmath>
+#include <numbers>
+
+using namespace bcd_detail;
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kRadiansPerDegree = kPi / 180.0;
+constexpr double kRadiansPerGrad = kPi / 200.0;
+constexpr double kGradsPerRadian = 200.0 / kPi;
+// Largest magnitudes the forward functions accept, by unit.
+constexpr double kDegreeLimit = 9e9;
+constexpr double kRadianLimit = 1.57079632679489e8;
+
+template <class F> BcdStatus Forward(BcdReal& x, std::uint16_t unit, F f) {
+  BcdStatus status = 0;
+  if (SettleUnary(x, status)) return status;
+  if (IsInfinite(Kind(x))) return MakeError(x, BcdErrDomain);
+  if (unit > BcdGrads) {
+    MakeUndefined(x);
+    return 0;
+  }
+  const double v = Read(x);
+  if ((unit == BcdDegrees && std::fabs(v) >= kDegreeLimit) || (unit == BcdRadians && std::fabs(v) >= kRadianLimit) ||
+      std::isinf(v)) {
+    return MakeError(x, BcdErrDomain);
+  }
+  const double radians = unit == BcdDegrees ? v * kRadiansPerDegree : (unit == BcdRadians ? v : v * kRadiansPerGrad);
+  return Result(f(radians), x);
+}
+
+// Takes an angle in grads (wide) to the unit; grads and unknown units stay.
+BcdStatus GradsToUnit(BcdWideReal& w, std::uint16_t unit) {
+  BcdWideReal factor;
+  if (unit == BcdDegrees) {
+    WideNineTenths(factor);
+  } else if (unit == BcdRadians) {
+    WidePiOver200(factor);
+  } else {
+    return 0;
+  }
+  return BcdWideMul(w, factor);
+}
+
+template <class T> void Finish(BcdWideReal& w, T& x);
+template <> void Finish(BcdWideReal& w, BcdReal& x) { BcdPack(w, x); }
+template <> void Finish(BcdWideReal& w, BcdWideReal& x) { x = w; }
+
+// An inverse function: `grads` maps the argument to the angle in grads.
+template <class T, class F> BcdStatus Inverse(T& x, std::uint16_t unit, F grads) {
+  BcdWideReal w;
+  BcdWideFromDouble(grads(Read(x)), w);
+  const BcdStatus status = GradsToUnit(w, unit);
+  Finish(w, x);
+  return status;
+}
+
+template <class F> BcdStatus Bounded(BcdReal& x, std::uint16_t unit, F grads) {
+  BcdStatus status = 0;
+  if (SettleUnary(x, status)) return status;
+  if (IsInfinite(Kind(x)) || std::fabs(Read(x)) > 1.0) return MakeError(x, BcdErrNotReal);
+  return Inverse(x, unit, grads);
+}
+
+template <class T> BcdStatus AtanT(T& x, std::uint16_t unit) {
+  BcdStatus status = 0;
+  if (SettleUnary(x, status)) return status;
+  const BcdKind k = Kind(x);
+  if (IsInfinite(k)) {
+    BcdReal right;
+    if (unit == BcdRadians) {
+      BcdMakeHalfPi(right);
+    } else {
+      BcdFromDigits(unit == BcdDegrees ? "9" : "1", unit == BcdDegrees ? 2 : 3, false, right);
+    }
+    if (k == BcdKind::MinusInfinity) SetWord(right, static_cast<std::uint16_t>(Word(right) + kBcdNegativeWord));
+    BcdWideReal w;
+    BcdUnpack(right, w);
+    Finish(w, x);
+    return 0;
+  }
+  return Inverse(x, unit, [](double v) {
+    if (std::isinf(v)) return v > 0 ? 100.0 : -100.0;
+    return std::atan(v) * kGradsPerRadian;
+  });
+}
+
+// x times a factor, for the angle conversions; infinities stay.
+BcdStatus Convert(BcdReal& x, std::uint16_t unit, std::uint16_t same, double toDegreesSide, double toGrads) {
+  BcdStatus status = 0;
+  if (SettleUnary(x, status)) return status;
+  if (IsInfinite(Kind(x)) || unit == same) return 0;
+  if (unit > BcdGrads) {
+    MakeUndefined(x);
+    return 0;
+  }
+  return Result(Read(x) * (unit == BcdGrads ? toGrads : toDegreesSide), x);
+}
+
+}  // namespace
+
+BcdStatus BcdSin(BcdReal& x, std::uint16_t unit) { return Forward(x, unit, [](double r) { return std::sin(r); }); }
+BcdStatus BcdCos(BcdReal& x, std::uint16_t unit) { return Forward(x, unit, [](double r) { return std::cos(r); }); }
+BcdStatus BcdTan(BcdReal& x, std::uint16_t unit) { return Forward(x, unit, [](double r) { return std::tan(r); }); }
+
+BcdStatus BcdAsin(BcdReal& x, std::uint16_t unit) {
+  return Bounded(x, unit, [](double v) { return std::asin(v) * kGradsPerRadian; });
+}
+BcdStatus BcdAcos(BcdReal& x, std::uint16_t unit) {
+  return Bounded(x, unit, [](double v) { return std::acos(v) * kGradsPerRadian; });
+}
+BcdStatus BcdAtan(BcdReal& x, std::uint16_t unit) { return AtanT(x, unit); }
+BcdStatus BcdWideAtan(BcdWideReal& x, std::uint16_t unit) { return AtanT(x, unit); }
+
+BcdStatus BcdDegreesToUnit(BcdReal& x, std::uint16_t unit) {
+  return Convert(x, unit, BcdDegrees, kRadiansPerDegree, 10.0 / 9.0);
+}
+BcdStatus BcdRadiansToUnit(BcdReal& x, std::uint16_t unit) {
+  return Convert(x, unit, BcdRadians, 180.0 / kPi, 200.0 / kPi);
+}

@@ -1,0 +1,40 @@
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
+
+#include "backup/algebra/kernel/engine/engine.h"
+#include "backup/memstore/system/sys_setup_flags.h"
+
+namespace {
+constexpr int kEngineVariant = 4;
+std::uint8_t Byte(int value) { return static_cast<std::uint8_t>(value); }
+}  // namespace
+
+int CasGetAngleMode() { return SysGetSetupFlag(kSetupAngleUnit); }
+int CasSetAngleMode(int value) { return SysSetSetupFlag(kSetupAngleUnit, Byte(value)); }
+int CasGetComplexMode() { return SysGetSetupFlag(kSetupComplexFormat); }
+int CasSetComplexMode(int value) { return SysSetSetupFlag(kSetupComplexFormat, Byte(value)); }
+int CasGetDecimalMode() { return SysGetSetupFlag(kSetupDecimalMode); }
+int CasSetDecimalMode(int value) { return SysSetSetupFlag(kSetupDecimalMode, Byte(value)); }
+
+int CasIsAssistMode() {
+  return cas::TheEngine().assistEnabled ? SysGetSetupFlag(kSetupAssistant) : 0;
+}
+
+int CasSetAssistMode(int value) {
+  if (!cas::TheEngine().assistEnabled) return 1;
+  return SysSetSetupFlag(kSetupAssistant, Byte(value));
+}
+
+int CasIsAlgebraMode() { return SysGetSetupFlag(kSetupAssistant) == 0 ? 1 : 0; }
+void CasEnableAssistMode() { cas::TheEngine().assistEnabled = true; }
+void CasDisableAssistMode() { cas::TheEngine().assistEnabled = false; }
+
+void CasSetApproxArith() { cas::TheEngine().approxArith = true; }
+void CasClearApproxArith() { cas::TheEngine().approxArith = false; }
+int CasIsApproxArith() { return cas::TheEngine().approxArith ? 1 : 0; }
+
+int CasIsStrictVariant() { return kEngineVariant == 2 ? 1 : 0; }
+
+int CasDecimalCommand() { return cas::TheEngine().decimalCommand ? 1 : 0; }
+void CasSetDecimalCommand(int on) { cas::TheEngine().decimalCommand = on != 0; }
+int CasComplexAllowed() { return cas::TheEngine().complexAllowed ? 1 : 0; }
+void CasSetComplexAllowed(int on) { cas::TheEngine().complexAllowed = on != 0; }

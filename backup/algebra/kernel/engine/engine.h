@@ -1,0 +1,155 @@
+#pragma once
+// The algebra engine's one state object: node pool, error-frame stack,
+// output buffer, mode switches, the break-poll hook and the stack-depth
+// guard. The engine is single-threaded and not re-entrant by design: all of
+// its routines read the current engine through CurrentEngine().
+//
+// Core start-up owns the engine: it constructs one (which installs it as
+// the current engine, then has the kernel, the simplifier, the function
+// library and the calculus code make their parts and register their
+// handlers) and destroys it at core stop. Tests make a fresh one
+// per test. Only one engine may be current at a time; constructing a second
+// while one is current is a hard internal error.
+//
+// Calling an engine routine with no current engine is a hard internal error
+// (message on stderr, then std::abort), never silent.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "backup/algebra/kernel/engine/cas_error_codes.h"
+
+// Byte size of the node pool. Nodes here are 24 bytes with native pointers,
+// kept 8-aligned in 40-byte heap blocks; 256 KB holds more nodes than the
+// original 128 KB pool of 16-byte nodes in 28-byte blocks (about 4,680).
+inline constexpr std::uint32_t kCasPoolBytes = 262144;
+
+// Size of the shared text buffer; appends stop at kCasOutputCountLimit.
+inline constexpr std::uint32_t kCasOutputBufferBytes = 3072;
+inline constexpr std::uint32_t kCasOutputCountLimit = 3070;
+
+// Frames of the error stack.
+inline constexpr int kCasErrorFrameSlots = 10;
+// Bytes of the code-200 message field (19 characters and a terminator).
+inline constexpr std::size_t kCasErrorMessageBytes = 20;
+
+// Machine stack that the engine's recursive routines may use below the
+// outermost one before they raise 157; well inside the 8 MB main-thread
+// stack, sanitizer frames included.
+inline constexpr std::size_t kCasStackBudgetBytes = 1u << 20;
+
+namespace cas {
+
+struct HandlerTable;
+struct SimplifyState;
+struct CalculusState;
+
+class Engine {
+ public:
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // ---- node pool (work heap inside `poolStorage`) ----
+  // The heap starts 4 bytes into 8-aligned storage: its 12-byte block
+  // headers then put every payload of a size 8k+4 on an 8-aligned address.
+  std::unique_ptr<std::uint64_t[]> poolStorage;
+  std::uint8_t* poolBase = nullptr;  // the work heap itself
+  bool freeSuppressed = false;       // set by a pool reset, cleared by an allocation
+
+  // ---- mode switches ----
+  bool approxArith = false;       // cleared by a pool reset
+  bool realTextStandard = false;  // cleared whenever the output buffer is taken
+  bool assistEnabled = false;     // setup flag 5 counts only while this is on
+  // Set by the command driver for each command: 1 while the command is
+  // evaluated approximately (exact results that overflow turn decimal).
+  bool decimalCommand = false;
+  // Whether a non-real result is allowed (set from setup flag 3 per command).
+  bool complexAllowed = false;
+
+  // ---- stored expressions ----
+  // Read and write stored expressions in the calculator's big-endian form.
+  bool storeSwap = false;
+  // Set by the parser: only some system variables may be fetched.
+  bool sysVarRestricted = false;
+
+  // ---- display form ----
+  int displayAssist = 0;  // the display pipeline's Assistant form
+  int displayDone = 0;    // the result is already in display form
+
+  // ---- command driver ----
+  int toFracCommand = 0;  // the running command is "toFrac"
+  int fullDisplay = 1;    // argument of the last display pass of an executed command
+
+  // ---- ordering ----
+  // How numbers compare in the term order: 0 all equal, 1 by signed value
+  // (display ordering), 2 by magnitude (the product simplifier).
+  int productSortMode = 0;
+  // Set at the start of some service entry points; nothing reads it.
+  bool serviceCallMarker = false;
+
+  // ---- the parts of the engine ----
+  // The handler of every opcode, filled as the engine starts.
+  std::unique_ptr<HandlerTable> handlers;
+  // State of the simplifier and of the calculus code, made and used by
+  // them alone (simplify/cas_simplify_start.h, calculus/cas_calculus_start.h).
+  std::unique_ptr<SimplifyState> simplify;
+  std::unique_ptr<CalculusState> calculus;
+
+  // ---- symbol evaluation ----
+  // The protected-names table: whole keys with their protection counts, in
+  // the order they entered, at most 50 (cas_protected_names.cpp).
+  std::vector<std::pair<std::string, std::uint8_t>> protectedNames;
+
+  // ---- error frames ----
+  int errorDepth = 0;
+  char errorMessage[kCasErrorMessageBytes] = {};
+  // The lexer's bracket depth; a raise resets it.
+  int lexerBracketDepth = 0;
+
+  // ---- output buffer ----
+  int outputHolders = 0;
+  std::unique_ptr<char[]> outputBuffer;
+  std::uint32_t outputCount = 0;
+
+  // ---- break poll ----
+  // Asked by PollForBreak(); answering true raises code 1 (Break). Empty:
+  // no break is ever reported.
+  std::function<bool()> breakPoll;
+
+  // ---- stack-depth guard ----
+  int recursionDepth = 0;
+  std::uintptr_t stackBase = 0;
+  std::size_t stackBudgetBytes = kCasStackBudgetBytes;
+};
+
+// The current engine, or null when none is installed.
+Engine* CurrentEngine();
+// The current engine; a hard internal error when none is installed.
+Engine& TheEngine();
+
+// Asks the break-poll hook; raises code 1 when it reports a break.
+void PollForBreak();
+
+// Placed at the top of every recursive engine routine: raises 157 when the
+// recursion has used more than the engine's stack budget. The budget is
+// measured from the outermost guard that is alive.
+class RecursionGuard {
+ public:
+  RecursionGuard();
+  ~RecursionGuard();
+  RecursionGuard(const RecursionGuard&) = delete;
+  RecursionGuard& operator=(const RecursionGuard&) = delete;
+};
+
+// Prints "algebra engine: <what>" to stderr and aborts: the engine found a
+// state that must never occur (a raise with no frame, no current engine).
+[[noreturn]] void FatalInternalError(const char* what);
+
+}  // namespace cas

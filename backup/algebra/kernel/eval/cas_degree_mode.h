@@ -1,0 +1,22 @@
+#pragma once
+// The two passes that let the evaluator, which computes trigonometric
+// functions in radians, serve degree mode: before evaluation the arguments
+// of sin, cos and tan are scaled to radians and the inverse functions'
+// results to degrees; after evaluation the remaining forms are scaled
+// back, so sin(x) shows as sin(x) again.
+//
+// Every operation takes over its tree and returns the result; errors raise
+// through the error frames.
+
+#include "backup/algebra/kernel/nodes/cas_node.h"
+
+// pi/180 times the tree: multiplied out, or in Assistant mode the plain
+// product node (pi/180, tree).
+CasNode* CasScaleToRadians(CasNode* tree);
+// 180/pi times the tree, multiplied out; a leading factor 1 is dropped.
+CasNode* CasScaleToDegrees(CasNode* tree);
+CasNode* CasApplyDegreeMode(CasNode* tree);
+CasNode* CasUndoDegreeMode(CasNode* tree);
+// 1 when an inner node has an operand that is an inverse sine, cosine or
+// tangent.
+int CasHasInverseTrigOperand(const CasNode* node);

@@ -1,0 +1,36 @@
+#pragma once
+// The evaluator: a tree is evaluated bottom-up, operands first to last, and
+// each node is then handed to the dispatcher, which calls the handler of
+// its opcode. A failure carried by an operand (an error node with a failure
+// code) replaces its parent, so it reaches the top of the tree; later
+// operands of that parent are not evaluated.
+//
+// Every evaluation, operand walk and dispatch polls the break key (a pending
+// break raises 1) and is bounded by the engine's stack guard (157 instead
+// of a crash, whichever path evaluates). Handlers raise through the error
+// frames; nothing is freed on an error path (the guard's pool reset does it).
+//
+// Ownership: every operation takes over its tree and returns the result the
+// caller owns.
+
+#include "backup/algebra/kernel/nodes/cas_node.h"
+
+CasNode* CasEvaluate(CasNode* tree);
+// The node's value from its handler, or the node itself; its operands must
+// already be evaluated.
+CasNode* CasDispatch(CasNode* node);
+// Dispatches again every node flagged re-evaluate and each of its ancestors,
+// bottom-up; unmarked subtrees are left as they are.
+CasNode* CasReevaluateMarked(CasNode* tree);
+// CasNewUnary, then one dispatch.
+CasNode* CasMakeUnary(std::uint8_t opcode, CasNode* operand);
+
+// Poll the break key through the engine's break-poll hook; a pending break
+// raises 1. Both return 0 otherwise.
+int CasPollBreak();
+int CasCheckBreak();
+
+// A one-byte marker set at the start of some service entry points.
+void CasMarkServiceCall();
+void CasClearServiceCall();
+int CasServiceCallMarked();

@@ -1,0 +1,167 @@
+// Names and the last answer: a name leaf becomes the value of its variable,
+// "ans" the value of the stored answer text; values are prepared the same
+// way wherever they come from and evaluated with their own name kept
+// symbolic, so that a variable defined through itself cannot loop.
+
+#include <cstring>
+#include <vector>
+
+#include "backup/algebra/functions/cas_eval_no_simplify.h"
+#include "backup/algebra/kernel/eval/cas_degree_mode.h"
+#include "backup/algebra/kernel/print/cas_display.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/parse/cas_parse.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/kernel/stored/cas_stored_expr.h"
+#include "backup/algebra/kernel/eval/cas_symbols.h"
+#include "backup/algebra/kernel/eval/cas_symbols_internal.h"
+#include "backup/algebra/kernel/eval/cas_var_bridge.h"
+#include "backup/algebra/kernel/nodes/cas_walk.h"
+#include "backup/algebra/simplify/cas_holds.h"
+#include "backup/algebra/simplify/cas_reals_to_rationals.h"
+#include "backup/memstore/tokens/tok_statement.h"
+
+namespace {
+
+constexpr std::size_t kTextBytes = kCasOutputBufferBytes;
+
+CasNode* EvaluateByMode(CasNode* tree) { return CasIsAssistMode() ? CasEvalNoSimplify(tree) : CasEvaluate(tree); }
+
+// The fetched value of a stored answer or expression: prepared, and
+// evaluated unless it holds a call form (which runs only when asked for).
+CasNode* EvaluateFetchedValue(CasNode* tree) {
+  tree = CasPrepareFetchedValue(tree);
+  if (CasTreeHasOpcode(tree, kOpCall)) return tree;
+  return EvaluateByMode(tree);
+}
+
+// The store's item name of a name leaf: its own bytes, at most 8.
+void LeafBytes(const CasNode* name, char (&out)[9]) {
+  std::memcpy(out, name->u.name.bytes, 8);
+  out[8] = '\0';
+}
+
+}  // namespace
+
+CasNode* CasPrepareFetchedValue(CasNode* tree) {
+  if (CasGetAngleMode() == 0) tree = CasApplyDegreeMode(tree);
+  if (CasTreeHasOpcode(tree, kOpReal)) tree = CasRealsToRationals(tree);
+  tree = CasReleaseHolds(tree);
+  return CasUnwrapInertForms(tree);
+}
+
+CasNode* CasEvaluateVariableValue(CasNode* value, const CasNode* name, int local) {
+  value = CasPrepareFetchedValue(value);
+  if (CasTreeContains(name, value) || CasTreeHasOpcode(value, kOpCall)) return value;
+  bool guarded = false;
+  if (CasNode* refusal = CasProtectName(name))
+    CasFreeTree(refusal);
+  else
+    guarded = true;
+  CasNode* kept = local ? CasCopyTree(value) : nullptr;
+  value = EvaluateByMode(value);
+  if (guarded) CasUnprotectName(name);
+  if (local) {
+    if (CasTreeContains(name, value)) {
+      CasFreeTree(value);
+      return kept;
+    }
+    CasFreeTree(kept);
+  }
+  return value;
+}
+
+CasNode* CasAnswerValue() {
+  if (!cas::StoreIsOpen()) return CasNewZero();
+  std::vector<char> text(kTextBytes);
+  const int loaded = CasLoadAnswerText(text.data(), kTextBytes);
+  if (loaded == -1) return CasNewZero();
+  if (loaded != 0) return CasNewErrorNode(static_cast<CasErrorCode>(loaded));
+
+  std::vector<char> tokens(kTokLineBytes);
+  if (const int status = TokTextToTokens(text.data(), tokens.data(), nullptr, nullptr); status != 0)
+    return CasNewErrorNode(static_cast<CasErrorCode>(status));
+
+  int position = 0;
+  CasErrorCode code = kCasOk;
+  CasNode* tree = CasIsAssistMode() ? CasParseInputAssist(tokens.data(), &position, &code)
+                                    : CasParseInput(tokens.data(), &position, &code);
+  if (tree == nullptr) return CasNewErrorNode(code != kCasOk ? code : static_cast<CasErrorCode>(kCasErrSyntax));
+  if (CasTreeHasOpcode(tree, kOpAns)) {
+    CasFreeTree(tree);
+    return CasNewErrorNode(kCasErrVariableReference);
+  }
+  return EvaluateFetchedValue(tree);
+}
+
+int CasNameValue(CasNode** slot) {
+  CasNode* name = *slot;
+  if (name == nullptr || name->opcode != kOpName) CasRaiseError(kCasErrInternal);
+  if (CasDisplayDone()) return 0;
+  const std::string key = cas::PrintedKey(name);
+  if (CasIsKeyProtected(key.c_str())) return 0;
+
+  CasNode* result = nullptr;
+  if (key == "ans") {
+    result = CasAnswerValue();
+  } else {
+    if (!cas::StoreIsOpen()) return 0;
+    char item[9];
+    LeafBytes(name, item);
+    CasErrorCode code = kCasOk;
+    int local = 0;
+    std::uint8_t* block = CasFetchVariable(item, nullptr, &code, &local);
+    if (block == nullptr) {
+      if (code == 1) return 0;
+      result = CasNewErrorNode(code);
+    } else {
+      CasNode* value = CasReadStoredExpr(block, CasReadStoredExprSize(block));
+      CasFree(block);
+      result = CasEvaluateVariableValue(value, name, local);
+    }
+  }
+  CasFreeTree(name);
+  *slot = result;
+  return 1;
+}
+
+CasNode* CasEvaluateName(CasNode* name) {
+  if (CasNameValue(&name) && name != nullptr && name->opcode == kOpName) name->flags |= kCasFlagFinal;
+  return name;
+}
+
+CasNode* CasEvalAns(CasNode* node) {
+  if (node == nullptr || node->opcode != kOpAns) CasRaiseError(kCasErrInternal);
+  CasFreeTree(node);
+  return CasAnswerValue();
+}
+
+CasErrorCode CasStoreTreeVariable(CasNode* tree, const CasNode* name) {
+  if (name == nullptr || name->opcode != kOpName || CasTreeContains(name, tree)) CasRaiseError(kCasErrInternal);
+  const std::uint16_t size = CasStoredExprSize(tree);
+  auto* block = static_cast<std::uint8_t*>(CasAlloc(size));
+  CasWriteStoredExpr(&tree, block, size);
+  CasFreeTree(tree);
+  char item[9];
+  LeafBytes(name, item);
+  const CasErrorCode code = CasStoreExprVariable(block, item, size);
+  CasFree(block);
+  return code;
+}
+
+CasErrorCode CasStoreTreeInFolder(const CasNode* tree, const CasNode* name, const char* folder) {
+  if (name == nullptr || name->opcode != kOpName) CasRaiseError(kCasErrInternal);
+  CasNode* slot = const_cast<CasNode*>(tree);
+  const std::uint16_t size = CasStoredExprSize(tree);
+  auto* block = static_cast<std::uint8_t*>(CasAlloc(size));
+  CasWriteStoredExpr(&slot, block, size);
+  char item[9];
+  LeafBytes(name, item);
+  const CasErrorCode code = CasWriteExprItem(block, folder, item, size);
+  CasFree(block);
+  return code;
+}

@@ -1,0 +1,317 @@
+#pragma once
+// The node kinds of the algebra engine, declared once with their codes and
+// printed names. CAS_OPCODE_LIST(X) calls X(enumerator, code, name, owner,
+// state) for every kind:
+// - name is the printed name as calculator text, or nullptr for kinds the
+//   printer writes in their own way (numbers, operators, relations) or that
+//   have no printed name. Two-byte calculator characters are written as
+//   byte escapes.
+// - owner is the part of the engine whose handler evaluates the kind:
+//   Kernel, Simplify, Functions or Calculus; None for kinds that are their
+//   own value (the dispatcher returns them as they are).
+// - state is Built when the owner's handler exists (the owner registers it
+//   at engine start-up), Todo while it does not: dispatching a Todo kind
+//   raises an error naming the command. None rows are always Built.
+
+#include <cstdint>
+
+#define CAS_OPCODE_LIST(X)                                                  \
+  /* numbers and atoms */                                                   \
+  X(kOpInteger,               1,   nullptr,              None,      Built)  \
+  X(kOpReal,                  2,   nullptr,              None,      Built)  \
+  X(kOpName,                  3,   nullptr,              Kernel,    Built)  \
+  X(kOpString,                4,   nullptr,              None,      Built)  \
+  X(kOpFraction,              5,   nullptr,              Kernel,    Built)  \
+  X(kOpComplex,               6,   nullptr,              Simplify,  Built)  \
+  X(kOpList,                  7,   nullptr,              None,      Built)  \
+  X(kOpPi,                    8,   "\xEE\x04",           None,      Built)  \
+  X(kOpE,                     9,   "\xEE\x02",           None,      Built)  \
+  X(kOpImagUnit,              10,  nullptr,              None,      Built)  \
+  X(kOpInfinity,              11,  "\xEE\x05",           None,      Built)  \
+  /* arithmetic */                                                          \
+  X(kOpProduct,               12,  nullptr,              Simplify,  Built)  \
+  X(kOpSum,                   13,  nullptr,              Simplify,  Built)  \
+  X(kOpPower,                 14,  nullptr,              Simplify,  Built)  \
+  /* functions */                                                           \
+  X(kOpSignum,                15,  "signum",             Simplify,  Todo)   \
+  X(kOpAbs,                   16,  "abs",                Simplify,  Todo)   \
+  X(kOpArg,                   17,  "arg",                Simplify,  Todo)   \
+  X(kOpExp,                   18,  "exp",                Simplify,  Todo)   \
+  X(kOpLn,                    19,  "ln",                 Simplify,  Todo)   \
+  X(kOpLog,                   20,  "log",                Simplify,  Todo)   \
+  X(kOpSin,                   21,  "sin",                Functions, Todo)   \
+  X(kOpCos,                   22,  "cos",                Functions, Todo)   \
+  X(kOpTan,                   23,  "tan",                Functions, Todo)   \
+  X(kOpAsin,                  24,  "sin\xED\xFC",        Functions, Todo)   \
+  X(kOpAcos,                  25,  "cos\xED\xFC",        Functions, Todo)   \
+  X(kOpAtan,                  26,  "tan\xED\xFC",        Functions, Todo)   \
+  X(kOpSinh,                  27,  "sinh",               Functions, Todo)   \
+  X(kOpCosh,                  28,  "cosh",               Functions, Todo)   \
+  X(kOpTanh,                  29,  "tanh",               Functions, Todo)   \
+  X(kOpAsinh,                 30,  "sinh\xED\xFC",       Functions, Todo)   \
+  X(kOpAcosh,                 31,  "cosh\xED\xFC",       Functions, Todo)   \
+  X(kOpAtanh,                 32,  "tanh\xED\xFC",       Functions, Todo)   \
+  X(kOpFactorial,             33,  nullptr,              Functions, Todo)   \
+  /* calculus and sums */                                                   \
+  X(kOpDiff,                  34,  "diff",               Calculus,  Todo)   \
+  X(kOpIntegral,              35,  "\xEE\x53",           Calculus,  Todo)   \
+  X(kOpLim,                   36,  "lim",                Calculus,  Todo)   \
+  X(kOpTaylor,                37,  "taylor",             Calculus,  Todo)   \
+  X(kOpArcLen,                38,  "arcLen",             Calculus,  Todo)   \
+  X(kOpProductSign,           39,  "\xEE\x52",           Calculus,  Todo)   \
+  X(kOpSumSign,               40,  "\xEE\x51",           Calculus,  Todo)   \
+  X(kOpSequence,              41,  "sequence",           Calculus,  Todo)   \
+  X(kOpSumSeq,                42,  "sumSeq",             Calculus,  Todo)   \
+  /* commands */                                                            \
+  X(kOpAns,                   43,  "ans",                Kernel,    Built)  \
+  X(kOpNumerator,             44,  "numerator",          Simplify,  Todo)   \
+  X(kOpDenominator,           45,  "denominator",        Simplify,  Todo)   \
+  X(kOpExchange,              46,  "exchange",           Functions, Todo)   \
+  X(kOpGetLeft,               47,  "getLeft",            Functions, Todo)   \
+  X(kOpGetRight,              48,  "getRight",           Functions, Todo)   \
+  X(kOpAbsExpand,             49,  "absExpand",          Functions, Todo)   \
+  X(kOpAndConnect,            50,  "andConnect",         Functions, Todo)   \
+  X(kOpArrange,               51,  "arrange",            Functions, Todo)   \
+  X(kOpReplace,               52,  "replace",            Functions, Todo)   \
+  X(kOpRewrite,               53,  "rewrite",            Functions, Todo)   \
+  X(kOpEliminate,             54,  "eliminate",          Functions, Todo)   \
+  X(kOpSubstitute,            55,  "substitute",         Functions, Todo)   \
+  X(kOpApprox,                56,  "approx",             Simplify,  Todo)   \
+  X(kOpCollect,               57,  "collect",            Simplify,  Todo)   \
+  X(kOpCollectDisplay,        58,  "collect",            Simplify,  Todo)   \
+  X(kOpGcd,                   59,  "gcd",                Simplify,  Todo)   \
+  X(kOpCombine,               60,  "combine",            Simplify,  Todo)   \
+  X(kOpExpand,                61,  "expand",             Simplify,  Todo)   \
+  X(kOpFactor,                62,  "factor",             Simplify,  Todo)   \
+  X(kOpTCollect,              63,  "tCollect",           Functions, Todo)   \
+  X(kOpTExpand,               64,  "tExpand",            Functions, Todo)   \
+  X(kOpSimplify,              65,  "simplify",           Simplify,  Todo)   \
+  X(kOpSolve,                 66,  "solve",              Calculus,  Todo)   \
+  X(kOpTanLine,               67,  "tanLine",            Calculus,  Todo)   \
+  X(kOpExpToTrig,             68,  "expToTrig",          Functions, Todo)   \
+  X(kOpTrigToExp,             69,  "trigToExp",          Functions, Todo)   \
+  /* relations and logic */                                                 \
+  X(kOpEqual,                 70,  nullptr,              Simplify,  Todo)   \
+  X(kOpLess,                  71,  nullptr,              Simplify,  Todo)   \
+  X(kOpGreater,               72,  nullptr,              Simplify,  Todo)   \
+  X(kOpLessEqual,             73,  nullptr,              Simplify,  Todo)   \
+  X(kOpGreaterEqual,          74,  nullptr,              Simplify,  Todo)   \
+  X(kOpAnd,                   75,  nullptr,              Simplify,  Todo)   \
+  X(kOpOr,                    76,  nullptr,              Simplify,  Todo)   \
+  X(kOpNot,                   77,  "not",                Simplify,  Todo)   \
+  X(kOpXor,                   78,  nullptr,              Simplify,  Todo)   \
+  X(kOpWith,                  79,  nullptr,              Simplify,  Todo)   \
+  X(kOpRFactor,               80,  "rFactor",            Simplify,  Todo)   \
+  X(kOpCExpand,               81,  "cExpand",            Functions, Todo)   \
+  /* result words and error nodes */                                        \
+  X(kOpIdentity,              82,  "Identity",           None,      Built)  \
+  X(kOpNoSolution,            83,  "No Solution",        None,      Built)  \
+  X(kOpOverflow,              84,  "overflow",           None,      Built)  \
+  X(kOpUndefined,             85,  "Undefined",          None,      Built)  \
+  X(kOpError,                 87,  "error",              None,      Built)  \
+  X(kOpFailed,                88,  "Failed",             None,      Built)  \
+  /* held and protected forms */                                            \
+  X(kOpInert,                 89,  "Inert",              None,      Built)  \
+  X(kOpInertFixed,            90,  "InertFixed",         None,      Built)  \
+  X(kOpInertTimes,            91,  "InertTimes",         None,      Built)  \
+  X(kOpInertPower,            92,  "InertPower",         None,      Built)  \
+  /* derivative marks */                                                    \
+  X(kOpDerivative1,           93,  nullptr,              None,      Built)  \
+  X(kOpDerivative2,           94,  nullptr,              None,      Built)  \
+  X(kOpDerivative3,           95,  nullptr,              None,      Built)  \
+  X(kOpDSolve,                96,  "dSolve",             Calculus,  Todo)   \
+  X(kOpConst,                 97,  "const",              Calculus,  Todo)   \
+  X(kOpConstn,                98,  "constn",             Calculus,  Todo)   \
+  X(kOpMax,                   99,  "max",                Functions, Todo)   \
+  X(kOpMean,                  100, "mean",               Functions, Todo)   \
+  X(kOpMedian,                101, "median",             Functions, Todo)   \
+  X(kOpMin,                   102, "min",                Functions, Todo)   \
+  X(kOpPercent,               103, "percent",            Functions, Todo)   \
+  X(kOpNCr,                   104, "nCr",                Functions, Todo)   \
+  X(kOpNPr,                   105, "nPr",                Functions, Todo)   \
+  X(kOpConjg,                 106, "conjg",              Functions, Todo)   \
+  X(kOpCuml,                  107, "cuml",               Functions, Todo)   \
+  X(kOpSumList,               108, "sum",                Functions, Todo)   \
+  X(kOpProdList,              109, "prod",               Functions, Todo)   \
+  X(kOpDeltaList,             110, "\xEE\x78list",       Functions, Todo)   \
+  X(kOpSortA,                 111, "sortA",              Functions, Todo)   \
+  X(kOpSortD,                 112, "sortD",              Functions, Todo)   \
+  X(kOpSeq,                   113, "seq",                Functions, Todo)   \
+  X(kOpInvert,                114, "invert",             Functions, Todo)   \
+  X(kOpMod,                   115, "mod",                Functions, Todo)   \
+  X(kOpProtect,               116, "Protect",            Kernel,    Built)  \
+  X(kOpUnprotect,             117, "Unprotect",          Kernel,    Built)  \
+  X(kOpSymbolicComplex,       118, "SymbolicComplex",    None,      Built)  \
+  X(kOpHeavy,                 119, "Heavy",              None,      Built)  \
+  X(kOpNegate,                120, nullptr,              Simplify,  Built)  \
+  X(kOpSubtract,              121, nullptr,              Simplify,  Built)  \
+  X(kOpDivide,                122, nullptr,              Simplify,  Built)  \
+  /* display-form nodes, built only by the display pipeline */              \
+  X(kOpDisplay123,            123, nullptr,              None,      Built)  \
+  X(kOpDisplay124,            124, nullptr,              None,      Built)  \
+  X(kOpDisplay125,            125, nullptr,              None,      Built)  \
+  X(kOpDisplay126,            126, nullptr,              None,      Built)  \
+  X(kOpDisplay127,            127, nullptr,              None,      Built)  \
+  X(kOpDisplay128,            128, nullptr,              None,      Built)  \
+  X(kOpMatrix,                129, nullptr,              Functions, Todo)   \
+  X(kOpDet,                   130, "det",                Functions, Todo)   \
+  X(kOpTrn,                   131, "trn",                Functions, Todo)   \
+  X(kOpDim,                   132, "dim",                Functions, Todo)   \
+  X(kOpAugment,               133, "augment",            Functions, Todo)   \
+  X(kOpIdent,                 134, "ident",              Functions, Todo)   \
+  X(kOpFill,                  135, "fill",               Functions, Todo)   \
+  X(kOpMatToList,             136, "matToList",          Functions, Todo)   \
+  X(kOpListToMat,             137, "listToMat",          Functions, Todo)   \
+  X(kOpNewList,               138, "newList",            Functions, Todo)   \
+  X(kOpCrossP,                139, "crossP",             Functions, Todo)   \
+  X(kOpDotP,                  140, "dotP",               Functions, Todo)   \
+  X(kOpColDim,                141, "colDim",             Functions, Todo)   \
+  X(kOpRowDim,                142, "rowDim",             Functions, Todo)   \
+  X(kOpSwap,                  143, "swap",               Functions, Todo)   \
+  X(kOpRotate,                144, "rotate",             Functions, Todo)   \
+  X(kOpShift,                 145, "shift",              Functions, Todo)   \
+  X(kOpPolyEval,              146, "polyEval",           Functions, Todo)   \
+  X(kOpDiag,                  147, "diag",               Functions, Todo)   \
+  X(kOpMRow,                  148, "mRow",               Functions, Todo)   \
+  X(kOpMRowAdd,               149, "mRowAdd",            Functions, Todo)   \
+  X(kOpRowAdd,                150, "rowAdd",             Functions, Todo)   \
+  X(kOpRef,                   151, "ref",                Functions, Todo)   \
+  X(kOpRref,                  152, "rref",               Functions, Todo)   \
+  X(kOpStdDev,                153, "stdDev",             Functions, Todo)   \
+  X(kOpVariance,              154, "variance",           Functions, Todo)   \
+  X(kOpSubMat,                155, "subMat",             Functions, Todo)   \
+  X(kOpNorm,                  156, "norm",               Functions, Todo)   \
+  X(kOpColNorm,               157, "colNorm",            Functions, Todo)   \
+  X(kOpRowNorm,               158, "rowNorm",            Functions, Todo)   \
+  X(kOpUnitV,                 159, "unitV",              Functions, Todo)   \
+  X(kOpEigVl,                 160, "eigVl",              Functions, Todo)   \
+  X(kOpEigVc,                 161, "eigVc",              Functions, Todo)   \
+  X(kOpLU,                    162, "LU",                 Functions, Todo)   \
+  X(kOpQR,                    163, "QR",                 Functions, Todo)   \
+  X(kOpSubList,               164, "subList",            Functions, Todo)   \
+  X(kOpAngle,                 165, "angle",              Functions, Todo)   \
+  X(kOpElement,               166, "element",            Kernel,    Built)  \
+  X(kOpLcm,                   167, "lcm",                Simplify,  Todo)   \
+  X(kOpConicsForm,            168, "conicsForm",         Functions, Todo)   \
+  X(kOpCompToPol,             169, "compToPol",          Functions, Todo)   \
+  X(kOpCompToTrig,            170, "compToTrig",         Functions, Todo)   \
+  X(kOpRe,                    171, "re",                 Functions, Todo)   \
+  X(kOpIm,                    172, "im",                 Functions, Todo)   \
+  X(kOpSqrt,                  173, nullptr,              Simplify,  Built)  \
+  X(kOpNotEqual,              174, nullptr,              Simplify,  Todo)   \
+  X(kOpQuartile1,             175, "Q\xEC\xF1",          Functions, Todo)   \
+  X(kOpQuartile3,             176, "Q\xEC\xF3",          Functions, Todo)   \
+  X(kOpMode,                  178, "mode",               Functions, Todo)   \
+  X(kOpApply,                 179, "apply",              None,      Built)  \
+  X(kOpSelect,                180, "select",             Functions, Todo)   \
+  X(kOpInt,                   181, "int",                Functions, Todo)   \
+  X(kOpIntg,                  182, "intg",               Functions, Todo)   \
+  X(kOpFrac,                  183, "frac",               Functions, Todo)   \
+  /* angle marks */                                                         \
+  X(kOpDegreeMark,            184, nullptr,              Functions, Todo)   \
+  X(kOpRadianMark,            185, nullptr,              Functions, Todo)   \
+  X(kOpDegreeMarkInExponent,  186, nullptr,              Functions, Todo)   \
+  X(kOpRadianMarkInExponent,  187, nullptr,              Functions, Todo)   \
+  X(kOpAngleMark,             188, "\xEE\x0B",           Functions, Built)  \
+  X(kOpDms,                   189, "dms",                Functions, Todo)   \
+  X(kOpToDMS,                 190, "toDMS",              Functions, Todo)   \
+  X(kOpPropFrac,              191, "propFrac",           Functions, Todo)   \
+  X(kOpToCyl,                 192, "toCyl",              Functions, Todo)   \
+  X(kOpToPol,                 193, "toPol",              Functions, Todo)   \
+  X(kOpToRect,                194, "toRect",             Functions, Todo)   \
+  X(kOpToSph,                 195, "toSph",              Functions, Todo)   \
+  X(kOpNormal,                196, "normal",             Calculus,  Todo)   \
+  X(kOpRSolve,                197, "rSolve",             Calculus,  Todo)   \
+  X(kOpPostfixPercent,        198, nullptr,              Simplify,  Todo)   \
+  X(kOpFMin,                  199, "fMin",               Calculus,  Todo)   \
+  X(kOpFMax,                  200, "fMax",               Calculus,  Todo)   \
+  X(kOpFactorOut,             201, "factorOut",          Simplify,  Todo)   \
+  X(kOpJudge,                 202, "judge",              Functions, Todo)   \
+  X(kOpToFrac,                203, "toFrac",             Simplify,  Todo)   \
+  X(kOpFRound,                204, "fRound",             Functions, Todo)   \
+  X(kOpSRound,                205, "sRound",             Functions, Todo)   \
+  X(kOpPiecewise,             206, "piecewise",          Functions, Todo)   \
+  X(kOpPlotTest,              207, "plotTest",           Functions, Todo)   \
+  X(kOpPxlTest,               208, "pxlTest",            Functions, Todo)   \
+  X(kOpRand,                  209, "rand",               Functions, Todo)   \
+  X(kOpStrToExp,              210, "strToExp",           Functions, Todo)   \
+  X(kOpFalse,                 211, "FALSE",              None,      Built)  \
+  X(kOpTrue,                  212, "TRUE",               None,      Built)  \
+  X(kOpQualifiedName,         213, nullptr,              None,      Built)  \
+  X(kOpRangeAppoint,          214, "rangeAppoint",       Calculus,  Todo)   \
+  X(kOpMove,                  215, "move",               Functions, Todo)   \
+  X(kOpCursor,                216, "cursor",             Functions, Todo)   \
+  X(kOpInsert,                217, "insert",             Functions, Todo)   \
+  X(kOpCompleteSqr,           218, "completeSqr",        Functions, Todo)   \
+  X(kOpDone,                  220, "done",               None,      Built)  \
+  X(kOpRandList,              221, "randList",           Functions, Todo)   \
+  /* parsed and printed, passed through unchanged */                        \
+  X(kOpAnsCommand,            230, "ans",                None,      Built)  \
+  X(kOpRclAns,                231, "rclans",             None,      Built)  \
+  X(kOpRclAllAns,             232, "rclAllAns",          None,      Built)  \
+  X(kOpDiscriminant,          233, "discriminant",       None,      Built)  \
+  X(kOpQfrm,                  234, "qfrm",               None,      Built)  \
+  X(kOpTherefore,             235, "therefore",          None,      Built)  \
+  X(kOpStore,                 236, "\xEE\x0F",           None,      Built)  \
+  X(kOpClear,                 237, "clear",              None,      Built)  \
+  X(kOpClearVarAll,           238, "clearVarAll",        None,      Built)  \
+  X(kOpDefine,                239, nullptr,              None,      Built)  \
+  X(kOpGetVar,                240, "getvar",             None,      Built)  \
+  X(kOpGetFunc,               241, "getfunc",            None,      Built)  \
+  X(kOpPfe,                   243, "pfe",                Simplify,  Todo)   \
+  X(kOpTest1,                 244, "test1",              None,      Built)  \
+  X(kOpTest2,                 245, "test2",              None,      Built)  \
+  X(kOpTest3,                 246, "test3",              None,      Built)  \
+  X(kOpChangeEqn,             247, "ChangeEqn",          None,      Built)  \
+  X(kOpTutorAuto,             248, "TutorAuto",          None,      Built)  \
+  X(kOpVerify,                249, "verify",             None,      Built)  \
+  X(kOpRandCommand,           250, "rand",               None,      Built)  \
+  X(kOpGetSeed,               251, nullptr,              None,      Built)  \
+  X(kOpSetSeed,               252, nullptr,              None,      Built)  \
+  X(kOpMakeEqn,               253, "MakeEqn",            None,      Built)  \
+  X(kOpDEigVc,                254, nullptr,              Functions, Todo)   \
+  X(kOpCall,                  255, nullptr,              Kernel,    Built)
+
+enum CasOpcode : std::uint8_t {
+  kOpNone = 0,  // not a valid kind
+#define CAS_OPCODE_ENUMERATOR(name, code, text, owner, state) name = code,
+  CAS_OPCODE_LIST(CAS_OPCODE_ENUMERATOR)
+#undef CAS_OPCODE_ENUMERATOR
+};
+
+// True for the kinds that carry no operands: opcodes up to 4 and 213. Every
+// walker uses exactly this test.
+constexpr bool CasIsLeafOpcode(unsigned opcode) { return opcode <= 4 || opcode == 213; }
+
+
+// The part of the engine that owns a kind's handler.
+enum class CasOwner : std::uint8_t { kNone, kKernel, kSimplify, kFunctions, kCalculus };
+
+// The owner of an opcode from the list; kNone for codes not in it.
+constexpr CasOwner CasOpcodeOwner(unsigned opcode) {
+  switch (opcode) {
+#define CAS_OPCODE_OWNER_CASE(name, code, text, owner, state) \
+  case code:                                                 \
+    return CasOwner::k##owner;
+    CAS_OPCODE_LIST(CAS_OPCODE_OWNER_CASE)
+#undef CAS_OPCODE_OWNER_CASE
+    default:
+      return CasOwner::kNone;
+  }
+}
+
+// Whether the list marks the opcode's handler as built (always true for
+// kinds without an owner and for codes not in the list).
+constexpr bool CasOpcodeBuilt(unsigned opcode) {
+  constexpr bool Built = true;
+  constexpr bool Todo = false;
+  switch (opcode) {
+#define CAS_OPCODE_BUILT_CASE(name, code, text, owner, state) \
+  case code:                                                 \
+    return state;
+    CAS_OPCODE_LIST(CAS_OPCODE_BUILT_CASE)
+#undef CAS_OPCODE_BUILT_CASE
+    default:
+      return true;
+  }
+}

@@ -1,0 +1,109 @@
+#include "backup/algebra/kernel/nodes/cas_pool.h"
+
+#include <cstring>
+
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/engine.h"
+#include "backup/memstore/work_heap/work_heap.h"
+
+namespace {
+
+// Requests are rounded to 8k + 4 bytes: with 12-byte block headers every
+// block is then a multiple of 8 long, and with the heap starting at an
+// address of 4 mod 8 every payload lands on an 8-aligned address.
+std::uint32_t AlignedRequest(std::uint32_t size) {
+  std::uint32_t n = size < 4 ? 4 : size;
+  n = (n + 3u) & ~3u;
+  if (n % 8 == 0) n += 4;
+  return n;
+}
+
+void* CheckedAlignment(void* block) {
+  if ((reinterpret_cast<std::uintptr_t>(block) & 7u) != 0)
+    cas::FatalInternalError("the node pool handed out a block that is not 8-aligned");
+  return block;
+}
+
+std::uint32_t PayloadBytes(const void* block) {
+  WorkHeapBlock header;
+  std::memcpy(&header, static_cast<const std::uint8_t*>(block) - kWorkHeapBlockHeaderBytes,
+              sizeof header);
+  return header.sizeBytes - kWorkHeapBlockHeaderBytes;
+}
+
+}  // namespace
+
+void* CasAlloc(std::uint32_t size) {
+  cas::Engine& engine = cas::TheEngine();
+  engine.freeSuppressed = false;
+  if (size > kCasPoolBytes) CasRaiseError(kCasErrMemory);
+  void* block = WorkHeapAlloc(engine.poolBase, kCasPoolBytes, AlignedRequest(size));
+  if (block == nullptr) CasRaiseError(kCasErrMemory);
+  return CheckedAlignment(block);
+}
+
+void CasFree(void* block) {
+  cas::Engine& engine = cas::TheEngine();
+  if (engine.freeSuppressed || block == nullptr) return;
+  WorkHeapFree(engine.poolBase, kCasPoolBytes, block);
+}
+
+void* CasRealloc(void* block, std::uint32_t size) {
+  cas::Engine& engine = cas::TheEngine();
+  if (block == nullptr) return CasAlloc(size);
+  if (!CasPoolContains(block)) CasRaiseError(kCasErrInternal);
+  engine.freeSuppressed = false;
+  void* moved = CasAlloc(size);
+  const std::uint32_t old = PayloadBytes(block);
+  std::memcpy(moved, block, old < size ? old : size);
+  CasFree(block);
+  return moved;
+}
+
+void CasResetPool() {
+  cas::Engine& engine = cas::TheEngine();
+  WorkHeapInit(engine.poolBase, kCasPoolBytes, true);
+  engine.freeSuppressed = true;
+  engine.approxArith = false;
+}
+
+void CasResetPoolNoFill() {
+  cas::Engine& engine = cas::TheEngine();
+  WorkHeapInit(engine.poolBase, kCasPoolBytes, false);
+  engine.freeSuppressed = true;
+  engine.approxArith = false;
+}
+
+int CasPoolContains(const void* pointer) {
+  if (pointer == nullptr) return 0;
+  const cas::Engine& engine = cas::TheEngine();
+  const auto p = reinterpret_cast<std::uintptr_t>(pointer);
+  const auto first = reinterpret_cast<std::uintptr_t>(engine.poolBase);
+  return (p >= first && p <= first + kCasPoolBytes) ? 1 : 0;
+}
+
+namespace cas {
+
+std::uint32_t PoolBlockBytes(const void* block) {
+  if (!CasPoolContains(block)) CasRaiseError(kCasErrInternal);
+  return PayloadBytes(block);
+}
+
+std::uint32_t PoolBytesInUse() {
+  const Engine& engine = TheEngine();
+  WorkHeapHeader heap;
+  std::memcpy(&heap, engine.poolBase, sizeof heap);
+  if (heap.rover == 0) return 0;
+  std::uint32_t used = 0;
+  std::uint32_t offset = kWorkHeapHeaderBytes;
+  while (offset + kWorkHeapBlockHeaderBytes <= kCasPoolBytes) {
+    WorkHeapBlock block;
+    std::memcpy(&block, engine.poolBase + offset, sizeof block);
+    if (block.sizeBytes == 0) break;  // the terminator
+    if (block.inUse) used += block.sizeBytes;
+    offset += block.sizeBytes;
+  }
+  return used;
+}
+
+}  // namespace cas

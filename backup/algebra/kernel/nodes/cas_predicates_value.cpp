@@ -1,0 +1,190 @@
+// Predicates on the value of a tree: realness, sign of constants, position
+// against 0 and 1. Values are approximated on copies under a guard, so a
+// failing approximation answers 0; a break still raises.
+
+#include "backup/algebra/kernel/decimal/bcd_compare.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/numbers/cas_real_ops.h"
+#include "backup/algebra/kernel/numbers/cas_number.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/simplify/cas_approximate.h"
+#include "backup/algebra/simplify/cas_error_merge.h"
+#include "backup/algebra/simplify/cas_sign_tests.h"
+#include "backup/algebra/simplify/cas_simplify.h"
+
+namespace {
+
+const CasNode* SecondOf(const CasNode* node) {
+  return node->u.links.cells != nullptr ? node->u.links.cells->operand : nullptr;
+}
+
+bool HoldsName(const CasNode* tree) { return CasTreeHasOpcodePair(tree, kOpName, kOpQualifiedName) != 0; }
+
+bool FractionDenominatorEven(const CasNode* fraction) {
+  const CasNode* denominator = SecondOf(fraction);
+  return denominator != nullptr && denominator->opcode == kOpInteger && (BigMagnitude(denominator->u.integer)[0] & 1) == 0;
+}
+
+// The approximate value of work(copy of node) as a finite real; false when
+// it is none or the approximation fails.
+template <class Prepare>
+bool ApproxReal(const CasNode* node, BcdReal* value, Prepare prepare) {
+  bool found = false;
+  const CasErrorCode code = cas::RunGuarded([&] {
+    CasNode* result = CasApproximate(prepare(CasCopyTree(node)));
+    if (result != nullptr && result->opcode == kOpReal) {
+      BcdReal copy = result->u.real;
+      if (BcdKindOf(copy) == BcdKind::Finite) {
+        *value = copy;
+        found = true;
+      }
+    }
+    CasFreeTree(result);
+  });
+  if (code == kCasErrBreak) CasRaiseError(code);
+  return code == kCasOk && found;
+}
+
+bool ApproxReal(const CasNode* node, BcdReal* value) {
+  return ApproxReal(node, value, [](CasNode* x) { return x; });
+}
+
+bool IsPositive(const BcdReal& value) {
+  BcdReal copy = value;
+  return BcdSign(copy) == BcdGreater;
+}
+
+int CompareReal(const BcdReal& a, const BcdReal& b) {
+  BcdReal copy = a;
+  const BcdRelation relation = BcdCompare(copy, b);
+  return relation == BcdLess ? -1 : relation == BcdGreater ? 1 : 0;
+}
+
+bool IsPositiveConstant(const CasNode* node, bool negated) {
+  if (node == nullptr || HoldsName(node) || node->opcode == kOpComplex) return false;
+  BcdReal value{};
+  const bool found = negated ? ApproxReal(node, &value, [](CasNode* x) { return CasMultiplyExpand(CasNewMinusOne(), x); })
+                             : ApproxReal(node, &value);
+  return found && IsPositive(value);
+}
+
+}  // namespace
+
+int CasIsNonRealNode(const CasNode* node) {
+  if (node == nullptr || CasIsLeaf(node)) return 0;
+  switch (node->opcode) {
+    case kOpSymbolicComplex:
+      return 1;
+    case kOpPower: {
+      const CasNode* base = node->u.links.first;
+      const CasNode* exponent = SecondOf(node);
+      if (base == nullptr || exponent == nullptr || !CasIsRealNumber(base) || exponent->opcode != kOpFraction) return 0;
+      if (!CasNumberIsNegative(base)) return 0;
+      if (CasGetComplexMode() == 1 && !FractionDenominatorEven(exponent)) return 0;
+      return 1;
+    }
+    case kOpLn:
+    case kOpLog: {
+      if (node->u.links.first != nullptr && CasCompareWithZero(node->u.links.first) == kCasSignNegative) return 1;
+      for (const CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next)
+        if (CasCompareWithZero(cell->operand) == kCasSignNegative) return 1;
+      return 0;
+    }
+    case kOpAsin:
+    case kOpAcos:
+    case kOpAtanh:
+      return node->u.links.first != nullptr && CasCompareAbsWithOne(node->u.links.first) == kCasSignPositive;
+    case kOpAcosh:
+      return node->u.links.first != nullptr && CasCompareWithOne(node->u.links.first) == kCasSignNegative;
+    default:
+      return 0;
+  }
+}
+
+int CasContainsNonReal(const CasNode* tree) {
+  if (tree == nullptr) return 0;
+  if (tree->opcode == kOpError) return CasErrorNodeHasCode(tree, kCasErrNonReal);
+  if (tree->opcode == kOpComplex || tree->opcode == kOpSymbolicComplex) return 1;
+  if (CasIsLeaf(tree) || tree->u.links.first == nullptr) return 0;
+  cas::RecursionGuard guard;
+  if (tree->opcode == kOpPower && SecondOf(tree) != nullptr &&
+      CasCompareWithZero(tree->u.links.first) == kCasSignNegative) {
+    const CasNode* exponent = SecondOf(tree);
+    if (exponent->opcode == kOpInteger) return 0;
+    if (exponent->opcode == kOpFraction) return CasComplexAllowed() || FractionDenominatorEven(exponent) ? 1 : 0;
+    if (!HoldsName(exponent)) return 1;
+  }
+  if (CasContainsNonReal(tree->u.links.first)) return 1;
+  for (const CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
+    if (CasContainsNonReal(cell->operand)) return 1;
+  return CasIsNonRealNode(tree);
+}
+
+int CasApproximatesToReal(const CasNode* node) {
+  if (node == nullptr || (node->flags & kCasFlagConstant) == 0) return 0;
+  BcdReal value{};
+  return ApproxReal(node, &value) ? 1 : 0;
+}
+
+int CasIsPositiveConstant(const CasNode* node) { return IsPositiveConstant(node, false) ? 1 : 0; }
+int CasIsNegativeConstant(const CasNode* node) { return IsPositiveConstant(node, true) ? 1 : 0; }
+
+int CasValueInUnitInterval(const CasNode* node) {
+  if (node == nullptr || node->opcode == kOpComplex) return 0;
+  BcdReal value{};
+  if (!ApproxReal(node, &value)) return 0;
+  return CompareReal(value, CasRealZero()) >= 0 && CompareReal(value, CasRealOne()) < 0 ? 1 : 0;
+}
+
+int CasValueAboveOne(const CasNode* node) {
+  if (node == nullptr || node->opcode == kOpComplex) return 0;
+  BcdReal value{};
+  return ApproxReal(node, &value) && CompareReal(value, CasRealOne()) > 0 ? 1 : 0;
+}
+
+int CasLooksPositive(const CasNode* node) {
+  if (node == nullptr) return 0;
+  if (CasIsPositiveConstant(node)) return 1;
+  cas::RecursionGuard guard;
+  switch (node->opcode) {
+    case kOpComplex:
+      return CasLooksPositive(node->u.links.first);
+    case kOpPower: {
+      const CasNode* base = node->u.links.first;
+      const CasNode* exponent = SecondOf(node);
+      if (base == nullptr || exponent == nullptr || !CasIsPositiveConstant(exponent)) return 0;
+      if (CasIsPositiveConstant(base)) return 1;
+      if (CasIsHalf(exponent)) return CasIsNegativeConstant(base) ? 0 : 1;
+      if (!CasIsRealNumber(exponent)) return 0;
+      CasNode* half = CasNewHalf();
+      const bool below = CasNumberCompare(exponent, half) == 2;
+      CasFreeTree(half);
+      return below ? 1 : 0;
+    }
+    case kOpProduct: {
+      const CasNode* first = node->u.links.first;
+      if (first == nullptr) return 0;
+      if (!CasIsPositiveConstant(first) && !CasLooksPositive(first)) return 0;
+      for (const CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next)
+        if (!CasIsPositiveConstant(cell->operand)) return 0;
+      return 1;
+    }
+    default:
+      return 0;
+  }
+}
+
+int CasNegationLooksPositive(const CasNode* node) {
+  if (node == nullptr) return 0;
+  int result = 0;
+  const CasErrorCode code = cas::RunGuarded([&] {
+    CasNode* negated = CasMultiplyExpand(CasNewMinusOne(), CasCopyTree(node));
+    result = CasLooksPositive(negated);
+    CasFreeTree(negated);
+  });
+  if (code == kCasErrBreak) CasRaiseError(code);
+  return code == kCasOk ? result : 0;
+}

@@ -1,0 +1,101 @@
+#pragma once
+// Arithmetic on the engine's number nodes: integers (opcode 1, a BigInt),
+// fractions (5: integer numerator carrying the sign and integer denominator
+// above 1, lowest terms, flagged final), reals (2, a BcdReal) and complex
+// numbers (6: real and imaginary part, each an integer, fraction or real).
+//
+// Mixed operations first raise the lower operand to the higher kind, in the
+// order integer, fraction, real, complex; the result has the higher kind.
+// Exact results stay exact unless they overflow the 254-byte integers inside
+// a decimal command (CasDecimalCommand), where they are computed in decimal
+// reals instead.
+//
+// Ownership: operations consume their node operands and return a node the
+// caller owns (possibly one of the operands, changed); operations marked
+// "kept" only read. Error nodes (87) pass through the generic operations,
+// the other operand being freed.
+//
+// Errors: 156 for a node of the wrong kind; 15 for an exact result of 255
+// bytes or more outside the decimal fallback, and for any failure of that
+// fallback. A real result that fails becomes an error node of its code
+// instead of raising. Operations free what they took over before raising.
+
+#include "backup/algebra/kernel/bigint/big_int.h"
+#include "backup/algebra/kernel/nodes/cas_node.h"
+
+// ---- fractions ----
+// n/d as a node, not reduced: a negative d moves its sign to n; 0/d gives
+// 0, 0/0 the error node 201, n/0 unsigned infinity, n/1 the integer n.
+CasNode* CasMakeFraction(BigInt* numerator, BigInt* denominator);
+// The handler of opcode 5: lowest terms, positive denominator.
+CasNode* CasEvalFraction(CasNode* fraction);
+// CasEvalFraction of the fraction of two integer nodes.
+CasNode* CasFractionOf(CasNode* numerator, CasNode* denominator);
+// Copies of numerator and denominator; the node is freed.
+void CasSplitFraction(CasNode* fraction, BigInt** numerator, BigInt** denominator);
+
+// ---- integers ----
+// Stores value into an integer leaf whose old payload was consumed: a plain
+// value gives the node, the overflow kind raises 15, any other kind 156.
+CasNode* CasSetIntegerPayload(CasNode* leaf, BigInt* value);
+CasNode* CasIntegerAdd(CasNode* a, CasNode* b);
+CasNode* CasIntegerMul(CasNode* a, CasNode* b);
+CasNode* CasIntegerReciprocal(CasNode* x);
+CasNode* CasIntegerNegate(CasNode* x);
+CasNode* CasIntegerAbsSign(CasNode* x, int* sign);
+int CasIntegerCompare(const CasNode* a, const CasNode* b);  // kept
+// n/1 as a fraction node, only ever an operand of the fraction operations.
+CasNode* CasIntegerToFraction(CasNode* x);
+// A real leaf, or an error node of the conversion's code.
+CasNode* CasIntegerToReal(CasNode* x);
+
+// ---- fractions as numbers ----
+CasNode* CasFractionAdd(CasNode* a, CasNode* b);
+CasNode* CasFractionMul(CasNode* a, CasNode* b);
+CasNode* CasFractionReciprocal(CasNode* x);
+CasNode* CasFractionNegate(CasNode* x);
+CasNode* CasFractionAbsSign(CasNode* x, int* sign);
+int CasFractionCompare(const CasNode* a, const CasNode* b);  // kept
+// Numerator divided by denominator, truncated toward 0.
+CasNode* CasFractionTruncate(CasNode* x);
+CasNode* CasFractionToReal(CasNode* x);
+
+// ---- real leaves ----
+CasNode* CasRealLeafAdd(CasNode* a, CasNode* b);
+CasNode* CasRealLeafMul(CasNode* a, CasNode* b);
+// 1/0.0 gives +infinity.
+CasNode* CasRealLeafReciprocal(CasNode* x);
+CasNode* CasRealLeafNegate(CasNode* x);
+CasNode* CasRealLeafAbsSign(CasNode* x, int* sign);
+// 1 first greater, 2 first smaller, 0 equal or not comparable; kept.
+int CasRealLeafCompare(const CasNode* a, const CasNode* b);
+CasNode* CasRealLeafFloor(CasNode* x);
+
+// ---- complex numbers ----
+CasNode* CasComplexAdd(CasNode* a, CasNode* b);
+CasNode* CasComplexMul(CasNode* a, CasNode* b);
+CasNode* CasComplexReciprocal(CasNode* x);
+CasNode* CasComplexNegate(CasNode* x);
+// (x, 0): a real 0 beside a real, the integer 0 beside an exact part.
+CasNode* CasToComplex(CasNode* x);
+
+// ---- any number ----
+CasNode* CasNumberAdd(CasNode* a, CasNode* b);
+CasNode* CasNumberMul(CasNode* a, CasNode* b);
+CasNode* CasNumberReciprocal(CasNode* x);
+CasNode* CasNumberNegate(CasNode* x);
+// Real numbers only (integer, fraction, real; else 156); kept:
+// 0 equal, 1 a greater, 2 a smaller.
+int CasNumberCompare(const CasNode* a, const CasNode* b);
+int CasNumberCompareAbs(const CasNode* a, const CasNode* b);
+int CasNumberAbsAboveOne(const CasNode* x);
+int CasNumberAbsBelowOne(const CasNode* x);
+CasNode* CasNumberAbsSign(CasNode* x, int* sign);
+int CasNumberSign(const CasNode* x);        // kept: -1, 0 or 1
+int CasNumberIsNegative(const CasNode* x);  // kept
+// Integers and fractions as real leaves; a real unchanged.
+CasNode* CasNumberToReal(CasNode* x);
+// The greatest integer not above x.
+CasNode* CasNumberFloor(CasNode* x);
+// Raises the lower-kind operand in its slot to the other one's kind.
+void CasPromoteNumbers(CasNode** a, CasNode** b);

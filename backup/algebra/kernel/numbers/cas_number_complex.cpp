@@ -1,0 +1,108 @@
+// Complex number nodes: (real part, imaginary part), each an integer,
+// fraction or real. A result whose imaginary part is zero is its real part.
+
+#include "backup/algebra/functions/cas_complex_form.h"
+#include "backup/algebra/kernel/numbers/cas_number.h"
+#include "backup/algebra/kernel/numbers/cas_number_kinds.h"
+#include "backup/algebra/kernel/numbers/cas_real_ops.h"
+#include "backup/algebra/simplify/cas_simplify.h"
+
+using namespace cas::num;
+
+namespace {
+
+void NeedComplex(const CasNode* x) {
+  NeedOpcode(x, kOpComplex);
+  if (x->count != 2) CasRaiseError(kCasErrInternal);
+  First(x);
+  Second(x);
+}
+
+// The complex result of two computed parts: an error part is the result
+// (the real part's first), a zero imaginary part leaves the real part.
+CasNode* Assemble(CasNode* re, CasNode* im) {
+  if (IsError(re)) {
+    CasFreeTree(im);
+    return re;
+  }
+  if (IsError(im)) {
+    CasFreeTree(re);
+    return im;
+  }
+  if (IsZeroNumber(im)) {
+    CasFreeTree(im);
+    return re;
+  }
+  return CasNewBinaryConst(kOpComplex, re, im);
+}
+
+CasNode* Copy(const CasNode* x) { return CasCopyTree(x); }
+
+}  // namespace
+
+namespace cas::num {
+
+bool IsZeroNumber(const CasNode* x) {
+  if (x == nullptr) return false;
+  if (x->opcode == kOpInteger) return x->u.integer != nullptr && BigIsZero(x->u.integer);
+  return x->opcode == kOpReal && CasRealIsZero(x->u.real);
+}
+
+}  // namespace cas::num
+
+CasNode* CasToComplex(CasNode* x) {
+  if (x == nullptr || !IsRealNumberOpcode(x->opcode)) CasRaiseError(kCasErrInternal);
+  CasNode* zero = x->opcode == kOpReal ? CasNewRealLeaf(BcdReal{}) : CasNewZero();
+  return CasNewBinaryConst(kOpComplex, x, zero);
+}
+
+CasNode* CasComplexAdd(CasNode* a, CasNode* b) {
+  NeedComplex(a);
+  NeedComplex(b);
+  CasNode *ar, *ai, *br, *bi;
+  Split(a, &ar, &ai);
+  Split(b, &br, &bi);
+  CasNode* re = CasNumberAdd(ar, br);
+  CasNode* im = CasNumberAdd(ai, bi);
+  return Assemble(re, im);
+}
+
+CasNode* CasComplexMul(CasNode* a, CasNode* b) {
+  NeedComplex(a);
+  NeedComplex(b);
+  CasNode *p, *q, *r, *s;  // (p + qi)(r + si)
+  Split(a, &p, &q);
+  Split(b, &r, &s);
+  CasNode* re = CasNumberAdd(CasNumberMul(Copy(p), Copy(r)), CasNumberNegate(CasNumberMul(Copy(q), Copy(s))));
+  CasNode* im = CasNumberAdd(CasNumberMul(p, s), CasNumberMul(r, q));
+  return Assemble(re, im);
+}
+
+CasNode* CasComplexReciprocal(CasNode* x) {
+  NeedComplex(x);
+  CasNode *a, *b;
+  Split(x, &a, &b);
+  CasNode* s = CasNumberReciprocal(CasNumberAdd(CasNumberMul(Copy(a), Copy(a)), CasNumberMul(Copy(b), Copy(b))));
+  if (IsError(s)) {
+    CasFreeTree(a);
+    CasFreeTree(b);
+    return s;
+  }
+  if (IsNumber(s)) {
+    CasNode* re = CasNumberMul(Copy(s), a);
+    CasNode* im = CasNumberMul(CasNumberNegate(s), b);
+    return Assemble(re, im);
+  }
+  // The squares vanished (both parts too small for a decimal real), so s is
+  // an infinity: the parts are only known symbolically.
+  CasNode* re = CasMakeProduct(Copy(s), a);
+  CasNode* im = CasMakeProduct(CasMakeProduct(CasNewMinusOne(), s), b);
+  return CasComplexFormToSum(CasMakeComplexForm(re, im));
+}
+
+CasNode* CasComplexNegate(CasNode* x) {
+  NeedComplex(x);
+  CasNode *a, *b;
+  Split(x, &a, &b);
+  return Assemble(CasNumberNegate(a), CasNumberNegate(b));
+}

@@ -1,0 +1,154 @@
+// Integer exponents: exact powers of integers and fractions, and repeated
+// multiplication for real and complex bases.
+
+#include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/numbers/cas_number.h"
+#include "backup/algebra/kernel/numbers/cas_number_kinds.h"
+#include "backup/algebra/kernel/numbers/cas_power.h"
+#include "backup/algebra/kernel/numbers/cas_real_ops.h"
+
+using namespace cas::num;
+
+namespace {
+
+void NeedInteger(const CasNode* x) {
+  NeedOpcode(x, kOpInteger);
+  if (x->u.integer == nullptr) CasRaiseError(kCasErrInternal);
+}
+
+BigInt* Detach(CasNode* leaf) {
+  BigInt* value = leaf->u.integer;
+  leaf->u.integer = nullptr;
+  return value;
+}
+
+// The decimal value of an integer payload (consumed); 15 when it has none.
+BcdReal DecimalOrOverflow(BigInt* value) {
+  CasErrorCode error = kCasOk;
+  const BcdReal r = BigToBcd(value, &error);
+  if (error != kCasOk) CasRaiseError(kCasErrOverflow);
+  return r;
+}
+
+}  // namespace
+
+CasNode* CasIntegerPow(CasNode* base, CasNode* exponent) {
+  NeedInteger(base);
+  NeedInteger(exponent);
+  int sign = 1;
+  exponent = CasIntegerAbsSign(exponent, &sign);
+  CasNode* result = nullptr;
+  if (BigLength(exponent->u.integer) == 1) {
+    const std::uint8_t e = BigMagnitude(exponent->u.integer)[0];
+    CasFreeTree(exponent);
+    result = CasIntegerPowByte(base, e);
+  } else {
+    bool decimal = CasDecimalCommand() && CasIsApproxArith();
+    if (!CasDecimalCommand()) {
+      BigInt* power = BigPow(Detach(base), Detach(exponent));
+      CasFreeTree(exponent);
+      result = CasSetIntegerPayload(base, power);
+    } else if (!decimal) {
+      BigInt* power = BigPow(BigCopy(base->u.integer), BigCopy(exponent->u.integer));
+      if (BigIsSpecial(power)) {
+        BigFree(power);
+        decimal = true;
+      } else {
+        CasFreeTree(exponent);
+        BigFree(Detach(base));
+        result = CasSetIntegerPayload(base, power);
+      }
+    }
+    if (decimal) {
+      const BcdReal x = DecimalOrOverflow(Detach(base));
+      const BcdReal y = DecimalOrOverflow(Detach(exponent));
+      CasFreeTree(base);
+      CasFreeTree(exponent);
+      result = CasRealPowerNode(x, y);
+    }
+  }
+  return sign < 0 ? CasNumberReciprocal(result) : result;
+}
+
+CasNode* CasIntegerPowByte(CasNode* base, std::uint8_t exponent) {
+  NeedInteger(base);
+  if (exponent == 0) {
+    CasFreeTree(base);
+    return CasNewOne();
+  }
+  if (!CasDecimalCommand()) return CasSetIntegerPayload(base, BigPowByte(Detach(base), exponent));
+  if (!CasIsApproxArith()) {
+    BigInt* power = BigPowByte(BigCopy(base->u.integer), exponent);
+    if (!BigIsSpecial(power)) {
+      BigFree(Detach(base));
+      return CasSetIntegerPayload(base, power);
+    }
+    BigFree(power);
+  }
+  CasErrorCode error = kCasOk;
+  const BcdReal x = BigToBcd(Detach(base), &error);
+  CasFreeTree(base);
+  if (error != kCasOk) return CasNewErrorNode(error);
+  return CasNewRealLeaf(CasRealPowByte(x, exponent));
+}
+
+CasNode* CasFractionPowInteger(CasNode* base, CasNode* exponent) {
+  NeedOpcode(base, kOpFraction);
+  NeedInteger(exponent);
+  int sign = 1;
+  exponent = CasIntegerAbsSign(exponent, &sign);
+  BigInt *a, *b;
+  CasSplitFraction(base, &a, &b);
+  BigInt* e = Detach(exponent);
+  CasFreeTree(exponent);
+  auto exact = [&](BigInt* A, BigInt* B) { return sign > 0 ? CasMakeFraction(A, B) : CasMakeFraction(B, A); };
+  if (!CasDecimalCommand()) {
+    BigInt* A = BigPow(a, BigCopy(e));
+    BigInt* B = BigPow(b, e);
+    return exact(A, B);
+  }
+  if (!CasIsApproxArith()) {
+    BigInt* A = BigPow(BigCopy(a), BigCopy(e));
+    BigInt* B = BigPow(BigCopy(b), BigCopy(e));
+    if (!BigIsSpecial(A) && !BigIsSpecial(B)) {
+      BigFree(a);
+      BigFree(b);
+      BigFree(e);
+      return exact(A, B);
+    }
+    BigFree(A);
+    BigFree(B);
+  }
+  const BcdReal x = DecimalOrOverflow(a);
+  const BcdReal y = DecimalOrOverflow(b);
+  const BcdReal power = DecimalOrOverflow(e);
+  CasErrorCode error = kCasOk;
+  const BcdReal q = sign > 0 ? CasRealDiv(x, y, &error) : CasRealDiv(y, x, &error);
+  if (error != kCasOk) CasRaiseError(kCasErrOverflow);
+  return CasRealPowerNode(q, power);
+}
+
+CasNode* CasNumberPowInteger(CasNode* base, CasNode* exponent) {
+  if (base == nullptr || (base->opcode != kOpReal && base->opcode != kOpComplex)) CasRaiseError(kCasErrInternal);
+  NeedInteger(exponent);
+  int sign = 1;
+  exponent = CasIntegerAbsSign(exponent, &sign);
+  const BigInt* e = exponent->u.integer;
+  if (BigIsZero(e)) {
+    CasFreeTree(base);
+    CasFreeTree(exponent);
+    return CasNewOne();
+  }
+  auto bit = [&](int i) { return (BigMagnitude(e)[i / 8] >> (i % 8)) & 1; };
+  int i = 8 * BigLength(e) - 1;
+  while (bit(i) == 0) --i;
+  CasNode* result = CasCopyTree(base);
+  for (--i; i >= 0; --i) {
+    result = CasNumberMul(result, CasCopyTree(result));
+    if (bit(i)) result = CasNumberMul(result, CasCopyTree(base));
+  }
+  CasFreeTree(base);
+  CasFreeTree(exponent);
+  return sign < 0 ? CasNumberReciprocal(result) : result;
+}

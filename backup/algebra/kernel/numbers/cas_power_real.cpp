@@ -1,0 +1,113 @@
+// Decimal powers: real bases (negative ones included) and numeric powers
+// through the logarithm.
+
+#include "backup/algebra/functions/cas_complex_form.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/numbers/cas_number.h"
+#include "backup/algebra/kernel/numbers/cas_number_kinds.h"
+#include "backup/algebra/kernel/numbers/cas_power.h"
+#include "backup/algebra/kernel/numbers/cas_power_internal.h"
+#include "backup/algebra/kernel/numbers/cas_real_ops.h"
+#include "backup/algebra/simplify/cas_numeric_ln_exp.h"
+#include "backup/algebra/simplify/cas_simplify.h"
+
+using namespace cas::num;
+
+namespace {
+
+// |x|^y, then the sign or phase of a negative x. halvingError tells whether
+// a failed halving of y gives an error node (the leaf form) or is ignored.
+CasNode* SignedPower(const BcdReal& x, const BcdReal& y, bool halvingError) {
+  const bool negative = CasRealLess(x, CasRealZero()) != 0;
+  CasErrorCode error = kCasOk;
+  const BcdReal magnitude = negative ? CasRealNegate(x) : x;
+  const BcdReal power = CasRealPow(magnitude, y, &error);
+  if (error != kCasOk) return CasNewErrorNode(error);
+  CasNode* result = CasNewRealLeaf(power);
+  if (!negative) return result;
+  if (CasRealIsZero(CasRealFrac(y))) {
+    const BcdReal half = CasRealDiv(y, CasRealTwo(), &error);
+    if (error != kCasOk) {
+      if (halvingError) return CasReplaceByError(result, error);
+      return result;
+    }
+    if (!CasRealIsZero(CasRealFrac(half))) result->u.real = CasRealNegate(power);
+    return result;
+  }
+  // The principal value: |x|^y exp(y ln(-1)).
+  CasNode* minusOne = CasNewBinaryConst(kOpComplex, CasNewRealLeaf(CasRealMinusOne()), CasNewRealLeaf(CasRealZero()));
+  CasNode* phase = CasNumericExp(CasNumberMul(CasNewRealLeaf(y), CasComplexLn(minusOne)));
+  return CasNumberMul(result, phase);
+}
+
+bool IsRealLeafOrComplex(const CasNode* x) {
+  if (x == nullptr) return false;
+  if (x->opcode == kOpReal) return true;
+  return x->opcode == kOpComplex && x->count == 2 && First(x)->opcode == kOpReal;
+}
+
+bool IsZeroValue(const CasNode* x) {
+  if (x->opcode == kOpReal) return CasRealIsZero(x->u.real);
+  return IsZeroNumber(First(x)) && IsZeroNumber(Second(x));
+}
+
+// A complex operand gives its real part.
+CasNode* RealPartOf(CasNode* x) {
+  if (x->opcode != kOpComplex) return x;
+  CasNode *re, *im;
+  Split(x, &re, &im);
+  CasFreeTree(im);
+  return re;
+}
+
+}  // namespace
+
+namespace cas::num {
+
+CasNode* ApproximateNumber(CasNode* x) {
+  if (x == nullptr) CasRaiseError(kCasErrInternal);
+  if (IsError(x)) return x;
+  if (x->opcode != kOpComplex) return CasNumberToReal(x);
+  CasNode *re, *im;
+  Split(x, &re, &im);
+  re = CasNumberToReal(re);
+  im = CasNumberToReal(im);
+  if (IsError(re)) {
+    CasFreeTree(im);
+    return re;
+  }
+  if (IsError(im)) {
+    CasFreeTree(re);
+    return im;
+  }
+  return CasNewBinaryConst(kOpComplex, re, im);
+}
+
+}  // namespace cas::num
+
+CasNode* CasNewPowerNode(CasNode* base, CasNode* exponent) { return CasNewBinary(kOpPower, base, exponent); }
+
+CasNode* CasRealPowerNode(const BcdReal& base, const BcdReal& exponent) { return SignedPower(base, exponent, false); }
+
+CasNode* CasRealPowNodes(CasNode* base, CasNode* exponent) {
+  NeedOpcode(base, kOpReal);
+  NeedOpcode(exponent, kOpReal);
+  const BcdReal x = base->u.real, y = exponent->u.real;
+  CasFreeTree(base);
+  CasFreeTree(exponent);
+  return SignedPower(x, y, true);
+}
+
+CasNode* CasNumericPower(CasNode* base, CasNode* exponent) {
+  if (!IsRealLeafOrComplex(base) || !IsRealLeafOrComplex(exponent)) CasRaiseError(kCasErrInternal);
+  if (IsZeroValue(base)) return CasMakePower(RealPartOf(base), RealPartOf(exponent));
+  CasNode* logarithm = CasNumericLn(base);
+  if (IsError(logarithm)) {
+    CasFreeTree(exponent);
+    return logarithm;
+  }
+  // ln of a real equal to e is the integer 1, which multiplies as well as
+  // any other number.
+  if (!IsNumber(logarithm)) CasRaiseError(kCasErrInternal);
+  return CasNumericExp(CasNumberMul(exponent, logarithm));
+}

@@ -1,0 +1,375 @@
+#include "backup/algebra/kernel/numeric/lin_solve.h"
+
+#include <cstring>
+#include <initializer_list>
+
+#include "backup/algebra/kernel/decimal/bcd_compare.h"
+#include "backup/algebra/kernel/decimal_math/bcd_complex_elements.h"
+#include "backup/algebra/kernel/decimal/bcd_convert.h"
+#include "backup/algebra/kernel/decimal/bcd_scale.h"
+#include "backup/algebra/kernel/numeric/lin_rational.h"
+#include "backup/algebra/kernel/numeric/num_break.h"
+#include "backup/algebra/kernel/numeric/num_complex.h"
+#include "backup/memstore/store/mcs_items.h"
+#include "backup/memstore/variables/mcs_list_items.h"
+
+namespace {
+
+constexpr std::uint16_t kStoreFailed = 4;
+constexpr std::uint16_t kNotFinite = 8;
+constexpr std::uint16_t kSingular = 18;
+constexpr std::uint16_t kBadKinds = 27;
+constexpr int kWorkKind = 6;
+constexpr std::uint8_t kRealBit = 0x01;
+constexpr std::uint8_t kComplexBit = 0x02;
+
+#define LIN_TRY(expr)                     \
+  do {                                    \
+    if (const std::uint16_t s_ = (expr)) { \
+      return s_;                          \
+    }                                     \
+  } while (0)
+
+class LinearSolve {
+ public:
+  LinearSolve(int n, const char* folder) : n_(n), folder_(folder) {}
+
+  std::uint16_t Get(const char* name, int row, int column, SimComplex& z) {
+    std::uint32_t size = 0;
+    std::uint8_t* data = nullptr;
+    int kind = 0;
+    if (McsLocateMatrixElement(folder_, name, static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(column),
+                               &size, &data, &kind) != 0) {
+      return kStoreFailed;
+    }
+    if (size >= sizeof(SimComplex)) {
+      std::memcpy(&z, data, sizeof z);
+    } else if (size >= sizeof(SimRational)) {
+      std::memcpy(&z.re, data, sizeof z.re);
+      z.im = SimExactZero();
+    } else {
+      return kStoreFailed;
+    }
+    return 0;
+  }
+
+  std::uint16_t Set(const char* name, std::uint32_t elementSize, int row, int column, const SimComplex& z) {
+    const bool wide = elementSize >= sizeof(SimComplex) || SimIsZero(z.im) != BcdEqual;
+    const std::uint32_t size = wide ? sizeof(SimComplex) : sizeof(SimRational);
+    if (McsSetMatrixElement(folder_, name, size, static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(column),
+                            kWorkKind, &z) != 0) {
+      return kStoreFailed;
+    }
+    return 0;
+  }
+
+  std::uint16_t SetA(int row, int column, SimComplex z) {
+    SimComplexToExact(z);
+    return Set(kLinWorkA, sizeA_, row, column, z);
+  }
+
+  // s = s - p under the cancellation rule: a zero product is not
+  // subtracted, and a difference within 1E-13 of the product is exact 0.
+  std::uint16_t SubtractCancelling(SimComplex& s, const SimComplex& p) {
+    const std::uint16_t zero = SimComplexIsZero(p);
+    if (zero == BcdEqual) return 0;
+    if (zero != BcdUnequal) return zero != 0 ? zero : kBadKinds;
+    LIN_TRY(SimComplexSub(s, p));
+    BcdComplex pb{}, sb{};
+    LIN_TRY(SimComplexToBcd(p, pb));
+    LIN_TRY(SimComplexToBcd(s, sb));
+    LIN_TRY(BcdComplexMul(pb, num::ComplexPow10(-13)));
+    const BcdRelation r = BcdComplexCompareAbs(pb, sb);
+    if (r == BcdRelationError) {
+      const std::uint16_t code = BcdErrorCode(pb.re);
+      return code != 0 ? code : kBadKinds;
+    }
+    if (r & (BcdEqual | BcdGreater)) s = SimComplex{SimExactZero(), SimExactZero()};
+    return 0;
+  }
+
+  // The decimal modulus of a work element.
+  std::uint16_t Modulus(const SimComplex& z, BcdReal& out) {
+    SimComplex m = z;
+    LIN_TRY(SimComplexAbs(m));
+    SimRational re = m.re;
+    return SimToReal(re, out);
+  }
+
+  std::uint16_t Pivot(int k) {
+    SimComplex z{};
+    LIN_TRY(Get(kLinWorkA, k, k, z));
+    BcdReal best{};
+    LIN_TRY(Modulus(z, best));
+    int bestRow = k;
+    for (int i = k + 1; i < n_; ++i) {
+      LIN_TRY(Get(kLinWorkA, i, k, z));
+      BcdReal m{};
+      LIN_TRY(Modulus(z, m));
+      BcdReal probe = best;
+      const BcdRelation r = BcdCompare(probe, m);
+      if (r == BcdRelationError) {
+        const std::uint16_t code = BcdErrorCode(probe);
+        return code != 0 ? code : kBadKinds;
+      }
+      if (r == BcdLess) {
+        best = m;
+        bestRow = i;
+      }
+    }
+    BcdReal threshold{};
+    BcdFromInt16(1, threshold);
+    // Where the arithmetic cannot reach 1E-999, only an exact zero pivot
+    // counts as singular.
+    if (BcdScalePow10(threshold, -999) != 0) threshold = BcdReal{};
+    BcdReal probe = best;
+    if (BcdIsZero(probe) == BcdEqual) return kSingular;
+    probe = best;
+    if (BcdCompare(probe, threshold) == BcdLess) return kSingular;
+    if (bestRow != k) {
+      for (int j = 0; j < n_; ++j) {
+        SimComplex a{}, b{};
+        LIN_TRY(Get(kLinWorkA, k, j, a));
+        LIN_TRY(Get(kLinWorkA, bestRow, j, b));
+        LIN_TRY(Set(kLinWorkA, sizeA_, k, j, b));
+        LIN_TRY(Set(kLinWorkA, sizeA_, bestRow, j, a));
+      }
+      SimComplex a{}, b{};
+      LIN_TRY(Get(kLinWorkB, k, 0, a));
+      LIN_TRY(Get(kLinWorkB, bestRow, 0, b));
+      LIN_TRY(Set(kLinWorkB, sizeB_, k, 0, b));
+      LIN_TRY(Set(kLinWorkB, sizeB_, bestRow, 0, a));
+    }
+    return 0;
+  }
+
+  std::uint16_t Load(const char* source, const char* work, int rows, int columns, std::uint32_t size) {
+    if (McsCreateMatrix(folder_, work, size, static_cast<std::uint32_t>(rows), static_cast<std::uint32_t>(columns),
+                        kWorkKind) != 0) {
+      return kStoreFailed;
+    }
+    for (int i = 0; i < rows; ++i) {
+      for (int j = 0; j < columns; ++j) {
+        BcdComplex z{};
+        if (BcdComplexGetMatrixElement(folder_, source, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j),
+                                       z) != 0) {
+          return kStoreFailed;
+        }
+        if (!num::IsFinite(z)) return kNotFinite;
+        SimComplex s{};
+        SimComplexFromBcd(z, s);
+        LIN_TRY(Set(work, size, i, j, s));
+      }
+    }
+    return 0;
+  }
+
+  std::uint16_t Product(const char* nameA, int ra, int ca, const char* nameB, int rb, int cb, SimComplex& p) {
+    SimComplex b{};
+    LIN_TRY(Get(nameA, ra, ca, p));
+    LIN_TRY(Get(nameB, rb, cb, b));
+    return SimComplexMul(p, b);
+  }
+
+  std::uint16_t WriteSolution(const char* nameX, int row, const SimComplex& value) {
+    BcdComplex z{};
+    LIN_TRY(SimComplexToBcd(value, z));
+    if (!num::IsFinite(z)) return kBadKinds;
+    const std::uint32_t r = static_cast<std::uint32_t>(row);
+    const int status = complexResult_ ? McsSetMatrixElement(folder_, nameX, sizeof(BcdComplex), r, 0, 2, &z)
+                                      : McsSetMatrixElement(folder_, nameX, sizeof(BcdReal), r, 0, 1, &z.re);
+    return status == 0 ? 0 : kStoreFailed;
+  }
+
+  std::uint16_t Cramer(const char* nameX) {
+    SimComplex a{}, b{}, c{}, d{}, e{}, f{};
+    LIN_TRY(Get(kLinWorkA, 0, 0, a));
+    LIN_TRY(Get(kLinWorkA, 0, 1, b));
+    LIN_TRY(Get(kLinWorkA, 1, 0, c));
+    LIN_TRY(Get(kLinWorkA, 1, 1, d));
+    LIN_TRY(Get(kLinWorkB, 0, 0, e));
+    LIN_TRY(Get(kLinWorkB, 1, 0, f));
+    SimComplex det = a;
+    LIN_TRY(SimComplexMul(det, d));
+    SimComplex bc = b;
+    LIN_TRY(SimComplexMul(bc, c));
+    LIN_TRY(SubtractCancelling(det, bc));
+    const std::uint16_t zero = SimComplexIsZero(det);
+    if (zero == BcdEqual) return kSingular;
+    if (zero != BcdUnequal) return zero != 0 ? zero : kBadKinds;
+    // x1 = (d/det) e - (b/det) f; x2 = -((c/det) e - (a/det) f)
+    auto term = [&](SimComplex p, const SimComplex& q, SimComplex& out) -> std::uint16_t {
+      LIN_TRY(SimComplexDiv(p, det));
+      LIN_TRY(SimComplexMul(p, q));
+      out = p;
+      return 0;
+    };
+    SimComplex x1{}, t{}, x2{};
+    LIN_TRY(term(d, e, x1));
+    LIN_TRY(term(b, f, t));
+    LIN_TRY(SimComplexSub(x1, t));
+    LIN_TRY(term(c, e, x2));
+    LIN_TRY(term(a, f, t));
+    LIN_TRY(SimComplexSub(x2, t));
+    SimComplexNegate(x2);
+    LIN_TRY(WriteSolution(nameX, 0, x1));
+    return WriteSolution(nameX, 1, x2);
+  }
+
+  std::uint16_t Decompose() {
+    LIN_TRY(Pivot(0));
+    LIN_TRY(NumPollBreak());
+    SimComplex a00{};
+    LIN_TRY(Get(kLinWorkA, 0, 0, a00));
+    for (int j = 1; j < n_; ++j) {
+      SimComplex a{};
+      LIN_TRY(Get(kLinWorkA, 0, j, a));
+      LIN_TRY(SimComplexDiv(a, a00));
+      LIN_TRY(SetA(0, j, a));
+    }
+    for (int k = 1; k <= n_ - 2; ++k) {
+      for (int i = k; i < n_; ++i) {
+        SimComplex s{};
+        LIN_TRY(Get(kLinWorkA, i, k, s));
+        for (int j = 0; j < k; ++j) {
+          SimComplex p{};
+          LIN_TRY(Product(kLinWorkA, i, j, kLinWorkA, j, k, p));
+          LIN_TRY(SubtractCancelling(s, p));
+        }
+        LIN_TRY(SetA(i, k, s));
+      }
+      LIN_TRY(Pivot(k));
+      LIN_TRY(NumPollBreak());
+      SimComplex akk{};
+      LIN_TRY(Get(kLinWorkA, k, k, akk));
+      const std::uint16_t diagonalZero = SimComplexIsZero(akk);
+      if (diagonalZero != BcdEqual && diagonalZero != BcdUnequal) return diagonalZero != 0 ? diagonalZero : kBadKinds;
+      for (int j = k + 1; j < n_; ++j) {
+        SimComplex s{};
+        LIN_TRY(Get(kLinWorkA, k, j, s));
+        for (int i = 0; i < k; ++i) {
+          SimComplex p{};
+          LIN_TRY(Product(kLinWorkA, k, i, kLinWorkA, i, j, p));
+          LIN_TRY(SubtractCancelling(s, p));
+        }
+        if (diagonalZero == BcdEqual) {
+          s = SimComplex{SimExactZero(), SimExactZero()};
+        } else {
+          LIN_TRY(SimComplexDiv(s, akk));
+        }
+        LIN_TRY(SetA(k, j, s));
+      }
+    }
+    const int last = n_ - 1;
+    SimComplex s{};
+    LIN_TRY(Get(kLinWorkA, last, last, s));
+    for (int j = 0; j < last; ++j) {
+      SimComplex p{};
+      LIN_TRY(Product(kLinWorkA, last, j, kLinWorkA, j, last, p));
+      LIN_TRY(SubtractCancelling(s, p));
+    }
+    LIN_TRY(SetA(last, last, s));
+    SimComplex m = s;
+    LIN_TRY(SimComplexAbs(m));
+    const std::uint16_t zero = SimIsZero(m.re);
+    if (zero == BcdEqual) return kSingular;
+    if (zero != BcdUnequal) return kBadKinds;
+    return 0;
+  }
+
+  std::uint16_t Substitute(const char* nameX) {
+    if (McsCreateMatrix(folder_, kLinWorkY, sizeY_, static_cast<std::uint32_t>(n_), 1, kWorkKind) != 0) {
+      return kStoreFailed;
+    }
+    for (int i = 0; i < n_; ++i) {
+      SimComplex s{}, aii{};
+      LIN_TRY(Get(kLinWorkB, i, 0, s));
+      for (int j = 0; j < i; ++j) {
+        SimComplex p{};
+        LIN_TRY(Product(kLinWorkA, i, j, kLinWorkY, j, 0, p));
+        LIN_TRY(SubtractCancelling(s, p));
+      }
+      LIN_TRY(Get(kLinWorkA, i, i, aii));
+      const std::uint16_t zero = SimComplexIsZero(aii);
+      if (zero == BcdEqual) return kSingular;
+      if (zero != BcdUnequal) return zero != 0 ? zero : kBadKinds;
+      LIN_TRY(SimComplexDiv(s, aii));
+      SimComplexToExact(s);
+      LIN_TRY(Set(kLinWorkY, sizeY_, i, 0, s));
+    }
+    if (McsCreateMatrix(folder_, kLinWorkX, sizeY_, static_cast<std::uint32_t>(n_), 1, kWorkKind) != 0) {
+      return kStoreFailed;
+    }
+    for (int i = n_ - 1; i >= 0; --i) {
+      SimComplex s{};
+      LIN_TRY(Get(kLinWorkY, i, 0, s));
+      for (int j = i + 1; j < n_; ++j) {
+        SimComplex p{};
+        LIN_TRY(Product(kLinWorkA, i, j, kLinWorkX, j, 0, p));
+        LIN_TRY(SubtractCancelling(s, p));
+      }
+      SimComplexToExact(s);
+      LIN_TRY(Set(kLinWorkX, sizeY_, i, 0, s));
+    }
+    McsDeleteItem(folder_, kLinWorkA);
+    McsDeleteItem(folder_, kLinWorkB);
+    McsDeleteItem(folder_, kLinWorkY);
+    for (int i = 0; i < n_; ++i) {
+      SimComplex s{};
+      LIN_TRY(Get(kLinWorkX, i, 0, s));
+      LIN_TRY(WriteSolution(nameX, i, s));
+    }
+    return 0;
+  }
+
+  std::uint16_t Run(const char* nameA, const char* nameB, const char* nameX) {
+    std::uint8_t kindsA = 0, kindsB = 0;
+    if (McsMatrixKinds(folder_, nameA, &kindsA) != 0 || McsMatrixKinds(folder_, nameB, &kindsB) != 0) {
+      return kStoreFailed;
+    }
+    // A complex matrix may hold real elements too: any mix of the two
+    // number kinds is a system to solve.
+    for (std::uint8_t kinds : {kindsA, kindsB}) {
+      if (kinds == 0 || (kinds & ~(kRealBit | kComplexBit)) != 0) return kBadKinds;
+    }
+    const bool complexA = (kindsA & kComplexBit) != 0;
+    const bool complexB = (kindsB & kComplexBit) != 0;
+    sizeA_ = complexA ? sizeof(SimComplex) : sizeof(SimRational);
+    sizeB_ = complexB ? sizeof(SimComplex) : sizeof(SimRational);
+    complexResult_ = complexA || complexB;
+    sizeY_ = complexResult_ ? sizeof(SimComplex) : sizeof(SimRational);
+    LIN_TRY(Load(nameA, kLinWorkA, n_, n_, sizeA_));
+    LIN_TRY(Load(nameB, kLinWorkB, n_, 1, sizeB_));
+    if (n_ == 2) return Cramer(nameX);
+    LIN_TRY(Decompose());
+    LIN_TRY(NumPollBreak());
+    return Substitute(nameX);
+  }
+
+ private:
+  int n_;
+  const char* folder_;
+  std::uint32_t sizeA_ = sizeof(SimRational);
+  std::uint32_t sizeB_ = sizeof(SimRational);
+  std::uint32_t sizeY_ = sizeof(SimRational);
+  bool complexResult_ = false;
+};
+
+}  // namespace
+
+std::uint16_t NumSolveLinearSystem(int n, const char* folder, const char* nameA, const char* nameB,
+                                   const char* nameX) {
+  num::BusyPeriod busy;
+  std::uint16_t status = kBadKinds;
+  if (n >= 1) {
+    LinearSolve solve(n, folder);
+    status = solve.Run(nameA, nameB, nameX);
+  }
+  for (const char* work : {kLinWorkA, kLinWorkB, kLinWorkY, kLinWorkX}) McsDeleteItem(folder, work);
+  if (status != 0) {
+    McsDeleteItem(folder, nameA);
+    McsDeleteItem(folder, nameB);
+    McsDeleteItem(folder, nameX);
+  }
+  return status;
+}

@@ -1,0 +1,296 @@
+#include "backup/algebra/kernel/numeric/num_integrate.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "backup/algebra/kernel/decimal/bcd_add.h"
+#include "backup/algebra/kernel/decimal/bcd_compare.h"
+#include "backup/algebra/kernel/decimal/bcd_convert.h"
+#include "backup/algebra/kernel/decimal/bcd_div.h"
+#include "backup/algebra/kernel/decimal/bcd_double.h"
+#include "backup/algebra/kernel/decimal/bcd_mul.h"
+#include "backup/algebra/kernel/decimal/bcd_pack.h"
+#include "backup/algebra/kernel/decimal/bcd_round.h"
+#include "backup/algebra/kernel/decimal/bcd_scale.h"
+#include "backup/algebra/kernel/decimal/bcd_sign.h"
+#include "backup/algebra/kernel/decimal_math/bcd_trig.h"
+#include "backup/algebra/kernel/numeric/num_break.h"
+#include "backup/algebra/kernel/numeric/num_complex.h"
+
+namespace {
+
+constexpr int kArgument = 8;
+constexpr int kUndefinedIntegral = 27;
+constexpr int kRefinementLimit = 29;
+constexpr int kBooleanValue = 32;
+constexpr int kOverflow = 15;
+
+BcdReal Digits(const char* digits, int point) {
+  BcdReal x{};
+  BcdFromDigits(digits, static_cast<std::int16_t>(point), false, x);
+  return x;
+}
+
+// The Kronrod nodes from the outermost to the centre, and the weights; the
+// Gauss rule uses the odd-numbered nodes and the centre.
+struct Rule {
+  BcdReal node[8];
+  BcdReal kronrod[8];
+  BcdReal gauss[4];
+};
+
+const Rule& TheRule() {
+  static const Rule rule = [] {
+    Rule r{};
+    const char* nodes[7] = {"991455371120813", "949107912342759", "864864423359769", "741531185599394",
+                            "586087235467691", "405845151377397", "207784955007898"};
+    for (int k = 0; k < 7; ++k) r.node[k] = Digits(nodes[k], 0);
+    const char* kronrod[8] = {"229353220105292", "630920926299786", "104790010322250", "140653259715526",
+                              "169004726639268", "190350578064785", "204432940075299", "209482141084728"};
+    for (int k = 0; k < 8; ++k) r.kronrod[k] = Digits(kronrod[k], k < 2 ? -1 : 0);
+    const char* gauss[4] = {"129484966168870", "279705391489277", "381830050505119", "417959183673469"};
+    for (int k = 0; k < 4; ++k) r.gauss[k] = Digits(gauss[k], 0);
+    return r;
+  }();
+  return rule;
+}
+
+struct Panel {
+  BcdReal a, b;
+  BcdComplex integral;
+  BcdReal absIntegral;
+  double error;
+};
+
+class Integrator {
+ public:
+  Integrator(NumPointFunction& f, bool substitute) : f_(f), substitute_(substitute) {}
+
+  // The integrand (after the substitution) at t.
+  BcdStatus Value(const BcdReal& t, BcdComplex& value) {
+    BcdComplex x = num::Complex(t);
+    BcdReal cosine = t;
+    if (substitute_) {
+      if (const BcdStatus s = BcdTan(x.re, BcdRadians)) return s;
+      if (const BcdStatus s = BcdCos(cosine, BcdRadians)) return s;
+    }
+    if (const std::uint16_t brk = NumPollBreak()) return brk;
+    if (const CasErrorCode code = f_.Evaluate(x, value)) return code;
+    const BcdKind re = BcdKindOf(value.re);
+    const BcdKind im = BcdKindOf(value.im);
+    if (re == BcdKind::Error) return BcdErrorCode(value.re);
+    if (im == BcdKind::Error) return BcdErrorCode(value.im);
+    if (re == BcdKind::True || re == BcdKind::False || im == BcdKind::True || im == BcdKind::False) {
+      return kBooleanValue;
+    }
+    if (re != BcdKind::Finite || im != BcdKind::Finite) return kUndefinedIntegral;
+    if (substitute_) {
+      BcdComplex c2 = num::Complex(cosine);
+      if (const BcdStatus s = BcdComplexSquare(c2)) return s;
+      if (const BcdStatus s = BcdComplexDiv(value, c2)) return s;
+      if (!num::IsFinite(value)) return kUndefinedIntegral;
+    }
+    return 0;
+  }
+
+  BcdStatus Integrate(Panel& p) {
+    const Rule& rule = TheRule();
+    BcdReal h = p.b;
+    if (const BcdStatus s = BcdSub(h, p.a)) return s;
+    BcdReal half{};
+    BcdMakeHalf(half);
+    if (const BcdStatus s = BcdMul(h, half)) return s;
+    BcdReal c = p.a;
+    if (const BcdStatus s = BcdAdd(c, h)) return s;
+    BcdReal probe = h;
+    if (BcdIsZero(probe) == BcdEqual) return kRefinementLimit;
+
+    BcdComplex centre{};
+    if (const BcdStatus s = Value(c, centre)) return s;
+    BcdComplex kronrod = centre;
+    if (const BcdStatus s = BcdComplexMul(kronrod, num::Complex(rule.kronrod[7]))) return s;
+    BcdComplex gauss = centre;
+    if (const BcdStatus s = BcdComplexMul(gauss, num::Complex(rule.gauss[3]))) return s;
+    BcdReal absSum = centre.re;
+    {
+      BcdComplex m = centre;
+      if (const BcdStatus s = BcdComplexAbs(m)) return s;
+      absSum = m.re;
+      BcdMul(absSum, rule.kronrod[7]);
+    }
+    for (int k = 0; k < 7; ++k) {
+      BcdReal offset = h;
+      if (const BcdStatus s = BcdMul(offset, rule.node[k])) return s;
+      BcdReal left = c;
+      BcdReal right = c;
+      if (const BcdStatus s = BcdSub(left, offset)) return s;
+      if (const BcdStatus s = BcdAdd(right, offset)) return s;
+      BcdComplex fl{}, fr{};
+      if (const BcdStatus s = Value(left, fl)) return s;
+      if (const BcdStatus s = Value(right, fr)) return s;
+      BcdComplex ml = fl, mr = fr;
+      if (const BcdStatus s = BcdComplexAbs(ml)) return s;
+      if (const BcdStatus s = BcdComplexAbs(mr)) return s;
+      BcdAdd(ml.re, mr.re);
+      BcdMul(ml.re, rule.kronrod[k]);
+      BcdAdd(absSum, ml.re);
+      BcdComplex sum = fl;
+      if (const BcdStatus s = BcdComplexAdd(sum, fr)) return s;
+      BcdComplex term = sum;
+      if (const BcdStatus s = BcdComplexMul(term, num::Complex(rule.kronrod[k]))) return s;
+      if (const BcdStatus s = BcdComplexAdd(kronrod, term)) return s;
+      if (k % 2 == 1) {
+        term = sum;
+        if (const BcdStatus s = BcdComplexMul(term, num::Complex(rule.gauss[k / 2]))) return s;
+        if (const BcdStatus s = BcdComplexAdd(gauss, term)) return s;
+      }
+    }
+    const BcdComplex scale = num::Complex(h);
+    if (const BcdStatus s = BcdComplexMul(kronrod, scale)) return s;
+    if (const BcdStatus s = BcdComplexMul(gauss, scale)) return s;
+    BcdAbs(h);
+    if (const BcdStatus s = BcdMul(absSum, h)) return s;
+    BcdComplex difference = kronrod;
+    if (const BcdStatus s = BcdComplexSub(difference, gauss)) return s;
+    BcdReal error{};
+    if (const BcdStatus s = num::Modulus(difference, error)) return s;
+    p.integral = kronrod;
+    p.absIntegral = absSum;
+    p.error = BcdToDouble(error);
+    return 0;
+  }
+
+  BcdStatus Run(const BcdReal& a, const BcdReal& b, double tol, BcdComplex& result) {
+    std::vector<Panel> panels(1);
+    panels[0].a = a;
+    panels[0].b = b;
+    if (const BcdStatus s = Integrate(panels[0])) return s;
+    for (int splits = 0;; ++splits) {
+      double error = 0;
+      double scale = 0;
+      std::size_t worst = 0;
+      for (std::size_t i = 0; i < panels.size(); ++i) {
+        error += panels[i].error;
+        scale += BcdToDouble(panels[i].absIntegral);
+        if (panels[i].error > panels[worst].error) worst = i;
+      }
+      if (error <= tol * scale) break;
+      if (splits == kNumIntegrateMaxSplits) return kRefinementLimit;
+      Panel left = panels[worst];
+      Panel right = panels[worst];
+      BcdReal middle = left.a;
+      BcdReal half{};
+      BcdMakeHalf(half);
+      BcdReal width = left.b;
+      if (const BcdStatus s = BcdSub(width, left.a)) return s;
+      if (const BcdStatus s = BcdMul(width, half)) return s;
+      if (const BcdStatus s = BcdAdd(middle, width)) return s;
+      left.b = middle;
+      right.a = middle;
+      if (const BcdStatus s = Integrate(left)) return s;
+      if (const BcdStatus s = Integrate(right)) return s;
+      panels[worst] = left;
+      panels.push_back(right);
+    }
+    BcdComplex sum{};
+    for (const Panel& p : panels) {
+      if (const BcdStatus s = BcdComplexAdd(sum, p.integral)) return s;
+    }
+    result = sum;
+    return 0;
+  }
+
+ private:
+  NumPointFunction& f_;
+  bool substitute_;
+};
+
+int Fail(BcdComplex& out, int code) {
+  std::memset(&out, 0, sizeof out);
+  BcdMakeError(static_cast<std::uint16_t>(code), out.re);
+  return code;
+}
+
+bool IsBoolean(BcdKind k) { return k == BcdKind::True || k == BcdKind::False; }
+
+}  // namespace
+
+int NumIntegrate(NumPointFunction& f, const BcdReal& lower, const BcdReal& upper, const BcdReal& tol, int unit,
+                 int complexMode, BcdComplex& out) {
+  const BcdKind tolKind = BcdKindOf(tol);
+  if (tolKind == BcdKind::Error) {
+    std::memset(&out, 0, sizeof out);
+    out.re = tol;
+    return BcdErrorCode(tol);
+  }
+  if (tolKind == BcdKind::Undefined) {
+    std::memset(&out, 0, sizeof out);
+    BcdMakeUndefined(out.re);
+    return 0;
+  }
+  BcdReal tolerance = tol;
+  if (tolKind != BcdKind::Finite || BcdSign(tolerance) == BcdLess) return Fail(out, kArgument);
+  tolerance = tol;
+  if (BcdIsZero(tolerance) == BcdEqual) {
+    BcdFromInt16(1, tolerance);
+    BcdScalePow10(tolerance, -5);
+  }
+  for (const BcdReal* bound : {&lower, &upper}) {
+    const BcdKind k = BcdKindOf(*bound);
+    if (IsBoolean(k)) return Fail(out, kArgument);
+    if (k == BcdKind::Error) {
+      std::memset(&out, 0, sizeof out);
+      out.re = *bound;
+      return BcdErrorCode(*bound);
+    }
+  }
+  for (const BcdReal* bound : {&lower, &upper}) {
+    if (BcdKindOf(*bound) == BcdKind::Undefined) {
+      std::memset(&out, 0, sizeof out);
+      BcdMakeUndefined(out.re);
+      return 0;
+    }
+  }
+  num::ModeScope mode(unit, complexMode);
+  num::BusyPeriod busy;
+
+  BcdReal a = lower;
+  BcdReal b = upper;
+  const BcdRelation order = BcdCompare(a, b);
+  a = lower;
+  if (order == BcdRelationError) return Fail(out, kArgument);
+  if (order == BcdEqual) {
+    std::memset(&out, 0, sizeof out);
+    return 0;
+  }
+  const bool swapped = order == BcdGreater;
+  if (swapped) std::swap(a, b);
+
+  for (const BcdReal* bound : {&a, &b}) {
+    BcdComplex value{};
+    const CasErrorCode code = f.Evaluate(num::Complex(*bound), value);
+    if (code != 0 && code != kOverflow) return Fail(out, code);
+  }
+  const bool substitute = BcdKindOf(a) != BcdKind::Finite || BcdKindOf(b) != BcdKind::Finite;
+  if (substitute) {
+    for (BcdReal* bound : {&a, &b}) {
+      const BcdKind k = BcdKindOf(*bound);
+      if (k == BcdKind::PlusInfinity || k == BcdKind::MinusInfinity) {
+        BcdMakeHalfPi(*bound);
+        if (k == BcdKind::MinusInfinity) BcdNegate(*bound);
+      } else if (const BcdStatus s = BcdAtan(*bound, BcdRadians)) {
+        return Fail(out, s);
+      }
+    }
+  }
+
+  Integrator integrator(f, substitute);
+  BcdComplex result{};
+  if (const BcdStatus s = integrator.Run(a, b, BcdToDouble(tolerance), result)) return Fail(out, s);
+  BcdRoundSignificant(result.re, 11);
+  BcdRoundSignificant(result.im, 11);
+  if (swapped) BcdComplexNegate(result);
+  out = result;
+  return 0;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// Definite integrals computed numerically, for the calculus commands when
+// they cannot integrate exactly. Panels are integrated with the 15-point
+// Gauss-Kronrod rule and its embedded 7-point Gauss rule, whose difference
+// estimates the error; the panel with the largest estimate is halved until
+// the estimates sum to within the tolerance. Infinite bounds are handled by
+// the substitution x = tan t. The integrand's values may be complex.
+//
+// Runs under the angle unit and real or complex mode given (setup flags 2
+// and 3, restored before it returns) with the busy clock running, so a
+// break in the integrand's evaluation ends it. Keeps no state.
+
+#include "backup/algebra/kernel/decimal_math/bcd_complex.h"
+#include "backup/algebra/kernel/numeric/num_point_eval.h"
+
+// Panels halved at most this many times before the refinement gives up.
+inline constexpr int kNumIntegrateMaxSplits = 256;
+
+// The integral of f from lower to upper into out, both parts rounded to 10
+// significant digits. tol is the error allowed relative to the integral of
+// |f| (0 means 1E-5). Returns 0 or an error code, with the error value in
+// out:
+//   8   a TRUE or FALSE bound; tol negative, infinite, TRUE or FALSE;
+//   27  the integrand is undefined (or infinite) at a node;
+//   29  the refinement limit, or a panel too narrow to halve;
+//   32  the integrand is TRUE or FALSE at a node;
+//   other  an evaluation error (at a bound only when not an overflow) or a
+//          failing complex operation.
+// An undefined bound or tol gives an undefined out with status 0; an error
+// value as tol or bound is copied to out with its code. lower = upper
+// gives 0; lower > upper gives minus the integral over [upper, lower].
+int NumIntegrate(NumPointFunction& f, const BcdReal& lower, const BcdReal& upper, const BcdReal& tol, int unit,
+                 int complexMode, BcdComplex& out);

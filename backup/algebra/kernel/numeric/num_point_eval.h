@@ -1,0 +1,53 @@
+#pragma once
+// What the numeric back ends need of a user's expression: its value with
+// the variable bound to one point. Behind this interface sits the engine's
+// evaluation of a stored expression (bind the variable, evaluate, take the
+// numeric value); tests and other callers plug in plain functions.
+//
+// The back ends call it on the calculator thread, any number of times, and
+// never re-enter it.
+
+#include <functional>
+
+#include "backup/algebra/kernel/decimal_math/bcd_complex.h"
+#include "backup/algebra/kernel/engine/cas_error_codes.h"
+
+class NumPointFunction {
+ public:
+  virtual ~NumPointFunction() = default;
+  // The value at x, or an engine error code (15 overflow, 16 domain, 17
+  // not real, 1 break, ...). A value may be any decimal complex, including
+  // infinities, undefined, TRUE and FALSE; the back ends judge it.
+  virtual CasErrorCode Evaluate(const BcdComplex& x, BcdComplex& value) = 0;
+};
+
+// A NumPointFunction over a callable.
+class NumLambdaFunction final : public NumPointFunction {
+ public:
+  using Body = std::function<CasErrorCode(const BcdComplex&, BcdComplex&)>;
+  explicit NumLambdaFunction(Body body) : body_(std::move(body)) {}
+  CasErrorCode Evaluate(const BcdComplex& x, BcdComplex& value) override { return body_(x, value); }
+
+ private:
+  Body body_;
+};
+
+namespace num {
+
+// Sets the angle unit (setup flag 2) and the real or complex mode (flag 3)
+// for the duration of a back-end call, and puts back what it changed.
+class ModeScope {
+ public:
+  ModeScope(int unit, int complexMode);
+  ~ModeScope();
+  ModeScope(const ModeScope&) = delete;
+  ModeScope& operator=(const ModeScope&) = delete;
+
+ private:
+  int savedUnit_;
+  int savedComplex_;
+  bool unitChanged_ = false;
+  bool complexChanged_ = false;
+};
+
+}  // namespace num

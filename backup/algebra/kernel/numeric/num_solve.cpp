@@ -1,0 +1,359 @@
+#include "backup/algebra/kernel/numeric/num_solve.h"
+
+#include <cstring>
+#include <vector>
+
+#include "backup/algebra/kernel/decimal/bcd_compare.h"
+#include "backup/algebra/kernel/decimal/bcd_sign.h"
+#include "backup/algebra/kernel/numeric/num_break.h"
+#include "backup/algebra/kernel/numeric/num_complex.h"
+#include "backup/algebra/kernel/numeric/num_real_steps.h"
+
+using namespace num;
+
+namespace {
+
+constexpr int kArgument = 8;
+constexpr int kOrder = 16;
+constexpr int kNotReal = 17;
+constexpr int kCantSolve = 27;
+constexpr int kLimit = 29;
+constexpr int kBoolean = 32;
+constexpr int kOverflow = 15;
+constexpr int kMaxRecoveries = 9;
+constexpr int kMaxHalvings = 8;
+constexpr int kMaxImprovingSteps = 40;
+constexpr int kMaxDampings = 50;
+constexpr int kMaxDampingMoves = 29;
+
+bool g_solveUsed = false;
+
+// The value of one side at x: 0 and a finite value; kNotReal for a point
+// that cannot be used (not real, not finite); any other code ends the
+// solve.
+int EvaluateSide(NumPointFunction& f, const BcdReal& x, BcdReal& value) {
+  if (const std::uint16_t brk = NumPollBreak()) return brk;
+  BcdComplex v{};
+  const CasErrorCode code = f.Evaluate(num::Complex(x), v);
+  if (code == kOverflow) {
+    BcdMakePlusInfinity(value);
+    return kNotReal;
+  }
+  if (code != 0) return code;
+  const BcdKind re = BcdKindOf(v.re);
+  if (re == BcdKind::Error) return BcdErrorCode(v.re);
+  if (re == BcdKind::True || re == BcdKind::False) return kBoolean;
+  if (BcdComplexKind(v) != BcdComplexIsReal) return kNotReal;
+  value = v.re;
+  return re == BcdKind::Finite ? 0 : kNotReal;
+}
+
+enum class Outcome { Root, Limit, NextStart, Error };
+
+class Solver {
+ public:
+  Solver(NumPointFunction& lhs, NumPointFunction& rhs, const BcdReal& lower, const BcdReal& upper)
+      : lhs_(lhs), rhs_(rhs), lower_(lower), upper_(upper) {}
+
+  // L, R and D = L - R at x.
+  int Both(const BcdReal& x, BcdReal& l, BcdReal& r, BcdReal& d) {
+    std::memset(&r, 0, sizeof r);
+    if (const int s = EvaluateSide(lhs_, x, l)) return s;
+    if (const int s = EvaluateSide(rhs_, x, r)) return s;
+    BcdStatus st = 0;
+    d = Sub(l, r, st);
+    if (st != 0 || !IsFinite(d)) return kNotReal;
+    return 0;
+  }
+
+  int D(const BcdReal& x, BcdReal& d) {
+    BcdReal l{}, r{};
+    return Both(x, l, r, d);
+  }
+
+  // The central difference of D at x: 0, kNotReal (not usable), or a code
+  // that ends the solve.
+  int Derivative(const BcdReal& x, BcdReal& derivative) {
+    BcdReal h{};
+    BcdStatus st = 0;
+    const BcdReal size = Abs(x);
+    if (IsZero(x)) {
+      h = Pow10(-7);
+    } else if (Less(size, Pow10(-93))) {
+      h = Pow10(-93);
+    } else {
+      h = Mul(size, Pow10(-7), st);
+    }
+    const BcdReal up = Add(x, h, st);
+    const BcdReal down = Sub(x, h, st);
+    if (st != 0) return kNotReal;
+    BcdReal dUp{}, dDown{};
+    if (const int s = D(up, dUp)) return s;
+    if (const int s = D(down, dDown)) return s;
+    derivative = Div(Sub(dUp, dDown, st), Mul(h, Real(2), st), st);
+    if (st != 0 || !IsFinite(derivative) || IsZero(derivative)) return kNotReal;
+    return 0;
+  }
+
+  bool InBounds(const BcdReal& x) {
+    const BcdRelation lo = Compare(x, lower_);
+    const BcdRelation hi = Compare(x, upper_);
+    return lo != BcdRelationError && hi != BcdRelationError && lo != BcdLess && hi != BcdGreater;
+  }
+
+  bool SatisfiedExactly(const BcdReal& x) {
+    BcdReal l{}, r{}, d{};
+    if (Both(x, l, r, d) != 0) return false;
+    return SameValue(l, r);
+  }
+
+  // An exact snap of x (0, 5 or 10 significant digits), when one exists.
+  bool Snap(const BcdReal& x, BcdReal& root) {
+    if (Less(Abs(x), Pow10(-13)) && SatisfiedExactly(BcdReal{})) {
+      root = BcdReal{};
+      return true;
+    }
+    for (std::uint16_t n : {6, 11}) {
+      const BcdReal rounded = Round(x, n);
+      if (SatisfiedExactly(rounded)) {
+        root = rounded;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // Final answer at root with the given status.
+  Outcome Answer(const BcdReal& root, int status) {
+    BcdReal d{};
+    if (Both(root, lhsValue_, rhsValue_, d) != 0) {
+      error_ = kCantSolve;
+      return Outcome::Error;
+    }
+    result_ = root;
+    status_ = status;
+    return status == 0 ? Outcome::Root : Outcome::Limit;
+  }
+
+  Outcome Accept(const BcdReal& x) {
+    BcdReal root{};
+    if (!Snap(x, root)) root = x;
+    if (!InBounds(root)) return Outcome::NextStart;
+    return Answer(root, 0);
+  }
+
+  Outcome FinishAtLimit(const BcdReal& x) {
+    BcdReal root{};
+    if (Snap(x, root)) {
+      if (!InBounds(root)) return Outcome::NextStart;
+      return Answer(root, 0);
+    }
+    if (!InBounds(x)) return Outcome::NextStart;
+    return Answer(x, kLimit);
+  }
+
+  // Moves x toward the last good point until both sides evaluate.
+  Outcome Recover(BcdReal& x, BcdReal& d, int& recoveries, bool& recovered) {
+    if (++recoveries > kMaxRecoveries) return Outcome::NextStart;
+    recovered = true;
+    for (int i = 0; i < kMaxHalvings; ++i) {
+      BcdStatus st = 0;
+      BcdReal half{};
+      BcdMakeHalf(half);
+      x = Round(Add(Mul(x, half, st), Mul(lastGood_, half, st), st), 4);
+      if (st != 0) return Outcome::NextStart;
+      const int s = D(x, d);
+      if (s == 0) return Outcome::Root;  // usable again: go on iterating
+      if (s != kNotReal) {
+        error_ = s;
+        return Outcome::Error;
+      }
+    }
+    return Outcome::NextStart;
+  }
+
+  Outcome FromStart(const BcdReal& start) {
+    BcdReal x = start;
+    BcdReal d{};
+    int recoveries = 0;
+    bool recovered = false;
+    int improving = 0;
+    int s = D(x, d);
+    if (s != 0 && s != kNotReal) {
+      error_ = s;
+      return Outcome::Error;
+    }
+    bool needRecovery = s != 0;
+    for (;;) {
+      if (needRecovery) {
+        const Outcome o = Recover(x, d, recoveries, recovered);
+        if (o != Outcome::Root) return o;
+        needRecovery = false;
+      }
+      lastGood_ = x;
+      if (IsZero(d)) return Accept(x);
+      BcdReal derivative{};
+      s = Derivative(x, derivative);
+      if (s != 0) {
+        if (s != kNotReal) {
+          error_ = s;
+          return Outcome::Error;
+        }
+        needRecovery = true;
+        continue;
+      }
+      BcdStatus st = 0;
+      BcdReal next = Sub(x, Div(d, derivative, st), st);
+      BcdReal dNext{};
+      s = st != 0 ? kNotReal : D(next, dNext);
+      if (s != 0) {
+        if (s != kNotReal) {
+          error_ = s;
+          return Outcome::Error;
+        }
+        if (st == 0) x = next;
+        needRecovery = true;
+        continue;
+      }
+      if (IsZero(dNext)) return Accept(next);
+      // The arithmetic carries 13 digits, so a step of one unit in the last
+      // digit (a relative 1E-13 to 1E-12) is as small as a step can be: with
+      // a bound of 1E-13 such a step would count as no progress and the
+      // damping would throw away a converged root.
+      const BcdReal scale = IsZero(x) ? Pow10(-15) : Abs(x);
+      const BcdReal relative = Div(Abs(Sub(next, x, st)), scale, st);
+      if (st == 0 && Less(relative, Pow10(-12))) return Accept(next);
+      if (Less(Abs(dNext), Abs(d))) {
+        x = next;
+        d = dNext;
+        if (++improving >= kMaxImprovingSteps) return recovered ? Outcome::NextStart : FinishAtLimit(x);
+        continue;
+      }
+      BcdReal derivativeNext{};
+      s = Derivative(next, derivativeNext);
+      if (s != 0 && s != kNotReal) {
+        error_ = s;
+        return Outcome::Error;
+      }
+      if (s != 0) return Outcome::NextStart;
+      BcdReal a = derivative, b = derivativeNext;
+      if (BcdSign(a) != BcdSign(b)) return Outcome::NextStart;
+      if (++dampings_ > kMaxDampings) return FinishAtLimit(x);
+      bool improved = false;
+      for (int move = 0; move < kMaxDampingMoves && !improved; ++move) {
+        // Two thirds of the way back toward x.
+        next = Add(x, Div(Sub(next, x, st), Real(3), st), st);
+        if (st != 0) return Outcome::NextStart;
+        s = D(next, dNext);
+        if (s != 0 && s != kNotReal) {
+          error_ = s;
+          return Outcome::Error;
+        }
+        improved = s == 0 && Less(Abs(dNext), Abs(d));
+      }
+      if (!improved) return Outcome::NextStart;
+      x = next;
+      d = dNext;
+    }
+  }
+
+  int Run(const BcdReal& start, BcdReal& result, BcdReal& lhsValue, BcdReal& rhsValue) {
+    std::vector<BcdReal> starts;
+    if (IsFinite(start)) starts.push_back(start);
+    starts.push_back(BcdReal{});
+    for (std::int16_t e : {-5, -50}) {
+      starts.push_back(Pow10(e));
+      BcdReal negative = Pow10(e);
+      BcdNegate(negative);
+      starts.push_back(negative);
+    }
+    starts.push_back(Pow10(7));
+    BcdReal minus7 = Pow10(7);
+    BcdNegate(minus7);
+    starts.push_back(minus7);
+    BcdStatus st = 0;
+    BcdReal half{};
+    BcdMakeHalf(half);
+    const BcdReal midpoint = Add(Mul(lower_, half, st), Mul(upper_, half, st), st);
+    const BcdReal limit = Mul(Real(9), Pow10(299), st);
+    for (const BcdReal& b : {upper_, lower_, midpoint}) {
+      if (IsFinite(b) && Less(Abs(b), limit)) starts.push_back(b);
+    }
+    for (const BcdReal& s : starts) {
+      lastGood_ = BcdReal{};
+      const Outcome o = FromStart(s);
+      if (o == Outcome::Root || o == Outcome::Limit) {
+        result = result_;
+        lhsValue = lhsValue_;
+        rhsValue = rhsValue_;
+        return status_;
+      }
+      if (o == Outcome::Error) {
+        result = Error(static_cast<std::uint16_t>(error_));
+        return error_;
+      }
+    }
+    result = Error(kCantSolve);
+    lhsValue = BcdReal{};
+    rhsValue = BcdReal{};
+    return kCantSolve;
+  }
+
+ private:
+  NumPointFunction& lhs_;
+  NumPointFunction& rhs_;
+  BcdReal lower_;
+  BcdReal upper_;
+  BcdReal lastGood_{};
+  int dampings_ = 0;
+  int error_ = 0;
+  int status_ = 0;
+  BcdReal result_{};
+  BcdReal lhsValue_{};
+  BcdReal rhsValue_{};
+};
+
+// Infinite bounds become +-9E299.
+BcdReal Clamp(const BcdReal& bound) {
+  const BcdKind k = BcdKindOf(bound);
+  if (k != BcdKind::PlusInfinity && k != BcdKind::MinusInfinity) return bound;
+  BcdStatus st = 0;
+  BcdReal limit = Mul(Real(9), Pow10(299), st);
+  if (k == BcdKind::MinusInfinity) BcdNegate(limit);
+  return limit;
+}
+
+}  // namespace
+
+void NumClearSolveUsed() { g_solveUsed = false; }
+bool NumSolveUsed() { return g_solveUsed; }
+
+int NumSolveEquation(NumPointFunction& lhs, NumPointFunction& rhs, const BcdReal& lower, const BcdReal& upper,
+                     int unit, int complexMode, const BcdReal& start, BcdReal& result, BcdReal& lhsValue,
+                     BcdReal& rhsValue) {
+  num::BusyPeriod busy;
+  g_solveUsed = true;
+  for (const BcdReal* bound : {&lower, &upper}) {
+    const BcdKind k = BcdKindOf(*bound);
+    if (k == BcdKind::True || k == BcdKind::False) {
+      result = Error(kArgument);
+      return kArgument;
+    }
+    if (k == BcdKind::Error) {
+      result = *bound;
+      return BcdErrorCode(*bound);
+    }
+    if (k == BcdKind::Undefined) {
+      result = Error(kOrder);
+      return kOrder;
+    }
+  }
+  const BcdRelation order = Compare(lower, upper);
+  if (order != BcdLess) {
+    result = Error(kOrder);
+    return kOrder;
+  }
+  num::ModeScope mode(unit, complexMode);
+  Solver solver(lhs, rhs, Clamp(lower), Clamp(upper));
+  return solver.Run(start, result, lhsValue, rhsValue);
+}

@@ -1,0 +1,130 @@
+// The verbatim display pipeline of the applications' evaluate-text bridge:
+// Assistant shapes, square roots written as such, and explicit parenthesis
+// nodes wherever the printed text needs them.
+
+#include "backup/algebra/kernel/print/cas_display.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/nodes/cas_flatten.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/print/cas_print.h"
+#include "backup/algebra/kernel/engine/engine.h"
+
+namespace {
+
+bool IsInteger(const CasNode* node, std::uint8_t value) {
+  return node != nullptr && node->opcode == kOpInteger && CasIsSmallInt(node, value) != 0;
+}
+
+bool IsHalf(const CasNode* node) {
+  if (node->count != 2) return false;
+  const CasNode* top = node->u.links.first;
+  const CasNode* bottom = node->u.links.cells->operand;
+  return (node->opcode == kOpFraction || node->opcode == kOpDivide) && IsInteger(top, 1) && IsInteger(bottom, 2);
+}
+
+CasNode* Reshape(CasNode* tree) {
+  if (tree == nullptr || CasIsLeaf(tree) || tree->count == 0) return tree;
+  cas::RecursionGuard guard;
+  tree->u.links.first = Reshape(tree->u.links.first);
+  for (CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
+    cell->operand = Reshape(cell->operand);
+  switch (tree->opcode) {
+    case kOpSum:
+    case kOpProduct:
+      return CasFlattenNested(tree);
+    case kOpPower: {
+      if (tree->count != 2) return tree;
+      CasNode* base = tree->u.links.first;
+      CasNode* exponent = tree->u.links.cells->operand;
+      if (base->opcode == kOpE && IsInteger(exponent, 1)) {
+        tree->u.links.first = nullptr;
+        CasFreeTree(tree);
+        return base;
+      }
+      if (!IsHalf(exponent)) return tree;
+      tree->u.links.first = nullptr;
+      CasFreeTree(tree);
+      return CasNewUnary(kOpSqrt, base);
+    }
+    case kOpSubtract:
+      if (tree->count != 2) return tree;
+      tree->opcode = kOpSum;
+      tree->u.links.cells->operand = CasNewUnary(kOpNegate, tree->u.links.cells->operand);
+      return tree;
+    default:
+      return tree;
+  }
+}
+
+CasNode* StripProtection(CasNode* tree) {
+  if (tree == nullptr || CasIsLeaf(tree) || tree->count == 0) return tree;
+  cas::RecursionGuard guard;
+  tree->u.links.first = StripProtection(tree->u.links.first);
+  for (CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
+    cell->operand = StripProtection(cell->operand);
+  if (tree->opcode != kOpProtect && tree->opcode != kOpUnprotect) return tree;
+  CasNode* first = tree->u.links.first;
+  tree->u.links.first = nullptr;
+  CasFreeOperandCells(tree->u.links.cells);
+  tree->u.links.cells = nullptr;
+  tree->count = 0;
+  CasFreeTree(tree);
+  return first;
+}
+
+bool NeedsWrap(const CasNode* parent, const CasNode* operand) {
+  const int p = CasPrintPrecedence(parent);
+  const int q = CasPrintPrecedence(operand);
+  if (parent->opcode == kOpOr || parent->opcode == kOpXor) return q <= 2;
+  return q < p;
+}
+
+CasNode* Wrap(const CasNode* parent, CasNode* operand) {
+  return NeedsWrap(parent, operand) ? CasNewUnary(kOpDisplay125, operand) : operand;
+}
+
+bool WrapsOperands(std::uint8_t opcode) {
+  switch (opcode) {
+    case kOpProduct:
+    case kOpSum:
+    case kOpFactorial:
+    case kOpNegate:
+    case kOpDegreeMark:
+    case kOpRadianMark:
+    case kOpPostfixPercent:
+    case kOpAnd:
+    case kOpOr:
+    case kOpXor:
+    case kOpWith:
+      return true;
+    default:
+      return false;
+  }
+}
+
+CasNode* Parenthesize(CasNode* tree) {
+  if (tree == nullptr || CasIsLeaf(tree) || tree->count == 0) return tree;
+  cas::RecursionGuard guard;
+  tree->u.links.first = Parenthesize(tree->u.links.first);
+  for (CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
+    cell->operand = Parenthesize(cell->operand);
+  if (!WrapsOperands(tree->opcode)) return tree;
+  const bool leadingNegationStays = tree->opcode == kOpProduct || tree->opcode == kOpSum;
+  if (!(leadingNegationStays && tree->u.links.first->opcode == kOpNegate))
+    tree->u.links.first = Wrap(tree, tree->u.links.first);
+  for (CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
+    cell->operand = Wrap(tree, cell->operand);
+  return tree;
+}
+
+}  // namespace
+
+CasNode* CasDisplayVerbatim(CasNode* tree) {
+  if (tree == nullptr) CasRaiseError(kCasErrInternal);
+  CasSetDisplayAssist(1);
+  tree = CasDisplayImaginaryFactor(tree);
+  tree = Reshape(tree);
+  tree = CasDisplayNegatives(tree);
+  tree = StripProtection(tree);
+  return Parenthesize(tree);
+}

@@ -1,0 +1,95 @@
+// CasExecuteCommand: one command of an "apply" evaluated and brought into
+// display form.
+
+#include "backup/algebra/kernel/service/cas_command.h"
+#include "backup/algebra/kernel/service/cas_command_internal.h"
+#include "backup/algebra/kernel/eval/cas_degree_mode.h"
+#include "backup/algebra/kernel/print/cas_display.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/kernel/eval/cas_symbols.h"
+#include "backup/algebra/functions/cas_eval_no_simplify.h"
+#include "backup/algebra/simplify/cas_approximate_result.h"
+
+namespace {
+
+CasNode* SecondOperand(const CasNode* node) {
+  return node->u.links.cells != nullptr ? node->u.links.cells->operand : nullptr;
+}
+
+bool IsOrderOne(const CasNode* node) { return CasIsSmallInt(node, 1) != 0; }
+
+// The derivative of an integral by the integral's own variable is its
+// integrand. Stands in for the function library's shortcut until that is
+// built: finds the first such "diff" in pre-order and replaces it.
+bool ReplaceDerivativeOfIntegral(CasNode** slot) {
+  CasNode* node = *slot;
+  if (node == nullptr || CasIsLeaf(node) || node->count == 0) return false;
+  cas::RecursionGuard guard;
+  if (node->opcode == kOpDiff && (node->count == 2 || (node->count == 3 && IsOrderOne(node->u.links.cells->next->operand)))) {
+    const CasNode* integral = node->u.links.first;
+    const CasNode* variable = SecondOperand(node);
+    if (integral->opcode == kOpIntegral && integral->count == 2 && CasTreesEqual(SecondOperand(integral), variable)) {
+      CasNode* integrand = CasCopyTree(integral->u.links.first);
+      CasFreeTree(node);
+      *slot = integrand;
+      return true;
+    }
+  }
+  if (ReplaceDerivativeOfIntegral(&node->u.links.first)) return true;
+  for (CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next)
+    if (ReplaceDerivativeOfIntegral(&cell->operand)) return true;
+  return false;
+}
+
+}  // namespace
+
+CasNode* CasExecuteCommand(CasNode* tree) {
+  if (tree == nullptr) CasRaiseError(kCasErrInternal);
+  cas::RefuseNestedDecompositions(tree);
+
+  const std::uint8_t top = tree->opcode;
+  const bool standardAtStart = CasGetDecimalMode() == 0;
+  bool approximationDone = false;
+  int decimal = 0;
+  if (top == kOpToFrac) {
+    decimal = 0;
+  } else if (CasGetDecimalMode() == 1 || cas::HasEigenCommand(tree)) {
+    decimal = 1;
+  } else if (CasTreeHasOpcode(tree, kOpApprox)) {
+    decimal = 1;
+    approximationDone = true;
+  }
+  CasSetDecimalCommand(decimal);
+
+  const bool assist = CasIsAssistMode() != 0;
+  if (!assist) {
+    if (top == kOpCollect)
+      tree->opcode = kOpCollectDisplay;
+    else
+      CasSetFullDisplay(1);
+  }
+  tree = cas::PrepareForEvaluation(tree);
+
+  // A recursion too deep for the machine stack raises 157 from the
+  // evaluator's stack guard instead of crashing; it ends the command.
+  if (assist) {
+    if (CasTreeHasOpcodePair(tree, kOpDiff, kOpIntegral)) ReplaceDerivativeOfIntegral(&tree);
+    tree = CasEvalNoSimplify(tree);
+  } else {
+    tree = CasEvaluate(tree);
+  }
+
+  if (!approximationDone && CasDecimalCommand() == 1) tree = CasApproximateResult(tree);
+  if (standardAtStart && CasDecimalCommand() == 1) CasSetDecimalMode(0);
+
+  if (CasHasNestedList(tree) || (assist && CasMixesListAndMatrix(tree))) CasRaiseError(kCasErrArgumentType);
+  if (!CasComplexAllowed() && CasContainsNonReal(tree)) return CasReplaceByError(tree, kCasErrNonReal);
+  if (CasGetAngleMode() == 0) tree = CasUndoDegreeMode(tree);
+  return CasDisplayForm(tree, CasFullDisplay());
+}

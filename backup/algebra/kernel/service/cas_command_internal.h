@@ -1,0 +1,26 @@
+#pragma once
+// Internal to the command driver: the steps that the text entries and the
+// execution of an "apply" share.
+
+#include "backup/algebra/kernel/nodes/cas_node.h"
+
+namespace cas {
+
+// Raises 2 when "LU" or "QR" occurs anywhere below the top of the tree:
+// their results cannot be operands of another command.
+void RefuseNestedDecompositions(const CasNode* tree);
+// "eigVl" or "eigVc" anywhere: these commands only run approximately.
+bool HasEigenCommand(const CasNode* tree);
+// "factor", "rFactor" or "factorOut" anywhere: the result keeps its shape.
+bool HasKeepShapeCommand(const CasNode* tree);
+// Decimal input made exact, then the degree pass in degree mode. Takes over
+// the tree.
+CasNode* PrepareForEvaluation(CasNode* tree);
+// The evaluator of the current mode: Assistant mode evaluates without
+// automatic simplification. Takes over the tree.
+CasNode* EvaluateByMode(CasNode* tree);
+// Asks the break hook once and drops the answer, so that a break that ended
+// the command is not reported again by the next one. Never raises.
+void DrainPendingBreak();
+
+}  // namespace cas

@@ -1,0 +1,27 @@
+#include "backup/algebra/simplify/cas_simplify_start.h"
+
+#include <memory>
+
+#include "backup/algebra/kernel/eval/cas_handlers.h"
+#include "backup/algebra/kernel/nodes/cas_opcode.h"
+#include "backup/algebra/kernel/engine/engine.h"
+#include "backup/algebra/simplify/cas_arith_rewrites.h"
+#include "backup/algebra/simplify/cas_simplify.h"
+
+namespace cas {
+
+void StartSimplify(Engine& engine) {
+  engine.simplify = std::make_unique<SimplifyState>();
+  RegisterHandler(engine, kOpComplex, CasEvalComplex);
+  RegisterHandler(engine, kOpProduct, CasSimplifyProduct);
+  RegisterHandler(engine, kOpSum, CasSimplifySum);
+  RegisterHandler(engine, kOpPower, CasSimplifyPower);
+  RegisterHandler(engine, kOpNegate, CasEvalNegate);
+  RegisterHandler(engine, kOpSubtract, CasEvalSubtract);
+  RegisterHandler(engine, kOpDivide, CasEvalDivide);
+  RegisterHandler(engine, kOpSqrt, CasEvalSqrt);
+}
+
+SimplifyState& TheSimplifyState() { return *TheEngine().simplify; }
+
+}  // namespace cas

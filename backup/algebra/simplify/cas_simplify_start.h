@@ -1,0 +1,22 @@
+#pragma once
+// The simplifier's part of an engine: its per-command state, made when an
+// engine starts and freed with it, and the handlers it registers then.
+
+namespace cas {
+
+class Engine;
+
+struct SimplifyState {
+  bool factorActive = false;      // the factoring code is running
+  bool expandInProgress = false;  // the expansion code is running
+};
+
+// Called once by a new engine: makes the state and registers the handlers
+// of sums, products, powers, negation, subtraction, division, square roots
+// and complex literals.
+void StartSimplify(Engine& engine);
+
+// The current engine's simplifier state.
+SimplifyState& TheSimplifyState();
+
+}  // namespace cas
