@@ -1,11 +1,10 @@
 #include "backup/shell/shell_break.h"
 
-#include <csignal>
-
 #include "backup/shell/shell_keys.h"
 #include "backup/shell/shell_pump.h"
 #include "backup/memstore/system/busy_clock.h"
 #include "backup/memstore/system/system_flags.h"
+#include "platform/interrupt_flag.h"
 #include "platform/message_queue.h"
 
 namespace {
@@ -17,17 +16,10 @@ constexpr int kPauseKeyQuery = 13;
 // std::atomic, whose inline members this library would otherwise export
 // for the platform library to bind to (keeping this library loaded).
 int escapeDown = 0;
-volatile std::sig_atomic_t interruptRequested = 0;
 int waitingForRelease = 0;
 shell::KeyQuery keyQuery = nullptr;
 
 int QueryKey(int query) { return keyQuery != nullptr ? keyQuery(query) : SysHardwareQueryStub(query); }
-
-bool TakeInterrupt() {
-  if (interruptRequested == 0) return false;
-  interruptRequested = 0;
-  return true;
-}
 
 void DropKeyboardMessages() {
   const platform::MessageFilter keys{platform::kNoWindow, shell::kFirstKeyMessage, shell::kLastKeyMessage};
@@ -35,8 +27,6 @@ void DropKeyboardMessages() {
   while (platform::PeekQueue(message, true, keys)) {
   }
 }
-
-extern "C" void OnInterrupt(int) { interruptRequested = 1; }
 
 std::uint16_t Break() {
   memstore::SetBreakPending();
@@ -49,15 +39,9 @@ namespace shell {
 
 void SetEscapeDown(bool down) { __atomic_store_n(&escapeDown, down ? 1 : 0, __ATOMIC_SEQ_CST); }
 bool EscapeDown() { return __atomic_load_n(&escapeDown, __ATOMIC_SEQ_CST) != 0; }
-void RequestInterrupt() { interruptRequested = 1; }
+void RequestInterrupt() { platform::RaiseInterruptFlag(); }
 
-bool InstallInterruptBreak() {
-  struct sigaction action {};
-  action.sa_handler = OnInterrupt;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  return sigaction(SIGINT, &action, nullptr) == 0;
-}
+bool InstallInterruptBreak() { return platform::InstallInterruptFlag(); }
 
 void SetKeyQuery(KeyQuery query) { keyQuery = query; }
 int WaitingForRelease() { return waitingForRelease; }
@@ -66,7 +50,7 @@ int WaitingForRelease() { return waitingForRelease; }
 
 int ShellEscapePressed() {
   if (QueryKey(kBreakKeyQuery) != 0) return 1;
-  if (shell::EscapeDown() || TakeInterrupt()) {
+  if (shell::EscapeDown() || platform::TakeInterruptFlag()) {
     DropKeyboardMessages();
     return 1;
   }

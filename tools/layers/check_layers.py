@@ -19,7 +19,7 @@ import sys
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".c")
 OS_HEADERS = re.compile(
-    r"^(unistd\.h|termios\.h|pthread\.h|dlfcn\.h|signal\.h|poll\.h|fcntl\.h|pty\.h|dirent\.h|netdb\.h|"
+    r"^(unistd\.h|termios\.h|pthread\.h|dlfcn\.h|signal\.h|csignal|poll\.h|fcntl\.h|pty\.h|dirent\.h|netdb\.h|"
     r"sched\.h|semaphore\.h|spawn\.h|syslog\.h|pwd\.h|grp\.h|mqueue\.h|ifaddrs\.h|wait\.h|utmp\.h|"
     r"sys/.*|linux/.*|asm/.*|netinet/.*|arpa/.*|net/.*|libusb.*)$")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
