@@ -11,28 +11,14 @@
 #include <deque>
 #include <vector>
 
+#include "testing/jump_clock.h"
 #include "updater/frame_codec.h"
 #include "updater/update_link.h"
 #include "updater/update_reporter.h"
 
 namespace {
 
-class JumpClock final : public platform::Clock {
- public:
-  std::uint64_t NowMs() const override { return now_; }
-  std::int64_t UtcMs() const override { return static_cast<std::int64_t>(now_); }
-  void SleepMs(std::uint32_t ms) override { now_ += ms; }
-  bool WaitUntil(std::unique_lock<std::mutex>&, std::condition_variable&, std::uint64_t deadlineMs,
-                 const std::function<bool()>& ready) override {
-    if (ready()) return true;
-    if (deadlineMs != platform::kNoDeadline && deadlineMs > now_) now_ = deadlineMs;
-    return ready();
-  }
-  void Advance(std::uint64_t ms) { now_ += ms; }
-
- private:
-  std::uint64_t now_ = 5000;
-};
+using testsupport::JumpClock;
 
 class BytesPort final : public kestrel::LinkPort {
  public:

@@ -31,7 +31,7 @@ class FakeChannel final : public platform::UsbChannel {
     ++reads;
     if (failRead) return -1;
     // Waiting for data passes the time the caller allowed.
-    if (incoming.empty() && clock) clock->advance(timeoutMs);
+    if (incoming.empty() && clock) clock->Advance(timeoutMs);
     const size_t n = std::min(max, incoming.size());
     std::copy_n(incoming.begin(), n, buffer);
     incoming.erase(incoming.begin(), incoming.begin() + long(n));

@@ -62,8 +62,8 @@ TEST_F(LinkFixture, ThreeRefusalsCancelAndReportStatus2) {
 TEST_F(LinkFixture, SilenceAfterAFrameCountsAsARefusalAfter60Seconds) {
   const Bytes f0 = frame(0, 0x82);
   // Stray bytes restart the 60-second limit; the answer finally comes.
-  use(true).expect(f0, "frame").reply({0x41}).act([&] { clock.advance(59000); }, "59 s pass")
-      .reply({0x42}).act([&] { clock.advance(59000); }, "59 s more").reply({ACK});
+  use(true).expect(f0, "frame").reply({0x41}).act([&] { clock.Advance(59000); }, "59 s pass")
+      .reply({0x42}).act([&] { clock.Advance(59000); }, "59 s more").reply({ACK});
   const uint64_t start = clock.NowMs();
   EXPECT_TRUE(link.sendPacket(0x82, nullptr, 0));
   EXPECT_GE(clock.NowMs() - start, 118000u);

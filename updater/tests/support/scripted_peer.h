@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/jump_clock.h"
 #include "platform/clock.h"
 #include "updater/link_port.h"
 #include "updater/update_reporter.h"
@@ -56,22 +57,7 @@ inline Bytes frame(uint8_t seq, uint8_t cmd, const Bytes& data = {}) {
 
 inline Bytes be32(uint32_t v) { return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}; }
 
-class StepClock final : public platform::Clock {
- public:
-  std::uint64_t NowMs() const override { return now_; }
-  std::int64_t UtcMs() const override { return static_cast<std::int64_t>(now_); }
-  void SleepMs(std::uint32_t ms) override { now_ += ms; }
-  bool WaitUntil(std::unique_lock<std::mutex>&, std::condition_variable&, std::uint64_t deadlineMs,
-                 const std::function<bool()>& ready) override {
-    if (ready()) return true;
-    if (deadlineMs != platform::kNoDeadline && deadlineMs > now_) now_ = deadlineMs;
-    return ready();
-  }
-  void advance(std::uint64_t ms) { now_ += ms; }
-
- private:
-  std::uint64_t now_ = 5000;
-};
+using StepClock = testsupport::JumpClock;
 
 class ScriptedPort final : public kestrel::LinkPort {
  public:
@@ -120,7 +106,7 @@ class ScriptedPort final : public kestrel::LinkPort {
       input_.pop_front();
       return true;
     }
-    clock_.advance(waitMs ? waitMs : 1);
+    clock_.Advance(waitMs ? waitMs : 1);
     return false;
   }
   void resetLink() override {
