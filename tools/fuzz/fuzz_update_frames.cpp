@@ -41,6 +41,9 @@ class BytesPort final : public kestrel::LinkPort {
   void purgeOutput() override {}
   bool setSpeed(std::uint32_t) override { return true; }
   void close() override {}
+  // The bytes are the calculator's whole answer; running out of them is
+  // silence, not a lost line.
+  bool lost() const override { return false; }
 
  private:
   JumpClock& clock_;

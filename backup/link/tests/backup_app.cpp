@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "backup/memstore/store/mcs_arena.h"
+
 namespace {
 
 const std::string kLibraryPath = std::string(ROMWRIGHT_BIN_DIR) + "/libBackup.so";
@@ -29,7 +31,8 @@ bool loaded() {
 void expectCoreUp(void* library) {
   auto getLanguage = symbol<int (*)()>(library, "_Z14SysGetLanguagev");
   auto messageText = symbol<const char* (*)(int)>(library, "_Z14SysMessageTexti");
-  auto arenaBase = symbol<void* (*)()>(library, "_Z12McsArenaBasev");
+  // Called through its own type: a call through another is undefined.
+  auto arenaBase = symbol<McsArena* (*)()>(library, "_Z12McsArenaBasev");
   ASSERT_TRUE(getLanguage && messageText && arenaBase);
   EXPECT_EQ(getLanguage(), 1);
   const char* error = messageText(341);

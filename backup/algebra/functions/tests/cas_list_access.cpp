@@ -33,7 +33,8 @@ TEST_F(ListAccess, ElementCopiesAndTheirBounds) {
   const char* matrix = "(mat (row 1 2 3) (row 4 5 6))";
   EXPECT_EQ(Run([&] { return Text(CasMatrixGetElement(Tree(matrix), 2, 3)); }), "6");
   EXPECT_EQ(Run([&] { return Text(CasMatrixGetElement(Tree(matrix), 1, 1)); }), "1");
-  for (auto [row, column] : {std::pair{3u, 1u}, {1u, 4u}, {0u, 1u}, {1u, 0u}}) {
+  for (const auto& cell : {std::pair{3u, 1u}, {1u, 4u}, {0u, 1u}, {1u, 0u}}) {
+    const unsigned row = cell.first, column = cell.second;
     SCOPED_TRACE(std::to_string(row) + "," + std::to_string(column));
     EXPECT_EQ(Run([&] { return Text(CasMatrixGetElement(Tree(matrix), row, column)); }), "raise 156");
   }

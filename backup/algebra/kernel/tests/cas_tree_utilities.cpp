@@ -49,9 +49,10 @@ class TreeUtilities : public EngineTest {
   // A predicate over the tree of each row: 1 / 0 as text.
   template <class Pred>
   static void CheckPredicate(const char* name, Pred pred, std::initializer_list<std::pair<const char*, int>> rows) {
-    for (const auto& [input, expected] : rows) {
+    for (const auto& row : rows) {
+      const char* input = row.first;
       SCOPED_TRACE(std::string(name) + " " + input);
-      EXPECT_EQ(Run([&] { return std::to_string(pred(Tree(input))); }), std::to_string(expected));
+      EXPECT_EQ(Run([&] { return std::to_string(pred(Tree(input))); }), std::to_string(row.second));
     }
   }
 
