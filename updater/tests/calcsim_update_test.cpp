@@ -133,15 +133,7 @@ TEST_F(CalcsimUpdate, SystemPartOverTheSocket) {
 }
 
 TEST_F(CalcsimUpdate, FileAreaOverTheSocket) {
-  testimg::ImageSpec s;
-  s.header.code = "TS01";
-  s.header.areaBlock = 2;
-  s.header.fieldB = 1;
-  s.fileBlocks = 200;
-  s.entries = {{1, 0xFFFF, "apps", 0, 0, 0, 0, 0x10},
-               {0, 1, "geo.bin", 40, 64, 30000, 0x200, 0},
-               {0, 0xFFFF, "new.txt", 104, 32, 500, 1, 0}};
-  const Bytes area = testimg::image(s);
+  const Bytes area = testimg::image(testimg::fileAreaImage());
   // The calculator already has \apps\geo.bin in an older version.
   const Bytes deviceArea = testimg::areaRegion({{3, 0xFFFF, "apps", 0, 0, 0, 0, 0x10},
                                                 {0, 3, "geo.bin", 0, 64, 1000, 0x100, 0}});

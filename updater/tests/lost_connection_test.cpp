@@ -65,18 +65,6 @@ Bytes WholeImage() {
   return testimg::image(s);
 }
 
-testimg::ImageSpec AreaSpec() {
-  testimg::ImageSpec s;
-  s.header.code = "TS01";
-  s.header.areaBlock = 2;
-  s.header.fieldB = 1;
-  s.fileBlocks = 200;
-  s.entries = {{1, 0xFFFF, "apps", 0, 0, 0, 0, 0x10},
-               {0, 1, "geo.bin", 40, 64, 30000, 0x200, 0},
-               {0, 0xFFFF, "new.txt", 104, 32, 500, 1, 0}};
-  return s;
-}
-
 struct LostConnection : testing::Test {
   std::filesystem::path dir;
 
@@ -88,7 +76,7 @@ struct LostConnection : testing::Test {
     for (size_t i = 0; i < loader.size(); ++i) loader[i] = uint8_t(i * 13);
     loaderPath = write("romwright.bin", loader);
     wholeImage = write("os.bin", WholeImage());
-    areaImage = write("area.bin", testimg::image(AreaSpec()));
+    areaImage = write("area.bin", testimg::image(testimg::fileAreaImage()));
     deviceHeaders = write("dev.bin", testimg::image(testimg::fullImage(4096, "TS01")));
     deviceArea = write("devarea.bin", testimg::areaRegion({{3, 0xFFFF, "apps", 0, 0, 0, 0, 0x10},
                                                              {0, 3, "geo.bin", 0, 64, 1000, 0x100, 0}}));

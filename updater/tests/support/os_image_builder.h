@@ -134,4 +134,18 @@ inline ImageSpec fullImage(uint32_t blocks, const std::string& code = "CY01") {
   return s;
 }
 
+// A file-area image (type 2) of 200 blocks: a folder "apps" holding
+// geo.bin, and new.txt at the top.
+inline ImageSpec fileAreaImage() {
+  ImageSpec s;
+  s.header.code = "TS01";
+  s.header.areaBlock = 2;
+  s.header.fieldB = 1;
+  s.fileBlocks = 200;
+  s.entries = {{1, 0xFFFF, "apps", 0, 0, 0, 0, 0x10},
+               {0, 1, "geo.bin", 40, 64, 30000, 0x200, 0},
+               {0, 0xFFFF, "new.txt", 104, 32, 500, 1, 0}};
+  return s;
+}
+
 }  // namespace testimg
