@@ -315,8 +315,7 @@ void GuiRoot::Forget(Widget* widget) {
 void GuiRoot::RouteTemporarily(Widget* widget) {
   Widget* w = widget;
   while (w != nullptr && w->HasStatus(gui_status::kNonActivating) && !w->HasStatus(gui_status::kSelectable) &&
-         w->parent != nullptr && w->parent != this) {
-    if (!w->parent->HasStatus(gui_status::kNonActivating)) break;
+         w->parent != nullptr) {
     w = w->parent;
   }
   if (w == nullptr || !w->HasStatus(gui_status::kNonActivating) || w == focus_) return;

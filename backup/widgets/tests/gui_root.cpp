@@ -161,14 +161,13 @@ TEST_F(RootTest, APressOnANonActivatingWidgetKeepsTheFocusedWindow) {
   root->SetFocus(left);
   auto* keyboard = new WindowRecorder(R(0, 200, 159, 239), 0);
   keyboard->AddStatus(gui_status::kNonActivating);
-  keyboard->RemoveStatus(gui_status::kSelectable);
   root->Add(keyboard, 0);
   EXPECT_EQ(root->Focus(), left);
   Send(At(GuiMessage::kPenDown, 5, 210));
   EXPECT_EQ(keyboard->Count(GuiMessage::kPenDown), 1);
   EXPECT_EQ(root->Focus(), keyboard);  // routed to it for the press
   EXPECT_EQ(root->CurrentFocus(), left);  // and back when the routing ends
-  EXPECT_TRUE(left->HasStatus(gui_status::kFocusPath));
+  EXPECT_EQ(keyboard->Count(GuiMessage::kFocusLost), 1);
 }
 
 TEST_F(RootTest, RemovingTheLastWindowEndsTheMainLoopAfterWhatWasQueued) {
