@@ -50,6 +50,7 @@ class AppSwitchMatcher : public MessageMatcher {
 GuiRoot* GuiGetRoot() { return theRoot.get(); }
 MessageQueue* GuiGetMessageQueue() { return theQueue.get(); }
 Screen* GuiGetScreen() { return theScreen.get(); }
+CalcScreen* GuiGetCalcScreen() { return theScreen != nullptr ? &theScreen->Pixels() : nullptr; }
 Widget* GuiGetCaretOwner() { return caretOwner; }
 void GuiSetCaretOwner(Widget* owner) { caretOwner = owner; }
 PcClipboard* GuiPcClipboard() { return pcClipboard; }

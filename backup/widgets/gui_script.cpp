@@ -90,9 +90,9 @@ std::string RestAfter(const std::string& line, int words) {
 }
 
 bool DefaultReader(std::vector<std::uint8_t>* pixels, int* width, int* height) {
-  Screen* screen = GuiGetScreen();
+  CalcScreen* screen = GuiGetCalcScreen();
   if (screen == nullptr) return false;
-  const auto& p = screen->Pixels().Pixels();
+  const auto& p = screen->Pixels();
   pixels->assign(p.begin(), p.end());
   *width = CalcScreen::kWidth;
   *height = CalcScreen::kHeight;
