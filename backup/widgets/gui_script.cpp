@@ -310,6 +310,10 @@ void GuiScript::Run(const Step& step) {
     for (unsigned char c : step.text) queue->Push(GuiMessage::Key(c, 0));
   } else if (step.verb == "command") {
     GuiMessage m;
+    if (translator_ && translator_(n[0], &m)) {
+      queue->Push(m);
+      return;
+    }
     m.type = static_cast<std::uint16_t>(n[0]);
     m.code = n.size() > 1 ? static_cast<std::uint16_t>(n[1]) : 0;
     queue->Push(m);

@@ -13,7 +13,8 @@
 //                           home end pageup pagedown menu close; MODS:
 //                           a number or names joined by + (shift ctrl alt)
 //   type TEXT               one key per byte of the rest of the line
-//   command TYPE [CODE]     a message of that type (and code), no target
+//   command ID [CODE]       a front end's command (see SetCommandTranslator);
+//                           otherwise a message of type ID (and code), no target
 //   tick N                  N periods of the kit's timer
 //   snapshot NAME           compare the screen with golden NAME.png
 //   expect focus ID         the focused widget has that id
@@ -25,6 +26,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "backup/widgets/gui_message.h"
 
 class GuiScript {
  public:
@@ -60,6 +63,10 @@ class GuiScript {
   const std::vector<std::string>& Failures() const { return failures_; }
   const std::vector<std::string>& Snapshots() const { return snapshots_; }
   void SetScreenReader(ScreenReader reader) { reader_ = std::move(reader); }
+  // Turns a front end's command id into the message it pushes (a keypad
+  // key, an edit command); false when the id is not one of its commands.
+  using CommandTranslator = std::function<bool(long id, GuiMessage* message)>;
+  void SetCommandTranslator(CommandTranslator translator) { translator_ = std::move(translator); }
 
   // PNG of palette indices: write and read (8-bit palette images).
   static bool WriteIndexPng(const std::string& path, const std::vector<std::uint8_t>& pixels, int width, int height,
@@ -87,4 +94,5 @@ class GuiScript {
   std::vector<std::string> failures_;
   std::vector<std::string> snapshots_;
   ScreenReader reader_;
+  CommandTranslator translator_;
 };

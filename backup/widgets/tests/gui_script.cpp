@@ -204,3 +204,21 @@ TEST(GuiScriptPng, ReadingRefusesWhatIsNotAPalettePng) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScriptTest, CommandsGoThroughTheFrontEndsTranslator) {
+  GuiScript script(Opts());
+  script.SetCommandTranslator([](long id, GuiMessage* m) {
+    if (id != 32801) return false;
+    *m = GuiMessage::Key('q', 0);  // a keypad key of some front end
+    return true;
+  });
+  std::string error;
+  ASSERT_TRUE(script.Load("command 32801\nexpect text 5 q\ncommand 47\n", &error));
+  script.Attach();
+  root->RunMainLoop();
+  EXPECT_TRUE(script.Failures().empty()) << script.Failures()[0];
+}
+
+}  // namespace
