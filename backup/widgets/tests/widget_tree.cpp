@@ -196,7 +196,7 @@ class DeliverTest : public KitTest {
  protected:
   void SetUp() override {
     KitTest::SetUp();
-    ASSERT_EQ(McsInitArena(), 0);
+    UseStore();
   }
 };
 
