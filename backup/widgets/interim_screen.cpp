@@ -230,5 +230,21 @@ void Screen::InvertFrame(Widget* widget, const Rect* rect) {
   }
 }
 
+void Screen::Circle(Widget* widget, int cx, int cy, int r, const ColorSet* colours, int, std::uint8_t mode) {
+  if (colours == nullptr || r < 0) return;
+  int x = r, y = 0, err = 1 - r;
+  while (x >= y) {
+    const int pts[8][2] = {{x, y}, {y, x}, {-y, x}, {-x, y}, {-x, -y}, {-y, -x}, {y, -x}, {x, -y}};
+    for (const auto& p : pts) Plot(widget, cx + p[0], cy + p[1], colours->line, mode);
+    ++y;
+    if (err < 0) {
+      err += 2 * y + 1;
+    } else {
+      --x;
+      err += 2 * (y - x) + 1;
+    }
+  }
+}
+
 void Screen::RebuildClipLists(Widget*) {}
 void Screen::ReleaseClipLists(Widget*) {}

@@ -64,6 +64,7 @@ class Screen {
   std::int16_t TextHeight(const char* text, const GuiFont* font) const;
   std::int16_t TextWidth(const char* text, const GuiFont* font, std::int16_t count) const;
   void InvertFrame(Widget* widget, const Rect* rect);
+  void Circle(Widget* widget, int cx, int cy, int r, const ColorSet* colours, int width, std::uint8_t mode);
   void RebuildClipLists(Widget* widget);
   void ReleaseClipLists(Widget* widget);
   std::int16_t Width() const { return width_; }
