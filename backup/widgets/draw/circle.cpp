@@ -4,7 +4,8 @@
 // against a clip rectangle; both share the walks below (clip null: the
 // whole circle is visible).
 #include <algorithm>
-#include <optional>
+#include <new>
+#include <vector>
 
 #include "backup/widgets/draw/screen.h"
 #include "backup/widgets/widget.h"
@@ -148,36 +149,6 @@ void Screen::CircleInteriorInClip(const Rect* clip, int cx, int cy, int r, const
   InteriorWalk(clip, cx, cy, r, colours->fill, width, mode);
 }
 
-void Screen::FilledCircleInClip(const Rect* clip, int cx, int cy, int r, const ColorSet* colours, int width,
-                                std::uint8_t mode) {
-  InteriorWalk(clip, cx, cy, r, colours->fill, width, mode);
-  OutlineWalk(clip, cx, cy, r, colours->line, width, mode);
-}
-
-void Screen::DiscWalk(const Rect* clip, int cx, int cy, int r, std::uint8_t c, std::uint8_t mode) {
-  if (r < 1) return;
-  SpanIn(clip, cy, cx - r, cx + r, c, mode);
-  CircleWalk w(r);
-  w.FirstStep();
-  if (r > w.xh) {
-    PixelIn(clip, cx, cy + r, c, mode);
-    PixelIn(clip, cx, cy - r, c, mode);
-  }
-  while (w.yh < w.xh) {
-    SpanIn(clip, cy + w.yh, cx - w.xh, cx + w.xh, c, mode);
-    SpanIn(clip, cy - w.yh, cx - w.xh, cx + w.xh, c, mode);
-    w.LoopStep();
-    if (w.pX2 / 2 > w.xh) {
-      SpanIn(clip, cy + w.pX2 / 2, cx - w.pY2 / 2, cx + w.pY2 / 2, c, mode);
-      SpanIn(clip, cy - w.pX2 / 2, cx - w.pY2 / 2, cx + w.pY2 / 2, c, mode);
-    }
-  }
-  if (w.yh == w.xh) {
-    SpanIn(clip, cy + w.xh, cx - w.yh, cx + w.yh, c, mode);
-    SpanIn(clip, cy - w.xh, cx - w.yh, cx + w.yh, c, mode);
-  }
-}
-
 namespace {
 
 // The eight border runs of one walk position, the border growing inwards.
@@ -198,11 +169,34 @@ void BorderRuns(int cx, int cy, int xh, int yh, int width, Pixel&& pixel) {
   }
 }
 
-}  // namespace
+// The disc walk: spans (y, x1, x2) of the disc of radius r.
+template <class Span, class Pixel>
+void DiscSteps(int cx, int cy, int r, Span&& span, Pixel&& pixel) {
+  span(cy, cx - r, cx + r);
+  CircleWalk w(r);
+  w.FirstStep();
+  if (r > w.xh) {
+    pixel(cx, cy + r);
+    pixel(cx, cy - r);
+  }
+  while (w.yh < w.xh) {
+    span(cy + w.yh, cx - w.xh, cx + w.xh);
+    span(cy - w.yh, cx - w.xh, cx + w.xh);
+    w.LoopStep();
+    if (w.pX2 / 2 > w.xh) {
+      span(cy + w.pX2 / 2, cx - w.pY2 / 2, cx + w.pY2 / 2);
+      span(cy - w.pX2 / 2, cx - w.pY2 / 2, cx + w.pY2 / 2);
+    }
+  }
+  if (w.yh == w.xh) {
+    span(cy + w.xh, cx - w.yh, cx + w.yh);
+    span(cy - w.xh, cx - w.yh, cx + w.yh);
+  }
+}
 
-void Screen::OutlineWalk(const Rect* clip, int cx, int cy, int r, std::uint8_t c, int width, std::uint8_t mode) {
-  if (r < 1 || width < 1) return;
-  const auto pixel = [&](int x, int y) { PixelIn(clip, x, y, c, mode); };
+// The border walk: pixels of an outline of the given width growing inwards.
+template <class Pixel>
+void OutlineSteps(int cx, int cy, int r, int width, Pixel&& pixel) {
   if (width >= r) {
     pixel(cx, cy);
     width = r;
@@ -227,92 +221,78 @@ void Screen::OutlineWalk(const Rect* clip, int cx, int cy, int r, std::uint8_t c
   }
 }
 
-void Screen::InteriorWalk(const Rect* clip, int cx, int cy, int r, std::uint8_t c, int width, std::uint8_t mode) {
+}  // namespace
+
+void Screen::DiscWalk(const Rect* clip, int cx, int cy, int r, std::uint8_t c, std::uint8_t mode) {
+  if (r < 1) return;
+  DiscSteps(
+      cx, cy, r, [&](int y, int x1, int x2) { SpanIn(clip, y, x1, x2, c, mode); },
+      [&](int x, int y) { PixelIn(clip, x, y, c, mode); });
+}
+
+void Screen::OutlineWalk(const Rect* clip, int cx, int cy, int r, std::uint8_t c, int width, std::uint8_t mode) {
+  if (r < 1 || width < 1) return;
+  OutlineSteps(cx, cy, r, width, [&](int x, int y) { PixelIn(clip, x, y, c, mode); });
+}
+
+void Screen::DiscAndBorder(const Rect* clip, int cx, int cy, int r, int width, const std::uint8_t* fill,
+                           const std::uint8_t* line, std::uint8_t mode) {
   if (r < 1) return;
   if (width < 0) width = 0;
-  SpanIn(clip, cy, cx - r + width, cx + r - width, c, mode);
-  CircleWalk w(r);
-  w.FirstStep();
-  std::optional<int> lastSwapped;
-  w.pY2 = 0;
-  if (r > w.xh) {
-    PixelIn(clip, cx, cy + r - width, c, mode);
-    PixelIn(clip, cx, cy - r + width, c, mode);
-    lastSwapped = cy + r - width;
+  // The part of the circle's box that may be drawn, as a mask: 1 disc,
+  // 2 border.
+  Rect box;
+  box.Set(cx - r, cy - r, cx + r, cy + r);
+  if (clip != nullptr) box.Intersect(*clip);
+  if (box.IsEmpty()) return;
+  const int w = box.right - box.left + 1;
+  const int h = box.bottom - box.top + 1;
+  std::vector<std::uint8_t> mask;
+  try {
+    mask.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+  } catch (const std::bad_alloc&) {
+    return;
   }
-  while (w.yh < w.xh - width) {
-    SpanIn(clip, cy + w.yh, cx - w.xh + width, cx + w.xh - width, c, mode);
-    SpanIn(clip, cy - w.yh, cx - w.xh + width, cx + w.xh - width, c, mode);
-    w.LoopStep();
-    if (w.pX2 / 2 > w.xh) {
-      lastSwapped = cy + w.pX2 / 2 - width;
-      SpanIn(clip, cy + w.pX2 / 2 - width, cx - w.pY2 / 2, cx + w.pY2 / 2, c, mode);
-      SpanIn(clip, cy - w.pX2 / 2 + width, cx - w.pY2 / 2, cx + w.pY2 / 2, c, mode);
+  const auto at = [&](int x, int y) -> std::uint8_t* {
+    if (!box.ContainsXY(x, y)) return nullptr;
+    return &mask[static_cast<std::size_t>(y - box.top) * w + (x - box.left)];
+  };
+  DiscSteps(
+      cx, cy, r,
+      [&](int y, int x1, int x2) {
+        if (y < box.top || y > box.bottom) return;
+        for (int x = std::max<int>(x1, box.left); x <= std::min<int>(x2, box.right); ++x) *at(x, y) = 1;
+      },
+      [&](int x, int y) {
+        if (std::uint8_t* p = at(x, y)) *p = 1;
+      });
+  if (width > 0) {
+    OutlineSteps(cx, cy, r, width, [&](int x, int y) {
+      if (std::uint8_t* p = at(x, y)) *p = 2;
+    });
+  }
+  for (int y = box.top; y <= box.bottom; ++y) {
+    const std::uint8_t* row = &mask[static_cast<std::size_t>(y - box.top) * w];
+    for (int x = 0; x < w;) {
+      const std::uint8_t kind = row[x];
+      int end = x;
+      while (end + 1 < w && row[end + 1] == kind) ++end;
+      if (kind == 1 && fill != nullptr) HorizontalLineRaw(box.left + x, box.left + end, y, *fill, 1, mode);
+      if (kind == 2 && line != nullptr) HorizontalLineRaw(box.left + x, box.left + end, y, *line, 1, mode);
+      x = end + 1;
     }
-  }
-  if (!lastSwapped || cy + w.pX2 / 2 - width != *lastSwapped) {
-    SpanIn(clip, cy + w.pX2 / 2 - width, cx - w.pY2 / 2, cx + w.pY2 / 2, c, mode);
-    SpanIn(clip, cy - w.pX2 / 2 + width, cx - w.pY2 / 2, cx + w.pY2 / 2, c, mode);
   }
 }
 
+void Screen::InteriorWalk(const Rect* clip, int cx, int cy, int r, std::uint8_t c, int width, std::uint8_t mode) {
+  DiscAndBorder(clip, cx, cy, r, width, &c, nullptr, mode);
+}
+
+void Screen::FilledCircleInClip(const Rect* clip, int cx, int cy, int r, const ColorSet* colours, int width,
+                                std::uint8_t mode) {
+  DiscAndBorder(clip, cx, cy, r, width, &colours->fill, &colours->line, mode);
+}
+
 void Screen::FilledCircle(int cx, int cy, int r, const ColorSet* colours, int width, std::uint8_t mode) {
-  if (r < 1) return;
-  const std::uint8_t line = colours->line;
-  const std::uint8_t fill = colours->fill;
-  const auto border = [&](int x, int y) { PutPixelRaw(x, y, line, mode); };
-  const auto span = [&](int y, int x1, int x2) { HorizontalLineRaw(x1, x2, y, fill, 1, mode); };
-  // The outline's axis pixels.
-  if (width >= r) {
-    border(cx, cy);
-    width = r;
-  }
-  for (int i = 0; i < width; ++i) {
-    border(cx, cy + r - i);
-    border(cx, cy - r + i);
-    border(cx + r - i, cy);
-    border(cx - r + i, cy);
-  }
-  if (r > width) span(cy, cx - r + width, cx + r - width);
-  CircleWalk w(r);
-  w.FirstStep();
-  std::optional<int> lastSwapped;
-  if (r > w.xh) {
-    PutPixelRaw(cx, cy + r - width, fill, mode);
-    PutPixelRaw(cx, cy - r + width, fill, mode);
-    lastSwapped = cy + r - width;
-  }
-  // The row last used for drawing by the inside loop.
-  int lastRow = cy;
-  while (w.yh < w.xh - width) {
-    BorderRuns(cx, cy, w.xh, w.yh, width, border);
-    span(cy + w.yh, cx - w.xh + width, cx + w.xh - width);
-    span(cy - w.yh, cx - w.xh + width, cx + w.xh - width);
-    lastRow = cy - w.yh;
-    w.LoopStep();
-    if (w.pX2 / 2 > w.xh) {
-      lastSwapped = cy + w.pX2 / 2 - width;
-      span(cy + w.pX2 / 2 - width, cx - w.yh, cx + w.yh);
-      span(cy - w.pX2 / 2 + width, cx - w.yh, cx + w.yh);
-      lastRow = cy - w.pX2 / 2 + width;
-    }
-  }
-  if (r > width && (!lastSwapped || lastRow != *lastSwapped)) {
-    span(cy + w.pX2 / 2 - width, cx - w.yh, cx + w.yh);
-    span(cy - w.pX2 / 2 + width, cx - w.yh, cx + w.yh);
-  }
-  while (w.yh < w.xh) {
-    if (w.Y2 == w.X2 - width && r > width) {
-      span(cy + w.xh - width, cx - w.yh, cx + w.yh);
-      span(cy - w.xh + width, cx - w.yh, cx + w.yh);
-    }
-    BorderRuns(cx, cy, w.xh, w.yh, width, border);
-    w.LoopStep();
-  }
-  if (w.yh == w.xh) {
-    border(cx + w.yh, cy + w.xh);
-    border(cx + w.yh, cy - w.xh);
-    border(cx - w.yh, cy - w.xh);
-    border(cx - w.yh, cy + w.xh);
-  }
+  DiscAndBorder(nullptr, cx, cy, r, width, &colours->fill, &colours->line, mode);
 }

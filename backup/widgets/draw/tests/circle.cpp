@@ -145,3 +145,26 @@ TEST_F(DrawTest, RadiiBeyondTheWalksRangeAreSkipped) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CircleForms, FilledCirclesCoverTheirDiscWithoutGaps) {
+  const Rect all = drawtest::R(0, 0, 159, 239);
+  for (int r = 1; r <= 40; ++r) {
+    for (int width = 1; width <= 5; ++width) {
+      SCOPED_TRACE(testing::Message() << "r " << r << " width " << width);
+      CalcScreen disc, whole, cut;
+      const ColorSet colours(1, 2, ColorSet::kFilled);
+      disc.Disc(80, 100, r, 1, 0);
+      whole.FilledCircle(80, 100, r, &colours, width, 0);
+      cut.FilledCircleInClip(&all, 80, 100, r, &colours, width, 0);
+      for (int i = 0; i < 160 * 240; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        ASSERT_EQ(whole.Pixels()[at] != 0, disc.Pixels()[at] != 0) << "unclipped " << i % 160 << "," << i / 160;
+        ASSERT_EQ(cut.Pixels()[at] != 0, disc.Pixels()[at] != 0) << "clipped " << i % 160 << "," << i / 160;
+      }
+    }
+  }
+}
+
+}  // namespace
