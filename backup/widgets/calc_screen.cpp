@@ -126,26 +126,32 @@ void CalcScreen::InvertVerticalLineRaw(int y1, int y2, int x) {
 void CalcScreen::LineRaw(int x1, int y1, int x2, int y2, const Rect* clip, ColorSet colours, int width,
                          std::uint8_t mode) {
   if (clip == nullptr) return;
-  if (width < 1) width = 1;
+  if (width > 1) {
+    // A wide line is every pixel of the clip whose centre lies within half
+    // the width of the segment: a caret's two-pixel bar from (x - 1, y) to
+    // (x, y + h) fills both columns all the way down.
+    const double dx = x2 - x1;
+    const double dy = y2 - y1;
+    const double length2 = dx * dx + dy * dy;
+    const double reach2 = (width / 2.0) * (width / 2.0);
+    for (int y = clip->top; y <= clip->bottom; ++y) {
+      for (int x = clip->left; x <= clip->right; ++x) {
+        double t = length2 > 0 ? ((x - x1) * dx + (y - y1) * dy) / length2 : 0;
+        t = std::clamp(t, 0.0, 1.0);
+        const double ex = x1 + t * dx - x;
+        const double ey = y1 + t * dy - y;
+        if (ex * ex + ey * ey <= reach2) Plot(x, y, colours.line, mode);
+      }
+    }
+    return;
+  }
   const int dx = std::abs(x2 - x1);
   const int dy = std::abs(y2 - y1);
   const int sx = x1 < x2 ? 1 : -1;
   const int sy = y1 < y2 ? 1 : -1;
-  // A width spreads across the main axis: rows below and above for a
-  // mainly horizontal line, columns to the right and left otherwise.
-  const int before = (width - 1) / 2;
-  const int after = width / 2;
-  const bool horizontal = dx >= dy;
-  const auto plot = [&](int x, int y) {
-    for (int i = -before; i <= after; ++i) {
-      const int px = horizontal ? x : x + i;
-      const int py = horizontal ? y + i : y;
-      if (clip->ContainsXY(px, py)) Plot(px, py, colours.line, mode);
-    }
-  };
   int err = dx - dy;
   for (int x = x1, y = y1;;) {
-    plot(x, y);
+    if (clip->ContainsXY(x, y)) Plot(x, y, colours.line, mode);
     if (x == x2 && y == y2) break;
     const int e2 = 2 * err;
     if (e2 > -dy) {

@@ -14,6 +14,8 @@
 // Text: glyph ink in the line colour; with the fill flag the glyph boxes'
 // background is painted in the fill colour first, otherwise it is left
 // alone. 1-bit bitmaps: a set bit is index 1, a clear bit index 0.
+// A line wider than one pixel covers every pixel whose centre lies within
+// half its width of the segment.
 #include <array>
 #include <cstdint>
 #include <string>

@@ -65,6 +65,11 @@ TEST_F(DrawTest, SlantedLinesAreNotWidenedForClippingAndHiddenWidgetsDrawNothing
   EXPECT_EQ(screen_.At(20, 15), 1);
   EXPECT_EQ(screen_.At(20, 16), 0);  // pushed out of the box by the width
   for (int y = 100; y <= 120; ++y) EXPECT_EQ(screen_.At(25, y), 0);
+  // A two-pixel bar as the caret draws it: both columns, every row.
+  screen_.Clear();
+  Pass([&] { screen_.Line(root_, 40, 10, 41, 20, &kInk, 2, 0); });
+  EXPECT_EQ(CountInk(screen_), 22);
+  for (int y = 10; y <= 20; ++y) EXPECT_TRUE(screen_.At(40, y) == 1 && screen_.At(41, y) == 1) << y;
 }
 
 TEST_F(DrawTest, ThickBordersFillOnlyWhenAsked) {
