@@ -188,18 +188,19 @@ void CalcScreen::DrawTextRaw(GuiPoint point, const char* text, const ColorSet* c
     const int from = record->columns[g];
     const int width = record->columns[g + 1] - from;
     if (width <= 0) continue;
-    for (int row = 0; row < height && row < record->lineHeight; ++row) {
-      const int y = point.y + row;
-      for (int col = 0; col < width; ++col) {
-        const int px = x + col;
-        if (!clip->ContainsXY(px, y)) continue;
+    // Only the glyph's rows and columns that lie inside the clip.
+    const int firstCol = std::max(0, clip->left - x);
+    const int lastCol = std::min(width - 1, clip->right - x);
+    const int firstRow = std::max(0, clip->top - point.y);
+    const int lastRow = std::min(std::min(height, static_cast<int>(record->lineHeight)) - 1, clip->bottom - point.y);
+    for (int row = firstRow; row <= lastRow && record->strip != nullptr; ++row) {
+      const std::uint8_t* bits = record->strip + static_cast<std::size_t>(row) * record->rowBytes;
+      for (int col = firstCol; col <= lastCol; ++col) {
         const int bit = from + col;
-        const bool ink = record->strip != nullptr &&
-                         (record->strip[static_cast<std::size_t>(row) * record->rowBytes + bit / 8] & (0x80 >> (bit % 8))) != 0;
-        if (ink) {
-          Plot(px, y, colours->line, 0);
+        if ((bits[bit >> 3] & (0x80 >> (bit & 7))) != 0) {
+          Plot(x + col, point.y + row, colours->line, 0);
         } else if (IsFilled(*colours)) {
-          Plot(px, y, colours->fill, 0);
+          Plot(x + col, point.y + row, colours->fill, 0);
         }
       }
     }
