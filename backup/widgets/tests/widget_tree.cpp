@@ -258,7 +258,9 @@ TEST_F(KitTest, SignalIdsThatWouldLandOnApplicationMessagesAreRefused) {
     w->SendSignal(gui_signal::kOn);
     auto queued = Drain();
     ASSERT_EQ(queued.size(), row.sent ? 2u : 0u);
-    if (row.sent) EXPECT_TRUE(GuiMessage::IsSignal(queued[0].type));
+    if (row.sent) {
+      EXPECT_TRUE(GuiMessage::IsSignal(queued[0].type));
+    }
   }
   EXPECT_FALSE(GuiMessage::IsSignal(3841));
   EXPECT_TRUE(GuiMessage::IsSignal(3904));
