@@ -1,12 +1,16 @@
-// The widget kit's drawing: a polygon fill of the whole screen and 1,000
-// lines of text measured and drawn, on the in-memory calculator screen.
+// The widget kit's drawing on the in-memory calculator screen: a full
+// redraw of a window of 50 widgets, a polygon fill of the whole screen and
+// 1,000 lines of text measured and drawn.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <vector>
 
 #include "backup/widgets/calc_screen.h"
+#include "backup/widgets/gui_root.h"
+#include "backup/widgets/text_mixin.h"
 #include "backup/widgets/widget.h"
+#include "backup/widgets/window.h"
 
 namespace {
 
@@ -87,6 +91,43 @@ void BM_ThousandTextLines(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(BM_ThousandTextLines);
+
+// A framed cell with a line of text, as a list row or a button draws.
+class Cell : public Widget {
+ public:
+  Cell(const Rect& bounds, const char* text) : Widget(bounds, 0, 2), text_(text) {}
+  void Draw() override {
+    if (!HasStatus(gui_status::kVisible)) return;
+    BeginDraw();
+    DrawBorder(colors[0]);
+    DrawText(client.left + 2, client.top + 1, text_, ColorSet(1, 0, 0), GuiDefaultFont());
+    EndDraw();
+  }
+
+ private:
+  const char* text_;
+};
+
+void BM_FullRedrawOfFiftyWidgets(benchmark::State& state) {
+  GuiStartRoot(nullptr);
+  Rect all;
+  all.Set(0, 0, CalcScreen::kWidth - 1, CalcScreen::kHeight - 1);
+  auto* window = new Window(all, 1);
+  for (int i = 0; i < 50; ++i) {
+    Rect cell;
+    const int x = (i % 5) * 32, y = (i / 5) * 24;
+    cell.Set(x, y, x + 31, y + 23);
+    window->Add(new Cell(cell, i % 2 == 0 ? "Close" : "x+1"), 0);
+  }
+  GuiGetRoot()->Add(window, 1);
+  for (auto _ : state) {
+    window->InvalidateRect(window->bounds);
+    window->Draw();
+    benchmark::DoNotOptimize(GuiGetCalcScreen()->Pixels().data());
+  }
+  GuiStopRoot();
+}
+BENCHMARK(BM_FullRedrawOfFiftyWidgets);
 
 }  // namespace
 
