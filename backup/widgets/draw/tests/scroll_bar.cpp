@@ -5,6 +5,7 @@
 #include "backup/widgets/draw/tests/draw_fixture.h"
 #include "backup/widgets/interim_controls.h"
 #include "backup/widgets/tests/kit_fixture.h"
+#include "backup/widgets/window.h"
 
 namespace {
 
@@ -178,6 +179,28 @@ TEST_F(ScrollBarTest, OnlyTheHorizontalBarReportsADragThatClampingUndid) {
   Click(across, 1000);
   EXPECT_EQ(across->Info().position, 79);
   EXPECT_EQ(Reports(), 2);
+}
+
+TEST_F(ScrollBarTest, AWindowsOwnBarSitsBesideItsClientAndScrollsIt) {
+  auto* window = new Window(R(0, 0, 99, 99), 2);  // thin border: client 1..98
+  window->SetScrollMode(gui_scroll::kVerticalAuto);
+  root->Add(window, 1);
+  auto* tall = new Widget(R(5, 5, 50, 200), 0, 0);
+  window->Add(tall, 1);
+  window->UpdateScrollBars();
+  VerticalScrollBar* bar = window->VerticalBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->HasStatus(gui_status::kDecoration));
+  // The client lost 10 columns; the bar takes them, one pixel out over the
+  // border above, below and to the right.
+  EXPECT_EQ(window->client, R(1, 1, 88, 98));
+  EXPECT_EQ(bar->bounds, R(89, 0, 99, 99));
+  EXPECT_EQ(bar->Info().visible, 98);
+  EXPECT_EQ(bar->Info().step, 9);
+  // The down arrow scrolls the window's children up by one step.
+  Click(bar, 1001);
+  EXPECT_EQ(bar->Info().position - bar->Info().minimum, 9);
+  EXPECT_EQ(tall->bounds.top, 5 - 9);
 }
 
 TEST_F(ScrollBarTest, ABarLooksLikeItsPicture) {
