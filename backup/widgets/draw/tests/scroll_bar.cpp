@@ -203,6 +203,36 @@ TEST_F(ScrollBarTest, AWindowsOwnBarSitsBesideItsClientAndScrollsIt) {
   EXPECT_EQ(tall->bounds.top, 5 - 9);
 }
 
+TEST_F(ScrollBarTest, ADraggedThumbRepaintsTheTrackItUncovers) {
+  VerticalScrollBar* bar = Bar({0, 100, 0, 1, 20});
+  ScrollThumb* thumb = bar->Thumb();
+  const std::string trackRows = drawtest::Picture(Pixels(), R(10, 51, 20, 60));  // pattern only
+  Press(thumb, 15, 25);
+  GuiMessage move = At(GuiMessage::kPenMove, 15, 35);
+  thumb->Message(move);
+  ASSERT_EQ(thumb->bounds, R(10, 31, 20, 42));
+  // Rows 21 to 30 show the track again, as rows 51 to 60 always did (the
+  // pattern repeats every 2 rows).
+  EXPECT_EQ(drawtest::Picture(Pixels(), R(10, 21, 20, 30)), trackRows);
+  // The thumb's frame two columns in, at its new place.
+  EXPECT_EQ(drawtest::Picture(Pixels(), R(10, 31, 20, 32)), "#.#######.#\n#.#.....#.#\n");
+  GuiMessage release = At(GuiMessage::kPenUp, 15, 35);
+  thumb->Message(release);
+}
+
+TEST_F(ScrollBarTest, AWindowsOwnHorizontalBarSitsBelowItsClient) {
+  auto* window = new Window(R(0, 0, 99, 99), 2);
+  window->SetScrollMode(gui_scroll::kHorizontalAuto);
+  root->Add(window, 1);
+  window->Add(new Widget(R(5, 5, 300, 50), 0, 0), 1);
+  window->UpdateScrollBars();
+  HorizontalScrollBar* bar = window->HorizontalBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(window->client, R(1, 1, 98, 88));
+  EXPECT_EQ(bar->bounds, R(0, 89, 99, 99));
+  EXPECT_EQ(bar->client, R(11, 89, 88, 99));
+}
+
 TEST_F(ScrollBarTest, ABarLooksLikeItsPicture) {
   // The track between the arrows (rows 21 to 70): the edge lines, the track
   // pattern inside them, and a thumb over half the track (rows 21 to 46)
