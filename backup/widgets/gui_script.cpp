@@ -107,8 +107,9 @@ Widget* FindWidget(std::uint16_t id) {
 }  // namespace
 
 GuiScript::GuiScript(Options options) : options_(std::move(options)), reader_(&DefaultReader) {
-  if (const char* rewrite = std::getenv("GUI_SCRIPT_REWRITE_GOLDENS")) {
-    if (std::strcmp(rewrite, "1") == 0) options_.rewriteGoldens = true;
+  for (const char* name : {"GUI_SCRIPT_REWRITE_GOLDENS", "ROMWRIGHT_UPDATE_GOLDENS"}) {
+    const char* rewrite = std::getenv(name);
+    if (rewrite != nullptr && std::strcmp(rewrite, "1") == 0) options_.rewriteGoldens = true;
   }
 }
 

@@ -34,7 +34,10 @@ class GuiScript {
   struct Options {
     std::string goldenDir;  // where NAME.png goldens live
     std::string outputDir;  // where actual and difference images go on a mismatch
-    bool rewriteGoldens = false;  // write the screen as the golden instead of comparing
+    // Write the screen as the golden instead of comparing (also with the
+    // environment variable ROMWRIGHT_UPDATE_GOLDENS or GUI_SCRIPT_REWRITE_GOLDENS
+    // set to 1); review a rewritten golden before committing it.
+    bool rewriteGoldens = false;
   };
 
   // The screen's pixels (palette indices, row by row), its width and height;
