@@ -370,12 +370,21 @@ TEST_F(Bridged, ValueAtRoutes) {
   EXPECT_EQ(D(square.ValueAt(x, R("-3"), 0)), 9.0);
   EXPECT_EQ(square.Route(), kRouteDirectFirst);
 
-  // The direct evaluator does not know diff: the engine takes over.
+  // The direct evaluator does not know lists: the engine takes over, and
+  // once it has answered it keeps the job.
   ExpressionHandle held;
   held.InitFromTree(Built("(list x)"));
   const BcdReal v = held.ValueAt(x, R("2"), 0);
-  EXPECT_NE(held.Route(), kRouteDirectFirst);
-  (void)v;
+  EXPECT_EQ(BcdErrorCode(v), 0);
+  EXPECT_EQ(held.Route(), kRouteEngineAlways);
+  held.ValueAt(x, R("3"), 0);
+  EXPECT_EQ(held.Route(), kRouteEngineAlways);
+
+  // A break is not a reason to leave the direct evaluator.
+  BcdReal broken{};
+  WithBreak([&] { broken = square.ValueAt(x, R("2"), 0); });
+  EXPECT_EQ(BcdErrorCode(broken), 1);
+  EXPECT_EQ(square.Route(), kRouteDirectFirst);
 }
 
 TEST_F(Bridged, ApproxHandleKeepsNumericCopy) {
