@@ -42,8 +42,12 @@ std::string statementAnswer = "5";
 std::uint16_t statementCode = 0;
 std::string statementSeen;
 
+bool statementIsDecimal = false;
+
 std::uint16_t FakeStatementRunner(const char* tokens, std::uint8_t* answer) {
   statementSeen = tokens;
+  // As the command driver does for approx and in Decimal mode.
+  if (statementIsDecimal) CasSetDecimalCommand(1);
   if (statementCode != 0) return statementCode;
   CasErrorCode code = cas::RunGuarded([&] {
     CasNode* tree = treetext::Tree(statementAnswer);
@@ -60,6 +64,7 @@ class EngineBridge : public servicetest::ServiceTest {
     FwResetAppServices();
     statementAnswer = "5";
     statementCode = 0;
+    statementIsDecimal = false;
     CountingHeap::live.clear();
     // A leftover statement answer of another test must not leak in.
     CasNode* out = nullptr;
@@ -199,6 +204,35 @@ TEST_F(EngineBridge, FailedParseAfterStatementIsAnErrorAnswer) {
   EXPECT_EQ(AppStatementAnswerPending(), 0);
   // The next failure is an ordinary one again.
   EXPECT_EQ(Eval("1+*2").code, 2);
+}
+
+// The printed answer of a decimal statement is read back in its decimal
+// form; in the Fix and Sci formats names get a decimal coefficient.
+TEST_F(EngineBridge, DecimalStatementAnswerIsSettled) {
+  ASSERT_EQ(FwInstallAppServices({FakeStatementRunner, nullptr}), 1);
+  statementIsDecimal = true;
+  struct Case {
+    const char* text;
+    int format;
+    const char* answer;
+  } cases[] = {
+      {"1/4", 0, "r2.5E-1"},
+      {"x", 0, "x"},
+      {"x", 1, "(* r1 x)"},
+      {"x", 2, "(* r1 x)"},
+  };
+  const std::uint8_t format = SysGetSetupFlag(0);
+  for (const Case& c : cases) {
+    SysSetSetupFlag(0, static_cast<std::uint8_t>(c.format));
+    ASSERT_EQ(Eval("1", kAppEvalStatement).code, 0);
+    const Outcome o = Eval(c.text);
+    EXPECT_EQ(o.code, 0) << c.text;
+    EXPECT_EQ(o.answer, c.answer) << c.text << " format " << c.format;
+    EXPECT_EQ(CasDecimalCommand(), 0);
+  }
+  SysSetSetupFlag(0, format);
+  // Without a statement before it the same text is only parsed.
+  EXPECT_EQ(Eval("1/4").answer, "1/4");
 }
 
 TEST_F(EngineBridge, StatementStringsAreEscaped) {
