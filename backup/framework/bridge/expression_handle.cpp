@@ -286,9 +286,7 @@ void ExpressionHandle::Substitute(const ExpressionHandle& oldHandle, const Expre
 
 void ExpressionHandle::RoundReals(int n) {
   if (BaseTree() == nullptr) return;
-  const std::uint8_t evaluated = Evaluated();
   SetTree(AppRoundReals(HeapCopy(BaseTree()), n));
-  SetEvaluated(evaluated);
 }
 
 BcdReal ExpressionHandle::ValueAt(const ExpressionHandle& variable, const BcdReal& x, int realOnly) {
