@@ -770,6 +770,7 @@ void EditString::DeleteSelection() {
   const int start = std::min<int>(selStart_, length);
   const int end = std::min<int>(selEnd_, length);
   if (start < 1 && end >= length) {
+    InvalidateClient();  // the emptied field must be drawn again
     StoreRaw(nullptr);
     caret_ = 0;
     firstVisible_ = 0;

@@ -364,6 +364,14 @@ TEST_F(EditTest, AReadOnlyFieldSwallowsKeysAndTakesNoPointer) {
 }
 
 TEST_F(EditTest, TheFieldDrawsItsTextAndInvertsASelection) {
+  // Every character a solid block, so that the text shows as ink.
+  GuiSetGlyphSource([](std::uint16_t, bool, GuiGlyph* glyph) {
+    static const std::uint8_t ink[3 * 7] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    glyph->width = 3;
+    glyph->height = 7;
+    glyph->ink = ink;
+    return true;
+  });
   EditString* f = Focused("HHHH");
   CalcScreen* screen = GuiGetCalcScreen();
   ASSERT_NE(screen, nullptr);
@@ -374,13 +382,28 @@ TEST_F(EditTest, TheFieldDrawsItsTextAndInvertsASelection) {
     }
     return n;
   };
-  const int textRight = f->client.left + 1 + f->TextWidth("HHHH", f->TextMixin::Font()) - 1;
-  // Arrival: the whole text inverted (background ink dominates).
-  EXPECT_GT(inkIn(f->client.left + 1, textRight, 1), inkIn(f->client.left + 1, textRight, 0));
+  // A glyph column and a gap column of the first character, on a text row.
+  const int glyphX = f->client.left + 1 + 1;
+  const int gapX = f->client.left + 1 + 4;
+  const int y = f->client.top + 1 + 3;
+  // Arrival: the whole text inverted.
+  EXPECT_EQ(screen->At(glyphX, y), 0);
+  EXPECT_EQ(screen->At(gapX, y), 1);
   KeyTo(f, gui_key::kEnd);
-  EXPECT_LT(inkIn(f->client.left + 1, textRight, 1), inkIn(f->client.left + 1, textRight, 0));
-  EXPECT_GT(inkIn(f->client.left + 1, textRight, 1), 0);
+  EXPECT_EQ(screen->At(glyphX, y), 1);
+  EXPECT_EQ(screen->At(gapX, y), 0);
+  const int textRight = f->client.left + 1 + f->TextWidth("HHHH", f->TextMixin::Font()) - 1;
   EXPECT_EQ(inkIn(textRight + 4, f->client.right - 1, 1), 0);
+  // Deleting the text leaves no ink behind but the caret's bar.
+  KeyTo(f, gui_key::kHome);
+  KeyTo(f, gui_key::kRight, gui_key::kShift);
+  KeyTo(f, gui_key::kRight, gui_key::kShift);
+  KeyTo(f, gui_key::kRight, gui_key::kShift);
+  KeyTo(f, gui_key::kRight, gui_key::kShift);
+  KeyTo(f, gui_key::kDelete);
+  EXPECT_EQ(f->Text(), nullptr);
+  EXPECT_LE(inkIn(f->client.left + 3, f->client.right - 1, 1), 0);
+  GuiSetGlyphSource(nullptr);
 }
 
 // ---- Snapshots around a modal run ---------------------------------------
