@@ -8,6 +8,7 @@
 #include <string>
 
 #include "backup/widgets/draw/caret.h"
+#include "backup/widgets/gui_script.h"
 #include "backup/widgets/tests/kit_fixture.h"
 
 namespace {
@@ -404,6 +405,41 @@ TEST_F(EditTest, TheFieldDrawsItsTextAndInvertsASelection) {
   EXPECT_EQ(f->Text(), nullptr);
   EXPECT_LE(inkIn(f->client.left + 3, f->client.right - 1, 1), 0);
   GuiSetGlyphSource(nullptr);
+}
+
+TEST_F(EditTest, AScriptEditsThroughTheKeysAndTheClipboardCommands) {
+  Field(nullptr);
+  auto* other = new EditString(R(10, 50, 109, 61), nullptr, 41, kEditable, EditString::kNoLimit, 0);
+  window->Add(other, 0);
+  root->SetFocus(other);
+  GuiScript script(GuiScript::Options{});
+  std::string error;
+  ASSERT_TRUE(script.Load("tap 30 25\n"
+                          "expect focus 40\n"
+                          "type hello\n"
+                          "key home\n"
+                          "key right shift\n"
+                          "key right shift\n"
+                          "command 34\n"
+                          "expect clipboard he\n"
+                          "command 33\n"
+                          "expect text 40 llo\n"
+                          "key end\n"
+                          "command 35\n"
+                          "expect text 40 llohe\n"
+                          "tap 30 55\n"
+                          "expect focus 41\n"
+                          "command 35\n"
+                          "expect text 41 he\n"
+                          "quit\n",
+                          &error))
+      << error;
+  script.Attach();
+  root->RunMainLoop();
+  script.Detach();
+  EXPECT_TRUE(script.Failures().empty()) << script.Failures()[0];
+  EXPECT_TRUE(script.Finished());
+  EXPECT_EQ(*clipboard.Text(), "he");  // quitting closed the window and its fields
 }
 
 // ---- Snapshots around a modal run ---------------------------------------
