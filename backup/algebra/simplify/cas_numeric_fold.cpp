@@ -17,6 +17,15 @@
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
 #include "backup/algebra/simplify/cas_arith_rewrites.h"
 #include "backup/algebra/simplify/cas_simplify.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_flatten.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/simplify/guards/cas_arg_guards.h"
+#include "backup/algebra/simplify/guards/cas_threading.h"
+#include "backup/algebra/simplify/relations/cas_relation_arith.h"
+#include "backup/algebra/simplify/relations/cas_relation_handlers.h"
+#include "backup/algebra/simplify/relations/cas_sign_helpers.h"
 
 #include <algorithm>
 #include <vector>
@@ -120,20 +129,88 @@ CasNode* Fold(CasNode* node, Combine combine, bool isProduct) {
   return CasSortOperands(folded, 1, CasCompareTerms);
 }
 
+// The guards and threading every sum, product and power passes before its
+// own work: wrong kinds and error operands, lists, matrices and relations.
+// Null when the node is left to the fold.
+CasNode* RouteSum(CasNode* node) {
+  if (CasCheckOperands(&node)) return node;
+  if (CasHasOperandOpcode(node, kOpList)) return CasThreadNary(node, kOpList);
+  if (CasHasOperandOpcode(node, kOpMatrix)) return CasThreadNaryOverMatrices(node, kOpMatrix);
+  if (CasHasOperandOpcode(node, kOpNotEqual)) return CasSumWithNotEqual(node);
+  if (CasFirstInequalityOperand(node) != 0) return CasSumWithInequality(node);
+  if (CasHasOperandOpcode(node, kOpEqual)) {
+    CasNode* result = CasThreadNary(node, kOpEqual);
+    return result->opcode == kOpEqual ? CasEvalEquation(result) : result;
+  }
+  if (CasHasOperandOpcode(node, kOpUndefined)) {
+    CasFreeTree(node);
+    return CasNewNode(kOpUndefined, 0);
+  }
+  return nullptr;
+}
+
+CasNode* RouteProduct(CasNode* node) {
+  if (CasCheckOperands(&node)) return node;
+  const bool list = CasHasOperandOpcode(node, kOpList) != 0;
+  const bool matrix = CasHasOperandOpcode(node, kOpMatrix) != 0;
+  if (list && matrix) return CasReplaceByError(node, kCasErrArgumentType);
+  if (list) return CasThreadNary(node, kOpList);
+  if (matrix) return CasThreadNaryOverMatrices(node, kOpMatrix);
+  if (CasHasOperandOpcode(node, kOpNotEqual)) return CasProductWithNotEqual(node);
+  if (CasFirstInequalityOperand(node) != 0) return CasProductWithInequality(node);
+  if (CasHasOperandOpcode(node, kOpEqual)) {
+    bool marked = false;
+    auto clear = [&](CasNode* operand) {
+      if (operand->opcode == kOpEqual && (operand->flags & kCasFlagKeepShape) != 0) {
+        operand->flags &= static_cast<std::uint8_t>(~kCasFlagKeepShape);
+        marked = true;
+      }
+    };
+    clear(node->u.links.first);
+    for (CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next) clear(cell->operand);
+    CasNode* result = CasThreadNary(node, kOpEqual);
+    return result->opcode == kOpEqual && !marked ? CasEvalEquation(result) : result;
+  }
+  return nullptr;
+}
+
+CasNode* RoutePower(CasNode* node) {
+  if (CasCheckOperands(&node)) return node;
+  const bool list = CasHasOperandOpcode(node, kOpList) != 0;
+  const bool matrix = CasHasOperandOpcode(node, kOpMatrix) != 0;
+  if (list && matrix) return CasReplaceByError(node, kCasErrArgumentType);
+  if (list) return CasThreadNary(node, kOpList);
+  if (matrix) return CasThreadNaryOverMatrices(node, kOpMatrix);
+  const CasNode* exponent = node->u.links.cells->operand;
+  if (exponent->opcode == kOpNotEqual || CasIsInequalityOp(exponent->opcode))
+    return CasReplaceByError(node, kCasErrArgumentType);
+  if (node->u.links.first->opcode == kOpNotEqual) return CasPowerOfNotEqual(node);
+  if (CasIsInequalityOp(node->u.links.first->opcode)) return CasPowerOfInequality(node);
+  if (CasCheckBinaryArgsEq(&node)) return node->opcode == kOpEqual ? CasEvalEquation(node) : node;
+  return nullptr;
+}
+
 }  // namespace
 
 CasNode* CasSimplifySum(CasNode* sum) {
   if (sum == nullptr || sum->opcode != kOpSum) CasRaiseError(kCasErrInternal);
+  if (sum->count > 0) {
+    sum = CasFlattenSums(sum);
+    if (CasNode* routed = RouteSum(sum)) return routed;
+  }
   return Fold(sum, CasNumberAdd, false);
 }
 
 CasNode* CasSimplifyProduct(CasNode* product) {
   if (product == nullptr || product->opcode != kOpProduct) CasRaiseError(kCasErrInternal);
+  if (product->count > 0)
+    if (CasNode* routed = RouteProduct(product)) return routed;
   return Fold(product, CasNumberMul, true);
 }
 
 CasNode* CasSimplifyPower(CasNode* power) {
   if (power == nullptr || power->opcode != kOpPower || power->count != 2) CasRaiseError(kCasErrInternal);
+  if (CasNode* routed = RoutePower(power)) return routed;
   CasNode* base = power->u.links.first;
   CasNode* exponent = power->u.links.cells->operand;
   if (base->opcode == kOpError || exponent->opcode == kOpError) {
