@@ -137,12 +137,14 @@ TEST_F(Guards, InverseFunctionUnwrapsFirst) {
             "1: (+ y \"s\")");
   EXPECT_EQ(Run([] {
               CasNode* node = Tree("(sinh (#30 y))");
-              return std::to_string(CasCheckUnaryArgInverseEqNe(&node, kOpAsinh)) + ": " + Text(node);
+              const int answer = CasCheckUnaryArgInverseEqNe(&node, kOpAsinh);
+              return std::to_string(answer) + ": " + Text(node);
             }),
             "1: y");
   EXPECT_EQ(Run([] {
               CasNode* node = Tree("(#198 (acos y))");
-              return std::to_string(CasCheckUnaryArgInverse(&node, kOpAsin)) + ": " + Text(node);
+              const int answer = CasCheckUnaryArgInverse(&node, kOpAsin);
+              return std::to_string(answer) + ": " + Text(node);
             }),
             "0: (#198 (acos y))");
 }
