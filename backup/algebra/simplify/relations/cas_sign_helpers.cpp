@@ -1,5 +1,6 @@
 #include "backup/algebra/simplify/relations/cas_sign_helpers.h"
 
+#include "backup/algebra/functions/complex/cas_re_im.h"
 #include "backup/algebra/functions/numeric/cas_numeric_const.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
@@ -84,7 +85,36 @@ std::vector<CasNode*> TakeOperands(CasNode* node) {
   return operands;
 }
 
+// The code of |v| - pi against zero, v a real number.
+int AbsAgainstPi(const CasNode* v) {
+  int sign = 0;
+  CasNode* difference = CasMakeDifference(CasNumberAbsSign(CasCopyTree(v), &sign), CasNewPi());
+  const int code = CasCompareWithZero(difference);
+  CasFreeTree(difference);
+  return code;
+}
+
+// Whether a power of the base with exponent x may be reduced by its
+// logarithm: x surely real, or a complex constant whose imaginary part lies
+// within [-pi, pi].
+int PrincipalPower(const CasNode* tree, bool (*isBase)(const CasNode*)) {
+  if (tree == nullptr || tree->opcode != kOpPower || tree->count != 2 || !isBase(tree->u.links.first)) return 0;
+  const CasNode* x = SecondOf(tree);
+  if (!CasMayBeNonReal(x)) return 1;
+  if ((x->flags & kCasFlagConstant) == 0) return 0;
+  // Only a complex literal of real numbers is decided here.
+  if (x->opcode != kOpComplex || x->count != 2 || !CasIsRealNumber(SecondOf(x))) return 0;
+  const int code = AbsAgainstPi(SecondOf(x));
+  return code == kCasSignZero || code == kCasSignNegative ? 1 : 0;
+}
+
+bool IsEBase(const CasNode* base) { return base->opcode == kOpE; }
+bool IsTenBase(const CasNode* base) { return CasIsSmallInt(base, 10) != 0; }
+
 }  // namespace
+
+int CasIsPrincipalExpPower(const CasNode* tree) { return PrincipalPower(tree, IsEBase); }
+int CasIsPrincipalTenPower(const CasNode* tree) { return PrincipalPower(tree, IsTenBase); }
 
 int CasRelationDirection(const CasNode* node) {
   if (node == nullptr) return 0;

@@ -44,6 +44,11 @@ int CasIsNegativeConstantMultiple(const CasNode* tree);
 // The absolute value of such a number or product (-1·e gives e); 156 for
 // other products.
 CasNode* CasNegateConstantMultiple(CasNode* tree);
+// Whether e^x (10^x) may be reduced by ln (log) to x: x surely real, or a
+// constant whose imaginary part lies within [-pi, pi]. 0 for other trees
+// and when it cannot be decided.
+int CasIsPrincipalExpPower(const CasNode* tree);
+int CasIsPrincipalTenPower(const CasNode* tree);
 // Bottom-up: in every sum, sin(u)^2 followed later by cos(u)^2 becomes
 // 1 + 0; a changed tree is evaluated again.
 CasNode* CasApplyPythagoreanIdentity(CasNode* tree);

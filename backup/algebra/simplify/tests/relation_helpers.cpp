@@ -119,6 +119,31 @@ TEST_F(RelationHelpers, NegativeConstantMultiples) {
   EXPECT_EQ(Run([] { return Text(CasNegateConstantMultiple(Tree("(* -3 x)"))); }), "raise 156");
 }
 
+TEST_F(RelationHelpers, PrincipalPowersOfEAndTen) {
+  struct Row {
+    const char* tree;
+    int exp;
+    int ten;
+  } rows[] = {
+      {"(^ e 2)", 1, 0},
+      {"(^ e (c 0 3))", 1, 0},
+      {"(^ e (c 0 4))", 0, 0},  // |4| > pi
+      {"(^ e (c 1 -3))", 1, 0},
+      {"(^ 10 1/2)", 0, 1},
+      {"(^ 10 (c 0 -4))", 0, 0},
+      {"(^ 2 3)", 0, 0},
+      {"(ln e)", 0, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.tree);
+    EXPECT_EQ(Run([&] {
+                const CasNode* t = Tree(row.tree);
+                return std::to_string(CasIsPrincipalExpPower(t)) + std::to_string(CasIsPrincipalTenPower(t));
+              }),
+              std::to_string(row.exp) + std::to_string(row.ten));
+  }
+}
+
 TEST_F(RelationHelpers, PythagoreanIdentityPairsSinBeforeCos) {
   struct Row {
     const char* tree;
