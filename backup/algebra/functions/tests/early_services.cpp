@@ -54,6 +54,7 @@ TEST_F(EarlyServices, LargerAndSmallerOfTwoValues) {
       {"2", "3", "3", "2"},
       {"-1/2", "-1/3", "-1/3", "-1/2"},
       {"pi", "3", "pi", "3"},
+      {"inf1", "5", "inf1", "5"},
       {"x", "3", "(max x 3)", "(min x 3)"},
       {"x", "err16", "(max x inf0)", "(min x inf0)"},
   };
