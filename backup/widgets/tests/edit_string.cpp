@@ -515,3 +515,44 @@ TEST(EditMemento, CloneCopiesEveryField) {
 }
 
 }  // namespace
+
+namespace {
+
+class EditSelectTest : public kittest::KitTest {};
+
+TEST_F(EditSelectTest, SelectionCallsOutsideTheTextChangeNothingOrDropTheSelection) {
+  auto* window = new Window(R(0, 0, 159, 239), 0);
+  root->Add(window, 0);
+  auto* f = new EditString(R(10, 20, 109, 31), "abcdef", 40, 0x2101, EditString::kNoLimit, 0);
+  window->Add(f, 0);
+  f->Select(1, 4);
+  EXPECT_NE(f->Flags() & 0x02, 0);
+  EXPECT_EQ(f->SelectionStart(), 1);
+  EXPECT_EQ(f->SelectionEnd(), 4);
+  f->Select(4, 4);  // empty: the selection goes
+  EXPECT_EQ(f->Flags() & 0x02, 0);
+  f->Select(2, 9);  // past the end
+  EXPECT_EQ(f->Flags() & 0x02, 0);
+  const char* t = f->Text();
+  EXPECT_EQ(f->SelectPointers(t - 1, t + 2), t - 1);  // before the text: nothing
+  EXPECT_EQ(f->Flags() & 0x02, 0);
+  EXPECT_EQ(f->SelectPointers(t + 1, t + 6), t + 6);  // past the last character's start
+  EXPECT_EQ(f->Flags() & 0x02, 0);
+  EXPECT_EQ(f->SelectPointers(t + 1, t + 3), t + 1);
+  EXPECT_EQ(f->SelectionStart(), 1);
+  EXPECT_EQ(f->SelectionEnd(), 3);
+  // The clicked signal of id 1030 selects the whole text and saves it.
+  GuiMessage all(GuiMessage::SignalType(1030, gui_signal::kClicked), f);
+  f->Message(all);
+  EXPECT_EQ(f->SelectionStart(), 0);
+  EXPECT_EQ(f->SelectionEnd(), 6);
+  ASSERT_NE(f->SavedText(), nullptr);
+  EXPECT_STREQ(f->SavedText(), "abcdef");
+  f->SetText("\xEE\x10" "x\xEE\x11" "y");
+  f->SetCaretToCharacter(2);
+  EXPECT_EQ(f->CaretOffset(), 3);
+  f->SetCaretToCharacter(99);
+  EXPECT_EQ(f->CaretOffset(), 6);
+}
+
+}  // namespace

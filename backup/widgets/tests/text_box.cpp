@@ -232,3 +232,27 @@ TEST_F(TextBoxTest, RightAlignedAndCentredLinesSitWhereTheStyleSays) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextBoxTest, LineDownAndUpGoThroughTheBarAndStopAtTheEnds) {
+  std::string text;
+  for (int i = 0; i < 20; ++i) text += "line\r\n";
+  auto* box = new TextBox(R(10, 10, 109, 69), 7, 0x2001, text.c_str(), 0xFFFF);
+  root->Add(box, 1);
+  EXPECT_EQ(box->LineUp(), 0);  // no bar yet
+  box->SetScrollMode(gui_scroll::kVerticalAlways);
+  ASSERT_NE(box->VerticalBar(), nullptr);
+  EXPECT_EQ(box->LineUp(), 0);  // already at the top
+  EXPECT_EQ(box->LineDown(), 1);
+  Settle();
+  EXPECT_EQ(box->TopLine(), 1);
+  EXPECT_EQ(box->LineUp(), 1);
+  Settle();
+  EXPECT_EQ(box->TopLine(), 0);
+  box->ScrollToEnd();
+  EXPECT_EQ(box->TopLine(), 20 - box->VisibleLines());
+  EXPECT_EQ(box->LineDown(), 0);
+}
+
+}  // namespace
