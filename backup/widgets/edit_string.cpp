@@ -260,9 +260,11 @@ void EditString::SetFont(const GuiFont* font) {
 
 // ---- Measuring ----------------------------------------------------------
 
+// Offsets never pass the terminator (they are kept on the text), so the
+// byte at one is always readable.
 int EditString::CharSizeAt(int offset) const {
   const char* t = Text();
-  if (t == nullptr || offset >= Length()) return 0;
+  if (t == nullptr || offset < 0 || t[offset] == '\0') return 0;
   return Lead(t[offset]) && t[offset + 1] != '\0' ? 2 : 1;
 }
 
@@ -273,7 +275,16 @@ int EditString::CharWidthAt(int offset) {
 
 int EditString::WidthBetween(int from, int to) {
   if (Text() == nullptr || to <= from) return 0;
-  return Widget::TextWidth(Text() + from, TextMixin::Font(), to - from);
+  // Measured in pieces: the surface counts bytes and pixels in 16 bits.
+  constexpr int kPiece = 1024;
+  int width = 0;
+  while (from < to) {
+    int end = std::min(to, from + kPiece);
+    if (end < to && end > from + 1 && PrevCharStart(end) + CharSizeAt(PrevCharStart(end)) > end) --end;
+    width += Widget::TextWidth(Text() + from, TextMixin::Font(), end - from);
+    from = end;
+  }
+  return width;
 }
 
 int EditString::PrevCharStart(int offset) const {

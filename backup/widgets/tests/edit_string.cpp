@@ -106,6 +106,12 @@ TEST_F(EditTest, AnUnlimitedFieldStillStopsAtWhatItsOffsetsCanReach) {
   KeyTo(f, gui_key::kEnd);
   Drain();
   f->SetText(std::string(EditString::kMaxBytes, 'z').c_str());
+  KeyTo(f, gui_key::kEnd);  // widths past 16 bits: the end still comes into view
+  EXPECT_EQ(f->CaretOffset(), EditString::kMaxBytes);
+  EXPECT_GT(f->FirstVisible(), EditString::kMaxBytes - 40);
+  EXPECT_LT(f->CaretX(), f->client.right);
+  EXPECT_GT(f->CaretX(), f->client.left + 40);
+  Drain();
   KeyTo(f, 'q');
   EXPECT_EQ(f->Length(), EditString::kMaxBytes);
   EXPECT_EQ(Signals(gui_signal::kOn), 0);
