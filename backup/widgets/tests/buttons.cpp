@@ -220,7 +220,7 @@ TEST_F(ButtonTest, CheckBoxTogglesByPointerAndEnterUnlessDisabled) {
   Pointer(GuiMessage::kPenUp, 12, 12);
   c->Message(enter);
   EXPECT_FALSE(c->IsChecked());
-  EXPECT_TRUE(Drain().empty() || Signals(kId).empty());
+  EXPECT_EQ(Signals(kId), std::vector<int>{});
 }
 
 TEST_F(ButtonTest, DisabledChoicesDrawDottedMarksAndStruckText) {
