@@ -128,6 +128,31 @@ TEST_F(MessageWindowTest, ABoxInTheCallersRectangleCentresItsOwnButtonRow) {
   Settle();
 }
 
+TEST_F(MessageWindowTest, TheBoxHasAShadowBelowAndRightAndAnOutlinedTitleBand) {
+  auto* box = new MessageWindow("T", "Text", gui_msgbox::kOk, 0, nullptr, nullptr);
+  root->Add(box, 1);
+  GuiMessage redraw(GuiMessage::kRedraw, box);
+  box->Message(redraw);
+  const auto& screen = *static_cast<CalcScreen*>(GuiGetScreen());
+  const Rect b = box->bounds;
+  // The frame stands one pixel in; the shadow takes the last row and
+  // column except their outer corners.
+  EXPECT_EQ(screen.At(b.left, b.bottom), 0);
+  EXPECT_EQ(screen.At(b.right, b.top), 0);
+  for (int x = b.left + 1; x <= b.right; ++x) EXPECT_EQ(screen.At(x, b.bottom), 1) << x;
+  for (int y = b.top + 1; y <= b.bottom; ++y) EXPECT_EQ(screen.At(b.right, y), 1) << y;
+  EXPECT_EQ(screen.At(b.left, b.top), 1);
+  EXPECT_EQ(screen.At(b.right - 1, b.bottom - 1), 1);
+  // The title band's outline: rows top + 1 and top + 12.
+  for (int x = b.left + 1; x <= b.right - 1; ++x) EXPECT_EQ(screen.At(x, b.top + 12), 1) << x;
+  EXPECT_EQ(screen.At(b.left + 1, b.top + 6), 1);
+  // Clear of the band, the client is white above the text.
+  EXPECT_EQ(screen.At(b.left + 3, b.top + 14), 0);
+  Feed({GuiMessage::Key(gui_key::kEnter, 0)});
+  EXPECT_EQ(box->RunModalAndDestroy(), 1002);
+  Settle();
+}
+
 TEST_F(MessageWindowTest, ThePendingErrorOfTheMainLoopShowsAnErrorBox) {
   root->SetPendingError(40);
   std::string title, text;
