@@ -7,6 +7,7 @@
 
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
@@ -308,6 +309,67 @@ TEST_F(Canonical, MergingEqualExponents) {
             }),
             kCasOk);
   EXPECT_EQ(shown, "(* (^ 2 1/2) (^ 3 1/2))");
+}
+
+}  // namespace
+
+namespace {
+
+class CanonicalHelpers : public EngineTest {
+ protected:
+  template <class Work>
+  std::string Shown(Work work) {
+    std::string shown;
+    const CasErrorCode code = Raised([&] {
+      CasNode* result = work();
+      shown = Text(result);
+      CasFreeTree(result);
+    });
+    return code != kCasOk ? "raised " + std::to_string(code) : shown;
+  }
+};
+
+TEST_F(CanonicalHelpers, TidyAndSortedNodes) {
+  EXPECT_EQ(Shown([] { return CasTidySum(Tree("(+ x)")); }), "x");
+  EXPECT_EQ(Shown([] { return CasTidySum(Tree("(+ x 2 x)")); }), "(+ 2 (* 2 x))");
+  EXPECT_EQ(Shown([] { return CasTidyProduct(Tree("(* x)")); }), "x");
+  EXPECT_EQ(Shown([] { return CasTidyProduct(Tree("(* x 2 x)")); }), "(* 2 (^ x 2))");
+  // Sorted and flattened, not simplified: the two x stay.
+  EXPECT_EQ(Shown([] { return CasMakeSortedNode(Tree("(* x 2)"), Tree("x"), kOpProduct); }), "(* 2 x x)");
+}
+
+TEST_F(CanonicalHelpers, NumericCoefficientsAndLargestExponent) {
+  std::string rest;
+  EXPECT_EQ(Shown([&] {
+              CasNode* product = Tree("(* 3 x y)");
+              CasNode* coefficient = CasTakeNumericCoefficient(&product);
+              rest = Text(product);
+              CasFreeTree(product);
+              return coefficient;
+            }),
+            "3");
+  EXPECT_EQ(rest, "(* x y)");
+  EXPECT_EQ(Shown([] {
+              CasNode* pairs = Tree("(list (list 2 3) (list 3 -5) (list 7 1))");
+              const CasNode* largest = CasLargestPowerExponent(pairs);
+              CasNode* copy = CasCopyTree(largest);
+              CasFreeTree(pairs);
+              return copy;
+            }),
+            "-5");
+  EXPECT_EQ(Shown([] {
+              CasNode* pairs = Tree("(list (list 2 1) (list 3 1))");
+              const CasNode* largest = CasLargestPowerExponent(pairs);
+              CasFreeTree(pairs);
+              return largest == nullptr ? CasNewZero() : CasNewOne();
+            }),
+            "0");
+}
+
+TEST_F(CanonicalHelpers, ProductsSortedInMagnitudeModeRestoreTheMode) {
+  CasSetProductSortMode(kCasSortNumbersEqual);
+  EXPECT_EQ(Shown([] { return CasEvaluate(Tree("(* y x 3)")); }), "(* 3 y x)");
+  EXPECT_EQ(CasGetProductSortMode(), kCasSortNumbersEqual);
 }
 
 }  // namespace
