@@ -192,6 +192,10 @@ TEST_F(Canonical, PowersByMode) {
       {"(^ -8 1/3)", "(+ 1 (* (c 0 1) (^ 3 1/2)))"},
       {"(^ -4 1/2)", "(c 0 2)"},
       {"(^ (^ x 2) 1/2)", "(^ (^ x 2) 1/2)"},
+      // Like bases whose coefficients differ in sign are not merged.
+      {"(* (^ (* -1 x) 1/2) (^ x 1/2) y)", "(* (^ (* -1 x) 1/2) y (^ x 1/2))"},
+      {"(* (^ (* -1 x) 1/2) (^ x 1/2))", "(* (^ (* -1 x) 1/2) (^ x 1/2))"},
+      {"(* (^ (* -1 x) 1/2) (^ x 1/2) (inert w))", "(* (^ (* -1 x) 1/2) (Inert w) (^ x 1/2))"},
   };
   Check(complexRows, std::size(complexRows));
   CasSetComplexAllowed(0);
