@@ -431,12 +431,11 @@ CasNode* CasSimplifyProduct(CasNode* product) {
   }
 
   if (CasHasRealOperand(product)) CasApproximateConstOperands(product);
+  std::vector<CasNode*> factors = TakeOperands(product);
   {
     cas::ProductSortModeScope mode(kCasSortNumbersByMagnitude);
-    CasSortOperands(product, 1, CasCompareTerms);
+    cas::canon::SortInTermOrder(factors, kOpProduct);
   }
-
-  std::vector<CasNode*> factors = TakeOperands(product);
   std::size_t next = 1;
   CasNode* folded = factors[0];
   if (IsNumberLike(folded))

@@ -76,36 +76,6 @@ SplitTerm Split(CasNode* term) {
 // Whether the term carries a real leaf 0 or the integer 0.
 bool IsZeroNumber(const CasNode* x) { return CasIsZero(x) != 0; }
 
-// The order CasSortOperands gives with CasCompareTerms; a sum that is a
-// canonical sum plus new terms at its end (the common case of CasMakeSum)
-// has each new term inserted by binary search instead of a full sort.
-void SortTerms(std::vector<CasNode*>& terms) {
-  const auto follows = [](const CasNode* a, const CasNode* b) { return CasCompareTerms(a, b) == 1; };
-  std::size_t sorted = 1;
-  while (sorted < terms.size() && !follows(terms[sorted - 1], terms[sorted])) ++sorted;
-  if (terms.size() - sorted > 2) {
-    CasNode* node = BuildNode(kOpSum, terms);
-    CasSortOperands(node, 1, CasCompareTerms);
-    terms = TakeOperands(node);
-    return;
-  }
-  // Each later term goes before the first placed term it does not follow.
-  for (std::size_t i = sorted; i < terms.size(); ++i) {
-    CasNode* term = terms[i];
-    std::size_t low = 0;
-    std::size_t high = i;
-    while (low < high) {
-      const std::size_t middle = (low + high) / 2;
-      if (follows(term, terms[middle]))
-        low = middle + 1;
-      else
-        high = middle;
-    }
-    terms.erase(terms.begin() + static_cast<std::ptrdiff_t>(i));
-    terms.insert(terms.begin() + static_cast<std::ptrdiff_t>(low), term);
-  }
-}
-
 }  // namespace
 
 CasNode* CasAddNumberTerms(CasNode* a, CasNode* b) {
@@ -313,7 +283,7 @@ CasNode* CasSimplifySum(CasNode* sum) {
 
   if (CasHasRealOperand(sum)) CasApproximateConstOperands(sum);
   std::vector<CasNode*> terms = TakeOperands(sum);
-  SortTerms(terms);
+  cas::canon::SortInTermOrder(terms, kOpSum);
   std::size_t next = 1;
   CasNode* folded = terms[0];
   if (IsNumberLike(folded))
