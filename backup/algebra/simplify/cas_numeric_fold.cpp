@@ -3,9 +3,8 @@
 // its place: nested sums and products are flattened, their numbers folded
 // into one leading number, zeros (in sums) and ones (in products) dropped,
 // the operands sorted in the canonical term order, and a power of two
-// numbers computed. Negation, subtraction, division and square roots are
-// rewritten into those forms; a complex literal with a zero imaginary part
-// becomes its real part. Nothing else is rewritten: like terms are not
+// numbers computed. A complex literal with a zero imaginary part becomes
+// its real part. Nothing else is rewritten: like terms are not
 // combined.
 
 #include "backup/algebra/kernel/engine/cas_error.h"
@@ -185,34 +184,7 @@ CasNode* CasSimplifyPower(CasNode* power) {
   return power;
 }
 
-CasNode* CasMultiplyExpand(CasNode* a, CasNode* b) {
-  cas::RecursionGuard guard;
-  CasNode* sum = a->opcode == kOpSum ? a : b->opcode == kOpSum ? b : nullptr;
-  if (sum == nullptr) return CasMakeProduct(a, b);
-  CasNode* other = sum == a ? b : a;
-  std::vector<CasNode*> terms;
-  Flatten(sum, terms);
-  CasNode* result = nullptr;
-  for (std::size_t i = 0; i < terms.size(); ++i) {
-    CasNode* factor = i + 1 == terms.size() ? other : CasCopyTree(other);
-    CasNode* term = CasMultiplyExpand(factor, terms[i]);
-    result = result == nullptr ? term : CasMakeSum(result, term);
-  }
-  return result;
-}
-
 namespace {
-
-// Operand 1 of a one-operand node, and both of a two-operand node; the node
-// is freed. 156 for another opcode or count.
-CasNode* TakeOnly(CasNode* node, std::uint8_t opcode) {
-  if (node == nullptr || node->opcode != opcode || node->count != 1 || node->u.links.first == nullptr)
-    CasRaiseError(kCasErrInternal);
-  CasNode* operand = node->u.links.first;
-  CasFreeOperandCells(node->u.links.cells);
-  CasFree(node);
-  return operand;
-}
 
 void TakeBoth(CasNode* node, std::uint8_t opcode, CasNode** first, CasNode** second) {
   if (node == nullptr || node->opcode != opcode || node->count != 2 || node->u.links.first == nullptr ||
@@ -225,27 +197,6 @@ void TakeBoth(CasNode* node, std::uint8_t opcode, CasNode** first, CasNode** sec
 }
 
 }  // namespace
-
-CasNode* CasEvalNegate(CasNode* node) { return CasMakeProduct(CasNewMinusOne(), TakeOnly(node, kOpNegate)); }
-
-CasNode* CasEvalSubtract(CasNode* node) {
-  CasNode* a = nullptr;
-  CasNode* b = nullptr;
-  TakeBoth(node, kOpSubtract, &a, &b);
-  return CasMakeDifference(a, b);
-}
-
-CasNode* CasEvalDivide(CasNode* node) {
-  if (node != nullptr && node->opcode == kOpDivide && node->count == 2 && node->u.links.cells != nullptr &&
-      node->u.links.cells->operand != nullptr && node->u.links.cells->operand->opcode == kOpMatrix)
-    return CasReplaceByError(node, kCasErrDimension);
-  CasNode* a = nullptr;
-  CasNode* b = nullptr;
-  TakeBoth(node, kOpDivide, &a, &b);
-  return CasMakeQuotient(a, b);
-}
-
-CasNode* CasEvalSqrt(CasNode* node) { return CasMakePower(TakeOnly(node, kOpSqrt), CasNewHalf()); }
 
 CasNode* CasEvalComplex(CasNode* node) {
   if (node == nullptr || node->opcode != kOpComplex || node->count != 2 || node->u.links.first == nullptr ||

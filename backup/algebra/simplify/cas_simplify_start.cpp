@@ -7,6 +7,10 @@
 #include "backup/algebra/kernel/engine/engine.h"
 #include "backup/algebra/simplify/cas_arith_rewrites.h"
 #include "backup/algebra/simplify/cas_simplify.h"
+#include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/expand/cas_expand.h"
+#include "backup/algebra/simplify/operators/cas_operators.h"
+#include "backup/algebra/simplify/rational/cas_normal_form.h"
 
 namespace cas {
 
@@ -19,7 +23,13 @@ void StartSimplify(Engine& engine) {
   RegisterHandler(engine, kOpNegate, CasEvalNegate);
   RegisterHandler(engine, kOpSubtract, CasEvalSubtract);
   RegisterHandler(engine, kOpDivide, CasEvalDivide);
-  RegisterHandler(engine, kOpSqrt, CasEvalSqrt);
+  RegisterHandler(engine, kOpSqrt, CasEvalSquareRoot);
+  RegisterHandler(engine, kOpToFrac, CasEvalToFrac);
+  RegisterHandler(engine, kOpApprox, CasEvalApprox);
+  RegisterHandler(engine, kOpExpand, CasEvalExpand);
+  RegisterHandler(engine, kOpCombine, CasEvalCombine);
+  RegisterHandler(engine, kOpNumerator, CasEvalNumerator);
+  RegisterHandler(engine, kOpDenominator, CasEvalDenominator);
 }
 
 SimplifyState& TheSimplifyState() { return *TheEngine().simplify; }

@@ -1,7 +1,7 @@
 // Decimal leaves to exact rationals: the value of the decimal is kept
 // exactly, in lowest terms.
 
-#include "backup/algebra/simplify/cas_reals_to_rationals.h"
+#include "backup/algebra/simplify/operators/cas_operators.h"
 
 #include "backup/algebra/kernel/decimal/bcd_real.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
