@@ -62,13 +62,14 @@ TEST_F(MakeUnary, BuildsTheNodeAndDispatchesItOnce) {
 }
 
 TEST_F(MakeUnary, LeavesTheOperandAsGiven) {
-  // One pass over the new node only: an unevaluated operand is not folded,
-  // where a whole evaluation would give -3.
-  const std::string once = Make(kOpNegate, "(+ 1 2)");
-  EXPECT_NE(once.find("(+ 1 2)"), std::string::npos) << once;
+  // One pass over the new node only: an unevaluated operand is not folded
+  // (toFrac does not evaluate its operand), where a whole evaluation would
+  // give 3.
+  const std::string once = Make(kOpToFrac, "(+ 1 2)");
+  EXPECT_EQ(once, "(+ 1 2)");
   std::string whole;
-  ASSERT_EQ(Raised([&] { whole = Text(CasEvaluate(Tree("(neg (+ 1 2))"))); }), kCasOk);
-  EXPECT_EQ(whole, "-3");
+  ASSERT_EQ(Raised([&] { whole = Text(CasEvaluate(Tree("(toFrac (+ 1 2))"))); }), kCasOk);
+  EXPECT_EQ(whole, "3");
 }
 
 }  // namespace
