@@ -120,11 +120,12 @@ std::optional<Value> ParseValue(const std::string& text) {
 }
 
 // casline's printed number: a real "p/q", "-p", "1.5E-3", or a complex
-// "a+b×i" with its parts in those forms ("i", "-i", "b×i" and "b×i/q"
+// "a+b×ⅈ" with its parts in those forms ("ⅈ", "-ⅈ", "bⅈ" and "b×ⅈ/q"
 // included).
 std::optional<std::complex<long double>> ParsePrinted(std::string text) {
   text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
-  const std::string times = "\xC3\x97";  // ×
+  const std::string times = "\xC3\x97";     // ×
+  const std::string unit = "\xE2\x85\x88";  // ⅈ
   std::vector<std::string> terms;
   std::size_t start = 0;
   for (std::size_t k = 1; k < text.size(); ++k)
@@ -136,15 +137,12 @@ std::optional<std::complex<long double>> ParsePrinted(std::string text) {
   std::complex<long double> total = 0;
   for (std::string term : terms) {
     bool imaginary = false;
-    for (const std::string& mark : {times + "i", "i" + times}) {
+    for (const std::string& mark : {times + unit, unit + times, unit}) {
       if (const std::size_t at = term.find(mark); at != std::string::npos) {
         term.erase(at, mark.size());
         imaginary = true;
+        break;
       }
-    }
-    if (!imaginary && !term.empty() && term.back() == 'i') {
-      term.pop_back();
-      imaginary = true;
     }
     if (term.empty() || term == "+") term += "1";
     if (term == "-") term = "-1";
