@@ -5,7 +5,6 @@
 #include "backup/algebra/kernel/eval/cas_handlers.h"
 #include "backup/algebra/kernel/nodes/cas_opcode.h"
 #include "backup/algebra/kernel/engine/engine.h"
-#include "backup/algebra/simplify/cas_arith_rewrites.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/expand/cas_expand.h"

@@ -15,6 +15,7 @@
 #include "backup/algebra/kernel/numbers/cas_power.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/cas_simplify.h"
+#include "backup/algebra/simplify/canonical/cas_equal_exponents.h"
 #include "backup/algebra/simplify/cas_simplify_flags.h"
 
 namespace {
@@ -83,7 +84,11 @@ CasNode* ExpandProduct(CasNode* product) {
   if (product->opcode != kOpProduct) return product;
   product = CasEvaluate(product);
   if (product->opcode != kOpProduct) return product;
-  if (CasIsExpandInProgress()) CasFlattenNested(product);
+  if (CasIsExpandInProgress()) {
+    CasFlattenNested(product);
+    product = CasMergeEqualExponentsOneLevel(product);
+    if (product->opcode != kOpProduct) return product;
+  }
   if (!HasOperands(product) || product->count < 2) return product;
   CasNode* first = product->u.links.first;
   CasOperandCell* rest = product->u.links.cells;

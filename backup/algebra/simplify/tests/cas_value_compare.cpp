@@ -88,6 +88,9 @@ TEST_F(ValueCompare, ApproximateComparisonNeverSaysEqualByTolerance) {
 }
 
 TEST_F(ValueCompare, ByDifference) {
+  EXPECT_EQ(Code(CasCompareByDifference, "(+ x 1)", "x"), 1);
+  EXPECT_EQ(Code(CasCompareByDifference, "(^ 8 1/2)", "(* 2 (^ 2 1/2))"), 0);
+  EXPECT_EQ(Code(CasCompareByDifference, "inf1", "5"), 1);
   EXPECT_EQ(Code(CasCompareByDifference, "x", "y"), 3);
   EXPECT_EQ(Code(CasCompareByDifference, "pi", "3"), 1);
   EXPECT_EQ(Code(CasCompareByDifference, "(^ 2 1/2)", "(^ 3 1/2)"), 2);
