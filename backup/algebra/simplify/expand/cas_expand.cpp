@@ -124,6 +124,45 @@ void ExpandEach(CasNode* node) {
     cell->operand = CasMakeUnary(kOpExpand, cell->operand);
 }
 
+// (t1+...+tm)^n term by term: for every k1+...+km = n the term
+// n!/(k1!...km!) * t1^k1 * ... * tm^km, each simplified, and the sum of them
+// all simplified once. It gives the canonical sum that n-1 distributing
+// products give, with far fewer intermediate nodes.
+CasNode* MultinomialPower(CasNode* sum, int exponent) {
+  const std::vector<const CasNode*> terms = cas::OperandsOf(sum);
+  const int m = static_cast<int>(terms.size());
+  std::vector<int> powers(static_cast<std::size_t>(m), 0);
+  std::vector<CasNode*> results;
+  // Visits the compositions of `left` into terms k..m-1; coefficient is the
+  // product of the binomial coefficients chosen so far.
+  auto visit = [&](auto& self, int k, int left, BigInt* coefficient) -> void {
+    if (k == m - 1) {
+      powers[static_cast<std::size_t>(k)] = left;
+      CasPollBreak();
+      CasNode* term = CasNewIntegerLeafChecked(coefficient);
+      for (int j = 0; j < m; ++j) {
+        const int power = powers[static_cast<std::size_t>(j)];
+        if (power == 0) continue;
+        CasNode* factor = CasExpandIntegerPower(CasCopyTree(terms[static_cast<std::size_t>(j)]),
+                                                CasNewIntegerFromInt(power));
+        term = CasSimplifyProduct(CasNewBinaryRaw(kOpProduct, term, factor));
+      }
+      results.push_back(term);
+      return;
+    }
+    for (int power = left; power >= 0; --power) {
+      powers[static_cast<std::size_t>(k)] = power;
+      BigInt* next = BigMul(BigCopy(coefficient), BigBinomialBytes(static_cast<std::uint8_t>(left),
+                                                                   static_cast<std::uint8_t>(power)));
+      self(self, k + 1, left - power, next);
+    }
+    BigFree(coefficient);
+  };
+  visit(visit, 0, exponent, BigFromByte(1));
+  CasFreeTree(sum);
+  return CasSimplifySum(RawSum(results));
+}
+
 }  // namespace
 
 CasNode* CasMultiplyExpand(CasNode* a, CasNode* b) {
@@ -236,12 +275,14 @@ CasNode* CasExpandRepeatedProduct(CasNode* sum, CasNode* n) {
     CasFreeTree(sum);
     return CasNewOne();
   }
+  if (exponent == 1) return sum;
+  if (sum->opcode == kOpSum && !CasAnyOperand(sum, [](const CasNode* t) { return t->opcode == kOpSum ? 1 : 0; }))
+    return MultinomialPower(sum, exponent);
   CasNode* result = CasCopyTree(sum);
   for (int k = 1; k < exponent; ++k) {
     CasPollBreak();
     result = CasMultiplyExpand(result, k + 1 == exponent ? sum : CasCopyTree(sum));
   }
-  if (exponent == 1) CasFreeTree(sum);
   return result;
 }
 

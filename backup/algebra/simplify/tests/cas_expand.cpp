@@ -52,6 +52,8 @@ TEST_F(Expansion, TheCommandMultipliesOutAndKeepsTheValue) {
       "(^ (+ x y z) 4)",
       "(* 3 (+ a (^ (+ b c) 2)))",
       "(^ (* 2 (+ x 1)) 3)",
+      "(^ (+ x (^ x 2) 1) 5)",      // terms that meet again
+      "(^ (+ (* 2 x y) -1 (^ z 3)) 4)",
   };
   for (const char* input : inputs) {
     SCOPED_TRACE(input);
