@@ -94,6 +94,8 @@ TEST_F(ValueCompare, ByDifference) {
   EXPECT_EQ(Code(CasCompareByDifference, "x", "y"), 3);
   EXPECT_EQ(Code(CasCompareByDifference, "pi", "3"), 1);
   EXPECT_EQ(Code(CasCompareByDifference, "(^ 2 1/2)", "(^ 3 1/2)"), 2);
+  // Values that agree to 14 digits without being equal cannot be told apart.
+  EXPECT_EQ(Code(CasCompareByDifference, "(+ 1 (* 1/100000000000000000 (^ 2 1/2)))", "1"), 3);
 }
 
 }  // namespace
