@@ -10,6 +10,8 @@
 #include "backup/algebra/simplify/expand/cas_expand.h"
 #include "backup/algebra/simplify/operators/cas_operators.h"
 #include "backup/algebra/simplify/rational/cas_normal_form.h"
+#include "backup/algebra/simplify/relations/cas_relation_handlers.h"
+#include "backup/algebra/simplify/sets/cas_operand_sets.h"
 
 namespace cas {
 
@@ -29,6 +31,13 @@ void StartSimplify(Engine& engine) {
   RegisterHandler(engine, kOpCombine, CasEvalCombine);
   RegisterHandler(engine, kOpNumerator, CasEvalNumerator);
   RegisterHandler(engine, kOpDenominator, CasEvalDenominator);
+  RegisterHandler(engine, kOpEqual, CasEvalEquation);
+  RegisterHandler(engine, kOpNotEqual, CasEvalNotEqual);
+  RegisterHandler(engine, kOpLess, CasEvalInequality);
+  RegisterHandler(engine, kOpGreater, CasEvalInequality);
+  RegisterHandler(engine, kOpLessEqual, CasEvalInequality);
+  RegisterHandler(engine, kOpGreaterEqual, CasEvalInequality);
+  RegisterHandler(engine, kOpPostfixPercent, CasEvalPercent);
 }
 
 SimplifyState& TheSimplifyState() { return *TheEngine().simplify; }

@@ -12,7 +12,6 @@
 #include "backup/algebra/simplify/canonical/cas_power_simplify.h"
 #include "backup/algebra/simplify/canonical/cas_product.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
-#include "backup/algebra/simplify/cas_sign_tests.h"
 #include "backup/algebra/simplify/cas_simplify_start.h"
 
 using cas::canon::IsNumber;

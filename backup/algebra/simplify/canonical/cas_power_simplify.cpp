@@ -22,12 +22,12 @@
 #include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/expand/cas_expand.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
-#include "backup/algebra/simplify/cas_sign_tests.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 #include "backup/algebra/simplify/guards/cas_arg_guards.h"
 #include "backup/algebra/simplify/guards/cas_threading.h"
 #include "backup/algebra/simplify/relations/cas_relation_arith.h"
 #include "backup/algebra/simplify/relations/cas_relation_handlers.h"
+#include "backup/algebra/simplify/relations/cas_sign_helpers.h"
 
 using cas::canon::IsIntegerMinusOne;
 using cas::canon::IsIntegerOne;

@@ -25,7 +25,6 @@
 #include "backup/algebra/simplify/canonical/cas_sum.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
-#include "backup/algebra/simplify/cas_sign_tests.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 #include "backup/algebra/simplify/cas_simplify_start.h"
 #include "backup/algebra/simplify/guards/cas_arg_guards.h"

@@ -16,6 +16,8 @@
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 #include "backup/algebra/simplify/canonical/cas_equal_exponents.h"
+#include "backup/algebra/simplify/guards/cas_arg_guards.h"
+#include "backup/algebra/simplify/guards/cas_threading.h"
 #include "backup/algebra/simplify/cas_simplify_flags.h"
 
 namespace {
@@ -114,14 +116,6 @@ CasNode* ExpandPower(CasNode* power) {
   }
   if (n->opcode == kOpFraction) return CasSplitRationalPower(base, n);
   return CasMakePower(base, n);
-}
-
-// Each operand of the node replaced by expand of it, through the dispatcher.
-void ExpandEach(CasNode* node) {
-  if (!HasOperands(node)) return;
-  node->u.links.first = CasMakeUnary(kOpExpand, node->u.links.first);
-  for (CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next)
-    cell->operand = CasMakeUnary(kOpExpand, cell->operand);
 }
 
 // (t1+...+tm)^n term by term: for every k1+...+km = n the term
@@ -323,32 +317,11 @@ CasNode* CasExpandXor(CasNode* tree) {
 
 CasNode* CasEvalExpand(CasNode* node) {
   if (node == nullptr || node->opcode != kOpExpand || !HasOperands(node)) return node;
+  if (node->u.links.first->opcode == kOpList) return CasThreadOverOperands(node);
+  if (node->u.links.first->opcode == kOpMatrix) return CasMapOverMatrix(node);
+  if (CasCheckExpandArg(&node)) return node;
   CasNode* argument = node->u.links.first;
-  switch (argument->opcode) {
-    case kOpList:
-    case kOpMatrix: {
-      CasNode* container = CasUnwrap(node);
-      if (container->opcode == kOpList) {
-        ExpandEach(container);
-      } else if (HasOperands(container)) {
-        CasMapMatrixElements(&container, [](CasNode* element) { return CasMakeUnary(kOpExpand, element); });
-      }
-      return container;
-    }
-    case kOpString:
-      return CasReplaceByError(node, kCasErrSyntax);
-    case kOpError:
-      return CasUnwrap(node);
-    default:
-      break;
-  }
   if (CasIsLogicalOp(argument->opcode)) return CasExpandXor(CasUnwrap(node));
-  if (CasIsRelation(argument)) {
-    // Both sides expanded; the relation itself is left as it stands.
-    CasNode* relation = CasUnwrap(node);
-    ExpandEach(relation);
-    return relation;
-  }
   CasNode* result = nullptr;
   {
     ExpandFlagScope scope;

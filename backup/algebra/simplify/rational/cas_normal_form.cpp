@@ -12,6 +12,8 @@
 #include "backup/algebra/kernel/numbers/cas_power.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 #include "backup/algebra/simplify/expand/cas_expand.h"
+#include "backup/algebra/simplify/guards/cas_arg_guards.h"
+#include "backup/algebra/simplify/guards/cas_threading.h"
 #include "backup/algebra/simplify/polynomial/cas_poly_gcd.h"
 
 namespace {
@@ -52,30 +54,11 @@ CasNode* OverDenominator(CasNode* numerator, CasNode* denominator) {
   return CasMakeProduct(numerator, CasMakePower(denominator, CasNewMinusOne()));
 }
 
-// Each operand replaced by the command of the opcode over it, dispatched.
-CasNode* ThreadCommand(CasNode* container, std::uint8_t opcode) {
-  if (!HasOperands(container)) return container;
-  container->u.links.first = CasMakeUnary(opcode, container->u.links.first);
-  for (CasOperandCell* cell = container->u.links.cells; cell != nullptr; cell = cell->next)
-    cell->operand = CasMakeUnary(opcode, cell->operand);
-  return container;
-}
-
-bool IsLogicOrTruth(const CasNode* tree) {
-  if (CasIsLogicalOp(tree->opcode)) return true;
-  return CasTreeHasOpcode(tree, kOpTrue) || CasTreeHasOpcode(tree, kOpFalse) ||
-         CasErrorNodeHasCode(tree, kCasErrTrue) || CasErrorNodeHasCode(tree, kCasErrFalse);
-}
-
 CasNode* NumeratorOrDenominator(CasNode* node, std::uint8_t opcode, bool wantNumerator) {
   if (node == nullptr || node->opcode != opcode || !HasOperands(node)) CasRaiseError(kCasErrInternal);
-  CasNode* argument = node->u.links.first;
-  if (argument->opcode == kOpMatrix) return CasReplaceByError(node, kCasErrArgumentType);
-  if (argument->opcode == kOpString || IsLogicOrTruth(argument)) return CasReplaceByError(node, kCasErrSyntax);
-  if (argument->opcode == kOpError && !CasIsNoSolutionOrIdentity(argument)) return CasUnwrap(node);
-  if (argument->opcode == kOpList) return ThreadCommand(CasUnwrap(node), opcode);
-  if (CasIsRelationOrTruth(argument)) return CasReplaceByError(node, kCasErrArgumentType);
-  argument = CasUnwrap(node);
+  if (node->u.links.first->opcode == kOpMatrix) return CasReplaceByError(node, kCasErrArgumentType);
+  if (CasCheckUnaryArgNoRel(&node)) return node;
+  CasNode* argument = CasUnwrap(node);
   if (!CasIsLeaf(argument)) argument = CasEvaluate(CasNormalForm(argument));
   CasNode* numerator = nullptr;
   CasNode* denominator = nullptr;
@@ -401,16 +384,10 @@ void CasNormalFormSplit(CasNode* tree, CasNode** numerator, CasNode** denominato
 CasNode* CasEvalCombine(CasNode* node) {
   if (node == nullptr) return node;
   if (node->opcode != kOpCombine || !HasOperands(node)) CasRaiseError(kCasErrInternal);
-  CasNode* argument = node->u.links.first;
-  if (argument->opcode == kOpList || CasIsRelation(argument)) return ThreadCommand(CasUnwrap(node), kOpCombine);
-  if (argument->opcode == kOpMatrix) {
-    CasNode* matrix = CasUnwrap(node);
-    CasMapMatrixElements(&matrix, [](CasNode* element) { return CasMakeUnary(kOpCombine, element); });
-    return matrix;
-  }
-  if (argument->opcode == kOpString || IsLogicOrTruth(argument)) return CasReplaceByError(node, kCasErrSyntax);
-  if (argument->opcode == kOpError) return CasUnwrap(node);
-  argument = CasUnwrap(node);
+  if (node->u.links.first->opcode == kOpList) return CasThreadOverOperands(node);
+  if (node->u.links.first->opcode == kOpMatrix) return CasMapOverMatrix(node);
+  if (CasCheckUnaryArgRel(&node)) return node;
+  CasNode* argument = CasUnwrap(node);
   if (CasIsLeaf(argument)) return argument;
   CasNode* result = CasNormalForm(argument);
   if ((result->flags & kCasFlagFinal) != 0 && result->opcode == kOpProduct) {
