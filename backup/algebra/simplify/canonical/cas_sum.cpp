@@ -17,7 +17,7 @@
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
 #include "backup/algebra/simplify/canonical/cas_canonical_util.h"
 #include "backup/algebra/simplify/canonical/cas_product.h"
-#include "backup/algebra/simplify/cas_approximate.h"
+#include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/guards/cas_arg_guards.h"
 #include "backup/algebra/simplify/guards/cas_threading.h"
 #include "backup/algebra/simplify/relations/cas_relation_arith.h"
