@@ -5,6 +5,7 @@
 
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
+#include "backup/algebra/simplify/integers/cas_big_gcd.h"
 
 namespace {
 
@@ -57,18 +58,7 @@ int CompareWide(const std::vector<std::uint32_t>& x, const std::vector<std::uint
 
 namespace cas {
 
-BigInt* BigGcdMagnitudes(const BigInt* a, const BigInt* b) {
-  BigInt* x = BigAbs(BigCopy(a));
-  BigInt* y = BigAbs(BigCopy(b));
-  while (!IsZero(y)) {
-    BigInt* remainder = nullptr;
-    BigFree(BigDivMod(x, BigCopy(y), &remainder));
-    x = y;
-    y = BigAbs(remainder);
-  }
-  BigFree(y);
-  return x;
-}
+BigInt* BigGcdMagnitudes(const BigInt* a, const BigInt* b) { return BigGcd(BigCopy(a), BigCopy(b)); }
 
 }  // namespace cas
 
