@@ -14,7 +14,7 @@
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
 #include "backup/algebra/simplify/cas_approximate.h"
-#include "backup/algebra/simplify/cas_collect_variables.h"
+#include "backup/algebra/simplify/polynomial/cas_coeff_arith.h"
 #include "backup/algebra/simplify/cas_error_merge.h"
 #include "backup/algebra/simplify/cas_expand.h"
 #include "backup/algebra/simplify/cas_holds.h"
@@ -160,9 +160,9 @@ TEST_F(KernelServices, HoldsAreReleasedAndMarked) {
   EXPECT_EQ(Run([] { return Text(CasPopFirstOperand(Tree("(#88)"))); }), "raise 156");
 }
 
-TEST_F(KernelServices, AtomsOfAPolynomialInOrderOfAppearance) {
+TEST_F(KernelServices, AtomsOfAPolynomialAsASortedSet) {
   EXPECT_EQ(Run([] { return Text(CasCollectVariables(Tree("(+ (* 2 y x) (^ x 3) (^ z 1/2) (sin w) y pi)"))); }),
-            "(list y x (^ z 1/2) (sin w))");
+            "(list pi (sin w) (^ z 1/2) y x)");
 }
 
 TEST_F(KernelServices, MultiplyingOut) {
