@@ -23,59 +23,37 @@ bool IsZero(const BigInt* x) { return BigLength(x) == 1 && BigMagnitude(x)[0] ==
 bool IsOne(const BigInt* x) { return BigLength(x) == 1 && BigMagnitude(x)[0] == 1; }
 bool IsEven(const BigInt* x) { return (BigMagnitude(x)[0] & 1) == 0; }
 
-// ---- limb-level binary gcd ----
+// ---- limb-level gcd (Lehmer) ----
+//
+// Euclid's quotients are found from the leading 61 bits of both operands
+// with single-word arithmetic, and applied to the whole numbers only once
+// per run of quotients, as one 2x2 combination; a full division is needed
+// only when the leading bits cannot decide a single quotient. Everything
+// stays in fixed limb arrays: no pool traffic.
 
-int TrailingZeroBits(const Limbs& v) {
-  int limb = 0;
-  while (v.w[limb] == 0) ++limb;
-  return limb * 64 + std::countr_zero(v.w[limb]);
+using i128 = __int128;
+
+int BitLength(const Limbs& v) { return v.n == 0 ? 0 : (v.n - 1) * 64 + 64 - std::countl_zero(v.w[v.n - 1]); }
+
+// Bits [shift, shift + 61) of v (shift >= 0).
+std::uint64_t LeadingBits(const Limbs& v, int shift) {
+  const int limb = shift / 64, bit = shift % 64;
+  std::uint64_t low = limb < v.n ? v.w[limb] : 0;
+  std::uint64_t high = limb + 1 < v.n ? v.w[limb + 1] : 0;
+  const std::uint64_t value = bit == 0 ? low : (low >> bit) | (high << (64 - bit));
+  return value & ((std::uint64_t{1} << 61) - 1);
 }
 
-// v >>= bits (v non-zero).
-void ShiftRight(Limbs& v, int bits) {
-  const int limbs = bits / 64, shift = bits % 64;
-  if (limbs > 0) {
-    for (int i = 0; i + limbs < v.n; ++i) v.w[i] = v.w[i + limbs];
-    v.n -= limbs;
-  }
-  if (shift > 0) {
-    for (int i = 0; i + 1 < v.n; ++i) v.w[i] = (v.w[i] >> shift) | (v.w[i + 1] << (64 - shift));
-    v.w[v.n - 1] >>= shift;
-  }
-  cas::big::Trim(v);
-}
-
-// v <<= bits; v has room (the result is a gcd, no longer than an input).
-void ShiftLeft(Limbs& v, int bits) {
-  if (v.n == 0) return;
-  const int limbs = bits / 64, shift = bits % 64;
-  if (shift > 0) {
-    std::uint64_t carry = 0;
-    for (int i = 0; i < v.n; ++i) {
-      const std::uint64_t next = v.w[i] >> (64 - shift);
-      v.w[i] = (v.w[i] << shift) | carry;
-      carry = next;
-    }
-    if (carry != 0) v.w[v.n++] = carry;
-  }
-  if (limbs > 0) {
-    for (int i = v.n - 1; i >= 0; --i) v.w[i + limbs] = v.w[i];
-    for (int i = 0; i < limbs; ++i) v.w[i] = 0;
-    v.n += limbs;
-  }
-}
-
-// a -= b in place, a >= b.
-void SubtractInPlace(Limbs& a, const Limbs& b) {
-  std::uint64_t borrow = 0;
+// out = x*a + y*b, known to be non-negative and at most a (a >= b).
+void Combine(const Limbs& a, const Limbs& b, std::int64_t x, std::int64_t y, Limbs& out) {
+  i128 carry = 0;
   for (int i = 0; i < a.n; ++i) {
-    const std::uint64_t bi = i < b.n ? b.w[i] : 0;
-    const std::uint64_t d = a.w[i] - bi;
-    const std::uint64_t nb = (a.w[i] < bi) || (d < borrow) ? 1 : 0;
-    a.w[i] = d - borrow;
-    borrow = nb;
+    const i128 sum = static_cast<i128>(x) * a.w[i] + static_cast<i128>(y) * (i < b.n ? b.w[i] : 0) + carry;
+    out.w[i] = static_cast<std::uint64_t>(sum);
+    carry = sum >> 64;
   }
-  cas::big::Trim(a);
+  out.n = a.n;
+  cas::big::Trim(out);
 }
 
 std::uint64_t GcdWord(std::uint64_t a, std::uint64_t b) {
@@ -91,9 +69,7 @@ std::uint64_t GcdWord(std::uint64_t a, std::uint64_t b) {
   return a << k;
 }
 
-// a mod b into a (b non-zero), through the long division: used when one
-// operand is much longer than the other, where binary steps would only
-// shave bits off the longer one.
+// a mod b into a (b non-zero).
 void ReduceModulo(Limbs& a, const Limbs& b) {
   Limbs q, r;
   cas::big::DivModMagnitude(a, b, q, r);
@@ -102,44 +78,57 @@ void ReduceModulo(Limbs& a, const Limbs& b) {
 
 // gcd of two magnitudes into a.
 void GcdLimbs(Limbs& a, Limbs& b) {
-  if (a.n == 0) {
-    a = b;
-    return;
-  }
-  if (b.n == 0) return;
-  if (a.n > b.n + 1) ReduceModulo(a, b);
-  else if (b.n > a.n + 1) ReduceModulo(b, a);
-  if (a.n == 0) {
-    a = b;
-    return;
-  }
-  if (b.n == 0) return;
-  const int za = TrailingZeroBits(a), zb = TrailingZeroBits(b);
-  const int common = za < zb ? za : zb;
-  ShiftRight(a, za);
-  ShiftRight(b, zb);
-  // Both odd from here on.
-  while (a.n > 1 || b.n > 1) {
-    const int c = cas::big::CompareMagnitude(a, b);
-    if (c == 0) break;
-    if (c < 0) std::swap(a, b);
-    if (a.n > b.n + 1) {
-      ReduceModulo(a, b);
-      if (a.n == 0) {
-        a = b;
-        break;
+  if (cas::big::CompareMagnitude(a, b) < 0) std::swap(a, b);
+  Limbs next_a, next_b;
+  while (b.n > 1) {
+    const int shift = BitLength(a) - 61;
+    std::int64_t ah = static_cast<std::int64_t>(LeadingBits(a, shift));
+    std::int64_t bh = static_cast<std::int64_t>(LeadingBits(b, shift));
+    std::int64_t A = 1, B = 0, C = 0, D = 1;
+    for (;;) {
+      // 61-bit leading parts and cofactors below 2^61: no sum overflows.
+      const std::int64_t den1 = bh + C, den2 = bh + D;
+      const std::int64_t num1 = ah + A, num2 = ah + B;
+      if (den1 <= 0 || den2 <= 0 || num1 < 0 || num2 < 0) break;
+      // Most quotients are small: found by subtraction, checked against the
+      // second bound by multiplication, a division only for large ones.
+      std::int64_t qs;
+      std::int64_t rest = num1 - den1;
+      if (rest < den1) {
+        qs = 1;
+        if (rest < 0) qs = 0;
+      } else if (rest - den1 < den1) {
+        qs = 2;
+      } else {
+        qs = num1 / den1;
       }
-    } else {
-      SubtractInPlace(a, b);
+      const i128 fit = static_cast<i128>(qs) * den2;
+      if (fit > num2 || num2 - fit >= den2) break;
+      std::int64_t t = A - qs * C;
+      A = C;
+      C = t;
+      t = B - qs * D;
+      B = D;
+      D = t;
+      t = ah - qs * bh;
+      ah = bh;
+      bh = t;
     }
-    ShiftRight(a, TrailingZeroBits(a));
+    if (B == 0) {
+      ReduceModulo(a, b);
+      std::swap(a, b);
+    } else {
+      Combine(a, b, A, B, next_a);
+      Combine(a, b, C, D, next_b);
+      a = next_a;
+      b = next_b;
+      if (cas::big::CompareMagnitude(a, b) < 0) std::swap(a, b);
+    }
   }
-  if (a.n <= 1 && b.n <= 1) {
-    const std::uint64_t g = GcdWord(a.n ? a.w[0] : 0, b.n ? b.w[0] : 0);
-    a.w[0] = g;
-    a.n = g != 0 ? 1 : 0;
-  }
-  ShiftLeft(a, common);
+  if (b.n == 0) return;
+  const std::uint64_t rest = cas::big::DivSmall(a, b.w[0]);
+  a.w[0] = GcdWord(b.w[0], rest);
+  a.n = 1;
 }
 
 // ---- signed helpers for the extended algorithm ----

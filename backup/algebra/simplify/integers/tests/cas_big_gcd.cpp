@@ -83,6 +83,39 @@ TEST_F(BigGcdTest, GcdAgreesWithEuclidOnRandomOperandsOfEverySize) {
   }
 }
 
+// Runs of quotient 1 (consecutive Fibonacci numbers, whose gcd is 1) and
+// single huge quotients (b * 2^k + r) are the two ends of the leading-bits
+// quotient steps.
+TEST_F(BigGcdTest, GcdOfFibonacciNeighboursAndOfHugeQuotients) {
+  ASSERT_EQ(cas::RunGuarded([] {
+              BigInt* f0 = BigFromByte(1);
+              BigInt* f1 = BigFromByte(1);
+              for (int i = 0; i < 1400; ++i) {
+                BigInt* next = BigAdd(BigCopy(f0), BigCopy(f1));
+                BigFree(f0);
+                f0 = f1;
+                f1 = next;
+                if (i % 97 == 0) {
+                  EXPECT_EQ(BigText(BigGcd(BigCopy(f0), BigCopy(f1))), "1") << i;
+                  BigInt* a = BigMulByte(BigCopy(f0), 6);
+                  BigInt* b = BigMulByte(BigCopy(f1), 10);
+                  const std::string expected = BigText(EuclidGcd(BigCopy(a), BigCopy(b)));
+                  EXPECT_EQ(BigText(BigGcd(a, b)), expected) << i;
+                }
+              }
+              std::mt19937_64 rng(3);
+              for (int k = 1; k < 1500; k += 37) {
+                BigInt* b = RandomBig(rng, 1 + static_cast<int>(rng() % 60), false);
+                BigInt* a = BigCopy(b);
+                for (int i = 0; i < k && BigLength(a) < 250; ++i) a = BigShiftLeft1(a);
+                a = BigAdd(a, RandomBig(rng, 1 + static_cast<int>(rng() % 8), false));
+                const std::string expected = BigText(EuclidGcd(BigCopy(a), BigCopy(b)));
+                EXPECT_EQ(BigText(BigGcd(a, b)), expected) << k;
+              }
+            }),
+            kCasOk);
+}
+
 TEST_F(BigGcdTest, GcdLeavesNothingInThePoolAndAcceptsOneBlockTwice) {
   const std::uint32_t before = cas::PoolBytesInUse();
   ASSERT_EQ(cas::RunGuarded([] {
