@@ -16,6 +16,7 @@
 #include "backup/algebra/simplify/integers/cas_big_gcd.h"
 #include "backup/algebra/simplify/polynomial/cas_coeff_arith.h"
 #include "backup/algebra/simplify/polynomial/cas_coeff_list.h"
+#include "backup/algebra/simplify/polynomial/cas_modular_gcd.h"
 #include "backup/algebra/simplify/polynomial/cas_poly_divide.h"
 #include "backup/algebra/simplify/polynomial/cas_poly_internal.h"
 
@@ -438,6 +439,15 @@ CasNode* CasSubresultantGcd(CasNode* a, CasNode* b) {
   CasNode* cb = CasPrimitivePart(b);
   CasNode* c = CasGcd(ca, cb);
   const long long db = ListDegree(b);
+  if (db >= 1) {
+    // Integer coefficients: the gcd from modular images, whose size is the
+    // gcd's own rather than that of the remainder sequence.
+    if (CasNode* modular = CasModularGcd(a, b); modular != nullptr) {
+      CasFreeTree(a);
+      CasFreeTree(b);
+      return CasScaleCoefficients(modular, c);
+    }
+  }
   if (db == 0) {
     CasFreeTree(a);
     CasFreeTree(b);
