@@ -1,0 +1,251 @@
+// Polynomial work on canonical trees: coefficient lists in and out,
+// division, gcds, holding non-polynomial parts, square-free factorisation
+// and the polynomial derivative. Inputs are evaluated first, so they are
+// canonical trees as the engine builds them.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "backup/algebra/calculus/diff/cas_poly_derivative.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/simplify/polynomial/cas_coeff_arith.h"
+#include "backup/algebra/simplify/polynomial/cas_coeff_list.h"
+#include "backup/algebra/simplify/polynomial/cas_poly_divide.h"
+#include "backup/algebra/simplify/polynomial/cas_poly_gcd.h"
+#include "backup/algebra/simplify/polynomial/cas_square_free.h"
+#include "backup/algebra/simplify/polynomial/tests/poly_fixture.h"
+
+namespace {
+
+using polytest::Outcome;
+using treetext::Text;
+using treetext::Tree;
+
+using PolyTrees = EngineTest;
+
+// The canonical tree of a prefix text.
+CasNode* Canon(const char* text) { return CasEvaluate(Tree(text)); }
+
+// Canonical texts compare as the engine prints them: each expected text is
+// itself evaluated, so the order of terms is the engine's.
+std::string Same(const char* text) {
+  return Outcome([&] { return Text(Canon(text)); });
+}
+
+TEST_F(PolyTrees, BuildingListsFromCanonicalTrees) {
+  const struct {
+    const char* tree;
+    const char* variable;
+    const char* list;
+  } rows[] = {
+      {"(+ (* 3 (^ x 2)) x 5)", "x", "(list (list 2 3) (list 1 1) (list 0 5))"},
+      {"x", "x", "(list (list 1 1))"},
+      {"0", "x", "(list (list 0 0))"},
+      {"y", "x", "(list (list 0 y))"},
+      {"(* x (sin x))", "x", "(list (list 1 (sin x)))"},
+      {"(+ (^ x n) x)", "x", "(list (list n 1) (list 1 1))"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.tree);
+    EXPECT_EQ(Outcome([&] { return Text(CasBuildCoefficientList(Canon(row.tree), Tree(row.variable))); }),
+              Outcome([&] { return Text(Canon(row.list)); }));
+  }
+}
+
+// The result of work compared with the canonical form of an expected text.
+#define EXPECT_CANON(work, expected) \
+  EXPECT_EQ(Outcome([&] { return Text(work); }), Same(expected))
+
+TEST_F(PolyTrees, LikeTermsMergeAndListsConvertBack) {
+  EXPECT_CANON(CasBuildCoefficientList(Canon("(+ (* x y) x y)"), Tree("x")), "(list (list 1 (+ y 1)) (list 0 y))");
+  EXPECT_CANON(CasFromCoefficientList(CasBuildCoefficientList(Canon("(+ (* 3 (^ x 2)) x 5)"), Tree("x")), Tree("x")),
+               "(+ (* 3 (^ x 2)) x 5)");
+  EXPECT_CANON(CasFromCoefficientList(Tree("(list)"), Tree("x")), "0");
+  EXPECT_CANON(CasFromCoefficientListFactored(Tree("(list (list 1 6) (list 0 4))"), Tree("x")),
+               "(* 2 (+ (* 3 x) 2))");
+  EXPECT_CANON(CasFromCoefficientListFactored(Tree("(list (list 1 -6) (list 0 -4))"), Tree("x")),
+               "(* 2 (+ (* -3 x) -2))");
+  EXPECT_CANON(CasToCoefficientList(Canon("(^ (+ x 1) 2)"), Tree("x")), "(list (list 2 1) (list 1 2) (list 0 1))");
+  EXPECT_CANON(CasFromCoefficientListUnsorted(Tree("(list (list 2 1) (list 0 1))"), Tree("x")),
+               "(+ (^ x 2) 1)");
+}
+
+TEST_F(PolyTrees, DivisionOfExpressions) {
+  const struct {
+    const char* a;
+    const char* b;
+    const char* quotient;
+  } rows[] = {
+      {"(+ (^ x 2) -1)", "(+ x -1)", "(+ x 1)"},
+      {"(+ (* 6 x) 4)", "2", "(+ (* 3 x) 2)"},
+      {"(+ (^ x 2) 1)", "(+ x -1)", "(+ x 1)"},
+      {"(+ (* x y) y)", "y", "(+ x 1)"},
+      {"(+ (* (^ x 2) y) (* 2 x (^ y 2)) (^ y 3))", "(+ x y)", "(+ (* x y) (^ y 2))"},
+      {"(* 6 x)", "(* 2 x)", "3"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.a) + " / " + row.b);
+    EXPECT_CANON(CasPolyDivide(Canon(row.a), Canon(row.b)), row.quotient);
+  }
+  EXPECT_EQ(Outcome([] {
+              CasNode* r = nullptr;
+              CasNode* m = nullptr;
+              CasNode* q = CasPseudoDivideTrees(Canon("(^ x 2)"), Canon("(+ (* 2 x) 1)"), Tree("x"), &r, &m);
+              return Text(q) + " r " + Text(r) + " m " + Text(m);
+            }),
+            Outcome([] { return Text(Canon("(+ (* 2 x) -1)")) + " r 1 m 4"; }));
+  EXPECT_EQ(Outcome([] {
+              CasNode* s = nullptr;
+              CasNode* t = nullptr;
+              CasNode* u = nullptr;
+              CasNode* x = Tree("x");
+              CasNode* g = CasExtendedGcdTrees(Canon("(+ x 1)"), Canon("(+ x -1)"), x, &s, &t, &u);
+              return Text(g) + " s " + Text(s) + " t " + Text(t) + " u " + Text(u);
+            }),
+            "1 s 1 t -1 u 2");
+}
+
+TEST_F(PolyTrees, GcdsOfPolynomialsAndProducts) {
+  const struct {
+    const char* a;
+    const char* b;
+    const char* gcd;
+  } rows[] = {
+      {"(+ (^ x 2) -1)", "(+ (^ x 2) (* 2 x) 1)", "(+ x 1)"},
+      {"(+ (* 2 x) 2)", "(+ (* 4 x) 4)", "(+ (* 2 x) 2)"},
+      {"(+ (* -1 x) 1)", "(+ x -1)", "(+ x -1)"},
+      {"(+ (* x y) y)", "(+ (^ x 2) -1)", "(+ x 1)"},
+      // Several variables: the subresultant sequence in the main variable
+      // with polynomial coefficients.
+      {"(+ (^ x 3) (* (^ x 2) y) (* -1 x (^ y 2)) (* -1 (^ y 3)))", "(+ (^ x 2) (* 3 x y) (* 2 (^ y 2)))",
+       "(+ x y)"},
+      {"(+ (* (^ x 2) (^ y 2)) (* -1 (^ y 2)))", "(+ (* x (^ y 3)) (* (^ y 3)))", "(+ (* x (^ y 2)) (^ y 2))"},
+      {"(+ (^ x 2) 1)", "(+ x 1)", "1"},
+      {"(+ (* 6 x) 9)", "12", "3"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.a) + " , " + row.b);
+    EXPECT_CANON(CasGcdExpanded(Canon(row.a), Canon(row.b)), row.gcd);
+  }
+  const struct {
+    const char* a;
+    const char* b;
+    const char* gcd;
+  } values[] = {
+      {"(^ x 4)", "(^ x 6)", "(^ x 4)"},
+      {"(* (^ x 2) y)", "(* x (^ y 3))", "(* x y)"},
+      {"(^ 2 1/2)", "2", "1"},
+      {"(* 2 (^ 2 1/2))", "(* 4 (^ 2 1/2))", "(* 2 (^ 2 1/2))"},
+      {"(* 4 (^ (+ x 1) 3))", "(* 6 (^ (+ x 1) 2) x)", "(* 2 (^ (+ x 1) 2))"},
+  };
+  for (const auto& row : values) {
+    SCOPED_TRACE(std::string(row.a) + " , " + row.b);
+    EXPECT_CANON(CasGcdOfValues(Canon(row.a), Canon(row.b)), row.gcd);
+  }
+  EXPECT_EQ(Outcome([] {
+              CasNode* a = Canon("(^ x 4)");
+              CasNode* b = Canon("(^ x 6)");
+              CasNode* g = CasGcdWithCofactors(&a, &b);
+              return Text(g) + " " + Text(a) + " " + Text(b);
+            }),
+            Outcome([] { return Text(Canon("(^ x 4)")) + " 1 " + Text(Canon("(^ x 2)")); }));
+  EXPECT_EQ(Outcome([] {
+              CasNode* a = Canon("(+ (^ x 2) -1)");
+              CasNode* b = Canon("(+ (* 2 x) 2)");
+              CasNode* g = CasCancelCommonFactor(&a, &b);
+              return Text(g) + " " + Text(a) + " " + Text(b);
+            }),
+            Outcome([] { return Text(Canon("(+ x 1)")) + " " + Text(Canon("(+ x -1)")) + " 2"; }));
+  EXPECT_EQ(Outcome([] {
+              CasNode* a = Tree("err17");
+              CasNode* b = Canon("x");
+              CasCancelCommonFactorPair(&a, &b);
+              return Text(a) + " " + Text(b);
+            }),
+            "err17 1");
+}
+
+TEST_F(PolyTrees, HoldingNonPolynomialParts) {
+  EXPECT_CANON(CasHoldNonPolynomialParts(Canon("(+ (^ 2 (* 3 x)) 1)")), "(+ (^ (inert (^ 2 x)) 3) 1)");
+  EXPECT_CANON(CasHoldNonPolynomialParts(Canon("(^ e (* -2 x))")), "(^ (inert (^ e (* -1 x))) 2)");
+  EXPECT_CANON(CasHoldNonPolynomialParts(Canon("(* r2.5 x)")), "(* (inert r2.5) x)");
+  EXPECT_CANON(CasHoldNonPolynomialParts(Canon("(+ (^ x -1) (^ y 1/2))")), "(+ (inert (^ x -1)) (inert (^ y 1/2)))");
+  EXPECT_CANON(CasHoldIntegerPowerBases(Canon("(+ (^ x -1) (^ y 1/2))")), "(+ (^ x -1) (inert (^ y 1/2)))");
+  EXPECT_CANON(CasHoldNumbers(Canon("(* r2.5 (^ x 2))")), "(* (inert r2.5) (^ x 2))");
+  EXPECT_CANON(CasReleaseHoldsAndEval(CasHoldNonPolynomialParts(Canon("(+ (^ 2 (* 3 x)) 1)"))),
+               "(+ (^ 2 (* 3 x)) 1)");
+  // (held 2^x)^3 + 1 is a cubic in the held atom.
+  EXPECT_EQ(Outcome([] {
+              CasNode* held = CasHoldNonPolynomialParts(Canon("(+ (^ 2 (* 3 x)) 1)"));
+              CasNode* atoms = CasCollectVariables(held);
+              return Text(atoms);
+            }),
+            Outcome([] { return Text(Canon("(list (inert (^ 2 x)))")); }));
+}
+
+TEST_F(PolyTrees, SquareFreeFactorisation) {
+  const struct {
+    const char* tree;
+    const char* factored;
+  } rows[] = {
+      {"(+ (^ x 2) (* 2 x) 1)", "(^ (+ x 1) 2)"},
+      {"(+ (^ x 3) (* -3 (^ x 2)) (* 3 x) -1)", "(^ (+ x -1) 3)"},
+      {"(+ (^ x 2) -1)", "(+ (^ x 2) -1)"},
+      {"(+ (^ x 5) (* 4 (^ x 4)) (* (^ x 3)) (* -10 (^ x 2)) (* -4 x) 8)", "(* (^ (+ x -1) 2) (^ (+ x 2) 3))"},
+      {"(+ (^ x 3) (* 2 (^ x 2)) x)", "(* x (^ (+ x 1) 2))"},
+      {"(+ (* 2 (^ x 2)) (* 4 x) 2)", "(* 2 (^ (+ x 1) 2))"},
+      {"(+ (* r0.5 (^ x 2)) x)", "(+ (* r0.5 (^ x 2)) x)"},
+      {"(+ (* (^ x 2) y) (* 2 x y) y)", "(* y (^ (+ x 1) 2))"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.tree);
+    EXPECT_CANON(CasFactorRationalSquareFree(Canon(row.tree)), row.factored);
+  }
+  EXPECT_EQ(Outcome([] {
+              CasNode* content = nullptr;
+              CasNode* primitive = CasExtractContent(Canon("(+ (* 2 x y) (* 2 y))"), &content, 1);
+              return Text(content) + " " + Text(primitive);
+            }),
+            Outcome([] { return Text(Canon("(* 2 y)")) + " " + Text(Canon("(+ x 1)")); }));
+  const struct {
+    const char* tree;
+    int squareFree;
+  } tests[] = {
+      {"(+ (^ x 2) (* -2 x) 1)", 0}, {"(+ (^ x 2) -1)", 1}, {"(+ (* 4 (^ x 2)) 4)", 0}, {"(+ (* 2 (^ x 2)) 2)", 1},
+      {"x", 1},
+  };
+  for (const auto& row : tests) {
+    SCOPED_TRACE(row.tree);
+    EXPECT_EQ(Outcome([&] { return std::to_string(CasIsSquareFreeIn(Canon(row.tree), Tree("x"))); }),
+              std::to_string(row.squareFree));
+  }
+  EXPECT_EQ(Outcome([] { return std::to_string(CasIntegerIsSquareFree(Tree("12"))); }), "0");
+  EXPECT_EQ(Outcome([] { return std::to_string(CasIntegerIsSquareFree(Tree("30"))); }), "1");
+  EXPECT_EQ(Outcome([] { return std::to_string(CasIntegerIsSquareFree(Tree("66049"))); }), "1");  // 257^2, unseen
+}
+
+TEST_F(PolyTrees, PolynomialDerivative) {
+  const struct {
+    const char* tree;
+    const char* derivative;
+  } rows[] = {
+      {"(* (sin x) x)", "(sin x)"},
+      {"(^ x 3)", "(* 3 (^ x 2))"},
+      {"(+ (* (^ x 2) y) y)", "(* 2 x y)"},
+      {"(list x (^ x 2))", "(list 1 (* 2 x))"},
+      {"5", "0"},
+      {"y", "0"},
+      {"(^ (+ x 1) 3)", "(* 3 (^ (+ x 1) 2))"},
+      {"(* 3 x)", "3"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.tree);
+    EXPECT_CANON(CasPolyDerivative(Canon(row.tree), Tree("x")), row.derivative);
+  }
+  EXPECT_CANON(CasPolyNthDerivative(Canon("(^ x 3)"), Tree("x"), 2), "(* 6 x)");
+  EXPECT_CANON(CasPolyNthDerivative(Canon("(^ x 3)"), Tree("x"), 0), "(^ x 3)");
+  EXPECT_CANON(CasPolyDerivative(Canon("(^ (sin x) 2)"), Tree("(sin x)")), "(* 2 (sin x))");
+}
+
+}  // namespace
