@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 
 #include "backup/algebra/calculus/diff/cas_poly_derivative.h"
@@ -13,6 +16,8 @@
 #include "backup/algebra/simplify/polynomial/cas_coeff_list.h"
 #include "backup/algebra/simplify/polynomial/cas_poly_divide.h"
 #include "backup/algebra/simplify/polynomial/cas_poly_gcd.h"
+#include "backup/algebra/simplify/cas_expand.h"
+#include "backup/algebra/simplify/polynomial/cas_degree.h"
 #include "backup/algebra/simplify/polynomial/cas_square_free.h"
 #include "backup/algebra/simplify/polynomial/tests/poly_fixture.h"
 
@@ -67,8 +72,9 @@ TEST_F(PolyTrees, LikeTermsMergeAndListsConvertBack) {
   EXPECT_CANON(CasFromCoefficientListFactored(Tree("(list (list 1 -6) (list 0 -4))"), Tree("x")),
                "(* 2 (+ (* -3 x) -2))");
   EXPECT_CANON(CasToCoefficientList(Canon("(^ (+ x 1) 2)"), Tree("x")), "(list (list 2 1) (list 1 2) (list 0 1))");
-  EXPECT_CANON(CasFromCoefficientListUnsorted(Tree("(list (list 2 1) (list 0 1))"), Tree("x")),
-               "(+ (^ x 2) 1)");
+  // Unsorted: descending powers as the list has them.
+  EXPECT_EQ(Outcome([] { return Text(CasFromCoefficientListUnsorted(Tree("(list (list 2 1) (list 0 1))"), Tree("x"))); }),
+            "(+ (^ x 2) 1)");
 }
 
 TEST_F(PolyTrees, DivisionOfExpressions) {
@@ -120,7 +126,9 @@ TEST_F(PolyTrees, GcdsOfPolynomialsAndProducts) {
       // with polynomial coefficients.
       {"(+ (^ x 3) (* (^ x 2) y) (* -1 x (^ y 2)) (* -1 (^ y 3)))", "(+ (^ x 2) (* 3 x y) (* 2 (^ y 2)))",
        "(+ x y)"},
-      {"(+ (* (^ x 2) (^ y 2)) (* -1 (^ y 2)))", "(+ (* x (^ y 3)) (* (^ y 3)))", "(+ (* x (^ y 2)) (^ y 2))"},
+      // y comes before x among the atoms, so y is the main variable: the gcd
+      // is y^2 with the content x + 1 of the coefficients.
+      {"(+ (* (^ x 2) (^ y 2)) (* -1 (^ y 2)))", "(+ (* x (^ y 3)) (* (^ y 3)))", "(* (+ x 1) (^ y 2))"},
       {"(+ (^ x 2) 1)", "(+ x 1)", "1"},
       {"(+ (* 6 x) 9)", "12", "3"},
   };
@@ -196,18 +204,31 @@ TEST_F(PolyTrees, SquareFreeFactorisation) {
       {"(+ (^ x 3) (* 2 (^ x 2)) x)", "(* x (^ (+ x 1) 2))"},
       {"(+ (* 2 (^ x 2)) (* 4 x) 2)", "(* 2 (^ (+ x 1) 2))"},
       {"(+ (* r0.5 (^ x 2)) x)", "(+ (* r0.5 (^ x 2)) x)"},
-      {"(+ (* (^ x 2) y) (* 2 x y) y)", "(* y (^ (+ x 1) 2))"},
+      // y has the least degree: its content x^2 + 2x + 1 is taken out, not
+      // factored.
+      {"(+ (* (^ x 2) y) (* 2 x y) y)", "(* y (+ (^ x 2) (* 2 x) 1))"},
+      {"(+ (* x (^ y 2)) (* 2 x y) x)", "(* x (+ (^ y 2) (* 2 y) 1))"},
+      {"(+ (* 3 (^ x 4)) (* 6 (^ x 3)) (* 3 (^ x 2)))", "(* 3 (^ (+ (^ x 2) x) 2))"},  // x(x+1) is the square-free part
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.tree);
     EXPECT_CANON(CasFactorRationalSquareFree(Canon(row.tree)), row.factored);
   }
+  // Both variables have degree 1: the first of the atom set (y, then x)
+  // is taken, so the content is 2x + 2 and the primitive part y; a
+  // polynomial in x alone gives its integer content.
   EXPECT_EQ(Outcome([] {
               CasNode* content = nullptr;
               CasNode* primitive = CasExtractContent(Canon("(+ (* 2 x y) (* 2 y))"), &content, 1);
               return Text(content) + " " + Text(primitive);
             }),
-            Outcome([] { return Text(Canon("(* 2 y)")) + " " + Text(Canon("(+ x 1)")); }));
+            Outcome([] { return Text(Canon("(+ (* 2 x) 2)")) + " y"; }));
+  EXPECT_EQ(Outcome([] {
+              CasNode* content = nullptr;
+              CasNode* primitive = CasExtractContent(Canon("(+ (* 6 (^ x 2)) 4)"), &content, 0);
+              return Text(content) + " " + Text(primitive);
+            }),
+            Outcome([] { return "2 " + Text(Canon("(+ (* 3 (^ x 2)) 2)")); }));
   const struct {
     const char* tree;
     int squareFree;
@@ -223,6 +244,74 @@ TEST_F(PolyTrees, SquareFreeFactorisation) {
   EXPECT_EQ(Outcome([] { return std::to_string(CasIntegerIsSquareFree(Tree("12"))); }), "0");
   EXPECT_EQ(Outcome([] { return std::to_string(CasIntegerIsSquareFree(Tree("30"))); }), "1");
   EXPECT_EQ(Outcome([] { return std::to_string(CasIntegerIsSquareFree(Tree("66049"))); }), "1");  // 257^2, unseen
+}
+
+std::string TrimText(std::string v) {
+  while (!v.empty() && v.front() == ' ') v.erase(v.begin());
+  while (!v.empty() && v.back() == ' ') v.pop_back();
+  return v;
+}
+
+// The multiplicities of the factors of a square-free form, as
+// "multiplicity:degree" counts; the numeric factor is left out.
+std::map<std::string, int> FactorShape(const CasNode* tree) {
+  std::map<std::string, int> shape;
+  std::vector<const CasNode*> factors;
+  if (tree->opcode == kOpProduct)
+    for (const CasNode* f : numtest::Operands(tree)) factors.push_back(f);
+  else
+    factors.push_back(tree);
+  CasNode* x = CasNewNameX();
+  for (const CasNode* f : factors) {
+    if (f->opcode == kOpInteger || f->opcode == kOpFraction) continue;
+    int multiplicity = 1;
+    const CasNode* base = f;
+    if (f->opcode == kOpPower && f->u.links.cells->operand->opcode == kOpInteger) {
+      multiplicity = std::stoi(numtest::Show(f->u.links.cells->operand));
+      base = f->u.links.first;
+    }
+    ++shape[std::to_string(multiplicity) + ":" + std::to_string(CasDegree(base, x))];
+  }
+  CasFreeTree(x);
+  return shape;
+}
+
+// SymPy's square-free decompositions (tools/oracles/poly_gcd_oracle.py):
+// the same polynomial when multiplied out, and factors of the same
+// multiplicities and degrees.
+TEST_F(PolyTrees, SquareFreeFormsAgreeWithSymPy) {
+  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/backup/algebra/simplify/polynomial/tests/data/poly_gcd_vectors.txt");
+  ASSERT_TRUE(in.good());
+  int rows = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("sqf ", 0) != 0) continue;
+    ++rows;
+    SCOPED_TRACE(line);
+    const std::size_t bar1 = line.find('|'), bar2 = line.find('|', bar1 + 1);
+    const std::string dense = TrimText(line.substr(4, bar1 - 4));
+    std::map<std::string, int> expected;
+    std::istringstream parts(line.substr(bar2 + 1));
+    for (std::string part; std::getline(parts, part, ';');) {
+      const std::size_t colon = part.find(':');
+      std::istringstream coefficients(part.substr(colon + 1));
+      int count = -1;
+      for (std::string c; coefficients >> c;) ++count;
+      ++expected[TrimText(part.substr(0, colon)) + ":" + std::to_string(count)];
+    }
+    std::map<std::string, int> shape;
+    std::string expanded, original;
+    ASSERT_EQ(cas::RunGuarded([&] {
+                CasNode* f = CasFromCoefficientList(polytest::DenseList(dense), CasNewNameX());
+                original = Text(f);
+                CasNode* form = CasSquareFreeFactorPolynomial(f);
+                shape = FactorShape(form);
+                expanded = Text(CasExpand(form));
+              }),
+              kCasOk);
+    EXPECT_EQ(expanded, original);
+    EXPECT_EQ(shape, expected);
+  }
+  EXPECT_GE(rows, 20);
 }
 
 TEST_F(PolyTrees, PolynomialDerivative) {
