@@ -118,6 +118,39 @@ void CasRatAdd(BigInt* a, BigInt* b, BigInt* c, BigInt* d, BigInt** outNumerator
     *outDenominator = b;
     return;
   }
+  if (!BigIsSpecial(a) && !BigIsSpecial(b) && !BigIsSpecial(c) && !BigIsSpecial(d) && !BigIsNegative(b) &&
+      !BigIsNegative(d)) {
+    // Both in lowest terms: only the common part g of the denominators can
+    // cancel, and only against it, so the gcds stay as small as g (the sum
+    // of 1/k over k = 1..500 would otherwise take a gcd of 200-digit
+    // numbers at every step).
+    BigInt* g = BigGcd(BigCopy(b), BigCopy(d));
+    if (IsOne(g)) {
+      BigFree(g);
+      BigInt* numerator = BigAdd(BigMul(a, BigCopy(d)), BigMul(c, BigCopy(b)));
+      BigInt* denominator = BigMul(b, d);
+      if (BigIsSpecial(numerator) || BigIsSpecial(denominator) || IsZero(numerator)) {
+        CasRatReduce(numerator, denominator, outNumerator, outDenominator);
+        return;
+      }
+      *outNumerator = numerator;
+      *outDenominator = denominator;
+      return;
+    }
+    BigInt* b1 = DivideExactly(b, g);
+    BigInt* d1 = DivideExactly(BigCopy(d), g);
+    BigInt* t = BigAdd(BigMul(a, d1), BigMul(c, BigCopy(b1)));
+    if (BigIsSpecial(t) || IsZero(t)) {
+      BigFree(g);
+      CasRatReduce(t, BigMul(b1, d), outNumerator, outDenominator);
+      return;
+    }
+    BigInt* g2 = BigGcd(BigCopy(t), g);
+    *outNumerator = DivideExactly(t, g2);
+    *outDenominator = BigMul(b1, DivideExactly(d, g2));
+    BigFree(g2);
+    return;
+  }
   BigInt* numerator = BigAdd(BigMul(a, BigCopy(d)), BigMul(c, BigCopy(b)));
   CasRatReduce(numerator, BigMul(b, d), outNumerator, outDenominator);
 }
