@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "backup/widgets/interim_screen.h"
+
 class CalcScreen {
  public:
   static constexpr int kWidth = 160;
