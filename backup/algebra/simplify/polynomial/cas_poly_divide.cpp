@@ -101,15 +101,16 @@ void EliminationStep(CasNode* a, const CasNode* b, long long k, long long top, l
     CasNode* al = CoefficientAt(a, l);
     CasNode* bl = CoefficientAt(b, l - k);
     if (scale != nullptr && !IsIntegerZero(al)) al = CasMakeProduct(CasCopyTree(scale), al);
-    CasNode* value;
+    // Each product is multiplied out on its own and the two sums are added
+    // canonically, so that terms cancelling across them are merged.
+    CasNode* value = CasExpand(al);
     if (IsIntegerZero(bl) || IsIntegerZero(factor)) {
       CasFreeTree(bl);
-      value = al;
     } else {
-      CasNode* sub = CasMakeProduct(CasNewMinusOne(), CasMakeProduct(CasCopyTree(factor), bl));
-      value = IsIntegerZero(al) ? (CasFreeTree(al), sub) : CasMakeSum(al, sub);
+      CasNode* sub = CasExpand(CasMakeProduct(CasNewMinusOne(), CasMakeProduct(CasCopyTree(factor), bl)));
+      value = IsIntegerZero(value) ? (CasFreeTree(value), sub) : CasMakeSum(value, sub);
     }
-    SetCoefficientAt(a, l, CasExpand(value));
+    SetCoefficientAt(a, l, value);
   }
 }
 

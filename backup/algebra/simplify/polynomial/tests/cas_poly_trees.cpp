@@ -12,11 +12,13 @@
 
 #include "backup/algebra/calculus/diff/cas_poly_derivative.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/nodes/cas_flatten.h"
 #include "backup/algebra/simplify/polynomial/cas_coeff_arith.h"
 #include "backup/algebra/simplify/polynomial/cas_coeff_list.h"
 #include "backup/algebra/simplify/polynomial/cas_poly_divide.h"
 #include "backup/algebra/simplify/polynomial/cas_poly_gcd.h"
 #include "backup/algebra/simplify/cas_expand.h"
+#include "backup/algebra/simplify/cas_simplify.h"
 #include "backup/algebra/simplify/polynomial/cas_degree.h"
 #include "backup/algebra/simplify/polynomial/cas_square_free.h"
 #include "backup/algebra/simplify/polynomial/tests/poly_fixture.h"
@@ -172,6 +174,37 @@ TEST_F(PolyTrees, GcdsOfPolynomialsAndProducts) {
               return Text(a) + " " + Text(b);
             }),
             "err17 1");
+}
+
+// SymPy's gcds of polynomials in x and y: the same polynomial up to sign
+// once multiplied out (the gcd runs in the main variable with polynomial
+// coefficients: contents and the subresultant sequence).
+TEST_F(PolyTrees, GcdsInTwoVariablesAgreeWithSymPy) {
+  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/backup/algebra/simplify/polynomial/tests/data/poly_gcd_vectors.txt");
+  ASSERT_TRUE(in.good());
+  int rows = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("gcd2 ", 0) != 0) continue;
+    ++rows;
+    SCOPED_TRACE(line);
+    const std::size_t bar1 = line.find('|'), bar2 = line.find('|', bar1 + 1);
+    const std::string a = line.substr(5, bar1 - 5), b = line.substr(bar1 + 1, bar2 - bar1 - 1);
+    const std::string g = line.substr(bar2 + 1);
+    std::string ours, expected, negated;
+    // Multiplied out, nested sums spliced and the sum made canonical again.
+    const auto flat = [](CasNode* t) {
+      t = CasExpand(t);
+      return t->opcode == kOpSum ? CasSimplifySum(CasFlattenSums(t)) : t;
+    };
+    ASSERT_EQ(cas::RunGuarded([&] {
+                ours = Text(flat(CasGcdExpanded(Canon(a.c_str()), Canon(b.c_str()))));
+                expected = Text(flat(Canon(g.c_str())));
+                negated = Text(flat(CasMultiplyExpand(Canon(g.c_str()), CasNewMinusOne())));
+              }),
+              kCasOk);
+    EXPECT_TRUE(ours == expected || ours == negated) << ours << " against " << expected;
+  }
+  EXPECT_GE(rows, 20);
 }
 
 TEST_F(PolyTrees, HoldingNonPolynomialParts) {
