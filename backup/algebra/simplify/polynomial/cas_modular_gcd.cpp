@@ -40,7 +40,8 @@ std::vector<const BigInt*> Dense(const CasNode* list) {
   return out;
 }
 
-Word MulMod(Word a, Word b, Word p) { return static_cast<Word>((static_cast<unsigned __int128>(a) * b) % p); }
+// The primes are below 2^31, so products fit one word.
+Word MulMod(Word a, Word b, Word p) { return a * b % p; }
 
 Word PowMod(Word a, Word e, Word p) {
   Word r = 1;
