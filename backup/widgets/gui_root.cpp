@@ -12,7 +12,7 @@
 
 namespace {
 
-std::unique_ptr<Screen> theScreen;
+std::unique_ptr<CalcScreen> theScreen;
 std::unique_ptr<MessageQueue> theQueue;
 std::unique_ptr<GuiRoot> theRoot;
 Widget* caretOwner = nullptr;
@@ -50,6 +50,7 @@ class AppSwitchMatcher : public MessageMatcher {
 GuiRoot* GuiGetRoot() { return theRoot.get(); }
 MessageQueue* GuiGetMessageQueue() { return theQueue.get(); }
 Screen* GuiGetScreen() { return theScreen.get(); }
+CalcScreen* GuiGetCalcScreen() { return theScreen.get(); }
 Widget* GuiGetCaretOwner() { return caretOwner; }
 void GuiSetCaretOwner(Widget* owner) { caretOwner = owner; }
 PcClipboard* GuiPcClipboard() { return pcClipboard; }
@@ -671,7 +672,7 @@ char* GuiToPcText(const char* text) {
 void GuiStartRoot(PcClipboard* clipboard) {
   pcClipboard = clipboard;
   const Rect screen = geo::Make(0, 0, 159, 239);
-  if (theScreen == nullptr) theScreen = std::make_unique<Screen>(screen);
+  if (theScreen == nullptr) theScreen = std::make_unique<CalcScreen>();
   if (theQueue == nullptr) theQueue = std::make_unique<MessageQueue>();
   if (theRoot == nullptr) theRoot = std::make_unique<GuiRoot>(screen);
   shell::SetGuiMessagePush(&PushControl);

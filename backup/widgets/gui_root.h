@@ -128,4 +128,7 @@ int GuiCountReturns(const char* text);
 // clipboard layer (not owned; null: none). GuiStopRoot drops all three.
 void GuiStartRoot(PcClipboard* clipboard);
 void GuiStopRoot();
+// The in-memory calculator screen behind GuiGetScreen (null when stopped).
+class CalcScreen;
+CalcScreen* GuiGetCalcScreen();
 PcClipboard* GuiPcClipboard();

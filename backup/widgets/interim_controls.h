@@ -6,7 +6,7 @@
 // PressBitmapButton signals on the press.
 #include <cstdint>
 
-#include "backup/widgets/interim_screen.h"
+#include "backup/widgets/draw/screen.h"
 #include "backup/widgets/text_mixin.h"
 #include "backup/widgets/widget.h"
 

@@ -5,7 +5,8 @@
 
 #include "backup/widgets/calc_screen.h"
 #include "backup/widgets/gui_root.h"
-#include "backup/widgets/interim_scroll_bar.h"
+#include "backup/widgets/draw/caret.h"
+#include "backup/widgets/draw/scroll_bar.h"
 #include "backup/widgets/message_queue.h"
 #include "backup/widgets/modal_memento.h"
 #include "backup/widgets/widget_geometry.h"
@@ -530,8 +531,17 @@ void Window::EnsureVisible(const Rect& rect) {
 }
 
 void Window::ScrollChildren(int dx, int dy, int redraw) {
-  // The caret is suspended and moved by the caret's own code; without a
-  // caret in this kit build there is nothing to carry along here.
+  // A caret in this window leaves the screen while the pixels move and
+  // comes back moved with its text.
+  Widget* caretOwner = GuiGetCaretOwner();
+  const bool carryCaret = redraw != 0 && GuiCaretWithin(this) != 0 && caretOwner != nullptr &&
+                          !caretOwner->HasStatus(gui_status::kDecoration);
+  if (carryCaret) GuiSuspendCaret();
+  const auto bringCaret = [&] {
+    if (!carryCaret) return;
+    GuiMoveSuspendedCaret(dx, dy);
+    GuiResumeCaret(0);
+  };
   if (HasStatus(gui_status::kVisible)) InvalidateClient();
   for (Widget* c = firstChild; c != nullptr; c = c->next) {
     if (c->HasStatus(gui_status::kDecoration)) continue;
@@ -576,8 +586,10 @@ void Window::ScrollChildren(int dx, int dy, int redraw) {
     Draw();
     EndDraw();
     clip = saved;
+    bringCaret();
     return;
   }
+  bringCaret();
   GuiMessage m(GuiMessage::kRedraw, this);
   Message(m);
 }

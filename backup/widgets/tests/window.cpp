@@ -7,7 +7,7 @@
 #include <deque>
 
 #include "backup/memstore/store/mcs_arena.h"
-#include "backup/widgets/interim_scroll_bar.h"
+#include "backup/widgets/draw/scroll_bar.h"
 #include "backup/widgets/tests/kit_fixture.h"
 
 namespace {
