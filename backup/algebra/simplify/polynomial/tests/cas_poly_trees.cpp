@@ -112,6 +112,46 @@ TEST_F(PolyTrees, DivisionOfExpressions) {
               return Text(g) + " s " + Text(s) + " t " + Text(t) + " u " + Text(u);
             }),
             "1 s 1 t -1 u 2");
+  // A divisor of higher degree: quotient 0, the dividend as remainder.
+  EXPECT_EQ(Outcome([] {
+              CasNode* r = nullptr;
+              CasNode* m = nullptr;
+              CasNode* q = CasPseudoDivideTrees(Canon("(+ x 1)"), Canon("(^ x 2)"), Tree("x"), &r, &m);
+              return Text(q) + " r " + Text(r) + " m " + Text(m);
+            }),
+            Outcome([] { return "0 r " + Text(Canon("(+ x 1)")) + " m 1"; }));
+  EXPECT_EQ(Outcome([] {
+              CasNode* r = nullptr;
+              CasNode* m = nullptr;
+              CasNode* q = CasPseudoDivideTrees(Tree("0"), Canon("(^ x 2)"), Tree("x"), &r, &m);
+              return Text(q) + " r " + Text(r) + " m " + Text(m);
+            }),
+            "0 r 0 m 1");
+  // A zero side: the other side is the gcd.
+  EXPECT_EQ(Outcome([] {
+              CasNode* s = nullptr;
+              CasNode* t = nullptr;
+              CasNode* u = nullptr;
+              CasNode* x = Tree("x");
+              CasNode* g = CasExtendedGcdTrees(Tree("0"), Canon("(+ x 2)"), x, &s, &t, &u);
+              return Text(g) + " s " + Text(s) + " t " + Text(t) + " u " + Text(u);
+            }),
+            Outcome([] { return Text(Canon("(+ x 2)")) + " s 0 t 1 u 1"; }));
+  // s*a + t*b = u*G on a pair with a common factor.
+  EXPECT_EQ(Outcome([] {
+              CasNode* s = nullptr;
+              CasNode* t = nullptr;
+              CasNode* u = nullptr;
+              CasNode* x = Tree("x");
+              CasNode* a = Canon("(+ (* 2 (^ x 3)) (* 2 (^ x 2)) (* -4 x) -4)");
+              CasNode* b = Canon("(+ (* 4 (^ x 2)) (* 12 x) 8)");
+              CasNode* g = CasExtendedGcdTrees(CasCopyTree(a), CasCopyTree(b), x, &s, &t, &u);
+              CasNode* lhs = CasExpand(CasMakeSum(CasMakeProduct(s, a), CasMakeProduct(t, b)));
+              CasNode* rhs = CasExpand(CasMakeProduct(u, CasCopyTree(g)));
+              return Text(CasExpand(CasMakeDifference(lhs, rhs))) + " deg " +
+                     std::to_string(CasDegree(g, Tree("x")));
+            }),
+            "0 deg 1");
 }
 
 TEST_F(PolyTrees, GcdsOfPolynomialsAndProducts) {
