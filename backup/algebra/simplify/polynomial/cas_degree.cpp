@@ -5,7 +5,7 @@
 #include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
-#include "backup/algebra/simplify/cas_holds.h"
+#include "backup/algebra/simplify/sets/cas_operand_sets.h"
 #include "backup/algebra/simplify/polynomial/cas_poly_internal.h"
 
 using namespace cas::poly;
