@@ -5,6 +5,7 @@
 
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
+#include "backup/algebra/simplify/integers/cas_big_gcd.h"
 
 namespace {
 
@@ -57,18 +58,7 @@ int CompareWide(const std::vector<std::uint32_t>& x, const std::vector<std::uint
 
 namespace cas {
 
-BigInt* BigGcdMagnitudes(const BigInt* a, const BigInt* b) {
-  BigInt* x = BigAbs(BigCopy(a));
-  BigInt* y = BigAbs(BigCopy(b));
-  while (!IsZero(y)) {
-    BigInt* remainder = nullptr;
-    BigFree(BigDivMod(x, BigCopy(y), &remainder));
-    x = y;
-    y = BigAbs(remainder);
-  }
-  BigFree(y);
-  return x;
-}
+BigInt* BigGcdMagnitudes(const BigInt* a, const BigInt* b) { return BigGcd(BigCopy(a), BigCopy(b)); }
 
 }  // namespace cas
 
@@ -126,6 +116,39 @@ void CasRatAdd(BigInt* a, BigInt* b, BigInt* c, BigInt* d, BigInt** outNumerator
     BigFree(d);
     *outNumerator = BigAdd(BigMul(c, BigCopy(b)), a);
     *outDenominator = b;
+    return;
+  }
+  if (!BigIsSpecial(a) && !BigIsSpecial(b) && !BigIsSpecial(c) && !BigIsSpecial(d) && !BigIsNegative(b) &&
+      !BigIsNegative(d)) {
+    // Both in lowest terms: only the common part g of the denominators can
+    // cancel, and only against it, so the gcds stay as small as g (the sum
+    // of 1/k over k = 1..500 would otherwise take a gcd of 200-digit
+    // numbers at every step).
+    BigInt* g = BigGcd(BigCopy(b), BigCopy(d));
+    if (IsOne(g)) {
+      BigFree(g);
+      BigInt* numerator = BigAdd(BigMul(a, BigCopy(d)), BigMul(c, BigCopy(b)));
+      BigInt* denominator = BigMul(b, d);
+      if (BigIsSpecial(numerator) || BigIsSpecial(denominator) || IsZero(numerator)) {
+        CasRatReduce(numerator, denominator, outNumerator, outDenominator);
+        return;
+      }
+      *outNumerator = numerator;
+      *outDenominator = denominator;
+      return;
+    }
+    BigInt* b1 = DivideExactly(b, g);
+    BigInt* d1 = DivideExactly(BigCopy(d), g);
+    BigInt* t = BigAdd(BigMul(a, d1), BigMul(c, BigCopy(b1)));
+    if (BigIsSpecial(t) || IsZero(t)) {
+      BigFree(g);
+      CasRatReduce(t, BigMul(b1, d), outNumerator, outDenominator);
+      return;
+    }
+    BigInt* g2 = BigGcd(BigCopy(t), g);
+    *outNumerator = DivideExactly(t, g2);
+    *outDenominator = BigMul(b1, DivideExactly(d, g2));
+    BigFree(g2);
     return;
   }
   BigInt* numerator = BigAdd(BigMul(a, BigCopy(d)), BigMul(c, BigCopy(b)));

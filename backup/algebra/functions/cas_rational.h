@@ -17,7 +17,9 @@
 void CasRatReduce(BigInt* n, BigInt* d, BigInt** outNumerator, BigInt** outDenominator);
 // a/b + c/d. Equal denominators other than 1 are reduced after adding the
 // numerators; when one denominator is 1 the result keeps the other
-// denominator unreduced; otherwise (a d + c b) / (b d) reduced.
+// denominator unreduced; otherwise (a d + c b) / (b d) reduced, which for
+// operands in lowest terms with positive denominators (as fraction nodes
+// hold them) needs only the gcd of b and d and of that with the sum.
 void CasRatAdd(BigInt* a, BigInt* b, BigInt* c, BigInt* d, BigInt** outNumerator, BigInt** outDenominator);
 // (a c) / (b d) reduced.
 void CasRatMul(BigInt* a, BigInt* b, BigInt* c, BigInt* d, BigInt** outNumerator, BigInt** outDenominator);

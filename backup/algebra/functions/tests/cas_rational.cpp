@@ -65,6 +65,33 @@ TEST_F(Rationals, ReduceAddAndMultiply) {
   }
 }
 
+// Sums of fractions in lowest terms, denominators sharing small or large
+// common parts: the result equals the full reduction of (ad + cb)/(bd).
+TEST_F(Rationals, SumsEqualTheFullyReducedCrossSum) {
+  const char* values[][4] = {
+      {"1", "6", "1", "10"},     {"-1", "6", "1", "6"},   {"5", "12", "-5", "12"}, {"7", "30", "11", "42"},
+      {"1", "2", "-1", "3"},     {"3", "1", "1", "7"},    {"-7", "15", "2", "35"},
+      {"123456789012345678901", "98765432109876543210", "1", "30"},
+      {"1", "340282366920938463463374607431768211456", "-1", "18446744073709551616"},
+      {"5", "1048576", "-5", "1048576"},
+  };
+  for (const auto& v : values) {
+    SCOPED_TRACE(std::string(v[0]) + "/" + v[1] + " + " + v[2] + "/" + v[3]);
+    std::string ours, reference;
+    ASSERT_EQ(Raised([&] {
+                BigInt *n = nullptr, *d = nullptr;
+                CasRatAdd(BigFromText(v[0]), BigFromText(v[1]), BigFromText(v[2]), BigFromText(v[3]), &n, &d);
+                ours = BigText(n) + "/" + BigText(d);
+                BigInt* cross = BigAdd(BigMul(BigFromText(v[0]), BigFromText(v[3])),
+                                       BigMul(BigFromText(v[2]), BigFromText(v[1])));
+                CasRatReduce(cross, BigMul(BigFromText(v[1]), BigFromText(v[3])), &n, &d);
+                reference = BigText(n) + "/" + BigText(d);
+              }),
+              kCasOk);
+    EXPECT_EQ(ours, reference);
+  }
+}
+
 TEST_F(Rationals, ReductionPassesOverflowedParts) {
   ASSERT_EQ(Raised([&] {
               BigInt* big = BigPow(BigFromByte(2), BigFromShort(2040));  // overflowed

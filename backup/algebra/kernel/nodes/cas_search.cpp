@@ -3,7 +3,7 @@
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
-#include "backup/algebra/simplify/cas_collect_variables.h"
+#include "backup/algebra/simplify/polynomial/cas_coeff_arith.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "backup/algebra/kernel/numbers/cas_power.h"
 #include "backup/algebra/kernel/numbers/cas_power_internal.h"
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
-#include "backup/algebra/simplify/cas_integer_factor.h"
+#include "backup/algebra/simplify/integers/cas_integer_factor.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 
 using namespace cas::num;
@@ -52,7 +52,7 @@ CasNode* HalfOf(const CasNode* fraction, bool negate) {
 // null when a radicand grows too large to hold (the caller keeps the power
 // unevaluated then). n is kept.
 CasNode* RadicalForm(const BigInt* n, std::uint8_t p, std::uint8_t q, bool negativeExponent) {
-  CasNode* factors = CasIntegerFactorList(BigCopy(n));
+  CasNode* factors = CasFactorByPrimeTable(BigCopy(n));
   BigInt* integerPart = BigFromByte(1);
   std::vector<CasNode*> radicals;
   bool tooLarge = false;

@@ -233,7 +233,7 @@ TEST_F(TreeUtilities, RationalInVariables) {
 
 TEST_F(TreeUtilities, NameAtomsOfAPolynomial) {
   EXPECT_EQ(Run([] { return Text(CasCollectNameAtoms(Tree("(+ (* 2 x) (^ y 2) (sin 3) (sin z) x pi)"))); }),
-            "(list x y (sin z))");
+            "(list (sin z) y x)");  // the order of CasCollectVariables
 }
 
 TEST_F(TreeUtilities, ReplacementMarksEveryInsertedCopy) {

@@ -1,11 +1,52 @@
 #pragma once
-// Greatest common divisor of expressions (only what callers need so far).
+// Greatest common divisors of expressions: integers, fractions, products,
+// integer powers and polynomials (subresultant algorithm, recursive in one
+// main variable at a time), and the holding of non-polynomial parts as
+// atoms (Inert, opcode 89) that polynomial work needs first.
+//
+// The main variable of a polynomial gcd is the first atom (ascending
+// CasCompareTrees order) of the first operand that is also an atom of the
+// second. Arguments are consumed; the routines that take slots replace
+// their contents by the cofactors (the arguments divided by the gcd).
+//
+// Errors: a non-positive integer exponent reaching the power rules, and
+// missing arguments, raise 156 (callers hold negative powers first); an
+// error node met by CasGcdWithCofactors ends that gcd with 0 and is handed
+// back as a cofactor; division by the gcd can raise CasPolyDivide's 4.
 
 #include "backup/algebra/kernel/nodes/cas_node.h"
 
-// g = gcd(*a, *b); *a and *b become *a/g and *b/g. The trees in the slots
-// are taken over and replaced; g is the caller's.
+// ---- holding ----
+// Non-polynomial parts held: reals, complex numbers, held atoms, powers
+// with negative, huge or non-integer exponents (b^(n*r) with b > 0 and an
+// integer n becomes a polynomial power of the held b^r or b^(-r)).
+CasNode* CasHoldNonPolynomialParts(CasNode* tree);
+// Lighter: any integer power keeps its power and has its base processed;
+// every non-integer power is held whole.
+CasNode* CasHoldIntegerPowerBases(CasNode* tree);
+// Only reals, complex numbers and held atoms, through sums, products and
+// powers.
+CasNode* CasHoldNumbers(CasNode* tree);
+// CasReleaseHolds (cas_holds.h), then the released nodes re-evaluated.
+CasNode* CasReleaseHoldsAndEval(CasNode* tree);
+
+// ---- gcds ----
+// For the commands: Undefined for an unsigned infinity, error node or
+// Undefined; 1 with a non-real; +infinity when both hold an infinity; two
+// constants whose ratio is not rational have gcd 1.
+CasNode* CasGcdOfValues(CasNode* a, CasNode* b);
+// For contents of coefficient lists.
+CasNode* CasGcd(CasNode* a, CasNode* b);
+CasNode* CasGcdWithCofactors(CasNode** a, CasNode** b);
+// Both expanded already.
+CasNode* CasGcdExpanded(CasNode* a, CasNode* b);
+// Coefficient lists: the gcd list.
+CasNode* CasSubresultantGcd(CasNode* a, CasNode* b);
+// gcd of an integer leaf and the integer content of an expression.
+CasNode* CasGcdIntegerWithExpression(CasNode* integer, CasNode* tree);
+// Holds, gcd with cofactors, releases: a and b divided by the gcd, which
+// is returned.
 CasNode* CasCancelCommonFactor(CasNode** a, CasNode** b);
-// *a and *b divided by their gcd, which is dropped; when either is an error
-// node, that error node goes to *a and *b becomes 1.
-void CasCancelCommonFactorPair(CasNode** a, CasNode** b);
+// The same on a numerator and denominator, the gcd discarded; an error node
+// on either side becomes the numerator over 1.
+void CasCancelCommonFactorPair(CasNode** numerator, CasNode** denominator);

@@ -1,7 +1,7 @@
 // Factor lists by trial division over the prime table, and the numeric
 // logarithm and exponential of number nodes.
 
-#include "backup/algebra/simplify/cas_integer_factor.h"
+#include "backup/algebra/simplify/integers/cas_integer_factor.h"
 
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
@@ -18,7 +18,7 @@ using numtest::Show;
 using IntegerFactors = EngineTest;
 
 std::string Factors(const std::string& n) {
-  CasNode* list = CasIntegerFactorList(numtest::BigFromText(n));
+  CasNode* list = CasFactorByPrimeTable(numtest::BigFromText(n));
   EXPECT_EQ(list->opcode, kOpList);
   std::string s;
   for (const CasNode* pair : numtest::Operands(list)) {
@@ -67,8 +67,8 @@ TEST_F(IntegerFactors, FactorListsInAscendingOrder) {
     EXPECT_EQ(factors, row.factors);
     EXPECT_EQ(cas::PoolBytesInUse(), 0u);
   }
-  EXPECT_EQ(Raised([] { CasIntegerFactorList(BigFromByte(0)); }), kCasErrInternal);
-  EXPECT_EQ(Raised([] { CasIntegerFactorList(nullptr); }), kCasErrInternal);
+  EXPECT_EQ(Raised([] { CasFactorByPrimeTable(BigFromByte(0)); }), kCasErrInternal);
+  EXPECT_EQ(Raised([] { CasFactorByPrimeTable(nullptr); }), kCasErrInternal);
 }
 
 TEST_F(IntegerFactors, NumericLogarithmAndExponential) {

@@ -15,7 +15,7 @@
 #include "backup/algebra/kernel/tests/tree_text.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
-#include "backup/algebra/simplify/cas_collect_variables.h"
+#include "backup/algebra/simplify/polynomial/cas_coeff_arith.h"
 #include "backup/algebra/simplify/sets/cas_error_search.h"
 #include "backup/algebra/simplify/sets/cas_operand_sets.h"
 #include "backup/algebra/simplify/expand/cas_expand.h"
@@ -157,9 +157,9 @@ TEST_F(KernelServices, HoldsAreReleasedAndMarked) {
   EXPECT_EQ(Run([] { return Text(CasPopFirstOperand(Tree("(#88)"))); }), "raise 156");
 }
 
-TEST_F(KernelServices, AtomsOfAPolynomialInOrderOfAppearance) {
+TEST_F(KernelServices, AtomsOfAPolynomialAsASortedSet) {
   EXPECT_EQ(Run([] { return Text(CasCollectVariables(Tree("(+ (* 2 y x) (^ x 3) (^ z 1/2) (sin w) y pi)"))); }),
-            "(list y x (^ z 1/2) (sin w))");
+            "(list pi (sin w) (^ z 1/2) y x)");
 }
 
 TEST_F(KernelServices, MultiplyingOut) {

@@ -1,0 +1,534 @@
+#include "backup/algebra/simplify/polynomial/cas_poly_gcd.h"
+
+#include "backup/algebra/kernel/engine/engine.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/kernel/nodes/cas_walk.h"
+#include "backup/algebra/kernel/numbers/cas_number.h"
+#include "backup/algebra/kernel/numbers/cas_power.h"
+#include "backup/algebra/simplify/expand/cas_expand.h"
+#include "backup/algebra/simplify/cas_holds.h"
+#include "backup/algebra/simplify/approx/cas_value_compare.h"
+#include "backup/algebra/simplify/cas_simplify.h"
+#include "backup/algebra/simplify/integers/cas_big_gcd.h"
+#include "backup/algebra/simplify/polynomial/cas_coeff_arith.h"
+#include "backup/algebra/simplify/polynomial/cas_coeff_list.h"
+#include "backup/algebra/simplify/polynomial/cas_modular_gcd.h"
+#include "backup/algebra/simplify/polynomial/cas_poly_divide.h"
+#include "backup/algebra/simplify/polynomial/cas_poly_internal.h"
+
+using namespace cas::poly;
+
+namespace {
+
+CasNode* Hold(CasNode* tree) { return CasNewUnary(kOpInert, tree); }
+
+CasNode* Exponent(const CasNode* power) { return power->u.links.cells->operand; }
+
+bool IsPower(const CasNode* x) { return x->opcode == kOpPower && x->count == 2 && x->u.links.cells != nullptr; }
+bool HasIntegerExponent(const CasNode* x) { return IsPower(x) && Exponent(x)->opcode == kOpInteger; }
+
+// Operands of a sum or product processed by fn, in place.
+void MapTerms(CasNode* tree, CasNode* (*fn)(CasNode*)) {
+  std::vector<CasNode*> operands = Operands(tree);
+  for (CasNode*& operand : operands) operand = fn(operand);
+  SetOperands(tree, operands);
+  CasUpdateConstFlag(tree);
+}
+
+CasNode* HoldWithRule(CasNode* tree, bool splitExponents);
+CasNode* HoldFull(CasNode* tree) { return HoldWithRule(tree, true); }
+
+// b^(n*r) with b > 0 and an integer n as a polynomial power of a held atom:
+// (held b^r)^n, or (held b^(-r))^(-n) for n < 0. Null when the power has
+// another shape (it is then held whole by the caller).
+CasNode* SplitIntegerMultiple(CasNode* power) {
+  const CasNode* exponent = Exponent(power);
+  if (exponent->opcode != kOpProduct || exponent->count < 2 || exponent->u.links.first->opcode != kOpInteger)
+    return nullptr;
+  if (CasCompareWithZero(power->u.links.first) != kCasSignPositive) return nullptr;
+  CasNode* base = nullptr;
+  CasNode* product = nullptr;
+  CasSplitBinary(power, &base, &product);
+  CasNode* n = CasCopyTree(product->u.links.first);
+  CasNode* rest;
+  if (product->count == 2) {
+    rest = CasCopyTree(product->u.links.cells->operand);
+    CasFreeTree(product);
+  } else {
+    CasFreeTree(product->u.links.first);
+    product->u.links.first = CasNewOne();
+    product->flags &= static_cast<std::uint8_t>(~kCasFlagFinal);
+    rest = CasEvaluate(product);
+  }
+  if (CasNumberIsNegative(n)) {
+    rest = CasMakeProduct(CasNewMinusOne(), rest);
+    n = CasIntegerNegate(n);
+  }
+  return CasNewPowerNode(Hold(CasMakePower(base, rest)), n);
+}
+
+CasNode* HoldWithRule(CasNode* tree, bool splitExponents) {
+  cas::RecursionGuard guard;
+  if (tree->opcode == kOpInteger || tree->opcode >= kOpInertFixed) return tree;
+  switch (tree->opcode) {
+    case kOpSum:
+    case kOpProduct:
+      MapTerms(tree, splitExponents ? HoldFull : [](CasNode* t) { return HoldWithRule(t, false); });
+      return tree;
+    case kOpReal:
+    case kOpComplex:
+    case kOpInert:
+      return Hold(tree);
+    case kOpPower:
+      if (!IsPower(tree)) return tree;
+      if (HasIntegerExponent(tree)) {
+        const BigInt* e = Exponent(tree)->u.integer;
+        const bool small = !BigIsNegative(e) && BigCompareAbsUShort(e, 32767) != 1;
+        if (small || !splitExponents) {
+          tree->u.links.first = HoldWithRule(tree->u.links.first, splitExponents);
+          return tree;
+        }
+        return Hold(tree);
+      }
+      if (splitExponents) {
+        if (CasNode* split = SplitIntegerMultiple(tree); split != nullptr) return split;
+      }
+      return Hold(tree);
+    default:
+      return tree;
+  }
+}
+
+CasNode* HoldNumbersIn(CasNode* tree) {
+  cas::RecursionGuard guard;
+  switch (tree->opcode) {
+    case kOpReal:
+    case kOpComplex:
+    case kOpInert:
+      return Hold(tree);
+    case kOpSum:
+    case kOpProduct:
+    case kOpPower:
+      MapTerms(tree, HoldNumbersIn);
+      return tree;
+    default:
+      return tree;
+  }
+}
+
+bool IsZeroInteger(const CasNode* x) { return IsIntegerZero(x); }
+bool IsOne(const CasNode* x) { return IsIntegerOne(x); }
+
+int PositiveExponent(const CasNode* power) {
+  const BigInt* e = Exponent(power)->u.integer;
+  if (BigIsNegative(e) || BigIsZeroValue(e) || BigCompareAbsUShort(e, 32767) == 1) CasRaiseError(kCasErrInternal);
+  return BigToShort(e);
+}
+
+CasNode* ProductRule(CasNode** p, CasNode** q);
+CasNode* PowerRule(CasNode** p, CasNode** q);
+CasNode* TwoPowersRule(CasNode** p, CasNode** q);
+
+CasNode* ExpandedRule(CasNode** a, CasNode** b) {
+  *a = CasExpand(*a);
+  *b = CasExpand(*b);
+  if ((*a)->opcode == kOpError || (*b)->opcode == kOpError) {
+    CasNode* error = (*a)->opcode == kOpError ? *a : *b;
+    CasFreeTree(error == *a ? *b : *a);
+    *a = error;
+    *b = CasNewOne();
+    return CasNewZero();
+  }
+  CasNode* g = CasGcdExpanded(CasCopyTree(*a), CasCopyTree(*b));
+  if (!IsOne(g)) {
+    *a = CasPolyDivide(*a, CasCopyTree(g));
+    *b = CasPolyDivide(*b, CasCopyTree(g));
+  }
+  return g;
+}
+
+CasNode* ProductRule(CasNode** p, CasNode** q) {
+  std::vector<CasNode*> factors = Operands(*p);
+  SetOperands(*p, {});
+  CasFreeTree(*p);
+  CasNode* gcd = CasNewOne();
+  CasNode* cofactor = CasNewOne();
+  for (CasNode* f : factors) {
+    CasNode* g = CasGcdWithCofactors(&f, q);
+    gcd = CasMakeProduct(gcd, g);
+    cofactor = CasMakeProduct(cofactor, f);
+  }
+  *p = cofactor;
+  return gcd;
+}
+
+CasNode* PowerRule(CasNode** p, CasNode** q) {
+  const BigInt* e = Exponent(*p)->u.integer;
+  if (BigCompareAbsUShort(e, 32767) == 1) return CasNewOne();
+  const int n = PositiveExponent(*p);
+  CasNode* base = CasCopyTree((*p)->u.links.first);
+  CasFreeTree(*p);
+  CasNode* gcd = CasNewOne();
+  CasNode* cofactor = CasNewOne();
+  int used = 0;
+  while (used < n) {
+    CasNode* copy = CasCopyTree(base);
+    CasNode* g = CasGcdWithCofactors(&copy, q);
+    ++used;
+    cofactor = CasMakeProduct(cofactor, copy);
+    if (IsOne(g)) {
+      CasFreeTree(g);
+      break;
+    }
+    gcd = CasMakeProduct(gcd, g);
+  }
+  if (used < n)
+    cofactor = CasMakeProduct(cofactor, CasMakePower(base, CasNewIntegerFromInt(n - used)));
+  else
+    CasFreeTree(base);
+  *p = cofactor;
+  return gcd;
+}
+
+CasNode* TwoPowersRule(CasNode** p, CasNode** q) {
+  int m = PositiveExponent(*p);
+  int n = PositiveExponent(*q);
+  if (m > n) {
+    std::swap(p, q);
+    std::swap(m, n);
+  }
+  CasNode* a = CasCopyTree((*p)->u.links.first);
+  CasNode* b = CasCopyTree((*q)->u.links.first);
+  CasNode* bOriginal = CasCopyTree(b);
+  CasFreeTree(*p);
+  CasFreeTree(*q);
+  CasNode* g = CasGcdWithCofactors(&a, &b);
+  CasNode* aCofactor = CasMakePower(a, CasNewIntegerFromInt(m));
+  if (IsOne(g)) {
+    CasFreeTree(bOriginal);
+    *p = aCofactor;
+    *q = CasMakePower(b, CasNewIntegerFromInt(n));
+    return g;
+  }
+  CasNode* bCofactor = CasMakePower(b, CasNewIntegerFromInt(m));
+  CasNode* gcd = CasMakePower(g, CasNewIntegerFromInt(m));
+  if (n > m) {
+    CasNode* rest = CasMakePower(bOriginal, CasNewIntegerFromInt(n - m));
+    CasNode* h = CasGcdWithCofactors(&aCofactor, &rest);
+    gcd = CasMakeProduct(gcd, h);
+    bCofactor = CasMakeProduct(bCofactor, rest);
+  } else {
+    CasFreeTree(bOriginal);
+  }
+  *p = aCofactor;
+  *q = bCofactor;
+  return gcd;
+}
+
+// The first atom of a's set that is also one of b's, or null.
+CasNode* MainVariable(const CasNode* a, const CasNode* b) {
+  CasNode* va = CasCollectVariables(a);
+  CasNode* vb = CasCollectVariables(b);
+  CasNode* found = nullptr;
+  for (const CasNode* atom : Operands(va)) {
+    if (CasHasOperandEqual(atom, vb)) {
+      found = CasCopyTree(atom);
+      break;
+    }
+  }
+  CasFreeTree(va);
+  CasFreeTree(vb);
+  return found;
+}
+
+long long ListDegree(const CasNode* list) { return list->count == 0 ? 0 : CasCoefficientListDegree(list); }
+
+CasNode* ConstantList(CasNode* c) {
+  CasNode* list = CasCoefficientListOne();
+  CasSetLeadingCoefficient(list, c);
+  if (IsIntegerZero(TermCoefficient(list->u.links.first))) SetOperands(list, {});
+  return list;
+}
+
+bool IsFraction(const CasNode* x) { return x->opcode == kOpFraction; }
+
+CasNode* FractionNumerator(const CasNode* f) { return CasCopyTree(f->u.links.first); }
+CasNode* FractionDenominator(const CasNode* f) { return CasCopyTree(f->u.links.cells->operand); }
+
+bool IsInfinityAnywhere(const CasNode* x) { return CasTreeHasOpcode(x, kOpInfinity) != 0; }
+
+}  // namespace
+
+CasNode* CasHoldNonPolynomialParts(CasNode* tree) {
+  Need(tree != nullptr);
+  return HoldWithRule(tree, true);
+}
+
+CasNode* CasHoldIntegerPowerBases(CasNode* tree) {
+  Need(tree != nullptr);
+  return HoldWithRule(tree, false);
+}
+
+CasNode* CasHoldNumbers(CasNode* tree) {
+  Need(tree != nullptr);
+  return HoldNumbersIn(tree);
+}
+
+CasNode* CasReleaseHoldsAndEval(CasNode* tree) { return CasReevaluateMarked(CasReleaseHolds(tree)); }
+
+CasNode* CasGcd(CasNode* a, CasNode* b) {
+  Need(a != nullptr && b != nullptr);
+  if (IsInfinityAnywhere(a) || IsInfinityAnywhere(b)) {
+    CasFreeTree(a);
+    CasFreeTree(b);
+    return CasNewOne();
+  }
+  if (IsZeroInteger(a) || IsZeroInteger(b)) {
+    CasNode* other = IsZeroInteger(a) ? b : a;
+    CasFreeTree(IsZeroInteger(a) ? a : b);
+    if (other->opcode == kOpInteger || other->opcode == kOpFraction) return other;
+    CasFreeTree(other);
+    return CasNewOne();
+  }
+  const auto plain = [](const CasNode* x) { return !IsPower(x) || HasIntegerExponent(x); };
+  const auto shaped = [](const CasNode* x) { return IsPower(x) || x->opcode == kOpProduct; };
+  if (plain(a) && plain(b) && (shaped(a) || shaped(b))) {
+    CasNode* g = CasGcdWithCofactors(&a, &b);
+    CasFreeTree(a);
+    CasFreeTree(b);
+    return g;
+  }
+  return CasGcdExpanded(CasExpand(a), CasExpand(b));
+}
+
+CasNode* CasGcdOfValues(CasNode* a, CasNode* b) {
+  Need(a != nullptr && b != nullptr);
+  const auto undefinedLike = [](const CasNode* x) {
+    return CasIsUnsignedInfinity(x) || x->opcode == kOpError || x->opcode == kOpUndefined;
+  };
+  if (undefinedLike(a) || undefinedLike(b)) {
+    CasFreeTree(a);
+    CasFreeTree(b);
+    return CasNewNode(kOpUndefined, 0);
+  }
+  if (CasContainsNonReal(a) || CasContainsNonReal(b)) {
+    CasFreeTree(a);
+    CasFreeTree(b);
+    return CasNewOne();
+  }
+  const bool infA = IsInfinityAnywhere(a), infB = IsInfinityAnywhere(b);
+  if (infA || infB) {
+    CasFreeTree(a);
+    CasFreeTree(b);
+    return infA && infB ? CasNewPlusInfinity() : CasNewOne();
+  }
+  if (IsZeroInteger(a) || IsZeroInteger(b)) {
+    CasNode* other = IsZeroInteger(a) ? b : a;
+    CasFreeTree(IsZeroInteger(a) ? a : b);
+    if (other->opcode == kOpInteger || other->opcode == kOpFraction) return other;
+    CasFreeTree(other);
+    return CasNewOne();
+  }
+  if ((!CasIsLeaf(a) || !CasIsLeaf(b)) && !CasTreeHasOpcode(a, kOpName) && !CasTreeHasOpcode(b, kOpName)) {
+    // The ratio of two constants decides whether they have a common factor
+    // beyond 1; the canonical quotient stands in for the full simplifier.
+    CasNode* ratio =
+        CasMakeQuotient(CasReleaseHoldsAndEval(CasCopyTree(a)), CasReleaseHoldsAndEval(CasCopyTree(b)));
+    const bool rational = CasIsLeaf(ratio) || ratio->opcode == kOpFraction;
+    CasFreeTree(ratio);
+    if (!rational) {
+      CasFreeTree(a);
+      CasFreeTree(b);
+      return CasNewOne();
+    }
+  }
+  if (IsPower(a) || a->opcode == kOpProduct || IsPower(b) || b->opcode == kOpProduct) {
+    CasNode* g = CasGcdWithCofactors(&a, &b);
+    CasFreeTree(a);
+    CasFreeTree(b);
+    return g;
+  }
+  return CasGcdExpanded(CasExpand(a), CasExpand(b));
+}
+
+CasNode* CasGcdWithCofactors(CasNode** a, CasNode** b) {
+  Need(a != nullptr && b != nullptr && *a != nullptr && *b != nullptr);
+  cas::RecursionGuard guard;
+  CasNode* x = *a;
+  CasNode* y = *b;
+  if (x->opcode == kOpProduct) return ProductRule(a, b);
+  if (!IsPower(x)) {
+    if (y->opcode == kOpProduct) return ProductRule(b, a);
+    if (HasIntegerExponent(y)) return PowerRule(b, a);
+    return ExpandedRule(a, b);
+  }
+  if (HasIntegerExponent(x)) {
+    if (y->opcode == kOpProduct) return ProductRule(b, a);
+    if (IsPower(y)) {
+      Need(HasIntegerExponent(y));
+      return TwoPowersRule(a, b);
+    }
+    return PowerRule(a, b);
+  }
+  return ExpandedRule(a, b);
+}
+
+CasNode* CasGcdExpanded(CasNode* a, CasNode* b) {
+  Need(a != nullptr && b != nullptr);
+  cas::RecursionGuard guard;
+  if (IsZeroInteger(a)) {
+    CasFreeTree(a);
+    return b;
+  }
+  if (IsZeroInteger(b)) {
+    CasFreeTree(b);
+    return a;
+  }
+  if (IsFraction(a) && IsFraction(b)) {
+    CasNode* na = FractionNumerator(a);
+    CasNode* nb = FractionNumerator(b);
+    BigInt* da = CasTakeBigInt(FractionDenominator(a));
+    BigInt* db = CasTakeBigInt(FractionDenominator(b));
+    CasFreeTree(a);
+    CasFreeTree(b);
+    BigInt* common = BigGcd(BigCopy(da), BigCopy(db));
+    BigInt* lcm = BigMul(da, db);
+    BigInt* remainder = nullptr;
+    lcm = BigDivMod(lcm, common, &remainder);
+    BigFree(remainder);
+    return CasMakeQuotient(CasGcdExpanded(na, nb), CasNewIntegerLeafChecked(lcm));
+  }
+  if (IsFraction(a) || IsFraction(b)) {
+    CasNode* f = IsFraction(a) ? a : b;
+    CasNode* q = IsFraction(a) ? b : a;
+    CasNode* numerator = FractionNumerator(f);
+    CasNode* denominator = FractionDenominator(f);
+    CasFreeTree(f);
+    return CasMakeQuotient(CasGcdExpanded(numerator, q), denominator);
+  }
+  if (a->opcode == kOpInteger && b->opcode == kOpInteger)
+    return CasNewIntegerLeafChecked(BigGcd(CasTakeBigInt(a), CasTakeBigInt(b)));
+  if (a->opcode == kOpInteger) return CasGcdIntegerWithExpression(a, b);
+  if (b->opcode == kOpInteger) return CasGcdIntegerWithExpression(b, a);
+  CasNode* x = MainVariable(a, b);
+  if (x == nullptr) {
+    BigInt* ca = CasIntegerContent(a);
+    return CasNewIntegerLeafChecked(BigGcd(ca, CasIntegerContent(b)));
+  }
+  CasNode* la = CasBuildCoefficientList(a, x);
+  CasNode* lb = CasBuildCoefficientList(b, x);
+  CasNode* g = CasSubresultantGcd(la, lb);
+  const bool negative = g->count > 0 && CasLeadsNegative(TermCoefficient(g->u.links.first));
+  CasNode* tree = CasFromCoefficientList(g, x);
+  return negative ? CasMultiplyExpand(tree, CasNewMinusOne()) : tree;
+}
+
+CasNode* CasSubresultantGcd(CasNode* a, CasNode* b) {
+  NeedList(a);
+  NeedList(b);
+  if (ListDegree(b) > ListDegree(a) || (a->count == 0 && b->count != 0)) std::swap(a, b);
+  if (b->count == 0) {
+    CasFreeTree(b);
+    return a;
+  }
+  CasNode* ca = CasPrimitivePart(a);
+  CasNode* cb = CasPrimitivePart(b);
+  CasNode* c = CasGcd(ca, cb);
+  const long long db = ListDegree(b);
+  if (db >= 1) {
+    // Integer coefficients: the gcd from modular images, whose size is the
+    // gcd's own rather than that of the remainder sequence.
+    if (CasNode* modular = CasModularGcd(a, b); modular != nullptr) {
+      CasFreeTree(a);
+      CasFreeTree(b);
+      return CasScaleCoefficients(modular, c);
+    }
+  }
+  if (db == 0) {
+    CasFreeTree(a);
+    CasFreeTree(b);
+    return ConstantList(c);
+  }
+  if (db == 1) {
+    CasNode* r = CasPseudoRemainder(CasCopyTree(a), CasCopyTree(b));
+    const bool divides = r->count == 0;
+    CasFreeTree(r);
+    CasFreeTree(a);
+    if (!divides) {
+      CasFreeTree(b);
+      return ConstantList(c);
+    }
+    return CasScaleCoefficients(b, c);
+  }
+  long long delta = ListDegree(a) - db;
+  CasNode* g = CasNewOne();
+  CasNode* h = CasNewOne();
+  for (;;) {
+    CasCheckBreak();
+    CasNode* r = CasPseudoRemainder(CasCopyTree(a), CasCopyTree(b));
+    if (r->count == 0) {
+      CasFreeTree(r);
+      break;
+    }
+    if (ListDegree(r) == 0) {
+      CasFreeTree(r);
+      CasFreeTree(b);
+      b = CasCoefficientListOne();
+      break;
+    }
+    CasNode* divisor =
+        CasExpand(CasMakeProduct(CasMakePower(CasCopyTree(h), CasNewIntegerFromInt(static_cast<std::int32_t>(delta))),
+                                 CasCopyTree(g)));
+    r = CasDivideCoefficients(r, divisor);
+    CasFreeTree(g);
+    g = CasLeadingCoefficient(b);
+    // h = g^delta / h^(delta - 1), exact in the coefficient ring: divided
+    // as polynomials so that it stays one.
+    if (delta > 0) {
+      CasNode* top = CasExpand(CasMakePower(CasCopyTree(g), CasNewIntegerFromInt(static_cast<std::int32_t>(delta))));
+      CasNode* bottom = CasExpand(CasMakePower(h, CasNewIntegerFromInt(static_cast<std::int32_t>(delta - 1))));
+      h = IsOne(bottom) ? (CasFreeTree(bottom), top) : CasPolyDivide(top, bottom);
+    }
+    delta = ListDegree(b) - ListDegree(r);
+    CasFreeTree(a);
+    a = b;
+    b = r;
+  }
+  CasFreeTree(a);
+  CasFreeTree(g);
+  CasFreeTree(h);
+  CasFreeTree(CasPrimitivePart(b));
+  return CasScaleCoefficients(b, c);
+}
+
+CasNode* CasGcdIntegerWithExpression(CasNode* integer, CasNode* tree) {
+  Need(integer != nullptr && integer->opcode == kOpInteger && tree != nullptr);
+  BigInt* content = CasIntegerContent(CasExpand(tree));
+  return CasNewIntegerLeafChecked(BigGcd(CasTakeBigInt(integer), content));
+}
+
+CasNode* CasCancelCommonFactor(CasNode** a, CasNode** b) {
+  Need(a != nullptr && b != nullptr && *a != nullptr && *b != nullptr);
+  *a = CasHoldNonPolynomialParts(*a);
+  *b = CasHoldNonPolynomialParts(*b);
+  CasNode* g = CasGcdWithCofactors(a, b);
+  *a = CasReleaseHoldsAndEval(*a);
+  *b = CasReleaseHoldsAndEval(*b);
+  return CasReleaseHoldsAndEval(g);
+}
+
+void CasCancelCommonFactorPair(CasNode** numerator, CasNode** denominator) {
+  Need(numerator != nullptr && denominator != nullptr && *numerator != nullptr && *denominator != nullptr);
+  if ((*numerator)->opcode == kOpError || (*denominator)->opcode == kOpError) {
+    CasNode* error = (*numerator)->opcode == kOpError ? *numerator : *denominator;
+    CasFreeTree(error == *numerator ? *denominator : *numerator);
+    *numerator = error;
+    *denominator = CasNewOne();
+    return;
+  }
+  CasFreeTree(CasCancelCommonFactor(numerator, denominator));
+}

@@ -1,0 +1,92 @@
+#pragma once
+// Internal to the polynomial files: operand vectors and relinking, term
+// shape checks, small number tests. Not for use outside simplify/polynomial.
+
+#include <vector>
+
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/nodes/cas_node.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
+
+namespace cas::poly {
+
+inline void Need(bool ok) {
+  if (!ok) CasRaiseError(kCasErrInternal);
+}
+
+// The operands in order (borrowed).
+inline std::vector<CasNode*> Operands(const CasNode* node) {
+  std::vector<CasNode*> out;
+  if (node == nullptr || CasIsLeaf(node) || node->count == 0) return out;
+  out.push_back(node->u.links.first);
+  for (const CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next)
+    out.push_back(cell->operand);
+  return out;
+}
+
+// Gives an inner node exactly these operands (taken over); its old cells are
+// freed, its old operands are not.
+inline void SetOperands(CasNode* node, const std::vector<CasNode*>& operands) {
+  for (CasOperandCell* cell = node->u.links.cells; cell != nullptr;) {
+    CasOperandCell* next = cell->next;
+    CasFree(cell);
+    cell = next;
+  }
+  node->u.links.first = operands.empty() ? nullptr : operands[0];
+  node->u.links.cells = nullptr;
+  CasOperandCell** tail = &node->u.links.cells;
+  for (std::size_t i = 1; i < operands.size(); ++i) {
+    auto* cell = static_cast<CasOperandCell*>(CasAlloc(sizeof(CasOperandCell)));
+    cell->operand = operands[i];
+    cell->next = nullptr;
+    *tail = cell;
+    tail = &cell->next;
+  }
+  node->count = static_cast<std::uint16_t>(operands.size());
+}
+
+// A new node of the opcode over the operands (taken over), flags 0.
+inline CasNode* NewOver(std::uint8_t opcode, const std::vector<CasNode*>& operands) {
+  CasNode* node = CasNewNode(opcode, 0);
+  node->u.links.first = nullptr;
+  node->u.links.cells = nullptr;
+  SetOperands(node, operands);
+  return node;
+}
+
+inline void NeedList(const CasNode* list) { Need(list != nullptr && list->opcode == kOpList); }
+
+inline bool IsTerm(const CasNode* term) {
+  return term != nullptr && term->opcode == kOpList && term->count == 2 && term->u.links.cells != nullptr;
+}
+inline void NeedTerm(const CasNode* term) { Need(IsTerm(term)); }
+inline CasNode* TermExponent(const CasNode* term) { return term->u.links.first; }
+inline CasNode* TermCoefficient(const CasNode* term) { return term->u.links.cells->operand; }
+inline void SetTermCoefficient(CasNode* term, CasNode* coefficient) { term->u.links.cells->operand = coefficient; }
+inline void SetTermExponent(CasNode* term, CasNode* exponent) { term->u.links.first = exponent; }
+
+// A term node (exponent, coefficient), both taken over.
+inline CasNode* NewTerm(CasNode* exponent, CasNode* coefficient) {
+  return CasNewBinaryRaw(kOpList, exponent, coefficient);
+}
+
+inline const BigInt* IntegerExponent(const CasNode* term) {
+  NeedTerm(term);
+  const CasNode* e = TermExponent(term);
+  Need(e != nullptr && e->opcode == kOpInteger);
+  return e->u.integer;
+}
+
+inline bool IsIntegerZero(const CasNode* x) {
+  return x != nullptr && x->opcode == kOpInteger && BigLength(x->u.integer) == 1 && BigMagnitude(x->u.integer)[0] == 0;
+}
+inline bool IsIntegerOne(const CasNode* x) {
+  return x != nullptr && x->opcode == kOpInteger && !BigIsNegative(x->u.integer) && BigLength(x->u.integer) == 1 &&
+         BigMagnitude(x->u.integer)[0] == 1;
+}
+inline bool BigIsZeroValue(const BigInt* x) { return BigLength(x) == 1 && BigMagnitude(x)[0] == 0; }
+inline bool BigIsOneValue(const BigInt* x) {
+  return !BigIsNegative(x) && BigLength(x) == 1 && BigMagnitude(x)[0] == 1;
+}
+
+}  // namespace cas::poly

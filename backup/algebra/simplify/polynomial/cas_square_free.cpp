@@ -1,0 +1,182 @@
+#include "backup/algebra/simplify/polynomial/cas_square_free.h"
+
+#include "backup/algebra/calculus/diff/cas_poly_derivative.h"
+#include "backup/algebra/kernel/engine/engine.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/nodes/cas_flatten.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/simplify/expand/cas_expand.h"
+#include "backup/algebra/simplify/cas_simplify.h"
+#include "backup/algebra/simplify/integers/cas_integer_factor.h"
+#include "backup/algebra/simplify/polynomial/cas_coeff_arith.h"
+#include "backup/algebra/simplify/polynomial/cas_coeff_list.h"
+#include "backup/algebra/simplify/polynomial/cas_degree.h"
+#include "backup/algebra/simplify/polynomial/cas_poly_divide.h"
+#include "backup/algebra/simplify/polynomial/cas_poly_gcd.h"
+#include "backup/algebra/simplify/polynomial/cas_poly_internal.h"
+#include "backup/algebra/simplify/rational/cas_normal_form.h"
+
+using namespace cas::poly;
+
+namespace {
+
+CasNode* GcdBy(int flag, CasNode* a, CasNode* b) { return flag ? CasGcdExpanded(a, b) : CasGcd(a, b); }
+
+bool HasVariable(const CasNode* tree, const CasNode* x) { return CasDegree(tree, x) > 0; }
+
+}  // namespace
+
+CasNode* CasSquareFreeDecompose(CasNode* f, CasNode* x, int flag) {
+  Need(f != nullptr && x != nullptr);
+  if (CasTotalDegree(f, x) < 2) {
+    CasFreeTree(x);
+    return f;
+  }
+  CasNode* d = CasPolyDerivative(CasCopyTree(f), x);
+  const int a = CasDegree(d, x);
+  CasNode* g = GcdBy(flag, CasCopyTree(f), d);
+  const int b = CasDegree(g, x);
+  CasNode* s = CasPolyDivide(CasCopyTree(f), CasCopyTree(g));
+  if (a == b) {
+    // f' divides f up to a constant: f = c * s^(a+1) with s linear.
+    CasFreeTree(g);
+    CasFreeTree(x);
+    CasNode* p = CasMakePower(s, CasNewIntegerFromInt(a + 1));
+    return CasMakeProduct(CasPolyDivide(f, CasCopyTree(p)), p);
+  }
+  CasFreeTree(f);
+  CasNode* result = CasNewOne();
+  int i = 1;
+  // A g without the variable is a constant left over from a content that
+  // was not taken out first; it is a factor of the result, not a repeat
+  // (dividing it on would never reach 1).
+  while (!IsIntegerOne(g) && HasVariable(g, x)) {
+    CasCheckBreak();
+    CasNode* h = GcdBy(flag, CasCopyTree(s), CasCopyTree(g));
+    CasNode* y = CasPolyDivide(s, CasCopyTree(h));
+    if (!IsIntegerOne(y))
+      result = CasMakeProduct(result, CasMakePower(y, CasNewIntegerFromInt(i)));
+    else
+      CasFreeTree(y);
+    s = CasCopyTree(h);
+    g = CasPolyDivide(g, h);
+    ++i;
+  }
+  if (!IsIntegerOne(g))
+    result = CasMakeProduct(result, g);
+  else
+    CasFreeTree(g);
+  CasFreeTree(x);
+  if (!IsIntegerOne(s))
+    result = CasCoefficientTimesPower(result, CasMakePower(s, CasNewIntegerFromInt(i)));
+  else
+    CasFreeTree(s);
+  return result;
+}
+
+CasNode* CasSquareFreeFactor(CasNode* f, int flag) {
+  Need(f != nullptr);
+  if (f->opcode == kOpInteger) return f;
+  CasNode* variables = CasCollectVariables(f);
+  if (variables->count == 0) {
+    CasFreeTree(variables);
+    return f;
+  }
+  CasNode* x = CasLeastDegreeVariable(f, variables);
+  CasFreeTree(variables);
+  f = CasFromCoefficientList(CasToCoefficientList(f, x), CasCopyTree(x));
+  return CasSquareFreeDecompose(f, x, flag);
+}
+
+CasNode* CasPrimitivePartIn(CasNode* f, const CasNode* x, CasNode** content, int flag) {
+  Need(f != nullptr && x != nullptr && content != nullptr);
+  CasNode* list = flag ? CasBuildCoefficientList(f, x) : CasToCoefficientList(f, x);
+  CasNode* c = CasPrimitivePart(list);
+  CasNode* tree = CasFromCoefficientList(list, CasCopyTree(x));
+  if (!flag) {
+    tree = CasExpand(tree);
+    c = CasExpand(c);
+  }
+  *content = c;
+  return tree;
+}
+
+CasNode* CasExtractContent(CasNode* f, CasNode** content, int flag) {
+  Need(f != nullptr && content != nullptr);
+  cas::RecursionGuard guard;
+  CasNode* variables = CasCollectVariables(f);
+  if (variables->count == 0) {
+    CasFreeTree(variables);
+    *content = CasNewOne();
+    return f;
+  }
+  CasNode* x = CasLeastDegreeVariable(f, variables);
+  CasNode* c = nullptr;
+  f = CasPrimitivePartIn(f, x, &c, flag);
+  if (!IsIntegerOne(c)) {
+    CasAppendOperand(variables, CasCopyTree(x));
+    CasNode* y = CasLeastDegreeVariable(f, variables);
+    if (!CasTreesEqual(x, y)) {
+      CasNode* c2 = nullptr;
+      f = CasExtractContent(f, &c2, flag);
+      c = CasMakeProduct(c, c2);
+    }
+    CasFreeTree(y);
+  }
+  CasFreeTree(x);
+  CasFreeTree(variables);
+  *content = c;
+  return f;
+}
+
+int CasIsSquareFreeIn(const CasNode* f, const CasNode* x) {
+  Need(f != nullptr && x != nullptr);
+  if (CasTotalDegree(f, x) < 2) return 1;
+  CasNode* d = CasEvaluate(CasPolyDerivative(CasCopyTree(f), x));
+  CasNode* g = CasGcd(CasCopyTree(f), d);
+  const int answer = g->opcode == kOpInteger && CasIntegerIsSquareFree(g) ? 1 : 0;
+  CasFreeTree(g);
+  return answer;
+}
+
+int CasIntegerIsSquareFree(const CasNode* n) {
+  Need(n != nullptr && n->opcode == kOpInteger);
+  if (BigIsZeroValue(n->u.integer)) return 0;
+  CasNode* pairs = CasFactorBySmallPrimes(BigCopy(n->u.integer));
+  int answer = 1;
+  for (const CasNode* pair : Operands(pairs))
+    if (!IsIntegerOne(pair->u.links.cells->operand)) answer = 0;
+  CasFreeTree(pairs);
+  return answer;
+}
+
+int CasNoRealOrFractionFactors(const CasNode* tree) {
+  return CasFactorsHaveOpcode(tree, kOpReal) || CasFactorsHaveOpcode(tree, kOpFraction) ? 0 : 1;
+}
+
+CasNode* CasSquareFreeFactorPolynomial(CasNode* f) {
+  Need(f != nullptr);
+  if (!CasNoRealOrFractionFactors(f)) return f;
+  f = CasHoldNonPolynomialParts(f);
+  const int expanded = CasIsExpanded(f);
+  CasNode* variables = CasCollectVariables(f);
+  const int univariate = variables->count == 1 ? 1 : 0;
+  CasFreeTree(variables);
+  CasNode* content = nullptr;
+  f = CasExtractContent(f, &content, expanded && univariate);
+  f = CasSquareFreeFactor(f, expanded);
+  return CasReleaseHoldsAndEval(CasMakeProduct(f, content));
+}
+
+CasNode* CasFactorRationalSquareFree(CasNode* tree) {
+  Need(tree != nullptr);
+  if (!CasIsExpanded(tree)) tree = CasToCommonDenominator(tree);
+  CasNode* numerator = nullptr;
+  CasNode* denominator = nullptr;
+  CasSplitNumDen(tree, &numerator, &denominator);
+  numerator = CasSquareFreeFactorPolynomial(numerator);
+  denominator = CasSquareFreeFactorPolynomial(denominator);
+  return CasMakeQuotient(numerator, denominator);
+}
