@@ -121,8 +121,8 @@ TEST_F(KernelServices, SignTests) {
 }
 
 TEST_F(KernelServices, SignTestsAnswerUnknownWhenTheApproximationFails) {
-  // sin has no handler yet, so the constant cannot be approximated.
-  EXPECT_EQ(Run([] { return std::to_string(CasCompareWithZero(Tree("(sin 1)"))); }), "3");
+  // The sine of so large an argument has no decimal value (Domain).
+  EXPECT_EQ(Run([] { return std::to_string(CasCompareWithZero(Tree("(sin r1000000000000)"))); }), "3");
   EXPECT_EQ(CasErrorDepth(), 0);
 }
 
