@@ -240,7 +240,7 @@ TEST_F(Evaluator, EveryOpcodeDispatchesAsTheTableSays) {
 
 TEST_F(Evaluator, MissingHandlersNameTheirCommand) {
   const EvalCase cases[] = {
-      {"(sin 1)", "raise 200 No sin yet"},
+      {"(intg 1)", "raise 200 No intg yet"},
       {"(solve x x)", "raise 200 No solve yet"},
       {"(#39 x x 1 2)", "raise 200 No \xEE\x52 yet"},  // product sign
       {"(#40 x x 1 2)", "raise 200 No \xEE\x51 yet"},  // sum sign
@@ -270,7 +270,7 @@ TEST_F(Evaluator, MatrixFactorsKeepTheirOrder) {
 }
 
 TEST_F(Evaluator, DivisionByAMatrixGivesErrorNode9) {
-  EXPECT_EQ(Eval("(/ 1 (#129 (#129 1 2)))").substr(0, 5), "raise") << "matrices have no handler yet";
+  EXPECT_EQ(Eval("(/ 1 (#129 (#129 1 2)))"), "err9");
   std::string shown;
   ASSERT_EQ(Raised([&] {
               CasNode* matrix = Tree("(mat (row 1 2))");
