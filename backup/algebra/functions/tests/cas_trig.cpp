@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "backup/algebra/calculus/constants/cas_integer_constants.h"
 #include "backup/algebra/functions/trig/cas_hyperbolic.h"
 #include "backup/algebra/functions/trig/cas_tan_to_sin_cos.h"
 #include "backup/algebra/functions/trig/cas_trig.h"
@@ -335,6 +336,30 @@ TEST_F(Trig, PeriodsCarriedByIntegerConstants) {
               return std::to_string(CasSettleIntegerConstant(&slot));
             }),
             "raise 156");
+}
+
+TEST_F(Trig, IntegerConstantNodes) {
+  EXPECT_EQ(Run([] { return Text(CasFindIntegerConstant(Tree("(+ x (* 2 (constn 3)) (constn 1))"))); }),
+            "(constn 3)");
+  EXPECT_EQ(Run([] { return Text(CasFindIntegerConstant(Tree("(+ x 1)"))); }), "null");
+  EXPECT_EQ(Run([] {
+              CasNode* tree = Tree("(+ (constn 1) (* 2 (constn 1)))");
+              CasNode* n = Tree("n");
+              std::string steps;
+              while (CasReplaceFirstIntegerConstant(&tree, n)) steps += "r";
+              return steps + " " + Text(tree);
+            }),
+            "rr (+ n (* 2 n))");
+  struct Case {
+    const char* tree;
+    int one;
+  } cases[] = {{"(+ (constn 1) (* 2 (constn 1)))", 1}, {"(+ (constn 1) (constn 2))", 0}, {"(+ x 1)", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tree);
+    int one = -1;
+    ASSERT_EQ(Raised([&] { one = CasHasOneIntegerConstant(Tree(c.tree)); }), kCasOk);
+    EXPECT_EQ(one, c.one);
+  }
 }
 
 TEST_F(Trig, FunctionsOfMatrices) {
