@@ -84,6 +84,7 @@ TEST_F(Trig, ExactValuesMatchTheOracle) {
       CasNode* result = CasEvaluate(Tree(tree));
       if (kind == "infinity") {
         EXPECT_TRUE(CasIsUnsignedInfinity(result)) << Text(result);
+        CasFreeTree(result);
         return;
       }
       if (kind == "closed") {
@@ -92,6 +93,7 @@ TEST_F(Trig, ExactValuesMatchTheOracle) {
         EXPECT_NEAR(static_cast<double>(value), static_cast<double>(expected),
                     static_cast<double>(tolerance * (1 + std::fabs(expected))))
             << Text(result);
+        CasFreeTree(result);
         return;
       }
       // An open form keeps its meaning: its 13-digit value matches.
@@ -99,6 +101,7 @@ TEST_F(Trig, ExactValuesMatchTheOracle) {
       const long double value = numtest::Value(approximate).real();
       EXPECT_NEAR(static_cast<double>(value), static_cast<double>(expected), 1e-11 * (1 + std::fabs(expected)))
           << Text(approximate);
+      CasFreeTree(approximate);
     });
     EXPECT_EQ(code, kCasOk);
     ++rows;

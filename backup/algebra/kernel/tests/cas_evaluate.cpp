@@ -258,15 +258,15 @@ TEST_F(Evaluator, MissingHandlersNameTheirCommand) {
 TEST_F(Evaluator, MatrixFactorsKeepTheirOrder) {
   std::string shown;
   ASSERT_EQ(Raised([&] {
-              // In the term order (1 2) would come before (3 4).
-              CasNode* b = Tree("(mat (row 3 4))");
+              // In the term order (1 2) would come before the column.
+              CasNode* b = Tree("(mat (row 3) (row 4))");
               CasNode* a = Tree("(mat (row 1 2))");
               b->flags |= kCasFlagFinal;
               a->flags |= kCasFlagFinal;
               shown = Text(CasEvaluate(CasNewBinaryRaw(kOpProduct, b, a)));
             }),
             kCasOk);
-  EXPECT_EQ(shown, "(* (mat (mat 3 4)) (mat (mat 1 2)))");
+  EXPECT_EQ(shown, "(mat (mat 3 6) (mat 4 8))");
 }
 
 TEST_F(Evaluator, DivisionByAMatrixGivesErrorNode9) {
