@@ -264,6 +264,30 @@ TEST_F(Trig, RealDomainAndDecimalArguments) {
   EXPECT_EQ(Eval("(sin r1000000000000)"), "err16");
 }
 
+TEST_F(Trig, ComplexModeValuesOffTheRealDomain) {
+  CasSetComplexAllowed(1);
+  struct Case {
+    const char* input;
+    const char* same;
+  } cases[] = {
+      {"(#31 0)", "(* 1/2 pi (c 0 1))"},
+      {"(#31 -1)", "(* pi (c 0 1))"},
+      {"(asin 2)", "(asin 2)"},
+      {"(asin (* 3 i))", "(* i (#30 3))"},
+      {"(acos (* 3 i))", "(+ (* 1/2 pi) (* -1 i (#30 3)))"},
+      {"(#30 (* 2 i))", "(* i (asin 2))"},
+      {"(acos (cos (* 2 i)))", "(* 2 i)"},
+      {"(acos (cos (* -2 i)))", "(* 2 i)"},
+      {"(#30 (sinh (+ 1 (* 2 i))))", "(+ -1 (* i (- pi 2)))"},
+      {"(#31 (cosh 3))", "3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    EXPECT_EQ(Eval(c.input), Eval(c.same));
+  }
+  CasSetComplexAllowed(0);
+}
+
 TEST_F(Trig, ImaginaryArgumentsTurnIntoTheOtherFamily) {
   EXPECT_EQ(Eval("(sin (* 3 i))"), "(* (c 0 1) (sinh 3))");
   EXPECT_EQ(Eval("(cos (* 3 i))"), "(cosh 3)");
