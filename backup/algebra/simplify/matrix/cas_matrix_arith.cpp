@@ -198,7 +198,7 @@ CasNode* ToRectIfPolar(CasNode* x) {
 
 }  // namespace
 
-CasNode* CasMatrixArithmetic(CasNode* node, int kind) {
+CasNode* CasMatrixArithmetic(CasNode* node, std::uint8_t kind) {
   if (node == nullptr || CasIsLeaf(node) || node->count != 2 || kind != kOpMatrix) CasRaiseError(kCasErrInternal);
   const std::uint8_t op = node->opcode;
   CasNode* a = nullptr;
