@@ -7,6 +7,8 @@
 #include "backup/algebra/kernel/engine/engine.h"
 #include "backup/algebra/simplify/cas_arith_rewrites.h"
 #include "backup/algebra/simplify/cas_simplify.h"
+#include "backup/algebra/simplify/relations/cas_relation_handlers.h"
+#include "backup/algebra/simplify/sets/cas_operand_sets.h"
 
 namespace cas {
 
@@ -20,6 +22,13 @@ void StartSimplify(Engine& engine) {
   RegisterHandler(engine, kOpSubtract, CasEvalSubtract);
   RegisterHandler(engine, kOpDivide, CasEvalDivide);
   RegisterHandler(engine, kOpSqrt, CasEvalSqrt);
+  RegisterHandler(engine, kOpEqual, CasEvalEquation);
+  RegisterHandler(engine, kOpNotEqual, CasEvalNotEqual);
+  RegisterHandler(engine, kOpLess, CasEvalInequality);
+  RegisterHandler(engine, kOpGreater, CasEvalInequality);
+  RegisterHandler(engine, kOpLessEqual, CasEvalInequality);
+  RegisterHandler(engine, kOpGreaterEqual, CasEvalInequality);
+  RegisterHandler(engine, kOpPostfixPercent, CasEvalPercent);
 }
 
 SimplifyState& TheSimplifyState() { return *TheEngine().simplify; }

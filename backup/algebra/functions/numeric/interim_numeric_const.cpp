@@ -4,6 +4,7 @@
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/simplify/cas_approximate.h"
 
@@ -40,16 +41,18 @@ int CasIsNumericConstant(const CasNode* tree) {
 }
 
 int CasTryNumericValue(const CasNode* tree, CasNode** value) {
+  if (tree == nullptr || value == nullptr) CasRaiseError(kCasErrInternal);
   *value = nullptr;
   if (!CasIsNumericConstant(tree) || CasCountNodes(tree) > 200) return 0;
-  CasNode* approximate = nullptr;
-  const CasErrorCode code = cas::RunGuarded([&] { approximate = CasApproximate(CasCopyTree(tree)); });
+  CasNode* approximated = nullptr;
+  const CasErrorCode code = cas::RunGuarded([&] { approximated = CasApproximate(CasCopyTree(tree)); });
   if (code == kCasErrBreak) CasRaiseError(code);
-  if (code != kCasOk || approximate == nullptr) return 0;
-  if (approximate->opcode == kOpReal || !CasTreesEqual(approximate, tree)) {
-    *value = approximate;
-    return 1;
+  if (code != kCasOk || approximated == nullptr) return 0;
+  // Only a real number counts as a value here.
+  if (!CasIsRealNumber(approximated)) {
+    CasFreeTree(approximated);
+    return 0;
   }
-  CasFreeTree(approximate);
-  return 0;
+  *value = approximated;
+  return 1;
 }
