@@ -346,6 +346,13 @@ std::vector<CasNode*> MergeLikeFactors(std::vector<CasNode*> factors) {
         out.insert(out.end(), factors.begin() + static_cast<std::ptrdiff_t>(i), factors.end());
         return out;
       }
+      // Bases equal up to coefficients of opposite signs stay apart as a
+      // product of their own: its factors join the list in place.
+      if (current->opcode == kOpProduct) {
+        std::vector<CasNode*> parts = TakeOperands(current);
+        out.insert(out.end(), parts.begin(), parts.end() - 1);
+        current = parts.back();
+      }
       continue;
     }
     // A compared power may have been marked InertPower without merging.
@@ -424,12 +431,11 @@ CasNode* CasSimplifyProduct(CasNode* product) {
   }
 
   if (CasHasRealOperand(product)) CasApproximateConstOperands(product);
+  std::vector<CasNode*> factors = TakeOperands(product);
   {
     cas::ProductSortModeScope mode(kCasSortNumbersByMagnitude);
-    CasSortOperands(product, 1, CasCompareTerms);
+    cas::canon::SortInTermOrder(factors, kOpProduct);
   }
-
-  std::vector<CasNode*> factors = TakeOperands(product);
   std::size_t next = 1;
   CasNode* folded = factors[0];
   if (IsNumberLike(folded))

@@ -282,9 +282,8 @@ CasNode* CasSimplifySum(CasNode* sum) {
   }
 
   if (CasHasRealOperand(sum)) CasApproximateConstOperands(sum);
-  CasSortOperands(sum, 1, CasCompareTerms);
-
   std::vector<CasNode*> terms = TakeOperands(sum);
+  cas::canon::SortInTermOrder(terms, kOpSum);
   std::size_t next = 1;
   CasNode* folded = terms[0];
   if (IsNumberLike(folded))
