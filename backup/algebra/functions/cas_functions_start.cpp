@@ -1,11 +1,36 @@
 #include "backup/algebra/functions/cas_functions_start.h"
 
 #include "backup/algebra/functions/cas_angle_marks.h"
+#include "backup/algebra/functions/matrix/cas_matrix_shape.h"
+#include "backup/algebra/functions/trig/cas_hyperbolic.h"
+#include "backup/algebra/functions/trig/cas_trig.h"
+#include "backup/algebra/functions/trig/cas_trig_inverse.h"
 #include "backup/algebra/kernel/eval/cas_handlers.h"
 #include "backup/algebra/kernel/nodes/cas_opcode.h"
 
 namespace cas {
 
-void StartFunctions(Engine& engine) { RegisterHandler(engine, kOpAngleMark, CasEvalMarkEE0B); }
+void StartFunctions(Engine& engine) {
+  RegisterHandler(engine, kOpAngleMark, CasEvalMarkEE0B);
+  RegisterHandler(engine, kOpSin, CasEvalSin);
+  RegisterHandler(engine, kOpCos, CasEvalCos);
+  RegisterHandler(engine, kOpTan, CasEvalTan);
+  RegisterHandler(engine, kOpAsin, CasEvalArcSin);
+  RegisterHandler(engine, kOpAcos, CasEvalArcCos);
+  RegisterHandler(engine, kOpAtan, CasEvalArcTan);
+  RegisterHandler(engine, kOpSinh, CasEvalSinh);
+  RegisterHandler(engine, kOpCosh, CasEvalCosh);
+  RegisterHandler(engine, kOpTanh, CasEvalTanh);
+  RegisterHandler(engine, kOpAsinh, CasEvalArcSinh);
+  RegisterHandler(engine, kOpAcosh, CasEvalArcCosh);
+  RegisterHandler(engine, kOpAtanh, CasEvalArcTanh);
+  RegisterHandler(engine, kOpMatrix, CasEvalMatrix);
+  RegisterHandler(engine, kOpTrn, CasEvalTrn);
+  RegisterHandler(engine, kOpDim, CasEvalDim);
+  RegisterHandler(engine, kOpIdent, CasEvalIdent);
+  RegisterHandler(engine, kOpColDim, CasEvalColDim);
+  RegisterHandler(engine, kOpRowDim, CasEvalRowDim);
+  RegisterHandler(engine, kOpDiag, CasEvalDiag);
+}
 
 }  // namespace cas

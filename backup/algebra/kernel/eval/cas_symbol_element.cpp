@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "backup/algebra/functions/cas_list_access.h"
+#include "backup/algebra/functions/matrix/cas_matrix.h"
 #include "backup/algebra/kernel/bigint/big_int.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"

@@ -39,18 +39,18 @@
   X(kOpExp,                   18,  "exp",                Simplify,  Todo)   \
   X(kOpLn,                    19,  "ln",                 Simplify,  Todo)   \
   X(kOpLog,                   20,  "log",                Simplify,  Todo)   \
-  X(kOpSin,                   21,  "sin",                Functions, Todo)   \
-  X(kOpCos,                   22,  "cos",                Functions, Todo)   \
-  X(kOpTan,                   23,  "tan",                Functions, Todo)   \
-  X(kOpAsin,                  24,  "sin\xED\xFC",        Functions, Todo)   \
-  X(kOpAcos,                  25,  "cos\xED\xFC",        Functions, Todo)   \
-  X(kOpAtan,                  26,  "tan\xED\xFC",        Functions, Todo)   \
-  X(kOpSinh,                  27,  "sinh",               Functions, Todo)   \
-  X(kOpCosh,                  28,  "cosh",               Functions, Todo)   \
-  X(kOpTanh,                  29,  "tanh",               Functions, Todo)   \
-  X(kOpAsinh,                 30,  "sinh\xED\xFC",       Functions, Todo)   \
-  X(kOpAcosh,                 31,  "cosh\xED\xFC",       Functions, Todo)   \
-  X(kOpAtanh,                 32,  "tanh\xED\xFC",       Functions, Todo)   \
+  X(kOpSin,                   21,  "sin",                Functions, Built)  \
+  X(kOpCos,                   22,  "cos",                Functions, Built)  \
+  X(kOpTan,                   23,  "tan",                Functions, Built)  \
+  X(kOpAsin,                  24,  "sin\xED\xFC",        Functions, Built)  \
+  X(kOpAcos,                  25,  "cos\xED\xFC",        Functions, Built)  \
+  X(kOpAtan,                  26,  "tan\xED\xFC",        Functions, Built)  \
+  X(kOpSinh,                  27,  "sinh",               Functions, Built)  \
+  X(kOpCosh,                  28,  "cosh",               Functions, Built)  \
+  X(kOpTanh,                  29,  "tanh",               Functions, Built)  \
+  X(kOpAsinh,                 30,  "sinh\xED\xFC",       Functions, Built)  \
+  X(kOpAcosh,                 31,  "cosh\xED\xFC",       Functions, Built)  \
+  X(kOpAtanh,                 32,  "tanh\xED\xFC",       Functions, Built)  \
   X(kOpFactorial,             33,  nullptr,              Functions, Todo)   \
   /* calculus and sums */                                                   \
   X(kOpDiff,                  34,  "diff",               Calculus,  Todo)   \
@@ -153,25 +153,25 @@
   X(kOpDisplay126,            126, nullptr,              None,      Built)  \
   X(kOpDisplay127,            127, nullptr,              None,      Built)  \
   X(kOpDisplay128,            128, nullptr,              None,      Built)  \
-  X(kOpMatrix,                129, nullptr,              Functions, Todo)   \
+  X(kOpMatrix,                129, nullptr,              Functions, Built)  \
   X(kOpDet,                   130, "det",                Functions, Todo)   \
-  X(kOpTrn,                   131, "trn",                Functions, Todo)   \
-  X(kOpDim,                   132, "dim",                Functions, Todo)   \
+  X(kOpTrn,                   131, "trn",                Functions, Built)  \
+  X(kOpDim,                   132, "dim",                Functions, Built)  \
   X(kOpAugment,               133, "augment",            Functions, Todo)   \
-  X(kOpIdent,                 134, "ident",              Functions, Todo)   \
+  X(kOpIdent,                 134, "ident",              Functions, Built)  \
   X(kOpFill,                  135, "fill",               Functions, Todo)   \
   X(kOpMatToList,             136, "matToList",          Functions, Todo)   \
   X(kOpListToMat,             137, "listToMat",          Functions, Todo)   \
   X(kOpNewList,               138, "newList",            Functions, Todo)   \
   X(kOpCrossP,                139, "crossP",             Functions, Todo)   \
   X(kOpDotP,                  140, "dotP",               Functions, Todo)   \
-  X(kOpColDim,                141, "colDim",             Functions, Todo)   \
-  X(kOpRowDim,                142, "rowDim",             Functions, Todo)   \
+  X(kOpColDim,                141, "colDim",             Functions, Built)  \
+  X(kOpRowDim,                142, "rowDim",             Functions, Built)  \
   X(kOpSwap,                  143, "swap",               Functions, Todo)   \
   X(kOpRotate,                144, "rotate",             Functions, Todo)   \
   X(kOpShift,                 145, "shift",              Functions, Todo)   \
   X(kOpPolyEval,              146, "polyEval",           Functions, Todo)   \
-  X(kOpDiag,                  147, "diag",               Functions, Todo)   \
+  X(kOpDiag,                  147, "diag",               Functions, Built)  \
   X(kOpMRow,                  148, "mRow",               Functions, Todo)   \
   X(kOpMRowAdd,               149, "mRowAdd",            Functions, Todo)   \
   X(kOpRowAdd,                150, "rowAdd",             Functions, Todo)   \

@@ -240,7 +240,7 @@ TEST_F(Evaluator, EveryOpcodeDispatchesAsTheTableSays) {
 
 TEST_F(Evaluator, MissingHandlersNameTheirCommand) {
   const EvalCase cases[] = {
-      {"(sin 1)", "raise 200 No sin yet"},
+      {"(intg 1)", "raise 200 No intg yet"},
       {"(solve x x)", "raise 200 No solve yet"},
       {"(#39 x x 1 2)", "raise 200 No \xEE\x52 yet"},  // product sign
       {"(#40 x x 1 2)", "raise 200 No \xEE\x51 yet"},  // sum sign
@@ -256,19 +256,19 @@ TEST_F(Evaluator, MissingHandlersNameTheirCommand) {
 TEST_F(Evaluator, MatrixFactorsKeepTheirOrder) {
   std::string shown;
   ASSERT_EQ(Raised([&] {
-              // In the term order (1 2) would come before (3 4).
-              CasNode* b = Tree("(mat (row 3 4))");
+              // In the term order (1 2) would come before the column.
+              CasNode* b = Tree("(mat (row 3) (row 4))");
               CasNode* a = Tree("(mat (row 1 2))");
               b->flags |= kCasFlagFinal;
               a->flags |= kCasFlagFinal;
               shown = Text(CasEvaluate(CasNewBinaryRaw(kOpProduct, b, a)));
             }),
             kCasOk);
-  EXPECT_EQ(shown, "(* (mat (mat 3 4)) (mat (mat 1 2)))");
+  EXPECT_EQ(shown, "(mat (mat 3 6) (mat 4 8))");
 }
 
 TEST_F(Evaluator, DivisionByAMatrixGivesErrorNode9) {
-  EXPECT_EQ(Eval("(/ 1 (#129 (#129 1 2)))").substr(0, 5), "raise") << "matrices have no handler yet";
+  EXPECT_EQ(Eval("(/ 1 (#129 (#129 1 2)))"), "err9");
   std::string shown;
   ASSERT_EQ(Raised([&] {
               CasNode* matrix = Tree("(mat (row 1 2))");

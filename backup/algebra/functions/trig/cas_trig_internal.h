@@ -1,0 +1,38 @@
+#pragma once
+// Small steps the trigonometric and hyperbolic handlers share.
+
+#include <cstdint>
+
+#include "backup/algebra/kernel/nodes/cas_node.h"
+
+namespace cas::trig {
+
+// 156 unless the node has the opcode and one operand.
+void CheckNode(const CasNode* node, std::uint8_t opcode);
+// A cExpand node of the tree, dispatched.
+CasNode* CExpand(CasNode* tree);
+bool HoldsName(const CasNode* tree);
+// A complex literal whose real part is a real leaf, or a complex form.
+bool IsDecimalComplex(const CasNode* x);
+// -tree, multiplied out.
+CasNode* Negate(CasNode* tree);
+// i·tree.
+CasNode* TimesI(CasNode* tree);
+// The node relabelled and dispatched again.
+CasNode* Relabel(CasNode* node, std::uint8_t opcode);
+// The comparison code of a against b (0 equal, 1 greater, 2 smaller, 3
+// undecided); both kept.
+int Compare(const CasNode* a, const CasNode* b);
+// A formula of t: as built when t holds a name, else cExpand of it.
+CasNode* ExpandUnlessName(CasNode* formula, bool name);
+// (1 - t²)^(1/2) and (1 + t²)^(1/2); t kept.
+CasNode* RootOneMinusSquare(const CasNode* t);
+CasNode* RootOnePlusSquare(const CasNode* t);
+// u kept: the real value's floor of approx(a / period) times period
+// taken off a.
+CasNode* ReduceModulo(CasNode* a, CasNode* period);
+// A complex value without names: a complex literal anywhere and no name,
+// string, const or constn.
+bool IsNumericComplex(const CasNode* tree);
+
+}  // namespace cas::trig

@@ -1,0 +1,501 @@
+#include "backup/algebra/functions/trig/cas_trig_inverse.h"
+
+#include "backup/algebra/functions/complex/cas_complex_elementary.h"
+#include "backup/algebra/functions/complex/cas_complex_forms.h"
+#include "backup/algebra/functions/matrix/cas_matrix.h"
+#include "backup/algebra/functions/numeric/cas_numeric_const.h"
+#include "backup/algebra/functions/trig/cas_trig_exact.h"
+#include "backup/algebra/functions/trig/cas_trig_internal.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/kernel/numbers/cas_real_ops.h"
+#include "backup/algebra/simplify/expand/cas_expand.h"
+#include "backup/algebra/simplify/approx/cas_value_compare.h"
+#include "backup/algebra/simplify/cas_simplify.h"
+#include "backup/algebra/simplify/elementary/cas_arg.h"
+#include "backup/algebra/simplify/guards/cas_arg_guards.h"
+#include "backup/algebra/simplify/matrix/cas_matrix_arith.h"
+#include "backup/algebra/simplify/relations/cas_sign_helpers.h"
+#include "backup/algebra/simplify/trig/cas_trig_integer_constants.h"
+
+namespace {
+
+using namespace cas::trig;
+
+using RealFn = BcdReal (*)(const BcdReal&, CasErrorCode*);
+
+CasNode* RealValue(CasNode* leaf, RealFn fn) {
+  CasErrorCode code = kCasOk;
+  const BcdReal value = fn(leaf->u.real, &code);
+  if (code != kCasOk) {
+    CasFreeTree(leaf);
+    return CasNewErrorNode(code);
+  }
+  leaf->u.real = value;
+  return leaf;
+}
+
+CasNode* SignumOf(CasNode* x) { return CasMakeUnary(kOpSignum, x); }
+
+// Steps 1 to 3 of arcsin and arccos; true when *node is finished.
+bool Prologue(CasNode** node, std::uint8_t opcode) {
+  CheckNode(*node, opcode);
+  if (CasIsMatrix((*node)->u.links.first)) {
+    *node = CasMatrixFunction(*node);
+    return true;
+  }
+  if (CasCheckUnaryArgEqNe(node)) return true;
+  if (!CasComplexAllowed()) {
+    if (CasCompareAbsWithOne((*node)->u.links.first) == kCasSignPositive) {
+      *node = CasReplaceByError(*node, kCasErrNonReal);
+      return true;
+    }
+    if (CasTreeHasOpcode((*node)->u.links.first, kOpConstn)) {
+      const int settled = CasSettleIntegerConstant(node);
+      if (settled == kCasSettleRewritten) return true;
+      if (settled == kCasSettleNoInteger) {
+        *node = CasReplaceByError(*node, kCasErrNonReal);
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// The parts a = re u, b = im u of a numeric constant u (kept); false when
+// either is undecided.
+bool Parts(const CasNode* u, CasNode** a, CasNode** b) {
+  *a = CasRealPart(CasCopyTree(u));
+  *b = CasImaginaryPart(CasCopyTree(u));
+  if ((*a)->opcode == kOpRe || (*b)->opcode == kOpIm || !CasIsNumericConstant(*a) || !CasIsNumericConstant(*b)) {
+    CasFreeTree(*a);
+    CasFreeTree(*b);
+    return false;
+  }
+  return true;
+}
+
+bool Equals(const CasNode* a, CasNode* constant) {
+  const int code = Compare(a, constant);
+  CasFreeTree(constant);
+  return code == kCasSignZero;
+}
+
+int SignOf(const CasNode* x) { return CasCompareWithZero(x); }
+
+CasNode* PlusI(CasNode* re, CasNode* im) { return CasMakeSum(re, TimesI(im)); }
+
+CasNode* NegativeHalfPi() { return CasMakeProduct(CasNewMinusHalf(), CasNewPi()); }
+
+// Step 7 of arcsin: x = sin(u) with u a numeric constant.
+CasNode* ArcSinOfSin(CasNode* node) {
+  const CasNode* u = node->u.links.first->u.links.first;
+  CasNode* a = nullptr;
+  CasNode* b = nullptr;
+  if (!Parts(u, &a, &b)) return nullptr;
+  if (CasIsZero(a)) {
+    CasFreeTree(a);
+    CasFreeTree(b);
+    CasNode* result = CasCopyTree(u);
+    CasFreeTree(node);
+    return result;
+  }
+  int flag = 0;
+  CasNode* reduced = CasReduceForArcSin(a, &flag);
+  CasFreeTree(a);
+  CasFreeTree(node);
+  if (CasIsZero(b)) {
+    CasFreeTree(b);
+    return reduced;
+  }
+  const int sign = SignOf(b);
+  bool negate = false;
+  if (Equals(reduced, CasNewHalfPi()))
+    negate = sign == kCasSignPositive;
+  else if (Equals(reduced, NegativeHalfPi()))
+    negate = sign == kCasSignNegative;
+  else
+    negate = flag == 1;
+  if (negate) b = Negate(b);
+  return PlusI(reduced, b);
+}
+
+// Step 7 of arccos: x = cos(u).
+CasNode* ArcCosOfCos(CasNode* node) {
+  const CasNode* u = node->u.links.first->u.links.first;
+  CasNode* a = nullptr;
+  CasNode* b = nullptr;
+  if (!Parts(u, &a, &b)) return nullptr;
+  CasFreeTree(node);
+  if (CasIsZero(a)) {
+    CasFreeTree(a);
+    if (SignOf(b) == kCasSignNegative) b = Negate(b);
+    return TimesI(b);
+  }
+  int flag = 0;
+  CasNode* reduced = CasReduceForArcCos(a, &flag);
+  CasFreeTree(a);
+  if (CasIsZero(b)) {
+    CasFreeTree(b);
+    return reduced;
+  }
+  const int sign = SignOf(b);
+  bool negate = false;
+  if (Equals(reduced, CasNewPi()))
+    negate = sign == kCasSignPositive;
+  else if (CasIsZero(reduced))
+    negate = sign == kCasSignNegative;
+  else
+    negate = flag == 1;
+  if (negate) b = Negate(b);
+  return PlusI(reduced, b);
+}
+
+// Step 7 and 6 of arctan: x = tan(u), or its reciprocal (then a = pi/2 -
+// re u, b = -im u).
+CasNode* ArcTanOfTan(CasNode* node, bool reciprocal) {
+  const CasNode* x = node->u.links.first;
+  const CasNode* u = reciprocal ? x->u.links.first->u.links.first : x->u.links.first;
+  CasNode* a = nullptr;
+  CasNode* b = nullptr;
+  if (!Parts(u, &a, &b)) return nullptr;
+  CasFreeTree(node);
+  if (reciprocal) {
+    a = CasMakeDifference(CasNewHalfPi(), a);
+    b = Negate(b);
+  }
+  if (CasIsZero(a)) {
+    CasFreeTree(a);
+    if (reciprocal) return TimesI(b);
+    CasFreeTree(b);
+    return CasCopyTree(u);
+  }
+  CasNode* reduced = CasReduceForArcTan(a);
+  CasFreeTree(a);
+  if (CasIsZero(b)) {
+    CasFreeTree(b);
+    return reduced;
+  }
+  const int sign = SignOf(b);
+  if ((Equals(reduced, CasNewHalfPi()) && sign == kCasSignNegative) ||
+      (Equals(reduced, NegativeHalfPi()) && sign == kCasSignPositive))
+    reduced = Negate(reduced);
+  return PlusI(reduced, b);
+}
+
+bool IsFunctionOfNumericConstant(const CasNode* x, std::uint8_t opcode) {
+  return x->opcode == opcode && x->count == 1 && CasIsNumericConstant(x->u.links.first);
+}
+
+// Merged products re-enter the dispatcher with the merged argument.
+CasNode* TryMerge(CasNode* node, bool* done) {
+  int flag = 0;
+  CasNode* merged = CasMergeTrigPair(CasCopyTree(node->u.links.first), &flag);
+  if (!flag) {
+    CasFreeTree(merged);
+    *done = false;
+    return node;
+  }
+  CasFreeTree(node->u.links.first);
+  node->u.links.first = merged;
+  CasUpdateConstFlag(node);
+  *done = true;
+  return CasDispatch(node);
+}
+
+bool IsCoshWithoutNames(const CasNode* node) {
+  const CasNode* x = node->u.links.first;
+  return x->opcode == kOpCosh && x->count == 1 && !CasTreeHasOpcodePair(node, kOpName, kOpString);
+}
+
+// re u of cosh(u) when im u is zero, else null.
+CasNode* RealArgumentOfCosh(const CasNode* x) {
+  CasNode* a = nullptr;
+  CasNode* b = nullptr;
+  if (!Parts(x->u.links.first, &a, &b)) return nullptr;
+  const bool real = CasIsZero(b) != 0;
+  CasFreeTree(b);
+  if (!real) {
+    CasFreeTree(a);
+    return nullptr;
+  }
+  return a;
+}
+
+// The value of an infinity's direction (its operand), kept.
+const CasNode* Direction(const CasNode* infinity) { return infinity->u.links.first; }
+
+}  // namespace
+
+CasNode* CasArcSinOfReal(CasNode* node) {
+  if (node == nullptr || node->count != 1 || node->u.links.first->opcode != kOpReal) CasRaiseError(kCasErrInternal);
+  if (CasRealGreater(CasRealAbs(node->u.links.first->u.real), CasRealOne()))
+    return CasComplexFormToSum(CasComplexArcSin(node));
+  return RealValue(CasUnwrap(node), CasRealAsin);
+}
+
+CasNode* CasArcCosOfReal(CasNode* node) {
+  if (node == nullptr || node->count != 1 || node->u.links.first->opcode != kOpReal) CasRaiseError(kCasErrInternal);
+  if (CasRealGreater(CasRealAbs(node->u.links.first->u.real), CasRealOne()))
+    return CasComplexFormToSum(CasComplexArcCos(node));
+  return RealValue(CasUnwrap(node), CasRealAcos);
+}
+
+CasNode* CasArcTanOfReal(CasNode* leaf) {
+  if (leaf == nullptr || leaf->opcode != kOpReal) CasRaiseError(kCasErrInternal);
+  return RealValue(leaf, CasRealAtan);
+}
+
+CasNode* CasReduceForArcSin(const CasNode* a, int* flag) {
+  if (IsNumericComplex(a)) CasRaiseError(kCasErrInternal);
+  const bool negative = SignOf(a) == kCasSignNegative;
+  CasNode* r = ReduceModulo(negative ? Negate(CasCopyTree(a)) : CasCopyTree(a), CasNewTwoPi());
+  CasNode* halfPi = CasNewHalfPi();
+  const int low = Compare(r, halfPi);
+  CasFreeTree(halfPi);
+  CasNode* threeHalves = CasMakeProduct(CasNewFraction(3, 2), CasNewPi());
+  const int high = Compare(r, threeHalves);
+  CasFreeTree(threeHalves);
+  if (low == kCasSignUnknown || high == kCasSignUnknown) CasRaiseError(kCasErrInternal);
+  *flag = 0;
+  if (low == kCasSignPositive && high != kCasSignPositive) {
+    r = CasMakeDifference(CasNewPi(), r);
+    *flag = 1;
+  } else if (high == kCasSignPositive) {
+    r = CasMakeDifference(r, CasNewTwoPi());
+  }
+  return negative ? Negate(r) : r;
+}
+
+CasNode* CasReduceForArcCos(const CasNode* a, int* flag) {
+  if (IsNumericComplex(a)) CasRaiseError(kCasErrInternal);
+  const bool negative = SignOf(a) == kCasSignNegative;
+  CasNode* r = ReduceModulo(negative ? Negate(CasCopyTree(a)) : CasCopyTree(a), CasNewTwoPi());
+  CasNode* pi = CasNewPi();
+  const int code = Compare(r, pi);
+  CasFreeTree(pi);
+  if (code == kCasSignUnknown) CasRaiseError(kCasErrInternal);
+  if (code == kCasSignPositive) {
+    r = CasMakeDifference(CasNewTwoPi(), r);
+    *flag = negative ? 0 : 1;
+  } else {
+    *flag = negative ? 1 : 0;
+  }
+  return r;
+}
+
+CasNode* CasReduceForArcTan(const CasNode* a) {
+  if (IsNumericComplex(a)) CasRaiseError(kCasErrInternal);
+  const bool negative = SignOf(a) == kCasSignNegative;
+  CasNode* r = ReduceModulo(negative ? Negate(CasCopyTree(a)) : CasCopyTree(a), CasNewPi());
+  CasNode* halfPi = CasNewHalfPi();
+  const int code = Compare(r, halfPi);
+  CasFreeTree(halfPi);
+  if (code == kCasSignUnknown) CasRaiseError(kCasErrInternal);
+  if (code == kCasSignPositive) r = CasMakeDifference(r, CasNewPi());
+  return negative ? Negate(r) : r;
+}
+
+namespace {
+
+struct PairRule {
+  std::uint8_t first;
+  bool firstInverted;
+  std::uint8_t second;
+  bool secondInverted;
+  std::uint8_t result;
+  bool resultInverted;
+};
+
+constexpr PairRule kPairRules[] = {
+    {kOpSin, false, kOpCos, true, kOpTan, false},     {kOpSin, false, kOpTan, true, kOpCos, false},
+    {kOpCos, false, kOpTan, false, kOpSin, false},    {kOpSin, true, kOpCos, false, kOpTan, true},
+    {kOpSinh, false, kOpCosh, true, kOpTanh, false},  {kOpSinh, false, kOpTanh, true, kOpCosh, false},
+    {kOpCosh, false, kOpTanh, false, kOpSinh, false}, {kOpSinh, true, kOpCosh, false, kOpTanh, true},
+};
+
+// The function node of a factor f(x) or f(x)^-1, with inverted set.
+const CasNode* FunctionOf(const CasNode* factor, bool* inverted) {
+  *inverted = false;
+  if (factor->opcode == kOpPower && factor->count == 2 && CasIsMinusOne(CasSecondOperand(factor)) &&
+      CasSecondOperand(factor)->opcode == kOpInteger) {
+    *inverted = true;
+    return factor->u.links.first;
+  }
+  return factor;
+}
+
+}  // namespace
+
+CasNode* CasMergeTrigPair(CasNode* tree, int* flag) {
+  *flag = 0;
+  if (tree == nullptr || tree->opcode != kOpProduct || tree->count != 2) return tree;
+  bool inv1 = false, inv2 = false;
+  const CasNode* f1 = FunctionOf(tree->u.links.first, &inv1);
+  const CasNode* f2 = FunctionOf(CasSecondOperand(tree), &inv2);
+  if (CasIsLeaf(f1) || CasIsLeaf(f2) || f1->count != 1 || f2->count != 1 ||
+      !CasTreesEqual(f1->u.links.first, f2->u.links.first))
+    return tree;
+  for (const PairRule& rule : kPairRules) {
+    if (rule.first != f1->opcode || rule.firstInverted != inv1 || rule.second != f2->opcode ||
+        rule.secondInverted != inv2)
+      continue;
+    CasNode* merged = CasNewUnary(rule.result, CasCopyTree(f1->u.links.first));
+    CasFreeTree(tree);
+    *flag = 1;
+    return rule.resultInverted ? CasMakePower(merged, CasNewMinusOne()) : merged;
+  }
+  return tree;
+}
+
+CasNode* CasEvalArcSin(CasNode* node) {
+  if (Prologue(&node, kOpAsin)) return node;
+  CasNode* x = node->u.links.first;
+  if (x->opcode == kOpInfinity) {
+    const CasNode* d = Direction(x);
+    if (d->opcode != kOpComplex) {
+      CasNode* result = TimesI(Negate(CasCopyTree(x)));
+      CasFreeTree(node);
+      return result;
+    }
+    CasNode* im = CasCopyTree(CasSecondOperand(d));
+    if (CasIsZero(im)) {
+      CasFreeTree(im);
+      return CasReplaceByError(node, kCasErrUndefined);
+    }
+    CasFreeTree(node);
+    return TimesI(CasMakeProduct(SignumOf(im), CasNewPlusInfinity()));
+  }
+  if (IsDecimalComplex(x)) return CasComplexFormToSum(CasComplexArcSin(node));
+  if (x->opcode == kOpReal) return CasArcSinOfReal(node);
+  if (IsFunctionOfNumericConstant(x, kOpSin)) {
+    if (CasNode* result = ArcSinOfSin(node); result != nullptr) return result;
+  }
+  if (IsCoshWithoutNames(node)) {
+    if (CasNode* re = RealArgumentOfCosh(node->u.links.first); re != nullptr) {
+      CasFreeTree(node);
+      return CasMakeDifference(CasNewHalfPi(), TimesI(re));
+    }
+  }
+  bool merged = false;
+  node = TryMerge(node, &merged);
+  if (merged) return node;
+  if (CasDivideOutImaginaryUnit(&node->u.links.first)) {
+    CasUpdateConstFlag(node);
+    return TimesI(Relabel(node, kOpAsinh));
+  }
+  if (!CasApplyOddSymmetry(&node)) CasArcSinExactValue(&node);
+  return node;
+}
+
+CasNode* CasEvalArcCos(CasNode* node) {
+  if (Prologue(&node, kOpAcos)) return node;
+  CasNode* x = node->u.links.first;
+  if (x->opcode == kOpInfinity) {
+    const CasNode* d = Direction(x);
+    if (d->opcode != kOpComplex) {
+      CasNode* result = TimesI(CasCopyTree(x));
+      CasFreeTree(node);
+      return result;
+    }
+    CasNode* im = CasCopyTree(CasSecondOperand(d));
+    if (CasIsZero(im)) {
+      CasFreeTree(im);
+      return CasReplaceByError(node, kCasErrUndefined);
+    }
+    CasFreeTree(node);
+    return TimesI(CasMakeProduct(SignumOf(im), CasNewMinusInfinity()));
+  }
+  if (IsDecimalComplex(x)) return CasComplexFormToSum(CasComplexArcCos(node));
+  if (x->opcode == kOpReal) return CasArcCosOfReal(node);
+  if (IsFunctionOfNumericConstant(x, kOpCos)) {
+    if (CasNode* result = ArcCosOfCos(node); result != nullptr) return result;
+  }
+  if (IsCoshWithoutNames(node)) {
+    if (CasNode* re = RealArgumentOfCosh(node->u.links.first); re != nullptr) {
+      CasFreeTree(node);
+      return TimesI(re);
+    }
+  }
+  bool merged = false;
+  node = TryMerge(node, &merged);
+  if (merged) return node;
+  if (CasDivideOutImaginaryUnit(&node->u.links.first)) {
+    CasUpdateConstFlag(node);
+    CasNode* arcsinh = Relabel(node, kOpAsinh);
+    return CasMakeSum(CasNewHalfPi(), CasMakeProduct(CasNewMinusImagUnit(), arcsinh));
+  }
+  // arccos t = |arcsin t - pi/2|, and arccos(-t) = pi - arccos t.
+  node->u.links.first = CasFactorOutMinusOne(node->u.links.first);
+  x = node->u.links.first;
+  CasNode* tree = nullptr;
+  bool found = false;
+  if (x->opcode == kOpProduct && x->count == 2 && CasIsMinusOne(x->u.links.first)) {
+    node->u.links.first = CasDropFirstOperand(x);
+    CasUpdateConstFlag(node);
+    node->opcode = kOpAsin;
+    found = CasArcSinExactValue(&node) != 0;
+    if (found) {
+      tree = CasMakeDifference(CasNewTwoPi(), node);
+    } else {
+      node->opcode = kOpAcos;
+      tree = CasMakeDifference(CasNewPi(), node);
+    }
+  } else {
+    node->opcode = kOpAsin;
+    found = CasArcSinExactValue(&node) != 0;
+    if (!found) node->opcode = kOpAcos;
+    tree = node;
+  }
+  if (!found) return tree;
+  tree = CasMakeDifference(tree, CasNewHalfPi());
+  CasReducePiMultiple(&tree);
+  tree = CasFactorOutMinusOne(tree);
+  if (tree->opcode == kOpProduct && tree->count == 2 && CasIsMinusOne(tree->u.links.first))
+    tree = CasDropFirstOperand(tree);
+  return tree;
+}
+
+CasNode* CasEvalArcTan(CasNode* node) {
+  CheckNode(node, kOpAtan);
+  if (CasIsMatrix(node->u.links.first)) return CasMatrixFunction(node);
+  if (CasCheckUnaryArgEqNe(&node)) return node;
+  node->u.links.first = CasMultiplyOutProducts(node->u.links.first, 1);
+  CasUpdateConstFlag(node);
+  CasNode* x = node->u.links.first;
+  if (x->opcode == kOpInfinity) {
+    const CasNode* d = Direction(x);
+    if (CasIsUnsignedInfinity(x)) return CasReplaceByError(node, kCasErrUndefined);
+    if (d->opcode == kOpComplex) {
+      const CasNode* re = d->u.links.first;
+      CasNode* t = CasCopyTree(CasIsZero(re) ? CasSecondOperand(d) : re);
+      CasFreeTree(node);
+      return CasMakeProduct(CasMakeProduct(CasNewHalf(), SignumOf(t)), CasNewPi());
+    }
+  }
+  if (IsDecimalComplex(x)) return CasComplexArcTan(node);
+  if (x->opcode == kOpReal) return CasArcTanOfReal(CasUnwrap(node));
+  if (IsFunctionOfNumericConstant(x, kOpTan)) {
+    if (CasNode* result = ArcTanOfTan(node, false); result != nullptr) return result;
+  }
+  x = node->u.links.first;
+  if (x->opcode == kOpPower && x->count == 2 && CasIsMinusOne(CasSecondOperand(x)) &&
+      IsFunctionOfNumericConstant(x->u.links.first, kOpTan)) {
+    if (CasNode* result = ArcTanOfTan(node, true); result != nullptr) return result;
+  }
+  bool merged = false;
+  node = TryMerge(node, &merged);
+  if (merged) return node;
+  if (CasDivideOutImaginaryUnit(&node->u.links.first)) {
+    CasUpdateConstFlag(node);
+    return TimesI(Relabel(node, kOpAtanh));
+  }
+  if (CasApplyOddSymmetry(&node)) return node;
+  return CasArcTanExactValue(node);
+}

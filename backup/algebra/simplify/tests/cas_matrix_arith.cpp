@@ -1,0 +1,173 @@
+// Matrix arithmetic: products and powers against the oracle's vectors,
+// element-wise sums and scalar multiples, the errors of mismatched shapes
+// and of commands given two matrices, powers out of range, and functions of
+// matrices that need the eigen commands.
+
+#include "backup/algebra/simplify/matrix/cas_matrix_arith.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/tests/engine_fixture.h"
+#include "backup/algebra/kernel/tests/tree_text.h"
+
+namespace {
+
+using treetext::Text;
+using treetext::Tree;
+
+class MatrixArith : public EngineTest {
+ protected:
+  template <class Work>
+  static std::string Run(Work&& work) {
+    std::string shown;
+    const CasErrorCode code = Raised([&] { shown = work(); });
+    return code == kCasOk ? shown : "raise " + std::to_string(code);
+  }
+  // An operand as the evaluator hands it over; relations are given as
+  // written (their handlers are not the matrix code's concern).
+  static CasNode* Operand(const std::string& text) {
+    return text.rfind("(<", 0) == 0 ? Tree(text) : CasEvaluate(Tree(text));
+  }
+  // op(a, b) through the matrix arithmetic.
+  static std::string Apply(const char* op, const std::string& a, const std::string& b) {
+    return Run([&] {
+      CasNode* node = CasNewBinary(treetext::OpcodeOf(op), Operand(a), Operand(b));
+      return Text(CasMatrixArithmetic(node, kOpMatrix));
+    });
+  }
+};
+
+// The next balanced item of a line: a parenthesised form or a word.
+std::string NextItem(const std::string& line, std::size_t* pos) {
+  while (*pos < line.size() && line[*pos] == ' ') ++*pos;
+  const std::size_t start = *pos;
+  if (*pos < line.size() && line[*pos] == '(') {
+    int depth = 0;
+    do {
+      if (line[*pos] == '(') ++depth;
+      if (line[*pos] == ')') --depth;
+      ++*pos;
+    } while (*pos < line.size() && depth > 0);
+  } else {
+    while (*pos < line.size() && line[*pos] != ' ') ++*pos;
+  }
+  return line.substr(start, *pos - start);
+}
+
+TEST_F(MatrixArith, ProductsAndPowersMatchTheOracle) {
+  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/backup/algebra/simplify/tests/data/matrix_power_vectors.txt");
+  ASSERT_TRUE(in.good());
+  std::string line;
+  int rows = 0;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    SCOPED_TRACE(line);
+    std::size_t pos = 0;
+    const std::string kind = NextItem(line, &pos);
+    const std::string a = NextItem(line, &pos);
+    const std::string b = NextItem(line, &pos);
+    ASSERT_EQ(NextItem(line, &pos), "=");
+    const std::string expected = Run([&] { return Text(Tree(NextItem(line, &pos))); });
+    EXPECT_EQ(Apply(kind == "pow" ? "^" : "*", a, b), expected);
+    ++rows;
+  }
+  EXPECT_GT(rows, 10);
+}
+
+TEST_F(MatrixArith, ShapesScalarsAndErrors) {
+  const std::string m = "(mat (row 1 2) (row 3 4))";
+  struct Case {
+    const char* op;
+    std::string a, b;
+    const char* result;
+  } cases[] = {
+      {"+", m, "(mat (row 1 2) (row 3 4))", "(mat (mat 2 4) (mat 6 8))"},
+      {"+", m, "(mat (row 1 2 3) (row 4 5 6))", "err9"},
+      {"+", m, "(mat (row 1 2))", "err9"},
+      {"*", "(mat (row 1 2))", "(mat (row 3 4))", "err9"},
+      {"*", "(mat (row 1 2))", "(mat (row 3) (row 4))", "(mat (mat 11))"},
+      {"*", "2", "(mat (row 1 2))", "(mat (mat 2 4))"},
+      {"*", "(mat (row 1 2))", "2", "(mat (mat 2 4))"},
+      {"*", "(mat (row 1 x))", "y", "(mat (mat y (* x y)))"},
+      {"+", m, "1", "err43"},
+      {"+", "1", m, "err43"},
+      {"^", m, m, "err43"},
+      {"^", "(mat (row 1 2 3) (row 4 5 6))", "2", "err9"},
+      {"^", m, "40000", "err15"},
+      {"^", m, "-40000", "err15"},
+      {"^", m, "1", "(mat (mat 1 2) (mat 3 4))"},
+      {"^", m, "(^ 2 1/2)", "raise 200"},  // the eigen commands are not built yet
+      {"^", "(mat (row x 0) (row 0 1))", "1/2", "err16"},
+      {"^", "2", "(mat (row x 0) (row 0 1))", "err16"},
+      {"^", "2", "(mat (row 1 2 3))", "err9"},
+      {"mod", m, m, "err43"},
+      {"gcd", "2", m, "err43"},
+      {"*", "(< x 1)", m, "err43"},
+      {"*", m, "(< x 1)", "err43"},
+      {"+", "(mat)", m, "err43"},
+      {"*", m, "(mat)", "err43"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.op) + " " + c.a + " " + c.b);
+    // Symbolic elements are compared in their evaluated order.
+    const std::string expected =
+        std::string(c.result).rfind("(mat", 0) == 0 ? Run([&] { return Text(CasEvaluate(Tree(c.result))); }) : c.result;
+    EXPECT_EQ(Apply(c.op, c.a, c.b), expected);
+  }
+}
+
+TEST_F(MatrixArith, DiagonalMatricesTakeRealPowers) {
+  EXPECT_EQ(Apply("^", "(mat (row 4 0) (row 0 9))", "1/2"), "(mat (mat r2 r0) (mat r0 r3))");
+  EXPECT_EQ(Apply("^", "2", "(mat (row 1 0) (row 0 3))"), "(mat (mat r2 r0) (mat r0 r8))");
+}
+
+TEST_F(MatrixArith, PowersThatNeedTheDeterminantSayItIsMissing) {
+  for (const char* exponent : {"0", "-1"}) {
+    SCOPED_TRACE(exponent);
+    std::string message;
+    const CasErrorCode code = Raised([&] {
+      CasMatrixArithmetic(CasNewBinary(kOpPower, CasEvaluate(Tree("(mat (row 1 2) (row 3 4))")), Tree(exponent)),
+                          kOpMatrix);
+    });
+    EXPECT_EQ(code, kCasErrOwnText);
+    EXPECT_STREQ(CasErrorMessage(), "No det yet");
+  }
+}
+
+TEST_F(MatrixArith, LongPowersPollTheBreak) {
+  // Every product of a repeated power polls the break key; a pending break
+  // stops the power at once.
+  int polls = 0;
+  engine.breakPoll = [&polls] { return ++polls > 50; };
+  const CasErrorCode code = Raised([] {
+    CasMatrixArithmetic(CasNewBinary(kOpPower, CasEvaluate(Tree("(mat (row 1 1) (row 1 0))")), Tree("30000")),
+                        kOpMatrix);
+  });
+  EXPECT_EQ(code, kCasErrBreak);
+}
+
+TEST_F(MatrixArith, DiagonalAndSingularTests) {
+  struct Case {
+    const char* matrix;
+    int diagonal;
+  } cases[] = {
+      {"(mat (row 1 0) (row 0 x))", 1}, {"(mat (row 5))", 1},         {"(mat (row 1 2) (row 0 1))", 0},
+      {"(mat (row 1 0 0))", 0},         {"(list 1 2)", 0},            {"(mat (row r0 0) (row 0 2))", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.matrix);
+    int diagonal = -1;
+    ASSERT_EQ(Raised([&] { diagonal = CasIsDiagonalMatrix(Tree(c.matrix)); }), kCasOk);
+    EXPECT_EQ(diagonal, c.diagonal);
+  }
+  int singular = -1;
+  ASSERT_EQ(Raised([&] { singular = CasIsSingularMatrix(Tree("(list 1)")); }), kCasOk);
+  EXPECT_EQ(singular, 1);
+}
+
+}  // namespace

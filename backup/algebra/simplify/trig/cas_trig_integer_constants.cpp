@@ -1,0 +1,207 @@
+#include "backup/algebra/simplify/trig/cas_trig_integer_constants.h"
+
+#include "backup/algebra/calculus/constants/cas_integer_constants.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/kernel/nodes/cas_substitute.h"
+#include "backup/algebra/simplify/expand/cas_expand.h"
+#include "backup/algebra/simplify/approx/cas_value_compare.h"
+#include "backup/algebra/simplify/cas_simplify.h"
+
+namespace {
+
+// u read as a·n + b (b null when absent), u expanded first; false unless n
+// occurs exactly in one term, as a factor of degree one.
+struct Linear {
+  CasNode* a = nullptr;
+  CasNode* b = nullptr;
+};
+
+// The coefficient of n in a term that is n or a product holding n once, or
+// null.
+CasNode* CoefficientOf(const CasNode* term, const CasNode* n) {
+  if (CasTreesEqual(term, n)) return CasNewOne();
+  if (term->opcode != kOpProduct) return nullptr;
+  CasNode* coefficient = CasNewOne();
+  bool seen = false;
+  for (const CasNode* factor : cas::OperandsOf(term)) {
+    if (CasTreesEqual(factor, n) && !seen) {
+      seen = true;
+      continue;
+    }
+    if (CasTreeContains(n, factor)) {
+      CasFreeTree(coefficient);
+      return nullptr;
+    }
+    coefficient = CasMakeProduct(coefficient, CasCopyTree(factor));
+  }
+  if (!seen) {
+    CasFreeTree(coefficient);
+    return nullptr;
+  }
+  return coefficient;
+}
+
+bool ReadLinear(const CasNode* u, const CasNode* n, Linear* out) {
+  CasNode* expanded = CasMultiplyOutProducts(CasCopyTree(u), 0);
+  bool ok = false;
+  if (expanded->opcode == kOpSum) {
+    CasNode* rest = CasNewZero();
+    CasNode* a = nullptr;
+    ok = true;
+    for (const CasNode* term : cas::OperandsOf(expanded)) {
+      if (!CasTreeContains(n, term)) {
+        rest = CasMakeSum(rest, CasCopyTree(term));
+        continue;
+      }
+      CasNode* c = a == nullptr ? CoefficientOf(term, n) : nullptr;
+      if (c == nullptr) {
+        ok = false;
+        break;
+      }
+      a = c;
+    }
+    if (ok && a != nullptr) {
+      out->a = a;
+      out->b = rest;
+    } else {
+      ok = false;
+      CasFreeTree(a);
+      CasFreeTree(rest);
+    }
+  } else {
+    out->a = CoefficientOf(expanded, n);
+    ok = out->a != nullptr;
+  }
+  CasFreeTree(expanded);
+  return ok;
+}
+
+// a / period is an integer.
+bool IsMultipleOf(const CasNode* a, CasNode* period) {
+  CasNode* ratio = CasMakeQuotient(CasCopyTree(a), period);
+  const bool whole = ratio->opcode == kOpInteger;
+  CasFreeTree(ratio);
+  return whole;
+}
+
+// The right side of the first solution of equation = 0 for the name.
+CasNode* SolveFirst(CasNode* equation, const CasNode* name) {
+  CasNode* solve = CasNewBinary(kOpSolve, CasNewBinary(kOpEqual, equation, CasNewZero()), CasCopyTree(name));
+  CasNode* solutions = CasDispatch(solve);
+  if (solutions->opcode == kOpError) return solutions;
+  CasNode* first = solutions->opcode == kOpList && solutions->count > 0 ? solutions->u.links.first : solutions;
+  CasNode* value = first->opcode == kOpEqual && first->count == 2 ? CasCopyTree(CasSecondOperand(first)) : nullptr;
+  CasFreeTree(solutions);
+  if (value == nullptr) CasRaiseError(kCasErrInternal);
+  return value;
+}
+
+CasNode* Intg(CasNode* x) { return CasMakeUnary(kOpIntg, x); }
+
+}  // namespace
+
+CasNode* CasReducePeriodicArgument(CasNode* node) {
+  if (node == nullptr || (node->opcode != kOpSin && node->opcode != kOpCos && node->opcode != kOpTan) ||
+      node->count != 1)
+    return node;
+  CasNode* u = node->u.links.first;
+  CasNode* n = CasFindIntegerConstant(u);
+  if (n == nullptr) return node;
+  Linear linear;
+  if (!ReadLinear(u, n, &linear)) return node;
+  CasNode* period = node->opcode == kOpTan ? CasNewPi() : CasNewTwoPi();
+  CasNode* replacement = nullptr;
+  if (IsMultipleOf(linear.a, period))
+    replacement = linear.b != nullptr ? CasCopyTree(linear.b) : CasNewZero();
+  else if (node->opcode == kOpSin && linear.b == nullptr && IsMultipleOf(linear.a, CasNewPi()))
+    replacement = CasNewZero();
+  CasFreeTree(linear.a);
+  CasFreeTree(linear.b);
+  if (replacement != nullptr) {
+    CasFreeTree(node->u.links.first);
+    node->u.links.first = replacement;
+    CasUpdateConstFlag(node);
+  }
+  return node;
+}
+
+int CasSettleIntegerConstant(CasNode** slot) {
+  CasNode* node = slot != nullptr ? *slot : nullptr;
+  if (node == nullptr || (node->opcode != kOpAsin && node->opcode != kOpAcos && node->opcode != kOpAtanh) ||
+      node->count != 1)
+    CasRaiseError(kCasErrInternal);
+  const CasNode* u = node->u.links.first;
+  if (CasTreeHasOpcode(u, kOpName) || !CasHasOneIntegerConstant(u)) return kCasSettleNotHandled;
+  // The constant becomes a temporary name that no user can type.
+  CasNode* name = CasNewNameLeaf("0");
+  CasNode* copy = CasCopyTree(u);
+  while (CasReplaceFirstIntegerConstant(&copy, name)) {
+  }
+  Linear linear;
+  if (!ReadLinear(copy, name, &linear) || CasIsZero(linear.a)) {
+    CasFreeTree(linear.a);
+    CasFreeTree(linear.b);
+    CasFreeTree(copy);
+    CasFreeTree(name);
+    return kCasSettleNotHandled;
+  }
+  CasFreeTree(linear.a);
+  CasFreeTree(linear.b);
+  CasNode* t1 = SolveFirst(CasMakeSum(CasCopyTree(copy), CasNewOne()), name);
+  if (t1->opcode == kOpError) {
+    CasFreeTree(copy);
+    CasFreeTree(name);
+    CasFreeTree(*slot);
+    *slot = t1;
+    return kCasSettleRewritten;
+  }
+  CasNode* t2 = SolveFirst(CasMakeDifference(CasCopyTree(copy), CasNewOne()), name);
+  if (t2->opcode == kOpError) {
+    CasFreeTree(t1);
+    CasFreeTree(copy);
+    CasFreeTree(name);
+    CasFreeTree(*slot);
+    *slot = t2;
+    return kCasSettleRewritten;
+  }
+  CasNode* chosen = nullptr;
+  int result = kCasSettleNotHandled;
+  if (t1->opcode != kOpInteger && t2->opcode != kOpInteger) {
+    CasNode* m1 = Intg(t1);
+    CasNode* m2 = Intg(t2);
+    CasNode* difference = CasMakeDifference(CasCopyTree(m1), m2);
+    if (CasIsZero(difference))
+      result = kCasSettleNoInteger;
+    else if (CasIsOne(difference))
+      chosen = CasCopyTree(m1);
+    else if (CasIsMinusOne(difference))
+      chosen = CasMakeSum(CasCopyTree(m1), CasNewOne());
+    CasFreeTree(difference);
+    CasFreeTree(m1);
+  } else {
+    CasNode* v = t1->opcode == kOpInteger ? t1 : t2;
+    CasNode* w = v == t1 ? t2 : t1;
+    CasNode* gap = CasMakeDifference(CasCopyTree(w), CasCopyTree(v));
+    if (CasCompareAbsWithOne(gap) == kCasSignNegative) chosen = CasCopyTree(v);
+    CasFreeTree(gap);
+    CasFreeTree(t1);
+    CasFreeTree(t2);
+  }
+  if (chosen != nullptr) {
+    CasReplaceAndEval(&copy, name, chosen);
+    CasFreeTree(chosen);
+    const std::uint8_t opcode = node->opcode;
+    CasFreeTree(*slot);
+    *slot = CasMakeUnary(opcode, copy);
+    copy = nullptr;
+    result = kCasSettleRewritten;
+  }
+  CasFreeTree(copy);
+  CasFreeTree(name);
+  return result;
+}
