@@ -7,6 +7,9 @@
 #include "backup/algebra/kernel/engine/engine.h"
 #include "backup/algebra/simplify/cas_arith_rewrites.h"
 #include "backup/algebra/simplify/cas_simplify.h"
+#include "backup/algebra/simplify/elementary/cas_abs_signum.h"
+#include "backup/algebra/simplify/elementary/cas_arg.h"
+#include "backup/algebra/simplify/elementary/cas_ln_exp.h"
 
 namespace cas {
 
@@ -20,6 +23,12 @@ void StartSimplify(Engine& engine) {
   RegisterHandler(engine, kOpSubtract, CasEvalSubtract);
   RegisterHandler(engine, kOpDivide, CasEvalDivide);
   RegisterHandler(engine, kOpSqrt, CasEvalSqrt);
+  RegisterHandler(engine, kOpSignum, CasEvalSignum);
+  RegisterHandler(engine, kOpAbs, CasEvalAbs);
+  RegisterHandler(engine, kOpArg, CasEvalArg);
+  RegisterHandler(engine, kOpExp, CasEvalExp);
+  RegisterHandler(engine, kOpLn, CasEvalLn);
+  RegisterHandler(engine, kOpLog, CasEvalLog);
 }
 
 SimplifyState& TheSimplifyState() { return *TheEngine().simplify; }
