@@ -175,14 +175,13 @@ CasNode* CasComplexExpandNode(CasNode* t) {
     case kOpConjg:
       return CasComplexConjugate(t);
     case kOpMatrix:
-      if (t->u.links.first != nullptr && t->u.links.first->opcode == kOpMatrix) {
-        CasMapMatrixElements(&t, CasComplexExpandNode);
-        return t;
-      }
-      CasMapOperands(&t, CasComplexExpandNode);
-      return t;
     case kOpList: case kOpEqual: case kOpLess: case kOpGreater: case kOpLessEqual: case kOpGreaterEqual:
-      CasMapOperands(&t, CasComplexExpandNode);
+      // Element by element; an element that fails keeps its place.
+      if (t->u.links.first != nullptr) {
+        t->u.links.first = CasComplexExpandNode(t->u.links.first);
+        for (CasOperandCell* cell = t->u.links.cells; cell != nullptr; cell = cell->next)
+          cell->operand = CasComplexExpandNode(cell->operand);
+      }
       return t;
     case kOpRe:
       return CasRealPart(CasUnwrap(t));
