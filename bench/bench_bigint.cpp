@@ -2,8 +2,10 @@
 // Sizes are the result's (multiply) or the dividend's (divide) in bytes:
 // a multiply of n bytes takes two operands of n/2 bytes, so that 254 stays
 // a plain value; a divide takes an n-byte dividend and an n/2-byte divisor.
-// Our side includes copying its operands, since the operations consume them.
-// Compare the times of the Big* and Mpz* rows of one size.
+// Both sides do the same work per call: our operations consume their
+// operands and allocate their result, so GMP's side copies its operands into
+// fresh values and allocates its result each time too. Compare the times of
+// the Big* and Mpz* rows of one size.
 
 #include <benchmark/benchmark.h>
 #include <gmp.h>
@@ -55,15 +57,19 @@ void BigMultiply(benchmark::State& state) {
 
 void MpzMultiply(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  mpz_t a, b, product;
+  mpz_t a, b;
   MakeMpz(a, RandomMagnitude(n / 2, 1));
   MakeMpz(b, RandomMagnitude(n / 2, 2));
-  mpz_init(product);
   for (auto _ : state) {
-    mpz_mul(product, a, b);
+    mpz_t left, right, product;
+    mpz_init_set(left, a);
+    mpz_init_set(right, b);
+    mpz_init(product);
+    mpz_mul(product, left, right);
     benchmark::DoNotOptimize(product);
+    mpz_clears(left, right, product, nullptr);
   }
-  mpz_clears(a, b, product, nullptr);
+  mpz_clears(a, b, nullptr);
 }
 
 void BigDivide(benchmark::State& state) {
@@ -89,15 +95,19 @@ void MpzDivide(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   auto ma = RandomMagnitude(n, 3);
   ma.back() = 0x01;
-  mpz_t a, b, q, r;
+  mpz_t a, b;
   MakeMpz(a, ma);
   MakeMpz(b, RandomMagnitude(n / 2, 4));
-  mpz_inits(q, r, nullptr);
   for (auto _ : state) {
-    mpz_tdiv_qr(q, r, a, b);
+    mpz_t dividend, divisor, q, r;
+    mpz_init_set(dividend, a);
+    mpz_init_set(divisor, b);
+    mpz_inits(q, r, nullptr);
+    mpz_tdiv_qr(q, r, dividend, divisor);
     benchmark::DoNotOptimize(q);
+    mpz_clears(dividend, divisor, q, r, nullptr);
   }
-  mpz_clears(a, b, q, r, nullptr);
+  mpz_clears(a, b, nullptr);
 }
 
 // Addition of two n-byte values of opposite signs half of the time, so both
@@ -122,19 +132,23 @@ void BigAddition(benchmark::State& state) {
 
 void MpzAddition(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  mpz_t a, b, minusB, sum;
+  mpz_t a, b, minusB;
   MakeMpz(a, RandomMagnitude(n, 5));
   MakeMpz(b, RandomMagnitude(n, 6));
   mpz_init(minusB);
   mpz_neg(minusB, b);
-  mpz_init(sum);
   bool subtract = false;
   for (auto _ : state) {
-    mpz_add(sum, a, subtract ? minusB : b);
+    mpz_t left, right, sum;
+    mpz_init_set(left, a);
+    mpz_init_set(right, subtract ? minusB : b);
+    mpz_init(sum);
+    mpz_add(sum, left, right);
     benchmark::DoNotOptimize(sum);
+    mpz_clears(left, right, sum, nullptr);
     subtract = !subtract;
   }
-  mpz_clears(a, b, minusB, sum, nullptr);
+  mpz_clears(a, b, minusB, nullptr);
 }
 
 // 3^e and n!: a chain of multiplications whose operands grow.

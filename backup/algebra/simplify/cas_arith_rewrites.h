@@ -1,8 +1,7 @@
 #pragma once
 // Handlers of the operator forms that the parser builds: negation (120),
 // subtraction (121), division (122) and the square root (173) are rewritten
-// into sums, products and powers and simplified at once; a complex literal
-// (6) with a zero imaginary part becomes its real part.
+// into sums, products and powers and simplified at once.
 //
 // Each takes over its node (operands already evaluated) and returns the
 // value; 156 when the node has the wrong opcode or operand count.
@@ -17,4 +16,3 @@ CasNode* CasEvalSubtract(CasNode* node);
 CasNode* CasEvalDivide(CasNode* node);
 // sqrt(a) as a^(1/2).
 CasNode* CasEvalSqrt(CasNode* node);
-CasNode* CasEvalComplex(CasNode* node);

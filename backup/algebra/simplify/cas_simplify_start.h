@@ -9,6 +9,8 @@ class Engine;
 struct SimplifyState {
   bool factorActive = false;      // the factoring code is running
   bool expandInProgress = false;  // the expansion code is running
+  int productRestart = 0;         // a merge in the running product asks for a new pass
+  int indeterminateOne = 0;       // an infinity to the 0 or 1 to an infinity was taken as 1
 };
 
 // Called once by a new engine: makes the state and registers the handlers

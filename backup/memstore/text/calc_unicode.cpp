@@ -1,6 +1,9 @@
 #include "backup/memstore/text/calc_unicode.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <vector>
 
 namespace memstore {
 
@@ -137,6 +140,28 @@ void AppendCode(std::string& out, uint16_t code) {
   out += static_cast<char>(code & 0xFF);
 }
 
+struct IndexedEntry {
+  const CalcUnicodeEntry* entry;
+  size_t length;
+};
+
+// The table's rows by the first byte of their text, longest text first, so
+// that reading a line looks at the few rows that can match instead of all.
+std::span<const IndexedEntry> EntriesStartingWith(uint8_t firstByte) {
+  static const auto index = [] {
+    std::array<std::vector<IndexedEntry>, 256> byFirstByte;
+    for (const CalcUnicodeEntry& e : kTable) {
+      byFirstByte[static_cast<uint8_t>(e.utf8[0])].push_back({&e, std::strlen(e.utf8)});
+    }
+    for (auto& bucket : byFirstByte) {
+      std::stable_sort(bucket.begin(), bucket.end(),
+                       [](const IndexedEntry& a, const IndexedEntry& b) { return a.length > b.length; });
+    }
+    return byFirstByte;
+  }();
+  return index[firstByte];
+}
+
 }  // namespace
 
 std::span<const CalcUnicodeEntry> CalcUnicodeTable() { return kTable; }
@@ -193,11 +218,11 @@ bool Utf8ToCalcText(std::string_view utf8, std::string* out, size_t* errorOffset
     // combining macron is one character.
     const CalcUnicodeEntry* best = nullptr;
     size_t bestLength = 0;
-    for (const CalcUnicodeEntry& e : kTable) {
-      const size_t length = std::strlen(e.utf8);
-      if (length > bestLength && utf8.compare(i, length, e.utf8) == 0) {
-        best = &e;
-        bestLength = length;
+    for (const IndexedEntry& e : EntriesStartingWith(static_cast<uint8_t>(utf8[i]))) {
+      if (utf8.compare(i, e.length, e.entry->utf8) == 0) {
+        best = e.entry;
+        bestLength = e.length;
+        break;
       }
     }
     char32_t cp = 0;

@@ -28,9 +28,6 @@ CasNode* CasDisplayForm(CasNode* tree, int full);
 CasNode* CasDisplayVerbatim(CasNode* tree);
 
 // The pipeline's single passes, usable on their own.
-// In products, a^q and a later b^q with the same fraction q as (a*b)^q when
-// a or b is a positive constant; a product that changed is evaluated again.
-CasNode* CasDisplayMergeFractionalPowers(CasNode* tree);
 // Products and sums in display order, subtractions as sums; numbers by
 // signed value while it runs.
 CasNode* CasDisplaySort(CasNode* tree);

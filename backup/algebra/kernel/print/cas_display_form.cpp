@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "backup/algebra/kernel/print/cas_display.h"
+#include "backup/algebra/simplify/canonical/cas_equal_exponents.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_flatten.h"
@@ -395,7 +396,7 @@ CasNode* CasDisplayForm(CasNode* tree, int full) {
   // Passes that reshape freely run only outside the Assistant form and when
   // neither the tree nor the command asks to keep the shape.
   auto plain = [&tree] { return CasDisplayAssist() == 0 && Rearrangeable(tree); };
-  if (plain()) tree = CasDisplayMergeFractionalPowers(tree);
+  if (plain()) tree = CasMergeEqualRootsOneLevel(tree);
   tree = CasDisplayChainInequalities(tree);
   if (full != 0) {
     tree = CasDisplaySort(tree);

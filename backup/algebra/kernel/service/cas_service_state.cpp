@@ -8,11 +8,15 @@
 #include "backup/algebra/kernel/parse/cas_parse.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/service/cas_service.h"
+#include "backup/algebra/simplify/canonical/cas_infinite_power.h"
+#include "backup/algebra/simplify/canonical/cas_product.h"
 #include "backup/algebra/simplify/cas_simplify_flags.h"
 
 void CasResetCommandState() {
   CasSetFactorActive(0);
   CasSetProductSortMode(0);
+  CasSetProductRestart(0);
+  CasSetIndeterminateOneFlag(0);
   CasClearExpandFlag();
   CasSetDisplayAssist(0);
   CasSetConstCounter(1);

@@ -63,12 +63,12 @@ TEST_F(MakeUnary, BuildsTheNodeAndDispatchesItOnce) {
 
 TEST_F(MakeUnary, LeavesTheOperandAsGiven) {
   // One pass over the new node only: an unevaluated operand is not folded,
-  // where a whole evaluation would give -3.
-  const std::string once = Make(kOpNegate, "(+ 1 2)");
+  // where a whole evaluation would give the root of 3.
+  const std::string once = Make(kOpSqrt, "(+ 1 2)");
   EXPECT_NE(once.find("(+ 1 2)"), std::string::npos) << once;
   std::string whole;
-  ASSERT_EQ(Raised([&] { whole = Text(CasEvaluate(Tree("(neg (+ 1 2))"))); }), kCasOk);
-  EXPECT_EQ(whole, "-3");
+  ASSERT_EQ(Raised([&] { whole = Text(CasEvaluate(Tree("(sqrt (+ 1 2))"))); }), kCasOk);
+  EXPECT_EQ(whole, "(^ 3 1/2)");
 }
 
 }  // namespace

@@ -223,13 +223,13 @@ TEST_F(NumberNodes, ExactSumsThatOverflowTurnDecimalOnlyInADecimalCommand) {
   CasSetDecimalCommand(0);
 }
 
-TEST_F(NumberNodes, ReciprocalOfAComplexWhoseSquaresVanishStaysSymbolic) {
+TEST_F(NumberNodes, ReciprocalOfAComplexWhoseSquaresVanishIsUndefined) {
   // 1E-200 squared is below the decimal range: |z|^2 comes out 0, so the
-  // reciprocal's parts are infinite and only known symbolically.
+  // reciprocal's parts are infinities of different directions, whose
+  // canonical sum is Undefined rather than a made-up value.
   ASSERT_EQ(Raised([&] {
               CasNode* r = CasNumberReciprocal(Node("(r1E-200,r1E-200)"));
-              EXPECT_EQ(r->opcode, kOpSum) << "re + i*im as a sum: " << Show(r);
-              EXPECT_NE(Show(r).find("inf1"), std::string::npos) << Show(r);
+              EXPECT_EQ(Show(r), "err201");
               CasFreeTree(r);
             }),
             kCasOk);

@@ -1,4 +1,5 @@
-// Interim bodies of the one-argument guards until the guard code lands:
+// Interim bodies of the guards until the guard code lands. The arithmetic
+// guard: strings, logic and truth values, error operands. The one-argument guards:
 // strings, truth values and logic operands give error 2, an error operand
 // is the result, lists, matrices and equations are handled element by
 // element through the dispatcher, other relations give error 43.
@@ -78,3 +79,38 @@ int Relations(CasNode** slot, bool threadNotEqual) {
 int CasCheckUnaryArg(CasNode** slot) { return Base(slot); }
 int CasCheckUnaryArgEq(CasNode** slot) { return Relations(slot, false); }
 int CasCheckUnaryArgEqNe(CasNode** slot) { return Relations(slot, true); }
+
+namespace {
+// Truth values are the TRUE and FALSE leaves and the error nodes the
+// evaluator turns them into.
+int IsLogicOrTruth(const CasNode* node) {
+  return CasIsLogicalOp(node->opcode) || node->opcode == kOpTrue || node->opcode == kOpFalse ||
+                 CasErrorNodeHasCode(node, kCasErrTrue) || CasErrorNodeHasCode(node, kCasErrFalse)
+             ? 1
+             : 0;
+}
+}  // namespace
+
+int CasCheckOperands(CasNode** slot) {
+  CasNode* node = *slot;
+  if (node == nullptr) return 0;
+  if (!CasIsLeaf(node)) {
+    if (node->u.links.first != nullptr && node->u.links.first->opcode == kOpString) {
+      *slot = CasReplaceByError(node, kCasErrArgumentType);
+      return 1;
+    }
+    for (const CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next)
+      if (cell->operand->opcode == kOpString) {
+        *slot = CasReplaceByError(node, kCasErrArgumentType);
+        return 1;
+      }
+  }
+  if (CasTreeAnyNode(node, IsLogicOrTruth)) {
+    *slot = CasReplaceByError(node, kCasErrSyntax);
+    return 1;
+  }
+  return CasCollapseErrors(slot);
+}
+
+// No equation reaches a power before the relation handlers exist.
+int CasCheckBinaryArgsEq(CasNode** /*slot*/) { return 0; }

@@ -170,7 +170,7 @@ TEST_F(KernelServices, MultiplyingOut) {
   EXPECT_EQ(Run([] { return Text(CasMultiplyOutProducts(Tree("(sin (* 3 (+ x 1)))"), 0)); }), "(sin (+ 3 (* 3 x)))");
   // With the flag set the shorter form is kept.
   EXPECT_EQ(Run([] { return Text(CasMultiplyOutProducts(Tree("(* (+ a b) (+ c d))"), 1)); }), "(* (+ a b) (+ c d))");
-  EXPECT_EQ(Run([] { return Text(CasExpand(Tree("(^ (+ x 1) 2)"))); }), "(+ 1 x x (* x x))");
+  EXPECT_EQ(Run([] { return Text(CasExpand(Tree("(^ (+ x 1) 2)"))); }), "(+ 1 (* 2 x) (^ x 2))");
 }
 
 TEST_F(KernelServices, OperatorFormsAreRewritten) {

@@ -1,4 +1,4 @@
-// The numeric fold of sums and products when an operand is an error: the
+// The fold of sums and products when an operand is an error: the
 // numbers folded before the error were consumed into the running number,
 // and each node must be freed exactly once.
 

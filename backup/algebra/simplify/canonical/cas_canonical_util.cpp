@@ -1,0 +1,80 @@
+#include "backup/algebra/simplify/canonical/cas_canonical_util.h"
+
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+
+namespace cas::canon {
+
+bool IsIntegerOne(const CasNode* x) { return x != nullptr && CasIsSmallInt(x, 1) != 0; }
+bool IsIntegerZero(const CasNode* x) { return x != nullptr && CasIsSmallInt(x, 0) != 0; }
+bool IsIntegerMinusOne(const CasNode* x) { return x != nullptr && CasIsNegSmallInt(x, 1) != 0; }
+
+std::vector<CasNode*> Operands(const CasNode* node) {
+  std::vector<CasNode*> out;
+  if (node == nullptr || CasIsLeaf(node)) return out;
+  if (node->u.links.first != nullptr) out.push_back(node->u.links.first);
+  for (const CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next)
+    out.push_back(cell->operand);
+  return out;
+}
+
+std::vector<CasNode*> TakeOperands(CasNode* node) {
+  std::vector<CasNode*> out = Operands(node);
+  FreeShell(node);
+  return out;
+}
+
+CasNode* BuildNode(std::uint8_t opcode, const std::vector<CasNode*>& operands) {
+  if (operands.empty()) CasRaiseError(kCasErrInternal);
+  CasNode* node = CasNewNode(opcode, static_cast<std::uint16_t>(operands.size()));
+  node->flags = 0;
+  node->u.links.first = operands[0];
+  node->u.links.cells = nullptr;
+  CasOperandCell** tail = &node->u.links.cells;
+  for (std::size_t i = 1; i < operands.size(); ++i) {
+    auto* cell = static_cast<CasOperandCell*>(CasAlloc(sizeof(CasOperandCell)));
+    cell->operand = operands[i];
+    cell->next = nullptr;
+    *tail = cell;
+    tail = &cell->next;
+  }
+  CasUpdateConstFlag(node);
+  return node;
+}
+
+void FreeShell(CasNode* node) {
+  for (CasOperandCell* cell = node->u.links.cells; cell != nullptr;) {
+    CasOperandCell* next = cell->next;
+    CasFree(cell);
+    cell = next;
+  }
+  CasFree(node);
+}
+
+void FreeAll(const std::vector<CasNode*>& trees) {
+  for (CasNode* tree : trees) CasFreeTree(tree);
+}
+
+CasNode* SecondOf(const CasNode* node) {
+  if (node == nullptr || CasIsLeaf(node) || node->u.links.cells == nullptr || node->u.links.cells->operand == nullptr)
+    CasRaiseError(kCasErrInternal);
+  return node->u.links.cells->operand;
+}
+
+bool SmallIntegerValue(const CasNode* x, long long* value) {
+  if (x == nullptr || x->opcode != kOpInteger || BigIsSpecial(x->u.integer)) return false;
+  const std::uint8_t length = BigLength(x->u.integer);
+  if (length > 3) return false;
+  long long v = 0;
+  for (int i = length - 1; i >= 0; --i) v = v * 256 + BigMagnitude(x->u.integer)[i];
+  *value = BigIsNegative(x->u.integer) ? -v : v;
+  return true;
+}
+
+bool IsOddInteger(const CasNode* x) {
+  return x != nullptr && x->opcode == kOpInteger && !BigIsSpecial(x->u.integer) &&
+         (BigMagnitude(x->u.integer)[0] & 1) != 0;
+}
+
+}  // namespace cas::canon

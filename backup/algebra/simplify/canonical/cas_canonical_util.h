@@ -1,0 +1,47 @@
+#pragma once
+// Small helpers shared by the sum, product and power simplifiers: number
+// kinds, operand lists taken out of a node and put back, and shells freed
+// without their operands. Internal to the canonical simplifiers.
+
+#include <cstdint>
+#include <vector>
+
+#include "backup/algebra/kernel/nodes/cas_node.h"
+
+namespace cas::canon {
+
+inline bool IsNumber(const CasNode* x) {
+  return x != nullptr && (x->opcode == kOpInteger || x->opcode == kOpFraction || x->opcode == kOpReal ||
+                          x->opcode == kOpComplex);
+}
+inline bool IsRealNumber(const CasNode* x) {
+  return x != nullptr && (x->opcode == kOpInteger || x->opcode == kOpFraction || x->opcode == kOpReal);
+}
+// Numbers, infinities and error nodes: folded together at the front.
+inline bool IsNumberLike(const CasNode* x) {
+  return IsNumber(x) || (x != nullptr && (x->opcode == kOpInfinity || x->opcode == kOpError));
+}
+// The integer leaves 1, 0 and -1 (a real 1.0 is not the integer 1).
+bool IsIntegerOne(const CasNode* x);
+bool IsIntegerZero(const CasNode* x);
+bool IsIntegerMinusOne(const CasNode* x);
+
+// The operands of node in order (reading only).
+std::vector<CasNode*> Operands(const CasNode* node);
+// Takes the operands out of node and frees the node and its cells.
+std::vector<CasNode*> TakeOperands(CasNode* node);
+// A new node of the opcode over the operands (at least one), constant flag
+// recomputed; flags otherwise 0.
+CasNode* BuildNode(std::uint8_t opcode, const std::vector<CasNode*>& operands);
+// Frees the node and its cells, not its operands.
+void FreeShell(CasNode* node);
+// Frees every tree of the list.
+void FreeAll(const std::vector<CasNode*>& trees);
+// Operand 2 of a two-operand node; 156 otherwise.
+CasNode* SecondOf(const CasNode* node);
+// The integer leaf's value when it fits in an int (|v| < 2^31), else false.
+bool SmallIntegerValue(const CasNode* x, long long* value);
+// Parity of an integer leaf (true when odd).
+bool IsOddInteger(const CasNode* x);
+
+}  // namespace cas::canon

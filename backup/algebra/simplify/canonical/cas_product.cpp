@@ -1,0 +1,567 @@
+// Canonical products.
+
+#include "backup/algebra/simplify/canonical/cas_product.h"
+
+#include <vector>
+
+#include "backup/algebra/kernel/bigint/big_int.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/eval/cas_handlers.h"
+#include "backup/algebra/kernel/nodes/cas_flatten.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/kernel/numbers/cas_number.h"
+#include "backup/algebra/kernel/numbers/cas_power.h"
+#include "backup/algebra/kernel/numbers/cas_real_ops.h"
+#include "backup/algebra/simplify/canonical/cas_canonical_util.h"
+#include "backup/algebra/simplify/canonical/cas_equal_exponents.h"
+#include "backup/algebra/simplify/canonical/cas_power_simplify.h"
+#include "backup/algebra/simplify/canonical/cas_sum.h"
+#include "backup/algebra/simplify/cas_approximate.h"
+#include "backup/algebra/simplify/cas_sign_tests.h"
+#include "backup/algebra/simplify/cas_simplify.h"
+#include "backup/algebra/simplify/cas_simplify_start.h"
+#include "backup/algebra/simplify/guards/cas_arg_guards.h"
+#include "backup/algebra/simplify/guards/cas_threading.h"
+#include "backup/algebra/simplify/relations/cas_relation_arith.h"
+#include "backup/algebra/simplify/relations/cas_relation_handlers.h"
+
+using cas::canon::BuildNode;
+using cas::canon::FreeAll;
+using cas::canon::IsIntegerMinusOne;
+using cas::canon::IsIntegerOne;
+using cas::canon::IsIntegerZero;
+using cas::canon::IsNumber;
+using cas::canon::IsNumberLike;
+using cas::canon::IsRealNumber;
+using cas::canon::SecondOf;
+using cas::canon::TakeOperands;
+
+int CasGetProductRestart() { return cas::TheSimplifyState().productRestart; }
+void CasSetProductRestart(int value) { cas::TheSimplifyState().productRestart = value; }
+
+namespace {
+
+bool HasInequalityOperand(const CasNode* node) {
+  for (const CasNode* operand : cas::OperandsOf(node))
+    if (CasIsInequalityOp(operand->opcode)) return true;
+  return false;
+}
+
+// The sign of a real number as the integer -1 or 1 (0 for zero).
+CasNode* SignOf(const CasNode* number) { return CasNewIntegerFromShort(static_cast<std::int16_t>(CasNumberSign(number))); }
+
+// A new infinity direction reduced to a unit: a real to its sign, a pure
+// imaginary number to ±i, a complex number with parts equal up to sign to
+// the literal of the signs of its parts.
+CasNode* UnitDirection(CasNode* direction) {
+  if (IsRealNumber(direction)) {
+    CasNode* sign = SignOf(direction);
+    CasFreeTree(direction);
+    return sign;
+  }
+  if (direction->opcode != kOpComplex) return direction;
+  const CasNode* re = direction->u.links.first;
+  const CasNode* im = SecondOf(direction);
+  if (!IsRealNumber(re) || !IsRealNumber(im)) return direction;
+  if (CasNumberSign(re) == 0 || CasNumbersEqualUpToSign(re, im)) {
+    CasNode* unit = CasNewBinaryConst(kOpComplex, SignOf(re), SignOf(im));
+    CasFreeTree(direction);
+    return unit;
+  }
+  return direction;
+}
+
+// Multiplies the direction of an infinity node by value (consumed).
+CasNode* TurnInfinity(CasNode* infinity, CasNode* value) {
+  CasNode* direction = infinity->u.links.first;
+  if (direction == nullptr) CasRaiseError(kCasErrInternal);
+  if (CasIsZero(direction)) {
+    CasFreeTree(value);
+    return infinity;
+  }
+  infinity->u.links.first = UnitDirection(CasNumberMul(direction, value));
+  CasUpdateConstFlag(infinity);
+  return infinity;
+}
+
+// The largest multiplicity of a prime up to 251 in |n| (0 for |n| <= 1).
+int LargestSmallPrimeMultiplicity(const BigInt* n) {
+  static const std::uint8_t kPrimes[] = {2,   3,   5,   7,   11,  13,  17,  19,  23,  29,  31,  37,  41,  43,  47,
+                                         53,  59,  61,  67,  71,  73,  79,  83,  89,  97,  101, 103, 107, 109, 113,
+                                         127, 131, 137, 139, 149, 151, 157, 163, 167, 173, 179, 181, 191, 193, 197,
+                                         199, 211, 223, 227, 229, 233, 239, 241, 251};
+  BigInt* rest = BigAbs(BigCopy(n));
+  int best = 0;
+  for (std::uint8_t p : kPrimes) {
+    if (BigCompareAbsByte(rest, 1) != 1) break;
+    int count = 0;
+    for (;;) {
+      BigInt* trial = BigCopy(rest);
+      std::uint8_t remainder = 0;
+      trial = BigDivModByte(trial, p, &remainder);
+      if (remainder != 0) {
+        BigFree(trial);
+        break;
+      }
+      BigFree(rest);
+      rest = trial;
+      ++count;
+    }
+    if (count > best) best = count;
+  }
+  BigFree(rest);
+  return best;
+}
+
+// Base and exponent of a factor (exponent 1, new, for a non-power); the
+// factor's shell is freed.
+void SplitFactor(CasNode* factor, CasNode** base, CasNode** exponent) {
+  if (factor->opcode == kOpPower) {
+    CasSplitBinary(factor, base, exponent);
+  } else {
+    *base = factor;
+    *exponent = CasNewOne();
+  }
+}
+
+// x - 2·floor(x/2) for an integer or fraction x; anything else unchanged.
+CasNode* ReduceModuloTwo(CasNode* x) {
+  if (x->opcode != kOpInteger && x->opcode != kOpFraction) return x;
+  CasNode* half = CasNumberMul(CasCopyTree(x), CasNewHalf());
+  CasNode* floor = CasNumberFloor(half);
+  return CasNumberAdd(x, CasNumberMul(floor, CasNewMinusTwo()));
+}
+
+CasNode* TimesR(CasNode* value, CasNode* r) {
+  if (r == nullptr) return value;
+  CasNode* product = CasMakeProduct(value, r);
+  if (product->opcode == kOpProduct) CasSetProductRestart(1);
+  return product;
+}
+
+}  // namespace
+
+CasNode* CasUnmarkInertPower(CasNode* tree) {
+  if (tree == nullptr) return tree;
+  if (tree->opcode == kOpInertPower) {
+    tree->opcode = kOpPower;
+  } else if (tree->opcode == kOpPower && tree->u.links.first != nullptr &&
+             tree->u.links.first->opcode == kOpInertPower) {
+    tree->u.links.first->opcode = kOpPower;
+  }
+  return tree;
+}
+
+CasNode* CasTakeNumericCoefficient(CasNode** slot) {
+  CasNode* tree = *slot;
+  if (tree == nullptr || tree->opcode != kOpProduct || !IsNumber(tree->u.links.first) ||
+      tree->u.links.cells == nullptr)
+    return CasNewOne();
+  CasNode* coefficient = CasCopyTree(tree->u.links.first);
+  *slot = CasDropFirstOperand(tree);
+  return coefficient;
+}
+
+const CasNode* CasLargestPowerExponent(const CasNode* pairs) {
+  const CasNode* best = nullptr;
+  for (const CasNode* pair : cas::OperandsOf(pairs)) {
+    if (pair->opcode != kOpList || pair->count != 2) CasRaiseError(kCasErrInternal);
+    const CasNode* exponent = SecondOf(pair);
+    if (!IsRealNumber(exponent) || CasNumberAbsAboveOne(exponent) == 0) continue;
+    if (best == nullptr || CasNumberCompareAbs(exponent, best) == 1) best = exponent;
+  }
+  return best;
+}
+
+CasNode* CasSignumOfDirection(CasNode* factor) {
+  CasNode* signum = cas::HandlerRegistered(kOpSignum) ? CasMakeUnary(kOpSignum, factor) : CasNewUnary(kOpSignum, factor);
+  return signum;
+}
+
+CasNode* CasMulNumberFactors(CasNode* a, CasNode* b) {
+  CasNode* dominant = a;
+  if (a->opcode == kOpError || b->opcode == kOpError)
+    dominant = b->opcode == kOpError ? b : a;
+  else if (a->opcode == kOpInfinity || b->opcode == kOpInfinity)
+    dominant = b->opcode == kOpInfinity ? b : a;
+  CasNode* other = dominant == a ? b : a;
+  if (dominant->opcode == kOpError) return CasReplaceByErrorNode(other, dominant);
+  if (dominant->opcode != kOpInfinity) return CasNumberMul(a, b);
+  if (IsNumber(other) && CasIsZero(other)) {
+    CasFreeTree(other);
+    return CasReplaceByError(dominant, kCasErrUndefined);
+  }
+  CasNode* value = other;
+  if (other->opcode == kOpInfinity) {
+    value = other->u.links.first;
+    other->u.links.first = nullptr;
+    other->count = 0;
+    CasFreeTree(other);
+    if (value == nullptr) CasRaiseError(kCasErrInternal);
+    if (CasIsZero(value)) {
+      // An unsigned infinity makes the product unsigned.
+      CasFreeTree(dominant->u.links.first);
+      dominant->u.links.first = value;
+      return dominant;
+    }
+  }
+  return TurnInfinity(dominant, value);
+}
+
+CasNode* CasCombineLikeFactors(CasNode* a, CasNode* b) {
+  if (a->opcode != kOpPower && b->opcode != kOpPower && a->opcode != kOpInertPower && b->opcode != kOpInertPower) {
+    if (!CasTreesEqual(a, b)) CasRaiseError(kCasErrInternal);
+    CasFreeTree(b);
+    return CasNewPowerNode(a, CasNewTwo());
+  }
+  CasNode* b1 = nullptr;
+  CasNode* e1 = nullptr;
+  CasNode* b2 = nullptr;
+  CasNode* e2 = nullptr;
+  SplitFactor(a, &b1, &e1);
+  SplitFactor(b, &b2, &e2);
+  b1 = CasUnmarkInertPower(b1);
+  b2 = CasUnmarkInertPower(b2);
+
+  CasNode* r = nullptr;
+  if (CasCompareIgnoringCoefficient(b1, b2) != 0) {
+    const bool equal = CasTreesEqual(e1, e2) != 0;
+    if ((!equal && !CasIsNegationOf(e1, e2)) || (!IsNumber(b1) && !IsNumber(b2))) CasRaiseError(kCasErrInternal);
+    if (equal) {
+      CasFreeTree(e2);
+      CasNode* base = CasMakeProduct(b1, b2);
+      if (base->opcode == kOpInteger && e1->opcode == kOpFraction) {
+        const int k = LargestSmallPrimeMultiplicity(base->u.integer);
+        if (k > 1) {
+          CasNode* scaled = CasNumberMul(CasCopyTree(e1), CasNewIntegerFromShort(static_cast<std::int16_t>(k)));
+          const bool whole = CasNumberAbsBelowOne(scaled) == 0;
+          CasFreeTree(scaled);
+          if (whole) {
+            CasSetProductRestart(1);
+            return CasNumberPower(base, e1);
+          }
+        }
+      }
+      return CasNewPowerNode(base, e1);
+    }
+    // Opposite exponents: the base under the negated one is inverted.
+    const bool firstNegated = e1->opcode == kOpProduct && CasIsNegationOf(e1, e2) && IsIntegerMinusOne(e1->u.links.first);
+    CasNode** inverted = firstNegated ? &b1 : &b2;
+    CasNode* exponent = firstNegated ? e2 : e1;
+    CasFreeTree(firstNegated ? e1 : e2);
+    if ((*inverted)->opcode == kOpInteger || (*inverted)->opcode == kOpFraction)
+      *inverted = CasSimplifyPower(CasNewPowerNode(*inverted, CasNewMinusOne()));
+    else
+      *inverted = CasNewPowerNode(*inverted, CasNewMinusOne());
+    return CasNewPowerNode(CasMakeProduct(b1, b2), exponent);
+  }
+  if (!CasTreesEqual(b1, b2)) {
+    CasNode* c1 = CasTakeNumericCoefficient(&b1);
+    CasNode* c2 = CasTakeNumericCoefficient(&b2);
+    const int s1 = CasCompareWithZero(c1);
+    const int s2 = CasCompareWithZero(c2);
+    const bool sameSign = CasTreesEqual(c1, c2) || (s1 == kCasSignPositive && s2 == kCasSignPositive) ||
+                          (s1 == kCasSignNegative && s2 == kCasSignNegative);
+    if (sameSign) {
+      r = CasMakeProduct(CasMakePower(c1, CasCopyTree(e1)), CasMakePower(c2, CasCopyTree(e2)));
+      if (IsIntegerOne(r)) {
+        CasFreeTree(r);
+        r = nullptr;
+      }
+      CasFreeTree(b2);
+    } else {
+      auto side = [](CasNode* c, CasNode** part, CasNode* exponent) -> CasNode* {
+        const int sign = CasCompareWithZero(c);
+        if (sign == kCasSignPositive) return CasMakePower(c, CasCopyTree(exponent));
+        if (sign == kCasSignNegative) {
+          *part = CasMultiplyExpand(CasNewMinusOne(), *part);
+          return CasMakePower(CasNumberNegate(c), CasCopyTree(exponent));
+        }
+        *part = CasMakeProduct(c, *part);
+        return CasNewOne();
+      };
+      CasNode* r1 = side(c1, &b1, e1);
+      CasNode* r2 = side(c2, &b2, e2);
+      CasNode* coefficient = CasMakeProduct(r1, r2);
+      CasNode* result = nullptr;
+      if (!IsIntegerOne(coefficient)) {
+        result = CasNewBinary(kOpProduct, coefficient, CasNewPowerNode(b1, e1));
+      } else {
+        CasFreeTree(coefficient);
+        result = CasNewBinary(kOpProduct, CasNewPowerNode(b1, e1), CasNewOne());
+        CasFreeTree(result->u.links.cells->operand);
+        result->u.links.cells->operand = CasNewPowerNode(b2, e2);
+        CasUpdateConstFlag(result);
+        return result;
+      }
+      CasAppendOperand(result, CasNewPowerNode(b2, e2));
+      CasUpdateConstFlag(result);
+      return result;
+    }
+  } else {
+    CasFreeTree(b2);
+  }
+
+  CasNode* e = CasMakeSum(e1, e2);
+  if (CasIsZero(e) && IsNumber(e)) {
+    CasFreeTree(e);
+    CasFreeTree(b1);
+    return r;
+  }
+  if (IsIntegerOne(e)) {
+    CasFreeTree(e);
+    CasSetProductRestart(1);
+    return TimesR(b1, r);
+  }
+  if (IsIntegerMinusOne(e) && b1->opcode == kOpInteger) {
+    CasFreeTree(e);
+    return TimesR(CasFractionOf(CasNewOne(), b1), r);
+  }
+  if (IsIntegerMinusOne(b1)) e = ReduceModuloTwo(e);
+  return TimesR(CasNewPowerNode(b1, e), r);
+}
+
+namespace {
+
+std::vector<CasNode*> MergeLikeFactors(std::vector<CasNode*> factors) {
+  std::vector<CasNode*> out;
+  if (factors.empty()) return out;
+  std::size_t i = 0;
+  CasNode* current = factors[i++];
+  while (i < factors.size()) {
+    CasNode* next = factors[i];
+    if (CasComparePowerTerms(current, next) == 0) {
+      ++i;
+      current = CasCombineLikeFactors(current, next);
+      if (current == nullptr) current = CasNewOne();
+      if (CasGetProductRestart() != 0) {
+        out.push_back(current);
+        out.insert(out.end(), factors.begin() + static_cast<std::ptrdiff_t>(i), factors.end());
+        return out;
+      }
+      continue;
+    }
+    // A compared power may have been marked InertPower without merging.
+    current = CasUnmarkInertPower(current);
+    CasUnmarkInertPower(next);
+    out.push_back(current);
+    current = next;
+    ++i;
+  }
+  out.push_back(CasUnmarkInertPower(current));
+  if (out.size() >= 2 && IsNumber(out[0]) && IsNumber(out[1])) {
+    out[0] = CasNumberMul(out[0], out[1]);
+    out.erase(out.begin() + 1);
+  }
+  return out;
+}
+
+}  // namespace
+
+CasOperandCell* CasMergeLikeFactors(CasOperandCell* cells) {
+  std::vector<CasNode*> factors;
+  while (cells != nullptr) {
+    CasOperandCell* next = cells->next;
+    factors.push_back(cells->operand);
+    CasFree(cells);
+    cells = next;
+  }
+  std::vector<CasNode*> merged = MergeLikeFactors(std::move(factors));
+  CasOperandCell* head = nullptr;
+  CasOperandCell** tail = &head;
+  for (CasNode* tree : merged) {
+    auto* cell = static_cast<CasOperandCell*>(CasAlloc(sizeof(CasOperandCell)));
+    cell->operand = tree;
+    cell->next = nullptr;
+    *tail = cell;
+    tail = &cell->next;
+  }
+  return head;
+}
+
+CasNode* CasSimplifyProduct(CasNode* product) {
+  if (product == nullptr) CasRaiseError(kCasErrInternal);
+  CasCheckBreak();
+  if (product->opcode != kOpProduct) return product;
+  if (product->count == 0 || product->u.links.first == nullptr) CasRaiseError(kCasErrInternal);
+  if (product->u.links.cells == nullptr) return CasUnwrap(product);
+  cas::RecursionGuard guard;
+
+  CasFlattenProducts(product);
+  if (product->u.links.first == nullptr) {
+    CasFree(product);
+    return CasNewOne();
+  }
+  if (CasCheckOperands(&product)) return product;
+
+  const bool hasList = CasHasOperandOpcode(product, kOpList) != 0;
+  const bool hasMatrix = CasHasOperandOpcode(product, kOpMatrix) != 0;
+  if (hasList && hasMatrix) return CasReplaceByError(product, kCasErrArgumentType);
+  if (hasList) return CasThreadNary(product, kOpList);
+  if (hasMatrix) return CasThreadNaryOverMatrices(product, kOpMatrix);
+  if (CasHasOperandOpcode(product, kOpNotEqual)) return CasProductWithNotEqual(product);
+  if (HasInequalityOperand(product)) return CasProductWithInequality(product);
+  if (CasHasOperandOpcode(product, kOpEqual)) {
+    bool marked = false;
+    auto clear = [&](CasNode* operand) {
+      if (operand->opcode == kOpEqual && (operand->flags & kCasFlagKeepShape) != 0) {
+        operand->flags = static_cast<std::uint8_t>(operand->flags & ~kCasFlagKeepShape);
+        marked = true;
+      }
+    };
+    clear(product->u.links.first);
+    for (CasOperandCell* cell = product->u.links.cells; cell != nullptr; cell = cell->next) clear(cell->operand);
+    CasNode* threaded = CasThreadNary(product, kOpEqual);
+    if (threaded != product && threaded->opcode == kOpEqual && !marked) return CasEvalEquation(threaded);
+    return threaded;
+  }
+
+  if (CasHasRealOperand(product)) CasApproximateConstOperands(product);
+  {
+    cas::ProductSortModeScope mode(kCasSortNumbersByMagnitude);
+    CasSortOperands(product, 1, CasCompareTerms);
+  }
+
+  std::vector<CasNode*> factors = TakeOperands(product);
+  std::size_t next = 1;
+  CasNode* folded = factors[0];
+  if (IsNumberLike(folded))
+    while (next < factors.size() && IsNumberLike(factors[next])) folded = CasMulNumberFactors(folded, factors[next++]);
+  std::vector<CasNode*> rest(factors.begin() + static_cast<std::ptrdiff_t>(next), factors.end());
+
+  if (folded->opcode == kOpInfinity && !rest.empty()) {
+    CasSetProductRestart(0);
+    bool restart = false;
+    for (CasNode*& factor : rest) {
+      if ((factor->flags & kCasFlagConstant) == 0) continue;
+      CasNode* value = CasApproximate(CasCopyTree(factor));
+      if (value->opcode == kOpReal && !CasRealIsTiny6(value->u.real)) {
+        folded = TurnInfinity(folded, value);
+        CasFreeTree(factor);
+        factor = nullptr;
+        continue;
+      }
+      if (value->opcode == kOpComplex && CasIsPureImaginary(value) && SecondOf(value)->opcode == kOpReal &&
+          !CasRealIsTiny6(SecondOf(value)->u.real)) {
+        const bool up = CasNumberSign(SecondOf(value)) > 0;
+        CasFreeTree(value);
+        folded = TurnInfinity(folded, up ? CasNewImagUnit() : CasNewMinusImagUnit());
+        CasFreeTree(factor);
+        factor = nullptr;
+        continue;
+      }
+      CasFreeTree(value);
+      CasNode* signum = CasSignumOfDirection(CasCopyTree(factor));
+      if (signum->opcode == kOpSignum || CasTreesEqual(signum, factor)) {
+        CasFreeTree(signum);
+      } else {
+        CasFreeTree(factor);
+        factor = signum;
+        restart = true;
+      }
+    }
+    std::erase(rest, nullptr);
+    if (restart) {
+      rest.insert(rest.begin(), folded);
+      return CasSimplifyProduct(BuildNode(kOpProduct, rest));
+    }
+  }
+  if (IsNumber(folded) && CasIsZero(folded)) {
+    for (const CasNode* factor : rest)
+      if (CasTreeHasOpcode(factor, kOpInfinity)) {
+        folded = CasReplaceByError(folded, kCasErrUndefined);
+        break;
+      }
+  }
+  if (rest.empty() || (IsNumber(folded) && CasIsZero(folded)) || folded->opcode == kOpError) {
+    FreeAll(rest);
+    return folded;
+  }
+
+  if (IsIntegerOne(folded)) {
+    CasFreeTree(folded);
+  } else {
+    rest.insert(rest.begin(), folded);
+  }
+  CasNode* reciprocal = nullptr;
+  if (rest[0]->opcode == kOpFraction) {
+    BigInt* numerator = nullptr;
+    BigInt* denominator = nullptr;
+    CasSplitFraction(rest[0], &numerator, &denominator);
+    rest[0] = CasNewIntegerLeaf(numerator);
+    reciprocal = CasFractionOf(CasNewOne(), CasNewIntegerLeaf(denominator));
+  }
+
+  CasSetProductRestart(0);
+  std::vector<CasNode*> merged = MergeLikeFactors(std::move(rest));
+  if (CasGetProductRestart() != 0) {
+    CasSetProductRestart(0);
+    if (reciprocal != nullptr) merged.insert(merged.begin(), reciprocal);
+    return CasSimplifyProduct(BuildNode(kOpProduct, merged));
+  }
+  // Pairs that cancelled leave the integer 1 in their place.
+  if (merged.size() > 1) {
+    std::vector<CasNode*> kept;
+    for (CasNode* factor : merged) {
+      if (IsIntegerOne(factor))
+        CasFreeTree(factor);
+      else
+        kept.push_back(factor);
+    }
+    merged = std::move(kept);
+  }
+  if (merged.size() >= 2 && IsNumber(merged[1]) && IsNumberLike(merged[0])) {
+    merged[0] = CasMulNumberFactors(merged[0], merged[1]);
+    merged.erase(merged.begin() + 1);
+  }
+
+  if (merged.empty()) return reciprocal != nullptr ? reciprocal : CasNewOne();
+  if (reciprocal != nullptr) {
+    if (IsNumber(merged[0]))
+      merged[0] = CasNumberMul(merged[0], reciprocal);
+    else
+      merged.insert(merged.begin(), reciprocal);
+  }
+  if (merged.size() > 1 && IsIntegerOne(merged[0])) {
+    CasFreeTree(merged[0]);
+    merged.erase(merged.begin());
+  }
+  if (merged.size() == 1) {
+    if (!CasIsLeaf(merged[0])) CasUpdateConstFlag(merged[0]);
+    return merged[0];
+  }
+  if (merged.size() == 2 && IsIntegerMinusOne(merged[0]) && merged[1]->opcode == kOpSum) {
+    CasNode* sum = merged[1];
+    CasFreeTree(merged[0]);
+    return CasMultiplyExpand(CasNewMinusOne(), sum);
+  }
+  return BuildNode(kOpProduct, merged);
+}
+
+CasNode* CasMakeProduct(CasNode* a, CasNode* b) { return CasSimplifyProduct(CasNewBinaryRaw(kOpProduct, a, b)); }
+
+CasNode* CasMakeQuotient(CasNode* a, CasNode* b) { return CasMakeProduct(a, CasMakePower(b, CasNewMinusOne())); }
+
+CasNode* CasTidyProduct(CasNode* tree) {
+  if (tree == nullptr || tree->opcode != kOpProduct) return tree;
+  if (tree->count == 0 || tree->u.links.first == nullptr) {
+    CasFreeOperandCells(tree->u.links.cells);
+    CasFree(tree);
+    return CasNewZero();
+  }
+  if (tree->u.links.cells == nullptr) return CasUnwrap(tree);
+  return CasSimplifyProduct(tree);
+}
+
+CasNode* CasMakeSortedNode(CasNode* a, CasNode* b, std::uint8_t opcode) {
+  CasNode* node = CasNewBinary(opcode, a, b);
+  CasFlattenNested(node);
+  return CasSortOperands(node, 1, CasCompareTerms);
+}

@@ -1,0 +1,313 @@
+// Canonical sums, products and powers built from raw trees: the form each
+// simplifier leaves, and that every node it takes over is freed once.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
+#include "backup/algebra/kernel/tests/engine_fixture.h"
+#include "backup/algebra/kernel/tests/tree_text.h"
+#include "backup/algebra/simplify/canonical/cas_equal_exponents.h"
+#include "backup/algebra/simplify/canonical/cas_infinite_power.h"
+#include "backup/algebra/simplify/cas_simplify.h"
+
+namespace {
+
+using treetext::Text;
+using treetext::Tree;
+
+struct Row {
+  const char* input;
+  const char* expected;
+};
+
+class Canonical : public EngineTest {
+ protected:
+  // The evaluated tree as text, checking that the pool is back where it was.
+  std::string Evaluate(const char* input) {
+    const std::uint32_t before = cas::PoolBytesInUse();
+    std::string shown;
+    const CasErrorCode code = Raised([&] {
+      CasNode* result = CasEvaluate(Tree(input));
+      shown = Text(result);
+      CasFreeTree(result);
+    });
+    if (code != kCasOk) return "raised " + std::to_string(code);
+    EXPECT_EQ(cas::PoolBytesInUse(), before) << input << ": every node freed, none twice";
+    return shown;
+  }
+
+  // Only the top node dispatched: its operands stay as written, for nodes
+  // whose operands have no handler of their own yet.
+  std::string DispatchTop(const char* input) {
+    std::string shown;
+    const CasErrorCode code = Raised([&] {
+      CasNode* result = CasDispatch(Tree(input));
+      shown = Text(result);
+      CasFreeTree(result);
+    });
+    return code != kCasOk ? "raised " + std::to_string(code) : shown;
+  }
+
+  void Check(const Row* rows, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+      SCOPED_TRACE(rows[i].input);
+      EXPECT_EQ(Evaluate(rows[i].input), rows[i].expected);
+    }
+  }
+};
+
+TEST_F(Canonical, Sums) {
+  const Row rows[] = {
+      {"(+ x 0)", "x"},
+      {"(+ 0 x)", "x"},
+      {"(+ 0 (list))", "err43"},
+      {"(+ (list 1) 0)", "(list 1)"},
+      {"(+ y (^ x 2) 3 x)", "(+ 3 y x (^ x 2))"},  // the axis names x, y, z sort last
+      {"(+ 3 x 2)", "(+ 5 x)"},
+      {"(+ x 1 -1)", "x"},
+      {"(+ x 0 y)", "(+ y x)"},
+      {"(+ x x)", "(* 2 x)"},
+      {"(+ (* 2 x) (* 3 x))", "(* 5 x)"},
+      {"(+ x (* -1 x) y)", "y"},
+      {"(+ (* 2 x) (* -2 x))", "0"},
+      {"(+ x x x)", "(* 3 x)"},
+      {"(+ (* x y) (* 5 x y))", "(* 6 y x)"},
+      {"(+ (* 1/2 x) (* r0.5 x))", "(* r1 x)"},
+      {"(+ (* r0.5 x) (* r-0.5 x))", "0"},
+      {"(+ 1/3 1/6)", "1/2"},
+      {"(+ (+ a b) (+ c a))", "(+ c b (* 2 a))"},
+      {"(+ inf1 5)", "inf1"},
+      {"(+ inf1 x)", "inf1"},
+      {"(+ inf1 inf1)", "inf1"},
+      {"(+ inf1 inf-1)", "err201"},
+      {"(+ inf0 inf1)", "err201"},
+      {"(+ inf1 (* inf1 x))", "(+ inf1 (* inf1 x))"},
+      {"(+ x err16 1)", "err16"},
+      {"(+ x (#85))", "(Undefined)"},
+      {"(+ 1 \"a\")", "err43"},
+      {"(+ 1 (#212))", "err2"},
+  };
+  Check(rows, std::size(rows));
+}
+
+TEST_F(Canonical, DecimalContagionApproximatesConstants) {
+  const std::string shown = Evaluate("(+ r0.5 pi x)");
+  EXPECT_EQ(shown.rfind("(+ r3.64159265359", 0), 0u) << shown;
+  EXPECT_NE(shown.find(" x)"), std::string::npos) << shown;
+}
+
+TEST_F(Canonical, Products) {
+  const Row rows[] = {
+      {"(* 3 x 2)", "(* 6 x)"},
+      {"(* y (^ x 2) x 2)", "(* 2 y (^ x 3))"},
+      {"(* x 1)", "x"},
+      {"(* x 0)", "0"},
+      {"(* 0 inf1)", "err201"},
+      {"(* x x)", "(^ x 2)"},
+      {"(* (^ x 2) (^ x 3))", "(^ x 5)"},
+      {"(* (^ x 1/2) (^ x 1/2))", "x"},
+      {"(* x (^ x -1))", "1"},
+      {"(* (^ x -1) x y)", "y"},
+      {"(* (^ 2 1/2) (^ 3 1/2))", "(^ 6 1/2)"},
+      {"(* (^ 2 1/2) (^ 8 1/2))", "4"},
+      {"(* (^ 2 1/2) (^ 6 1/2))", "(* 2 (^ 3 1/2))"},
+      {"(* (^ 2 x) (^ 3 x))", "(^ 6 x)"},
+      {"(* 2/3 x)", "(* 2/3 x)"},
+      {"(* 2/3 (^ 2 x))", "(* 1/3 (^ 2 (+ 1 x)))"},
+      {"(* 2/3 (^ 2 1/2))", "(* 2/3 (^ 2 1/2))"},
+      {"(* -1 (+ a b))", "(+ (* -1 b) (* -1 a))"},
+      {"(* (+ (* -1 a) (* -1 b)) c)", "(* -1 c (+ b a))"},
+      {"(* 2 inf1)", "inf1"},
+      {"(* -3 inf1)", "inf-1"},
+      {"(* pi inf1)", "inf1"},
+      {"(* i inf1)", "inf(0,1)"},
+      {"(* 2 err16 x)", "err16"},
+      {"(* (* a b) (* b a))", "(* (^ b 2) (^ a 2))"},
+  };
+  Check(rows, std::size(rows));
+}
+
+TEST_F(Canonical, Powers) {
+  const Row rows[] = {
+      {"(^ x 0)", "1"},
+      {"(^ 0 0)", "err201"},
+      {"(^ 0 3)", "0"},
+      {"(^ 0 -2)", "inf0"},
+      {"(^ 1 x)", "1"},
+      {"(^ x 1)", "x"},
+      {"(^ -1 3)", "-1"},
+      {"(^ -1 2/3)", "1"},
+      {"(^ -8 1/3)", "-2"},
+      {"(^ -8 2/3)", "4"},
+      {"(^ -4 1/2)", "err17"},
+      {"(^ -2 pi)", "err17"},
+      {"(^ -2 (^ 2 1/2))", "err17"},
+      {"(^ (* 2 x) 3)", "(* 8 (^ x 3))"},
+      {"(^ (* x y) 2)", "(* (^ y 2) (^ x 2))"},
+      {"(^ (* 4 x) 1/2)", "(* 2 (^ x 1/2))"},
+      {"(^ (^ x 2) 3)", "(^ x 6)"},
+      {"(^ (^ x 2) 1/2)", "(abs x)"},
+      {"(^ (^ x 1/2) 2)", "x"},
+      {"(^ (+ (* -1 x) -1) 2)", "(^ (+ 1 x) 2)"},
+      {"(^ (+ (* -1 x) -1) 3)", "(* -1 (^ (+ 1 x) 3))"},
+      {"(^ (list 1 2) 2)", "(^ (list 1 2) 2)"},
+      {"(^ x \"s\")", "err43"},
+      {"(^ x err16)", "err16"},
+  };
+  Check(rows, std::size(rows));
+}
+
+TEST_F(Canonical, OperandsWithoutHandlers) {
+  const Row rows[] = {
+      {"(+ (mat (row 1)) 0)", "err2"},
+      {"(+ 0 (mat (row 1)))", "err2"},
+      {"(* (list 1) (mat (row 1)))", "err43"},
+      {"(^ e (ln x))", "x"},
+      {"(^ 10 (log x))", "x"},
+      {"(^ e (+ x (ln 2)))", "(* 2 (^ e x))"},
+      {"(^ e (+ 1 (ln 3)))", "(* 3 e)"},
+      {"(^ 10 (+ 1 (log x)))", "(* 10 x)"},
+      {"(^ e (* 2 (ln x)))", "(^ x 2)"},
+      {"(^ x (< a b))", "err43"},
+      {"(^ (< a b) (mat (row 1)))", "err43"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.input);
+    EXPECT_EQ(DispatchTop(row.input), row.expected);
+  }
+}
+
+TEST_F(Canonical, PowersByMode) {
+  CasSetComplexAllowed(1);
+  const Row complexRows[] = {
+      {"(^ -8 1/3)", "(+ 1 (* (c 0 1) (^ 3 1/2)))"},
+      {"(^ -4 1/2)", "(c 0 2)"},
+      {"(^ (^ x 2) 1/2)", "(^ (^ x 2) 1/2)"},
+  };
+  Check(complexRows, std::size(complexRows));
+  CasSetComplexAllowed(0);
+}
+
+TEST_F(Canonical, InfinitePowers) {
+  const Row rows[] = {
+      {"(^ inf1 2)", "inf1"},      {"(^ inf-1 3)", "inf-1"},  {"(^ inf1 -1)", "0"},     {"(^ inf1 0)", "1"},
+      {"(^ 2 inf1)", "inf1"},      {"(^ 1/2 inf1)", "0"},     {"(^ -2 inf1)", "inf0"},  {"(^ -1 inf1)", "err201"},
+      {"(^ 1 inf1)", "1"},         {"(^ 2 inf-1)", "0"},      {"(^ 1/2 inf-1)", "inf1"}, {"(^ 0 inf1)", "0"},
+      {"(^ 0 inf-1)", "inf0"},     {"(^ 2 inf0)", "err201"},  {"(^ inf1 inf1)", "inf1"}, {"(^ inf-1 inf1)", "inf0"},
+      {"(^ inf1 inf-1)", "0"},     {"(^ inf1 x)", "(^ inf1 x)"},
+  };
+  Check(rows, std::size(rows));
+  CasSetIndeterminateOneFlag(0);
+  EXPECT_EQ(Evaluate("(^ inf1 0)"), "1");
+  EXPECT_EQ(CasGetIndeterminateOneFlag(), 1);
+  CasSetIndeterminateOneFlag(0);
+  EXPECT_EQ(Evaluate("(^ 1 inf1)"), "1");
+  EXPECT_EQ(CasGetIndeterminateOneFlag(), 1);
+}
+
+TEST_F(Canonical, ComplexLiterals) {
+  const Row rows[] = {
+      {"(c 5 0)", "5"},
+      {"(c r0.5 1/3)", "(c r5E-1 r3.333333333333E-1)"},
+  };
+  Check(rows, std::size(rows));
+}
+
+TEST_F(Canonical, TinyRealsDropped) {
+  std::string shown;
+  int changed = 0;
+  ASSERT_EQ(Raised([&] {
+              CasNode* result = CasDropTinyReals(Tree("(+ r1E-12 x)"), &changed);
+              shown = Text(result);
+              CasFreeTree(result);
+            }),
+            kCasOk);
+  EXPECT_EQ(shown, "x");
+  EXPECT_EQ(changed, 1);
+  ASSERT_EQ(Raised([&] {
+              CasNode* result = CasDropTinyReals(Tree("(c r3 r1E-11)"), &changed);
+              shown = Text(result);
+              CasFreeTree(result);
+            }),
+            kCasOk);
+  EXPECT_EQ(shown, "r3");
+  EXPECT_EQ(changed, 1);
+}
+
+TEST_F(Canonical, NumbersEqualUpToSign) {
+  const struct {
+    const char* a;
+    const char* b;
+    int expected;
+  } rows[] = {
+      {"3", "-3", 1}, {"(c 2 1)", "(c -2 -1)", 1}, {"(c 2 1)", "(c 2 -1)", 0}, {"2/3", "-2/3", 1},
+      {"r1.5", "r-1.5", 1}, {"3", "r3", 0}, {"3", "4", 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.a) + " " + row.b);
+    int result = -1;
+    ASSERT_EQ(Raised([&] {
+                CasNode* a = CasEvaluate(Tree(row.a));
+                CasNode* b = CasEvaluate(Tree(row.b));
+                result = CasNumbersEqualUpToSign(a, b);
+                CasFreeTree(a);
+                CasFreeTree(b);
+              }),
+              kCasOk);
+    EXPECT_EQ(result, row.expected);
+  }
+}
+
+TEST_F(Canonical, MergingEqualExponents) {
+  // Products built raw, as a display pass or expansion meets them.
+  const Row roots[] = {
+      {"(* (^ 2 1/2) (^ x 1/2))", "(^ (* 2 x) 1/2)"},
+      {"(* (^ x 1/2) (^ y 1/2))", "(* (^ x 1/2) (^ y 1/2))"},
+      {"(* (^ 2 1/2) (^ 3 1/2) (^ x 1/2) (^ y 1/2))", "(* (^ (* 6 x) 1/2) (^ y 1/2))"},
+      {"(* (^ x 2) (^ 3 2))", "(* (^ x 2) (^ 3 2))"},
+  };
+  for (const Row& row : roots) {
+    SCOPED_TRACE(row.input);
+    std::string shown;
+    ASSERT_EQ(Raised([&] {
+                CasNode* result = CasMergeEqualRootsOneLevel(Tree(row.input));
+                shown = Text(result);
+                CasFreeTree(result);
+              }),
+              kCasOk);
+    EXPECT_EQ(shown, row.expected);
+  }
+  const Row exponents[] = {
+      {"(* (^ x 2) (^ 3 2))", "(^ (* 3 x) 2)"},
+      {"(* (^ x 2) (^ y 2))", "(* (^ x 2) (^ y 2))"},
+      {"(* (^ (^ 2 1/2) 3) (^ 3 1/2))", "(^ 24 1/2)"},  // the merged power is not simplified again
+  };
+  for (const Row& row : exponents) {
+    SCOPED_TRACE(row.input);
+    std::string shown;
+    ASSERT_EQ(Raised([&] {
+                CasNode* result = CasMergeEqualExponentsOneLevel(Tree(row.input));
+                shown = Text(result);
+                CasFreeTree(result);
+              }),
+              kCasOk);
+    EXPECT_EQ(shown, row.expected);
+  }
+  // A product kept in its display shape is left alone by the display pass.
+  std::string shown;
+  ASSERT_EQ(Raised([&] {
+              CasNode* product = Tree("(* (^ 2 1/2) (^ 3 1/2))");
+              product->flags |= kCasFlagKeepShape;
+              CasNode* result = CasMergeEqualRoots(product);
+              shown = Text(result);
+              CasFreeTree(result);
+            }),
+            kCasOk);
+  EXPECT_EQ(shown, "(* (^ 2 1/2) (^ 3 1/2))");
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+#pragma once
+// MathBounds: the box that the math editor's two-dimensional nodes lay out,
+// four signed 16-bit edges (left, top, right, bottom). The framework owns
+// the type so that its box-layout helpers can arrange the editor's boxes
+// without knowing the editor, which derives its own boxes from it. A box
+// with descent keeps how far its baseline lies above the bottom edge.
+#include <cstdint>
+
+#include "backup/widgets/rect.h"
+
+struct BoundsPoint {
+  std::int16_t x = 0;
+  std::int16_t y = 0;
+};
+
+class MathBounds {
+ public:
+  MathBounds() = default;
+  MathBounds(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom)
+      : left(left), top(top), right(right), bottom(bottom) {}
+  virtual ~MathBounds() = default;
+
+  virtual void MoveBy(std::int16_t dx, std::int16_t dy);
+  // 0 for a plain box.
+  virtual std::int16_t Descent() const { return 0; }
+
+  std::int16_t Width() const { return static_cast<std::int16_t>(right - left); }
+  std::int16_t Height() const { return static_cast<std::int16_t>(bottom - top); }
+  std::int16_t Ascent() const { return static_cast<std::int16_t>(Height() - Descent()); }
+
+  std::int16_t left = 0;
+  std::int16_t top = 0;
+  std::int16_t right = 0;
+  std::int16_t bottom = 0;
+};
+
+class MathBoundsWithDescent : public MathBounds {
+ public:
+  MathBoundsWithDescent() = default;
+  MathBoundsWithDescent(const Rect& box, std::int16_t descent);
+  MathBoundsWithDescent(const MathBounds& box, std::int16_t descent)
+      : MathBounds(box.left, box.top, box.right, box.bottom), descent_(descent) {}
+  std::int16_t Descent() const override { return descent_; }
+
+ private:
+  std::int16_t descent_ = 0;
+};

@@ -1,0 +1,93 @@
+#include "backup/framework/containers/bounds_list.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+void ExpectBox(const MathBounds& box, int left, int top, int right, int bottom) {
+  EXPECT_EQ(box.left, left);
+  EXPECT_EQ(box.top, top);
+  EXPECT_EQ(box.right, right);
+  EXPECT_EQ(box.bottom, bottom);
+}
+
+TEST(BoundsList, MeasuresPickTheFirstOnTies) {
+  MathBounds a(0, 0, 10, 5), b(0, 0, 10, 9), c(0, 0, 4, 9);
+  BoundsList list;
+  list.Append(&a);
+  list.Append(&b);
+  list.Append(&c);
+  std::int16_t value = 0;
+  EXPECT_EQ(list.WidestIndex(&value), 0);
+  EXPECT_EQ(value, 10);
+  EXPECT_EQ(list.TallestIndex(&value), 1);
+  EXPECT_EQ(value, 9);
+  EXPECT_EQ(list.TotalWidth(), 24);
+}
+
+TEST(BoundsList, StackColumnCentresAndStacks) {
+  MathBounds wide(20, 30, 28, 34), narrow(0, 0, 5, 3);
+  BoundsList list;
+  list.Append(&wide);
+  list.Append(&narrow);
+  const MathBounds column = list.StackColumn({100, 50}, 2, true);
+  ExpectBox(wide, 100, 50, 108, 54);
+  ExpectBox(narrow, 101, 54, 106, 57);  // (8 - 5) / 2 = 1
+  ExpectBox(column, 100, 50, 108, 57);
+
+  // Without the stack flag the boxes only move sideways.
+  MathBounds first(3, 7, 9, 9), second(0, 40, 2, 44);
+  BoundsList sideways;
+  sideways.Append(&first);
+  sideways.Append(&second);
+  sideways.StackColumn({10, 0}, 1, false);
+  ExpectBox(first, 10, 7, 16, 9);
+  ExpectBox(second, 14, 40, 16, 44);  // right aligned in width 6
+}
+
+TEST(BoundsList, PlaceRowAlignsOnTheTallest) {
+  MathBounds tall(0, 0, 4, 10), low(0, 0, 6, 4);
+  BoundsList list;
+  list.Append(&tall);
+  list.Append(&low);
+  const MathBounds row = list.PlaceRow({5, 5}, 4, true);
+  ExpectBox(tall, 5, 5, 9, 15);
+  ExpectBox(low, 9, 11, 15, 15);  // bottom aligned
+  ExpectBox(row, 5, 5, 15, 15);
+}
+
+TEST(BoundsList, PlaceOnBaselineLinesUpBaselines) {
+  MathBoundsWithDescent x(MathBounds(0, 0, 6, 9), 2), fraction(MathBounds(0, 0, 8, 17), 8);
+  BoundsList list;
+  list.Append(&x);
+  list.Append(&fraction);
+  const MathBoundsWithDescent line = list.PlaceOnBaseline({0, 0});
+  // Largest ascent 9 (fraction) puts both baselines at y = 9.
+  EXPECT_EQ(x.bottom - x.Descent(), 9);
+  EXPECT_EQ(fraction.bottom - fraction.Descent(), 9);
+  ExpectBox(line, 0, 0, 14, 17);
+  EXPECT_EQ(line.Descent(), 8);
+}
+
+TEST(BoundsGroup, MovesItsBoxesAsOne) {
+  MathBounds a(0, 0, 4, 4), b(10, -2, 12, 3);
+  BoundsList list;
+  list.Append(&a);
+  list.Append(&b);
+  BoundsGroup group(&list);
+  ExpectBox(group, 0, -2, 12, 4);
+  group.MoveBy(5, 1);
+  ExpectBox(group, 5, -1, 17, 5);
+  ExpectBox(a, 5, 1, 9, 5);
+  ExpectBox(b, 15, -1, 17, 4);
+
+  BoundsList empty;
+  BoundsGroup none(&empty);
+  ExpectBox(none, 0, 0, 0, 0);
+  none.MoveBy(3, 3);
+  ExpectBox(none, 3, 3, 3, 3);
+}
+
+}  // namespace
