@@ -4,7 +4,7 @@
 
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 
-#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/simplify/cas_sign_tests.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 
@@ -16,7 +16,13 @@ int CasCompareValues(const CasNode* a, const CasNode* b) {
   return sign;
 }
 
-int CasCompareApprox(const CasNode* a, const CasNode* b) {
+int CasCompareApprox(CasNode* a, CasNode* b, int byAbs) {
+  if (byAbs) {
+    a = CasMakeUnary(kOpAbs, a);
+    b = CasMakeUnary(kOpAbs, b);
+  }
   const int sign = CasCompareValues(a, b);
+  CasFreeTree(a);
+  CasFreeTree(b);
   return sign == kCasSignZero ? kCasSignUnknown : sign;
 }

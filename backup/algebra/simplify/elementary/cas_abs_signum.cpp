@@ -165,9 +165,7 @@ int CasConstantSign(const CasNode* x, int* nonreal) {
   if (realness != kCasRealYes || (x->flags & kCasFlagConstant) == 0) return 0;
   if (CasIsPositiveConstant(x)) return 1;
   if (CasIsNegativeConstant(x)) return -1;
-  CasNode* zero = CasNewZero();
-  const int c = CasCompareApprox(x, zero);
-  CasFreeTree(zero);
+  const int c = CasCompareApprox(CasCopyTree(x), CasNewZero(), 0);
   if (c == kCasSignPositive) return 1;
   if (c == kCasSignNegative) return -1;
   return 0;

@@ -7,8 +7,5 @@
 int CasIsNegativeConstantMultiple(const CasNode* tree);
 // The positive counterpart of such a multiple; anything else raises 156.
 CasNode* CasNegateConstantMultiple(CasNode* tree);
-// e^y (10^y) with y real or |Im y| at most pi.
-int CasIsPrincipalExpPower(const CasNode* tree);
-int CasIsPrincipalTenPower(const CasNode* tree);
 // sin(u)^2 + cos(u)^2 pairs in sums become 1.
 CasNode* CasApplyPythagoreanIdentity(CasNode* tree);

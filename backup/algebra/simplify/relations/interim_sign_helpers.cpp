@@ -1,10 +1,8 @@
-// Interim bodies of sign helpers until their owner's code lands. The
-// principal-power tests answer yes only for an exponent known to be real;
-// the Pythagorean pass leaves its tree as it is.
+// Interim bodies of sign helpers until their owner's code lands; the
+// Pythagorean pass leaves its tree as it is.
 
 #include "backup/algebra/simplify/relations/cas_sign_helpers.h"
 
-#include "backup/algebra/functions/complex/cas_re_im.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
@@ -13,13 +11,6 @@
 namespace {
 
 bool NegativeRational(const CasNode* t) { return CasIsRationalNumber(t) && CasNumberIsNegative(t); }
-
-bool PrincipalPower(const CasNode* t, bool ten) {
-  if (t == nullptr || t->opcode != kOpPower || t->count != 2) return false;
-  const CasNode* base = t->u.links.first;
-  if (ten ? !CasIsSmallInt(base, 10) : base->opcode != kOpE) return false;
-  return CasMayBeNonReal(t->u.links.cells->operand) == kCasRealYes;
-}
 
 }  // namespace
 
@@ -41,6 +32,4 @@ CasNode* CasNegateConstantMultiple(CasNode* t) {
   return t;
 }
 
-int CasIsPrincipalExpPower(const CasNode* t) { return PrincipalPower(t, false) ? 1 : 0; }
-int CasIsPrincipalTenPower(const CasNode* t) { return PrincipalPower(t, true) ? 1 : 0; }
 CasNode* CasApplyPythagoreanIdentity(CasNode* tree) { return tree; }
