@@ -25,6 +25,7 @@
 #include "backup/algebra/simplify/guards/cas_arg_guards.h"
 #include "backup/algebra/simplify/integers/cas_integer_factor.h"
 #include "backup/algebra/simplify/matrix/cas_matrix_arith.h"
+#include "backup/algebra/simplify/polynomial/cas_poly_gcd.h"
 #include "backup/algebra/simplify/relations/cas_sign_helpers.h"
 
 using cas::complexutil::IsComplexValue;
@@ -153,6 +154,17 @@ CasNode* LogOfProduct(CasNode* node, std::uint8_t op) {
       CasNode* l = L(op, CasNumberNegate(f));
       logs = logs == nullptr ? l : CasMakeSum(logs, l);
       f = CasNewMinusOne();
+    } else if (f->opcode == kOpComplex && f->count == 2) {
+      // A common factor of the parts comes out: ln(2 + 2i) = ln 2 + ln(1 + i).
+      int sign = 0;
+      CasNode* g = CasNumberAbsSign(CasGcdOfValues(CasCopyTree(f->u.links.first), CasCopyTree(f->u.links.cells->operand)), &sign);
+      if (CasIsOne(g) || CasIsZero(g)) {
+        CasFreeTree(g);
+        continue;
+      }
+      f = CasMakeQuotient(f, CasCopyTree(g));
+      CasNode* l = L(op, g);
+      logs = logs == nullptr ? l : CasMakeSum(logs, l);
     }
   }
   CasNode* rest = factors.size() == 1 ? factors[0] : NodeOver(kOpProduct, factors);
