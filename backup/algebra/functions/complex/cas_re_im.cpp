@@ -132,7 +132,7 @@ CasNode* Part(CasNode* t, bool imaginary) {
   return PartOfConstant(t, imaginary);
 }
 
-CasNode* UnwrapArg(CasNode* node) { return CasUnwrapInertForms(CasUnwrap(node)); }
+CasNode* UnwrapArg(CasNode* node) { return CasUnwrap(node); }
 
 }  // namespace
 

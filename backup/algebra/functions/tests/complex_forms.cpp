@@ -197,6 +197,26 @@ TEST_F(ComplexForms, PartsOfTrees) {
   EXPECT_EQ(Apply(CasImaginaryPart, "x"), "0");
 }
 
+TEST_F(ComplexForms, ReAndImHandlers) {
+  CasSetComplexAllowed(0);
+  // Equations side by side; in Real mode "<>" too, im of it as an equation.
+  EXPECT_EQ(Apply(CasEvalRe, "(re (= x (c 0 1)))"), "(= x 0)");
+  EXPECT_EQ(Apply(CasEvalIm, "(im (= x (c 0 1)))"), "(= 0 1)");
+  EXPECT_EQ(Apply(CasEvalIm, "(im (#174 a b))"), "(= 0 0)");
+  EXPECT_EQ(Apply(CasEvalRe, "(re (< a b))"), "err43");
+  EXPECT_EQ(Apply(CasEvalRe, "(re (list (c 1 2) 3))"), "(list 1 3)");
+  EXPECT_EQ(Apply(CasEvalRe, "(re \"s\")"), "err2");
+  EXPECT_EQ(Apply(CasEvalIm, "(im err16)"), "err16");
+  // re(x (1 + 2i)) in Real mode is x, im of it 2 x.
+  EXPECT_EQ(Apply(CasEvalRe, "(re (* x (c 1 2)))"), "x");
+  EXPECT_EQ(Apply(CasEvalIm, "(im (* x (c 1 2)))"), Apply(CasEvaluate, "(* 2 x)"));
+  EXPECT_EQ(Apply(CasEvalRe, "(sin x)"), "raised 156");
+  CasSetComplexAllowed(1);
+  EXPECT_EQ(Apply(CasEvalRe, "(re (< a b))"), "err43");
+  EXPECT_EQ(Apply(CasEvalIm, "(im (conjg z))"), Apply(CasEvaluate, "(* -1 (im z))"));
+  EXPECT_EQ(Apply(CasEvalRe, "(re (conjg z))"), "(re z)");
+}
+
 TEST_F(ComplexForms, RealnessTests) {
   const struct {
     const char* tree;
