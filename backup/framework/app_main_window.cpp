@@ -12,7 +12,7 @@ void AppMainWindow::SetClipData(ClipData* clip) {
 AppMainWindow* AppFindMainWindow() {
   GuiRoot* root = GuiGetRoot();
   if (root == nullptr) return nullptr;
-  for (Widget* child : root->Children()) {
+  for (Widget* child = root->FirstChild(); child != nullptr; child = child->NextSibling()) {
     if (child != nullptr && child->TypeCode() == AppMainWindow::kTypeCode) return static_cast<AppMainWindow*>(child);
   }
   return nullptr;

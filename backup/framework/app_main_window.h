@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "backup/widgets/widget.h"
+#include "backup/widgets/window.h"
 
 // What a copy in an application leaves behind: here only its text
 // (calculator text).
@@ -19,11 +19,11 @@ class ClipData {
   std::string text_;
 };
 
-class AppMainWindow : public Widget {
+class AppMainWindow : public Window {
  public:
   static constexpr std::uint16_t kTypeCode = 200;
 
-  AppMainWindow() : Widget(kTypeCode) {}
+  AppMainWindow() : Window(0) { SetTypeCode(kTypeCode); }
 
   // Deletes the previous clip data and takes the new one. Null clears the
   // GUI clipboard text; an object puts its text there
@@ -36,6 +36,6 @@ class AppMainWindow : public Widget {
   std::unique_ptr<ClipData> clip_;
 };
 
-// The first top-level window of the GUI root whose type code is 200; null
+// The front-most top-level window of the GUI root whose type code is 200; null
 // when there is none or no root.
 AppMainWindow* AppFindMainWindow();

@@ -1,52 +1,134 @@
 #pragma once
-// The GUI root: owner of the calculator screen, the widget kit's message
-// queue, the top-level windows and the GUI clipboard text.
-//
-// GuiStartRoot and GuiStopRoot stand in for the widget kit's start-up and
-// shut-down: they make and drop the two singletons and connect the quit
-// path of the calculator thread's pump to the queue. One thread.
+// The GUI root: the window over the whole calculator screen that owns every
+// top-level window and routes every message: pointer messages to the widget
+// under the pointer (or holding a capture), keys and commands to the focus
+// (or an intercepting widget), signals without a target to the widget with
+// their id. It keeps the focus, the capture stack, the modal-focus stack,
+// the drag source and the GUI clipboard, which it mirrors to the PC
+// clipboard layer. One thread.
+#include <cstdint>
 #include <memory>
-#include <vector>
 
-#include "backup/widgets/calc_screen.h"
-#include "backup/widgets/message_queue.h"
-#include "backup/widgets/pc_clipboard.h"
-#include "backup/widgets/widget.h"
+#include "backup/widgets/window.h"
 
-class GuiRoot {
+class PcClipboard;
+class OwnedText;
+
+class GuiRoot : public Window {
  public:
-  explicit GuiRoot(PcClipboard* clipboard) : clipboard_(clipboard) {}
-  GuiRoot(const GuiRoot&) = delete;
-  GuiRoot& operator=(const GuiRoot&) = delete;
+  static constexpr int kCaptureDepth = 8;
+  static constexpr int kModalDepth = 8;
 
-  // Frees the previous GUI clipboard text. Null text: that is all (1). An
-  // empty text: 0, nothing stored. Otherwise keeps a copy of the
-  // calculator text and puts it, as PC text, on the PC clipboard: 1, or 0
-  // when the PC clipboard cannot be written (the GUI copy is kept).
+  explicit GuiRoot(const Rect& screen);
+  ~GuiRoot() override;
+
+  std::uint16_t Message(GuiMessage& message) override;
+  void Draw() override;
+  void Add(Widget* child, int draw) override;
+  Widget* Remove(Widget* child, int draw) override;
+  std::uint16_t RunModalAndDestroy() override { return RunMainLoop(); }
+  virtual std::uint16_t Dispatch(Widget* start, GuiMessage& message);
+
+  std::uint16_t RunMainLoop();
+
+  Widget* Focus() const { return focus_; }
+  Widget* CurrentFocus();
+  void SetFocus(Widget* widget);
+  void DoSetFocus(Widget* widget);
+  void SetFocusDefault(Widget* widget);
+  void FocusAncestor(Widget* widget);
+  void FocusGained(Widget* widget);
+  void RequestFocus(Widget* widget);
+  void AddWindow(Widget* window, int draw);
+
+  void CapturePointer(Widget* widget);
+  void ReleasePointer(Widget* widget);
+  Widget* TopCapture() const { return captureDepth_ > 0 ? captures_[captureDepth_ - 1] : nullptr; }
+  bool PointerCaptured() const { return captureDepth_ > 0; }
+  int CaptureDepth() const { return captureDepth_; }
+
+  void SetDragSource(Widget* widget) { dragSource_ = widget; }
+  bool IsDragSource(const Widget* widget) const { return widget != nullptr && dragSource_ == widget; }
+
+  void PushModalFocus(Widget* widget);
+  Widget* PopModalFocus();
+  void ForgetModalFocus(Widget* widget);
+  int ModalCount() const { return modalCount_; }
+  void Forget(Widget* widget);
+
   int SetClipboardText(const char* text);
-  // The GUI clipboard text (calculator text), or null.
-  const char* ClipboardText() const { return clipText_ ? clipText_.get() : nullptr; }
+  const char* ClipboardText() const { return clipboard_.get(); }
+  void SwapInClipboard(const char* text, std::unique_ptr<char[]>* holder);
+  void RestoreClipboard(std::unique_ptr<char[]>* holder);
 
-  CalcScreen& Screen() { return screen_; }
+  Widget* TopmostAt(Widget* start, int x, int y) const;
+  std::uint16_t Synthesize(std::uint16_t type);
+  std::int32_t PendingError() const { return pendingError_; }
+  void SetPendingError(std::int32_t code) { pendingError_ = code; }
+  Widget* Intercept() const { return intercept_; }
+  void SetIntercept(Widget* widget) { intercept_ = widget; }
+  void SetBackground(const GuiBitmap* bitmap) { background_ = bitmap; }
 
-  // Top-level windows, first to last; not owned.
-  void AddChild(Widget* child) { children_.push_back(child); }
-  void RemoveChild(Widget* child);
-  const std::vector<Widget*>& Children() const { return children_; }
+  void RouteTemporarily(Widget* widget);
+  int EndTemporaryRouting();
+  Widget* Hover() const { return hover_; }
+  bool PenDown() const { return penDown_ != 0; }
 
  private:
-  PcClipboard* clipboard_;
-  std::unique_ptr<char[]> clipText_;
-  CalcScreen screen_;
-  std::vector<Widget*> children_;
+  std::uint16_t Drop(Widget* widget, GuiMessage& message);
+  void UpdateHover(Widget* hit);
+  void BringToFront(Widget* window);
+
+  Widget* savedForRouting_ = nullptr;
+  Widget* intercept_ = nullptr;
+  Widget* dragSource_ = nullptr;
+  Widget* modalStack_[kModalDepth] = {};
+  std::uint16_t modalCount_ = 0;
+  std::int32_t pendingError_ = 0;
+  std::int16_t lastX_ = 0, lastY_ = 0;
+  Widget* focus_ = nullptr;
+  Widget* focusBeforeCapture_ = nullptr;
+  Widget* hover_ = nullptr;
+  Widget* captures_[kCaptureDepth] = {};
+  std::uint8_t captureDepth_ = 0;
+  const GuiBitmap* background_ = nullptr;
+  std::unique_ptr<char[]> clipboard_;
+  std::uint8_t focusRequestPending_ = 0;
+  std::uint8_t penDown_ = 0;
 };
 
-// The root singleton: null unless started.
-GuiRoot* GuiGetRoot();
+// Application switch.
+using GuiAppSwitchHandler = void (*)(GuiRoot* root);
+void GuiSetAppSwitchHandler(GuiAppSwitchHandler handler);
+void GuiRequestAppSwitch();
+int GuiAppSwitchPending();
+void GuiSetAppSwitchPending(int pending);
+int GuiRunAppSwitch();
+void GuiPostQuit();
 
-// Makes the root and the message queue (a running root is kept) and routes
-// the pump's quit message to the queue. The clipboard (null: none, every
-// write fails) is not owned.
+// The main loop's error box for a pending error code (a message window in
+// the full kit); null shows nothing. The error is cleared and a quit posted
+// either way.
+using GuiErrorBox = void (*)(std::int32_t code);
+void GuiSetErrorBox(GuiErrorBox box);
+
+// The calculator system's start-up that the root's constructor runs; null
+// (the default) runs none, for a root without a calculator core.
+using GuiSystemStartup = int (*)();
+void GuiSetSystemStartup(GuiSystemStartup startup);
+
+// The text with every CR outside a two-byte character followed by LF; the
+// caller frees it. Null when memory is short.
+char* GuiToPcText(const char* text);
+int GuiCountReturns(const char* text);
+
+// The platform side: the singletons. GuiStartRoot makes the screen (the
+// calculator's 160 x 240), the queue and the root (a running one is kept),
+// connects the calculator thread's quit to the queue and takes the PC
+// clipboard layer (not owned; null: none). GuiStopRoot drops all three.
 void GuiStartRoot(PcClipboard* clipboard);
-// Drops both; the queue's records go with it.
 void GuiStopRoot();
+// The in-memory calculator screen behind GuiGetScreen (null when stopped).
+class CalcScreen;
+CalcScreen* GuiGetCalcScreen();
+PcClipboard* GuiPcClipboard();

@@ -1,45 +1,132 @@
 #pragma once
-// The widget kit's message queue: pending messages in arrival order, their
-// records taken from a free list that grows by blocks of 40 and never
-// shrinks while the queue lives. Records are owned by the queue; a taken
-// record stays valid until it is given back with Release.
+// The widget kit's message queue: pending messages in arrival order, in
+// records taken from blocks of 40 that never move while queued; the queue
+// grows by a block when the free records run out and shrinks back to its
+// oldest block whenever the waiting pop finds it empty. It also keeps the
+// widget timers, which Tick counts down.
 //
-// One thread (the one that runs the calculator code); not thread-safe.
-#include <cstddef>
-#include <memory>
-#include <vector>
+// One thread (the one that runs the GUI loops); not thread-safe.
+#include <cstdint>
 
 #include "backup/widgets/gui_message.h"
 
+class Widget;
+
+struct MessageBlock {
+  std::uint16_t count = 0;
+  GuiMessage* records = nullptr;
+  MessageBlock* next = nullptr;
+};
+
+struct GuiTimer {
+  GuiTimer* next = nullptr;
+  Widget* target = nullptr;
+  std::int32_t countdown = 0;
+  std::int32_t reload = 0;
+  std::uint16_t id = 0;
+};
+
+class MessageMatcher {
+ public:
+  virtual ~MessageMatcher() = default;
+  virtual bool Matches(const GuiMessage& message) const = 0;
+};
+
+class TypeMatcher : public MessageMatcher {
+ public:
+  explicit TypeMatcher(std::uint16_t type) : type_(type) {}
+  bool Matches(const GuiMessage& message) const override { return message.type == type_; }
+
+ private:
+  std::uint16_t type_;
+};
+
+class DestroyOfMatcher : public MessageMatcher {
+ public:
+  explicit DestroyOfMatcher(const Widget* widget) : widget_(widget) {}
+  bool Matches(const GuiMessage& message) const override {
+    return message.type == GuiMessage::kDestroy && message.source == widget_;
+  }
+
+ private:
+  const Widget* widget_;
+};
+
+class SameSlotMatcher : public MessageMatcher {
+ public:
+  explicit SameSlotMatcher(const GuiMessage& message) : type_(message.type), target_(message.target) {}
+  bool Matches(const GuiMessage& message) const override {
+    return message.type == type_ && message.target == target_;
+  }
+
+ private:
+  std::uint16_t type_;
+  const Widget* target_;
+};
+
 class MessageQueue {
  public:
-  static constexpr std::size_t kGrowRecords = 40;
+  static constexpr std::uint16_t kBlockRecords = 40;
 
-  MessageQueue() = default;
+  MessageQueue();
+  virtual ~MessageQueue();
   MessageQueue(const MessageQueue&) = delete;
   MessageQueue& operator=(const MessageQueue&) = delete;
 
-  // Copies the message into a free record, clears its link, appends it to
-  // the pending list and returns the stored record. Never fails (memory
-  // exhaustion ends the program as any allocation does).
-  GuiMessage* Push(const GuiMessage& message);
+  void Push(const GuiMessage& message);
+  void Post(const GuiMessage& message) { Push(message); }
+  // A pending message with the same type, target and code takes the new
+  // payload; else the message is pushed.
+  void PostOrReplace(const GuiMessage& message);
+  // Pending messages with the same type and target are removed first.
+  void PostUnique(const GuiMessage& message);
+  // The oldest message; while the queue is empty: compact, answer a close
+  // when the quit flag is set, else pump the platform once and loop.
+  void Pop(GuiMessage* out);
+  bool TryPop(GuiMessage* out);
+  bool Peek(GuiMessage* out) const;
+  void PurgeTarget(const Widget* widget);
+  bool PurgeMatching(const MessageMatcher& matcher);
+  // Takes the oldest pending message the matcher accepts; false when none.
+  bool TakeFirstMatching(const MessageMatcher& matcher, GuiMessage* out);
+  // Dispatches queued messages from the root until empty or an answer 20.
+  std::uint16_t DispatchPending();
+  std::uint32_t QuitFlag() const { return quit_; }
+  void SetQuitFlag(std::uint32_t flag) { quit_ = flag; }
+  void SetTimer(Widget* widget, std::uint16_t id, std::int32_t count, std::int32_t reload);
+  void KillTimer(const Widget* widget, std::uint16_t id);
+  void Tick();
 
-  // The oldest pending record, taken off the list; null when none.
-  GuiMessage* Take();
-  // Gives a taken record back to the free list.
-  void Release(GuiMessage* record);
+  // Inspection for tests and tools.
+  int BlockCount() const;
+  int FreeCount() const;
+  int PendingCount() const;
+  int TimerCount() const;
+  const GuiTimer* FindTimer(const Widget* widget, std::uint16_t id) const;
 
-  std::size_t PendingCount() const;
-  std::size_t RecordCount() const { return blocks_.size() * kGrowRecords; }
+  // The platform pump run while the waiting pop finds nothing; null runs
+  // the calculator thread's pump (ShellPumpOnce) and stops the busy clock.
+  using PumpHook = void (*)();
+  static void SetPumpHook(PumpHook hook);
 
  private:
-  void Grow();
+  void AddBlock(std::uint16_t n);
+  void Compact();
+  void TakeHead(GuiMessage* out);
+  void Free(GuiMessage* record);
+  void Unlink(GuiMessage* record, GuiMessage* before);
 
-  std::vector<std::unique_ptr<GuiMessage[]>> blocks_;
-  GuiMessage* free_ = nullptr;
+  MessageBlock* blocks_ = nullptr;
   GuiMessage* head_ = nullptr;
   GuiMessage* tail_ = nullptr;
+  GuiMessage* freeHead_ = nullptr;
+  GuiMessage* freeTail_ = nullptr;
+  GuiTimer* timers_ = nullptr;
+  std::uint32_t quit_ = 0;
 };
 
-// The queue singleton: null until the GUI root starts (gui_root.h).
+// True for the calculator's special key codes 600 to 661.
+bool GuiIsSpecialKey(std::uint16_t code);
+
+// The queue singleton: null until the platform side starts the GUI root.
 MessageQueue* GuiGetMessageQueue();

@@ -3,27 +3,25 @@
 #include <gtest/gtest.h>
 
 #include "backup/widgets/gui_root.h"
+#include "backup/widgets/pc_clipboard.h"
 
 namespace {
 
-class OtherWindow : public Widget {
- public:
-  OtherWindow() : Widget(7) {}
-};
-
-TEST(AppMainWindow, FoundAsTheFirstTypeTwoHundredChildOfTheRoot) {
+TEST(AppMainWindow, FoundAsTheFrontMostTypeTwoHundredChildOfTheRoot) {
   EXPECT_EQ(AppFindMainWindow(), nullptr);  // no root
   MemoryPcClipboard clipboard;
   GuiStartRoot(&clipboard);
-  OtherWindow other;
-  AppMainWindow first, second;
-  GuiGetRoot()->AddChild(&other);
+  auto* other = new Window(0);  // the root owns what it holds
+  auto* first = new AppMainWindow;
+  auto* second = new AppMainWindow;
+  GuiGetRoot()->Add(other, 0);
   EXPECT_EQ(AppFindMainWindow(), nullptr);
-  GuiGetRoot()->AddChild(&first);
-  GuiGetRoot()->AddChild(&second);
-  EXPECT_EQ(AppFindMainWindow(), &first);
-  GuiGetRoot()->RemoveChild(&first);
-  EXPECT_EQ(AppFindMainWindow(), &second);
+  GuiGetRoot()->Add(second, 0);
+  GuiGetRoot()->Add(first, 0);
+  EXPECT_EQ(AppFindMainWindow(), first);
+  GuiGetRoot()->Remove(first, 0);
+  EXPECT_EQ(AppFindMainWindow(), second);
+  delete first;
   GuiStopRoot();
 }
 

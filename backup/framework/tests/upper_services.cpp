@@ -28,7 +28,7 @@ namespace {
 
 class EntryWidget : public Widget {
  public:
-  EntryWidget() : Widget(42) {}
+  EntryWidget() : Widget(0, 0) { SetTypeCode(42); }
 };
 
 // Every test starts and ends with the defaults.

@@ -29,7 +29,7 @@ PasteResult PasteText(std::string_view pcText, std::string* error) {
   GuiMessage message;
   message.type = GuiMessage::kPaste;
   message.code = GuiMessage::kPaste;
-  message.source = root->ClipboardText();
+  message.text = root->ClipboardText();
   PushAlways(message);
   return PasteResult::kPasted;
 }

@@ -117,12 +117,12 @@ desktop::DropEffect VQTesselonView::OnDrop(const desktop::DropData& data) {
 }
 
 bool VQTesselonView::SaveScreenPng(const std::string& path, std::string* error) const {
-  GuiRoot* root = GuiGetRoot();
-  if (root == nullptr) {
+  CalcScreen* screen = GuiGetCalcScreen();
+  if (screen == nullptr) {
     if (error != nullptr) *error = "There is no calculator screen to save.";
     return false;
   }
-  return root->Screen().WritePng(path, error);
+  return screen->WritePng(path, error);
 }
 
 std::intptr_t VQTesselonView::Procedure(const platform::Message& message) {

@@ -15,7 +15,10 @@
 #include "backup/link/desktop/view_messages.h"
 #include "backup/link/image/image_message_box.h"
 #include "backup/shell/shell_pump.h"
+#include "backup/widgets/calc_screen.h"
 #include "backup/widgets/gui_root.h"
+#include "backup/widgets/message_queue.h"
+#include "backup/widgets/pc_clipboard.h"
 #include "platform/tests/temp_dir.h"
 #include "platform/window.h"
 
@@ -89,10 +92,8 @@ class DesktopTest : public testing::Test {
     std::vector<GuiMessage> out;
     MessageQueue* queue = GuiGetMessageQueue();
     if (queue == nullptr) return out;
-    while (GuiMessage* m = queue->Take()) {
-      out.push_back(*m);
-      queue->Release(m);
-    }
+    GuiMessage m;
+    while (queue->TryPop(&m)) out.push_back(m);
     return out;
   }
 

@@ -11,9 +11,10 @@ namespace desktop_test {
 namespace {
 
 TEST_F(DesktopTest, PasteStripsTabsAndLineFeedsAndPointsAtTheGuiClipboardText) {
-  AppMainWindow main;
+  auto* owned = new AppMainWindow;
+  AppMainWindow& main = *owned;
   main.SetClipData(new ClipData("old"));
-  GuiGetRoot()->AddChild(&main);
+  GuiGetRoot()->Add(owned, 0);
   for (bool pumping : {true, false}) {
     SCOPED_TRACE(pumping);
     main.SetClipData(new ClipData("old"));  // also puts "old" on the PC clipboard
@@ -27,10 +28,11 @@ TEST_F(DesktopTest, PasteStripsTabsAndLineFeedsAndPointsAtTheGuiClipboardText) {
     ASSERT_EQ(pushed.size(), 1u);
     EXPECT_EQ(pushed[0].type, GuiMessage::kPaste);
     EXPECT_EQ(pushed[0].code, GuiMessage::kPaste);
-    EXPECT_EQ(pushed[0].source, GuiGetRoot()->ClipboardText());
+    EXPECT_EQ(pushed[0].text, GuiGetRoot()->ClipboardText());
     EXPECT_EQ(pushed[0].target, nullptr);
   }
-  GuiGetRoot()->RemoveChild(&main);
+  GuiGetRoot()->Remove(owned, 0);
+  delete owned;
 }
 
 TEST_F(DesktopTest, PasteIsDisabledAndDoesNothingWithoutTextOnTheClipboard) {
@@ -71,7 +73,7 @@ TEST_F(DesktopTest, DragAnswersCopyOnlyForTextAndADropPastesIt) {
   const auto pushed = Drain();
   ASSERT_EQ(pushed.size(), 1u);
   EXPECT_EQ(pushed[0].type, GuiMessage::kPaste);
-  EXPECT_STREQ(pushed[0].source, "x^2");
+  EXPECT_STREQ(pushed[0].text, "x^2");
   EXPECT_EQ(*clipboard.Text(), "x^2");  // the GUI clipboard text is also the PC's
   EXPECT_EQ(platform::SendToWindow(view->Window(), desktop::kViewDrop, 0), 0);  // no data object
 }

@@ -154,7 +154,7 @@ TEST_F(DesktopTest, PaintingAsksForARedrawWhetherOrNotTheCalculatorWaits) {
 }
 
 TEST_F(DesktopTest, TheScreenTheViewShowsIsSavedAsPng) {
-  GuiGetRoot()->Screen().Set(3, 4, CalcScreen::kBlack);
+  GuiGetCalcScreen()->Set(3, 4, CalcScreen::kBlack);
   std::string error;
   const std::string path = (dir.path() / "view.png").string();
   ASSERT_TRUE(view->SaveScreenPng(path, &error)) << error;

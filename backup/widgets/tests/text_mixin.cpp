@@ -1,0 +1,115 @@
+// Text mixin storage steps, the character-set helpers and the two fonts.
+#include "backup/widgets/text_mixin.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "backup/widgets/tests/kit_fixture.h"
+
+namespace {
+
+TEST(TextMixin, OwnedCopiesGrowInStepsAndShrinkToNothing) {
+  TextMixin m(1, 0);
+  EXPECT_EQ(m.Text(), nullptr);
+  m.SetText("0123456789");
+  EXPECT_EQ(m.Capacity(), 43);
+  EXPECT_EQ(m.TextSize(), 11);
+  const char* buffer = m.Text();
+  m.SetText(std::string(40, 'x').c_str());
+  EXPECT_EQ(m.Capacity(), 43);
+  EXPECT_EQ(m.Text(), buffer);
+  m.SetText(std::string(50, 'y').c_str());
+  EXPECT_EQ(m.Capacity(), 83);
+  m.SetText("short");
+  EXPECT_EQ(m.Capacity(), 83);
+  EXPECT_STREQ(m.Text(), "short");
+  m.SetText("");
+  EXPECT_EQ(m.Capacity(), 0);
+  EXPECT_EQ(m.Text(), nullptr);
+  EXPECT_EQ(m.TextSize(), 0);
+}
+
+TEST(TextMixin, ConstructedCopyHasSixteenSpareAndBorrowingKeepsThePointer) {
+  char text[] = "abc";
+  TextMixin owned(text, 1, 0);
+  EXPECT_EQ(owned.Capacity(), 4 + 16);
+  EXPECT_NE(owned.Text(), text);
+  TextMixin borrowed(text, 0, 0);
+  EXPECT_EQ(borrowed.Text(), text);
+  EXPECT_EQ(borrowed.TextSize(), 4);
+  borrowed.TakeCopy();
+  EXPECT_TRUE(borrowed.Owns());
+  EXPECT_NE(borrowed.Text(), text);
+  EXPECT_STREQ(borrowed.Text(), "abc");
+  TextMixin empty("", 1, 0);
+  EXPECT_EQ(empty.Text(), nullptr);
+}
+
+TEST(TextMixin, CharacterCountsAndFirstLines) {
+  EXPECT_EQ(GuiCharCount("a\xEC\x41" "b"), 3);
+  EXPECT_EQ(GuiCharCount("\xF0" "a"), 1);  // every byte from 0xEC up leads
+  EXPECT_EQ(GuiCharCount("ab\xED"), 3);    // a lead byte before the end counts once
+  EXPECT_EQ(GuiCharCount(nullptr), 0);
+  EXPECT_EQ(GuiCharsToBytes("\xEC\x41xy", 2), 3);
+  EXPECT_EQ(GuiCharsToBytes(nullptr, 2), 0);
+  EXPECT_EQ(GuiFirstLineLength("ab\r\ncd"), 2);
+  EXPECT_EQ(GuiFirstLineLength("\r\nx"), 0);
+  EXPECT_EQ(GuiFirstLineLength("a\xEC\r\nb\r\nc"), 5);  // that CR belongs to a character
+  EXPECT_EQ(GuiFirstLineLength("abc"), 3);
+  char buffer[16];
+  EXPECT_STREQ(GuiCopyFirstLine(buffer, "one\r\ntwo"), "one");
+  std::unique_ptr<char[]> dup(GuiDupFirstLine("x\r\ny"));
+  EXPECT_STREQ(dup.get(), "x");
+  EXPECT_TRUE(GuiIsTextCode(0xEE10));
+  EXPECT_FALSE(GuiIsTextCode(0x7F));
+  EXPECT_TRUE(GuiIsLeadBytePtr("\xEE"));
+}
+
+TEST(Fonts, TheTableGivesBoldAtOneAndTheDefaultElsewhere) {
+  EXPECT_EQ(GuiGetFont(1), GuiBoldFont());
+  EXPECT_EQ(GuiGetFont(6), GuiDefaultFont());
+  EXPECT_EQ(GuiGetFont(0), GuiDefaultFont());
+  EXPECT_EQ(GuiGetFont(257), GuiBoldFont());  // the low 8 bits
+  EXPECT_NE(GuiDefaultFont(), GuiBoldFont());
+  int records = 0;
+  for (const GuiFont* f = GuiDefaultFont(); f != nullptr; f = f->next) {
+    ++records;
+    EXPECT_EQ(f->lineHeight, 9);
+  }
+  EXPECT_EQ(records, 4);
+}
+
+using kittest::KitTest;
+
+TEST_F(KitTest, TextWidthOfCloseAndApplyInBothFonts) {
+  Screen* s = GuiGetScreen();
+  EXPECT_EQ(s->TextWidth("Close", GuiDefaultFont(), -1), 28);
+  EXPECT_EQ(s->TextWidth("Close", GuiBoldFont(), -1), 32);
+  EXPECT_EQ(s->TextWidth("Apply", GuiDefaultFont(), -1), 28);
+  EXPECT_EQ(s->TextWidth("Apply", GuiBoldFont(), -1), 33);
+  EXPECT_EQ(s->TextWidth("Close", GuiDefaultFont(), 3), 6 + 4 + 6);
+  EXPECT_EQ(s->TextWidth("", GuiDefaultFont(), -1), 0);
+  EXPECT_EQ(s->TextHeight("", GuiBoldFont()), 9);
+}
+
+TEST_F(KitTest, TwoByteCharactersAlwaysTakeRoom) {
+  Screen* s = GuiGetScreen();
+  // Without glyph shapes a two-byte character is a box of width 6.
+  EXPECT_EQ(s->TextWidth("\xEE\x10", GuiDefaultFont(), -1), 6);
+  EXPECT_EQ(s->TextWidth("a\xEC\x41" "b", GuiDefaultFont(), -1), 6 + 6 + 6);
+  static const std::uint8_t ink[2 * 11] = {0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0};
+  GuiSetGlyphSource([](std::uint16_t code, bool, GuiGlyph* g) {
+    if (code != 0xEE10) return false;
+    g->width = 2;
+    g->height = 11;
+    g->ink = ink;
+    return true;
+  });
+  EXPECT_EQ(s->TextWidth("\xEE\x10", GuiDefaultFont(), -1), 3);  // two ink columns and the gap
+  EXPECT_EQ(s->TextWidth("Close", GuiDefaultFont(), -1), 28);    // fixed widths stay
+  GuiSetGlyphSource(nullptr);
+  EXPECT_EQ(s->TextWidth("\xEE\x10", GuiDefaultFont(), -1), 6);
+}
+
+}  // namespace
