@@ -4,6 +4,7 @@
 // two-byte characters take the width of their glyph plus the one blank
 // column every glyph ends with, and a character without a glyph shows a
 // box, so that no character takes no room.
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
@@ -86,15 +87,24 @@ Cell FromSource(std::uint16_t code, bool bold, int fixedWidth) {
     return cell;
   }
   if (!inked) return cell;
-  // The generator's band is 11 rows with three descender rows: the top
-  // row and the lowest descender row go.
-  const int skipTop = glyph.height > kLineHeight ? 1 : 0;
-  for (int y = 0; y < kLineHeight; ++y) {
-    const int sy = y + skipTop;
-    if (sy >= glyph.height) break;
-    for (int x = 0; x < cell.width - 1; ++x) {
-      const int sx = left + x;
-      if (sx < glyph.width && glyph.ink[sy * glyph.width + sx] != 0) cell.rows[y] |= static_cast<std::uint16_t>(0x8000 >> x);
+  // The generator's band is 11 rows; the kit's 9 keep the top rows, so
+  // that row 0 stays as blank as the band has it (menu items share their
+  // edge rows) and only the lowest descender rows go. A glyph wider than
+  // its fixed cell is narrowed by merging neighbouring columns, so that no
+  // stroke is lost.
+  const int skip = 0;
+  const int room = cell.width - 1;
+  const int inkWidth = right - left + 1;
+  for (int y = 0; y < kLineHeight && y + skip < glyph.height; ++y) {
+    for (int x = 0; x < room; ++x) {
+      int from = left + x, to = left + x + 1;
+      if (inkWidth > room) {
+        from = left + x * inkWidth / room;
+        to = std::max(from + 1, left + (x + 1) * inkWidth / room);
+      }
+      for (int sx = from; sx < to && sx <= right; ++sx) {
+        if (glyph.ink[(y + skip) * glyph.width + sx] != 0) cell.rows[y] |= static_cast<std::uint16_t>(0x8000 >> x);
+      }
     }
   }
   return cell;

@@ -237,7 +237,8 @@ Widget* GuiRoot::Remove(Widget* child, int draw) {
     GuiMessage exitMessage(GuiMessage::kExit, this);
     exitMessage.source = this;
     GuiPost(exitMessage);
-  } else if (focusRequestPending_ != 0) {
+  }
+  if (focusRequestPending_ != 0) {
     GuiMessage request(GuiMessage::kFocusRequest, this);
     GuiPost(request);
   }

@@ -1,11 +1,13 @@
 #pragma once
 // The PC's clipboard as the widget kit and the desktop front end see it:
-// plain text (UTF-8 here). A backend over a desktop session would sit
-// behind the same interface; MemoryPcClipboard serves tests and headless
-// runs.
+// plain text (UTF-8 here). CommandPcClipboard reaches a desktop session's
+// clipboard through its copy and paste commands; MemoryPcClipboard serves
+// tests and headless runs.
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/clipboard_command.h"
 
 class PcClipboard {
  public:
@@ -34,4 +36,18 @@ class MemoryPcClipboard final : public PcClipboard {
  private:
   bool available_ = true;
   std::optional<std::string> text_;
+};
+
+// The desktop's clipboard through two commands (for example "wl-copy" and
+// "wl-paste --no-newline"); an empty command makes that direction fail.
+class CommandPcClipboard final : public PcClipboard {
+ public:
+  CommandPcClipboard(std::string copyCommand, std::string pasteCommand)
+      : copy_(std::move(copyCommand)), paste_(std::move(pasteCommand)) {}
+  std::optional<std::string> Text() override { return platform::RunCommandForOutput(paste_); }
+  bool SetText(std::string_view text) override { return platform::RunCommandWithInput(copy_, text); }
+
+ private:
+  std::string copy_;
+  std::string paste_;
 };

@@ -611,6 +611,18 @@ void Widget::DrawBitmap(int x, int y, const GuiBitmap* bitmap, std::uint8_t mode
 void Widget::DrawPixel(int x, int y, std::uint8_t colour) {
   if (Screen* s = GuiGetScreen()) s->PutPixel(this, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), colour, 0);
 }
+void Widget::DrawCircle(int cx, int cy, int r, const ColorSet& colours, int width, std::uint8_t mode) {
+  if (Screen* s = GuiGetScreen()) s->Circle(this, cx, cy, r, &colours, width, mode);
+}
+void Widget::DrawClientCircle(int cx, int cy, int r, const ColorSet& colours, int width) {
+  DrawCircle(cx + client.left, cy + client.top, r, colours, width);
+}
+void Widget::SetTimer(std::uint16_t timerId, int first, int period) {
+  if (MessageQueue* q = GuiGetMessageQueue()) q->SetTimer(this, timerId, first, period);
+}
+void Widget::KillTimer(std::uint16_t timerId) {
+  if (MessageQueue* q = GuiGetMessageQueue()) q->KillTimer(this, timerId);
+}
 int Widget::TextWidth(const char* text, const GuiFont* font, int count) const {
   Screen* s = GuiGetScreen();
   return s != nullptr ? s->TextWidth(text, font, static_cast<std::int16_t>(count)) : 0;

@@ -162,6 +162,12 @@ class Widget {
   void DrawText(int x, int y, const char* text, const ColorSet& colours, const GuiFont* font, int count = -1);
   void DrawBitmap(int x, int y, const GuiBitmap* bitmap, std::uint8_t mode = 0);
   void DrawPixel(int x, int y, std::uint8_t colour);
+  void DrawCircle(int cx, int cy, int r, const ColorSet& colours, int width = 1, std::uint8_t mode = 0);
+  void DrawClientCircle(int cx, int cy, int r, const ColorSet& colours, int width = 1);
+  // The widget's timers on the kit's queue: a first delay and a period in
+  // ticks (0: once); KillTimer with id 0 stops all of them.
+  void SetTimer(std::uint16_t timerId, int first, int period);
+  void KillTimer(std::uint16_t timerId);
   int TextWidth(const char* text, const GuiFont* font, int count = -1) const;
   int TextHeight(const char* text, const GuiFont* font) const;
   void InvalidateRect(const Rect& rect);

@@ -51,10 +51,20 @@ std::string TokenErrorText(int code) {
   return Message(kMessageErrorPrefix) + "Invalid Syntax";
 }
 
+// Codes whose text the engine leaves to the applications, with the messages
+// the applications show for them; without these a user would read
+// "Internal Error" for an ordinary mistake.
+constexpr TokMessage kApplicationMessages[] = {
+    {8, 348},  {32, 366}, {33, 367}, {35, 361}, {39, 398},
+    {47, 357}, {58, 380}, {68, 390}, {69, 391}, {75, 401},
+};
+
 // The engine's text of a code that ended a command. Codes that carry their
 // own text read as result words there; here they are failures all the same.
 std::string EngineErrorText(int code) {
   const std::string prefix = Message(kMessageErrorPrefix);
+  for (const TokMessage& row : kApplicationMessages)
+    if (row.code == code) return prefix + Message(row.message);
   std::vector<char> text(kCasOutputBufferBytes, 0);
   const CasErrorCode raised = cas::RunGuarded([&] { CasErrorText(text.data(), static_cast<CasErrorCode>(code)); });
   if (raised != kCasOk) return prefix + "code " + std::to_string(code);

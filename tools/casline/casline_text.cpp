@@ -24,6 +24,16 @@ constexpr Spelling kSpellings[] = {
     {"!=", "\xE2\x89\xA0"},
 };
 
+// Other common code points of calculator characters, read as the ones the
+// character table maps: the script e, and the Greek capitals that look like
+// the sum, product and difference signs.
+constexpr Spelling kAlternateCodePoints[] = {
+    {"\xE2\x84\xAF", "\xE2\x85\x87"},  // U+212F as U+2147, the constant e
+    {"\xCE\xA3", "\xE2\x88\x91"},      // U+03A3 as U+2211, the sum sign
+    {"\xCE\xA0", "\xE2\x88\x8F"},      // U+03A0 as U+220F, the product sign
+    {"\xCE\x94", "\xE2\x88\x86"},      // U+0394 as U+2206, the difference sign
+};
+
 bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
 
 bool StartsAt(const std::string& text, std::size_t i, const char* word) {
@@ -45,6 +55,14 @@ std::string ReplaceAsciiSpellings(const std::string& line) {
         if (StartsAt(line, i, s.ascii)) {
           // "sqrt(" only as a whole name, so that "mysqrt(" stays a call.
           if (s.ascii[0] == 's' && i > 0 && IsWordChar(line[i - 1])) continue;
+          out += s.utf8;
+          i += std::char_traits<char>::length(s.ascii);
+          replaced = true;
+          break;
+        }
+      }
+      for (const Spelling& s : kAlternateCodePoints) {
+        if (StartsAt(line, i, s.ascii)) {
           out += s.utf8;
           i += std::char_traits<char>::length(s.ascii);
           replaced = true;

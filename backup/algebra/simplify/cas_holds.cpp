@@ -59,18 +59,3 @@ int CasUnwrapInertOf(CasNode** slot, std::uint8_t opcode) {
   if (slot == nullptr) CasRaiseError(kCasErrInternal);
   return UnwrapFirst(slot, opcode) ? 1 : 0;
 }
-
-CasNode* CasPopFirstOperand(CasNode* node) {
-  if (node == nullptr || CasIsLeaf(node) || node->u.links.first == nullptr) CasRaiseError(kCasErrInternal);
-  CasNode* first = node->u.links.first;
-  CasOperandCell* cells = node->u.links.cells;
-  if (cells == nullptr) {
-    node->u.links.first = nullptr;
-  } else {
-    node->u.links.first = cells->operand;
-    node->u.links.cells = cells->next;
-    CasFree(cells);
-  }
-  --node->count;
-  return first;
-}

@@ -15,6 +15,3 @@ CasNode* CasReleaseHolds(CasNode* tree);
 // signs, with and the other held forms (90 to 92) are not entered. 1 when
 // one was found.
 int CasUnwrapInertOf(CasNode** slot, std::uint8_t opcode);
-// Detaches and returns operand 1 of a node, which keeps the others; 156
-// when it has none.
-CasNode* CasPopFirstOperand(CasNode* node);

@@ -52,6 +52,8 @@ void Convert(CasNode** slot) {
     }
     return;
   }
+  // The operand of pi and e is their own decimal value, not input.
+  if (node->opcode == kOpPi || node->opcode == kOpE) return;
   if (CasIsLeaf(node) || node->u.links.first == nullptr) return;
   cas::RecursionGuard guard;
   Convert(&node->u.links.first);

@@ -1,7 +1,6 @@
 #pragma once
 // Sign tests of trees that the kernel's orders and predicates ask of the
-// simplifier: whether a tree reads as negative, and how its value compares
-// with 0 and 1.
+// simplifier: how a tree's value compares with 0 and 1.
 //
 // The comparisons decide numbers exactly and other numeric constants by
 // their approximate value (CasApproximate); anything else is unknown. They
@@ -9,12 +8,6 @@
 // the approximation answers "unknown"); a break still raises 1.
 
 #include "backup/algebra/kernel/nodes/cas_node.h"
-
-// 1 for a negative integer, fraction or real; a complex number whose
-// leading part (the real part unless it is zero) reads as negative; a
-// product whose first factor reads as negative; a sum all of whose terms
-// read as negative. 0 otherwise.
-int CasLooksNegative(const CasNode* tree);
 
 inline constexpr int kCasSignZero = 0;
 inline constexpr int kCasSignPositive = 1;

@@ -10,6 +10,8 @@
 #include "backup/algebra/simplify/elementary/cas_abs_signum.h"
 #include "backup/algebra/simplify/elementary/cas_arg.h"
 #include "backup/algebra/simplify/elementary/cas_ln_exp.h"
+#include "backup/algebra/simplify/relations/cas_relation_handlers.h"
+#include "backup/algebra/simplify/sets/cas_operand_sets.h"
 
 namespace cas {
 
@@ -29,6 +31,13 @@ void StartSimplify(Engine& engine) {
   RegisterHandler(engine, kOpExp, CasEvalExp);
   RegisterHandler(engine, kOpLn, CasEvalLn);
   RegisterHandler(engine, kOpLog, CasEvalLog);
+  RegisterHandler(engine, kOpEqual, CasEvalEquation);
+  RegisterHandler(engine, kOpNotEqual, CasEvalNotEqual);
+  RegisterHandler(engine, kOpLess, CasEvalInequality);
+  RegisterHandler(engine, kOpGreater, CasEvalInequality);
+  RegisterHandler(engine, kOpLessEqual, CasEvalInequality);
+  RegisterHandler(engine, kOpGreaterEqual, CasEvalInequality);
+  RegisterHandler(engine, kOpPostfixPercent, CasEvalPercent);
 }
 
 SimplifyState& TheSimplifyState() { return *TheEngine().simplify; }

@@ -29,6 +29,10 @@ class BcdNumber {
   // 2 and 3 the infinities, 4 the class's zero (0 x 10^-1), anything else
   // undefined.
   static BcdNumber FromKind(int kind);
+  // The numeric value of the text run as a program statement (not merely
+  // parsed), so a text may call programs and store variables; callers rely
+  // on that. Text that gives no number is indeterminate.
+  static BcdNumber FromText(const CalcString& text);
 
   const BcdReal& Real() const { return value_; }
   // Truncated toward zero for a finite value, 0 for any other kind.

@@ -150,10 +150,17 @@ TEST_F(RootTest, OtherUntargetedMessagesGoToTheInterceptThenTheFocus) {
   EXPECT_EQ(left->Count(300), 1);
   auto* intercept = new Recorder(R(0, 0, 1, 1), 0, 0);
   window->Add(intercept, 0);
+  root->SetFocus(left);  // adding it gave it the focus
   root->SetIntercept(intercept);
   Send(GuiMessage(300, nullptr));
   EXPECT_EQ(intercept->Count(300), 1);
   EXPECT_EQ(left->Count(300), 1);
+  // Keys and the edit commands still go to the focus.
+  Send(GuiMessage::Key('k', 0));
+  Send(GuiMessage(GuiMessage::kPaste, nullptr));
+  EXPECT_EQ(left->Count(GuiMessage::kKey), 1);
+  EXPECT_EQ(left->Count(GuiMessage::kPaste), 1);
+  EXPECT_EQ(intercept->Count(GuiMessage::kKey), 0);
   root->SetIntercept(nullptr);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "backup/memstore/store/mcs_arena.h"
 #include "backup/widgets/calc_screen.h"
 #include "backup/widgets/gui_root.h"
 #include "backup/widgets/message_queue.h"
@@ -71,6 +72,15 @@ class KitTest : public ::testing::Test {
     Pump() = nullptr;
     MessageQueue::SetPumpHook(nullptr);
     GuiStopRoot();
+    if (arena_ != nullptr) {
+      McsFreeArena(arena_);
+      McsSetArenaBase(nullptr);
+    }
+  }
+  // A fresh memory store for the test (the delivered-text item lives there).
+  void UseStore() {
+    ASSERT_EQ(McsInitArena(), 0);
+    arena_ = McsArenaBase();
   }
   // Every pending message, taken off the queue.
   std::vector<GuiMessage> Drain() {
@@ -87,6 +97,7 @@ class KitTest : public ::testing::Test {
   std::uint16_t Send(GuiMessage m) { return root->Dispatch(root, m); }
 
   MemoryPcClipboard clipboard;
+  McsArena* arena_ = nullptr;
   GuiRoot* root = nullptr;
   MessageQueue* queue = nullptr;
 };

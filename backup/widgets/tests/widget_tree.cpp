@@ -196,7 +196,7 @@ class DeliverTest : public KitTest {
  protected:
   void SetUp() override {
     KitTest::SetUp();
-    ASSERT_EQ(McsInitArena(), 0);
+    UseStore();
   }
 };
 
@@ -264,6 +264,24 @@ TEST_F(KitTest, SignalIdsThatWouldLandOnApplicationMessagesAreRefused) {
   }
   EXPECT_FALSE(GuiMessage::IsSignal(3841));
   EXPECT_TRUE(GuiMessage::IsSignal(3904));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KitTest, WidgetTimersRunOnTheQueue) {
+  auto* w = new Widget(R(0, 0, 5, 5), 0, 0);
+  root->Widget::Add(w, 0);
+  w->SetTimer(2, 1, 3);
+  w->SetTimer(3, 5, 0);
+  queue->Tick();
+  auto fired = Drain();
+  ASSERT_EQ(fired.size(), 1u);
+  EXPECT_EQ(fired[0].target, w);
+  EXPECT_EQ(fired[0].code, 2);
+  w->KillTimer(0);
+  EXPECT_EQ(queue->TimerCount(), 0);
 }
 
 }  // namespace

@@ -92,7 +92,7 @@ TEST_F(ModalTest, AnExitEndsTheLoopWithTwentyAndLeavesTwoExitsQueued) {
 }
 
 TEST_F(ModalTest, TheDeliverButtonHandsTheStoredTextToThePreviousFocus) {
-  ASSERT_EQ(McsInitArena(), 0);
+  UseStore();
   auto* box = new Window(R(40, 40, 119, 99), 0);
   ASSERT_EQ(GuiStoreDeliveredText("sin(x)"), 0);
   steps.push_back(Click(gui_id::kDeliver, box));

@@ -110,6 +110,9 @@ TEST(Casline, HelpListsTheOptions) {
   EXPECT_EQ(run.status, 0);
   for (const char* option : {"--angle", "--real", "--complex", "--standard", "--decimal", "--display", "--raw"})
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
+  // Every spelling the input reads besides the table's own characters.
+  for (const char* spelling : {"pi", "sqrt(", "<=", ">=", "<>", "!=", "->", "U+212F", "U+03A3", "U+03A0", "U+0394"})
+    EXPECT_NE(run.out.find(spelling), std::string::npos) << spelling;
 }
 
 TEST(Casline, BadInputNeverCrashes) {

@@ -31,6 +31,28 @@ TEST(CaslineText, AsciiSpellingsBecomeTheirCharacters) {
   }
 }
 
+TEST(CaslineText, OtherCodePointsReadAsTheTableCharacters) {
+  struct Row {
+    const char* in;
+    const char* calc;
+  } rows[] = {
+      {"\xE2\x84\xAF^2", "\xEE\x02^2"},         // script e as the constant e
+      {"\xE2\x85\x87^2", "\xEE\x02^2"},         // the table's own e
+      {"\xCE\xA3(k,k,1,3)", "\xEE\x51(k,k,1,3)"},  // Greek Sigma as the sum sign
+      {"\xCE\xA0(k,k,1,3)", "\xEE\x52(k,k,1,3)"},  // Greek Pi as the product sign
+      {"\xCE\x94list(a)", "\xEE\x78list(a)"},     // Greek Delta as the difference sign
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.in);
+    std::string calc;
+    std::string error;
+    ASSERT_TRUE(casline::LineToCalcText(row.in, &calc, &error)) << error;
+    EXPECT_EQ(calc, row.calc);
+  }
+  // Inside quotes the character stays the Greek letter.
+  EXPECT_EQ(casline::ReplaceAsciiSpellings("\"\xCE\xA3\""), "\"\xCE\xA3\"");
+}
+
 TEST(CaslineText, UnicodeInputBecomesCalculatorCharacters) {
   std::string calc;
   std::string error;

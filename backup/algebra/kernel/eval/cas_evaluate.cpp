@@ -7,7 +7,7 @@
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
-#include "backup/algebra/simplify/cas_error_merge.h"
+#include "backup/algebra/simplify/sets/cas_error_search.h"
 
 namespace {
 

@@ -91,11 +91,11 @@
   X(kOpExpToTrig,             68,  "expToTrig",          Functions, Todo)   \
   X(kOpTrigToExp,             69,  "trigToExp",          Functions, Todo)   \
   /* relations and logic */                                                 \
-  X(kOpEqual,                 70,  nullptr,              Simplify,  Todo)   \
-  X(kOpLess,                  71,  nullptr,              Simplify,  Todo)   \
-  X(kOpGreater,               72,  nullptr,              Simplify,  Todo)   \
-  X(kOpLessEqual,             73,  nullptr,              Simplify,  Todo)   \
-  X(kOpGreaterEqual,          74,  nullptr,              Simplify,  Todo)   \
+  X(kOpEqual,                 70,  nullptr,              Simplify,  Built)   \
+  X(kOpLess,                  71,  nullptr,              Simplify,  Built)   \
+  X(kOpGreater,               72,  nullptr,              Simplify,  Built)   \
+  X(kOpLessEqual,             73,  nullptr,              Simplify,  Built)   \
+  X(kOpGreaterEqual,          74,  nullptr,              Simplify,  Built)   \
   X(kOpAnd,                   75,  nullptr,              Simplify,  Todo)   \
   X(kOpOr,                    76,  nullptr,              Simplify,  Todo)   \
   X(kOpNot,                   77,  "not",                Simplify,  Todo)   \
@@ -198,7 +198,7 @@
   X(kOpRe,                    171, "re",                 Functions, Built)  \
   X(kOpIm,                    172, "im",                 Functions, Built)  \
   X(kOpSqrt,                  173, nullptr,              Simplify,  Built)  \
-  X(kOpNotEqual,              174, nullptr,              Simplify,  Todo)   \
+  X(kOpNotEqual,              174, nullptr,              Simplify,  Built)   \
   X(kOpQuartile1,             175, "Q\xEC\xF1",          Functions, Todo)   \
   X(kOpQuartile3,             176, "Q\xEC\xF3",          Functions, Todo)   \
   X(kOpMode,                  178, "mode",               Functions, Todo)   \
@@ -222,7 +222,7 @@
   X(kOpToSph,                 195, "toSph",              Functions, Todo)   \
   X(kOpNormal,                196, "normal",             Calculus,  Todo)   \
   X(kOpRSolve,                197, "rSolve",             Calculus,  Todo)   \
-  X(kOpPostfixPercent,        198, nullptr,              Simplify,  Todo)   \
+  X(kOpPostfixPercent,        198, nullptr,              Simplify,  Built)   \
   X(kOpFMin,                  199, "fMin",               Calculus,  Todo)   \
   X(kOpFMax,                  200, "fMax",               Calculus,  Todo)   \
   X(kOpFactorOut,             201, "factorOut",          Simplify,  Todo)   \

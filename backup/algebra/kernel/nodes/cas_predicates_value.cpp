@@ -11,7 +11,7 @@
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/simplify/cas_approximate.h"
-#include "backup/algebra/simplify/cas_error_merge.h"
+#include "backup/algebra/simplify/sets/cas_error_search.h"
 #include "backup/algebra/simplify/cas_sign_tests.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 

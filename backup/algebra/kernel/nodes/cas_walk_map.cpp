@@ -3,7 +3,7 @@
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
-#include "backup/algebra/simplify/cas_error_merge.h"
+#include "backup/algebra/simplify/sets/cas_error_search.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "backup/algebra/kernel/print/cas_print.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/kernel/engine/engine.h"
-#include "backup/algebra/simplify/cas_error_merge.h"
+#include "backup/algebra/simplify/sets/cas_error_search.h"
 
 namespace {
 

@@ -244,9 +244,7 @@ TEST_F(Evaluator, MissingHandlersNameTheirCommand) {
       {"(solve x x)", "raise 200 No solve yet"},
       {"(#39 x x 1 2)", "raise 200 No \xEE\x52 yet"},  // product sign
       {"(#40 x x 1 2)", "raise 200 No \xEE\x51 yet"},  // sum sign
-      {"(= x 1)", "raise 200 No equation yet"},
       {"(#52 x 1)", "raise 200 No replace yet"},
-      {"(#198 x)", "raise 200 No % sign yet"},
       {"(#214 x)", "raise 200 No rangeAppoint yet"},
   };
   for (const EvalCase& c : cases) {

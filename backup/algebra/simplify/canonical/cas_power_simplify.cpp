@@ -27,6 +27,7 @@
 #include "backup/algebra/simplify/guards/cas_threading.h"
 #include "backup/algebra/simplify/relations/cas_relation_arith.h"
 #include "backup/algebra/simplify/relations/cas_relation_handlers.h"
+#include "backup/algebra/simplify/relations/cas_sign_helpers.h"
 
 using cas::canon::IsIntegerMinusOne;
 using cas::canon::IsIntegerOne;

@@ -21,7 +21,6 @@
 #include "backup/algebra/simplify/cas_simplify.h"
 #include "backup/algebra/simplify/elementary/cas_abs_signum.h"
 #include "backup/algebra/simplify/elementary/cas_arg.h"
-#include "backup/algebra/simplify/elementary/cas_principal_power.h"
 #include "backup/algebra/simplify/guards/cas_arg_guards.h"
 #include "backup/algebra/simplify/integers/cas_integer_factor.h"
 #include "backup/algebra/simplify/matrix/cas_matrix_arith.h"

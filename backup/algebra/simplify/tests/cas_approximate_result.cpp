@@ -69,7 +69,7 @@ TEST_F(ApproximateResult, LeavesTheApproximateSwitchAsItFoundIt) {
   EXPECT_EQ(CasIsApproxArith(), 1);
   CasClearApproxArith();
   // Also when the walk is cut short by a raise.
-  EXPECT_EQ(Approximated("(< 1/2 x)").rfind("raise", 0), 0u);
+  EXPECT_EQ(Approximated("(solve 1/2 x)").rfind("raise", 0), 0u);
   EXPECT_EQ(CasIsApproxArith(), 0);
 }
 

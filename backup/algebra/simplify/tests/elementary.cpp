@@ -16,7 +16,6 @@
 #include "backup/algebra/simplify/elementary/cas_arg.h"
 #include "backup/algebra/simplify/elementary/cas_ln_exp.h"
 #include "backup/algebra/simplify/elementary/cas_log_passes.h"
-#include "backup/algebra/simplify/elementary/cas_principal_power.h"
 
 namespace {
 
@@ -274,31 +273,6 @@ TEST_F(Elementary, LogarithmPassesGatherLogarithms) {
             }),
             kCasOk);
   EXPECT_EQ(count, 2);
-}
-
-TEST_F(Elementary, PrincipalPowersOfEAndTen) {
-  const struct {
-    const char* tree;
-    int complexAllowed;
-    int expected;
-  } rows[] = {
-      {"(^ e x)", 0, 1},            {"(^ e x)", 1, 0},        {"(^ e (c 0 3))", 1, 1},
-      {"(^ e (c 0 4))", 1, 0},      {"(^ e (* (c 0 1) pi))", 1, 1}, {"(^ e (* (c 0 -1) pi))", 1, 1},
-      {"(^ 10 (c 1 -2))", 1, 1},    {"(^ 2 x)", 0, 0},        {"(^ 10 x)", 0, 1},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.tree);
-    CasSetComplexAllowed(row.complexAllowed);
-    int found = -1;
-    ASSERT_EQ(Raised([&] {
-                CasNode* t = Tree(row.tree);
-                const bool ten = CasIsSmallInt(t->u.links.first, 10) != 0;
-                found = ten ? CasIsPrincipalTenPower(t) : CasIsPrincipalExpPower(t);
-                CasFreeTree(t);
-              }),
-              kCasOk);
-    EXPECT_EQ(found, row.expected) << "complex " << row.complexAllowed;
-  }
 }
 
 }  // namespace

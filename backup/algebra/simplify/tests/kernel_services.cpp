@@ -15,10 +15,13 @@
 #include "backup/algebra/kernel/tests/tree_text.h"
 #include "backup/algebra/simplify/cas_approximate.h"
 #include "backup/algebra/simplify/cas_collect_variables.h"
-#include "backup/algebra/simplify/cas_error_merge.h"
+#include "backup/algebra/simplify/sets/cas_error_search.h"
+#include "backup/algebra/simplify/sets/cas_operand_sets.h"
 #include "backup/algebra/simplify/cas_expand.h"
 #include "backup/algebra/simplify/cas_holds.h"
+#include "backup/algebra/simplify/sets/cas_operand_sets.h"
 #include "backup/algebra/simplify/cas_sign_tests.h"
+#include "backup/algebra/simplify/relations/cas_sign_helpers.h"
 #include "backup/algebra/simplify/cas_simplify_flags.h"
 
 namespace {
@@ -66,20 +69,20 @@ TEST_F(KernelServices, FailureSearchLooksThroughListsMatricesAndRelations) {
 }
 
 TEST_F(KernelServices, MergingErrorNodesKeepsEachCodeOnce) {
-  EXPECT_EQ(Run([] { return Text(CasMergeErrorNodes(Tree("err18"), Tree("err246"))); }), "err18,246");
+  EXPECT_EQ(Run([] { return Text(CasSetUnion(Tree("err18"), Tree("err246"))); }), "err18,246");
   EXPECT_EQ(Run([] {
               CasNode* target = CasNewErrorNode(18);
-              CasAddErrorCode(target, CasNewIntegerFromInt(16));
-              return Text(CasMergeErrorNodes(target, Tree("err16")));
+              CasSetAddUnique(target, CasNewIntegerFromInt(16));
+              return Text(CasSetUnion(target, Tree("err16")));
             }),
             "err18,16");
-  EXPECT_EQ(Run([] { return Text(CasMergeErrorNodes(CasNewNode(kOpError, 0), Tree("err17"))); }), "err17");
-  EXPECT_EQ(Run([] { return Text(CasMergeErrorNodes(Tree("err17"), CasNewNode(kOpError, 0))); }), "raise 156");
-  EXPECT_EQ(Run([] { return Text(CasAddErrorCode(Tree("err17"), CasNewIntegerFromInt(17))); }), "err17");
+  EXPECT_EQ(Run([] { return Text(CasSetUnion(CasNewNode(kOpError, 0), Tree("err17"))); }), "err17");
+  EXPECT_EQ(Run([] { return Text(CasSetUnion(Tree("err17"), CasNewNode(kOpError, 0))); }), "raise 156");
+  EXPECT_EQ(Run([] { return Text(CasSetAddUnique(Tree("err17"), CasNewIntegerFromInt(17))); }), "err17");
   // Merging hands back what it took: nothing leaks.
   const std::uint32_t before = cas::PoolBytesInUse();
   EXPECT_EQ(Run([] {
-              CasNode* merged = CasMergeErrorNodes(Tree("err18"), Tree("err18"));
+              CasNode* merged = CasSetUnion(Tree("err18"), Tree("err18"));
               const std::string shown = Text(merged);
               CasFreeTree(merged);
               return shown;
@@ -105,7 +108,7 @@ TEST_F(KernelServices, SignTests) {
       {"(+ -1 (* -2 x))", "1 3 3 3"},
       {"(+ -1 x)", "0 3 3 3"},
       {"pi", "0 1 1 1"},
-      {"(+ 3 (* -1 pi))", "0 2 2 2"},
+      {"(+ 3 (* -1 pi))", "1 2 2 2"},  // by its numeric value
       {"inf-1", "0 2 2 1"},
       {"x", "0 3 3 3"},
   };

@@ -1,9 +1,7 @@
-#include "backup/algebra/simplify/cas_error_merge.h"
+#include "backup/algebra/simplify/sets/cas_error_search.h"
 
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
-#include "backup/algebra/kernel/nodes/cas_order.h"
-#include "backup/algebra/kernel/nodes/cas_pool.h"
 
 namespace {
 
@@ -62,52 +60,4 @@ CasErrorCode CasFirstErrorCode(const CasNode* tree) {
     tree = tree->u.links.first;
   }
   return kCasOk;
-}
-
-CasNode* CasAddErrorCode(CasNode* errorNode, CasNode* leaf) {
-  if (errorNode == nullptr || errorNode->opcode != kOpError || leaf == nullptr) CasRaiseError(kCasErrInternal);
-  if (errorNode->u.links.first == nullptr) {
-    errorNode->u.links.first = leaf;
-    errorNode->count = 1;
-    return errorNode;
-  }
-  if (CasCompareTrees(errorNode->u.links.first, leaf) == 0) {
-    CasFreeTree(leaf);
-    return errorNode;
-  }
-  CasOperandCell** tail = &errorNode->u.links.cells;
-  for (; *tail != nullptr; tail = &(*tail)->next) {
-    if (CasCompareTrees((*tail)->operand, leaf) == 0) {
-      CasFreeTree(leaf);
-      return errorNode;
-    }
-  }
-  auto* cell = static_cast<CasOperandCell*>(CasAlloc(sizeof(CasOperandCell)));
-  cell->operand = leaf;
-  cell->next = nullptr;
-  *tail = cell;
-  ++errorNode->count;
-  return errorNode;
-}
-
-CasNode* CasMergeErrorNodes(CasNode* target, CasNode* source) {
-  if (target == nullptr || source == nullptr || target->opcode != kOpError || source->opcode != kOpError)
-    CasRaiseError(kCasErrInternal);
-  if (source->u.links.first == nullptr) CasRaiseError(kCasErrInternal);
-  if (target->u.links.first == nullptr) {
-    CasFreeTree(target);
-    return source;
-  }
-  CasNode* first = source->u.links.first;
-  CasOperandCell* cells = source->u.links.cells;
-  CasFree(source);
-  CasAddErrorCode(target, first);
-  while (cells != nullptr) {
-    CasOperandCell* next = cells->next;
-    CasNode* leaf = cells->operand;
-    CasFree(cells);
-    CasAddErrorCode(target, leaf);
-    cells = next;
-  }
-  return target;
 }

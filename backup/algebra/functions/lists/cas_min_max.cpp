@@ -1,0 +1,62 @@
+#include "backup/algebra/functions/lists/cas_min_max.h"
+
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/numbers/cas_number.h"
+#include "backup/algebra/simplify/cas_approximate.h"
+#include "backup/algebra/simplify/cas_simplify.h"
+
+namespace {
+
+enum class Outcome { kFirst, kSecond, kHeld };
+
+// kFirst when a - b is not negative (or plus infinity), kSecond when it is
+// negative (or minus infinity), kHeld otherwise.
+Outcome SignOfDifference(const CasNode* a, const CasNode* b) {
+  CasNode* d = CasApproximate(CasMakeDifference(CasCopyTree(a), CasCopyTree(b)));
+  Outcome outcome = Outcome::kHeld;
+  if (CasIsRealNumber(d))
+    outcome = CasNumberSign(d) < 0 ? Outcome::kSecond : Outcome::kFirst;
+  else if (CasIsPlusInfinity(d))
+    outcome = Outcome::kFirst;
+  else if (CasIsMinusInfinity(d))
+    outcome = Outcome::kSecond;
+  CasFreeTree(d);
+  return outcome;
+}
+
+CasNode* HeldOperand(CasNode* x) {
+  if (CasIsUnsignedInfinity(x) || x->opcode == kOpUndefined || x->opcode == kOpError) {
+    CasFreeTree(x);
+    return CasNewUnsignedInfinity();
+  }
+  return x;
+}
+
+CasNode* Pick(CasNode* a, CasNode* b, bool keepA) {
+  CasFreeTree(keepA ? b : a);
+  return keepA ? a : b;
+}
+
+}  // namespace
+
+CasNode* CasMax2(CasNode* a, CasNode* b) {
+  switch (SignOfDifference(a, b)) {
+    case Outcome::kFirst:
+      return Pick(a, b, true);
+    case Outcome::kSecond:
+      return Pick(a, b, false);
+    default:
+      return CasNewBinary(kOpMax, HeldOperand(a), HeldOperand(b));
+  }
+}
+
+CasNode* CasMin2(CasNode* a, CasNode* b) {
+  switch (SignOfDifference(a, b)) {
+    case Outcome::kFirst:
+      return Pick(a, b, false);
+    case Outcome::kSecond:
+      return Pick(a, b, true);
+    default:
+      return CasNewBinary(kOpMin, HeldOperand(a), HeldOperand(b));
+  }
+}

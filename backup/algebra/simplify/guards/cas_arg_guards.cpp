@@ -1,0 +1,255 @@
+#include "backup/algebra/simplify/guards/cas_arg_guards.h"
+
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_walk.h"
+#include "backup/algebra/simplify/guards/cas_threading.h"
+#include "backup/algebra/simplify/matrix/cas_matrix_arith.h"
+
+namespace {
+
+bool IsErrorNode(const CasNode* node) { return node != nullptr && node->opcode == kOpError; }
+
+bool IsTruthErrorNode(const CasNode* node) {
+  return CasErrorNodeHasCode(node, kCasErrTrue) || CasErrorNodeHasCode(node, kCasErrFalse);
+}
+
+int IsLogicNode(const CasNode* node) { return CasIsLogicalOp(node->opcode); }
+
+bool HasLogic(const CasNode* tree) { return tree != nullptr && CasTreeAnyNode(tree, IsLogicNode) != 0; }
+
+// Operand 1 of a one-operand guard's node; 156 when there is none.
+CasNode* ArgumentOf(CasNode** slot) {
+  if (slot == nullptr || *slot == nullptr || CasIsLeaf(*slot) || (*slot)->u.links.first == nullptr)
+    CasRaiseError(kCasErrInternal);
+  return (*slot)->u.links.first;
+}
+
+int Replace(CasNode** slot, CasErrorCode code) {
+  *slot = CasReplaceByError(*slot, code);
+  return 1;
+}
+
+int ReplaceFresh(CasNode** slot, CasErrorCode code) {
+  CasFreeTree(*slot);
+  *slot = CasNewErrorNode(code);
+  return 1;
+}
+
+bool AnyDirectOperand(const CasNode* node, bool (*test)(const CasNode*)) {
+  for (const CasNode* operand : cas::OperandsOf(node))
+    if (test(operand)) return true;
+  return false;
+}
+
+bool IsString(const CasNode* node) { return node->opcode == kOpString; }
+bool IsList(const CasNode* node) { return node->opcode == kOpList; }
+bool IsMatrix(const CasNode* node) { return node->opcode == kOpMatrix; }
+bool IsErrorOperand(const CasNode* node) { return node->opcode == kOpError; }
+bool IsEquation(const CasNode* node) { return node->opcode == kOpEqual; }
+bool IsRelationOrTruth(const CasNode* node) { return CasIsRelationOrTruth(node) != 0; }
+
+void CopyConstantFlag(CasNode* node, const CasNode* from) {
+  node->flags = static_cast<std::uint8_t>((node->flags & ~kCasFlagConstant) | (from->flags & kCasFlagConstant));
+}
+
+}  // namespace
+
+int CasHasTruthValue(const CasNode* tree) {
+  if (tree == nullptr) return 0;
+  if (tree->opcode == kOpTrue || tree->opcode == kOpFalse) return 1;
+  if (CasIsLeaf(tree) || tree->u.links.first == nullptr) return 0;
+  if (IsTruthErrorNode(tree)) return 1;
+  cas::RecursionGuard guard;
+  for (const CasNode* operand : cas::OperandsOf(tree))
+    if (CasHasTruthValue(operand)) return 1;
+  return 0;
+}
+
+int CasCheckOperands(CasNode** slot) {
+  if (slot == nullptr || *slot == nullptr) CasRaiseError(kCasErrInternal);
+  CasNode* node = *slot;
+  if (!CasIsLeaf(node) && AnyDirectOperand(node, IsString)) return Replace(slot, kCasErrArgumentType);
+  if (HasLogic(node) || CasHasTruthValue(node)) return Replace(slot, kCasErrSyntax);
+  return CasCollapseErrors(slot);
+}
+
+void CasRejectNoSolutionIdentity(CasNode** slot) {
+  if (slot == nullptr) CasRaiseError(kCasErrInternal);
+  if (CasIsNoSolutionOrIdentity(*slot)) ReplaceFresh(slot, kCasErrArgumentType);
+}
+
+int CasCheckOperandsStrict(CasNode** slot) {
+  if (!CasCheckOperands(slot)) return 0;
+  CasRejectNoSolutionIdentity(slot);
+  return 1;
+}
+
+int CasCollapseErrorsStrict(CasNode** slot) {
+  if (!CasCollapseErrors(slot)) return 0;
+  CasRejectNoSolutionIdentity(slot);
+  return 1;
+}
+
+int CasFreezeIfOperandInert(CasNode** slot) {
+  if (slot == nullptr || *slot == nullptr) CasRaiseError(kCasErrInternal);
+  if (!CasOperandHasHeldForm(*slot)) return 0;
+  (*slot)->flags |= kCasFlagFinal;
+  return 1;
+}
+
+int CasCheckUnaryArg(CasNode** slot) {
+  CasNode* x = ArgumentOf(slot);
+  if (x->opcode == kOpString) return Replace(slot, kCasErrSyntax);
+  if (CasHasTruthValue(*slot)) return Replace(slot, kCasErrSyntax);
+  if (IsErrorNode(x)) {
+    *slot = CasUnwrap(*slot);
+    return 1;
+  }
+  if (CasIsLogicalOp(x->opcode)) return Replace(slot, kCasErrSyntax);
+  if (x->opcode == kOpList) {
+    *slot = CasThreadOverOperands(*slot);
+    return 1;
+  }
+  if (x->opcode == kOpMatrix) {
+    *slot = CasMapOverMatrix(*slot);
+    return 1;
+  }
+  CopyConstantFlag(*slot, x);
+  return 0;
+}
+
+int CasCheckUnaryArgEq(CasNode** slot) {
+  if (CasCheckUnaryArg(slot)) return 1;
+  const CasNode* x = ArgumentOf(slot);
+  if (x->opcode == kOpEqual) {
+    *slot = CasThreadOverOperands(*slot);
+    return 1;
+  }
+  if (CasIsRelation(x)) return ReplaceFresh(slot, kCasErrArgumentType);
+  return 0;
+}
+
+int CasCheckUnaryArgEqNe(CasNode** slot) {
+  if (CasCheckUnaryArg(slot)) return 1;
+  const CasNode* x = ArgumentOf(slot);
+  if (x->opcode == kOpEqual || x->opcode == kOpNotEqual) {
+    *slot = CasThreadOverOperands(*slot);
+    return 1;
+  }
+  if (CasIsRelation(x)) return ReplaceFresh(slot, kCasErrArgumentType);
+  return 0;
+}
+
+namespace {
+
+bool UnwrapInverse(CasNode** slot, std::uint8_t op) {
+  const CasNode* x = ArgumentOf(slot);
+  if (x->opcode != op || CasIsLeaf(x) || x->u.links.first == nullptr) return false;
+  *slot = CasUnwrap(CasUnwrap(*slot));
+  return true;
+}
+
+}  // namespace
+
+int CasCheckUnaryArgInverse(CasNode** slot, std::uint8_t op) {
+  if (UnwrapInverse(slot, op)) return 1;
+  return CasCheckUnaryArgEq(slot);
+}
+
+int CasCheckUnaryArgInverseEqNe(CasNode** slot, std::uint8_t op) {
+  if (UnwrapInverse(slot, op)) return 1;
+  return CasCheckUnaryArgEqNe(slot);
+}
+
+int CasCheckUnaryArgNoRel(CasNode** slot) {
+  if (CasCheckUnaryArg(slot)) return 1;
+  if (CasIsRelationOrTruth(ArgumentOf(slot))) return ReplaceFresh(slot, kCasErrArgumentType);
+  return 0;
+}
+
+int CasCheckUnaryArgRel(CasNode** slot) {
+  if (CasCheckUnaryArg(slot)) return 1;
+  if (CasIsRelation(ArgumentOf(slot))) {
+    *slot = CasThreadOverOperands(*slot);
+    return 1;
+  }
+  return 0;
+}
+
+int CasCheckUnaryArgSide(CasNode** slot) {
+  CasNode* x = ArgumentOf(slot);
+  if (x->opcode == kOpString) return Replace(slot, kCasErrSyntax);
+  if (CasHasTruthValue(*slot)) return Replace(slot, kCasErrArgumentType);
+  if (IsErrorNode(x)) {
+    *slot = CasUnwrap(*slot);
+    return 1;
+  }
+  if (x->opcode == kOpNot) return Replace(slot, kCasErrArgumentType);
+  if (x->opcode == kOpList) {
+    *slot = CasThreadOverOperands(*slot);
+    return 1;
+  }
+  if (x->opcode == kOpMatrix) {
+    *slot = CasMapOverMatrix(*slot);
+    return 1;
+  }
+  CopyConstantFlag(*slot, x);
+  return 0;
+}
+
+int CasCheckExpandArg(CasNode** slot) {
+  CasNode* x = ArgumentOf(slot);
+  if (x->opcode == kOpString) return Replace(slot, kCasErrSyntax);
+  if (IsErrorNode(x)) {
+    *slot = CasUnwrap(*slot);
+    return 1;
+  }
+  if (x->opcode == kOpList) {
+    *slot = CasThreadOverOperands(*slot);
+    return 1;
+  }
+  if (x->opcode == kOpMatrix) {
+    *slot = CasMapOverMatrix(*slot);
+    return 1;
+  }
+  CopyConstantFlag(*slot, x);
+  if (CasIsRelation(x)) {
+    *slot = CasThreadOverOperands(*slot);
+    return 1;
+  }
+  return 0;
+}
+
+int CasCheckBinaryArgs(CasNode** slot) {
+  if (slot == nullptr || *slot == nullptr || CasIsLeaf(*slot)) CasRaiseError(kCasErrInternal);
+  if (AnyDirectOperand(*slot, IsRelationOrTruth)) return ReplaceFresh(slot, kCasErrArgumentType);
+  return CasCheckBinaryOperands(slot);
+}
+
+int CasCheckBinaryArgsEq(CasNode** slot) {
+  if (slot == nullptr || *slot == nullptr || CasIsLeaf(*slot)) CasRaiseError(kCasErrInternal);
+  if ((*slot)->count == 2 && AnyDirectOperand(*slot, IsEquation)) {
+    *slot = CasThreadPairwise(*slot, kOpEqual);
+    return 1;
+  }
+  return CasCheckBinaryOperands(slot);
+}
+
+int CasCheckBinaryOperands(CasNode** slot) {
+  if (slot == nullptr || *slot == nullptr || CasIsLeaf(*slot) || (*slot)->count != 2) CasRaiseError(kCasErrInternal);
+  CasNode* node = *slot;
+  if (AnyDirectOperand(node, IsString) || HasLogic(node) || CasHasTruthValue(node)) return Replace(slot, kCasErrSyntax);
+  if (AnyDirectOperand(node, IsErrorOperand)) return CasCollapseErrors(slot);
+  if (AnyDirectOperand(node, IsList)) {
+    *slot = CasThreadPairwise(node, kOpList);
+    return 1;
+  }
+  if (AnyDirectOperand(node, IsMatrix)) {
+    *slot = CasMatrixArithmetic(node, kOpMatrix);
+    return 1;
+  }
+  return 0;
+}

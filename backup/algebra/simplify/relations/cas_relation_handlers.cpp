@@ -1,0 +1,388 @@
+#include "backup/algebra/simplify/relations/cas_relation_handlers.h"
+
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/kernel/nodes/cas_walk.h"
+#include "backup/algebra/kernel/numbers/cas_number.h"
+#include "backup/algebra/simplify/approx/cas_value_compare.h"
+#include "backup/algebra/simplify/cas_expand.h"
+#include "backup/algebra/simplify/cas_sign_tests.h"
+#include "backup/algebra/simplify/cas_simplify.h"
+#include "backup/algebra/simplify/guards/cas_arg_guards.h"
+#include "backup/algebra/simplify/relations/cas_sign_helpers.h"
+
+namespace {
+
+void Require(bool ok) {
+  if (!ok) CasRaiseError(kCasErrInternal);
+}
+
+CasNode* Left(const CasNode* node) { return node->u.links.first; }
+CasNode* Right(const CasNode* node) { return node->u.links.cells->operand; }
+
+bool HasTwoSides(const CasNode* node) {
+  return node != nullptr && !CasIsLeaf(node) && node->count >= 2 && node->u.links.first != nullptr &&
+         node->u.links.cells != nullptr;
+}
+
+void ClearConstant(CasNode* node) { node->flags &= static_cast<std::uint8_t>(~kCasFlagConstant); }
+
+int IsLogicNode(const CasNode* node) { return CasIsLogicalOp(node->opcode); }
+
+bool HasLogicOrTruth(const CasNode* tree) {
+  return CasTreeAnyNode(tree, IsLogicNode) != 0 || CasHasTruthValue(tree) != 0;
+}
+
+bool SideIsString(const CasNode* node) {
+  return Left(node)->opcode == kOpString || Right(node)->opcode == kOpString;
+}
+
+bool HasErrorSide(const CasNode* node) {
+  for (const CasNode* operand : cas::OperandsOf(node))
+    if (operand->opcode == kOpError) return true;
+  return false;
+}
+
+bool BothExact(const CasNode* node) {
+  return CasIsExactConstantExpr(Left(node)) != 0 && CasIsExactConstantExpr(Right(node)) != 0;
+}
+
+// a - b expanded is exactly zero; structurally equal sides need no work.
+bool ExactDifferenceIsZero(const CasNode* a, const CasNode* b) {
+  if (CasTreesEqual(a, b)) return true;
+  CasNode* d = CasExpand(CasMakeDifference(CasCopyTree(a), CasCopyTree(b)));
+  const bool zero = CasIsZero(d) != 0;
+  CasFreeTree(d);
+  return zero;
+}
+
+// The code of a - b against zero for exact constants.
+int ExactDifferenceSign(const CasNode* a, const CasNode* b) {
+  if (CasTreesEqual(a, b)) return kCasSignZero;
+  CasNode* d = CasExpand(CasMakeDifference(CasCopyTree(a), CasCopyTree(b)));
+  const int code = CasCompareWithZero(d);
+  CasFreeTree(d);
+  return code;
+}
+
+// The numeric case that is compared part by part: a non-real relation
+// holding no name, const or constn.
+bool IsNonRealNumeric(const CasNode* node) {
+  return CasContainsNonReal(node) != 0 && CasTreeHasOpcodeTriple(node, kOpName, kOpConst, kOpConstn) == 0;
+}
+
+// Real and imaginary part of a number leaf or complex literal (copies);
+// false for any other tree.
+bool NumberParts(const CasNode* x, CasNode** re, CasNode** im) {
+  if (CasIsRealNumber(x)) {
+    *re = CasCopyTree(x);
+    *im = CasNewZero();
+    return true;
+  }
+  if (x->opcode == kOpComplex && x->count == 2 && CasIsRealNumber(x->u.links.first) &&
+      CasIsRealNumber(CasSecondOperand(x))) {
+    *re = CasCopyTree(x->u.links.first);
+    *im = CasCopyTree(CasSecondOperand(x));
+    return true;
+  }
+  return false;
+}
+
+enum class PartOrder { kEqual, kDiffer, kUndecided };
+
+PartOrder ComparePart(const CasNode* a, const CasNode* b) {
+  if (CasIsExactConstantExpr(a) && CasIsExactConstantExpr(b))
+    return ExactDifferenceIsZero(a, b) ? PartOrder::kEqual : PartOrder::kDiffer;
+  const int code = CasCompareByDifference(a, b);
+  return code == 0 ? PartOrder::kEqual : code == 1 || code == 2 ? PartOrder::kDiffer : PartOrder::kUndecided;
+}
+
+// Both sides split into parts and compared; false when a side is no number.
+bool CompareNumberParts(const CasNode* node, PartOrder* real, PartOrder* imaginary) {
+  CasNode* reA = nullptr;
+  CasNode* imA = nullptr;
+  CasNode* reB = nullptr;
+  CasNode* imB = nullptr;
+  if (!NumberParts(Left(node), &reA, &imA)) return false;
+  if (!NumberParts(Right(node), &reB, &imB)) {
+    CasFreeTree(reA);
+    CasFreeTree(imA);
+    return false;
+  }
+  *real = ComparePart(reA, reB);
+  *imaginary = ComparePart(imA, imB);
+  CasFreeTree(reA);
+  CasFreeTree(imA);
+  CasFreeTree(reB);
+  CasFreeTree(imB);
+  return true;
+}
+
+bool IsStrict(std::uint8_t opcode) { return opcode == kOpLess || opcode == kOpGreater; }
+
+// Whether the code of left - right against zero lets the inequality hold.
+bool Holds(std::uint8_t opcode, int code) {
+  switch (opcode) {
+    case kOpLess:
+      return code == kCasSignNegative;
+    case kOpGreater:
+      return code == kCasSignPositive;
+    case kOpLessEqual:
+      return code == kCasSignNegative || code == kCasSignZero;
+    default:
+      return code == kCasSignPositive || code == kCasSignZero;
+  }
+}
+
+// Whether a difference code proves the inequality false.
+bool Refutes(std::uint8_t opcode, int code) {
+  switch (opcode) {
+    case kOpLess:
+      return code == 0 || code == 1;
+    case kOpGreater:
+      return code == 0 || code == 2;
+    case kOpLessEqual:
+      return code == 1;
+    default:
+      return code == 2;
+  }
+}
+
+CasNode* EvalChain(CasNode* node);
+
+}  // namespace
+
+CasNode* CasRejectListOperands(const CasNode* left, const CasNode* right) {
+  auto listLike = [](const CasNode* side) {
+    return side != nullptr && (side->opcode == kOpList || side->opcode == kOpMatrix);
+  };
+  return listLike(left) || listLike(right) ? CasNewErrorNode(kCasErrArgumentType) : nullptr;
+}
+
+CasNode* CasEvalEquation(CasNode* node) {
+  Require(node != nullptr && node->opcode == kOpEqual && HasTwoSides(node));
+  ClearConstant(node);
+  if (CasNode* refused = CasRejectListOperands(Left(node), Right(node)); refused != nullptr) {
+    CasFreeTree(node);
+    return refused;
+  }
+  if (node->count > 2 || CasIsRelationOrTruth(Left(node)) || CasIsRelationOrTruth(Right(node)) ||
+      HasLogicOrTruth(node))
+    return CasReplaceByError(node, kCasErrSyntax);
+  if (SideIsString(node)) return CasReplaceByError(node, kCasErrArgumentType);
+  if (HasErrorSide(node)) {
+    CasCollapseErrors(&node);
+    return node;
+  }
+  if (CasIsAssistMode()) return node;
+  if (BothExact(node)) {
+    if (!ExactDifferenceIsZero(Left(node), Right(node))) return CasReplaceByError(node, kCasErrNoSolution);
+    return node;
+  }
+  if (!IsNonRealNumeric(node)) {
+    const int code = CasCompareByDifference(Left(node), Right(node));
+    return code == 1 || code == 2 ? CasReplaceByError(node, kCasErrNoSolution) : node;
+  }
+  PartOrder real = PartOrder::kUndecided;
+  PartOrder imaginary = PartOrder::kUndecided;
+  if (CompareNumberParts(node, &real, &imaginary) &&
+      (real == PartOrder::kDiffer || imaginary == PartOrder::kDiffer))
+    return CasReplaceByError(node, kCasErrNoSolution);
+  return node;
+}
+
+CasNode* CasEvalNotEqual(CasNode* node) {
+  Require(node != nullptr && node->opcode == kOpNotEqual && HasTwoSides(node));
+  ClearConstant(node);
+  if (HasLogicOrTruth(node)) return CasReplaceByError(node, kCasErrSyntax);
+  if (SideIsString(node)) return CasReplaceByError(node, kCasErrArgumentType);
+  if (HasErrorSide(node)) {
+    CasCollapseErrors(&node);
+    return node;
+  }
+  CasNode* equation = CasCopyTree(node);
+  equation->opcode = kOpEqual;
+  equation = CasEvalEquation(equation);
+  if (equation->opcode == kOpError) {
+    if (CasErrorNodeHasCode(equation, kCasErrNoSolution)) {
+      CasFreeTree(equation);
+      return node;
+    }
+    CasFreeTree(node);
+    return equation;
+  }
+  if (CasIsAssistMode()) {
+    CasFreeTree(equation);
+    return node;
+  }
+  if (BothExact(node)) {
+    CasFreeTree(equation);
+    return CasReplaceByError(node, kCasErrNoSolution);
+  }
+  if (!IsNonRealNumeric(node)) {
+    const int code = CasCompareByDifference(Left(node), Right(node));
+    if (code == 0) {
+      CasFreeTree(equation);
+      return CasReplaceByError(node, kCasErrNoSolution);
+    }
+    equation->opcode = kOpNotEqual;
+    CasFreeTree(node);
+    return equation;
+  }
+  PartOrder real = PartOrder::kUndecided;
+  PartOrder imaginary = PartOrder::kUndecided;
+  CasFreeTree(equation);
+  if (CompareNumberParts(node, &real, &imaginary) && real == PartOrder::kEqual && imaginary == PartOrder::kEqual)
+    return CasReplaceByError(node, kCasErrNoSolution);
+  return node;
+}
+
+CasNode* CasEvalInequality(CasNode* node) {
+  Require(node != nullptr && CasIsInequalityOp(node->opcode) && HasTwoSides(node));
+  ClearConstant(node);
+  if (CasNode* refused = CasRejectListOperands(Left(node), Right(node)); refused != nullptr) {
+    CasFreeTree(node);
+    return refused;
+  }
+  auto isEquationLike = [](const CasNode* side) { return side->opcode == kOpEqual || side->opcode == kOpNotEqual; };
+  if (node->count > 2 || isEquationLike(Left(node)) || isEquationLike(Right(node)) || HasLogicOrTruth(node))
+    return CasReplaceByError(node, kCasErrSyntax);
+  if (HasErrorSide(node)) {
+    CasCollapseErrors(&node);
+    return node;
+  }
+  if (CasContainsNonReal(Left(node)) || CasContainsNonReal(Right(node)))
+    return CasReplaceByError(node, CasComplexAllowed() ? kCasErrDomain : kCasErrNonReal);
+  if (CasIsInequalityOp(Left(node)->opcode) || CasIsInequalityOp(Right(node)->opcode)) return EvalChain(node);
+  if (SideIsString(node)) return CasReplaceByError(node, kCasErrArgumentType);
+  if (CasIsAssistMode()) return node;
+  if (BothExact(node)) {
+    const int code = ExactDifferenceSign(Left(node), Right(node));
+    // An exact difference whose sign is still undecided proves nothing.
+    if (code == kCasSignUnknown || Holds(node->opcode, code)) return node;
+    return CasReplaceByError(node, kCasErrNoSolution);
+  }
+  const int code = CasCompareByDifference(Left(node), Right(node));
+  return Refutes(node->opcode, code) ? CasReplaceByError(node, kCasErrNoSolution) : node;
+}
+
+namespace {
+
+// a op1 b op2 c, split into the pairs (a op1 b) and (b op2 c), each already
+// evaluated; ends are a and c. The second pair is the one that becomes No
+// Solution or the equation b = c when the ends meet.
+CasNode* JoinChain(CasNode* first, CasNode* second, std::uint8_t op1, std::uint8_t op2, int direction,
+                   const CasNode* a, const CasNode* c) {
+  CasNode* difference = direction > 0 ? CasMakeDifference(CasCopyTree(a), CasCopyTree(c))
+                                      : CasMakeDifference(CasCopyTree(c), CasCopyTree(a));
+  const int code = CasCompareWithZero(difference);
+  CasFreeTree(difference);
+  if (code == kCasSignNegative) {
+    CasFreeTree(first);
+    return CasReplaceByError(second, kCasErrNoSolution);
+  }
+  if (code == kCasSignZero) {
+    CasFreeTree(first);
+    if (IsStrict(op1) || IsStrict(op2)) return CasReplaceByError(second, kCasErrNoSolution);
+    second->opcode = kOpEqual;
+    return CasEvalEquation(second);
+  }
+  CasNode* conjunction = CasNewBinary(kOpAnd, first, second);
+  ClearConstant(conjunction);
+  CasCollapseErrors(&conjunction);
+  return conjunction;
+}
+
+CasNode* EvalChain(CasNode* node) {
+  const int direction = CasRelationDirection(node);
+  const std::uint8_t op = node->opcode;
+  if (CasIsInequalityOp(Left(node)->opcode)) {
+    CasNode* inner = Left(node);
+    if (CasRelationDirection(inner) != direction || CasIsInequalityOp(Right(node)->opcode))
+      return CasReplaceByError(node, kCasErrSyntax);
+    Require(HasTwoSides(inner));
+    const std::uint8_t op1 = inner->opcode;
+    CasNode* a = CasCopyTree(Left(inner));
+    CasNode* c = CasCopyTree(Right(node));
+    node->u.links.first = CasCopyTree(Right(inner));
+    CasNode* second = CasEvalInequality(node);
+    CasNode* first = CasEvalInequality(inner);
+    CasNode* result = nullptr;
+    if (first->opcode == kOpError) {
+      CasFreeTree(second);
+      result = first;
+    } else if (second->opcode == kOpError) {
+      CasFreeTree(first);
+      result = second;
+    } else {
+      result = JoinChain(first, second, op1, op, direction, a, c);
+    }
+    CasFreeTree(a);
+    CasFreeTree(c);
+    return result;
+  }
+  CasNode* inner = Right(node);
+  if (CasRelationDirection(inner) != direction) return CasReplaceByError(node, kCasErrSyntax);
+  Require(HasTwoSides(inner));
+  const std::uint8_t op2 = inner->opcode;
+  CasNode* a = CasCopyTree(Left(node));
+  CasNode* c = CasCopyTree(Right(inner));
+  node->u.links.cells->operand = CasCopyTree(Left(inner));
+  CasNode* second = CasEvalInequality(inner);
+  CasNode* first = CasEvalInequality(node);
+  CasNode* result = nullptr;
+  if (first->opcode == kOpError) {
+    CasFreeTree(second);
+    result = first;
+  } else if (second->opcode == kOpError) {
+    CasFreeTree(first);
+    result = second;
+  } else {
+    result = JoinChain(first, second, op, op2, direction, a, c);
+  }
+  CasFreeTree(a);
+  CasFreeTree(c);
+  return result;
+}
+
+}  // namespace
+
+CasNode* CasSwapRelationSides(CasNode* relation) {
+  if (relation == nullptr || !CasIsRelation(relation) || !HasTwoSides(relation))
+    return CasReplaceByError(relation, kCasErrArgumentType);
+  CasNode* left = relation->u.links.first;
+  relation->u.links.first = relation->u.links.cells->operand;
+  relation->u.links.cells->operand = left;
+  relation->opcode = CasMirrorRelationOp(relation->opcode);
+  return relation;
+}
+
+CasNode* CasEquationToDifference(CasNode* tree) {
+  if (tree == nullptr || CasIsLeaf(tree)) return tree;
+  cas::RecursionGuard guard;
+  switch (tree->opcode) {
+    case kOpEqual:
+    case kOpNotEqual: {
+      Require(HasTwoSides(tree) && tree->count == 2);
+      CasNode* left = nullptr;
+      CasNode* right = nullptr;
+      CasSplitBinary(tree, &left, &right);
+      return CasMakeSum(left, CasMultiplyExpand(CasNewMinusOne(), right));
+    }
+    case kOpList:
+      if (tree->u.links.first != nullptr) tree->u.links.first = CasEquationToDifference(tree->u.links.first);
+      for (CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
+        cell->operand = CasEquationToDifference(cell->operand);
+      return tree;
+    case kOpMatrix:
+      if (tree->count > 0) CasMapMatrixElements(&tree, CasEquationToDifference);
+      return tree;
+    default:
+      return tree;
+  }
+}
