@@ -6,7 +6,7 @@
 #include "backup/widgets/calc_screen.h"
 #include "backup/widgets/gui_platform.h"
 #include "backup/widgets/gui_root.h"
-#include "backup/widgets/interim_controls.h"
+#include "backup/widgets/buttons.h"
 #include "backup/widgets/menu.h"
 #include "backup/widgets/message_queue.h"
 #include "backup/widgets/widget_geometry.h"

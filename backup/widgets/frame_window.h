@@ -44,6 +44,8 @@ class DefaultCancelKeys {
   void Scan(Widget* container);
   bool HandleKey(const GuiMessage& message);
   void Click(Widget* button);
+  // Lets Enter and Esc work once more (a new modal run).
+  void Rearm() { fired_ = 0; }
   Widget* DefaultButton() const { return default_; }
   Widget* CancelButton() const { return cancel_; }
 

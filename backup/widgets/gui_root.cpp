@@ -7,6 +7,7 @@
 #include "backup/shell/shell_pump.h"
 #include "backup/widgets/calc_screen.h"
 #include "backup/widgets/message_queue.h"
+#include "backup/widgets/message_window.h"
 #include "backup/widgets/pc_clipboard.h"
 #include "backup/widgets/widget_geometry.h"
 
@@ -20,7 +21,7 @@ PcClipboard* pcClipboard = nullptr;
 
 GuiAppSwitchHandler appSwitchHandler = nullptr;
 int appSwitchPending = 0;
-GuiErrorBox errorBox = nullptr;
+GuiErrorBox errorBox = &GuiShowErrorMessage;
 GuiSystemStartup systemStartup = nullptr;
 
 void PushControl(std::uint16_t type) {

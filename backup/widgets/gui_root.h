@@ -106,8 +106,8 @@ void GuiSetAppSwitchPending(int pending);
 int GuiRunAppSwitch();
 void GuiPostQuit();
 
-// The main loop's error box for a pending error code (a message window in
-// the full kit); null shows nothing. The error is cleared and a quit posted
+// The main loop's error box for a pending error code; the default is the
+// kit's message window (GuiShowErrorMessage); null shows nothing. The error is cleared and a quit posted
 // either way.
 using GuiErrorBox = void (*)(std::int32_t code);
 void GuiSetErrorBox(GuiErrorBox box);

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "backup/widgets/calc_screen.h"
-#include "backup/widgets/interim_controls.h"
+#include "backup/widgets/buttons.h"
 #include "backup/widgets/text_mixin.h"
 #include "backup/widgets/widget_geometry.h"
 

@@ -1,5 +1,6 @@
 #include "backup/widgets/text_mixin.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -17,7 +18,7 @@ TextMixin::TextMixin(int copy, int fontNumber) : font_(GuiGetFont(fontNumber)), 
 TextMixin::TextMixin(const char* text, int copy, int fontNumber) : TextMixin(copy, fontNumber) {
   if (text == nullptr || text[0] == '\0') return;
   const std::size_t length = std::strlen(text);
-  if (length + 1 > 0xFFFF - 16) return;  // longer than the 16-bit size can say
+  if (length + 1 > 0xFFFF) return;  // longer than the 16-bit size can say
   size_ = static_cast<std::uint16_t>(length + 1);
   if (owns_ == 0) {
     text_ = const_cast<char*>(text);
@@ -25,7 +26,7 @@ TextMixin::TextMixin(const char* text, int copy, int fontNumber) : TextMixin(cop
   }
   text_ = new (std::nothrow) char[size_ + 16];
   if (text_ == nullptr) return;
-  capacity_ = static_cast<std::uint16_t>(size_ + 16);
+  capacity_ = static_cast<std::uint16_t>(std::min(size_ + 16, 0xFFFF));
   std::memcpy(text_, text, size_);
 }
 
@@ -55,7 +56,7 @@ void TextMixin::SetText(const char* text) {
     return;
   }
   const std::size_t length = std::strlen(text);
-  if (length + 1 > 0xFFFF - 32) {  // the sizes are 16-bit: refuse rather than wrap
+  if (length + 1 > 0xFFFF) {  // the sizes are 16-bit: refuse rather than wrap
     Free();
     return;
   }
@@ -68,7 +69,7 @@ void TextMixin::SetText(const char* text) {
       capacity_ = 0;
       return;
     }
-    capacity_ = static_cast<std::uint16_t>(size + 32);
+    capacity_ = static_cast<std::uint16_t>(std::min(size + 32, 0xFFFF));
   }
   std::memmove(text_, text, size);
   size_ = size;
@@ -77,7 +78,11 @@ void TextMixin::SetText(const char* text) {
 void TextMixin::SetFont(const GuiFont* font) { font_ = font; }
 
 void TextMixin::TakeCopy() {
-  if (owns_ != 0 || text_ == nullptr) return;
+  if (owns_ != 0) return;
+  if (text_ == nullptr) {
+    owns_ = 1;  // later texts are copied too
+    return;
+  }
   char* old = text_;
   text_ = nullptr;
   size_ = 0;

@@ -161,8 +161,10 @@ TEST_F(LostConnection, SerialHangUpEndsTheRunWithoutHammeringTheLine) {
     // out; a wait loop that spins would make thousands.
     EXPECT_LE(after.readsAfterHangUp - before.readsAfterHangUp, 4u);
     EXPECT_LE(after.waitsAfterHangUp - before.waitsAfterHangUp, 4u);
-    // One try of the cancel sequence, not ten bytes each retried.
-    EXPECT_LE(after.writesAfterHangUp - before.writesAfterHangUp, 2u);
+    // One try of the cancel sequence (and, in the handshake, a write that
+    // was already on its way when the hang-up was seen), not ten bytes each
+    // retried.
+    EXPECT_LE(after.writesAfterHangUp - before.writesAfterHangUp, 4u);
     EXPECT_LE(lineErrors, 3) << "line errors are reported once per kind";
     // The engine closes the port at the end of the run.
     for (int i = 0; i < 100 && osupd_GetStatus() != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -5,11 +5,14 @@
 #include "backup/algebra/kernel/eval/cas_handlers.h"
 #include "backup/algebra/kernel/nodes/cas_opcode.h"
 #include "backup/algebra/kernel/engine/engine.h"
-#include "backup/algebra/simplify/cas_arith_rewrites.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 #include "backup/algebra/simplify/elementary/cas_abs_signum.h"
 #include "backup/algebra/simplify/elementary/cas_arg.h"
 #include "backup/algebra/simplify/elementary/cas_ln_exp.h"
+#include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/expand/cas_expand.h"
+#include "backup/algebra/simplify/operators/cas_operators.h"
+#include "backup/algebra/simplify/rational/cas_normal_form.h"
 #include "backup/algebra/simplify/relations/cas_relation_handlers.h"
 #include "backup/algebra/simplify/sets/cas_operand_sets.h"
 
@@ -24,13 +27,19 @@ void StartSimplify(Engine& engine) {
   RegisterHandler(engine, kOpNegate, CasEvalNegate);
   RegisterHandler(engine, kOpSubtract, CasEvalSubtract);
   RegisterHandler(engine, kOpDivide, CasEvalDivide);
-  RegisterHandler(engine, kOpSqrt, CasEvalSqrt);
   RegisterHandler(engine, kOpSignum, CasEvalSignum);
   RegisterHandler(engine, kOpAbs, CasEvalAbs);
   RegisterHandler(engine, kOpArg, CasEvalArg);
   RegisterHandler(engine, kOpExp, CasEvalExp);
   RegisterHandler(engine, kOpLn, CasEvalLn);
   RegisterHandler(engine, kOpLog, CasEvalLog);
+  RegisterHandler(engine, kOpSqrt, CasEvalSquareRoot);
+  RegisterHandler(engine, kOpToFrac, CasEvalToFrac);
+  RegisterHandler(engine, kOpApprox, CasEvalApprox);
+  RegisterHandler(engine, kOpExpand, CasEvalExpand);
+  RegisterHandler(engine, kOpCombine, CasEvalCombine);
+  RegisterHandler(engine, kOpNumerator, CasEvalNumerator);
+  RegisterHandler(engine, kOpDenominator, CasEvalDenominator);
   RegisterHandler(engine, kOpEqual, CasEvalEquation);
   RegisterHandler(engine, kOpNotEqual, CasEvalNotEqual);
   RegisterHandler(engine, kOpLess, CasEvalInequality);

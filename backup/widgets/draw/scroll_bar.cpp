@@ -1,6 +1,6 @@
 #include "backup/widgets/draw/scroll_bar.h"
 
-#include "backup/widgets/interim_controls.h"
+#include "backup/widgets/buttons.h"
 #include "backup/widgets/window.h"
 
 namespace {

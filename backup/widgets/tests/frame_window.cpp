@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "backup/widgets/gui_platform.h"
-#include "backup/widgets/interim_controls.h"
+#include "backup/widgets/buttons.h"
 #include "backup/widgets/menu.h"
 #include "backup/widgets/status_bar.h"
 #include "backup/widgets/tests/kit_fixture.h"

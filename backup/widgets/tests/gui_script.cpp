@@ -9,7 +9,7 @@
 
 #include "backup/widgets/frame_window.h"
 #include "backup/widgets/gui_platform.h"
-#include "backup/widgets/interim_controls.h"
+#include "backup/widgets/buttons.h"
 #include "backup/widgets/tests/kit_fixture.h"
 #include "platform/tests/temp_dir.h"
 

@@ -25,7 +25,7 @@
 #include "backup/algebra/kernel/eval/cas_symbols.h"
 #include "backup/algebra/kernel/eval/cas_symbols_internal.h"
 #include "backup/algebra/simplify/cas_holds.h"
-#include "backup/algebra/simplify/cas_reals_to_rationals.h"
+#include "backup/algebra/simplify/operators/cas_operators.h"
 #include "backup/memstore/variables/mcs_local_frames.h"
 #include "backup/memstore/variables/mcs_var_resolve.h"
 #include "backup/memstore/program/prg_item_header.h"

@@ -22,7 +22,7 @@
 #include "backup/algebra/kernel/eval/cas_var_bridge.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/simplify/cas_holds.h"
-#include "backup/algebra/simplify/cas_reals_to_rationals.h"
+#include "backup/algebra/simplify/operators/cas_operators.h"
 #include "backup/memstore/tokens/tok_statement.h"
 
 namespace {

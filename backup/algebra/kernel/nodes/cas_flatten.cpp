@@ -5,7 +5,7 @@
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
-#include "backup/algebra/simplify/cas_expand.h"
+#include "backup/algebra/simplify/expand/cas_expand.h"
 #include "backup/algebra/simplify/relations/cas_sign_helpers.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 

@@ -64,8 +64,8 @@
   X(kOpSumSeq,                42,  "sumSeq",             Calculus,  Todo)   \
   /* commands */                                                            \
   X(kOpAns,                   43,  "ans",                Kernel,    Built)  \
-  X(kOpNumerator,             44,  "numerator",          Simplify,  Todo)   \
-  X(kOpDenominator,           45,  "denominator",        Simplify,  Todo)   \
+  X(kOpNumerator,             44,  "numerator",          Simplify,  Built)  \
+  X(kOpDenominator,           45,  "denominator",        Simplify,  Built)  \
   X(kOpExchange,              46,  "exchange",           Functions, Todo)   \
   X(kOpGetLeft,               47,  "getLeft",            Functions, Todo)   \
   X(kOpGetRight,              48,  "getRight",           Functions, Todo)   \
@@ -76,12 +76,12 @@
   X(kOpRewrite,               53,  "rewrite",            Functions, Todo)   \
   X(kOpEliminate,             54,  "eliminate",          Functions, Todo)   \
   X(kOpSubstitute,            55,  "substitute",         Functions, Todo)   \
-  X(kOpApprox,                56,  "approx",             Simplify,  Todo)   \
+  X(kOpApprox,                56,  "approx",             Simplify,  Built)  \
   X(kOpCollect,               57,  "collect",            Simplify,  Todo)   \
   X(kOpCollectDisplay,        58,  "collect",            Simplify,  Todo)   \
   X(kOpGcd,                   59,  "gcd",                Simplify,  Todo)   \
-  X(kOpCombine,               60,  "combine",            Simplify,  Todo)   \
-  X(kOpExpand,                61,  "expand",             Simplify,  Todo)   \
+  X(kOpCombine,               60,  "combine",            Simplify,  Built)  \
+  X(kOpExpand,                61,  "expand",             Simplify,  Built)  \
   X(kOpFactor,                62,  "factor",             Simplify,  Todo)   \
   X(kOpTCollect,              63,  "tCollect",           Functions, Todo)   \
   X(kOpTExpand,               64,  "tExpand",            Functions, Todo)   \
@@ -227,7 +227,7 @@
   X(kOpFMax,                  200, "fMax",               Calculus,  Todo)   \
   X(kOpFactorOut,             201, "factorOut",          Simplify,  Todo)   \
   X(kOpJudge,                 202, "judge",              Functions, Todo)   \
-  X(kOpToFrac,                203, "toFrac",             Simplify,  Todo)   \
+  X(kOpToFrac,                203, "toFrac",             Simplify,  Built)  \
   X(kOpFRound,                204, "fRound",             Functions, Todo)   \
   X(kOpSRound,                205, "sRound",             Functions, Todo)   \
   X(kOpPiecewise,             206, "piecewise",          Functions, Todo)   \

@@ -10,9 +10,9 @@
 #include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
-#include "backup/algebra/simplify/cas_approximate.h"
+#include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/sets/cas_error_search.h"
-#include "backup/algebra/simplify/cas_sign_tests.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 
 namespace {

@@ -349,8 +349,9 @@ class Printer {
     CasNode* first = node->u.links.first;
     CasOperandCell* cell = node->u.links.cells;
     if (node->opcode == kOpProduct && cell != nullptr && CasRealShowsAsOne(first)) {
-      // A leading real 1 says nothing to the reader.
-      Node(cell->operand);
+      // A leading real 1 says nothing to the reader; the next factor still
+      // takes the place of a first factor (a sum keeps its parentheses).
+      At(cell->operand, CasLeftThreshold(node->opcode));
       cell = cell->next;
     } else {
       At(first, CasLeftThreshold(node->opcode));

@@ -4,7 +4,7 @@
 #include "backup/algebra/kernel/service/cas_command.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
-#include "backup/algebra/simplify/cas_sign_tests.h"
+#include "backup/algebra/simplify/approx/cas_value_compare.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/engine/engine.h"
 #include "backup/algebra/functions/cas_eval_no_simplify.h"
-#include "backup/algebra/simplify/cas_reals_to_rationals.h"
+#include "backup/algebra/simplify/operators/cas_operators.h"
 
 int CasToFracCommand() { return cas::TheEngine().toFracCommand; }
 void CasSetToFracCommand(int on) { cas::TheEngine().toFracCommand = on != 0 ? 1 : 0; }

@@ -21,7 +21,7 @@
 #include "backup/algebra/kernel/service/cas_service.h"
 #include "backup/algebra/kernel/stored/cas_stored_expr.h"
 #include "backup/algebra/kernel/eval/cas_symbols.h"
-#include "backup/algebra/simplify/cas_approximate_result.h"
+#include "backup/algebra/simplify/approx/cas_approximate.h"
 
 namespace {
 

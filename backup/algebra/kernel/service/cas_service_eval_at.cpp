@@ -16,8 +16,8 @@
 #include "backup/algebra/kernel/service/cas_service_internal.h"
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
 #include "backup/algebra/kernel/eval/cas_symbols.h"
-#include "backup/algebra/simplify/cas_approximate.h"
-#include "backup/algebra/simplify/cas_reals_to_rationals.h"
+#include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/operators/cas_operators.h"
 
 namespace {
 

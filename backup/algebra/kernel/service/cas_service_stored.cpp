@@ -16,7 +16,7 @@
 #include "backup/algebra/kernel/stored/cas_stored_expr.h"
 #include "backup/algebra/kernel/eval/cas_symbols.h"
 #include "backup/algebra/kernel/engine/engine.h"
-#include "backup/algebra/simplify/cas_approximate.h"
+#include "backup/algebra/simplify/approx/cas_approximate.h"
 
 namespace cas::service {
 

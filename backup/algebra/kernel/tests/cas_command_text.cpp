@@ -205,8 +205,9 @@ TEST_F(CommandTextTest, ApproximateCallerGetsNumbers) {
   EXPECT_EQ(out.text, "1/3");
 }
 
-// Which way a command runs is decided before its handler is called, so the
-// decision shows even while approx and toFrac have no handler yet.
+// Which way a command runs is decided before its handler is called; after
+// the run the flag stays only for a top-level approx or in Decimal mode (an
+// approx inside a Standard-mode line has done its work by then).
 TEST_F(CommandTextTest, ApproxAndToFracDecideTheDecimalFlag) {
   struct Case {
     const char* line;
@@ -216,7 +217,8 @@ TEST_F(CommandTextTest, ApproxAndToFracDecideTheDecimalFlag) {
   } cases[] = {
       {"approx(1/3)", 0, 1, 0},
       {"toFrac(0.5)", 1, 0, 1},  // exact even in Decimal mode
-      {"2+approx(1/3)", 0, 1, 0},
+      {"2+approx(1/3)", 0, 0, 0},
+      {"2+approx(1/3)", 1, 1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

@@ -1,6 +1,7 @@
 #include "backup/algebra/simplify/canonical/cas_canonical_util.h"
 
 #include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 
@@ -75,6 +76,33 @@ bool SmallIntegerValue(const CasNode* x, long long* value) {
 bool IsOddInteger(const CasNode* x) {
   return x != nullptr && x->opcode == kOpInteger && !BigIsSpecial(x->u.integer) &&
          (BigMagnitude(x->u.integer)[0] & 1) != 0;
+}
+
+void SortInTermOrder(std::vector<CasNode*>& terms, std::uint8_t opcode) {
+  const auto follows = [](const CasNode* a, const CasNode* b) { return CasCompareTerms(a, b) == 1; };
+  std::size_t sorted = 1;
+  while (sorted < terms.size() && !follows(terms[sorted - 1], terms[sorted])) ++sorted;
+  if (terms.size() - sorted > 2) {
+    CasNode* node = BuildNode(opcode, terms);
+    CasSortOperands(node, 1, CasCompareTerms);
+    terms = TakeOperands(node);
+    return;
+  }
+  // Each later term goes before the first placed term it does not follow.
+  for (std::size_t i = sorted; i < terms.size(); ++i) {
+    CasNode* term = terms[i];
+    std::size_t low = 0;
+    std::size_t high = i;
+    while (low < high) {
+      const std::size_t middle = (low + high) / 2;
+      if (follows(term, terms[middle]))
+        low = middle + 1;
+      else
+        high = middle;
+    }
+    terms.erase(terms.begin() + static_cast<std::ptrdiff_t>(i));
+    terms.insert(terms.begin() + static_cast<std::ptrdiff_t>(low), term);
+  }
 }
 
 }  // namespace cas::canon

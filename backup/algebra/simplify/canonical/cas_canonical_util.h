@@ -44,4 +44,10 @@ bool SmallIntegerValue(const CasNode* x, long long* value);
 // Parity of an integer leaf (true when odd).
 bool IsOddInteger(const CasNode* x);
 
+// The order CasSortOperands gives with CasCompareTerms (under the current
+// product sort mode). A list that is sorted but for at most two operands at
+// its end, the common case of CasMakeSum and CasMakeProduct, has those
+// inserted by binary search instead of a full sort.
+void SortInTermOrder(std::vector<CasNode*>& operands, std::uint8_t opcode);
+
 }  // namespace cas::canon

@@ -19,9 +19,9 @@
 #include "backup/algebra/simplify/canonical/cas_infinite_power.h"
 #include "backup/algebra/simplify/canonical/cas_product.h"
 #include "backup/algebra/simplify/canonical/cas_sum.h"
-#include "backup/algebra/simplify/cas_approximate.h"
-#include "backup/algebra/simplify/cas_expand.h"
-#include "backup/algebra/simplify/cas_sign_tests.h"
+#include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/expand/cas_expand.h"
+#include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 #include "backup/algebra/simplify/guards/cas_arg_guards.h"
 #include "backup/algebra/simplify/guards/cas_threading.h"
@@ -140,6 +140,46 @@ CasNode* LnOfTen() {
   return cas::HandlerRegistered(kOpLn) ? CasMakeUnary(kOpLn, CasNewTen()) : CasNewUnary(kOpLn, CasNewTen());
 }
 
+bool EulerHandlersPresent() {
+  return cas::HandlerRegistered(kOpRe) && cas::HandlerRegistered(kOpIm) && cas::HandlerRegistered(kOpSin) &&
+         cas::HandlerRegistered(kOpCos);
+}
+
+// e^y for a product y with a non-real part, as e^(re y)·(cos(im y) + i·sin(im
+// y)) when im y is a numeric constant whose cosine and sine come out exact;
+// null otherwise (y is left to the caller).
+CasNode* ExponentialOfNonRealProduct(CasNode* y) {
+  if (!EulerHandlersPresent()) return nullptr;
+  CasNode* re = CasMakeUnary(kOpRe, CasCopyTree(y));
+  CasNode* im = CasMakeUnary(kOpIm, CasCopyTree(y));
+  if ((im->flags & kCasFlagConstant) == 0 || CasTreeHasOpcode(im, kOpName)) {
+    CasFreeTree(re);
+    CasFreeTree(im);
+    return nullptr;
+  }
+  CasNode* cosine = CasMakeUnary(kOpCos, CasCopyTree(im));
+  CasNode* sine = CasMakeUnary(kOpSin, im);
+  if (CasTreeHasOpcodePair(cosine, kOpSin, kOpCos) || CasTreeHasOpcodePair(sine, kOpSin, kOpCos)) {
+    CasFreeTree(re);
+    CasFreeTree(cosine);
+    CasFreeTree(sine);
+    return nullptr;
+  }
+  if (IsNumber(sine) && CasIsZero(sine) && CasTreesEqual(re, y)) {
+    CasFreeTree(re);
+    CasFreeTree(cosine);
+    CasFreeTree(sine);
+    return CasNewPowerNode(CasNewE(), y);
+  }
+  CasNode* turn = CasMakeSum(cosine, CasMakeProduct(CasNewImagUnit(), sine));
+  CasFreeTree(y);
+  if (IsNumber(re) && CasIsZero(re)) {
+    CasFreeTree(re);
+    return turn;
+  }
+  return CasMakeProduct(CasMakePower(CasNewE(), re), turn);
+}
+
 }  // namespace
 
 CasNode* CasReplaceByWrongType(CasNode* tree) {
@@ -239,6 +279,12 @@ CasNode* CasPowerOfE(CasNode* base, CasNode* exponent) {
       return euler;
     }
     CasFreeTree(euler);
+  }
+  if (exponent->opcode == kOpProduct && CasContainsNonReal(exponent)) {
+    if (CasNode* polar = ExponentialOfNonRealProduct(exponent)) {
+      CasFreeTree(base);
+      return polar;
+    }
   }
   if (exponent->opcode == kOpProduct) {
     const CasNode* first = exponent->u.links.first;

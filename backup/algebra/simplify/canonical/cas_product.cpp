@@ -23,8 +23,8 @@
 #include "backup/algebra/simplify/canonical/cas_equal_exponents.h"
 #include "backup/algebra/simplify/canonical/cas_power_simplify.h"
 #include "backup/algebra/simplify/canonical/cas_sum.h"
-#include "backup/algebra/simplify/cas_approximate.h"
-#include "backup/algebra/simplify/cas_sign_tests.h"
+#include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 #include "backup/algebra/simplify/cas_simplify_start.h"
 #include "backup/algebra/simplify/guards/cas_arg_guards.h"
@@ -346,6 +346,13 @@ std::vector<CasNode*> MergeLikeFactors(std::vector<CasNode*> factors) {
         out.insert(out.end(), factors.begin() + static_cast<std::ptrdiff_t>(i), factors.end());
         return out;
       }
+      // Bases equal up to coefficients of opposite signs stay apart as a
+      // product of their own: its factors join the list in place.
+      if (current->opcode == kOpProduct) {
+        std::vector<CasNode*> parts = TakeOperands(current);
+        out.insert(out.end(), parts.begin(), parts.end() - 1);
+        current = parts.back();
+      }
       continue;
     }
     // A compared power may have been marked InertPower without merging.
@@ -424,12 +431,11 @@ CasNode* CasSimplifyProduct(CasNode* product) {
   }
 
   if (CasHasRealOperand(product)) CasApproximateConstOperands(product);
+  std::vector<CasNode*> factors = TakeOperands(product);
   {
     cas::ProductSortModeScope mode(kCasSortNumbersByMagnitude);
-    CasSortOperands(product, 1, CasCompareTerms);
+    cas::canon::SortInTermOrder(factors, kOpProduct);
   }
-
-  std::vector<CasNode*> factors = TakeOperands(product);
   std::size_t next = 1;
   CasNode* folded = factors[0];
   if (IsNumberLike(folded))

@@ -17,7 +17,7 @@
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
 #include "backup/algebra/simplify/canonical/cas_canonical_util.h"
 #include "backup/algebra/simplify/canonical/cas_product.h"
-#include "backup/algebra/simplify/cas_approximate.h"
+#include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/guards/cas_arg_guards.h"
 #include "backup/algebra/simplify/guards/cas_threading.h"
 #include "backup/algebra/simplify/relations/cas_relation_arith.h"
@@ -282,9 +282,8 @@ CasNode* CasSimplifySum(CasNode* sum) {
   }
 
   if (CasHasRealOperand(sum)) CasApproximateConstOperands(sum);
-  CasSortOperands(sum, 1, CasCompareTerms);
-
   std::vector<CasNode*> terms = TakeOperands(sum);
+  cas::canon::SortInTermOrder(terms, kOpSum);
   std::size_t next = 1;
   CasNode* folded = terms[0];
   if (IsNumberLike(folded))

@@ -9,7 +9,7 @@
 #include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
-#include "backup/algebra/simplify/cas_sign_tests.h"
+#include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 
 #include <vector>
@@ -174,9 +174,12 @@ int CasLooksNegative(const CasNode* tree) {
     case kOpSum: {
       CasNode* value = nullptr;
       if (CasTryNumericValue(tree, &value)) {
-        const int negative = CasNumberSign(value) < 0 ? 1 : 0;
+        // The value of a constant sum may be complex or stay symbolic: only
+        // a real number has a sign to read.
+        const bool real = CasIsRealNumber(value) != 0;
+        const int negative = real && CasNumberSign(value) < 0 ? 1 : 0;
         CasFreeTree(value);
-        return negative;
+        if (real) return negative;
       }
       if (tree->u.links.first == nullptr) return 0;
       return CasLooksNegative(tree->count > 1 ? CasLastOperand(tree) : tree->u.links.first);

@@ -7,6 +7,7 @@
 
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
@@ -152,6 +153,10 @@ TEST_F(Canonical, Powers) {
       {"(^ (^ x 2) 3)", "(^ x 6)"},
       {"(^ (^ x 2) 1/2)", "(abs x)"},
       {"(^ (^ x 1/2) 2)", "x"},
+      {"(^ (^ x 3) 1/3)", "x"},
+      {"(^ (^ x 3) 1/2)", "(^ (^ x 3) 1/2)"},
+      {"(^ (^ x 2/3) 3/2)", "(abs x)"},
+      {"(^ (^ pi 2) 1/2)", "pi"},
       {"(^ (+ (* -1 x) -1) 2)", "(^ (+ 1 x) 2)"},
       {"(^ (+ (* -1 x) -1) 3)", "(* -1 (^ (+ 1 x) 3))"},
       {"(^ (list 1 2) 2)", "(list 1 4)"},
@@ -187,6 +192,10 @@ TEST_F(Canonical, PowersByMode) {
       {"(^ -8 1/3)", "(+ 1 (* (c 0 1) (^ 3 1/2)))"},
       {"(^ -4 1/2)", "(c 0 2)"},
       {"(^ (^ x 2) 1/2)", "(^ (^ x 2) 1/2)"},
+      // Like bases whose coefficients differ in sign are not merged.
+      {"(* (^ (* -1 x) 1/2) (^ x 1/2) y)", "(* (^ (* -1 x) 1/2) y (^ x 1/2))"},
+      {"(* (^ (* -1 x) 1/2) (^ x 1/2))", "(* (^ (* -1 x) 1/2) (^ x 1/2))"},
+      {"(* (^ (* -1 x) 1/2) (^ x 1/2) (inert w))", "(* (^ (* -1 x) 1/2) (Inert w) (^ x 1/2))"},
   };
   Check(complexRows, std::size(complexRows));
   CasSetComplexAllowed(0);
@@ -308,6 +317,67 @@ TEST_F(Canonical, MergingEqualExponents) {
             }),
             kCasOk);
   EXPECT_EQ(shown, "(* (^ 2 1/2) (^ 3 1/2))");
+}
+
+}  // namespace
+
+namespace {
+
+class CanonicalHelpers : public EngineTest {
+ protected:
+  template <class Work>
+  std::string Shown(Work work) {
+    std::string shown;
+    const CasErrorCode code = Raised([&] {
+      CasNode* result = work();
+      shown = Text(result);
+      CasFreeTree(result);
+    });
+    return code != kCasOk ? "raised " + std::to_string(code) : shown;
+  }
+};
+
+TEST_F(CanonicalHelpers, TidyAndSortedNodes) {
+  EXPECT_EQ(Shown([] { return CasTidySum(Tree("(+ x)")); }), "x");
+  EXPECT_EQ(Shown([] { return CasTidySum(Tree("(+ x 2 x)")); }), "(+ 2 (* 2 x))");
+  EXPECT_EQ(Shown([] { return CasTidyProduct(Tree("(* x)")); }), "x");
+  EXPECT_EQ(Shown([] { return CasTidyProduct(Tree("(* x 2 x)")); }), "(* 2 (^ x 2))");
+  // Sorted and flattened, not simplified: the two x stay.
+  EXPECT_EQ(Shown([] { return CasMakeSortedNode(Tree("(* x 2)"), Tree("x"), kOpProduct); }), "(* 2 x x)");
+}
+
+TEST_F(CanonicalHelpers, NumericCoefficientsAndLargestExponent) {
+  std::string rest;
+  EXPECT_EQ(Shown([&] {
+              CasNode* product = Tree("(* 3 x y)");
+              CasNode* coefficient = CasTakeNumericCoefficient(&product);
+              rest = Text(product);
+              CasFreeTree(product);
+              return coefficient;
+            }),
+            "3");
+  EXPECT_EQ(rest, "(* x y)");
+  EXPECT_EQ(Shown([] {
+              CasNode* pairs = Tree("(list (list 2 3) (list 3 -5) (list 7 1))");
+              const CasNode* largest = CasLargestPowerExponent(pairs);
+              CasNode* copy = CasCopyTree(largest);
+              CasFreeTree(pairs);
+              return copy;
+            }),
+            "-5");
+  EXPECT_EQ(Shown([] {
+              CasNode* pairs = Tree("(list (list 2 1) (list 3 1))");
+              const CasNode* largest = CasLargestPowerExponent(pairs);
+              CasFreeTree(pairs);
+              return largest == nullptr ? CasNewZero() : CasNewOne();
+            }),
+            "0");
+}
+
+TEST_F(CanonicalHelpers, ProductsSortedInMagnitudeModeRestoreTheMode) {
+  CasSetProductSortMode(kCasSortNumbersEqual);
+  EXPECT_EQ(Shown([] { return CasEvaluate(Tree("(* y x 3)")); }), "(* 3 y x)");
+  EXPECT_EQ(CasGetProductSortMode(), kCasSortNumbersEqual);
 }
 
 }  // namespace

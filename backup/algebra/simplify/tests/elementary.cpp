@@ -11,7 +11,7 @@
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
-#include "backup/algebra/simplify/cas_approximate.h"
+#include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/elementary/cas_abs_signum.h"
 #include "backup/algebra/simplify/elementary/cas_arg.h"
 #include "backup/algebra/simplify/elementary/cas_ln_exp.h"

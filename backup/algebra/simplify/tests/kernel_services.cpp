@@ -13,14 +13,14 @@
 #include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
-#include "backup/algebra/simplify/cas_approximate.h"
+#include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/cas_collect_variables.h"
 #include "backup/algebra/simplify/sets/cas_error_search.h"
 #include "backup/algebra/simplify/sets/cas_operand_sets.h"
-#include "backup/algebra/simplify/cas_expand.h"
+#include "backup/algebra/simplify/expand/cas_expand.h"
 #include "backup/algebra/simplify/cas_holds.h"
 #include "backup/algebra/simplify/sets/cas_operand_sets.h"
-#include "backup/algebra/simplify/cas_sign_tests.h"
 #include "backup/algebra/simplify/relations/cas_sign_helpers.h"
 #include "backup/algebra/simplify/cas_simplify_flags.h"
 
@@ -123,12 +123,6 @@ TEST_F(KernelServices, SignTests) {
   }
 }
 
-TEST_F(KernelServices, SignTestsAnswerUnknownWhenTheApproximationFails) {
-  // sin has no handler yet, so the constant cannot be approximated.
-  EXPECT_EQ(Run([] { return std::to_string(CasCompareWithZero(Tree("(sin 1)"))); }), "3");
-  EXPECT_EQ(CasErrorDepth(), 0);
-}
-
 TEST_F(KernelServices, ApproximationTurnsNumbersAndConstantsIntoDecimals) {
   EXPECT_EQ(Run([] { return Text(CasApproximate(Tree("(+ 1/4 (* 2 pi))"))); }), "r6.53318530718");
   EXPECT_EQ(Run([] { return Text(CasApproximate(Tree("(+ x 1/2)"))); }), "(+ r5E-1 x)");
@@ -170,7 +164,7 @@ TEST_F(KernelServices, AtomsOfAPolynomialInOrderOfAppearance) {
 
 TEST_F(KernelServices, MultiplyingOut) {
   EXPECT_EQ(Run([] { return Text(CasMultiplyOutProducts(Tree("(* 2 (+ x 1))"), 0)); }), "(+ 2 (* 2 x))");
-  EXPECT_EQ(Run([] { return Text(CasMultiplyOutProducts(Tree("(sin (* 3 (+ x 1)))"), 0)); }), "(sin (+ 3 (* 3 x)))");
+  EXPECT_EQ(Run([] { return Text(CasMultiplyOutProducts(Tree("(list (* 3 (+ x 1)))"), 0)); }), "(list (+ 3 (* 3 x)))");
   // With the flag set the shorter form is kept.
   EXPECT_EQ(Run([] { return Text(CasMultiplyOutProducts(Tree("(* (+ a b) (+ c d))"), 1)); }), "(* (+ a b) (+ c d))");
   EXPECT_EQ(Run([] { return Text(CasExpand(Tree("(^ (+ x 1) 2)"))); }), "(+ 1 (* 2 x) (^ x 2))");

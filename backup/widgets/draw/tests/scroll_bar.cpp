@@ -3,7 +3,7 @@
 #include "backup/widgets/calc_screen.h"
 #include "backup/widgets/draw/scroll_bar.h"
 #include "backup/widgets/draw/tests/draw_fixture.h"
-#include "backup/widgets/interim_controls.h"
+#include "backup/widgets/buttons.h"
 #include "backup/widgets/tests/kit_fixture.h"
 #include "backup/widgets/window.h"
 

@@ -1,0 +1,294 @@
+#include "backup/algebra/simplify/approx/cas_approximate.h"
+
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/eval/cas_symbols.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/kernel/numbers/cas_number.h"
+#include "backup/algebra/kernel/numbers/cas_power.h"
+#include "backup/algebra/kernel/numbers/cas_real_ops.h"
+#include "backup/algebra/kernel/print/cas_display.h"
+#include "backup/algebra/simplify/cas_simplify.h"
+
+namespace {
+
+template <class Fn>
+void ForEachSlot(CasNode* node, Fn fn) {
+  if (node->u.links.first == nullptr) return;
+  fn(&node->u.links.first);
+  for (CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next) fn(&cell->operand);
+}
+
+bool HasOperands(const CasNode* node) { return !CasIsLeaf(node) && node->count > 0 && node->u.links.first != nullptr; }
+
+// Whether a node whose numbers changed is simplified again in this mode.
+bool Resimplifies(std::uint8_t mode) {
+  if (CasDisplayDone() != 0) return false;
+  return mode == kCasApproxFull || (mode == kCasApproxResult && CasIsAssistMode() == 0);
+}
+
+bool ReevaluatedOpcode(std::uint8_t opcode) {
+  return (opcode >= kOpList && opcode <= kOpAtanh) || opcode == kOpNegate || opcode == kOpSubtract ||
+         opcode == kOpDivide || opcode == kOpDisplay124 || opcode == kOpMatrix;
+}
+
+// Every operand approximated in order with the given mode; the OR of their
+// flags.
+int ApproximateOperands(CasNode* node, std::uint8_t mode) {
+  int any = 0;
+  ForEachSlot(node, [&](CasNode** slot) {
+    int changed = 0;
+    *slot = CasApproximateTree(*slot, &changed, mode);
+    any |= changed;
+  });
+  return any;
+}
+
+CasNode* GeneralRule(CasNode* tree, int* changed, std::uint8_t mode) {
+  if (!HasOperands(tree)) return tree;
+  *changed = ApproximateOperands(tree, mode);
+  if (*changed != 0 && Resimplifies(mode) && ReevaluatedOpcode(tree->opcode)) {
+    tree->flags &= static_cast<std::uint8_t>(~kCasFlagFinal);
+    return CasEvaluate(tree);
+  }
+  return tree;
+}
+
+CasNode* ApproximatePower(CasNode* power, int* changed, std::uint8_t mode) {
+  CasNode* base = nullptr;
+  CasNode* exponent = nullptr;
+  CasSplitBinary(power, &base, &exponent);
+  const bool squareRoot = CasIsHalf(exponent) != 0;
+  int baseChanged = 0;
+  base = CasApproximateTree(base, &baseChanged, mode);
+  int exponentChanged = 0;
+  if (exponent->opcode != kOpInteger || (mode == kCasApproxFull && base->opcode == kOpReal))
+    exponent = CasApproximateTree(exponent, &exponentChanged, mode);
+  *changed = baseChanged | exponentChanged;
+  CasNode* built = CasNewPowerNode(base, exponent);
+  if (squareRoot || (*changed != 0 && Resimplifies(mode))) {
+    built->flags &= static_cast<std::uint8_t>(~kCasFlagFinal);
+    return CasDispatch(built);
+  }
+  return built;
+}
+
+CasNode* ApproximateAbs(CasNode* node, int* changed, std::uint8_t mode) {
+  if (!HasOperands(node)) return node;
+  node->u.links.first = CasApproximateTree(node->u.links.first, changed, mode);
+  CasNode* operand = node->u.links.first;
+  if (!CasIsRealNumber(operand)) return node;
+  CasNode* value = CasUnwrap(node);
+  if (CasNumberIsNegative(value)) value = CasMakeProduct(CasNewMinusOne(), value);
+  return value;
+}
+
+CasNode* ApproximateHeld(CasNode* node, int* changed, std::uint8_t mode) {
+  if (mode != kCasApproxFull) return GeneralRule(node, changed, kCasApproxHeld);
+  if (!HasOperands(node)) return node;
+  CasNode* held = node->u.links.first;
+  if ((held->opcode == kOpSin || held->opcode == kOpCos) && HasOperands(held)) {
+    held->u.links.first = CasApproximateTree(held->u.links.first, changed, mode);
+    return node;
+  }
+  return CasApproximateTree(CasUnwrap(node), changed, mode);
+}
+
+// A polar vector of a result: its elements approximated, nothing evaluated.
+CasNode* ApproximatePolarMatrix(CasNode* matrix, int* changed, std::uint8_t mode) {
+  ForEachSlot(matrix, [&](CasNode** row) {
+    if (HasOperands(*row) && (*row)->opcode == kOpMatrix) {
+      *changed |= ApproximateOperands(*row, mode);
+    } else {
+      int rowChanged = 0;
+      *row = CasApproximateTree(*row, &rowChanged, mode);
+      *changed |= rowChanged;
+    }
+  });
+  return matrix;
+}
+
+CasNode* CompToPolResult(CasNode* node) {
+  if (CasIsAlgebraMode() == 0 && HasOperands(node)) {
+    node->u.links.first = CasDisplayComplexForms(node->u.links.first);
+    node->u.links.first = CasDisplayEForms(node->u.links.first);
+    node->u.links.first = CasDisplayStripHeld(node->u.links.first);
+    node->u.links.first = CasDisplayForm(node->u.links.first, 0);
+  }
+  if (!HasOperands(node)) return node;
+  CasNode* operand = CasUnwrap(node);
+  operand->flags |= kCasFlagFinal | kCasFlagKeepShape;
+  return operand;
+}
+
+}  // namespace
+
+CasNode* CasApproximateTree(CasNode* tree, int* changed, std::uint8_t mode) {
+  CasPollBreak();
+  *changed = 0;
+  if (tree == nullptr) return nullptr;
+  cas::RecursionGuard guard;
+  switch (tree->opcode) {
+    case kOpInteger:
+      *changed = 1;
+      return CasIntegerToReal(tree);
+    case kOpFraction:
+      *changed = 1;
+      return CasFractionToReal(tree);
+    case kOpPi:
+    case kOpE: {
+      const CasNode* value = tree->u.links.first;
+      if (value == nullptr || value->opcode != kOpReal) CasRaiseError(kCasErrInternal);
+      *changed = 1;
+      CasNode* real = CasNewRealLeaf(value->u.real);
+      CasFreeTree(tree);
+      return real;
+    }
+    case kOpName:
+    case kOpString:
+      if (mode != kCasApproxFull) tree->flags |= kCasFlagFinal;
+      return tree;
+    case kOpImagUnit:
+    case kOpError:
+    case kOpConst:
+    case kOpConstn:
+      return tree;
+    case kOpInfinity:
+      if (HasOperands(tree) && tree->u.links.first->opcode == kOpComplex)
+        tree->u.links.first = CasApproximateTree(tree->u.links.first, changed, mode);
+      return tree;
+    case kOpPower:
+      if (tree->count != 2 || tree->u.links.first == nullptr) CasRaiseError(kCasErrInternal);
+      return ApproximatePower(tree, changed, mode);
+    case kOpAbs:
+      return ApproximateAbs(tree, changed, mode);
+    case kOpDiff:
+    case kOpIntegral:
+    case kOpLim:
+    case kOpTaylor:
+    case kOpSumSign:
+      // The bound variable stays symbolic when the body is evaluated again.
+      if (tree->count >= 2) {
+        const CasNode* variable = CasSecondOperand(tree);
+        if (variable->opcode == kOpName && CasIsNameUnprotected(variable)) CasFreeTree(CasProtectName(variable));
+      }
+      return GeneralRule(tree, changed, mode);
+    case kOpInert:
+    case kOpInertFixed:
+      return ApproximateHeld(tree, changed, mode);
+    case kOpInertTimes:
+      if (mode == kCasApproxFull) {
+        tree->opcode = kOpProduct;
+        return CasApproximateTree(tree, changed, mode);
+      }
+      return GeneralRule(tree, changed, kCasApproxHeld);
+    case kOpMatrix:
+      if (mode == kCasApproxFull || !CasTreeHasOpcode(tree, kOpAngleMark)) return GeneralRule(tree, changed, mode);
+      return ApproximatePolarMatrix(tree, changed, mode);
+    case kOpCompToPol:
+      return CompToPolResult(tree);
+    case kOpDms:
+      if (HasOperands(tree)) *changed = ApproximateOperands(tree, mode);
+      tree->flags |= kCasFlagFinal;
+      return tree;
+    default:
+      return GeneralRule(tree, changed, mode);
+  }
+}
+
+CasNode* CasApproximate(CasNode* tree) {
+  int changed = 0;
+  return CasApproximateTree(tree, &changed, kCasApproxFull);
+}
+
+namespace {
+
+// Keeps approximate arithmetic on while a result is approximated, and puts
+// the switch back as it was on every exit, raises included.
+class ApproxArithScope {
+ public:
+  ApproxArithScope() : wasOn_(CasIsApproxArith() != 0) { CasSetApproxArith(); }
+  ~ApproxArithScope() {
+    if (!wasOn_) CasClearApproxArith();
+  }
+  ApproxArithScope(const ApproxArithScope&) = delete;
+  ApproxArithScope& operator=(const ApproxArithScope&) = delete;
+
+ private:
+  bool wasOn_;
+};
+
+}  // namespace
+
+CasNode* CasApproximateResult(CasNode* tree) {
+  ApproxArithScope scope;
+  int changed = 0;
+  return CasApproximateTree(tree, &changed, kCasApproxResult);
+}
+
+CasNode* CasEvalApprox(CasNode* node) {
+  if (node == nullptr || node->opcode != kOpApprox || !HasOperands(node)) CasRaiseError(kCasErrInternal);
+  return CasApproximate(CasUnwrap(node));
+}
+
+namespace {
+
+void FlushSlot(CasNode** slot) {
+  CasNode* node = *slot;
+  if (node == nullptr) return;
+  cas::RecursionGuard guard;
+  if (node->opcode == kOpReal) {
+    if (CasRealIsTiny6(node->u.real)) {
+      CasFreeTree(node);
+      *slot = CasNewZero();
+    }
+    return;
+  }
+  if (!HasOperands(node)) return;
+  ForEachSlot(node, FlushSlot);
+  if (node->opcode == kOpComplex) *slot = CasEvaluate(node);
+}
+
+CasNode* TermNumbers(CasNode* tree) {
+  if (tree == nullptr) return nullptr;
+  cas::RecursionGuard guard;
+  switch (tree->opcode) {
+    case kOpInteger:
+      return CasIntegerToReal(tree);
+    case kOpFraction:
+      return CasFractionToReal(tree);
+    case kOpSum:
+    case kOpProduct:
+      ForEachSlot(tree, [](CasNode** slot) { *slot = TermNumbers(*slot); });
+      return CasEvaluate(tree);
+    default:
+      return tree;
+  }
+}
+
+}  // namespace
+
+CasNode* CasFlushRealZeros(CasNode* tree) {
+  FlushSlot(&tree);
+  return tree;
+}
+
+CasNode* CasApproximateTermNumbers(CasNode* tree) { return TermNumbers(tree); }
+
+CasNode* CasRootsOfUnity(std::uint16_t n) {
+  if (n == 0) CasRaiseError(kCasErrInternal);
+  CasNode* list = CasNewUnary(kOpList, CasNewOne());
+  CasNode* step = CasMakeProduct(CasFractionOf(CasNewOne(), CasNewIntegerFromInt(n)), CasNewTwoPi());
+  for (int k = 1; k < n; ++k) {
+    CasNode* angle = CasMakeProduct(CasNewIntegerFromInt(k), CasCopyTree(step));
+    CasNode* cosine = CasMakeUnary(kOpCos, CasCopyTree(angle));
+    CasNode* sine = CasMakeUnary(kOpSin, angle);
+    CasAppendOperand(list, CasMakeSum(cosine, CasMakeProduct(CasNewImagUnit(), sine)));
+  }
+  CasFreeTree(step);
+  return list;
+}

@@ -1,0 +1,224 @@
+#include "backup/algebra/simplify/approx/cas_value_compare.h"
+
+#include "backup/algebra/functions/numeric/cas_numeric_const.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/kernel/numbers/cas_number.h"
+#include "backup/algebra/kernel/numbers/cas_real_ops.h"
+#include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/cas_simplify.h"
+#include "backup/algebra/simplify/expand/cas_expand.h"
+
+namespace {
+
+bool Constant(const CasNode* x) { return x != nullptr && (x->flags & kCasFlagConstant) != 0; }
+bool Complex(const CasNode* x) { return x->opcode == kOpComplex || x->opcode == kOpSymbolicComplex; }
+
+// Frees the trees it holds when it goes out of scope.
+class Owned {
+ public:
+  explicit Owned(CasNode* tree = nullptr) : tree_(tree) {}
+  ~Owned() { CasFreeTree(tree_); }
+  Owned(const Owned&) = delete;
+  Owned& operator=(const Owned&) = delete;
+  CasNode* get() const { return tree_; }
+  void reset(CasNode* tree) {
+    CasFreeTree(tree_);
+    tree_ = tree;
+  }
+
+ private:
+  CasNode* tree_;
+};
+
+// A side of CasCompareValues made comparable: itself when a real number,
+// else its approximation (null when that is no real, complex or infinity).
+const CasNode* Comparable(const CasNode* x, Owned& keep) {
+  if (CasIsRealNumber(x)) return x;
+  keep.reset(CasApproximate(CasCopyTree(x)));
+  const CasNode* value = keep.get();
+  if (value == nullptr) return nullptr;
+  if (value->opcode == kOpReal) {
+    CasRealCheck(value->u.real);
+    return value;
+  }
+  return value->opcode == kOpComplex || value->opcode == kOpInfinity ? value : nullptr;
+}
+
+const CasNode* Direction(const CasNode* infinity) { return infinity->count > 0 ? infinity->u.links.first : nullptr; }
+
+bool IsUnsigned(const CasNode* infinity) {
+  const CasNode* direction = Direction(infinity);
+  return direction == nullptr || CasIsZero(direction);
+}
+
+int CompareWithConstant(const CasNode* x, CasNode* (*make)()) {
+  Owned constant(make());
+  return CasCompareValues(x, constant.get());
+}
+
+// |v| for the comparison of absolute values (see CasCompareAbsTrees).
+CasNode* AbsForCompare(CasNode* v) {
+  if (!Constant(v) || Complex(v)) return v;
+  if (!CasIsRealNumber(v)) {
+    v = CasApproximate(v);
+    if (v->opcode == kOpInfinity) {
+      CasFreeTree(v);
+      return CasNewPlusInfinity();
+    }
+    if (!CasIsRealNumber(v)) return v;
+  }
+  int sign = 1;
+  return CasNumberAbsSign(v, &sign);
+}
+
+int SignOfReal(const CasNode* real) {
+  const int sign = CasRealSign(real->u.real);
+  return sign == 0 ? kCasSignZero : sign > 0 ? kCasSignPositive : kCasSignNegative;
+}
+
+}  // namespace
+
+int CasCompareValues(const CasNode* a, const CasNode* b) {
+  if (a == nullptr || b == nullptr) return kCasSignUnknown;
+  if (CasTreesEqual(a, b)) return kCasSignZero;
+  cas::RecursionGuard guard;
+  const bool aInfinite = a->opcode == kOpInfinity;
+  const bool bInfinite = b->opcode == kOpInfinity;
+  if ((!Constant(a) && !aInfinite) || (!Constant(b) && !bInfinite) || Complex(a) || Complex(b)) return kCasSignUnknown;
+  Owned keepA;
+  Owned keepB;
+  const CasNode* x = aInfinite ? a : Comparable(a, keepA);
+  if (x == nullptr) return kCasSignUnknown;
+  const CasNode* y = bInfinite ? b : Comparable(b, keepB);
+  if (y == nullptr) return kCasSignUnknown;
+  return CasCompareValueCore(x, y);
+}
+
+int CasCompareValueCore(const CasNode* a, const CasNode* b) {
+  if (a == nullptr || b == nullptr) return kCasSignUnknown;
+  cas::RecursionGuard guard;
+  const bool aInfinite = a->opcode == kOpInfinity;
+  const bool bInfinite = b->opcode == kOpInfinity;
+  if ((!Constant(a) && !aInfinite) || (!Constant(b) && !bInfinite) || Complex(a) || Complex(b) ||
+      a->opcode == kOpError || b->opcode == kOpError)
+    return kCasSignUnknown;
+  if (aInfinite) {
+    if (IsUnsigned(a)) return kCasSignUnknown;
+    if (bInfinite) {
+      const CasNode* other = Direction(b);
+      if (other == nullptr) return kCasSignUnknown;
+      return CasCompareValues(Direction(a), other);
+    }
+    return CompareWithConstant(Direction(a), CasNewZero);
+  }
+  if (bInfinite) {
+    if (IsUnsigned(b)) return kCasSignUnknown;
+    Owned zero(CasNewZero());
+    return CasCompareValues(zero.get(), Direction(b));
+  }
+  if (CasIsRealNumber(a) && CasIsRealNumber(b)) return CasNumberCompare(a, b);
+  return CasCompareValues(a, b);
+}
+
+int CasCompareWithZero(const CasNode* x) { return CompareWithConstant(x, CasNewZero); }
+int CasCompareWithOne(const CasNode* x) { return CompareWithConstant(x, CasNewOne); }
+
+int CasCompareAbsWithOne(const CasNode* x) {
+  Owned one(CasNewOne());
+  return CasCompareAbsTrees(x, one.get());
+}
+
+int CasCompareAbsTrees(const CasNode* a, const CasNode* b) {
+  if (a == nullptr || b == nullptr) return kCasSignUnknown;
+  Owned x(AbsForCompare(CasCopyTree(a)));
+  Owned y(AbsForCompare(CasCopyTree(b)));
+  return CasCompareValueCore(x.get(), y.get());
+}
+
+int CasIsNonNegative(const CasNode* x) {
+  const int code = CasCompareWithZero(x);
+  return code == kCasSignZero || code == kCasSignPositive ? 1 : 0;
+}
+
+int CasCompareApprox(CasNode* a, CasNode* b, int byAbs) {
+  Owned x(a);
+  Owned y(b);
+  if (!Constant(a) || !Constant(b)) return kCasSignUnknown;
+  Owned ax(CasApproximate(CasCopyTree(a)));
+  Owned bx(CasApproximate(CasCopyTree(b)));
+  if (ax.get()->opcode != kOpReal || bx.get()->opcode != kOpReal) return kCasSignUnknown;
+  CasNode* left = CasCopyTree(ax.get());
+  CasNode* right = CasCopyTree(bx.get());
+  if (byAbs != 0) {
+    int sign = 1;
+    left = CasNumberAbsSign(left, &sign);
+    right = CasNumberAbsSign(right, &sign);
+  }
+  Owned difference(CasMakeDifference(left, right));
+  const CasNode* d = difference.get();
+  if (d->opcode != kOpReal && !CasIsRealNumber(d)) return kCasSignUnknown;
+  if (CasIsZero(d)) return kCasSignZero;
+  if (d->opcode == kOpReal && CasRealIsTiny6(d->u.real)) return kCasSignUnknown;
+  return CasNumberIsNegative(d) ? kCasSignNegative : kCasSignPositive;
+}
+
+int CasCompareByDifference(const CasNode* a, const CasNode* b) {
+  if (a == nullptr || b == nullptr) return kCasSignUnknown;
+  Owned difference(CasMakeDifference(CasCopyTree(a), CasCopyTree(b)));
+  const bool hasError = CasTreeHasOpcode(difference.get(), kOpError) != 0;
+  const bool hasInfinity = CasTreeHasOpcode(difference.get(), kOpInfinity) != 0;
+  if (!CasIsNumericConstant(difference.get()) && !hasError && !hasInfinity) return kCasSignUnknown;
+  if (hasError) {
+    const int signA = CasCompareWithZero(a);
+    if (signA == kCasSignPositive && CasCompareWithOne(b) == kCasSignNegative) return kCasSignPositive;
+    if (signA == kCasSignNegative && CasCompareWithOne(b) == kCasSignPositive) return kCasSignNegative;
+    if ((CasIsPlusInfinity(a) && CasIsPlusInfinity(b)) || (CasIsMinusInfinity(a) && CasIsMinusInfinity(b)))
+      return kCasSignZero;
+    return kCasSignUnknown;
+  }
+  if (hasInfinity) {
+    if (CasTreeHasOpcode(a, kOpName) || CasTreeHasOpcode(b, kOpName)) return kCasSignUnknown;
+    if (CasIsPlusInfinity(difference.get())) return kCasSignPositive;
+    if (CasIsMinusInfinity(difference.get())) return kCasSignNegative;
+    return kCasSignUnknown;
+  }
+  Owned expanded(CasExpand(CasCopyTree(difference.get())));
+  const CasNode* d = expanded.get();
+  if (CasIsExactConstantExpr(d)) return CasCompareWithZero(d);
+  if (d->opcode == kOpSum && d->count >= 2) {
+    Owned first(CasCopyTree(d->u.links.first));
+    Owned rest(nullptr);
+    if (d->count == 2) {
+      rest.reset(CasCopyTree(d->u.links.cells->operand));
+    } else {
+      CasNode* remaining = CasCopyTree(d);
+      rest.reset(CasMakeDifference(remaining, CasCopyTree(first.get())));
+    }
+    if (CasIsZero(first.get()) || CasIsZero(rest.get())) return kCasSignUnknown;
+    const int s1 = CasCompareWithZero(first.get());
+    const int s2 = CasCompareWithZero(rest.get());
+    if (s1 == kCasSignPositive && s2 == kCasSignPositive) return kCasSignPositive;
+    if (s1 == kCasSignNegative && s2 == kCasSignNegative) return kCasSignNegative;
+    const bool mixed = (s1 == kCasSignPositive && s2 == kCasSignNegative) ||
+                       (s1 == kCasSignNegative && s2 == kCasSignPositive);
+    if (!mixed) return kCasSignUnknown;
+    // negative/positive + 1 has the sign of the difference.
+    CasNode* negative = CasCopyTree(s1 == kCasSignNegative ? first.get() : rest.get());
+    CasNode* positive = CasCopyTree(s1 == kCasSignNegative ? rest.get() : first.get());
+    Owned ratio(CasMakeSum(CasMakeQuotient(negative, positive), CasNewOne()));
+    if (CasIsZero(ratio.get())) return kCasSignZero;
+    Owned tolerance(CasNewRealLeaf(CasRealTiny14()));
+    if (CasCompareValues(ratio.get(), tolerance.get()) == kCasSignPositive) return kCasSignPositive;
+    Owned negTolerance(CasNewRealLeaf(CasRealNegate(CasRealTiny14())));
+    if (CasCompareValues(ratio.get(), negTolerance.get()) == kCasSignNegative) return kCasSignNegative;
+    return kCasSignUnknown;
+  }
+  Owned value(CasApproximate(CasCopyTree(d)));
+  if (value.get()->opcode != kOpReal || BcdKindOf(value.get()->u.real) != BcdKind::Finite ||
+      CasRealIsTiny14(value.get()->u.real))
+    return kCasSignUnknown;
+  return SignOfReal(value.get());
+}

@@ -1,0 +1,375 @@
+#include "backup/algebra/simplify/expand/cas_expand.h"
+
+#include <vector>
+
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/nodes/cas_flatten.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_walk.h"
+#include "backup/algebra/kernel/numbers/cas_number.h"
+#include "backup/algebra/kernel/numbers/cas_power.h"
+#include "backup/algebra/simplify/approx/cas_value_compare.h"
+#include "backup/algebra/simplify/cas_simplify.h"
+#include "backup/algebra/simplify/canonical/cas_equal_exponents.h"
+#include "backup/algebra/simplify/guards/cas_arg_guards.h"
+#include "backup/algebra/simplify/guards/cas_threading.h"
+#include "backup/algebra/simplify/cas_simplify_flags.h"
+
+namespace {
+
+// Sums of larger exponents are left to the power simplifier.
+constexpr int kMaxExpandedExponent = 255;
+
+bool HasOperands(const CasNode* node) {
+  return node != nullptr && !CasIsLeaf(node) && node->count > 0 && node->u.links.first != nullptr;
+}
+
+// The operands of a node, detached; the node shell and its cells are freed.
+std::vector<CasNode*> TakeOperands(CasNode* node) {
+  std::vector<CasNode*> operands;
+  if (node->u.links.first != nullptr) operands.push_back(node->u.links.first);
+  for (CasOperandCell* cell = node->u.links.cells; cell != nullptr;) {
+    CasOperandCell* next = cell->next;
+    operands.push_back(cell->operand);
+    CasFree(cell);
+    cell = next;
+  }
+  CasFree(node);
+  return operands;
+}
+
+// A sum (opcode 13) over the operands, in order, not simplified.
+CasNode* RawSum(const std::vector<CasNode*>& terms) {
+  CasNode* sum = CasNewNodeOver(kOpSum, terms);
+  CasUpdateConstFlag(sum);
+  return sum;
+}
+
+// The sum with each term replaced by expandTerm(term, copy of other); the
+// last term takes other itself, after every copy is made.
+template <class Fn>
+CasNode* Distribute(CasNode* sum, CasNode* other, Fn expandTerm) {
+  std::vector<CasNode*> terms = TakeOperands(sum);
+  for (std::size_t k = 0; k < terms.size(); ++k)
+    terms[k] = expandTerm(terms[k], k + 1 == terms.size() ? other : CasCopyTree(other));
+  return CasSimplifySum(RawSum(terms));
+}
+
+bool IsNonNegativeIntegerLeaf(const CasNode* x) {
+  return x != nullptr && x->opcode == kOpInteger && !BigIsNegative(x->u.integer);
+}
+
+// The integer leaf's value when it fits 0..255, else -1.
+int SmallValue(const CasNode* n) {
+  if (n->opcode != kOpInteger || BigIsNegative(n->u.integer)) return -1;
+  if (BigLength(n->u.integer) == 0) return 0;
+  if (BigLength(n->u.integer) != 1) return -1;
+  return BigMagnitude(n->u.integer)[0];
+}
+
+// Puts the expand flag on for a scope and off on every exit.
+class ExpandFlagScope {
+ public:
+  ExpandFlagScope() { CasSetExpandFlag(); }
+  ~ExpandFlagScope() { CasClearExpandFlag(); }
+  ExpandFlagScope(const ExpandFlagScope&) = delete;
+  ExpandFlagScope& operator=(const ExpandFlagScope&) = delete;
+};
+
+CasNode* ExpandProduct(CasNode* product) {
+  CasMapOperands(&product, CasExpandTree);
+  if (product->opcode != kOpProduct) return product;
+  product = CasEvaluate(product);
+  if (product->opcode != kOpProduct) return product;
+  if (CasIsExpandInProgress()) {
+    CasFlattenNested(product);
+    product = CasMergeEqualExponentsOneLevel(product);
+    if (product->opcode != kOpProduct) return product;
+  }
+  if (!HasOperands(product) || product->count < 2) return product;
+  CasNode* first = product->u.links.first;
+  CasOperandCell* rest = product->u.links.cells;
+  product->u.links.first = nullptr;
+  product->u.links.cells = nullptr;
+  CasFree(product);
+  CasNode* result = CasMultiplyExpand(CasMultiplyOutCells(rest), first);
+  return result->opcode == kOpSum ? CasSimplifySum(result) : result;
+}
+
+CasNode* ExpandPower(CasNode* power) {
+  if (power->count != 2) CasRaiseError(kCasErrInternal);
+  const CasNode* exponent = CasSecondOperand(power);
+  if (!CasIsExpandInProgress() && !IsNonNegativeIntegerLeaf(exponent)) return power;
+  CasNode* base = nullptr;
+  CasNode* n = nullptr;
+  CasSplitBinary(power, &base, &n);
+  base = CasExpandTree(base);
+  if (IsNonNegativeIntegerLeaf(n)) return CasExpandIntegerPower(base, n);
+  if (n->opcode == kOpInteger) {
+    CasNode* magnitude = CasMakeProduct(CasNewMinusOne(), n);
+    return CasMakePower(CasExpandIntegerPower(base, magnitude), CasNewMinusOne());
+  }
+  if (n->opcode == kOpFraction) return CasSplitRationalPower(base, n);
+  return CasMakePower(base, n);
+}
+
+// (t1+...+tm)^n term by term: for every k1+...+km = n the term
+// n!/(k1!...km!) * t1^k1 * ... * tm^km, each simplified, and the sum of them
+// all simplified once. It gives the canonical sum that n-1 distributing
+// products give, with far fewer intermediate nodes.
+CasNode* MultinomialPower(CasNode* sum, int exponent) {
+  const std::vector<const CasNode*> terms = cas::OperandsOf(sum);
+  const int m = static_cast<int>(terms.size());
+  std::vector<int> powers(static_cast<std::size_t>(m), 0);
+  std::vector<CasNode*> results;
+  // Visits the compositions of `left` into terms k..m-1; coefficient is the
+  // product of the binomial coefficients chosen so far.
+  auto visit = [&](auto& self, int k, int left, BigInt* coefficient) -> void {
+    if (k == m - 1) {
+      powers[static_cast<std::size_t>(k)] = left;
+      CasPollBreak();
+      CasNode* term = CasNewIntegerLeafChecked(coefficient);
+      for (int j = 0; j < m; ++j) {
+        const int power = powers[static_cast<std::size_t>(j)];
+        if (power == 0) continue;
+        CasNode* factor = CasExpandIntegerPower(CasCopyTree(terms[static_cast<std::size_t>(j)]),
+                                                CasNewIntegerFromInt(power));
+        term = CasSimplifyProduct(CasNewBinaryRaw(kOpProduct, term, factor));
+      }
+      results.push_back(term);
+      return;
+    }
+    for (int power = left; power >= 0; --power) {
+      powers[static_cast<std::size_t>(k)] = power;
+      BigInt* next = BigMul(BigCopy(coefficient), BigBinomialBytes(static_cast<std::uint8_t>(left),
+                                                                   static_cast<std::uint8_t>(power)));
+      self(self, k + 1, left - power, next);
+    }
+    BigFree(coefficient);
+  };
+  visit(visit, 0, exponent, BigFromByte(1));
+  CasFreeTree(sum);
+  return CasSimplifySum(RawSum(results));
+}
+
+}  // namespace
+
+CasNode* CasMultiplyExpand(CasNode* a, CasNode* b) {
+  if (a == nullptr || b == nullptr) CasRaiseError(kCasErrInternal);
+  cas::RecursionGuard guard;
+  if (a->opcode == kOpSum && HasOperands(a))
+    return Distribute(a, b, [](CasNode* term, CasNode* other) { return CasMultiplyExpand(term, other); });
+  if (b->opcode == kOpSum && HasOperands(b))
+    return Distribute(b, a, [](CasNode* term, CasNode* other) { return CasMultiplyExpand(other, term); });
+  return CasMakeProduct(a, b);
+}
+
+CasNode* CasMultiplyOutCells(CasOperandCell* cells) {
+  CasNode* result = CasNewOne();
+  while (cells != nullptr) {
+    CasOperandCell* next = cells->next;
+    CasNode* factor = cells->operand;
+    CasFree(cells);
+    cells = next;
+    result = CasMultiplyExpand(result, factor);
+    if (CasIsSmallInt(result, 0)) {
+      CasFreeOperandCells(cells);
+      return result;
+    }
+  }
+  return result;
+}
+
+CasNode* CasExpandTree(CasNode* tree) {
+  if (tree == nullptr || CasIsLeaf(tree) || !HasOperands(tree)) return tree;
+  cas::RecursionGuard guard;
+  switch (tree->opcode) {
+    case kOpProduct:
+      return ExpandProduct(tree);
+    case kOpSum:
+      CasMapOperands(&tree, CasExpandTree);
+      return CasEvaluate(tree);
+    case kOpPower:
+      return ExpandPower(tree);
+    case kOpAbs:
+      tree->u.links.first = CasExpandTree(tree->u.links.first);
+      return tree;
+    default:
+      return tree;
+  }
+}
+
+CasNode* CasExpand(CasNode* tree) { return CasExpandTree(CasEvaluate(tree)); }
+
+CasNode* CasExpandFully(CasNode* tree) {
+  ExpandFlagScope scope;
+  return CasExpand(tree);
+}
+
+CasNode* CasExpandIntegerPower(CasNode* base, CasNode* n) {
+  if (base == nullptr || !IsNonNegativeIntegerLeaf(n)) CasRaiseError(kCasErrInternal);
+  cas::RecursionGuard guard;
+  const int small = SmallValue(n);
+  if (base->opcode == kOpSum && HasOperands(base) && small >= 0 && small <= kMaxExpandedExponent)
+    return base->count == 2 ? CasExpandBinomialPower(base, n) : CasExpandRepeatedProduct(base, n);
+  if (base->opcode == kOpProduct && HasOperands(base)) {
+    CasMapOperandsWithCopy(base, n, CasMakePower);
+    return CasSimplifyProduct(base);
+  }
+  return CasMakePower(base, n);
+}
+
+CasNode* CasExpandBinomialPower(CasNode* sum, CasNode* n) {
+  if (sum == nullptr || sum->opcode != kOpSum || sum->count != 2 || !IsNonNegativeIntegerLeaf(n))
+    CasRaiseError(kCasErrInternal);
+  const int exponent = SmallValue(n);
+  if (exponent < 0) CasRaiseError(kCasErrInternal);
+  CasFreeTree(n);
+  if (exponent == 0) {
+    CasFreeTree(sum);
+    return CasNewOne();
+  }
+  if (exponent == 1) return sum;
+  CasNode* a = nullptr;
+  CasNode* b = nullptr;
+  CasSplitBinary(sum, &a, &b);
+  std::vector<CasNode*> terms;
+  for (int k = 0; k <= exponent; ++k) {
+    CasPollBreak();
+    CasNode* term = nullptr;
+    if (k == 0) {
+      term = CasExpandIntegerPower(CasCopyTree(b), CasNewIntegerFromInt(exponent));
+    } else if (k == exponent) {
+      term = CasExpandIntegerPower(CasCopyTree(a), CasNewIntegerFromInt(exponent));
+    } else {
+      CasNode* coefficient = CasNewIntegerLeafChecked(
+          BigBinomialBytes(static_cast<std::uint8_t>(exponent), static_cast<std::uint8_t>(k)));
+      CasNode* powers = CasNewBinaryRaw(kOpProduct, CasExpandIntegerPower(CasCopyTree(a), CasNewIntegerFromInt(k)),
+                                        CasExpandIntegerPower(CasCopyTree(b), CasNewIntegerFromInt(exponent - k)));
+      term = CasSimplifyProduct(CasNewBinaryRaw(kOpProduct, coefficient, CasSimplifyProduct(powers)));
+    }
+    terms.insert(terms.begin(), term);
+  }
+  CasFreeTree(a);
+  CasFreeTree(b);
+  return CasSimplifySum(RawSum(terms));
+}
+
+CasNode* CasExpandRepeatedProduct(CasNode* sum, CasNode* n) {
+  if (sum == nullptr || !IsNonNegativeIntegerLeaf(n)) CasRaiseError(kCasErrInternal);
+  const int exponent = SmallValue(n);
+  if (exponent < 0) CasRaiseError(kCasErrInternal);
+  CasFreeTree(n);
+  if (exponent == 0) {
+    CasFreeTree(sum);
+    return CasNewOne();
+  }
+  if (exponent == 1) return sum;
+  if (sum->opcode == kOpSum && !CasAnyOperand(sum, [](const CasNode* t) { return t->opcode == kOpSum ? 1 : 0; }))
+    return MultinomialPower(sum, exponent);
+  CasNode* result = CasCopyTree(sum);
+  for (int k = 1; k < exponent; ++k) {
+    CasPollBreak();
+    result = CasMultiplyExpand(result, k + 1 == exponent ? sum : CasCopyTree(sum));
+  }
+  return result;
+}
+
+CasNode* CasSplitRationalPower(CasNode* base, CasNode* r) {
+  if (base == nullptr || r == nullptr || r->opcode != kOpFraction) CasRaiseError(kCasErrInternal);
+  CasNode* k = nullptr;
+  if (CasCompareWithZero(r) == kCasSignNegative) {
+    // k = -(floor(-r) + 1)
+    CasNode* floorOfNegation = CasNumberFloor(CasNumberNegate(CasCopyTree(r)));
+    k = CasNumberNegate(CasNumberAdd(floorOfNegation, CasNewOne()));
+  } else if (CasCompareWithOne(r) == kCasSignPositive) {
+    k = CasNumberFloor(CasCopyTree(r));
+  }
+  if (k == nullptr || CasIsSmallInt(k, 0)) {
+    CasFreeTree(k);
+    return CasNewPowerNode(base, r);
+  }
+  CasNode* whole = CasIsSmallInt(k, 1) ? CasCopyTree(base) : CasMakePower(CasCopyTree(base), CasCopyTree(k));
+  CasNode* rest = CasMakePower(base, CasMakeDifference(r, k));
+  return CasNewBinaryRaw(kOpProduct, whole, rest);
+}
+
+CasNode* CasExpandXor(CasNode* tree) {
+  if (tree == nullptr || !HasOperands(tree)) return tree;
+  cas::RecursionGuard guard;
+  auto visit = [](CasNode** slot) { *slot = CasExpandXor(*slot); };
+  visit(&tree->u.links.first);
+  for (CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next) visit(&cell->operand);
+  if (tree->opcode != kOpXor || tree->count != 2) return tree;
+  CasNode* a = nullptr;
+  CasNode* b = nullptr;
+  CasSplitBinary(tree, &a, &b);
+  CasNode* left = CasNewBinaryRaw(kOpAnd, CasNewUnaryRaw(kOpNot, CasCopyTree(a)), CasCopyTree(b));
+  CasNode* right = CasNewBinaryRaw(kOpAnd, a, CasNewUnaryRaw(kOpNot, b));
+  CasNode* rewritten = CasNewBinaryRaw(kOpOr, left, right);
+  return CasIsAssistMode() != 0 ? rewritten : CasEvaluate(rewritten);
+}
+
+CasNode* CasEvalExpand(CasNode* node) {
+  if (node == nullptr || node->opcode != kOpExpand || !HasOperands(node)) return node;
+  if (node->u.links.first->opcode == kOpList) return CasThreadOverOperands(node);
+  if (node->u.links.first->opcode == kOpMatrix) return CasMapOverMatrix(node);
+  if (CasCheckExpandArg(&node)) return node;
+  CasNode* argument = node->u.links.first;
+  if (CasIsLogicalOp(argument->opcode)) return CasExpandXor(CasUnwrap(node));
+  CasNode* result = nullptr;
+  {
+    ExpandFlagScope scope;
+    result = CasExpandTree(CasCopyTree(argument));
+    if (!CasIsExpanded(result)) result = CasExpandTree(result);
+  }
+  if (result->opcode == kOpFailed) {
+    CasFreeTree(result);
+    node->flags |= kCasFlagFinal;
+    return node;
+  }
+  CasFreeTree(node);
+  return CasEvaluate(result);
+}
+
+namespace {
+
+// *slot multiplied out as CasMultiplyOutProducts says; true when changed.
+bool MultiplyOutWalk(CasNode** slot, bool keepSmaller) {
+  CasNode* node = *slot;
+  if (!HasOperands(node)) return false;
+  cas::RecursionGuard guard;
+  bool changed = MultiplyOutWalk(&node->u.links.first, keepSmaller);
+  for (CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next)
+    changed = MultiplyOutWalk(&cell->operand, keepSmaller) || changed;
+  if (changed) node = *slot = CasDispatch(node);
+  if (node->opcode != kOpProduct || !HasOperands(node) || !CasAnyOperand(node, [](const CasNode* x) {
+        return x->opcode == kOpSum ? 1 : 0;
+      }))
+    return changed;
+  const std::vector<const CasNode*> factors = cas::OperandsOf(node);
+  CasNode* result = CasCopyTree(factors[0]);
+  for (std::size_t k = 1; k < factors.size(); ++k) {
+    result = CasMultiplyExpand(result, CasCopyTree(factors[k]));
+    if (CasIsSmallInt(result, 0)) break;
+  }
+  if (keepSmaller && !CasIsSmallInt(result, 0) && CasCountNodes(node) < CasCountNodes(result)) {
+    CasFreeTree(result);
+    return true;
+  }
+  CasFreeTree(node);
+  *slot = result;
+  return true;
+}
+
+}  // namespace
+
+CasNode* CasMultiplyOutProducts(CasNode* tree, int keepSmaller) {
+  MultiplyOutWalk(&tree, keepSmaller != 0);
+  return tree;
+}

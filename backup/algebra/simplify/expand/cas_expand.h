@@ -1,0 +1,45 @@
+#pragma once
+// Expansion: products of sums multiplied out and integer powers of sums
+// expanded (the binomial theorem for two terms, repeated products for more,
+// exponents up to 255), like terms combined by the canonical sum. While the
+// expand command works (the expand flag, cas_simplify_flags.h) powers with
+// negative and fractional exponents are split as well.
+//
+// Every operation takes over its trees and returns the result; 156 for
+// inconsistent input; the pool running out raises 4 and a break 1.
+
+#include <cstdint>
+
+#include "backup/algebra/kernel/nodes/cas_node.h"
+
+// a*b distributed over a sum on either side (sums deeper inside a product
+// are not entered), simplified. With the integer -1 it negates a tree.
+CasNode* CasMultiplyExpand(CasNode* a, CasNode* b);
+// The product of the trees of a cell list multiplied out; the cells are
+// freed. A running product of 0 ends the work.
+CasNode* CasMultiplyOutCells(CasOperandCell* cells);
+// The expand walker over an evaluated tree: products, sums, powers and the
+// argument of abs; every other node as it is.
+CasNode* CasExpandTree(CasNode* tree);
+// Evaluates the tree, then CasExpandTree.
+CasNode* CasExpand(CasNode* tree);
+// CasExpand with the expand flag on for its duration (and off after it).
+CasNode* CasExpandFully(CasNode* tree);
+// base^n for a non-negative integer leaf n (else 156): a sum with n at
+// most 255 multiplied out, a product factor by factor.
+CasNode* CasExpandIntegerPower(CasNode* base, CasNode* n);
+// (a+b)^n by the binomial theorem; 156 for a sum of other than two terms.
+CasNode* CasExpandBinomialPower(CasNode* sum, CasNode* n);
+// s^n for a sum of three or more terms: n-1 distributing products.
+CasNode* CasExpandRepeatedProduct(CasNode* sum, CasNode* n);
+// x^r for a fraction r: x^k * x^(r-k) with k the integer part of r (taken
+// downward for negative r), left unsimplified; 0 < r <= 1 stays x^r.
+CasNode* CasSplitRationalPower(CasNode* base, CasNode* r);
+// Every xor node a xor b as (not a and b) or (a and not b), evaluated
+// unless in Assistant mode.
+CasNode* CasExpandXor(CasNode* tree);
+// Handler of expand (opcode 61).
+CasNode* CasEvalExpand(CasNode* node);
+// Every product that holds a sum multiplied out, bottom-up; with
+// keepSmaller set, a product whose multiplied-out form has more nodes stays.
+CasNode* CasMultiplyOutProducts(CasNode* tree, int keepSmaller);

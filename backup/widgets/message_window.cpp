@@ -1,0 +1,217 @@
+// The message box (see message_window.h).
+#include "backup/widgets/message_window.h"
+
+#include <new>
+
+#include "backup/memstore/messages/language.h"
+#include "backup/widgets/gui_root.h"
+#include "backup/widgets/widget_geometry.h"
+
+namespace {
+
+constexpr int kOkMessage = 93;
+constexpr std::uint8_t kPlatformCommandA = 42;
+constexpr std::uint8_t kPlatformCommandB = 43;
+
+struct ButtonSpec {
+  bool fromFlags;
+  std::uint16_t bit;
+  int message;  // 0: the caption below
+  const char* caption;
+  std::uint16_t id;
+};
+
+// Creation order of the buttons.
+constexpr ButtonSpec kButtons[] = {
+    {true, gui_msgbox::kSet, 100, nullptr, 1023},       {true, gui_msgbox::kInput, 97, nullptr, 1022},
+    {true, gui_msgbox::kCopyButton, 102, nullptr, 1025}, {false, gui_msgbox::kYes, 98, nullptr, 1006},
+    {true, gui_msgbox::kExe, 95, nullptr, 1020},        {false, gui_msgbox::kOk, 93, nullptr, 1002},
+    {false, gui_msgbox::kRetry, 0, "Retry", 1008},      {true, gui_msgbox::kGoto, 101, nullptr, 1024},
+    {false, gui_msgbox::kNo, 99, nullptr, 1007},        {true, gui_msgbox::kEsc, 96, nullptr, 1021},
+    {false, gui_msgbox::kCancel, 94, nullptr, 1003},    {false, gui_msgbox::kAbort, 0, "Abort", 1005},
+};
+
+bool ClosingClick(std::uint16_t type) {
+  if (!GuiMessage::IsSignal(type) || GuiMessage::SignalNumber(type) != gui_signal::kClicked) return false;
+  switch (GuiMessage::SignalId(type)) {
+    case 1000: case 1002: case 1003: case 1005: case 1006: case 1007:
+    case 1008: case 1020: case 1021: case 1022: case 1023: case 1024:
+      return true;
+    default:
+      return false;
+  }
+}
+
+int OkHeight() { return GuiGetScreen() != nullptr ? GuiGetScreen()->TextHeight(SysMessageText(kOkMessage), GuiGetFont(3)) : 0; }
+
+int CountButtons(std::uint16_t style, std::uint16_t flags) {
+  int n = 0;
+  for (std::uint16_t bit = 0x0020; bit <= 0x0400; bit = static_cast<std::uint16_t>(bit << 1)) n += (style & bit) != 0;
+  for (std::uint16_t bit = 0x0001; bit <= 0x0020; bit = static_cast<std::uint16_t>(bit << 1)) n += (flags & bit) != 0;
+  return n < gui_msgbox::kMaxButtons ? n : gui_msgbox::kMaxButtons;
+}
+
+}  // namespace
+
+MessageWindow::MessageWindow(const Rect& b, const char* title, const char* text, std::uint16_t windowStyle,
+                             std::uint16_t flags, const GuiBitmap* icon, Widget* owner)
+    : Window(b, windowStyle | gui_border::kThin), TextMixin(text, windowStyle & 0x2000, 14) {
+  typeCode = gui_type::kMessageWindow;
+  colors[0] = 0;
+  colors[2] = 1;
+  owner_ = owner;
+  icon_ = icon;
+  buttonFlags_ = flags;
+  AddTitle(title);
+  if (Text() != nullptr) textWidth_ = static_cast<std::uint16_t>(Widget::TextWidth(Text(), TextMixin::Font()));
+  AddButtons();
+}
+
+MessageWindow::MessageWindow(const char* title, const char* text, std::uint16_t windowStyle, std::uint16_t flags,
+                             const GuiBitmap* icon, Widget* owner)
+    : Window(windowStyle | gui_border::kThin), TextMixin(text, windowStyle & 0x2000, 14) {
+  typeCode = gui_type::kMessageWindow;
+  colors[0] = 0;
+  colors[2] = 1;
+  owner_ = owner;
+  icon_ = icon;
+  buttonFlags_ = flags;
+  const bool anyButton = (windowStyle & gui_msgbox::kStyleButtons) != 0 || (flags & gui_msgbox::kFlagButtons) != 0;
+  const int h = anyButton ? OkHeight() : 0;
+  bounds = geo::Make(0, 0, 80, h + 26);
+  InitClient();
+  if (title != nullptr) {
+    AddTitle(title);
+    if (titleBar_ != nullptr) bounds.bottom = static_cast<std::int16_t>(bounds.bottom + titleBar_->Height());
+  }
+  if (Text() != nullptr) {
+    textWidth_ = static_cast<std::uint16_t>(Widget::TextWidth(Text(), TextMixin::Font()) + 16);
+    bounds.bottom = static_cast<std::int16_t>(bounds.bottom + Widget::TextHeight(Text(), TextMixin::Font()) + 8);
+  }
+  bounds.right = static_cast<std::int16_t>(bounds.left + 150);
+  client.right = static_cast<std::int16_t>(bounds.right - 1);
+  client.bottom = static_cast<std::int16_t>(bounds.bottom - 1);
+  if (owner_ != nullptr) {
+    owner_->CenterChild(this);
+  } else {
+    const int w = geo::Width(bounds);
+    const int hh = geo::Height(bounds);
+    Resize(geo::Make(5, 130 - hh + 1, 5 + w - 1, 130));
+  }
+  AddButtons();
+}
+
+MessageWindow::~MessageWindow() = default;
+
+void MessageWindow::AddTitle(const char* title) {
+  if (title == nullptr) return;
+  titleBar_ = new (std::nothrow) TitleBar(title, 0x2880);
+  if (titleBar_ == nullptr) return;
+  titleBar_->SetFont(GuiGetFont(1));
+  Add(titleBar_, 1);
+  client.top = static_cast<std::int16_t>(client.top + titleBar_->Height());
+}
+
+void MessageWindow::AddButtons() {
+  const int n = CountButtons(style, buttonFlags_);
+  rowWidth_ = static_cast<std::uint16_t>(n == 0 ? 0 : n * buttonWidth_ + (n - 1) * gui_msgbox::kButtonGap);
+  if (n == 0) return;
+  const int left = client.left - 1 + (geo::Width(client) - rowWidth_) / 2;
+  Rect r = geo::Make(left, client.bottom - OkHeight() - 8, left + buttonWidth_, client.bottom - 5);
+  int made = 0;
+  for (const ButtonSpec& spec : kButtons) {
+    if (made == n) break;
+    const std::uint16_t word = spec.fromFlags ? buttonFlags_ : style;
+    if ((word & spec.bit) == 0) continue;
+    const char* caption = spec.message != 0 ? SysMessageText(spec.message) : spec.caption;
+    auto* button = new (std::nothrow) TextButton(r, caption, spec.id, 0x8080);
+    if (button == nullptr) return;
+    Add(button, 1);
+    r = geo::Offset(r, buttonWidth_ + gui_msgbox::kButtonGap, 0);
+    ++made;
+  }
+}
+
+void MessageWindow::RemoveCloseButton() {
+  if (titleBar_ != nullptr) titleBar_->RemoveCloseButton();
+}
+
+std::uint16_t MessageWindow::Message(GuiMessage& m) {
+  if (keys_.HandleKey(m)) return 0;
+  switch (m.type) {
+    case GuiMessage::kClose:
+      return Window::Message(m);
+    case GuiMessage::kShow: {
+      if (titleBar_ != nullptr) {
+        titleBar_->SendResize(
+            geo::Make(client.left, bounds.top + 2, client.right, bounds.top + 1 + titleBar_->Height()));
+      }
+      Window::Message(m);
+      if (owner_ == nullptr) owner_ = parent;
+      keys_.Scan(this);
+      keys_.Scan(titleBar_);
+      return 0;
+    }
+    case GuiMessage::kFocusGained:
+    case GuiMessage::kFocusLost:
+      Window::Message(m);
+      if (titleBar_ != nullptr) {
+        titleBar_->InvalidateClip();
+        titleBar_->Draw();
+      }
+      return 0;
+    default:
+      break;
+  }
+  if (ClosingClick(m.type)) {
+    if (modal_ != 0) return Window::Message(m);
+    if (owner_ != nullptr) {
+      GuiMessage result(GuiMessage::kBoxResult, owner_);
+      result.code = m.type;
+      result.source = this;
+      owner_->Message(result);
+    }
+    Destroy(this);
+    return 0;
+  }
+  return Window::Message(m);
+}
+
+std::uint16_t MessageWindow::RunModal(int dispatchPending, int destroyAfter) {
+  keys_.Rearm();
+  return Window::RunModal(dispatchPending, destroyAfter);
+}
+
+std::uint16_t MessageWindow::ModalMessage(GuiMessage& m) {
+  if (m.type == kPlatformCommandA || m.type == kPlatformCommandB) return 0;
+  return Window::ModalMessage(m);
+}
+
+void MessageWindow::Draw() {
+  const ColorSet cs(colors[2], colors[2], 0);
+  BeginDraw();
+  const Rect saved = bounds;
+  bounds.right = static_cast<std::int16_t>(bounds.right - 1);
+  bounds.bottom = static_cast<std::int16_t>(bounds.bottom - 1);
+  Window::Draw();
+  bounds = saved;
+  if (icon_ != nullptr) DrawBitmap(client.left + 6, client.top + 23, icon_);
+  DrawLine(bounds.left + 1, bounds.bottom, bounds.right, bounds.bottom, cs);
+  DrawLine(bounds.right, bounds.bottom, bounds.right, bounds.top + 1, cs);
+  DrawRect(geo::Make(bounds.left + 1, bounds.top + 1, bounds.right - 1, bounds.top + 12), cs, 1);
+  if (text1_ == nullptr && text2_ == nullptr && Text() != nullptr) {
+    const Rect savedClip = clip;
+    clip = geo::Intersect(clip, client);
+    const int x = client.left + (geo::Width(client) - textWidth_) / 2 + 8;
+    DrawText(x, client.top + 8, Text(), ColorSet(colors[2], colors[0], 0), TextMixin::Font());
+    clip = savedClip;
+  }
+  EndDraw();
+}
+
+void GuiShowErrorMessage(std::int32_t code) {
+  auto* box = new (std::nothrow) MessageWindow(SysMessageText(gui_msgbox::kErrorTitleMessage), SysMessageText(code),
+                                               gui_msgbox::kErrorStyle, 0, nullptr, nullptr);
+  if (box == nullptr) return;
+  box->RunModalAndDestroy();
+}

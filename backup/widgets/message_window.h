@@ -1,0 +1,86 @@
+#pragma once
+// The kit's message box: a small framed window with an optional title bar,
+// an optional icon, one line of message text and a row of at most three
+// captioned buttons chosen by style and flag bits. Run modally it answers
+// the id of the button pressed (1000 when closed); shown without a modal
+// run it reports that id to its owner (message 37) and destroys itself.
+#include <cstdint>
+
+#include "backup/widgets/buttons.h"
+#include "backup/widgets/frame_window.h"
+#include "backup/widgets/text_mixin.h"
+#include "backup/widgets/window.h"
+
+// Style bits asking for buttons (besides the window's own style bits).
+namespace gui_msgbox {
+inline constexpr std::uint16_t kOk = 0x0020;
+inline constexpr std::uint16_t kYes = 0x0040;
+inline constexpr std::uint16_t kNo = 0x0080;
+inline constexpr std::uint16_t kAbort = 0x0100;
+inline constexpr std::uint16_t kRetry = 0x0200;
+inline constexpr std::uint16_t kCancel = 0x0400;
+inline constexpr std::uint16_t kStyleButtons = 0x07E0;
+// Button flags (the second group).
+inline constexpr std::uint16_t kSet = 0x0001;
+inline constexpr std::uint16_t kInput = 0x0002;
+inline constexpr std::uint16_t kCopyButton = 0x0004;
+inline constexpr std::uint16_t kExe = 0x0008;
+inline constexpr std::uint16_t kGoto = 0x0010;
+inline constexpr std::uint16_t kEsc = 0x0020;
+inline constexpr std::uint16_t kFlagButtons = 0x003F;
+inline constexpr int kButtonWidth = 39;
+inline constexpr int kButtonGap = 8;
+inline constexpr int kMaxButtons = 3;
+// The title and the style of the error box of the GUI root.
+inline constexpr int kErrorTitleMessage = 340;
+inline constexpr std::uint16_t kErrorStyle = 0x0022;
+}  // namespace gui_msgbox
+
+class MessageWindow : public Window, public TextMixin {
+ public:
+  // In the caller's rectangle.
+  MessageWindow(const Rect& bounds, const char* title, const char* text, std::uint16_t style,
+                std::uint16_t buttonFlags, const GuiBitmap* icon, Widget* owner);
+  // Sized to its contents and placed by the owner (centred in it), or at
+  // the left of the screen with its bottom on row 130 without one.
+  MessageWindow(const char* title, const char* text, std::uint16_t style, std::uint16_t buttonFlags,
+                const GuiBitmap* icon, Widget* owner);
+  ~MessageWindow() override;
+
+  std::uint16_t Message(GuiMessage& message) override;
+  void Draw() override;
+  std::uint16_t RunModal(int dispatchPending, int destroyAfter) override;
+  std::uint16_t ModalMessage(GuiMessage& message) override;
+  virtual void SetButtonFlags(std::uint16_t flags) { buttonFlags_ = flags; }
+  virtual std::uint16_t ButtonFlags() { return buttonFlags_; }
+
+  void RemoveCloseButton();
+  TitleBar* Title() const { return titleBar_; }
+  Widget* Owner() const { return owner_; }
+  DefaultCancelKeys& Keys() { return keys_; }
+  std::uint16_t RowWidth() const { return rowWidth_; }
+  std::uint16_t TextWidthField() const { return textWidth_; }
+
+ private:
+  void AddTitle(const char* title);
+  void AddButtons();
+
+  TitleBar* titleBar_ = nullptr;
+  Widget* owner_ = nullptr;
+  const GuiBitmap* icon_ = nullptr;
+  std::uint16_t rowWidth_ = 0;
+  std::uint16_t buttonWidth_ = gui_msgbox::kButtonWidth;
+  std::uint16_t textWidth_ = 0;
+  const char* text1_ = nullptr;
+  const char* text2_ = nullptr;
+  std::uint16_t width2_ = 0;
+  std::uint16_t height1_ = 0;
+  std::uint16_t height2_ = 0;
+  std::uint16_t buttonFlags_ = 0;
+  DefaultCancelKeys keys_;
+};
+
+// Shows a message window for a pending error code of the GUI root: the
+// title "ERROR!" over the code's message text with an OK button, run
+// modally and destroyed.
+void GuiShowErrorMessage(std::int32_t code);

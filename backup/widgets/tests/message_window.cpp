@@ -1,0 +1,182 @@
+// The message box: button rows, modal results by click and by key, the
+// owner report of a box shown without a modal run, and the GUI root's
+// error box.
+#include "backup/widgets/message_window.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "backup/memstore/messages/language.h"
+#include "backup/widgets/tests/kit_fixture.h"
+
+namespace {
+
+using kittest::R;
+
+class MessageWindowTest : public kittest::KitTest {
+ protected:
+  std::vector<TextButton*> Buttons(MessageWindow* w) {
+    std::vector<TextButton*> out;
+    for (Widget* c = w->FirstChild(); c != nullptr; c = c->NextSibling()) {
+      if (c->TypeCode() == gui_type::kTextButton) out.push_back(static_cast<TextButton*>(c));
+    }
+    // Children are front-most first: the last one added leads the list.
+    return std::vector<TextButton*>(out.rbegin(), out.rend());
+  }
+  // Feeds the steps to the queue one per empty pop.
+  void Feed(std::deque<GuiMessage> steps) {
+    steps_ = std::move(steps);
+    kittest::Pump() = [this] {
+      ASSERT_FALSE(steps_.empty()) << "the box is still waiting";
+      queue->Push(steps_.front());
+      steps_.pop_front();
+    };
+  }
+  std::deque<GuiMessage> steps_;
+};
+
+TEST_F(MessageWindowTest, AnOkBoxHasOneCentredButtonAndEnterAnswersOk) {
+  auto* box = new MessageWindow("Note", "Done", gui_msgbox::kOk, 0, nullptr, nullptr);
+  const auto buttons = Buttons(box);
+  ASSERT_EQ(buttons.size(), 1u);
+  EXPECT_EQ(buttons[0]->Id(), 1002);
+  EXPECT_STREQ(buttons[0]->Text(), SysMessageText(93));
+  EXPECT_EQ(geo::Width(buttons[0]->bounds), 40);
+  EXPECT_EQ(box->RowWidth(), 39);
+  // Without an owner: 151 wide at left 5, bottom on row 130.
+  EXPECT_EQ(box->bounds.left, 5);
+  EXPECT_EQ(box->bounds.right, 155);
+  EXPECT_EQ(box->bounds.bottom, 130);
+  const int okHeight = box->TextHeight(SysMessageText(93), GuiGetFont(3));
+  const int textHeight = box->TextHeight("Done", GuiGetFont(14));
+  ASSERT_NE(box->Title(), nullptr);
+  EXPECT_EQ(geo::Height(box->bounds), okHeight + 27 + box->Title()->Height() + textHeight + 8);
+  EXPECT_EQ(buttons[0]->bounds.left, box->client.left - 1 + (geo::Width(box->client) - 39) / 2);
+  EXPECT_EQ(buttons[0]->bounds.bottom, box->client.bottom - 5);
+  EXPECT_EQ(box->TextWidthField(), box->TextWidth("Done", GuiGetFont(14)) + 16);
+  Feed({GuiMessage::Key(gui_key::kEnter, 0)});
+  EXPECT_EQ(box->RunModalAndDestroy(), 1002);
+  Settle();
+}
+
+TEST_F(MessageWindowTest, OkAndCancelStand47ApartAndTheKeysPickThem) {
+  for (const auto& [key, result] : {std::pair<std::uint16_t, int>{gui_key::kEsc, 1003}, {gui_key::kEnter, 1002}}) {
+    auto* box = new MessageWindow(SysMessageText(48), SysMessageText(161), gui_msgbox::kOk | gui_msgbox::kCancel, 0,
+                                  nullptr, nullptr);
+    const auto buttons = Buttons(box);
+    ASSERT_EQ(buttons.size(), 2u);
+    EXPECT_EQ(buttons[0]->Id(), 1002);
+    EXPECT_EQ(buttons[1]->Id(), 1003);
+    EXPECT_EQ(buttons[1]->bounds.left - buttons[0]->bounds.left, 47);
+    EXPECT_EQ(box->RowWidth(), 86);
+    Feed({GuiMessage::Key(key, 0)});
+    EXPECT_EQ(box->RunModalAndDestroy(), result) << key;
+    Settle();
+  }
+}
+
+TEST_F(MessageWindowTest, FourAskedForGiveTheFirstThreeOfTheCreationOrder) {
+  // Cancel (style), Yes (style), Set and Goto (flags): Set, Yes, Goto.
+  auto* box = new MessageWindow(nullptr, "?", gui_msgbox::kYes | gui_msgbox::kCancel,
+                                gui_msgbox::kSet | gui_msgbox::kGoto, nullptr, nullptr);
+  std::vector<std::uint16_t> ids;
+  for (TextButton* b : Buttons(box)) ids.push_back(b->Id());
+  EXPECT_EQ(ids, (std::vector<std::uint16_t>{1023, 1006, 1024}));
+  EXPECT_EQ(box->RowWidth(), 3 * 39 + 2 * 8);
+  EXPECT_EQ(box->Title(), nullptr);
+  delete box;
+}
+
+TEST_F(MessageWindowTest, AModelessBoxReportsTheClickToItsOwnerAndGoes) {
+  auto* owner = new kittest::WindowRecorder(R(0, 0, 159, 239), 0);
+  root->Add(owner, 1);
+  auto* box = new MessageWindow("T", "Saved", gui_msgbox::kOk, 0, nullptr, nullptr);
+  owner->Add(box, 1);
+  EXPECT_EQ(box->Owner(), owner);  // the parent, taken on show
+  TextButton* ok = Buttons(box)[0];
+  const int x = (ok->bounds.left + ok->bounds.right) / 2;
+  const int y = (ok->bounds.top + ok->bounds.bottom) / 2;
+  Send(At(GuiMessage::kPenDown, x, y));
+  Send(At(GuiMessage::kPenUp, x, y));
+  Settle();
+  ASSERT_EQ(owner->Count(GuiMessage::kBoxResult), 1);
+  const GuiMessage& result = owner->log[owner->log.size() - 1].type == GuiMessage::kBoxResult
+                                 ? owner->log.back()
+                                 : *std::find_if(owner->log.begin(), owner->log.end(),
+                                                 [](const GuiMessage& m) { return m.type == GuiMessage::kBoxResult; });
+  EXPECT_EQ(result.code, 16168u);
+  for (Widget* c = owner->FirstChild(); c != nullptr; c = c->NextSibling()) EXPECT_NE(c, box);
+}
+
+TEST_F(MessageWindowTest, ABoxInTheCallersRectangleCentresItsOwnButtonRow) {
+  auto* box = new MessageWindow(R(10, 20, 149, 119), "Title", "Hello", gui_msgbox::kOk | gui_msgbox::kNo, 0,
+                                nullptr, nullptr);
+  ASSERT_NE(box->Title(), nullptr);
+  EXPECT_EQ(box->client.top, 21 + box->Title()->Height());
+  EXPECT_EQ(box->TextWidthField(), box->TextWidth("Hello", GuiGetFont(14)));
+  const auto buttons = Buttons(box);
+  ASSERT_EQ(buttons.size(), 2u);
+  EXPECT_EQ(buttons[0]->Id(), 1002);
+  EXPECT_EQ(buttons[1]->Id(), 1007);
+  // Closing by the window's close message answers 1000.
+  Feed({GuiMessage(GuiMessage::kClose, box)});
+  EXPECT_EQ(box->RunModalAndDestroy(), 1000);
+  Settle();
+}
+
+TEST_F(MessageWindowTest, TheBoxHasAShadowBelowAndRightAndAnOutlinedTitleBand) {
+  auto* box = new MessageWindow("T", "Text", gui_msgbox::kOk, 0, nullptr, nullptr);
+  root->Add(box, 1);
+  GuiMessage redraw(GuiMessage::kRedraw, box);
+  box->Message(redraw);
+  const auto& screen = *static_cast<CalcScreen*>(GuiGetScreen());
+  const Rect b = box->bounds;
+  // The frame stands one pixel in; the shadow takes the last row and
+  // column except their outer corners.
+  EXPECT_EQ(screen.At(b.left, b.bottom), 0);
+  EXPECT_EQ(screen.At(b.right, b.top), 0);
+  for (int x = b.left + 1; x <= b.right; ++x) EXPECT_EQ(screen.At(x, b.bottom), 1) << x;
+  for (int y = b.top + 1; y <= b.bottom; ++y) EXPECT_EQ(screen.At(b.right, y), 1) << y;
+  EXPECT_EQ(screen.At(b.left, b.top), 1);
+  EXPECT_EQ(screen.At(b.right - 1, b.bottom - 1), 1);
+  // The title band's outline: rows top + 1 and top + 12.
+  for (int x = b.left + 1; x <= b.right - 1; ++x) EXPECT_EQ(screen.At(x, b.top + 12), 1) << x;
+  EXPECT_EQ(screen.At(b.left + 1, b.top + 6), 1);
+  // Clear of the band, the client is white above the text.
+  EXPECT_EQ(screen.At(b.left + 3, b.top + 14), 0);
+  Feed({GuiMessage::Key(gui_key::kEnter, 0)});
+  EXPECT_EQ(box->RunModalAndDestroy(), 1002);
+  Settle();
+}
+
+TEST_F(MessageWindowTest, ThePendingErrorOfTheMainLoopShowsAnErrorBox) {
+  root->SetPendingError(40);
+  std::string title, text;
+  int boxes = 0;
+  kittest::Pump() = [&] {
+    for (Widget* c = root->FirstChild(); c != nullptr; c = c->NextSibling()) {
+      if (c->TypeCode() == gui_type::kMessageWindow && boxes == 0) {
+        auto* box = static_cast<MessageWindow*>(c);
+        ++boxes;
+        title = box->Title() != nullptr && box->Title()->Text() != nullptr ? box->Title()->Text() : "";
+        text = box->Text() != nullptr ? box->Text() : "";
+        EXPECT_EQ(box->GetStyle() & 0x07E0, 0x0020);
+        queue->Push(GuiMessage::Key(gui_key::kEnter, 0));
+        return;
+      }
+    }
+    ADD_FAILURE() << "no error box and no quit";
+    queue->SetQuitFlag(1);
+  };
+  root->RunMainLoop();
+  EXPECT_EQ(boxes, 1);
+  EXPECT_EQ(title, SysMessageText(340));
+  EXPECT_EQ(text, SysMessageText(40));
+  EXPECT_EQ(root->PendingError(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,201 @@
+// kitdemo: the screen widget kit on its 160 x 240 screen, driven by a
+// script, so that a person can look at it. A demo window (title bar, menu
+// bar, a free-standing scroll bar, a label, buttons, a check box and radio
+// buttons) comes up with an "ERROR!" message box over it; the script's
+// steps are the input. The screen is written as a palette PNG while the
+// message box waits for its answer; after the box is gone the script's
+// remaining steps run against the demo window.
+//
+//   kitdemo --script FILE --png OUT [--golden FILE] [--final-png OUT] [--fonts DIR]
+//
+// Text is drawn with the calculator font files TLBasicFont and TLBoldFont
+// from DIR (default: the program's own folder, where the build puts them).
+//
+// Prints "message box result N" (1002 when OK was chosen). With --golden
+// the PNG must equal that image pixel for pixel. Exit code: 0 success, 1 a
+// failed script step, a golden mismatch or a file error, 2 bad arguments.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "backup/link/fonts/kit_glyph_source.h"
+#include "backup/memstore/messages/language.h"
+#include "backup/widgets/buttons.h"
+#include "backup/widgets/calc_screen.h"
+#include "backup/widgets/draw/scroll_bar.h"
+#include "backup/widgets/frame_window.h"
+#include "backup/widgets/gui_root.h"
+#include "backup/widgets/gui_script.h"
+#include "backup/widgets/menu.h"
+#include "backup/widgets/message_queue.h"
+#include "backup/widgets/message_window.h"
+#include "backup/widgets/widget_geometry.h"
+#include "platform/known_folders.h"
+
+namespace {
+
+const MenuShortItem kFileItems[] = {{"New", 21, 0x8000, nullptr}, {"", 0, 0x0100, nullptr},
+                                    {"Quit", 22, 0x8000, nullptr}, {nullptr, 0, 0, nullptr}};
+const MenuShortItem kViewItems[] = {{"Grid", 31, 0x8600, nullptr}, {"Axes", 32, 0x8200, nullptr},
+                                    {nullptr, 0, 0, nullptr}};
+const MenuShortItem kBarItems[] = {{"View", 30, 0x8000, kViewItems}, {"File", 20, 0x8000, kFileItems},
+                                   {nullptr, 0, 0, nullptr}};
+
+struct Demo {
+  GuiScript* script = nullptr;
+  MessageWindow* box = nullptr;
+  std::string png;
+  bool pngWritten = false;
+  bool pngFailed = false;
+  bool boxClosedByDemo = false;
+};
+Demo demo;
+
+void WriteScreen(const std::string& path) {
+  const auto* screen = static_cast<const CalcScreen*>(GuiGetScreen());
+  std::string error;
+  if (screen == nullptr || !screen->WritePng(path, &error)) {
+    std::fprintf(stderr, "kitdemo: cannot write %s: %s\n", path.c_str(), error.c_str());
+    demo.pngFailed = true;
+  }
+}
+
+// The pump: the screen goes to the PNG the first time the box waits, then
+// the script takes over. A script that ends with the box still up closes it.
+void Pump() {
+  if (demo.box != nullptr && !demo.pngWritten) {
+    demo.pngWritten = true;
+    WriteScreen(demo.png);
+  }
+  if (demo.box != nullptr && demo.script->Finished()) {
+    demo.boxClosedByDemo = true;
+    GuiGetMessageQueue()->Push(GuiMessage(GuiMessage::kClose, demo.box));
+    return;
+  }
+  demo.script->RunOnce();
+}
+
+bool SamePixels(const std::string& a, const std::string& b, std::string* why) {
+  std::vector<std::uint8_t> pa, pb;
+  int wa = 0, ha = 0, wb = 0, hb = 0;
+  if (!GuiScript::ReadIndexPng(a, &pa, &wa, &ha, why) || !GuiScript::ReadIndexPng(b, &pb, &wb, &hb, why)) return false;
+  if (wa != wb || ha != hb) {
+    *why = "the sizes differ";
+    return false;
+  }
+  int differ = 0, first = -1;
+  for (std::size_t i = 0; i < pa.size(); ++i) {
+    if (pa[i] != pb[i]) {
+      if (first < 0) first = static_cast<int>(i);
+      ++differ;
+    }
+  }
+  if (differ == 0) return true;
+  *why = std::to_string(differ) + " pixels differ, the first at (" + std::to_string(first % wa) + ", " +
+         std::to_string(first / wa) + ")";
+  return false;
+}
+
+void BuildDemoWindow(GuiRoot* root) {
+  auto* window = new FrameWindow(geo::Make(0, 0, 159, 239), 0x10 | gui_border::kBevel);
+  window->Add(new TitleBar("Kit demo", 0x0200 | 0x0400 | 0x0800), 0);
+  window->Add(new MenuBar(kBarItems, gui_type::kMenuBar), 0);
+  root->Add(window, 1);
+  const Rect& c = window->client;
+  window->Add(new TextLabel(geo::Make(c.left + 2, c.top + 4, c.right - 14, c.top + 16), "Label", 40, 0x0002), 1);
+  window->Add(new TextButton(c.left + 2, c.top + 22, "Button", 41, gui_button::kEnabled), 1);
+  auto* check = new CheckBox(c.left + 2, c.top + 40, "Check", 42, gui_button::kEnabled);
+  window->Add(check, 1);
+  check->SetChecked(true);
+  auto* one = new RadioButton(c.left + 2, c.top + 56, "One", 43, gui_button::kEnabled);
+  window->Add(one, 1);
+  window->Add(new RadioButton(c.left + 2, c.top + 70, "Two", 44, gui_button::kEnabled), 1);
+  one->SetSelected(true);
+  ScrollInfo info;
+  info.minimum = 0;
+  info.maximum = 100;
+  info.position = 30;
+  info.step = 1;
+  info.visible = 20;
+  window->Add(new VerticalScrollBar(geo::Make(c.right - 10, c.top, c.right, c.bottom), info, 45), 1);
+  GuiMessage redraw(GuiMessage::kRedraw, window);
+  window->Message(redraw);
+}
+
+int Usage() {
+  std::fprintf(stderr, "usage: kitdemo --script FILE --png OUT [--golden FILE] [--final-png OUT] [--fonts DIR]\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string scriptPath, golden, finalPng, fonts;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (i + 1 >= argc) return Usage();
+    if (a == "--script") {
+      scriptPath = argv[++i];
+    } else if (a == "--png") {
+      demo.png = argv[++i];
+    } else if (a == "--golden") {
+      golden = argv[++i];
+    } else if (a == "--fonts") {
+      fonts = argv[++i];
+    } else if (a == "--final-png") {
+      finalPng = argv[++i];
+    } else {
+      return Usage();
+    }
+  }
+  if (scriptPath.empty() || demo.png.empty()) return Usage();
+
+  GuiScript script(GuiScript::Options{});
+  std::string error;
+  if (!script.LoadFile(scriptPath, &error)) {
+    std::fprintf(stderr, "kitdemo: %s: %s\n", scriptPath.c_str(), error.c_str());
+    return 1;
+  }
+  if (fonts.empty()) {
+    std::error_code ec;
+    fonts = platform::ProgramDirectory(ec).string();
+  }
+  if (!linkfonts::InstallKitGlyphSource(fonts, &error)) {
+    std::fprintf(stderr, "kitdemo: the calculator fonts in %s cannot be read (%s)\n", fonts.c_str(), error.c_str());
+    return 1;
+  }
+  GuiStartRoot(nullptr);
+  GuiRoot* root = GuiGetRoot();
+  demo.script = &script;
+  MessageQueue::SetPumpHook(&Pump);
+  BuildDemoWindow(root);
+
+  demo.box = new MessageWindow(SysMessageText(gui_msgbox::kErrorTitleMessage), "Press Enter",
+                               gui_msgbox::kErrorStyle, 0, nullptr, nullptr);
+  const std::uint16_t result = demo.box->RunModalAndDestroy();
+  demo.box = nullptr;
+  std::printf("message box result %u%s\n", static_cast<unsigned>(result),
+              demo.boxClosedByDemo ? " (the script ended first)" : "");
+  if (!script.Finished()) root->RunMainLoop();
+  if (!finalPng.empty()) WriteScreen(finalPng);
+  MessageQueue::SetPumpHook(nullptr);
+  GuiStopRoot();
+  linkfonts::RemoveKitGlyphSource();
+
+  int status = demo.pngFailed ? 1 : 0;
+  for (const std::string& f : script.Failures()) {
+    std::fprintf(stderr, "kitdemo: %s\n", f.c_str());
+    status = 1;
+  }
+  if (!golden.empty() && !demo.pngFailed) {
+    std::string why;
+    if (!SamePixels(demo.png, golden, &why)) {
+      std::fprintf(stderr, "kitdemo: %s does not match %s: %s\n", demo.png.c_str(), golden.c_str(), why.c_str());
+      status = 1;
+    } else {
+      std::printf("matches %s\n", golden.c_str());
+    }
+  }
+  return status;
+}
