@@ -1,6 +1,7 @@
-#include "backup/algebra/functions/cas_functions_start.h"
-
 #include "backup/algebra/functions/cas_angle_marks.h"
+#include "backup/algebra/functions/cas_functions_start.h"
+#include "backup/algebra/functions/complex/cas_complex_forms.h"
+#include "backup/algebra/functions/complex/cas_re_im.h"
 #include "backup/algebra/functions/matrix/cas_matrix_shape.h"
 #include "backup/algebra/functions/trig/cas_hyperbolic.h"
 #include "backup/algebra/functions/trig/cas_trig.h"
@@ -31,6 +32,9 @@ void StartFunctions(Engine& engine) {
   RegisterHandler(engine, kOpColDim, CasEvalColDim);
   RegisterHandler(engine, kOpRowDim, CasEvalRowDim);
   RegisterHandler(engine, kOpDiag, CasEvalDiag);
+  RegisterHandler(engine, kOpCExpand, CasEvalCExpand);
+  RegisterHandler(engine, kOpRe, CasEvalRe);
+  RegisterHandler(engine, kOpIm, CasEvalIm);
 }
 
 }  // namespace cas

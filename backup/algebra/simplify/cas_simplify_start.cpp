@@ -6,6 +6,9 @@
 #include "backup/algebra/kernel/nodes/cas_opcode.h"
 #include "backup/algebra/kernel/engine/engine.h"
 #include "backup/algebra/simplify/cas_simplify.h"
+#include "backup/algebra/simplify/elementary/cas_abs_signum.h"
+#include "backup/algebra/simplify/elementary/cas_arg.h"
+#include "backup/algebra/simplify/elementary/cas_ln_exp.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/expand/cas_expand.h"
 #include "backup/algebra/simplify/operators/cas_operators.h"
@@ -24,6 +27,12 @@ void StartSimplify(Engine& engine) {
   RegisterHandler(engine, kOpNegate, CasEvalNegate);
   RegisterHandler(engine, kOpSubtract, CasEvalSubtract);
   RegisterHandler(engine, kOpDivide, CasEvalDivide);
+  RegisterHandler(engine, kOpSignum, CasEvalSignum);
+  RegisterHandler(engine, kOpAbs, CasEvalAbs);
+  RegisterHandler(engine, kOpArg, CasEvalArg);
+  RegisterHandler(engine, kOpExp, CasEvalExp);
+  RegisterHandler(engine, kOpLn, CasEvalLn);
+  RegisterHandler(engine, kOpLog, CasEvalLog);
   RegisterHandler(engine, kOpSqrt, CasEvalSquareRoot);
   RegisterHandler(engine, kOpToFrac, CasEvalToFrac);
   RegisterHandler(engine, kOpApprox, CasEvalApprox);

@@ -1,7 +1,25 @@
 #pragma once
-// re, im and the realness tests.
+// re and im, the part-taking walkers behind them, and the realness tests
+// that the simplifiers consult before identities that hold only for real
+// values.
+//
+// The walkers take over their tree; the tests only read.
 
 #include "backup/algebra/kernel/nodes/cas_node.h"
 
-// 0 when the tree is surely real, 1 when it may be non-real. Only reads.
+// Handlers of re (171) and im (172).
+CasNode* CasEvalRe(CasNode* node);
+CasNode* CasEvalIm(CasNode* node);
+
+CasNode* CasRealPartTree(CasNode* tree);
+CasNode* CasImagPartTree(CasNode* tree);
+
+inline constexpr int kCasRealYes = 0;      // the tree is real
+inline constexpr int kCasRealNo = 1;       // it can take non-real values
+inline constexpr int kCasRealUnknown = 2;  // undecided
 int CasMayBeNonReal(const CasNode* tree);
+
+int CasIsNumberLikeAtom(const CasNode* tree);
+int CasIsAbsSplittable(const CasNode* tree);
+int CasIsSimpleNumericTree(const CasNode* tree);
+int CasIsCheapToExpand(const CasNode* tree);

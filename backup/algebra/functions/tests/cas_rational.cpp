@@ -2,7 +2,8 @@
 
 #include "backup/algebra/functions/cas_rational.h"
 
-#include "backup/algebra/functions/cas_complex_form.h"
+#include "backup/algebra/functions/complex/cas_complex_forms.h"
+#include "backup/algebra/simplify/elementary/cas_ln_exp.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "backup/algebra/kernel/tests/number_nodes.h"
@@ -200,7 +201,7 @@ TEST_F(Rationals, ComplexLogarithm) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.z);
     ASSERT_EQ(Raised([&] {
-                CasNode* l = CasComplexLn(Node(row.z));
+                CasNode* l = CasComplexLnNumber(Node(row.z));
                 const numtest::Complex v = numtest::Value(l);
                 EXPECT_LE(std::abs(v - numtest::Complex(row.re, row.im)), 1e-11L) << Show(l);
                 CasFreeTree(l);

@@ -33,12 +33,12 @@
   X(kOpSum,                   13,  nullptr,              Simplify,  Built)  \
   X(kOpPower,                 14,  nullptr,              Simplify,  Built)  \
   /* functions */                                                           \
-  X(kOpSignum,                15,  "signum",             Simplify,  Todo)   \
-  X(kOpAbs,                   16,  "abs",                Simplify,  Todo)   \
-  X(kOpArg,                   17,  "arg",                Simplify,  Todo)   \
-  X(kOpExp,                   18,  "exp",                Simplify,  Todo)   \
-  X(kOpLn,                    19,  "ln",                 Simplify,  Todo)   \
-  X(kOpLog,                   20,  "log",                Simplify,  Todo)   \
+  X(kOpSignum,                15,  "signum",             Simplify,  Built)  \
+  X(kOpAbs,                   16,  "abs",                Simplify,  Built)  \
+  X(kOpArg,                   17,  "arg",                Simplify,  Built)  \
+  X(kOpExp,                   18,  "exp",                Simplify,  Built)  \
+  X(kOpLn,                    19,  "ln",                 Simplify,  Built)  \
+  X(kOpLog,                   20,  "log",                Simplify,  Built)  \
   X(kOpSin,                   21,  "sin",                Functions, Built)  \
   X(kOpCos,                   22,  "cos",                Functions, Built)  \
   X(kOpTan,                   23,  "tan",                Functions, Built)  \
@@ -102,7 +102,7 @@
   X(kOpXor,                   78,  nullptr,              Simplify,  Todo)   \
   X(kOpWith,                  79,  nullptr,              Simplify,  Todo)   \
   X(kOpRFactor,               80,  "rFactor",            Simplify,  Todo)   \
-  X(kOpCExpand,               81,  "cExpand",            Functions, Todo)   \
+  X(kOpCExpand,               81,  "cExpand",            Functions, Built)  \
   /* result words and error nodes */                                        \
   X(kOpIdentity,              82,  "Identity",           None,      Built)  \
   X(kOpNoSolution,            83,  "No Solution",        None,      Built)  \
@@ -195,8 +195,8 @@
   X(kOpConicsForm,            168, "conicsForm",         Functions, Todo)   \
   X(kOpCompToPol,             169, "compToPol",          Functions, Todo)   \
   X(kOpCompToTrig,            170, "compToTrig",         Functions, Todo)   \
-  X(kOpRe,                    171, "re",                 Functions, Todo)   \
-  X(kOpIm,                    172, "im",                 Functions, Todo)   \
+  X(kOpRe,                    171, "re",                 Functions, Built)  \
+  X(kOpIm,                    172, "im",                 Functions, Built)  \
   X(kOpSqrt,                  173, nullptr,              Simplify,  Built)  \
   X(kOpNotEqual,              174, nullptr,              Simplify,  Built)   \
   X(kOpQuartile1,             175, "Q\xEC\xF1",          Functions, Todo)   \

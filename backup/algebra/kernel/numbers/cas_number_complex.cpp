@@ -1,7 +1,7 @@
 // Complex number nodes: (real part, imaginary part), each an integer,
 // fraction or real. A result whose imaginary part is zero is its real part.
 
-#include "backup/algebra/functions/cas_complex_form.h"
+#include "backup/algebra/functions/complex/cas_complex_forms.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/kernel/numbers/cas_number_kinds.h"
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"

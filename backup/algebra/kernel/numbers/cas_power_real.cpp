@@ -1,14 +1,13 @@
 // Decimal powers: real bases (negative ones included) and numeric powers
 // through the logarithm.
 
-#include "backup/algebra/functions/cas_complex_form.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/kernel/numbers/cas_number_kinds.h"
 #include "backup/algebra/kernel/numbers/cas_power.h"
 #include "backup/algebra/kernel/numbers/cas_power_internal.h"
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
-#include "backup/algebra/simplify/cas_numeric_ln_exp.h"
+#include "backup/algebra/simplify/elementary/cas_ln_exp.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 
 using namespace cas::num;
@@ -36,7 +35,7 @@ CasNode* SignedPower(const BcdReal& x, const BcdReal& y, bool halvingError) {
   }
   // The principal value: |x|^y exp(y ln(-1)).
   CasNode* minusOne = CasNewBinaryConst(kOpComplex, CasNewRealLeaf(CasRealMinusOne()), CasNewRealLeaf(CasRealZero()));
-  CasNode* phase = CasNumericExp(CasNumberMul(CasNewRealLeaf(y), CasComplexLn(minusOne)));
+  CasNode* phase = CasComplexExpNumber(CasNumberMul(CasNewRealLeaf(y), CasComplexLnNumber(minusOne)));
   return CasNumberMul(result, phase);
 }
 
@@ -101,7 +100,7 @@ CasNode* CasRealPowNodes(CasNode* base, CasNode* exponent) {
 CasNode* CasNumericPower(CasNode* base, CasNode* exponent) {
   if (!IsRealLeafOrComplex(base) || !IsRealLeafOrComplex(exponent)) CasRaiseError(kCasErrInternal);
   if (IsZeroValue(base)) return CasMakePower(RealPartOf(base), RealPartOf(exponent));
-  CasNode* logarithm = CasNumericLn(base);
+  CasNode* logarithm = base->opcode == kOpComplex ? CasComplexLnNumber(base) : CasLnOfRealNumber(base);
   if (IsError(logarithm)) {
     CasFreeTree(exponent);
     return logarithm;
@@ -109,5 +108,5 @@ CasNode* CasNumericPower(CasNode* base, CasNode* exponent) {
   // ln of a real equal to e is the integer 1, which multiplies as well as
   // any other number.
   if (!IsNumber(logarithm)) CasRaiseError(kCasErrInternal);
-  return CasNumericExp(CasNumberMul(exponent, logarithm));
+  return CasComplexExpNumber(CasNumberMul(exponent, logarithm));
 }

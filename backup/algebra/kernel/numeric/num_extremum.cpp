@@ -12,6 +12,7 @@
 #include "backup/algebra/kernel/numeric/num_complex.h"
 #include "backup/algebra/kernel/numeric/num_real_steps.h"
 #include "backup/algebra/kernel/numeric/num_solve.h"
+#include "backup/algebra/kernel/engine/cas_mode_scope.h"
 
 using namespace num;
 
@@ -106,7 +107,7 @@ int NumFindExtremum(int mode, NumPointFunction& f, const BcdReal& lower, const B
     }
     depth = n;
   }
-  num::ModeScope modeScope(unit, complexMode);
+  cas::ModeScope modeScope(unit, complexMode);
   Search search(mode, f);
 
   BcdStatus st = 0;

@@ -17,6 +17,7 @@
 #include "backup/algebra/kernel/decimal_math/bcd_trig.h"
 #include "backup/algebra/kernel/numeric/num_break.h"
 #include "backup/algebra/kernel/numeric/num_complex.h"
+#include "backup/algebra/kernel/engine/cas_mode_scope.h"
 
 namespace {
 
@@ -252,7 +253,7 @@ int NumIntegrate(NumPointFunction& f, const BcdReal& lower, const BcdReal& upper
       return 0;
     }
   }
-  num::ModeScope mode(unit, complexMode);
+  cas::ModeScope mode(unit, complexMode);
   num::BusyPeriod busy;
 
   BcdReal a = lower;

@@ -31,23 +31,3 @@ class NumLambdaFunction final : public NumPointFunction {
  private:
   Body body_;
 };
-
-namespace num {
-
-// Sets the angle unit (setup flag 2) and the real or complex mode (flag 3)
-// for the duration of a back-end call, and puts back what it changed.
-class ModeScope {
- public:
-  ModeScope(int unit, int complexMode);
-  ~ModeScope();
-  ModeScope(const ModeScope&) = delete;
-  ModeScope& operator=(const ModeScope&) = delete;
-
- private:
-  int savedUnit_;
-  int savedComplex_;
-  bool unitChanged_ = false;
-  bool complexChanged_ = false;
-};
-
-}  // namespace num

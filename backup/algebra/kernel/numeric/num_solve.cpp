@@ -8,6 +8,7 @@
 #include "backup/algebra/kernel/numeric/num_break.h"
 #include "backup/algebra/kernel/numeric/num_complex.h"
 #include "backup/algebra/kernel/numeric/num_real_steps.h"
+#include "backup/algebra/kernel/engine/cas_mode_scope.h"
 
 using namespace num;
 
@@ -353,7 +354,7 @@ int NumSolveEquation(NumPointFunction& lhs, NumPointFunction& rhs, const BcdReal
     result = Error(kOrder);
     return kOrder;
   }
-  num::ModeScope mode(unit, complexMode);
+  cas::ModeScope mode(unit, complexMode);
   Solver solver(lhs, rhs, Clamp(lower), Clamp(upper));
   return solver.Run(start, result, lhsValue, rhsValue);
 }

@@ -223,13 +223,14 @@ TEST_F(NumberNodes, ExactSumsThatOverflowTurnDecimalOnlyInADecimalCommand) {
   CasSetDecimalCommand(0);
 }
 
-TEST_F(NumberNodes, ReciprocalOfAComplexWhoseSquaresVanishIsUndefined) {
+TEST_F(NumberNodes, ReciprocalOfAComplexWhoseSquaresVanishIsADirectedInfinity) {
   // 1E-200 squared is below the decimal range: |z|^2 comes out 0, so the
-  // reciprocal's parts are infinities of different directions, whose
-  // canonical sum is Undefined rather than a made-up value.
+  // reciprocal's parts are +infinity and -infinity. A complex form of two
+  // infinities is the infinity in the direction of their signs, here
+  // 1 - i, which is the direction of 1/z.
   ASSERT_EQ(Raised([&] {
               CasNode* r = CasNumberReciprocal(Node("(r1E-200,r1E-200)"));
-              EXPECT_EQ(Show(r), "err201");
+              EXPECT_EQ(Show(r), "inf(1,-1)");
               CasFreeTree(r);
             }),
             kCasOk);

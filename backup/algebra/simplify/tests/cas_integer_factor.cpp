@@ -8,7 +8,7 @@
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "backup/algebra/kernel/tests/number_nodes.h"
-#include "backup/algebra/simplify/cas_numeric_ln_exp.h"
+#include "backup/algebra/simplify/elementary/cas_ln_exp.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ TEST_F(IntegerFactors, NumericLogarithmAndExponential) {
     CasSetComplexAllowed(row.complexAllowed);
     std::string shown;
     ASSERT_EQ(Raised([&] {
-                CasNode* l = CasNumericLn(Node(row.x));
+                CasNode* l = CasLnOfRealNumber(Node(row.x));
                 shown = Show(l);
                 CasFreeTree(l);
               }),
@@ -95,24 +95,24 @@ TEST_F(IntegerFactors, NumericLogarithmAndExponential) {
     EXPECT_EQ(shown, row.expected);
   }
   ASSERT_EQ(Raised([&] {
-              CasNode* e = CasNumericLn(CasNewRealLeaf(CasRealE()));
+              CasNode* e = CasLnOfRealNumber(CasNewRealLeaf(CasRealE()));
               EXPECT_EQ(Show(e), "1") << "the logarithm of e is exactly 1";
               CasFreeTree(e);
               CasSetComplexAllowed(1);
-              CasNode* l = CasNumericLn(Node("r-1"));
+              CasNode* l = CasLnOfRealNumber(Node("r-1"));
               EXPECT_LE(std::abs(numtest::Value(l) - numtest::Complex(0, 3.14159265358979323846L)), 1e-11L) << Show(l);
               CasFreeTree(l);
-              CasNode* z = CasNumericExp(Node("(r0,r1)"));
+              CasNode* z = CasComplexExpNumber(Node("(r0,r1)"));
               EXPECT_LE(std::abs(numtest::Value(z) - std::exp(numtest::Complex(0, 1))), 1e-11L) << Show(z);
               CasFreeTree(z);
-              CasNode* x = CasNumericExp(Node("r1"));
+              CasNode* x = CasComplexExpNumber(Node("r1"));
               EXPECT_LE(std::abs(numtest::Value(x) - std::exp(numtest::Complex(1, 0))), 1e-11L) << Show(x);
               CasFreeTree(x);
             }),
             kCasOk);
   CasSetComplexAllowed(0);
-  EXPECT_EQ(Raised([] { CasNumericLn(Node("2")); }), kCasErrInternal);
-  EXPECT_EQ(Raised([] { CasNumericExp(Node("1/2")); }), kCasErrInternal);
+  EXPECT_EQ(Raised([] { CasLnOfRealNumber(Node("2")); }), kCasErrInternal);
+  EXPECT_EQ(Raised([] { CasComplexExpNumber(Node("1/2")); }), kCasErrInternal);
 }
 
 }  // namespace

@@ -1,0 +1,257 @@
+#include "backup/algebra/functions/complex/cas_complex_elementary.h"
+
+#include "backup/algebra/functions/complex/cas_complex_forms.h"
+#include "backup/algebra/functions/complex/cas_complex_util.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/simplify/approx/cas_value_compare.h"
+#include "backup/algebra/simplify/cas_simplify.h"
+
+using cas::complexutil::FirstOf;
+using cas::complexutil::IsComplexValue;
+using cas::complexutil::SecondOf;
+using cas::complexutil::SplitParts;
+
+namespace {
+
+void NeedNode(const CasNode* node, std::uint8_t opcode) {
+  if (node == nullptr || node->opcode != opcode || node->count != 1 || node->u.links.first == nullptr)
+    CasRaiseError(kCasErrInternal);
+}
+
+// The parts of a complex argument, each checked real-valued.
+void Parts(CasNode* z, CasNode** x, CasNode** y) {
+  SplitParts(z, x, y);
+  if (IsComplexValue(*x) || IsComplexValue(*y)) CasRaiseError(kCasErrInternal);
+}
+
+// The rules of the product, sum and power applied to raw nodes, so that
+// either side may itself be complex.
+CasNode* Mul(CasNode* a, CasNode* b) { return CasComplexProduct(CasNewBinary(kOpProduct, a, b)); }
+CasNode* Add(CasNode* a, CasNode* b) { return CasComplexSum(CasNewBinary(kOpSum, a, b)); }
+CasNode* Pow(CasNode* a, CasNode* b) { return CasComplexPower(CasNewBinary(kOpPower, a, b)); }
+CasNode* Neg(CasNode* a) { return Mul(CasNewMinusOne(), a); }
+CasNode* Ln(CasNode* a) { return CasComplexLn(CasNewUnary(kOpLn, a)); }
+CasNode* Fn(std::uint8_t opcode, CasNode* a) { return CasMakeUnary(opcode, a); }
+
+CasNode* ImagUnitForm() { return CasMakeComplexForm(CasNewZero(), CasNewOne()); }
+CasNode* MinusImagUnitForm() { return CasMakeComplexForm(CasNewZero(), CasNewMinusOne()); }
+
+// z = iy: a complex value whose real part is zero.
+bool IsPureImaginaryValue(const CasNode* z) { return IsComplexValue(z) && CasIsZero(FirstOf(z)); }
+
+// y of z = iy; z freed.
+CasNode* ImaginaryOf(CasNode* z) { return CasDropFirstOperand(z); }
+
+// f(i z) through the direct rule, the argument rebuilt as i z.
+CasNode* WithTimesI(CasNode* node, std::uint8_t opcode, CasNode* (*rule)(CasNode*)) {
+  CasNode* z = CasUnwrap(node);
+  return rule(CasNewUnary(opcode, Mul(ImagUnitForm(), z)));
+}
+
+}  // namespace
+
+CasNode* CasComplexExp(CasNode* z) {
+  if (z == nullptr) CasRaiseError(kCasErrInternal);
+  if (!IsComplexValue(z)) return CasMakePower(CasNewE(), z);
+  CasNode* x = nullptr;
+  CasNode* y = nullptr;
+  Parts(z, &x, &y);
+  if (CasIsZero(y)) CasRaiseError(kCasErrInternal);
+  CasNode* scale = CasMakePower(CasNewE(), x);
+  CasNode* re = CasMakeProduct(CasCopyTree(scale), Fn(kOpCos, CasCopyTree(y)));
+  CasNode* im = CasMakeProduct(scale, Fn(kOpSin, y));
+  return CasMakeComplexForm(re, im);
+}
+
+CasNode* CasComplexLn(CasNode* node) {
+  NeedNode(node, kOpLn);
+  CasNode* a = node->u.links.first;
+  if (IsComplexValue(a)) {
+    CasNode* z = CasUnwrap(node);
+    if (CasIsZero(SecondOf(z))) CasRaiseError(kCasErrInternal);
+    CasNode* modulus = CasComplexAbs(CasNewUnary(kOpAbs, CasCopyTree(z)));
+    CasNode* angle = CasComplexArg(CasNewUnary(kOpArg, z));
+    return CasMakeComplexForm(Fn(kOpLn, modulus), angle);
+  }
+  if (CasCompareWithZero(a) == kCasSignNegative) {
+    CasNode* positive = CasMultiplyExpand(CasNewMinusOne(), CasUnwrap(node));
+    return CasMakeComplexForm(Fn(kOpLn, positive), CasNewPi());
+  }
+  if (a->opcode == kOpProduct && a->u.links.first != nullptr &&
+      CasCompareWithZero(a->u.links.first) == kCasSignNegative) {
+    // ln s = ln(s^2)/2 + i arg s
+    CasNode* s = CasUnwrap(node);
+    CasNode* squared = CasDispatch(CasNewUnary(kOpLn, CasMakePower(CasCopyTree(s), CasNewTwo())));
+    CasNode* re = CasMakeQuotient(squared, CasNewTwo());
+    CasNode* angle = CasDispatch(CasNewUnary(kOpArg, s));
+    if (angle->opcode == kOpArg) {
+      if (IsComplexValue(angle->u.links.first)) CasRaiseError(kCasErrInternal);
+      angle = CasComplexArg(angle);
+    }
+    return CasMakeComplexForm(re, angle);
+  }
+  return CasDispatch(node);
+}
+
+CasNode* CasComplexLog(CasNode* node) {
+  NeedNode(node, kOpLog);
+  CasNode* a = node->u.links.first;
+  if (!IsComplexValue(a) && CasCompareWithZero(a) != kCasSignNegative) return CasDispatch(node);
+  node->opcode = kOpLn;
+  CasNode* ln = CasComplexLn(node);
+  CasNode* inverseLnTen = Pow(CasNewUnary(kOpLn, CasNewTen()), CasNewMinusOne());
+  return Mul(ln, inverseLnTen);
+}
+
+CasNode* CasComplexSin(CasNode* node) {
+  NeedNode(node, kOpSin);
+  if (!IsComplexValue(node->u.links.first)) return CasDispatch(node);
+  CasNode* x = nullptr;
+  CasNode* y = nullptr;
+  Parts(CasUnwrap(node), &x, &y);
+  CasNode* re = CasMakeProduct(Fn(kOpSin, CasCopyTree(x)), Fn(kOpCosh, CasCopyTree(y)));
+  CasNode* im = CasMakeProduct(Fn(kOpCos, x), Fn(kOpSinh, y));
+  return CasMakeComplexForm(re, im);
+}
+
+CasNode* CasComplexCos(CasNode* node) {
+  NeedNode(node, kOpCos);
+  if (!IsComplexValue(node->u.links.first)) return CasDispatch(node);
+  CasNode* x = nullptr;
+  CasNode* y = nullptr;
+  Parts(CasUnwrap(node), &x, &y);
+  CasNode* re = CasMakeProduct(Fn(kOpCos, CasCopyTree(x)), Fn(kOpCosh, CasCopyTree(y)));
+  CasNode* im = CasNewBinary(kOpProduct, CasNewMinusOne(), Fn(kOpSin, x));
+  CasAppendOperand(im, Fn(kOpSinh, y));
+  return CasMakeComplexForm(re, CasDispatch(im));
+}
+
+CasNode* CasComplexTan(CasNode* node) {
+  NeedNode(node, kOpTan);
+  if (!IsComplexValue(node->u.links.first)) return CasDispatch(node);
+  CasNode* x = nullptr;
+  CasNode* y = nullptr;
+  Parts(CasUnwrap(node), &x, &y);
+  if (CasIsZero(x)) {
+    CasFreeTree(x);
+    return CasMakeComplexForm(CasNewZero(), Fn(kOpTanh, y));
+  }
+  // tan(x + iy) = (sin x cos x + i sinh y cosh y) / (cos^2 x + sinh^2 y)
+  CasNode* c = Fn(kOpCos, CasCopyTree(x));
+  CasNode* s = Fn(kOpSinh, CasCopyTree(y));
+  CasNode* d = CasMakePower(CasMakeSum(CasMakePower(CasCopyTree(c), CasNewTwo()), CasMakePower(CasCopyTree(s), CasNewTwo())),
+                            CasNewMinusOne());
+  CasNode* re = CasNewBinary(kOpProduct, Fn(kOpSin, x), c);
+  CasAppendOperand(re, CasCopyTree(d));
+  CasNode* im = CasNewBinary(kOpProduct, s, Fn(kOpCosh, y));
+  CasAppendOperand(im, d);
+  return CasMakeComplexForm(CasDispatch(re), CasDispatch(im));
+}
+
+CasNode* CasComplexSinh(CasNode* node) {
+  NeedNode(node, kOpSinh);
+  if (!IsComplexValue(node->u.links.first)) return CasDispatch(node);
+  return Mul(MinusImagUnitForm(), WithTimesI(node, kOpSin, CasComplexSin));
+}
+
+CasNode* CasComplexCosh(CasNode* node) {
+  NeedNode(node, kOpCosh);
+  if (!IsComplexValue(node->u.links.first)) return CasDispatch(node);
+  return WithTimesI(node, kOpCos, CasComplexCos);
+}
+
+CasNode* CasComplexTanh(CasNode* node) {
+  NeedNode(node, kOpTanh);
+  if (!IsComplexValue(node->u.links.first)) return CasDispatch(node);
+  return Mul(MinusImagUnitForm(), WithTimesI(node, kOpTan, CasComplexTan));
+}
+
+CasNode* CasComplexArcSin(CasNode* node) {
+  NeedNode(node, kOpAsin);
+  CasNode* a = node->u.links.first;
+  if (IsComplexValue(a)) {
+    CasNode* z = CasUnwrap(node);
+    if (IsPureImaginaryValue(z)) return CasMakeComplexForm(CasNewZero(), Fn(kOpAsinh, ImaginaryOf(z)));
+    // -i ln(i z + sqrt(1 - z^2))
+    CasNode* root = Pow(Add(CasNewOne(), Neg(Pow(CasCopyTree(z), CasNewTwo()))), CasNewHalf());
+    CasNode* inner = Add(Mul(ImagUnitForm(), z), root);
+    return Mul(MinusImagUnitForm(), Ln(inner));
+  }
+  if (CasCompareAbsWithOne(a) != kCasSignPositive) return CasDispatch(node);
+  // (pi/2) sgn x - i sgn x ln(sqrt(x^2 - 1) + |x|)
+  CasNode* x = CasUnwrap(node);
+  CasNode* sign = CasMakeUnary(kOpSignum, CasCopyTree(x));
+  CasNode* re = CasNewBinary(kOpProduct, CasNewHalf(), CasCopyTree(sign));
+  CasAppendOperand(re, CasNewPi());
+  re = CasDispatch(re);
+  CasNode* root = CasMakePower(CasMakeDifference(CasMakePower(CasCopyTree(x), CasNewTwo()), CasNewOne()), CasNewHalf());
+  CasNode* ln = Fn(kOpLn, CasMakeSum(root, Fn(kOpAbs, x)));
+  CasNode* im = CasMultiplyExpand(CasNewMinusOne(), CasMakeProduct(sign, ln));
+  return CasMakeComplexForm(re, im);
+}
+
+CasNode* CasComplexArcCos(CasNode* node) {
+  NeedNode(node, kOpAcos);
+  CasNode* a = node->u.links.first;
+  if (!IsComplexValue(a) && CasCompareAbsWithOne(a) != kCasSignPositive) return CasDispatch(node);
+  // pi/2 - arcsin z
+  CasNode* arcsin = CasComplexArcSin(CasNewUnary(kOpAsin, CasUnwrap(node)));
+  return Add(CasMakeProduct(CasNewHalf(), CasNewPi()), Neg(arcsin));
+}
+
+CasNode* CasComplexArcTan(CasNode* node) {
+  NeedNode(node, kOpAtan);
+  if (!IsComplexValue(node->u.links.first)) return CasDispatch(node);
+  CasNode* z = CasUnwrap(node);
+  if (IsPureImaginaryValue(z)) {
+    CasNode* t = Fn(kOpAtanh, ImaginaryOf(z));
+    if (!IsComplexValue(t)) return CasMakeComplexForm(CasNewZero(), t);
+    CasNode* a = nullptr;
+    CasNode* b = nullptr;
+    Parts(t, &a, &b);
+    return CasMakeComplexForm(CasMultiplyExpand(CasNewMinusOne(), b), a);
+  }
+  // (i/2)(ln(1 - i z) - ln(1 + i z))
+  CasNode* iz = Mul(ImagUnitForm(), z);
+  CasNode* minus = Ln(Add(CasNewOne(), Neg(CasCopyTree(iz))));
+  CasNode* plus = Ln(Add(CasNewOne(), iz));
+  CasNode* difference = Add(minus, Neg(plus));
+  return Mul(CasMakeComplexForm(CasNewZero(), CasNewHalf()), difference);
+}
+
+CasNode* CasComplexArcSinh(CasNode* node) {
+  NeedNode(node, kOpAsinh);
+  if (!IsComplexValue(node->u.links.first)) return CasDispatch(node);
+  CasNode* z = CasUnwrap(node);
+  if (IsPureImaginaryValue(z)) return CasMakeComplexForm(CasNewZero(), Fn(kOpAsin, ImaginaryOf(z)));
+  // ln(z + sqrt(1 + z^2))
+  CasNode* root = Pow(Add(CasNewOne(), Pow(CasCopyTree(z), CasNewTwo())), CasNewHalf());
+  return Ln(Add(z, root));
+}
+
+CasNode* CasComplexArcCosh(CasNode* node) {
+  NeedNode(node, kOpAcosh);
+  CasNode* a = node->u.links.first;
+  if (!IsComplexValue(a) && CasCompareWithOne(a) != kCasSignNegative) return CasDispatch(node);
+  // ln(z + sqrt(z - 1) sqrt(z + 1))
+  CasNode* z = CasUnwrap(node);
+  CasNode* minusOne = Mul(CasNewMinusOne(), CasNewOne());
+  CasNode* below = Pow(Add(CasCopyTree(z), minusOne), CasNewHalf());
+  CasNode* above = Pow(Add(CasCopyTree(z), CasNewOne()), CasNewHalf());
+  return Ln(Add(z, Mul(below, above)));
+}
+
+CasNode* CasComplexArcTanh(CasNode* node) {
+  NeedNode(node, kOpAtanh);
+  CasNode* a = node->u.links.first;
+  if (!IsComplexValue(a) && CasCompareAbsWithOne(a) != kCasSignPositive) return CasDispatch(node);
+  CasNode* z = CasUnwrap(node);
+  if (IsPureImaginaryValue(z)) return CasMakeComplexForm(CasNewZero(), Fn(kOpAtan, ImaginaryOf(z)));
+  // (ln(1 + z) - ln(1 - z)) / 2
+  CasNode* plus = Ln(Add(CasNewOne(), CasCopyTree(z)));
+  CasNode* minus = Ln(Add(CasNewOne(), Neg(z)));
+  return Mul(CasNewHalf(), Add(plus, Neg(minus)));
+}

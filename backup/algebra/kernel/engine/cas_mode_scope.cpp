@@ -1,0 +1,41 @@
+#include "backup/algebra/kernel/engine/cas_mode_scope.h"
+
+#include <cstdint>
+
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/memstore/system/sys_setup_flags.h"
+
+namespace cas {
+
+ModeScope::ModeScope(int angleUnit, int complexMode) {
+  AngleMode(angleUnit);
+  ComplexMode(complexMode);
+}
+
+ModeScope::~ModeScope() {
+  if (savedAllowed_) CasSetComplexAllowed(*savedAllowed_);
+  if (savedComplex_) SysSetSetupFlag(kSetupComplexFormat, static_cast<std::uint8_t>(*savedComplex_));
+  if (savedAngle_) SysSetSetupFlag(kSetupAngleUnit, static_cast<std::uint8_t>(*savedAngle_));
+}
+
+ModeScope& ModeScope::AngleMode(int unit) {
+  const int current = SysGetSetupFlag(kSetupAngleUnit);
+  if (!savedAngle_) savedAngle_ = current;
+  if (current != unit) SysSetSetupFlag(kSetupAngleUnit, static_cast<std::uint8_t>(unit));
+  return *this;
+}
+
+ModeScope& ModeScope::ComplexMode(int mode) {
+  const int current = SysGetSetupFlag(kSetupComplexFormat);
+  if (!savedComplex_) savedComplex_ = current;
+  if (current != mode) SysSetSetupFlag(kSetupComplexFormat, static_cast<std::uint8_t>(mode));
+  return *this;
+}
+
+ModeScope& ModeScope::ComplexAllowed(int on) {
+  if (!savedAllowed_) savedAllowed_ = CasComplexAllowed();
+  CasSetComplexAllowed(on);
+  return *this;
+}
+
+}  // namespace cas

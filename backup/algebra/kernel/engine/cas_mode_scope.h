@@ -1,0 +1,40 @@
+#pragma once
+// Settings switched for the length of one piece of work (a command, a
+// numeric back-end call, one step of a handler) live in the memory store's
+// setup flags or in the engine, so a missed restore would change the
+// user's settings for good. ModeScope is the one way to switch them: it
+// remembers each value it changes and puts exactly those back when the
+// scope ends, on a normal return as much as on a raised error or a break
+// (error frames unwind as exceptions, so the destructor always runs).
+//
+// The setup flags need no engine; the complex-results switch needs the
+// current engine (as CasSetComplexAllowed does).
+
+#include <optional>
+
+namespace cas {
+
+class ModeScope {
+ public:
+  ModeScope() = default;
+  // Angle unit (setup flag 2: 0 degrees, 1 radians) and Real/Complex mode
+  // (setup flag 3: 1 Real, 2 Complex) at once.
+  ModeScope(int angleUnit, int complexMode);
+  ~ModeScope();
+  ModeScope(const ModeScope&) = delete;
+  ModeScope& operator=(const ModeScope&) = delete;
+
+  // Each setter remembers the value found the first time it is called on
+  // this scope; later calls only change the value.
+  ModeScope& AngleMode(int unit);
+  ModeScope& ComplexMode(int mode);
+  // The per-command switch that admits non-real results.
+  ModeScope& ComplexAllowed(int on);
+
+ private:
+  std::optional<int> savedAngle_;
+  std::optional<int> savedComplex_;
+  std::optional<int> savedAllowed_;
+};
+
+}  // namespace cas
