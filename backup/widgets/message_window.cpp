@@ -5,6 +5,7 @@
 
 #include "backup/memstore/messages/language.h"
 #include "backup/widgets/gui_root.h"
+#include "backup/widgets/text_box.h"
 #include "backup/widgets/widget_geometry.h"
 
 namespace {
@@ -12,6 +13,9 @@ namespace {
 constexpr int kOkMessage = 93;
 constexpr std::uint8_t kPlatformCommandA = 42;
 constexpr std::uint8_t kPlatformCommandB = 43;
+constexpr std::uint16_t kTextBoxLength = 1000;
+// From this many lines on, text 2 gets a fixed box with a scroll bar.
+constexpr int kScrolledLines = 6;
 
 struct ButtonSpec {
   bool fromFlags;
@@ -99,6 +103,80 @@ MessageWindow::MessageWindow(const char* title, const char* text, std::uint16_t 
     Resize(geo::Make(5, 130 - hh + 1, 5 + w - 1, 130));
   }
   AddButtons();
+}
+
+MessageWindow::MessageWindow(const char* title, const char* text1, const char* text2, std::uint16_t windowStyle,
+                             std::uint16_t flags, const GuiBitmap* icon, int layout)
+    : Window(geo::Make(5, 72, 154, 130), windowStyle | gui_border::kThin), TextMixin(0, 0) {
+  typeCode = gui_type::kMessageWindow;
+  colors[0] = 0;
+  colors[2] = 1;
+  icon_ = icon;
+  buttonFlags_ = flags;
+  text1_ = text1;
+  text2_ = text2;
+  AddTitle(title);
+  LayOutTexts(layout);
+  client = bounds;
+  clip = bounds;
+  AddButtons();
+}
+
+void MessageWindow::AddTextBox(const Rect& r, std::uint16_t boxStyle, const char* text, bool scrolled) {
+  auto* box = new (std::nothrow) TextBox(r, 0, boxStyle, text, kTextBoxLength);
+  if (box == nullptr) return;
+  if (scrolled) {
+    box->SetScrollMode(gui_scroll::kVerticalAlways);
+    box->Resize(r);
+  }
+  Add(box, 1);
+}
+
+void MessageWindow::LayOutTexts(int layout) {
+  if (layout == 1) {
+    textWidth_ = 137;
+    height1_ = 9;
+    width2_ = 137;
+    height2_ = 18;
+    AddTextBox(geo::Make(10, 77, 147, 90), 0x0441, text1_, false);
+    AddTextBox(geo::Make(10, 90, 147, 111), 0x0441, text2_, false);
+    bounds = geo::Make(5, 64, 154, 130);
+    return;
+  }
+  if (layout != 0) return;
+  if (icon_ != nullptr) {
+    textWidth_ = 116;
+    height1_ = 17;
+  } else {
+    // Text 1 stands beside the icon: without one there is no room for it.
+    text1_ = nullptr;
+  }
+  int lines = 0;
+  if (text2_ != nullptr) {
+    width2_ = 137;
+    TextBox measure(geo::Make(9, 0, 151, 57), 0, 0x0441, text2_, kTextBoxLength);
+    lines = measure.LineCount();
+    height2_ = static_cast<std::uint16_t>(lines < kScrolledLines ? lines * 9 : 52);
+  }
+  int h = 49;
+  if (text1_ != nullptr && text2_ != nullptr) {
+    h = 55 + height1_ + height2_;
+  } else if (text2_ != nullptr) {
+    h += height2_;
+  } else if (text1_ != nullptr) {
+    h += height1_;
+  }
+  const int top = 130 - h;
+  if (text1_ != nullptr) AddTextBox(geo::Make(30, top + 20, 151, top + height1_ + 24), 0x0441, text1_, false);
+  if (text2_ != nullptr) {
+    const int y = top + (icon_ != nullptr ? 46 : 20);
+    if (lines >= kScrolledLines) {
+      AddTextBox(geo::Make(8, y, 150, y + height2_ - 2), 0x8442, text2_, true);
+    } else {
+      AddTextBox(geo::Make(9, y - 3, 151, y - 3 + height2_ + 3), 0x0441, text2_, false);
+    }
+  }
+  bounds = geo::Make(5, top, 154, 130);
 }
 
 MessageWindow::~MessageWindow() = default;

@@ -1,6 +1,6 @@
 #pragma once
 // The kit's message box: a small framed window with an optional title bar,
-// an optional icon, one line of message text and a row of at most three
+// an optional icon, one line of message text (or one or two text boxes) and a row of at most three
 // captioned buttons chosen by style and flag bits. Run modally it answers
 // the id of the button pressed (1000 when closed); shown without a modal
 // run it reports that id to its owner (message 37) and destroys itself.
@@ -45,6 +45,12 @@ class MessageWindow : public Window, public TextMixin {
   // the left of the screen with its bottom on row 130 without one.
   MessageWindow(const char* title, const char* text, std::uint16_t style, std::uint16_t buttonFlags,
                 const GuiBitmap* icon, Widget* owner);
+  // Fixed size at the bottom of the screen with up to two text boxes:
+  // layout 0 puts text 1 beside the icon (dropped without one) and text 2
+  // below it, scrolled when long; layout 1 stacks two short boxes. Other
+  // layouts build no text box. The texts are not copied.
+  MessageWindow(const char* title, const char* text1, const char* text2, std::uint16_t style,
+                std::uint16_t buttonFlags, const GuiBitmap* icon, int layout);
   ~MessageWindow() override;
 
   std::uint16_t Message(GuiMessage& message) override;
@@ -60,10 +66,17 @@ class MessageWindow : public Window, public TextMixin {
   DefaultCancelKeys& Keys() { return keys_; }
   std::uint16_t RowWidth() const { return rowWidth_; }
   std::uint16_t TextWidthField() const { return textWidth_; }
+  const char* Text1() const { return text1_; }
+  const char* Text2() const { return text2_; }
+  std::uint16_t Width2() const { return width2_; }
+  std::uint16_t Height1() const { return height1_; }
+  std::uint16_t Height2() const { return height2_; }
 
  private:
   void AddTitle(const char* title);
   void AddButtons();
+  void LayOutTexts(int layout);
+  void AddTextBox(const Rect& r, std::uint16_t boxStyle, const char* text, bool scrolled);
 
   TitleBar* titleBar_ = nullptr;
   Widget* owner_ = nullptr;

@@ -15,6 +15,8 @@
 // the PNG must equal that image pixel for pixel. Exit code: 0 success, 1 a
 // failed script step, a golden mismatch or a file error, 2 bad arguments.
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -23,6 +25,7 @@
 #include "backup/memstore/messages/language.h"
 #include "backup/widgets/buttons.h"
 #include "backup/widgets/calc_screen.h"
+#include "backup/widgets/edit_string.h"
 #include "backup/widgets/draw/scroll_bar.h"
 #include "backup/widgets/frame_window.h"
 #include "backup/widgets/gui_root.h"
@@ -118,9 +121,19 @@ void BuildDemoWindow(GuiRoot* root) {
   info.position = 30;
   info.step = 1;
   info.visible = 20;
+  // Below the message box, so that it shows while the box waits.
+  window->Add(new EditString(geo::Make(c.left + 2, c.top + 104, c.right - 14, c.top + 115), "Edit me", 46,
+                             edit_style::kEditable, EditString::kNoLimit, 0),
+              1);
   window->Add(new VerticalScrollBar(geo::Make(c.right - 10, c.top, c.right, c.bottom), info, 45), 1);
   GuiMessage redraw(GuiMessage::kRedraw, window);
   window->Message(redraw);
+}
+
+// A reviewer who has looked at the new screen takes it as the golden.
+bool UpdateGoldens() {
+  const char* update = std::getenv("ROMWRIGHT_UPDATE_GOLDENS");
+  return update != nullptr && std::strcmp(update, "1") == 0;
 }
 
 int Usage() {
@@ -187,6 +200,16 @@ int main(int argc, char** argv) {
   for (const std::string& f : script.Failures()) {
     std::fprintf(stderr, "kitdemo: %s\n", f.c_str());
     status = 1;
+  }
+  if (!golden.empty() && !demo.pngFailed && UpdateGoldens()) {
+    std::error_code ec;
+    std::filesystem::copy_file(demo.png, golden, std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec) {
+      std::fprintf(stderr, "kitdemo: cannot rewrite %s: %s\n", golden.c_str(), ec.message().c_str());
+      status = 1;
+    } else {
+      std::printf("rewrote %s\n", golden.c_str());
+    }
   }
   if (!golden.empty() && !demo.pngFailed) {
     std::string why;

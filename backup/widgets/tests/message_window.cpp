@@ -12,6 +12,7 @@
 
 #include "backup/memstore/messages/language.h"
 #include "backup/widgets/tests/kit_fixture.h"
+#include "backup/widgets/text_box.h"
 
 namespace {
 
@@ -38,6 +39,18 @@ class MessageWindowTest : public kittest::KitTest {
   }
   std::deque<GuiMessage> steps_;
 };
+
+std::vector<TextBox*> TextBoxes(MessageWindow* w) {
+  std::vector<TextBox*> out;
+  for (Widget* c = w->FirstChild(); c != nullptr; c = c->NextSibling()) {
+    if (c->TypeCode() == gui_type::kTextBox) out.push_back(static_cast<TextBox*>(c));
+  }
+  return std::vector<TextBox*>(out.rbegin(), out.rend());
+}
+
+const char kFiveLines[] = "one\ntwo\nthree\nfour\nfive";
+const char kSixLines[] = "one\ntwo\nthree\nfour\nfive\nsix";
+const char kEightLines[] = "1\n2\n3\n4\n5\n6\n7\n8";
 
 TEST_F(MessageWindowTest, AnOkBoxHasOneCentredButtonAndEnterAnswersOk) {
   auto* box = new MessageWindow("Note", "Done", gui_msgbox::kOk, 0, nullptr, nullptr);
@@ -177,6 +190,102 @@ TEST_F(MessageWindowTest, ThePendingErrorOfTheMainLoopShowsAnErrorBox) {
   EXPECT_EQ(title, SysMessageText(340));
   EXPECT_EQ(text, SysMessageText(40));
   EXPECT_EQ(root->PendingError(), 0);
+}
+
+TEST_F(MessageWindowTest, FixedLayoutZeroWithoutAnIconDropsTextOne) {
+  auto* box = new MessageWindow("T", "beside", kFiveLines, gui_msgbox::kOk, 0, nullptr, 0);
+  EXPECT_EQ(box->Text1(), nullptr);
+  EXPECT_EQ(box->Height1(), 0);
+  EXPECT_EQ(box->Text(), nullptr);
+  EXPECT_EQ(box->TextMixin::Font(), GuiGetFont(0));
+  const auto boxes = TextBoxes(box);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_STREQ(boxes[0]->Text(), kFiveLines);
+  // The height of text 2 alone: 49 + 5 lines of 9.
+  EXPECT_EQ(box->Height2(), 45);
+  EXPECT_EQ(box->Width2(), 137);
+  const int top = 130 - (49 + 45);
+  EXPECT_TRUE(geo::Equal(box->bounds, R(5, top, 154, 130)));
+  EXPECT_TRUE(geo::Equal(box->client, box->bounds));
+  // The box stands 3 rows above top + 20 and has no bar.
+  EXPECT_TRUE(geo::Equal(boxes[0]->bounds, R(9, top + 17, 151, top + 17 + 48)));
+  EXPECT_EQ(geo::Height(boxes[0]->bounds), 49);
+  EXPECT_EQ(boxes[0]->VerticalBar(), nullptr);
+  // The OK row sits at the foot of the whole box.
+  const auto buttons = Buttons(box);
+  ASSERT_EQ(buttons.size(), 1u);
+  EXPECT_EQ(buttons[0]->bounds.bottom, 125);
+  EXPECT_EQ(buttons[0]->bounds.left, 4 + (150 - 39) / 2);
+  Feed({GuiMessage::Key(gui_key::kEnter, 0)});
+  EXPECT_EQ(box->RunModalAndDestroy(), 1002);
+  Settle();
+}
+
+TEST_F(MessageWindowTest, FixedLayoutZeroScrollsTextTwoFromSixLinesOn) {
+  GuiBitmap icon;
+  struct Case {
+    const char* text2;
+    bool withIcon;
+    int height2;
+    int rows;
+    bool bar;
+  };
+  const Case cases[] = {
+      {kFiveLines, false, 45, 49, false}, {kSixLines, false, 52, 51, true},
+      {kEightLines, false, 52, 51, true}, {kFiveLines, true, 45, 49, false},
+      {kSixLines, true, 52, 51, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text2) + (c.withIcon ? " with icon" : ""));
+    auto* box = new MessageWindow(nullptr, "beside", c.text2, gui_msgbox::kOk, 0, c.withIcon ? &icon : nullptr, 0);
+    EXPECT_EQ(box->Height2(), c.height2);
+    const int h = c.withIcon ? 55 + 17 + c.height2 : 49 + c.height2;
+    const int top = 130 - h;
+    EXPECT_TRUE(geo::Equal(box->bounds, R(5, top, 154, 130)));
+    const auto boxes = TextBoxes(box);
+    ASSERT_EQ(boxes.size(), c.withIcon ? 2u : 1u);
+    if (c.withIcon) {
+      EXPECT_EQ(box->TextWidthField(), 116);
+      EXPECT_STREQ(boxes[0]->Text(), "beside");
+      EXPECT_TRUE(geo::Equal(boxes[0]->bounds, R(30, top + 20, 151, top + 17 + 24)));
+    }
+    TextBox* second = boxes.back();
+    EXPECT_STREQ(second->Text(), c.text2);
+    EXPECT_EQ(geo::Height(second->bounds), c.rows);
+    EXPECT_EQ(second->VerticalBar() != nullptr, c.bar);
+    const int y = top + (c.withIcon ? 46 : 20);
+    EXPECT_EQ(second->bounds.top, c.bar ? y : y - 3);
+    if (c.bar) {
+      EXPECT_EQ(second->LineCount(), std::count(c.text2, c.text2 + std::string(c.text2).size(), '\n') + 1);
+      EXPECT_EQ(second->GetStyle() & 0x8442, 0x8442);
+    }
+    delete box;
+  }
+}
+
+TEST_F(MessageWindowTest, FixedLayoutOneStacksTwoBoxesAndOtherLayoutsBuildNone) {
+  auto* box = new MessageWindow("T", "first", "second", gui_msgbox::kOk | gui_msgbox::kCancel, 0, nullptr, 1);
+  EXPECT_TRUE(geo::Equal(box->bounds, R(5, 64, 154, 130)));
+  EXPECT_TRUE(geo::Equal(box->client, box->bounds));
+  EXPECT_EQ(box->TextWidthField(), 137);
+  EXPECT_EQ(box->Height1(), 9);
+  EXPECT_EQ(box->Height2(), 18);
+  auto boxes = TextBoxes(box);
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_STREQ(boxes[0]->Text(), "first");
+  EXPECT_TRUE(geo::Equal(boxes[0]->bounds, R(10, 77, 147, 90)));
+  EXPECT_STREQ(boxes[1]->Text(), "second");
+  EXPECT_TRUE(geo::Equal(boxes[1]->bounds, R(10, 90, 147, 111)));
+  EXPECT_EQ(Buttons(box).size(), 2u);
+  Feed({GuiMessage::Key(gui_key::kEsc, 0)});
+  EXPECT_EQ(box->RunModalAndDestroy(), 1003);
+  Settle();
+
+  box = new MessageWindow(nullptr, "first", "second", gui_msgbox::kOk, 0, nullptr, 2);
+  EXPECT_TRUE(TextBoxes(box).empty());
+  EXPECT_TRUE(geo::Equal(box->bounds, R(5, 72, 154, 130)));
+  EXPECT_EQ(Buttons(box).size(), 1u);
+  delete box;
 }
 
 }  // namespace
