@@ -62,6 +62,7 @@ class MessageWindow : public Window, public TextMixin {
   std::uint16_t TextWidthField() const { return textWidth_; }
 
  private:
+  void InitCommon(const GuiBitmap* icon, std::uint16_t flags, Widget* owner);
   void AddTitle(const char* title);
   void AddButtons();
 
