@@ -11,34 +11,14 @@
 
 #include <vector>
 
-#include "backup/algebra/kernel/engine/cas_error.h"
-#include "backup/algebra/kernel/engine/engine.h"
-#include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_node.h"
-#include "backup/algebra/kernel/nodes/cas_pool.h"
+#include "bench/evaluate_built.h"
 
 namespace {
 
-template <class Build>
-void Evaluate(benchmark::State& state, Build build) {
-  cas::Engine engine;
-  for (auto _ : state) {
-    state.PauseTiming();
-    CasResetPool();
-    CasNode* tree = nullptr;
-    if (cas::RunGuarded([&] { tree = build(); }) != kCasOk) {
-      state.SkipWithError("building the tree raised");
-      return;
-    }
-    state.ResumeTiming();
-    CasNode* result = nullptr;
-    if (cas::RunGuarded([&] { result = CasEvaluate(tree); }) != kCasOk) {
-      state.SkipWithError("evaluation raised");
-      return;
-    }
-    benchmark::DoNotOptimize(result);
-    state.counters["operands"] = result->count;
-  }
+void Evaluate(benchmark::State& state, CasNode* (*build)()) {
+  benchcas::EvaluateBuilt(state, build,
+                          [](benchmark::State& st, const CasNode* result) { st.counters["operands"] = result->count; });
 }
 
 CasNode* Name(int index) {

@@ -17,6 +17,7 @@
 #include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/engine/engine.h"
+#include "bench/evaluate_built.h"
 
 namespace {
 
@@ -26,20 +27,7 @@ CasNode* NodeOf(std::uint8_t opcode, const std::vector<CasNode*>& operands) {
 
 template <class Build>
 void Evaluate(benchmark::State& state, Build build) {
-  cas::Engine engine;
-  for (auto _ : state) {
-    state.PauseTiming();
-    CasResetPool();
-    CasNode* tree = nullptr;
-    cas::RunGuarded([&] { tree = build(); });
-    state.ResumeTiming();
-    CasNode* result = nullptr;
-    if (cas::RunGuarded([&] { result = CasEvaluate(tree); }) != kCasOk) {
-      state.SkipWithError("evaluation raised");
-      return;
-    }
-    benchmark::DoNotOptimize(result);
-  }
+  benchcas::EvaluateBuilt(state, build);
 }
 
 // 1 + 2 + ... + 1000.

@@ -616,6 +616,24 @@ bool ChoiceMessage(Button* self, GuiMessage& m, std::uint16_t* answer, Act act) 
   }
 }
 
+// Radio buttons and check boxes draw alike: the mark at the left, centred
+// on the height, the caption after it (struck through while disabled).
+template <class Marked>
+void DrawMarkAndCaption(Marked* b, const GuiBitmap& mark) {
+  b->BeginDraw();
+  const Rect& bounds = b->bounds;
+  const int mid = Half(bounds.top + bounds.bottom);
+  b->DrawBitmap(bounds.left, mid - mark.height / 2, &mark);
+  if (const char* text = b->Text()) {
+    const GuiFont* font = b->TextMixin::Font();
+    const int x = bounds.left + mark.width + 2;
+    const auto& colors = b->colors;
+    b->DrawText(x, mid - b->TextHeight(text, font) / 2, text, ColorSet(colors[2], colors[0], ColorSet::kFilled), font);
+    if (!b->IsEnabled()) b->DrawLine(x, mid, x + b->TextWidth(text, font) - 2, mid, ColorSet(colors[2], colors[2], 0));
+  }
+  b->EndDraw();
+}
+
 }  // namespace
 
 std::uint16_t RadioButton::Message(GuiMessage& m) {
@@ -624,19 +642,7 @@ std::uint16_t RadioButton::Message(GuiMessage& m) {
   return Button::Message(m);
 }
 
-void RadioButton::Draw() {
-  BeginDraw();
-  const GuiBitmap& mark = GuiRadioMark(IsEnabled(), IsSelected());
-  const int mid = Half(bounds.top + bounds.bottom);
-  DrawBitmap(bounds.left, mid - mark.height / 2, &mark);
-  if (Text() != nullptr) {
-    const GuiFont* font = TextMixin::Font();
-    const int x = bounds.left + mark.width + 2;
-    DrawText(x, mid - TextHeight(Text(), font) / 2, Text(), ColorSet(colors[2], colors[0], ColorSet::kFilled), font);
-    if (!IsEnabled()) DrawLine(x, mid, x + TextWidth(Text(), font) - 2, mid, ColorSet(colors[2], colors[2], 0));
-  }
-  EndDraw();
-}
+void RadioButton::Draw() { DrawMarkAndCaption(this, GuiRadioMark(IsEnabled(), IsSelected())); }
 
 // CheckBox.
 
@@ -675,16 +681,4 @@ std::uint16_t CheckBox::Message(GuiMessage& m) {
   return Button::Message(m);
 }
 
-void CheckBox::Draw() {
-  BeginDraw();
-  const GuiBitmap& mark = GuiCheckMark(IsEnabled(), IsChecked());
-  const int mid = Half(bounds.top + bounds.bottom);
-  DrawBitmap(bounds.left, mid - mark.height / 2, &mark);
-  if (Text() != nullptr) {
-    const GuiFont* font = TextMixin::Font();
-    const int x = bounds.left + mark.width + 2;
-    DrawText(x, mid - TextHeight(Text(), font) / 2, Text(), ColorSet(colors[2], colors[0], ColorSet::kFilled), font);
-    if (!IsEnabled()) DrawLine(x, mid, x + TextWidth(Text(), font) - 2, mid, ColorSet(colors[2], colors[2], 0));
-  }
-  EndDraw();
-}
+void CheckBox::Draw() { DrawMarkAndCaption(this, GuiCheckMark(IsEnabled(), IsChecked())); }

@@ -261,21 +261,20 @@ void CalcScreen::MoveAreaRaw(Widget*, const Rect* area, int dx, int dy) {
 
 namespace {
 
-bool WriteRows(std::FILE* file, const std::uint8_t* pixels) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (png == nullptr) return false;
-  png_infop info = png_create_info_struct(png);
-  if (info == nullptr) {
-    png_destroy_write_struct(&png, nullptr);
-    return false;
-  }
-  if (setjmp(png_jmpbuf(png))) {
+// libpng's own handlers print; a failed write is reported to the caller instead.
+void PngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void PngWarning(png_structp, png_const_charp) {}
+
+bool WriteRows(std::FILE* file, const std::uint8_t* pixels, int width, int height) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, &PngError, &PngWarning);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png)) != 0) {
     png_destroy_write_struct(&png, &info);
     return false;
   }
   png_init_io(png, file);
-  png_set_IHDR(png, info, CalcScreen::kWidth, CalcScreen::kHeight, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color palette[256];
   palette[0] = {255, 255, 255};
   palette[1] = {0, 0, 0};
@@ -285,8 +284,8 @@ bool WriteRows(std::FILE* file, const std::uint8_t* pixels) {
   }
   png_set_PLTE(png, info, palette, 256);
   png_write_info(png, info);
-  for (int y = 0; y < CalcScreen::kHeight; ++y) {
-    png_write_row(png, pixels + static_cast<size_t>(y) * CalcScreen::kWidth);
+  for (int y = 0; y < height; ++y) {
+    png_write_row(png, const_cast<png_bytep>(pixels + static_cast<std::size_t>(y) * width));
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
@@ -295,13 +294,13 @@ bool WriteRows(std::FILE* file, const std::uint8_t* pixels) {
 
 }  // namespace
 
-bool CalcScreen::WritePng(const std::string& path, std::string* error) const {
+bool WriteIndexedPng(const std::string& path, const std::uint8_t* pixels, int width, int height, std::string* error) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) {
     if (error != nullptr) *error = "Cannot create " + path + ": " + std::strerror(errno) + ".";
     return false;
   }
-  const bool written = WriteRows(file, pixels_.data());
+  const bool written = WriteRows(file, pixels, width, height);
   const bool closed = std::fclose(file) == 0;
   if (!written || !closed) {
     std::remove(path.c_str());
@@ -309,4 +308,8 @@ bool CalcScreen::WritePng(const std::string& path, std::string* error) const {
     return false;
   }
   return true;
+}
+
+bool CalcScreen::WritePng(const std::string& path, std::string* error) const {
+  return WriteIndexedPng(path, pixels_.data(), kWidth, kHeight, error);
 }

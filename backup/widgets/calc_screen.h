@@ -82,3 +82,8 @@ class CalcScreen : public Screen {
   Target target_px_;
   std::uint32_t frames_ = 0;
 };
+
+// Writes width x height colour indices as an 8-bit palette PNG with the
+// screen's palette; the same promise as CalcScreen::WritePng.
+bool WriteIndexedPng(const std::string& path, const std::uint8_t* pixels, int width, int height,
+                     std::string* error = nullptr);

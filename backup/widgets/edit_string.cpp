@@ -622,10 +622,17 @@ void EditString::SaveText() {
 
 void EditString::DropSavedText() { saved_.reset(); }
 
-void EditString::RestoreSavedText() {
+void EditString::RestoreSavedText() { RestoreText(false); }
+
+void EditString::RestoreText(bool keepScroll) {
   if (saved_ != nullptr) {
+    const std::uint16_t first = firstVisible_;
     const std::string text(saved_.get());
     SetText(text.c_str());
+    if (keepScroll) {
+      firstVisible_ = first;
+      ClampOffsets();
+    }
     selStart_ = 0;
     selEnd_ = static_cast<std::uint16_t>(Length());
     flags_ |= edit_flag::kSelection | edit_flag::kArrivalSelection;
@@ -1025,23 +1032,7 @@ std::uint16_t EditString::KeyMessage(GuiMessage& m) {
     return 0;
   }
   if (code == gui_key::kEsc) {
-    if (saved_ != nullptr) {
-      const std::uint16_t first = firstVisible_;
-      const std::string text(saved_.get());
-      SetText(text.c_str());
-      firstVisible_ = first;
-      ClampOffsets();
-      selStart_ = 0;
-      selEnd_ = static_cast<std::uint16_t>(Length());
-      flags_ |= edit_flag::kSelection | edit_flag::kArrivalSelection;
-      ShowCaret(false);
-    } else {
-      InvalidateClient();
-      StoreText(nullptr);
-      flags_ &= static_cast<std::uint16_t>(~(edit_flag::kSelection | edit_flag::kArrivalSelection));
-      ShowCaret(true);
-    }
-    Draw();
+    RestoreText(true);
     return 0;
   }
   return Widget::Message(m);

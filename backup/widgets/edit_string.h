@@ -122,6 +122,8 @@ class EditString : public Widget, public TextMixin {
   void SetFocusState(bool saveText);
   void FocusLost(bool freeSaved);
   void ClampOffsets();
+  // Puts the saved text back (Esc keeps the scroll position; a plain restore starts from the left).
+  void RestoreText(bool keepScroll);
   void Signal(int n);
 
   std::unique_ptr<char[]> saved_;

@@ -394,41 +394,7 @@ bool GuiScript::WriteIndexPng(const std::string& path, const std::vector<std::ui
     if (error != nullptr) *error = "The image has no pixels to write.";
     return false;
   }
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    if (error != nullptr) *error = "Cannot create " + path + ": " + std::strerror(errno) + ".";
-    return false;
-  }
-  bool ok = false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, &PngError, &PngWarning);
-  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-  if (png != nullptr && info != nullptr && setjmp(png_jmpbuf(png)) == 0) {
-    png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_color palette[256];
-    palette[0] = {255, 255, 255};
-    palette[1] = {0, 0, 0};
-    for (int i = 2; i < 256; ++i) {
-      const auto grey = static_cast<png_byte>(255 - i);
-      palette[i] = {grey, grey, grey};
-    }
-    png_set_PLTE(png, info, palette, 256);
-    png_write_info(png, info);
-    for (int y = 0; y < height; ++y) {
-      png_write_row(png, const_cast<png_bytep>(pixels.data() + static_cast<std::size_t>(y) * width));
-    }
-    png_write_end(png, nullptr);
-    ok = true;
-  }
-  png_destroy_write_struct(&png, &info);
-  const bool closed = std::fclose(file) == 0;
-  if (!ok || !closed) {
-    std::remove(path.c_str());
-    if (error != nullptr) *error = "Cannot write the image " + path + ".";
-    return false;
-  }
-  return true;
+  return WriteIndexedPng(path, pixels.data(), width, height, error);
 }
 
 bool GuiScript::ReadIndexPng(const std::string& path, std::vector<std::uint8_t>* pixels, int* width, int* height,

@@ -47,6 +47,27 @@ bool IsItem(const Widget* w) {
 }
 MenuItem* AsItem(Widget* w) { return IsItem(w) ? static_cast<MenuItem*>(w) : nullptr; }
 
+// Popups and bars hold their items the same way; these walk either one's children.
+MenuItem* FindItemAmong(Widget* first, const char* text) {
+  if (text == nullptr) return nullptr;
+  for (Widget* w = first; w != nullptr; w = w->NextSibling()) {
+    MenuItem* item = AsItem(w);
+    if (item == nullptr || item->Text() == nullptr) continue;
+    if (std::strcmp(item->Text(), text) == 0) return item;
+    if (MenuItem* found = item->FindInSubmenu(text)) return found;
+  }
+  return nullptr;
+}
+
+void CloseItemsExcept(Widget* first, MenuItem* except) {
+  for (Widget* w = first; w != nullptr; w = w->NextSibling()) {
+    MenuItem* item = AsItem(w);
+    if (item == nullptr || item == except) continue;
+    item->CloseSubmenu();
+    item->Unhighlight();
+  }
+}
+
 void SendTo(Widget* w, std::uint16_t type) {
   if (w == nullptr) return;
   GuiMessage m(type, w);
@@ -533,12 +554,7 @@ void PopupMenu::Layout() {
 }
 
 void PopupMenu::CloseSubmenusExcept(MenuItem* except) {
-  for (Widget* w = firstChild; w != nullptr; w = w->NextSibling()) {
-    MenuItem* item = AsItem(w);
-    if (item == nullptr || item == except) continue;
-    item->CloseSubmenu();
-    item->Unhighlight();
-  }
+  CloseItemsExcept(firstChild, except);
 }
 
 void PopupMenu::SetItemsOwner(Widget* owner) {
@@ -547,16 +563,7 @@ void PopupMenu::SetItemsOwner(Widget* owner) {
   }
 }
 
-MenuItem* PopupMenu::FindItemByText(const char* text) {
-  if (text == nullptr) return nullptr;
-  for (Widget* w = firstChild; w != nullptr; w = w->NextSibling()) {
-    MenuItem* item = AsItem(w);
-    if (item == nullptr || item->Text() == nullptr) continue;
-    if (std::strcmp(item->Text(), text) == 0) return item;
-    if (MenuItem* found = item->FindInSubmenu(text)) return found;
-  }
-  return nullptr;
-}
+MenuItem* PopupMenu::FindItemByText(const char* text) { return FindItemAmong(firstChild, text); }
 
 std::uint16_t PopupMenu::Message(GuiMessage& m) {
   switch (m.type) {
@@ -680,12 +687,7 @@ MenuBar::MenuBar(const MenuFullItem* items, std::uint8_t code) : Widget(0, 1) {
 MenuBar::~MenuBar() = default;
 
 void MenuBar::CloseSubmenus(MenuItem* except) {
-  for (Widget* w = firstChild; w != nullptr; w = w->NextSibling()) {
-    MenuItem* item = AsItem(w);
-    if (item == nullptr || item == except) continue;
-    item->CloseSubmenu();
-    item->Unhighlight();
-  }
+  CloseItemsExcept(firstChild, except);
 }
 
 void MenuBar::FitToParent() {
@@ -727,16 +729,7 @@ void MenuBar::Layout() {
   }
 }
 
-MenuItem* MenuBar::FindItemByText(const char* text) {
-  if (text == nullptr) return nullptr;
-  for (Widget* w = firstChild; w != nullptr; w = w->NextSibling()) {
-    MenuItem* item = AsItem(w);
-    if (item == nullptr || item->Text() == nullptr) continue;
-    if (std::strcmp(item->Text(), text) == 0) return item;
-    if (MenuItem* found = item->FindInSubmenu(text)) return found;
-  }
-  return nullptr;
-}
+MenuItem* MenuBar::FindItemByText(const char* text) { return FindItemAmong(firstChild, text); }
 
 std::uint16_t MenuBar::Message(GuiMessage& m) {
   switch (m.type) {

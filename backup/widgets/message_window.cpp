@@ -57,15 +57,19 @@ int CountButtons(std::uint16_t style, std::uint16_t flags) {
 
 }  // namespace
 
-MessageWindow::MessageWindow(const Rect& b, const char* title, const char* text, std::uint16_t windowStyle,
-                             std::uint16_t flags, const GuiBitmap* icon, Widget* owner)
-    : Window(b, windowStyle | gui_border::kThin), TextMixin(text, windowStyle & 0x2000, 14) {
+void MessageWindow::InitCommon(const GuiBitmap* icon, std::uint16_t flags, Widget* owner) {
   typeCode = gui_type::kMessageWindow;
   colors[0] = 0;
   colors[2] = 1;
   owner_ = owner;
   icon_ = icon;
   buttonFlags_ = flags;
+}
+
+MessageWindow::MessageWindow(const Rect& b, const char* title, const char* text, std::uint16_t windowStyle,
+                             std::uint16_t flags, const GuiBitmap* icon, Widget* owner)
+    : Window(b, windowStyle | gui_border::kThin), TextMixin(text, windowStyle & 0x2000, 14) {
+  InitCommon(icon, flags, owner);
   AddTitle(title);
   if (Text() != nullptr) textWidth_ = static_cast<std::uint16_t>(Widget::TextWidth(Text(), TextMixin::Font()));
   AddButtons();
@@ -74,12 +78,7 @@ MessageWindow::MessageWindow(const Rect& b, const char* title, const char* text,
 MessageWindow::MessageWindow(const char* title, const char* text, std::uint16_t windowStyle, std::uint16_t flags,
                              const GuiBitmap* icon, Widget* owner)
     : Window(windowStyle | gui_border::kThin), TextMixin(text, windowStyle & 0x2000, 14) {
-  typeCode = gui_type::kMessageWindow;
-  colors[0] = 0;
-  colors[2] = 1;
-  owner_ = owner;
-  icon_ = icon;
-  buttonFlags_ = flags;
+  InitCommon(icon, flags, owner);
   const bool anyButton = (windowStyle & gui_msgbox::kStyleButtons) != 0 || (flags & gui_msgbox::kFlagButtons) != 0;
   const int h = anyButton ? OkHeight() : 0;
   bounds = geo::Make(0, 0, 80, h + 26);

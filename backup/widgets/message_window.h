@@ -73,6 +73,7 @@ class MessageWindow : public Window, public TextMixin {
   std::uint16_t Height2() const { return height2_; }
 
  private:
+  void InitCommon(const GuiBitmap* icon, std::uint16_t flags, Widget* owner);
   void AddTitle(const char* title);
   void AddButtons();
   void LayOutTexts(int layout);

@@ -49,6 +49,21 @@ CasNode* GuardedTree(Work&& work) {
   return copy;
 }
 
+// The tail of the tree-to-tree calls that answer an error with an error
+// node instead of null: the pool result goes out to the heap, or the pool is
+// wiped and the error is passed on.
+CasNode* CopyOutOrErrorNode(CasErrorCode code, CasNode* result) {
+  if (code != kCasOk) {
+    PassOutward(code);
+    CasAppResetPool();
+    return AppGuardedErrorNode(code);
+  }
+  CasNode* copy = AppCopyTree(result, AppHeapAllocate, AppHeapRelease);
+  CasFreeTree(result);
+  CasAppResetPoolNoClear();
+  return copy;
+}
+
 BcdReal ErrorValue(std::uint16_t code) {
   BcdReal x{};
   BcdMakeError(code, x);
@@ -332,15 +347,7 @@ CasNode* AppGuardedMapTree(const CasNode* tree, CasNode* (*fn)(CasNode*)) {
     }
     result = c;
   });
-  if (code != kCasOk) {
-    PassOutward(code);
-    CasAppResetPool();
-    return AppGuardedErrorNode(code);
-  }
-  CasNode* copy = AppCopyTree(result, AppHeapAllocate, AppHeapRelease);
-  CasFreeTree(result);
-  CasAppResetPoolNoClear();
-  return copy;
+  return CopyOutOrErrorNode(code, result);
 }
 
 CasNode* AppGuardedTransform(CasNode* tree, CasNode* (*fn)(CasNode*)) {
@@ -354,15 +361,7 @@ CasNode* AppGuardedTransform(CasNode* tree, CasNode* (*fn)(CasNode*)) {
   CasNode* result = nullptr;
   const CasErrorCode code = cas::RunGuarded([&] { result = fn(CasCopyTree(tree)); });
   AppFreeTree(tree, AppHeapRelease);
-  if (code != kCasOk) {
-    PassOutward(code);
-    CasAppResetPool();
-    return AppGuardedErrorNode(code);
-  }
-  CasNode* copy = AppCopyTree(result, AppHeapAllocate, AppHeapRelease);
-  CasFreeTree(result);
-  CasAppResetPoolNoClear();
-  return copy;
+  return CopyOutOrErrorNode(code, result);
 }
 
 CasNode* AppFractionsToReals(CasNode* tree) {

@@ -18,6 +18,7 @@
 #include "backup/algebra/kernel/tests/tree_text.h"
 #include "backup/framework/bridge/app_bridge.h"
 #include "backup/framework/bridge/app_guarded.h"
+#include "backup/framework/tests/app_tree_fixture.h"
 #include "backup/memstore/system/busy_clock.h"
 #include "backup/shell/shell_break.h"
 
@@ -33,26 +34,16 @@ BcdReal R(const std::string& text) { return bcd_test::Value(text); }
 
 double D(const BcdReal& x) { return BcdToDouble(x); }
 
-class DirectEval : public servicetest::ServiceTest {
+class DirectEval : public apptest::AppTreeTest {
  protected:
   void SetUp() override {
-    servicetest::ServiceTest::SetUp();
+    apptest::AppTreeTest::SetUp();
     AppClearBindings();
   }
   void TearDown() override {
-    for (CasNode* t : trees_) AppFreeTree(t, AppHeapRelease);
+    FreeKept();
     AppClearBindings();
-    servicetest::ServiceTest::TearDown();
-  }
-
-  // A prefix tree (tree_text.h) as an application tree, as built.
-  CasNode* Built(const std::string& prefix) {
-    CasNode* copy = nullptr;
-    EXPECT_EQ(cas::RunGuarded([&] { copy = AppCopyTree(treetext::Tree(prefix), AppHeapAllocate, AppHeapRelease); }),
-              0);
-    CasAppResetPool();
-    trees_.push_back(copy);
-    return copy;
+    apptest::AppTreeTest::TearDown();
   }
 
   // Command text evaluated by the engine, then in its numeric form, as an
@@ -69,13 +60,8 @@ class DirectEval : public servicetest::ServiceTest {
     CasAppResetPool();
     if (code == 200) return nullptr;
     EXPECT_EQ(code, 0) << text;
-    CasNode* numeric = AppApproximateTree(exact);
-    trees_.push_back(numeric);
-    return numeric;
+    return Keep(AppApproximateTree(exact));
   }
-
- private:
-  std::vector<CasNode*> trees_;
 };
 
 TEST_F(DirectEval, BindingTable) {

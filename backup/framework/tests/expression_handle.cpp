@@ -21,6 +21,7 @@
 #include "backup/framework/bridge/app_bridge.h"
 #include "backup/framework/bridge/app_direct_eval.h"
 #include "backup/framework/bridge/app_guarded.h"
+#include "backup/framework/tests/app_tree_fixture.h"
 #include "backup/memstore/system/busy_clock.h"
 #include "backup/memstore/text/calc_string.h"
 #include "backup/shell/shell_break.h"
@@ -39,30 +40,17 @@ std::uint16_t FixedAnswer(const char*, std::uint8_t* answer) {
   });
 }
 
-class Bridged : public servicetest::ServiceTest {
+class Bridged : public apptest::AppTreeTest {
  protected:
   void SetUp() override {
-    servicetest::ServiceTest::SetUp();
+    apptest::AppTreeTest::SetUp();
     FwResetAppServices();
     AppClearBindings();
   }
   void TearDown() override {
-    for (CasNode* t : trees_) AppFreeTree(t, AppHeapRelease);
+    FreeKept();
     FwResetAppServices();
-    servicetest::ServiceTest::TearDown();
-  }
-
-  // A prefix tree as an application tree, as built (freed at the end).
-  CasNode* Built(const std::string& prefix) {
-    CasNode* copy = nullptr;
-    EXPECT_EQ(cas::RunGuarded([&] { copy = AppCopyTree(treetext::Tree(prefix), AppHeapAllocate, AppHeapRelease); }),
-              0);
-    CasAppResetPool();
-    return Keep(copy);
-  }
-  CasNode* Keep(CasNode* tree) {
-    trees_.push_back(tree);
-    return tree;
+    apptest::AppTreeTest::TearDown();
   }
   static std::string Text(const CasNode* tree) { return tree != nullptr ? treetext::Text(tree) : "null"; }
   static std::string Text(const ExpressionHandle& h) { return Text(h.Tree()); }
@@ -83,9 +71,6 @@ class Bridged : public servicetest::ServiceTest {
     } release;
     work();
   }
-
- private:
-  std::vector<CasNode*> trees_;
 };
 
 TEST_F(Bridged, GuardedCallsCopyOutAndLeaveThePoolClean) {

@@ -20,6 +20,7 @@
 
 #include "tools/casline/casline_options.h"
 #include "tools/casline/casline_session.h"
+#include "tools/casline/tests/directive_line.h"
 
 namespace {
 
@@ -37,18 +38,6 @@ std::vector<std::string> CaseFiles() {
       if (entry.path().extension() == ".txt") names.push_back(entry.path().stem().string());
   std::sort(names.begin(), names.end());
   return names;
-}
-
-// The words of a directive line, as casline's command line would have them.
-std::vector<std::string> Words(const std::string& line) {
-  std::vector<std::string> words{"casline"};
-  std::size_t at = 0;
-  while ((at = line.find_first_not_of(" \t", at)) != std::string::npos) {
-    const std::size_t end = line.find_first_of(" \t", at);
-    words.push_back(line.substr(at, end - at));
-    at = end;
-  }
-  return words;
 }
 
 class CaseFile : public ::testing::TestWithParam<std::string> {};
@@ -76,13 +65,9 @@ TEST_P(CaseFile, EveryLinePrintsWhatItExpects) {
       continue;
     }
     if (line.compare(first, 2, "--") == 0) {
-      const std::vector<std::string> words = Words(line);
-      std::vector<const char*> argv;
-      for (const std::string& word : words) argv.push_back(word.c_str());
-      casline::Options changed = options;
+      casline::Options changed;
       std::string error;
-      if (!casline::ParseOptions(static_cast<int>(argv.size()), argv.data(), &changed, &error) ||
-          !changed.lines.empty()) {
+      if (!caselines::ApplyDirective(line, options, &changed, &error) || !changed.lines.empty()) {
         ADD_FAILURE() << where << ": bad directive \"" << line << "\": " << error;
         continue;
       }

@@ -28,6 +28,7 @@
 
 #include "tools/casline/casline_options.h"
 #include "tools/casline/casline_session.h"
+#include "tools/casline/tests/directive_line.h"
 
 namespace {
 
@@ -195,13 +196,6 @@ std::optional<Point> ParsePoint(const std::string& text) {
   return point;
 }
 
-std::vector<std::string> Words(const std::string& line) {
-  std::vector<std::string> words{"casline"};
-  for (const std::string& word : Split(line, " "))
-    if (!word.empty()) words.push_back(word);
-  return words;
-}
-
 bool Close(std::complex<long double> a, std::complex<long double> b, double tolerance) {
   return std::abs(a - b) <= tolerance * std::max<long double>({1.0L, std::abs(a), std::abs(b)});
 }
@@ -233,12 +227,9 @@ TEST_P(OracleVectors, ResultsMeanWhatTheOraclesSay) {
       continue;
     }
     if (line.rfind("--", 0) == 0) {
-      const std::vector<std::string> words = Words(line);
-      std::vector<const char*> argv;
-      for (const std::string& word : words) argv.push_back(word.c_str());
-      casline::Options changed = options;
+      casline::Options changed;
       std::string error;
-      if (!casline::ParseOptions(static_cast<int>(argv.size()), argv.data(), &changed, &error)) {
+      if (!caselines::ApplyDirective(line, options, &changed, &error)) {
         ADD_FAILURE() << where << ": bad directive \"" << line << "\": " << error;
         continue;
       }
