@@ -180,6 +180,16 @@ CasNode* ExponentialOfNonRealProduct(CasNode* y) {
   return CasMakeProduct(CasMakePower(CasNewE(), re), turn);
 }
 
+// cos(angle) + i·sin(angle), taking over the angle, when the sine and cosine
+// rules leave no sine or cosine pair behind; null otherwise (all freed).
+CasNode* EulerForm(CasNode* angle) {
+  CasNode* euler = CasMakeSum(CasMakeUnary(kOpCos, CasCopyTree(angle)),
+                              CasMakeProduct(CasNewImagUnit(), CasMakeUnary(kOpSin, angle)));
+  if (!CasTreeHasOpcodePair(euler, kOpSin, kOpCos)) return euler;
+  CasFreeTree(euler);
+  return nullptr;
+}
+
 }  // namespace
 
 CasNode* CasReplaceByWrongType(CasNode* tree) {
@@ -270,15 +280,11 @@ CasNode* CasPowerOfE(CasNode* base, CasNode* exponent) {
   }
   if (exponent->opcode == kOpComplex && CasIsPureImaginary(exponent) && cas::HandlerRegistered(kOpSin) &&
       cas::HandlerRegistered(kOpCos)) {
-    CasNode* b = CasCopyTree(SecondOf(exponent));
-    CasNode* euler = CasMakeSum(CasMakeUnary(kOpCos, CasCopyTree(b)),
-                                CasMakeProduct(CasNewImagUnit(), CasMakeUnary(kOpSin, b)));
-    if (!CasTreeHasOpcodePair(euler, kOpSin, kOpCos)) {
+    if (CasNode* euler = EulerForm(CasCopyTree(SecondOf(exponent)))) {
       CasFreeTree(base);
       CasFreeTree(exponent);
       return euler;
     }
-    CasFreeTree(euler);
   }
   if (exponent->opcode == kOpProduct && CasContainsNonReal(exponent)) {
     if (CasNode* polar = ExponentialOfNonRealProduct(exponent)) {
@@ -290,15 +296,11 @@ CasNode* CasPowerOfE(CasNode* base, CasNode* exponent) {
     const CasNode* first = exponent->u.links.first;
     if (first->opcode == kOpComplex && CasIsPureImaginary(first) && exponent->count == 2 &&
         SecondOf(exponent)->opcode == kOpPi && cas::HandlerRegistered(kOpSin) && cas::HandlerRegistered(kOpCos)) {
-      CasNode* angle = CasMakeProduct(CasCopyTree(SecondOf(first)), CasNewPi());
-      CasNode* euler = CasMakeSum(CasMakeUnary(kOpCos, CasCopyTree(angle)),
-                                  CasMakeProduct(CasNewImagUnit(), CasMakeUnary(kOpSin, angle)));
-      if (!CasTreeHasOpcodePair(euler, kOpSin, kOpCos)) {
+      if (CasNode* euler = EulerForm(CasMakeProduct(CasCopyTree(SecondOf(first)), CasNewPi()))) {
         CasFreeTree(base);
         CasFreeTree(exponent);
         return euler;
       }
-      CasFreeTree(euler);
     }
     const int ln = IndexOfFactor(exponent, kOpLn);
     if (ln >= 0) {

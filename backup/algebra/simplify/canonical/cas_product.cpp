@@ -33,6 +33,7 @@
 #include "backup/algebra/simplify/relations/cas_relation_handlers.h"
 
 using cas::canon::BuildNode;
+using cas::canon::CellsOver;
 using cas::canon::FreeAll;
 using cas::canon::IsIntegerMinusOne;
 using cas::canon::IsIntegerOne;
@@ -41,6 +42,7 @@ using cas::canon::IsNumber;
 using cas::canon::IsNumberLike;
 using cas::canon::IsRealNumber;
 using cas::canon::SecondOf;
+using cas::canon::TakeCells;
 using cas::canon::TakeOperands;
 
 int CasGetProductRestart() { return cas::TheSimplifyState().productRestart; }
@@ -373,24 +375,7 @@ std::vector<CasNode*> MergeLikeFactors(std::vector<CasNode*> factors) {
 }  // namespace
 
 CasOperandCell* CasMergeLikeFactors(CasOperandCell* cells) {
-  std::vector<CasNode*> factors;
-  while (cells != nullptr) {
-    CasOperandCell* next = cells->next;
-    factors.push_back(cells->operand);
-    CasFree(cells);
-    cells = next;
-  }
-  std::vector<CasNode*> merged = MergeLikeFactors(std::move(factors));
-  CasOperandCell* head = nullptr;
-  CasOperandCell** tail = &head;
-  for (CasNode* tree : merged) {
-    auto* cell = static_cast<CasOperandCell*>(CasAlloc(sizeof(CasOperandCell)));
-    cell->operand = tree;
-    cell->next = nullptr;
-    *tail = cell;
-    tail = &cell->next;
-  }
-  return head;
+  return CellsOver(MergeLikeFactors(TakeCells(cells)));
 }
 
 CasNode* CasSimplifyProduct(CasNode* product) {

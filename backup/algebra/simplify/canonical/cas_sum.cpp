@@ -24,10 +24,12 @@
 #include "backup/algebra/simplify/relations/cas_relation_handlers.h"
 
 using cas::canon::BuildNode;
+using cas::canon::CellsOver;
 using cas::canon::FreeAll;
 using cas::canon::IsIntegerOne;
 using cas::canon::IsNumber;
 using cas::canon::IsNumberLike;
+using cas::canon::TakeCells;
 using cas::canon::TakeOperands;
 
 namespace {
@@ -183,33 +185,9 @@ std::vector<CasNode*> MergeLikeTerms(const std::vector<CasNode*>& terms) {
   return out;
 }
 
-std::vector<CasNode*> CellsToVector(CasOperandCell* cells) {
-  std::vector<CasNode*> out;
-  while (cells != nullptr) {
-    CasOperandCell* next = cells->next;
-    out.push_back(cells->operand);
-    CasFree(cells);
-    cells = next;
-  }
-  return out;
-}
-
-CasOperandCell* VectorToCells(const std::vector<CasNode*>& trees) {
-  CasOperandCell* head = nullptr;
-  CasOperandCell** tail = &head;
-  for (CasNode* tree : trees) {
-    auto* cell = static_cast<CasOperandCell*>(CasAlloc(sizeof(CasOperandCell)));
-    cell->operand = tree;
-    cell->next = nullptr;
-    *tail = cell;
-    tail = &cell->next;
-  }
-  return head;
-}
-
 }  // namespace
 
-CasOperandCell* CasMergeLikeTerms(CasOperandCell* cells) { return VectorToCells(MergeLikeTerms(CellsToVector(cells))); }
+CasOperandCell* CasMergeLikeTerms(CasOperandCell* cells) { return CellsOver(MergeLikeTerms(TakeCells(cells))); }
 
 int CasHasRealOperand(const CasNode* node) {
   if (node == nullptr || CasIsLeaf(node) || node->u.links.first == nullptr) CasRaiseError(kCasErrInternal);
