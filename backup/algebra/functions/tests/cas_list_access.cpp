@@ -7,23 +7,15 @@
 #include <string>
 
 #include "backup/algebra/kernel/engine/cas_error.h"
-#include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
+#include "backup/algebra/simplify/tests/shown_or_raised.h"
 
 namespace {
 
 using treetext::Text;
 using treetext::Tree;
 
-class ListAccess : public EngineTest {
- protected:
-  template <class Work>
-  static std::string Run(Work&& work) {
-    std::string shown;
-    const CasErrorCode code = Raised([&] { shown = work(); });
-    return code == kCasOk ? shown : "raise " + std::to_string(code);
-  }
-};
+class ListAccess : public ShownOrRaisedTest {};
 
 TEST_F(ListAccess, ElementCopiesAndTheirBounds) {
   EXPECT_EQ(Run([] { return Text(CasListElementCopy(Tree("(list a (sin b) c)"), 1)); }), "(sin b)");
