@@ -11,6 +11,12 @@ bool IsIntegerOne(const CasNode* x) { return x != nullptr && CasIsSmallInt(x, 1)
 bool IsIntegerZero(const CasNode* x) { return x != nullptr && CasIsSmallInt(x, 0) != 0; }
 bool IsIntegerMinusOne(const CasNode* x) { return x != nullptr && CasIsNegSmallInt(x, 1) != 0; }
 
+CasNode* DominantNumber(CasNode* a, CasNode* b) {
+  if (a->opcode == kOpError || b->opcode == kOpError) return b->opcode == kOpError ? b : a;
+  if (a->opcode == kOpInfinity || b->opcode == kOpInfinity) return b->opcode == kOpInfinity ? b : a;
+  return a;
+}
+
 std::vector<CasNode*> Operands(const CasNode* node) {
   std::vector<CasNode*> out;
   if (node == nullptr || CasIsLeaf(node)) return out;

@@ -21,6 +21,9 @@ inline bool IsRealNumber(const CasNode* x) {
 inline bool IsNumberLike(const CasNode* x) {
   return IsNumber(x) || (x != nullptr && (x->opcode == kOpInfinity || x->opcode == kOpError));
 }
+// Of two numbers being added or multiplied, the one that decides: an error
+// (b's when both are), else an infinity (likewise), else a.
+CasNode* DominantNumber(CasNode* a, CasNode* b);
 // The integer leaves 1, 0 and -1 (a real 1.0 is not the integer 1).
 bool IsIntegerOne(const CasNode* x);
 bool IsIntegerZero(const CasNode* x);

@@ -136,6 +136,18 @@ void TakeFactorAt(CasNode* product, int index, CasNode** factor, CasNode** rest)
   *rest = factors.size() == 1 ? factors[0] : CasSimplifyProduct(cas::canon::BuildNode(kOpProduct, factors));
 }
 
+// base^(c·log(x)·d) as x^(c·d), the logarithm of the opcode undoing the
+// base; null (nothing taken) when the product has no such factor.
+CasNode* PowerOfLogFactor(CasNode* base, CasNode* exponent, std::uint8_t opcode) {
+  const int index = IndexOfFactor(exponent, opcode);
+  if (index < 0) return nullptr;
+  CasFreeTree(base);
+  CasNode* factor = nullptr;
+  CasNode* rest = nullptr;
+  TakeFactorAt(exponent, index, &factor, &rest);
+  return CasMakePower(CasUnwrap(factor), rest);
+}
+
 CasNode* LnOfTen() {
   return cas::HandlerRegistered(kOpLn) ? CasMakeUnary(kOpLn, CasNewTen()) : CasNewUnary(kOpLn, CasNewTen());
 }
@@ -302,14 +314,7 @@ CasNode* CasPowerOfE(CasNode* base, CasNode* exponent) {
         return euler;
       }
     }
-    const int ln = IndexOfFactor(exponent, kOpLn);
-    if (ln >= 0) {
-      CasFreeTree(base);
-      CasNode* factor = nullptr;
-      CasNode* rest = nullptr;
-      TakeFactorAt(exponent, ln, &factor, &rest);
-      return CasMakePower(CasUnwrap(factor), rest);
-    }
+    if (CasNode* power = PowerOfLogFactor(base, exponent, kOpLn)) return power;
     const int log = IndexOfFactor(exponent, kOpLog);
     if (log >= 0) {
       CasFreeTree(base);
@@ -354,14 +359,7 @@ CasNode* CasPowerOfTen(CasNode* base, CasNode* exponent) {
     return CasUnwrap(exponent);
   }
   if (exponent->opcode == kOpProduct) {
-    const int log = IndexOfFactor(exponent, kOpLog);
-    if (log >= 0) {
-      CasFreeTree(base);
-      CasNode* factor = nullptr;
-      CasNode* rest = nullptr;
-      TakeFactorAt(exponent, log, &factor, &rest);
-      return CasMakePower(CasUnwrap(factor), rest);
-    }
+    if (CasNode* power = PowerOfLogFactor(base, exponent, kOpLog)) return power;
   }
   if (exponent->opcode == kOpSum) {
     const int log = IndexOfFactor(exponent, kOpLog);

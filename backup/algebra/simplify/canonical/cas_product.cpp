@@ -34,6 +34,7 @@
 
 using cas::canon::BuildNode;
 using cas::canon::CellsOver;
+using cas::canon::DominantNumber;
 using cas::canon::FreeAll;
 using cas::canon::IsIntegerMinusOne;
 using cas::canon::IsIntegerOne;
@@ -188,11 +189,7 @@ CasNode* CasSignumOfDirection(CasNode* factor) {
 }
 
 CasNode* CasMulNumberFactors(CasNode* a, CasNode* b) {
-  CasNode* dominant = a;
-  if (a->opcode == kOpError || b->opcode == kOpError)
-    dominant = b->opcode == kOpError ? b : a;
-  else if (a->opcode == kOpInfinity || b->opcode == kOpInfinity)
-    dominant = b->opcode == kOpInfinity ? b : a;
+  CasNode* dominant = DominantNumber(a, b);
   CasNode* other = dominant == a ? b : a;
   if (dominant->opcode == kOpError) return CasReplaceByErrorNode(other, dominant);
   if (dominant->opcode != kOpInfinity) return CasNumberMul(a, b);

@@ -25,6 +25,7 @@
 
 using cas::canon::BuildNode;
 using cas::canon::CellsOver;
+using cas::canon::DominantNumber;
 using cas::canon::FreeAll;
 using cas::canon::IsIntegerOne;
 using cas::canon::IsNumber;
@@ -81,11 +82,7 @@ bool IsZeroNumber(const CasNode* x) { return CasIsZero(x) != 0; }
 }  // namespace
 
 CasNode* CasAddNumberTerms(CasNode* a, CasNode* b) {
-  CasNode* dominant = a;
-  if (a->opcode == kOpError || b->opcode == kOpError)
-    dominant = b->opcode == kOpError ? b : a;
-  else if (a->opcode == kOpInfinity || b->opcode == kOpInfinity)
-    dominant = b->opcode == kOpInfinity ? b : a;
+  CasNode* dominant = DominantNumber(a, b);
   CasNode* other = dominant == a ? b : a;
   if (dominant->opcode == kOpError) return CasReplaceByErrorNode(other, dominant);
   if (dominant->opcode != kOpInfinity) return CasNumberAdd(a, b);
