@@ -10,23 +10,15 @@
 #include "backup/algebra/functions/predicates/cas_not_algebraic.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
-#include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
+#include "backup/algebra/simplify/tests/shown_or_raised.h"
 
 namespace {
 
 using treetext::Text;
 using treetext::Tree;
 
-class EarlyServices : public EngineTest {
- protected:
-  template <class Work>
-  static std::string Run(Work&& work) {
-    std::string shown;
-    const CasErrorCode code = Raised([&] { shown = work(); });
-    return code == kCasOk ? shown : "raise " + std::to_string(code);
-  }
-};
+class EarlyServices : public ShownOrRaisedTest {};
 
 TEST_F(EarlyServices, NotAlgebraicArguments) {
   struct Row {

@@ -11,6 +11,12 @@ bool IsIntegerOne(const CasNode* x) { return x != nullptr && CasIsSmallInt(x, 1)
 bool IsIntegerZero(const CasNode* x) { return x != nullptr && CasIsSmallInt(x, 0) != 0; }
 bool IsIntegerMinusOne(const CasNode* x) { return x != nullptr && CasIsNegSmallInt(x, 1) != 0; }
 
+CasNode* DominantNumber(CasNode* a, CasNode* b) {
+  if (a->opcode == kOpError || b->opcode == kOpError) return b->opcode == kOpError ? b : a;
+  if (a->opcode == kOpInfinity || b->opcode == kOpInfinity) return b->opcode == kOpInfinity ? b : a;
+  return a;
+}
+
 std::vector<CasNode*> Operands(const CasNode* node) {
   std::vector<CasNode*> out;
   if (node == nullptr || CasIsLeaf(node)) return out;
@@ -28,18 +34,7 @@ std::vector<CasNode*> TakeOperands(CasNode* node) {
 
 CasNode* BuildNode(std::uint8_t opcode, const std::vector<CasNode*>& operands) {
   if (operands.empty()) CasRaiseError(kCasErrInternal);
-  CasNode* node = CasNewNode(opcode, static_cast<std::uint16_t>(operands.size()));
-  node->flags = 0;
-  node->u.links.first = operands[0];
-  node->u.links.cells = nullptr;
-  CasOperandCell** tail = &node->u.links.cells;
-  for (std::size_t i = 1; i < operands.size(); ++i) {
-    auto* cell = static_cast<CasOperandCell*>(CasAlloc(sizeof(CasOperandCell)));
-    cell->operand = operands[i];
-    cell->next = nullptr;
-    *tail = cell;
-    tail = &cell->next;
-  }
+  CasNode* node = CasNewNodeOver(opcode, operands);
   CasUpdateConstFlag(node);
   return node;
 }
@@ -51,6 +46,30 @@ void FreeShell(CasNode* node) {
     cell = next;
   }
   CasFree(node);
+}
+
+std::vector<CasNode*> TakeCells(CasOperandCell* cells) {
+  std::vector<CasNode*> out;
+  while (cells != nullptr) {
+    CasOperandCell* next = cells->next;
+    out.push_back(cells->operand);
+    CasFree(cells);
+    cells = next;
+  }
+  return out;
+}
+
+CasOperandCell* CellsOver(const std::vector<CasNode*>& trees) {
+  CasOperandCell* head = nullptr;
+  CasOperandCell** tail = &head;
+  for (CasNode* tree : trees) {
+    auto* cell = static_cast<CasOperandCell*>(CasAlloc(sizeof(CasOperandCell)));
+    cell->operand = tree;
+    cell->next = nullptr;
+    *tail = cell;
+    tail = &cell->next;
+  }
+  return head;
 }
 
 void FreeAll(const std::vector<CasNode*>& trees) {

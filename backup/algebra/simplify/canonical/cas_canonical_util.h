@@ -1,7 +1,7 @@
 #pragma once
 // Small helpers shared by the sum, product and power simplifiers: number
 // kinds, operand lists taken out of a node and put back, and shells freed
-// without their operands. Internal to the canonical simplifiers.
+// without their operands. Internal to the simplifiers.
 
 #include <cstdint>
 #include <vector>
@@ -21,6 +21,9 @@ inline bool IsRealNumber(const CasNode* x) {
 inline bool IsNumberLike(const CasNode* x) {
   return IsNumber(x) || (x != nullptr && (x->opcode == kOpInfinity || x->opcode == kOpError));
 }
+// Of two numbers being added or multiplied, the one that decides: an error
+// (b's when both are), else an infinity (likewise), else a.
+CasNode* DominantNumber(CasNode* a, CasNode* b);
 // The integer leaves 1, 0 and -1 (a real 1.0 is not the integer 1).
 bool IsIntegerOne(const CasNode* x);
 bool IsIntegerZero(const CasNode* x);
@@ -33,6 +36,10 @@ std::vector<CasNode*> TakeOperands(CasNode* node);
 // A new node of the opcode over the operands (at least one), constant flag
 // recomputed; flags otherwise 0.
 CasNode* BuildNode(std::uint8_t opcode, const std::vector<CasNode*>& operands);
+// The operands of a bare cell list, in order; the cells freed.
+std::vector<CasNode*> TakeCells(CasOperandCell* cells);
+// A new cell list over the trees, in order (null for none).
+CasOperandCell* CellsOver(const std::vector<CasNode*>& trees);
 // Frees the node and its cells, not its operands.
 void FreeShell(CasNode* node);
 // Frees every tree of the list.

@@ -136,6 +136,18 @@ void TakeFactorAt(CasNode* product, int index, CasNode** factor, CasNode** rest)
   *rest = factors.size() == 1 ? factors[0] : CasSimplifyProduct(cas::canon::BuildNode(kOpProduct, factors));
 }
 
+// base^(c·log(x)·d) as x^(c·d), the logarithm of the opcode undoing the
+// base; null (nothing taken) when the product has no such factor.
+CasNode* PowerOfLogFactor(CasNode* base, CasNode* exponent, std::uint8_t opcode) {
+  const int index = IndexOfFactor(exponent, opcode);
+  if (index < 0) return nullptr;
+  CasFreeTree(base);
+  CasNode* factor = nullptr;
+  CasNode* rest = nullptr;
+  TakeFactorAt(exponent, index, &factor, &rest);
+  return CasMakePower(CasUnwrap(factor), rest);
+}
+
 CasNode* LnOfTen() {
   return cas::HandlerRegistered(kOpLn) ? CasMakeUnary(kOpLn, CasNewTen()) : CasNewUnary(kOpLn, CasNewTen());
 }
@@ -178,6 +190,16 @@ CasNode* ExponentialOfNonRealProduct(CasNode* y) {
     return turn;
   }
   return CasMakeProduct(CasMakePower(CasNewE(), re), turn);
+}
+
+// cos(angle) + i·sin(angle), taking over the angle, when the sine and cosine
+// rules leave no sine or cosine pair behind; null otherwise (all freed).
+CasNode* EulerForm(CasNode* angle) {
+  CasNode* euler = CasMakeSum(CasMakeUnary(kOpCos, CasCopyTree(angle)),
+                              CasMakeProduct(CasNewImagUnit(), CasMakeUnary(kOpSin, angle)));
+  if (!CasTreeHasOpcodePair(euler, kOpSin, kOpCos)) return euler;
+  CasFreeTree(euler);
+  return nullptr;
 }
 
 }  // namespace
@@ -270,15 +292,11 @@ CasNode* CasPowerOfE(CasNode* base, CasNode* exponent) {
   }
   if (exponent->opcode == kOpComplex && CasIsPureImaginary(exponent) && cas::HandlerRegistered(kOpSin) &&
       cas::HandlerRegistered(kOpCos)) {
-    CasNode* b = CasCopyTree(SecondOf(exponent));
-    CasNode* euler = CasMakeSum(CasMakeUnary(kOpCos, CasCopyTree(b)),
-                                CasMakeProduct(CasNewImagUnit(), CasMakeUnary(kOpSin, b)));
-    if (!CasTreeHasOpcodePair(euler, kOpSin, kOpCos)) {
+    if (CasNode* euler = EulerForm(CasCopyTree(SecondOf(exponent)))) {
       CasFreeTree(base);
       CasFreeTree(exponent);
       return euler;
     }
-    CasFreeTree(euler);
   }
   if (exponent->opcode == kOpProduct && CasContainsNonReal(exponent)) {
     if (CasNode* polar = ExponentialOfNonRealProduct(exponent)) {
@@ -290,24 +308,13 @@ CasNode* CasPowerOfE(CasNode* base, CasNode* exponent) {
     const CasNode* first = exponent->u.links.first;
     if (first->opcode == kOpComplex && CasIsPureImaginary(first) && exponent->count == 2 &&
         SecondOf(exponent)->opcode == kOpPi && cas::HandlerRegistered(kOpSin) && cas::HandlerRegistered(kOpCos)) {
-      CasNode* angle = CasMakeProduct(CasCopyTree(SecondOf(first)), CasNewPi());
-      CasNode* euler = CasMakeSum(CasMakeUnary(kOpCos, CasCopyTree(angle)),
-                                  CasMakeProduct(CasNewImagUnit(), CasMakeUnary(kOpSin, angle)));
-      if (!CasTreeHasOpcodePair(euler, kOpSin, kOpCos)) {
+      if (CasNode* euler = EulerForm(CasMakeProduct(CasCopyTree(SecondOf(first)), CasNewPi()))) {
         CasFreeTree(base);
         CasFreeTree(exponent);
         return euler;
       }
-      CasFreeTree(euler);
     }
-    const int ln = IndexOfFactor(exponent, kOpLn);
-    if (ln >= 0) {
-      CasFreeTree(base);
-      CasNode* factor = nullptr;
-      CasNode* rest = nullptr;
-      TakeFactorAt(exponent, ln, &factor, &rest);
-      return CasMakePower(CasUnwrap(factor), rest);
-    }
+    if (CasNode* power = PowerOfLogFactor(base, exponent, kOpLn)) return power;
     const int log = IndexOfFactor(exponent, kOpLog);
     if (log >= 0) {
       CasFreeTree(base);
@@ -352,14 +359,7 @@ CasNode* CasPowerOfTen(CasNode* base, CasNode* exponent) {
     return CasUnwrap(exponent);
   }
   if (exponent->opcode == kOpProduct) {
-    const int log = IndexOfFactor(exponent, kOpLog);
-    if (log >= 0) {
-      CasFreeTree(base);
-      CasNode* factor = nullptr;
-      CasNode* rest = nullptr;
-      TakeFactorAt(exponent, log, &factor, &rest);
-      return CasMakePower(CasUnwrap(factor), rest);
-    }
+    if (CasNode* power = PowerOfLogFactor(base, exponent, kOpLog)) return power;
   }
   if (exponent->opcode == kOpSum) {
     const int log = IndexOfFactor(exponent, kOpLog);

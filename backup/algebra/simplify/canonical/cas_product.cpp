@@ -33,6 +33,8 @@
 #include "backup/algebra/simplify/relations/cas_relation_handlers.h"
 
 using cas::canon::BuildNode;
+using cas::canon::CellsOver;
+using cas::canon::DominantNumber;
 using cas::canon::FreeAll;
 using cas::canon::IsIntegerMinusOne;
 using cas::canon::IsIntegerOne;
@@ -41,6 +43,7 @@ using cas::canon::IsNumber;
 using cas::canon::IsNumberLike;
 using cas::canon::IsRealNumber;
 using cas::canon::SecondOf;
+using cas::canon::TakeCells;
 using cas::canon::TakeOperands;
 
 int CasGetProductRestart() { return cas::TheSimplifyState().productRestart; }
@@ -186,11 +189,7 @@ CasNode* CasSignumOfDirection(CasNode* factor) {
 }
 
 CasNode* CasMulNumberFactors(CasNode* a, CasNode* b) {
-  CasNode* dominant = a;
-  if (a->opcode == kOpError || b->opcode == kOpError)
-    dominant = b->opcode == kOpError ? b : a;
-  else if (a->opcode == kOpInfinity || b->opcode == kOpInfinity)
-    dominant = b->opcode == kOpInfinity ? b : a;
+  CasNode* dominant = DominantNumber(a, b);
   CasNode* other = dominant == a ? b : a;
   if (dominant->opcode == kOpError) return CasReplaceByErrorNode(other, dominant);
   if (dominant->opcode != kOpInfinity) return CasNumberMul(a, b);
@@ -373,24 +372,7 @@ std::vector<CasNode*> MergeLikeFactors(std::vector<CasNode*> factors) {
 }  // namespace
 
 CasOperandCell* CasMergeLikeFactors(CasOperandCell* cells) {
-  std::vector<CasNode*> factors;
-  while (cells != nullptr) {
-    CasOperandCell* next = cells->next;
-    factors.push_back(cells->operand);
-    CasFree(cells);
-    cells = next;
-  }
-  std::vector<CasNode*> merged = MergeLikeFactors(std::move(factors));
-  CasOperandCell* head = nullptr;
-  CasOperandCell** tail = &head;
-  for (CasNode* tree : merged) {
-    auto* cell = static_cast<CasOperandCell*>(CasAlloc(sizeof(CasOperandCell)));
-    cell->operand = tree;
-    cell->next = nullptr;
-    *tail = cell;
-    tail = &cell->next;
-  }
-  return head;
+  return CellsOver(MergeLikeFactors(TakeCells(cells)));
 }
 
 CasNode* CasSimplifyProduct(CasNode* product) {

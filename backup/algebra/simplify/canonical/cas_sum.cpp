@@ -24,10 +24,13 @@
 #include "backup/algebra/simplify/relations/cas_relation_handlers.h"
 
 using cas::canon::BuildNode;
+using cas::canon::CellsOver;
+using cas::canon::DominantNumber;
 using cas::canon::FreeAll;
 using cas::canon::IsIntegerOne;
 using cas::canon::IsNumber;
 using cas::canon::IsNumberLike;
+using cas::canon::TakeCells;
 using cas::canon::TakeOperands;
 
 namespace {
@@ -79,11 +82,7 @@ bool IsZeroNumber(const CasNode* x) { return CasIsZero(x) != 0; }
 }  // namespace
 
 CasNode* CasAddNumberTerms(CasNode* a, CasNode* b) {
-  CasNode* dominant = a;
-  if (a->opcode == kOpError || b->opcode == kOpError)
-    dominant = b->opcode == kOpError ? b : a;
-  else if (a->opcode == kOpInfinity || b->opcode == kOpInfinity)
-    dominant = b->opcode == kOpInfinity ? b : a;
+  CasNode* dominant = DominantNumber(a, b);
   CasNode* other = dominant == a ? b : a;
   if (dominant->opcode == kOpError) return CasReplaceByErrorNode(other, dominant);
   if (dominant->opcode != kOpInfinity) return CasNumberAdd(a, b);
@@ -183,33 +182,9 @@ std::vector<CasNode*> MergeLikeTerms(const std::vector<CasNode*>& terms) {
   return out;
 }
 
-std::vector<CasNode*> CellsToVector(CasOperandCell* cells) {
-  std::vector<CasNode*> out;
-  while (cells != nullptr) {
-    CasOperandCell* next = cells->next;
-    out.push_back(cells->operand);
-    CasFree(cells);
-    cells = next;
-  }
-  return out;
-}
-
-CasOperandCell* VectorToCells(const std::vector<CasNode*>& trees) {
-  CasOperandCell* head = nullptr;
-  CasOperandCell** tail = &head;
-  for (CasNode* tree : trees) {
-    auto* cell = static_cast<CasOperandCell*>(CasAlloc(sizeof(CasOperandCell)));
-    cell->operand = tree;
-    cell->next = nullptr;
-    *tail = cell;
-    tail = &cell->next;
-  }
-  return head;
-}
-
 }  // namespace
 
-CasOperandCell* CasMergeLikeTerms(CasOperandCell* cells) { return VectorToCells(MergeLikeTerms(CellsToVector(cells))); }
+CasOperandCell* CasMergeLikeTerms(CasOperandCell* cells) { return CellsOver(MergeLikeTerms(TakeCells(cells))); }
 
 int CasHasRealOperand(const CasNode* node) {
   if (node == nullptr || CasIsLeaf(node) || node->u.links.first == nullptr) CasRaiseError(kCasErrInternal);

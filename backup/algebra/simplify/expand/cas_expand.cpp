@@ -19,6 +19,7 @@
 #include "backup/algebra/simplify/guards/cas_arg_guards.h"
 #include "backup/algebra/simplify/guards/cas_threading.h"
 #include "backup/algebra/simplify/cas_simplify_flags.h"
+#include "backup/algebra/simplify/canonical/cas_canonical_util.h"
 
 namespace {
 
@@ -29,19 +30,7 @@ bool HasOperands(const CasNode* node) {
   return node != nullptr && !CasIsLeaf(node) && node->count > 0 && node->u.links.first != nullptr;
 }
 
-// The operands of a node, detached; the node shell and its cells are freed.
-std::vector<CasNode*> TakeOperands(CasNode* node) {
-  std::vector<CasNode*> operands;
-  if (node->u.links.first != nullptr) operands.push_back(node->u.links.first);
-  for (CasOperandCell* cell = node->u.links.cells; cell != nullptr;) {
-    CasOperandCell* next = cell->next;
-    operands.push_back(cell->operand);
-    CasFree(cell);
-    cell = next;
-  }
-  CasFree(node);
-  return operands;
-}
+using cas::canon::TakeOperands;
 
 // A sum (opcode 13) over the operands, in order, not simplified.
 CasNode* RawSum(const std::vector<CasNode*>& terms) {

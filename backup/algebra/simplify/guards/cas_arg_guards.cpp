@@ -55,6 +55,21 @@ void CopyConstantFlag(CasNode* node, const CasNode* from) {
   node->flags = static_cast<std::uint8_t>((node->flags & ~kCasFlagConstant) | (from->flags & kCasFlagConstant));
 }
 
+// Threads the call over a list or matrix argument (1); otherwise the call
+// keeps its argument's constant flag and goes on (0).
+int ThreadOrKeep(CasNode** slot, const CasNode* x) {
+  if (x->opcode == kOpList) {
+    *slot = CasThreadOverOperands(*slot);
+    return 1;
+  }
+  if (x->opcode == kOpMatrix) {
+    *slot = CasMapOverMatrix(*slot);
+    return 1;
+  }
+  CopyConstantFlag(*slot, x);
+  return 0;
+}
+
 }  // namespace
 
 int CasHasTruthValue(const CasNode* tree) {
@@ -109,16 +124,7 @@ int CasCheckUnaryArg(CasNode** slot) {
     return 1;
   }
   if (CasIsLogicalOp(x->opcode)) return Replace(slot, kCasErrSyntax);
-  if (x->opcode == kOpList) {
-    *slot = CasThreadOverOperands(*slot);
-    return 1;
-  }
-  if (x->opcode == kOpMatrix) {
-    *slot = CasMapOverMatrix(*slot);
-    return 1;
-  }
-  CopyConstantFlag(*slot, x);
-  return 0;
+  return ThreadOrKeep(slot, x);
 }
 
 int CasCheckUnaryArgEq(CasNode** slot) {
@@ -188,16 +194,7 @@ int CasCheckUnaryArgSide(CasNode** slot) {
     return 1;
   }
   if (x->opcode == kOpNot) return Replace(slot, kCasErrArgumentType);
-  if (x->opcode == kOpList) {
-    *slot = CasThreadOverOperands(*slot);
-    return 1;
-  }
-  if (x->opcode == kOpMatrix) {
-    *slot = CasMapOverMatrix(*slot);
-    return 1;
-  }
-  CopyConstantFlag(*slot, x);
-  return 0;
+  return ThreadOrKeep(slot, x);
 }
 
 int CasCheckExpandArg(CasNode** slot) {
@@ -207,15 +204,7 @@ int CasCheckExpandArg(CasNode** slot) {
     *slot = CasUnwrap(*slot);
     return 1;
   }
-  if (x->opcode == kOpList) {
-    *slot = CasThreadOverOperands(*slot);
-    return 1;
-  }
-  if (x->opcode == kOpMatrix) {
-    *slot = CasMapOverMatrix(*slot);
-    return 1;
-  }
-  CopyConstantFlag(*slot, x);
+  if (ThreadOrKeep(slot, x)) return 1;
   if (CasIsRelation(x)) {
     *slot = CasThreadOverOperands(*slot);
     return 1;

@@ -10,6 +10,7 @@
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/simplify/matrix/cas_matrix_arith.h"
 #include "backup/algebra/simplify/sets/cas_operand_sets.h"
+#include "backup/algebra/simplify/canonical/cas_canonical_util.h"
 
 namespace {
 
@@ -21,20 +22,7 @@ bool IsInner(const CasNode* node) { return node != nullptr && !CasIsLeaf(node) &
 
 bool HasKind(const CasNode* node, std::uint8_t kind) { return node != nullptr && node->opcode == kind; }
 
-// The operands of a node, taken out in order; the shell and cells freed.
-std::vector<CasNode*> TakeOperands(CasNode* node) {
-  std::vector<CasNode*> operands;
-  if (node->u.links.first != nullptr) operands.push_back(node->u.links.first);
-  CasOperandCell* cell = node->u.links.cells;
-  while (cell != nullptr) {
-    CasOperandCell* next = cell->next;
-    operands.push_back(cell->operand);
-    CasFree(cell);
-    cell = next;
-  }
-  CasFree(node);
-  return operands;
-}
+using cas::canon::TakeOperands;
 
 // The operand slots of a node, in order, for replacing in place.
 std::vector<CasNode**> SlotsOf(CasNode* node) {

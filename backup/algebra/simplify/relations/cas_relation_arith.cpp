@@ -27,6 +27,20 @@ void RequireRelation(const CasNode* node) {
           node->u.links.cells != nullptr);
 }
 
+// The first of two new sides that came out an error, the other freed; null
+// when neither did.
+CasNode* ErrorOfSides(CasNode* left, CasNode* right) {
+  if (left->opcode == kOpError) {
+    CasFreeTree(right);
+    return left;
+  }
+  if (right->opcode == kOpError) {
+    CasFreeTree(left);
+    return right;
+  }
+  return nullptr;
+}
+
 CasNode*& LeftOf(CasNode* node) { return node->u.links.first; }
 CasNode*& RightOf(CasNode* node) { return node->u.links.cells->operand; }
 const CasNode* Left(const CasNode* node) { return node->u.links.first; }
@@ -290,14 +304,7 @@ CasNode* PowerOfRelation(CasNode* power, OpFinder find) {
     CasSplitBinary(power2, &a, &b);
     CasNode* left = CasMakePower(L, a);
     CasNode* right = CasMakePower(R, b);
-    if (left->opcode == kOpError) {
-      CasFreeTree(right);
-      return left;
-    }
-    if (right->opcode == kOpError) {
-      CasFreeTree(left);
-      return right;
-    }
+    if (CasNode* error = ErrorOfSides(left, right)) return error;
     return CasEvaluate(CasNewBinaryRaw(op, left, right));
   }
   if (CasIsRelationOrTruth(exponent) || CasHasTruthValue(exponent) || exponent->opcode == kOpList ||
@@ -403,14 +410,7 @@ CasNode* CasMultiplyRelations(CasNode* a, CasNode* b) {
   CasNode* right = CasMakeProduct(CasCopyTree(Right(a)), CasCopyTree(Right(b)));
   CasFreeTree(a);
   CasFreeTree(b);
-  if (left->opcode == kOpError) {
-    CasFreeTree(right);
-    return left;
-  }
-  if (right->opcode == kOpError) {
-    CasFreeTree(left);
-    return right;
-  }
+  if (CasNode* error = ErrorOfSides(left, right)) return error;
   return CasNewBinaryRaw(op, left, right);
 }
 

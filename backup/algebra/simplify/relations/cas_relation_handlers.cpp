@@ -297,6 +297,25 @@ CasNode* JoinChain(CasNode* first, CasNode* second, std::uint8_t op1, std::uint8
   return conjunction;
 }
 
+// The joined chain, or the first of the two pairs that came out an error
+// (the other freed); the ends a and c are freed either way.
+CasNode* JoinUnlessError(CasNode* first, CasNode* second, std::uint8_t op1, std::uint8_t op2, int direction,
+                         CasNode* a, CasNode* c) {
+  CasNode* result = nullptr;
+  if (first->opcode == kOpError) {
+    CasFreeTree(second);
+    result = first;
+  } else if (second->opcode == kOpError) {
+    CasFreeTree(first);
+    result = second;
+  } else {
+    result = JoinChain(first, second, op1, op2, direction, a, c);
+  }
+  CasFreeTree(a);
+  CasFreeTree(c);
+  return result;
+}
+
 CasNode* EvalChain(CasNode* node) {
   const int direction = CasRelationDirection(node);
   const std::uint8_t op = node->opcode;
@@ -311,19 +330,7 @@ CasNode* EvalChain(CasNode* node) {
     node->u.links.first = CasCopyTree(Right(inner));
     CasNode* second = CasEvalInequality(node);
     CasNode* first = CasEvalInequality(inner);
-    CasNode* result = nullptr;
-    if (first->opcode == kOpError) {
-      CasFreeTree(second);
-      result = first;
-    } else if (second->opcode == kOpError) {
-      CasFreeTree(first);
-      result = second;
-    } else {
-      result = JoinChain(first, second, op1, op, direction, a, c);
-    }
-    CasFreeTree(a);
-    CasFreeTree(c);
-    return result;
+    return JoinUnlessError(first, second, op1, op, direction, a, c);
   }
   CasNode* inner = Right(node);
   if (CasRelationDirection(inner) != direction) return CasReplaceByError(node, kCasErrSyntax);
@@ -334,19 +341,7 @@ CasNode* EvalChain(CasNode* node) {
   node->u.links.cells->operand = CasCopyTree(Left(inner));
   CasNode* second = CasEvalInequality(inner);
   CasNode* first = CasEvalInequality(node);
-  CasNode* result = nullptr;
-  if (first->opcode == kOpError) {
-    CasFreeTree(second);
-    result = first;
-  } else if (second->opcode == kOpError) {
-    CasFreeTree(first);
-    result = second;
-  } else {
-    result = JoinChain(first, second, op, op2, direction, a, c);
-  }
-  CasFreeTree(a);
-  CasFreeTree(c);
-  return result;
+  return JoinUnlessError(first, second, op, op2, direction, a, c);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/cas_simplify.h"
+#include "backup/algebra/simplify/canonical/cas_canonical_util.h"
 
 #include <vector>
 
@@ -70,20 +71,7 @@ bool ApplyIdentity(CasNode* tree) {
   return changed;
 }
 
-// The operands of a node, taken out in order; the shell and cells freed.
-std::vector<CasNode*> TakeOperands(CasNode* node) {
-  std::vector<CasNode*> operands;
-  if (node->u.links.first != nullptr) operands.push_back(node->u.links.first);
-  CasOperandCell* cell = node->u.links.cells;
-  while (cell != nullptr) {
-    CasOperandCell* next = cell->next;
-    operands.push_back(cell->operand);
-    CasFree(cell);
-    cell = next;
-  }
-  CasFree(node);
-  return operands;
-}
+using cas::canon::TakeOperands;
 
 // The code of |v| - pi against zero, v a real number.
 int AbsAgainstPi(const CasNode* v) {

@@ -10,8 +10,8 @@
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/eval/cas_symbols.h"
 #include "backup/algebra/kernel/print/cas_display.h"
-#include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
+#include "backup/algebra/simplify/tests/shown_or_raised.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
 
 namespace {
@@ -19,12 +19,10 @@ namespace {
 using treetext::Text;
 using treetext::Tree;
 
-class Approximation : public EngineTest {
+class Approximation : public ShownOrRaisedTest {
  protected:
   static std::string Run(CasNode* (*fn)(CasNode*), const char* input) {
-    std::string shown;
-    const CasErrorCode code = Raised([&] { shown = Text(fn(Tree(input))); });
-    return code == kCasOk ? shown : "raise " + std::to_string(code);
+    return ShownOrRaisedTest::Run([&] { return Text(fn(Tree(input))); });
   }
   static CasNode* Command(CasNode* tree) { return CasEvaluate(CasNewUnaryRaw(kOpApprox, tree)); }
 };

@@ -12,8 +12,8 @@
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_flatten.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
-#include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
+#include "backup/algebra/simplify/tests/shown_or_raised.h"
 #include "backup/algebra/simplify/cas_simplify_flags.h"
 #include "backup/algebra/simplify/expand/cas_expand.h"
 #include "backup/algebra/simplify/tests/algebra_values.h"
@@ -23,20 +23,16 @@ namespace {
 using treetext::Text;
 using treetext::Tree;
 
-class Expansion : public EngineTest {
+class Expansion : public ShownOrRaisedTest {
  protected:
   // "expanded", "not expanded" or "wrong value", or "raise N".
   static std::string Check(const char* input, CasNode* (*expand)(CasNode*)) {
-    std::string shown;
-    const CasErrorCode code = Raised([&] {
+    return Run([&]() -> std::string {
       CasNode* original = CasEvaluate(Tree(input));
       CasNode* result = expand(CasCopyTree(original));
-      if (!algebra_values::SameValues(original, result))
-        shown = "wrong value " + Text(result);
-      else
-        shown = CasIsExpanded(result) ? "expanded" : "not expanded " + Text(result);
+      if (!algebra_values::SameValues(original, result)) return "wrong value " + Text(result);
+      return CasIsExpanded(result) ? "expanded" : "not expanded " + Text(result);
     });
-    return code == kCasOk ? shown : "raise " + std::to_string(code);
   }
   static CasNode* Command(CasNode* tree) { return CasEvaluate(CasNewUnaryRaw(kOpExpand, tree)); }
 };

@@ -8,8 +8,8 @@
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
-#include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
+#include "backup/algebra/simplify/tests/shown_or_raised.h"
 #include "backup/algebra/simplify/rational/cas_normal_form.h"
 #include "backup/algebra/simplify/tests/algebra_values.h"
 
@@ -18,22 +18,18 @@ namespace {
 using treetext::Text;
 using treetext::Tree;
 
-class NormalForm : public EngineTest {
+class NormalForm : public ShownOrRaisedTest {
  protected:
   static std::string Run(std::uint8_t opcode, const char* input) {
-    std::string shown;
-    const CasErrorCode code = Raised([&] { shown = Text(CasDispatch(CasNewUnaryRaw(opcode, Tree(input)))); });
-    return code == kCasOk ? shown : "raise " + std::to_string(code);
+    return ShownOrRaisedTest::Run([&] { return Text(CasDispatch(CasNewUnaryRaw(opcode, Tree(input)))); });
   }
   static std::string Split(const char* input) {
-    std::string shown;
-    const CasErrorCode code = Raised([&] {
+    return ShownOrRaisedTest::Run([&] {
       CasNode* n = nullptr;
       CasNode* d = nullptr;
       CasSplitNumDen(Tree(input), &n, &d);
-      shown = Text(n) + " | " + Text(d);
+      return Text(n) + " | " + Text(d);
     });
-    return code == kCasOk ? shown : "raise " + std::to_string(code);
   }
 };
 

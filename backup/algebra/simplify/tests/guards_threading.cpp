@@ -10,8 +10,8 @@
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
-#include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
+#include "backup/algebra/simplify/tests/shown_or_raised.h"
 #include "backup/algebra/simplify/guards/cas_arg_guards.h"
 #include "backup/algebra/simplify/guards/cas_threading.h"
 
@@ -22,28 +22,18 @@ using treetext::Tree;
 
 using Guard = int (*)(CasNode**);
 
-class Guards : public EngineTest {
+class Guards : public ShownOrRaisedTest {
  protected:
   // "answer: result" of a guard on a tree.
   static std::string Guarded(Guard guard, const char* tree) {
-    std::string shown;
-    const CasErrorCode code = Raised([&] {
+    return Run([&] {
       CasNode* node = Tree(tree);
       const int answer = guard(&node);
-      shown = std::to_string(answer) + ": " + Text(node);
+      return std::to_string(answer) + ": " + Text(node);
     });
-    return code == kCasOk ? shown : "raise " + std::to_string(code);
   }
   static std::string Eval(const char* tree) {
-    std::string shown;
-    const CasErrorCode code = Raised([&] { shown = Text(CasEvaluate(Tree(tree))); });
-    return code == kCasOk ? shown : "raise " + std::to_string(code);
-  }
-  template <class Work>
-  static std::string Run(Work&& work) {
-    std::string shown;
-    const CasErrorCode code = Raised([&] { shown = work(); });
-    return code == kCasOk ? shown : "raise " + std::to_string(code);
+    return Run([&] { return Text(CasEvaluate(Tree(tree))); });
   }
 };
 

@@ -8,8 +8,8 @@
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
-#include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
+#include "backup/algebra/simplify/tests/shown_or_raised.h"
 #include "backup/algebra/simplify/sets/cas_operand_sets.h"
 
 namespace {
@@ -17,14 +17,8 @@ namespace {
 using treetext::Text;
 using treetext::Tree;
 
-class OperandSets : public EngineTest {
+class OperandSets : public ShownOrRaisedTest {
  protected:
-  template <class Work>
-  static std::string Run(Work&& work) {
-    std::string shown;
-    const CasErrorCode code = Raised([&] { shown = work(); });
-    return code == kCasOk ? shown : "raise " + std::to_string(code);
-  }
   // Text of the node and its operand count, so a count out of step shows.
   static std::string Shown(const CasNode* node) { return Text(node) + " #" + std::to_string(node->count); }
 };

@@ -11,8 +11,8 @@
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
-#include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
+#include "backup/algebra/simplify/tests/shown_or_raised.h"
 #include "backup/algebra/simplify/relations/cas_relation_arith.h"
 #include "backup/algebra/simplify/relations/cas_relation_handlers.h"
 #include "backup/algebra/simplify/relations/cas_sign_helpers.h"
@@ -22,15 +22,7 @@ namespace {
 using treetext::Text;
 using treetext::Tree;
 
-class RelationHelpers : public EngineTest {
- protected:
-  template <class Work>
-  static std::string Run(Work&& work) {
-    std::string shown;
-    const CasErrorCode code = Raised([&] { shown = work(); });
-    return code == kCasOk ? shown : "raise " + std::to_string(code);
-  }
-};
+class RelationHelpers : public ShownOrRaisedTest {};
 
 TEST_F(RelationHelpers, DirectionsAndMirrors) {
   EXPECT_EQ(Run([] {
