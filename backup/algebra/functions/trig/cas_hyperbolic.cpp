@@ -125,42 +125,7 @@ CasNode* EvalDirect(CasNode* node, std::uint8_t opcode) {
   return node;
 }
 
-bool Parts(const CasNode* u, CasNode** a, CasNode** b) {
-  *a = CasRealPart(CasCopyTree(u));
-  *b = CasImaginaryPart(CasCopyTree(u));
-  if ((*a)->opcode == kOpRe || (*b)->opcode == kOpIm || !CasIsNumericConstant(*a) || !CasIsNumericConstant(*b)) {
-    CasFreeTree(*a);
-    CasFreeTree(*b);
-    return false;
-  }
-  return true;
-}
-
-bool EqualsFree(const CasNode* a, CasNode* constant) {
-  const int code = Compare(a, constant);
-  CasFreeTree(constant);
-  return code == kCasSignZero;
-}
-
-bool IsFunctionOfNumericConstant(const CasNode* x, std::uint8_t opcode) {
-  return x->opcode == opcode && x->count == 1 && CasIsNumericConstant(x->u.links.first);
-}
-
 CasNode* PlusI(CasNode* re, CasNode* im) { return CasMakeSum(re, TimesI(im)); }
-
-CasNode* TryMerge(CasNode* node, bool* done) {
-  int flag = 0;
-  CasNode* merged = CasMergeTrigPair(CasCopyTree(node->u.links.first), &flag);
-  *done = flag != 0;
-  if (!flag) {
-    CasFreeTree(merged);
-    return node;
-  }
-  CasFreeTree(node->u.links.first);
-  node->u.links.first = merged;
-  CasUpdateConstFlag(node);
-  return CasDispatch(node);
-}
 
 // signum(t) with t the real part of the direction, or its imaginary part
 // when the real part is zero (first = re) or the other way round.

@@ -1,5 +1,9 @@
 #include "backup/algebra/functions/trig/cas_trig_internal.h"
 
+#include "backup/algebra/functions/numeric/cas_numeric_const.h"
+#include "backup/algebra/functions/trig/cas_trig_inverse.h"
+#include "backup/algebra/simplify/elementary/cas_arg.h"
+
 #include "backup/algebra/kernel/bigint/big_int.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
@@ -62,6 +66,41 @@ CasNode* ReduceModulo(CasNode* a, CasNode* period) {
 bool IsNumericComplex(const CasNode* tree) {
   return CasTreeHasOpcode(tree, kOpComplex) && !CasTreeHasOpcodePair(tree, kOpName, kOpString) &&
          !CasTreeHasOpcodePair(tree, kOpConst, kOpConstn);
+}
+
+bool Parts(const CasNode* u, CasNode** a, CasNode** b) {
+  *a = CasRealPart(CasCopyTree(u));
+  *b = CasImaginaryPart(CasCopyTree(u));
+  if ((*a)->opcode == kOpRe || (*b)->opcode == kOpIm || !CasIsNumericConstant(*a) || !CasIsNumericConstant(*b)) {
+    CasFreeTree(*a);
+    CasFreeTree(*b);
+    return false;
+  }
+  return true;
+}
+
+bool EqualsFree(const CasNode* a, CasNode* constant) {
+  const int code = Compare(a, constant);
+  CasFreeTree(constant);
+  return code == kCasSignZero;
+}
+
+bool IsFunctionOfNumericConstant(const CasNode* x, std::uint8_t opcode) {
+  return x->opcode == opcode && x->count == 1 && CasIsNumericConstant(x->u.links.first);
+}
+
+CasNode* TryMerge(CasNode* node, bool* done) {
+  int flag = 0;
+  CasNode* merged = CasMergeTrigPair(CasCopyTree(node->u.links.first), &flag);
+  *done = flag != 0;
+  if (!flag) {
+    CasFreeTree(merged);
+    return node;
+  }
+  CasFreeTree(node->u.links.first);
+  node->u.links.first = merged;
+  CasUpdateConstFlag(node);
+  return CasDispatch(node);
 }
 
 }  // namespace cas::trig

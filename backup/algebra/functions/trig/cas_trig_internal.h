@@ -34,5 +34,15 @@ CasNode* ReduceModulo(CasNode* a, CasNode* period);
 // A complex value without names: a complex literal anywhere and no name,
 // string, const or constn.
 bool IsNumericComplex(const CasNode* tree);
+// The parts a = re u, b = im u of a numeric constant u (kept); false, with
+// nothing left, when either is undecided.
+bool Parts(const CasNode* u, CasNode** a, CasNode** b);
+// Whether a equals the constant, which is freed.
+bool EqualsFree(const CasNode* a, CasNode* constant);
+// f(c) with c a numeric constant.
+bool IsFunctionOfNumericConstant(const CasNode* x, std::uint8_t opcode);
+// A product of trigonometric functions under the node merged into one
+// (CasMergeTrigPair) and dispatched again; *done says whether it merged.
+CasNode* TryMerge(CasNode* node, bool* done);
 
 }  // namespace cas::trig

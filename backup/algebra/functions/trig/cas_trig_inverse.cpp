@@ -68,25 +68,6 @@ bool Prologue(CasNode** node, std::uint8_t opcode) {
   return false;
 }
 
-// The parts a = re u, b = im u of a numeric constant u (kept); false when
-// either is undecided.
-bool Parts(const CasNode* u, CasNode** a, CasNode** b) {
-  *a = CasRealPart(CasCopyTree(u));
-  *b = CasImaginaryPart(CasCopyTree(u));
-  if ((*a)->opcode == kOpRe || (*b)->opcode == kOpIm || !CasIsNumericConstant(*a) || !CasIsNumericConstant(*b)) {
-    CasFreeTree(*a);
-    CasFreeTree(*b);
-    return false;
-  }
-  return true;
-}
-
-bool Equals(const CasNode* a, CasNode* constant) {
-  const int code = Compare(a, constant);
-  CasFreeTree(constant);
-  return code == kCasSignZero;
-}
-
 int SignOf(const CasNode* x) { return CasCompareWithZero(x); }
 
 CasNode* PlusI(CasNode* re, CasNode* im) { return CasMakeSum(re, TimesI(im)); }
@@ -116,9 +97,9 @@ CasNode* ArcSinOfSin(CasNode* node) {
   }
   const int sign = SignOf(b);
   bool negate = false;
-  if (Equals(reduced, CasNewHalfPi()))
+  if (EqualsFree(reduced, CasNewHalfPi()))
     negate = sign == kCasSignPositive;
-  else if (Equals(reduced, NegativeHalfPi()))
+  else if (EqualsFree(reduced, NegativeHalfPi()))
     negate = sign == kCasSignNegative;
   else
     negate = flag == 1;
@@ -147,7 +128,7 @@ CasNode* ArcCosOfCos(CasNode* node) {
   }
   const int sign = SignOf(b);
   bool negate = false;
-  if (Equals(reduced, CasNewPi()))
+  if (EqualsFree(reduced, CasNewPi()))
     negate = sign == kCasSignPositive;
   else if (CasIsZero(reduced))
     negate = sign == kCasSignNegative;
@@ -183,30 +164,10 @@ CasNode* ArcTanOfTan(CasNode* node, bool reciprocal) {
     return reduced;
   }
   const int sign = SignOf(b);
-  if ((Equals(reduced, CasNewHalfPi()) && sign == kCasSignNegative) ||
-      (Equals(reduced, NegativeHalfPi()) && sign == kCasSignPositive))
+  if ((EqualsFree(reduced, CasNewHalfPi()) && sign == kCasSignNegative) ||
+      (EqualsFree(reduced, NegativeHalfPi()) && sign == kCasSignPositive))
     reduced = Negate(reduced);
   return PlusI(reduced, b);
-}
-
-bool IsFunctionOfNumericConstant(const CasNode* x, std::uint8_t opcode) {
-  return x->opcode == opcode && x->count == 1 && CasIsNumericConstant(x->u.links.first);
-}
-
-// Merged products re-enter the dispatcher with the merged argument.
-CasNode* TryMerge(CasNode* node, bool* done) {
-  int flag = 0;
-  CasNode* merged = CasMergeTrigPair(CasCopyTree(node->u.links.first), &flag);
-  if (!flag) {
-    CasFreeTree(merged);
-    *done = false;
-    return node;
-  }
-  CasFreeTree(node->u.links.first);
-  node->u.links.first = merged;
-  CasUpdateConstFlag(node);
-  *done = true;
-  return CasDispatch(node);
 }
 
 bool IsCoshWithoutNames(const CasNode* node) {
