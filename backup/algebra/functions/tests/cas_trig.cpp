@@ -345,6 +345,8 @@ TEST_F(Trig, PeriodsCarriedByIntegerConstants) {
       {"(cos (* pi (constn 1)))", "(* pi (constn 1))"},
       {"(cos (* 4 pi (constn 1)))", "0"},
       {"(sin (* x (constn 1)))", "(* x (constn 1))"},
+      // Not of the form a·n + b: a power of n with exponent -1 stays.
+      {"(sin (+ (* 2 pi (constn 1)) (^ (constn 1) -1)))", "(+ (* 2 pi (constn 1)) (^ (constn 1) -1))"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);

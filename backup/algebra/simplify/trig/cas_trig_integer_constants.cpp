@@ -9,75 +9,38 @@
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
 #include "backup/algebra/simplify/expand/cas_expand.h"
+#include "backup/algebra/simplify/polynomial/cas_coeff_list.h"
+#include "backup/algebra/simplify/polynomial/cas_degree.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 
 namespace {
 
-// u read as a·n + b (b null when absent), u expanded first; false unless n
-// occurs exactly in one term, as a factor of degree one.
+// u read as a·n + b (b null when absent) through its coefficient list in n:
+// only one or two terms, the first of exponent 1, the second (if any) of
+// exponent 0, and no coefficient still holding n.
 struct Linear {
   CasNode* a = nullptr;
   CasNode* b = nullptr;
 };
 
-// The coefficient of n in a term that is n or a product holding n once, or
-// null.
-CasNode* CoefficientOf(const CasNode* term, const CasNode* n) {
-  if (CasTreesEqual(term, n)) return CasNewOne();
-  if (term->opcode != kOpProduct) return nullptr;
-  CasNode* coefficient = CasNewOne();
-  bool seen = false;
-  for (const CasNode* factor : cas::OperandsOf(term)) {
-    if (CasTreesEqual(factor, n) && !seen) {
-      seen = true;
-      continue;
-    }
-    if (CasTreeContains(n, factor)) {
-      CasFreeTree(coefficient);
-      return nullptr;
-    }
-    coefficient = CasMakeProduct(coefficient, CasCopyTree(factor));
-  }
-  if (!seen) {
-    CasFreeTree(coefficient);
-    return nullptr;
-  }
-  return coefficient;
-}
-
 bool ReadLinear(const CasNode* u, const CasNode* n, Linear* out) {
-  CasNode* expanded = CasMultiplyOutProducts(CasCopyTree(u), 0);
-  bool ok = false;
-  if (expanded->opcode == kOpSum) {
-    CasNode* rest = CasNewZero();
-    CasNode* a = nullptr;
-    ok = true;
-    for (const CasNode* term : cas::OperandsOf(expanded)) {
-      if (!CasTreeContains(n, term)) {
-        rest = CasMakeSum(rest, CasCopyTree(term));
-        continue;
-      }
-      CasNode* c = a == nullptr ? CoefficientOf(term, n) : nullptr;
-      if (c == nullptr) {
-        ok = false;
-        break;
-      }
-      a = c;
-    }
-    if (ok && a != nullptr) {
-      out->a = a;
-      out->b = rest;
-    } else {
-      ok = false;
-      CasFreeTree(a);
-      CasFreeTree(rest);
-    }
-  } else {
-    out->a = CoefficientOf(expanded, n);
-    ok = out->a != nullptr;
+  // Multiplied out rather than fully expanded: the argument is already
+  // simplified, and expansion would evaluate the constant nodes again.
+  CasNode* list = CasBuildCoefficientList(CasMultiplyOutProducts(CasCopyTree(u), 0), n);
+  CasNode* a = nullptr;
+  CasNode* exponent = nullptr;
+  const CasOperandCell* second = CasFirstTerm(list, &a, &exponent);
+  bool ok = a != nullptr && CasIsOne(exponent) && !CasTreeContains(n, a);
+  CasNode* b = nullptr;
+  if (ok && second != nullptr) {
+    ok = CasNextTerm(second, &b, &exponent) == nullptr && CasIsZero(exponent) && !CasTreeContains(n, b);
   }
-  CasFreeTree(expanded);
+  if (ok) {
+    out->a = CasCopyTree(a);
+    out->b = b != nullptr ? CasCopyTree(b) : nullptr;
+  }
+  CasFreeTree(list);
   return ok;
 }
 
@@ -142,16 +105,11 @@ int CasSettleIntegerConstant(CasNode** slot) {
   CasNode* copy = CasCopyTree(u);
   while (CasReplaceFirstIntegerConstant(&copy, name)) {
   }
-  Linear linear;
-  if (!ReadLinear(copy, name, &linear) || CasIsZero(linear.a)) {
-    CasFreeTree(linear.a);
-    CasFreeTree(linear.b);
+  if (CasDegree(copy, name) != 1) {
     CasFreeTree(copy);
     CasFreeTree(name);
     return kCasSettleNotHandled;
   }
-  CasFreeTree(linear.a);
-  CasFreeTree(linear.b);
   CasNode* t1 = SolveFirst(CasMakeSum(CasCopyTree(copy), CasNewOne()), name);
   if (t1->opcode == kOpError) {
     CasFreeTree(copy);
