@@ -136,6 +136,28 @@ CasNode* DirectionSign(const CasNode* direction, bool realFirst) {
   return CasMakeUnary(kOpSignum, CasCopyTree(t));
 }
 
+// asinh(sinh u) and acosh(cosh u) for u = a + b·i (a and b taken over, node
+// consumed): b = 0 gives u itself; otherwise b is reduced into the inverse's
+// principal range and a = 0 gives i times that. Null when the caller's own
+// rule finishes with a, *reduced and *flag.
+using ReduceFn = CasNode* (*)(const CasNode*, int*);
+CasNode* InverseOfOwnFunction(CasNode* node, CasNode* a, CasNode* b, ReduceFn reduce, CasNode** reduced, int* flag) {
+  if (CasIsZero(b)) {
+    CasFreeTree(a);
+    CasFreeTree(b);
+    CasNode* u = CasCopyTree(node->u.links.first->u.links.first);
+    CasFreeTree(node);
+    return u;
+  }
+  CasFreeTree(node);
+  *flag = 0;
+  *reduced = reduce(b, flag);
+  CasFreeTree(b);
+  if (!CasIsZero(a)) return nullptr;
+  CasFreeTree(a);
+  return TimesI(*reduced);
+}
+
 }  // namespace
 
 CasNode* CasSinhOfReal(CasNode* leaf) { return OfReal(leaf, CasRealSinh); }
@@ -184,21 +206,9 @@ CasNode* CasEvalArcSinh(CasNode* node) {
     CasNode* a = nullptr;
     CasNode* b = nullptr;
     if (Parts(x->u.links.first, &a, &b)) {
-      if (CasIsZero(b)) {
-        CasFreeTree(a);
-        CasFreeTree(b);
-        CasNode* u = CasCopyTree(x->u.links.first);
-        CasFreeTree(node);
-        return u;
-      }
-      CasFreeTree(node);
+      CasNode* reduced = nullptr;
       int flag = 0;
-      CasNode* reduced = CasReduceForArcSin(b, &flag);
-      CasFreeTree(b);
-      if (CasIsZero(a)) {
-        CasFreeTree(a);
-        return TimesI(reduced);
-      }
+      if (CasNode* done = InverseOfOwnFunction(node, a, b, CasReduceForArcSin, &reduced, &flag); done != nullptr) return done;
       const int sign = CasCompareWithZero(a);
       bool negate = false;
       if (EqualsFree(reduced, CasNewHalfPi()))
@@ -254,21 +264,9 @@ CasNode* CasEvalArcCosh(CasNode* node) {
     CasNode* a = nullptr;
     CasNode* b = nullptr;
     if (Parts(x->u.links.first, &a, &b)) {
-      if (CasIsZero(b)) {
-        CasFreeTree(a);
-        CasFreeTree(b);
-        CasNode* u = CasCopyTree(x->u.links.first);
-        CasFreeTree(node);
-        return u;
-      }
-      CasFreeTree(node);
+      CasNode* reduced = nullptr;
       int flag = 0;
-      CasNode* reduced = CasReduceForArcCos(b, &flag);
-      CasFreeTree(b);
-      if (CasIsZero(a)) {
-        CasFreeTree(a);
-        return TimesI(reduced);
-      }
+      if (CasNode* done = InverseOfOwnFunction(node, a, b, CasReduceForArcCos, &reduced, &flag); done != nullptr) return done;
       if (CasIsZero(reduced) || EqualsFree(reduced, CasNewPi())) {
         if (CasCompareWithZero(a) == kCasSignNegative) a = Negate(a);
       } else if (flag == 1) {

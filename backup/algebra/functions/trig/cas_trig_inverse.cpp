@@ -192,6 +192,27 @@ CasNode* RealArgumentOfCosh(const CasNode* x) {
 // The value of an infinity's direction (its operand), kept.
 const CasNode* Direction(const CasNode* infinity) { return infinity->u.links.first; }
 
+// arcsin and arccos of an infinity (node consumed): a real direction gives
+// i·(-x) for arcsin and i·x for arccos; a complex direction d gives
+// i·signum(im d) times +infinity for arcsin and -infinity for arccos; an
+// imaginary part 0 is Undefined.
+CasNode* InverseSineOrCosineOfInfinity(CasNode* node, bool sine) {
+  const CasNode* x = node->u.links.first;
+  const CasNode* d = Direction(x);
+  if (d->opcode != kOpComplex) {
+    CasNode* real = CasCopyTree(x);
+    CasFreeTree(node);
+    return TimesI(sine ? Negate(real) : real);
+  }
+  CasNode* im = CasCopyTree(CasSecondOperand(d));
+  if (CasIsZero(im)) {
+    CasFreeTree(im);
+    return CasReplaceByError(node, kCasErrUndefined);
+  }
+  CasFreeTree(node);
+  return TimesI(CasMakeProduct(SignumOf(im), sine ? CasNewPlusInfinity() : CasNewMinusInfinity()));
+}
+
 }  // namespace
 
 CasNode* CasArcSinOfReal(CasNode* node) {
@@ -318,21 +339,7 @@ CasNode* CasMergeTrigPair(CasNode* tree, int* flag) {
 CasNode* CasEvalArcSin(CasNode* node) {
   if (Prologue(&node, kOpAsin)) return node;
   CasNode* x = node->u.links.first;
-  if (x->opcode == kOpInfinity) {
-    const CasNode* d = Direction(x);
-    if (d->opcode != kOpComplex) {
-      CasNode* result = TimesI(Negate(CasCopyTree(x)));
-      CasFreeTree(node);
-      return result;
-    }
-    CasNode* im = CasCopyTree(CasSecondOperand(d));
-    if (CasIsZero(im)) {
-      CasFreeTree(im);
-      return CasReplaceByError(node, kCasErrUndefined);
-    }
-    CasFreeTree(node);
-    return TimesI(CasMakeProduct(SignumOf(im), CasNewPlusInfinity()));
-  }
+  if (x->opcode == kOpInfinity) return InverseSineOrCosineOfInfinity(node, true);
   if (IsDecimalComplex(x)) return CasComplexFormToSum(CasComplexArcSin(node));
   if (x->opcode == kOpReal) return CasArcSinOfReal(node);
   if (IsFunctionOfNumericConstant(x, kOpSin)) {
@@ -358,21 +365,7 @@ CasNode* CasEvalArcSin(CasNode* node) {
 CasNode* CasEvalArcCos(CasNode* node) {
   if (Prologue(&node, kOpAcos)) return node;
   CasNode* x = node->u.links.first;
-  if (x->opcode == kOpInfinity) {
-    const CasNode* d = Direction(x);
-    if (d->opcode != kOpComplex) {
-      CasNode* result = TimesI(CasCopyTree(x));
-      CasFreeTree(node);
-      return result;
-    }
-    CasNode* im = CasCopyTree(CasSecondOperand(d));
-    if (CasIsZero(im)) {
-      CasFreeTree(im);
-      return CasReplaceByError(node, kCasErrUndefined);
-    }
-    CasFreeTree(node);
-    return TimesI(CasMakeProduct(SignumOf(im), CasNewMinusInfinity()));
-  }
+  if (x->opcode == kOpInfinity) return InverseSineOrCosineOfInfinity(node, false);
   if (IsDecimalComplex(x)) return CasComplexFormToSum(CasComplexArcCos(node));
   if (x->opcode == kOpReal) return CasArcCosOfReal(node);
   if (IsFunctionOfNumericConstant(x, kOpCos)) {
