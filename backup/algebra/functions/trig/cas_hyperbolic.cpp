@@ -27,20 +27,6 @@ namespace {
 
 using namespace cas::trig;
 
-using RealFn = BcdReal (*)(const BcdReal&, CasErrorCode*);
-
-CasNode* OfReal(CasNode* leaf, RealFn fn) {
-  if (leaf == nullptr || leaf->opcode != kOpReal) CasRaiseError(kCasErrInternal);
-  CasErrorCode code = kCasOk;
-  const BcdReal value = fn(leaf->u.real, &code);
-  if (code != kCasOk) {
-    CasFreeTree(leaf);
-    return CasNewErrorNode(code);
-  }
-  leaf->u.real = value;
-  return leaf;
-}
-
 bool IsIntegerZero(const CasNode* x) { return x->opcode == kOpInteger && CasIsZero(x); }
 
 // Each root and the whole formula go through cExpand unless t holds a name.

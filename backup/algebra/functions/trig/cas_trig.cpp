@@ -20,20 +20,6 @@ namespace {
 
 using namespace cas::trig;
 
-using RealFn = BcdReal (*)(const BcdReal&, CasErrorCode*);
-
-CasNode* OfReal(CasNode* leaf, RealFn fn) {
-  if (leaf == nullptr || leaf->opcode != kOpReal) CasRaiseError(kCasErrInternal);
-  CasErrorCode code = kCasOk;
-  const BcdReal value = fn(leaf->u.real, &code);
-  if (code != kCasOk) {
-    CasFreeTree(leaf);
-    return CasNewErrorNode(code);
-  }
-  leaf->u.real = value;
-  return leaf;
-}
-
 // Steps shared by the three handlers up to the inverse shortcut and the
 // guard; true when *node is the finished result.
 bool Prologue(CasNode** node, std::uint8_t opcode, std::uint8_t inverse) {

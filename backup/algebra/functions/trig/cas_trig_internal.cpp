@@ -6,6 +6,7 @@
 
 #include "backup/algebra/kernel/bigint/big_int.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
@@ -14,6 +15,18 @@
 #include "backup/algebra/simplify/cas_simplify.h"
 
 namespace cas::trig {
+
+CasNode* OfReal(CasNode* leaf, RealFn fn) {
+  if (leaf == nullptr || leaf->opcode != kOpReal) CasRaiseError(kCasErrInternal);
+  CasErrorCode code = kCasOk;
+  const BcdReal value = fn(leaf->u.real, &code);
+  if (code != kCasOk) {
+    CasFreeTree(leaf);
+    return CasNewErrorNode(code);
+  }
+  leaf->u.real = value;
+  return leaf;
+}
 
 void CheckNode(const CasNode* node, std::uint8_t opcode) {
   if (node == nullptr || node->opcode != opcode || node->count != 1 || node->u.links.first == nullptr)

@@ -3,12 +3,18 @@
 
 #include <cstdint>
 
+#include "backup/algebra/kernel/decimal/bcd_real.h"
+#include "backup/algebra/kernel/engine/cas_error_codes.h"
 #include "backup/algebra/kernel/nodes/cas_node.h"
 
 namespace cas::trig {
 
 // 156 unless the node has the opcode and one operand.
 void CheckNode(const CasNode* node, std::uint8_t opcode);
+// A decimal function of a real leaf, in place; an error node with the
+// function's code when it fails; 156 for anything but a real leaf.
+using RealFn = BcdReal (*)(const BcdReal&, CasErrorCode*);
+CasNode* OfReal(CasNode* leaf, RealFn fn);
 // A cExpand node of the tree, dispatched.
 CasNode* CExpand(CasNode* tree);
 bool HoldsName(const CasNode* tree);

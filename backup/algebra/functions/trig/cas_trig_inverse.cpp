@@ -28,19 +28,6 @@ namespace {
 
 using namespace cas::trig;
 
-using RealFn = BcdReal (*)(const BcdReal&, CasErrorCode*);
-
-CasNode* RealValue(CasNode* leaf, RealFn fn) {
-  CasErrorCode code = kCasOk;
-  const BcdReal value = fn(leaf->u.real, &code);
-  if (code != kCasOk) {
-    CasFreeTree(leaf);
-    return CasNewErrorNode(code);
-  }
-  leaf->u.real = value;
-  return leaf;
-}
-
 CasNode* SignumOf(CasNode* x) { return CasMakeUnary(kOpSignum, x); }
 
 // Steps 1 to 3 of arcsin and arccos; true when *node is finished.
@@ -219,19 +206,19 @@ CasNode* CasArcSinOfReal(CasNode* node) {
   if (node == nullptr || node->count != 1 || node->u.links.first->opcode != kOpReal) CasRaiseError(kCasErrInternal);
   if (CasRealGreater(CasRealAbs(node->u.links.first->u.real), CasRealOne()))
     return CasComplexFormToSum(CasComplexArcSin(node));
-  return RealValue(CasUnwrap(node), CasRealAsin);
+  return OfReal(CasUnwrap(node), CasRealAsin);
 }
 
 CasNode* CasArcCosOfReal(CasNode* node) {
   if (node == nullptr || node->count != 1 || node->u.links.first->opcode != kOpReal) CasRaiseError(kCasErrInternal);
   if (CasRealGreater(CasRealAbs(node->u.links.first->u.real), CasRealOne()))
     return CasComplexFormToSum(CasComplexArcCos(node));
-  return RealValue(CasUnwrap(node), CasRealAcos);
+  return OfReal(CasUnwrap(node), CasRealAcos);
 }
 
 CasNode* CasArcTanOfReal(CasNode* leaf) {
   if (leaf == nullptr || leaf->opcode != kOpReal) CasRaiseError(kCasErrInternal);
-  return RealValue(leaf, CasRealAtan);
+  return OfReal(leaf, CasRealAtan);
 }
 
 CasNode* CasReduceForArcSin(const CasNode* a, int* flag) {

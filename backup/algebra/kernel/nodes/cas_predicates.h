@@ -23,6 +23,8 @@ int CasIsExactConstantExpr(const CasNode* node);
 // ---- relations and logic ----
 int CasIsInequalityOp(std::uint8_t opcode);  // 71 to 74
 int CasIsRelation(const CasNode* node);      // 70, 174, 71 to 74
+// -1 for < and <=, 1 for > and >=, 0 for any other node (null included).
+int CasRelationDirection(const CasNode* node);
 // An error node carrying 18 (no solution) or 241 (identity).
 int CasIsNoSolutionOrIdentity(const CasNode* node);
 int CasIsRelationOrTruth(const CasNode* node);

@@ -11,6 +11,20 @@ int CasIsRelation(const CasNode* node) {
   return node->opcode == kOpEqual || node->opcode == kOpNotEqual || CasIsInequalityOp(node->opcode);
 }
 
+int CasRelationDirection(const CasNode* node) {
+  if (node == nullptr) return 0;
+  switch (node->opcode) {
+    case kOpLess:
+    case kOpLessEqual:
+      return -1;
+    case kOpGreater:
+    case kOpGreaterEqual:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
 int CasIsNoSolutionOrIdentity(const CasNode* node) {
   return CasErrorNodeHasCode(node, kCasErrNoSolution) || CasErrorNodeHasCode(node, kCasErrIdentity);
 }

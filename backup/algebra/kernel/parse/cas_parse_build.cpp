@@ -132,21 +132,6 @@ CasNode* Negated(CasNode* b) {
   return Flat(kOpProduct, CasNewMinusOne(), b);
 }
 
-int Direction(const CasNode* node) {
-  switch (node->opcode) {
-    case kOpLess:
-    case kOpLessEqual:
-      return -1;
-    case kOpGreater:
-    case kOpGreaterEqual:
-      return 1;
-    default:
-      return 0;
-  }
-}
-
-bool IsInequality(const CasNode* node) { return node->opcode >= kOpLess && node->opcode <= kOpGreaterEqual; }
-
 bool IsRow(const CasNode* node) {
   if (node->opcode != kOpMatrix) return false;
   for (const CasNode* element : ParseOperands(node))
@@ -218,10 +203,10 @@ CasNode* ParseRelation(std::uint8_t opcode, CasNode* a, CasNode* b) {
   }
   CasNode probe{};
   probe.opcode = opcode;
-  const int direction = Direction(&probe);
-  if (IsInequality(a) && IsInequality(b)) return CasNewErrorNode(kCasErrSyntax);
+  const int direction = CasRelationDirection(&probe);
+  if (CasIsInequalityOp(a->opcode) && CasIsInequalityOp(b->opcode)) return CasNewErrorNode(kCasErrSyntax);
   for (const CasNode* side : {a, b})
-    if (IsInequality(side) && Direction(side) != direction) return CasNewErrorNode(kCasErrSyntax);
+    if (CasIsInequalityOp(side->opcode) && CasRelationDirection(side) != direction) return CasNewErrorNode(kCasErrSyntax);
   return ParseNode(opcode, {a, b});
 }
 

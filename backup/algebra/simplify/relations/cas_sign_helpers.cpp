@@ -104,20 +104,6 @@ bool IsTenBase(const CasNode* base) { return CasIsSmallInt(base, 10) != 0; }
 int CasIsPrincipalExpPower(const CasNode* tree) { return PrincipalPower(tree, IsEBase); }
 int CasIsPrincipalTenPower(const CasNode* tree) { return PrincipalPower(tree, IsTenBase); }
 
-int CasRelationDirection(const CasNode* node) {
-  if (node == nullptr) return 0;
-  switch (node->opcode) {
-    case kOpLess:
-    case kOpLessEqual:
-      return -1;
-    case kOpGreater:
-    case kOpGreaterEqual:
-      return 1;
-    default:
-      return 0;
-  }
-}
-
 std::uint8_t CasMirrorRelationOp(std::uint8_t opcode) {
   switch (opcode) {
     case kOpLess:

@@ -13,9 +13,8 @@
 #include <cstdint>
 
 #include "backup/algebra/kernel/nodes/cas_node.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"  // CasRelationDirection
 
-// -1 for < and <=, 1 for > and >=, 0 for any other node.
-int CasRelationDirection(const CasNode* node);
 // The relation that holds with the sides exchanged: < and >, <= and >=
 // swap; everything else is returned as it is.
 std::uint8_t CasMirrorRelationOp(std::uint8_t opcode);
