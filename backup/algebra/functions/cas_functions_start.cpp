@@ -2,6 +2,7 @@
 #include "backup/algebra/functions/cas_functions_start.h"
 #include "backup/algebra/functions/complex/cas_complex_forms.h"
 #include "backup/algebra/functions/complex/cas_re_im.h"
+#include "backup/algebra/functions/lists/cas_list_stats.h"
 #include "backup/algebra/functions/matrix/cas_matrix_shape.h"
 #include "backup/algebra/functions/trig/cas_hyperbolic.h"
 #include "backup/algebra/functions/trig/cas_trig.h"
@@ -35,6 +36,14 @@ void StartFunctions(Engine& engine) {
   RegisterHandler(engine, kOpCExpand, CasEvalCExpand);
   RegisterHandler(engine, kOpRe, CasEvalRe);
   RegisterHandler(engine, kOpIm, CasEvalIm);
+  RegisterHandler(engine, kOpMax, CasEvalMax);
+  RegisterHandler(engine, kOpMin, CasEvalMin);
+  RegisterHandler(engine, kOpMean, CasEvalMean);
+  RegisterHandler(engine, kOpSumList, CasEvalSumList);
+  RegisterHandler(engine, kOpProdList, CasEvalProdList);
+  RegisterHandler(engine, kOpCuml, CasEvalCuml);
+  RegisterHandler(engine, kOpDeltaList, CasEvalDeltaList);
+  RegisterHandler(engine, kOpPercent, CasEvalPercentList);
 }
 
 }  // namespace cas

@@ -122,18 +122,18 @@
   X(kOpDSolve,                96,  "dSolve",             Calculus,  Todo)   \
   X(kOpConst,                 97,  "const",              Calculus,  Todo)   \
   X(kOpConstn,                98,  "constn",             Calculus,  Todo)   \
-  X(kOpMax,                   99,  "max",                Functions, Todo)   \
-  X(kOpMean,                  100, "mean",               Functions, Todo)   \
+  X(kOpMax,                   99,  "max",                Functions, Built)  \
+  X(kOpMean,                  100, "mean",               Functions, Built)  \
   X(kOpMedian,                101, "median",             Functions, Todo)   \
-  X(kOpMin,                   102, "min",                Functions, Todo)   \
-  X(kOpPercent,               103, "percent",            Functions, Todo)   \
+  X(kOpMin,                   102, "min",                Functions, Built)  \
+  X(kOpPercent,               103, "percent",            Functions, Built)  \
   X(kOpNCr,                   104, "nCr",                Functions, Todo)   \
   X(kOpNPr,                   105, "nPr",                Functions, Todo)   \
   X(kOpConjg,                 106, "conjg",              Functions, Todo)   \
-  X(kOpCuml,                  107, "cuml",               Functions, Todo)   \
-  X(kOpSumList,               108, "sum",                Functions, Todo)   \
-  X(kOpProdList,              109, "prod",               Functions, Todo)   \
-  X(kOpDeltaList,             110, "\xEE\x78list",       Functions, Todo)   \
+  X(kOpCuml,                  107, "cuml",               Functions, Built)  \
+  X(kOpSumList,               108, "sum",                Functions, Built)  \
+  X(kOpProdList,              109, "prod",               Functions, Built)  \
+  X(kOpDeltaList,             110, "\xEE\x78list",       Functions, Built)  \
   X(kOpSortA,                 111, "sortA",              Functions, Todo)   \
   X(kOpSortD,                 112, "sortD",              Functions, Todo)   \
   X(kOpSeq,                   113, "seq",                Functions, Todo)   \

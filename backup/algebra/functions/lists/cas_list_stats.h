@@ -1,0 +1,35 @@
+#pragma once
+// Statistics over lists that need no ordering: max, min, mean, sum, prod,
+// cuml, the difference list and percent. Each handler consumes its node
+// (operands already evaluated) and returns the result; every failure is an
+// error node or Undefined, never a raised error.
+//
+// In Assistant mode mean, percent, cuml, sum, prod and the difference list
+// build their sums, products, quotients, differences and powers as raw
+// nodes, chains nested to the left, so that the written structure shows.
+
+#include "backup/algebra/kernel/nodes/cas_node.h"
+
+CasNode* CasEvalMax(CasNode* node);
+CasNode* CasEvalMin(CasNode* node);
+CasNode* CasEvalMean(CasNode* node);
+CasNode* CasEvalSumList(CasNode* node);
+CasNode* CasEvalProdList(CasNode* node);
+CasNode* CasEvalCuml(CasNode* node);
+CasNode* CasEvalDeltaList(CasNode* node);
+// The percent command (the postfix operator has CasEvalPercent).
+CasNode* CasEvalPercentList(CasNode* node);
+
+// A list with no element that is a list, a matrix or a string (empty
+// allowed), and an element that is neither a list nor a relation or truth
+// result. The order statistics and sorts share these rules.
+bool CasIsPlainList(const CasNode* node);
+bool CasIsPlainElement(const CasNode* node);
+
+// The Assistant-mode aware builders: the simplifying constructors normally,
+// raw two-operand nodes in Assistant mode. Both operands are consumed.
+CasNode* CasStatSum(CasNode* a, CasNode* b);
+CasNode* CasStatProduct(CasNode* a, CasNode* b);
+CasNode* CasStatQuotient(CasNode* a, CasNode* b);
+CasNode* CasStatDifference(CasNode* a, CasNode* b);
+CasNode* CasStatPower(CasNode* a, CasNode* b);
