@@ -28,7 +28,7 @@
 #include "backup/algebra/kernel/stored/cas_stored_expr.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
-#include "backup/framework/app_services.h"
+#include "backup/framework/app_interface.h"
 #include "backup/memstore/system/sys_setup_flags.h"
 #include "backup/memstore/tokens/tok_statement.h"
 #include "backup/shell/shell_break.h"

@@ -16,7 +16,7 @@
 #include "backup/algebra/kernel/stored/cas_stored_expr.h"
 #include "backup/algebra/kernel/tests/cas_service_fixture.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
-#include "backup/framework/app_services.h"
+#include "backup/framework/app_interface.h"
 #include "backup/framework/bridge/app_guarded.h"
 #include "backup/memstore/system/sys_setup_flags.h"
 

@@ -17,7 +17,7 @@
 #include "backup/algebra/kernel/tests/bcd_test_values.h"
 #include "backup/algebra/kernel/tests/cas_service_fixture.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
-#include "backup/framework/app_services.h"
+#include "backup/framework/app_interface.h"
 #include "backup/framework/bridge/app_bridge.h"
 #include "backup/framework/bridge/app_direct_eval.h"
 #include "backup/framework/bridge/app_guarded.h"

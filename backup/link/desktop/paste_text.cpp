@@ -1,6 +1,6 @@
 #include "backup/link/desktop/paste_text.h"
 
-#include "backup/framework/app_main_window.h"
+#include "backup/framework/windows/app_main_window.h"
 #include "backup/link/desktop/gui_push.h"
 #include "backup/memstore/text/calc_unicode.h"
 #include "backup/widgets/gui_root.h"

@@ -3,7 +3,8 @@
 // side waits for input.
 #include <gtest/gtest.h>
 
-#include "backup/framework/app_main_window.h"
+#include "backup/framework/input/clip_data.h"
+#include "backup/framework/windows/app_main_window.h"
 #include "backup/link/desktop/keypad_commands.h"
 #include "backup/link/desktop/tests/desktop_fixture.h"
 
@@ -11,13 +12,13 @@ namespace desktop_test {
 namespace {
 
 TEST_F(DesktopTest, PasteStripsTabsAndLineFeedsAndPointsAtTheGuiClipboardText) {
-  auto* owned = new AppMainWindow;
+  auto* owned = new AppMainWindow(Rect{0, 0, 159, 239}, 0);
   AppMainWindow& main = *owned;
-  main.SetClipData(new ClipData("old"));
+  main.SetClipData(new TextClipData("old"));
   GuiGetRoot()->Add(owned, 0);
   for (bool pumping : {true, false}) {
     SCOPED_TRACE(pumping);
-    main.SetClipData(new ClipData("old"));  // also puts "old" on the PC clipboard
+    main.SetClipData(new TextClipData("old"));  // also puts "old" on the PC clipboard
     clipboard.SetText("1+\t2\n3\r\n");
     EXPECT_TRUE(document->IsCommandEnabled(desktop::kCmdPaste));
     EXPECT_EQ(Command(pumping, desktop::kCmdPaste), 1);

@@ -1,4 +1,4 @@
-#include "backup/framework/app_services.h"
+#include "backup/framework/app_interface.h"
 
 #include "backup/core/core_stop_resets.h"
 #include "backup/memstore/text/calc_string.h"
@@ -9,7 +9,11 @@ std::uint16_t NoStatementRunner(const char*, std::uint8_t*) { return kFwNoStatem
 
 void NoEditText(const MathEdit&, CalcString& out) { out.InitFromText(""); }
 
-constexpr AppServices kNoApplications = {NoStatementRunner, NoEditText};
+int NoProgramEditor(Widget&, EditorViewFields&, std::uint16_t&) { return 0; }
+
+void NoProgramEditorView(Widget&, const EditorViewFields&) {}
+
+constexpr AppServices kNoApplications = {NoStatementRunner, NoEditText, NoProgramEditor, NoProgramEditorView};
 
 AppServices& installed() {
   static AppServices services = kNoApplications;
@@ -27,6 +31,10 @@ int FwInstallAppServices(const AppServices& services) {
                                                                           : kNoApplications.CasExecuteStatementText;
   s.MathEditGetFullText =
       services.MathEditGetFullText != nullptr ? services.MathEditGetFullText : kNoApplications.MathEditGetFullText;
+  s.ProgramEditorReadView =
+      services.ProgramEditorReadView != nullptr ? services.ProgramEditorReadView : kNoApplications.ProgramEditorReadView;
+  s.ProgramEditorWriteView = services.ProgramEditorWriteView != nullptr ? services.ProgramEditorWriteView
+                                                                        : kNoApplications.ProgramEditorWriteView;
   return 1;
 }
 

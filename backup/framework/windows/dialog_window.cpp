@@ -1,0 +1,171 @@
+#include "backup/framework/windows/dialog_window.h"
+
+#include "backup/framework/windows/app_main_window.h"
+#include "backup/widgets/gui_root.h"
+#include "backup/widgets/message_queue.h"
+
+namespace {
+
+struct SizeClass {
+  int left;
+  int width;
+  int height;
+  int fixedTop;
+};
+
+constexpr SizeClass kSizeClasses[] = {
+    {5, 149, 65, 65},
+    {5, 149, 129, 50},
+    {5, 149, 179, 25},
+    {0, 159, 225, 0},
+};
+
+constexpr int kBottomEdge = 229;
+
+}  // namespace
+
+Rect DialogWindow::PlacedRect(int sizeClass, int placement) {
+  const SizeClass& c = kSizeClasses[sizeClass < 0 ? 0 : (sizeClass > 3 ? 3 : sizeClass)];
+  int top = 0;
+  if (placement == 1) top = c.fixedTop;
+  if (placement >= 2) top = kBottomEdge - c.height;
+  return Rect{static_cast<std::int16_t>(c.left), static_cast<std::int16_t>(top),
+              static_cast<std::int16_t>(c.left + c.width), static_cast<std::int16_t>(top + c.height)};
+}
+
+DialogWindow::DialogWindow(int sizeClass, int placement, const char* title, const GuiBitmap* icon,
+                           std::uint16_t style, int keyboardMode)
+    : TitledWindow(title, nullptr, style), keyboardMode_(keyboardMode), icon_(icon) {
+  Window::Resize(PlacedRect(sizeClass, placement));
+  FitKeyboard();
+}
+
+DialogWindow::DialogWindow(const char* title, const GuiBitmap* icon, std::uint16_t style, int keyboardMode)
+    : TitledWindow(title, nullptr, style), keyboardMode_(keyboardMode), icon_(icon) {
+  FitKeyboard();
+}
+
+DialogWindow::~DialogWindow() { RestoreKeyboard(); }
+
+void DialogWindow::FitKeyboard() {
+  toggled_ = 0;
+  AppMainWindow* main = AppFindMainWindow();
+  keyboard_ = AppMainWindow::Keyboard();
+  if (keyboard_ == nullptr || main == nullptr) return;
+  savedPage_ = static_cast<std::uint8_t>(AppKeyboardCurrentPage(keyboard_));
+  const int wanted = keyboardMode_ >= dialog_mode::kKeyboardPage0 ? keyboardMode_ - dialog_mode::kKeyboardPage0
+                                                                  : savedPage_;
+  if (keyboardMode_ == dialog_mode::kKeyboardBelow) {
+    int overlap = bounds.bottom - keyboard_->bounds.top;
+    if (overlap > 0) {
+      if (overlap > bounds.top) overlap = bounds.top;
+      Rect r = bounds;
+      r.top = static_cast<std::int16_t>(r.top - overlap);
+      r.bottom = static_cast<std::int16_t>(r.bottom - overlap);
+      Resize(r);
+    }
+  }
+  const bool up = main->IsKeyboardLayout();
+  if (keyboardMode_ == dialog_mode::kLeaveKeyboard) return;
+  BeginDraw();
+  bool changed = false;
+  if (wanted != savedPage_) {
+    AppKeyboardSelectPage(keyboard_, wanted);
+    keyboard_->InvalidateClient();
+    changed = true;
+  }
+  if (up != (keyboardMode_ != dialog_mode::kKeyboardHidden)) {
+    toggled_ = 1;
+    main->ToggleKeyboard();
+    keyboard_->InvalidateClient();
+    main->InvalidateClient();
+    changed = true;
+  }
+  if (changed) {
+    if (GuiRoot* root = GuiGetRoot()) root->Draw();
+  }
+  EndDraw();
+}
+
+void DialogWindow::RestoreKeyboard() {
+  AppMainWindow* main = AppFindMainWindow();
+  Widget* keyboard = AppMainWindow::Keyboard();
+  if (main == nullptr || keyboard == nullptr) return;
+  AppKeyboardSelectPage(keyboard, savedPage_);
+  if (toggled_ == 0) return;
+  MessageQueue* queue = GuiGetMessageQueue();
+  const bool purged = queue != nullptr && queue->PurgeMatching(DestroyOfMatcher(this));
+  GuiRoot* root = GuiGetRoot();
+  BeginDraw();
+  if (keyboardMode_ == dialog_mode::kKeyboardHidden) {
+    main->ShowKeyboard();
+  } else {
+    main->HideKeyboard();
+  }
+  main->InvalidateClient();
+  if (root != nullptr) root->Draw();
+  EndDraw();
+  toggled_ = 0;
+  if (purged && queue != nullptr) {
+    GuiMessage destroy(GuiMessage::kDestroy, root);
+    destroy.source = this;
+    queue->Post(destroy);
+  }
+}
+
+bool DialogWindow::AcceptsPointer(int x, int y) const {
+  if (bounds.ContainsXY(x, y)) return true;
+  GuiRoot* root = GuiGetRoot();
+  if (root != nullptr && root->PointerCaptured()) return true;
+  AppMainWindow* main = AppFindMainWindow();
+  return keyboard_ != nullptr && main != nullptr && main->IsKeyboardLayout() && keyboard_ == AppMainWindow::Keyboard() &&
+         keyboard_->bounds.ContainsXY(x, y);
+}
+
+void DialogWindow::RemoveCloseButton() {
+  if (Widget* bar = TitleBarWidget()) static_cast<TitleBar*>(bar)->RemoveCloseButton();
+}
+
+std::uint16_t DialogWindow::ModalMessage(GuiMessage& message) {
+  switch (message.type) {
+    case GuiMessage::kPenMove:
+    case GuiMessage::kPenDown:
+    case GuiMessage::kPenUp:
+    case GuiMessage::kPenDown2:
+    case GuiMessage::kPenUp2:
+      if (AcceptsPointer(message.X(), message.Y())) {
+        if (GuiRoot* root = GuiGetRoot()) root->Dispatch(root, message);
+      }
+      return 0;
+    case 42:
+    case 43:
+      return 0;
+    case GuiMessage::kQuit:
+      if (AppMainWindow::Keyboard() != nullptr) {
+        if (AppMainWindow* main = AppFindMainWindow()) main->HideKeyboard();
+      }
+      return TitledWindow::ModalMessage(message);
+    default: {
+      const std::uint16_t answer = TitledWindow::ModalMessage(message);
+      if (answer != 0) RestoreKeyboard();
+      return answer;
+    }
+  }
+}
+
+std::uint16_t DialogWindow::Message(GuiMessage& message) {
+  if (message.type == 46 || message.type == 872) {
+    AppMainWindow* main = AppFindMainWindow();
+    if (main != nullptr) {
+      BeginDraw();
+      const std::uint16_t answer = main->Message(message);
+      InvalidateClient();
+      Draw();
+      EndDraw();
+      return answer;
+    }
+  }
+  const std::uint16_t answer = TitledWindow::Message(message);
+  if (answer != 0 && IsModal()) RestoreKeyboard();
+  return answer;
+}
