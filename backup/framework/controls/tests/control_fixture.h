@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "backup/widgets/tests/kit_fixture.h"
+#include "backup/widgets/text_mixin.h"
 
 namespace controltest {
 
@@ -49,6 +50,21 @@ class ControlTest : public kittest::KitTest {
       rows.push_back(row);
     }
     return rows;
+  }
+
+  // Every character a solid 3 x 7 block, so that texts show as ink.
+  static void UseBlockGlyphs() {
+    GuiSetGlyphSource([](std::uint16_t, bool, GuiGlyph* glyph) {
+      static const std::uint8_t ink[3 * 7] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+      glyph->width = 3;
+      glyph->height = 7;
+      glyph->ink = ink;
+      return true;
+    });
+  }
+  void TearDown() override {
+    GuiSetGlyphSource(nullptr);
+    KitTest::TearDown();
   }
 
   kittest::WindowRecorder* owner = nullptr;
