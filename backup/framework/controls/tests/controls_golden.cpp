@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "backup/framework/controls/choice_box.h"
+#include "backup/framework/controls/list_box.h"
 #include "backup/framework/controls/progress.h"
 #include "backup/framework/controls/selection_list.h"
 #include "backup/framework/controls/spin_buttons.h"
+#include "backup/framework/controls/tab_selector.h"
 #include "backup/framework/controls/tests/control_fixture.h"
 #include "backup/link/fonts/kit_glyph_source.h"
 #include "backup/widgets/buttons.h"
@@ -153,6 +157,53 @@ TEST_F(ControlsGolden, SpinBoxesSteppedByTaps) {
   Run("tap 87 32\ntap 87 32\ntap 87 32\ntap 87 45\nexpect text 450 009\n"
       "tap 100 69\ntap 100 69\ntap 100 69\ntap 100 69\ntap 100 69\ntap 100 69\nexpect text 452 40\n"
       "tap 100 69\ntap 100 69\nexpect text 452 50\nsnapshot spin_buttons\n",
+      1);
+}
+
+// Line-style pictures for the choice box: 19 x 13, a line of 1 to 3 rows.
+struct LineStyles {
+  LineStyles() {
+    for (int k = 0; k < 3; ++k) {
+      pixels[k].assign(19 * 13, 255);
+      for (int y = 6 - k / 2; y <= 6 + (k + 1) / 2; ++y) {
+        for (int x = 2; x < 17; ++x) pixels[k][static_cast<std::size_t>(y * 19 + x)] = 1;
+      }
+      bitmaps[k].flags = GuiBitmap::kTransparent;
+      bitmaps[k].width = 19;
+      bitmaps[k].height = 13;
+      bitmaps[k].pixels = pixels[k].data();
+      table[k] = {&bitmaps[k], static_cast<std::int16_t>(460 + k)};
+    }
+    table[3] = {nullptr, 0};
+  }
+  std::vector<std::uint8_t> pixels[3];
+  GuiBitmap bitmaps[3];
+  ChoiceRecord table[4];
+};
+
+TEST_F(ControlsGolden, TabsChoiceBoxAndListBox) {
+  static const LineStyles styles;
+  Window* window = Screen("Setup");
+  auto* tabs = new TabSelector(R(4, 16, 155, 110), tabsel::kTextCaptions | gui_border::kThin, 3, 8);
+  const char* captions[] = {"Basic", "Graph", "Table"};
+  for (int i = 0; i < 3; ++i) {
+    tabs->SetPageCaption(i, captions[i]);
+    auto* page = new Window(R(0, 0, 10, 10), 0);
+    page->Add(new TextLabel(R(2, 2, 80, 12), captions[i], 0, gui_button::kLeftAligned), 0);
+    tabs->SetPageWindow(i, page);
+  }
+  window->Add(tabs, 1);
+  Rect choiceRect = R(10, 120, 20, 130);
+  auto* choice = new ChoiceBox(&choiceRect, styles.table, 1, 0, choice::kRowByRow, gui_button::kEnabled);
+  window->Add(choice, 1);
+  static const char* const rows[] = {"abs", "and", "angle", "approx", "arcLen", "augment", "avgRC", nullptr};
+  StringArraySource source(rows);
+  auto* list = new ListBox(R(70, 120, 150, 180), &source, 470, 0x8002);
+  window->Add(list, 1);
+  // The second tab, then the list (its third row chosen by keys), then the
+  // choice box opened on its arrow with its second picture highlighted.
+  Run("tap 50 20\ntap 100 125\nkey down\nkey down\nexpect focus 470\n"
+      "press 36 124\nrelease 36 124\nkey down\nsnapshot tabs_choice_list\n",
       1);
 }
 
