@@ -266,4 +266,21 @@ TEST_F(BarTest, ShareSpareNeedsTwoButtons) {
   EXPECT_EQ(bar->Button(2)->bounds.right, 158);
 }
 
+TEST_F(BarTest, CollapseHidesTheButtonsBeforeTheGivenOneUntilExpanded) {
+  SoftKeyBar* bar = NewBar(kMathBar, 5);
+  const Rect whole = bar->bounds;
+  bar->Collapse(3);
+  EXPECT_EQ(bar->bounds.left, bar->Button(3)->bounds.left);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ((bar->Button(i)->style & key_style::kInert) != 0, i < 3) << i;
+  TapWidget(bar->Button(1));
+  EXPECT_TRUE(listener.changes.empty());
+  bar->Collapse(1);  // already collapsed: no change
+  EXPECT_EQ(bar->bounds.left, bar->Button(3)->bounds.left);
+  bar->Expand();
+  EXPECT_EQ(bar->bounds, whole);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(bar->Button(i)->style & key_style::kInert, 0) << i;
+  bar->Collapse(9);
+  EXPECT_EQ(bar->bounds.left, bar->Button(4)->bounds.right + 1);
+}
+
 }  // namespace
