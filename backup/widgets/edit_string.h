@@ -101,7 +101,9 @@ class EditString : public Widget, public TextMixin {
   const char* SavedText() const { return saved_.get(); }
   int Length() const;
 
- private:
+ protected:
+  // Line editors built on the field (the applications' edit lines) work on
+  // its view state and character helpers directly.
   friend class EditStringMemento;
 
   void Construct(const char* original, std::uint16_t maxLength, int limitInBytes);

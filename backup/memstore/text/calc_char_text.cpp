@@ -1,5 +1,7 @@
 #include "backup/memstore/text/calc_char_text.h"
 
+#include "backup/memstore/text/calc_text.h"
+
 void CalcCharText::InitFromCode(int code) { SetCode(code); }
 
 void CalcCharText::SetCode(int code) {
@@ -12,4 +14,10 @@ void CalcCharText::SetCode(int code) {
     bytes_[1] = '\0';
     bytes_[2] = '\0';
   }
+}
+
+void CalcCharText::SwapCase() {
+  const char before = bytes_[0];
+  TxtUpperChar(bytes_);
+  if (bytes_[0] == before) TxtLowerChar(bytes_);
 }

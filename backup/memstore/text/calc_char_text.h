@@ -9,6 +9,9 @@ class CalcCharText {
 
   void InitFromCode(int code);
   void SetCode(int code);
+  // Upper case (a-z, and the lower letter page 0xED to 0xEC for second
+  // bytes below 0xE0); when that changes nothing, lower case.
+  void SwapCase();
 
   // The character as NUL-terminated text.
   const char* Text() const { return bytes_; }
