@@ -12,6 +12,9 @@
 #include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/expand/cas_expand.h"
 #include "backup/algebra/simplify/operators/cas_operators.h"
+#include "backup/algebra/simplify/pipeline/cas_simplify_pipeline.h"
+#include "backup/algebra/simplify/rational/cas_collect.h"
+#include "backup/algebra/simplify/rational/cas_pfe.h"
 #include "backup/algebra/simplify/rational/cas_normal_form.h"
 #include "backup/algebra/simplify/relations/cas_relation_handlers.h"
 #include "backup/algebra/simplify/sets/cas_operand_sets.h"
@@ -47,6 +50,10 @@ void StartSimplify(Engine& engine) {
   RegisterHandler(engine, kOpLessEqual, CasEvalInequality);
   RegisterHandler(engine, kOpGreaterEqual, CasEvalInequality);
   RegisterHandler(engine, kOpPostfixPercent, CasEvalPercent);
+  RegisterHandler(engine, kOpSimplify, CasEvalSimplify);
+  RegisterHandler(engine, kOpCollect, CasEvalCollect);
+  RegisterHandler(engine, kOpCollectDisplay, CasEvalCollect);
+  RegisterHandler(engine, kOpPfe, CasEvalPfe);
 }
 
 SimplifyState& TheSimplifyState() { return *TheEngine().simplify; }

@@ -77,15 +77,15 @@
   X(kOpEliminate,             54,  "eliminate",          Functions, Todo)   \
   X(kOpSubstitute,            55,  "substitute",         Functions, Todo)   \
   X(kOpApprox,                56,  "approx",             Simplify,  Built)  \
-  X(kOpCollect,               57,  "collect",            Simplify,  Todo)   \
-  X(kOpCollectDisplay,        58,  "collect",            Simplify,  Todo)   \
+  X(kOpCollect,               57,  "collect",            Simplify,  Built)   \
+  X(kOpCollectDisplay,        58,  "collect",            Simplify,  Built)   \
   X(kOpGcd,                   59,  "gcd",                Simplify,  Todo)   \
   X(kOpCombine,               60,  "combine",            Simplify,  Built)  \
   X(kOpExpand,                61,  "expand",             Simplify,  Built)  \
   X(kOpFactor,                62,  "factor",             Simplify,  Todo)   \
   X(kOpTCollect,              63,  "tCollect",           Functions, Todo)   \
   X(kOpTExpand,               64,  "tExpand",            Functions, Todo)   \
-  X(kOpSimplify,              65,  "simplify",           Simplify,  Todo)   \
+  X(kOpSimplify,              65,  "simplify",           Simplify,  Built)   \
   X(kOpSolve,                 66,  "solve",              Calculus,  Todo)   \
   X(kOpTanLine,               67,  "tanLine",            Calculus,  Todo)   \
   X(kOpExpToTrig,             68,  "expToTrig",          Functions, Todo)   \
@@ -258,7 +258,7 @@
   X(kOpDefine,                239, nullptr,              None,      Built)  \
   X(kOpGetVar,                240, "getvar",             None,      Built)  \
   X(kOpGetFunc,               241, "getfunc",            None,      Built)  \
-  X(kOpPfe,                   243, "pfe",                Simplify,  Todo)   \
+  X(kOpPfe,                   243, "pfe",                Simplify,  Built)   \
   X(kOpTest1,                 244, "test1",              None,      Built)  \
   X(kOpTest2,                 245, "test2",              None,      Built)  \
   X(kOpTest3,                 246, "test3",              None,      Built)  \

@@ -25,6 +25,8 @@
 #include "backup/algebra/simplify/cas_simplify.h"
 #include "backup/algebra/simplify/guards/cas_arg_guards.h"
 #include "backup/algebra/simplify/guards/cas_threading.h"
+#include "backup/algebra/simplify/polynomial/cas_square_free.h"
+#include "backup/algebra/simplify/rational/cas_normal_form.h"
 #include "backup/algebra/simplify/relations/cas_relation_arith.h"
 #include "backup/algebra/simplify/relations/cas_relation_handlers.h"
 #include "backup/algebra/simplify/relations/cas_sign_helpers.h"
@@ -258,6 +260,72 @@ CasNode* CasPowerOfZero(CasNode* base, CasNode* exponent) {
   return CasPowerOfZero(base, approximated);
 }
 
+namespace {
+
+// u^(2k), or a product of such powers: the square root u^k (each base to
+// half its exponent), or null.
+CasNode* HalfOfEvenPowers(const CasNode* t) {
+  auto half = [](const CasNode* p) -> CasNode* {
+    if (p->opcode != kOpPower || p->count != 2) return nullptr;
+    const CasNode* e = SecondOf(p);
+    if (e->opcode != kOpInteger || IsOddInteger(e) || CasNumberIsNegative(e)) return nullptr;
+    return CasMakePower(CasCopyTree(p->u.links.first), CasMakeProduct(CasCopyTree(e), CasNewHalf()));
+  };
+  if (t->opcode != kOpProduct) return half(t);
+  CasNode* root = CasNewOne();
+  for (const CasNode* f : cas::OperandsOf(t)) {
+    CasNode* r = half(f);
+    if (r == nullptr) {
+      CasFreeTree(root);
+      return nullptr;
+    }
+    root = CasMakeProduct(root, r);
+  }
+  return root;
+}
+
+// (N/D)^(1/2) in Real mode with N a square after square-free factoring:
+// abs(u^k)/D^(1/2), or abs(u^k/v^m) when D is a square too; otherwise the
+// power stays.
+CasNode* RealSquareRootOfProduct(CasNode* base, CasNode* exponent) {
+  CasNode* n = nullptr;
+  CasNode* d = nullptr;
+  CasSplitNumDen(CasCopyTree(base), &n, &d);
+  // A part that is a square as it stands is not factored again (the
+  // square-free step can multiply out a square sum inside a product).
+  if (CasNode* asIs = HalfOfEvenPowers(n)) {
+    CasFreeTree(asIs);
+  } else {
+    n = CasFactorRationalSquareFree(n);
+  }
+  if (d->opcode != kOpInteger) {
+    if (CasNode* asIs = HalfOfEvenPowers(d)) {
+      CasFreeTree(asIs);
+    } else {
+      d = CasFactorRationalSquareFree(d);
+    }
+  }
+  CasNode* rootN = HalfOfEvenPowers(n);
+  CasNode* result = nullptr;
+  if (rootN != nullptr) {
+    if (d->opcode == kOpInteger) {
+      result = CasMakeQuotient(AbsOf(rootN), CasMakePower(CasCopyTree(d), CasNewHalf()));
+    } else if (CasNode* rootD = HalfOfEvenPowers(d)) {
+      result = AbsOf(CasMakeQuotient(rootN, rootD));
+    } else {
+      CasFreeTree(rootN);
+    }
+  }
+  CasFreeTree(n);
+  CasFreeTree(d);
+  if (result == nullptr) return CasNewPowerNode(base, exponent);
+  CasFreeTree(base);
+  CasFreeTree(exponent);
+  return result;
+}
+
+}  // namespace
+
 CasNode* CasPowerOfProduct(CasNode* base, CasNode* exponent) {
   cas::RecursionGuard guard;
   CasNode* first = base->u.links.first;
@@ -274,8 +342,7 @@ CasNode* CasPowerOfProduct(CasNode* base, CasNode* exponent) {
     CasNode* tail = CasSimplifyPower(CasNewPowerNode(rest, exponent));
     return CasMakeProduct(head, tail);
   }
-  // The real-mode square root of a product whose numerator is a square is
-  // not split here.
+  if (RealMode() && CasIsHalf(exponent)) return RealSquareRootOfProduct(base, exponent);
   return CasNewPowerNode(base, exponent);
 }
 
