@@ -1,9 +1,13 @@
 #include "backup/algebra/functions/cas_angle_marks.h"
 #include "backup/algebra/functions/cas_functions_start.h"
+#include "backup/algebra/functions/complex/cas_comp_to_pol.h"
 #include "backup/algebra/functions/complex/cas_complex_forms.h"
 #include "backup/algebra/functions/complex/cas_re_im.h"
 #include "backup/algebra/functions/lists/cas_list_stats.h"
 #include "backup/algebra/functions/matrix/cas_matrix_shape.h"
+#include "backup/algebra/functions/numeric/cas_int_parts.h"
+#include "backup/algebra/functions/numeric/cas_mod.h"
+#include "backup/algebra/functions/numeric/cas_round.h"
 #include "backup/algebra/functions/trig/cas_hyperbolic.h"
 #include "backup/algebra/functions/trig/cas_trig.h"
 #include "backup/algebra/functions/trig/cas_trig_inverse.h"
@@ -44,6 +48,15 @@ void StartFunctions(Engine& engine) {
   RegisterHandler(engine, kOpCuml, CasEvalCuml);
   RegisterHandler(engine, kOpDeltaList, CasEvalDeltaList);
   RegisterHandler(engine, kOpPercent, CasEvalPercentList);
+  RegisterHandler(engine, kOpCompToPol, CasEvalCompToPol);
+  RegisterHandler(engine, kOpCompToTrig, CasEvalCompToTrig);
+  RegisterHandler(engine, kOpMod, CasEvalMod);
+  RegisterHandler(engine, kOpInt, CasEvalInt);
+  RegisterHandler(engine, kOpIntg, CasEvalIntg);
+  RegisterHandler(engine, kOpFrac, CasEvalFrac);
+  RegisterHandler(engine, kOpPropFrac, CasEvalPropFrac);
+  RegisterHandler(engine, kOpFRound, CasEvalFRound);
+  RegisterHandler(engine, kOpSRound, CasEvalSRound);
 }
 
 }  // namespace cas

@@ -91,11 +91,11 @@
   X(kOpExpToTrig,             68,  "expToTrig",          Functions, Todo)   \
   X(kOpTrigToExp,             69,  "trigToExp",          Functions, Todo)   \
   /* relations and logic */                                                 \
-  X(kOpEqual,                 70,  nullptr,              Simplify,  Built)   \
-  X(kOpLess,                  71,  nullptr,              Simplify,  Built)   \
-  X(kOpGreater,               72,  nullptr,              Simplify,  Built)   \
-  X(kOpLessEqual,             73,  nullptr,              Simplify,  Built)   \
-  X(kOpGreaterEqual,          74,  nullptr,              Simplify,  Built)   \
+  X(kOpEqual,                 70,  nullptr,              Simplify,  Built)  \
+  X(kOpLess,                  71,  nullptr,              Simplify,  Built)  \
+  X(kOpGreater,               72,  nullptr,              Simplify,  Built)  \
+  X(kOpLessEqual,             73,  nullptr,              Simplify,  Built)  \
+  X(kOpGreaterEqual,          74,  nullptr,              Simplify,  Built)  \
   X(kOpAnd,                   75,  nullptr,              Simplify,  Todo)   \
   X(kOpOr,                    76,  nullptr,              Simplify,  Todo)   \
   X(kOpNot,                   77,  "not",                Simplify,  Todo)   \
@@ -138,7 +138,7 @@
   X(kOpSortD,                 112, "sortD",              Functions, Todo)   \
   X(kOpSeq,                   113, "seq",                Functions, Todo)   \
   X(kOpInvert,                114, "invert",             Functions, Todo)   \
-  X(kOpMod,                   115, "mod",                Functions, Todo)   \
+  X(kOpMod,                   115, "mod",                Functions, Built)  \
   X(kOpProtect,               116, "Protect",            Kernel,    Built)  \
   X(kOpUnprotect,             117, "Unprotect",          Kernel,    Built)  \
   X(kOpSymbolicComplex,       118, "SymbolicComplex",    None,      Built)  \
@@ -193,20 +193,20 @@
   X(kOpElement,               166, "element",            Kernel,    Built)  \
   X(kOpLcm,                   167, "lcm",                Simplify,  Todo)   \
   X(kOpConicsForm,            168, "conicsForm",         Functions, Todo)   \
-  X(kOpCompToPol,             169, "compToPol",          Functions, Todo)   \
-  X(kOpCompToTrig,            170, "compToTrig",         Functions, Todo)   \
+  X(kOpCompToPol,             169, "compToPol",          Functions, Built)  \
+  X(kOpCompToTrig,            170, "compToTrig",         Functions, Built)  \
   X(kOpRe,                    171, "re",                 Functions, Built)  \
   X(kOpIm,                    172, "im",                 Functions, Built)  \
   X(kOpSqrt,                  173, nullptr,              Simplify,  Built)  \
-  X(kOpNotEqual,              174, nullptr,              Simplify,  Built)   \
+  X(kOpNotEqual,              174, nullptr,              Simplify,  Built)  \
   X(kOpQuartile1,             175, "Q\xEC\xF1",          Functions, Todo)   \
   X(kOpQuartile3,             176, "Q\xEC\xF3",          Functions, Todo)   \
   X(kOpMode,                  178, "mode",               Functions, Todo)   \
   X(kOpApply,                 179, "apply",              None,      Built)  \
   X(kOpSelect,                180, "select",             Functions, Todo)   \
-  X(kOpInt,                   181, "int",                Functions, Todo)   \
-  X(kOpIntg,                  182, "intg",               Functions, Todo)   \
-  X(kOpFrac,                  183, "frac",               Functions, Todo)   \
+  X(kOpInt,                   181, "int",                Functions, Built)  \
+  X(kOpIntg,                  182, "intg",               Functions, Built)  \
+  X(kOpFrac,                  183, "frac",               Functions, Built)  \
   /* angle marks */                                                         \
   X(kOpDegreeMark,            184, nullptr,              Functions, Todo)   \
   X(kOpRadianMark,            185, nullptr,              Functions, Todo)   \
@@ -215,21 +215,21 @@
   X(kOpAngleMark,             188, "\xEE\x0B",           Functions, Built)  \
   X(kOpDms,                   189, "dms",                Functions, Todo)   \
   X(kOpToDMS,                 190, "toDMS",              Functions, Todo)   \
-  X(kOpPropFrac,              191, "propFrac",           Functions, Todo)   \
+  X(kOpPropFrac,              191, "propFrac",           Functions, Built)  \
   X(kOpToCyl,                 192, "toCyl",              Functions, Todo)   \
   X(kOpToPol,                 193, "toPol",              Functions, Todo)   \
   X(kOpToRect,                194, "toRect",             Functions, Todo)   \
   X(kOpToSph,                 195, "toSph",              Functions, Todo)   \
   X(kOpNormal,                196, "normal",             Calculus,  Todo)   \
   X(kOpRSolve,                197, "rSolve",             Calculus,  Todo)   \
-  X(kOpPostfixPercent,        198, nullptr,              Simplify,  Built)   \
+  X(kOpPostfixPercent,        198, nullptr,              Simplify,  Built)  \
   X(kOpFMin,                  199, "fMin",               Calculus,  Todo)   \
   X(kOpFMax,                  200, "fMax",               Calculus,  Todo)   \
   X(kOpFactorOut,             201, "factorOut",          Simplify,  Todo)   \
   X(kOpJudge,                 202, "judge",              Functions, Todo)   \
   X(kOpToFrac,                203, "toFrac",             Simplify,  Built)  \
-  X(kOpFRound,                204, "fRound",             Functions, Todo)   \
-  X(kOpSRound,                205, "sRound",             Functions, Todo)   \
+  X(kOpFRound,                204, "fRound",             Functions, Built)  \
+  X(kOpSRound,                205, "sRound",             Functions, Built)  \
   X(kOpPiecewise,             206, "piecewise",          Functions, Todo)   \
   X(kOpPlotTest,              207, "plotTest",           Functions, Todo)   \
   X(kOpPxlTest,               208, "pxlTest",            Functions, Todo)   \

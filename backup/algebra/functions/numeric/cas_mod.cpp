@@ -1,0 +1,350 @@
+#include "backup/algebra/functions/numeric/cas_mod.h"
+
+#include "backup/algebra/functions/complex/cas_complex_forms.h"
+#include "backup/algebra/functions/numeric/cas_numeric_const.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/kernel/numbers/cas_number.h"
+#include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/approx/cas_value_compare.h"
+#include "backup/algebra/simplify/cas_simplify.h"
+#include "backup/algebra/simplify/guards/cas_arg_guards.h"
+#include "backup/algebra/simplify/operators/cas_operators.h"
+
+namespace {
+
+bool HasName(const CasNode* t) { return CasTreeHasOpcodePair(t, kOpName, kOpString) != 0; }
+
+CasNode* Negate(CasNode* t) { return CasMultiplyExpand(CasNewMinusOne(), t); }
+
+CasNode* Undefined(CasNode* a, CasNode* b) {
+  CasFreeTree(a);
+  CasFreeTree(b);
+  return CasNewErrorNode(kCasErrUndefined);
+}
+
+bool IsErrorAnywhere(const CasNode* t) { return CasTreeHasOpcode(t, kOpError) != 0; }
+
+// floor(x/m) exactly on rationals; for other constants from the decimal
+// value, turned back into an exact integer (null when it is none).
+CasNode* FloorOfQuotient(const CasNode* x, const CasNode* m) {
+  if (CasIsRationalNumber(x) && CasIsRationalNumber(m))
+    return CasNumberFloor(CasNumberMul(CasCopyTree(x), CasNumberReciprocal(CasCopyTree(m))));
+  CasNode* q = CasApproximate(CasMakeQuotient(CasCopyTree(x), CasCopyTree(m)));
+  if (q->opcode != kOpReal && q->opcode != kOpInteger) {
+    CasFreeTree(q);
+    return nullptr;
+  }
+  CasNode* f = CasRealsToRationals(CasNumberFloor(q));
+  if (f->opcode != kOpInteger) {
+    CasFreeTree(f);
+    return nullptr;
+  }
+  return f;
+}
+
+// x mod m for m > 0 and x > 0.
+CasNode* PositiveMod(CasNode* x, CasNode* m) {
+  CasNode* f = FloorOfQuotient(x, m);
+  if (f == nullptr) {
+    CasFreeTree(x);
+    CasFreeTree(m);
+    return CasNewErrorNode(kCasErrOverflow);
+  }
+  if (CasIsRationalNumber(x) && CasIsRationalNumber(m))
+    return CasNumberAdd(x, CasNumberNegate(CasNumberMul(m, f)));
+  return CasMakeDifference(x, CasMakeProduct(m, f));
+}
+
+// Terms of the product of the factors that hold no name: split off c, the
+// rest returned (null when none).
+CasNode* SplitNameFree(CasNode* product, CasNode** numeric) {
+  CasNode* numericPart = CasNewOne();
+  CasNode* rest = nullptr;
+  for (const CasNode* f : cas::OperandsOf(product)) {
+    CasNode* copy = CasCopyTree(f);
+    if (HasName(f)) {
+      rest = rest == nullptr ? copy : CasMakeProduct(rest, copy);
+    } else {
+      numericPart = CasMakeProduct(numericPart, copy);
+    }
+  }
+  CasFreeTree(product);
+  *numeric = numericPart;
+  return rest;
+}
+
+bool IsMultipleOf(const CasNode* term, const CasNode* y) {
+  if (CasIsPlusOrMinus(term, y)) return true;
+  if (term->opcode == kOpProduct) {
+    for (const CasNode* f : cas::OperandsOf(term))
+      if (CasIsPlusOrMinus(f, y)) return true;
+    return false;
+  }
+  if (term->opcode == kOpPower && term->count == 2)
+    return CasIsPlusOrMinus(term->u.links.first, y) && CasCompareWithZero(CasSecondOperand(term)) == kCasSignPositive;
+  return false;
+}
+
+// An operand made ready for the modulus: expanded while it holds names,
+// complex-expanded once it holds none.
+CasNode* Prepare(CasNode* t) {
+  if (HasName(t)) {
+    t = CasMakeUnary(kOpExpand, t);
+    if (!HasName(t)) t = CasMakeUnary(kOpCExpand, t);
+    return t;
+  }
+  return CasMakeUnary(kOpCExpand, t);
+}
+
+bool ComplexOrInfinite(const CasNode* t) { return CasTreeHasOpcodePair(t, kOpComplex, kOpInfinity) != 0; }
+
+CasNode* Combine(CasNode* t) { return CasMakeUnary(kOpCombine, t); }
+
+}  // namespace
+
+CasNode* CasModValue(CasNode* x, CasNode* m) {
+  if (!CasIsNumericConstant(x) || !CasIsNumericConstant(m)) return Undefined(x, m);
+  if (CasIsZero(x) || CasIsZero(m)) {
+    CasFreeTree(m);
+    return x;
+  }
+  const int sm = CasCompareWithZero(m);
+  const int sx = CasCompareWithZero(x);
+  if (sm == kCasSignUnknown || sx == kCasSignUnknown || sm == kCasSignZero) return Undefined(x, m);
+  if (sx == kCasSignZero) {
+    CasFreeTree(m);
+    return x;
+  }
+  if (sm == kCasSignNegative) {
+    if (sx == kCasSignNegative) return Negate(CasModValue(Negate(x), Negate(m)));
+    CasNode* r = CasModValue(x, Negate(CasCopyTree(m)));
+    if (r->opcode == kOpError || CasIsZero(r)) {
+      CasFreeTree(m);
+      return r;
+    }
+    return CasMakeSum(r, m);
+  }
+  if (sx == kCasSignNegative) {
+    CasNode* r = CasModValue(Negate(x), CasCopyTree(m));
+    if (r->opcode == kOpError || CasIsZero(r)) {
+      CasFreeTree(m);
+      return r;
+    }
+    return CasMakeDifference(m, r);
+  }
+  return PositiveMod(x, m);
+}
+
+int CasIsPolynomialLike(const CasNode* t, int needsName) {
+  if (needsName && !CasTreeHasOpcode(t, kOpName)) return 0;
+  switch (t->opcode) {
+    case kOpInteger: case kOpReal: case kOpName: case kOpString: case kOpFraction: case kOpPi: case kOpE:
+      return 1;
+    case kOpSum:
+    case kOpProduct:
+      for (const CasNode* op : cas::OperandsOf(t))
+        if (!CasIsPolynomialLike(op, 0)) return 0;
+      return 1;
+    case kOpPower: {
+      if (t->count != 2) return 0;
+      const CasNode* base = t->u.links.first;
+      const CasNode* exponent = CasSecondOperand(t);
+      if (CasTreeHasOpcode(exponent, kOpName)) return 0;
+      if (CasTreeHasOpcode(base, kOpName) &&
+          !(exponent->opcode == kOpInteger && CasCompareWithZero(exponent) == kCasSignPositive))
+        return 0;
+      return CasIsPolynomialLike(base, 0);
+    }
+    default:
+      return 0;
+  }
+}
+
+CasNode* CasModPolynomial(CasNode* x, CasNode* m) {
+  if (IsErrorAnywhere(x) || IsErrorAnywhere(m)) return Undefined(x, m);
+  if (CasIsZero(m)) {
+    CasFreeTree(m);
+    return x;
+  }
+  if (CasCompareWithZero(m) == kCasSignNegative) return Negate(CasModPolynomial(Negate(x), Negate(m)));
+  switch (x->opcode) {
+    case kOpSum: {
+      CasNode* constants = CasNewZero();
+      CasNode* reduced = CasNewZero();
+      for (const CasNode* term : cas::OperandsOf(x)) {
+        if (HasName(term)) {
+          reduced = CasMakeSum(reduced, CasModPolynomial(CasCopyTree(term), CasCopyTree(m)));
+        } else {
+          constants = CasMakeSum(constants, CasCopyTree(term));
+        }
+      }
+      CasFreeTree(x);
+      return CasMakeSum(reduced, CasModValue(constants, m));
+    }
+    case kOpProduct: {
+      CasNode* c = CasNewOne();
+      CasNode* q = CasNewOne();
+      for (const CasNode* f : cas::OperandsOf(x)) {
+        if (HasName(f)) {
+          q = CasMakeProduct(q, CasModPolynomial(CasCopyTree(f), CasCopyTree(m)));
+        } else {
+          c = CasMakeProduct(c, CasCopyTree(f));
+        }
+      }
+      CasFreeTree(x);
+      CasNode* p = CasMakeProduct(q, CasModValue(c, CasCopyTree(m)));
+      if (!HasName(p)) return CasModValue(p, m);
+      if (p->opcode == kOpProduct) {
+        CasNode* b = nullptr;
+        CasNode* d = SplitNameFree(p, &b);
+        return CasMakeProduct(d, CasModValue(b, m));
+      }
+      return CasMakeProduct(p, CasModValue(CasNewOne(), m));
+    }
+    case kOpPower: {
+      if (x->count != 2) CasRaiseError(kCasErrInternal);
+      const CasNode* base = x->u.links.first;
+      const CasNode* exponent = CasSecondOperand(x);
+      if (HasName(exponent)) {
+        CasFreeTree(m);
+        return x;
+      }
+      if (!HasName(base)) {
+        CasNode* reducedBase = CasModValue(CasCopyTree(base), CasCopyTree(m));
+        CasNode* power = CasMakePower(reducedBase, CasCopyTree(exponent));
+        CasFreeTree(x);
+        return CasDispatch(CasNewBinary(kOpMod, power, m));
+      }
+      return CasMakeProduct(x, CasModValue(CasNewOne(), m));
+    }
+    default:
+      return CasMakeProduct(x, CasModValue(CasNewOne(), m));
+  }
+}
+
+int CasIsPlusOrMinus(const CasNode* a, const CasNode* b) {
+  CasNode* difference = CasMakeDifference(CasCopyTree(a), CasCopyTree(b));
+  const int zeroDifference = CasIsZero(difference);
+  CasFreeTree(difference);
+  if (zeroDifference) return 1;
+  CasNode* sum = CasMakeSum(CasCopyTree(a), CasCopyTree(b));
+  const int zeroSum = CasIsZero(sum);
+  CasFreeTree(sum);
+  return zeroSum;
+}
+
+CasNode* CasModSymbolic(CasNode* x, CasNode* y) {
+  if (IsErrorAnywhere(x) || IsErrorAnywhere(y)) return Undefined(x, y);
+  if (CasIsPlusOrMinus(x, y)) {
+    CasFreeTree(x);
+    CasFreeTree(y);
+    return CasNewZero();
+  }
+  CasNode* p = CasDispatch(CasNewBinary(kOpCollect, CasCopyTree(x), CasCopyTree(y)));
+  CasNode* result = nullptr;
+  switch (p->opcode) {
+    case kOpProduct: {
+      bool multiple = false;
+      for (const CasNode* f : cas::OperandsOf(p)) multiple = multiple || CasIsPlusOrMinus(f, y);
+      result = multiple ? CasNewZero() : nullptr;
+      break;
+    }
+    case kOpSum: {
+      CasNode* kept = CasNewZero();
+      for (const CasNode* term : cas::OperandsOf(p))
+        if (!IsMultipleOf(term, y)) kept = CasMakeSum(kept, CasCopyTree(term));
+      result = kept;
+      break;
+    }
+    case kOpPower:
+      result = IsMultipleOf(p, y) ? CasNewZero() : nullptr;
+      break;
+    default:
+      break;
+  }
+  CasFreeTree(p);
+  CasFreeTree(y);
+  if (result == nullptr) return x;
+  CasFreeTree(x);
+  return result;
+}
+
+CasNode* CasEvalMod(CasNode* node) {
+  if (node == nullptr || node->opcode != kOpMod || node->count != 2) CasRaiseError(kCasErrInternal);
+  if (node->u.links.first->opcode == kOpMatrix || CasSecondOperand(node)->opcode == kOpMatrix)
+    return CasReplaceByError(node, kCasErrArgumentType);
+  if (CasCheckBinaryArgs(&node)) return node;
+
+  const CasNode* a0 = node->u.links.first;
+  const CasNode* b0 = CasSecondOperand(node);
+  for (const CasNode* t : {a0, b0})
+    if (CasTreeHasOpcodePair(t, kOpConst, kOpConstn) || CasHasNonAlgebraicForm(t)) return node;
+
+  const bool aNames = HasName(a0);
+  const bool bNames = HasName(b0);
+  CasNode* a = CasCopyTree(a0);
+  CasNode* b = CasCopyTree(b0);
+  CasNode* result = nullptr;
+  if (aNames && bNames) {
+    a = Prepare(a);
+    b = Prepare(b);
+    if (!ComplexOrInfinite(a) && !ComplexOrInfinite(b) && !CasContainsNonReal(a) && !CasContainsNonReal(b)) {
+      if (!HasName(a)) {
+        if (!HasName(b)) {
+          result = CasModValue(a, b);
+        } else {
+          CasFreeTree(b);
+          result = a;
+        }
+        a = b = nullptr;
+      } else if (HasName(b)) {
+        result = Combine(CasModSymbolic(a, b));
+        a = b = nullptr;
+      } else if (CasIsPolynomialLike(a, 1)) {
+        result = Combine(CasModPolynomial(a, b));
+        a = b = nullptr;
+      }
+    }
+  } else if (aNames) {
+    a = Prepare(a);
+    b = CasMakeUnary(kOpCExpand, b);
+    if (!ComplexOrInfinite(a) && !ComplexOrInfinite(b) && !CasContainsNonReal(a)) {
+      if (!HasName(a)) {
+        result = CasModValue(a, b);
+        a = b = nullptr;
+      } else if (CasIsPolynomialLike(a, 1)) {
+        result = Combine(CasModPolynomial(a, b));
+        a = b = nullptr;
+      }
+    }
+  } else if (bNames) {
+    a = CasMakeUnary(kOpCExpand, a);
+    b = Prepare(b);
+    if (!ComplexOrInfinite(a) && !ComplexOrInfinite(b) && !CasContainsNonReal(b)) {
+      if (HasName(b)) {
+        CasFreeTree(b);
+        result = a;
+      } else {
+        result = CasModValue(a, b);
+      }
+      a = b = nullptr;
+    }
+  } else {
+    a = CasMakeUnary(kOpCExpand, a);
+    b = CasMakeUnary(kOpCExpand, b);
+    if (!ComplexOrInfinite(a) && !ComplexOrInfinite(b)) {
+      result = CasModValue(a, b);
+      a = b = nullptr;
+    }
+  }
+  CasFreeTree(a);
+  CasFreeTree(b);
+  if (result == nullptr) return node;
+  CasFreeTree(node);
+  return result;
+}
