@@ -2,6 +2,8 @@
 #include "backup/algebra/functions/cas_functions_start.h"
 #include "backup/algebra/functions/complex/cas_complex_forms.h"
 #include "backup/algebra/functions/complex/cas_re_im.h"
+#include "backup/algebra/functions/matrix/cas_det_inverse.h"
+#include "backup/algebra/functions/matrix/cas_echelon.h"
 #include "backup/algebra/functions/matrix/cas_matrix_shape.h"
 #include "backup/algebra/functions/trig/cas_hyperbolic.h"
 #include "backup/algebra/functions/trig/cas_trig.h"
@@ -32,6 +34,9 @@ void StartFunctions(Engine& engine) {
   RegisterHandler(engine, kOpColDim, CasEvalColDim);
   RegisterHandler(engine, kOpRowDim, CasEvalRowDim);
   RegisterHandler(engine, kOpDiag, CasEvalDiag);
+  RegisterHandler(engine, kOpDet, CasEvalDet);
+  RegisterHandler(engine, kOpRef, CasEvalRef);
+  RegisterHandler(engine, kOpRref, CasEvalRref);
   RegisterHandler(engine, kOpCExpand, CasEvalCExpand);
   RegisterHandler(engine, kOpRe, CasEvalRe);
   RegisterHandler(engine, kOpIm, CasEvalIm);

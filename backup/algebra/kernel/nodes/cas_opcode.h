@@ -154,7 +154,7 @@
   X(kOpDisplay127,            127, nullptr,              None,      Built)  \
   X(kOpDisplay128,            128, nullptr,              None,      Built)  \
   X(kOpMatrix,                129, nullptr,              Functions, Built)  \
-  X(kOpDet,                   130, "det",                Functions, Todo)   \
+  X(kOpDet,                   130, "det",                Functions, Built)  \
   X(kOpTrn,                   131, "trn",                Functions, Built)  \
   X(kOpDim,                   132, "dim",                Functions, Built)  \
   X(kOpAugment,               133, "augment",            Functions, Todo)   \
@@ -175,8 +175,8 @@
   X(kOpMRow,                  148, "mRow",               Functions, Todo)   \
   X(kOpMRowAdd,               149, "mRowAdd",            Functions, Todo)   \
   X(kOpRowAdd,                150, "rowAdd",             Functions, Todo)   \
-  X(kOpRef,                   151, "ref",                Functions, Todo)   \
-  X(kOpRref,                  152, "rref",               Functions, Todo)   \
+  X(kOpRef,                   151, "ref",                Functions, Built)  \
+  X(kOpRref,                  152, "rref",               Functions, Built)  \
   X(kOpStdDev,                153, "stdDev",             Functions, Todo)   \
   X(kOpVariance,              154, "variance",           Functions, Todo)   \
   X(kOpSubMat,                155, "subMat",             Functions, Todo)   \
