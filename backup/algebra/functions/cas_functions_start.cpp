@@ -4,6 +4,8 @@
 #include "backup/algebra/functions/complex/cas_re_im.h"
 #include "backup/algebra/functions/matrix/cas_det_inverse.h"
 #include "backup/algebra/functions/matrix/cas_echelon.h"
+#include "backup/algebra/functions/matrix/cas_lu.h"
+#include "backup/algebra/functions/matrix/cas_qr.h"
 #include "backup/algebra/functions/matrix/cas_matrix_shape.h"
 #include "backup/algebra/functions/trig/cas_hyperbolic.h"
 #include "backup/algebra/functions/trig/cas_trig.h"
@@ -37,6 +39,8 @@ void StartFunctions(Engine& engine) {
   RegisterHandler(engine, kOpDet, CasEvalDet);
   RegisterHandler(engine, kOpRef, CasEvalRef);
   RegisterHandler(engine, kOpRref, CasEvalRref);
+  RegisterHandler(engine, kOpLU, CasEvalLU);
+  RegisterHandler(engine, kOpQR, CasEvalQR);
   RegisterHandler(engine, kOpCExpand, CasEvalCExpand);
   RegisterHandler(engine, kOpRe, CasEvalRe);
   RegisterHandler(engine, kOpIm, CasEvalIm);

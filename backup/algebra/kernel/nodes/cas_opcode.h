@@ -186,8 +186,8 @@
   X(kOpUnitV,                 159, "unitV",              Functions, Todo)   \
   X(kOpEigVl,                 160, "eigVl",              Functions, Todo)   \
   X(kOpEigVc,                 161, "eigVc",              Functions, Todo)   \
-  X(kOpLU,                    162, "LU",                 Functions, Todo)   \
-  X(kOpQR,                    163, "QR",                 Functions, Todo)   \
+  X(kOpLU,                    162, "LU",                 Functions, Built)  \
+  X(kOpQR,                    163, "QR",                 Functions, Built)  \
   X(kOpSubList,               164, "subList",            Functions, Todo)   \
   X(kOpAngle,                 165, "angle",              Functions, Todo)   \
   X(kOpElement,               166, "element",            Kernel,    Built)  \
