@@ -6,7 +6,9 @@
 #include "backup/algebra/functions/matrix/cas_echelon.h"
 #include "backup/algebra/functions/matrix/cas_lu.h"
 #include "backup/algebra/functions/matrix/cas_qr.h"
+#include "backup/algebra/functions/matrix/cas_matrix_norms.h"
 #include "backup/algebra/functions/matrix/cas_matrix_shape.h"
+#include "backup/algebra/functions/matrix/cas_std_dev.h"
 #include "backup/algebra/functions/trig/cas_hyperbolic.h"
 #include "backup/algebra/functions/trig/cas_trig.h"
 #include "backup/algebra/functions/trig/cas_trig_inverse.h"
@@ -41,6 +43,11 @@ void StartFunctions(Engine& engine) {
   RegisterHandler(engine, kOpRref, CasEvalRref);
   RegisterHandler(engine, kOpLU, CasEvalLU);
   RegisterHandler(engine, kOpQR, CasEvalQR);
+  RegisterHandler(engine, kOpNorm, CasEvalNorm);
+  RegisterHandler(engine, kOpColNorm, CasEvalColNorm);
+  RegisterHandler(engine, kOpRowNorm, CasEvalRowNorm);
+  RegisterHandler(engine, kOpVariance, CasEvalVariance);
+  RegisterHandler(engine, kOpStdDev, CasEvalStdDev);
   RegisterHandler(engine, kOpCExpand, CasEvalCExpand);
   RegisterHandler(engine, kOpRe, CasEvalRe);
   RegisterHandler(engine, kOpIm, CasEvalIm);

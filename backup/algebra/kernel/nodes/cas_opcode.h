@@ -177,12 +177,12 @@
   X(kOpRowAdd,                150, "rowAdd",             Functions, Todo)   \
   X(kOpRef,                   151, "ref",                Functions, Built)  \
   X(kOpRref,                  152, "rref",               Functions, Built)  \
-  X(kOpStdDev,                153, "stdDev",             Functions, Todo)   \
-  X(kOpVariance,              154, "variance",           Functions, Todo)   \
+  X(kOpStdDev,                153, "stdDev",             Functions, Built)  \
+  X(kOpVariance,              154, "variance",           Functions, Built)  \
   X(kOpSubMat,                155, "subMat",             Functions, Todo)   \
-  X(kOpNorm,                  156, "norm",               Functions, Todo)   \
-  X(kOpColNorm,               157, "colNorm",            Functions, Todo)   \
-  X(kOpRowNorm,               158, "rowNorm",            Functions, Todo)   \
+  X(kOpNorm,                  156, "norm",               Functions, Built)  \
+  X(kOpColNorm,               157, "colNorm",            Functions, Built)  \
+  X(kOpRowNorm,               158, "rowNorm",            Functions, Built)  \
   X(kOpUnitV,                 159, "unitV",              Functions, Todo)   \
   X(kOpEigVl,                 160, "eigVl",              Functions, Todo)   \
   X(kOpEigVc,                 161, "eigVc",              Functions, Todo)   \
