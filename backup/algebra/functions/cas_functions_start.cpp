@@ -8,6 +8,13 @@
 #include "backup/algebra/functions/numeric/cas_int_parts.h"
 #include "backup/algebra/functions/numeric/cas_mod.h"
 #include "backup/algebra/functions/numeric/cas_round.h"
+#include "backup/algebra/functions/matrix/cas_det_inverse.h"
+#include "backup/algebra/functions/matrix/cas_echelon.h"
+#include "backup/algebra/functions/matrix/cas_lu.h"
+#include "backup/algebra/functions/matrix/cas_qr.h"
+#include "backup/algebra/functions/matrix/cas_matrix_norms.h"
+#include "backup/algebra/functions/matrix/cas_matrix_shape.h"
+#include "backup/algebra/functions/matrix/cas_std_dev.h"
 #include "backup/algebra/functions/trig/cas_hyperbolic.h"
 #include "backup/algebra/functions/trig/cas_trig.h"
 #include "backup/algebra/functions/trig/cas_trig_inverse.h"
@@ -37,6 +44,16 @@ void StartFunctions(Engine& engine) {
   RegisterHandler(engine, kOpColDim, CasEvalColDim);
   RegisterHandler(engine, kOpRowDim, CasEvalRowDim);
   RegisterHandler(engine, kOpDiag, CasEvalDiag);
+  RegisterHandler(engine, kOpDet, CasEvalDet);
+  RegisterHandler(engine, kOpRef, CasEvalRef);
+  RegisterHandler(engine, kOpRref, CasEvalRref);
+  RegisterHandler(engine, kOpLU, CasEvalLU);
+  RegisterHandler(engine, kOpQR, CasEvalQR);
+  RegisterHandler(engine, kOpNorm, CasEvalNorm);
+  RegisterHandler(engine, kOpColNorm, CasEvalColNorm);
+  RegisterHandler(engine, kOpRowNorm, CasEvalRowNorm);
+  RegisterHandler(engine, kOpVariance, CasEvalVariance);
+  RegisterHandler(engine, kOpStdDev, CasEvalStdDev);
   RegisterHandler(engine, kOpCExpand, CasEvalCExpand);
   RegisterHandler(engine, kOpRe, CasEvalRe);
   RegisterHandler(engine, kOpIm, CasEvalIm);

@@ -154,7 +154,7 @@
   X(kOpDisplay127,            127, nullptr,              None,      Built)  \
   X(kOpDisplay128,            128, nullptr,              None,      Built)  \
   X(kOpMatrix,                129, nullptr,              Functions, Built)  \
-  X(kOpDet,                   130, "det",                Functions, Todo)   \
+  X(kOpDet,                   130, "det",                Functions, Built)  \
   X(kOpTrn,                   131, "trn",                Functions, Built)  \
   X(kOpDim,                   132, "dim",                Functions, Built)  \
   X(kOpAugment,               133, "augment",            Functions, Todo)   \
@@ -175,19 +175,19 @@
   X(kOpMRow,                  148, "mRow",               Functions, Todo)   \
   X(kOpMRowAdd,               149, "mRowAdd",            Functions, Todo)   \
   X(kOpRowAdd,                150, "rowAdd",             Functions, Todo)   \
-  X(kOpRef,                   151, "ref",                Functions, Todo)   \
-  X(kOpRref,                  152, "rref",               Functions, Todo)   \
-  X(kOpStdDev,                153, "stdDev",             Functions, Todo)   \
-  X(kOpVariance,              154, "variance",           Functions, Todo)   \
+  X(kOpRef,                   151, "ref",                Functions, Built)  \
+  X(kOpRref,                  152, "rref",               Functions, Built)  \
+  X(kOpStdDev,                153, "stdDev",             Functions, Built)  \
+  X(kOpVariance,              154, "variance",           Functions, Built)  \
   X(kOpSubMat,                155, "subMat",             Functions, Todo)   \
-  X(kOpNorm,                  156, "norm",               Functions, Todo)   \
-  X(kOpColNorm,               157, "colNorm",            Functions, Todo)   \
-  X(kOpRowNorm,               158, "rowNorm",            Functions, Todo)   \
+  X(kOpNorm,                  156, "norm",               Functions, Built)  \
+  X(kOpColNorm,               157, "colNorm",            Functions, Built)  \
+  X(kOpRowNorm,               158, "rowNorm",            Functions, Built)  \
   X(kOpUnitV,                 159, "unitV",              Functions, Todo)   \
   X(kOpEigVl,                 160, "eigVl",              Functions, Todo)   \
   X(kOpEigVc,                 161, "eigVc",              Functions, Todo)   \
-  X(kOpLU,                    162, "LU",                 Functions, Todo)   \
-  X(kOpQR,                    163, "QR",                 Functions, Todo)   \
+  X(kOpLU,                    162, "LU",                 Functions, Built)  \
+  X(kOpQR,                    163, "QR",                 Functions, Built)  \
   X(kOpSubList,               164, "subList",            Functions, Todo)   \
   X(kOpAngle,                 165, "angle",              Functions, Todo)   \
   X(kOpElement,               166, "element",            Kernel,    Built)  \

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "backup/algebra/functions/complex/cas_complex_forms.h"
+#include "backup/algebra/functions/matrix/cas_det_inverse.h"
 #include "backup/algebra/functions/matrix/cas_matrix.h"
 #include "backup/algebra/functions/numeric/cas_numeric_const.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
@@ -91,10 +93,20 @@ bool DeterminantIsZero(const CasNode* m) {
 
 CasNode* Identity(std::uint32_t n) { return CasMatrixScalarDiagonal(CasNewOne(), n); }
 
-// The matrix inverse belongs to the determinant code, not here yet.
-[[noreturn]] CasNode* InverseNotYet(CasNode*) { CasRaiseErrorText("No inverse yet"); }
+// The inverse of a matrix known to be regular; a singular one (which the
+// callers have ruled out) gives Undefined.
+CasNode* Inverse(CasNode* m) {
+  CasNode* inverse = CasMatrixInverse(m);
+  if (inverse->opcode == kOpUndefined) {
+    CasFreeTree(inverse);
+    return CasNewErrorNode(kCasErrUndefined);
+  }
+  return inverse;
+}
 
-bool NumericMatrixOperand(const CasNode* x) { return CasIsNumericConstant(x) != 0; }
+// Only numeric constants free of forms that no numeric decomposition can
+// take apart (int, frac, max, held and calculus forms) go that way.
+bool NumericMatrixOperand(const CasNode* x) { return CasIsNumericConstant(x) != 0 && !CasHasNonAlgebraicForm(x); }
 
 // I·D·I, approximated: the form the diagonal path gives its result.
 CasNode* FinishDiagonal(CasNode* d) {
@@ -123,7 +135,12 @@ CasNode* EigenPath(const CasNode* m, CasNode* (*buildG)(CasNode* values, const v
   for (std::uint32_t i = 1; i <= n && i <= g->count; ++i) d = CasMatrixSetElement(d, CasCopyOperandAt(g, i - 1), i, i);
   CasFreeTree(g);
   CasNode* vd = Product(CasCopyTree(vectors), d);
-  return Product(vd, InverseNotYet(vectors));
+  CasNode* inverse = Inverse(vectors);
+  if (inverse->opcode == kOpError) {
+    CasFreeTree(vd);
+    return inverse;
+  }
+  return Product(vd, inverse);
 }
 
 CasNode* PowerOfValues(CasNode* values, const void* exponent) {
@@ -165,7 +182,7 @@ CasNode* MatrixPower(CasNode* a, CasNode* b) {
       power = Product(power, CasCopyTree(a));
     }
     CasFreeTree(a);
-    return n < 0 ? InverseNotYet(power) : power;
+    return n < 0 ? Inverse(power) : power;
   }
   if (!NumericMatrixOperand(a) || !NumericMatrixOperand(b)) return Fail(a, b, kCasErrDomain);
   CasNode* result = nullptr;

@@ -126,17 +126,35 @@ TEST_F(MatrixArith, DiagonalMatricesTakeRealPowers) {
   EXPECT_EQ(Apply("^", "2", "(mat (row 1 0) (row 0 3))"), "(mat (mat r2 r0) (mat r0 r8))");
 }
 
-TEST_F(MatrixArith, PowersThatNeedTheDeterminantSayItIsMissing) {
-  for (const char* exponent : {"0", "-1"}) {
+TEST_F(MatrixArith, ZeroAndNegativePowersGoThroughTheInverse) {
+  const char* m = "(mat (row 1 2) (row 3 4))";
+  EXPECT_EQ(Apply("^", m, "0"), Run([] { return Text(CasEvaluate(Tree("(mat (row 1 0) (row 0 1))"))); }));
+  // M·M^(-1) and M^2·M^(-2) give the identity.
+  for (const char* exponent : {"-1", "-2"}) {
     SCOPED_TRACE(exponent);
-    std::string message;
-    const CasErrorCode code = Raised([&] {
-      CasMatrixArithmetic(CasNewBinary(kOpPower, CasEvaluate(Tree("(mat (row 1 2) (row 3 4))")), Tree(exponent)),
-                          kOpMatrix);
+    const std::string positive = std::string(exponent).substr(1);
+    const std::string product = Run([&] {
+      CasNode* inverse = CasMatrixArithmetic(CasNewBinary(kOpPower, Operand(m), Tree(exponent)), kOpMatrix);
+      CasNode* power = CasMatrixArithmetic(CasNewBinary(kOpPower, Operand(m), Tree(positive)), kOpMatrix);
+      return Text(CasMatrixArithmetic(CasNewBinary(kOpProduct, power, inverse), kOpMatrix));
     });
-    EXPECT_EQ(code, kCasErrOwnText);
-    EXPECT_STREQ(CasErrorMessage(), "No det yet");
+    EXPECT_EQ(product, Run([] { return Text(CasEvaluate(Tree("(mat (row 1 0) (row 0 1))"))); }));
   }
+  // A singular matrix has neither.
+  EXPECT_EQ(Apply("^", "(mat (row 1 2) (row 2 4))", "-1"), "err201");
+  EXPECT_EQ(Apply("^", "(mat (row 1 2) (row 2 4))", "0"), "err201");
+}
+
+TEST_F(MatrixArith, NonAlgebraicElementsKeepMatricesOffTheNumericPath) {
+  // int(5/2) is a numeric constant, but no eigen-decomposition takes it
+  // apart; the matrix is given as written (int's handler is not this
+  // code's concern).
+  const char* m = "(mat (row (int 5/2) 1) (row 1 2))";
+  EXPECT_EQ(Run([&] { return Text(CasMatrixArithmetic(CasNewBinary(kOpPower, Tree(m), Tree("1/2")), kOpMatrix)); }),
+            "err16");
+  EXPECT_EQ(Run([&] { return Text(CasMatrixArithmetic(CasNewBinary(kOpPower, Tree("2"), Tree(m)), kOpMatrix)); }),
+            "err16");
+  EXPECT_EQ(Run([&] { return Text(CasMatrixFunction(CasNewUnary(kOpSin, Tree(m)))); }), "err16");
 }
 
 TEST_F(MatrixArith, LongPowersPollTheBreak) {

@@ -1,0 +1,38 @@
+#pragma once
+// Determinant and inverse, exact and symbolic. Up to 5 × 5 the determinant
+// is built without any division (the 2 × 2 rule, Sarrus, cofactors down the
+// first column); from 6 × 6 on by fraction-free elimination, whose
+// divisions by the previous pivot are exact. The inverse is the adjugate
+// over the determinant.
+//
+// Each routine takes over the matrix it is given.
+
+#include <cstdint>
+
+#include "backup/algebra/kernel/nodes/cas_node.h"
+
+namespace cas {
+class MatrixGrid;
+}
+
+// Handler of det (130).
+CasNode* CasEvalDet(CasNode* node);
+// The determinant of a square matrix with at least one row (the caller's
+// guarantee; anything else raises 156).
+CasNode* CasDeterminant(CasNode* matrix);
+// Fraction-free elimination over the first n rows, pivoting on columns
+// before `last` (the callers append one extra column that is carried along
+// but never pivoted on). *singular is set when stopOnSingular is on and a
+// column has no pivot; *sign is -1 after an odd number of row exchanges.
+// Zero tests under CasIsZeroWithin's mode. The columns end in their first
+// order.
+CasNode* CasBareissEliminate(CasNode* matrix, std::uint32_t n, std::uint32_t last, int* singular, int* sign,
+                             int zeroMode, int stopOnSingular);
+// The inverse, or Undefined (opcode 85) when the determinant is zero.
+CasNode* CasMatrixInverse(CasNode* matrix);
+
+namespace cas {
+CasNode* Determinant(const MatrixGrid& grid);
+void BareissEliminate(MatrixGrid& grid, std::uint32_t n, std::uint32_t last, int* singular, int* sign, int zeroMode,
+                      int stopOnSingular);
+}  // namespace cas
