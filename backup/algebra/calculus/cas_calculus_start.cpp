@@ -2,11 +2,23 @@
 
 #include <memory>
 
+#include "backup/algebra/calculus/constants/cas_integer_constants.h"
+#include "backup/algebra/calculus/diff/cas_derivative_commands.h"
 #include "backup/algebra/kernel/engine/engine.h"
+#include "backup/algebra/kernel/eval/cas_handlers.h"
+#include "backup/algebra/kernel/nodes/cas_opcode.h"
 
 namespace cas {
 
-void StartCalculus(Engine& engine) { engine.calculus = std::make_unique<CalculusState>(); }
+void StartCalculus(Engine& engine) {
+  engine.calculus = std::make_unique<CalculusState>();
+  RegisterHandler(engine, kOpDiff, CasEvalDiff);
+  RegisterHandler(engine, kOpTanLine, CasEvalTanLine);
+  RegisterHandler(engine, kOpNormal, CasEvalNormal);
+  RegisterHandler(engine, kOpArcLen, CasEvalArcLen);
+  RegisterHandler(engine, kOpConst, CasEvalConst);
+  RegisterHandler(engine, kOpConstn, CasEvalConst);
+}
 
 CalculusState& TheCalculusState() { return *TheEngine().calculus; }
 

@@ -1,6 +1,10 @@
 #include "backup/algebra/calculus/constants/cas_integer_constants.h"
 
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/engine.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
 
 namespace {
@@ -35,7 +39,7 @@ bool AllEqual(const CasNode* tree, const CasNode* first, int* count) {
 
 }  // namespace
 
-CasNode* CasFindIntegerConstant(CasNode* tree) {
+CasNode* CasFindConstn(CasNode* tree) {
   CasNode* root = tree;
   CasNode** slot = FindSlot(&root);
   return slot != nullptr ? *slot : nullptr;
@@ -50,8 +54,35 @@ int CasReplaceFirstIntegerConstant(CasNode** slot, const CasNode* tree) {
 }
 
 int CasHasOneIntegerConstant(const CasNode* tree) {
-  CasNode* first = CasFindIntegerConstant(const_cast<CasNode*>(tree));
+  CasNode* first = CasFindConstn(const_cast<CasNode*>(tree));
   if (first == nullptr) return 0;
   int count = 0;
   return AllEqual(tree, first, &count) ? 1 : 0;
 }
+
+namespace {
+
+CasNode* Mark(std::uint8_t opcode, const CasNode* tree) {
+  CasNode* node = CasNewUnary(opcode, CasCopyTree(tree));
+  node->flags = 0;
+  return node;
+}
+
+}  // namespace
+
+CasNode* CasEvalConst(CasNode* node) {
+  if (node == nullptr || (node->opcode != kOpConst && node->opcode != kOpConstn) || node->count != 1)
+    CasRaiseError(kCasErrInternal);
+  const CasNode* k = node->u.links.first;
+  if (CasIsNumber(k) == 0) return CasReplaceByError(node, kCasErrArgumentType);
+  if (k->opcode != kOpInteger || CasCompareWithZero(k) != kCasSignPositive) return CasReplaceByError(node, kCasErrDomain);
+  CasNode* limit = CasNewIntegerFromInt(257);
+  const int order = CasCompareValues(k, limit);
+  CasFreeTree(limit);
+  if (order != kCasSignNegative) return CasReplaceByError(node, kCasErrDomain);
+  return node;
+}
+
+CasNode* CasNewDerivMark1(const CasNode* tree) { return Mark(kOpDerivative1, tree); }
+CasNode* CasNewDerivMark2(const CasNode* tree) { return Mark(kOpDerivative2, tree); }
+CasNode* CasNewDerivMark3(const CasNode* tree) { return Mark(kOpDerivative3, tree); }

@@ -7,10 +7,21 @@
 
 // The first integer-constant node in pre-order, itself (not a copy), or
 // null; leaves and operand-less nodes are not entered.
-CasNode* CasFindIntegerConstant(CasNode* tree);
+CasNode* CasFindConstn(CasNode* tree);
 // 1 when the first integer-constant node under the slot was freed and
 // replaced by a copy of the tree (kept); 0 when there is none.
 int CasReplaceFirstIntegerConstant(CasNode** slot, const CasNode* tree);
 // 1 when the tree holds at least one integer-constant node and all are
 // equal; read-only.
 int CasHasOneIntegerConstant(const CasNode* tree);
+
+// Handler of const (97) and constn (98) typed by the user: an operand that
+// is no number gives error 43, a number that is not an integer from 1 to
+// 256 error 16; otherwise the node itself.
+CasNode* CasEvalConst(CasNode* node);
+
+// The derivative marks y', y'' and y''' (opcodes 93 to 95) around a copy of
+// the tree; flags 0.
+CasNode* CasNewDerivMark1(const CasNode* tree);
+CasNode* CasNewDerivMark2(const CasNode* tree);
+CasNode* CasNewDerivMark3(const CasNode* tree);

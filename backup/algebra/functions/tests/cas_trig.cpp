@@ -368,9 +368,9 @@ TEST_F(Trig, PeriodsCarriedByIntegerConstants) {
 }
 
 TEST_F(Trig, IntegerConstantNodes) {
-  EXPECT_EQ(Run([] { return Text(CasFindIntegerConstant(Tree("(+ x (* 2 (constn 3)) (constn 1))"))); }),
+  EXPECT_EQ(Run([] { return Text(CasFindConstn(Tree("(+ x (* 2 (constn 3)) (constn 1))"))); }),
             "(constn 3)");
-  EXPECT_EQ(Run([] { return Text(CasFindIntegerConstant(Tree("(+ x 1)"))); }), "null");
+  EXPECT_EQ(Run([] { return Text(CasFindConstn(Tree("(+ x 1)"))); }), "null");
   EXPECT_EQ(Run([] {
               CasNode* tree = Tree("(+ (constn 1) (* 2 (constn 1)))");
               CasNode* n = Tree("n");

@@ -13,6 +13,7 @@ ModeScope::ModeScope(int angleUnit, int complexMode) {
 }
 
 ModeScope::~ModeScope() {
+  if (savedAssist_) CasSetAssistMode(*savedAssist_);
   if (savedAllowed_) CasSetComplexAllowed(*savedAllowed_);
   if (savedComplex_) SysSetSetupFlag(kSetupComplexFormat, static_cast<std::uint8_t>(*savedComplex_));
   if (savedAngle_) SysSetSetupFlag(kSetupAngleUnit, static_cast<std::uint8_t>(*savedAngle_));
@@ -35,6 +36,12 @@ ModeScope& ModeScope::ComplexMode(int mode) {
 ModeScope& ModeScope::ComplexAllowed(int on) {
   if (!savedAllowed_) savedAllowed_ = CasComplexAllowed();
   CasSetComplexAllowed(on);
+  return *this;
+}
+
+ModeScope& ModeScope::AssistMode(int on) {
+  if (!savedAssist_) savedAssist_ = CasIsAssistMode();
+  CasSetAssistMode(on);
   return *this;
 }
 

@@ -30,11 +30,15 @@ class ModeScope {
   ModeScope& ComplexMode(int mode);
   // The per-command switch that admits non-real results.
   ModeScope& ComplexAllowed(int on);
+  // Assistant mode (setup flag 5; it counts only while the Assistant is
+  // enabled).
+  ModeScope& AssistMode(int on);
 
  private:
   std::optional<int> savedAngle_;
   std::optional<int> savedComplex_;
   std::optional<int> savedAllowed_;
+  std::optional<int> savedAssist_;
 };
 
 }  // namespace cas

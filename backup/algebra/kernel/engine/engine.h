@@ -81,6 +81,7 @@ class Engine {
 
   // ---- display form ----
   int displayAssist = 0;  // the display pipeline's Assistant form
+  int approxDisplay = 0;  // set by the Assistant evaluator: show the result approximated
   int displayDone = 0;    // the result is already in display form
 
   // ---- command driver ----

@@ -16,6 +16,8 @@
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/eval/cas_symbols.h"
 #include "backup/algebra/kernel/eval/cas_symbols_internal.h"
+#include "backup/algebra/kernel/eval/cas_var_bridge.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/memstore/store/mcs_arena.h"
 #include "backup/memstore/tokens/tok_system_name.h"
 
@@ -122,6 +124,21 @@ int CasIsNameUnprotected(const CasNode* name) {
   return CasIsKeyUnprotected(cas::PrintedKey(RequireName(name)).c_str());
 }
 
+namespace {
+
+// A name with a stored value would give the picked unknown that value in
+// any evaluation that does not protect it.
+bool HoldsStoredValue(const char* text) {
+  if (!cas::StoreIsOpen()) return false;
+  CasErrorCode code = kCasOk;
+  std::uint8_t* block = CasFetchVariable(text, nullptr, &code, nullptr);
+  if (block == nullptr) return code != 1;
+  CasFree(block);
+  return true;
+}
+
+}  // namespace
+
 CasNode* CasPickFreeName(const CasNode* tree) {
   std::string letters;
   for (char c = 'A'; c <= 'Z'; ++c) letters += c;
@@ -129,7 +146,7 @@ CasNode* CasPickFreeName(const CasNode* tree) {
     if (c != 'e' && c != 'i') letters += c;
   for (const char letter : letters) {
     const char text[2] = {letter, '\0'};
-    if (CasIsKeyProtected(text)) continue;
+    if (CasIsKeyProtected(text) || HoldsStoredValue(text)) continue;
     CasNode* name = CasNewNameFromChar(letter);
     if (tree != nullptr && CasTreeContains(name, tree)) {
       CasFreeTree(name);

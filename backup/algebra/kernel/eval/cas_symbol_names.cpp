@@ -6,7 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "backup/algebra/functions/cas_eval_no_simplify.h"
+#include "backup/algebra/calculus/shared/cas_poly_test.h"
+#include "backup/algebra/functions/assistant/cas_eval_no_simplify.h"
 #include "backup/algebra/kernel/eval/cas_degree_mode.h"
 #include "backup/algebra/kernel/print/cas_display.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
@@ -104,6 +105,8 @@ int CasNameValue(CasNode** slot) {
   if (CasDisplayDone()) return 0;
   const std::string key = cas::PrintedKey(name);
   if (CasIsKeyProtected(key.c_str())) return 0;
+  // The solvers' temporary unknowns are never looked up.
+  if (CasIsIndexedTempName(name)) return 0;
 
   CasNode* result = nullptr;
   if (key == "ans") {

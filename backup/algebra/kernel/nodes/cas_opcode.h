@@ -53,11 +53,11 @@
   X(kOpAtanh,                 32,  "tanh\xED\xFC",       Functions, Built)  \
   X(kOpFactorial,             33,  nullptr,              Functions, Todo)   \
   /* calculus and sums */                                                   \
-  X(kOpDiff,                  34,  "diff",               Calculus,  Todo)   \
+  X(kOpDiff,                  34,  "diff",               Calculus,  Built)  \
   X(kOpIntegral,              35,  "\xEE\x53",           Calculus,  Todo)   \
   X(kOpLim,                   36,  "lim",                Calculus,  Todo)   \
   X(kOpTaylor,                37,  "taylor",             Calculus,  Todo)   \
-  X(kOpArcLen,                38,  "arcLen",             Calculus,  Todo)   \
+  X(kOpArcLen,                38,  "arcLen",             Calculus,  Built)  \
   X(kOpProductSign,           39,  "\xEE\x52",           Calculus,  Todo)   \
   X(kOpSumSign,               40,  "\xEE\x51",           Calculus,  Todo)   \
   X(kOpSequence,              41,  "sequence",           Calculus,  Todo)   \
@@ -87,7 +87,7 @@
   X(kOpTExpand,               64,  "tExpand",            Functions, Todo)   \
   X(kOpSimplify,              65,  "simplify",           Simplify,  Built)   \
   X(kOpSolve,                 66,  "solve",              Calculus,  Todo)   \
-  X(kOpTanLine,               67,  "tanLine",            Calculus,  Todo)   \
+  X(kOpTanLine,               67,  "tanLine",            Calculus,  Built)  \
   X(kOpExpToTrig,             68,  "expToTrig",          Functions, Todo)   \
   X(kOpTrigToExp,             69,  "trigToExp",          Functions, Todo)   \
   /* relations and logic */                                                 \
@@ -120,8 +120,8 @@
   X(kOpDerivative2,           94,  nullptr,              None,      Built)  \
   X(kOpDerivative3,           95,  nullptr,              None,      Built)  \
   X(kOpDSolve,                96,  "dSolve",             Calculus,  Todo)   \
-  X(kOpConst,                 97,  "const",              Calculus,  Todo)   \
-  X(kOpConstn,                98,  "constn",             Calculus,  Todo)   \
+  X(kOpConst,                 97,  "const",              Calculus,  Built)  \
+  X(kOpConstn,                98,  "constn",             Calculus,  Built)  \
   X(kOpMax,                   99,  "max",                Functions, Built)  \
   X(kOpMean,                  100, "mean",               Functions, Built)  \
   X(kOpMedian,                101, "median",             Functions, Todo)   \
@@ -220,7 +220,7 @@
   X(kOpToPol,                 193, "toPol",              Functions, Todo)   \
   X(kOpToRect,                194, "toRect",             Functions, Todo)   \
   X(kOpToSph,                 195, "toSph",              Functions, Todo)   \
-  X(kOpNormal,                196, "normal",             Calculus,  Todo)   \
+  X(kOpNormal,                196, "normal",             Calculus,  Built)  \
   X(kOpRSolve,                197, "rSolve",             Calculus,  Todo)   \
   X(kOpPostfixPercent,        198, nullptr,              Simplify,  Built)  \
   X(kOpFMin,                  199, "fMin",               Calculus,  Todo)   \

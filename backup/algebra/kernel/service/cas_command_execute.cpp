@@ -13,7 +13,7 @@
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/eval/cas_symbols.h"
-#include "backup/algebra/functions/cas_eval_no_simplify.h"
+#include "backup/algebra/functions/assistant/cas_eval_no_simplify.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
 
 namespace {

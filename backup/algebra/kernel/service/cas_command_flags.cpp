@@ -8,7 +8,7 @@
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/engine/engine.h"
-#include "backup/algebra/functions/cas_eval_no_simplify.h"
+#include "backup/algebra/functions/assistant/cas_eval_no_simplify.h"
 #include "backup/algebra/simplify/operators/cas_operators.h"
 
 int CasToFracCommand() { return cas::TheEngine().toFracCommand; }

@@ -174,8 +174,8 @@ TEST_F(ServiceStateTest, ResetClearsPerCommandFlagsAndRestartsNumbering) {
   EXPECT_EQ(CasIsExpandInProgress(), 0);
   EXPECT_EQ(engine.productSortMode, 0);
   EXPECT_EQ(engine.displayAssist, 0);
-  EXPECT_EQ(CasConstCounter(), 1);
-  EXPECT_EQ(CasConstnCounter(), 1);
+  EXPECT_EQ(CasGetConstCounter(), 1);
+  EXPECT_EQ(CasGetConstnCounter(), 1);
 }
 
 TEST_F(ServiceStateTest, AssistCommandSwitchesParserDisplayAndSetting) {
@@ -184,7 +184,7 @@ TEST_F(ServiceStateTest, AssistCommandSwitchesParserDisplayAndSetting) {
   CasSetParserVariant(kCasParseAlgebra);
   CasSetConstCounter(3);
   CasStartAssistCommand();
-  EXPECT_EQ(CasConstCounter(), 1);
+  EXPECT_EQ(CasGetConstCounter(), 1);
   EXPECT_EQ(CasGetParserVariant(), kCasParseAssistant);
   EXPECT_EQ(CasDisplayAssist(), 1);
   EXPECT_EQ(CasIsAssistMode(), 1);

@@ -73,7 +73,7 @@ CasNode* CasReducePeriodicArgument(CasNode* node) {
       node->count != 1)
     return node;
   CasNode* u = node->u.links.first;
-  CasNode* n = CasFindIntegerConstant(u);
+  CasNode* n = CasFindConstn(u);
   if (n == nullptr) return node;
   Linear linear;
   if (!ReadLinear(u, n, &linear)) return node;
