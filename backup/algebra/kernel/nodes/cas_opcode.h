@@ -79,10 +79,10 @@
   X(kOpApprox,                56,  "approx",             Simplify,  Built)  \
   X(kOpCollect,               57,  "collect",            Simplify,  Built)   \
   X(kOpCollectDisplay,        58,  "collect",            Simplify,  Built)   \
-  X(kOpGcd,                   59,  "gcd",                Simplify,  Todo)   \
+  X(kOpGcd,                   59,  "gcd",                Simplify,  Built)   \
   X(kOpCombine,               60,  "combine",            Simplify,  Built)  \
   X(kOpExpand,                61,  "expand",             Simplify,  Built)  \
-  X(kOpFactor,                62,  "factor",             Simplify,  Todo)   \
+  X(kOpFactor,                62,  "factor",             Simplify,  Built)   \
   X(kOpTCollect,              63,  "tCollect",           Functions, Todo)   \
   X(kOpTExpand,               64,  "tExpand",            Functions, Todo)   \
   X(kOpSimplify,              65,  "simplify",           Simplify,  Built)   \
@@ -101,7 +101,7 @@
   X(kOpNot,                   77,  "not",                Simplify,  Todo)   \
   X(kOpXor,                   78,  nullptr,              Simplify,  Todo)   \
   X(kOpWith,                  79,  nullptr,              Simplify,  Todo)   \
-  X(kOpRFactor,               80,  "rFactor",            Simplify,  Todo)   \
+  X(kOpRFactor,               80,  "rFactor",            Simplify,  Built)   \
   X(kOpCExpand,               81,  "cExpand",            Functions, Built)  \
   /* result words and error nodes */                                        \
   X(kOpIdentity,              82,  "Identity",           None,      Built)  \
@@ -191,7 +191,7 @@
   X(kOpSubList,               164, "subList",            Functions, Todo)   \
   X(kOpAngle,                 165, "angle",              Functions, Todo)   \
   X(kOpElement,               166, "element",            Kernel,    Built)  \
-  X(kOpLcm,                   167, "lcm",                Simplify,  Todo)   \
+  X(kOpLcm,                   167, "lcm",                Simplify,  Built)   \
   X(kOpConicsForm,            168, "conicsForm",         Functions, Todo)   \
   X(kOpCompToPol,             169, "compToPol",          Functions, Built)  \
   X(kOpCompToTrig,            170, "compToTrig",         Functions, Built)  \
@@ -225,7 +225,7 @@
   X(kOpPostfixPercent,        198, nullptr,              Simplify,  Built)  \
   X(kOpFMin,                  199, "fMin",               Calculus,  Todo)   \
   X(kOpFMax,                  200, "fMax",               Calculus,  Todo)   \
-  X(kOpFactorOut,             201, "factorOut",          Simplify,  Todo)   \
+  X(kOpFactorOut,             201, "factorOut",          Simplify,  Built)   \
   X(kOpJudge,                 202, "judge",              Functions, Todo)   \
   X(kOpToFrac,                203, "toFrac",             Simplify,  Built)  \
   X(kOpFRound,                204, "fRound",             Functions, Built)  \

@@ -14,6 +14,17 @@ namespace {
 bool Guarded(const CasNode* node) { return (node->flags & kCasFlagKeepShape) != 0 || CasDisplayDone() != 0; }
 bool IsNumber(const CasNode* node) { return CasIsNumber(node) != 0; }
 bool ReadsNegative(const CasNode* node) { return CasLooksNegative(node) != 0; }
+// After the display sort a sum's leading term stands first: a sum with
+// names reads negative only when that term does as well as the last one
+// (x-2 and -x+2 keep their form, -x-2 gives its sign); a constant sum by
+// its value.
+bool SortedSumReadsNegative(const CasNode* sum) {
+  if ((sum->flags & kCasFlagConstant) != 0 || sum->count == 0) return ReadsNegative(sum);
+  return ReadsNegative(sum) && ReadsNegative(sum->u.links.first);
+}
+bool FactorReadsNegative(const CasNode* factor) {
+  return factor->opcode == kOpSum ? SortedSumReadsNegative(factor) : ReadsNegative(factor);
+}
 
 bool IsIntegerOne(const CasNode* node) { return node->opcode == kOpInteger && CasIsSmallInt(node, 1); }
 
@@ -46,7 +57,7 @@ CasNode* ExtractInProduct(CasNode* product) {
   bool negative = false;
   for (int i = 0; i < product->count; ++i) {
     CasNode* factor = CasOperandAt(product, i);
-    if ((factor->opcode == kOpSum || factor->opcode == kOpProduct) && ReadsNegative(factor)) {
+    if ((factor->opcode == kOpSum || factor->opcode == kOpProduct) && FactorReadsNegative(factor)) {
       CasSetOperandAt(product, i, Negate(factor));
       negative = !negative;
     }
@@ -91,7 +102,7 @@ CasNode* Extract(CasNode* tree) {
     case kOpPower: {
       if (tree->count != 2) return tree;
       CasNode* exponent = tree->u.links.cells->operand;
-      if (exponent->opcode != kOpInteger || !ReadsNegative(tree->u.links.first)) return tree;
+      if (exponent->opcode != kOpInteger || !FactorReadsNegative(tree->u.links.first)) return tree;
       tree->u.links.first = Negate(tree->u.links.first);
       return IsOddInteger(exponent) ? CasNewBinary(kOpProduct, CasNewMinusOne(), tree) : tree;
     }

@@ -55,12 +55,11 @@ TEST_F(CollectPfe, PartialFractionsOfRepeatedAndPolynomialParts) {
 }
 
 TEST_F(CollectPfe, PartialFractionsOverIrreducibleFactors) {
-  // Denominators whose factors all have multiplicity one need the full
-  // factoriser; until it is linked in, the square-free step keeps them whole.
-  if (Pfe("(^ (+ (^ x 2) x) -1)") == "(^ (+ x (^ x 2)) -1)") GTEST_SKIP() << "waits for the factoriser";
+  // Denominators whose factors all have multiplicity one: the full
+  // factoriser splits them.
   const Row rows[] = {
       {"(^ (+ (^ x 2) x) -1)", "(+ (* -1 (^ (+ 1 x) -1)) (^ x -1))"},
-      {"(^ (+ (^ x 3) x) -1)", "(+ (* -1 x (^ (+ 1 (^ x 2)) -1)) (^ x -1))"},
+      {"(^ (+ (^ x 3) x) -1)", "(+ (* -1 (^ (+ 1 (^ x 2)) -1) x) (^ x -1))"},
       {"(+ (^ x -1) (^ (+ (^ x 2) x) -1))", "(+ (* -1 (^ (+ 1 x) -1)) (* 2 (^ x -1)))"},
   };
   for (const Row& row : rows) {
@@ -68,7 +67,7 @@ TEST_F(CollectPfe, PartialFractionsOverIrreducibleFactors) {
     EXPECT_EQ(Pfe(row.input), row.expected);
   }
   CasSetComplexMode(2);
-  EXPECT_EQ(Pfe("(^ (+ (^ x 3) x) -1)"), "(+ (* -1 x (^ (+ 1 (^ x 2)) -1)) (^ x -1))");
+  EXPECT_EQ(Pfe("(^ (+ (^ x 3) x) -1)"), "(+ (* -1 (^ (+ 1 (^ x 2)) -1) x) (^ x -1))");
   EXPECT_EQ(CasGetComplexMode(), 2);
   CasSetComplexMode(1);
 }

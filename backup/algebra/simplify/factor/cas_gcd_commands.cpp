@@ -1,0 +1,103 @@
+#include "backup/algebra/simplify/factor/cas_gcd_commands.h"
+
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/kernel/nodes/cas_walk.h"
+#include "backup/algebra/simplify/approx/cas_value_compare.h"
+#include "backup/algebra/simplify/canonical/cas_product.h"
+#include "backup/algebra/simplify/elementary/cas_abs_signum.h"
+#include "backup/algebra/simplify/expand/cas_expand.h"
+#include "backup/algebra/simplify/guards/cas_arg_guards.h"
+#include "backup/algebra/simplify/polynomial/cas_poly_divide.h"
+#include "backup/algebra/simplify/polynomial/cas_poly_gcd.h"
+
+namespace {
+
+// Steps shared by gcd and lcm; 1 when *slot holds the result.
+bool Guard(CasNode** slot, std::uint8_t opcode) {
+  CasNode* node = *slot;
+  if (node == nullptr || node->opcode != opcode || node->count != 2) CasRaiseError(kCasErrInternal);
+  if (node->u.links.first->opcode == kOpMatrix || CasSecondOperand(node)->opcode == kOpMatrix) {
+    *slot = CasReplaceByError(node, kCasErrArgumentType);
+    return true;
+  }
+  if (CasCheckBinaryArgs(slot) != 0) return true;
+  node = *slot;
+  if (CasTreeHasOpcodePair(node, kOpInertFixed, kOpInertTimes) != 0) {
+    *slot = CasEvaluate(CasUnwrapInertForms(node));
+    return true;
+  }
+  return false;
+}
+
+bool IsUndefinedOperand(const CasNode* t) {
+  return t->opcode == kOpError || t->opcode == kOpUndefined ||
+         (t->opcode == kOpInfinity && CasIsUnsignedInfinity(t) != 0);
+}
+
+bool HasInfinity(const CasNode* t) { return CasTreeHasOpcode(t, kOpInfinity) != 0; }
+
+bool IsZeroValue(const CasNode* t) { return CasCompareWithZero(t) == 0; }
+
+}  // namespace
+
+CasNode* CasEvalGcd(CasNode* node) {
+  if (Guard(&node, kOpGcd)) return node;
+  CasNode* a = nullptr;
+  CasNode* b = nullptr;
+  CasSplitBinary(node, &a, &b);
+  b = CasHoldNonPolynomialParts(b);
+  a = CasHoldNonPolynomialParts(a);
+  CasNode* g = CasGcdOfValues(a, b);
+  if ((g->flags & kCasFlagConstant) != 0) return CasEvalAbs(CasNewUnary(kOpAbs, CasReleaseHoldsAndEval(g)));
+  return CasReleaseHoldsAndEval(g);
+}
+
+CasNode* CasEvalLcm(CasNode* node) {
+  if (Guard(&node, kOpLcm)) return node;
+  CasNode* a = nullptr;
+  CasNode* b = nullptr;
+  CasSplitBinary(node, &a, &b);
+  if (IsUndefinedOperand(a) || IsUndefinedOperand(b)) {
+    CasFreeTree(a);
+    CasFreeTree(b);
+    return CasNewNode(kOpUndefined, 0);
+  }
+  if (IsZeroValue(a) || IsZeroValue(b)) {
+    CasNode* zero = IsZeroValue(a) ? a : b;
+    CasNode* other = zero == a ? b : a;
+    const bool infinite = HasInfinity(other);
+    CasFreeTree(other);
+    if (!infinite) return zero;
+    CasFreeTree(zero);
+    return CasNewNode(kOpUndefined, 0);
+  }
+  if (HasInfinity(a) || HasInfinity(b)) return CasExpand(CasMakeProduct(a, b));
+  if (CasContainsNonReal(a) != 0 || CasContainsNonReal(b) != 0) return CasMakeProduct(a, b);
+  if (CasCompareWithZero(a) == 2) a = CasMultiplyExpand(CasNewMinusOne(), a);
+  if (CasCompareWithZero(b) == 2) b = CasMultiplyExpand(CasNewMinusOne(), b);
+  a = CasHoldNonPolynomialParts(a);
+  b = CasHoldNonPolynomialParts(b);
+  CasNode* g = CasGcdOfValues(CasCopyTree(a), CasCopyTree(b));
+  if (g->opcode == kOpError || IsZeroValue(g)) {
+    CasFreeTree(a);
+    CasFreeTree(b);
+    return g;
+  }
+  if (CasTreesEqual(a, g) != 0) {
+    CasFreeTree(a);
+    CasFreeTree(g);
+    return CasReleaseHoldsAndEval(b);
+  }
+  if (CasTreesEqual(b, g) != 0) {
+    CasFreeTree(b);
+    CasFreeTree(g);
+    return CasReleaseHoldsAndEval(a);
+  }
+  return CasMakeProduct(CasReleaseHoldsAndEval(b), CasReleaseHoldsAndEval(CasPolyDivide(a, g)));
+}

@@ -1,0 +1,321 @@
+#include "backup/algebra/simplify/factor/cas_hensel_lift.h"
+
+#include <vector>
+
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/numbers/cas_real_ops.h"
+#include "backup/algebra/simplify/factor/cas_factor_dense.h"
+#include "backup/algebra/simplify/factor/cas_modular_factor.h"
+#include "backup/algebra/simplify/factor/cas_poly_mod.h"
+#include "backup/algebra/simplify/integers/cas_big_gcd.h"
+#include "backup/algebra/simplify/polynomial/cas_coeff_arith.h"
+#include "backup/algebra/simplify/polynomial/cas_coeff_list.h"
+#include "backup/algebra/simplify/polynomial/cas_poly_internal.h"
+#include "backup/algebra/simplify/sets/cas_operand_sets.h"
+
+using namespace cas::poly;
+using namespace cas::factor;
+
+namespace {
+
+BcdReal RealOf(const BigInt* x, CasErrorCode* error) { return BigToBcd(BigCopy(x), error); }
+
+// Each coefficient multiplied by m (borrowed).
+CasNode* TimesBig(CasNode* list, const BigInt* m) {
+  Dense d = ToDense(list);
+  CasFreeTree(list);
+  for (BigInt*& c : d)
+    if (c != nullptr) c = BigMul(c, BigCopy(m));
+  return FromDense(d);
+}
+
+// Each coefficient divided exactly by m (borrowed); an inexact division
+// raises 156.
+CasNode* DividedByBig(CasNode* list, const BigInt* m) {
+  Dense d = ToDense(list);
+  CasFreeTree(list);
+  for (BigInt*& c : d) {
+    if (c == nullptr) continue;
+    BigInt* r = nullptr;
+    c = BigDivMod(c, BigCopy(m), &r);
+    const bool exact = BigIsZeroValue(r);
+    BigFree(r);
+    if (!exact) {
+      FreeDense(d);
+      CasRaiseError(kCasErrInternal);
+    }
+  }
+  return FromDense(d);
+}
+
+CasNode* Symmetric(CasNode* list, const BigInt* p) {
+  return CasIntSymmetricReduce(CasIntReduceMod(list, BigCopy(p)), BigCopy(p));
+}
+
+// f - a*b over the integers (all borrowed).
+CasNode* Error(const CasNode* f, const CasNode* a, const CasNode* b) {
+  return CasIntSubtractProduct(CasCopyTree(f), CasCopyTree(a), CasCopyTree(b));
+}
+
+}  // namespace
+
+BcdReal CasWeightedNorm(CasNode* f, CasErrorCode* error) {
+  *error = kCasOk;
+  if (f->count == 0) {
+    CasFreeTree(f);
+    return CasRealZero();
+  }
+  const int n = CasIntDegree(f);
+  BcdReal sum = CasRealZero();
+  Dense d = ToDense(f);
+  CasFreeTree(f);
+  for (int i = 0; i <= n && *error == kCasOk; ++i) {
+    const BigInt* a = d[static_cast<std::size_t>(i)];
+    if (IsZeroBig(a)) continue;
+    BigInt* C = BigBinomial(BigFromInt32(n), BigFromInt32(i));
+    BcdReal term;
+    if (2 * BigLength(a) < BigLength(C)) {
+      term = CasRealOne();
+    } else {
+      const BcdReal ar = RealOf(a, error);
+      if (*error == kCasOk) {
+        const BcdReal cr = RealOf(C, error);
+        if (*error == kCasOk) term = CasRealDiv(ar, cr, error);
+        if (*error == kCasOk) term = CasRealMul(term, ar, error);
+      }
+    }
+    BigFree(C);
+    if (*error == kCasOk) sum = CasRealAdd(sum, term, error);
+  }
+  FreeDense(d);
+  if (*error != kCasOk) return CasRealZero();
+  return CasRealSqrt(sum, error);
+}
+
+BigInt* CasFactorBound(const CasNode* f, CasErrorCode* error) {
+  *error = kCasOk;
+  const int n = CasIntDegree(f);
+  BcdReal s = CasRealPow(CasRealFromShort(3), CasRealFromShort(static_cast<std::int16_t>(n)), error);
+  if (*error == kCasOk) s = CasRealDiv(s, CasRealFromShort(static_cast<std::int16_t>(n)), error);
+  if (*error == kCasOk) s = CasRealSqrt(s, error);
+  if (*error == kCasOk) s = CasRealMul(s, CasRealFactorBound(), error);
+  if (*error == kCasOk) {
+    const BcdReal norm = CasWeightedNorm(CasCopyTree(f), error);
+    if (*error == kCasOk) s = CasRealMul(s, norm, error);
+  }
+  if (*error != kCasOk) return nullptr;
+  BigInt* B = BigFromBcd(s);
+  if (BigIsSpecial(B)) {
+    BigFree(B);
+    *error = kCasErrOverflow;
+    return nullptr;
+  }
+  return BigAddByte(B, 1);
+}
+
+int CasLiftingExponent(std::uint16_t p, const BigInt* B) {
+  BigInt* bound = BigAbs(BigCopy(B));
+  BigInt* power = BigFromInt32(static_cast<std::int32_t>(p) * p);
+  int found = 32000;
+  for (int k = 2; k <= 31999; ++k) {
+    if (BigCompare(power, bound) != 2) {
+      found = k;
+      break;
+    }
+    if (BigIsSpecial(power)) break;
+    power = BigMul(power, BigFromInt32(p));
+  }
+  BigFree(power);
+  BigFree(bound);
+  return found;
+}
+
+CasNode* CasForceLeadingCoefficientModP(CasNode* g, BigInt* c, const BigInt* m) {
+  BigInt* lc = CasIntLeadingCoefficient(g);
+  BigInt* factor = BigMulMod(c, BigInverseMod(BigResidue(lc, m), m), m);
+  Dense d = ToDense(g);
+  CasFreeTree(g);
+  for (BigInt*& x : d)
+    if (x != nullptr) x = BigSymmetricResidue(BigMulMod(x, BigCopy(factor), m), m);
+  BigFree(factor);
+  return FromDense(d);
+}
+
+int CasHenselLiftPair(CasNode* f, CasNode* g, CasNode* h, BigInt* B, BigInt* p, CasNode** factor,
+                      CasNode** cofactor) {
+  BigInt* ell = CasIntLeadingCoefficient(f);
+  f = TimesBig(f, ell);
+  g = CasForceLeadingCoefficientModP(g, BigCopy(ell), p);
+  h = CasForceLeadingCoefficientModP(h, BigCopy(ell), p);
+  CasNode* s = nullptr;
+  CasNode* t = nullptr;
+  CasFreeTree(CasIntExtendedGcdMod(CasIntReduceMod(CasCopyTree(g), BigCopy(p)),
+                                   CasIntReduceMod(CasCopyTree(h), BigCopy(p)), BigCopy(p), &s, &t));
+  s = Symmetric(s, p);
+  t = Symmetric(t, p);
+  CasNode* G = CasCopyTree(g);
+  CasIntSetLeadingCoefficient(G, BigCopy(ell));
+  CasNode* H = CasCopyTree(h);
+  CasIntSetLeadingCoefficient(H, BigCopy(ell));
+  CasNode* e = Error(f, G, H);
+  BigInt* m = BigCopy(p);
+  BigInt* limit = BigMul(BigMul(BigFromByte(2), BigAbs(BigCopy(ell))), B);
+  while (e->count != 0 && BigCompare(m, limit) == 2) {
+    CasPollBreak();
+    CasNode* u = DividedByBig(e, m);
+    CasNode* a = Symmetric(CasIntMultiplyMod(CasCopyTree(s), CasCopyTree(u), BigCopy(p)), p);
+    CasNode* b = Symmetric(CasIntMultiplyMod(CasCopyTree(t), u, BigCopy(p)), p);
+    CasNode* r = nullptr;
+    CasNode* q = CasIntDivideMod(CasIntReduceMod(a, BigCopy(p)), CasIntReduceMod(CasCopyTree(h), BigCopy(p)),
+                                 BigCopy(p), &r);
+    r = Symmetric(r, p);
+    CasNode* c = Symmetric(CasIntAddProduct(b, q, CasCopyTree(g)), p);
+    G = CasIntAdd(TimesBig(c, m), G);
+    H = CasIntAdd(TimesBig(r, m), H);
+    m = BigMul(m, BigCopy(p));
+    e = Error(f, G, H);
+  }
+  const bool lifted = e->count == 0;
+  CasFreeTree(e);
+  CasFreeTree(s);
+  CasFreeTree(t);
+  CasFreeTree(g);
+  CasFreeTree(h);
+  CasFreeTree(f);
+  BigFree(m);
+  BigFree(limit);
+  BigFree(p);
+  if (!lifted) {
+    CasFreeTree(G);
+    CasFreeTree(H);
+    BigFree(ell);
+    return 0;
+  }
+  BigInt* k = CasIntPrimitivePart(G);
+  H = TimesBig(H, k);
+  H = DividedByBig(H, ell);
+  BigFree(k);
+  BigFree(ell);
+  *factor = G;
+  *cofactor = H;
+  return 1;
+}
+
+void CasSplitFactorList(const CasNode* list, std::uint64_t mask, CasNode** selected, CasNode** others) {
+  std::vector<CasNode*> in;
+  std::vector<CasNode*> out;
+  int i = 0;
+  for (const CasNode* f : Operands(list)) {
+    ((i < 64 && (mask >> i & 1u) != 0) ? in : out).push_back(CasCopyTree(f));
+    ++i;
+  }
+  *selected = NewOver(kOpList, in);
+  *others = NewOver(kOpList, out);
+}
+
+CasNode* CasMultiplyFactorList(CasNode* list) {
+  CasNode* product = ConstantList(BigFromByte(1));
+  for (CasNode* f : Operands(list)) product = CasIntMultiply(product, CasCopyTree(f));
+  CasFreeTree(list);
+  return product;
+}
+
+int CasTryFactorsOfDegree(const CasNode* factors, const CasNode* f, int d, BigInt* B, std::uint16_t p,
+                          CasNode** factor, CasNode** cofactor, std::uint64_t* mask) {
+  const int k = factors->count;
+  BigInt* prime = BigFromInt32(p);
+  const std::uint64_t last = (k >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << k) - 1) - 1;
+  int found = 0;
+  std::uint64_t m = 1;
+  for (; m <= last; ++m) {
+    CasPollBreak();
+    if (CasSubsetDegree(factors, m) != d) continue;
+    CasNode* selected = nullptr;
+    CasNode* others = nullptr;
+    CasSplitFactorList(factors, m, &selected, &others);
+    CasNode* g = Symmetric(CasMultiplyFactorList(selected), prime);
+    CasNode* h = Symmetric(CasMultiplyFactorList(others), prime);
+    if (CasHenselLiftPair(CasCopyTree(f), g, h, BigCopy(B), BigCopy(prime), factor, cofactor) != 0) {
+      found = 1;
+      break;
+    }
+  }
+  *mask = m > last ? last : m;
+  BigFree(prime);
+  BigFree(B);
+  return found;
+}
+
+int CasFindOneFactor(const CasNode* f, int a, CasNode** factor, CasNode** cofactor) {
+  const int n = CasIntDegree(f);
+  CasNode* F = nullptr;
+  CasNode* S = nullptr;
+  const std::uint16_t p = CasChooseFactorPrime(f, &F, &S, BigFromByte(1));
+  S = CasSortedSetKeepUpTo(S, CasNewIntegerFromInt((n + 1) / 2));
+  CasErrorCode error = kCasOk;
+  BigInt* B = S->count == 0 ? nullptr : CasFactorBound(f, &error);
+  int result = 0;
+  if (B != nullptr) {
+    for (const CasNode* dn : Operands(S)) {
+      const int d = BigToShort(dn->u.integer);
+      if (d < a) continue;
+      std::uint64_t mask = 0;
+      if (CasTryFactorsOfDegree(F, f, d, BigCopy(B), p, factor, cofactor, &mask) != 0) {
+        result = d;
+        break;
+      }
+    }
+    BigFree(B);
+  }
+  CasFreeTree(F);
+  CasFreeTree(S);
+  return result;
+}
+
+CasNode* CasFactorPrimitiveModular(CasNode* f, std::uint16_t* prime, int* exponent, BigInt* N) {
+  CasNode* F = nullptr;
+  CasNode* S = nullptr;
+  const std::uint16_t p = CasChooseFactorPrime(f, &F, &S, BigCopy(N));
+  CasErrorCode error = kCasOk;
+  BigInt* B = CasFactorBound(f, &error);
+  std::vector<CasNode*> result;
+  if (B == nullptr) {
+    CasFreeTree(F);
+    CasFreeTree(S);
+    CasFreeTree(f);
+    BigFree(N);
+    return CasReplaceByError(NewOver(kOpList, {}), kCasErrOverflow);
+  }
+  S = CasSortedSetKeepUpTo(S, CasNewIntegerFromInt((CasIntDegree(f) + 1) / 2));
+  std::size_t i = 0;
+  while (i < S->count) {
+    const int d = BigToShort(Operands(S)[i]->u.integer);
+    CasNode* factor = nullptr;
+    CasNode* cofactor = nullptr;
+    std::uint64_t mask = 0;
+    if (CasTryFactorsOfDegree(F, f, d, BigCopy(B), p, &factor, &cofactor, &mask) != 0) {
+      result.push_back(factor);
+      CasFreeTree(f);
+      f = cofactor;
+      CasNode* used = nullptr;
+      CasNode* rest = nullptr;
+      CasSplitFactorList(F, mask, &used, &rest);
+      CasFreeTree(used);
+      CasFreeTree(F);
+      F = rest;
+      S = CasSortedSetKeepUpTo(S, CasNewIntegerFromInt((CasIntDegree(f) + 1) / 2));
+    } else {
+      ++i;
+    }
+  }
+  result.push_back(f);
+  BigInt* twoBN = BigMul(BigMul(BigFromByte(2), B), N);
+  *prime = p;
+  *exponent = CasLiftingExponent(p, twoBN);
+  BigFree(twoBN);
+  CasFreeTree(F);
+  CasFreeTree(S);
+  return NewOver(kOpList, result);
+}

@@ -1,0 +1,162 @@
+// The modular stage: residue arithmetic on coefficient lists, Berlekamp's
+// splitting, the choice of the prime, the coefficient bound and the
+// lifting of one factor.
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "backup/algebra/simplify/factor/cas_hensel_lift.h"
+#include "backup/algebra/simplify/factor/cas_modular_factor.h"
+#include "backup/algebra/simplify/factor/cas_poly_mod.h"
+#include "backup/algebra/simplify/factor/tests/factor_fixture.h"
+#include "backup/algebra/simplify/polynomial/cas_coeff_arith.h"
+
+namespace {
+
+using factortest::Coefficients;
+using factortest::Factors;
+using factortest::Poly;
+
+class ModularFactor : public ShownOrRaisedTest {};
+
+BigInt* P(int p) { return BigFromInt32(p); }
+
+TEST_F(ModularFactor, ResidueDivisionGcdAndDerivative) {
+  EXPECT_EQ(Run([] {
+              CasNode* r = nullptr;
+              CasNode* q = CasIntDivideMod(Poly({1, 0, 2}), Poly({2, 1}), P(5), &r);
+              return Coefficients(q) + " " + Coefficients(r);
+            }),
+            "[3 1] [1]");
+  EXPECT_EQ(Run([] {
+              CasNode* r = nullptr;
+              CasNode* q = CasIntDivideMod(Poly({1, 0, 1}), Poly({2, 1}), P(5), &r);
+              return Coefficients(q) + " " + Coefficients(r);
+            }),
+            "[3 1] []");
+  EXPECT_EQ(Run([] { return Coefficients(CasIntGcdMod(Poly({1, 0, 6}), Poly({1, 2, 1}), P(7))); }), "[1 1]");
+  EXPECT_EQ(Run([] { return Coefficients(CasIntGcdMod(Poly({1, 0}), Poly({1, 1}), P(7))); }), "[1]");
+  EXPECT_EQ(Run([] { return Coefficients(CasIntDerivativeMod(Poly({1, 2, 0, 1}), P(3))); }), "[1 0]");
+  // The sums of residue products are left unreduced until asked.
+  EXPECT_EQ(Run([] { return Coefficients(CasIntMultiplyMod(Poly({1, 4}), Poly({1, 4}), P(5))); }), "[1 8 16]");
+  EXPECT_EQ(Run([] { return Coefficients(CasIntReduceMod(CasIntMultiplyMod(Poly({1, 4}), Poly({1, 4}), P(5)), P(5))); }),
+            "[1 3 1]");
+  EXPECT_EQ(Run([] {
+              CasNode* s = nullptr;
+              CasNode* t = nullptr;
+              CasNode* g = CasIntExtendedGcdMod(Poly({1, 0}), Poly({1, 1}), P(5), &s, &t);
+              return Coefficients(g) + " " + Coefficients(s) + " " + Coefficients(t);
+            }),
+            "[1] [4] [1]");
+}
+
+TEST_F(ModularFactor, ExtendedGcdSatisfiesBezoutModuloP) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> digit(0, 12);
+  for (int round = 0; round < 20; ++round) {
+    std::vector<int> a{1 + digit(random) % 12}, b{1 + digit(random) % 12};
+    for (int i = 0; i < 5; ++i) a.push_back(digit(random));
+    for (int i = 0; i < 3; ++i) b.push_back(digit(random));
+    EXPECT_EQ(Run([&] {
+                CasNode* s = nullptr;
+                CasNode* t = nullptr;
+                CasNode* g = CasIntExtendedGcdMod(Poly(a), Poly(b), P(13), &s, &t);
+                CasNode* combination = CasIntReduceMod(
+                    CasIntAdd(CasIntMultiply(s, Poly(a)), CasIntMultiply(t, Poly(b))), P(13));
+                return Coefficients(combination) == Coefficients(g) ? std::string("ok") : Coefficients(combination);
+              }),
+              "ok");
+  }
+}
+
+TEST_F(ModularFactor, BerlekampSplitsIntoFactorsWhoseProductIsTheInput) {
+  // x^4 + 1 modulo 3 is (x^2 + x + 2)(x^2 + 2x + 2); x^2 + 1 stays whole.
+  EXPECT_EQ(Run([] { return Factors(CasBerlekampFactor(Poly({1, 0, 0, 0, 1}), P(3))); }), "[1 2 2] [1 1 2]");
+  EXPECT_EQ(Run([] { return Factors(CasBerlekampFactor(Poly({1, 0, 1}), P(3))); }), "[1 0 1]");
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int> residue(0, 10);
+  for (int round = 0; round < 25; ++round) {
+    std::vector<int> f{1};
+    for (int i = 0; i < 7; ++i) f.push_back(residue(random));
+    EXPECT_EQ(Run([&] {
+                CasNode* g = Poly(f);
+                CasNode* derivative = CasIntDerivativeMod(CasCopyTree(g), P(11));
+                CasNode* common = CasIntGcdMod(CasCopyTree(g), derivative, P(11));
+                if (CasIntDegree(common) > 0) return std::string("ok");  // not square-free: skip
+                CasNode* factors = CasBerlekampFactor(CasCopyTree(g), P(11));
+                CasNode* product = CasIntReduceMod(CasMultiplyFactorList(factors), P(11));
+                return Coefficients(product) == Coefficients(g) ? std::string("ok") : Coefficients(product);
+              }),
+              "ok");
+  }
+}
+
+TEST_F(ModularFactor, ChoiceOfThePrime) {
+  struct Row {
+    std::vector<int> f;
+    const char* expected;  // prime: factors | degree set
+  };
+  const Row rows[] = {
+      {{1, 0, 1}, "3: [1 0 1] | (list)"},
+      {{1, 0, -2}, "3: [1 0 1] | (list)"},
+      {{1, 0, 0, 0, 1}, "3: [1 2 2] [1 1 2] | (list 2)"},
+      // 3 divides the leading coefficient: 5 is the first prime tried.
+      {{3, 0, 1}, "5: [3 0 1] | (list)"},
+      // x^3 + 3x + 3 has derivative 0 modulo 3.
+      {{1, 0, 3, 3}, "5: [1 0 3 3] | (list)"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(Coefficients(Poly(row.f)));
+    EXPECT_EQ(Run([&] {
+                CasNode* factors = nullptr;
+                CasNode* degrees = nullptr;
+                const std::uint16_t p = CasChooseFactorPrime(Poly(row.f), &factors, &degrees, BigFromByte(1));
+                return std::to_string(p) + ": " + Factors(factors) + " | " + treetext::Text(degrees);
+              }),
+              row.expected);
+  }
+  EXPECT_EQ(Run([] { return treetext::Text(CasFactorDegreeSet(treetext::Tree("(list (list (list 1 1) (list 0 1)) (list (list 1 1) (list 0 2)) (list (list 2 1) (list 0 1)))"))); }),
+            "(list 1 2 3)");
+  EXPECT_EQ(CasBetterPrimeChoice(2, 3, 1, 3), 1);
+  EXPECT_EQ(CasBetterPrimeChoice(1, 3, 1, 3), 1);
+  EXPECT_EQ(CasBetterPrimeChoice(1, 3, 2, 3), 0);
+  EXPECT_EQ(CasBetterPrimeChoice(5, 4, 1, 3), 0);
+}
+
+TEST_F(ModularFactor, BoundLiftingExponentAndOneFactor) {
+  auto exponent = [](int p, int bound) {
+    BigInt* b = BigFromInt32(bound);
+    const int k = CasLiftingExponent(static_cast<std::uint16_t>(p), b);
+    BigFree(b);
+    return std::to_string(k);
+  };
+  EXPECT_EQ(Run([&] { return exponent(3, 10); }), "3");
+  EXPECT_EQ(Run([&] { return exponent(3, 5); }), "2");
+  // Weighted norm of x^2 + 2x + 1 is 2; the bound floor(0.643..*sqrt(9/2)*2) + 1 = 3.
+  EXPECT_EQ(Run([] {
+              CasErrorCode error = kCasOk;
+              BigInt* bound = CasFactorBound(Poly({1, 2, 1}), &error);
+              return treetext::Text(CasNewIntegerLeaf(bound));
+            }),
+            "3");
+  // 6x^2 + x - 1: the factor handed out is primitive and factor times
+  // cofactor is the input.
+  EXPECT_EQ(Run([] {
+              CasNode* factor = nullptr;
+              CasNode* cofactor = nullptr;
+              const int d = CasFindOneFactor(Poly({6, 1, -1}), 1, &factor, &cofactor);
+              return std::to_string(d) + " " + Coefficients(factor) + " " + Coefficients(cofactor) + " " +
+                     Coefficients(CasIntMultiply(CasCopyTree(factor), CasCopyTree(cofactor)));
+            }),
+            "1 [2 1] [3 -1] [6 1 -1]");
+  // x^4 + 1: neither degree-2 candidate lifts.
+  EXPECT_EQ(Run([] {
+              CasNode* factor = nullptr;
+              CasNode* cofactor = nullptr;
+              return std::to_string(CasFindOneFactor(Poly({1, 0, 0, 0, 1}), 1, &factor, &cofactor));
+            }),
+            "0");
+}
+
+}  // namespace
