@@ -144,6 +144,39 @@ CasNode* RehomogeniseFactor(CasNode* f, const CasNode* x, const CasNode* y) {
 
 bool HasComplexLiteral(const CasNode* t) { return CasTreeHasOpcode(t, kOpComplex) != 0; }
 
+// A primitive polynomial in several variables is square-free in its
+// variable x of least degree when some image at small values of the others
+// keeps its degree in x and is square-free: the gcd of f and df/dx then has
+// degree 0 in x. Seen so, the square-free decomposition (whose gcd of
+// multivariate polynomials swells past the pool for moderate degrees) is
+// skipped: it would give f back.
+bool SquareFreeByImage(const CasNode* f) {
+  CasNode* V = CasCollectVariables(f);
+  if (V->count < 2) {
+    CasFreeTree(V);
+    return false;
+  }
+  CasNode* x = CasLeastDegreeVariable(f, V);
+  const int n = CasDegree(f, x);
+  std::vector<CasNode*> others = Operands(V);
+  bool found = false;
+  for (int value = 2; value < 12 && !found && n > 0; ++value) {
+    CasNode* image = CasCopyTree(f);
+    int k = 0;
+    for (const CasNode* v : others) {
+      CasNode* leaf = CasNewIntegerFromInt(value + 3 * k++);
+      if (CasReplaceInTerms(&image, v, leaf) != 0) image = CasReevaluateMarked(image);
+      CasFreeTree(leaf);
+    }
+    image = CasExpand(image);
+    found = CasDegree(image, x) == n && CasIsSquareFreeIn(image, x) != 0;
+    CasFreeTree(image);
+  }
+  CasFreeTree(x);
+  CasFreeTree(V);
+  return found;
+}
+
 }  // namespace
 
 int CasComplexFactorMode() { return CasGetComplexMode() == 2 && CasIsFactorActive() != 0 ? 1 : 0; }
@@ -184,7 +217,7 @@ CasNode* CasFactorTree(CasNode* t) {
   const int expanded = CasIsExpanded(t);
   CasNode* content = nullptr;
   t = CasExtractContent(t, &content, expanded != 0 && oneVariable ? 1 : 0);
-  t = CasSquareFreeFactor(t, expanded);
+  if (t->opcode != kOpSum || !SquareFreeByImage(t)) t = CasSquareFreeFactor(t, expanded);
   t = CasMapFactorParts(t);
   if (content != nullptr && !IsIntegerOne(content))
     t = CasMakeProduct(t, CasFactorTree(content));
