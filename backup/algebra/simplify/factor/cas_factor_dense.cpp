@@ -69,4 +69,46 @@ int DenseDegree(const Dense& d) {
   return -1;
 }
 
+namespace {
+
+// acc += sign * a * b, dense.
+void Accumulate(Dense& acc, const Dense& a, const Dense& b, bool subtract) {
+  if (a.empty() || b.empty()) return;
+  if (acc.size() < a.size() + b.size() - 1) acc.resize(a.size() + b.size() - 1, nullptr);
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (IsZeroBig(a[i])) continue;
+    for (std::size_t j = 0; j < b.size(); ++j) {
+      if (IsZeroBig(b[j])) continue;
+      BigInt* product = BigMul(BigCopy(a[i]), BigCopy(b[j]));
+      BigInt*& slot = acc[i + j];
+      if (slot == nullptr)
+        slot = subtract ? BigNegate(product) : product;
+      else
+        slot = subtract ? BigSub(slot, product) : BigAdd(slot, product);
+    }
+  }
+}
+
+}  // namespace
+
+CasNode* MultiplyLists(const CasNode* a, const CasNode* b) {
+  Dense da = ToDense(a);
+  Dense db = ToDense(b);
+  Dense out;
+  Accumulate(out, da, db, false);
+  FreeDense(da);
+  FreeDense(db);
+  return FromDense(out);
+}
+
+CasNode* SubtractProductOfLists(const CasNode* f, const CasNode* a, const CasNode* b) {
+  Dense out = ToDense(f);
+  Dense da = ToDense(a);
+  Dense db = ToDense(b);
+  Accumulate(out, da, db, true);
+  FreeDense(da);
+  FreeDense(db);
+  return FromDense(out);
+}
+
 }  // namespace cas::factor

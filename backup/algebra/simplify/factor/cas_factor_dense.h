@@ -26,8 +26,11 @@ void TrimDense(Dense& d);
 CasNode* NewEmptyList();
 // The list of one constant (0 gives the empty list).
 CasNode* ConstantList(BigInt* value);
-// [(1, 1), (0, c)]: x + c.
 int DenseDegree(const Dense& d);  // -1 for zero
+// a*b and f - a*b over the integers as new lists (arguments borrowed): the
+// dense loops, without the per-term search of the list setters.
+CasNode* MultiplyLists(const CasNode* a, const CasNode* b);
+CasNode* SubtractProductOfLists(const CasNode* f, const CasNode* a, const CasNode* b);
 bool IsZeroBig(const BigInt* x);
 
 }  // namespace cas::factor

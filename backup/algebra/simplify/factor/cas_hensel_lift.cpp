@@ -55,8 +55,87 @@ CasNode* Symmetric(CasNode* list, const BigInt* p) {
 }
 
 // f - a*b over the integers (all borrowed).
-CasNode* Error(const CasNode* f, const CasNode* a, const CasNode* b) {
-  return CasIntSubtractProduct(CasCopyTree(f), CasCopyTree(a), CasCopyTree(b));
+CasNode* Error(const CasNode* f, const CasNode* a, const CasNode* b) { return SubtractProductOfLists(f, a, b); }
+
+
+// ---- residues modulo a word-sized prime, for the lifting steps ----
+using Residues = std::vector<std::uint64_t>;  // index = exponent
+
+std::uint64_t ResidueOf(const BigInt* x, std::uint64_t p) {
+  if (x == nullptr) return 0;
+  BigInt* prime = BigFromInt32(static_cast<std::int32_t>(p));
+  BigInt* r = BigResidue(BigCopy(x), prime);
+  const std::uint64_t value = static_cast<std::uint64_t>(BigToShort(r));
+  BigFree(r);
+  BigFree(prime);
+  return value;
+}
+
+Residues ResiduesOf(const CasNode* list, std::uint64_t p) {
+  Dense d = ToDense(list);
+  Residues out(d.size(), 0);
+  for (std::size_t i = 0; i < d.size(); ++i) out[i] = ResidueOf(d[i], p);
+  FreeDense(d);
+  return out;
+}
+
+void TrimResidues(Residues& a) {
+  while (!a.empty() && a.back() == 0) a.pop_back();
+}
+
+std::uint64_t InverseMod(std::uint64_t a, std::uint64_t p) {
+  std::uint64_t result = 1;
+  std::uint64_t base = a % p;
+  for (std::uint64_t e = p - 2; e != 0; e >>= 1, base = base * base % p)
+    if ((e & 1u) != 0) result = result * base % p;
+  return result;
+}
+
+Residues MultiplyResidues(const Residues& a, const Residues& b, std::uint64_t p) {
+  if (a.empty() || b.empty()) return {};
+  Residues out(a.size() + b.size() - 1, 0);
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != 0)
+      for (std::size_t j = 0; j < b.size(); ++j) out[i + j] = (out[i + j] + a[i] * b[j]) % p;
+  TrimResidues(out);
+  return out;
+}
+
+// a = q*b + r modulo p; b's leading residue is not 0.
+Residues DivideResidues(Residues a, Residues b, std::uint64_t p, Residues* remainder) {
+  TrimResidues(a);
+  TrimResidues(b);
+  Need(!b.empty());
+  Residues q;
+  if (a.size() >= b.size()) {
+    q.assign(a.size() - b.size() + 1, 0);
+    const std::uint64_t inverse = InverseMod(b.back(), p);
+    for (std::size_t k = a.size(); k-- >= b.size();) {
+      const std::uint64_t c = a[k] * inverse % p;
+      q[k - (b.size() - 1)] = c;
+      if (c != 0)
+        for (std::size_t i = 0; i < b.size(); ++i) {
+          std::uint64_t& slot = a[k - (b.size() - 1) + i];
+          slot = (slot + p - c * b[i] % p) % p;
+        }
+      if (k == b.size() - 1) break;
+    }
+  }
+  TrimResidues(a);
+  *remainder = a;
+  return q;
+}
+
+// The residues in the symmetric range as a list times m (borrowed).
+CasNode* SymmetricTimes(const Residues& a, std::uint64_t p, const BigInt* m) {
+  Dense d(a.size(), nullptr);
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] == 0) continue;
+    const std::int32_t v = a[i] > p / 2 ? static_cast<std::int32_t>(a[i]) - static_cast<std::int32_t>(p)
+                                         : static_cast<std::int32_t>(a[i]);
+    d[i] = BigMul(BigFromInt32(v), BigCopy(m));
+  }
+  return FromDense(d);
 }
 
 }  // namespace
@@ -162,18 +241,26 @@ int CasHenselLiftPair(CasNode* f, CasNode* g, CasNode* h, BigInt* B, BigInt* p, 
   CasNode* e = Error(f, G, H);
   BigInt* m = BigCopy(p);
   BigInt* limit = BigMul(BigMul(BigFromByte(2), BigAbs(BigCopy(ell))), B);
+  const std::uint64_t word = static_cast<std::uint64_t>(BigToShort(p));
+  const Residues sw = ResiduesOf(s, word);
+  const Residues tw = ResiduesOf(t, word);
+  const Residues gw = ResiduesOf(g, word);
+  const Residues hw = ResiduesOf(h, word);
   while (e->count != 0 && BigCompare(m, limit) == 2) {
     CasPollBreak();
     CasNode* u = DividedByBig(e, m);
-    CasNode* a = Symmetric(CasIntMultiplyMod(CasCopyTree(s), CasCopyTree(u), BigCopy(p)), p);
-    CasNode* b = Symmetric(CasIntMultiplyMod(CasCopyTree(t), u, BigCopy(p)), p);
-    CasNode* r = nullptr;
-    CasNode* q = CasIntDivideMod(CasIntReduceMod(a, BigCopy(p)), CasIntReduceMod(CasCopyTree(h), BigCopy(p)),
-                                 BigCopy(p), &r);
-    r = Symmetric(r, p);
-    CasNode* c = Symmetric(CasIntAddProduct(b, q, CasCopyTree(g)), p);
-    G = CasIntAdd(TimesBig(c, m), G);
-    H = CasIntAdd(TimesBig(r, m), H);
+    const Residues uw = ResiduesOf(u, word);
+    CasFreeTree(u);
+    const Residues a = MultiplyResidues(sw, uw, word);
+    Residues b = MultiplyResidues(tw, uw, word);
+    Residues r;
+    const Residues q = DivideResidues(a, hw, word, &r);
+    const Residues qg = MultiplyResidues(q, gw, word);
+    if (b.size() < qg.size()) b.resize(qg.size(), 0);
+    for (std::size_t i = 0; i < qg.size(); ++i) b[i] = (b[i] + qg[i]) % word;
+    TrimResidues(b);
+    G = CasIntAdd(SymmetricTimes(b, word, m), G);
+    H = CasIntAdd(SymmetricTimes(r, word, m), H);
     m = BigMul(m, BigCopy(p));
     e = Error(f, G, H);
   }
@@ -217,7 +304,11 @@ void CasSplitFactorList(const CasNode* list, std::uint64_t mask, CasNode** selec
 
 CasNode* CasMultiplyFactorList(CasNode* list) {
   CasNode* product = ConstantList(BigFromByte(1));
-  for (CasNode* f : Operands(list)) product = CasIntMultiply(product, CasCopyTree(f));
+  for (CasNode* f : Operands(list)) {
+    CasNode* next = MultiplyLists(product, f);
+    CasFreeTree(product);
+    product = next;
+  }
   CasFreeTree(list);
   return product;
 }
