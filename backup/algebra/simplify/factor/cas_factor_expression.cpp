@@ -217,7 +217,10 @@ CasNode* CasFactorTree(CasNode* t) {
   const int expanded = CasIsExpanded(t);
   CasNode* content = nullptr;
   t = CasExtractContent(t, &content, expanded != 0 && oneVariable ? 1 : 0);
-  if (t->opcode != kOpSum || !SquareFreeByImage(t)) t = CasSquareFreeFactor(t, expanded);
+  // In several names the decomposition goes through the general gcd: the
+  // one for expanded operands leaves square factors such as (x*y + 1)^2 of
+  // some polynomials unfound.
+  if (t->opcode != kOpSum || !SquareFreeByImage(t)) t = CasSquareFreeFactor(t, oneVariable ? expanded : 0);
   t = CasMapFactorParts(t);
   if (content != nullptr && !IsIntegerOne(content))
     t = CasMakeProduct(t, CasFactorTree(content));
