@@ -156,7 +156,7 @@ CasNode* CasRegroupNonRealFactors(CasNode* t) {
     else
       A = CasMakeProduct(A, pair);
   }
-  if (CasContainsNonReal(B) != 0) B = ComplexExpandToSum(B);
+  if (CasContainsNonReal(B) != 0) B = CasExpand(ComplexExpandToSum(B));
   CasNode* numerator = nullptr;
   CasNode* denominator = nullptr;
   CasSplitNumDen(CasMakeProduct(A, B), &numerator, &denominator);

@@ -303,6 +303,10 @@ CasNode* CasRehomogenise(CasNode* p, const CasNode* x, const CasNode* y, int b) 
 }
 
 CasNode* CasFactorHomogeneous(CasNode* f) {
+  // The degrees of the terms decide homogeneity only for the terms of the
+  // expanded polynomial: (x^2 - c)^2 + (a*x)^2 is not homogeneous in a and
+  // c although both of its written terms have degree 2 in them.
+  if (CasIsExpanded(f) == 0) f = CasExpand(f);
   CasNode* V = CasCollectVariables(f);
   std::vector<CasNode*> vars = Operands(V);
   const CasNode* v1 = nullptr;

@@ -129,6 +129,18 @@ TEST_F(FactorCommands, RealFactors) {
     SCOPED_TRACE(row.input);
     EXPECT_EQ(Command(kOpRFactor, row.input), row.expected);
   }
+  // Whatever the pairing of conjugate factors, the value stays the input's.
+  for (const char* input : {"(+ (^ x 4) (* 5 (^ x 2)) 6)", "(+ (^ x 4) -1)", "(+ (^ x 6) -1)", "(+ (^ x 4) 4)",
+                            "(+ (^ x 3) 1)", "(+ (* 2 (^ x 2)) (* 3 x) 1)"}) {
+    SCOPED_TRACE(input);
+    EXPECT_EQ(Run([&] {
+                CasNode* original = CasEvaluate(Tree(input));
+                CasNode* factored = CasDispatch(CasNewUnary(kOpRFactor, CasCopyTree(original)));
+                return algebra_values::SameValues(original, factored) ? std::string("same") : Text(factored);
+              }),
+              "same");
+  }
+  EXPECT_EQ(Command(kOpRFactor, "(+ (^ x 4) (* 5 (^ x 2)) 6)"), "(* (+ 2 (^ x 2)) (+ 3 (^ x 2)))");
 }
 
 TEST_F(FactorCommands, FactorOut) {

@@ -142,6 +142,11 @@ TEST_F(FactorParts, HomogeneousPolynomials) {
             }),
             "0");
   EXPECT_EQ(Run([] { return Text(CasFactorHomogeneous(CasEvaluate(Tree("(+ (^ x 2) 1)")))); }), "(Failed)");
+  // Homogeneous as written, not once expanded: (x^2 - c)^2 + (a*x)^2.
+  EXPECT_EQ(Run([] {
+              return Text(CasFactorHomogeneous(CasEvaluate(Tree("(+ (^ (+ (^ x 2) (* -1 c)) 2) (^ (* a x) 2))"))));
+            }),
+            "(Failed)");
   EXPECT_EQ(Run([] { return Text(CasFactorHomogeneous(CasEvaluate(Tree("(+ (^ x 2) (* -1 (^ y 2)))")))); }),
             "(* (+ (* -1 y) x) (+ y x))");
   // A base with a non-integer exponent is not factored.
