@@ -1,6 +1,6 @@
 // The steps of factorisation on their own: the exponent tricks and the
 // work list of the univariate factoriser, cyclotomic factors, homogeneous
-// polynomials, linear factors, evaluation points and the pieces of the
+// polynomials, linear factors, evaluation points and the steps of the
 // multivariate lifting.
 
 #include <gtest/gtest.h>
@@ -35,9 +35,9 @@ using factortest::Poly;
 using treetext::Text;
 using treetext::Tree;
 
-class FactorParts : public ShownOrRaisedTest {};
+class FactorSteps : public ShownOrRaisedTest {};
 
-TEST_F(FactorParts, ExponentGcdAndItsSmallestPrime) {
+TEST_F(FactorSteps, ExponentGcdAndItsSmallestPrime) {
   EXPECT_EQ(CasDropSmallestPrimeFactor(2), 1);
   EXPECT_EQ(CasDropSmallestPrimeFactor(3), 1);
   EXPECT_EQ(CasDropSmallestPrimeFactor(4), 2);
@@ -49,7 +49,7 @@ TEST_F(FactorParts, ExponentGcdAndItsSmallestPrime) {
   EXPECT_EQ(Run([] { return std::to_string(CasExponentGcd(Poly({1, 0, 0, 1, 0, 0, 1}))); }), "3");
 }
 
-TEST_F(FactorParts, UnivariateWorkList) {
+TEST_F(FactorSteps, UnivariateWorkList) {
   // Deflated to y^2 - 1, split, inflated back; x^2 - 1 splits again.
   EXPECT_EQ(Run([] { return Factors(CasFactorUnivariateList(Poly({1, 0, 0, 0, -1}), 1)); }), "[1 -1] [1 1] [1 0 1]");
   // The sign first, then x^2 - 1.
@@ -59,7 +59,7 @@ TEST_F(FactorParts, UnivariateWorkList) {
   EXPECT_EQ(Run([] { return Factors(CasFactorUnivariateList(Poly({1, 0, 0, 1, 0, 0, 1}), 1)); }), "[1 0 0 1 0 0 1]");
 }
 
-TEST_F(FactorParts, RandomProductsSplitIntoTheirFactors) {
+TEST_F(FactorSteps, RandomProductsSplitIntoTheirFactors) {
   std::mt19937 random(2026);
   std::uniform_int_distribution<int> digit(-9, 9);
   for (int round = 0; round < 12; ++round) {
@@ -85,7 +85,7 @@ TEST_F(FactorParts, RandomProductsSplitIntoTheirFactors) {
   }
 }
 
-TEST_F(FactorParts, CyclotomicFactors) {
+TEST_F(FactorSteps, CyclotomicFactors) {
   auto phi = [](int e, const char* X, const char* Y) {
     return Text(CasCyclotomicFactor(e, CasEvaluate(Tree(X)), CasEvaluate(Tree(Y))));
   };
@@ -110,7 +110,7 @@ TEST_F(FactorParts, CyclotomicFactors) {
   EXPECT_EQ(Raised([] { CasCyclotomicFactor(0, nullptr, nullptr); }), kCasErrInternal);
 }
 
-TEST_F(FactorParts, BinomialsLeftToTheGeneralMethod) {
+TEST_F(FactorSteps, BinomialsLeftToTheGeneralMethod) {
   for (const char* input : {"(+ (^ x 2) 1)", "(+ (* 2 (^ x 2)) -1)", "(+ (^ x 5) x)"}) {
     SCOPED_TRACE(input);
     EXPECT_EQ(Run([&] {
@@ -130,7 +130,7 @@ TEST_F(FactorParts, BinomialsLeftToTheGeneralMethod) {
             "1 (* -1 (+ -3 x) (+ 3 x))");
 }
 
-TEST_F(FactorParts, HomogeneousPolynomials) {
+TEST_F(FactorSteps, HomogeneousPolynomials) {
   EXPECT_EQ(Run([] {
               return std::to_string(CasHomogeneousDegree(CasEvaluate(Tree("(+ (^ x 2) (* -1 (^ y 2)))")), Tree("x"),
                                                          Tree("y")));
@@ -154,7 +154,7 @@ TEST_F(FactorParts, HomogeneousPolynomials) {
             Run([] { return Text(CasEvaluate(Tree("(^ (+ (^ x 2) -1) 1/2)"))); }));
 }
 
-TEST_F(FactorParts, SignsOfSumFactors) {
+TEST_F(FactorSteps, SignsOfSumFactors) {
   // Two sum factors that look negative: both negated, no sign.
   EXPECT_EQ(Run([] { return Text(CasNormalizeFactorSigns(CasEvaluate(Tree("(* (+ -1 (* -1 x)) (+ -2 (* -1 x)))")))); }),
             Run([] { return Text(CasEvaluate(Tree("(* (+ 1 x) (+ 2 x))"))); }));
@@ -162,7 +162,7 @@ TEST_F(FactorParts, SignsOfSumFactors) {
             Run([] { return Text(CasEvaluate(Tree("(* -1 (+ 1 x) (+ 2 x))"))); }));
 }
 
-TEST_F(FactorParts, LinearFactors) {
+TEST_F(FactorSteps, LinearFactors) {
   auto split = [](const char* input) {
     CasNode* x = CasNewNameLeaf("x");
     return Text(CasLinearFactorList(CasToCoefficientList(CasEvaluate(Tree(input)), x), x));
@@ -196,7 +196,7 @@ TEST_F(FactorParts, LinearFactors) {
             Run([] { return Text(CasEvaluate(Tree("(* 2 (+ x 1/2) (+ x -3))"))); }));
 }
 
-TEST_F(FactorParts, EvaluationPointsRunByIncreasingSum) {
+TEST_F(FactorSteps, EvaluationPointsRunByIncreasingSum) {
   auto walk = [](std::size_t k, int count) {
     std::vector<int> v;
     CasInitialPoint(v, k);
@@ -214,7 +214,7 @@ TEST_F(FactorParts, EvaluationPointsRunByIncreasingSum) {
   EXPECT_EQ(walk(3, 10), "(1,1,1)(2,1,1)(1,2,1)(1,1,2)(3,1,1)(2,2,1)(1,3,1)(2,1,2)(1,2,2)(1,1,3)");
 }
 
-TEST_F(FactorParts, MultivariateFactorsMultiplyBack) {
+TEST_F(FactorSteps, MultivariateFactorsMultiplyBack) {
   const char* const products[] = {
       // integer leading coefficient
       "(* (+ (* x y) 2) (+ x (^ y 2) 1))",
@@ -246,7 +246,7 @@ TEST_F(FactorParts, MultivariateFactorsMultiplyBack) {
   }
 }
 
-TEST_F(FactorParts, TaylorCoefficientsAndLiftedBezout) {
+TEST_F(FactorSteps, TaylorCoefficientsAndLiftedBezout) {
   // (y - 2)^2 * x + 3y = x*y^2 - 4xy + 4x + 3y: the coefficient of
   // (y - 2)^1 at y = 2 is 3, of (y - 2)^2 it is x.
   EXPECT_EQ(Run([] {
@@ -269,7 +269,7 @@ TEST_F(FactorParts, TaylorCoefficientsAndLiftedBezout) {
             "[1]");
 }
 
-TEST_F(FactorParts, FactorFlagComesBackAfterARaisedError) {
+TEST_F(FactorSteps, FactorFlagComesBackAfterARaisedError) {
   CasSetFactorActive(0);
   EXPECT_EQ(Raised([] {
               cas::FactorActiveScope active(1);
