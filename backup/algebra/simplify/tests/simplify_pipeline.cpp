@@ -108,8 +108,16 @@ TEST_F(SimplifyPipeline, TrigIdentitiesTakeOnlyExactPartners) {
                   {"(* (^ (sin x) 3) (^ (cos x) -1))", "(* (^ (sin x) 2) (tan x))"},
                   {"(* (^ (sin x) 2) (cos x))", "(* (^ (sin x) 3) (^ (tan x) -1))"},
                   {"(* (sin x) (^ (cos y) -1))", "(* (sin x) (^ (cos y) -1))"},
+                  // The last factor is never the sine factor.
+                  {"(* (^ (cos x) -1) (sin x))", "(* (^ (cos x) -1) (sin x))"},
               },
         false);
+}
+
+TEST_F(SimplifyPipeline, InfinitySkipsTheFormChoiceAndMultiplyingOut) {
+  // Without the choice of forms the identity pass never meets the sum.
+  EXPECT_EQ(Simplified("(+ (^ (sin x) 2) (^ (cos x) 2) (* inf1 y))"), "(+ (* inf1 y) (^ (sin x) 2) (^ (cos x) 2))");
+  EXPECT_EQ(Simplified("(+ (^ (sin x) 2) (^ (cos x) 2) y)"), "(+ 1 y)");
 }
 
 TEST_F(SimplifyPipeline, SquareRootsDenestByTheClassicalIdentity) {
@@ -136,9 +144,26 @@ TEST_F(SimplifyPipeline, OddRootGuessesRunInRealModeAndLeaveTheModeAsItWas) {
   CasSetComplexMode(1);
 }
 
+TEST_F(SimplifyPipeline, NegativeOddRadicandUsesTheRealRootInBothModes) {
+  // The guess works on the real root; Complex mode then takes the principal
+  // root through (-1)^(1/3). Both switches come back as they were.
+  const char* radical = "(^ (+ -10 (* -6 (^ 3 1/2))) 1/3)";
+  EXPECT_EQ(Pass(CasRadicalPass, radical), "(* -1 (+ 1 (^ 3 1/2)))");
+  CasSetComplexMode(2);
+  CasSetComplexAllowed(1);
+  // (1 + √3)·(1/2 + i·√3/2): the real root turned by e^(iπ/3).
+  EXPECT_EQ(Pass(CasRadicalPass, radical), "(+ (* 1/2 (+ 1 (^ 3 1/2))) (* (c 0 1/2) (^ 3 1/2) (+ 1 (^ 3 1/2))))");
+  EXPECT_EQ(CasGetComplexMode(), 2);
+  EXPECT_EQ(CasComplexAllowed(), 1);
+  CasSetComplexAllowed(0);
+  CasSetComplexMode(1);
+}
+
 TEST_F(SimplifyPipeline, AbsolutePassesGatherAndPowersSplit) {
   Table(CasAbsPass, {
                         {"(^ (abs x) 0)", "1"},
+                        {"(^ (abs x) 2)", "(^ x 2)"},
+                        {"(^ (abs (+ x 1)) -3)", "(abs (^ (+ x 1) -3))"},
                         {"(^ (abs x) y)", "(^ (abs x) y)"},
                         {"(* (abs a) (abs b) c)", "(* c (abs (* b a)))"},
                     },
@@ -177,6 +202,9 @@ TEST_F(SimplifyPipeline, FactorialsOfOneBaseMerge) {
                                   {"(* (^ (#33 (+ 1 x)) 2) (^ (#33 x) -2))", "(^ (+ 1 x) 2)"},
                                   {"(* (#33 x) (#33 (+ 1 x)))", "(* (^ (+ 1 x) -1) (^ (#33 (+ 1 x)) 2))"},
                                   {"(#33 (+ 2 x))", "(#33 (+ 2 x))"},
+                                  // The last factor is a partner, never an anchor.
+                                  {"(* y (#33 x))", "(* y (#33 x))"},
+                                  {"(* (^ (#33 x) -1) (#33 (+ 3 x)))", "(* (+ 1 x) (+ 2 x) (+ 3 x))"},
                               },
         false);
 }
