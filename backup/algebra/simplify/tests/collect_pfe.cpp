@@ -10,6 +10,7 @@
 #include "backup/algebra/kernel/tests/tree_text.h"
 #include "backup/algebra/simplify/rational/cas_collect.h"
 #include "backup/algebra/simplify/rational/cas_pfe.h"
+#include "backup/algebra/simplify/tests/break_sweep.h"
 #include "backup/algebra/simplify/tests/shown_or_raised.h"
 
 namespace {
@@ -77,6 +78,20 @@ TEST_F(CollectPfe, ComplexModeComesBackAfterFactoring) {
   CasSetComplexMode(2);
   EXPECT_EQ(Pfe("(* x (^ (+ x 1) -2))"), "(+ (* -1 (^ (+ 1 x) -2)) (^ (+ 1 x) -1))");
   EXPECT_EQ(CasGetComplexMode(), 2);
+  CasSetComplexMode(1);
+}
+
+// A break at every poll of the work in turn: whichever step it stops, the
+// Complex mode that the factor step switches to Real comes back.
+TEST_F(CollectPfe, BreakAnywhereLeavesComplexModeAsItWas) {
+  CasSetComplexMode(2);
+  SweepBreaks(
+      engine,
+      [] {
+        CasNode* e = CasEvaluate(Tree("(* x (^ (+ x 1) -2) (^ (+ x 2) -1))"));
+        CasEvalPfe(CasNewBinary(kOpPfe, e, CasNewNameLeaf("x")));
+      },
+      [](int stop, CasErrorCode) { EXPECT_EQ(CasGetComplexMode(), 2) << "stopped at poll " << stop; });
   CasSetComplexMode(1);
 }
 

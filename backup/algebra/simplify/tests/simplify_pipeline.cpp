@@ -23,6 +23,7 @@
 #include "backup/algebra/simplify/pipeline/cas_simplify_passes.h"
 #include "backup/algebra/simplify/pipeline/cas_simplify_pipeline.h"
 #include "backup/algebra/simplify/tests/algebra_values.h"
+#include "backup/algebra/simplify/tests/break_sweep.h"
 #include "backup/algebra/simplify/tests/shown_or_raised.h"
 
 namespace {
@@ -155,6 +156,21 @@ TEST_F(SimplifyPipeline, NegativeOddRadicandUsesTheRealRootInBothModes) {
   EXPECT_EQ(Pass(CasRadicalPass, radical), "(+ (* 1/2 (+ 1 (^ 3 1/2))) (* (c 0 1/2) (^ 3 1/2) (+ 1 (^ 3 1/2))))");
   EXPECT_EQ(CasGetComplexMode(), 2);
   EXPECT_EQ(CasComplexAllowed(), 1);
+  CasSetComplexAllowed(0);
+  CasSetComplexMode(1);
+}
+
+// A break at every poll of the odd-root guess in turn: the Real mode and the
+// complex-results switch it sets come back whichever step it stops.
+TEST_F(SimplifyPipeline, BreakInTheOddRootGuessRestoresBothSwitches) {
+  CasSetComplexMode(2);
+  CasSetComplexAllowed(1);
+  SweepBreaks(
+      engine, [] { CasDenestOddRoot(CasEvaluate(Tree("(^ (+ 10 (* 6 (^ 3 1/2))) 1/3)"))); },
+      [](int stop, CasErrorCode) {
+        EXPECT_EQ(CasGetComplexMode(), 2) << "stopped at poll " << stop;
+        EXPECT_EQ(CasComplexAllowed(), 1) << "stopped at poll " << stop;
+      });
   CasSetComplexAllowed(0);
   CasSetComplexMode(1);
 }
