@@ -166,6 +166,11 @@ bool TrigSum(CasNode* sum) {
   return changed;
 }
 
+bool HasTrigonometric(const CasNode* t) {
+  return CasTreeHasOpcodeTriple(t, kOpSin, kOpCos, kOpTan) != 0 ||
+         CasTreeHasOpcodeTriple(t, kOpSinh, kOpCosh, kOpTanh) != 0;
+}
+
 }  // namespace
 
 int CasComplexityMeasure(const CasNode* t) {
@@ -234,21 +239,28 @@ CasNode* CasChooseSimplestForm(CasNode* t) {
   CasNode* r = CasReevaluateMarked(CasTrigIdentityPass(t));
   if (IsLeafLike(r)) return r;
   CasNode* best = r;
+  bool startWins = true;
   int b = CasComplexityMeasure(best);
   CasNode* c1 = CasTrigCollect(CasCopyTree(best));
   if (CasComplexityMeasure(c1) < b) {
     CasFreeTree(best);
     best = CasCopyTree(c1);
     b = CasComplexityMeasure(best);
+    startWins = false;
   }
   CasNode* c2 = CasNormalForm(c1);
   if (CasComplexityMeasure(c2) < b) {
     CasFreeTree(best);
     best = c2;
     b = CasComplexityMeasure(best);
+    startWins = false;
   } else {
     CasFreeTree(c2);
   }
+  // Without trigonometric or hyperbolic functions both rewritings only
+  // evaluate, so while r is still the best, c3 and c4 would repeat c1 and
+  // c2, which did not win.
+  if (startWins && !HasTrigonometric(best)) return best;
   CasNode* c3 = CasTrigExpand(CasCopyTree(best));
   if (CasComplexityMeasure(c3) < b) {
     CasFreeTree(best);
