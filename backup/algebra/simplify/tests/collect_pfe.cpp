@@ -10,6 +10,7 @@
 #include "backup/algebra/kernel/tests/tree_text.h"
 #include "backup/algebra/simplify/rational/cas_collect.h"
 #include "backup/algebra/simplify/rational/cas_pfe.h"
+#include "backup/algebra/simplify/tests/algebra_values.h"
 #include "backup/algebra/simplify/tests/break_sweep.h"
 #include "backup/algebra/simplify/tests/shown_or_raised.h"
 
@@ -52,6 +53,28 @@ TEST_F(CollectPfe, PartialFractionsOfRepeatedAndPolynomialParts) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.input);
     EXPECT_EQ(Pfe(row.input), row.expected);
+  }
+}
+
+// The expansion keeps the value: exact values at two points, for
+// denominators whose factors the square-free step already separates.
+TEST_F(CollectPfe, PartialFractionsKeepTheValue) {
+  const char* inputs[] = {
+      "(* (+ (* 2 x) 3) (^ (+ x 1) -2) (^ (+ x 2) -3))",
+      "(* (+ (^ x 4) 1) (^ x -3) (^ (+ x -1) -2))",
+      "(* (+ (^ x 5) (* 3 x)) (^ (+ x 1) -3))",
+      "(* y (^ (+ x y) -2) (^ x -1))",
+      "(+ (^ x -1) (* x (^ (+ x 1) -2)) (^ (+ y 1) -1))",
+  };
+  for (const char* input : inputs) {
+    SCOPED_TRACE(input);
+    EXPECT_EQ(Run([&] {
+                CasNode* before = CasEvaluate(Tree(input));
+                CasNode* after = CasEvalPfe(CasNewBinary(kOpPfe, CasCopyTree(before), CasNewNameLeaf("x")));
+                if (after->opcode != kOpSum) return "not split: " + Text(after);
+                return algebra_values::SameValues(before, after) ? std::string("same") : "differs: " + Text(after);
+              }),
+              "same");
   }
 }
 
