@@ -299,6 +299,31 @@ TEST_F(SimplifyPipeline, WholePipelineMeansTheSame) {
   EXPECT_EQ(Simplified("(= (+ 1 (* 2 x) (^ x 2)) 0)"), "(= (^ (+ 1 x) 2) 0)");
 }
 
+// The light pipeline offers only numeric sums to the square-free step and
+// chooses no form; the medium one does both. Relations: operand by operand,
+// re-evaluated by the medium pipeline only.
+TEST_F(SimplifyPipeline, LightAndMediumPipelines) {
+  const struct {
+    const char* input;
+    const char* light;
+    const char* medium;
+  } rows[] = {
+      {"(+ 1 (* 2 x) (^ x 2))", "(+ 1 (* 2 x) (^ x 2))", "(^ (+ 1 x) 2)"},
+      {"(^ (+ 3 (* 2 (^ 2 1/2))) 1/2)", "(+ 1 (^ 2 1/2))", "(+ 1 (^ 2 1/2))"},
+      {"(* 2 (+ 1 x))", "(+ 2 (* 2 x))", "(+ 2 (* 2 x))"},
+      {"(+ (ln 2) (ln 3))", "(ln 6)", "(ln 6)"},
+      {"(* (^ (+ -1 x) -1) (+ -1 (^ x 2)))", "(* (^ (+ -1 x) -1) (+ -1 (^ x 2)))", "(+ 1 x)"},
+      {"(+ (^ (sin x) 2) (^ (cos x) 2))", "(+ (^ (sin x) 2) (^ (cos x) 2))", "1"},
+      // The relation's evaluation splits ln(6) again in the medium pipeline.
+      {"(= (* 2 (+ 1 x)) (+ (ln 2) (ln 3)))", "(= (+ 2 (* 2 x)) (ln 6))", "(= (+ 2 (* 2 x)) (+ (ln 2) (ln 3)))"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.input);
+    EXPECT_EQ(Run([&] { return Text(CasSimplifyLight(CasEvaluate(Tree(row.input)))); }), row.light);
+    EXPECT_EQ(Run([&] { return Text(CasSimplifyMedium(CasEvaluate(Tree(row.input)))); }), row.medium);
+  }
+}
+
 TEST_F(SimplifyPipeline, MalformedSimplifyNodeIsInternal) {
   EXPECT_EQ(Raised([] { CasEvalSimplify(CasNewBinary(kOpSimplify, CasNewOne(), CasNewOne())); }), kCasErrInternal);
   EXPECT_EQ(Raised([] { CasEvalSimplify(CasNewUnary(kOpExpand, CasNewOne())); }), kCasErrInternal);
