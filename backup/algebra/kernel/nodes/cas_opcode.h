@@ -184,7 +184,7 @@
   X(kOpColNorm,               157, "colNorm",            Functions, Built)  \
   X(kOpRowNorm,               158, "rowNorm",            Functions, Built)  \
   X(kOpUnitV,                 159, "unitV",              Functions, Todo)   \
-  X(kOpEigVl,                 160, "eigVl",              Functions, Todo)   \
+  X(kOpEigVl,                 160, "eigVl",              Functions, Built)  \
   X(kOpEigVc,                 161, "eigVc",              Functions, Todo)   \
   X(kOpLU,                    162, "LU",                 Functions, Built)  \
   X(kOpQR,                    163, "QR",                 Functions, Built)  \
