@@ -32,6 +32,9 @@ CasNode* Family(const CasNode* u, CasNode* value, int k) {
   return CasMakeSum(CasMakeDifference(U(u), value), Neg(Period(k)));
 }
 
+// e^c; e itself for c = 1, which the power rules leave as e^1.
+CasNode* ExpOf(const CasNode* c) { return CasIsOne(c) ? CasNewE() : CasMakePower(CasNewE(), C(c)); }
+
 CasNode* One(CasNode* a) {
   CasNode* list = solve::NewList();
   CasAppendOperand(list, a);
@@ -161,7 +164,7 @@ CasNode* CasInvertFunction(const CasNode* atom, const CasNode* c, const CasNode*
       return InvertAbs(u, c);
     case kOpLn:
       *verify = true;
-      return atom->count == 1 ? One(CasMakeDifference(U(u), CasMakePower(CasNewE(), C(c)))) : nullptr;
+      return atom->count == 1 ? One(CasMakeDifference(U(u), ExpOf(c))) : nullptr;
     case kOpLog:
       *verify = true;
       return atom->count == 1 ? One(CasMakeDifference(U(u), CasMakePower(CasNewTen(), C(c)))) : nullptr;

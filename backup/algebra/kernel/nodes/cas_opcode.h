@@ -86,7 +86,7 @@
   X(kOpTCollect,              63,  "tCollect",           Functions, Todo)   \
   X(kOpTExpand,               64,  "tExpand",            Functions, Todo)   \
   X(kOpSimplify,              65,  "simplify",           Simplify,  Built)   \
-  X(kOpSolve,                 66,  "solve",              Calculus,  Todo)   \
+  X(kOpSolve,                 66,  "solve",              Calculus,  Built)   \
   X(kOpTanLine,               67,  "tanLine",            Calculus,  Built)  \
   X(kOpExpToTrig,             68,  "expToTrig",          Functions, Todo)   \
   X(kOpTrigToExp,             69,  "trigToExp",          Functions, Todo)   \
