@@ -86,7 +86,7 @@
   X(kOpTCollect,              63,  "tCollect",           Functions, Built)  \
   X(kOpTExpand,               64,  "tExpand",            Functions, Built)  \
   X(kOpSimplify,              65,  "simplify",           Simplify,  Built)   \
-  X(kOpSolve,                 66,  "solve",              Calculus,  Todo)   \
+  X(kOpSolve,                 66,  "solve",              Calculus,  Built)   \
   X(kOpTanLine,               67,  "tanLine",            Calculus,  Built)  \
   X(kOpExpToTrig,             68,  "expToTrig",          Functions, Built)  \
   X(kOpTrigToExp,             69,  "trigToExp",          Functions, Built)  \
