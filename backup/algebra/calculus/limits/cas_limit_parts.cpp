@@ -93,6 +93,17 @@ CasNode* InfinityMinusInfinity(const CasNode* sum, const CasNode* variable, cons
 
 }  // namespace
 
+namespace {
+
+bool RestIsBounded(const std::vector<CasNode*>& terms, const CasNode* variable, const CasNode* point,
+                   const CasNode* direction) {
+  for (std::size_t i = 1; i < terms.size(); ++i)
+    if (CasIsBoundedNear(terms[i], variable, point, direction) == 0) return false;
+  return true;
+}
+
+}  // namespace
+
 CasNode* CasLimitSum(const CasNode* sum, const CasNode* variable, const CasNode* point, const CasNode* direction,
                      int depth, int mode) {
   if (CasCountNodes(sum) >= 300) return Failed();
@@ -115,6 +126,17 @@ CasNode* CasLimitSum(const CasNode* sum, const CasNode* variable, const CasNode*
       CasFreeTree(*limit);
       *limit = CasNewErrorNode(kCasErrUndefined);
     }
+  }
+  // An infinity plus a term that has no limit but stays bounded is that
+  // infinity (3x - sinh(cos(x)) at infinity), not Undefined.
+  if (IsErrorCode(l2, kCasErrUndefined) && CasIsSignedInfinity(l1) != 0 && RestIsBounded(terms, variable, point, direction)) {
+    CasFreeTree(l2);
+    return l1;
+  }
+  if (IsErrorCode(l1, kCasErrUndefined) && CasIsSignedInfinity(l2) != 0 &&
+      CasIsBoundedNear(terms[0], variable, point, direction) != 0) {
+    CasFreeTree(l1);
+    return l2;
   }
   if (IsUnusable(l1)) {
     CasFreeTree(l2);
@@ -427,6 +449,8 @@ int CasIsBoundedNear(const CasNode* tree, const CasNode* variable, const CasNode
     const CasNode* exponent = CasSecondOperand(tree);
     const bool naturalExponent = CasIsRealNumber(exponent) != 0 && CasNumberIsNegative(exponent) == 0;
     if (IsSinCos(base) && naturalExponent) return 1;
+    // A positive constant to a bounded power stays bounded (e^cos(x)).
+    if (CasIsPositiveConstant(base) != 0 && CasIsBoundedNear(exponent, variable, point, direction) != 0) return 1;
     return CasIsBoundedNear(base, variable, point, direction) != 0 &&
                    (CasTreeContains(variable, tree) == 0 || naturalExponent)
                ? 1
@@ -442,6 +466,10 @@ int CasIsBoundedNear(const CasNode* tree, const CasNode* variable, const CasNode
     case kOpAtan:
     case kOpTanh:
       return point->opcode == kOpComplex || direction->opcode == kOpComplex ? 0 : 1;
+    case kOpSinh:
+    case kOpCosh:
+      // Continuous everywhere: bounded on a bounded argument (sinh(cos(x))).
+      return CasIsBoundedNear(tree->u.links.first, variable, point, direction);
     default:
       return tree->count >= 1 && !CasIsLeaf(tree) && CasIsMinusOne(tree->u.links.first) != 0 ? 1 : 0;
   }
