@@ -69,18 +69,15 @@ CasNode* FromLowestTerm(CasNode* list, int directionSign) {
   CasNode* e0 = nullptr;
   CasNode* c0 = nullptr;
   CasOperandCell* cell = CasSeriesFirstTerm(list, &e0, &c0);
-  CasNode* highest = e0;
   while (cell != nullptr) cell = CasSeriesNextTerm(cell, &e0, &c0);
   if (CasIsZero(e0) != 0) return CasCopyTree(c0);
   if (CasIsRealNumber(e0) == 0) return Failed();
   if (CasNumberIsNegative(e0) == 0) return CasNewZero();
   if (e0->opcode == kOpInteger && BigTestBit(e0->u.integer, 0) == 0) return Infinite(CasCopyTree(c0));
   if (directionSign < 0) {
-    CasNode* sign = CasMakePower(CasNewMinusOne(), CasCopyTree(e0));
-    const bool multiply = CasNumberIsNegative(highest) == 0 && CasTreeHasOpcode(sign, kOpComplex) != 0 &&
-                          CasTreeHasOpcode(c0, kOpComplex) != 0;
-    return multiply ? Infinite(CasMakeProduct(CasCopyTree(c0), sign))
-                    : Infinite(CasMakeQuotient(CasCopyTree(c0), sign));
+    // From below x^e0 is (-1)^e0 |x|^e0 for the principal power, so the
+    // sign factor multiplies (for an odd integer e0 dividing is the same).
+    return Infinite(CasMakeProduct(CasCopyTree(c0), CasMakePower(CasNewMinusOne(), CasCopyTree(e0))));
   }
   if (directionSign > 0) return Infinite(CasMakeUnary(kOpSignum, CasCopyTree(c0)));
   return CasNewUnsignedInfinity();
