@@ -165,6 +165,52 @@ TEST_F(Series, ExpansionByDerivativesStopsAtAZeroDerivative) {
   EXPECT_EQ(terms, "(list (list 3 1) (list 1 2)) bound 7");
 }
 
+TEST_F(Series, LaurentPolynomialTest) {
+  const struct {
+    const char* expression;
+    const char* point;
+    int expected;
+  } rows[] = {
+      {"(+ (^ x 2) (* 3 x) 1)", "0", 1}, {"(^ x -2)", "0", 1},          {"(^ (+ x -1) -2)", "1", 1},
+      {"(^ (+ x 1) -1)", "0", 0},        {"(^ x 1/2)", "0", 0},         {"(sin x)", "0", 0},
+      {"(* (sin y) (^ x 3))", "0", 1},   {"(^ (+ x 1) 2)", "inf1", 0},  {"(+ (^ x 2) (^ x -1))", "inf1", 1},
+      {"(^ 2 x)", "0", 0},               {"(c 1 2)", "0", 1},
+  };
+  for (const auto& row : rows) {
+    int answer = -1;
+    ASSERT_EQ(cas::RunGuarded([&] {
+                CasNode* e = Tree(row.expression);
+                CasNode* x = Tree("x");
+                CasNode* a = Tree(row.point);
+                answer = CasIsLaurentPolynomialAt(e, x, a);
+                for (CasNode* t : {e, x, a}) CasFreeTree(t);
+              }),
+              kCasOk);
+    EXPECT_EQ(answer, row.expected) << row.expression << " at " << row.point;
+  }
+}
+
+TEST_F(Series, TruncationPolesAndShifts) {
+  std::string shown;
+  ASSERT_EQ(cas::RunGuarded([&] {
+              CasNode* const operands[] = {Tree("2"), Tree("x"), Tree("0"),
+                                           Tree("(list (list 3 a) (list 1/2 b) (list -1 c))"), Tree("x")};
+              CasNode* node = CasNewNodeOver(kOpTaylor, operands);
+              shown += std::to_string(CasSeriesHasPole(node)) + std::to_string(CasSeriesHasFractionExponent(node));
+              CasNode* order = Tree("1");
+              node = CasSeriesTruncate(node, order);
+              shown += " " + Text(CasFourthOperand(node));
+              CasNode* shift = Tree("-1");
+              CasShiftExponents(CasFourthOperand(node), shift);
+              shown += " " + Text(CasFourthOperand(node)) + " " + std::to_string(CasSeriesHasPole(node));
+              CasNode* other = Tree("(sin x)");
+              shown += " " + std::to_string(CasSeriesHasPole(other));
+              for (CasNode* t : {node, order, shift, other}) CasFreeTree(t);
+            }),
+            kCasOk);
+  EXPECT_EQ(shown, "11 (list (list 1/2 b) (list -1 c)) (list (list 3/2 b) (list 0 c)) 0 0");
+}
+
 TEST_F(Series, MalformedNodesRaise) {
   EXPECT_EQ(cas::RunGuarded([] {
               CasNode* node = Tree("(list 1 2 3 4 5)");
