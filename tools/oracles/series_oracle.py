@@ -22,7 +22,7 @@ from sympy.parsing.sympy_parser import convert_xor, parse_expr, standard_transfo
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "backup", "algebra", "calculus", "tests",
                    "data", "series_vectors.txt")
 X = sympy.Symbol("x")
-LOCALS = {"ln": sympy.log, "x": X, "asin": sympy.asin, "acos": sympy.acos, "atan": sympy.atan,
+LOCALS = {"ln": sympy.log, "log": lambda t: sympy.log(t, 10), "x": X, "asin": sympy.asin, "acos": sympy.acos, "atan": sympy.atan,
           "asinh": sympy.asinh, "acosh": sympy.acosh, "atanh": sympy.atanh}
 
 # (expression, point, order)
@@ -34,6 +34,10 @@ CASES = [
     ("(x+x^2)^(1/2)", 0, 3), ("1/(x*(1+x))", 0, 2), ("ln(x)", 1, 4), ("exp(x)", 1, 3), ("sin(x)", 2, 3),
     ("1/x", 2, 3), ("x^3+2*x-1", 1, 5), ("(1-cos(x))/x^2", 0, 2), ("sin(x)-x", 0, 5), ("x+sin(x)", 0, 3),
     ("ln(cos(x))", 0, 4), ("cos(x)^(1/2)", 0, 4), ("(2+x)^x", 0, 3),
+    ("1/sin(x)", 0, 3), ("1/(x^2*cos(x))", 0, 2), ("tan(x)^2", 0, 6), ("x^(1/2)*exp(x)", 0, 3),
+    ("(1+x)^(1/3)", 0, 4), ("ln(1+x^2)/x", 0, 5), ("exp(x)/x^2", 0, 2), ("1/cosh(x)", 0, 4), ("atan(x)^2", 0, 6),
+    ("sin(x)^3", 0, 7), ("(x^2+x^3)^(1/2)", 0, 3), ("ln(x)", 2, 3), ("acos(x)", 0, 5), ("acosh(x+2)", 0, 3),
+    ("sin(x)*cos(x)*exp(x)", 0, 10), ("log(1+x)", 0, 3), ("x^x", 1, 3), ("1/(1+x^2)", 1, 3),
 ]
 
 
