@@ -1,6 +1,7 @@
 #include "backup/algebra/calculus/series/cas_series_terms.h"
 
 #include "backup/algebra/calculus/series/cas_series_internal.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 
 using namespace cas::series;
@@ -25,6 +26,51 @@ CasNode* CoefficientOf(const CasNode* term) {
 
 bool IsIntegerZero(const CasNode* node) { return node->opcode == kOpInteger && CasIsZero(node) != 0; }
 
+CasOperandCell* NewCell(CasNode* operand, CasOperandCell* next) {
+  auto* cell = static_cast<CasOperandCell*>(CasAlloc(sizeof(CasOperandCell)));
+  cell->operand = operand;
+  cell->next = next;
+  return cell;
+}
+
+// Term index i (0-based) inserted; before is the cell of term i - 1 when
+// i >= 2 (ignored otherwise).
+void InsertTermAt(CasNode* list, std::size_t i, CasOperandCell* before, CasNode* term) {
+  if (list->count == 0) {
+    list->u.links.first = term;
+    list->u.links.cells = nullptr;
+  } else if (i == 0) {
+    list->u.links.cells = NewCell(list->u.links.first, list->u.links.cells);
+    list->u.links.first = term;
+  } else if (i == 1) {
+    list->u.links.cells = NewCell(term, list->u.links.cells);
+  } else {
+    before->next = NewCell(term, before->next);
+  }
+  ++list->count;
+}
+
+// Term index i freed and unlinked; before as above.
+void RemoveTermAt(CasNode* list, std::size_t i, CasOperandCell* before) {
+  CasOperandCell* gone = nullptr;
+  if (i == 0) {
+    CasFreeTree(list->u.links.first);
+    gone = list->u.links.cells;
+    list->u.links.first = gone != nullptr ? gone->operand : nullptr;
+    if (gone != nullptr) list->u.links.cells = gone->next;
+  } else if (i == 1) {
+    gone = list->u.links.cells;
+    list->u.links.cells = gone->next;
+    CasFreeTree(gone->operand);
+  } else {
+    gone = before->next;
+    before->next = gone->next;
+    CasFreeTree(gone->operand);
+  }
+  if (gone != nullptr) CasFree(gone);
+  --list->count;
+}
+
 }  // namespace
 
 CasOperandCell* CasSeriesFirstTerm(const CasNode* list, CasNode** exponent, CasNode** coefficient) {
@@ -45,10 +91,14 @@ CasOperandCell* CasSeriesNextTerm(const CasOperandCell* cell, CasNode** exponent
 
 CasNode* CasSeriesCoefficient(const CasNode* list, const CasNode* exponent) {
   NeedList(list);
-  for (const CasNode* term : Operands(list)) {
+  if (list->count == 0) return CasNewZero();
+  const CasNode* term = list->u.links.first;
+  for (const CasOperandCell* cell = list->u.links.cells;; cell = cell->next) {
     const int order = CompareExponents(ExponentOf(term), exponent);
     if (order < 0) break;
     if (order == 0) return CasCopyTree(CoefficientOf(term));
+    if (cell == nullptr) break;
+    term = cell->operand;
   }
   return CasNewZero();
 }
@@ -78,33 +128,35 @@ CasNode* CasSeriesSetLeadingCoefficient(CasNode* list, CasNode* coefficient) {
 
 void CasSeriesSetTerm(CasNode* list, CasNode* exponent, CasNode* coefficient) {
   NeedList(list);
-  std::vector<CasNode*> terms = Operands(list);
-  std::size_t i = 0;
-  for (; i < terms.size(); ++i) {
-    const int order = CompareExponents(ExponentOf(terms[i]), exponent);
+  // Walk the terms keeping the slot that holds the current one, so that a
+  // term is inserted or removed by relinking one cell.
+  std::size_t index = 0;
+  CasOperandCell* before = nullptr;  // the cell before the current term's cell (index >= 2)
+  for (const CasNode* term = list->count > 0 ? list->u.links.first : nullptr; term != nullptr; ++index) {
+    const int order = CompareExponents(ExponentOf(term), exponent);
     if (order < 0) break;
     if (order == 0) {
-      if (IsIntegerZero(coefficient)) {
-        CasFreeTree(coefficient);
-        CasFreeTree(exponent);
-        CasFreeTree(terms[i]);
-        terms.erase(terms.begin() + static_cast<std::ptrdiff_t>(i));
-        SetOperands(list, terms);
+      CasFreeTree(exponent);
+      if (!IsIntegerZero(coefficient)) {
+        CasNode** slot = &const_cast<CasNode*>(term)->u.links.cells->operand;
+        CasFreeTree(*slot);
+        *slot = coefficient;
         return;
       }
-      CasFreeTree(exponent);
-      CasFreeTree(terms[i]->u.links.cells->operand);
-      terms[i]->u.links.cells->operand = coefficient;
+      CasFreeTree(coefficient);
+      RemoveTermAt(list, index, before);
       return;
     }
+    if (index >= 1) before = before == nullptr ? list->u.links.cells : before->next;
+    const CasOperandCell* next = index == 0 ? list->u.links.cells : before->next;
+    term = next != nullptr ? next->operand : nullptr;
   }
   if (IsIntegerZero(coefficient)) {
     CasFreeTree(coefficient);
     CasFreeTree(exponent);
     return;
   }
-  terms.insert(terms.begin() + static_cast<std::ptrdiff_t>(i), NewOver(kOpList, {exponent, coefficient}));
-  SetOperands(list, terms);
+  InsertTermAt(list, index, before, NewOver(kOpList, {exponent, coefficient}));
 }
 
 void CasSeriesAddTerm(CasNode* list, CasNode* exponent, CasNode* coefficient) {
