@@ -82,15 +82,29 @@ CasNode* Finish(CasNode* node, CasNode* power) {
 CasNode* Normalise(CasNode* node, int order, const CasNode* e0, const CasNode* alpha, const CasNode* s,
                    std::uint8_t* flag) {
   CasNode* sigma = SignFactor(node, e0, alpha, s);
-  CasNode* shift = CasMakeDifference(CasCopyTree(VariableOf(node)), CasCopyTree(PointOf(node)));
-  CasNode* factor = CasMakePower(shift, CasMakeProduct(CasNewMinusOne(), CasCopyTree(e0)));
-  SetExpression(node, CasExpand(CasMakeProduct(TakeOperandAt(node, kExpression), factor)));
-  ResetSeries(node);
   const int floorS = FloorOf(s);
   CasNode* orderMinusS = CasMakeDifference(Int(order), CasCopyTree(s));
   const int reduced = FloorOf(orderMinusS);
   CasFreeTree(orderMinusS);
-  node = ExpandNonEmpty(node, reduced, flag);
+  const bool integerShift = e0->opcode == kOpInteger;
+  if (integerShift) {
+    // The series of base / (x - a)^e0 is the base's own series with every
+    // exponent lowered by e0: expanding the base further is enough, and
+    // much cheaper than expanding the quotient.
+    ResetSeries(node);
+    node = ExpandNonEmpty(node, reduced + SmallIntOf(e0), flag);
+    if (!IsFailed(node)) {
+      CasShiftExponents(TermsOf(node), e0);
+      const CasNode* bound = BoundOf(node);
+      if (CasIsRealNumber(bound) != 0) SetBound(node, CasMakeDifference(CasCopyTree(bound), CasCopyTree(e0)));
+    }
+  } else {
+    CasNode* shift = CasMakeDifference(CasCopyTree(VariableOf(node)), CasCopyTree(PointOf(node)));
+    CasNode* factor = CasMakePower(shift, CasMakeProduct(CasNewMinusOne(), CasCopyTree(e0)));
+    SetExpression(node, CasExpand(CasMakeProduct(TakeOperandAt(node, kExpression), factor)));
+    ResetSeries(node);
+    node = ExpandNonEmpty(node, reduced, flag);
+  }
   if (IsFailed(node) || TermsOf(node)->count == 0) {
     CasFreeTree(sigma);
     return IsFailed(node) ? node : FailSeries(node);
