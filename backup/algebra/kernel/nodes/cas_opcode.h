@@ -55,7 +55,7 @@
   /* calculus and sums */                                                   \
   X(kOpDiff,                  34,  "diff",               Calculus,  Built)  \
   X(kOpIntegral,              35,  "\xEE\x53",           Calculus,  Todo)   \
-  X(kOpLim,                   36,  "lim",                Calculus,  Todo)   \
+  X(kOpLim,                   36,  "lim",                Calculus,  Built)  \
   X(kOpTaylor,                37,  "taylor",             Calculus,  Todo)   \
   X(kOpArcLen,                38,  "arcLen",             Calculus,  Built)  \
   X(kOpProductSign,           39,  "\xEE\x52",           Calculus,  Todo)   \
