@@ -112,6 +112,21 @@ TEST_F(ToolBarTest, HidingThePagesLeavesAnEmptyBarWithAGreyedButton) {
   // The bar, its hidden pages and page button go with the owner.
 }
 
+TEST_F(ToolBarTest, ResettingBringsTheChoiceBoxesOfBothPagesBackToTheirFirstChoice) {
+  static const ChoiceRecord table[] = {{&Icon(), 1}, {&Icon(), 2}, {&Icon(), 3}, {nullptr, 0}};
+  ChoiceBox* boxes[2] = {};
+  for (int page = 0; page < 2; ++page) {
+    Rect r = R(0, 0, 5, 5);
+    boxes[page] = new ChoiceBox(&r, table, 3, 0, 0, gui_button::kEnabled);
+    bar->AddToPage(boxes[page], 0, page);
+    boxes[page]->Select(2);
+    ASSERT_EQ(boxes[page]->CurrentIndex(), 2);
+  }
+  bar->ResetChoiceBoxes();
+  EXPECT_EQ(boxes[0]->CurrentIndex(), 0);
+  EXPECT_EQ(boxes[1]->CurrentIndex(), 0);
+}
+
 TEST_F(ToolBarTest, ForgettingThePageChildrenEmptiesThePagesWithoutDeletingThem) {
   BitmapButton* b = Button(1);
   bar->AddToRow(b, 0);
