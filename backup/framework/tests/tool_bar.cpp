@@ -64,11 +64,14 @@ TEST_F(ToolBarTest, WithAnEmptySecondPageThePageButtonIsGreyedAndDoesNothing) {
   EXPECT_EQ(bar->ShowPage1(), 0);
 }
 
-TEST_F(ToolBarTest, WithBothPagesFilledThePageButtonAlternatesAndTellsTheParent) {
+TEST_F(ToolBarTest, WithBothPagesFilledThePageButtonAlternates) {
   bar->AddToRow(Button(1), 0);
   bar->AddToPage(Button(2), 0, 1);
-  bar->AddToPage(Button(3), 0, 2);     // no such page
-  bar->AddToPage(nullptr, 0, 1);       // nothing to add
+  BitmapButton* stray = Button(3);
+  bar->AddToPage(stray, 0, 2);  // no such page: the caller keeps it
+  EXPECT_EQ(stray->Parent(), nullptr);
+  delete stray;
+  bar->AddToPage(nullptr, 0, 1);  // nothing to add
   EXPECT_EQ(bar->Page(1)->FirstChild()->Id(), 2);
   EXPECT_EQ(bar->Page(1)->FirstChild()->NextSibling(), nullptr);
   ClickPageButton();
