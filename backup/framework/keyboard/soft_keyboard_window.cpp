@@ -60,6 +60,8 @@ void SoftKeyboardTabs::PostToFocus(GuiMessage& message) {
 }
 
 SoftKeyboard::SoftKeyboard(const Rect& b) : SoftKeyboardTabs(b) {
+  // The pages lay their keys out once, on the area below the tabs.
+  Relayout();
   const Rect page = PageRect();
   SetPageWindow(softkeyboard::kMathPage, new (std::nothrow) SoftKeyMathPage(page));
   SetPageWindow(softkeyboard::kLetterPage, new (std::nothrow) SoftKeyLetterPage(page));

@@ -40,6 +40,20 @@ TEST_F(SoftKeyboardTest, TheWindowGrowsByOnePixelAndCarriesFourPages) {
   EXPECT_TRUE(keyboard->HasStatus(gui_status::kInFront));
 }
 
+TEST_F(SoftKeyboardTest, EveryPageIsLaidOutOnTheAreaBelowTheTabs) {
+  const Rect area = keyboard->PageRect();
+  EXPECT_GT(area.top, keyboard->bounds.top);
+  EXPECT_EQ(area.bottom, keyboard->bounds.bottom);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(keyboard->PageWindow(i)->bounds, area) << i;
+  // The catalog page's keys reach its right edge and its letter row its bottom.
+  auto* catalog = static_cast<SoftKeyCatalogPage*>(keyboard->PageWindow(softkeyboard::kCatalogPage));
+  const Rect inner = catalog->Inner();
+  EXPECT_EQ(catalog->InputKey()->bounds.right, inner.right);
+  EXPECT_EQ(catalog->LeftKey()->bounds.top, inner.top + 70);
+  EXPECT_GE(catalog->LeftKey()->bounds.left, inner.left);
+  EXPECT_LE(catalog->RightKey()->bounds.right, inner.right);
+}
+
 TEST_F(SoftKeyboardTest, TheEditKeysSitAtTheRightOfTheTabRow) {
   const std::uint16_t ids[] = {gui_id::kCut, gui_id::kCopy, gui_id::kPaste};
   const int lefts[] = {107, 125, 143};
