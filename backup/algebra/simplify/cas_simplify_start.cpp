@@ -11,6 +11,8 @@
 #include "backup/algebra/simplify/elementary/cas_ln_exp.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/expand/cas_expand.h"
+#include "backup/algebra/simplify/logic/cas_logic_operators.h"
+#include "backup/algebra/simplify/logic/cas_with.h"
 #include "backup/algebra/simplify/operators/cas_operators.h"
 #include "backup/algebra/simplify/pipeline/cas_simplify_pipeline.h"
 #include "backup/algebra/simplify/rational/cas_collect.h"
@@ -54,6 +56,11 @@ void StartSimplify(Engine& engine) {
   RegisterHandler(engine, kOpCollect, CasEvalCollect);
   RegisterHandler(engine, kOpCollectDisplay, CasEvalCollect);
   RegisterHandler(engine, kOpPfe, CasEvalPfe);
+  RegisterHandler(engine, kOpAnd, CasEvalLogic);
+  RegisterHandler(engine, kOpOr, CasEvalLogic);
+  RegisterHandler(engine, kOpNot, CasEvalLogic);
+  RegisterHandler(engine, kOpXor, CasEvalLogic);
+  RegisterHandler(engine, kOpWith, CasEvalWith);
 }
 
 SimplifyState& TheSimplifyState() { return *TheEngine().simplify; }
