@@ -200,9 +200,12 @@ void CasDedupeFormulas(std::vector<CasNode*>& list) {
 
 namespace {
 
-// u and w are complementary: their conjunction is false and their
-// disjunction true.
+// u and w are complementary: one is the negation of the other, or their
+// conjunction is false and their disjunction true.
 bool Complementary(const CasNode* u, const CasNode* w) {
+  const CasNode* nu = CasNegatedOperand(u);
+  const CasNode* nw = CasNegatedOperand(w);
+  if ((nu != nullptr && CasTreesEqual(nu, w)) || (nw != nullptr && CasTreesEqual(nw, u))) return true;
   int andOutcome = 0;
   int orOutcome = 0;
   CasFreeTree(CasAndPairOutcome(u, w, &andOutcome));

@@ -226,6 +226,16 @@ TEST_F(Logic, Literals) {
       {"(not (not a))", "a"},
       {"(not (and a b))", "(or (not a) (not b))"},
       {"(and a (and b a))", "(and a b)"},
+      {"(and (or a b) (xor a b))", "(xor a b)"},
+      {"(or (and a b) (xor a b))", "(or a b)"},
+      {"(or (xor a b) a)", "(or a b)"},
+      {"(or (xor a b) (not a))", "(or (not a) (not b))"},
+      {"(or (and a b) (not a))", "(or (not a) b)"},
+      {"(xor (and a b) (or a b))", "(xor a b)"},
+      {"(xor (and a b) (or (not a) (not b)))", "err246"},
+      {"(xor (or a b) a)", "(and b (not a))"},
+      {"(and (xor a b) (xor a (not b)))", "err247"},  // complementary xor terms
+      {"(or (xor a b) (xor a (not b)))", "err246"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.tree);

@@ -126,6 +126,8 @@ TEST_F(WithSolving, ArgInDegrees) {
 TEST_F(WithSolving, Logarithms) {
   EXPECT_EQ(Eval("(with (ln (^ x 2)) (> x 0))"), "(* 2 (ln x))");
   EXPECT_EQ(Eval("(with (ln (* 3 x)) (> x 0))"), Eval("(+ (ln 3) (ln x))"));
+  EXPECT_EQ(Eval("(with (ln (* x y)) (> x 0))"), Eval("(+ (ln x) (ln y))"));
+  EXPECT_EQ(Eval("(with (ln (* x y)) (< x 0))"), Eval("(+ (ln (* -1 x)) (ln (* -1 y)))"));
 }
 
 TEST_F(WithSolving, RealModeRefusesNonRealResults) {
@@ -133,6 +135,12 @@ TEST_F(WithSolving, RealModeRefusesNonRealResults) {
   real.ComplexAllowed(0);
   EXPECT_EQ(Eval("(with (^ x 1/2) (< x 0))"), "err17");
   EXPECT_EQ(Eval("(with (^ x 1/3) (< x 0))"), "(^ x 1/3)");  // an odd root stays real
+}
+
+TEST_F(WithSolving, ComplexModeSplitsRoots) {
+  cas::ModeScope complex;
+  complex.ComplexAllowed(1);
+  EXPECT_EQ(Eval("(with (^ x 1/2) (< x 0))"), Eval("(* (c 0 1) (^ (* -1 x) 1/2))"));
 }
 
 TEST_F(WithSolving, RelationsAndLists) {
