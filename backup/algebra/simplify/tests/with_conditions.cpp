@@ -143,6 +143,20 @@ TEST_F(WithSolving, ComplexModeSplitsRoots) {
   EXPECT_EQ(Eval("(with (^ x 1/2) (< x 0))"), Eval("(* (c 0 1) (^ (* -1 x) 1/2))"));
 }
 
+TEST_F(WithSolving, ComplexPartsOfRealValues) {
+  cas::ModeScope complex;
+  complex.ComplexAllowed(1);
+  EXPECT_EQ(Eval("(with (re (* 2 x)) (> x 0))"), "(* 2 x)");
+  EXPECT_EQ(Eval("(with (im x) (> x 0))"), "0");
+  EXPECT_EQ(Eval("(with (ln (^ x 3)) (< x 0))"), Eval("(+ (* 3 (ln (* -1 x))) (ln -1))"));
+}
+
+TEST_F(WithSolving, PowersSplitByTheSignOfTheirParts) {
+  // (x/y)^(1/2) with y > 0: the denominator's root comes out.
+  EXPECT_EQ(Eval("(with (^ (* x (^ y -1)) 1/2) (> y 0))"), Eval("(* (^ x 1/2) (^ y -1/2))"));
+  EXPECT_EQ(Eval("(with (ln (^ x 2)) (< x 0))"), Eval("(* 2 (ln (* -1 x)))"));
+}
+
 TEST_F(WithSolving, RelationsAndLists) {
   struct Row {
     const char* tree;
