@@ -149,6 +149,8 @@ TEST_F(WithSolving, ComplexPartsOfRealValues) {
   EXPECT_EQ(Eval("(with (re (* 2 x)) (> x 0))"), "(* 2 x)");
   EXPECT_EQ(Eval("(with (im x) (> x 0))"), "0");
   EXPECT_EQ(Eval("(with (ln (^ x 3)) (< x 0))"), Eval("(+ (* 3 (ln (* -1 x))) (ln -1))"));
+  EXPECT_EQ(Eval("(with (^ (^ x 2) 1/2) (> x 0))"), "x");
+  EXPECT_EQ(Eval("(with (^ (^ x 2) 1/2) (< x 0))"), "(* -1 x)");
 }
 
 TEST_F(WithSolving, PowersSplitByTheSignOfTheirParts) {
