@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 
 #include "backup/algebra/kernel/engine/cas_error_node.h"
@@ -189,6 +191,43 @@ TEST_F(LogicTruthTables, RelationsOnOneVariableKeepTheirMeaning) {
     ASSERT_EQ(code, kCasOk);
     EXPECT_EQ(mismatch, "") << "gave " << shown;
   }
+}
+
+// The truth tables SymPy gives for the same kinds of formulas
+// (tools/oracles/logic_oracle.py).
+TEST_F(LogicTruthTables, AgreesWithTheOracle) {
+  engine.handlers->entries[kOpJudge].handler = SolvedAsItself;
+  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/backup/algebra/simplify/tests/data/logic_vectors.txt");
+  ASSERT_TRUE(in.good());
+  std::string line;
+  int cases = 0;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    const std::size_t space = line.find(' ');
+    const std::size_t equals = line.rfind(" = ");
+    ASSERT_NE(space, std::string::npos);
+    ASSERT_NE(equals, std::string::npos);
+    const std::string kind = line.substr(0, space);
+    const std::string formula = line.substr(space + 1, equals - space - 1);
+    const std::string want = line.substr(equals + 3);
+    SCOPED_TRACE(line);
+    std::string got;
+    std::string shown;
+    const CasErrorCode code = Raised([&] {
+      CasNode* result = CasEvaluate(treetext::Tree(formula.c_str()));
+      shown = treetext::Text(result);
+      if (kind == "names") {
+        for (int assignment = 0; assignment < 8; ++assignment) got += std::to_string(Truth(result, assignment));
+      } else {
+        for (long twiceX = -6; twiceX <= 8; ++twiceX) got += std::to_string(FormulaTruth(result, twiceX));
+      }
+      CasFreeTree(result);
+    });
+    ASSERT_EQ(code, kCasOk);
+    EXPECT_EQ(got, want) << "gave " << shown;
+    ++cases;
+  }
+  EXPECT_GT(cases, 0);
 }
 
 }  // namespace
