@@ -13,6 +13,8 @@
 #include "backup/algebra/simplify/expand/cas_expand.h"
 #include "backup/algebra/simplify/factor/cas_factor_commands.h"
 #include "backup/algebra/simplify/factor/cas_gcd_commands.h"
+#include "backup/algebra/simplify/logic/cas_logic_operators.h"
+#include "backup/algebra/simplify/logic/cas_with.h"
 #include "backup/algebra/simplify/operators/cas_operators.h"
 #include "backup/algebra/simplify/pipeline/cas_simplify_pipeline.h"
 #include "backup/algebra/simplify/rational/cas_collect.h"
@@ -61,6 +63,11 @@ void StartSimplify(Engine& engine) {
   RegisterHandler(engine, kOpFactorOut, CasEvalFactorOut);
   RegisterHandler(engine, kOpGcd, CasEvalGcd);
   RegisterHandler(engine, kOpLcm, CasEvalLcm);
+  RegisterHandler(engine, kOpAnd, CasEvalLogic);
+  RegisterHandler(engine, kOpOr, CasEvalLogic);
+  RegisterHandler(engine, kOpNot, CasEvalLogic);
+  RegisterHandler(engine, kOpXor, CasEvalLogic);
+  RegisterHandler(engine, kOpWith, CasEvalWith);
 }
 
 SimplifyState& TheSimplifyState() { return *TheEngine().simplify; }

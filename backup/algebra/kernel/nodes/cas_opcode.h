@@ -96,11 +96,11 @@
   X(kOpGreater,               72,  nullptr,              Simplify,  Built)  \
   X(kOpLessEqual,             73,  nullptr,              Simplify,  Built)  \
   X(kOpGreaterEqual,          74,  nullptr,              Simplify,  Built)  \
-  X(kOpAnd,                   75,  nullptr,              Simplify,  Todo)   \
-  X(kOpOr,                    76,  nullptr,              Simplify,  Todo)   \
-  X(kOpNot,                   77,  "not",                Simplify,  Todo)   \
-  X(kOpXor,                   78,  nullptr,              Simplify,  Todo)   \
-  X(kOpWith,                  79,  nullptr,              Simplify,  Todo)   \
+  X(kOpAnd,                   75,  nullptr,              Simplify,  Built)  \
+  X(kOpOr,                    76,  nullptr,              Simplify,  Built)  \
+  X(kOpNot,                   77,  "not",                Simplify,  Built)  \
+  X(kOpXor,                   78,  nullptr,              Simplify,  Built)  \
+  X(kOpWith,                  79,  nullptr,              Simplify,  Built)  \
   X(kOpRFactor,               80,  "rFactor",            Simplify,  Built)   \
   X(kOpCExpand,               81,  "cExpand",            Functions, Built)  \
   /* result words and error nodes */                                        \

@@ -1,5 +1,8 @@
 #include "backup/algebra/simplify/relations/cas_relation_handlers.h"
 
+#include "backup/algebra/functions/complex/cas_complex_forms.h"
+#include "backup/algebra/functions/complex/cas_re_im.h"
+
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
@@ -70,26 +73,17 @@ int ExactDifferenceSign(const CasNode* a, const CasNode* b) {
 }
 
 // The numeric case that is compared part by part: a non-real relation
-// holding no name, const or constn.
+// holding no name, const or constn and no form that complex expansion must
+// leave alone.
 bool IsNonRealNumeric(const CasNode* node) {
-  return CasContainsNonReal(node) != 0 && CasTreeHasOpcodeTriple(node, kOpName, kOpConst, kOpConstn) == 0;
+  return CasContainsNonReal(node) != 0 && CasTreeHasOpcodeTriple(node, kOpName, kOpConst, kOpConstn) == 0 &&
+         CasHasNonAlgebraicForm(node) == 0;
 }
 
-// Real and imaginary part of a number leaf or complex literal (copies);
-// false for any other tree.
-bool NumberParts(const CasNode* x, CasNode** re, CasNode** im) {
-  if (CasIsRealNumber(x)) {
-    *re = CasCopyTree(x);
-    *im = CasNewZero();
-    return true;
-  }
-  if (x->opcode == kOpComplex && x->count == 2 && CasIsRealNumber(x->u.links.first) &&
-      CasIsRealNumber(CasSecondOperand(x))) {
-    *re = CasCopyTree(x->u.links.first);
-    *im = CasCopyTree(CasSecondOperand(x));
-    return true;
-  }
-  return false;
+// Real and imaginary part of a side (copies).
+void SideParts(const CasNode* x, CasNode** re, CasNode** im) {
+  *re = CasRealPartTree(CasCopyTree(x));
+  *im = CasImagPartTree(CasCopyTree(x));
 }
 
 enum class PartOrder { kEqual, kDiffer, kUndecided };
@@ -101,18 +95,14 @@ PartOrder ComparePart(const CasNode* a, const CasNode* b) {
   return code == 0 ? PartOrder::kEqual : code == 1 || code == 2 ? PartOrder::kDiffer : PartOrder::kUndecided;
 }
 
-// Both sides split into parts and compared; false when a side is no number.
+// Both sides split into their real and imaginary parts and compared.
 bool CompareNumberParts(const CasNode* node, PartOrder* real, PartOrder* imaginary) {
   CasNode* reA = nullptr;
   CasNode* imA = nullptr;
   CasNode* reB = nullptr;
   CasNode* imB = nullptr;
-  if (!NumberParts(Left(node), &reA, &imA)) return false;
-  if (!NumberParts(Right(node), &reB, &imB)) {
-    CasFreeTree(reA);
-    CasFreeTree(imA);
-    return false;
-  }
+  SideParts(Left(node), &reA, &imA);
+  SideParts(Right(node), &reB, &imB);
   *real = ComparePart(reA, reB);
   *imaginary = ComparePart(imA, imB);
   CasFreeTree(reA);

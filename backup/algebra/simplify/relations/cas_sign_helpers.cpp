@@ -1,5 +1,7 @@
 #include "backup/algebra/simplify/relations/cas_sign_helpers.h"
 
+#include "backup/algebra/functions/complex/cas_complex_forms.h"
+
 #include "backup/algebra/functions/complex/cas_re_im.h"
 #include "backup/algebra/functions/numeric/cas_numeric_const.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
@@ -8,6 +10,7 @@
 #include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/cas_simplify.h"
@@ -73,27 +76,31 @@ bool ApplyIdentity(CasNode* tree) {
 
 using cas::canon::TakeOperands;
 
-// The code of |v| - pi against zero, v a real number.
-int AbsAgainstPi(const CasNode* v) {
-  int sign = 0;
-  CasNode* difference = CasMakeDifference(CasNumberAbsSign(CasCopyTree(v), &sign), CasNewPi());
-  const int code = CasCompareWithZero(difference);
-  CasFreeTree(difference);
-  return code;
-}
-
 // Whether a power of the base with exponent x may be reduced by its
-// logarithm: x surely real, or a complex constant whose imaginary part lies
-// within [-pi, pi].
+// logarithm: x surely real, or a constant whose imaginary part lies within
+// [-pi, pi].
 int PrincipalPower(const CasNode* tree, bool (*isBase)(const CasNode*)) {
   if (tree == nullptr || tree->opcode != kOpPower || tree->count != 2 || !isBase(tree->u.links.first)) return 0;
   const CasNode* x = SecondOf(tree);
   if (!CasMayBeNonReal(x)) return 1;
   if ((x->flags & kCasFlagConstant) == 0) return 0;
-  // Only a complex literal of real numbers is decided here.
-  if (x->opcode != kOpComplex || x->count != 2 || !CasIsRealNumber(SecondOf(x))) return 0;
-  const int code = AbsAgainstPi(SecondOf(x));
-  return code == kCasSignZero || code == kCasSignNegative ? 1 : 0;
+  if (CasCountNodes(tree) > 50 && !CasIsCheapToExpand(x)) return 0;
+  CasNode* expanded = CasComplexExpandTree(CasCopyTree(x));
+  if ((expanded->opcode != kOpComplex && expanded->opcode != kOpSymbolicComplex) || expanded->count != 2) {
+    CasFreeTree(expanded);
+    return 1;
+  }
+  // -pi <= Im x <= pi, compared exactly where the parts allow it.
+  CasNode* pi = CasNewPi();
+  CasNode* minusPi = CasMakeProduct(CasNewMinusOne(), CasNewPi());
+  const int belowTop = CasCompareValues(SecondOf(expanded), pi);
+  const int aboveBottom = CasCompareValues(SecondOf(expanded), minusPi);
+  CasFreeTree(pi);
+  CasFreeTree(minusPi);
+  CasFreeTree(expanded);
+  const bool within = (belowTop == kCasSignZero || belowTop == kCasSignNegative) &&
+                      (aboveBottom == kCasSignZero || aboveBottom == kCasSignPositive);
+  return within ? 1 : 0;
 }
 
 bool IsEBase(const CasNode* base) { return base->opcode == kOpE; }

@@ -1,0 +1,231 @@
+#include "backup/algebra/simplify/logic/cas_with.h"
+
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/kernel/nodes/cas_substitute.h"
+#include "backup/algebra/functions/numeric/cas_numeric_const.h"
+#include "backup/algebra/simplify/logic/cas_formulas.h"
+#include "backup/algebra/simplify/logic/cas_truth_values.h"
+
+namespace {
+
+constexpr int kIterationLimit = 10;
+
+// Whether a substitution or a round of passes changed the expression; each
+// with evaluation keeps its own (a nested with leaves the outer one alone).
+struct WithRun {
+  bool changed = false;
+};
+
+bool IsFalseOrNoSolution(const CasNode* t) {
+  return CasIsFalseValue(t) || CasErrorNodeHasCode(t, kCasErrNoSolution) != 0;
+}
+
+bool IsConditionShape(const CasNode* t) {
+  return CasIsRelation(t) || t->opcode == kOpList || CasIsBinaryOf(t, kOpAnd);
+}
+
+CasNode* NoSolution(CasNode* tree) { return CasReplaceByError(tree, kCasErrNoSolution); }
+
+CasNode* WithEquation(CasNode* expr, CasNode* c, WithRun& run) {
+  if (c == nullptr || c->opcode != kOpEqual || c->count != 2) {
+    CasFreeTree(c);
+    CasFreeTree(expr);
+    return CasNewErrorNode(kCasErrArgumentType);
+  }
+  if (CasIsRelation(CasSecondOf(c))) {
+    CasFreeTree(c);
+    return CasReplaceByError(expr, kCasErrArgumentType);
+  }
+  if (CasSubstitute(&expr, CasFirstOf(c), CasSecondOf(c), 1)) {
+    run.changed = true;
+    expr->flags &= static_cast<std::uint8_t>(~kCasFlagFinal);
+  }
+  CasFreeTree(c);
+  if (expr->opcode == kOpWith && expr->count >= 1) {
+    CasNode* first = nullptr;
+    CasNode* rest = nullptr;
+    CasSplitBinary(expr, &first, &rest);
+    CasFreeTree(rest);
+    return first;
+  }
+  return expr;
+}
+
+// The condition is used when it is a relation other than = on a variable
+// of the expression against a real numeric constant or a signed infinity.
+bool UsableCondition(const CasNode* expr, const CasNode* cond) {
+  if (!CasIsRelation(cond) || cond->opcode == kOpEqual || cond->count != 2) return false;
+  const CasNode* left = CasFirstOf(cond);
+  const CasNode* right = CasSecondOf(cond);
+  if (left->opcode != kOpName && left->opcode != kOpConst && left->opcode != kOpConstn) return false;
+  if (CasTreeContains(left, expr) == 0) return false;
+  if (CasIsRelation(right)) return false;
+  if (CasIsNumericConstant(right) == 0 && !CasIsSignedInfinity(right)) return false;
+  return CasTreeHasOpcodePair(right, kOpComplex, kOpSymbolicComplex) == 0;
+}
+
+CasNode* ApplyCondition(CasNode* expr, CasNode* cond, WithRun& run);
+
+// Each element under its own copy of the condition; false elements go.
+CasNode* ApplyToElements(std::vector<CasNode*>& elements, const CasNode* cond, WithRun& run) {
+  CasNode* list = CasNewNode(kOpList, 0);
+  list->u.links.first = nullptr;
+  list->u.links.cells = nullptr;
+  for (CasNode* element : elements) {
+    CasNode* result = ApplyCondition(element, CasCopyTree(cond), run);
+    if (IsFalseOrNoSolution(result))
+      CasFreeTree(result);
+    else
+      CasAppendOperand(list, result);
+  }
+  return list;
+}
+
+void RunPasses(CasNode** slot, const CasNode* cond, bool first) {
+  const bool complex = CasComplexAllowed() != 0;
+  for (std::uint8_t f : {kOpAbs, kOpSignum, kOpArg})
+    if (CasTreeHasOpcode(*slot, f)) *slot = CasConditionAbsSignumArg(*slot, cond, f);
+  if (complex)
+    for (std::uint8_t f : {kOpRe, kOpIm, kOpConjg})
+      if (CasTreeHasOpcode(*slot, f)) *slot = CasConditionComplexParts(*slot, cond, f);
+  *slot = CasConditionPowerOfQuotient(*slot, cond);
+  *slot = CasConditionZeroPower(*slot, cond);
+  if (complex) *slot = CasConditionPowers(*slot, cond, first);
+  *slot = CasConditionLogPositive(*slot, cond);
+  *slot = CasConditionLogNegative(*slot, cond);
+}
+
+CasNode* ApplyCondition(CasNode* expr, CasNode* cond, WithRun& run) {
+  if (!UsableCondition(expr, cond)) {
+    CasFreeTree(cond);
+    return expr;
+  }
+  if (expr->opcode == kOpList) {
+    std::vector<CasNode*> elements;
+    for (const CasNode* e : cas::OperandsOf(expr)) elements.push_back(CasCopyTree(e));
+    CasNode* list = ApplyToElements(elements, cond, run);
+    CasFreeTree(cond);
+    if (list->count == 0) return NoSolution(expr);
+    CasFreeTree(expr);
+    return list;
+  }
+  if (CasIsBinaryOf(expr, kOpAnd)) {
+    std::vector<CasNode*> conjuncts;
+    CasFlattenConditions(expr, conjuncts);
+    const std::size_t n = conjuncts.size();
+    CasNode* list = ApplyToElements(conjuncts, cond, run);
+    CasFreeTree(cond);
+    if (list->count < n) return NoSolution(list);
+    if (list->count == 1) return CasUnwrap(list);
+    std::vector<CasNode*> kept;
+    for (const CasNode* e : cas::OperandsOf(list)) kept.push_back(CasCopyTree(e));
+    CasFreeTree(list);
+    CasNode* joined = kept[0];
+    for (std::size_t k = 1; k < kept.size(); ++k) joined = CasAndFormulas(joined, kept[k]);
+    return IsFalseOrNoSolution(joined) ? NoSolution(joined) : joined;
+  }
+  const bool real = CasComplexAllowed() == 0;
+  if (CasIsInequalityOp(cond->opcode) || real) {
+    for (int iteration = 0; iteration < kIterationLimit; ++iteration) {
+      CasPollBreak();
+      CasNode* before = CasCopyTree(expr);
+      RunPasses(&expr, cond, iteration == 0);
+      const bool same = CasTreesEqual(before, expr) != 0;
+      CasFreeTree(before);
+      if (same) break;
+      run.changed = true;
+    }
+  }
+  if (real) expr = CasConditionRealCheck(expr, cond);
+  if (CasIsRelation(expr)) {
+    CasNode* joined = CasAndFormulas(CasCopyTree(expr), cond);
+    const bool contradicts = CasIsFalseValue(joined);
+    CasFreeTree(joined);
+    return contradicts ? NoSolution(expr) : expr;
+  }
+  CasFreeTree(cond);
+  return expr;
+}
+
+}  // namespace
+
+void CasFlattenConditions(CasNode* condition, std::vector<CasNode*>& list) {
+  if (condition == nullptr) CasRaiseError(kCasErrInternal);
+  if (CasIsBinaryOf(condition, kOpAnd)) {
+    CasNode* a = nullptr;
+    CasNode* b = nullptr;
+    CasSplitBinary(condition, &a, &b);
+    CasFlattenConditions(a, list);
+    CasFlattenConditions(b, list);
+    return;
+  }
+  if (condition->opcode == kOpList) {
+    for (const CasNode* e : cas::OperandsOf(condition)) CasFlattenConditions(CasCopyTree(e), list);
+    CasFreeTree(condition);
+    return;
+  }
+  list.push_back(condition);
+}
+
+CasNode* CasWithEquation(CasNode* expr, CasNode* equation) {
+  WithRun run;
+  return WithEquation(expr, equation, run);
+}
+
+CasNode* CasApplyCondition(CasNode* expr, CasNode* condition) {
+  WithRun run;
+  return ApplyCondition(expr, condition, run);
+}
+
+CasNode* CasEvalWith(CasNode* node) {
+  if (node == nullptr || node->opcode != kOpWith || node->count != 2) CasRaiseError(kCasErrInternal);
+  if (CasComplexAllowed() == 0 && CasContainsNonReal(node)) return CasReplaceByError(node, kCasErrNonReal);
+  const CasNode* cond = CasSecondOf(node);
+  if (!IsConditionShape(cond)) {
+    if (IsFalseOrNoSolution(cond)) return CasTruthFrom(node, kCasErrNoSolution);
+    if (CasIsApproxArith() && cond->opcode == kOpError) {
+      CasNode* copy = CasCopyTree(cond);
+      CasFreeTree(node);
+      return copy;
+    }
+    CasNode* expr = nullptr;
+    CasNode* dropped = nullptr;
+    CasSplitBinary(node, &expr, &dropped);
+    CasFreeTree(dropped);
+    return expr;
+  }
+  if (CasIsApproxArith()) return node;
+  WithRun run;
+  CasNode* expr = nullptr;
+  CasNode* condition = nullptr;
+  CasSplitBinary(node, &expr, &condition);
+  std::vector<CasNode*> conditions;
+  if (condition->opcode == kOpList && condition->count == 0) {
+    CasFreeTree(condition);
+    CasFreeTree(expr);
+    return CasNewErrorNode(kCasErrArgumentType);
+  }
+  const bool several = condition->opcode == kOpList || CasIsBinaryOf(condition, kOpAnd);
+  CasFlattenConditions(condition, conditions);
+  auto apply = [&](CasNode* e, CasNode* c) {
+    return c->opcode == kOpEqual ? WithEquation(e, c, run) : ApplyCondition(e, c, run);
+  };
+  if (!several) {
+    expr = apply(expr, conditions[0]);
+  } else {
+    // Applied n times over, so that a substitution that brings in a name of
+    // an earlier condition still meets it.
+    for (std::size_t round = 0; round < conditions.size(); ++round)
+      for (const CasNode* c : conditions) expr = apply(expr, CasCopyTree(c));
+    for (CasNode* c : conditions) CasFreeTree(c);
+  }
+  if (run.changed && !CasIsAssistMode()) expr = CasEvaluate(expr);
+  return expr;
+}
