@@ -11,6 +11,7 @@
 #include "backup/algebra/functions/matrix/cas_det_inverse.h"
 #include "backup/algebra/functions/matrix/cas_echelon.h"
 #include "backup/algebra/functions/matrix/cas_eigenvalues.h"
+#include "backup/algebra/functions/matrix/cas_eigenvectors.h"
 #include "backup/algebra/functions/matrix/cas_lu.h"
 #include "backup/algebra/functions/matrix/cas_qr.h"
 #include "backup/algebra/functions/matrix/cas_matrix_norms.h"
@@ -51,6 +52,8 @@ void StartFunctions(Engine& engine) {
   RegisterHandler(engine, kOpLU, CasEvalLU);
   RegisterHandler(engine, kOpQR, CasEvalQR);
   RegisterHandler(engine, kOpEigVl, CasEvalEigVl);
+  RegisterHandler(engine, kOpEigVc, CasEvalEigVc);
+  RegisterHandler(engine, kOpDEigVc, CasEvalDeigvc);
   RegisterHandler(engine, kOpNorm, CasEvalNorm);
   RegisterHandler(engine, kOpColNorm, CasEvalColNorm);
   RegisterHandler(engine, kOpRowNorm, CasEvalRowNorm);

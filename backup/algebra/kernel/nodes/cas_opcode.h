@@ -185,7 +185,7 @@
   X(kOpRowNorm,               158, "rowNorm",            Functions, Built)  \
   X(kOpUnitV,                 159, "unitV",              Functions, Todo)   \
   X(kOpEigVl,                 160, "eigVl",              Functions, Built)  \
-  X(kOpEigVc,                 161, "eigVc",              Functions, Todo)   \
+  X(kOpEigVc,                 161, "eigVc",              Functions, Built)  \
   X(kOpLU,                    162, "LU",                 Functions, Built)  \
   X(kOpQR,                    163, "QR",                 Functions, Built)  \
   X(kOpSubList,               164, "subList",            Functions, Todo)   \
@@ -269,7 +269,7 @@
   X(kOpGetSeed,               251, nullptr,              None,      Built)  \
   X(kOpSetSeed,               252, nullptr,              None,      Built)  \
   X(kOpMakeEqn,               253, "MakeEqn",            None,      Built)  \
-  X(kOpDEigVc,                254, nullptr,              Functions, Todo)   \
+  X(kOpDEigVc,                254, nullptr,              Functions, Built)  \
   X(kOpCall,                  255, nullptr,              Kernel,    Built)
 
 enum CasOpcode : std::uint8_t {
