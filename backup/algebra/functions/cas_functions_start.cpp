@@ -12,6 +12,8 @@
 #include "backup/algebra/functions/matrix/cas_echelon.h"
 #include "backup/algebra/functions/matrix/cas_eigenvalues.h"
 #include "backup/algebra/functions/matrix/cas_eigenvectors.h"
+#include "backup/algebra/functions/matrix/cas_matrix_build.h"
+#include "backup/algebra/functions/matrix/cas_row_ops.h"
 #include "backup/algebra/functions/matrix/cas_lu.h"
 #include "backup/algebra/functions/matrix/cas_qr.h"
 #include "backup/algebra/functions/matrix/cas_matrix_norms.h"
@@ -54,6 +56,15 @@ void StartFunctions(Engine& engine) {
   RegisterHandler(engine, kOpEigVl, CasEvalEigVl);
   RegisterHandler(engine, kOpEigVc, CasEvalEigVc);
   RegisterHandler(engine, kOpDEigVc, CasEvalDeigvc);
+  RegisterHandler(engine, kOpAugment, CasEvalAugment);
+  RegisterHandler(engine, kOpFill, CasEvalFill);
+  RegisterHandler(engine, kOpMatToList, CasEvalMatToList);
+  RegisterHandler(engine, kOpListToMat, CasEvalListToMat);
+  RegisterHandler(engine, kOpSubMat, CasEvalSubMat);
+  RegisterHandler(engine, kOpSwap, CasEvalSwap);
+  RegisterHandler(engine, kOpMRow, CasEvalMRow);
+  RegisterHandler(engine, kOpMRowAdd, CasEvalMRowAdd);
+  RegisterHandler(engine, kOpRowAdd, CasEvalRowAdd);
   RegisterHandler(engine, kOpNorm, CasEvalNorm);
   RegisterHandler(engine, kOpColNorm, CasEvalColNorm);
   RegisterHandler(engine, kOpRowNorm, CasEvalRowNorm);
