@@ -22,6 +22,7 @@
 #include "backup/algebra/functions/trig/cas_hyperbolic.h"
 #include "backup/algebra/functions/trig/cas_trig.h"
 #include "backup/algebra/functions/trig/cas_trig_inverse.h"
+#include "backup/algebra/functions/trig/cas_trig_rewrite.h"
 #include "backup/algebra/kernel/eval/cas_handlers.h"
 #include "backup/algebra/kernel/nodes/cas_opcode.h"
 
@@ -90,6 +91,10 @@ void StartFunctions(Engine& engine) {
   RegisterHandler(engine, kOpPropFrac, CasEvalPropFrac);
   RegisterHandler(engine, kOpFRound, CasEvalFRound);
   RegisterHandler(engine, kOpSRound, CasEvalSRound);
+  RegisterHandler(engine, kOpTCollect, CasEvalTCollect);
+  RegisterHandler(engine, kOpTExpand, CasEvalTExpand);
+  RegisterHandler(engine, kOpExpToTrig, CasEvalExpToTrig);
+  RegisterHandler(engine, kOpTrigToExp, CasEvalTrigToExp);
 }
 
 }  // namespace cas
