@@ -11,6 +11,9 @@
 #include "backup/algebra/functions/matrix/cas_det_inverse.h"
 #include "backup/algebra/functions/matrix/cas_echelon.h"
 #include "backup/algebra/functions/matrix/cas_eigenvalues.h"
+#include "backup/algebra/functions/matrix/cas_eigenvectors.h"
+#include "backup/algebra/functions/matrix/cas_matrix_build.h"
+#include "backup/algebra/functions/matrix/cas_row_ops.h"
 #include "backup/algebra/functions/matrix/cas_lu.h"
 #include "backup/algebra/functions/matrix/cas_qr.h"
 #include "backup/algebra/functions/matrix/cas_matrix_norms.h"
@@ -52,6 +55,17 @@ void StartFunctions(Engine& engine) {
   RegisterHandler(engine, kOpLU, CasEvalLU);
   RegisterHandler(engine, kOpQR, CasEvalQR);
   RegisterHandler(engine, kOpEigVl, CasEvalEigVl);
+  RegisterHandler(engine, kOpEigVc, CasEvalEigVc);
+  RegisterHandler(engine, kOpDEigVc, CasEvalDeigvc);
+  RegisterHandler(engine, kOpAugment, CasEvalAugment);
+  RegisterHandler(engine, kOpFill, CasEvalFill);
+  RegisterHandler(engine, kOpMatToList, CasEvalMatToList);
+  RegisterHandler(engine, kOpListToMat, CasEvalListToMat);
+  RegisterHandler(engine, kOpSubMat, CasEvalSubMat);
+  RegisterHandler(engine, kOpSwap, CasEvalSwap);
+  RegisterHandler(engine, kOpMRow, CasEvalMRow);
+  RegisterHandler(engine, kOpMRowAdd, CasEvalMRowAdd);
+  RegisterHandler(engine, kOpRowAdd, CasEvalRowAdd);
   RegisterHandler(engine, kOpNorm, CasEvalNorm);
   RegisterHandler(engine, kOpColNorm, CasEvalColNorm);
   RegisterHandler(engine, kOpRowNorm, CasEvalRowNorm);

@@ -157,35 +157,35 @@
   X(kOpDet,                   130, "det",                Functions, Built)  \
   X(kOpTrn,                   131, "trn",                Functions, Built)  \
   X(kOpDim,                   132, "dim",                Functions, Built)  \
-  X(kOpAugment,               133, "augment",            Functions, Todo)   \
+  X(kOpAugment,               133, "augment",            Functions, Built)  \
   X(kOpIdent,                 134, "ident",              Functions, Built)  \
-  X(kOpFill,                  135, "fill",               Functions, Todo)   \
-  X(kOpMatToList,             136, "matToList",          Functions, Todo)   \
-  X(kOpListToMat,             137, "listToMat",          Functions, Todo)   \
+  X(kOpFill,                  135, "fill",               Functions, Built)  \
+  X(kOpMatToList,             136, "matToList",          Functions, Built)  \
+  X(kOpListToMat,             137, "listToMat",          Functions, Built)  \
   X(kOpNewList,               138, "newList",            Functions, Todo)   \
   X(kOpCrossP,                139, "crossP",             Functions, Todo)   \
   X(kOpDotP,                  140, "dotP",               Functions, Todo)   \
   X(kOpColDim,                141, "colDim",             Functions, Built)  \
   X(kOpRowDim,                142, "rowDim",             Functions, Built)  \
-  X(kOpSwap,                  143, "swap",               Functions, Todo)   \
+  X(kOpSwap,                  143, "swap",               Functions, Built)  \
   X(kOpRotate,                144, "rotate",             Functions, Todo)   \
   X(kOpShift,                 145, "shift",              Functions, Todo)   \
   X(kOpPolyEval,              146, "polyEval",           Functions, Todo)   \
   X(kOpDiag,                  147, "diag",               Functions, Built)  \
-  X(kOpMRow,                  148, "mRow",               Functions, Todo)   \
-  X(kOpMRowAdd,               149, "mRowAdd",            Functions, Todo)   \
-  X(kOpRowAdd,                150, "rowAdd",             Functions, Todo)   \
+  X(kOpMRow,                  148, "mRow",               Functions, Built)  \
+  X(kOpMRowAdd,               149, "mRowAdd",            Functions, Built)  \
+  X(kOpRowAdd,                150, "rowAdd",             Functions, Built)  \
   X(kOpRef,                   151, "ref",                Functions, Built)  \
   X(kOpRref,                  152, "rref",               Functions, Built)  \
   X(kOpStdDev,                153, "stdDev",             Functions, Built)  \
   X(kOpVariance,              154, "variance",           Functions, Built)  \
-  X(kOpSubMat,                155, "subMat",             Functions, Todo)   \
+  X(kOpSubMat,                155, "subMat",             Functions, Built)  \
   X(kOpNorm,                  156, "norm",               Functions, Built)  \
   X(kOpColNorm,               157, "colNorm",            Functions, Built)  \
   X(kOpRowNorm,               158, "rowNorm",            Functions, Built)  \
   X(kOpUnitV,                 159, "unitV",              Functions, Todo)   \
   X(kOpEigVl,                 160, "eigVl",              Functions, Built)  \
-  X(kOpEigVc,                 161, "eigVc",              Functions, Todo)   \
+  X(kOpEigVc,                 161, "eigVc",              Functions, Built)  \
   X(kOpLU,                    162, "LU",                 Functions, Built)  \
   X(kOpQR,                    163, "QR",                 Functions, Built)  \
   X(kOpSubList,               164, "subList",            Functions, Todo)   \
@@ -269,7 +269,7 @@
   X(kOpGetSeed,               251, nullptr,              None,      Built)  \
   X(kOpSetSeed,               252, nullptr,              None,      Built)  \
   X(kOpMakeEqn,               253, "MakeEqn",            None,      Built)  \
-  X(kOpDEigVc,                254, nullptr,              Functions, Todo)   \
+  X(kOpDEigVc,                254, nullptr,              Functions, Built)  \
   X(kOpCall,                  255, nullptr,              Kernel,    Built)
 
 enum CasOpcode : std::uint8_t {

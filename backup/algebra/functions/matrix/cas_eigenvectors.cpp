@@ -1,0 +1,325 @@
+#include "backup/algebra/functions/matrix/cas_eigenvectors.h"
+
+#include <utility>
+#include <vector>
+
+#include "backup/algebra/functions/matrix/cas_det_inverse.h"
+#include "backup/algebra/functions/matrix/cas_echelon.h"
+#include "backup/algebra/functions/matrix/cas_eigenvalues.h"
+#include "backup/algebra/functions/matrix/cas_matrix.h"
+#include "backup/algebra/functions/matrix/cas_matrix_args.h"
+#include "backup/algebra/functions/matrix/cas_matrix_grid.h"
+#include "backup/algebra/functions/matrix/cas_result_store.h"
+#include "backup/algebra/functions/numeric/cas_numeric_const.h"
+#include "backup/algebra/kernel/bigint/big_int.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/cas_simplify.h"
+#include "backup/algebra/simplify/elementary/cas_abs_signum.h"
+
+namespace {
+
+using cas::MatrixGrid;
+
+// The counters shared across the columns of one eigenvector matrix.
+struct NullSearch {
+  std::uint32_t handedOut = 0;  // unit vectors given for a zero λ·I - A
+  std::uint32_t freeCount = 0;  // free variables met by the last search
+};
+
+CasNode* ListOf(std::vector<CasNode*> elements) {
+  if (elements.empty()) return CasNewNode(kOpList, 0);
+  return CasNewNodeOver(kOpList, elements);
+}
+
+std::vector<CasNode*> UnitVector(std::uint32_t n, std::uint32_t k) {
+  std::vector<CasNode*> x;
+  for (std::uint32_t i = 1; i <= n; ++i) x.push_back(i == k ? CasNewOne() : CasNewZero());
+  return x;
+}
+
+CasNode* Negated(CasNode* x) { return CasMakeProduct(CasNewMinusOne(), x); }
+
+// The free-variable construction: x from the back, the first `index` free
+// variables set to -1, later ones to 1. *met counts the free variables.
+std::vector<CasNode*> FreeVariableVector(MatrixGrid e, std::uint32_t n, int index, int mode, std::uint32_t* met) {
+  const auto zero = [mode](const CasNode* t) { return CasIsZeroWithin(t, mode) != 0; };
+  std::vector<CasNode*> x(n + 1, nullptr);
+  *met = 0;
+  if (zero(e.At(n, n))) {
+    x[n] = CasNewMinusOne();
+    for (std::uint32_t i = 1; i < n; ++i) e.Set(i, n, CasMultiplyExpand(e.Take(i, n), CasNewMinusOne()));
+    ++*met;
+    --index;
+  } else {
+    x[n] = CasNewZero();
+    for (std::uint32_t i = 1; i < n; ++i) e.Set(i, n, CasNewZero());
+  }
+  for (std::uint32_t k = n - 1; k >= 1; --k) {
+    if (zero(e.At(k, k))) {
+      ++*met;
+      if (index > 0) {
+        x[k] = CasNewMinusOne();
+        --index;
+        for (std::uint32_t i = 1; i < k; ++i) e.Set(i, n, CasMakeDifference(e.Take(i, n), e.Copy(i, k)));
+      } else {
+        x[k] = CasNewOne();
+        for (std::uint32_t i = 1; i < k; ++i) e.Set(i, n, CasMakeSum(e.Copy(i, k), e.Take(i, n)));
+      }
+    } else {
+      x[k] = CasMultiplyExpand(e.Copy(k, n), CasNewMinusOne());
+      for (std::uint32_t i = 1; i < k; ++i)
+        e.Set(i, n, CasMakeSum(CasMakeProduct(e.Copy(i, k), CasCopyTree(x[k])), e.Take(i, n)));
+    }
+    for (std::uint32_t i = 1; i < k; ++i) e.Set(i, k, CasNewZero());
+  }
+  x.erase(x.begin());
+  return x;
+}
+
+void FoldIntoLastColumn(MatrixGrid& e, std::uint32_t n) {
+  for (std::uint32_t i = 1; i + 2 <= n; ++i) {
+    CasNode* sum = e.Take(i, n);
+    for (std::uint32_t c = i + 1; c + 1 <= n; ++c) {
+      sum = CasMakeSum(sum, e.Take(i, c));
+      e.Set(i, c, CasNewZero());
+    }
+    e.Set(i, n, sum);
+  }
+}
+
+// The default construction: x from the back with x_n = 1, free positions
+// set to 1 and folded into the right-hand column.
+std::vector<CasNode*> DefaultVector(MatrixGrid& e, std::uint32_t n, int mode) {
+  const auto zero = [mode](const CasNode* t) { return CasIsZeroWithin(t, mode) != 0; };
+  std::vector<CasNode*> x{CasNewOne()};  // reversed: x_n first
+  const auto dropLast = [&] {
+    CasFreeTree(x.front());
+    x.front() = CasNewZero();
+    for (std::uint32_t i = 1; i < n; ++i) e.Set(i, n, CasNewZero());
+  };
+  std::uint32_t j = n;
+  bool moved = false;
+  while (j > 1 && zero(e.At(j - 1, j - 1))) {
+    x.push_back(CasNewOne());
+    --j;
+    moved = true;
+  }
+  if (moved) {
+    if (!zero(e.At(n, n))) dropLast();
+    FoldIntoLastColumn(e, n);
+  }
+  while (j > 1) {
+    if (zero(e.At(j - 1, j - 1))) {
+      if (!zero(e.At(n, n))) dropLast();
+      x.push_back(CasNewOne());
+      FoldIntoLastColumn(e, n);
+    } else {
+      x.push_back(Negated(e.Copy(j - 1, n)));
+    }
+    --j;
+  }
+  return {x.rbegin(), x.rend()};
+}
+
+void ClearAboveDiagonal(MatrixGrid& e, std::uint32_t n, int mode) {
+  std::uint32_t limit = n - 1;
+  for (std::uint32_t i = 2; i <= limit; ++i) {
+    const bool zeroPivot = CasIsZeroWithin(e.At(i, i), mode) != 0;
+    if (zeroPivot) limit = n;
+    for (std::uint32_t j = 1; j < i; ++j) {
+      for (std::uint32_t k = i + 1; k <= n; ++k)
+        e.Set(j, k, CasMakeDifference(e.Take(j, k), CasMakeProduct(e.Copy(j, i), e.Copy(i, k))));
+      if (!zeroPivot) e.Set(j, i, CasNewZero());
+    }
+  }
+}
+
+void AlignPivotsToDiagonal(MatrixGrid& e, int mode, std::uint32_t n) {
+  for (std::uint32_t i = 1; i <= n; ++i) {
+    if (!CasIsZeroWithin(e.At(i, i), mode)) continue;
+    for (std::uint32_t c = i + 1; c <= n; ++c) {
+      if (CasIsZeroWithin(e.At(i, c), mode)) continue;
+      for (std::uint32_t k = i; k <= n; ++k) {
+        CasNode* upper = e.Take(i, k);
+        e.Set(i, k, e.Take(c, k));
+        e.Set(c, k, upper);
+      }
+    }
+  }
+}
+
+// A vector (not normalised) in the null space of m (n × n, taken over).
+std::vector<CasNode*> NullSpaceVector(CasNode* m, std::uint32_t n, int mode, int index, NullSearch& search) {
+  if (index > 1 && search.freeCount < 2) index = 0;
+  search.freeCount = 0;
+  if (n == 1) {
+    // λ - a is the only entry; any non-zero number spans the null space.
+    CasFreeTree(m);
+    return {CasNewOne()};
+  }
+  MatrixGrid e = MatrixGrid::From(CasMatrixAppendZeroColumn(m));
+  int singular = 0;
+  int sign = 1;
+  cas::BareissEliminate(e, n, n + 1, &singular, &sign, mode, 0);
+  cas::NormalizeLeadingEntries(e, 1);
+  AlignPivotsToDiagonal(e, mode, n);
+  const auto zero = [mode](const CasNode* t) { return CasIsZeroWithin(t, mode) != 0; };
+  const auto tryFree = [&](std::vector<CasNode*>* out) {
+    std::uint32_t met = 0;
+    std::vector<CasNode*> x = FreeVariableVector(e.Clone(), n, index, mode, &met);
+    search.freeCount += met;
+    if (met > 1) {
+      *out = std::move(x);
+      return true;
+    }
+    for (CasNode* value : x) CasFreeTree(value);
+    return false;
+  };
+  std::vector<CasNode*> result;
+  if (zero(e.At(1, 1))) {
+    bool allZero = true;
+    for (std::uint32_t c = 2; c <= n && allZero; ++c) allZero = zero(e.At(1, c)) && zero(e.At(c, c));
+    if (allZero) {
+      // λ·I - A is zero: hand out e1, e2, ... in turn.
+      const std::uint32_t k = search.handedOut < n ? search.handedOut + 1 : n;
+      ++search.handedOut;
+      return UnitVector(n, k);
+    }
+    if (index > 0 && tryFree(&result)) return result;
+    return UnitVector(n, 1);
+  }
+  ClearAboveDiagonal(e, n, mode);
+  if (index > 0 && tryFree(&result)) return result;
+  return DefaultVector(e, n, mode);
+}
+
+CasNode* NormalizeVector(std::vector<CasNode*> x) {
+  CasNode* s = CasNewZero();
+  for (CasNode* value : x) s = CasMakeSum(s, CasMakePower(CasNumberAbs(CasApproximate(CasCopyTree(value))), CasNewTwo()));
+  CasNode* scale = CasMakePower(s, CasNewMinusHalf());
+  std::vector<CasNode*> out;
+  for (CasNode* value : x) out.push_back(CasApproximate(CasMakeProduct(value, CasCopyTree(scale))));
+  CasFreeTree(scale);
+  return ListOf(std::move(out));
+}
+
+bool IsMatrixNode(const CasNode* x) { return x != nullptr && x->opcode == kOpMatrix; }
+
+bool AllNumericConstants(const CasNode* tree) {
+  for (const CasNode* element : cas::OperandsOf(tree))
+    if (!CasIsNumericConstant(element) || element->opcode == kOpList) return false;
+  return true;
+}
+
+bool MatrixIsNumeric(const CasNode* matrix) {
+  for (const CasNode* row : cas::OperandsOf(matrix))
+    if (!AllNumericConstants(row)) return false;
+  return true;
+}
+
+}  // namespace
+
+CasNode* CasEigenvectorMatrix(CasNode* matrix, CasNode* eigenvalues, int mode) {
+  if (!CasIsMatrix(matrix) || eigenvalues == nullptr || eigenvalues->opcode != kOpList)
+    CasRaiseError(kCasErrInternal);
+  const MatrixGrid a = MatrixGrid::From(matrix);
+  const std::uint32_t n = a.Rows();
+  if (a.Columns() != n) CasRaiseError(kCasErrInternal);
+  std::vector<const CasNode*> lambdas = cas::OperandsOf(eigenvalues);
+  MatrixGrid v(n, static_cast<std::uint32_t>(lambdas.size()));
+  NullSearch search;
+  for (std::uint32_t j = 0; j < lambdas.size(); ++j) {
+    CasPollBreak();
+    int index = 0;
+    for (std::uint32_t k = j; k > 0 && CasTreesEqual(lambdas[k - 1], lambdas[j]); --k) ++index;
+    MatrixGrid m(n, n);
+    for (std::uint32_t r = 1; r <= n; ++r)
+      for (std::uint32_t c = 1; c <= n; ++c)
+        m.Set(r, c, CasMakeDifference(r == c ? CasCopyTree(lambdas[j]) : CasNewZero(), a.Copy(r, c)));
+    CasNode* column = NormalizeVector(NullSpaceVector(m.Release(), n, mode, index, search));
+    for (std::uint32_t r = 1; r <= n; ++r) v.Set(r, j + 1, CasCopyOperandAt(column, r - 1));
+    CasFreeTree(column);
+  }
+  CasFreeTree(eigenvalues);
+  return v.Release();
+}
+
+CasNode* CasEvalEigVc(CasNode* node) {
+  if (node == nullptr || node->count != 1) CasRaiseError(kCasErrInternal);
+  CasNode* a = CasUnwrap(node);
+  if (!CasIsMatrix(a)) return CasReplaceByError(a, kCasErrArgumentType);
+  CasNode* copy = CasCopyTree(a);
+  CasNode* values = CasEigenvalues(a, CasMatrixRowCount(copy));
+  if (values->opcode != kOpList) {
+    CasFreeTree(copy);
+    return values;
+  }
+  if (values->count == 1) {
+    CasFreeTree(values);
+    CasFreeTree(copy);
+    return CasNewUnary(kOpMatrix, CasNewUnary(kOpMatrix, CasNewOne()));
+  }
+  return CasEigenvectorMatrix(copy, values, 1);
+}
+
+CasNode* CasEvalDeigvc(CasNode* node) {
+  if (node == nullptr || CasIsLeaf(node) || node->count == 0 || node->count > 3) CasRaiseError(kCasErrInternal);
+  CasNode* a = node->u.links.first;
+  if (!IsMatrixNode(a) || !CasIsMatrix(a)) CasRaiseError(kCasErrArgumentType);
+  if (node->count == 2) CasRaiseError(kCasErrInternal);
+  // The vectors go to x: a name that cannot be written is refused before
+  // any work or write.
+  CasNode* target = CasNewNameX();
+  if (const CasErrorCode code = CasCheckResultName(target); code != kCasOk) {
+    CasFreeTree(target);
+    return CasReplaceByError(node, code);
+  }
+  const std::uint32_t n = CasMatrixRowCount(a);
+  if (node->count == 1) {
+    CasNode* values = CasEigenvalues(CasCopyTree(a), n);
+    if (values->opcode != kOpList) {
+      CasFreeTree(target);
+      CasFreeTree(node);
+      return values;
+    }
+    CasAppendOperand(node, values);
+    CasAppendOperand(node, CasNewOne());
+  }
+  const CasNode* values = CasSecondOperand(node);
+  const CasNode* modeNode = CasThirdOperand(node);
+  if (values->opcode != kOpList || modeNode->opcode != kOpInteger) CasRaiseError(kCasErrArgumentType);
+  if (modeNode->count > 2 || BigIsNegative(modeNode->u.integer) || BigCompareShort(modeNode->u.integer, 128) == 1)
+    CasRaiseError(kCasErrMemory);
+  if (values->count == 0 || !AllNumericConstants(values)) CasRaiseError(kCasErrArgumentType);
+  // A vector of λ·I - A needs a square matrix of numbers.
+  if (CasMatrixColumnCount(a) != n) CasRaiseError(kCasErrDimension);
+  if (!MatrixIsNumeric(a) || CasMatrixHasForeignElement(a)) CasRaiseError(kCasErrArgumentType);
+  const int mode = BigToShort(modeNode->u.integer);
+  CasNode* approximated = CasApproximate(CasCopyTree(a));
+  CasNode* vectors = CasEigenvectorMatrix(CasCopyTree(approximated), CasCopyTree(values), mode);
+  CasNode* product = CasMakeProduct(approximated, CasCopyTree(vectors));
+  if (!CasIsMatrix(product)) {
+    CasFreeTree(target);
+    CasFreeTree(vectors);
+    CasFreeTree(node);
+    return product;
+  }
+  const MatrixGrid p = MatrixGrid::From(product);
+  const MatrixGrid v = MatrixGrid::CopyOf(vectors);
+  MatrixGrid residual(p.Rows(), p.Columns());
+  std::vector<const CasNode*> lambdas = cas::OperandsOf(values);
+  for (std::uint32_t c = 1; c <= p.Columns(); ++c)
+    for (std::uint32_t r = 1; r <= p.Rows(); ++r)
+      residual.Set(r, c, CasMakeDifference(p.Copy(r, c), CasMakeProduct(CasCopyTree(lambdas[c - 1]), v.Copy(r, c))));
+  CasFreeTree(node);
+  const CasErrorCode code = CasStoreResult(vectors, target);
+  CasFreeTree(target);
+  if (code != kCasOk) return CasNewErrorNode(code);
+  return CasFlushRealZeros(residual.Release());
+}

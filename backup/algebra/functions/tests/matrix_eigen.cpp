@@ -1,0 +1,361 @@
+// Eigenvalues, eigenvectors and the numeric QR iteration, checked against
+// the worked cases and against outside vectors (numpy for eigenvalues,
+// pari-gp for characteristic polynomials and determinants).
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "backup/algebra/functions/matrix/cas_det_inverse.h"
+#include "backup/algebra/functions/matrix/cas_eigen_order.h"
+#include "backup/algebra/functions/matrix/cas_eigen_qr.h"
+#include "backup/algebra/functions/matrix/cas_eigenvalues.h"
+#include "backup/algebra/functions/matrix/cas_eigenvectors.h"
+#include "backup/algebra/functions/matrix/cas_matrix.h"
+#include "backup/algebra/kernel/decimal/bcd_double.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/tests/cas_symbols_fixture.h"
+#include "backup/algebra/simplify/cas_simplify.h"
+#include "backup/algebra/simplify/expand/cas_expand.h"
+#include "backup/memstore/store/mcs_items.h"
+
+namespace {
+
+using treetext::Text;
+using treetext::Tree;
+
+double RealOf(const CasNode* x) {
+  if (x->opcode == kOpReal) return BcdToDouble(x->u.real);
+  if (x->opcode == kOpInteger || x->opcode == kOpFraction) {
+    const std::string shown = Text(x);
+    const auto slash = shown.find('/');
+    if (slash == std::string::npos) return std::stod(shown);
+    return std::stod(shown.substr(0, slash)) / std::stod(shown.substr(slash + 1));
+  }
+  ADD_FAILURE() << "not a number: " << Text(x);
+  return NAN;
+}
+
+std::complex<double> ValueOf(const CasNode* x) {
+  if (x->opcode == kOpComplex) return {RealOf(x->u.links.first), RealOf(CasSecondOperand(x))};
+  return {RealOf(x), 0.0};
+}
+
+std::vector<std::complex<double>> Values(const CasNode* list) {
+  std::vector<std::complex<double>> out;
+  if (list->opcode != kOpList) {
+    ADD_FAILURE() << "not a list: " << Text(list);
+    return out;
+  }
+  for (const CasNode* x : cas::OperandsOf(list)) out.push_back(ValueOf(x));
+  return out;
+}
+
+std::string Path() { return std::string(ROMWRIGHT_SOURCE_DIR) + "/backup/algebra/functions/tests/data/eigen_vectors.txt"; }
+
+struct VectorLine {
+  std::string kind;
+  std::string matrix;
+  std::string expected;
+};
+
+std::vector<VectorLine> Vectors(const std::string& kind) {
+  std::ifstream in(Path());
+  EXPECT_TRUE(in.good()) << Path();
+  std::vector<VectorLine> out;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    const auto space = line.find(' ');
+    const auto equals = line.find(" = ");
+    if (line.substr(0, space) != kind) continue;
+    out.push_back({kind, line.substr(space + 1, equals - space - 1), line.substr(equals + 3)});
+  }
+  EXPECT_FALSE(out.empty()) << kind;
+  return out;
+}
+
+class MatrixEigen : public symtest::SymbolTest {
+ protected:
+  void SetUp() override {
+    SymbolTest::SetUp();
+    CasSetComplexAllowed(0);
+  }
+  void TearDown() override {
+    CasSetComplexAllowed(0);
+    CasDisableAssistMode();
+    SymbolTest::TearDown();
+  }
+  static std::string Run(const std::function<CasNode*()>& work) { return Outcome(work); }
+};
+
+TEST_F(MatrixEigen, EigenvaluesOfLargeMatricesAgreeWithNumpy) {
+  for (const VectorLine& line : Vectors("eig")) {
+    SCOPED_TRACE(line.matrix);
+    std::vector<std::complex<double>> expected;
+    std::istringstream parts(line.expected);
+    for (double re = 0, im = 0; parts >> re >> im;) expected.emplace_back(re, im);
+    bool complexValues = false;
+    for (const auto& z : expected) complexValues = complexValues || z.imag() != 0.0;
+    std::vector<std::complex<double>> got;
+    const std::string shown = Run([&] {
+      CasSetComplexAllowed(complexValues ? 1 : 0);
+      CasNode* values = CasEigenvalues(Tree(line.matrix), static_cast<std::uint32_t>(expected.size()));
+      got = Values(values);
+      return values;
+    });
+    ASSERT_EQ(got.size(), expected.size()) << shown;
+    // Largest real part first; conjugate pairs may come in either order,
+    // as their real parts differ in the last digits only.
+    for (std::size_t k = 1; k < got.size(); ++k) EXPECT_GE(got[k - 1].real(), got[k].real() - 1e-9) << shown;
+    std::vector<bool> used(got.size(), false);
+    for (const auto& z : expected) {
+      std::size_t best = got.size();
+      for (std::size_t k = 0; k < got.size(); ++k)
+        if (!used[k] && (best == got.size() || std::abs(got[k] - z) < std::abs(got[best] - z))) best = k;
+      ASSERT_LT(best, got.size());
+      used[best] = true;
+      EXPECT_LT(std::abs(got[best] - z), 1e-6 * std::max(1.0, std::abs(z))) << z << ": " << shown;
+    }
+  }
+}
+
+TEST_F(MatrixEigen, CharacteristicPolynomialsAgreeWithPari) {
+  for (const VectorLine& line : Vectors("charpoly")) {
+    SCOPED_TRACE(line.matrix);
+    EXPECT_EQ(Run([&] {
+                CasNode* x = CasNewNameX();
+                CasNode* ours = CasCharacteristicPolynomial(Tree(line.matrix), x);
+                std::vector<std::string> coefficients;
+                std::istringstream in(line.expected);
+                for (std::string c; in >> c;) coefficients.push_back(c);
+                CasNode* theirs = CasNewZero();
+                for (std::size_t k = 0; k < coefficients.size(); ++k) {
+                  const auto degree = static_cast<std::int16_t>(coefficients.size() - 1 - k);
+                  theirs = CasMakeSum(theirs, CasMakeProduct(CasEvaluate(Tree(coefficients[k])),
+                                                             CasMakePower(CasCopyTree(x), CasNewIntegerFromShort(degree))));
+                }
+                CasFreeTree(x);
+                return CasExpand(CasMakeDifference(ours, theirs));
+              }),
+              "0");
+  }
+}
+
+TEST_F(MatrixEigen, DeterminantsAgreeWithPari) {
+  for (const VectorLine& line : Vectors("det")) {
+    SCOPED_TRACE(line.matrix);
+    EXPECT_EQ(Run([&] { return CasExpand(CasDeterminant(CasEvaluate(Tree(line.matrix)))); }),
+              Run([&] { return CasEvaluate(Tree(line.expected)); }));
+  }
+}
+
+TEST_F(MatrixEigen, EigVlWorkedCases) {
+  struct Row {
+    const char* input;
+    const char* output;
+  } rows[] = {
+      {"eigVl([[2,0],[0,3]])", "(list r3 r2)"},
+      {"eigVl([[1,2],[0,1]])", "(list r1 r1)"},
+      {"eigVl([[4]])", "(list r4)"},
+      {"eigVl([[1,2,3],[4,5,6]])", "err9"},
+      {"eigVl([[x,1],[1,2]])", "err43"},
+      {"eigVl({1,2})", "err43"},
+      // triangular: the diagonal, without any iteration
+      {"eigVl([[1,2,3,4,5,6,7],[0,2,3,4,5,6,7],[0,0,3,4,5,6,7],[0,0,0,4,5,6,7],[0,0,0,0,5,6,7],[0,0,0,0,0,6,7],"
+       "[0,0,0,0,0,0,7]])",
+       "(list r7 r6 r5 r4 r3 r2 r1)"},
+      // a rotation block among six more rows: i and -i, not real
+      {"eigVl([[0,-1,0,0,0,0,0],[1,0,0,0,0,0,0],[0,0,3,0,0,0,0],[0,0,1,4,0,0,0],[0,0,0,0,5,0,0],[0,0,0,0,1,6,0],"
+       "[0,0,0,0,0,0,7]])",
+       "err17"},
+      // up to 6 rows a matrix that is not triangular needs the solver
+      {"eigVl([[2,1],[1,2]])", "raised 200"},
+  };
+  for (const Row& row : rows) EXPECT_EQ(Eval(row.input), row.output) << row.input;
+  CasSetComplexMode(2);
+  CasSetComplexAllowed(1);
+  EXPECT_EQ(Eval("eigVl([[0,-1,0,0,0,0,0],[1,0,0,0,0,0,0],[0,0,3,0,0,0,0],[0,0,1,4,0,0,0],[0,0,0,0,5,0,0],"
+                 "[0,0,0,0,1,6,0],[0,0,0,0,0,0,7]])"),
+            "(list r7 r6 r5 r4 r3 (c r0 r1) (c r0 r-1))");
+}
+
+// Two cyclic blocks of three rows: the shifted steps make no progress on
+// them. A list with their six values missing would read as a complete
+// answer, so the command fails instead.
+TEST_F(MatrixEigen, AnIterationThatDoesNotSettleFails) {
+  CasSetComplexMode(2);
+  CasSetComplexAllowed(1);
+  EXPECT_EQ(Eval("eigVl([[0,0,1,0,0,0,0],[1,0,0,0,0,0,0],[0,1,0,0,0,0,0],[0,0,0,0,0,1,0],[0,0,0,1,0,0,0],"
+                 "[0,0,0,0,1,0,0],[0,0,0,0,0,0,1]])"),
+            "err27");
+  EXPECT_EQ(Eval("eigVc([[0,0,1,0,0,0,0],[1,0,0,0,0,0,0],[0,1,0,0,0,0,0],[0,0,0,0,0,1,0],[0,0,0,1,0,0,0],"
+                 "[0,0,0,0,1,0,0],[0,0,0,0,0,0,1]])"),
+            "err27");
+}
+
+TEST_F(MatrixEigen, SwitchedSettingsComeBackOnEveryExit) {
+  CasEnableAssistMode();
+  CasSetAssistMode(1);
+  ASSERT_EQ(CasIsAssistMode(), 1);
+  CasSetComplexAllowed(0);
+  // The numeric method switches both while it works.
+  EXPECT_EQ(Eval("eigVl([[0,-1,0,0,0,0,0],[1,0,0,0,0,0,0],[0,0,3,0,0,0,0],[0,0,1,4,0,0,0],[0,0,0,0,5,0,0],"
+                 "[0,0,0,0,1,6,0],[0,0,0,0,0,0,7]])"),
+            "err17");
+  EXPECT_EQ(CasComplexAllowed(), 0);
+  EXPECT_EQ(CasIsAssistMode(), 1);
+  // The exact route raises while the solver is missing: the switch is back
+  // all the same.
+  EXPECT_EQ(Eval("eigVl([[2,1],[1,2]])"), "raised 200");
+  EXPECT_EQ(CasComplexAllowed(), 0);
+  EXPECT_EQ(CasIsAssistMode(), 1);
+}
+
+TEST_F(MatrixEigen, TidyAndOrder) {
+  EXPECT_EQ(Run([] {
+              return CasTidyEigenvalues(
+                  Tree("(list r2.9999999999 r3.0000000001 r-3.0000000001 (c r0.0000001 r2) (c r2 r0.00000001) "
+                       "(c r0.00000001 r0.000000001) 5/2)"));
+            }),
+            "(list r2.9999999999 r3 r-3 (c r0 r2) r2 r0 r2.5)");
+  // Largest first; a real before a complex number of the same real part;
+  // of two complex numbers with one real part, the larger imaginary part.
+  EXPECT_EQ(Run([] {
+              CasNode* list = Tree("(list (c 0 -1) 2 (c 0 1) (c 2 1) 3 -1)");
+              return CasSortByEigenvalue(list, CasCopyTree(list));
+            }),
+            "(list 3 2 (c 2 1) (c 0 1) (c 0 -1) -1)");
+}
+
+TEST_F(MatrixEigen, RepeatedRootsComeBackFromDerivatives) {
+  // (x-2)^2 (x-5) with its roots listed once each.
+  EXPECT_EQ(Run([] {
+              CasNode* x = CasNewNameX();
+              CasNode* c = CasEvaluate(Tree("(+ (^ x 3) (* -9 (^ x 2)) (* 24 x) -20)"));
+              CasNode* out = CasRootMultiplicities(Tree("(list (= x r2) (= x r5))"), c, x, 1);
+              CasFreeTree(c);
+              CasFreeTree(x);
+              return out;
+            }),
+            "(list (= x r2) (= x r2) (= x r5))");
+}
+
+TEST_F(MatrixEigen, HouseholderChoiceAndTwoByTwoBlocks) {
+  CasNode* beta = nullptr;
+  EXPECT_EQ(Run([&] { return CasHouseholderVector(Tree("(list 0 3 4)"), &beta); }), "(list -5 3 4)");
+  EXPECT_EQ(Run([&] { return beta; }), "1/25");
+  EXPECT_EQ(Run([&] { return CasHouseholderVector(Tree("(list 0 0)"), &beta); }), "(list 0 0)");
+  EXPECT_EQ(Run([&] { return beta; }), "0");
+  CasNode* second = nullptr;
+  EXPECT_EQ(Run([&] {
+              CasSetComplexAllowed(1);
+              return CasEigenvalues2x2(Tree("0"), Tree("-1"), Tree("1"), Tree("0"), &second);
+            }),
+            "(c 0 1)");
+  EXPECT_EQ(Run([&] { return second; }), "(c 0 -1)");
+}
+
+TEST_F(MatrixEigen, IterationOfADiagonalMatrixNeedsNoStep) {
+  EXPECT_EQ(Run([] {
+              return CasQrIterateEigenvalues(CasEvaluate(Tree("(mat (row r1 0 0) (row 0 r2 0) (row 0 0 r3))")), 3);
+            }),
+            "(list r1 r2 r3)");
+}
+
+TEST_F(MatrixEigen, EigenvectorsWorkedCases) {
+  struct Row {
+    const char* input;
+    const char* output;
+  } rows[] = {
+      {"eigVc([[2,0],[0,3]])", "(mat (mat r0 r1) (mat r1 r0))"},
+      {"eigVc([[5,0],[0,5]])", "(mat (mat r1 r0) (mat r0 r1))"},
+      {"eigVc([[7]])", "(mat (mat 1))"},
+      {"eigVc({1,2})", "err43"},
+      {"eigVc([[1,2,3],[4,5,6]])", "err9"},
+      {"eigVc([[2,1],[1,2]])", "raised 200"},
+  };
+  for (const Row& row : rows) EXPECT_EQ(Eval(row.input), row.output) << row.input;
+}
+
+// A·v = λ·v for every column of eigVc, and each column of length 1.
+TEST_F(MatrixEigen, EigenvectorsOfLargeMatricesSatisfyTheirEquation) {
+  for (const VectorLine& line : Vectors("eig")) {
+    std::istringstream parts(line.expected);
+    bool real = true;
+    for (double re = 0, im = 0; parts >> re >> im;) real = real && im == 0.0;
+    if (!real) continue;
+    SCOPED_TRACE(line.matrix);
+    const std::string shown = Run([&] {
+      CasNode* a = CasEvaluate(Tree(line.matrix));
+      const std::uint32_t n = CasMatrixRowCount(a);
+      CasNode* values = CasEigenvalues(CasCopyTree(a), n);
+      if (values->opcode != kOpList) return values;
+      CasNode* vectors = CasEigenvectorMatrix(CasCopyTree(a), CasCopyTree(values), 1);
+      for (std::uint32_t j = 1; j <= n; ++j) {
+        double length = 0;
+        const double lambda = RealOf(cas::OperandsOf(values)[j - 1]);
+        for (std::uint32_t i = 1; i <= n; ++i) {
+          double av = 0;
+          for (std::uint32_t k = 1; k <= n; ++k) {
+            CasNode* aik = CasMatrixGetElement(a, i, k);
+            CasNode* vkj = CasMatrixGetElement(vectors, k, j);
+            av += RealOf(aik) * RealOf(vkj);
+            CasFreeTree(aik);
+            CasFreeTree(vkj);
+          }
+          CasNode* vij = CasMatrixGetElement(vectors, i, j);
+          EXPECT_NEAR(av, lambda * RealOf(vij), 1e-5) << "column " << j << " row " << i;
+          length += RealOf(vij) * RealOf(vij);
+          CasFreeTree(vij);
+        }
+        EXPECT_NEAR(length, 1.0, 1e-9) << "column " << j;
+      }
+      CasFreeTree(a);
+      CasFreeTree(values);
+      return vectors;
+    });
+    EXPECT_EQ(shown.substr(0, 4), "(mat") << shown;
+  }
+}
+
+CasNode* Deigvc(const char* matrix, const char* values, const char* mode) {
+  CasNode* node = CasNewUnary(kOpDEigVc, CasEvaluate(Tree(matrix)));
+  if (values != nullptr) CasAppendOperand(node, Tree(values));
+  if (mode != nullptr) CasAppendOperand(node, Tree(mode));
+  return CasEvalDeigvc(node);
+}
+
+TEST_F(MatrixEigen, DeigvcStoresTheVectorsAndReturnsTheResidual) {
+  const char* a = "(mat (row 2 1) (row 1 2))";
+  EXPECT_EQ(Run([&] { return Deigvc(a, "(list 3 1)", "1"); }), "(mat (mat 0 0) (mat 0 0))");
+  // The store keeps the decimal values as exact fractions.
+  EXPECT_EQ(Eval("x"), "(mat (mat 1414213562373/2000000000000 -1414213562373/2000000000000) "
+                       "(mat 1414213562373/2000000000000 1414213562373/2000000000000))");
+  EXPECT_EQ(Run([&] { return Deigvc("(mat (row 4))", "(list 4)", "1"); }), "(mat (mat 0))");
+  EXPECT_EQ(Eval("x"), "(mat (mat 1))");
+  EXPECT_EQ(Run([&] { return Deigvc(a, "(list 3 1)", "200"); }), "raised 4");
+  EXPECT_EQ(Run([&] { return Deigvc(a, "(list 3 1)", "-1"); }), "raised 4");
+  EXPECT_EQ(Run([&] { return Deigvc(a, "(list 3 1)", nullptr); }), "raised 156");
+  EXPECT_EQ(Run([&] { return Deigvc(a, "(list y)", "1"); }), "raised 43");
+  EXPECT_EQ(Run([&] { return Deigvc(a, "3", "1"); }), "raised 43");
+  EXPECT_EQ(Run([&] { return Deigvc(a, "(list 3 1)", "r1"); }), "raised 43");
+  EXPECT_EQ(Run([&] { return Deigvc("(list 1 2)", nullptr, nullptr); }), "raised 43");
+}
+
+TEST_F(MatrixEigen, DeigvcLeavesALockedXAsItWas) {
+  Store("x", "5");
+  ASSERT_EQ(McsLockItem("main", "x"), 0);
+  EXPECT_EQ(Run([] { return Deigvc("(mat (row 2 1) (row 1 2))", "(list 3 1)", "1"); }), "err47");
+  EXPECT_EQ(Eval("x"), "5");
+  McsUnlockItem("main", "x");
+}
+
+}  // namespace
