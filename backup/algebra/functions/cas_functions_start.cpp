@@ -15,6 +15,7 @@
 #include "backup/algebra/functions/numeric/cas_round.h"
 #include "backup/algebra/functions/matrix/cas_det_inverse.h"
 #include "backup/algebra/functions/matrix/cas_echelon.h"
+#include "backup/algebra/functions/matrix/cas_eigenvalues.h"
 #include "backup/algebra/functions/matrix/cas_lu.h"
 #include "backup/algebra/functions/matrix/cas_qr.h"
 #include "backup/algebra/functions/matrix/cas_matrix_norms.h"
@@ -55,6 +56,7 @@ void StartFunctions(Engine& engine) {
   RegisterHandler(engine, kOpRref, CasEvalRref);
   RegisterHandler(engine, kOpLU, CasEvalLU);
   RegisterHandler(engine, kOpQR, CasEvalQR);
+  RegisterHandler(engine, kOpEigVl, CasEvalEigVl);
   RegisterHandler(engine, kOpNorm, CasEvalNorm);
   RegisterHandler(engine, kOpColNorm, CasEvalColNorm);
   RegisterHandler(engine, kOpRowNorm, CasEvalRowNorm);

@@ -1,0 +1,294 @@
+#include "backup/algebra/calculus/solve/cas_solve_command.h"
+
+#include <vector>
+
+#include "backup/algebra/calculus/solve/cas_linear_system.h"
+#include "backup/algebra/calculus/solve/cas_solve_for_variable.h"
+#include "backup/algebra/calculus/solve/cas_solve_inequality.h"
+#include "backup/algebra/calculus/solve/cas_solve_numeric.h"
+#include "backup/algebra/calculus/solve/cas_solve_util.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/eval/cas_symbols.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/cas_simplify.h"
+#include "backup/algebra/simplify/guards/cas_arg_guards.h"
+#include "backup/algebra/simplify/operators/cas_operators.h"
+#include "backup/algebra/simplify/relations/cas_relation_handlers.h"
+
+namespace {
+
+CasNode* Fail(CasNode* node, CasErrorCode code) {
+  CasFreeTree(node);
+  return CasNewErrorNode(code);
+}
+
+bool RealMode() { return CasGetComplexMode() != 2; }
+
+// left - right of an equation or not-equal, an expression as it is (kept).
+CasNode* Difference(const CasNode* eq) {
+  if (eq->opcode == kOpEqual || eq->opcode == kOpNotEqual)
+    return CasMakeDifference(CasCopyTree(eq->u.links.first), CasCopyTree(CasSecondOperand(eq)));
+  return CasCopyTree(eq);
+}
+
+CasNode* SolveNode(CasNode* d, const CasNode* x, CasNode* start, CasNode* lower, CasNode* upper) {
+  CasNode* node = CasNewNode(kOpSolve, 0);
+  CasAppendOperand(node, d);
+  CasAppendOperand(node, CasCopyTree(x));
+  CasAppendOperand(node, start);
+  CasAppendOperand(node, lower);
+  CasAppendOperand(node, upper);
+  return node;
+}
+
+bool HoldsNotEqual(const CasNode* list) {
+  for (const CasNode* e : cas::OperandsOf(list))
+    if (e->opcode == kOpNotEqual) return true;
+  return false;
+}
+
+CasNode* SolveExact(CasNode* node, int* flag);
+
+CasNode* SolveSystem(CasNode* node, int* flag) {
+  CasNode* equations = node->u.links.first;
+  CasNode* variables = CasSecondOperand(node);
+  if (equations->count == 1) {
+    CasNode* single = CasNewNode(kOpSolve, 0);
+    CasAppendOperand(single, CasCopyTree(equations->u.links.first));
+    CasAppendOperand(single, CasCopyTree(variables->u.links.first));
+    CasFreeTree(node);
+    return SolveExact(single, flag);
+  }
+  if (HoldsNotEqual(equations)) return Fail(node, kCasErrArgumentType);
+  CasNode* differences = CasEquationToDifference(CasCopyTree(equations));
+  if (CasErrorNodeHasCode(differences, kCasErrNoSolution)) {
+    CasFreeTree(node);
+    return differences;
+  }
+  if (!CasIsLinearSystem(differences, variables)) {
+    CasFreeTree(differences);
+    *flag = 1;
+    CasNode* unchanged = CasCopyTree(equations);
+    CasFreeTree(node);
+    return unchanged;
+  }
+  int code = 0;
+  CasNode* solved = CasSolveLinearSystem(differences, CasCopyTree(variables), &code);
+  if (code == 4) {
+    CasFreeTree(node);
+    return solved;
+  }
+  if (code != 0 && code != 5) {
+    CasFreeTree(solved);
+    *flag = 1;
+    CasNode* unchanged = CasCopyTree(equations);
+    CasFreeTree(node);
+    return unchanged;
+  }
+  std::vector<CasNode*> entries = solve::TakeElements(solved);
+  std::vector<std::size_t> order;
+  for (const CasNode* v : cas::OperandsOf(variables)) {
+    for (std::size_t i = 0; i < entries.size(); ++i)
+      if (CasTreesEqual(entries[i]->u.links.first, v)) {
+        order.push_back(i);
+        break;
+      }
+  }
+  CasFreeTree(node);
+  if (order.size() != entries.size()) {
+    *flag = 1;
+    return solve::ListOf(entries);
+  }
+  std::vector<CasNode*> ordered;
+  for (std::size_t i : order) ordered.push_back(entries[i]);
+  return solve::ListOf(ordered);
+}
+
+CasNode* SolveNotEqual(const CasNode* eq, const CasNode* x) {
+  CasNode* answer = CasSolveForVariable(Difference(eq), x);
+  if (answer->opcode != kOpList) return answer;
+  if (answer->count == 0) {
+    CasFreeTree(answer);
+    return solve::ListOf({solve::NewEquation(CasCopyTree(x), CasCopyTree(x))});
+  }
+  std::vector<CasNode*> entries = solve::TakeElements(answer);
+  for (CasNode*& e : entries) {
+    if (e->opcode != kOpEqual) continue;
+    if (CasTreesEqual(e->u.links.first, x) && CasTreesEqual(CasSecondOperand(e), x)) {
+      for (CasNode* f : entries) CasFreeTree(f);
+      return CasNewErrorNode(kCasErrNoSolution);
+    }
+    e->opcode = kOpNotEqual;
+  }
+  return solve::ListOf(entries);
+}
+
+CasNode* SolveExact(CasNode* node, int* flag) {
+  CasNode* eq = node->u.links.first;
+  const CasNode* x = CasSecondOperand(node);
+  const bool decimal = CasTreeHasOpcode(eq, kOpReal) != 0;
+  if (decimal) node->u.links.first = eq = CasRealsToRationals(eq);
+  CasNode* answer = nullptr;
+  if (eq->opcode == kOpList) return SolveSystem(node, flag);
+  if (x->opcode != kOpName) return Fail(node, kCasErrArgumentType);
+  if (CasIsInequalityOp(eq->opcode)) {
+    answer = CasSolveInequality(CasCopyTree(eq), x);
+  } else if (eq->opcode == kOpNotEqual) {
+    answer = SolveNotEqual(eq, x);
+  } else {
+    CasNode* d = Difference(eq);
+    if (CasTreeHasOpcode(d, kOpInfinity)) {
+      CasFreeTree(d);
+      return Fail(node, kCasErrNoSolution);
+    }
+    answer = CasSolveForVariable(d, x);
+  }
+  CasFreeTree(node);
+  if (decimal) answer = CasApproximate(answer);
+  return answer;
+}
+
+bool SolvedFor(const CasNode* entry, const CasNode* x) {
+  if (!CasIsRelation(entry) || entry->count < 2) return false;
+  return CasTreesEqual(entry->u.links.first, x) || CasTreesEqual(CasSecondOperand(entry), x);
+}
+
+CasNode* TwoOperands(CasNode* node, int allowed, int* flag) {
+  CasNode* x = CasCopyTree(CasSecondOperand(node));
+  const bool system = node->u.links.first->opcode == kOpList;
+  CasNode* answer = SolveExact(node, flag);
+  if (answer->opcode == kOpError) {
+    CasFreeTree(x);
+    return answer;
+  }
+  if (answer->opcode != kOpList) answer = solve::ListOf({answer});
+  std::vector<CasNode*> kept;
+  bool lastFallbackNotEqual = false;
+  for (CasNode* e : solve::TakeElements(answer)) {
+    if (CasHasUndefinedPart(e) || (RealMode() && CasContainsNonReal(e))) {
+      CasFreeTree(e);
+      continue;
+    }
+    if (system || SolvedFor(e, x) || (e->opcode != kOpEqual && e->opcode != kOpNotEqual)) {
+      kept.push_back(e);
+      continue;
+    }
+    if (!allowed) {
+      kept.push_back(e);
+      continue;
+    }
+    CasNode* d = Difference(e);
+    if (CasHasOtherUnknowns(d, x)) {
+      CasFreeTree(d);
+      kept.push_back(e);
+      *flag = 1;
+      continue;
+    }
+    lastFallbackNotEqual = e->opcode == kOpNotEqual;
+    CasNode* numeric = CasSolveNumericNode(SolveNode(d, x, CasNewZero(), CasNewMinusInfinity(), CasNewPlusInfinity()));
+    if (numeric->opcode == kOpList) {
+      for (CasNode* s : solve::TakeElements(numeric)) {
+        s->opcode = e->opcode;
+        kept.push_back(s);
+      }
+      CasFreeTree(e);
+      continue;
+    }
+    if (CasErrorNodeHasCode(numeric, kCasErrCantSolve)) {
+      CasFreeTree(numeric);
+      kept.push_back(e);
+      *flag = 1;
+      continue;
+    }
+    CasFreeTree(e);
+    for (CasNode* k : kept) CasFreeTree(k);
+    CasFreeTree(x);
+    return numeric;
+  }
+  CasNode* result = nullptr;
+  if (!kept.empty())
+    result = solve::ListOf(kept);
+  else if (*flag)
+    result = CasNewErrorNode(kCasErrCantSolve);
+  else if (lastFallbackNotEqual)
+    result = solve::ListOf({solve::NewEquation(CasCopyTree(x), CasCopyTree(x))});
+  else
+    result = CasNewErrorNode(kCasErrNoSolution);
+  CasFreeTree(x);
+  return result;
+}
+
+CasNode* FiveOperands(CasNode* node, int* flag) {
+  for (const CasNode* v : {CasThirdOperand(node), CasFourthOperand(node), CasFifthOperand(node)})
+    if (CasContainsNonReal(v)) return Fail(node, kCasErrDomain);
+  const CasNode* eq = node->u.links.first;
+  const CasNode* x = CasSecondOperand(node);
+  if (CasIsInequalityOp(eq->opcode)) return Fail(node, kCasErrSyntax);
+  const bool notEqual = eq->opcode == kOpNotEqual;
+  CasNode* d = Difference(eq);
+  if (x->opcode != kOpName || CasHasOtherUnknowns(d, x)) {
+    CasFreeTree(d);
+    return Fail(node, kCasErrArgumentType);
+  }
+  CasNode* variable = CasCopyTree(x);
+  CasNode* keep = CasCopyTree(d);
+  CasNode* numeric = CasSolveNumeric(SolveNode(d, variable, CasCopyTree(CasThirdOperand(node)),
+                                               CasCopyTree(CasFourthOperand(node)), CasCopyTree(CasFifthOperand(node))));
+  CasFreeTree(node);
+  CasNode* answer = nullptr;
+  if (CasErrorNodeHasCode(numeric, kCasErrCantSolve)) {
+    *flag = 1;
+    CasFreeTree(numeric);
+    CasNode* relation = CasNewBinary(notEqual ? kOpNotEqual : kOpEqual, keep, CasNewZero());
+    keep = nullptr;
+    answer = solve::ListOf({relation});
+  } else if (numeric->opcode != kOpList) {
+    answer = numeric;
+  } else if (numeric->count == 0) {
+    CasFreeTree(numeric);
+    answer = notEqual ? solve::ListOf({solve::NewEquation(CasCopyTree(variable), CasCopyTree(variable))})
+                      : CasNewErrorNode(kCasErrNoSolution);
+  } else {
+    if (notEqual) numeric->u.links.first->opcode = kOpNotEqual;
+    answer = numeric;
+  }
+  CasFreeTree(keep);
+  CasFreeTree(variable);
+  return answer;
+}
+
+}  // namespace
+
+CasNode* CasSolveCore(CasNode* node, int* flag) {
+  if (node == nullptr || node->opcode != kOpSolve) CasRaiseError(kCasErrInternal);
+  if (node->count == 3) {
+    CasAppendOperand(node, CasNewMinusInfinity());
+    CasAppendOperand(node, CasNewPlusInfinity());
+  }
+  if (node->count != 2 && node->count != 5) return Fail(node, kCasErrSyntax);
+  if (CasCheckOperands(&node)) return node;
+  const CasNode* eq = node->u.links.first;
+  const CasNode* x = CasSecondOperand(node);
+  if (eq->opcode == kOpMatrix) return Fail(node, kCasErrSyntax);
+  if (eq->opcode == kOpList) {
+    if (node->count != 2 || eq->count == 0 || x->opcode != kOpList || x->count != eq->count ||
+        CasListHasNestedOrString(eq) || CasListHasNestedOrString(x))
+      return Fail(node, kCasErrSyntax);
+  }
+  const int allowed = *flag;
+  *flag = 0;
+  if (node->count == 2) return TwoOperands(node, allowed, flag);
+  return FiveOperands(node, flag);
+}
+
+CasNode* CasEvalSolve(CasNode* node) {
+  int flag = 1;
+  return CasSolveCore(node, &flag);
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The two factoring services the equation solver needs: the factors of a
+// numerator (their bases, multiplicities dropped) and the split of a factor
+// in one atom into pieces of degree one over radicals. The solver reaches
+// the polynomial factoriser only through these two calls.
+
+#include "backup/algebra/kernel/nodes/cas_node.h"
+
+// The bases of the factors of the tree (consumed), as a list: a product
+// gives one entry per factor, a power with a non-negative integer exponent
+// its base, anything else itself.
+CasNode* CasSolveFactorBases(CasNode* tree);
+
+// The pieces of a factor (consumed) in the atom (kept), as a list of
+// coefficient lists in the atom: pieces of degree one where the roots can
+// be written (rational roots, quadratics, binomials a*A^n+b, trinomials
+// quadratic in A^k); what is left stays whole.
+CasNode* CasSolveRootFactorLists(CasNode* factor, const CasNode* atom);

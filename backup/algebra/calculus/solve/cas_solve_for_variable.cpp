@@ -1,0 +1,197 @@
+#include "backup/algebra/calculus/solve/cas_solve_for_variable.h"
+
+#include "backup/algebra/calculus/shared/cas_poly_test.h"
+#include "backup/algebra/calculus/solve/cas_solve_factoring.h"
+#include "backup/algebra/calculus/solve/cas_solve_steps.h"
+#include "backup/algebra/calculus/solve/cas_solve_util.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/engine/cas_mode_scope.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/kernel/nodes/cas_substitute.h"
+#include "backup/algebra/kernel/nodes/cas_walk.h"
+#include "backup/algebra/simplify/cas_holds.h"
+#include "backup/algebra/simplify/cas_simplify.h"
+#include "backup/algebra/simplify/elementary/cas_log_passes.h"
+#include "backup/algebra/simplify/expand/cas_expand.h"
+#include "backup/algebra/simplify/pipeline/cas_simplify_pipeline.h"
+#include "backup/algebra/simplify/polynomial/cas_coeff_arith.h"
+#include "backup/algebra/simplify/polynomial/cas_coeff_list.h"
+#include "backup/algebra/simplify/polynomial/cas_poly_gcd.h"
+#include "backup/algebra/simplify/rational/cas_normal_form.h"
+
+namespace solve {
+
+void AddResult(SolveState& state, CasNode* left, CasNode* right) {
+  state.results.push_back(NewEquation(left, right));
+}
+
+void AddUnsolved(SolveState& state, CasNode* g) { AddResult(state, g, CasNewZero()); }
+
+CasNode* XAtoms(const CasNode* tree, const CasNode* variable) { return CasSharedVariables(tree, variable); }
+
+}  // namespace solve
+
+namespace {
+
+using solve::SolveState;
+
+// The value of a solved linear piece: -(a0/a1), multiplied out and lightly
+// simplified, holds released.
+CasNode* LinearRoot(const CasNode* list) {
+  CasNode* a1 = CasCoefficientOfDegree(list, 1);
+  CasNode* a0 = CasCoefficientOfDegree(list, 0);
+  CasNode* value = CasMultiplyExpand(CasNewMinusOne(), CasMakeQuotient(a0, a1));
+  value = CasReleaseHoldsAndEval(value);
+  value = CasExpand(value);
+  return CasSimplifyLight(value);
+}
+
+// A piece of one factor in its single x-atom, by its degree.
+void TreatPiece(SolveState& state, CasNode* piece, const CasNode* atom, const CasNode* denominator) {
+  const CasNode* x = state.variable;
+  const int degree = CasCoefficientListDegree(piece);
+  if (degree == 0 || piece->count == 0) {
+    CasFreeTree(piece);
+    return;
+  }
+  if (degree >= 2) {
+    CasNode* p = CasFromCoefficientList(piece, CasCopyTree(atom));
+    solve::AddUnsolved(state, CasReleaseHoldsAndEval(p));
+    return;
+  }
+  if (!CasTreesEqual(atom, x)) {
+    state.pairs.push_back(piece);
+    state.pairAtoms.push_back(CasCopyTree(atom));
+    return;
+  }
+  CasNode* value = LinearRoot(piece);
+  CasFreeTree(piece);
+  if (CasTreeContains(x, denominator)) {
+    CasNode* d = CasSubstituteFreeAndEval(CasCopyTree(denominator), x, value);
+    const bool pole = d->opcode == kOpError || CasIsZero(d) || solve::ApproxIsZero(d);
+    CasFreeTree(d);
+    if (pole) {
+      CasFreeTree(value);
+      return;
+    }
+  }
+  solve::AddResult(state, CasCopyTree(x), value);
+}
+
+void FactoringStep(SolveState& state, CasNode* g) {
+  const CasNode* x = state.variable;
+  if (CasTreeHasOpcode(g, kOpLn) && CasTreeHasOpcode(g, kOpLog))
+    g = CasUnwrapInertForms(CasReleaseHolds(CasLogPass(g)));
+  g = CasNormalForm(g);
+  if (g->opcode == kOpError) {
+    state.results.push_back(g);
+    return;
+  }
+  CasNode* n = nullptr;
+  CasNode* d = nullptr;
+  CasSplitNumDen(g, &n, &d);
+  if (CasIsZero(d)) {
+    CasFreeTree(n);
+    CasFreeTree(d);
+    return;
+  }
+  if (CasIsZero(n)) {
+    solve::AddResult(state, CasCopyTree(x), CasCopyTree(x));
+    CasFreeTree(n);
+    CasFreeTree(d);
+    return;
+  }
+  cas::ModeScope scope;
+  scope.ComplexAllowed(1);
+  n = CasHoldNonPolynomialParts(n);
+  CasNode* bases = CasSolveFactorBases(n);
+  for (CasNode* factor : solve::TakeElements(bases)) {
+    CasNode* atoms = solve::XAtoms(factor, x);
+    const int count = atoms->count;
+    if (count == 0) {
+      CasFreeTree(factor);
+    } else if (count >= 2) {
+      state.multi.push_back(CasReleaseHoldsAndEval(factor));
+    } else {
+      const CasNode* atom = atoms->u.links.first;
+      for (CasNode* piece : solve::TakeElements(CasSolveRootFactorLists(factor, atom))) TreatPiece(state, piece, atom, d);
+    }
+    CasFreeTree(atoms);
+  }
+  CasFreeTree(d);
+}
+
+void InversionStep(SolveState& state, CasNode* list, CasNode* atom) {
+  CasNode* a1 = CasCoefficientOfDegree(list, 1);
+  CasNode* a0 = CasCoefficientOfDegree(list, 0);
+  CasFreeTree(list);
+  CasNode* c = CasExpand(CasMultiplyExpand(CasNewMinusOne(), CasMakeQuotient(a0, a1)));
+  c = CasReleaseHoldsAndEval(c);
+  CasNode* inverted = CasInvertFunction(atom, c, state.variable, &state.verify);
+  if (inverted == nullptr) {
+    state.results.push_back(solve::NewEquation(CasReleaseHoldsAndEval(atom), c));
+    return;
+  }
+  for (CasNode* e : solve::TakeElements(inverted)) state.pending.push_back(e);
+  CasFreeTree(atom);
+  CasFreeTree(c);
+}
+
+// f free of the variable: 0 when it is zero within 10^-10, else simplified.
+CasNode* SettleConstant(CasNode* f) {
+  if (solve::ApproxIsZero(f)) {
+    CasFreeTree(f);
+    return CasNewZero();
+  }
+  f = CasSimplify(f);
+  f = CasReleaseHoldsAndEval(f);
+  f = CasUnwrapInertForms(f);
+  return CasEvaluate(f);
+}
+
+}  // namespace
+
+CasNode* CasSolveForVariable(CasNode* f, const CasNode* variable) {
+  if (CasTreeHasOpcode(f, kOpInfinity)) {
+    CasFreeTree(f);
+    return CasNewErrorNode(kCasErrUndefined);
+  }
+  if (!CasTreeContains(variable, f) && !CasIsLeaf(f)) f = SettleConstant(f);
+
+  SolveState state;
+  state.variable = variable;
+  state.verify = CasIsPolynomialIn(f, variable) == 0;
+  state.pending.push_back(CasCopyTree(f));
+  for (;;) {
+    CasCheckBreak();
+    if (state.pending.empty() && state.multi.empty() && state.pairs.empty()) break;
+    while (!state.pending.empty()) {
+      CasNode* g = state.pending.front();
+      state.pending.erase(state.pending.begin());
+      FactoringStep(state, g);
+    }
+    while (!state.multi.empty()) {
+      CasNode* m = state.multi.front();
+      state.multi.erase(state.multi.begin());
+      CasSolveSpecialForms(m, variable, state, state.stall - 3);
+      if (state.results.empty()) ++state.stall;
+    }
+    while (!state.pairs.empty()) {
+      CasNode* list = state.pairs.front();
+      CasNode* atom = state.pairAtoms.front();
+      state.pairs.erase(state.pairs.begin());
+      state.pairAtoms.erase(state.pairAtoms.begin());
+      InversionStep(state, list, atom);
+    }
+  }
+
+  std::vector<CasNode*> entries = CasTidySolutions(std::move(state.results));
+  for (CasNode*& e : entries) e = CasUnwrapInertForms(e);
+  CasNode* answer = state.verify ? CasVerifySolutions(std::move(entries), f, variable) : solve::ListOf(entries);
+  CasFreeTree(f);
+  return answer;
+}

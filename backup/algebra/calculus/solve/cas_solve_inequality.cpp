@@ -1,0 +1,391 @@
+// Inequalities through roots and poles: the difference of the sides is
+// split into numerator and denominator, their zeros found exactly, sorted
+// by value, and every open piece of the line between them (and every root)
+// tested at one point. Where logarithms occur, the points where their
+// arguments vanish join the split points and every sample must lie where
+// all arguments are positive, which intersects the answer with the domain.
+#include "backup/algebra/calculus/solve/cas_solve_inequality.h"
+
+#include <vector>
+
+#include "backup/algebra/calculus/solve/cas_solve_for_variable.h"
+#include "backup/algebra/calculus/solve/cas_solve_util.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/kernel/nodes/cas_substitute.h"
+#include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/approx/cas_value_compare.h"
+#include "backup/algebra/simplify/cas_simplify.h"
+#include "backup/algebra/simplify/polynomial/cas_coeff_arith.h"
+#include "backup/algebra/simplify/polynomial/cas_square_free.h"
+#include "backup/algebra/simplify/rational/cas_normal_form.h"
+
+namespace {
+
+struct Point {
+  CasNode* exact;
+  CasNode* approx;  // a real leaf
+  bool pole;        // excluded from every answer
+};
+
+void FreePoints(std::vector<Point>& points) {
+  for (Point& p : points) {
+    CasFreeTree(p.exact);
+    CasFreeTree(p.approx);
+  }
+  points.clear();
+}
+
+std::uint8_t Mirror(std::uint8_t op) {
+  switch (op) {
+    case kOpLess:
+      return kOpGreater;
+    case kOpGreater:
+      return kOpLess;
+    case kOpLessEqual:
+      return kOpGreaterEqual;
+    default:
+      return kOpLessEqual;
+  }
+}
+
+bool Strict(std::uint8_t op) { return op == kOpLess || op == kOpGreater; }
+
+// ---- monotonicity ----
+
+bool IsConstantLeaf(const CasNode* a) {
+  return a->opcode == kOpInteger || a->opcode == kOpReal || a->opcode == kOpFraction || a->opcode == kOpPi ||
+         a->opcode == kOpE;
+}
+
+// 1 increasing, -1 decreasing, 2 constant (both), 0 neither.
+int Direction(const CasNode* a, const CasNode* x) {
+  if (IsConstantLeaf(a)) return 2;
+  if (CasTreesEqual(a, x)) return 1;
+  if (!CasTreeContains(x, a)) return (a->flags & kCasFlagConstant) != 0 ? 2 : 0;
+  switch (a->opcode) {
+    case kOpProduct: {
+      if (a->count != 2) return 0;
+      const CasNode* c = a->u.links.first;
+      const CasNode* u = CasSecondOperand(a);
+      if (!CasTreesEqual(u, x)) return 0;
+      if (CasIsPositiveConstant(c)) return 1;
+      if (CasIsNegativeConstant(c)) return -1;
+      return 0;
+    }
+    case kOpSum: {
+      int all = 2;
+      for (const CasNode* t : cas::OperandsOf(a)) {
+        const int d = Direction(t, x);
+        if (d == 0) return 0;
+        if (d == 2) continue;
+        if (all == 2) all = d;
+        else if (all != d) return 0;
+      }
+      return all;
+    }
+    case kOpLn:
+    case kOpLog:
+      return a->count == 1 ? Direction(a->u.links.first, x) : 0;
+    case kOpPower: {
+      const CasNode* b = a->u.links.first;
+      const CasNode* e = CasSecondOperand(a);
+      if (!CasTreeContains(x, b) && CasIsPositiveConstant(b)) {
+        const int d = Direction(e, x);
+        if (d == 0 || d == 2) return d;
+        const int big = CasCompareWithOne(b);
+        if (big == 1) return d;
+        if (big == 2) return -d;
+        return 0;
+      }
+      if (e->opcode == kOpInteger && CasCompareIntegerWithByte(e, 0) > 0) {
+        CasNode* two = CasMakeQuotient(CasCopyTree(e), CasNewTwo());
+        const bool odd = two->opcode != kOpInteger;
+        CasFreeTree(two);
+        if (odd) return Direction(b, x);
+      }
+      return 0;
+    }
+    default:
+      return 0;
+  }
+}
+
+bool AbsOfPolynomial(const CasNode* a, const CasNode* x) {
+  if (a->opcode != kOpAbs || a->count != 1) return false;
+  CasNode* atoms = CasSharedVariables(a->u.links.first, x);
+  const bool poly = atoms->count == 1 && CasTreesEqual(atoms->u.links.first, x);
+  CasFreeTree(atoms);
+  return poly;
+}
+
+bool AtomsAllow(const CasNode* n, const CasNode* d, const CasNode* x) {
+  CasNode* na = CasSharedVariables(n, x);
+  CasNode* da = CasSharedVariables(d, x);
+  bool all = true;
+  for (const CasNode* list : {na, da})
+    for (const CasNode* a : cas::OperandsOf(list)) all = all && CasIsMonotoneIn(a, x);
+  bool allow = all;
+  if (!allow && na->count <= 1 && da->count <= 1) {
+    allow = true;
+    for (const CasNode* list : {na, da})
+      for (const CasNode* a : cas::OperandsOf(list))
+        allow = allow && (CasTreesEqual(a, x) || AbsOfPolynomial(a, x) || CasIsMonotoneIn(a, x));
+  }
+  CasFreeTree(na);
+  CasFreeTree(da);
+  return allow;
+}
+
+// ---- points and samples ----
+
+// Adds the roots of f (consumed) as points; false when they cannot be used.
+bool AddRoots(CasNode* f, const CasNode* x, bool pole, std::vector<Point>& points) {
+  CasNode* roots = CasSolveForVariable(f, x);
+  if (roots->opcode != kOpList) {
+    CasFreeTree(roots);
+    return false;
+  }
+  bool ok = true;
+  for (const CasNode* e : cas::OperandsOf(roots)) {
+    if (!ok) break;
+    if (e->opcode != kOpEqual || !CasTreesEqual(e->u.links.first, x)) {
+      ok = false;
+      break;
+    }
+    const CasNode* v = CasSecondOperand(e);
+    if (CasTreesEqual(v, x)) continue;  // every value: no split point
+    if (CasTreeHasOpcode(v, kOpComplex)) continue;
+    if (CasTreeHasOpcodeTriple(v, kOpName, kOpConst, kOpConstn) || CasTreeHasOpcodeTriple(v, kOpAsin, kOpAcos, kOpAtan)) {
+      ok = false;
+      break;
+    }
+    CasNode* a = CasApproximate(CasCopyTree(v));
+    if (!CasIsRealNumber(a)) {
+      CasFreeTree(a);
+      continue;
+    }
+    points.push_back({CasCopyTree(v), a, pole});
+  }
+  CasFreeTree(roots);
+  return ok;
+}
+
+void SortPoints(std::vector<Point>& points) {
+  for (std::size_t i = 1; i < points.size(); ++i)
+    for (std::size_t j = i; j > 0 && CasCompareValues(points[j - 1].approx, points[j].approx) == 1; --j)
+      std::swap(points[j - 1], points[j]);
+  // Equal values: one point, excluded when any of them is.
+  std::vector<Point> merged;
+  for (Point& p : points) {
+    if (!merged.empty() && CasCompareValues(merged.back().approx, p.approx) == 0) {
+      merged.back().pole = merged.back().pole || p.pole;
+      CasFreeTree(p.exact);
+      CasFreeTree(p.approx);
+      continue;
+    }
+    merged.push_back(p);
+  }
+  points = merged;
+}
+
+// The sign test of d and the domain at the sample (consumed).
+bool HoldsAt(const CasNode* d, const std::vector<CasNode*>& domain, std::uint8_t op, const CasNode* x, CasNode* s) {
+  bool holds = true;
+  for (const CasNode* arg : domain) {
+    CasNode* v = CasApproximate(CasSubstituteFreeAndEval(CasCopyTree(arg), x, s));
+    holds = holds && CasIsRealNumber(v) && CasCompareWithZero(v) == kCasSignPositive;
+    CasFreeTree(v);
+  }
+  if (holds) {
+    CasNode* v = CasApproximate(CasSubstituteFreeAndEval(CasCopyTree(d), x, s));
+    const bool negative = (CasIsRealNumber(v) && CasCompareWithZero(v) == kCasSignNegative) || CasIsMinusInfinity(v);
+    const bool positive = (CasIsRealNumber(v) && CasCompareWithZero(v) == kCasSignPositive) || CasIsPlusInfinity(v);
+    holds = (op == kOpLess || op == kOpLessEqual) ? negative : positive;
+    CasFreeTree(v);
+  }
+  CasFreeTree(s);
+  return holds;
+}
+
+CasNode* Sample(const CasNode* left, const CasNode* right) {
+  if (left != nullptr && right != nullptr)
+    return CasApproximate(CasMakeQuotient(CasMakeSum(CasCopyTree(left), CasCopyTree(right)), CasNewTwo()));
+  const CasNode* r = left != nullptr ? left : right;
+  const int sign = left != nullptr ? 1 : -1;
+  CasNode* step = CasIsZero(r) ? CasNewOne()
+                               : CasMakeQuotient(CasMakeUnary(kOpAbs, CasCopyTree(r)), CasNewTen());
+  if (sign < 0) step = CasMultiplyExpand(CasNewMinusOne(), step);
+  return CasApproximate(CasMakeSum(CasCopyTree(r), step));
+}
+
+// The ln and log arguments (the second operand of a two-operand log).
+void CollectDomain(const CasNode* t, std::vector<CasNode*>& out) {
+  if (t == nullptr || CasIsLeaf(t)) return;
+  if ((t->opcode == kOpLn || t->opcode == kOpLog) && t->count >= 1)
+    out.push_back(CasCopyTree(t->count == 2 ? CasSecondOperand(t) : t->u.links.first));
+  for (const CasNode* o : cas::OperandsOf(t)) CollectDomain(o, out);
+}
+
+CasNode* Interval(const Point* low, bool lowIn, const Point* high, bool highIn, const CasNode* x) {
+  const std::uint8_t lowOp = lowIn ? kOpLessEqual : kOpLess;
+  const std::uint8_t highOp = highIn ? kOpLessEqual : kOpLess;
+  if (low == nullptr && high == nullptr) return solve::NewEquation(CasCopyTree(x), CasCopyTree(x));
+  if (low == nullptr) return CasNewBinary(highOp, CasCopyTree(x), CasCopyTree(high->exact));
+  if (high == nullptr) return CasNewBinary(lowOp, CasCopyTree(low->exact), CasCopyTree(x));
+  return CasNewBinary(highOp, CasNewBinary(lowOp, CasCopyTree(low->exact), CasCopyTree(x)), CasCopyTree(high->exact));
+}
+
+// The maximal runs of pieces that hold: piece 2i is the open part before
+// point i, piece 2i+1 the point itself.
+CasNode* Runs(const std::vector<bool>& holds, const std::vector<Point>& points, const CasNode* x) {
+  CasNode* answer = solve::NewList();
+  const std::size_t pieces = holds.size();
+  std::size_t i = 0;
+  while (i < pieces) {
+    if (!holds[i]) {
+      ++i;
+      continue;
+    }
+    std::size_t j = i;
+    while (j + 1 < pieces && holds[j + 1]) ++j;
+    if (i == j && i % 2 == 1) {
+      CasAppendOperand(answer, solve::NewEquation(CasCopyTree(x), CasCopyTree(points[i / 2].exact)));
+    } else {
+      const Point* low = i == 0 ? nullptr : &points[(i - 1) / 2];
+      const bool lowIn = i % 2 == 1;
+      const Point* high = j + 1 == pieces ? nullptr : &points[j / 2];
+      const bool highIn = j % 2 == 1;
+      CasAppendOperand(answer, Interval(low, lowIn, high, highIn, x));
+    }
+    i = j + 1;
+  }
+  // One interval bounded below reads with the variable first: x > c.
+  if (answer->count == 1) {
+    CasNode* only = answer->u.links.first;
+    if (CasIsInequalityOp(only->opcode) && only->count == 2 && CasTreesEqual(CasSecondOperand(only), x) &&
+        !CasIsRelation(only->u.links.first)) {
+      CasNode* left = nullptr;
+      CasNode* right = nullptr;
+      const std::uint8_t op = Mirror(only->opcode);
+      CasSplitBinary(only, &left, &right);
+      answer->u.links.first = CasNewBinary(op, right, left);
+    }
+  }
+  return answer;
+}
+
+CasNode* ByRoots(CasNode* d, std::uint8_t op, const CasNode* x, CasNode** fallback) {
+  CasNode* normal = CasNormalForm(CasCopyTree(d));
+  CasFreeTree(*fallback);
+  *fallback = CasNewBinary(op, CasCopyTree(normal), CasNewZero());
+  CasNode* n = nullptr;
+  CasNode* den = nullptr;
+  CasSplitNumDen(normal, &n, &den);
+  if (!AtomsAllow(n, den, x)) {
+    CasFreeTree(n);
+    CasFreeTree(den);
+    return nullptr;
+  }
+  std::vector<CasNode*> domain;
+  CollectDomain(d, domain);
+  std::vector<Point> points;
+  bool ok = AddRoots(n, x, false, points);
+  ok = ok && AddRoots(den, x, true, points);
+  for (const CasNode* arg : domain) ok = ok && AddRoots(CasCopyTree(arg), x, true, points);
+  if (!ok) {
+    FreePoints(points);
+    for (CasNode* a : domain) CasFreeTree(a);
+    return nullptr;
+  }
+  SortPoints(points);
+  std::vector<bool> holds;
+  for (std::size_t i = 0; i <= points.size(); ++i) {
+    const CasNode* left = i == 0 ? nullptr : points[i - 1].approx;
+    const CasNode* right = i == points.size() ? nullptr : points[i].approx;
+    holds.push_back(HoldsAt(d, domain, op, x, left == nullptr && right == nullptr ? CasNewZero() : Sample(left, right)));
+    if (i < points.size()) {
+      bool in = !Strict(op) && !points[i].pole;
+      if (in) {
+        bool domainOk = true;
+        for (const CasNode* arg : domain) {
+          CasNode* v = CasApproximate(CasSubstituteFreeAndEval(CasCopyTree(arg), x, points[i].exact));
+          domainOk = domainOk && CasIsRealNumber(v) && CasCompareWithZero(v) == kCasSignPositive;
+          CasFreeTree(v);
+        }
+        in = domainOk;
+      }
+      holds.push_back(in);
+    }
+  }
+  CasNode* answer = Runs(holds, points, x);
+  FreePoints(points);
+  for (CasNode* a : domain) CasFreeTree(a);
+  return answer;
+}
+
+// a*x op b with parameters: x isolated when the sign of a is known.
+CasNode* WithParameters(CasNode* d, std::uint8_t op, const CasNode* x) {
+  CasNode* t = CasNewZero();
+  CasNode* rest = CasNewZero();
+  std::vector<const CasNode*> terms;
+  if (d->opcode == kOpSum) terms = cas::OperandsOf(d);
+  else terms.push_back(d);
+  for (const CasNode* term : terms) {
+    if (CasTreeContains(x, term)) rest = CasMakeSum(rest, CasCopyTree(term));
+    else t = CasMakeSum(t, CasCopyTree(term));
+  }
+  CasFreeTree(d);
+  CasNode* minusT = CasMultiplyExpand(CasNewMinusOne(), t);
+  CasNode* h = CasMakeQuotient(CasFactorRationalSquareFree(CasCopyTree(rest)), CasCopyTree(x));
+  const int sign = CasTreeHasOpcode(h, kOpName) ? kCasSignUnknown : CasCompareWithZero(h);
+  if (sign != kCasSignPositive && sign != kCasSignNegative) {
+    CasFreeTree(h);
+    return solve::ListOf({CasNewBinary(op, rest, minusT)});
+  }
+  CasFreeTree(rest);
+  const std::uint8_t finalOp = sign == kCasSignNegative ? Mirror(op) : op;
+  return solve::ListOf({CasNewBinary(finalOp, CasCopyTree(x), CasMakeQuotient(minusT, h))});
+}
+
+}  // namespace
+
+int CasIsMonotoneIn(const CasNode* atom, const CasNode* variable) { return Direction(atom, variable) != 0 ? 1 : 0; }
+
+CasNode* CasSolveInequality(CasNode* relation, const CasNode* x) {
+  if (CasTreeHasOpcode(relation, kOpInfinity)) {
+    CasFreeTree(relation);
+    return CasNewErrorNode(kCasErrUndefined);
+  }
+  if (!CasIsInequalityOp(relation->opcode) || relation->count != 2 || CasIsRelation(relation->u.links.first) ||
+      CasIsRelation(CasSecondOperand(relation)))
+    return relation;
+  const std::uint8_t op = relation->opcode;
+  CasNode* d = CasMakeDifference(CasCopyTree(relation->u.links.first), CasCopyTree(CasSecondOperand(relation)));
+  CasFreeTree(relation);
+  if (CasIsZero(d)) {
+    CasFreeTree(d);
+    return Strict(op) ? solve::NewList() : solve::ListOf({solve::NewEquation(CasCopyTree(x), CasCopyTree(x))});
+  }
+  bool otherNames = false;
+  {
+    CasNode* copy = CasCopyTree(d);
+    CasNode* zero = CasNewZero();
+    CasReplaceSubtree(&copy, x, zero);
+    otherNames = CasTreeHasOpcode(copy, kOpName) != 0;
+    CasFreeTree(copy);
+    CasFreeTree(zero);
+  }
+  if (otherNames) return WithParameters(d, op, x);
+  CasNode* fallback = CasNewBinary(op, CasCopyTree(d), CasNewZero());
+  CasNode* answer = ByRoots(d, op, x, &fallback);
+  CasFreeTree(d);
+  if (answer == nullptr) return solve::ListOf({fallback});
+  CasFreeTree(fallback);
+  return answer;
+}

@@ -1,0 +1,264 @@
+#include "backup/algebra/calculus/solve/cas_solve_numeric.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "backup/algebra/calculus/shared/cas_poly_test.h"
+#include "backup/algebra/calculus/solve/cas_solve_util.h"
+#include "backup/algebra/kernel/decimal/bcd_compare.h"
+#include "backup/algebra/functions/numeric/cas_numeric_const.h"
+#include "backup/algebra/kernel/decimal_math/bcd_complex_elements.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/eval/cas_symbols.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/kernel/nodes/cas_substitute.h"
+#include "backup/algebra/kernel/numeric/num_roots.h"
+#include "backup/algebra/kernel/numeric/num_solve.h"
+#include "backup/algebra/kernel/numeric/num_stored_expr_point.h"
+#include "backup/algebra/kernel/service/cas_service.h"
+#include "backup/algebra/kernel/stored/cas_stored_expr.h"
+#include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/polynomial/cas_coeff_list.h"
+#include "backup/algebra/simplify/polynomial/cas_degree.h"
+#include "backup/memstore/store/mcs_items.h"
+#include "backup/memstore/variables/mcs_list_items.h"
+
+namespace {
+
+// The three work items live exactly as long as this object, whichever way
+// the work ends (a raised error unwinds through the destructor too).
+class PolyWorkItems {
+ public:
+  explicit PolyWorkItems(int degree) {
+    const auto n = static_cast<std::uint32_t>(degree);
+    if (McsCreateList(kSolveWorkFolder, kSolveCoefficientItem, 24, n + 1, 1) != 0 ||
+        McsCreateList(kSolveWorkFolder, kSolveRootItem, 24, n, 2) != 0 ||
+        McsCreateList(kSolveWorkFolder, kSolveMultiplicityItem, 4, n, 6) != 0)
+      CasRaiseError(kCasErrMemory);
+  }
+  ~PolyWorkItems() {
+    McsDeleteItem(kSolveWorkFolder, kSolveCoefficientItem);
+    McsDeleteItem(kSolveWorkFolder, kSolveRootItem);
+    McsDeleteItem(kSolveWorkFolder, kSolveMultiplicityItem);
+  }
+  PolyWorkItems(const PolyWorkItems&) = delete;
+  PolyWorkItems& operator=(const PolyWorkItems&) = delete;
+};
+
+// A coefficient (kept) as a complex pair of decimal reals; false when it
+// does not approximate to one.
+bool CoefficientValue(const CasNode* c, BcdComplex* value) {
+  CasNode* a = CasApproximate(CasCopyTree(c));
+  bool ok = false;
+  if (a->opcode == kOpReal || a->opcode == kOpInteger) {
+    CasNodeToBcdComplex(a, value);
+    ok = true;
+  } else if (a->opcode == kOpComplex && a->count == 2) {
+    const CasNode* re = a->u.links.first;
+    const CasNode* im = CasSecondOperand(a);
+    ok = (re->opcode == kOpReal || re->opcode == kOpInteger) && (im->opcode == kOpReal || im->opcode == kOpInteger) &&
+         CasNodeToBcdComplex(a, value) == kCasOk;
+  }
+  CasFreeTree(a);
+  return ok;
+}
+
+CasNode* ErrorForRootStatus(int status) {
+  switch (status) {
+    case 1:
+      return CasNewErrorNode(kCasErrBreak);
+    case 3:
+    case 27:
+    case 29:
+      return CasNewErrorNode(kCasErrCantSolve);
+    case 14:
+      return CasNewErrorNode(kCasErrUndefined);
+    case 17:
+      return CasNewErrorNode(kCasErrNonReal);
+    case 18:
+      return solve::NewList();
+    default:
+      return CasNewErrorNode(static_cast<CasErrorCode>(status));
+  }
+}
+
+bool IsZeroReal(BcdReal x) { return BcdIsZero(x) == BcdEqual; }
+
+CasNode* RootNode(const BcdComplex& z) {
+  CasErrorCode code = kCasOk;
+  CasNode* re = CasNodeFromBcd(z.re, &code);
+  if (re->opcode != kOpReal && re->opcode != kOpInteger) return re;
+  CasNode* im = CasNodeFromBcd(z.im, &code);
+  return CasEvaluate(CasNewBinary(kOpComplex, re, im));
+}
+
+// A start value, bound or the like approximated to a decimal real; false
+// when it is neither a real nor a truth or infinity.
+bool ToReal(const CasNode* tree, BcdReal* out, bool allowTruth) {
+  CasNode* a = CasApproximate(CasCopyTree(tree));
+  bool ok = false;
+  if (a->opcode == kOpReal || a->opcode == kOpInteger) {
+    CasNodeToBcdReal(a, out);
+    ok = true;
+  } else if (a->opcode == kOpInfinity && CasIsSignedInfinity(a)) {
+    ok = CasResultToBcdTruth(a, out) != 0;
+  } else if (allowTruth) {
+    ok = CasResultToBcdTruth(a, out) != 0;
+  }
+  CasFreeTree(a);
+  return ok;
+}
+
+// The name text of a name leaf, terminated.
+void NameText(const CasNode* name, char (&text)[9]) {
+  std::memcpy(text, name->u.name.bytes, 8);
+  text[8] = 0;
+}
+
+CasNode* SolutionList(const CasNode* variable, CasNode* value) {
+  CasNode* list = solve::NewList();
+  CasAppendOperand(list, solve::NewEquation(CasCopyTree(variable), value));
+  return list;
+}
+
+CasNode* ErrorForSolveStatus(int status, const BcdReal& solution, const CasNode* variable) {
+  switch (status) {
+    case 0: {
+      CasErrorCode code = kCasOk;
+      return SolutionList(variable, CasNodeFromBcd(solution, &code));
+    }
+    case 1:
+      return CasNewErrorNode(kCasErrBreak);
+    case 14:
+      return CasNewErrorNode(kCasErrUndefined);
+    case 17:
+      return CasNewErrorNode(kCasErrNonReal);
+    case 18:
+      return solve::NewList();
+    default:
+      return CasNewErrorNode(static_cast<CasErrorCode>(status));
+  }
+}
+
+}  // namespace
+
+int CasHasOtherUnknowns(const CasNode* expression, const CasNode* variable) {
+  CasNode* copy = CasCopyTree(expression);
+  CasNode* zero = CasNewZero();
+  CasReplaceSubtree(&copy, variable, zero);
+  const int other = CasTreeHasOpcodeTriple(copy, kOpName, kOpConst, kOpConstn);
+  CasFreeTree(zero);
+  CasFreeTree(copy);
+  return other;
+}
+
+CasNode* CasNumericPolyRoots(CasNode* polynomial, const CasNode* variable, int degree, int realOnly) {
+  if (degree < 1 || degree > 30) CasRaiseError(kCasErrInternal);
+  CasNode* list = CasToCoefficientList(polynomial, variable);
+  solve::Dense dense;
+  for (int e = degree; e >= 0; --e) dense.push_back(CasCoefficientOfDegree(list, static_cast<std::int16_t>(e)));
+  CasFreeTree(list);
+  PolyWorkItems items(degree);
+  for (std::size_t i = 0; i < dense.size(); ++i) {
+    BcdComplex value{};
+    if (!CoefficientValue(dense[i], &value)) {
+      solve::FreeDense(dense);
+      return CasNewErrorNode(kCasErrCantSolve);
+    }
+    if (BcdComplexSetListElement(kSolveWorkFolder, kSolveCoefficientItem, static_cast<std::uint32_t>(i), value) != 0)
+      CasRaiseError(kCasErrMemory);
+  }
+  solve::FreeDense(dense);
+  CasMarkServiceCall();
+  const int status = NumPolyRoots(degree, kSolveWorkFolder, kSolveCoefficientItem, kSolveRootItem, kSolveMultiplicityItem);
+  if (status != 0) return ErrorForRootStatus(status);
+  CasNode* answer = solve::NewList();
+  for (int i = 0; i < degree; ++i) {
+    std::int16_t multiplicity = 0;
+    if (McsGetShortListElement(kSolveWorkFolder, kSolveMultiplicityItem, static_cast<std::uint32_t>(i), multiplicity) != 0)
+      CasRaiseError(kCasErrMemory);
+    if (multiplicity == 0) break;
+    BcdComplex root{};
+    if (BcdComplexGetListElement(kSolveWorkFolder, kSolveRootItem, static_cast<std::uint32_t>(i), root) != 0)
+      CasRaiseError(kCasErrMemory);
+    if (realOnly && !IsZeroReal(root.im)) break;
+    CasAppendOperand(answer, solve::NewEquation(CasCopyTree(variable), RootNode(root)));
+  }
+  return answer;
+}
+
+CasNode* CasSolveNumeric(CasNode* node) {
+  if (node == nullptr || node->count != 5) CasRaiseError(kCasErrInternal);
+  const CasNode* d = node->u.links.first;
+  const CasNode* x = CasSecondOperand(node);
+  BcdReal start{};
+  BcdReal lower{};
+  BcdReal upper{};
+  if (!ToReal(CasThirdOperand(node), &start, true) || !ToReal(CasFourthOperand(node), &lower, false) ||
+      !ToReal(CasFifthOperand(node), &upper, false) || x->opcode != kOpName) {
+    CasFreeTree(node);
+    return CasNewErrorNode(kCasErrArgumentType);
+  }
+  CasNode* left = CasCopyTree(d);
+  CasNode* right = CasNewZero();
+  const std::uint16_t leftSize = CasStoredExprSize(left);
+  const std::uint16_t rightSize = CasStoredExprSize(right);
+  auto* leftBytes = static_cast<std::uint8_t*>(std::malloc(leftSize));
+  auto* rightBytes = static_cast<std::uint8_t*>(std::malloc(rightSize));
+  if (leftBytes == nullptr || rightBytes == nullptr) {
+    std::free(leftBytes);
+    std::free(rightBytes);
+    CasRaiseError(kCasErrMemory);
+  }
+  char name[9];
+  NameText(x, name);
+  BcdReal result{};
+  BcdReal leftValue{};
+  BcdReal rightValue{};
+  int status = 0;
+  {
+    CasWriteStoredExpr(&left, leftBytes, leftSize);
+    CasWriteStoredExpr(&right, rightBytes, rightSize);
+    NumStoredExprPoint lhs(leftBytes, name);
+    NumStoredExprPoint rhs(rightBytes, name);
+    std::free(leftBytes);
+    std::free(rightBytes);
+    CasMarkServiceCall();
+    status = NumSolveEquation(lhs, rhs, lower, upper, 1, CasGetComplexMode() == 2 ? 2 : 1, start, result, leftValue,
+                              rightValue);
+  }
+  CasFreeTree(left);
+  CasFreeTree(right);
+  CasProtectName(x);
+  if (BcdKindOf(result) == BcdKind::Error && status == 0) status = BcdErrorCode(result);
+  CasNode* answer = ErrorForSolveStatus(status, result, x);
+  CasFreeTree(node);
+  return answer;
+}
+
+CasNode* CasSolveNumericNode(CasNode* node) {
+  if (node == nullptr || node->count != 5) CasRaiseError(kCasErrInternal);
+  const CasNode* d = node->u.links.first;
+  const CasNode* x = CasSecondOperand(node);
+  int degree = 0;
+  if (CasIsPolynomialIn(d, x) != 0) degree = CasDegree(d, x);
+  if (degree < 1 || degree > 30) return CasSolveNumeric(node);
+  CasNode* roots = CasNumericPolyRoots(CasCopyTree(d), x, degree, CasGetComplexMode() == 2 ? 0 : 1);
+  if (roots->opcode == kOpList || CasErrorNodeHasCode(roots, kCasErrBreak)) {
+    CasFreeTree(node);
+    return roots;
+  }
+  if (CasErrorNodeHasCode(roots, kCasErrCantSolve)) {
+    CasFreeTree(roots);
+    return CasSolveNumeric(node);
+  }
+  CasFreeTree(roots);
+  CasNode* answer = solve::ListOf({solve::NewEquation(CasCopyTree(d), CasNewZero())});
+  CasFreeTree(node);
+  return answer;
+}

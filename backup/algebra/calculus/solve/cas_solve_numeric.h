@@ -1,0 +1,26 @@
+#pragma once
+// The bridge between expression trees and the numeric back ends: the
+// polynomial root finder (coefficients and roots travel through work items
+// of the memory store folder "@APLWORK", made and deleted within one call,
+// on every exit) and the numeric equation solver. A numeric solve node is
+// a solve node (opcode 66) with the operands d (d = 0 is solved), the
+// variable, the start value, the lower and the upper bound.
+
+#include "backup/algebra/kernel/nodes/cas_node.h"
+
+inline constexpr char kSolveWorkFolder[] = "@APLWORK";
+inline constexpr char kSolveCoefficientItem[] = "pol_coef";
+inline constexpr char kSolveRootItem[] = "pol_rslt";
+inline constexpr char kSolveMultiplicityItem[] = "pol_mult";
+
+// By polynomial roots when d is a polynomial of degree 1 to 30 in the
+// variable, else by the equation solver. Consumes the node.
+CasNode* CasSolveNumericNode(CasNode* node);
+// By the equation solver from the start value. Consumes the node.
+CasNode* CasSolveNumeric(CasNode* node);
+// The roots x = r of a polynomial (consumed) of the given degree (1 to 30,
+// else 156); real roots only when realOnly is set; or an error node.
+CasNode* CasNumericPolyRoots(CasNode* polynomial, const CasNode* variable, int degree, int realOnly);
+// 1 when the expression, with the variable replaced by 0, still holds a
+// name, const or constn. Neither consumed.
+int CasHasOtherUnknowns(const CasNode* expression, const CasNode* variable);

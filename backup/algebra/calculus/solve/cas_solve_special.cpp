@@ -1,0 +1,270 @@
+// The special methods for a factor with several x-atoms: a case split for
+// absolute values, tangents rewritten and the tangent half-angle
+// substitution for trigonometric equations, logarithms split and
+// exponentiated, exponentials normalised, and square roots eliminated.
+// Each adds new expressions for the solver's loop or leaves the factor
+// unsolved; the solver's substitution test removes spurious candidates.
+#include "backup/algebra/calculus/cas_const_counters.h"
+#include "backup/algebra/calculus/shared/cas_poly_test.h"
+#include "backup/algebra/calculus/solve/cas_solve_for_variable.h"
+#include "backup/algebra/calculus/solve/cas_solve_steps.h"
+#include "backup/algebra/calculus/solve/cas_solve_util.h"
+#include "backup/algebra/calculus/solve/cas_split_exponents.h"
+#include "backup/algebra/functions/trig/cas_tan_to_sin_cos.h"
+#include "backup/algebra/functions/trig/cas_trig_rewrite.h"
+#include "backup/algebra/kernel/engine/cas_mode_scope.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/kernel/nodes/cas_substitute.h"
+#include "backup/algebra/simplify/cas_simplify.h"
+#include "backup/algebra/simplify/expand/cas_expand.h"
+#include "backup/algebra/simplify/polynomial/cas_poly_gcd.h"
+
+namespace {
+
+using solve::SolveState;
+
+bool AllOf(const CasNode* atoms, std::initializer_list<std::uint8_t> ops) {
+  for (const CasNode* a : cas::OperandsOf(atoms)) {
+    bool found = false;
+    for (std::uint8_t op : ops) found = found || a->opcode == op;
+    if (!found) return false;
+  }
+  return true;
+}
+
+bool AnyOf(const CasNode* atoms, std::uint8_t op) {
+  for (const CasNode* a : cas::OperandsOf(atoms))
+    if (a->opcode == op) return true;
+  return false;
+}
+
+bool IsSquareRoot(const CasNode* a) {
+  if (a->opcode == kOpSqrt) return true;
+  if (a->opcode != kOpPower || a->count != 2) return false;
+  const CasNode* e = CasSecondOperand(a);
+  return e->opcode == kOpFraction && CasIsSmallInt(CasSecondOperand(e), 2);
+}
+
+// Every atom of one set occurs in the other as a subtree.
+bool AllStillThere(const CasNode* before, const CasNode* after) {
+  for (const CasNode* a : cas::OperandsOf(before)) {
+    bool found = false;
+    for (const CasNode* b : cas::OperandsOf(after)) found = found || CasTreeContains(a, b);
+    if (!found) return false;
+  }
+  return true;
+}
+
+bool SameAtoms(const CasNode* a, const CasNode* b) { return CasTreesEqual(a, b) != 0; }
+
+void AbsoluteSplit(CasNode* f, const CasNode* atoms, SolveState& state) {
+  const CasNode* first = nullptr;
+  for (const CasNode* a : cas::OperandsOf(atoms))
+    if (a->opcode == kOpAbs && first == nullptr) first = a;
+  CasNode* absolute = CasCopyTree(first);
+  const CasNode* v = absolute->u.links.first;
+  CasNode* minusV = CasMultiplyExpand(CasNewMinusOne(), CasCopyTree(v));
+  state.pending.push_back(CasEvaluate(CasSubstituteFreeAndEval(CasCopyTree(f), absolute, v)));
+  state.pending.push_back(CasEvaluate(CasSubstituteFreeAndEval(f, absolute, minusV)));
+  CasFreeTree(minusV);
+  CasFreeTree(absolute);
+}
+
+void HalfAngle(CasNode* f, const CasNode* atoms, SolveState& state) {
+  const CasNode* x = state.variable;
+  CasNode* e = CasTrigExpand(CasCopyTree(f));
+  CasNode* eAtoms = solve::XAtoms(e, x);
+  if (SameAtoms(eAtoms, atoms) && !(AnyOf(atoms, kOpSin) && AnyOf(atoms, kOpCos))) {
+    CasFreeTree(e);
+    CasFreeTree(eAtoms);
+    solve::AddUnsolved(state, f);
+    return;
+  }
+  CasFreeTree(f);
+  CasNode* atPi = CasCopyTree(e);
+  const CasNode* argument = nullptr;
+  bool oneArgument = true;
+  for (const CasNode* a : cas::OperandsOf(eAtoms)) {
+    if ((a->opcode != kOpSin && a->opcode != kOpCos) || a->count != 1) {
+      oneArgument = false;
+      continue;
+    }
+    const CasNode* u = a->u.links.first;
+    if (argument == nullptr) argument = u;
+    else if (!CasTreesEqual(argument, u)) oneArgument = false;
+    CasNode* t = CasMakeUnary(kOpTan, CasMakeQuotient(CasCopyTree(u), CasNewTwo()));
+    CasNode* t2 = CasMakePower(CasCopyTree(t), CasNewTwo());
+    CasNode* denominator = CasMakeSum(CasNewOne(), CasCopyTree(t2));
+    CasNode* replacement = nullptr;
+    CasNode* atPiValue = nullptr;
+    if (a->opcode == kOpSin) {
+      replacement = CasMakeQuotient(CasMakeProduct(CasNewTwo(), CasCopyTree(t)), denominator);
+      atPiValue = CasNewZero();
+    } else {
+      replacement = CasMakeQuotient(CasMakeDifference(CasNewOne(), CasCopyTree(t2)), denominator);
+      atPiValue = CasNewMinusOne();
+    }
+    CasFreeTree(t);
+    CasFreeTree(t2);
+    e = CasSubstituteFreeAndEval(e, a, replacement);
+    atPi = CasSubstituteFreeAndEval(atPi, a, atPiValue);
+    CasFreeTree(replacement);
+    CasFreeTree(atPiValue);
+  }
+  if (oneArgument && argument != nullptr) {
+    CasNode* value = CasExpand(CasEvaluate(atPi));
+    atPi = nullptr;
+    if (CasIsZero(value)) {
+      CasNode* period = CasMakeProduct(CasMakeProduct(CasNewConstnAtCounter(), CasNewPi()), CasNewTwo());
+      state.results.push_back(solve::NewEquation(CasCopyTree(argument), CasMakeSum(CasNewPi(), period)));
+    }
+    CasFreeTree(value);
+  }
+  CasFreeTree(atPi);
+  CasFreeTree(eAtoms);
+  state.pending.push_back(CasEvaluate(e));
+}
+
+// ln(a*b) as ln(a) + ln(b) and ln(a^n) as n*ln(a), throughout (raw nodes).
+CasNode* SplitLogs(CasNode* tree) {
+  if (tree == nullptr || CasIsLeaf(tree) || tree->count == 0) return tree;
+  tree->u.links.first = SplitLogs(tree->u.links.first);
+  for (CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
+    cell->operand = SplitLogs(cell->operand);
+  if ((tree->opcode != kOpLn && tree->opcode != kOpLog) || tree->count != 1) return tree;
+  const std::uint8_t op = tree->opcode;
+  CasNode* u = tree->u.links.first;
+  if (u->opcode == kOpProduct) {
+    CasNode* sum = CasNewNode(kOpSum, 0);
+    for (const CasNode* factor : cas::OperandsOf(u))
+      CasAppendOperand(sum, SplitLogs(CasNewUnaryRaw(op, CasCopyTree(factor))));
+    CasFreeTree(tree);
+    sum->flags = kCasFlagReevaluate;
+    return sum;
+  }
+  if (u->opcode == kOpPower && u->count == 2 && CasSecondOperand(u)->opcode == kOpInteger) {
+    CasNode* n = CasCopyTree(CasSecondOperand(u));
+    CasNode* inner = SplitLogs(CasNewUnaryRaw(op, CasCopyTree(u->u.links.first)));
+    CasFreeTree(tree);
+    CasNode* product = CasNewBinaryRaw(kOpProduct, n, inner);
+    product->flags = kCasFlagReevaluate;
+    return product;
+  }
+  return tree;
+}
+
+// A log among the factors of the tree (through sums, products and bases).
+bool HasCommonLog(const CasNode* tree) { return CasFactorsHaveOpcode(tree, kOpLog) != 0; }
+
+void Logarithms(CasNode* f, const CasNode* atoms, SolveState& state) {
+  const CasNode* x = state.variable;
+  cas::ModeScope scope;
+  scope.ComplexAllowed(1);
+  CasNode* e = CasCopyTree(f);
+  if (AnyOf(atoms, kOpLn) && AnyOf(atoms, kOpLog)) {
+    for (const CasNode* a : cas::OperandsOf(atoms)) {
+      if (a->opcode != kOpLog || a->count != 1) continue;
+      CasNode* replacement =
+          CasMakeQuotient(CasMakeUnary(kOpLn, CasCopyTree(a->u.links.first)), CasMakeUnary(kOpLn, CasNewTen()));
+      e = CasSubstituteFreeAndEval(e, a, replacement);
+      CasFreeTree(replacement);
+    }
+  }
+  e = CasEvaluate(SplitLogs(e));
+  CasNode* eAtoms = solve::XAtoms(e, x);
+  if (eAtoms->count > 1) {
+    CasNode* base = HasCommonLog(e) ? CasNewTen() : CasNewE();
+    CasNode* raised = CasNewBinaryRaw(kOpPower, base, e);
+    e = CasEvaluate(CasNewBinaryRaw(kOpSum, CasSplitExponents(raised), CasNewMinusOne()));
+  }
+  CasFreeTree(eAtoms);
+  eAtoms = solve::XAtoms(e, x);
+  if (AllStillThere(atoms, eAtoms)) {
+    CasFreeTree(e);
+    solve::AddUnsolved(state, f);
+  } else {
+    CasFreeTree(f);
+    state.pending.push_back(e);
+  }
+  CasFreeTree(eAtoms);
+}
+
+void Exponentials(CasNode* f, const CasNode* atoms, SolveState& state, int adjust) {
+  const CasNode* x = state.variable;
+  CasNode* e = CasSplitExponents(CasCopyTree(f));
+  CasNode* eAtoms = solve::XAtoms(e, x);
+  const bool changed = !SameAtoms(eAtoms, atoms);
+  CasFreeTree(eAtoms);
+  if (changed && adjust < 0) {
+    CasFreeTree(f);
+    state.pending.push_back(CasEvaluate(CasHoldIntegerPowerBases(e)));
+    return;
+  }
+  if (adjust <= 0 && atoms->u.links.first->opcode == kOpPower) {
+    CasFreeTree(e);
+    CasNode* divided = CasExpand(CasMakeQuotient(CasCopyTree(f), CasCopyTree(atoms->u.links.first)));
+    CasNode* dAtoms = solve::XAtoms(divided, x);
+    const bool progress = !SameAtoms(dAtoms, atoms);
+    CasFreeTree(dAtoms);
+    if (progress) {
+      CasFreeTree(f);
+      state.pending.push_back(CasEvaluate(CasHoldIntegerPowerBases(divided)));
+      return;
+    }
+    CasFreeTree(divided);
+    solve::AddUnsolved(state, f);
+    return;
+  }
+  CasFreeTree(e);
+  solve::AddUnsolved(state, f);
+}
+
+void Radicals(CasNode* f, const CasNode* atoms, SolveState& state) {
+  const CasNode* root = nullptr;
+  for (const CasNode* a : cas::OperandsOf(atoms))
+    if (root == nullptr && IsSquareRoot(a)) root = a;
+  CasNode* t = CasNewIndexedTempName(100);
+  CasNode* g = CasCopyTree(f);
+  CasReplaceSubtree(&g, root, t);
+  g = CasReevaluateMarked(g);
+  CasNode* solved = CasSolveForVariable(g, t);
+  if (solved->opcode == kOpList && solved->count == 1 && solved->u.links.first->opcode == kOpEqual &&
+      CasTreesEqual(solved->u.links.first->u.links.first, t)) {
+    CasNode* v = CasCopyTree(CasSecondOperand(solved->u.links.first));
+    CasNode* square = CasMakePower(CasCopyTree(root), CasNewTwo());
+    CasNode* vSquare = CasExpandIntegerPower(v, CasNewTwo());
+    state.pending.push_back(CasEvaluate(CasMakeDifference(square, vSquare)));
+  }
+  CasFreeTree(solved);
+  CasFreeTree(t);
+  CasFreeTree(f);
+}
+
+}  // namespace
+
+void CasSolveSpecialForms(CasNode* f, const CasNode* x, SolveState& state, int adjust) {
+  CasNode* atoms = solve::XAtoms(f, x);
+  int roots = 0;
+  for (const CasNode* a : cas::OperandsOf(atoms)) roots += IsSquareRoot(a) ? 1 : 0;
+  if (AnyOf(atoms, kOpAbs)) {
+    AbsoluteSplit(f, atoms, state);
+  } else if (AllOf(atoms, {kOpSin, kOpCos, kOpTan})) {
+    if (AnyOf(atoms, kOpTan))
+      state.pending.push_back(CasEvaluate(CasTanToSinCos(f)));
+    else
+      HalfAngle(f, atoms, state);
+  } else if (AllOf(atoms, {kOpLn, kOpLog})) {
+    Logarithms(f, atoms, state);
+  } else if (AllOf(atoms, {kOpPower}) && !CasTreeContains(x, atoms->u.links.first->u.links.first)) {
+    Exponentials(f, atoms, state, adjust);
+  } else if (roots == 1 || roots == 2) {
+    Radicals(f, atoms, state);
+  } else {
+    solve::AddUnsolved(state, f);
+  }
+  CasFreeTree(atoms);
+}

@@ -1,0 +1,85 @@
+#include "backup/algebra/calculus/solve/cas_solve_util.h"
+
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/numbers/cas_real_ops.h"
+#include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/polynomial/cas_coeff_list.h"
+
+namespace solve {
+
+void FreeDense(Dense& p) {
+  for (CasNode* c : p) CasFreeTree(c);
+  p.clear();
+}
+
+Dense DenseFromList(const CasNode* list) {
+  const int degree = CasCoefficientListDegree(list);
+  Dense p;
+  for (int e = degree; e >= 0; --e) p.push_back(CasCoefficientOfDegree(list, static_cast<std::int16_t>(e)));
+  return p;
+}
+
+CasNode* ListFromDense(Dense& p) {
+  CasNode* list = NewList();
+  const int degree = static_cast<int>(p.size()) - 1;
+  for (int i = 0; i <= degree; ++i) CasSetCoefficientOfDegree(list, static_cast<std::int16_t>(degree - i), p[static_cast<std::size_t>(i)]);
+  p.clear();
+  return list;
+}
+
+CasNode* LinearList(CasNode* a1, CasNode* a0) {
+  CasNode* list = NewList();
+  CasSetCoefficientOfDegree(list, 1, a1);
+  CasSetCoefficientOfDegree(list, 0, a0);
+  return list;
+}
+
+CasNode* NewList() { return CasNewNode(kOpList, 0); }
+
+CasNode* NewEquation(CasNode* left, CasNode* right) { return CasNewBinary(kOpEqual, left, right); }
+
+std::vector<CasNode*> TakeElements(CasNode* list) {
+  std::vector<CasNode*> out;
+  if (list->count > 0 && list->u.links.first != nullptr) {
+    out.push_back(list->u.links.first);
+    for (CasOperandCell* cell = list->u.links.cells; cell != nullptr; cell = cell->next) {
+      out.push_back(cell->operand);
+      cell->operand = nullptr;
+    }
+    CasFreeOperandCells(list->u.links.cells);
+  }
+  list->u.links.first = nullptr;
+  list->u.links.cells = nullptr;
+  list->count = 0;
+  CasFreeTree(list);
+  return out;
+}
+
+CasNode* ListOf(const std::vector<CasNode*>& trees) {
+  CasNode* list = NewList();
+  for (CasNode* t : trees) CasAppendOperand(list, t);
+  return list;
+}
+
+namespace {
+int PartIsTiny(const CasNode* part) {
+  if (part->opcode == kOpInteger) return CasIsZero(part);
+  if (part->opcode == kOpReal) return CasRealIsTiny10(part->u.real);
+  return 0;
+}
+}  // namespace
+
+int ApproxIsZero(const CasNode* tree) {
+  if (CasIsZero(tree)) return 1;
+  CasNode* value = CasApproximate(CasCopyTree(tree));
+  int zero = 0;
+  if (value->opcode == kOpComplex && value->count == 2)
+    zero = PartIsTiny(value->u.links.first) && PartIsTiny(CasSecondOperand(value));
+  else
+    zero = PartIsTiny(value);
+  CasFreeTree(value);
+  return zero;
+}
+
+}  // namespace solve

@@ -1,0 +1,94 @@
+#include "backup/algebra/calculus/solve/cas_split_exponents.h"
+
+#include "backup/algebra/kernel/nodes/cas_flatten.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/simplify/integers/cas_integer_factor.h"
+
+namespace {
+
+// p^j when the positive integer leaf (kept) is a prime power, else null.
+bool PrimePower(const CasNode* n, CasNode** prime, CasNode** exponent) {
+  if (n->opcode != kOpInteger || BigIsNegative(n->u.integer) || CasCompareIntegerWithByte(n, 1) <= 0) return false;
+  CasNode* pairs = CasFactorInteger(BigCopy(n->u.integer));
+  const bool single = pairs->count == 1;
+  if (single) {
+    *prime = CasCopyTree(pairs->u.links.first->u.links.first);
+    *exponent = CasCopyTree(CasSecondOperand(pairs->u.links.first));
+  }
+  CasFreeTree(pairs);
+  return single;
+}
+
+// b^e with b an integer (both kept): over its prime when it is a proper
+// prime power, else null.
+CasNode* OverPrime(const CasNode* b, const CasNode* e) {
+  CasNode* p = nullptr;
+  CasNode* j = nullptr;
+  if (!PrimePower(b, &p, &j)) return nullptr;
+  if (CasIsOne(j)) {
+    CasFreeTree(p);
+    CasFreeTree(j);
+    return nullptr;
+  }
+  return CasNewBinaryRaw(kOpPower, p, CasNewBinaryRaw(kOpProduct, j, CasCopyTree(e)));
+}
+
+CasNode* IntegerBase(CasNode* b, CasNode* e) {
+  if (CasNode* over = OverPrime(b, e)) {
+    CasFreeTree(b);
+    CasFreeTree(e);
+    return over;
+  }
+  return CasNewBinaryRaw(kOpPower, b, e);
+}
+
+CasNode* SplitPower(CasNode* power) {
+  CasNode* b = nullptr;
+  CasNode* e = nullptr;
+  CasSplitBinary(power, &b, &e);
+  if (b->opcode == kOpInteger && !BigIsNegative(b->u.integer)) {
+    if (CasNode* over = OverPrime(b, e)) {
+      CasFreeTree(b);
+      CasFreeTree(e);
+      return over;
+    }
+  }
+  if (b->opcode == kOpFraction && CasIsPositiveConstant(b)) {
+    CasNode* m = nullptr;
+    CasNode* k = nullptr;
+    CasSplitBinary(b, &m, &k);
+    CasNode* top = IntegerBase(m, CasCopyTree(e));
+    CasNode* bottom = IntegerBase(k, CasNewBinaryRaw(kOpProduct, CasNewMinusOne(), e));
+    return CasNewBinaryRaw(kOpProduct, top, bottom);
+  }
+  if (e->opcode == kOpProduct && e->u.links.first->opcode == kOpInteger) {
+    CasNode* j = CasCopyTree(e->u.links.first);
+    CasNode* rest = CasDropFirstOperand(e);
+    return CasNewBinaryRaw(kOpPower, CasNewBinaryRaw(kOpPower, b, rest), j);
+  }
+  if (e->opcode == kOpSum) {
+    CasNode* product = CasNewNode(kOpProduct, 0);
+    for (const CasNode* s : cas::OperandsOf(e))
+      CasAppendOperand(product, CasNewBinaryRaw(kOpPower, CasCopyTree(b), CasCopyTree(s)));
+    CasFreeTree(b);
+    CasFreeTree(e);
+    return product;
+  }
+  return CasNewBinaryRaw(kOpPower, b, e);
+}
+
+CasNode* Walk(CasNode* tree) {
+  if (tree == nullptr || CasIsLeaf(tree) || tree->count == 0) return tree;
+  for (int round = 0; round < 3 && tree->opcode == kOpPower && tree->count == 2; ++round) tree = SplitPower(tree);
+  if (CasIsLeaf(tree) || tree->count == 0) return tree;
+  tree->u.links.first = Walk(tree->u.links.first);
+  for (CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next) cell->operand = Walk(cell->operand);
+  tree->flags = static_cast<std::uint8_t>(tree->flags | kCasFlagReevaluate);
+  if (tree->opcode == kOpProduct) tree = CasFlattenNested(tree);
+  return tree;
+}
+
+}  // namespace
+
+CasNode* CasSplitExponents(CasNode* tree) { return Walk(tree); }

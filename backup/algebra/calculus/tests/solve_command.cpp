@@ -1,0 +1,79 @@
+// The solve core's fallback flag and the monotonicity test of the
+// inequality solver; the command's answers are in the case file solve.txt.
+
+#include <string>
+
+#include "backup/algebra/calculus/solve/cas_solve_command.h"
+#include "backup/algebra/calculus/solve/cas_solve_inequality.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/nodes/cas_walk.h"
+#include "backup/algebra/kernel/tests/num_fixture.h"
+#include "backup/algebra/kernel/tests/tree_text.h"
+
+namespace {
+
+using treetext::Text;
+using treetext::Tree;
+
+class SolveCommand : public numtest::NumTest {
+ protected:
+  static std::string Core(const std::string& tree, int* flag) {
+    std::string shown;
+    const CasErrorCode code = cas::RunGuarded([&] {
+      CasNode* node = Tree(tree);
+      CasMapOperands(&node, CasEvaluate);
+      CasNode* answer = CasSolveCore(node, flag);
+      shown = Text(answer);
+      CasFreeTree(answer);
+    });
+    return code == kCasOk ? shown : "raised " + std::to_string(code);
+  }
+};
+
+TEST_F(SolveCommand, FallbackOnlyWhenAllowedAndTheFlagTellsWhatStayedUnsolved) {
+  const std::string equation = "(solve (= (cos x) x) x)";
+  int flag = 0;
+  EXPECT_EQ(Core(equation, &flag), "(list (= (+ (* -1 x) (cos x)) 0))");
+  EXPECT_EQ(flag, 0);
+  flag = 1;
+  EXPECT_NE(Core(equation, &flag).find("r7.39085133"), std::string::npos);
+  EXPECT_EQ(flag, 0);
+  flag = 1;
+  EXPECT_EQ(Core("(solve (= (+ (cos x) y) x) x)", &flag), "(list (= (+ y (* -1 x) (cos x)) 0))");
+  EXPECT_EQ(flag, 1);
+  flag = 1;
+  EXPECT_EQ(Core("(solve (list (= (* x y) 1) (= (+ x y) 2)) (list x y))", &flag),
+            "(list (= (* y x) 1) (= (+ y x) 2))");
+  EXPECT_EQ(flag, 1);
+}
+
+TEST_F(SolveCommand, OperandCountsAndShapes) {
+  int flag = 1;
+  EXPECT_EQ(Core("(solve x x 1 2)", &flag), "err2");
+  EXPECT_EQ(Core("(solve (mat (row x)) x)", &flag), "err2");
+  EXPECT_EQ(Core("(solve (+ x -1) (+ x 1))", &flag), "err43");
+  EXPECT_EQ(Core("(solve (list (!= x 1) (= y 2)) (list x y))", &flag), "err43");
+  EXPECT_EQ(Core("(solve (= x (inf 1)) x)", &flag), "err18");
+  EXPECT_EQ(Core("(solve (+ x -1) x (c 0 1) (inf -1) (inf 1))", &flag), "err16");
+}
+
+TEST_F(SolveCommand, Monotonicity) {
+  cas::RunGuarded([&] {
+    CasNode* x = Tree("x");
+    const struct {
+      const char* atom;
+      int monotone;
+    } rows[] = {{"x", 1},          {"(* 3 x)", 1},         {"(* -2 x)", 1},  {"(+ x (^ x 3))", 1},
+                {"(ln x)", 1},     {"(^ 2 x)", 1},         {"(^ 1/2 x)", 1}, {"(^ x 2)", 0},
+                {"(sin x)", 0},    {"(abs x)", 0},         {"(+ x (* -1 (^ x 3)))", 0}};
+    for (const auto& row : rows) {
+      CasNode* atom = CasEvaluate(Tree(row.atom));
+      EXPECT_EQ(CasIsMonotoneIn(atom, x), row.monotone) << row.atom;
+      CasFreeTree(atom);
+    }
+    CasFreeTree(x);
+  });
+}
+
+}  // namespace
