@@ -3,6 +3,11 @@
 #include "backup/algebra/functions/complex/cas_comp_to_pol.h"
 #include "backup/algebra/functions/complex/cas_complex_forms.h"
 #include "backup/algebra/functions/complex/cas_re_im.h"
+#include "backup/algebra/functions/forms/cas_complete_sqr.h"
+#include "backup/algebra/functions/lists/cas_list_edit.h"
+#include "backup/algebra/functions/lists/cas_list_order_stats.h"
+#include "backup/algebra/functions/lists/cas_list_sort.h"
+#include "backup/algebra/functions/lists/cas_seq.h"
 #include "backup/algebra/functions/lists/cas_list_stats.h"
 #include "backup/algebra/functions/matrix/cas_matrix_shape.h"
 #include "backup/algebra/functions/numeric/cas_int_parts.h"
@@ -95,6 +100,19 @@ void StartFunctions(Engine& engine) {
   RegisterHandler(engine, kOpTExpand, CasEvalTExpand);
   RegisterHandler(engine, kOpExpToTrig, CasEvalExpToTrig);
   RegisterHandler(engine, kOpTrigToExp, CasEvalTrigToExp);
+  RegisterModeHandler(engine, kOpCompleteSqr, CasEvalCompleteSqr);
+  RegisterHandler(engine, kOpSeq, CasEvalSeq);
+  RegisterHandler(engine, kOpSubList, CasEvalSubList);
+  RegisterHandler(engine, kOpRotate, CasEvalRotate);
+  RegisterHandler(engine, kOpShift, CasEvalShift);
+  RegisterHandler(engine, kOpNewList, CasEvalNewList);
+  RegisterHandler(engine, kOpPolyEval, CasEvalPolyEval);
+  RegisterHandler(engine, kOpSortA, CasEvalSortA);
+  RegisterHandler(engine, kOpSortD, CasEvalSortD);
+  RegisterHandler(engine, kOpMedian, CasEvalMedian);
+  RegisterHandler(engine, kOpQuartile1, CasEvalQ1);
+  RegisterHandler(engine, kOpQuartile3, CasEvalQ3);
+  RegisterHandler(engine, kOpMode, CasEvalMode);
 }
 
 }  // namespace cas

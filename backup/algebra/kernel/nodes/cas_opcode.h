@@ -124,7 +124,7 @@
   X(kOpConstn,                98,  "constn",             Calculus,  Built)  \
   X(kOpMax,                   99,  "max",                Functions, Built)  \
   X(kOpMean,                  100, "mean",               Functions, Built)  \
-  X(kOpMedian,                101, "median",             Functions, Todo)   \
+  X(kOpMedian,                101, "median",             Functions, Built)  \
   X(kOpMin,                   102, "min",                Functions, Built)  \
   X(kOpPercent,               103, "percent",            Functions, Built)  \
   X(kOpNCr,                   104, "nCr",                Functions, Todo)   \
@@ -134,9 +134,9 @@
   X(kOpSumList,               108, "sum",                Functions, Built)  \
   X(kOpProdList,              109, "prod",               Functions, Built)  \
   X(kOpDeltaList,             110, "\xEE\x78list",       Functions, Built)  \
-  X(kOpSortA,                 111, "sortA",              Functions, Todo)   \
-  X(kOpSortD,                 112, "sortD",              Functions, Todo)   \
-  X(kOpSeq,                   113, "seq",                Functions, Todo)   \
+  X(kOpSortA,                 111, "sortA",              Functions, Built)  \
+  X(kOpSortD,                 112, "sortD",              Functions, Built)  \
+  X(kOpSeq,                   113, "seq",                Functions, Built)  \
   X(kOpInvert,                114, "invert",             Functions, Todo)   \
   X(kOpMod,                   115, "mod",                Functions, Built)  \
   X(kOpProtect,               116, "Protect",            Kernel,    Built)  \
@@ -162,15 +162,15 @@
   X(kOpFill,                  135, "fill",               Functions, Built)  \
   X(kOpMatToList,             136, "matToList",          Functions, Built)  \
   X(kOpListToMat,             137, "listToMat",          Functions, Built)  \
-  X(kOpNewList,               138, "newList",            Functions, Todo)   \
+  X(kOpNewList,               138, "newList",            Functions, Built)  \
   X(kOpCrossP,                139, "crossP",             Functions, Todo)   \
   X(kOpDotP,                  140, "dotP",               Functions, Todo)   \
   X(kOpColDim,                141, "colDim",             Functions, Built)  \
   X(kOpRowDim,                142, "rowDim",             Functions, Built)  \
   X(kOpSwap,                  143, "swap",               Functions, Built)  \
-  X(kOpRotate,                144, "rotate",             Functions, Todo)   \
-  X(kOpShift,                 145, "shift",              Functions, Todo)   \
-  X(kOpPolyEval,              146, "polyEval",           Functions, Todo)   \
+  X(kOpRotate,                144, "rotate",             Functions, Built)  \
+  X(kOpShift,                 145, "shift",              Functions, Built)  \
+  X(kOpPolyEval,              146, "polyEval",           Functions, Built)  \
   X(kOpDiag,                  147, "diag",               Functions, Built)  \
   X(kOpMRow,                  148, "mRow",               Functions, Built)  \
   X(kOpMRowAdd,               149, "mRowAdd",            Functions, Built)  \
@@ -188,7 +188,7 @@
   X(kOpEigVc,                 161, "eigVc",              Functions, Built)  \
   X(kOpLU,                    162, "LU",                 Functions, Built)  \
   X(kOpQR,                    163, "QR",                 Functions, Built)  \
-  X(kOpSubList,               164, "subList",            Functions, Todo)   \
+  X(kOpSubList,               164, "subList",            Functions, Built)  \
   X(kOpAngle,                 165, "angle",              Functions, Todo)   \
   X(kOpElement,               166, "element",            Kernel,    Built)  \
   X(kOpLcm,                   167, "lcm",                Simplify,  Built)   \
@@ -199,9 +199,9 @@
   X(kOpIm,                    172, "im",                 Functions, Built)  \
   X(kOpSqrt,                  173, nullptr,              Simplify,  Built)  \
   X(kOpNotEqual,              174, nullptr,              Simplify,  Built)  \
-  X(kOpQuartile1,             175, "Q\xEC\xF1",          Functions, Todo)   \
-  X(kOpQuartile3,             176, "Q\xEC\xF3",          Functions, Todo)   \
-  X(kOpMode,                  178, "mode",               Functions, Todo)   \
+  X(kOpQuartile1,             175, "Q\xEC\xF1",          Functions, Built)  \
+  X(kOpQuartile3,             176, "Q\xEC\xF3",          Functions, Built)  \
+  X(kOpMode,                  178, "mode",               Functions, Built)  \
   X(kOpApply,                 179, "apply",              None,      Built)  \
   X(kOpSelect,                180, "select",             Functions, Todo)   \
   X(kOpInt,                   181, "int",                Functions, Built)  \
@@ -242,7 +242,7 @@
   X(kOpMove,                  215, "move",               Functions, Todo)   \
   X(kOpCursor,                216, "cursor",             Functions, Todo)   \
   X(kOpInsert,                217, "insert",             Functions, Todo)   \
-  X(kOpCompleteSqr,           218, "completeSqr",        Functions, Todo)   \
+  X(kOpCompleteSqr,           218, "completeSqr",        Functions, Built)  \
   X(kOpDone,                  220, "done",               None,      Built)  \
   X(kOpRandList,              221, "randList",           Functions, Todo)   \
   /* parsed and printed, passed through unchanged */                        \

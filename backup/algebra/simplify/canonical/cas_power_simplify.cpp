@@ -197,8 +197,10 @@ CasNode* ExponentialOfNonRealProduct(CasNode* y) {
 // cos(angle) + i·sin(angle), taking over the angle, when the sine and cosine
 // rules leave no sine or cosine pair behind; null otherwise (all freed).
 CasNode* EulerForm(CasNode* angle) {
-  CasNode* euler = CasMakeSum(CasMakeUnary(kOpCos, CasCopyTree(angle)),
-                              CasMakeProduct(CasNewImagUnit(), CasMakeUnary(kOpSin, angle)));
+  // The cosine takes its copy before the sine consumes the angle: the
+  // operands of one call are evaluated in no fixed order.
+  CasNode* cosine = CasMakeUnary(kOpCos, CasCopyTree(angle));
+  CasNode* euler = CasMakeSum(cosine, CasMakeProduct(CasNewImagUnit(), CasMakeUnary(kOpSin, angle)));
   if (!CasTreeHasOpcodePair(euler, kOpSin, kOpCos)) return euler;
   CasFreeTree(euler);
   return nullptr;
