@@ -29,7 +29,7 @@ void AddResult(SolveState& state, CasNode* left, CasNode* right) {
   state.results.push_back(NewEquation(left, right));
 }
 
-void AddUnsolved(SolveState& state, CasNode* g) { AddResult(state, g, CasNewZero()); }
+void AddUnsolved(SolveState& state, CasNode* g) { AddResult(state, CasReleaseHoldsAndEval(g), CasNewZero()); }
 
 CasNode* XAtoms(const CasNode* tree, const CasNode* variable) { return CasSharedVariables(tree, variable); }
 
