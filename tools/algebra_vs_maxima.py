@@ -1,14 +1,23 @@
 #!/usr/bin/env python3
-"""Times the algebra engine's benchmarks against maxima on the same problems
-and prints the ratio (ours / maxima; below 1 is faster than maxima).
+"""Times the algebra engine's benchmarks against maxima and pari-gp on the
+same problems and prints the ratios (ours / theirs; below 1 is faster).
 
 Each problem names a benchmark of bench/ (program and benchmark name) and
-the same computation in maxima's syntax. Our time is the benchmark's mean
-time per call; maxima's is measured in one maxima run that repeats the
-computation until a second has passed and divides by the count, so start-up
-is not counted on either side.
+the same computation in maxima's syntax; PARI gives it in gp's syntax where
+gp has one, and the SETUP tables the statements each side runs once before
+timing (the input built, untimed, as the benchmarks build theirs with the
+clock paused). Our time is the benchmark's mean time per call; maxima's and
+gp's are measured in one run of each that repeats the computation until a
+second has passed and divides by the count, so start-up is not counted.
 
-Needs a build with the benchmarks (-DROMWRIGHT_BENCH=ON) and maxima.
+Where the other systems have no command of exactly our result, the nearest
+is timed: simplify of the 200-term sum gives its square-free and content
+factorisation, which is maxima's sqfr and, in gp (no multivariate
+square-free), the full factor; det gives the expanded polynomial, which is
+maxima's newdet and gp's matdet.
+
+Needs a build with the benchmarks (-DROMWRIGHT_BENCH=ON), maxima and gp
+(a missing gp leaves its columns empty).
 
 Run:  python3 tools/algebra_vs_maxima.py [build folder, default build]
 """
@@ -16,13 +25,32 @@ Run:  python3 tools/algebra_vs_maxima.py [build folder, default build]
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
 
 # (label, bench program, benchmark name, maxima expression)
 PROBLEMS = [
     ("expand((x+y+z)^12)", "bench_expand", "BM_ExpandTrinomialPower12", "expand((x+y+z)^12)"),
+    ("simplify, 200 terms", "bench_simplify", "BM_SimplifyTwoHundredTerms", "sqfr(p200)"),
+    ("det, symbolic 5x5", "bench_simplify", "BM_DetSymbolic5x5", "newdet(m5)"),
 ]
+
+_M5 = "[" + ";".join(",".join("%s%d" % (r, c) for c in range(1, 6)) for r in "abcdf") + "]"
+
+# label -> maxima statements run once before the timing
+MAXIMA_SETUP = {
+    "simplify, 200 terms": "p200: expand(sum((i+1)*x^i, i, 0, 19) * sum((j+1)*y^j, j, 0, 9))",
+    "det, symbolic 5x5": "m5: matrix(%s)" % ",".join(
+        "[" + ",".join("%s%d" % (r, c) for c in range(1, 6)) + "]" for r in "abcdf"),
+}
+
+# label -> (gp statements run once before the timing, gp expression)
+PARI = {
+    "expand((x+y+z)^12)": ("", "(x+y+z)^12"),
+    "simplify, 200 terms": ("p200 = sum(i=0,19,(i+1)*x^i) * sum(j=0,9,(j+1)*y^j)", "factor(p200)"),
+    "det, symbolic 5x5": ("m5 = %s" % _M5, "matdet(m5)"),
+}
 
 
 def ours(build, program, name):
@@ -38,8 +66,8 @@ def ours(build, program, name):
     return None
 
 
-def maxima_times(expressions):
-    lines = ["display2d:false$"]
+def maxima_times(expressions, setups=()):
+    lines = ["display2d:false$"] + ["%s$" % setup for setup in setups]
     for k, expr in enumerate(expressions):
         lines.append("block([n:0, t0:elapsed_real_time()], while elapsed_real_time() - t0 < 1.0 do "
                      "(%s, n:n+1), print(\"T%d\", (elapsed_real_time() - t0) / n))$" % (expr, k))
@@ -51,15 +79,39 @@ def maxima_times(expressions):
     return [times.get(k) for k in range(len(expressions))]
 
 
+def gp_times(problems):
+    """Seconds per call of each (setup, expression) in one gp run; None where
+    a problem has none or gp is missing."""
+    if shutil.which("gp") is None:
+        return [None] * len(problems)
+    lines = ["default(parisize, 64000000);"]
+    for k, problem in enumerate(problems):
+        if problem is None:
+            continue
+        setup, expr = problem
+        if setup:
+            lines.append(setup + ";")
+        lines.append("my(t0 = getwalltime(), n = 0); while(getwalltime() - t0 < 1000, %s; n++); "
+                     "printf(\"T%d %%.3f\\n\", (getwalltime() - t0) * 1000. / n);" % (expr, k))
+    out = subprocess.run(["gp", "-q", "-f"], input="\n".join(lines) + "\n", capture_output=True, text=True,
+                         check=True).stdout
+    times = {}
+    for match in re.finditer(r"^T(\d+) (\S+)\s*$", out, re.M):
+        times[int(match.group(1))] = float(match.group(2)) * 1e-6  # printed in microseconds
+    return [times.get(k) for k in range(len(problems))]
+
+
 def main():
     build = sys.argv[1] if len(sys.argv) > 1 else "build"
-    theirs = maxima_times([p[3] for p in PROBLEMS])
-    print("%-28s %14s %14s %8s" % ("problem", "ours (us)", "maxima (us)", "ratio"))
-    for (label, program, name, _), their in zip(PROBLEMS, theirs):
+    theirs = maxima_times([p[3] for p in PROBLEMS], [MAXIMA_SETUP[p[0]] for p in PROBLEMS if p[0] in MAXIMA_SETUP])
+    paris = gp_times([PARI.get(p[0]) for p in PROBLEMS])
+    print("%-28s %12s %12s %12s %8s %8s" % ("problem", "ours (us)", "maxima (us)", "gp (us)", "/maxima", "/gp"))
+    for (label, program, name, _), their, pari in zip(PROBLEMS, theirs, paris):
         mine = ours(build, program, name)
-        shown = lambda t: "%14.1f" % (t * 1e6) if t else "%14s" % "-"
-        ratio = "%8.2f" % (mine / their) if mine and their else "%8s" % "-"
-        print("%-28s %s %s %s" % (label, shown(mine), shown(their), ratio))
+        shown = lambda t: "%12.1f" % (t * 1e6) if t else "%12s" % "-"
+        ratio = lambda a, b: "%8.2f" % (a / b) if a and b else "%8s" % "-"
+        print("%-28s %s %s %s %s %s" % (label, shown(mine), shown(their), shown(pari), ratio(mine, their),
+                                         ratio(mine, pari)))
 
 
 if __name__ == "__main__":

@@ -8,6 +8,12 @@
 //
 //   kitdemo --script FILE --png OUT [--golden FILE] [--final-png OUT] [--fonts DIR]
 //
+// A script whose first step is the line "demo framework" runs the
+// framework demo instead: the application main window with a work window
+// holding an edit line, the soft keyboard installed for it, and no message
+// box; the PNG is the screen when the script has ended. It prints the
+// layout state, the keyboard's bounds and the edit line's text.
+//
 // Text is drawn with the calculator font files TLBasicFont and TLBoldFont
 // from DIR (default: the program's own folder, where the build puts them).
 //
@@ -16,12 +22,19 @@
 // failed script step, a golden mismatch or a file error, 2 bad arguments.
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "backup/framework/editing/edit_line.h"
+#include "backup/framework/keyboard/soft_keyboard_window.h"
+#include "backup/framework/windows/app_main_window.h"
+#include "backup/framework/windows/app_work_window.h"
 #include "backup/link/fonts/kit_glyph_source.h"
+#include "backup/memstore/store/mcs_arena.h"
 #include "backup/memstore/messages/language.h"
 #include "backup/widgets/buttons.h"
 #include "backup/widgets/calc_screen.h"
@@ -130,6 +143,127 @@ void BuildDemoWindow(GuiRoot* root) {
   window->Message(redraw);
 }
 
+// The framework demo: one work window in the upper pane with a label and an
+// edit line that has the focus; the soft keyboard comes up when the script
+// asks for it.
+constexpr std::uint16_t kDemoLineId = 11;
+
+class DemoWorkWindow : public AppWorkWindow {
+ public:
+  explicit DemoWorkWindow(AppMainWindow* main) : AppWorkWindow(app_layout::kWholeRect, nullptr, nullptr, main) {
+    SetTypeCode(190);
+  }
+  void Build() {
+    const Rect& c = client;
+    Add(new TextLabel(geo::Make(c.left + 4, c.top + 6, c.left + 60, c.top + 16), "Name:", 0, 0), 0);
+    line = new EditLine(geo::Make(c.left + 4, c.top + 20, c.right - 4, c.top + 33), "", kDemoLineId, 0x0102, 40);
+    Add(line, 0);
+  }
+  EditLine* line = nullptr;
+};
+
+struct FrameworkDemo {
+  AppMainWindow* main = nullptr;
+  DemoWorkWindow* work = nullptr;
+};
+
+FrameworkDemo BuildFrameworkDemo(GuiRoot* root) {
+  FrameworkDemo d;
+  d.main = new AppMainWindow(geo::Make(0, 0, 159, 239), 40);
+  root->Add(d.main, 0);
+  d.work = new DemoWorkWindow(d.main);
+  d.main->SetPane(nullptr, d.work, 1);
+  d.work->Build();
+  root->SetFocus(d.work->line);
+  GuiMessage redraw(GuiMessage::kRedraw, d.main);
+  d.main->Message(redraw);
+  return d;
+}
+
+// What the framework demo shows when its script has ended, taken before
+// the quit message takes the screen down.
+struct FrameworkResult {
+  const FrameworkDemo* demo = nullptr;
+  bool taken = false;
+  int layout = 0;
+  bool keyboardShown = false;
+  Rect keyboard{};
+  std::string text;
+};
+FrameworkResult frameworkResult;
+
+void TakeFrameworkResult() {
+  FrameworkResult& r = frameworkResult;
+  r.taken = true;
+  WriteScreen(demo.png);
+  r.layout = r.demo->main->LayoutState();
+  const Widget* keyboard = AppMainWindow::Keyboard();
+  r.keyboardShown = keyboard != nullptr && keyboard->HasStatus(gui_status::kVisible);
+  if (r.keyboardShown) r.keyboard = keyboard->bounds;
+  const char* text = r.demo->work->line->Text();
+  r.text = text != nullptr ? text : "";
+}
+
+// The script posts quit once its steps are done and the queue is empty;
+// the screen is taken just before that quit closes the windows.
+void FrameworkPump() {
+  if (demo.script->Finished() && !frameworkResult.taken) TakeFrameworkResult();
+  demo.script->RunOnce();
+  MessageQueue* queue = GuiGetMessageQueue();
+  if (!frameworkResult.taken && demo.script->Finished() && queue->PurgeMatching(TypeMatcher(GuiMessage::kQuit))) {
+    TakeFrameworkResult();
+    GuiMessage quit;
+    quit.type = GuiMessage::kQuit;
+    queue->Push(quit);
+  }
+}
+
+// Runs the framework demo; the screen goes to the PNG when the script ends.
+void RunFrameworkDemo(GuiRoot* root) {
+  McsInitArena();
+  FwInstallSoftKeyboard();
+  const FrameworkDemo d = BuildFrameworkDemo(root);
+  frameworkResult.demo = &d;
+  MessageQueue::SetPumpHook(&FrameworkPump);
+  root->RunMainLoop();
+  if (!frameworkResult.taken) TakeFrameworkResult();
+  const FrameworkResult& r = frameworkResult;
+  std::printf("layout state %d\n", r.layout);
+  if (r.keyboardShown) {
+    std::printf("keyboard at (%d,%d,%d,%d)\n", r.keyboard.left, r.keyboard.top, r.keyboard.right, r.keyboard.bottom);
+  } else {
+    std::printf("no keyboard shown\n");
+  }
+  std::printf("edit line \"%s\"\n", r.text.c_str());
+  FwResetSoftKeyboard();
+}
+
+// The script's text, and whether its first step asks for the framework
+// demo (that line is blanked so that line numbers stay as written).
+bool ReadScript(const std::string& path, std::string* text, bool* framework) {
+  std::ifstream in(path);
+  if (!in) return false;
+  std::ostringstream all;
+  std::string line;
+  bool first = true;
+  *framework = false;
+  while (std::getline(in, line)) {
+    std::string trimmed = line;
+    while (!trimmed.empty() && (trimmed.back() == '\r' || trimmed.back() == ' ')) trimmed.pop_back();
+    const bool blank = trimmed.empty() || trimmed[0] == '#';
+    if (first && !blank) {
+      first = false;
+      if (trimmed == "demo framework") {
+        *framework = true;
+        line = "#";
+      }
+    }
+    all << line << '\n';
+  }
+  *text = all.str();
+  return true;
+}
+
 // A reviewer who has looked at the new screen takes it as the golden.
 bool UpdateGoldens() {
   const char* update = std::getenv("ROMWRIGHT_UPDATE_GOLDENS");
@@ -166,7 +300,13 @@ int main(int argc, char** argv) {
 
   GuiScript script(GuiScript::Options{});
   std::string error;
-  if (!script.LoadFile(scriptPath, &error)) {
+  std::string scriptText;
+  bool framework = false;
+  if (!ReadScript(scriptPath, &scriptText, &framework)) {
+    std::fprintf(stderr, "kitdemo: %s cannot be read\n", scriptPath.c_str());
+    return 1;
+  }
+  if (!script.Load(scriptText, &error)) {
     std::fprintf(stderr, "kitdemo: %s: %s\n", scriptPath.c_str(), error.c_str());
     return 1;
   }
@@ -181,20 +321,25 @@ int main(int argc, char** argv) {
   GuiStartRoot(nullptr);
   GuiRoot* root = GuiGetRoot();
   demo.script = &script;
-  MessageQueue::SetPumpHook(&Pump);
-  BuildDemoWindow(root);
+  if (framework) {
+    RunFrameworkDemo(root);
+  } else {
+    MessageQueue::SetPumpHook(&Pump);
+    BuildDemoWindow(root);
 
-  demo.box = new MessageWindow(SysMessageText(gui_msgbox::kErrorTitleMessage), "Press Enter",
-                               gui_msgbox::kErrorStyle, 0, nullptr, nullptr);
-  const std::uint16_t result = demo.box->RunModalAndDestroy();
-  demo.box = nullptr;
-  std::printf("message box result %u%s\n", static_cast<unsigned>(result),
-              demo.boxClosedByDemo ? " (the script ended first)" : "");
-  if (!script.Finished()) root->RunMainLoop();
+    demo.box = new MessageWindow(SysMessageText(gui_msgbox::kErrorTitleMessage), "Press Enter",
+                                 gui_msgbox::kErrorStyle, 0, nullptr, nullptr);
+    const std::uint16_t result = demo.box->RunModalAndDestroy();
+    demo.box = nullptr;
+    std::printf("message box result %u%s\n", static_cast<unsigned>(result),
+                demo.boxClosedByDemo ? " (the script ended first)" : "");
+    if (!script.Finished()) root->RunMainLoop();
+  }
   if (!finalPng.empty()) WriteScreen(finalPng);
   MessageQueue::SetPumpHook(nullptr);
   GuiStopRoot();
   linkfonts::RemoveKitGlyphSource();
+  if (McsArenaBase() != nullptr) McsFreeArena(McsArenaBase());
 
   int status = demo.pngFailed ? 1 : 0;
   for (const std::string& f : script.Failures()) {

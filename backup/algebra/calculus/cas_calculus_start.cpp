@@ -5,6 +5,7 @@
 #include "backup/algebra/calculus/constants/cas_integer_constants.h"
 #include "backup/algebra/calculus/diff/cas_derivative_commands.h"
 #include "backup/algebra/calculus/solve/cas_solve_command.h"
+#include "backup/algebra/calculus/limits/cas_limit.h"
 #include "backup/algebra/kernel/engine/engine.h"
 #include "backup/algebra/kernel/eval/cas_handlers.h"
 #include "backup/algebra/kernel/nodes/cas_opcode.h"
@@ -20,6 +21,7 @@ void StartCalculus(Engine& engine) {
   RegisterHandler(engine, kOpConst, CasEvalConst);
   RegisterHandler(engine, kOpConstn, CasEvalConst);
   RegisterHandler(engine, kOpSolve, CasEvalSolve);
+  RegisterHandler(engine, kOpLim, CasEvalLim);
 }
 
 CalculusState& TheCalculusState() { return *TheEngine().calculus; }

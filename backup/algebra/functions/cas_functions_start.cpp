@@ -10,6 +10,7 @@
 #include "backup/algebra/functions/numeric/cas_round.h"
 #include "backup/algebra/functions/matrix/cas_det_inverse.h"
 #include "backup/algebra/functions/matrix/cas_echelon.h"
+#include "backup/algebra/functions/matrix/cas_eigenvalues.h"
 #include "backup/algebra/functions/matrix/cas_lu.h"
 #include "backup/algebra/functions/matrix/cas_qr.h"
 #include "backup/algebra/functions/matrix/cas_matrix_norms.h"
@@ -18,6 +19,7 @@
 #include "backup/algebra/functions/trig/cas_hyperbolic.h"
 #include "backup/algebra/functions/trig/cas_trig.h"
 #include "backup/algebra/functions/trig/cas_trig_inverse.h"
+#include "backup/algebra/functions/trig/cas_trig_rewrite.h"
 #include "backup/algebra/kernel/eval/cas_handlers.h"
 #include "backup/algebra/kernel/nodes/cas_opcode.h"
 
@@ -49,6 +51,7 @@ void StartFunctions(Engine& engine) {
   RegisterHandler(engine, kOpRref, CasEvalRref);
   RegisterHandler(engine, kOpLU, CasEvalLU);
   RegisterHandler(engine, kOpQR, CasEvalQR);
+  RegisterHandler(engine, kOpEigVl, CasEvalEigVl);
   RegisterHandler(engine, kOpNorm, CasEvalNorm);
   RegisterHandler(engine, kOpColNorm, CasEvalColNorm);
   RegisterHandler(engine, kOpRowNorm, CasEvalRowNorm);
@@ -74,6 +77,10 @@ void StartFunctions(Engine& engine) {
   RegisterHandler(engine, kOpPropFrac, CasEvalPropFrac);
   RegisterHandler(engine, kOpFRound, CasEvalFRound);
   RegisterHandler(engine, kOpSRound, CasEvalSRound);
+  RegisterHandler(engine, kOpTCollect, CasEvalTCollect);
+  RegisterHandler(engine, kOpTExpand, CasEvalTExpand);
+  RegisterHandler(engine, kOpExpToTrig, CasEvalExpToTrig);
+  RegisterHandler(engine, kOpTrigToExp, CasEvalTrigToExp);
 }
 
 }  // namespace cas

@@ -58,9 +58,12 @@ class TabSelector : public Window {
   SpinButtons* Arrows() const { return arrows_; }
   const char* PageCaption(int index) const;
 
+ protected:
+  // One pass over the tab row: the unselected tabs, or the selected one.
+  void DrawTabs(bool selectedPass);
+
  private:
   bool TextMode() const { return (style & tabsel::kTextCaptions) != 0; }
-  void DrawTabs(bool selectedPass);
   // True when the window is installed on a page other than `except`
   // (among the first `limit` pages).
   bool OnOtherPage(const Window* window, int except, int limit) const;

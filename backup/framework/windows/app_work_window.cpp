@@ -4,9 +4,11 @@
 
 #include "backup/algebra/kernel/engine/engine.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
+#include "backup/framework/controls/choice_box.h"
 #include "backup/framework/editor_interface.h"
 #include "backup/framework/ui/app_ui_helpers.h"
 #include "backup/framework/windows/app_main_window.h"
+#include "backup/framework/windows/app_tool_bar.h"
 #include "backup/framework/windows/main_window_commands.h"
 #include "backup/widgets/gui_root.h"
 #include "backup/widgets/message_queue.h"
@@ -58,6 +60,12 @@ void AppPanel::AddToRow(Widget* child, int flag) {
   r.bottom = bounds.bottom;
   child->Resize(r);
   Window::Add(child, flag);
+}
+
+void AppPanel::ResetChoiceBoxes() {
+  for (Widget* c = FirstChild(); c != nullptr; c = c->NextSibling()) {
+    if (c->TypeCode() == app_type::kChoiceBox) static_cast<ChoiceBox*>(c)->Select(0);
+  }
 }
 
 // --- WorkWindowRef ---
@@ -120,7 +128,15 @@ AppWorkWindow::~AppWorkWindow() {
   sharedData_.Release();
 }
 
-Widget* AppWorkWindow::CreateToolBar() { return nullptr; }
+AppToolBar* AppWorkWindow::CreateToolBar() {
+  AppMainWindow* main = mainWindow_ != nullptr ? mainWindow_ : AppFindMainWindow();
+  const Rect r = main != nullptr ? main->ToolBarRect() : Rect{0, 15, 158, 30};
+  return new (std::nothrow) AppToolBar(r);
+}
+
+void AppWorkWindow::ResetToolBarChoices() {
+  if (toolBar_ != nullptr) toolBar_->ResetChoiceBoxes();
+}
 
 ::StatusBar* AppWorkWindow::CreateStatusBar() { return new (std::nothrow)::StatusBar(); }
 

@@ -16,6 +16,7 @@
 #include "backup/widgets/window.h"
 
 class AppMainWindow;
+class AppToolBar;
 class StatusBar;
 
 namespace app_type {
@@ -60,6 +61,8 @@ class AppPanel : public Window {
   // Adds a child to the right of the present ones, as in a tool bar; a
   // bitmap button becomes a 22 x 15 tool button.
   virtual void AddToRow(Widget* child, int flag);
+  // Every direct child that is a choice box goes back to its first choice.
+  virtual void ResetChoiceBoxes();
 };
 
 class AppWorkWindow;
@@ -108,9 +111,9 @@ class AppWorkWindow : public AppPanel {
   virtual void OnMenuOwnerGained() { flags_ |= kMenuOwnerFlag; }
   virtual void OnMenuOwnerLost() { flags_ &= static_cast<std::uint16_t>(~kMenuOwnerFlag); }
   virtual bool QueryHook() { return false; }
-  // The tool bar of the menu owner, shown on the main window. Null by
-  // default: a window without one shows none.
-  virtual Widget* CreateToolBar();
+  // The tool bar of the menu owner, shown on the main window: an empty
+  // two-page tool bar on the main window's tool bar rectangle.
+  virtual AppToolBar* CreateToolBar();
   virtual ::StatusBar* CreateStatusBar();
   virtual void AfterCreateChildren() {}
   virtual void OnDataChanged() {}
@@ -126,7 +129,7 @@ class AppWorkWindow : public AppPanel {
   void SetOwner(AppWorkWindow* window) { owner_.Assign(window); }
   ::MenuBar* MenuBar() const { return menuBar_; }
   ::StatusBar* StatusBar() const { return statusBar_; }
-  Widget* ToolBar() const { return toolBar_; }
+  AppToolBar* ToolBar() const { return toolBar_; }
   AppSharedData* SharedData() const { return sharedData_.Get(); }
   AppMainWindow* MainWindow() const { return mainWindow_; }
   void SetMainWindow(AppMainWindow* main) { mainWindow_ = main; }
@@ -140,6 +143,8 @@ class AppWorkWindow : public AppPanel {
 
   void ShowToolBar();
   void HideToolBar();
+  // Both tool-bar pages' choice boxes back to their first choice.
+  void ResetToolBarChoices();
   int SetMenuItemChecked(std::uint16_t id, int on);
   void ClickMenuItem(std::uint16_t id);
   // Clipboard commands go to a focused edit control; true when consumed.
@@ -149,7 +154,7 @@ class AppWorkWindow : public AppPanel {
   friend class WorkWindowRef;
   SharedDataRef sharedData_;
   WorkWindowRef owner_;
-  Widget* toolBar_ = nullptr;
+  AppToolBar* toolBar_ = nullptr;
   ::MenuBar* menuBar_ = nullptr;
   ::StatusBar* statusBar_ = nullptr;
   AppMainWindow* mainWindow_ = nullptr;

@@ -1,11 +1,46 @@
 #pragma once
-// The tExpand and tCollect workers in the normal evaluation mode, as the
-// simplifier uses them: each takes over a tree and returns an equivalent
-// one. Until the trigonometric rewriting is built they return their
-// argument as it is, which the simplifier's choice of the smallest form
-// accepts (an unchanged candidate never wins).
+// Trigonometric rewriting: the commands tExpand, tCollect, expToTrig and
+// trigToExp, and the workers behind them that the simplifier, solving,
+// limits, series and integration call directly.
+//
+// Every rewrite takes the same road: trigonometric and hyperbolic
+// functions become powers of e, the ordinary sum, product and power
+// simplification does the algebra, and the powers of e become functions
+// again. Complex literals of the user's expression are carried through
+// tExpand and tCollect as opaque imaginary-part marks, so that every
+// complex number met in an exponent is one the rewriting made itself.
+//
+// Every entry takes over its tree (a handler its node) and returns the
+// result; errors are raised through the engine's error frames (4 when the
+// pool runs out, 15 for a binomial coefficient too large for an exact
+// integer, 156 for a malformed node), faults of the argument are error
+// nodes. No state is kept between calls.
 
 #include "backup/algebra/kernel/nodes/cas_node.h"
 
+// Handlers of tCollect (63), tExpand (64), expToTrig (68), trigToExp (69).
+CasNode* CasEvalTCollect(CasNode* node);
+CasNode* CasEvalTExpand(CasNode* node);
+CasNode* CasEvalExpToTrig(CasNode* node);
+CasNode* CasEvalTrigToExp(CasNode* node);
+
+// tExpand of the normal mode: sines and cosines of sums and integer
+// multiples as products of the parts' sines and cosines, tangents of sums
+// and multiples as quotients of polynomials in tangents; evaluated.
 CasNode* CasTrigExpand(CasNode* tree);
+// The expansion core without the marks and without the final evaluation.
+CasNode* CasTrigExpandTree(CasNode* tree);
+// tCollect of the normal mode: products and integer powers of sines and
+// cosines as sums of sines and cosines of combined arguments; evaluated.
 CasNode* CasTrigCollect(CasNode* tree);
+// Every trigonometric and hyperbolic function as powers of e.
+CasNode* CasTrigToExp(CasNode* tree);
+// Every inverse trigonometric and hyperbolic function as logarithms.
+CasNode* CasInverseTrigToLn(CasNode* tree);
+// Every power of e as trigonometric and hyperbolic functions (expToTrig).
+CasNode* CasExpToTrig(CasNode* tree);
+
+// The Assistant-mode forms: pi inside function arguments stays a symbol
+// and nothing is evaluated at the end.
+CasNode* CasTrigExpandAssist(CasNode* tree);
+CasNode* CasTrigCollectAssist(CasNode* tree);

@@ -55,7 +55,7 @@
   /* calculus and sums */                                                   \
   X(kOpDiff,                  34,  "diff",               Calculus,  Built)  \
   X(kOpIntegral,              35,  "\xEE\x53",           Calculus,  Todo)   \
-  X(kOpLim,                   36,  "lim",                Calculus,  Todo)   \
+  X(kOpLim,                   36,  "lim",                Calculus,  Built)  \
   X(kOpTaylor,                37,  "taylor",             Calculus,  Todo)   \
   X(kOpArcLen,                38,  "arcLen",             Calculus,  Built)  \
   X(kOpProductSign,           39,  "\xEE\x52",           Calculus,  Todo)   \
@@ -83,13 +83,13 @@
   X(kOpCombine,               60,  "combine",            Simplify,  Built)  \
   X(kOpExpand,                61,  "expand",             Simplify,  Built)  \
   X(kOpFactor,                62,  "factor",             Simplify,  Todo)   \
-  X(kOpTCollect,              63,  "tCollect",           Functions, Todo)   \
-  X(kOpTExpand,               64,  "tExpand",            Functions, Todo)   \
+  X(kOpTCollect,              63,  "tCollect",           Functions, Built)  \
+  X(kOpTExpand,               64,  "tExpand",            Functions, Built)  \
   X(kOpSimplify,              65,  "simplify",           Simplify,  Built)   \
   X(kOpSolve,                 66,  "solve",              Calculus,  Built)   \
   X(kOpTanLine,               67,  "tanLine",            Calculus,  Built)  \
-  X(kOpExpToTrig,             68,  "expToTrig",          Functions, Todo)   \
-  X(kOpTrigToExp,             69,  "trigToExp",          Functions, Todo)   \
+  X(kOpExpToTrig,             68,  "expToTrig",          Functions, Built)  \
+  X(kOpTrigToExp,             69,  "trigToExp",          Functions, Built)  \
   /* relations and logic */                                                 \
   X(kOpEqual,                 70,  nullptr,              Simplify,  Built)  \
   X(kOpLess,                  71,  nullptr,              Simplify,  Built)  \
@@ -184,7 +184,7 @@
   X(kOpColNorm,               157, "colNorm",            Functions, Built)  \
   X(kOpRowNorm,               158, "rowNorm",            Functions, Built)  \
   X(kOpUnitV,                 159, "unitV",              Functions, Todo)   \
-  X(kOpEigVl,                 160, "eigVl",              Functions, Todo)   \
+  X(kOpEigVl,                 160, "eigVl",              Functions, Built)  \
   X(kOpEigVc,                 161, "eigVc",              Functions, Todo)   \
   X(kOpLU,                    162, "LU",                 Functions, Built)  \
   X(kOpQR,                    163, "QR",                 Functions, Built)  \

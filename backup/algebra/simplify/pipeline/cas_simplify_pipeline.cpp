@@ -6,6 +6,7 @@
 #include "backup/algebra/functions/trig/cas_tan_to_sin_cos.h"
 #include "backup/algebra/functions/trig/cas_trig_rewrite.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/engine/engine.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
@@ -166,6 +167,61 @@ bool TrigSum(CasNode* sum) {
   return changed;
 }
 
+bool HasTrigonometric(const CasNode* t) {
+  return CasTreeHasOpcodeTriple(t, kOpSin, kOpCos, kOpTan) != 0 ||
+         CasTreeHasOpcodeTriple(t, kOpSinh, kOpCosh, kOpTanh) != 0;
+}
+
+// The normal form that the choice of forms computed, kept for the same
+// simplify call: its last step tries the normal form again, often of the
+// very same tree. Scopes nest with nested simplify calls; the kept trees
+// are freed when the call ends, raised errors included.
+class NormalFormMemo {
+ public:
+  NormalFormMemo() : outer_(current_) { current_ = this; }
+  ~NormalFormMemo() {
+    current_ = outer_;
+    CasFreeTree(input_);
+    CasFreeTree(result_);
+  }
+  NormalFormMemo(const NormalFormMemo&) = delete;
+  NormalFormMemo& operator=(const NormalFormMemo&) = delete;
+
+  // CasNormalForm(tree), remembered when a simplify call is running.
+  static CasNode* Compute(CasNode* tree) {
+    NormalFormMemo* memo = current_;
+    if (memo == nullptr) return CasNormalForm(tree);
+    CasNode* input = CasCopyTree(tree);
+    CasNode* result = CasNormalForm(tree);
+    CasFreeTree(memo->input_);
+    CasFreeTree(memo->result_);
+    memo->input_ = input;
+    memo->result_ = CasCopyTree(result);
+    memo->modes_ = Modes();
+    return result;
+  }
+  // The normal form of tree (consumed): the kept one when tree is equal to
+  // the kept input.
+  static CasNode* Reuse(CasNode* tree) {
+    NormalFormMemo* memo = current_;
+    if (memo == nullptr || memo->input_ == nullptr || memo->modes_ != Modes() || !CasTreesEqual(memo->input_, tree))
+      return CasNormalForm(tree);
+    CasFreeTree(tree);
+    return CasCopyTree(memo->result_);
+  }
+
+ private:
+  // The switches the arithmetic reads: Real or Complex mode and whether
+  // non-real results are admitted.
+  static int Modes() { return CasGetComplexMode() * 2 + (CasComplexAllowed() != 0 ? 1 : 0); }
+
+  static inline NormalFormMemo* current_ = nullptr;
+  NormalFormMemo* outer_;
+  int modes_ = 0;
+  CasNode* input_ = nullptr;
+  CasNode* result_ = nullptr;
+};
+
 }  // namespace
 
 int CasComplexityMeasure(const CasNode* t) {
@@ -234,21 +290,28 @@ CasNode* CasChooseSimplestForm(CasNode* t) {
   CasNode* r = CasReevaluateMarked(CasTrigIdentityPass(t));
   if (IsLeafLike(r)) return r;
   CasNode* best = r;
+  bool startWins = true;
   int b = CasComplexityMeasure(best);
   CasNode* c1 = CasTrigCollect(CasCopyTree(best));
   if (CasComplexityMeasure(c1) < b) {
     CasFreeTree(best);
     best = CasCopyTree(c1);
     b = CasComplexityMeasure(best);
+    startWins = false;
   }
-  CasNode* c2 = CasNormalForm(c1);
+  CasNode* c2 = NormalFormMemo::Compute(c1);
   if (CasComplexityMeasure(c2) < b) {
     CasFreeTree(best);
     best = c2;
     b = CasComplexityMeasure(best);
+    startWins = false;
   } else {
     CasFreeTree(c2);
   }
+  // Without trigonometric or hyperbolic functions both rewritings only
+  // evaluate, so while r is still the best, c3 and c4 would repeat c1 and
+  // c2, which did not win.
+  if (startWins && !HasTrigonometric(best)) return best;
   CasNode* c3 = CasTrigExpand(CasCopyTree(best));
   if (CasComplexityMeasure(c3) < b) {
     CasFreeTree(best);
@@ -269,6 +332,7 @@ CasNode* CasSimplify(CasNode* t) {
   cas::RecursionGuard guard;
   if (CasIsRelationListOrLogic(t)) return SimplifyOperandsThenEvaluate(t, CasSimplify);
   if (CasIsLeaf(t)) return t;
+  NormalFormMemo memo;
   if (CasTreeHasOpcode(t, kOpTan)) t = CasTanToSinCos(t);
   t = CasReleaseHoldsAndEval(CasUnwrapInertFormsAndEval(t));
 
@@ -295,7 +359,7 @@ CasNode* CasSimplify(CasNode* t) {
   if (!HasInfinity(t)) t = CasMultiplyOutProducts(t, 1);
 
   int best = CasComplexityMeasure(t);
-  t = CasApplyIfSmaller(t, CasNormalForm, &best);
+  t = CasApplyIfSmaller(t, NormalFormMemo::Reuse, &best);
   t = CasFactorIfSmaller(t, &best);
   t = CasApplyIfSmaller(t, CasSplitFactorialShifts, &best);
   return CasEvaluate(t);

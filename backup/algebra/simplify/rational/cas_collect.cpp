@@ -15,6 +15,7 @@
 #include "backup/algebra/simplify/polynomial/cas_coeff_arith.h"
 #include "backup/algebra/simplify/polynomial/cas_coeff_list.h"
 #include "backup/algebra/simplify/polynomial/cas_poly_divide.h"
+#include "backup/algebra/simplify/pipeline/cas_pipeline_util.h"
 #include "backup/algebra/simplify/polynomial/cas_poly_gcd.h"
 #include "backup/algebra/simplify/rational/cas_normal_form.h"
 
@@ -35,10 +36,17 @@ void SortCoefficientsForDisplay(CasNode* list) {
   }
 }
 
+// Descending powers of the variable. For display, the coefficients and
+// then the factors of each term are put in display order; the terms keep
+// their places.
 CasNode* ByPowersOf(CasNode* expression, CasNode* variable, bool display) {
   CasNode* list = CasToCoefficientList(expression, variable);
   if (display) SortCoefficientsForDisplay(list);
-  return CasFromCoefficientListUnsorted(list, variable);
+  CasNode* result = CasFromCoefficientListUnsorted(list, variable);
+  if (!display) return result;
+  if (result->opcode != kOpSum) return CasDisplaySort(result);
+  for (CasNode** slot : cas::pipeline::OperandSlots(result)) *slot = CasDisplaySort(*slot);
+  return result;
 }
 
 // Names first, each group in the set's ascending order.
@@ -103,8 +111,12 @@ CasNode* CasEvalCollect(CasNode* node) {
     return expression;
   }
   CasNode* result = nullptr;
+  // By powers, the display order is given to the coefficients alone: the
+  // terms stay in descending powers.
+  bool sortResult = display;
   if (term->opcode == kOpName) {
     result = ByPowersOf(expression, term, display);
+    sortResult = false;
   } else {
     CasNode* numerator = nullptr;
     CasNode* denominator = nullptr;
@@ -116,9 +128,10 @@ CasNode* CasEvalCollect(CasNode* node) {
       CasFreeTree(variable);
     } else {
       result = ByPowersOf(CasReleaseHoldsAndEval(held), term, display);
+      sortResult = false;
     }
   }
-  if (display) result = CasDisplaySort(result);
+  if (sortResult) result = CasDisplaySort(result);
   result->flags |= kCasFlagKeepShape;
   return result;
 }

@@ -175,7 +175,8 @@ void CasSplitNumDen(CasNode* tree, CasNode** numerator, CasNode** denominator) {
 void CasSplitProductReduced(CasNode* product, CasNode** numerator, CasNode** denominator) {
   if (product == nullptr || product->opcode != kOpProduct) CasRaiseError(kCasErrInternal);
   CasSplitNumDen(product, numerator, denominator);
-  CasCancelCommonFactorPair(numerator, denominator);
+  // Over 1 there is nothing to cancel (the gcd with 1 is 1).
+  if (!IsOne(*denominator)) CasCancelCommonFactorPair(numerator, denominator);
 }
 
 void CasSplitIntegerPower(CasNode* power, CasNode** numerator, CasNode** denominator) {
@@ -207,6 +208,17 @@ void CasSplitSumOverCommonDenominator(CasNode* sum, CasNode** numerator, CasNode
     CasNode* n = nullptr;
     CasNode* d = nullptr;
     CasSplitNumDenReduced(term, &n, &d);
+    if (IsOne(D) && IsOne(d) && N->opcode != kOpError && n->opcode != kOpError) {
+      // Polynomial terms: over the common denominator 1 nothing cancels, so
+      // the sum of the multiplied-out numerators is the whole step.
+      CasFreeTree(d);
+      N = CasMakeSum(CasExpand(N), CasExpand(n));
+      if (N->opcode == kOpError) {
+        CasFreeOperandCells(cells);
+        break;
+      }
+      continue;
+    }
     CasNode* g = CasCancelCommonFactor(&D, &d);
     N = CasExpand(CasMakeProduct(CasCopyTree(d), N));
     n = CasExpand(CasMakeProduct(CasCopyTree(D), n));

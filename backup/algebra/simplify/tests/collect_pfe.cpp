@@ -10,6 +10,8 @@
 #include "backup/algebra/kernel/tests/tree_text.h"
 #include "backup/algebra/simplify/rational/cas_collect.h"
 #include "backup/algebra/simplify/rational/cas_pfe.h"
+#include "backup/algebra/simplify/tests/algebra_values.h"
+#include "backup/algebra/simplify/tests/break_sweep.h"
 #include "backup/algebra/simplify/tests/shown_or_raised.h"
 
 namespace {
@@ -54,6 +56,28 @@ TEST_F(CollectPfe, PartialFractionsOfRepeatedAndPolynomialParts) {
   }
 }
 
+// The expansion keeps the value: exact values at two points, for
+// denominators whose factors the square-free step already separates.
+TEST_F(CollectPfe, PartialFractionsKeepTheValue) {
+  const char* inputs[] = {
+      "(* (+ (* 2 x) 3) (^ (+ x 1) -2) (^ (+ x 2) -3))",
+      "(* (+ (^ x 4) 1) (^ x -3) (^ (+ x -1) -2))",
+      "(* (+ (^ x 5) (* 3 x)) (^ (+ x 1) -3))",
+      "(* y (^ (+ x y) -2) (^ x -1))",
+      "(+ (^ x -1) (* x (^ (+ x 1) -2)) (^ (+ y 1) -1))",
+  };
+  for (const char* input : inputs) {
+    SCOPED_TRACE(input);
+    EXPECT_EQ(Run([&] {
+                CasNode* before = CasEvaluate(Tree(input));
+                CasNode* after = CasEvalPfe(CasNewBinary(kOpPfe, CasCopyTree(before), CasNewNameLeaf("x")));
+                if (after->opcode != kOpSum) return "not split: " + Text(after);
+                return algebra_values::SameValues(before, after) ? std::string("same") : "differs: " + Text(after);
+              }),
+              "same");
+  }
+}
+
 TEST_F(CollectPfe, PartialFractionsOverIrreducibleFactors) {
   // Denominators whose factors all have multiplicity one need the full
   // factoriser; until it is linked in, the square-free step keeps them whole.
@@ -77,6 +101,20 @@ TEST_F(CollectPfe, ComplexModeComesBackAfterFactoring) {
   CasSetComplexMode(2);
   EXPECT_EQ(Pfe("(* x (^ (+ x 1) -2))"), "(+ (* -1 (^ (+ 1 x) -2)) (^ (+ 1 x) -1))");
   EXPECT_EQ(CasGetComplexMode(), 2);
+  CasSetComplexMode(1);
+}
+
+// A break at every poll of the work in turn: whichever step it stops, the
+// Complex mode that the factor step switches to Real comes back.
+TEST_F(CollectPfe, BreakAnywhereLeavesComplexModeAsItWas) {
+  CasSetComplexMode(2);
+  SweepBreaks(
+      engine,
+      [] {
+        CasNode* e = CasEvaluate(Tree("(* x (^ (+ x 1) -2) (^ (+ x 2) -1))"));
+        CasEvalPfe(CasNewBinary(kOpPfe, e, CasNewNameLeaf("x")));
+      },
+      [](int stop, CasErrorCode) { EXPECT_EQ(CasGetComplexMode(), 2) << "stopped at poll " << stop; });
   CasSetComplexMode(1);
 }
 

@@ -23,6 +23,7 @@
 #include "backup/algebra/simplify/pipeline/cas_simplify_passes.h"
 #include "backup/algebra/simplify/pipeline/cas_simplify_pipeline.h"
 #include "backup/algebra/simplify/tests/algebra_values.h"
+#include "backup/algebra/simplify/tests/break_sweep.h"
 #include "backup/algebra/simplify/tests/shown_or_raised.h"
 
 namespace {
@@ -108,8 +109,16 @@ TEST_F(SimplifyPipeline, TrigIdentitiesTakeOnlyExactPartners) {
                   {"(* (^ (sin x) 3) (^ (cos x) -1))", "(* (^ (sin x) 2) (tan x))"},
                   {"(* (^ (sin x) 2) (cos x))", "(* (^ (sin x) 3) (^ (tan x) -1))"},
                   {"(* (sin x) (^ (cos y) -1))", "(* (sin x) (^ (cos y) -1))"},
+                  // The last factor is never the sine factor.
+                  {"(* (^ (cos x) -1) (sin x))", "(* (^ (cos x) -1) (sin x))"},
               },
         false);
+}
+
+TEST_F(SimplifyPipeline, InfinitySkipsTheFormChoiceAndMultiplyingOut) {
+  // Without the choice of forms the identity pass never meets the sum.
+  EXPECT_EQ(Simplified("(+ (^ (sin x) 2) (^ (cos x) 2) (* inf1 y))"), "(+ (* inf1 y) (^ (sin x) 2) (^ (cos x) 2))");
+  EXPECT_EQ(Simplified("(+ (^ (sin x) 2) (^ (cos x) 2) y)"), "(+ 1 y)");
 }
 
 TEST_F(SimplifyPipeline, SquareRootsDenestByTheClassicalIdentity) {
@@ -136,9 +145,41 @@ TEST_F(SimplifyPipeline, OddRootGuessesRunInRealModeAndLeaveTheModeAsItWas) {
   CasSetComplexMode(1);
 }
 
+TEST_F(SimplifyPipeline, NegativeOddRadicandUsesTheRealRootInBothModes) {
+  // The guess works on the real root; Complex mode then takes the principal
+  // root through (-1)^(1/3). Both switches come back as they were.
+  const char* radical = "(^ (+ -10 (* -6 (^ 3 1/2))) 1/3)";
+  EXPECT_EQ(Pass(CasRadicalPass, radical), "(* -1 (+ 1 (^ 3 1/2)))");
+  CasSetComplexMode(2);
+  CasSetComplexAllowed(1);
+  // (1 + √3)·(1/2 + i·√3/2): the real root turned by e^(iπ/3).
+  EXPECT_EQ(Pass(CasRadicalPass, radical), "(+ (* 1/2 (+ 1 (^ 3 1/2))) (* (c 0 1/2) (^ 3 1/2) (+ 1 (^ 3 1/2))))");
+  EXPECT_EQ(CasGetComplexMode(), 2);
+  EXPECT_EQ(CasComplexAllowed(), 1);
+  CasSetComplexAllowed(0);
+  CasSetComplexMode(1);
+}
+
+// A break at every poll of the odd-root guess in turn: the Real mode and the
+// complex-results switch it sets come back whichever step it stops.
+TEST_F(SimplifyPipeline, BreakInTheOddRootGuessRestoresBothSwitches) {
+  CasSetComplexMode(2);
+  CasSetComplexAllowed(1);
+  SweepBreaks(
+      engine, [] { CasDenestOddRoot(CasEvaluate(Tree("(^ (+ 10 (* 6 (^ 3 1/2))) 1/3)"))); },
+      [](int stop, CasErrorCode) {
+        EXPECT_EQ(CasGetComplexMode(), 2) << "stopped at poll " << stop;
+        EXPECT_EQ(CasComplexAllowed(), 1) << "stopped at poll " << stop;
+      });
+  CasSetComplexAllowed(0);
+  CasSetComplexMode(1);
+}
+
 TEST_F(SimplifyPipeline, AbsolutePassesGatherAndPowersSplit) {
   Table(CasAbsPass, {
                         {"(^ (abs x) 0)", "1"},
+                        {"(^ (abs x) 2)", "(^ x 2)"},
+                        {"(^ (abs (+ x 1)) -3)", "(abs (^ (+ x 1) -3))"},
                         {"(^ (abs x) y)", "(^ (abs x) y)"},
                         {"(* (abs a) (abs b) c)", "(* c (abs (* b a)))"},
                     },
@@ -177,6 +218,9 @@ TEST_F(SimplifyPipeline, FactorialsOfOneBaseMerge) {
                                   {"(* (^ (#33 (+ 1 x)) 2) (^ (#33 x) -2))", "(^ (+ 1 x) 2)"},
                                   {"(* (#33 x) (#33 (+ 1 x)))", "(* (^ (+ 1 x) -1) (^ (#33 (+ 1 x)) 2))"},
                                   {"(#33 (+ 2 x))", "(#33 (+ 2 x))"},
+                                  // The last factor is a partner, never an anchor.
+                                  {"(* y (#33 x))", "(* y (#33 x))"},
+                                  {"(* (^ (#33 x) -1) (#33 (+ 3 x)))", "(* (+ 1 x) (+ 2 x) (+ 3 x))"},
                               },
         false);
 }
@@ -253,6 +297,31 @@ TEST_F(SimplifyPipeline, WholePipelineMeansTheSame) {
   EXPECT_EQ(Simplified("(+ 1 (* 2 x) (^ x 2))"), "(^ (+ 1 x) 2)");
   EXPECT_EQ(Simplified("(list (+ 1 (* 2 x) (^ x 2)) 2)"), "(list (^ (+ 1 x) 2) 2)");
   EXPECT_EQ(Simplified("(= (+ 1 (* 2 x) (^ x 2)) 0)"), "(= (^ (+ 1 x) 2) 0)");
+}
+
+// The light pipeline offers only numeric sums to the square-free step and
+// chooses no form; the medium one does both. Relations: operand by operand,
+// re-evaluated by the medium pipeline only.
+TEST_F(SimplifyPipeline, LightAndMediumPipelines) {
+  const struct {
+    const char* input;
+    const char* light;
+    const char* medium;
+  } rows[] = {
+      {"(+ 1 (* 2 x) (^ x 2))", "(+ 1 (* 2 x) (^ x 2))", "(^ (+ 1 x) 2)"},
+      {"(^ (+ 3 (* 2 (^ 2 1/2))) 1/2)", "(+ 1 (^ 2 1/2))", "(+ 1 (^ 2 1/2))"},
+      {"(* 2 (+ 1 x))", "(+ 2 (* 2 x))", "(+ 2 (* 2 x))"},
+      {"(+ (ln 2) (ln 3))", "(ln 6)", "(ln 6)"},
+      {"(* (^ (+ -1 x) -1) (+ -1 (^ x 2)))", "(* (^ (+ -1 x) -1) (+ -1 (^ x 2)))", "(+ 1 x)"},
+      {"(+ (^ (sin x) 2) (^ (cos x) 2))", "(+ (^ (sin x) 2) (^ (cos x) 2))", "1"},
+      // The relation's evaluation splits ln(6) again in the medium pipeline.
+      {"(= (* 2 (+ 1 x)) (+ (ln 2) (ln 3)))", "(= (+ 2 (* 2 x)) (ln 6))", "(= (+ 2 (* 2 x)) (+ (ln 2) (ln 3)))"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.input);
+    EXPECT_EQ(Run([&] { return Text(CasSimplifyLight(CasEvaluate(Tree(row.input)))); }), row.light);
+    EXPECT_EQ(Run([&] { return Text(CasSimplifyMedium(CasEvaluate(Tree(row.input)))); }), row.medium);
+  }
 }
 
 TEST_F(SimplifyPipeline, MalformedSimplifyNodeIsInternal) {

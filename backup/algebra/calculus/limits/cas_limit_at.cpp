@@ -1,0 +1,302 @@
+// One limit at a point: both sides compared for a two-sided limit, the
+// methods tried in order, continuity, and the real-domain test.
+
+#include "backup/algebra/calculus/diff/cas_derivative.h"
+#include "backup/algebra/calculus/limits/cas_limit.h"
+#include "backup/algebra/calculus/limits/cas_limit_internal.h"
+#include "backup/algebra/calculus/series/cas_series_internal.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/kernel/nodes/cas_substitute.h"
+#include "backup/algebra/kernel/nodes/cas_walk.h"
+#include "backup/algebra/kernel/numbers/cas_number.h"
+#include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/approx/cas_value_compare.h"
+#include "backup/algebra/simplify/canonical/cas_power_simplify.h"
+#include "backup/algebra/simplify/canonical/cas_product.h"
+#include "backup/algebra/simplify/canonical/cas_sum.h"
+
+using cas::series::Operands;
+
+namespace cas::limits {
+
+CasNode* Failed() { return cas::series::NewFailed(); }
+
+bool IsUndecided(const CasNode* result) { return result == nullptr || result->opcode == kOpFailed; }
+
+bool IsErrorCode(const CasNode* node, int code) {
+  return node != nullptr && node->opcode == kOpError && CasErrorNodeHasCode(node, static_cast<CasErrorCode>(code));
+}
+
+void FreeInputs(CasNode* expression, CasNode* variable, CasNode* point, CasNode* direction) {
+  CasFreeTree(expression);
+  CasFreeTree(variable);
+  CasFreeTree(point);
+  CasFreeTree(direction);
+}
+
+int DirectionSign(const CasNode* direction) {
+  if (direction == nullptr || CasIsRealNumber(direction) == 0) return 0;
+  return CasNumberSign(direction);
+}
+
+CasNode* AtPoint(CasNode* tree, const CasNode* variable, const CasNode* point) {
+  return CasSubstituteFreeAndEval(tree, variable, point);
+}
+
+CasNode* SubLimit(const CasNode* tree, const CasNode* variable, const CasNode* point, const CasNode* direction,
+                  int depth, int mode) {
+  return CasLimitCore(CasCopyTree(tree), CasCopyTree(variable), CasCopyTree(point), CasCopyTree(direction), depth,
+                      mode);
+}
+
+}  // namespace cas::limits
+
+using namespace cas::limits;
+
+namespace {
+
+int IsSinOrCos(const CasNode* node) { return node->opcode == kOpSin || node->opcode == kOpCos ? 1 : 0; }
+
+CasNode* BothSides(CasNode* e, CasNode* x, CasNode* a, int depth) {
+  CasNode* above = CasLimitAt(CasCopyTree(e), CasCopyTree(x), CasCopyTree(a), CasNewOne(), depth);
+  if (IsUndecided(above)) {
+    CasFreeTree(above);
+    FreeInputs(e, x, a, nullptr);
+    return Failed();
+  }
+  CasNode* below = CasLimitAt(e, x, a, CasNewMinusOne(), depth);
+  if (IsUndecided(below)) {
+    CasFreeTree(above);
+    CasFreeTree(below);
+    return Failed();
+  }
+  if (CasTreesEqual(above, below) != 0) {
+    CasFreeTree(above);
+    return below;
+  }
+  CasNode* gap = CasFlushRealZeros(CasApproximate(CasMakeDifference(CasCopyTree(below), CasCopyTree(above))));
+  CasFreeTree(above);
+  if (CasIsZero(gap) != 0) {
+    CasFreeTree(gap);
+    return below;
+  }
+  CasFreeTree(below);
+  if (CasIsNumber(gap) != 0 || gap->opcode == kOpInfinity) {
+    CasFreeTree(gap);
+    return CasNewErrorNode(kCasErrUndefined);
+  }
+  if (IsErrorCode(gap, kCasErrUndefined)) return gap;
+  CasFreeTree(gap);
+  return Failed();
+}
+
+}  // namespace
+
+CasNode* CasLimitAtChecked(CasNode* expression, CasNode* variable, CasNode* point, CasNode* direction, int depth) {
+  if (CasGetComplexMode() == 1 && CasLimitLeavesRealDomain(expression, variable, point, direction) != 0) {
+    FreeInputs(expression, variable, point, direction);
+    return CasNewErrorNode(kCasErrNonReal);
+  }
+  return CasLimitAt(expression, variable, point, direction, depth);
+}
+
+CasNode* CasLimitAt(CasNode* expression, CasNode* variable, CasNode* point, CasNode* direction, int depth) {
+  if (DirectionSign(direction) == 0 && point->opcode != kOpInfinity) {
+    CasFreeTree(direction);
+    return BothSides(expression, variable, point, depth);
+  }
+  CasNode* result = CasLimitCore(CasCopyTree(expression), CasCopyTree(variable), CasCopyTree(point),
+                                 CasCopyTree(direction), depth, 0);
+  if (result != nullptr && CasTreeAnyNode(result, IsSinOrCos) != 0 && CasTreeHasOpcode(result, kOpInfinity) != 0)
+    result = CasEvaluate(result);
+  if (IsErrorCode(result, kCasErrSeriesSignal) || IsErrorCode(result, kCasErrDomain)) {
+    CasFreeTree(result);
+    result = Failed();
+  }
+  if (!IsUndecided(result)) {
+    FreeInputs(expression, variable, point, direction);
+    return result;
+  }
+  CasFreeTree(result);
+  result = CasLimitCore(expression, variable, point, direction, depth, 1);
+  if (IsErrorCode(result, kCasErrSeriesSignal)) {
+    CasFreeTree(result);
+    return Failed();
+  }
+  return result;
+}
+
+CasNode* CasLimitCore(CasNode* expression, CasNode* variable, CasNode* point, CasNode* direction, int depth,
+                      int mode) {
+  if (CasTreeContains(variable, expression) == 0) {
+    FreeInputs(nullptr, variable, point, direction);
+    return expression;
+  }
+  if (CasTreeHasOpcodePair(expression, kOpAbs, kOpSignum) != 0) {
+    expression = CasResolveAbsSignum(expression, variable, point, direction);
+    if (DirectionSign(direction) == 0 && point->opcode != kOpInfinity && CasTreeHasOpcode(expression, kOpAbs) != 0) {
+      CasNode* above = SubLimit(expression, variable, point, CasNewOne(), depth + 1, mode);
+      CasNode* below = SubLimit(expression, variable, point, CasNewMinusOne(), depth + 2, mode);
+      const bool same = !IsUndecided(above) && !IsUndecided(below) && CasTreesEqual(above, below) != 0;
+      CasFreeTree(below);
+      if (same) {
+        FreeInputs(expression, variable, point, direction);
+        return above;
+      }
+      CasFreeTree(above);
+    }
+  }
+  if (CasTreeHasOpcodeTriple(expression, kOpInt, kOpIntg, kOpFrac) != 0)
+    expression = CasResolveIntFrac(expression, variable, point, direction);
+  if ((CasIsContinuousIn(expression, variable, point) != 0 && point->opcode != kOpInfinity) ||
+      CasTreeContains(variable, point) != 0) {
+    CasNode* value = AtPoint(expression, variable, point);
+    FreeInputs(nullptr, variable, point, direction);
+    return value;
+  }
+  CasNode* series = CasLimitBySeries(CasCopyTree(expression), CasCopyTree(variable), CasCopyTree(point),
+                                     CasCopyTree(direction));
+  if (!IsUndecided(series)) {
+    FreeInputs(expression, variable, point, direction);
+    return series;
+  }
+  CasFreeTree(series);
+  if (depth >= 7) {
+    FreeInputs(expression, variable, point, direction);
+    return Failed();
+  }
+  const bool atZeroFromAbove = CasIsZero(point) != 0 && CasIsPositiveConstant(direction) != 0;
+  if (atZeroFromAbove || CasIsPlusInfinity(point) != 0) {
+    CasNode* square = CasMakePower(CasCopyTree(variable), CasNewTwo());
+    CasNode* squared = CasSubstituteFreeAndEval(CasCopyTree(expression), variable, square);
+    CasFreeTree(square);
+    series = CasLimitBySeries(squared, CasCopyTree(variable), CasCopyTree(point), CasCopyTree(direction));
+    if (!IsUndecided(series)) {
+      FreeInputs(expression, variable, point, direction);
+      return series;
+    }
+    CasFreeTree(series);
+  }
+  return CasLimitByStructure(expression, variable, point, direction, depth, mode);
+}
+
+int CasIsContinuousIn(const CasNode* tree, const CasNode* variable, const CasNode* point) {
+  if (tree == nullptr || CasIsLeaf(tree) || CasTreeContains(variable, tree) == 0) return 1;
+  if (CasTreesEqual(tree, variable) != 0) return 1;
+  switch (tree->opcode) {
+    case kOpSum:
+    case kOpProduct:
+    case kOpSin:
+    case kOpCos:
+    case kOpSinh:
+    case kOpCosh:
+      break;
+    case kOpPower: {
+      const CasNode* base = tree->u.links.first;
+      const CasNode* exponent = CasSecondOperand(tree);
+      const bool naturalExponent = exponent->opcode == kOpInteger && CasNumberIsNegative(exponent) == 0;
+      if (CasIsPositiveConstant(base) == 0 && !naturalExponent) return 0;
+      break;
+    }
+    default:
+      return 0;
+  }
+  for (const CasNode* operand : Operands(tree))
+    if (CasIsContinuousIn(operand, variable, point) == 0) return 0;
+  return 1;
+}
+
+namespace {
+
+// The admissible range of a function's argument: lower end always finite;
+// upper null for +infinity.
+bool RangeOf(const CasNode* node, CasNode** lower, CasNode** upper, const CasNode** argument) {
+  *upper = nullptr;
+  switch (node->opcode) {
+    case kOpPower: {
+      const CasNode* exponent = CasSecondOperand(node);
+      if (exponent->opcode != kOpFraction) return false;
+      const CasNode* denominator = CasSecondOperand(exponent);
+      if (denominator->opcode != kOpInteger || BigTestBit(denominator->u.integer, 0) != 0) return false;
+      *lower = CasNewZero();
+      *argument = node->u.links.first;
+      return true;
+    }
+    case kOpLn:
+    case kOpLog:
+      *lower = CasNewZero();
+      break;
+    case kOpAsin:
+    case kOpAcos:
+    case kOpAtanh:
+      *lower = CasNewMinusOne();
+      *upper = CasNewOne();
+      break;
+    case kOpAcosh:
+      *lower = CasNewOne();
+      break;
+    default:
+      return false;
+  }
+  if (node->count != 1) {
+    CasFreeTree(*lower);
+    CasFreeTree(*upper);
+    return false;
+  }
+  *argument = node->u.links.first;
+  return true;
+}
+
+// At an end of the range: does the argument move outward from the point?
+bool MovesOutward(const CasNode* argument, const CasNode* variable, const CasNode* point, const CasNode* direction,
+                  int s) {
+  const int sideSign = DirectionSign(direction);
+  if (sideSign == 0) return false;
+  CasNode* slope = AtPoint(CasDerivative(CasCopyTree(argument), variable), variable, point);
+  const int order = CasCompareWithZero(slope);
+  CasFreeTree(slope);
+  const int slopeSign = order == kCasSignPositive ? 1 : order == kCasSignNegative ? -1 : 0;
+  return slopeSign * sideSign * s > 0;
+}
+
+bool Leaves(const CasNode* node, const CasNode* variable, const CasNode* point, const CasNode* direction) {
+  CasNode* lower = nullptr;
+  CasNode* upper = nullptr;
+  const CasNode* argument = nullptr;
+  if (!RangeOf(node, &lower, &upper, &argument)) return false;
+  bool outside = false;
+  if (CasTreeContains(variable, argument) != 0) {
+    CasNode* value = AtPoint(CasCopyTree(argument), variable, point);
+    if (CasIsMinusInfinity(value) != 0) {
+      outside = true;
+    } else if (CasIsPlusInfinity(value) != 0) {
+      outside = upper != nullptr;
+    } else if (CasIsRealNumber(value) != 0 || CasIsPositiveConstant(value) != 0 || CasIsNegativeConstant(value) != 0) {
+      const int belowLower = CasCompareValues(value, lower);
+      const int aboveUpper = upper != nullptr ? CasCompareValues(value, upper) : kCasSignNegative;
+      if (belowLower == kCasSignNegative || aboveUpper == kCasSignPositive) outside = true;
+      else if (belowLower == kCasSignZero) outside = MovesOutward(argument, variable, point, direction, -1);
+      else if (aboveUpper == kCasSignZero) outside = MovesOutward(argument, variable, point, direction, 1);
+    }
+    CasFreeTree(value);
+  }
+  CasFreeTree(lower);
+  CasFreeTree(upper);
+  return outside;
+}
+
+}  // namespace
+
+int CasLimitLeavesRealDomain(const CasNode* tree, const CasNode* variable, const CasNode* point,
+                             const CasNode* direction) {
+  if (tree == nullptr || CasIsLeaf(tree)) return 0;
+  for (const CasNode* operand : Operands(tree))
+    if (CasLimitLeavesRealDomain(operand, variable, point, direction) != 0) return 1;
+  return Leaves(tree, variable, point, direction) ? 1 : 0;
+}

@@ -1,0 +1,530 @@
+// The limits of sums, products, powers and abs from the limits of their
+// parts, the quotient method for 0 * infinity, boundedness, and the
+// merging of logarithm terms.
+
+#include "backup/algebra/calculus/diff/cas_derivative.h"
+#include "backup/algebra/calculus/limits/cas_limit.h"
+#include "backup/algebra/calculus/limits/cas_limit_internal.h"
+#include "backup/algebra/calculus/limits/cas_limit_structure.h"
+#include "backup/algebra/calculus/series/cas_series_internal.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/kernel/nodes/cas_walk.h"
+#include "backup/algebra/kernel/numbers/cas_number.h"
+#include "backup/algebra/simplify/canonical/cas_power_simplify.h"
+#include "backup/algebra/simplify/canonical/cas_product.h"
+#include "backup/algebra/simplify/canonical/cas_sum.h"
+#include "backup/algebra/simplify/expand/cas_expand.h"
+#include "backup/algebra/simplify/relations/cas_sign_helpers.h"
+
+using namespace cas::limits;
+using cas::series::NewOver;
+using cas::series::Operands;
+
+namespace {
+
+bool HoldsInfinity(const CasNode* tree) { return CasTreeHasOpcode(tree, kOpInfinity) != 0; }
+
+bool IsSinCos(const CasNode* node) { return node->opcode == kOpSin || node->opcode == kOpCos; }
+
+// sin or cos of an infinity.
+bool IsOscillation(const CasNode* node) {
+  return IsSinCos(node) && node->count == 1 && node->u.links.first->opcode == kOpInfinity;
+}
+
+int IsUndefinedFormNode(const CasNode* node) {
+  if (node->opcode != kOpPower || node->count != 2) return 0;
+  const CasNode* base = node->u.links.first;
+  const CasNode* exponent = CasSecondOperand(node);
+  if (exponent->opcode == kOpInfinity) return 1;
+  return IsOscillation(base) && CasIsRealNumber(exponent) != 0 && CasNumberIsNegative(exponent) != 0 ? 1 : 0;
+}
+
+bool IsUndefinedForm(const CasNode* limit) {
+  if (IsUndefinedFormNode(limit) != 0) return true;
+  return limit->opcode == kOpProduct && CasAnyOperand(limit, IsUndefinedFormNode) != 0;
+}
+
+bool IsUnusable(const CasNode* limit) { return IsUndecided(limit) || CasTreeHasOpcode(limit, kOpError) != 0; }
+
+CasNode* RawProduct(CasNode* a, CasNode* b) { return CasNewBinaryRaw(kOpProduct, a, b); }
+
+// t1 (1 + t2/t1 + ... + tn/t1).
+CasNode* FactorOutFirstTerm(const CasNode* sum) {
+  const std::vector<CasNode*> terms = Operands(sum);
+  CasNode* inner = CasNewOne();
+  for (std::size_t i = 1; i < terms.size(); ++i)
+    inner = CasMakeSum(inner, CasMakeQuotient(CasCopyTree(terms[i]), CasCopyTree(terms[0])));
+  return CasMakeProduct(CasCopyTree(terms[0]), inner);
+}
+
+CasNode* InfinityMinusInfinity(const CasNode* sum, const CasNode* variable, const CasNode* point,
+                               const CasNode* direction, int depth, int mode) {
+  CasNode* power = CasMakePower(CasNewE(), CasCopyTree(sum));
+  if (power->opcode == kOpProduct) {
+    CasNode* limit = CasLimitProduct(power, variable, point, direction, depth + 1, mode);
+    CasFreeTree(power);
+    if (IsUndecided(limit)) return limit;
+    if (limit->opcode != kOpError) {
+      if (CasIsPositiveConstant(limit) == 0 && CasIsPlusInfinity(limit) == 0) {
+        CasFreeTree(limit);
+        return Failed();
+      }
+      CasNode* logarithm = CasMakeUnary(kOpLn, limit);
+      if (logarithm->opcode != kOpError) return logarithm;
+      CasFreeTree(logarithm);
+    } else {
+      CasFreeTree(limit);
+    }
+  } else {
+    CasFreeTree(power);
+  }
+  CasNode* factored = FactorOutFirstTerm(sum);
+  CasNode* result = factored->opcode == kOpProduct
+                        ? CasLimitProduct(factored, variable, point, direction, depth + 1, mode)
+                        : Failed();
+  CasFreeTree(factored);
+  return result;
+}
+
+}  // namespace
+
+namespace {
+
+bool RestIsBounded(const std::vector<CasNode*>& terms, const CasNode* variable, const CasNode* point,
+                   const CasNode* direction) {
+  for (std::size_t i = 1; i < terms.size(); ++i)
+    if (CasIsBoundedNear(terms[i], variable, point, direction) == 0) return false;
+  return true;
+}
+
+}  // namespace
+
+CasNode* CasLimitSum(const CasNode* sum, const CasNode* variable, const CasNode* point, const CasNode* direction,
+                     int depth, int mode) {
+  if (CasCountNodes(sum) >= 300) return Failed();
+  const std::vector<CasNode*> terms = Operands(sum);
+  cas::series::Need(terms.size() >= 2);
+  CasNode* l1 = SubLimit(terms[0], variable, point, direction, depth, mode);
+  CasNode* l2 = nullptr;
+  if (terms.size() == 2) {
+    l2 = SubLimit(terms[1], variable, point, direction, depth, mode);
+  } else {
+    CasNode* rest = NewOver(kOpSum, {});
+    std::vector<CasNode*> copies;
+    for (std::size_t i = 1; i < terms.size(); ++i) copies.push_back(CasCopyTree(terms[i]));
+    cas::series::SetOperands(rest, copies);
+    l2 = CasLimitSum(rest, variable, point, direction, depth, mode);
+    CasFreeTree(rest);
+  }
+  for (CasNode** limit : {&l1, &l2}) {
+    if (!IsUndecided(*limit) && IsUndefinedForm(*limit)) {
+      CasFreeTree(*limit);
+      *limit = CasNewErrorNode(kCasErrUndefined);
+    }
+  }
+  // An infinity plus a term that has no limit but stays bounded is that
+  // infinity (3x - sinh(cos(x)) at infinity), not Undefined.
+  if (IsErrorCode(l2, kCasErrUndefined) && CasIsSignedInfinity(l1) != 0 && RestIsBounded(terms, variable, point, direction)) {
+    CasFreeTree(l2);
+    return l1;
+  }
+  if (IsErrorCode(l1, kCasErrUndefined) && CasIsSignedInfinity(l2) != 0 &&
+      CasIsBoundedNear(terms[0], variable, point, direction) != 0) {
+    CasFreeTree(l1);
+    return l2;
+  }
+  if (IsUnusable(l1)) {
+    CasFreeTree(l2);
+    return l1;
+  }
+  if (IsUnusable(l2)) {
+    CasFreeTree(l1);
+    return l2;
+  }
+  if (l1->opcode == kOpInfinity && CasTreesEqual(l1, l2) != 0) {
+    CasFreeTree(l2);
+    return l1;
+  }
+  const bool inf1 = HoldsInfinity(l1);
+  const bool inf2 = HoldsInfinity(l2);
+  if (inf1 && !inf2 && CasIsBoundedNear(l2, variable, point, direction) != 0) {
+    CasFreeTree(l2);
+    return l1;
+  }
+  if (inf2 && !inf1 && CasIsBoundedNear(l1, variable, point, direction) != 0) {
+    CasFreeTree(l1);
+    return l2;
+  }
+  if (inf1 && inf2) {
+    CasFreeTree(l1);
+    CasFreeTree(l2);
+    return InfinityMinusInfinity(sum, variable, point, direction, depth, mode);
+  }
+  return CasMakeSum(l1, l2);
+}
+
+namespace {
+
+enum FactorClass : int {
+  kBoundedUndecided = 1,
+  kFailedFactor = 2,
+  kZero = 4,
+  kInfinite = 8,
+  kOther = 16,
+};
+
+struct FactorLimit {
+  const CasNode* factor;
+  CasNode* limit;  // null when replaced by 1
+  int kind;
+};
+
+int Classify(const CasNode* factor, CasNode** limit, const CasNode* variable, const CasNode* point,
+             const CasNode* direction) {
+  CasNode* l = *limit;
+  if (IsUndecided(l) || l->opcode == kOpError) {
+    CasFreeTree(l);
+    *limit = nullptr;
+    return CasIsBoundedNear(factor, variable, point, direction) != 0 ? kBoundedUndecided : kFailedFactor;
+  }
+  if (CasIsZero(l) != 0) return kZero;
+  if (IsSinCos(l)) return kOther;
+  if (l->opcode == kOpPower && l->count == 2) {
+    const CasNode* exponent = CasSecondOperand(l);
+    if (exponent->opcode == kOpInfinity) {
+      CasFreeTree(l);
+      *limit = nullptr;
+      return kOther;
+    }
+    if (IsSinCos(l->u.links.first) && CasIsPositiveConstant(exponent) != 0) return kOther;
+  }
+  return HoldsInfinity(l) ? kInfinite : kOther;
+}
+
+CasNode* ProductOf(std::vector<CasNode*> parts) {
+  CasNode* product = CasNewOne();
+  for (CasNode* part : parts) product = CasMakeProduct(product, part);
+  return product;
+}
+
+CasNode* ProductCore(const std::vector<CasNode*>& factors, const CasNode* variable, const CasNode* point,
+                     const CasNode* direction, int depth, int mode) {
+  std::vector<FactorLimit> parts;
+  int kinds = 0;
+  for (const CasNode* factor : factors) {
+    CasNode* limit = SubLimit(factor, variable, point, direction, depth, mode);
+    const int kind = Classify(factor, &limit, variable, point, direction);
+    parts.push_back({factor, limit, kind});
+    kinds |= kind;
+    if (kind == kFailedFactor) break;
+  }
+  auto release = [&parts]() {
+    for (FactorLimit& part : parts) CasFreeTree(part.limit);
+  };
+  if ((kinds & kFailedFactor) != 0) {
+    release();
+    return Failed();
+  }
+  const bool bounded = (kinds & kBoundedUndecided) != 0;
+  if ((kinds & kZero) != 0 && (kinds & kInfinite) != 0) {
+    std::vector<CasNode*> zeros;
+    std::vector<CasNode*> infinites;
+    std::vector<CasNode*> others;
+    for (FactorLimit& part : parts) {
+      if (part.kind == kZero) zeros.push_back(CasCopyTree(part.factor));
+      else if (part.kind == kInfinite) infinites.push_back(CasCopyTree(part.factor));
+      else others.push_back(part.limit != nullptr ? CasCopyTree(part.limit) : CasNewOne());
+    }
+    release();
+    CasNode* rest = ProductOf(others);
+    if (bounded) rest = CasEvaluate(rest);
+    CasNode* pair = RawProduct(ProductOf(zeros), ProductOf(infinites));
+    CasNode* result = CasLimitLHopital(pair, variable, point, direction, depth, mode);
+    CasFreeTree(pair);
+    if (IsUndecided(result) || result->opcode == kOpError) {
+      CasFreeTree(rest);
+      return result;
+    }
+    if (CasIsOne(rest) == 0) result = CasMakeProduct(rest, result);
+    else CasFreeTree(rest);
+    if (bounded && CasIsZero(result) == 0) {
+      CasFreeTree(result);
+      return CasNewErrorNode(kCasErrUndefined);
+    }
+    return result;
+  }
+  if (bounded) {
+    release();
+    return (kinds & kZero) != 0 ? CasNewZero() : CasNewErrorNode(kCasErrUndefined);
+  }
+  if ((kinds & kZero) == 0) {
+    std::vector<CasNode*> limits;
+    for (FactorLimit& part : parts) {
+      limits.push_back(part.limit != nullptr ? part.limit : CasNewOne());
+      part.limit = nullptr;
+    }
+    return CasEvaluate(ProductOf(limits));
+  }
+  release();
+  return CasNewZero();
+}
+
+}  // namespace
+
+CasNode* CasLimitProduct(const CasNode* product, const CasNode* variable, const CasNode* point,
+                         const CasNode* direction, int depth, int mode) {
+  std::vector<CasNode*> factors = Operands(product);
+  if (factors.size() < 2) return SubLimit(product, variable, point, direction, depth, mode);
+  if (CasTreeContains(variable, factors[0]) == 0) {
+    CasNode* result;
+    if (factors.size() == 2) {
+      result = SubLimit(factors[1], variable, point, direction, depth, mode);
+    } else {
+      std::vector<CasNode*> rest(factors.begin() + 1, factors.end());
+      result = ProductCore(rest, variable, point, direction, depth, mode);
+    }
+    if (IsUndecided(result) || result->opcode == kOpError) return result;
+    return CasMakeProduct(CasCopyTree(factors[0]), result);
+  }
+  return ProductCore(factors, variable, point, direction, depth, mode);
+}
+
+namespace {
+
+// A power whose exponent does not read as negative, or a smaller tree.
+bool GoodDenominator(const CasNode* reciprocal, const CasNode* original) {
+  if (CasCountNodes(reciprocal) < CasCountNodes(original)) return true;
+  return reciprocal->opcode == kOpPower && reciprocal->count == 2 &&
+         CasLooksNegative(CasSecondOperand(reciprocal)) == 0;
+}
+
+}  // namespace
+
+CasNode* CasLimitLHopital(const CasNode* product, const CasNode* variable, const CasNode* point,
+                          const CasNode* direction, int depth, int mode) {
+  std::vector<CasNode*> factors = Operands(product);
+  cas::series::Need(product->opcode == kOpProduct && factors.size() >= 2);
+  const CasNode* p = factors[0];
+  CasNode* q = CasNewOne();
+  for (std::size_t i = 1; i < factors.size(); ++i) q = CasMakeProduct(q, CasCopyTree(factors[i]));
+  CasNode* pInverse = CasMakePower(CasCopyTree(p), CasNewMinusOne());
+  CasNode* qInverse = CasMakePower(CasCopyTree(q), CasNewMinusOne());
+  CasNode* n = nullptr;
+  CasNode* d = nullptr;
+  const bool pIsBest = p->opcode == kOpPower && CasTreeContains(q, CasSecondOperand(p)) != 0;
+  if (GoodDenominator(pInverse, p)) {
+    n = CasCopyTree(q);
+    d = CasCopyTree(pInverse);
+  } else if (GoodDenominator(qInverse, q)) {
+    n = CasCopyTree(p);
+    d = CasCopyTree(qInverse);
+  } else if (pIsBest || CasTreesEqual(p, variable) != 0 || q->opcode == kOpLn || q->opcode == kOpLog) {
+    n = CasCopyTree(q);
+    d = CasCopyTree(pInverse);
+  } else {
+    n = CasCopyTree(p);
+    d = CasCopyTree(qInverse);
+  }
+  CasFreeTree(pInverse);
+  CasFreeTree(qInverse);
+  CasFreeTree(q);
+  CasNode* answer = nullptr;
+  while (answer == nullptr) {
+    CasCheckBreak();
+    if (++depth >= 7) break;
+    n = CasDerivative(n, variable);
+    d = CasDerivative(d, variable);
+    if (CasTreeHasOpcode(n, kOpDiff) != 0 || CasTreeHasOpcode(d, kOpDiff) != 0) break;
+    if (CasCountNodes(n) + CasCountNodes(d) > 200) break;
+    CasNode* quotient = CasMakeQuotient(CasCopyTree(n), CasCopyTree(d));
+    CasNode* limit = CasLimitCore(quotient, CasCopyTree(variable), CasCopyTree(point), CasCopyTree(direction),
+                                  depth, mode);
+    if (limit == nullptr) break;
+    if (limit->opcode == kOpFailed) {
+      CasFreeTree(limit);
+      continue;
+    }
+    answer = limit;
+  }
+  CasFreeTree(n);
+  CasFreeTree(d);
+  return answer != nullptr ? answer : CasNewErrorNode(kCasErrSeriesSignal);
+}
+
+CasNode* CasLimitPower(const CasNode* power, const CasNode* variable, const CasNode* point,
+                       const CasNode* direction, int depth, int mode) {
+  cas::series::Need(power->opcode == kOpPower && power->count == 2);
+  if (power->u.links.first->opcode == kOpPower) {
+    CasNode* evaluated = CasEvaluate(CasCopyTree(power));
+    if (evaluated->opcode != kOpPower) {
+      CasNode* result = SubLimit(evaluated, variable, point, direction, depth, mode);
+      CasFreeTree(evaluated);
+      return result;
+    }
+    CasNode* result = nullptr;
+    if (evaluated->u.links.first->opcode != kOpPower)
+      result = CasLimitPower(evaluated, variable, point, direction, depth, mode);
+    CasFreeTree(evaluated);
+    if (result != nullptr) return result;
+  }
+  const CasNode* base = power->u.links.first;
+  const CasNode* exponent = CasSecondOperand(power);
+  CasNode* x = SubLimit(exponent, variable, point, direction, depth, mode);
+  if (IsUndecided(x)) return x;
+  CasNode* b = SubLimit(base, variable, point, direction, depth, mode);
+  if (IsUndecided(b)) {
+    CasFreeTree(x);
+    return b;
+  }
+  const bool xZero = CasIsZero(x) != 0;
+  const bool xInfinite = x->opcode == kOpInfinity;
+  const bool bZero = CasIsZero(b) != 0;
+  const bool exponential = (bZero && (xZero || xInfinite)) || (CasIsOne(b) != 0 && xInfinite) ||
+                           ((b->opcode == kOpInfinity || IsErrorCode(b, kCasErrUndefined)) && xZero);
+  if (exponential) {
+    CasFreeTree(x);
+    CasFreeTree(b);
+    CasNode* logarithm = CasMakeProduct(CasCopyTree(exponent), CasMakeUnary(kOpLn, CasCopyTree(base)));
+    CasNode* l = SubLimit(logarithm, variable, point, direction, depth, mode);
+    CasFreeTree(logarithm);
+    if (IsUndecided(l)) return l;
+    CasNode* result = CasMakePower(CasNewE(), l);
+    if (IsErrorCode(result, kCasErrUndefined) || CasIsUnsignedInfinity(result) != 0) {
+      CasFreeTree(result);
+      return Failed();
+    }
+    return result;
+  }
+  if (xInfinite && b->opcode == kOpComplex) {
+    CasNode* modulus = CasMakeUnary(kOpAbs, CasCopyTree(b));
+    const bool unit = CasIsOne(modulus) != 0;
+    CasFreeTree(modulus);
+    if (unit) return CasNewBinaryRaw(kOpPower, b, x);
+  }
+  if (xInfinite && CasIsMinusOne(b) != 0) {
+    CasFreeTree(b);
+    return CasNewUnaryRaw(kOpSin, x);
+  }
+  return CasMakePower(b, x);
+}
+
+CasNode* CasLimitAbs(const CasNode* absNode, const CasNode* variable, const CasNode* point,
+                     const CasNode* direction, int depth, int mode) {
+  cas::series::Need(absNode->opcode == kOpAbs && absNode->count == 1);
+  const CasNode* argument = absNode->u.links.first;
+  CasNode* limit = SubLimit(argument, variable, point, direction, depth, mode);
+  if (IsUndecided(limit)) return limit;
+  CasNode* result = CasMakeUnary(kOpAbs, limit);
+  if (!IsErrorCode(result, kCasErrUndefined) && CasIsUnsignedInfinity(result) == 0) return result;
+  CasFreeTree(result);
+  CasNode* one = CasNewOne();
+  CasNode* minusOne = CasNewMinusOne();
+  CasNode* above = CasMakeUnary(kOpAbs, SubLimit(argument, variable, point, one, depth, mode));
+  CasNode* below = CasMakeUnary(kOpAbs, SubLimit(argument, variable, point, minusOne, depth, mode));
+  CasFreeTree(one);
+  CasFreeTree(minusOne);
+  const bool same = !IsUndecided(above) && !IsUndecided(below) && !IsErrorCode(below, kCasErrUndefined) &&
+                    CasIsUnsignedInfinity(below) == 0 && CasTreesEqual(above, below) != 0;
+  CasFreeTree(below);
+  if (same) return above;
+  CasFreeTree(above);
+  return Failed();
+}
+
+int CasIsBoundedNear(const CasNode* tree, const CasNode* variable, const CasNode* point, const CasNode* direction) {
+  if (tree == nullptr) return 0;
+  if (tree->opcode == kOpSum || tree->opcode == kOpProduct) {
+    for (const CasNode* operand : Operands(tree))
+      if (CasIsBoundedNear(operand, variable, point, direction) == 0) return 0;
+    return 1;
+  }
+  if (tree->opcode == kOpInfinity) return 0;
+  if (tree->opcode == kOpPower && tree->count == 2) {
+    const CasNode* base = tree->u.links.first;
+    const CasNode* exponent = CasSecondOperand(tree);
+    const bool naturalExponent = CasIsRealNumber(exponent) != 0 && CasNumberIsNegative(exponent) == 0;
+    if (IsSinCos(base) && naturalExponent) return 1;
+    // A positive constant to a bounded power stays bounded (e^cos(x)).
+    if (CasIsPositiveConstant(base) != 0 && CasIsBoundedNear(exponent, variable, point, direction) != 0) return 1;
+    return CasIsBoundedNear(base, variable, point, direction) != 0 &&
+                   (CasTreeContains(variable, tree) == 0 || naturalExponent)
+               ? 1
+               : 0;
+  }
+  if (tree->opcode == kOpError) return 0;
+  if (CasTreeContains(variable, tree) == 0) return 1;
+  if (CasTreesEqual(tree, variable) != 0) return 0;
+  switch (tree->opcode) {
+    case kOpSignum:
+    case kOpSin:
+    case kOpCos:
+    case kOpAtan:
+    case kOpTanh:
+      return point->opcode == kOpComplex || direction->opcode == kOpComplex ? 0 : 1;
+    case kOpSinh:
+    case kOpCosh:
+      // Continuous everywhere: bounded on a bounded argument (sinh(cos(x))).
+      return CasIsBoundedNear(tree->u.links.first, variable, point, direction);
+    default:
+      return tree->count >= 1 && !CasIsLeaf(tree) && CasIsMinusOne(tree->u.links.first) != 0 ? 1 : 0;
+  }
+}
+
+CasNode* CasCombineLogTerms(CasNode* sum, const CasNode* variable, const CasNode* point, const CasNode* direction) {
+  if (sum->opcode != kOpSum || CasTreeHasOpcodePair(sum, kOpLn, kOpLog) == 0) return sum;
+  std::uint8_t kind = 0;
+  CasNode* collected = CasNewOne();
+  CasNode* others = CasNewZero();
+  bool any = false;
+  auto qualifies = [&](const CasNode* logarithm) {
+    if ((logarithm->opcode != kOpLn && logarithm->opcode != kOpLog) || logarithm->count != 1) return false;
+    if (kind != 0 && logarithm->opcode != kind) return false;
+    const CasNode* argument = logarithm->u.links.first;
+    if (CasTreeContains(variable, argument) == 0) return false;
+    CasNode* limit = SubLimit(argument, variable, point, direction, 0, 0);
+    const bool good = !IsUndecided(limit) &&
+                      (CasIsPositiveConstant(limit) != 0 || CasIsPlusInfinity(limit) != 0 ||
+                       (CasIsZero(limit) != 0 && DirectionSign(direction) > 0));
+    CasFreeTree(limit);
+    if (good) kind = logarithm->opcode;
+    return good;
+  };
+  for (const CasNode* term : Operands(sum)) {
+    if (qualifies(term)) {
+      collected = CasMakeProduct(collected, CasCopyTree(term->u.links.first));
+      any = true;
+      continue;
+    }
+    if (term->opcode == kOpProduct) {
+      const std::vector<CasNode*> factors = Operands(term);
+      std::size_t found = factors.size();
+      for (std::size_t i = 0; i < factors.size() && found == factors.size(); ++i) {
+        bool othersFree = true;
+        for (std::size_t k = 0; k < factors.size(); ++k)
+          if (k != i && CasTreeContains(variable, factors[k]) != 0) othersFree = false;
+        if (othersFree && qualifies(factors[i])) found = i;
+      }
+      if (found < factors.size()) {
+        CasNode* exponent = CasNewOne();
+        for (std::size_t k = 0; k < factors.size(); ++k)
+          if (k != found) exponent = CasMakeProduct(exponent, CasCopyTree(factors[k]));
+        collected = CasMakeProduct(collected, CasMakePower(CasCopyTree(factors[found]->u.links.first), exponent));
+        any = true;
+        continue;
+      }
+    }
+    others = CasMakeSum(others, CasCopyTree(term));
+  }
+  CasFreeTree(sum);
+  if (!any || CasIsOne(collected) != 0) {
+    CasFreeTree(collected);
+    // Nothing merged: the terms summed again give the same sum.
+    return others;
+  }
+  return CasMakeSum(others, CasMakeUnary(kind, collected));
+}

@@ -1,0 +1,133 @@
+// The leading-term method: the limit read off the lowest term of a series
+// expansion to order 1.
+
+#include "backup/algebra/calculus/limits/cas_limit.h"
+#include "backup/algebra/calculus/limits/cas_limit_internal.h"
+#include "backup/algebra/calculus/series/cas_series.h"
+#include "backup/algebra/calculus/series/cas_series_internal.h"
+#include "backup/algebra/calculus/series/cas_series_node.h"
+#include "backup/algebra/calculus/series/cas_series_terms.h"
+#include "backup/algebra/kernel/engine/cas_mode_scope.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/eval/cas_handlers.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/kernel/nodes/cas_walk.h"
+#include "backup/algebra/kernel/numbers/cas_number.h"
+#include "backup/algebra/simplify/canonical/cas_power_simplify.h"
+#include "backup/algebra/simplify/canonical/cas_product.h"
+#include "backup/algebra/simplify/canonical/cas_sum.h"
+#include "backup/algebra/simplify/elementary/cas_log_passes.h"
+#include "backup/algebra/simplify/expand/cas_expand.h"
+#include "backup/algebra/simplify/rational/cas_normal_form.h"
+
+using namespace cas::limits;
+using cas::series::Operands;
+
+namespace {
+
+// A non-integer power whose base, at the point, is 0, negative, an error or
+// an infinity that is unsigned or negative (any infinity at -infinity).
+bool HasBranchingPower(const CasNode* tree, const CasNode* variable, const CasNode* point) {
+  if (tree == nullptr || CasIsLeaf(tree)) return false;
+  for (const CasNode* operand : Operands(tree))
+    if (HasBranchingPower(operand, variable, point)) return true;
+  if (tree->opcode != kOpPower || tree->count != 2) return false;
+  const CasNode* exponent = CasSecondOperand(tree);
+  if (exponent->opcode == kOpInteger || CasTreeContains(variable, tree->u.links.first) == 0) return false;
+  CasNode* value = AtPoint(CasCopyTree(tree->u.links.first), variable, point);
+  const bool branching = CasIsZero(value) != 0 || CasIsNegativeConstant(value) != 0 || value->opcode == kOpError ||
+                         CasIsUnsignedInfinity(value) != 0 || CasIsMinusInfinity(value) != 0 ||
+                         (value->opcode == kOpInfinity && CasIsMinusInfinity(point) != 0);
+  CasFreeTree(value);
+  return branching;
+}
+
+CasNode* FactorNumDen(CasNode* tree) {
+  if (!cas::HandlerRegistered(kOpFactor)) return tree;
+  CasNode* numerator = nullptr;
+  CasNode* denominator = nullptr;
+  CasSplitNumDen(tree, &numerator, &denominator);
+  numerator = CasMakeUnary(kOpFactor, numerator);
+  denominator = CasMakeUnary(kOpFactor, denominator);
+  return CasMakeQuotient(numerator, denominator);
+}
+
+CasNode* Prepare(CasNode* e, const CasNode* point) {
+  if (CasTreeHasOpcode(e, kOpSin) != 0 && CasCountNodes(e) < 100) e = FactorNumDen(e);
+  if (CasTreeHasOpcode(e, kOpLog) != 0 && CasTreeHasOpcode(e, kOpTan) != 0 && CasCountNodes(e) < 100)
+    e = CasLogPass(e);
+  if (point->opcode == kOpInfinity && cas::HandlerRegistered(kOpTrigToExp)) e = CasMakeUnary(kOpTrigToExp, e);
+  return e;
+}
+
+// +infinity times c.
+CasNode* Infinite(CasNode* c) { return CasMakeProduct(CasNewPlusInfinity(), c); }
+
+CasNode* FromLowestTerm(CasNode* list, int directionSign) {
+  CasNode* e0 = nullptr;
+  CasNode* c0 = nullptr;
+  CasOperandCell* cell = CasSeriesFirstTerm(list, &e0, &c0);
+  while (cell != nullptr) cell = CasSeriesNextTerm(cell, &e0, &c0);
+  if (CasIsZero(e0) != 0) return CasCopyTree(c0);
+  if (CasIsRealNumber(e0) == 0) return Failed();
+  if (CasNumberIsNegative(e0) == 0) return CasNewZero();
+  if (e0->opcode == kOpInteger && BigTestBit(e0->u.integer, 0) == 0) return Infinite(CasCopyTree(c0));
+  if (directionSign < 0) {
+    // From below x^e0 is (-1)^e0 |x|^e0 for the principal power, so the
+    // sign factor multiplies (for an odd integer e0 dividing is the same).
+    return Infinite(CasMakeProduct(CasCopyTree(c0), CasMakePower(CasNewMinusOne(), CasCopyTree(e0))));
+  }
+  if (directionSign > 0) return Infinite(CasMakeUnary(kOpSignum, CasCopyTree(c0)));
+  return CasNewUnsignedInfinity();
+}
+
+CasNode* OneSided(CasNode* e, CasNode* x, CasNode* a, CasNode* d) {
+  e = Prepare(e, a);
+  int sign = DirectionSign(d);
+  if (a->opcode == kOpInfinity) sign = -sign;
+  CasNode* side = sign == 0 ? nullptr : cas::series::Int(sign);
+  CasNode* node = CasNewSeriesNode(x, a, e, side);
+  CasFreeTree(side);
+  FreeInputs(nullptr, x, a, d);
+  std::uint8_t flag = 0;
+  CasNode* order = CasNewOne();
+  {
+    cas::ModeScope scope;
+    scope.ComplexAllowed(1);
+    node = CasSeriesExpand(node, order, &flag);
+  }
+  CasFreeTree(order);
+  if (cas::series::IsFailed(node)) return node;
+  CasNode* list = cas::series::TermsOf(node);
+  CasNode* result = list->count == 0 ? CasNewZero() : FromLowestTerm(list, sign);
+  CasFreeTree(node);
+  return result;
+}
+
+}  // namespace
+
+CasNode* CasLimitBySeries(CasNode* expression, CasNode* variable, CasNode* point, CasNode* direction) {
+  if (DirectionSign(direction) != 0) return OneSided(expression, variable, point, direction);
+  if (HasBranchingPower(expression, variable, point)) {
+    FreeInputs(expression, variable, point, direction);
+    return Failed();
+  }
+  CasFreeTree(direction);
+  CasNode* above = OneSided(CasCopyTree(expression), CasCopyTree(variable), CasCopyTree(point), CasNewOne());
+  CasNode* below = OneSided(expression, variable, point, CasNewMinusOne());
+  if (IsUndecided(above) || IsUndecided(below)) {
+    CasFreeTree(above);
+    CasFreeTree(below);
+    return Failed();
+  }
+  CasNode* gap = CasExpand(CasMakeDifference(CasCopyTree(below), above));
+  const bool equal = CasIsZero(gap) != 0;
+  CasFreeTree(gap);
+  if (!equal) {
+    CasFreeTree(below);
+    return Failed();
+  }
+  return below;
+}

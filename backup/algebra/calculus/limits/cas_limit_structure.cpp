@@ -1,0 +1,211 @@
+// The structural method's driver: constant factor, normalisation, partial
+// fractions, and the dispatch by the kind of the normalised expression.
+
+#include "backup/algebra/calculus/limits/cas_limit_structure.h"
+
+#include "backup/algebra/calculus/limits/cas_limit.h"
+#include "backup/algebra/calculus/limits/cas_limit_internal.h"
+#include "backup/algebra/calculus/series/cas_series_internal.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/eval/cas_handlers.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/kernel/nodes/cas_walk.h"
+#include "backup/algebra/simplify/canonical/cas_equal_exponents.h"
+#include "backup/algebra/simplify/canonical/cas_power_simplify.h"
+#include "backup/algebra/simplify/canonical/cas_product.h"
+#include "backup/algebra/simplify/canonical/cas_sum.h"
+#include "backup/algebra/simplify/expand/cas_expand.h"
+#include "backup/algebra/simplify/polynomial/cas_square_free.h"
+#include "backup/algebra/simplify/rational/cas_normal_form.h"
+#include "backup/algebra/simplify/rational/cas_pfe.h"
+
+using namespace cas::limits;
+using cas::series::NewOver;
+using cas::series::Operands;
+
+namespace {
+
+// Factors of one side split into the free part and the part holding the
+// variable (both products of copies).
+void SplitSide(const CasNode* side, const CasNode* variable, CasNode** free, CasNode** held) {
+  if (CasTreeContains(variable, side) == 0) {
+    *free = CasMakeProduct(*free, CasCopyTree(side));
+    return;
+  }
+  if (side->opcode == kOpProduct) {
+    for (const CasNode* factor : Operands(side)) SplitSide(factor, variable, free, held);
+    return;
+  }
+  if (side->opcode == kOpPower && side->count == 2 && CasTreeContains(variable, CasSecondOperand(side)) == 0 &&
+      side->u.links.first->opcode == kOpProduct) {
+    CasNode* baseFree = CasNewOne();
+    CasNode* baseHeld = CasNewOne();
+    SplitSide(side->u.links.first, variable, &baseFree, &baseHeld);
+    const CasNode* exponent = CasSecondOperand(side);
+    *free = CasMakeProduct(*free, CasMakePower(baseFree, CasCopyTree(exponent)));
+    *held = CasMakeProduct(*held, CasMakePower(baseHeld, CasCopyTree(exponent)));
+    return;
+  }
+  *held = CasMakeProduct(*held, CasCopyTree(side));
+}
+
+// Trigonometric and hyperbolic functions inside logarithms rewritten as
+// exponentials, where that rewriting exists.
+CasNode* LogArgsTrigToExp(CasNode* tree) {
+  if (!cas::HandlerRegistered(kOpTrigToExp) || tree == nullptr || CasIsLeaf(tree)) return tree;
+  if ((tree->opcode == kOpLn || tree->opcode == kOpLog) && tree->count == 1) {
+    CasNode* argument = CasMakeUnary(kOpTrigToExp, CasCopyTree(tree->u.links.first));
+    const std::uint8_t op = tree->opcode;
+    CasFreeTree(tree);
+    return CasMakeUnary(op, argument);
+  }
+  std::vector<CasNode*> operands = Operands(tree);
+  for (CasNode*& operand : operands) operand = LogArgsTrigToExp(operand);
+  cas::series::SetOperands(tree, operands);
+  return tree;
+}
+
+CasNode* Normalise(CasNode* r, const CasNode* variable, const CasNode* point, const CasNode* direction, int mode) {
+  r = CasCombineLogTerms(r, variable, point, direction);
+  r = CasExpand(r);
+  r = CasEvaluate(CasMergeEqualExponents(r));
+  if (mode == 1 && r->opcode == kOpSum && CasCountNodes(r) < 200) r = CasFactorRationalSquareFree(r);
+  return LogArgsTrigToExp(r);
+}
+
+bool IsVerdictOrUndecided(const CasNode* result) {
+  return IsUndecided(result) || IsErrorCode(result, kCasErrSeriesSignal);
+}
+
+// c times the result; for function rows an unsigned infinity is undecided.
+CasNode* ScaleLimit(CasNode* c, CasNode* result, bool functionRow) {
+  if (IsUndecided(result) || result->opcode == kOpError) {
+    CasFreeTree(c);
+    return result;
+  }
+  CasNode* product = CasMakeProduct(c, result);
+  if (functionRow && CasIsUnsignedInfinity(product) != 0) {
+    CasFreeTree(product);
+    return Failed();
+  }
+  return product;
+}
+
+CasNode* FunctionOfLimits(const CasNode* s, const CasNode* variable, const CasNode* point, const CasNode* direction,
+                          int depth, int mode, bool* functionRow) {
+  *functionRow = true;
+  std::vector<CasNode*> limits;
+  for (const CasNode* operand : Operands(s)) {
+    CasNode* limit = SubLimit(operand, variable, point, direction, depth, mode);
+    if (IsUndecided(limit)) {
+      CasFreeTree(limit);
+      for (CasNode* done : limits) CasFreeTree(done);
+      return Failed();
+    }
+    limits.push_back(limit);
+  }
+  CasNode* node = NewOver(s->opcode, limits);
+  if (s->opcode == kOpSin || s->opcode == kOpCos) {
+    // Kept as the bounded oscillation sin(infinity) when it is one.
+    if (CasTreeHasOpcode(node, kOpInfinity) != 0) return node;
+  }
+  return CasEvaluate(node);
+}
+
+CasNode* ByKind(CasNode* s, const CasNode* variable, const CasNode* point, const CasNode* direction, int depth,
+                int mode, bool* functionRow) {
+  *functionRow = false;
+  if (s->opcode == kOpInteger) return CasCopyTree(s);
+  if (CasTreesEqual(s, variable) != 0) return CasCopyTree(point);
+  switch (s->opcode) {
+    case kOpProduct: {
+      CasNode* result = CasLimitProduct(s, variable, point, direction, depth, mode);
+      if (mode == 1 && IsVerdictOrUndecided(result)) {
+        CasNode* expanded = CasExpand(CasCopyTree(s));
+        if (expanded->opcode == kOpSum) {
+          CasFreeTree(result);
+          result = CasLimitSum(expanded, variable, point, direction, depth + 1, mode);
+        }
+        CasFreeTree(expanded);
+      }
+      return result;
+    }
+    case kOpSum:
+      return CasLimitSum(s, variable, point, direction, depth, mode);
+    case kOpPower:
+      return CasLimitPower(s, variable, point, direction, depth, mode);
+    case kOpAbs:
+      return CasLimitAbs(s, variable, point, direction, depth, mode);
+    default:
+      if (CasIsLeaf(s) || s->count == 0) return Failed();
+      return FunctionOfLimits(s, variable, point, direction, depth, mode, functionRow);
+  }
+}
+
+}  // namespace
+
+void CasSplitQuotientByVar(const CasNode* tree, const CasNode* variable, CasNode** constant, CasNode** rest) {
+  CasNode* numerator = nullptr;
+  CasNode* denominator = nullptr;
+  CasSplitNumDen(CasCopyTree(tree), &numerator, &denominator);
+  CasNode* freeTop = CasNewOne();
+  CasNode* heldTop = CasNewOne();
+  CasNode* freeBottom = CasNewOne();
+  CasNode* heldBottom = CasNewOne();
+  SplitSide(numerator, variable, &freeTop, &heldTop);
+  SplitSide(denominator, variable, &freeBottom, &heldBottom);
+  CasFreeTree(numerator);
+  CasFreeTree(denominator);
+  *constant = CasMakeQuotient(freeTop, freeBottom);
+  *rest = CasMakeQuotient(heldTop, heldBottom);
+}
+
+namespace cas::limits {
+
+CasNode* CasLimitByStructure(CasNode* tree, CasNode* variable, CasNode* point, CasNode* direction, int depth,
+                             int mode) {
+  if (CasIsLeaf(tree) || CasTreeHasOpcodeTriple(tree, kOpInt, kOpIntg, kOpFrac) != 0) {
+    FreeInputs(tree, variable, point, direction);
+    return Failed();
+  }
+  if (CasCountNodes(tree) < 100) tree = CasToCommonDenominator(tree);
+  CasNode* c = nullptr;
+  CasNode* r = nullptr;
+  CasSplitQuotientByVar(tree, variable, &c, &r);
+  CasFreeTree(tree);
+  if (CasIsRealNumber(c) != 0) {
+    r = CasMakeProduct(c, r);
+    c = CasNewOne();
+  }
+  CasNode* s = Normalise(r, variable, point, direction, mode);
+  auto finish = [&](CasNode* result, bool functionRow) {
+    CasFreeTree(s);
+    FreeInputs(nullptr, variable, point, direction);
+    return ScaleLimit(c, result, functionRow);
+  };
+  if (mode == 0) {
+    CasNode* expanded = CasExpand(CasCopyTree(s));
+    if (expanded->opcode == kOpSum) {
+      if (CasCountNodes(expanded) < 100) expanded = CasPartialFractions(expanded, variable);
+      CasNode* result = expanded->opcode == kOpSum
+                            ? CasLimitSum(expanded, variable, point, direction, depth, mode)
+                            : nullptr;
+      CasFreeTree(expanded);
+      if (!IsVerdictOrUndecided(result)) return finish(result, false);
+      if (s->opcode == kOpSum && CasCountNodes(s) < 100) s = CasFactorRationalSquareFree(CasEvaluate(s));
+      if (s->opcode == kOpSum) return finish(result, false);
+      CasFreeTree(result);
+      ++depth;
+    } else {
+      CasFreeTree(expanded);
+    }
+  }
+  bool functionRow = false;
+  CasNode* result = ByKind(s, variable, point, direction, depth, mode, &functionRow);
+  return finish(result, functionRow);
+}
+
+}  // namespace cas::limits

@@ -1,0 +1,217 @@
+// The expansion driver: bound check, infinite points, the polynomial case
+// and the rule of the expression's kind; and the sum and product rules.
+
+#include "backup/algebra/calculus/series/cas_series.h"
+#include "backup/algebra/calculus/series/cas_series_internal.h"
+#include "backup/algebra/calculus/series/cas_series_node.h"
+#include "backup/algebra/calculus/series/cas_series_rules.h"
+#include "backup/algebra/calculus/series/cas_series_terms.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_substitute.h"
+#include "backup/algebra/kernel/nodes/cas_walk.h"
+#include "backup/algebra/kernel/numbers/cas_number.h"
+#include "backup/algebra/simplify/canonical/cas_power_simplify.h"
+#include "backup/algebra/simplify/canonical/cas_product.h"
+#include "backup/algebra/simplify/canonical/cas_sum.h"
+#include "backup/algebra/simplify/expand/cas_expand.h"
+#include "backup/algebra/simplify/polynomial/cas_coeff_list.h"
+#include "backup/algebra/simplify/rational/cas_normal_form.h"
+
+using namespace cas::series;
+
+namespace {
+
+bool IsFiniteNumber(const CasNode* node) { return CasIsRealNumber(node) != 0; }
+
+// The bound serves the order: +infinity, or a number above it.
+bool BoundServes(const CasNode* bound, const CasNode* order) {
+  if (CasIsPlusInfinity(bound) != 0) return true;
+  return IsFiniteNumber(bound) && CompareExponents(bound, order) > 0;
+}
+
+CasNode* ExpandAtInfinity(CasNode* node, const CasNode* order, std::uint8_t* flag) {
+  const bool fromBelow = CasIsMinusInfinity(PointOf(node)) != 0;
+  const CasNode* variable = VariableOf(node);
+  CasNode* reciprocal = CasMakePower(CasCopyTree(variable), CasNewMinusOne());
+  CasNode* expression = CasSubstituteFreeAndEval(TakeOperandAt(node, kExpression), variable, reciprocal);
+  CasFreeTree(reciprocal);
+  if (CasCountNodes(expression) < 50) expression = CasToCommonDenominator(expression);
+  CasNode* zero = CasNewZero();
+  CasNode* side = fromBelow ? CasNewMinusOne() : nullptr;
+  CasNode* fresh = CasNewSeriesNode(variable, zero, expression, side);
+  CasFreeTree(zero);
+  CasFreeTree(side);
+  CasFreeTree(node);
+  return CasSeriesExpand(fresh, order, flag);
+}
+
+CasNode* ExpandPolynomial(CasNode* node, const CasNode* order) {
+  const CasNode* variable = VariableOf(node);
+  const CasNode* point = PointOf(node);
+  CasNode* expression = CasCopyTree(ExpressionOf(node));
+  if (CasIsZero(point) == 0) {
+    CasNode* moved = CasMakeSum(CasCopyTree(variable), CasCopyTree(point));
+    const int before = CasCountNodes(expression);
+    CasNode* shifted = CasSubstituteFreeAndEval(expression, variable, moved);
+    CasFreeTree(moved);
+    expression = before > 0 ? CasExpand(shifted) : shifted;
+  }
+  CasNode* list = CasToCoefficientList(expression, variable);
+  DropAbove(list, order);
+  SetTerms(node, list);
+  SetBound(node, CasCopyTree(order));
+  return node;
+}
+
+CasNode* ApplyRule(CasNode* node, int order, std::uint8_t* flag) {
+  switch (ExpressionOf(node)->opcode) {
+    case kOpProduct:
+      return CasSeriesProduct(node, order, flag);
+    case kOpSum:
+      return CasSeriesSum(node, order, flag);
+    case kOpPower:
+      return CasSeriesPower(node, order, flag);
+    case kOpAbs:
+    case kOpFactorial:
+      return FailSeries(node);
+    case kOpLn:
+      return CasSeriesLn(node, order, flag);
+    case kOpLog:
+      return CasSeriesLog(node, order, flag);
+    case kOpSin:
+    case kOpCos:
+    case kOpTan:
+    case kOpAsin:
+    case kOpAcos:
+    case kOpAtan:
+    case kOpSinh:
+    case kOpCosh:
+    case kOpTanh:
+    case kOpAsinh:
+    case kOpAcosh:
+    case kOpAtanh:
+      return CasSeriesTrig(node, order, flag);
+    default:
+      return CasSeriesByDerivatives(node, order);
+  }
+}
+
+// The lowest exponent's floor when it is negative, else 0.
+int NegativeFloorOfLowest(const CasNode* list) {
+  const CasNode* lowest = LowestExponent(list);
+  if (lowest == nullptr || !IsFiniteNumber(lowest) || CasNumberIsNegative(lowest) == 0) return 0;
+  return FloorOf(lowest);
+}
+
+// Multiplies the running node by the factor at order n.
+CasNode* MultiplyFactor(CasNode* node, CasNode* factor, int n, std::uint8_t* flag) {
+  const int q = NegativeFloorOfLowest(TermsOf(node));
+  CasNode* other = ExpandAt(NewSubSeries(node, CasCopyTree(factor)), n - q, flag);
+  if (IsFailed(other)) {
+    CasFreeTree(factor);
+    CasFreeTree(node);
+    return other;
+  }
+  const int g = NegativeFloorOfLowest(TermsOf(other));
+  if (g < 0) {
+    ResetSeries(node);
+    node = ExpandAt(node, n - g, flag);
+    if (IsFailed(node)) {
+      CasFreeTree(factor);
+      CasFreeTree(other);
+      return node;
+    }
+  }
+  CasNode* running = TakeOperandAt(node, kTerms);
+  CasNode* multiplier = TakeOperandAt(other, kTerms);
+  const CasNode* qExp = LowestExponent(running);
+  const CasNode* gExp = LowestExponent(multiplier);
+  CasNode* qShift = qExp != nullptr && CasNumberIsNegative(qExp) != 0 ? CasCopyTree(qExp) : CasNewZero();
+  CasNode* gShift = gExp != nullptr && CasNumberIsNegative(gExp) != 0 ? CasCopyTree(gExp) : CasNewZero();
+  CasShiftExponents(running, qShift);
+  CasShiftExponents(multiplier, gShift);
+  CasNode* product = CasSeriesMultiply(running, multiplier);
+  CasNode* total = CasMakeSum(qShift, gShift);
+  CasNode* limit = CasMakeDifference(Int(n), CasCopyTree(total));
+  DropAbove(product, limit);
+  CasFreeTree(limit);
+  CasNode* back = CasMakeProduct(CasNewMinusOne(), total);
+  CasShiftExponents(product, back);
+  CasFreeTree(back);
+  ReplaceOperandAt(node, kTerms, product);
+  ReplaceOperandAt(other, kTerms, NewEmptyList());
+  CasFreeTree(other);
+  SetBoundInt(node, n + 1);
+  SetExpression(node, CasMakeProduct(TakeOperandAt(node, kExpression), factor));
+  return node;
+}
+
+}  // namespace
+
+CasNode* CasSeriesExpand(CasNode* node, const CasNode* order, std::uint8_t* flag) {
+  NeedSeriesNode(node);
+  const int n = SmallIntOf(order);
+  const CasNode* bound = BoundOf(node);
+  if (CasIsMinusInfinity(bound) == 0 && BoundServes(bound, order)) return node;
+  if (PointOf(node)->opcode == kOpInfinity) return ExpandAtInfinity(node, order, flag);
+  ResetSeries(node);
+  if (CasIsLaurentPolynomialAt(ExpressionOf(node), VariableOf(node), PointOf(node)) != 0)
+    return ExpandPolynomial(node, order);
+  node = ApplyRule(node, n, flag);
+  if (!IsFailed(node)) DropLeadingZeros(TermsOf(node));
+  return node;
+}
+
+CasNode* CasSeriesSum(CasNode* node, int order, std::uint8_t* flag) {
+  NeedSeriesNode(node);
+  Need(ExpressionOf(node)->opcode == kOpSum);
+  *flag = 1;
+  CasNode* sum = TakeOperandAt(node, kExpression);
+  std::vector<CasNode*> terms = Operands(sum);
+  ReplaceOperandAt(node, kExpression, CasCopyTree(terms[0]));
+  node = ExpandAt(node, order, flag);
+  int r = order;
+  for (std::size_t i = 1; i < terms.size() && !IsFailed(node); ++i) {
+    CasNode* term = ExpandAt(NewSubSeries(node, CasCopyTree(terms[i])), r, flag);
+    if (IsFailed(term)) {
+      CasFreeTree(sum);
+      CasFreeTree(node);
+      return term;
+    }
+    const CasNode* runningBound = BoundOf(node);
+    const CasNode* termBound = BoundOf(term);
+    const bool raise = IsFiniteNumber(termBound) &&
+                       (CasIsPlusInfinity(runningBound) != 0 ||
+                        (IsFiniteNumber(runningBound) && CompareExponents(termBound, runningBound) > 0));
+    if (raise) {
+      r = FloorOf(termBound);
+      ResetSeries(node);
+      node = ExpandAt(node, r, flag);
+      if (IsFailed(node)) {
+        CasFreeTree(term);
+        break;
+      }
+    }
+    CasNode* list = TermsOf(node);
+    for (const CasNode* t : Operands(TermsOf(term)))
+      CasSeriesAddTerm(list, CasCopyTree(t->u.links.first), CasCopyTree(t->u.links.cells->operand));
+    SetExpression(node, CasMakeSum(TakeOperandAt(node, kExpression), TakeOperandAt(term, kExpression)));
+    ReplaceOperandAt(term, kExpression, CasNewZero());
+    CasFreeTree(term);
+  }
+  CasFreeTree(sum);
+  return node;
+}
+
+CasNode* CasSeriesProduct(CasNode* node, int order, std::uint8_t* flag) {
+  NeedSeriesNode(node);
+  Need(ExpressionOf(node)->opcode == kOpProduct);
+  CasNode* product = TakeOperandAt(node, kExpression);
+  std::vector<CasNode*> factors = Operands(product);
+  ReplaceOperandAt(node, kExpression, CasCopyTree(factors[0]));
+  node = ExpandNonEmpty(node, order, flag);
+  for (std::size_t i = 1; i < factors.size() && !IsFailed(node); ++i)
+    node = MultiplyFactor(node, CasCopyTree(factors[i]), order, flag);
+  CasFreeTree(product);
+  return node;
+}

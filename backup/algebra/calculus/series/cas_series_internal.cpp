@@ -1,0 +1,126 @@
+#include "backup/algebra/calculus/series/cas_series_internal.h"
+
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/numbers/cas_number.h"
+#include "backup/algebra/simplify/canonical/cas_power_simplify.h"
+#include "backup/algebra/simplify/canonical/cas_product.h"
+#include "backup/algebra/simplify/canonical/cas_sum.h"
+
+namespace cas::series {
+
+void Need(bool ok) {
+  if (!ok) CasRaiseError(kCasErrInternal);
+}
+
+std::vector<CasNode*> Operands(const CasNode* node) {
+  std::vector<CasNode*> out;
+  if (node == nullptr || CasIsLeaf(node) || node->count == 0) return out;
+  out.push_back(node->u.links.first);
+  for (const CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next)
+    out.push_back(cell->operand);
+  return out;
+}
+
+void SetOperands(CasNode* node, const std::vector<CasNode*>& operands) {
+  for (CasOperandCell* cell = node->u.links.cells; cell != nullptr;) {
+    CasOperandCell* next = cell->next;
+    CasFree(cell);
+    cell = next;
+  }
+  node->u.links.first = operands.empty() ? nullptr : operands[0];
+  node->u.links.cells = nullptr;
+  CasOperandCell** tail = &node->u.links.cells;
+  for (std::size_t i = 1; i < operands.size(); ++i) {
+    auto* cell = static_cast<CasOperandCell*>(CasAlloc(sizeof(CasOperandCell)));
+    cell->operand = operands[i];
+    cell->next = nullptr;
+    *tail = cell;
+    tail = &cell->next;
+  }
+  node->count = static_cast<std::uint16_t>(operands.size());
+}
+
+CasNode* NewOver(std::uint8_t opcode, const std::vector<CasNode*>& operands) {
+  CasNode* node = CasNewNode(opcode, 0);
+  node->u.links.first = nullptr;
+  node->u.links.cells = nullptr;
+  SetOperands(node, operands);
+  node->flags = 0;
+  return node;
+}
+
+CasNode* NewEmptyList() { return NewOver(kOpList, {}); }
+
+namespace {
+
+CasNode** SlotAt(CasNode* node, std::size_t i) {
+  Need(node != nullptr && !CasIsLeaf(node) && i < node->count);
+  if (i == 0) return &node->u.links.first;
+  CasOperandCell* cell = node->u.links.cells;
+  for (std::size_t k = 1; k < i && cell != nullptr; ++k) cell = cell->next;
+  Need(cell != nullptr);
+  return &cell->operand;
+}
+
+}  // namespace
+
+CasNode* OperandAt(const CasNode* node, std::size_t i) { return *SlotAt(const_cast<CasNode*>(node), i); }
+
+void ReplaceOperandAt(CasNode* node, std::size_t i, CasNode* tree) {
+  CasNode** slot = SlotAt(node, i);
+  CasFreeTree(*slot);
+  *slot = tree;
+}
+
+CasNode* TakeOperandAt(CasNode* node, std::size_t i) {
+  CasNode** slot = SlotAt(node, i);
+  CasNode* tree = *slot;
+  *slot = nullptr;
+  return tree;
+}
+
+int SmallIntOf(const CasNode* leaf) {
+  Need(leaf != nullptr && leaf->opcode == kOpInteger);
+  return BigToShort(leaf->u.integer);
+}
+
+bool IsRational(const CasNode* node) {
+  return node != nullptr && (node->opcode == kOpInteger || node->opcode == kOpFraction);
+}
+
+int CompareExponents(const CasNode* a, const CasNode* b) {
+  if (CasIsRealNumber(a) != 0 && CasIsRealNumber(b) != 0) {
+    const int order = CasNumberCompare(a, b);
+    return order == 1 ? 1 : order == 2 ? -1 : 0;
+  }
+  return CasCompareTrees(a, b);
+}
+
+int FloorOf(const CasNode* number) {
+  Need(CasIsRealNumber(number) != 0);
+  CasNode* floor = CasNumberFloor(CasCopyTree(number));
+  const int value = SmallIntOf(floor);
+  CasFreeTree(floor);
+  return value;
+}
+
+CasNode* NewFailed() {
+  CasNode* failed = CasNewNode(kOpFailed, 0);
+  failed->u.links.first = nullptr;
+  failed->u.links.cells = nullptr;
+  failed->flags = 0;
+  return failed;
+}
+
+bool IsFailed(const CasNode* node) { return node != nullptr && node->opcode == kOpFailed; }
+
+CasNode* Add(CasNode* a, CasNode* b) { return CasMakeSum(a, b); }
+CasNode* Mul(CasNode* a, CasNode* b) { return CasMakeProduct(a, b); }
+CasNode* Div(CasNode* a, CasNode* b) { return CasMakeQuotient(a, b); }
+CasNode* Pow(CasNode* a, CasNode* b) { return CasMakePower(a, b); }
+CasNode* Int(int value) { return CasNewIntegerFromInt(value); }
+
+}  // namespace cas::series

@@ -1,0 +1,52 @@
+#pragma once
+// Internal to the series and limit code: operand vectors and relinking,
+// reading and replacing one operand of a node, and small number helpers.
+
+#include <cstdint>
+#include <vector>
+
+#include "backup/algebra/kernel/nodes/cas_node.h"
+
+namespace cas::series {
+
+// Raises 156 unless ok.
+void Need(bool ok);
+
+// The operands in order (borrowed).
+std::vector<CasNode*> Operands(const CasNode* node);
+// Gives an inner node exactly these operands (taken over); its old cells
+// are freed, its old operands are not.
+void SetOperands(CasNode* node, const std::vector<CasNode*>& operands);
+// A new node of the opcode over the operands (taken over), flags 0.
+CasNode* NewOver(std::uint8_t opcode, const std::vector<CasNode*>& operands);
+// An empty list node.
+CasNode* NewEmptyList();
+
+// Operand i (0-based), borrowed; 156 when missing.
+CasNode* OperandAt(const CasNode* node, std::size_t i);
+// Operand i replaced by tree (taken over); the old operand is freed.
+void ReplaceOperandAt(CasNode* node, std::size_t i, CasNode* tree);
+// Operand i handed out; a null stands in its place until replaced.
+CasNode* TakeOperandAt(CasNode* node, std::size_t i);
+
+// The value of an integer leaf as an int; 156 outside -32767..32767 or for
+// another node.
+int SmallIntOf(const CasNode* leaf);
+// Integer or fraction leaf.
+bool IsRational(const CasNode* node);
+// The order of two exponents: numbers by value, anything else by the
+// structural order; -1, 0 or 1.
+int CompareExponents(const CasNode* a, const CasNode* b);
+// The floor of a real number as an int (156 for other nodes).
+int FloorOf(const CasNode* number);
+// The failed leaf: opcode 88 without operands.
+CasNode* NewFailed();
+bool IsFailed(const CasNode* node);
+// A simplified sum, product and quotient of copies / of taken-over trees.
+CasNode* Add(CasNode* a, CasNode* b);
+CasNode* Mul(CasNode* a, CasNode* b);
+CasNode* Div(CasNode* a, CasNode* b);
+CasNode* Pow(CasNode* a, CasNode* b);
+CasNode* Int(int value);
+
+}  // namespace cas::series

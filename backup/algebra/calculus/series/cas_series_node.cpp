@@ -1,0 +1,202 @@
+#include "backup/algebra/calculus/series/cas_series_node.h"
+
+#include "backup/algebra/calculus/series/cas_series.h"
+#include "backup/algebra/calculus/series/cas_series_internal.h"
+#include "backup/algebra/calculus/series/cas_series_terms.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/kernel/nodes/cas_substitute.h"
+#include "backup/algebra/kernel/numbers/cas_number.h"
+#include "backup/algebra/simplify/canonical/cas_product.h"
+#include "backup/algebra/simplify/canonical/cas_sum.h"
+#include "backup/algebra/simplify/expand/cas_expand.h"
+#include "backup/algebra/simplify/polynomial/cas_coeff_list.h"
+
+namespace cas::series {
+
+void NeedSeriesNode(const CasNode* node) {
+  Need(node != nullptr && node->opcode == kOpTaylor && node->count >= 5);
+}
+
+const CasNode* VariableOf(const CasNode* node) { return OperandAt(node, kVariable); }
+const CasNode* PointOf(const CasNode* node) { return OperandAt(node, kPoint); }
+CasNode* TermsOf(const CasNode* node) { return OperandAt(node, kTerms); }
+CasNode* ExpressionOf(const CasNode* node) { return OperandAt(node, kExpression); }
+const CasNode* BoundOf(const CasNode* node) { return OperandAt(node, kBound); }
+const CasNode* SideOf(const CasNode* node) { return node->count > kSide ? OperandAt(node, kSide) : nullptr; }
+
+void SetTerms(CasNode* node, CasNode* list) { ReplaceOperandAt(node, kTerms, list); }
+void SetExpression(CasNode* node, CasNode* expression) { ReplaceOperandAt(node, kExpression, expression); }
+void SetBound(CasNode* node, CasNode* bound) { ReplaceOperandAt(node, kBound, bound); }
+void SetBoundInt(CasNode* node, int bound) { SetBound(node, Int(bound)); }
+void SetBoundExact(CasNode* node) { SetBound(node, CasNewPlusInfinity()); }
+
+void ResetSeries(CasNode* node) {
+  SetBound(node, CasNewMinusInfinity());
+  SetTerms(node, NewEmptyList());
+}
+
+CasNode* NewSubSeries(const CasNode* node, CasNode* expression) {
+  return CasNewSeriesNode(VariableOf(node), PointOf(node), expression, SideOf(node));
+}
+
+CasNode* ExpandAt(CasNode* node, int order, std::uint8_t* flag) {
+  CasNode* leaf = Int(order);
+  CasNode* result = CasSeriesExpand(node, leaf, flag);
+  CasFreeTree(leaf);
+  return result;
+}
+
+CasNode* ExpandNonEmpty(CasNode* node, int order, std::uint8_t* flag) {
+  node = ExpandAt(node, order, flag);
+  for (int raise = 1; raise <= 8 && !IsFailed(node) && TermsOf(node)->count == 0; ++raise) {
+    ResetSeries(node);
+    node = ExpandAt(node, order + raise, flag);
+  }
+  return node;
+}
+
+CasNode* FailSeries(CasNode* node) {
+  CasFreeTree(node);
+  return NewFailed();
+}
+
+const CasNode* LowestExponent(const CasNode* list) {
+  const std::vector<CasNode*> terms = Operands(list);
+  return terms.empty() ? nullptr : terms.back()->u.links.first;
+}
+
+void DropLeadingZeros(CasNode* list) {
+  std::vector<CasNode*> terms = Operands(list);
+  std::size_t drop = 0;
+  while (drop < terms.size()) {
+    const CasNode* c = terms[drop]->u.links.cells->operand;
+    if (!(c->opcode == kOpInteger && CasIsZero(c) != 0)) break;
+    ++drop;
+  }
+  if (drop == 0) return;
+  for (std::size_t i = 0; i < drop; ++i) CasFreeTree(terms[i]);
+  terms.erase(terms.begin(), terms.begin() + static_cast<std::ptrdiff_t>(drop));
+  SetOperands(list, terms);
+}
+
+void DropAbove(CasNode* list, const CasNode* limit) {
+  std::vector<CasNode*> terms = Operands(list);
+  std::size_t drop = 0;
+  while (drop < terms.size() && CompareExponents(terms[drop]->u.links.first, limit) > 0) ++drop;
+  if (drop == 0) return;
+  for (std::size_t i = 0; i < drop; ++i) CasFreeTree(terms[i]);
+  terms.erase(terms.begin(), terms.begin() + static_cast<std::ptrdiff_t>(drop));
+  SetOperands(list, terms);
+}
+
+}  // namespace cas::series
+
+using namespace cas::series;
+
+CasNode* CasNewSeriesNode(const CasNode* variable, const CasNode* point, CasNode* expression, const CasNode* side) {
+  std::vector<CasNode*> operands = {CasNewMinusInfinity(), CasCopyTree(variable), CasCopyTree(point), NewEmptyList(),
+                                    expression};
+  if (side != nullptr) operands.push_back(CasCopyTree(side));
+  return NewOver(kOpTaylor, operands);
+}
+
+int CasIsLaurentPolynomialAt(const CasNode* expression, const CasNode* variable, const CasNode* point) {
+  if (expression == nullptr) return 0;
+  const std::uint8_t op = expression->opcode;
+  if (CasIsLeaf(expression) || op == kOpFraction || op == kOpComplex) return 1;
+  if (CasTreeContains(variable, expression) == 0) return 1;
+  if (op == kOpSum || op == kOpProduct) {
+    for (const CasNode* operand : Operands(expression))
+      if (CasIsLaurentPolynomialAt(operand, variable, point) == 0) return 0;
+    return 1;
+  }
+  if (op != kOpPower) return 0;
+  Need(expression->count == 2);
+  const CasNode* base = expression->u.links.first;
+  const CasNode* exponent = CasSecondOperand(expression);
+  if (CasTreeContains(variable, exponent) != 0) return 0;
+  if (exponent->opcode != kOpInteger) return 0;  // a non-integer power of the variable
+  if (point->opcode == kOpInfinity) return CasTreesEqual(base, variable);
+  if (CasNumberIsNegative(exponent) == 0) return CasIsLaurentPolynomialAt(base, variable, point);
+  if (CasIsZero(point) != 0 && CasTreesEqual(base, variable) != 0) return 1;
+  CasNode* shifted = CasMakeSum(CasCopyTree(base), CasCopyTree(point));
+  const int exact = CasTreesEqual(shifted, variable);
+  CasFreeTree(shifted);
+  return exact;
+}
+
+namespace {
+
+// The expression moved to the point: variable replaced by variable + point.
+CasNode* ShiftedToPoint(CasNode* expression, const CasNode* variable, const CasNode* point) {
+  if (CasIsZero(point) != 0) return expression;
+  CasNode* moved = CasMakeSum(CasCopyTree(variable), CasCopyTree(point));
+  CasNode* result = CasSubstituteFreeAndEval(expression, variable, moved);
+  CasFreeTree(moved);
+  return CasExpand(result);
+}
+
+}  // namespace
+
+CasNode* CasSeriesOfPolynomial(CasNode* node, const CasNode* order) {
+  Need(node != nullptr && node->opcode == kOpTaylor && node->count >= 4);
+  std::vector<CasNode*> operands = Operands(node);
+  operands.insert(operands.begin(), CasCopyTree(order));
+  SetOperands(node, operands);
+  const CasNode* variable = VariableOf(node);
+  const CasNode* point = PointOf(node);
+  CasNode* expression = CasCopyTree(ExpressionOf(node));
+  if (point->opcode != kOpInfinity) {
+    CasNode* list = CasToCoefficientList(ShiftedToPoint(expression, variable, point), variable);
+    SetTerms(node, CasTruncateTerms(list, order));
+    return node;
+  }
+  CasNode* list = CasToCoefficientList(expression, variable);
+  CasNode* negated = CasMakeProduct(CasNewMinusOne(), CasCopyTree(order));
+  std::vector<CasNode*> terms = Operands(list);
+  std::size_t keep = 0;
+  while (keep < terms.size() && CompareExponents(terms[keep]->u.links.first, negated) >= 0) ++keep;
+  for (std::size_t i = keep; i < terms.size(); ++i) CasFreeTree(terms[i]);
+  terms.resize(keep);
+  for (CasNode* term : terms) term->u.links.first = CasMakeProduct(CasNewMinusOne(), term->u.links.first);
+  SetOperands(list, terms);
+  CasFreeTree(negated);
+  SetTerms(node, list);
+  return node;
+}
+
+CasNode* CasTruncateTerms(CasNode* list, const CasNode* order) {
+  Need(list != nullptr && list->opcode == kOpList);
+  DropAbove(list, order);
+  return list;
+}
+
+CasNode* CasSeriesTruncate(CasNode* node, const CasNode* order) {
+  if (node == nullptr || node->opcode != kOpTaylor || node->count < 5) return node;
+  CasTruncateTerms(TermsOf(node), order);
+  return node;
+}
+
+int CasSeriesHasPole(const CasNode* node) {
+  if (node == nullptr || node->opcode != kOpTaylor || node->count < 4) return 0;
+  const CasNode* list = node->count >= 5 ? TermsOf(node) : OperandAt(node, 2);
+  Need(list->opcode == kOpList);
+  const CasNode* lowest = LowestExponent(list);
+  return lowest != nullptr && CasIsRealNumber(lowest) != 0 && CasNumberIsNegative(lowest) != 0 ? 1 : 0;
+}
+
+int CasSeriesHasFractionExponent(const CasNode* node) {
+  NeedSeriesNode(node);
+  for (const CasNode* term : Operands(TermsOf(node)))
+    if (term->u.links.first->opcode == kOpFraction) return 1;
+  return 0;
+}
+
+void CasShiftExponents(CasNode* list, const CasNode* s) {
+  Need(list != nullptr && list->opcode == kOpList);
+  for (CasNode* term : Operands(list))
+    term->u.links.first = CasMakeDifference(term->u.links.first, CasCopyTree(s));
+}

@@ -1,0 +1,50 @@
+// The coefficient recurrences' shared steps: coefficient lookup by integer
+// exponent, the two convolution sums and the tidying of a coefficient.
+
+#include "backup/algebra/calculus/series/cas_series_internal.h"
+#include "backup/algebra/calculus/series/cas_series_rules.h"
+#include "backup/algebra/calculus/series/cas_series_terms.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/kernel/nodes/cas_walk.h"
+#include "backup/algebra/simplify/rational/cas_normal_form.h"
+
+using namespace cas::series;
+
+namespace {
+
+CasNode* ConvolveUpTo(const CasNode* b, const CasNode* a, int k, bool inner) {
+  CasNode* sum = CasNewZero();
+  for (const CasNode* term : Operands(a)) {
+    const CasNode* exponent = term->u.links.first;
+    if (exponent->opcode != kOpInteger) continue;
+    const int j = SmallIntOf(exponent);
+    if (j <= 0 || j > k || (inner && j == k)) continue;
+    CasNode* bk = CasSeriesCoefficientAt(b, k - j);
+    if (bk->opcode == kOpInteger && CasIsZero(bk) != 0) {
+      CasFreeTree(bk);
+      continue;
+    }
+    sum = Add(sum, Mul(Mul(Int(j), CasCopyTree(term->u.links.cells->operand)), bk));
+  }
+  return sum;
+}
+
+}  // namespace
+
+CasNode* CasSeriesCoefficientAt(const CasNode* list, int e) {
+  CasNode* exponent = Int(e);
+  CasNode* coefficient = CasSeriesCoefficient(list, exponent);
+  CasFreeTree(exponent);
+  return coefficient;
+}
+
+CasNode* CasSeriesConvolve(const CasNode* b, const CasNode* a, int k) { return ConvolveUpTo(b, a, k, false); }
+
+CasNode* CasSeriesConvolveInner(const CasNode* b, const CasNode* a, int k) { return ConvolveUpTo(b, a, k, true); }
+
+CasNode* CasTidyCoefficient(CasNode* t) {
+  if (t == nullptr || CasTreeHasOpcode(t, kOpFraction) == 0 || CasCountNodes(t) > 100) return t;
+  return CasToCommonDenominator(CasEvaluate(t));
+}

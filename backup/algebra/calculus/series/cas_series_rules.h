@@ -1,0 +1,35 @@
+#pragma once
+// The expansion rules of the series engine, one per kind of expression:
+// the sum and product rules, powers (with constant bases and bases
+// depending on the variable), ln and log, the trigonometric and hyperbolic
+// functions and their inverses (rewritten through exponentials and
+// logarithms), and every other function through successive derivatives.
+//
+// Each rule takes the series node (whose expression has the rule's kind;
+// another kind raises 156), the requested order and the sum-met flag, and
+// answers with the node updated or the Failed leaf, as CasSeriesExpand.
+
+#include <cstdint>
+
+#include "backup/algebra/kernel/nodes/cas_node.h"
+
+CasNode* CasSeriesSum(CasNode* node, int order, std::uint8_t* flag);
+CasNode* CasSeriesProduct(CasNode* node, int order, std::uint8_t* flag);
+CasNode* CasSeriesPower(CasNode* node, int order, std::uint8_t* flag);
+CasNode* CasSeriesConstPower(CasNode* node, int order, std::uint8_t* flag);
+CasNode* CasSeriesVarPower(CasNode* node, int order, std::uint8_t* flag);
+CasNode* CasSeriesLn(CasNode* node, int order, std::uint8_t* flag);
+CasNode* CasSeriesLog(CasNode* node, int order, std::uint8_t* flag);
+// sin, cos, tan, their hyperbolic forms and all inverses.
+CasNode* CasSeriesTrig(CasNode* node, int order, std::uint8_t* flag);
+CasNode* CasSeriesByDerivatives(CasNode* node, int order);
+
+// Recurrence helpers. Coefficient of exponent e (copy, 0 when absent).
+CasNode* CasSeriesCoefficientAt(const CasNode* list, int e);
+// sum over the exponents j of A with 0 < j <= k (Inner: j < k) of
+// j * A_j * B_(k-j), simplified; 0 when empty.
+CasNode* CasSeriesConvolve(const CasNode* b, const CasNode* a, int k);
+CasNode* CasSeriesConvolveInner(const CasNode* b, const CasNode* a, int k);
+// A coefficient holding a fraction, of at most 100 nodes, over a common
+// denominator after evaluation; anything else as it is.
+CasNode* CasTidyCoefficient(CasNode* t);

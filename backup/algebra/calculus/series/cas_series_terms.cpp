@@ -1,0 +1,194 @@
+#include "backup/algebra/calculus/series/cas_series_terms.h"
+
+#include "backup/algebra/calculus/series/cas_series_internal.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+
+using namespace cas::series;
+
+namespace {
+
+void NeedList(const CasNode* list) { Need(list != nullptr && list->opcode == kOpList); }
+
+void NeedTerm(const CasNode* term) {
+  Need(term != nullptr && term->opcode == kOpList && term->count == 2 && term->u.links.cells != nullptr);
+}
+
+CasNode* ExponentOf(const CasNode* term) {
+  NeedTerm(term);
+  return term->u.links.first;
+}
+
+CasNode* CoefficientOf(const CasNode* term) {
+  NeedTerm(term);
+  return term->u.links.cells->operand;
+}
+
+bool IsIntegerZero(const CasNode* node) { return node->opcode == kOpInteger && CasIsZero(node) != 0; }
+
+CasOperandCell* NewCell(CasNode* operand, CasOperandCell* next) {
+  auto* cell = static_cast<CasOperandCell*>(CasAlloc(sizeof(CasOperandCell)));
+  cell->operand = operand;
+  cell->next = next;
+  return cell;
+}
+
+// Term index i (0-based) inserted; before is the cell of term i - 1 when
+// i >= 2 (ignored otherwise).
+void InsertTermAt(CasNode* list, std::size_t i, CasOperandCell* before, CasNode* term) {
+  if (list->count == 0) {
+    list->u.links.first = term;
+    list->u.links.cells = nullptr;
+  } else if (i == 0) {
+    list->u.links.cells = NewCell(list->u.links.first, list->u.links.cells);
+    list->u.links.first = term;
+  } else if (i == 1) {
+    list->u.links.cells = NewCell(term, list->u.links.cells);
+  } else {
+    before->next = NewCell(term, before->next);
+  }
+  ++list->count;
+}
+
+// Term index i freed and unlinked; before as above.
+void RemoveTermAt(CasNode* list, std::size_t i, CasOperandCell* before) {
+  CasOperandCell* gone = nullptr;
+  if (i == 0) {
+    CasFreeTree(list->u.links.first);
+    gone = list->u.links.cells;
+    list->u.links.first = gone != nullptr ? gone->operand : nullptr;
+    if (gone != nullptr) list->u.links.cells = gone->next;
+  } else if (i == 1) {
+    gone = list->u.links.cells;
+    list->u.links.cells = gone->next;
+    CasFreeTree(gone->operand);
+  } else {
+    gone = before->next;
+    before->next = gone->next;
+    CasFreeTree(gone->operand);
+  }
+  if (gone != nullptr) CasFree(gone);
+  --list->count;
+}
+
+}  // namespace
+
+CasOperandCell* CasSeriesFirstTerm(const CasNode* list, CasNode** exponent, CasNode** coefficient) {
+  NeedList(list);
+  Need(list->count > 0);
+  const CasNode* term = list->u.links.first;
+  *exponent = ExponentOf(term);
+  *coefficient = CoefficientOf(term);
+  return list->u.links.cells;
+}
+
+CasOperandCell* CasSeriesNextTerm(const CasOperandCell* cell, CasNode** exponent, CasNode** coefficient) {
+  if (cell == nullptr) return nullptr;
+  *exponent = ExponentOf(cell->operand);
+  *coefficient = CoefficientOf(cell->operand);
+  return cell->next;
+}
+
+CasNode* CasSeriesCoefficient(const CasNode* list, const CasNode* exponent) {
+  NeedList(list);
+  if (list->count == 0) return CasNewZero();
+  const CasNode* term = list->u.links.first;
+  for (const CasOperandCell* cell = list->u.links.cells;; cell = cell->next) {
+    const int order = CompareExponents(ExponentOf(term), exponent);
+    if (order < 0) break;
+    if (order == 0) return CasCopyTree(CoefficientOf(term));
+    if (cell == nullptr) break;
+    term = cell->operand;
+  }
+  return CasNewZero();
+}
+
+CasNode* CasSeriesLeadingExponent(const CasNode* list) {
+  NeedList(list);
+  return list->count == 0 ? nullptr : CasCopyTree(ExponentOf(list->u.links.first));
+}
+
+CasNode* CasSeriesLeadingCoefficient(const CasNode* list) {
+  NeedList(list);
+  return list->count == 0 ? CasNewZero() : CasCopyTree(CoefficientOf(list->u.links.first));
+}
+
+CasNode* CasSeriesSetLeadingCoefficient(CasNode* list, CasNode* coefficient) {
+  NeedList(list);
+  if (list->count == 0) {
+    CasFreeTree(coefficient);
+    return list;
+  }
+  CasNode* term = list->u.links.first;
+  NeedTerm(term);
+  CasFreeTree(term->u.links.cells->operand);
+  term->u.links.cells->operand = coefficient;
+  return list;
+}
+
+void CasSeriesSetTerm(CasNode* list, CasNode* exponent, CasNode* coefficient) {
+  NeedList(list);
+  // Walk the terms keeping the slot that holds the current one, so that a
+  // term is inserted or removed by relinking one cell.
+  std::size_t index = 0;
+  CasOperandCell* before = nullptr;  // the cell before the current term's cell (index >= 2)
+  for (const CasNode* term = list->count > 0 ? list->u.links.first : nullptr; term != nullptr; ++index) {
+    const int order = CompareExponents(ExponentOf(term), exponent);
+    if (order < 0) break;
+    if (order == 0) {
+      CasFreeTree(exponent);
+      if (!IsIntegerZero(coefficient)) {
+        CasNode** slot = &const_cast<CasNode*>(term)->u.links.cells->operand;
+        CasFreeTree(*slot);
+        *slot = coefficient;
+        return;
+      }
+      CasFreeTree(coefficient);
+      RemoveTermAt(list, index, before);
+      return;
+    }
+    if (index >= 1) before = before == nullptr ? list->u.links.cells : before->next;
+    const CasOperandCell* next = index == 0 ? list->u.links.cells : before->next;
+    term = next != nullptr ? next->operand : nullptr;
+  }
+  if (IsIntegerZero(coefficient)) {
+    CasFreeTree(coefficient);
+    CasFreeTree(exponent);
+    return;
+  }
+  InsertTermAt(list, index, before, NewOver(kOpList, {exponent, coefficient}));
+}
+
+void CasSeriesAddTerm(CasNode* list, CasNode* exponent, CasNode* coefficient) {
+  CasNode* old = CasSeriesCoefficient(list, exponent);
+  CasSeriesSetTerm(list, exponent, Add(coefficient, old));
+}
+
+CasNode* CasSeriesMultiply(CasNode* a, CasNode* b) {
+  NeedList(a);
+  NeedList(b);
+  if (a->count == 0) {
+    CasFreeTree(b);
+    return a;
+  }
+  if (b->count == 0) {
+    CasFreeTree(a);
+    return b;
+  }
+  CasNode* result = NewEmptyList();
+  for (const CasNode* ta : Operands(a))
+    for (const CasNode* tb : Operands(b))
+      CasSeriesAddTerm(result, Add(CasCopyTree(ExponentOf(ta)), CasCopyTree(ExponentOf(tb))),
+                       Mul(CasCopyTree(CoefficientOf(ta)), CasCopyTree(CoefficientOf(tb))));
+  CasFreeTree(a);
+  CasFreeTree(b);
+  return result;
+}
+
+int CasSeriesHasFractionalExponent(const CasNode* list) {
+  NeedList(list);
+  const std::vector<CasNode*> terms = Operands(list);
+  for (std::size_t i = 0; i + 1 < terms.size(); ++i)
+    if (ExponentOf(terms[i])->opcode != kOpInteger) return 1;
+  return 0;
+}

@@ -1,0 +1,227 @@
+// The limit engine below the lim command: both sides of a point, the
+// real-domain test, continuity, and the structural method's pieces. The
+// command itself is checked through the case files (cases/limits.txt) and
+// against SymPy (tools/oracles/algebra/limits.cases).
+
+#include <string>
+
+#include "backup/algebra/calculus/limits/cas_limit.h"
+#include "backup/algebra/calculus/limits/cas_limit_structure.h"
+#include "backup/algebra/kernel/engine/cas_mode_scope.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/kernel/tests/engine_fixture.h"
+#include "backup/algebra/kernel/tests/tree_text.h"
+#include "backup/algebra/simplify/canonical/cas_product.h"
+#include "backup/algebra/simplify/canonical/cas_sum.h"
+#include "backup/algebra/simplify/rational/cas_normal_form.h"
+
+namespace {
+
+using treetext::Text;
+using treetext::Tree;
+
+class Limit : public EngineTest {
+ protected:
+  // CasLimitAt of the evaluated expression in x, as text ("Failed" for the
+  // Failed leaf, "null" for none).
+  static std::string At(const std::string& expression, const std::string& point, const std::string& direction) {
+    std::string shown;
+    const CasErrorCode code = cas::RunGuarded([&] {
+      CasNode* result =
+          CasLimitAt(CasEvaluate(Tree(expression)), Tree("x"), CasEvaluate(Tree(point)), Tree(direction), 0);
+      shown = result == nullptr ? "null" : result->opcode == kOpFailed ? "Failed" : Text(result);
+      CasFreeTree(result);
+    });
+    return code == kCasOk ? shown : "raised " + std::to_string(code);
+  }
+  template <class Test>
+  static int Ask(Test&& test) {
+    int answer = -1;
+    EXPECT_EQ(cas::RunGuarded([&] { answer = test(); }), kCasOk);
+    return answer;
+  }
+};
+
+TEST_F(Limit, TwoSidesAreComparedAtAFinitePoint) {
+  const struct {
+    const char* expression;
+    const char* point;
+    const char* direction;
+    const char* expected;
+  } rows[] = {
+      {"(^ x -1)", "0", "0", "err201"},
+      {"(^ x -1)", "0", "1", "inf1"},
+      {"(^ x -1)", "0", "-1", "inf-1"},
+      {"(^ x -2)", "0", "0", "inf1"},
+      {"(* (sin x) (^ x -1))", "0", "0", "1"},
+      {"(+ (^ x 2) 1)", "3", "0", "10"},
+      {"(^ x -1)", "inf1", "-1", "0"},
+      {"y", "0", "0", "y"},
+  };
+  for (const auto& row : rows)
+    EXPECT_EQ(At(row.expression, row.point, row.direction), row.expected)
+        << row.expression << " at " << row.point << " direction " << row.direction;
+}
+
+TEST_F(Limit, RealDomainIsLeftOnlyOutwardOrBeyondTheEnds) {
+  const struct {
+    const char* expression;
+    const char* point;
+    const char* direction;
+    int expected;
+  } rows[] = {
+      {"(^ x 1/2)", "0", "-1", 1}, {"(^ x 1/2)", "0", "0", 0},     {"(^ x 1/2)", "0", "1", 0},
+      {"(^ x 1/3)", "-1", "0", 0}, {"(ln x)", "-1", "0", 1},       {"(ln x)", "inf1", "-1", 0},
+      {"(asin x)", "2", "0", 1},   {"(asin x)", "1", "1", 1},      {"(asin x)", "1", "-1", 0},
+      {"(#31 x)", "0", "0", 1},  {"(^ (* -1 x) 1/2)", "inf1", "-1", 1},
+      {"(ln (+ y x))", "0", "0", 0},
+  };
+  for (const auto& row : rows)
+    EXPECT_EQ(Ask([&] {
+                CasNode* e = CasEvaluate(Tree(row.expression));
+                CasNode* x = Tree("x");
+                CasNode* a = CasEvaluate(Tree(row.point));
+                CasNode* d = Tree(row.direction);
+                const int answer = CasLimitLeavesRealDomain(e, x, a, d);
+                for (CasNode* t : {e, x, a, d}) CasFreeTree(t);
+                return answer;
+              }),
+              row.expected)
+        << row.expression << " at " << row.point << " direction " << row.direction;
+}
+
+TEST_F(Limit, Continuity) {
+  const struct {
+    const char* expression;
+    int expected;
+  } rows[] = {
+      {"(+ (^ x 2) (sin x) (cosh x))", 1}, {"(^ 2 x)", 1},          {"(^ x -1)", 0}, {"(^ x 1/2)", 0},
+      {"(ln x)", 0},                       {"(* y (cos (* 3 x)))", 1}, {"(tan x)", 0},  {"(ln y)", 1},
+  };
+  for (const auto& row : rows)
+    EXPECT_EQ(Ask([&] {
+                CasNode* e = CasEvaluate(Tree(row.expression));
+                CasNode* x = Tree("x");
+                CasNode* a = Tree("0");
+                const int answer = CasIsContinuousIn(e, x, a);
+                for (CasNode* t : {e, x, a}) CasFreeTree(t);
+                return answer;
+              }),
+              row.expected)
+        << row.expression;
+}
+
+TEST_F(Limit, TheQuotientMethodPutsTheVariableBelow) {
+  // x ln x: the variable is the first factor, so ln(x) / x^-1 is
+  // differentiated into -x, whose limit is 0.
+  std::string shown;
+  ASSERT_EQ(cas::RunGuarded([&] {
+              CasNode* product = Tree("(* x (ln x))");
+              CasNode* x = Tree("x");
+              CasNode* a = Tree("0");
+              CasNode* d = Tree("1");
+              CasNode* result = CasLimitLHopital(product, x, a, d, 0, 0);
+              shown = Text(result);
+              for (CasNode* t : {product, x, a, d, result}) CasFreeTree(t);
+            }),
+            kCasOk);
+  EXPECT_EQ(shown, "0");
+  EXPECT_EQ(cas::RunGuarded([] {
+              CasNode* notProduct = Tree("(ln x)");
+              CasNode* x = Tree("x");
+              CasFreeTree(CasLimitLHopital(notProduct, x, x, x, 0, 0));
+            }),
+            kCasErrInternal);
+}
+
+TEST_F(Limit, Boundedness) {
+  const struct {
+    const char* tree;
+    int expected;
+  } rows[] = {
+      {"(sin x)", 1},          {"(+ (cos x) 2)", 1},     {"(^ (sin x) 2)", 1}, {"x", 0},
+      {"inf1", 0},             {"(* y (atan x))", 1},    {"(ln x)", 0},        {"err201", 0},
+      {"(sin inf1)", 1},       {"(^ (sin x) -1)", 0},
+  };
+  for (const auto& row : rows)
+    EXPECT_EQ(Ask([&] {
+                CasNode* t = Tree(row.tree);
+                CasNode* x = Tree("x");
+                CasNode* a = Tree("inf1");
+                CasNode* d = Tree("-1");
+                const int answer = CasIsBoundedNear(t, x, a, d);
+                for (CasNode* n : {t, x, a, d}) CasFreeTree(n);
+                return answer;
+              }),
+              row.expected)
+        << row.tree;
+}
+
+TEST_F(Limit, ConstantFactorsAreSplitOff) {
+  std::string shown;
+  ASSERT_EQ(cas::RunGuarded([&] {
+              CasNode* tree = CasEvaluate(Tree("(/ (* 3 y (^ x 2)) (* 2 (+ x 1)))"));
+              CasNode* x = Tree("x");
+              CasNode* y = Tree("y");
+              CasNode* constant = nullptr;
+              CasNode* rest = nullptr;
+              CasSplitQuotientByVar(tree, x, &constant, &rest);
+              shown = std::string(CasTreeContains(x, constant) != 0 ? "x in constant " : "") +
+                      (CasTreeContains(y, rest) != 0 ? "y in rest " : "");
+              CasNode* gap = CasNormalForm(CasMakeDifference(CasMakeProduct(constant, rest), tree));
+              shown += Text(gap);
+              for (CasNode* t : {gap, x, y}) CasFreeTree(t);
+            }),
+            kCasOk);
+  EXPECT_EQ(shown, "0");
+}
+
+TEST_F(Limit, LogarithmsOfTermsGoingToInfinityAreMerged) {
+  std::string shown;
+  ASSERT_EQ(cas::RunGuarded([&] {
+              CasNode* sum = CasEvaluate(Tree("(- (ln (+ x 1)) (ln x))"));
+              CasNode* x = Tree("x");
+              CasNode* a = Tree("inf1");
+              CasNode* d = Tree("-1");
+              CasNode* merged = CasCombineLogTerms(sum, x, a, d);
+              shown = merged->opcode == kOpLn ? "one ln" : Text(merged);
+              for (CasNode* t : {merged, x, a, d}) CasFreeTree(t);
+            }),
+            kCasOk);
+  EXPECT_EQ(shown, "one ln");
+}
+
+TEST_F(Limit, LargeSumsAreNotTakenApart) {
+  std::string shown;
+  ASSERT_EQ(cas::RunGuarded([&] {
+              std::string text = "(+";
+              for (int k = 1; k <= 80; ++k) text += " (* " + std::to_string(k) + " (sin (* " + std::to_string(k) + " x)))";
+              text += ")";
+              CasNode* sum = Tree(text);
+              CasNode* x = Tree("x");
+              CasNode* a = Tree("inf1");
+              CasNode* d = Tree("-1");
+              CasNode* result = CasLimitSum(sum, x, a, d, 0, 0);
+              shown = result->opcode == kOpFailed ? "Failed" : Text(result);
+              for (CasNode* t : {sum, x, a, d, result}) CasFreeTree(t);
+            }),
+            kCasOk);
+  EXPECT_EQ(shown, "Failed");
+}
+
+TEST_F(Limit, StirlingsFormulaReplacesFactorialsOfTheVariable) {
+  std::string shown;
+  ASSERT_EQ(cas::RunGuarded([&] {
+              CasNode* x = Tree("x");
+              CasNode* tree = CasStirlingFactorials(Tree("(* (#33 x) (#33 y))"), x);
+              shown = std::to_string(CasTreeHasOpcode(tree, kOpFactorial)) + " " +
+                      std::to_string(CasTreeHasOpcode(tree, kOpE));
+              CasFreeTree(tree);
+              CasFreeTree(x);
+            }),
+            kCasOk);
+  EXPECT_EQ(shown, "1 1");  // y! stays, x! became (2 pi x)^(1/2) x^x e^-x
+}
+
+}  // namespace

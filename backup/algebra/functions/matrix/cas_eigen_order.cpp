@@ -1,0 +1,123 @@
+#include "backup/algebra/functions/matrix/cas_eigen_order.h"
+
+#include <utility>
+#include <vector>
+
+#include "backup/algebra/functions/matrix/cas_matrix.h"
+#include "backup/algebra/kernel/decimal/bcd_round.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/numbers/cas_number.h"
+#include "backup/algebra/kernel/numbers/cas_real_ops.h"
+#include "backup/algebra/simplify/approx/cas_approximate.h"
+
+namespace {
+
+bool IsRealNumber(const CasNode* x) {
+  return x->opcode == kOpInteger || x->opcode == kOpFraction || x->opcode == kOpReal;
+}
+
+bool Tiny(const CasNode* x) {
+  if (x->opcode == kOpReal) return CasRealIsTiny6(x->u.real) != 0;
+  return CasIsZero(x) != 0;
+}
+
+CasNode* RealZero() { return CasNewRealLeaf(CasRealZero()); }
+
+CasNode* Tidy(CasNode* x) {
+  if (x->opcode == kOpReal) {
+    if (CasRealIsTiny6(CasRealFrac(x->u.real)) == 0) return x;
+    BcdReal whole = x->u.real;
+    BcdIntPart(whole);
+    CasFreeTree(x);
+    return CasNewRealLeaf(whole);
+  }
+  if (x->opcode != kOpComplex || x->count != 2) return x;
+  const bool re = Tiny(x->u.links.first);
+  const bool im = Tiny(CasSecondOperand(x));
+  if (re && im) {
+    CasFreeTree(x);
+    return RealZero();
+  }
+  if (im) return CasUnwrap(x);
+  if (!re) return x;
+  CasNode* imaginary = CasCopyTree(CasSecondOperand(x));
+  CasFreeTree(x);
+  return CasNewBinaryConst(kOpComplex, RealZero(), imaginary);
+}
+
+int InfinityDirection(const CasNode* x) {
+  if (x->opcode != kOpInfinity || x->count != 1) return 0;
+  return CasNumberSign(x->u.links.first);
+}
+
+// k ranks above h.
+bool Ranks(const CasNode* k, const CasNode* h) {
+  if (InfinityDirection(k) > 0 && InfinityDirection(h) <= 0) return true;
+  if (InfinityDirection(h) < 0 && InfinityDirection(k) >= 0) return true;
+  const bool kComplex = k->opcode == kOpComplex && k->count == 2;
+  const bool hComplex = h->opcode == kOpComplex && h->count == 2;
+  if (!kComplex && !hComplex) return IsRealNumber(k) && IsRealNumber(h) && CasNumberCompare(k, h) == 1;
+  if (kComplex && hComplex) {
+    const CasNode* kr = k->u.links.first;
+    const CasNode* hr = h->u.links.first;
+    if (!IsRealNumber(kr) || !IsRealNumber(hr)) return false;
+    const int order = CasNumberCompare(kr, hr);
+    if (order == 1) return true;
+    if (order != 0) return false;
+    const CasNode* ki = CasSecondOperand(k);
+    const CasNode* hi = CasSecondOperand(h);
+    return IsRealNumber(ki) && IsRealNumber(hi) && CasNumberCompare(ki, hi) == 1;
+  }
+  if (!kComplex) {
+    const CasNode* hr = h->u.links.first;
+    return IsRealNumber(k) && IsRealNumber(hr) && CasNumberCompare(k, hr) != 2;
+  }
+  const CasNode* kr = k->u.links.first;
+  return IsRealNumber(kr) && IsRealNumber(h) && CasNumberCompare(kr, h) == 1;
+}
+
+std::vector<CasNode*> Elements(const CasNode* list) {
+  std::vector<CasNode*> out;
+  for (std::uint32_t i = 0; i < list->count; ++i) out.push_back(CasCopyOperandAt(list, i));
+  return out;
+}
+
+CasNode* ListOf(std::vector<CasNode*> elements) {
+  if (elements.empty()) return CasNewNode(kOpList, 0);
+  return CasNewNodeOver(kOpList, elements);
+}
+
+}  // namespace
+
+CasNode* CasTidyEigenvalues(CasNode* list) {
+  if (list == nullptr || list->opcode != kOpList) CasRaiseError(kCasErrInternal);
+  std::vector<CasNode*> out;
+  for (CasNode* x : Elements(list)) out.push_back(Tidy(CasApproximate(x)));
+  CasFreeTree(list);
+  return ListOf(std::move(out));
+}
+
+CasNode* CasSortByEigenvalue(CasNode* list, CasNode* keys) {
+  if (list == nullptr || keys == nullptr || list->opcode != kOpList || keys->opcode != kOpList ||
+      list->count != keys->count)
+    CasRaiseError(kCasErrInternal);
+  std::vector<CasNode*> values = Elements(list);
+  std::vector<CasNode*> order = Elements(keys);
+  CasFreeTree(list);
+  CasFreeTree(keys);
+  for (std::size_t p = 0; p < order.size();) {
+    bool swapped = false;
+    for (std::size_t q = p + 1; q < order.size(); ++q) {
+      if (!Ranks(order[q], order[p])) continue;
+      std::swap(order[p], order[q]);
+      std::swap(values[p], values[q]);
+      swapped = true;
+      break;
+    }
+    if (!swapped) ++p;
+  }
+  for (CasNode* key : order) CasFreeTree(key);
+  return ListOf(std::move(values));
+}

@@ -1,0 +1,280 @@
+#include "backup/algebra/functions/matrix/cas_eigenvalues.h"
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "backup/algebra/calculus/diff/cas_derivative.h"
+#include "backup/algebra/functions/matrix/cas_det_inverse.h"
+#include "backup/algebra/functions/matrix/cas_eigen_order.h"
+#include "backup/algebra/functions/matrix/cas_eigen_qr.h"
+#include "backup/algebra/functions/matrix/cas_matrix.h"
+#include "backup/algebra/functions/matrix/cas_matrix_args.h"
+#include "backup/algebra/functions/matrix/cas_matrix_grid.h"
+#include "backup/algebra/functions/numeric/cas_numeric_const.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/engine/cas_mode_scope.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/kernel/nodes/cas_substitute.h"
+#include "backup/algebra/kernel/numbers/cas_real_ops.h"
+#include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/cas_simplify.h"
+#include "backup/algebra/simplify/expand/cas_expand.h"
+#include "backup/algebra/simplify/operators/cas_operators.h"
+
+namespace {
+
+using cas::MatrixGrid;
+
+std::vector<CasNode*> Elements(const CasNode* list) {
+  std::vector<CasNode*> out;
+  for (std::uint32_t i = 0; i < list->count; ++i) out.push_back(CasCopyOperandAt(list, i));
+  return out;
+}
+
+CasNode* ListOf(std::vector<CasNode*> elements) {
+  if (elements.empty()) return CasNewNode(kOpList, 0);
+  return CasNewNodeOver(kOpList, elements);
+}
+
+bool IsList(const CasNode* x) { return x != nullptr && x->opcode == kOpList; }
+
+// The right side of an equation; the equation is freed.
+CasNode* RightSide(CasNode* equation) {
+  CasNode* value = CasCopyTree(CasSecondOperand(equation));
+  CasFreeTree(equation);
+  return value;
+}
+
+// x = v with x the variable on the left.
+bool IsSolvedFor(const CasNode* equation, const CasNode* x) {
+  return equation->opcode == kOpEqual && equation->count == 2 && CasTreesEqual(equation->u.links.first, x) &&
+         !CasTreeContains(x, CasSecondOperand(equation));
+}
+
+// The solver of the calculus part, reached through the dispatcher so that
+// it answers "No solve yet" until it is built: solve(c = 0, x) gives the
+// list of its solutions x = v, or an error node.
+CasNode* SolveForX(CasNode* polynomial, const CasNode* x) {
+  CasNode* equation = CasNewBinary(kOpEqual, polynomial, CasNewZero());
+  return CasDispatch(CasNewBinary(kOpSolve, equation, CasCopyTree(x)));
+}
+
+bool AllSolved(const CasNode* solutions, const CasNode* x) {
+  for (const CasNode* equation : cas::OperandsOf(solutions))
+    if (!IsSolvedFor(equation, x)) return false;
+  return true;
+}
+
+// The right sides of the equations, each repeated as the list says.
+CasNode* Values(CasNode* solutions) {
+  std::vector<CasNode*> values;
+  for (CasNode* equation : Elements(solutions)) values.push_back(RightSide(equation));
+  CasFreeTree(solutions);
+  return ListOf(std::move(values));
+}
+
+bool Vanishes(const CasNode* value, int mode) {
+  const auto tiny = [mode](const CasNode* part) {
+    if (part->opcode == kOpInteger) return CasIsZero(part) != 0;
+    if (part->opcode != kOpReal) return false;
+    switch (mode) {
+      case 1: return CasRealIsTiny10(part->u.real) != 0;
+      case 2: return CasRealIsTiny18(part->u.real) != 0;
+      default: return CasRealIsTiny6(part->u.real) != 0;
+    }
+  };
+  if (value->opcode == kOpReal) return tiny(value);
+  if (value->opcode == kOpComplex && value->count == 2) return tiny(value->u.links.first) && tiny(CasSecondOperand(value));
+  return false;
+}
+
+// The exact route: solve the characteristic polynomial and complete the
+// list to n values. Empty when the numeric method must take over; the
+// caller switches the settings back before it calls that.
+std::optional<CasNode*> SolveExactly(const CasNode* c, std::uint32_t n, const CasNode* x) {
+  CasNode* solutions = SolveForX(CasRealsToRationals(CasCopyTree(c)), x);
+  if (!IsList(solutions)) return solutions;
+  solutions = CasApproximate(solutions);
+  if (!IsList(solutions)) return solutions;
+  if (solutions->count == 0 || !AllSolved(solutions, x)) {
+    // Nothing or not everything solved: no value to complete from.
+    CasFreeTree(solutions);
+    return std::nullopt;
+  }
+  std::vector<CasNode*> values;
+  if (n == 2) {
+    for (CasNode* equation : Elements(solutions)) values.push_back(RightSide(equation));
+    if (values.size() == 1) values.push_back(CasCopyTree(values[0]));
+    CasFreeTree(solutions);
+  } else if (solutions->count == n) {
+    for (CasNode* equation : Elements(solutions)) values.push_back(RightSide(equation));
+    CasFreeTree(solutions);
+  } else if (n == 3 && solutions->count == 2) {
+    // The double root is the one where the derivative vanishes too.
+    CasNode* first = RightSide(CasCopyOperandAt(solutions, 0));
+    CasNode* second = RightSide(CasCopyOperandAt(solutions, 1));
+    CasFreeTree(solutions);
+    CasNode* slope = CasDerivative(CasCopyTree(c), x);
+    CasReplaceAndEval(&slope, x, first);
+    if (Vanishes(slope, 1)) std::swap(first, second);
+    CasFreeTree(slope);
+    values = {first, CasCopyTree(second), second};
+  } else if (solutions->count == 1) {
+    CasNode* value = CasCopyTree(CasSecondOperand(solutions->u.links.first));
+    CasFreeTree(solutions);
+    for (std::uint32_t i = 1; i < n; ++i) values.push_back(CasCopyTree(value));
+    values.push_back(value);
+  } else {
+    CasNode* completed = nullptr;
+    for (int mode = 1; mode <= 3 && completed == nullptr; ++mode) {
+      CasNode* attempt = CasRootMultiplicities(CasCopyTree(solutions), c, x, mode);
+      if (attempt->count == n)
+        completed = attempt;
+      else
+        CasFreeTree(attempt);
+    }
+    CasFreeTree(solutions);
+    if (completed == nullptr) return std::nullopt;
+    CasNode* list = Values(completed);
+    values = Elements(list);
+    CasFreeTree(list);
+  }
+  return ListOf(std::move(values));
+}
+
+// A list with a non-real value while non-real results were not admitted.
+CasNode* RefuseNonReal(CasNode* list, bool raised) {
+  if (raised && IsList(list) && CasContainsNonReal(list)) return CasReplaceByError(list, kCasErrNonReal);
+  return list;
+}
+
+CasNode* Sorted(CasNode* list) {
+  if (!IsList(list) || list->count == 0) return list;
+  return CasSortByEigenvalue(list, CasCopyTree(list));
+}
+
+bool IsDiagonalAnswer(const CasNode* c, const MatrixGrid& a, const CasNode* x) {
+  CasNode* product = CasNewOne();
+  for (std::uint32_t i = 1; i <= a.Rows(); ++i)
+    product = CasMakeProduct(product, CasMakeDifference(CasCopyTree(x), a.Copy(i, i)));
+  CasNode* difference = CasExpand(CasMakeDifference(CasCopyTree(c), CasExpand(product)));
+  const bool zero = CasIsZero(difference) != 0;
+  CasFreeTree(difference);
+  return zero;
+}
+
+CasNode* Diagonal(const MatrixGrid& a) {
+  std::vector<CasNode*> values;
+  for (std::uint32_t i = 1; i <= a.Rows(); ++i) values.push_back(a.Copy(i, i));
+  return CasApproximate(ListOf(std::move(values)));
+}
+
+}  // namespace
+
+CasNode* CasCharacteristicPolynomial(const CasNode* matrix, const CasNode* x) {
+  MatrixGrid a = MatrixGrid::CopyOf(matrix);
+  const std::uint32_t n = a.Rows();
+  if (n == 0 || a.Columns() != n) CasRaiseError(kCasErrInternal);
+  for (std::uint32_t r = 1; r <= n; ++r)
+    for (std::uint32_t col = 1; col <= n; ++col)
+      a.Set(r, col, CasMakeDifference(r == col ? CasCopyTree(x) : CasNewZero(), a.Take(r, col)));
+  return CasExpand(CasDeterminant(a.Release()));
+}
+
+CasNode* CasRootMultiplicities(CasNode* solutions, const CasNode* polynomial, const CasNode* x, int mode) {
+  if (!IsList(solutions) || polynomial == nullptr || x == nullptr) CasRaiseError(kCasErrInternal);
+  std::vector<CasNode*> out;
+  for (CasNode* equation : Elements(solutions)) {
+    const bool solved = IsSolvedFor(equation, x);
+    out.push_back(equation);
+    if (!solved) continue;
+    const CasNode* value = CasSecondOperand(equation);
+    CasNode* derivative = CasCopyTree(polynomial);
+    for (;;) {
+      CasPollBreak();
+      derivative = CasDerivative(derivative, x);
+      if (!CasTreeContains(x, derivative)) break;
+      CasNode* at = CasCopyTree(derivative);
+      CasReplaceAndEval(&at, x, value);
+      const bool vanishes = Vanishes(at, mode);
+      CasFreeTree(at);
+      if (!vanishes) break;
+      out.push_back(CasCopyTree(equation));
+    }
+    CasFreeTree(derivative);
+  }
+  CasFreeTree(solutions);
+  return ListOf(std::move(out));
+}
+
+CasNode* CasEigenvaluesNumeric(CasNode* matrix, std::uint32_t n) {
+  CasNode* list = nullptr;
+  const bool raised = CasComplexAllowed() == 0;
+  {
+    cas::ModeScope scope;
+    if (raised) scope.ComplexAllowed(1);
+    if (CasIsAssistMode()) scope.AssistMode(0);
+    list = CasQrIterateEigenvalues(CasApproximate(matrix), n);
+    if (IsList(list)) list = CasTidyEigenvalues(list);
+  }
+  return Sorted(RefuseNonReal(list, raised));
+}
+
+CasNode* CasEigenvalues(CasNode* matrix, std::uint32_t n) {
+  if (matrix == nullptr || !CasIsMatrix(matrix)) return CasReplaceByError(matrix, kCasErrArgumentType);
+  if (n == 0 || CasIsEmptyMatrixNode(matrix)) CasRaiseError(kCasErrInternal);
+  if (CasMatrixColumnCount(matrix) != n || CasMatrixRowCount(matrix) != n)
+    return CasReplaceByError(matrix, kCasErrDimension);
+  if (CasMatrixHasForeignElement(matrix)) return CasReplaceByError(matrix, kCasErrArgumentType);
+  MatrixGrid a = MatrixGrid::CopyOf(matrix);
+  for (std::uint32_t r = 1; r <= n; ++r)
+    for (std::uint32_t c = 1; c <= n; ++c)
+      if (!CasIsNumericConstant(a.At(r, c)) || a.At(r, c)->opcode == kOpList)
+        return CasReplaceByError(matrix, kCasErrArgumentType);
+  if (n == 1) {
+    CasNode* value = CasApproximate(a.Copy(1, 1));
+    CasFreeTree(matrix);
+    return ListOf({value});
+  }
+  CasNode* x = CasNewNameX();
+  CasNode* c = CasCharacteristicPolynomial(matrix, x);
+  if (IsDiagonalAnswer(c, a, x)) {
+    CasFreeTree(c);
+    CasFreeTree(x);
+    CasFreeTree(matrix);
+    return Sorted(Diagonal(a));
+  }
+  if (n > 6) {
+    CasFreeTree(c);
+    CasFreeTree(x);
+    return CasEigenvaluesNumeric(matrix, n);
+  }
+  const bool raised = CasComplexAllowed() == 0;
+  std::optional<CasNode*> exact;
+  {
+    cas::ModeScope scope;
+    if (raised) scope.ComplexAllowed(1);
+    exact = SolveExactly(c, n, x);
+    if (exact.has_value() && IsList(*exact)) *exact = CasTidyEigenvalues(*exact);
+  }
+  CasFreeTree(c);
+  CasFreeTree(x);
+  if (!exact.has_value()) return CasEigenvaluesNumeric(matrix, n);
+  CasFreeTree(matrix);
+  if (!IsList(*exact)) return *exact;
+  return Sorted(RefuseNonReal(*exact, raised));
+}
+
+CasNode* CasEvalEigVl(CasNode* node) {
+  if (node == nullptr || node->count != 1) CasRaiseError(kCasErrInternal);
+  CasNode* matrix = CasUnwrap(node);
+  const std::uint32_t n = CasIsMatrix(matrix) ? CasMatrixRowCount(matrix) : 0;
+  return CasEigenvalues(matrix, n);
+}

@@ -1,0 +1,31 @@
+#pragma once
+// eigVl: the eigenvalues of a square matrix of numbers, approximate and
+// sorted largest first. A matrix whose characteristic polynomial is the
+// product of (x - d) over its diagonal (triangular and diagonal ones) has
+// its diagonal as the answer; up to 6 × 6 the characteristic polynomial is
+// solved exactly and the multiplicities restored by derivative tests;
+// larger matrices, and smaller ones the solver does not finish, go to the
+// numeric QR iteration.
+//
+// Non-real results are admitted while the work runs; in Real mode a
+// non-real eigenvalue then gives error 17. Switched settings come back on
+// every way out.
+
+#include <cstdint>
+
+#include "backup/algebra/kernel/nodes/cas_node.h"
+
+// Handler of eigVl (160).
+CasNode* CasEvalEigVl(CasNode* node);
+// The eigenvalue list of the matrix (taken over) with n rows, or an error
+// node: 43 for no matrix or an element that is no numeric constant, 9 for
+// a matrix that is not square, 17, or what the solver answers.
+CasNode* CasEigenvalues(CasNode* matrix, std::uint32_t n);
+// The numeric method alone, tidied and sorted.
+CasNode* CasEigenvaluesNumeric(CasNode* matrix, std::uint32_t n);
+// Each equation x = v of the solutions (taken over) once, then again for
+// every further derivative of the polynomial (kept) that vanishes at v:
+// below 10^-10 (mode 1), 10^-18 (mode 2) or 10^-6 (mode 3).
+CasNode* CasRootMultiplicities(CasNode* solutions, const CasNode* polynomial, const CasNode* x, int mode);
+// det(x·I - A) expanded, in the name x; the matrix is kept.
+CasNode* CasCharacteristicPolynomial(const CasNode* matrix, const CasNode* x);

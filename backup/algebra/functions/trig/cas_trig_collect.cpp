@@ -1,0 +1,224 @@
+// tCollect: products and integer powers of sines and cosines through
+// powers of e to sines and cosines of combined arguments.
+
+#include "backup/algebra/functions/trig/cas_tan_to_sin_cos.h"
+#include "backup/algebra/functions/trig/cas_trig_rewrite.h"
+#include "backup/algebra/functions/trig/cas_trig_rewrite_internal.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/engine.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/simplify/cas_simplify.h"
+#include "backup/algebra/simplify/expand/cas_expand.h"
+#include "backup/algebra/simplify/rational/cas_normal_form.h"
+
+namespace cas::trigrw {
+
+namespace {
+
+bool IsIntegerPower(const CasNode* node) {
+  return node->opcode == kOpPower && node->count == 2 && IsIntegerLeaf(CasSecondOperand(node));
+}
+
+bool HoldsE(const CasNode* tree) { return CasTreeHasOpcodePair(tree, kOpE, kOpExp) != 0; }
+
+bool HasTrigTermOrFactor(const CasNode* node) {
+  cas::RecursionGuard guard;
+  if ((node->opcode == kOpSum || node->opcode == kOpProduct) && node->count >= 2) {
+    for (const CasNode* operand : cas::OperandsOf(node)) {
+      if (IsTrigOpcode(operand->opcode)) return true;
+      const bool composite =
+          operand->opcode == kOpSum || operand->opcode == kOpProduct || operand->opcode == kOpPower;
+      if (composite && HasTrigTermOrFactor(operand)) return true;
+    }
+    return false;
+  }
+  if (IsIntegerPower(node)) {
+    const CasNode* base = node->u.links.first;
+    return IsTrigOpcode(base->opcode) || HasTrigTermOrFactor(base);
+  }
+  return false;
+}
+
+// A negative integer exponent made positive in place; true when it was.
+bool MakeExponentPositive(CasNode* power) {
+  CasNode*& exponent = power->u.links.cells->operand;
+  if (!BigIsNegative(exponent->u.integer)) return false;
+  exponent = CasMultiplyExpand(CasNewMinusOne(), exponent);
+  return true;
+}
+
+CasNode* ProductTrigToExp(CasNode* node);
+
+// Each operand through ProductTrigToExp; an error operand replaces the node.
+CasNode* OperandsToExp(CasNode* node) {
+  for (CasNode** slot : OperandSlots(node)) {
+    *slot = ProductTrigToExp(*slot);
+    if ((*slot)->opcode == kOpError) {
+      CasNode* error = *slot;
+      *slot = CasNewZero();
+      CasFreeTree(node);
+      return error;
+    }
+  }
+  CasUpdateConstFlag(node);
+  return node;
+}
+
+CasNode* ProductToExp(CasNode* product) {
+  product = OperandsToExp(product);
+  if (product->opcode == kOpError) return product;
+  product = CasReevaluateMarked(product);
+  if (product->opcode == kOpProduct && product->count >= 2) product = MultiplyOutProduct(product);
+  return product;
+}
+
+CasNode* PowerToExp(CasNode* power) {
+  power = OperandsToExp(power);
+  if (power->opcode == kOpError) return power;
+  if (IsPowerOfE(power)) {
+    CasNode* base = nullptr;
+    CasNode* exponent = nullptr;
+    CasSplitBinary(power, &base, &exponent);
+    CasFreeTree(base);
+    return CasNewUnary(kOpExp, exponent);
+  }
+  if (IsIntegerPower(power) && HoldsE(power->u.links.first)) return ExpandPowerOfExpSum(power);
+  return power;
+}
+
+CasNode* ProductTrigToExp(CasNode* node) {
+  cas::RecursionGuard guard;
+  if (node->opcode == kOpProduct && node->count >= 1) return ProductToExp(node);
+  if (node->opcode == kOpPower && node->count == 2) return PowerToExp(node);
+  return TrigNodeToExp(node, false, false);
+}
+
+CasNode* MultiplyOutIfProduct(CasNode* tree) {
+  if (tree->opcode == kOpProduct && tree->count >= 2) return MultiplyOutProduct(tree);
+  return tree;
+}
+
+CasNode* ExpandExpForm(CasNode* node) {
+  if (node->opcode == kOpProduct && node->count >= 1) {
+    CasNode* numerator = nullptr;
+    CasNode* denominator = nullptr;
+    CasSplitNumDen(CasSimplifyProduct(node), &numerator, &denominator);
+    return CasMakeQuotient(MultiplyOutIfProduct(numerator), MultiplyOutIfProduct(denominator));
+  }
+  if (IsPowerOfE(node)) {
+    node->u.links.cells->operand = CasExpand(node->u.links.cells->operand);
+    return node;
+  }
+  if (IsIntegerPower(node) && HoldsE(node->u.links.first)) return ExpandPowerOfExpSum(node);
+  return node;
+}
+
+CasNode* ExpandExpForms(CasNode* tree) { return MapBottomUp(tree, ExpandExpForm); }
+
+// A product or power of sines and cosines through powers of e and back.
+CasNode* CollectTrigProduct(CasNode* node) {
+  if (node->opcode != kOpProduct && node->opcode != kOpPower) return node;
+  CasNode* tree = ProductTrigToExpEval(node);
+  tree = ExpandExpForms(tree);
+  tree = CasEvaluate(tree);
+  tree = ExpToTrigTree(tree);
+  return CasExpand(tree);
+}
+
+bool IsTrigPower(const CasNode* node) { return IsIntegerPower(node) && IsTrigOpcode(node->u.links.first->opcode); }
+
+CasNode* CollectTree(CasNode* tree);
+
+// N or D of a product: collected when it holds trigonometric factors.
+CasNode* CollectPart(CasNode* part) {
+  if (!HasTrigTermOrFactor(part)) {
+    MapOperands(part, CollectTree);
+    return part;
+  }
+  part = CasExpand(part);
+  MapOperands(part, CollectTree);
+  return CollectTrigProduct(part);
+}
+
+CasNode* CollectPower(CasNode* power) {
+  const bool inverted = MakeExponentPositive(power);
+  CasNode* result = nullptr;
+  if (IsTrigOpcode(power->u.links.first->opcode)) {
+    result = CollectTrigProduct(power);
+  } else {
+    result = CasExpand(power);
+    MapOperands(result, CollectTree);
+    if (IsTrigPower(result)) result = CollectTrigProduct(result);
+  }
+  return inverted ? CasMakePower(result, CasNewMinusOne()) : result;
+}
+
+CasNode* CollectNode(CasNode* node) {
+  if (!HasTrigTermOrFactor(node)) return node;
+  if (node->opcode == kOpSum) return CasSimplifySum(node);
+  if (node->opcode == kOpProduct) {
+    CasNode* numerator = nullptr;
+    CasNode* denominator = nullptr;
+    CasNormalFormSplit(node, &numerator, &denominator);
+    numerator = CollectPart(numerator);
+    denominator = CollectPart(denominator);
+    return CasMakeQuotient(numerator, denominator);
+  }
+  return CollectPower(node);
+}
+
+CasNode* CollectTree(CasNode* tree) { return MapBottomUp(tree, CollectNode); }
+
+CasNode* NormalFormIfTrig(CasNode* tree) { return HoldsTrig(tree) ? CasNormalForm(tree) : tree; }
+
+}  // namespace
+
+CasNode* ProductTrigToExpEval(CasNode* tree) { return CasReevaluateMarked(ProductTrigToExp(tree)); }
+
+CasNode* MultiplyOutProduct(CasNode* product) {
+  CasNode* first = product->u.links.first;
+  CasOperandCell* rest = product->u.links.cells;
+  product->u.links.first = nullptr;
+  product->u.links.cells = nullptr;
+  product->count = 0;
+  CasFreeTree(product);
+  CasNode* result = CasMultiplyExpand(first, CasMultiplyOutCells(rest));
+  return result->opcode == kOpSum ? CasSimplifySum(result) : result;
+}
+
+CasNode* ExpandPowerOfExpSum(CasNode* power) {
+  CasNode* base = nullptr;
+  CasNode* exponent = nullptr;
+  CasSplitBinary(power, &base, &exponent);
+  const bool inverted = BigIsNegative(exponent->u.integer);
+  if (inverted) exponent = CasMultiplyExpand(CasNewMinusOne(), exponent);
+  CasNode* result = CasExpandIntegerPower(CasExpand(base), exponent);
+  return inverted ? CasMakePower(result, CasNewMinusOne()) : result;
+}
+
+}  // namespace cas::trigrw
+
+CasNode* CasTrigCollect(CasNode* tree) {
+  using namespace cas::trigrw;
+  tree = MarkComplexAndInfinity(tree);
+  tree = CasTanToSinCos(tree);
+  tree = NormalFormIfTrig(tree);
+  tree = CollectTree(tree);
+  tree = NormalFormIfTrig(tree);
+  tree = UnmarkComplexAndInfinity(tree);
+  return CasEvaluate(tree);
+}
+
+CasNode* CasTrigCollectAssist(CasNode* tree) {
+  using namespace cas::trigrw;
+  tree = MarkComplexAndInfinity(tree);
+  tree = HidePiInTrig(tree);
+  tree = CasTanToSinCos(tree);
+  tree = NormalFormIfTrig(tree);
+  tree = CollectTree(tree);
+  tree = RestorePiInTrig(tree);
+  return UnmarkComplexAndInfinity(tree);
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The steps the trigonometric rewriting files share: one function node to
+// powers of e and back, the walk helpers, the splitting of exponents and
+// the marks. Internal to functions/trig.
+
+#include <vector>
+
+#include "backup/algebra/kernel/nodes/cas_node.h"
+
+namespace cas::trigrw {
+
+// Leaves and the nodes no rule enters: pi, e, infinity, error nodes and
+// the imaginary-part mark.
+bool IsAtom(const CasNode* node);
+bool IsTrigOpcode(std::uint8_t opcode);  // sin, cos, tan
+bool HoldsTrig(const CasNode* tree);      // a sin, cos or tan anywhere
+// The operand slots of a node that is not an atom, in order.
+std::vector<CasNode**> OperandSlots(CasNode* node);
+// fn applied to every node, operands before their node.
+CasNode* MapBottomUp(CasNode* tree, CasNode* (*fn)(CasNode*));
+// fn applied to each operand of an inner node.
+void MapOperands(CasNode* node, CasNode* (*fn)(CasNode*));
+// The raw power e^exponent.
+CasNode* ExpPower(CasNode* exponent);
+bool IsPowerOfE(const CasNode* node);
+bool IsIntegerLeaf(const CasNode* node);
+
+// One sin, cos (always), tan (tangent switch), sinh, cosh (hyperbolic
+// switch) or tanh (both) node as powers of e, flagged for re-evaluation;
+// anything else unchanged and unflagged.
+CasNode* TrigNodeToExp(CasNode* node, bool tangents, bool hyperbolic);
+// One inverse function node as logarithms.
+CasNode* InverseTrigNodeToLn(CasNode* node);
+
+// u = re + i·im for an exponent u (taken over). A leading complex factor
+// it cannot read leaves u whole as the real part.
+void SplitReIm(CasNode* u, CasNode** re, CasNode** im);
+// One power of e as cos + i·sin times cosh + sinh (hyperbolic switch on)
+// or times the power of the real part (off); other nodes unchanged.
+CasNode* ExpNodeToTrig(CasNode* node, bool hyperbolic);
+// ExpNodeToTrig with the switch off, bottom-up.
+CasNode* ExpToTrigTree(CasNode* tree);
+// Powers of e with a sum exponent split into products, and e^(k·i·x) as
+// (e^(±i·x))^|k|, bottom-up.
+CasNode* SplitExpPowers(CasNode* tree);
+// Sines and cosines of a product or power as powers of e, multiplied out,
+// flagged nodes re-evaluated.
+CasNode* ProductTrigToExpEval(CasNode* tree);
+// first · (the rest multiplied out), then the sum simplified.
+CasNode* MultiplyOutProduct(CasNode* product);
+// base^n with an integer leaf n whose base holds e: the base expanded and
+// raised by the binomial expansion (a negative n inverts the result).
+CasNode* ExpandPowerOfExpSum(CasNode* power);
+
+// The expansion core of tExpand; in the Assistant form a sum argument of
+// sin or cos stays as written and nothing is evaluated before the split.
+CasNode* ExpandTree(CasNode* tree, bool assist);
+CasNode* ExpandTreeAssist(CasNode* tree);
+
+// Complex literals a + b·i as a + mark(b) and infinity held; and back.
+CasNode* MarkComplexAndInfinity(CasNode* tree);
+CasNode* UnmarkComplexAndInfinity(CasNode* tree);
+// pi inside the arguments of sin, cos, tan, sinh, cosh and tanh as the
+// name "0", and back.
+CasNode* HidePiInTrig(CasNode* tree);
+CasNode* RestorePiInTrig(CasNode* tree);
+
+}  // namespace cas::trigrw

@@ -1,0 +1,119 @@
+// The one-line text dialog: its layout, OK only with a text, Cancel
+// leaving the caller's buffer alone, and Enter moving the focus.
+#include "backup/framework/ui/text_input_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "backup/framework/tests/framework_fixture.h"
+#include "backup/widgets/edit_string.h"
+
+namespace fwtest {
+namespace {
+
+class TextInputDialogTest : public FrameworkTest {
+ protected:
+  void SetUp() override {
+    FrameworkTest::SetUp();
+    std::strcpy(buffer, "abc");
+  }
+  // Runs the dialog modally; each pump step runs the next action.
+  std::uint16_t Run(TextInputDialog* dialog, std::vector<std::function<void()>> actions) {
+    std::size_t next = 0;
+    kittest::Pump() = [&] {
+      if (next < actions.size()) {
+        actions[next++]();
+      } else {
+        queue->Push(GuiMessage(GuiMessage::kClose, dialog));
+      }
+    };
+    return dialog->RunModalKeep(0);
+  }
+  static void Signal(Widget* to, std::uint16_t id, int n) {
+    GuiMessage m(GuiMessage::SignalType(id, n), to);
+    m.code = id;  // as a button's signal carries it
+    GuiGetMessageQueue()->Push(m);
+  }
+  char buffer[9] = {};
+};
+
+TEST_F(TextInputDialogTest, TheDialogIsASmallBoxWithThePresetFieldAndTwoButtonsThatNeverTakeTheFocus) {
+  TextInputDialog dialog("Search", "Variable:", buffer, 8, dialog_mode::kLeaveKeyboard);
+  EXPECT_EQ(dialog.bounds, R(5, 65, 154, 130));
+  ASSERT_NE(dialog.Field(), nullptr);
+  EXPECT_STREQ(dialog.Field()->Text(), "abc");
+  EXPECT_EQ(dialog.Field()->Id(), TextInputDialog::kFieldId);
+  EXPECT_EQ(dialog.Field()->bounds.right, dialog.client.right - 5);
+  for (std::uint16_t id : {gui_id::kOk, gui_id::kCancel}) {
+    Widget* button = dialog.FindById(id, 1);
+    ASSERT_NE(button, nullptr) << id;
+    EXPECT_FALSE(button->HasStatus(gui_status::kSelectable)) << id;
+    EXPECT_EQ(button->bounds.bottom, dialog.client.bottom - 3) << id;
+  }
+}
+
+TEST_F(TextInputDialogTest, OkCopiesTheTextAndEndsTheRun) {
+  auto* dialog = new TextInputDialog("Search", "Variable:", buffer, 8, dialog_mode::kLeaveKeyboard);
+  root->Add(dialog, 1);
+  const std::uint16_t result = Run(dialog, {[&] {
+                                              dialog->Field()->SetText("xyz12");
+                                              Signal(dialog, gui_id::kOk, gui_signal::kClicked);
+                                            }});
+  EXPECT_EQ(result, gui_id::kOk);
+  EXPECT_STREQ(buffer, "xyz12");
+  root->Remove(dialog, 0);
+  delete dialog;
+}
+
+TEST_F(TextInputDialogTest, OkWithAnEmptyFieldKeepsTheDialogOpen) {
+  TextInputDialog dialog("Search", "Variable:", buffer, 8, dialog_mode::kLeaveKeyboard);
+  dialog.Field()->SetText("");
+  GuiMessage ok(GuiMessage::SignalType(gui_id::kOk, gui_signal::kClicked), &dialog);
+  EXPECT_EQ(dialog.Message(ok), 0);
+  EXPECT_STREQ(buffer, "abc");
+}
+
+TEST_F(TextInputDialogTest, CancelAfterEditingLeavesTheBufferAlone) {
+  auto* dialog = new TextInputDialog("Create Folder", "Folder:", buffer, 8, dialog_mode::kLeaveKeyboard);
+  root->Add(dialog, 1);
+  const std::uint16_t result = Run(dialog, {[&] {
+                                              dialog->Field()->SetText("changed");
+                                              Signal(dialog, gui_id::kCancel, gui_signal::kClicked);
+                                            }});
+  EXPECT_EQ(result, gui_id::kCancel);
+  EXPECT_STREQ(buffer, "abc");
+  root->Remove(dialog, 0);
+  delete dialog;
+}
+
+TEST_F(TextInputDialogTest, EnterWithATextMovesTheFocusToTheDialogWithoutClosingIt) {
+  auto* dialog = new TextInputDialog("Search", "Variable:", buffer, 8, dialog_mode::kLeaveKeyboard);
+  root->Add(dialog, 1);
+  root->SetFocus(dialog->Field());
+  GuiMessage enter(GuiMessage::SignalType(TextInputDialog::kFieldId, gui_signal::kEnter), dialog);
+  dialog->Field()->SetText("");
+  EXPECT_EQ(dialog->Message(enter), 0);
+  EXPECT_EQ(root->Focus(), dialog->Field());  // nothing typed: the field keeps it
+  dialog->Field()->SetText("q");
+  EXPECT_EQ(dialog->Message(enter), 0);
+  EXPECT_NE(root->Focus(), dialog->Field());
+  EXPECT_EQ(dialog->Parent(), root);
+  EXPECT_STREQ(buffer, "abc");
+  root->Remove(dialog, 0);
+  delete dialog;
+}
+
+TEST_F(TextInputDialogTest, TheFieldLimitCountsBytesSoTwoByteCharactersFitTheBuffer) {
+  TextInputDialog dialog("Search", "Variable:", buffer, 8, dialog_mode::kLeaveKeyboard);
+  dialog.Field()->SetText("\xEC\x41\xEC\x42\xEC\x43\xEC\x44\xEC\x45");  // five characters, ten bytes
+  EXPECT_LE(std::strlen(dialog.Field()->Text()), 8u);
+  GuiMessage ok(GuiMessage::SignalType(gui_id::kOk, gui_signal::kClicked), &dialog);
+  dialog.Message(ok);
+  EXPECT_STREQ(buffer, dialog.Field()->Text());
+}
+
+}  // namespace
+}  // namespace fwtest
