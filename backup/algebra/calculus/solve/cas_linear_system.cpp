@@ -153,7 +153,7 @@ std::vector<CasNode*> BackSubstitute(CasExprMatrix& m, std::vector<CasNode*>& un
       b = OverCommonDenominator(
           CasMakeDifference(b, CasMultiplyExpand(Copy(m, f, i), CasCopyTree(values[static_cast<std::size_t>(i)]))));
     }
-    values[static_cast<std::size_t>(f)] = CasExpand(OverCommonDenominator(CasMakeQuotient(b, Copy(m, f, f))));
+    values[static_cast<std::size_t>(f)] = OverCommonDenominator(CasMakeQuotient(b, Copy(m, f, f)));
   }
   return values;
 }

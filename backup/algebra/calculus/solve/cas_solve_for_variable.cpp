@@ -29,7 +29,7 @@ void AddResult(SolveState& state, CasNode* left, CasNode* right) {
   state.results.push_back(NewEquation(left, right));
 }
 
-void AddUnsolved(SolveState& state, CasNode* g) { AddResult(state, g, CasNewZero()); }
+void AddUnsolved(SolveState& state, CasNode* g) { AddResult(state, CasReleaseHoldsAndEval(g), CasNewZero()); }
 
 CasNode* XAtoms(const CasNode* tree, const CasNode* variable) { return CasSharedVariables(tree, variable); }
 
@@ -38,6 +38,13 @@ CasNode* XAtoms(const CasNode* tree, const CasNode* variable) { return CasShared
 namespace {
 
 using solve::SolveState;
+
+// The special methods of one solve may rewrite a factor into new factors
+// with several atoms again (a half-angle substitution of different
+// arguments halves them without end, each round larger): past this many
+// calls, or above this many nodes, a factor stays unsolved.
+constexpr int kSpecialCallLimit = 24;
+constexpr int kSpecialNodeLimit = 100;
 
 // The value of a solved linear piece: -(a0/a1), multiplied out and lightly
 // simplified, holds released.
@@ -177,7 +184,10 @@ CasNode* CasSolveForVariable(CasNode* f, const CasNode* variable) {
     while (!state.multi.empty()) {
       CasNode* m = state.multi.front();
       state.multi.erase(state.multi.begin());
-      CasSolveSpecialForms(m, variable, state, state.stall - 3);
+      if (++state.specialCalls > kSpecialCallLimit || CasCountNodes(m) > kSpecialNodeLimit)
+        solve::AddUnsolved(state, m);
+      else
+        CasSolveSpecialForms(m, variable, state, state.stall - 3);
       if (state.results.empty()) ++state.stall;
     }
     while (!state.pairs.empty()) {

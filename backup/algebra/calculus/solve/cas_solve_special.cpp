@@ -84,6 +84,21 @@ void HalfAngle(CasNode* f, const CasNode* atoms, SolveState& state) {
     solve::AddUnsolved(state, f);
     return;
   }
+  // Tangents of half angles of different arguments only nest further
+  // (each round halves them again): such a factor stays unsolved.
+  const CasNode* common = nullptr;
+  bool same = true;
+  for (const CasNode* a : cas::OperandsOf(eAtoms)) {
+    if ((a->opcode != kOpSin && a->opcode != kOpCos) || a->count != 1) continue;
+    if (common == nullptr) common = a->u.links.first;
+    else same = same && CasTreesEqual(common, a->u.links.first);
+  }
+  if (!same) {
+    CasFreeTree(e);
+    CasFreeTree(eAtoms);
+    solve::AddUnsolved(state, f);
+    return;
+  }
   CasFreeTree(f);
   CasNode* atPi = CasCopyTree(e);
   const CasNode* argument = nullptr;

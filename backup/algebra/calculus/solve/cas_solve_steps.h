@@ -17,6 +17,7 @@ struct SolveState {
   std::vector<CasNode*> results;   // the answer's entries
   bool verify = false;
   int stall = 0;
+  int specialCalls = 0;  // bounded: rewrites that feed each other end unsolved
 };
 
 // One more result entry: left = right.

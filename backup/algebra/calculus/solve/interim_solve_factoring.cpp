@@ -13,7 +13,6 @@
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
-#include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 #include "backup/algebra/simplify/expand/cas_expand.h"
 #include "backup/algebra/simplify/polynomial/cas_coeff_list.h"
@@ -22,6 +21,10 @@
 namespace {
 
 using solve::Dense;
+
+// Binomials and trinomials are written over the roots of unity up to this
+// degree; higher ones keep their rational roots only.
+constexpr int kMaxRootsOfUnity = 12;
 
 void AppendBase(CasNode* list, const CasNode* factor) {
   if (factor->opcode == kOpPower && factor->count == 2) {
@@ -107,12 +110,26 @@ void BinomialPieces(CasNode* s, int k, CasNode* out) {
   } else {
     root = CasMakePower(s, CasNewFraction(1, static_cast<std::int16_t>(k)));
   }
-  CasNode* unity = CasRootsOfUnity(static_cast<std::uint16_t>(k));
-  for (const CasNode* w : cas::OperandsOf(unity)) {
-    CasNode* value = CasExpand(CasMultiplyExpand(CasCopyTree(root), CasCopyTree(w)));
+  for (int j = 0; j < k; ++j) {
+    CasNode* angle = CasMakeProduct(CasNewFraction(static_cast<std::int16_t>(2 * j), static_cast<std::int16_t>(k)), CasNewPi());
+    CasNode* cosine = nullptr;
+    CasNode* sine = nullptr;
+    if ((4 * j) % k == 0) {
+      // Quarter turns exactly (the sine and cosine rules leave some of
+      // these products of pi unevaluated).
+      static const int kCos[4] = {1, 0, -1, 0};
+      const int q = 4 * j / k;
+      CasFreeTree(angle);
+      cosine = CasNewIntegerFromShort(static_cast<std::int16_t>(kCos[q]));
+      sine = CasNewIntegerFromShort(static_cast<std::int16_t>(kCos[(q + 3) % 4]));
+    } else {
+      cosine = CasEvaluate(CasNewUnary(kOpCos, CasCopyTree(angle)));
+      sine = CasEvaluate(CasNewUnary(kOpSin, angle));
+    }
+    CasNode* w = CasMakeSum(cosine, CasMakeProduct(CasNewImagUnit(), sine));
+    CasNode* value = CasExpand(CasMultiplyExpand(CasCopyTree(root), w));
     CasAppendOperand(out, solve::LinearList(CasNewOne(), CasMultiplyExpand(CasNewMinusOne(), value)));
   }
-  CasFreeTree(unity);
   CasFreeTree(root);
 }
 
@@ -134,6 +151,7 @@ void SplitDense(Dense p, CasNode* out, const CasNode* atom, int depth);
 // shape is neither.
 int SplitSparse(const Dense& p, CasNode* out) {
   const int n = static_cast<int>(p.size()) - 1;
+  if (n > kMaxRootsOfUnity) return 0;
   std::vector<int> present;
   for (int i = 0; i <= n; ++i)
     if (!CasIsZero(p[static_cast<std::size_t>(i)])) present.push_back(n - i);
@@ -159,6 +177,10 @@ void SplitDense(Dense p, CasNode* out, const CasNode* atom, int depth) {
     CasAppendOperand(out, solve::ListFromDense(p));
     return;
   }
+  if (SplitSparse(p, out) != 0) {
+    solve::FreeDense(p);
+    return;
+  }
   if (depth < 40) {
     Dense quotient;
     if (CasNode* r = RationalRoot(p, &quotient)) {
@@ -177,11 +199,7 @@ void SplitDense(Dense p, CasNode* out, const CasNode* atom, int depth) {
     solve::FreeDense(p);
     return;
   }
-  if (SplitSparse(p, out) == 0) {
-    CasAppendOperand(out, solve::ListFromDense(p));
-    return;
-  }
-  solve::FreeDense(p);
+  CasAppendOperand(out, solve::ListFromDense(p));
 }
 
 }  // namespace

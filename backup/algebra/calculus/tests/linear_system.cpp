@@ -70,6 +70,8 @@ TEST_F(LinearSystem, AnswersByCode) {
       {"(list (+ (* a x) y -1) (+ x (* b y) -2))", "(list x y)", 0,
        "(list (= x (* (+ b -2) (^ (+ (* a b) -1) -1))) (= y (* (+ (* 2 a) -1) (^ (+ (* a b) -1) -1))))"},
       {"(list (+ y -2) (+ x y -3))", "(list x y)", 0, "(list (= x 1) (= y 2))"},
+      {"(list (+ x y z (* -1 a)) (+ x (* -1 y) (* -1 b)) (+ y (* -1 z) (* -1 c)))", "(list x y z)", 0,
+       "(list (= x (* 1/3 (+ a (* 2 b) c))) (= y (* 1/3 (+ a (* -1 b) c))) (= z (* 1/3 (+ a (* -1 b) (* -2 c)))))"},
   };
   for (const auto& row : rows) {
     int code = -1;

@@ -1,0 +1,156 @@
+// The solve command checked by meaning against SymPy: every line of
+// tools/oracles/solve/solve.txt (written by tools/oracles/solve_command_oracle.py)
+// holds a command and the values of its solution set. The command runs
+// through casline's line road inside approx(...); the printed values
+// x = v must be the oracle's set, each within 1e-8 of its partner.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tools/casline/casline_options.h"
+#include "tools/casline/casline_session.h"
+#include "tools/casline/tests/directive_line.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kVectors = fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "solve" / "solve.txt";
+const std::string kImag = "\xE2\x85\x88";   // the imaginary unit as printed
+const std::string kTimes = "\xC3\x97";     // the multiplication sign
+const std::string kExponent = "\xE1\xB4\x87";  // the exponent mark
+
+using Complex = std::complex<double>;
+
+std::string Trim(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+bool ParseReal(const std::string& text, double* value) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  *value = std::strtod(text.c_str(), &end);
+  return end != text.c_str() && *end == '\0';
+}
+
+// "a", "a+b×ⅈ", "a-b×ⅈ", "b×ⅈ", "ⅈ", "-ⅈ".
+bool ParsePrinted(std::string text, Complex* value) {
+  text = Trim(text);
+  for (std::size_t at; (at = text.find(kExponent)) != std::string::npos;) text.replace(at, kExponent.size(), "E");
+  if (text.size() < kImag.size() || text.compare(text.size() - kImag.size(), kImag.size(), kImag) != 0) {
+    double re = 0;
+    if (!ParseReal(text, &re)) return false;
+    *value = Complex(re, 0);
+    return true;
+  }
+  std::string body = text.substr(0, text.size() - kImag.size());
+  if (body.size() >= kTimes.size() && body.compare(body.size() - kTimes.size(), kTimes.size(), kTimes) == 0)
+    body = body.substr(0, body.size() - kTimes.size());
+  std::size_t split = std::string::npos;
+  for (std::size_t i = body.size(); i-- > 1;)
+    if ((body[i] == '+' || body[i] == '-') && body[i - 1] != 'E') {
+      split = i;
+      break;
+    }
+  std::string rePart = split == std::string::npos ? "0" : body.substr(0, split);
+  std::string imPart = split == std::string::npos ? body : body.substr(split);
+  if (imPart.empty() || imPart == "+") imPart = "1";
+  if (imPart == "-") imPart = "-1";
+  double re = 0;
+  double im = 0;
+  if (!ParseReal(rePart, &re) || !ParseReal(imPart, &im)) return false;
+  *value = Complex(re, im);
+  return true;
+}
+
+bool ParseOracle(const std::string& text, Complex* value) {
+  const std::string t = Trim(text);
+  if (!t.empty() && t.front() == '[') {
+    const std::size_t comma = t.find(',');
+    double re = 0;
+    double im = 0;
+    if (comma == std::string::npos || !ParseReal(t.substr(1, comma - 1), &re) ||
+        !ParseReal(t.substr(comma + 1, t.size() - comma - 2), &im))
+      return false;
+    *value = Complex(re, im);
+    return true;
+  }
+  double re = 0;
+  if (!ParseReal(t, &re)) return false;
+  *value = Complex(re, 0);
+  return true;
+}
+
+bool Before(const Complex& a, const Complex& b) {
+  if (std::abs(a.real() - b.real()) > 1e-7) return a.real() < b.real();
+  return a.imag() < b.imag();
+}
+
+TEST(SolveVectors, AnswersMeanWhatTheOracleSolves) {
+  std::ifstream in(kVectors);
+  ASSERT_TRUE(in) << "cannot read " << kVectors;
+  casline::Options base;
+  casline::Session session;
+  ASSERT_TRUE(session.Start(base));
+  int checked = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (Trim(line).empty() || line[0] == '#') continue;
+    casline::Options options = base;
+    if (line.rfind("--complex ", 0) == 0) {
+      std::string error;
+      casline::Options changed;
+      ASSERT_TRUE(caselines::ApplyDirective("--complex", base, &changed, &error)) << error;
+      options = changed;
+      line = line.substr(10);
+    }
+    session.SetModes(options);
+    const std::size_t arrow = line.find(" => ");
+    ASSERT_NE(arrow, std::string::npos) << line;
+    const std::string command = line.substr(0, arrow);
+    std::vector<Complex> want;
+    std::string rest = line.substr(arrow + 4);
+    for (std::size_t at = 0; !Trim(rest).empty() && at != std::string::npos;) {
+      const std::size_t semi = rest.find(';', at);
+      Complex v;
+      ASSERT_TRUE(ParseOracle(rest.substr(at, semi == std::string::npos ? std::string::npos : semi - at), &v)) << line;
+      want.push_back(v);
+      at = semi == std::string::npos ? semi : semi + 1;
+    }
+    const casline::ShownLine shown = session.Run("approx(" + command + ")", false);
+    std::vector<Complex> got;
+    if (shown.ok && shown.text.size() > 2 && shown.text.front() == '{') {
+      const std::string inner = shown.text.substr(1, shown.text.size() - 2);
+      std::size_t at = 0;
+      while (at < inner.size()) {
+        ASSERT_EQ(inner.compare(at, 2, "x="), 0) << command << " printed " << shown.text;
+        std::size_t next = inner.find(",x=", at + 2);
+        Complex v;
+        ASSERT_TRUE(ParsePrinted(inner.substr(at + 2, next == std::string::npos ? std::string::npos : next - at - 2), &v))
+            << command << " printed " << shown.text;
+        got.push_back(v);
+        at = next == std::string::npos ? inner.size() : next + 1;
+      }
+    } else {
+      EXPECT_TRUE(want.empty()) << command << " printed " << shown.text;
+    }
+    std::sort(got.begin(), got.end(), Before);
+    std::sort(want.begin(), want.end(), Before);
+    ASSERT_EQ(got.size(), want.size()) << command << " printed " << shown.text;
+    for (std::size_t i = 0; i < got.size(); ++i)
+      EXPECT_LT(std::abs(got[i] - want[i]), 1e-8 * std::max(1.0, std::abs(want[i])))
+          << command << " printed " << shown.text;
+    session.SetModes(base);
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
+}
+
+}  // namespace
