@@ -10,7 +10,6 @@
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
-#include "backup/algebra/kernel/eval/cas_handlers.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
@@ -18,6 +17,7 @@
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/functions/matrix/cas_matrix.h"
+#include "backup/algebra/functions/trig/cas_trig_rewrite.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/canonical/cas_power_simplify.h"
@@ -158,9 +158,7 @@ CasNode* CasLimit(CasNode* node) {
   CasNode* x = CasCopyTree(operands[1]);
   CasNode* a = CasCopyTree(operands[2]);
   if (CasTreeHasOpcodePair(e, kOpLn, kOpLog) != 0) e = CombineLogs(e);
-  if (CasTreeHasOpcode(e, kOpE) != 0 && CasTreeHasOpcode(e, kOpComplex) != 0 &&
-      cas::HandlerRegistered(kOpExpToTrig))
-    e = CasMakeUnary(kOpExpToTrig, e);
+  if (CasTreeHasOpcode(e, kOpE) != 0 && CasTreeHasOpcode(e, kOpComplex) != 0) e = CasExpToTrig(e);
   e = CasDivideByDominantPower(e, x);
   bool negated = false;
   if (CasIsMinusInfinity(a) != 0) {

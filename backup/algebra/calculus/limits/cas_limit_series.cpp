@@ -7,6 +7,7 @@
 #include "backup/algebra/calculus/series/cas_series_internal.h"
 #include "backup/algebra/calculus/series/cas_series_node.h"
 #include "backup/algebra/calculus/series/cas_series_terms.h"
+#include "backup/algebra/functions/trig/cas_trig_rewrite.h"
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/eval/cas_handlers.h"
@@ -58,7 +59,7 @@ CasNode* Prepare(CasNode* e, const CasNode* point) {
   if (CasTreeHasOpcode(e, kOpSin) != 0 && CasCountNodes(e) < 100) e = FactorNumDen(e);
   if (CasTreeHasOpcode(e, kOpLog) != 0 && CasTreeHasOpcode(e, kOpTan) != 0 && CasCountNodes(e) < 100)
     e = CasLogPass(e);
-  if (point->opcode == kOpInfinity && cas::HandlerRegistered(kOpTrigToExp)) e = CasMakeUnary(kOpTrigToExp, e);
+  if (point->opcode == kOpInfinity) e = CasTrigToExp(e);
   return e;
 }
 

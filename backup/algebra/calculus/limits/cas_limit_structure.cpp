@@ -7,7 +7,8 @@
 #include "backup/algebra/calculus/limits/cas_limit_internal.h"
 #include "backup/algebra/calculus/series/cas_series_internal.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
-#include "backup/algebra/kernel/eval/cas_handlers.h"
+#include "backup/algebra/calculus/solve/cas_split_exponents.h"
+#include "backup/algebra/functions/trig/cas_trig_rewrite.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
@@ -53,11 +54,11 @@ void SplitSide(const CasNode* side, const CasNode* variable, CasNode** free, Cas
 }
 
 // Trigonometric and hyperbolic functions inside logarithms rewritten as
-// exponentials, where that rewriting exists.
+// exponentials.
 CasNode* LogArgsTrigToExp(CasNode* tree) {
-  if (!cas::HandlerRegistered(kOpTrigToExp) || tree == nullptr || CasIsLeaf(tree)) return tree;
+  if (tree == nullptr || CasIsLeaf(tree)) return tree;
   if ((tree->opcode == kOpLn || tree->opcode == kOpLog) && tree->count == 1) {
-    CasNode* argument = CasMakeUnary(kOpTrigToExp, CasCopyTree(tree->u.links.first));
+    CasNode* argument = CasTrigToExp(CasCopyTree(tree->u.links.first));
     const std::uint8_t op = tree->opcode;
     CasFreeTree(tree);
     return CasMakeUnary(op, argument);
@@ -71,7 +72,7 @@ CasNode* LogArgsTrigToExp(CasNode* tree) {
 CasNode* Normalise(CasNode* r, const CasNode* variable, const CasNode* point, const CasNode* direction, int mode) {
   r = CasCombineLogTerms(r, variable, point, direction);
   r = CasExpand(r);
-  r = CasEvaluate(CasMergeEqualExponents(r));
+  r = CasEvaluate(CasMergeEqualExponents(CasSplitExponents(r)));
   if (mode == 1 && r->opcode == kOpSum && CasCountNodes(r) < 200) r = CasFactorRationalSquareFree(r);
   return LogArgsTrigToExp(r);
 }

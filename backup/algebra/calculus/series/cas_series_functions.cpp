@@ -10,9 +10,9 @@
 #include "backup/algebra/calculus/series/cas_series_rules.h"
 #include "backup/algebra/calculus/series/cas_series_terms.h"
 #include "backup/algebra/functions/complex/cas_complex_forms.h"
+#include "backup/algebra/functions/trig/cas_trig_rewrite.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
-#include "backup/algebra/kernel/eval/cas_handlers.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
@@ -45,12 +45,8 @@ CasNode* Finish(CasNode* node, CasNode* expression) {
 
 // ---- tidying of rewritten coefficients ----
 
-// exp(i u) forms back to sin and cos where the rewriting command exists;
-// until then the coefficient keeps its (equal) exponential form.
-CasNode* ExpToTrig(CasNode* tree) {
-  if (!cas::HandlerRegistered(kOpExpToTrig)) return tree;
-  return CasMakeUnary(kOpExpToTrig, tree);
-}
+// exp(i u) forms back to sin and cos.
+CasNode* ExpToTrig(CasNode* tree) { return CasExpToTrig(tree); }
 
 void TidyTrig(CasNode* node) {
   if (IsFailed(node)) return;

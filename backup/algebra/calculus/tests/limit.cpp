@@ -64,6 +64,28 @@ TEST_F(Limit, TwoSidesAreComparedAtAFinitePoint) {
         << row.expression << " at " << row.point << " direction " << row.direction;
 }
 
+TEST_F(Limit, TheLeadingTermDecidesTheSeriesMethod) {
+  const struct {
+    const char* expression;
+    const char* direction;
+    const char* expected;
+  } rows[] = {
+      {"(^ x -2)", "1", "inf1"},           {"(* -3 (^ x -2))", "-1", "inf-1"}, {"(^ x -1)", "-1", "inf-1"},
+      {"(^ x -1)", "1", "inf1"},           {"(^ x 3)", "1", "0"},              {"(+ 2 x)", "-1", "2"},
+      {"(abs x)", "1", "Failed"},          {"(* y (^ x -1))", "1", "(* inf1 (signum y))"},
+  };
+  for (const auto& row : rows) {
+    std::string shown;
+    const CasErrorCode code = cas::RunGuarded([&] {
+      CasNode* result = CasLimitBySeries(CasEvaluate(Tree(row.expression)), Tree("x"), Tree("0"), Tree(row.direction));
+      shown = result->opcode == kOpFailed ? "Failed" : Text(result);
+      CasFreeTree(result);
+    });
+    EXPECT_EQ(code == kCasOk ? shown : "raised " + std::to_string(code), row.expected)
+        << row.expression << " direction " << row.direction;
+  }
+}
+
 TEST_F(Limit, RealDomainIsLeftOnlyOutwardOrBeyondTheEnds) {
   const struct {
     const char* expression;
