@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "backup/algebra/calculus/diff/cas_derivative.h"
+#include "backup/algebra/calculus/solve/cas_solve_for_variable.h"
 #include "backup/algebra/functions/matrix/cas_det_inverse.h"
 #include "backup/algebra/functions/matrix/cas_eigen_order.h"
 #include "backup/algebra/functions/matrix/cas_eigen_qr.h"
@@ -58,14 +59,6 @@ bool IsSolvedFor(const CasNode* equation, const CasNode* x) {
          !CasTreeContains(x, CasSecondOperand(equation));
 }
 
-// The solver of the calculus part, reached through the dispatcher so that
-// it answers "No solve yet" until it is built: solve(c = 0, x) gives the
-// list of its solutions x = v, or an error node.
-CasNode* SolveForX(CasNode* polynomial, const CasNode* x) {
-  CasNode* equation = CasNewBinary(kOpEqual, polynomial, CasNewZero());
-  return CasDispatch(CasNewBinary(kOpSolve, equation, CasCopyTree(x)));
-}
-
 bool AllSolved(const CasNode* solutions, const CasNode* x) {
   for (const CasNode* equation : cas::OperandsOf(solutions))
     if (!IsSolvedFor(equation, x)) return false;
@@ -99,7 +92,7 @@ bool Vanishes(const CasNode* value, int mode) {
 // list to n values. Empty when the numeric method must take over; the
 // caller switches the settings back before it calls that.
 std::optional<CasNode*> SolveExactly(const CasNode* c, std::uint32_t n, const CasNode* x) {
-  CasNode* solutions = SolveForX(CasRealsToRationals(CasCopyTree(c)), x);
+  CasNode* solutions = CasSolveForVariable(CasRealsToRationals(CasCopyTree(c)), x);
   if (!IsList(solutions)) return solutions;
   solutions = CasApproximate(solutions);
   if (!IsList(solutions)) return solutions;
@@ -259,8 +252,11 @@ CasNode* CasEigenvalues(CasNode* matrix, std::uint32_t n) {
   const bool raised = CasComplexAllowed() == 0;
   std::optional<CasNode*> exact;
   {
+    // The solver finds non-real roots only in Complex mode; Real mode
+    // refuses them afterwards.
     cas::ModeScope scope;
     if (raised) scope.ComplexAllowed(1);
+    scope.ComplexMode(2);
     exact = SolveExactly(c, n, x);
     if (exact.has_value() && IsList(*exact)) *exact = CasTidyEigenvalues(*exact);
   }

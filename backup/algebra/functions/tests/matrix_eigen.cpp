@@ -176,12 +176,18 @@ TEST_F(MatrixEigen, EigVlWorkedCases) {
       {"eigVl([[0,-1,0,0,0,0,0],[1,0,0,0,0,0,0],[0,0,3,0,0,0,0],[0,0,1,4,0,0,0],[0,0,0,0,5,0,0],[0,0,0,0,1,6,0],"
        "[0,0,0,0,0,0,7]])",
        "err17"},
-      // up to 6 rows a matrix that is not triangular needs the solver
-      {"eigVl([[2,1],[1,2]])", "raised 200"},
+      // up to 6 rows the characteristic polynomial is solved
+      {"eigVl([[2,1],[1,2]])", "(list r3 r1)"},
+      {"eigVl([[0,-1],[1,0]])", "err17"},
+      {"eigVl([[2,1,1],[0,2,0],[0,1,5]])", "(list r5 r2 r2)"},
+      // a double root the solver lists once: the derivative test repeats it
+      {"eigVl([[4,1,0,0],[0,4,0,0],[0,0,2,1],[0,0,1,2]])", "(list r4 r4 r3 r1)"},
+      {"eigVl([[3,1,0,0,0],[0,3,0,0,0],[0,0,3,0,0],[0,0,0,1,1],[0,0,0,1,1]])", "(list r3 r3 r3 r2 r0)"},
   };
   for (const Row& row : rows) EXPECT_EQ(Eval(row.input), row.output) << row.input;
   CasSetComplexMode(2);
   CasSetComplexAllowed(1);
+  EXPECT_EQ(Eval("eigVl([[0,-1],[1,0]])"), "(list (c r0 r1) (c r0 r-1))");
   EXPECT_EQ(Eval("eigVl([[0,-1,0,0,0,0,0],[1,0,0,0,0,0,0],[0,0,3,0,0,0,0],[0,0,1,4,0,0,0],[0,0,0,0,5,0,0],"
                  "[0,0,0,0,1,6,0],[0,0,0,0,0,0,7]])"),
             "(list r7 r6 r5 r4 r3 (c r0 r1) (c r0 r-1))");
@@ -212,10 +218,11 @@ TEST_F(MatrixEigen, SwitchedSettingsComeBackOnEveryExit) {
             "err17");
   EXPECT_EQ(CasComplexAllowed(), 0);
   EXPECT_EQ(CasIsAssistMode(), 1);
-  // The exact route raises while the solver is missing: the switch is back
-  // all the same.
-  EXPECT_EQ(Eval("eigVl([[2,1],[1,2]])"), "raised 200");
+  // The exact route solves in Complex mode and refuses non-real roots in
+  // Real mode afterwards.
+  EXPECT_EQ(Eval("eigVl([[0,-1],[1,0]])"), "err17");
   EXPECT_EQ(CasComplexAllowed(), 0);
+  EXPECT_EQ(CasGetComplexMode(), 1);
   EXPECT_EQ(CasIsAssistMode(), 1);
 }
 
@@ -280,7 +287,8 @@ TEST_F(MatrixEigen, EigenvectorsWorkedCases) {
       {"eigVc([[7]])", "(mat (mat 1))"},
       {"eigVc({1,2})", "err43"},
       {"eigVc([[1,2,3],[4,5,6]])", "err9"},
-      {"eigVc([[2,1],[1,2]])", "raised 200"},
+      {"eigVc([[2,1],[1,2]])",
+       "(mat (mat r7.071067811865E-1 r-7.071067811865E-1) (mat r7.071067811865E-1 r7.071067811865E-1))"},
   };
   for (const Row& row : rows) EXPECT_EQ(Eval(row.input), row.output) << row.input;
 }
@@ -341,6 +349,8 @@ TEST_F(MatrixEigen, DeigvcStoresTheVectorsAndReturnsTheResidual) {
                        "(mat 1414213562373/2000000000000 1414213562373/2000000000000))");
   EXPECT_EQ(Run([&] { return Deigvc("(mat (row 4))", "(list 4)", "1"); }), "(mat (mat 0))");
   EXPECT_EQ(Eval("x"), "(mat (mat 1))");
+  // With the matrix alone, the eigenvalues are computed first.
+  EXPECT_EQ(Run([&] { return Deigvc(a, nullptr, nullptr); }), "(mat (mat 0 0) (mat 0 0))");
   EXPECT_EQ(Run([&] { return Deigvc(a, "(list 3 1)", "200"); }), "raised 4");
   EXPECT_EQ(Run([&] { return Deigvc(a, "(list 3 1)", "-1"); }), "raised 4");
   EXPECT_EQ(Run([&] { return Deigvc(a, "(list 3 1)", nullptr); }), "raised 156");

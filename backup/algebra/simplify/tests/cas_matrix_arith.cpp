@@ -101,7 +101,10 @@ TEST_F(MatrixArith, ShapesScalarsAndErrors) {
       {"^", m, "40000", "err15"},
       {"^", m, "-40000", "err15"},
       {"^", m, "1", "(mat (mat 1 2) (mat 3 4))"},
-      {"^", m, "(^ 2 1/2)", "raise 200"},  // the eigen commands are not built yet
+      // V·diag(λ^√2)·V⁻¹; one eigenvalue is negative (numpy agrees)
+      {"^", m, "(^ 2 1/2)",
+       "(mat (mat (c r2.524951752506 r-1.813863282178E-1) (c r3.775874402149 r8.297102350318E-2)) "
+       "(mat (c r5.663811603226 r1.244565352548E-1) (c r8.18876335573 r-5.692979296296E-2)))"},
       {"^", "(mat (row x 0) (row 0 1))", "1/2", "err16"},
       {"^", "2", "(mat (row x 0) (row 0 1))", "err16"},
       {"^", "2", "(mat (row 1 2 3))", "err9"},
