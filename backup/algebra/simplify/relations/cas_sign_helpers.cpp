@@ -78,7 +78,7 @@ using cas::canon::TakeOperands;
 
 // Whether a power of the base with exponent x may be reduced by its
 // logarithm: x surely real, or a constant whose imaginary part lies within
-// [-pi, pi].
+// (-pi, pi].
 int PrincipalPower(const CasNode* tree, bool (*isBase)(const CasNode*)) {
   if (tree == nullptr || tree->opcode != kOpPower || tree->count != 2 || !isBase(tree->u.links.first)) return 0;
   const CasNode* x = SecondOf(tree);
@@ -90,7 +90,8 @@ int PrincipalPower(const CasNode* tree, bool (*isBase)(const CasNode*)) {
     CasFreeTree(expanded);
     return 1;
   }
-  // -pi <= Im x <= pi, compared exactly where the parts allow it.
+  // -pi < Im x <= pi (the principal range: e^(-pi*i) is -1, whose logarithm
+  // is pi*i), compared exactly where the parts allow it.
   CasNode* pi = CasNewPi();
   CasNode* minusPi = CasMakeProduct(CasNewMinusOne(), CasNewPi());
   const int belowTop = CasCompareValues(SecondOf(expanded), pi);
@@ -99,7 +100,7 @@ int PrincipalPower(const CasNode* tree, bool (*isBase)(const CasNode*)) {
   CasFreeTree(minusPi);
   CasFreeTree(expanded);
   const bool within = (belowTop == kCasSignZero || belowTop == kCasSignNegative) &&
-                      (aboveBottom == kCasSignZero || aboveBottom == kCasSignPositive);
+                      aboveBottom == kCasSignPositive;
   return within ? 1 : 0;
 }
 

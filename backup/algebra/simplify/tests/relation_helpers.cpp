@@ -122,7 +122,7 @@ TEST_F(RelationHelpers, PrincipalPowersOfEAndTen) {
       {"(^ e (c 0 4))", 0, 0},  // |4| > pi
       {"(^ e (c 1 -3))", 1, 0},
       {"(^ e (* (c 0 1) pi))", 1, 0},  // |Im| = pi exactly still counts
-      {"(^ e (* (c 0 -1) pi))", 1, 0},
+      {"(^ e (* (c 0 -1) pi))", 0, 0},  // -pi lies outside the principal range
       {"(^ e (* (c 0 2) pi))", 0, 0},
       {"(^ e (* (c 0 1) (^ 2 1/2)))", 1, 0},  // any constant, complex-expanded
       {"(^ e (* (c 0 1) (^ 11 1/2)))", 0, 0},
