@@ -155,6 +155,54 @@ CasNode* TrigPower(const CasNode* f, const CasNode* x, int depth) {
   return Plus(head, Divide(Times(nMinus1, rest), n));
 }
 
+// (A*x^2 + C)^(1/2) and (A*x^2 + C)^(-1/2) with numeric A and C: the
+// inverse sine when A < 0 < C, a logarithm when A > 0; the square root
+// itself reduces to its reciprocal.
+CasNode* SquareRootOfQuadratic(const CasNode* f, const CasNode* x) {
+  if (f->opcode != kOpPower || f->count != 2) return nullptr;
+  const CasNode* exponent = CasSecondOperand(f);
+  CasNode* half = CasNewHalf();
+  CasNode* minusHalf = CasNewMinusHalf();
+  const bool up = CasTreesEqual(exponent, half) != 0;
+  const bool down = CasTreesEqual(exponent, minusHalf) != 0;
+  CasFreeTree(half);
+  CasFreeTree(minusHalf);
+  if (!up && !down) return nullptr;
+  const CasNode* base = f->u.links.first;
+  CasNode* list = CasToCoefficientList(Copy(base), x);
+  CasNode* result = nullptr;
+  if (!Holds(list, x) && CasCoefficientListDegree(list) == 2) {
+    CasNode* A = CasCoefficientOfDegree(list, 2);
+    CasNode* B = CasCoefficientOfDegree(list, 1);
+    CasNode* C = CasCoefficientOfDegree(list, 0);
+    if (CasIsZero(B) != 0 && CasIsZero(C) == 0 && CasIsRealNumber(A) != 0 && CasIsRealNumber(C) != 0) {
+      const int signA = CasCompareWithZero(A);
+      const int signC = CasCompareWithZero(C);
+      CasNode* reciprocal = nullptr;
+      if (signA == kCasSignNegative && signC == kCasSignPositive) {
+        CasNode* a = Pow(Times(CasNewMinusOne(), Copy(A)), CasNewHalf());
+        CasNode* inner = Divide(Times(Copy(a), Copy(x)), Pow(Copy(C), CasNewHalf()));
+        reciprocal = Divide(Fn(kOpAsin, inner), a);
+      } else if (signA == kCasSignPositive) {
+        CasNode* a = Pow(Copy(A), CasNewHalf());
+        CasNode* root = Pow(Copy(base), CasNewHalf());
+        CasNode* inner = Plus(Times(Copy(a), Copy(x)), root);
+        reciprocal = Divide(CasLogOfAbs(inner), a);
+      }
+      if (reciprocal != nullptr && down) result = reciprocal;
+      if (reciprocal != nullptr && up) {
+        CasNode* head = Times(CasNewHalf(), Times(Copy(x), Copy(f)));
+        result = Plus(head, Times(Times(CasNewHalf(), Copy(C)), reciprocal));
+      }
+    }
+    CasFreeTree(A);
+    CasFreeTree(B);
+    CasFreeTree(C);
+  }
+  CasFreeTree(list);
+  return result;
+}
+
 // (p*x + q)/(A*x^2 + B*x + C) with no real root below: a logarithm and an
 // inverse tangent.
 CasNode* QuadraticFraction(const CasNode* numerator, const CasNode* denominator, const CasNode* x) {
@@ -403,6 +451,7 @@ CasNode* CasIntegrateRules(const CasNode* f, const CasNode* x, int depth) {
   }
   if (CasNode* F = LinearTable(f, x)) return F;
   if (CasNode* F = TrigPower(f, x, depth)) return F;
+  if (CasNode* F = SquareRootOfQuadratic(f, x)) return F;
   if (CasNode* F = Rational(f, x, depth)) return F;
   if (f->opcode != kOpSum) {
     CasNode* expanded = CasExpand(Copy(f));
