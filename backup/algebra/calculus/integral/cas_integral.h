@@ -18,6 +18,10 @@ CasNode* CasIntegrate(CasNode* node);
 // The antiderivative of the expression in the variable (borrowed), without
 // the strict-variant checks; for the differential-equation solver.
 CasNode* CasIntegrateIn(CasNode* expression, const CasNode* variable);
+// The numeric path of a five-operand node (integrand, variable, lower,
+// upper, tolerance): a value, an error node, or the node unchanged when the
+// back end cannot integrate it (other names, non-real or unusable bounds).
+CasNode* CasIntegrateNumeric(CasNode* node);
 // The symbolic path of an integral node.
 CasNode* CasIntegrateSymbolic(CasNode* node);
 // [antiderivative, remainder]: the remainder is what no rule integrated

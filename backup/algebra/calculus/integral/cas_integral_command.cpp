@@ -47,6 +47,21 @@ CasNode* Unevaluated(CasNode* node) {
   return node;
 }
 
+// A definite integral no rule finishes goes to the numeric back end with
+// the tolerance 10^-5; what it cannot do stays held.
+CasNode* NumericOrHeld(CasNode* node) {
+  CasNode* numeric = CasCopyTree(node);
+  CasAppendOperand(numeric, CasEvaluate(CasNewBinary(kOpPower, CasNewTen(),
+                                                    CasNewBinary(kOpProduct, CasNewFive(), CasNewMinusOne()))));
+  CasNode* result = CasIntegrateNumeric(numeric);
+  if (result->opcode == kOpIntegral || (result->opcode == kOpError && CasErrorNodeHasCode(result, kCasErrCantSolve) != 0)) {
+    CasFreeTree(result);
+    return Unevaluated(node);
+  }
+  CasFreeTree(node);
+  return result;
+}
+
 }  // namespace
 
 CasNode* CasEvalIntegral(CasNode* node) {
@@ -75,7 +90,15 @@ CasNode* CasIntegrate(CasNode* node) {
     CasFreeTree(node);
     return CasNewZero();
   }
-  if (n == 5) return Unevaluated(node);
+  if (n == 5) {
+    CasNode* result = CasIntegrateNumeric(CasCopyTree(node));
+    if (result->opcode == kOpError && CasErrorNodeHasCode(result, kCasErrCantSolve) != 0) {
+      CasFreeTree(result);
+      return Unevaluated(node);
+    }
+    CasFreeTree(node);
+    return result->opcode == kOpIntegral ? Unevaluated(result) : result;
+  }
   if (node->u.links.first->opcode != kOpDiff && CasFreezeIfOperandInert(&node) != 0) return node;
   return CasIntegrateSymbolic(node);
 }
@@ -125,7 +148,7 @@ CasNode* CasIntegrateSymbolic(CasNode* node) {
   if (n >= 4 && (CasTreeContains(x, Operand(node, 3)) != 0 || CasTreeContains(x, Operand(node, 4)) != 0))
     return CasReplaceByError(node, kCasErrDependentValue);
   CasNode* F = CasIntegrateRules(f, x, 0);
-  if (F == nullptr) return Unevaluated(node);
+  if (F == nullptr) return n == 4 ? NumericOrHeld(node) : Unevaluated(node);
   F = CasEvaluate(F);
   if (n == 3) {
     const CasNode* constant = Operand(node, 3);
@@ -147,7 +170,7 @@ CasNode* CasIntegrateSymbolic(CasNode* node) {
   }
   CasNode* value = CasDefiniteFromAntiderivative(f, F, x, Operand(node, 3), Operand(node, 4));
   CasFreeTree(F);
-  if (value == nullptr) return Unevaluated(node);
+  if (value == nullptr) return NumericOrHeld(node);
   CasFreeTree(node);
   return value;
 }
