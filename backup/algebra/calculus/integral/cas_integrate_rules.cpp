@@ -387,6 +387,47 @@ bool DifferentiatesAway(const CasNode* f) {
   }
 }
 
+// p(x)*b^u with b free of x and u = a*x + c: b^u times the polynomial
+// sum over k of (-1)^k p^(k) / (a ln b)^(k+1), so repeated parts come out as
+// one factor times a polynomial.
+CasNode* PolynomialTimesExponential(const CasNode* f, const CasNode* x) {
+  if (f->opcode != kOpProduct) return nullptr;
+  CasNode* polynomial = CasNewOne();
+  const CasNode* exponential = nullptr;
+  bool fits = true;
+  for (const CasNode* factor : OperandsOf(f)) {
+    if (!Holds(factor, x) || IsPolynomialFactor(factor, x)) {
+      polynomial = Times(polynomial, Copy(factor));
+    } else if (exponential == nullptr && factor->opcode == kOpPower && factor->count == 2 &&
+               !Holds(factor->u.links.first, x)) {
+      exponential = factor;
+    } else {
+      fits = false;
+    }
+  }
+  CasNode* slope = fits && exponential != nullptr ? LinearSlope(CasSecondOperand(exponential), x) : nullptr;
+  if (slope == nullptr || !Holds(polynomial, x)) {
+    CasFreeTree(polynomial);
+    if (slope != nullptr) CasFreeTree(slope);
+    return nullptr;
+  }
+  CasNode* rate = Times(slope, Fn(kOpLn, Copy(exponential->u.links.first)));
+  CasNode* sum = CasNewZero();
+  CasNode* term = Divide(polynomial, Copy(rate));
+  for (int k = 0; k <= 64 && CasIsZero(term) == 0; ++k) {
+    sum = Plus(sum, Copy(term));
+    term = Divide(Times(CasNewMinusOne(), CasDerivative(term, x)), Copy(rate));
+  }
+  const bool finished = CasIsZero(term) != 0;
+  CasFreeTree(term);
+  CasFreeTree(rate);
+  if (!finished) {
+    CasFreeTree(sum);
+    return nullptr;
+  }
+  return Times(Copy(exponential), CasExpand(sum));
+}
+
 // ∫g*h = g*H - ∫g'*H, with g the polynomial beside an exponential or a
 // sine, or the logarithm or inverse function beside a polynomial.
 CasNode* ByParts(const CasNode* f, const CasNode* x, int depth) {
@@ -464,6 +505,7 @@ CasNode* CasIntegrateRules(const CasNode* f, const CasNode* x, int depth) {
     }
   }
   if (CasNode* F = Substitution(f, x, depth)) return F;
+  if (CasNode* F = PolynomialTimesExponential(f, x)) return F;
   if (CasNode* F = ByParts(f, x, depth)) return F;
   return nullptr;
 }

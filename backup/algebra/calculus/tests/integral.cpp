@@ -123,6 +123,8 @@ TEST_F(Integral, AntiderivativesDifferentiateBackToTheIntegrand) {
       {"(* x (ln x))", "7/13", "9/4"},
       {"(* x (sin x))", "7/13", "-2/9"},
       {"(* x (atan x))", "7/13", "-2/9"},
+      {"(* (^ x 2) (^ 2 x))", "7/13", "-2/9"},
+      {"(* (+ x 1) (^ e (* -2 x)))", "7/13", "-2/9"},
   };
   for (const auto& row : rows) EXPECT_EQ(CheckBack(row.integrand, row.p1, row.p2), "ok") << row.integrand;
 }
