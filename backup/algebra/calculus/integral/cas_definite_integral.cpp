@@ -180,7 +180,18 @@ CasNode* ValueAt(const CasNode* F, const CasNode* x, const CasNode* point, int s
 CasNode* CasDefiniteFromAntiderivative(const CasNode* f, const CasNode* F, const CasNode* x, const CasNode* lower,
                                        const CasNode* upper) {
   const int order = CasCompareValues(lower, upper);
-  if (order == kCasSignUnknown) return nullptr;
+  if (order == kCasSignUnknown) {
+    // Bounds that cannot be ordered: F(upper) - F(lower) when f has no pole
+    // anywhere, else nothing.
+    std::vector<CasNode*> denominators;
+    Denominators(f, x, &denominators);
+    const bool poleFree = denominators.empty();
+    for (CasNode* d : denominators) CasFreeTree(d);
+    if (!poleFree || lower->opcode == kOpInfinity || upper->opcode == kOpInfinity) return nullptr;
+    CasNode* top = CasSubstituteFreeAndEval(CasCopyTree(F), x, upper);
+    CasNode* bottom = CasSubstituteFreeAndEval(CasCopyTree(F), x, lower);
+    return CasEvaluate(CasMakeDifference(top, bottom));
+  }
   const bool exchanged = order == kCasSignPositive;
   const CasNode* a = exchanged ? upper : lower;
   const CasNode* b = exchanged ? lower : upper;
