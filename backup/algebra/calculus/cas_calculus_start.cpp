@@ -6,6 +6,7 @@
 #include "backup/algebra/calculus/diff/cas_derivative_commands.h"
 #include "backup/algebra/calculus/solve/cas_solve_command.h"
 #include "backup/algebra/calculus/limits/cas_limit.h"
+#include "backup/algebra/calculus/integral/cas_integral.h"
 #include "backup/algebra/kernel/engine/engine.h"
 #include "backup/algebra/kernel/eval/cas_handlers.h"
 #include "backup/algebra/kernel/nodes/cas_opcode.h"
@@ -22,6 +23,7 @@ void StartCalculus(Engine& engine) {
   RegisterHandler(engine, kOpConstn, CasEvalConst);
   RegisterHandler(engine, kOpSolve, CasEvalSolve);
   RegisterHandler(engine, kOpLim, CasEvalLim);
+  RegisterHandler(engine, kOpIntegral, CasEvalIntegral);
 }
 
 CalculusState& TheCalculusState() { return *TheEngine().calculus; }

@@ -131,9 +131,8 @@ TEST_F(Derivative, AbsFollowsTheComplexSwitch) {
 TEST_F(Derivative, IntegralsByTheirOwnVariable) {
   EXPECT_EQ(D("(integral (sin x) x)", "x", true), "(sin x)");
   EXPECT_EQ(D("(integral (sin x) x 0 1)", "x", true), "0");
-  // Under another variable the integral itself must be evaluated again,
-  // which waits for the integration code.
-  EXPECT_EQ(D("(integral (* x t) t)", "x", true), "raised 200");
+  // Under another variable the integral itself is evaluated again.
+  EXPECT_EQ(D("(integral (* x t) t)", "x", true), "(* 1/2 (^ t 2))");
 }
 
 TEST_F(Derivative, PolynomialDerivativeTakesFunctionsAsConstants) {

@@ -54,7 +54,7 @@
   X(kOpFactorial,             33,  nullptr,              Functions, Todo)   \
   /* calculus and sums */                                                   \
   X(kOpDiff,                  34,  "diff",               Calculus,  Built)  \
-  X(kOpIntegral,              35,  "\xEE\x53",           Calculus,  Todo)   \
+  X(kOpIntegral,              35,  "\xEE\x53",           Calculus,  Built)   \
   X(kOpLim,                   36,  "lim",                Calculus,  Built)  \
   X(kOpTaylor,                37,  "taylor",             Calculus,  Todo)   \
   X(kOpArcLen,                38,  "arcLen",             Calculus,  Built)  \
