@@ -24,25 +24,6 @@ std::vector<CasNode*> Operands(const CasNode* node) {
   return out;
 }
 
-void SetOperands(CasNode* node, const std::vector<CasNode*>& operands) {
-  for (CasOperandCell* cell = node->u.links.cells; cell != nullptr;) {
-    CasOperandCell* next = cell->next;
-    CasFree(cell);
-    cell = next;
-  }
-  node->u.links.first = operands.empty() ? nullptr : operands[0];
-  node->u.links.cells = nullptr;
-  CasOperandCell** tail = &node->u.links.cells;
-  for (std::size_t i = 1; i < operands.size(); ++i) {
-    auto* cell = static_cast<CasOperandCell*>(CasAlloc(sizeof(CasOperandCell)));
-    cell->operand = operands[i];
-    cell->next = nullptr;
-    *tail = cell;
-    tail = &cell->next;
-  }
-  node->count = static_cast<std::uint16_t>(operands.size());
-}
-
 CasNode* NewOver(std::uint8_t opcode, const std::vector<CasNode*>& operands) {
   CasNode* node = CasNewNode(opcode, 0);
   node->u.links.first = nullptr;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "backup/algebra/kernel/nodes/cas_node.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
 
 namespace cas::series {
 
@@ -14,9 +15,7 @@ void Need(bool ok);
 
 // The operands in order (borrowed).
 std::vector<CasNode*> Operands(const CasNode* node);
-// Gives an inner node exactly these operands (taken over); its old cells
-// are freed, its old operands are not.
-void SetOperands(CasNode* node, const std::vector<CasNode*>& operands);
+using cas::SetOperands;
 // A new node of the opcode over the operands (taken over), flags 0.
 CasNode* NewOver(std::uint8_t opcode, const std::vector<CasNode*>& operands);
 // An empty list node.

@@ -43,4 +43,7 @@ namespace cas {
 // The operands in order, for reading; none for null, a leaf or an inner
 // node without operands.
 std::vector<const CasNode*> OperandsOf(const CasNode* node);
+// Gives an inner node exactly these operands (taken over); its old cells are
+// freed, its old operands are not.
+void SetOperands(CasNode* node, const std::vector<CasNode*>& operands);
 }  // namespace cas

@@ -6,9 +6,12 @@
 
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/nodes/cas_node.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
 
 namespace cas::poly {
+
+using cas::SetOperands;
 
 inline void Need(bool ok) {
   if (!ok) CasRaiseError(kCasErrInternal);
@@ -22,27 +25,6 @@ inline std::vector<CasNode*> Operands(const CasNode* node) {
   for (const CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next)
     out.push_back(cell->operand);
   return out;
-}
-
-// Gives an inner node exactly these operands (taken over); its old cells are
-// freed, its old operands are not.
-inline void SetOperands(CasNode* node, const std::vector<CasNode*>& operands) {
-  for (CasOperandCell* cell = node->u.links.cells; cell != nullptr;) {
-    CasOperandCell* next = cell->next;
-    CasFree(cell);
-    cell = next;
-  }
-  node->u.links.first = operands.empty() ? nullptr : operands[0];
-  node->u.links.cells = nullptr;
-  CasOperandCell** tail = &node->u.links.cells;
-  for (std::size_t i = 1; i < operands.size(); ++i) {
-    auto* cell = static_cast<CasOperandCell*>(CasAlloc(sizeof(CasOperandCell)));
-    cell->operand = operands[i];
-    cell->next = nullptr;
-    *tail = cell;
-    tail = &cell->next;
-  }
-  node->count = static_cast<std::uint16_t>(operands.size());
 }
 
 // A new node of the opcode over the operands (taken over), flags 0.
