@@ -235,30 +235,19 @@ Widget* SelectionList::SelectPrevious() {
   return w;
 }
 
-Widget* SelectionList::PageForward() {
-  if (current_ == nullptr) return nullptr;
-  Widget* reached = current_;
-  int passed = 0;
-  for (Widget* w = current_->NextSibling(); w != nullptr; w = w->NextSibling()) {
-    if (!IsItem(w)) {
-      if (w->NextSibling() == nullptr) break;
-      continue;
-    }
-    passed += Extent(w);
-    if (passed >= ClientExtent()) break;
-    reached = w;
-  }
-  SelectItem(reached);
-  return reached;
-}
+Widget* SelectionList::PageForward() { return Page(true); }
+Widget* SelectionList::PageBack() { return Page(false); }
 
-Widget* SelectionList::PageBack() {
+// Items are passed in the given direction until their extents fill the
+// client area; the last one that still fits is chosen.
+Widget* SelectionList::Page(bool forward) {
   if (current_ == nullptr) return nullptr;
+  auto step = [forward](Widget* w) { return forward ? w->NextSibling() : w->PreviousSibling(); };
   Widget* reached = current_;
   int passed = 0;
-  for (Widget* w = current_->PreviousSibling(); w != nullptr; w = w->PreviousSibling()) {
+  for (Widget* w = step(current_); w != nullptr; w = step(w)) {
     if (!IsItem(w)) {
-      if (w->PreviousSibling() == nullptr) break;
+      if (step(w) == nullptr) break;
       continue;
     }
     passed += Extent(w);

@@ -75,6 +75,9 @@ class SelectionList : public Window {
   Widget* current_ = nullptr;
   std::uint16_t gap_ = 1;
   std::uint8_t entered_ = 0;
+
+ private:
+  Widget* Page(bool forward);
 };
 
 class VerticalSelectionList : public SelectionList {
