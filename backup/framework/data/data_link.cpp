@@ -10,13 +10,19 @@ namespace {
 
 // The object of the next reference, when it is of the wanted class. An
 // object of another class (damaged or forged data) stops the read with
-// error 1; it stays with the stream's other objects and is not adopted.
+// error 1; an object this read made is freed, an earlier one is left alone.
 template <typename T>
 T* ReadObjectOf(McsStream& stream) {
+  const std::size_t number = stream.NextObjectNumber();
   McsStreamObject* object = stream.ReadObject();
   if (object == nullptr) return nullptr;
   T* typed = dynamic_cast<T*>(object);
-  if (typed == nullptr) stream.SetError(1);
+  if (typed == nullptr) {
+    stream.SetError(1);
+    // Made by this read and adopted by nobody. A failed stream hands out
+    // no further references, so freeing it leaves nothing pointing at it.
+    if (stream.Made(number, object)) delete object;
+  }
   return typed;
 }
 

@@ -39,18 +39,21 @@ void AppSharedData::ReadFrom(McsStream& stream) {
   }
   std::vector<DataLink*> read;
   for (std::uint32_t i = 0; i < count; ++i) {
+    const std::size_t number = stream.NextObjectNumber();
     McsStreamObject* object = stream.ReadObject();
-    if (stream.Failed()) break;
-    if (object == nullptr) continue;
     auto* link = dynamic_cast<DataLink*>(object);
-    if (link == nullptr) {
-      stream.SetError(1);
+    if (!stream.Failed() && object != nullptr && link == nullptr) stream.SetError(1);
+    if (stream.Failed()) {
+      if (object != nullptr && stream.Made(number, object)) delete object;
       break;
     }
-    read.push_back(link);
+    if (link != nullptr) read.push_back(link);
   }
-  // A failed read leaves the list as it was.
-  if (stream.Failed()) return;
+  // A failed read leaves the list as it was and frees the links it made.
+  if (stream.Failed()) {
+    for (DataLink* link : read) delete link;
+    return;
+  }
   for (DataLink* link : read) links_.Append(link);
 }
 

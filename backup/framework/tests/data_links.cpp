@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,13 @@ constexpr std::uint32_t kTestKind = 77;
 
 class TestData : public AppSharedData {
  public:
+  TestData() { Live().insert(this); }
+  ~TestData() override { Live().erase(this); }
+  // The test data objects not yet deleted: a reader may free one it refuses.
+  static std::set<const TestData*>& Live() {
+    static std::set<const TestData*> live;
+    return live;
+  }
   std::uint16_t KindId() const override { return kTestKind; }
   std::uint16_t Version() const override { return 1; }
   void Changed() override {
@@ -61,7 +69,8 @@ void SetValue(LinkEnd* end, const char* text) {
 class LinkTest : public FrameworkTest {
  protected:
   void TearDown() override {
-    for (TestData* d : read_) delete d;
+    for (TestData* d : read_)
+      if (TestData::Live().count(d) != 0) delete d;
     read_.clear();
     FrameworkTest::TearDown();
   }

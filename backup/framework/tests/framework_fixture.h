@@ -42,7 +42,10 @@ class Pane : public AppWorkWindow {
       : AppWorkWindow(app_layout::kWholeRect, owner, nullptr, nullptr) {
     SetTypeCode(type);
   }
-  ~Pane() override { ++destroyed(); }
+  ~Pane() override {
+    ++destroyed();
+    if (!log.empty()) ++toldBeforeDestroyed();
+  }
   std::uint16_t Message(GuiMessage& m) override {
     log.push_back(m.type);
     if (m.type == app_msg::kMayClose) return closeAnswer;
@@ -59,6 +62,11 @@ class Pane : public AppWorkWindow {
     static int n = 0;
     return n;
   }
+  // Panes that had received messages when they were destroyed.
+  static int& toldBeforeDestroyed() {
+    static int n = 0;
+    return n;
+  }
 
   std::vector<std::uint16_t> log;
   std::uint16_t closeAnswer = 0;
@@ -72,6 +80,7 @@ class FrameworkTest : public kittest::KitTest {
     KitTest::SetUp();
     UseStore();
     Pane::destroyed() = 0;
+    Pane::toldBeforeDestroyed() = 0;
     AppSetKeyboardPages({KeyboardPage, KeyboardSelect});
     AppSetKeyboardFactory(MakeKeyboard);
     main = new AppMainWindow(kittest::R(0, 0, 159, 239), 40);

@@ -217,8 +217,8 @@ TEST_F(FrameworkTest, ClosingTheUpperOfTwoPanesLeavesTheOtherOverTheWholeArea) {
   EXPECT_EQ(main->LowerPane(), nullptr);
   EXPECT_EQ(main->MenuOwner(), b);
   EXPECT_EQ(b->bounds, kWholeRect);
-  EXPECT_EQ(a->log.empty(), false);  // deleted only after it was told
   EXPECT_EQ(Pane::destroyed(), 1);
+  EXPECT_EQ(Pane::toldBeforeDestroyed(), 1);  // deleted only after it was told
 }
 
 TEST_F(FrameworkTest, ADependentPartnerIsClosedFirst) {

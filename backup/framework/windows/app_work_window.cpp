@@ -112,7 +112,7 @@ AppWorkWindow::~AppWorkWindow() {
     toolBar_ = nullptr;
   }
   if (menuBar_ != nullptr) {
-    if (menuBar_->Parent() != nullptr) menuBar_->Parent()->Detach(menuBar_);
+    if (menuBar_->Parent() != nullptr) menuBar_->Parent()->Remove(menuBar_, 0);
     delete menuBar_;
     menuBar_ = nullptr;
   }
@@ -151,7 +151,7 @@ void AppWorkWindow::ReleaseBars() {
     toolBar_ = nullptr;
   }
   if (menuBar_ != nullptr) {
-    if (menuBar_->Parent() != nullptr) menuBar_->Parent()->Detach(menuBar_);
+    if (menuBar_->Parent() != nullptr) menuBar_->Parent()->Remove(menuBar_, 0);
     delete menuBar_;
     menuBar_ = nullptr;
   }
@@ -183,7 +183,7 @@ void AppWorkWindow::BuildMenuBar() {
     MenuDescription description(ownShort, mainShort, ownFull, mainFull);
     if (description.Items() != nullptr) {
       if (menuBar_ != nullptr) {
-        if (menuBar_->Parent() != nullptr) menuBar_->Parent()->Detach(menuBar_);
+        if (menuBar_->Parent() != nullptr) menuBar_->Parent()->Remove(menuBar_, 0);
         delete menuBar_;
       }
       menuBar_ = new (std::nothrow)::MenuBar(description.Items(), gui_type::kMenuBar);

@@ -104,6 +104,13 @@ class McsStream {
   // The object of the next reference, or null (0, a failed stream, an
   // unknown class or a number out of sequence; the last two set the error).
   virtual McsStreamObject* ReadObject();
+  // True when `object` is the object numbered `number` that this stream
+  // made while reading: a reader that refuses such an object frees it.
+  bool Made(std::size_t number, const McsStreamObject* object) const {
+    return number < objects_.size() && objects_[number] == object;
+  }
+  // The number the next object made by this stream gets.
+  std::size_t NextObjectNumber() const { return objects_.size(); }
 
   // Writing: measures or writes, by the pass.
   virtual int WriteBytes(const void* bytes, uint32_t n);
