@@ -97,6 +97,19 @@ void WorkWindowRef::Release() {
 
 // --- AppWorkWindow ---
 
+namespace {
+
+// Takes a bar off whatever holds it, deletes it and forgets it.
+template <class Bar>
+void TakeDown(Bar*& bar) {
+  if (bar == nullptr) return;
+  if (bar->Parent() != nullptr) bar->Parent()->Remove(bar, 0);
+  delete bar;
+  bar = nullptr;
+}
+
+}  // namespace
+
 AppWorkWindow::AppWorkWindow(const Rect& bounds, AppWorkWindow* owner, AppSharedData* sharedData,
                              AppMainWindow* mainWindow)
     : AppPanel(bounds, gui_border::kThin), mainWindow_(mainWindow) {
@@ -106,21 +119,9 @@ AppWorkWindow::AppWorkWindow(const Rect& bounds, AppWorkWindow* owner, AppShared
 }
 
 AppWorkWindow::~AppWorkWindow() {
-  if (toolBar_ != nullptr) {
-    if (toolBar_->Parent() != nullptr) toolBar_->Parent()->Remove(toolBar_, 0);
-    delete toolBar_;
-    toolBar_ = nullptr;
-  }
-  if (menuBar_ != nullptr) {
-    if (menuBar_->Parent() != nullptr) menuBar_->Parent()->Remove(menuBar_, 0);
-    delete menuBar_;
-    menuBar_ = nullptr;
-  }
-  if (statusBar_ != nullptr) {
-    if (statusBar_->Parent() != nullptr) statusBar_->Parent()->Remove(statusBar_, 0);
-    delete statusBar_;
-    statusBar_ = nullptr;
-  }
+  TakeDown(toolBar_);
+  TakeDown(menuBar_);
+  TakeDown(statusBar_);
   // Answers built for this window live in the engine's pool (there is none
   // before the core has started).
   if (cas::CurrentEngine() != nullptr) CasResetPool();
@@ -145,16 +146,8 @@ void AppWorkWindow::InitStatusBar(::StatusBar* bar) {
 }
 
 void AppWorkWindow::ReleaseBars() {
-  if (toolBar_ != nullptr) {
-    if (toolBar_->Parent() != nullptr) toolBar_->Parent()->Remove(toolBar_, 0);
-    delete toolBar_;
-    toolBar_ = nullptr;
-  }
-  if (menuBar_ != nullptr) {
-    if (menuBar_->Parent() != nullptr) menuBar_->Parent()->Remove(menuBar_, 0);
-    delete menuBar_;
-    menuBar_ = nullptr;
-  }
+  TakeDown(toolBar_);
+  TakeDown(menuBar_);
   if (mainWindow_ != nullptr) mainWindow_->ForgetInputClientWindow(this);
 }
 
@@ -182,10 +175,7 @@ void AppWorkWindow::BuildMenuBar() {
   {
     MenuDescription description(ownShort, mainShort, ownFull, mainFull);
     if (description.Items() != nullptr) {
-      if (menuBar_ != nullptr) {
-        if (menuBar_->Parent() != nullptr) menuBar_->Parent()->Remove(menuBar_, 0);
-        delete menuBar_;
-      }
+      TakeDown(menuBar_);
       menuBar_ = new (std::nothrow)::MenuBar(description.Items(), gui_type::kMenuBar);
     }
   }
