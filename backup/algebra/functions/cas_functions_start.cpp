@@ -1,5 +1,11 @@
-#include "backup/algebra/functions/cas_angle_marks.h"
+#include "backup/algebra/functions/angles/cas_angle_marks.h"
+#include "backup/algebra/functions/angles/cas_dms.h"
 #include "backup/algebra/functions/cas_functions_start.h"
+#include "backup/algebra/functions/combinatorics/cas_factorial.h"
+#include "backup/algebra/functions/complex/cas_conjugate.h"
+#include "backup/algebra/functions/coords/cas_coord_convert.h"
+#include "backup/algebra/functions/random/cas_rand.h"
+#include "backup/algebra/functions/vectors/cas_vector_commands.h"
 #include "backup/algebra/functions/complex/cas_comp_to_pol.h"
 #include "backup/algebra/functions/complex/cas_complex_forms.h"
 #include "backup/algebra/functions/complex/cas_re_im.h"
@@ -34,7 +40,7 @@
 namespace cas {
 
 void StartFunctions(Engine& engine) {
-  RegisterHandler(engine, kOpAngleMark, CasEvalMarkEE0B);
+  RegisterHandler(engine, kOpAngleMark, CasEvalPolarMark);
   RegisterHandler(engine, kOpSin, CasEvalSin);
   RegisterHandler(engine, kOpCos, CasEvalCos);
   RegisterHandler(engine, kOpTan, CasEvalTan);
@@ -113,6 +119,26 @@ void StartFunctions(Engine& engine) {
   RegisterHandler(engine, kOpQuartile1, CasEvalQ1);
   RegisterHandler(engine, kOpQuartile3, CasEvalQ3);
   RegisterHandler(engine, kOpMode, CasEvalMode);
+  RegisterHandler(engine, kOpDegreeMark, CasEvalDegreeMark);
+  RegisterHandler(engine, kOpRadianMark, CasEvalRadianMark);
+  RegisterHandler(engine, kOpDegreeMarkInExponent, CasEvalExponentDegreeMark);
+  RegisterHandler(engine, kOpRadianMarkInExponent, CasEvalExponentRadianMark);
+  RegisterHandler(engine, kOpToRect, CasEvalToRect);
+  RegisterHandler(engine, kOpToPol, CasEvalToPol);
+  RegisterHandler(engine, kOpToCyl, CasEvalToCyl);
+  RegisterHandler(engine, kOpToSph, CasEvalToSph);
+  RegisterHandler(engine, kOpFactorial, CasEvalFactorial);
+  RegisterHandler(engine, kOpNCr, CasEvalNCr);
+  RegisterHandler(engine, kOpNPr, CasEvalNPr);
+  RegisterHandler(engine, kOpRand, CasEvalRand);
+  RegisterHandler(engine, kOpRandList, CasEvalRandList);
+  RegisterHandler(engine, kOpDms, CasEvalDms);
+  RegisterHandler(engine, kOpToDMS, CasEvalToDms);
+  RegisterHandler(engine, kOpConjg, CasEvalConjg);
+  RegisterHandler(engine, kOpDotP, CasEvalDotP);
+  RegisterHandler(engine, kOpCrossP, CasEvalCrossP);
+  RegisterHandler(engine, kOpUnitV, CasEvalUnitV);
+  RegisterHandler(engine, kOpAngle, CasEvalAngle);
 }
 
 }  // namespace cas

@@ -51,7 +51,7 @@
   X(kOpAsinh,                 30,  "sinh\xED\xFC",       Functions, Built)  \
   X(kOpAcosh,                 31,  "cosh\xED\xFC",       Functions, Built)  \
   X(kOpAtanh,                 32,  "tanh\xED\xFC",       Functions, Built)  \
-  X(kOpFactorial,             33,  nullptr,              Functions, Todo)   \
+  X(kOpFactorial,             33,  nullptr,              Functions, Built)  \
   /* calculus and sums */                                                   \
   X(kOpDiff,                  34,  "diff",               Calculus,  Built)  \
   X(kOpIntegral,              35,  "\xEE\x53",           Calculus,  Built)   \
@@ -127,9 +127,9 @@
   X(kOpMedian,                101, "median",             Functions, Built)  \
   X(kOpMin,                   102, "min",                Functions, Built)  \
   X(kOpPercent,               103, "percent",            Functions, Built)  \
-  X(kOpNCr,                   104, "nCr",                Functions, Todo)   \
-  X(kOpNPr,                   105, "nPr",                Functions, Todo)   \
-  X(kOpConjg,                 106, "conjg",              Functions, Todo)   \
+  X(kOpNCr,                   104, "nCr",                Functions, Built)  \
+  X(kOpNPr,                   105, "nPr",                Functions, Built)  \
+  X(kOpConjg,                 106, "conjg",              Functions, Built)  \
   X(kOpCuml,                  107, "cuml",               Functions, Built)  \
   X(kOpSumList,               108, "sum",                Functions, Built)  \
   X(kOpProdList,              109, "prod",               Functions, Built)  \
@@ -163,8 +163,8 @@
   X(kOpMatToList,             136, "matToList",          Functions, Built)  \
   X(kOpListToMat,             137, "listToMat",          Functions, Built)  \
   X(kOpNewList,               138, "newList",            Functions, Built)  \
-  X(kOpCrossP,                139, "crossP",             Functions, Todo)   \
-  X(kOpDotP,                  140, "dotP",               Functions, Todo)   \
+  X(kOpCrossP,                139, "crossP",             Functions, Built)  \
+  X(kOpDotP,                  140, "dotP",               Functions, Built)  \
   X(kOpColDim,                141, "colDim",             Functions, Built)  \
   X(kOpRowDim,                142, "rowDim",             Functions, Built)  \
   X(kOpSwap,                  143, "swap",               Functions, Built)  \
@@ -183,13 +183,13 @@
   X(kOpNorm,                  156, "norm",               Functions, Built)  \
   X(kOpColNorm,               157, "colNorm",            Functions, Built)  \
   X(kOpRowNorm,               158, "rowNorm",            Functions, Built)  \
-  X(kOpUnitV,                 159, "unitV",              Functions, Todo)   \
+  X(kOpUnitV,                 159, "unitV",              Functions, Built)  \
   X(kOpEigVl,                 160, "eigVl",              Functions, Built)  \
   X(kOpEigVc,                 161, "eigVc",              Functions, Built)  \
   X(kOpLU,                    162, "LU",                 Functions, Built)  \
   X(kOpQR,                    163, "QR",                 Functions, Built)  \
   X(kOpSubList,               164, "subList",            Functions, Built)  \
-  X(kOpAngle,                 165, "angle",              Functions, Todo)   \
+  X(kOpAngle,                 165, "angle",              Functions, Built)  \
   X(kOpElement,               166, "element",            Kernel,    Built)  \
   X(kOpLcm,                   167, "lcm",                Simplify,  Built)   \
   X(kOpConicsForm,            168, "conicsForm",         Functions, Todo)   \
@@ -208,18 +208,18 @@
   X(kOpIntg,                  182, "intg",               Functions, Built)  \
   X(kOpFrac,                  183, "frac",               Functions, Built)  \
   /* angle marks */                                                         \
-  X(kOpDegreeMark,            184, nullptr,              Functions, Todo)   \
-  X(kOpRadianMark,            185, nullptr,              Functions, Todo)   \
-  X(kOpDegreeMarkInExponent,  186, nullptr,              Functions, Todo)   \
-  X(kOpRadianMarkInExponent,  187, nullptr,              Functions, Todo)   \
+  X(kOpDegreeMark,            184, nullptr,              Functions, Built)  \
+  X(kOpRadianMark,            185, nullptr,              Functions, Built)  \
+  X(kOpDegreeMarkInExponent,  186, nullptr,              Functions, Built)  \
+  X(kOpRadianMarkInExponent,  187, nullptr,              Functions, Built)  \
   X(kOpAngleMark,             188, "\xEE\x0B",           Functions, Built)  \
-  X(kOpDms,                   189, "dms",                Functions, Todo)   \
-  X(kOpToDMS,                 190, "toDMS",              Functions, Todo)   \
+  X(kOpDms,                   189, "dms",                Functions, Built)  \
+  X(kOpToDMS,                 190, "toDMS",              Functions, Built)  \
   X(kOpPropFrac,              191, "propFrac",           Functions, Built)  \
-  X(kOpToCyl,                 192, "toCyl",              Functions, Todo)   \
-  X(kOpToPol,                 193, "toPol",              Functions, Todo)   \
-  X(kOpToRect,                194, "toRect",             Functions, Todo)   \
-  X(kOpToSph,                 195, "toSph",              Functions, Todo)   \
+  X(kOpToCyl,                 192, "toCyl",              Functions, Built)  \
+  X(kOpToPol,                 193, "toPol",              Functions, Built)  \
+  X(kOpToRect,                194, "toRect",             Functions, Built)  \
+  X(kOpToSph,                 195, "toSph",              Functions, Built)  \
   X(kOpNormal,                196, "normal",             Calculus,  Built)  \
   X(kOpRSolve,                197, "rSolve",             Calculus,  Todo)   \
   X(kOpPostfixPercent,        198, nullptr,              Simplify,  Built)  \
@@ -233,7 +233,7 @@
   X(kOpPiecewise,             206, "piecewise",          Functions, Todo)   \
   X(kOpPlotTest,              207, "plotTest",           Functions, Todo)   \
   X(kOpPxlTest,               208, "pxlTest",            Functions, Todo)   \
-  X(kOpRand,                  209, "rand",               Functions, Todo)   \
+  X(kOpRand,                  209, "rand",               Functions, Built)  \
   X(kOpStrToExp,              210, "strToExp",           Functions, Todo)   \
   X(kOpFalse,                 211, "FALSE",              None,      Built)  \
   X(kOpTrue,                  212, "TRUE",               None,      Built)  \
@@ -244,7 +244,7 @@
   X(kOpInsert,                217, "insert",             Functions, Todo)   \
   X(kOpCompleteSqr,           218, "completeSqr",        Functions, Built)  \
   X(kOpDone,                  220, "done",               None,      Built)  \
-  X(kOpRandList,              221, "randList",           Functions, Todo)   \
+  X(kOpRandList,              221, "randList",           Functions, Built)  \
   /* parsed and printed, passed through unchanged */                        \
   X(kOpAnsCommand,            230, "ans",                None,      Built)  \
   X(kOpRclAns,                231, "rclans",             None,      Built)  \
