@@ -56,12 +56,12 @@
   X(kOpDiff,                  34,  "diff",               Calculus,  Built)  \
   X(kOpIntegral,              35,  "\xEE\x53",           Calculus,  Built)   \
   X(kOpLim,                   36,  "lim",                Calculus,  Built)  \
-  X(kOpTaylor,                37,  "taylor",             Calculus,  Todo)   \
+  X(kOpTaylor,                37,  "taylor",             Calculus,  Built)   \
   X(kOpArcLen,                38,  "arcLen",             Calculus,  Built)  \
-  X(kOpProductSign,           39,  "\xEE\x52",           Calculus,  Todo)   \
-  X(kOpSumSign,               40,  "\xEE\x51",           Calculus,  Todo)   \
-  X(kOpSequence,              41,  "sequence",           Calculus,  Todo)   \
-  X(kOpSumSeq,                42,  "sumSeq",             Calculus,  Todo)   \
+  X(kOpProductSign,           39,  "\xEE\x52",           Calculus,  Built)   \
+  X(kOpSumSign,               40,  "\xEE\x51",           Calculus,  Built)   \
+  X(kOpSequence,              41,  "sequence",           Calculus,  Built)   \
+  X(kOpSumSeq,                42,  "sumSeq",             Calculus,  Built)   \
   /* commands */                                                            \
   X(kOpAns,                   43,  "ans",                Kernel,    Built)  \
   X(kOpNumerator,             44,  "numerator",          Simplify,  Built)  \
@@ -223,8 +223,8 @@
   X(kOpNormal,                196, "normal",             Calculus,  Built)  \
   X(kOpRSolve,                197, "rSolve",             Calculus,  Todo)   \
   X(kOpPostfixPercent,        198, nullptr,              Simplify,  Built)  \
-  X(kOpFMin,                  199, "fMin",               Calculus,  Todo)   \
-  X(kOpFMax,                  200, "fMax",               Calculus,  Todo)   \
+  X(kOpFMin,                  199, "fMin",               Calculus,  Built)   \
+  X(kOpFMax,                  200, "fMax",               Calculus,  Built)   \
   X(kOpFactorOut,             201, "factorOut",          Simplify,  Built)   \
   X(kOpJudge,                 202, "judge",              Functions, Built)   \
   X(kOpToFrac,                203, "toFrac",             Simplify,  Built)  \
@@ -238,7 +238,7 @@
   X(kOpFalse,                 211, "FALSE",              None,      Built)  \
   X(kOpTrue,                  212, "TRUE",               None,      Built)  \
   X(kOpQualifiedName,         213, nullptr,              None,      Built)  \
-  X(kOpRangeAppoint,          214, "rangeAppoint",       Calculus,  Todo)   \
+  X(kOpRangeAppoint,          214, "rangeAppoint",       Calculus,  Built)   \
   X(kOpMove,                  215, "move",               Functions, Built)   \
   X(kOpCursor,                216, "cursor",             Functions, Built)   \
   X(kOpInsert,                217, "insert",             Functions, Built)   \
