@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "backup/algebra/calculus/diff/cas_derivative.h"
+#include "backup/algebra/calculus/integral/cas_integral.h"
+#include "backup/algebra/calculus/integral/cas_integrate_driver.h"
 #include "backup/algebra/calculus/integral/cas_integrate_rational.h"
 #include "backup/algebra/calculus/integral/cas_integrate_roots_positive.h"
 #include "backup/algebra/calculus/shared/cas_poly_test.h"
@@ -117,6 +119,18 @@ bool AnySquareRootTerm(const CasNode* t, const CasNode* x) {
   if (CasIsLeaf(t)) return false;
   for (const CasNode* operand : cas::OperandsOf(t))
     if (AnySquareRootTerm(operand, x)) return true;
+  return false;
+}
+
+// A power with a fraction exponent and a base holding x, anywhere.
+bool HoldsFractionalPower(const CasNode* t, const CasNode* x) {
+  if (CasIsLeaf(t)) return false;
+  if (t->opcode == kOpPower && t->count == 2 && CasSecondOperand(t)->opcode == kOpFraction &&
+      Holds(t->u.links.first, x)) {
+    return true;
+  }
+  for (const CasNode* operand : cas::OperandsOf(t))
+    if (HoldsFractionalPower(operand, x)) return true;
   return false;
 }
 
@@ -242,6 +256,60 @@ bool IsPolynomialPart(const CasNode* t, const CasNode* x) {
 
 CasNode* WithRoots(CasNode* f, const CasNode* x, CasNode** r1, CasNode** r2, int depth);
 
+bool IsLogOf(const CasNode* t, const CasNode* x) {
+  return (t->opcode == kOpLn || t->opcode == kOpLog) && t->count == 1 && Holds(t, x) &&
+         CasIsRationalIn(t->u.links.first, x) != 0;
+}
+
+// t = M*L with L the one ln or log factor holding x (t borrowed); null
+// when t has another shape.
+CasNode* LogFactorOf(const CasNode* t, const CasNode* x, CasNode** M) {
+  if (IsLogOf(t, x)) {
+    *M = CasNewOne();
+    return Copy(t);
+  }
+  if (t->opcode != kOpProduct) return nullptr;
+  const CasNode* L = nullptr;
+  CasNode* rest = CasNewOne();
+  for (const CasNode* factor : cas::OperandsOf(t)) {
+    if (IsLogOf(factor, x) && L == nullptr) {
+      L = factor;
+    } else {
+      rest = CasMakeProduct(rest, Copy(factor));
+    }
+  }
+  if (L == nullptr || CasIsRationalIn(rest, x) == 0) {
+    CasFreeTree(rest);
+    return nullptr;
+  }
+  *M = rest;
+  return Copy(L);
+}
+
+// ∫ M*L*Q^(-1/2) by parts: G = ∫ M*Q^(-1/2), then G*L - ∫ G*L'. Null when
+// t has no such shape or G is not found (t kept), else t is consumed. The
+// remainder L*r - r' stands as it is; it goes out over Q^(-1/2) to match
+// the slot.
+CasNode* LogarithmicRule(CasNode* t, const CasNode* x, const CasNode* q, CasNode** r2) {
+  CasNode* M = nullptr;
+  CasNode* L = LogFactorOf(t, x, &M);
+  if (L == nullptr) return nullptr;
+  CasNode* r = nullptr;
+  CasNode* G = CasIntegrateOnePass(CasMakeProduct(M, InverseSqrt(Copy(q))), x, &r);
+  if (IsIntZero(G)) {
+    CasFreeTree(G);
+    CasFreeTree(r);
+    CasFreeTree(L);
+    return nullptr;
+  }
+  CasNode* rPrime = nullptr;
+  CasNode* J = CasIntegrateOnePass(CasMakeProduct(Copy(G), CasDerivative(Copy(L), x)), x, &rPrime);
+  CasNode* rest = CasMakeDifference(CasMakeProduct(Copy(L), r), rPrime);
+  *r2 = IsZeroValue(rest) ? (CasFreeTree(rest), CasNewZero()) : CasMakeProduct(rest, Sqrt(Copy(q)));
+  CasFreeTree(t);
+  return CasMakeDifference(CasMakeProduct(G, L), J);
+}
+
 }  // namespace
 
 int CasHalfPowerOf(const CasNode* factor, const CasNode* x) {
@@ -288,6 +356,11 @@ CasNode* WithRoots(CasNode* f, const CasNode* x, CasNode** r1, CasNode** r2, int
     return CasNewZero();
   }
   if (CasIsRationalIn(f, x) != 0) return CasIntegrateRational(f, Copy(x), r1);
+  if (!HoldsFractionalPower(f, x)) {
+    // Nothing for this rule: the remainder keeps its shape for the retries.
+    *r1 = f;
+    return CasNewZero();
+  }
   f = CasFactorRationalSquareFree(f);
   bool reciprocal = IsReciprocalOfRootSum(f, x);
   for (const CasNode* factor : FactorsOf(f)) reciprocal = reciprocal || IsReciprocalOfRootSum(factor, x);
@@ -545,9 +618,20 @@ CasNode* CasIntegratePolyOverRoot(CasNode* p, const CasNode* q, const CasNode* x
 
 CasNode* CasIntegrateRationalOverRoot(CasNode* t, const CasNode* x, const CasNode* q, int type, CasNode** r2) {
   if (IsZeroValue(t) || CasIsRationalIn(t, x) == 0) {
-    // The logarithmic rule needs the one-pass integration.
+    CasNode* answer = LogarithmicRule(t, x, q, r2);
+    if (answer != nullptr) return answer;
     *r2 = t;
     return CasNewZero();
+  }
+  if (t->opcode == kOpPower && t->count == 2 && CasTreesEqual(t->u.links.first, q) != 0) {
+    // Q^e * Q^(-1/2) = Q^(e - 1/2): the power rule when Q is linear.
+    CasNode* power = CasMakePower(Copy(q), CasMakeDifference(Copy(CasSecondOperand(t)), CasNewHalf()));
+    if (CasIntegrateLinearPower(&power, x) != 0) {
+      CasFreeTree(t);
+      *r2 = CasNewZero();
+      return power;
+    }
+    CasFreeTree(power);
   }
   CasNode* N = nullptr;
   CasNode* D = nullptr;
