@@ -486,8 +486,16 @@ CasNode* CasIntegrateOverRoot(CasNode* f, CasNode* q, const CasNode* x, CasNode*
     if (IsPolynomialPart(term, x)) P = CasMakeSum(P, Copy(term));
     else rest.push_back(term);
   }
-  CasNode* answer = CasIntegratePolyOverRoot(P, q, x, type);
   CasNode* restSum = CasNewZero();
+  if (CasNode* list = ListOf(P, x)) {
+    CasFreeTree(list);
+  } else {
+    // A polynomial the coefficient lists cannot hold (a power too large to
+    // expand) stays a remainder over the root.
+    restSum = P;
+    P = CasNewZero();
+  }
+  CasNode* answer = CasIntegratePolyOverRoot(P, q, x, type);
   for (const CasNode* term : rest) {
     CasNode* r = nullptr;
     answer = CasMakeSum(answer, CasIntegrateRationalOverRoot(Copy(term), x, q, type, &r));
