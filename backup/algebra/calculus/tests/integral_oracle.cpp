@@ -100,10 +100,7 @@ bool Close(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max({1.0
 const std::map<std::string, std::string> kWaiting = {
     {"tan(x)^2", "the rewrite of cos powers through tan runs out of memory"},
     {"ln(x)^2", "polynomials in ln(x)"},
-    {"x*asin(x)", "by parts on inverse sines"},
     {"exp(3*x)/(1+exp(x))", "substitution of e^x"},
-    {"1/(x*(x+1)^(1/2))", "square roots over linear polynomials"},
-    {"(x+1)^(1/2)/x", "square roots over linear polynomials"},
 };
 
 class IntegralOracle : public EngineTest {
