@@ -216,7 +216,9 @@ bool IsBiquadraticList(const CasNode* list) {
   return true;
 }
 
-bool IsNegativeReal(const CasNode* t) { return CasIsRealNumber(t) != 0 && CasIsNegativeConstant(t) != 0; }
+// A real constant below 0: numbers, and constant forms such as 2 - 3^(1/2)
+// by their approximate value.
+bool IsNegativeReal(const CasNode* t) { return CasIsNegativeConstant(t) != 0; }
 
 // The resultant construction on N/(c*D), deg D >= 3, N holding x.
 CasNode* ResultantLogPart(CasNode* N, CasNode* c, CasNode* D, const CasNode* x, CasNode** remainder, int depth) {
@@ -505,6 +507,29 @@ CasNode* EvenTermsOverRealQuadratics(CasNode* k2, CasNode* k0, const CasNode* a,
   return CasMakeQuotient(CasMakeSum(first, second), Copy(a));
 }
 
+// ∫ (k2*x^2 + k0)/D for D = a*x^4 + b*x^2 + e with real roots in x^2
+// (Δ > 0): D = a*(x^2 + α)*(x^2 + β), α = (b - q)/(2a), β = (b + q)/(2a),
+// q = Δ^(1/2), and k2*x^2 + k0 = A*(x^2 + β) + B*(x^2 + α). Each part is a
+// quadratic integral in real form (arctan or arctanh by the sign).
+CasNode* EvenTermsOverRealSquares(CasNode* k2, CasNode* k0, const CasNode* a, const CasNode* b, const CasNode* delta,
+                                  const CasNode* x) {
+  CasNode* q = CasMakePower(Copy(delta), CasNewHalf());
+  CasNode* twoA = CasMakeProduct(Int(2), Copy(a));
+  CasNode* alpha = CasExpand(CasMakeQuotient(CasMakeDifference(Copy(b), Copy(q)), Copy(twoA)));
+  CasNode* beta = CasExpand(CasMakeQuotient(CasMakeSum(Copy(b), Copy(q)), twoA));
+  // β - α = q/a.
+  CasNode* A = CasExpand(CasMakeQuotient(CasMakeProduct(Copy(a), CasMakeDifference(k0, CasMakeProduct(Copy(k2), Copy(alpha)))),
+                                         q));
+  CasNode* B = CasExpand(CasMakeDifference(k2, Copy(A)));
+  CasNode* q1 = CasMakeSum(CasMakePower(Copy(x), Int(2)), alpha);
+  CasNode* q2 = CasMakeSum(CasMakePower(Copy(x), Int(2)), beta);
+  CasNode* first = CasIntegrateOverQuadratic(A, CasNewOne(), q1, x);
+  CasNode* second = CasIntegrateOverQuadratic(B, CasNewOne(), q2, x);
+  CasFreeTree(q1);
+  CasFreeTree(q2);
+  return CasMakeQuotient(CasMakeSum(first, second), Copy(a));
+}
+
 }  // namespace
 
 CasNode* CasIntegrateOverBiquadratic(CasNode* numerator, const CasNode* list, CasNode* c, const CasNode* denominator,
@@ -566,9 +591,10 @@ CasNode* CasIntegrateOverBiquadratic(CasNode* numerator, const CasNode* list, Ca
     // complex intermediate values brought back to real form in Real mode.
     CasNode* k2 = CasCoefficientOfDegree(nList, 2);
     CasNode* k0 = CasCoefficientOfDegree(nList, 0);
-    if ((!IsZeroValue(k2) || !IsZeroValue(k0)) && real && IsNegativeReal(delta) && CasIsRealNumber(a) != 0 &&
+    if ((!IsZeroValue(k2) || !IsZeroValue(k0)) && real && CasIsRealNumber(a) != 0 && CasIsRealNumber(b) != 0 &&
         CasIsRealNumber(e) != 0) {
-      AddTo(&total, EvenTermsOverRealQuadratics(k2, k0, a, b, e, x));
+      AddTo(&total, IsNegativeReal(delta) ? EvenTermsOverRealQuadratics(k2, k0, a, b, e, x)
+                                          : EvenTermsOverRealSquares(k2, k0, a, b, delta, x));
       k2 = CasNewZero();
       k0 = CasNewZero();
     }
