@@ -79,6 +79,10 @@ TEST_F(IntegrateRational, FinishesRationalIntegrands) {
       // the resultant construction: degree 3, one root
       {"x^2/(x^3-2)", 1},
       {"(6*x^2+2)/(x^3+x+1)", 1},
+      // distinct roots: one logarithm per root over its gcd factor of D
+      {"(x+1)/((x+1)^4-2)", 1},
+      {"3*(x-2)/((x-2)^4-5)", 1},
+      {"(x+1)/((x+1)^4-2)", 2},
   };
   for (const auto& row : rows) {
     cas::ModeScope mode;
