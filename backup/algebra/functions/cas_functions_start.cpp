@@ -3,6 +3,7 @@
 #include "backup/algebra/functions/cas_functions_start.h"
 #include "backup/algebra/functions/combinatorics/cas_factorial.h"
 #include "backup/algebra/functions/complex/cas_conjugate.h"
+#include "backup/algebra/functions/conics/cas_conics_form.h"
 #include "backup/algebra/functions/coords/cas_coord_convert.h"
 #include "backup/algebra/functions/random/cas_rand.h"
 #include "backup/algebra/functions/vectors/cas_vector_commands.h"
@@ -169,6 +170,7 @@ void StartFunctions(Engine& engine) {
   RegisterHandler(engine, kOpMove, CasEvalMove);
   RegisterHandler(engine, kOpCursor, CasEvalCursor);
   RegisterHandler(engine, kOpInsert, CasEvalInsert);
+  RegisterHandler(engine, kOpConicsForm, CasEvalConicsForm);
 }
 
 }  // namespace cas

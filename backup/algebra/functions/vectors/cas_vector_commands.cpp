@@ -129,8 +129,7 @@ CasNode* CasEvalUnitV(CasNode* node) {
     CasNode* row = CasNewNode(kOpMatrix, 0);
     for (std::uint16_t i = 0; i < vector.row->count; ++i) CasAppendOperand(row, CasNewErrorNode(kCasErrUndefined));
     CasFreeTree(vector.row);
-    CasNode* matrix = CasNewUnaryRaw(kOpMatrix, row);
-    return vector.column ? CasMatrixTranspose(matrix) : matrix;
+    return AsMatrix(row, vector.column);
   }
   CasNode* row = CasNewNode(kOpMatrix, 0);
   for (const CasNode* e : cas::OperandsOf(vector.row)) {

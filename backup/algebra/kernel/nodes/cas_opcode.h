@@ -192,7 +192,7 @@
   X(kOpAngle,                 165, "angle",              Functions, Built)  \
   X(kOpElement,               166, "element",            Kernel,    Built)  \
   X(kOpLcm,                   167, "lcm",                Simplify,  Built)   \
-  X(kOpConicsForm,            168, "conicsForm",         Functions, Todo)   \
+  X(kOpConicsForm,            168, "conicsForm",         Functions, Built)  \
   X(kOpCompToPol,             169, "compToPol",          Functions, Built)  \
   X(kOpCompToTrig,            170, "compToTrig",         Functions, Built)  \
   X(kOpRe,                    171, "re",                 Functions, Built)  \
