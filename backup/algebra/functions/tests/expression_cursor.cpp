@@ -140,6 +140,7 @@ TEST_F(ExpressionCursor, MarksAndDirectionsThatDoNotFit) {
                          {"(move (+ (select x) y) 40000)", "raised 156"},
                          // Nested marks: the innermost one counts.
                          {"(move (+ (select (select x)) y) 1)", "(+ y x)"},
+                         {"(move (+ (select (select (select x))) y) -1)", "(+ x y)"},
                          // A mark inside a bound form is not seen.
                          {"(move (+ (diff (select x) x) y) 1)", "err43"},
                      });
@@ -188,7 +189,7 @@ TEST_F(ExpressionCursor, MovesLeaveNoNodesBehind) {
   const char* trees[] = {
       "(move (= (+ x (select 3)) 5) 2)",       "(move (< (* (select -2) x) 6) 2)",
       "(move (= (+ x (* -1 (select 3))) 5) 2)", "(move (= (/ x (select 2)) 5) 2)",
-      "(move (+ (select (select x)) y) 1)",     "(move (+ (select x) (select y)) 1)",
+      "(move (+ (select (select (select x))) y) 1)", "(move (+ (select x) (select y)) 1)",
       "(move (< (* (select a) x) 6) 2)",        "(insert (< x 3) 2 -2)",
   };
   for (const char* tree : trees) {
