@@ -171,8 +171,12 @@ CasNode* TwoOperands(CasNode* node, int allowed, int* flag) {
   if (answer->opcode != kOpList) answer = solve::ListOf({answer});
   std::vector<CasNode*> kept;
   bool lastFallbackNotEqual = false;
+  // x <> v with v non-real holds for every real x: dropping it must not
+  // leave "No Solution" behind.
+  bool droppedNonRealNotEqual = false;
   for (CasNode* e : solve::TakeElements(answer)) {
     if (CasHasUndefinedPart(e) || (RealMode() && CasContainsNonReal(e))) {
+      if (!system && e->opcode == kOpNotEqual && !CasHasUndefinedPart(e)) droppedNonRealNotEqual = true;
       CasFreeTree(e);
       continue;
     }
@@ -217,7 +221,7 @@ CasNode* TwoOperands(CasNode* node, int allowed, int* flag) {
     result = solve::ListOf(kept);
   else if (*flag)
     result = CasNewErrorNode(kCasErrCantSolve);
-  else if (lastFallbackNotEqual)
+  else if (lastFallbackNotEqual || droppedNonRealNotEqual)
     result = solve::ListOf({solve::NewEquation(CasCopyTree(x), CasCopyTree(x))});
   else
     result = CasNewErrorNode(kCasErrNoSolution);

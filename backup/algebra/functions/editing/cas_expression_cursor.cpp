@@ -90,6 +90,19 @@ CasNode* Unmarked(CasNode* tree) {
   return tree;
 }
 
+// The marks that hold keep, dropped; keep and everything else stay.
+CasNode* WithoutMarksAround(CasNode* tree, const CasNode* keep) {
+  cas::RecursionGuard guard;
+  while (tree != keep && IsMark(tree) && tree->count == 1) tree = CasUnwrap(tree);
+  if (tree == keep || CasIsLeaf(tree) || tree->count == 0 || IsClosedForm(tree->opcode)) return tree;
+  const std::size_t count = tree->count;
+  for (std::size_t k = 0; k < count; ++k) {
+    CasNode** slot = OperandSlot(tree, k);
+    *slot = WithoutMarksAround(*slot, keep);
+  }
+  return tree;
+}
+
 // Checks the marks of the expression: exactly one (the innermost where
 // marks are nested, the outer ones dropped), with one algebraic operand,
 // not the whole expression. 0 or the error code.
@@ -107,9 +120,8 @@ CasErrorCode CheckMarks(CasNode** root) {
   if (innermost.size() != 1) return kCasErrArgumentType;
   const CasNode* mark = *innermost.front();
   if (mark->count != 1 || CasIsNotAlgebraic(mark->u.links.first)) return kCasErrArgumentType;
-  // Outer marks around it are dropped, from the outside in.
-  for (CasNode** m : marks)
-    if (m != innermost.front()) *m = CasUnwrap(*m);
+  // Outer marks around it are dropped.
+  *root = WithoutMarksAround(*root, mark);
   return kCasOk;
 }
 

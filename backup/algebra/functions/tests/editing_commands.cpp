@@ -4,6 +4,9 @@
 #include <string>
 #include <utility>
 
+#include "backup/algebra/functions/editing/cas_abs_expand.h"
+#include "backup/algebra/functions/editing/cas_and_connect.h"
+#include "backup/algebra/functions/editing/cas_relation_sides.h"
 #include "backup/algebra/functions/editing/cas_replace_arrange.h"
 #include "backup/algebra/functions/editing/cas_str_to_exp.h"
 #include "backup/algebra/functions/editing/cas_substitute_commands.h"
@@ -112,6 +115,32 @@ TEST_F(EditingCommands, DerivativeOfAnIntegralByItsOwnVariable) {
                 return rewritten;
               }),
               row.expected);
+  }
+}
+
+// The editing handlers take their nodes apart: nothing may stay behind.
+TEST_F(EditingCommands, HandlersLeaveNoNodesBehind) {
+  const struct {
+    CasNode* (*handler)(CasNode*);
+    const char* tree;
+  } rows[] = {
+      {CasEvalAbsExpand, "(absExpand (= (abs (+ x -1)) 2))"},
+      {CasEvalAbsExpand, "(absExpand (< (abs x) -1))"},
+      {CasEvalAndConnect, "(andConnect (> x 1) (< x 3))"},
+      {CasEvalAndConnect, "(andConnect (< a b) (< b a))"},
+      {CasEvalAndConnect, "(andConnect (< a b) (< c d))"},
+      {CasEvalEliminate, "(eliminate (list (= (+ x y) 3) (= x y)) x (= x (* 2 t)))"},
+      {CasEvalInvert, "(invert (= y (+ (* 2 x) 1)) x y)"},
+      {CasEvalRewrite, "(rewrite (list (= (+ x 1) 3) (< x 2)))"},
+      {CasEvalGetLeft, "(getLeft (= a b))"},
+      {CasEvalSubstitute, "(substitute (+ x y) (= x 1) (= y 2))"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.tree);
+    const std::uint32_t before = cas::PoolBytesInUse();
+    const std::string shown = Outcome([&] { return row.handler(Tree(row.tree)); });
+    EXPECT_NE(shown.rfind("raised", 0), 0u) << shown;
+    EXPECT_EQ(cas::PoolBytesInUse(), before);
   }
 }
 

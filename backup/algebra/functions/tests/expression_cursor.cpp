@@ -7,6 +7,7 @@
 
 #include "backup/algebra/functions/editing/cas_expression_cursor.h"
 #include "backup/algebra/functions/editing/cas_insert.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/tests/cas_symbols_fixture.h"
 
 namespace {
@@ -139,6 +140,7 @@ TEST_F(ExpressionCursor, MarksAndDirectionsThatDoNotFit) {
                          {"(move (+ (select x) y) 40000)", "raised 156"},
                          // Nested marks: the innermost one counts.
                          {"(move (+ (select (select x)) y) 1)", "(+ y x)"},
+                         {"(move (+ (select (select (select x))) y) -1)", "(+ x y)"},
                          // A mark inside a bound form is not seen.
                          {"(move (+ (diff (select x) x) y) 1)", "err43"},
                      });
@@ -179,6 +181,27 @@ TEST_F(ExpressionCursorAssist, InsertWritesTheStepOut) {
                        });
   // The mode switched off for the operator decision is back on.
   EXPECT_EQ(CasIsAssistMode(), 1);
+}
+
+// Moving takes trees apart and builds new ones: nothing may stay behind,
+// on the paths that move, fold, refuse or only drop the mark.
+TEST_F(ExpressionCursor, MovesLeaveNoNodesBehind) {
+  const char* trees[] = {
+      "(move (= (+ x (select 3)) 5) 2)",       "(move (< (* (select -2) x) 6) 2)",
+      "(move (= (+ x (* -1 (select 3))) 5) 2)", "(move (= (/ x (select 2)) 5) 2)",
+      "(move (+ (select (select (select x))) y) 1)", "(move (+ (select x) (select y)) 1)",
+      "(move (< (* (select a) x) 6) 2)",        "(insert (< x 3) 2 -2)",
+  };
+  for (const char* tree : trees) {
+    SCOPED_TRACE(tree);
+    const std::uint32_t before = cas::PoolBytesInUse();
+    const std::string shown = Outcome([&] {
+      CasNode* node = Tree(tree);
+      return node->opcode == kOpMove ? CasEvalMove(node) : CasEvalInsert(node);
+    });
+    EXPECT_NE(shown.rfind("raised", 0), 0u) << shown;
+    EXPECT_EQ(cas::PoolBytesInUse(), before);
+  }
 }
 
 }  // namespace

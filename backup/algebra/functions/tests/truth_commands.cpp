@@ -1,6 +1,7 @@
 // judge, piecewise and the truth decision behind them; the graph tests
 // with a graph window that answers as told.
 
+#include <fstream>
 #include <string>
 #include <utility>
 
@@ -67,6 +68,31 @@ TEST_F(TruthCommands, JudgeAnswersTrueFalseOrUndefined) {
                           {"(judge (mat (row 1)))", "err43"},
                           {"(judge \"s\")", "err43"},
                       });
+}
+
+// What SymPy finds over the reals for relations of polynomials in x
+// (tools/oracles/judge_oracle.py): every x, none, or some.
+TEST_F(TruthCommands, JudgeAgreesWithTheOracle) {
+  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/backup/algebra/functions/tests/data/judge_vectors.txt");
+  ASSERT_TRUE(in.good());
+  const std::pair<const char*, const char*> kWords[] = {{"true", "err246"}, {"false", "err247"}, {"undefined", "err201"}};
+  std::string line;
+  int cases = 0;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    const std::size_t equals = line.rfind(" = ");
+    ASSERT_NE(equals, std::string::npos) << line;
+    const std::string relation = line.substr(0, equals);
+    const std::string word = line.substr(equals + 3);
+    std::string expected;
+    for (const auto& [w, code] : kWords)
+      if (word == w) expected = code;
+    ASSERT_FALSE(expected.empty()) << line;
+    SCOPED_TRACE(line);
+    EXPECT_EQ(Outcome([&] { return CasEvalJudge(Tree("(judge " + relation + ")")); }), expected);
+    ++cases;
+  }
+  EXPECT_GT(cases, 0);
 }
 
 TEST_F(TruthCommands, PiecewisePicksByTheDecision) {

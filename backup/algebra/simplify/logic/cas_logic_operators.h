@@ -6,7 +6,7 @@
 // Strings and matrices anywhere in a formula give error 43; lists are
 // threaded (element by element, or one list against a value). Operands are
 // judged before they are combined: a decided relation or number becomes a
-// truth value, a relation holding names is decided by the judge command.
+// truth value, a relation holding names is decided by solving it.
 //
 // Every operation consumes the formulas it is given.
 

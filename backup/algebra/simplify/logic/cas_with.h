@@ -9,8 +9,7 @@
 // joined with and.
 //
 // Sign facts are asked of the logic machinery (the condition and "u R 0"
-// joined by and); relations holding names are decided by the judge command,
-// so those passes wait for it where they need a sign.
+// joined by and); relations holding names are decided by solving them.
 //
 // Everything here consumes the trees it is given, predicates apart (they
 // only read).
