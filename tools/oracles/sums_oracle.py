@@ -52,6 +52,16 @@ SUMS = [
     ("∑(k/2^k,k,1,n)", "k/2**k", 1, "k/2^k"),
 ]
 
+# Trigonometric terms, summed through exponentials: (casline input, term in
+# k, lower bound, maxima term); the value at n is the partial sum (SymPy,
+# 30 digits) and maxima's sum with the bound put in.
+TRIG_SUMS = [
+    ("∑(sin(k),k,1,n)", "sin(k)", 1, "sin(k)"),
+    ("∑(sin(k)^2,k,1,n)", "sin(k)**2", 1, "sin(k)^2"),
+    ("∑(cos(k)^2,k,0,n)", "cos(k)**2", 0, "cos(k)^2"),
+    ("∑(sin(k)×cos(k),k,1,n)", "sin(k)*cos(k)", 1, "sin(k)*cos(k)"),
+]
+
 # (casline input, factor in k, lower bound, maxima factor)
 PRODUCTS = [
     ("∏(2^k,k,1,n)", "2**k", 1, "2^k"),
@@ -74,7 +84,6 @@ TAYLORS = [
 
 
 def number_text(value):
-    value = sympy.nsimplify(value) if value.is_Rational else value
     if value.is_Rational:
         return str(value)
     with mpmath.workdps(40):
@@ -110,6 +119,14 @@ def main():
                 sys.exit("%s: SymPy's closed form %s is not the partial sum at n = %d" % (text, closed, bound))
             jobs.append('print("V%d", float(ev(subst(%d, n, nusum(%s, k, %d, n)), nouns)))$' % (len(jobs), bound, maxima_term, lo))
             points.append(("n=%d" % bound, value, len(jobs) - 1))
+        cases.append((text, points))
+    for text, term_text, lo, maxima_term in TRIG_SUMS:
+        term = sympy.sympify(term_text, locals={"k": k})
+        points = []
+        for bound in BOUNDS:
+            partial = sympy.N(sum(term.subs(k, i) for i in range(lo, bound + 1)), 30)
+            jobs.append('print("V%d", float(sum(%s, k, %d, %d)))$' % (len(jobs), maxima_term, lo, bound))
+            points.append(("n=%d" % bound, partial, len(jobs) - 1))
         cases.append((text, points))
     for text, factor_text, lo, maxima_factor in PRODUCTS:
         factor = sympy.sympify(factor_text, locals={"k": k})

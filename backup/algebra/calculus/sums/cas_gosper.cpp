@@ -335,7 +335,15 @@ CasNode* CasGosperAntidifference(CasNode* t, const CasNode* k, int* out) {
                                                                                CasReleaseHoldsAndEval(a1))),
                                CasReleaseHoldsAndEval(c));
   z = CasEvaluate(z);
-  if (!IsAntidifferenceOf(z, t, k)) {
+  // Held atoms are opaque to the check: it runs on the released forms, and
+  // an antidifference that is undefined once released (a held sum that is
+  // 0 in a denominator) is no antidifference.
+  CasNode* released = CasReleaseHoldsAndEval(CasCopyTree(z));
+  CasNode* term = CasReleaseHoldsAndEval(CasCopyTree(t));
+  const bool sound = CasHasUndefinedPart(released) == 0 && IsAntidifferenceOf(released, term, k);
+  CasFreeTree(released);
+  CasFreeTree(term);
+  if (!sound) {
     CasFreeTree(z);
     CasFreeTree(t);
     return Fail(out);

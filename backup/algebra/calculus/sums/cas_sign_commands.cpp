@@ -147,7 +147,9 @@ CasNode* SumSignCore(CasNode* node) {
   int out = 0;
   CasNode* result = CasSumDefinite(term, k, range.lo, range.hi, 0, &out);
   if (out != 0 && CasTreeHasOpcodePair(term, kOpSin, kOpCos) != 0 && CasErrorNodeHasCode(result, kCasErrBreak) == 0) {
-    CasNode* rewritten = CasHoldNumbers(CasEvaluate(CasTrigToExp(CasCopyTree(term))));
+    // Multiplied out before the numbers are held, so that e^(i k)·e^(-i k)
+    // meets as 1 instead of as a power of two held atoms.
+    CasNode* rewritten = CasHoldNumbers(CasExpand(CasEvaluate(CasTrigToExp(CasCopyTree(term)))));
     CasFreeTree(result);
     result = CasSumDefinite(rewritten, k, range.lo, range.hi, 1, &out);
     CasFreeTree(rewritten);
