@@ -14,7 +14,8 @@ Where the other systems have no command of exactly our result, the nearest
 is timed: simplify of the 200-term sum gives its square-free and content
 factorisation, which is maxima's sqfr and, in gp (no multivariate
 square-free), the full factor; det gives the expanded polynomial, which is
-maxima's newdet and gp's matdet.
+maxima's newdet and gp's matdet. rSolve of a second-order recurrence is
+maxima's solve_rec (its share package); gp has no counterpart.
 
 Needs a build with the benchmarks (-DROMWRIGHT_BENCH=ON), maxima and gp
 (a missing gp leaves its columns empty).
@@ -34,6 +35,8 @@ PROBLEMS = [
     ("expand((x+y+z)^12)", "bench_expand", "BM_ExpandTrinomialPower12", "expand((x+y+z)^12)"),
     ("simplify, 200 terms", "bench_simplify", "BM_SimplifyTwoHundredTerms", "sqfr(p200)"),
     ("det, symbolic 5x5", "bench_simplify", "BM_DetSymbolic5x5", "newdet(m5)"),
+    ("rSolve, second order", "bench_rsolve", "RSolveSecondOrder",
+     "solve_rec(a[n+2]=a[n+1]+a[n], a[n], a[0]=0, a[1]=1)"),
 ]
 
 _M5 = "[" + ";".join(",".join("%s%d" % (r, c) for c in range(1, 6)) for r in "abcdf") + "]"
@@ -43,6 +46,7 @@ MAXIMA_SETUP = {
     "simplify, 200 terms": "p200: expand(sum((i+1)*x^i, i, 0, 19) * sum((j+1)*y^j, j, 0, 9))",
     "det, symbolic 5x5": "m5: matrix(%s)" % ",".join(
         "[" + ",".join("%s%d" % (r, c) for c in range(1, 6)) + "]" for r in "abcdf"),
+    "rSolve, second order": "load(solve_rec)",
 }
 
 # label -> (gp statements run once before the timing, gp expression)

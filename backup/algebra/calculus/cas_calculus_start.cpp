@@ -7,6 +7,7 @@
 #include "backup/algebra/calculus/solve/cas_solve_command.h"
 #include "backup/algebra/calculus/limits/cas_limit.h"
 #include "backup/algebra/calculus/integral/cas_integral.h"
+#include "backup/algebra/calculus/rsolve/cas_rsolve.h"
 #include "backup/algebra/kernel/engine/engine.h"
 #include "backup/algebra/kernel/eval/cas_handlers.h"
 #include "backup/algebra/kernel/nodes/cas_opcode.h"
@@ -24,6 +25,7 @@ void StartCalculus(Engine& engine) {
   RegisterHandler(engine, kOpSolve, CasEvalSolve);
   RegisterHandler(engine, kOpLim, CasEvalLim);
   RegisterHandler(engine, kOpIntegral, CasEvalIntegral);
+  RegisterHandler(engine, kOpRSolve, CasEvalRSolve);
 }
 
 CalculusState& TheCalculusState() { return *TheEngine().calculus; }
