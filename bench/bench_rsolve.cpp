@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "backup/algebra/calculus/rsolve/cas_rec_names.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "bench/evaluate_built.h"
 
 namespace {
