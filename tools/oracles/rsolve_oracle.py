@@ -9,12 +9,13 @@ else the script stops.
 Output: backup/algebra/calculus/tests/data/rsolve_vectors.txt, one line per
 case:
 
-    <rSolve line> => <x>@<i0>: v0 v1 ... [| <y>@<i0>: w0 w1 ...] [# sums]
+    <rSolve line> => <x>@<i0>: v0 v1 ... [| <y>@<i0>: w0 w1 ...] [# sums [factorial]]
 
 x and y are the sequence letters of the answer in its order, i0 the first
 index, then the exact terms x_i0, x_i0+1, ... (30 of them unless a case
 grows too fast to iterate that far). "# sums" marks a case whose answer
-needs the sum or product sign. The line is UTF-8 with the calculator's
+needs the sum or product sign, "factorial" after it one that also needs
+the factorial. The line is UTF-8 with the calculator's
 subscript names (a with subscript n, +, 1 ...), as a user types it.
 
 Run:  python3 tools/oracles/rsolve_oracle.py
@@ -55,8 +56,10 @@ def typed(text):
 class Single:
     """x_i for i >= start: order initial values, then step(n, x_n, x_{n+1}, ...)."""
 
-    def __init__(self, line, letter, start, init, step, terms=30, sums=False, sym=None, maxima=None):
+    def __init__(self, line, letter, start, init, step, terms=30, sums=False, sym=None, maxima=None,
+                 factorial=False):
         self.line, self.letters, self.start, self.sums = typed(line), [letter], start, sums
+        self.factorial = factorial
         self.sym, self.maxima = sym, maxima
         values = [F(v) for v in init]
         order = len(init)
@@ -72,6 +75,7 @@ class Pair:
     def __init__(self, line, letters, start, init, step, terms=30, sums=False):
         self.line, self.letters, self.start, self.sums = typed(line), letters, start, sums
         self.sym = self.maxima = None
+        self.factorial = False
         xs, ys = [F(init[0])], [F(init[1])]
         while len(xs) < terms:
             x, y = step(start + len(xs) - 1, xs[-1], ys[-1])
@@ -99,7 +103,7 @@ CASES = [
            sym=("f(n+1)-f(n)/2-1", {1: 4})),
     Single("rSolve(a_{n+1}=a_n+2n+1,a_0=0)", "a", 0, [0], lambda n, a: a + 2 * n + 1, sums=True,
            sym=("f(n+1)-f(n)-2*n-1", {0: 0})),
-    Single("rSolve(a_{n+1}=(n+1)a_n,a_0=1)", "a", 0, [1], lambda n, a: (n + 1) * a, sums=True),
+    Single("rSolve(a_{n+1}=(n+1)a_n,a_0=1)", "a", 0, [1], lambda n, a: (n + 1) * a, sums=True, factorial=True),
     Single("rSolve(a_n=n^2,a_0=0)", "a", 0, [0], lambda n, a: (n + 1) ** 2),
     Single("rSolve(a_{n+1}=n+1,a_1=1)", "a", 1, [1], lambda n, a: n + 1),
     # first order, non-linear
@@ -212,6 +216,8 @@ def main():
         line = "%s => %s" % (case.line, " | ".join(parts))
         if case.sums:
             line += " # sums"
+        if case.factorial:
+            line += " factorial"
         lines.append(line)
     with open(OUT, "w", encoding="utf-8") as out:
         out.write("\n".join(lines) + "\n")

@@ -1,8 +1,8 @@
 // rSolve answers against the recurrences iterated exactly
 // (tools/oracles/rsolve_oracle.py, cross-checked there with SymPy and
 // maxima): every term of every sequence of the answer must equal the
-// iterated one. Cases whose answer needs the sum or product sign wait
-// until those signs have their handler.
+// iterated one. Cases whose answer needs the sum or product sign (or the
+// factorial) wait until those have their handlers.
 
 #include <fstream>
 #include <sstream>
@@ -26,6 +26,7 @@ struct Case {
   std::string input;
   std::vector<Sequence> sequences;
   bool needsSums = false;
+  bool needsFactorial = false;
 };
 
 std::vector<Case> ReadCases() {
@@ -41,6 +42,7 @@ std::vector<Case> ReadCases() {
     std::string rest = line.substr(arrow + 4);
     if (const auto mark = rest.find(" # sums"); mark != std::string::npos) {
       c.needsSums = true;
+      c.needsFactorial = rest.find(" factorial", mark) != std::string::npos;
       rest = rest.substr(0, mark);
     }
     std::istringstream parts(rest);
@@ -68,7 +70,8 @@ TEST_F(RSolveOracle, AnswersGiveTheIteratedTerms) {
   ASSERT_GT(cases.size(), 40u);
   int waiting = 0;
   for (const Case& c : cases) {
-    if (c.needsSums && !cas::HandlerRegistered(kOpSumSign)) {
+    if ((c.needsSums && !(cas::HandlerRegistered(kOpSumSign) && cas::HandlerRegistered(kOpProductSign))) ||
+        (c.needsFactorial && !cas::HandlerRegistered(kOpFactorial))) {
       ++waiting;
       continue;
     }
@@ -92,7 +95,7 @@ TEST_F(RSolveOracle, AnswersGiveTheIteratedTerms) {
     if (code != kCasOk) problem = "raised " + std::to_string(code);
     EXPECT_EQ(problem, "") << c.text;
   }
-  if (waiting > 0) std::printf("%d rSolve cases wait for the sum and product signs\n", waiting);
+  if (waiting > 0) std::printf("%d rSolve cases wait for the sum and product signs or the factorial\n", waiting);
 }
 
 }  // namespace
