@@ -104,8 +104,7 @@ namespace cas::rsolve {
 CasNode* SolveSystemForm(const CasNode* recurrences, const CasNode* conditions) {
   if (recurrences->count == 0 || CasIsLeaf(conditions) || conditions->count == 0)
     return CasNewErrorNode(kCasErrArgumentType);
-  if (recurrences->count != 2 || conditions->opcode != kOpList || conditions->count != 2)
-    return CasNewErrorNode(kCasErrArgumentCount);
+  if (recurrences->count != 2 || conditions->count != 2) return CasNewErrorNode(kCasErrArgumentCount);
   const std::vector<const CasNode*> recs = cas::OperandsOf(recurrences);
   const std::vector<const CasNode*> conds = cas::OperandsOf(conditions);
   for (const CasNode* e : {recs[0], recs[1], conds[0], conds[1]})

@@ -78,7 +78,11 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorRow{"rSolve({aₙ₊₁=bₙ,bₙ₊₁=aₙ},{a₀=1,b₁=2})", "error 43"},
         ErrorRow{"rSolve({aₙ₊₁=n*bₙ,bₙ₊₁=aₙ},{a₀=0,b₀=0})", "error 43"},
         ErrorRow{"rSolve({aₙ₊₁=bₙ,aₙ₊₁=aₙ},{a₀=0,b₀=0})", "error 43"},
-        ErrorRow{"rSolve({aₙ₊₁=bₙ,bₙ₊₁=aₙ},{a₀=1,2})", "error 43"}));
+        ErrorRow{"rSolve({aₙ₊₁=bₙ,bₙ₊₁=aₙ},{a₀=1,2})", "error 43"},
+        // one condition where the list of two belongs: its sides are no
+        // equations
+        ErrorRow{"rSolve({aₙ₊₁=bₙ,bₙ₊₁=aₙ},a₀=1)", "error 43"},
+        ErrorRow{"rSolve({},a₀=1)", "error 43"}));
 
 // What no method solves comes back as the input recurrence(s), no error.
 struct UnsolvedRow {
