@@ -163,6 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
         // a system written for b and c answers for b and c
         ValueRow{"rSolve({cₙ₊₁=bₙ,bₙ₊₁=cₙ},{b₀=1,c₀=2})", 'c', 0, {"2", "1", "2", "1"}},
         ValueRow{"rSolve({cₙ₊₁=bₙ,bₙ₊₁=cₙ},{b₀=1,c₀=2})", 'b', 0, {"1", "2", "1", "2"}},
+        // a given value written another way than the formula's value
+        ValueRow{"rSolve(aₙ=n/2,a₁=0.5)", 'a', 1, {"1/2", "1", "3/2"}},
         // the plain names a0, b1 are the initial names
         ValueRow{"rSolve(bₙ₊₁=3bₙ,b1=2)", 'b', 1, {"2", "6", "18"}},
         ValueRow{"rSolve(aₙ₊₂=aₙ₊₁+aₙ,a0=2,a1=1)", 'a', 0, {"2", "1", "3", "4", "7"}}));
