@@ -215,6 +215,13 @@ CasNode* ReduceFirstOrder(CasNode* g, bool shifted, const Condition& c1, const C
   const bool lowPair = c1.index == 0;  // (0, 1) rather than (1, 2)
   const int lowRole = shifted ? kRecTermNext : kRecTermN;
   const int highRole = shifted ? kRecTermNext2 : kRecTermNext;
+  // Shifted, the recurrence starts at a_2 = f(a_1): it does not tie a_0 to
+  // a_1, so an answer written from a_0 or a_1 alone would pin the other
+  // index's free value. Only two given values that fit it are answered.
+  if (shifted && lowPair && !(c1.given && c2.given)) {
+    CasFreeTree(g);
+    return Unsolved(recurrence);
+  }
   CasNode* condition = nullptr;
   if (c1.given && c2.given) {
     const int n = (shifted ? -1 : 0) + (lowPair ? 0 : 1);

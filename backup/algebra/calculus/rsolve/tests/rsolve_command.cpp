@@ -116,6 +116,11 @@ INSTANTIATE_TEST_SUITE_P(
                       UnsolvedRow{"rSolve({aₙ₊₁=aₙ+bₙ,bₙ₊₁=aₙ+bₙ},{a₀=1,b₀=2})", "{aₙ₊₁=aₙ+bₙ,bₙ₊₁=aₙ+bₙ}"},
                       // singular matrix with a value not given: it would be pinned
                       UnsolvedRow{"rSolve({aₙ₊₁=aₙ+bₙ,bₙ₊₁=aₙ+bₙ},{a₀=1,b₀=b₀})", "{aₙ₊₁=aₙ+bₙ,bₙ₊₁=aₙ+bₙ}"},
+                      // a_{n+2} = 2·a_{n+1} leaves a_1 free of a_0: a_0
+                      // alone (or a_1 alone) would pin the other
+                      UnsolvedRow{"rSolve(aₙ₊₂=2aₙ₊₁,a₀=5,a₁=a₁)", "{aₙ₊₂=2aₙ₊₁}"},
+                      UnsolvedRow{"rSolve(aₙ₊₂=2aₙ₊₁,a₀=a₀,a₁=6)", "{aₙ₊₂=2aₙ₊₁}"},
+                      UnsolvedRow{"rSolve(aₙ₊₂=2aₙ₊₁,a₀=a₀,a₁=a₁)", "{aₙ₊₂=2aₙ₊₁}"},
                       // b_1 = 5 fits no single closed form of b_{n+1} = 2·a_n
                       UnsolvedRow{"rSolve({aₙ₊₁=3aₙ,bₙ₊₁=2aₙ},{a₁=1,b₁=5})", "{aₙ₊₁=3aₙ,bₙ₊₁=2aₙ}"}));
 
@@ -163,6 +168,11 @@ INSTANTIATE_TEST_SUITE_P(
         // a system written for b and c answers for b and c
         ValueRow{"rSolve({cₙ₊₁=bₙ,bₙ₊₁=cₙ},{b₀=1,c₀=2})", 'c', 0, {"2", "1", "2", "1"}},
         ValueRow{"rSolve({cₙ₊₁=bₙ,bₙ₊₁=cₙ},{b₀=1,c₀=2})", 'b', 0, {"1", "2", "1", "2"}},
+        // from index 1 the shifted recurrence ties the two values
+        ValueRow{"rSolve(aₙ₊₂=2aₙ₊₁,a₁=a₁,a₂=6)", 'a', 1, {"3", "6", "12"}},
+        ValueRow{"rSolve(aₙ₊₂=2aₙ₊₁,a₁=4,a₂=a₂)", 'a', 1, {"4", "8", "16"}},
+        ValueRow{"rSolve(aₙ₊₂=2aₙ₊₁,a₁=a₁,a₂=a₂)", 'a', 1, {"a₁", "2a₁", "4a₁"}},
+        ValueRow{"rSolve(aₙ₊₂=2aₙ₊₁,a₀=3,a₁=6)", 'a', 0, {"3", "6", "12"}},
         // a given value written another way than the formula's value
         ValueRow{"rSolve(aₙ=n/2,a₁=0.5)", 'a', 1, {"1/2", "1", "3/2"}},
         // the plain names a0, b1 are the initial names
