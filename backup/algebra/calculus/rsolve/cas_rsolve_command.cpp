@@ -126,8 +126,16 @@ CasNode* SolveFirstOrder(CasNode* r, CasNode* v, int flag) {
 }
 
 // A recurrence holding one term a_{n+h} only: a_{n+h} = F(n), checked
-// against the given values.
-CasNode* SolveExplicit(CasNode* d, int h, const std::vector<const Condition*>& conditions, int sequence) {
+// against the given values; the answer for sequence a.
+CasNode* SolveExplicit(CasNode* d, int h, const std::vector<const Condition*>& conditions) {
+  // The formula holds from index h on; a value below h that was not given
+  // would be pinned to the formula's value there.
+  for (const Condition* c : conditions) {
+    if (!c->given && c->index < h) {
+      CasFreeTree(d);
+      return EmptyList();
+    }
+  }
   CasNode* term = Term(h == 0 ? kRecTermN : h == 1 ? kRecTermNext : kRecTermNext2);
   CasNode* f = nullptr;
   CasNode* failure = cas::rsolve::SolveForTerm(d, term, &f);
@@ -148,9 +156,7 @@ CasNode* SolveExplicit(CasNode* d, int h, const std::vector<const Condition*>& c
     f = ReplaceIndex(f, shifted);
     CasFreeTree(shifted);
   }
-  CasNode* answer = AnswerA(f);
-  Relabel(answer, sequence);
-  return answer;
+  return AnswerA(f);
 }
 
 // ---- form A: one first-order recurrence, one condition ----
@@ -185,9 +191,9 @@ CasNode* FormA(const CasNode* recurrence, const CasNode* conditionEquation) {
   }
   if (hasTerm || hasNext) {
     const std::vector<const Condition*> conditions = {&condition};
-    CasNode* answer = SolveExplicit(d, hasTerm ? 0 : 1, conditions, s);
+    CasNode* answer = SolveExplicit(d, hasTerm ? 0 : 1, conditions);
     CasFreeTree(condition.value);
-    return answer;
+    return Finish(answer, recurrence, s);
   }
   CasFreeTree(d);
   CasFreeTree(condition.value);
@@ -335,7 +341,7 @@ CasNode* FormB(const CasNode* recurrence, const CasNode* first, const CasNode* s
     result = ReduceFirstOrder(g, true, c1, c2, recurrence, s);
   } else if (h0 || h1 || h2) {
     const std::vector<const Condition*> conditions = {&c1, &c2};
-    result = SolveExplicit(g, h0 ? 0 : h1 ? 1 : 2, conditions, s);
+    result = Finish(SolveExplicit(g, h0 ? 0 : h1 ? 1 : 2, conditions), recurrence, s);
   } else {
     CasFreeTree(g);
     result = Error(kCasErrArgumentType);

@@ -121,6 +121,11 @@ INSTANTIATE_TEST_SUITE_P(
                       UnsolvedRow{"rSolve(aₙ₊₂=2aₙ₊₁,a₀=5,a₁=a₁)", "{aₙ₊₂=2aₙ₊₁}"},
                       UnsolvedRow{"rSolve(aₙ₊₂=2aₙ₊₁,a₀=a₀,a₁=6)", "{aₙ₊₂=2aₙ₊₁}"},
                       UnsolvedRow{"rSolve(aₙ₊₂=2aₙ₊₁,a₀=a₀,a₁=a₁)", "{aₙ₊₂=2aₙ₊₁}"},
+                      // an explicit formula from index 1 or 2 would pin a
+                      // value below it that was not given
+                      UnsolvedRow{"rSolve(aₙ₊₁=n+1,a₀=a₀)", "{aₙ₊₁=n+1}"},
+                      UnsolvedRow{"rSolve(bₙ₊₂=n,b₀=-2,b₁=b₁)", "{bₙ₊₂=n}"},
+                      UnsolvedRow{"rSolve(cₙ₊₂=n^2,c₀=4,c₁=c₁)", "{cₙ₊₂=n^2}"},
                       // b_1 = 5 fits no single closed form of b_{n+1} = 2·a_n
                       UnsolvedRow{"rSolve({aₙ₊₁=3aₙ,bₙ₊₁=2aₙ},{a₁=1,b₁=5})", "{aₙ₊₁=3aₙ,bₙ₊₁=2aₙ}"}));
 
@@ -173,6 +178,10 @@ INSTANTIATE_TEST_SUITE_P(
         ValueRow{"rSolve(aₙ₊₂=2aₙ₊₁,a₁=4,a₂=a₂)", 'a', 1, {"4", "8", "16"}},
         ValueRow{"rSolve(aₙ₊₂=2aₙ₊₁,a₁=a₁,a₂=a₂)", 'a', 1, {"a₁", "2a₁", "4a₁"}},
         ValueRow{"rSolve(aₙ₊₂=2aₙ₊₁,a₀=3,a₁=6)", 'a', 0, {"3", "6", "12"}},
+        // explicit formulas, for b and c too
+        ValueRow{"rSolve(bₙ₊₁=n+1,b₁=1)", 'b', 1, {"1", "2", "3"}},
+        ValueRow{"rSolve(cₙ₊₂=n^2,c₀=4,c₁=1)", 'c', 0, {"4", "1", "0", "1", "4"}},
+        ValueRow{"rSolve(cₙ=3n,c₁=c₁)", 'c', 1, {"3", "6"}},
         // a given value written another way than the formula's value
         ValueRow{"rSolve(aₙ=n/2,a₁=0.5)", 'a', 1, {"1/2", "1", "3/2"}},
         // the plain names a0, b1 are the initial names
