@@ -16,7 +16,8 @@ factorisation, which is maxima's sqfr and, in gp (no multivariate
 square-free), the full factor; det gives the expanded polynomial, which is
 maxima's newdet and gp's matdet. The integrals are timed in maxima alone
 (gp has no symbolic integration); maxima's definite integral across the
-pole of 1/x^2 ends in its divergence error, which is caught.
+pole of 1/x^2 ends in its divergence error, which is caught. rSolve of a
+second-order recurrence is maxima's solve_rec (its share package); gp has no counterpart.
 
 Needs a build with the benchmarks (-DROMWRIGHT_BENCH=ON), maxima and gp
 (a missing gp leaves its columns empty).
@@ -61,6 +62,8 @@ PROBLEMS = [
     # maxima reports the divergence as an error, caught so the run goes on
     ("int 1/x^2, -1..1", "bench_integrate", "BM_Definite/PoleInside", "errcatch(integrate(1/x^2,x,-1,1))"),
     ("int e^-x, 0..inf", "bench_integrate", "BM_Definite/Improper", "integrate(exp(-x),x,0,inf)"),
+    ("rSolve, second order", "bench_rsolve", "RSolveSecondOrder",
+     "solve_rec(a[n+2]=a[n+1]+a[n], a[n], a[0]=0, a[1]=1)"),
 ]
 
 _M5 = "[" + ";".join(",".join("%s%d" % (r, c) for c in range(1, 6)) for r in "abcdf") + "]"
@@ -72,6 +75,7 @@ MAXIMA_SETUP = {
         "[" + ",".join("%s%d" % (r, c) for c in range(1, 6)) + "]" for r in "abcdf"),
     "lim, degree 20 at inf": "r20: sum((k+1)*x^k,k,0,20)/sum((k+2)*x^k,k,0,20)",
     "diff, 200 nodes": "d200: sum(k*x^k*sin(k*x)*exp(x/k)*cos(x+k),k,1,10)",
+    "rSolve, second order": "load(solve_rec)",
 }
 
 # label -> (gp statements run once before the timing, gp expression)

@@ -12,6 +12,7 @@
 #include "backup/algebra/calculus/sums/cas_sequence.h"
 #include "backup/algebra/calculus/sums/cas_sum_sign.h"
 #include "backup/algebra/calculus/sums/cas_taylor.h"
+#include "backup/algebra/calculus/rsolve/cas_rsolve.h"
 #include "backup/algebra/kernel/engine/engine.h"
 #include "backup/algebra/kernel/eval/cas_handlers.h"
 #include "backup/algebra/kernel/nodes/cas_opcode.h"
@@ -37,6 +38,7 @@ void StartCalculus(Engine& engine) {
   RegisterHandler(engine, kOpFMin, CasEvalFMin);
   RegisterHandler(engine, kOpFMax, CasEvalFMax);
   RegisterHandler(engine, kOpRangeAppoint, CasEvalRangeAppoint);
+  RegisterHandler(engine, kOpRSolve, CasEvalRSolve);
 }
 
 CalculusState& TheCalculusState() { return *TheEngine().calculus; }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "backup/algebra/calculus/rsolve/cas_rec_names.h"
 #include "backup/algebra/calculus/shared/cas_poly_test.h"
 #include "backup/algebra/functions/assistant/cas_eval_no_simplify.h"
 #include "backup/algebra/kernel/eval/cas_degree_mode.h"
@@ -107,6 +108,10 @@ int CasNameValue(CasNode** slot) {
   if (CasIsKeyProtected(key.c_str())) return 0;
   // The solvers' temporary unknowns are never looked up.
   if (CasIsIndexedTempName(name)) return 0;
+  // In an rSolve line the sequence names are the recurrence's unknowns, not
+  // the Sequence application's stored terms.
+  const bool sequenceName = CasRecSequenceNameId(name) >= 0;
+  if (sequenceName && CasParsedRSolve() != 0) return 0;
 
   CasNode* result = nullptr;
   if (key == "ans") {
@@ -120,6 +125,8 @@ int CasNameValue(CasNode** slot) {
     std::uint8_t* block = CasFetchVariable(item, nullptr, &code, &local);
     if (block == nullptr) {
       if (code == 1) return 0;
+      // A sequence name without a stored term is a symbol, as any unset name.
+      if (sequenceName && code == kCasErrVariableReference) return 0;
       result = CasNewErrorNode(code);
     } else {
       CasNode* value = CasReadStoredExpr(block, CasReadStoredExprSize(block));

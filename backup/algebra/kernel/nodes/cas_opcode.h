@@ -221,7 +221,7 @@
   X(kOpToRect,                194, "toRect",             Functions, Built)  \
   X(kOpToSph,                 195, "toSph",              Functions, Built)  \
   X(kOpNormal,                196, "normal",             Calculus,  Built)  \
-  X(kOpRSolve,                197, "rSolve",             Calculus,  Todo)   \
+  X(kOpRSolve,                197, "rSolve",             Calculus,  Built)   \
   X(kOpPostfixPercent,        198, nullptr,              Simplify,  Built)  \
   X(kOpFMin,                  199, "fMin",               Calculus,  Built)   \
   X(kOpFMax,                  200, "fMax",               Calculus,  Built)   \

@@ -260,10 +260,9 @@ CasNode* Check(CasNode* node, Operands& a) {
       Count(a, 2, 3);
       for (std::size_t k = 0; k < a.size(); ++k) {
         if (a[k]->opcode == kOpEqual) continue;
-        if (k == 0 && a[k]->opcode == kOpList && a[k]->count == 2) {
-          const Operands pair = cas::ParseOperands(a[k]);
-          if (pair[0]->opcode == kOpEqual && pair[1]->opcode == kOpEqual) continue;
-        }
+        // A system: a list of recurrences and a list of conditions, whose
+        // elements the handler checks.
+        if (a.size() == 2 && a[k]->opcode == kOpList) continue;
         Refuse(kCasErrArgumentType);
       }
       CasNode* n = CasNewNameFromChar('n');

@@ -296,7 +296,12 @@ INSTANTIATE_TEST_SUITE_P(
         TreeCase{"\xE0\x9C({1},{2})", "(Unprotect (sequence (Protect (list 1) x) (list 2) x) x)"},
         TreeCase{"\xE0\x9C(k^2,2)", "err43"},
         TreeCase{T_RSOLVE "({a=1,b=2},c=3)", "(rSolve (list (= a 1) (= b 2)) (= c 3))"},
-        TreeCase{T_RSOLVE "(a=1,b)", "err43"}));
+        TreeCase{T_RSOLVE "(a=1,b)", "err43"},
+        // A system's conditions are a list too; the handler counts and checks
+        // the elements of both lists.
+        TreeCase{T_RSOLVE "({a=1,b=2},{c=3,d=4})", "(rSolve (list (= a 1) (= b 2)) (list (= c 3) (= d 4)))"},
+        TreeCase{T_RSOLVE "({a=1},{c=3})", "(rSolve (list (= a 1)) (list (= c 3)))"},
+        TreeCase{T_RSOLVE "(a=1,b=2,{c=3})", "err43"}));
 
 // Syntax errors: position (characters delivered when the error was found,
 // the virtual ones at the end included) and code.
