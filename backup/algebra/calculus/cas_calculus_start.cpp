@@ -4,6 +4,7 @@
 
 #include "backup/algebra/calculus/constants/cas_integer_constants.h"
 #include "backup/algebra/calculus/diff/cas_derivative_commands.h"
+#include "backup/algebra/calculus/dsolve/cas_dsolve.h"
 #include "backup/algebra/calculus/solve/cas_solve_command.h"
 #include "backup/algebra/calculus/limits/cas_limit.h"
 #include "backup/algebra/calculus/integral/cas_integral.h"
@@ -24,6 +25,7 @@ void StartCalculus(Engine& engine) {
   RegisterHandler(engine, kOpSolve, CasEvalSolve);
   RegisterHandler(engine, kOpLim, CasEvalLim);
   RegisterHandler(engine, kOpIntegral, CasEvalIntegral);
+  RegisterHandler(engine, kOpDSolve, CasEvalDSolve);
 }
 
 CalculusState& TheCalculusState() { return *TheEngine().calculus; }
