@@ -387,9 +387,17 @@ CasNode* CasDSolveReduceOrder(CasNode* d, const CasNode* x, const CasNode* y, st
     CasNode* integral = CasDSolveFirstOrder(copy, autonomous ? y : x, v.get(), &first);
     copy = nullptr;
     if (first != 0) {
+      // A first integral that still holds an integral in v cannot be
+      // solved for y' (the integral's variable would become a mark).
+      const bool usable = !HoldsIntegral(integral) && !HoldsErrorOrUndefined(integral);
       integral = Replaced(integral, v.get(), y1);
       if (IsList(integral) && integral->count == 1) integral = CasUnwrap(integral);
-      CasNode* slopes = SolveFor(Difference(integral), y1);
+      CasNode* slopes = usable ? SolveFor(Difference(integral), y1) : CasNewNode(kOpList, 0);
+      if (!usable) CasFreeTree(integral);
+      if (IsList(slopes) && HoldsErrorOrUndefined(slopes)) {
+        CasFreeTree(slopes);
+        slopes = CasNewNode(kOpList, 0);
+      }
       if (IsList(slopes) && slopes->count > 0) {
         std::vector<CasNode*> answers;
         bool all = true;

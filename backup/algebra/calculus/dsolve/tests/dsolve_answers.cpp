@@ -2,8 +2,9 @@
 // equation with the engine's own derivative, the constants given sample
 // values, and the residual must vanish at several points. Implicit answers
 // F(x, y) = 0 of first-order equations are checked through y' = -F_x/F_y
-// with the constant taken from F = 0 at the point. Conditions are checked
-// by evaluating the answer at the condition's point.
+// with the constant taken from F = 0 at the point. (Answers with
+// conditions are checked against outside oracles: tools/oracles/algebra/
+// dsolve.txt.)
 
 #include <cmath>
 #include <string>
@@ -158,6 +159,8 @@ TEST_F(DSolveAnswers, AnswersSatisfyTheirEquations) {
       {"(= (#93 y) (/ (+ x (* 2 y) 1) (+ (* 2 x) (* 4 y) -1)))", {0.5, 1.5}},
       {"(= (#93 y) (/ (+ x y 1) (+ x y -1)))", {0.5, 1.5}},
       {"(= (* y (#93 y)) 1)", {0.5, 1.5}},
+      {"(= (* (cos y) (#93 y)) (+ x (sin y)))", {0.3, 0.9}},                        // in the integral sin(y)
+      {"(= (+ (* y (^ e x)) (* 2 x) (* (+ (^ e x) (* 3 (^ y 2))) (#93 y))) 0)", {0.5, 1.5}},  // exact
       // second order
       {"(= (#94 y) (* -1 y))", {0.5, 2.0}},
       {"(= (#94 y) 0)", {0.5, 2.0}},
