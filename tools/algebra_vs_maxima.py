@@ -11,7 +11,8 @@ gp's are measured in one run of each that repeats the computation until a
 second has passed and divides by the count, so start-up is not counted.
 
 Where the other systems have no command of exactly our result, the nearest
-is timed: simplify of the 200-term sum gives its square-free and content
+is timed (dSolve with conditions is maxima's ode2 followed by ic2; gp has
+no differential-equation solver): simplify of the 200-term sum gives its square-free and content
 factorisation, which is maxima's sqfr and, in gp (no multivariate
 square-free), the full factor; det gives the expanded polynomial, which is
 maxima's newdet and gp's matdet. The integrals are timed in maxima alone
@@ -64,6 +65,8 @@ PROBLEMS = [
     ("int e^-x, 0..inf", "bench_integrate", "BM_Definite/Improper", "integrate(exp(-x),x,0,inf)"),
     ("rSolve, second order", "bench_rsolve", "RSolveSecondOrder",
      "solve_rec(a[n+2]=a[n+1]+a[n], a[n], a[0]=0, a[1]=1)"),
+    ("dSolve, 2nd order, y(0), y'(0)", "bench_dsolve", "DSolveSecondOrderWithConditions",
+     "ic2(ode2('diff(y,x,2)+3*'diff(y,x)+2*y=%e^x, y, x), x=0, y=1, 'diff(y,x)=0)"),
 ]
 
 _M5 = "[" + ";".join(",".join("%s%d" % (r, c) for c in range(1, 6)) for r in "abcdf") + "]"

@@ -4,6 +4,7 @@
 
 #include "backup/algebra/calculus/constants/cas_integer_constants.h"
 #include "backup/algebra/calculus/diff/cas_derivative_commands.h"
+#include "backup/algebra/calculus/dsolve/cas_dsolve.h"
 #include "backup/algebra/calculus/solve/cas_solve_command.h"
 #include "backup/algebra/calculus/limits/cas_limit.h"
 #include "backup/algebra/calculus/integral/cas_integral.h"
@@ -39,6 +40,7 @@ void StartCalculus(Engine& engine) {
   RegisterHandler(engine, kOpFMax, CasEvalFMax);
   RegisterHandler(engine, kOpRangeAppoint, CasEvalRangeAppoint);
   RegisterHandler(engine, kOpRSolve, CasEvalRSolve);
+  RegisterHandler(engine, kOpDSolve, CasEvalDSolve);
 }
 
 CalculusState& TheCalculusState() { return *TheEngine().calculus; }

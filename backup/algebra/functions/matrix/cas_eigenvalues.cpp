@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "backup/algebra/calculus/diff/cas_derivative.h"
+#include "backup/algebra/calculus/dsolve/cas_cubic_roots.h"
 #include "backup/algebra/calculus/solve/cas_solve_for_variable.h"
 #include "backup/algebra/functions/matrix/cas_det_inverse.h"
 #include "backup/algebra/functions/matrix/cas_eigen_order.h"
@@ -96,6 +97,11 @@ std::optional<CasNode*> SolveExactly(const CasNode* c, std::uint32_t n, const Ca
   if (!IsList(solutions)) return solutions;
   solutions = CasApproximate(solutions);
   if (!IsList(solutions)) return solutions;
+  if (n == 3 && solutions->count == 1 && !AllSolved(solutions, x)) {
+    // An irreducible cubic: its roots come from Cardano's formula.
+    solutions = CasCubicRoots(solutions, CasCopyTree(c), x);
+    if (solutions == nullptr) return std::nullopt;
+  }
   if (solutions->count == 0 || !AllSolved(solutions, x)) {
     // Nothing or not everything solved: no value to complete from.
     CasFreeTree(solutions);

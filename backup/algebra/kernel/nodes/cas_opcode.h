@@ -119,7 +119,7 @@
   X(kOpDerivative1,           93,  nullptr,              None,      Built)  \
   X(kOpDerivative2,           94,  nullptr,              None,      Built)  \
   X(kOpDerivative3,           95,  nullptr,              None,      Built)  \
-  X(kOpDSolve,                96,  "dSolve",             Calculus,  Todo)   \
+  X(kOpDSolve,                96,  "dSolve",             Calculus,  Built)  \
   X(kOpConst,                 97,  "const",              Calculus,  Built)  \
   X(kOpConstn,                98,  "constn",             Calculus,  Built)  \
   X(kOpMax,                   99,  "max",                Functions, Built)  \

@@ -178,10 +178,10 @@ TEST_F(CommandTextTest, ComplexModeLetsNonRealResultsThrough) {
 }
 
 TEST_F(CommandTextTest, MissingHandlerIsAnErrorNamingTheCommand) {
-  const Outcome out = Run("dSolve(y=x,x,y)");
+  const Outcome out = Run("rangeAppoint(x,1,2)");
   ASSERT_EQ(out.result, kCasCommandError);
   EXPECT_EQ(out.error, kCasErrOwnText);
-  EXPECT_STREQ(CasErrorMessage(), "No dSolve yet");
+  EXPECT_STREQ(CasErrorMessage(), "No rangeAppoint yet");
 }
 
 // LU alone passes the check that 2*LU(m) fails: it then reaches its

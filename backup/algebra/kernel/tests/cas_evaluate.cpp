@@ -251,16 +251,6 @@ TEST_F(Evaluator, EveryOpcodeDispatchesAsTheTableSays) {
   }
 }
 
-TEST_F(Evaluator, MissingHandlersNameTheirCommand) {
-  const EvalCase cases[] = {
-      {"(#96 y x y)", "raise 200 No dSolve yet"},
-  };
-  for (const EvalCase& c : cases) {
-    SCOPED_TRACE(c.input);
-    EXPECT_EQ(Eval(c.input), c.expected);
-  }
-}
-
 TEST_F(Evaluator, MatrixFactorsKeepTheirOrder) {
   std::string shown;
   ASSERT_EQ(Raised([&] {

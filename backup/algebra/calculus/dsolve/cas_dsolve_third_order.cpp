@@ -1,0 +1,245 @@
+// Third-order linear methods: Euler equations and constant coefficients,
+// both through the characteristic cubic, its basis of solutions and a
+// particular solution by variation of parameters.
+
+#include <vector>
+
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/calculus/dsolve/cas_cubic_roots.h"
+#include "backup/algebra/calculus/dsolve/cas_dsolve.h"
+#include "backup/algebra/calculus/dsolve/cas_dsolve_util.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
+#include "backup/algebra/simplify/elementary/cas_arg.h"
+#include "backup/algebra/simplify/pipeline/cas_simplify_pipeline.h"
+
+using namespace dsolve;
+
+namespace {
+
+CasNode* Cp(const CasNode* t) { return CasCopyTree(t); }
+
+CasNode* ExpRx(const CasNode* r, const CasNode* x) { return ExpOf(Mul(Cp(r), Cp(x))); }
+
+CasNode* CubicOnTheSpot(const CasNode* x, const CasNode* y) {
+  CasNode* sq = Pow(Cp(x), Int(2));
+  return Sub(Cp(y), Add(Add(Mul(Constant(0), sq), Mul(Constant(1), Cp(x))), Constant(2)));
+}
+
+}  // namespace
+
+CasNode* CasDSolveRootTerm(const CasNode* r, const CasNode* root, const CasNode* s, const CasNode* t,
+                           const CasNode* x) {
+  CasNode* integrand = CasChooseSimplestForm(
+      Div(Mul(ExpOf(Neg(Mul(Cp(root), Cp(x)))), Cp(r)), Mul(Sub(Cp(root), Cp(s)), Sub(Cp(root), Cp(t)))));
+  return CasChooseSimplestForm(Mul(ExpRx(root, x), Integrate(integrand, x)));
+}
+
+CasNode* CasDSolveParticular3(const CasNode* r, const CasNode* r1, const CasNode* r2, const CasNode* r3,
+                              const CasNode* x) {
+  if (r == nullptr) return nullptr;
+  if (r2 != nullptr && r3 != nullptr) {
+    const CasNode* roots[3] = {r1, r2, r3};
+    for (int i = 0; i < 3; ++i) {
+      CasNode* test = CasSimplify(Add(Cp(r), ExpRx(roots[i], x)));
+      const bool match = IsZeroInteger(test);
+      CasFreeTree(test);
+      if (match) return CasSimplify(CasDSolveRootTerm(r, roots[i], roots[(i + 1) % 3], roots[(i + 2) % 3], x));
+    }
+    CasNode* s = Add(Add(CasDSolveRootTerm(r, r1, r2, r3, x), CasDSolveRootTerm(r, r2, r3, r1, x)),
+                     CasDSolveRootTerm(r, r3, r1, r2, x));
+    return CasSimplify(s);
+  }
+  if (r2 != nullptr) {
+    CasNode* diff2 = Pow(Sub(Cp(r1), Cp(r2)), Int(2));
+    CasNode* e1 = ExpOf(Neg(Mul(Cp(r1), Cp(x))));
+    CasNode* e2 = ExpOf(Neg(Mul(Cp(r2), Cp(x))));
+    CasNode* t1 = Mul(ExpRx(r1, x), Integrate(Div(Mul(Cp(r), e1), Cp(diff2)), x));
+    CasNode* t2 = Mul(ExpRx(r2, x),
+                      Integrate(Div(Mul(Mul(Sub(Mul(Sub(Cp(r1), Cp(r2)), Cp(x)), Int(1)), Cp(r)), Cp(e2)), diff2), x));
+    CasNode* t3 = Mul(Mul(Cp(x), ExpRx(r2, x)), Integrate(Div(Neg(Mul(Cp(r), e2)), Sub(Cp(r1), Cp(r2))), x));
+    return CasChooseSimplestForm(Add(Add(t1, t2), t3));
+  }
+  CasNode* e = ExpOf(Neg(Mul(Cp(r1), Cp(x))));
+  CasNode* t1 = Mul(ExpRx(r1, x), Integrate(Mul(Mul(Div(Pow(Cp(x), Int(2)), Int(2)), Cp(r)), Cp(e)), x));
+  CasNode* t2 = Mul(Mul(Cp(x), ExpRx(r1, x)), Integrate(Neg(Mul(Mul(Cp(x), Cp(r)), Cp(e))), x));
+  CasNode* t3 = Mul(Mul(Pow(Cp(x), Int(2)), ExpRx(r1, x)), Integrate(Div(Mul(Cp(r), e), Int(2)), x));
+  return CasChooseSimplestForm(Add(Add(t1, t2), t3));
+}
+
+void CasDSolveBasis3(const CasNode* r1, const CasNode* r2, const CasNode* r3, const CasNode* x, CasNode** y1,
+                     CasNode** y2, CasNode** y3) {
+  const CasNode* pairs[3][3] = {{r2, r3, r1}, {r1, r3, r2}, {r2, r1, r3}};
+  for (const auto& p : pairs) {
+    CasNode* pair = ListOf({Cp(p[0]), Cp(p[1])});
+    if (CasDSolveConjugatePair(&pair)) {
+      CasNode* re = CasRealPart(Cp(p[2]));
+      *y1 = ExpRx(re, x);
+      CasFreeTree(re);
+      CasDSolveOscillatingPair(pair, x, y2, y3);
+      return;
+    }
+    CasFreeTree(pair);
+  }
+  CasNode** outs[3] = {y1, y2, y3};
+  const CasNode* roots[3] = {r1, r2, r3};
+  for (int i = 0; i < 3; ++i) {
+    CasNode* re = CasRealPart(Cp(roots[i]));
+    *outs[i] = ExpRx(re, x);
+    CasFreeTree(re);
+  }
+}
+
+CasNode* CasDSolveCharPoly3(const CasNode* p, CasNode* r, const CasNode* x, const CasNode* y) {
+  CasNode* answer = SolveFor(Cp(p), x);
+  if (answer->opcode == kOpError) {
+    CasFreeTree(answer);
+    CasFreeTree(r);
+    return nullptr;
+  }
+  CasNode* roots = CasCubicRoots(answer, Cp(p), x);
+  std::vector<const CasNode*> values;
+  if (roots != nullptr && IsList(roots)) {
+    for (const CasNode* e : cas::OperandsOf(roots)) {
+      if (!IsEquation(e) || !CasTreesEqual(LeftSide(e), x) || Holds(RightSide(e), x)) {
+        values.clear();
+        break;
+      }
+      values.push_back(RightSide(e));
+    }
+  }
+  if (values.empty() || values.size() > 3) {
+    CasFreeTree(roots);
+    CasFreeTree(r);
+    return nullptr;
+  }
+  CasNode* y1 = nullptr;
+  CasNode* y2 = nullptr;
+  CasNode* y3 = nullptr;
+  CasNode* s = nullptr;
+  if (values.size() == 3) {
+    s = CasDSolveParticular3(r, values[0], values[1], values[2], x);
+    CasDSolveBasis3(values[0], values[1], values[2], x, &y1, &y2, &y3);
+  } else if (values.size() == 2) {
+    s = CasDSolveParticular3(r, values[0], values[1], nullptr, x);
+    y1 = ExpRx(values[0], x);
+    y2 = ExpRx(values[1], x);
+    y3 = Mul(Cp(x), ExpRx(values[1], x));
+  } else {
+    s = CasDSolveParticular3(r, values[0], nullptr, nullptr, x);
+    y1 = ExpRx(values[0], x);
+    y2 = Mul(Cp(x), ExpRx(values[0], x));
+    y3 = Mul(Pow(Cp(x), Int(2)), ExpRx(values[0], x));
+  }
+  CasFreeTree(roots);
+  CasFreeTree(r);
+  CasNode* sum = Add(Add(Mul(Constant(0), y1), Mul(Constant(1), y2)), Mul(Constant(2), y3));
+  if (s != nullptr) sum = Sub(sum, s);
+  return ListOf({Equation(Cp(y), sum)});
+}
+
+CasNode* CasDSolveEuler3(CasNode* d, const CasNode* x, const CasNode* y, std::uint8_t* solved) {
+  *solved = 0;
+  CasNode* a = nullptr;
+  CasNode* b = nullptr;
+  CasNode* c = nullptr;
+  CasNode* r = nullptr;
+  if (!CasDSolveEulerCoefficients(&d, x, y, solved, &a, &b, &c, &r, 3)) return d;
+  // x = e^t, with the name x standing for t.
+  CasNode* squareTerm = Mul(Sub(Cp(a), Int(3)), Pow(Cp(x), Int(2)));
+  CasNode* linearTerm = Mul(Add(Sub(b, a), Int(2)), Cp(x));
+  CasNode* cubic = Add(Add(Add(Pow(Cp(x), Int(3)), squareTerm), linearTerm), c);
+  if (r != nullptr) {
+    CasNode* ex = ExpOf(Cp(x));
+    r = Replaced(r, x, ex);
+    CasFreeTree(ex);
+  }
+  CasNode* answer = CasDSolveCharPoly3(cubic, r, x, y);
+  CasFreeTree(cubic);
+  if (answer == nullptr) return d;
+  CasNode* lnx = LnOf(Cp(x));
+  answer = Replaced(answer, x, lnx);
+  CasFreeTree(lnx);
+  CasFreeTree(d);
+  *solved = 1;
+  return answer;
+}
+
+void CasDSolveConstCoeff3Coefficients(CasNode** slot, CasNode** a2, CasNode** a1, CasNode** a0, CasNode** r,
+                                      const CasNode* x, const CasNode* y, std::uint8_t* flag) {
+  *flag = 0;
+  *a2 = *a1 = *a0 = *r = nullptr;
+  CasNode* top = nullptr;
+  CasNode* rest = nullptr;
+  const int form3 = LinearIn(*slot, y, 3, &top, &rest);
+  if (form3 == 0) return;
+  if (form3 == 2) {
+    CasFreeTree(top);
+    CasFreeTree(*slot);
+    *slot = CubicOnTheSpot(x, y);
+    *flag = 2;
+    return;
+  }
+  const auto constant = [&](const CasNode* t) { return !Holds(t, x) && !Holds(t, y); };
+  CasNode* scaled = Div(rest, top);
+  CasNode* c2 = nullptr;
+  CasNode* rest2 = nullptr;
+  const int form2 = LinearIn(scaled, y, 2, &c2, &rest2);
+  CasFreeTree(scaled);
+  CasNode* c1 = nullptr;
+  CasNode* rest1 = nullptr;
+  CasNode* c0 = nullptr;
+  CasNode* rest0 = nullptr;
+  bool ok = form2 != 0 && constant(c2);
+  if (ok && form2 == 1) {
+    const int form1 = LinearIn(rest2, y, 1, &c1, &rest1);
+    ok = form1 != 0 && constant(c1);
+    if (ok && form1 == 1) {
+      const int form0 = LinearIn(rest1, y, 0, &c0, &rest0);
+      ok = form0 != 0 && constant(c0) && (rest0 == nullptr || !Holds(rest0, y));
+    }
+  }
+  CasFreeTree(rest2);
+  CasFreeTree(rest1);
+  if (!ok) {
+    for (CasNode* t : {c2, c1, c0, rest0}) CasFreeTree(t);
+    return;
+  }
+  *a2 = c2;
+  *a1 = c1 != nullptr ? c1 : Int(0);
+  *a0 = c0 != nullptr ? c0 : Int(0);
+  if (rest0 != nullptr && IsZeroInteger(rest0)) {
+    CasFreeTree(rest0);
+    rest0 = nullptr;
+  }
+  *r = rest0;
+  *flag = 1;
+}
+
+CasNode* CasDSolveConstCoeff3(CasNode* d, const CasNode* x, const CasNode* y, std::uint8_t* solved) {
+  *solved = 0;
+  CasNode* a2 = nullptr;
+  CasNode* a1 = nullptr;
+  CasNode* a0 = nullptr;
+  CasNode* r = nullptr;
+  std::uint8_t flag = 0;
+  CasNode* slot = Cp(d);
+  CasDSolveConstCoeff3Coefficients(&slot, &a2, &a1, &a0, &r, x, y, &flag);
+  if (flag == 0) {
+    CasFreeTree(slot);
+    return d;
+  }
+  if (flag == 2) {
+    CasFreeTree(d);
+    *solved = 1;
+    return slot;
+  }
+  CasFreeTree(slot);
+  CasNode* cubic = Add(Add(Add(Pow(Cp(x), Int(3)), Mul(a2, Pow(Cp(x), Int(2)))), Mul(a1, Cp(x))), a0);
+  CasNode* answer = CasDSolveCharPoly3(cubic, r, x, y);
+  CasFreeTree(cubic);
+  if (answer == nullptr) return d;
+  CasFreeTree(d);
+  *solved = 1;
+  return answer;
+}

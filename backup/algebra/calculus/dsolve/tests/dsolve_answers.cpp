@@ -1,0 +1,204 @@
+// dSolve's answers checked by meaning: each answer is put back into its
+// equation with the engine's own derivative, the constants given sample
+// values, and the residual must vanish at several points. Implicit answers
+// F(x, y) = 0 of first-order equations are checked through y' = -F_x/F_y
+// with the constant taken from F = 0 at the point. (Answers with
+// conditions are checked against outside oracles: tools/oracles/algebra/
+// dsolve.txt.)
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "backup/algebra/calculus/cas_const_counters.h"
+#include "backup/algebra/calculus/diff/cas_derivative.h"
+#include "backup/algebra/calculus/dsolve/cas_dsolve.h"
+#include "backup/algebra/calculus/dsolve/cas_dsolve_util.h"
+#include "backup/algebra/kernel/decimal/bcd_double.h"
+#include "backup/algebra/kernel/engine/cas_mode_scope.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/kernel/nodes/cas_substitute.h"
+#include "backup/algebra/kernel/tests/engine_fixture.h"
+#include "backup/algebra/kernel/tests/tree_text.h"
+#include "backup/algebra/simplify/approx/cas_approximate.h"
+
+namespace {
+
+using treetext::Text;
+using treetext::Tree;
+
+// Sample values of const(1) to const(3).
+const char* const kConstants[] = {"2/3", "-5/4", "7/5"};
+
+class DSolveAnswers : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    real_.ComplexMode(1);
+  }
+
+  // The value of a tree (copied) at x, y with the constants set; NaN when
+  // it does not approximate to a real number.
+  static double ValueAt(const CasNode* tree, double x, double y) {
+    CasNode* t = CasCopyTree(tree);
+    for (int k = 0; k < 3; ++k) {
+      CasNode* c = CasNewConstNode(static_cast<std::int16_t>(k + 1));
+      CasNode* v = Tree(kConstants[k]);
+      CasReplaceSubtree(&t, c, v);
+      CasFreeTree(c);
+      CasFreeTree(v);
+    }
+    CasNode* names[2] = {CasNewNameLeaf("x"), CasNewNameLeaf("y")};
+    const double values[2] = {x, y};
+    for (int i = 0; i < 2; ++i) {
+      BcdReal r{};
+      BcdFromDouble(values[i], r);
+      CasNode* leaf = CasNewRealLeaf(r);
+      CasReplaceSubtree(&t, names[i], leaf);
+      CasFreeTree(leaf);
+      CasFreeTree(names[i]);
+    }
+    t = CasApproximate(CasEvaluate(t));
+    const double result = t->opcode == kOpReal ? BcdToDouble(t->u.real) : CasIsZero(t) ? 0.0 : std::nan("");
+    CasFreeTree(t);
+    return result;
+  }
+
+  // The equation's difference with y and its marks replaced by f and its
+  // derivatives.
+  static CasNode* PutIn(const CasNode* d, const CasNode* f, const CasNode* x, const CasNode* y) {
+    CasNode* t = CasCopyTree(d);
+    CasNode* derivative = CasCopyTree(f);
+    CasNode* derivatives[4] = {CasCopyTree(f), nullptr, nullptr, nullptr};
+    for (int k = 1; k <= 3; ++k) {
+      derivative = CasDerivative(derivative, x);
+      derivatives[k] = CasCopyTree(derivative);
+    }
+    CasFreeTree(derivative);
+    for (int k = 3; k >= 1; --k) {
+      CasNode* mark = dsolve::Mark(k, y);
+      CasReplaceSubtree(&t, mark, derivatives[k]);
+      CasFreeTree(mark);
+    }
+    CasReplaceSubtree(&t, y, derivatives[0]);
+    for (CasNode* dk : derivatives) CasFreeTree(dk);
+    return CasEvaluate(t);
+  }
+
+  // "ok" or what went wrong, for the equation (difference) and its answer.
+  static std::string Check(const CasNode* d, const CasNode* answer, const std::vector<double>& points) {
+    CasNode* x = CasNewNameLeaf("x");
+    CasNode* y = CasNewNameLeaf("y");
+    std::string verdict = "ok";
+    if (answer->opcode != kOpList || answer->count == 0) verdict = "no answer: " + Text(answer);
+    for (const CasNode* e : cas::OperandsOf(answer)) {
+      if (verdict != "ok") break;
+      if (e->opcode != kOpEqual || CasTreeHasOpcode(e, kOpIntegral)) {
+        verdict = "not a closed answer: " + Text(e);
+        break;
+      }
+      const CasNode* left = e->u.links.first;
+      const CasNode* right = CasSecondOperand(e);
+      CasNode* residual = nullptr;
+      if (CasTreesEqual(left, y) && !dsolve::Holds(right, y)) {
+        residual = PutIn(d, right, x, y);
+      } else {
+        // Implicit: y' = -F_x/F_y, the constant from F = 0.
+        CasNode* f = dsolve::Difference(CasCopyTree(e));
+        CasNode* slope = dsolve::Neg(dsolve::Div(CasDerivative(CasCopyTree(f), x), CasDerivative(CasCopyTree(f), y)));
+        CasNode* mark = dsolve::Mark(1, y);
+        residual = CasCopyTree(d);
+        CasReplaceSubtree(&residual, mark, slope);
+        CasFreeTree(mark);
+        CasFreeTree(slope);
+        CasNode* c = CasNewConstNode(1);
+        CasNode* solved = dsolve::SolveFor(f, c);
+        if (solved->opcode == kOpList && solved->count >= 1 && solved->u.links.first->opcode == kOpEqual)
+          residual = dsolve::Replaced(residual, c, CasSecondOperand(solved->u.links.first));
+        CasFreeTree(solved);
+        CasFreeTree(c);
+        residual = CasEvaluate(residual);
+      }
+      for (double p : points) {
+        const double r = ValueAt(residual, p, 0.3 + p / 7);
+        if (!(std::fabs(r) < 1e-7)) {
+          verdict = "residual " + std::to_string(r) + " at " + std::to_string(p) + " of " + Text(e);
+          break;
+        }
+      }
+      CasFreeTree(residual);
+    }
+    CasFreeTree(x);
+    CasFreeTree(y);
+    return verdict;
+  }
+
+  cas::ModeScope real_;
+};
+
+TEST_F(DSolveAnswers, AnswersSatisfyTheirEquations) {
+  const struct {
+    const char* equation;  // left = right, in x and y
+    std::vector<double> points;
+  } rows[] = {
+      // first order
+      {"(= (#93 y) (* x y))", {0.5, 1.5}},
+      {"(= (#93 y) (cos x))", {0.5, 2.0}},
+      {"(= (#93 y) (^ e (+ x y)))", {0.2, 0.6}},
+      {"(= (+ (#93 y) y) x)", {0.5, 1.5}},
+      {"(= (#93 y) (+ y (^ y 2)))", {0.4, 1.1}},
+      {"(= (#93 y) (* x (+ (^ y 2) y)))", {0.4, 1.1}},
+      {"(= (+ (* 2 x y) (* (+ (^ x 2) 1) (#93 y))) 0)", {0.5, 1.5}},
+      {"(= (#93 y) (/ (+ x y) x))", {0.5, 1.5}},
+      {"(= (#93 y) (+ (/ y x) (tan (/ y x))))", {0.7, 1.3}},
+      {"(= (#93 y) (/ (+ x y 1) (+ x (* -1 y) -3)))", {2.5, 3.5}},
+      {"(= (#93 y) (/ (+ x (* 2 y) 1) (+ (* 2 x) (* 4 y) -1)))", {0.5, 1.5}},
+      {"(= (#93 y) (/ (+ x y 1) (+ x y -1)))", {0.5, 1.5}},
+      {"(= (* y (#93 y)) 1)", {0.5, 1.5}},
+      {"(= (* (cos y) (#93 y)) (+ x (sin y)))", {0.3, 0.9}},                        // in the integral sin(y)
+      {"(= (+ (* y (^ e x)) (* 2 x) (* (+ (^ e x) (* 3 (^ y 2))) (#93 y))) 0)", {0.5, 1.5}},  // exact
+      // second order
+      {"(= (#94 y) (* -1 y))", {0.5, 2.0}},
+      {"(= (#94 y) 0)", {0.5, 2.0}},
+      {"(= (+ (* (^ x 2) (#94 y)) (* -2 x (#93 y)) (* 2 y)) 0)", {0.5, 2.0}},
+      {"(= (+ (* (^ x 2) (#94 y)) (* x (#93 y)) y) 0)", {0.5, 2.0}},
+      {"(= (+ (#94 y) (* -2 (#93 y)) y) 0)", {0.5, 2.0}},
+      {"(= (+ (#94 y) (#93 y) y) 0)", {0.5, 2.0}},
+      {"(= (+ (#94 y) y) (sin x))", {0.5, 2.0}},
+      {"(= (+ (#94 y) (* 3 (#93 y)) (* 2 y)) (^ e x))", {0.5, 2.0}},
+      // third order
+      {"(= (#95 y) 0)", {0.5, 2.0}},
+      {"(= (+ (#95 y) (* -1 (#93 y))) 0)", {0.5, 2.0}},
+      {"(= (+ (#95 y) (* -3 (#94 y)) (* 3 (#93 y)) (* -1 y)) 0)", {0.5, 2.0}},
+      {"(= (+ (#95 y) (* -1 (#94 y))) 0)", {0.5, 2.0}},
+      {"(= (+ (#95 y) (#93 y)) 0)", {0.5, 2.0}},
+      {"(= (+ (#95 y) (* -1 y)) (^ e x))", {0.5, 2.0}},
+      {"(= (+ (* (^ x 3) (#95 y)) (* 3 (^ x 2) (#94 y)) (* x (#93 y))) 0)", {0.5, 2.0}},
+  };
+  for (const auto& row : rows) {
+    std::string verdict;
+    const CasErrorCode code = cas::RunGuarded([&] {
+      CasSetConstCounter(1);
+      CasNode* eq = CasEvaluate(Tree(row.equation));
+      CasNode* d = dsolve::Difference(CasCopyTree(eq));
+      CasNode* node = CasNewNode(kOpDSolve, 0);
+      CasAppendOperand(node, eq);
+      CasAppendOperand(node, CasNewNameLeaf("x"));
+      CasAppendOperand(node, CasNewNameLeaf("y"));
+      CasSetConstCounter(1);
+      CasNode* answer = CasEvalDSolve(node);
+      CasSetConstCounter(1);
+      verdict = Check(d, answer, row.points);
+      CasFreeTree(answer);
+      CasFreeTree(d);
+    });
+    EXPECT_EQ(code, kCasOk) << row.equation;
+    EXPECT_EQ(verdict, "ok") << row.equation;
+  }
+}
+
+}  // namespace
