@@ -34,6 +34,13 @@ PROBLEMS = [
     ("expand((x+y+z)^12)", "bench_expand", "BM_ExpandTrinomialPower12", "expand((x+y+z)^12)"),
     ("simplify, 200 terms", "bench_simplify", "BM_SimplifyTwoHundredTerms", "sqfr(p200)"),
     ("det, symbolic 5x5", "bench_simplify", "BM_DetSymbolic5x5", "newdet(m5)"),
+    ("solve, quartic", "bench_solve", "SolveQuartic", "solve(x^4+2*x^3-13*x^2-14*x+24=0,x)"),
+    ("lim, degree 20 at inf", "bench_limit_series", "BM_LimitRationalDegree20AtInfinity", "limit(r20,x,inf)"),
+    ("lim, (x^20-1)/(x^19-1)", "bench_limit_series", "BM_LimitRationalDegree20AtCommonRoot",
+     "limit((x^20-1)/(x^19-1),x,1)"),
+    ("series, 3 factors to 10", "bench_limit_series", "BM_SeriesOfThreeFactorsToOrder10",
+     "taylor(sin(x)*cos(x)*exp(x),x,0,10)"),
+    ("diff, 200 nodes", "bench_diff", "BM_DiffTwoHundredNodes", "diff(d200,x)"),
 ]
 
 _M5 = "[" + ";".join(",".join("%s%d" % (r, c) for c in range(1, 6)) for r in "abcdf") + "]"
@@ -43,6 +50,8 @@ MAXIMA_SETUP = {
     "simplify, 200 terms": "p200: expand(sum((i+1)*x^i, i, 0, 19) * sum((j+1)*y^j, j, 0, 9))",
     "det, symbolic 5x5": "m5: matrix(%s)" % ",".join(
         "[" + ",".join("%s%d" % (r, c) for c in range(1, 6)) + "]" for r in "abcdf"),
+    "lim, degree 20 at inf": "r20: sum((k+1)*x^k,k,0,20)/sum((k+2)*x^k,k,0,20)",
+    "diff, 200 nodes": "d200: sum(k*x^k*sin(k*x)*exp(x/k)*cos(x+k),k,1,10)",
 }
 
 # label -> (gp statements run once before the timing, gp expression)
