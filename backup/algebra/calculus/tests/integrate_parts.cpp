@@ -5,8 +5,11 @@
 #include <string>
 
 #include "backup/algebra/calculus/integral/cas_integrate_parts.h"
+#include "backup/algebra/calculus/integral/cas_integrate_subst.h"
+#include "backup/algebra/calculus/integral/cas_integrate_table.h"
 #include "backup/algebra/calculus/tests/integrate_rule_check.h"
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "backup/algebra/simplify/canonical/cas_power_simplify.h"
 #include "backup/algebra/simplify/canonical/cas_product.h"
@@ -257,6 +260,51 @@ TEST_F(IntegratePartsNested, ExpressionsLinearInADerivative) {
       },
       "(diff (call f (list x)) x)", {});
   EXPECT_EQ(square.answer, "0");
+}
+
+}  // namespace
+
+namespace {
+
+class IntegrateRulesPool : public EngineTest {};
+
+// Rules consume their input and kernel and hand back only the answer and
+// the remainder: after freeing those, the pool holds what it held before,
+// whether the rule worked or declined.
+TEST_F(IntegrateRulesPool, RulesGiveBackEveryNodeTheyTake) {
+  cas::ModeScope mode(1, 1);
+  const struct {
+    integrate_check::Rule rule;
+    const char* integrand;
+  } rows[] = {
+      {WithKernel(CasIntegratePolyTimesExp, "(^ e x)"), "(* (^ x 3) (^ e x))"},
+      {WithKernel(CasIntegratePolyTimesExp, "(^ e x)"), "(/ (^ e x) x)"},
+      {WithKernel(CasIntegratePolyTimesSinCos, "(sin x)"), "(* (^ x 2) (sin x))"},
+      {WithKernel(CasIntegratePolyTimesSinCos, "(sin x)"), "(/ x (sin x))"},
+      {WithKernel(CasIntegratePolyTimesLog, "(ln x)"), "(* x (ln x))"},
+      {WithKernel(CasIntegratePolyTimesLog, "(ln x)"), "(* (^ e (^ x 2)) (ln x))"},
+      {WithKernel(CasIntegratePolyTimesHyperbolic, "(sinh x)"), "(* x (sinh x))"},
+      {WithKernel(CasIntegratePolyTimesArc, "(asin x)"), "(* 3 (asin x))"},
+      {[](CasNode* f, const CasNode* x, CasNode** r) { return CasIntegrateTableSum(f, x, r); },
+       "(+ (cos x) (sin (^ x 2)))"},
+      {[](CasNode* f, const CasNode* x, CasNode** r) { return CasIntegrateBySubstitution(f, x, 48, r); },
+       "(* 2 x (cos (^ x 2)))"},
+      {[](CasNode* f, const CasNode* x, CasNode** r) { return CasIntegrateBySubstitution(f, x, 48, r); },
+       "(sin (^ x 2))"},
+      {[](CasNode* f, const CasNode* x, CasNode** r) {
+         CasNode* K = CasMakeUnary(kOpLn, CasCopyTree(x));
+         CasNode* F = CasIntegratePolyInLn(f, K, x, 0, r);
+         CasFreeTree(K);
+         return F;
+       },
+       "(^ (ln x) 3)"},
+  };
+  for (const auto& row : rows) {
+    const std::uint32_t before = cas::PoolBytesInUse();
+    const auto out = RunRule(row.rule, row.integrand, {});
+    EXPECT_NE(out.answer.rfind("raised", 0), 0u) << row.integrand;
+    EXPECT_EQ(cas::PoolBytesInUse(), before) << row.integrand << " -> " << out.answer;
+  }
 }
 
 }  // namespace
