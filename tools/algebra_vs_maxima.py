@@ -36,6 +36,13 @@ PROBLEMS = [
     ("expand((x+y+z)^12)", "bench_expand", "BM_ExpandTrinomialPower12", "expand((x+y+z)^12)"),
     ("simplify, 200 terms", "bench_simplify", "BM_SimplifyTwoHundredTerms", "sqfr(p200)"),
     ("det, symbolic 5x5", "bench_simplify", "BM_DetSymbolic5x5", "newdet(m5)"),
+    ("solve, quartic", "bench_solve", "SolveQuartic", "solve(x^4+2*x^3-13*x^2-14*x+24=0,x)"),
+    ("lim, degree 20 at inf", "bench_limit_series", "BM_LimitRationalDegree20AtInfinity", "limit(r20,x,inf)"),
+    ("lim, (x^20-1)/(x^19-1)", "bench_limit_series", "BM_LimitRationalDegree20AtCommonRoot",
+     "limit((x^20-1)/(x^19-1),x,1)"),
+    ("series, 3 factors to 10", "bench_limit_series", "BM_SeriesOfThreeFactorsToOrder10",
+     "taylor(sin(x)*cos(x)*exp(x),x,0,10)"),
+    ("diff, 200 nodes", "bench_diff", "BM_DiffTwoHundredNodes", "diff(d200,x)"),
     # integration: ten antiderivatives and five definite integrals
     ("int 1/(x^3+1)", "bench_integrate", "BM_Antiderivative/RationalCubic", "integrate(1/(x^3+1),x)"),
     ("int (x+3)/(x^2+2x+5)", "bench_integrate", "BM_Antiderivative/RationalQuadratic",
@@ -63,6 +70,8 @@ MAXIMA_SETUP = {
     "simplify, 200 terms": "p200: expand(sum((i+1)*x^i, i, 0, 19) * sum((j+1)*y^j, j, 0, 9))",
     "det, symbolic 5x5": "m5: matrix(%s)" % ",".join(
         "[" + ",".join("%s%d" % (r, c) for c in range(1, 6)) + "]" for r in "abcdf"),
+    "lim, degree 20 at inf": "r20: sum((k+1)*x^k,k,0,20)/sum((k+2)*x^k,k,0,20)",
+    "diff, 200 nodes": "d200: sum(k*x^k*sin(k*x)*exp(x/k)*cos(x+k),k,1,10)",
 }
 
 # label -> (gp statements run once before the timing, gp expression)
@@ -87,8 +96,7 @@ def ours(build, program, name):
 
 
 def maxima_times(expressions, setups=()):
-    # Definite integrals must not stop to ask about signs.
-    lines = ["display2d:false$", "assume(x > -10)$"] + ["%s$" % setup for setup in setups]
+    lines = ["display2d:false$"] + ["%s$" % setup for setup in setups]
     for k, expr in enumerate(expressions):
         lines.append("block([n:0, t0:elapsed_real_time()], while elapsed_real_time() - t0 < 1.0 do "
                      "(%s, n:n+1), print(\"T%d\", (elapsed_real_time() - t0) / n))$" % (expr, k))
