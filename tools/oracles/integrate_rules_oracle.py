@@ -1,111 +1,135 @@
 #!/usr/bin/env python3
 """Writes backup/algebra/calculus/tests/data/integrate_rules_vectors.txt.
 
-Antiderivatives from SymPy for the substitution, table and by-parts rules
-of the integration engine. The engine prints its own canonical form, so the
-vectors carry meaning, not text: the differences G(p2) - G(p1) and
-G(p3) - G(p1) of SymPy's antiderivative G (the constant of integration
-cancels), which the engine's antiderivative must reproduce. Each G is first
-checked by SymPy itself: simplify(G' - f) = 0, and G' - f vanishes at
-random points.
+Definite values of antiderivatives for the rational and square-root rules
+of the integration engine: SymPy's integrate gives F (maxima's integrate
+where SymPy leaves the integral unevaluated), the line holds
+F(b) - F(a) to 20 digits, and the value is cross-checked against mpmath's
+quad of the integrand (the script stops when the two disagree). The test
+(integrate_rules_oracle.cpp) integrates with the engine's rule, requires an
+empty remainder and compares the same difference of its own antiderivative,
+so constants of integration and printed forms do not matter.
 
-Line format (fields separated by " | "):
-  <integrand in the test's tree notation> | <p1> <p2> <p3> | <d2> <d3>
-Points lie inside one interval where the integrand is real and continuous.
-Run on a machine with python3-sympy:  python3 tools/oracles/integrate_rules_oracle.py
+Line format (fields separated by '|'):
+  <rule: rational|roots> <mode: real|complex> <integrand in calculator
+  text> <a> <b> <F(b) - F(a)>
+The interval [a, b] is chosen inside the integrand's domain, away from
+poles and from the branch cuts of the closed forms.
+
+Resultants (SymPy's resultant in x) are lines of the same shape:
+  resultant|<value of t>|<A>|<B>|-|<resultant at that t>
+with A and B polynomials in x whose coefficients may hold t.
+Run:  python3 tools/oracles/integrate_rules_oracle.py
 """
 import os
-import random
-import sys
+import subprocess
 
-import sympy
-from sympy.parsing.sympy_parser import convert_xor, parse_expr, standard_transformations
+import mpmath as mp
+import sympy as sp
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "..", "backup", "algebra", "calculus", "tests", "data",
                    "integrate_rules_vectors.txt")
 
-X = sympy.Symbol("x", real=True)
-LOCALS = {"x": X, "e": sympy.E, "ln": sympy.log}
+x = sp.Symbol("x", real=True)
 
-# (tree notation for the engine, SymPy text, three points)
 CASES = [
-    # the table
-    ("(sin (+ (* 3 x) 1))", "sin(3*x+1)", "1/5 2/3 -3/4"),
-    ("(^ e (* 2 x))", "exp(2*x)", "1/5 2/3 -3/4"),
-    ("(^ 2 x)", "2^x", "1/5 2/3 -3/4"),
-    ("(abs x)", "Abs(x)", "1/5 2/3 -3/4"),
-    ("(atan (* 2 x))", "atan(2*x)", "1/5 2/3 -3/4"),
-    ("(#32 (/ x 3))", "atanh(x/3)", "1/5 2/3 -3/4"),
-    ("(#30 (* 2 x))", "asinh(2*x)", "1/5 2/3 -3/4"),
-    ("(^ (cos (* 2 x)) -2)", "1/cos(2*x)^2", "1/5 2/3 -3/5"),
-    # substitution
-    ("(* 2 x (cos (^ x 2)))", "2*x*cos(x^2)", "1/5 2/3 -3/4"),
-    ("(/ (^ e (* 3 x)) (+ 1 (^ e x)))", "exp(3*x)/(1+exp(x))", "1/5 2/3 -3/4"),
-    ("(/ 1 (* x (ln x)))", "1/(x*ln(x))", "3/2 2 5/2"),
-    ("(/ (ln x) x)", "ln(x)/x", "1/5 2/3 3/4"),
-    ("(* x (^ e (^ x 2)))", "x*exp(x^2)", "1/5 2/3 -3/4"),
-    ("(* (tan x) (^ (cos x) -2))", "tan(x)/cos(x)^2", "1/5 2/3 -3/4"),
-    ("(/ (cos x) (+ 1 (^ (sin x) 2)))", "cos(x)/(1+sin(x)^2)", "1/5 2/3 -3/4"),
-    # half-angle and trigonometric rewrites
-    ("(^ (+ 2 (cos x)) -1)", "1/(2+cos(x))", "1/5 2/3 -3/4"),
-    ("(^ (sin x) 2)", "sin(x)^2", "1/5 2/3 -3/4"),
-    ("(/ (sin x) (+ 1 (cos x)))", "sin(x)/(1+cos(x))", "1/5 2/3 -3/4"),
-    # by parts
-    ("(* (^ x 3) (^ e x))", "x^3*exp(x)", "1/5 2/3 -3/4"),
-    ("(* (+ x 1) (^ e (* -2 x)))", "(x+1)*exp(-2*x)", "1/5 2/3 -3/4"),
-    ("(* (^ x 2) (^ 2 x))", "x^2*2^x", "1/5 2/3 -3/4"),
-    ("(* x (ln x))", "x*ln(x)", "1/5 2/3 3/4"),
-    ("(* (^ x 2) (^ (ln x) 2))", "x^2*ln(x)^2", "1/5 2/3 3/4"),
-    ("(^ (ln x) 3)", "ln(x)^3", "1/5 2/3 3/4"),
-    ("(* x (atan x))", "x*atan(x)", "1/5 2/3 -3/4"),
-    ("(* (^ x 2) (sin x))", "x^2*sin(x)", "1/5 2/3 -3/4"),
-    ("(* x (sin x))", "x*sin(x)", "1/5 2/3 -3/4"),
-    ("(* (^ x 3) (cos (* 2 x)))", "x^3*cos(2*x)", "1/5 2/3 -3/4"),
-    ("(* x (sinh x))", "x*sinh(x)", "1/5 2/3 -3/4"),
-    ("(* (^ x 2) (cosh (* 2 x)))", "x^2*cosh(2*x)", "1/5 2/3 -3/4"),
-    ("(asin x)", "asin(x)", "1/5 2/3 -3/4"),
-    ("(* 3 (acos x))", "3*acos(x)", "1/5 2/3 -3/4"),
+    # rule, mode, integrand, a, b
+    ("rational", "real", "1/(x^2+1)", "-2", "3"),
+    ("rational", "real", "1/(x^3+1)", "0", "2"),
+    ("rational", "real", "1/(x^2-2)", "-1", "1"),
+    ("rational", "real", "(2*x+1)/(x^2+x+1)", "-3", "2"),
+    ("rational", "real", "1/(x^2+1)^2", "-1", "2"),
+    ("rational", "real", "(x^5+1)/(x^2+1)^3", "0", "3"),
+    ("rational", "real", "(x^3+x)/((x^2+2)^2*(x-1))", "2", "5"),
+    ("rational", "real", "x/(x^2+x+1)^2", "-2", "1"),
+    ("rational", "real", "1/(x^4+1)", "-1", "2"),
+    ("rational", "real", "x^2/(x^4+1)", "0", "3"),
+    ("rational", "real", "(x^3+2*x^2-x+5)/(2*x^4+x^2+3)", "-1", "1"),
+    ("rational", "real", "x^2/(x^3-2)", "2", "4"),
+    ("rational", "real", "(6*x^2+2)/(x^3+x+1)", "0", "2"),
+    ("rational", "real", "(x^4+3)/(x^2-1)", "2", "5"),
+    ("rational", "real", "1/((x+1)*(x+2)*(x+3))", "0", "1"),
+    ("rational", "real", "1/(x^2+4*x+4)^2", "0", "1"),
+    ("rational", "complex", "1/(x^2+1)", "-2", "3"),
+    ("rational", "complex", "(2*x+1)/(x^2+x+1)", "0", "2"),
+    ("rational", "complex", "1/(x^4+1)", "0", "1"),
+    ("roots", "real", "1/(x+1)^(1/2)", "0", "3"),
+    ("roots", "real", "x/(2*x+1)^(1/2)", "0", "4"),
+    ("roots", "real", "(x+1)^(1/2)*x^2", "0", "2"),
+    ("roots", "real", "1/(1-x^2)^(1/2)", "-1/2", "1/2"),
+    ("roots", "real", "1/(x^2+1)^(1/2)", "-1", "2"),
+    ("roots", "real", "(1-x^2)^(1/2)", "-1/2", "3/4"),
+    ("roots", "real", "x^3/(x^2+2*x+3)^(1/2)", "-1", "2"),
+    ("roots", "real", "1/(-2*x^2+3)^(1/2)", "0", "1"),
+    ("roots", "real", "(x^2+4*x+5)^(1/2)", "-3", "1"),
+    ("roots", "real", "1/(x^2+1)^(3/2)", "-1", "2"),
+    ("roots", "real", "x/(1-x^4)^(1/2)", "0", "1/2"),
+    ("roots", "real", "1/((x+2)*(x+1)^(1/2))", "0", "3"),
+    ("roots", "real", "1/((x-2)*(x+1)^(1/2))", "0", "1"),
+    ("roots", "real", "1/((x+3)*(x^2+1)^(1/2))", "-1", "2"),
+    ("roots", "real", "1/(1+x^(1/2))", "1/4", "4"),
+    ("roots", "complex", "1/(x^2+1)^(1/2)", "0", "2"),
+    ("roots", "complex", "1/((x+2)*(x+1)^(1/2))", "0", "3"),
 ]
 
 
-def parse(text):
-    return parse_expr(text, local_dict=dict(LOCALS), transformations=standard_transformations + (convert_xor,))
+RESULTANTS = [
+    ("x^2+1", "x-2"),
+    ("x^3-2*x+5", "x^2+x-1"),
+    ("2*x^4+x^2+3", "8*x^3+2*x"),
+    ("x^2-t*(2*x+1)", "x^2+x+1"),
+    ("x^2-t*(3*x^2)", "x^3-2"),
+    ("6*x^2+2-t*(3*x^2+1)", "x^3+x+1"),
+    ("x^5+t*x^2-1", "x^3+2"),
+    ("x-t", "x^4+x+t"),
+    ("x^3+1", "x^3+1"),
+    ("x^2+2*x+1", "x+1"),
+]
+T_VALUE = "3/7"
 
 
-def value(expr, point):
-    v = sympy.N(expr.subs(X, sympy.Rational(point)), 40)
-    re, im = v.as_real_imag()
-    if abs(im) > 1e-20:
-        sys.exit("non-real value %s at %s" % (v, point))
-    return re
+def sympy_expr(text):
+    return sp.sympify(text.replace("^", "**"), locals={"x": x})
+
+
+def maxima_difference(text, a, b):
+    """F(b) - F(a) with maxima's integrate, for integrands SymPy leaves."""
+    script = ("display2d:false$ fpprec:25$ F: integrate(%s, x)$ "
+              "print(bfloat(rectform(subst(%s, x, F) - subst(%s, x, F))))$" % (text, b, a))
+    out = subprocess.run(["maxima", "--very-quiet", "-r", script], capture_output=True, text=True,
+                         check=True).stdout.split()
+    return sp.Float(out[-1].replace("b", "e"), 25)
 
 
 def main():
-    random.seed(7)
-    lines = ["# Generated by tools/oracles/integrate_rules_oracle.py; do not edit."]
-    for tree, text, points in CASES:
-        f = parse(text)
-        G = sympy.integrate(f, X)
-        if G.has(sympy.Integral):
-            sys.exit("SymPy leaves an integral for " + text)
-        simplified = sympy.simplify(sympy.diff(G, X) - f)
-        if simplified != 0:
-            # Forms with floor (continuous across poles of tan(x/2)) do not
-            # simplify: a central difference at random points decides.
-            for _ in range(3):
-                p = sympy.Rational(random.randint(1, 60), 100)
-                h = sympy.Rational(1, 10**12)
-                slope = (value(G, p + h) - value(G, p - h)) / (2 * h)
-                if abs(slope - value(f, p)) > 1e-9:
-                    sys.exit("SymPy's antiderivative of %s does not differentiate back" % text)
-        p = points.split()
-        g1 = value(G, p[0])
-        d = [sympy.N(value(G, q) - g1, 20) for q in p[1:]]
-        lines.append("%s | %s | %s" % (tree, points, " ".join(str(v) for v in d)))
+    mp.mp.dps = 30
+    lines = []
+    for rule, mode, text, a, b in CASES:
+        f = sympy_expr(text)
+        F = sp.integrate(f, x)
+        lo, hi = sp.Rational(a), sp.Rational(b)
+        if F.has(sp.Integral):
+            exact = maxima_difference(text, a, b)
+        else:
+            exact = sp.N(F.subs(x, hi) - F.subs(x, lo), 25)
+        g = sp.lambdify(x, f, "mpmath")
+        quad = mp.quad(g, [mp.mpf(lo.p) / lo.q, mp.mpf(hi.p) / hi.q])
+        value = complex(exact)
+        if abs(value.imag) > 1e-20 or abs(value.real - float(quad)) > 1e-15 * (1 + abs(value.real)):
+            raise SystemExit("disagreement on %s: %s against %s" % (text, exact, quad))
+        lines.append("%s|%s|%s|%s|%s|%s" % (rule, mode, text, a, b, mp.nstr(mp.mpf(str(sp.re(exact))), 20)))
+    t = sp.Symbol("t")
+    for a_text, b_text in RESULTANTS:
+        A = sp.sympify(a_text.replace("^", "**"), locals={"x": x, "t": t})
+        B = sp.sympify(b_text.replace("^", "**"), locals={"x": x, "t": t})
+        value = sp.resultant(A, B, x).subs(t, sp.Rational(T_VALUE))
+        lines.append("resultant|%s|%s|%s|-|%s" % (T_VALUE, a_text, b_text, sp.nsimplify(value)))
     with open(OUT, "w") as out:
-        out.write("\n".join(lines) + "\n")
-    print("%d antiderivatives written" % len(CASES))
+        out.write("# Generated by tools/oracles/integrate_rules_oracle.py (SymPy or maxima integrate, checked by mpmath quad).\n")
+        out.write("# rule|mode|integrand|a|b|F(b)-F(a)\n")
+        for line in lines:
+            out.write(line + "\n")
 
 
 if __name__ == "__main__":

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "backup/algebra/calculus/diff/cas_derivative.h"
+#include "backup/algebra/calculus/integral/cas_integrate_driver.h"
 #include "backup/algebra/calculus/integral/cas_integrate_rational_resultant.h"
 #include "backup/algebra/calculus/shared/cas_poly_test.h"
 #include "backup/algebra/functions/complex/cas_complex_forms.h"
@@ -255,29 +256,16 @@ CasNode* ResultantLogPart(CasNode* N, CasNode* c, CasNode* D, const CasNode* x, 
 }  // namespace
 
 CasNode* CasIntegratePolynomial(CasNode* f, const CasNode* x, CasNode** remainder) {
-  CasNode* list = CasToCoefficientList(Copy(f), x);
-  if (list->opcode != kOpList || Holds(list, x)) {
-    CasFreeTree(list);
+  CasNode* others = nullptr;
+  CasNode* answer = CasIntegratePowerTerms(CasExpand(Copy(f)), Copy(x), &others);
+  const bool complete = others->opcode == kOpList && others->count == 0;
+  CasFreeTree(others);
+  if (!complete) {
+    CasFreeTree(answer);
     *remainder = f;
     return CasNewZero();
   }
   CasFreeTree(f);
-  CasNode* answer = CasNewZero();
-  for (const CasNode* term : cas::OperandsOf(list)) {
-    const CasNode* e = term->u.links.first;
-    const CasNode* coefficient = CasSecondOperand(term);
-    CasNode* next = CasMakeSum(Copy(e), CasNewOne());
-    CasNode* part;
-    if (IsZeroValue(next)) {
-      CasFreeTree(next);
-      part = CasMakeProduct(Copy(coefficient), LogOf(Copy(x)));
-    } else {
-      CasNode* raised = CasMakeProduct(Copy(coefficient), CasMakePower(Copy(x), Copy(next)));
-      part = CasMakeQuotient(raised, next);
-    }
-    AddTo(&answer, part);
-  }
-  CasFreeTree(list);
   *remainder = CasNewZero();
   return answer;
 }

@@ -46,6 +46,12 @@ inline CasNode* Parse(const std::string& source) {
   return CasEvaluate(tree);
 }
 
+// The value of an approximated real (0 for an exact zero, NaN otherwise).
+inline double RealValue(const CasNode* value) {
+  if (value->opcode == kOpReal) return BcdToDouble(value->u.real);
+  return CasIsZero(value) != 0 ? 0.0 : std::nan("");
+}
+
 // |value| of a numeric tree (real or complex); NaN when it is not a number.
 inline double Magnitude(const CasNode* value) {
   if (value->opcode == kOpReal) return std::fabs(BcdToDouble(value->u.real));

@@ -1,126 +1,119 @@
-// Antiderivatives of the substitution, table and by-parts families against
-// SymPy (tools/oracles/integrate_rules_oracle.py): the engine's answer must
-// leave no remainder, differentiate back to the integrand, and change
-// between the vector's points exactly as SymPy's antiderivative does.
+// The rational and square-root rules against outside integrators
+// (tools/oracles/integrate_rules_oracle.py): each rule must finish the
+// integrand, and the difference of its antiderivative between the two
+// bounds must equal the oracle's to 10 digits.
 
-#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "backup/algebra/calculus/integral/cas_integral.h"
-#include "backup/algebra/calculus/tests/integrate_rule_check.h"
+#include "backup/algebra/calculus/integral/cas_integrate_rational.h"
+#include "backup/algebra/calculus/integral/cas_integrate_rational_resultant.h"
+#include "backup/algebra/calculus/integral/cas_integrate_roots.h"
+#include "backup/algebra/calculus/tests/integrate_rules_check.h"
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
-#include "backup/algebra/kernel/nodes/cas_operands.h"
-#include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 
 namespace {
 
-using integrate_check::ValueAt;
+using integratecheck::Parse;
+using integratecheck::ValueAt;
 
 struct Vector {
-  std::string integrand;
-  std::vector<std::string> points;
-  std::vector<double> differences;
+  std::string rule, mode, integrand, a, b, text;
+  double value = 0;
 };
 
 std::vector<Vector> ReadVectors() {
   std::ifstream file(ROMWRIGHT_SOURCE_DIR "/backup/algebra/calculus/tests/data/integrate_rules_vectors.txt");
-  std::vector<Vector> out;
+  std::vector<Vector> vectors;
   std::string line;
   while (std::getline(file, line)) {
     if (line.empty() || line[0] == '#') continue;
-    const auto bar1 = line.find(" | ");
-    const auto bar2 = line.find(" | ", bar1 + 3);
-    Vector v;
-    v.integrand = line.substr(0, bar1);
-    std::istringstream points(line.substr(bar1 + 3, bar2 - bar1 - 3));
-    for (std::string p; points >> p;) v.points.push_back(p);
-    std::istringstream values(line.substr(bar2 + 3));
-    for (double d; values >> d;) v.differences.push_back(d);
-    out.push_back(v);
+    std::vector<std::string> fields;
+    std::stringstream in(line);
+    for (std::string field; std::getline(in, field, '|');) fields.push_back(field);
+    if (fields.size() != 6) continue;
+    const double value = fields[0] == "resultant" ? 0.0 : std::stod(fields[5]);
+    vectors.push_back({fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], value});
   }
-  return out;
+  return vectors;
 }
 
 class IntegrateRulesOracle : public EngineTest {};
 
-TEST_F(IntegrateRulesOracle, AntiderivativesAgreeWithSymPy) {
-  cas::ModeScope mode(1, 1);
-  const auto vectors = ReadVectors();
-  ASSERT_GE(vectors.size(), 30u);
+TEST_F(IntegrateRulesOracle, DefiniteDifferencesMatchTheOracle) {
+  const std::vector<Vector> vectors = ReadVectors();
+  ASSERT_FALSE(vectors.empty());
   for (const Vector& v : vectors) {
-    ASSERT_EQ(v.points.size(), 3u) << v.integrand;
-    std::string verdict = "ok";
+    if (v.rule == "resultant") continue;
+    cas::ModeScope mode;
+    mode.ComplexMode(v.mode == "real" ? 1 : 2);
+    std::string remainder;
+    double re = std::nan("");
+    double im = std::nan("");
     const CasErrorCode code = cas::RunGuarded([&] {
+      CasNode* f = Parse(v.integrand);
       CasNode* x = CasNewNameLeaf("x");
-      CasNode* f = CasEvaluate(treetext::Tree(v.integrand));
-      CasNode* pair = CasIntegratePair(CasCopyTree(f), CasCopyTree(x));
-      const CasNode* F = pair->u.links.first;
-      const CasNode* R = CasSecondOperand(pair);
-      if (!(R->opcode == kOpInteger && CasIsZero(R) != 0)) {
-        verdict = "remainder " + treetext::Text(R);
+      CasNode* rest = nullptr;
+      CasNode* answer = nullptr;
+      if (v.rule == "rational") {
+        answer = CasIntegrateRational(f, CasCopyTree(x), &rest);
       } else {
-        const double g1 = ValueAt(F, x, v.points[0]);
-        for (int k = 1; k < 3; ++k) {
-          const double d = ValueAt(F, x, v.points[k]) - g1;
-          if (!(std::fabs(d - v.differences[k - 1]) <= 1e-9 * (1.0 + std::fabs(d))))
-            verdict = "differs at " + v.points[k] + ": " + treetext::Text(F);
-        }
-        CasNode* gap = CasMakeDifference(CasDerivative(CasCopyTree(F), x), CasCopyTree(f));
-        for (const std::string& p : v.points)
-          if (!(std::fabs(ValueAt(gap, x, p)) <= 1e-9)) verdict = "does not differentiate back: " + treetext::Text(F);
-        CasFreeTree(gap);
+        CasNode* r2 = nullptr;
+        answer = CasIntegrateWithRoots(f, x, &rest, &r2);
+        rest = CasMakeSum(rest, r2);
       }
-      CasFreeTree(pair);
-      CasFreeTree(f);
+      remainder = treetext::Text(rest);
+      CasNode* upper = ValueAt(answer, v.b);
+      CasNode* lower = ValueAt(answer, v.a);
+      CasNode* difference = CasApproximate(CasMakeDifference(upper, lower));
+      if (difference->opcode == kOpComplex) {
+        re = integratecheck::RealValue(difference->u.links.first);
+        im = integratecheck::Magnitude(CasSecondOperand(difference));
+      } else if (difference->opcode == kOpReal) {
+        re = BcdToDouble(difference->u.real);
+        im = 0;
+      } else if (CasIsZero(difference) != 0) {
+        re = 0;
+        im = 0;
+      }
+      CasFreeTree(difference);
+      CasFreeTree(answer);
+      CasFreeTree(rest);
       CasFreeTree(x);
     });
-    EXPECT_EQ(code, kCasOk) << v.integrand;
-    EXPECT_EQ(verdict, "ok") << v.integrand;
+    ASSERT_EQ(code, kCasOk) << v.integrand;
+    EXPECT_EQ(remainder, "0") << v.rule << " " << v.integrand;
+    EXPECT_NEAR(re, v.value, 1e-10 * (1 + std::fabs(v.value))) << v.rule << " " << v.mode << " " << v.integrand;
+    EXPECT_LT(im, 1e-10) << v.rule << " " << v.mode << " " << v.integrand;
   }
 }
 
-}  // namespace
-
-namespace {
-
-class IntegrateRulesBreak : public EngineTest {};
-
-// A break anywhere inside the rules ends the integral with code 1: no rule
-// swallows it into a remainder or a partial answer, and the engine
-// integrates again once the pool is reset.
-TEST_F(IntegrateRulesBreak, ABreakAtAnyPollEndsTheIntegralWithCode1) {
-  cas::ModeScope mode(1, 1);
-  int polls = 0;
-  int breakAt = 0;
-  engine.breakPoll = [&] { return ++polls == breakAt; };
-  std::string answer;
-  const auto integrate = [&] {
-    return cas::RunGuarded([&] {
-      CasNode* pair = CasIntegratePair(CasEvaluate(treetext::Tree("(+ (* (^ x 3) (^ e x)) (* x (ln x)) (^ (+ 2 (cos x)) -1))")),
-                                       CasNewNameLeaf("x"));
-      answer = treetext::Text(pair);
-      CasFreeTree(pair);
+// Resultants in x of polynomials whose coefficients may hold t, compared
+// exactly at the oracle's value of t (the mode field).
+TEST_F(IntegrateRulesOracle, ResultantsMatchTheOracle) {
+  int seen = 0;
+  for (const Vector& v : ReadVectors()) {
+    if (v.rule != "resultant") continue;
+    ++seen;
+    std::string gap;
+    const CasErrorCode code = cas::RunGuarded([&] {
+      CasNode* x = CasNewNameLeaf("x");
+      CasNode* t = CasNewNameLeaf("t");
+      CasNode* r = CasResultant(Parse(v.integrand), Parse(v.a), x);
+      r = CasSubstituteFreeAndEval(r, t, Parse(v.mode));
+      CasNode* difference = CasMakeDifference(r, Parse(v.text));
+      gap = treetext::Text(difference);
+      CasFreeTree(difference);
+      CasFreeTree(t);
+      CasFreeTree(x);
     });
-  };
-  ASSERT_EQ(integrate(), kCasOk);
-  const std::string whole = answer;
-  const int total = polls;
-  ASSERT_GT(total, 10);
-  const int step = total > 400 ? total / 400 : 1;
-  for (breakAt = 1; breakAt <= total; breakAt += step) {
-    polls = 0;
-    ASSERT_EQ(integrate(), kCasErrBreak) << "break at poll " << breakAt << " of " << total;
-    EXPECT_EQ(CasErrorDepth(), 0);
-    CasResetPool();
-    EXPECT_EQ(cas::PoolBytesInUse(), 0u);
+    ASSERT_EQ(code, kCasOk) << v.integrand << " , " << v.a;
+    EXPECT_EQ(gap, "0") << "res(" << v.integrand << ", " << v.a << ")";
   }
-  breakAt = 0;
-  ASSERT_EQ(integrate(), kCasOk);
-  EXPECT_EQ(answer, whole);
+  EXPECT_GT(seen, 0);
 }
 
 }  // namespace
