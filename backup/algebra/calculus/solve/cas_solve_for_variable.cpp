@@ -17,6 +17,7 @@
 #include "backup/algebra/simplify/cas_simplify.h"
 #include "backup/algebra/simplify/elementary/cas_log_passes.h"
 #include "backup/algebra/simplify/expand/cas_expand.h"
+#include "backup/algebra/simplify/factor/cas_linear_factors.h"
 #include "backup/algebra/simplify/pipeline/cas_simplify_pipeline.h"
 #include "backup/algebra/simplify/polynomial/cas_coeff_arith.h"
 #include "backup/algebra/simplify/polynomial/cas_coeff_list.h"
@@ -89,6 +90,32 @@ void TreatPiece(SolveState& state, CasNode* piece, const CasNode* atom, const Ca
   solve::AddResult(state, CasCopyTree(x), value);
 }
 
+// a*A^n + b with n > 2 in the numerator's one x-atom A: the factoriser
+// would leave pieces of degree above 2 that no formula splits, so the
+// binomial is split into its n root factors over radicals first.
+bool IsBinomialAboveDegreeTwo(const CasNode* n, const CasNode* atom) {
+  CasNode* list = CasToCoefficientList(CasCopyTree(n), atom);
+  bool binomial = false;
+  if (list->count == 2) {
+    CasNode* coefficient = nullptr;
+    CasNode* exponent = nullptr;
+    CasOperandCell* cell = CasFirstTerm(list, &coefficient, &exponent);
+    const bool high = exponent->opcode == kOpInteger && CasCoefficientListDegree(list) > 2;
+    CasNextTerm(cell, &coefficient, &exponent);
+    binomial = high && CasIsZero(exponent) && !CasTreeContains(atom, coefficient);
+  }
+  CasFreeTree(list);
+  return binomial;
+}
+
+CasNode* SplitHighBinomial(CasNode* n, const CasNode* x) {
+  CasNode* atoms = solve::XAtoms(n, x);
+  if (atoms->count == 1 && IsBinomialAboveDegreeTwo(n, atoms->u.links.first))
+    n = CasSplitFactoredLinear(n, atoms->u.links.first);
+  CasFreeTree(atoms);
+  return n;
+}
+
 void FactoringStep(SolveState& state, CasNode* g) {
   const CasNode* x = state.variable;
   if (CasTreeHasOpcode(g, kOpLn) && CasTreeHasOpcode(g, kOpLog))
@@ -114,7 +141,7 @@ void FactoringStep(SolveState& state, CasNode* g) {
   }
   cas::ModeScope scope;
   scope.ComplexAllowed(1);
-  n = CasHoldNonPolynomialParts(n);
+  n = SplitHighBinomial(CasHoldNonPolynomialParts(n), x);
   CasNode* bases = CasSolveFactorBases(n);
   for (CasNode* factor : solve::TakeElements(bases)) {
     CasNode* atoms = solve::XAtoms(factor, x);

@@ -6,10 +6,13 @@
 
 #include "backup/algebra/calculus/cas_const_counters.h"
 #include "backup/algebra/calculus/solve/cas_solve_for_variable.h"
+#include "backup/algebra/calculus/solve/cas_solve_util.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_substitute.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
 
@@ -129,6 +132,40 @@ TEST_F(SolveForVariable, NonRealCheckEndsTheSolveOnlyInComplexModeNeverInReal) {
   cas::ModeScope scope;
   scope.ComplexMode(1);
   EXPECT_EQ(Solve("(+ (ln x) (ln (+ x -1)) (* -1 (ln 2)))"), Want("(list (= x 2))"));
+}
+
+TEST_F(SolveForVariable, BinomialsAboveDegreeTwoGiveAllTheirRootsInComplexMode) {
+  // Every root of a*x^n + b comes out over radicals, each one making the
+  // binomial vanish (the command drops the non-real ones in Real mode).
+  const struct {
+    const char* f;
+    int roots;
+  } rows[] = {
+      {"(+ (^ x 3) -8)", 3}, {"(+ (^ x 4) 1)", 4}, {"(+ (^ x 5) -1)", 5},
+      {"(+ (^ x 6) -64)", 6}, {"(+ (* 2 (^ x 3)) 16)", 3},
+  };
+  cas::ModeScope scope;
+  scope.ComplexMode(1);
+  for (const auto& row : rows) {
+    int count = -1;
+    int vanishing = 0;
+    ASSERT_EQ(cas::RunGuarded([&] {
+                CasNode* x = Tree("x");
+                CasNode* answer = CasSolveForVariable(CasEvaluate(Tree(row.f)), x);
+                count = answer->count;
+                for (const CasNode* eq : cas::OperandsOf(answer)) {
+                  CasNode* value = CasSubstituteFreeAndEval(CasEvaluate(Tree(row.f)), x, CasSecondOperand(eq));
+                  if (solve::ApproxIsZero(value) != 0) ++vanishing;
+                  CasFreeTree(value);
+                }
+                CasFreeTree(answer);
+                CasFreeTree(x);
+              }),
+              kCasOk)
+        << row.f;
+    EXPECT_EQ(count, row.roots) << row.f;
+    EXPECT_EQ(vanishing, row.roots) << row.f;
+  }
 }
 
 }  // namespace
