@@ -103,8 +103,7 @@ def ours(build, program, name):
 
 
 def maxima_times(expressions, setups=()):
-    # Definite integrals must not stop to ask about signs.
-    lines = ["display2d:false$", "assume(x > -10)$"] + ["%s$" % setup for setup in setups]
+    lines = ["display2d:false$"] + ["%s$" % setup for setup in setups]
     for k, expr in enumerate(expressions):
         lines.append("block([n:0, t0:elapsed_real_time()], while elapsed_real_time() - t0 < 1.0 do "
                      "(%s, n:n+1), print(\"T%d\", (elapsed_real_time() - t0) / n))$" % (expr, k))

@@ -88,6 +88,8 @@ DEFINITE = [
     ("exp(-x)", "0", "inf", [], None), ("1/(x^2+2*x+5)", "-inf", "inf", [], None), ("1/x^2", "1", "inf", [], None),
     ("1/x^(1/2)", "0", "1", [], None), ("x*exp(-x)", "0", "inf", [], None), ("ln(x)", "0", "1", [], None),
     ("1/(x^2+1)", "-inf", "inf", [], None),
+    # no closed form: the numeric back end (x^x is no power of x)
+    ("x^x", "0", "1", [], None),
     # divergent, poles inside or at a bound
     ("1/x^2", "-1", "1", [0], "inf"), ("1/x", "0", "1", [], "inf"), ("1/x", "-1", "0", [], "-inf"),
     ("1/x", "1", "0", [], "-inf"), ("1/x^2", "1", "-1", [0], "-inf"), ("1/x", "-1", "1", [0], "undefined"),

@@ -275,7 +275,8 @@ CasNode* CasIntegratePowerTerms(CasNode* f, CasNode* x, CasNode** others) {
     for (const CasNode* term : cas::OperandsOf(list)) {
       const CasNode* e = term->u.links.first;
       const CasNode* c = CasSecondOperand(term);
-      if (Holds(c, x)) {
+      // x^x comes as the exponent x: no monomial, whatever the coefficient.
+      if (Holds(c, x) || Holds(e, x)) {
         restTerms.push_back(CasCopyTree(term));
         continue;
       }

@@ -47,6 +47,16 @@ CasNode* LogOf(CasNode* u) {
   return CasMakeUnary(kOpLn, u);
 }
 
+// -arctanh(w) in Real mode as (ln|w - 1| - ln|w + 1|)/2: the same
+// derivative, and real on both sides of |w| = 1, where arctanh is not (a
+// definite integral of 1/(x^2 - 2) over [2, 3] would otherwise fail). w
+// consumed.
+CasNode* MinusArctanhReal(CasNode* w) {
+  CasNode* below = LogOf(CasMakeDifference(Copy(w), CasNewOne()));
+  CasNode* above = LogOf(CasMakeSum(w, CasNewOne()));
+  return CasMakeProduct(CasNewHalf(), CasMakeDifference(below, above));
+}
+
 // Degree of a polynomial tree in x (borrowed); -1 when it is not one.
 int DegreeIn(const CasNode* tree, const CasNode* x) {
   if (CasIsPolynomialIn(tree, x) == 0) return -1;
@@ -545,7 +555,7 @@ CasNode* CasIntegrateOverQuadratic(CasNode* numerator, CasNode* c, const CasNode
         CasNode* inner = CasToCommonDenominator(CasMakeProduct(magnitude, rest));
         form = CasMakeProduct(negative ? CasNewMinusImagUnit() : CasNewImagUnit(), CasMakeUnary(kOpAtanh, inner));
       } else if (negated) {
-        form = CasMakeProduct(CasNewMinusOne(), CasMakeUnary(kOpAtanh, w));
+        form = MinusArctanhReal(w);
       } else {
         form = CasMakeUnary(kOpAtan, w);
       }
@@ -566,7 +576,7 @@ CasNode* CasIntegrateOverQuadratic(CasNode* numerator, CasNode* c, const CasNode
 namespace {
 
 // ∫ 1/(x^2 - l): -l^(-1/2)*arctanh(x*l^(-1/2)); in Real mode with l < 0,
-// (-l)^(-1/2)*arctan(x*(-l)^(-1/2)).
+// (-l)^(-1/2)*arctan(x*(-l)^(-1/2)), otherwise the arctanh as logarithms.
 CasNode* OverShiftedSquare(const CasNode* l, const CasNode* x) {
   if (CasGetComplexMode() == 1 && IsNegativeReal(l)) {
     CasNode* k = CasMakePower(CasMakeProduct(CasNewMinusOne(), Copy(l)), CasNewMinusHalf());
@@ -574,8 +584,10 @@ CasNode* OverShiftedSquare(const CasNode* l, const CasNode* x) {
     return CasMakeProduct(outer, CasMakeUnary(kOpAtan, CasMakeProduct(Copy(x), k)));
   }
   CasNode* k = CasMakePower(Copy(l), CasNewMinusHalf());
-  CasNode* outer = CasMakeProduct(CasNewMinusOne(), Copy(k));
-  return CasMakeProduct(outer, CasMakeUnary(kOpAtanh, CasMakeProduct(Copy(x), k)));
+  CasNode* outer = Copy(k);
+  CasNode* w = CasMakeProduct(Copy(x), k);
+  if (CasGetComplexMode() == 1) return CasMakeProduct(outer, MinusArctanhReal(w));
+  return CasMakeProduct(CasMakeProduct(CasNewMinusOne(), outer), CasMakeUnary(kOpAtanh, w));
 }
 
 // ∫ x^j/(x^2 - l)^2 for j = 0..3, l not 0.
@@ -687,7 +699,7 @@ CasNode* CasIntegrateOverBiquadratic(CasNode* numerator, const CasNode* list, Ca
       CasNode* w = CasMakeProduct(
           CasMakeSum(Copy(b), CasMakeProduct(Int(2), CasMakeProduct(Copy(a), CasMakePower(Copy(x), Int(2))))),
           CasMakePower(Copy(r), CasNewMinusHalf()));
-      return arctanForm ? CasMakeUnary(kOpAtan, w) : CasMakeProduct(CasNewMinusOne(), CasMakeUnary(kOpAtanh, w));
+      return arctanForm ? CasMakeUnary(kOpAtan, w) : MinusArctanhReal(w);
     };
     CasNode* k3 = CasCoefficientOfDegree(nList, 3);
     if (!IsZeroValue(k3)) {

@@ -12,8 +12,10 @@
 // the integer 0 as remainder means complete success. In Real mode the
 // logarithms take the absolute value of their argument.
 //
-// Errors: inconsistent intermediate shapes raise 156; errors of the
-// polynomial services pass through.
+// Shapes the rule does not handle go into the remainder; only an
+// inconsistent call (CasIntegrateOverQuadratic on a denominator that is not
+// quadratic) raises 156. Errors of the polynomial services (4 for a full
+// pool) and a break pass through.
 
 #include "backup/algebra/kernel/nodes/cas_node.h"
 

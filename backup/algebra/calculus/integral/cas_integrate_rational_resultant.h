@@ -18,6 +18,7 @@ CasNode* CasResultantOfQuotients(CasNode* a, CasNode* b, const CasNode* x);
 // The subresultant sequence on coefficient lists (both consumed): the
 // resultant as a coefficient list (empty for 0).
 CasNode* CasResultantOfLists(CasNode* p, CasNode* q);
-// Roots in t of the factors of degree 1 and 2 of p (a list node); Failed
-// (opcode 88) when a factor has an unhandled shape. p and t consumed.
+// Roots in t of the square-free factors of degree 1 and 2 of p, as a list
+// node (factors of other degrees add none); Failed (opcode 88) when p is a
+// single factor of an unhandled shape. p and t consumed.
 CasNode* CasRootsOfFactors(CasNode* p, CasNode* t);

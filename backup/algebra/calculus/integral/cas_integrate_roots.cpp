@@ -397,6 +397,7 @@ CasNode* WithRoots(CasNode* f, const CasNode* x, CasNode** r1, CasNode** r2, int
   CasNode* q = nullptr;
   if (rootFactor != nullptr) {
     q = Copy(rootFactor->u.links.first);
+    CasFreeTree(*r2);
     answer = CasIntegrateOverRoot(CasExpand(f), Copy(q), x, r1, r2);
   } else {
     CasNode* expanded = CasExpand(f);

@@ -55,6 +55,7 @@ TEST_F(IntegrateRational, FinishesRationalIntegrands) {
       {"1/(x^2+1)", 1},
       {"1/(x^3+1)", 1},
       {"1/(x^2-2)", 1},
+      {"1/(x^2-2)", 2},
       {"(2*x+1)/(x^2+x+1)", 1},
       {"1/(x^2+2*x+1)", 1},
       {"3*x^2+1/x", 1},
@@ -125,7 +126,9 @@ TEST_F(IntegrateRational, ClosedFormsOfTheNamedCases) {
   cas::ModeScope mode;
   mode.ComplexMode(1);
   EXPECT_EQ(Run("1/(x^2+1)", "0", "0").answer, "(atan x)");
-  EXPECT_EQ(Run("1/(x^2-2)", "0", "0").answer, "(* -1/2 (^ 2 1/2) (tanh\xED\xFC (* 1/2 (^ 2 1/2) x)))");
+  // -arctanh(x/2^(1/2))/2^(1/2) written with logarithms, real for |x| > 2^(1/2) too
+  EXPECT_EQ(Run("1/(x^2-2)", "0", "0").answer,
+            "(* -1/4 (^ 2 1/2) (+ (* -1 (ln (abs (+ -1 (* 1/2 (^ 2 1/2) x))))) (ln (abs (+ 1 (* 1/2 (^ 2 1/2) x))))))");
   EXPECT_EQ(Run("(2*x+1)/(x^2+x+1)", "0", "0").answer, "(ln (abs (+ 1 x (^ x 2))))");
   EXPECT_EQ(Run("1/(x^2+1)^2", "0", "0").answer, "(+ (* 1/2 (^ (+ 1 (^ x 2)) -1) x) (* 1/2 (atan x)))");
   mode.ComplexMode(2);

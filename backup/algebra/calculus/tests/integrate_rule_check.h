@@ -52,6 +52,18 @@ inline double ValueAt(const CasNode* tree, const CasNode* x, const std::string& 
   return result;
 }
 
+// The printed form of a tree after evaluation, for comparing answers with
+// the engine's canonical order.
+inline std::string Canonical(const std::string& tree) {
+  std::string shown;
+  cas::RunGuarded([&] {
+    CasNode* t = CasEvaluate(treetext::Tree(tree));
+    shown = treetext::Text(t);
+    CasFreeTree(t);
+  });
+  return shown;
+}
+
 // Runs the rule on the evaluated integrand and checks F' + R - f at the
 // points (relative to the size of f there).
 inline Outcome RunRule(const Rule& rule, const std::string& integrand, const std::vector<std::string>& points,
