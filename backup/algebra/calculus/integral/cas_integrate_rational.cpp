@@ -4,6 +4,7 @@
 
 #include "backup/algebra/calculus/integral/cas_integrate_rational.h"
 
+#include <cmath>
 #include <vector>
 
 #include "backup/algebra/calculus/diff/cas_derivative.h"
@@ -11,6 +12,7 @@
 #include "backup/algebra/calculus/integral/cas_integrate_rational_resultant.h"
 #include "backup/algebra/calculus/shared/cas_poly_test.h"
 #include "backup/algebra/functions/complex/cas_complex_forms.h"
+#include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
@@ -19,6 +21,8 @@
 #include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/kernel/nodes/cas_substitute.h"
+#include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/canonical/cas_power_simplify.h"
 #include "backup/algebra/simplify/canonical/cas_product.h"
 #include "backup/algebra/simplify/canonical/cas_sum.h"
@@ -216,7 +220,111 @@ bool IsBiquadraticList(const CasNode* list) {
   return true;
 }
 
-bool IsNegativeReal(const CasNode* t) { return CasIsRealNumber(t) != 0 && CasIsNegativeConstant(t) != 0; }
+// A real constant below 0: numbers, and constant forms such as 2 - 3^(1/2)
+// by their approximate value.
+bool IsNegativeReal(const CasNode* t) { return CasIsNegativeConstant(t) != 0; }
+
+// |value| of an approximated number; infinity for anything else.
+double NumericMagnitude(const CasNode* t) {
+  if (t->opcode == kOpReal) return std::fabs(BcdToDouble(t->u.real));
+  if (t->opcode == kOpInteger && CasIsZero(t) != 0) return 0.0;
+  if (t->opcode == kOpComplex) return std::hypot(NumericMagnitude(t->u.links.first), NumericMagnitude(CasSecondOperand(t)));
+  return HUGE_VAL;
+}
+
+// a - lc(a)/lc(b)*x^s*b without division: lc(b)*a - lc(a)*x^s*b, every
+// coefficient expanded so that forms with roots cancel; the top term is
+// dropped outright. Lists of general form, both borrowed.
+CasNode* PseudoReduceOnce(const CasNode* a, const CasNode* b) {
+  const int da = CasCoefficientListDegree(a);
+  const int db = CasCoefficientListDegree(b);
+  CasNode* la = CasLeadingCoefficient(a);
+  CasNode* lb = CasLeadingCoefficient(b);
+  CasNode* out = CasNewNode(kOpList, 0);
+  for (int e = da - 1; e >= 0; --e) {
+    CasNode* fromA = CasMakeProduct(Copy(lb), CasCoefficientOfDegree(a, static_cast<std::int16_t>(e)));
+    CasNode* fromB = e - (da - db) >= 0
+                         ? CasMakeProduct(Copy(la), CasCoefficientOfDegree(b, static_cast<std::int16_t>(e - (da - db))))
+                         : CasNewZero();
+    CasNode* value = CasExpand(CasMakeDifference(fromA, fromB));
+    if (IsZeroValue(value)) {
+      CasFreeTree(value);
+      continue;
+    }
+    CasAppendOperand(out, CasNewBinary(kOpList, Int(e), value));
+  }
+  CasFreeTree(la);
+  CasFreeTree(lb);
+  return out;
+}
+
+// gcd(a, b) of two polynomials in x up to a constant factor, by pseudo-
+// remainders on coefficient lists; null when a list cannot be built.
+CasNode* GcdUpToConstant(const CasNode* a, const CasNode* b, const CasNode* x) {
+  CasNode* la = CasToCoefficientList(Copy(a), x);
+  CasNode* lb = CasToCoefficientList(Copy(b), x);
+  if (la->opcode != kOpList || lb->opcode != kOpList || Holds(la, x) || Holds(lb, x)) {
+    CasFreeTree(la);
+    CasFreeTree(lb);
+    return nullptr;
+  }
+  for (int steps = 0; lb->count != 0 && steps < 64; ++steps) {
+    while (la->count != 0 && CasCoefficientListDegree(la) >= CasCoefficientListDegree(lb)) {
+      CasNode* next = PseudoReduceOnce(la, lb);
+      CasFreeTree(la);
+      la = next;
+    }
+    CasNode* swap = la;
+    la = lb;
+    lb = swap;
+  }
+  CasFreeTree(lb);
+  return CasFromCoefficientList(la, Copy(x));
+}
+
+// The logarithmic part as the sum over the distinct roots r of
+// r*ln(gcd(N - r*D', D)): each root's own factor of D. Null unless every
+// gcd is a proper factor and the derivative of the sum is N/D (checked at
+// two points), so that nothing but a complete answer comes out.
+CasNode* LogsOverGcds(const CasNode* N, const CasNode* D, const CasNode* Dp, const CasNode* roots, const CasNode* x) {
+  std::vector<const CasNode*> distinct;
+  for (const CasNode* root : cas::OperandsOf(roots)) {
+    if (IsZeroValue(root)) continue;
+    bool seen = false;
+    for (const CasNode* other : distinct) seen = seen || CasTreesEqual(other, root) != 0;
+    if (!seen) distinct.push_back(root);
+  }
+  if (distinct.size() < 2) return nullptr;
+  const int n = DegreeIn(D, x);
+  CasNode* sum = CasNewZero();
+  for (const CasNode* r : distinct) {
+    CasNode* shifted = CasExpand(CasMakeDifference(Copy(N), CasMakeProduct(Copy(r), Copy(Dp))));
+    CasNode* g = GcdUpToConstant(D, shifted, x);
+    CasFreeTree(shifted);
+    const int dg = g == nullptr ? -1 : DegreeIn(g, x);
+    if (dg < 1 || dg >= n) {
+      CasFreeTree(g);
+      CasFreeTree(sum);
+      return nullptr;
+    }
+    sum = CasMakeSum(sum, CasMakeProduct(Copy(r), LogOf(g)));
+  }
+  CasNode* gap = CasMakeDifference(CasDerivative(Copy(sum), x), CasMakeQuotient(Copy(N), Copy(D)));
+  bool agrees = true;
+  for (const std::int16_t numerator : {7, -5}) {
+    CasNode* point = CasNewFraction(numerator, 11);
+    CasNode* at = CasApproximate(CasSubstituteFreeAndEval(Copy(gap), x, point));
+    CasFreeTree(point);
+    agrees = agrees && NumericMagnitude(at) < 1e-9;
+    CasFreeTree(at);
+  }
+  CasFreeTree(gap);
+  if (!agrees) {
+    CasFreeTree(sum);
+    return nullptr;
+  }
+  return sum;
+}
 
 // The resultant construction on N/(c*D), deg D >= 3, N holding x.
 CasNode* ResultantLogPart(CasNode* N, CasNode* c, CasNode* D, const CasNode* x, CasNode** remainder, int depth) {
@@ -238,6 +346,16 @@ CasNode* ResultantLogPart(CasNode* N, CasNode* c, CasNode* D, const CasNode* x, 
     CasFreeTree(roots);
     CasFreeTree(Dp);
     return Unhandled(N, c, D, remainder);
+  }
+  if (depth == 0) {
+    if (CasNode* logs = LogsOverGcds(N, D, Dp, roots, x)) {
+      CasFreeTree(roots);
+      CasFreeTree(Dp);
+      CasFreeTree(N);
+      CasFreeTree(D);
+      *remainder = CasNewZero();
+      return CasMakeQuotient(logs, c);
+    }
   }
   CasNode* answer = CasMakeQuotient(CasMakeProduct(Copy(r1), LogOf(Copy(D))), Copy(c));
   // N = r1*D' + N2: what r1*ln(D) leaves, whether or not every root was found.
@@ -505,6 +623,29 @@ CasNode* EvenTermsOverRealQuadratics(CasNode* k2, CasNode* k0, const CasNode* a,
   return CasMakeQuotient(CasMakeSum(first, second), Copy(a));
 }
 
+// ∫ (k2*x^2 + k0)/D for D = a*x^4 + b*x^2 + e with real roots in x^2
+// (Δ > 0): D = a*(x^2 + α)*(x^2 + β), α = (b - q)/(2a), β = (b + q)/(2a),
+// q = Δ^(1/2), and k2*x^2 + k0 = A*(x^2 + β) + B*(x^2 + α). Each part is a
+// quadratic integral in real form (arctan or arctanh by the sign).
+CasNode* EvenTermsOverRealSquares(CasNode* k2, CasNode* k0, const CasNode* a, const CasNode* b, const CasNode* delta,
+                                  const CasNode* x) {
+  CasNode* q = CasMakePower(Copy(delta), CasNewHalf());
+  CasNode* twoA = CasMakeProduct(Int(2), Copy(a));
+  CasNode* alpha = CasExpand(CasMakeQuotient(CasMakeDifference(Copy(b), Copy(q)), Copy(twoA)));
+  CasNode* beta = CasExpand(CasMakeQuotient(CasMakeSum(Copy(b), Copy(q)), twoA));
+  // β - α = q/a.
+  CasNode* A = CasExpand(CasMakeQuotient(CasMakeProduct(Copy(a), CasMakeDifference(k0, CasMakeProduct(Copy(k2), Copy(alpha)))),
+                                         q));
+  CasNode* B = CasExpand(CasMakeDifference(k2, Copy(A)));
+  CasNode* q1 = CasMakeSum(CasMakePower(Copy(x), Int(2)), alpha);
+  CasNode* q2 = CasMakeSum(CasMakePower(Copy(x), Int(2)), beta);
+  CasNode* first = CasIntegrateOverQuadratic(A, CasNewOne(), q1, x);
+  CasNode* second = CasIntegrateOverQuadratic(B, CasNewOne(), q2, x);
+  CasFreeTree(q1);
+  CasFreeTree(q2);
+  return CasMakeQuotient(CasMakeSum(first, second), Copy(a));
+}
+
 }  // namespace
 
 CasNode* CasIntegrateOverBiquadratic(CasNode* numerator, const CasNode* list, CasNode* c, const CasNode* denominator,
@@ -566,9 +707,10 @@ CasNode* CasIntegrateOverBiquadratic(CasNode* numerator, const CasNode* list, Ca
     // complex intermediate values brought back to real form in Real mode.
     CasNode* k2 = CasCoefficientOfDegree(nList, 2);
     CasNode* k0 = CasCoefficientOfDegree(nList, 0);
-    if ((!IsZeroValue(k2) || !IsZeroValue(k0)) && real && IsNegativeReal(delta) && CasIsRealNumber(a) != 0 &&
+    if ((!IsZeroValue(k2) || !IsZeroValue(k0)) && real && CasIsRealNumber(a) != 0 && CasIsRealNumber(b) != 0 &&
         CasIsRealNumber(e) != 0) {
-      AddTo(&total, EvenTermsOverRealQuadratics(k2, k0, a, b, e, x));
+      AddTo(&total, IsNegativeReal(delta) ? EvenTermsOverRealQuadratics(k2, k0, a, b, e, x)
+                                          : EvenTermsOverRealSquares(k2, k0, a, b, delta, x));
       k2 = CasNewZero();
       k0 = CasNewZero();
     }

@@ -70,14 +70,24 @@ TEST_F(IntegrateRational, FinishesRationalIntegrands) {
       {"x^3/(x^4+1)", 1},
       {"x/(x^4+1)", 1},
       {"(x^3+2*x^2-x+5)/(2*x^4+x^2+3)", 1},
+      // real roots in x^2: two real quadratics (points inside the arctanh
+      // domain)
+      {"1/(x^4-4*x^2+1)", 1},
+      {"(x^3+3*x^2+x-1)/(x^4-4*x^2+1)", 1},
+      {"(x^2+1)/(x^4+3*x^2+1)", 1},
+      {"1/(x^4-4*x^2+1)", 2},
       // the resultant construction: degree 3, one root
       {"x^2/(x^3-2)", 1},
       {"(6*x^2+2)/(x^3+x+1)", 1},
+      // distinct roots: one logarithm per root over its gcd factor of D
+      {"(x+1)/((x+1)^4-2)", 1},
+      {"3*(x-2)/((x-2)^4-5)", 1},
+      {"(x+1)/((x+1)^4-2)", 2},
   };
   for (const auto& row : rows) {
     cas::ModeScope mode;
     mode.ComplexMode(row.mode);
-    const Outcome o = Run(row.integrand, "7/13", "-2/9");
+    const Outcome o = Run(row.integrand, "1/5", "-1/4");
     EXPECT_EQ(o.remainder, "0") << row.integrand << " -> " << o.answer;
     EXPECT_LT(o.gap1, 1e-9) << row.integrand << " -> " << o.answer;
     EXPECT_LT(o.gap2, 1e-9) << row.integrand << " -> " << o.answer;
