@@ -304,7 +304,7 @@ constexpr CasOwner CasOpcodeOwner(unsigned opcode) {
 // kinds without an owner and for codes not in the list).
 constexpr bool CasOpcodeBuilt(unsigned opcode) {
   constexpr bool Built = true;
-  constexpr bool Todo = false;
+  [[maybe_unused]] constexpr bool Todo = false;  // no row is Todo today
   switch (opcode) {
 #define CAS_OPCODE_BUILT_CASE(name, code, text, owner, state) \
   case code:                                                 \
