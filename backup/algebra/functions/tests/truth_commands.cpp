@@ -73,7 +73,7 @@ TEST_F(TruthCommands, JudgeAnswersTrueFalseOrUndefined) {
 // What SymPy finds over the reals for relations of polynomials in x
 // (tools/oracles/judge_oracle.py): every x, none, or some.
 TEST_F(TruthCommands, JudgeAgreesWithTheOracle) {
-  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/backup/algebra/functions/tests/data/judge_vectors.txt");
+  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR "/backup/algebra/functions/tests/data/judge_vectors.txt"));
   ASSERT_TRUE(in.good());
   const std::pair<const char*, const char*> kWords[] = {{"true", "err246"}, {"false", "err247"}, {"undefined", "err201"}};
   std::string line;
