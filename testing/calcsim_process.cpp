@@ -2,7 +2,7 @@
 
 namespace testsupport {
 
-std::string CalcsimProcess::Program() { return std::string(ROMWRIGHT_BIN_DIR) + "/calcsim"; }
+std::string CalcsimProcess::Program() { return std::string(ROMWRIGHT_BIN_DIR "/calcsim"); }
 
 CalcsimProcess::CalcsimProcess(const std::vector<std::string>& args, ChildIo io)
     : ChildProcess(Program(), args, std::move(io)) {

@@ -100,7 +100,7 @@ bool WritePalettePng(const std::string& path, const PaletteImage& image, bool di
 }
 
 std::string GoldenMismatchFolder() {
-  const std::string folder = std::string(ROMWRIGHT_BIN_DIR) + "/../golden-mismatch";
+  const std::string folder = std::string(ROMWRIGHT_BIN_DIR "/../golden-mismatch");
   std::error_code ignored;
   std::filesystem::create_directories(folder, ignored);
   return folder;

@@ -12,7 +12,7 @@
 
 namespace {
 
-const std::string kLibraryPath = std::string(ROMWRIGHT_BIN_DIR) + "/libBackup.so";
+const std::string kLibraryPath = std::string(ROMWRIGHT_BIN_DIR "/libBackup.so");
 
 template <typename Fn>
 Fn symbol(void* library, const char* name) {

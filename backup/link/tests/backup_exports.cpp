@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kLibraryPath = std::string(ROMWRIGHT_BIN_DIR) + "/libBackup.so";
+const std::string kLibraryPath = std::string(ROMWRIGHT_BIN_DIR "/libBackup.so");
 
 struct Exports {
   void (*setWindow)(void*) = nullptr;

@@ -187,7 +187,7 @@ std::map<int, std::string> ReadSource(const std::string& path) {
 TEST(MessageTranslations, CompiledTablesMatchTheirSources) {
   for (const Language& language : kTranslations) {
     const std::string path =
-        std::string(ROMWRIGHT_SOURCE_DIR) + "/backup/memstore/messages/" + language.code + ".txt";
+        std::string(ROMWRIGHT_SOURCE_DIR "/backup/memstore/messages/") + language.code + ".txt";
     const std::map<int, std::string> source = ReadSource(path);
     for (int n = 0; n < kMessageCount; ++n) {
       SCOPED_TRACE(Trace(language, n));

@@ -30,7 +30,7 @@ Outcome Casline(const std::vector<std::string>& args, const std::string& input =
   EXPECT_GE(fd, 0);
   EXPECT_EQ(write(fd, input.data(), input.size()), static_cast<ssize_t>(input.size()));
   close(fd);
-  std::string command = std::string(ROMWRIGHT_BIN_DIR) + "/casline";
+  std::string command = std::string(ROMWRIGHT_BIN_DIR "/casline");
   for (const std::string& arg : args) command += " " + Quote(arg);
   command += std::string(" < ") + path + " 2>/dev/null";
   Outcome run;

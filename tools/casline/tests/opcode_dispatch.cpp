@@ -41,7 +41,7 @@ TEST(OpcodeDispatch, EveryBuiltOpcodeHasItsHandlerInCaslinesSession) {
 }
 
 TEST(OpcodeDispatch, EveryBuiltOpcodeHasItsHandlerInLibBackup) {
-  const std::string path = std::string(ROMWRIGHT_BIN_DIR) + "/libBackup.so";
+  const std::string path = ROMWRIGHT_BIN_DIR "/libBackup.so";
   void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(library, nullptr) << dlerror();
   // The library's own copy of the query, which asks the engine its core

@@ -20,7 +20,7 @@ class FontgenRun : public ::testing::Test {
   int run(const std::string& hexText) {
     const auto hex = dir_.path() / "font.hex";
     std::ofstream(hex) << hexText;
-    const std::string command = std::string(ROMWRIGHT_BIN_DIR) + "/fontgen --hex " + hex.string() + " --out-dir " +
+    const std::string command = std::string(ROMWRIGHT_BIN_DIR "/fontgen --hex ") + hex.string() + " --out-dir " +
                                 dir_.path().string() + " >/dev/null 2>&1";
     return std::system(command.c_str());
   }
@@ -126,10 +126,10 @@ TEST_F(FontgenRun, MalformedLinesAreRefusedAndNothingIsWritten) {
     EXPECT_FALSE(std::filesystem::exists(dir_.path() / linkfonts::kBasicFontFile));
     EXPECT_FALSE(std::filesystem::exists(dir_.path() / linkfonts::kBoldFontFile));
   }
-  const std::string missing = std::string(ROMWRIGHT_BIN_DIR) + "/fontgen --hex " + (dir_.path() / "none").string() +
+  const std::string missing = std::string(ROMWRIGHT_BIN_DIR "/fontgen --hex ") + (dir_.path() / "none").string() +
                               " --out-dir " + dir_.path().string() + " >/dev/null 2>&1";
   EXPECT_NE(std::system(missing.c_str()), 0);
-  EXPECT_NE(std::system((std::string(ROMWRIGHT_BIN_DIR) + "/fontgen >/dev/null 2>&1").c_str()), 0);
+  EXPECT_NE(std::system((std::string(ROMWRIGHT_BIN_DIR "/fontgen >/dev/null 2>&1")).c_str()), 0);
 }
 
 }  // namespace

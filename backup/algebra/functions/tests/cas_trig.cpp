@@ -63,7 +63,7 @@ bool HasFunction(const CasNode* x) {
 }
 
 TEST_F(Trig, ExactValuesMatchTheOracle) {
-  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/backup/algebra/functions/tests/data/trig_exact_vectors.txt");
+  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR "/backup/algebra/functions/tests/data/trig_exact_vectors.txt"));
   ASSERT_TRUE(in.good());
   std::string line;
   int rows = 0;

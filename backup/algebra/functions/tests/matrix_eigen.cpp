@@ -58,7 +58,7 @@ std::vector<std::complex<double>> Values(const CasNode* list) {
   return out;
 }
 
-std::string Path() { return std::string(ROMWRIGHT_SOURCE_DIR) + "/backup/algebra/functions/tests/data/eigen_vectors.txt"; }
+std::string Path() { return std::string(ROMWRIGHT_SOURCE_DIR "/backup/algebra/functions/tests/data/eigen_vectors.txt"); }
 
 struct VectorLine {
   std::string kind;

@@ -37,7 +37,7 @@ struct Case {
 };
 
 std::vector<Case> LoadCases() {
-  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/backup/algebra/kernel/tests/data/bcd_real_vectors.txt");
+  std::ifstream in(ROMWRIGHT_SOURCE_DIR "/backup/algebra/kernel/tests/data/bcd_real_vectors.txt");
   std::vector<Case> cases;
   std::string text;
   int line = 0;

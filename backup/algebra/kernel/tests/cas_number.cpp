@@ -85,7 +85,7 @@ TEST_F(NumberNodes, FractionOperandsMustBeTwoIntegers) {
 // The oracle vectors: every row computed, compared by text, and the pool
 // back to empty once the result is freed.
 TEST_F(NumberNodes, TowerMatchesTheOracleVectors) {
-  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/backup/algebra/kernel/tests/data/number_tower_vectors.txt");
+  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR "/backup/algebra/kernel/tests/data/number_tower_vectors.txt"));
   ASSERT_TRUE(in.good());
   std::string line;
   int rows = 0;

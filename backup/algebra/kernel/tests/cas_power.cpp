@@ -53,7 +53,7 @@ class NumberPowers : public EngineTest {
 };
 
 TEST_F(NumberPowers, ValuesMatchTheOracleVectors) {
-  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/backup/algebra/kernel/tests/data/power_vectors.txt");
+  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR "/backup/algebra/kernel/tests/data/power_vectors.txt"));
   ASSERT_TRUE(in.good());
   std::string line;
   int rows = 0;

@@ -60,7 +60,7 @@ std::string NextItem(const std::string& line, std::size_t* pos) {
 }
 
 TEST_F(MatrixArith, ProductsAndPowersMatchTheOracle) {
-  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/backup/algebra/simplify/tests/data/matrix_power_vectors.txt");
+  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR "/backup/algebra/simplify/tests/data/matrix_power_vectors.txt"));
   ASSERT_TRUE(in.good());
   std::string line;
   int rows = 0;

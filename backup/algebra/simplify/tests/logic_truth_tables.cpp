@@ -186,7 +186,7 @@ TEST_F(LogicTruthTables, RelationsOnOneVariableKeepTheirMeaning) {
 // The truth tables SymPy gives for the same kinds of formulas
 // (tools/oracles/logic_oracle.py).
 TEST_F(LogicTruthTables, AgreesWithTheOracle) {
-  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/backup/algebra/simplify/tests/data/logic_vectors.txt");
+  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR "/backup/algebra/simplify/tests/data/logic_vectors.txt"));
   ASSERT_TRUE(in.good());
   std::string line;
   int cases = 0;

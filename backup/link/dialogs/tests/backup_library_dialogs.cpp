@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kLibraryPath = std::string(ROMWRIGHT_BIN_DIR) + "/libBackup.so";
+const std::string kLibraryPath = std::string(ROMWRIGHT_BIN_DIR "/libBackup.so");
 
 class BackupLibraryDialogs : public ::testing::Test {
  protected:

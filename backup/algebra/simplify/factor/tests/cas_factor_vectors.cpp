@@ -69,7 +69,7 @@ std::string DenseOf(const CasNode* f) {
 class FactorVectors : public ShownOrRaisedTest {};
 
 TEST_F(FactorVectors, FactorListsAgreeWithTheOracle) {
-  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/backup/algebra/simplify/factor/tests/data/factor_vectors.txt");
+  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR "/backup/algebra/simplify/factor/tests/data/factor_vectors.txt"));
   ASSERT_TRUE(in);
   int cases = 0;
   for (std::string line; std::getline(in, line);) {

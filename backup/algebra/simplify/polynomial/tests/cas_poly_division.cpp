@@ -138,7 +138,7 @@ TEST_F(PolyDivision, ExtendedGcdGivesCofactors) {
 }
 
 TEST_F(PolyDivision, SubresultantGcdAgreesWithSymPy) {
-  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/backup/algebra/simplify/polynomial/tests/data/poly_gcd_vectors.txt");
+  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR "/backup/algebra/simplify/polynomial/tests/data/poly_gcd_vectors.txt"));
   ASSERT_TRUE(in.good());
   int rows = 0;
   for (std::string line; std::getline(in, line);) {

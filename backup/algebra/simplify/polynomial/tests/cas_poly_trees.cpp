@@ -220,7 +220,7 @@ TEST_F(PolyTrees, GcdsOfPolynomialsAndProducts) {
 // once multiplied out (the gcd runs in the main variable with polynomial
 // coefficients: contents and the subresultant sequence).
 TEST_F(PolyTrees, GcdsInTwoVariablesAgreeWithSymPy) {
-  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/backup/algebra/simplify/polynomial/tests/data/poly_gcd_vectors.txt");
+  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR "/backup/algebra/simplify/polynomial/tests/data/poly_gcd_vectors.txt"));
   ASSERT_TRUE(in.good());
   int rows = 0;
   for (std::string line; std::getline(in, line);) {
@@ -353,7 +353,7 @@ std::map<std::string, int> FactorShape(const CasNode* tree) {
 // the same polynomial when multiplied out, and factors of the same
 // multiplicities and degrees.
 TEST_F(PolyTrees, SquareFreeFormsAgreeWithSymPy) {
-  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/backup/algebra/simplify/polynomial/tests/data/poly_gcd_vectors.txt");
+  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR "/backup/algebra/simplify/polynomial/tests/data/poly_gcd_vectors.txt"));
   ASSERT_TRUE(in.good());
   int rows = 0;
   for (std::string line; std::getline(in, line);) {
