@@ -41,7 +41,10 @@ TEST(OpcodeDispatch, EveryBuiltOpcodeHasItsHandlerInCaslinesSession) {
 }
 
 TEST(OpcodeDispatch, EveryBuiltOpcodeHasItsHandlerInLibBackup) {
-  const std::string path = std::string(ROMWRIGHT_BIN_DIR) + "/libBackup.so";
+  // Appended in place: GCC 12 misreads the bounds of the concatenated
+  // temporary for some build directory lengths (-Warray-bounds).
+  std::string path = ROMWRIGHT_BIN_DIR;
+  path.append("/libBackup.so");
   void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(library, nullptr) << dlerror();
   // The library's own copy of the query, which asks the engine its core
