@@ -35,6 +35,16 @@
 #include "backup/algebra/functions/trig/cas_trig.h"
 #include "backup/algebra/functions/trig/cas_trig_inverse.h"
 #include "backup/algebra/functions/trig/cas_trig_rewrite.h"
+#include "backup/algebra/functions/editing/cas_abs_expand.h"
+#include "backup/algebra/functions/editing/cas_and_connect.h"
+#include "backup/algebra/functions/editing/cas_expression_cursor.h"
+#include "backup/algebra/functions/editing/cas_insert.h"
+#include "backup/algebra/functions/editing/cas_relation_sides.h"
+#include "backup/algebra/functions/editing/cas_replace_arrange.h"
+#include "backup/algebra/functions/editing/cas_str_to_exp.h"
+#include "backup/algebra/functions/editing/cas_substitute_commands.h"
+#include "backup/algebra/functions/truth/cas_graph_tests.h"
+#include "backup/algebra/functions/truth/cas_truth_commands.h"
 #include "backup/algebra/kernel/eval/cas_handlers.h"
 #include "backup/algebra/kernel/nodes/cas_opcode.h"
 
@@ -141,6 +151,26 @@ void StartFunctions(Engine& engine) {
   RegisterHandler(engine, kOpUnitV, CasEvalUnitV);
   RegisterHandler(engine, kOpAngle, CasEvalAngle);
   RegisterHandler(engine, kOpConicsForm, CasEvalConicsForm);
+  RegisterHandler(engine, kOpJudge, CasEvalJudge);
+  RegisterHandler(engine, kOpPiecewise, CasEvalPiecewise);
+  RegisterHandler(engine, kOpExchange, CasEvalExchange);
+  RegisterHandler(engine, kOpGetLeft, CasEvalGetLeft);
+  RegisterHandler(engine, kOpGetRight, CasEvalGetRight);
+  RegisterHandler(engine, kOpAbsExpand, CasEvalAbsExpand);
+  RegisterHandler(engine, kOpAndConnect, CasEvalAndConnect);
+  RegisterHandler(engine, kOpArrange, CasEvalArrange);
+  RegisterHandler(engine, kOpReplace, CasEvalReplace);
+  RegisterHandler(engine, kOpRewrite, CasEvalRewrite);
+  RegisterHandler(engine, kOpEliminate, CasEvalEliminate);
+  RegisterHandler(engine, kOpSubstitute, CasEvalSubstitute);
+  RegisterHandler(engine, kOpInvert, CasEvalInvert);
+  RegisterHandler(engine, kOpStrToExp, CasEvalStrToExp);
+  RegisterHandler(engine, kOpPlotTest, CasEvalPlotTest);
+  RegisterHandler(engine, kOpPxlTest, CasEvalPxlTest);
+  RegisterHandler(engine, kOpSelect, CasEvalSelect);
+  RegisterHandler(engine, kOpMove, CasEvalMove);
+  RegisterHandler(engine, kOpCursor, CasEvalCursor);
+  RegisterHandler(engine, kOpInsert, CasEvalInsert);
 }
 
 }  // namespace cas

@@ -56,26 +56,26 @@
   X(kOpDiff,                  34,  "diff",               Calculus,  Built)  \
   X(kOpIntegral,              35,  "\xEE\x53",           Calculus,  Built)   \
   X(kOpLim,                   36,  "lim",                Calculus,  Built)  \
-  X(kOpTaylor,                37,  "taylor",             Calculus,  Todo)   \
+  X(kOpTaylor,                37,  "taylor",             Calculus,  Built)   \
   X(kOpArcLen,                38,  "arcLen",             Calculus,  Built)  \
-  X(kOpProductSign,           39,  "\xEE\x52",           Calculus,  Todo)   \
-  X(kOpSumSign,               40,  "\xEE\x51",           Calculus,  Todo)   \
-  X(kOpSequence,              41,  "sequence",           Calculus,  Todo)   \
-  X(kOpSumSeq,                42,  "sumSeq",             Calculus,  Todo)   \
+  X(kOpProductSign,           39,  "\xEE\x52",           Calculus,  Built)   \
+  X(kOpSumSign,               40,  "\xEE\x51",           Calculus,  Built)   \
+  X(kOpSequence,              41,  "sequence",           Calculus,  Built)   \
+  X(kOpSumSeq,                42,  "sumSeq",             Calculus,  Built)   \
   /* commands */                                                            \
   X(kOpAns,                   43,  "ans",                Kernel,    Built)  \
   X(kOpNumerator,             44,  "numerator",          Simplify,  Built)  \
   X(kOpDenominator,           45,  "denominator",        Simplify,  Built)  \
-  X(kOpExchange,              46,  "exchange",           Functions, Todo)   \
-  X(kOpGetLeft,               47,  "getLeft",            Functions, Todo)   \
-  X(kOpGetRight,              48,  "getRight",           Functions, Todo)   \
-  X(kOpAbsExpand,             49,  "absExpand",          Functions, Todo)   \
-  X(kOpAndConnect,            50,  "andConnect",         Functions, Todo)   \
-  X(kOpArrange,               51,  "arrange",            Functions, Todo)   \
-  X(kOpReplace,               52,  "replace",            Functions, Todo)   \
-  X(kOpRewrite,               53,  "rewrite",            Functions, Todo)   \
-  X(kOpEliminate,             54,  "eliminate",          Functions, Todo)   \
-  X(kOpSubstitute,            55,  "substitute",         Functions, Todo)   \
+  X(kOpExchange,              46,  "exchange",           Functions, Built)   \
+  X(kOpGetLeft,               47,  "getLeft",            Functions, Built)   \
+  X(kOpGetRight,              48,  "getRight",           Functions, Built)   \
+  X(kOpAbsExpand,             49,  "absExpand",          Functions, Built)   \
+  X(kOpAndConnect,            50,  "andConnect",         Functions, Built)   \
+  X(kOpArrange,               51,  "arrange",            Functions, Built)   \
+  X(kOpReplace,               52,  "replace",            Functions, Built)   \
+  X(kOpRewrite,               53,  "rewrite",            Functions, Built)   \
+  X(kOpEliminate,             54,  "eliminate",          Functions, Built)   \
+  X(kOpSubstitute,            55,  "substitute",         Functions, Built)   \
   X(kOpApprox,                56,  "approx",             Simplify,  Built)  \
   X(kOpCollect,               57,  "collect",            Simplify,  Built)   \
   X(kOpCollectDisplay,        58,  "collect",            Simplify,  Built)   \
@@ -137,7 +137,7 @@
   X(kOpSortA,                 111, "sortA",              Functions, Built)  \
   X(kOpSortD,                 112, "sortD",              Functions, Built)  \
   X(kOpSeq,                   113, "seq",                Functions, Built)  \
-  X(kOpInvert,                114, "invert",             Functions, Todo)   \
+  X(kOpInvert,                114, "invert",             Functions, Built)   \
   X(kOpMod,                   115, "mod",                Functions, Built)  \
   X(kOpProtect,               116, "Protect",            Kernel,    Built)  \
   X(kOpUnprotect,             117, "Unprotect",          Kernel,    Built)  \
@@ -203,7 +203,7 @@
   X(kOpQuartile3,             176, "Q\xEC\xF3",          Functions, Built)  \
   X(kOpMode,                  178, "mode",               Functions, Built)  \
   X(kOpApply,                 179, "apply",              None,      Built)  \
-  X(kOpSelect,                180, "select",             Functions, Todo)   \
+  X(kOpSelect,                180, "select",             Functions, Built)   \
   X(kOpInt,                   181, "int",                Functions, Built)  \
   X(kOpIntg,                  182, "intg",               Functions, Built)  \
   X(kOpFrac,                  183, "frac",               Functions, Built)  \
@@ -223,25 +223,25 @@
   X(kOpNormal,                196, "normal",             Calculus,  Built)  \
   X(kOpRSolve,                197, "rSolve",             Calculus,  Todo)   \
   X(kOpPostfixPercent,        198, nullptr,              Simplify,  Built)  \
-  X(kOpFMin,                  199, "fMin",               Calculus,  Todo)   \
-  X(kOpFMax,                  200, "fMax",               Calculus,  Todo)   \
+  X(kOpFMin,                  199, "fMin",               Calculus,  Built)   \
+  X(kOpFMax,                  200, "fMax",               Calculus,  Built)   \
   X(kOpFactorOut,             201, "factorOut",          Simplify,  Built)   \
-  X(kOpJudge,                 202, "judge",              Functions, Todo)   \
+  X(kOpJudge,                 202, "judge",              Functions, Built)   \
   X(kOpToFrac,                203, "toFrac",             Simplify,  Built)  \
   X(kOpFRound,                204, "fRound",             Functions, Built)  \
   X(kOpSRound,                205, "sRound",             Functions, Built)  \
-  X(kOpPiecewise,             206, "piecewise",          Functions, Todo)   \
-  X(kOpPlotTest,              207, "plotTest",           Functions, Todo)   \
-  X(kOpPxlTest,               208, "pxlTest",            Functions, Todo)   \
+  X(kOpPiecewise,             206, "piecewise",          Functions, Built)   \
+  X(kOpPlotTest,              207, "plotTest",           Functions, Built)   \
+  X(kOpPxlTest,               208, "pxlTest",            Functions, Built)   \
   X(kOpRand,                  209, "rand",               Functions, Built)  \
-  X(kOpStrToExp,              210, "strToExp",           Functions, Todo)   \
+  X(kOpStrToExp,              210, "strToExp",           Functions, Built)   \
   X(kOpFalse,                 211, "FALSE",              None,      Built)  \
   X(kOpTrue,                  212, "TRUE",               None,      Built)  \
   X(kOpQualifiedName,         213, nullptr,              None,      Built)  \
-  X(kOpRangeAppoint,          214, "rangeAppoint",       Calculus,  Todo)   \
-  X(kOpMove,                  215, "move",               Functions, Todo)   \
-  X(kOpCursor,                216, "cursor",             Functions, Todo)   \
-  X(kOpInsert,                217, "insert",             Functions, Todo)   \
+  X(kOpRangeAppoint,          214, "rangeAppoint",       Calculus,  Built)   \
+  X(kOpMove,                  215, "move",               Functions, Built)   \
+  X(kOpCursor,                216, "cursor",             Functions, Built)   \
+  X(kOpInsert,                217, "insert",             Functions, Built)   \
   X(kOpCompleteSqr,           218, "completeSqr",        Functions, Built)  \
   X(kOpDone,                  220, "done",               None,      Built)  \
   X(kOpRandList,              221, "randList",           Functions, Built)  \

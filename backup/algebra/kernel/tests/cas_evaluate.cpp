@@ -253,12 +253,7 @@ TEST_F(Evaluator, EveryOpcodeDispatchesAsTheTableSays) {
 
 TEST_F(Evaluator, MissingHandlersNameTheirCommand) {
   const EvalCase cases[] = {
-      {"(#37 x x 2)", "raise 200 No taylor yet"},
       {"(#96 y x y)", "raise 200 No dSolve yet"},
-      {"(#39 x x 1 2)", "raise 200 No \xEE\x52 yet"},  // product sign
-      {"(#40 x x 1 2)", "raise 200 No \xEE\x51 yet"},  // sum sign
-      {"(#52 x 1)", "raise 200 No replace yet"},
-      {"(#214 x)", "raise 200 No rangeAppoint yet"},
   };
   for (const EvalCase& c : cases) {
     SCOPED_TRACE(c.input);
