@@ -15,7 +15,9 @@ is timed (dSolve with conditions is maxima's ode2 followed by ic2; gp has
 no differential-equation solver): simplify of the 200-term sum gives its square-free and content
 factorisation, which is maxima's sqfr and, in gp (no multivariate
 square-free), the full factor; det gives the expanded polynomial, which is
-maxima's newdet and gp's matdet.
+maxima's newdet and gp's matdet. The integrals are timed in maxima alone
+(gp has no symbolic integration); maxima's definite integral across the
+pole of 1/x^2 ends in its divergence error, which is caught.
 
 Needs a build with the benchmarks (-DROMWRIGHT_BENCH=ON), maxima and gp
 (a missing gp leaves its columns empty).
@@ -42,6 +44,24 @@ PROBLEMS = [
     ("series, 3 factors to 10", "bench_limit_series", "BM_SeriesOfThreeFactorsToOrder10",
      "taylor(sin(x)*cos(x)*exp(x),x,0,10)"),
     ("diff, 200 nodes", "bench_diff", "BM_DiffTwoHundredNodes", "diff(d200,x)"),
+    # integration: ten antiderivatives and five definite integrals
+    ("int 1/(x^3+1)", "bench_integrate", "BM_Antiderivative/RationalCubic", "integrate(1/(x^3+1),x)"),
+    ("int (x+3)/(x^2+2x+5)", "bench_integrate", "BM_Antiderivative/RationalQuadratic",
+     "integrate((x+3)/(x^2+2*x+5),x)"),
+    ("int 1/(x^4+1)", "bench_integrate", "BM_Antiderivative/RationalQuartic", "integrate(1/(x^4+1),x)"),
+    ("int sin(x)^2", "bench_integrate", "BM_Antiderivative/SineSquared", "integrate(sin(x)^2,x)"),
+    ("int 1/(2+cos(x))", "bench_integrate", "BM_Antiderivative/HalfAngle", "integrate(1/(2+cos(x)),x)"),
+    ("int x^3*e^x", "bench_integrate", "BM_Antiderivative/CubeTimesExp", "integrate(x^3*exp(x),x)"),
+    ("int x*ln(x)", "bench_integrate", "BM_Antiderivative/XTimesLn", "integrate(x*log(x),x)"),
+    ("int x^2*sin(x)", "bench_integrate", "BM_Antiderivative/SquareTimesSine", "integrate(x^2*sin(x),x)"),
+    ("int sqrt(1-x^2)", "bench_integrate", "BM_Antiderivative/RootOfOneMinusSquare", "integrate(sqrt(1-x^2),x)"),
+    ("int sqrt(x^2+1)", "bench_integrate", "BM_Antiderivative/RootOfSquarePlusOne", "integrate(sqrt(x^2+1),x)"),
+    ("int x^2, 0..1", "bench_integrate", "BM_Definite/SquareOverUnit", "integrate(x^2,x,0,1)"),
+    ("int 1/(x^2+1), 0..1", "bench_integrate", "BM_Definite/ArctanOverUnit", "integrate(1/(x^2+1),x,0,1)"),
+    ("int abs(x), -2..3", "bench_integrate", "BM_Definite/AbsSplit", "integrate(abs(x),x,-2,3)"),
+    # maxima reports the divergence as an error, caught so the run goes on
+    ("int 1/x^2, -1..1", "bench_integrate", "BM_Definite/PoleInside", "errcatch(integrate(1/x^2,x,-1,1))"),
+    ("int e^-x, 0..inf", "bench_integrate", "BM_Definite/Improper", "integrate(exp(-x),x,0,inf)"),
     ("dSolve, 2nd order, y(0), y'(0)", "bench_dsolve", "DSolveSecondOrderWithConditions",
      "ic2(ode2('diff(y,x,2)+3*'diff(y,x)+2*y=%e^x, y, x), x=0, y=1, 'diff(y,x)=0)"),
 ]
@@ -69,7 +89,7 @@ def ours(build, program, name):
     path = os.path.join(build, "bin", program)
     if not os.path.exists(path):
         return None
-    out = subprocess.run([path, "--benchmark_filter=^%s$" % name, "--benchmark_format=json"], capture_output=True,
+    out = subprocess.run([path, "--benchmark_filter=^%s$" % re.escape(name), "--benchmark_format=json"], capture_output=True,
                          text=True, check=True).stdout
     for bench in json.loads(out)["benchmarks"]:
         if bench["name"] == name and "error_occurred" not in bench:
@@ -79,7 +99,8 @@ def ours(build, program, name):
 
 
 def maxima_times(expressions, setups=()):
-    lines = ["display2d:false$"] + ["%s$" % setup for setup in setups]
+    # Definite integrals must not stop to ask about signs.
+    lines = ["display2d:false$", "assume(x > -10)$"] + ["%s$" % setup for setup in setups]
     for k, expr in enumerate(expressions):
         lines.append("block([n:0, t0:elapsed_real_time()], while elapsed_real_time() - t0 < 1.0 do "
                      "(%s, n:n+1), print(\"T%d\", (elapsed_real_time() - t0) / n))$" % (expr, k))

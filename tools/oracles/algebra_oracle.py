@@ -17,8 +17,10 @@ Input: tools/oracles/algebra/<topic>.cases, one case per line:
     --decimal, --complex, --angle deg ...) pass through and set the modes
     of the lines below; "@tol 1e-9" sets the relative tolerance of the
     decimal comparisons below it (default 1e-10); "@range positive" makes
-    the points of the lines below positive ("@range any" undoes it); blank
-    lines are skipped.
+    the points of the lines below positive ("@range any" undoes it);
+    "@unevaluated <reason>" allows the next line's result to still hold
+    the integral sign (for a closed form the calculator cannot write);
+    blank lines are skipped.
 
 Output: tools/oracles/algebra/<topic>.txt beside it (generated; do not
 edit), one case per line:
@@ -30,7 +32,9 @@ edit), one case per line:
     rational "p/q", a decimal with 15 significant digits, or a complex
     value "[re, im]" of two such numbers; a case without variables has one
     point "()";
-  - the directives and comments of the .cases file are kept.
+  - the directives and comments of the .cases file are kept; "@open" is
+    put before an integral line whose meaning SymPy leaves as an integral
+    (its result may then still hold the integral sign).
 
 Each value is computed with SymPy (exactly, then to 30 digits with mpmath
 where it is not rational) and checked against maxima at the same point when
@@ -57,6 +61,7 @@ import sympy
 from sympy.parsing.sympy_parser import parse_expr, standard_transformations, convert_xor, \
     implicit_multiplication_application
 
+INTEGRAL_SIGN = "\u222b"
 FOLDER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "algebra")
 POINTS = 3
 DIGITS = 15
@@ -87,7 +92,11 @@ def value_text(value):
 
 
 def finite(value):
-    return value.is_finite and not value.has(sympy.zoo, sympy.nan, sympy.oo, -sympy.oo)
+    if value.has(sympy.zoo, sympy.nan, sympy.oo, -sympy.oo):
+        return False
+    if value.is_finite is None and value.is_number:  # special functions: decide numerically
+        return mpmath.isfinite(complex(sympy.N(value, 30)).real)
+    return bool(value.is_finite)
 
 
 def points_for(line, symbols, positive):
@@ -144,6 +153,7 @@ def generate(topic):
     jobs = []
     job_owner = []
     positive = False
+    unevaluated = False
     with open(source) as f:
         for number, raw in enumerate(f, 1):
             line = raw.rstrip("\n")
@@ -154,11 +164,19 @@ def generate(topic):
             if not stripped or stripped.startswith("#") or stripped.startswith("--") or stripped.startswith("@"):
                 if stripped:
                     out.append(stripped)
+                    if stripped.startswith("@unevaluated"):
+                        unevaluated = True
                 continue
             if " :: " not in line:
                 sys.exit("%s:%d: no ' :: ' between input and meaning" % (source, number))
             command, meaning_text = (part.strip() for part in line.split(" :: ", 1))
             meaning = meaning_of(meaning_text)
+            # An integral line whose meaning SymPy cannot bring to a closed
+            # form may stay an integral; any other must not (the test fails
+            # a result that still holds the integral sign).
+            if INTEGRAL_SIGN in command and meaning.has(sympy.Integral) and not unevaluated:
+                out.append("@open")
+            unevaluated = False
             symbols = sorted(meaning.free_symbols, key=lambda s: s.name)
             points = []
             for point in points_for(command, symbols, positive):

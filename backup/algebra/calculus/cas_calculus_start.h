@@ -12,6 +12,7 @@ class Engine;
 struct CalculusState {
   std::int16_t constCounter = 1;   // number of the next const(k)
   std::int16_t constnCounter = 1;  // number of the next constn(k)
+  int onePassNesting = 0;          // integration passes active at once
 };
 
 // Called once by a new engine: makes the state and registers the handlers.

@@ -12,6 +12,7 @@
 //   # heading            names the group of the lines below
 //   --decimal            casline options for the lines below
 //   @tol 1e-12           the tolerance of decimal comparisons below
+//   @open, @unevaluated  the next result may still hold the integral sign
 //   input => (a=2/7 b=-3/5) -1331/42875 ; (a=5/3 b=1/4) 12167/1728
 #include <gtest/gtest.h>
 
@@ -36,6 +37,7 @@ namespace fs = std::filesystem;
 
 const fs::path kVectorFolder = fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "algebra";
 constexpr double kDefaultTolerance = 1e-10;
+const std::string kIntegralSign = "\xE2\x88\xAB";  // ∫
 
 std::vector<std::string> VectorFiles() {
   std::vector<std::string> names;
@@ -211,6 +213,7 @@ TEST_P(OracleVectors, ResultsMeanWhatTheOraclesSay) {
   ASSERT_TRUE(session.Start(options)) << "the calculator core did not start";
   std::string group = "(no heading)";
   double tolerance = kDefaultTolerance;
+  bool integralAllowed = false;  // the next case may keep the integral sign
   int number = 0;
   int cases = 0;
   for (std::string line; std::getline(in, line);) {
@@ -224,6 +227,7 @@ TEST_P(OracleVectors, ResultsMeanWhatTheOraclesSay) {
     }
     if (line[0] == '@') {
       if (line.rfind("@tol ", 0) == 0) tolerance = std::stod(line.substr(5));
+      if (line.rfind("@open", 0) == 0 || line.rfind("@unevaluated ", 0) == 0) integralAllowed = true;
       continue;
     }
     if (line.rfind("--", 0) == 0) {
@@ -247,8 +251,15 @@ TEST_P(OracleVectors, ResultsMeanWhatTheOraclesSay) {
     const casline::ShownLine shown = session.Run(input, false);
     if (!shown.ok) {
       ADD_FAILURE() << where << " [" << group << "] " << input << "\n  failed: " << shown.text;
+      integralAllowed = false;
       continue;
     }
+    // An integral left standing would pass the numeric checks below (its
+    // value is taken numerically), so it fails unless the oracle has no
+    // closed form either or the case says why it stays.
+    if (shown.text.find(kIntegralSign) != std::string::npos && !integralAllowed)
+      ADD_FAILURE() << where << " [" << group << "] " << input << "\n  still an integral: " << shown.text;
+    integralAllowed = false;
     // The checks run exactly in the file's number mode, so that an exact
     // result is compared exactly; the decimal value comes from toFrac.
     casline::Options exact = options;

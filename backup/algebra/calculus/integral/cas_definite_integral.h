@@ -1,13 +1,55 @@
 #pragma once
-// The value of a definite integral from an antiderivative F of f: the
-// range is ordered (exchanged bounds negate), cut at the real poles of f
-// inside it, and each piece is F(upper) - F(lower), taken as one-sided
-// limits at poles and infinite bounds. A divergent piece gives +infinity
-// or -infinity; divergences of both signs give Undefined. Null when the
-// poles cannot be listed (a periodic family, an unsolved equation). All
-// arguments are borrowed.
+// The value of a definite integral node (integrand f, variable x, lower,
+// upper) from an antiderivative F found by the rules: one-sided limits of F
+// at the ordered bounds (exchanged bounds negate), the range split at
+// interior singular points with a vanishing offset variable, integrands
+// with an absolute value split at the zeros of its argument, odd integrands
+// over symmetric ranges, and divergence at poles read from the leading
+// term of the integrand's series there.
+//
+// Ownership as stated per entry; everything allocates from the node pool.
+// A node with other than four operands where four are needed raises 156.
+// The error node Break (1) from the solver or the evaluator is passed back.
 
 #include "backup/algebra/kernel/nodes/cas_node.h"
 
-CasNode* CasDefiniteFromAntiderivative(const CasNode* f, const CasNode* F, const CasNode* x, const CasNode* lower,
-                                       const CasNode* upper);
+// The offset variable of the splitting, a name of the single character "0".
+CasNode* CasNewOffsetName();
+
+// The range is symmetric (lower + upper expands to 0) and f is odd in x.
+int CasIsOddOverSymmetricRange(const CasNode* node);
+int CasIsOddIn(const CasNode* t, const CasNode* x);
+// 1: the integral is +infinity; -1: -infinity; 0: no uniform divergence
+// found; 2: solving for the poles failed. Read over the ordered bounds and
+// negated when they are exchanged.
+int CasPoleDivergenceSign(const CasNode* node);
+// The divergence of f at the pole x = c (an equation from the solver): 1,
+// -1 or 0. The bounds are given ordered.
+int CasPoleSignAt(const CasNode* node, const CasNode* solution, const CasNode* lower, const CasNode* upper);
+// F from the smaller bound to the larger by one-sided limits, plus the
+// accumulated value, negated for exchanged bounds; the node itself when a
+// limit cannot be taken; error 46 for a bound holding x. Consumes all.
+CasNode* CasDefiniteByLimits(CasNode* node, CasNode* F, CasNode* accumulated);
+// The interior points where f or F is singular, a list increasing by
+// value; null when there are none; an error node from the solver. Only
+// reads.
+CasNode* CasSingularPoints(const CasNode* node, const CasNode* F);
+// The exact values of the solutions (consumed) that lie within the bounds,
+// sorted increasingly; null when none; the error node Break.
+CasNode* CasPointsInRange(CasNode* solutions, const CasNode* lower, const CasNode* upper);
+// The members of a periodic solution a (approximate, consumed) within the
+// bounds; the exact solution in the slot is made to run parallel.
+CasNode* CasEnumeratePeriodicPoints(CasNode* approx, const CasNode* lower, const CasNode* upper, CasNode** exact);
+// Like CasDefiniteByLimits, across the interior points (consumed).
+CasNode* CasDefiniteBySplitting(CasNode* node, CasNode* F, CasNode* points, CasNode* accumulated);
+// The value of the absolute-value remainder of the pair [F, R] (in the
+// slot), or the integer 0 when the split does not apply; on success the
+// pair's remainder becomes 0. The node is only read.
+CasNode* CasDefiniteAbsSplit(const CasNode* node, CasNode** pair);
+
+// The definite value of the node (only read) from F, after the divergence
+// test at the poles: +/-infinity, the error node Break when the poles
+// cannot be solved for, error 17 for a non-real F in Real mode, else the
+// value by splitting or by limits (the node copied when no limit can be
+// taken). Consumes F and the accumulated value.
+CasNode* CasDefiniteValue(const CasNode* node, CasNode* F, CasNode* accumulated);

@@ -3,10 +3,14 @@
 // upper[, tolerance]]) and the entries other calculus code integrates
 // through. Two operands: an antiderivative; three: the antiderivative plus
 // the constant (held in a Heavy node); four: the definite integral; five:
-// the definite integral computed numerically.
+// the definite integral computed numerically with the given tolerance.
 //
-// What no rule integrates stays an integral node flagged final. Every entry
-// consumes the trees it is given unless marked borrowed.
+// What no rule integrates stays an integral node flagged final (never an
+// error for lack of a rule). Every entry consumes the trees it is given
+// unless marked borrowed. Errors: 43 for relations outside piecewise,
+// matrices, a tolerance that is no real number, a relation as constant;
+// 46 for a constant or bound that holds the variable; 17 for a non-real
+// definite value in Real mode; error nodes of the numeric back end.
 
 #include "backup/algebra/kernel/nodes/cas_node.h"
 
@@ -16,7 +20,8 @@ CasNode* CasEvalIntegral(CasNode* node);
 // The worker: argument guards, lists, numeric and symbolic paths.
 CasNode* CasIntegrate(CasNode* node);
 // The antiderivative of the expression in the variable (borrowed), without
-// the strict-variant checks; for the differential-equation solver.
+// the strict-variant checks; for the differential-equation solver and the
+// other calculus code.
 CasNode* CasIntegrateIn(CasNode* expression, const CasNode* variable);
 // The numeric path of a five-operand node (integrand, variable, lower,
 // upper, tolerance): a value, an error node, or the node unchanged when the
@@ -26,5 +31,25 @@ CasNode* CasIntegrateNumeric(CasNode* node);
 CasNode* CasIntegrateSymbolic(CasNode* node);
 // [antiderivative, remainder]: the remainder is what no rule integrated
 // (the integer 0 when everything was); the antiderivative's derivative is
-// the expression minus the remainder. Both trees are consumed.
+// the expression minus the remainder. Both trees are consumed; a null
+// expression gives null.
 CasNode* CasIntegratePair(CasNode* expression, CasNode* variable);
+// b^n in the slot, b linear in x: replaced by its antiderivative, 1; else
+// 0 and the slot left alone.
+int CasIntegrateLinearPower(CasNode** slot, const CasNode* x);
+// Integration by parts over the factors of a product (borrowed): the
+// antiderivative, or null when no choice of factors works.
+CasNode* CasIntegrateByParts(const CasNode* f, const CasNode* x);
+// u^n * v with v a constant multiple of u' (or u * v): the node in the
+// slot replaced by the result, 1; else 0.
+int CasIntegrateChainPower(CasNode** slot);
+
+// Shape tests of the pre-passes; they only read.
+int CasIntegrandWantsSinCos(const CasNode* integrand, const CasNode* x);
+int CasCountSinCosTerms(const CasNode* tree);
+int CasIntegrandWantsExpToTrig(const CasNode* integrand);
+// Direct log factors of a product integrand become ln in place; the factor
+// ln(10)^(-k) taken out, or 1.
+CasNode* CasTakeOutLogFactor(CasNode** integrand);
+// arcsin(sin u), arccos(cos u), arctan(tan u) become u, bottom-up.
+CasNode* CasCancelInverseTrig(CasNode* tree);

@@ -159,8 +159,30 @@ TEST_F(Integral, HeldFormsAndErrors) {
       {"(integral x x 0 1 y)", "err43"},
       {"(integral x 2)", "err43"},
       {"(integral (^ x 2) x y y)", "0"},
+      {"(integral (^ e (^ x 2)) x y y)", "0"},
+      {"(integral x x (= y 1))", "err43"},
+      {"(integral x x x)", "err46"},
+      {"(integral (mat (row 1 2)) x)", "err43"},
+      // the constant is held, so that it stays apart from the antiderivative
+      {"(integral (^ x 2) x 1)", "(+ (Heavy 1) (* 1/3 (^ x 3)))"},
+      {"(integral (* 2 x (^ (+ (^ x 2) 1) 5)) x 3)", "(+ 3 (* 1/6 (^ (+ 1 (^ x 2)) 6)))"},
+      {"(integral (* 2 x (^ (+ (^ x 2) 1) 5)) x x)", "err46"},
+      // a definite integral that depends on another name is not numeric
+      {"(integral (* y (^ e (^ x 2))) x 0 1 1/1000)", "(\xEES (* (^ e (^ x 2)) y) x 0 1 1/1000)"},
+      {"(integral (list x (^ x 2)) x)", "(list (* 1/2 (^ x 2)) (* 1/3 (^ x 3)))"},
   };
   for (const auto& row : rows) EXPECT_EQ(Command(row.tree), row.expected) << row.tree;
+}
+
+TEST_F(Integral, TheHeldConstantJoinsTheSumWhenEvaluatedAgain) {
+  EXPECT_EQ(Command("(+ (* 1/3 (^ x 3)) (heavy 1))"), "(+ 1 (* 1/3 (^ x 3)))");
+}
+
+TEST_F(Integral, AChainPowerAcrossAPoleIsNotJumpedOver) {
+  // 2x/(x^2-1)^2 has poles at -1 and 1: substituting the bounds into
+  // -1/(x^2-1) would give 0.
+  EXPECT_EQ(Command("(integral (* 2 x (^ (+ (^ x 2) -1) -2)) x 0 2)"), "inf1");
+  EXPECT_EQ(Command("(integral (* 2 x (^ (+ (^ x 2) 1) -2)) x 0 1)"), "1/2");
 }
 
 }  // namespace

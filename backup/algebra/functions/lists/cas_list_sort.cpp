@@ -210,3 +210,11 @@ int CasListSortWithCompanion(CasNode** keyList, CasNode** companion, CasNode** f
 
 CasNode* CasEvalSortA(CasNode* node) { return Sort(node, kOpSortA, NeedsAscending); }
 CasNode* CasEvalSortD(CasNode* node) { return Sort(node, kOpSortD, NeedsDescending); }
+
+CasNode* CasSortByValues(CasNode* list) {
+  CasNode* keys = CasCopyTree(list);
+  CasNode* failure = nullptr;
+  if (CasListSortWithCompanion(&keys, &list, &failure) == 0) return failure;
+  CasFreeTree(keys);
+  return list;
+}

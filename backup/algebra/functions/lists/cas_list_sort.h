@@ -28,3 +28,7 @@ CasNode* CasSortDescending(CasNode* list, CasNode* keys);
 // consumed; the result is 1 with both sorted, or 0 with *failure holding
 // the Undefined or error node that is then the command's result.
 int CasListSortWithCompanion(CasNode** keyList, CasNode** companion, CasNode** failure);
+// The list (consumed) sorted increasingly by the approximations of its
+// elements, the elements kept exact; Undefined when an element is
+// undefined, error 16 when one is not real.
+CasNode* CasSortByValues(CasNode* list);

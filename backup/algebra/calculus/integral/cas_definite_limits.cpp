@@ -1,0 +1,163 @@
+// Definite values from an antiderivative through one-sided limits at the
+// ordered bounds and at the interior singular points.
+
+#include <vector>
+
+#include "backup/algebra/calculus/integral/cas_definite_integral.h"
+#include "backup/algebra/calculus/limits/cas_limit.h"
+#include "backup/algebra/functions/complex/cas_complex_forms.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/kernel/nodes/cas_walk.h"
+#include "backup/algebra/simplify/approx/cas_value_compare.h"
+#include "backup/algebra/simplify/canonical/cas_product.h"
+#include "backup/algebra/simplify/canonical/cas_sum.h"
+#include "backup/algebra/simplify/cas_holds.h"
+#include "backup/algebra/simplify/expand/cas_expand.h"
+#include "backup/algebra/simplify/pipeline/cas_simplify_pipeline.h"
+
+namespace {
+
+// lim(F, x, point, direction): the value, or null when the limit engine
+// cannot take it.
+CasNode* OneSided(const CasNode* F, const CasNode* x, const CasNode* point, int direction) {
+  CasNode* const operands[] = {CasCopyTree(F), CasCopyTree(x), CasCopyTree(point), CasNewIntegerFromInt(direction)};
+  CasNode* lim = CasNewNodeOver(kOpLim, operands);
+  lim->flags = 0;
+  CasNode* value = CasLimit(lim);
+  if (value->opcode == kOpLim || value->opcode == kOpFailed || CasTreeHasOpcode(value, kOpLim) != 0) {
+    CasFreeTree(value);
+    return nullptr;
+  }
+  return value;
+}
+
+// The complex-expanded form when it is smaller.
+CasNode* TidyComplex(CasNode* v) {
+  if (CasTreeHasOpcode(v, kOpComplex) == 0 || CasHasNonAlgebraicForm(v) != 0) return v;
+  CasNode* expanded = CasExpand(CasComplexFormToSum(CasComplexExpandTree(CasCopyTree(v))));
+  if (CasCountNodes(expanded) < CasCountNodes(v)) {
+    CasFreeTree(v);
+    return expanded;
+  }
+  CasFreeTree(expanded);
+  return v;
+}
+
+bool BoundHoldsVariable(const CasNode* node) {
+  const CasNode* x = CasSecondOperand(node);
+  return CasTreeContains(x, CasThirdOperand(node)) != 0 || CasTreeContains(x, CasFourthOperand(node)) != 0;
+}
+
+bool Exchanged(const CasNode* node) {
+  return CasCompareValues(CasThirdOperand(node), CasFourthOperand(node)) == kCasSignPositive;
+}
+
+// Σ over the pieces [c_i, c_i+1] of F(c_i+1 from below) - F(c_i from
+// above); null when a limit cannot be taken. Each side is taken on its
+// own, so a pole inside the range diverges instead of cancelling against
+// its mirror (the principal value is no value of the integral).
+CasNode* SumOverPieces(const CasNode* F, const CasNode* x, const std::vector<const CasNode*>& ends) {
+  CasNode* total = CasNewZero();
+  for (std::size_t i = 0; i + 1 < ends.size(); ++i) {
+    CasNode* left = OneSided(F, x, ends[i], 1);
+    CasNode* right = left == nullptr ? nullptr : OneSided(F, x, ends[i + 1], -1);
+    if (right == nullptr) {
+      CasFreeTree(left);
+      CasFreeTree(total);
+      return nullptr;
+    }
+    total = CasNewBinary(kOpSum, total, CasNewBinary(kOpSum, right, CasNewBinary(kOpProduct, CasNewMinusOne(), left)));
+  }
+  return CasEvaluate(total);
+}
+
+CasNode* Finish(CasNode* value, CasNode* accumulated, bool exchanged) {
+  value = CasEvaluate(CasNewBinary(kOpSum, value, accumulated));
+  value = TidyComplex(value);
+  return exchanged ? CasMultiplyExpand(CasNewMinusOne(), value) : value;
+}
+
+}  // namespace
+
+CasNode* CasNewOffsetName() { return CasNewNameLeaf("0"); }
+
+CasNode* CasDefiniteByLimits(CasNode* node, CasNode* F, CasNode* accumulated) {
+  if (node == nullptr || node->opcode != kOpIntegral || node->count != 4) CasRaiseError(kCasErrInternal);
+  if (BoundHoldsVariable(node)) {
+    CasFreeTree(F);
+    CasFreeTree(accumulated);
+    return CasReplaceByError(node, kCasErrDependentValue);
+  }
+  const bool exchanged = Exchanged(node);
+  const CasNode* lo = exchanged ? CasFourthOperand(node) : CasThirdOperand(node);
+  const CasNode* hi = exchanged ? CasThirdOperand(node) : CasFourthOperand(node);
+  CasNode* value = SumOverPieces(F, CasSecondOperand(node), {lo, hi});
+  CasFreeTree(F);
+  if (value == nullptr) {
+    CasFreeTree(accumulated);
+    return node;
+  }
+  CasFreeTree(node);
+  return Finish(value, accumulated, exchanged);
+}
+
+CasNode* CasDefiniteBySplitting(CasNode* node, CasNode* F, CasNode* points, CasNode* accumulated) {
+  if (node == nullptr || node->opcode != kOpIntegral || node->count != 4) CasRaiseError(kCasErrInternal);
+  const bool exchanged = Exchanged(node);
+  const CasNode* lo = exchanged ? CasFourthOperand(node) : CasThirdOperand(node);
+  const CasNode* hi = exchanged ? CasThirdOperand(node) : CasFourthOperand(node);
+  std::vector<const CasNode*> ends{lo};
+  for (const CasNode* c : cas::OperandsOf(points))
+    if (CasTreesEqual(c, lo) == 0 && CasTreesEqual(c, hi) == 0) ends.push_back(c);
+  ends.push_back(hi);
+  CasNode* value = SumOverPieces(F, CasSecondOperand(node), ends);
+  CasFreeTree(F);
+  CasFreeTree(points);
+  if (value == nullptr) {
+    CasFreeTree(accumulated);
+    return node;
+  }
+  CasFreeTree(node);
+  value = CasUnwrapInertForms(CasReleaseHolds(CasSimplify(value)));
+  return Finish(CasEvaluate(value), accumulated, exchanged);
+}
+
+CasNode* CasDefiniteValue(const CasNode* node, CasNode* F, CasNode* accumulated) {
+  switch (CasPoleDivergenceSign(node)) {
+    case 2:
+      CasFreeTree(F);
+      CasFreeTree(accumulated);
+      return CasNewErrorNode(kCasErrBreak);
+    case 1:
+      CasFreeTree(F);
+      CasFreeTree(accumulated);
+      return CasNewPlusInfinity();
+    case -1:
+      CasFreeTree(F);
+      CasFreeTree(accumulated);
+      return CasNewMinusInfinity();
+    default: break;
+  }
+  if (CasComplexAllowed() == 0 && CasContainsNonReal(F) != 0) {
+    CasFreeTree(F);
+    CasFreeTree(accumulated);
+    return CasNewErrorNode(kCasErrNonReal);
+  }
+  CasNode* points = CasSingularPoints(node, F);
+  if (points == nullptr) return CasDefiniteByLimits(CasCopyTree(node), F, accumulated);
+  if (points->opcode == kOpList) return CasDefiniteBySplitting(CasCopyTree(node), F, points, accumulated);
+  CasFreeTree(F);
+  CasFreeTree(accumulated);
+  // A break passes; the poles could not be listed otherwise, so no value
+  // is taken across them: the integral stays for the numeric back end.
+  if (CasErrorNodeHasCode(points, kCasErrBreak) != 0) return points;
+  CasFreeTree(points);
+  return CasCopyTree(node);
+}

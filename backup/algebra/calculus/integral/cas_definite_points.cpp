@@ -1,0 +1,261 @@
+// The interior points where a definite integral must be split: zeros of
+// the denominators of the integrand and of its antiderivative, and of the
+// cosines under tangents, periodic families enumerated over the range.
+
+#include <cmath>
+#include <vector>
+
+#include "backup/algebra/calculus/constants/cas_integer_constants.h"
+#include "backup/algebra/calculus/integral/cas_definite_integral.h"
+#include "backup/algebra/calculus/solve/cas_solve_for_variable.h"
+#include "backup/algebra/functions/lists/cas_list_sort.h"
+#include "backup/algebra/kernel/decimal/bcd_double.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/eval/cas_handlers.h"
+#include "backup/algebra/kernel/numbers/cas_number.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/kernel/nodes/cas_substitute.h"
+#include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/canonical/cas_product.h"
+#include "backup/algebra/simplify/canonical/cas_sum.h"
+#include "backup/algebra/simplify/rational/cas_normal_form.h"
+
+namespace {
+
+bool IsBreak(const CasNode* t) { return t != nullptr && CasErrorNodeHasCode(t, kCasErrBreak) != 0; }
+
+// The approximate value as a double, NaN when it is not a real number.
+double Value(const CasNode* t) {
+  CasNode* a = CasApproximate(CasCopyTree(t));
+  if (CasIsRationalNumber(a) != 0) a = CasNumberToReal(a);
+  const double v = a->opcode == kOpReal ? BcdToDouble(a->u.real) : std::nan("");
+  CasFreeTree(a);
+  return v;
+}
+
+CasNode* Denominator(const CasNode* t) {
+  CasNode* numerator = nullptr;
+  CasNode* denominator = nullptr;
+  CasSplitNumDen(CasToCommonDenominator(CasCopyTree(t)), &numerator, &denominator);
+  CasFreeTree(numerator);
+  return denominator;
+}
+
+// cos(u) for every tan(u) in t, nested ones included.
+void TanCosines(const CasNode* t, CasNode** product) {
+  if (t == nullptr || CasIsLeaf(t)) return;
+  if (t->opcode == kOpTan && t->count == 1)
+    *product = CasMakeProduct(*product, CasMakeUnary(kOpCos, CasCopyTree(t->u.links.first)));
+  for (const CasNode* operand : cas::OperandsOf(t)) TanCosines(operand, product);
+}
+
+// Solutions of t = 0 for x; an error node No Solution counts as none.
+CasNode* Zeros(const CasNode* t, const CasNode* x) {
+  CasNode* solutions = CasSolveForVariable(CasCopyTree(t), x);
+  if (CasErrorNodeHasCode(solutions, kCasErrNoSolution) != 0) {
+    CasFreeTree(solutions);
+    return CasNewNode(kOpList, 0);
+  }
+  return solutions;
+}
+
+bool Usable(const CasNode* solutions, const CasNode* x) {
+  if (solutions->opcode != kOpList || solutions->count == 0) return false;
+  if (solutions->count >= 2) return true;
+  const CasNode* only = solutions->u.links.first;
+  return only->opcode == kOpEqual && only->count == 2 && CasTreesEqual(only->u.links.first, x) != 0;
+}
+
+// floor(w) for w >= 0, floor(w + 1 - shift) below 0.
+long long IndexOf(double w, double shift) { return static_cast<long long>(std::floor(w >= 0 ? w : w + 1 - shift)); }
+
+CasNode* At(const CasNode* t, const CasNode* k, long long m) {
+  CasNode* index = CasNewIntegerFromInt(static_cast<std::int32_t>(m));
+  CasNode* value = CasSubstituteFreeAndEval(CasCopyTree(t), k, index);
+  CasFreeTree(index);
+  return value;
+}
+
+// The index w at which a(k) meets the bound: a(k) - bound = 0 solved for k.
+CasNode* SolveIndex(const CasNode* a, const CasNode* k, const CasNode* bound) {
+  CasNode* name = CasNewNameLeaf("INTEGRA");
+  CasNode* shifted = CasSubstituteFreeAndEval(CasCopyTree(a), k, name);
+  CasNode* solutions = CasSolveForVariable(CasMakeDifference(shifted, CasCopyTree(bound)), name);
+  CasFreeTree(name);
+  return solutions;
+}
+
+}  // namespace
+
+CasNode* CasEnumeratePeriodicPoints(CasNode* approx, const CasNode* lower, const CasNode* upper, CasNode** exact) {
+  CasNode* k = CasCopyTree(CasFindConstn(approx));
+  CasNode* s1 = SolveIndex(approx, k, lower);
+  CasNode* s2 = SolveIndex(approx, k, upper);
+  for (CasNode* s : {s1, s2}) {
+    if (s->opcode == kOpError && CasErrorNodeHasCode(s, kCasErrNoSolution) == 0) {
+      CasNode* error = CasCopyTree(s);
+      CasFreeTree(s1);
+      CasFreeTree(s2);
+      CasFreeTree(k);
+      CasFreeTree(approx);
+      return error;
+    }
+  }
+  auto index = [](const CasNode* s, double* w) {
+    if (s->opcode != kOpList || s->count != 1) return false;
+    const CasNode* eq = s->u.links.first;
+    if (eq->opcode != kOpEqual || eq->count != 2) return false;
+    *w = Value(CasSecondOperand(eq));
+    return !std::isnan(*w);
+  };
+  const bool tooMany = (s1->opcode == kOpList && s1->count > 1) || (s2->opcode == kOpList && s2->count > 1);
+  double w1 = 0;
+  double w2 = 0;
+  const bool has1 = !tooMany && index(s1, &w1);
+  const bool has2 = !tooMany && index(s2, &w2);
+  CasFreeTree(s1);
+  CasFreeTree(s2);
+  CasNode* result = approx;
+  if (has1 && has2) {
+    const long long m1 = IndexOf(w1, 1e-6);
+    const long long m2 = IndexOf(w2, 1e-6);
+    if (m2 - m1 > 1000) CasRaiseError(kCasErrMemory);
+    CasNode* a1 = At(approx, k, m1);
+    CasNode* a2 = At(approx, k, m2);
+    if (CasTreesEqual(a1, a2) != 0) {
+      CasFreeTree(a2);
+      CasNode* v = At(*exact, k, m2);
+      CasFreeTree(*exact);
+      *exact = v;
+      result = a1;
+    } else {
+      std::vector<CasNode*> values{a1};
+      std::vector<CasNode*> exacts{At(*exact, k, m1)};
+      for (long long m = m1 + 1; m2 > m; ++m) {
+        values.push_back(At(approx, k, m));
+        exacts.push_back(At(*exact, k, m));
+      }
+      values.push_back(a2);
+      exacts.push_back(At(*exact, k, m2));
+      CasFreeTree(*exact);
+      *exact = CasNewNodeOver(kOpList, exacts);
+      result = CasNewNodeOver(kOpList, values);
+    }
+    CasFreeTree(approx);
+  } else if (has1 || has2) {
+    const long long m = IndexOf(has1 ? w1 : w2, 0);
+    result = At(approx, k, m);
+    CasNode* v = At(*exact, k, m);
+    CasFreeTree(*exact);
+    *exact = v;
+    CasFreeTree(approx);
+  }
+  CasFreeTree(k);
+  return result;
+}
+
+CasNode* CasPointsInRange(CasNode* solutions, const CasNode* lower, const CasNode* upper) {
+  double lo = Value(lower);
+  double hi = Value(upper);
+  const CasNode* first = lower;
+  const CasNode* last = upper;
+  if (lo > hi) {
+    std::swap(lo, hi);
+    std::swap(first, last);
+  }
+  std::vector<CasNode*> kept;
+  for (const CasNode* element : cas::OperandsOf(solutions)) {
+    if (element->opcode != kOpEqual || element->count != 2) continue;
+    CasNode* v = CasCopyTree(CasSecondOperand(element));
+    CasNode* a = CasApproximate(CasCopyTree(v));
+    if (CasFindConstn(a) != nullptr) a = CasEnumeratePeriodicPoints(a, first, last, &v);
+    if (IsBreak(a)) {
+      for (CasNode* t : kept) CasFreeTree(t);
+      CasFreeTree(v);
+      CasFreeTree(solutions);
+      return a;
+    }
+    std::vector<const CasNode*> as;
+    std::vector<const CasNode*> vs;
+    if (a->opcode == kOpList && v->opcode == kOpList) {
+      as = cas::OperandsOf(a);
+      vs = cas::OperandsOf(v);
+    } else {
+      as = {a};
+      vs = {v};
+    }
+    for (std::size_t i = 0; i < as.size() && i < vs.size(); ++i) {
+      if (as[i]->opcode != kOpReal && CasIsRationalNumber(as[i]) == 0) continue;
+      const double value = Value(as[i]);
+      if (value >= lo && value <= hi) kept.push_back(CasCopyTree(vs[i]));
+    }
+    CasFreeTree(a);
+    CasFreeTree(v);
+  }
+  CasFreeTree(solutions);
+  if (kept.empty()) return nullptr;
+  return CasSortByValues(CasNewNodeOver(kOpList, kept));
+}
+
+CasNode* CasSingularPoints(const CasNode* node, const CasNode* F) {
+  const CasNode* lower = CasThirdOperand(node);
+  const CasNode* upper = CasFourthOperand(node);
+  const double lo = Value(lower);
+  const double hi = Value(upper);
+  if (std::isnan(lo) || std::isnan(hi) || lo == hi) return nullptr;
+  const CasNode* f = node->u.links.first;
+  const CasNode* x = CasSecondOperand(node);
+  CasNode* D = CasMakeProduct(Denominator(f), Denominator(F));
+  TanCosines(f, &D);
+  TanCosines(F, &D);
+  std::vector<const CasNode*> factors;
+  if (D->opcode == kOpProduct) factors = cas::OperandsOf(D);
+  else factors = {D};
+  std::vector<CasNode*> collected;
+  for (const CasNode* factor : factors) {
+    if (CasTreeContains(x, factor) == 0) continue;
+    CasNode* solutions = Zeros(factor, x);
+    if (solutions->opcode == kOpError) {
+      for (CasNode* t : collected) CasFreeTree(t);
+      CasFreeTree(D);
+      return solutions;
+    }
+    if (!Usable(solutions, x)) {
+      CasFreeTree(solutions);
+      continue;
+    }
+    CasNode* points = CasPointsInRange(solutions, lower, upper);
+    if (points == nullptr) continue;
+    if (points->opcode != kOpList) {
+      for (CasNode* t : collected) CasFreeTree(t);
+      CasFreeTree(D);
+      return points;
+    }
+    for (const CasNode* p : cas::OperandsOf(points)) {
+      bool known = false;
+      for (const CasNode* q : collected) known = known || CasTreesEqual(p, q) != 0;
+      if (!known) collected.push_back(CasCopyTree(p));
+    }
+    CasFreeTree(points);
+  }
+  CasFreeTree(D);
+  if (collected.empty()) return nullptr;
+  // Points of several factors, merged: sorted again.
+  CasNode* list = CasSortByValues(CasNewNodeOver(kOpList, collected));
+  if (list->opcode == kOpList && cas::HandlerRegistered(kOpRangeAppoint)) {
+    CasNode* const operands[] = {list, CasCopyTree(lower), CasCopyTree(upper)};
+    CasNode* call = CasNewNodeOver(kOpRangeAppoint, operands);
+    call->flags = 0;
+    list = CasEvaluate(call);
+  }
+  if (list->opcode != kOpList || list->count == 0) {
+    CasFreeTree(list);
+    return nullptr;
+  }
+  return list;
+}

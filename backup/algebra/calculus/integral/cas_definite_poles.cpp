@@ -1,0 +1,177 @@
+// Odd integrands over symmetric ranges, and divergence of a definite
+// integral at the poles of its integrand, read from the leading term of the
+// integrand's series at each pole.
+
+#include <vector>
+
+#include "backup/algebra/calculus/integral/cas_definite_integral.h"
+#include "backup/algebra/calculus/series/cas_series.h"
+#include "backup/algebra/calculus/solve/cas_solve_for_variable.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/numbers/cas_number.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/approx/cas_value_compare.h"
+#include "backup/algebra/simplify/canonical/cas_sum.h"
+#include "backup/algebra/simplify/expand/cas_expand.h"
+#include "backup/algebra/simplify/rational/cas_normal_form.h"
+
+namespace {
+
+void NeedDefinite(const CasNode* node) {
+  if (node == nullptr || node->opcode != kOpIntegral || node->count != 4) CasRaiseError(kCasErrInternal);
+}
+
+// The approximate value as a real number node, or null.
+CasNode* Approx(const CasNode* t) {
+  CasNode* a = CasApproximate(CasCopyTree(t));
+  if (CasIsRealNumber(a) != 0) return a;
+  CasFreeTree(a);
+  return nullptr;
+}
+
+int Below(const CasNode* a, const CasNode* b) {
+  CasNode* va = Approx(a);
+  CasNode* vb = Approx(b);
+  const int answer = va != nullptr && vb != nullptr && CasNumberCompare(va, vb) == 2 ? 1 : 0;
+  CasFreeTree(va);
+  CasFreeTree(vb);
+  return answer;
+}
+
+bool IsOddInteger(const CasNode* t) {
+  if (t->opcode != kOpInteger) return false;
+  CasNode* half = CasEvaluate(CasNewBinary(kOpProduct, CasCopyTree(t), CasNewHalf()));
+  const bool odd = half->opcode != kOpInteger;
+  CasFreeTree(half);
+  return odd;
+}
+
+// The series of f about c up to order 0: the term list, or null.
+CasNode* SeriesTerms(const CasNode* f, const CasNode* x, const CasNode* c) {
+  CasNode* node = CasNewSeriesNode(x, c, CasCopyTree(f), nullptr);
+  CasNode* order = CasNewZero();
+  if (CasIsLaurentPolynomialAt(f, x, c) != 0) {
+    node = CasDropFirstOperand(node);
+    node = CasSeriesOfPolynomial(node, order);
+  } else {
+    std::uint8_t flag = 0;
+    node = CasSeriesExpand(node, order, &flag);
+  }
+  CasFreeTree(order);
+  if (node->opcode != kOpTaylor || node->count < 4) {
+    CasFreeTree(node);
+    return nullptr;
+  }
+  CasNode* terms = CasCopyTree(CasFourthOperand(node));
+  CasFreeTree(node);
+  return terms;
+}
+
+}  // namespace
+
+int CasIsOddOverSymmetricRange(const CasNode* node) {
+  NeedDefinite(node);
+  CasNode* sum = CasExpand(CasNewBinary(kOpSum, CasCopyTree(CasThirdOperand(node)), CasCopyTree(CasFourthOperand(node))));
+  const bool symmetric = CasIsSmallInt(sum, 0) != 0;
+  CasFreeTree(sum);
+  return symmetric ? CasIsOddIn(node->u.links.first, CasSecondOperand(node)) : 0;
+}
+
+int CasIsOddIn(const CasNode* t, const CasNode* x) {
+  if (t == nullptr) return 0;
+  if (CasIsSmallInt(t, 0) != 0 || CasTreesEqual(t, x) != 0) return 1;
+  if (CasIsLeaf(t) || t->opcode == kOpQualifiedName) return 0;
+  switch (t->opcode) {
+    case kOpSum:
+      for (const CasNode* term : cas::OperandsOf(t))
+        if (CasIsOddIn(term, x) == 0) return 0;
+      return 1;
+    case kOpProduct: {
+      int odd = 0;
+      for (const CasNode* factor : cas::OperandsOf(t)) {
+        if (CasTreeContains(x, factor) == 0) continue;
+        if (CasIsOddIn(factor, x) == 0) return 0;
+        ++odd;
+      }
+      return odd % 2;
+    }
+    case kOpPower: {
+      if (t->count != 2) CasRaiseError(kCasErrInternal);
+      const CasNode* e = CasSecondOperand(t);
+      return IsOddInteger(e) && CasNumberIsNegative(e) == 0 && CasIsOddIn(t->u.links.first, x) != 0 ? 1 : 0;
+    }
+    case kOpSin: case kOpTan: case kOpSinh: case kOpTanh:
+      return t->count == 1 && CasIsOddIn(t->u.links.first, x) != 0 ? 1 : 0;
+    default: return 0;
+  }
+}
+
+int CasPoleDivergenceSign(const CasNode* node) {
+  NeedDefinite(node);
+  const CasNode* lower = CasThirdOperand(node);
+  const CasNode* upper = CasFourthOperand(node);
+  if (CasIsRealConstant(lower) == 0 || CasIsRealConstant(upper) == 0) return 0;
+  // Read over the ordered range; exchanged bounds negate the divergence.
+  const bool exchanged = CasCompareValues(lower, upper) == kCasSignPositive;
+  const CasNode* lo = exchanged ? upper : lower;
+  const CasNode* hi = exchanged ? lower : upper;
+  const CasNode* x = CasSecondOperand(node);
+  CasNode* numerator = nullptr;
+  CasNode* denominator = nullptr;
+  CasSplitNumDen(CasToCommonDenominator(CasCopyTree(node->u.links.first)), &numerator, &denominator);
+  CasFreeTree(numerator);
+  if (CasTreeContains(x, denominator) == 0) {
+    CasFreeTree(denominator);
+    return 0;
+  }
+  CasNode* solutions = CasSolveForVariable(denominator, x);
+  if (solutions->opcode == kOpError) {
+    const bool none = CasErrorNodeHasCode(solutions, kCasErrNoSolution) != 0;
+    CasFreeTree(solutions);
+    return none ? 0 : 2;
+  }
+  int s = 0;
+  if (solutions->opcode == kOpList && solutions->count > 0) {
+    const std::vector<const CasNode*> list = cas::OperandsOf(solutions);
+    s = CasPoleSignAt(node, list[0], lo, hi);
+    for (std::size_t i = 1; i < list.size() && s != 0; ++i) {
+      const int t = CasPoleSignAt(node, list[i], lo, hi);
+      if (t != 0 && t != s) s = 0;
+    }
+  }
+  CasFreeTree(solutions);
+  return exchanged ? -s : s;
+}
+
+int CasPoleSignAt(const CasNode* node, const CasNode* solution, const CasNode* lower, const CasNode* upper) {
+  const CasNode* x = CasSecondOperand(node);
+  if (solution->opcode != kOpEqual || solution->count != 2 || CasTreesEqual(solution->u.links.first, x) == 0) return 0;
+  const CasNode* c = CasSecondOperand(solution);
+  if (CasIsRealConstant(c) == 0) return 0;
+  if (Below(c, lower) != 0 || Below(upper, c) != 0) return 0;
+  CasNode* terms = SeriesTerms(node->u.links.first, x, c);
+  if (terms == nullptr || terms->opcode != kOpList || terms->count == 0) {
+    CasFreeTree(terms);
+    return 0;
+  }
+  // The most negative exponent ends the list.
+  const CasNode* last = CasLastOperand(terms);
+  const CasNode* exponent = last->u.links.first;
+  const CasNode* coefficient = CasSecondOperand(last);
+  int answer = 0;
+  if (exponent->opcode == kOpInteger && CasNumberIsNegative(exponent) != 0 && CasIsRealNumber(coefficient) != 0 &&
+      CasIsZero(coefficient) == 0) {
+    const int sigma = CasNumberIsNegative(coefficient) != 0 ? -1 : 1;
+    if (!IsOddInteger(exponent)) answer = sigma;
+    else if (CasTreesEqual(c, lower) != 0) answer = sigma;
+    else if (CasTreesEqual(c, upper) != 0) answer = -sigma;
+  }
+  CasFreeTree(terms);
+  return answer;
+}

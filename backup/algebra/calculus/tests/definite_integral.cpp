@@ -1,0 +1,114 @@
+// The pieces of definite integration: oddness, the divergence read at the
+// poles (over the ordered bounds), and the singular points a range is cut
+// at, periodic families enumerated. Whole definite integrals, printed, are
+// in the case files (cases/integral.txt).
+
+#include <string>
+
+#include "backup/algebra/calculus/integral/cas_definite_integral.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/tests/engine_fixture.h"
+#include "backup/algebra/kernel/tests/tree_text.h"
+#include "backup/algebra/simplify/approx/cas_approximate.h"
+
+namespace {
+
+using treetext::Text;
+using treetext::Tree;
+
+class DefiniteIntegral : public EngineTest {};
+
+TEST_F(DefiniteIntegral, OddnessThroughSumsProductsPowersAndOddFunctions) {
+  const struct {
+    const char* tree;
+    int odd;
+  } rows[] = {
+      {"x", 1},
+      {"(+ (^ x 3) (sin x))", 1},
+      {"(* 3 (^ x 3))", 1},
+      {"(* x (^ x 2))", 0},               // an even factor beside an odd one
+      {"(* (sin x) (tan x))", 0},         // two odd factors make an even product
+      {"(* 5 (sinh (* 2 x)))", 1},
+      {"(^ x -1)", 0},                    // negative exponents are not accepted
+      {"(+ x 1)", 0},
+      {"(cos x)", 0},
+      {"(* y (tanh x))", 1},
+  };
+  for (const auto& row : rows) {
+    int got = -1;
+    ASSERT_EQ(cas::RunGuarded([&] {
+                CasNode* x = CasNewNameLeaf("x");
+                CasNode* t = Tree(row.tree);
+                got = CasIsOddIn(t, x);
+                CasFreeTree(t);
+                CasFreeTree(x);
+              }),
+              kCasOk)
+        << row.tree;
+    EXPECT_EQ(got, row.odd) << row.tree;
+  }
+}
+
+TEST_F(DefiniteIntegral, DivergenceAtPolesIsReadOverTheOrderedBounds) {
+  const struct {
+    const char* node;
+    int sign;
+  } rows[] = {
+      {"(integral (^ x -2) x -1 1)", 1},     // even pole inside, positive coefficient
+      {"(integral (* -1 (^ x -2)) x -1 1)", -1},
+      {"(integral (^ x -1) x 0 1)", 1},      // odd pole at the lower bound
+      {"(integral (^ x -1) x -1 0)", -1},    // odd pole at the upper bound
+      {"(integral (^ x -1) x -1 1)", 0},     // odd pole inside: no uniform sign
+      {"(integral (^ x -1) x 1 0)", -1},     // exchanged bounds negate
+      {"(integral (^ x -2) x 1 -1)", -1},
+      {"(integral (^ x -2) x 1 2)", 0},      // pole outside the range
+      {"(integral (^ (+ x -1) -2) x 0 a)", 0},  // a bound that is no number
+      {"(integral (sin x) x 0 1)", 0},       // no denominator
+  };
+  for (const auto& row : rows) {
+    int got = 99;
+    ASSERT_EQ(cas::RunGuarded([&] {
+                CasNode* node = Tree(row.node);
+                // The integrand evaluated, as the command hands it on.
+                node->u.links.first = CasEvaluate(node->u.links.first);
+                got = CasPoleDivergenceSign(node);
+                CasFreeTree(node);
+              }),
+              kCasOk)
+        << row.node;
+    EXPECT_EQ(got, row.sign) << row.node;
+  }
+}
+
+TEST_F(DefiniteIntegral, SingularPointsAreSortedAndPeriodicFamiliesEnumerated) {
+  const struct {
+    const char* node;
+    const char* antiderivative;
+    const char* points;  // approximated, or "none"
+  } rows[] = {
+      {"(integral (tan x) x 0 3)", "(* -1 (ln (abs (cos x))))", "(list r1.570796326795)"},
+      {"(integral (tan x) x -5 5)", "(* -1 (ln (abs (cos x))))",
+       "(list r-4.712388980385 r-1.570796326795 r1.570796326795 r4.712388980385)"},
+      {"(integral (^ (* (+ x -2) (+ x 1)) -1) x -3 3)", "0", "(list r-1 r2)"},
+      {"(integral (^ (* (+ x -2) (+ x 1)) -1) x 3 -3)", "0", "(list r-1 r2)"},
+      {"(integral (^ (+ x -5) -1) x 0 3)", "0", "none"},
+      {"(integral (tan x) x 2 4)", "(* -1 (ln (abs (cos x))))", "none"},
+  };
+  for (const auto& row : rows) {
+    std::string got;
+    ASSERT_EQ(cas::RunGuarded([&] {
+                CasNode* node = Tree(row.node);
+                node->u.links.first = CasEvaluate(node->u.links.first);
+                CasNode* F = CasEvaluate(Tree(row.antiderivative));
+                CasNode* points = CasSingularPoints(node, F);
+                got = points == nullptr ? "none" : Text(CasApproximate(points));
+                CasFreeTree(F);
+                CasFreeTree(node);
+              }),
+              kCasOk)
+        << row.node;
+    EXPECT_EQ(got, row.points) << row.node;
+  }
+}
+
+}  // namespace

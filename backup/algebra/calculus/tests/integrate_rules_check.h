@@ -1,0 +1,90 @@
+#pragma once
+// Checks shared by the tests of the integration rules: calculator text in,
+// a rule applied, and the contract f = d/dx(answer) + remainder checked
+// numerically at points, in Real or Complex mode.
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "backup/algebra/calculus/diff/cas_derivative.h"
+#include "backup/algebra/kernel/decimal/bcd_double.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_substitute.h"
+#include "backup/algebra/kernel/parse/cas_parse.h"
+#include "backup/algebra/kernel/tests/tree_text.h"
+#include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/canonical/cas_sum.h"
+
+namespace integratecheck {
+
+// The inverse functions in the calculator's spelling, f followed by the
+// superscript -1.
+inline std::string CalculatorText(std::string text) {
+  for (const char* name : {"sinh", "cosh", "tanh", "sin", "cos", "tan"}) {
+    const std::string from = std::string("a") + name + "(";
+    const std::string to = std::string(name) + "\xED\xFC(";
+    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+      if (at == 0 || !std::isalpha(static_cast<unsigned char>(text[at - 1]))) text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+// Calculator text, parsed and evaluated (raises on a syntax error).
+inline CasNode* Parse(const std::string& source) {
+  const std::string text = CalculatorText(source);
+  int position = 0;
+  CasErrorCode code = kCasOk;
+  CasNode* tree = CasParseInput(text.c_str(), &position, &code);
+  if (tree == nullptr) CasRaiseError(code == kCasOk ? static_cast<CasErrorCode>(kCasErrSyntax) : code);
+  return CasEvaluate(tree);
+}
+
+// The value of an approximated real (0 for an exact zero, NaN otherwise).
+inline double RealValue(const CasNode* value) {
+  if (value->opcode == kOpReal) return BcdToDouble(value->u.real);
+  return CasIsZero(value) != 0 ? 0.0 : std::nan("");
+}
+
+// |value| of a numeric tree (real or complex); NaN when it is not a number.
+inline double Magnitude(const CasNode* value) {
+  if (value->opcode == kOpReal) return std::fabs(BcdToDouble(value->u.real));
+  if (value->opcode == kOpInteger || value->opcode == kOpFraction) return CasIsZero(value) != 0 ? 0.0 : 1.0;
+  if (value->opcode == kOpComplex) {
+    const double re = Magnitude(value->u.links.first);
+    const double im = Magnitude(CasSecondOperand(value));
+    return std::hypot(re, im);
+  }
+  return std::nan("");
+}
+
+// The tree's value at x = point (tree borrowed, point text).
+inline CasNode* ValueAt(const CasNode* tree, const std::string& point) {
+  CasNode* x = CasNewNameLeaf("x");
+  CasNode* value = CasApproximate(CasSubstituteFreeAndEval(CasCopyTree(tree), x, Parse(point)));
+  CasFreeTree(x);
+  return value;
+}
+
+// |d/dx(answer) + remainder - f| at the point, relative to 1 + |f|.
+inline double ContractGap(const CasNode* f, const CasNode* answer, const CasNode* remainder, const std::string& point) {
+  CasNode* x = CasNewNameLeaf("x");
+  CasNode* gap = CasMakeDifference(CasMakeSum(CasDerivative(CasCopyTree(answer), x), CasCopyTree(remainder)),
+                                   CasCopyTree(f));
+  CasNode* g = ValueAt(gap, point);
+  CasNode* v = ValueAt(f, point);
+  const double result = Magnitude(g) / (1.0 + Magnitude(v));
+  CasFreeTree(g);
+  CasFreeTree(v);
+  CasFreeTree(gap);
+  CasFreeTree(x);
+  return result;
+}
+
+}  // namespace integratecheck

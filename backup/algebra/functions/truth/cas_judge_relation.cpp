@@ -1,0 +1,206 @@
+#include "backup/algebra/functions/truth/cas_judge_relation.h"
+
+#include <vector>
+
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/engine/cas_mode_scope.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/kernel/nodes/cas_walk.h"
+#include "backup/algebra/kernel/numbers/cas_real_ops.h"
+#include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/approx/cas_value_compare.h"
+#include "backup/algebra/simplify/canonical/cas_sum.h"
+#include "backup/algebra/simplify/expand/cas_expand.h"
+#include "backup/algebra/calculus/solve/cas_solve_command.h"
+#include "backup/algebra/simplify/logic/cas_truth_values.h"
+#include "backup/algebra/simplify/sets/cas_operand_sets.h"
+
+namespace {
+
+CasNode* Left(const CasNode* node) { return node->u.links.first; }
+CasNode* Right(const CasNode* node) { return node->u.links.cells->operand; }
+
+CasNode* Decided(CasNode* judge, CasErrorCode code) { return CasTruthFrom(judge, code); }
+
+// Zero in the judge's sense: an exact or real zero, or a real below 10^-14.
+bool CountsAsZero(const CasNode* d) {
+  if (CasIsZero(d)) return true;
+  return d->opcode == kOpReal && CasRealIsTiny14(d->u.real) != 0;
+}
+
+bool HasConstant(const CasNode* tree) { return CasTreeHasOpcodePair(tree, kOpConst, kOpConstn) != 0; }
+
+// The first name met in a pre-order walk, or null.
+const CasNode* FirstName(const CasNode* tree) {
+  if (tree->opcode == kOpName) return tree;
+  if (CasIsLeaf(tree)) return nullptr;
+  cas::RecursionGuard guard;
+  for (const CasNode* operand : cas::OperandsOf(tree))
+    if (const CasNode* name = FirstName(operand)) return name;
+  return nullptr;
+}
+
+bool IsTrueLike(const CasNode* tree) {
+  return CasIsTrueValue(tree) || CasErrorNodeHasCode(tree, kCasErrIdentity);
+}
+
+bool IsFalseLike(const CasNode* tree) {
+  return CasIsFalseValue(tree) || CasErrorNodeHasCode(tree, kCasErrNoSolution);
+}
+
+// A one-element solution list a = a (every value) or a <> a (none).
+bool IsSelfRelation(const CasNode* list, std::uint8_t opcode) {
+  const CasNode* s = list->u.links.first;
+  return s->opcode == opcode && s->count == 2 && CasTreesEqual(Left(s), Right(s)) != 0;
+}
+
+// Several solutions as one formula: {s1, s2, s3} gives (s2 op s1) op s3.
+CasNode* JoinSolutions(CasNode* list, std::uint8_t op) {
+  std::vector<CasNode*> solutions;
+  while (list->count > 0) solutions.push_back(CasPopFirstOperand(list));
+  CasFreeTree(list);
+  CasNode* joined = CasNewBinaryRaw(op, solutions[1], solutions[0]);
+  for (std::size_t k = 2; k < solutions.size(); ++k) joined = CasNewBinaryRaw(op, joined, solutions[k]);
+  return joined;
+}
+
+// What the solver found, as a decision.
+CasNode* SolverAnswer(CasNode* answer, std::uint8_t relation) {
+  if (answer->opcode == kOpError || answer->opcode == kOpTrue || answer->opcode == kOpFalse) {
+    if (CasErrorNodeHasCode(answer, kCasErrBreak)) return answer;
+    if (IsFalseLike(answer)) return Decided(answer, kCasErrFalse);
+    if (IsTrueLike(answer)) return Decided(answer, kCasErrTrue);
+    if (CasIsUndefinedValue(answer)) return Decided(answer, kCasErrUndefined);
+    return answer;
+  }
+  if (answer->opcode != kOpList || answer->count == 0) return answer;
+  if (answer->count == 1) {
+    if (IsSelfRelation(answer, kOpEqual)) return Decided(answer, kCasErrTrue);
+    if (IsSelfRelation(answer, kOpNotEqual)) return Decided(answer, kCasErrFalse);
+    return answer;
+  }
+  return JoinSolutions(answer, relation == kOpNotEqual ? kOpAnd : kOpOr);
+}
+
+// A relation the differences left open: solved for its first name (x when
+// it holds none) without the numeric fallback, which could only guess.
+CasNode* DecideBySolving(CasNode* judge) {
+  const CasNode* e = judge->u.links.first;
+  const std::uint8_t relation = e->opcode;
+  const CasNode* name = FirstName(e);
+  CasNode* variable = name != nullptr ? CasCopyTree(name) : CasNewNameX();
+  judge->opcode = kOpSolve;
+  CasAppendOperand(judge, variable);
+  int numericAllowed = 0;
+  return SolverAnswer(CasSolveCore(judge, &numericAllowed), relation);
+}
+
+CasNode* DecideValue(CasNode* judge) {
+  CasNode* e = judge->u.links.first;
+  if (CasIsLogicalOp(e->opcode)) return CasUnwrap(judge);
+  if (CasIsAssistMode()) {
+    cas::ModeScope scope;
+    scope.AssistMode(0);
+    judge->u.links.first = CasEvaluate(e);
+    e = judge->u.links.first;
+  }
+  if (CasIsFalseValue(e) || CasErrorNodeHasCode(e, kCasErrNoSolution)) return Decided(judge, kCasErrFalse);
+  if (CasIsTrueValue(e) || CasErrorNodeHasCode(e, kCasErrIdentity)) return Decided(judge, kCasErrTrue);
+  if (e->opcode == kOpError) {
+    if (CasIsUndefinedValue(e)) return Decided(judge, kCasErrUndefined);
+    return CasUnwrap(judge);
+  }
+  if (CasContainsNonReal(e)) return Decided(judge, kCasErrDomain);
+  if ((e->flags & kCasFlagConstant) == 0) return CasUnwrap(judge);
+  CasNode* value = CasIsExactConstantExpr(e) ? CasExpand(CasCopyTree(e)) : CasApproximate(CasCopyTree(e));
+  CasErrorCode code = kCasErrUndefined;
+  if (CountsAsZero(value)) {
+    code = kCasErrFalse;
+  } else {
+    const int sign = CasCompareWithZero(value);
+    if (sign == kCasSignPositive || sign == kCasSignNegative) code = kCasErrTrue;
+  }
+  CasFreeTree(value);
+  return Decided(judge, code);
+}
+
+// l - r: exact where both sides are exact constants or the expanded
+// difference is one, else from the approximations of the sides.
+CasNode* SideDifference(const CasNode* relation) {
+  CasNode* d = CasExpand(CasMakeDifference(CasCopyTree(Left(relation)), CasCopyTree(Right(relation))));
+  if (CasIsExactConstantExpr(d)) return d;
+  CasFreeTree(d);
+  return CasMakeDifference(CasApproximate(CasCopyTree(Left(relation))),
+                           CasApproximate(CasCopyTree(Right(relation))));
+}
+
+CasNode* DecideRelation(CasNode* judge) {
+  const CasNode* e = judge->u.links.first;
+  if (e->count != 2) CasRaiseError(kCasErrInternal);
+  const bool identical = CasTreesEqual(Left(e), Right(e)) != 0;
+  CasNode* d = SideDifference(e);
+  if (d->opcode == kOpError || (d->opcode == kOpInfinity && CasIsUnsignedInfinity(d))) {
+    CasFreeTree(d);
+    return Decided(judge, kCasErrUndefined);
+  }
+  const bool zero = CountsAsZero(d);
+  const bool constant = (d->flags & kCasFlagConstant) != 0 && CasTreeHasOpcode(d, kOpName) == 0;
+  int sign = kCasSignUnknown;
+  if (zero) {
+    sign = kCasSignZero;
+  } else if (CasIsInequalityOp(e->opcode)) {
+    sign = CasCompareWithZero(d);
+  }
+  CasFreeTree(d);
+  switch (e->opcode) {
+    case kOpEqual:
+      if (identical || zero) return Decided(judge, kCasErrTrue);
+      if (constant) return Decided(judge, kCasErrFalse);
+      return DecideBySolving(judge);
+    case kOpNotEqual:
+      if (identical || zero) return Decided(judge, kCasErrFalse);
+      if (constant) return Decided(judge, kCasErrTrue);
+      return DecideBySolving(judge);
+    default:
+      break;
+  }
+  if (CasContainsNonReal(Left(e)) || CasContainsNonReal(Right(e))) return Decided(judge, kCasErrUndefined);
+  if (sign == kCasSignUnknown) return DecideBySolving(judge);
+  bool holds = false;
+  switch (e->opcode) {
+    case kOpLess: holds = sign == kCasSignNegative; break;
+    case kOpGreater: holds = sign == kCasSignPositive; break;
+    case kOpLessEqual: holds = sign != kCasSignPositive; break;
+    default: holds = sign != kCasSignNegative; break;
+  }
+  return Decided(judge, holds ? kCasErrTrue : kCasErrFalse);
+}
+
+}  // namespace
+
+CasNode* CasJudgeRelation(CasNode* judgeNode) {
+  if (judgeNode == nullptr || judgeNode->opcode != kOpJudge || judgeNode->count != 1 ||
+      judgeNode->u.links.first == nullptr)
+    CasRaiseError(kCasErrInternal);
+  const CasNode* e = judgeNode->u.links.first;
+  if (CasErrorNodeHasCode(e, kCasErrSyntax) || CasTreeHasOpcode(e, kOpString))
+    return Decided(judgeNode, kCasErrArgumentType);
+  if (HasConstant(e)) {
+    if (!CasIsRelation(e) || e->count != 2) return Decided(judgeNode, kCasErrUndefined);
+    if (CasTreesEqual(Left(e), Right(e)) == 0) return Decided(judgeNode, kCasErrUndefined);
+    const bool inclusive = e->opcode == kOpEqual || e->opcode == kOpLessEqual || e->opcode == kOpGreaterEqual;
+    return Decided(judgeNode, inclusive ? kCasErrTrue : kCasErrFalse);
+  }
+  if (!CasIsRelation(e)) return DecideValue(judgeNode);
+  return DecideRelation(judgeNode);
+}
+
+CasNode* CasJudgeCopyOf(const CasNode* tree) {
+  return CasJudgeRelation(CasNewUnaryRaw(kOpJudge, CasCopyTree(tree)));
+}
