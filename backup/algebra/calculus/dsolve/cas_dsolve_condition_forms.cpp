@@ -173,8 +173,10 @@ bool PairIsValid(const CasNode* p, const CasNode* q, const CasNode* x, const Cas
   if (!IsEquation(p) || !IsEquation(q)) return false;
   if (!IsConditionSide(LeftSide(p), x, y) || !IsConditionSide(LeftSide(q), x, y)) return false;
   if (CasTreesEqual(LeftSide(p), LeftSide(q))) return false;
-  if (Holds(RightSide(p), x)) return false;
-  if (Holds(RightSide(q), y)) return false;
+  // Both values must be constants: a value of y holding x (y = x) would
+  // otherwise be put into the solution as if it were a number.
+  for (const CasNode* e : {p, q})
+    if (Holds(RightSide(e), x) || Holds(RightSide(e), y)) return false;
   return true;
 }
 

@@ -157,6 +157,12 @@ CasNode* CasDSolveEuler3(CasNode* d, const CasNode* x, const CasNode* y, std::ui
   CasNode* answer = CasDSolveCharPoly3(cubic, r, x, y);
   CasFreeTree(cubic);
   if (answer == nullptr) return d;
+  if (HoldsIntegral(answer)) {
+    // An integral in t cannot be taken back to x by putting ln(x) for its
+    // variable; the constant-coefficient method integrates in x instead.
+    CasFreeTree(answer);
+    return d;
+  }
   CasNode* lnx = LnOf(Cp(x));
   answer = Replaced(answer, x, lnx);
   CasFreeTree(lnx);

@@ -178,10 +178,11 @@ TEST_F(CommandTextTest, ComplexModeLetsNonRealResultsThrough) {
 }
 
 TEST_F(CommandTextTest, MissingHandlerIsAnErrorNamingTheCommand) {
-  const Outcome out = Run("rangeAppoint(x,1,2)");
+  if (CasOpcodeBuilt(kOpConicsForm)) GTEST_SKIP() << "every command named here has its handler";
+  const Outcome out = Run("conicsForm(x^2+y^2=1,0)");
   ASSERT_EQ(out.result, kCasCommandError);
   EXPECT_EQ(out.error, kCasErrOwnText);
-  EXPECT_STREQ(CasErrorMessage(), "No rangeAppoint yet");
+  EXPECT_STREQ(CasErrorMessage(), "No conicsForm yet");
 }
 
 // LU alone passes the check that 2*LU(m) fails: it then reaches its

@@ -178,6 +178,8 @@ TEST_F(DSolveAnswers, AnswersSatisfyTheirEquations) {
       {"(= (+ (#95 y) (#93 y)) 0)", {0.5, 2.0}},
       {"(= (+ (#95 y) (* -1 y)) (^ e x))", {0.5, 2.0}},
       {"(= (+ (* (^ x 3) (#95 y)) (* 3 (^ x 2) (#94 y)) (* x (#93 y))) 0)", {0.5, 2.0}},
+      {"(= (+ (* (^ x 3) (#95 y)) (* 3 (^ x 2) (#94 y)) (* x (#93 y))) x)", {0.5, 2.0}},
+      {"(= (#95 y) (^ e x))", {0.5, 2.0}},
   };
   for (const auto& row : rows) {
     std::string verdict;
