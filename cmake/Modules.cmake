@@ -80,6 +80,14 @@ function(_romwright_test_program target label sources deps after)
   target_compile_definitions(${target} PRIVATE ROMWRIGHT_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                                ROMWRIGHT_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
   target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo>:-O1>)
+  # Under the sanitizers the libraries are at -O1 already; the tests' own
+  # code is thin and compiles fastest unoptimised.
+  if(ROMWRIGHT_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+  # GoogleTest's headers are the biggest part of every test file: parsed
+  # once per program instead of once per file.
+  target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
   if(after)
     add_dependencies(${target} ${after})
   endif()

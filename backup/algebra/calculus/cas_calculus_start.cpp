@@ -7,6 +7,11 @@
 #include "backup/algebra/calculus/solve/cas_solve_command.h"
 #include "backup/algebra/calculus/limits/cas_limit.h"
 #include "backup/algebra/calculus/integral/cas_integral.h"
+#include "backup/algebra/calculus/extrema/cas_extremum.h"
+#include "backup/algebra/calculus/extrema/cas_range_appoint.h"
+#include "backup/algebra/calculus/sums/cas_sequence.h"
+#include "backup/algebra/calculus/sums/cas_sum_sign.h"
+#include "backup/algebra/calculus/sums/cas_taylor.h"
 #include "backup/algebra/kernel/engine/engine.h"
 #include "backup/algebra/kernel/eval/cas_handlers.h"
 #include "backup/algebra/kernel/nodes/cas_opcode.h"
@@ -24,6 +29,14 @@ void StartCalculus(Engine& engine) {
   RegisterHandler(engine, kOpSolve, CasEvalSolve);
   RegisterHandler(engine, kOpLim, CasEvalLim);
   RegisterHandler(engine, kOpIntegral, CasEvalIntegral);
+  RegisterHandler(engine, kOpTaylor, CasEvalTaylor);
+  RegisterHandler(engine, kOpSequence, CasEvalSequence);
+  RegisterHandler(engine, kOpSumSeq, CasEvalSumSeq);
+  RegisterHandler(engine, kOpProductSign, CasEvalProductSign);
+  RegisterHandler(engine, kOpSumSign, CasEvalSumSign);
+  RegisterHandler(engine, kOpFMin, CasEvalFMin);
+  RegisterHandler(engine, kOpFMax, CasEvalFMax);
+  RegisterHandler(engine, kOpRangeAppoint, CasEvalRangeAppoint);
 }
 
 CalculusState& TheCalculusState() { return *TheEngine().calculus; }

@@ -1,5 +1,11 @@
-#include "backup/algebra/functions/cas_angle_marks.h"
+#include "backup/algebra/functions/angles/cas_angle_marks.h"
+#include "backup/algebra/functions/angles/cas_dms.h"
 #include "backup/algebra/functions/cas_functions_start.h"
+#include "backup/algebra/functions/combinatorics/cas_factorial.h"
+#include "backup/algebra/functions/complex/cas_conjugate.h"
+#include "backup/algebra/functions/coords/cas_coord_convert.h"
+#include "backup/algebra/functions/random/cas_rand.h"
+#include "backup/algebra/functions/vectors/cas_vector_commands.h"
 #include "backup/algebra/functions/complex/cas_comp_to_pol.h"
 #include "backup/algebra/functions/complex/cas_complex_forms.h"
 #include "backup/algebra/functions/complex/cas_re_im.h"
@@ -28,13 +34,23 @@
 #include "backup/algebra/functions/trig/cas_trig.h"
 #include "backup/algebra/functions/trig/cas_trig_inverse.h"
 #include "backup/algebra/functions/trig/cas_trig_rewrite.h"
+#include "backup/algebra/functions/editing/cas_abs_expand.h"
+#include "backup/algebra/functions/editing/cas_and_connect.h"
+#include "backup/algebra/functions/editing/cas_expression_cursor.h"
+#include "backup/algebra/functions/editing/cas_insert.h"
+#include "backup/algebra/functions/editing/cas_relation_sides.h"
+#include "backup/algebra/functions/editing/cas_replace_arrange.h"
+#include "backup/algebra/functions/editing/cas_str_to_exp.h"
+#include "backup/algebra/functions/editing/cas_substitute_commands.h"
+#include "backup/algebra/functions/truth/cas_graph_tests.h"
+#include "backup/algebra/functions/truth/cas_truth_commands.h"
 #include "backup/algebra/kernel/eval/cas_handlers.h"
 #include "backup/algebra/kernel/nodes/cas_opcode.h"
 
 namespace cas {
 
 void StartFunctions(Engine& engine) {
-  RegisterHandler(engine, kOpAngleMark, CasEvalMarkEE0B);
+  RegisterHandler(engine, kOpAngleMark, CasEvalPolarMark);
   RegisterHandler(engine, kOpSin, CasEvalSin);
   RegisterHandler(engine, kOpCos, CasEvalCos);
   RegisterHandler(engine, kOpTan, CasEvalTan);
@@ -113,6 +129,46 @@ void StartFunctions(Engine& engine) {
   RegisterHandler(engine, kOpQuartile1, CasEvalQ1);
   RegisterHandler(engine, kOpQuartile3, CasEvalQ3);
   RegisterHandler(engine, kOpMode, CasEvalMode);
+  RegisterHandler(engine, kOpDegreeMark, CasEvalDegreeMark);
+  RegisterHandler(engine, kOpRadianMark, CasEvalRadianMark);
+  RegisterHandler(engine, kOpDegreeMarkInExponent, CasEvalExponentDegreeMark);
+  RegisterHandler(engine, kOpRadianMarkInExponent, CasEvalExponentRadianMark);
+  RegisterHandler(engine, kOpToRect, CasEvalToRect);
+  RegisterHandler(engine, kOpToPol, CasEvalToPol);
+  RegisterHandler(engine, kOpToCyl, CasEvalToCyl);
+  RegisterHandler(engine, kOpToSph, CasEvalToSph);
+  RegisterHandler(engine, kOpFactorial, CasEvalFactorial);
+  RegisterHandler(engine, kOpNCr, CasEvalNCr);
+  RegisterHandler(engine, kOpNPr, CasEvalNPr);
+  RegisterHandler(engine, kOpRand, CasEvalRand);
+  RegisterHandler(engine, kOpRandList, CasEvalRandList);
+  RegisterHandler(engine, kOpDms, CasEvalDms);
+  RegisterHandler(engine, kOpToDMS, CasEvalToDms);
+  RegisterHandler(engine, kOpConjg, CasEvalConjg);
+  RegisterHandler(engine, kOpDotP, CasEvalDotP);
+  RegisterHandler(engine, kOpCrossP, CasEvalCrossP);
+  RegisterHandler(engine, kOpUnitV, CasEvalUnitV);
+  RegisterHandler(engine, kOpAngle, CasEvalAngle);
+  RegisterHandler(engine, kOpJudge, CasEvalJudge);
+  RegisterHandler(engine, kOpPiecewise, CasEvalPiecewise);
+  RegisterHandler(engine, kOpExchange, CasEvalExchange);
+  RegisterHandler(engine, kOpGetLeft, CasEvalGetLeft);
+  RegisterHandler(engine, kOpGetRight, CasEvalGetRight);
+  RegisterHandler(engine, kOpAbsExpand, CasEvalAbsExpand);
+  RegisterHandler(engine, kOpAndConnect, CasEvalAndConnect);
+  RegisterHandler(engine, kOpArrange, CasEvalArrange);
+  RegisterHandler(engine, kOpReplace, CasEvalReplace);
+  RegisterHandler(engine, kOpRewrite, CasEvalRewrite);
+  RegisterHandler(engine, kOpEliminate, CasEvalEliminate);
+  RegisterHandler(engine, kOpSubstitute, CasEvalSubstitute);
+  RegisterHandler(engine, kOpInvert, CasEvalInvert);
+  RegisterHandler(engine, kOpStrToExp, CasEvalStrToExp);
+  RegisterHandler(engine, kOpPlotTest, CasEvalPlotTest);
+  RegisterHandler(engine, kOpPxlTest, CasEvalPxlTest);
+  RegisterHandler(engine, kOpSelect, CasEvalSelect);
+  RegisterHandler(engine, kOpMove, CasEvalMove);
+  RegisterHandler(engine, kOpCursor, CasEvalCursor);
+  RegisterHandler(engine, kOpInsert, CasEvalInsert);
 }
 
 }  // namespace cas

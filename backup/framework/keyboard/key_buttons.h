@@ -111,7 +111,6 @@ class ShiftedKeyButton : public TextKeyButton {
   SoftKeyPad* pad_;
   std::unique_ptr<char[]> shiftedLabel_;
   std::unique_ptr<char[]> shiftedText_;
-  std::uint8_t spare_ = 0;
 };
 
 // Latching modifier keys: they toggle their pad's flag and stay dark while

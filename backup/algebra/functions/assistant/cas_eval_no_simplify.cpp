@@ -5,6 +5,10 @@
 #include <vector>
 
 #include "backup/algebra/functions/assistant/cas_relations_in_terms.h"
+#include "backup/algebra/functions/editing/cas_abs_expand.h"
+#include "backup/algebra/functions/editing/cas_and_connect.h"
+#include "backup/algebra/functions/editing/cas_replace_arrange.h"
+#include "backup/algebra/functions/editing/cas_substitute_commands.h"
 #include "backup/algebra/functions/matrix/cas_matrix.h"
 #include "backup/algebra/functions/matrix/cas_matrix_shape.h"
 #include "backup/algebra/kernel/bigint/big_int.h"
@@ -628,10 +632,19 @@ CasNode* CasAssistStep(CasNode* node) {
     case kOpExchange: case kOpGetLeft: case kOpGetRight: case kOpEqual: case kOpLess: case kOpGreater:
     case kOpLessEqual: case kOpGreaterEqual: case kOpNotEqual: case kOpWith: case kOpInert: case kOpInertFixed:
     case kOpInertTimes: case kOpInvert: case kOpProtect: case kOpUnprotect:
-    case kOpAbsExpand: case kOpAndConnect: case kOpArrange: case kOpReplace: case kOpSubstitute:
     case kOpTCollect: case kOpTExpand: case kOpExpToTrig: case kOpTrigToExp:
     case kOpTrn: case kOpAugment: case kOpListToMat: case kOpDiag:
       return CasDispatch(node);
+    case kOpAbsExpand:
+      return CasEvalAbsExpand(node);
+    case kOpAndConnect:
+      return CasEvalAndConnect(node);
+    case kOpArrange:
+      return CasEvalArrange(node);
+    case kOpReplace:
+      return CasEvalReplace(node);  // evaluated once, as written
+    case kOpSubstitute:
+      return CasEvalSubstitute(node);
     case kOpExpand:
       return ExpandStep(node);
     case kOpSimplify:
@@ -660,7 +673,8 @@ CasNode* CasAssistStep(CasNode* node) {
       if (CasIsApproxArith() == 0 && node->count >= 1) node->u.links.first = CasEvaluate(node->u.links.first);
       return CasDispatch(node);
     case kOpInsert:
-      if (node->count >= 2) node->u.links.cells->operand = CasEvaluate(node->u.links.cells->operand);
+      // The value (third operand) is evaluated in full.
+      if (node->count >= 3) node->u.links.cells->next->operand = CasEvaluate(node->u.links.cells->next->operand);
       return CasDispatch(node);
     default:
       return CasEvaluate(node);

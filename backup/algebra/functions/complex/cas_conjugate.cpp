@@ -1,6 +1,3 @@
-// The complex conjugate of a tree, built early for the part-taking walkers
-// (the conjg command that also uses it comes later).
-
 #include "backup/algebra/functions/complex/cas_conjugate.h"
 
 #include "backup/algebra/functions/complex/cas_complex_forms.h"
@@ -12,7 +9,9 @@
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
+#include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/cas_simplify.h"
+#include "backup/algebra/simplify/guards/cas_arg_guards.h"
 
 namespace {
 
@@ -31,16 +30,27 @@ CasNode* Held(CasNode* t) {
   return t;
 }
 
+// Assistant mode keeps the written shape: a − b·i as a plus the negation
+// of b·i.
+CasNode* AssistNegatedPart(CasNode* re, CasNode* im) {
+  CasNode* negated = CasNewUnaryRaw(kOpNegate, CasNewBinaryRaw(kOpProduct, im, CasNewImagUnit()));
+  if (CasIsZero(re)) {
+    CasFreeTree(re);
+    return negated;
+  }
+  return CasNewBinaryRaw(kOpSum, re, negated);
+}
+
 }  // namespace
 
-CasNode* CasConjugateTree(CasNode* t) {
+CasNode* CasConjugate(CasNode* t) {
   if (t == nullptr) CasRaiseError(kCasErrInternal);
   cas::RecursionGuard guard;
   if (t->opcode == kOpEqual && t->count == 2) {
     CasNode* a = nullptr;
     CasNode* b = nullptr;
     CasSplitBinary(t, &a, &b);
-    return CasNewBinaryRaw(kOpEqual, CasConjugateTree(a), CasConjugateTree(b));
+    return CasNewBinaryRaw(kOpEqual, CasConjugate(a), CasConjugate(b));
   }
   if (CasIsRelationOrTruth(t) || t->opcode == kOpList || t->opcode == kOpMatrix)
     return CasReplaceByError(t, kCasErrArgumentType);
@@ -55,18 +65,19 @@ CasNode* CasConjugateTree(CasNode* t) {
   }
   if (Propagates(t->opcode) && t->count == 1) {
     const std::uint8_t op = t->opcode;
-    return CasMakeUnary(op, CasConjugateTree(CasUnwrap(t)));
+    return CasMakeUnary(op, CasConjugate(CasUnwrap(t)));
   }
   if (t->opcode == kOpComplex && t->count == 2) {
     CasNode* re = nullptr;
     CasNode* im = nullptr;
     CasSplitBinary(t, &re, &im);
+    if (CasIsAssistMode() && CasCompareWithZero(im) == kCasSignPositive) return AssistNegatedPart(re, im);
     return CasDispatch(CasNewBinaryConst(kOpComplex, re, CasMultiplyExpand(CasNewMinusOne(), im)));
   }
-  if (t->opcode == kOpInfinity && t->count == 1) return CasNewUnary(kOpInfinity, CasConjugateTree(CasUnwrap(t)));
+  if (t->opcode == kOpInfinity && t->count == 1) return CasNewUnary(kOpInfinity, CasConjugate(CasUnwrap(t)));
   if (CasTreeAnyNode(t, IsNameLike)) {
     if (t->opcode == kOpSum || t->opcode == kOpProduct) {
-      CasMapOperands(&t, CasConjugateTree);
+      CasMapOperands(&t, CasConjugate);
       return CasEvaluate(t);
     }
     if (t->opcode == kOpPower && t->count == 2) {
@@ -74,8 +85,8 @@ CasNode* CasConjugateTree(CasNode* t) {
       CasNode* b = nullptr;
       CasNode* w = nullptr;
       CasSplitBinary(t, &b, &w);
-      CasNode* lnB = CasConjugateTree(CasMakeUnary(kOpLn, b));
-      return CasMakePower(CasNewE(), CasMakeProduct(lnB, CasConjugateTree(w)));
+      CasNode* lnB = CasConjugate(CasMakeUnary(kOpLn, b));
+      return CasMakePower(CasNewE(), CasMakeProduct(lnB, CasConjugate(w)));
     }
     if (CasIsLeaf(t) && !CasComplexAllowed()) return t;
     return Held(t);
@@ -87,4 +98,11 @@ CasNode* CasConjugateTree(CasNode* t) {
   CasNode* im = nullptr;
   CasSplitBinary(form, &re, &im);
   return CasMakeDifference(re, CasMakeProduct(CasNewImagUnit(), im));
+}
+
+CasNode* CasEvalConjg(CasNode* node) {
+  if (node == nullptr || node->opcode != kOpConjg || node->count != 1 || node->u.links.first == nullptr)
+    CasRaiseError(kCasErrInternal);
+  if (CasCheckUnaryArgEqNe(&node)) return node;
+  return CasConjugate(CasUnwrap(node));
 }

@@ -39,7 +39,7 @@ CasNode* Held(std::uint8_t op, CasNode* t) { return CasNewUnary(op, t); }
 CasNode* PartOfConstant(CasNode* t, bool imaginary) {
   CasNode* q = CasFormToSum(CasComplexExpandTree(t));
   q = CasDispatch(q);
-  CasNode* conj = CasConjugateTree(CasCopyTree(q));
+  CasNode* conj = CasConjugate(CasCopyTree(q));
   if (!imaginary) return CasMakeProduct(CasNewHalf(), CasMakeSum(q, conj));
   CasNode* half = CasMakeProduct(CasNewHalf(), CasMakeDifference(conj, q));
   return CasMakeProduct(CasNewImagUnit(), half);

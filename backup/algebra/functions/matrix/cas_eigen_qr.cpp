@@ -75,7 +75,7 @@ void ReflectRight(MatrixGrid& g, std::uint32_t r0, std::uint32_t r1, std::uint32
                   const CasNode* beta) {
   const std::uint32_t k = v->count;
   std::vector<CasNode*> bar;
-  for (std::uint32_t i = 0; i < k; ++i) bar.push_back(CasConjugateTree(At(v, i)));
+  for (std::uint32_t i = 0; i < k; ++i) bar.push_back(CasConjugate(At(v, i)));
   for (std::uint32_t i = r0; i <= r1; ++i) {
     CasNode* sum = CasNewZero();
     for (std::uint32_t j = 0; j < k; ++j) sum = Add(sum, Mul(g.Copy(i, c0 + j), CasCopyTree(bar[j])));

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "backup/algebra/functions/matrix/cas_matrix.h"
-#include "backup/algebra/functions/matrix/cas_vector_dot.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
@@ -92,12 +91,7 @@ TEST_F(MatrixShape, PolarVectorsOfTheWrongShape) {
   EXPECT_EQ(Run([] { return Text(CasEvalMatrix(Tree("(mat (row 1 (#188 2)) (row 3 4))"))); }), "err16");
 }
 
-TEST_F(MatrixShape, DotProducts) {
-  EXPECT_EQ(Run([] { return Text(CasVectorDot(Tree("(mat (row 1 2 3))"), Tree("(mat (row 4) (row 5) (row 6))"))); }),
-            "32");
-  EXPECT_EQ(Run([] { return Text(CasVectorDot(Tree("(list 1 2)"), Tree("(mat (row 4 5 6))"))); }), "err9");
-  EXPECT_EQ(Run([] { return Text(CasVectorDot(Tree("(mat (row x))"), Tree("(list y)"))); }),
-            Run([] { return Text(CasEvaluate(Tree("(* x y)"))); }));
+TEST_F(MatrixShape, ListDotProduct) {
   EXPECT_EQ(Run([] { return Text(CasListDot(Tree("(list 1 2)"), Tree("(list 3 4)"))); }), "11");
 }
 

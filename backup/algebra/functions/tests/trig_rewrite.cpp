@@ -50,7 +50,6 @@ struct WorkerCase {
 };
 
 const long double kX = 2.0L / 7.0L;
-const Complex kI(0, 1);
 
 // Powers of e whose exponent has a complex factor with a real part: the
 // commands never let such a literal into an exponent, other callers do.

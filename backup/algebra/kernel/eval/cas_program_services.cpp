@@ -25,11 +25,14 @@ int NoProgramRun(const char*, const char*, std::uint8_t*) {
 
 std::uint16_t StoreFailure(int status) { return status == 0 ? 0 : kCasErrMemory; }
 
-int NoPixelTest(int, int, bool*) { return OwnText("No graph screen yet"); }
+// Without the applications no graph window can be open.
+constexpr int kNoGraphWindow = -1;
 
-int NoPointTest(const BcdReal&, const BcdReal&, bool*) { return OwnText("No graph screen yet"); }
+int NoGraphWindowPixel(std::int16_t, std::int16_t) { return kNoGraphWindow; }
 
-constexpr cas::ProgramServices kDefaults = {NoProgramRun, StoreFailure, NoPixelTest, NoPointTest};
+int NoGraphWindowPoint(const BcdReal&, const BcdReal&) { return kNoGraphWindow; }
+
+constexpr cas::ProgramServices kDefaults = {NoProgramRun, StoreFailure, NoGraphWindowPixel, NoGraphWindowPoint};
 cas::ProgramServices current = kDefaults;
 
 }  // namespace
@@ -43,8 +46,8 @@ ProgramServices InstallProgramServices(const ProgramServices& services) {
   current.runFromExpression =
       services.runFromExpression != nullptr ? services.runFromExpression : kDefaults.runFromExpression;
   current.mcsStatusToError = services.mcsStatusToError != nullptr ? services.mcsStatusToError : kDefaults.mcsStatusToError;
-  current.pixelTest = services.pixelTest != nullptr ? services.pixelTest : kDefaults.pixelTest;
-  current.pointTest = services.pointTest != nullptr ? services.pointTest : kDefaults.pointTest;
+  current.testPixel = services.testPixel != nullptr ? services.testPixel : kDefaults.testPixel;
+  current.testPoint = services.testPoint != nullptr ? services.testPoint : kDefaults.testPoint;
   return previous;
 }
 

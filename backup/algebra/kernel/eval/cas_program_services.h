@@ -9,8 +9,8 @@
 // The defaults answer as if no application were there: a program run is
 // refused (42 in Assistant mode, otherwise 200 with the message "No program
 // run yet"), every store failure is 4 ("Insufficient Memory"), and the
-// graph tests answer 200 with the message "No graph screen yet". None of
-// them touches its buffer or output arguments on refusal.
+// graph tests find no graph window open (-1). A refused run leaves its
+// buffer alone.
 
 #include <cstdint>
 
@@ -30,12 +30,12 @@ struct ProgramServices {
   int (*runFromExpression)(const char* folder, const char* name, std::uint8_t* buffer);
   // The program error for a memory-store status (0 for 0).
   std::uint16_t (*mcsStatusToError)(int status);
-  // Whether the graph screen's pixel at row, column is on: 0 with *on set,
-  // or an error code.
-  int (*pixelTest)(int row, int column, bool* on);
-  // Whether the graph screen's point at x, y (graph coordinates) is on: 0
-  // with *on set, or an error code.
-  int (*pointTest)(const BcdReal& x, const BcdReal& y, bool* on);
+  // The graph window's pixel at column, row: 1 lit, 0 not lit, -1 no graph
+  // window open, -2 outside the window.
+  int (*testPixel)(std::int16_t column, std::int16_t row);
+  // The graph window at the graph coordinates x, y: 1 lit, 0 not lit, -1 no
+  // graph window open, -2 outside the view.
+  int (*testPoint)(const BcdReal& x, const BcdReal& y);
 };
 
 // The services in use; never null members.

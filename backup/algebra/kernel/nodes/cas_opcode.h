@@ -51,31 +51,31 @@
   X(kOpAsinh,                 30,  "sinh\xED\xFC",       Functions, Built)  \
   X(kOpAcosh,                 31,  "cosh\xED\xFC",       Functions, Built)  \
   X(kOpAtanh,                 32,  "tanh\xED\xFC",       Functions, Built)  \
-  X(kOpFactorial,             33,  nullptr,              Functions, Todo)   \
+  X(kOpFactorial,             33,  nullptr,              Functions, Built)  \
   /* calculus and sums */                                                   \
   X(kOpDiff,                  34,  "diff",               Calculus,  Built)  \
   X(kOpIntegral,              35,  "\xEE\x53",           Calculus,  Built)   \
   X(kOpLim,                   36,  "lim",                Calculus,  Built)  \
-  X(kOpTaylor,                37,  "taylor",             Calculus,  Todo)   \
+  X(kOpTaylor,                37,  "taylor",             Calculus,  Built)   \
   X(kOpArcLen,                38,  "arcLen",             Calculus,  Built)  \
-  X(kOpProductSign,           39,  "\xEE\x52",           Calculus,  Todo)   \
-  X(kOpSumSign,               40,  "\xEE\x51",           Calculus,  Todo)   \
-  X(kOpSequence,              41,  "sequence",           Calculus,  Todo)   \
-  X(kOpSumSeq,                42,  "sumSeq",             Calculus,  Todo)   \
+  X(kOpProductSign,           39,  "\xEE\x52",           Calculus,  Built)   \
+  X(kOpSumSign,               40,  "\xEE\x51",           Calculus,  Built)   \
+  X(kOpSequence,              41,  "sequence",           Calculus,  Built)   \
+  X(kOpSumSeq,                42,  "sumSeq",             Calculus,  Built)   \
   /* commands */                                                            \
   X(kOpAns,                   43,  "ans",                Kernel,    Built)  \
   X(kOpNumerator,             44,  "numerator",          Simplify,  Built)  \
   X(kOpDenominator,           45,  "denominator",        Simplify,  Built)  \
-  X(kOpExchange,              46,  "exchange",           Functions, Todo)   \
-  X(kOpGetLeft,               47,  "getLeft",            Functions, Todo)   \
-  X(kOpGetRight,              48,  "getRight",           Functions, Todo)   \
-  X(kOpAbsExpand,             49,  "absExpand",          Functions, Todo)   \
-  X(kOpAndConnect,            50,  "andConnect",         Functions, Todo)   \
-  X(kOpArrange,               51,  "arrange",            Functions, Todo)   \
-  X(kOpReplace,               52,  "replace",            Functions, Todo)   \
-  X(kOpRewrite,               53,  "rewrite",            Functions, Todo)   \
-  X(kOpEliminate,             54,  "eliminate",          Functions, Todo)   \
-  X(kOpSubstitute,            55,  "substitute",         Functions, Todo)   \
+  X(kOpExchange,              46,  "exchange",           Functions, Built)   \
+  X(kOpGetLeft,               47,  "getLeft",            Functions, Built)   \
+  X(kOpGetRight,              48,  "getRight",           Functions, Built)   \
+  X(kOpAbsExpand,             49,  "absExpand",          Functions, Built)   \
+  X(kOpAndConnect,            50,  "andConnect",         Functions, Built)   \
+  X(kOpArrange,               51,  "arrange",            Functions, Built)   \
+  X(kOpReplace,               52,  "replace",            Functions, Built)   \
+  X(kOpRewrite,               53,  "rewrite",            Functions, Built)   \
+  X(kOpEliminate,             54,  "eliminate",          Functions, Built)   \
+  X(kOpSubstitute,            55,  "substitute",         Functions, Built)   \
   X(kOpApprox,                56,  "approx",             Simplify,  Built)  \
   X(kOpCollect,               57,  "collect",            Simplify,  Built)   \
   X(kOpCollectDisplay,        58,  "collect",            Simplify,  Built)   \
@@ -127,9 +127,9 @@
   X(kOpMedian,                101, "median",             Functions, Built)  \
   X(kOpMin,                   102, "min",                Functions, Built)  \
   X(kOpPercent,               103, "percent",            Functions, Built)  \
-  X(kOpNCr,                   104, "nCr",                Functions, Todo)   \
-  X(kOpNPr,                   105, "nPr",                Functions, Todo)   \
-  X(kOpConjg,                 106, "conjg",              Functions, Todo)   \
+  X(kOpNCr,                   104, "nCr",                Functions, Built)  \
+  X(kOpNPr,                   105, "nPr",                Functions, Built)  \
+  X(kOpConjg,                 106, "conjg",              Functions, Built)  \
   X(kOpCuml,                  107, "cuml",               Functions, Built)  \
   X(kOpSumList,               108, "sum",                Functions, Built)  \
   X(kOpProdList,              109, "prod",               Functions, Built)  \
@@ -137,7 +137,7 @@
   X(kOpSortA,                 111, "sortA",              Functions, Built)  \
   X(kOpSortD,                 112, "sortD",              Functions, Built)  \
   X(kOpSeq,                   113, "seq",                Functions, Built)  \
-  X(kOpInvert,                114, "invert",             Functions, Todo)   \
+  X(kOpInvert,                114, "invert",             Functions, Built)   \
   X(kOpMod,                   115, "mod",                Functions, Built)  \
   X(kOpProtect,               116, "Protect",            Kernel,    Built)  \
   X(kOpUnprotect,             117, "Unprotect",          Kernel,    Built)  \
@@ -163,8 +163,8 @@
   X(kOpMatToList,             136, "matToList",          Functions, Built)  \
   X(kOpListToMat,             137, "listToMat",          Functions, Built)  \
   X(kOpNewList,               138, "newList",            Functions, Built)  \
-  X(kOpCrossP,                139, "crossP",             Functions, Todo)   \
-  X(kOpDotP,                  140, "dotP",               Functions, Todo)   \
+  X(kOpCrossP,                139, "crossP",             Functions, Built)  \
+  X(kOpDotP,                  140, "dotP",               Functions, Built)  \
   X(kOpColDim,                141, "colDim",             Functions, Built)  \
   X(kOpRowDim,                142, "rowDim",             Functions, Built)  \
   X(kOpSwap,                  143, "swap",               Functions, Built)  \
@@ -183,13 +183,13 @@
   X(kOpNorm,                  156, "norm",               Functions, Built)  \
   X(kOpColNorm,               157, "colNorm",            Functions, Built)  \
   X(kOpRowNorm,               158, "rowNorm",            Functions, Built)  \
-  X(kOpUnitV,                 159, "unitV",              Functions, Todo)   \
+  X(kOpUnitV,                 159, "unitV",              Functions, Built)  \
   X(kOpEigVl,                 160, "eigVl",              Functions, Built)  \
   X(kOpEigVc,                 161, "eigVc",              Functions, Built)  \
   X(kOpLU,                    162, "LU",                 Functions, Built)  \
   X(kOpQR,                    163, "QR",                 Functions, Built)  \
   X(kOpSubList,               164, "subList",            Functions, Built)  \
-  X(kOpAngle,                 165, "angle",              Functions, Todo)   \
+  X(kOpAngle,                 165, "angle",              Functions, Built)  \
   X(kOpElement,               166, "element",            Kernel,    Built)  \
   X(kOpLcm,                   167, "lcm",                Simplify,  Built)   \
   X(kOpConicsForm,            168, "conicsForm",         Functions, Todo)   \
@@ -203,48 +203,48 @@
   X(kOpQuartile3,             176, "Q\xEC\xF3",          Functions, Built)  \
   X(kOpMode,                  178, "mode",               Functions, Built)  \
   X(kOpApply,                 179, "apply",              None,      Built)  \
-  X(kOpSelect,                180, "select",             Functions, Todo)   \
+  X(kOpSelect,                180, "select",             Functions, Built)   \
   X(kOpInt,                   181, "int",                Functions, Built)  \
   X(kOpIntg,                  182, "intg",               Functions, Built)  \
   X(kOpFrac,                  183, "frac",               Functions, Built)  \
   /* angle marks */                                                         \
-  X(kOpDegreeMark,            184, nullptr,              Functions, Todo)   \
-  X(kOpRadianMark,            185, nullptr,              Functions, Todo)   \
-  X(kOpDegreeMarkInExponent,  186, nullptr,              Functions, Todo)   \
-  X(kOpRadianMarkInExponent,  187, nullptr,              Functions, Todo)   \
+  X(kOpDegreeMark,            184, nullptr,              Functions, Built)  \
+  X(kOpRadianMark,            185, nullptr,              Functions, Built)  \
+  X(kOpDegreeMarkInExponent,  186, nullptr,              Functions, Built)  \
+  X(kOpRadianMarkInExponent,  187, nullptr,              Functions, Built)  \
   X(kOpAngleMark,             188, "\xEE\x0B",           Functions, Built)  \
-  X(kOpDms,                   189, "dms",                Functions, Todo)   \
-  X(kOpToDMS,                 190, "toDMS",              Functions, Todo)   \
+  X(kOpDms,                   189, "dms",                Functions, Built)  \
+  X(kOpToDMS,                 190, "toDMS",              Functions, Built)  \
   X(kOpPropFrac,              191, "propFrac",           Functions, Built)  \
-  X(kOpToCyl,                 192, "toCyl",              Functions, Todo)   \
-  X(kOpToPol,                 193, "toPol",              Functions, Todo)   \
-  X(kOpToRect,                194, "toRect",             Functions, Todo)   \
-  X(kOpToSph,                 195, "toSph",              Functions, Todo)   \
+  X(kOpToCyl,                 192, "toCyl",              Functions, Built)  \
+  X(kOpToPol,                 193, "toPol",              Functions, Built)  \
+  X(kOpToRect,                194, "toRect",             Functions, Built)  \
+  X(kOpToSph,                 195, "toSph",              Functions, Built)  \
   X(kOpNormal,                196, "normal",             Calculus,  Built)  \
   X(kOpRSolve,                197, "rSolve",             Calculus,  Todo)   \
   X(kOpPostfixPercent,        198, nullptr,              Simplify,  Built)  \
-  X(kOpFMin,                  199, "fMin",               Calculus,  Todo)   \
-  X(kOpFMax,                  200, "fMax",               Calculus,  Todo)   \
+  X(kOpFMin,                  199, "fMin",               Calculus,  Built)   \
+  X(kOpFMax,                  200, "fMax",               Calculus,  Built)   \
   X(kOpFactorOut,             201, "factorOut",          Simplify,  Built)   \
-  X(kOpJudge,                 202, "judge",              Functions, Todo)   \
+  X(kOpJudge,                 202, "judge",              Functions, Built)   \
   X(kOpToFrac,                203, "toFrac",             Simplify,  Built)  \
   X(kOpFRound,                204, "fRound",             Functions, Built)  \
   X(kOpSRound,                205, "sRound",             Functions, Built)  \
-  X(kOpPiecewise,             206, "piecewise",          Functions, Todo)   \
-  X(kOpPlotTest,              207, "plotTest",           Functions, Todo)   \
-  X(kOpPxlTest,               208, "pxlTest",            Functions, Todo)   \
-  X(kOpRand,                  209, "rand",               Functions, Todo)   \
-  X(kOpStrToExp,              210, "strToExp",           Functions, Todo)   \
+  X(kOpPiecewise,             206, "piecewise",          Functions, Built)   \
+  X(kOpPlotTest,              207, "plotTest",           Functions, Built)   \
+  X(kOpPxlTest,               208, "pxlTest",            Functions, Built)   \
+  X(kOpRand,                  209, "rand",               Functions, Built)  \
+  X(kOpStrToExp,              210, "strToExp",           Functions, Built)   \
   X(kOpFalse,                 211, "FALSE",              None,      Built)  \
   X(kOpTrue,                  212, "TRUE",               None,      Built)  \
   X(kOpQualifiedName,         213, nullptr,              None,      Built)  \
-  X(kOpRangeAppoint,          214, "rangeAppoint",       Calculus,  Todo)   \
-  X(kOpMove,                  215, "move",               Functions, Todo)   \
-  X(kOpCursor,                216, "cursor",             Functions, Todo)   \
-  X(kOpInsert,                217, "insert",             Functions, Todo)   \
+  X(kOpRangeAppoint,          214, "rangeAppoint",       Calculus,  Built)   \
+  X(kOpMove,                  215, "move",               Functions, Built)   \
+  X(kOpCursor,                216, "cursor",             Functions, Built)   \
+  X(kOpInsert,                217, "insert",             Functions, Built)   \
   X(kOpCompleteSqr,           218, "completeSqr",        Functions, Built)  \
   X(kOpDone,                  220, "done",               None,      Built)  \
-  X(kOpRandList,              221, "randList",           Functions, Todo)   \
+  X(kOpRandList,              221, "randList",           Functions, Built)  \
   /* parsed and printed, passed through unchanged */                        \
   X(kOpAnsCommand,            230, "ans",                None,      Built)  \
   X(kOpRclAns,                231, "rclans",             None,      Built)  \

@@ -34,6 +34,10 @@ bool CasNeedsParentheses(int precedence, int threshold);
 // Prints tree at buffer with the output count set to 0 before and after
 // (also when a raise unwinds). Returns the terminator's position.
 char* CasPrintToBuffer(CasNode* tree, char* buffer);
+// Prints tree into a buffer of size bytes: at most size - 1 bytes and the
+// terminator. A longer text is cut there rather than refused, and nothing
+// is written past the buffer. Returns the terminator's position.
+char* CasPrintToBuffer(CasNode* tree, char* buffer, std::size_t size);
 // Prints one node at position; returns the new end (NUL-terminated).
 char* CasPrintNode(CasNode* node, char* position);
 // The number of bytes CasPrintNode writes for node.

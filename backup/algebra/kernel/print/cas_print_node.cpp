@@ -5,6 +5,7 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <string>
 
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
@@ -114,6 +115,55 @@ class CountSink {
 
  private:
   std::size_t length_ = 0;
+};
+
+// Writes at most room bytes and its terminator; what does not fit is cut,
+// never written past and never refused: the caller wants a bounded prefix.
+class BoundedSink {
+ public:
+  BoundedSink(char* position, std::size_t room)
+      : pos_(position), room_(room), verbatim_(CasGetParserVariant() == kCasParseVerbatim) {
+    *pos_ = '\0';
+  }
+  char* position() const { return pos_; }
+
+  void Text(const char* text) {
+    for (const char* p = text; *p != '\0'; ++p) Char(*p);
+  }
+  void Char(char c) {
+    if (room_ == 0) return;
+    *pos_++ = c;
+    *pos_ = '\0';
+    --room_;
+  }
+  void Integer(const BigInt* value) {
+    std::string digits(static_cast<std::size_t>(BigDecimalLength(value)) + 1, '\0');
+    BigAppendDecimalUncounted(BigCopy(value), digits.data());
+    Text(digits.c_str());
+  }
+  void Real(const BcdReal& value) {
+    char scratch[kTxtNumberBytes + 1] = {};
+    const std::uint32_t saved = CasOutputCount();
+    CasSetOutputCount(0);
+    struct Restore {
+      std::uint32_t count;
+      ~Restore() { CasSetOutputCount(count); }
+    } restore{saved};
+    CasRealAppendDisplay(value, scratch);
+    Text(scratch);
+  }
+  void StringBytes(char* text) {
+    if (text == nullptr) return;
+    for (char* p = text; *p != '\0'; ++p) {
+      if (verbatim_ && *p == kVerbatimQuote) *p = kQuote;
+      Char(*p);
+    }
+  }
+
+ private:
+  char* pos_;
+  std::size_t room_;
+  bool verbatim_;
 };
 
 bool IsSmallInteger(const CasNode* node, int value) {
@@ -445,6 +495,13 @@ std::size_t CasPrintLength(const CasNode* node) {
   // The counting walk never changes the tree.
   Printer<CountSink>(sink).Node(const_cast<CasNode*>(node));
   return sink.length();
+}
+
+char* CasPrintToBuffer(CasNode* tree, char* buffer, std::size_t size) {
+  if (buffer == nullptr || size == 0) CasRaiseError(kCasErrInternal);
+  BoundedSink sink(buffer, size - 1);
+  Printer<BoundedSink>(sink).Node(tree);
+  return sink.position();
 }
 
 char* CasPrintToBuffer(CasNode* tree, char* buffer) {

@@ -14,40 +14,8 @@
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/eval/cas_symbols.h"
 #include "backup/algebra/functions/assistant/cas_eval_no_simplify.h"
+#include "backup/algebra/functions/editing/cas_str_to_exp.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
-
-namespace {
-
-CasNode* SecondOperand(const CasNode* node) {
-  return node->u.links.cells != nullptr ? node->u.links.cells->operand : nullptr;
-}
-
-bool IsOrderOne(const CasNode* node) { return CasIsSmallInt(node, 1) != 0; }
-
-// The derivative of an integral by the integral's own variable is its
-// integrand. Stands in for the function library's shortcut until that is
-// built: finds the first such "diff" in pre-order and replaces it.
-bool ReplaceDerivativeOfIntegral(CasNode** slot) {
-  CasNode* node = *slot;
-  if (node == nullptr || CasIsLeaf(node) || node->count == 0) return false;
-  cas::RecursionGuard guard;
-  if (node->opcode == kOpDiff && (node->count == 2 || (node->count == 3 && IsOrderOne(node->u.links.cells->next->operand)))) {
-    const CasNode* integral = node->u.links.first;
-    const CasNode* variable = SecondOperand(node);
-    if (integral->opcode == kOpIntegral && integral->count == 2 && CasTreesEqual(SecondOperand(integral), variable)) {
-      CasNode* integrand = CasCopyTree(integral->u.links.first);
-      CasFreeTree(node);
-      *slot = integrand;
-      return true;
-    }
-  }
-  if (ReplaceDerivativeOfIntegral(&node->u.links.first)) return true;
-  for (CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next)
-    if (ReplaceDerivativeOfIntegral(&cell->operand)) return true;
-  return false;
-}
-
-}  // namespace
 
 CasNode* CasExecuteCommand(CasNode* tree) {
   if (tree == nullptr) CasRaiseError(kCasErrInternal);
@@ -79,7 +47,9 @@ CasNode* CasExecuteCommand(CasNode* tree) {
   // A recursion too deep for the machine stack raises 157 from the
   // evaluator's stack guard instead of crashing; it ends the command.
   if (assist) {
-    if (CasTreeHasOpcodePair(tree, kOpDiff, kOpIntegral)) ReplaceDerivativeOfIntegral(&tree);
+    if (CasTreeHasOpcodePair(tree, kOpDiff, kOpIntegral)) {
+      if (CasNode* rewritten = CasDiffOfIntegral(tree)) tree = rewritten;
+    }
     tree = CasEvalNoSimplify(tree);
   } else {
     tree = CasEvaluate(tree);

@@ -268,6 +268,22 @@ TEST_F(Printer, PrintsIntoTheSharedOutputBufferWithinItsSize) {
   CasFreeTree(list);
 }
 
+TEST_F(Printer, ABoundedPrintCutsInsteadOfRefusing) {
+  CasNode* list = LongList(2000);
+  std::vector<char> memory(64, '\x7F');
+  char* end = nullptr;
+  EXPECT_EQ(Raised([&] { end = CasPrintToBuffer(list, memory.data(), 10); }), kCasOk);
+  EXPECT_EQ(end, memory.data() + 9);
+  EXPECT_STREQ(memory.data(), "{12345,12");
+  for (std::size_t i = 10; i < memory.size(); ++i) ASSERT_EQ(memory[i], '\x7F') << "overrun at " << i;
+  // A text that fits prints whole, as the unbounded print does.
+  CasNode* x = Tree("(+ x 1)");
+  EXPECT_EQ(Raised([&] { CasPrintToBuffer(x, memory.data(), memory.size()); }), kCasOk);
+  EXPECT_STREQ(memory.data(), "x+1");
+  CasFreeTree(x);
+  CasFreeTree(list);
+}
+
 TEST_F(Printer, OperatorTablesFollowTheOpcodes) {
   EXPECT_STREQ(CasOperatorText(kOpWith), "|");
   EXPECT_STREQ(CasOperatorText(kOpSin), ",");

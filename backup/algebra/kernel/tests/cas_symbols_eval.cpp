@@ -314,12 +314,9 @@ TEST(ProgramServiceDefaults, AnswerAsIfNoApplicationWereThere) {
   EXPECT_EQ(buffer, before);
   EXPECT_EQ(services.mcsStatusToError(0), 0);
   for (const int status : {int{'0'}, int{'@'}, int{'A'}, -1}) EXPECT_EQ(services.mcsStatusToError(status), kCasErrMemory) << status;
-  bool on = true;
-  EXPECT_EQ(services.pixelTest(1, 1, &on), kCasErrOwnText);
-  EXPECT_STREQ(CasErrorMessage(), "No graph screen yet");
+  EXPECT_EQ(services.testPixel(1, 1), -1) << "no graph window";
   const BcdReal zero{};
-  EXPECT_EQ(services.pointTest(zero, zero, &on), kCasErrOwnText);
-  EXPECT_TRUE(on) << "a refusal leaves the answer alone";
+  EXPECT_EQ(services.testPoint(zero, zero), -1);
 }
 
 TEST_F(CallForms, ProgramArgumentsThatDoNotFitAreRefused) {

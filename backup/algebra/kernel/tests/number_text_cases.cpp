@@ -88,7 +88,7 @@ TEST(NumberTextParse, EdgeCases) {
 }
 
 TEST(NumberTextParse, TextThatIsNotANumberGivesUndefinedAndZero) {
-  const char* rows[] = {"1.2.3", "12a", "1\xEE\x03" "2\xEE\x03" "3", "1\xEE\x03" "1.5", "\xE4", "\xE4\x05",
+  const char* rows[] = {"1.2.3", "12a", ("1\xEE\x03" "2\xEE\x03" "3"), ("1\xEE\x03" "1.5"), "\xE4", "\xE4\x05",
                         "\xEE", "\xEE\x01", "x", "\x80\x80", "1\xEE\x03\xE4\x02"};
   for (const char* text : rows) {
     SCOPED_TRACE(Show(text));
@@ -270,7 +270,7 @@ TEST(NumberTextFormat, ComplexAndPolarFittedIntoAWidth) {
 }
 
 TEST(NumberTextFormat, ParseOfPrintGivesTheValueBack) {
-  const char* values[] = {"1.23456789012345", "-9.87654321\xEE\x03-123", "0.001", "4.2\xEE\x03" "99", "-7"};
+  const char* values[] = {"1.23456789012345", "-9.87654321\xEE\x03-123", "0.001", ("4.2\xEE\x03" "99"), "-7"};
   for (const char* text : values) {
     SCOPED_TRACE(Show(text));
     const BcdReal v = Parse(text);

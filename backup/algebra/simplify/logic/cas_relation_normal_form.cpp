@@ -11,7 +11,7 @@
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/canonical/cas_sum.h"
 #include "backup/algebra/simplify/cas_simplify.h"
-#include "backup/algebra/simplify/logic/cas_judge_relation.h"
+#include "backup/algebra/functions/truth/cas_judge_relation.h"
 #include "backup/algebra/simplify/logic/cas_truth_values.h"
 #include "backup/algebra/simplify/relations/cas_sign_helpers.h"
 

@@ -2,10 +2,8 @@
 // form, the interval tables of two relations on one side, and the and, or,
 // not and xor operators with their rewriting rules.
 //
-// Relations holding names are decided by solving, which the judge command
-// does; where a case needs that, the fixture answers for the judge the way
-// the solver does for a relation in one variable (the one-element list of
-// the relation itself), so the combination rules can be tested now.
+// Relations holding names are decided by solving them for their first
+// name.
 
 #include <gtest/gtest.h>
 
@@ -17,10 +15,10 @@
 #include "backup/algebra/kernel/eval/cas_dispatch_table.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/functions/truth/cas_judge_relation.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
 #include "backup/algebra/simplify/logic/cas_conditions.h"
 #include "backup/algebra/simplify/logic/cas_formulas.h"
-#include "backup/algebra/simplify/logic/cas_judge_relation.h"
 #include "backup/algebra/simplify/logic/cas_logic_operators.h"
 #include "backup/algebra/simplify/logic/cas_relation_normal_form.h"
 #include "backup/algebra/simplify/logic/cas_relation_pairs.h"
@@ -50,22 +48,7 @@ class Logic : public ShownOrRaisedTest {
   }
 };
 
-// The solver's answer for a relation in one variable: that relation.
-CasNode* SolvedAsItself(CasNode* judge) {
-  CasNode* relation = CasUnwrap(judge);
-  CasNode* list = CasNewNode(kOpList, 0);
-  list->u.links.first = nullptr;
-  list->u.links.cells = nullptr;
-  return CasAppendOperand(list, relation);
-}
-
-class LogicSolving : public Logic {
- protected:
-  void SetUp() override {
-    Logic::SetUp();
-    engine.handlers->entries[kOpJudge].handler = SolvedAsItself;
-  }
-};
+class LogicSolving : public Logic {};
 
 TEST_F(Logic, TruthDecisions) {
   struct Row {
@@ -95,14 +78,13 @@ TEST_F(Logic, TruthDecisions) {
       {"(= (const 1) 2)", "err201"},
       {"(< (c 1 1) 2)", "err201"},
       {"(c 0 1)", "err16"},
-      {"(< x 1)", "raise 200"},  // solving is the judge command's
+      {"(< x 1)", "(list (< x 1))"},  // one condition: the solver's answer
+      {"(= (^ x 2) 1)", "(or (= x 1) (= x -1))"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.tree);
     EXPECT_EQ(Run([&] { return Text(CasJudgeCopyOf(Tree(row.tree))); }), row.decided);
   }
-  Raised([] { CasJudgeCopyOf(Tree("(< x 1)")); });
-  EXPECT_STREQ(CasErrorMessage(), "No judge yet");
 }
 
 TEST_F(Logic, RelationNormalForm) {
@@ -267,11 +249,6 @@ TEST_F(Logic, ListsAreThreaded) {
   EXPECT_EQ(Eval("(and (list a b) (list c d))"), "(list (and a c) (and b d))");
   EXPECT_EQ(Eval("(or (list a b) (list c))"), "err9");
   EXPECT_EQ(Eval("(not (list a err246))"), "(list (not a) err247)");
-}
-
-TEST_F(Logic, RelationsWaitForTheJudge) {
-  EXPECT_EQ(Eval("(and (> x 1) (> x 3))"), "raise 200");
-  EXPECT_EQ(Eval("(not (< x 3))"), "raise 200");
 }
 
 TEST_F(LogicSolving, RelationsOnOneSide) {

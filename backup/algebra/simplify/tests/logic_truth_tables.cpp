@@ -161,17 +161,7 @@ int FormulaTruth(const CasNode* t, long twiceX) {
   return t->opcode == kOpAnd ? (p & q) : t->opcode == kOpOr ? (p | q) : (p ^ q);
 }
 
-// The solver's answer for a relation in one variable: that relation.
-CasNode* SolvedAsItself(CasNode* judge) {
-  CasNode* relation = CasUnwrap(judge);
-  CasNode* list = CasNewNode(kOpList, 0);
-  list->u.links.first = nullptr;
-  list->u.links.cells = nullptr;
-  return CasAppendOperand(list, relation);
-}
-
 TEST_F(LogicTruthTables, RelationsOnOneVariableKeepTheirMeaning) {
-  engine.handlers->entries[kOpJudge].handler = SolvedAsItself;
   std::mt19937 random(1213);
   for (int n = 0; n < 1500; ++n) {
     const std::string formula = RandomRelationFormula(random, 3);
@@ -196,7 +186,6 @@ TEST_F(LogicTruthTables, RelationsOnOneVariableKeepTheirMeaning) {
 // The truth tables SymPy gives for the same kinds of formulas
 // (tools/oracles/logic_oracle.py).
 TEST_F(LogicTruthTables, AgreesWithTheOracle) {
-  engine.handlers->entries[kOpJudge].handler = SolvedAsItself;
   std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/backup/algebra/simplify/tests/data/logic_vectors.txt");
   ASSERT_TRUE(in.good());
   std::string line;

@@ -1,9 +1,8 @@
 // with: substitution by equations, conditions as assumptions about a
 // variable, lists and conjunctions of conditions.
 //
-// Sign facts come from the logic machinery, which asks the judge command to
-// solve relations holding names; the solving fixture answers for it the way
-// the solver does for a relation in one variable.
+// Sign facts come from the logic machinery, whose truth decision solves
+// relations holding names.
 
 #include <gtest/gtest.h>
 
@@ -36,14 +35,6 @@ std::string Text(const CasNode* tree) {
   return text;
 }
 
-CasNode* SolvedAsItself(CasNode* judge) {
-  CasNode* relation = CasUnwrap(judge);
-  CasNode* list = CasNewNode(kOpList, 0);
-  list->u.links.first = nullptr;
-  list->u.links.cells = nullptr;
-  return CasAppendOperand(list, relation);
-}
-
 class With : public ShownOrRaisedTest {
  protected:
   static std::string Eval(const char* tree) {
@@ -55,7 +46,6 @@ class WithSolving : public With {
  protected:
   void SetUp() override {
     With::SetUp();
-    engine.handlers->entries[kOpJudge].handler = SolvedAsItself;
     radians_.AngleMode(1);
   }
   cas::ModeScope radians_;
@@ -90,9 +80,9 @@ TEST_F(With, EquationsOnly) {
   EXPECT_EQ(Run([] { return Text(CasWithEquation(Tree("(+ x y)"), Tree("(= x 2)"))); }), "(+ 2 y)");
 }
 
-TEST_F(With, SignFactsWaitForTheJudge) {
-  EXPECT_EQ(Eval("(with (abs x) (> x 0))"), "raise 200");
-  EXPECT_STREQ(CasErrorMessage(), "No judge yet");
+TEST_F(With, SignFactsComeFromTheConditions) {
+  EXPECT_EQ(Eval("(with (abs x) (> x 0))"), "x");
+  EXPECT_EQ(Eval("(with (abs x) (< x 0))"), "(* -1 x)");
 }
 
 TEST_F(WithSolving, AbsSignumArg) {

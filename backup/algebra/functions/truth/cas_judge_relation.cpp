@@ -1,4 +1,6 @@
-#include "backup/algebra/simplify/logic/cas_judge_relation.h"
+#include "backup/algebra/functions/truth/cas_judge_relation.h"
+
+#include <vector>
 
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
@@ -15,7 +17,9 @@
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/canonical/cas_sum.h"
 #include "backup/algebra/simplify/expand/cas_expand.h"
+#include "backup/algebra/calculus/solve/cas_solve_command.h"
 #include "backup/algebra/simplify/logic/cas_truth_values.h"
+#include "backup/algebra/simplify/sets/cas_operand_sets.h"
 
 namespace {
 
@@ -32,8 +36,70 @@ bool CountsAsZero(const CasNode* d) {
 
 bool HasConstant(const CasNode* tree) { return CasTreeHasOpcodePair(tree, kOpConst, kOpConstn) != 0; }
 
-// The undecided relation goes to the judge command, which solves it.
-CasNode* DecideBySolving(CasNode* judge) { return CasDispatch(judge); }
+// The first name met in a pre-order walk, or null.
+const CasNode* FirstName(const CasNode* tree) {
+  if (tree->opcode == kOpName) return tree;
+  if (CasIsLeaf(tree)) return nullptr;
+  cas::RecursionGuard guard;
+  for (const CasNode* operand : cas::OperandsOf(tree))
+    if (const CasNode* name = FirstName(operand)) return name;
+  return nullptr;
+}
+
+bool IsTrueLike(const CasNode* tree) {
+  return CasIsTrueValue(tree) || CasErrorNodeHasCode(tree, kCasErrIdentity);
+}
+
+bool IsFalseLike(const CasNode* tree) {
+  return CasIsFalseValue(tree) || CasErrorNodeHasCode(tree, kCasErrNoSolution);
+}
+
+// A one-element solution list a = a (every value) or a <> a (none).
+bool IsSelfRelation(const CasNode* list, std::uint8_t opcode) {
+  const CasNode* s = list->u.links.first;
+  return s->opcode == opcode && s->count == 2 && CasTreesEqual(Left(s), Right(s)) != 0;
+}
+
+// Several solutions as one formula: {s1, s2, s3} gives (s2 op s1) op s3.
+CasNode* JoinSolutions(CasNode* list, std::uint8_t op) {
+  std::vector<CasNode*> solutions;
+  while (list->count > 0) solutions.push_back(CasPopFirstOperand(list));
+  CasFreeTree(list);
+  CasNode* joined = CasNewBinaryRaw(op, solutions[1], solutions[0]);
+  for (std::size_t k = 2; k < solutions.size(); ++k) joined = CasNewBinaryRaw(op, joined, solutions[k]);
+  return joined;
+}
+
+// What the solver found, as a decision.
+CasNode* SolverAnswer(CasNode* answer, std::uint8_t relation) {
+  if (answer->opcode == kOpError || answer->opcode == kOpTrue || answer->opcode == kOpFalse) {
+    if (CasErrorNodeHasCode(answer, kCasErrBreak)) return answer;
+    if (IsFalseLike(answer)) return Decided(answer, kCasErrFalse);
+    if (IsTrueLike(answer)) return Decided(answer, kCasErrTrue);
+    if (CasIsUndefinedValue(answer)) return Decided(answer, kCasErrUndefined);
+    return answer;
+  }
+  if (answer->opcode != kOpList || answer->count == 0) return answer;
+  if (answer->count == 1) {
+    if (IsSelfRelation(answer, kOpEqual)) return Decided(answer, kCasErrTrue);
+    if (IsSelfRelation(answer, kOpNotEqual)) return Decided(answer, kCasErrFalse);
+    return answer;
+  }
+  return JoinSolutions(answer, relation == kOpNotEqual ? kOpAnd : kOpOr);
+}
+
+// A relation the differences left open: solved for its first name (x when
+// it holds none) without the numeric fallback, which could only guess.
+CasNode* DecideBySolving(CasNode* judge) {
+  const CasNode* e = judge->u.links.first;
+  const std::uint8_t relation = e->opcode;
+  const CasNode* name = FirstName(e);
+  CasNode* variable = name != nullptr ? CasCopyTree(name) : CasNewNameX();
+  judge->opcode = kOpSolve;
+  CasAppendOperand(judge, variable);
+  int numericAllowed = 0;
+  return SolverAnswer(CasSolveCore(judge, &numericAllowed), relation);
+}
 
 CasNode* DecideValue(CasNode* judge) {
   CasNode* e = judge->u.links.first;
@@ -88,7 +154,7 @@ CasNode* DecideRelation(CasNode* judge) {
   int sign = kCasSignUnknown;
   if (zero) {
     sign = kCasSignZero;
-  } else if (constant && CasIsInequalityOp(e->opcode)) {
+  } else if (CasIsInequalityOp(e->opcode)) {
     sign = CasCompareWithZero(d);
   }
   CasFreeTree(d);

@@ -1,0 +1,218 @@
+// Candidate points of fMin and fMax: real points from the solver's
+// answers, and the interval filters that also write periodic families out
+// as their members.
+
+#include <vector>
+
+#include "backup/algebra/calculus/constants/cas_integer_constants.h"
+#include "backup/algebra/calculus/extrema/cas_extremum.h"
+#include "backup/algebra/calculus/extrema/cas_extremum_internal.h"
+#include "backup/algebra/calculus/shared/cas_poly_test.h"
+#include "backup/algebra/calculus/solve/cas_solve_for_variable.h"
+#include "backup/algebra/calculus/solve/cas_solve_numeric.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/kernel/nodes/cas_substitute.h"
+#include "backup/algebra/simplify/approx/cas_value_compare.h"
+#include "backup/algebra/simplify/canonical/cas_product.h"
+#include "backup/algebra/simplify/canonical/cas_sum.h"
+#include "backup/algebra/simplify/polynomial/cas_degree.h"
+#include "backup/algebra/simplify/sets/cas_operand_sets.h"
+
+namespace cas::extrema {
+
+void FreeAll(std::vector<CasNode*>* trees) {
+  for (CasNode* tree : *trees) CasFreeTree(tree);
+  trees->clear();
+}
+
+CasNode* WithScratchIndex(const CasNode* point) {
+  if (CasHasOneIntegerConstant(point) == 0) return nullptr;
+  CasNode* copy = CasCopyTree(point);
+  CasNode* scratch = CasNewScratchIndexName();
+  while (CasReplaceFirstIntegerConstant(&copy, scratch) != 0) {
+  }
+  CasFreeTree(scratch);
+  return CasEvaluate(copy);
+}
+
+namespace {
+
+bool Inside(const CasNode* p, Interval range, bool open) {
+  auto below = [&](const CasNode* a, const CasNode* b) {  // a < b (a <= b when closed)
+    if (CasIsMinusInfinity(a) != 0 || CasIsPlusInfinity(b) != 0) return true;
+    const int c = CasCompareValues(a, b);
+    return c == kCasSignNegative || (!open && c == kCasSignZero);
+  };
+  return below(range.lo, p) && below(p, range.hi);
+}
+
+// The single real solution n = s of family(n) = bound; 1 found, 0 not
+// exactly one, -1 solver error.
+int SolveAtBound(const CasNode* family, const CasNode* n, const CasNode* bound, CasNode** s) {
+  CasNode* answer = CasSolveForVariable(CasMakeDifference(CasCopyTree(family), CasCopyTree(bound)), n);
+  if (answer->opcode == kOpError) {
+    CasFreeTree(answer);
+    return -1;
+  }
+  int found = 0;
+  if (answer->opcode == kOpList && answer->count == 1) {
+    const CasNode* only = answer->u.links.first;
+    if (only->opcode == kOpEqual && CasTreesEqual(only->u.links.first, n) != 0 &&
+        CasContainsNonReal(CasSecondOperand(only)) == 0 && CasTreeContains(n, CasSecondOperand(only)) == 0) {
+      *s = CasCopyTree(CasSecondOperand(only));
+      found = 1;
+    }
+  }
+  CasFreeTree(answer);
+  return found;
+}
+
+CasNode* Ceiling(const CasNode* s) {
+  CasNode* negated = CasMakeProduct(CasNewMinusOne(), CasCopyTree(s));
+  return CasMakeProduct(CasNewMinusOne(), CasMakeUnary(kOpIntg, negated));
+}
+CasNode* Floor(const CasNode* s) { return CasMakeUnary(kOpIntg, CasCopyTree(s)); }
+
+CasNode* Member(const CasNode* family, const CasNode* n, int index) {
+  CasNode* value = CasNewIntegerFromInt(index);
+  CasNode* point = CasSubstituteFreeAndEval(CasCopyTree(family), n, value);
+  CasFreeTree(value);
+  return CasEvaluate(point);
+}
+
+}  // namespace
+
+int FilterPoint(const CasNode* point, const CasNode* variable, Interval range, bool open,
+                std::vector<CasNode*>* kept) {
+  (void)variable;
+  if (CasTreeHasOpcode(point, kOpConstn) == 0) {
+    if (!Inside(point, range, open)) return kOutside;
+    kept->push_back(CasCopyTree(point));
+    return kKept;
+  }
+  CasNode* family = WithScratchIndex(point);
+  if (family == nullptr) return kUndecided;
+  CasNode* n = CasNewScratchIndexName();
+  if (CasIsPolynomialIn(family, n) == 0 || CasTotalDegree(family, n) != 1) {
+    CasFreeTree(family);
+    CasFreeTree(n);
+    return kUndecided;
+  }
+  if (range.lo->opcode == kOpInfinity || range.hi->opcode == kOpInfinity) {
+    CasFreeTree(family);
+    CasFreeTree(n);
+    kept->push_back(CasCopyTree(point));
+    return kKept;
+  }
+  CasNode* s = nullptr;
+  CasNode* t = nullptr;
+  const int atLow = SolveAtBound(family, n, range.lo, &s);
+  const int atHigh = atLow < 0 ? -1 : SolveAtBound(family, n, range.hi, &t);
+  int outcome = kUndecided;
+  if (atLow < 0 || atHigh < 0) {
+    outcome = kSolverFailed;
+  } else if (atLow == 1 && atHigh == 1) {
+    const int order = CasCompareValues(s, t);
+    if (order == kCasSignZero) {
+      outcome = kOutside;
+      if (s->opcode == kOpInteger && (!open)) {
+        kept->push_back(Member(family, n, CasIntegerToShort(s)));
+        outcome = kKept;
+      }
+    } else if (order == kCasSignNegative || order == kCasSignPositive) {
+      const CasNode* first = order == kCasSignNegative ? s : t;
+      const CasNode* last = order == kCasSignNegative ? t : s;
+      CasNode* start = open && first->opcode == kOpInteger ? CasMakeSum(CasCopyTree(first), CasNewOne())
+                                                           : Ceiling(first);
+      CasNode* end = open && last->opcode == kOpInteger ? CasMakeDifference(CasCopyTree(last), CasNewOne())
+                                                        : Floor(last);
+      CasNode* span = CasMakeDifference(CasCopyTree(end), CasCopyTree(start));
+      if (start->opcode != kOpInteger || end->opcode != kOpInteger || span->opcode != kOpInteger) {
+        outcome = kUndecided;
+      } else if (CasCompareWithZero(span) == kCasSignNegative) {
+        outcome = kOutside;
+      } else {
+        CasNode* limit = CasNewIntegerFromShort(101);
+        const bool few = CasCompareValues(span, limit) == kCasSignNegative;
+        CasFreeTree(limit);
+        if (few) {
+          const int a = CasIntegerToShort(start);
+          const int b = CasIntegerToShort(end);
+          for (int i = a; i <= b; ++i) kept->push_back(Member(family, n, i));
+        } else {
+          kept->push_back(CasCopyTree(point));
+        }
+        outcome = kKept;
+      }
+      CasFreeTree(start);
+      CasFreeTree(end);
+      CasFreeTree(span);
+    }
+  }
+  CasFreeTree(s);
+  CasFreeTree(t);
+  CasFreeTree(family);
+  CasFreeTree(n);
+  return outcome;
+}
+
+int RealSolutionPoints(CasNode* solutions, const CasNode* variable, std::vector<CasNode*>* points) {
+  if (solutions == nullptr || solutions->opcode != kOpList || solutions->count == 0) {
+    CasFreeTree(solutions);
+    return 1;
+  }
+  CasNode* product = CasNewOne();
+  int degree = 0;
+  int result = 0;
+  for (const CasNode* solution : cas::OperandsOf(solutions)) {
+    if (solution->opcode != kOpEqual) {
+      result = 1;
+      break;
+    }
+    const CasNode* left = solution->u.links.first;
+    const CasNode* right = CasSecondOperand(solution);
+    if (CasTreesEqual(left, variable) != 0 && CasTreeContains(variable, right) == 0) {
+      if (CasContainsNonReal(right) == 0) {
+        points->push_back(CasCopyTree(right));
+      } else if (CasComplexAllowed() == 0) {
+        product = CasMakeProduct(product, CasMakeDifference(CasCopyTree(variable), CasCopyTree(right)));
+      }
+      continue;
+    }
+    const int d = CasIsPolynomialIn(left, variable) != 0 ? CasTotalDegree(left, variable) : 0;
+    if (d < 1 || d > 30 || degree + d > 30) {
+      result = 1;
+      break;
+    }
+    degree += d;
+    product = CasMakeProduct(product, CasCopyTree(left));
+  }
+  CasFreeTree(solutions);
+  // Factors of non-real roots alone have no real root.
+  if (result == 0 && CasIsOne(product) == 0 && degree > 0) {
+    if (CasHasOtherUnknowns(product, variable) != 0) {
+      result = 1;
+    } else {
+      CasNode* roots = CasNumericPolyRoots(CasCopyTree(product), variable, degree, 1);
+      if (CasErrorNodeHasCode(roots, kCasErrBreak) != 0) {
+        result = 2;
+      } else if (roots->opcode == kOpList) {
+        for (const CasNode* root : cas::OperandsOf(roots))
+          if (root->opcode == kOpEqual) points->push_back(CasCopyTree(CasSecondOperand(root)));
+      } else {
+        result = 1;
+      }
+      CasFreeTree(roots);
+    }
+  }
+  CasFreeTree(product);
+  return result;
+}
+
+}  // namespace cas::extrema

@@ -1,0 +1,175 @@
+// Definite products: explicit expansion, the zero-factor test, antiproducts
+// from factorials and powers, P(hi) / P(lo - 1) through the limit engine.
+
+#include <vector>
+
+#include "backup/algebra/calculus/limits/cas_limit.h"
+#include "backup/algebra/calculus/series/cas_series_internal.h"
+#include "backup/algebra/calculus/solve/cas_solve_for_variable.h"
+#include "backup/algebra/calculus/sums/cas_sum_sign.h"
+#include "backup/algebra/calculus/sums/cas_sum_sign_internal.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/simplify/approx/cas_value_compare.h"
+#include "backup/algebra/simplify/canonical/cas_power_simplify.h"
+#include "backup/algebra/simplify/canonical/cas_product.h"
+#include "backup/algebra/simplify/canonical/cas_sum.h"
+#include "backup/algebra/simplify/factor/cas_factor_expression.h"
+#include "backup/algebra/simplify/polynomial/cas_square_free.h"
+#include "backup/algebra/simplify/rational/cas_normal_form.h"
+
+using namespace cas::sums;
+
+namespace {
+
+CasNode* NoRule() { return CasNewErrorNode(static_cast<CasErrorCode>(kNoRuleCode)); }
+
+CasNode* Factorial(CasNode* tree) { return CasNewUnaryRaw(kOpFactorial, tree); }
+
+// No factor of the tree is a real or a fraction.
+bool HasNoInexactFactor(const CasNode* tree) {
+  auto inexact = [](const CasNode* node) { return node->opcode == kOpReal || node->opcode == kOpFraction; };
+  if (inexact(tree)) return false;
+  if (tree->opcode == kOpProduct)
+    for (const CasNode* factor : cas::OperandsOf(tree))
+      if (inexact(factor)) return false;
+  return true;
+}
+
+bool IsNonNegativeInteger(const CasNode* node) {
+  return node->opcode == kOpInteger && CasCompareWithZero(node) != kCasSignNegative;
+}
+
+}  // namespace
+
+CasNode* CasAntiproduct(CasNode* t, const CasNode* k) {
+  if (CasTreesEqual(t, k) != 0) {
+    CasFreeTree(t);
+    return Factorial(CasCopyTree(k));
+  }
+  if (CasTreeContains(k, t) == 0) return CasMakePower(t, CasCopyTree(k));
+  if (t->opcode == kOpProduct) {
+    CasNode* result = CasNewOne();
+    for (const CasNode* factor : cas::OperandsOf(t)) {
+      CasNode* piece = CasAntiproduct(CasCopyTree(factor), k);
+      if (piece->opcode == kOpError) {
+        CasFreeTree(result);
+        CasFreeTree(t);
+        return piece;
+      }
+      result = CasMakeProduct(result, piece);
+    }
+    CasFreeTree(t);
+    return result;
+  }
+  if (t->opcode == kOpPower && t->count == 2) {
+    const CasNode* base = t->u.links.first;
+    const CasNode* exponent = CasSecondOperand(t);
+    const bool inBase = CasTreeContains(k, base) != 0;
+    const bool inExponent = CasTreeContains(k, exponent) != 0;
+    CasNode* result = nullptr;
+    if (inBase && inExponent) {
+      result = NoRule();
+    } else if (inBase) {
+      CasNode* inner = CasAntiproduct(CasCopyTree(base), k);
+      result = inner->opcode == kOpError ? inner : CasMakePower(inner, CasCopyTree(exponent));
+    } else {
+      int failed = 0;
+      CasNode* sum = CasAntidifference(CasCopyTree(exponent), k, &failed);
+      if (failed != 0) {
+        result = CasErrorNodeHasCode(sum, kCasErrBreak) != 0 ? sum : NoRule();
+        if (result != sum) CasFreeTree(sum);
+      } else {
+        result = CasMakePower(CasCopyTree(base), sum);
+      }
+    }
+    CasFreeTree(t);
+    return result;
+  }
+  if (t->opcode == kOpSum && CasHasOperandEqual(k, t) != 0) {
+    CasNode* s = CasMakeDifference(CasCopyTree(t), CasCopyTree(k));
+    CasNode* result = nullptr;
+    if ((s->opcode == kOpInteger && CasCompareWithZero(s) == kCasSignPositive) || s->opcode == kOpName) {
+      result = CasMakeQuotient(Factorial(t), Factorial(s));
+      return result;
+    }
+    if (s->opcode == kOpInteger) {
+      CasNode* negated = CasMakeProduct(CasNewMinusOne(), s);
+      return CasMakeProduct(Factorial(t), Factorial(negated));
+    }
+    CasFreeTree(s);
+  }
+  CasFreeTree(t);
+  return NoRule();
+}
+
+CasNode* CasProductDefinite(const CasNode* term, const CasNode* k, const CasNode* lo, const CasNode* hi, int* out) {
+  *out = 0;
+  if (IsByteRangeInt(lo) && IsByteRangeInt(hi) && SmallValue(hi) - SmallValue(lo) < 10)
+    return CasProductExplicit(term, k, lo, hi, out);
+  const int pole = CasSumPoleInRange(term, k, lo, hi);
+  if (pole != 0) {
+    *out = 1;
+    return pole == 1 ? NewFailed() : CasNewErrorNode(kCasErrBreak);
+  }
+  if (CasTreeContains(k, term) != 0) {
+    CasNode* zeros = CasSolveForVariable(CasCopyTree(term), k);
+    if (zeros->opcode == kOpError) {
+      *out = 1;
+      return zeros;
+    }
+    bool zero = false;
+    for (const CasNode* solution : cas::OperandsOf(zeros)) {
+      if (solution->opcode != kOpEqual || CasTreesEqual(solution->u.links.first, k) == 0) continue;
+      const CasNode* r = CasSecondOperand(solution);
+      CasNode* fromLow = Minus(r, lo);
+      CasNode* toHigh = Minus(hi, r);
+      if (IsNonNegativeInteger(fromLow) && IsNonNegativeInteger(toHigh)) zero = true;
+      CasFreeTree(fromLow);
+      CasFreeTree(toHigh);
+    }
+    CasFreeTree(zeros);
+    if (zero) return CasNewZero();
+  }
+  CasNode* factored = HasNoInexactFactor(term) ? CasFactorTree(CasCopyTree(term))
+                                               : CasFactorRationalSquareFree(CasCopyTree(term));
+  CasNode* p = CasAntiproduct(factored, k);
+  if (CasTreeHasOpcode(p, kOpError) != 0) {
+    if (CasErrorNodeHasCode(p, kCasErrBreak) != 0) {
+      *out = 1;
+      return p;
+    }
+    CasFreeTree(p);
+    return CasProductExplicit(term, k, lo, hi, out);
+  }
+  CasNode* c = nullptr;
+  CasNode* low = nullptr;
+  if (CasIsZero(lo) != 0 && lo->opcode == kOpInteger) {
+    c = TermAt(term, k, lo);
+    low = CasCopyTree(lo);
+  } else {
+    c = CasNewOne();
+    low = CasMakeDifference(CasCopyTree(lo), CasNewOne());
+  }
+  p = CasEvaluate(p);
+  CasNode* a = CasLimitAt(CasCopyTree(p), CasCopyTree(k), low, CasNewOne(), 0);
+  CasNode* b = CasLimitAt(p, CasCopyTree(k), CasCopyTree(hi), CasNewMinusOne(), 0);
+  if (IsFailed(a) || IsFailed(b)) {
+    CasFreeTree(a);
+    CasFreeTree(b);
+    CasFreeTree(c);
+    *out = 1;
+    return NewFailed();
+  }
+  if (a->opcode == kOpError || b->opcode == kOpError) {
+    CasFreeTree(a);
+    CasFreeTree(b);
+    CasFreeTree(c);
+    return CasProductExplicit(term, k, lo, hi, out);
+  }
+  return CasNormalForm(CasMakeProduct(CasMakeQuotient(b, a), c));
+}

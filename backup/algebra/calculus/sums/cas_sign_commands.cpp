@@ -1,0 +1,222 @@
+// The sum and product sign commands: the checks in front of both, the
+// reversed and non-integer ranges, and what becomes of the workers' answer.
+
+#include <vector>
+
+#include "backup/algebra/calculus/series/cas_series_internal.h"
+#include "backup/algebra/calculus/sums/cas_sum_sign.h"
+#include "backup/algebra/calculus/sums/cas_sum_sign_internal.h"
+#include "backup/algebra/functions/complex/cas_complex_forms.h"
+#include "backup/algebra/functions/matrix/cas_matrix.h"
+#include "backup/algebra/functions/trig/cas_trig_rewrite.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/kernel/nodes/cas_walk.h"
+#include "backup/algebra/simplify/approx/cas_value_compare.h"
+#include "backup/algebra/simplify/canonical/cas_power_simplify.h"
+#include "backup/algebra/simplify/canonical/cas_product.h"
+#include "backup/algebra/simplify/canonical/cas_sum.h"
+#include "backup/algebra/simplify/expand/cas_expand.h"
+#include "backup/algebra/simplify/guards/cas_arg_guards.h"
+#include "backup/algebra/simplify/guards/cas_threading.h"
+#include "backup/algebra/simplify/pipeline/cas_simplify_passes.h"
+#include "backup/algebra/simplify/polynomial/cas_poly_gcd.h"
+
+using namespace cas::sums;
+
+namespace {
+
+bool IsAdmissibleBound(const CasNode* bound) {
+  switch (bound->opcode) {
+    case kOpInteger:
+    case kOpFraction:
+    case kOpReal:
+    case kOpName:
+    case kOpPi:
+    case kOpE:
+    case kOpInfinity:
+      return true;
+    case kOpSum:
+    case kOpProduct:
+    case kOpPower:
+      for (const CasNode* operand : cas::OperandsOf(bound))
+        if (!IsAdmissibleBound(operand)) return false;
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool HoldsNameOrString(const CasNode* tree) {
+  return CasTreeHasOpcodePair(tree, kOpName, kOpString) != 0;
+}
+
+// The range as the workers see it.
+struct Range {
+  CasNode* lo = nullptr;
+  CasNode* hi = nullptr;
+  bool reversed = false;
+  CasNode* length = nullptr;  // hi - lo after the non-integer adjustment, when known
+  ~Range() {
+    CasFreeTree(lo);
+    CasFreeTree(hi);
+    CasFreeTree(length);
+  }
+};
+
+CasNode* Unevaluated(CasNode* node) {
+  node->flags |= kCasFlagFinal;
+  return node;
+}
+
+// Steps common to both signs. Null when the node goes on to its worker
+// (range filled in), else the answer.
+CasNode* Front(CasNode** slot, bool isSum, Range* range) {
+  CasNode* node = *slot;
+  if (node == nullptr || node->count < 4) CasRaiseError(kCasErrInternal);
+  if (CasSecondOperand(node)->opcode != kOpName) {
+    CasFreeTree(node);
+    return CasNewErrorNode(kCasErrArgumentType);
+  }
+  if (CasCheckOperandsStrict(slot) != 0) return *slot;
+  node = *slot;
+  const bool relation = isSum ? CasTreeAnyNode(node, CasIsRelation) != 0
+                              : CasTreeAnyNode(node->u.links.first, CasIsRelation) != 0;
+  if (relation) return CasReplaceByError(node, kCasErrArgumentType);
+  if (CasHasOperandOpcode(node, kOpList) != 0) return CasThreadOverLists(node, kOpList);
+  for (const CasNode* operand : cas::OperandsOf(node))
+    if (CasIsMatrix(operand) != 0) return CasReplaceByError(node, kCasErrArgumentType);
+  if (CasFreezeIfOperandInert(slot) != 0) return *slot;
+  node = *slot;
+  const CasNode* term = node->u.links.first;
+  range->lo = CasCopyTree(CasThirdOperand(node));
+  range->hi = CasCopyTree(CasFourthOperand(node));
+  CasNode*& lo = range->lo;
+  CasNode*& hi = range->hi;
+  if ((CasIsPlusInfinity(lo) != 0 && CasIsPlusInfinity(hi) != 0) ||
+      (CasIsMinusInfinity(lo) != 0 && CasIsMinusInfinity(hi) != 0)) {
+    if (CasIsZero(term) != 0) {
+      CasFreeTree(node);
+      return CasNewZero();
+    }
+    if (!isSum && CasIsOne(term) != 0) {
+      CasFreeTree(node);
+      return CasNewOne();
+    }
+    return Unevaluated(node);
+  }
+  if (!IsAdmissibleBound(lo) || !IsAdmissibleBound(hi)) return CasReplaceByError(node, kCasErrArgumentType);
+  if (CasIsPlusInfinity(lo) != 0 || CasIsMinusInfinity(hi) != 0 ||
+      (CasIsPlusInfinity(hi) == 0 && CasIsMinusInfinity(lo) == 0 && KnownGreater(lo, hi))) {
+    CasNode* newLo = CasMakeSum(hi, CasNewOne());
+    CasNode* newHi = CasMakeDifference(lo, CasNewOne());
+    lo = newLo;
+    hi = newHi;
+    range->reversed = true;
+    if (KnownGreater(lo, hi)) {
+      CasFreeTree(node);
+      return isSum ? CasNewZero() : CasNewOne();
+    }
+  }
+  if (lo->opcode != kOpInfinity && hi->opcode != kOpInfinity) {
+    CasNode* d = Minus(hi, lo);
+    if (!HoldsNameOrString(d) && d->opcode != kOpInteger) {
+      CasNode* whole = CasMakeUnary(kOpIntg, d);
+      CasFreeTree(hi);
+      hi = CasMakeSum(CasCopyTree(lo), CasCopyTree(whole));
+      d = whole;
+    }
+    range->length = d;
+  }
+  return nullptr;
+}
+
+bool IsUnusable(const CasNode* result) {
+  return CasIsUnsignedInfinity(result) != 0 || result->opcode == kOpError || result->opcode == kOpUndefined;
+}
+
+CasNode* SumSignCore(CasNode* node) {
+  Range range;
+  if (CasNode* answer = Front(&node, true, &range)) return answer;
+  const CasNode* term = node->u.links.first;
+  const CasNode* k = CasSecondOperand(node);
+  int out = 0;
+  CasNode* result = CasSumDefinite(term, k, range.lo, range.hi, 0, &out);
+  if (out != 0 && CasTreeHasOpcodePair(term, kOpSin, kOpCos) != 0 && CasErrorNodeHasCode(result, kCasErrBreak) == 0) {
+    CasNode* rewritten = CasHoldNumbers(CasEvaluate(CasTrigToExp(CasCopyTree(term))));
+    CasFreeTree(result);
+    result = CasSumDefinite(rewritten, k, range.lo, range.hi, 1, &out);
+    CasFreeTree(rewritten);
+    if (out == 0) result = CasComplexToSum(CasReleaseHoldsAndEval(result));
+  }
+  if (out == 0 && !IsUnusable(result)) {
+    result = CasGroupByDenominator(result);
+    if (range.reversed) result = CasMultiplyExpand(CasNewMinusOne(), result);
+    CasFreeTree(node);
+    return result;
+  }
+  if (result != nullptr && result->opcode == kOpError) {
+    CasFreeTree(node);
+    return result;
+  }
+  CasFreeTree(result);
+  return Unevaluated(node);
+}
+
+// A product whose first two factors are a factorial and a power of a
+// factorial.
+bool StartsWithFactorials(const CasNode* result) {
+  if (result->opcode != kOpProduct || result->count < 2) return false;
+  const CasNode* first = result->u.links.first;
+  const CasNode* second = CasSecondOperand(result);
+  auto factorialPower = [](const CasNode* node) {
+    return node->opcode == kOpPower && node->count == 2 && node->u.links.first->opcode == kOpFactorial;
+  };
+  return (first->opcode == kOpFactorial && factorialPower(second)) ||
+         (second->opcode == kOpFactorial && factorialPower(first));
+}
+
+CasNode* ProductSignCore(CasNode* node) {
+  Range range;
+  if (CasNode* answer = Front(&node, false, &range)) return answer;
+  const CasNode* term = node->u.links.first;
+  const CasNode* k = CasSecondOperand(node);
+  int out = 0;
+  CasNode* result = CasProductDefinite(term, k, range.lo, range.hi, &out);
+  if (CasErrorNodeHasCode(result, kCasErrBreak) != 0) {
+    CasFreeTree(node);
+    return result;
+  }
+  if (out != 0 || IsUnusable(result)) {
+    CasFreeTree(result);
+    return Unevaluated(node);
+  }
+  if (StartsWithFactorials(result) && range.length != nullptr) {
+    CasNode* hundred = CasNewIntegerFromShort(100);
+    const bool small = CasCompareValues(range.length, hundred) == kCasSignNegative;
+    CasFreeTree(hundred);
+    if (small) result = CasMultiplyOutProducts(CasCombineFactorials(result), 1);
+  }
+  if (range.reversed) result = CasMakePower(result, CasNewMinusOne());
+  CasFreeTree(node);
+  return result;
+}
+
+}  // namespace
+
+// The strict engine variant would turn an answer still holding its sign
+// into error 27; the engine runs in the normal variant, so the cores'
+// answers stand.
+CasNode* CasEvalSumSign(CasNode* node) {
+  if (node == nullptr || node->opcode != kOpSumSign) CasRaiseError(kCasErrInternal);
+  return SumSignCore(node);
+}
+
+CasNode* CasEvalProductSign(CasNode* node) {
+  if (node == nullptr || node->opcode != kOpProductSign) CasRaiseError(kCasErrInternal);
+  return ProductSignCore(node);
+}

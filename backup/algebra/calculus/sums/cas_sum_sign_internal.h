@@ -1,0 +1,25 @@
+#pragma once
+// Small steps the sum and product sign files share.
+
+#include "backup/algebra/kernel/nodes/cas_node.h"
+
+namespace cas::sums {
+
+// The verdict "no antiproduct rule" (never leaves the engine).
+inline constexpr int kNoRuleCode = 155;
+
+// An integer leaf of magnitude at most 255.
+bool IsByteRangeInt(const CasNode* node);
+// The term with the variable replaced by value, evaluated; all borrowed.
+CasNode* TermAt(const CasNode* term, const CasNode* variable, const CasNode* value);
+// a - b evaluated; both borrowed.
+CasNode* Minus(const CasNode* a, const CasNode* b);
+// A new Failed leaf.
+CasNode* NewFailed();
+bool IsFailed(const CasNode* node);
+// 1 when a is known to be greater than b.
+bool KnownGreater(const CasNode* a, const CasNode* b);
+// The int value of a byte-range integer leaf.
+int SmallValue(const CasNode* node);
+
+}  // namespace cas::sums

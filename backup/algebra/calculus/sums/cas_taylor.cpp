@@ -1,0 +1,196 @@
+// The taylor command: the series method (the series engine on a prepared
+// expression), the derivative method (f(a) + f'(a)(x - a) + ...), and the
+// checks in front of both.
+
+#include "backup/algebra/calculus/sums/cas_taylor.h"
+
+#include <vector>
+
+#include "backup/algebra/calculus/diff/cas_derivative.h"
+#include "backup/algebra/calculus/series/cas_series.h"
+#include "backup/algebra/calculus/series/cas_series_internal.h"
+#include "backup/algebra/calculus/series/cas_series_node.h"
+#include "backup/algebra/functions/matrix/cas_matrix.h"
+#include "backup/algebra/functions/trig/cas_tan_to_sin_cos.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/kernel/nodes/cas_substitute.h"
+#include "backup/algebra/kernel/nodes/cas_walk.h"
+#include "backup/algebra/simplify/canonical/cas_power_simplify.h"
+#include "backup/algebra/simplify/canonical/cas_product.h"
+#include "backup/algebra/simplify/canonical/cas_sum.h"
+#include "backup/algebra/simplify/expand/cas_expand.h"
+#include "backup/algebra/simplify/guards/cas_arg_guards.h"
+#include "backup/algebra/simplify/guards/cas_threading.h"
+#include "backup/algebra/simplify/polynomial/cas_coeff_list.h"
+#include "backup/algebra/simplify/polynomial/cas_square_free.h"
+#include "backup/algebra/simplify/approx/cas_value_compare.h"
+#include "backup/algebra/simplify/sets/cas_operand_sets.h"
+#include "backup/algebra/kernel/numbers/cas_power.h"
+
+namespace {
+
+constexpr int kMaxOrder = 256;
+
+// The order as a non-negative int (kMaxOrder for every order from there
+// on), -1 when it is no such integer.
+int OrderOf(const CasNode* order) {
+  if (order->opcode != kOpInteger) return -1;
+  if (CasCompareWithZero(order) == kCasSignNegative) return -1;
+  CasNode* limit = CasNewIntegerFromShort(kMaxOrder);
+  const int against = CasCompareValues(order, limit);
+  CasFreeTree(limit);
+  if (against != kCasSignNegative) return kMaxOrder;
+  return CasIntegerToShort(order);
+}
+
+// The sum of the terms in powers of the variable (of 1/variable at an
+// infinite point), with (variable - point) put in at a finite point other
+// than 0.
+CasNode* PolynomialOfTerms(CasNode* terms, const CasNode* variable, const CasNode* point) {
+  const bool infinite = point->opcode == kOpInfinity;
+  CasNode* base = infinite ? CasMakePower(CasCopyTree(variable), CasNewMinusOne()) : CasCopyTree(variable);
+  CasNode* result = CasFromCoefficientList(terms, base);
+  if (!infinite && CasIsZero(point) == 0) {
+    CasNode* shifted = CasMakeDifference(CasCopyTree(variable), CasCopyTree(point));
+    CasReplaceSubtree(&result, variable, shifted);
+    CasFreeTree(shifted);
+  }
+  return result;
+}
+
+bool HoldsDiff(const CasNode* tree) { return CasTreeHasOpcode(tree, kOpDiff) != 0; }
+
+// A derivative result the method cannot go on with.
+bool IsUnusableLeaf(const CasNode* tree) {
+  return tree->opcode == kOpName || tree->opcode == kOpReal || tree->opcode == kOpString;
+}
+
+}  // namespace
+
+int CasHasZeroBasePower(const CasNode* tree) {
+  if (tree == nullptr || CasIsLeaf(tree)) return 0;
+  if (tree->opcode == kOpPower && tree->count == 2 && CasIsZero(tree->u.links.first) != 0) return 1;
+  for (const CasNode* operand : cas::OperandsOf(tree))
+    if (CasHasZeroBasePower(operand) != 0) return 1;
+  return 0;
+}
+
+CasNode* CasTaylorBySeries(CasNode* node) {
+  if (node == nullptr || node->opcode != kOpTaylor || node->count < 4) CasRaiseError(kCasErrInternal);
+  const std::vector<const CasNode*> operands = cas::OperandsOf(node);
+  const CasNode* expression = operands[0];
+  const CasNode* variable = operands[1];
+  const CasNode* orderLeaf = operands[2];
+  const CasNode* point = operands[3];
+  const int order = OrderOf(orderLeaf);
+  if (order < 0 || variable->opcode != kOpName || CasTreeContains(variable, point) != 0) return node;
+
+  CasNode* prepared = CasTanToSinCos(CasCopyTree(expression));
+  prepared = CasTreeHasOpcode(prepared, kOpSin) != 0 ? CasFactorRationalSquareFree(prepared) : CasExpand(prepared);
+  CasNode* series = nullptr;
+  if (CasIsLaurentPolynomialAt(expression, variable, point) != 0) {
+    CasNode* shell = CasNewSeriesNode(variable, point, prepared, nullptr);
+    shell = CasDropFirstOperand(shell);
+    series = CasSeriesOfPolynomial(shell, orderLeaf);
+  } else {
+    if (order >= kMaxOrder) {
+      CasFreeTree(prepared);
+      return node;
+    }
+    std::uint8_t sumMet = 0;
+    series = CasSeriesExpand(CasNewSeriesNode(variable, point, prepared, nullptr), orderLeaf, &sumMet);
+  }
+  if (series->opcode == kOpFailed || CasSeriesHasPole(series) != 0 || CasSeriesHasFractionExponent(series) != 0) {
+    CasFreeTree(series);
+    return node;
+  }
+  series = CasSeriesTruncate(series, orderLeaf);
+  CasNode* terms = CasCopyTree(cas::series::TermsOf(series));
+  CasFreeTree(series);
+  CasNode* result = PolynomialOfTerms(terms, variable, point);
+  if (CasGetComplexMode() == 1 && CasTreeHasOpcode(result, kOpComplex) != 0) {
+    CasFreeTree(result);
+    return node;
+  }
+  CasFreeTree(node);
+  return result;
+}
+
+CasNode* CasTaylorByDerivatives(CasNode* node) {
+  if (node == nullptr || node->opcode != kOpTaylor || node->count < 4) CasRaiseError(kCasErrInternal);
+  const std::vector<const CasNode*> operands = cas::OperandsOf(node);
+  const CasNode* variable = operands[1];
+  const CasNode* point = operands[3];
+  const int order = OrderOf(operands[2]);
+  if (variable->opcode != kOpName || order < 0 || order >= kMaxOrder) return node;
+
+  CasNode* current = CasCopyTree(operands[0]);
+  CasNode* sum = CasCopyTree(current);
+  CasReplaceAndEval(&sum, variable, point);
+  sum = CasEvaluate(sum);
+  if (sum->opcode == kOpError) {
+    CasFreeTree(sum);
+    CasFreeTree(current);
+    return node;
+  }
+  CasNode* factorial = CasNewOne();
+  bool failed = false;
+  for (int k = 1; k <= order && !failed; ++k) {
+    CasNode* const diffOperands[] = {current, CasCopyTree(variable), CasNewOne()};
+    CasNode* diffNode = CasNewNodeOver(kOpDiff, diffOperands);
+    diffNode->flags = 0;
+    current = CasDiffCore(diffNode);
+    if (IsUnusableLeaf(current) || HoldsDiff(current)) {
+      failed = true;
+      break;
+    }
+    CasNode* value = CasCopyTree(current);
+    CasReplaceAndEval(&value, variable, point);
+    value = CasEvaluate(value);
+    if (value->opcode == kOpError) {
+      CasFreeTree(value);
+      failed = true;
+      break;
+    }
+    factorial = CasMakeProduct(factorial, CasNewIntegerFromInt(k));
+    CasNode* shift = CasIsZero(point) != 0 ? CasCopyTree(variable)
+                                           : CasMakeDifference(CasCopyTree(variable), CasCopyTree(point));
+    CasNode* power = k == 1 ? shift : CasNewPowerNode(shift, CasNewIntegerFromInt(k));
+    CasNode* term = CasMakeProduct(CasMakeQuotient(value, CasCopyTree(factorial)), power);
+    sum = CasMakeSum(sum, term);
+  }
+  CasFreeTree(current);
+  CasFreeTree(factorial);
+  if (failed) {
+    CasFreeTree(sum);
+    sum = CasNewPlusInfinity();
+  }
+  if (CasErrorNodeHasCode(sum, kCasErrUndefined) != 0 || CasTreeHasOpcode(sum, kOpInfinity) != 0 ||
+      CasHasZeroBasePower(sum) != 0) {
+    CasFreeTree(sum);
+    return node;
+  }
+  CasFreeTree(node);
+  return sum;
+}
+
+CasNode* CasEvalTaylor(CasNode* node) {
+  if (node == nullptr || node->opcode != kOpTaylor || node->count < 3) CasRaiseError(kCasErrInternal);
+  if (CasCheckOperandsStrict(&node) != 0) return node;
+  if (CasTreeAnyNode(node, CasIsRelation) != 0) return CasReplaceByError(node, kCasErrArgumentType);
+  if (node->count == 3) CasAppendOperand(node, CasNewZero());
+  if (CasHasOperandOpcode(node, kOpList) != 0) return CasThreadOverLists(node, kOpList);
+  if (CasIsMatrix(node->u.links.first) != 0) return CasReplaceByError(node, kCasErrArgumentType);
+  if (CasFreezeIfOperandInert(&node) != 0) return node;
+  CasNode* result = CasTaylorBySeries(node);
+  if (result != node) return result;
+  result = CasTaylorByDerivatives(node);
+  if (result == node) node->flags |= kCasFlagFinal;
+  return result;
+}

@@ -1,0 +1,81 @@
+// fMin and fMax against mpmath (tools/oracles/extremum_oracle.py): the
+// value and the point of each extremum, approximated, must agree with the
+// oracle's to 12 significant digits.
+
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "backup/algebra/kernel/decimal/bcd_double.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/tests/cas_symbols_fixture.h"
+#include "backup/algebra/simplify/approx/cas_approximate.h"
+
+namespace {
+
+struct Case {
+  std::string line;
+  double value = 0;
+  double point = 0;
+};
+
+std::vector<Case> ReadCases() {
+  std::ifstream file(ROMWRIGHT_SOURCE_DIR "/backup/algebra/calculus/tests/data/extremum_vectors.txt");
+  std::vector<Case> cases;
+  std::string text;
+  while (std::getline(file, text)) {
+    if (text.empty() || text[0] == '#') continue;
+    const auto arrow = text.find(" => ");
+    const auto at = text.find(" @ ");
+    cases.push_back({text.substr(0, arrow), std::stod(text.substr(arrow + 4, at - arrow - 4)),
+                     std::stod(text.substr(at + 3))});
+  }
+  return cases;
+}
+
+// The engine's spelling of the constant e.
+std::string CalculatorText(std::string line) {
+  for (std::size_t at = 0; (at = line.find("e^", at)) != std::string::npos; at += 3) line.replace(at, 1, "\xEE\x02");
+  return line;
+}
+
+double Approximated(const CasNode* tree) {
+  CasNode* approx = CasApproximate(CasCopyTree(tree));
+  const double value = approx->opcode == kOpReal ? BcdToDouble(approx->u.real)
+                       : approx->opcode == kOpInteger ? std::stod(treetext::Text(approx))
+                                                      : NAN;
+  CasFreeTree(approx);
+  return value;
+}
+
+bool Close(double a, double b) { return std::fabs(a - b) <= 1e-12 * std::fmax(1.0, std::fmax(std::fabs(a), std::fabs(b))); }
+
+class ExtremumOracle : public symtest::SymbolTest {};
+
+TEST_F(ExtremumOracle, ValuesAndPointsAgreeWithMpmath) {
+  const std::vector<Case> cases = ReadCases();
+  ASSERT_GE(cases.size(), 10u);
+  for (const Case& c : cases) {
+    double value = NAN;
+    double point = NAN;
+    std::string shown;
+    const CasErrorCode code = cas::RunGuarded([&] {
+      CasNode* result = CasEvaluate(Parse(CalculatorText(c.line)));
+      shown = treetext::Text(result);
+      const std::vector<const CasNode*> parts = cas::OperandsOf(result);
+      if (result->opcode == kOpList && parts.size() >= 2 && parts[0]->opcode == kOpEqual &&
+          parts[1]->opcode == kOpEqual) {
+        value = Approximated(CasSecondOperand(parts[0]));
+        point = Approximated(CasSecondOperand(parts[1]));
+      }
+      CasFreeTree(result);
+    });
+    ASSERT_EQ(code, kCasOk) << c.line;
+    EXPECT_TRUE(Close(value, c.value)) << c.line << " gave " << shown;
+    EXPECT_TRUE(Close(point, c.point)) << c.line << " gave " << shown;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,270 @@
+// The sum and product signs below their command lines (which the case file
+// cases/sums.txt checks): closed forms against partial sums added up one
+// term at a time, Gosper's antidifference and its check, the polynomial
+// antidifference and interpolation, the taylor methods, and temporary
+// names that a stored variable must not reach.
+
+#include <string>
+
+#include "backup/algebra/calculus/shared/cas_poly_test.h"
+#include "backup/algebra/calculus/sums/cas_sequence.h"
+#include "backup/algebra/calculus/sums/cas_sum_sign.h"
+#include "backup/algebra/calculus/sums/cas_taylor.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/eval/cas_symbols.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
+#include "backup/algebra/kernel/nodes/cas_substitute.h"
+#include "backup/algebra/kernel/tests/cas_symbols_fixture.h"
+#include "backup/algebra/kernel/tests/tree_text.h"
+#include "backup/algebra/simplify/canonical/cas_sum.h"
+#include "backup/algebra/simplify/expand/cas_expand.h"
+#include "backup/algebra/simplify/rational/cas_normal_form.h"
+
+namespace {
+
+using treetext::Text;
+using treetext::Tree;
+
+class Sums : public symtest::SymbolTest {
+ protected:
+  // The closed form of the sum of term over k from lo to n, with n then
+  // set to last, minus the terms from lo to last added one by one: the
+  // normal form of the difference ("0" when they agree).
+  static std::string ClosedMinusPartial(const std::string& term, int lo, int last) {
+    return Outcome([&] {
+      CasNode* closed = CasEvaluate(
+          Tree("(sumsign " + term + " k " + std::to_string(lo) + " n)"));
+      if (closed->opcode == kOpSumSign) return closed;
+      CasNode* n = Tree("n");
+      CasNode* value = CasNewIntegerFromInt(last);
+      closed = CasSubstituteFreeAndEval(closed, n, value);
+      CasFreeTree(value);
+      CasFreeTree(n);
+      CasNode* partial = CasNewZero();
+      CasNode* t = CasEvaluate(Tree(term));
+      CasNode* k = Tree("k");
+      for (int i = lo; i <= last; ++i) {
+        CasNode* at = CasNewIntegerFromInt(i);
+        partial = CasMakeSum(partial, CasSubstituteFreeAndEval(CasCopyTree(t), k, at));
+        CasFreeTree(at);
+      }
+      CasFreeTree(t);
+      CasFreeTree(k);
+      return CasNormalForm(CasMakeDifference(CasEvaluate(closed), partial));
+    });
+  }
+
+  // z(k) - z(k-1) - t(k) at k = 5, 9 and 13, in normal form, joined
+  // ("0 0 0" when z is an antidifference); "Failed" when the algorithm
+  // gave up.
+  static std::string GosperCheck(const std::string& term) {
+    std::string shown;
+    for (int at : {5, 9, 13}) {
+      const std::string gap = Outcome([&] {
+        CasNode* k = Tree("k");
+        int out = 0;
+        CasNode* z = CasGosperAntidifference(CasEvaluate(Tree(term)), k, &out);
+        if (out != 0) {
+          CasFreeTree(k);
+          return z;
+        }
+        CasNode* here = CasNewIntegerFromInt(at);
+        CasNode* before = CasNewIntegerFromInt(at - 1);
+        CasNode* atHere = CasSubstituteFreeAndEval(CasCopyTree(z), k, here);
+        CasNode* atBefore = CasSubstituteFreeAndEval(z, k, before);
+        CasNode* step = CasMakeDifference(atHere, atBefore);
+        CasNode* t = CasSubstituteFreeAndEval(CasEvaluate(Tree(term)), k, here);
+        CasFreeTree(here);
+        CasFreeTree(before);
+        CasFreeTree(k);
+        return CasNormalForm(CasMakeDifference(step, t));
+      });
+      if (gap == "(Failed)") return "Failed";
+      shown += (shown.empty() ? "" : " ") + gap;
+    }
+    return shown;
+  }
+};
+
+// Closed forms with a symbolic upper bound equal the partial sums at whole
+// numbers beyond the explicit range; polynomial parts of degree 3 and 4
+// beside a power make sparse equation polynomials in Gosper's method.
+TEST_F(Sums, ClosedFormsEqualPartialSums) {
+  const struct {
+    const char* term;
+    int lo;
+  } rows[] = {
+      {"(^ k 6)", 1},
+      {"(+ (^ k 3) (* -2 k) 7)", 0},
+      {"(^ 2 k)", 0},
+      {"(* k (^ 2 k))", 1},
+      {"(* (^ k 3) (^ 2 k))", 1},
+      {"(* (^ k 4) (^ 3 k))", 1},
+      {"(* (+ (^ k 3) 1) (^ 2 k))", 2},
+      {"(^ (* k (+ k 1)) -1)", 1},
+      {"(^ (* k (+ k 1) (+ k 2)) -1)", 1},
+      {"(^ x k)", 0},
+      {"(* k (^ x k))", 1},
+  };
+  for (const auto& row : rows)
+    for (int last : {11, 14})
+      EXPECT_EQ(ClosedMinusPartial(row.term, row.lo, last), "0") << row.term << " up to " << last;
+}
+
+TEST_F(Sums, GosperAnswersAreAntidifferences) {
+  const char* const terms[] = {
+      "(^ 3 k)", "(* (^ k 2) (^ 2 k))", "(* (^ k 3) (^ 5 k))", "(^ (* k (+ k 1)) -1)", "(* (+ (* 2 k) 1) (^ 2 k))",
+  };
+  for (const char* term : terms) EXPECT_EQ(GosperCheck(term), "0 0 0") << term;
+  // No hypergeometric closed form: the harmonic term and 1/k^2.
+  EXPECT_EQ(GosperCheck("(^ k -1)"), "Failed");
+  EXPECT_EQ(GosperCheck("(^ k -2)"), "Failed");
+}
+
+TEST_F(Sums, TemporaryUnknownsIgnoreStoredValues) {
+  Store("__0", "5");
+  Store("__1", "7");
+  EXPECT_EQ(ClosedMinusPartial("(* k (^ 2 k))", 1, 12), "0");
+  EXPECT_EQ(GosperCheck("(* (^ k 2) (^ 2 k))"), "0 0 0");
+}
+
+TEST_F(Sums, PolesAndBoundsDecideTheRoute) {
+  EXPECT_EQ(Outcome([] {
+              return CasNewIntegerFromInt(CasSumPoleInRange(Tree("(^ (+ k -3) -1)"), Tree("k"), Tree("1"), Tree("20")));
+            }),
+            "1");
+  const struct {
+    const char* lo;
+    const char* hi;
+    int pole;
+  } rows[] = {{"4", "20", 0}, {"1", "2", 0}, {"-5", "inf1", 1}, {"1/2", "20", 0}};
+  for (const auto& row : rows) {
+    int answer = -1;
+    ASSERT_EQ(cas::RunGuarded([&] {
+                CasNode* term = Tree("(^ (+ k -3) -1)");
+                CasNode* k = Tree("k");
+                CasNode* lo = CasEvaluate(Tree(row.lo));
+                CasNode* hi = CasEvaluate(Tree(row.hi));
+                answer = CasSumPoleInRange(term, k, lo, hi);
+                CasFreeTree(term);
+                CasFreeTree(k);
+                CasFreeTree(lo);
+                CasFreeTree(hi);
+              }),
+              kCasOk);
+    EXPECT_EQ(answer, row.pole) << row.lo << ".." << row.hi;
+  }
+}
+
+TEST_F(Sums, ExplicitExpansionCountsSymbolicRanges) {
+  auto expand = [](const char* lo, const char* hi) {
+    return Outcome([&] {
+      int out = 0;
+      CasNode* term = Tree("k");
+      CasNode* k = Tree("k");
+      CasNode* low = CasEvaluate(Tree(lo));
+      CasNode* high = CasEvaluate(Tree(hi));
+      CasNode* result = CasSumExplicit(term, k, low, high, &out);
+      CasFreeTree(term);
+      CasFreeTree(k);
+      CasFreeTree(low);
+      CasFreeTree(high);
+      return out != 0 ? result : CasNormalForm(result);
+    });
+  };
+  auto normal = [](const char* tree) { return Outcome([&] { return CasNormalForm(CasEvaluate(Tree(tree))); }); };
+  // n + (n+1) + (n+2); from n+3 down to n: minus the terms n+1 and n+2.
+  EXPECT_EQ(expand("n", "(+ n 2)"), normal("(+ 3 (* 3 n))"));
+  EXPECT_EQ(expand("(+ n 3)", "n"), normal("(+ -3 (* -2 n))"));
+  EXPECT_EQ(expand("n", "m"), "(Failed)");
+}
+
+TEST_F(Sums, AntiproductRules) {
+  const struct {
+    const char* term;
+    const char* expected;
+  } rows[] = {
+      {"k", "(#33 k)"},
+      {"3", "(^ 3 k)"},
+      {"(^ 2 k)", "(^ 2 (+ (* 1/2 k) (* 1/2 (^ k 2))))"},
+      {"(^ k k)", "err155"},
+      {"(sin k)", "err155"},
+  };
+  for (const auto& row : rows)
+    EXPECT_EQ(Outcome([&] {
+                CasNode* k = Tree("k");
+                CasNode* result = CasAntiproduct(CasEvaluate(Tree(row.term)), k);
+                CasFreeTree(k);
+                return result;
+              }),
+              row.expected[0] == '(' && row.expected[1] == '^'
+                  ? Outcome([&] { return CasEvaluate(Tree(row.expected)); })
+                  : std::string(row.expected))
+        << row.term;
+}
+
+TEST_F(Sums, GroupingByDenominators) {
+  EXPECT_EQ(Outcome([] {
+              return CasGroupByDenominator(CasEvaluate(Tree("(+ 1 (* a (^ n -1)) (* b (^ n -1)) (* c (^ (+ n 1) -1)))")));
+            }),
+            Outcome([] {
+              return CasEvaluate(Tree("(+ 1 (* (+ a b) (^ n -1)) (* c (^ (+ n 1) -1)))"));
+            }));
+}
+
+TEST_F(Sums, PolynomialAntidifferenceAndInterpolation) {
+  const struct {
+    const char* polynomial;
+    const char* expected;
+  } rows[] = {
+      {"k", "(+ (* 1/2 n) (* 1/2 (^ n 2)))"},
+      {"1", "n"},
+      {"(^ k 3)", "(+ (* 1/4 (^ n 2)) (* 1/2 (^ n 3)) (* 1/4 (^ n 4)))"},
+      {"inf1", "inf1"},
+  };
+  for (const auto& row : rows)
+    EXPECT_EQ(Outcome([&] {
+                CasNode* k = Tree("k");
+                CasNode* n = Tree("n");
+                CasNode* result = CasPolynomialAntidifference(CasEvaluate(Tree(row.polynomial)), k, n);
+                CasFreeTree(k);
+                CasFreeTree(n);
+                return result;
+              }),
+              Outcome([&] { return CasEvaluate(Tree(row.expected)); }))
+        << row.polynomial;
+  EXPECT_EQ(Outcome([] {
+              CasNode* x = Tree("x");
+              CasNode* result = CasNevilleStep(Tree("1"), Tree("2"), Tree("3"), Tree("3"), x);
+              CasFreeTree(x);
+              return result;
+            }),
+            "err16");
+  EXPECT_EQ(Outcome([] { return CasNewIndexList(3); }), "(list 1 2 3)");
+}
+
+// Both taylor methods give the same polynomial where both apply.
+TEST_F(Sums, TaylorMethodsAgree) {
+  // A taylor node over the evaluated expression, not itself evaluated.
+  auto node = [](const char* expression) {
+    CasNode* const operands[] = {CasEvaluate(Tree(expression)), Tree("x"), Tree("4"), Tree("0")};
+    CasNode* taylor = CasNewNodeOver(kOpTaylor, operands);
+    taylor->flags = 0;
+    return taylor;
+  };
+  const char* const expressions[] = {"(^ e x)", "(sin x)", "(* (cos x) (^ e x))", "(ln (+ 1 x))"};
+  for (const char* expression : expressions) {
+    const std::string bySeries = Outcome([&] { return CasNormalForm(CasExpand(CasTaylorBySeries(node(expression)))); });
+    const std::string byDerivatives =
+        Outcome([&] { return CasNormalForm(CasExpand(CasTaylorByDerivatives(node(expression)))); });
+    EXPECT_EQ(bySeries, byDerivatives) << expression;
+    EXPECT_EQ(bySeries.find("taylor"), std::string::npos) << expression;
+  }
+  // A pole: both decline and hand the node back.
+  EXPECT_EQ(Outcome([&] { return CasTaylorBySeries(node("(^ x -1)")); }).rfind("(taylor", 0), 0u);
+  EXPECT_EQ(Outcome([&] { return CasTaylorByDerivatives(node("(^ x -1)")); }).rfind("(taylor", 0), 0u);
+  EXPECT_EQ(Outcome([] { return CasNewIntegerFromInt(CasHasZeroBasePower(Tree("(+ 1 (^ 0 x))"))); }), "1");
+  EXPECT_EQ(Outcome([] { return CasNewIntegerFromInt(CasHasZeroBasePower(Tree("(+ 1 (^ x 0))"))); }), "0");
+}
+
+}  // namespace

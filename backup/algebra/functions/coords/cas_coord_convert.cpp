@@ -1,0 +1,222 @@
+#include "backup/algebra/functions/coords/cas_coord_convert.h"
+
+#include <vector>
+
+#include "backup/algebra/calculus/cas_const_counters.h"
+#include "backup/algebra/functions/coords/cas_coord_read.h"
+#include "backup/algebra/functions/matrix/cas_matrix.h"
+#include "backup/algebra/functions/matrix/cas_matrix_args.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/engine/cas_mode_scope.h"
+#include "backup/algebra/kernel/eval/cas_degree_mode.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/simplify/cas_simplify.h"
+#include "backup/algebra/simplify/pipeline/cas_simplify_pipeline.h"
+
+namespace {
+
+using cas::coords::Reading;
+using cas::coords::VectorSlots;
+
+// The rectangular coordinates of the vector being converted.
+struct Point {
+  CasNode* x = nullptr;
+  CasNode* y = nullptr;
+  CasNode* z = nullptr;
+  ~Point() {
+    CasFreeTree(x);
+    CasFreeTree(y);
+    CasFreeTree(z);
+  }
+};
+
+// One conversion in progress: the vector, k, and the element count.
+struct Job {
+  CasNode* vector = nullptr;
+  CasNode* k = nullptr;
+  std::size_t size = 0;
+};
+
+bool IsTruthLeaf(const CasNode* x) { return x->opcode == kOpTrue || x->opcode == kOpFalse; }
+
+// Steps 1 to 3 of every conversion: the node's shape, k's kind, the
+// vector's kind and shape. Returns null with *job filled, or the error
+// result (the node consumed either way).
+CasNode* Start(CasNode* node, std::uint8_t opcode, std::size_t minSize, std::size_t maxSize, Job* job) {
+  if (node == nullptr || node->opcode != opcode || node->count < 1 || node->count > 2 ||
+      node->u.links.first == nullptr)
+    CasRaiseError(kCasErrInternal);
+  if (node->count == 2) {
+    const CasNode* k = CasSecondOperand(node);
+    if (CasIsRelationOrTruth(k) || IsTruthLeaf(k) || k->opcode == kOpList || k->opcode == kOpMatrix)
+      return CasReplaceByError(node, kCasErrArgumentType);
+  }
+  const CasNode* vector = node->u.links.first;
+  if (!CasIsMatrix(vector) || CasMatrixHasForeignElement(vector)) return CasReplaceByError(node, kCasErrArgumentType);
+  const std::size_t size = VectorSlots(const_cast<CasNode*>(vector)).size();
+  if (size < minSize || size > maxSize) return CasReplaceByError(node, kCasErrDimension);
+  if (node->count == 2) {
+    CasSplitBinary(node, &job->vector, &job->k);
+  } else {
+    job->vector = CasUnwrap(node);
+  }
+  job->size = size;
+  return nullptr;
+}
+
+// Reads the vector's elements into *point; null when it worked, else the
+// error result (the job's trees freed).
+CasNode* Read(Job* job, Point* point, int userComplexMode) {
+  std::vector<CasNode**> slots = VectorSlots(job->vector);
+  const Reading reading =
+      slots.size() == 2 ? CasReadPlane(*slots[0], *slots[1], &point->x, &point->y)
+                        : CasReadSpace(*slots[0], *slots[1], *slots[2], &point->x, &point->y, &point->z);
+  if (reading == Reading::kDone) return nullptr;
+  const bool single = job->k != nullptr;
+  CasFreeTree(job->k);
+  if (reading == Reading::kDomain) {
+    CasFreeTree(job->vector);
+    return CasNewErrorNode(kCasErrDomain);
+  }
+  return CasCoordErrorVector(job->vector, single, userComplexMode);
+}
+
+// k's value when it is an integer leaf from 1 to the largest allowed,
+// else 0 (error 16). No k gives -1.
+int Coordinate(const CasNode* k, int largest) {
+  if (k == nullptr) return -1;
+  for (int n = 1; n <= largest; ++n)
+    if (k->opcode == kOpInteger && CasIsSmallInt(k, static_cast<std::uint8_t>(n))) return n;
+  return 0;
+}
+
+// (a² + b² [+ c²])^(1/2), the sum in its simplest form.
+CasNode* Length(const CasNode* a, const CasNode* b, const CasNode* c) {
+  CasNode* sum = CasMakeSum(CasMakePower(CasCopyTree(a), CasNewTwo()), CasMakePower(CasCopyTree(b), CasNewTwo()));
+  if (c != nullptr) sum = CasMakeSum(sum, CasMakePower(CasCopyTree(c), CasNewTwo()));
+  return CasMakePower(CasChooseSimplestForm(sum), CasNewHalf());
+}
+
+// An angle as an element of the vector carries the polar mark; asked for
+// alone it is the plain angle.
+CasNode* Marked(CasNode* angle, bool whole) { return whole ? CasNewUnary(kOpAngleMark, angle) : angle; }
+
+// The vector with its elements replaced by the new values, in order.
+CasNode* Replace(CasNode* vector, const std::vector<CasNode*>& values) {
+  std::vector<CasNode**> slots = VectorSlots(vector);
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    CasFreeTree(*slots[i]);
+    *slots[i] = values[i];
+  }
+  for (const CasNode* row : cas::OperandsOf(vector)) CasUpdateConstFlag(const_cast<CasNode*>(row));
+  CasUpdateConstFlag(vector);
+  return vector;
+}
+
+// The answer of a conversion: coordinate k alone, or the whole vector.
+// make(i, whole) builds coordinate i (1-based), whole telling whether it is
+// an element of the vector.
+template <typename Make>
+CasNode* Answer(Job* job, int k, std::size_t count, Make make) {
+  if (k > 0) {
+    CasFreeTree(job->vector);
+    CasFreeTree(job->k);
+    return make(k, false);
+  }
+  std::vector<CasNode*> values;
+  for (std::size_t i = 1; i <= count; ++i) values.push_back(make(static_cast<int>(i), true));
+  CasFreeTree(job->k);
+  return Replace(job->vector, values);
+}
+
+// Steps 4 to 6 shared by toPol, toCyl and toSph: Real mode for the length
+// of the work, the reading and k. Returns null to go on.
+CasNode* StartPolar(Job* job, Point* point, int largestK, int userComplexMode, int* k) {
+  if (CasNode* error = Read(job, point, userComplexMode)) return error;
+  *k = Coordinate(job->k, largestK);
+  if (*k == 0) {
+    CasFreeTree(job->vector);
+    CasFreeTree(job->k);
+    return CasNewErrorNode(kCasErrDomain);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+CasNode* CasEvalToRect(CasNode* node) {
+  Job job;
+  if (CasNode* error = Start(node, kOpToRect, 2, 3, &job)) return error;
+  Point point;
+  if (CasNode* error = Read(&job, &point, CasGetComplexMode())) return error;
+  const int k = Coordinate(job.k, static_cast<int>(job.size));
+  if (k == 0) {
+    CasFreeTree(job.vector);
+    CasFreeTree(job.k);
+    return CasNewErrorNode(kCasErrDomain);
+  }
+  return Answer(&job, k, job.size, [&](int i, bool) {
+    CasNode** source = i == 1 ? &point.x : i == 2 ? &point.y : &point.z;
+    CasNode* value = *source;
+    *source = nullptr;
+    return value;
+  });
+}
+
+CasNode* CasEvalToPol(CasNode* node) {
+  Job job;
+  if (CasNode* error = Start(node, kOpToPol, 2, 2, &job)) return error;
+  const int userMode = CasGetComplexMode();
+  cas::ModeScope scope;
+  if (userMode == 2) scope.ComplexMode(1);
+  Point point;
+  int k = 0;
+  if (CasNode* error = StartPolar(&job, &point, 2, userMode, &k)) return error;
+  return Answer(&job, k, 2, [&](int i, bool whole) {
+    if (i == 1) return Length(point.x, point.y, nullptr);
+    return Marked(CasPolarAngle(point.x, point.y), whole);
+  });
+}
+
+CasNode* CasEvalToCyl(CasNode* node) {
+  Job job;
+  if (CasNode* error = Start(node, kOpToCyl, 3, 3, &job)) return error;
+  const int userMode = CasGetComplexMode();
+  cas::ModeScope scope;
+  if (userMode == 2) scope.ComplexMode(1);
+  Point point;
+  int k = 0;
+  if (CasNode* error = StartPolar(&job, &point, 3, userMode, &k)) return error;
+  return Answer(&job, k, 3, [&](int i, bool whole) {
+    if (i == 1) return Length(point.x, point.y, nullptr);
+    if (i == 2) return Marked(CasPolarAngle(point.x, point.y), whole);
+    return CasCopyTree(point.z);
+  });
+}
+
+CasNode* CasEvalToSph(CasNode* node) {
+  Job job;
+  if (CasNode* error = Start(node, kOpToSph, 3, 3, &job)) return error;
+  const int userMode = CasGetComplexMode();
+  cas::ModeScope scope;
+  if (userMode == 2) scope.ComplexMode(1);
+  Point point;
+  int k = 0;
+  if (CasNode* error = StartPolar(&job, &point, 3, userMode, &k)) return error;
+  return Answer(&job, k, 3, [&](int i, bool whole) -> CasNode* {
+    if (i == 1) return Length(point.x, point.y, point.z);
+    if (i == 2) return Marked(CasPolarAngle(point.x, point.y), whole);
+    CasNode* rho = Length(point.x, point.y, point.z);
+    if (CasIsZero(rho)) {
+      CasFreeTree(rho);
+      return Marked(CasNewConstAtCounterPlus1(), whole);
+    }
+    CasNode* phi = CasMakeUnary(kOpAcos, CasMakeQuotient(CasCopyTree(point.z), rho));
+    if (CasGetAngleMode() == 0) phi = CasScaleToDegrees(phi);
+    return Marked(phi, whole);
+  });
+}

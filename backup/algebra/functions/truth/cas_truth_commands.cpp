@@ -1,0 +1,68 @@
+#include "backup/algebra/functions/truth/cas_truth_commands.h"
+
+#include "backup/algebra/functions/truth/cas_judge_relation.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/simplify/logic/cas_truth_values.h"
+
+namespace {
+
+bool IsTrueLike(const CasNode* tree) {
+  return CasIsTrueValue(tree) || CasErrorNodeHasCode(tree, kCasErrIdentity);
+}
+
+bool IsFalseLike(const CasNode* tree) {
+  return CasIsFalseValue(tree) || CasErrorNodeHasCode(tree, kCasErrNoSolution);
+}
+
+CasNode* ClearedFinal(CasNode* tree) {
+  tree->flags &= static_cast<std::uint8_t>(~kCasFlagFinal);
+  return tree;
+}
+
+// Operand k (from 0) of the node, copied; the node is freed.
+CasNode* TakeCopyOf(CasNode* node, std::size_t k) {
+  CasNode* value = CasCopyTree(cas::OperandsOf(node).at(k));
+  CasFreeTree(node);
+  return value;
+}
+
+}  // namespace
+
+CasNode* CasEvalJudge(CasNode* node) {
+  if (node == nullptr || node->opcode != kOpJudge || node->count != 1) CasRaiseError(kCasErrInternal);
+  const CasNode* e = node->u.links.first;
+  if (e->opcode == kOpList || e->opcode == kOpMatrix) return CasReplaceByError(node, kCasErrArgumentType);
+  node->u.links.first = CasEvaluate(ClearedFinal(node->u.links.first));
+  CasNode* decided = CasJudgeRelation(node);
+  if (decided->opcode != kOpError) return CasReplaceByError(decided, kCasErrUndefined);
+  return decided;
+}
+
+CasNode* CasEvalPiecewise(CasNode* node) {
+  if (node == nullptr || node->opcode != kOpPiecewise || (node->count != 3 && node->count != 4))
+    CasRaiseError(kCasErrInternal);
+  if (CasIsApproxArith()) {
+    if (IsFalseLike(node->u.links.first)) return TakeCopyOf(node, 2);
+    return node;
+  }
+  CasNode* condition = CasEvaluate(ClearedFinal(CasCopyTree(node->u.links.first)));
+  CasNode* decided = CasMakeUnary(kOpJudge, condition);
+  if (IsTrueLike(decided)) {
+    CasFreeTree(decided);
+    return TakeCopyOf(node, 1);
+  }
+  if (IsFalseLike(decided)) {
+    CasFreeTree(decided);
+    return TakeCopyOf(node, 2);
+  }
+  if (decided->opcode == kOpError && !CasIsUndefinedValue(decided)) {
+    CasFreeTree(node);
+    return decided;
+  }
+  CasFreeTree(decided);
+  return TakeCopyOf(node, node->count == 3 ? 2 : 3);
+}

@@ -1,0 +1,195 @@
+#include "backup/algebra/functions/vectors/cas_vector_commands.h"
+
+#include <vector>
+
+#include "backup/algebra/functions/matrix/cas_matrix.h"
+#include "backup/algebra/functions/matrix/cas_matrix_args.h"
+#include "backup/algebra/functions/matrix/cas_matrix_norms.h"
+#include "backup/algebra/functions/vectors/cas_vector_products.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/eval/cas_degree_mode.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/kernel/nodes/cas_walk.h"
+#include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/approx/cas_value_compare.h"
+#include "backup/algebra/simplify/cas_simplify.h"
+#include "backup/algebra/simplify/pipeline/cas_simplify_pipeline.h"
+
+namespace {
+
+using cas::vectors::Elements;
+
+void RequireNode(const CasNode* node, std::uint8_t opcode, std::uint16_t count) {
+  if (node == nullptr || node->opcode != opcode || node->count != count || node->u.links.first == nullptr)
+    CasRaiseError(kCasErrInternal);
+}
+
+// A vector whose elements are plain: a matrix without list, matrix or
+// string elements.
+bool IsPlainMatrix(const CasNode* x) { return CasIsMatrix(x) && !CasMatrixHasForeignElement(x); }
+
+// A vector in rectangular form, as a single row of its elements, and
+// whether it was written as a column.
+struct Vector {
+  CasNode* row = nullptr;
+  bool column = false;
+};
+
+// Normalisation: polar marks read back, a one-row matrix taken as its row,
+// a matrix whose first row has one element as the column of first
+// elements. 0 with *out filled, else the error code (43); x consumed.
+CasErrorCode Normalise(CasNode* x, Vector* out) {
+  x = CasResolveAngleMarks(x);
+  if (!CasIsMatrix(x)) {
+    CasFreeTree(x);
+    return kCasErrArgumentType;
+  }
+  std::vector<const CasNode*> elements;
+  if (CasMatrixRowCount(x) == 1) {
+    elements = cas::OperandsOf(x->u.links.first);
+  } else if (CasMatrixColumnCount(x) == 1) {
+    for (const CasNode* row : cas::OperandsOf(x)) elements.push_back(row->u.links.first);
+    out->column = true;
+  } else {
+    CasFreeTree(x);
+    return kCasErrArgumentType;
+  }
+  out->row = CasNewNode(kOpMatrix, 0);
+  for (const CasNode* e : elements) CasAppendOperand(out->row, CasCopyTree(e));
+  CasUpdateConstFlag(out->row);
+  CasFreeTree(x);
+  return kCasOk;
+}
+
+// The vector as a one-row matrix (the row taken over), transposed back to
+// a column when it was written as one.
+CasNode* AsMatrix(CasNode* row, bool column) {
+  CasNode* matrix = CasNewUnary(kOpMatrix, row);
+  if (!column) return matrix;
+  return CasDispatch(CasNewUnary(kOpTrn, matrix));
+}
+
+// The two operands of dotP and crossP, checked and read back into
+// rectangular form. Returns null with *u and *v set, or the error result.
+CasNode* TwoVectors(CasNode* node, CasNode** u, CasNode** v) {
+  const CasNode* a = node->u.links.first;
+  const CasNode* b = CasSecondOperand(node);
+  if (!IsPlainMatrix(a) || !IsPlainMatrix(b)) return CasReplaceByError(node, kCasErrArgumentType);
+  CasSplitBinary(node, u, v);
+  *u = CasResolveAngleMarks(*u);
+  *v = CasResolveAngleMarks(*v);
+  if (!CasIsMatrix(*u) || !CasIsMatrix(*v)) {
+    CasFreeTree(*u);
+    CasFreeTree(*v);
+    return CasNewErrorNode(kCasErrArgumentType);
+  }
+  return nullptr;
+}
+
+bool IsZeroOrInfinite(const CasNode* norm) {
+  return CasIsZero(norm) || CasCompareWithZero(norm) == kCasSignZero || CasTreeHasOpcode(norm, kOpInfinity);
+}
+
+CasNode* Norm(const CasNode* row) { return CasFrobeniusNorm(CasCopyTree(row)); }
+
+}  // namespace
+
+CasNode* CasEvalDotP(CasNode* node) {
+  RequireNode(node, kOpDotP, 2);
+  CasNode* u = nullptr;
+  CasNode* v = nullptr;
+  if (CasNode* error = TwoVectors(node, &u, &v)) return error;
+  return CasVectorDot(u, v);
+}
+
+CasNode* CasEvalCrossP(CasNode* node) {
+  RequireNode(node, kOpCrossP, 2);
+  CasNode* u = nullptr;
+  CasNode* v = nullptr;
+  if (CasNode* error = TwoVectors(node, &u, &v)) return error;
+  return CasVectorCross(u, v);
+}
+
+CasNode* CasEvalUnitV(CasNode* node) {
+  RequireNode(node, kOpUnitV, 1);
+  CasNode* x = CasUnwrap(node);
+  if (CasDecimalCommand()) x = CasApproximate(x);
+  Vector vector;
+  if (CasErrorCode code = Normalise(x, &vector); code != kCasOk) return CasNewErrorNode(code);
+  CasNode* norm = Norm(vector.row);
+  const bool raw = CasIsAssistMode() != 0;
+  if (IsZeroOrInfinite(norm)) {
+    CasFreeTree(norm);
+    CasNode* row = CasNewNode(kOpMatrix, 0);
+    for (std::uint16_t i = 0; i < vector.row->count; ++i) CasAppendOperand(row, CasNewErrorNode(kCasErrUndefined));
+    CasFreeTree(vector.row);
+    CasNode* matrix = CasNewUnaryRaw(kOpMatrix, row);
+    return vector.column ? CasMatrixTranspose(matrix) : matrix;
+  }
+  CasNode* row = CasNewNode(kOpMatrix, 0);
+  for (const CasNode* e : cas::OperandsOf(vector.row)) {
+    CasNode* element = raw ? CasNewBinaryRaw(kOpDivide, CasCopyTree(e), CasCopyTree(norm))
+                           : CasMakeQuotient(CasCopyTree(e), CasCopyTree(norm));
+    CasAppendOperand(row, element);
+  }
+  CasFreeTree(norm);
+  CasFreeTree(vector.row);
+  CasUpdateConstFlag(row);
+  CasNode* matrix = AsMatrix(row, vector.column);
+  if (raw) return matrix;
+  return CasSimplify(CasDispatch(matrix));
+}
+
+CasNode* CasEvalAngle(CasNode* node) {
+  RequireNode(node, kOpAngle, 2);
+  if (!CasComplexAllowed() && CasContainsNonReal(node)) return CasReplaceByError(node, kCasErrNonReal);
+  CasNode* a = nullptr;
+  CasNode* b = nullptr;
+  CasSplitBinary(node, &a, &b);
+  Vector u;
+  Vector v;
+  CasErrorCode code = Normalise(a, &u);
+  if (code != kCasOk) {
+    CasFreeTree(b);
+    return CasNewErrorNode(code);
+  }
+  code = Normalise(b, &v);
+  if (code == kCasOk && u.row->count != v.row->count) code = kCasErrDimension;
+  CasNode* result = nullptr;
+  if (code != kCasOk) {
+    result = CasNewErrorNode(code);
+  } else if (CasTreesEqual(u.row, v.row)) {
+    CasNode* norm = Norm(u.row);
+    const bool direction = !CasTreeAnyNode(u.row, CasIsUnsignedInfinity) && !CasIsZero(norm) &&
+                           CasCompareWithZero(norm) != kCasSignZero && norm->opcode != kOpError;
+    CasFreeTree(norm);
+    result = direction ? CasNewZero() : CasNewErrorNode(kCasErrUndefined);
+  } else {
+    CasNode* sum = CasNewNode(kOpMatrix, 0);
+    std::vector<const CasNode*> ue = cas::OperandsOf(u.row);
+    std::vector<const CasNode*> ve = cas::OperandsOf(v.row);
+    for (std::size_t i = 0; i < ue.size(); ++i) CasAppendOperand(sum, CasMakeSum(CasCopyTree(ue[i]), CasCopyTree(ve[i])));
+    CasNode* sumNorm = CasFrobeniusNorm(sum);
+    const bool opposite = CasIsZero(sumNorm) || CasCompareWithZero(sumNorm) == kCasSignZero;
+    CasFreeTree(sumNorm);
+    if (opposite) {
+      result = CasGetAngleMode() == 0 ? CasNewOneEighty() : CasNewPi();
+    } else {
+      CasNode* norms = CasMakeProduct(Norm(u.row), Norm(v.row));
+      CasNode* dot = CasVectorDot(CasNewUnary(kOpMatrix, u.row), CasNewUnary(kOpMatrix, v.row));
+      u.row = nullptr;
+      v.row = nullptr;
+      result = CasMakeUnary(kOpAcos, CasMakeQuotient(dot, norms));
+      if (CasGetAngleMode() == 0) result = CasScaleToDegrees(result);
+    }
+  }
+  CasFreeTree(u.row);
+  CasFreeTree(v.row);
+  return result;
+}
