@@ -6,7 +6,6 @@
 #include "backup/algebra/calculus/diff/cas_derivative.h"
 #include "backup/algebra/calculus/integral/cas_integral.h"
 #include "backup/algebra/calculus/integral/cas_integrate_driver.h"
-#include "backup/algebra/calculus/integral/cas_integrate_rules.h"
 #include "backup/algebra/calculus/integral/cas_integrate_subst.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
@@ -28,26 +27,6 @@ CasNode* PairOf(CasNode* F, CasNode* R) {
   CasNode* list = CasNewNodeOver(kOpList, operands);
   list->flags = 0;
   return list;
-}
-
-// Interim: what the driver leaves goes through the older rule set until
-// the rule families are complete.
-void InterimRules(CasNode** F, CasNode** R, const CasNode* x) {
-  if (IsNothing(*R)) return;
-  if (CasNode* G = CasIntegrateRules(*R, x, 0)) {
-    *F = IsNothing(*F) ? G : CasMakeSum(*F, G);
-    CasFreeTree(*R);
-    *R = CasNewZero();
-    return;
-  }
-  if ((*R)->opcode != kOpSum) return;
-  CasNode* left = CasNewZero();
-  for (const CasNode* term : cas::OperandsOf(*R)) {
-    if (CasNode* G = CasIntegrateRules(term, x, 0)) *F = IsNothing(*F) ? G : CasMakeSum(*F, G);
-    else left = CasMakeSum(left, CasCopyTree(term));
-  }
-  CasFreeTree(*R);
-  *R = left;
 }
 
 // [H, J] complete: g*H - J with H = ∫h and J = ∫H*g'; null otherwise.
@@ -93,7 +72,6 @@ CasNode* CasIntegratePair(CasNode* expression, CasNode* variable) {
   CasResetOnePassNesting();
   CasNode* R = nullptr;
   CasNode* F = CasIntegrateDriver(expression, variable, kCasIntegrateFirstLevel, &R);
-  InterimRules(&F, &R, variable);
   CasFreeTree(variable);
   return PairOf(F, R);
 }
