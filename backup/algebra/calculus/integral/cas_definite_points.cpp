@@ -13,7 +13,6 @@
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
-#include "backup/algebra/kernel/eval/cas_handlers.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
@@ -247,7 +246,7 @@ CasNode* CasSingularPoints(const CasNode* node, const CasNode* F) {
   if (collected.empty()) return nullptr;
   // Points of several factors, merged: sorted again.
   CasNode* list = CasSortByValues(CasNewNodeOver(kOpList, collected));
-  if (list->opcode == kOpList && cas::HandlerRegistered(kOpRangeAppoint)) {
+  if (list->opcode == kOpList) {
     CasNode* const operands[] = {list, CasCopyTree(lower), CasCopyTree(upper)};
     CasNode* call = CasNewNodeOver(kOpRangeAppoint, operands);
     call->flags = 0;
