@@ -85,6 +85,14 @@ function(_romwright_test_program target label sources deps after)
   if(ROMWRIGHT_SANITIZE)
     target_compile_options(${target} PRIVATE -O0)
   endif()
+  # GoogleTest's headers are the biggest part of every test file: with clang
+  # (the CI build) they are parsed once per program instead of once per
+  # file. Not with GCC 12: precompiled, they make it report overflows inside
+  # std::string's operator+ that no path reaches (false positives, which
+  # depend on the length of the build path).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  endif()
   # GoogleTest's headers are the biggest part of every test file: parsed
   # once per program instead of once per file.
   target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
