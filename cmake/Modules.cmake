@@ -93,17 +93,6 @@ function(_romwright_test_program target label sources deps after)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
   endif()
-  # GoogleTest's headers are the biggest part of every test file: parsed
-  # once per program instead of once per file.
-  target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
-  # With those headers precompiled, GCC 12 at -O1 reports -Warray-bounds
-  # inside std::string's operator+ (reads past a literal that no path makes;
-  # whether it fires depends on the length of the build path): the same
-  # family of false positives as -Wrestrict in the top CMakeLists.txt.
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
-     AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-    target_compile_options(${target} PRIVATE -Wno-array-bounds)
-  endif()
   if(after)
     add_dependencies(${target} ${after})
   endif()
