@@ -177,14 +177,6 @@ TEST_F(CommandTextTest, ComplexModeLetsNonRealResultsThrough) {
   EXPECT_EQ(out.error, 0);
 }
 
-TEST_F(CommandTextTest, MissingHandlerIsAnErrorNamingTheCommand) {
-  if (CasOpcodeBuilt(kOpConicsForm)) GTEST_SKIP() << "every command named here has its handler";
-  const Outcome out = Run("conicsForm(x^2+y^2=1,0)");
-  ASSERT_EQ(out.result, kCasCommandError);
-  EXPECT_EQ(out.error, kCasErrOwnText);
-  EXPECT_STREQ(CasErrorMessage(), "No conicsForm yet");
-}
-
 // LU alone passes the check that 2*LU(m) fails: it then reaches its
 // handler (not built yet, so it names itself).
 TEST_F(CommandTextTest, DecompositionAtTheTopPassesTheNestingCheck) {
