@@ -20,27 +20,16 @@ using treetext::Text;
 
 class IntegrateRational : public EngineTest {
  protected:
-  struct Outcome {
-    std::string answer;
+  struct Outcome : integratecheck::Contract {
     std::string remainder;
-    double gap1 = 0;
-    double gap2 = 0;
   };
   static Outcome Run(const std::string& integrand, const char* p1, const char* p2) {
     Outcome out;
-    const CasErrorCode code = cas::RunGuarded([&] {
-      CasNode* f = Parse(integrand);
-      CasNode* remainder = nullptr;
-      CasNode* answer = CasIntegrateRational(CasCopyTree(f), CasNewNameLeaf("x"), &remainder);
-      out.answer = Text(answer);
-      out.remainder = Text(remainder);
-      out.gap1 = ContractGap(f, answer, remainder, p1);
-      out.gap2 = ContractGap(f, answer, remainder, p2);
-      CasFreeTree(answer);
-      CasFreeTree(remainder);
-      CasFreeTree(f);
+    integratecheck::CheckContract(integrand, p1, p2, &out, [&](CasNode* f, CasNode** remainder) {
+      CasNode* answer = CasIntegrateRational(f, CasNewNameLeaf("x"), remainder);
+      out.remainder = Text(*remainder);
+      return answer;
     });
-    if (code != kCasOk) out.answer = "raised " + std::to_string(code);
     return out;
   }
 };

@@ -87,4 +87,30 @@ inline double ContractGap(const CasNode* f, const CasNode* answer, const CasNode
   return result;
 }
 
+// A rule's answer, "raised N" when it raised, and the contract gap at two
+// points.
+struct Contract {
+  std::string answer;
+  double gap1 = 0;
+  double gap2 = 0;
+};
+
+// Applies rule (f's copy in, the answer back, the remainder through *rest)
+// to the integrand and measures the contract at p1 and p2.
+template <class Rule>
+inline void CheckContract(const std::string& integrand, const char* p1, const char* p2, Contract* out, Rule&& rule) {
+  const CasErrorCode code = cas::RunGuarded([&] {
+    CasNode* f = Parse(integrand);
+    CasNode* rest = nullptr;
+    CasNode* answer = rule(CasCopyTree(f), &rest);
+    out->answer = treetext::Text(answer);
+    out->gap1 = ContractGap(f, answer, rest, p1);
+    out->gap2 = ContractGap(f, answer, rest, p2);
+    CasFreeTree(answer);
+    CasFreeTree(rest);
+    CasFreeTree(f);
+  });
+  if (code != kCasOk) out->answer = "raised " + std::to_string(code);
+}
+
 }  // namespace integratecheck
