@@ -36,15 +36,18 @@ inline std::string CalculatorText(std::string text) {
   return text;
 }
 
-// Calculator text, parsed and evaluated (raises on a syntax error).
-inline CasNode* Parse(const std::string& source) {
-  const std::string text = CalculatorText(source);
+// Text already in the calculator's spelling, parsed and evaluated (raises
+// on a syntax error).
+inline CasNode* ParseSpelled(const std::string& text) {
   int position = 0;
   CasErrorCode code = kCasOk;
   CasNode* tree = CasParseInput(text.c_str(), &position, &code);
   if (tree == nullptr) CasRaiseError(code == kCasOk ? static_cast<CasErrorCode>(kCasErrSyntax) : code);
   return CasEvaluate(tree);
 }
+
+// Calculator text, parsed and evaluated (raises on a syntax error).
+inline CasNode* Parse(const std::string& source) { return ParseSpelled(CalculatorText(source)); }
 
 // The value of an approximated real (0 for an exact zero, NaN otherwise).
 inline double RealValue(const CasNode* value) {
