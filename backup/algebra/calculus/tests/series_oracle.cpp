@@ -3,13 +3,13 @@
 // is rational and to 10 digits otherwise.
 
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 
 #include "backup/algebra/calculus/series/cas_series.h"
 #include "backup/algebra/calculus/tests/integrate_rules_check.h"
+#include "backup/algebra/calculus/tests/oracle_data.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
@@ -33,11 +33,8 @@ struct Case {
 };
 
 std::vector<Case> ReadCases() {
-  std::ifstream file(ROMWRIGHT_SOURCE_DIR "/backup/algebra/calculus/tests/data/series_vectors.txt");
   std::vector<Case> cases;
-  std::string line;
-  while (std::getline(file, line)) {
-    if (line.empty() || line[0] == '#') continue;
+  for (const std::string& line : oracledata::DataLines("series_vectors.txt")) {
     Case c;
     c.line = line;
     const auto at = line.find(" @ ");
