@@ -83,8 +83,7 @@ TEST_F(IntegrateRoots, FinishesSquareRootIntegrands) {
     const Outcome o = Run(row.integrand, "1/3", "1/5");
     EXPECT_EQ(o.r1, "0") << row.integrand << " -> " << o.answer;
     EXPECT_EQ(o.r2, "0") << row.integrand << " -> " << o.answer;
-    EXPECT_LT(o.gap1, 1e-9) << row.integrand << " -> " << o.answer;
-    EXPECT_LT(o.gap2, 1e-9) << row.integrand << " -> " << o.answer;
+    integratecheck::ExpectHolds(o, row.integrand);
   }
 }
 

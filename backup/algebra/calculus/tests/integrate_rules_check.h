@@ -116,4 +116,10 @@ inline void CheckContract(const std::string& integrand, const char* p1, const ch
   if (code != kCasOk) out->answer = "raised " + std::to_string(code);
 }
 
+// The contract holds at both points.
+inline void ExpectHolds(const Contract& o, const std::string& integrand) {
+  EXPECT_LT(o.gap1, 1e-9) << integrand << " -> " << o.answer;
+  EXPECT_LT(o.gap2, 1e-9) << integrand << " -> " << o.answer;
+}
+
 }  // namespace integratecheck
