@@ -3,10 +3,10 @@
 // oracle's to 12 significant digits.
 
 #include <cmath>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "backup/algebra/calculus/tests/oracle_data.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
@@ -22,11 +22,8 @@ struct Case {
 };
 
 std::vector<Case> ReadCases() {
-  std::ifstream file(ROMWRIGHT_SOURCE_DIR "/backup/algebra/calculus/tests/data/extremum_vectors.txt");
   std::vector<Case> cases;
-  std::string text;
-  while (std::getline(file, text)) {
-    if (text.empty() || text[0] == '#') continue;
+  for (const std::string& text : oracledata::DataLines("extremum_vectors.txt")) {
     const auto arrow = text.find(" => ");
     const auto at = text.find(" @ ");
     cases.push_back({text.substr(0, arrow), std::stod(text.substr(arrow + 4, at - arrow - 4)),

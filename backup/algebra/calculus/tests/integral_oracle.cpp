@@ -15,6 +15,7 @@
 
 #include "backup/algebra/calculus/diff/cas_derivative.h"
 #include "backup/algebra/calculus/integral/cas_integral.h"
+#include "backup/algebra/calculus/tests/integrate_rules_check.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
@@ -54,12 +55,7 @@ std::vector<std::string> Lines(char kind) {
 // The calculator's spelling of the inverse functions (f and superscript
 // -1) and the tokens of the constants.
 std::string CalculatorText(std::string text) {
-  for (const char* name : {"sinh", "cosh", "tanh", "sin", "cos", "tan"}) {
-    const std::string from = std::string("a") + name + "(";
-    const std::string to = std::string(name) + "\xED\xFC(";
-    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-      if (at == 0 || !std::isalpha(static_cast<unsigned char>(text[at - 1]))) text.replace(at, from.size(), to);
-  }
+  text = integratecheck::CalculatorText(text);
   const std::pair<const char*, const char*> words[] = {{"pi", "\xE4\x02"}, {"E", "\xE4\x03"}, {"inf", "\xE4\x01"}};
   for (const auto& [from, to] : words)
     if (text == from) return to;
@@ -67,14 +63,7 @@ std::string CalculatorText(std::string text) {
   return text;
 }
 
-CasNode* Parse(const std::string& source) {
-  const std::string text = CalculatorText(source);
-  int position = 0;
-  CasErrorCode code = kCasOk;
-  CasNode* tree = CasParseInput(text.c_str(), &position, &code);
-  if (tree == nullptr) CasRaiseError(code == kCasOk ? static_cast<CasErrorCode>(kCasErrSyntax) : code);
-  return CasEvaluate(tree);
-}
+CasNode* Parse(const std::string& source) { return integratecheck::ParseSpelled(CalculatorText(source)); }
 
 // The real value of a constant tree, NaN when it is none.
 double Value(CasNode* tree) {

@@ -4,13 +4,13 @@
 // between the vector's points exactly as SymPy's antiderivative does.
 
 #include <cmath>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "backup/algebra/calculus/integral/cas_integral.h"
 #include "backup/algebra/calculus/tests/integrate_rule_check.h"
+#include "backup/algebra/calculus/tests/oracle_data.h"
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
@@ -27,11 +27,8 @@ struct Vector {
 };
 
 std::vector<Vector> ReadVectors() {
-  std::ifstream file(ROMWRIGHT_SOURCE_DIR "/backup/algebra/calculus/tests/data/integrate_parts_vectors.txt");
   std::vector<Vector> out;
-  std::string line;
-  while (std::getline(file, line)) {
-    if (line.empty() || line[0] == '#') continue;
+  for (const std::string& line : oracledata::DataLines("integrate_parts_vectors.txt")) {
     const auto bar1 = line.find(" | ");
     const auto bar2 = line.find(" | ", bar1 + 3);
     Vector v;

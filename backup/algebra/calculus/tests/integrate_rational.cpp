@@ -20,27 +20,16 @@ using treetext::Text;
 
 class IntegrateRational : public EngineTest {
  protected:
-  struct Outcome {
-    std::string answer;
+  struct Outcome : integratecheck::Contract {
     std::string remainder;
-    double gap1 = 0;
-    double gap2 = 0;
   };
   static Outcome Run(const std::string& integrand, const char* p1, const char* p2) {
     Outcome out;
-    const CasErrorCode code = cas::RunGuarded([&] {
-      CasNode* f = Parse(integrand);
-      CasNode* remainder = nullptr;
-      CasNode* answer = CasIntegrateRational(CasCopyTree(f), CasNewNameLeaf("x"), &remainder);
-      out.answer = Text(answer);
-      out.remainder = Text(remainder);
-      out.gap1 = ContractGap(f, answer, remainder, p1);
-      out.gap2 = ContractGap(f, answer, remainder, p2);
-      CasFreeTree(answer);
-      CasFreeTree(remainder);
-      CasFreeTree(f);
+    integratecheck::CheckContract(integrand, p1, p2, &out, [&](CasNode* f, CasNode** remainder) {
+      CasNode* answer = CasIntegrateRational(f, CasNewNameLeaf("x"), remainder);
+      out.remainder = Text(*remainder);
+      return answer;
     });
-    if (code != kCasOk) out.answer = "raised " + std::to_string(code);
     return out;
   }
 };
@@ -90,8 +79,7 @@ TEST_F(IntegrateRational, FinishesRationalIntegrands) {
     mode.ComplexMode(row.mode);
     const Outcome o = Run(row.integrand, "1/5", "-1/4");
     EXPECT_EQ(o.remainder, "0") << row.integrand << " -> " << o.answer;
-    EXPECT_LT(o.gap1, 1e-9) << row.integrand << " -> " << o.answer;
-    EXPECT_LT(o.gap2, 1e-9) << row.integrand << " -> " << o.answer;
+    integratecheck::ExpectHolds(o, row.integrand);
   }
 }
 
@@ -116,8 +104,7 @@ TEST_F(IntegrateRational, LeavesWhatItCannotIntegrateAsRemainder) {
     const Outcome o = Run(row.integrand, "7/3", "1/2");
     if (row.remainder[0] != 0) EXPECT_EQ(o.remainder, row.remainder) << row.integrand;
     else EXPECT_NE(o.remainder, "0") << row.integrand;
-    EXPECT_LT(o.gap1, 1e-9) << row.integrand << " -> " << o.answer;
-    EXPECT_LT(o.gap2, 1e-9) << row.integrand << " -> " << o.answer;
+    integratecheck::ExpectHolds(o, row.integrand);
   }
 }
 
@@ -144,8 +131,7 @@ TEST_F(IntegrateRational, ComplexModeForms) {
   for (const char* f : {"1/(x^2-2)", "1/(x^4+1)", "x^2/(x^4+1)", "(x^3+1)/(x^4-x^2+1)", "(x+5)/(x^2-2*x-1)"}) {
     const Outcome o = Run(f, "7/13", "-2/9");
     EXPECT_EQ(o.remainder, "0") << f << " -> " << o.answer;
-    EXPECT_LT(o.gap1, 1e-9) << f << " -> " << o.answer;
-    EXPECT_LT(o.gap2, 1e-9) << f << " -> " << o.answer;
+    integratecheck::ExpectHolds(o, f);
   }
 }
 

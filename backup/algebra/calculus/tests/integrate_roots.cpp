@@ -12,39 +12,28 @@
 
 namespace {
 
-using integratecheck::ContractGap;
 using integratecheck::Parse;
 using treetext::Text;
 
 class IntegrateRoots : public EngineTest {
  protected:
-  struct Outcome {
-    std::string answer;
+  struct Outcome : integratecheck::Contract {
     std::string r1;
     std::string r2;
-    double gap1 = 0;
-    double gap2 = 0;
   };
   static Outcome Run(const std::string& integrand, const char* p1, const char* p2) {
     Outcome out;
-    const CasErrorCode code = cas::RunGuarded([&] {
-      CasNode* f = Parse(integrand);
+    integratecheck::CheckContract(integrand, p1, p2, &out, [&](CasNode* f, CasNode** rest) {
       CasNode* x = CasNewNameLeaf("x");
       CasNode* r1 = nullptr;
       CasNode* r2 = nullptr;
-      CasNode* answer = CasIntegrateWithRoots(CasCopyTree(f), x, &r1, &r2);
-      out.answer = Text(answer);
+      CasNode* answer = CasIntegrateWithRoots(f, x, &r1, &r2);
+      CasFreeTree(x);
       out.r1 = Text(r1);
       out.r2 = Text(r2);
-      CasNode* rest = CasMakeSum(r1, r2);
-      out.gap1 = ContractGap(f, answer, rest, p1);
-      out.gap2 = ContractGap(f, answer, rest, p2);
-      CasFreeTree(answer);
-      CasFreeTree(rest);
-      CasFreeTree(f);
-      CasFreeTree(x);
+      *rest = CasMakeSum(r1, r2);
+      return answer;
     });
-    if (code != kCasOk) out.answer = "raised " + std::to_string(code);
     return out;
   }
 };
@@ -94,8 +83,7 @@ TEST_F(IntegrateRoots, FinishesSquareRootIntegrands) {
     const Outcome o = Run(row.integrand, "1/3", "1/5");
     EXPECT_EQ(o.r1, "0") << row.integrand << " -> " << o.answer;
     EXPECT_EQ(o.r2, "0") << row.integrand << " -> " << o.answer;
-    EXPECT_LT(o.gap1, 1e-9) << row.integrand << " -> " << o.answer;
-    EXPECT_LT(o.gap2, 1e-9) << row.integrand << " -> " << o.answer;
+    integratecheck::ExpectHolds(o, row.integrand);
   }
 }
 

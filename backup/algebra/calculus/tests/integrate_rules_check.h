@@ -36,15 +36,18 @@ inline std::string CalculatorText(std::string text) {
   return text;
 }
 
-// Calculator text, parsed and evaluated (raises on a syntax error).
-inline CasNode* Parse(const std::string& source) {
-  const std::string text = CalculatorText(source);
+// Text already in the calculator's spelling, parsed and evaluated (raises
+// on a syntax error).
+inline CasNode* ParseSpelled(const std::string& text) {
   int position = 0;
   CasErrorCode code = kCasOk;
   CasNode* tree = CasParseInput(text.c_str(), &position, &code);
   if (tree == nullptr) CasRaiseError(code == kCasOk ? static_cast<CasErrorCode>(kCasErrSyntax) : code);
   return CasEvaluate(tree);
 }
+
+// Calculator text, parsed and evaluated (raises on a syntax error).
+inline CasNode* Parse(const std::string& source) { return ParseSpelled(CalculatorText(source)); }
 
 // The value of an approximated real (0 for an exact zero, NaN otherwise).
 inline double RealValue(const CasNode* value) {
@@ -85,6 +88,38 @@ inline double ContractGap(const CasNode* f, const CasNode* answer, const CasNode
   CasFreeTree(gap);
   CasFreeTree(x);
   return result;
+}
+
+// A rule's answer, "raised N" when it raised, and the contract gap at two
+// points.
+struct Contract {
+  std::string answer;
+  double gap1 = 0;
+  double gap2 = 0;
+};
+
+// Applies rule (f's copy in, the answer back, the remainder through *rest)
+// to the integrand and measures the contract at p1 and p2.
+template <class Rule>
+inline void CheckContract(const std::string& integrand, const char* p1, const char* p2, Contract* out, Rule&& rule) {
+  const CasErrorCode code = cas::RunGuarded([&] {
+    CasNode* f = Parse(integrand);
+    CasNode* rest = nullptr;
+    CasNode* answer = rule(CasCopyTree(f), &rest);
+    out->answer = treetext::Text(answer);
+    out->gap1 = ContractGap(f, answer, rest, p1);
+    out->gap2 = ContractGap(f, answer, rest, p2);
+    CasFreeTree(answer);
+    CasFreeTree(rest);
+    CasFreeTree(f);
+  });
+  if (code != kCasOk) out->answer = "raised " + std::to_string(code);
+}
+
+// The contract holds at both points.
+inline void ExpectHolds(const Contract& o, const std::string& integrand) {
+  EXPECT_LT(o.gap1, 1e-9) << integrand << " -> " << o.answer;
+  EXPECT_LT(o.gap2, 1e-9) << integrand << " -> " << o.answer;
 }
 
 }  // namespace integratecheck

@@ -3,7 +3,6 @@
 // integrand, and the difference of its antiderivative between the two
 // bounds must equal the oracle's to 10 digits.
 
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "backup/algebra/calculus/integral/cas_integrate_rational_resultant.h"
 #include "backup/algebra/calculus/integral/cas_integrate_roots.h"
 #include "backup/algebra/calculus/tests/integrate_rules_check.h"
+#include "backup/algebra/calculus/tests/oracle_data.h"
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 
@@ -26,11 +26,8 @@ struct Vector {
 };
 
 std::vector<Vector> ReadVectors() {
-  std::ifstream file(ROMWRIGHT_SOURCE_DIR "/backup/algebra/calculus/tests/data/integrate_rules_vectors.txt");
   std::vector<Vector> vectors;
-  std::string line;
-  while (std::getline(file, line)) {
-    if (line.empty() || line[0] == '#') continue;
+  for (const std::string& line : oracledata::DataLines("integrate_rules_vectors.txt")) {
     std::vector<std::string> fields;
     std::stringstream in(line);
     for (std::string field; std::getline(in, field, '|');) fields.push_back(field);

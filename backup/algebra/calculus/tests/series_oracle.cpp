@@ -2,14 +2,14 @@
 // coefficient up to the order must equal the oracle's, exactly where that
 // is rational and to 10 digits otherwise.
 
-#include <cctype>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 
 #include "backup/algebra/calculus/series/cas_series.h"
+#include "backup/algebra/calculus/tests/integrate_rules_check.h"
+#include "backup/algebra/calculus/tests/oracle_data.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
@@ -33,11 +33,8 @@ struct Case {
 };
 
 std::vector<Case> ReadCases() {
-  std::ifstream file(ROMWRIGHT_SOURCE_DIR "/backup/algebra/calculus/tests/data/series_vectors.txt");
   std::vector<Case> cases;
-  std::string line;
-  while (std::getline(file, line)) {
-    if (line.empty() || line[0] == '#') continue;
+  for (const std::string& line : oracledata::DataLines("series_vectors.txt")) {
     Case c;
     c.line = line;
     const auto at = line.find(" @ ");
@@ -57,26 +54,7 @@ std::vector<Case> ReadCases() {
   return cases;
 }
 
-// The inverse functions in the calculator's spelling, f followed by the
-// superscript -1.
-std::string CalculatorText(std::string text) {
-  for (const char* name : {"sinh", "cosh", "tanh", "sin", "cos", "tan"}) {
-    const std::string from = std::string("a") + name + "(";
-    const std::string to = std::string(name) + "\xED\xFC(";
-    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-      if (at == 0 || !std::isalpha(static_cast<unsigned char>(text[at - 1]))) text.replace(at, from.size(), to);
-  }
-  return text;
-}
-
-CasNode* Parse(const std::string& source) {
-  const std::string text = CalculatorText(source);
-  int position = 0;
-  CasErrorCode code = kCasOk;
-  CasNode* tree = CasParseInput(text.c_str(), &position, &code);
-  if (tree == nullptr) CasRaiseError(code == kCasOk ? static_cast<CasErrorCode>(kCasErrSyntax) : code);
-  return CasEvaluate(tree);
-}
+using integratecheck::Parse;
 
 // The difference of a coefficient and the oracle's value, as a double
 // (exact 0 when they agree exactly).

@@ -2,7 +2,6 @@
 // them, and the text and rewrite services of strToExp.
 
 #include <string>
-#include <utility>
 
 #include "backup/algebra/functions/editing/cas_abs_expand.h"
 #include "backup/algebra/functions/editing/cas_and_connect.h"
@@ -10,39 +9,14 @@
 #include "backup/algebra/functions/editing/cas_replace_arrange.h"
 #include "backup/algebra/functions/editing/cas_str_to_exp.h"
 #include "backup/algebra/functions/editing/cas_substitute_commands.h"
+#include "backup/algebra/functions/tests/command_fixture.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
-#include "backup/algebra/kernel/tests/cas_symbols_fixture.h"
 
 namespace {
 
 using treetext::Tree;
 
-// Relations, logic and the written operators by their signs, so that
-// expected trees read as they are written.
-std::string Readable(std::string text) {
-  static const std::pair<const char*, const char*> kSigns[] = {
-      {"(#71 ", "(< "},   {"(#72 ", "(> "},   {"(#73 ", "(<= "}, {"(#74 ", "(>= "},  {"(#174 ", "(!= "},
-      {"(#75 ", "(and "}, {"(#76 ", "(or "}, {"(#120 ", "(neg "}, {"(#121 ", "(- "}, {"(#122 ", "(/ "}};
-  for (const auto& [from, to] : kSigns)
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at))
-      text.replace(at, std::string(from).size(), to);
-  return text;
-}
-
-class EditingCommands : public symtest::SymbolTest {
- protected:
-  struct Row {
-    std::string tree;
-    std::string expected;
-  };
-  template <class Handler>
-  static void Check(Handler handler, std::initializer_list<Row> rows) {
-    for (const Row& row : rows) {
-      SCOPED_TRACE(row.tree);
-      EXPECT_EQ(Readable(Outcome([&] { return handler(Tree(row.tree)); })), row.expected);
-    }
-  }
-};
+class EditingCommands : public commandfixture::CommandFixture {};
 
 // substitute has no typed name: the menus build its node.
 TEST_F(EditingCommands, SubstituteAppliesItsEquationsInOrder) {

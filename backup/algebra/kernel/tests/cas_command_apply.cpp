@@ -12,34 +12,21 @@
 #include "backup/algebra/kernel/parse/cas_parse.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/eval/cas_symbols.h"
-#include "backup/algebra/kernel/tests/engine_fixture.h"
+#include "backup/algebra/kernel/tests/command_fixture.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
-#include "backup/memstore/store/mcs_arena.h"
-#include "backup/memstore/system/sys_setup_flags.h"
 
 namespace {
 
 using treetext::Text;
 using treetext::Tree;
 
-class CommandApplyTest : public EngineTest {
+class CommandApplyTest : public commandtest::CommandTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
-    ASSERT_EQ(McsInitArena(), 0);
-    arena_ = McsArenaBase();
-    SysDefaultSetupFlags();
-    CasSetAngleMode(1);
+    commandtest::CommandTest::SetUp();
     CasSetComplexMode(2);
     CasSetComplexAllowed(1);
-    CasSetDecimalMode(0);
     CasSetParserVariant(kCasParseAlgebra);
-  }
-  void TearDown() override {
-    CasClearProtectedNames();
-    McsFreeArena(arena_);
-    McsSetArenaBase(nullptr);
-    EngineTest::TearDown();
   }
 
   // fn over the tree of text, the result in prefix form, or "raise N".
@@ -54,8 +41,6 @@ class CommandApplyTest : public EngineTest {
     if (code != kCasOk) return "raise " + std::to_string(code);
     return out;
   }
-
-  McsArena* arena_ = nullptr;
 };
 
 struct Case {

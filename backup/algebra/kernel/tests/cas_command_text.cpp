@@ -19,20 +19,11 @@
 #include "backup/algebra/kernel/stored/cas_stored_expr.h"
 #include "backup/algebra/kernel/eval/cas_symbols.h"
 #include "backup/algebra/kernel/eval/cas_var_bridge.h"
-#include "backup/algebra/kernel/tests/engine_fixture.h"
-#include "backup/memstore/store/mcs_arena.h"
-#include "backup/memstore/system/sys_setup_flags.h"
-#include "backup/memstore/tokens/tok_statement.h"
+#include "backup/algebra/kernel/tests/command_fixture.h"
 
 namespace {
 
-// The token form the tokeniser makes of plain text; a text it refuses is
-// handed on as it is, so the driver's own checks see it.
-std::string Tokens(const std::string& text) {
-  std::vector<char> out(kTokLineBytes);
-  if (TokTextToTokens(text.c_str(), out.data(), nullptr, nullptr) != 0) return text;
-  return out.data();
-}
+using commandtest::Tokens;
 
 std::string RealText(const BcdReal& x) {
   char text[kBcdTextBytes];
@@ -46,24 +37,8 @@ struct Outcome {
   std::string text;  // the number (re im) or the printed expression
 };
 
-class CommandTextTest : public EngineTest {
+class CommandTextTest : public commandtest::CommandTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    ASSERT_EQ(McsInitArena(), 0);
-    arena_ = McsArenaBase();
-    SysDefaultSetupFlags();
-    CasSetAngleMode(1);
-    CasSetComplexMode(1);
-    CasSetDecimalMode(0);
-  }
-  void TearDown() override {
-    CasClearProtectedNames();
-    McsFreeArena(arena_);
-    McsSetArenaBase(nullptr);
-    EngineTest::TearDown();
-  }
-
   // The printed form of a stored result, as the applications show it.
   std::string PrintStored(const std::uint8_t* data, std::uint32_t size) {
     std::string printed;
@@ -91,8 +66,6 @@ class CommandTextTest : public EngineTest {
     if (out.result == kCasCommandExpression) out.text = PrintStored(buffer.data(), capacity);
     return out;
   }
-
-  McsArena* arena_ = nullptr;
 };
 
 struct Row {
