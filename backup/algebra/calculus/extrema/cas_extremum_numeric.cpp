@@ -6,6 +6,7 @@
 
 #include "backup/algebra/calculus/extrema/cas_extremum.h"
 #include "backup/algebra/calculus/extrema/cas_extremum_numeric.h"
+#include "backup/algebra/calculus/shared/cas_numeric_bounds.h"
 #include "backup/algebra/kernel/decimal/bcd_real.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
@@ -23,20 +24,6 @@
 
 namespace {
 
-// A bound as a decimal real: a real leaf or a signed infinity.
-bool BoundValue(const CasNode* tree, BcdReal* value) {
-  CasNode* approx = CasApproximate(CasCopyTree(tree));
-  bool ok = false;
-  if (approx->opcode == kOpReal) {
-    *value = approx->u.real;
-    ok = true;
-  } else if (approx->opcode == kOpInfinity && CasResultToBcdTruth(approx, value) != 0) {
-    ok = true;
-  }
-  CasFreeTree(approx);
-  return ok;
-}
-
 CasNode* OnlyExpression(const CasNode* expression) {
   CasNode* list = CasNewNode(kOpList, 0);
   return CasAppendOperand(list, CasCopyTree(expression));
@@ -46,14 +33,10 @@ CasNode* OnlyExpression(const CasNode* expression) {
 
 CasNode* CasExtremumNumeric(const CasNode* expression, const CasNode* variable, const CasNode* lo, const CasNode* hi,
                             int digits, int isMin) {
-  CasNode* zero = CasNewZero();
-  CasNode* atZero = CasSubstituteFreeAndEval(CasCopyTree(expression), variable, zero);
-  CasFreeTree(zero);
-  const bool otherNames = CasTreeHasOpcode(atZero, kOpName) != 0;
-  CasFreeTree(atZero);
+  const bool otherNames = CasHoldsOtherNames(expression, variable);
   BcdReal lower{};
   BcdReal upper{};
-  if (otherNames || !BoundValue(lo, &lower) || !BoundValue(hi, &upper)) return OnlyExpression(expression);
+  if (otherNames || !CasNumericBound(lo, &lower) || !CasNumericBound(hi, &upper)) return OnlyExpression(expression);
   CasNode* precision = CasApproximate(CasNewIntegerFromInt(digits));
   const BcdReal places = precision->u.real;
   CasFreeTree(precision);

@@ -6,6 +6,7 @@
 
 #include "backup/algebra/calculus/integral/cas_integral.h"
 #include "backup/algebra/functions/numeric/cas_numeric_const.h"
+#include "backup/algebra/calculus/shared/cas_numeric_bounds.h"
 #include "backup/algebra/kernel/decimal_math/bcd_complex_elements.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
@@ -22,40 +23,18 @@
 #include "backup/algebra/kernel/stored/cas_stored_expr.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
 
-namespace {
-
-// A bound as a decimal real: a real leaf or a signed infinity.
-bool BoundValue(const CasNode* tree, BcdReal* value) {
-  CasNode* approx = CasApproximate(CasCopyTree(tree));
-  bool ok = false;
-  if (approx->opcode == kOpReal) {
-    *value = approx->u.real;
-    ok = true;
-  } else if (approx->opcode == kOpInfinity && CasResultToBcdTruth(approx, value) != 0) {
-    ok = true;
-  }
-  CasFreeTree(approx);
-  return ok;
-}
-
-}  // namespace
-
 CasNode* CasIntegrateNumeric(CasNode* node) {
   if (node == nullptr || node->opcode != kOpIntegral || node->count != 5) CasRaiseError(kCasErrInternal);
   const CasNode* f = node->u.links.first;
   const CasNode* x = CasSecondOperand(node);
   if (x->opcode != kOpName) return node;
-  CasNode* zero = CasNewZero();
-  CasNode* atZero = CasSubstituteFreeAndEval(CasCopyTree(f), x, zero);
-  CasFreeTree(zero);
-  const bool otherNames = CasTreeHasOpcode(atZero, kOpName) != 0;
-  CasFreeTree(atZero);
+  const bool otherNames = CasHoldsOtherNames(f, x);
   if (otherNames || CasContainsNonReal(CasThirdOperand(node)) != 0 || CasContainsNonReal(CasFourthOperand(node)) != 0)
     return node;
   BcdReal lower{};
   BcdReal upper{};
   BcdReal tolerance{};
-  if (!BoundValue(CasThirdOperand(node), &lower) || !BoundValue(CasFourthOperand(node), &upper)) return node;
+  if (!CasNumericBound(CasThirdOperand(node), &lower) || !CasNumericBound(CasFourthOperand(node), &upper)) return node;
   CasNode* tol = CasApproximate(CasCopyTree(CasFifthOperand(node)));
   const bool tolOk = tol->opcode == kOpReal;
   if (tolOk) tolerance = tol->u.real;
