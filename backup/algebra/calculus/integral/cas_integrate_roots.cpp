@@ -430,6 +430,19 @@ CasNode* WithRoots(CasNode* f, const CasNode* x, CasNode** r1, CasNode** r2, int
   return answer;
 }
 
+// Q = a·x^2 + b·x + c written from its square: with m = -a when negated,
+// else m = a, s = m^(1/2), the linear part s·x ∓ b/(2s) and E = c ± b^2/(4m).
+void CompleteSquare(const CasNode* m, bool negated, const CasNode* b, const CasNode* c, const CasNode* x,
+                    CasNode** s, CasNode** linear, CasNode** E) {
+  *s = Sqrt(Copy(m));
+  CasNode* halfB = CasMakeQuotient(Copy(b), Int(2));
+  CasNode* sx = CasMakeProduct(Copy(*s), Copy(x));
+  CasNode* shift = CasMakeQuotient(Copy(halfB), Copy(*s));
+  *linear = negated ? CasMakeDifference(sx, shift) : CasMakeSum(sx, shift);
+  CasNode* square = CasMakeQuotient(CasMakePower(halfB, Int(2)), Copy(m));
+  *E = Flushed(CasToCommonDenominator(negated ? CasMakeSum(Copy(c), square) : CasMakeDifference(Copy(c), square)));
+}
+
 }  // namespace
 
 CasNode* CasIntegrateOverRoot(CasNode* f, CasNode* q, const CasNode* x, CasNode** r1, CasNode** r2) {
@@ -537,12 +550,10 @@ CasNode* CasIntegratePolyOverRoot(CasNode* p, const CasNode* q, const CasNode* x
           // Q = a*x^2: p*x*ln(x)/(a*x^2)^(1/2).
           answer = CasMakeQuotient(CasMakeProduct(p, CasMakeProduct(Copy(x), LogOf(Copy(x)))), Copy(R));
         } else if (aNegative) {
-          CasNode* s = Sqrt(Copy(minusA));
-          CasNode* halfB = CasMakeQuotient(Copy(b), Int(2));
-          CasNode* sx = CasMakeProduct(Copy(s), Copy(x));
-          CasNode* d = CasMakeDifference(sx, CasMakeQuotient(Copy(halfB), Copy(s)));
-          CasNode* E = Flushed(CasToCommonDenominator(
-              CasMakeSum(Copy(c), CasMakeQuotient(CasMakePower(halfB, Int(2)), Copy(minusA)))));
+          CasNode* s = nullptr;
+          CasNode* d = nullptr;
+          CasNode* E = nullptr;
+          CompleteSquare(minusA, true, b, c, x, &s, &d, &E);
           if (IsZeroValue(E)) {
             CasNode* inner = LogOf(CasMakeProduct(CasMakeProduct(Int(2), Copy(s)), Copy(d)));
             CasNode* scale = InverseSqrt(CasMakeProduct(CasNewMinusOne(), CasMakePower(Copy(d), Int(2))));
@@ -553,12 +564,10 @@ CasNode* CasIntegratePolyOverRoot(CasNode* p, const CasNode* q, const CasNode* x
           }
           CasFreeTree(E);
         } else {
-          CasNode* s = Sqrt(Copy(a));
-          CasNode* halfB = CasMakeQuotient(Copy(b), Int(2));
-          CasNode* sx = CasMakeProduct(Copy(s), Copy(x));
-          CasNode* g = CasMakeSum(sx, CasMakeQuotient(Copy(halfB), Copy(s)));
-          CasNode* E = Flushed(CasToCommonDenominator(
-              CasMakeDifference(Copy(c), CasMakeQuotient(CasMakePower(halfB, Int(2)), Copy(a)))));
+          CasNode* s = nullptr;
+          CasNode* g = nullptr;
+          CasNode* E = nullptr;
+          CompleteSquare(a, false, b, c, x, &s, &g, &E);
           if (IsZeroValue(E)) {
             CasNode* log = LogOf(Copy(g));
             CasNode* scale = InverseSqrt(CasMakePower(Copy(g), Int(2)));
