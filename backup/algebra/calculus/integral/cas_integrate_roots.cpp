@@ -665,6 +665,7 @@ CasNode* CasIntegrateRationalOverRoot(CasNode* t, const CasNode* x, const CasNod
   CasNode* d0 = CoefficientOf(D, x, 0);
   CasNode* R = Sqrt(Copy(q));
   CasNode* answer = nullptr;
+  bool kept = false;
   if (type == 1) {
     CasNode* q1 = CoefficientOf(q, x, 1);
     CasNode* q0 = CoefficientOf(q, x, 0);
@@ -718,17 +719,8 @@ CasNode* CasIntegrateRationalOverRoot(CasNode* t, const CasNode* x, const CasNod
         // The logarithmic form would need the root of a negative number;
         // the coefficient stays a remainder.
         CasFreeTree(K);
-        CasFreeTree(delta);
-        CasFreeTree(a);
-        CasFreeTree(b);
-        CasFreeTree(c);
-        CasFreeTree(R);
-        CasFreeTree(d1);
-        CasFreeTree(d0);
-        *r2 = CasMakeQuotient(N, D);
-        return CasNewZero();
-      }
-      if (!IsZeroValue(K)) {
+        kept = true;
+      } else if (!IsZeroValue(K)) {
         CasNode* w1 = CasMakeProduct(Int(2), CasMakeProduct(Copy(c), Copy(d1)));
         CasNode* w2 = CasMakeProduct(Copy(b), Copy(d0));
         CasNode* w3 = CasMakeProduct(Copy(b), CasMakeProduct(Copy(d1), Copy(x)));
@@ -787,6 +779,10 @@ CasNode* CasIntegrateRationalOverRoot(CasNode* t, const CasNode* x, const CasNod
   CasFreeTree(R);
   CasFreeTree(d1);
   CasFreeTree(d0);
+  if (kept) {
+    *r2 = CasMakeQuotient(N, D);
+    return CasNewZero();
+  }
   CasFreeTree(D);
   *r2 = CasNewZero();
   return answer;
