@@ -65,19 +65,39 @@ CasNode* TrySubstitution(const CasNode* f, const CasNode* x, const CasNode* y, c
   return SeparableIn(make(f1), x, v, back(), solved);
 }
 
-}  // namespace
+// The answer when there is one (d is dropped), else d unsolved.
+CasNode* Settled(CasNode* d, CasNode* answer, std::uint8_t* solved) {
+  if (answer == nullptr) {
+    *solved = 0;
+    return d;
+  }
+  CasFreeTree(d);
+  return answer;
+}
 
-CasNode* CasDSolveHomogeneous(CasNode* d, const CasNode* x, const CasNode* y, std::uint8_t* solved) {
+// Runs attempts(F, v, v') with a fresh name v for d = a·y' + b.
+template <class Attempts>
+CasNode* WithFreshV(CasNode* d, const CasNode* y, std::uint8_t* solved, Attempts attempts) {
   *solved = 0;
   CasNode* f = RightSideF(d, y);
   if (f == nullptr) return d;
   FreshName v(f);
   CasNode* answer = nullptr;
   if (v.ok()) {
-    const CasNode* vn = v.get();
-    CasNode* vp = Mark(1, vn);
+    CasNode* vp = Mark(1, v.get());
+    answer = attempts(f, v.get(), vp);
+    CasFreeTree(vp);
+  }
+  CasFreeTree(f);
+  return Settled(d, answer, solved);
+}
+
+}  // namespace
+
+CasNode* CasDSolveHomogeneous(CasNode* d, const CasNode* x, const CasNode* y, std::uint8_t* solved) {
+  return WithFreshV(d, y, solved, [&](const CasNode* f, const CasNode* vn, const CasNode* vp) {
     // y = x·v: y' = v + x·v'.
-    answer = TrySubstitution(
+    CasNode* answer = TrySubstitution(
         f, x, y, vn, Mul(CasCopyTree(x), CasCopyTree(vn)),
         [&](CasNode* f1) { return Add(CasCopyTree(vp), Div(Add(f1, CasCopyTree(vn)), CasCopyTree(x))); },
         [&] { return Div(CasCopyTree(y), CasCopyTree(x)); }, solved);
@@ -87,28 +107,14 @@ CasNode* CasDSolveHomogeneous(CasNode* d, const CasNode* x, const CasNode* y, st
           f, x, y, vn, Sub(CasCopyTree(vn), CasCopyTree(x)),
           [&](CasNode* f1) { return Add(CasCopyTree(vp), Sub(f1, Int(1))); },
           [&] { return Add(CasCopyTree(y), CasCopyTree(x)); }, solved);
-    CasFreeTree(vp);
-  }
-  CasFreeTree(f);
-  if (answer == nullptr) {
-    *solved = 0;
-    return d;
-  }
-  CasFreeTree(d);
-  return answer;
+    return answer;
+  });
 }
 
 CasNode* CasDSolveProductSubstitution(CasNode* d, const CasNode* x, const CasNode* y, std::uint8_t* solved) {
-  *solved = 0;
-  CasNode* f = RightSideF(d, y);
-  if (f == nullptr) return d;
-  FreshName v(f);
-  CasNode* answer = nullptr;
-  if (v.ok()) {
-    const CasNode* vn = v.get();
-    CasNode* vp = Mark(1, vn);
+  return WithFreshV(d, y, solved, [&](const CasNode* f, const CasNode* vn, const CasNode* vp) {
     // y = v/x: y' = v'/x - v/x^2.
-    answer = TrySubstitution(
+    CasNode* answer = TrySubstitution(
         f, x, y, vn, Div(CasCopyTree(vn), CasCopyTree(x)),
         [&](CasNode* f1) {
           return Add(Div(Sub(CasCopyTree(vp), Div(CasCopyTree(vn), CasCopyTree(x))), CasCopyTree(x)), f1);
@@ -120,15 +126,8 @@ CasNode* CasDSolveProductSubstitution(CasNode* d, const CasNode* x, const CasNod
           f, x, y, vn, Add(CasCopyTree(vn), CasCopyTree(x)),
           [&](CasNode* f1) { return Add(CasCopyTree(vp), Add(f1, Int(1))); },
           [&] { return Sub(CasCopyTree(y), CasCopyTree(x)); }, solved);
-    CasFreeTree(vp);
-  }
-  CasFreeTree(f);
-  if (answer == nullptr) {
-    *solved = 0;
-    return d;
-  }
-  CasFreeTree(d);
-  return answer;
+    return answer;
+  });
 }
 
 namespace {
@@ -256,12 +255,7 @@ CasNode* CasDSolveLinearFraction(CasNode* d, const CasNode* x, const CasNode* y,
     CasFreeTree(det);
   }
   for (CasNode* t : {num, den, a1, b1, c1, a2, b2, c2}) CasFreeTree(t);
-  if (answer == nullptr) {
-    *solved = 0;
-    return d;
-  }
-  CasFreeTree(d);
-  return answer;
+  return Settled(d, answer, solved);
 }
 
 CasNode* CasDSolveSplitByIntegral(CasNode* s, const CasNode* y, const CasNode* i, const CasNode* v) {
@@ -325,10 +319,5 @@ CasNode* CasDSolveIntegralSubstitution(CasNode* d, const CasNode* x, const CasNo
   }
   CasFreeTree(r);
   CasFreeTree(integral);
-  if (answer == nullptr) {
-    *solved = 0;
-    return d;
-  }
-  CasFreeTree(d);
-  return answer;
+  return Settled(d, answer, solved);
 }

@@ -7,6 +7,7 @@
 #include "backup/algebra/calculus/diff/cas_derivative.h"
 #include "backup/algebra/calculus/integral/cas_integral.h"
 #include "backup/algebra/calculus/solve/cas_solve_for_variable.h"
+#include "backup/algebra/functions/editing/cas_editing_nodes.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/eval/cas_symbols.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
@@ -58,27 +59,7 @@ CasNode* ListOf(const std::vector<CasNode*>& trees) {
   return CasNewNodeOver(kOpList, trees);
 }
 
-std::vector<CasNode*> TakeElements(CasNode* list) {
-  std::vector<CasNode*> out;
-  while (list->count > 0) {
-    CasNode* first = list->u.links.first;
-    list->u.links.first = nullptr;
-    out.push_back(first);
-    if (list->count == 1) {
-      list->count = 0;
-      break;
-    }
-    CasOperandCell* cell = list->u.links.cells;
-    list->u.links.first = cell->operand;
-    list->u.links.cells = cell->next;
-    cell->operand = nullptr;
-    cell->next = nullptr;
-    CasFreeOperandCells(cell);
-    list->count = static_cast<std::uint16_t>(list->count - 1);
-  }
-  CasFreeTree(list);
-  return out;
-}
+std::vector<CasNode*> TakeElements(CasNode* list) { return cas::TakeOperandsAndFree(list); }
 
 bool IsList(const CasNode* tree) { return tree != nullptr && tree->opcode == kOpList; }
 

@@ -1,11 +1,10 @@
 // The numeric fallback of fMin and fMax: the expression handed to the
 // numeric extremum search as a stored expression.
 
-#include <cstdlib>
-#include <cstring>
-
 #include "backup/algebra/calculus/extrema/cas_extremum.h"
 #include "backup/algebra/calculus/extrema/cas_extremum_numeric.h"
+#include "backup/algebra/calculus/shared/cas_numeric_bounds.h"
+#include "backup/algebra/calculus/shared/cas_numeric_stored.h"
 #include "backup/algebra/kernel/decimal/bcd_real.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
@@ -16,26 +15,10 @@
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
 #include "backup/algebra/kernel/numeric/num_solve.h"
-#include "backup/algebra/kernel/numeric/num_stored_expr_point.h"
 #include "backup/algebra/kernel/service/cas_service.h"
-#include "backup/algebra/kernel/stored/cas_stored_expr.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
 
 namespace {
-
-// A bound as a decimal real: a real leaf or a signed infinity.
-bool BoundValue(const CasNode* tree, BcdReal* value) {
-  CasNode* approx = CasApproximate(CasCopyTree(tree));
-  bool ok = false;
-  if (approx->opcode == kOpReal) {
-    *value = approx->u.real;
-    ok = true;
-  } else if (approx->opcode == kOpInfinity && CasResultToBcdTruth(approx, value) != 0) {
-    ok = true;
-  }
-  CasFreeTree(approx);
-  return ok;
-}
 
 CasNode* OnlyExpression(const CasNode* expression) {
   CasNode* list = CasNewNode(kOpList, 0);
@@ -46,36 +29,20 @@ CasNode* OnlyExpression(const CasNode* expression) {
 
 CasNode* CasExtremumNumeric(const CasNode* expression, const CasNode* variable, const CasNode* lo, const CasNode* hi,
                             int digits, int isMin) {
-  CasNode* zero = CasNewZero();
-  CasNode* atZero = CasSubstituteFreeAndEval(CasCopyTree(expression), variable, zero);
-  CasFreeTree(zero);
-  const bool otherNames = CasTreeHasOpcode(atZero, kOpName) != 0;
-  CasFreeTree(atZero);
+  const bool otherNames = CasHoldsOtherNames(expression, variable);
   BcdReal lower{};
   BcdReal upper{};
-  if (otherNames || !BoundValue(lo, &lower) || !BoundValue(hi, &upper)) return OnlyExpression(expression);
+  if (otherNames || !CasNumericBound(lo, &lower) || !CasNumericBound(hi, &upper)) return OnlyExpression(expression);
   CasNode* precision = CasApproximate(CasNewIntegerFromInt(digits));
   const BcdReal places = precision->u.real;
   CasFreeTree(precision);
 
-  CasNode* copy = CasCopyTree(expression);
-  const std::uint16_t size = CasStoredExprSize(copy);
-  auto* bytes = static_cast<std::uint8_t*>(std::malloc(size));
-  if (bytes == nullptr) CasRaiseError(kCasErrMemory);
-  char name[9] = {};
-  std::memcpy(name, variable->u.name.bytes, 8);
   BcdReal x{};
   BcdReal value{};
-  int status = 0;
-  {
-    CasWriteStoredExpr(&copy, bytes, size);
-    NumStoredExprPoint point(bytes, name);
-    std::free(bytes);
-    CasMarkServiceCall();
-    status = NumFindExtremum(isMin != 0 ? 0 : 1, point, lower, upper, places, 1, CasComplexAllowed() != 0 ? 2 : 1, x,
-                             value);
-  }
-  CasFreeTree(copy);
+  const int status = CasRunOnStoredExpr(expression, variable, [&](NumStoredExprPoint& point) {
+    return NumFindExtremum(isMin != 0 ? 0 : 1, point, lower, upper, places, 1, CasComplexAllowed() != 0 ? 2 : 1, x,
+                           value);
+  });
   if (BcdKindOf(x) == BcdKind::Error) return CasNewErrorNode(static_cast<CasErrorCode>(BcdErrorCode(x)));
   CasFreeTree(CasProtectName(variable));
   switch (status) {

@@ -103,6 +103,19 @@ CasNode* TryHalfAngleOn(CasNode* integrand, const CasNode* x) {
   return s;
 }
 
+// A pass's answer s and remainder r (both taken) replace the remainder R
+// and add to total when accepted; otherwise both are dropped.
+void Adopt(bool accepted, CasNode* s, CasNode* r, CasNode** R, CasNode** total) {
+  if (accepted) {
+    CasFreeTree(*R);
+    *R = r;
+    *total = Add(*total, s);
+  } else {
+    CasFreeTree(s);
+    CasFreeTree(r);
+  }
+}
+
 }  // namespace
 
 void CasResetOnePassNesting() { cas::TheCalculusState().onePassNesting = 0; }
@@ -155,14 +168,7 @@ CasNode* CasIntegrateDriver(CasNode* f, const CasNode* x, int level, CasNode** r
       c = CasTrigCollect(c);
       CasNode* r = nullptr;
       CasNode* s = CasIntegrateOnePass(c, x, &r);
-      if (!IsNothing(s)) {
-        CasFreeTree(R);
-        R = r;
-        total = Add(total, s);
-      } else {
-        CasFreeTree(s);
-        CasFreeTree(r);
-      }
+      Adopt(!IsNothing(s), s, r, &R, &total);
     }
   }
   // Exponential forms of trigonometric and hyperbolic functions beside a
@@ -180,14 +186,7 @@ CasNode* CasIntegrateDriver(CasNode* f, const CasNode* x, int level, CasNode** r
           accepted = CasTreeHasOpcode(s, kOpComplex) == 0;
         }
       }
-      if (accepted) {
-        CasFreeTree(R);
-        R = r;
-        total = Add(total, s);
-      } else {
-        CasFreeTree(s);
-        CasFreeTree(r);
-      }
+      Adopt(accepted, s, r, &R, &total);
     }
   }
   // The half-angle substitution, on the collected form first.

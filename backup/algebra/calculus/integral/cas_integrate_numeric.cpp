@@ -1,11 +1,10 @@
 // The numeric path of a definite integral: the integrand and its variable
 // handed to the numeric integration back end as stored expressions.
 
-#include <cstdlib>
-#include <cstring>
-
 #include "backup/algebra/calculus/integral/cas_integral.h"
 #include "backup/algebra/functions/numeric/cas_numeric_const.h"
+#include "backup/algebra/calculus/shared/cas_numeric_bounds.h"
+#include "backup/algebra/calculus/shared/cas_numeric_stored.h"
 #include "backup/algebra/kernel/decimal_math/bcd_complex_elements.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
@@ -17,67 +16,31 @@
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
 #include "backup/algebra/kernel/numeric/num_integrate.h"
-#include "backup/algebra/kernel/numeric/num_stored_expr_point.h"
 #include "backup/algebra/kernel/service/cas_service.h"
-#include "backup/algebra/kernel/stored/cas_stored_expr.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
-
-namespace {
-
-// A bound as a decimal real: a real leaf or a signed infinity.
-bool BoundValue(const CasNode* tree, BcdReal* value) {
-  CasNode* approx = CasApproximate(CasCopyTree(tree));
-  bool ok = false;
-  if (approx->opcode == kOpReal) {
-    *value = approx->u.real;
-    ok = true;
-  } else if (approx->opcode == kOpInfinity && CasResultToBcdTruth(approx, value) != 0) {
-    ok = true;
-  }
-  CasFreeTree(approx);
-  return ok;
-}
-
-}  // namespace
 
 CasNode* CasIntegrateNumeric(CasNode* node) {
   if (node == nullptr || node->opcode != kOpIntegral || node->count != 5) CasRaiseError(kCasErrInternal);
   const CasNode* f = node->u.links.first;
   const CasNode* x = CasSecondOperand(node);
   if (x->opcode != kOpName) return node;
-  CasNode* zero = CasNewZero();
-  CasNode* atZero = CasSubstituteFreeAndEval(CasCopyTree(f), x, zero);
-  CasFreeTree(zero);
-  const bool otherNames = CasTreeHasOpcode(atZero, kOpName) != 0;
-  CasFreeTree(atZero);
+  const bool otherNames = CasHoldsOtherNames(f, x);
   if (otherNames || CasContainsNonReal(CasThirdOperand(node)) != 0 || CasContainsNonReal(CasFourthOperand(node)) != 0)
     return node;
   BcdReal lower{};
   BcdReal upper{};
   BcdReal tolerance{};
-  if (!BoundValue(CasThirdOperand(node), &lower) || !BoundValue(CasFourthOperand(node), &upper)) return node;
+  if (!CasNumericBound(CasThirdOperand(node), &lower) || !CasNumericBound(CasFourthOperand(node), &upper)) return node;
   CasNode* tol = CasApproximate(CasCopyTree(CasFifthOperand(node)));
   const bool tolOk = tol->opcode == kOpReal;
   if (tolOk) tolerance = tol->u.real;
   CasFreeTree(tol);
   if (!tolOk) return node;
 
-  CasNode* integrand = CasCopyTree(f);
-  const std::uint16_t size = CasStoredExprSize(integrand);
-  auto* bytes = static_cast<std::uint8_t*>(std::malloc(size));
-  if (bytes == nullptr) CasRaiseError(kCasErrMemory);
-  char name[9] = {};
-  std::memcpy(name, x->u.name.bytes, 8);
   BcdComplex out{};
-  int status = 0;
-  {
-    CasWriteStoredExpr(&integrand, bytes, size);
-    NumStoredExprPoint point(bytes, name);
-    std::free(bytes);
-    CasMarkServiceCall();
-    status = NumIntegrate(point, lower, upper, tolerance, 1, CasComplexAllowed() != 0 ? 2 : 1, out);
-  }
-  CasFreeTree(integrand);
+  const int status = CasRunOnStoredExpr(f, x, [&](NumStoredExprPoint& point) {
+    return NumIntegrate(point, lower, upper, tolerance, 1, CasComplexAllowed() != 0 ? 2 : 1, out);
+  });
   CasProtectName(x);
   if (BcdKindOf(out.re) == BcdKind::Error) {
     const CasErrorCode code = static_cast<CasErrorCode>(BcdErrorCode(out.re));

@@ -29,18 +29,13 @@
 #include "backup/algebra/simplify/rational/cas_normal_form.h"
 
 using casint::Decline;
+using casint::DeclineAndFree;
 using casint::Holds;
 using casint::IsIntZero;
 
 namespace {
 
 CasNode* Copy(const CasNode* tree) { return CasCopyTree(tree); }
-
-// A rule that declines frees what it took besides its input.
-CasNode* DeclineAndFree(CasNode* p, CasNode* other, CasNode** remainder) {
-  CasFreeTree(other);
-  return Decline(p, remainder);
-}
 
 // How far repeated differentiation is from ending: the degree for
 // polynomial parts, and the node count for anything else that holds x.

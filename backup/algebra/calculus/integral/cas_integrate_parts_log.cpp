@@ -25,17 +25,13 @@
 #include "backup/algebra/simplify/rational/cas_pfe.h"
 
 using casint::Decline;
+using casint::DeclineAndFree;
 using casint::Holds;
 using casint::IsIntZero;
 
 namespace {
 
 CasNode* Copy(const CasNode* tree) { return CasCopyTree(tree); }
-
-CasNode* DeclineAndFreeKernel(CasNode* p, CasNode* kernel, CasNode** remainder) {
-  CasFreeTree(kernel);
-  return Decline(p, remainder);
-}
 
 // The highest term of t as a polynomial in g: its exponent as an int (only
 // a non-negative integer leaf counts; -1 otherwise, and for 0) and a copy
@@ -88,7 +84,7 @@ CasNode* IntegrateWhole(CasNode* c, const CasNode* x) {
 CasNode* CasIntegratePolyTimesLog(CasNode* p, CasNode* g, const CasNode* x, CasNode** remainder) {
   if (g->count != 1) CasRaiseError(kCasErrInternal);
   int d = CasDegree(p, g);
-  if (d < 0 || d > kCasPartsMaxLogDegree) return DeclineAndFreeKernel(p, g, remainder);
+  if (d < 0 || d > kCasPartsMaxLogDegree) return DeclineAndFree(p, g, remainder);
   // A step that cannot finish its coefficient or lower the degree would
   // leave a remainder the answer does not account for: the whole input is
   // declined then.
@@ -116,7 +112,7 @@ CasNode* CasIntegratePolyTimesLog(CasNode* p, CasNode* g, const CasNode* x, CasN
   if (failed) {
     CasFreeTree(current);
     CasFreeTree(answer);
-    return DeclineAndFreeKernel(p, g, remainder);
+    return DeclineAndFree(p, g, remainder);
   }
   CasFreeTree(p);
   CasFreeTree(g);
@@ -124,13 +120,13 @@ CasNode* CasIntegratePolyTimesLog(CasNode* p, CasNode* g, const CasNode* x, CasN
 }
 
 CasNode* CasIntegratePolyTimesArc(CasNode* p, CasNode* g, const CasNode* x, CasNode** remainder) {
-  if (g->count != 1 || CasDegree(p, g) != 1) return DeclineAndFreeKernel(p, g, remainder);
+  if (g->count != 1 || CasDegree(p, g) != 1) return DeclineAndFree(p, g, remainder);
   CasNode* G = IntegrateWhole(Copy(g), x);
   CasNode* c = nullptr;
   if (G == nullptr || LeadingTerm(p, g, &c) != 1) {
     CasFreeTree(G);
     CasFreeTree(c);
-    return DeclineAndFreeKernel(p, g, remainder);
+    return DeclineAndFree(p, g, remainder);
   }
   CasNode* P = CasMakeProduct(c, G);
   CasNode* R = CasExpand(CasMakeDifference(Copy(p), CasDerivative(Copy(P), x)));
@@ -141,7 +137,7 @@ CasNode* CasIntegratePolyTimesArc(CasNode* p, CasNode* g, const CasNode* x, CasN
   if (!usable) {
     CasFreeTree(P);
     CasFreeTree(R);
-    return DeclineAndFreeKernel(p, g, remainder);
+    return DeclineAndFree(p, g, remainder);
   }
   CasFreeTree(p);
   CasFreeTree(g);
@@ -190,7 +186,7 @@ CasNode* CasIntegratePolyInLn(CasNode* f, const CasNode* K, const CasNode* x, in
 }
 
 CasNode* CasIntegrateDiffForm(CasNode* f, CasNode* D, const CasNode* x, CasNode** remainder) {
-  if (D->opcode != kOpDiff || D->count < 2) return DeclineAndFreeKernel(f, D, remainder);
+  if (D->opcode != kOpDiff || D->count < 2) return DeclineAndFree(f, D, remainder);
   CasNode* list = CasToCoefficientList(Copy(f), D);
   CasNode* c1 = nullptr;
   CasNode* c0 = nullptr;
@@ -211,7 +207,7 @@ CasNode* CasIntegrateDiffForm(CasNode* f, CasNode* D, const CasNode* x, CasNode*
   if (!linear) {
     CasFreeTree(c1);
     CasFreeTree(c0);
-    return DeclineAndFreeKernel(f, D, remainder);
+    return DeclineAndFree(f, D, remainder);
   }
   if (c0 == nullptr) c0 = CasNewZero();
   // H: an antiderivative of D in x.
@@ -242,7 +238,7 @@ CasNode* CasIntegrateDiffForm(CasNode* f, CasNode* D, const CasNode* x, CasNode*
   if (H == nullptr) {
     CasFreeTree(c1);
     CasFreeTree(c0);
-    return DeclineAndFreeKernel(f, D, remainder);
+    return DeclineAndFree(f, D, remainder);
   }
   // f = c1*D + c0 = d/dx(c1*H) + (c0 - c1'*H)
   CasNode* rest = CasMakeDifference(c0, CasMakeProduct(CasDerivative(Copy(c1), x), Copy(H)));
@@ -253,7 +249,7 @@ CasNode* CasIntegrateDiffForm(CasNode* f, CasNode* D, const CasNode* x, CasNode*
     CasFreeTree(F);
     CasFreeTree(H);
     CasFreeTree(c1);
-    return DeclineAndFreeKernel(f, D, remainder);
+    return DeclineAndFree(f, D, remainder);
   }
   CasFreeTree(f);
   CasFreeTree(D);

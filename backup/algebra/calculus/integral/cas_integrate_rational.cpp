@@ -101,8 +101,17 @@ CasNode* Unhandled(CasNode* numerator, CasNode* c, CasNode* denominator, CasNode
   return CasNewZero();
 }
 
-// The Hermite step on one partial fraction.
-CasNode* HermiteTerm(CasNode* f, const CasNode* x, CasNode** remainder) {
+// f as N/(c·denominator) with `holding` factors of the denominator in x.
+struct RationalParts {
+  CasNode* N = nullptr;
+  CasNode* denominator = nullptr;
+  CasNode* c = nullptr;
+  int holding = 0;
+};
+
+// Splits f into parts; the answer instead when f is not rational in x or
+// its denominator is free of x.
+CasNode* SplitRational(CasNode* f, const CasNode* x, CasNode** remainder, RationalParts* parts) {
   if (CasIsRationalIn(f, x) == 0) {
     *remainder = f;
     return CasNewZero();
@@ -116,10 +125,16 @@ CasNode* HermiteTerm(CasNode* f, const CasNode* x, CasNode** remainder) {
     *remainder = IsIntZero(rest) ? rest : CasMakeQuotient(rest, Copy(D));
     return CasMakeQuotient(answer, D);
   }
-  CasNode* denominator = nullptr;
-  CasNode* c = nullptr;
-  int holding = 0;
-  SplitFactors(D, x, &denominator, &c, &holding);
+  parts->N = N;
+  SplitFactors(D, x, &parts->denominator, &parts->c, &parts->holding);
+  return nullptr;
+}
+
+// The Hermite step on one partial fraction.
+CasNode* HermiteTerm(CasNode* f, const CasNode* x, CasNode** remainder) {
+  RationalParts parts;
+  if (CasNode* done = SplitRational(f, x, remainder, &parts)) return done;
+  auto& [N, denominator, c, holding] = parts;
   if (holding != 1 || CasIsPolynomialIn(N, x) == 0) return Unhandled(N, c, denominator, remainder);
   CasNode* B = nullptr;
   CasNode* mNode = nullptr;
@@ -446,23 +461,9 @@ CasNode* CasIntegrateLogParts(CasNode* f, const CasNode* x, CasNode** remainder)
 }
 
 CasNode* CasIntegrateLogPart(CasNode* f, const CasNode* x, CasNode** remainder) {
-  if (CasIsRationalIn(f, x) == 0) {
-    *remainder = f;
-    return CasNewZero();
-  }
-  CasNode* N = nullptr;
-  CasNode* D = nullptr;
-  CasSplitNumDen(f, &N, &D);
-  if (!Holds(D, x)) {
-    CasNode* rest = nullptr;
-    CasNode* answer = CasIntegratePolynomial(N, x, &rest);
-    *remainder = IsIntZero(rest) ? rest : CasMakeQuotient(rest, Copy(D));
-    return CasMakeQuotient(answer, D);
-  }
-  CasNode* denominator = nullptr;
-  CasNode* c = nullptr;
-  int holding = 0;
-  SplitFactors(D, x, &denominator, &c, &holding);
+  RationalParts parts;
+  if (CasNode* done = SplitRational(f, x, remainder, &parts)) return done;
+  auto& [N, denominator, c, holding] = parts;
   const int n = DegreeIn(denominator, x);
   const int nN = DegreeIn(N, x);
   if (holding != 1 || denominator->opcode == kOpPower || n < 1 || nN < 0 || nN >= n) {

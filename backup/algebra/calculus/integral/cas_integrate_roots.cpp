@@ -430,6 +430,19 @@ CasNode* WithRoots(CasNode* f, const CasNode* x, CasNode** r1, CasNode** r2, int
   return answer;
 }
 
+// Q = a·x^2 + b·x + c written from its square: with m = -a when negated,
+// else m = a, s = m^(1/2), the linear part s·x ∓ b/(2s) and E = c ± b^2/(4m).
+void CompleteSquare(const CasNode* m, bool negated, const CasNode* b, const CasNode* c, const CasNode* x,
+                    CasNode** s, CasNode** linear, CasNode** E) {
+  *s = Sqrt(Copy(m));
+  CasNode* halfB = CasMakeQuotient(Copy(b), Int(2));
+  CasNode* sx = CasMakeProduct(Copy(*s), Copy(x));
+  CasNode* shift = CasMakeQuotient(Copy(halfB), Copy(*s));
+  *linear = negated ? CasMakeDifference(sx, shift) : CasMakeSum(sx, shift);
+  CasNode* square = CasMakeQuotient(CasMakePower(halfB, Int(2)), Copy(m));
+  *E = Flushed(CasToCommonDenominator(negated ? CasMakeSum(Copy(c), square) : CasMakeDifference(Copy(c), square)));
+}
+
 }  // namespace
 
 CasNode* CasIntegrateOverRoot(CasNode* f, CasNode* q, const CasNode* x, CasNode** r1, CasNode** r2) {
@@ -537,12 +550,10 @@ CasNode* CasIntegratePolyOverRoot(CasNode* p, const CasNode* q, const CasNode* x
           // Q = a*x^2: p*x*ln(x)/(a*x^2)^(1/2).
           answer = CasMakeQuotient(CasMakeProduct(p, CasMakeProduct(Copy(x), LogOf(Copy(x)))), Copy(R));
         } else if (aNegative) {
-          CasNode* s = Sqrt(Copy(minusA));
-          CasNode* halfB = CasMakeQuotient(Copy(b), Int(2));
-          CasNode* sx = CasMakeProduct(Copy(s), Copy(x));
-          CasNode* d = CasMakeDifference(sx, CasMakeQuotient(Copy(halfB), Copy(s)));
-          CasNode* E = Flushed(CasToCommonDenominator(
-              CasMakeSum(Copy(c), CasMakeQuotient(CasMakePower(halfB, Int(2)), Copy(minusA)))));
+          CasNode* s = nullptr;
+          CasNode* d = nullptr;
+          CasNode* E = nullptr;
+          CompleteSquare(minusA, true, b, c, x, &s, &d, &E);
           if (IsZeroValue(E)) {
             CasNode* inner = LogOf(CasMakeProduct(CasMakeProduct(Int(2), Copy(s)), Copy(d)));
             CasNode* scale = InverseSqrt(CasMakeProduct(CasNewMinusOne(), CasMakePower(Copy(d), Int(2))));
@@ -553,12 +564,10 @@ CasNode* CasIntegratePolyOverRoot(CasNode* p, const CasNode* q, const CasNode* x
           }
           CasFreeTree(E);
         } else {
-          CasNode* s = Sqrt(Copy(a));
-          CasNode* halfB = CasMakeQuotient(Copy(b), Int(2));
-          CasNode* sx = CasMakeProduct(Copy(s), Copy(x));
-          CasNode* g = CasMakeSum(sx, CasMakeQuotient(Copy(halfB), Copy(s)));
-          CasNode* E = Flushed(CasToCommonDenominator(
-              CasMakeDifference(Copy(c), CasMakeQuotient(CasMakePower(halfB, Int(2)), Copy(a)))));
+          CasNode* s = nullptr;
+          CasNode* g = nullptr;
+          CasNode* E = nullptr;
+          CompleteSquare(a, false, b, c, x, &s, &g, &E);
           if (IsZeroValue(E)) {
             CasNode* log = LogOf(Copy(g));
             CasNode* scale = InverseSqrt(CasMakePower(Copy(g), Int(2)));
@@ -656,6 +665,7 @@ CasNode* CasIntegrateRationalOverRoot(CasNode* t, const CasNode* x, const CasNod
   CasNode* d0 = CoefficientOf(D, x, 0);
   CasNode* R = Sqrt(Copy(q));
   CasNode* answer = nullptr;
+  bool kept = false;
   if (type == 1) {
     CasNode* q1 = CoefficientOf(q, x, 1);
     CasNode* q0 = CoefficientOf(q, x, 0);
@@ -709,17 +719,8 @@ CasNode* CasIntegrateRationalOverRoot(CasNode* t, const CasNode* x, const CasNod
         // The logarithmic form would need the root of a negative number;
         // the coefficient stays a remainder.
         CasFreeTree(K);
-        CasFreeTree(delta);
-        CasFreeTree(a);
-        CasFreeTree(b);
-        CasFreeTree(c);
-        CasFreeTree(R);
-        CasFreeTree(d1);
-        CasFreeTree(d0);
-        *r2 = CasMakeQuotient(N, D);
-        return CasNewZero();
-      }
-      if (!IsZeroValue(K)) {
+        kept = true;
+      } else if (!IsZeroValue(K)) {
         CasNode* w1 = CasMakeProduct(Int(2), CasMakeProduct(Copy(c), Copy(d1)));
         CasNode* w2 = CasMakeProduct(Copy(b), Copy(d0));
         CasNode* w3 = CasMakeProduct(Copy(b), CasMakeProduct(Copy(d1), Copy(x)));
@@ -778,6 +779,10 @@ CasNode* CasIntegrateRationalOverRoot(CasNode* t, const CasNode* x, const CasNod
   CasFreeTree(R);
   CasFreeTree(d1);
   CasFreeTree(d0);
+  if (kept) {
+    *r2 = CasMakeQuotient(N, D);
+    return CasNewZero();
+  }
   CasFreeTree(D);
   *r2 = CasNewZero();
   return answer;

@@ -26,6 +26,11 @@ CasNode* Decline(CasNode* input, CasNode** remainder) {
   return CasNewZero();
 }
 
+CasNode* DeclineAndFree(CasNode* input, CasNode* other, CasNode** remainder) {
+  CasFreeTree(other);
+  return Decline(input, remainder);
+}
+
 CasNode* LinearSlope(const CasNode* u, const CasNode* x) {
   if (!Holds(u, x)) return nullptr;
   CasNode* list = CasToCoefficientList(CasCopyTree(u), x);

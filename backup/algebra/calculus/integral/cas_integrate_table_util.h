@@ -15,6 +15,8 @@ bool IsEvenInteger(const CasNode* tree);
 bool IsIntZero(const CasNode* tree);
 // A rule that declines: the answer 0, its whole input as the remainder.
 CasNode* Decline(CasNode* input, CasNode** remainder);
+// Decline, freeing what the rule took besides its input.
+CasNode* DeclineAndFree(CasNode* input, CasNode* other, CasNode** remainder);
 // For u = a*x + b with a and b free of x and a not zero: a copy of a;
 // otherwise null. u is only read.
 CasNode* LinearSlope(const CasNode* u, const CasNode* x);

@@ -30,6 +30,14 @@ CasNode* Error(CasErrorCode code) { return CasNewErrorNode(code); }
 
 CasNode* Term(int role) { return CasRecNewName(kRecSequenceA, role); }
 
+// d (taken) solved for the term of the role into *rhs; a failure node or null.
+CasNode* SolveForRole(CasNode* d, int role, CasNode** rhs) {
+  CasNode* term = Term(role);
+  CasNode* failure = cas::rsolve::SolveForTerm(d, term, rhs);
+  CasFreeTree(term);
+  return failure;
+}
+
 bool IsTerm(const CasNode* t, int role) { return CasRecSequenceNameId(t) == kRecSequenceA * 6 + role; }
 
 // Relabelling that maps sequence s onto a (its own inverse).
@@ -136,10 +144,8 @@ CasNode* SolveExplicit(CasNode* d, int h, const std::vector<const Condition*>& c
       return EmptyList();
     }
   }
-  CasNode* term = Term(h == 0 ? kRecTermN : h == 1 ? kRecTermNext : kRecTermNext2);
   CasNode* f = nullptr;
-  CasNode* failure = cas::rsolve::SolveForTerm(d, term, &f);
-  CasFreeTree(term);
+  CasNode* failure = SolveForRole(d, h == 0 ? kRecTermN : h == 1 ? kRecTermNext : kRecTermNext2, &f);
   if (failure != nullptr) return failure;
   for (const Condition* c : conditions) {
     if (!c->given) continue;
@@ -179,10 +185,8 @@ CasNode* FormA(const CasNode* recurrence, const CasNode* conditionEquation) {
   const bool hasTerm = HasTerm(d);
   const bool hasNext = HasNext(d);
   if (hasTerm && hasNext) {
-    CasNode* next = Term(kRecTermNext);
     CasNode* r = nullptr;
-    CasNode* failure = cas::rsolve::SolveForTerm(d, next, &r);
-    CasFreeTree(next);
+    CasNode* failure = SolveForRole(d, kRecTermNext, &r);
     if (failure != nullptr) {
       CasFreeTree(condition.value);
       return failure;
@@ -313,10 +317,8 @@ CasNode* FormB(const CasNode* recurrence, const CasNode* first, const CasNode* s
   const bool h2 = CasRecTreeHasClass(g, 6) != 0;
   CasNode* result = nullptr;
   if (h0 && h2) {
-    CasNode* top = Term(kRecTermNext2);
     CasNode* e = nullptr;
-    CasNode* failure = cas::rsolve::SolveForTerm(g, top, &e);
-    CasFreeTree(top);
+    CasNode* failure = SolveForRole(g, kRecTermNext2, &e);
     if (failure != nullptr) {
       CasFreeTree(c1.value);
       CasFreeTree(c2.value);

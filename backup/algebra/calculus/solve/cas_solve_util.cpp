@@ -1,5 +1,6 @@
 #include "backup/algebra/calculus/solve/cas_solve_util.h"
 
+#include "backup/algebra/functions/editing/cas_editing_nodes.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
@@ -39,22 +40,7 @@ CasNode* NewList() { return CasNewNode(kOpList, 0); }
 
 CasNode* NewEquation(CasNode* left, CasNode* right) { return CasNewBinary(kOpEqual, left, right); }
 
-std::vector<CasNode*> TakeElements(CasNode* list) {
-  std::vector<CasNode*> out;
-  if (list->count > 0 && list->u.links.first != nullptr) {
-    out.push_back(list->u.links.first);
-    for (CasOperandCell* cell = list->u.links.cells; cell != nullptr; cell = cell->next) {
-      out.push_back(cell->operand);
-      cell->operand = nullptr;
-    }
-    CasFreeOperandCells(list->u.links.cells);
-  }
-  list->u.links.first = nullptr;
-  list->u.links.cells = nullptr;
-  list->count = 0;
-  CasFreeTree(list);
-  return out;
-}
+std::vector<CasNode*> TakeElements(CasNode* list) { return cas::TakeOperandsAndFree(list); }
 
 CasNode* ListOf(const std::vector<CasNode*>& trees) {
   CasNode* list = NewList();

@@ -6,6 +6,7 @@
 #include "backup/algebra/calculus/limits/cas_limit.h"
 #include "backup/algebra/calculus/series/cas_series_internal.h"
 #include "backup/algebra/calculus/solve/cas_solve_for_variable.h"
+#include "backup/algebra/calculus/sums/cas_definite_steps.h"
 #include "backup/algebra/calculus/sums/cas_sum_sign.h"
 #include "backup/algebra/calculus/sums/cas_sum_sign_internal.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
@@ -109,13 +110,7 @@ CasNode* CasAntiproduct(CasNode* t, const CasNode* k) {
 
 CasNode* CasProductDefinite(const CasNode* term, const CasNode* k, const CasNode* lo, const CasNode* hi, int* out) {
   *out = 0;
-  if (IsByteRangeInt(lo) && IsByteRangeInt(hi) && SmallValue(hi) - SmallValue(lo) < 10)
-    return CasProductExplicit(term, k, lo, hi, out);
-  const int pole = CasSumPoleInRange(term, k, lo, hi);
-  if (pole != 0) {
-    *out = 1;
-    return pole == 1 ? NewFailed() : CasNewErrorNode(kCasErrBreak);
-  }
+  if (CasNode* done = ShortRangeOrPole(term, k, lo, hi, out, CasProductExplicit)) return done;
   if (CasTreeContains(k, term) != 0) {
     CasNode* zeros = CasSolveForVariable(CasCopyTree(term), k);
     if (zeros->opcode == kOpError) {
@@ -139,22 +134,11 @@ CasNode* CasProductDefinite(const CasNode* term, const CasNode* k, const CasNode
                                                : CasFactorRationalSquareFree(CasCopyTree(term));
   CasNode* p = CasAntiproduct(factored, k);
   if (CasTreeHasOpcode(p, kOpError) != 0) {
-    if (CasErrorNodeHasCode(p, kCasErrBreak) != 0) {
-      *out = 1;
-      return p;
-    }
-    CasFreeTree(p);
-    return CasProductExplicit(term, k, lo, hi, out);
+    return WithoutClosedForm(p, term, k, lo, hi, out, CasProductExplicit);
   }
   CasNode* c = nullptr;
   CasNode* low = nullptr;
-  if (CasIsZero(lo) != 0 && lo->opcode == kOpInteger) {
-    c = TermAt(term, k, lo);
-    low = CasCopyTree(lo);
-  } else {
-    c = CasNewOne();
-    low = CasMakeDifference(CasCopyTree(lo), CasNewOne());
-  }
+  LowerEnd(term, k, lo, CasNewOne, &c, &low);
   p = CasEvaluate(p);
   CasNode* a = CasLimitAt(CasCopyTree(p), CasCopyTree(k), low, CasNewOne(), 0);
   CasNode* b = CasLimitAt(p, CasCopyTree(k), CasCopyTree(hi), CasNewMinusOne(), 0);

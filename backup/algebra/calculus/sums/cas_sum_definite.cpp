@@ -7,6 +7,7 @@
 #include "backup/algebra/calculus/limits/cas_limit.h"
 #include "backup/algebra/calculus/shared/cas_poly_test.h"
 #include "backup/algebra/calculus/solve/cas_solve_for_variable.h"
+#include "backup/algebra/calculus/sums/cas_definite_steps.h"
 #include "backup/algebra/calculus/sums/cas_sequence.h"
 #include "backup/algebra/calculus/sums/cas_sum_sign.h"
 #include "backup/algebra/calculus/sums/cas_sum_sign_internal.h"
@@ -136,32 +137,15 @@ CasNode* CasAntidifference(CasNode* term, const CasNode* k, int* out) {
 CasNode* CasSumDefinite(const CasNode* term, const CasNode* k, const CasNode* lo, const CasNode* hi, int trig,
                         int* out) {
   *out = 0;
-  if (IsByteRangeInt(lo) && IsByteRangeInt(hi) && SmallValue(hi) - SmallValue(lo) < 10)
-    return CasSumExplicit(term, k, lo, hi, out);
-  const int pole = CasSumPoleInRange(term, k, lo, hi);
-  if (pole != 0) {
-    *out = 1;
-    return pole == 1 ? NewFailed() : CasNewErrorNode(kCasErrBreak);
-  }
+  if (CasNode* done = ShortRangeOrPole(term, k, lo, hi, out, CasSumExplicit)) return done;
   int failed = 0;
   CasNode* f = CasAntidifference(CasCopyTree(term), k, &failed);
   if (failed != 0) {
-    if (CasErrorNodeHasCode(f, kCasErrBreak) != 0) {
-      *out = 1;
-      return f;
-    }
-    CasFreeTree(f);
-    return CasSumExplicit(term, k, lo, hi, out);
+    return WithoutClosedForm(f, term, k, lo, hi, out, CasSumExplicit);
   }
   CasNode* c = nullptr;
   CasNode* low = nullptr;
-  if (CasIsZero(lo) != 0 && lo->opcode == kOpInteger) {
-    c = TermAt(term, k, lo);
-    low = CasCopyTree(lo);
-  } else {
-    c = CasNewZero();
-    low = CasMakeDifference(CasCopyTree(lo), CasNewOne());
-  }
+  LowerEnd(term, k, lo, CasNewZero, &c, &low);
   if (CasIsSignedInfinity(f) != 0) {
     CasFreeTree(c);
     CasFreeTree(low);

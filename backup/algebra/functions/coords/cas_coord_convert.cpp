@@ -146,6 +146,22 @@ CasNode* StartPolar(Job* job, Point* point, int largestK, int userComplexMode, i
   return nullptr;
 }
 
+// A conversion of the toPol family on size coordinates: the whole of it runs
+// in Real mode when the user's mode is 2. value(point, i, whole) builds
+// coordinate i as Answer's make does.
+template <typename Value>
+CasNode* PolarConversion(CasNode* node, std::uint8_t opcode, std::size_t size, Value value) {
+  Job job;
+  if (CasNode* error = Start(node, opcode, size, size, &job)) return error;
+  const int userMode = CasGetComplexMode();
+  cas::ModeScope scope;
+  if (userMode == 2) scope.ComplexMode(1);
+  Point point;
+  int k = 0;
+  if (CasNode* error = StartPolar(&job, &point, static_cast<int>(size), userMode, &k)) return error;
+  return Answer(&job, k, size, [&](int i, bool whole) -> CasNode* { return value(point, i, whole); });
+}
+
 }  // namespace
 
 CasNode* CasEvalToRect(CasNode* node) {
@@ -168,30 +184,14 @@ CasNode* CasEvalToRect(CasNode* node) {
 }
 
 CasNode* CasEvalToPol(CasNode* node) {
-  Job job;
-  if (CasNode* error = Start(node, kOpToPol, 2, 2, &job)) return error;
-  const int userMode = CasGetComplexMode();
-  cas::ModeScope scope;
-  if (userMode == 2) scope.ComplexMode(1);
-  Point point;
-  int k = 0;
-  if (CasNode* error = StartPolar(&job, &point, 2, userMode, &k)) return error;
-  return Answer(&job, k, 2, [&](int i, bool whole) {
+  return PolarConversion(node, kOpToPol, 2, [](const Point& point, int i, bool whole) -> CasNode* {
     if (i == 1) return Length(point.x, point.y, nullptr);
     return Marked(CasPolarAngle(point.x, point.y), whole);
   });
 }
 
 CasNode* CasEvalToCyl(CasNode* node) {
-  Job job;
-  if (CasNode* error = Start(node, kOpToCyl, 3, 3, &job)) return error;
-  const int userMode = CasGetComplexMode();
-  cas::ModeScope scope;
-  if (userMode == 2) scope.ComplexMode(1);
-  Point point;
-  int k = 0;
-  if (CasNode* error = StartPolar(&job, &point, 3, userMode, &k)) return error;
-  return Answer(&job, k, 3, [&](int i, bool whole) {
+  return PolarConversion(node, kOpToCyl, 3, [](const Point& point, int i, bool whole) -> CasNode* {
     if (i == 1) return Length(point.x, point.y, nullptr);
     if (i == 2) return Marked(CasPolarAngle(point.x, point.y), whole);
     return CasCopyTree(point.z);
@@ -199,15 +199,7 @@ CasNode* CasEvalToCyl(CasNode* node) {
 }
 
 CasNode* CasEvalToSph(CasNode* node) {
-  Job job;
-  if (CasNode* error = Start(node, kOpToSph, 3, 3, &job)) return error;
-  const int userMode = CasGetComplexMode();
-  cas::ModeScope scope;
-  if (userMode == 2) scope.ComplexMode(1);
-  Point point;
-  int k = 0;
-  if (CasNode* error = StartPolar(&job, &point, 3, userMode, &k)) return error;
-  return Answer(&job, k, 3, [&](int i, bool whole) -> CasNode* {
+  return PolarConversion(node, kOpToSph, 3, [](const Point& point, int i, bool whole) -> CasNode* {
     if (i == 1) return Length(point.x, point.y, point.z);
     if (i == 2) return Marked(CasPolarAngle(point.x, point.y), whole);
     CasNode* rho = Length(point.x, point.y, point.z);

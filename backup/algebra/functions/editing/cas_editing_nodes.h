@@ -1,5 +1,5 @@
 #pragma once
-// Node surgery the editing commands share.
+// Node surgery the editing commands and the solvers share.
 
 #include <vector>
 
