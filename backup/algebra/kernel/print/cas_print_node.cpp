@@ -25,6 +25,17 @@ namespace {
 constexpr char kQuote = '"';
 constexpr char kVerbatimQuote = 5;
 
+// A string's bytes through a writing sink; verbatim output turns the
+// stored quote mark back into a plain quote.
+template <class Sink>
+void WriteStringBytes(Sink& sink, char* text, bool verbatim) {
+  if (text == nullptr) return;
+  for (char* p = text; *p != '\0'; ++p) {
+    if (verbatim && *p == kVerbatimQuote) *p = kQuote;
+    sink.Char(*p);
+  }
+}
+
 // A name in token form expanded to plain text, or its stored bytes when the
 // expansion fails.
 class NameText {
@@ -75,13 +86,7 @@ class WriteSink {
     }
   }
   void Real(const BcdReal& value) { pos_ = CasRealAppendDisplay(value, pos_); }
-  void StringBytes(char* text) {
-    if (text == nullptr) return;
-    for (char* p = text; *p != '\0'; ++p) {
-      if (verbatim_ && *p == kVerbatimQuote) *p = kQuote;
-      Char(*p);
-    }
-  }
+  void StringBytes(char* text) { WriteStringBytes(*this, text, verbatim_); }
 
  private:
   char* pos_;
@@ -152,13 +157,7 @@ class BoundedSink {
     CasRealAppendDisplay(value, scratch);
     Text(scratch);
   }
-  void StringBytes(char* text) {
-    if (text == nullptr) return;
-    for (char* p = text; *p != '\0'; ++p) {
-      if (verbatim_ && *p == kVerbatimQuote) *p = kQuote;
-      Char(*p);
-    }
-  }
+  void StringBytes(char* text) { WriteStringBytes(*this, text, verbatim_); }
 
  private:
   char* pos_;
