@@ -32,6 +32,23 @@ struct Rules {
   std::uint8_t inner;       // the other connective (the kind of the O terms)
 
   void File(CasNode* t) const { CasClassifyTerm(t, lists, connective); }
+  // Both outcomes of a pair settle the whole formula (answer 2).
+  static int Decided(CasNode* with1, CasNode* with2, CasErrorCode code, CasNode** decided) {
+    CasFreeTree(with1);
+    CasFreeTree(with2);
+    *decided = CasNewErrorNode(code);
+    return 2;
+  }
+  // One outcome of a pair is false: the term and the relation go, the other
+  // outcome is filed in their place (answer 1).
+  int KeepOtherOutcome(std::vector<CasNode*>& terms, std::size_t j, std::size_t i, bool firstFalse, CasNode* with1,
+                       CasNode* with2) const {
+    CasFreeTree(Take(terms, j));
+    CasFreeTree(Take(lists.relations, i));
+    CasFreeTree(firstFalse ? with1 : with2);
+    File(firstFalse ? with2 : with1);
+    return 1;
+  }
   bool IsInner(const CasNode* t) const { return CasIsBinaryOf(t, inner); }
   CasNode* Join(CasNode* a, CasNode* b) const {
     return connective == kOpAnd ? CasAndFormulas(a, b) : CasOrFormulas(a, b);
@@ -198,18 +215,9 @@ struct Rules {
         CasNode* with2 = PairOutcome(r, CasSecondOf(o), &k2);
         auto in = [](int k, int lo, int hi) { return k >= lo && k <= hi; };
         if (k1 == 1 && k2 == 1) {
-          CasFreeTree(with1);
-          CasFreeTree(with2);
-          *decided = CasNewErrorNode(isAnd ? kCasErrFalse : kCasErrTrue);
-          return 2;
+          return Decided(with1, with2, isAnd ? kCasErrFalse : kCasErrTrue, decided);
         }
-        if (k1 == 1 || k2 == 1) {
-          CasFreeTree(Take(lists.other, j));
-          CasFreeTree(Take(lists.relations, i));
-          CasFreeTree(k1 == 1 ? with1 : with2);
-          File(k1 == 1 ? with2 : with1);
-          return 1;
-        }
+        if (k1 == 1 || k2 == 1) return KeepOtherOutcome(lists.other, j, i, k1 == 1, with1, with2);
         CasFreeTree(with1);
         CasFreeTree(with2);
         const int absorbLo = isAnd ? 2 : 3;
@@ -270,18 +278,9 @@ struct Rules {
         const bool bothFalse = k1 == 1 && k2 == 1;
         const bool bothInside = in(k1, 2, 3) && in(k2, 2, 3);
         if (bothFalse || bothInside) {
-          CasFreeTree(with1);
-          CasFreeTree(with2);
-          *decided = CasNewErrorNode(kCasErrFalse);
-          return 2;
+          return Decided(with1, with2, kCasErrFalse, decided);
         }
-        if (k1 == 1 || k2 == 1) {
-          CasFreeTree(Take(lists.xors, j));
-          CasFreeTree(Take(lists.relations, i));
-          CasFreeTree(k1 == 1 ? with1 : with2);
-          File(k1 == 1 ? with2 : with1);
-          return 1;
-        }
+        if (k1 == 1 || k2 == 1) return KeepOtherOutcome(lists.xors, j, i, k1 == 1, with1, with2);
         CasFreeTree(with1);
         CasFreeTree(with2);
         if (in(k1, 3, 4) && in(k2, 3, 4)) {
