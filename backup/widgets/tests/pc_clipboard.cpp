@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "backup/widgets/gui_root.h"
 #include "platform/tests/temp_dir.h"
@@ -29,6 +30,10 @@ TEST(CommandPcClipboard, FailingOrMissingCommandsAreFailures) {
   CommandPcClipboard failing("exit 3", "exit 1");
   EXPECT_FALSE(failing.SetText("t"));
   EXPECT_FALSE(failing.Text().has_value());
+  // More than a pipe holds, to a command that never reads it: the write
+  // fails instead of ending the process.
+  CommandPcClipboard notReading("exit 0", "exit 0");
+  EXPECT_FALSE(notReading.SetText(std::string(1 << 20, 'x')));
   CommandPcClipboard none("", "");
   EXPECT_FALSE(none.SetText("t"));
   EXPECT_FALSE(none.Text().has_value());
