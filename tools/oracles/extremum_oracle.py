@@ -12,8 +12,9 @@ significant digits (the engine's decimal precision):
 mpmath's answer: every zero of the derivative found by findroot from a
 dense grid of starts inside the interval, the ends of a closed interval,
 the best of them; each case has a single point of its extremum. At an end
-where the function has a pole only the side inside the interval counts
-(its sign taken just inside); an infinite upper end (inf) is searched up
+where the function is undefined only the side inside the interval counts:
+its limit from that side (an infinity at a pole, its sign taken just
+inside); an infinite upper end (inf) is searched up
 to 20 and the extremum must lie well inside.
 
 Run without arguments: python3 tools/oracles/extremum_oracle.py
@@ -50,17 +51,23 @@ CASES = [
     ("fMin(x^2+1/x^2,x,0,3)", True, lambda x: x**2 + 1 / x**2, 0, 3),
     ("fMax(x+1/x,x,-5,0)", False, lambda x: x + 1 / x, -5, 0),
     ("fMin(tan(x),x,0,pi/2)", True, mpmath.tan, 0, mpmath.pi / 2),
+    # undefined at a bound: the value there is the limit from inside
+    ("fMin(e^(-1/x),x,0,1)", True, lambda x: E**(-1 / x), 0, 1),
+    ("fMax(e^(1/x),x,-1,0)", False, lambda x: E**(1 / x), -1, 0),
 ]
 
 
 def bound_value(f, t, side):
-    """f at a bound, or its limit from the side inside the interval where f
-    has a pole there (+inf or -inf, which can then not be the extremum)."""
+    """f at a bound, or where f is undefined there its limit from the side
+    inside the interval: +inf or -inf at a pole (which can then not be the
+    extremum), else mpmath's limit."""
     try:
         return f(t)
     except ZeroDivisionError:
         near = f(t + side * mpmath.mpf(10)**-20)
-        return mpmath.inf if near > 0 else -mpmath.inf
+        if abs(near) > mpmath.mpf(10)**15:
+            return mpmath.inf if near > 0 else -mpmath.inf
+        return mpmath.chop(mpmath.limit(f, t, direction=side), tol=mpmath.mpf(10)**-25)
 
 
 def extremum(is_min, f, lo, hi):

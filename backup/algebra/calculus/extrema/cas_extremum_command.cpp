@@ -524,7 +524,7 @@ Exit GeneralMethod(const Problem& p, CasNode** answer) {
     const bool atUpper = sign == kCasSignZero || (p.isMin ? sign == kCasSignNegative : sign == kCasSignPositive);
     CasNode* point = CasCopyTree(atUpper ? p.hi : p.lo);
     CasNode* value = nullptr;
-    ValueAtCandidate(g, p.x, &point, p.isMin, &value);
+    ValueAtCandidate(g, p.x, &point, p.isMin, &value, atUpper ? -1 : 1);
     if (IsUnusableValue(value)) {
       CasFreeTree(value);
       CasFreeTree(point);
@@ -554,8 +554,8 @@ Exit GeneralMethod(const Problem& p, CasNode** answer) {
       CasNode* highPoint = CasCopyTree(p.hi);
       CasNode* low = nullptr;
       CasNode* high = nullptr;
-      ValueAtCandidate(g, p.x, &lowPoint, p.isMin, &low);
-      ValueAtCandidate(g, p.x, &highPoint, p.isMin, &high);
+      ValueAtCandidate(g, p.x, &lowPoint, p.isMin, &low, 1);
+      ValueAtCandidate(g, p.x, &highPoint, p.isMin, &high, -1);
       const int c = IsUnusableValue(low) || IsUnusableValue(high) ? kCasSignUnknown
                                                                          : CompareCandidateValues(low, high);
       if (c == kCasSignUnknown) {
@@ -616,7 +616,7 @@ Exit GeneralMethod(const Problem& p, CasNode** answer) {
   bool numeric = false;
   for (std::size_t i = 0; i < candidates.size() && !numeric; ++i) {
     CasNode* value = nullptr;
-    if (!ValueAtCandidate(g, p.x, &candidates[i], p.isMin, &value)) {
+    if (!ValueAtCandidate(g, p.x, &candidates[i], p.isMin, &value, SideInside(candidates[i], p))) {
       numeric = true;
       break;
     }
