@@ -20,7 +20,8 @@ checks like every other meaning vector.
 With --check, general solutions are checked instead: each equation of
 GENERAL runs through casline (from the build folder given, default build),
 the printed answer is read into SymPy and substituted back into the
-equation with checkodesol; the run fails on any answer that does not
+equation with checkodesol (an answer that holds abs once more on each side
+of 0, with a real x there); the run fails on any answer that does not
 satisfy its equation. Nothing is written.
 
 Needs python3-sympy, python3-mpmath and maxima (for generating only).
@@ -73,6 +74,12 @@ PROBLEMS = [
      "s: rhs(ic1(ode2('diff(y,x)=cos(x), y, x), x=0, y=1))"),
     (None, "dSolve(2*x*y+(x^2+1)*y'=0,x,y,x=0,y=3)", sympy.Eq(2 * x * y + (x ** 2 + 1) * d1, 0), {Y(0): 3},
      "s: rhs(ic1(ode2(2*x*y+(x^2+1)*'diff(y,x)=0, y, x), x=0, y=3))"),
+    (None, "dSolve(x*y'+y=x^2,x,y,x=1,y=1)", sympy.Eq(x * d1 + y, x ** 2), {Y(1): 1},
+     "s: rhs(ic1(ode2(x*'diff(y,x)+y=x^2, y, x), x=1, y=1))"),
+    (None, "dSolve(x*y'+y=x^2,x,y,x=-1,y=2)", sympy.Eq(x * d1 + y, x ** 2), {Y(-1): 2},
+     "s: rhs(ic1(ode2(x*'diff(y,x)+y=x^2, y, x), x=-1, y=2))"),
+    (None, "dSolve(y'+y*tan(x)=cos(x),x,y,x=0,y=1)", sympy.Eq(d1 + y * sympy.tan(x), sympy.cos(x)), {Y(0): 1},
+     "s: rhs(ic1(ode2('diff(y,x)+y*tan(x)=cos(x), y, x), x=0, y=1))"),
     ("Third order",
      "dSolve(y'''-y'=0,x,y,x=0,y=1,x=0,y'=0,x=0,y''=1)", sympy.Eq(d3 - d1, 0),
      {Y(0): 1, d1.subs(x, 0): 0, d2.subs(x, 0): 1}, None),
@@ -95,6 +102,13 @@ GENERAL = [
     ("dSolve(y''=y'^2,x,y)", sympy.Eq(d2, d1 ** 2)),
     ("dSolve(y'''-y=ℯ^x,x,y)", sympy.Eq(d3 - y, sympy.exp(x))),
     ("dSolve(x^3*y'''+3*x^2*y''+x*y'=0,x,y)", sympy.Eq(x ** 3 * d3 + 3 * x ** 2 * d2 + x * d1, 0)),
+    ("dSolve(x*y'+y=x^2,x,y)", sympy.Eq(x * d1 + y, x ** 2)),
+    ("dSolve(y'+y/x=1,x,y)", sympy.Eq(d1 + y / x, 1)),
+    ("dSolve(y'-2*y/x=x^3,x,y)", sympy.Eq(d1 - 2 * y / x, x ** 3)),
+    ("dSolve(y'+y/(x+1)=1,x,y)", sympy.Eq(d1 + y / (x + 1), 1)),
+    ("dSolve(y'+y*tan(x)=cos(x),x,y)", sympy.Eq(d1 + y * sympy.tan(x), sympy.cos(x))),
+    ("dSolve(x^2*y'+2*x*y=1,x,y)", sympy.Eq(x ** 2 * d1 + 2 * x * y, 1)),
+    ("dSolve(y'+y/x=y^2,x,y)", sympy.Eq(d1 + y / x, y ** 2)),
 ]
 
 
@@ -112,6 +126,23 @@ def from_printed(text):
     return equations
 
 
+def side_ok(equation, answer, sign):
+    """A first-order answer satisfies its equation for x = sign·t, t > 0 (a
+    real x on one side of 0, where abs(x) is sign·x)."""
+    t = sympy.Symbol("t", positive=True)
+    u = sympy.Function("u")
+    ans = answer.subs(y, u(t)).subs(x, sign * t)
+    # d/dx = sign·d/dt.
+    eq = sympy.Eq(equation.lhs.subs(d1, sign * u(t).diff(t)).subs(y, u(t)).subs(x, sign * t),
+                  equation.rhs.subs(d1, sign * u(t).diff(t)).subs(y, u(t)).subs(x, sign * t))
+    ok, residual = sympy.checkodesol(eq, ans, solve_for_func=False)
+    c1 = sympy.Symbol("C1")
+    if not ok and ans.has(c1):
+        for value in sympy.solve(ans, c1):
+            ok = ok or sympy.simplify(residual.subs(c1, value)) == 0
+    return ok
+
+
 def check_general(build):
     casline = os.path.join(build, "bin", "casline")
     failed = 0
@@ -124,6 +155,9 @@ def check_general(build):
                 # An implicit answer: its residual vanishes once C1 is taken from the answer itself.
                 for value in sympy.solve(answer, c1):
                     ok = ok or sympy.simplify(residual.subs(c1, value)) == 0
+            if not ok and answer.has(sympy.Abs):
+                # abs(x) and ln(abs(x)): checked on each side of 0 with a real x there.
+                ok = all(side_ok(equation, answer, sign) for sign in (1, -1))
             print("%-45s %s %s" % (command, "ok" if ok else "WRONG", "" if ok else residual))
             failed += 0 if ok else 1
     sys.exit(1 if failed else 0)

@@ -11,7 +11,11 @@ significant digits (the engine's decimal precision):
 
 mpmath's answer: every zero of the derivative found by findroot from a
 dense grid of starts inside the interval, the ends of a closed interval,
-the best of them; each case has a single point of its extremum.
+the best of them; each case has a single point of its extremum. At an end
+where the function is undefined only the side inside the interval counts:
+its limit from that side (an infinity at a pole, its sign taken just
+inside); an infinite upper end (inf) is searched up
+to 20 and the extremum must lie well inside.
 
 Run without arguments: python3 tools/oracles/extremum_oracle.py
 """
@@ -40,14 +44,37 @@ CASES = [
     ("fMax(sin(x)*e^(-x/5),x,0,6)", False, lambda x: mpmath.sin(x) * E**(-x / 5), 0, 6),
     ("fMin(x^3-3*x,x,-3,3,5)", True, lambda x: x**3 - 3 * x, -3, 3),
     ("fMax(ln(x)/x,x,1,10)", False, lambda x: mpmath.log(x) / x, 1, 10),
+    # a pole at a bound: only the side inside the interval counts there
+    ("fMin(x+1/x,x,0,5)", True, lambda x: x + 1 / x, 0, 5),
+    ("fMin(x+1/x,x,0,inf)", True, lambda x: x + 1 / x, 0, mpmath.inf),
+    ("fMin(x+1/x,x,1/2,5)", True, lambda x: x + 1 / x, mpmath.mpf(1) / 2, 5),
+    ("fMin(x^2+1/x^2,x,0,3)", True, lambda x: x**2 + 1 / x**2, 0, 3),
+    ("fMax(x+1/x,x,-5,0)", False, lambda x: x + 1 / x, -5, 0),
+    ("fMin(tan(x),x,0,pi/2)", True, mpmath.tan, 0, mpmath.pi / 2),
+    # undefined at a bound: the value there is the limit from inside
+    ("fMin(e^(-1/x),x,0,1)", True, lambda x: E**(-1 / x), 0, 1),
+    ("fMax(e^(1/x),x,-1,0)", False, lambda x: E**(1 / x), -1, 0),
 ]
+
+
+def bound_value(f, t, side):
+    """f at a bound, or where f is undefined there its limit from the side
+    inside the interval: +inf or -inf at a pole (which can then not be the
+    extremum), else mpmath's limit."""
+    try:
+        return f(t)
+    except ZeroDivisionError:
+        near = f(t + side * mpmath.mpf(10)**-20)
+        if abs(near) > mpmath.mpf(10)**15:
+            return mpmath.inf if near > 0 else -mpmath.inf
+        return mpmath.chop(mpmath.limit(f, t, direction=side), tol=mpmath.mpf(10)**-25)
 
 
 def extremum(is_min, f, lo, hi):
     a = mpmath.mpf(-20 if lo is None else lo)
-    b = mpmath.mpf(20 if hi is None else hi)
+    b = mpmath.mpf(20 if hi is None else min(hi, 20))
     candidates = [] if lo is None else [a]
-    if hi is not None:
+    if hi is not None and hi != mpmath.inf:
         candidates.append(b)
     steps = 120
     for i in range(1, steps):
@@ -62,11 +89,18 @@ def extremum(is_min, f, lo, hi):
             root = mpmath.re(root)
         if a < root < b:
             candidates.append(root)
-    value = lambda t: mpmath.re(f(t))
+    def value(t):
+        if t == a and lo is not None:
+            return mpmath.re(bound_value(f, t, 1))
+        if t == b and hi is not None:
+            return mpmath.re(bound_value(f, t, -1))
+        return mpmath.re(f(t))
     best = min(candidates, key=value) if is_min else max(candidates, key=value)
-    if lo is None and not (a + 1 < best < b - 1):
+    if (lo is None or hi == mpmath.inf) and not (best < b - 1):
         raise SystemExit("no interior extremum found")
-    return f(best), best
+    if mpmath.isinf(value(best)):
+        raise SystemExit("the extremum is an infinity")
+    return value(best), best
 
 
 def main():

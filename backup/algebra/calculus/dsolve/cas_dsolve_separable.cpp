@@ -1,6 +1,8 @@
 // First-order methods that integrate directly: separation of variables,
 // linear and Bernoulli equations, exact equations.
 
+#include <vector>
+
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/calculus/dsolve/cas_dsolve.h"
 #include "backup/algebra/calculus/dsolve/cas_dsolve_util.h"
@@ -12,6 +14,7 @@
 #include "backup/algebra/simplify/pipeline/cas_simplify_pipeline.h"
 #include "backup/algebra/simplify/polynomial/cas_coeff_list.h"
 #include "backup/algebra/simplify/polynomial/cas_square_free.h"
+#include "backup/algebra/simplify/expand/cas_expand.h"
 #include "backup/algebra/simplify/rational/cas_normal_form.h"
 
 using namespace dsolve;
@@ -162,6 +165,55 @@ CasNode* CasDSolveSeparable(CasNode* d, const CasNode* x, const CasNode* y, std:
   return Sub(Integrate(g, y), Add(Constant(0), Integrate(h, x)));
 }
 
+namespace {
+
+// k·ln(abs(u)) with an integer k (1 when there is no factor): u, and k
+// through out.
+const CasNode* IntegerTimesLnAbs(const CasNode* term, const CasNode** k) {
+  *k = nullptr;
+  const CasNode* ln = term;
+  if (term->opcode == kOpProduct && term->count == 2 && term->u.links.first->opcode == kOpInteger) {
+    *k = term->u.links.first;
+    ln = CasSecondOperand(term);
+  }
+  if (ln->opcode != kOpLn || ln->count != 1) return nullptr;
+  const CasNode* abs = ln->u.links.first;
+  return abs->opcode == kOpAbs && abs->count == 1 ? abs->u.links.first : nullptr;
+}
+
+// The exponent of the integrating factor (taken) with each term k·ln(abs(u))
+// of an integer k written k·ln(u). e^(k·ln(abs(u))) = abs(u)^k is ±u^k, a
+// sign that is constant wherever u keeps its sign: the factor E and the
+// constant c1·E of the answer carry it together, so it goes into c1, as
+// it does when ln(abs(y)) is exponentiated. With a non-integer k the sign
+// would not stay real and the abs is kept.
+CasNode* SignFreeLogs(CasNode* exponent) {
+  std::vector<const CasNode*> terms;
+  if (exponent->opcode == kOpSum) terms = cas::OperandsOf(exponent);
+  else terms.push_back(exponent);
+  CasNode* rebuilt = Int(0);
+  bool changed = false;
+  for (const CasNode* term : terms) {
+    const CasNode* k = nullptr;
+    const CasNode* u = IntegerTimesLnAbs(term, &k);
+    if (u == nullptr) {
+      rebuilt = Add(rebuilt, CasCopyTree(term));
+      continue;
+    }
+    changed = true;
+    CasNode* ln = LnOf(CasCopyTree(u));
+    rebuilt = Add(rebuilt, k != nullptr ? Mul(CasCopyTree(k), ln) : ln);
+  }
+  if (!changed) {
+    CasFreeTree(rebuilt);
+    return exponent;
+  }
+  CasFreeTree(exponent);
+  return rebuilt;
+}
+
+}  // namespace
+
 CasNode* CasDSolveBernoulli(CasNode* d, const CasNode* x, const CasNode* y, std::uint8_t* solved) {
   *solved = 0;
   bool onTheSpot = false;
@@ -191,7 +243,7 @@ CasNode* CasDSolveBernoulli(CasNode* d, const CasNode* x, const CasNode* y, std:
   CasFreeTree(d);
   *solved = 1;
   // y' + P·y + Q·y^n = 0 with E = e^((n - 1)·∫P dx).
-  CasNode* e = ExpOf(Mul(Sub(CasCopyTree(n), Int(1)), Integrate(p, x)));
+  CasNode* e = ExpOf(SignFreeLogs(CasExpand(Mul(Sub(CasCopyTree(n), Int(1)), Integrate(p, x)))));
   CasNode* oneMinusN = Sub(Int(1), n);
   CasNode* inner = Integrate(Div(Neg(q), CasCopyTree(e)), x);
   CasNode* particular = Mul(Mul(CasCopyTree(oneMinusN), CasCopyTree(e)), inner);

@@ -158,11 +158,27 @@ bool IsBadInfinity(const CasNode* limit, bool isMin) {
   return isMin ? CasIsPlusInfinity(limit) != 0 : CasIsMinusInfinity(limit) != 0;
 }
 
-CasNode* TwoSidedLimit(const CasNode* g, const CasNode* x, const CasNode* point) {
-  CasNode* const operands[] = {CasCopyTree(g), CasCopyTree(x), CasCopyTree(point), CasNewZero()};
+// The limit of g at the point from the given side (0: both sides).
+CasNode* LimitFrom(const CasNode* g, const CasNode* x, const CasNode* point, int side) {
+  CasNode* direction = side > 0 ? CasNewOne() : side < 0 ? CasNewMinusOne() : CasNewZero();
+  CasNode* const operands[] = {CasCopyTree(g), CasCopyTree(x), CasCopyTree(point), direction};
   CasNode* lim = CasNewNodeOver(kOpLim, operands);
   lim->flags = 0;
   return CasLimit(lim);
+}
+
+// The side from which the range reaches a point: from above at the lower
+// bound, from below at the upper bound, both sides elsewhere. Outside the
+// range g does not count, so a pole at a bound is judged by its inner side
+// alone.
+int SideInside(const CasNode* point, const Problem& p) {
+  if (CasCompareValues(point, p.lo) == kCasSignZero) return 1;
+  if (CasCompareValues(point, p.hi) == kCasSignZero) return -1;
+  return 0;
+}
+
+CasNode* LimitInside(const CasNode* g, const Problem& p, const CasNode* point) {
+  return LimitFrom(g, p.x, point, SideInside(point, p));
 }
 
 // Pole outcomes.
@@ -172,7 +188,7 @@ constexpr int kPoleUndecided = 2;
 constexpr int kPoleNoEffect = 3;
 
 int JudgeOne(const CasNode* g, const Problem& p, const CasNode* point) {
-  CasNode* limit = TwoSidedLimit(g, p.x, point);
+  CasNode* limit = LimitInside(g, p, point);
   int outcome = kPoleUndecided;
   if (CasTreeHasOpcode(limit, kOpConstn) != 0) outcome = kPoleUndecided;
   else if (IsGoodInfinity(limit, p.isMin)) outcome = kPoleAttained;
@@ -210,7 +226,7 @@ int JudgePole(const CasNode* g, const Problem& p, const CasNode* pole, std::vect
   bool undecided = false;
   bool any = false;
   for (CasNode* member : members) {
-    CasNode* limit = TwoSidedLimit(g, p.x, member);
+    CasNode* limit = LimitInside(g, p, member);
     if (IsGoodInfinity(limit, p.isMin)) {
       attained->push_back(CasCopyTree(member));
       any = true;
@@ -508,7 +524,7 @@ Exit GeneralMethod(const Problem& p, CasNode** answer) {
     const bool atUpper = sign == kCasSignZero || (p.isMin ? sign == kCasSignNegative : sign == kCasSignPositive);
     CasNode* point = CasCopyTree(atUpper ? p.hi : p.lo);
     CasNode* value = nullptr;
-    ValueAtCandidate(g, p.x, &point, p.isMin, &value);
+    ValueAtCandidate(g, p.x, &point, p.isMin, &value, atUpper ? -1 : 1);
     if (IsUnusableValue(value)) {
       CasFreeTree(value);
       CasFreeTree(point);
@@ -538,8 +554,8 @@ Exit GeneralMethod(const Problem& p, CasNode** answer) {
       CasNode* highPoint = CasCopyTree(p.hi);
       CasNode* low = nullptr;
       CasNode* high = nullptr;
-      ValueAtCandidate(g, p.x, &lowPoint, p.isMin, &low);
-      ValueAtCandidate(g, p.x, &highPoint, p.isMin, &high);
+      ValueAtCandidate(g, p.x, &lowPoint, p.isMin, &low, 1);
+      ValueAtCandidate(g, p.x, &highPoint, p.isMin, &high, -1);
       const int c = IsUnusableValue(low) || IsUnusableValue(high) ? kCasSignUnknown
                                                                          : CompareCandidateValues(low, high);
       if (c == kCasSignUnknown) {
@@ -600,7 +616,7 @@ Exit GeneralMethod(const Problem& p, CasNode** answer) {
   bool numeric = false;
   for (std::size_t i = 0; i < candidates.size() && !numeric; ++i) {
     CasNode* value = nullptr;
-    if (!ValueAtCandidate(g, p.x, &candidates[i], p.isMin, &value)) {
+    if (!ValueAtCandidate(g, p.x, &candidates[i], p.isMin, &value, SideInside(candidates[i], p))) {
       numeric = true;
       break;
     }

@@ -29,8 +29,9 @@ CasNode* Substituted(const CasNode* g, const CasNode* x, const CasNode* point) {
 }
 
 // The value at a plain point. The complex-results switch is put back after
-// each computation, also when it ends in error 17 or raises.
-CasNode* PlainValue(const CasNode* g, const CasNode* x, const CasNode* point) {
+// each computation, also when it ends in error 17 or raises. Where g is
+// undefined the value is its limit there, from the given side (0: both).
+CasNode* PlainValue(const CasNode* g, const CasNode* x, const CasNode* point, int side = 0) {
   CasNode* value = nullptr;
   if (CasComplexAllowed() != 0) {
     {
@@ -52,7 +53,8 @@ CasNode* PlainValue(const CasNode* g, const CasNode* x, const CasNode* point) {
   if (CasErrorNodeHasCode(value, kCasErrUndefined) != 0 || value->opcode == kOpUndefined ||
       CasIsUnsignedInfinity(value) != 0) {
     CasFreeTree(value);
-    CasNode* const operands[] = {CasCopyTree(g), CasCopyTree(x), CasCopyTree(point), CasNewZero()};
+    CasNode* direction = side > 0 ? CasNewOne() : side < 0 ? CasNewMinusOne() : CasNewZero();
+    CasNode* const operands[] = {CasCopyTree(g), CasCopyTree(x), CasCopyTree(point), direction};
     CasNode* lim = CasNewNodeOver(kOpLim, operands);
     lim->flags = 0;
     value = CasLimit(lim);
@@ -93,9 +95,9 @@ int CompareCandidateValues(const CasNode* a, const CasNode* b) {
   return c;
 }
 
-bool ValueAtCandidate(const CasNode* g, const CasNode* x, CasNode** point, bool isMin, CasNode** value) {
+bool ValueAtCandidate(const CasNode* g, const CasNode* x, CasNode** point, bool isMin, CasNode** value, int side) {
   if (CasTreeHasOpcode(*point, kOpConstn) == 0) {
-    *value = PlainValue(g, x, *point);
+    *value = PlainValue(g, x, *point, side);
     return true;
   }
   CasNode* whole = PlainValue(g, x, *point);

@@ -250,6 +250,13 @@ CasNode* ProductCore(const std::vector<CasNode*>& factors, const CasNode* variab
       CasFreeTree(rest);
       return result;
     }
+    // A bounded oscillation such as sin(+infinity) among the other limits
+    // cannot outweigh a 0 from the quotient method: multiplied in, it would
+    // evaluate to Undefined.
+    if (CasIsZero(result) != 0 && CasIsBoundedNear(rest, variable, point, direction) != 0) {
+      CasFreeTree(rest);
+      return result;
+    }
     if (CasIsOne(rest) == 0) result = CasMakeProduct(rest, result);
     else CasFreeTree(rest);
     if (bounded && CasIsZero(result) == 0) {

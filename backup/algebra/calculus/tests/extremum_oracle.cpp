@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "backup/algebra/calculus/tests/oracle_data.h"
@@ -32,9 +33,12 @@ std::vector<Case> ReadCases() {
   return cases;
 }
 
-// The engine's spelling of the constant e.
+// The engine's spelling of the constants e and pi and of +infinity.
 std::string CalculatorText(std::string line) {
   for (std::size_t at = 0; (at = line.find("e^", at)) != std::string::npos; at += 3) line.replace(at, 1, "\xEE\x02");
+  const std::pair<std::string, std::string> words[] = {{"pi", "\xE4\x02"}, {"inf", "\xE4\x01"}};
+  for (const auto& [from, to] : words)
+    for (std::size_t at = 0; (at = line.find(from, at)) != std::string::npos; at += to.size()) line.replace(at, from.size(), to);
   return line;
 }
 

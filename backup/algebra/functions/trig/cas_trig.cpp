@@ -79,7 +79,10 @@ CasNode* SinOrCosExact(CasNode* node) {
   shifted->u.links.first = CasEvaluate(CasMakeSum(shifted->u.links.first, CasNewHalfPi()));
   CasReduceTrigArgument(shifted);
   CasNode* value = CasSinExactValue(shifted);
-  if (value == shifted) {
+  // A table value is never a cos node; the shifted copy is freed once a
+  // value is found, so its address may be handed out again and cannot tell
+  // the two outcomes apart.
+  if (value->opcode == kOpCos) {
     CasFreeTree(shifted);
     return node;
   }

@@ -1,7 +1,9 @@
 #include "backup/algebra/kernel/numeric/num_integrate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "backup/algebra/kernel/decimal/bcd_add.h"
@@ -26,6 +28,11 @@ constexpr int kUndefinedIntegral = 27;
 constexpr int kRefinementLimit = 29;
 constexpr int kBooleanValue = 32;
 constexpr int kOverflow = 15;
+constexpr int kBreak = 1;
+// Digits of a result whose error bound allows them all.
+constexpr int kIntegralDigits = 10;
+// An error bound this far below the integral of |f| is rounding noise.
+constexpr double kNoiseLevel = 1e-10;
 
 BcdReal Digits(const char* digits, int point) {
   BcdReal x{};
@@ -162,7 +169,14 @@ class Integrator {
     return 0;
   }
 
-  BcdStatus Run(const BcdReal& a, const BcdReal& b, double tol, BcdComplex& result) {
+  // The refined panels with their sums, kept for the bound on the error.
+  struct Outcome {
+    std::vector<Panel> panels;
+    double estimate = 0;  // summed |K - G|
+    double scale = 0;     // the integral of |f|
+  };
+
+  BcdStatus Run(const BcdReal& a, const BcdReal& b, double tol, BcdComplex& result, Outcome& outcome) {
     std::vector<Panel> panels(1);
     panels[0].a = a;
     panels[0].b = b;
@@ -176,7 +190,11 @@ class Integrator {
         scale += BcdToDouble(panels[i].absIntegral);
         if (panels[i].error > panels[worst].error) worst = i;
       }
-      if (error <= tol * scale) break;
+      if (error <= tol * scale) {
+        outcome.estimate = error;
+        outcome.scale = scale;
+        break;
+      }
       if (splits == kNumIntegrateMaxSplits) return kRefinementLimit;
       Panel left = panels[worst];
       Panel right = panels[worst];
@@ -199,6 +217,48 @@ class Integrator {
       if (const BcdStatus s = BcdComplexAdd(sum, p.integral)) return s;
     }
     result = sum;
+    outcome.panels = std::move(panels);
+    return 0;
+  }
+
+  // A bound on the error of the accepted sum that is closer than the
+  // summed |K - G|, which overstates the error of smooth panels by orders
+  // of magnitude. Each panel is integrated again as two halves, with d the
+  // change of its Kronrod value: its error is at most d plus the halves'
+  // own estimates. Where the halves' estimates fell to a thirty-second of
+  // the panel's the integrand is smooth there, the halves are far more
+  // accurate than the panel, and its error is close to d (taken twice).
+  // No panel counts for more than its own |K - G|.
+  BcdStatus ErrorBound(const std::vector<Panel>& panels, double& bound) {
+    bound = 0;
+    BcdReal half{};
+    BcdMakeHalf(half);
+    for (const Panel& p : panels) {
+      BcdReal middle = p.b;
+      if (const BcdStatus s = BcdSub(middle, p.a)) return s;
+      if (const BcdStatus s = BcdMul(middle, half)) return s;
+      if (const BcdStatus s = BcdAdd(middle, p.a)) return s;
+      Panel left{p.a, middle, {}, {}, 0};
+      Panel right{middle, p.b, {}, {}, 0};
+      // A panel too narrow to halve, or an integrand that fails at a node
+      // of the halves, keeps its own estimate; a break ends the work.
+      BcdStatus s = Integrate(left);
+      if (s == 0) s = Integrate(right);
+      if (s == kBreak) return s;
+      if (s != 0) {
+        bound += p.error;
+        continue;
+      }
+      BcdComplex change = p.integral;
+      if (const BcdStatus s = BcdComplexSub(change, left.integral)) return s;
+      if (const BcdStatus s = BcdComplexSub(change, right.integral)) return s;
+      BcdReal modulus{};
+      if (const BcdStatus s = num::Modulus(change, modulus)) return s;
+      const double d = BcdToDouble(modulus);
+      const double halves = left.error + right.error;
+      const double panelBound = halves * 32 <= p.error ? 2 * d : d + halves;
+      bound += std::min(p.error, panelBound);
+    }
     return 0;
   }
 
@@ -206,6 +266,44 @@ class Integrator {
   NumPointFunction& f_;
   bool substitute_;
 };
+
+// The place p (a power of ten) whose half covers the error bound, so that
+// a value rounded there is right within one unit of its last digit.
+int PlaceOf(double bound) { return static_cast<int>(std::ceil(std::log10(2 * bound))); }
+
+// Significant digits of the part that lie at or above the place.
+int DigitsAbove(const BcdReal& part, int place) { return BcdExponent(part) - place + 1; }
+
+// Whether every non-zero part keeps its ten digits under the bound.
+bool TenDigitsHold(const BcdComplex& z, double bound) {
+  if (bound <= 0) return true;
+  const int place = PlaceOf(bound);
+  for (const BcdReal* part : {&z.re, &z.im}) {
+    BcdReal probe = *part;
+    if (BcdIsZero(probe) != BcdEqual && DigitsAbove(*part, place) < kIntegralDigits) return false;
+  }
+  return true;
+}
+
+// Rounds each part to the digits the bound guarantees, ten at most. A part
+// with no guaranteed digit is 0 when the bound is below the ten-digit
+// noise of the integral of |f|; otherwise the value is unknown (29).
+BcdStatus KeepGuaranteedDigits(BcdComplex& z, double bound, double scale) {
+  const int place = bound > 0 ? PlaceOf(bound) : -9999;
+  for (BcdReal* part : {&z.re, &z.im}) {
+    BcdReal probe = *part;
+    if (BcdIsZero(probe) == BcdEqual) continue;
+    const int digits = std::min(kIntegralDigits, DigitsAbove(*part, place));
+    if (digits >= 1) {
+      if (const BcdStatus s = BcdRoundSignificant(*part, static_cast<std::uint16_t>(digits + 1))) return s;
+    } else if (bound <= kNoiseLevel * scale) {
+      std::memset(part, 0, sizeof *part);
+    } else {
+      return kRefinementLimit;
+    }
+  }
+  return 0;
+}
 
 int Fail(BcdComplex& out, int code) {
   std::memset(&out, 0, sizeof out);
@@ -288,9 +386,17 @@ int NumIntegrate(NumPointFunction& f, const BcdReal& lower, const BcdReal& upper
 
   Integrator integrator(f, substitute);
   BcdComplex result{};
-  if (const BcdStatus s = integrator.Run(a, b, BcdToDouble(tolerance), result)) return Fail(out, s);
-  BcdRoundSignificant(result.re, 11);
-  BcdRoundSignificant(result.im, 11);
+  Integrator::Outcome outcome;
+  if (const BcdStatus s = integrator.Run(a, b, BcdToDouble(tolerance), result, outcome)) return Fail(out, s);
+  // The tolerance bounds the summed estimate, not the digits shown: a
+  // singular or non-smooth end can leave the sum wrong from the sixth digit
+  // while ten are shown. The digits shown are those the error bound
+  // guarantees.
+  double bound = outcome.estimate;
+  if (!TenDigitsHold(result, bound)) {
+    if (const BcdStatus s = integrator.ErrorBound(outcome.panels, bound)) return Fail(out, s);
+  }
+  if (const BcdStatus s = KeepGuaranteedDigits(result, bound, outcome.scale)) return Fail(out, s);
   if (swapped) BcdComplexNegate(result);
   out = result;
   return 0;

@@ -16,13 +16,16 @@
 // Panels halved at most this many times before the refinement gives up.
 inline constexpr int kNumIntegrateMaxSplits = 256;
 
-// The integral of f from lower to upper into out, both parts rounded to 10
-// significant digits. tol is the error allowed relative to the integral of
-// |f| (0 means 1E-5). Returns 0 or an error code, with the error value in
-// out:
+// The integral of f from lower to upper into out. tol is the error allowed
+// relative to the integral of |f| (0 means 1E-5); it bounds the summed
+// estimates, not the digits, so both parts are rounded to the digits that
+// the bound on the error guarantees (right within one unit of the last),
+// 10 significant digits at most. Returns 0 or an error code, with the error
+// value in out:
 //   8   a TRUE or FALSE bound; tol negative, infinite, TRUE or FALSE;
 //   27  the integrand is undefined (or infinite) at a node;
-//   29  the refinement limit, or a panel too narrow to halve;
+//   29  the refinement limit, a panel too narrow to halve, or a value
+//       with no digit guaranteed;
 //   32  the integrand is TRUE or FALSE at a node;
 //   other  an evaluation error (at a bound only when not an overflow) or a
 //          failing complex operation.

@@ -211,6 +211,51 @@ TEST_F(IntegrateTest, EvaluationErrorsEndTheIntegrationButOverflowAtABoundDoesNo
   EXPECT_EQ(Text(out_), Text(C("2")));
 }
 
+// 1/sqrt(x) on [0, 1]: the tolerance accepts an error in the sixth digit,
+// so fewer than ten digits are shown, each of them right; a tolerance that
+// asks for more gives ten.
+TEST_F(IntegrateTest, ASingularEndShowsOnlyTheDigitsItsErrorBoundGuarantees) {
+  NumLambdaFunction f = Real([](BcdReal& x) -> BcdStatus {
+    if (const BcdStatus s = BcdSqrt(x)) return s;
+    BcdReal one = bcd_test::Value("1");
+    const BcdStatus s = BcdDiv(one, x);
+    x = one;
+    return s;
+  });
+  ASSERT_EQ(Run(f, "0", "1"), 0);
+  EXPECT_EQ(Text(out_), Text(C("2")));
+  ASSERT_EQ(Run(f, "0", "1", "1E-12"), 0);
+  EXPECT_NEAR(BcdToDouble(out_.re), 2.0, 1e-9);
+  // The unrounded sums are wrong from the fifth digit (1.99998884...):
+  // what is kept ends four places after the point, within one unit of
+  // the value.
+  NumLambdaFunction shifted = Real([](BcdReal& x) -> BcdStatus {
+    if (const BcdStatus s = BcdSqrt(x)) return s;
+    BcdReal one = bcd_test::Value("1");
+    if (const BcdStatus s = BcdDiv(one, x)) return s;
+    x = one;
+    return BcdAdd(x, bcd_test::Value("0.123456789"));
+  });
+  ASSERT_EQ(Run(shifted, "0", "1"), 0);
+  const double shown = BcdToDouble(out_.re);
+  EXPECT_NEAR(shown, 2.123456789, 1e-4);
+  EXPECT_DOUBLE_EQ(shown * 1e4, std::round(shown * 1e4));
+}
+
+// With no digit guaranteed (a value 0 hidden under an error bound far
+// above the noise of the integral of |f|) the value is unknown.
+TEST_F(IntegrateTest, AValueBelowItsErrorBoundIsUnknown) {
+  NumLambdaFunction f = Real([](BcdReal& x) -> BcdStatus {
+    if (const BcdStatus s = BcdSqrt(x)) return s;
+    BcdReal one = bcd_test::Value("1");
+    if (const BcdStatus s = BcdDiv(one, x)) return s;
+    x = one;
+    return BcdSub(x, bcd_test::Value("2"));
+  });
+  EXPECT_EQ(Run(f, "0", "1"), 29);
+  EXPECT_EQ(BcdErrorCode(out_.re), 29);
+}
+
 TEST_F(IntegrateTest, NonConvergingIntegrandHitsTheRefinementLimit) {
   // sin(1/x) near 0 oscillates faster than any panel can follow.
   NumLambdaFunction wild([](const BcdComplex& x, BcdComplex& value) -> CasErrorCode {

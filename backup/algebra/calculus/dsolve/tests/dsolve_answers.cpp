@@ -25,6 +25,7 @@
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/expand/cas_expand.h"
 
 namespace {
 
@@ -160,6 +161,14 @@ TEST_F(DSolveAnswers, AnswersSatisfyTheirEquations) {
       {"(= (#93 y) (/ (+ x y 1) (+ x y -1)))", {0.5, 1.5}},
       {"(= (* y (#93 y)) 1)", {0.5, 1.5}},
       {"(= (* (cos y) (#93 y)) (+ x (sin y)))", {0.3, 0.9}},                        // in the integral sin(y)
+      // linear, integrating factor e^(∫P) = abs(u)^k: its sign is in the constant,
+      // so the answers hold on both sides of u = 0
+      {"(= (+ (* x (#93 y)) y) (^ x 2))", {-1.5, 0.5, 2.0}},
+      {"(= (+ (#93 y) (/ y x)) 1)", {-1.5, 0.5, 2.0}},
+      {"(= (+ (#93 y) (* -2 (/ y x))) (^ x 3))", {-1.5, 0.5, 2.0}},
+      {"(= (+ (#93 y) (/ y (+ x 1))) 1)", {-2.5, 0.5, 2.0}},
+      {"(= (+ (#93 y) (* y (tan x))) (cos x))", {-0.5, 0.5, 2.0}},
+      {"(= (+ (* (^ x 2) (#93 y)) (* 2 x y)) 1)", {-1.5, 0.5, 2.0}},
       {"(= (+ (* y (^ e x)) (* 2 x) (* (+ (^ e x) (* 3 (^ y 2))) (#93 y))) 0)", {0.5, 1.5}},  // exact
       // second order
       {"(= (#94 y) (* -1 y))", {0.5, 2.0}},
@@ -183,6 +192,7 @@ TEST_F(DSolveAnswers, AnswersSatisfyTheirEquations) {
   };
   for (const auto& row : rows) {
     std::string verdict;
+    SCOPED_TRACE(row.equation);
     const CasErrorCode code = cas::RunGuarded([&] {
       CasSetConstCounter(1);
       CasNode* eq = CasEvaluate(Tree(row.equation));
@@ -201,6 +211,40 @@ TEST_F(DSolveAnswers, AnswersSatisfyTheirEquations) {
     EXPECT_EQ(code, kCasOk) << row.equation;
     EXPECT_EQ(verdict, "ok") << row.equation;
   }
+}
+
+// x·y' + y = x^2: the answer y = x^2/3 + const(1)/x, put back into the
+// equation with this engine's derivative, leaves exactly 0 (no integral
+// of x·abs(x) is left standing).
+TEST_F(DSolveAnswers, LinearAnswerLeavesNoResidual) {
+  std::string answerText;
+  std::string residualText;
+  const CasErrorCode code = cas::RunGuarded([&] {
+    CasSetConstCounter(1);
+    CasNode* eq = CasEvaluate(Tree("(= (+ (* x (#93 y)) y) (^ x 2))"));
+    CasNode* d = dsolve::Difference(CasCopyTree(eq));
+    CasNode* node = CasNewNode(kOpDSolve, 0);
+    CasAppendOperand(node, eq);
+    CasAppendOperand(node, CasNewNameLeaf("x"));
+    CasAppendOperand(node, CasNewNameLeaf("y"));
+    CasSetConstCounter(1);
+    CasNode* answer = CasEvalDSolve(node);
+    answerText = Text(answer);
+    if (answer->opcode == kOpList && answer->count == 1 && answer->u.links.first->opcode == kOpEqual) {
+      CasNode* x = CasNewNameLeaf("x");
+      CasNode* y = CasNewNameLeaf("y");
+      CasNode* residual = CasExpand(PutIn(d, CasSecondOperand(answer->u.links.first), x, y));
+      residualText = Text(residual);
+      CasFreeTree(residual);
+      CasFreeTree(x);
+      CasFreeTree(y);
+    }
+    CasFreeTree(answer);
+    CasFreeTree(d);
+  });
+  ASSERT_EQ(code, kCasOk);
+  EXPECT_EQ(answerText, "(list (= y (+ (* (const 1) (^ x -1)) (* 1/3 (^ x 2)))))");
+  EXPECT_EQ(residualText, "0") << answerText;
 }
 
 }  // namespace

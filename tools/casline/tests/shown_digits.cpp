@@ -1,0 +1,91 @@
+// Definite integrals that end in the numeric back end show only digits that
+// are right: every line of tools/oracles/numeric/integral_digits.txt
+// (written by tools/oracles/integral_digits_oracle.py from mpmath) runs
+// through casline's line road; the printed decimal must lie within one unit
+// of its last digit of the oracle's value and show at least the line's
+// fewest significant digits.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tools/casline/casline_options.h"
+#include "tools/casline/casline_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kVectors = fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "numeric" / "integral_digits.txt";
+const std::string kExponent = "\xE1\xB4\x87";  // the exponent mark as printed
+
+struct Printed {
+  double value = 0;
+  int significant = 0;  // digits shown, leading zeros not counted
+  double unit = 0;      // one unit of the last digit shown
+};
+
+// "1.3333", "-0.78343", "1.2ᴇ-5"; false for anything that is not a decimal.
+bool ParsePrinted(const std::string& text, Printed* out) {
+  std::string mantissa = text;
+  int exponent = 0;
+  if (const std::size_t mark = text.find(kExponent); mark != std::string::npos) {
+    mantissa = text.substr(0, mark);
+    char* end = nullptr;
+    const std::string tail = text.substr(mark + kExponent.size());
+    exponent = static_cast<int>(std::strtol(tail.c_str(), &end, 10));
+    if (tail.empty() || *end != '\0') return false;
+  }
+  int decimals = 0;
+  bool point = false;
+  bool leading = true;
+  int significant = 0;
+  for (std::size_t i = 0; i < mantissa.size(); ++i) {
+    const char c = mantissa[i];
+    if (c == '-' && i == 0) continue;
+    if (c == '.' && !point) {
+      point = true;
+      continue;
+    }
+    if (c < '0' || c > '9') return false;
+    if (point) ++decimals;
+    if (c != '0') leading = false;
+    if (!leading) ++significant;
+  }
+  char* end = nullptr;
+  out->value = std::strtod(mantissa.c_str(), &end) * std::pow(10.0, exponent);
+  if (end == mantissa.c_str() || *end != '\0') return false;
+  out->significant = significant;
+  out->unit = std::pow(10.0, exponent - decimals);
+  return true;
+}
+
+TEST(ShownDigits, NumericIntegralsShowOnlyRightDigits) {
+  std::ifstream in(kVectors);
+  ASSERT_TRUE(in) << "cannot read " << kVectors;
+  casline::Options options;
+  casline::Session session;
+  ASSERT_TRUE(session.Start(options));
+  int checked = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    const std::size_t arrow = line.find(" => ");
+    const std::size_t min = line.rfind(" min ");
+    ASSERT_TRUE(arrow != std::string::npos && min != std::string::npos && min > arrow) << line;
+    const std::string command = line.substr(0, arrow);
+    const double want = std::strtod(line.substr(arrow + 4, min - arrow - 4).c_str(), nullptr);
+    const int fewest = std::atoi(line.substr(min + 5).c_str());
+    const casline::ShownLine shown = session.Run(command, false);
+    Printed got;
+    ASSERT_TRUE(shown.ok && ParsePrinted(shown.text, &got)) << command << " printed " << shown.text;
+    EXPECT_LE(std::fabs(got.value - want), got.unit) << command << " printed " << shown.text;
+    EXPECT_GE(got.significant, fewest) << command << " printed " << shown.text;
+    ++checked;
+  }
+  EXPECT_GT(checked, 10);
+}
+
+}  // namespace
