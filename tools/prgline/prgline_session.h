@@ -1,0 +1,45 @@
+#pragma once
+// One prgline run: the calculator core and the program core started once,
+// so stores persist from line to line, and each line run as the Main
+// application's command line: through the framework's text evaluation in
+// statement mode, which hands it to the program core's runner.
+//
+// Process-wide, like the core it starts: one session at a time.
+
+#include <string>
+
+#include "tools/casline/casline_options.h"
+
+namespace prgline {
+
+struct LineResult {
+  bool ok = false;
+  std::string calcText;  // the answer in linear form, or "ERROR: " and the message
+};
+
+class Session {
+ public:
+  Session() = default;
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // Starts the core in English with the options' settings; false when the
+  // core or the program core could not start.
+  bool Start(const casline::Options& options);
+
+  // One command line in UTF-8.
+  LineResult Evaluate(const std::string& line);
+
+  // Stores and compiles the programs and functions of a source file (see
+  // prgline --help). 0 with *error empty, else an error message.
+  bool Load(const std::string& source, std::string* error);
+
+ private:
+  bool started_ = false;
+};
+
+// The message text of a program error number as the applications show it.
+std::string ErrorMessage(int code);
+
+}  // namespace prgline
