@@ -5,7 +5,8 @@
 #include "backup/framework/app_interface.h"
 #include "backup/program/prg_command_table.h"
 #include "backup/program/prg_core_commands.h"
-#include "backup/program/prg_function_run.h"
+#include "backup/program/prg_flow.h"
+#include "backup/program/prg_runner.h"
 #include "backup/program/prg_graph_services.h"
 #include "backup/program/prg_statement.h"
 #include "backup/program/prg_status_error.h"
@@ -25,6 +26,7 @@ void StopProgramCore() {
 int PrgStartProgramCore() {
   if (SysAddStopReset(StopProgramCore) == 0) return 0;
   PrgResetCommandTable();
+  PrgInstallFlowHandlers();
   if (PrgRegisterCoreCommands() != 0) return 0;
   cas::ProgramServices services{};
   services.runFromExpression = PrgRunFunction;

@@ -11,6 +11,7 @@
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/memstore/system/sys_setup_flags.h"
 #include "backup/program/prg_errors.h"
+#include "backup/program/prg_runner.h"
 #include "backup/program/prg_status_error.h"
 #include "backup/shell/shell_break.h"
 
@@ -29,6 +30,34 @@ std::uint32_t PrgStoredSize(const std::uint8_t* expr, std::uint32_t capacity) {
   return size <= capacity ? size : 0;
 }
 
+namespace {
+
+// Inside a function body the engine is in the middle of its caller's
+// evaluation: the text evaluation that hands failures to the waiting guard
+// (instead of resetting the pool under the caller) is the one to use.
+int EvaluateNested(const char* text, int length, BcdComplex* number, std::uint8_t* expr, std::uint32_t capacity,
+                   int* error, char approximate) {
+  const std::string copy(text, static_cast<std::size_t>(length));
+  std::uint8_t* block = nullptr;
+  const int result = CasEvalText(copy.c_str(), number, &block, error, approximate);
+  if (result == kCasEvalNumber) {
+    if (*error != 0) return kCasCommandError;
+    return kCasCommandNumber;
+  }
+  if (result == kCasEvalError) return kCasCommandError;
+  const std::uint32_t size = CasReadStoredExprSize(block);
+  if (size > capacity) {
+    CasFree(block);
+    *error = prg::kMemory;
+    return kCasCommandError;
+  }
+  std::memcpy(expr, block, size);
+  CasFree(block);
+  return kCasCommandExpression;
+}
+
+}  // namespace
+
 int PrgEvaluateText(const char* text, int length, BcdComplex* number, std::uint8_t* expr, std::uint32_t capacity,
                     int* kind, int mode) {
   char approximate = 0;
@@ -36,8 +65,11 @@ int PrgEvaluateText(const char* text, int length, BcdComplex* number, std::uint8
   if (mode == 2) approximate = SysGetSetupFlag(kDecimalFlag) != 0 ? 1 : 0;
   if (capacity > kPrgAnswerBytes) capacity = kPrgAnswerBytes;
   int error = 0;
-  const int result = CasRunCommandText(text, length, number, expr, &error, approximate,
-                                       static_cast<std::uint16_t>(capacity));
+  if (length <= 0) return prg::kMemory;
+  const int result = PrgInsideFunction()
+                         ? EvaluateNested(text, length, number, expr, capacity, &error, approximate)
+                         : CasRunCommandText(text, length, number, expr, &error, approximate,
+                                             static_cast<std::uint16_t>(capacity));
   if (result == kCasCommandError) return error != 0 ? error : prg::kMemory;
   if (result == kCasCommandNumber) {
     const std::uint8_t numberKind = BcdComplexKind(*number);

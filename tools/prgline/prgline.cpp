@@ -68,7 +68,11 @@ int main(int argc, char** argv) {
     std::fputc('\n', stdout);
     std::fflush(stdout);
   };
-  for (const std::string& run : options.runs) evaluate(run);
+  for (const std::string& run : options.runs) {
+    const prgline::LineResult result = session.RunProgram(run);
+    if (!result.ok) anyFailed = true;
+    std::fputs((casline::CalcTextToDisplay(result.calcText) + "\n").c_str(), stdout);
+  }
   if (!options.base.lines.empty()) {
     for (const std::string& line : options.base.lines) evaluate(line);
   } else if (options.runs.empty()) {

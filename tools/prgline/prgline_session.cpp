@@ -13,7 +13,9 @@
 #include "backup/framework/bridge/app_guarded.h"
 #include "backup/framework/ui/message_boxes.h"
 #include "backup/memstore/messages/language.h"
+#include "backup/memstore/tokens/tok_statement.h"
 #include "backup/program/prg_core_start.h"
+#include "backup/program/prg_runner.h"
 #include "tools/casline/casline_text.h"
 #include "tools/prgline/prgline_source.h"
 
@@ -91,6 +93,34 @@ LineResult Session::Evaluate(const std::string& line) {
   }
   out.calcText = printed != nullptr ? printed : "";
   AppHeapRelease(printed);
+  out.ok = true;
+  return out;
+}
+
+LineResult Session::RunProgram(const std::string& call) {
+  LineResult out;
+  std::string calcText;
+  std::string detail;
+  const std::size_t open = call.find('(');
+  if (open == std::string::npos || call.empty() || call.back() != ')' ||
+      !casline::LineToCalcText(call.substr(open + 1, call.size() - open - 2), &calcText, &detail)) {
+    out.calcText = "ERROR: " + ErrorMessage(2);
+    return out;
+  }
+  std::vector<char> tokens(kTokLineBytes, 0);
+  int length = 0;
+  if (!calcText.empty())
+    if (const int code = TokTextToTokens(calcText.c_str(), tokens.data(), &length, nullptr); code != 0) {
+      out.calcText = "ERROR: " + ErrorMessage(code);
+      return out;
+    }
+  const std::string name = call.substr(0, open);
+  const int code = PrgRunProgram("", name.c_str(), tokens.data());
+  if (code != 0 && code != 105) {
+    out.calcText = "ERROR: " + ErrorMessage(code);
+    return out;
+  }
+  out.calcText = code == 105 ? "paused" : "done";
   out.ok = true;
   return out;
 }

@@ -31,6 +31,10 @@ class Session {
   // One command line in UTF-8.
   LineResult Evaluate(const std::string& line);
 
+  // Runs a stored program: "name(args)" in UTF-8. The answer is "done",
+  // or the error as Evaluate gives it.
+  LineResult RunProgram(const std::string& call);
+
   // Stores and compiles the programs and functions of a source file (see
   // prgline --help). 0 with *error empty, else an error message.
   bool Load(const std::string& source, std::string* error);

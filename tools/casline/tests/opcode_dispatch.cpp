@@ -12,7 +12,7 @@
 #include "backup/algebra/kernel/eval/cas_handlers.h"
 #include "backup/algebra/kernel/nodes/cas_opcode.h"
 #include "backup/algebra/kernel/eval/cas_program_services.h"
-#include "backup/program/prg_function_run.h"
+#include "backup/program/prg_runner.h"
 #include "backup/program/prg_status_error.h"
 #include "tools/casline/casline_session.h"
 
