@@ -12,3 +12,4 @@ int PrgStringCommandRows(const PrgNamedCommand** rows);
 int PrgFolderCommandRows(const PrgNamedCommand** rows);
 int PrgDefinitionCommandRows(const PrgNamedCommand** rows);
 int PrgSetupCommandRows(const PrgNamedCommand** rows);
+int PrgIoCommandRows(const PrgNamedCommand** rows);

@@ -7,6 +7,7 @@
 #include "backup/program/prg_core_commands.h"
 #include "backup/program/prg_flow.h"
 #include "backup/program/prg_runner.h"
+#include "backup/program/prg_wait.h"
 #include "backup/program/prg_graph_services.h"
 #include "backup/program/prg_statement.h"
 #include "backup/program/prg_status_error.h"
@@ -27,6 +28,7 @@ int PrgStartProgramCore() {
   if (SysAddStopReset(StopProgramCore) == 0) return 0;
   PrgResetCommandTable();
   PrgInstallFlowHandlers();
+  PrgSetWaitHandler(PrgWaitSeconds);
   if (PrgRegisterCoreCommands() != 0) return 0;
   cas::ProgramServices services{};
   services.runFromExpression = PrgRunFunction;

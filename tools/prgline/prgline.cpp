@@ -3,11 +3,15 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <iostream>
 #include <sstream>
 #include <string>
 
+#include "platform/clock.h"
+#include "testing/jump_clock.h"
 #include "tools/casline/casline_text.h"
+#include "tools/prgline/prgline_screen.h"
 #include "tools/prgline/prgline_options.h"
 #include "tools/prgline/prgline_session.h"
 
@@ -39,7 +43,19 @@ int main(int argc, char** argv) {
     std::fputs(prgline::HelpText(), stdout);
     return kExitOk;
   }
+  testsupport::JumpClock jumpClock;
+  std::unique_ptr<platform::ScopedClock> clock;
+  if (options.testClock) clock = std::make_unique<platform::ScopedClock>(jumpClock);
   prgline::Session session;
+  if (!options.answers.empty()) {
+    std::string text;
+    std::vector<std::string> answers;
+    if (!ReadFile(options.answers, &text) || !prgline::ReadAnswers(text, &answers, &error)) {
+      std::fprintf(stderr, "prgline: %s\n", error.empty() ? ("cannot read " + options.answers).c_str() : error.c_str());
+      return kExitUsage;
+    }
+    session.SetAnswers(answers);
+  }
   if (!session.Start(options.base)) {
     std::fputs("prgline: the calculator core could not start\n", stderr);
     return kExitUsage;
@@ -69,9 +85,14 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   };
   for (const std::string& run : options.runs) {
-    const prgline::LineResult result = session.RunProgram(run);
-    if (!result.ok) anyFailed = true;
-    std::fputs((casline::CalcTextToDisplay(result.calcText) + "\n").c_str(), stdout);
+    for (const std::string& line : session.RunTranscript(run)) {
+      if (line.rfind("ERROR: ", 0) == 0) {
+        anyFailed = true;
+        std::fputs(("ERROR " + casline::CalcTextToDisplay(line.substr(7)) + "\n").c_str(), stdout);
+        continue;
+      }
+      std::fputs((line + "\n").c_str(), stdout);
+    }
   }
   if (!options.base.lines.empty()) {
     for (const std::string& line : options.base.lines) evaluate(line);

@@ -17,6 +17,7 @@
 #include "backup/program/prg_core_start.h"
 #include "backup/program/prg_runner.h"
 #include "tools/casline/casline_text.h"
+#include "tools/prgline/prgline_screen.h"
 #include "tools/prgline/prgline_source.h"
 
 namespace prgline {
@@ -52,6 +53,7 @@ bool Session::Start(const casline::Options& options) {
   if (SysStartCore(kLanguageEnglish) == 0) return false;
   started_ = true;
   if (PrgStartProgramCore() == 0) return false;
+  InstallTranscriptScreen(answers_);
   CasSetAngleMode(options.angleUnit);
   CasSetComplexMode(options.complexMode);
   CasSetDecimalMode(options.decimalMode);
@@ -123,6 +125,22 @@ LineResult Session::RunProgram(const std::string& call) {
   out.calcText = code == 105 ? "paused" : "done";
   out.ok = true;
   return out;
+}
+
+void Session::SetAnswers(const std::vector<std::string>& answers) {
+  answers_ = answers;
+  if (started_) InstallTranscriptScreen(answers_);
+}
+
+std::vector<std::string> Session::RunTranscript(const std::string& call) {
+  TakeTranscript();
+  const LineResult result = RunProgram(call);
+  if (result.ok) {
+    AddTranscriptLine(result.calcText == "paused" ? "PAUSE" : "END");
+  } else {
+    AddTranscriptLine(result.calcText);
+  }
+  return TakeTranscript();
 }
 
 bool Session::Load(const std::string& source, std::string* error) { return LoadSource(source, error); }

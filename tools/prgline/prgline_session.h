@@ -7,6 +7,7 @@
 // Process-wide, like the core it starts: one session at a time.
 
 #include <string>
+#include <vector>
 
 #include "tools/casline/casline_options.h"
 
@@ -28,6 +29,14 @@ class Session {
   // core or the program core could not start.
   bool Start(const casline::Options& options);
 
+  // Answers for dialogs, keys, the pen and quits (see prgline_screen.h);
+  // installs the transcript screen.
+  void SetAnswers(const std::vector<std::string>& answers);
+
+  // A run's transcript: what it showed and asked, then "END" or
+  // "ERROR <message>".
+  std::vector<std::string> RunTranscript(const std::string& call);
+
   // One command line in UTF-8.
   LineResult Evaluate(const std::string& line);
 
@@ -41,6 +50,7 @@ class Session {
 
  private:
   bool started_ = false;
+  std::vector<std::string> answers_;
 };
 
 // The message text of a program error number as the applications show it.

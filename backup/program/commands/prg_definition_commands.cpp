@@ -83,8 +83,3 @@ int PrgDefinitionCommandRows(const PrgNamedCommand** rows) {
   *rows = kRows;
   return static_cast<int>(sizeof kRows / sizeof kRows[0]);
 }
-
-int PrgSetupCommandRows(const PrgNamedCommand** rows) {
-  *rows = nullptr;
-  return 0;
-}
