@@ -86,11 +86,7 @@ int main(int argc, char** argv) {
   };
   for (const std::string& run : options.runs) {
     for (const std::string& line : session.RunTranscript(run)) {
-      if (line.rfind("ERROR: ", 0) == 0) {
-        anyFailed = true;
-        std::fputs(("ERROR " + casline::CalcTextToDisplay(line.substr(7)) + "\n").c_str(), stdout);
-        continue;
-      }
+      if (line.rfind("ERROR: ", 0) == 0) anyFailed = true;
       std::fputs((line + "\n").c_str(), stdout);
     }
   }

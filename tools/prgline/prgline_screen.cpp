@@ -86,7 +86,7 @@ int InputDialog(const char* title, const char* prompt, const PrgVarRef& target, 
     int code = 0;
     PrgAcceptInput(kind, target, EntryText(typed).c_str(), &done, &code);
     if (done) return code;
-    if (code != 0) The().transcript.push_back("ERROR " + ErrorMessage(code));
+    if (code != 0) The().transcript.push_back("ERROR " + Shown(ErrorMessage(code)));
   }
 }
 
@@ -99,7 +99,7 @@ int InputFuncDialog(const char* title, const char* prompt, const PrgInputFunctio
     int code = 0;
     PrgAcceptInputFunction(target, EntryText(typed).c_str(), &done, &code);
     if (done) return code;
-    The().transcript.push_back("ERROR " + ErrorMessage(code));
+    The().transcript.push_back("ERROR " + Shown(ErrorMessage(code)));
   }
 }
 

@@ -138,8 +138,17 @@ std::vector<std::string> Session::RunTranscript(const std::string& call) {
   if (result.ok) {
     AddTranscriptLine(result.calcText == "paused" ? "PAUSE" : "END");
   } else {
-    AddTranscriptLine(result.calcText);
+    AddTranscriptLine(casline::CalcTextToDisplay(result.calcText));
   }
+  return TakeTranscript();
+}
+
+std::vector<std::string> Session::ResumeTranscript() {
+  TakeTranscript();
+  const int code = PrgResumeProgram();
+  if (code == 0) AddTranscriptLine("END");
+  else if (code == 105) AddTranscriptLine("PAUSE");
+  else AddTranscriptLine(casline::CalcTextToDisplay("ERROR: " + ErrorMessage(code)));
   return TakeTranscript();
 }
 

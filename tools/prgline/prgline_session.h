@@ -36,6 +36,8 @@ class Session {
   // A run's transcript: what it showed and asked, then "END" or
   // "ERROR <message>".
   std::vector<std::string> RunTranscript(const std::string& call);
+  // The same for continuing the program that paused.
+  std::vector<std::string> ResumeTranscript();
 
   // One command line in UTF-8.
   LineResult Evaluate(const std::string& line);
