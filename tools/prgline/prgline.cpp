@@ -84,17 +84,17 @@ int main(int argc, char** argv) {
     std::fputc('\n', stdout);
     std::fflush(stdout);
   };
-  for (const std::string& run : options.runs) {
-    for (const std::string& line : session.RunTranscript(run)) {
-      if (line.rfind("ERROR: ", 0) == 0) anyFailed = true;
-      std::fputs((line + "\n").c_str(), stdout);
-    }
-  }
   if (!options.base.lines.empty()) {
     for (const std::string& line : options.base.lines) evaluate(line);
   } else if (options.runs.empty()) {
     std::string line;
     while (std::getline(std::cin, line)) evaluate(line);
+  }
+  for (const std::string& run : options.runs) {
+    for (const std::string& line : session.RunTranscript(run)) {
+      if (line.rfind("ERROR: ", 0) == 0) anyFailed = true;
+      std::fputs((line + "\n").c_str(), stdout);
+    }
   }
   for (const std::string& name : options.show) evaluate(name);
   return anyFailed ? kExitLineFailed : kExitOk;
