@@ -3,6 +3,8 @@
 #include "backup/algebra/kernel/eval/cas_program_services.h"
 #include "backup/core/core_stop_resets.h"
 #include "backup/framework/app_interface.h"
+#include "backup/memstore/program/prg_function_store.h"
+#include "backup/program/prg_define_function.h"
 #include "backup/program/prg_command_table.h"
 #include "backup/program/prg_core_commands.h"
 #include "backup/program/prg_flow.h"
@@ -19,6 +21,7 @@ int TestPoint(const BcdReal& x, const BcdReal& y) { return PrgGraph().TestPoint(
 
 void StopProgramCore() {
   PrgResetCommandTable();
+  TokSetFunctionDefiner(nullptr);
   cas::ResetProgramServices();
 }
 
@@ -36,6 +39,7 @@ int PrgStartProgramCore() {
   services.testPixel = TestPixel;
   services.testPoint = TestPoint;
   cas::InstallProgramServices(services);
+  TokSetFunctionDefiner(PrgDefineFunction);
   AppServices app{};
   app.CasExecuteStatementText = PrgRunCommandLine;
   return FwInstallAppServices(app);
