@@ -3,7 +3,7 @@
 int PrgRegisterCoreCommands() {
   using RowsOf = int (*)(const PrgNamedCommand**);
   constexpr RowsOf kModules[] = {PrgStringCommandRows, PrgFolderCommandRows, PrgDefinitionCommandRows,
-                                 PrgSetupCommandRows, PrgIoCommandRows};
+                                 PrgSetupCommandRows, PrgIoCommandRows, PrgComCommandRows};
   for (const RowsOf module : kModules) {
     const PrgNamedCommand* rows = nullptr;
     const int count = module(&rows);

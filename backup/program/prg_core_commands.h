@@ -13,3 +13,4 @@ int PrgFolderCommandRows(const PrgNamedCommand** rows);
 int PrgDefinitionCommandRows(const PrgNamedCommand** rows);
 int PrgSetupCommandRows(const PrgNamedCommand** rows);
 int PrgIoCommandRows(const PrgNamedCommand** rows);
+int PrgComCommandRows(const PrgNamedCommand** rows);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "backup/memstore/store/mcs_items.h"
 #include "backup/memstore/variables/mcs_local_frames.h"
 #include "backup/memstore/variables/mcs_var_resolve.h"
 #include "backup/program/prg_runner.h"
@@ -129,6 +130,17 @@ TEST_F(PrglinePrograms, FunctionsRecurseFortyLevels) {
   EXPECT_EQ(Value("2*fact(3)+1"), "13") << "a failed call leaves the engine usable";
   EXPECT_EQ(Value("fprint(1)"), "ERROR: Invalid in a Function or Current Expression");
   EXPECT_EQ(Run("callf()"), (Lines{"ERROR: Invalid in a Function or Current Expression"}));
+}
+
+TEST_F(PrglinePrograms, TransferCommandsCheckTheirArgumentAndFail) {
+  const std::uint8_t text[4] = {'x', 0, 0, 0};
+  ASSERT_EQ(McsWriteItem("@APLWORK", "com_temp", 5, 4, text), 0);
+  EXPECT_EQ(Run("sendl()"), (Lines{"ERROR: Communication Failure"}));
+  EXPECT_NE(McsFindItem("@APLWORK", "com_temp", nullptr, nullptr, nullptr, nullptr), 0) << "com_temp deleted";
+  EXPECT_EQ(Run("sendx()"), (Lines{"ERROR: Wrong Argument Type"}));
+  // Indexes are read only for store targets: the parser refuses a[1] first.
+  EXPECT_EQ(Run("recv()"), (Lines{"ERROR: Invalid Name"}));
+  EXPECT_EQ(Run("sendv()"), (Lines{"ERROR: Communication Failure"}));
 }
 
 TEST_F(PrglinePrograms, TheStatementBudgetEndsEndlessLoops) {
