@@ -118,6 +118,36 @@ int PushLevel(const char* callerFolder, const char* callerName, std::uint32_t ca
   return PrgMcsStatusToError(written);
 }
 
+int PushFunctionLevel() {
+  McsChangeSnapshot mask;
+  mask.Capture();
+  int previous = memstore::LocalDepth();
+  const int status = McsPushLocalFrame(nullptr, &previous, nullptr);
+  if (status != 0 && status != kLocalLevelsFull) memstore::SetLocalDepth(previous);
+  mask.Restore();
+  return PrgMcsStatusToError(status);
+}
+
+// The answer of a body that ends without Return: the system variable
+// Undefined as a stored expression, evaluated once (it never changes).
+int UndefinedAnswer(std::uint8_t* answer) {
+  static std::vector<std::uint8_t> stored;
+  if (stored.empty()) {
+    std::vector<std::uint8_t> expr(kFunctionAnswerBytes, 0);
+    BcdComplex number{};
+    int kind = 0;
+    if (const int code = PrgEvaluateText("\xE4\x08", 2, &number, expr.data(), kFunctionAnswerBytes, &kind, 0); code != 0)
+      return code;
+    if (kind == kValueReal || kind == kValueComplex)
+      if (const int code = PrgConvertValue(&number, expr.data(), kFunctionAnswerBytes, &kind); code != 0) return code;
+    const std::uint32_t size = PrgStoredSize(expr.data(), kFunctionAnswerBytes);
+    if (size == 0) return prg::kMemory;
+    stored.assign(expr.begin(), expr.begin() + size);
+  }
+  std::memcpy(answer, stored.data(), stored.size());
+  return 0;
+}
+
 int PopLevel() {
   McsChangeSnapshot mask;
   mask.Capture();
@@ -373,15 +403,12 @@ int PrgRunFunction(const char* folder, const char* name, std::uint8_t* buffer) {
   engine.errorDepth = 0;
   ++Run().functionDepth;
   const CasErrorCode raised = cas::RunGuarded([&] {
-    if ((result = PushLevel(folder, name, 0, PrgContext{}, outer != nullptr ? kCallFromItem : kCallNoCaller)) != 0)
-      return;
+    // A function level needs no caller records: the caller waits on the
+    // C++ stack, and a function cannot pause.
+    if ((result = PushFunctionLevel()) != 0) return;
     if ((result = BindArguments(buffer, body)) != 0) return;
     std::vector<std::uint8_t> answer(kFunctionAnswerBytes, 0);
-    BcdComplex number{};
-    int kind = 0;
-    if ((result = PrgEvaluateText("\xE4\x08", 2, &number, answer.data(), kFunctionAnswerBytes, &kind, 0)) != 0) return;
-    if (kind == kValueReal || kind == kValueComplex)
-      if ((result = PrgConvertValue(&number, answer.data(), kFunctionAnswerBytes, &kind)) != 0) return;
+    if ((result = UndefinedAnswer(answer.data())) != 0) return;
     PrgContext context{};
     context.firstPass = 1;
     context.callKind = kCallFromItem;
