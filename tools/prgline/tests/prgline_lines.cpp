@@ -72,6 +72,19 @@ TEST_F(PrglineLines, StoreAndStatementErrors) {
   });
 }
 
+TEST_F(PrglineLines, IndirectionThroughAStringVariable) {
+  RunTable({
+      {"\"b[2]\"->s", "\"b[2]\""},
+      {"{4,5,6}->b", "{4,5,6}"},
+      {"7->#s", "{4,7,6}"},
+      {"3->s2", "3"},
+      {"1->#s2", "ERROR: Invalid Data Type"},
+      {"1->a[1]x", "ERROR: Invalid Syntax"},
+      {"1->#s[1]", "ERROR: Invalid Syntax"},
+      {"DelVar b,s,s2", "done"},
+  });
+}
+
 TEST_F(PrglineLines, SystemVariablesTakeTheirOwnKind) {
   RunTable({
       {"2->xfact", "2"},
