@@ -3,7 +3,7 @@
 // instance, constructed by the library's static initialisation; its
 // destruction runs when the library is unloaded or the process ends.
 #include "backup/shell/shell_break.h"
-#include "backup/apps/main/prg_program_services.h"
+#include "backup/program/prg_core_start.h"
 #include "backup/core/core_startup.h"
 
 class BackupApp {
@@ -12,7 +12,7 @@ class BackupApp {
     // The engine breaks long computations through the PC's break check.
     SysSetBreakPoll(&ShellEngineBreakPoll);
     SysStartCore(1);
-    PrgInstallProgramServices();
+    PrgStartProgramCore();
   }
   ~BackupApp() { SysStopCore(); }
   BackupApp(const BackupApp&) = delete;

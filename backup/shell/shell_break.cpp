@@ -18,6 +18,7 @@ constexpr int kPauseKeyQuery = 13;
 int escapeDown = 0;
 int waitingForRelease = 0;
 shell::KeyQuery keyQuery = nullptr;
+shell::PenQuery penQuery = nullptr;
 
 int QueryKey(int query) { return keyQuery != nullptr ? keyQuery(query) : SysHardwareQueryStub(query); }
 
@@ -44,6 +45,18 @@ void RequestInterrupt() { platform::RaiseInterruptFlag(); }
 bool InstallInterruptBreak() { return platform::InstallInterruptFlag(); }
 
 void SetKeyQuery(KeyQuery query) { keyQuery = query; }
+
+void SetPenQuery(PenQuery query) { penQuery = query; }
+
+int KeyHeld(int index) { return QueryKey(index); }
+
+int PenDown(int* x, int* y) {
+  if (penQuery != nullptr) return penQuery(x, y);
+  // The hardware stubs: no touch, and a pen read that reads nothing.
+  if (SysHardwareQueryStub() == 0) return 0;
+  SysNullHook();
+  return 1;
+}
 int WaitingForRelease() { return waitingForRelease; }
 
 }  // namespace shell

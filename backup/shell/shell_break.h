@@ -45,6 +45,17 @@ bool InstallInterruptBreak();
 using KeyQuery = int (*)(int query);
 void SetKeyQuery(KeyQuery query);
 
+// The touch query: non-zero while the screen is touched, with the pen's
+// position in *x, *y. The stubs answer untouched unless a test or a host
+// sets another. Null restores the stubs.
+using PenQuery = int (*)(int* x, int* y);
+void SetPenQuery(PenQuery query);
+
+// Non-zero while the key of that index is held (the key query).
+int KeyHeld(int index);
+// Non-zero while the screen is touched; the position when it is.
+int PenDown(int* x, int* y);
+
 // 1 while the check waits for the pause key to be released.
 int WaitingForRelease();
 

@@ -15,7 +15,7 @@
 #include "backup/algebra/kernel/engine/engine.h"
 #include "backup/algebra/kernel/number_text/txt_complex_format.h"
 #include "backup/algebra/kernel/number_text/txt_number_format.h"
-#include "backup/apps/main/prg_program_services.h"
+#include "backup/program/prg_core_start.h"
 #include "backup/core/core_startup.h"
 #include "backup/memstore/messages/language.h"
 #include "backup/memstore/variables/mcs_var_name.h"
@@ -130,7 +130,7 @@ Session::~Session() {
 
 bool Session::Start(const Options& options) {
   if (SysStartCore(kLanguageEnglish) == 0) return false;
-  PrgInstallProgramServices();
+  PrgStartProgramCore();
   started_ = true;
   SetModes(options);
   return true;

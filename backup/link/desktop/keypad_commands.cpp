@@ -52,7 +52,6 @@ std::optional<CommandMessage> CommandToMessage(unsigned id) {
     case 32818: return Typed(GuiMessage::kQuit);
     case 32819: return Typed(42);
     case 32820: return Typed(43);
-    case 32821: return Typed(0);
     case kCmdEscape: {
       CommandMessage out{GuiMessage::Key(27, 149), false};
       return out;

@@ -23,6 +23,7 @@ constexpr unsigned kCmdUpdateSaveFlash = 32848;
 constexpr unsigned kCmdPaste = 32832;
 constexpr unsigned kCmdQuitCalculator = 32787;
 constexpr unsigned kCmdEscape = 32822;
+constexpr unsigned kCmdCaptureScreen = 32821;
 constexpr unsigned kCmdEditCut = 57635;
 constexpr unsigned kCmdEditCopy = 57634;
 constexpr unsigned kCmdEditPaste = 57637;

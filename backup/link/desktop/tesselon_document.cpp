@@ -7,6 +7,7 @@
 #include "backup/link/desktop/keypad_commands.h"
 #include "backup/link/desktop/paste_text.h"
 #include "backup/link/image/image_message_box.h"
+#include "backup/program/prg_capture.h"
 #include "backup/shell/shell_pump.h"
 #include "platform/known_folders.h"
 
@@ -147,6 +148,10 @@ bool VQTesselonDocument::OnCommand(unsigned id) {
     case desktop::kCmdSaveFlash: return SaveImage(desktop::kStorageImage, flashDocument_);
     case desktop::kCmdSaveFlashAs: return SaveImageAs(desktop::kStorageImage, flashDocument_);
     case desktop::kCmdPaste: return PasteFromClipboard();
+    case desktop::kCmdCaptureScreen:
+      // The capture shows its own failure; the command is handled either way.
+      PrgCaptureCommand();
+      return true;
     case desktop::kCmdQuitCalculator: {
       // Ending the calculator side must work while it computes: only the
       // key that follows waits for the pump.

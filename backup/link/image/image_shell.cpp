@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "backup/apps/main/prg_program_services.h"
+#include "backup/program/prg_core_start.h"
 #include "backup/link/image/image_message_box.h"
 #include "backup/link/image/mcs_file_dialog.h"
 #include "backup/link/image/mcs_image_file.h"
@@ -15,7 +15,7 @@ int ShellStopCore() {
 
 void ShellStartCoreWithImage(int skipDialog, int language) {
   SysStartCore(language);
-  PrgInstallProgramServices();
+  PrgStartProgramCore();
   if (skipDialog == 0 && McsFileDialog(1) == 1) McsOpenImageFile(McsImageFileName());
 }
 

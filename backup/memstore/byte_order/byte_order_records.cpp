@@ -23,6 +23,14 @@ constexpr uint32_t kStatRecordSize = 60;
 bool ConvertListSys(FieldView& view) { return view.U32(0); }
 bool ConvertStatCalc(FieldView& view) { return view.U32(0) && view.U32(4); }
 
+// The call and pause records of the program language: a folder and a name
+// (10 bytes each) then the cursor's offset; a context whose first field is
+// a real, then four bytes.
+constexpr uint32_t kProgramAddressOffset = 20;
+constexpr uint32_t kProgramContextBytes = 16;
+bool ConvertProgramAddress(FieldView& view) { return view.U32(kProgramAddressOffset); }
+bool ConvertProgramContext(FieldView& view) { return view.Real(0) && view.Fits(0, kProgramContextBytes); }
+
 bool ConvertStatSys(FieldView& view) {
   uint32_t count = 0;
   if (!view.U16(0, &count) || !view.U16(2)) return false;
@@ -76,6 +84,8 @@ Converter NamedRecordConverter(const char* name) {
   if (NameIs(name, "LISTSYS")) return ConvertListSys;
   if (NameIs(name, "STATCALC")) return ConvertStatCalc;
   if (NameIs(name, "STATSYS")) return ConvertStatSys;
+  if (NameIs(name, "prg_kADR")) return ConvertProgramAddress;
+  if (NameIs(name, "prg_kCTR")) return ConvertProgramContext;
   return nullptr;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Stand-in for the program layer's writer of function items until the
-// Program application's services are built: a function defined by an
+// The store's own writer of function items (the one TokStoreFunction uses
+// when the program layer has installed no definer): a function defined by an
 // expression is an item of type 'H' with a four-word header (word 0 zero,
 // word 4 the length of the text area, word 8 the kind word 3, word 12 the
 // attribute word) and the text area: the parameter list and a NUL, then the

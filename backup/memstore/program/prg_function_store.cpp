@@ -12,6 +12,14 @@ using namespace memstore;
 
 namespace {
 
+// The store's own writer in the definer's shape.
+int WriteItem(const char* folder, const char* name, const char* parameters, const char* body, int parameterLength,
+              int bodyLength, uint32_t attribute, int editor) {
+  return PrgStoreFunctionItem(folder, name, parameters, body, parameterLength, bodyLength, attribute, editor);
+}
+
+TokFunctionDefiner definer = nullptr;
+
 int Store(const char* folder, const char* name, const char* parameters, const char* body, uint32_t attribute,
           int* position, int acceptReserved) {
   int ignored = 0;
@@ -28,13 +36,15 @@ int Store(const char* folder, const char* name, const char* parameters, const ch
   }
   const int parameterLength = static_cast<int>(std::strlen(parameters));
   *at = consumed + parameterLength + 17;
-  const int stored = PrgStoreFunctionItem(folder, name, parameters, tokens.data(), parameterLength, length,
-                                          attribute, acceptReserved);
+  const TokFunctionDefiner write = acceptReserved != 0 && definer != nullptr ? definer : WriteItem;
+  const int stored = write(folder, name, parameters, tokens.data(), parameterLength, length, attribute, acceptReserved);
   if (stored != kTokOk) return stored;
   return TokWriteItemWord12(folder, name, attribute);
 }
 
 }  // namespace
+
+void TokSetFunctionDefiner(TokFunctionDefiner given) { definer = given; }
 
 int TokStoreFunctionText(const char* folder, const char* name, const char* parameters, const char* body,
                          uint32_t attribute, int* position) {

@@ -16,3 +16,11 @@ int TokStoreFunctionText(const char* folder, const char* name, const char* param
                          uint32_t attribute, int* position);
 int TokStoreFunction(const char* folder, const char* name, const char* parameters, const char* body,
                      uint32_t attribute, int* position);
+
+// Who writes the item for TokStoreFunction: the program layer installs its
+// definition of functions (called with the editor flag 1) at start-up and
+// puts the store's own writer back at core stop; null means the store's
+// own writer, which answers as if the program layer were absent.
+using TokFunctionDefiner = int (*)(const char* folder, const char* name, const char* parameters, const char* body,
+                                   int parameterLength, int bodyLength, uint32_t attribute, int editor);
+void TokSetFunctionDefiner(TokFunctionDefiner definer);

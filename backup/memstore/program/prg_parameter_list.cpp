@@ -39,10 +39,9 @@ int PrgParseParameterList(const char* text, int length, char* out) {
   while (start <= n) {
     int stop = start;
     while (stop < n && text[stop] != ',') ++stop;
-    int a = start;
-    int b = stop;
-    while (a < b && text[a] == ' ') ++a;
-    while (b > a && text[b - 1] == ' ') --b;
+    // A blank around a name makes it invalid, as in any other name.
+    const int a = start;
+    const int b = stop;
     const int status = CheckParameter(text + a, b - a);
     if (status != kTokOk) {
       out[0] = 0;

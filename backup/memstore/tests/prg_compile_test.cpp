@@ -179,10 +179,12 @@ TEST_F(ProgramCompiler, BlockCommandsBecomeJumpsWithResolvedTargets) {
   }
 }
 
-TEST_F(ProgramCompiler, ParameterListIsNormalisedAtTheStartOfTheCompiledArea) {
-  ASSERT_EQ(PutProgram("prog", " a , b2 ", "Return a"), 0);
+TEST_F(ProgramCompiler, ParameterListIsCheckedAtTheStartOfTheCompiledArea) {
+  ASSERT_EQ(PutProgram("prog", "a,b2", "Return a"), 0);
   EXPECT_EQ(TokCompileProgram("main", "prog", nullptr), kTokOk);
   EXPECT_EQ(Hex(Compiled("prog")), Hex(std::string("a,b2") + kNul + "\xE8\x25 a" + kEnd));
+  ASSERT_EQ(PutProgram("blank", " a , b2 ", "Return a"), 0);
+  EXPECT_EQ(TokCompileProgram("main", "blank", nullptr), kTokErrInvalidName) << "a blank around a name";
 }
 
 TEST_F(ProgramCompiler, CompilingAgainReplacesTheCompiledArea) {

@@ -78,7 +78,7 @@ TEST(ParameterList, NormalisesAndChecksNames) {
     int status;
     std::string out;
   } rows[] = {
-      {"", 0, ""},          {"  ", 0, ""},         {"a", 0, "a"},          {" a , b ,c ", 0, "a,b,c"},
+      {"", 0, ""},          {"  ", 0, ""},         {"a", 0, "a"},          {"a,b,c", 0, "a,b,c"},      {" a,b", 38, ""},     {"a ,b", 38, ""},
       {"a,,b", 38, ""},     {"a,", 38, ""},        {"1a", 38, ""},         {"abcdefghi", 39, ""},
       {"a,sin", 35, ""},    {"xmin", 35, ""},      {"a b", 38, ""},
   };
@@ -101,8 +101,8 @@ class FunctionItems : public storetest::StoreTest {};
 
 TEST_F(FunctionItems, StoredFunctionHasItsHeaderBodyAndAttribute) {
   int position = -1;
-  ASSERT_EQ(TokStoreFunctionText("main", "f", " x ", "2x+1", 0x1234, &position), 0);
-  EXPECT_EQ(position, 5 + 3 + 17);  // the body and its NUL, then the parameter text and the header
+  ASSERT_EQ(TokStoreFunctionText("main", "f", "x", "2x+1", 0x1234, &position), 0);
+  EXPECT_EQ(position, 5 + 1 + 17);  // the body and its NUL, then the parameter text and the header
   uint32_t word = 0;
   EXPECT_EQ(TokReadItemWord8("main", "f", &word), 0);
   EXPECT_EQ(word, 3u);

@@ -12,8 +12,8 @@
 #include "backup/algebra/kernel/eval/cas_handlers.h"
 #include "backup/algebra/kernel/nodes/cas_opcode.h"
 #include "backup/algebra/kernel/eval/cas_program_services.h"
-#include "backup/apps/main/prg_expression_call.h"
-#include "backup/apps/main/prg_status_error.h"
+#include "backup/program/prg_runner.h"
+#include "backup/program/prg_status_error.h"
 #include "tools/casline/casline_session.h"
 
 namespace {
@@ -56,11 +56,11 @@ TEST(ProgramServices, CaslinesSessionInstallsTheApplicationsServicesUntilItStops
   {
     casline::Session session;
     ASSERT_TRUE(session.Start(casline::Options{}));
-    EXPECT_EQ(cas::CurrentProgramServices().runFromExpression, &PrgRunFromExpression);
+    EXPECT_EQ(cas::CurrentProgramServices().runFromExpression, &PrgRunFunction);
     EXPECT_EQ(cas::CurrentProgramServices().mcsStatusToError, &PrgMcsStatusToError);
     EXPECT_EQ(cas::CurrentProgramServices().mcsStatusToError('@'), 111);
   }
-  EXPECT_NE(cas::CurrentProgramServices().runFromExpression, &PrgRunFromExpression);
+  EXPECT_NE(cas::CurrentProgramServices().runFromExpression, &PrgRunFunction);
   EXPECT_EQ(cas::CurrentProgramServices().mcsStatusToError('@'), 4) << "core stop puts the defaults back";
 }
 

@@ -24,7 +24,7 @@ int CasErrorDepth();
 // Pops the top frame, resets the lexer's bracket depth and unwinds to the
 // guard of that frame with the code. Never returns.
 [[noreturn]] void CasRaiseError(CasErrorCode code);
-// Keeps at most 19 characters of text (null: empty) in the message field
+// Keeps at most 31 characters of text (null: empty) in the message field
 // and raises 200.
 [[noreturn]] void CasRaiseErrorText(const char* text);
 // The message field of the last code-200 raise.

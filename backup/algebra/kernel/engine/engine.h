@@ -35,8 +35,9 @@ inline constexpr std::uint32_t kCasOutputCountLimit = 3070;
 
 // Frames of the error stack.
 inline constexpr int kCasErrorFrameSlots = 10;
-// Bytes of the code-200 message field (19 characters and a terminator).
-inline constexpr std::size_t kCasErrorMessageBytes = 20;
+// Bytes of the code-200 message field (31 characters and a terminator):
+// room for "No <command> yet" with the longest program command name.
+inline constexpr std::size_t kCasErrorMessageBytes = 32;
 
 // Machine stack that the engine's recursive routines may use below the
 // outermost one before they raise 157; well inside the 8 MB main-thread

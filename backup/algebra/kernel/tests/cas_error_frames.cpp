@@ -113,9 +113,9 @@ TEST_F(ErrorFrames, NoBreakHookReportsNoBreak) {
   EXPECT_EQ(Raised([] { cas::PollForBreak(); }), kCasOk);
 }
 
-TEST_F(ErrorFrames, RaiseErrorTextKeepsNineteenCharacters) {
-  EXPECT_EQ(Raised([] { CasRaiseErrorText("abcdefghijklmnopqrstuvwxy"); }), kCasErrOwnText);
-  EXPECT_STREQ(CasErrorMessage(), "abcdefghijklmnopqrs");
+TEST_F(ErrorFrames, RaiseErrorTextKeepsThirtyOneCharacters) {
+  EXPECT_EQ(Raised([] { CasRaiseErrorText("abcdefghijklmnopqrstuvwxyz0123456789"); }), kCasErrOwnText);
+  EXPECT_STREQ(CasErrorMessage(), "abcdefghijklmnopqrstuvwxyz01234");
   EXPECT_EQ(Raised([] { CasRaiseErrorText("short"); }), kCasErrOwnText);
   EXPECT_STREQ(CasErrorMessage(), "short");
 }

@@ -1,0 +1,87 @@
+#include "tools/prgline/prgline_options.h"
+
+#include <sstream>
+
+namespace prgline {
+
+bool ParseOptions(int argc, const char* const* argv, Options* options, std::string* error) {
+  // The program options are taken out; the rest are casline's.
+  std::vector<const char*> rest = {argc > 0 ? argv[0] : "prgline"};
+  bool ended = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i] != nullptr ? argv[i] : "";
+    if (ended || arg == "--") {
+      ended = true;
+      rest.push_back(argv[i]);
+      continue;
+    }
+    std::string name = arg;
+    std::string value;
+    bool hasValue = false;
+    if (const std::size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+      name = arg.substr(0, eq);
+      value = arg.substr(eq + 1);
+      hasValue = true;
+    }
+    if (name != "--load" && name != "--run" && name != "--answers" && name != "--show" && name != "--clock") {
+      rest.push_back(argv[i]);
+      continue;
+    }
+    if (!hasValue) {
+      if (i + 1 >= argc || argv[i + 1] == nullptr) {
+        *error = name + " needs a value";
+        return false;
+      }
+      value = argv[++i];
+    }
+    if (name == "--load") {
+      options->loads.push_back(value);
+    } else if (name == "--run") {
+      options->runs.push_back(value);
+    } else if (name == "--answers") {
+      options->answers = value;
+    } else if (name == "--show") {
+      std::istringstream names(value);
+      std::string one;
+      while (std::getline(names, one, ',')) options->show.push_back(one);
+    } else if (value == "test") {
+      options->testClock = true;
+    } else {
+      *error = "--clock takes test, not \"" + value + "\"";
+      return false;
+    }
+  }
+  return casline::ParseOptions(static_cast<int>(rest.size()), rest.data(), &options->base, error);
+}
+
+const char* HelpText() {
+  return "usage: prgline [options] [command ...]\n"
+         "Runs calculator command lines as the Main application's command line:\n"
+         "expressions, stores (->) and program commands, one answer per line.\n"
+         "Commands come from the arguments, or from standard input one per line\n"
+         "when none is given. Variables live from one line to the next.\n"
+         "\n"
+         "options:\n"
+         "  --load FILE               store and compile the programs and functions\n"
+         "                            of FILE: each starts with a line\n"
+         "                            'Program name(params)' or\n"
+         "                            'Function name(params)', its body follows\n"
+         "  --run \"name(args)\"        run a stored program (may be repeated)\n"
+         "  --answers FILE            answers for dialogs and keys of a run\n"
+         "  --show NAMES              print these variables after the run\n"
+         "  --clock test              waits take no time\n"
+         "  --angle deg|rad           angle unit (default rad)\n"
+         "  --real, --complex         Real or Complex mode (default Real)\n"
+         "  --standard, --decimal     exact or decimal results (default Standard)\n"
+         "  --display algebra|assistant\n"
+         "  --raw                     print calculator bytes, non-ASCII as \\xNN\n"
+         "  --help                    this text\n"
+         "  --                        the rest are commands, even if they start with --\n"
+         "\n"
+         "Input is UTF-8 with casline's ASCII spellings (-> for the store arrow).\n"
+         "An error prints \"ERROR: \" and its message on the line of its input.\n"
+         "exit status: 0 every line ran, 1 some line failed, 2 bad usage or the\n"
+         "calculator core could not start.\n";
+}
+
+}  // namespace prgline

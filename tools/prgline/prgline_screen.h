@@ -1,0 +1,31 @@
+#pragma once
+// prgline's program screen: every output and dialog of a run is written
+// to a transcript, and the dialogs, key and pen polls and waits take their
+// answers from a script (one answer a line):
+//   ok TEXT      the dialog's OK with TEXT typed into its entry line
+//   button       the dialog's other button (id 1)
+//   close        the dialog closed
+//   key INDEX    the key of that index (8 to 41) held at the next poll
+//   pen X Y      the screen touched there at the next pen poll
+//   quit         the host quits during the next wait
+// A dialog without an answer left is closed.
+
+#include <string>
+#include <vector>
+
+namespace prgline {
+
+// Parses the script: false with *error for a line it cannot read.
+bool ReadAnswers(const std::string& text, std::vector<std::string>* answers, std::string* error);
+
+// Installs the transcript screen and the key and pen queries into the
+// running core (after its start).
+void InstallTranscriptScreen(const std::vector<std::string>& answers);
+
+// The transcript so far, and emptied.
+std::vector<std::string> TakeTranscript();
+
+// Adds a line (the run's end, an error, the shown variables).
+void AddTranscriptLine(const std::string& line);
+
+}  // namespace prgline

@@ -1,0 +1,157 @@
+#include "tools/prgline/prgline_session.h"
+
+#include <cstring>
+#include <vector>
+
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/nodes/app_tree_copy.h"
+#include "backup/algebra/kernel/nodes/cas_node.h"
+#include "backup/algebra/kernel/print/cas_print.h"
+#include "backup/core/core_startup.h"
+#include "backup/framework/bridge/app_bridge.h"
+#include "backup/framework/bridge/app_guarded.h"
+#include "backup/framework/ui/message_boxes.h"
+#include "backup/memstore/messages/language.h"
+#include "backup/memstore/tokens/tok_statement.h"
+#include "backup/program/prg_core_start.h"
+#include "backup/program/prg_runner.h"
+#include "tools/casline/casline_text.h"
+#include "tools/prgline/prgline_screen.h"
+#include "tools/prgline/prgline_source.h"
+
+namespace prgline {
+
+namespace {
+
+constexpr int kLanguageEnglish = 0;
+constexpr int kOwnTextCode = 200;
+constexpr int kFirstEngineText = 150;
+
+}  // namespace
+
+std::string ErrorMessage(int code) {
+  if (code == kOwnTextCode) return CasErrorMessage();
+  if (code < kFirstEngineText) {
+    const char* text = SysMessageText(AppErrorMessageNumber(code));
+    return text != nullptr ? text : "";
+  }
+  std::vector<char> buffer(kCasOutputBufferBytes, 0);
+  const CasErrorCode raised = cas::RunGuarded([&] { CasErrorText(buffer.data(), static_cast<CasErrorCode>(code)); });
+  if (raised != kCasOk) return "code " + std::to_string(code);
+  std::string text = buffer.data();
+  const char* prefix = SysMessageText(341);
+  if (prefix != nullptr && text.compare(0, std::strlen(prefix), prefix) == 0) text.erase(0, std::strlen(prefix));
+  return text;
+}
+
+Session::~Session() {
+  if (started_) SysStopCore();
+}
+
+bool Session::Start(const casline::Options& options) {
+  if (SysStartCore(kLanguageEnglish) == 0) return false;
+  started_ = true;
+  if (PrgStartProgramCore() == 0) return false;
+  InstallTranscriptScreen(answers_);
+  CasSetAngleMode(options.angleUnit);
+  CasSetComplexMode(options.complexMode);
+  CasSetDecimalMode(options.decimalMode);
+  if (options.assistant) {
+    CasEnableAssistMode();
+    CasSetAssistMode(1);
+  } else {
+    CasSetAssistMode(0);
+    CasDisableAssistMode();
+  }
+  return true;
+}
+
+LineResult Session::Evaluate(const std::string& line) {
+  LineResult out;
+  std::string calcText;
+  std::string detail;
+  if (!casline::LineToCalcText(line, &calcText, &detail)) {
+    out.calcText = "ERROR: " + ErrorMessage(2);
+    return out;
+  }
+  std::vector<char> text(calcText.begin(), calcText.end());
+  text.push_back('\0');
+  CasNode* answer = nullptr;
+  int position = 0;
+  const CasErrorCode code =
+      AppEvalText(text.data(), &answer, AppHeapAllocate, AppHeapRelease, kAppEvalStatement, &position, 1);
+  if (code != kCasOk) {
+    out.calcText = "ERROR: " + ErrorMessage(code);
+    return out;
+  }
+  CasErrorCode printCode = kCasOk;
+  char* printed = AppTreeToText(answer, AppHeapAllocate, 0, &printCode);
+  AppFreeTree(answer, AppHeapRelease);
+  if (printCode != kCasOk) {
+    out.calcText = "ERROR: " + ErrorMessage(printCode);
+    AppHeapRelease(printed);
+    return out;
+  }
+  out.calcText = printed != nullptr ? printed : "";
+  AppHeapRelease(printed);
+  out.ok = true;
+  return out;
+}
+
+LineResult Session::RunProgram(const std::string& call) {
+  LineResult out;
+  std::string calcText;
+  std::string detail;
+  const std::size_t open = call.find('(');
+  if (open == std::string::npos || call.empty() || call.back() != ')' ||
+      !casline::LineToCalcText(call.substr(open + 1, call.size() - open - 2), &calcText, &detail)) {
+    out.calcText = "ERROR: " + ErrorMessage(2);
+    return out;
+  }
+  std::vector<char> tokens(kTokLineBytes, 0);
+  int length = 0;
+  if (!calcText.empty())
+    if (const int code = TokTextToTokens(calcText.c_str(), tokens.data(), &length, nullptr); code != 0) {
+      out.calcText = "ERROR: " + ErrorMessage(code);
+      return out;
+    }
+  const std::string name = call.substr(0, open);
+  const int code = PrgRunProgram("", name.c_str(), tokens.data());
+  if (code != 0 && code != 105) {
+    out.calcText = "ERROR: " + ErrorMessage(code);
+    return out;
+  }
+  out.calcText = code == 105 ? "paused" : "done";
+  out.ok = true;
+  return out;
+}
+
+void Session::SetAnswers(const std::vector<std::string>& answers) {
+  answers_ = answers;
+  if (started_) InstallTranscriptScreen(answers_);
+}
+
+std::vector<std::string> Session::RunTranscript(const std::string& call) {
+  TakeTranscript();
+  const LineResult result = RunProgram(call);
+  if (result.ok) {
+    AddTranscriptLine(result.calcText == "paused" ? "PAUSE" : "END");
+  } else {
+    AddTranscriptLine(casline::CalcTextToDisplay(result.calcText));
+  }
+  return TakeTranscript();
+}
+
+std::vector<std::string> Session::ResumeTranscript() {
+  TakeTranscript();
+  const int code = PrgResumeProgram();
+  if (code == 0) AddTranscriptLine("END");
+  else if (code == 105) AddTranscriptLine("PAUSE");
+  else AddTranscriptLine(casline::CalcTextToDisplay("ERROR: " + ErrorMessage(code)));
+  return TakeTranscript();
+}
+
+bool Session::Load(const std::string& source, std::string* error) { return LoadSource(source, error); }
+
+}  // namespace prgline

@@ -1,0 +1,219 @@
+// The command line's answers, line after line in one session (stores
+// persist), as prgline prints them.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tools/casline/casline_text.h"
+#include "tools/prgline/prgline_session.h"
+
+namespace {
+
+struct Line {
+  const char* input;
+  const char* expected;
+};
+
+class PrglineLines : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    session_ = std::make_unique<prgline::Session>();
+    ASSERT_TRUE(session_->Start(casline::Options{}));
+  }
+  static void TearDownTestSuite() { session_.reset(); }
+
+  static void RunTable(const std::vector<Line>& lines) {
+    for (const Line& line : lines) {
+      const prgline::LineResult result = session_->Evaluate(line.input);
+      EXPECT_EQ(casline::CalcTextToDisplay(result.calcText), line.expected) << line.input;
+      EXPECT_EQ(result.ok, std::string(line.expected).rfind("ERROR: ", 0) != 0) << line.input;
+    }
+  }
+
+  static std::unique_ptr<prgline::Session> session_;
+};
+
+std::unique_ptr<prgline::Session> PrglineLines::session_;
+
+TEST_F(PrglineLines, ExpressionsAndStores) {
+  RunTable({
+      {"1+2", "3"},
+      {"5->a", "5"},
+      {"a", "5"},
+      {"{1,2,3}->b", "{1,2,3}"},
+      {"9->b[4]", "{1,2,3,9}"},
+      {"2->b[1]", "{2,2,3,9}"},
+      {"DelVar a,b", "done"},
+  });
+}
+
+TEST_F(PrglineLines, StoreAndStatementErrors) {
+  RunTable({
+      {"{1,2,3}->b", "{1,2,3}"},
+      {"1+2:3", "ERROR: Invalid Syntax"},
+      {"Local x", "ERROR: Invalid Outside Function or Program"},
+      {"1->b[6]", "ERROR: Invalid Dimension"},
+      {"1->b[0]", "ERROR: Domain"},
+      {"1->b[1.5]", "ERROR: Domain"},
+      {"1->b[]", "ERROR: Incorrect Argument"},
+      {"1->b[1,2,3]", "ERROR: Incorrect Argument"},
+      {"1->a\\b\\c", "ERROR: Invalid Name"},
+      {"1->system\\q", "ERROR: Invalid Path"},
+      {"1->abcdefghi", "ERROR: Name is up to 8 bytes"},
+      {"1->xc", "ERROR: Locked or Protected"},
+      {"\"s\"->list1", "ERROR: Invalid Data Type"},
+      {"c+1->c", "ERROR: Circular Reference"},
+      {"1->1->q", "ERROR: Invalid Syntax"},
+      {"b", "{1,2,3}"},
+      {"DelVar b", "done"},
+  });
+}
+
+TEST_F(PrglineLines, IndirectionThroughAStringVariable) {
+  RunTable({
+      {"\"b[2]\"->s", "\"b[2]\""},
+      {"{4,5,6}->b", "{4,5,6}"},
+      {"7->#s", "{4,7,6}"},
+      {"3->s2", "3"},
+      {"1->#s2", "ERROR: Invalid Data Type"},
+      {"1->a[1]x", "ERROR: Invalid Syntax"},
+      {"1->#s[1]", "ERROR: Invalid Syntax"},
+      {"DelVar b,s,s2", "done"},
+  });
+}
+
+TEST_F(PrglineLines, SystemVariablesTakeTheirOwnKind) {
+  RunTable({
+      {"2->xfact", "2"},
+      {"xfact", "2"},
+      {"{4,5}->list2", "{4,5}"},
+      {"7->list2[3]", "{4,5,7}"},
+      {"\"no\"->xfact", "ERROR: Invalid Data Type"},
+  });
+}
+
+TEST_F(PrglineLines, StringCommands) {
+  RunTable({
+      {"StrSrc \"ABCABC\",\"BC\",p,3", "done"},
+      {"p", "5"},
+      {"StrSrc \"ABCABC\",\"BC\",p", "done"},
+      {"p", "2"},
+      {"StrSrc \"ABCABC\",\"BC\",p,6", "done"},
+      {"p", "0"},
+      {"StrRotate \"ABCD\",r,-1", "done"},
+      {"r", "\"DABC\""},
+      {"StrRotate \"ABCD\",r", "done"},
+      {"r", "\"BCDA\""},
+      {"StrShift \"ABCD\",t", "done"},
+      {"t", "\"BCD \""},
+      {"StrShift \"ABCD\",t,-2", "done"},
+      {"t", "\"  AB\""},
+      {"NumToStr 1/3,\"fix2\",u", "done"},
+      {"u", "\"0.33\""},
+      {"NumToStr 1,\"FIX\",u", "ERROR: Invalid String"},
+      {"NumToStr 1,\"FIX12\",u", "ERROR: Invalid String"},
+      {"RandSeed 10", "ERROR: Domain"},
+      {"RandSeed 3.5", "ERROR: Domain"},
+      {"RandSeed 3", "done"},
+      {"StrLeft \"ABC\",-1,v", "ERROR: Domain"},
+      {"StrLeft \"ABC\",0,v", "done"},
+      {"v", "\"\""},
+      {"StrMid \"ABCDE\",9,v", "done"},
+      {"v", "\"\""},
+      {"StrLen 5,v", "ERROR: Invalid Data Type"},
+      // The tokeniser counts a command's arguments first.
+      {"StrLen \"abc\"", "ERROR: Incorrect Number of Arguments"},
+      {"StrLen \"abc\",", "ERROR: Invalid Syntax"},
+      {"StrLen \"abc\",v,w", "ERROR: Incorrect Number of Arguments"},
+      {"NumToChr 1024,v", "ERROR: Domain"},
+      {"NumToChr 10,v", "done"},
+      {"v", "\"\""},
+      {"StrCmp \"b\",\"B\",v", "done"},
+      {"v", "1"},
+      {"ExpToStr \"s\",v", "ERROR: Invalid Data Type"},
+  });
+}
+
+TEST_F(PrglineLines, JoiningStopsAtTheLengthLimit) {
+  const std::string half(1532, 'a');
+  const std::string less(1531, 'a');
+  ASSERT_TRUE(session_->Evaluate("\"" + half + "\"->h").ok);
+  ASSERT_TRUE(session_->Evaluate("\"" + less + "\"->l").ok);
+  EXPECT_EQ(session_->Evaluate("StrJoin h,h,j").calcText, "ERROR: Too Long String");
+  EXPECT_EQ(session_->Evaluate("StrJoin l,h,j").calcText, "done");
+  EXPECT_EQ(session_->Evaluate("StrLen j,n").calcText, "done");
+  EXPECT_EQ(session_->Evaluate("n").calcText, "3063");
+}
+
+TEST_F(PrglineLines, FolderAndVariableCommands) {
+  RunTable({
+      {"DelVar list3", "done"},
+      {"list3", "{}"},
+      {"{1,2,3}->b", "{1,2,3}"},
+      {"GetType b,t", "done"},
+      {"t", "\"LIST\""},
+      {"GetType nothing,t", "done"},
+      {"t", "\"NONE\""},
+      {"NewFolder main", "ERROR: Reserved Name or System Variable"},
+      {"NewFolder system", "ERROR: Reserved Name or System Variable"},
+      {"DelVar xmin", "ERROR: Locked or Protected"},
+      {"DelVar nothing", "done"},
+      {"NewFolder abc", "done"},
+      {"NewFolder abc", "done"},
+      {"SetFolder abc", "done"},
+      {"DelFolder abc", "ERROR: Current Folder"},
+      {"SetFolder main,old", "done"},
+      {"old", "\"abc\""},
+      {"GetFolder g", "done"},
+      {"g", "\"main\""},
+      {"1->abc\\q", "1"},
+      {"DelFolder abc", "ERROR: Not an Empty Folder"},
+      {"DelVar abc\\q", "done"},
+      {"DelFolder abc", "done"},
+      {"DelFolder abc", "done"},
+      {"Clear_a_z zz", "ERROR: Folder"},
+      // The tokeniser counts these arguments before the command runs.
+      {"Lock", "ERROR: Incorrect Number of Arguments"},
+      {"GetFolder g,h", "ERROR: Incorrect Number of Arguments"},
+      {"3->a", "3"},
+      {"Lock a", "done"},
+      {"4->a", "ERROR: Locked or Protected"},
+      {"Unlock a", "done"},
+      {"Rename a,aa", "done"},
+      {"aa", "3"},
+      {"CopyVar aa,ab", "done"},
+      {"ab", "3"},
+      {"Clear_a_z", "done"},
+      {"b", "b"},
+  });
+}
+
+TEST_F(PrglineLines, DefineAndFunctions) {
+  RunTable({
+      {"Define f(x,y)=x+y", "done"},
+      {"f(2,3)", "5"},
+      {"GetType f,t", "done"},
+      {"t", "\"FUNC\""},
+      {"Define f(x, y)=x", "ERROR: Invalid Name"},
+      {"Define g(x)=g(x)+1", "ERROR: Circular Reference"},
+      {"Define y1(t)=t", "ERROR: Incorrect Argument"},
+      {"{7}->k", "{7}"},
+      {"Define k(x)=k(x)", "ERROR: Circular Reference"},
+      {"k", "{7}"},
+  });
+}
+
+TEST_F(PrglineLines, CommandsOfOtherApplicationsAndTheProgramOnes) {
+  RunTable({
+      {"OneSampleZTest 0,1,{1,2},1", "ERROR: No OneSampleZTest yet"},
+      {"LinearReg list1,list2", "ERROR: No LinearReg yet"},
+      {"Circle 1,2,3", "ERROR: Invalid Outside Function or Program"},
+      {"Print 1", "ERROR: Invalid Outside Function or Program"},
+      {"Done", "done"},
+  });
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+// Stored programs and functions run end to end through prgline's session:
+// the transcript at the program screen and the variables afterwards.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "backup/memstore/store/mcs_items.h"
+#include "backup/memstore/variables/mcs_local_frames.h"
+#include "backup/memstore/variables/mcs_var_resolve.h"
+#include "backup/program/prg_runner.h"
+#include "platform/clock.h"
+#include "testing/jump_clock.h"
+#include "tools/casline/casline_text.h"
+#include "tools/prgline/prgline_session.h"
+
+#ifndef PRGLINE_TEST_DIR
+#define PRGLINE_TEST_DIR "tools/prgline/tests"
+#endif
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string Display(const std::string& calcText) { return casline::CalcTextToDisplay(calcText); }
+
+// Transcripts are UTF-8 already.
+Lines Shown(const Lines& transcript) { return transcript; }
+
+class PrglinePrograms : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    clock_ = std::make_unique<platform::ScopedClock>(jump_);
+    session_ = std::make_unique<prgline::Session>();
+    ASSERT_TRUE(session_->Start(casline::Options{}));
+    std::ifstream in(std::string(PRGLINE_TEST_DIR) + "/programs.txt", std::ios::binary);
+    ASSERT_TRUE(in) << "programs.txt";
+    std::ostringstream all;
+    all << in.rdbuf();
+    std::string error;
+    ASSERT_TRUE(session_->Load(all.str(), &error)) << error;
+  }
+  static void TearDownTestSuite() {
+    session_.reset();
+    clock_.reset();
+  }
+
+  static Lines Run(const std::string& call, const Lines& answers = {}) {
+    session_->SetAnswers(answers);
+    return Shown(session_->RunTranscript(call));
+  }
+  static std::string Value(const std::string& line) { return Display(session_->Evaluate(line).calcText); }
+
+  static testsupport::JumpClock jump_;
+  static std::unique_ptr<platform::ScopedClock> clock_;
+  static std::unique_ptr<prgline::Session> session_;
+};
+
+testsupport::JumpClock PrglinePrograms::jump_;
+std::unique_ptr<platform::ScopedClock> PrglinePrograms::clock_;
+std::unique_ptr<prgline::Session> PrglinePrograms::session_;
+
+TEST_F(PrglinePrograms, ForLoopsCountUpDownAndNotAtAll) {
+  EXPECT_EQ(Run("up()"), (Lines{"PRINT 6", "PRINT 3", "END"}));
+  EXPECT_EQ(Run("down()"), (Lines{"PRINT 3", "PRINT 2", "PRINT 1", "PRINT 1", "END"}));
+  EXPECT_EQ(Run("zero()"), (Lines{"PRINT 3", "END"}));
+}
+
+TEST_F(PrglinePrograms, SwitchAndConditions) {
+  EXPECT_EQ(Run("sw(1)"), (Lines{"PRINT one", "END"}));
+  EXPECT_EQ(Run("sw(2)"), (Lines{"PRINT two", "END"}));
+  EXPECT_EQ(Run("sw(7)"), (Lines{"PRINT other", "END"}));
+  EXPECT_EQ(Run("undec()"), (Lines{"ERROR: Undefined Result in Condition Judgment"}));
+}
+
+TEST_F(PrglinePrograms, PrintFollowsTheDecimalSettingAndCutsLongTexts) {
+  EXPECT_EQ(Run("decimal()"), (Lines{"PRINT 1/3", "PRINT 0.3333333333", "END"}));
+  const Lines cut = Run("long()");
+  ASSERT_EQ(cut.size(), 2u);
+  EXPECT_EQ(cut[0], "PRINT " + std::string("12345678901234567890123456789012345678901234567890"
+                                           "123456789012345678901234567890123456789012345678"));
+}
+
+TEST_F(PrglinePrograms, LocateChecksItsPlaceAndArguments) {
+  EXPECT_EQ(Run("far()"), (Lines{"ERROR: Incorrect Argument"}));
+  EXPECT_EQ(Run("near()"), (Lines{"LOCATE 10,20 here", "END"}));
+}
+
+TEST_F(PrglinePrograms, InputDialogsStoreTheirEntry) {
+  EXPECT_EQ(Run("area()", {"ok 2"}), (Lines{"DIALOG \"\" radius? -> ok 2", "PRINT 4×π", "END"}));
+  EXPECT_EQ(Value("r"), "2");
+  EXPECT_EQ(Run("area()", {"close"}), (Lines{"DIALOG \"\" radius? -> close", "END"}))
+      << "a closed dialog ends the run silently";
+  EXPECT_EQ(Run("wmin()", {"ok 1+2ⅈ", "ok 3"}),
+            (Lines{"DIALOG \"\" xmin? -> ok 1+2ⅈ", "ERROR Invalid Data Type", "DIALOG \"\" xmin? -> ok 3", "END"}));
+  EXPECT_EQ(Value("xmin"), "3");
+}
+
+TEST_F(PrglinePrograms, WaitsKeysAndQuits) {
+  EXPECT_EQ(Run("waits()"), (Lines{"WAIT 360000", "PRINT waited", "END"}));
+  EXPECT_EQ(Run("key()", {"key 41"}), (Lines{"GETKEY 13", "PRINT 13", "END"}));
+  EXPECT_EQ(Run("key()"), (Lines{"GETKEY 0", "PRINT 0", "END"}));
+}
+
+TEST_F(PrglinePrograms, PauseLeavesARecordThatResumes) {
+  EXPECT_EQ(Run("halves()"), (Lines{"PRINT a", "PAUSE"}));
+  EXPECT_EQ(Shown(session_->ResumeTranscript()), (Lines{"PRINT b", "END"}));
+  EXPECT_EQ(Shown(session_->ResumeTranscript()), (Lines{"ERROR: Exception Error Occurred"}))
+      << "the record is used once";
+  EXPECT_EQ(memstore::LocalDepth(), 0);
+}
+
+TEST_F(PrglinePrograms, ProgramsCallProgramsAndContinueAfterThem) {
+  EXPECT_EQ(Run("outer()"), (Lines{"PRINT outer", "PRINT 20", "PRINT back", "END"}));
+  EXPECT_EQ(memstore::LocalDepth(), 0);
+}
+
+TEST_F(PrglinePrograms, FunctionsRecurseFortyLevels) {
+  EXPECT_EQ(Value("fact(5)"), "120");
+  EXPECT_EQ(Value("fib(10)"), "55");
+  EXPECT_NE(Value("fact(40)").rfind("ERROR", 0), 0u);
+  EXPECT_EQ(Value("fact(41)"), "ERROR: Nesting of subroutines exceeds 40 levels");
+  EXPECT_EQ(memstore::LocalDepth(), 0) << "an error empties every level";
+  EXPECT_EQ(Value("2*fact(3)+1"), "13");
+  EXPECT_EQ(Value("2*nolocal(3)+1"), "ERROR: Not a Local Variable");
+  EXPECT_EQ(Value("2*fact(3)+1"), "13") << "a failed call leaves the engine usable";
+  EXPECT_EQ(Value("fprint(1)"), "ERROR: Invalid in a Function or Current Expression");
+  EXPECT_EQ(Run("callf()"), (Lines{"ERROR: Invalid in a Function or Current Expression"}));
+}
+
+TEST_F(PrglinePrograms, TransferCommandsCheckTheirArgumentAndFail) {
+  const std::uint8_t text[4] = {'x', 0, 0, 0};
+  ASSERT_EQ(McsWriteItem("@APLWORK", "com_temp", 5, 4, text), 0);
+  EXPECT_EQ(Run("sendl()"), (Lines{"ERROR: Communication Failure"}));
+  EXPECT_NE(McsFindItem("@APLWORK", "com_temp", nullptr, nullptr, nullptr, nullptr), 0) << "com_temp deleted";
+  EXPECT_EQ(Run("sendx()"), (Lines{"ERROR: Wrong Argument Type"}));
+  // Indexes are read only for store targets: the parser refuses a[1] first.
+  EXPECT_EQ(Run("recv()"), (Lines{"ERROR: Invalid Name"}));
+  EXPECT_EQ(Run("sendv()"), (Lines{"ERROR: Communication Failure"}));
+}
+
+TEST_F(PrglinePrograms, TheStatementBudgetEndsEndlessLoops) {
+  PrgSetStatementBudget(1000);
+  PrgResetRunCounters();
+  EXPECT_EQ(Value("forever(1)"), "ERROR: Break");
+  PrgSetStatementBudget(0);
+  EXPECT_EQ(memstore::LocalDepth(), 0);
+}
+
+TEST_F(PrglinePrograms, AQuitDuringWaitBreaksTheNextStatement) {
+  // Last: the quit ends the calculator side for the rest of the session.
+  EXPECT_EQ(Run("quits()", {"quit"}), (Lines{"WAIT 5000", "QUIT", "ERROR: Break"}));
+}
+
+}  // namespace
