@@ -255,7 +255,7 @@ void MathNode::InsertTextAtCursor(MathNodeHandle& out, MathCursor& cursor, const
 int MathNode::Accept(MathNodeVisitor& visitor) { return visitor.Test(this); }
 
 void MathNode::Save(McsStream& stream) const {
-  stream.WriteByte(static_cast<std::uint8_t>(TypeId()));
+  stream.WriteByte(static_cast<std::uint8_t>(StoredTypeId()));
   WriteContents(stream);
 }
 

@@ -268,6 +268,9 @@ class MathNode {
   virtual int Accept(MathNodeVisitor& visitor);
   virtual void CountNodes(MathSizeCount& count) const { ++count.nodes; }
   virtual void WriteContents(McsStream& stream) const { (void)stream; }
+  // The type byte of the stored image; a node kind that is never read back
+  // (a view into another node) stores itself as what it shows.
+  virtual std::int32_t StoredTypeId() const { return TypeId(); }
 
   // The stored image: the type byte, then the contents; failures stay in
   // the stream.

@@ -93,6 +93,7 @@ class MathEdit : public InputStateWidget {
   // Inserts a template around the selection or at the cursor; false for a
   // command id that builds no template here.
   bool ApplyTemplate(int commandId);
+  void PrepareTemplate(int commandId);
 
   // Undo.
   void BeginChange();

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "backup/framework/editing/editing_widget.h"
+#include "backup/matheditor/nodes/math_grid_nodes.h"
 #include "backup/matheditor/nodes/math_measure.h"
 #include "backup/matheditor/nodes/math_one_child_nodes.h"
 
@@ -468,4 +469,65 @@ MathCursor MathLogBaseNode::CursorInside(MathPoint p) {
   if (p.x < (second_->Left() + Left()) / 2) return MathCursor(this, 0);
   if (p.x < (second_->Right() + DisplayedArgument()->Left()) / 2) return second_->CursorAt(p);
   return first_->CursorAt(p);
+}
+
+// MathSolveNode: equations (first) and variables (second).
+
+MathNode* MathSolveNode::Clone() const { return CloneOf<MathSolveNode>(first_, second_); }
+
+MathNode* MathSolveNode::Grid() {
+  MathNode* e = first_.NodeOrNull();
+  return e != nullptr && e->TypeId() == MathMatrixNode::kTypeId ? e : nullptr;
+}
+
+MathBounds MathSolveNode::MeasureBox(EditControl* edit) {
+  first_->Layout(edit);
+  second_->Layout(edit);
+  const int d = std::max(second_->Height() - 6, 2);
+  descent_ = static_cast<std::int16_t>(d + first_->Descent());
+  return MathBounds(Left(), Top(), static_cast<std::int16_t>(Left() + first_->Width() + second_->Width() + 16),
+                    static_cast<std::int16_t>(Top() + first_->Height() + d + 2));
+}
+
+void MathSolveNode::PlaceChildren(MathPoint) {
+  first_->MoveTo(MathPoint::Make(Left() + 9, Top() + 2));
+  second_->MoveTo(MathPoint::Make(first_->Left() + first_->Width() + 8, first_->Top() + first_->Height() - 6));
+}
+
+void MathSolveNode::Draw(EditControl* edit, std::int16_t from) {
+  if (from != 0) return;
+  first_->Draw(edit, 0);
+  second_->Draw(edit, 0);
+  if (edit == nullptr) return;
+  const int hE = first_->Height();
+  MathDrawBrace(edit,
+                Rect{static_cast<std::int16_t>(Left() + 1), Top(), static_cast<std::int16_t>(Left() + 4),
+                     static_cast<std::int16_t>(Top() + hE + 4)},
+                1);
+  const int x = Left() + 13 + first_->Width();
+  edit->DrawLine(P(x, Top()), P(x, Top() + hE + 4));
+}
+
+void MathSolveNode::WriteLinear(MathLinearWriter& w, const MathRange* sel) {
+  if (sel != nullptr && sel->Node().RefersTo(this)) {
+    WriteSelected(w, sel->Start(), sel->End());
+    return;
+  }
+  w.WriteAtom(MathCursor(this, 0), "solve(");
+  w.WriteAtom(MathCursor(first_, 0), "{");
+  if (auto* grid = static_cast<MathGridNode*>(Grid())) {
+    grid->WriteCells(w, sel, false);
+  } else {
+    first_->WriteLinear(w, sel);
+  }
+  w.WriteAtom(MathCursor(first_, first_->Length()), "},");
+  w.WriteAtom(MathCursor(second_, 0), "{");
+  second_->WriteLinear(w, sel);
+  w.WriteAtom(MathCursor(second_, second_->Length()), "})");
+}
+
+MathCursor MathSolveNode::CursorInside(MathPoint p) {
+  if (p.x < (first_->Left() + Left()) / 2) return MathCursor(this, 0);
+  if (p.x < first_->Right()) return first_->CursorAt(p);
+  return second_->CursorAt(p);
 }

@@ -120,3 +120,24 @@ class MathLogBaseNode : public MathBinaryNode {
   MathNodeHandle shown_;
   MathPoint labelPos_, baseAt_, shownAt_;
 };
+
+// An equation system: a brace before a one-column matrix of equations
+// (also its grid), a bar, then the variables. A first child that is no
+// matrix (a stored image may hold one) is no grid and writes its own text.
+class MathSolveNode : public MathBinaryNode {
+ public:
+  static constexpr std::int32_t kTypeId = 20;
+  using MathBinaryNode::MathBinaryNode;
+  std::int32_t TypeId() const override { return kTypeId; }
+  MathNode* Clone() const override;
+  MathNode* Grid() override;
+  void Draw(EditControl* edit, std::int16_t from) override;
+  void WriteLinear(MathLinearWriter& writer, const MathRange* selection) override;
+  void PlaceChildren(MathPoint origin) override;
+  MathBounds MeasureBox(EditControl* edit) override;
+  MathCursor CursorInside(MathPoint p) override;
+  int EnterChild(MathCursor& c, int dir) override { return EnterOrdered(c, dir, first_, second_); }
+  int CrossChildren(MathCursor& c, int dir, int r1, int r2) override {
+    return CrossOrdered(c, dir, r1 == 1, r2 == 1, first_, second_);
+  }
+};

@@ -1,6 +1,8 @@
 // Pre-order searches through the nodes' Accept.
 #include "backup/matheditor/nodes/math_node_search.h"
 
+#include "backup/matheditor/nodes/math_grid_nodes.h"
+
 namespace {
 
 class Search : public MathNodeVisitor {
@@ -116,4 +118,48 @@ MathRange MathTranslateRange(MathNode* root, MathNode* otherRoot, const MathRang
   MathNode* n = MathCorresponding(root, otherRoot, range.Node().NodeOrNull());
   if (n == nullptr) return MathRange();
   return MathRange(n, range.Start(), range.End());
+}
+
+namespace {
+
+class CellRangeSearch : public MathNodeVisitor {
+ public:
+  explicit CellRangeSearch(MathNode* t) : target(t) {}
+  int Visit(MathNode* node) override {
+    if (place.holder != nullptr || node == nullptr) return place.holder != nullptr;
+    Test(node);
+    if (place.holder == nullptr) node->Accept(*this);
+    return place.holder != nullptr;
+  }
+  int Test(MathNode* node) override {
+    auto* g = static_cast<MathGridNode*>(node->Grid());
+    if (g == nullptr || place.holder != nullptr) return place.holder != nullptr;
+    if (target->SourceGrid() == g) {
+      auto* view = target->TypeId() == MathSubMatrixNode::kTypeId ? static_cast<MathSubMatrixNode*>(target) : nullptr;
+      place = MathCellPlace{node, view != nullptr ? view->FirstRow() : 0, view != nullptr ? view->FirstColumn() : 0};
+      return 1;
+    }
+    for (int i = 0; i < g->Rows(); ++i) {
+      for (int j = 0; j < g->Columns(); ++j) {
+        MathNode* cell = g->CellAt(i, j).NodeOrNull();
+        // A cell that is the target itself holds it too.
+        if (cell == target || MathContains(cell, target)) {
+          place = MathCellPlace{node, i, j};
+          return 1;
+        }
+      }
+    }
+    return 0;
+  }
+  MathNode* target;
+  MathCellPlace place;
+};
+
+}  // namespace
+
+MathCellPlace MathFindCellRange(MathNode* root, MathNode* target) {
+  if (root == nullptr || target == nullptr) return MathCellPlace{};
+  CellRangeSearch s(target);
+  s.Visit(root);
+  return s.place;
 }

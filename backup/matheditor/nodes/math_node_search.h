@@ -19,3 +19,13 @@ MathNode* MathNodeAt(MathNode* root, int index);
 MathNode* MathCorresponding(MathNode* root, MathNode* otherRoot, const MathNode* node);
 MathCursor MathTranslateCursor(MathNode* root, MathNode* otherRoot, const MathCursor& cursor);
 MathRange MathTranslateRange(MathNode* root, MathNode* otherRoot, const MathRange& range);
+
+// Where the target lies in a grid of the tree: the node showing the grid
+// (a matrix, or the bracket or system around it), the row and the column;
+// holder null when no grid holds it.
+struct MathCellPlace {
+  MathNode* holder = nullptr;
+  int row = -1;
+  int column = -1;
+};
+MathCellPlace MathFindCellRange(MathNode* root, MathNode* target);

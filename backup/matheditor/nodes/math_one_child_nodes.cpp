@@ -4,6 +4,7 @@
 #include <new>
 
 #include "backup/framework/editing/editing_widget.h"
+#include "backup/matheditor/nodes/math_grid_nodes.h"
 #include "backup/matheditor/nodes/math_text_node.h"
 
 namespace {
@@ -64,6 +65,13 @@ void MathBracketNode::DrawDecoration(EditControl* e) {
   Line(e, xl, top, ir, top);
   Line(e, ir, top, ir, bottom);
   Line(e, ir, bottom, xl, bottom);
+}
+
+int MathBracketNode::EnterChild(MathCursor& c, int dir) {
+  const int r = MathOneChildNode::EnterChild(c, dir);
+  auto* grid = static_cast<MathGridNode*>(Grid());
+  if (r == 0 && grid != nullptr && c.IsIn(grid)) return grid->EnterCell(c, dir);
+  return r;
 }
 
 MathNode* MathBracketNode::Grid() {

@@ -26,8 +26,9 @@ class MathBracketNode : public MathParenNode {
   const char* Closing() const override { return "]"; }
   void DrawDecoration(EditControl* edit) override;
   // The child when it is a matrix; a stored image may hold anything else,
-  // which then is no grid.
+  // which then is no grid and is entered as a parenthesis is.
   MathNode* Grid() override;
+  int EnterChild(MathCursor& cursor, int direction) override;
 };
 
 class MathBraceNode : public MathParenNode {

@@ -67,7 +67,67 @@ TEST_F(MathEditTest, TemplatesWithoutSelectionWaitForTheirContent) {
     Type(r.typed);
     EXPECT_EQ(Text(), r.text) << r.command;
   }
-  EXPECT_FALSE(edit->ApplyTemplate(3867));  // matrices are not built here
+  EXPECT_FALSE(edit->ApplyTemplate(3861));
+}
+
+TEST_F(MathEditTest, CommandTemplatesTakeTheirPartsInOrder) {
+  struct Row {
+    int command;
+    const char* typed;  // '>' moves right, '^' up
+    const char* text;
+  };
+  const Row rows[] = {
+      {3876, "k>1^n>k", "\xEE\x51(k,k,1,n)"},
+      {3872, "k>1^n>k", "\xEE\x52(k,k,1,n)"},
+      {3866, "x>0+>1/x", "lim(1/x,x,0,+1)"},
+      {3865, "f", "\xEE\x53(f)"},
+      {3864, "x", "diff(,x)"},
+      {3867, "1", "[[1,],[,]]"},
+      {3874, "x+y=1", "solve({x+y=1,},{})"},
+  };
+  for (const Row& r : rows) {
+    edit->InsertText(CalcString(""), false);
+    edit->MoveCursorTo(MathCursor(edit->Root(), 0));
+    ASSERT_TRUE(edit->ApplyTemplate(r.command)) << r.command;
+    for (const char* p = r.typed; *p != '\0'; ++p) {
+      if (*p == '>') {
+        Key(gui_key::kRight);
+      } else if (*p == '^') {
+        Key(gui_key::kUp);
+      } else {
+        const char one[2] = {*p, 0};
+        Type(one);
+      }
+    }
+    EXPECT_EQ(Text(), r.text) << r.command;
+  }
+}
+
+TEST_F(MathEditTest, MatrixKeysGrowTheMatrixAroundTheCaret) {
+  struct Row {
+    int command;
+    const char* text;
+  };
+  // From the caret in a cell of a bracketed 2 x 2 matrix: a row (3 x 2,
+  // caret at row 2, column 0) or a column (2 x 3, caret at row 0, column 2).
+  const Row rows[] = {{3868, "[[1,],[,],[9,]]"}, {3877, "[[1,,9],[,,]]"}, {3867, "[[1,,9],[,,],[,,]]"}};
+  for (const Row& r : rows) {
+    edit->InsertText(CalcString(""), false);
+    edit->MoveCursorTo(MathCursor(edit->Root(), 0));
+    ASSERT_TRUE(edit->ApplyTemplate(3867));
+    Type("1");
+    ASSERT_TRUE(edit->ApplyTemplate(r.command));
+    Type("9");
+    EXPECT_EQ(Text(), r.text) << r.command;
+  }
+  // In a system, the system key adds one equation.
+  edit->InsertText(CalcString(""), false);
+  edit->MoveCursorTo(MathCursor(edit->Root(), 0));
+  ASSERT_TRUE(edit->ApplyTemplate(3874));
+  Type("a");
+  ASSERT_TRUE(edit->ApplyTemplate(3874));
+  Type("c");
+  EXPECT_EQ(Text(), "solve({a,,c},{})");
 }
 
 TEST_F(MathEditTest, BackspaceSelectsATemplateThenDeletesItOrDissolvesAFraction) {
