@@ -36,6 +36,7 @@
 #include "backup/link/fonts/kit_glyph_source.h"
 #include "backup/matheditor/edit/math_edit.h"
 #include "backup/matheditor/edit/math_editor_install.h"
+#include "backup/matheditor/edit/math_entry_box.h"
 #include "backup/memstore/store/mcs_arena.h"
 #include "backup/memstore/messages/language.h"
 #include "backup/widgets/buttons.h"
@@ -163,15 +164,18 @@ class DemoWorkWindow : public AppWorkWindow {
     line = new EditLine(geo::Make(c.left + 4, c.top + 20, c.right - 4, c.top + 33), "", kDemoLineId, 0x0102, 40);
     Add(line, 0);
   }
-  // The editor demo: a two-dimensional math edit instead of the line.
+  // The editor demo: a math entry box (its edit has the id) instead of the line.
   void BuildEditor() {
     const Rect& c = client;
     Add(new TextLabel(geo::Make(c.left + 4, c.top + 6, c.left + 80, c.top + 16), "Expression:", 0, 0), 0);
-    edit = new MathEdit(geo::Make(c.left + 4, c.top + 20, c.left + 20, c.top + 36), true, kDemoEditId, false, 3072,
-                        3072);
-    Add(edit, 0);
+    box = new MathEntryBox(GuiPoint{static_cast<std::int16_t>(c.left + 4), static_cast<std::int16_t>(c.top + 20)},
+                           GuiPoint{static_cast<std::int16_t>(c.right - 4), static_cast<std::int16_t>(c.top + 34)}, 0,
+                           kDemoEditId, gui_border::kThin, false, 3072, 3072);
+    Add(box, 0);
+    edit = box->Edit();
   }
   EditLine* line = nullptr;
+  MathEntryBox* box = nullptr;
   MathEdit* edit = nullptr;
 };
 

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "backup/matheditor/edit/math_edit_states.h"
+#include "backup/matheditor/edit/math_entry_box.h"
 #include "backup/matheditor/nodes/math_linear_text.h"
 #include "backup/matheditor/nodes/math_node_search.h"
 #include "backup/matheditor/nodes/math_pair_node.h"
@@ -50,7 +51,11 @@ class KindSetter : public MathNodeVisitor {
 void MathEditUndoClient::Undo() { owner_->Undo(); }
 void MathEditUndoClient::Forget() { owner_->ForgetUndo(); }
 
-const MathEdit* MathEditOf(const Widget& widget) { return dynamic_cast<const MathEdit*>(&widget); }
+const MathEdit* MathEditOf(const Widget& widget) {
+  if (const auto* edit = dynamic_cast<const MathEdit*>(&widget)) return edit;
+  const auto* host = dynamic_cast<const MathEditFrame*>(&widget);
+  return host != nullptr ? host->Edit() : nullptr;
+}
 
 MathEdit::MathEdit(const Rect& bounds, bool autoSize, std::uint16_t id, bool readOnly, std::int16_t nodeLimit,
                    std::int16_t charLimit)

@@ -146,5 +146,6 @@ class MathEdit : public InputStateWidget {
   std::int16_t charLimit_;
 };
 
-// The math edit a widget is (null for any other widget).
+// The math edit a widget is, or the one an entry box hosts (null for any
+// other widget).
 const MathEdit* MathEditOf(const Widget& widget);
