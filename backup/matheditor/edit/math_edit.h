@@ -15,6 +15,7 @@
 #include "backup/framework/editor_interface.h"
 #include "backup/framework/input/input_client.h"
 
+class ClipData;
 class MathEdit;
 
 namespace math_edit_msg {
@@ -94,6 +95,19 @@ class MathEdit : public InputStateWidget {
   // command id that builds no template here.
   bool ApplyTemplate(int commandId);
   void PrepareTemplate(int commandId);
+
+  // Clipboard (math_edit_clipboard.cpp). Paste answers 1 when it pasted.
+  void Copy();
+  void Cut();
+  int Paste();
+  // The node a clip holds, or a text node of its text; false for no clip,
+  // another kind or an empty node.
+  virtual bool ClipToNode(const ClipData* clip, MathNodeHandle& out);
+  // Cells of source into target from (row0, column0) on; without a target
+  // the source goes in as a bracketed matrix at the caret.
+  void PasteGrid(MathNode* target, MathNode* source, int row0, int column0);
+  // A node at the caret; a matrix at a caret inside a matrix fills cells.
+  void InsertAtCursor(const MathNodeHandle& node);
 
   // Undo.
   void BeginChange();

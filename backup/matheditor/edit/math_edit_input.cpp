@@ -163,6 +163,15 @@ std::uint16_t MathEdit::Message(GuiMessage& m) {
       Notice(math_edit_msg::kFocusOut, 0, true);
       return r;
     }
+    case GuiMessage::kCut:
+      Cut();
+      return 0;
+    case GuiMessage::kCopy:
+      Copy();
+      return 0;
+    case GuiMessage::kPaste:
+      if (Paste() != 0) return 0;
+      return InputStateWidget::Message(m);
     case GuiMessage::kClear:
       if (!IsReadOnly()) {
         BeginChange();

@@ -134,6 +134,13 @@ bool BuildTemplate(int id, const MathNodeHandle& given, bool hasContent, MathNod
 }  // namespace
 
 int MathEdit::OnClicked(EditCommand& command) {
+  switch (command.value) {
+    case 1026: Cut(); return 1;
+    case 1027: Copy(); return 1;
+    case 1028: return Paste();
+    case 1030: SelectAll(); return 1;
+    default: break;
+  }
   if (command.value < 3862 || command.value > 3880) return 0;
   return ApplyTemplate(command.value) ? 1 : 0;
 }
