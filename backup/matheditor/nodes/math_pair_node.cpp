@@ -64,8 +64,6 @@ void MathPairNode::MoveTo(MathPoint p) {
   second_->MoveTo(p.Plus(first_->Width(), o2));
 }
 
-std::int16_t MathPairNode::Descent() const { return std::max(first_->Descent(), second_->Descent()); }
-
 void MathPairNode::Layout(EditControl* edit) {
   MathNodeHandle temporary;
   LayoutInto(edit, temporary);
@@ -74,6 +72,7 @@ void MathPairNode::Layout(EditControl* edit) {
 void MathPairNode::LayoutInto(EditControl* edit, MathNodeHandle& out) {
   first_->LayoutInto(edit, out);
   second_->LayoutInto(edit, out);
+  descent_ = std::max(first_->Descent(), second_->Descent());
   int o1 = 0, o2 = 0;
   AlignOffsets(o1, o2);
   SetSize(first_->Width() + second_->Width(), std::max(o1 + first_->Height(), o2 + second_->Height()));

@@ -12,7 +12,9 @@ class MathPairNode : public MathNode {
 
   std::int32_t TypeId() const override { return kTypeId; }
   void MoveTo(MathPoint p) override;
-  std::int16_t Descent() const override;
+  // The larger of the children's descents, as measured by the last layout
+  // (kept, so that a long row does not ask down its whole chain each time).
+  std::int16_t Descent() const override { return descent_; }
   void Layout(EditControl* edit) override;
   void LayoutInto(EditControl* edit, MathNodeHandle& out) override;
   void Draw(EditControl* edit, std::int16_t from) override;
@@ -55,4 +57,5 @@ class MathPairNode : public MathNode {
 
   MathNodeHandle first_;
   MathNodeHandle second_;
+  std::int16_t descent_ = 0;
 };
