@@ -1,19 +1,16 @@
 #include "backup/framework/app_interface.h"
 
 #include "backup/core/core_stop_resets.h"
-#include "backup/memstore/text/calc_string.h"
 
 namespace {
 
 std::uint16_t NoStatementRunner(const char*, std::uint8_t*) { return kFwNoStatementRunner; }
 
-void NoEditText(const MathEdit&, CalcString& out) { out.InitFromText(""); }
-
 int NoProgramEditor(Widget&, EditorViewFields&, std::uint16_t&) { return 0; }
 
 void NoProgramEditorView(Widget&, const EditorViewFields&) {}
 
-constexpr AppServices kNoApplications = {NoStatementRunner, NoEditText, NoProgramEditor, NoProgramEditorView};
+constexpr AppServices kNoApplications = {NoStatementRunner, NoProgramEditor, NoProgramEditorView};
 
 AppServices& installed() {
   static AppServices services = kNoApplications;
@@ -29,8 +26,6 @@ int FwInstallAppServices(const AppServices& services) {
   AppServices& s = installed();
   s.CasExecuteStatementText = services.CasExecuteStatementText != nullptr ? services.CasExecuteStatementText
                                                                           : kNoApplications.CasExecuteStatementText;
-  s.MathEditGetFullText =
-      services.MathEditGetFullText != nullptr ? services.MathEditGetFullText : kNoApplications.MathEditGetFullText;
   s.ProgramEditorReadView =
       services.ProgramEditorReadView != nullptr ? services.ProgramEditorReadView : kNoApplications.ProgramEditorReadView;
   s.ProgramEditorWriteView = services.ProgramEditorWriteView != nullptr ? services.ProgramEditorWriteView

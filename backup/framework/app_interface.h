@@ -2,8 +2,8 @@
 // What the framework needs of the Main, Program and Variable Manager
 // applications, which sit above it. The framework owns this table; the
 // applications fill it in and install it once the core is up. The defaults
-// answer as if there were no applications: no statement runs, an edit
-// has no text, and no widget is the program editor.
+// answer as if there were no applications: no statement runs and no
+// widget is the program editor.
 //
 // Installing hands the reset to core stop (SysAddStopReset), so the
 // defaults are back whenever the core stops; the applications install
@@ -11,8 +11,6 @@
 
 #include <cstdint>
 
-class CalcString;
-class MathEdit;  // the editor's 2D edit control, opaque here
 class Widget;
 struct EditorViewFields;
 
@@ -28,8 +26,6 @@ struct AppServices {
   // answer buffer is left as it was. May run as long as the statement does
   // (the engine's break check ends it).
   std::uint16_t (*CasExecuteStatementText)(const char* tokenText, std::uint8_t* answer) = nullptr;
-  // The linear text of the whole expression of a 2D edit, replacing out's text.
-  void (*MathEditGetFullText)(const MathEdit& edit, CalcString& out) = nullptr;
   // The view fields and the text length of the program editor's text
   // widget. Returns 1 when the widget is that editor, else 0 (outputs
   // untouched).

@@ -28,15 +28,9 @@ MathNode* StandInNodeLoad(McsStream& stream) {
   return node;
 }
 
-MathNode* NoProductTemplate(const MathNodeHandle&, const MathNodeHandle&, const MathNodeHandle&,
-                            const MathNodeHandle&) {
-  return nullptr;
-}
-
 int NoMathEntryCursorBox(const Widget&, Rect&) { return 0; }
 
-constexpr MathEditorServices kStandIn = {StandInEmptyTextNode, StandInNodeLoad, NoProductTemplate,
-                                         NoMathEntryCursorBox};
+constexpr MathEditorServices kStandIn = {StandInEmptyTextNode, StandInNodeLoad, NoMathEntryCursorBox};
 
 MathEditorServices& installed() {
   static MathEditorServices services = kStandIn;
@@ -74,6 +68,13 @@ void MathNodeHandle::Release() {
   delete node;
 }
 
+MathNode* MathNodeHandle::Surrender() {
+  MathNode* node = node_;
+  node_ = nullptr;
+  if (node != nullptr && node->refs_ > 0) --node->refs_;
+  return node;
+}
+
 MathNode* MathNodeHandle::NodeOrNull() const { return node_ != nullptr ? node_ : MathEmptyNodeGet(); }
 
 bool MathNodeHandle::IsSet() const { return node_ != nullptr && node_ != MathEmptyNodeGet(); }
@@ -96,8 +97,15 @@ void MathEmptyNodeRelease() { sharedEmpty().Release(); }
 
 MathNode* MathEmptyNodeGet() { return sharedEmpty().Get(); }
 
-void PlainTextNode::Save(McsStream& stream) const {
-  stream.WriteByte(kTypeId);
+void PlainTextNode::WriteLinear(MathLinearWriter& writer, const MathRange* selection) {
+  if (selection != nullptr && selection->Node().RefersTo(this)) {
+    WriteSelected(writer, selection->Start(), selection->End());
+    return;
+  }
+  writer.WriteChars(MathCursor(this, 0), text_.Text());
+}
+
+void PlainTextNode::WriteContents(McsStream& stream) const {
   stream.WriteByte(1);
   stream.WriteByte(0);
   text_.WriteTo(stream);
@@ -108,11 +116,12 @@ MathNode* PlainTextNode::Clone() const { return new (std::nothrow) PlainTextNode
 const MathEditorServices& FwMathEditorServices() { return installed(); }
 
 int FwInstallMathEditorServices(const MathEditorServices& services) {
+  MathNode* empty = MathEmptyNodeGet();
+  if (empty != nullptr && dynamic_cast<PlainTextNode*>(empty) != nullptr) return 0;
   if (SysAddStopReset(FwResetMathEditorServices) == 0) return 0;
   MathEditorServices& s = installed();
   s.MakeEmptyTextNode = services.MakeEmptyTextNode != nullptr ? services.MakeEmptyTextNode : kStandIn.MakeEmptyTextNode;
   s.MathNodeLoad = services.MathNodeLoad != nullptr ? services.MathNodeLoad : kStandIn.MathNodeLoad;
-  s.MathProductNode = services.MathProductNode != nullptr ? services.MathProductNode : kStandIn.MathProductNode;
   s.MathEntryCursorBox =
       services.MathEntryCursorBox != nullptr ? services.MathEntryCursorBox : kStandIn.MathEntryCursorBox;
   return 1;
@@ -123,3 +132,145 @@ void FwResetMathEditorServices() { installed() = kStandIn; }
 MathNode* MathNodeLoad(McsStream& stream) { return FwMathEditorServices().MathNodeLoad(stream); }
 
 int MathEntryCursorBox(const Widget& entry, Rect& box) { return FwMathEditorServices().MathEntryCursorBox(entry, box); }
+
+// Defaults of the node operations and the records that use them.
+
+namespace {
+
+// Collects the pieces into one text.
+class CollectingWriter : public MathLinearWriter {
+ public:
+  void WriteAtom(const MathCursor&, const char* text) override { text_.AppendText(text); }
+  void Retract(const char* text) override {
+    CalcString t(text);
+    int keep = text_.CharCount() - t.CharCount();
+    if (keep < 0) keep = 0;
+    // Walk keep characters to find the byte position.
+    const char* p = text_.Text();
+    int bytes = 0;
+    for (int i = 0; i < keep && p[bytes] != '\0'; ++i) {
+      const unsigned char b = static_cast<unsigned char>(p[bytes]);
+      bytes += (b >= 0xEC && p[bytes + 1] != '\0') ? 2 : 1;
+    }
+    CalcString left;
+    text_.Left(left, bytes);
+    text_ = left;
+  }
+  CalcString text_;
+};
+
+}  // namespace
+
+MathSegment MathCursor::CaretLine() const {
+  if (!node_.IsSet()) return MathSegment{MathPoint{0, 0}, MathPoint{1, 0}};
+  return node_.Get()->CaretLine(position_);
+}
+
+MathPoint MathCursor::CaretPoint() const {
+  if (!node_.IsSet()) return MathPoint{};
+  return node_.Get()->CaretPoint(position_);
+}
+
+void MathCursor::AdjustForDeletion(const MathRange& range) {
+  if (node_.SameNode(range.Node()) && position_ >= range.End()) position_ = static_cast<std::int16_t>(position_ - range.Width());
+}
+
+bool MathRange::IsEmpty() const {
+  if (!node_.IsSet()) return true;
+  return node_.Get()->Length() != 0 && start_ == end_;
+}
+
+MathBounds MathRange::Bounds() const {
+  if (!node_.IsSet()) return MathBounds();
+  return node_.Get()->RangeBounds(start_, end_);
+}
+
+void MathRange::Copy(MathNodeHandle& out) const {
+  if (MathNode* n = node_.NodeOrNull()) {
+    MathNodeHandle result;
+    n->CopyRange(Span(), result);
+    out.Assign(result);
+  } else {
+    out.Assign(MathNodeHandle());
+  }
+}
+
+void MathNode::MoveTo(MathPoint p) {
+  const std::int16_t w = Width(), h = Height();
+  box_ = Rect{p.x, p.y, static_cast<std::int16_t>(p.x + w), static_cast<std::int16_t>(p.y + h)};
+}
+
+void MathNode::LayoutInto(EditControl* edit, MathNodeHandle& out) {
+  Layout(edit);
+  out.Assign(MathNodeHandle(this));
+}
+
+void MathNode::WriteLinearPart(MathLinearWriter& writer, std::int16_t, std::int16_t) { WriteLinear(writer, nullptr); }
+
+void MathNode::WriteLinear(MathLinearWriter& writer, const MathRange*) { writer.WriteAtom(MathCursor(this, 0), ""); }
+
+int MathNode::ResolveSelection(MathCursor& a, MathCursor& b, MathRange& out) {
+  if (a.IsIn(this)) {
+    if (b.IsIn(this)) {
+      out = MathRange(this, a.Position(), b.Position());
+      return 3;
+    }
+    return 1;
+  }
+  return b.IsIn(this) ? 2 : 0;
+}
+
+void MathNode::LocateNode(MathNodeHandle& out, const MathNodeHandle& target, int, MathCursor&, int& code) {
+  code = target.RefersTo(this) ? 1 : 2;
+  out.Assign(MathNodeHandle(this));
+}
+
+void MathNode::DeleteSelection(MathNodeHandle& out, const MathRange& range, MathCursor& caret) {
+  if (range.Node().RefersTo(this)) {
+    MathNodeHandle n;
+    DeleteSpan(n, range.Span());
+    caret = MathCursor(n, range.Start());
+    out.Assign(n);
+    return;
+  }
+  out.Assign(MathNodeHandle(this));
+}
+
+void MathNode::InsertNodeAtCursor(MathNodeHandle& out, MathCursor& cursor, const MathNodeHandle& node) {
+  if (cursor.IsIn(this)) {
+    InsertNodeAt(out, node, cursor.Position(), cursor);
+    return;
+  }
+  out.Assign(MathNodeHandle(this));
+}
+
+void MathNode::InsertTextAtCursor(MathNodeHandle& out, MathCursor& cursor, const CalcString& text) {
+  if (cursor.IsIn(this)) {
+    InsertTextAt(out, text, cursor.Position(), cursor);
+    return;
+  }
+  out.Assign(MathNodeHandle(this));
+}
+
+int MathNode::Accept(MathNodeVisitor& visitor) { return visitor.Test(this); }
+
+void MathNode::Save(McsStream& stream) const {
+  stream.WriteByte(static_cast<std::uint8_t>(StoredTypeId()));
+  WriteContents(stream);
+}
+
+void MathNode::ToLinearText(CalcString& out, const MathRange* selection) {
+  CollectingWriter writer;
+  WriteLinear(writer, selection);
+  out = writer.text_;
+}
+
+void MathNode::WriteSelected(MathLinearWriter& writer, std::int16_t start, std::int16_t end) {
+  if (start > 0) WriteLinearPart(writer, 0, start);
+  if (start < end) {
+    writer.WriteAtom(MathCursor(this, 0), "select(");
+    WriteLinearPart(writer, start, end);
+    writer.WriteAtom(MathCursor(this, 0), ")");
+  }
+  if (end < Length()) WriteLinearPart(writer, end, Length());
+}

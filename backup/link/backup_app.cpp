@@ -4,6 +4,7 @@
 // destruction runs when the library is unloaded or the process ends.
 #include "backup/shell/shell_break.h"
 #include "backup/program/prg_core_start.h"
+#include "backup/matheditor/edit/math_editor_install.h"
 #include "backup/core/core_startup.h"
 
 class BackupApp {
@@ -13,6 +14,7 @@ class BackupApp {
     SysSetBreakPoll(&ShellEngineBreakPoll);
     SysStartCore(1);
     PrgStartProgramCore();
+    MathEditorInstall();
   }
   ~BackupApp() { SysStopCore(); }
   BackupApp(const BackupApp&) = delete;

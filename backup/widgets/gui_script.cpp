@@ -336,7 +336,10 @@ void GuiScript::Run(const Step& step) {
   } else if (step.verb == "expect text") {
     Widget* w = FindWidget(static_cast<std::uint16_t>(n[0]));
     auto* text = dynamic_cast<TextMixin*>(w);
-    if (text == nullptr) {
+    std::string read;
+    if (text == nullptr && w != nullptr && textReader_ && textReader_(w, &read)) {
+      if (read != step.text) Fail(step, "the text is \"" + read + "\"");
+    } else if (text == nullptr) {
       Fail(step, w == nullptr ? "no widget has that id" : "that widget has no text");
     } else {
       const std::string shown = text->Text() != nullptr ? text->Text() : "";

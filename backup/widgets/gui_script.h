@@ -29,6 +29,8 @@
 
 #include "backup/widgets/gui_message.h"
 
+class Widget;
+
 class GuiScript {
  public:
   struct Options {
@@ -66,6 +68,10 @@ class GuiScript {
   const std::vector<std::string>& Failures() const { return failures_; }
   const std::vector<std::string>& Snapshots() const { return snapshots_; }
   void SetScreenReader(ScreenReader reader) { reader_ = std::move(reader); }
+  // Reads the text a widget shows when the widget has no text of the kit's
+  // own (a control of a higher layer); false when it cannot read that widget.
+  using TextReader = std::function<bool(Widget* widget, std::string* text)>;
+  void SetTextReader(TextReader reader) { textReader_ = std::move(reader); }
   // Turns a front end's command id into the message it pushes (a keypad
   // key, an edit command); false when the id is not one of its commands.
   using CommandTranslator = std::function<bool(long id, GuiMessage* message)>;
@@ -97,5 +103,6 @@ class GuiScript {
   std::vector<std::string> failures_;
   std::vector<std::string> snapshots_;
   ScreenReader reader_;
+  TextReader textReader_;
   CommandTranslator translator_;
 };

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "backup/matheditor/edit/math_editor_install.h"
 #include "backup/algebra/kernel/decimal_math/bcd_complex.h"
 #include "backup/algebra/kernel/service/cas_command.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
@@ -131,6 +132,7 @@ Session::~Session() {
 bool Session::Start(const Options& options) {
   if (SysStartCore(kLanguageEnglish) == 0) return false;
   PrgStartProgramCore();
+  MathEditorInstall();
   started_ = true;
   SetModes(options);
   return true;

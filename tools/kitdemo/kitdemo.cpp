@@ -34,6 +34,9 @@
 #include "backup/framework/windows/app_main_window.h"
 #include "backup/framework/windows/app_work_window.h"
 #include "backup/link/fonts/kit_glyph_source.h"
+#include "backup/matheditor/edit/math_edit.h"
+#include "backup/matheditor/edit/math_editor_install.h"
+#include "backup/matheditor/edit/math_entry_box.h"
 #include "backup/memstore/store/mcs_arena.h"
 #include "backup/memstore/messages/language.h"
 #include "backup/widgets/buttons.h"
@@ -48,6 +51,7 @@
 #include "backup/widgets/message_window.h"
 #include "backup/widgets/widget_geometry.h"
 #include "platform/known_folders.h"
+#include "tools/casline/casline_text.h"
 
 namespace {
 
@@ -147,6 +151,7 @@ void BuildDemoWindow(GuiRoot* root) {
 // edit line that has the focus; the soft keyboard comes up when the script
 // asks for it.
 constexpr std::uint16_t kDemoLineId = 11;
+constexpr std::uint16_t kDemoEditId = 12;
 
 class DemoWorkWindow : public AppWorkWindow {
  public:
@@ -159,22 +164,46 @@ class DemoWorkWindow : public AppWorkWindow {
     line = new EditLine(geo::Make(c.left + 4, c.top + 20, c.right - 4, c.top + 33), "", kDemoLineId, 0x0102, 40);
     Add(line, 0);
   }
+  // The editor demo: a math entry box (its edit has the id) instead of the line.
+  void BuildEditor() {
+    const Rect& c = client;
+    Add(new TextLabel(geo::Make(c.left + 4, c.top + 6, c.left + 80, c.top + 16), "Expression:", 0, 0), 0);
+    box = new MathEntryBox(GuiPoint{static_cast<std::int16_t>(c.left + 4), static_cast<std::int16_t>(c.top + 20)},
+                           GuiPoint{static_cast<std::int16_t>(c.right - 4), static_cast<std::int16_t>(c.top + 34)}, 0,
+                           kDemoEditId, gui_border::kThin, false, 3072, 3072);
+    Add(box, 0);
+    edit = box->Edit();
+  }
   EditLine* line = nullptr;
+  MathEntryBox* box = nullptr;
+  MathEdit* edit = nullptr;
 };
+
+// The linear text of a math edit in casline's Unicode spelling.
+std::string MathEditText(const MathEdit& edit) {
+  CalcString text;
+  const_cast<MathEdit&>(edit).GetFullText(text, false);
+  return casline::CalcTextToDisplay(text.Text());
+}
 
 struct FrameworkDemo {
   AppMainWindow* main = nullptr;
   DemoWorkWindow* work = nullptr;
 };
 
-FrameworkDemo BuildFrameworkDemo(GuiRoot* root) {
+FrameworkDemo BuildFrameworkDemo(GuiRoot* root, bool editor) {
   FrameworkDemo d;
   d.main = new AppMainWindow(geo::Make(0, 0, 159, 239), 40);
   root->Add(d.main, 0);
   d.work = new DemoWorkWindow(d.main);
   d.main->SetPane(nullptr, d.work, 1);
-  d.work->Build();
-  root->SetFocus(d.work->line);
+  if (editor) {
+    d.work->BuildEditor();
+    root->SetFocus(d.work->edit);
+  } else {
+    d.work->Build();
+    root->SetFocus(d.work->line);
+  }
   GuiMessage redraw(GuiMessage::kRedraw, d.main);
   d.main->Message(redraw);
   return d;
@@ -200,8 +229,12 @@ void TakeFrameworkResult() {
   const Widget* keyboard = AppMainWindow::Keyboard();
   r.keyboardShown = keyboard != nullptr && keyboard->HasStatus(gui_status::kVisible);
   if (r.keyboardShown) r.keyboard = keyboard->bounds;
-  const char* text = r.demo->work->line->Text();
-  r.text = text != nullptr ? text : "";
+  if (r.demo->work->edit != nullptr) {
+    r.text = MathEditText(*r.demo->work->edit);
+  } else {
+    const char* text = r.demo->work->line->Text();
+    r.text = text != nullptr ? text : "";
+  }
 }
 
 // The script posts quit once its steps are done and the queue is empty;
@@ -219,10 +252,19 @@ void FrameworkPump() {
 }
 
 // Runs the framework demo; the screen goes to the PNG when the script ends.
-void RunFrameworkDemo(GuiRoot* root) {
+void RunFrameworkDemo(GuiRoot* root, bool editor) {
   McsInitArena();
   FwInstallSoftKeyboard();
-  const FrameworkDemo d = BuildFrameworkDemo(root);
+  if (editor) {
+    MathEditorInstall();
+    demo.script->SetTextReader([](Widget* w, std::string* text) {
+      const MathEdit* edit = w != nullptr ? MathEditOf(*w) : nullptr;
+      if (edit == nullptr) return false;
+      *text = MathEditText(*edit);
+      return true;
+    });
+  }
+  const FrameworkDemo d = BuildFrameworkDemo(root, editor);
   frameworkResult.demo = &d;
   MessageQueue::SetPumpHook(&FrameworkPump);
   root->RunMainLoop();
@@ -234,27 +276,30 @@ void RunFrameworkDemo(GuiRoot* root) {
   } else {
     std::printf("no keyboard shown\n");
   }
-  std::printf("edit line \"%s\"\n", r.text.c_str());
+  std::printf("%s \"%s\"\n", editor ? "edit text" : "edit line", r.text.c_str());
   FwResetSoftKeyboard();
+  FwResetMathEditorServices();
 }
 
 // The script's text, and whether its first step asks for the framework
 // demo (that line is blanked so that line numbers stay as written).
-bool ReadScript(const std::string& path, std::string* text, bool* framework) {
+bool ReadScript(const std::string& path, std::string* text, bool* framework, bool* editor) {
   std::ifstream in(path);
   if (!in) return false;
   std::ostringstream all;
   std::string line;
   bool first = true;
   *framework = false;
+  *editor = false;
   while (std::getline(in, line)) {
     std::string trimmed = line;
     while (!trimmed.empty() && (trimmed.back() == '\r' || trimmed.back() == ' ')) trimmed.pop_back();
     const bool blank = trimmed.empty() || trimmed[0] == '#';
     if (first && !blank) {
       first = false;
-      if (trimmed == "demo framework") {
+      if (trimmed == "demo framework" || trimmed == "demo editor") {
         *framework = true;
+        *editor = trimmed == "demo editor";
         line = "#";
       }
     }
@@ -302,7 +347,8 @@ int main(int argc, char** argv) {
   std::string error;
   std::string scriptText;
   bool framework = false;
-  if (!ReadScript(scriptPath, &scriptText, &framework)) {
+  bool editor = false;
+  if (!ReadScript(scriptPath, &scriptText, &framework, &editor)) {
     std::fprintf(stderr, "kitdemo: %s cannot be read\n", scriptPath.c_str());
     return 1;
   }
@@ -322,7 +368,7 @@ int main(int argc, char** argv) {
   GuiRoot* root = GuiGetRoot();
   demo.script = &script;
   if (framework) {
-    RunFrameworkDemo(root);
+    RunFrameworkDemo(root, editor);
   } else {
     MessageQueue::SetPumpHook(&Pump);
     BuildDemoWindow(root);

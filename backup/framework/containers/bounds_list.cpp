@@ -24,14 +24,14 @@ std::int32_t MaxIndex(const BoundsList& list, std::int16_t* best, Measure measur
 
 }  // namespace
 
-void MathBounds::MoveBy(std::int16_t dx, std::int16_t dy) {
+void MathBounds::Offset(std::int16_t dx, std::int16_t dy) {
   left = Narrow(left + dx);
   right = Narrow(right + dx);
   top = Narrow(top + dy);
   bottom = Narrow(bottom + dy);
 }
 
-MathBoundsWithDescent::MathBoundsWithDescent(const Rect& box, std::int16_t descent)
+MathCellBounds::MathCellBounds(const Rect& box, std::int16_t descent)
     : MathBounds(box.left, box.top, box.right, box.bottom), descent_(descent) {}
 
 std::int32_t BoundsList::WidestIndex(std::int16_t* width) const {
@@ -58,19 +58,19 @@ std::int16_t BoundsList::TotalWidth() const {
 
 std::int16_t BoundsList::VerticalSpan() const { return Narrow(BoxAt(Count() - 1)->bottom - BoxAt(0)->top); }
 
-MathBounds BoundsList::ColumnBounds(BoundsPoint origin) const {
+MathBounds BoundsList::ColumnBounds(MathPoint origin) const {
   std::int16_t widest = 0;
   WidestIndex(&widest);
   return MathBounds(origin.x, origin.y, Narrow(origin.x + widest), Narrow(origin.y + VerticalSpan()));
 }
 
-MathBounds BoundsList::RowBounds(BoundsPoint origin) const {
+MathBounds BoundsList::RowBounds(MathPoint origin) const {
   std::int16_t tallest = 0;
   TallestIndex(&tallest);
   return MathBounds(origin.x, origin.y, Narrow(origin.x + TotalWidth()), Narrow(origin.y + tallest));
 }
 
-MathBounds BoundsList::StackColumn(BoundsPoint origin, int alignment, bool stack) {
+MathBounds BoundsList::StackColumn(MathPoint origin, int alignment, bool stack) {
   std::int16_t widest = 0;
   if (alignment != 0) WidestIndex(&widest);
   int y = origin.y;
@@ -80,13 +80,13 @@ MathBounds BoundsList::StackColumn(BoundsPoint origin, int alignment, bool stack
     const int dy = stack ? y - box.top : 0;
     if (alignment == 1) dx += widest - box.Width();
     if (alignment == 2) dx += (widest - box.Width()) / 2;
-    box.MoveBy(Narrow(dx), Narrow(dy));
+    box.Offset(Narrow(dx), Narrow(dy));
     if (stack) y += box.Height();
   }
   return ColumnBounds(origin);
 }
 
-MathBounds BoundsList::PlaceRow(BoundsPoint origin, int alignment, bool advance) {
+MathBounds BoundsList::PlaceRow(MathPoint origin, int alignment, bool advance) {
   std::int16_t tallest = 0;
   if (alignment != 3) TallestIndex(&tallest);
   int x = origin.x;
@@ -96,25 +96,25 @@ MathBounds BoundsList::PlaceRow(BoundsPoint origin, int alignment, bool advance)
     int dy = origin.y - box.top;
     if (alignment == 2) dy += (tallest - box.Height()) / 2;
     if (alignment == 4) dy += tallest - box.Height();
-    box.MoveBy(Narrow(dx), Narrow(dy));
+    box.Offset(Narrow(dx), Narrow(dy));
     if (advance) x += box.Width();
   }
   return RowBounds(origin);
 }
 
-MathBoundsWithDescent BoundsList::PlaceOnBaseline(BoundsPoint origin) {
+MathCellBounds BoundsList::PlaceOnBaseline(MathPoint origin) {
   std::int16_t ascent = 0;
   MaxAscentIndex(&ascent);
   int x = origin.x;
   for (std::int32_t i = 0; i < Count(); ++i) {
     MathBounds& box = *BoxAt(i);
-    box.MoveBy(Narrow(x - box.left), Narrow(origin.y - box.top + ascent - box.Ascent()));
+    box.Offset(Narrow(x - box.left), Narrow(origin.y - box.top + ascent - box.Ascent()));
     x += box.Width();
   }
   std::int16_t descent = 0;
   MaxDescentIndex(&descent);
   const MathBounds box(origin.x, origin.y, Narrow(origin.x + TotalWidth()), Narrow(origin.y + ascent + descent));
-  return MathBoundsWithDescent(box, descent);
+  return MathCellBounds(box, descent);
 }
 
 BoundsGroup::BoundsGroup(const BoundsList* list) : list_(list) {
@@ -130,8 +130,8 @@ BoundsGroup::BoundsGroup(const BoundsList* list) : list_(list) {
   }
 }
 
-void BoundsGroup::MoveBy(std::int16_t dx, std::int16_t dy) {
-  MathBounds::MoveBy(dx, dy);
+void BoundsGroup::Offset(std::int16_t dx, std::int16_t dy) {
+  MathBounds::Offset(dx, dy);
   if (list_ == nullptr) return;
-  for (std::int32_t i = 0; i < list_->Count(); ++i) list_->BoxAt(i)->MoveBy(dx, dy);
+  for (std::int32_t i = 0; i < list_->Count(); ++i) list_->BoxAt(i)->Offset(dx, dy);
 }

@@ -21,19 +21,19 @@ class BoundsList : public PtrArray {
   std::int16_t TotalWidth() const;
   // Bottom of the last box minus top of the first.
   std::int16_t VerticalSpan() const;
-  MathBounds ColumnBounds(BoundsPoint origin) const;
-  MathBounds RowBounds(BoundsPoint origin) const;
+  MathBounds ColumnBounds(MathPoint origin) const;
+  MathBounds RowBounds(MathPoint origin) const;
 
   // Alignment 1 right, 2 centred, anything else left. With the stack flag
   // the boxes go one below the other from the origin; without it they only
   // move sideways to the origin's x.
-  MathBounds StackColumn(BoundsPoint origin, int alignment, bool stack);
+  MathBounds StackColumn(MathPoint origin, int alignment, bool stack);
   // Alignment 2 centred, 4 bottom, anything else tops on the origin line.
   // With the advance flag each box starts where the one before ended.
-  MathBounds PlaceRow(BoundsPoint origin, int alignment, bool advance);
+  MathBounds PlaceRow(MathPoint origin, int alignment, bool advance);
   // Side by side with all baselines on one line; the result's descent is
   // the largest descent.
-  MathBoundsWithDescent PlaceOnBaseline(BoundsPoint origin);
+  MathCellBounds PlaceOnBaseline(MathPoint origin);
 };
 
 class BoundsGroup : public MathBounds {
@@ -42,7 +42,7 @@ class BoundsGroup : public MathBounds {
   // is not owned and must outlive the group.
   explicit BoundsGroup(const BoundsList* list);
   // Moves its own box and every listed box.
-  void MoveBy(std::int16_t dx, std::int16_t dy) override;
+  void Offset(std::int16_t dx, std::int16_t dy) override;
 
  private:
   const BoundsList* list_;

@@ -8,9 +8,14 @@
 
 #include "backup/widgets/rect.h"
 
-struct BoundsPoint {
+// A point or a size (x, y) in client pixels.
+struct MathPoint {
   std::int16_t x = 0;
   std::int16_t y = 0;
+  static MathPoint Make(int x, int y) { return MathPoint{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)}; }
+  MathPoint Plus(int dx, int dy) const { return Make(x + dx, y + dy); }
+  static MathPoint Midpoint(MathPoint a, MathPoint b) { return Make((a.x + b.x) / 2, (a.y + b.y) / 2); }
+  bool operator==(const MathPoint& o) const { return x == o.x && y == o.y; }
 };
 
 class MathBounds {
@@ -20,13 +25,16 @@ class MathBounds {
       : left(left), top(top), right(right), bottom(bottom) {}
   virtual ~MathBounds() = default;
 
-  virtual void MoveBy(std::int16_t dx, std::int16_t dy);
+  virtual void Offset(std::int16_t dx, std::int16_t dy);
   // 0 for a plain box.
   virtual std::int16_t Descent() const { return 0; }
 
   std::int16_t Width() const { return static_cast<std::int16_t>(right - left); }
   std::int16_t Height() const { return static_cast<std::int16_t>(bottom - top); }
   std::int16_t Ascent() const { return static_cast<std::int16_t>(Height() - Descent()); }
+  MathPoint TopLeft() const { return MathPoint{left, top}; }
+  // Inside with the edges included.
+  bool Contains(MathPoint p) const { return p.x >= left && p.x <= right && p.y >= top && p.y <= bottom; }
 
   std::int16_t left = 0;
   std::int16_t top = 0;
@@ -34,13 +42,14 @@ class MathBounds {
   std::int16_t bottom = 0;
 };
 
-class MathBoundsWithDescent : public MathBounds {
+class MathCellBounds : public MathBounds {
  public:
-  MathBoundsWithDescent() = default;
-  MathBoundsWithDescent(const Rect& box, std::int16_t descent);
-  MathBoundsWithDescent(const MathBounds& box, std::int16_t descent)
+  MathCellBounds() = default;
+  MathCellBounds(const Rect& box, std::int16_t descent);
+  MathCellBounds(const MathBounds& box, std::int16_t descent)
       : MathBounds(box.left, box.top, box.right, box.bottom), descent_(descent) {}
   std::int16_t Descent() const override { return descent_; }
+  void SetDescent(std::int16_t descent) { descent_ = descent; }
 
  private:
   std::int16_t descent_ = 0;

@@ -59,11 +59,11 @@ TEST(BoundsList, PlaceRowAlignsOnTheTallest) {
 }
 
 TEST(BoundsList, PlaceOnBaselineLinesUpBaselines) {
-  MathBoundsWithDescent x(MathBounds(0, 0, 6, 9), 2), fraction(MathBounds(0, 0, 8, 17), 8);
+  MathCellBounds x(MathBounds(0, 0, 6, 9), 2), fraction(MathBounds(0, 0, 8, 17), 8);
   BoundsList list;
   list.Append(&x);
   list.Append(&fraction);
-  const MathBoundsWithDescent line = list.PlaceOnBaseline({0, 0});
+  const MathCellBounds line = list.PlaceOnBaseline({0, 0});
   // Largest ascent 9 (fraction) puts both baselines at y = 9.
   EXPECT_EQ(x.bottom - x.Descent(), 9);
   EXPECT_EQ(fraction.bottom - fraction.Descent(), 9);
@@ -78,7 +78,7 @@ TEST(BoundsGroup, MovesItsBoxesAsOne) {
   list.Append(&b);
   BoundsGroup group(&list);
   ExpectBox(group, 0, -2, 12, 4);
-  group.MoveBy(5, 1);
+  group.Offset(5, 1);
   ExpectBox(group, 5, -1, 17, 5);
   ExpectBox(a, 5, 1, 9, 5);
   ExpectBox(b, 15, -1, 17, 4);
@@ -86,7 +86,7 @@ TEST(BoundsGroup, MovesItsBoxesAsOne) {
   BoundsList empty;
   BoundsGroup none(&empty);
   ExpectBox(none, 0, 0, 0, 0);
-  none.MoveBy(3, 3);
+  none.Offset(3, 3);
   ExpectBox(none, 3, 3, 3, 3);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "backup/program/prg_core_start.h"
+#include "backup/matheditor/edit/math_editor_install.h"
 #include "backup/link/image/image_message_box.h"
 #include "backup/link/image/mcs_file_dialog.h"
 #include "backup/link/image/mcs_image_file.h"
@@ -16,6 +17,7 @@ int ShellStopCore() {
 void ShellStartCoreWithImage(int skipDialog, int language) {
   SysStartCore(language);
   PrgStartProgramCore();
+  MathEditorInstall();
   if (skipDialog == 0 && McsFileDialog(1) == 1) McsOpenImageFile(McsImageFileName());
 }
 

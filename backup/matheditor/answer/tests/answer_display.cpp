@@ -1,0 +1,147 @@
+// Answer trees as display trees, and evaluation of texts to display trees.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "backup/algebra/kernel/print/cas_print.h"
+#include "backup/framework/bridge/app_guarded.h"
+#include "backup/framework/editor_interface.h"
+#include "backup/framework/tests/app_tree_fixture.h"
+#include "backup/matheditor/answer/answer_display_tree.h"
+#include "backup/matheditor/answer/answer_eval.h"
+#include "backup/matheditor/edit/math_editor_install.h"
+#include "backup/memstore/messages/language.h"
+#include "backup/memstore/system/sys_setup_flags.h"
+
+namespace {
+
+class AnswerDisplay : public apptest::AppTreeTest {
+ protected:
+  void SetUp() override {
+    AppTreeTest::SetUp();
+    MathEditorInstall();
+    MathEmptyNodeCreate();
+  }
+  void TearDown() override {
+    MathEmptyNodeRelease();
+    FwResetMathEditorServices();
+    AppTreeTest::TearDown();
+  }
+  static std::string Linear(const MathNodeHandle& node) {
+    CalcString text;
+    if (node.NodeOrNull() != nullptr) node->ToLinearText(text);
+    return text.Text();
+  }
+  std::string Shown(const std::string& prefix) { return Linear(AppTreeToMathNode(Built(prefix))); }
+  // The printed text of an application tree.
+  static std::string Printed(const CasNode* tree) {
+    CasErrorCode code = 0;
+    char* text = AppTreeToText(tree, AppHeapAllocate, 1, &code);
+    std::string out = text != nullptr ? text : "";
+    AppHeapRelease(text);
+    return out;
+  }
+};
+
+TEST_F(AnswerDisplay, EachOpcodeHasItsForm) {
+  struct Row {
+    const char* prefix;
+    const char* linear;
+  };
+  const Row rows[] = {
+      {"(+ a b c)", "a+b+c"},
+      {"(+ a (neg b))", "a-b"},
+      {"(list)", "{}"},
+      {"(list 1 2 3)", "{1,2,3}"},
+      {"(^ x 1/2)", "x^(((1)/(2)))"},
+      {"(^ (+ a b) 2)", "(a+b)^(2)"},
+      {"(* 2 x)", "2\xEE\x92x"},
+      {"(sqrt x)", "\xEE\x50(x)"},
+      {"(#36 f x a 1)", "lim(f,x,a,+1)"},
+      {"(#36 f x a -1)", "lim(f,x,a,-1)"},
+      {"(#36 f x)", "lim(f,x,0)"},
+      {"(#35 f x)", "\xEE\x53(f,x)"},
+      {"(#35 f x 0 1)", "\xEE\x53(f,x,0,1)"},
+      {"(#34 f x)", "diff(f,x)"},
+      {"(mat (row 1 2 3) (row 4 5 6))", "[[1,2,3],[4,5,6]]"},
+      {"(#212)", "TRUE"},
+      {"(#211)", "FALSE"},
+      {"(#220)", "done"},
+      {"(sin x)", "sin(x)"},
+      {"(= x 2)", "x=2"},
+      {"(#198 5)", "5%"},
+      {"(#33 n)", "n!"},
+      {"(#40 k k 1 n)", "\xEE\x51(k,k,1,n)"},
+      {"(#39 k k 1 n)", "\xEE\x52(k,k,1,n)"},
+  };
+  for (const Row& r : rows) EXPECT_EQ(Shown(r.prefix), r.linear) << r.prefix;
+}
+
+TEST_F(AnswerDisplay, ASumOfThreeIsABalancedJoin) {
+  MathNodeHandle shown = AppTreeToMathNode(Built("(+ a b c)"));
+  ASSERT_EQ(shown->TypeId(), 1);  // pair (pair (pair (a, +), pair (b, +)), c)
+}
+
+TEST_F(AnswerDisplay, TextsThatCannotShowAsTemplatesShowAsPrintedText) {
+  // Rows of different lengths: the printed text, never a read past a row.
+  CasNode* ragged = Built("(mat (row 1 2) (row 3))");
+  EXPECT_EQ(Linear(AppTreeToMathNode(ragged)), Printed(ragged));
+  CasNode* fiveOperands = Built("(#35 f x 0 1 2)");
+  EXPECT_EQ(Linear(AppTreeToMathNode(fiveOperands)), Printed(fiveOperands));
+  // A leaf too long to print shows the error text of code 4.
+  const std::string longText = "\"" + std::string(3100, 'a') + "\"";
+  CasNode* tooLong = Built(longText);
+  char expected[3072] = {};
+  ASSERT_EQ(cas::RunGuarded([&] { CasErrorText(expected, 4); }), 0);
+  EXPECT_EQ(Linear(AppTreeToMathNode(tooLong)), expected);
+}
+
+TEST_F(AnswerDisplay, TextsEvaluateToDisplayTreesOrFallBackToThemselves) {
+  // Answer texts are read back as they were printed, not evaluated.
+  EXPECT_EQ(Linear(AppEvalToMathNode(CalcString("5/6"), false, false, 1)), "((5)/(6))");
+  EXPECT_EQ(Linear(AppEvalToMathNode(CalcString(""), false, false, 1)), "");
+  // A failing text without the report flag shows as it was typed.
+  EXPECT_EQ(Linear(AppEvalToMathNode(CalcString("1+*"), false, false, 1)), "1+*");
+  // The printed form of an error is never evaluated.
+  const std::string prefixed = std::string(SysMessageText(341)) + " Syntax";
+  EXPECT_EQ(Linear(AppEvalToMathNode(CalcString(prefixed.c_str()), false, true, 1)), prefixed);
+}
+
+// The meaning oracle: a display tree's linear text evaluates to what the
+// answer itself evaluates to.
+TEST_F(AnswerDisplay, TheLinearTextOfADisplayTreeMeansItsAnswer) {
+  // Read through the tokeniser and parser as an input row is, then evaluated.
+  auto evaluated = [this](const std::string& text) {
+    std::vector<char> copy(text.begin(), text.end());
+    copy.push_back('\0');
+    CasNode* read = nullptr;
+    int position = 0;
+    EXPECT_EQ(AppEvalText(copy.data(), &read, AppHeapAllocate, AppHeapRelease, kAppEvalDisplayTree, &position, 1), 0)
+        << text;
+    if (read == nullptr) return std::string();
+    Keep(read);
+    return Printed(Keep(AppGuardedEvaluate(read, AppHeapAllocate, AppHeapRelease)));
+  };
+  for (const char* text : {"5/6", "a-b", "x^(1/2)", "(a+b)^2", "[[1,2],[3,4]]", "{1,2,3}", "x=2", "2*x+3*y",
+                           "\xEE\x50(x)"}) {
+    const std::string answer = evaluated(text);
+    std::vector<char> copy(text, text + std::strlen(text) + 1);
+    CasNode* read = nullptr;
+    int position = 0;
+    ASSERT_EQ(AppEvalText(copy.data(), &read, AppHeapAllocate, AppHeapRelease, kAppEvalDisplayTree, &position, 1), 0);
+    Keep(read);
+    CasNode* tree = Keep(AppGuardedEvaluate(read, AppHeapAllocate, AppHeapRelease));
+    EXPECT_EQ(evaluated(Linear(AppTreeToMathNode(tree))), answer) << text;
+  }
+}
+
+TEST_F(AnswerDisplay, TheStandardVariantPutsDecimalModeBack) {
+  ASSERT_EQ(SysSetSetupFlag(4, 1), 0);
+  CasSetDecimalMode(1);
+  EXPECT_EQ(Linear(AppEvalToMathNodeStandard(CalcString("1/2"), false, false, 1)), "((1)/(2))");
+  EXPECT_EQ(SysGetSetupFlag(4), 1);
+  SysSetSetupFlag(4, 0);
+  CasSetDecimalMode(0);
+}
+
+}  // namespace

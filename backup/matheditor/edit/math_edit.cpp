@@ -1,0 +1,331 @@
+// MathEdit: content, layout, drawing, selection, limits and undo.
+#include "backup/matheditor/edit/math_edit.h"
+
+#include <algorithm>
+#include <new>
+
+#include "backup/matheditor/edit/math_edit_states.h"
+#include "backup/matheditor/edit/math_entry_box.h"
+#include "backup/matheditor/nodes/math_linear_text.h"
+#include "backup/matheditor/nodes/math_node_search.h"
+#include "backup/matheditor/nodes/math_pair_node.h"
+#include "backup/matheditor/nodes/math_text_node.h"
+#include "backup/widgets/gui_root.h"
+#include "backup/widgets/message_queue.h"
+
+namespace {
+
+constexpr std::uint8_t kInvertMode = 2;
+
+// Gives the top-level text nodes (those reached through pairs before the
+// first template) the kind, or every text node with allLevels.
+class KindSetter : public MathNodeVisitor {
+ public:
+  KindSetter(int kind, bool allLevels) : kind_(kind), all_(allLevels) {}
+  int Visit(MathNode* node) override {
+    if (node == nullptr) return 0;
+    if (descend_ || kind_ == 2 || all_) {
+      Test(node);
+      if (descend_ || kind_ == 2 || all_) node->Accept(*this);
+    }
+    return 0;
+  }
+  int Test(MathNode* node) override {
+    descend_ = true;
+    if (node->TypeId() == MathTextNode::kTypeId) {
+      if (node != MathEmptyNodeGet()) static_cast<MathTextNode*>(node)->SetKind(kind_);
+    } else if (node->TypeId() != MathPairNode::kTypeId) {
+      descend_ = false;
+    }
+    return 0;
+  }
+
+ private:
+  int kind_;
+  bool all_;
+  bool descend_ = true;
+};
+
+}  // namespace
+
+void MathEditUndoClient::Undo() { owner_->Undo(); }
+void MathEditUndoClient::Forget() { owner_->ForgetUndo(); }
+
+const MathEdit* MathEditOf(const Widget& widget) {
+  if (const auto* edit = dynamic_cast<const MathEdit*>(&widget)) return edit;
+  const auto* host = dynamic_cast<const MathEditFrame*>(&widget);
+  return host != nullptr ? host->Edit() : nullptr;
+}
+
+MathEdit::MathEdit(const Rect& bounds, bool autoSize, std::uint16_t id, bool readOnly, std::int16_t nodeLimit,
+                   std::int16_t charLimit)
+    : InputStateWidget(bounds, 0), undoClient_(this), nodeLimit_(nodeLimit), charLimit_(charLimit) {
+  mode_ = static_cast<std::uint8_t>((autoSize ? kAutoSize : 0) | (readOnly ? kReadOnly : 0) | kPlaceholders);
+  if (readOnly) mode_ = static_cast<std::uint8_t>(mode_ & ~kPlaceholders);
+  InitEmptyContent();
+  SetState(new (std::nothrow) MathEditInactiveState());
+  Layout();
+  AutoSize();
+  SetId(id);
+  typeCode = kTypeCode;
+  status |= 0x80;
+  status &= static_cast<std::uint16_t>(~0x8200);
+}
+
+MathEdit::~MathEdit() = default;
+
+void MathEdit::InitEmptyContent() {
+  root_ = MathNodeHandle(new (std::nothrow) MathTextNode("", TextKind()));
+  GuardRoot();
+}
+
+void MathEdit::GuardRoot() {
+  if (!root_.IsSet()) mode_ = static_cast<std::uint8_t>(mode_ | kReadOnly | 0x40);
+}
+
+void MathEdit::ApplyKinds(const MathNodeHandle& tree, bool allLevels) {
+  if (!tree.IsSet()) return;
+  if (allLevels && TextKind() == 1) {
+    KindSetter all(0, true);
+    all.Visit(tree.Get());
+    KindSetter top(1, false);
+    top.Visit(tree.Get());
+    return;
+  }
+  KindSetter walk(TextKind(), allLevels);
+  walk.Visit(tree.Get());
+}
+
+// Layout.
+
+void MathEdit::Layout() {
+  if (!root_.IsSet()) return;
+  root_->Layout(this);
+  root_->MoveTo(MathPoint{0, 0});
+}
+
+void MathEdit::Relayout() {
+  Layout();
+  AutoSize();
+  ContentChanged();
+}
+
+void MathEdit::AutoSize() {
+  if ((mode_ & kPlaceholders) == 0) ApplyKinds(root_, false);
+  if ((mode_ & kAutoSize) == 0 || !root_.IsSet()) return;
+  Rect target = bounds;
+  target.right = static_cast<std::int16_t>(client.left + root_->Right() + 1 + (bounds.right - client.right));
+  target.bottom = static_cast<std::int16_t>(client.top + root_->Bottom() + (bounds.bottom - client.bottom));
+  if (target == bounds) return;
+  InvalidateRect(bounds);
+  Resize(target);
+  InvalidateRect(bounds);
+  if (Parent() != nullptr) {
+    GuiMessage m(math_edit_msg::kResized, Parent());
+    m.source = this;
+    Parent()->Message(m);
+  }
+}
+
+void MathEdit::ContentChanged() {
+  if (Parent() != nullptr && Parent()->HasStatus(gui_status::kVisible)) Notice(math_edit_msg::kChanged, 0, false);
+}
+
+void MathEdit::Notice(std::uint16_t type, std::uint16_t code, bool atOnce) {
+  if (Parent() == nullptr) return;
+  GuiMessage m(type, Parent());
+  m.code = code;
+  m.source = this;
+  if (atOnce) {
+    Parent()->Message(m);
+  } else if (MessageQueue* q = GuiGetMessageQueue()) {
+    q->PostOrReplace(m);
+  }
+}
+
+// Drawing.
+
+void MathEdit::Draw() {
+  if (!HasStatus(gui_status::kVisible)) return;
+  BeginDraw();
+  DrawFrame(1);
+  if (root_.IsSet()) root_->Draw(this, 0);
+  if (selected_) {
+    const MathBounds b = selection_.Bounds();
+    const Rect r{b.left, b.top, static_cast<std::int16_t>(b.right - 1), static_cast<std::int16_t>(b.bottom - 1)};
+    if (b.right > b.left) DrawRect(ClientToScreenRect(r), ColorSet(0, 0, ColorSet::kFilled), 0, kInvertMode);
+  } else if (caret_ && !IsReadOnly()) {
+    const MathSegment s = cursor_.CaretLine();
+    DrawXorLine(MathLine{GuiPoint{s.top.x, s.top.y}, GuiPoint{s.bottom.x, static_cast<std::int16_t>(s.bottom.y - 1)}},
+                true);
+  }
+  EndDraw();
+}
+
+void MathEdit::Redraw() {
+  InvalidateRect(bounds);
+  Draw();
+}
+
+Rect MathEdit::CaretScreenRect() const {
+  const MathSegment s = cursor_.CaretLine();
+  const Rect r{s.top.x, s.top.y, s.top.x, s.bottom.y};
+  return ClientToScreenRect(r);
+}
+
+// Content.
+
+bool MathEdit::CheckLimits(const MathNodeHandle& tree, bool raise) {
+  if (nodeLimit_ < 0 || charLimit_ < 0) return true;
+  MathSizeCount count;
+  if (tree.IsSet()) tree->CountNodes(count);
+  if (raise) {
+    nodeLimit_ = static_cast<std::int16_t>(std::max<std::int32_t>(nodeLimit_, std::min(count.nodes, 0x7FFF)));
+    charLimit_ = static_cast<std::int16_t>(std::max<std::int32_t>(charLimit_, std::min(count.characters, 0x7FFF)));
+    return true;
+  }
+  return count.nodes <= nodeLimit_ && count.characters <= charLimit_;
+}
+
+bool MathEdit::InsertNode(const MathNodeHandle& node, bool raise) {
+  if (!CheckLimits(node, raise)) return false;
+  InvalidateRect(bounds);
+  root_ = node;
+  if (!root_.IsSet()) InitEmptyContent();
+  ApplyKinds(root_, false);
+  selected_ = false;
+  cursor_ = MathCursor(root_, root_->Length());
+  Relayout();
+  Redraw();
+  return IsReady();
+}
+
+bool MathEdit::InsertText(const CalcString& text, bool raise) {
+  const bool done = InsertNode(MathNodeHandle(new (std::nothrow) MathTextNode(text, 1, TextKind())), raise);
+  GuardRoot();
+  return done && IsReady();
+}
+
+void MathEdit::GetText(CalcString& out, bool markSelection) {
+  if (!root_.IsSet()) {
+    out.InitFromText("");
+    return;
+  }
+  root_->ToLinearText(out, markSelection && selected_ ? &selection_ : nullptr);
+}
+
+void MathEdit::PlaceCursorAt(int offset, bool countBytes) {
+  MoveCursorTo(MathCursorAtTextOffset(root_.Get(), offset, countBytes));
+}
+
+void MathEdit::MoveCursorTo(const MathCursor& c) {
+  SetCursor(c);
+  Notice(math_edit_msg::kCaretMoved, 0, false);
+}
+
+void MathEdit::SetCursor(const MathCursor& c) {
+  cursor_ = c;
+  selected_ = false;
+  caret_ = true;
+  Redraw();
+}
+
+// Selection.
+
+MathRange MathEdit::RangeBetween(const MathCursor& other) {
+  MathCursor a = cursor_, b = other;
+  if (b.CaretPoint().x < a.CaretPoint().x) std::swap(a, b);
+  MathRange out;
+  if (root_.IsSet()) root_->ResolveSelection(a, b, out);
+  return out;
+}
+
+void MathEdit::SelectionChanged() {
+  selected_ = !selection_.IsEmpty();
+  Redraw();
+}
+
+void MathEdit::SelectTo(const MathCursor& c) {
+  selection_ = RangeBetween(c);
+  SelectionChanged();
+  selectionEnd_ = c;
+  SetSelectAllMark(false);
+}
+
+void MathEdit::SetSelectAllMark(bool on) {
+  mode_ = static_cast<std::uint8_t>(on ? (mode_ | kSelectAllMark) : (mode_ & ~kSelectAllMark));
+}
+
+void MathEdit::SelectAll() {
+  cursor_ = MathCursor(root_, 0);
+  caret_ = true;
+  SelectTo(MathCursor(root_, root_->Length()));
+  if (!IsReadOnly()) SetSelectAllMark(true);
+}
+
+void MathEdit::CursorToAnchor() {
+  const MathNodeHandle& n = selection_.Node();
+  const bool endAtStart = selectionEnd_.Node().SameNode(n) && selectionEnd_.Position() == selection_.Start();
+  cursor_ = MathCursor(n, endAtStart ? selection_.End() : selection_.Start());
+  caret_ = true;
+}
+
+// Limits and undo.
+
+bool MathEdit::EnforceLimits() {
+  if (CheckLimits(root_, false)) return false;
+  RestoreSnapshot(snapshot_);
+  Relayout();
+  Redraw();
+  return true;
+}
+
+void MathEdit::BeginChange() {
+  TakeSnapshot(snapshot_);
+  undoClient_.Activate();
+}
+
+void MathEdit::TakeSnapshot(MathEditSnapshot& s) const {
+  s.root = root_;
+  s.root.Detach();
+  s.caret = caret_;
+  s.selected = selected_;
+  s.valid = true;
+  if (caret_ || selected_) {
+    s.cursor = MathTranslateCursor(root_.Get(), s.root.Get(), cursor_);
+    if (!s.cursor.Node().IsSet()) s.cursor = MathCursor(s.root, 0);
+  }
+  if (selected_) {
+    s.selection = MathTranslateRange(root_.Get(), s.root.Get(), selection_);
+    if (!s.selection.Node().IsSet()) s.selected = false;
+  }
+}
+
+void MathEdit::RestoreSnapshot(const MathEditSnapshot& s) {
+  if (s.valid) {
+    root_ = s.root;
+    cursor_ = s.cursor;
+    selection_ = s.selection;
+    caret_ = s.caret;
+    selected_ = s.selected;
+    if (selected_) selectionEnd_ = MathCursor(selection_.Node(), selection_.End());
+  }
+  ApplyKinds(root_, false);
+  Layout();
+}
+
+void MathEdit::Undo() {
+  if (!snapshot_.valid) return;
+  if (GuiRoot* r = GuiGetRoot()) r->SetFocus(this);
+  MathEditSnapshot present;
+  TakeSnapshot(present);
+  InvalidateRect(bounds);
+  RestoreSnapshot(snapshot_);
+  snapshot_ = present;
+  if (CurrentState() == nullptr || CurrentState()->Kind() == MathEditInactiveState::kKind) {
+    SetState(new (std::nothrow) MathEditEditingState());
+  }
+  caret_ = true;
+  Relayout();
+  Redraw();
+}

@@ -1,0 +1,165 @@
+#pragma once
+// MathEdit: the control in which an expression is read and edited in
+// two-dimensional form. It owns a tree of nodes laid out from its client's
+// top-left corner, a cursor (the anchor while selecting), the moving end
+// of a selection, a one-level toggling undo, and node and character
+// limits (a change beyond them silently returns to the undo state). Input
+// reaches it through input-state objects (math_edit_input.cpp), template
+// commands through OnClicked (math_edit_operations.cpp).
+//
+// The caret is drawn by the control itself as an inverted line at the
+// cursor (no blinking), so that screens are deterministic. One GUI thread.
+#include <cstdint>
+
+#include "backup/framework/editing/input_state_widget.h"
+#include "backup/framework/editor_interface.h"
+#include "backup/framework/input/input_client.h"
+
+class ClipData;
+class MathEdit;
+
+namespace math_edit_msg {
+inline constexpr std::uint16_t kResized = 3848;
+inline constexpr std::uint16_t kChanged = 3849;
+inline constexpr std::uint16_t kCaretMoved = 3850;
+inline constexpr std::uint16_t kSelectionMoved = 3851;
+inline constexpr std::uint16_t kFocusIn = 3855;
+inline constexpr std::uint16_t kFocusOut = 3856;
+}  // namespace math_edit_msg
+
+// The state before the last change, and the control's own undo client.
+struct MathEditSnapshot {
+  MathNodeHandle root;
+  MathCursor cursor;
+  MathRange selection;
+  bool caret = false;
+  bool selected = false;
+  bool valid = false;
+};
+
+class MathEditUndoClient : public InputClient {
+ public:
+  explicit MathEditUndoClient(MathEdit* owner) : owner_(owner) {}
+  void Undo() override;
+  void Forget() override;
+
+ private:
+  MathEdit* owner_;
+};
+
+class MathEdit : public InputStateWidget {
+ public:
+  static constexpr std::uint8_t kTypeCode = 80;
+  static constexpr std::uint8_t kAutoSize = 0x01;
+  static constexpr std::uint8_t kReadOnly = 0x02;
+  static constexpr std::uint8_t kPlaceholders = 0x04;
+  static constexpr std::uint8_t kSelectAllMark = 0x80;
+
+  MathEdit(const Rect& bounds, bool autoSize, std::uint16_t id, bool readOnly, std::int16_t nodeLimit,
+           std::int16_t charLimit);
+  ~MathEdit() override;
+
+  std::uint16_t Message(GuiMessage& message) override;
+  void Draw() override;
+  void Key(GuiMessage& message) override;
+  int OnClicked(EditCommand& command) override;
+
+  // Content.
+  bool InsertNode(const MathNodeHandle& node, bool raise);
+  bool InsertText(const CalcString& text, bool raise);
+  void GetText(CalcString& out, bool markSelection);
+  void GetFullText(CalcString& out, bool markSelection) { GetText(out, markSelection); }
+  void GetRoot(MathNodeHandle& out) const { out.Assign(root_); }
+  void PlaceCursorAt(int offset, bool countBytes);
+  void SelectAll();
+  void MoveCursorTo(const MathCursor& cursor);
+  bool IsReady() const { return root_.IsSet() && CurrentState() != nullptr; }
+  bool IsReadOnly() const { return (mode_ & kReadOnly) != 0; }
+  int TextKind() const { return IsReadOnly() ? 2 : (mode_ & kPlaceholders) != 0 ? 0 : 1; }
+
+  // Editing (the input states and the template commands use these).
+  void PasteText(const CalcString& text);
+  void InsertChar(int code);
+  void HandleKey(int code);
+  void DeleteBackward() { DeleteStep(2); }
+  void DeleteForward() { DeleteStep(3); }
+  void DeleteSelectionNow();
+  void CursorToPoint(MathPoint p);
+  void ExtendSelectionToPoint(MathPoint p);
+  void ExtendSelection(int direction);
+  void CollapseTo(bool end);
+  void CursorToAnchor();
+  void SetCursor(const MathCursor& c);
+  void SelectTo(const MathCursor& c);
+  // Inserts a template around the selection or at the cursor; false for a
+  // command id that builds no template here.
+  bool ApplyTemplate(int commandId);
+  void PrepareTemplate(int commandId);
+
+  // Clipboard (math_edit_clipboard.cpp). Paste answers 1 when it pasted.
+  void Copy();
+  void Cut();
+  int Paste();
+  // The node a clip holds, or a text node of its text; false for no clip,
+  // another kind or an empty node.
+  virtual bool ClipToNode(const ClipData* clip, MathNodeHandle& out);
+  // Cells of source into target from (row0, column0) on; without a target
+  // the source goes in as a bracketed matrix at the caret.
+  void PasteGrid(MathNode* target, MathNode* source, int row0, int column0);
+  // A node at the caret; a matrix at a caret inside a matrix fills cells.
+  void InsertAtCursor(const MathNodeHandle& node);
+
+  // Undo.
+  void BeginChange();
+  void TakeSnapshot(MathEditSnapshot& s) const;
+  void RestoreSnapshot(const MathEditSnapshot& s);
+  void Undo();
+  void ForgetUndo() { snapshot_.valid = false; }
+  // True (and the content back at the snapshot) when the tree exceeds the limits.
+  bool EnforceLimits();
+  bool CheckLimits(const MathNodeHandle& tree, bool raise);
+
+  // Geometry.
+  void Layout();
+  void Relayout();
+  Rect CaretScreenRect() const;
+
+  bool HasSelection() const { return selected_; }
+  bool HasCaret() const { return caret_; }
+  const MathCursor& Cursor() const { return cursor_; }
+  const MathRange& Selection() const { return selection_; }
+  const MathNodeHandle& Root() const { return root_; }
+  std::uint8_t Mode() const { return mode_; }
+  void SetSelectAllMark(bool on);
+
+ private:
+  void InitEmptyContent();
+  void GuardRoot();
+  void ApplyKinds(const MathNodeHandle& tree, bool allLevels);
+  void AutoSize();
+  void ContentChanged();
+  void Notice(std::uint16_t type, std::uint16_t code, bool atOnce);
+  void Redraw();
+  void DeleteStep(int direction);
+  void DeleteBetween(const MathCursor& before, const MathCursor& after, int direction);
+  bool RemoveEmptyFraction(const MathNodeHandle& target);
+  void SelectionChanged();
+  MathRange RangeBetween(const MathCursor& other);
+  void ForwardKey(int code);
+
+  MathEditUndoClient undoClient_;
+  MathEditSnapshot snapshot_;
+  std::uint8_t mode_ = 0;
+  bool caret_ = false;
+  bool selected_ = false;
+  MathNodeHandle root_;
+  MathCursor cursor_;
+  MathCursor selectionEnd_;
+  MathRange selection_;
+  std::int16_t nodeLimit_;
+  std::int16_t charLimit_;
+};
+
+// The math edit a widget is, or the one an entry box hosts (null for any
+// other widget).
+const MathEdit* MathEditOf(const Widget& widget);

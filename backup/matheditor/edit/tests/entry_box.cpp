@@ -1,0 +1,66 @@
+// The entry box: arrows, alignment and growing with the expression.
+#include "backup/matheditor/edit/math_edit.h"
+#include "backup/matheditor/edit/math_entry_box.h"
+#include "backup/matheditor/nodes/tests/node_fixture.h"
+
+namespace {
+
+class EntryBoxTest : public mathtest::NodeTest {
+ protected:
+  void SetUp() override {
+    NodeTest::SetUp();
+    window = new kittest::WindowRecorder(kittest::R(0, 0, 159, 239), 0);
+    root->Add(window, 1);
+    box = new MathEntryBox(GuiPoint{10, 20}, GuiPoint{70, 34}, 0, 12, gui_border::kThin, false, 3072, 3072);
+    window->Add(box, 1);
+    edit = box->Edit();
+    root->SetFocus(edit);
+  }
+  void Type(const char* text) {
+    for (const char* p = text; *p != '\0'; ++p) {
+      GuiMessage key = GuiMessage::Key(static_cast<unsigned char>(*p), 0);
+      key.target = edit;
+      edit->Message(key);
+      queue->DispatchPending();
+    }
+  }
+  kittest::WindowRecorder* window = nullptr;
+  MathEntryBox* box = nullptr;
+  MathEdit* edit = nullptr;
+};
+
+TEST_F(EntryBoxTest, AShortExpressionStartsAtTheLeftWithoutArrows) {
+  Type("1+2");
+  EXPECT_FALSE(box->LeftArrowShown());
+  EXPECT_FALSE(box->RightArrowShown());
+  EXPECT_EQ(edit->bounds.left, 10);  // the left limit: the box's own left edge
+}
+
+TEST_F(EntryBoxTest, TypingPastTheRightEdgeKeepsTheEndInViewAndShowsTheLeftArrow) {
+  Type("123456789+123456789");
+  EXPECT_TRUE(box->LeftArrowShown());
+  EXPECT_FALSE(box->RightArrowShown());
+  const Rect caret = edit->CaretScreenRect();
+  EXPECT_GE(caret.left, box->client.left);
+  EXPECT_LE(caret.right, box->client.right);
+  // The expression never leaves empty space on the right while its start is hidden.
+  EXPECT_GE(edit->bounds.right, box->client.right);
+  // Home brings the start back: the arrow goes, the right one comes.
+  GuiMessage home = GuiMessage::Key(gui_key::kHome, 0);
+  home.target = edit;
+  edit->Message(home);
+  queue->DispatchPending();
+  EXPECT_TRUE(box->RightArrowShown());
+}
+
+TEST_F(EntryBoxTest, ATallerExpressionMakesTheBoxTallerAndTellsItsParent) {
+  const int before = box->bounds.bottom - box->bounds.top;
+  ASSERT_TRUE(edit->ApplyTemplate(3863));
+  queue->DispatchPending();
+  EXPECT_GT(box->bounds.bottom - box->bounds.top, before);
+  bool told = false;
+  for (const GuiMessage& m : window->log) told = told || (m.type == math_edit_msg::kResized && m.source == edit);
+  EXPECT_TRUE(told);
+}
+
+}  // namespace

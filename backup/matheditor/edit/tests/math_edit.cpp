@@ -1,0 +1,173 @@
+// The math edit control: typing, templates around a selection, deletion,
+// undo and the size limits.
+#include "backup/matheditor/edit/math_edit.h"
+#include "backup/matheditor/nodes/tests/node_fixture.h"
+
+namespace {
+
+class MathEditTest : public mathtest::NodeTest {
+ protected:
+  void SetUp() override {
+    NodeTest::SetUp();
+    window = new Window(kittest::R(0, 0, 159, 239), 0);
+    root->Add(window, 1);
+    edit = new MathEdit(kittest::R(4, 20, 20, 36), true, 12, false, limit, limit);
+    window->Add(edit, 1);
+    root->SetFocus(edit);
+  }
+  std::string Text(bool mark = false) {
+    CalcString out;
+    edit->GetFullText(out, mark);
+    return out.Text();
+  }
+  void Type(const char* text) {
+    for (const char* p = text; *p != '\0'; ++p) {
+      GuiMessage key = GuiMessage::Key(static_cast<unsigned char>(*p), 0);
+      key.target = edit;
+      edit->Message(key);
+    }
+  }
+  void Key(std::uint16_t code) {
+    GuiMessage key = GuiMessage::Key(code, 0);
+    key.target = edit;
+    edit->Message(key);
+  }
+  Window* window = nullptr;
+  MathEdit* edit = nullptr;
+  std::int16_t limit = 3072;
+};
+
+TEST_F(MathEditTest, TypingBuildsTheTextAndTheFractionTakesTheSelection) {
+  Type("1+x");
+  EXPECT_EQ(Text(), "1+x");
+  edit->SelectAll();
+  EXPECT_EQ(Text(true), "select(1+x)");
+  ASSERT_TRUE(edit->ApplyTemplate(3863));
+  Type("2");
+  EXPECT_EQ(Text(), "((1+x)/(2))");
+  edit->Undo();
+  EXPECT_EQ(Text(), "((1+x)/())");
+  edit->Undo();
+  EXPECT_EQ(Text(), "((1+x)/(2))");
+}
+
+TEST_F(MathEditTest, TemplatesWithoutSelectionWaitForTheirContent) {
+  struct Row {
+    int command;
+    const char* typed;
+    const char* text;
+  };
+  const Row rows[] = {{3869, "a+b", "(a+b)"}, {3879, "x", "{x}"},     {3870, "x", "abs(x)"},
+                      {3875, "2", "\xEE\x50(2)"}, {3862, "x", "\xEE\x02^(x)"}, {3873, "3", "()^(1/(3))"},
+                      {3878, "2", "log(2,)"}};
+  for (const Row& r : rows) {
+    edit->InsertText(CalcString(""), false);
+    edit->MoveCursorTo(MathCursor(edit->Root(), 0));
+    ASSERT_TRUE(edit->ApplyTemplate(r.command)) << r.command;
+    Type(r.typed);
+    EXPECT_EQ(Text(), r.text) << r.command;
+  }
+  EXPECT_FALSE(edit->ApplyTemplate(3861));
+}
+
+TEST_F(MathEditTest, CommandTemplatesTakeTheirPartsInOrder) {
+  struct Row {
+    int command;
+    const char* typed;  // '>' moves right, '^' up
+    const char* text;
+  };
+  const Row rows[] = {
+      {3876, "k>1^n>k", "\xEE\x51(k,k,1,n)"},
+      {3872, "k>1^n>k", "\xEE\x52(k,k,1,n)"},
+      {3866, "x>0+>1/x", "lim(1/x,x,0,+1)"},
+      {3865, "f", "\xEE\x53(f)"},
+      {3864, "x", "diff(,x)"},
+      {3867, "1", "[[1,],[,]]"},
+      {3874, "x+y=1", "solve({x+y=1,},{})"},
+  };
+  for (const Row& r : rows) {
+    edit->InsertText(CalcString(""), false);
+    edit->MoveCursorTo(MathCursor(edit->Root(), 0));
+    ASSERT_TRUE(edit->ApplyTemplate(r.command)) << r.command;
+    for (const char* p = r.typed; *p != '\0'; ++p) {
+      if (*p == '>') {
+        Key(gui_key::kRight);
+      } else if (*p == '^') {
+        Key(gui_key::kUp);
+      } else {
+        const char one[2] = {*p, 0};
+        Type(one);
+      }
+    }
+    EXPECT_EQ(Text(), r.text) << r.command;
+  }
+}
+
+TEST_F(MathEditTest, MatrixKeysGrowTheMatrixAroundTheCaret) {
+  struct Row {
+    int command;
+    const char* text;
+  };
+  // From the caret in a cell of a bracketed 2 x 2 matrix: a row (3 x 2,
+  // caret at row 2, column 0) or a column (2 x 3, caret at row 0, column 2).
+  const Row rows[] = {{3868, "[[1,],[,],[9,]]"}, {3877, "[[1,,9],[,,]]"}, {3867, "[[1,,9],[,,],[,,]]"}};
+  for (const Row& r : rows) {
+    edit->InsertText(CalcString(""), false);
+    edit->MoveCursorTo(MathCursor(edit->Root(), 0));
+    ASSERT_TRUE(edit->ApplyTemplate(3867));
+    Type("1");
+    ASSERT_TRUE(edit->ApplyTemplate(r.command));
+    Type("9");
+    EXPECT_EQ(Text(), r.text) << r.command;
+  }
+  // In a system, the system key adds one equation.
+  edit->InsertText(CalcString(""), false);
+  edit->MoveCursorTo(MathCursor(edit->Root(), 0));
+  ASSERT_TRUE(edit->ApplyTemplate(3874));
+  Type("a");
+  ASSERT_TRUE(edit->ApplyTemplate(3874));
+  Type("c");
+  EXPECT_EQ(Text(), "solve({a,,c},{})");
+}
+
+TEST_F(MathEditTest, BackspaceSelectsATemplateThenDeletesItOrDissolvesAFraction) {
+  Type("a");
+  ASSERT_TRUE(edit->ApplyTemplate(3869));
+  Type("b");
+  Key(gui_key::kRight);  // out of the parenthesis
+  Key(gui_key::kBackspace);
+  EXPECT_TRUE(edit->HasSelection());
+  Key(gui_key::kBackspace);
+  EXPECT_EQ(Text(), "a");
+  // A fraction over x with an empty top: backspace in the top leaves x.
+  edit->InsertText(CalcString(""), false);
+  edit->MoveCursorTo(MathCursor(edit->Root(), 0));
+  ASSERT_TRUE(edit->ApplyTemplate(3863));
+  Key(gui_key::kDown);
+  Type("x");
+  Key(gui_key::kUp);
+  Key(gui_key::kBackspace);
+  EXPECT_EQ(Text(), "x");
+  // Both parts empty: the fraction goes as a whole.
+  edit->InsertText(CalcString(""), false);
+  edit->MoveCursorTo(MathCursor(edit->Root(), 0));
+  ASSERT_TRUE(edit->ApplyTemplate(3863));
+  Key(gui_key::kBackspace);
+  EXPECT_EQ(Text(), "");
+}
+
+TEST_F(MathEditTest, AChangeBeyondTheLimitsRollsBackSilently) {
+  root->SetFocus(nullptr);
+  edit->Destroy(edit);
+  edit = new MathEdit(kittest::R(4, 20, 20, 36), true, 12, false, 10, 3);
+  window->Add(edit, 1);
+  root->SetFocus(edit);
+  Type("abcd");
+  EXPECT_EQ(Text(), "abc");
+  EXPECT_FALSE(edit->InsertText(CalcString("abcdef"), false));
+  EXPECT_EQ(Text(), "abc");
+  EXPECT_TRUE(edit->InsertText(CalcString("abcdef"), true));
+  EXPECT_EQ(Text(), "abcdef");
+}
+
+}  // namespace
