@@ -3,6 +3,7 @@
 // instance, constructed by the library's static initialisation; its
 // destruction runs when the library is unloaded or the process ends.
 #include "backup/shell/shell_break.h"
+#include "backup/apps/program/prg_program_windows.h"
 #include "backup/program/prg_core_start.h"
 #include "backup/core/core_startup.h"
 
@@ -13,6 +14,7 @@ class BackupApp {
     SysSetBreakPoll(&ShellEngineBreakPoll);
     SysStartCore(1);
     PrgStartProgramCore();
+    PrgInstallProgramWindows();
   }
   ~BackupApp() { SysStopCore(); }
   BackupApp(const BackupApp&) = delete;

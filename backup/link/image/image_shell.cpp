@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "backup/apps/program/prg_program_windows.h"
 #include "backup/program/prg_core_start.h"
 #include "backup/link/image/image_message_box.h"
 #include "backup/link/image/mcs_file_dialog.h"
@@ -16,6 +17,7 @@ int ShellStopCore() {
 void ShellStartCoreWithImage(int skipDialog, int language) {
   SysStartCore(language);
   PrgStartProgramCore();
+  PrgInstallProgramWindows();
   if (skipDialog == 0 && McsFileDialog(1) == 1) McsOpenImageFile(McsImageFileName());
 }
 
