@@ -100,6 +100,14 @@ TEST_F(PrglinePrograms, InputDialogsStoreTheirEntry) {
   EXPECT_EQ(Value("xmin"), "3");
 }
 
+TEST_F(PrglinePrograms, FunctionAndStringInputAndTheOtherDialogs) {
+  EXPECT_EQ(Run("ifn()", {"ok x^2"}), (Lines{"DIALOG \"\" gg? -> ok x^2", "PRINT 9", "END"}));
+  EXPECT_EQ(Run("strin()", {"ok hello"}), (Lines{"DIALOG \"\" word? -> ok hello", "PRINT hello", "END"}));
+  // The dialogs' other button is the break button: the run ends with 1.
+  EXPECT_EQ(Run("nat()", {"ok", "button"}),
+            (Lines{"DIALOG \"Show\" natural x^2 -> ok", "DIALOG \"Title\" done? -> button", "ERROR: Break"}));
+}
+
 TEST_F(PrglinePrograms, WaitsKeysAndQuits) {
   EXPECT_EQ(Run("waits()"), (Lines{"WAIT 360000", "PRINT waited", "END"}));
   EXPECT_EQ(Run("key()", {"key 41"}), (Lines{"GETKEY 13", "PRINT 13", "END"}));
