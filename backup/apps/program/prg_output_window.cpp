@@ -8,6 +8,7 @@
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/memstore/store/mcs_le_bytes.h"
 #include "backup/widgets/buttons.h"
+#include "backup/widgets/menu.h"
 #include "backup/widgets/draw/screen.h"
 #include "backup/widgets/draw/scroll_bar.h"
 #include "backup/widgets/text_mixin.h"
@@ -38,7 +39,35 @@ int LabelWidth(const char* text) {
 
 std::uint16_t FontOfStyle(std::uint16_t style) { return static_cast<std::uint16_t>(style & 0xE0); }
 
+constexpr int kEditMenuMessage = 41;
+constexpr int kClearAllMessage = 48;
+const MenuFullItem kEditItems[] = {{"", kClearAllMessage, PrgOutputWindow::kClearAllId, 0x8000, nullptr},
+                                   {nullptr, 0, 0, 0, nullptr}};
+const MenuFullItem kOutputMenu[] = {{"", kEditMenuMessage, 0, 0x8000, kEditItems}, {nullptr, 0, 0, 0, nullptr}};
+
+PrgVariableManagerOpener& Opener() {
+  static PrgVariableManagerOpener opener = nullptr;
+  return opener;
+}
+
 }  // namespace
+
+void PrgSetVariableManagerOpener(PrgVariableManagerOpener opener) { Opener() = opener; }
+
+const MenuFullItem* PrgOutputWindow::MenuPart() { return kOutputMenu; }
+
+std::uint16_t PrgOutputWindow::Message(GuiMessage& m) {
+  if (m.type == GuiMessage::SignalType(kVariableManagerId, gui_signal::kClicked)) {
+    if (Opener() != nullptr) Opener()(MainWindow());
+    InvalidateRect(bounds);
+    return 0;
+  }
+  if (m.type == GuiMessage::SignalType(kClearAllId, gui_signal::kClicked)) {
+    ClearText();
+    return 0;
+  }
+  return AppWorkWindow::Message(m);
+}
 
 PrgOutputWindow::PrgOutputWindow(const Rect& bounds, AppMainWindow* main) : AppWorkWindow(bounds, nullptr, nullptr, main) {
   SetTypeCode(kTypeCode);

@@ -15,6 +15,11 @@ struct Point16 {
   std::int16_t y;
 };
 
+// What the output window's Variable Manager button opens: the Variable
+// Manager installs it; without one the button does nothing.
+using PrgVariableManagerOpener = void (*)(AppMainWindow* main);
+void PrgSetVariableManagerOpener(PrgVariableManagerOpener opener);
+
 class PrgOutputWindow : public AppWorkWindow {
  public:
   static constexpr std::uint8_t kTypeCode = 215;
@@ -22,8 +27,14 @@ class PrgOutputWindow : public AppWorkWindow {
   static constexpr std::uint8_t kLocateLabel = 81;
   static constexpr std::uint8_t kScrollMode = 0x05;  // both bars
 
+  static constexpr std::uint16_t kVariableManagerId = 1904;
+  static constexpr std::uint16_t kClearAllId = 2600;
+
   PrgOutputWindow(const Rect& bounds, AppMainWindow* main);
   ~PrgOutputWindow() override;
+
+  std::uint16_t Message(GuiMessage& message) override;
+  const MenuFullItem* MenuPart() override;
 
   void PrintLine(const char* text);
   void LocateText(int x, int y, const char* text);

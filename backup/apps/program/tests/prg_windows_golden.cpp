@@ -101,6 +101,22 @@ TEST_F(ProgramWindows, OutputWindowComesBackFromItsStoredCopy) {
   delete again;
 }
 
+TEST_F(ProgramWindows, ClearAllEmptiesTheWindowAndTheButtonOpensTheVariableManager) {
+  ASSERT_EQ(PrgScreenServices().OutputPrintLine("gone", 1), 0);
+  auto* window = static_cast<PrgOutputWindow*>(main->MenuOwner());
+  static AppMainWindow* opened = nullptr;
+  PrgSetVariableManagerOpener([](AppMainWindow* m) { opened = m; });
+  GuiMessage button(GuiMessage::SignalType(PrgOutputWindow::kVariableManagerId, gui_signal::kClicked), window);
+  window->Message(button);
+  EXPECT_EQ(opened, main);
+  PrgSetVariableManagerOpener(nullptr);
+  GuiMessage clear(GuiMessage::SignalType(PrgOutputWindow::kClearAllId, gui_signal::kClicked), window);
+  window->Message(clear);
+  EXPECT_EQ(window->LineY(), -9);
+  for (Widget* w = window->FirstChild(); w != nullptr; w = w->NextSibling())
+    EXPECT_NE(w->TypeCode(), PrgOutputWindow::kPrintLabel);
+}
+
 TEST_F(ProgramWindows, MessageDialog) {
   const int result = Dialog("snapshot message_dialog\ntap 56 118\n", [] {
     return PrgRunMessageDialogWindow("Note", "The program says hello.");
