@@ -130,7 +130,7 @@ TEST_F(PrglinePrograms, ProgramsCallProgramsAndContinueAfterThem) {
 TEST_F(PrglinePrograms, FunctionsRecurseFortyLevels) {
   EXPECT_EQ(Value("fact(5)"), "120");
   EXPECT_EQ(Value("fib(10)"), "55");
-  EXPECT_NE(Value("fact(40)").rfind("ERROR", 0), 0u);
+  EXPECT_EQ(Value("fact(40)"), "815915283247897734345611269596115894272000000000") << "exact in a function body too";
   EXPECT_EQ(Value("fact(41)"), "ERROR: Nesting of subroutines exceeds 40 levels");
   EXPECT_EQ(memstore::LocalDepth(), 0) << "an error empties every level";
   EXPECT_EQ(Value("2*fact(3)+1"), "13");
