@@ -384,6 +384,9 @@ int main(int argc, char** argv) {
   }
   GuiScript::Options scriptOptions;
   scriptOptions.goldenDir = goldenDir;
+  // Mismatch images go beside the PNG, never into the golden folder.
+  scriptOptions.outputDir = std::filesystem::path(demo.png).parent_path().string();
+  if (scriptOptions.outputDir.empty()) scriptOptions.outputDir = ".";
   GuiScript script(scriptOptions);
   if (!script.Load(scriptText, &error)) {
     std::fprintf(stderr, "kitdemo: %s: %s\n", scriptPath.c_str(), error.c_str());
