@@ -10,7 +10,10 @@ namespace memstore {
 int FindFolderIndex(const char* name8) {
   if (LiveBytes() == nullptr) return 0;
   for (int i = kWorkFolderIndex; i <= kLastFolderIndex; ++i) {
-    if (CompareNames(FolderAt(i)->Name(), name8) == 0) return i;
+    const char* slot = FolderAt(i)->Name();
+    // Most slots differ in their first byte: a cheap look before the compare.
+    if (slot[0] != name8[0]) continue;
+    if (CompareNames(slot, name8) == 0) return i;
   }
   return 0;
 }
