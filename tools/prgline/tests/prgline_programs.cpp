@@ -127,6 +127,13 @@ TEST_F(PrglinePrograms, ProgramsCallProgramsAndContinueAfterThem) {
   EXPECT_EQ(memstore::LocalDepth(), 0);
 }
 
+TEST_F(PrglinePrograms, CallingATextItemShowsItInTheEditorsView) {
+  // A 'G' item of kind word 0 is a text: source "hello", nothing compiled.
+  const std::uint8_t item[20] = {8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'h', 'e', 'l', 'l', 'o', 0xFF, 0};
+  ASSERT_EQ(McsWriteItem("main", "notes", 71, sizeof item, item), 0);
+  EXPECT_EQ(Run("shownote()"), (Lines{"VIEW main\\notes", "PRINT 1", "END"}));
+}
+
 TEST_F(PrglinePrograms, FunctionsRecurseFortyLevels) {
   EXPECT_EQ(Value("fact(5)"), "120");
   EXPECT_EQ(Value("fib(10)"), "55");
