@@ -9,6 +9,7 @@
 #include "backup/algebra/kernel/decimal/bcd_compare.h"
 #include "backup/algebra/kernel/decimal/bcd_convert.h"
 #include "backup/algebra/kernel/service/cas_service.h"
+#include "backup/memstore/store/mcs_items.h"
 #include "backup/memstore/variables/mcs_var_numbers.h"
 #include "backup/memstore/variables/mcs_var_resolve.h"
 #include "backup/program/commands/prg_arg_reader.h"
@@ -101,6 +102,15 @@ int LoopVariable(const char* text, int length, char* folder, char* name, BcdReal
   std::memcpy(folder, ref.folder, 9);
   std::memcpy(name, ref.name, 9);
   if (folder[0] == 0 && McsResolveReadFolder(folder, name) != 0) return prg::kUndefinedVariable;
+  // A real variable (the usual case) is read as it is stored; anything
+  // else goes through the engine, which converts what converts.
+  std::uint8_t type = 0;
+  std::uint8_t* data = nullptr;
+  std::uint32_t size = 0;
+  if (McsFindItem(folder, name, &type, nullptr, &data, &size) == 0 && type == 1 && size == sizeof value->bytes) {
+    std::memcpy(value->bytes, data, sizeof value->bytes);
+    if (BcdKindOf(*value) == BcdKind::Finite) return 0;
+  }
   char path[20];
   PrgPathText(folder, name, path);
   return EvaluateReal(path, static_cast<int>(std::strlen(path)), value);

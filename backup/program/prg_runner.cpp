@@ -23,6 +23,7 @@
 #include "backup/program/prg_body.h"
 #include "backup/program/prg_errors.h"
 #include "backup/program/prg_scan.h"
+#include "backup/program/prg_screen.h"
 #include "backup/program/prg_status_error.h"
 #include "backup/program/prg_value.h"
 #include "backup/program/prg_var_ref.h"
@@ -203,8 +204,9 @@ int BindArguments(const std::uint8_t* list, const PrgBody& body) {
 // A statement "name(args)" that calls a program: *isCall, the program and
 // the stored argument list in answer. Outside programs a call is 107.
 int ProgramCall(const char* cursor, int mode, std::uint8_t* answer, std::uint32_t capacity, bool* isCall,
-                char* folder, char* name, const char** after) {
+                char* folder, char* name, const char** after, bool* shown) {
   *isCall = false;
+  *shown = false;
   const char* p = cursor;
   prg::SkipBlanks(&p);
   int n = 0;
@@ -220,6 +222,8 @@ int ProgramCall(const char* cursor, int mode, std::uint8_t* answer, std::uint32_
     return PrgMcsStatusToError(status);
   if (type != memstore::kItemTypeProgram) return 0;
   if (mode != kModeProgram) return prg::kBadCall;
+  std::uint32_t kindWord = 0;
+  if (TokReadItemWord8(folder, name, &kindWord) != 0) return prg::kException;
   // The arguments run to the matching parenthesis; only blanks may follow.
   const char* args = p + n + 1;
   int depth = 0;
@@ -237,6 +241,13 @@ int ProgramCall(const char* cursor, int mode, std::uint8_t* answer, std::uint32_
   const char* rest = args + length + 1;
   prg::SkipBlanks(&rest);
   if (prg::TerminatorAt(rest, prg::kScanArrow) == prg::kTermNone) return prg::kSyntax;
+  if (kindWord == 0) {
+    // A text item is shown by the editor's view, and the statement is done.
+    if (const int code = PrgScreenServices().OpenTextView(folder, name); code != 0) return code;
+    *shown = true;
+    *after = rest;
+    return 0;
+  }
   std::string list = "{";
   list.append(args, static_cast<std::size_t>(length));
   list += '}';
@@ -287,9 +298,17 @@ int RunLoop(Level level) {
     char name[9] = {};
     const char* after = nullptr;
     bool isCall = false;
-    if (const int code = ProgramCall(cursor, kModeProgram, answer.data(), kPrgAnswerBytes, &isCall, folder, name, &after);
+    bool shown = false;
+    if (const int code =
+            ProgramCall(cursor, kModeProgram, answer.data(), kPrgAnswerBytes, &isCall, folder, name, &after, &shown);
         code != 0)
       return code;
+    if (shown) {
+      level.offset = level.body.OffsetOf(after);
+      if (static_cast<std::uint8_t>(*after) != prg::kBodyEnd)
+        level.offset += static_cast<std::uint32_t>(prg::TerminatorLength(after));
+      continue;
+    }
     if (isCall) {
       std::uint32_t resume = level.body.OffsetOf(after);
       if (static_cast<std::uint8_t>(*after) != prg::kBodyEnd) resume += static_cast<std::uint32_t>(prg::TerminatorLength(after));
@@ -423,7 +442,9 @@ int PrgRunFunction(const char* folder, const char* name, std::uint8_t* buffer) {
       char n[9];
       const char* after = nullptr;
       bool isCall = false;
-      if ((result = ProgramCall(cursor, kModeFunction, answer.data(), kFunctionAnswerBytes, &isCall, f, n, &after)) != 0)
+      bool shown = false;
+      if ((result = ProgramCall(cursor, kModeFunction, answer.data(), kFunctionAnswerBytes, &isCall, f, n, &after,
+                                &shown)) != 0)
         return;
       bool end = false;
       result = PrgExecuteStatement(&cursor, answer.data(), kFunctionAnswerBytes, &context, kModeFunction, &end);

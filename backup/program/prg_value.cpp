@@ -39,7 +39,7 @@ int EvaluateNested(const char* text, int length, BcdComplex* number, std::uint8_
                    int* error, char approximate) {
   const std::string copy(text, static_cast<std::size_t>(length));
   std::uint8_t* block = nullptr;
-  const int result = CasEvalText(copy.c_str(), number, &block, error, approximate);
+  const int result = CasEvalTextExact(copy.c_str(), number, &block, error, approximate);
   if (result == kCasEvalNumber) {
     if (*error != 0) return kCasCommandError;
     return kCasCommandNumber;

@@ -14,6 +14,15 @@
 // box; the PNG is the screen when the script has ended. It prints the
 // layout state, the keyboard's bounds and the edit line's text.
 //
+// A script whose first step is "demo program FILE NAME" runs the program
+// language instead: the calculator core and the Program application's
+// windows come up, the programs of FILE (prgline's source form, the path
+// taken from the script's folder) are stored and compiled, and the program
+// NAME runs with no arguments. The script's steps answer its dialogs (a
+// "snapshot" step compares the screen with NAME.png in --golden-dir); the
+// PNG is the screen when the program has ended. It prints "program result
+// N" (0 when the program ended normally).
+//
 // Text is drawn with the calculator font files TLBasicFont and TLBoldFont
 // from DIR (default: the program's own folder, where the build puts them).
 //
@@ -29,7 +38,12 @@
 #include <string>
 #include <vector>
 
+#include "backup/apps/program/prg_program_windows.h"
+#include "backup/core/core_startup.h"
 #include "backup/framework/editing/edit_line.h"
+#include "backup/program/prg_core_start.h"
+#include "backup/program/prg_runner.h"
+#include "tools/prgline/prgline_source.h"
 #include "backup/framework/keyboard/soft_keyboard_window.h"
 #include "backup/framework/windows/app_main_window.h"
 #include "backup/framework/windows/app_work_window.h"
@@ -281,9 +295,33 @@ void RunFrameworkDemo(GuiRoot* root, bool editor) {
   FwResetMathEditorServices();
 }
 
+// The program demo's pump: the script's steps answer the dialogs; a script
+// that has ended closes a dialog still waiting, so the run always ends.
+void ProgramPump() {
+  if (demo.script->Finished()) {
+    GuiMessage quit;
+    quit.type = GuiMessage::kQuit;
+    GuiGetMessageQueue()->Push(quit);
+    return;
+  }
+  demo.script->RunOnce();
+}
+
+struct ProgramDemo;
+bool RunProgramDemo(GuiRoot* root, const ProgramDemo& program);
+
+// The program demo's source file and program, when the script asks for it.
+struct ProgramDemo {
+  bool wanted = false;
+  std::string source;
+  std::string name;
+};
+
 // The script's text, and whether its first step asks for the framework
-// demo (that line is blanked so that line numbers stay as written).
-bool ReadScript(const std::string& path, std::string* text, bool* framework, bool* editor) {
+// demo, the editor demo or the program demo (that line is blanked so that
+// line numbers stay as written).
+bool ReadScript(const std::string& path, std::string* text, bool* framework, bool* editor,
+                ProgramDemo* program) {
   std::ifstream in(path);
   if (!in) return false;
   std::ostringstream all;
@@ -301,11 +339,46 @@ bool ReadScript(const std::string& path, std::string* text, bool* framework, boo
         *framework = true;
         *editor = trimmed == "demo editor";
         line = "#";
+      } else if (trimmed.rfind("demo program ", 0) == 0) {
+        std::istringstream words(trimmed.substr(13));
+        std::string file;
+        words >> file >> program->name;
+        program->wanted = !file.empty() && !program->name.empty();
+        program->source = (std::filesystem::path(path).parent_path() / file).string();
+        line = "#";
       }
     }
     all << line << '\n';
   }
   *text = all.str();
+  return true;
+}
+
+// Runs the program demo; false when the core or the source fails.
+bool RunProgramDemo(GuiRoot* root, const ProgramDemo& program) {
+  if (SysStartCore(0) == 0 || PrgStartProgramCore() == 0 || PrgInstallProgramWindows() == 0) {
+    std::fprintf(stderr, "kitdemo: the calculator core could not start\n");
+    return false;
+  }
+  std::ifstream in(program.source, std::ios::binary);
+  std::ostringstream source;
+  source << in.rdbuf();
+  std::string error;
+  if (!in || !prgline::LoadSource(source.str(), &error)) {
+    std::fprintf(stderr, "kitdemo: %s: %s\n", program.source.c_str(), error.empty() ? "cannot be read" : error.c_str());
+    SysStopCore();
+    return false;
+  }
+  auto* main = new AppMainWindow(geo::Make(0, 0, 159, 239), 40);
+  root->Add(main, 0);
+  MessageQueue::SetPumpHook(&ProgramPump);
+  const int result = PrgRunProgram("", program.name.c_str(), "");
+  GuiMessage redraw(GuiMessage::kRedraw, main);
+  main->Message(redraw);
+  WriteScreen(demo.png);
+  std::printf("program result %d\n", result);
+  // The core stops after the windows have gone: the output window keeps
+  // its text in the store as it closes.
   return true;
 }
 
@@ -316,14 +389,16 @@ bool UpdateGoldens() {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: kitdemo --script FILE --png OUT [--golden FILE] [--final-png OUT] [--fonts DIR]\n");
+  std::fprintf(stderr,
+               "usage: kitdemo --script FILE --png OUT [--golden FILE] [--golden-dir DIR] [--final-png OUT] "
+               "[--fonts DIR]\n");
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string scriptPath, golden, finalPng, fonts;
+  std::string scriptPath, golden, goldenDir, finalPng, fonts;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (i + 1 >= argc) return Usage();
@@ -333,6 +408,8 @@ int main(int argc, char** argv) {
       demo.png = argv[++i];
     } else if (a == "--golden") {
       golden = argv[++i];
+    } else if (a == "--golden-dir") {
+      goldenDir = argv[++i];
     } else if (a == "--fonts") {
       fonts = argv[++i];
     } else if (a == "--final-png") {
@@ -343,15 +420,21 @@ int main(int argc, char** argv) {
   }
   if (scriptPath.empty() || demo.png.empty()) return Usage();
 
-  GuiScript script(GuiScript::Options{});
   std::string error;
   std::string scriptText;
   bool framework = false;
   bool editor = false;
-  if (!ReadScript(scriptPath, &scriptText, &framework, &editor)) {
+  ProgramDemo program;
+  if (!ReadScript(scriptPath, &scriptText, &framework, &editor, &program)) {
     std::fprintf(stderr, "kitdemo: %s cannot be read\n", scriptPath.c_str());
     return 1;
   }
+  GuiScript::Options scriptOptions;
+  scriptOptions.goldenDir = goldenDir;
+  // Mismatch images go beside the PNG, never into the golden folder.
+  scriptOptions.outputDir = std::filesystem::path(demo.png).parent_path().string();
+  if (scriptOptions.outputDir.empty()) scriptOptions.outputDir = ".";
+  GuiScript script(scriptOptions);
   if (!script.Load(scriptText, &error)) {
     std::fprintf(stderr, "kitdemo: %s: %s\n", scriptPath.c_str(), error.c_str());
     return 1;
@@ -367,7 +450,9 @@ int main(int argc, char** argv) {
   GuiStartRoot(nullptr);
   GuiRoot* root = GuiGetRoot();
   demo.script = &script;
-  if (framework) {
+  if (program.wanted) {
+    if (!RunProgramDemo(root, program)) demo.pngFailed = true;
+  } else if (framework) {
     RunFrameworkDemo(root, editor);
   } else {
     MessageQueue::SetPumpHook(&Pump);
@@ -384,6 +469,7 @@ int main(int argc, char** argv) {
   if (!finalPng.empty()) WriteScreen(finalPng);
   MessageQueue::SetPumpHook(nullptr);
   GuiStopRoot();
+  if (program.wanted) SysStopCore();
   linkfonts::RemoveKitGlyphSource();
   if (McsArenaBase() != nullptr) McsFreeArena(McsArenaBase());
 

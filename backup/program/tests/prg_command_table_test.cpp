@@ -41,6 +41,14 @@ TEST_F(CommandTable, RowsCoverEveryCodeWithTheirOwners) {
   EXPECT_EQ(PrgCommandRows()[kPrgCommandSlots - 1].code, 0xE921);
 }
 
+TEST_F(CommandTable, EveryCoreRowHasItsHandlerAndNoOtherRowHasOne) {
+  for (int i = 0; i < kPrgCommandSlots; ++i) {
+    const PrgCommandRow& row = PrgCommandRows()[i];
+    const bool registered = PrgCommandHandlerOf(row.code) != nullptr;
+    EXPECT_EQ(registered, row.owner == kOwnerCore) << row.name;
+  }
+}
+
 TEST_F(CommandTable, UnregisteredRowsNameTheirCommand) {
   const char* text = " 1,2";
   const char* cursor = text;

@@ -3,12 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "tools/casline/casline_text.h"
 #include "tools/prgline/prgline_session.h"
+
+#ifndef PRGLINE_TEST_DIR
+#define PRGLINE_TEST_DIR "tools/prgline/tests"
+#endif
 
 namespace {
 
@@ -135,6 +140,24 @@ TEST_F(PrglineLines, StringCommands) {
       {"v", "1"},
       {"ExpToStr \"s\",v", "ERROR: Invalid Data Type"},
   });
+}
+
+// The string commands and NumToStr against Python's str and decimal
+// (string_oracle.py wrote the vectors).
+TEST_F(PrglineLines, StringCommandsAgreeWithTheOracle) {
+  std::ifstream in(std::string(PRGLINE_TEST_DIR) + "/string_vectors.txt");
+  ASSERT_TRUE(in) << "string_vectors.txt";
+  std::string row;
+  int count = 0;
+  while (std::getline(in, row)) {
+    const std::size_t tab = row.find('\t');
+    ASSERT_NE(tab, std::string::npos) << row;
+    const std::string line = row.substr(0, tab);
+    EXPECT_EQ(session_->Evaluate(line).calcText, "done") << line;
+    EXPECT_EQ(casline::CalcTextToDisplay(session_->Evaluate("v").calcText), row.substr(tab + 1)) << line;
+    ++count;
+  }
+  EXPECT_GT(count, 100);
 }
 
 TEST_F(PrglineLines, JoiningStopsAtTheLengthLimit) {

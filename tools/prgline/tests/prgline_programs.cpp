@@ -100,6 +100,14 @@ TEST_F(PrglinePrograms, InputDialogsStoreTheirEntry) {
   EXPECT_EQ(Value("xmin"), "3");
 }
 
+TEST_F(PrglinePrograms, FunctionAndStringInputAndTheOtherDialogs) {
+  EXPECT_EQ(Run("ifn()", {"ok x^2"}), (Lines{"DIALOG \"\" gg? -> ok x^2", "PRINT 9", "END"}));
+  EXPECT_EQ(Run("strin()", {"ok hello"}), (Lines{"DIALOG \"\" word? -> ok hello", "PRINT hello", "END"}));
+  // The dialogs' other button is the break button: the run ends with 1.
+  EXPECT_EQ(Run("nat()", {"ok", "button"}),
+            (Lines{"DIALOG \"Show\" natural x^2 -> ok", "DIALOG \"Title\" done? -> button", "ERROR: Break"}));
+}
+
 TEST_F(PrglinePrograms, WaitsKeysAndQuits) {
   EXPECT_EQ(Run("waits()"), (Lines{"WAIT 360000", "PRINT waited", "END"}));
   EXPECT_EQ(Run("key()", {"key 41"}), (Lines{"GETKEY 13", "PRINT 13", "END"}));
@@ -119,10 +127,17 @@ TEST_F(PrglinePrograms, ProgramsCallProgramsAndContinueAfterThem) {
   EXPECT_EQ(memstore::LocalDepth(), 0);
 }
 
+TEST_F(PrglinePrograms, CallingATextItemShowsItInTheEditorsView) {
+  // A 'G' item of kind word 0 is a text: source "hello", nothing compiled.
+  const std::uint8_t item[20] = {8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'h', 'e', 'l', 'l', 'o', 0xFF, 0};
+  ASSERT_EQ(McsWriteItem("main", "notes", 71, sizeof item, item), 0);
+  EXPECT_EQ(Run("shownote()"), (Lines{"VIEW main\\notes", "PRINT 1", "END"}));
+}
+
 TEST_F(PrglinePrograms, FunctionsRecurseFortyLevels) {
   EXPECT_EQ(Value("fact(5)"), "120");
   EXPECT_EQ(Value("fib(10)"), "55");
-  EXPECT_NE(Value("fact(40)").rfind("ERROR", 0), 0u);
+  EXPECT_EQ(Value("fact(40)"), "815915283247897734345611269596115894272000000000") << "exact in a function body too";
   EXPECT_EQ(Value("fact(41)"), "ERROR: Nesting of subroutines exceeds 40 levels");
   EXPECT_EQ(memstore::LocalDepth(), 0) << "an error empties every level";
   EXPECT_EQ(Value("2*fact(3)+1"), "13");

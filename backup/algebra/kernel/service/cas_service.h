@@ -90,6 +90,11 @@ enum : int {
 // otherwise the pool is reset and 3 returned. number and slot may be null
 // when the caller wants no such result (4 when it would be needed).
 int CasEvalText(const char* text, BcdComplex* number, std::uint8_t** slot, int* error, char approximate);
+// The same, but a result that is an exact number (an integer or a fraction)
+// stays exact as a stored expression: only decimal numbers come back in
+// the BcdComplex. For callers that keep the value (the program language's
+// function bodies).
+int CasEvalTextExact(const char* text, BcdComplex* number, std::uint8_t** slot, int* error, char approximate);
 
 // The tree with the variable (a name leaf) bound to value: the conditions
 // of up to four nested "with" are tested at the value (one that fails

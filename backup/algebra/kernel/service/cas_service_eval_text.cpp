@@ -83,7 +83,8 @@ std::uint8_t* StoreResult(CasNode* tree) {
   return block;
 }
 
-int EvalTextWork(const char* text, BcdComplex* number, std::uint8_t** slot, int* error, bool approximate) {
+int EvalTextWork(const char* text, BcdComplex* number, std::uint8_t** slot, int* error, bool approximate,
+                 bool keepExact) {
   cas::service::ScratchText scratch(text);
   char* source = scratch.text();
   bool rewritten = false;
@@ -107,7 +108,12 @@ int EvalTextWork(const char* text, BcdComplex* number, std::uint8_t** slot, int*
   if ((normalised != kCasOk && cas::IsFailureCode(normalised))) CasRaiseError(normalised);
 
   BcdComplex value{};
-  if (IsNumber(tree) || rewritten) {
+  // Kept exact, an integer or fraction stays a stored expression; only a
+  // decimal number comes back as one.
+  const bool decimalNumber = tree->opcode == kOpReal ||
+                             (tree->opcode == kOpComplex && IsRealLeaf(cas::service::ComplexRe(tree)) &&
+                              IsRealLeaf(cas::service::ComplexIm(tree)));
+  if (keepExact ? decimalNumber : (IsNumber(tree) || rewritten)) {
     const bool wasNumber = IsNumber(tree);
     if (!approximate) tree = CasApproximate(tree);
     CasErrorCode code = CasNodeToBcdComplex(tree, &value);
@@ -139,7 +145,25 @@ int EvalTextWork(const char* text, BcdComplex* number, std::uint8_t** slot, int*
 
 }  // namespace
 
+namespace {
+
+int EvalTextEntry(const char* text, BcdComplex* number, std::uint8_t** slot, int* error, char approximate,
+                  bool keepExact);
+
+}  // namespace
+
 int CasEvalText(const char* text, BcdComplex* number, std::uint8_t** slot, int* error, char approximate) {
+  return EvalTextEntry(text, number, slot, error, approximate, false);
+}
+
+int CasEvalTextExact(const char* text, BcdComplex* number, std::uint8_t** slot, int* error, char approximate) {
+  return EvalTextEntry(text, number, slot, error, approximate, true);
+}
+
+namespace {
+
+int EvalTextEntry(const char* text, BcdComplex* number, std::uint8_t** slot, int* error, char approximate,
+                  bool keepExact) {
   int ignored = 0;
   if (error == nullptr) error = &ignored;
   *error = kCasOk;
@@ -152,7 +176,7 @@ int CasEvalText(const char* text, BcdComplex* number, std::uint8_t** slot, int* 
   CasErrorCode raised = kCasOk;
   {
     cas::service::DecimalCommandScope decimal;
-    raised = cas::RunGuarded([&] { result = EvalTextWork(text, number, slot, error, approximate != 0); });
+    raised = cas::RunGuarded([&] { result = EvalTextWork(text, number, slot, error, approximate != 0, keepExact); });
     CasClearProtectedNames();
   }
   if (raised != kCasOk) {
@@ -164,3 +188,5 @@ int CasEvalText(const char* text, BcdComplex* number, std::uint8_t** slot, int* 
   if (result == kCasEvalError) CasResetPool();
   return result;
 }
+
+}  // namespace

@@ -1,0 +1,143 @@
+// The Program application's windows on the calculator screen against
+// reviewed goldens: the output window after 31 Print lines (and its stored
+// copy rebuilt), the Message dialog and the Input dialog; and what the
+// dialogs hand back.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "backup/apps/program/prg_dialogs.h"
+#include "backup/apps/program/prg_output_window.h"
+#include "backup/apps/program/prg_program_windows.h"
+#include "backup/core/core_startup.h"
+#include "backup/framework/windows/app_main_window.h"
+#include "backup/link/fonts/kit_glyph_source.h"
+#include "backup/memstore/store/mcs_items.h"
+#include "backup/program/prg_core_start.h"
+#include "backup/program/prg_screen.h"
+#include "backup/widgets/calc_screen.h"
+#include "backup/widgets/gui_script.h"
+#include "backup/widgets/tests/kit_fixture.h"
+#include "testing/screen_golden.h"
+
+namespace {
+
+constexpr char kGoldenDir[] = ROMWRIGHT_SOURCE_DIR "/backup/apps/program/tests/golden";
+
+class ProgramWindows : public kittest::KitTest {
+ protected:
+  void SetUp() override {
+    KitTest::SetUp();
+    ASSERT_NE(SysStartCore(0), 0);
+    ASSERT_EQ(PrgStartProgramCore(), 1);
+    ASSERT_EQ(PrgInstallProgramWindows(), 1);
+    std::string error;
+    ASSERT_TRUE(linkfonts::InstallKitGlyphSource(ROMWRIGHT_BIN_DIR, &error)) << error;
+    main = new AppMainWindow(kittest::R(0, 0, 159, 239), 40);
+    root->Add(main, 1);
+  }
+  void TearDown() override {
+    KitTest::TearDown();
+    linkfonts::RemoveKitGlyphSource();
+    SysStopCore();
+  }
+
+  testsupport::PaletteImage Screen() {
+    const auto& pixels = static_cast<CalcScreen*>(GuiGetScreen())->Pixels();
+    testsupport::PaletteImage image;
+    image.width = CalcScreen::kWidth;
+    image.height = CalcScreen::kHeight;
+    image.pixels.assign(pixels.begin(), pixels.end());
+    return image;
+  }
+
+  // Runs a dialog with a script that takes its snapshot and answers.
+  template <class Run>
+  int Dialog(const std::string& steps, Run run) {
+    GuiScript::Options options;
+    options.goldenDir = kGoldenDir;
+    options.outputDir = testsupport::GoldenMismatchFolder();
+    GuiScript script(options);
+    std::string error;
+    EXPECT_TRUE(script.Load(steps, &error)) << error;
+    script.Attach();
+    const int result = run();
+    for (const std::string& failure : script.Failures()) ADD_FAILURE() << failure;
+    return result;
+  }
+
+  AppMainWindow* main = nullptr;
+};
+
+TEST_F(ProgramWindows, OutputWindowAfterThirtyOnePrints) {
+  for (int k = 1; k <= 31; ++k) ASSERT_EQ(PrgScreenServices().OutputPrintLine(("line " + std::to_string(k)).c_str(), 1), 0);
+  ASSERT_EQ(PrgOutputLocateText(100, 40, "here"), 0);
+  auto* window = static_cast<PrgOutputWindow*>(main->MenuOwner());
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(window->TypeCode(), PrgOutputWindow::kTypeCode);
+  EXPECT_EQ(window->LineY(), 291) << "30 lines at most, the 31st scrolled the others up";
+  GuiMessage redraw(GuiMessage::kRedraw, main);
+  main->Message(redraw);
+  EXPECT_TRUE(testsupport::MatchesGolden(Screen(), std::string(kGoldenDir) + "/output_31_prints.png", "output_31_prints"));
+  EXPECT_EQ(PrgOutputLocateText(291, 1, "x"), 8);
+}
+
+TEST_F(ProgramWindows, OutputWindowComesBackFromItsStoredCopy) {
+  ASSERT_EQ(PrgScreenServices().OutputPrintLine("kept", 1), 0);
+  ASSERT_EQ(PrgOutputLocateText(50, 60, "placed"), 0);
+  auto* first = static_cast<PrgOutputWindow*>(main->MenuOwner());
+  first->Save();
+  auto* again = new PrgOutputWindow(app_layout::kWholeRect, main);
+  int prints = 0;
+  int placed = 0;
+  for (Widget* w = again->FirstChild(); w != nullptr; w = w->NextSibling()) {
+    prints += w->TypeCode() == PrgOutputWindow::kPrintLabel ? 1 : 0;
+    placed += w->TypeCode() == PrgOutputWindow::kLocateLabel ? 1 : 0;
+  }
+  EXPECT_EQ(prints, 2) << "the blank top line and the kept line";
+  EXPECT_EQ(placed, 1);
+  EXPECT_EQ(again->LineY(), first->LineY());
+  delete again;
+}
+
+TEST_F(ProgramWindows, ClearAllEmptiesTheWindowAndTheButtonOpensTheVariableManager) {
+  ASSERT_EQ(PrgScreenServices().OutputPrintLine("gone", 1), 0);
+  auto* window = static_cast<PrgOutputWindow*>(main->MenuOwner());
+  static AppMainWindow* opened = nullptr;
+  PrgSetVariableManagerOpener([](AppMainWindow* m) { opened = m; });
+  GuiMessage button(GuiMessage::SignalType(PrgOutputWindow::kVariableManagerId, gui_signal::kClicked), window);
+  window->Message(button);
+  EXPECT_EQ(opened, main);
+  PrgSetVariableManagerOpener(nullptr);
+  GuiMessage clear(GuiMessage::SignalType(PrgOutputWindow::kClearAllId, gui_signal::kClicked), window);
+  window->Message(clear);
+  EXPECT_EQ(window->LineY(), -9);
+  for (Widget* w = window->FirstChild(); w != nullptr; w = w->NextSibling())
+    EXPECT_NE(w->TypeCode(), PrgOutputWindow::kPrintLabel);
+}
+
+TEST_F(ProgramWindows, MessageDialog) {
+  const int result = Dialog("snapshot message_dialog\ntap 56 118\n", [] {
+    return PrgRunMessageDialogWindow("Note", "The program says hello.");
+  });
+  EXPECT_EQ(result, 0);
+}
+
+TEST_F(ProgramWindows, InputDialogStoresItsEntry) {
+  PrgVarRef target{};
+  target.name[0] = 'r';
+  const int result = Dialog("type 2+3\nsnapshot input_dialog\ntap 56 118\n", [&] {
+    return PrgRunInputDialogWindow("Area", "radius?", target, 1);
+  });
+  EXPECT_EQ(result, 0);
+  std::uint8_t type = 0;
+  EXPECT_EQ(McsFindItem("main", "r", &type, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(type, 1);
+}
+
+TEST_F(ProgramWindows, TheOtherButtonAndClosingAnswer) {
+  EXPECT_EQ(Dialog("tap 103 118\n", [] { return PrgRunMessageDialogWindow("", "x"); }), 1);
+}
+
+}  // namespace
