@@ -1,0 +1,118 @@
+#include "backup/apps/statistics/calc/stat_lists.h"
+
+#include <cstring>
+
+#include "backup/memstore/variables/mcs_list_items.h"
+#include "backup/shell/shell_break.h"
+
+namespace statcalc {
+
+namespace {
+
+constexpr uint8_t kRealBit = 0x01;
+constexpr uint8_t kComplexBit = 0x02;
+constexpr uint8_t kTextBit = 0x04;
+constexpr uint8_t kOtherExprBit = 0x08;
+
+uint16_t KindError(const StatListRef& list, uint8_t* kinds) {
+  const int status = McsListKinds(list.folder, list.name, kinds);
+  if (status == 48 || status == 64) return 65;
+  return status == 0 ? 0 : 4;
+}
+
+uint16_t KindCheck(uint8_t kinds) {
+  if (kinds & kComplexBit) return 16;
+  if ((kinds & (kTextBit | kOtherExprBit)) || kinds == 0) return 8;
+  return 0;
+}
+
+}  // namespace
+
+uint16_t StatPollBreak() { return ShellPollBreak(); }
+
+uint16_t StatCheckLists(std::initializer_list<StatListRef> lists, uint32_t* count) {
+  uint8_t kinds[4] = {};
+  size_t i = 0;
+  for (const StatListRef& list : lists) {
+    if (const uint16_t e = KindError(list, &kinds[i])) return e;
+    ++i;
+  }
+  i = 0;
+  for (size_t k = 0; k < lists.size(); ++k) {
+    if (const uint16_t e = KindCheck(kinds[k])) return e;
+  }
+  uint32_t first = 0;
+  for (const StatListRef& list : lists) {
+    uint32_t n = 0;
+    if (McsGetListHeader(list.folder, list.name, nullptr, nullptr, nullptr, nullptr, &n) != 0) return 4;
+    if (n == 0 || n > kStatMaxListCount) return 9;
+    if (i == 0) first = n;
+    if (n != first) return 9;
+    ++i;
+  }
+  if (count != nullptr) *count = first;
+  return 0;
+}
+
+namespace {
+
+uint16_t ReadValues(const StatListRef& list, uint32_t count, std::vector<Real>& values) {
+  uint8_t kinds = 0;
+  if (McsListKinds(list.folder, list.name, &kinds) != 0) return 4;
+  // Stored expressions left in a list are not reals: refuse them rather
+  // than read their bytes as numbers.
+  if (kinds != kRealBit) return 8;
+  values.assign(count, Real{});
+  for (uint32_t j = 0; j < count; ++j) {
+    int kind = 0;
+    if (McsGetListElement(list.folder, list.name, 12, j, &kind, values[j].v.bytes) != 0 || kind != 1) return 4;
+    if (const uint16_t b = StatPollBreak()) return b;
+  }
+  return 0;
+}
+
+}  // namespace
+
+uint16_t StatReadList(const StatListRef& list, std::vector<Real>& values) {
+  uint32_t count = 0;
+  if (const uint16_t e = StatCheckLists({list}, &count)) return e;
+  return ReadValues(list, count, values);
+}
+
+uint16_t StatReadLists(std::initializer_list<StatListRef> lists, std::initializer_list<std::vector<Real>*> values) {
+  uint32_t count = 0;
+  if (const uint16_t e = StatCheckLists(lists, &count)) return e;
+  auto out = values.begin();
+  for (const StatListRef& list : lists) {
+    if (const uint16_t e = ReadValues(list, count, **out)) return e;
+    ++out;
+  }
+  return 0;
+}
+
+int32_t StatListLength(const StatListRef& list) {
+  uint32_t n = 0;
+  if (McsGetListHeader(list.folder, list.name, nullptr, nullptr, nullptr, nullptr, &n) != 0) return -1;
+  return static_cast<int32_t>(n);
+}
+
+bool StatFreqListSum(const std::vector<Real>& freq, Real& sum) {
+  sum = Real::Int(0);
+  bool anyNonZero = false;
+  for (const Real& f : freq) {
+    sum += f;
+    if (!IsZero(f)) anyNonZero = true;
+    CheckError(sum);
+    if (const uint16_t b = StatPollBreak()) {
+      sum = Real::Error(b);
+      return true;
+    }
+  }
+  if (!anyNonZero) {
+    sum = Real::Error(9);
+    return true;
+  }
+  return sum.IsError();
+}
+
+}  // namespace statcalc

@@ -1,0 +1,44 @@
+#include "backup/apps/statistics/calc/stat_result_vars.h"
+
+#include "backup/core/stat_items.h"
+#include "backup/memstore/store/mcs_items.h"
+#include "backup/memstore/variables/mcs_list_items.h"
+
+namespace statcalc {
+
+uint16_t StatResultVarReplace(uint16_t code, const Real& value) {
+  StatSysVarDelete(code);
+  if (value.IsError()) return value.ErrorCode();
+  char name[3];
+  StatSysVarName(code, name);
+  return McsWriteItem("system", name, kStatRealItemType, 12, value.v.bytes) == 0 ? 0 : 4;
+}
+
+uint16_t StatResultListReplace(uint16_t code, const std::vector<Real>& values) {
+  char name[3];
+  StatSysVarName(code, name);
+  McsDeleteItem("system", name);
+  if (McsCreateList("system", name, 12, static_cast<uint32_t>(values.size()), 1) != 0) return 4;
+  for (uint32_t i = 0; i < values.size(); ++i) {
+    if (McsSetListElement("system", name, 12, i, 1, values[i].v.bytes) != 0) {
+      McsDeleteItem("system", name);
+      return 4;
+    }
+  }
+  return 0;
+}
+
+Real StatResultVarGet(uint16_t code) {
+  Real value;
+  StatSysVarGetReal(code, value.v);
+  return value;
+}
+
+void StatDeleteResultVars() {
+  StatSysVarDelete(kVarResidual);
+  for (uint32_t c = 0xE476; c <= 0xE493; ++c) StatSysVarDelete(static_cast<uint16_t>(c));
+  for (uint32_t c = 0xE496; c <= 0xE4C1; ++c) StatSysVarDelete(static_cast<uint16_t>(c));
+  for (uint32_t c = 0xE4C7; c <= 0xE4CC; ++c) StatSysVarDelete(static_cast<uint16_t>(c));
+}
+
+}  // namespace statcalc
