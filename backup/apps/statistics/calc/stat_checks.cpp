@@ -23,6 +23,13 @@ uint16_t RequireFinite(const Real& value) {
   return value.IsFinite() ? 0 : 8;
 }
 
+uint16_t RequireFiniteAll(std::initializer_list<const Real*> values) {
+  for (const Real* v : values) {
+    if (const uint16_t e = RequireFinite(*v)) return e;
+  }
+  return 0;
+}
+
 namespace {
 
 const Real& Zero() {

@@ -6,6 +6,7 @@
 // change the value.
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "backup/apps/statistics/calc/stat_real.h"
 
@@ -20,6 +21,8 @@ uint16_t CheckValue(Real& value);
 // A finite argument: the value's error code, 8 for any other non-finite
 // kind, else 0.
 uint16_t RequireFinite(const Real& value);
+// RequireFinite over the values in order; the first failure.
+uint16_t RequireFiniteAll(std::initializer_list<const Real*> values);
 
 uint16_t StatCheckPositive(const Real& x);         // x > 0, else 53
 uint16_t StatCheckNonNegative(const Real& x);      // x >= 0, else 53

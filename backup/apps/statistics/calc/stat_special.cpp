@@ -18,12 +18,14 @@ const Real& One() {
 
 uint16_t Done(Real& out) { return out.ErrorCode(); }
 
-// An iteration cap that grows with the parameter: the series and continued
-// fractions need about √a steps near their switch-over point.
+// An iteration cap that grows with the parameter: near their switch-over
+// point the series and continued fractions need about 8.3·√a steps to
+// reach 1E-15 (the terms fall like e^(-n²/2a)). Beyond the largest cap
+// (a above about 10^7) the answer is 53.
 int CapFor(const Real& a, int base) {
   const double v = std::fabs(a.ToDouble());
-  const double cap = base + 40.0 * std::sqrt(std::isfinite(v) ? v : 1e12);
-  return cap > 2.0e5 ? 200000 : static_cast<int>(cap);
+  const double cap = base + 12.0 * std::sqrt(std::isfinite(v) ? v : 1e12);
+  return cap > 50000.0 ? 50000 : static_cast<int>(cap);
 }
 
 }  // namespace
