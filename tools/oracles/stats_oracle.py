@@ -3,7 +3,9 @@
 (Debian's python3-scipy, python3-numpy) and Python's fractions.
 
 Writes backup/apps/statistics/calc/tests/data/distributions.txt and
-backup/apps/statistics/calc/tests/data/tests.txt. One case a line:
+backup/apps/statistics/calc/tests/data/tests.txt (tests, intervals and
+the analyses of variance; lists as comma-separated numbers). One case a
+line:
 
     NAME ARG ... = EXPECTED ... TOL
 
@@ -37,6 +39,21 @@ def line(name, args, expected, tol):
     return f"{name} {' '.join(fmt(a) for a in args)} = {exp} {tol}"
 
 
+def t_quantile(upper_area, df):
+    """The t with the given upper tail. scipy's t.ppf is off by about 1e-8
+    for small df; its sf and pdf are accurate, so two Newton steps on them
+    refine it."""
+    t = stats.t.isf(upper_area, df)
+    for _ in range(3):
+        t += (stats.t.sf(t, df) - upper_area) / stats.t.pdf(t, df)
+    return t
+
+
+def t_interval(c, df, loc, scale):
+    q = t_quantile((1 - c) / 2, df)
+    return loc - q * scale, loc + q * scale
+
+
 def distributions():
     out = ["# distributions: scipy.stats"]
     norm = stats.norm
@@ -66,8 +83,8 @@ def distributions():
         p = t.cdf(hi, df) - t.cdf(lo, df)
         tol = "1e-11" if df < 500 and df == int(df) else "1e-9"
         out.append(line("TCD", [lo, hi, df], [p], tol))
-    for c, df in [(0.95, 10), (0.95, 1), (0.95, 5), (0.9, 2), (0.99, 30), (0.5, 7)]:
-        q = t.ppf(0.5 + c / 2, df)
+    for c, df in [(0.95, 10), (0.95, 1), (0.95, 5), (0.9, 2), (0.99, 30), (0.5, 7), (0.99, 3), (0.99, 4), (0.99, 9)]:
+        q = t_quantile((1 - c) / 2, df)
         out.append(line("TCritical", [c, df], [-q, q], "rel 1e-9"))
     chi2 = stats.chi2
     for x, df in [(2, 2), (0.5, 1), (10, 7), (0, 3), (-1, 3), (150, 120)]:
@@ -101,10 +118,187 @@ def distributions():
     return out
 
 
+ALT = {-1: "greater", 0: "two-sided", 1: "less"}
+
+
+def seq(values):
+    return ",".join(repr(float(v)) for v in values)
+
+
+def tail_p(dist_sf, dist_cdf, stat, alt):
+    if alt == 0:
+        return 2 * dist_sf(abs(stat))
+    return dist_cdf(stat) if alt == 1 else dist_sf(stat)
+
+
+def tests():
+    out = ["# tests, intervals, analysis of variance: scipy.stats and numpy",
+           "# lists are comma-separated; alternative -1 greater, 0 two-sided, 1 less"]
+    n01 = stats.norm
+    for alt, mu0, sig, mean, n in [(0, 0, 1, 8, 1), (0, 0, 1, 0, 10), (1, 2, 3, 1.2, 25), (-1, 2, 3, 3.1, 25),
+                                   (0, 10, 2.5, 10.7, 40)]:
+        z = (mean - mu0) / (sig / math.sqrt(n))
+        out.append(line("OneSampleZTest", [alt, mu0, sig, mean, n], [z, tail_p(n01.sf, n01.cdf, z, alt)], "1e-12"))
+    for alt, s1, s2, m1, n1, m2, n2 in [(0, 1, 1, 1.5, 2, 0, 2), (1, 2, 3, 5, 20, 6, 30), (-1, 2, 3, 6.5, 20, 5, 30)]:
+        z = (m1 - m2) / math.sqrt(s1 ** 2 / n1 + s2 ** 2 / n2)
+        out.append(line("TwoSampleZTest", [alt, s1, s2, m1, n1, m2, n2], [z, tail_p(n01.sf, n01.cdf, z, alt)], "1e-12"))
+    for alt, p0, x, n in [(0, 0.5, 30, 50), (1, 0.3, 12, 60), (-1, 0.25, 40, 120)]:
+        ph = x / n
+        z = (ph - p0) / math.sqrt(p0 * (1 - p0) / n)
+        out.append(line("OnePropZTest", [alt, p0, x, n], [z, tail_p(n01.sf, n01.cdf, z, alt), ph], "1e-12"))
+    for alt, x1, n1, x2, n2 in [(0, 30, 50, 20, 50), (1, 10, 40, 22, 60), (-1, 45, 80, 30, 70)]:
+        ph = (x1 + x2) / (n1 + n2)
+        z = (x1 / n1 - x2 / n2) / math.sqrt(ph * (1 - ph) * (1 / n1 + 1 / n2))
+        out.append(line("TwoPropZTest", [alt, x1, n1, x2, n2], [z, tail_p(n01.sf, n01.cdf, z, alt)], "1e-12"))
+    for alt, mu0, mean, sx, n in [(0, 5, 5.6, 1.2, 10), (1, 0, -0.4, 2, 15), (-1, 100, 103, 9, 30)]:
+        t = (mean - mu0) / (sx / math.sqrt(n))
+        dist = stats.t(n - 1)
+        out.append(line("OneSampleTTest", [alt, mu0, mean, sx, n], [t, tail_p(dist.sf, dist.cdf, t, alt)], "1e-11"))
+    a = [5.1, 4.9, 6.2, 5.8, 6.0, 5.5, 5.3]
+    b = [6.4, 6.0, 6.9, 7.1, 6.6, 5.9]
+    for alt in (0, 1, -1):
+        for pooled in (0, 1):
+            r = stats.ttest_ind(a, b, equal_var=bool(pooled), alternative=ALT[alt])
+            n1, n2 = len(a), len(b)
+            v1, v2 = np.var(a, ddof=1), np.var(b, ddof=1)
+            if pooled:
+                df = n1 + n2 - 2
+            else:
+                df = (v1 / n1 + v2 / n2) ** 2 / ((v1 / n1) ** 2 / (n1 - 1) + (v2 / n2) ** 2 / (n2 - 1))
+            out.append(line("TwoSampleTTest", [alt, np.mean(a), math.sqrt(v1), n1, np.mean(b), math.sqrt(v2), n2, pooled],
+                            [r.statistic, r.pvalue, df], "1e-9"))
+            out.append(line("TwoSampleTTestList", [alt, seq(a), seq(b), pooled], [r.statistic, r.pvalue, df], "1e-9"))
+    out.append(line("OneSampleTTestList", [0, 5.5, seq(a)], list(stats.ttest_1samp(a, 5.5)), "1e-10"))
+    for x, y in [([1, 2, 3, 4, 5], [2, 4, 5, 4, 5]), ([1.5, 2, 3.5, 4, 6, 7.5], [3, 3.8, 6.1, 6.5, 9.9, 12.2])]:
+        for alt in (0, 1, -1):
+            lr = stats.linregress(x, y, alternative=ALT[alt])
+            n = len(x)
+            t = lr.rvalue * math.sqrt(n - 2) / math.sqrt(1 - lr.rvalue ** 2)
+            resid = np.array(y) - (lr.intercept + lr.slope * np.array(x))
+            s = math.sqrt(np.sum(resid ** 2) / (n - 2))
+            out.append(line("LinRegTTest", [alt, seq(x), seq(y)],
+                            [t, lr.pvalue, n - 2, lr.intercept, lr.slope, s, lr.rvalue, lr.rvalue ** 2], "1e-9"))
+    for obs in ([[10, 20], [30, 40]], [[12, 5, 7], [8, 15, 3], [6, 9, 14]], [[1, 2], [2, 4]]):
+        chi2, p, dof, expected = stats.chi2_contingency(obs, correction=False)
+        rows = len(obs)
+        out.append(line("ChiTest", [rows, seq(np.ravel(obs))], [chi2, p, dof] + list(np.ravel(expected)), "1e-9"))
+    for alt, s1, n1, s2, n2 in [(0, 2, 10, 2, 10), (0, 1.5, 12, 2.5, 15), (1, 1.5, 12, 2.5, 15), (-1, 3.1, 8, 1.2, 11)]:
+        f = (s1 / s2) ** 2
+        lower = stats.f.cdf(f, n1 - 1, n2 - 1)
+        p = {0: min(1, 2 * min(lower, 1 - lower)), 1: lower, -1: 1 - lower}[alt]
+        out.append(line("TwoSampleFTest", [alt, s1, n1, s2, n2], [f, p], "1e-9"))
+    groups = [([1, 1, 2, 2], [1, 3, 5, 7]),
+              ([1, 1, 1, 2, 2, 2, 3, 3, 3, 3], [4.2, 3.9, 5.1, 6.3, 5.8, 6.9, 5.0, 4.4, 4.9, 5.3])]
+    for factor, data in groups:
+        levels = sorted(set(factor))
+        f, p = stats.f_oneway(*[[d for a_, d in zip(factor, data) if a_ == lv] for lv in levels])
+        out.append(line("OneWayANOVA", [seq(factor), seq(data)], [f, p], "1e-9"))
+    for c, sig, mean, n in [(0.95, 1, 0, 1), (0.9, 2, 10, 25), (0, 1, 3, 4), (0.95, 1e299, 0, 1)]:
+        lo, hi = stats.norm.interval(c, loc=mean, scale=sig / math.sqrt(n)) if c > 0 else (mean, mean)
+        out.append(line("OneSampleZInt", [c, sig, mean, n], [lo, hi], "rel 1e-10"))
+    for c, s1, s2, m1, n1, m2, n2 in [(0.95, 1, 2, 5, 10, 4, 12), (0.99, 3, 3, 0, 30, 1, 40)]:
+        se = math.sqrt(s1 ** 2 / n1 + s2 ** 2 / n2)
+        lo, hi = stats.norm.interval(c, loc=m1 - m2, scale=se)
+        out.append(line("TwoSampleZInt", [c, s1, s2, m1, n1, m2, n2], [lo, hi], "rel 1e-10"))
+    for c, x, n in [(0.95, 30, 50), (0.9, 0, 20), (0.99, 7, 9)]:
+        ph = x / n
+        lo, hi = stats.norm.interval(c, loc=ph, scale=math.sqrt(ph * (1 - ph) / n)) if 0 < ph < 1 else (ph, ph)
+        out.append(line("OnePropZInt", [c, x, n], [lo, hi], "1e-11"))
+    for c, x1, n1, x2, n2 in [(0.95, 30, 50, 20, 50), (0.9, 10, 40, 22, 60)]:
+        p1, p2 = x1 / n1, x2 / n2
+        se = math.sqrt(p1 * (1 - p1) / n1 + p2 * (1 - p2) / n2)
+        lo, hi = stats.norm.interval(c, loc=p1 - p2, scale=se)
+        out.append(line("TwoPropZInt", [c, x1, n1, x2, n2], [lo, hi], "1e-11"))
+    for c, mean, sx, n in [(0.95, 5.6, 1.2, 10), (0.99, -3, 0.5, 4), (0.9, 7, 0, 5)]:
+        lo, hi = t_interval(c, n - 1, mean, sx / math.sqrt(n)) if sx > 0 else (mean, mean)
+        out.append(line("OneSampleTInt", [c, mean, sx, n], [lo, hi], "rel 1e-9"))
+    for pooled in (0, 1):
+        n1, n2 = len(a), len(b)
+        v1, v2 = np.var(a, ddof=1), np.var(b, ddof=1)
+        if pooled:
+            df = n1 + n2 - 2
+            sp2 = ((n1 - 1) * v1 + (n2 - 1) * v2) / df
+            se = math.sqrt(sp2 * (1 / n1 + 1 / n2))
+        else:
+            se = math.sqrt(v1 / n1 + v2 / n2)
+            df = se ** 4 / ((v1 / n1) ** 2 / (n1 - 1) + (v2 / n2) ** 2 / (n2 - 1))
+        lo, hi = t_interval(0.95, df, np.mean(a) - np.mean(b), se)
+        out.append(line("TwoSampleTInt", [0.95, np.mean(a), math.sqrt(v1), n1, np.mean(b), math.sqrt(v2), n2, pooled],
+                        [lo, hi, df], "rel 1e-9"))
+    return out
+
+
+def two_way():
+    """Type III sums of squares with sum-to-zero coding, by numpy least
+    squares on the effect-coded design (the same models statsmodels'
+    anova_lm(typ=3) with Sum contrasts compares)."""
+    out = ["# two-way analysis of variance: numpy lstsq on effect-coded designs, p from scipy.stats.f",
+           "# TwoWayANOVA A B Y = dfA SSA MSA FA pA dfB SSB MSB FB pB [dfAB SSAB MSAB FAB pAB] dfErr SSErr MSErr"]
+
+    def codes(level, count):
+        return [(-1 if level == count - 1 else (1 if level == c else 0)) for c in range(count - 1)]
+
+    def rss(cols, y):
+        X = np.column_stack(cols)
+        beta, *_ = np.linalg.lstsq(X, y, rcond=None)
+        r = y - X @ beta
+        return float(r @ r)
+
+    rng = np.random.default_rng(7)
+    cases = []
+    a_levels, b_levels = [1, 2], [10, 20, 30]
+    A = [a for a in a_levels for _ in b_levels]
+    B = [b for _ in a_levels for b in b_levels]
+    cases.append((A, B, [3.1, 4.5, 2.2, 5.9, 6.1, 4.8]))
+    A2 = A + A
+    B2 = B + B
+    cases.append((A2, B2, [3.1, 4.5, 2.2, 5.9, 6.1, 4.8, 3.6, 4.1, 2.9, 6.4, 5.7, 5.5]))
+    A3, B3 = [], []
+    for i in range(3):
+        for j in range(4):
+            for _ in range(1 + (i + j) % 3):
+                A3.append(i + 1)
+                B3.append(j + 1)
+    cases.append((A3, B3, list(np.round(rng.normal(10, 2, len(A3)), 3))))
+    for A_, B_, Y in cases:
+        la = sorted(set(A_))
+        lb = sorted(set(B_))
+        a, b = len(la), len(lb)
+        ia = [la.index(v) for v in A_]
+        ib = [lb.index(v) for v in B_]
+        n = len(Y)
+        y = np.array(Y, dtype=float)
+        one = np.ones(n)
+        ca = np.array([codes(i, a) for i in ia], dtype=float)
+        cb = np.array([codes(j, b) for j in ib], dtype=float)
+        cab = np.array([[ca[r][k] * cb[r][m] for m in range(b - 1) for k in range(a - 1)] for r in range(n)])
+        no_inter = n == a * b
+        r_add = rss([one, ca, cb], y)
+        r_full = 0.0 if no_inter else rss([one, cab, ca, cb], y)
+        r_no_a = rss([one, cab, cb], y)
+        r_no_b = rss([one, cab, ca], y)
+        if no_inter:
+            df_err, ss_err = (a - 1) * (b - 1), r_add
+        else:
+            df_err, ss_err = n - a * b, r_full
+        ms_err = ss_err / df_err
+        row = []
+        for ss, df in [(abs(r_no_a - r_full), a - 1), (abs(r_no_b - r_full), b - 1)] + \
+                ([] if no_inter else [(abs(r_add - r_full), (a - 1) * (b - 1))]):
+            ms = ss / df
+            f = ms / ms_err
+            row += [df, ss, ms, f, stats.f.sf(f, df, df_err)]
+        row += [df_err, ss_err, ms_err]
+        out.append(line("TwoWayANOVA", [seq(A_), seq(B_), seq(Y)], row, "rel 1e-8"))
+    return out
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     with open(os.path.join(OUT, "distributions.txt"), "w") as fh:
         fh.write("\n".join(distributions()) + "\n")
+    with open(os.path.join(OUT, "tests.txt"), "w") as fh:
+        fh.write("\n".join(tests() + two_way()) + "\n")
 
 
 if __name__ == "__main__":

@@ -16,7 +16,8 @@ namespace stattest {
 struct OracleLine {
   std::string text;
   std::string name;
-  std::vector<double> args;
+  std::vector<double> args;                // the first number of each argument
+  std::vector<std::vector<double>> lists;  // every argument as a list
   std::vector<double> expected;
   int error = 0;
   bool relative = false;
@@ -41,7 +42,14 @@ inline std::vector<OracleLine> ReadOracle(const std::string& file) {
     std::istringstream words(text);
     words >> line.name;
     std::string word;
-    while (words >> word && word != "=") line.args.push_back(ParseNumber(word));
+    while (words >> word && word != "=") {
+      std::vector<double> list;
+      std::istringstream items(word);
+      std::string item;
+      while (std::getline(items, item, ',')) list.push_back(ParseNumber(item));
+      line.args.push_back(list.empty() ? 0 : list[0]);
+      line.lists.push_back(list);
+    }
     std::vector<std::string> rest;
     while (words >> word) rest.push_back(word);
     if (rest.size() >= 2 && rest[0] == "err") {
