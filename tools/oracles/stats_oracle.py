@@ -1,10 +1,12 @@
 #!/usr/bin/python3
 """Oracle vectors for the statistics calculations, from scipy and numpy
-(Debian's python3-scipy, python3-numpy) and Python's fractions.
+(Debian's python3-scipy, python3-numpy), the two-way analysis checked
+against statsmodels (python3-statsmodels).
 
 Writes backup/apps/statistics/calc/tests/data/distributions.txt and
 backup/apps/statistics/calc/tests/data/tests.txt (tests, intervals and
-the analyses of variance; lists as comma-separated numbers). One case a
+the analyses of variance; lists as comma-separated numbers) and
+backup/apps/statistics/calc/tests/data/regressions.txt. One case a
 line:
 
     NAME ARG ... = EXPECTED ... TOL
@@ -228,6 +230,23 @@ def tests():
     return out
 
 
+def check_with_statsmodels(A, B, Y, row):
+    """statsmodels' anova_lm(typ=3) with Sum contrasts must agree with the
+    effect-coded least squares (interaction designs only: with one
+    observation per cell statsmodels has no error row)."""
+    import pandas as pd
+    import statsmodels.formula.api as smf
+    from statsmodels.stats.anova import anova_lm
+    frame = pd.DataFrame({"A": A, "B": B, "Y": Y})
+    fit = smf.ols("Y ~ C(A, Sum) * C(B, Sum)", data=frame).fit()
+    table = anova_lm(fit, typ=3)
+    ss = [table.loc["C(A, Sum)", "sum_sq"], table.loc["C(B, Sum)", "sum_sq"],
+          table.loc["C(A, Sum):C(B, Sum)", "sum_sq"], table.loc["Residual", "sum_sq"]]
+    mine = [row[1], row[6], row[11], row[16]]
+    for a, b in zip(ss, mine):
+        assert abs(a - b) <= 1e-9 * max(1.0, abs(a)), (ss, mine)
+
+
 def two_way():
     """Type III sums of squares with sum-to-zero coding, by numpy least
     squares on the effect-coded design (the same models statsmodels'
@@ -289,7 +308,62 @@ def two_way():
             f = ms / ms_err
             row += [df, ss, ms, f, stats.f.sf(f, df, df_err)]
         row += [df_err, ss_err, ms_err]
+        if not no_inter:
+            check_with_statsmodels(A_, B_, Y, row)
         out.append(line("TwoWayANOVA", [seq(A_), seq(B_), seq(Y)], row, "rel 1e-8"))
+    return out
+
+
+def regressions():
+    """Linear to quartic fits by numpy polyfit (weights as replication of
+    whole frequencies), the linearised models on transformed data, with
+    r, r² and MSe as the calculator defines them."""
+    out = ["# regressions: numpy polyfit; Reg TYPE X Y F = coefficients... [r r2] MSe",
+           "# F is 1 for no frequency list"]
+    data = [([1, 2, 3], [2, 4, 7], [1]),
+            ([1, 2, 3, 4, 5, 6], [1.2, 1.9, 3.2, 3.8, 5.3, 5.9], [1]),
+            ([0.5, 1, 2, 3, 4.5, 6, 7], [3.1, 2.2, 1.5, 1.9, 3.7, 6.8, 9.9], [1]),
+            ([1, 2, 3, 4, 5], [2.1, 3.9, 6.2, 7.8, 10.1], [2, 1, 3, 1, 2])]
+    for x, y, f in data:
+        freq = f if len(f) == len(x) else [1] * len(x)
+        xs = np.repeat(np.array(x, dtype=float), freq)
+        ys = np.repeat(np.array(y, dtype=float), freq)
+        W = float(sum(freq))
+        for degree, rtype in [(1, 3), (2, 5), (3, 6), (4, 7)]:
+            if degree >= len(x):
+                continue
+            coef = np.polyfit(xs, ys, degree)
+            pred = np.polyval(coef, xs)
+            ssres = float(np.sum((ys - pred) ** 2))
+            sstot = float(np.sum((ys - ys.mean()) ** 2))
+            mse = ssres / (W - degree - 1) if W > degree + 1 else "err"
+            vals = list(coef)
+            if degree == 1:
+                r = np.corrcoef(xs, ys)[0, 1]
+                vals += [r, r * r]
+            else:
+                vals += [1 - ssres / sstot]
+            if mse == "err":
+                continue
+            # The normal equations of degree 2 to 4 lose digits in 13-digit
+            # arithmetic (the issue allows 1e-6 for the polynomial fits).
+            tol = "rel 1e-9" if degree == 1 else "rel 1e-6"
+            out.append(line("Reg", [rtype, seq(x), seq(y), seq(f)], vals + [mse], tol))
+        # Linearised models: (type, transform of x, of y, back-transform of the line).
+        if min(x) > 0 and min(y) > 0:
+            lx, ly = np.log(xs), np.log(ys)
+            for rtype, X, Y in [(8, lx, ys), (9, xs, ly), (10, xs, ly), (11, lx, ly)]:
+                slope, intercept = np.polyfit(X, Y, 1)
+                r = np.corrcoef(X, Y)[0, 1]
+                if rtype == 8:
+                    a, b = intercept, slope
+                elif rtype == 10:
+                    a, b = math.exp(intercept), math.exp(slope)
+                else:
+                    a, b = math.exp(intercept), slope
+                res = Y - (slope * X + intercept)
+                mse = float(np.sum(res ** 2)) / (W - 2)
+                out.append(line("Reg", [rtype, seq(x), seq(y), seq(f)], [a, b, r, r * r, mse], "rel 1e-9"))
     return out
 
 
@@ -299,6 +373,8 @@ def main():
         fh.write("\n".join(distributions()) + "\n")
     with open(os.path.join(OUT, "tests.txt"), "w") as fh:
         fh.write("\n".join(tests() + two_way()) + "\n")
+    with open(os.path.join(OUT, "regressions.txt"), "w") as fh:
+        fh.write("\n".join(regressions()) + "\n")
 
 
 if __name__ == "__main__":

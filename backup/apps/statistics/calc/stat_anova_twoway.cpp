@@ -133,10 +133,17 @@ uint16_t StatTwoWayAnova(int16_t, TwoWayAnovaRecord& r) {
   if (const uint16_t e = ResidualSS(la, lb, a, b, y, {kAEffects, kBEffects}, rssAdd)) return e;
   if (const uint16_t e = ResidualSS(la, lb, a, b, y, {kInteraction, kBEffects}, rssNoA)) return e;
   if (const uint16_t e = ResidualSS(la, lb, a, b, y, {kInteraction, kAEffects}, rssNoB)) return e;
-  if (r.noInteraction) {
-    rssFull = Real::Int(0);
-  } else if (const uint16_t e = ResidualSS(la, lb, a, b, y, {kInteraction, kAEffects, kBEffects}, rssFull)) {
-    return e;
+  // The full model is the model of cell means: its residual sum of squares
+  // is the spread inside the cells, formed directly so that data without
+  // spread give exactly 0 (and the F ratios saturate) rather than the
+  // reflections' rounding noise.
+  rssFull = Real::Int(0);
+  if (!r.noInteraction) {
+    std::vector<Real> sums(cells, Real::Int(0));
+    for (size_t i = 0; i < n; ++i) sums[static_cast<size_t>(la[i]) * b + lb[i]] += y[i];
+    for (size_t c = 0; c < cells; ++c) sums[c] = sums[c] / Real::Int(static_cast<int32_t>(perCell[c]));
+    for (size_t i = 0; i < n; ++i) rssFull += Square(y[i] - sums[static_cast<size_t>(la[i]) * b + lb[i]]);
+    if (rssFull.IsError()) return rssFull.ErrorCode();
   }
   const Real interactionDf = Real::Int((a - 1) * (b - 1));
   if (r.noInteraction) {

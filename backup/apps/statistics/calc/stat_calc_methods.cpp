@@ -161,6 +161,25 @@ uint16_t StatCalcRecord::CalcLinearisedRegression(int16_t type) {
   return Finish(*this, type - kCalcLogarithmic + kModelLog, x, y, freq, fit, false);
 }
 
+uint16_t StatCalcRecord::CalcMedMed() {
+  calcType = kCalcMedMed;
+  const bool useFreq = freqIsOne == 0;
+  Values x, y, f;
+  if (const uint16_t e = ReadPairs(*this, useFreq, x, y, f)) return Fail(*this, e);
+  Real out[8];
+  if (const uint16_t e = StatMedMedLine(x, y, useFreq ? &f : nullptr, out)) return Fail(*this, e);
+  results[0] = out[0];
+  results[1] = out[1];
+  results[8] = out[2];
+  results[9] = out[4];
+  results[10] = out[6];
+  results[11] = out[3];
+  results[12] = out[5];
+  results[13] = out[7];
+  resultsPresent = 1;
+  return 0;
+}
+
 uint16_t StatCalcRecord::CalcBoxPlot(uint8_t withOutliers) {
   std::memset(results[0].v.bytes + 4, 0, 8);
   SysBusyClockStart();

@@ -83,7 +83,21 @@ struct StatCalcRecord {
   uint16_t CalcTwoVariable();
   uint16_t CalcPolyRegression(int degree);
   uint16_t CalcLinearisedRegression(int16_t type);
+  uint16_t CalcMedMed();
   uint16_t CalcBoxPlot(uint8_t withOutliers);
+
+  // The fitted value of the record's regression at x (types 3 to 13; any
+  // other type gives x); an error value that arises stays in the result.
+  Real EvaluateFit(const Real& x) const;
+  // With compute non-zero and a regression's results present: the list
+  // `residual` of y - ŷ over the record's lists. 0, or 4 / 1, after which
+  // every published result is taken back.
+  uint16_t CalcResiduals(uint8_t compute);
+
+  // Stores the fitted formula as graph function y<n> of "system" (n = 0
+  // or no regression: nothing to do). 1 on success or nothing to do, 0 on
+  // failure.
+  int CopyFormulaToGraph(int n) const;
 
   // True when the value's error code (handed out) is 1 or 4.
   static bool IsFatalResult(const Real& value, uint16_t* code);

@@ -37,6 +37,10 @@ uint16_t StatExpRegression(const Values& x, const Values& y, const Values* f, St
 uint16_t StatAbExpRegression(const Values& x, const Values& y, const Values* f, StatRegressionResult& out);
 uint16_t StatPowerRegression(const Values& x, const Values& y, const Values* f, StatRegressionResult& out);
 
+// The median-median line: a, b, x1, y1, x2, y2, x3, y3. Frequencies must
+// be whole (16; a frequency holding an error value 240).
+uint16_t StatMedMedLine(const Values& x, const Values& y, const Values* f, Real out[8]);
+
 // MSe of the model (and r² for models 2 to 4). 0 when it ran to the end,
 // also with error values stored (too few points 53, a negative weight 16);
 // otherwise the error number with both outputs holding it.

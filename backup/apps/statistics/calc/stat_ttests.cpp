@@ -144,16 +144,22 @@ uint16_t StatLinRegTTest(int16_t, LinRegTTestRecord& r) {
   r.r = sxy / ((n - one) * sx * sy);
   if (r.r.IsError()) return r.r.ErrorCode();
   r.df = n - two;
-  r.s = Sqrt((syy - r.b * sxy) / (n - two));
+  // A residual sum of squares cannot be negative; rounding makes it so
+  // for points on a line, whose square root would then fail.
+  Real residual = syy - r.b * sxy;
+  if (Less(residual, Real::Int(0))) residual = Real::Int(0);
+  r.s = Sqrt(residual / (n - two));
   if (const uint16_t e = CheckValue(r.s)) return e;
   r.r2 = r.r * r.r;
   if (r.r2.IsError()) return r.r2.ErrorCode();
   const Real rootDf = Sqrt(n - two);
+  Real unexplained = one - r.r2;
+  if (Less(unexplained, Real::Int(0))) unexplained = Real::Int(0);
   const Real saturated = Real::Of(9.99999999999999e299);
-  if (GreaterEq(Abs(r.r * rootDf), B() * Sqrt(one - r.r2))) {
+  if (GreaterEq(Abs(r.r * rootDf), B() * Sqrt(unexplained))) {
     r.t = Less(r.r, Real::Int(0)) ? -saturated : saturated;
   } else {
-    r.t = r.r * rootDf / Sqrt(one - r.r2);
+    r.t = r.r * rootDf / Sqrt(unexplained);
   }
   CheckError(r.t);
   if (!r.t.IsInfinite()) {

@@ -11,6 +11,7 @@
 #include "backup/apps/statistics/calc/stat_result_vars.h"
 #include "backup/core/stat_items.h"
 #include "backup/memstore/store/mcs_items.h"
+#include "backup/memstore/system/busy_clock.h"
 #include "backup/memstore/tests/store_fixture.h"
 #include "backup/memstore/variables/mcs_list_items.h"
 
@@ -46,6 +47,11 @@ class StatTest : public storetest::StoreTest {
   void SetUp() override {
     StoreTest::SetUp();
     McsCreateFolder("main", nullptr);  // 66 when the store already has it
+    SysBusyClockStop();                // no break left pending by a test
+  }
+  void TearDown() override {
+    SysBusyClockStop();
+    StoreTest::TearDown();
   }
 
   // Every work item gone from "@APLWORK".
