@@ -367,6 +367,44 @@ def regressions():
     return out
 
 
+def nonlinear():
+    """Sinusoidal and logistic fits: scipy's curve_fit (least squares) from
+    start values near the data's curve gives the smallest residual sum of
+    squares; the calculator's fit must reach it (its own coefficients are
+    compared through their sum, since a phase is only fixed modulo 2π)."""
+    from scipy.optimize import curve_fit
+    out = ["# nonlinear fits: NAME X Y = smallest residual sum of squares (scipy curve_fit)"]
+    rng = np.random.default_rng(11)
+
+    def sin_model(x, a, b, c, d):
+        return a * np.sin(b * x + c) + d
+
+    for b_true, spaced in [(0.8, True), (1.3, False), (0.45, True)]:
+        x = np.arange(1, 15, dtype=float) if spaced else np.sort(rng.uniform(0, 12, 16)).round(3)
+        y = (2 * np.sin(b_true * x + 0.3) + 1 + rng.normal(0, 0.05, len(x))).round(4)
+        best = None
+        for b0 in np.linspace(0.2, 2.5, 24):
+            try:
+                popt, _ = curve_fit(sin_model, x, y, p0=[2, b0, 0, 1], maxfev=20000)
+            except RuntimeError:
+                continue
+            ssr = float(np.sum((y - sin_model(x, *popt)) ** 2))
+            if best is None or ssr < best:
+                best = ssr
+        out.append(line("SinReg", [seq(x), seq(y)], [best], "rel 1e-6"))
+
+    def logistic(x, a, b, c):
+        return c / (1 + a * np.exp(-b * x))
+
+    for a, b, c in [(20, 0.9, 50), (5, 0.4, 10), (80, 1.5, 3)]:
+        x = np.arange(0, 12, dtype=float)
+        y = (logistic(x, a, b, c) * (1 + rng.normal(0, 0.01, len(x)))).round(4)
+        popt, _ = curve_fit(logistic, x, y, p0=[a, b, c], maxfev=20000)
+        ssr = float(np.sum((y - logistic(x, *popt)) ** 2))
+        out.append(line("LogisticReg", [seq(x), seq(y)], [ssr], "rel 1e-6"))
+    return out
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     with open(os.path.join(OUT, "distributions.txt"), "w") as fh:
@@ -374,7 +412,7 @@ def main():
     with open(os.path.join(OUT, "tests.txt"), "w") as fh:
         fh.write("\n".join(tests() + two_way()) + "\n")
     with open(os.path.join(OUT, "regressions.txt"), "w") as fh:
-        fh.write("\n".join(regressions()) + "\n")
+        fh.write("\n".join(regressions() + nonlinear()) + "\n")
 
 
 if __name__ == "__main__":

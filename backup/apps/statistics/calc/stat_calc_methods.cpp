@@ -180,6 +180,35 @@ uint16_t StatCalcRecord::CalcMedMed() {
   return 0;
 }
 
+uint16_t StatCalcRecord::CalcSinRegression() {
+  calcType = kCalcSinusoidal;
+  Values x, y, none;
+  if (const uint16_t e = ReadPairs(*this, false, x, y, none)) return Fail(*this, e);
+  Real out[4];
+  if (const uint16_t e = StatSinRegression(x, y, angleUnit, out)) return Fail(*this, e);
+  StatRegressionResult fit;
+  fit.a = out[0];
+  fit.b = out[1];
+  fit.c = out[2];
+  fit.d = out[3];
+  for (int s = 0; s < 4; ++s) results[s] = out[s];
+  return Finish(*this, kModelSin, x, y, nullptr, fit, false);
+}
+
+uint16_t StatCalcRecord::CalcLogisticRegression() {
+  calcType = kCalcLogistic;
+  Values x, y, none;
+  if (const uint16_t e = ReadPairs(*this, false, x, y, none)) return Fail(*this, e);
+  Real out[3];
+  if (const uint16_t e = StatLogisticRegression(x, y, out)) return Fail(*this, e);
+  StatRegressionResult fit;
+  fit.a = out[0];
+  fit.b = out[1];
+  fit.c = out[2];
+  for (int s = 0; s < 3; ++s) results[s] = out[s];
+  return Finish(*this, kModelLogistic, x, y, nullptr, fit, false);
+}
+
 uint16_t StatCalcRecord::CalcBoxPlot(uint8_t withOutliers) {
   std::memset(results[0].v.bytes + 4, 0, 8);
   SysBusyClockStart();

@@ -125,10 +125,8 @@ uint16_t StatCalcRecord::Calculate(uint8_t clear) {
     case kCalcAbExponential:
     case kCalcPower: e = CalcLinearisedRegression(calcType); break;
     case kCalcMedMed: e = CalcMedMed(); break;
-    // The sinusoidal and logistic fits are not part of this build: they
-    // answer 53 rather than publish results they did not compute.
-    case kCalcSinusoidal:
-    case kCalcLogistic: e = 53; break;
+    case kCalcSinusoidal: e = CalcSinRegression(); break;
+    case kCalcLogistic: e = CalcLogisticRegression(); break;
     case kCalcMedBox: e = CalcBoxPlot(0); break;
     case kCalcModBox: e = CalcBoxPlot(1); break;
     default: return 0;

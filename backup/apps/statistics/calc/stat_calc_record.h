@@ -84,6 +84,8 @@ struct StatCalcRecord {
   uint16_t CalcPolyRegression(int degree);
   uint16_t CalcLinearisedRegression(int16_t type);
   uint16_t CalcMedMed();
+  uint16_t CalcSinRegression();
+  uint16_t CalcLogisticRegression();
   uint16_t CalcBoxPlot(uint8_t withOutliers);
 
   // The fitted value of the record's regression at x (types 3 to 13; any

@@ -41,6 +41,12 @@ uint16_t StatPowerRegression(const Values& x, const Values& y, const Values* f, 
 // be whole (16; a frequency holding an error value 240).
 uint16_t StatMedMedLine(const Values& x, const Values& y, const Values* f, Real out[8]);
 
+// Sinusoidal regression: a, b, c, d (b and c in the angle unit: 1
+// radians, 0 degrees). At least 4 points with 4 distinct x (else 53).
+uint16_t StatSinRegression(const Values& x, const Values& y, int angleUnit, Real out[4]);
+// Logistic regression: a, b, c. At least 3 points and 3 changes of x.
+uint16_t StatLogisticRegression(const Values& x, const Values& y, Real out[3]);
+
 // MSe of the model (and r² for models 2 to 4). 0 when it ran to the end,
 // also with error values stored (too few points 53, a negative weight 16);
 // otherwise the error number with both outputs holding it.

@@ -1,6 +1,7 @@
 #include <array>
 
 #include "backup/apps/statistics/calc/stat_checks.h"
+#include "backup/apps/statistics/calc/stat_linear_solve.h"
 #include "backup/apps/statistics/calc/stat_lists.h"
 #include "backup/apps/statistics/calc/stat_one_var.h"
 #include "backup/apps/statistics/calc/stat_regression.h"
@@ -28,33 +29,6 @@ namespace {
 uint16_t CheckSlots(std::initializer_list<Real*> slots) {
   for (Real* slot : slots) {
     if (const uint16_t e = CheckValue(*slot)) return (e == 15 || e == 44 || e == 53) ? e : 53;
-  }
-  return 0;
-}
-
-constexpr int kMaxOrder = 5;
-using Matrix = std::array<std::array<Real, kMaxOrder + 1>, kMaxOrder>;
-
-// Gaussian elimination with partial pivoting on the augmented matrix of
-// size k; 53 for a singular system.
-uint16_t Solve(Matrix& m, int k, std::array<Real, kMaxOrder>& solution) {
-  for (int col = 0; col < k; ++col) {
-    int pivot = col;
-    for (int r = col + 1; r < k; ++r) {
-      if (Greater(Abs(m[r][col]), Abs(m[pivot][col]))) pivot = r;
-    }
-    if (!m[pivot][col].IsFinite() || IsZero(m[pivot][col])) return 53;
-    std::swap(m[col], m[pivot]);
-    for (int r = col + 1; r < k; ++r) {
-      const Real factor = m[r][col] / m[col][col];
-      for (int c = col; c <= k; ++c) m[r][c] -= factor * m[col][c];
-    }
-  }
-  for (int row = k - 1; row >= 0; --row) {
-    Real s = m[row][k];
-    for (int c = row + 1; c < k; ++c) s -= m[row][c] * solution[c];
-    solution[row] = s / m[row][row];
-    if (!solution[row].IsFinite()) return 53;
   }
   return 0;
 }
@@ -90,7 +64,7 @@ uint16_t StatPolyRegression(const Values& x, const Values& y, const Values* f, i
   // the matrix is constant along its anti-diagonals. An overflowing sum
   // reports its own code.
   std::array<Real, 9> moments;
-  std::array<Real, kMaxOrder> rhs;
+  std::array<Real, 5> rhs;
   moments[0] = w;
   for (int p = 1; p <= 2 * k; ++p) moments[p] = Real::Int(0);
   for (int p = 0; p <= k; ++p) rhs[p] = Real::Int(0);
@@ -115,13 +89,14 @@ uint16_t StatPolyRegression(const Values& x, const Values& y, const Values* f, i
   for (int p = 0; p <= k; ++p) {
     if (const uint16_t e = CheckValue(rhs[p])) return e;
   }
-  Matrix system;
+  std::vector<std::vector<Real>> system(k + 1, std::vector<Real>(k + 1));
+  std::vector<Real> right(k + 1);
   for (int r = 0; r <= k; ++r) {
     for (int c = 0; c <= k; ++c) system[r][c] = moments[r + c];
-    system[r][k + 1] = rhs[r];
+    right[r] = rhs[r];
   }
-  std::array<Real, kMaxOrder> p;
-  if (const uint16_t e = Solve(system, k + 1, p)) return e;
+  std::vector<Real> p;
+  if (const uint16_t e = StatSolveLinear(system, right, p)) return e;
   const Real a1 = p[k], b1 = p[k - 1], c1 = p[k - 2];
   const Real m2 = m * m, m3 = m * m2, m4 = m * m3;
   const Real two = Real::Int(2), three = Real::Int(3), four = Real::Int(4), six = Real::Int(6);

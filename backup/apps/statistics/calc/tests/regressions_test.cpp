@@ -38,6 +38,7 @@ TEST_F(RegressionTest, EveryVectorLine) {
   const std::vector<OracleLine> lines = stattest::ReadOracle("regressions.txt");
   ASSERT_GT(lines.size(), 20u);
   for (const OracleLine& line : lines) {
+    if (line.name != "Reg") continue;
     const int type = static_cast<int>(line.args[0]);
     StatCalcRecord r;
     ASSERT_EQ(Fit(type, line.lists[1], line.lists[2], line.lists[3], r), 0) << line.text;
@@ -137,6 +138,96 @@ TEST_F(RegressionTest, MedMedGroups) {
     EXPECT_NEAR(r.results[0].ToDouble(), 2, 1e-12);
     EXPECT_NEAR(r.results[1].ToDouble(), 1, 1e-11);
   }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace statcalc;
+
+class NonlinearTest : public stattest::StatTest {};
+
+// Σ (y − ŷ)² of the fitted coefficients, in double arithmetic.
+double Ssr(const std::string& name, const std::vector<double>& x, const std::vector<double>& y, const Real* coef) {
+  double s = 0;
+  for (size_t i = 0; i < x.size(); ++i) {
+    double fit;
+    if (name == "SinReg") {
+      fit = coef[0].ToDouble() * std::sin(coef[1].ToDouble() * x[i] + coef[2].ToDouble()) + coef[3].ToDouble();
+    } else {
+      fit = coef[2].ToDouble() / (1 + coef[0].ToDouble() * std::exp(-coef[1].ToDouble() * x[i]));
+    }
+    s += (y[i] - fit) * (y[i] - fit);
+  }
+  return s;
+}
+
+std::vector<Real> Reals(const std::vector<double>& v) {
+  std::vector<Real> out;
+  for (double d : v) out.push_back(Real::Of(d));
+  return out;
+}
+
+TEST_F(NonlinearTest, FitsReachTheSmallestResidualSum) {
+  for (const stattest::OracleLine& line : stattest::ReadOracle("regressions.txt")) {
+    if (line.name != "SinReg" && line.name != "LogisticReg") continue;
+    Real coef[4];
+    const uint16_t e = line.name == "SinReg" ? StatSinRegression(Reals(line.lists[0]), Reals(line.lists[1]), 1, coef)
+                                             : StatLogisticRegression(Reals(line.lists[0]), Reals(line.lists[1]), coef);
+    ASSERT_EQ(e, 0) << line.text;
+    const double ssr = Ssr(line.name, line.lists[0], line.lists[1], coef);
+    EXPECT_NEAR(ssr, line.expected[0], line.tolerance * line.expected[0] + 1e-12) << line.text;
+  }
+}
+
+TEST_F(NonlinearTest, RefusedData) {
+  Real coef[4];
+  EXPECT_EQ(StatSinRegression(Reals({1, 2, 3}), Reals({1, 2, 3}), 1, coef), 53);
+  EXPECT_EQ(StatSinRegression(Reals({1, 2, 2, 3}), Reals({1, 2, 3, 4}), 1, coef), 53);
+  EXPECT_EQ(StatLogisticRegression(Reals({1, 1, 1, 2}), Reals({1, 2, 3, 4}), coef), 53);
+  EXPECT_EQ(StatLogisticRegression(Reals({1, 2}), Reals({1, 2}), coef), 53);
+}
+
+TEST_F(NonlinearTest, ConstantDataGiveNoWave) {
+  Real coef[4];
+  ASSERT_EQ(StatSinRegression(Reals({1, 2, 3, 4, 5}), Reals({3, 3, 3, 3, 3}), 1, coef), 0);
+  // No sign change: b = π/range, and no amplitude to speak of.
+  EXPECT_NEAR(coef[1].ToDouble(), M_PI / 4, 1e-12);
+  EXPECT_NEAR(coef[0].ToDouble(), 0.0, 1e-9);
+  EXPECT_NEAR(coef[3].ToDouble(), 3.0, 1e-9);
+}
+
+TEST_F(NonlinearTest, DegreesScaleFrequencyAndPhase) {
+  const std::vector<double> x = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  std::vector<double> y;
+  for (double v : x) y.push_back(2 * std::sin(0.8 * v + 0.3) + 1);
+  Real radians[4], degrees[4];
+  ASSERT_EQ(StatSinRegression(Reals(x), Reals(y), 1, radians), 0);
+  ASSERT_EQ(StatSinRegression(Reals(x), Reals(y), 0, degrees), 0);
+  EXPECT_NEAR(degrees[1].ToDouble(), radians[1].ToDouble() * 180 / M_PI, 1e-8);
+  EXPECT_NEAR(radians[1].ToDouble(), 0.8, 1e-8);
+  EXPECT_NEAR(radians[0].ToDouble(), 2, 1e-8);
+}
+
+TEST_F(NonlinearTest, LogisticNeverTakesAWorseStep) {
+  // Unsorted pairs give the coefficients of the sorted ones.
+  const std::vector<double> x = {4, 0, 2, 6, 1, 3, 5, 7};
+  std::vector<double> y;
+  for (double v : x) y.push_back(10 / (1 + 5 * std::exp(-0.7 * v)));
+  std::vector<double> xs = x, ys = y;
+  Real a[4], b[4];
+  ASSERT_EQ(StatLogisticRegression(Reals(x), Reals(y), a), 0);
+  std::vector<size_t> order = {1, 4, 2, 5, 0, 6, 3, 7};
+  for (size_t i = 0; i < order.size(); ++i) {
+    xs[i] = x[order[i]];
+    ys[i] = y[order[i]];
+  }
+  ASSERT_EQ(StatLogisticRegression(Reals(xs), Reals(ys), b), 0);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(a[k].ToDouble(), b[k].ToDouble());
+  EXPECT_NEAR(a[0].ToDouble(), 5, 1e-6);
+  EXPECT_NEAR(a[1].ToDouble(), 0.7, 1e-7);
+  EXPECT_NEAR(a[2].ToDouble(), 10, 1e-6);
 }
 
 }  // namespace
