@@ -5,6 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "backup/apps/statistics/calc/stat_calc_record.h"
@@ -20,9 +22,12 @@ using namespace statcalc;
 
 void PutList(const char* name, const std::vector<double>& values) {
   McsCreateList("main", name, 12, static_cast<uint32_t>(values.size()), 1);
+  // A new list of reals holds its elements one after another.
+  uint8_t* data = nullptr;
+  McsLocateListElement("main", name, 0, nullptr, &data, nullptr);
   for (uint32_t i = 0; i < values.size(); ++i) {
     const Real r = Real::Of(values[i]);
-    McsSetListElement("main", name, 12, i, 1, r.v.bytes);
+    std::memcpy(data + 12 * i, r.v.bytes, 12);
   }
 }
 
@@ -31,6 +36,9 @@ void PutList(const char* name, const std::vector<double>& values) {
 void MakeStore() {
   if (McsArenaBase() == nullptr) McsInitArena();
   McsCreateFolder("main", nullptr);
+  // An earlier benchmark's results (ModeStat of 9,999 values) would leave
+  // the store too full for the two-way design.
+  StatCalcRecord().ClearResults();
   std::vector<double> x, y;
   for (int i = 0; i < 9999; ++i) {
     x.push_back((i % 97) + i / 1000.0);
@@ -60,7 +68,10 @@ void BM_OneVariable(benchmark::State& state) {
     r.SetXList("main", "bx", 0);
     r.SetFreqList(nullptr, nullptr, 1, 0);
     r.SetCalcType(kCalcOneVariable, 0);
-    benchmark::DoNotOptimize(r.Calculate(0));
+    if (const uint16_t e = r.Calculate(0)) {
+      state.SkipWithError(("calculation failed with " + std::to_string(e)).c_str());
+      break;
+    }
     r.DeleteWorkLists();
   }
 }
@@ -74,7 +85,10 @@ void BM_LinearRegWithMSe(benchmark::State& state) {
     r.SetYList("main", "by", 0);
     r.SetFreqList(nullptr, nullptr, 1, 0);
     r.SetCalcType(kCalcLinear, 0);
-    benchmark::DoNotOptimize(r.Calculate(0));
+    if (const uint16_t e = r.Calculate(0)) {
+      state.SkipWithError(("calculation failed with " + std::to_string(e)).c_str());
+      break;
+    }
     r.DeleteWorkLists();
   }
 }
@@ -87,7 +101,10 @@ void BM_TwoWayAnova(benchmark::State& state) {
     r.factorA = {"main", "fa"};
     r.factorB = {"main", "fb"};
     r.data = {"main", "fy"};
-    benchmark::DoNotOptimize(StatTwoWayAnova(0, r));
+    if (const uint16_t e = StatTwoWayAnova(0, r)) {
+      state.SkipWithError(("TwoWayANOVA failed with " + std::to_string(e)).c_str());
+      break;
+    }
   }
 }
 BENCHMARK(BM_TwoWayAnova)->Unit(benchmark::kMillisecond);

@@ -62,10 +62,21 @@ uint16_t ReadValues(const StatListRef& list, uint32_t count, std::vector<Real>& 
   // Stored expressions left in a list are not reals: refuse them rather
   // than read their bytes as numbers.
   if (kinds != kRealBit) return 8;
+  // A list of reals only holds its elements one after another, 12 bytes
+  // each, from element 0: read them in one pass once the item's size says
+  // they are all there (element by element would revalidate the element
+  // words for every element).
+  uint32_t itemSize = 0;
+  uint32_t n = 0;
+  if (McsGetListHeader(list.folder, list.name, nullptr, nullptr, nullptr, &itemSize, &n) != 0 || n != count) return 4;
+  uint32_t size = 0;
+  uint8_t* data = nullptr;
+  int kind = 0;
+  if (McsLocateListElement(list.folder, list.name, 0, &size, &data, &kind) != 0 || kind != 1 || size != 12) return 4;
+  if (static_cast<uint64_t>(itemSize) != 4 + 16ull * count) return 4;
   values.assign(count, Real{});
   for (uint32_t j = 0; j < count; ++j) {
-    int kind = 0;
-    if (McsGetListElement(list.folder, list.name, 12, j, &kind, values[j].v.bytes) != 0 || kind != 1) return 4;
+    std::memcpy(values[j].v.bytes, data + 12ull * j, 12);
     if (const uint16_t b = StatPollBreak()) return b;
   }
   return 0;

@@ -69,13 +69,19 @@ uint16_t Prepare(const StatListRef& source, const StatListRef& work, int* conver
     return 0;
   }
   if (count == 0) return 9;
+  // Reals only: the elements lie one after another, 12 bytes each, from
+  // element 0 (the item's size is checked first).
+  uint32_t itemSize = 0;
+  if (McsGetListHeader(source.folder, source.name, nullptr, nullptr, nullptr, &itemSize, &count) != 0) return 4;
+  uint32_t size = 0;
+  uint8_t* data = nullptr;
+  if (McsLocateListElement(source.folder, source.name, 0, &size, &data, nullptr) != 0 || size != 12 ||
+      static_cast<uint64_t>(itemSize) != 4 + 16ull * count) {
+    return 4;
+  }
   for (uint32_t j = 0; j < count; ++j) {
     if (const uint16_t b = StatPollBreak()) return b;
-    uint32_t size = 0;
-    uint8_t* data = nullptr;
-    int kind = 0;
-    if (McsLocateListElement(source.folder, source.name, j, &size, &data, &kind) != 0) return 4;
-    if (const uint16_t e = RealElementCheck(data, size)) return e;
+    if (const uint16_t e = RealElementCheck(data + 12ull * j, 12)) return e;
   }
   return 0;
 }

@@ -1,5 +1,7 @@
 #include "backup/apps/statistics/calc/stat_result_vars.h"
 
+#include <cstring>
+
 #include "backup/core/stat_items.h"
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/memstore/variables/mcs_list_items.h"
@@ -18,13 +20,18 @@ uint16_t StatResultListReplace(uint16_t code, const std::vector<Real>& values) {
   char name[3];
   StatSysVarName(code, name);
   McsDeleteItem("system", name);
-  if (McsCreateList("system", name, 12, static_cast<uint32_t>(values.size()), 1) != 0) return 4;
-  for (uint32_t i = 0; i < values.size(); ++i) {
-    if (McsSetListElement("system", name, 12, i, 1, values[i].v.bytes) != 0) {
-      McsDeleteItem("system", name);
-      return 4;
-    }
+  const uint32_t count = static_cast<uint32_t>(values.size());
+  if (McsCreateList("system", name, 12, count, 1) != 0) return 4;
+  if (count == 0) return 0;
+  // A new list of reals holds its elements one after another from
+  // element 0: fill them in one pass.
+  uint32_t size = 0;
+  uint8_t* data = nullptr;
+  if (McsLocateListElement("system", name, 0, &size, &data, nullptr) != 0 || size != 12) {
+    McsDeleteItem("system", name);
+    return 4;
   }
+  for (uint32_t i = 0; i < count; ++i) std::memcpy(data + 12ull * i, values[i].v.bytes, 12);
   return 0;
 }
 
