@@ -5,6 +5,8 @@
 #include "backup/apps/statistics/calc/stat_app_services.h"
 #include "backup/apps/statistics/calc/stat_calc_record.h"
 #include "backup/apps/statistics/calc/stat_graph_setting.h"
+#include "backup/apps/statistics/calc/stat_sort.h"
+#include "backup/memstore/system/busy_clock.h"
 #include "backup/core/stat_items.h"
 #include "backup/memstore/system/sys_setup_flags.h"
 
@@ -103,6 +105,21 @@ uint16_t StatCommandStatGraphSel(uint8_t on, int selector) {
   }
   StatRefreshListEditors();
   return 0;
+}
+
+uint16_t StatCommandMultiSort(bool ascending, const std::vector<StatListRef>& lists) {
+  uint16_t e = 0;
+  if (lists.empty()) {
+    e = 2;
+  } else if (lists.size() > 6) {
+    e = 45;
+  } else {
+    SysBusyClockStart();
+    const std::vector<StatListRef> companions(lists.begin() + 1, lists.end());
+    e = ascending ? StatSortAscending(lists[0], companions) : StatSortDescending(lists[0], companions);
+  }
+  StatRefreshListEditors();
+  return e;
 }
 
 }  // namespace statcalc

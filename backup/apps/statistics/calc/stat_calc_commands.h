@@ -6,6 +6,7 @@
 // services and map keywords to the numbers below).
 
 #include <cstdint>
+#include <vector>
 
 #include "backup/apps/statistics/calc/stat_lists.h"
 
@@ -51,5 +52,9 @@ uint16_t StatCommandStatGraph(const StatGraphArgs& args);
 // StatGraphSel On|Off[, "Reg"|"Graph"]: selector 0 graphs 1..9, 1 the
 // Previous Reg graph, 2 the graph-function flag.
 uint16_t StatCommandStatGraphSel(uint8_t on, int selector);
+
+// MultiSortA / MultiSortD: the first list is the key, up to five more are
+// sorted along; the list editors re-read their lists whatever the outcome.
+uint16_t StatCommandMultiSort(bool ascending, const std::vector<StatListRef>& lists);
 
 }  // namespace statcalc

@@ -8,7 +8,7 @@
 
 namespace statcalc {
 
-void StatSortAscending(std::vector<Real>& values) {
+void StatSortValues(std::vector<Real>& values) {
   std::stable_sort(values.begin(), values.end(), [](const Real& a, const Real& b) { return Less(a, b); });
 }
 
@@ -39,7 +39,7 @@ int Plain(std::vector<Real> e, Which which, Real& out) {
     out = Real::Error(b);
     return 1;
   }
-  StatSortAscending(e);
+  StatSortValues(e);
   const size_t n = e.size();
   switch (which) {
     case Which::kQ1: {

@@ -36,6 +36,6 @@ uint16_t StatListMode(const std::vector<Real>& x, const std::vector<Real>* f, st
                       Real& modeCount, Real& modeFrequency);
 
 // Sorts values ascending (a stable sort; values compare as reals).
-void StatSortAscending(std::vector<Real>& values);
+void StatSortValues(std::vector<Real>& values);
 
 }  // namespace statcalc
