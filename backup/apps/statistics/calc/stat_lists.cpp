@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "backup/memstore/store/mcs_items.h"
 #include "backup/memstore/variables/mcs_list_items.h"
 #include "backup/shell/shell_break.h"
 
@@ -105,6 +106,23 @@ int32_t StatListLength(const StatListRef& list) {
   uint32_t n = 0;
   if (McsGetListHeader(list.folder, list.name, nullptr, nullptr, nullptr, nullptr, &n) != 0) return -1;
   return static_cast<int32_t>(n);
+}
+
+uint16_t StatWriteRealList(const StatListRef& list, const std::vector<Real>& values) {
+  McsDeleteItem(list.folder, list.name);
+  const uint32_t count = static_cast<uint32_t>(values.size());
+  if (McsCreateList(list.folder, list.name, 12, count, 1) != 0) return 4;
+  if (count == 0) return 0;
+  // A new list of reals holds its elements one after another from
+  // element 0: fill them in one pass.
+  uint32_t size = 0;
+  uint8_t* data = nullptr;
+  if (McsLocateListElement(list.folder, list.name, 0, &size, &data, nullptr) != 0 || size != 12) {
+    McsDeleteItem(list.folder, list.name);
+    return 4;
+  }
+  for (uint32_t i = 0; i < count; ++i) std::memcpy(data + 12ull * i, values[i].v.bytes, 12);
+  return 0;
 }
 
 bool StatFreqListSum(const std::vector<Real>& freq, Real& sum) {

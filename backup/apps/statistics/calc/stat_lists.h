@@ -39,6 +39,10 @@ int32_t StatListLength(const StatListRef& list);
 // when usable; true with the error value in sum otherwise (all zero: 9).
 bool StatFreqListSum(const std::vector<Real>& freq, Real& sum);
 
+// Replaces the list by one of the values (12-byte reals), written in one
+// pass; 0 or 4 (the list is then gone).
+uint16_t StatWriteRealList(const StatListRef& list, const std::vector<Real>& values);
+
 // ShellPollBreak: 1 when the user asked for a break.
 uint16_t StatPollBreak();
 

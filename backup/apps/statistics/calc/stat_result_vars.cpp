@@ -1,5 +1,7 @@
 #include "backup/apps/statistics/calc/stat_result_vars.h"
 
+#include "backup/apps/statistics/calc/stat_lists.h"
+
 #include <cstring>
 
 #include "backup/core/stat_items.h"
@@ -19,20 +21,7 @@ uint16_t StatResultVarReplace(uint16_t code, const Real& value) {
 uint16_t StatResultListReplace(uint16_t code, const std::vector<Real>& values) {
   char name[3];
   StatSysVarName(code, name);
-  McsDeleteItem("system", name);
-  const uint32_t count = static_cast<uint32_t>(values.size());
-  if (McsCreateList("system", name, 12, count, 1) != 0) return 4;
-  if (count == 0) return 0;
-  // A new list of reals holds its elements one after another from
-  // element 0: fill them in one pass.
-  uint32_t size = 0;
-  uint8_t* data = nullptr;
-  if (McsLocateListElement("system", name, 0, &size, &data, nullptr) != 0 || size != 12) {
-    McsDeleteItem("system", name);
-    return 4;
-  }
-  for (uint32_t i = 0; i < count; ++i) std::memcpy(data + 12ull * i, values[i].v.bytes, 12);
-  return 0;
+  return StatWriteRealList({"system", name}, values);
 }
 
 Real StatResultVarGet(uint16_t code) {
