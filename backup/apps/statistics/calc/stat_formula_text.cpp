@@ -1,6 +1,9 @@
 #include "backup/apps/statistics/calc/stat_formula_text.h"
 
 #include "backup/algebra/kernel/number_text/txt_number_format.h"
+#include "backup/apps/statistics/calc/stat_calc_record.h"
+#include "backup/apps/statistics/calc/stat_graph_record.h"
+#include "backup/apps/statistics/calc/stat_list_slots.h"
 
 namespace statcalc {
 
@@ -42,6 +45,23 @@ std::string StatRegFormulaText(int graphType, const Real coefficients[5]) {
     case 19: return c + "/(1+" + a + "*" + kE + "^(-" + b + "*x))";
     default: return "";
   }
+}
+
+int StatRegFormulaText(int graphType, const Real coefficients[5], StatGraphRecord& record) {
+  record.SetFormulaText(StatRegFormulaText(graphType, coefficients));
+  return 1;
+}
+
+uint16_t StatNormalCurveText(const StatCalcRecord& results, StatGraphRecord& record) {
+  const Real& mean = results.results[1];
+  const Real& sigma = results.results[4];
+  const Real peak = Real::Int(1) / (Sqrt(Real::Of(6.28318530717960)) * sigma);
+  if (!peak.IsFinite()) return 53;
+  if (!StatListPutReal(record.list1Folder, record.list1Name, 1, peak)) return 4;
+  const std::string m = Text(mean);
+  const std::string sd = Text(sigma);
+  record.SetFormulaText("(1/(\xee\x50(2*\xee\x04)*" + sd + "))*(" + kE + "^(-(((x-" + m + ")^2)/(2*" + sd + "^2))))");
+  return 0;
 }
 
 }  // namespace statcalc
