@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "backup/apps/statistics/calc/stat_calc_record.h"
-#include "backup/apps/statistics/calc/stat_distributions.h"
-#include "backup/apps/statistics/calc/stat_tests.h"
+#include "backup/apps/statistics/calc/record/stat_calc_record.h"
+#include "backup/apps/statistics/calc/distributions/stat_distributions.h"
+#include "backup/apps/statistics/calc/inference/stat_tests.h"
 #include "backup/memstore/store/mcs_arena.h"
 #include "backup/memstore/store/mcs_folders.h"
 #include "backup/memstore/variables/mcs_list_items.h"

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "backup/apps/statistics/calc/stat_list_cal.h"
+#include "backup/apps/statistics/calc/items/stat_list_cal.h"
 #include "backup/core/stat_item_readers.h"
 #include "backup/core/stat_items.h"
 #include "backup/memstore/store/mcs_arena.h"

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <string>
 
-#include "backup/apps/statistics/calc/stat_calc_commands.h"
-#include "backup/apps/statistics/calc/stat_calc_record.h"
-#include "backup/apps/statistics/calc/stat_graph_setting.h"
-#include "backup/apps/statistics/calc/stat_prg_commands.h"
+#include "backup/apps/statistics/calc/commands/stat_calc_commands.h"
+#include "backup/apps/statistics/calc/record/stat_calc_record.h"
+#include "backup/apps/statistics/calc/items/stat_graph_setting.h"
+#include "backup/apps/statistics/calc/commands/stat_prg_commands.h"
 #include "backup/apps/statistics/calc/tests/stat_fixture.h"
 #include "backup/shell/shell_break.h"
 

@@ -5,8 +5,8 @@
 #include <functional>
 #include <map>
 
-#include "backup/apps/statistics/calc/stat_distributions.h"
-#include "backup/apps/statistics/calc/stat_special.h"
+#include "backup/apps/statistics/calc/distributions/stat_distributions.h"
+#include "backup/apps/statistics/calc/distributions/stat_special.h"
 #include "backup/apps/statistics/calc/tests/oracle_lines.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // The statistics graph record's accessors: box values by graph type and
 // outlier flags, and the extra whisker value merged into the outliers.
-#include "backup/apps/statistics/calc/stat_app_services.h"
-#include "backup/apps/statistics/calc/stat_calc_record.h"
-#include "backup/apps/statistics/calc/stat_formula_text.h"
-#include "backup/apps/statistics/calc/stat_graph_record.h"
-#include "backup/apps/statistics/calc/stat_graph_setting.h"
+#include "backup/apps/statistics/calc/commands/stat_app_services.h"
+#include "backup/apps/statistics/calc/record/stat_calc_record.h"
+#include "backup/apps/statistics/calc/items/stat_formula_text.h"
+#include "backup/apps/statistics/calc/items/stat_graph_record.h"
+#include "backup/apps/statistics/calc/items/stat_graph_setting.h"
 #include "backup/apps/statistics/calc/tests/stat_fixture.h"
 
 namespace {

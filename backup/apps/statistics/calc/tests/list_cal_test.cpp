@@ -2,7 +2,7 @@
 // end inside their element refused.
 #include <cstring>
 
-#include "backup/apps/statistics/calc/stat_list_cal.h"
+#include "backup/apps/statistics/calc/items/stat_list_cal.h"
 #include "backup/apps/statistics/calc/tests/stat_fixture.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The slot table and list element helpers.
-#include "backup/apps/statistics/calc/stat_list_slots.h"
-#include "backup/apps/statistics/calc/stat_sort.h"
+#include "backup/apps/statistics/calc/items/stat_list_slots.h"
+#include "backup/apps/statistics/calc/descriptive/stat_sort.h"
 #include "backup/apps/statistics/calc/tests/stat_fixture.h"
 
 namespace {

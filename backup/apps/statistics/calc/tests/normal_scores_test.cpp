@@ -1,5 +1,5 @@
 // Normal probability plot scores against scipy's normal quantiles.
-#include "backup/apps/statistics/calc/stat_normal_scores.h"
+#include "backup/apps/statistics/calc/descriptive/stat_normal_scores.h"
 #include "backup/apps/statistics/calc/tests/stat_fixture.h"
 
 namespace {

@@ -2,9 +2,9 @@
 // the error order of the list checks, frequencies and order statistics.
 #include <cmath>
 
-#include "backup/apps/statistics/calc/stat_calc_record.h"
-#include "backup/apps/statistics/calc/stat_one_var.h"
-#include "backup/apps/statistics/calc/stat_order_stats.h"
+#include "backup/apps/statistics/calc/record/stat_calc_record.h"
+#include "backup/apps/statistics/calc/descriptive/stat_one_var.h"
+#include "backup/apps/statistics/calc/descriptive/stat_order_stats.h"
 #include "backup/apps/statistics/calc/tests/stat_fixture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "backup/apps/statistics/calc/stat_real.h"
+#include "backup/apps/statistics/calc/record/stat_real.h"
 
 namespace stattest {
 

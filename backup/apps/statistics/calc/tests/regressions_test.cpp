@@ -1,8 +1,8 @@
 // The regressions through the calculation record against numpy's vectors
 // (tests/data/regressions.txt), the finish's error values, and the
 // median-median line's groups.
-#include "backup/apps/statistics/calc/stat_calc_record.h"
-#include "backup/apps/statistics/calc/stat_regression.h"
+#include "backup/apps/statistics/calc/record/stat_calc_record.h"
+#include "backup/apps/statistics/calc/regression/stat_regression.h"
 #include "backup/apps/statistics/calc/tests/oracle_lines.h"
 #include "backup/apps/statistics/calc/tests/stat_fixture.h"
 

@@ -2,8 +2,8 @@
 // anything changes, and read-only lists.
 #include <cstring>
 
-#include "backup/apps/statistics/calc/stat_calc_commands.h"
-#include "backup/apps/statistics/calc/stat_sort.h"
+#include "backup/apps/statistics/calc/commands/stat_calc_commands.h"
+#include "backup/apps/statistics/calc/descriptive/stat_sort.h"
 #include "backup/apps/statistics/calc/tests/stat_fixture.h"
 
 namespace {

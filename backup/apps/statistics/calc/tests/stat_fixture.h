@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "backup/apps/statistics/calc/stat_real.h"
-#include "backup/apps/statistics/calc/stat_result_vars.h"
+#include "backup/apps/statistics/calc/record/stat_real.h"
+#include "backup/apps/statistics/calc/record/stat_result_vars.h"
 #include "backup/core/stat_items.h"
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/memstore/system/busy_clock.h"

@@ -3,7 +3,7 @@
 #include <functional>
 #include <map>
 
-#include "backup/apps/statistics/calc/stat_tests.h"
+#include "backup/apps/statistics/calc/inference/stat_tests.h"
 #include "backup/apps/statistics/calc/tests/oracle_lines.h"
 #include "backup/apps/statistics/calc/tests/stat_fixture.h"
 

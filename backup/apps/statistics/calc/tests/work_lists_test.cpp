@@ -1,6 +1,6 @@
 // The work-list helpers: heap sorts, element-wise arithmetic, sums and
 // matrix products over store items.
-#include "backup/apps/statistics/calc/stat_work_lists.h"
+#include "backup/apps/statistics/calc/descriptive/stat_work_lists.h"
 #include "backup/apps/statistics/calc/tests/stat_fixture.h"
 
 namespace {
