@@ -2,6 +2,7 @@
 #include "backup/apps/statistics/calc/commands/stat_prg_commands.h"
 
 #include <cstring>
+#include <string>
 
 #include "backup/algebra/kernel/number_text/txt_number_format.h"
 #include "backup/apps/statistics/calc/record/stat_checks.h"
@@ -10,6 +11,7 @@
 #include "backup/apps/statistics/calc/commands/stat_prg_publish.h"
 #include "backup/apps/statistics/calc/record/stat_result_vars.h"
 #include "backup/core/stat_items.h"
+#include "backup/memstore/program/prg_function_store.h"
 #include "backup/memstore/store/mcs_items.h"
 
 namespace statcalc {
@@ -289,9 +291,14 @@ uint16_t StatCommandTwoSampleTTest(int16_t form, TwoSampleTTestRecord r) {
   return StatCommandEnd(e);
 }
 
-uint16_t StatCommandLinRegTTest(LinRegTTestRecord r, char* lineText) {
-  StatCommandBegin();
+uint16_t StatCommandLinRegTTest(LinRegTTestRecord r, const char* graphFunction, char* lineText) {
   if (lineText != nullptr) lineText[0] = '\0';
+  const bool storeLine = graphFunction != nullptr && graphFunction[0] != '\0';
+  if (storeLine) {
+    const size_t length = std::strlen(graphFunction);
+    if (length < 2 || length > 4 || graphFunction[0] != 'y' || graphFunction[1] == 't') return 2;
+  }
+  StatCommandBegin();
   uint16_t e = StatCommandList(r.xList, 1);
   if (e == 0) e = StatCommandList(r.yList, 2);
   if (e == 0 && r.freqIsList) e = StatCommandList(r.freq, 3);
@@ -301,15 +308,18 @@ uint16_t StatCommandLinRegTTest(LinRegTTestRecord r, char* lineText) {
                      {kVarSStat, &r.s}, {kVarRCorr, &r.r}, {kVarR2Corr, &r.r2}},
                     kLinRegTTest, StatTestFlags(1, r.alternative));
   }
-  if (e == 0 && lineText != nullptr) {
+  if (e == 0) {
     // y = a + b·x: the slope's text, "x+", the intercept's text.
     char slope[kTxtNumberBytes];
     char intercept[kTxtNumberBytes];
     TxtFormatReal(StatFormulaDigits(r.b).v, slope);
     TxtFormatReal(StatFormulaDigits(r.a).v, intercept);
-    std::strcpy(lineText, slope);
-    std::strcat(lineText, "x+");
-    std::strcat(lineText, intercept);
+    const std::string line = std::string(slope) + "x+" + intercept;
+    if (lineText != nullptr) std::strcpy(lineText, line.c_str());
+    if (storeLine) {
+      int position = 0;
+      if (TokStoreFunction("system", graphFunction, "x", line.c_str(), 0, &position) != 0) e = 4;
+    }
   }
   return StatCommandEnd(e);
 }

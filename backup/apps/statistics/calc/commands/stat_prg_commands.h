@@ -53,10 +53,11 @@ uint16_t StatCommandOnePropZTest(OnePropZTestRecord r);
 uint16_t StatCommandTwoPropZTest(TwoPropZTestRecord r);
 uint16_t StatCommandOneSampleTTest(int16_t form, OneSampleTTestRecord r);
 uint16_t StatCommandTwoSampleTTest(int16_t form, TwoSampleTTestRecord r);
-// graphFunction: "" or the name of a graph function (y1 .. y99) that
-// receives the fitted line "slope x+intercept"; its text goes to
-// `lineText` (at least 64 bytes) for the handler to store.
-uint16_t StatCommandLinRegTTest(LinRegTTestRecord r, char* lineText);
+// graphFunction: null, "" or the name of a graph function of 2 to 4
+// characters beginning with "y" but not "yt" (else 2) that receives the
+// fitted line: the slope's text, "x+", the intercept's text (also copied
+// to lineText, at least 64 bytes, when given).
+uint16_t StatCommandLinRegTTest(LinRegTTestRecord r, const char* graphFunction, char* lineText);
 // The observed matrix is copied into system\Expected first.
 uint16_t StatCommandChiTest(const StatListRef& observed);
 uint16_t StatCommandTwoSampleFTest(int16_t form, TwoSampleFTestRecord r);

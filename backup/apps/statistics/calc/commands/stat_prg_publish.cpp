@@ -5,6 +5,7 @@
 #include "backup/apps/statistics/calc/record/stat_result_vars.h"
 #include "backup/core/stat_items.h"
 #include "backup/memstore/store/mcs_items.h"
+#include "backup/memstore/system/busy_clock.h"
 
 namespace statcalc {
 
@@ -26,6 +27,9 @@ uint16_t StatPublish(std::initializer_list<StatPublished> values, uint32_t kind,
 }
 
 void StatCommandBegin() {
+  // The iterations of the distributions poll the break key, which counts
+  // only while the busy clock runs.
+  SysBusyClockStart();
   StatCalcRecord record;
   record.ClearResults();
   DeleteWorkItems();

@@ -21,7 +21,8 @@ struct StatPublished {
 // then STATCALC. 0, or 4 when a variable cannot be written.
 uint16_t StatPublish(std::initializer_list<StatPublished> values, uint32_t kind, uint32_t flags);
 
-// Clears the results; deletes prg_k1..prg_k4 and stmp of "@APLWORK".
+// Starts the busy clock, clears the results, deletes prg_k1..prg_k4 and
+// stmp of "@APLWORK".
 void StatCommandBegin();
 // Deletes the work items; after a failure (e != 0) clears the results
 // again. Returns e.

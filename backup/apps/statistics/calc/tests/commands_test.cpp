@@ -245,13 +245,16 @@ TEST_F(CommandsTest, LinRegTTestLineAndSaturation) {
   r.xList = L("x5");
   r.yList = L("y5");
   char line[64];
-  ASSERT_EQ(StatCommandLinRegTTest(r, line), 0);
+  ASSERT_EQ(StatCommandLinRegTTest(r, "y1", line), 0);
   EXPECT_TRUE(Near(Var(kVarTValue), 2.121320344, 1e-9));
   EXPECT_TRUE(Near(Var(kVarACoef), 2.2, 1e-12));
   EXPECT_STREQ(line, "0.6x+2.2");
+  EXPECT_EQ(McsFindItem("system", "y1", nullptr, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(StatCommandLinRegTTest(r, "yt1", line), 2);
+  EXPECT_EQ(StatCommandLinRegTTest(r, "x1", line), 2);
   PutList("y5", {3, 5, 7, 9, 11});
   r.yList = L("y5");
-  ASSERT_EQ(StatCommandLinRegTTest(r, line), 0);
+  ASSERT_EQ(StatCommandLinRegTTest(r, nullptr, line), 0);
   Real t;
   ASSERT_EQ(StatSysVarGetReal(kVarTValue, t.v), 1);
   EXPECT_EQ(t.Kind(), BcdKind::PlusInfinity);
@@ -260,7 +263,7 @@ TEST_F(CommandsTest, LinRegTTestLineAndSaturation) {
   PutList("x2", {1, 2});
   r.xList = L("x2");
   r.yList = L("y2");
-  EXPECT_EQ(StatCommandLinRegTTest(r, line), 53);
+  EXPECT_EQ(StatCommandLinRegTTest(r, nullptr, line), 53);
   ExpectNothingLeft("LinRegTTest of two points");
 }
 
@@ -352,6 +355,86 @@ TEST_F(CommandsTest, StatGraphSettingsAndSelection) {
   ASSERT_EQ(StatCommandStatGraphSel(1, 2), 0);
   EXPECT_EQ(StatSysGraphFlag(), 1);
   EXPECT_EQ(s.Load(10), -1);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace statcalc;
+
+// The break key reads pressed from the k-th time it is asked on.
+int g_breakAfter = 0;
+int g_asked = 0;
+int CountingBreakKey(int query) {
+  if (query != 15) return 0;
+  return ++g_asked >= g_breakAfter ? 1 : 0;
+}
+
+class BreakAtEveryPoll : public stattest::StatTest {
+ protected:
+  void TearDown() override {
+    shell::SetKeyQuery(nullptr);
+    StatTest::TearDown();
+  }
+
+  // Runs the command with a break at poll 1, 2, ... until it runs through;
+  // every broken run must answer 1 and leave nothing.
+  template <class Command>
+  void Check(const std::string& what, Command command) {
+    shell::SetKeyQuery(CountingBreakKey);
+    int broken = 0;
+    for (g_breakAfter = 1; g_breakAfter < 2000; ++g_breakAfter) {
+      SysBusyClockStop();
+      g_asked = 0;
+      const uint16_t e = command();
+      if (e == 0) break;
+      ASSERT_EQ(e, 1) << what << " at poll " << g_breakAfter;
+      ++broken;
+      EXPECT_EQ(StatCalcStateKind(), 0u) << what << " at poll " << g_breakAfter;
+      EXPECT_FALSE(stattest::VarExists(kVarProb)) << what;
+      EXPECT_FALSE(stattest::VarExists(kVarN)) << what;
+      EXPECT_FALSE(stattest::VarExists(kVarResidual)) << what;
+      EXPECT_FALSE(stattest::VarExists(kVarModeStat)) << what;
+      for (const std::string& name : Names("@APLWORK")) ADD_FAILURE() << what << ": work item left: " << name;
+    }
+    EXPECT_GT(broken, 2) << what;
+    EXPECT_LT(g_breakAfter, 2000) << what << " never ran through";
+    shell::SetKeyQuery(nullptr);
+  }
+};
+
+TEST_F(BreakAtEveryPoll, CommandsLeaveNothing) {
+  stattest::PutList("x", {1, 2, 3, 4, 5, 6});
+  stattest::PutList("y", {2, 4, 5, 4, 5, 7});
+  stattest::PutList("fa", {1, 1, 1, 2, 2, 2});
+  stattest::PutList("fb", {1, 2, 3, 1, 2, 3});
+  Check("OneVariable", [] {
+    StatCalcCommandArgs args;
+    args.x = {"main", "x"};
+    return StatCommandCalc(1, args);
+  });
+  Check("LinearReg with residuals", [] {
+    StatCalcCommandArgs args;
+    args.x = {"main", "x"};
+    args.y = {"main", "y"};
+    args.residual = 1;
+    return StatCommandCalc(3, args);
+  });
+  Check("SinReg", [] {
+    StatCalcCommandArgs args;
+    args.x = {"main", "x"};
+    args.y = {"main", "y"};
+    return StatCommandCalc(12, args);
+  });
+  Check("TwoWayANOVA", [] { return StatCommandTwoWayAnova({"main", "fa"}, {"main", "fb"}, {"main", "y"}); });
+  Check("TCD with a fractional df", [] { return StatCommandTCD(Real::Int(-1), Real::Int(2), Real::Of(2.5)); });
+  Check("OneSampleTTest of a list", [] {
+    OneSampleTTestRecord r;
+    r.data.list = {"main", "y"};
+    r.mu0 = Real::Int(3);
+    return StatCommandOneSampleTTest(1, r);
+  });
 }
 
 }  // namespace
