@@ -6,7 +6,9 @@ against statsmodels (python3-statsmodels).
 Writes backup/apps/statistics/calc/tests/data/distributions.txt and
 backup/apps/statistics/calc/tests/data/tests.txt (tests, intervals and
 the analyses of variance; lists as comma-separated numbers) and
-backup/apps/statistics/calc/tests/data/regressions.txt. One case a
+backup/apps/statistics/calc/tests/data/regressions.txt and nist.txt (the
+NIST StRD certified values of the ANOVA and Norris files that scipy
+ships). One case a
 line:
 
     NAME ARG ... = EXPECTED ... TOL
@@ -405,6 +407,46 @@ def nonlinear():
     return out
 
 
+NIST = "/usr/lib/python3/dist-packages/scipy/stats/tests/data"
+
+
+def nist_data(path):
+    """The certified table and the data rows of a NIST StRD file (the copies
+    that Debian's python3-scipy ships)."""
+    with open(path) as fh:
+        lines = fh.read().splitlines()
+    start = next(i for i, t in enumerate(lines) if t.strip().startswith("Data:") and i > 40)
+    rows = [t.split() for t in lines[start + 1:] if t.strip()]
+    return lines, [[float(v) for v in r] for r in rows]
+
+
+def nist():
+    out = ["# NIST StRD: certified values. NistANOVA LEVELS DATA = F SSbetween SSwithin;",
+           "# NistANOVARuns (values beyond 13 digits) only has to run; NistLinear X Y = slope intercept r2 MSe"]
+    for name in ["SiRstv", "SmLs01", "SmLs02", "SmLs03", "SmLs04", "SmLs05", "SmLs06", "AtmWtAg",
+                 "SmLs07", "SmLs08", "SmLs09"]:
+        lines, rows = nist_data(os.path.join(NIST, "nist_anova", name + ".dat"))
+        between = next(t for t in lines if t.strip().startswith("Between")).split()
+        within = next(t for t in lines if t.strip().startswith("Within")).split()
+        f, ss_b, ss_w = float(between[-1]), float(between[-3]), float(within[-2])
+        levels = [r[0] for r in rows]
+        data = [r[1] for r in rows]
+        if len(data) > 9999:
+            out.append(f"# {name}: {len(data)} observations, more than a list holds (9,999)")
+            continue
+        kind = "NistANOVARuns" if name in ("SmLs07", "SmLs08", "SmLs09") else "NistANOVA"
+        out.append(line(kind, [seq(levels), seq(data)], [f, ss_b, ss_w], "rel 1e-8"))
+    lines, rows = nist_data(os.path.join(NIST, "nist_linregress", "Norris.dat"))
+    b0 = float(next(t for t in lines if t.strip().startswith("B0")).split()[1])
+    b1 = float(next(t for t in lines if t.strip().startswith("B1")).split()[1])
+    r2 = float(next(t for t in lines if "R-Squared" in t).split()[-1])
+    mse = float(next(t for t in lines if t.strip().startswith("Residual") and len(t.split()) == 4).split()[-1])
+    y = [r[0] for r in rows]
+    x = [r[1] for r in rows]
+    out.append(line("NistLinear", [seq(x), seq(y)], [b1, b0, r2, mse], "rel 1e-8"))
+    return out
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     with open(os.path.join(OUT, "distributions.txt"), "w") as fh:
@@ -413,6 +455,8 @@ def main():
         fh.write("\n".join(tests() + two_way()) + "\n")
     with open(os.path.join(OUT, "regressions.txt"), "w") as fh:
         fh.write("\n".join(regressions() + nonlinear()) + "\n")
+    with open(os.path.join(OUT, "nist.txt"), "w") as fh:
+        fh.write("\n".join(nist()) + "\n")
 
 
 if __name__ == "__main__":

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "backup/apps/statistics/calc/record/stat_lists.h"
 #include "backup/apps/statistics/calc/record/stat_real.h"
 #include "backup/apps/statistics/calc/record/stat_result_vars.h"
 #include "backup/core/stat_items.h"
@@ -18,11 +19,9 @@
 namespace stattest {
 
 inline void PutList(const char* name, const std::vector<double>& values, const char* folder = "main") {
-  ASSERT_EQ(McsCreateList(folder, name, 12, static_cast<uint32_t>(values.size()), 1), 0);
-  for (uint32_t i = 0; i < values.size(); ++i) {
-    const statcalc::Real r = statcalc::Real::Of(values[i]);
-    ASSERT_EQ(McsSetListElement(folder, name, 12, i, 1, r.v.bytes), 0);
-  }
+  std::vector<statcalc::Real> reals;
+  for (double v : values) reals.push_back(statcalc::Real::Of(v));
+  ASSERT_EQ(statcalc::StatWriteRealList({folder, name}, reals), 0);
 }
 
 inline bool VarExists(uint16_t code) { return StatSysVarFind(code, nullptr) == 1; }
