@@ -14,7 +14,7 @@
 #include "backup/core/graph_link_defaults.h"
 #include "backup/core/link_registry.h"
 #include "backup/core/solve_link_defaults.h"
-#include "backup/core/stat_link_defaults.h"
+#include "backup/core/stat_items.h"
 
 namespace link_detail {
 
@@ -143,12 +143,11 @@ void SetupReference(const char* folder, const char* name) {
       return;
     }
     if (std::strcmp(name, "STATSYS") == 0) {
-      StatGraphDefaults(10);
+      StatSysWriteDefaults(10);
       return;
     }
     if (std::strcmp(name, "LISTSYS") == 0) {
-      McsDeleteItem("system", "LISTSYS");
-      StatListDefaults();
+      ListSysRecreate();
       return;
     }
   }
@@ -218,20 +217,6 @@ void GraphNamedReset(const char* title, const char* name) {
   DeleteSystem(name);
 }
 
-void StatResultReset() {
-  StatDeleteAnswer();
-  StatClearCalc();
-  for (unsigned code = 0xE476; code <= 0xE4CC; ++code) {
-    char name[3];
-    CodeName(code, name);
-    DeleteSystem(name);
-  }
-  uint8_t zero[12] = {};
-  uint8_t one[12] = {0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x10};
-  StatStoreSystemReal(0xE494, zero);
-  StatStoreSystemReal(0xE495, one);
-}
-
 void NamedReset(int app, const char* title, const char* name) {
   switch (app) {
     case kCalc:
@@ -252,7 +237,7 @@ void NamedReset(int app, const char* title, const char* name) {
       }
       break;
     case kStat:
-      if (Same(title, "Stat Result") && Same(name, "IntrnalCodeS")) StatResultReset();
+      if (Same(title, "Stat Result") && Same(name, "IntrnalCodeS")) StatResultGroupReset();
       break;
     case kSetup:
       if (Same(title, "Setup") && std::strcmp(name, "StupFLG2") == 0) {

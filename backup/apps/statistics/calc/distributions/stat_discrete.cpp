@@ -1,0 +1,181 @@
+// Binomial, Poisson and geometric probabilities.
+#include <utility>
+
+#include "backup/apps/statistics/calc/record/stat_checks.h"
+#include "backup/apps/statistics/calc/distributions/stat_distributions.h"
+#include "backup/apps/statistics/calc/distributions/stat_special.h"
+
+namespace statcalc {
+
+namespace {
+
+Real R(double d) { return Real::Of(d); }
+
+bool Whole(const Real& x) { return Equal(x, Floor(x)); }
+
+// x must be whole; Floor takes non-negative values, so a negative x is
+// tested through its magnitude.
+bool WholeSigned(const Real& x) { return Whole(Abs(x)); }
+
+}  // namespace
+
+uint16_t StatBinomialPD(BinomialRecord& r) {
+  if (const uint16_t e = RequireFiniteAll({&r.n, &r.x, &r.p})) return e;
+  if (const uint16_t e = StatCheckProbability(r.p)) return e;
+  const Real zero = Real::Int(0), one = Real::Int(1);
+  if (Greater(r.p, zero) && Less(r.p, R(1e-15))) return 53;
+  if (!WholeSigned(r.x)) return 53;
+  if (const uint16_t e = StatCheckPositiveInteger(r.n)) return e;
+  if (Greater(r.n, R(1e297))) return 53;
+  if (IsZero(r.p)) {
+    r.result = IsZero(r.x) ? one : zero;
+    return 0;
+  }
+  if (Equal(r.p, one)) {
+    r.result = Equal(r.x, r.n) ? one : zero;
+    return 0;
+  }
+  if (Less(r.x, zero) || Greater(r.x, r.n)) {
+    r.result = zero;
+    return 0;
+  }
+  Real lambda;
+  if (LessEq(r.p, R(1e-15))) {
+    lambda = -r.p;
+  } else if (LessEq(r.p, R(0.1))) {
+    Real s = r.p / Real::Int(13);
+    for (int k = 12; k >= 2; --k) s = (s + one / Real::Int(k)) * r.p;
+    lambda = -((s + one) * r.p);
+  } else {
+    lambda = Ln(one - r.p);
+  }
+  Real lnB;
+  StatLnBeta(r.x + one, r.n - r.x + one, lnB);
+  const Real l = -Ln(r.n + one) + r.x * Ln(r.p) + (r.n - r.x) * lambda - lnB;
+  r.result = Exp(l);
+  return CheckProbabilityResult(r.result);
+}
+
+uint16_t StatBinomialCD(BinomialRecord& r) {
+  if (const uint16_t e = RequireFiniteAll({&r.n, &r.x, &r.p})) return e;
+  if (const uint16_t e = StatCheckProbability(r.p)) return e;
+  const Real zero = Real::Int(0), one = Real::Int(1);
+  if (Greater(r.p, zero) && Less(r.p, R(1e-15))) return 53;
+  if (!WholeSigned(r.x)) return 53;
+  if (const uint16_t e = StatCheckPositiveInteger(r.n)) return e;
+  if (Less(r.x, zero)) {
+    r.result = zero;
+    return 0;
+  }
+  if (GreaterEq(r.x, r.n)) {
+    r.result = one;
+    return 0;
+  }
+  if (IsZero(r.x) && IsZero(r.p)) {
+    r.result = one;
+    return 0;
+  }
+  if (IsZero(r.x) && Equal(r.p, one)) {
+    r.result = zero;
+    return 0;
+  }
+  Real complement;
+  if (const uint16_t e = StatIncompleteBeta(r.n - r.x, r.x + one, one - r.p, r.p, r.result, complement)) return e;
+  return CheckProbabilityResult(r.result);
+}
+
+uint16_t StatPoissonPD(PoissonRecord& r) {
+  if (const uint16_t e = RequireFiniteAll({&r.mu, &r.x})) return e;
+  const Real zero = Real::Int(0);
+  if (LessEq(r.mu, zero)) return 53;
+  if (!WholeSigned(r.x)) return 53;
+  if (Less(r.x, zero)) {
+    r.result = zero;
+    return 0;
+  }
+  if (IsZero(r.x)) {
+    r.result = Exp(-r.mu);
+    return CheckProbabilityResult(r.result);
+  }
+  if (LessEq(Ln(r.mu), Real::Int(1)) && GreaterEq(r.x, Real::Int(90))) {
+    r.result = zero;
+    return 0;
+  }
+  Real lg;
+  StatLnGamma(r.x + Real::Int(1), lg);
+  const Real l = -lg - r.mu + r.x * Ln(r.mu);
+  if (IsZero(l) && GreaterEq(r.mu, R(1e10))) {
+    r.result = Real::Int(1) / (Sqrt(R(6.28318530717960)) * Sqrt(r.x));
+  } else {
+    r.result = Exp(l);
+  }
+  return CheckProbabilityResult(r.result);
+}
+
+uint16_t StatPoissonCD(PoissonRecord& r) {
+  if (const uint16_t e = RequireFiniteAll({&r.mu, &r.x})) return e;
+  const Real zero = Real::Int(0);
+  if (LessEq(r.mu, zero)) return 53;
+  if (!WholeSigned(r.x)) return 53;
+  if (Less(r.x, zero)) {
+    r.result = zero;
+    return 0;
+  }
+  if (const uint16_t e = StatGammaQ(r.x + Real::Int(1), r.mu, r.result)) return e;
+  return CheckProbabilityResult(r.result);
+}
+
+uint16_t StatGeoPD(GeoRecord& r) {
+  if (const uint16_t e = RequireFiniteAll({&r.p, &r.x})) return e;
+  if (const uint16_t e = StatCheckProbability(r.p)) return e;
+  if (!WholeSigned(r.x)) return 53;
+  const Real zero = Real::Int(0), one = Real::Int(1);
+  if (LessEq(r.x, zero) || IsZero(r.p)) {
+    r.result = zero;
+    return 0;
+  }
+  if (Equal(r.x, one)) {
+    r.result = r.p;
+    if (Equal(r.p, one)) return 0;
+    return CheckProbabilityResult(r.result);
+  }
+  if (Equal(r.p, one)) {
+    r.result = zero;
+    return 0;
+  }
+  const Real lambda = Ln(one - r.p);
+  if (Greater(r.p, R(0.63)) && Greater(r.x - one, Real::Int(-230) / lambda)) {
+    r.result = zero;
+    return 0;
+  }
+  r.result = r.p * Exp((r.x - one) * lambda);
+  return CheckProbabilityResult(r.result);
+}
+
+uint16_t StatGeoCD(GeoRecord& r) {
+  if (const uint16_t e = RequireFiniteAll({&r.p, &r.x})) return e;
+  if (const uint16_t e = StatCheckProbability(r.p)) return e;
+  if (!WholeSigned(r.x)) return 53;
+  const Real zero = Real::Int(0), one = Real::Int(1);
+  if (LessEq(r.x, zero) || IsZero(r.p)) {
+    r.result = zero;
+    return 0;
+  }
+  if (Equal(r.p, one)) {
+    r.result = one;
+    return 0;
+  }
+  if (Equal(r.x, one)) {
+    r.result = r.p;
+    return CheckProbabilityResult(r.result);
+  }
+  const Real lambda = Ln(one - r.p);
+  if (Greater(r.p, R(0.63)) && Greater(r.x, Real::Int(-230) / lambda)) {
+    r.result = one;
+    return 0;
+  }
+  r.result = one - Exp(r.x * lambda);
+  return CheckProbabilityResult(r.result);
+}
+
+}  // namespace statcalc

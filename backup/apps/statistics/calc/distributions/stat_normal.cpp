@@ -1,0 +1,187 @@
+// The normal distribution: density, interval probability and quantiles.
+#include <utility>
+
+#include "backup/apps/statistics/calc/record/stat_checks.h"
+#include "backup/apps/statistics/calc/distributions/stat_distributions.h"
+#include "backup/apps/statistics/calc/distributions/stat_special.h"
+
+namespace statcalc {
+
+namespace {
+
+const Real& Half() {
+  static const Real half = Real::Of(0.5);
+  return half;
+}
+
+}  // namespace
+
+uint16_t StatNormPD(NormPDRecord& r) {
+  if (const uint16_t e = RequireFiniteAll({&r.x, &r.sigma, &r.mu})) return e;
+  if (const uint16_t e = StatCheckPositive(r.sigma)) return e;
+  const Real d = Less(r.sigma, Real::Int(16)) ? Abs(r.x / Real::Int(2) - r.mu / Real::Int(2))
+                                              : Abs(r.x / r.sigma - r.mu / r.sigma);
+  if (Greater(d, Real::Of(1e50))) {
+    r.result = Real::Int(0);
+    return 0;
+  }
+  const Real z = (r.x - r.mu) / (r.sigma * StatConstSqrt2());
+  r.result = Exp(-Pow(z, Real::Int(2))) / (r.sigma * StatConstSqrt2Pi());
+  return CheckDensityResult(r.result);
+}
+
+uint16_t StatNormCD(NormCDRecord& r) {
+  if (const uint16_t e = RequireFiniteAll({&r.sigma, &r.mu})) return e;
+  if (const uint16_t e = StatCheckPositive(r.sigma)) return e;
+  auto working = [](const Real& bound) {
+    if (bound.Kind() == BcdKind::PlusInfinity) return StatConstE299();
+    if (bound.Kind() == BcdKind::MinusInfinity) return StatConstMinusE299();
+    return bound;
+  };
+  const Real lower = working(r.lower);
+  const Real upper = working(r.upper);
+  Real zl, zu;
+  if (Less(r.sigma, Real::Int(1))) {
+    zl = (lower - r.mu) / r.sigma;
+    zu = (upper - r.mu) / r.sigma;
+  } else {
+    zl = lower / r.sigma - r.mu / r.sigma;
+    zu = upper / r.sigma - r.mu / r.sigma;
+  }
+  r.zLower = zl;
+  r.zUpper = zu;
+  r.prob = Real::Int(0);
+  CheckError(r.zLower);
+  CheckError(r.zUpper);
+  if (!r.zLower.IsInfinite()) {
+    if (const uint16_t e = StatCheckResult(r.zLower)) return e;
+  }
+  if (!r.zUpper.IsInfinite()) {
+    if (const uint16_t e = StatCheckResult(r.zUpper)) return e;
+  }
+  Real area = Real::Int(0);
+  if (!Equal(zl, zu)) {
+    Real sign = Half();
+    if (Greater(r.lower, r.upper)) {
+      std::swap(zl, zu);
+      sign = -Half();
+    }
+    const Real uL = zl / StatConstSqrt2();
+    const Real uU = zu / StatConstSqrt2();
+    const Real sixteen = Real::Int(16);
+    const Real one = Real::Int(1), two = Real::Int(2);
+    if (!(Less(uU, -sixteen) || Greater(uL, sixteen))) {
+      auto erfPart = [&](const Real& u) {
+        Real out;
+        if (LessEq(Abs(u), Half())) {
+          StatErf(u, 0, out);
+        } else {
+          StatErfc(Abs(u), out);
+        }
+        return out;
+      };
+      const Real eL = erfPart(uL);
+      const Real eU = erfPart(uU);
+      const bool uUBig = GreaterEq(uU, sixteen);
+      Real t;
+      if (LessEq(uL, -sixteen)) {
+        if (Less(uU, -Half())) {
+          t = eU;
+        } else if (LessEq(uU, Half())) {
+          t = one + eU;
+        } else {
+          t = uUBig ? two : two - eU;
+        }
+      } else if (Less(uL, -Half())) {
+        if (Less(uU, -Half())) {
+          t = eU - eL;
+        } else if (LessEq(uU, Half())) {
+          t = one + eU - eL;
+        } else {
+          t = uUBig ? two - eL : two - (eU + eL);
+        }
+      } else if (LessEq(uL, Half())) {
+        if (LessEq(uU, Half())) {
+          t = eU - eL;
+        } else {
+          t = uUBig ? one - eL : one - (eU + eL);
+        }
+      } else {
+        t = uUBig ? eL : eL - eU;
+      }
+      area = t * sign;
+    }
+  }
+  if (r.lower.IsInfinite() || r.upper.IsInfinite()) {
+    for (Real* z : {&r.zLower, &r.zUpper}) {
+      if (z->IsFinite() && GreaterEq(Abs(*z), StatConstE299())) {
+        *z = Less(*z, Real::Int(0)) ? Real::MinusInf() : Real::PlusInf();
+      }
+    }
+  }
+  if (const uint16_t e = StatCheckProbability(Abs(area))) return e;
+  r.prob = area;
+  if (const uint16_t e = CheckValue(r.prob)) return e;
+  return StatFlushTiny(r.prob);
+}
+
+uint16_t StatInvNorm(InvNormRecord& r) {
+  r.x1 = r.x2 = Real::Int(0);
+  if (const uint16_t e = RequireFiniteAll({&r.area, &r.sigma, &r.mu})) return e;
+  if (const uint16_t e = StatCheckPositive(r.sigma)) return e;
+  if (const uint16_t e = StatCheckProbability(r.area)) return e;
+  const Real one = Real::Int(1);
+  const Real w = r.tail == 0 ? r.area : Real::Int(2) * r.area - one;
+  if (Equal(w, one)) {
+    r.x1 = r.tail == 1 ? Real::MinusInf() : Real::PlusInf();
+    if (r.tail == 0) r.x2 = Real::MinusInf();
+    return 0;
+  }
+  if (Equal(w, -one)) {
+    r.x1 = r.tail == -1 ? Real::MinusInf() : Real::PlusInf();
+    return 0;
+  }
+  Real e;
+  StatInvErf(w, e);
+  const Real h = StatConstHuge() / StatConstSqrt2();
+  const bool overflow = GreaterEq(r.sigma, one) ? GreaterEq(Abs(e), h / r.sigma) : GreaterEq(Abs(r.sigma * e), h);
+  if (overflow) {
+    r.x1 = r.tail == 1 ? Real::MinusInf() : Real::PlusInf();
+    if (r.tail == 0) r.x2 = Real::MinusInf();
+    return 0;
+  }
+  const Real d = r.sigma * e * StatConstSqrt2();
+  const Real bound = Half() * StatConstHuge();
+  const Real two = Real::Int(2);
+  auto plus = [&](Real& out) {
+    if (GreaterEq(Abs(r.mu / two + d / two), bound)) {
+      out = Real::PlusInf();
+      return false;
+    }
+    out = r.mu + d;
+    return true;
+  };
+  auto minus = [&](Real& out) {
+    if (GreaterEq(Abs(r.mu / two - d / two), bound)) {
+      out = Real::MinusInf();
+      return false;
+    }
+    out = r.mu - d;
+    return true;
+  };
+  if (r.tail == -1) {
+    if (!plus(r.x1)) return 0;
+    return CheckValue(r.x1);
+  }
+  if (r.tail == 1) {
+    if (!minus(r.x1)) return 0;
+    return CheckValue(r.x1);
+  }
+  if (plus(r.x1)) {
+    if (const uint16_t c = CheckValue(r.x1)) return c;
+  }
+  if (!minus(r.x2)) return 0;
+  return CheckValue(r.x2);
+}
+
+}  // namespace statcalc

@@ -1,0 +1,333 @@
+#include "backup/apps/statistics/calc/distributions/stat_special.h"
+
+#include <cmath>
+
+#include "backup/apps/statistics/calc/record/stat_checks.h"
+#include "backup/apps/statistics/calc/record/stat_lists.h"
+
+namespace statcalc {
+
+namespace {
+
+Real R(double d) { return Real::Of(d); }
+
+const Real& One() {
+  static const Real one = Real::Int(1);
+  return one;
+}
+
+uint16_t Done(Real& out) { return out.ErrorCode(); }
+
+// An iteration cap that grows with the parameter: near their switch-over
+// point the series and continued fractions need about 8.3·√a steps to
+// reach 1E-15 (the terms fall like e^(-n²/2a)). Beyond the largest cap
+// (a above about 10^7) the answer is 53.
+int CapFor(const Real& a, int base) {
+  const double v = std::fabs(a.ToDouble());
+  const double cap = base + 12.0 * std::sqrt(std::isfinite(v) ? v : 1e12);
+  return cap > 50000.0 ? 50000 : static_cast<int>(cap);
+}
+
+}  // namespace
+
+uint16_t StatErf(const Real& x, int selector, Real& out) {
+  static const Real A[5] = {R(3.16112374387057), R(113.86415415105), R(377.485237685302), R(3209.37758913847),
+                            R(0.185777706184603)};
+  static const Real B[4] = {R(23.6012909523441), R(244.024637934444), R(1282.61652607737), R(2844.23683343917)};
+  static const Real C[9] = {R(0.56418849698867), R(8.88314979438838), R(66.1191906371416), R(298.6351381974),
+                            R(881.952221241769), R(1712.04761263407), R(2051.07837782607), R(1230.339354798),
+                            R(2.15311535474404e-8)};
+  static const Real D[8] = {R(15.7449261107098), R(117.693950891313), R(537.18110186201), R(1621.38957456669),
+                            R(3290.79923573346), R(4362.61909014325), R(3439.36767414372), R(1230.33935480375)};
+  static const Real P[6] = {R(0.305326634961232), R(0.360344899949804), R(0.125781726111229),
+                            R(0.0160837851487423), R(6.58749161529838e-4), R(0.0163153871373021)};
+  static const Real Q[5] = {R(2.56852019228982), R(1.87295284992346), R(0.527905102951428), R(0.0605183413124413),
+                            R(2.33520497626869e-3)};
+  static const Real kInvSqrtPi = R(0.564189583547756);
+  const Real y = Abs(x);
+  if (Less(y, R(0.5))) {
+    const Real s = Square(y);
+    Real num = A[4] * s;
+    Real den = s;
+    for (int i = 0; i < 3; ++i) {
+      num = (num + A[i]) * s;
+      den = (den + B[i]) * s;
+    }
+    const Real e = x * (num + A[3]) / (den + B[3]);
+    out = selector == 0 ? e : One() - e;
+    return Done(out);
+  }
+  Real erfcY;
+  if (Less(y, Real::Int(4))) {
+    Real num = C[8] * y;
+    Real den = y;
+    for (int i = 0; i < 7; ++i) {
+      num = (num + C[i]) * y;
+      den = (den + D[i]) * y;
+    }
+    erfcY = Exp((-y) * y) * (num + C[7]) / (den + D[7]);
+  } else if (Less(y, Real::Int(16))) {
+    const Real s = One() / Square(y);
+    Real num = P[5] * s;
+    Real den = s;
+    for (int i = 0; i < 4; ++i) {
+      num = (num + P[i]) * s;
+      den = (den + Q[i]) * s;
+    }
+    const Real r = s * (num + P[4]) / (den + Q[4]);
+    erfcY = Exp(-Square(y)) * (kInvSqrtPi - r) / y;
+  } else {
+    erfcY = Real::Int(0);
+  }
+  const bool negative = Less(x, Real::Int(0));
+  if (selector == 0) {
+    out = negative ? erfcY - One() : One() - erfcY;
+  } else {
+    out = negative ? Real::Int(2) - erfcY : erfcY;
+  }
+  return Done(out);
+}
+
+uint16_t StatErfc(const Real& x, Real& out) { return StatErf(x, 1, out); }
+
+uint16_t StatInvErf(const Real& x, Real& out) {
+  static const Real a[4] = {R(0.886226899), R(-1.645349621), R(0.914624893), R(-0.140543331)};
+  static const Real b[4] = {R(-2.118377725), R(1.442710462), R(-0.329097515), R(0.012229801)};
+  static const Real c[4] = {R(-1.970840454), R(-1.624906493), R(3.429567803), R(1.641345311)};
+  static const Real d[2] = {R(3.5438892), R(1.6370678)};
+  static const Real kTwoOverSqrtPi = R(1.12837916709551);
+  Real y;
+  if (Less(Abs(x), R(0.7))) {
+    const Real z = Square(x);
+    y = x * (((a[3] * z + a[2]) * z + a[1]) * z + a[0]) / ((((b[3] * z + b[2]) * z + b[1]) * z + b[0]) * z + One());
+  } else {
+    const bool positive = Greater(x, Real::Int(0));
+    const Real z = Sqrt(-Ln((positive ? One() - x : One() + x) / Real::Int(2)));
+    y = (((c[3] * z + c[2]) * z + c[1]) * z + c[0]) / ((d[1] * z + d[0]) * z + One());
+    if (!positive) y = -y;
+  }
+  for (int step = 0; step < 2; ++step) {
+    Real e;
+    StatErf(y, 0, e);
+    y = y - (e - x) / (kTwoOverSqrtPi * Exp((-y) * y));
+  }
+  out = y;
+  return Done(out);
+}
+
+uint16_t StatLnGamma(const Real& x, Real& out) {
+  static const Real g[10] = {R(5716.40018827434),  R(-14815.3042676841),   R(14291.4927765748),
+                             R(-6348.16021764148), R(1301.6082860584),     R(-108.176705351664),
+                             R(2.60569650598251),  R(-0.00742345286729904), R(5.402844018e-8),
+                             R(-4.064632e-9)};
+  const Real t = x + R(9.5);
+  Real s = One();
+  for (int k = 1; k <= 10; ++k) s += g[k - 1] / (x + Real::Int(k));
+  out = Ln(StatConstSqrt2Pi() * s / x) + (x + R(0.5)) * Ln(t) - t;
+  if (out.Kind() == BcdKind::Undefined) out = Real::PlusInf();
+  return Done(out);
+}
+
+uint16_t StatLnBetaHalf(const Real& a, Real& out) {
+  static const Real kLnSqrtPi = R(0.5723649429247);
+  const Real twoA = Real::Int(2) * a;
+  if (LessEq(twoA, R(1e-15))) {
+    out = -Ln(a);
+    return Done(out);
+  }
+  if (Greater(twoA, Real::Int(30))) {
+    const Real w = One() / twoA;
+    const Real w2 = Square(w);
+    const Real p = ((((Real::Int(-4340) * w2 + Real::Int(765)) * w2 - Real::Int(252)) * w2 + Real::Int(210)) * w2 -
+                    Real::Int(1260)) *
+                   w;
+    out = kLnSqrtPi + (p + Real::Int(2520) * Ln(a)) / Real::Int(-5040);
+    return Done(out);
+  }
+  Real ga, gb;
+  StatLnGamma(a, ga);
+  StatLnGamma(a + R(0.5), gb);
+  out = ga - gb + kLnSqrtPi;
+  return Done(out);
+}
+
+uint16_t StatLnBeta(const Real& p, const Real& q, Real& out) {
+  const Real half = R(0.5);
+  if (Equal(p, half)) return StatLnBetaHalf(q, out);
+  if (Equal(q, half)) return StatLnBetaHalf(p, out);
+  Real gp, gq, gpq;
+  StatLnGamma(p, gp);
+  StatLnGamma(q, gq);
+  StatLnGamma(p + q, gpq);
+  out = gp + gq - gpq;
+  return Done(out);
+}
+
+uint16_t StatIncompleteBeta(const Real& a, const Real& b, const Real& x, const Real& y, Real& outI, Real& outC) {
+  const Real zero = Real::Int(0);
+  auto fail = [&](uint16_t code) {
+    outI = Real::Error(code);
+    return code;
+  };
+  if (LessEq(a, zero) || LessEq(b, zero) || Less(x, zero) || Greater(x, One()) || Less(y, zero) ||
+      Greater(y, One()) || Greater(Abs(x + y - One()), R(1.5e-11))) {
+    return fail(53);
+  }
+  if (IsZero(x)) {
+    outI = zero;
+    outC = One();
+    return 0;
+  }
+  if (IsZero(y)) {
+    outI = One();
+    outC = zero;
+    return 0;
+  }
+  const bool direct = Less(x, (a + One()) / (a + b + Real::Int(2)));
+  const Real p = direct ? a : b;
+  const Real q = direct ? b : a;
+  const Real z = direct ? x : y;
+  const Real z1 = direct ? y : x;
+  const Real qab = p + q, qap = p + One(), qam = p - One();
+  Real am = One(), bm = One(), az = One();
+  Real bz = One() - qab * z / qap;
+  // Successive convergents agree to the arithmetic's 13 digits long
+  // before they agree to 1E-15: stop at 1E-12 relative.
+  static const Real kTolerance = R(1e-12);
+  static const Real kHuge = R(9.99e99);
+  const int cap = CapFor(qab, 500);
+  bool converged = false;
+  for (int m = 1; m <= cap; ++m) {
+    const Real em = Real::Int(m);
+    const Real tem = em + em;
+    Real d = em * (q - em) * z / ((qam + tem) * (p + tem));
+    const Real ap = az + d * am;
+    const Real bp = bz + d * bm;
+    d = -(p + em) * (qab + em) * z / ((p + tem) * (qap + tem));
+    const Real app = ap + d * az;
+    const Real bpp = bp + d * bz;
+    const Real aold = az;
+    if (Less(bpp, One()) && Greater(Abs(app), kHuge * bpp)) return fail(53);
+    am = ap / bpp;
+    bm = bp / bpp;
+    az = app / bpp;
+    bz = One();
+    if (az.IsError()) return fail(az.ErrorCode());
+    if (const uint16_t brk = StatPollBreak()) return fail(brk);
+    if (LessEq(Abs(az - aold), kTolerance * Abs(az))) {
+      converged = true;
+      break;
+    }
+  }
+  if (!converged) return fail(53);
+  Real lnB;
+  StatLnBeta(p, q, lnB);
+  const Real front = Exp(p * Ln(z) + q * Ln(z1) - Ln(p) - lnB);
+  const Real r = front * az;
+  if (direct) {
+    outI = r;
+    outC = One() - r;
+  } else {
+    outC = r;
+    outI = One() - r;
+  }
+  return outI.ErrorCode() != 0 ? outI.ErrorCode() : outC.ErrorCode();
+}
+
+uint16_t StatGammaSeries(const Real& a, const Real& x, Real& out) {
+  Real sum = One();
+  Real term = One();
+  static const Real kTolerance = R(1e-15);
+  const int cap = CapFor(a, 100);
+  for (int n = 1; n <= cap; ++n) {
+    term = term * (x / (a + Real::Int(n)));
+    sum = sum + term;
+    if (sum.IsError()) {
+      out = sum;
+      return Done(out);
+    }
+    if (LessEq(Abs(term), kTolerance * Abs(sum))) {
+      out = sum;
+      return 0;
+    }
+    if (const uint16_t brk = StatPollBreak()) {
+      out = Real::Error(brk);
+      return brk;
+    }
+  }
+  out = Real::Error(53);
+  return 53;
+}
+
+uint16_t StatGammaContFrac(const Real& a, const Real& x, Real& out) {
+  // The even contraction of the continued fraction, evaluated forward as
+  // products of its convergent ratios.
+  Real s = Real::Int(0);
+  Real b = (x - a - One()) * (x - a + One());
+  Real c = Real::Int(4) * (x - a + One());
+  Real e = One() - a;
+  Real d = Real::Int(0);
+  Real term = One();
+  Real sum = One();
+  static const Real kTolerance = R(1e-15);
+  const int cap = CapFor(a, 100);
+  for (int n = 1; n <= cap; ++n) {
+    s = s + e;
+    b = b + c;
+    c = c + Real::Int(8);
+    e = e + Real::Int(2);
+    d = s * (One() + d) / (b - s * (One() + d));
+    term = term * d;
+    sum = sum + term;
+    if (sum.IsError()) {
+      out = sum;
+      return Done(out);
+    }
+    if (LessEq(Abs(term), kTolerance * Abs(sum))) {
+      out = sum / (x - a + One());
+      return Done(out);
+    }
+    if (const uint16_t brk = StatPollBreak()) {
+      out = Real::Error(brk);
+      return brk;
+    }
+  }
+  out = Real::Error(53);
+  return 53;
+}
+
+namespace {
+
+// The two branches of P and Q: below a + 1 the series gives P, above it
+// the continued fraction gives Q.
+uint16_t Gamma(const Real& a, const Real& x, bool upper, Real& out) {
+  if (Less(x, a + One())) {
+    Real series;
+    if (const uint16_t e = StatGammaSeries(a, x, series)) {
+      out = series;
+      return e;
+    }
+    Real lg;
+    StatLnGamma(a + One(), lg);
+    const Real p = Exp(-x + a * Ln(x) - lg) * series;
+    out = upper ? One() - p : p;
+    return Done(out);
+  }
+  Real fraction;
+  if (const uint16_t e = StatGammaContFrac(a, x, fraction)) {
+    out = fraction;
+    return e;
+  }
+  Real lg;
+  StatLnGamma(a, lg);
+  const Real q = Exp(a * Ln(x) - x - lg) * fraction;
+  out = upper ? q : One() - q;
+  return Done(out);
+}
+
+}  // namespace
+
+uint16_t StatGammaP(const Real& a, const Real& x, Real& out) { return Gamma(a, x, false, out); }
+uint16_t StatGammaQ(const Real& a, const Real& x, Real& out) { return Gamma(a, x, true, out); }
+
+}  // namespace statcalc
