@@ -16,6 +16,8 @@
 #include "backup/framework/input/input_client.h"
 
 class ClipData;
+struct GuiFont;
+struct GuiMementoHolder;
 class MathEdit;
 
 namespace math_edit_msg {
@@ -77,6 +79,25 @@ class MathEdit : public InputStateWidget {
   bool IsReadOnly() const { return (mode_ & kReadOnly) != 0; }
   int TextKind() const { return IsReadOnly() ? 2 : (mode_ & kPlaceholders) != 0 ? 0 : 1; }
 
+  // Modes, fonts and the operations of the applications (math_edit_content.cpp).
+  void SetMode2(bool readOnly);
+  void SetPlaceholderMode(bool on);
+  void SetTextFont(const GuiFont* font);
+  void ToggleFont();
+  bool UsesFont1() const;
+  // A private copy of the node at the cursor (replacing the selection); an
+  // empty node changes nothing. Answers 1 (0 when read-only).
+  int PasteNode(const MathNodeHandle& node);
+  // Texts around the selection (the cursor stays where it is).
+  void WrapSelection(const CalcString& before, const CalcString& after);
+  // The cursor to the selection's start (key 608) or end; only when focused.
+  void CollapseSelection(int key);
+  // Moves the part of the root after the cursor out (undoably) into out.
+  void SplitAtCursor(MathNodeHandle& out);
+  void DropSelection();
+  // Message 51: a memento of the cursor and selection by node index.
+  void SaveState(GuiMementoHolder* holder);
+
   // Editing (the input states and the template commands use these).
   void PasteText(const CalcString& text);
   void InsertChar(int code);
@@ -136,6 +157,7 @@ class MathEdit : public InputStateWidget {
   void InitEmptyContent();
   void GuardRoot();
   void ApplyKinds(const MathNodeHandle& tree, bool allLevels);
+  void KindOf(const MathNodeHandle& tree);
   void AutoSize();
   void ContentChanged();
   void Notice(std::uint16_t type, std::uint16_t code, bool atOnce);

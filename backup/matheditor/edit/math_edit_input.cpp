@@ -6,6 +6,7 @@
 #include "backup/matheditor/nodes/math_binary_nodes.h"
 #include "backup/matheditor/nodes/math_text_node.h"
 #include "backup/widgets/gui_root.h"
+#include "backup/widgets/modal_memento.h"
 
 namespace {
 
@@ -163,6 +164,9 @@ std::uint16_t MathEdit::Message(GuiMessage& m) {
       Notice(math_edit_msg::kFocusOut, 0, true);
       return r;
     }
+    case GuiMessage::kSaveState:
+      SaveState(m.Pointer<GuiMementoHolder>());
+      return 0;
     case GuiMessage::kCut:
       Cut();
       return 0;

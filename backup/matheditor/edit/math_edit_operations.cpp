@@ -199,12 +199,18 @@ bool MathEdit::ApplyTemplate(int id) {
   MathNodeHandle node;
   MathCursor newCursor;
   BuildTemplate(id, content, hasContent, node, newCursor);
-  if (node.IsSet()) {
-    MathNodeHandle r;
-    root_->InsertNodeAtCursor(r, cursor_, node);
-    root_ = r;
-    cursor_ = newCursor;
+  if (!node.IsSet()) {
+    // No memory for the template (or a matrix's cells): the content comes
+    // back as it was, selection included.
+    RestoreSnapshot(snapshot_);
+    Relayout();
+    Redraw();
+    return true;
   }
+  MathNodeHandle r;
+  root_->InsertNodeAtCursor(r, cursor_, node);
+  root_ = r;
+  cursor_ = newCursor;
   caret_ = true;
   if (!EnforceLimits()) Relayout();
   Redraw();

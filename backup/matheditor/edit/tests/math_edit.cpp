@@ -2,6 +2,7 @@
 // undo and the size limits.
 #include "backup/matheditor/edit/math_edit.h"
 #include "backup/matheditor/nodes/tests/node_fixture.h"
+#include "backup/widgets/modal_memento.h"
 
 namespace {
 
@@ -168,6 +169,74 @@ TEST_F(MathEditTest, AChangeBeyondTheLimitsRollsBackSilently) {
   EXPECT_EQ(Text(), "abc");
   EXPECT_TRUE(edit->InsertText(CalcString("abcdef"), true));
   EXPECT_EQ(Text(), "abcdef");
+}
+
+}  // namespace
+
+namespace {
+
+class MathEditModes : public MathEditTest {};
+
+TEST_F(MathEditModes, ModesFontsWrappingAndTheMemento) {
+  Type("ab");
+  // Setting the read-only mode it already has changes nothing.
+  const std::uint8_t before = edit->Mode();
+  edit->SetMode2(false);
+  EXPECT_EQ(edit->Mode(), before);
+  // Wrapping needs a selection.
+  edit->WrapSelection(CalcString("sin("), CalcString(")"));
+  EXPECT_EQ(Text(), "ab");
+  edit->SelectAll();
+  edit->WrapSelection(CalcString("sin("), CalcString(")"));
+  EXPECT_EQ(Text(), "sin(ab)");
+  // The font walk gives the top-level text the second font and back.
+  EXPECT_FALSE(edit->UsesFont1());
+  edit->ToggleFont();
+  EXPECT_TRUE(edit->UsesFont1());
+  edit->ToggleFont();
+  EXPECT_FALSE(edit->UsesFont1());
+  // An empty text pasted takes no undo snapshot.
+  edit->PasteText(CalcString(""));
+  edit->Undo();
+  EXPECT_EQ(Text(), "ab");  // the undo went back over the wrap, not the empty paste
+  // The memento restores the cursor by node index while focused.
+  edit->MoveCursorTo(MathCursor(edit->Root(), 1));
+  GuiMementoHolder holder;
+  GuiMessage save(GuiMessage::kSaveState, edit);
+  save.SetPointer(&holder);
+  edit->Message(save);
+  ASSERT_NE(holder.memento, nullptr);
+  edit->MoveCursorTo(MathCursor(edit->Root(), 2));
+  holder.memento->Restore();
+  EXPECT_EQ(edit->Cursor().Position(), 1);
+  // Taken without the focus, it restores nothing.
+  MathEdit elsewhere(kittest::R(4, 80, 20, 96), true, 13, false, 3072, 3072);
+  window->Add(&elsewhere, 0);
+  root->SetFocus(&elsewhere);
+  ASSERT_NE(root->Focus(), edit);
+  GuiMementoHolder other;
+  save.SetPointer(&other);
+  edit->Message(save);
+  root->SetFocus(edit);
+  edit->MoveCursorTo(MathCursor(edit->Root(), 2));
+  ASSERT_NE(other.memento, nullptr);
+  other.memento->Restore();
+  EXPECT_EQ(edit->Cursor().Position(), 2);
+  window->Remove(&elsewhere, 0);
+}
+
+TEST_F(MathEditModes, AReadOnlyControlSelectsWithoutTheMarkAndRefusesChanges) {
+  MathEdit shown(kittest::R(4, 80, 20, 96), true, 13, true, 3072, 3072);
+  shown.InsertText(CalcString("x+1"), false);
+  shown.SelectAll();
+  EXPECT_TRUE(shown.HasSelection());
+  EXPECT_EQ(shown.Mode() & MathEdit::kSelectAllMark, 0);
+  shown.PasteText(CalcString("2"));
+  EXPECT_FALSE(shown.ApplyTemplate(3861));
+  EXPECT_TRUE(shown.ApplyTemplate(3869));  // handled, nothing changed
+  CalcString text;
+  shown.GetFullText(text, false);
+  EXPECT_STREQ(text.Text(), "x+1");
 }
 
 }  // namespace
