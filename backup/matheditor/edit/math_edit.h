@@ -16,6 +16,7 @@
 #include "backup/framework/input/input_client.h"
 
 class ClipData;
+class ClipHolder;
 struct GuiFont;
 struct GuiMementoHolder;
 class MathEdit;
@@ -25,6 +26,8 @@ inline constexpr std::uint16_t kResized = 3848;
 inline constexpr std::uint16_t kChanged = 3849;
 inline constexpr std::uint16_t kCaretMoved = 3850;
 inline constexpr std::uint16_t kSelectionMoved = 3851;
+inline constexpr std::uint16_t kPointerLeft = 3853;
+inline constexpr std::uint16_t kDragData = 3854;
 inline constexpr std::uint16_t kFocusIn = 3855;
 inline constexpr std::uint16_t kFocusOut = 3856;
 }  // namespace math_edit_msg
@@ -129,6 +132,20 @@ class MathEdit : public InputStateWidget {
   void PasteGrid(MathNode* target, MathNode* source, int row0, int column0);
   // A node at the caret; a matrix at a caret inside a matrix fills cells.
   void InsertAtCursor(const MathNodeHandle& node);
+
+  // Drag and drop (math_edit_drag.cpp).
+  bool SelectionContains(MathPoint p) const;
+  void ClearSelection();
+  void SetCaretFlag(bool on) { caret_ = on; }
+  // The caret follows the pointer without selecting.
+  void TrackPointer(MathPoint p);
+  void EndTracking();
+  // Asks the focused widget (a drag source) for its drag data.
+  bool FetchDragData(MathNodeHandle& out);
+  void ProvideDragData(ClipHolder* holder);
+  // 0 refuse, 1 matrix into matrix, 2 plain.
+  int ClassifyDrop(const MathNodeHandle& node);
+  void DropAt(MathPoint p);
 
   // Undo.
   void BeginChange();

@@ -5,7 +5,9 @@
 #include "backup/matheditor/edit/math_edit_states.h"
 #include "backup/matheditor/nodes/math_binary_nodes.h"
 #include "backup/matheditor/nodes/math_text_node.h"
+#include "backup/framework/ui/app_ui_helpers.h"
 #include "backup/widgets/gui_root.h"
+#include "backup/widgets/message_queue.h"
 #include "backup/widgets/modal_memento.h"
 
 namespace {
@@ -38,12 +40,85 @@ class HolderSearch : public MathNodeVisitor {
 
 // States.
 
-MathEdit* MathEditEditingState::Edit() const { return static_cast<MathEdit*>(Owner()); }
+MathEdit* MathEditInputState::Edit() const { return static_cast<MathEdit*>(Owner()); }
 
 void MathEditEditingState::OnPress(EditCommand& e) {
-  Edit()->CapturePointer();
-  Edit()->CursorToPoint(ToMath(e));
+  MathEdit* edit = Edit();
+  edit->CapturePointer();
+  if (pressed) {
+    if (edit->HasSelection()) edit->SetPendingState(new (std::nothrow) MathEditSelectionState());
+    pressed = false;
+  }
+  if (edit->HasSelection() && edit->SelectionContains(ToMath(e))) {
+    edit->SetPendingState(new (std::nothrow) MathEditDragSourceState());
+    edit->BeginDrag();
+    edit->SetCaretFlag(false);
+    return;
+  }
+  edit->CursorToPoint(ToMath(e));
   pressed = true;
+}
+
+void MathEditEditingState::OnPointerEnter(EditCommand&) {
+  GuiRoot* root = GuiGetRoot();
+  if (pressed && root != nullptr && root->Focus() == Edit()) Edit()->CapturePointer();
+}
+
+void MathEditEditingState::OnPointerLeave(EditCommand& e) {
+  if (!pressed || Edit()->Parent() == nullptr) return;
+  GuiMessage left(math_edit_msg::kPointerLeft, Edit()->Parent());
+  left.source = Edit();
+  const GuiPoint p = InputStateWidget::PointOf(e);
+  left.SetPoint(p.x, p.y);
+  if (MessageQueue* q = GuiGetMessageQueue()) q->Post(left);
+}
+
+// The drag source.
+
+void MathEditDragSourceState::OnRelease(EditCommand& e) {
+  MathEdit* edit = Edit();
+  const MathPoint p = ToMath(e);
+  if (edit->HasSelection() && edit->SelectionContains(p)) {
+    // Released on its own selection: only the selection goes.
+    edit->ClearSelection();
+    edit->CursorToPoint(p);
+    edit->SetPendingState(new (std::nothrow) MathEditEditingState());
+  } else {
+    edit->DropAt(p);
+  }
+  edit->ReleasePointer();
+}
+
+void MathEditDragSourceState::OnMove(EditCommand& e) { Edit()->TrackPointer(ToMath(e)); }
+
+void MathEditDragSourceState::OnPointerLeave(EditCommand&) { Edit()->EndTracking(); }
+
+void MathEditDragSourceState::ProvideDragData(ClipHolder* holder) { Edit()->ProvideDragData(holder); }
+
+InputState* MathEditDragSourceState::Clone() const { return new (std::nothrow) MathEditDragSourceState(); }
+
+// The drop target.
+
+void MathEditInactiveState::OnPointerEnter(EditCommand&) {
+  MathNodeHandle node;
+  dragOver = Edit()->FetchDragData(node);
+  if (dragOver) Edit()->CapturePointer();
+}
+
+void MathEditInactiveState::OnMove(EditCommand& e) {
+  if (dragOver) Edit()->TrackPointer(ToMath(e));
+}
+
+void MathEditInactiveState::OnPointerLeave(EditCommand&) {
+  Edit()->EndTracking();
+  Edit()->ReleasePointer();
+  dragOver = false;
+}
+
+void MathEditInactiveState::OnRelease(EditCommand& e) {
+  if (!dragOver) return;
+  Edit()->ReleasePointer();
+  Edit()->DropAt(ToMath(e));
 }
 
 void MathEditEditingState::OnMove(EditCommand& e) {
@@ -139,7 +214,11 @@ InputState* MathEditSelectionState::Clone() const {
   return s;
 }
 
-InputState* MathEditInactiveState::Clone() const { return new (std::nothrow) MathEditInactiveState(); }
+InputState* MathEditInactiveState::Clone() const {
+  auto* s = new (std::nothrow) MathEditInactiveState();
+  if (s != nullptr) s->dragOver = dragOver;
+  return s;
+}
 
 // The control.
 
@@ -164,6 +243,28 @@ std::uint16_t MathEdit::Message(GuiMessage& m) {
       Notice(math_edit_msg::kFocusOut, 0, true);
       return r;
     }
+    case GuiMessage::kPointerEntered:
+    case GuiMessage::kPointerLeft: {
+      PromotePending();
+      auto* state = static_cast<MathEditInputState*>(CurrentState());
+      EditCommand e = PointerCommand(m.type == GuiMessage::kPointerEntered ? 4 : 5,
+                                     GuiPoint{static_cast<std::int16_t>(m.X() - client.left),
+                                              static_cast<std::int16_t>(m.Y() - client.top)});
+      if (state != nullptr) {
+        if (m.type == GuiMessage::kPointerEntered) {
+          state->OnPointerEnter(e);
+        } else {
+          state->OnPointerLeave(e);
+        }
+      }
+      return 0;
+    }
+    case math_edit_msg::kDragData:
+      if (IsDragSource()) {
+        PromotePending();
+        if (auto* state = static_cast<MathEditInputState*>(CurrentState())) state->ProvideDragData(m.Pointer<ClipHolder>());
+      }
+      return 0;
     case GuiMessage::kSaveState:
       SaveState(m.Pointer<GuiMementoHolder>());
       return 0;

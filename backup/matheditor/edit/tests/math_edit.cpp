@@ -240,3 +240,41 @@ TEST_F(MathEditModes, AReadOnlyControlSelectsWithoutTheMarkAndRefusesChanges) {
 }
 
 }  // namespace
+
+namespace {
+
+class MathEditPointer : public MathEditTest {
+ protected:
+  void Press(int x) { edit->PointerDown(GuiPoint{static_cast<std::int16_t>(x), 4}); }
+  void Move(int x) { edit->PointerMove(GuiPoint{static_cast<std::int16_t>(x), 4}); }
+  void Release(int x) { edit->PointerUp(GuiPoint{static_cast<std::int16_t>(x), 4}); }
+};
+
+TEST_F(MathEditPointer, DraggingTheOwnSelectionMovesItAndReleasingOnItOnlyClearsIt) {
+  Type("abcd");
+  Press(1);
+  Move(12);
+  Release(12);
+  ASSERT_TRUE(edit->HasSelection());
+  EXPECT_EQ(Text(true), "select(ab)cd");
+  // Pressed and released inside the selection: it is only cleared.
+  Press(5);
+  Release(6);
+  EXPECT_FALSE(edit->HasSelection());
+  EXPECT_EQ(Text(), "abcd");
+  // Selected again and dragged to the end: the text moves.
+  Press(1);
+  Move(12);
+  Release(12);
+  ASSERT_TRUE(edit->HasSelection());
+  Press(5);
+  Move(15);
+  Move(23);
+  Release(23);
+  EXPECT_EQ(Text(), "cdab");
+  // One undo brings the text back where it was.
+  edit->Undo();
+  EXPECT_EQ(Text(), "abcd");
+}
+
+}  // namespace
