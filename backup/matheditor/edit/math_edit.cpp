@@ -72,7 +72,7 @@ MathEdit::MathEdit(const Rect& bounds, bool autoSize, std::uint16_t id, bool rea
   status &= static_cast<std::uint16_t>(~0x8200);
 }
 
-MathEdit::~MathEdit() = default;
+MathEdit::~MathEdit() { StopAutoScroll(); }
 
 void MathEdit::InitEmptyContent() {
   root_ = MathNodeHandle(new (std::nothrow) MathTextNode("", TextKind()));

@@ -58,6 +58,9 @@ class MathEdit : public InputStateWidget {
   static constexpr std::uint8_t kAutoSize = 0x01;
   static constexpr std::uint8_t kReadOnly = 0x02;
   static constexpr std::uint8_t kPlaceholders = 0x04;
+  static constexpr std::uint8_t kScrollLeft = 0x08;
+  static constexpr std::uint8_t kScrollRight = 0x10;
+  static constexpr std::uint8_t kScrollSelects = 0x20;
   static constexpr std::uint8_t kSelectAllMark = 0x80;
 
   MathEdit(const Rect& bounds, bool autoSize, std::uint16_t id, bool readOnly, std::int16_t nodeLimit,
@@ -132,6 +135,13 @@ class MathEdit : public InputStateWidget {
   void PasteGrid(MathNode* target, MathNode* source, int row0, int column0);
   // A node at the caret; a matrix at a caret inside a matrix fills cells.
   void InsertAtCursor(const MathNodeHandle& node);
+
+  // Scrolling while dragging (math_edit_autoscroll.cpp).
+  void CheckAutoScroll(MathPoint p, bool extend);
+  void StartAutoScroll(int key, bool extend);
+  void StopAutoScroll();
+  void AutoScrollStep();
+  bool AutoScrolling() const { return (mode_ & (kScrollLeft | kScrollRight)) != 0; }
 
   // Drag and drop (math_edit_drag.cpp).
   bool SelectionContains(MathPoint p) const;

@@ -45,6 +45,7 @@ MathEdit* MathEditInputState::Edit() const { return static_cast<MathEdit*>(Owner
 void MathEditEditingState::OnPress(EditCommand& e) {
   MathEdit* edit = Edit();
   edit->CapturePointer();
+  edit->StopAutoScroll();
   if (pressed) {
     if (edit->HasSelection()) edit->SetPendingState(new (std::nothrow) MathEditSelectionState());
     pressed = false;
@@ -102,27 +103,36 @@ InputState* MathEditDragSourceState::Clone() const { return new (std::nothrow) M
 void MathEditInactiveState::OnPointerEnter(EditCommand&) {
   MathNodeHandle node;
   dragOver = Edit()->FetchDragData(node);
-  if (dragOver) Edit()->CapturePointer();
+  if (dragOver) {
+    Edit()->CapturePointer();
+    Edit()->StopAutoScroll();
+  }
 }
 
 void MathEditInactiveState::OnMove(EditCommand& e) {
-  if (dragOver) Edit()->TrackPointer(ToMath(e));
+  if (!dragOver) return;
+  Edit()->CheckAutoScroll(ToMath(e), false);
+  if (!Edit()->AutoScrolling()) Edit()->TrackPointer(ToMath(e));
 }
 
 void MathEditInactiveState::OnPointerLeave(EditCommand&) {
   Edit()->EndTracking();
+  Edit()->StopAutoScroll();
   Edit()->ReleasePointer();
   dragOver = false;
 }
 
 void MathEditInactiveState::OnRelease(EditCommand& e) {
   if (!dragOver) return;
+  Edit()->StopAutoScroll();
   Edit()->ReleasePointer();
   Edit()->DropAt(ToMath(e));
 }
 
 void MathEditEditingState::OnMove(EditCommand& e) {
-  if (pressed) Edit()->ExtendSelectionToPoint(ToMath(e));
+  if (!pressed) return;
+  Edit()->CheckAutoScroll(ToMath(e), true);
+  if (!Edit()->AutoScrolling()) Edit()->ExtendSelectionToPoint(ToMath(e));
 }
 
 void MathEditEditingState::OnRelease(EditCommand& e) {
@@ -136,6 +146,7 @@ void MathEditEditingState::OnRelease(EditCommand& e) {
     }
     pressed = false;
   }
+  edit->StopAutoScroll();
   edit->ReleasePointer();
 }
 
@@ -264,6 +275,9 @@ std::uint16_t MathEdit::Message(GuiMessage& m) {
         PromotePending();
         if (auto* state = static_cast<MathEditInputState*>(CurrentState())) state->ProvideDragData(m.Pointer<ClipHolder>());
       }
+      return 0;
+    case GuiMessage::kTimer:
+      AutoScrollStep();
       return 0;
     case GuiMessage::kSaveState:
       SaveState(m.Pointer<GuiMementoHolder>());

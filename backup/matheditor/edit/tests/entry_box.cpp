@@ -63,4 +63,22 @@ TEST_F(EntryBoxTest, ATallerExpressionMakesTheBoxTallerAndTellsItsParent) {
   EXPECT_TRUE(told);
 }
 
+TEST_F(EntryBoxTest, HoldingThePointerLeftOfTheViewportScrollsBackStepByStep) {
+  Type("123456789+123456789");
+  queue->DispatchPending();
+  const GuiPoint inside{static_cast<std::int16_t>(box->client.right - edit->client.left - 3), 4};
+  edit->PointerDown(inside);
+  const int start = edit->Cursor().Position();
+  const GuiPoint beyond{static_cast<std::int16_t>(box->client.left - edit->client.left - 8), 4};
+  edit->PointerMove(beyond);
+  EXPECT_TRUE(edit->AutoScrolling());
+  GuiMessage tick(GuiMessage::kTimer, edit);
+  edit->Message(tick);
+  queue->DispatchPending();
+  EXPECT_TRUE(edit->HasSelection());
+  EXPECT_LT(edit->Selection().Start(), start);
+  edit->PointerUp(beyond);
+  EXPECT_FALSE(edit->AutoScrolling());
+}
+
 }  // namespace
