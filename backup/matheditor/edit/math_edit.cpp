@@ -5,6 +5,7 @@
 #include <new>
 
 #include "backup/matheditor/edit/math_edit_states.h"
+#include "backup/matheditor/edit/math_edit_window.h"
 #include "backup/matheditor/edit/math_entry_box.h"
 #include "backup/matheditor/nodes/math_linear_text.h"
 #include "backup/matheditor/nodes/math_node_search.h"
@@ -53,8 +54,9 @@ void MathEditUndoClient::Forget() { owner_->ForgetUndo(); }
 
 const MathEdit* MathEditOf(const Widget& widget) {
   if (const auto* edit = dynamic_cast<const MathEdit*>(&widget)) return edit;
-  const auto* host = dynamic_cast<const MathEditFrame*>(&widget);
-  return host != nullptr ? host->Edit() : nullptr;
+  if (const auto* host = dynamic_cast<const MathEditFrame*>(&widget)) return host->Edit();
+  const auto* window = dynamic_cast<const MathEditWindow*>(&widget);
+  return window != nullptr ? window->Edit() : nullptr;
 }
 
 MathEdit::MathEdit(const Rect& bounds, bool autoSize, std::uint16_t id, bool readOnly, std::int16_t nodeLimit,
@@ -136,6 +138,14 @@ void MathEdit::Notice(std::uint16_t type, std::uint16_t code, bool atOnce) {
   GuiMessage m(type, Parent());
   m.code = code;
   m.source = this;
+  // The caret's or the selection end's screen point goes with the notice.
+  if (type == math_edit_msg::kCaretMoved) {
+    const Rect caret = CaretScreenRect();
+    m.SetPoint(caret.left, caret.top);
+  } else if (type == math_edit_msg::kSelectionMoved) {
+    const MathPoint end = selectionEnd_.CaretPoint();
+    m.SetPoint(static_cast<std::int16_t>(end.x + client.left), static_cast<std::int16_t>(end.y + client.top));
+  }
   if (atOnce) {
     Parent()->Message(m);
   } else if (MessageQueue* q = GuiGetMessageQueue()) {

@@ -37,10 +37,7 @@ MathEditFrame::MathEditFrame(const Rect& b, std::uint16_t frameFlags) : FrameBox
   status &= static_cast<std::uint16_t>(~0x8200);
 }
 
-void MathEditFrame::ScrollToShow(const Rect& r, bool exact) {
-  MathEdit* edit = Edit();
-  if (edit == nullptr) return;
-  const Rect c = client, e = edit->bounds;
+GuiPoint MathScrollOffset(const Rect& r, const Rect& c, const Rect& e, bool exact) {
   const int cx = (c.left + c.right) / 2, cy = (c.top + c.bottom) / 2;
   int dx = 0, dy = 0;
   if (r.right - r.left < c.right - c.left) {
@@ -57,7 +54,14 @@ void MathEditFrame::ScrollToShow(const Rect& r, bool exact) {
       dy = std::max((exact ? c.bottom : cy) - r.bottom, c.bottom - e.bottom);
     }
   }
-  if (dx != 0 || dy != 0) edit->Resize(Shifted(e, dx, dy));
+  return GuiPoint{static_cast<std::int16_t>(dx), static_cast<std::int16_t>(dy)};
+}
+
+void MathEditFrame::ScrollToShow(const Rect& r, bool exact) {
+  MathEdit* edit = Edit();
+  if (edit == nullptr) return;
+  const GuiPoint d = MathScrollOffset(r, client, edit->bounds, exact);
+  if (d.x != 0 || d.y != 0) edit->Resize(Shifted(edit->bounds, d.x, d.y));
 }
 
 void MathEditFrame::ShowPoint(GuiPoint p, bool exact) { ScrollToShow(Rect{p.x, p.y, p.x, p.y}, exact); }

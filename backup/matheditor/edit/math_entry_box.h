@@ -12,6 +12,11 @@
 class BitmapButton;
 class MathEdit;
 
+// How far an edit must move so that the screen rectangle r shows inside
+// the client c: to the middle of it, or (exact) by just enough, never
+// moving the edit's edges e inside the client's.
+GuiPoint MathScrollOffset(const Rect& r, const Rect& c, const Rect& e, bool exact);
+
 class MathEditFrame : public FrameBox {
  public:
   static constexpr std::uint8_t kTypeCode = 82;

@@ -1,6 +1,8 @@
 // The entry box: arrows, alignment and growing with the expression.
 #include "backup/matheditor/edit/math_edit.h"
+#include "backup/matheditor/edit/math_edit_window.h"
 #include "backup/matheditor/edit/math_entry_box.h"
+#include "backup/widgets/widget_geometry.h"
 #include "backup/matheditor/nodes/tests/node_fixture.h"
 
 namespace {
@@ -79,6 +81,23 @@ TEST_F(EntryBoxTest, HoldingThePointerLeftOfTheViewportScrollsBackStepByStep) {
   EXPECT_LT(edit->Selection().Start(), start);
   edit->PointerUp(beyond);
   EXPECT_FALSE(edit->AutoScrolling());
+}
+
+TEST_F(EntryBoxTest, AWindowHostKeepsTheCaretInViewWithItsScrollBars) {
+  auto* host = new MathEditWindow(kittest::R(10, 60, 70, 100), 14, 0, false);
+  window->Add(host, 1);
+  MathEdit* hosted = host->Edit();
+  ASSERT_NE(hosted, nullptr);
+  EXPECT_EQ(MathEditOf(*host), hosted);
+  root->SetFocus(hosted);
+  for (const char* p = "123456789+123456789+1"; *p != '\0'; ++p) {
+    GuiMessage key = GuiMessage::Key(static_cast<unsigned char>(*p), 0);
+    key.target = hosted;
+    hosted->Message(key);
+    queue->DispatchPending();
+  }
+  EXPECT_TRUE(geo::ContainsRect(host->client, hosted->CaretScreenRect()));
+  EXPECT_LT(hosted->bounds.left, host->client.left);
 }
 
 }  // namespace
