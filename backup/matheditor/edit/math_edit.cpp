@@ -200,12 +200,16 @@ bool MathEdit::CheckLimits(const MathNodeHandle& tree, bool raise) {
 bool MathEdit::InsertNode(const MathNodeHandle& node, bool raise) {
   if (!CheckLimits(node, raise)) return false;
   InvalidateRect(bounds);
+  const Rect caretAt = CaretScreenRect();
   root_ = node;
   if (!root_.IsSet()) InitEmptyContent();
   ApplyKinds(root_, false);
   selected_ = false;
-  cursor_ = MathCursor(root_, root_->Length());
+  cursor_ = MathCursor(root_, 0);
   Relayout();
+  // The caret stays under the same screen point.
+  if (caret_) cursor_ = root_->CursorAt(MathPoint::Make(caretAt.left - client.left, caretAt.top - client.top));
+  if (cursor_.Position() < 0) cursor_ = MathCursor(root_, 0);
   Redraw();
   return IsReady();
 }

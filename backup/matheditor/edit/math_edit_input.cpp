@@ -239,7 +239,14 @@ std::uint16_t MathEdit::Message(GuiMessage& m) {
       const std::uint16_t r = InputStateWidget::Message(m);
       selected_ = false;
       SetState(new (std::nothrow) MathEditEditingState());
-      if (!caret_) cursor_ = MathCursor(root_, root_->Length());
+      if (!caret_ && Parent() != nullptr) {
+        // The first position in view: under the host's client top-left.
+        const MathPoint corner = MathPoint::Make(Parent()->client.left - client.left, Parent()->client.top - client.top);
+        cursor_ = root_->CursorAt(corner);
+        if (cursor_.Position() < 0) cursor_ = MathCursor(root_, 0);
+      } else if (!caret_) {
+        cursor_ = MathCursor(root_, 0);
+      }
       caret_ = true;
       Redraw();
       Notice(math_edit_msg::kFocusIn, 0, true);

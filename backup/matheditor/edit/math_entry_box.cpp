@@ -280,9 +280,31 @@ void MathEntryBox::UpdateArrows() {
   Redraw();
 }
 
+void MathEntryBox::EnableDragScroll() {
+  flags_ = static_cast<std::uint8_t>(flags_ | 1);
+  if (MathEdit* edit = Edit()) edit->status &= static_cast<std::uint16_t>(~(gui_status::kSelectable | gui_status::kPointerInput));
+  if (GuiRoot* root = GuiGetRoot()) root->SetFocus(this);
+}
+
+void MathEntryBox::DisableDragScroll() {
+  flags_ = static_cast<std::uint8_t>(flags_ & ~3);
+  if (MathEdit* edit = Edit()) edit->status |= gui_status::kSelectable | gui_status::kPointerInput;
+}
+
+void MathEntryBox::DragScroll(int x) {
+  if (Edit() == nullptr || (x - dragX_ <= 4 && dragX_ - x <= 4)) return;
+  InvalidateRect(Edit()->bounds);
+  MoveEdit(x - dragX_);
+  FitToContent();
+  dragX_ = static_cast<std::int16_t>(x);
+  UpdateArrows();
+  Redraw();
+}
+
 void MathEntryBox::ScrollBy(int dx) {
   if (Edit() == nullptr) return;
   InvalidateRect(Edit()->bounds);
+  dragX_ = static_cast<std::int16_t>(dragX_ + dx);
   MoveEdit(dx);
   FitToContent();
   UpdateArrows();
@@ -297,6 +319,28 @@ std::uint16_t MathEntryBox::Message(GuiMessage& m) {
       return 0;
     case GuiMessage::kParentResized:
       return 0;
+    case GuiMessage::kPenMove:
+      if ((flags_ & 3) == 3) {
+        DragScroll(m.X());
+        return 0;
+      }
+      return MathEditFrame::Message(m);
+    case GuiMessage::kPenDown:
+      if ((flags_ & 1) != 0) {
+        if ((flags_ & 2) == 0) {
+          dragX_ = m.X();
+          flags_ = static_cast<std::uint8_t>(flags_ | 2);
+        }
+        return 0;
+      }
+      return MathEditFrame::Message(m);
+    case GuiMessage::kPenUp:
+      if ((flags_ & 3) == 3) {
+        DragScroll(m.X());
+        flags_ = static_cast<std::uint8_t>(flags_ & ~2);
+        return 0;
+      }
+      return MathEditFrame::Message(m);
     case math_edit_msg::kCaretMoved:
       if (edit != nullptr && !geo::ContainsRect(client, edit->CaretScreenRect())) {
         ScrollToShow(edit->CaretScreenRect(), m.code != 0);

@@ -64,6 +64,11 @@ class MathEntryBox : public MathEditBox {
   void FitToContent();
   void UpdateArrows();
   void ScrollBy(int dx);
+  // Dragging the pointer across the box scrolls the expression (the edit
+  // takes no pointer input meanwhile).
+  void EnableDragScroll();
+  void DisableDragScroll();
+  void DragScroll(int x);
   bool LeftArrowShown() const { return leftArrow_ != nullptr; }
   bool RightArrowShown() const { return rightArrow_ != nullptr; }
 
@@ -79,5 +84,6 @@ class MathEntryBox : public MathEditBox {
   std::int16_t leftLimit_;
   std::int16_t rightLimit_;
   std::int16_t anchoredRight_ = 0;
+  std::int16_t dragX_ = 0;
   std::uint8_t flags_ = 0;
 };

@@ -83,6 +83,23 @@ TEST_F(EntryBoxTest, HoldingThePointerLeftOfTheViewportScrollsBackStepByStep) {
   EXPECT_FALSE(edit->AutoScrolling());
 }
 
+TEST_F(EntryBoxTest, DragScrollingMovesTheContentOnlyPastFourPixels) {
+  Type("123456789+123456789");
+  box->EnableDragScroll();
+  const int left = edit->bounds.left;
+  GuiMessage down = GuiMessage::Point(GuiMessage::kPenDown, 40, 25);
+  box->Message(down);
+  GuiMessage small = GuiMessage::Point(GuiMessage::kPenMove, 44, 25);
+  box->Message(small);
+  EXPECT_EQ(edit->bounds.left, left);
+  GuiMessage far = GuiMessage::Point(GuiMessage::kPenMove, 50, 25);
+  box->Message(far);
+  EXPECT_EQ(edit->bounds.left, left + 10);
+  GuiMessage up = GuiMessage::Point(GuiMessage::kPenUp, 50, 25);
+  box->Message(up);
+  box->DisableDragScroll();
+}
+
 TEST_F(EntryBoxTest, AWindowHostKeepsTheCaretInViewWithItsScrollBars) {
   auto* host = new MathEditWindow(kittest::R(10, 60, 70, 100), 14, 0, false);
   window->Add(host, 1);
