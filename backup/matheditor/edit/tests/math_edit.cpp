@@ -169,6 +169,17 @@ TEST_F(MathEditTest, AChangeBeyondTheLimitsRollsBackSilently) {
   EXPECT_EQ(Text(), "abc");
   EXPECT_TRUE(edit->InsertText(CalcString("abcdef"), true));
   EXPECT_EQ(Text(), "abcdef");
+  // A template beyond the node limit leaves the expression as it was.
+  root->SetFocus(nullptr);
+  edit->Destroy(edit);
+  edit = new MathEdit(kittest::R(4, 20, 20, 36), true, 12, false, 2, 10);
+  window->Add(edit, 1);
+  root->SetFocus(edit);
+  Type("ab");
+  EXPECT_TRUE(edit->ApplyTemplate(3863));
+  EXPECT_EQ(Text(), "ab");
+  Type("c");
+  EXPECT_EQ(Text(), "abc");
 }
 
 }  // namespace
