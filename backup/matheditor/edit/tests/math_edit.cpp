@@ -159,7 +159,7 @@ TEST_F(MathEditTest, BackspaceSelectsATemplateThenDeletesItOrDissolvesAFraction)
 
 TEST_F(MathEditTest, AChangeBeyondTheLimitsRollsBackSilently) {
   root->SetFocus(nullptr);
-  edit->Destroy(edit);
+  window->Destroy(edit);
   edit = new MathEdit(kittest::R(4, 20, 20, 36), true, 12, false, 10, 3);
   window->Add(edit, 1);
   root->SetFocus(edit);
@@ -171,7 +171,7 @@ TEST_F(MathEditTest, AChangeBeyondTheLimitsRollsBackSilently) {
   EXPECT_EQ(Text(), "abcdef");
   // A template beyond the node limit leaves the expression as it was.
   root->SetFocus(nullptr);
-  edit->Destroy(edit);
+  window->Destroy(edit);
   edit = new MathEdit(kittest::R(4, 20, 20, 36), true, 12, false, 2, 10);
   window->Add(edit, 1);
   root->SetFocus(edit);
