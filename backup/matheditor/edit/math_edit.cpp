@@ -69,6 +69,8 @@ MathEdit::MathEdit(const Rect& bounds, bool autoSize, std::uint16_t id, bool rea
   Layout();
   AutoSize();
   SetId(id);
+  // Only the clicked signal (8, sent on Enter) goes to the parent.
+  SetSignalMask(0x100);
   typeCode = kTypeCode;
   status |= 0x80;
   status &= static_cast<std::uint16_t>(~0x8200);
@@ -240,6 +242,8 @@ void MathEdit::MoveCursorTo(const MathCursor& c) {
 void MathEdit::SetCursor(const MathCursor& c) {
   cursor_ = c;
   selected_ = false;
+  // Without a selection there is no select-all selection to collapse.
+  SetSelectAllMark(false);
   caret_ = true;
   Redraw();
 }
