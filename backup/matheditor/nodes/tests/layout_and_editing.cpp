@@ -1,5 +1,9 @@
 // Layout figures in the kit's font (digits 6 wide) and node editing.
+#include <algorithm>
+#include <vector>
+
 #include "backup/matheditor/nodes/math_binary_nodes.h"
+#include "backup/matheditor/nodes/math_grid_nodes.h"
 #include "backup/matheditor/nodes/math_measure.h"
 #include "backup/matheditor/nodes/math_one_child_nodes.h"
 #include "backup/matheditor/nodes/math_pair_node.h"
@@ -60,6 +64,34 @@ TEST_F(NodeLayout, AParenAroundAnEmptyChildIsAsLargeAsD) {
   const MathPoint d = MathMeasureChar(-1, nullptr);
   EXPECT_EQ(paren->Width(), d.x + 8 + 2);
   EXPECT_EQ(paren->Height(), d.y + 1);
+}
+
+TEST_F(NodeLayout, RootsSystemsAndRowsFollowTheirFigures) {
+  // A taller index lowers the radicand by half the difference.
+  MathNodeHandle radicand = Text("x");
+  MathNodeHandle index(new MathFractionNode(Text("1"), Text("2")));
+  MathNodeHandle root(new MathNthRootNode(radicand, index));
+  LayOut(root.Get());
+  const int a = radicand->Height() + 5, b = index->Height() + 8;
+  ASSERT_GT(b, a);
+  EXPECT_EQ(radicand->Top() - root->Top(), 3 + (b - a) / 2);
+  EXPECT_EQ(root->Height(), b);
+  // A system whose variables are 10 high: d = max(10 - 6, 2).
+  std::vector<MathNodeHandle> equations = {Text("x=1")};
+  MathNodeHandle grid(MathMatrixNode::Make(equations, 1, 1));
+  MathNodeHandle variables = Text("x");
+  MathNodeHandle system(new MathSolveNode(grid, variables));
+  LayOut(system.Get());
+  const int d = std::max(variables->Height() - 6, 2);
+  EXPECT_EQ(system->Height(), grid->Height() + d + 2);
+  EXPECT_EQ(system->Descent(), d + grid->Descent());
+  // A row aligns a short text with a taller fraction on one line.
+  MathNodeHandle t = Text("a");
+  MathNodeHandle f(new MathFractionNode(Text("1"), Text("2")));
+  MathNodeHandle row(new MathPairNode(t, f));
+  LayOut(row.Get());
+  EXPECT_EQ(t->Top() - row->Top(), f->Ascent() - t->Ascent());
+  EXPECT_EQ(row->Height(), f->Ascent() + std::max(t->Descent(), f->Descent()));
 }
 
 using NodeEditing = mathtest::NodeTest;
