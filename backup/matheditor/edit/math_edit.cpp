@@ -179,6 +179,17 @@ void MathEdit::Redraw() {
   Draw();
 }
 
+void MathEdit::OutlineSelection() {
+  if (!selected_) return;
+  const MathBounds b = selection_.Bounds();
+  BeginDraw();
+  DrawLine(GuiPoint{b.left, b.top}, GuiPoint{b.right, b.top});
+  DrawLine(GuiPoint{b.right, b.top}, GuiPoint{b.right, b.bottom});
+  DrawLine(GuiPoint{b.right, b.bottom}, GuiPoint{b.left, b.bottom});
+  DrawLine(GuiPoint{b.left, b.bottom}, GuiPoint{b.left, b.top});
+  EndDraw();
+}
+
 Rect MathEdit::CaretScreenRect() const {
   const MathSegment s = cursor_.CaretLine();
   const Rect r{s.top.x, s.top.y, s.top.x, s.bottom.y};

@@ -170,7 +170,12 @@ class MathEdit : public InputStateWidget {
   // Geometry.
   void Layout();
   void Relayout();
+  void Redraw();
   Rect CaretScreenRect() const;
+  // Redraws the whole control.
+  void DrawBack() { Redraw(); }
+  // Draws the four edges of a non-empty selection's bounds.
+  void OutlineSelection();
 
   bool HasSelection() const { return selected_; }
   bool HasCaret() const { return caret_; }
@@ -188,7 +193,6 @@ class MathEdit : public InputStateWidget {
   void AutoSize();
   void ContentChanged();
   void Notice(std::uint16_t type, std::uint16_t code, bool atOnce);
-  void Redraw();
   void DeleteStep(int direction);
   void DeleteBetween(const MathCursor& before, const MathCursor& after, int direction);
   bool RemoveEmptyFraction(const MathNodeHandle& target);

@@ -64,6 +64,19 @@ void MathEditFrame::ScrollToShow(const Rect& r, bool exact) {
   if (d.x != 0 || d.y != 0) edit->Resize(Shifted(edit->bounds, d.x, d.y));
 }
 
+void MathEditFrame::CopyStateFrom(MathEdit& other) {
+  MathEdit* edit = Edit();
+  if (edit == nullptr || !edit->IsReady() || !other.IsReady()) return;
+  MathEditSnapshot state;
+  other.TakeSnapshot(state);
+  if (state.valid && state.root.IsSet()) {
+    edit->RestoreSnapshot(state);
+    edit->Relayout();
+  }
+  edit->Resize(other.bounds);
+  edit->SetMode2(other.IsReadOnly());
+}
+
 void MathEditFrame::ShowPoint(GuiPoint p, bool exact) { ScrollToShow(Rect{p.x, p.y, p.x, p.y}, exact); }
 
 bool MathEditFrame::KeepCaretVisible(bool exact) {
@@ -299,6 +312,11 @@ void MathEntryBox::DragScroll(int x) {
   dragX_ = static_cast<std::int16_t>(x);
   UpdateArrows();
   Redraw();
+}
+
+void MathEntryBox::CopyStateFrom(MathEdit& other) {
+  MathEditFrame::CopyStateFrom(other);
+  UpdateArrows();
 }
 
 void MathEntryBox::ScrollBy(int dx) {

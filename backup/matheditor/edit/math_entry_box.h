@@ -28,6 +28,9 @@ class MathEditFrame : public FrameBox {
   // Null removes (without deleting) the hosted edit; otherwise the old one
   // is removed and deleted and this one hosted.
   virtual void SetEdit(MathEdit* edit) = 0;
+  // Takes the other edit's content, cursor and selection (a private copy),
+  // its bounds and its read-only mode into the hosted edit.
+  virtual void CopyStateFrom(MathEdit& other);
 
   // Moves the edit so that the screen rectangle shows: to the middle of the
   // viewport, or (exact) by just enough; never leaving empty space where
@@ -60,6 +63,7 @@ class MathEntryBox : public MathEditBox {
 
   std::uint16_t Message(GuiMessage& message) override;
   void Resize(const Rect& bounds) override;
+  void CopyStateFrom(MathEdit& other) override;
 
   void FitToContent();
   void UpdateArrows();

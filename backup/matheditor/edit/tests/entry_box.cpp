@@ -100,6 +100,22 @@ TEST_F(EntryBoxTest, DragScrollingMovesTheContentOnlyPastFourPixels) {
   box->DisableDragScroll();
 }
 
+TEST_F(EntryBoxTest, CopyingAnotherEditsStateTakesItsContentAndCursor) {
+  MathEdit other(kittest::R(10, 100, 40, 116), true, 15, false, 3072, 3072);
+  other.InsertText(CalcString("y+2"), false);
+  other.MoveCursorTo(MathCursor(other.Root(), 1));
+  box->CopyStateFrom(other);
+  CalcString text;
+  edit->GetFullText(text, false);
+  EXPECT_STREQ(text.Text(), "y+2");
+  EXPECT_EQ(edit->Cursor().Position(), 1);
+  // A private copy: typing into one leaves the other.
+  Type("z");
+  CalcString theirs;
+  other.GetFullText(theirs, false);
+  EXPECT_STREQ(theirs.Text(), "y+2");
+}
+
 TEST_F(EntryBoxTest, AWindowHostKeepsTheCaretInViewWithItsScrollBars) {
   auto* host = new MathEditWindow(kittest::R(10, 60, 70, 100), 14, 0, false);
   window->Add(host, 1);
