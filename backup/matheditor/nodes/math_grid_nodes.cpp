@@ -5,6 +5,7 @@
 #include <new>
 #include <utility>
 
+#include "backup/framework/containers/bounds_list.h"
 #include "backup/matheditor/nodes/math_text_node.h"
 #include "backup/memstore/files/mcs_stream.h"
 
@@ -16,29 +17,29 @@ MathPoint MathGridNode::ComputeTable() {
   rowValue_.assign(r, Top());
   columnValue_.assign(c, Left());
   cellAt_.assign(r * c, MathPoint{});
+  std::vector<MathCellBounds> table(r * c);
+  for (std::size_t k = 0; k < r * c; ++k) {
+    table[k] = CellAt(static_cast<int>(k / c), static_cast<int>(k % c))->Metrics();
+  }
+  // Rows: each on one alignment line, 3 pixels apart.
   int y = Top();
   for (std::size_t i = 0; i < r; ++i) {
-    int ascent = 0, descent = 0;
-    for (std::size_t j = 0; j < c; ++j) {
-      MathNodeHandle cell = CellAt(static_cast<int>(i), static_cast<int>(j));
-      ascent = std::max<int>(ascent, cell->Ascent());
-      descent = std::max<int>(descent, cell->Descent());
-    }
-    for (std::size_t j = 0; j < c; ++j) {
-      MathNodeHandle cell = CellAt(static_cast<int>(i), static_cast<int>(j));
-      cellAt_[i * c + j].y = static_cast<std::int16_t>(y + ascent - cell->Ascent());
-    }
-    rowValue_[i] = static_cast<std::int16_t>(y + ascent + descent);
-    y = rowValue_[i] + 3;
+    BoundsList row;
+    for (std::size_t j = 0; j < c; ++j) row.Append(&table[i * c + j]);
+    const MathCellBounds placed = row.PlaceOnBaseline(MathPoint::Make(Left(), y));
+    rowValue_[i] = placed.bottom;
+    y = placed.bottom + 3;
   }
+  // Columns: cells left-aligned (their rows kept), 7 pixels apart.
   int x = Left();
   for (std::size_t j = 0; j < c; ++j) {
-    int width = 0;
-    for (std::size_t i = 0; i < r; ++i) width = std::max<int>(width, CellAt(static_cast<int>(i), static_cast<int>(j))->Width());
-    for (std::size_t i = 0; i < r; ++i) cellAt_[i * c + j].x = static_cast<std::int16_t>(x);
-    columnValue_[j] = static_cast<std::int16_t>(x + width);
-    x = columnValue_[j] + 7;
+    BoundsList column;
+    for (std::size_t i = 0; i < r; ++i) column.Append(&table[i * c + j]);
+    const MathBounds placed = column.StackColumn(MathPoint::Make(x, Top()), 0, false);
+    columnValue_[j] = placed.right;
+    x = placed.right + 7;
   }
+  for (std::size_t k = 0; k < r * c; ++k) cellAt_[k] = table[k].TopLeft();
   if (r == 0 || c == 0) return MathPoint{};
   return MathPoint::Make(columnValue_[c - 1] - Left(), rowValue_[r - 1] - Top());
 }
