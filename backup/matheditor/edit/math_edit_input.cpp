@@ -1,5 +1,6 @@
 // What a math edit does with messages and keys, its cursor moves and its
 // deletion.
+#include <cstring>
 #include <new>
 
 #include "backup/matheditor/edit/math_edit.h"
@@ -127,6 +128,11 @@ void MathEdit::ForwardKey(int code) {
   GuiMessage m(GuiMessage::kKey, Parent());
   m.code = static_cast<std::uint16_t>(code);
   m.source = this;
+  // The caret line goes with it as a rectangle (client coordinates), so
+  // that the host can move to the field or row beside it.
+  const MathSegment caret = cursor_.CaretLine();
+  const std::int16_t box[4] = {caret.top.x, caret.top.y, caret.bottom.x, caret.bottom.y};
+  std::memcpy(m.payload, box, sizeof box);
   Parent()->Message(m);
 }
 
