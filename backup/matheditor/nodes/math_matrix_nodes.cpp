@@ -76,10 +76,7 @@ MathSubMatrixNode::MathSubMatrixNode(const MathNodeHandle& matrix, int firstRow,
         box = b;
         first = false;
       } else {
-        box.left = std::min(box.left, b.left);
-        box.top = std::min(box.top, b.top);
-        box.right = std::max(box.right, b.right);
-        box.bottom = std::max(box.bottom, b.bottom);
+        box.GrowToInclude(b);
       }
     }
   }
