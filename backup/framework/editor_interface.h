@@ -84,10 +84,13 @@ void MathEmptyNodeCreate();
 void MathEmptyNodeRelease();
 MathNode* MathEmptyNodeGet();
 
-// The two ends of a caret: top end, then bottom end.
+// The two ends of a line: for a caret its top end, then its bottom end.
 struct MathSegment {
-  MathPoint top;
-  MathPoint bottom;
+  MathPoint top{0, 0};
+  MathPoint bottom{1, 0};
+  std::int16_t Top() const { return top.y < bottom.y ? top.y : bottom.y; }
+  std::int16_t Bottom() const { return top.y < bottom.y ? bottom.y : top.y; }
+  std::int16_t LeftmostX() const { return top.x < bottom.x ? top.x : bottom.x; }
 };
 
 // A caret position: a node and a position inside it.

@@ -14,6 +14,8 @@ struct MathPoint {
   std::int16_t y = 0;
   static MathPoint Make(int x, int y) { return MathPoint{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)}; }
   MathPoint Plus(int dx, int dy) const { return Make(x + dx, y + dy); }
+  MathPoint Sum(MathPoint p) const { return Make(x + p.x, y + p.y); }
+  MathPoint Difference(MathPoint p) const { return Make(x - p.x, y - p.y); }
   static MathPoint Midpoint(MathPoint a, MathPoint b) { return Make((a.x + b.x) / 2, (a.y + b.y) / 2); }
   bool operator==(const MathPoint& o) const { return x == o.x && y == o.y; }
 };
@@ -24,6 +26,10 @@ class MathBounds {
   MathBounds(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom)
       : left(left), top(top), right(right), bottom(bottom) {}
   virtual ~MathBounds() = default;
+  // From two corners in any order: left <= right, top <= bottom.
+  static MathBounds FromCorners(MathPoint a, MathPoint b) {
+    return MathBounds(a.x < b.x ? a.x : b.x, a.y < b.y ? a.y : b.y, a.x < b.x ? b.x : a.x, a.y < b.y ? b.y : a.y);
+  }
 
   virtual void Offset(std::int16_t dx, std::int16_t dy);
   // 0 for a plain box.
@@ -35,6 +41,19 @@ class MathBounds {
   MathPoint TopLeft() const { return MathPoint{left, top}; }
   // Inside with the edges included.
   bool Contains(MathPoint p) const { return p.x >= left && p.x <= right && p.y >= top && p.y <= bottom; }
+  // Grows to hold the other box too.
+  void GrowToInclude(const MathBounds& o) {
+    if (o.left < left) left = o.left;
+    if (o.top < top) top = o.top;
+    if (o.right > right) right = o.right;
+    if (o.bottom > bottom) bottom = o.bottom;
+  }
+  void Inflate(int n) {
+    left = static_cast<std::int16_t>(left - n);
+    top = static_cast<std::int16_t>(top - n);
+    right = static_cast<std::int16_t>(right + n);
+    bottom = static_cast<std::int16_t>(bottom + n);
+  }
 
   std::int16_t left = 0;
   std::int16_t top = 0;

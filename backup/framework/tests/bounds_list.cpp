@@ -91,3 +91,30 @@ TEST(BoundsGroup, MovesItsBoxesAsOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MathGeometry, PointsSegmentsAndBoxes) {
+  EXPECT_EQ(MathPoint::Midpoint(MathPoint{1, 1}, MathPoint{2, 4}), (MathPoint{1, 2}));
+  EXPECT_EQ(MathPoint::Make(5, 9).Difference(MathPoint{2, 3}), (MathPoint{3, 6}));
+  const MathBounds ordered = MathBounds::FromCorners(MathPoint{5, 9}, MathPoint{2, 3});
+  EXPECT_EQ(ordered.left, 2);
+  EXPECT_EQ(ordered.top, 3);
+  EXPECT_EQ(ordered.right, 5);
+  EXPECT_EQ(ordered.bottom, 9);
+  const MathBounds box(0, 0, 10, 10);
+  EXPECT_TRUE(box.Contains(MathPoint{10, 10}));
+  EXPECT_TRUE(box.Contains(MathPoint{0, 0}));
+  EXPECT_FALSE(box.Contains(MathPoint{11, 5}));
+  MathBounds grown(0, 0, 5, 5);
+  grown.GrowToInclude(MathBounds(3, -2, 8, 4));
+  EXPECT_EQ(grown.left, 0);
+  EXPECT_EQ(grown.top, -2);
+  EXPECT_EQ(grown.right, 8);
+  EXPECT_EQ(grown.bottom, 5);
+  grown.Inflate(1);
+  EXPECT_EQ(grown.left, -1);
+  EXPECT_EQ(grown.bottom, 6);
+}
+
+}  // namespace

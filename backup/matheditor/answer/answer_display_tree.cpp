@@ -9,6 +9,7 @@
 #include "backup/framework/bridge/app_guarded.h"
 #include "backup/matheditor/nodes/math_binary_nodes.h"
 #include "backup/matheditor/nodes/math_four_part_nodes.h"
+#include "backup/matheditor/nodes/math_limit_node.h"
 #include "backup/matheditor/nodes/math_grid_nodes.h"
 #include "backup/matheditor/nodes/math_one_child_nodes.h"
 #include "backup/matheditor/nodes/math_pair_node.h"

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "backup/matheditor/edit/math_edit_states.h"
+#include "backup/matheditor/edit/math_edit_window.h"
 #include "backup/matheditor/edit/math_entry_box.h"
 #include "backup/matheditor/nodes/math_linear_text.h"
 #include "backup/matheditor/nodes/math_node_search.h"
@@ -53,8 +54,9 @@ void MathEditUndoClient::Forget() { owner_->ForgetUndo(); }
 
 const MathEdit* MathEditOf(const Widget& widget) {
   if (const auto* edit = dynamic_cast<const MathEdit*>(&widget)) return edit;
-  const auto* host = dynamic_cast<const MathEditFrame*>(&widget);
-  return host != nullptr ? host->Edit() : nullptr;
+  if (const auto* host = dynamic_cast<const MathEditFrame*>(&widget)) return host->Edit();
+  const auto* window = dynamic_cast<const MathEditWindow*>(&widget);
+  return window != nullptr ? window->Edit() : nullptr;
 }
 
 MathEdit::MathEdit(const Rect& bounds, bool autoSize, std::uint16_t id, bool readOnly, std::int16_t nodeLimit,
@@ -67,12 +69,14 @@ MathEdit::MathEdit(const Rect& bounds, bool autoSize, std::uint16_t id, bool rea
   Layout();
   AutoSize();
   SetId(id);
+  // Only the clicked signal (8, sent on Enter) goes to the parent.
+  SetSignalMask(0x100);
   typeCode = kTypeCode;
   status |= 0x80;
   status &= static_cast<std::uint16_t>(~0x8200);
 }
 
-MathEdit::~MathEdit() = default;
+MathEdit::~MathEdit() { StopAutoScroll(); }
 
 void MathEdit::InitEmptyContent() {
   root_ = MathNodeHandle(new (std::nothrow) MathTextNode("", TextKind()));
@@ -136,6 +140,14 @@ void MathEdit::Notice(std::uint16_t type, std::uint16_t code, bool atOnce) {
   GuiMessage m(type, Parent());
   m.code = code;
   m.source = this;
+  // The caret's or the selection end's screen point goes with the notice.
+  if (type == math_edit_msg::kCaretMoved) {
+    const Rect caret = CaretScreenRect();
+    m.SetPoint(caret.left, caret.top);
+  } else if (type == math_edit_msg::kSelectionMoved) {
+    const MathPoint end = selectionEnd_.CaretPoint();
+    m.SetPoint(static_cast<std::int16_t>(end.x + client.left), static_cast<std::int16_t>(end.y + client.top));
+  }
   if (atOnce) {
     Parent()->Message(m);
   } else if (MessageQueue* q = GuiGetMessageQueue()) {
@@ -167,6 +179,17 @@ void MathEdit::Redraw() {
   Draw();
 }
 
+void MathEdit::OutlineSelection() {
+  if (!selected_) return;
+  const MathBounds b = selection_.Bounds();
+  BeginDraw();
+  DrawLine(GuiPoint{b.left, b.top}, GuiPoint{b.right, b.top});
+  DrawLine(GuiPoint{b.right, b.top}, GuiPoint{b.right, b.bottom});
+  DrawLine(GuiPoint{b.right, b.bottom}, GuiPoint{b.left, b.bottom});
+  DrawLine(GuiPoint{b.left, b.bottom}, GuiPoint{b.left, b.top});
+  EndDraw();
+}
+
 Rect MathEdit::CaretScreenRect() const {
   const MathSegment s = cursor_.CaretLine();
   const Rect r{s.top.x, s.top.y, s.top.x, s.bottom.y};
@@ -190,12 +213,16 @@ bool MathEdit::CheckLimits(const MathNodeHandle& tree, bool raise) {
 bool MathEdit::InsertNode(const MathNodeHandle& node, bool raise) {
   if (!CheckLimits(node, raise)) return false;
   InvalidateRect(bounds);
+  const Rect caretAt = CaretScreenRect();
   root_ = node;
   if (!root_.IsSet()) InitEmptyContent();
   ApplyKinds(root_, false);
   selected_ = false;
-  cursor_ = MathCursor(root_, root_->Length());
+  cursor_ = MathCursor(root_, 0);
   Relayout();
+  // The caret stays under the same screen point.
+  if (caret_) cursor_ = root_->CursorAt(MathPoint::Make(caretAt.left - client.left, caretAt.top - client.top));
+  if (cursor_.Position() < 0) cursor_ = MathCursor(root_, 0);
   Redraw();
   return IsReady();
 }
@@ -226,6 +253,8 @@ void MathEdit::MoveCursorTo(const MathCursor& c) {
 void MathEdit::SetCursor(const MathCursor& c) {
   cursor_ = c;
   selected_ = false;
+  // Without a selection there is no select-all selection to collapse.
+  SetSelectAllMark(false);
   caret_ = true;
   Redraw();
 }

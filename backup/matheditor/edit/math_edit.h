@@ -16,6 +16,9 @@
 #include "backup/framework/input/input_client.h"
 
 class ClipData;
+class ClipHolder;
+struct GuiFont;
+struct GuiMementoHolder;
 class MathEdit;
 
 namespace math_edit_msg {
@@ -23,6 +26,8 @@ inline constexpr std::uint16_t kResized = 3848;
 inline constexpr std::uint16_t kChanged = 3849;
 inline constexpr std::uint16_t kCaretMoved = 3850;
 inline constexpr std::uint16_t kSelectionMoved = 3851;
+inline constexpr std::uint16_t kPointerLeft = 3853;
+inline constexpr std::uint16_t kDragData = 3854;
 inline constexpr std::uint16_t kFocusIn = 3855;
 inline constexpr std::uint16_t kFocusOut = 3856;
 }  // namespace math_edit_msg
@@ -53,6 +58,9 @@ class MathEdit : public InputStateWidget {
   static constexpr std::uint8_t kAutoSize = 0x01;
   static constexpr std::uint8_t kReadOnly = 0x02;
   static constexpr std::uint8_t kPlaceholders = 0x04;
+  static constexpr std::uint8_t kScrollLeft = 0x08;
+  static constexpr std::uint8_t kScrollRight = 0x10;
+  static constexpr std::uint8_t kScrollSelects = 0x20;
   static constexpr std::uint8_t kSelectAllMark = 0x80;
 
   MathEdit(const Rect& bounds, bool autoSize, std::uint16_t id, bool readOnly, std::int16_t nodeLimit,
@@ -76,6 +84,25 @@ class MathEdit : public InputStateWidget {
   bool IsReady() const { return root_.IsSet() && CurrentState() != nullptr; }
   bool IsReadOnly() const { return (mode_ & kReadOnly) != 0; }
   int TextKind() const { return IsReadOnly() ? 2 : (mode_ & kPlaceholders) != 0 ? 0 : 1; }
+
+  // Modes, fonts and the operations of the applications (math_edit_content.cpp).
+  void SetMode2(bool readOnly);
+  void SetPlaceholderMode(bool on);
+  void SetTextFont(const GuiFont* font);
+  void ToggleFont();
+  bool UsesFont1() const;
+  // A private copy of the node at the cursor (replacing the selection); an
+  // empty node changes nothing. Answers 1 (0 when read-only).
+  int PasteNode(const MathNodeHandle& node);
+  // Texts around the selection (the cursor stays where it is).
+  void WrapSelection(const CalcString& before, const CalcString& after);
+  // The cursor to the selection's start (key 608) or end; only when focused.
+  void CollapseSelection(int key);
+  // Moves the part of the root after the cursor out (undoably) into out.
+  void SplitAtCursor(MathNodeHandle& out);
+  void DropSelection();
+  // Message 51: a memento of the cursor and selection by node index.
+  void SaveState(GuiMementoHolder* holder);
 
   // Editing (the input states and the template commands use these).
   void PasteText(const CalcString& text);
@@ -109,6 +136,27 @@ class MathEdit : public InputStateWidget {
   // A node at the caret; a matrix at a caret inside a matrix fills cells.
   void InsertAtCursor(const MathNodeHandle& node);
 
+  // Scrolling while dragging (math_edit_autoscroll.cpp).
+  void CheckAutoScroll(MathPoint p, bool extend);
+  void StartAutoScroll(int key, bool extend);
+  void StopAutoScroll();
+  void AutoScrollStep();
+  bool AutoScrolling() const { return (mode_ & (kScrollLeft | kScrollRight)) != 0; }
+
+  // Drag and drop (math_edit_drag.cpp).
+  bool SelectionContains(MathPoint p) const;
+  void ClearSelection();
+  void SetCaretFlag(bool on) { caret_ = on; }
+  // The caret follows the pointer without selecting.
+  void TrackPointer(MathPoint p);
+  void EndTracking();
+  // Asks the focused widget (a drag source) for its drag data.
+  bool FetchDragData(MathNodeHandle& out);
+  void ProvideDragData(ClipHolder* holder);
+  // 0 refuse, 1 matrix into matrix, 2 plain.
+  int ClassifyDrop(const MathNodeHandle& node);
+  void DropAt(MathPoint p);
+
   // Undo.
   void BeginChange();
   void TakeSnapshot(MathEditSnapshot& s) const;
@@ -122,7 +170,12 @@ class MathEdit : public InputStateWidget {
   // Geometry.
   void Layout();
   void Relayout();
+  void Redraw();
   Rect CaretScreenRect() const;
+  // Redraws the whole control.
+  void DrawBack() { Redraw(); }
+  // Draws the four edges of a non-empty selection's bounds.
+  void OutlineSelection();
 
   bool HasSelection() const { return selected_; }
   bool HasCaret() const { return caret_; }
@@ -136,10 +189,10 @@ class MathEdit : public InputStateWidget {
   void InitEmptyContent();
   void GuardRoot();
   void ApplyKinds(const MathNodeHandle& tree, bool allLevels);
+  void KindOf(const MathNodeHandle& tree);
   void AutoSize();
   void ContentChanged();
   void Notice(std::uint16_t type, std::uint16_t code, bool atOnce);
-  void Redraw();
   void DeleteStep(int direction);
   void DeleteBetween(const MathCursor& before, const MathCursor& after, int direction);
   bool RemoveEmptyFraction(const MathNodeHandle& target);

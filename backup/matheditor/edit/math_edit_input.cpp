@@ -1,18 +1,18 @@
-// What a math edit does with messages, keys, characters and the pointer.
+// What a math edit does with messages and keys, its cursor moves and its
+// deletion.
+#include <cstring>
 #include <new>
 
 #include "backup/matheditor/edit/math_edit.h"
 #include "backup/matheditor/edit/math_edit_states.h"
 #include "backup/matheditor/nodes/math_binary_nodes.h"
 #include "backup/matheditor/nodes/math_text_node.h"
+#include "backup/framework/ui/app_ui_helpers.h"
 #include "backup/widgets/gui_root.h"
+#include "backup/widgets/message_queue.h"
+#include "backup/widgets/modal_memento.h"
 
 namespace {
-
-MathPoint ToMath(const EditCommand& e) {
-  const GuiPoint p = InputStateWidget::PointOf(e);
-  return MathPoint{p.x, p.y};
-}
 
 // Finds the template holding the target as a direct child.
 class HolderSearch : public MathNodeVisitor {
@@ -35,111 +35,6 @@ class HolderSearch : public MathNodeVisitor {
 
 }  // namespace
 
-// States.
-
-MathEdit* MathEditEditingState::Edit() const { return static_cast<MathEdit*>(Owner()); }
-
-void MathEditEditingState::OnPress(EditCommand& e) {
-  Edit()->CapturePointer();
-  Edit()->CursorToPoint(ToMath(e));
-  pressed = true;
-}
-
-void MathEditEditingState::OnMove(EditCommand& e) {
-  if (pressed) Edit()->ExtendSelectionToPoint(ToMath(e));
-}
-
-void MathEditEditingState::OnRelease(EditCommand& e) {
-  MathEdit* edit = Edit();
-  if (pressed) {
-    edit->ExtendSelectionToPoint(ToMath(e));
-    if (edit->HasSelection()) {
-      edit->SetPendingState(new (std::nothrow) MathEditSelectionState());
-    } else if (edit->IsReadOnly()) {
-      edit->SelectAll();
-    }
-    pressed = false;
-  }
-  edit->ReleasePointer();
-}
-
-int MathEditEditingState::OnChar(EditCommand& e) {
-  if (e.value == 13) {
-    Edit()->NotifyParent(8);
-    return 1;
-  }
-  if (e.value < 32) return 0;
-  Edit()->InsertChar(e.value);
-  return 1;
-}
-
-int MathEditEditingState::OnKey(EditCommand& e) {
-  if (e.value >= 0xEC00 && e.value <= 0xEEFF) {
-    Edit()->InsertChar(e.value);
-  } else {
-    Edit()->HandleKey(e.value);
-  }
-  return 1;
-}
-
-InputState* MathEditEditingState::Clone() const {
-  auto* s = new (std::nothrow) MathEditEditingState();
-  if (s != nullptr) s->pressed = pressed;
-  return s;
-}
-
-void MathEditSelectionState::Settle(bool pressedNow) {
-  if (Edit()->HasSelection()) return;
-  auto* s = new (std::nothrow) MathEditEditingState();
-  if (s != nullptr) s->pressed = pressedNow;
-  Edit()->SetPendingState(s);
-}
-
-void MathEditSelectionState::OnPress(EditCommand& e) {
-  MathEditEditingState::OnPress(e);
-  Settle(true);
-}
-
-void MathEditSelectionState::OnRelease(EditCommand& e) {
-  MathEditEditingState::OnRelease(e);
-  Settle(false);
-}
-
-void MathEditSelectionState::OnMove(EditCommand& e) {
-  MathEditEditingState::OnMove(e);
-  Settle(false);
-}
-
-int MathEditSelectionState::OnChar(EditCommand& e) {
-  const int r = MathEditEditingState::OnChar(e);
-  Settle(false);
-  return r;
-}
-
-int MathEditSelectionState::OnKey(EditCommand& e) {
-  MathEdit* edit = Edit();
-  if (e.value == gui_key::kLeft || e.value == gui_key::kRight) {
-    if ((edit->Mode() & MathEdit::kSelectAllMark) != 0) {
-      edit->CollapseTo(e.value == gui_key::kRight);
-      edit->SetPendingState(new (std::nothrow) MathEditEditingState());
-    } else {
-      edit->ExtendSelection(e.value == gui_key::kLeft ? 2 : 3);
-    }
-    return 1;
-  }
-  const int r = MathEditEditingState::OnKey(e);
-  Settle(false);
-  return r;
-}
-
-InputState* MathEditSelectionState::Clone() const {
-  auto* s = new (std::nothrow) MathEditEditingState();
-  if (s != nullptr) s->pressed = pressed;
-  return s;
-}
-
-InputState* MathEditInactiveState::Clone() const { return new (std::nothrow) MathEditInactiveState(); }
-
 // The control.
 
 std::uint16_t MathEdit::Message(GuiMessage& m) {
@@ -148,7 +43,14 @@ std::uint16_t MathEdit::Message(GuiMessage& m) {
       const std::uint16_t r = InputStateWidget::Message(m);
       selected_ = false;
       SetState(new (std::nothrow) MathEditEditingState());
-      if (!caret_) cursor_ = MathCursor(root_, root_->Length());
+      if (!caret_ && Parent() != nullptr) {
+        // The first position in view: under the host's client top-left.
+        const MathPoint corner = MathPoint::Make(Parent()->client.left - client.left, Parent()->client.top - client.top);
+        cursor_ = root_->CursorAt(corner);
+        if (cursor_.Position() < 0) cursor_ = MathCursor(root_, 0);
+      } else if (!caret_) {
+        cursor_ = MathCursor(root_, 0);
+      }
       caret_ = true;
       Redraw();
       Notice(math_edit_msg::kFocusIn, 0, true);
@@ -163,6 +65,34 @@ std::uint16_t MathEdit::Message(GuiMessage& m) {
       Notice(math_edit_msg::kFocusOut, 0, true);
       return r;
     }
+    case GuiMessage::kPointerEntered:
+    case GuiMessage::kPointerLeft: {
+      PromotePending();
+      auto* state = static_cast<MathEditInputState*>(CurrentState());
+      EditCommand e = PointerCommand(m.type == GuiMessage::kPointerEntered ? 4 : 5,
+                                     GuiPoint{static_cast<std::int16_t>(m.X() - client.left),
+                                              static_cast<std::int16_t>(m.Y() - client.top)});
+      if (state != nullptr) {
+        if (m.type == GuiMessage::kPointerEntered) {
+          state->OnPointerEnter(e);
+        } else {
+          state->OnPointerLeave(e);
+        }
+      }
+      return 0;
+    }
+    case math_edit_msg::kDragData:
+      if (IsDragSource()) {
+        PromotePending();
+        if (auto* state = static_cast<MathEditInputState*>(CurrentState())) state->ProvideDragData(m.Pointer<ClipHolder>());
+      }
+      return 0;
+    case GuiMessage::kTimer:
+      AutoScrollStep();
+      return 0;
+    case GuiMessage::kSaveState:
+      SaveState(m.Pointer<GuiMementoHolder>());
+      return 0;
     case GuiMessage::kCut:
       Cut();
       return 0;
@@ -198,6 +128,11 @@ void MathEdit::ForwardKey(int code) {
   GuiMessage m(GuiMessage::kKey, Parent());
   m.code = static_cast<std::uint16_t>(code);
   m.source = this;
+  // The caret line goes with it as a rectangle (client coordinates), so
+  // that the host can move to the field or row beside it.
+  const MathSegment caret = cursor_.CaretLine();
+  const std::int16_t box[4] = {caret.top.x, caret.top.y, caret.bottom.x, caret.bottom.y};
+  std::memcpy(m.payload, box, sizeof box);
   Parent()->Message(m);
 }
 

@@ -6,6 +6,7 @@
 #include "backup/matheditor/edit/math_edit_states.h"
 #include "backup/matheditor/nodes/math_binary_nodes.h"
 #include "backup/matheditor/nodes/math_four_part_nodes.h"
+#include "backup/matheditor/nodes/math_limit_node.h"
 #include "backup/matheditor/nodes/math_grid_nodes.h"
 #include "backup/matheditor/nodes/math_node_search.h"
 #include "backup/matheditor/nodes/math_one_child_nodes.h"
@@ -199,12 +200,18 @@ bool MathEdit::ApplyTemplate(int id) {
   MathNodeHandle node;
   MathCursor newCursor;
   BuildTemplate(id, content, hasContent, node, newCursor);
-  if (node.IsSet()) {
-    MathNodeHandle r;
-    root_->InsertNodeAtCursor(r, cursor_, node);
-    root_ = r;
-    cursor_ = newCursor;
+  if (!node.IsSet()) {
+    // No memory for the template (or a matrix's cells): the content comes
+    // back as it was, selection included.
+    RestoreSnapshot(snapshot_);
+    Relayout();
+    Redraw();
+    return true;
   }
+  MathNodeHandle r;
+  root_->InsertNodeAtCursor(r, cursor_, node);
+  root_ = r;
+  cursor_ = newCursor;
   caret_ = true;
   if (!EnforceLimits()) Relayout();
   Redraw();

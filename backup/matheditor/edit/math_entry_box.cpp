@@ -37,10 +37,7 @@ MathEditFrame::MathEditFrame(const Rect& b, std::uint16_t frameFlags) : FrameBox
   status &= static_cast<std::uint16_t>(~0x8200);
 }
 
-void MathEditFrame::ScrollToShow(const Rect& r, bool exact) {
-  MathEdit* edit = Edit();
-  if (edit == nullptr) return;
-  const Rect c = client, e = edit->bounds;
+GuiPoint MathScrollOffset(const Rect& r, const Rect& c, const Rect& e, bool exact) {
   const int cx = (c.left + c.right) / 2, cy = (c.top + c.bottom) / 2;
   int dx = 0, dy = 0;
   if (r.right - r.left < c.right - c.left) {
@@ -57,7 +54,27 @@ void MathEditFrame::ScrollToShow(const Rect& r, bool exact) {
       dy = std::max((exact ? c.bottom : cy) - r.bottom, c.bottom - e.bottom);
     }
   }
-  if (dx != 0 || dy != 0) edit->Resize(Shifted(e, dx, dy));
+  return GuiPoint{static_cast<std::int16_t>(dx), static_cast<std::int16_t>(dy)};
+}
+
+void MathEditFrame::ScrollToShow(const Rect& r, bool exact) {
+  MathEdit* edit = Edit();
+  if (edit == nullptr) return;
+  const GuiPoint d = MathScrollOffset(r, client, edit->bounds, exact);
+  if (d.x != 0 || d.y != 0) edit->Resize(Shifted(edit->bounds, d.x, d.y));
+}
+
+void MathEditFrame::CopyStateFrom(MathEdit& other) {
+  MathEdit* edit = Edit();
+  if (edit == nullptr || !edit->IsReady() || !other.IsReady()) return;
+  MathEditSnapshot state;
+  other.TakeSnapshot(state);
+  if (state.valid && state.root.IsSet()) {
+    edit->RestoreSnapshot(state);
+    edit->Relayout();
+  }
+  edit->Resize(other.bounds);
+  edit->SetMode2(other.IsReadOnly());
 }
 
 void MathEditFrame::ShowPoint(GuiPoint p, bool exact) { ScrollToShow(Rect{p.x, p.y, p.x, p.y}, exact); }
@@ -276,9 +293,36 @@ void MathEntryBox::UpdateArrows() {
   Redraw();
 }
 
+void MathEntryBox::EnableDragScroll() {
+  flags_ = static_cast<std::uint8_t>(flags_ | 1);
+  if (MathEdit* edit = Edit()) edit->status &= static_cast<std::uint16_t>(~(gui_status::kSelectable | gui_status::kPointerInput));
+  if (GuiRoot* root = GuiGetRoot()) root->SetFocus(this);
+}
+
+void MathEntryBox::DisableDragScroll() {
+  flags_ = static_cast<std::uint8_t>(flags_ & ~3);
+  if (MathEdit* edit = Edit()) edit->status |= gui_status::kSelectable | gui_status::kPointerInput;
+}
+
+void MathEntryBox::DragScroll(int x) {
+  if (Edit() == nullptr || (x - dragX_ <= 4 && dragX_ - x <= 4)) return;
+  InvalidateRect(Edit()->bounds);
+  MoveEdit(x - dragX_);
+  FitToContent();
+  dragX_ = static_cast<std::int16_t>(x);
+  UpdateArrows();
+  Redraw();
+}
+
+void MathEntryBox::CopyStateFrom(MathEdit& other) {
+  MathEditFrame::CopyStateFrom(other);
+  UpdateArrows();
+}
+
 void MathEntryBox::ScrollBy(int dx) {
   if (Edit() == nullptr) return;
   InvalidateRect(Edit()->bounds);
+  dragX_ = static_cast<std::int16_t>(dragX_ + dx);
   MoveEdit(dx);
   FitToContent();
   UpdateArrows();
@@ -293,6 +337,28 @@ std::uint16_t MathEntryBox::Message(GuiMessage& m) {
       return 0;
     case GuiMessage::kParentResized:
       return 0;
+    case GuiMessage::kPenMove:
+      if ((flags_ & 3) == 3) {
+        DragScroll(m.X());
+        return 0;
+      }
+      return MathEditFrame::Message(m);
+    case GuiMessage::kPenDown:
+      if ((flags_ & 1) != 0) {
+        if ((flags_ & 2) == 0) {
+          dragX_ = m.X();
+          flags_ = static_cast<std::uint8_t>(flags_ | 2);
+        }
+        return 0;
+      }
+      return MathEditFrame::Message(m);
+    case GuiMessage::kPenUp:
+      if ((flags_ & 3) == 3) {
+        DragScroll(m.X());
+        flags_ = static_cast<std::uint8_t>(flags_ & ~2);
+        return 0;
+      }
+      return MathEditFrame::Message(m);
     case math_edit_msg::kCaretMoved:
       if (edit != nullptr && !geo::ContainsRect(client, edit->CaretScreenRect())) {
         ScrollToShow(edit->CaretScreenRect(), m.code != 0);

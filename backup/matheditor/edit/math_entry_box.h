@@ -12,6 +12,11 @@
 class BitmapButton;
 class MathEdit;
 
+// How far an edit must move so that the screen rectangle r shows inside
+// the client c: to the middle of it, or (exact) by just enough, never
+// moving the edit's edges e inside the client's.
+GuiPoint MathScrollOffset(const Rect& r, const Rect& c, const Rect& e, bool exact);
+
 class MathEditFrame : public FrameBox {
  public:
   static constexpr std::uint8_t kTypeCode = 82;
@@ -23,6 +28,9 @@ class MathEditFrame : public FrameBox {
   // Null removes (without deleting) the hosted edit; otherwise the old one
   // is removed and deleted and this one hosted.
   virtual void SetEdit(MathEdit* edit) = 0;
+  // Takes the other edit's content, cursor and selection (a private copy),
+  // its bounds and its read-only mode into the hosted edit.
+  virtual void CopyStateFrom(MathEdit& other);
 
   // Moves the edit so that the screen rectangle shows: to the middle of the
   // viewport, or (exact) by just enough; never leaving empty space where
@@ -55,10 +63,16 @@ class MathEntryBox : public MathEditBox {
 
   std::uint16_t Message(GuiMessage& message) override;
   void Resize(const Rect& bounds) override;
+  void CopyStateFrom(MathEdit& other) override;
 
   void FitToContent();
   void UpdateArrows();
   void ScrollBy(int dx);
+  // Dragging the pointer across the box scrolls the expression (the edit
+  // takes no pointer input meanwhile).
+  void EnableDragScroll();
+  void DisableDragScroll();
+  void DragScroll(int x);
   bool LeftArrowShown() const { return leftArrow_ != nullptr; }
   bool RightArrowShown() const { return rightArrow_ != nullptr; }
 
@@ -74,5 +88,6 @@ class MathEntryBox : public MathEditBox {
   std::int16_t leftLimit_;
   std::int16_t rightLimit_;
   std::int16_t anchoredRight_ = 0;
+  std::int16_t dragX_ = 0;
   std::uint8_t flags_ = 0;
 };

@@ -10,6 +10,7 @@
 #include "backup/framework/editor_interface.h"
 #include "backup/matheditor/nodes/math_binary_nodes.h"
 #include "backup/matheditor/nodes/math_four_part_nodes.h"
+#include "backup/matheditor/nodes/math_limit_node.h"
 #include "backup/matheditor/nodes/math_grid_nodes.h"
 #include "backup/matheditor/nodes/math_one_child_nodes.h"
 #include "backup/matheditor/nodes/math_pair_node.h"

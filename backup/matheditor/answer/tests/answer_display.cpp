@@ -12,6 +12,8 @@
 #include "backup/matheditor/edit/math_editor_install.h"
 #include "backup/memstore/messages/language.h"
 #include "backup/memstore/system/sys_setup_flags.h"
+#include "backup/widgets/gui_root.h"
+#include "backup/widgets/message_queue.h"
 
 namespace {
 
@@ -133,6 +135,25 @@ TEST_F(AnswerDisplay, TheLinearTextOfADisplayTreeMeansItsAnswer) {
     CasNode* tree = Keep(AppGuardedEvaluate(read, AppHeapAllocate, AppHeapRelease));
     EXPECT_EQ(evaluated(Linear(AppTreeToMathNode(tree))), answer) << text;
   }
+}
+
+// With the report flag a failure shows the error box (closed here by
+// Enter) and gives the shared empty node for codes other than 4, 15, 17.
+int boxesShown = 0;
+void PressEnter() {
+  ++boxesShown;
+  GuiGetMessageQueue()->Push(GuiMessage::Key(gui_key::kEnter, 0));
+}
+
+TEST_F(AnswerDisplay, AReportedFailureShowsTheBoxAndGivesTheEmptyNode) {
+  GuiStartRoot(nullptr);
+  MessageQueue::SetPumpHook(&PressEnter);
+  boxesShown = 0;
+  MathNodeHandle shown = AppEvalToMathNode(CalcString("1+*"), false, true, 1);
+  MessageQueue::SetPumpHook(nullptr);
+  GuiStopRoot();
+  EXPECT_GT(boxesShown, 0);
+  EXPECT_EQ(shown.NodeOrNull(), MathEmptyNodeGet());
 }
 
 TEST_F(AnswerDisplay, TheStandardVariantPutsDecimalModeBack) {

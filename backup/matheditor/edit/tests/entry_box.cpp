@@ -1,6 +1,8 @@
 // The entry box: arrows, alignment and growing with the expression.
 #include "backup/matheditor/edit/math_edit.h"
+#include "backup/matheditor/edit/math_edit_window.h"
 #include "backup/matheditor/edit/math_entry_box.h"
+#include "backup/widgets/widget_geometry.h"
 #include "backup/matheditor/nodes/tests/node_fixture.h"
 
 namespace {
@@ -61,6 +63,74 @@ TEST_F(EntryBoxTest, ATallerExpressionMakesTheBoxTallerAndTellsItsParent) {
   bool told = false;
   for (const GuiMessage& m : window->log) told = told || (m.type == math_edit_msg::kResized && m.source == edit);
   EXPECT_TRUE(told);
+}
+
+TEST_F(EntryBoxTest, HoldingThePointerLeftOfTheViewportScrollsBackStepByStep) {
+  Type("123456789+123456789");
+  queue->DispatchPending();
+  const GuiPoint inside{static_cast<std::int16_t>(box->client.right - edit->client.left - 3), 4};
+  edit->PointerDown(inside);
+  const int start = edit->Cursor().Position();
+  const GuiPoint beyond{static_cast<std::int16_t>(box->client.left - edit->client.left - 8), 4};
+  edit->PointerMove(beyond);
+  EXPECT_TRUE(edit->AutoScrolling());
+  GuiMessage tick(GuiMessage::kTimer, edit);
+  edit->Message(tick);
+  queue->DispatchPending();
+  EXPECT_TRUE(edit->HasSelection());
+  EXPECT_LT(edit->Selection().Start(), start);
+  edit->PointerUp(beyond);
+  EXPECT_FALSE(edit->AutoScrolling());
+}
+
+TEST_F(EntryBoxTest, DragScrollingMovesTheContentOnlyPastFourPixels) {
+  Type("123456789+123456789");
+  box->EnableDragScroll();
+  const int left = edit->bounds.left;
+  GuiMessage down = GuiMessage::Point(GuiMessage::kPenDown, 40, 25);
+  box->Message(down);
+  GuiMessage small = GuiMessage::Point(GuiMessage::kPenMove, 44, 25);
+  box->Message(small);
+  EXPECT_EQ(edit->bounds.left, left);
+  GuiMessage far = GuiMessage::Point(GuiMessage::kPenMove, 50, 25);
+  box->Message(far);
+  EXPECT_EQ(edit->bounds.left, left + 10);
+  GuiMessage up = GuiMessage::Point(GuiMessage::kPenUp, 50, 25);
+  box->Message(up);
+  box->DisableDragScroll();
+}
+
+TEST_F(EntryBoxTest, CopyingAnotherEditsStateTakesItsContentAndCursor) {
+  MathEdit other(kittest::R(10, 100, 40, 116), true, 15, false, 3072, 3072);
+  other.InsertText(CalcString("y+2"), false);
+  other.MoveCursorTo(MathCursor(other.Root(), 1));
+  box->CopyStateFrom(other);
+  CalcString text;
+  edit->GetFullText(text, false);
+  EXPECT_STREQ(text.Text(), "y+2");
+  EXPECT_EQ(edit->Cursor().Position(), 1);
+  // A private copy: typing into one leaves the other.
+  Type("z");
+  CalcString theirs;
+  other.GetFullText(theirs, false);
+  EXPECT_STREQ(theirs.Text(), "y+2");
+}
+
+TEST_F(EntryBoxTest, AWindowHostKeepsTheCaretInViewWithItsScrollBars) {
+  auto* host = new MathEditWindow(kittest::R(10, 60, 70, 100), 14, 0, false);
+  window->Add(host, 1);
+  MathEdit* hosted = host->Edit();
+  ASSERT_NE(hosted, nullptr);
+  EXPECT_EQ(MathEditOf(*host), hosted);
+  root->SetFocus(hosted);
+  for (const char* p = "123456789+123456789+1"; *p != '\0'; ++p) {
+    GuiMessage key = GuiMessage::Key(static_cast<unsigned char>(*p), 0);
+    key.target = hosted;
+    hosted->Message(key);
+    queue->DispatchPending();
+  }
+  EXPECT_TRUE(geo::ContainsRect(host->client, hosted->CaretScreenRect()));
+  EXPECT_LT(hosted->bounds.left, host->client.left);
 }
 
 }  // namespace

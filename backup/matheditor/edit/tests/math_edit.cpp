@@ -2,6 +2,7 @@
 // undo and the size limits.
 #include "backup/matheditor/edit/math_edit.h"
 #include "backup/matheditor/nodes/tests/node_fixture.h"
+#include "backup/widgets/modal_memento.h"
 
 namespace {
 
@@ -158,7 +159,7 @@ TEST_F(MathEditTest, BackspaceSelectsATemplateThenDeletesItOrDissolvesAFraction)
 
 TEST_F(MathEditTest, AChangeBeyondTheLimitsRollsBackSilently) {
   root->SetFocus(nullptr);
-  edit->Destroy(edit);
+  window->Destroy(edit);
   edit = new MathEdit(kittest::R(4, 20, 20, 36), true, 12, false, 10, 3);
   window->Add(edit, 1);
   root->SetFocus(edit);
@@ -168,6 +169,123 @@ TEST_F(MathEditTest, AChangeBeyondTheLimitsRollsBackSilently) {
   EXPECT_EQ(Text(), "abc");
   EXPECT_TRUE(edit->InsertText(CalcString("abcdef"), true));
   EXPECT_EQ(Text(), "abcdef");
+  // A template beyond the node limit leaves the expression as it was.
+  root->SetFocus(nullptr);
+  window->Destroy(edit);
+  edit = new MathEdit(kittest::R(4, 20, 20, 36), true, 12, false, 2, 10);
+  window->Add(edit, 1);
+  root->SetFocus(edit);
+  Type("ab");
+  EXPECT_TRUE(edit->ApplyTemplate(3863));
+  EXPECT_EQ(Text(), "ab");
+  Type("c");
+  EXPECT_EQ(Text(), "abc");
+}
+
+}  // namespace
+
+namespace {
+
+class MathEditModes : public MathEditTest {};
+
+TEST_F(MathEditModes, ModesFontsWrappingAndTheMemento) {
+  Type("ab");
+  // Setting the read-only mode it already has changes nothing.
+  const std::uint8_t before = edit->Mode();
+  edit->SetMode2(false);
+  EXPECT_EQ(edit->Mode(), before);
+  // Wrapping needs a selection.
+  edit->WrapSelection(CalcString("sin("), CalcString(")"));
+  EXPECT_EQ(Text(), "ab");
+  edit->SelectAll();
+  edit->WrapSelection(CalcString("sin("), CalcString(")"));
+  EXPECT_EQ(Text(), "sin(ab)");
+  // The font walk gives the top-level text the second font and back.
+  EXPECT_FALSE(edit->UsesFont1());
+  edit->ToggleFont();
+  EXPECT_TRUE(edit->UsesFont1());
+  edit->ToggleFont();
+  EXPECT_FALSE(edit->UsesFont1());
+  // An empty text pasted takes no undo snapshot.
+  edit->PasteText(CalcString(""));
+  edit->Undo();
+  EXPECT_EQ(Text(), "ab");  // the undo went back over the wrap, not the empty paste
+  // The memento restores the cursor by node index while focused.
+  edit->MoveCursorTo(MathCursor(edit->Root(), 1));
+  GuiMementoHolder holder;
+  GuiMessage save(GuiMessage::kSaveState, edit);
+  save.SetPointer(&holder);
+  edit->Message(save);
+  ASSERT_NE(holder.memento, nullptr);
+  edit->MoveCursorTo(MathCursor(edit->Root(), 2));
+  holder.memento->Restore();
+  EXPECT_EQ(edit->Cursor().Position(), 1);
+  // Taken without the focus, it restores nothing.
+  MathEdit elsewhere(kittest::R(4, 80, 20, 96), true, 13, false, 3072, 3072);
+  window->Add(&elsewhere, 0);
+  root->SetFocus(&elsewhere);
+  ASSERT_NE(root->Focus(), edit);
+  GuiMementoHolder other;
+  save.SetPointer(&other);
+  edit->Message(save);
+  root->SetFocus(edit);
+  edit->MoveCursorTo(MathCursor(edit->Root(), 2));
+  ASSERT_NE(other.memento, nullptr);
+  other.memento->Restore();
+  EXPECT_EQ(edit->Cursor().Position(), 2);
+  window->Remove(&elsewhere, 0);
+}
+
+TEST_F(MathEditModes, AReadOnlyControlSelectsWithoutTheMarkAndRefusesChanges) {
+  MathEdit shown(kittest::R(4, 80, 20, 96), true, 13, true, 3072, 3072);
+  shown.InsertText(CalcString("x+1"), false);
+  shown.SelectAll();
+  EXPECT_TRUE(shown.HasSelection());
+  EXPECT_EQ(shown.Mode() & MathEdit::kSelectAllMark, 0);
+  shown.PasteText(CalcString("2"));
+  EXPECT_FALSE(shown.ApplyTemplate(3861));
+  EXPECT_TRUE(shown.ApplyTemplate(3869));  // handled, nothing changed
+  CalcString text;
+  shown.GetFullText(text, false);
+  EXPECT_STREQ(text.Text(), "x+1");
+}
+
+}  // namespace
+
+namespace {
+
+class MathEditPointer : public MathEditTest {
+ protected:
+  void Press(int x) { edit->PointerDown(GuiPoint{static_cast<std::int16_t>(x), 4}); }
+  void Move(int x) { edit->PointerMove(GuiPoint{static_cast<std::int16_t>(x), 4}); }
+  void Release(int x) { edit->PointerUp(GuiPoint{static_cast<std::int16_t>(x), 4}); }
+};
+
+TEST_F(MathEditPointer, DraggingTheOwnSelectionMovesItAndReleasingOnItOnlyClearsIt) {
+  Type("abcd");
+  Press(1);
+  Move(12);
+  Release(12);
+  ASSERT_TRUE(edit->HasSelection());
+  EXPECT_EQ(Text(true), "select(ab)cd");
+  // Pressed and released inside the selection: it is only cleared.
+  Press(5);
+  Release(6);
+  EXPECT_FALSE(edit->HasSelection());
+  EXPECT_EQ(Text(), "abcd");
+  // Selected again and dragged to the end: the text moves.
+  Press(1);
+  Move(12);
+  Release(12);
+  ASSERT_TRUE(edit->HasSelection());
+  Press(5);
+  Move(15);
+  Move(23);
+  Release(23);
+  EXPECT_EQ(Text(), "cdab");
+  // One undo brings the text back where it was.
+  edit->Undo();
+  EXPECT_EQ(Text(), "abcd");
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
 // Layout figures in the kit's font (digits 6 wide) and node editing.
+#include <algorithm>
+#include <vector>
+
 #include "backup/matheditor/nodes/math_binary_nodes.h"
+#include "backup/matheditor/nodes/math_grid_nodes.h"
 #include "backup/matheditor/nodes/math_measure.h"
 #include "backup/matheditor/nodes/math_one_child_nodes.h"
 #include "backup/matheditor/nodes/math_pair_node.h"
 #include "backup/matheditor/nodes/tests/node_fixture.h"
+#include "backup/widgets/text_mixin.h"
 
 namespace {
 
@@ -62,6 +67,34 @@ TEST_F(NodeLayout, AParenAroundAnEmptyChildIsAsLargeAsD) {
   EXPECT_EQ(paren->Height(), d.y + 1);
 }
 
+TEST_F(NodeLayout, RootsSystemsAndRowsFollowTheirFigures) {
+  // A taller index lowers the radicand by half the difference.
+  MathNodeHandle radicand = Text("x");
+  MathNodeHandle index(new MathFractionNode(Text("1"), Text("2")));
+  MathNodeHandle root(new MathNthRootNode(radicand, index));
+  LayOut(root.Get());
+  const int a = radicand->Height() + 5, b = index->Height() + 8;
+  ASSERT_GT(b, a);
+  EXPECT_EQ(radicand->Top() - root->Top(), 3 + (b - a) / 2);
+  EXPECT_EQ(root->Height(), b);
+  // A system whose variables are 10 high: d = max(10 - 6, 2).
+  std::vector<MathNodeHandle> equations = {Text("x=1")};
+  MathNodeHandle grid(MathMatrixNode::Make(equations, 1, 1));
+  MathNodeHandle variables = Text("x");
+  MathNodeHandle system(new MathSolveNode(grid, variables));
+  LayOut(system.Get());
+  const int d = std::max(variables->Height() - 6, 2);
+  EXPECT_EQ(system->Height(), grid->Height() + d + 2);
+  EXPECT_EQ(system->Descent(), d + grid->Descent());
+  // A row aligns a short text with a taller fraction on one line.
+  MathNodeHandle t = Text("a");
+  MathNodeHandle f(new MathFractionNode(Text("1"), Text("2")));
+  MathNodeHandle row(new MathPairNode(t, f));
+  LayOut(row.Get());
+  EXPECT_EQ(t->Top() - row->Top(), f->Ascent() - t->Ascent());
+  EXPECT_EQ(row->Height(), f->Ascent() + std::max(t->Descent(), f->Descent()));
+}
+
 using NodeEditing = mathtest::NodeTest;
 
 TEST_F(NodeEditing, TextsSplitAroundAnInsertedTemplate) {
@@ -79,6 +112,46 @@ TEST_F(NodeEditing, TextsSplitAroundAnInsertedTemplate) {
   ab2->InsertNodeAt(merged, twelve, 2, at);
   EXPECT_EQ(merged.Get(), ab2.Get());
   EXPECT_EQ(Linear(merged.Get()), "ab12");
+}
+
+TEST_F(NodeEditing, TextNodeEdgesKindsAndFonts) {
+  MathNodeHandle abc = Text("abc");
+  MathNodeHandle out;
+  abc->DeleteSpan(out, MathRange::MakeSpan(1, 2));
+  EXPECT_EQ(Linear(out.Get()), "ac");
+  EXPECT_EQ(out->Length(), 2);
+  MathNodeHandle ab = Text("ab");
+  MathCursor c(ab, 1);
+  MathNodeHandle joined;
+  ab->InsertTextAt(joined, CalcString("xy"), 1, c);
+  EXPECT_EQ(Linear(joined.Get()), "axyb");
+  EXPECT_EQ(c.Position(), 3);
+  MathCursor end(ab, ab->Length());
+  EXPECT_EQ(ab->MoveCursor(end, 3, false), 1);
+  EXPECT_EQ(end.Position(), ab->Length());
+  // A two-byte character is one position; the caret after it measures both bytes.
+  MathNodeHandle wide = Text("\xEE\x50x");
+  EXPECT_EQ(wide->Length(), 2);
+  wide->Layout(nullptr);
+  EXPECT_EQ(wide->CaretLine(1).top.x - wide->Left(), MathMeasureText("\xEE\x50", -1, nullptr).x);
+  // Kind 2 has no width and answers -1; kind 0 is as wide as "d".
+  auto* hidden = new MathTextNode("", 2);
+  MathNodeHandle hiddenHandle(hidden);
+  hidden->Layout(nullptr);
+  EXPECT_EQ(hidden->Width(), 0);
+  EXPECT_EQ(hidden->NearestPosition(MathPoint{0, 0}), -1);
+  MathNodeHandle box = Text("");
+  box->Layout(nullptr);
+  EXPECT_EQ(box->Width(), MathMeasureChar(-1, nullptr).x);
+  // A copy of a range takes font entry 0; a clone keeps the font.
+  auto* bold = new MathTextNode("xy", 1);
+  MathNodeHandle boldHandle(bold);
+  bold->SetFont(GuiGetFont(1));
+  MathNodeHandle part, clone(bold->Clone());
+  bold->CopyRange(MathRange::MakeSpan(0, 1), part);
+  EXPECT_FALSE(static_cast<MathTextNode*>(part.Get())->UsesFont1());
+  EXPECT_TRUE(static_cast<MathTextNode*>(clone.Get())->UsesFont1());
+  EXPECT_EQ(static_cast<MathTextNode*>(part.Get())->Kind(), 0);
 }
 
 TEST_F(NodeEditing, TypingIntoTheSharedEmptyNodeLeavesItEmpty) {
