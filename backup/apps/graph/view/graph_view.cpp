@@ -19,8 +19,9 @@ constexpr int kMaxExponent = 997;
 
 bool On(int flag) { return SysGetSetupFlag(flag) == 1; }
 
-// 0 when min < max gives a positive dot, else 81 (min >= max) or 84.
-int DotError(const BcdReal& min, const BcdReal& max) { return LessEq(max, min) ? 81 : 84; }
+// The error of a dot that is not positive: 81 when min >= max, else 84 (the
+// difference underflowed), decided on the stored values.
+int DotError(const BcdReal& min, const BcdReal& max) { return ExactLess(min, max) ? 84 : 81; }
 
 // The rule that replaces the scale of a log axis: 1 below 20 decades, -1
 // below 120, else the error value 3 (no ticks).
