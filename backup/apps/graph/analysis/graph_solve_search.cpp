@@ -7,6 +7,7 @@
 #include "backup/algebra/kernel/decimal/bcd_round.h"
 #include "backup/apps/graph/settings/view_window.h"
 #include "backup/apps/graph/view/graph_bcd.h"
+#include "backup/apps/graph/view/graph_slopes.h"
 #include "backup/apps/graph/view/graph_trace_eval.h"
 #include "backup/framework/bridge/app_bridge.h"
 #include "backup/framework/bridge/app_text_eval.h"
@@ -70,13 +71,6 @@ BcdReal ReadStored(int slot) {
 }
 
 }  // namespace
-
-BcdReal GraphDerivativeStep(const BcdReal& c) {
-  if (!Finite(c)) return ErrorValue(3);
-  const int e = IsZero(c) ? 0 : BcdExponent(c);
-  if (e - 8 < -999 || e - 8 > 999) return ErrorValue(3);
-  return PowerOfTen(e - 8);
-}
 
 bool GraphRelativelyClose(const BcdReal& previous, const BcdReal& x) {
   if (!Finite(previous) || !Finite(x)) return false;

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "backup/algebra/kernel/decimal/bcd_real.h"
+#include "backup/apps/graph/view/graph_slopes.h"
 #include "backup/apps/graph/view/graph_view.h"
 
 inline constexpr int kKeyLeft = 608;
@@ -31,9 +32,6 @@ enum GraphSolveCommand : int {
   kSolveInflection = 3072,
 };
 
-// h = 10^(e - 8) for the decimal exponent e of c (0 for c = 0); the error
-// value 3 when the scaling fails.
-BcdReal GraphDerivativeStep(const BcdReal& c);
 // |(previous - x) / previous| < 1E-6.
 bool GraphRelativelyClose(const BcdReal& previous, const BcdReal& x);
 

@@ -3,6 +3,9 @@
 
 #include "backup/apps/graph/view/graph_trace_eval.h"
 
+#include <map>
+#include <string>
+
 #include "backup/algebra/kernel/decimal/bcd_mul.h"
 #include "backup/algebra/kernel/decimal_math/bcd_trig.h"
 #include "backup/algebra/kernel/service/cas_service.h"
@@ -21,7 +24,20 @@ void WriteSystemReal(std::uint16_t code, const BcdReal& value) {
   McsWriteItemBytes("system", name, 0, 12, value.bytes);
 }
 
+// The texts compiled while a scope is open, by text.
+struct CompileCache {
+  std::map<std::string, std::uint8_t*> blocks;
+  ~CompileCache() {
+    for (auto& entry : blocks) AppHeapRelease(entry.second);
+  }
+};
+CompileCache* openCache = nullptr;
+
 int EvalText(const std::string& text, const char* variable, const BcdReal& argument, int member, BcdReal* value) {
+  if (openCache != nullptr) {
+    auto found = openCache->blocks.find(text);
+    if (found != openCache->blocks.end()) return GraphEvalCompiled(found->second, variable, argument, member, value);
+  }
   CasErrorCode code = 0;
   std::uint8_t* compiled = AppCompileFunctionText(text.c_str(), AppHeapAllocate, &code);
   if (compiled == nullptr) {
@@ -29,11 +45,28 @@ int EvalText(const std::string& text, const char* variable, const BcdReal& argum
     return code != 0 ? code : 2;
   }
   const int result = GraphEvalCompiled(compiled, variable, argument, member, value);
-  AppHeapRelease(compiled);
+  if (openCache != nullptr) {
+    openCache->blocks.emplace(text, compiled);
+  } else {
+    AppHeapRelease(compiled);
+  }
   return result;
 }
 
 }  // namespace
+
+GraphCompileScope::GraphCompileScope() {
+  if (openCache == nullptr) {
+    openCache = new CompileCache();
+    active_ = true;
+  }
+}
+
+GraphCompileScope::~GraphCompileScope() {
+  if (!active_) return;
+  delete openCache;
+  openCache = nullptr;
+}
 
 int GraphEvalCompiled(const std::uint8_t* compiled, const char* variable, const BcdReal& argument, int member,
                       BcdReal* value) {
@@ -63,7 +96,7 @@ int GraphTraceFunction(const GraphPlotItem& item, const BcdReal& argument, int m
 }
 
 int GraphTracePolarParam(const GraphPlotItem& item, const BcdReal& t, int member, int angleUnit, BcdReal* x,
-                         BcdReal* y) {
+                         BcdReal* y, BcdReal* rOut) {
   if (item.IsParametric()) {
     if (const int code = EvalText(item.text, "t", t, member, x); code != 0) return code;
     if (const int code = EvalText(item.secondText, "t", t, member, y); code != 0) return code;
@@ -81,6 +114,7 @@ int GraphTracePolarParam(const GraphPlotItem& item, const BcdReal& t, int member
     BcdMul(*y, s);
     WriteSystemReal(0xE433, r);
     WriteSystemReal(0xE434, t);
+    if (rOut != nullptr) *rOut = r;
   }
   WriteSystemReal(0xE430, *x);
   WriteSystemReal(0xE431, *y);
