@@ -2,7 +2,11 @@
 // pixel writes with their screen echo, line styles, lines, marks and
 // rectangles, and the background of axes, ticks and grid.
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+
+#include "backup/apps/graph/window/graph_picture_items.h"
 
 #include "backup/apps/graph/view/graph_bcd.h"
 #include "backup/apps/graph/view/graph_view.h"
@@ -209,8 +213,7 @@ void GraphView::DrawRectangle(int x0, int y0, int x1, int y1, bool fill) {
 
 int GraphView::DrawBackground() {
   owner_.Picture().Clear();
-  // The background picture of StupPict is copied by the graph area when
-  // the window exists; here the axes and grid.
+  GraphDrawBackgroundPicture(owner_.Picture());
   if (DrawAxes() != 0) {
     owner_.Picture().Clear();
     return 1;
