@@ -1,0 +1,145 @@
+// The graph window on the calculator screen: opened through the factory
+// for Draw (3097), its picture and screen, Trace and Root with their keys,
+// the factory's reuse, and the program's pixel tests.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "backup/apps/graph/editor/graph_function_items.h"
+#include "backup/apps/graph/tests/graph_fixture.h"
+#include "backup/apps/graph/window/graph_area.h"
+#include "backup/apps/graph/window/graph_window.h"
+#include "backup/core/core_startup.h"
+#include "backup/framework/windows/app_main_window.h"
+#include "backup/framework/windows/app_window_factory.h"
+#include "backup/link/fonts/kit_glyph_source.h"
+#include "backup/widgets/calc_screen.h"
+#include "backup/widgets/tests/kit_fixture.h"
+#include "testing/screen_golden.h"
+
+namespace {
+
+using graphtest::D;
+using graphtest::Real;
+
+class HomePane : public AppWorkWindow {
+ public:
+  explicit HomePane(AppMainWindow* main) : AppWorkWindow(app_layout::kWholeRect, nullptr, nullptr, main) {
+    SetTypeCode(190);
+  }
+};
+
+class GraphWindowTest : public kittest::KitTest {
+ protected:
+  void SetUp() override {
+    KitTest::SetUp();
+    std::string error;
+    ASSERT_TRUE(linkfonts::InstallKitGlyphSource(ROMWRIGHT_BIN_DIR, &error)) << error;
+    ASSERT_NE(SysStartCore(1), 0);
+    SysSetSetupFlag(2, 1);
+    SysSetSetupFlag(25, 0);
+    SysSetSetupFlag(16, 1);
+    SysSetSetupFlag(15, 0);
+    SysSetSetupFlag(13, 0);
+    main = new AppMainWindow(kittest::R(0, 0, 159, 239), 40);
+    root->Add(main, 0);
+    home = new HomePane(main);
+    main->SetPane(nullptr, home, 1);
+    GraphRegisterWindows();
+  }
+  void TearDown() override {
+    KitTest::TearDown();
+    SysStopCore();
+    linkfonts::RemoveKitGlyphSource();
+  }
+  GraphWindow* Draw() {
+    EXPECT_EQ(GraphStoreFunction(1, kPlotY, 0, "x^2-1", 0, 1, nullptr), 0);
+    auto* w = static_cast<GraphWindow*>(AppOpenWindow(3097, nullptr, 1));
+    Settle();
+    return w;
+  }
+  void Signal(GraphWindow* w, int id) {
+    GuiMessage m(static_cast<std::uint16_t>(id * 16 + 136), w);
+    m.code = static_cast<std::uint16_t>(id);
+    w->Message(m);
+  }
+  void Key(GraphWindow* w, int key) {
+    GuiMessage m = GuiMessage::Key(static_cast<std::uint16_t>(key), 0);
+    m.target = w;
+    w->Message(m);
+  }
+  AppMainWindow* main = nullptr;
+  HomePane* home = nullptr;
+};
+
+TEST_F(GraphWindowTest, DrawOpensTheWindowBesideTheHomePaneAndPlots) {
+  EXPECT_EQ(GraphTestPixel(1, 1), -1);
+  GraphWindow* w = Draw();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->typeCode, 204);
+  EXPECT_EQ(main->OtherPane(w), home);
+  EXPECT_FALSE(w->TallPane());
+  EXPECT_TRUE(w->Picture().Lit(78, 98));  // the vertex (0, -1)
+  // The program's pixel test: row 1 of a half pane is picture row 50.
+  EXPECT_EQ(GraphTestPoint(Real("0"), Real("-1")), 1);
+  EXPECT_EQ(GraphTestPoint(Real("1"), Real("2")), 0);
+  EXPECT_EQ(GraphTestPixel(78, 49), 1);
+  EXPECT_EQ(GraphTestPixel(78, 90), -2);
+  EXPECT_EQ(GraphTestPoint(Real("9"), Real("0")), -2);
+  // The same request reuses the window.
+  EXPECT_EQ(AppOpenWindow(3097, nullptr, 1), w);
+  EXPECT_EQ(AppOpenWindow(3999, nullptr, 1), nullptr);
+  Settle();
+  const auto& pixels = GuiGetCalcScreen()->Pixels();
+  testsupport::PaletteImage screen;
+  screen.width = CalcScreen::kWidth;
+  screen.height = CalcScreen::kHeight;
+  screen.pixels.assign(pixels.begin(), pixels.end());
+  EXPECT_TRUE(testsupport::MatchesGolden(screen,
+                                         ROMWRIGHT_SOURCE_DIR "/backup/apps/graph/tests/golden/window_x_squared.png",
+                                         "graph_window_x_squared"));
+}
+
+TEST_F(GraphWindowTest, TraceStartsAtTheVertexAndStepsRight) {
+  GraphWindow* w = Draw();
+  ASSERT_NE(w, nullptr);
+  Signal(w, 3008);
+  ASSERT_EQ(w->Mode(), kGraphModeAnalysis);
+  EXPECT_EQ(D(w->Point().x), 0.0);
+  EXPECT_EQ(D(w->Point().y), -1.0);
+  for (int i = 0; i < 3; ++i) Key(w, 609);
+  EXPECT_DOUBLE_EQ(D(w->Point().x), 0.3);
+  EXPECT_DOUBLE_EQ(D(w->Point().y), -0.91);
+  Key(w, 27);
+  EXPECT_EQ(w->Mode(), kGraphModeIdle);
+}
+
+TEST_F(GraphWindowTest, RootStepsAndStopsSilently) {
+  GraphWindow* w = Draw();
+  ASSERT_NE(w, nullptr);
+  Signal(w, 3060);
+  ASSERT_EQ(w->Mode(), kGraphModeStepping);
+  EXPECT_EQ(D(w->Point().x), -1.0);
+  Key(w, 609);
+  EXPECT_EQ(D(w->Point().x), 1.0);
+  Key(w, 609);
+  EXPECT_EQ(D(w->Point().x), 1.0);
+  EXPECT_EQ(w->Mode(), kGraphModeStepping);
+  Key(w, 608);
+  EXPECT_EQ(D(w->Point().x), -1.0);
+}
+
+TEST_F(GraphWindowTest, QuickTrigThenPreviousRestoresTheView) {
+  GraphWindow* w = Draw();
+  ASSERT_NE(w, nullptr);
+  Signal(w, 3046);
+  ViewWindowRecord r{};
+  GraphLoadViewWindow(r);
+  EXPECT_DOUBLE_EQ(D(r.v[kViewXMax]), 9.4247779607694);
+  Signal(w, 3044);
+  GraphLoadViewWindow(r);
+  EXPECT_DOUBLE_EQ(D(r.v[kViewXMax]), 7.7);
+}
+
+}  // namespace

@@ -1,0 +1,323 @@
+// The 2D graph window: its children, the owner side of the graph view, the
+// commands and the trace and G-Solve modes.
+
+#include "backup/apps/graph/window/graph_window.h"
+
+#include <cstring>
+
+#include "backup/algebra/kernel/number_text/txt_number_format.h"
+#include "backup/apps/graph/analysis/graph_trace.h"
+#include "backup/apps/graph/analysis/graph_zoom.h"
+#include "backup/apps/graph/settings/view_window.h"
+#include "backup/apps/graph/window/graph_area.h"
+#include "backup/framework/editing/edit_line.h"
+#include "backup/framework/ui/message_boxes.h"
+#include "backup/framework/windows/app_main_window.h"
+#include "backup/framework/windows/app_window_factory.h"
+#include "backup/memstore/store/mcs_marks.h"
+#include "backup/widgets/buttons.h"
+#include "backup/widgets/gui_root.h"
+#include "backup/widgets/message_queue.h"
+#include "backup/widgets/widget_geometry.h"
+
+namespace {
+
+constexpr int kEditLineRows = 16;
+constexpr std::uint16_t kEditLineId = 2600;
+constexpr std::uint16_t kEditLineStyle = 0x2102;
+constexpr std::uint16_t kEditLineCapacity = 3072;
+constexpr int kTallRows = 120;
+constexpr int kKeyEscape = 27;
+
+bool IsClickSignal(const GuiMessage& m) {
+  return m.type >= 136 && (m.type - 136) % 16 == 0 && (m.type - 136) / 16 == m.code;
+}
+
+std::string Number(const BcdReal& v) {
+  char text[40] = {};
+  TxtFormatReal(v, text);
+  return text;
+}
+
+// The candidates a command offers, in stack order.
+std::vector<int> Candidates(GraphView& view, int command) {
+  const GraphSelectionMask mask = GraphSolveMask(command);
+  std::vector<int> out;
+  for (int i = 0; i < view.ItemCount(); ++i) {
+    const std::uint32_t f = view.Item(i).flags;
+    if ((f & mask.any) != 0 && (f & mask.none) == 0) out.push_back(i);
+  }
+  return out;
+}
+
+int WindowVariant(const AppWorkWindow* window) { return static_cast<const GraphWindow*>(window)->Variant(); }
+
+AppWorkWindow* BuildGraphWindow(const Rect& pane, AppMainWindow* main) { return new GraphWindow(pane, main); }
+
+GraphWindow* OpenGraphWindow() {
+  AppMainWindow* main = AppFindMainWindow();
+  if (main == nullptr) return nullptr;
+  AppWorkWindow* w = main->MenuOwner();
+  if (w != nullptr && w->typeCode == GraphWindow::kType) return static_cast<GraphWindow*>(w);
+  w = main->OtherPane(w);
+  if (w != nullptr && w->typeCode == GraphWindow::kType) return static_cast<GraphWindow*>(w);
+  return nullptr;
+}
+
+}  // namespace
+
+GraphWindow::GraphWindow(const Rect& pane, AppMainWindow* main) : AppWorkWindow(pane, nullptr, nullptr, main) {
+  SetTypeCode(kType);
+  McsTestChangedFor(kType);
+  const Rect& c = client;
+  editLine_ = new EditLine(geo::Make(c.left, c.bottom - kEditLineRows + 1, c.right, c.bottom), "", kEditLineId,
+                           kEditLineStyle, kEditLineCapacity);
+  Add(editLine_, 0);
+  area_ = new GraphArea(geo::Make(c.left, c.top, c.right, c.bottom - kEditLineRows));
+  area_->tall = geo::Height(bounds) >= kTallRows;
+  Add(area_, 0);
+  view_ = std::make_unique<GraphView>(*this);
+}
+
+GraphWindow::~GraphWindow() {
+  mode_ = kGraphModeIdle;
+  view_.reset();
+}
+
+Widget* GraphWindow::DefaultFocusChild() { return area_; }
+
+std::string GraphWindow::EditText() const {
+  const char* t = editLine_->Text();
+  return t != nullptr ? t : "";
+}
+
+GraphPicture& GraphWindow::Picture() { return area_->picture; }
+
+bool GraphWindow::TallPane() const { return area_->tall; }
+
+void GraphWindow::EchoPixel(int column, int row, bool lit) { area_->PlotPixelDirect(column, row, lit); }
+
+void GraphWindow::ShowPicture() { area_->DrawPicture(); }
+
+void GraphWindow::SetEditLine(const std::string& text) {
+  editLine_->SetText(text.c_str());
+  editLine_->InvalidateBounds();
+  editLine_->Draw();
+}
+
+void GraphWindow::ShowError(int code) {
+  if (code != 0) AppShowError(code, 0);
+}
+
+void GraphWindow::PurgeMessages() { GuiGetMessageQueue()->PurgeTarget(this); }
+
+void GraphWindow::ShowReadouts(bool on) {
+  if (!on) {
+    area_->Destroy(readoutX_);
+    area_->Destroy(readoutY_);
+    readoutX_ = readoutY_ = nullptr;
+    return;
+  }
+  const Rect& a = area_->client;
+  const int middle = (a.left + a.right) / 2;
+  if (readoutX_ == nullptr) {
+    readoutX_ = new TextLabel(geo::Make(a.left + 1, a.bottom - 7, middle, a.bottom), "", 0, 0x2040);
+    readoutX_->status &= static_cast<std::uint16_t>(~0x40);
+    area_->Add(readoutX_, 1);
+  }
+  if (readoutY_ == nullptr) {
+    readoutY_ = new TextLabel(geo::Make(middle + 7, a.bottom - 7, a.right, a.bottom), "", 0, 0x2040);
+    readoutY_->status &= static_cast<std::uint16_t>(~0x40);
+    area_->Add(readoutY_, 1);
+  }
+}
+
+void GraphWindow::ShowPoint() {
+  ShowReadouts(true);
+  readoutX_->SetText(("xc=" + Number(point_.x)).c_str());
+  readoutY_->SetText(("yc=" + Number(point_.y)).c_str());
+  const int offset = TallPane() ? 0 : kGraphHalfPaneFirstRow;
+  if (point_.bits == 0) {
+    area_->ShowCursor(point_.column, point_.row + offset);
+  } else {
+    area_->HideCursor();
+  }
+  area_->DrawPicture();
+}
+
+int GraphWindow::EndMode(bool redraw) {
+  if (mode_ != kGraphModeIdle) {
+    mode_ = kGraphModeIdle;
+    area_->HideCursor();
+    ShowReadouts(false);
+    if (view_->ItemCount() == kGraphMaxItems) view_->PopItem();
+    if (view_->ItemCount() == kGraphMaxItems - 1) view_->PopItem();
+    GuiGetMessageQueue()->PurgeTarget(area_);
+    if (redraw) {
+      InvalidateBounds();
+      Draw();
+    }
+  } else if (!EditText().empty()) {
+    area_->HideCursor();
+    ShowReadouts(false);
+    SetEditLine("");
+  }
+  ViewWindowRecord check{};
+  return view_->LoadView(check, false);
+}
+
+void GraphWindow::StartTrace() {
+  const std::vector<int> offered = Candidates(*view_, 3011);
+  if (offered.empty()) {
+    ShowError(49);
+    return;
+  }
+  point_ = GraphSolveState{};
+  point_.command = 3008;
+  point_.item = offered.front();
+  if (const int code = GraphTraceStartX(*view_, point_); code != 0) {
+    ShowError(code);
+    return;
+  }
+  mode_ = kGraphModeAnalysis;
+  ShowPoint();
+}
+
+void GraphWindow::StartSolve(int command) {
+  const std::vector<int> offered = Candidates(*view_, command);
+  const std::size_t needed = command == kSolveIntersect ? 2 : 1;
+  if (offered.size() < needed) {
+    ShowError(21);
+    return;
+  }
+  point_ = GraphSolveState{};
+  point_.command = command;
+  point_.item = offered[0];
+  if (command == kSolveIntersect) {
+    point_.secondItem = offered[1];
+    point_.secondMember = 1;
+  }
+  if (const int code = GraphSolveStart(*view_, point_); code != 0) {
+    ShowError(code);
+    return;
+  }
+  mode_ = kGraphModeStepping;
+  ShowPoint();
+}
+
+void GraphWindow::Command(int id) {
+  switch (id) {
+    case 3097:
+    case 3014:
+      if (const int code = EndMode(false); code != 0) {
+        ShowError(code);
+        return;
+      }
+      if (view_->DrawGraphFunctions() == 0) programDrawId_ = 3097;
+      return;
+    case 3013:
+      EndMode(false);
+      view_->Redraw(true);
+      return;
+    case 3008:
+      if (const int code = EndMode(false); code != 0) {
+        ShowError(code);
+        return;
+      }
+      StartTrace();
+      return;
+    case kSolveRoot:
+    case kSolveMax:
+    case kSolveMin:
+    case kSolveYIntercept:
+    case kSolveIntersect:
+      if (const int code = EndMode(false); code != 0) {
+        ShowError(code);
+        return;
+      }
+      StartSolve(id);
+      return;
+    default:
+      if (id >= 3039 && id <= 3051) {
+        EndMode(false);
+        GraphZoomCommand(*view_, id);
+      }
+      return;
+  }
+}
+
+void GraphWindow::HandleKey(int key) {
+  int result = 0;
+  if (mode_ == kGraphModeAnalysis) {
+    result = GraphTraceKeyX(*view_, point_, key);
+  } else if (mode_ == kGraphModeStepping) {
+    if (key == kKeyEscape) {
+      result = 2;
+    } else {
+      result = GraphSolveKey(*view_, point_, key);
+      if (result != 0) {
+        ShowError(result);
+        result = 2;
+      }
+    }
+  }
+  if (result != 0) {
+    EndMode(true);
+    return;
+  }
+  ShowPoint();
+}
+
+std::uint16_t GraphWindow::Message(GuiMessage& message) {
+  if (IsClickSignal(message) && message.code >= 3000) {
+    Command(message.code);
+    return 1;
+  }
+  if (message.type == GuiMessage::kKey && mode_ != kGraphModeIdle) {
+    HandleKey(message.code);
+    return 1;
+  }
+  if (message.type == 8 && redrawPending_) {
+    redrawPending_ = false;
+    const std::uint16_t result = AppWorkWindow::Message(message);
+    view_->RedrawBackground();
+    return result;
+  }
+  return AppWorkWindow::Message(message);
+}
+
+void GraphRegisterWindows() {
+  AppWindowRow row;
+  row.type = GraphWindow::kType;
+  row.variant = GraphWindow::kType;
+  row.build = BuildGraphWindow;
+  row.variantOf = WindowVariant;
+  for (int id : {204, 3090, 3097, 3109, 3110}) AppRegisterWindow(id, row);
+  AppWindowRow table = row;
+  table.extraType = static_cast<std::uint16_t>(3109 * 16 + 136);
+  table.extraCode = 3109;
+  AppRegisterWindow(3009, table);
+  table.extraType = static_cast<std::uint16_t>(3097 * 16 + 136);
+  table.extraCode = 3097;
+  AppRegisterWindow(3011, table);
+}
+
+int GraphTestPixel(int column, int row) {
+  GraphWindow* w = OpenGraphWindow();
+  if (w == nullptr) return -1;
+  GraphView& v = w->View();
+  if (row < v.Top() + 1 || row > v.Bottom() + 1 || column < v.Left() || column > v.Right()) return -2;
+  const int pictureRow = (row - 1) + (w->TallPane() ? 0 : kGraphHalfPaneFirstRow);
+  return w->Picture().Lit(column, pictureRow) ? 1 : 0;
+}
+
+int GraphTestPoint(const BcdReal& x, const BcdReal& y) {
+  GraphWindow* w = OpenGraphWindow();
+  if (w == nullptr) return -1;
+  GraphView& v = w->View();
+  int column = 0;
+  int row = 0;
+  if (v.XToColumn(x, &column) != 0 || v.YToRow(y, &row) != 0) return -2;
+  const int pictureRow = row + (w->TallPane() ? 0 : kGraphHalfPaneFirstRow);
+  return w->Picture().Lit(column, pictureRow) ? 1 : 0;
+}
