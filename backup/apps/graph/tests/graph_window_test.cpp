@@ -10,6 +10,7 @@
 #include "backup/apps/graph/tests/graph_fixture.h"
 #include "backup/apps/graph/window/graph_area.h"
 #include "backup/apps/graph/window/graph_window.h"
+#include "backup/apps/main/prg_graph_tests.h"
 #include "backup/core/core_startup.h"
 #include "backup/framework/windows/app_main_window.h"
 #include "backup/framework/windows/app_window_factory.h"
@@ -87,6 +88,9 @@ TEST_F(GraphWindowTest, DrawOpensTheWindowBesideTheHomePaneAndPlots) {
   EXPECT_EQ(GraphTestPixel(78, 49), 1);
   EXPECT_EQ(GraphTestPixel(78, 90), -2);
   EXPECT_EQ(GraphTestPoint(Real("9"), Real("0")), -2);
+  // The program language asks through its own names.
+  EXPECT_EQ(PrgTestPixel(78, 49), 1);
+  EXPECT_EQ(PrgTestPoint(Real("1"), Real("0")), 1);
   // The same request reuses the window.
   EXPECT_EQ(AppOpenWindow(3097, nullptr, 1), w);
   EXPECT_EQ(AppOpenWindow(3999, nullptr, 1), nullptr);

@@ -8,6 +8,7 @@
 #include "backup/algebra/kernel/number_text/txt_number_format.h"
 #include "backup/apps/graph/analysis/graph_trace.h"
 #include "backup/apps/graph/analysis/graph_zoom.h"
+#include "backup/apps/main/prg_graph_tests.h"
 #include "backup/apps/graph/settings/view_window.h"
 #include "backup/apps/graph/window/graph_area.h"
 #include "backup/framework/editing/edit_line.h"
@@ -300,6 +301,7 @@ void GraphRegisterWindows() {
   table.extraType = static_cast<std::uint16_t>(3097 * 16 + 136);
   table.extraCode = 3097;
   AppRegisterWindow(3011, table);
+  PrgInstallGraphTests(GraphTestPixel, GraphTestPoint);
 }
 
 int GraphTestPixel(int column, int row) {

@@ -84,7 +84,8 @@ class GraphWindow : public AppWorkWindow, public GraphViewOwner {
 };
 
 // The factory rows of the 2D graph window (request ids 204, 3009, 3011,
-// 3090, 3097, 3109, 3110), installed after core start.
+// 3090, 3097, 3109, 3110) and the program's pixel tests, installed after
+// core start (core stop resets both).
 void GraphRegisterWindows();
 
 // The pixel tests of the program commands on the open 2D graph window
