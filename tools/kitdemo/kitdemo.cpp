@@ -14,6 +14,9 @@
 // box; the PNG is the screen when the script has ended. It prints the
 // layout state, the keyboard's bounds and the edit line's text.
 //
+// A script whose first step is "demo graph" runs the graph demo
+// (graph_demo.h): the Graph & Table application's windows on seeded data.
+//
 // Text is drawn with the calculator font files TLBasicFont and TLBoldFont
 // from DIR (default: the program's own folder, where the build puts them).
 //
@@ -48,6 +51,7 @@
 #include "backup/widgets/message_window.h"
 #include "backup/widgets/widget_geometry.h"
 #include "platform/known_folders.h"
+#include "tools/kitdemo/graph_demo.h"
 
 namespace {
 
@@ -239,14 +243,17 @@ void RunFrameworkDemo(GuiRoot* root) {
 }
 
 // The script's text, and whether its first step asks for the framework
-// demo (that line is blanked so that line numbers stay as written).
-bool ReadScript(const std::string& path, std::string* text, bool* framework) {
+// or the graph demo (that line and the graph demo's seed lines are blanked
+// so that line numbers stay as written).
+bool ReadScript(const std::string& path, std::string* text, bool* framework, bool* graph,
+                std::vector<std::string>* seeds) {
   std::ifstream in(path);
   if (!in) return false;
   std::ostringstream all;
   std::string line;
   bool first = true;
   *framework = false;
+  *graph = false;
   while (std::getline(in, line)) {
     std::string trimmed = line;
     while (!trimmed.empty() && (trimmed.back() == '\r' || trimmed.back() == ' ')) trimmed.pop_back();
@@ -257,6 +264,14 @@ bool ReadScript(const std::string& path, std::string* text, bool* framework) {
         *framework = true;
         line = "#";
       }
+      if (trimmed == "demo graph") {
+        *graph = true;
+        line = "#";
+      }
+    }
+    if (*graph && trimmed.rfind("seed ", 0) == 0) {
+      seeds->push_back(trimmed);
+      line = "#";
     }
     all << line << '\n';
   }
@@ -302,7 +317,9 @@ int main(int argc, char** argv) {
   std::string error;
   std::string scriptText;
   bool framework = false;
-  if (!ReadScript(scriptPath, &scriptText, &framework)) {
+  bool graph = false;
+  std::vector<std::string> seeds;
+  if (!ReadScript(scriptPath, &scriptText, &framework, &graph, &seeds)) {
     std::fprintf(stderr, "kitdemo: %s cannot be read\n", scriptPath.c_str());
     return 1;
   }
@@ -321,7 +338,9 @@ int main(int argc, char** argv) {
   GuiStartRoot(nullptr);
   GuiRoot* root = GuiGetRoot();
   demo.script = &script;
-  if (framework) {
+  if (graph) {
+    if (!RunGraphDemo(root, script, seeds, demo.png)) demo.pngFailed = true;
+  } else if (framework) {
     RunFrameworkDemo(root);
   } else {
     MessageQueue::SetPumpHook(&Pump);
