@@ -13,6 +13,7 @@
 #include "backup/apps/graph/editor/graph_function_items.h"
 #include "backup/apps/graph/settings/view_window.h"
 #include "backup/apps/graph/window/graph_window.h"
+#include "backup/apps/tables/table/table_window.h"
 #include "backup/core/core_startup.h"
 #include "backup/framework/windows/app_main_window.h"
 #include "backup/framework/windows/app_window_factory.h"
@@ -30,6 +31,7 @@ namespace {
 
 constexpr long kPrintTrace = 9000;
 constexpr long kPrintTable = 9001;
+constexpr long kPrintView = 9002;
 
 // The home pane: a request id it receives opens that window beside it.
 class HomePane : public AppWorkWindow {
@@ -72,6 +74,12 @@ void PrintTrace() {
   std::fflush(stdout);
 }
 
+void PrintView() {
+  std::printf("x %s..%s y %s..%s\n", Number(SystemReal("\xE4\x1A")).c_str(), Number(SystemReal("\xE4\x1B")).c_str(),
+              Number(SystemReal("\xE4\x1E")).c_str(), Number(SystemReal("\xE4\x1F")).c_str());
+  std::fflush(stdout);
+}
+
 void PrintTable() {
   std::uint32_t rows = 0, columns = 0;
   if (McsGetMatrixDims("system", "\xE4\x2F", nullptr, nullptr, nullptr, nullptr, &rows, &columns) != 0) {
@@ -88,7 +96,9 @@ void PrintTable() {
       if (McsLocateMatrixElement("system", "\xE4\x2F", r, c, &size, &data, &kind) == 0 && size >= 12) {
         std::memcpy(v.bytes, data, 12);
       }
-      line += (c == 0 ? "" : " ") + Number(v);
+      char cell[40] = {};
+      TxtFormatRealAs(v, cell, 10, 0, 6);  // as the table's cells show them
+      line += (c == 0 ? "" : " ") + std::string(cell);
     }
     std::printf("%s\n", line.c_str());
   }
@@ -162,14 +172,16 @@ bool RunGraphDemo(GuiRoot* root, GuiScript& script, const std::vector<std::strin
   auto* home = new HomePane(main);
   main->SetPane(nullptr, home, 1);
   GraphRegisterWindows();
+  TableRegisterWindows();
   GuiMessage redraw(GuiMessage::kRedraw, main);
   main->Message(redraw);
   state.script = &script;
   state.png = png;
   script.SetCommandTranslator([main](long id, GuiMessage* m) {
-    if (id == kPrintTrace || id == kPrintTable) {
+    if (id == kPrintTrace || id == kPrintTable || id == kPrintView) {
       if (id == kPrintTrace) PrintTrace();
       if (id == kPrintTable) PrintTable();
+      if (id == kPrintView) PrintView();
       m->type = 0;
       m->target = main;
       return true;

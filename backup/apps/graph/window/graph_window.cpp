@@ -238,6 +238,11 @@ void GraphWindow::Command(int id) {
       }
       StartSolve(id);
       return;
+    case 3102:
+    case 3103:
+      // The tables open beside the graph.
+      AppOpenWindow(id, nullptr, 1);
+      return;
     default:
       if (id >= 3039 && id <= 3051) {
         EndMode(false);
