@@ -26,7 +26,7 @@ def ours(bench):
     times = {}
     for b in json.loads(out)["benchmarks"]:
         unit = {"ms": 1e-3, "us": 1e-6, "ns": 1e-9, "s": 1.0}[b["time_unit"]]
-        times[b["name"]] = b["real_time"] * unit
+        times[b["name"].split("/")[0]] = b["real_time"] * unit
     return times["BM_Table9999Sin"], times["BM_Table9999Cubic"]
 
 
@@ -52,7 +52,7 @@ def gp_times():
               "t=getabstime(); for(i=0,%d,my(x=i/1000.); x^3-3*x); b=getabstime()-t;\n"
               "print(a, \" \", b)\n") % (ROWS - 1, ROWS - 1)
     out = subprocess.run(["gp", "-q", "-f"], input=script, capture_output=True, text=True, check=True).stdout
-    a, b = out.split()
+    a, b = out.strip().splitlines()[-1].split()  # the last line; \p echoes the precision first
     return float(a) / 1000, float(b) / 1000
 
 

@@ -109,6 +109,12 @@ void NumberTableGenerator::CollectSources() {
 }
 
 void NumberTableGenerator::Put(int row, int column, const BcdReal& value) {
+  if (gathering_) {
+    const std::size_t at = static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(cellColumns_) +
+                           static_cast<std::size_t>(column - 1);
+    if (column >= 1 && column <= cellColumns_ && at < cells_.size()) cells_[at] = value;
+    return;
+  }
   McsSetMatrixElement("system", kTable, kElementBytes, static_cast<std::uint32_t>(row - 1),
                       static_cast<std::uint32_t>(column - 1), kRealKind, value.bytes);
 }
@@ -176,6 +182,14 @@ int NumberTableGenerator::Generate() {
   return result;
 }
 
+int NumberTableGenerator::WriteGathered(int rows) {
+  gathering_ = false;
+  const int status = McsWriteMatrixElements("system", kTable, kElementBytes, kRealKind, cells_.data(),
+                                            static_cast<std::uint32_t>(rows * cellColumns_));
+  cells_.clear();
+  return status == 0 ? 0 : kMemory;
+}
+
 int NumberTableGenerator::FillFromRange() {
   const BcdReal start = ReadSystem(0xE42C);
   const BcdReal end = ReadSystem(0xE42D);
@@ -198,13 +212,22 @@ int NumberTableGenerator::FillFromRange() {
                       static_cast<std::uint32_t>(columns), kRealKind) != 0) {
     return kMemory;
   }
+  cellColumns_ = columns;
+  cells_.assign(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns), BcdReal{});
+  gathering_ = true;
   for (int i = 0; i < rows; ++i) {
     BcdReal value = Add(Mul(step, Int(i)), start);
-    if (BcdCheckError(value) != 0) return BcdErrorCode(value) != 0 ? BcdErrorCode(value) : kRangeError;
+    if (BcdCheckError(value) != 0) {
+      gathering_ = false;
+      return BcdErrorCode(value) != 0 ? BcdErrorCode(value) : kRangeError;
+    }
     if (i > 0) value = GraphSnapToZero(value, step);
-    if (const int code = FillRow(value, i + 1); code != 0) return code;
+    if (const int code = FillRow(value, i + 1); code != 0) {
+      gathering_ = false;
+      return code;
+    }
   }
-  return 0;
+  return WriteGathered(rows);
 }
 
 int NumberTableGenerator::FillFromList() {
@@ -241,14 +264,23 @@ int NumberTableGenerator::FillFromList() {
   if (McsCreateMatrix("system", kTable, kElementBytes, count, static_cast<std::uint32_t>(columns), kRealKind) != 0) {
     return kMemory;
   }
+  cellColumns_ = columns;
+  cells_.assign(static_cast<std::size_t>(count) * static_cast<std::size_t>(columns), BcdReal{});
+  gathering_ = true;
   for (std::uint32_t i = 1; i <= count; ++i) {
     const std::string text = listName + "[" + std::to_string(i) + "]";
     CasErrorCode code = 0;
     CasNode* tree = AppEvalTextToTree(text.c_str(), AppHeapAllocate, AppHeapRelease, &code);
-    if (tree == nullptr) return code != 0 ? code : kMemory;
+    if (tree == nullptr) {
+      gathering_ = false;
+      return code != 0 ? code : kMemory;
+    }
     ExpressionHandle handle;
     handle.SetTree(tree);
-    if (const int fill = FillRow(handle.ToReal(), static_cast<int>(i)); fill != 0) return fill;
+    if (const int fill = FillRow(handle.ToReal(), static_cast<int>(i)); fill != 0) {
+      gathering_ = false;
+      return fill;
+    }
   }
-  return 0;
+  return WriteGathered(static_cast<int>(count));
 }

@@ -42,6 +42,13 @@ class NumberTableGenerator {
   int FillFromList();
   void Put(int row, int column, const BcdReal& value);
 
+  // While a table is generated its cells gather here (rows x columns) and
+  // go into FResult in one write at the end.
+  std::vector<BcdReal> cells_;
+  int cellColumns_ = 0;
+  bool gathering_ = false;
+  int WriteGathered(int rows);
+
   std::vector<std::unique_ptr<GraphPlotItem>> sources_;
   bool derivatives_ = false;
   int columnsPerSource_ = 1;
