@@ -107,6 +107,15 @@ int GraphSolveStart(GraphView& view, GraphSolveState& s, const BcdReal* value) {
       s.position = search.Bound(kKeyLeft);
       return Search(view, s, kKeyRight);
     }
+    case kSolveInflection: {
+      BcdReal x{};
+      if (const int code = GraphFindInflection(view, s.item, s.inflection, kKeyRight, true, &x); code != 0) return code;
+      GraphSolveSearch search(view, s.item, s.member);
+      s.x = x;
+      if (const int code = search.Value(x, &s.y); code != 0) return code;
+      Show(view, s);
+      return 0;
+    }
     case kSolveYIntercept: {
       s.x = Int(0);
       if (Less(Int(0), Stored(kViewXMin)) || Less(Stored(kViewXMax), Int(0))) return kNotFound;
@@ -160,6 +169,17 @@ int GraphSolveStart(GraphView& view, GraphSolveState& s, const BcdReal* value) {
 int GraphSolveKey(GraphView& view, GraphSolveState& s, int key) {
   if (key != kKeyLeft && key != kKeyRight) return 0;
   switch (s.command) {
+    case kSolveInflection: {
+      BcdReal x = s.x;
+      const int code = GraphFindInflection(view, s.item, s.inflection, key, false, &x);
+      if (code == kNotFound) return 0;
+      if (code != 0) return code;
+      GraphSolveSearch search(view, s.item, s.member);
+      s.x = x;
+      if (const int c = search.Value(x, &s.y); c != 0) return c;
+      Show(view, s);
+      return 0;
+    }
     case kSolveRoot:
     case kSolveIntersect:
     case kSolveXCal:

@@ -8,6 +8,7 @@
 // ask for is passed in here.
 
 #include "backup/algebra/kernel/decimal/bcd_real.h"
+#include "backup/apps/graph/analysis/graph_inflection.h"
 #include "backup/apps/graph/analysis/graph_solve_search.h"
 #include "backup/apps/graph/view/graph_view.h"
 
@@ -26,9 +27,11 @@ struct GraphSolveState {
   int column = 0;
   int row = 0;
   int bits = 0;
+  GraphInflectionState inflection;
 };
 
-// Runs the command's first search (rightwards from the left bound). value:
+// Runs the command's first search (rightwards from the left bound;
+// Inflection 3072 through the engine's command texts). value:
 // the entered y (x-Cal) or x / t / theta (y-Cal); ignored otherwise. 0 with
 // the point, or the code to show (21 "Not Found", 27, 8 for an entered
 // value outside the view, an evaluation error, ...).

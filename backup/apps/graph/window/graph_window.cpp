@@ -232,6 +232,7 @@ void GraphWindow::Command(int id) {
     case kSolveMin:
     case kSolveYIntercept:
     case kSolveIntersect:
+    case kSolveInflection:
       if (const int code = EndMode(false); code != 0) {
         ShowError(code);
         return;
