@@ -10,6 +10,7 @@
 #include "backup/apps/graph/tests/graph_fixture.h"
 #include "backup/apps/graph/window/graph_area.h"
 #include "backup/apps/graph/window/graph_window.h"
+#include "backup/apps/graph/windows/graph_broadcast.h"
 #include "backup/apps/main/prg_graph_tests.h"
 #include "backup/core/core_startup.h"
 #include "backup/framework/windows/app_main_window.h"
@@ -144,6 +145,36 @@ TEST_F(GraphWindowTest, QuickTrigThenPreviousRestoresTheView) {
   Signal(w, 3044);
   GraphLoadViewWindow(r);
   EXPECT_DOUBLE_EQ(D(r.v[kViewXMax]), 7.7);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GraphWindowTest, TableTraceRequestQueuesItsExtraSignalFirst) {
+  EXPECT_EQ(GraphFindWindowView(), 0);
+  auto* w = static_cast<GraphWindow*>(AppOpenWindow(3009, nullptr, 0));
+  ASSERT_NE(w, nullptr);
+  const auto queued = Drain();
+  std::vector<std::uint16_t> types;
+  for (const GuiMessage& m : queued) {
+    if (m.target == w) types.push_back(m.type);
+  }
+  EXPECT_EQ(types, (std::vector<std::uint16_t>{49880, 48280}));
+  // A short pane.
+  EXPECT_EQ(GraphFindWindowView(), 0);
+}
+
+TEST_F(GraphWindowTest, BroadcastClosesTheGraphWindowThatAgrees) {
+  GraphWindow* w = Draw();
+  ASSERT_NE(w, nullptr);
+  Signal(w, 3008);
+  ASSERT_EQ(w->Mode(), kGraphModeAnalysis);
+  // The window ends its mode and lets the close question through: a
+  // drawing of changed data is not kept.
+  GraphBroadcastUpdate(0);
+  EXPECT_EQ(main->FindPaneByType(204), nullptr);
+  EXPECT_EQ(main->MenuOwner(), home);
 }
 
 }  // namespace

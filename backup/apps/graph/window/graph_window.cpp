@@ -284,6 +284,10 @@ std::uint16_t GraphWindow::Message(GuiMessage& message) {
     HandleKey(message.code);
     return 1;
   }
+  if (message.type == app_msg::kMayClose) {
+    EndMode(false);
+    return AppWorkWindow::Message(message);
+  }
   if (message.type == 8 && redrawPending_) {
     redrawPending_ = false;
     const std::uint16_t result = AppWorkWindow::Message(message);
