@@ -11,6 +11,7 @@
 #include "backup/apps/graph/window/graph_area.h"
 #include "backup/apps/graph/window/graph_window.h"
 #include "backup/apps/graph/windows/graph_broadcast.h"
+#include "backup/apps/graph/windows/value_widgets.h"
 #include "backup/apps/main/prg_graph_tests.h"
 #include "backup/core/core_startup.h"
 #include "backup/framework/windows/app_main_window.h"
@@ -175,6 +176,44 @@ TEST_F(GraphWindowTest, BroadcastClosesTheGraphWindowThatAgrees) {
   GraphBroadcastUpdate(0);
   EXPECT_EQ(main->FindPaneByType(204), nullptr);
   EXPECT_EQ(main->MenuOwner(), home);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GraphWindowTest, ValueLabelsChooseTheirDigitsByThePrefix) {
+  auto* label = new ValueLabel(kittest::R(0, 0, 80, 8), "", 2500, 0xA040);
+  home->Add(label, 0);
+  const BcdReal third = graphtest::Real("0.3333333333333");
+  label->SetValue(third, 0);  // no prefix: 9 characters
+  EXPECT_STREQ(label->Text(), "0.3333333");
+  label->SetPrefixAndValue("dy/dx=", third, 0);  // a wider prefix: 6
+  EXPECT_STREQ(label->Text(), "dy/dx=0.3333");
+  label->SetPrefixAndValue("x=", third, 0);  // a narrow one: 9 again
+  EXPECT_STREQ(label->Text(), "x=0.3333333");
+  EXPECT_STREQ(label->DisplayText(), "x=0.3333333333333");
+  BcdReal undefined{};
+  BcdMakeUndefined(undefined);
+  label->SetValue(undefined, 0);
+  EXPECT_STREQ(label->Text(), "x=Error");
+  EXPECT_STREQ(label->DisplayText(), "x=Error");
+  label->SetText("plain");
+  EXPECT_STREQ(label->DisplayText(), "plain");
+}
+
+TEST_F(GraphWindowTest, ValueEditLineKeepsTheProgramsTextAndSignalsAChange) {
+  auto* line = new ValueEditLine(kittest::R(0, 0, 80, 10), "1", 77, 0x2102, 3072);
+  line->SetSignalMask(static_cast<std::uint16_t>(1u << 10));
+  home->Add(line, 0);
+  line->SetText("2.5");
+  EXPECT_STREQ(line->SavedText(), "2.5");
+  root->SetFocus(line);
+  line->EditString::SetText("3");
+  root->SetFocus(home);
+  bool signalled = false;
+  for (const GuiMessage& m : Drain()) signalled = signalled || (m.type == 128 + 16 * 77 + 10 && m.target == home);
+  EXPECT_TRUE(signalled);
 }
 
 }  // namespace

@@ -5,12 +5,12 @@
 
 #include <cstring>
 
-#include "backup/algebra/kernel/number_text/txt_number_format.h"
 #include "backup/apps/graph/analysis/graph_trace.h"
 #include "backup/apps/graph/analysis/graph_zoom.h"
 #include "backup/apps/main/prg_graph_tests.h"
 #include "backup/apps/graph/settings/view_window.h"
 #include "backup/apps/graph/window/graph_area.h"
+#include "backup/apps/graph/windows/value_widgets.h"
 #include "backup/framework/editing/edit_line.h"
 #include "backup/framework/ui/message_boxes.h"
 #include "backup/framework/windows/app_main_window.h"
@@ -32,12 +32,6 @@ constexpr int kKeyEscape = 27;
 
 bool IsClickSignal(const GuiMessage& m) {
   return m.type >= 136 && (m.type - 136) % 16 == 0 && (m.type - 136) / 16 == m.code;
-}
-
-std::string Number(const BcdReal& v) {
-  char text[40] = {};
-  TxtFormatReal(v, text);
-  return text;
 }
 
 // The candidates a command offers, in stack order.
@@ -122,12 +116,12 @@ void GraphWindow::ShowReadouts(bool on) {
   const Rect& a = area_->client;
   const int middle = (a.left + a.right) / 2;
   if (readoutX_ == nullptr) {
-    readoutX_ = new TextLabel(geo::Make(a.left + 1, a.bottom - 7, middle, a.bottom), "", 0, 0x2040);
+    readoutX_ = new ValueLabel(geo::Make(a.left + 1, a.bottom - 7, middle, a.bottom), "", 2500, 0xA040);
     readoutX_->status &= static_cast<std::uint16_t>(~0x40);
     area_->Add(readoutX_, 1);
   }
   if (readoutY_ == nullptr) {
-    readoutY_ = new TextLabel(geo::Make(middle + 7, a.bottom - 7, a.right, a.bottom), "", 0, 0x2040);
+    readoutY_ = new ValueLabel(geo::Make(middle + 7, a.bottom - 7, a.right, a.bottom), "", 2500, 0xA040);
     readoutY_->status &= static_cast<std::uint16_t>(~0x40);
     area_->Add(readoutY_, 1);
   }
@@ -135,8 +129,8 @@ void GraphWindow::ShowReadouts(bool on) {
 
 void GraphWindow::ShowPoint() {
   ShowReadouts(true);
-  readoutX_->SetText(("xc=" + Number(point_.x)).c_str());
-  readoutY_->SetText(("yc=" + Number(point_.y)).c_str());
+  readoutX_->SetPrefixAndValue("xc=", point_.x, 0);
+  readoutY_->SetPrefixAndValue("yc=", point_.y, 0);
   const int offset = TallPane() ? 0 : kGraphHalfPaneFirstRow;
   if (point_.bits == 0) {
     area_->ShowCursor(point_.column, point_.row + offset);

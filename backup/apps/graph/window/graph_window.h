@@ -23,7 +23,7 @@
 
 class EditLine;
 class GraphArea;
-class TextLabel;
+class ValueLabel;
 
 // Modes of the window.
 enum GraphWindowMode : int {
@@ -73,8 +73,8 @@ class GraphWindow : public AppWorkWindow, public GraphViewOwner {
 
   GraphArea* area_ = nullptr;
   EditLine* editLine_ = nullptr;
-  TextLabel* readoutX_ = nullptr;
-  TextLabel* readoutY_ = nullptr;
+  ValueLabel* readoutX_ = nullptr;
+  ValueLabel* readoutY_ = nullptr;
   std::unique_ptr<GraphView> view_;
   GraphSolveState point_;
   int mode_ = kGraphModeIdle;
