@@ -8,6 +8,8 @@
 #include "backup/framework/bridge/app_bridge.h"
 #include "backup/framework/bridge/app_text_eval.h"
 #include "backup/memstore/system/busy_clock.h"
+#include "backup/memstore/system/sys_setup_flags.h"
+#include "backup/memstore/variables/mcs_list_items.h"
 
 namespace {
 
@@ -111,6 +113,43 @@ std::unique_ptr<GraphPlotItem> GraphPlotItem::FromTexts(std::uint32_t flags, con
     if (ListSize(item->secondText.c_str(), "t") == n) item->flags |= kItemList;
   }
   item->flags |= TextMarks(item->text.c_str());
+  item->kindWord = static_cast<std::uint16_t>((number != 0 ? 3 : 7) | (3 << 8));
+  return item;
+}
+
+int GraphMatrixRows(const char* folder, const char* name) {
+  std::uint32_t rows = 0;
+  std::uint32_t columns = 0;
+  if (McsGetMatrixDims(folder, name, nullptr, nullptr, nullptr, nullptr, &rows, &columns) != 0) return 0;
+  return static_cast<int>(rows);
+}
+
+std::unique_ptr<GraphPlotItem> GraphPlotItem::TableItem(bool joined, std::uint32_t flags, const char* text,
+                                                        int number, int lineStyle) {
+  auto item = std::make_unique<GraphPlotItem>();
+  item->mark = 5;
+  item->count = GraphMatrixRows("system", "\xE4\x2F");
+  item->sourceKind = joined ? 20 : 21;
+  item->text = text != nullptr ? text : "";
+  item->number = number;
+  item->lineStyle = lineStyle;
+  item->flags = flags | kItemPoints;
+  int low = 0;
+  switch (flags & 0x700) {
+    case kItemY: low = number != 0 ? 1 : 5; break;
+    case kItemX: low = number != 0 ? 2 : 6; break;
+    default: low = number != 0 ? 4 : 8; break;
+  }
+  const int high = (flags & (kItemY | kItemX)) != 0 ? 1 : 2;
+  item->kindWord = static_cast<std::uint16_t>(low | (high << 8));
+  if ((SysGetSetupFlag(22) & 1) != 0) item->extraFlags |= 0x04;
+  return item;
+}
+
+std::unique_ptr<GraphPlotItem> GraphPlotItem::TableParamItem(bool joined, std::uint32_t flags, const char* xText,
+                                                             const char* yText, int number, int lineStyle) {
+  auto item = TableItem(joined, flags | kItemOwnsText, xText, number, lineStyle);
+  item->secondText = yText != nullptr ? yText : "";
   item->kindWord = static_cast<std::uint16_t>((number != 0 ? 3 : 7) | (3 << 8));
   return item;
 }

@@ -65,7 +65,17 @@ struct GraphPlotItem {
   // same size.
   static std::unique_ptr<GraphPlotItem> FromTexts(std::uint32_t flags, const char* xText, const char* yText,
                                                   int number, int lineStyle);
+  // Items that plot the rows of the number table FResult: source kind 20
+  // when joined (the function is drawn too), else 21; mark 5; the count is
+  // the table's row count; extra flag 0x04 when setup flag 22 is on.
+  static std::unique_ptr<GraphPlotItem> TableItem(bool joined, std::uint32_t flags, const char* text, int number,
+                                                  int lineStyle);
+  static std::unique_ptr<GraphPlotItem> TableParamItem(bool joined, std::uint32_t flags, const char* xText,
+                                                       const char* yText, int number, int lineStyle);
 };
+
+// The rows of a matrix item, 0 when it is missing or no matrix.
+int GraphMatrixRows(const char* folder, const char* name);
 
 // The independent variable of an item ("x", "y", "t" or theta).
 const char* GraphItemVariable(const GraphPlotItem& item);

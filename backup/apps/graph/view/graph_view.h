@@ -84,6 +84,9 @@ class GraphView {
   int RedrawBackground();
   // The selected graph functions of the active sheet; 49 when none.
   int DrawGraphFunctions();
+  // The functions of the table type (setup flag 31) drawn from the rows of
+  // FResult (16 without it, 49 without functions).
+  int DrawTableGraphs(bool joined);
 
   // ---- view ----
   // The system view checked and in drawing form into dest: 0 or 48, 81,
@@ -100,6 +103,9 @@ class GraphView {
   // ---- mapping ----
   int XToColumn(const BcdReal& x, int* column) const;
   int YToRow(const BcdReal& y, int* row) const;
+  // The same, outside only when more than 100 pixels beyond the edge.
+  int XToColumnWide(const BcdReal& x, int* column) const;
+  int YToRowWide(const BcdReal& y, int* row) const;
   BcdReal ColumnToX(int column) const;
   BcdReal RowToY(int row) const;
   int Left() const { return left_; }
@@ -129,6 +135,8 @@ class GraphView {
   int PlotYTogether(std::uint32_t mask);
   int PlotXTogether(std::uint32_t mask);
   int PlotPolarParamTogether(std::uint32_t mask);
+  // A point item (table rows); 0, 1 after a break, or a function's error.
+  int PlotPointItem(int index);
   const GraphExtents& Extents() const { return extents_; }
   // The automatic-view pass: gathers the extents of every item, draws
   // nothing. 0 or an error code.

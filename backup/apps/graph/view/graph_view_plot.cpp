@@ -150,11 +150,17 @@ int GraphView::PlotItems() {
     result = PlotYTogether(kItemPoints);
     if (result == 0) result = PlotPolarParamTogether(kItemPoints);
     if (result == 0) result = PlotXTogether(kItemPoints);
+    for (int i = 0; i < ItemCount() && result == 0; ++i) {
+      if ((Item(i).flags & kItemPoints) != 0) result = PlotPointItem(i);
+    }
   } else {
     for (int i = 0; i < ItemCount() && result == 0; ++i) {
       GraphPlotItem& item = Item(i);
       if ((display_ & kShowFunction) != 0 && (mode_ & kModeNoEcho) == 0) ShowItemText(i);
-      if ((item.flags & kItemPoints) != 0) continue;  // point items belong to the statistics plotting
+      if ((item.flags & kItemPoints) != 0) {
+        result = PlotPointItem(i);
+        continue;
+      }
       const int members = (item.flags & kItemList) != 0 ? item.count : 1;
       for (int m = 1; m <= members && result == 0; ++m) result = PlotMember(i, m);
       if (result == 0 && extentsPass) {

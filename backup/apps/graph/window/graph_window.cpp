@@ -210,6 +210,14 @@ void GraphWindow::Command(int id) {
       }
       if (view_->DrawGraphFunctions() == 0) programDrawId_ = 3097;
       return;
+    case 3109:
+    case 3110:
+      if (const int code = EndMode(false); code != 0) {
+        ShowError(code);
+        return;
+      }
+      if (view_->DrawTableGraphs(id == 3109) == 0) programDrawId_ = static_cast<std::uint16_t>(id);
+      return;
     case 3013:
       EndMode(false);
       view_->Redraw(true);
