@@ -8,6 +8,7 @@
 #include "backup/apps/graph/editor/graph_function_items.h"
 #include "backup/apps/graph/tests/graph_fixture.h"
 #include "backup/apps/tables/table/number_table_generator.h"
+#include "backup/apps/tables/table/table_to_list.h"
 #include "backup/core/graph_link_defaults.h"
 #include "backup/memstore/variables/mcs_list_items.h"
 
@@ -197,6 +198,35 @@ TEST_F(NumberTable, ListSources) {
   SysSetSetupFlag(8, 7);
   SysSetSetupFlag(9, 0);
   EXPECT_EQ(Generate(), 4);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NumberTable, ColumnToList) {
+  Store(1, "1/x");
+  Range("-1", "1", "1");
+  ASSERT_EQ(Generate(), 0);
+  ASSERT_EQ(StoreColumnToList("main", "L", 2), 0);
+  std::uint32_t count = 0;
+  ASSERT_EQ(McsGetListHeader("main", "L", nullptr, nullptr, nullptr, nullptr, &count), 0);
+  ASSERT_EQ(count, 3u);
+  int kind = 0;
+  BcdReal v{};
+  ASSERT_EQ(McsGetListElement("main", "L", 12, 0, &kind, v.bytes), 0);
+  EXPECT_EQ(kind, 1);
+  EXPECT_EQ(D(v), -1.0);
+  std::uint32_t size = 0;
+  std::uint8_t* data = nullptr;
+  ASSERT_EQ(McsLocateListElement("main", "L", 1, &size, &data, &kind), 0);
+  EXPECT_EQ(kind, 18);  // 1/0: the stored form of undefined
+  EXPECT_EQ(size % 4, 0u);
+  ASSERT_EQ(McsGetListElement("main", "L", 12, 2, &kind, v.bytes), 0);
+  EXPECT_EQ(D(v), 1.0);
+  // Without a table there is nothing to copy.
+  McsDeleteItem("system", "\xE4\x2F");
+  EXPECT_EQ(StoreColumnToList("main", "L2", 1), 4);
 }
 
 }  // namespace
