@@ -8,6 +8,7 @@
 
 #include "backup/apps/graph/editor/graph_function_items.h"
 #include "backup/apps/graph/tests/graph_fixture.h"
+#include "backup/apps/graph/mode_status_bar.h"
 #include "backup/apps/graph/window/graph_area.h"
 #include "backup/apps/graph/window/graph_window.h"
 #include "backup/apps/graph/windows/graph_broadcast.h"
@@ -214,6 +215,41 @@ TEST_F(GraphWindowTest, ValueEditLineKeepsTheProgramsTextAndSignalsAChange) {
   bool signalled = false;
   for (const GuiMessage& m : Drain()) signalled = signalled || (m.type == 128 + 16 * 77 + 10 && m.target == home);
   EXPECT_TRUE(signalled);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GraphWindowTest, ModeStatusBarsShowTheModes) {
+  struct Row {
+    int angle, complex, autoFlag;
+    const char* field1;
+    const char* field2;
+    const char* statField2;
+  } rows[] = {
+      {1, 1, 0, "Rad", "Real", "Auto"},
+      {0, 2, 1, "Deg", "Cplx", ""},
+  };
+  for (const Row& row : rows) {
+    SysSetSetupFlag(2, static_cast<std::uint8_t>(row.angle));
+    SysSetSetupFlag(3, static_cast<std::uint8_t>(row.complex));
+    SysSetSetupFlag(24, static_cast<std::uint8_t>(row.autoFlag));
+    ModeStatusBar plain(0);
+    EXPECT_STREQ(plain.FieldById(1)->Text(), row.field1);
+    EXPECT_STREQ(plain.FieldById(2)->Text(), row.field2);
+    ModeStatusBar stat(1);
+    const char* text = stat.FieldById(2)->Text();
+    EXPECT_STREQ(text != nullptr ? text : "", row.statField2);
+  }
+  SysSetSetupFlag(4, 1);
+  SysSetSetupFlag(3, 1);
+  SysSetSetupFlag(2, 1);
+  SeqHistoryStatusBar history;
+  history.ShowModes();
+  EXPECT_STREQ(history.FieldById(2)->Text(), "Decimal");
+  EXPECT_STREQ(history.FieldById(3)->Text(), "Real");
+  EXPECT_STREQ(history.FieldById(4)->Text(), "Rad");
 }
 
 }  // namespace

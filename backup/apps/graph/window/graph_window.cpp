@@ -7,6 +7,7 @@
 
 #include "backup/apps/graph/analysis/graph_trace.h"
 #include "backup/apps/graph/analysis/graph_zoom.h"
+#include "backup/apps/graph/mode_status_bar.h"
 #include "backup/apps/main/prg_graph_tests.h"
 #include "backup/apps/graph/settings/view_window.h"
 #include "backup/apps/graph/window/graph_area.h"
@@ -80,6 +81,8 @@ GraphWindow::~GraphWindow() {
 }
 
 Widget* GraphWindow::DefaultFocusChild() { return area_; }
+
+::StatusBar* GraphWindow::CreateStatusBar() { return new ModeStatusBar(0); }
 
 std::string GraphWindow::EditText() const {
   const char* t = editLine_->Text();

@@ -42,6 +42,7 @@ class GraphWindow : public AppWorkWindow, public GraphViewOwner {
 
   std::uint16_t Message(GuiMessage& message) override;
   Widget* DefaultFocusChild() override;
+  ::StatusBar* CreateStatusBar() override;
 
   // Leaves the mode; 0 or the view window's error code.
   int EndMode(bool redraw);

@@ -2,6 +2,8 @@
 
 #include "backup/apps/tables/table/table_window.h"
 
+#include "backup/apps/graph/mode_status_bar.h"
+
 #include <cstring>
 #include <string>
 
@@ -79,6 +81,8 @@ TableWindow::TableWindow(const Rect& pane, AppMainWindow* main) : AppWorkWindow(
     pending_ = 3114;
   }
 }
+
+::StatusBar* TableWindow::CreateStatusBar() { return new ModeStatusBar(0); }
 
 int TableWindow::VisibleRows() const { return geo::Height(bounds) >= kTallRows ? 16 : 5; }
 

@@ -27,6 +27,7 @@ class TableWindow : public AppWorkWindow {
   void Draw() override;
   // The window itself takes the focus (and the cursor keys).
   Widget* DefaultFocusChild() override { return nullptr; }
+  ::StatusBar* CreateStatusBar() override;
 
   // 3102: collects the sources and generates; 0, or the code shown (49
   // without sources).
