@@ -50,8 +50,13 @@ void AppResetWindowFactory() { Rows().clear(); }
 AppWorkWindow* AppOpenWindow(int requestId, const void* data, int focus) {
   const auto found = Rows().find(requestId);
   AppMainWindow* main = AppFindMainWindow();
-  if (found == Rows().end() || main == nullptr || found->second.build == nullptr) return nullptr;
+  if (found == Rows().end() || main == nullptr) return nullptr;
   const AppWindowRow& row = found->second;
+  if (row.runDialog != nullptr) {
+    row.runDialog(requestId);
+    return nullptr;
+  }
+  if (row.build == nullptr) return nullptr;
   AppWorkWindow* active = main->MenuOwner();
   AppWorkWindow* other = main->OtherPane(active);
 

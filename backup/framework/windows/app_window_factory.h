@@ -27,6 +27,9 @@ struct AppWindowRow {
   AppWorkWindow* (*build)(const Rect& pane, AppMainWindow* main) = nullptr;
   // The variant of a window of this type (204 and 205); null: not compared.
   int (*variantOf)(const AppWorkWindow* window) = nullptr;
+  // A modal dialog in place of a window: run for the request; the factory
+  // then answers null.
+  void (*runDialog)(int requestId) = nullptr;
   // Messages queued to the window before its command signal (type, code);
   // type 0 for none.
   std::uint16_t extraType = 0;

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "backup/apps/graph/editor/graph_function_items.h"
 #include "backup/apps/graph/tests/graph_fixture.h"
@@ -12,6 +14,7 @@
 #include "backup/apps/graph/window/graph_area.h"
 #include "backup/apps/graph/window/graph_window.h"
 #include "backup/apps/graph/windows/graph_broadcast.h"
+#include "backup/apps/graph/windows/value_dialogs.h"
 #include "backup/apps/graph/windows/value_widgets.h"
 #include "backup/apps/main/prg_graph_tests.h"
 #include "backup/core/core_startup.h"
@@ -250,6 +253,110 @@ TEST_F(GraphWindowTest, ModeStatusBarsShowTheModes) {
   EXPECT_STREQ(history.FieldById(2)->Text(), "Decimal");
   EXPECT_STREQ(history.FieldById(3)->Text(), "Real");
   EXPECT_STREQ(history.FieldById(4)->Text(), "Rad");
+}
+
+}  // namespace
+
+namespace {
+
+// Runs a modal dialog: each pump step runs the next action against the
+// front window (the dialog), then the dialog is closed.
+class DialogRun {
+ public:
+  explicit DialogRun(std::vector<std::function<void(Widget*)>> actions) : actions_(std::move(actions)) {
+    kittest::Pump() = [this] {
+      Widget* front = GuiGetRoot()->firstChild;
+      if (next_ < actions_.size()) {
+        actions_[next_++](front);
+      } else {
+        GuiGetMessageQueue()->Push(GuiMessage(GuiMessage::kClose, front));
+      }
+    };
+  }
+  ~DialogRun() { kittest::Pump() = nullptr; }
+
+ private:
+  std::vector<std::function<void(Widget*)>> actions_;
+  std::size_t next_ = 0;
+};
+
+void Click(Widget* to, std::uint16_t id, int n) {
+  GuiMessage m(GuiMessage::SignalType(id, n), to);
+  m.code = id;
+  GuiGetMessageQueue()->Push(m);
+}
+
+double SystemValue(const char* name) {
+  BcdReal v{};
+  EXPECT_EQ(McsReadItemBytes("system", name, 0, 12, v.bytes), 0);
+  return D(v);
+}
+
+TEST_F(GraphWindowTest, TableInputEditsTheRangeOnOkOnly) {
+  GraphRegisterDialogs();
+  {
+    DialogRun run({[](Widget* d) {
+                     auto* dialog = static_cast<TableInputDialog*>(d);
+                     EXPECT_STREQ(dialog->Row(0)->Text(), "1");
+                     EXPECT_STREQ(dialog->Row(1)->Text(), "5");
+                     dialog->Row(2)->EditString::SetText("2+3");
+                     Click(dialog, 3002, gui_signal::kEnter);
+                   },
+                   [](Widget* d) {
+                     EXPECT_STREQ(static_cast<TableInputDialog*>(d)->Row(2)->Text(), "5");
+                     Click(d, gui_id::kCancel, gui_signal::kClicked);
+                   }});
+    EXPECT_EQ(AppOpenWindow(3005, nullptr, 1), nullptr);
+  }
+  EXPECT_EQ(SystemValue("\xE4\x2E"), 1.0);  // Cancel wrote nothing
+  {
+    DialogRun run({[](Widget* d) {
+      static_cast<TableInputDialog*>(d)->Row(0)->EditString::SetText("2");
+      Click(d, gui_id::kOk, gui_signal::kClicked);
+    }});
+    EXPECT_EQ(AppOpenWindow(3005, nullptr, 1), nullptr);
+  }
+  EXPECT_EQ(SystemValue("\xE4\x2C"), 2.0);
+  bool refresh = false;
+  for (const GuiMessage& m : Drain()) refresh = refresh || (m.type == 3841 && m.code == 1914 && m.target == home);
+  EXPECT_TRUE(refresh);
+}
+
+TEST_F(GraphWindowTest, SequenceTableInputWritesBothValuesBack) {
+  GraphRegisterDialogs();
+  DialogRun run({[](Widget* d) {
+    auto* dialog = static_cast<SeqTableInputDialog*>(d);
+    EXPECT_STREQ(dialog->Row(0)->Text(), "1");
+    EXPECT_STREQ(dialog->Row(1)->Text(), "5");
+    dialog->Row(1)->EditString::SetText("7");
+    Click(d, gui_id::kOk, gui_signal::kClicked);
+  }});
+  EXPECT_EQ(AppOpenWindow(3006, nullptr, 1), nullptr);
+  EXPECT_EQ(SystemValue("\xE4\x45"), 1.0);
+  EXPECT_EQ(SystemValue("\xE4\x46"), 7.0);
+}
+
+TEST_F(GraphWindowTest, ValueAndTextForms) {
+  BcdReal value = graphtest::Real("9");
+  SeqTableInputDialog one("Enter Value", "x-value:", &value, 0);
+  one.Row(0)->EditString::SetText("");
+  GuiMessage ok(GuiMessage::SignalType(gui_id::kOk, gui_signal::kClicked), &one);
+  EXPECT_EQ(one.Message(ok), 0);  // an empty row keeps it open
+  EXPECT_EQ(D(value), 9.0);
+  one.Row(0)->EditString::SetText("2*3");
+  one.Message(ok);
+  EXPECT_EQ(D(value), 6.0);
+
+  char name[SeqTableInputDialog::kTextBytes + 1] = {};
+  SeqTableInputDialog text("Sheet", "Name:", name, 40);
+  text.Row(0)->EditString::SetText("abcdefghijklmnopqrst");
+  GuiMessage ok2(GuiMessage::SignalType(gui_id::kOk, gui_signal::kClicked), &text);
+  text.Message(ok2);
+  EXPECT_STREQ(name, "abcdefghijklmnop");
+  // A two-byte character that would straddle byte 16 is left out whole.
+  text.Row(0)->EditString::SetText("abcdefghijklmno\xEE\x12z");
+  text.Message(ok2);
+  EXPECT_STREQ(name, "abcdefghijklmno");
 }
 
 }  // namespace
