@@ -13,6 +13,7 @@
 #include "backup/apps/graph/editor/graph_function_items.h"
 #include "backup/apps/graph/settings/view_window.h"
 #include "backup/apps/graph/window/graph_window.h"
+#include "backup/apps/graph/windows/value_dialogs.h"
 #include "backup/apps/tables/table/table_window.h"
 #include "backup/core/core_startup.h"
 #include "backup/framework/windows/app_main_window.h"
@@ -172,6 +173,7 @@ bool RunGraphDemo(GuiRoot* root, GuiScript& script, const std::vector<std::strin
   auto* home = new HomePane(main);
   main->SetPane(nullptr, home, 1);
   GraphRegisterWindows();
+  GraphRegisterDialogs();
   TableRegisterWindows();
   GuiMessage redraw(GuiMessage::kRedraw, main);
   main->Message(redraw);

@@ -360,3 +360,22 @@ TEST_F(GraphWindowTest, ValueAndTextForms) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GraphWindowTest, XCalAsksForTheValueAndFindsIt) {
+  GraphWindow* w = Draw();
+  ASSERT_NE(w, nullptr);
+  DialogRun run({[](Widget* d) {
+    static_cast<SeqTableInputDialog*>(d)->Row(0)->EditString::SetText("3");
+    Click(d, gui_id::kOk, gui_signal::kClicked);
+  }});
+  Signal(w, 3067);
+  ASSERT_EQ(w->Mode(), kGraphModeStepping);
+  EXPECT_EQ(D(w->Point().x), -2.0);
+  EXPECT_EQ(D(w->Point().y), 3.0);
+  Key(w, 609);
+  EXPECT_EQ(D(w->Point().x), 2.0);
+}
+
+}  // namespace

@@ -11,7 +11,9 @@
 #include "backup/apps/main/prg_graph_tests.h"
 #include "backup/apps/graph/settings/view_window.h"
 #include "backup/apps/graph/window/graph_area.h"
+#include "backup/apps/graph/windows/value_dialogs.h"
 #include "backup/apps/graph/windows/value_widgets.h"
+#include "backup/memstore/messages/language.h"
 #include "backup/framework/editing/edit_line.h"
 #include "backup/framework/ui/message_boxes.h"
 #include "backup/framework/windows/app_main_window.h"
@@ -23,6 +25,11 @@
 #include "backup/widgets/widget_geometry.h"
 
 namespace {
+
+const char* MessageText(int number) {
+  const char* text = SysMessageText(number);
+  return text != nullptr ? text : "";
+}
 
 constexpr int kEditLineRows = 16;
 constexpr std::uint16_t kEditLineId = 2600;
@@ -195,7 +202,28 @@ void GraphWindow::StartSolve(int command) {
     point_.secondItem = offered[1];
     point_.secondMember = 1;
   }
-  if (const int code = GraphSolveStart(*view_, point_); code != 0) {
+  if (command == kSolveXCal || command == kSolveYCal) {
+    // The value comes from the one-value dialog; y-Cal asks again while
+    // the value lies outside the view.
+    const bool polar = (view_->Item(point_.item).flags & kItemPolar) != 0;
+    const int label = command == kSolveXCal ? (polar ? 775 : 158) : (polar ? 776 : 157);
+    for (;;) {
+      BcdReal value{};
+      auto* dialog = new SeqTableInputDialog(MessageText(86), MessageText(label), &value, 0);
+      GuiGetRoot()->Add(dialog, 1);
+      if (dialog->RunModalAndDestroy() != gui_id::kOk) return;
+      const int code = GraphSolveStart(*view_, point_, &value);
+      if (code == 8 && command == kSolveYCal) {
+        ShowError(code);
+        continue;
+      }
+      if (code != 0) {
+        ShowError(code);
+        return;
+      }
+      break;
+    }
+  } else if (const int code = GraphSolveStart(*view_, point_); code != 0) {
     ShowError(code);
     return;
   }
@@ -238,6 +266,8 @@ void GraphWindow::Command(int id) {
     case kSolveYIntercept:
     case kSolveIntersect:
     case kSolveInflection:
+    case kSolveXCal:
+    case kSolveYCal:
       if (const int code = EndMode(false); code != 0) {
         ShowError(code);
         return;
@@ -246,6 +276,7 @@ void GraphWindow::Command(int id) {
       return;
     case 3102:
     case 3103:
+    case 3005:
       // The tables open beside the graph.
       AppOpenWindow(id, nullptr, 1);
       return;
