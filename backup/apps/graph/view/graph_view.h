@@ -122,6 +122,12 @@ class GraphView {
   void DrawRectangle(int x0, int y0, int x1, int y1, bool fill);
   void SetPen(int pen) { pen_ = static_cast<std::uint8_t>(pen); }
   void SelectPicture(int selector) { pictureSelector_ = selector; }
+  // View changes from pixel input: 0, or 1 after an error was shown (28).
+  // Each saves the view as the previous one, stores the new one and
+  // redraws (the scroll only with redraw set).
+  int ZoomBox(int x0, int y0, int x1, int y1);
+  int ScrollView(int columns, int rows, bool redraw);
+  int ZoomFactor(const BcdReal& xFactor, const BcdReal& yFactor);
   // 0, or 1 after a break.
   int DrawBackground();
   int DrawAxes();

@@ -320,6 +320,15 @@ std::uint16_t GraphWindow::Message(GuiMessage& message) {
     HandleKey(message.code);
     return 1;
   }
+  if (message.type == GuiMessage::kKey && message.code >= 606 && message.code <= 609) {
+    // Idle: the cursor keys pan the view by 12 pixels.
+    constexpr int kPan = 12;
+    const int columns = message.code == 609 ? kPan : message.code == 608 ? -kPan : 0;
+    const int rows = message.code == 606 ? kPan : message.code == 607 ? -kPan : 0;
+    EndMode(false);
+    view_->ScrollView(columns, rows, true);
+    return 1;
+  }
   if (message.type == app_msg::kMayClose) {
     EndMode(false);
     return AppWorkWindow::Message(message);
