@@ -379,3 +379,36 @@ TEST_F(GraphWindowTest, XCalAsksForTheValueAndFindsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GraphWindowTest, RootOnTwoGraphsLetsTheUserChoose) {
+  ASSERT_EQ(GraphStoreFunction(2, kPlotY, 0, "x-3", 0, 1, nullptr), 0);
+  GraphWindow* w = Draw();
+  ASSERT_NE(w, nullptr);
+  Signal(w, 3060);
+  ASSERT_EQ(w->Mode(), kGraphModeChoosing);
+  Key(w, 607);  // the second graph
+  Key(w, 13);
+  ASSERT_EQ(w->Mode(), kGraphModeStepping);
+  EXPECT_EQ(D(w->Point().x), 3.0);
+  Key(w, 27);
+  // Intersect with exactly two graphs needs no choice: x^2-1 = x-3 has no
+  // real solution, so "Not Found" (its box closed here) ends it.
+  DialogRun closeTheBox({});
+  Signal(w, 3064);
+  EXPECT_EQ(w->Mode(), kGraphModeIdle);
+}
+
+TEST_F(GraphWindowTest, SelectionCountsGraphsWithFinitePoints) {
+  SysSetSetupFlag(3, 1);  // Real
+  ASSERT_EQ(GraphStoreFunction(2, kPlotY, 0, "(-1-x^2)^(1/2)", 0, 1, nullptr), 0);
+  GraphWindow* w = Draw();
+  ASSERT_NE(w, nullptr);
+  GraphSelection selection;
+  EXPECT_EQ(selection.Start(w->View(), kSolveRoot), 5);  // the second has no point at all
+  EXPECT_EQ(selection.Current().item, 0);
+  EXPECT_EQ(selection.Start(w->View(), kSolveIntersect), 1);
+}
+
+}  // namespace

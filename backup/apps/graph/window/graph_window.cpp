@@ -189,19 +189,39 @@ void GraphWindow::StartTrace() {
 }
 
 void GraphWindow::StartSolve(int command) {
-  const std::vector<int> offered = Candidates(*view_, command);
-  const std::size_t needed = command == kSolveIntersect ? 2 : 1;
-  if (offered.size() < needed) {
+  point_ = GraphSolveState{};
+  point_.command = command;
+  const int started = selection_.Start(*view_, command);
+  if (started < 0) {
+    ShowError(-started);
+    return;
+  }
+  if (started == 1) {
     ShowError(21);
     return;
   }
-  point_ = GraphSolveState{};
-  point_.command = command;
-  point_.item = offered[0];
-  if (command == kSolveIntersect) {
-    point_.secondItem = offered[1];
-    point_.secondMember = 1;
+  if (started == 0) {
+    // Several graphs: the user chooses with the up and down keys and EXE.
+    mode_ = kGraphModeChoosing;
+    ShowChoice();
+    return;
   }
+  RunSolve();
+}
+
+void GraphWindow::ShowChoice() {
+  const GraphCandidate& c = selection_.Current();
+  point_.x = c.x;
+  point_.y = c.y;
+  point_.column = c.column;
+  point_.row = c.row;
+  point_.bits = 0;
+  ShowPoint();
+}
+
+void GraphWindow::RunSolve() {
+  const int command = point_.command;
+  selection_.Fill(point_);
   if (command == kSolveXCal || command == kSolveYCal) {
     // The value comes from the one-value dialog; y-Cal asks again while
     // the value lies outside the view.
@@ -211,7 +231,10 @@ void GraphWindow::StartSolve(int command) {
       BcdReal value{};
       auto* dialog = new SeqTableInputDialog(MessageText(86), MessageText(label), &value, 0);
       GuiGetRoot()->Add(dialog, 1);
-      if (dialog->RunModalAndDestroy() != gui_id::kOk) return;
+      if (dialog->RunModalAndDestroy() != gui_id::kOk) {
+        EndMode(true);
+        return;
+      }
       const int code = GraphSolveStart(*view_, point_, &value);
       if (code == 8 && command == kSolveYCal) {
         ShowError(code);
@@ -219,12 +242,14 @@ void GraphWindow::StartSolve(int command) {
       }
       if (code != 0) {
         ShowError(code);
+        EndMode(true);
         return;
       }
       break;
     }
   } else if (const int code = GraphSolveStart(*view_, point_); code != 0) {
     ShowError(code);
+    EndMode(true);
     return;
   }
   mode_ = kGraphModeStepping;
@@ -290,6 +315,17 @@ void GraphWindow::Command(int id) {
 }
 
 void GraphWindow::HandleKey(int key) {
+  if (mode_ == kGraphModeChoosing) {
+    const int chosen = selection_.Key(key);
+    if (chosen == 2) {
+      EndMode(true);
+    } else if (chosen == 5) {
+      RunSolve();
+    } else {
+      ShowChoice();
+    }
+    return;
+  }
   int result = 0;
   if (mode_ == kGraphModeAnalysis) {
     result = GraphTraceKeyX(*view_, point_, key);

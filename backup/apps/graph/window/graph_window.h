@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "backup/apps/graph/analysis/graph_selection.h"
 #include "backup/apps/graph/analysis/graph_solve.h"
 #include "backup/apps/graph/view/graph_view.h"
 #include "backup/apps/graph/view/graph_view_owner.h"
@@ -68,6 +69,8 @@ class GraphWindow : public AppWorkWindow, public GraphViewOwner {
   void HandleKey(int key);
   void StartTrace();
   void StartSolve(int command);
+  void RunSolve();
+  void ShowChoice();
   void ShowPoint();
   void ShowReadouts(bool on);
   void LayOut();
@@ -78,6 +81,7 @@ class GraphWindow : public AppWorkWindow, public GraphViewOwner {
   ValueLabel* readoutY_ = nullptr;
   std::unique_ptr<GraphView> view_;
   GraphSolveState point_;
+  GraphSelection selection_;
   int mode_ = kGraphModeIdle;
   int variant_ = kType;
   std::uint16_t programDrawId_ = 0;
