@@ -42,3 +42,45 @@ TEST_F(Trace, LeavingTheRightEdgeScrollsEightColumns) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Trace, XFunctionsMoveByRows) {
+  Store(1, "y^2", kPlotX);
+  ASSERT_EQ(view->DrawGraphFunctions(), 0);
+  GraphSolveState s;
+  ASSERT_EQ(GraphTraceStartY(*view, s), 0);
+  EXPECT_EQ(s.row, 38);  // the middle row of the short pane: y = 0
+  EXPECT_EQ(D(s.x), 0.0);
+  ASSERT_EQ(GraphTraceKeyY(*view, s, kKeyRight), 0);  // one row up
+  EXPECT_DOUBLE_EQ(D(s.y), 0.1);
+  EXPECT_DOUBLE_EQ(D(s.x), 0.01);
+}
+
+TEST_F(Trace, ParametricGraphsMoveByParameterSteps) {
+  SetView(kViewTMin, "0");
+  SetView(kViewTMax, "1");
+  SetView(kViewTStep, "0.25");
+  ASSERT_EQ(GraphStoreFunction(1, kPlotParam, 0, "t", 0, 1, nullptr), 0);
+  ASSERT_EQ(GraphStoreFunction(1, kPlotParam, 1, "2*t", 0, 1, nullptr), 0);
+  ASSERT_EQ(view->DrawGraphFunctions(), 0);
+  GraphSolveState s;
+  s.item = 0;
+  ASSERT_EQ(GraphTraceStartParam(*view, s), 0);
+  EXPECT_EQ(D(s.t), 0.0);
+  for (int i = 0; i < 6; ++i) ASSERT_EQ(GraphTraceKeyParam(*view, s, kKeyRight), 0);
+  EXPECT_EQ(D(s.t), 1.0);  // kept inside the range
+  EXPECT_EQ(D(s.y), 2.0);
+  ASSERT_EQ(GraphTraceKeyParam(*view, s, kKeyLeft), 0);
+  EXPECT_EQ(D(s.t), 0.75);
+  // A point between grid values moves to the one on the key's side first.
+  s.t = graphtest::Real("0.6");
+  ASSERT_EQ(GraphTraceKeyParam(*view, s, kKeyRight), 0);
+  EXPECT_EQ(D(s.t), 0.75);
+  BcdReal tc{};
+  ASSERT_EQ(McsReadItemBytes("system", "\xE4\x35", 0, 12, tc.bytes), 0);
+  EXPECT_EQ(D(tc), 0.75);
+  EXPECT_EQ(GraphParamIndex(*view, graphtest::Real("0.375")), 2);
+}
+
+}  // namespace

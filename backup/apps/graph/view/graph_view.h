@@ -96,6 +96,7 @@ class GraphView {
   void RefreshDisplayFlags();
   void SetPixelBounds(bool enlarged);
   ViewWindowRecord& View() { return view_; }
+  const ViewWindowRecord& View() const { return view_; }
   std::uint16_t DisplayFlags() const { return display_; }
   void SetDisplayFlags(std::uint16_t flags) { display_ = flags; }
   std::uint16_t& ModeBits() { return mode_; }

@@ -42,17 +42,6 @@ bool IsClickSignal(const GuiMessage& m) {
   return m.type >= 136 && (m.type - 136) % 16 == 0 && (m.type - 136) / 16 == m.code;
 }
 
-// The candidates a command offers, in stack order.
-std::vector<int> Candidates(GraphView& view, int command) {
-  const GraphSelectionMask mask = GraphSolveMask(command);
-  std::vector<int> out;
-  for (int i = 0; i < view.ItemCount(); ++i) {
-    const std::uint32_t f = view.Item(i).flags;
-    if ((f & mask.any) != 0 && (f & mask.none) == 0) out.push_back(i);
-  }
-  return out;
-}
-
 int WindowVariant(const AppWorkWindow* window) { return static_cast<const GraphWindow*>(window)->Variant(); }
 
 AppWorkWindow* BuildGraphWindow(const Rect& pane, AppMainWindow* main) { return new GraphWindow(pane, main); }
@@ -171,16 +160,29 @@ int GraphWindow::EndMode(bool redraw) {
   return view_->LoadView(check, false);
 }
 
+// The trace of the graph at item: the start of its kind.
+int GraphWindow::TraceStart(int item) {
+  point_.item = item;
+  point_.member = 1;
+  const std::uint32_t f = view_->Item(item).flags;
+  if ((f & kItemY) != 0) return GraphTraceStartX(*view_, point_);
+  if ((f & kItemX) != 0) return GraphTraceStartY(*view_, point_);
+  return GraphTraceStartParam(*view_, point_);
+}
+
 void GraphWindow::StartTrace() {
-  const std::vector<int> offered = Candidates(*view_, 3011);
+  // Every graph but the point items (their trace is not built).
+  std::vector<int> offered;
+  for (int i = 0; i < view_->ItemCount(); ++i) {
+    if ((view_->Item(i).flags & kItemPoints) == 0) offered.push_back(i);
+  }
   if (offered.empty()) {
     ShowError(49);
     return;
   }
   point_ = GraphSolveState{};
   point_.command = 3008;
-  point_.item = offered.front();
-  if (const int code = GraphTraceStartX(*view_, point_); code != 0) {
+  if (const int code = TraceStart(offered.front()); code != 0) {
     ShowError(code);
     return;
   }
@@ -327,8 +329,31 @@ void GraphWindow::HandleKey(int key) {
     return;
   }
   int result = 0;
+  if (mode_ == kGraphModeAnalysis && (key == 606 || key == 607)) {
+    // The previous or next graph, wrapping around; point items are skipped.
+    const int n = view_->ItemCount();
+    int item = point_.item;
+    for (int i = 0; i < n; ++i) {
+      item = (item + (key == 607 ? 1 : n - 1)) % n;
+      if ((view_->Item(item).flags & kItemPoints) == 0) break;
+    }
+    if (const int code = TraceStart(item); code != 0) {
+      ShowError(code);
+      EndMode(true);
+      return;
+    }
+    ShowPoint();
+    return;
+  }
   if (mode_ == kGraphModeAnalysis) {
-    result = GraphTraceKeyX(*view_, point_, key);
+    const std::uint32_t f = view_->Item(point_.item).flags;
+    if ((f & kItemY) != 0) {
+      result = GraphTraceKeyX(*view_, point_, key);
+    } else if ((f & kItemX) != 0) {
+      result = GraphTraceKeyY(*view_, point_, key);
+    } else {
+      result = GraphTraceKeyParam(*view_, point_, key);
+    }
   } else if (mode_ == kGraphModeStepping) {
     if (key == kKeyEscape) {
       result = 2;

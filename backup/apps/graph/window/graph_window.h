@@ -68,6 +68,7 @@ class GraphWindow : public AppWorkWindow, public GraphViewOwner {
   void Command(int id);
   void HandleKey(int key);
   void StartTrace();
+  int TraceStart(int item);
   void StartSolve(int command);
   void RunSolve();
   void ShowChoice();
