@@ -33,6 +33,7 @@ namespace {
 constexpr long kPrintTrace = 9000;
 constexpr long kPrintTable = 9001;
 constexpr long kPrintView = 9002;
+constexpr long kOtherPane = 9003;
 
 // The home pane: a request id it receives opens that window beside it.
 class HomePane : public AppWorkWindow {
@@ -184,6 +185,12 @@ bool RunGraphDemo(GuiRoot* root, GuiScript& script, const std::vector<std::strin
       if (id == kPrintTrace) PrintTrace();
       if (id == kPrintTable) PrintTable();
       if (id == kPrintView) PrintView();
+      m->type = 0;
+      m->target = main;
+      return true;
+    }
+    if (id == kOtherPane) {
+      if (AppWorkWindow* other = main->OtherPane(main->MenuOwner())) GuiGetRoot()->SetFocus(other);
       m->type = 0;
       m->target = main;
       return true;

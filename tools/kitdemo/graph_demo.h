@@ -9,8 +9,9 @@
 //
 // Command ids go as click signals to the active pane's window; the home
 // pane opens the window of a request id it receives (as an editor's Draw
-// would). Command 9000 prints the trace variables ("xc=... yc=...") and
-// command 9001 the table FResult, one row a line.
+// would). Command 9000 prints the trace variables ("xc=... yc=..."),
+// 9001 the table FResult, one row a line in 6 digits as the cells show it,
+// 9002 the view's x and y ranges; 9003 gives the other pane the focus.
 
 #include <string>
 #include <vector>

@@ -150,6 +150,9 @@ class GraphView {
   int GatherExtents();
 
   GraphViewOwner& Owner() { return owner_; }
+  // The coordinate the number table takes from a trace or G-Solve point.
+  const BcdReal& TableValue() const { return tableValue_; }
+  void SetTableValue(const BcdReal& value) { tableValue_ = value; }
   int AngleUnit() const { return angleUnit_; }
 
  private:
@@ -180,6 +183,7 @@ class GraphView {
   std::array<GraphPoint, kGraphPointRecords> points_{};
   int styleCounter_ = 0;
   GraphExtents extents_{};
+  BcdReal tableValue_{};
 };
 
 // The view memory of the Zoom commands Original and Previous. With logForm

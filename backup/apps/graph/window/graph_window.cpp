@@ -316,7 +316,27 @@ void GraphWindow::Command(int id) {
   }
 }
 
+// EXE: a table window in the other pane appends the point's coordinate
+// (x, y, theta or t by the graph's kind) as a row (command 3186, with the
+// graph's flag word in the payload).
+void GraphWindow::SendToTable() {
+  AppMainWindow* main = MainWindow();
+  AppWorkWindow* other = main != nullptr ? main->OtherPane(this) : nullptr;
+  if (other == nullptr || other->typeCode != 205) return;
+  const std::uint32_t flags = view_->Item(point_.item).flags;
+  view_->SetTableValue((flags & kItemY) != 0 ? point_.x : (flags & kItemX) != 0 ? point_.y : point_.t);
+  GuiMessage m(static_cast<std::uint16_t>(3186 * 16 + 136), other);
+  m.code = 3186;
+  m.source = this;
+  std::memcpy(m.payload, &flags, sizeof flags);
+  GuiGetMessageQueue()->Push(m);
+}
+
 void GraphWindow::HandleKey(int key) {
+  if ((mode_ == kGraphModeAnalysis || mode_ == kGraphModeStepping) && key == 13) {
+    SendToTable();
+    return;
+  }
   if (mode_ == kGraphModeChoosing) {
     const int chosen = selection_.Key(key);
     if (chosen == 2) {

@@ -72,6 +72,7 @@ class GraphWindow : public AppWorkWindow, public GraphViewOwner {
   void StartSolve(int command);
   void RunSolve();
   void ShowChoice();
+  void SendToTable();
   void ShowPoint();
   void ShowReadouts(bool on);
   void LayOut();

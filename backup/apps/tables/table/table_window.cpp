@@ -3,6 +3,9 @@
 #include "backup/apps/tables/table/table_window.h"
 
 #include "backup/apps/graph/mode_status_bar.h"
+#include "backup/apps/graph/window/graph_window.h"
+#include "backup/framework/windows/app_main_window.h"
+#include "backup/memstore/system/sys_setup_flags.h"
 
 #include <cstring>
 #include <string>
@@ -152,7 +155,52 @@ void TableWindow::Draw() {
   EndDraw();
 }
 
+void TableWindow::AppendTracedRow(std::uint32_t flags, const BcdReal& value) {
+  int rows = Rows();
+  if (generator_.SourceCount() > 0 && pending_ != 0) {
+    if (((generator_.Source(0).flags ^ flags) & kItemKindBits) != 0) return;
+    if (rows >= kTableMaxRows) return;
+    if (McsInsertMatrixRow("system", kTable, 12, static_cast<std::uint32_t>(rows), 1) != 0) {
+      AppShowError(4, 0);
+      return;
+    }
+  } else {
+    generator_.CollectSources();
+    if (generator_.SourceCount() == 0) return;
+    const int columns = 1 + NumberTableGenerator::ColumnsPerSource(generator_.Source(0).flags,
+                                                                    SysGetSetupFlag(22) == 1) *
+                                generator_.SourceCount();
+    if (McsCreateMatrix("system", kTable, 12, 1, static_cast<std::uint32_t>(columns), 1) != 0) return;
+    rows = 0;
+  }
+  rows += 1;
+  if (const int code = generator_.FillRow(value, rows); code != 0) {
+    McsDeleteItem("system", kTable);
+    pending_ = 0;
+    AppShowError(code, 0);
+    return;
+  }
+  pending_ = 3114;
+  const int visible = VisibleRows();
+  firstRow_ = rows > visible ? rows - visible + 1 : 1;
+  cursorRow_ = rows > visible ? visible : rows;
+  McsTestChangedFor(kType);
+  ShowCursorValue();
+  InvalidateBounds();
+  Draw();
+}
+
 std::uint16_t TableWindow::Message(GuiMessage& message) {
+  if (IsClickSignal(message) && message.code == 3186) {
+    AppMainWindow* main = MainWindow();
+    AppWorkWindow* other = main != nullptr ? main->OtherPane(this) : nullptr;
+    if (other != nullptr && other->typeCode == GraphWindow::kType) {
+      std::uint32_t flags = 0;
+      std::memcpy(&flags, message.payload, sizeof flags);
+      AppendTracedRow(flags, static_cast<GraphWindow*>(other)->View().TableValue());
+    }
+    return 1;
+  }
   if (IsClickSignal(message) && (message.code == 3102 || (message.code == 3114 && pending_ != 0))) {
     return Regenerate() == 0 ? 0 : 1;
   }

@@ -33,6 +33,9 @@ class TableWindow : public AppWorkWindow {
   // without sources).
   int Regenerate();
   int Variant() const { return kType; }
+  // 3186: appends the traced coordinate of the graph window beside as a
+  // row, for a graph of the sources' kind.
+  void AppendTracedRow(std::uint32_t flags, const BcdReal& value);
   int PendingCommand() const { return pending_; }
   int CursorRow() const { return firstRow_ + cursorRow_ - 1; }
   const NumberTableGenerator& Generator() const { return generator_; }
