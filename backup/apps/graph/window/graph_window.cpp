@@ -11,9 +11,12 @@
 #include "backup/apps/main/prg_graph_tests.h"
 #include "backup/apps/graph/settings/view_window.h"
 #include "backup/apps/graph/window/graph_area.h"
+#include "backup/apps/graph/view/graph_trace_eval.h"
+#include "backup/apps/graph/windows/graph_value_helpers.h"
 #include "backup/apps/graph/windows/value_dialogs.h"
 #include "backup/apps/graph/windows/value_widgets.h"
 #include "backup/memstore/messages/language.h"
+#include "backup/memstore/store/mcs_items.h"
 #include "backup/framework/editing/edit_line.h"
 #include "backup/framework/ui/message_boxes.h"
 #include "backup/framework/windows/app_main_window.h"
@@ -268,6 +271,13 @@ void GraphWindow::Command(int id) {
       }
       if (view_->DrawGraphFunctions() == 0) programDrawId_ = 3097;
       return;
+    case kLinkedPointTrace:
+    case kLinkedFunctionTrace:
+      StartLinkedTrace(id);
+      return;
+    case kEndGraphLink:
+      if (point_.command == kLinkedPointTrace || point_.command == kLinkedFunctionTrace) EndMode(true);
+      return;
     case 3109:
     case 3110:
       if (const int code = EndMode(false); code != 0) {
@@ -314,6 +324,56 @@ void GraphWindow::Command(int id) {
       }
       return;
   }
+}
+
+// The linked trace: on the table's points (3009, after the table graph was
+// drawn by 3109) or on the first y=f(x) graph (3011, after Draw), starting
+// at the table's first row.
+void GraphWindow::StartLinkedTrace(int command) {
+  EndMode(false);
+  point_ = GraphSolveState{};
+  point_.command = command;
+  const std::uint32_t wanted = command == kLinkedPointTrace ? kItemPoints : kItemY;
+  int item = -1;
+  for (int i = 0; i < view_->ItemCount() && item < 0; ++i) {
+    const std::uint32_t f = view_->Item(i).flags;
+    if ((f & wanted) != 0 && (command == kLinkedPointTrace || (f & kItemPoints) == 0)) item = i;
+  }
+  if (item < 0) {
+    ShowError(21);
+    return;
+  }
+  point_.item = item;
+  mode_ = kGraphModeAnalysis;
+  FollowTable(0, 1, 0);
+}
+
+// Signal 3120: the table's cursor row (from 1); end flag 1 ends the link.
+void GraphWindow::FollowTable(int source, int row, int end) {
+  (void)source;
+  if (mode_ != kGraphModeAnalysis ||
+      (point_.command != kLinkedPointTrace && point_.command != kLinkedFunctionTrace)) {
+    return;
+  }
+  if (end != 0) {
+    EndMode(true);
+    return;
+  }
+  BcdReal x{};
+  if (GraphReadMatrixReal("system", "\xE4\x2F", row, 1, &x) != 0) return;
+  point_.x = x;
+  if (point_.command == kLinkedPointTrace) {
+    // The point of the table item: y from its value column.
+    if (GraphReadMatrixReal("system", "\xE4\x2F", row, 2, &point_.y) != 0) return;
+    McsWriteItemBytes("system", "\xE4\x30", 0, 12, point_.x.bytes);  // xc and yc follow the point
+    McsWriteItemBytes("system", "\xE4\x31", 0, 12, point_.y.bytes);
+  } else if (const int code = GraphTraceFunction(view_->Item(point_.item), x, 0, &point_.y); code != 0) {
+    ShowError(code);
+    EndMode(true);
+    return;
+  }
+  point_.bits = view_->XToColumn(point_.x, &point_.column) | view_->YToRow(point_.y, &point_.row);
+  ShowPoint();
 }
 
 // EXE: a table window in the other pane appends the point's coordinate
@@ -393,6 +453,12 @@ void GraphWindow::HandleKey(int key) {
 }
 
 std::uint16_t GraphWindow::Message(GuiMessage& message) {
+  if (IsClickSignal(message) && message.code == kTableCursorSignal) {
+    std::int16_t values[3] = {};
+    std::memcpy(values, message.payload, sizeof values);
+    FollowTable(values[0], values[1], values[2]);
+    return 1;
+  }
   if (IsClickSignal(message) && message.code >= 3000) {
     Command(message.code);
     return 1;

@@ -34,6 +34,15 @@ enum GraphWindowMode : int {
   kGraphModeStepping = 7,  // G-Solve results
 };
 
+// The commands of the trace linked to the number table beside the graph:
+// 3009 traces the table's points, 3011 a y=f(x) graph at the table's x;
+// 3120 carries (source index, row, end flag) from the table, 3187 ends
+// the link.
+inline constexpr int kLinkedPointTrace = 3009;
+inline constexpr int kLinkedFunctionTrace = 3011;
+inline constexpr int kTableCursorSignal = 3120;
+inline constexpr int kEndGraphLink = 3187;
+
 class GraphWindow : public AppWorkWindow, public GraphViewOwner {
  public:
   static constexpr std::uint8_t kType = 204;
@@ -73,6 +82,8 @@ class GraphWindow : public AppWorkWindow, public GraphViewOwner {
   void RunSolve();
   void ShowChoice();
   void SendToTable();
+  void StartLinkedTrace(int command);
+  void FollowTable(int source, int row, int end);
   void ShowPoint();
   void ShowReadouts(bool on);
   void LayOut();

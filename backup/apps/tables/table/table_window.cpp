@@ -14,6 +14,7 @@
 #include "backup/framework/editing/edit_line.h"
 #include "backup/framework/ui/message_boxes.h"
 #include "backup/framework/windows/app_window_factory.h"
+#include "backup/widgets/message_queue.h"
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/memstore/store/mcs_marks.h"
 #include "backup/memstore/variables/mcs_list_items.h"
@@ -155,6 +156,29 @@ void TableWindow::Draw() {
   EndDraw();
 }
 
+void TableWindow::NotifyGraphCursor(int source, int row, int end) {
+  AppMainWindow* main = MainWindow();
+  AppWorkWindow* other = main != nullptr ? main->OtherPane(this) : nullptr;
+  if (other == nullptr || other->typeCode != GraphWindow::kType) return;
+  GuiMessage m(static_cast<std::uint16_t>(kTableCursorSignal * 16 + 136), other);
+  m.code = kTableCursorSignal;
+  m.source = this;
+  const std::int16_t values[3] = {static_cast<std::int16_t>(source), static_cast<std::int16_t>(row),
+                                  static_cast<std::int16_t>(end)};
+  std::memcpy(m.payload, values, sizeof values);
+  GuiGetMessageQueue()->Push(m);
+}
+
+void TableWindow::EndGraphLink() {
+  AppMainWindow* main = MainWindow();
+  AppWorkWindow* other = main != nullptr ? main->OtherPane(this) : nullptr;
+  if (other == nullptr || other->typeCode != GraphWindow::kType) return;
+  GuiMessage m(static_cast<std::uint16_t>(kEndGraphLink * 16 + 136), other);
+  m.code = kEndGraphLink;
+  m.source = this;
+  other->Message(m);
+}
+
 void TableWindow::AppendTracedRow(std::uint32_t flags, const BcdReal& value) {
   int rows = Rows();
   if (generator_.SourceCount() > 0 && pending_ != 0) {
@@ -202,7 +226,17 @@ std::uint16_t TableWindow::Message(GuiMessage& message) {
     return 1;
   }
   if (IsClickSignal(message) && (message.code == 3102 || (message.code == 3114 && pending_ != 0))) {
+    EndGraphLink();
     return Regenerate() == 0 ? 0 : 1;
+  }
+  if (IsClickSignal(message) && (message.code == 3009 || message.code == 3010)) {
+    // Link: the graph window opens beside the table; the table keeps the focus.
+    AppOpenWindow(message.code, nullptr, 0);
+    return 1;
+  }
+  if (message.type == GuiMessage::kKey && message.code == 27) {
+    NotifyGraphCursor(0, 0, 1);
+    return 1;
   }
   if (message.type == GuiMessage::kKey && (message.code == kKeyUp || message.code == kKeyDown)) {
     const int rows = Rows();
@@ -211,6 +245,7 @@ std::uint16_t TableWindow::Message(GuiMessage& message) {
     if (row < firstRow_) firstRow_ = row;
     if (row >= firstRow_ + VisibleRows()) firstRow_ = row - VisibleRows() + 1;
     cursorRow_ = row - firstRow_ + 1;
+    if (generator_.SourceCount() > 0) NotifyGraphCursor(0, row, 0);
     ShowCursorValue();
     InvalidateBounds();
     Draw();

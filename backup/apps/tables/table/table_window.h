@@ -44,6 +44,10 @@ class TableWindow : public AppWorkWindow {
   int VisibleRows() const;
   int Rows() const;
   void ShowCursorValue();
+  // Signal 3120 to a graph window in the other pane: (source, row, end).
+  void NotifyGraphCursor(int source, int row, int end);
+  // Signal 3187 to it at once: the link ends.
+  void EndGraphLink();
 
   NumberTableGenerator generator_;
   EditLine* editLine_ = nullptr;
