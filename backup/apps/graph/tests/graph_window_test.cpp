@@ -412,3 +412,52 @@ TEST_F(GraphWindowTest, SelectionCountsGraphsWithFinitePoints) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GraphWindowTest, ArrowButtonsAndCaptionsFollowTheSettings) {
+  GraphWindow* w = Draw();
+  ASSERT_NE(w, nullptr);
+  SysSetSetupFlag(23, 0);
+  w->Area().Rebuild();
+  EXPECT_EQ(w->Area().ArrowButton(609), nullptr);
+  SysSetSetupFlag(23, 1);
+  SysSetSetupFlag(17, 1);
+  w->Area().Rebuild();
+  for (int key = 606; key <= 609; ++key) {
+    Widget* b = w->Area().ArrowButton(key);
+    ASSERT_NE(b, nullptr) << key;
+    EXPECT_FALSE(b->HasStatus(gui_status::kSelectable));
+  }
+  EXPECT_EQ(w->Area().ArrowButton(609)->bounds.right, w->Area().client.right);
+  ASSERT_NE(w->Area().Caption(0), nullptr);
+  EXPECT_STREQ(static_cast<TextLabel*>(w->Area().Caption(0))->Text(), "x");
+  // A click on the right arrow pans like the key.
+  GuiMessage click(GuiMessage::SignalType(609, gui_signal::kClicked), &w->Area());
+  w->Area().Message(click);
+  ViewWindowRecord r{};
+  GraphLoadViewWindow(r);
+  EXPECT_DOUBLE_EQ(D(r.v[kViewXMin]), -7.7 + 1.2);
+  SysSetSetupFlag(23, 0);
+  SysSetSetupFlag(17, 0);
+  w->Area().Rebuild();
+  EXPECT_EQ(w->Area().ArrowButton(606), nullptr);
+  EXPECT_EQ(w->Area().Caption(1), nullptr);
+}
+
+TEST_F(GraphWindowTest, PicturesScrollByABytePerRow) {
+  GraphWindow* w = Draw();
+  ASSERT_NE(w, nullptr);
+  GraphPicture& p = w->Picture();
+  p.Clear();
+  p.Set(p.main, 20, 5, true);
+  p.Set(p.overlay, 150, 6, true);
+  w->Area().ScrollPictures(609);
+  EXPECT_TRUE(p.Lit(12, 5));
+  EXPECT_TRUE(p.Lit(142, 6));
+  w->Area().ScrollPictures(608);
+  EXPECT_TRUE(p.Lit(20, 5));
+  EXPECT_FALSE(p.Lit(12, 5));
+}
+
+}  // namespace

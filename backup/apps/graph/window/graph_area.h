@@ -20,6 +20,14 @@ class GraphArea : public Window {
   // One screen pixel of picture column and row; false outside the area.
   bool PlotPixelDirect(int column, int row, bool lit);
 
+  // The arrow buttons (ids 606..609, setup flag 23) and the axis captions
+  // "x" and "y" (setup flag 17) brought in line with the settings.
+  void Rebuild();
+  // Both pictures 8 columns left (key 609) or right (any other key).
+  void ScrollPictures(int key);
+  Widget* ArrowButton(int key) const;
+  Widget* Caption(int axis) const { return axis == 0 ? xCaption_ : yCaption_; }
+
   // The trace and G-Solve cursor at a picture position; hidden by default.
   void ShowCursor(int column, int row);
   void HideCursor();
@@ -30,6 +38,10 @@ class GraphArea : public Window {
  private:
   // The screen row of picture row 0.
   int Origin() const;
+  void PlaceChildren();
+  Widget* arrows_[4] = {};  // up 606, down 607, left 608, right 609
+  Widget* xCaption_ = nullptr;
+  Widget* yCaption_ = nullptr;
   bool cursorShown_ = false;
   int cursorColumn_ = 0;
   int cursorRow_ = 0;

@@ -72,6 +72,7 @@ GraphWindow::GraphWindow(const Rect& pane, AppMainWindow* main) : AppWorkWindow(
   area_->tall = geo::Height(bounds) >= kTallRows;
   Add(area_, 0);
   view_ = std::make_unique<GraphView>(*this);
+  area_->Rebuild();
 }
 
 GraphWindow::~GraphWindow() {
