@@ -21,6 +21,7 @@
 #include "backup/framework/windows/app_main_window.h"
 #include "backup/framework/windows/app_window_factory.h"
 #include "backup/link/fonts/kit_glyph_source.h"
+#include "backup/memstore/variables/mcs_list_items.h"
 #include "backup/widgets/calc_screen.h"
 #include "backup/widgets/tests/kit_fixture.h"
 #include "testing/screen_golden.h"
@@ -458,6 +459,38 @@ TEST_F(GraphWindowTest, PicturesScrollByABytePerRow) {
   w->Area().ScrollPictures(608);
   EXPECT_TRUE(p.Lit(20, 5));
   EXPECT_FALSE(p.Lit(12, 5));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GraphWindowTest, ClearAllEndsATableDrawingAndSettingsRedraw) {
+  GraphWindow* w = Draw();
+  ASSERT_NE(w, nullptr);
+  // A settings change redraws through ReDraw (3014), queued.
+  GuiMessage setup(app_msg::kStateChanged, w);
+  setup.code = 1907;
+  w->Message(setup);
+  bool redraw = false;
+  for (const GuiMessage& m : Drain()) redraw = redraw || (m.target == w && m.code == 3014);
+  EXPECT_TRUE(redraw);
+  // Clear All after a table drawing clears it.
+  ASSERT_EQ(McsCreateMatrix("system", "\xE4\x2F", 12, 1, 2, 1), 0);  // a one-row table
+  Signal(w, 3109);
+  ASSERT_EQ(w->ProgramDrawId(), 3109);
+  ASSERT_GT(w->View().ItemCount(), 0);
+  GuiMessage clear(app_msg::kStateChanged, w);
+  clear.code = 1914;
+  w->Message(clear);
+  EXPECT_EQ(w->View().ItemCount(), 0);
+  // The keys +, - and = stand for Zoom In, Zoom Out and Auto.
+  GuiMessage plus = GuiMessage::Key('=', 0);
+  plus.target = w;
+  w->Message(plus);
+  bool autoZoom = false;
+  for (const GuiMessage& m : Drain()) autoZoom = autoZoom || (m.target == w && m.code == 3039);
+  EXPECT_TRUE(autoZoom);
 }
 
 }  // namespace

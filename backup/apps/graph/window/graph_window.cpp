@@ -377,6 +377,34 @@ void GraphWindow::FollowTable(int source, int row, int end) {
   ShowPoint();
 }
 
+// Message 3841: a setting changed (the code is the settings entry whose
+// dialog closed).
+void GraphWindow::Settings(int code) {
+  if (code == 1907 || code == 1909 || code == 1910) area_->Rebuild();
+  if (code == 1907 || code == 1909 || code == 1910 || code == 1911) {
+    if (auto* bar = dynamic_cast<ModeStatusBar*>(StatusBar())) bar->ShowModes();
+  }
+  if (code == 1904 || code == 1905 || code == 1907 || code == 1909 || code == 1910 || code == 1911) {
+    AppMainWindow* main = MainWindow();
+    if (main != nullptr && main->MenuOwner() == this) {
+      GuiMessage m(static_cast<std::uint16_t>(3014 * 16 + 136), this);
+      m.code = 3014;
+      GuiGetMessageQueue()->Push(m);
+    }
+    if (code == 1905) return;
+  }
+  if (code == 1904 || code == 1907 || code == 1909 || code == 1910 || code == 1911 || code == 1914) {
+    const bool dataDrawing = programDrawId_ == 3109 || programDrawId_ == 3110 || programDrawId_ == 3135 ||
+                             programDrawId_ == 3183 || programDrawId_ == 3184 || programDrawId_ == 3185;
+    if (!dataDrawing) return;
+    EndMode(false);
+    SetEditLine("");
+    programDrawId_ = 0;
+    view_->ClearItems();
+    view_->RedrawBackground();
+  }
+}
+
 // EXE: a table window in the other pane appends the point's coordinate
 // (x, y, theta or t by the graph's kind) as a row (command 3186, with the
 // graph's flag word in the payload).
@@ -475,6 +503,19 @@ std::uint16_t GraphWindow::Message(GuiMessage& message) {
     const int rows = message.code == 606 ? kPan : message.code == 607 ? -kPan : 0;
     EndMode(false);
     view_->ScrollView(columns, rows, true);
+    return 1;
+  }
+  if (message.type == app_msg::kStateChanged) {
+    Settings(message.code);
+    return 1;
+  }
+  if (message.type == GuiMessage::kKey && mode_ == kGraphModeIdle &&
+      (message.code == '+' || message.code == '-' || message.code == '=')) {
+    // Zoom In, Zoom Out and Auto, posted to the window itself.
+    const int id = message.code == '+' ? 3037 : message.code == '-' ? 3038 : 3039;
+    GuiMessage m(static_cast<std::uint16_t>(id * 16 + 136), this);
+    m.code = static_cast<std::uint16_t>(id);
+    GuiGetMessageQueue()->Push(m);
     return 1;
   }
   if (message.type == app_msg::kMayClose) {

@@ -58,6 +58,7 @@ class GraphWindow : public AppWorkWindow, public GraphViewOwner {
   int EndMode(bool redraw);
   int Mode() const { return mode_; }
   int Variant() const { return variant_; }
+  int ProgramDrawId() const { return programDrawId_; }
   GraphView& View() { return *view_; }
   GraphArea& Area() { return *area_; }
   const GraphSolveState& Point() const { return point_; }
@@ -82,6 +83,7 @@ class GraphWindow : public AppWorkWindow, public GraphViewOwner {
   void RunSolve();
   void ShowChoice();
   void SendToTable();
+  void Settings(int code);
   void StartLinkedTrace(int command);
   void FollowTable(int source, int row, int end);
   void ShowPoint();
