@@ -23,6 +23,9 @@
 // PNG is the screen when the program has ended. It prints "program result
 // N" (0 when the program ended normally).
 //
+// A script whose first step is "demo graph" runs the graph demo
+// (graph_demo.h): the Graph & Table application's windows on seeded data.
+//
 // Text is drawn with the calculator font files TLBasicFont and TLBoldFont
 // from DIR (default: the program's own folder, where the build puts them).
 //
@@ -66,6 +69,7 @@
 #include "backup/widgets/widget_geometry.h"
 #include "platform/known_folders.h"
 #include "tools/casline/casline_text.h"
+#include "tools/kitdemo/graph_demo.h"
 
 namespace {
 
@@ -318,10 +322,11 @@ struct ProgramDemo {
 };
 
 // The script's text, and whether its first step asks for the framework
-// demo, the editor demo or the program demo (that line is blanked so that
-// line numbers stay as written).
+// demo, the editor demo, the program demo or the graph demo (that line and
+// the graph demo's seed lines are blanked so that line numbers stay as
+// written).
 bool ReadScript(const std::string& path, std::string* text, bool* framework, bool* editor,
-                ProgramDemo* program) {
+                ProgramDemo* program, bool* graph, std::vector<std::string>* seeds) {
   std::ifstream in(path);
   if (!in) return false;
   std::ostringstream all;
@@ -329,6 +334,7 @@ bool ReadScript(const std::string& path, std::string* text, bool* framework, boo
   bool first = true;
   *framework = false;
   *editor = false;
+  *graph = false;
   while (std::getline(in, line)) {
     std::string trimmed = line;
     while (!trimmed.empty() && (trimmed.back() == '\r' || trimmed.back() == ' ')) trimmed.pop_back();
@@ -347,6 +353,14 @@ bool ReadScript(const std::string& path, std::string* text, bool* framework, boo
         program->source = (std::filesystem::path(path).parent_path() / file).string();
         line = "#";
       }
+      if (trimmed == "demo graph") {
+        *graph = true;
+        line = "#";
+      }
+    }
+    if (*graph && trimmed.rfind("seed ", 0) == 0) {
+      seeds->push_back(trimmed);
+      line = "#";
     }
     all << line << '\n';
   }
@@ -425,7 +439,9 @@ int main(int argc, char** argv) {
   bool framework = false;
   bool editor = false;
   ProgramDemo program;
-  if (!ReadScript(scriptPath, &scriptText, &framework, &editor, &program)) {
+  bool graph = false;
+  std::vector<std::string> seeds;
+  if (!ReadScript(scriptPath, &scriptText, &framework, &editor, &program, &graph, &seeds)) {
     std::fprintf(stderr, "kitdemo: %s cannot be read\n", scriptPath.c_str());
     return 1;
   }
@@ -450,7 +466,9 @@ int main(int argc, char** argv) {
   GuiStartRoot(nullptr);
   GuiRoot* root = GuiGetRoot();
   demo.script = &script;
-  if (program.wanted) {
+  if (graph) {
+    if (!RunGraphDemo(root, script, seeds, demo.png)) demo.pngFailed = true;
+  } else if (program.wanted) {
     if (!RunProgramDemo(root, program)) demo.pngFailed = true;
   } else if (framework) {
     RunFrameworkDemo(root, editor);

@@ -162,6 +162,23 @@ TEST_F(ListTest, EmptyFolderResolvesTheName) {
   EXPECT_EQ(count, 1u);
 }
 
+TEST_F(ListTest, WholeMatrixWriteOfEqualElements) {
+  ASSERT_EQ(McsCreateMatrix("main", "M", 12, 2, 2, 1), 0);
+  uint8_t values[48];
+  for (int i = 0; i < 48; ++i) values[i] = static_cast<uint8_t>(i);
+  ASSERT_EQ(McsWriteMatrixElements("main", "M", 12, 1, values, 4), 0);
+  EXPECT_EQ(Read("main", "M"), Layout(2, 2, {0x01000000, 0x0100000C, 0x01000018, 0x01000024}, Bytes(values, values + 48)));
+  // A count that is not the element count, or an element of another size
+  // or kind, is refused before anything is written.
+  ExpectRefused(kIndexOutOfRange, [&] { return McsWriteMatrixElements("main", "M", 12, 1, values, 3); });
+  const uint8_t wide[24] = {};
+  ASSERT_EQ(McsSetMatrixElement("main", "M", 24, 1, 1, 1, wide), 0);
+  ExpectRefused(kIndexOutOfRange, [&] { return McsWriteMatrixElements("main", "M", 12, 1, values, 4); });
+  ASSERT_EQ(McsCreateMatrix("main", "K", 12, 1, 2, 1), 0);
+  ASSERT_EQ(McsLockItem("main", "K"), 0);
+  ExpectRefused(memstore::kItemLocked, [&] { return McsWriteMatrixElements("main", "K", 12, 1, values, 2); });
+}
+
 TEST_F(ListTest, MatrixLayoutRowsAndRefusals) {
   ASSERT_EQ(McsCreateMatrix("main", "M", 12, 2, 3, 1), 0);
   EXPECT_EQ(Read("main", "M"),

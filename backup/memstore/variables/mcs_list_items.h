@@ -93,6 +93,14 @@ int McsLocateMatrixElement(const char* folder, const char* name, uint32_t row, u
 int McsSetMatrixElement(const char* folder, const char* name, uint32_t size, uint32_t row, uint32_t column, int kind,
                         const void* source);
 
+// Overwrites every element of a matrix whose elements all have `size`
+// bytes and the kind already, from `values` (count elements, row-major), in
+// one pass: 0; 50 locked; 99 when count differs from the element count or
+// an element has another size or kind (those go through the element
+// writes); 97, 96; or the lookup's code.
+int McsWriteMatrixElements(const char* folder, const char* name, uint32_t size, int kind, const void* values,
+                           uint32_t count);
+
 int McsResizeMatrixElement(const char* folder, const char* name, uint32_t size, uint32_t row, uint32_t column,
                            int kind);
 

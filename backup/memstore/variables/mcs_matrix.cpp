@@ -71,6 +71,25 @@ int McsSetMatrixElement(const char* folder, const char* name, uint32_t size, uin
   return SetElement(folder, name, kMatrixItemType, index, size, kind, source);
 }
 
+int McsWriteMatrixElements(const char* folder, const char* name, uint32_t size, int kind, const void* values,
+                           uint32_t count) {
+  if (!ElementSizeAllowed(size)) return kElementSizeRefused;
+  if (!ElementKindAllowed(kMatrixItemType, kind)) return kElementKindRefused;
+  ElementArray array;
+  const int status = OpenElementArray(folder, name, kMatrixItemType, array);
+  if (status != kOk) return status;
+  if ((array.entry->Flags() & kItemFlagLocked) != 0) return kItemLocked;
+  if (count != array.count || (count > 0 && values == nullptr)) return kIndexOutOfRange;
+  const uint8_t bit = McsElementKindBit(kind);
+  for (uint32_t i = 0; i < count; ++i) {
+    if (array.ElementSize(i) != size || array.KindBit(i) != bit) return kIndexOutOfRange;
+  }
+  const auto* source = static_cast<const uint8_t*>(values);
+  for (uint32_t i = 0; i < count; ++i) std::memcpy(array.data + array.DataPosition(i), source + i * size, size);
+  McsMarkChanged();
+  return kOk;
+}
+
 int McsResizeMatrixElement(const char* folder, const char* name, uint32_t size, uint32_t row, uint32_t column,
                            int kind) {
   uint32_t index = 0;

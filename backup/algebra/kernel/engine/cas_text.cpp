@@ -181,5 +181,31 @@ int CasMarkEscapedQuotes(char* text) {
 
 int CasDropNumberTimesSign(char* text) {
   Need(text);
+  // Walked character by character, so the trail byte of a two-byte
+  // character is never taken for a digit before the sign.
+  const auto isLead = [](unsigned char b) { return b >= 0xEC && b <= 0xEE; };
+  const auto isLetter = [](unsigned char b) {
+    return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= 0xA1 && b <= 0xA9);
+  };
+  char* out = text;
+  bool afterNumber = false;  // the last character written is a digit or "."
+  const char* p = text;
+  while (*p != '\0') {
+    const auto b = static_cast<unsigned char>(*p);
+    if (b == 0xEE && static_cast<unsigned char>(p[1]) == 0x10 && afterNumber && isLetter(static_cast<unsigned char>(p[2]))) {
+      p += 2;
+      afterNumber = false;
+      continue;
+    }
+    if (isLead(b) && p[1] != '\0') {
+      *out++ = *p++;
+      *out++ = *p++;
+      afterNumber = false;
+      continue;
+    }
+    afterNumber = (b >= '0' && b <= '9') || b == '.';
+    *out++ = *p++;
+  }
+  *out = '\0';
   return 1;
 }

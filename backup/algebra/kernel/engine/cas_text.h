@@ -40,6 +40,7 @@ void* CasFillBytes(void* buffer, std::uint8_t value, int n);
 // Replaces each backslash-quote pair by the byte 5 when the text holds such
 // a pair after a double quote; 1 when it rewrote.
 int CasMarkEscapedQuotes(char* text);
-// Leaves the text as it is and answers 1 (callers use the text as it comes
-// back).
+// Removes the product sign 0xEE10 wherever it stands between a digit or
+// "." and a letter (A-Z, a-z, or a byte 0xA1-0xA9), in place, walking
+// whole characters; answers 1.
 int CasDropNumberTimesSign(char* text);

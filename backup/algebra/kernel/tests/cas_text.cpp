@@ -2,6 +2,8 @@
 
 #include "backup/algebra/kernel/engine/cas_text.h"
 
+#include <cstring>
+
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 
 namespace {
@@ -126,6 +128,33 @@ TEST_F(TextRoutines, NullTextsRaiseInternalErrorButLengthsTakeThem) {
   EXPECT_EQ(Raised([&] { CasCopyBytes(nullptr, buffer, 1); }), kCasErrInternal);
   EXPECT_EQ(Raised([&] { CasReplaceAllText(nullptr, "a", "b", 4); }), kCasErrInternal);
   EXPECT_EQ(Raised([&] { CasFillBytes(nullptr, 0, 1); }), kCasErrInternal);
+}
+
+TEST_F(TextRoutines, ProductSignsBetweenNumbersAndLettersAreDropped) {
+  struct Row {
+    const char* in;
+    const char* out;
+  };
+  const Row rows[] = {
+      {"2\xEE\x10x", "2x"},                        // digit, sign, letter
+      {"0.5\xEE\x10" "a+3.\xEE\x10Z", "0.5a+3.Z"},  // a decimal point before the sign
+      {"2\xEE\x10\xA3", "2\xA3"},                  // the one-byte letters 0xA1..0xA9
+      {"x\xEE\x10y", "x\xEE\x10y"},                // no number before it
+      {"2\xEE\x10(x)", "2\xEE\x10(x)"},            // no letter after it
+      {"2\xEE\x10" "3", "2\xEE\x10" "3"},           // a digit after it
+      // The trail byte 0x31 of a two-byte character is no digit "1".
+      {"\xEE\x31\xEE\x10x", "\xEE\x31\xEE\x10x"},
+      {"\xED\x2E\xEE\x10x", "\xED\x2E\xEE\x10x"},
+      {"12\xEE\x10x+4\xEE\x10y", "12x+4y"},
+      {"", ""},
+  };
+  for (const Row& row : rows) {
+    char text[32] = {};
+    std::strcpy(text, row.in);
+    ASSERT_EQ(Raised([&] { EXPECT_EQ(CasDropNumberTimesSign(text), 1); }), kCasOk);
+    EXPECT_STREQ(text, row.out) << row.in;
+  }
+  EXPECT_EQ(Raised([] { CasDropNumberTimesSign(nullptr); }), kCasErrInternal);
 }
 
 }  // namespace

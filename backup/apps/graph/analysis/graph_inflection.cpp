@@ -1,0 +1,196 @@
+// The inflection search through engine command texts.
+
+#include "backup/apps/graph/analysis/graph_inflection.h"
+
+#include <cstring>
+
+#include "backup/algebra/kernel/numeric/num_solve.h"
+#include "backup/algebra/kernel/number_text/txt_number_format.h"
+#include "backup/apps/graph/analysis/graph_solve_search.h"
+#include "backup/apps/graph/settings/view_window.h"
+#include "backup/apps/graph/view/graph_bcd.h"
+#include "backup/apps/graph/view/graph_slopes.h"
+#include "backup/apps/graph/view/graph_trace_eval.h"
+#include "backup/apps/graph/windows/graph_value_helpers.h"
+#include "backup/framework/bridge/app_bridge.h"
+#include "backup/framework/bridge/app_guarded.h"
+#include "backup/framework/bridge/app_text_eval.h"
+#include "backup/memstore/text/calc_string.h"
+
+using namespace graphbcd;
+
+namespace {
+
+constexpr int kBreak = 1;
+constexpr int kNoSolution = 18;
+constexpr int kNotFound = 21;
+constexpr int kCantSolve = 27;
+
+bool IsLead(unsigned char b) { return b >= 0xE0; }
+
+// One expression only: no statement separator, line end or store arrow.
+bool OneExpression(const char* tokens) {
+  for (const char* p = tokens; *p != '\0'; ++p) {
+    const auto b = static_cast<unsigned char>(*p);
+    if (IsLead(b) && p[1] != '\0') {
+      if (b == 0xE0 && static_cast<unsigned char>(p[1]) == 0x09) return false;
+      ++p;
+      continue;
+    }
+    if (b == ':' || b == '\r' || b == '\n') return false;
+  }
+  return true;
+}
+
+// The character x in a text, walked by characters.
+bool HoldsX(const std::string& text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b >= 0xEC && b <= 0xEE) {
+      ++i;
+      continue;
+    }
+    if (b == 'x') return true;
+  }
+  return false;
+}
+
+// The command's answer as linear text; *code 0 or the error.
+std::string Evaluate(const std::string& command, int* code) {
+  AppProtectXY();
+  CasErrorCode c = 0;
+  CasNode* tree = AppEvalTextToTree(command.c_str(), AppHeapAllocate, AppHeapRelease, &c);
+  AppClearProtectedNames();
+  *code = c;
+  if (tree == nullptr) return "";
+  CasErrorCode printCode = 0;
+  char* text = AppTreeToText(tree, AppHeapAllocate, 1, &printCode);
+  AppFreeTree(tree, AppHeapRelease);
+  std::string out = printCode == 0 && text != nullptr ? text : "";
+  AppHeapRelease(text);
+  if (printCode != 0) *code = printCode;
+  return out;
+}
+
+std::string Number(const BcdReal& v) {
+  char text[40] = {};
+  TxtFormatReal(v, text);
+  return text;
+}
+
+// Solutions "{x=...}" of solve(text, x) appended to the list text.
+int SolveInto(const std::string& text, std::string& list, bool* noSolution) {
+  NumClearSolveUsed();
+  int code = 0;
+  const std::string answer = Evaluate("solve(" + text + ",x)", &code);
+  if (code == kBreak) return kBreak;
+  if (code == kNoSolution) {
+    *noSolution = true;
+    return 0;
+  }
+  if (NumSolveUsed()) return kCantSolve;
+  if (code != 0 || answer.rfind("{x=", 0) != 0) return 0;
+  if (list.empty()) {
+    list = answer;
+  } else {
+    list = list.substr(0, list.size() - 1) + "," + answer.substr(1);
+  }
+  return 0;
+}
+
+int Candidates(const std::string& f, GraphInflectionState& state) {
+  int code = 0;
+  const std::string d = Evaluate("conicsForm(simplify(diff(" + f + ",x,2)),-1)", &code);
+  if (code == kBreak) return kBreak;
+  if (code != 0 || d.empty() || d.rfind("dif", 0) == 0) return kCantSolve;
+  state.secondDerivative = d;
+  std::string list;
+  bool noSolution = false;
+  if (HoldsX(d)) {
+    if (const int c = SolveInto(d, list, &noSolution); c != 0) return c;
+  }
+  const std::string e = Evaluate("denominator(tCollect(" + d + "))", &code);
+  if (code == kBreak) return kBreak;
+  if (code == 0 && HoldsX(e)) {
+    if (const int c = SolveInto(e, list, &noSolution); c != 0) return c;
+  }
+  if (!HoldsX(d)) return kNotFound;
+  if (list.empty()) return noSolution ? kNotFound : kCantSolve;
+  ViewWindowRecord stored{};
+  GraphLoadViewWindow(stored);
+  const std::string r =
+      Evaluate("rangeAppoint(" + list + "," + Number(stored.v[kViewXMin]) + "," + Number(stored.v[kViewXMax]) + ")",
+               &code);
+  if (code == kNoSolution) return kNotFound;
+  if (code != 0 || r.empty()) return kCantSolve;
+  const std::string dim = Evaluate("dim(" + r + ")", &code);
+  if (code == kBreak) return kBreak;
+  if (code != 0 || dim.empty()) return kNotFound;
+  const int n = std::atoi(dim.c_str());
+  for (int i = 1; i <= n; ++i) {
+    const std::string one = Evaluate("subList(" + r + "," + std::to_string(i) + "," + std::to_string(i) + ")", &code);
+    if (code == kBreak) return kBreak;
+    if (one.empty()) return kCantSolve;
+    if (one.rfind("{x=", 0) == 0 && one.size() > 4 && one[3] != 'x') {
+      state.candidates.push_back(one.substr(3, one.size() - 4));
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int GraphFindInflection(GraphView& view, int item, GraphInflectionState& state, int direction, bool firstCall,
+                        BcdReal* x) {
+  const GraphPlotItem& source = view.Item(item);
+  if (!OneExpression(source.text.c_str())) return kCantSolve;
+  CalcString display;
+  TokStringFromTokenForm(display, source.text.c_str());
+  const std::string f = display.Text();
+  if (firstCall) {
+    state = GraphInflectionState{};
+    if (const int code = Candidates(f, state); code != 0) return code;
+  }
+  const int count = static_cast<int>(state.candidates.size());
+  int index = state.index;
+  for (;;) {
+    if (direction == kKeyRight) {
+      if (index >= count - 1) return firstCall ? kNotFound : 0;
+      ++index;
+    } else {
+      if (index < 1) return 0;
+      --index;
+    }
+    BcdReal v{};
+    const int parsed = GraphParseValueText(state.candidates[static_cast<std::size_t>(index)].c_str(), &v, true);
+    if (parsed == kBreak) return kBreak;
+    if (parsed != 0) return state.candidates[static_cast<std::size_t>(index)].empty() ? kNotFound : kCantSolve;
+    int code = 0;
+    const std::string y = Evaluate(f + "|x=" + Number(v), &code);
+    if (code == kBreak) return kBreak;
+    BcdReal yv{};
+    if (code != 0 || GraphParseValueText(y.c_str(), &yv, true) != 0) continue;  // no value there
+    // The second derivative must change sign across the candidate.
+    CalcString tokens;
+    int status = 0;
+    TokStringToTokenForm(tokens, CalcString(state.secondDerivative.c_str()), &status);
+    if (status != 0) return kCantSolve;
+    CasErrorCode compileCode = 0;
+    std::uint8_t* compiled = AppCompileFunctionText(tokens.Text(), AppHeapAllocate, &compileCode);
+    if (compiled == nullptr) return compileCode == kBreak ? kBreak : kCantSolve;
+    const BcdReal h = GraphDerivativeStep(v);
+    BcdReal below{};
+    BcdReal above{};
+    const int c1 = GraphEvalCompiled(compiled, "x", Sub(v, h), 0, &below);
+    const int c2 = GraphEvalCompiled(compiled, "x", Add(v, h), 0, &above);
+    AppHeapRelease(compiled);
+    if (c1 == kBreak || c2 == kBreak) return kBreak;
+    if (!Finite(below) || !Finite(above)) continue;
+    const int sb = BcdValSign(below);
+    const int sa = BcdValSign(above);
+    if (!((sb < 0 && sa > 0) || (sb > 0 && sa < 0))) continue;
+    state.index = index;
+    *x = v;
+    return 0;
+  }
+}

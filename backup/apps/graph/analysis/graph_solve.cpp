@@ -1,0 +1,198 @@
+// G-Solve procedures: the first search of each command and the stepping.
+
+#include "backup/apps/graph/analysis/graph_solve.h"
+
+#include "backup/algebra/kernel/decimal_math/bcd_trig.h"
+#include "backup/apps/graph/settings/view_window.h"
+#include "backup/apps/graph/view/graph_bcd.h"
+#include "backup/apps/graph/view/graph_trace_eval.h"
+#include "backup/memstore/store/mcs_items.h"
+
+using namespace graphbcd;
+
+namespace {
+
+constexpr int kNotFound = 21;
+constexpr int kIncorrectArgument = 8;
+
+void WriteSystemReal(std::uint16_t code, const BcdReal& value) {
+  char name[3];
+  GraphCodeName(code, name);
+  McsWriteItemBytes("system", name, 0, 12, value.bytes);
+}
+
+BcdReal Stored(int slot) {
+  ViewWindowRecord r{};
+  GraphLoadViewWindow(r);
+  return r.v[slot];
+}
+
+bool IsPolar(const GraphPlotItem& item) { return (item.flags & kItemPolar) != 0 && (item.flags & kItemParam) == 0; }
+
+// The point on the screen and in xc, yc.
+void Show(GraphView& view, GraphSolveState& s) {
+  s.bits = view.XToColumn(s.x, &s.column) | view.YToRow(s.y, &s.row);
+  WriteSystemReal(0xE430, s.x);
+  WriteSystemReal(0xE431, s.y);
+}
+
+// x and y of the point for the solution of the command's search.
+int PointFromSolution(GraphView& view, GraphSolveState& s, GraphSolveSearch& search, const BcdReal& solution) {
+  const GraphPlotItem& item = view.Item(s.item);
+  if (IsPolar(item)) {
+    s.t = solution;
+    BcdReal r{};
+    if (const int code = search.Value(solution, &r); code != 0) return code;
+    BcdReal c = solution;
+    BcdReal si = solution;
+    BcdCos(c, static_cast<std::uint16_t>(view.AngleUnit()));
+    BcdSin(si, static_cast<std::uint16_t>(view.AngleUnit()));
+    s.x = Mul(r, c);
+    s.y = Mul(r, si);
+    WriteSystemReal(0xE434, solution);
+    return 0;
+  }
+  s.x = solution;
+  if (s.command == kSolveIntersect || s.command == kSolveMax || s.command == kSolveMin) {
+    return search.Value(solution, &s.y);
+  }
+  s.y = s.target;
+  return 0;
+}
+
+int Search(GraphView& view, GraphSolveState& s, int direction) {
+  GraphSolveSearch search(view, s.item, s.member, s.secondItem, s.secondMember);
+  int result = 0;
+  if (s.command == kSolveMax || s.command == kSolveMin) {
+    result = search.FindExtremum(s.command, direction, &s.position, &s.previous);
+  } else {
+    result = search.FindCrossing(direction, s.target, &s.position, &s.previous);
+  }
+  if (result != 0) return result;
+  if (const int code = PointFromSolution(view, s, search, s.previous); code != 0) return code;
+  Show(view, s);
+  return 0;
+}
+
+}  // namespace
+
+GraphSelectionMask GraphSolveMask(int command) {
+  switch (command) {
+    case 3060: case 3061: case 3062: case 3063: case 3064: case 3065: return {0x100, 0x800};
+    case 3066: return {0x500, 0x800};
+    case 3067: return {0x500, 0x801};
+    case 3069: case 3074: return {0x100, 0x22880};
+    case 3072: return {0x100, 0x66800};
+    case 3009: case 3010: return {0x800, 0};
+    case 3011: return {0x100, 0x800};
+    case 3022: case 3023: return {0xFFFFFFFFu, 0x10000};
+    case 3024: return {0x300, 0x2880};
+    case 3007: return {0x100, 0x6880};
+    default: return {0xFFFFFFFFu, 0};
+  }
+}
+
+int GraphSolveStart(GraphView& view, GraphSolveState& s, const BcdReal* value) {
+  const GraphPlotItem& item = view.Item(s.item);
+  s.previous = GraphNoSolution();
+  switch (s.command) {
+    case kSolveRoot:
+    case kSolveIntersect:
+    case kSolveXCal:
+    case kSolveMax:
+    case kSolveMin: {
+      s.target = s.command == kSolveXCal && value != nullptr ? *value : Int(0);
+      GraphSolveSearch search(view, s.item, s.member, s.secondItem, s.secondMember);
+      if (search.CompileError() != 0) return search.CompileError();
+      s.position = search.Bound(kKeyLeft);
+      return Search(view, s, kKeyRight);
+    }
+    case kSolveInflection: {
+      BcdReal x{};
+      if (const int code = GraphFindInflection(view, s.item, s.inflection, kKeyRight, true, &x); code != 0) return code;
+      GraphSolveSearch search(view, s.item, s.member);
+      s.x = x;
+      if (const int code = search.Value(x, &s.y); code != 0) return code;
+      Show(view, s);
+      return 0;
+    }
+    case kSolveYIntercept: {
+      s.x = Int(0);
+      if (Less(Int(0), Stored(kViewXMin)) || Less(Stored(kViewXMax), Int(0))) return kNotFound;
+      GraphSolveSearch search(view, s.item, s.member);
+      if (search.CompileError() != 0) return search.CompileError();
+      if (const int code = search.Value(s.x, &s.y); code != 0) return code;
+      if (!Finite(s.y)) return kNotFound;
+      Show(view, s);
+      return 0;
+    }
+    case kSolveYCal: {
+      if (value == nullptr) return kIncorrectArgument;
+      const bool parameter = (item.flags & kItemPolar) != 0;
+      const BcdReal low = Stored(parameter ? kViewTMin : kViewXMin);
+      const BcdReal high = Stored(parameter ? kViewTMax : kViewXMax);
+      const BcdReal lo = Less(high, low) ? high : low;
+      const BcdReal hi = Less(high, low) ? low : high;
+      if (Less(*value, lo) || Less(hi, *value)) return kIncorrectArgument;
+      if (!parameter) {
+        GraphSolveSearch search(view, s.item, s.member);
+        if (search.CompileError() != 0) return search.CompileError();
+        s.x = *value;
+        if (const int code = search.Value(s.x, &s.y); code != 0) return code;
+        Show(view, s);
+        return 0;
+      }
+      if (IsPolar(item)) {
+        GraphSolveSearch search(view, s.item, s.member);
+        if (search.CompileError() != 0) return search.CompileError();
+        s.command = kSolveXCal;  // the point from theta, as x-Cal writes it
+        const int code = PointFromSolution(view, s, search, *value);
+        s.command = kSolveYCal;
+        if (code != 0) return code;
+        Show(view, s);
+        return 0;
+      }
+      // Parametric: x(t) and y(t), with tc written.
+      s.t = *value;
+      const int member = (item.flags & kItemList) != 0 ? s.member : 0;
+      if (const int code = GraphTracePolarParam(item, *value, member, view.AngleUnit(), &s.x, &s.y); code != 0) {
+        return code;
+      }
+      Show(view, s);
+      return 0;
+    }
+    default:
+      return kNotFound;
+  }
+}
+
+int GraphSolveKey(GraphView& view, GraphSolveState& s, int key) {
+  if (key != kKeyLeft && key != kKeyRight) return 0;
+  switch (s.command) {
+    case kSolveInflection: {
+      BcdReal x = s.x;
+      const int code = GraphFindInflection(view, s.item, s.inflection, key, false, &x);
+      if (code == kNotFound) return 0;
+      if (code != 0) return code;
+      GraphSolveSearch search(view, s.item, s.member);
+      s.x = x;
+      if (const int c = search.Value(x, &s.y); c != 0) return c;
+      Show(view, s);
+      return 0;
+    }
+    case kSolveRoot:
+    case kSolveIntersect:
+    case kSolveXCal:
+    case kSolveMax:
+    case kSolveMin: {
+      const int result = Search(view, s, key);
+      if (result == kNotFound) {
+        Show(view, s);
+        return 0;
+      }
+      return result;
+    }
+    default:
+      return 0;
+  }
+}

@@ -1,0 +1,507 @@
+// Crossing and extremum searches over the screen grid, Newton refinement
+// and central-difference derivatives.
+
+#include "backup/apps/graph/analysis/graph_solve_search.h"
+
+#include "backup/algebra/kernel/decimal/bcd_convert.h"
+#include "backup/algebra/kernel/decimal/bcd_round.h"
+#include "backup/apps/graph/settings/view_window.h"
+#include "backup/apps/graph/view/graph_bcd.h"
+#include "backup/apps/graph/view/graph_slopes.h"
+#include "backup/apps/graph/view/graph_trace_eval.h"
+#include "backup/framework/bridge/app_bridge.h"
+#include "backup/framework/bridge/app_text_eval.h"
+#include "backup/memstore/system/busy_clock.h"
+#include "backup/shell/shell_break.h"
+
+using namespace graphbcd;
+
+namespace {
+
+constexpr int kNotFound = 21;
+constexpr int kCantSolve = 27;
+constexpr int kRangeError = 28;
+constexpr int kBreak = 1;
+constexpr int kMaxIterations = 100;
+constexpr int kMaxFailures = 9;
+constexpr int kMaxHalvings = 9;
+constexpr int kMaxDampingPasses = 50;
+constexpr int kMaxShrinks = 30;
+constexpr int kMaxGridSteps = 32766;
+constexpr char kTheta[] = "\xED\x6E";
+
+// 10^n as a decimal real, made from its stored layout (1 and the
+// exponent word), not parsed.
+BcdReal PowerOfTen(int n) {
+  BcdReal v{};
+  v.bytes[0] = 0x01;
+  const int biased = 1000 + n;
+  int bcd = 0;
+  for (int shift = 0, k = biased; k > 0; shift += 4, k /= 10) bcd |= (k % 10) << shift;
+  BcdSetExponentWord(v, static_cast<std::uint16_t>(bcd));
+  return v;
+}
+
+const BcdReal& OneE6() { static const BcdReal v = PowerOfTen(-6); return v; }
+const BcdReal& OneE12() { static const BcdReal v = PowerOfTen(-12); return v; }
+const BcdReal& OneE13() { static const BcdReal v = PowerOfTen(-13); return v; }
+const BcdReal& OneE15() { static const BcdReal v = PowerOfTen(-15); return v; }
+
+BcdReal Abs(const BcdReal& a) { return BcdValAbs(a); }
+
+// Sign classes: -1, 0, 1 for finite values, 2 for anything else.
+int SignClass(const BcdReal& v) { return Finite(v) ? BcdValSign(v) : 2; }
+
+BcdReal Half(const BcdReal& a) { return Div(a, Int(2)); }
+
+BcdReal Round(const BcdReal& a, int digits) { return BcdValRound(a, digits); }
+
+BcdReal NearestInteger(const BcdReal& a) {
+  BcdReal r = Add(a, Half(Int(1)));
+  BcdFloor(r);
+  return r;
+}
+
+bool Exactly(const BcdReal& v, int n) { return Finite(v) && BcdValIsZero(Sub(v, Int(n))) != 0; }
+
+BcdReal ReadStored(int slot) {
+  ViewWindowRecord r{};
+  GraphLoadViewWindow(r);
+  return r.v[slot];
+}
+
+}  // namespace
+
+bool GraphRelativelyClose(const BcdReal& previous, const BcdReal& x) {
+  if (!Finite(previous) || !Finite(x)) return false;
+  if (IsZero(previous)) return IsZero(x);
+  return Less(Abs(Div(Sub(previous, x), previous)), OneE6());
+}
+
+BcdReal GraphNoSolution() { return ErrorValue(3); }
+bool GraphIsNoSolution(const BcdReal& v) { return IsErrorValue(v, 3); }
+
+GraphSolveSearch::GraphSolveSearch(GraphView& view, int item, int member, int secondItem, int secondMember)
+    : view_(view), item_(view.Item(item)), member_(member) {
+  parameter_ = (item_.flags & kItemPolar) != 0;
+  CasErrorCode code = 0;
+  compiled_ = AppCompileFunctionText(item_.text.c_str(), AppHeapAllocate, &code);
+  if (compiled_ == nullptr) compileError_ = code != 0 ? code : 2;
+  if (secondItem >= 0 && compileError_ == 0) {
+    second_ = &view.Item(secondItem);
+    secondMember_ = secondMember;
+    secondCompiled_ = AppCompileFunctionText(second_->text.c_str(), AppHeapAllocate, &code);
+    if (secondCompiled_ == nullptr) compileError_ = code != 0 ? code : 2;
+  }
+  PrepareGrid();
+}
+
+GraphSolveSearch::~GraphSolveSearch() {
+  AppHeapRelease(compiled_);
+  AppHeapRelease(secondCompiled_);
+}
+
+void GraphSolveSearch::PrepareGrid() {
+  if (parameter_) {
+    const BcdReal tmin = ReadStored(kViewTMin);
+    const BcdReal tmax = ReadStored(kViewTMax);
+    step_ = Abs(ReadStored(kViewTStep));
+    closeness_ = Half(step_);
+    lowBound_ = Less(tmax, tmin) ? tmax : tmin;
+    highBound_ = Less(tmax, tmin) ? tmin : tmax;
+    return;
+  }
+  lowBound_ = ReadStored(kViewXMin);
+  highBound_ = ReadStored(kViewXMax);
+  step_ = Div(Sub(highBound_, lowBound_), Int(154));
+  closeness_ = Half(ReadStored(kViewYDot));
+}
+
+BcdReal GraphSolveSearch::Bound(int direction) const { return direction == kKeyRight ? highBound_ : lowBound_; }
+
+int GraphSolveSearch::Value(const BcdReal& x, BcdReal* value) {
+  const int member = (item_.flags & kItemList) != 0 ? member_ : 0;
+  return GraphEvalCompiled(compiled_, parameter_ ? kTheta : "x", x, member, value);
+}
+
+int GraphSolveSearch::Difference(const BcdReal& x, const BcdReal& target, BcdReal* v) {
+  BcdReal f{};
+  if (const int code = Value(x, &f); code != 0) return code;
+  if (second_ != nullptr) {
+    BcdReal g{};
+    const int member = (second_->flags & kItemList) != 0 ? secondMember_ : 0;
+    if (const int code = GraphEvalCompiled(secondCompiled_, "x", x, member, &g); code != 0) return code;
+    *v = Finite(f) && Finite(g) ? Sub(f, g) : ErrorValue(3);
+    return 0;
+  }
+  *v = Finite(f) ? (IsZero(target) ? f : Sub(f, target)) : f;
+  return 0;
+}
+
+int GraphSolveSearch::DifferenceSlope(const BcdReal& x, const BcdReal& target, BcdReal* s) {
+  const BcdReal h = GraphDerivativeStep(x);
+  BcdReal up{};
+  BcdReal down{};
+  if (const int code = Difference(Add(x, h), target, &up); code != 0) return code;
+  if (const int code = Difference(Sub(x, h), target, &down); code != 0) return code;
+  if (!Finite(up) || !Finite(down) || !Finite(h)) {
+    BcdMakeUndefined(*s);
+    return 0;
+  }
+  *s = Div(Sub(up, down), Mul(Int(2), h));
+  return 0;
+}
+
+int GraphSolveSearch::Slope(const BcdReal& x, BcdReal* slope) { return DifferenceSlope(x, Int(0), slope); }
+
+bool GraphSolveSearch::Beyond(int direction, const BcdReal& x, const BcdReal& previous) const {
+  if (GraphIsNoSolution(previous)) return true;
+  return direction == kKeyRight ? Less(previous, x) : Less(x, previous);
+}
+
+int GraphSolveSearch::Newton(const BcdReal& lower, const BcdReal& upper, BcdReal* xio, const BcdReal& target) {
+  BcdReal x = *xio;
+  int c = 0;
+  int iterations = 0;
+  int failures = 0;
+  int dampingPasses = 0;
+  const BcdReal gridH = GraphDerivativeStep(step_);
+  bool restart = true;
+  BcdReal v{};
+  BcdReal s{};
+  while (restart) {
+    restart = false;
+    if (const int code = Difference(x, target, &v); code != 0) return code;
+    if (const int code = DifferenceSlope(x, target, &s); code != 0) return code;
+    if (Finite(v) && IsZero(v)) break;
+    while (iterations < kMaxIterations) {
+      ++iterations;
+      if (ShellPollBreak() != 0) return kBreak;
+      BcdReal x1 = Sub(x, Div(v, s));
+      BcdReal v1{};
+      if (const int code = Difference(x1, target, &v1); code != 0) return code;
+      if (!Finite(v1) && Finite(x1)) {
+        if (++failures > kMaxFailures) {
+          c = -2;
+          break;
+        }
+        bool recovered = false;
+        for (int i = 0; i < kMaxHalvings && !recovered; ++i) {
+          x1 = Round(Half(Add(x1, x)), 5);
+          if (const int code = Difference(x1, target, &v1); code != 0) return code;
+          recovered = Finite(v1);
+        }
+        if (!recovered) {
+          c = -2;
+          break;
+        }
+        x = x1;
+        c = 0;
+        restart = true;
+        break;
+      }
+      if (!Finite(x1) || Less(x1, lower) || Less(upper, x1)) {
+        if (!Finite(x1)) {
+          c = -1;
+          break;
+        }
+        return kNotFound;
+      }
+      if (Finite(v1) && IsZero(v1)) {
+        x = x1;
+        c = 1;
+        break;
+      }
+      const BcdReal divisor = IsZero(x) ? OneE15() : x;
+      if (Less(Abs(Div(Sub(x1, x), divisor)), OneE12())) {
+        x = x1;
+        c = 2;
+        break;
+      }
+      BcdReal s1{};
+      if (const int code = DifferenceSlope(x1, target, &s1); code != 0) return code;
+      if (Less(Abs(v1), Abs(v))) {
+        if (Finite(gridH) && Less(Abs(x1), gridH)) {
+          BcdReal atZero{};
+          if (const int code = Difference(Int(0), target, &atZero); code != 0) return code;
+          if (Finite(atZero) && IsZero(atZero)) {
+            x = Int(0);
+            c = 3;
+            break;
+          }
+        }
+        x = x1;
+        v = v1;
+        s = s1;
+        continue;
+      }
+      if (Finite(s1) && SignClass(s1) == SignClass(s) && dampingPasses < kMaxDampingPasses) {
+        ++dampingPasses;
+        BcdReal d = Sub(x1, x);
+        bool better = false;
+        for (int j = 0; j < kMaxShrinks && !better; ++j) {
+          d = Div(d, Int(3));
+          const BcdReal xx = Add(x, d);
+          BcdReal vv{};
+          if (const int code = Difference(xx, target, &vv); code != 0) return code;
+          if (Finite(vv) && Less(Abs(vv), Abs(v))) {
+            x = xx;
+            better = true;
+          }
+        }
+        if (better) {
+          restart = true;
+          break;
+        }
+      }
+      c = -2;
+      break;
+    }
+  }
+
+  // Checks: a crossing at zero, then the roundings, then the integer.
+  bool toInteger = false;
+  if (Finite(gridH) && Finite(x) && Less(Abs(x), gridH)) {
+    BcdReal atZero{};
+    if (const int code = Difference(Int(0), target, &atZero); code != 0) return code;
+    if (!Finite(atZero)) {
+      toInteger = true;
+    } else if (IsZero(atZero)) {
+      x = Int(0);
+      c += 3;
+    }
+  }
+  if (!toInteger && Finite(x)) {
+    bool rounded = false;
+    for (int digits : {6, 11}) {
+      const BcdReal xr = Round(x, digits);
+      BcdReal vr{};
+      if (const int code = Difference(xr, target, &vr); code != 0) return code;
+      if (!Finite(vr)) {
+        toInteger = true;
+        break;
+      }
+      if (IsZero(vr)) {
+        x = xr;
+        c += 6;
+        rounded = true;
+        break;
+      }
+    }
+    if (!rounded && !toInteger && c <= 0) toInteger = true;
+  }
+  if (toInteger || !Finite(x)) {
+    if (!Finite(x)) return kNotFound;
+    x = NearestInteger(x);
+    BcdReal vi{};
+    if (const int code = Difference(x, target, &vi); code != 0) return code;
+    if (!Finite(vi) || !IsZero(vi)) return c != 0 ? kNotFound : kCantSolve;
+  }
+  if (!Finite(x) || Less(x, lower) || Less(upper, x)) return kNotFound;
+  *xio = x;
+  return 0;
+}
+
+int GraphSolveSearch::Refine(int direction, const BcdReal& p, const BcdReal& target, const BcdReal& previous,
+                             BcdReal* solution) {
+  const BcdReal lower = direction == kKeyRight ? p : Sub(p, step_);
+  const BcdReal upper = direction == kKeyRight ? Add(p, step_) : p;
+  const BcdReal halfStep = Half(step_);
+  const BcdReal guesses[3] = {p, direction == kKeyRight ? Add(p, halfStep) : Sub(p, halfStep),
+                              direction == kKeyRight ? Add(p, step_) : Sub(p, step_)};
+  for (const BcdReal& guess : guesses) {
+    BcdReal x = guess;
+    const int result = Newton(lower, upper, &x, target);
+    if (result == 0) {
+      if (GraphIsNoSolution(previous) || (Beyond(direction, x, previous) && !GraphRelativelyClose(previous, x))) {
+        *solution = x;
+        return 0;
+      }
+      continue;
+    }
+    if (result != kNotFound) return result;
+  }
+  return kNotFound;
+}
+
+int GraphSolveSearch::FindCrossing(int direction, const BcdReal& target, BcdReal* position, BcdReal* previous) {
+  if (compileError_ != 0) return compileError_;
+  SysBusyClockStart();
+  const BcdReal bound = Bound(direction);
+  if (second_ != nullptr && (direction == kKeyRight ? Less(bound, *position) : Less(*position, bound))) {
+    return kNotFound;
+  }
+  const BcdReal span = Div(Abs(Sub(bound, *position)), step_);
+  if (!Finite(span) || !Less(span, Int(kMaxGridSteps))) return kRangeError;
+  const int delta = direction == kKeyRight ? 1 : -1;
+  int k = direction == kKeyRight ? 0 : 1;
+  BcdReal lastX{};
+  BcdReal lastV{};
+  bool haveLast = false;
+  const BcdReal start = *position;
+  for (int walked = 0;; ++walked, k += delta) {
+    if (ShellPollBreak() != 0) return kBreak;
+    const BcdReal x = GraphSnapToZero(Add(start, Mul(Int(k), step_)), step_);
+    if (direction == kKeyRight ? Less(bound, x) : Less(x, bound)) {
+      if (haveLast) *position = lastX;
+      return kNotFound;
+    }
+    if (walked > kMaxGridSteps + 2) return kRangeError;
+    BcdReal v{};
+    if (const int code = Difference(x, target, &v); code != 0) return code;
+    const bool sameAsPrevious = !GraphIsNoSolution(*previous) && BcdValIsZero(Sub(x, *previous)) != 0;
+    if (Finite(v) && IsZero(v) && !sameAsPrevious && !GraphIsNoSolution(*previous) &&
+        Beyond(direction, x, *previous) && !GraphRelativelyClose(*previous, x)) {
+      *previous = x;
+      *position = x;
+      return 0;
+    }
+    if (haveLast) {
+      const bool signChange = SignClass(v) != SignClass(lastV) && SignClass(v) != 0 && SignClass(lastV) != 0;
+      const bool close = (Finite(v) && Less(Abs(v), closeness_)) || (Finite(lastV) && Less(Abs(lastV), closeness_));
+      if (signChange || close) {
+        BcdReal solution{};
+        const int result = Refine(direction, lastX, target, *previous, &solution);
+        if (result != kNotFound) {
+          if (result == 0) {
+            *previous = solution;
+            *position = direction == kKeyRight ? lastX : x;
+          }
+          return result;
+        }
+      }
+    }
+    lastX = x;
+    lastV = v;
+    haveLast = true;
+  }
+}
+
+int GraphSolveSearch::FindExtremum(int command, int direction, BcdReal* position, BcdReal* previous) {
+  if (compileError_ != 0) return compileError_;
+  SysBusyClockStart();
+  const bool wantMax = command == kSolveMax;
+  const BcdReal bound = Bound(direction);
+  const BcdReal halfStep = Half(step_);
+  const BcdReal span = Div(Abs(Sub(bound, *position)), halfStep);
+  if (!Finite(span) || !Less(span, Int(kMaxGridSteps))) return kRangeError;
+  const int delta = direction == kKeyRight ? 1 : -1;
+  const BcdReal start = *position;
+  // The last three grid points and their values, in walk order.
+  BcdReal xs[3]{};
+  BcdReal fs[3]{};
+  int have = 0;
+  bool armed = false;
+  for (int k = 0;; k += delta) {
+    if (ShellPollBreak() != 0) return kBreak;
+    const BcdReal x = GraphSnapToZero(Add(start, Mul(Int(k), halfStep)), halfStep);
+    if (direction == kKeyRight ? Less(bound, x) : Less(x, bound)) {
+      if (have > 0) *position = xs[have - 1];
+      return kNotFound;
+    }
+    BcdReal f{};
+    if (const int code = Value(x, &f); code != 0) return code;
+    if (have == 3) {
+      xs[0] = xs[1];
+      fs[0] = fs[1];
+      xs[1] = xs[2];
+      fs[1] = fs[2];
+      have = 2;
+    }
+    xs[have] = x;
+    fs[have] = f;
+    ++have;
+    if (have < 2) continue;
+    // The step from the previous point to this one: 1 right, 0 equal,
+    // -1 wrong, 2 not comparable.
+    const BcdReal& a = fs[have - 2];
+    int step = 2;
+    if (Finite(a) && Finite(f)) {
+      if (BcdValIsZero(Sub(f, a)) != 0) {
+        step = 0;
+      } else {
+        const bool rising = Less(a, f);
+        step = rising == wantMax ? 1 : -1;
+      }
+    }
+    if (!armed) {
+      armed = step == 1 || step == 0;
+      continue;
+    }
+    if (step == 1 || step == 2 || have < 3) continue;
+    armed = false;
+    // Bracket xs[0], xs[1], xs[2] in walk order; ascending for refinement.
+    BcdReal lo = xs[0];
+    BcdReal hi = xs[2];
+    if (Less(hi, lo)) std::swap(lo, hi);
+    const BcdReal bracketStart = direction == kKeyRight ? lo : hi;
+    BcdReal fLo{}, fHi{}, fq1{}, fq3{};
+    if (const int code = Value(lo, &fLo); code != 0) return code;
+    if (const int code = Value(hi, &fHi); code != 0) return code;
+    if (const int code = Value(Half(Add(lo, xs[1])), &fq1); code != 0) return code;
+    if (const int code = Value(Half(Add(xs[1], hi)), &fq3); code != 0) return code;
+    const bool flat = (Finite(fq1) && Finite(fLo) && BcdValIsZero(Sub(fq1, fLo)) != 0) ||
+                      (Finite(fq3) && Finite(fHi) && BcdValIsZero(Sub(fq3, fHi)) != 0);
+    const bool behind = !GraphIsNoSolution(*previous) &&
+                        (direction == kKeyRight ? Less(bracketStart, *previous) : Less(*previous, bracketStart));
+    if (flat || behind) continue;
+    // 32 halvings keeping the best of five points in the middle.
+    BcdReal left = lo;
+    BcdReal right = hi;
+    BcdReal best = xs[1];
+    for (int i = 0; i < 32; ++i) {
+      const BcdReal points[5] = {left, Half(Add(left, best)), best, Half(Add(best, right)), right};
+      int bestIndex = 2;
+      BcdReal bestValue{};
+      if (const int code = Value(best, &bestValue); code != 0) return code;
+      for (int j = 0; j < 5; ++j) {
+        BcdReal fj{};
+        if (const int code = Value(points[j], &fj); code != 0) return code;
+        if (!Finite(fj)) continue;
+        if (!Finite(bestValue) || (wantMax ? Less(bestValue, fj) : Less(fj, bestValue))) {
+          bestValue = fj;
+          bestIndex = j;
+        }
+      }
+      best = points[bestIndex];
+      const BcdReal quarter = Half(Half(Sub(right, left)));
+      left = Sub(best, quarter);
+      right = Add(best, quarter);
+    }
+    // Snapping.
+    BcdReal accepted{};
+    bool ok = false;
+    BcdReal d{};
+    if (Less(Abs(best), OneE13())) {
+      if (const int code = Slope(Int(0), &d); code != 0) return code;
+      if (Exactly(d, 0)) {
+        accepted = Int(0);
+        ok = true;
+      }
+    }
+    for (int digits : {6, 11}) {
+      if (ok) break;
+      const BcdReal xr = Round(best, digits);
+      if (const int code = Slope(xr, &d); code != 0) return code;
+      if (Exactly(d, 0)) {
+        accepted = xr;
+        ok = true;
+      }
+    }
+    if (!ok) {
+      if (const int code = Slope(best, &d); code != 0) return code;
+      if (Finite(d) && (IsZero(d) || BcdExponent(d) <= 5)) {
+        accepted = best;
+        ok = true;
+      }
+    }
+    if (!ok) continue;  // a cusp or a discontinuity: the walk goes on
+    if (!GraphIsNoSolution(*previous) && (!Beyond(direction, accepted, *previous) ||
+                                          GraphRelativelyClose(*previous, accepted))) {
+      continue;
+    }
+    *previous = accepted;
+    *position = xs[2];
+    return 0;
+  }
+}

@@ -1,0 +1,93 @@
+#pragma once
+// The numeric searches of G-Solve: the crossing search that finds the
+// next x (or theta) where a graph meets a target or a second graph, the
+// extremum search for maxima and minima, and the central-difference
+// derivatives. They walk the screen grid first and refine afterwards, so
+// they find what the user sees, one solution per call, left to right (key
+// 609) or right to left (key 608).
+//
+// Newton's limits (100 iterations, 9 failures, 50 damping passes of up to
+// 30 shrinks) are totals per refinement, not reset by a restart; every
+// walk polls the break (code 1) and a parameter walk of 32766 steps or
+// more is refused with 28.
+
+#include <cstdint>
+
+#include "backup/algebra/kernel/decimal/bcd_real.h"
+#include "backup/apps/graph/view/graph_slopes.h"
+#include "backup/apps/graph/view/graph_view.h"
+
+inline constexpr int kKeyLeft = 608;
+inline constexpr int kKeyRight = 609;
+
+// Commands of the G-Solve menu.
+enum GraphSolveCommand : int {
+  kSolveRoot = 3060,
+  kSolveMax = 3061,
+  kSolveMin = 3062,
+  kSolveYIntercept = 3063,
+  kSolveIntersect = 3064,
+  kSolveYCal = 3066,
+  kSolveXCal = 3067,
+  kSolveInflection = 3072,
+};
+
+// |(previous - x) / previous| < 1E-6.
+bool GraphRelativelyClose(const BcdReal& previous, const BcdReal& x);
+
+// The no-value marker of a search that has no previous solution yet.
+BcdReal GraphNoSolution();
+bool GraphIsNoSolution(const BcdReal& v);
+
+class GraphSolveSearch {
+ public:
+  // The analysed graph (item, list member) of the view, and for Intersect
+  // the second one. Compiles the texts; Ready() tells whether that worked.
+  GraphSolveSearch(GraphView& view, int item, int member, int secondItem = -1, int secondMember = 0);
+  ~GraphSolveSearch();
+  GraphSolveSearch(const GraphSolveSearch&) = delete;
+  GraphSolveSearch& operator=(const GraphSolveSearch&) = delete;
+  int CompileError() const { return compileError_; }
+
+  // Sets the grid from the stored view window: x dot = (xmax - xmin) / 154
+  // and half a y dot for a y=f(x) graph, the parameter step and half its
+  // size for r=f(theta).
+  void PrepareGrid();
+  // The start of a search in the direction: xmin / xmax, or tmin / tmax.
+  BcdReal Bound(int direction) const;
+
+  // Crossing of value - target (Root, x-Cal) or f - g (Intersect, when a
+  // second graph was given). 0 with *previous the new solution; 21 none in
+  // this direction; 27; 28; 1; or the graph's evaluation error.
+  int FindCrossing(int direction, const BcdReal& target, BcdReal* position, BcdReal* previous);
+  // Max (3061) or Min (3062) of a y=f(x) graph.
+  int FindExtremum(int command, int direction, BcdReal* position, BcdReal* previous);
+
+  // The value of the analysed graph at x (y for y=f(x), r for r=f(theta));
+  // 0 or an evaluation error. Gaps come back undefined.
+  int Value(const BcdReal& x, BcdReal* value);
+  // dy/dx (or dr/dtheta) by the central difference at x; undefined when a
+  // value is not finite.
+  int Slope(const BcdReal& x, BcdReal* slope);
+
+ private:
+  int Difference(const BcdReal& x, const BcdReal& target, BcdReal* v);
+  int DifferenceSlope(const BcdReal& x, const BcdReal& target, BcdReal* s);
+  int Refine(int direction, const BcdReal& p, const BcdReal& target, const BcdReal& previous, BcdReal* solution);
+  int Newton(const BcdReal& lower, const BcdReal& upper, BcdReal* x, const BcdReal& target);
+  bool Beyond(int direction, const BcdReal& x, const BcdReal& previous) const;
+
+  GraphView& view_;
+  const GraphPlotItem& item_;
+  int member_;
+  const GraphPlotItem* second_ = nullptr;
+  int secondMember_ = 0;
+  std::uint8_t* compiled_ = nullptr;
+  std::uint8_t* secondCompiled_ = nullptr;
+  int compileError_ = 0;
+  bool parameter_ = false;
+  BcdReal step_{};
+  BcdReal closeness_{};
+  BcdReal lowBound_{};
+  BcdReal highBound_{};
+};

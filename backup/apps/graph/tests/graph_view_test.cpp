@@ -1,0 +1,292 @@
+// The graph view: view loading and its errors, mapping, lines and styles,
+// the item stack, drawing the selected functions and the plotting rules.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "backup/apps/graph/settings/graph_settings.h"
+#include "backup/apps/graph/tests/graph_view_fixture.h"
+#include "backup/apps/graph/view/graph_bcd.h"
+
+namespace {
+
+using graphtest::D;
+using graphtest::Real;
+using GraphViewTest = graphtest::GraphViewTest;
+
+TEST_F(GraphViewTest, ViewErrorsComeInTheirOrder) {
+  struct Row {
+    std::vector<std::pair<int, const char*>> values;
+    int xLog;
+    int code;
+  };
+  const Row rows[] = {
+      {{{kViewXMin, "3"}, {kViewXMax, "3"}}, 0, 81},
+      {{{kViewXMin, "5"}, {kViewXMax, "1"}}, 0, 81},
+      {{{kViewXScl, "-1"}}, 0, 83},
+      {{{kViewXMin, "0"}, {kViewXMax, "10"}}, 1, 82},
+      {{{kViewXMin, "0"}, {kViewXScl, "-1"}}, 1, 82},  // log before scale
+      {{{kViewXMin, "1"}, {kViewXMax, "100"}, {kViewXScl, "-1"}}, 1, 0},  // a log axis takes any scale
+      {{{kViewTStep, "0"}}, 0, 48},
+      {{{kViewYScl, "-2"}, {kViewTStep, "0"}}, 0, 83},
+  };
+  for (const Row& row : rows) {
+    SysStopCore();
+    ASSERT_NE(SysStartCore(1), 0);
+    for (const auto& [slot, text] : row.values) SetView(slot, text);
+    GraphSetXLog(row.xLog);
+    view->RefreshDisplayFlags();
+    ViewWindowRecord out{};
+    EXPECT_EQ(view->LoadView(out, false), row.code) << row.values.size() << " " << row.values[0].second;
+  }
+  // Not finite values: 48; y beyond the range: 84.
+  SysStopCore();
+  ASSERT_NE(SysStartCore(1), 0);
+  GraphSetXLog(0);
+  view->RefreshDisplayFlags();
+  char name[3];
+  GraphCodeName(kViewVariableCodes[kViewYMax], name);
+  BcdReal big = graphtest::Sci("2", 998);
+  ASSERT_EQ(McsWriteItemBytes("system", name, 0, 12, big.bytes), 0);
+  ViewWindowRecord out{};
+  EXPECT_EQ(view->LoadView(out, false), 84);
+  BcdReal undefined{};
+  BcdMakeUndefined(undefined);
+  GraphCodeName(kViewVariableCodes[kViewXScl], name);
+  ASSERT_EQ(McsWriteItemBytes("system", name, 0, 12, undefined.bytes), 0);
+  EXPECT_EQ(view->LoadView(out, false), 48);
+  // xmin 0, xmax 1E-998: the dot is no positive number.
+  SysStopCore();
+  ASSERT_NE(SysStartCore(1), 0);
+  SetView(kViewXMin, "0");
+  BcdReal tiny = graphtest::Sci("1", -998);
+  GraphCodeName(kViewVariableCodes[kViewXMax], name);
+  ASSERT_EQ(McsWriteItemBytes("system", name, 0, 12, tiny.bytes), 0);
+  EXPECT_EQ(view->LoadView(out, false), 84);
+}
+
+TEST_F(GraphViewTest, DrawingFormAndParameterStep) {
+  SetView(kViewTMin, "0");
+  SetView(kViewTMax, "6.283185307179");
+  SetView(kViewTStep, "-0.1");
+  ViewWindowRecord v{};
+  ASSERT_EQ(view->LoadView(v, true), 0);
+  EXPECT_DOUBLE_EQ(D(v.v[kViewTStep]), 0.1);
+  EXPECT_DOUBLE_EQ(D(v.v[kViewYMin]), -8.8);
+  EXPECT_DOUBLE_EQ(D(v.v[kViewYMax]), 8.8);
+  EXPECT_DOUBLE_EQ(D(v.v[kViewXDot]), 0.1);
+  EXPECT_EQ(view->Bottom(), 176);
+  ASSERT_EQ(view->LoadView(v, false), 0);
+  EXPECT_EQ(view->Bottom(), 76);
+  EXPECT_DOUBLE_EQ(D(v.v[kViewYMin]), -3.8);
+}
+
+TEST_F(GraphViewTest, MappingBothWays) {
+  ViewWindowRecord v{};
+  ASSERT_EQ(view->LoadView(v, false), 0);
+  view->View() = v;
+  int column = -1;
+  int row = -1;
+  EXPECT_EQ(view->XToColumn(Real("0"), &column), 0);
+  EXPECT_EQ(column, 78);
+  EXPECT_EQ(view->YToRow(Real("0"), &row), 0);
+  EXPECT_EQ(row, 38);
+  EXPECT_EQ(view->XToColumn(Real("7.8"), &column), kOutRight);
+  EXPECT_EQ(view->XToColumn(Real("-7.8"), &column), kOutLeft);
+  EXPECT_EQ(view->YToRow(Real("4"), &row), kOutAbove);
+  EXPECT_EQ(view->YToRow(Real("-4"), &row), kOutBelow);
+  BcdReal undefined{};
+  BcdMakeUndefined(undefined);
+  EXPECT_EQ(view->YToRow(undefined, &row), kOutYNotFinite);
+  EXPECT_EQ(view->XToColumn(undefined, &column), kOutXNotFinite);
+  for (int c : {1, 40, 78, 155}) {
+    int back = -1;
+    EXPECT_EQ(view->XToColumn(view->ColumnToX(c), &back), 0);
+    EXPECT_EQ(back, c);
+  }
+  EXPECT_TRUE(graphbcd::IsZero(view->ColumnToX(78)));
+  EXPECT_DOUBLE_EQ(D(view->RowToY(0)), 3.8);
+  // A value far below the step snaps to zero.
+  EXPECT_TRUE(graphbcd::IsZero(GraphSnapToZero(graphtest::Sci("3", -12), Real("0.1"))));
+  EXPECT_FALSE(graphbcd::IsZero(GraphSnapToZero(graphtest::Sci("3", -9), Real("0.1"))));
+}
+
+TEST_F(GraphViewTest, LinesAndStyles) {
+  ViewWindowRecord v{};
+  ASSERT_EQ(view->LoadView(v, true), 0);
+  view->DrawLine(10, 10, 20, 15, 9);
+  EXPECT_EQ(LitCount(), 0);
+  view->DrawLine(10, 10, 10, 10, 0);
+  EXPECT_EQ(LitCount(), 0);
+  view->DrawLineFrom(10, 10, 10, 10, 0);
+  EXPECT_EQ(LitCount(), 1);
+  EXPECT_TRUE(owner->picture.Lit(10, 10));
+  owner->picture.Clear();
+  view->DrawLine(0 + 10, 20, 20, 25, 0);  // start not drawn, end drawn
+  EXPECT_FALSE(owner->picture.Lit(10, 20));
+  EXPECT_TRUE(owner->picture.Lit(20, 25));
+  EXPECT_EQ(LitCount(), 10);
+  owner->picture.Clear();
+  view->DrawLine(30, 30, 30, 40, 1);  // thick: 2 x 2 blocks
+  EXPECT_TRUE(owner->picture.Lit(29, 40));
+  EXPECT_TRUE(owner->picture.Lit(29, 30));
+  EXPECT_EQ(LitCount(), 22);
+  owner->picture.Clear();
+  view->DrawMark(50, 50, 1);
+  EXPECT_EQ(LitCount(), 16);
+  owner->picture.Clear();
+  view->DrawMark(50, 50, 9);
+  EXPECT_EQ(LitCount(), 1);
+}
+
+TEST_F(GraphViewTest, StackHoldsThirtyTwoItems) {
+  for (int i = 0; i < 33; ++i) view->PushItem(GraphPlotItem::FromText(0x108, "x", 0, 0));
+  EXPECT_EQ(view->ItemCount(), 32);
+  view->PopItem();
+  EXPECT_EQ(view->ItemCount(), 31);
+  view->ClearItems();
+  EXPECT_EQ(view->ItemCount(), 0);
+}
+
+TEST_F(GraphViewTest, NothingSelectedShowsError49) {
+  Store(1, "x");
+  GraphSetSelected(1, 0);
+  EXPECT_EQ(view->DrawGraphFunctions(), 1);
+  EXPECT_EQ(owner->errors, std::vector<int>{49});
+  EXPECT_EQ(view->ItemCount(), 0);
+}
+
+TEST_F(GraphViewTest, ReciprocalInConnectModeNeverJoinsTheBranches) {
+  SysSetSetupFlag(25, 0);
+  Store(1, "1/x");
+  ASSERT_EQ(view->DrawGraphFunctions(), 0) << (owner->errors.empty() ? 0 : owner->errors[0]);
+  // x = -0.2 (column 76) is at row 138; x = -0.1 is below the view, x = 0
+  // has no value and x = 0.1 is above it; x = 0.2 (column 80) is row 38.
+  const std::vector<int> left = LitRows(76);
+  ASSERT_FALSE(left.empty());
+  EXPECT_LE(left.front(), 138);
+  EXPECT_EQ(left.back(), 176);
+  EXPECT_EQ(static_cast<int>(left.size()), left.back() - left.front() + 1);
+  for (int c : {77, 78, 79}) EXPECT_TRUE(LitRows(c).empty()) << c;
+  const std::vector<int> right = LitRows(80);
+  ASSERT_FALSE(right.empty());
+  EXPECT_EQ(right.front(), 0);
+  EXPECT_GE(right.back(), 38);
+  EXPECT_EQ(static_cast<int>(right.size()), right.back() + 1);
+}
+
+TEST_F(GraphViewTest, TruthValuesPlotAsOneAndZero) {
+  Store(1, "x>0");
+  ASSERT_EQ(view->DrawGraphFunctions(), 0);
+  // y = 0 is row 88 and y = 1 row 78 in the tall drawing.
+  EXPECT_EQ(LitRows(20), std::vector<int>{88});
+  EXPECT_EQ(LitRows(120), std::vector<int>{78});
+}
+
+TEST_F(GraphViewTest, ListFunctionsDrawOneGraphPerElement) {
+  Store(1, "{1,2,3}*x");
+  ASSERT_EQ(view->DrawGraphFunctions(), 0) << (owner->errors.empty() ? 0 : owner->errors[0]);
+  // At x = 1 (column 88): rows for y = 1, 2, 3.
+  EXPECT_EQ(LitRows(88), (std::vector<int>{58, 68, 78}));
+}
+
+TEST_F(GraphViewTest, ParametricListsOfUnequalSizeGiveInvalidDimension) {
+  ASSERT_EQ(GraphStoreFunction(1, kPlotParam, 0, "{1,2}*t", 0, 1, nullptr), 0);
+  ASSERT_EQ(GraphStoreFunction(1, kPlotParam, 1, "{1,2,3}*t", 0, 1, nullptr), 0);
+  EXPECT_EQ(view->DrawGraphFunctions(), 1);
+  EXPECT_EQ(owner->errors, std::vector<int>{9});
+  EXPECT_EQ(view->ItemCount(), 0);
+}
+
+TEST_F(GraphViewTest, DataTypeErrorStopsNonRealLeavesGaps) {
+  Store(1, "\"a\"+x");
+  EXPECT_EQ(view->DrawGraphFunctions(), 1);
+  EXPECT_EQ(LitCount(), 0);
+  ASSERT_EQ(owner->errors.size(), 1u);
+  EXPECT_NE(owner->errors[0], 0);
+  owner->errors.clear();
+  SysSetSetupFlag(3, 1);  // Real
+  Store(1, "x^(1/2)");
+  ASSERT_EQ(view->DrawGraphFunctions(), 0);
+  EXPECT_TRUE(LitRows(20).empty());  // x < 0: no point
+  EXPECT_FALSE(LitRows(120).empty());
+}
+
+TEST_F(GraphViewTest, ParameterRangeEndsExactlyAtItsMaximum) {
+  SetView(kViewTMin, "0");
+  SetView(kViewTMax, "6.283185307179");
+  SetView(kViewTStep, "0.7");
+  ASSERT_EQ(GraphStoreFunction(1, kPlotParam, 0, "t", 0, 1, nullptr), 0);
+  ASSERT_EQ(GraphStoreFunction(1, kPlotParam, 1, "0", 0, 1, nullptr), 0);
+  ASSERT_EQ(view->DrawGraphFunctions(), 0);
+  // Points at t = 0, 0.7, ..., 5.6 and at 2 pi; y = 0 is row 88.
+  std::vector<int> columns;
+  for (int c = 0; c < 160; ++c) {
+    if (owner->picture.Lit(c, 88)) columns.push_back(c);
+  }
+  EXPECT_EQ(columns, (std::vector<int>{78, 85, 92, 99, 106, 113, 120, 127, 134, 141}));
+}
+
+TEST_F(GraphViewTest, TooManyParameterStepsGive28) {
+  SetView(kViewTMin, "0");
+  SetView(kViewTMax, "4000");
+  SetView(kViewTStep, "0.1");
+  Store(1, "1", kPlotR);
+  EXPECT_EQ(view->DrawGraphFunctions(), 1);
+  EXPECT_EQ(owner->errors, std::vector<int>{28});
+}
+
+TEST_F(GraphViewTest, SingleGreaterInequalityBelowTheViewShadesEverything) {
+  Store(1, "x-100", kPlotYGreater);
+  ASSERT_EQ(view->DrawGraphFunctions(), 0);
+  for (int c : {1, 78, 155}) EXPECT_EQ(LitRows(c).size(), 177u) << c;
+  EXPECT_TRUE(LitRows(0).empty());
+}
+
+TEST_F(GraphViewTest, TwoInequalitiesLeaveTheirCommonRegion) {
+  Store(1, "x", kPlotYGreater);
+  Store(2, "-x", kPlotYLess);
+  ASSERT_EQ(view->DrawGraphFunctions(), 0);
+  // Column 98 (x = 2): y > 2 and y < -2 share nothing but the curves.
+  const std::vector<int> rows = LitRows(98);
+  for (int r : rows) EXPECT_TRUE(r == 68 || r == 108) << r;
+  // Column 58 (x = -2): -2 < y < 2 is shaded (rows 68..108).
+  const std::vector<int> shaded = LitRows(58);
+  EXPECT_EQ(shaded.front(), 68);
+  EXPECT_EQ(shaded.back(), 108);
+  EXPECT_EQ(shaded.size(), 41u);
+}
+
+TEST_F(GraphViewTest, SimulModeDrawsTheSamePixels) {
+  Store(1, "x^2-1");
+  Store(2, "sin(x)");
+  ASSERT_EQ(view->DrawGraphFunctions(), 0);
+  const GraphPicture single = owner->picture;
+  SysSetSetupFlag(21, 1);
+  owner->picture.Clear();
+  ASSERT_EQ(view->DrawGraphFunctions(), 0);
+  EXPECT_EQ(std::memcmp(single.main, owner->picture.main, sizeof single.main), 0);
+  // Simul writes the trace variables: xc is the last column's x.
+  BcdReal xc{};
+  ASSERT_EQ(McsReadItemBytes("system", "\xE4\x30", 0, 12, xc.bytes), 0);
+  EXPECT_DOUBLE_EQ(D(xc), 7.7);
+}
+
+TEST_F(GraphViewTest, ExtentsPassGathersTheViewsXRange) {
+  view->PushItem(GraphPlotItem::FromText(0x108, "(-1-x^2)^(1/2)", 0, 0));
+  SysSetSetupFlag(3, 1);
+  ASSERT_EQ(view->GatherExtents(), 0);
+  EXPECT_DOUBLE_EQ(D(view->Extents().xLow), -7.7);
+  EXPECT_DOUBLE_EQ(D(view->Extents().xHigh), 7.7);
+  EXPECT_TRUE(graphbcd::IsErrorValue(view->Extents().yLow, 3));
+}
+
+TEST_F(GraphViewTest, AutoViewWithoutTheSummaryCodeShows85) {
+  Store(1, "x");
+  GraphSetAutoView(1);
+  EXPECT_EQ(view->DrawGraphFunctions(), 1);
+  EXPECT_EQ(owner->errors, std::vector<int>{85});
+  EXPECT_EQ(view->ItemCount(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,496 @@
+// The graph window on the calculator screen: opened through the factory
+// for Draw (3097), its picture and screen, Trace and Root with their keys,
+// the factory's reuse, and the program's pixel tests.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "backup/apps/graph/editor/graph_function_items.h"
+#include "backup/apps/graph/tests/graph_fixture.h"
+#include "backup/apps/graph/mode_status_bar.h"
+#include "backup/apps/graph/window/graph_area.h"
+#include "backup/apps/graph/window/graph_window.h"
+#include "backup/apps/graph/windows/graph_broadcast.h"
+#include "backup/apps/graph/windows/value_dialogs.h"
+#include "backup/apps/graph/windows/value_widgets.h"
+#include "backup/program/prg_graph_services.h"
+#include "backup/core/core_startup.h"
+#include "backup/framework/windows/app_main_window.h"
+#include "backup/framework/windows/app_window_factory.h"
+#include "backup/link/fonts/kit_glyph_source.h"
+#include "backup/memstore/variables/mcs_list_items.h"
+#include "backup/widgets/calc_screen.h"
+#include "backup/widgets/tests/kit_fixture.h"
+#include "testing/screen_golden.h"
+
+namespace {
+
+using graphtest::D;
+using graphtest::Real;
+
+class HomePane : public AppWorkWindow {
+ public:
+  explicit HomePane(AppMainWindow* main) : AppWorkWindow(app_layout::kWholeRect, nullptr, nullptr, main) {
+    SetTypeCode(190);
+  }
+};
+
+class GraphWindowTest : public kittest::KitTest {
+ protected:
+  void SetUp() override {
+    KitTest::SetUp();
+    std::string error;
+    ASSERT_TRUE(linkfonts::InstallKitGlyphSource(ROMWRIGHT_BIN_DIR, &error)) << error;
+    ASSERT_NE(SysStartCore(1), 0);
+    SysSetSetupFlag(2, 1);
+    SysSetSetupFlag(25, 0);
+    SysSetSetupFlag(16, 1);
+    SysSetSetupFlag(15, 0);
+    SysSetSetupFlag(13, 0);
+    main = new AppMainWindow(kittest::R(0, 0, 159, 239), 40);
+    root->Add(main, 0);
+    home = new HomePane(main);
+    main->SetPane(nullptr, home, 1);
+    GraphRegisterWindows();
+  }
+  void TearDown() override {
+    KitTest::TearDown();
+    SysStopCore();
+    linkfonts::RemoveKitGlyphSource();
+  }
+  GraphWindow* Draw() {
+    EXPECT_EQ(GraphStoreFunction(1, kPlotY, 0, "x^2-1", 0, 1, nullptr), 0);
+    auto* w = static_cast<GraphWindow*>(AppOpenWindow(3097, nullptr, 1));
+    Settle();
+    return w;
+  }
+  void Signal(GraphWindow* w, int id) {
+    GuiMessage m(static_cast<std::uint16_t>(id * 16 + 136), w);
+    m.code = static_cast<std::uint16_t>(id);
+    w->Message(m);
+  }
+  void Key(GraphWindow* w, int key) {
+    GuiMessage m = GuiMessage::Key(static_cast<std::uint16_t>(key), 0);
+    m.target = w;
+    w->Message(m);
+  }
+  AppMainWindow* main = nullptr;
+  HomePane* home = nullptr;
+};
+
+TEST_F(GraphWindowTest, DrawOpensTheWindowBesideTheHomePaneAndPlots) {
+  EXPECT_EQ(GraphTestPixel(1, 1), -1);
+  GraphWindow* w = Draw();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->typeCode, 204);
+  EXPECT_EQ(main->OtherPane(w), home);
+  EXPECT_FALSE(w->TallPane());
+  EXPECT_TRUE(w->Picture().Lit(78, 98));  // the vertex (0, -1)
+  // The program's pixel test: row 1 of a half pane is picture row 50.
+  EXPECT_EQ(GraphTestPoint(Real("0"), Real("-1")), 1);
+  EXPECT_EQ(GraphTestPoint(Real("1"), Real("2")), 0);
+  EXPECT_EQ(GraphTestPixel(78, 49), 1);
+  EXPECT_EQ(GraphTestPixel(78, 90), -2);
+  EXPECT_EQ(GraphTestPoint(Real("9"), Real("0")), -2);
+  // The program language asks through its own names.
+  EXPECT_EQ(PrgGraph().TestPixel(78, 49), 1);
+  EXPECT_EQ(PrgGraph().TestPoint(Real("1"), Real("0")), 1);
+  // The same request reuses the window.
+  EXPECT_EQ(AppOpenWindow(3097, nullptr, 1), w);
+  EXPECT_EQ(AppOpenWindow(3999, nullptr, 1), nullptr);
+  Settle();
+  const auto& pixels = GuiGetCalcScreen()->Pixels();
+  testsupport::PaletteImage screen;
+  screen.width = CalcScreen::kWidth;
+  screen.height = CalcScreen::kHeight;
+  screen.pixels.assign(pixels.begin(), pixels.end());
+  EXPECT_TRUE(testsupport::MatchesGolden(screen,
+                                         ROMWRIGHT_SOURCE_DIR "/backup/apps/graph/tests/golden/window_x_squared.png",
+                                         "graph_window_x_squared"));
+}
+
+TEST_F(GraphWindowTest, TraceStartsAtTheVertexAndStepsRight) {
+  GraphWindow* w = Draw();
+  ASSERT_NE(w, nullptr);
+  Signal(w, 3008);
+  ASSERT_EQ(w->Mode(), kGraphModeAnalysis);
+  EXPECT_EQ(D(w->Point().x), 0.0);
+  EXPECT_EQ(D(w->Point().y), -1.0);
+  for (int i = 0; i < 3; ++i) Key(w, 609);
+  EXPECT_DOUBLE_EQ(D(w->Point().x), 0.3);
+  EXPECT_DOUBLE_EQ(D(w->Point().y), -0.91);
+  Key(w, 27);
+  EXPECT_EQ(w->Mode(), kGraphModeIdle);
+}
+
+TEST_F(GraphWindowTest, RootStepsAndStopsSilently) {
+  GraphWindow* w = Draw();
+  ASSERT_NE(w, nullptr);
+  Signal(w, 3060);
+  ASSERT_EQ(w->Mode(), kGraphModeStepping);
+  EXPECT_EQ(D(w->Point().x), -1.0);
+  Key(w, 609);
+  EXPECT_EQ(D(w->Point().x), 1.0);
+  Key(w, 609);
+  EXPECT_EQ(D(w->Point().x), 1.0);
+  EXPECT_EQ(w->Mode(), kGraphModeStepping);
+  Key(w, 608);
+  EXPECT_EQ(D(w->Point().x), -1.0);
+}
+
+TEST_F(GraphWindowTest, QuickTrigThenPreviousRestoresTheView) {
+  GraphWindow* w = Draw();
+  ASSERT_NE(w, nullptr);
+  Signal(w, 3046);
+  ViewWindowRecord r{};
+  GraphLoadViewWindow(r);
+  EXPECT_DOUBLE_EQ(D(r.v[kViewXMax]), 9.4247779607694);
+  Signal(w, 3044);
+  GraphLoadViewWindow(r);
+  EXPECT_DOUBLE_EQ(D(r.v[kViewXMax]), 7.7);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GraphWindowTest, TableTraceRequestQueuesItsExtraSignalFirst) {
+  EXPECT_EQ(GraphFindWindowView(), 0);
+  auto* w = static_cast<GraphWindow*>(AppOpenWindow(3009, nullptr, 0));
+  ASSERT_NE(w, nullptr);
+  const auto queued = Drain();
+  std::vector<std::uint16_t> types;
+  for (const GuiMessage& m : queued) {
+    if (m.target == w) types.push_back(m.type);
+  }
+  EXPECT_EQ(types, (std::vector<std::uint16_t>{49880, 48280}));
+  // A short pane.
+  EXPECT_EQ(GraphFindWindowView(), 0);
+}
+
+TEST_F(GraphWindowTest, BroadcastClosesTheGraphWindowThatAgrees) {
+  GraphWindow* w = Draw();
+  ASSERT_NE(w, nullptr);
+  Signal(w, 3008);
+  ASSERT_EQ(w->Mode(), kGraphModeAnalysis);
+  // The window ends its mode and lets the close question through: a
+  // drawing of changed data is not kept.
+  GraphBroadcastUpdate(0);
+  EXPECT_EQ(main->FindPaneByType(204), nullptr);
+  EXPECT_EQ(main->MenuOwner(), home);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GraphWindowTest, ValueLabelsChooseTheirDigitsByThePrefix) {
+  auto* label = new ValueLabel(kittest::R(0, 0, 80, 8), "", 2500, 0xA040);
+  home->Add(label, 0);
+  const BcdReal third = graphtest::Real("0.3333333333333");
+  label->SetValue(third, 0);  // no prefix: 9 characters
+  EXPECT_STREQ(label->Text(), "0.3333333");
+  label->SetPrefixAndValue("dy/dx=", third, 0);  // a wider prefix: 6
+  EXPECT_STREQ(label->Text(), "dy/dx=0.3333");
+  label->SetPrefixAndValue("x=", third, 0);  // a narrow one: 9 again
+  EXPECT_STREQ(label->Text(), "x=0.3333333");
+  EXPECT_STREQ(label->DisplayText(), "x=0.3333333333333");
+  BcdReal undefined{};
+  BcdMakeUndefined(undefined);
+  label->SetValue(undefined, 0);
+  EXPECT_STREQ(label->Text(), "x=Error");
+  EXPECT_STREQ(label->DisplayText(), "x=Error");
+  label->SetText("plain");
+  EXPECT_STREQ(label->DisplayText(), "plain");
+}
+
+TEST_F(GraphWindowTest, ValueEditLineKeepsTheProgramsTextAndSignalsAChange) {
+  auto* line = new ValueEditLine(kittest::R(0, 0, 80, 10), "1", 77, 0x2102, 3072);
+  line->SetSignalMask(static_cast<std::uint16_t>(1u << 10));
+  home->Add(line, 0);
+  line->SetText("2.5");
+  EXPECT_STREQ(line->SavedText(), "2.5");
+  root->SetFocus(line);
+  line->EditString::SetText("3");
+  root->SetFocus(home);
+  bool signalled = false;
+  for (const GuiMessage& m : Drain()) signalled = signalled || (m.type == 128 + 16 * 77 + 10 && m.target == home);
+  EXPECT_TRUE(signalled);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GraphWindowTest, ModeStatusBarsShowTheModes) {
+  struct Row {
+    int angle, complex, autoFlag;
+    const char* field1;
+    const char* field2;
+    const char* statField2;
+  } rows[] = {
+      {1, 1, 0, "Rad", "Real", "Auto"},
+      {0, 2, 1, "Deg", "Cplx", ""},
+  };
+  for (const Row& row : rows) {
+    SysSetSetupFlag(2, static_cast<std::uint8_t>(row.angle));
+    SysSetSetupFlag(3, static_cast<std::uint8_t>(row.complex));
+    SysSetSetupFlag(24, static_cast<std::uint8_t>(row.autoFlag));
+    ModeStatusBar plain(0);
+    EXPECT_STREQ(plain.FieldById(1)->Text(), row.field1);
+    EXPECT_STREQ(plain.FieldById(2)->Text(), row.field2);
+    ModeStatusBar stat(1);
+    const char* text = stat.FieldById(2)->Text();
+    EXPECT_STREQ(text != nullptr ? text : "", row.statField2);
+  }
+  SysSetSetupFlag(4, 1);
+  SysSetSetupFlag(3, 1);
+  SysSetSetupFlag(2, 1);
+  SeqHistoryStatusBar history;
+  history.ShowModes();
+  EXPECT_STREQ(history.FieldById(2)->Text(), "Decimal");
+  EXPECT_STREQ(history.FieldById(3)->Text(), "Real");
+  EXPECT_STREQ(history.FieldById(4)->Text(), "Rad");
+}
+
+}  // namespace
+
+namespace {
+
+// Runs a modal dialog: each pump step runs the next action against the
+// front window (the dialog), then the dialog is closed.
+class DialogRun {
+ public:
+  explicit DialogRun(std::vector<std::function<void(Widget*)>> actions) : actions_(std::move(actions)) {
+    kittest::Pump() = [this] {
+      Widget* front = GuiGetRoot()->firstChild;
+      if (next_ < actions_.size()) {
+        actions_[next_++](front);
+      } else {
+        GuiGetMessageQueue()->Push(GuiMessage(GuiMessage::kClose, front));
+      }
+    };
+  }
+  ~DialogRun() { kittest::Pump() = nullptr; }
+
+ private:
+  std::vector<std::function<void(Widget*)>> actions_;
+  std::size_t next_ = 0;
+};
+
+void Click(Widget* to, std::uint16_t id, int n) {
+  GuiMessage m(GuiMessage::SignalType(id, n), to);
+  m.code = id;
+  GuiGetMessageQueue()->Push(m);
+}
+
+double SystemValue(const char* name) {
+  BcdReal v{};
+  EXPECT_EQ(McsReadItemBytes("system", name, 0, 12, v.bytes), 0);
+  return D(v);
+}
+
+TEST_F(GraphWindowTest, TableInputEditsTheRangeOnOkOnly) {
+  GraphRegisterDialogs();
+  {
+    DialogRun run({[](Widget* d) {
+                     auto* dialog = static_cast<TableInputDialog*>(d);
+                     EXPECT_STREQ(dialog->Row(0)->Text(), "1");
+                     EXPECT_STREQ(dialog->Row(1)->Text(), "5");
+                     dialog->Row(2)->EditString::SetText("2+3");
+                     Click(dialog, 3002, gui_signal::kEnter);
+                   },
+                   [](Widget* d) {
+                     EXPECT_STREQ(static_cast<TableInputDialog*>(d)->Row(2)->Text(), "5");
+                     Click(d, gui_id::kCancel, gui_signal::kClicked);
+                   }});
+    EXPECT_EQ(AppOpenWindow(3005, nullptr, 1), nullptr);
+  }
+  EXPECT_EQ(SystemValue("\xE4\x2E"), 1.0);  // Cancel wrote nothing
+  {
+    DialogRun run({[](Widget* d) {
+      static_cast<TableInputDialog*>(d)->Row(0)->EditString::SetText("2");
+      Click(d, gui_id::kOk, gui_signal::kClicked);
+    }});
+    EXPECT_EQ(AppOpenWindow(3005, nullptr, 1), nullptr);
+  }
+  EXPECT_EQ(SystemValue("\xE4\x2C"), 2.0);
+  bool refresh = false;
+  for (const GuiMessage& m : Drain()) refresh = refresh || (m.type == 3841 && m.code == 1914 && m.target == home);
+  EXPECT_TRUE(refresh);
+}
+
+TEST_F(GraphWindowTest, SequenceTableInputWritesBothValuesBack) {
+  GraphRegisterDialogs();
+  DialogRun run({[](Widget* d) {
+    auto* dialog = static_cast<SeqTableInputDialog*>(d);
+    EXPECT_STREQ(dialog->Row(0)->Text(), "1");
+    EXPECT_STREQ(dialog->Row(1)->Text(), "5");
+    dialog->Row(1)->EditString::SetText("7");
+    Click(d, gui_id::kOk, gui_signal::kClicked);
+  }});
+  EXPECT_EQ(AppOpenWindow(3006, nullptr, 1), nullptr);
+  EXPECT_EQ(SystemValue("\xE4\x45"), 1.0);
+  EXPECT_EQ(SystemValue("\xE4\x46"), 7.0);
+}
+
+TEST_F(GraphWindowTest, ValueAndTextForms) {
+  BcdReal value = graphtest::Real("9");
+  SeqTableInputDialog one("Enter Value", "x-value:", &value, 0);
+  one.Row(0)->EditString::SetText("");
+  GuiMessage ok(GuiMessage::SignalType(gui_id::kOk, gui_signal::kClicked), &one);
+  EXPECT_EQ(one.Message(ok), 0);  // an empty row keeps it open
+  EXPECT_EQ(D(value), 9.0);
+  one.Row(0)->EditString::SetText("2*3");
+  one.Message(ok);
+  EXPECT_EQ(D(value), 6.0);
+
+  char name[SeqTableInputDialog::kTextBytes + 1] = {};
+  SeqTableInputDialog text("Sheet", "Name:", name, 40);
+  text.Row(0)->EditString::SetText("abcdefghijklmnopqrst");
+  GuiMessage ok2(GuiMessage::SignalType(gui_id::kOk, gui_signal::kClicked), &text);
+  text.Message(ok2);
+  EXPECT_STREQ(name, "abcdefghijklmnop");
+  // A two-byte character that would straddle byte 16 is left out whole.
+  text.Row(0)->EditString::SetText("abcdefghijklmno\xEE\x12z");
+  text.Message(ok2);
+  EXPECT_STREQ(name, "abcdefghijklmno");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GraphWindowTest, XCalAsksForTheValueAndFindsIt) {
+  GraphWindow* w = Draw();
+  ASSERT_NE(w, nullptr);
+  DialogRun run({[](Widget* d) {
+    static_cast<SeqTableInputDialog*>(d)->Row(0)->EditString::SetText("3");
+    Click(d, gui_id::kOk, gui_signal::kClicked);
+  }});
+  Signal(w, 3067);
+  ASSERT_EQ(w->Mode(), kGraphModeStepping);
+  EXPECT_EQ(D(w->Point().x), -2.0);
+  EXPECT_EQ(D(w->Point().y), 3.0);
+  Key(w, 609);
+  EXPECT_EQ(D(w->Point().x), 2.0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GraphWindowTest, RootOnTwoGraphsLetsTheUserChoose) {
+  ASSERT_EQ(GraphStoreFunction(2, kPlotY, 0, "x-3", 0, 1, nullptr), 0);
+  GraphWindow* w = Draw();
+  ASSERT_NE(w, nullptr);
+  Signal(w, 3060);
+  ASSERT_EQ(w->Mode(), kGraphModeChoosing);
+  Key(w, 607);  // the second graph
+  Key(w, 13);
+  ASSERT_EQ(w->Mode(), kGraphModeStepping);
+  EXPECT_EQ(D(w->Point().x), 3.0);
+  Key(w, 27);
+  // Intersect with exactly two graphs needs no choice: x^2-1 = x-3 has no
+  // real solution, so "Not Found" (its box closed here) ends it.
+  DialogRun closeTheBox({});
+  Signal(w, 3064);
+  EXPECT_EQ(w->Mode(), kGraphModeIdle);
+}
+
+TEST_F(GraphWindowTest, SelectionCountsGraphsWithFinitePoints) {
+  SysSetSetupFlag(3, 1);  // Real
+  ASSERT_EQ(GraphStoreFunction(2, kPlotY, 0, "(-1-x^2)^(1/2)", 0, 1, nullptr), 0);
+  GraphWindow* w = Draw();
+  ASSERT_NE(w, nullptr);
+  GraphSelection selection;
+  EXPECT_EQ(selection.Start(w->View(), kSolveRoot), 5);  // the second has no point at all
+  EXPECT_EQ(selection.Current().item, 0);
+  EXPECT_EQ(selection.Start(w->View(), kSolveIntersect), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GraphWindowTest, ArrowButtonsAndCaptionsFollowTheSettings) {
+  GraphWindow* w = Draw();
+  ASSERT_NE(w, nullptr);
+  SysSetSetupFlag(23, 0);
+  w->Area().Rebuild();
+  EXPECT_EQ(w->Area().ArrowButton(609), nullptr);
+  SysSetSetupFlag(23, 1);
+  SysSetSetupFlag(17, 1);
+  w->Area().Rebuild();
+  for (int key = 606; key <= 609; ++key) {
+    Widget* b = w->Area().ArrowButton(key);
+    ASSERT_NE(b, nullptr) << key;
+    EXPECT_FALSE(b->HasStatus(gui_status::kSelectable));
+  }
+  EXPECT_EQ(w->Area().ArrowButton(609)->bounds.right, w->Area().client.right);
+  ASSERT_NE(w->Area().Caption(0), nullptr);
+  EXPECT_STREQ(static_cast<TextLabel*>(w->Area().Caption(0))->Text(), "x");
+  // A click on the right arrow pans like the key.
+  GuiMessage click(GuiMessage::SignalType(609, gui_signal::kClicked), &w->Area());
+  w->Area().Message(click);
+  ViewWindowRecord r{};
+  GraphLoadViewWindow(r);
+  EXPECT_DOUBLE_EQ(D(r.v[kViewXMin]), -7.7 + 1.2);
+  SysSetSetupFlag(23, 0);
+  SysSetSetupFlag(17, 0);
+  w->Area().Rebuild();
+  EXPECT_EQ(w->Area().ArrowButton(606), nullptr);
+  EXPECT_EQ(w->Area().Caption(1), nullptr);
+}
+
+TEST_F(GraphWindowTest, PicturesScrollByABytePerRow) {
+  GraphWindow* w = Draw();
+  ASSERT_NE(w, nullptr);
+  GraphPicture& p = w->Picture();
+  p.Clear();
+  p.Set(p.main, 20, 5, true);
+  p.Set(p.overlay, 150, 6, true);
+  w->Area().ScrollPictures(609);
+  EXPECT_TRUE(p.Lit(12, 5));
+  EXPECT_TRUE(p.Lit(142, 6));
+  w->Area().ScrollPictures(608);
+  EXPECT_TRUE(p.Lit(20, 5));
+  EXPECT_FALSE(p.Lit(12, 5));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GraphWindowTest, ClearAllEndsATableDrawingAndSettingsRedraw) {
+  GraphWindow* w = Draw();
+  ASSERT_NE(w, nullptr);
+  // A settings change redraws through ReDraw (3014), queued.
+  GuiMessage setup(app_msg::kStateChanged, w);
+  setup.code = 1907;
+  w->Message(setup);
+  bool redraw = false;
+  for (const GuiMessage& m : Drain()) redraw = redraw || (m.target == w && m.code == 3014);
+  EXPECT_TRUE(redraw);
+  // Clear All after a table drawing clears it.
+  ASSERT_EQ(McsCreateMatrix("system", "\xE4\x2F", 12, 1, 2, 1), 0);  // a one-row table
+  Signal(w, 3109);
+  ASSERT_EQ(w->ProgramDrawId(), 3109);
+  ASSERT_GT(w->View().ItemCount(), 0);
+  GuiMessage clear(app_msg::kStateChanged, w);
+  clear.code = 1914;
+  w->Message(clear);
+  EXPECT_EQ(w->View().ItemCount(), 0);
+  // The keys +, - and = stand for Zoom In, Zoom Out and Auto.
+  GuiMessage plus = GuiMessage::Key('=', 0);
+  plus.target = w;
+  w->Message(plus);
+  bool autoZoom = false;
+  for (const GuiMessage& m : Drain()) autoZoom = autoZoom || (m.target == w && m.code == 3039);
+  EXPECT_TRUE(autoZoom);
+}
+
+}  // namespace

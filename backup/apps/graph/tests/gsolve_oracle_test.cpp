@@ -1,0 +1,198 @@
+// G-Solve against the gsolve oracle (tools/oracles/gsolve_oracle.py): each
+// command's first answer and its steps to the right give the oracle's
+// sorted answers in the view, then a silent "Not Found" that keeps the
+// point; exact where the oracle marks it, else within 1E-10 max(1, |x|).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "backup/apps/graph/analysis/graph_solve.h"
+#include "backup/core/graph_link_defaults.h"
+#include "backup/apps/graph/tests/graph_view_fixture.h"
+
+namespace {
+
+using graphtest::D;
+using graphtest::Real;
+
+struct Answer {
+  double value;
+  bool exact;
+  double tolerance;  // 1E-10 max(1, |x|) unless the oracle gives one
+};
+
+struct OracleLine {
+  std::string kind;
+  std::string f;
+  std::string g;       // second graph of intersect
+  std::string at;      // ycal x, xcal target
+  std::vector<Answer> answers;
+};
+
+std::vector<OracleLine> ReadOracle() {
+  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/backup/apps/graph/tests/data/gsolve_vectors.txt");
+  std::vector<OracleLine> lines;
+  std::string text;
+  while (std::getline(in, text)) {
+    const auto space = text.find(' ');
+    const auto colon = text.find(": ");
+    if (space == std::string::npos || colon == std::string::npos) continue;
+    OracleLine line;
+    line.kind = text.substr(0, space);
+    std::string subject = text.substr(space + 1, colon - space - 1);
+    if (line.kind == "intersect") {
+      line.f = subject.substr(0, subject.find('|'));
+      line.g = subject.substr(subject.find('|') + 1);
+    } else if (line.kind == "ycal") {
+      line.f = subject.substr(0, subject.find('@'));
+      line.at = subject.substr(subject.find('@') + 1);
+    } else if (line.kind == "xcal") {
+      line.f = subject.substr(0, subject.rfind('='));
+      line.at = subject.substr(subject.rfind('=') + 1);
+    } else {
+      line.f = subject;
+    }
+    std::istringstream values(text.substr(colon + 2));
+    std::string v;
+    while (values >> v) {
+      const bool exact = v[0] == '=';
+      const std::string number = exact ? v.substr(1) : v;
+      const auto tilde = number.find('~');
+      const double value = std::stod(number.substr(0, tilde));
+      const double tolerance =
+          tilde != std::string::npos ? std::stod(number.substr(tilde + 1)) : 1e-10 * std::max(1.0, std::fabs(value));
+      line.answers.push_back({value, exact, tolerance});
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+class GsolveOracle : public graphtest::GraphViewTest {
+ protected:
+  // Every answer of the command from the left, by stepping right.
+  std::vector<double> Answers(const OracleLine& line, int* firstCode) {
+    std::vector<double> found;
+    GraphSolveState s;
+    s.item = 0;
+    s.member = 1;
+    if (line.kind == "root") s.command = kSolveRoot;
+    if (line.kind == "max") s.command = kSolveMax;
+    if (line.kind == "min") s.command = kSolveMin;
+    if (line.kind == "xcal") s.command = kSolveXCal;
+    if (line.kind == "intersect") {
+      s.command = kSolveIntersect;
+      s.secondItem = 1;
+      s.secondMember = 1;
+    }
+    const BcdReal target = line.at.empty() ? Real("0") : Real(line.at.c_str());
+    *firstCode = GraphSolveStart(*view, s, &target);
+    if (*firstCode != 0) return found;
+    found.push_back(D(s.x));
+    for (int i = 0; i < 12; ++i) {
+      const BcdReal before = s.x;
+      EXPECT_EQ(GraphSolveKey(*view, s, kKeyRight), 0) << line.f;
+      if (std::memcmp(&before, &s.x, sizeof before) == 0) break;  // the silent end
+      found.push_back(D(s.x));
+    }
+    return found;
+  }
+};
+
+TEST_F(GsolveOracle, AnswersMatchTheOracle) {
+  const auto lines = ReadOracle();
+  ASSERT_GE(lines.size(), 20u);
+  for (const OracleLine& line : lines) {
+    SCOPED_TRACE(line.kind + " " + line.f + " " + line.g + " " + line.at);
+    GraphDeleteFunction(1);
+    GraphDeleteFunction(2);
+    Store(1, line.f.c_str());
+    if (!line.g.empty()) Store(2, line.g.c_str());
+    ASSERT_EQ(view->DrawGraphFunctions(), 0);
+    if (line.kind == "ycal") {
+      GraphSolveState s;
+      s.command = kSolveYCal;
+      const BcdReal x = Real(line.at.c_str());
+      ASSERT_EQ(GraphSolveStart(*view, s, &x), 0);
+      EXPECT_NEAR(D(s.y), line.answers.at(0).value, 1e-10 * std::max(1.0, std::fabs(line.answers[0].value)));
+      continue;
+    }
+    int first = -1;
+    const std::vector<double> found = Answers(line, &first);
+    if (line.answers.empty()) {
+      EXPECT_EQ(first, 21);
+      continue;
+    }
+    ASSERT_EQ(first, 0);
+    ASSERT_EQ(found.size(), line.answers.size());
+    for (std::size_t i = 0; i < found.size(); ++i) {
+      const Answer& a = line.answers[i];
+      if (a.exact) {
+        EXPECT_EQ(found[i], a.value) << i;
+      } else {
+        EXPECT_NEAR(found[i], a.value, a.tolerance) << i;
+      }
+    }
+  }
+}
+
+TEST_F(GsolveOracle, RootStepsBothWaysAndWritesTheTraceVariables) {
+  Store(1, "x^2-1");
+  ASSERT_EQ(view->DrawGraphFunctions(), 0);
+  GraphSolveState s;
+  s.command = kSolveRoot;
+  ASSERT_EQ(GraphSolveStart(*view, s), 0);
+  EXPECT_EQ(D(s.x), -1.0);
+  EXPECT_EQ(GraphSolveKey(*view, s, kKeyRight), 0);
+  EXPECT_EQ(D(s.x), 1.0);
+  EXPECT_EQ(GraphSolveKey(*view, s, kKeyRight), 0);
+  EXPECT_EQ(D(s.x), 1.0);
+  EXPECT_EQ(GraphSolveKey(*view, s, kKeyLeft), 0);
+  EXPECT_EQ(D(s.x), -1.0);
+  BcdReal xc{};
+  BcdReal yc{};
+  ASSERT_EQ(McsReadItemBytes("system", "\xE4\x30", 0, 12, xc.bytes), 0);
+  ASSERT_EQ(McsReadItemBytes("system", "\xE4\x31", 0, 12, yc.bytes), 0);
+  EXPECT_EQ(D(xc), -1.0);
+  EXPECT_EQ(D(yc), 0.0);
+}
+
+TEST_F(GsolveOracle, InterceptAndYCalChecks) {
+  Store(1, "x^2-1");
+  ASSERT_EQ(view->DrawGraphFunctions(), 0);
+  GraphSolveState s;
+  s.command = kSolveYIntercept;
+  ASSERT_EQ(GraphSolveStart(*view, s), 0);
+  EXPECT_EQ(D(s.y), -1.0);
+  s.command = kSolveYCal;
+  const BcdReal beyond = Real("8");
+  EXPECT_EQ(GraphSolveStart(*view, s, &beyond), 8);
+  SetView(kViewXMin, "1");
+  SetView(kViewXMax, "5");
+  s.command = kSolveYIntercept;
+  EXPECT_EQ(GraphSolveStart(*view, s), 21);
+}
+
+TEST_F(GsolveOracle, HelpersAndLimits) {
+  EXPECT_EQ(D(GraphDerivativeStep(Real("0.1"))), 1e-9);
+  EXPECT_EQ(D(GraphDerivativeStep(Real("0"))), 1e-8);
+  EXPECT_EQ(D(GraphDerivativeStep(Real("250"))), 1e-6);
+  EXPECT_TRUE(GraphRelativelyClose(Real("1"), Real("1.0000001")));
+  EXPECT_FALSE(GraphRelativelyClose(Real("1"), Real("1.00001")));
+  // A parameter walk of 32766 steps or more is refused.
+  SetView(kViewTMin, "0");
+  SetView(kViewTMax, "10000");
+  SetView(kViewTStep, "0.1");
+  Store(1, "1", kPlotR);
+  view->PushItem(GraphPlotItem::FromText(0x40a, "\xED\x6E", 1, 0));
+  GraphSolveState s;
+  s.command = kSolveXCal;
+  const BcdReal one = Real("1");
+  EXPECT_EQ(GraphSolveStart(*view, s, &one), 28);
+}
+
+}  // namespace

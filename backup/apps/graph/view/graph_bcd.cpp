@@ -1,0 +1,85 @@
+// Decimal-real helpers of the graph view.
+
+#include "backup/apps/graph/view/graph_bcd.h"
+
+#include "backup/algebra/kernel/decimal/bcd_add.h"
+#include "backup/algebra/kernel/decimal/bcd_convert.h"
+#include "backup/algebra/kernel/decimal/bcd_round.h"
+#include "backup/algebra/kernel/decimal_math/bcd_exp_log.h"
+
+namespace graphbcd {
+
+namespace {
+
+// -1, 0 or 1 for a finite value, from its stored form.
+int StoredSign(const BcdReal& a) {
+  bool zero = true;
+  for (int i = 0; i < 8; ++i) zero = zero && a.bytes[i] == 0;
+  if (zero) return 0;
+  return BcdExponentWord(a) >= kBcdNegativeWord ? -1 : 1;
+}
+
+// Compares |a| and |b| of non-zero finite values.
+int CompareMagnitude(const BcdReal& a, const BcdReal& b) {
+  const int ea = BcdExponent(a);
+  const int eb = BcdExponent(b);
+  if (ea != eb) return ea < eb ? -1 : 1;
+  for (int i = 0; i < 8; ++i) {
+    const int da = i == 0 ? (a.bytes[0] & 0x0F) : a.bytes[i];
+    const int db = i == 0 ? (b.bytes[0] & 0x0F) : b.bytes[i];
+    if (da != db) return da < db ? -1 : 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool ExactLess(const BcdReal& a, const BcdReal& b) {
+  const int sa = StoredSign(a);
+  const int sb = StoredSign(b);
+  if (sa != sb) return sa < sb;
+  if (sa == 0) return false;
+  const int m = CompareMagnitude(a, b);
+  return sa > 0 ? m < 0 : m > 0;
+}
+
+BcdReal Log10(const BcdReal& a) {
+  BcdReal r = a;
+  BcdLog10(r);
+  return r;
+}
+
+BcdReal Pow10(const BcdReal& a) {
+  BcdReal r = a;
+  BcdPow10(r);
+  return r;
+}
+
+BcdReal ErrorValue(std::uint16_t code) {
+  BcdReal r{};
+  BcdMakeError(code, r);
+  return r;
+}
+
+bool IsErrorValue(const BcdReal& a, std::uint16_t code) {
+  return BcdKindOf(a) == BcdKind::Error && BcdErrorCode(a) == code;
+}
+
+bool RoundHalfUp(const BcdReal& v, long long* out, int* sign) {
+  *sign = 0;
+  if (!Finite(v)) return false;
+  BcdReal r = v;
+  BcdReal half{};
+  BcdMakeHalf(half);
+  BcdAdd(r, half);
+  BcdFloor(r);
+  std::int32_t n = 0;
+  if (BcdToInt32(r, n) != 0) {
+    *sign = BcdValSign(r) < 0 ? -1 : 1;
+    return false;
+  }
+  *out = n;
+  return true;
+}
+
+}  // namespace graphbcd

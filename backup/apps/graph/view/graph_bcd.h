@@ -1,0 +1,34 @@
+#pragma once
+// Short decimal-real helpers of the graph view (by value, as BcdVal*).
+
+#include <cstdint>
+
+#include "backup/algebra/kernel/decimal/bcd_real.h"
+#include "backup/framework/numbers/bcd_val.h"
+
+namespace graphbcd {
+
+inline BcdReal Int(int n) { return BcdValFromInt(n); }
+inline BcdReal Add(const BcdReal& a, const BcdReal& b) { return BcdValAdd(a, &b); }
+inline BcdReal Sub(const BcdReal& a, const BcdReal& b) { return BcdValSub(a, &b); }
+inline BcdReal Mul(const BcdReal& a, const BcdReal& b) { return BcdValMul(a, &b); }
+inline BcdReal Div(const BcdReal& a, const BcdReal& b) { return BcdValDiv(a, &b); }
+inline bool Less(const BcdReal& a, const BcdReal& b) { return BcdValLess(a, &b) != 0; }
+inline bool LessEq(const BcdReal& a, const BcdReal& b) { return BcdValLessOrEqual(a, &b) != 0; }
+inline bool Finite(const BcdReal& a) { return BcdKindOf(a) == BcdKind::Finite; }
+inline bool Positive(const BcdReal& a) { return Finite(a) && BcdValSign(a) > 0; }
+inline bool IsZero(const BcdReal& a) { return Finite(a) && BcdValIsZero(a) != 0; }
+// a < b for finite values by their stored digits and exponents, exact at
+// every exponent (the arithmetic takes values near the smallest exponent
+// for zero).
+bool ExactLess(const BcdReal& a, const BcdReal& b);
+BcdReal Log10(const BcdReal& a);
+BcdReal Pow10(const BcdReal& a);
+BcdReal ErrorValue(std::uint16_t code);
+bool IsErrorValue(const BcdReal& a, std::uint16_t code);
+// The nearest integer to v (halves upward: floor(v + 0.5)) as an int:
+// false when v is not finite or
+// the result leaves the 32-bit range (*sign then tells the side).
+bool RoundHalfUp(const BcdReal& v, long long* out, int* sign);
+
+}  // namespace graphbcd

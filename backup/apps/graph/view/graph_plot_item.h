@@ -1,0 +1,81 @@
+#pragma once
+// One graph on a GraphView's item stack: its texts in token form, its kind,
+// flags and line style, the list count of a list-valued function, and the
+// integral shading bounds. The item keeps its own copies of its texts.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "backup/algebra/kernel/decimal/bcd_real.h"
+
+// Flag bits of an item.
+enum GraphItemFlag : std::uint32_t {
+  kItemParam = 0x01,        // with kItemPolar: parametric
+  kItemPolarNumbered = 0x02,
+  kItemOwnsText = 0x08,
+  kItemGreater = 0x10,
+  kItemOrEqual = 0x20,
+  kItemIntegral = 0x40,
+  kItemShaded = 0x80,
+  kItemY = 0x100,
+  kItemX = 0x200,
+  kItemPolar = 0x400,
+  kItemPoints = 0x800,
+  kItemConic = 0x1000,
+  kItemList = 0x2000,
+  kItemCondition = 0x4000,
+  kItemOwnsStat = 0x10000,
+  kItemPiecewise = 0x20000,
+  kItemTrigToExp = 0x40000,
+};
+inline constexpr std::uint32_t kItemKindBits = 0x703;
+
+// The flag word of a graph function of a plot kind (3123..3134); 0 for any
+// other code.
+std::uint32_t GraphFlagsForKind(int kind);
+
+struct GraphPlotItem {
+  std::string text;
+  std::string secondText;
+  int count = 1;
+  int value = 0;
+  int number = 0;
+  int sourceKind = 0;
+  int mark = 0;
+  int lineStyle = 0;
+  std::uint32_t flags = 0;
+  std::uint16_t kindWord = 0;
+  int extraFlags = 0;
+  std::uint16_t shadingState = 0;
+  // Integral shading item: the larger and the smaller bound.
+  BcdReal upperBound{};
+  BcdReal lowerBound{};
+
+  int Kind() const { return kindWord & 0xFF; }
+  int ReadoutKind() const { return kindWord >> 8; }
+  bool IsParametric() const { return (flags & (kItemPolar | kItemParam)) == (kItemPolar | kItemParam); }
+  bool IsInequality() const { return (flags & kItemShaded) != 0; }
+
+  // A y=f(x) (0x100), x=f(y) (0x200) or r=f(theta) (0x400) item; the text
+  // is compiled and probed for a list result, and the condition,
+  // piecewise and trigToExp marks are read from it.
+  static std::unique_ptr<GraphPlotItem> FromText(std::uint32_t flags, const char* text, int number, int lineStyle);
+  // A parametric item: list-valued only when both texts are lists of the
+  // same size.
+  static std::unique_ptr<GraphPlotItem> FromTexts(std::uint32_t flags, const char* xText, const char* yText,
+                                                  int number, int lineStyle);
+  // Items that plot the rows of the number table FResult: source kind 20
+  // when joined (the function is drawn too), else 21; mark 5; the count is
+  // the table's row count; extra flag 0x04 when setup flag 22 is on.
+  static std::unique_ptr<GraphPlotItem> TableItem(bool joined, std::uint32_t flags, const char* text, int number,
+                                                  int lineStyle);
+  static std::unique_ptr<GraphPlotItem> TableParamItem(bool joined, std::uint32_t flags, const char* xText,
+                                                       const char* yText, int number, int lineStyle);
+};
+
+// The rows of a matrix item, 0 when it is missing or no matrix.
+int GraphMatrixRows(const char* folder, const char* name);
+
+// The independent variable of an item ("x", "y", "t" or theta).
+const char* GraphItemVariable(const GraphPlotItem& item);

@@ -1,0 +1,122 @@
+// Point evaluation that compiles the text each time and writes the trace
+// variables.
+
+#include "backup/apps/graph/view/graph_trace_eval.h"
+
+#include <map>
+#include <string>
+
+#include "backup/algebra/kernel/decimal/bcd_mul.h"
+#include "backup/algebra/kernel/decimal_math/bcd_trig.h"
+#include "backup/algebra/kernel/service/cas_service.h"
+#include "backup/apps/graph/settings/view_window.h"
+#include "backup/framework/bridge/app_bridge.h"
+#include "backup/framework/bridge/app_text_eval.h"
+#include "backup/memstore/store/mcs_items.h"
+
+namespace {
+
+constexpr char kTheta[] = "\xED\x6E";
+
+void WriteSystemReal(std::uint16_t code, const BcdReal& value) {
+  char name[3];
+  GraphCodeName(code, name);
+  McsWriteItemBytes("system", name, 0, 12, value.bytes);
+}
+
+// The texts compiled while a scope is open, by text.
+struct CompileCache {
+  std::map<std::string, std::uint8_t*> blocks;
+  ~CompileCache() {
+    for (auto& entry : blocks) AppHeapRelease(entry.second);
+  }
+};
+CompileCache* openCache = nullptr;
+
+int EvalText(const std::string& text, const char* variable, const BcdReal& argument, int member, BcdReal* value) {
+  if (openCache != nullptr) {
+    auto found = openCache->blocks.find(text);
+    if (found != openCache->blocks.end()) return GraphEvalCompiled(found->second, variable, argument, member, value);
+  }
+  CasErrorCode code = 0;
+  std::uint8_t* compiled = AppCompileFunctionText(text.c_str(), AppHeapAllocate, &code);
+  if (compiled == nullptr) {
+    BcdMakeError(code != 0 ? code : 2, *value);
+    return code != 0 ? code : 2;
+  }
+  const int result = GraphEvalCompiled(compiled, variable, argument, member, value);
+  if (openCache != nullptr) {
+    openCache->blocks.emplace(text, compiled);
+  } else {
+    AppHeapRelease(compiled);
+  }
+  return result;
+}
+
+}  // namespace
+
+GraphCompileScope::GraphCompileScope() {
+  if (openCache == nullptr) {
+    openCache = new CompileCache();
+    active_ = true;
+  }
+}
+
+GraphCompileScope::~GraphCompileScope() {
+  if (!active_) return;
+  delete openCache;
+  openCache = nullptr;
+}
+
+int GraphEvalCompiled(const std::uint8_t* compiled, const char* variable, const BcdReal& argument, int member,
+                      BcdReal* value) {
+  BcdReal v = argument;
+  const CasErrorCode code = CasEvalAtValue(compiled, variable, &v, 0, member);
+  if (code != 0) {
+    if (code == 3 || code == 14 || code == 17 || code == 18) {
+      BcdMakeUndefined(*value);
+      return 0;
+    }
+    BcdMakeError(code, *value);
+    return code;
+  }
+  if (BcdKindOf(v) == BcdKind::True) BcdFromSmallInt(1, v);
+  if (BcdKindOf(v) == BcdKind::False) BcdFromSmallInt(0, v);
+  *value = v;
+  return 0;
+}
+
+int GraphTraceFunction(const GraphPlotItem& item, const BcdReal& argument, int member, BcdReal* value) {
+  const bool xFunction = (item.flags & kItemX) != 0;
+  const int code = EvalText(item.text, xFunction ? "y" : "x", argument, member, value);
+  if (code != 0) return code;
+  WriteSystemReal(0xE430, xFunction ? *value : argument);
+  WriteSystemReal(0xE431, xFunction ? argument : *value);
+  return 0;
+}
+
+int GraphTracePolarParam(const GraphPlotItem& item, const BcdReal& t, int member, int angleUnit, BcdReal* x,
+                         BcdReal* y, BcdReal* rOut) {
+  if (item.IsParametric()) {
+    if (const int code = EvalText(item.text, "t", t, member, x); code != 0) return code;
+    if (const int code = EvalText(item.secondText, "t", t, member, y); code != 0) return code;
+    WriteSystemReal(0xE435, t);
+  } else {
+    BcdReal r{};
+    if (const int code = EvalText(item.text, kTheta, t, member, &r); code != 0) return code;
+    BcdReal c = t;
+    BcdReal s = t;
+    BcdCos(c, static_cast<std::uint16_t>(angleUnit));
+    BcdSin(s, static_cast<std::uint16_t>(angleUnit));
+    *x = r;
+    BcdMul(*x, c);
+    *y = r;
+    BcdMul(*y, s);
+    WriteSystemReal(0xE433, r);
+    WriteSystemReal(0xE434, t);
+    if (rOut != nullptr) *rOut = r;
+  }
+  WriteSystemReal(0xE430, *x);
+  WriteSystemReal(0xE431, *y);
+  return 0;
+}

@@ -1,0 +1,200 @@
+#pragma once
+// The drawing engine behind a 2D graph window: the view window in pixel
+// terms, the display flags, a stack of up to 32 plot items, the point
+// buffer, and the operations that map values to pixels, draw axes, grid,
+// lines and marks into the owner's pictures and plot the function items.
+//
+// One per graph window; the window owns it. Single-threaded.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "backup/apps/graph/settings/view_window.h"
+#include "backup/apps/graph/view/graph_plot_item.h"
+#include "backup/apps/graph/view/graph_view_owner.h"
+
+// Display flags.
+enum GraphDisplayFlag : std::uint16_t {
+  kShowConnect = 0x001,
+  kShowDerivative = 0x002,
+  kShowCoordinates = 0x004,
+  kShowLabels = 0x008,
+  kShowFunction = 0x010,
+  kShowSimul = 0x020,
+  kShowAxes = 0x040,
+  kShowGrid = 0x080,
+  kShowLeadCursor = 0x200,
+  kShowXLog = 0x400,
+  kShowYLog = 0x800,
+};
+
+// Mode bits.
+enum GraphModeBit : std::uint16_t {
+  kModeExtents = 0x02,
+  kModeRightStrip = 0x04,
+  kModeStrip = 0x08,
+  kModeNoEcho = 0x20,
+};
+
+// Out-of-view bits of a mapped point (0 = inside).
+enum GraphOutBit : int {
+  kOutAbove = 0x100,
+  kOutBelow = 0x200,
+  kOutRight = 0x400,
+  kOutLeft = 0x800,
+  kOutYNotFinite = 0x1000,
+  kOutXNotFinite = 0x2000,
+};
+
+struct GraphPoint {
+  std::int16_t column = 0;
+  std::int16_t row = 0;
+  std::int16_t bits = 0;
+  std::int16_t styleCounter = 0;
+};
+
+// The four extents gathered by the automatic-view pass; the error value 3
+// stands for "not set yet".
+struct GraphExtents {
+  BcdReal xLow, xHigh, yLow, yHigh;
+};
+
+inline constexpr int kGraphMaxItems = 32;
+inline constexpr int kGraphPointRecords = 256;
+
+class GraphView {
+ public:
+  explicit GraphView(GraphViewOwner& owner);
+  ~GraphView();
+  GraphView(const GraphView&) = delete;
+  GraphView& operator=(const GraphView&) = delete;
+
+  // ---- items ----
+  // Refused (and deleted) when 32 items are on the stack.
+  void PushItem(std::unique_ptr<GraphPlotItem> item);
+  void PopItem();
+  void ClearItems();
+  int ItemCount() const { return static_cast<int>(items_.size()); }
+  GraphPlotItem& Item(int i) { return *items_[static_cast<std::size_t>(i)]; }
+
+  // ---- redraw and drawing entry points (0, or 1 after an error shown) ----
+  int Redraw(bool background);
+  int RedrawBackground();
+  // The selected graph functions of the active sheet; 49 when none.
+  int DrawGraphFunctions();
+  // The functions of the table type (setup flag 31) drawn from the rows of
+  // FResult (16 without it, 49 without functions).
+  int DrawTableGraphs(bool joined);
+
+  // ---- view ----
+  // The system view checked and in drawing form into dest: 0 or 48, 81,
+  // 82, 83, 84; dest untouched on failure. enlarged: 176 rows.
+  int LoadView(ViewWindowRecord& dest, bool enlarged);
+  int StoreView(const ViewWindowRecord& record);
+  void RefreshDisplayFlags();
+  void SetPixelBounds(bool enlarged);
+  ViewWindowRecord& View() { return view_; }
+  const ViewWindowRecord& View() const { return view_; }
+  std::uint16_t DisplayFlags() const { return display_; }
+  void SetDisplayFlags(std::uint16_t flags) { display_ = flags; }
+  std::uint16_t& ModeBits() { return mode_; }
+
+  // ---- mapping ----
+  int XToColumn(const BcdReal& x, int* column) const;
+  int YToRow(const BcdReal& y, int* row) const;
+  // The same, outside only when more than 100 pixels beyond the edge.
+  int XToColumnWide(const BcdReal& x, int* column) const;
+  int YToRowWide(const BcdReal& y, int* row) const;
+  BcdReal ColumnToX(int column) const;
+  BcdReal RowToY(int row) const;
+  int Left() const { return left_; }
+  int Right() const { return right_; }
+  int Top() const { return top_; }
+  int Bottom() const { return bottom_; }
+
+  // ---- pixels and lines ----
+  void PlotPixel(int column, int row);
+  void PlotStripPixel(int column, int row);
+  void DrawLine(int x0, int y0, int x1, int y1, int style);
+  void DrawLineFrom(int x0, int y0, int x1, int y1, int style);
+  void DrawMark(int column, int row, int mark);
+  void DrawRectangle(int x0, int y0, int x1, int y1, bool fill);
+  void SetPen(int pen) { pen_ = static_cast<std::uint8_t>(pen); }
+  void SelectPicture(int selector) { pictureSelector_ = selector; }
+  // View changes from pixel input: 0, or 1 after an error was shown (28).
+  // Each saves the view as the previous one, stores the new one and
+  // redraws (the scroll only with redraw set).
+  int ZoomBox(int x0, int y0, int x1, int y1);
+  int ScrollView(int columns, int rows, bool redraw);
+  int ZoomFactor(const BcdReal& xFactor, const BcdReal& yFactor);
+  // 0, or 1 after a break.
+  int DrawBackground();
+  int DrawAxes();
+
+  // ---- plotting ----
+  int PlotItems();
+  int PrepareItems(int* total);
+  int PlotY(int index, int member);
+  int PlotX(int index, int member);
+  int PlotPolarParam(int index, int member);
+  int PlotYTogether(std::uint32_t mask);
+  int PlotXTogether(std::uint32_t mask);
+  int PlotPolarParamTogether(std::uint32_t mask);
+  // A point item (table rows); 0, 1 after a break, or a function's error.
+  int PlotPointItem(int index);
+  const GraphExtents& Extents() const { return extents_; }
+  // The automatic-view pass: gathers the extents of every item, draws
+  // nothing. 0 or an error code.
+  int GatherExtents();
+
+  GraphViewOwner& Owner() { return owner_; }
+  // The coordinate the number table takes from a trace or G-Solve point.
+  const BcdReal& TableValue() const { return tableValue_; }
+  void SetTableValue(const BcdReal& value) { tableValue_ = value; }
+  int AngleUnit() const { return angleUnit_; }
+
+ private:
+  friend class GraphViewPlotter;
+  void PlotStyled(int column, int row, int style);
+  void ConnectYPoints(int k, int style);
+  void ConnectXPoints(int k, int style);
+  void ShadeColumn(int column, int row, int bits, GraphPlotItem& item);
+  void ShadeRow(int column, int row, int bits, GraphPlotItem& item);
+  void AdvanceShading();
+  void ExtendExtents(const BcdReal& x, const BcdReal& y, int bits);
+  void ShowItemText(int index);
+  int PlotMember(int index, int member);
+
+  GraphViewOwner& owner_;
+  ViewWindowRecord view_{};
+  bool viewLoaded_ = false;
+  bool backgroundComplete_ = true;
+  std::uint16_t display_ = 0;
+  std::vector<std::unique_ptr<GraphPlotItem>> items_;
+  std::uint16_t angleUnit_ = 0;
+  std::uint8_t pen_ = 1;
+  int pictureSelector_ = 0;
+  int left_ = 1, right_ = 155, top_ = 0, bottom_ = kGraphShortRows;
+  int width_ = 154, height_ = kGraphShortRows;
+  std::uint16_t mode_ = 0;
+  int shadingPhase_ = 0;
+  std::array<GraphPoint, kGraphPointRecords> points_{};
+  int styleCounter_ = 0;
+  GraphExtents extents_{};
+  BcdReal tableValue_{};
+};
+
+// The view memory of the Zoom commands Original and Previous. With logForm
+// the saved copy holds the logarithms of the log axes' bounds.
+void GraphSaveHomeView(const ViewWindowRecord& view, bool logForm);
+void GraphSavePreviousView(const ViewWindowRecord& view);
+// 0 with the record and the two log switches restored; 1 for an empty slot.
+int GraphRestoreHomeView(ViewWindowRecord& out);
+int GraphRestorePreviousView(ViewWindowRecord& out);
+void GraphForgetViews();
+
+// Replaces a value by exact zero when its decimal exponent is more than 8
+// below the step's.
+BcdReal GraphSnapToZero(const BcdReal& value, const BcdReal& step);

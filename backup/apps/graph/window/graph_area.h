@@ -1,0 +1,48 @@
+#pragma once
+// The picture area of a graph window: it owns the pictures the graph view
+// draws into, shows them in the pane (a short pane shows picture rows 50
+// to 126; the marker row of the x ticks then sits at the area's top or
+// bottom edge), echoes single pixels, draws the trace cursor mark, and
+// hands keys and pointer input on to its window.
+
+#include "backup/apps/graph/view/graph_picture.h"
+#include "backup/widgets/window.h"
+
+class GraphArea : public Window {
+ public:
+  explicit GraphArea(const Rect& bounds);
+
+  std::uint16_t Message(GuiMessage& message) override;
+  void Draw() override;
+
+  // Copies the pictures to the screen again.
+  void DrawPicture();
+  // One screen pixel of picture column and row; false outside the area.
+  bool PlotPixelDirect(int column, int row, bool lit);
+
+  // The arrow buttons (ids 606..609, setup flag 23) and the axis captions
+  // "x" and "y" (setup flag 17) brought in line with the settings.
+  void Rebuild();
+  // Both pictures 8 columns left (key 609) or right (any other key).
+  void ScrollPictures(int key);
+  Widget* ArrowButton(int key) const;
+  Widget* Caption(int axis) const { return axis == 0 ? xCaption_ : yCaption_; }
+
+  // The trace and G-Solve cursor at a picture position; hidden by default.
+  void ShowCursor(int column, int row);
+  void HideCursor();
+
+  GraphPicture picture;
+  bool tall = false;
+
+ private:
+  // The screen row of picture row 0.
+  int Origin() const;
+  void PlaceChildren();
+  Widget* arrows_[4] = {};  // up 606, down 607, left 608, right 609
+  Widget* xCaption_ = nullptr;
+  Widget* yCaption_ = nullptr;
+  bool cursorShown_ = false;
+  int cursorColumn_ = 0;
+  int cursorRow_ = 0;
+};

@@ -1,0 +1,83 @@
+// Storing and recalling picture items, with their checks.
+
+#include "backup/apps/graph/window/graph_picture_items.h"
+
+#include <cstring>
+#include <vector>
+
+#include "backup/memstore/store/mcs_items.h"
+#include "backup/memstore/system/sys_setup_flags.h"
+#include "backup/memstore/variables/mcs_list_items.h"
+
+namespace {
+
+constexpr std::uint32_t kHeaderBytes = 16;
+constexpr int kMaxWidth = 160;
+constexpr int kRowBytes = kGraphPictureRowBytes;
+
+std::uint16_t Read16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+
+// ORs a checked picture item's rows into the main picture; false when the
+// item is missing or malformed.
+bool LayOnto(const char* folder, const char* name, GraphPicture& picture) {
+  std::uint8_t type = 0;
+  std::uint8_t* data = nullptr;
+  std::uint32_t size = 0;
+  if (McsFindItem(folder, name, &type, nullptr, &data, &size) != 0 || data == nullptr) return false;
+  if (type != kPictureItemType || size < kHeaderBytes) return false;
+  const int bits = data[1];
+  const int width = Read16(data + 2);
+  const int height = Read16(data + 4);
+  if (bits != 1 || width > kMaxWidth || height > kGraphPictureRows) return false;
+  const int rowBytes = (width + 7) / 8;
+  if (size < kHeaderBytes + static_cast<std::uint32_t>(height * rowBytes)) return false;
+  const int columns = width < kGraphPictureWidth ? width : kGraphPictureWidth;
+  for (int r = 0; r < height; ++r) {
+    const std::uint8_t* row = data + kHeaderBytes + r * rowBytes;
+    for (int c = 0; c < columns; ++c) {
+      if ((row[c / 8] & (0x80 >> (c % 8))) != 0) picture.Set(picture.main, c, r, true);
+    }
+  }
+  return true;
+}
+
+// A 12-byte name element of StupPict, cut at its NUL or its end.
+bool NameElement(std::uint32_t index, char out[13]) {
+  std::memset(out, 0, 13);
+  int kind = 0;
+  return McsGetListElement("system", "StupPict", 12, index, &kind, out) == 0;
+}
+
+}  // namespace
+
+int GraphStorePicture(const char* folder, const char* name, const GraphPicture& picture) {
+  std::vector<std::uint8_t> item(kHeaderBytes + kGraphPictureBytes, 0);
+  item[1] = 1;
+  item[2] = static_cast<std::uint8_t>(kGraphPictureWidth & 0xFF);
+  item[3] = static_cast<std::uint8_t>(kGraphPictureWidth >> 8);
+  item[4] = static_cast<std::uint8_t>(kGraphPictureRows & 0xFF);
+  item[5] = static_cast<std::uint8_t>(kGraphPictureRows >> 8);
+  item[8] = 255;
+  for (int i = 0; i < kGraphPictureBytes; ++i) {
+    std::uint8_t b = static_cast<std::uint8_t>(picture.main[i] | picture.overlay[i]);
+    if (i % kRowBytes == kRowBytes - 1) b &= 0xF0;  // columns 156..159 are not part of it
+    item[kHeaderBytes + static_cast<std::size_t>(i)] = b;
+  }
+  const int status = McsWriteItem(folder, name, kPictureItemType, static_cast<std::uint32_t>(item.size()), item.data());
+  if (status == 0) return 0;
+  if (status == 50 || status == 53) return 47;
+  if (status == 52) return 64;
+  return 4;
+}
+
+int GraphRecallPicture(const char* folder, const char* name, GraphPicture& picture) {
+  return LayOnto(folder, name, picture) ? 0 : 32;
+}
+
+void GraphDrawBackgroundPicture(GraphPicture& picture) {
+  if (SysGetSetupFlag(19) != 1 || SysGetSetupFlag(20) != 1) return;
+  char folder[13];
+  char name[13];
+  if (!NameElement(0, folder) || !NameElement(1, name)) return;
+  LayOnto(folder, name, picture);
+}

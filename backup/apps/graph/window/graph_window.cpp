@@ -1,0 +1,573 @@
+// The 2D graph window: its children, the owner side of the graph view, the
+// commands and the trace and G-Solve modes.
+
+#include "backup/apps/graph/window/graph_window.h"
+
+#include <cstring>
+
+#include "backup/apps/graph/analysis/graph_trace.h"
+#include "backup/apps/graph/analysis/graph_zoom.h"
+#include "backup/apps/graph/mode_status_bar.h"
+#include "backup/program/prg_graph_services.h"
+#include "backup/apps/graph/settings/view_window.h"
+#include "backup/apps/graph/window/graph_area.h"
+#include "backup/apps/graph/view/graph_trace_eval.h"
+#include "backup/apps/graph/windows/graph_value_helpers.h"
+#include "backup/apps/graph/windows/value_dialogs.h"
+#include "backup/apps/graph/windows/value_widgets.h"
+#include "backup/memstore/messages/language.h"
+#include "backup/memstore/store/mcs_items.h"
+#include "backup/framework/editing/edit_line.h"
+#include "backup/framework/ui/message_boxes.h"
+#include "backup/framework/windows/app_main_window.h"
+#include "backup/framework/windows/app_window_factory.h"
+#include "backup/memstore/store/mcs_marks.h"
+#include "backup/widgets/buttons.h"
+#include "backup/widgets/gui_root.h"
+#include "backup/widgets/message_queue.h"
+#include "backup/widgets/widget_geometry.h"
+
+namespace {
+
+const char* MessageText(int number) {
+  const char* text = SysMessageText(number);
+  return text != nullptr ? text : "";
+}
+
+constexpr int kEditLineRows = 16;
+constexpr std::uint16_t kEditLineId = 2600;
+constexpr std::uint16_t kEditLineStyle = 0x2102;
+constexpr std::uint16_t kEditLineCapacity = 3072;
+constexpr int kTallRows = 120;
+constexpr int kKeyEscape = 27;
+
+bool IsClickSignal(const GuiMessage& m) {
+  return m.type >= 136 && (m.type - 136) % 16 == 0 && (m.type - 136) / 16 == m.code;
+}
+
+int WindowVariant(const AppWorkWindow* window) { return static_cast<const GraphWindow*>(window)->Variant(); }
+
+AppWorkWindow* BuildGraphWindow(const Rect& pane, AppMainWindow* main) { return new GraphWindow(pane, main); }
+
+GraphWindow* OpenGraphWindow() {
+  AppMainWindow* main = AppFindMainWindow();
+  if (main == nullptr) return nullptr;
+  AppWorkWindow* w = main->MenuOwner();
+  if (w != nullptr && w->typeCode == GraphWindow::kType) return static_cast<GraphWindow*>(w);
+  w = main->OtherPane(w);
+  if (w != nullptr && w->typeCode == GraphWindow::kType) return static_cast<GraphWindow*>(w);
+  return nullptr;
+}
+
+}  // namespace
+
+GraphWindow::GraphWindow(const Rect& pane, AppMainWindow* main) : AppWorkWindow(pane, nullptr, nullptr, main) {
+  SetTypeCode(kType);
+  McsTestChangedFor(kType);
+  const Rect& c = client;
+  editLine_ = new EditLine(geo::Make(c.left, c.bottom - kEditLineRows + 1, c.right, c.bottom), "", kEditLineId,
+                           kEditLineStyle, kEditLineCapacity);
+  Add(editLine_, 0);
+  area_ = new GraphArea(geo::Make(c.left, c.top, c.right, c.bottom - kEditLineRows));
+  area_->tall = geo::Height(bounds) >= kTallRows;
+  Add(area_, 0);
+  view_ = std::make_unique<GraphView>(*this);
+  area_->Rebuild();
+}
+
+GraphWindow::~GraphWindow() {
+  mode_ = kGraphModeIdle;
+  view_.reset();
+}
+
+Widget* GraphWindow::DefaultFocusChild() { return area_; }
+
+::StatusBar* GraphWindow::CreateStatusBar() { return new ModeStatusBar(0); }
+
+std::string GraphWindow::EditText() const {
+  const char* t = editLine_->Text();
+  return t != nullptr ? t : "";
+}
+
+GraphPicture& GraphWindow::Picture() { return area_->picture; }
+
+bool GraphWindow::TallPane() const { return area_->tall; }
+
+void GraphWindow::EchoPixel(int column, int row, bool lit) { area_->PlotPixelDirect(column, row, lit); }
+
+void GraphWindow::ShowPicture() { area_->DrawPicture(); }
+
+void GraphWindow::SetEditLine(const std::string& text) {
+  editLine_->SetText(text.c_str());
+  editLine_->InvalidateBounds();
+  editLine_->Draw();
+}
+
+void GraphWindow::ShowError(int code) {
+  if (code != 0) AppShowError(code, 0);
+}
+
+void GraphWindow::PurgeMessages() { GuiGetMessageQueue()->PurgeTarget(this); }
+
+void GraphWindow::ShowReadouts(bool on) {
+  if (!on) {
+    area_->Destroy(readoutX_);
+    area_->Destroy(readoutY_);
+    readoutX_ = readoutY_ = nullptr;
+    return;
+  }
+  const Rect& a = area_->client;
+  const int middle = (a.left + a.right) / 2;
+  if (readoutX_ == nullptr) {
+    readoutX_ = new ValueLabel(geo::Make(a.left + 1, a.bottom - 7, middle, a.bottom), "", 2500, 0xA040);
+    readoutX_->status &= static_cast<std::uint16_t>(~0x40);
+    area_->Add(readoutX_, 1);
+  }
+  if (readoutY_ == nullptr) {
+    readoutY_ = new ValueLabel(geo::Make(middle + 7, a.bottom - 7, a.right, a.bottom), "", 2500, 0xA040);
+    readoutY_->status &= static_cast<std::uint16_t>(~0x40);
+    area_->Add(readoutY_, 1);
+  }
+}
+
+void GraphWindow::ShowPoint() {
+  ShowReadouts(true);
+  readoutX_->SetPrefixAndValue("xc=", point_.x, 0);
+  readoutY_->SetPrefixAndValue("yc=", point_.y, 0);
+  const int offset = TallPane() ? 0 : kGraphHalfPaneFirstRow;
+  if (point_.bits == 0) {
+    area_->ShowCursor(point_.column, point_.row + offset);
+  } else {
+    area_->HideCursor();
+  }
+  area_->DrawPicture();
+}
+
+int GraphWindow::EndMode(bool redraw) {
+  if (mode_ != kGraphModeIdle) {
+    mode_ = kGraphModeIdle;
+    area_->HideCursor();
+    ShowReadouts(false);
+    if (view_->ItemCount() == kGraphMaxItems) view_->PopItem();
+    if (view_->ItemCount() == kGraphMaxItems - 1) view_->PopItem();
+    GuiGetMessageQueue()->PurgeTarget(area_);
+    if (redraw) {
+      InvalidateBounds();
+      Draw();
+    }
+  } else if (!EditText().empty()) {
+    area_->HideCursor();
+    ShowReadouts(false);
+    SetEditLine("");
+  }
+  ViewWindowRecord check{};
+  return view_->LoadView(check, false);
+}
+
+// The trace of the graph at item: the start of its kind.
+int GraphWindow::TraceStart(int item) {
+  point_.item = item;
+  point_.member = 1;
+  const std::uint32_t f = view_->Item(item).flags;
+  if ((f & kItemY) != 0) return GraphTraceStartX(*view_, point_);
+  if ((f & kItemX) != 0) return GraphTraceStartY(*view_, point_);
+  return GraphTraceStartParam(*view_, point_);
+}
+
+void GraphWindow::StartTrace() {
+  // Every graph but the point items (their trace is not built).
+  std::vector<int> offered;
+  for (int i = 0; i < view_->ItemCount(); ++i) {
+    if ((view_->Item(i).flags & kItemPoints) == 0) offered.push_back(i);
+  }
+  if (offered.empty()) {
+    ShowError(49);
+    return;
+  }
+  point_ = GraphSolveState{};
+  point_.command = 3008;
+  if (const int code = TraceStart(offered.front()); code != 0) {
+    ShowError(code);
+    return;
+  }
+  mode_ = kGraphModeAnalysis;
+  ShowPoint();
+}
+
+void GraphWindow::StartSolve(int command) {
+  point_ = GraphSolveState{};
+  point_.command = command;
+  const int started = selection_.Start(*view_, command);
+  if (started < 0) {
+    ShowError(-started);
+    return;
+  }
+  if (started == 1) {
+    ShowError(21);
+    return;
+  }
+  if (started == 0) {
+    // Several graphs: the user chooses with the up and down keys and EXE.
+    mode_ = kGraphModeChoosing;
+    ShowChoice();
+    return;
+  }
+  RunSolve();
+}
+
+void GraphWindow::ShowChoice() {
+  const GraphCandidate& c = selection_.Current();
+  point_.x = c.x;
+  point_.y = c.y;
+  point_.column = c.column;
+  point_.row = c.row;
+  point_.bits = 0;
+  ShowPoint();
+}
+
+void GraphWindow::RunSolve() {
+  const int command = point_.command;
+  selection_.Fill(point_);
+  if (command == kSolveXCal || command == kSolveYCal) {
+    // The value comes from the one-value dialog; y-Cal asks again while
+    // the value lies outside the view.
+    const bool polar = (view_->Item(point_.item).flags & kItemPolar) != 0;
+    const int label = command == kSolveXCal ? (polar ? 775 : 158) : (polar ? 776 : 157);
+    for (;;) {
+      BcdReal value{};
+      auto* dialog = new SeqTableInputDialog(MessageText(86), MessageText(label), &value, 0);
+      GuiGetRoot()->Add(dialog, 1);
+      if (dialog->RunModalAndDestroy() != gui_id::kOk) {
+        EndMode(true);
+        return;
+      }
+      const int code = GraphSolveStart(*view_, point_, &value);
+      if (code == 8 && command == kSolveYCal) {
+        ShowError(code);
+        continue;
+      }
+      if (code != 0) {
+        ShowError(code);
+        EndMode(true);
+        return;
+      }
+      break;
+    }
+  } else if (const int code = GraphSolveStart(*view_, point_); code != 0) {
+    ShowError(code);
+    EndMode(true);
+    return;
+  }
+  mode_ = kGraphModeStepping;
+  ShowPoint();
+}
+
+void GraphWindow::Command(int id) {
+  switch (id) {
+    case 3097:
+    case 3014:
+      if (const int code = EndMode(false); code != 0) {
+        ShowError(code);
+        return;
+      }
+      if (view_->DrawGraphFunctions() == 0) programDrawId_ = 3097;
+      return;
+    case kLinkedPointTrace:
+    case kLinkedFunctionTrace:
+      StartLinkedTrace(id);
+      return;
+    case kEndGraphLink:
+      if (point_.command == kLinkedPointTrace || point_.command == kLinkedFunctionTrace) EndMode(true);
+      return;
+    case 3109:
+    case 3110:
+      if (const int code = EndMode(false); code != 0) {
+        ShowError(code);
+        return;
+      }
+      if (view_->DrawTableGraphs(id == 3109) == 0) programDrawId_ = static_cast<std::uint16_t>(id);
+      return;
+    case 3013:
+      EndMode(false);
+      view_->Redraw(true);
+      return;
+    case 3008:
+      if (const int code = EndMode(false); code != 0) {
+        ShowError(code);
+        return;
+      }
+      StartTrace();
+      return;
+    case kSolveRoot:
+    case kSolveMax:
+    case kSolveMin:
+    case kSolveYIntercept:
+    case kSolveIntersect:
+    case kSolveInflection:
+    case kSolveXCal:
+    case kSolveYCal:
+      if (const int code = EndMode(false); code != 0) {
+        ShowError(code);
+        return;
+      }
+      StartSolve(id);
+      return;
+    case 3102:
+    case 3103:
+    case 3005:
+      // The tables open beside the graph.
+      AppOpenWindow(id, nullptr, 1);
+      return;
+    default:
+      if (id >= 3039 && id <= 3051) {
+        EndMode(false);
+        GraphZoomCommand(*view_, id);
+      }
+      return;
+  }
+}
+
+// The linked trace: on the table's points (3009, after the table graph was
+// drawn by 3109) or on the first y=f(x) graph (3011, after Draw), starting
+// at the table's first row.
+void GraphWindow::StartLinkedTrace(int command) {
+  EndMode(false);
+  point_ = GraphSolveState{};
+  point_.command = command;
+  const std::uint32_t wanted = command == kLinkedPointTrace ? kItemPoints : kItemY;
+  int item = -1;
+  for (int i = 0; i < view_->ItemCount() && item < 0; ++i) {
+    const std::uint32_t f = view_->Item(i).flags;
+    if ((f & wanted) != 0 && (command == kLinkedPointTrace || (f & kItemPoints) == 0)) item = i;
+  }
+  if (item < 0) {
+    ShowError(21);
+    return;
+  }
+  point_.item = item;
+  mode_ = kGraphModeAnalysis;
+  FollowTable(0, 1, 0);
+}
+
+// Signal 3120: the table's cursor row (from 1); end flag 1 ends the link.
+void GraphWindow::FollowTable(int source, int row, int end) {
+  (void)source;
+  if (mode_ != kGraphModeAnalysis ||
+      (point_.command != kLinkedPointTrace && point_.command != kLinkedFunctionTrace)) {
+    return;
+  }
+  if (end != 0) {
+    EndMode(true);
+    return;
+  }
+  BcdReal x{};
+  if (GraphReadMatrixReal("system", "\xE4\x2F", row, 1, &x) != 0) return;
+  point_.x = x;
+  if (point_.command == kLinkedPointTrace) {
+    // The point of the table item: y from its value column.
+    if (GraphReadMatrixReal("system", "\xE4\x2F", row, 2, &point_.y) != 0) return;
+    McsWriteItemBytes("system", "\xE4\x30", 0, 12, point_.x.bytes);  // xc and yc follow the point
+    McsWriteItemBytes("system", "\xE4\x31", 0, 12, point_.y.bytes);
+  } else if (const int code = GraphTraceFunction(view_->Item(point_.item), x, 0, &point_.y); code != 0) {
+    ShowError(code);
+    EndMode(true);
+    return;
+  }
+  point_.bits = view_->XToColumn(point_.x, &point_.column) | view_->YToRow(point_.y, &point_.row);
+  ShowPoint();
+}
+
+// Message 3841: a setting changed (the code is the settings entry whose
+// dialog closed).
+void GraphWindow::Settings(int code) {
+  if (code == 1907 || code == 1909 || code == 1910) area_->Rebuild();
+  if (code == 1907 || code == 1909 || code == 1910 || code == 1911) {
+    if (auto* bar = dynamic_cast<ModeStatusBar*>(StatusBar())) bar->ShowModes();
+  }
+  if (code == 1904 || code == 1905 || code == 1907 || code == 1909 || code == 1910 || code == 1911) {
+    AppMainWindow* main = MainWindow();
+    if (main != nullptr && main->MenuOwner() == this) {
+      GuiMessage m(static_cast<std::uint16_t>(3014 * 16 + 136), this);
+      m.code = 3014;
+      GuiGetMessageQueue()->Push(m);
+    }
+    if (code == 1905) return;
+  }
+  if (code == 1904 || code == 1907 || code == 1909 || code == 1910 || code == 1911 || code == 1914) {
+    const bool dataDrawing = programDrawId_ == 3109 || programDrawId_ == 3110 || programDrawId_ == 3135 ||
+                             programDrawId_ == 3183 || programDrawId_ == 3184 || programDrawId_ == 3185;
+    if (!dataDrawing) return;
+    EndMode(false);
+    SetEditLine("");
+    programDrawId_ = 0;
+    view_->ClearItems();
+    view_->RedrawBackground();
+  }
+}
+
+// EXE: a table window in the other pane appends the point's coordinate
+// (x, y, theta or t by the graph's kind) as a row (command 3186, with the
+// graph's flag word in the payload).
+void GraphWindow::SendToTable() {
+  AppMainWindow* main = MainWindow();
+  AppWorkWindow* other = main != nullptr ? main->OtherPane(this) : nullptr;
+  if (other == nullptr || other->typeCode != 205) return;
+  const std::uint32_t flags = view_->Item(point_.item).flags;
+  view_->SetTableValue((flags & kItemY) != 0 ? point_.x : (flags & kItemX) != 0 ? point_.y : point_.t);
+  GuiMessage m(static_cast<std::uint16_t>(3186 * 16 + 136), other);
+  m.code = 3186;
+  m.source = this;
+  std::memcpy(m.payload, &flags, sizeof flags);
+  GuiGetMessageQueue()->Push(m);
+}
+
+void GraphWindow::HandleKey(int key) {
+  if ((mode_ == kGraphModeAnalysis || mode_ == kGraphModeStepping) && key == 13) {
+    SendToTable();
+    return;
+  }
+  if (mode_ == kGraphModeChoosing) {
+    const int chosen = selection_.Key(key);
+    if (chosen == 2) {
+      EndMode(true);
+    } else if (chosen == 5) {
+      RunSolve();
+    } else {
+      ShowChoice();
+    }
+    return;
+  }
+  int result = 0;
+  if (mode_ == kGraphModeAnalysis && (key == 606 || key == 607)) {
+    // The previous or next graph, wrapping around; point items are skipped.
+    const int n = view_->ItemCount();
+    int item = point_.item;
+    for (int i = 0; i < n; ++i) {
+      item = (item + (key == 607 ? 1 : n - 1)) % n;
+      if ((view_->Item(item).flags & kItemPoints) == 0) break;
+    }
+    if (const int code = TraceStart(item); code != 0) {
+      ShowError(code);
+      EndMode(true);
+      return;
+    }
+    ShowPoint();
+    return;
+  }
+  if (mode_ == kGraphModeAnalysis) {
+    const std::uint32_t f = view_->Item(point_.item).flags;
+    if ((f & kItemY) != 0) {
+      result = GraphTraceKeyX(*view_, point_, key);
+    } else if ((f & kItemX) != 0) {
+      result = GraphTraceKeyY(*view_, point_, key);
+    } else {
+      result = GraphTraceKeyParam(*view_, point_, key);
+    }
+  } else if (mode_ == kGraphModeStepping) {
+    if (key == kKeyEscape) {
+      result = 2;
+    } else {
+      result = GraphSolveKey(*view_, point_, key);
+      if (result != 0) {
+        ShowError(result);
+        result = 2;
+      }
+    }
+  }
+  if (result != 0) {
+    EndMode(true);
+    return;
+  }
+  ShowPoint();
+}
+
+std::uint16_t GraphWindow::Message(GuiMessage& message) {
+  if (IsClickSignal(message) && message.code == kTableCursorSignal) {
+    std::int16_t values[3] = {};
+    std::memcpy(values, message.payload, sizeof values);
+    FollowTable(values[0], values[1], values[2]);
+    return 1;
+  }
+  if (IsClickSignal(message) && message.code >= 3000) {
+    Command(message.code);
+    return 1;
+  }
+  if (message.type == GuiMessage::kKey && mode_ != kGraphModeIdle) {
+    HandleKey(message.code);
+    return 1;
+  }
+  if (message.type == GuiMessage::kKey && message.code >= 606 && message.code <= 609) {
+    // Idle: the cursor keys pan the view by 12 pixels.
+    constexpr int kPan = 12;
+    const int columns = message.code == 609 ? kPan : message.code == 608 ? -kPan : 0;
+    const int rows = message.code == 606 ? kPan : message.code == 607 ? -kPan : 0;
+    EndMode(false);
+    view_->ScrollView(columns, rows, true);
+    return 1;
+  }
+  if (message.type == app_msg::kStateChanged) {
+    Settings(message.code);
+    return 1;
+  }
+  if (message.type == GuiMessage::kKey && mode_ == kGraphModeIdle &&
+      (message.code == '+' || message.code == '-' || message.code == '=')) {
+    // Zoom In, Zoom Out and Auto, posted to the window itself.
+    const int id = message.code == '+' ? 3037 : message.code == '-' ? 3038 : 3039;
+    GuiMessage m(static_cast<std::uint16_t>(id * 16 + 136), this);
+    m.code = static_cast<std::uint16_t>(id);
+    GuiGetMessageQueue()->Push(m);
+    return 1;
+  }
+  if (message.type == app_msg::kMayClose) {
+    EndMode(false);
+    return AppWorkWindow::Message(message);
+  }
+  if (message.type == 8 && redrawPending_) {
+    redrawPending_ = false;
+    const std::uint16_t result = AppWorkWindow::Message(message);
+    view_->RedrawBackground();
+    return result;
+  }
+  return AppWorkWindow::Message(message);
+}
+
+void GraphRegisterWindows() {
+  AppWindowRow row;
+  row.type = GraphWindow::kType;
+  row.variant = GraphWindow::kType;
+  row.build = BuildGraphWindow;
+  row.variantOf = WindowVariant;
+  for (int id : {204, 3090, 3097, 3109, 3110}) AppRegisterWindow(id, row);
+  AppWindowRow table = row;
+  table.extraType = static_cast<std::uint16_t>(3109 * 16 + 136);
+  table.extraCode = 3109;
+  AppRegisterWindow(3009, table);
+  table.extraType = static_cast<std::uint16_t>(3097 * 16 + 136);
+  table.extraCode = 3097;
+  AppRegisterWindow(3011, table);
+  // The program language's PxlTest and PointTest ask the open graph window.
+  PrgGraphServices services;
+  services.TestPixel = [](std::int16_t column, std::int16_t row) { return GraphTestPixel(column, row); };
+  services.TestPoint = GraphTestPoint;
+  PrgInstallGraphServices(services);
+}
+
+int GraphTestPixel(int column, int row) {
+  GraphWindow* w = OpenGraphWindow();
+  if (w == nullptr) return -1;
+  GraphView& v = w->View();
+  if (row < v.Top() + 1 || row > v.Bottom() + 1 || column < v.Left() || column > v.Right()) return -2;
+  const int pictureRow = (row - 1) + (w->TallPane() ? 0 : kGraphHalfPaneFirstRow);
+  return w->Picture().Lit(column, pictureRow) ? 1 : 0;
+}
+
+int GraphTestPoint(const BcdReal& x, const BcdReal& y) {
+  GraphWindow* w = OpenGraphWindow();
+  if (w == nullptr) return -1;
+  GraphView& v = w->View();
+  int column = 0;
+  int row = 0;
+  if (v.XToColumn(x, &column) != 0 || v.YToRow(y, &row) != 0) return -2;
+  const int pictureRow = row + (w->TallPane() ? 0 : kGraphHalfPaneFirstRow);
+  return w->Picture().Lit(column, pictureRow) ? 1 : 0;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The small helpers every graph and table window shares: one value from
+// the text of a value box, an element of a list written as text, token
+// form to and from display text, expression arithmetic through the
+// engine, and memory-store item checks.
+
+#include <cstdint>
+#include <string>
+
+#include "backup/algebra/kernel/decimal/bcd_real.h"
+#include "backup/framework/bridge/expression_handle.h"
+
+class CalcString;
+
+// The text's value: 0 with *value; 2 (no token form), the evaluation's
+// code, 32 (no number, or not finite when a real is required) or 17 (not
+// real). *value is the error value 3 unless the result is 0.
+int GraphParseValueText(const char* text, BcdReal* value, bool realRequired);
+
+// Element index (from 0) of a list written as text in braces; the
+// dimension's text for a negative index; empty when the list does not
+// evaluate or the index is not below its dimension. Commas inside
+// parentheses, brackets, braces or strings belong to their element.
+std::string GraphListElementText(const std::string& listText, int index);
+
+// The token form of a display text (empty on failure, *status the
+// conversion's code), and back (empty on failure).
+CalcString& TokStringToTokenForm(CalcString& out, const CalcString& text, int* status = nullptr);
+CalcString& TokStringFromTokenForm(CalcString& out, const char* tokenText);
+
+// One engine operation on handles.
+ExpressionHandle ExprAdd(const ExpressionHandle& left, const ExpressionHandle& right);
+ExpressionHandle ExprSubtract(const ExpressionHandle& left, const ExpressionHandle& right);
+ExpressionHandle ExprMultiply(const ExpressionHandle& left, const ExpressionHandle& right);
+ExpressionHandle ExprDivide(const ExpressionHandle& left, const ExpressionHandle& right);
+ExpressionHandle ExprPower(const ExpressionHandle& left, const ExpressionHandle& right);
+ExpressionHandle ExprSqrt(const ExpressionHandle& operand);
+
+int GraphItemExists(const char* folder, const char* name);
+// 1 after showing 47 when the item exists and is locked or of a type with
+// bit 0x40 (programs, functions, pictures, graph memories); else 0.
+int GraphRefuseLockedItem(const char* folder, const char* name);
+// Element (row, column), counted from 1: 0 with its real (undefined when
+// the element is not a real); 4 when it cannot be located.
+int GraphReadMatrixReal(const char* folder, const char* name, int row, int column, BcdReal* value);
+// Sheet names still reading oldBase followed by 1..5 take the current
+// language's word (message 774) instead; user names stay.
+void GraphRenameDefaultSheets(const char* oldBase);

@@ -1,0 +1,42 @@
+#pragma once
+// The value widgets of the graph dialogs and readouts. ValueEditLine is a
+// one-line edit box (type 22) that keeps the text the program last set as
+// the text Esc brings back, selects its text on focus, and signals 10 to
+// its parent when it loses the focus after a change. ValueLabel shows a
+// prefix followed by a number ("xc=0.3"); a click on it is signalled.
+
+#include <string>
+
+#include "backup/algebra/kernel/decimal/bcd_real.h"
+#include "backup/widgets/buttons.h"
+#include "backup/widgets/edit_string.h"
+
+class ValueEditLine : public EditString {
+ public:
+  ValueEditLine(const Rect& bounds, const char* text, std::uint16_t id, std::uint16_t style, std::uint16_t maxLength);
+  void SetText(const char* text) override;
+  std::uint16_t Message(GuiMessage& message) override;
+
+ private:
+  std::string shown_;  // the text when the box last got the focus
+};
+
+class ValueLabel : public TextLabel {
+ public:
+  ValueLabel(const Rect& bounds, const char* text, std::uint16_t id, std::uint16_t style);
+  // The label shows the text; the prefix becomes empty.
+  void SetText(const char* text) override;
+  void SetPrefix(const char* prefix);
+  // digits 0: 9, 6 or 4 by the prefix's width in the small font (below 19,
+  // below 37, else). A value that is not finite shows "Error".
+  void SetValue(const BcdReal& value, int digits);
+  void SetPrefixAndValue(const char* prefix, const BcdReal& value, int digits);
+  // The label's text, or prefix + the value in the standard display form.
+  const char* DisplayText();
+  const BcdReal& Value() const { return value_; }
+
+ private:
+  BcdReal value_{};
+  std::string prefix_;
+  std::string display_;
+};

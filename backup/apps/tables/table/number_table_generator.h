@@ -1,0 +1,55 @@
+#pragma once
+// The number table's contents: the column sources (the selected graph
+// functions of the active sheet of the kind setup flag 31 names) and the
+// matrix item FResult of folder "system" that generation fills, one row per
+// value of the independent variable, from the range FStart, FEnd, FStep or
+// from a list, with the derivative columns when setup flag 22 is on. The
+// number table window owns one and shows FResult.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "backup/algebra/kernel/decimal/bcd_real.h"
+#include "backup/apps/graph/view/graph_plot_item.h"
+
+inline constexpr int kTableMaxSources = 32;
+inline constexpr int kTableMaxRows = 9999;
+
+class NumberTableGenerator {
+ public:
+  // Rebuilds the sources from the stored graph functions.
+  void CollectSources();
+  // Ignored when 32 sources are held.
+  void AddSource(std::unique_ptr<GraphPlotItem> source);
+  void ClearSources();
+  int SourceCount() const { return static_cast<int>(sources_.size()); }
+  const GraphPlotItem& Source(int i) const { return *sources_[static_cast<std::size_t>(i)]; }
+
+  static int ColumnsPerSource(std::uint32_t flags, bool derivatives);
+
+  // Fills FResult: 0, or 43 (a list-valued source or one with "|"), 118
+  // (a bad range or more than 9999 rows), 4 (no list or no room), 9 (an
+  // empty list), or an evaluation error; on failure FResult is deleted.
+  int Generate();
+  // Fills row (from 1) for the value; 0 or an evaluation error.
+  int FillRow(const BcdReal& value, int row);
+
+  bool Derivatives() const { return derivatives_; }
+
+ private:
+  int FillFromRange();
+  int FillFromList();
+  void Put(int row, int column, const BcdReal& value);
+
+  // While a table is generated its cells gather here (rows x columns) and
+  // go into FResult in one write at the end.
+  std::vector<BcdReal> cells_;
+  int cellColumns_ = 0;
+  bool gathering_ = false;
+  int WriteGathered(int rows);
+
+  std::vector<std::unique_ptr<GraphPlotItem>> sources_;
+  bool derivatives_ = false;
+  int columnsPerSource_ = 1;
+};

@@ -1,0 +1,265 @@
+// The number table window.
+
+#include "backup/apps/tables/table/table_window.h"
+
+#include "backup/apps/graph/mode_status_bar.h"
+#include "backup/apps/graph/window/graph_window.h"
+#include "backup/framework/windows/app_main_window.h"
+#include "backup/memstore/system/sys_setup_flags.h"
+
+#include <cstring>
+#include <string>
+
+#include "backup/algebra/kernel/number_text/txt_number_format.h"
+#include "backup/framework/editing/edit_line.h"
+#include "backup/framework/ui/message_boxes.h"
+#include "backup/framework/windows/app_window_factory.h"
+#include "backup/widgets/message_queue.h"
+#include "backup/memstore/store/mcs_items.h"
+#include "backup/memstore/store/mcs_marks.h"
+#include "backup/memstore/variables/mcs_list_items.h"
+#include "backup/widgets/text_mixin.h"
+#include "backup/widgets/widget_geometry.h"
+
+namespace {
+
+constexpr int kEditLineRows = 16;
+constexpr int kRowHeight = 9;
+constexpr int kColumnWidth = 44;
+constexpr int kTallRows = 120;
+constexpr char kTable[] = "\xE4\x2F";
+constexpr int kKeyUp = 606;
+constexpr int kKeyDown = 607;
+
+bool IsClickSignal(const GuiMessage& m) {
+  return m.type >= 136 && (m.type - 136) % 16 == 0 && (m.type - 136) / 16 == m.code;
+}
+
+bool Cell(int row, int column, BcdReal* value) {
+  std::uint32_t size = 0;
+  std::uint8_t* data = nullptr;
+  int kind = 0;
+  if (McsLocateMatrixElement("system", kTable, static_cast<std::uint32_t>(row - 1),
+                             static_cast<std::uint32_t>(column - 1), &size, &data, &kind) != 0 ||
+      size < 12) {
+    return false;
+  }
+  std::memcpy(value->bytes, data, 12);
+  return true;
+}
+
+// A cell's text in 6 significant digits, fitted to the column.
+std::string CellText(const BcdReal& v) {
+  char text[40] = {};
+  TxtFormatRealAs(v, text, 7, 0, 6);
+  return text;
+}
+
+std::string FullText(const BcdReal& v) {
+  char text[40] = {};
+  TxtFormatReal(v, text);
+  return text;
+}
+
+// The small font of value labels, else the default one.
+const GuiFont* SmallFont() {
+  const GuiFont* font = GuiGetFont(6);
+  return font != nullptr ? font : GuiDefaultFont();
+}
+
+AppWorkWindow* BuildTableWindow(const Rect& pane, AppMainWindow* main) { return new TableWindow(pane, main); }
+int TableVariant(const AppWorkWindow* w) { return static_cast<const TableWindow*>(w)->Variant(); }
+
+}  // namespace
+
+TableWindow::TableWindow(const Rect& pane, AppMainWindow* main) : AppWorkWindow(pane, nullptr, nullptr, main) {
+  SetTypeCode(kType);
+  const Rect& c = client;
+  editLine_ = new EditLine(geo::Make(c.left, c.bottom - kEditLineRows + 1, c.right, c.bottom), "", 2600, 0x2102,
+                           0xC00);
+  Add(editLine_, 0);
+  // A table left from before a change of the memory store is not shown.
+  if (McsTestChangedFor(kType) == 1) McsDeleteItem("system", kTable);
+  if (McsFindItem("system", kTable, nullptr, nullptr, nullptr, nullptr) == 0) {
+    generator_.CollectSources();
+    pending_ = 3114;
+  }
+}
+
+::StatusBar* TableWindow::CreateStatusBar() { return new ModeStatusBar(0); }
+
+int TableWindow::VisibleRows() const { return geo::Height(bounds) >= kTallRows ? 16 : 5; }
+
+int TableWindow::Rows() const {
+  std::uint32_t rows = 0, columns = 0;
+  if (McsGetMatrixDims("system", kTable, nullptr, nullptr, nullptr, nullptr, &rows, &columns) != 0) return 0;
+  return static_cast<int>(rows);
+}
+
+int TableWindow::Regenerate() {
+  generator_.CollectSources();
+  int code = 49;
+  if (generator_.SourceCount() > 0) code = generator_.Generate();
+  if (code != 0) {
+    McsDeleteItem("system", kTable);
+    pending_ = 0;
+    AppShowError(code, 0);
+  } else {
+    pending_ = 3114;
+  }
+  firstRow_ = 1;
+  cursorRow_ = 1;
+  ShowCursorValue();
+  InvalidateBounds();
+  Draw();
+  return code;
+}
+
+void TableWindow::ShowCursorValue() {
+  BcdReal v{};
+  editLine_->SetText(Cell(CursorRow(), 1, &v) ? FullText(v).c_str() : "");
+}
+
+void TableWindow::Draw() {
+  AppWorkWindow::Draw();
+  const Rect& c = client;
+  // The cells over the client, above the edit line.
+  InvalidateRect(geo::Make(c.left, c.top, c.right, c.bottom - kEditLineRows));
+  BeginDraw();
+  const ColorSet ink(1, 0, ColorSet::kFilled);
+  const ColorSet inverse(0, 1, ColorSet::kFilled);
+  std::uint32_t rows = 0, columns = 0;
+  const bool table =
+      McsGetMatrixDims("system", kTable, nullptr, nullptr, nullptr, nullptr, &rows, &columns) == 0 && pending_ != 0;
+  const int shownColumns = table ? std::min<int>(static_cast<int>(columns), 3) : 0;
+  for (int col = 0; col < shownColumns; ++col) {
+    std::string name = "x";
+    if (col > 0 && generator_.SourceCount() > 0) {
+      const int perSource = NumberTableGenerator::ColumnsPerSource(generator_.Source(0).flags, generator_.Derivatives());
+      const int source = (col - 1) / perSource;
+      if (source < generator_.SourceCount()) {
+        name = "y" + std::to_string(generator_.Source(source).number);
+        if ((col - 1) % perSource == 1 && generator_.Derivatives()) name += "'";
+      }
+    }
+    DrawText(c.left + 2 + col * kColumnWidth, c.top + 1, name.c_str(), ink, SmallFont());
+  }
+  for (int r = 0; table && r < VisibleRows() && firstRow_ + r <= static_cast<int>(rows); ++r) {
+    const int y = c.top + 1 + (r + 1) * kRowHeight;
+    for (int col = 0; col < shownColumns; ++col) {
+      BcdReal v{};
+      if (!Cell(firstRow_ + r, col + 1, &v)) continue;
+      const bool cursor = r + 1 == cursorRow_ && col == 0;
+      DrawText(c.left + 2 + col * kColumnWidth, y, CellText(v).c_str(), cursor ? inverse : ink, SmallFont());
+    }
+  }
+  EndDraw();
+}
+
+void TableWindow::NotifyGraphCursor(int source, int row, int end) {
+  AppMainWindow* main = MainWindow();
+  AppWorkWindow* other = main != nullptr ? main->OtherPane(this) : nullptr;
+  if (other == nullptr || other->typeCode != GraphWindow::kType) return;
+  GuiMessage m(static_cast<std::uint16_t>(kTableCursorSignal * 16 + 136), other);
+  m.code = kTableCursorSignal;
+  m.source = this;
+  const std::int16_t values[3] = {static_cast<std::int16_t>(source), static_cast<std::int16_t>(row),
+                                  static_cast<std::int16_t>(end)};
+  std::memcpy(m.payload, values, sizeof values);
+  GuiGetMessageQueue()->Push(m);
+}
+
+void TableWindow::EndGraphLink() {
+  AppMainWindow* main = MainWindow();
+  AppWorkWindow* other = main != nullptr ? main->OtherPane(this) : nullptr;
+  if (other == nullptr || other->typeCode != GraphWindow::kType) return;
+  GuiMessage m(static_cast<std::uint16_t>(kEndGraphLink * 16 + 136), other);
+  m.code = kEndGraphLink;
+  m.source = this;
+  other->Message(m);
+}
+
+void TableWindow::AppendTracedRow(std::uint32_t flags, const BcdReal& value) {
+  int rows = Rows();
+  if (generator_.SourceCount() > 0 && pending_ != 0) {
+    if (((generator_.Source(0).flags ^ flags) & kItemKindBits) != 0) return;
+    if (rows >= kTableMaxRows) return;
+    if (McsInsertMatrixRow("system", kTable, 12, static_cast<std::uint32_t>(rows), 1) != 0) {
+      AppShowError(4, 0);
+      return;
+    }
+  } else {
+    generator_.CollectSources();
+    if (generator_.SourceCount() == 0) return;
+    const int columns = 1 + NumberTableGenerator::ColumnsPerSource(generator_.Source(0).flags,
+                                                                    SysGetSetupFlag(22) == 1) *
+                                generator_.SourceCount();
+    if (McsCreateMatrix("system", kTable, 12, 1, static_cast<std::uint32_t>(columns), 1) != 0) return;
+    rows = 0;
+  }
+  rows += 1;
+  if (const int code = generator_.FillRow(value, rows); code != 0) {
+    McsDeleteItem("system", kTable);
+    pending_ = 0;
+    AppShowError(code, 0);
+    return;
+  }
+  pending_ = 3114;
+  const int visible = VisibleRows();
+  firstRow_ = rows > visible ? rows - visible + 1 : 1;
+  cursorRow_ = rows > visible ? visible : rows;
+  McsTestChangedFor(kType);
+  ShowCursorValue();
+  InvalidateBounds();
+  Draw();
+}
+
+std::uint16_t TableWindow::Message(GuiMessage& message) {
+  if (IsClickSignal(message) && message.code == 3186) {
+    AppMainWindow* main = MainWindow();
+    AppWorkWindow* other = main != nullptr ? main->OtherPane(this) : nullptr;
+    if (other != nullptr && other->typeCode == GraphWindow::kType) {
+      std::uint32_t flags = 0;
+      std::memcpy(&flags, message.payload, sizeof flags);
+      AppendTracedRow(flags, static_cast<GraphWindow*>(other)->View().TableValue());
+    }
+    return 1;
+  }
+  if (IsClickSignal(message) && (message.code == 3102 || (message.code == 3114 && pending_ != 0))) {
+    EndGraphLink();
+    return Regenerate() == 0 ? 0 : 1;
+  }
+  if (IsClickSignal(message) && (message.code == 3009 || message.code == 3010)) {
+    // Link: the graph window opens beside the table; the table keeps the focus.
+    AppOpenWindow(message.code, nullptr, 0);
+    return 1;
+  }
+  if (message.type == GuiMessage::kKey && message.code == 27) {
+    NotifyGraphCursor(0, 0, 1);
+    return 1;
+  }
+  if (message.type == GuiMessage::kKey && (message.code == kKeyUp || message.code == kKeyDown)) {
+    const int rows = Rows();
+    int row = CursorRow() + (message.code == kKeyDown ? 1 : -1);
+    if (row < 1 || row > rows) return 1;
+    if (row < firstRow_) firstRow_ = row;
+    if (row >= firstRow_ + VisibleRows()) firstRow_ = row - VisibleRows() + 1;
+    cursorRow_ = row - firstRow_ + 1;
+    if (generator_.SourceCount() > 0) NotifyGraphCursor(0, row, 0);
+    ShowCursorValue();
+    InvalidateBounds();
+    Draw();
+    return 1;
+  }
+  return AppWorkWindow::Message(message);
+}
+
+void TableRegisterWindows() {
+  AppWindowRow row;
+  row.type = TableWindow::kType;
+  row.variant = TableWindow::kType;
+  row.build = BuildTableWindow;
+  row.variantOf = TableVariant;
+  AppRegisterWindow(205, row);
+  AppRegisterWindow(3102, row);
+}

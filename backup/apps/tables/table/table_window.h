@@ -1,0 +1,61 @@
+#pragma once
+// The number table window (widget type 205, variant 205): it generates the
+// table FResult of the selected graph functions (3102, and ReTable 3114
+// while a table is on show) and shows its cells: a header row naming the
+// columns, up to five rows of values in a short pane (sixteen in a tall
+// one) and, in the edit line at the bottom, the cursor cell's full value.
+// The up and down keys move the cursor row, scrolling the rows.
+//
+// Built here: regeneration and its errors, the cell grid and the cursor
+// rows. Row editing, the graph link, dropped expressions, Table to List's
+// dialog and the column scroll are not built yet.
+
+#include <cstdint>
+
+#include "backup/apps/tables/table/number_table_generator.h"
+#include "backup/framework/windows/app_work_window.h"
+
+class EditLine;
+
+class TableWindow : public AppWorkWindow {
+ public:
+  static constexpr std::uint8_t kType = 205;
+
+  TableWindow(const Rect& pane, AppMainWindow* main);
+
+  std::uint16_t Message(GuiMessage& message) override;
+  void Draw() override;
+  // The window itself takes the focus (and the cursor keys).
+  Widget* DefaultFocusChild() override { return nullptr; }
+  ::StatusBar* CreateStatusBar() override;
+
+  // 3102: collects the sources and generates; 0, or the code shown (49
+  // without sources).
+  int Regenerate();
+  int Variant() const { return kType; }
+  // 3186: appends the traced coordinate of the graph window beside as a
+  // row, for a graph of the sources' kind.
+  void AppendTracedRow(std::uint32_t flags, const BcdReal& value);
+  int PendingCommand() const { return pending_; }
+  int CursorRow() const { return firstRow_ + cursorRow_ - 1; }
+  const NumberTableGenerator& Generator() const { return generator_; }
+
+ private:
+  int VisibleRows() const;
+  int Rows() const;
+  void ShowCursorValue();
+  // Signal 3120 to a graph window in the other pane: (source, row, end).
+  void NotifyGraphCursor(int source, int row, int end);
+  // Signal 3187 to it at once: the link ends.
+  void EndGraphLink();
+
+  NumberTableGenerator generator_;
+  EditLine* editLine_ = nullptr;
+  int pending_ = 0;
+  int firstRow_ = 1;
+  int cursorRow_ = 1;
+};
+
+// The factory rows of the number table (205, 3102), installed after core
+// start.
+void TableRegisterWindows();

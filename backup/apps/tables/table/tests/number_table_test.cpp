@@ -1,0 +1,232 @@
+// Number table generation: sources, ranges and lists, derivative columns,
+// the step's sign, the row limits and the failures that leave no table.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "backup/apps/graph/editor/graph_function_items.h"
+#include "backup/apps/graph/tests/graph_fixture.h"
+#include "backup/apps/tables/table/number_table_generator.h"
+#include "backup/apps/tables/table/table_to_list.h"
+#include "backup/core/graph_link_defaults.h"
+#include "backup/memstore/variables/mcs_list_items.h"
+
+namespace {
+
+using graphtest::D;
+using graphtest::Real;
+
+class NumberTable : public graphtest::GraphTest {
+ protected:
+  void SetUp() override {
+    GraphTest::SetUp();
+    SysSetSetupFlag(8, 0);
+    SysSetSetupFlag(22, 0);
+    SysSetSetupFlag(31, 0);
+  }
+  static void Store(int n, const char* text, int kind = kPlotY) {
+    ASSERT_EQ(GraphStoreFunction(n, kind, 0, text, 0, 1, nullptr), 0) << text;
+  }
+  static void Range(const char* start, const char* end, const char* step) {
+    WriteSystem("\xE4\x2C", start);
+    WriteSystem("\xE4\x2D", end);
+    WriteSystem("\xE4\x2E", step);
+  }
+  static void WriteSystem(const char* name, const char* text) {
+    const BcdReal v = Real(text);
+    ASSERT_EQ(McsWriteItemBytes("system", name, 0, 12, v.bytes), 0);
+  }
+  int Generate() {
+    table.CollectSources();
+    return table.Generate();
+  }
+  // The table as rows of doubles (NaN for values that are not finite).
+  static std::vector<std::vector<double>> Table() {
+    std::vector<std::vector<double>> out;
+    std::uint8_t type = 0;
+    McsDirEntry* entry = nullptr;
+    std::uint8_t* data = nullptr;
+    std::uint32_t size = 0;
+    std::uint32_t rows = 0, columns = 0;
+    if (McsGetMatrixDims("system", "\xE4\x2F", &type, &entry, &data, &size, &rows, &columns) != 0) return out;
+    for (std::uint32_t r = 0; r < rows; ++r) {
+      std::vector<double> row;
+      for (std::uint32_t c = 0; c < columns; ++c) {
+        std::uint32_t elementSize = 0;
+        std::uint8_t* element = nullptr;
+        int kind = 0;
+        EXPECT_EQ(McsLocateMatrixElement("system", "\xE4\x2F", r, c, &elementSize, &element, &kind), 0);
+        BcdReal v{};
+        std::memcpy(v.bytes, element, 12);
+        row.push_back(BcdKindOf(v) == BcdKind::Finite ? D(v) : std::nan(""));
+      }
+      out.push_back(row);
+    }
+    return out;
+  }
+  // The error of a central difference of 13-digit values at x: a unit in
+  // the 12th digit of f over the step h = 10^(e - 8).
+  static double DifferenceError(double x, double f) {
+    const double e = x == 0 ? 0 : std::floor(std::log10(std::fabs(x)));
+    const double h = std::pow(10.0, e - 8);
+    return 1e-12 * std::max(1.0, std::fabs(f)) / h;
+  }
+  NumberTableGenerator table;
+};
+
+TEST_F(NumberTable, RangeTableOfXSquaredMinusOne) {
+  Store(1, "x^2-1");
+  Range("1", "5", "1");
+  ASSERT_EQ(Generate(), 0);
+  EXPECT_EQ(Table(), (std::vector<std::vector<double>>{{1, 0}, {2, 3}, {3, 8}, {4, 15}, {5, 24}}));
+  SysSetSetupFlag(22, 1);
+  ASSERT_EQ(Generate(), 0);
+  const auto t = Table();
+  ASSERT_EQ(t.size(), 5u);
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const double x = static_cast<double>(i + 1);
+    ASSERT_EQ(t[i].size(), 3u);
+    EXPECT_EQ(t[i][1], x * x - 1);
+    EXPECT_NEAR(t[i][2], 2 * x, DifferenceError(x, x * x - 1));
+  }
+}
+
+TEST_F(NumberTable, StepSignFollowsTheRangeAndIsWrittenBack) {
+  Store(1, "x");
+  Range("1", "0", "0.5");
+  ASSERT_EQ(Generate(), 0);
+  EXPECT_EQ(Table(), (std::vector<std::vector<double>>{{1, 1}, {0.5, 0.5}, {0, 0}}));
+  BcdReal step{};
+  ASSERT_EQ(McsReadItemBytes("system", "\xE4\x2E", 0, 12, step.bytes), 0);
+  EXPECT_EQ(D(step), -0.5);
+}
+
+TEST_F(NumberTable, RowLimits) {
+  // No function: the x column alone keeps the 9999 rows quick to write.
+  struct Row {
+    const char* end;
+    const char* step;
+    int code;
+    std::size_t rows;
+  } rows[] = {
+      {"9998.5", "1", 0, 9999},  // 9998.5 steps: 9999 rows
+      {"9999", "1", 118, 0},     // 10000 rows
+      {"40000", "1", 118, 0},    // a quotient above 32766
+      {"5", "0", 118, 0},
+  };
+  for (const Row& row : rows) {
+    Range("0", row.end, row.step);
+    EXPECT_EQ(Generate(), row.code) << row.end;
+    EXPECT_EQ(Table().size(), row.rows) << row.end;
+  }
+}
+
+TEST_F(NumberTable, TinyValuesSnapToZeroAndGapsStayUndefined) {
+  Store(1, "1/x");
+  Range("-0.3", "0.3", "0.1");
+  ASSERT_EQ(Generate(), 0);
+  const auto t = Table();
+  ASSERT_EQ(t.size(), 7u);
+  EXPECT_EQ(t[3][0], 0.0);
+  EXPECT_TRUE(std::isnan(t[3][1]));
+  EXPECT_DOUBLE_EQ(t[4][1], 10.0);
+}
+
+TEST_F(NumberTable, DerivativeColumnsPerSourceKind) {
+  EXPECT_EQ(NumberTableGenerator::ColumnsPerSource(0x108, false), 1);
+  EXPECT_EQ(NumberTableGenerator::ColumnsPerSource(0x108, true), 2);
+  EXPECT_EQ(NumberTableGenerator::ColumnsPerSource(0x40A, false), 1);
+  EXPECT_EQ(NumberTableGenerator::ColumnsPerSource(0x40A, true), 3);
+  EXPECT_EQ(NumberTableGenerator::ColumnsPerSource(0x409, false), 2);
+  EXPECT_EQ(NumberTableGenerator::ColumnsPerSource(0x409, true), 5);
+
+  SysSetSetupFlag(22, 1);
+  Store(1, "sin(x)");
+  Store(2, "x^3-3*x");
+  Range("0", "1", "0.25");
+  ASSERT_EQ(Generate(), 0);
+  for (const auto& row : Table()) {
+    ASSERT_EQ(row.size(), 5u);
+    const double x = row[0];
+    EXPECT_NEAR(row[1], std::sin(x), 1e-12);
+    EXPECT_NEAR(row[2], std::cos(x), DifferenceError(x, std::sin(x)));
+    EXPECT_NEAR(row[3], x * x * x - 3 * x, 1e-12);
+    EXPECT_NEAR(row[4], 3 * x * x - 3, DifferenceError(x, x * x * x - 3 * x));
+  }
+
+  SysSetSetupFlag(31, 1);
+  ASSERT_EQ(GraphStoreFunction(3, kPlotParam, 0, "cos(t)", 0, 1, nullptr), 0);
+  ASSERT_EQ(GraphStoreFunction(3, kPlotParam, 1, "sin(t)", 0, 1, nullptr), 0);
+  ASSERT_EQ(Generate(), 0);
+  const auto t = Table();
+  ASSERT_EQ(t.at(0).size(), 6u);
+  EXPECT_NEAR(t[1][1], std::cos(0.25), 1e-12);
+  EXPECT_NEAR(t[1][3], -std::sin(0.25), DifferenceError(0.25, 1));
+  EXPECT_NEAR(t[1][5], -std::cos(0.25) / std::sin(0.25), 10 * DifferenceError(0.25, 1));
+}
+
+TEST_F(NumberTable, ConditionBarEndsCollection) {
+  Store(1, "x");
+  Store(2, "x|x>0");
+  Store(3, "2*x");
+  table.CollectSources();
+  EXPECT_EQ(table.SourceCount(), 1);
+  // A list-valued source cannot be tabulated.
+  GraphDeleteFunction(2);
+  Store(2, "{1,2}*x");
+  Range("1", "2", "1");
+  EXPECT_EQ(Generate(), 43);
+  EXPECT_TRUE(Table().empty());
+}
+
+TEST_F(NumberTable, ListSources) {
+  Store(1, "x^2");
+  SysSetSetupFlag(8, 2);  // list2
+  EXPECT_EQ(Generate(), 9);  // empty
+  ASSERT_EQ(McsCreateList("system", "\xE4\x5E", 12, 3, 1), 0);
+  const char* values[3] = {"2", "-1", "0.5"};
+  for (int i = 0; i < 3; ++i) {
+    const BcdReal v = Real(values[i]);
+    ASSERT_EQ(McsSetListElement("system", "\xE4\x5E", 12, static_cast<std::uint32_t>(i), 1, v.bytes), 0);
+  }
+  ASSERT_EQ(Generate(), 0);
+  EXPECT_EQ(Table(), (std::vector<std::vector<double>>{{2, 4}, {-1, 1}, {0.5, 0.25}}));
+  SysSetSetupFlag(8, 3);
+  ASSERT_EQ(McsDeleteItem("system", "\xE4\x5F"), 0);
+  EXPECT_EQ(Generate(), 4);
+  SysSetSetupFlag(8, 7);
+  SysSetSetupFlag(9, 0);
+  EXPECT_EQ(Generate(), 4);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NumberTable, ColumnToList) {
+  Store(1, "1/x");
+  Range("-1", "1", "1");
+  ASSERT_EQ(Generate(), 0);
+  ASSERT_EQ(StoreColumnToList("main", "L", 2), 0);
+  std::uint32_t count = 0;
+  ASSERT_EQ(McsGetListHeader("main", "L", nullptr, nullptr, nullptr, nullptr, &count), 0);
+  ASSERT_EQ(count, 3u);
+  int kind = 0;
+  BcdReal v{};
+  ASSERT_EQ(McsGetListElement("main", "L", 12, 0, &kind, v.bytes), 0);
+  EXPECT_EQ(kind, 1);
+  EXPECT_EQ(D(v), -1.0);
+  std::uint32_t size = 0;
+  std::uint8_t* data = nullptr;
+  ASSERT_EQ(McsLocateListElement("main", "L", 1, &size, &data, &kind), 0);
+  EXPECT_EQ(kind, 18);  // 1/0: the stored form of undefined
+  EXPECT_EQ(size % 4, 0u);
+  ASSERT_EQ(McsGetListElement("main", "L", 12, 2, &kind, v.bytes), 0);
+  EXPECT_EQ(D(v), 1.0);
+  // Without a table there is nothing to copy.
+  McsDeleteItem("system", "\xE4\x2F");
+  EXPECT_EQ(StoreColumnToList("main", "L2", 1), 4);
+}
+
+}  // namespace

@@ -1,0 +1,212 @@
+// The text entry points beside AppEvalText: text to tree, the function
+// compile with its restored settings, the protected-name scope and the
+// CalcString evaluations.
+#include "backup/framework/bridge/app_text_eval.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "backup/algebra/kernel/decimal/bcd_double.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/eval/cas_symbols.h"
+#include "backup/algebra/kernel/service/cas_service.h"
+#include "backup/algebra/kernel/tests/cas_service_fixture.h"
+#include "backup/algebra/kernel/tests/tree_text.h"
+#include "backup/framework/bridge/app_bridge.h"
+#include "backup/memstore/messages/language.h"
+#include "backup/memstore/text/calc_string.h"
+#include "backup/memstore/tokens/tok_statement.h"
+
+namespace {
+
+int allocations = 0;
+void* CountingAllocate(std::size_t bytes) {
+  ++allocations;
+  return AppHeapAllocate(bytes);
+}
+void* RefusingAllocate(std::size_t) {
+  ++allocations;
+  return nullptr;
+}
+
+class TextEval : public servicetest::ServiceTest {
+ protected:
+  void SetUp() override {
+    servicetest::ServiceTest::SetUp();
+    allocations = 0;
+    CasEnableAssistMode();
+  }
+  void TearDown() override {
+    CasClearProtectedNames();
+    servicetest::ServiceTest::TearDown();
+  }
+
+  static std::string Tokens(const char* display) {
+    std::vector<char> out(kTokLineBytes, '\0');
+    EXPECT_EQ(TokTextToTokens(display, out.data(), nullptr, nullptr), 0) << display;
+    return out.data();
+  }
+
+  // The compiled function's value at x, or the failing code as a negative.
+  static double ValueAt(const std::uint8_t* compiled, double x) {
+    BcdReal value{};
+    BcdFromDouble(x, value);
+    const CasErrorCode code = CasEvalAtValue(compiled, "x", &value, 0, 0);
+    if (code != 0) return -1000.0 - code;
+    return BcdToDouble(value);
+  }
+};
+
+TEST_F(TextEval, TextToTreeEvaluatesAndRefusesLuAndQr) {
+  CasErrorCode code = 99;
+  CasNode* tree = AppEvalTextToTree("1+2", AppHeapAllocate, AppHeapRelease, &code);
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(treetext::Text(tree), "3");
+  AppFreeTree(tree, AppHeapRelease);
+
+  tree = AppEvalTextToTree("LU([[1,2][3,4]],l,u)", AppHeapAllocate, AppHeapRelease, &code);
+  EXPECT_EQ(tree, nullptr);
+  EXPECT_EQ(code, 2);
+
+  tree = AppEvalTextToTree("1+", AppHeapAllocate, AppHeapRelease, &code);
+  EXPECT_EQ(tree, nullptr);
+  EXPECT_NE(code, 0);
+  EXPECT_EQ(CasErrorDepth(), 0);
+}
+
+TEST_F(TextEval, CompiledFunctionEvaluatesPointByPoint) {
+  const std::string tokens = Tokens("x^2-1");
+  CasErrorCode code = 99;
+  std::uint8_t* compiled = AppCompileFunctionText(tokens.c_str(), CountingAllocate, &code);
+  ASSERT_NE(compiled, nullptr);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(allocations, 1);
+  EXPECT_DOUBLE_EQ(ValueAt(compiled, 3.0), 8.0);
+  EXPECT_DOUBLE_EQ(ValueAt(compiled, -0.5), -0.75);
+  AppHeapRelease(compiled);
+}
+
+TEST_F(TextEval, CompileRestoresItsSettingsOnEveryExit) {
+  struct Row {
+    const char* text;
+    bool refuse;
+    CasErrorCode code;
+  };
+  const Row rows[] = {
+      {"x^2-1", false, 0},
+      {"x^2-1", true, 4},  // the allocator gives no block
+      {"1+", false, 2},    // a parse error
+  };
+  for (int assist : {0, 1}) {
+    for (const Row& row : rows) {
+      CasSetAssistMode(assist);
+      CasClearApproxArith();
+      CasErrorCode code = 99;
+      std::uint8_t* compiled =
+          AppCompileFunctionText(row.text, row.refuse ? RefusingAllocate : AppHeapAllocate, &code);
+      EXPECT_EQ(code, row.code) << row.text;
+      EXPECT_EQ(compiled != nullptr, row.code == 0) << row.text;
+      AppHeapRelease(compiled);
+      EXPECT_EQ(CasIsAssistMode(), assist) << row.text;
+      EXPECT_EQ(CasIsApproxArith(), 0) << row.text;
+      EXPECT_EQ(CasProtectedNameCount(), 0) << row.text;
+    }
+  }
+}
+
+TEST_F(TextEval, CompileInsideAGuardedCallRaisesToItAndStillRestores) {
+  CasSetAssistMode(0);
+  std::uint8_t* compiled = nullptr;
+  const std::string tokens = "1+";  // plain ASCII is its own token form
+  const CasErrorCode outer = cas::RunGuarded([&] {
+    CasErrorCode code = 0;
+    compiled = AppCompileFunctionText(tokens.c_str(), AppHeapAllocate, &code);
+  });
+  EXPECT_EQ(outer, 2);
+  EXPECT_EQ(compiled, nullptr);
+  EXPECT_EQ(CasIsAssistMode(), 0);
+  EXPECT_EQ(CasIsApproxArith(), 0);
+  EXPECT_EQ(CasProtectedNameCount(), 0);
+}
+
+TEST_F(TextEval, CompileRefusesATextThatDoesNotFitWithItsTerminator) {
+  std::string fits = "x";
+  while (fits.size() < kAppTokenBufferBytes - 1) fits += "+0";  // 3071 bytes
+  ASSERT_EQ(fits.size(), kAppTokenBufferBytes - 1);
+  CasErrorCode code = 99;
+  std::uint8_t* compiled = AppCompileFunctionText(fits.c_str(), CountingAllocate, &code);
+  EXPECT_NE(compiled, nullptr) << code;
+  EXPECT_EQ(allocations, 1);
+  AppHeapRelease(compiled);
+
+  allocations = 0;
+  const std::string tooLong(kAppTokenBufferBytes, 'x');
+  compiled = AppCompileFunctionText(tooLong.c_str(), CountingAllocate, &code);
+  EXPECT_EQ(compiled, nullptr);
+  EXPECT_EQ(code, 4);
+  EXPECT_EQ(allocations, 0);
+}
+
+TEST_F(TextEval, ProtectedNamePairs) {
+  EXPECT_EQ(AppProtectNamePair(nullptr, "a"), 0);
+  EXPECT_EQ(CasProtectedNameCount(), 0);
+  EXPECT_EQ(AppProtectNamePair("abcdefghi", nullptr), 39);
+  EXPECT_EQ(CasProtectedNameCount(), 0);
+  EXPECT_EQ(AppProtectNamePair("a", "abcdefghi"), 39);
+  EXPECT_EQ(CasProtectedNameCount(), 0);
+
+  EXPECT_EQ(AppProtectXY(), 0);
+  EXPECT_EQ(CasProtectedNameCount(), 2);
+  EXPECT_EQ(CasIsKeyProtected("x"), 1);
+  EXPECT_EQ(CasIsKeyProtected("y"), 1);
+  EXPECT_EQ(AppProtectXY(), 0);  // already there: not counted twice
+  EXPECT_EQ(CasProtectedNameCount(), 2);
+  EXPECT_EQ(AppProtectNamePair("t", nullptr), 0);
+  EXPECT_EQ(AppUnprotectXY(), 0);
+  EXPECT_EQ(CasProtectedNameCount(), 0);
+}
+
+TEST_F(TextEval, PrintedErrorsAreNotEvaluated) {
+  const std::string prefix = SysMessageText(341);
+  CalcString error((prefix + SysMessageText(349)).c_str());
+  EXPECT_EQ(AppEvalCalcString(error, 0), nullptr);
+  CalcString five(prefix.substr(0, 5).c_str());
+  EXPECT_EQ(AppEvalCalcString(five, 0), nullptr);
+
+  // Four characters of the prefix are an ordinary text for the engine.
+  CalcString four(prefix.substr(0, 4).c_str());
+  CasNode* tree = AppEvalCalcString(four, 0);
+  EXPECT_NE(tree, nullptr);
+  AppFreeTree(tree, AppHeapRelease);
+  EXPECT_STREQ(four.Text(), prefix.substr(0, 4).c_str());
+
+  CalcString empty("");
+  EXPECT_EQ(AppEvalCalcString(empty, 0), nullptr);
+}
+
+TEST_F(TextEval, StringInPlaceTakesTheAnswerOrStaysAsItWas) {
+  CalcString product("2*x");
+  EXPECT_EQ(AppEvalStringInPlace(product), 1);
+  EXPECT_STREQ(product.Text(), "2x");
+
+  CalcString broken("1+");
+  EXPECT_EQ(AppEvalStringInPlace(broken), 0);
+  EXPECT_STREQ(broken.Text(), "1+");
+
+  // An answer whose printed form would not fit the output: the print fails
+  // and the string keeps its text.
+  std::string longSum;
+  while (longSum.size() < 1900) longSum += "2x+";
+  longSum += "1";
+  CalcString tooLong(longSum.c_str());
+  EXPECT_EQ(AppEvalStringInPlace(tooLong), 0);
+  EXPECT_EQ(std::string(tooLong.Text()), longSum);
+  EXPECT_EQ(CasErrorDepth(), 0);
+}
+
+}  // namespace

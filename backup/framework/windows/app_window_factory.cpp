@@ -1,0 +1,98 @@
+// The window factory's registry and the opening rules.
+
+#include "backup/framework/windows/app_window_factory.h"
+
+#include <cstring>
+#include <map>
+
+#include "backup/core/core_stop_resets.h"
+#include "backup/framework/windows/app_main_window.h"
+#include "backup/framework/windows/app_work_window.h"
+#include "backup/memstore/store/mcs_marks.h"
+#include "backup/widgets/gui_root.h"
+#include "backup/widgets/message_queue.h"
+
+namespace {
+
+std::map<int, AppWindowRow>& Rows() {
+  static std::map<int, AppWindowRow> rows;
+  return rows;
+}
+
+constexpr std::uint8_t kGraphType = 204;
+constexpr std::uint8_t kTableType = 205;
+
+bool Accepts(const AppWindowRow& row, const AppWorkWindow* window) {
+  if (window == nullptr || window->typeCode != row.type) return false;
+  if (row.type != kGraphType && row.type != kTableType) return true;
+  if (row.variantOf == nullptr) return true;
+  if (row.type == kTableType && row.variant == 0) return true;
+  return row.variantOf(window) == row.variant;
+}
+
+void Post(AppWorkWindow* window, std::uint16_t type, std::uint16_t code, const void* data) {
+  GuiMessage m(type, window);
+  m.code = code;
+  if (data != nullptr) std::memcpy(m.payload, &data, sizeof data);
+  GuiGetMessageQueue()->Push(m);
+}
+
+}  // namespace
+
+int AppRegisterWindow(int requestId, const AppWindowRow& row) {
+  if (SysAddStopReset(AppResetWindowFactory) == 0) return 0;
+  Rows()[requestId] = row;
+  return 1;
+}
+
+void AppResetWindowFactory() { Rows().clear(); }
+
+AppWorkWindow* AppOpenWindow(int requestId, const void* data, int focus) {
+  const auto found = Rows().find(requestId);
+  AppMainWindow* main = AppFindMainWindow();
+  if (found == Rows().end() || main == nullptr) return nullptr;
+  const AppWindowRow& row = found->second;
+  if (row.runDialog != nullptr) {
+    row.runDialog(requestId);
+    return nullptr;
+  }
+  if (row.build == nullptr) return nullptr;
+  AppWorkWindow* active = main->MenuOwner();
+  AppWorkWindow* other = main->OtherPane(active);
+
+  // The active pane shows it: reuse, nothing else happens.
+  if (Accepts(row, active)) return active;
+  // A window of the type with another variant gives way.
+  if (active != nullptr && active->typeCode == row.type) {
+    main->CloseWindow(active);
+    active = main->MenuOwner();
+    if (other != nullptr && other != active) GuiGetRoot()->SetFocus(other);
+    active = main->MenuOwner();
+    other = main->OtherPane(active);
+  }
+  main->SplitPanes();
+  AppWorkWindow* result = nullptr;
+  if (other != nullptr && other->typeCode == row.type) {
+    if (Accepts(row, other)) {
+      result = other;
+      if (row.extraType != 0) Post(result, row.extraType, row.extraCode, nullptr);
+    } else {
+      main->CloseWindow(other);
+      if (active != nullptr) GuiGetRoot()->SetFocus(active);
+    }
+  }
+  if (result == nullptr) {
+    result = row.build(main->PaneRect(active), main);
+    if (result == nullptr) return nullptr;
+    if (row.extraType != 0) Post(result, row.extraType, row.extraCode, nullptr);
+  }
+  main->SetPane(active, result, 0);
+  if (requestId != row.type && requestId != 3090) McsTestChangedFor(row.type);
+  if (focus != 0) GuiGetRoot()->SetFocus(result);
+  result->InvalidateBounds();
+  result->Draw();
+  if (requestId > 3003 && requestId < 3189) {
+    Post(result, static_cast<std::uint16_t>(requestId * 16 + 136), static_cast<std::uint16_t>(requestId), data);
+  }
+  return result;
+}

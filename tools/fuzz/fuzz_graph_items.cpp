@@ -1,0 +1,61 @@
+// libFuzzer target: the graph application's readers of memory-store items
+// that arrive in restored backups. The input, cut to a multiple of 4, is
+// written as the graph function y1 (type 72) and as a picture item (type
+// 77); the function finder and the picture recall must take it or refuse
+// it without reading past the item, and a taken function's texts must end
+// inside it.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "backup/apps/graph/editor/graph_function_items.h"
+#include "backup/apps/graph/window/graph_picture_items.h"
+#include "backup/core/core_startup.h"
+#include "backup/memstore/store/mcs_items.h"
+
+namespace {
+
+[[noreturn]] void Fail(const char* what) {
+  std::fprintf(stderr, "fuzz_graph_items: %s\n", what);
+  std::abort();
+}
+
+constexpr std::size_t kMaxInputBytes = 8192;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 4 || size > kMaxInputBytes) return 0;
+  static const bool started = [] {
+    if (SysStartCore(1) == 0) Fail("the core did not start");
+    return true;
+  }();
+  (void)started;
+  const std::uint32_t bytes = static_cast<std::uint32_t>(size & ~static_cast<size_t>(3));
+  McsDeleteItem("system", "y1");
+  if (McsWriteItem("system", "y1", 72, bytes, data) == 0) {
+    const char* body1 = nullptr;
+    const char* body2 = nullptr;
+    GraphFunctionAttr attr;
+    if (GraphFindFunction(1, &body1, &body2, &attr) == 1) {
+      std::uint8_t* item = nullptr;
+      std::uint32_t itemSize = 0;
+      if (McsFindItem("system", "y1", nullptr, nullptr, &item, &itemSize) != 0) Fail("the item went away");
+      const char* start = reinterpret_cast<const char*>(item);
+      if (body1 == nullptr || body1 < start || body1 >= start + itemSize) Fail("a body outside its item");
+      if (std::memchr(body1, '\0', static_cast<std::size_t>(start + itemSize - body1)) == nullptr) {
+        Fail("a body without its end inside the item");
+      }
+    }
+  }
+  McsDeleteItem("main", "Pic");
+  if (McsWriteItem("main", "Pic", 77, bytes, data) == 0) {
+    GraphPicture picture;
+    const int code = GraphRecallPicture("main", "Pic", picture);
+    if (code != 0 && code != 32) Fail("an unexpected recall code");
+  }
+  return 0;
+}

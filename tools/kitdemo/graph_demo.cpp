@@ -1,0 +1,210 @@
+// kitdemo's graph demo.
+
+#include "tools/kitdemo/graph_demo.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <string>
+
+#include "backup/algebra/kernel/number_text/txt_number_format.h"
+#include "backup/algebra/kernel/number_text/txt_number_parse.h"
+#include "backup/apps/graph/editor/graph_function_items.h"
+#include "backup/apps/graph/settings/view_window.h"
+#include "backup/apps/graph/window/graph_window.h"
+#include "backup/apps/graph/windows/value_dialogs.h"
+#include "backup/apps/tables/table/table_window.h"
+#include "backup/core/core_startup.h"
+#include "backup/framework/windows/app_main_window.h"
+#include "backup/framework/windows/app_window_factory.h"
+#include "backup/framework/windows/app_work_window.h"
+#include "backup/memstore/store/mcs_items.h"
+#include "backup/memstore/system/sys_setup_flags.h"
+#include "backup/memstore/variables/mcs_list_items.h"
+#include "backup/widgets/calc_screen.h"
+#include "backup/widgets/gui_root.h"
+#include "backup/widgets/gui_script.h"
+#include "backup/widgets/message_queue.h"
+#include "backup/widgets/widget_geometry.h"
+
+namespace {
+
+constexpr long kPrintTrace = 9000;
+constexpr long kPrintTable = 9001;
+constexpr long kPrintView = 9002;
+constexpr long kOtherPane = 9003;
+
+// The home pane: a request id it receives opens that window beside it.
+class HomePane : public AppWorkWindow {
+ public:
+  explicit HomePane(AppMainWindow* main) : AppWorkWindow(app_layout::kWholeRect, nullptr, nullptr, main) {
+    SetTypeCode(190);
+  }
+  std::uint16_t Message(GuiMessage& m) override {
+    const bool click = m.type >= 136 && (m.type - 136) % 16 == 0 && (m.type - 136) / 16 == m.code;
+    if (click && m.code >= 200) {
+      AppOpenWindow(m.code, nullptr, 1);
+      return 1;
+    }
+    return AppWorkWindow::Message(m);
+  }
+};
+
+struct GraphDemoState {
+  GuiScript* script = nullptr;
+  std::string png;
+  bool taken = false;
+  bool failed = false;
+};
+GraphDemoState state;
+
+std::string Number(const BcdReal& v) {
+  char text[40] = {};
+  TxtFormatReal(v, text);
+  return text;
+}
+
+BcdReal SystemReal(const char* name) {
+  BcdReal v{};
+  McsReadItemBytes("system", name, 0, 12, v.bytes);
+  return v;
+}
+
+void PrintTrace() {
+  std::printf("xc=%s yc=%s\n", Number(SystemReal("\xE4\x30")).c_str(), Number(SystemReal("\xE4\x31")).c_str());
+  std::fflush(stdout);
+}
+
+void PrintView() {
+  std::printf("x %s..%s y %s..%s\n", Number(SystemReal("\xE4\x1A")).c_str(), Number(SystemReal("\xE4\x1B")).c_str(),
+              Number(SystemReal("\xE4\x1E")).c_str(), Number(SystemReal("\xE4\x1F")).c_str());
+  std::fflush(stdout);
+}
+
+void PrintTable() {
+  std::uint32_t rows = 0, columns = 0;
+  if (McsGetMatrixDims("system", "\xE4\x2F", nullptr, nullptr, nullptr, nullptr, &rows, &columns) != 0) {
+    std::printf("no table\n");
+    return;
+  }
+  for (std::uint32_t r = 0; r < rows; ++r) {
+    std::string line;
+    for (std::uint32_t c = 0; c < columns; ++c) {
+      std::uint32_t size = 0;
+      std::uint8_t* data = nullptr;
+      int kind = 0;
+      BcdReal v{};
+      if (McsLocateMatrixElement("system", "\xE4\x2F", r, c, &size, &data, &kind) == 0 && size >= 12) {
+        std::memcpy(v.bytes, data, 12);
+      }
+      char cell[40] = {};
+      TxtFormatRealAs(v, cell, 10, 0, 6);  // as the table's cells show them
+      line += (c == 0 ? "" : " ") + std::string(cell);
+    }
+    std::printf("%s\n", line.c_str());
+  }
+  std::fflush(stdout);
+}
+
+void WriteScreen() {
+  const auto* screen = static_cast<const CalcScreen*>(GuiGetScreen());
+  std::string error;
+  if (screen == nullptr || !screen->WritePng(state.png, &error)) {
+    std::fprintf(stderr, "kitdemo: cannot write %s: %s\n", state.png.c_str(), error.c_str());
+    state.failed = true;
+  }
+}
+
+void Pump() {
+  if (state.script->Finished() && !state.taken) {
+    state.taken = true;
+    WriteScreen();
+  }
+  state.script->RunOnce();
+}
+
+bool ApplySeed(const std::string& line) {
+  std::istringstream in(line);
+  std::string seed, what;
+  in >> seed >> what;
+  if (what == "function") {
+    int n = 0, kind = 0;
+    std::string text;
+    in >> n >> kind;
+    std::getline(in >> std::ws, text);
+    return GraphStoreFunction(n, kind, 0, text.c_str(), 0, 1, nullptr) == 0;
+  }
+  if (what == "flag") {
+    int n = -1, value = 0;
+    in >> n >> value;
+    if (n < 0) return false;
+    SysSetSetupFlag(n, static_cast<std::uint8_t>(value));
+    return true;
+  }
+  if (what == "real") {
+    std::string code, text;
+    in >> code >> text;
+    const unsigned long c = std::strtoul(code.c_str(), nullptr, 16);
+    char name[3];
+    GraphCodeName(static_cast<std::uint16_t>(c), name);
+    BcdReal v{};
+    if (TxtParseReal(text.c_str(), v) == 0) return false;
+    return McsWriteItemBytes("system", name, 0, 12, v.bytes) == 0;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool RunGraphDemo(GuiRoot* root, GuiScript& script, const std::vector<std::string>& seeds, const std::string& png) {
+  if (SysStartCore(1) == 0) {
+    std::fprintf(stderr, "kitdemo: the core did not start\n");
+    return false;
+  }
+  for (const std::string& seed : seeds) {
+    if (!ApplySeed(seed)) {
+      std::fprintf(stderr, "kitdemo: bad seed line: %s\n", seed.c_str());
+      SysStopCore();
+      return false;
+    }
+  }
+  auto* main = new AppMainWindow(geo::Make(0, 0, 159, 239), 40);
+  root->Add(main, 0);
+  auto* home = new HomePane(main);
+  main->SetPane(nullptr, home, 1);
+  GraphRegisterWindows();
+  GraphRegisterDialogs();
+  TableRegisterWindows();
+  GuiMessage redraw(GuiMessage::kRedraw, main);
+  main->Message(redraw);
+  state.script = &script;
+  state.png = png;
+  script.SetCommandTranslator([main](long id, GuiMessage* m) {
+    if (id == kPrintTrace || id == kPrintTable || id == kPrintView) {
+      if (id == kPrintTrace) PrintTrace();
+      if (id == kPrintTable) PrintTable();
+      if (id == kPrintView) PrintView();
+      m->type = 0;
+      m->target = main;
+      return true;
+    }
+    if (id == kOtherPane) {
+      if (AppWorkWindow* other = main->OtherPane(main->MenuOwner())) GuiGetRoot()->SetFocus(other);
+      m->type = 0;
+      m->target = main;
+      return true;
+    }
+    AppWorkWindow* active = main->MenuOwner();
+    m->type = static_cast<std::uint16_t>(id * 16 + 136);
+    m->code = static_cast<std::uint16_t>(id);
+    m->target = active;
+    return true;
+  });
+  MessageQueue::SetPumpHook(&Pump);
+  root->RunMainLoop();
+  if (!state.taken) WriteScreen();
+  MessageQueue::SetPumpHook(nullptr);
+  SysStopCore();
+  return !state.failed;
+}

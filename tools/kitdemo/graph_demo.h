@@ -1,0 +1,24 @@
+#pragma once
+// The graph demo of kitdemo: the core started, the main window with a
+// home pane, the graph application's windows registered, and the script's
+// seed lines applied before the screen comes up:
+//
+//   seed function N KIND TEXT   graph function N (kind 3123..3134) stored and selected
+//   seed flag N VALUE           setup flag N
+//   seed real CODE VALUE        the system variable of two-byte code CODE (hex)
+//
+// Command ids go as click signals to the active pane's window; the home
+// pane opens the window of a request id it receives (as an editor's Draw
+// would). Command 9000 prints the trace variables ("xc=... yc=..."),
+// 9001 the table FResult, one row a line in 6 digits as the cells show it,
+// 9002 the view's x and y ranges; 9003 gives the other pane the focus.
+
+#include <string>
+#include <vector>
+
+class GuiRoot;
+class GuiScript;
+
+// Runs the demo; the screen goes to png when the script has ended. false
+// when a seed line is malformed.
+bool RunGraphDemo(GuiRoot* root, GuiScript& script, const std::vector<std::string>& seeds, const std::string& png);

@@ -1,0 +1,159 @@
+#!/usr/bin/env python3
+"""G-Solve answers in the standard view, from mpmath at 30 digits.
+
+Writes backup/apps/graph/tests/data/gsolve_vectors.txt, read by the graph
+analysis tests (gsolve_oracle_test.cpp). The view is the reset one: x from
+-7.7 to 7.7. For each case the answers in that range, sorted ascending:
+
+    root <f>: <x> ...            zeros of f
+    max <f>: <x> ...             local maxima of f (f' = 0, f'' < 0)
+    min <f>: <x> ...             local minima
+    intersect <f>|<g>: <x> ...   zeros of f - g
+    ycal <f>@<x>: <y>            f at x
+    xcal <f>=<v>: <x> ...        zeros of f - v
+
+An answer is written to 20 significant digits; "=" before it marks one the
+search must give exactly (an integer or a value on the screen grid). An
+extremum that is not exact carries "~" and its tolerance: near a smooth
+extremum f is flat to 13 digits over a width sqrt(1e-12 |f| / |f''|)
+around the point (every x there has the same 13-digit value), and the
+search snaps to 6 significant digits where the derivative vanishes to 13
+digits; the tolerance is the larger of that width and that rounding.
+Zeros closer than a relative 1E-6 to the previous one are one answer, as
+the search counts them. Functions are in the engine's ASCII input.
+
+Zeros are found from a dense grid: sign changes of f are refined by
+bisection, and zeros of f' where f vanishes give the double
+zeros that do not change sign.
+
+Run without arguments: python3 tools/oracles/gsolve_oracle.py
+"""
+
+import os
+
+import mpmath
+
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "backup", "apps", "graph", "tests",
+                   "data", "gsolve_vectors.txt")
+mpmath.mp.dps = 30
+LOW = mpmath.mpf("-7.7")
+HIGH = mpmath.mpf("7.7")
+GRID = 3080
+
+
+def bisect(f, a, b):
+    fa = f(a)
+    for _ in range(200):
+        m = (a + b) / 2
+        fm = f(m)
+        if fm == 0:
+            return m
+        if (fm < 0) == (fa < 0):
+            a, fa = m, fm
+        else:
+            b = m
+    return (a + b) / 2
+
+
+def zeros(f):
+    found = []
+    xs = [LOW + (HIGH - LOW) * i / GRID for i in range(GRID + 1)]
+    values = []
+    for x in xs:
+        try:
+            values.append(f(x))
+        except ZeroDivisionError:
+            values.append(None)
+    for i, v in enumerate(values):
+        if v == 0:
+            found.append(xs[i])
+    for i in range(GRID):
+        a, b = values[i], values[i + 1]
+        if a is None or b is None or a == 0 or b == 0:
+            continue
+        if (a < 0) != (b < 0):
+            # A pole changes sign too: keep only a bracket where f is small.
+            r = bisect(f, xs[i], xs[i + 1])
+            if abs(f(r)) < mpmath.mpf("1e-20"):
+                found.append(r)
+    # Double zeros: f' changes sign where f is (nearly) zero.
+    d = lambda x: mpmath.diff(f, x)
+    for i in range(GRID):
+        try:
+            a, b = d(xs[i]), d(xs[i + 1])
+        except ZeroDivisionError:
+            continue
+        if (a < 0) != (b < 0):
+            r = bisect(d, xs[i], xs[i + 1])
+            if abs(f(r)) < mpmath.mpf("1e-25"):
+                found.append(r)
+    return merge(found)
+
+
+def merge(found):
+    found = sorted(set(mpmath.nstr(x, 25) for x in found), key=lambda t: mpmath.mpf(t))
+    out = []
+    for t in found:
+        x = mpmath.mpf(t)
+        if out and (abs((out[-1] - x) / out[-1]) < mpmath.mpf("1e-6") if out[-1] != 0 else x == 0):
+            continue
+        out.append(x)
+    return [x for x in out if LOW <= x <= HIGH]
+
+
+def extrema(f, want_max):
+    d = lambda x: mpmath.diff(f, x)
+    out = []
+    for x in zeros(d):
+        second = mpmath.diff(f, x, 2)
+        if (second < 0) == want_max and second != 0:
+            width = mpmath.sqrt(mpmath.mpf("1e-12") * max(1, abs(f(x))) / abs(second))
+            tolerance = max(width, mpmath.mpf("5e-6") * max(1, abs(x)))
+            out.append((x, tolerance))
+    return out
+
+
+def extremum_text(answer):
+    x, tolerance = answer
+    t = text(x)
+    return t if t.startswith("=") else t + "~" + mpmath.nstr(tolerance, 3)
+
+
+def text(x):
+    exact = abs(x - mpmath.nint(x)) < mpmath.mpf("1e-25") or abs(x * 10 - mpmath.nint(x * 10)) < mpmath.mpf("1e-25")
+    return ("=" if exact else "") + mpmath.nstr(x, 20)
+
+
+F = {
+    "x^2-1": lambda x: x**2 - 1,
+    "x^3-3*x": lambda x: x**3 - 3 * x,
+    "sin(x)": mpmath.sin,
+    "(x-2)^2": lambda x: (x - 2)**2,
+    "1/x": lambda x: 1 / x,
+    "(x-1)*(x-1.0000001)": lambda x: (x - 1) * (x - mpmath.mpf("1.0000001")),
+    "x^2": lambda x: x**2,
+    "x+1": lambda x: x + 1,
+}
+
+
+def main():
+    lines = []
+    for name in ["x^2-1", "x^3-3*x", "sin(x)", "(x-2)^2", "1/x", "(x-1)*(x-1.0000001)"]:
+        lines.append("root %s: %s" % (name, " ".join(text(x) for x in zeros(F[name]))))
+    for name in ["x^2-1", "x^3-3*x", "sin(x)", "(x-2)^2"]:
+        lines.append("max %s: %s" % (name, " ".join(extremum_text(a) for a in extrema(F[name], True))))
+        lines.append("min %s: %s" % (name, " ".join(extremum_text(a) for a in extrema(F[name], False))))
+    for f, g in [("x^2", "x+1"), ("x^3-3*x", "x^2-1"), ("sin(x)", "x+1")]:
+        h = lambda x, f=f, g=g: F[f](x) - F[g](x)
+        lines.append("intersect %s|%s: %s" % (f, g, " ".join(text(x) for x in zeros(h))))
+    for name, at in [("x^2-1", "2"), ("x^3-3*x", "0.5"), ("sin(x)", "1")]:
+        lines.append("ycal %s@%s: %s" % (name, at, mpmath.nstr(F[name](mpmath.mpf(at)), 20)))
+    for name, v in [("x^2-1", "3"), ("x^3-3*x", "1"), ("sin(x)", "0.5")]:
+        h = lambda x, name=name, v=v: F[name](x) - mpmath.mpf(v)
+        lines.append("xcal %s=%s: %s" % (name, v, " ".join(text(x) for x in zeros(h))))
+    with open(OUT, "w", encoding="ascii") as out:
+        out.write("\n".join(lines) + "\n")
+
+
+if __name__ == "__main__":
+    main()

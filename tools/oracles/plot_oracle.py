@@ -1,0 +1,81 @@
+#!/usr/bin/env python3
+"""Pixel rows of y=f(x) graphs in the standard view, from mpmath.
+
+Writes backup/apps/graph/tests/data/plot_vectors.txt, read by the graph
+view's tests (plot_oracle_test.cpp). The view is the reset one (x -7.7 ..
+7.7, y -3.8 .. 3.8) drawn in the tall form the redraw uses: 155 columns,
+rows 0..176, y widened about its centre to -8.8 .. 8.8, dots 0.1.
+
+Each column's x is (c - 1) * 0.1 - 7.7 in a 13-digit half-up decimal
+context (the engine's decimal reals); y is f(x) by mpmath at 30 digits,
+rounded to 13 digits; the row is 176 - R((y + 8.8) / 0.1), each step in
+the 13-digit context, R(v) = floor(v + 0.5). A column whose
+quotient lies within 1e-9 of a half (a near-tie the engine may round
+either way) is written "?"; a point outside the rows 0..176 or without a
+real value "-".
+
+Line format: the function in the engine's ASCII input, a colon, then 155
+entries for the columns 1..155:
+
+    x^2-1: - - ... 112 ...
+
+Run without arguments: python3 tools/oracles/plot_oracle.py
+"""
+
+import decimal
+import os
+
+import mpmath
+
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "backup", "apps", "graph", "tests",
+                   "data", "plot_vectors.txt")
+mpmath.mp.dps = 30
+CTX = decimal.Context(prec=13, rounding=decimal.ROUND_HALF_UP)
+
+CASES = [
+    ("x^2-1", lambda x: x**2 - 1),
+    ("sin(x)", mpmath.sin),
+    ("x^3-3*x", lambda x: x**3 - 3 * x),
+    ("1/x", lambda x: 1 / x if x != 0 else None),
+    ("2*cos(x)+x/4", lambda x: 2 * mpmath.cos(x) + x / 4),
+    ("(x-2)^2", lambda x: (x - 2)**2),
+]
+
+
+def D(text):
+    return decimal.Decimal(text)
+
+
+def column_x(c):
+    return CTX.add(CTX.multiply(D(c - 1), D("0.1")), D("-7.7"))
+
+
+def row_of(y):
+    q = CTX.divide(CTX.add(y, D("8.8")), D("0.1"))
+    frac = q - q.to_integral_value(rounding=decimal.ROUND_FLOOR)
+    if abs(frac - D("0.5")) < D("1e-9") * max(D(1), abs(q)):
+        return "?"
+    r = CTX.add(q, D("0.5")).to_integral_value(rounding=decimal.ROUND_FLOOR)
+    row = 176 - int(r)
+    return str(row) if 0 <= row <= 176 else "-"
+
+
+def main():
+    lines = []
+    for text, f in CASES:
+        entries = []
+        for c in range(1, 156):
+            x = column_x(c)
+            value = f(mpmath.mpf(str(x)))
+            if value is None:
+                entries.append("-")
+                continue
+            y = CTX.create_decimal(mpmath.nstr(value, 25, min_fixed=-1000, max_fixed=1000))
+            entries.append(row_of(CTX.plus(y)))
+        lines.append(text + ": " + " ".join(entries))
+    with open(OUT, "w", encoding="ascii") as out:
+        out.write("\n".join(lines) + "\n")
+
+
+if __name__ == "__main__":
+    main()
