@@ -49,7 +49,6 @@ class SigpipeHeldBack {
 
 bool RunCommandWithInput(const std::string& command, std::string_view input) {
   if (command.empty()) return false;
-  PipeSignalHold hold;
   std::FILE* pipe = ::popen(command.c_str(), "w");
   if (pipe == nullptr) return false;
   bool written;

@@ -3,7 +3,7 @@
 // instance, constructed by the library's static initialisation; its
 // destruction runs when the library is unloaded or the process ends.
 #include "backup/shell/shell_break.h"
-#include "backup/apps/program/prg_program_windows.h"
+#include "backup/apps/start/apps_start.h"
 #include "backup/program/prg_core_start.h"
 #include "backup/matheditor/edit/math_editor_install.h"
 #include "backup/core/core_startup.h"
@@ -16,7 +16,7 @@ class BackupApp {
     SysStartCore(1);
     PrgStartProgramCore();
     MathEditorInstall();
-    PrgInstallProgramWindows();
+    AppsStart();
   }
   ~BackupApp() { SysStopCore(); }
   BackupApp(const BackupApp&) = delete;

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "backup/apps/program/prg_program_windows.h"
+#include "backup/apps/start/apps_start.h"
 #include "backup/program/prg_core_start.h"
 #include "backup/matheditor/edit/math_editor_install.h"
 #include "backup/link/image/image_message_box.h"
@@ -19,7 +19,7 @@ void ShellStartCoreWithImage(int skipDialog, int language) {
   SysStartCore(language);
   PrgStartProgramCore();
   MathEditorInstall();
-  PrgInstallProgramWindows();
+  AppsStart();
   if (skipDialog == 0 && McsFileDialog(1) == 1) McsOpenImageFile(McsImageFileName());
 }
 
