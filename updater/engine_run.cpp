@@ -172,14 +172,18 @@ void RomwrightEngine::resumeThread() {
 
 bool RomwrightEngine::threadSuspended() const { return !thread_ || thread_->IsSuspended(); }
 
-void RomwrightEngine::stopThread() {
-  if (!thread_) return;
+bool RomwrightEngine::stopThread() {
+  if (!thread_) return true;
   flags_.terminate = true;
   thread_->RequestStop();
   thread_->Resume();
-  thread_->Wait(platform::kInfinite);
+  // Every wait of a run watches the terminate flag, so the thread ends
+  // within a fraction of a second; a bound keeps a wait that does not from
+  // holding the host.
+  if (!thread_->Wait(kStopThreadWaitMs)) return false;
   thread_.reset();
   flags_.terminate = false;
+  return true;
 }
 
 }  // namespace kestrel

@@ -230,9 +230,9 @@ class CountingChannel final : public platform::UsbChannel {
     if (n < 0) noteFailure(counts_.readsAfterLoss);
     return n;
   }
-  bool Write(const uint8_t* data, size_t n) override {
+  bool Write(const uint8_t* data, size_t n, uint32_t timeoutMs, const platform::UsbWriteStop& stop) override {
     if (failed_) ++counts_.writesAfterLoss;
-    const bool ok = inner_->Write(data, n);
+    const bool ok = inner_->Write(data, n, timeoutMs, stop);
     if (!ok) noteFailure(counts_.writesAfterLoss);
     return ok;
   }

@@ -347,6 +347,66 @@ TEST_F(RomwrightProgram, AnUnplugDuringTheWriteSaysTheCalculatorWasDisconnected)
   EXPECT_TRUE(said) << Output();
 }
 
+// A calculator that stops reading in the middle of the image (calcsim
+// stopped by SIGSTOP, its socket full): a signal or the deadline still ends
+// the wizard within seconds, nothing is left behind (TearDown checks the
+// temporary folder), and OSDead stays set since the write never finished.
+TEST_F(RomwrightProgram, ACalculatorThatStopsReadingMidImageHoldsNothingUp) {
+  osdatagen::OsImageSpec spec;
+  spec.systemBlocks = 4096;  // 2 MB: far more than the socket holds
+  image_ = osdatagen::BuildOsImage(spec);
+  WriteData(GoodData());
+  struct Row {
+    const char* name;
+    std::vector<std::string> extra;
+    bool sendTerm;
+    int exit;
+    long withinMs;  // from the signal, or from the start for the deadline
+  };
+  const Row rows[] = {
+      {"SIGTERM", {}, true, 2, 3000},
+      {"--timeout 20", {"--timeout", "20"}, false, 4, 23000},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    fs::remove_all(root_.path() / "config");
+    fs::remove_all(root_.path() / "Documents");
+    fs::create_directories(root_.path() / "config");
+    const fs::path calcFolder = root_.path() / (std::string("calc-") + (row.sendTerm ? "term" : "timeout"));
+    fs::create_directories(calcFolder);
+    CalcsimProcess calcsim(calcFolder);
+    ASSERT_TRUE(calcsim.Ready()) << calcsim.Log();
+    std::vector<std::string> args{"--yes", "--usb", calcsim.Device()};
+    args.insert(args.end(), row.extra.begin(), row.extra.end());
+    args.push_back(data_.string());
+    const auto start = std::chrono::steady_clock::now();
+    auto program = Start(args);
+    const bool writing = platform::testing::Eventually(
+        [&] {
+          const std::string out = Output();
+          const size_t at = out.find("Status: Writing...");
+          return at != std::string::npos && out.find("Progress: 10%", at) != std::string::npos;
+        },
+        15'000);
+    ASSERT_TRUE(writing) << Output();
+    ::kill(calcsim.Pid(), SIGSTOP);
+    // Long enough for the socket to fill and the write to block.
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    auto from = start;
+    if (row.sendTerm) {
+      from = std::chrono::steady_clock::now();
+      ::kill(program->Pid(), SIGTERM);
+    }
+    const int status = program->WaitExit(60'000);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - from);
+    ::kill(calcsim.Pid(), SIGCONT);
+    EXPECT_EQ(status, row.exit) << Output();
+    EXPECT_LT(ms.count(), row.withinMs) << Output();
+    EXPECT_NE(Profile().find("OSDead=dword:1"), std::string::npos) << Profile();
+    EXPECT_TRUE(fs::is_empty(root_.path() / "tmp"));
+  }
+}
+
 // Where the wizard tries again without end, the person is told why on the
 // first failure, and not again while the cause stays the same.
 TEST_F(RomwrightProgram, EndlessRetriesSayWhyOnce) {
