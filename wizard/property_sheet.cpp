@@ -230,7 +230,9 @@ std::intptr_t CMyPropertySheet::Proc(const platform::Message& message) {
       if (message.first == kGiveUpTimer) GiveUp();
       return 0;
     case kMsgStop:
-      StopRun(WizardOutcome::kCancelled);
+      // Once the calculator has accepted the new system a signal (closing
+      // the terminal on the finish page sends one) takes nothing away.
+      StopRun(installed_ ? WizardOutcome::kInstalled : WizardOutcome::kCancelled);
       return 0;
     default:
       return 0;

@@ -232,6 +232,39 @@ TEST_F(RomwrightProgram, TerminationSignalsEndTheRunAsACancel) {
   }
 }
 
+// Once the calculator has accepted the system, a signal takes nothing
+// away: closing the terminal (SIGHUP) during the install page's last
+// seconds or on the finish page ends with the install's own status.
+TEST_F(RomwrightProgram, ASignalAfterTheCalculatorAcceptedTheSystemEndsAsInstalled) {
+  WriteData(GoodData());
+  for (const char* moment : {"Status: Closing connection.", "[f] Finish"}) {
+    SCOPED_TRACE(moment);
+    fs::remove_all(root_.path() / "config");
+    fs::create_directories(root_.path() / "config");
+    CalcsimProcess calcsim(root_.path());
+    ASSERT_TRUE(calcsim.Ready()) << calcsim.Log();
+    // Keys from a pipe, so that the finish page waits for one.
+    testsupport::ChildProcess program(ROMWRIGHT_BIN_DIR "/Romwright", {"--usb", calcsim.Device(), data_.string()},
+                                      testsupport::ChildIo{{"TMPDIR=" + (root_.path() / "tmp").string(),
+                                                            "XDG_CONFIG_HOME=" + (root_.path() / "config").string(),
+                                                            "XDG_DOCUMENTS_DIR=" + (root_.path() / "Documents").string()},
+                                                           true,
+                                                           {},
+                                                           testsupport::ChildIo::Err::WithOut,
+                                                           {}});
+    ASSERT_NE(program.WaitOutput("Connect Tesselon to PC", 30'000), std::string::npos) << program.Output();
+    ASSERT_TRUE(program.Type("\n"));
+    const std::size_t accepted = program.WaitOutput("Status: Closing connection.", 90'000);
+    ASSERT_NE(accepted, std::string::npos) << program.Output();
+    ASSERT_NE(program.WaitOutput(moment, 30'000, accepted), std::string::npos) << program.Output();
+    ::kill(program.Pid(), SIGHUP);
+    EXPECT_EQ(program.WaitExit(20'000), 0) << program.Output();
+    EXPECT_NE(program.Output().find("Romwright: the operating system was installed"), std::string::npos)
+        << program.Output();
+    EXPECT_NE(Profile().find("OSDead=dword:0"), std::string::npos) << Profile();
+  }
+}
+
 // A signal in the middle of a backup cancels the transfer: the backup
 // files of this run are deleted and none of an earlier run is touched.
 TEST_F(RomwrightProgram, ASignalDuringTheBackupLeavesNoPartialBackup) {
