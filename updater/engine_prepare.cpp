@@ -18,7 +18,7 @@ bool RomwrightEngine::PrepareUpdate(uint32_t kind) {
         link_.pause(500);
         link_.port()->setSpeed(kSpeedTable[2]);
         link_.pause(500);
-        link_.sendDleBurst();
+        if (!dleBurstSent()) return false;
       }
     }
   } else {
@@ -57,9 +57,18 @@ bool RomwrightEngine::PrepareUpdate(uint32_t kind) {
     link_.pause(500);
     link_.port()->setSpeed(kSpeedTable[settings_.speedIndex]);
     link_.pause(500);
-    link_.sendDleBurst();
+    if (!dleBurstSent()) return false;
   }
   return true;
+}
+
+// A burst that does not go out (the calculator hung up) ends the
+// preparation: the failure is then the last thing the host hears, not a
+// "writing" after it.
+bool RomwrightEngine::dleBurstSent() {
+  if (link_.sendDleBurst()) return true;
+  flags_.failed = 1;
+  return false;
 }
 
 int RomwrightEngine::UpdateFull(uint32_t kind) {
@@ -117,7 +126,7 @@ int RomwrightEngine::UpdateDirect(int flag) {
     if (settings_.speedIndex >= 0 && settings_.speedIndex < 4)
       link_.port()->setSpeed(kSpeedTable[settings_.speedIndex]);
     link_.pause(1000);
-    link_.sendDleBurst();
+    if (!dleBurstSent()) return kRunFailure;
   }
   return WriteImage(image_.buffer.data(), image_.fileBytes, true);
 }

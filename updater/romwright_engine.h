@@ -101,6 +101,7 @@ class RomwrightEngine {
   bool GetDeviceInfo();
   bool ReadDeviceHeaders();
   bool PrepareUpdate(uint32_t kind);
+  bool dleBurstSent();
   int UpdateFull(uint32_t kind);
   int UpdateSystemPart();
   int UpdateRest();

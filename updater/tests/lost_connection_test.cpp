@@ -43,6 +43,8 @@ const HangUpCase kSerialCases[] = {
     {"after the device information request", 1, false},
     {"in the loader", 7, false},
     {"at the loader's end", 11, false},
+    {"just after the loader", 12, false},
+    {"just after the loader's last answer", 13, false},
     {"in the first image batch", 14, false},
     {"in the new file-area table", 19, true},
     {"in the file data", 90, true},
