@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/sim_loader_mark.h"
 #include "updater/be_bytes.h"
 #include "updater/romwright_engine.h"
 
@@ -42,6 +43,13 @@ bool RomwrightEngine::PrepareUpdate(uint32_t kind) {
     return false;
   }
   const std::vector<uint8_t> loader((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The loader made for the simulated calculator goes to no USB device
+  // but a simulated one (a serial line cannot tell, and is not checked).
+  if (!serial && platform::HasSimLoaderMark(loader.data(), loader.size()) && !platform::IsSimDevice(usbDevicePath_)) {
+    link_.sendCancel();
+    flags_.failed = 1;
+    return false;
+  }
   uint8_t announce[12];
   putBe32(announce, static_cast<uint32_t>(loader.size()));
   putBe32(announce + 4, kLoadAddress);

@@ -55,6 +55,7 @@ int RomwrightEngine::MapUpdateMode() {
 int RomwrightEngine::runOnce() {
   flags_.abort = 0;
   running_ = 1;
+  usbDevicePath_.clear();
   link_.resetRunState();
   flags_.failed = 0;
   flags_.linkBroken = 0;
@@ -85,6 +86,7 @@ int RomwrightEngine::runSteps() {
   if (settings_.usb) {
     UsbAccess access = usb_;
     access.open = [this](const std::string& path) {
+      usbDevicePath_ = path;
       auto port = usb_.open ? usb_.open(path) : nullptr;
       std::lock_guard<std::mutex> lock(usbMutex_);
       abortTarget_ = port.get();

@@ -126,6 +126,7 @@ class RomwrightEngine {
   std::mutex usbMutex_;
   LinkPort* abortTarget_ = nullptr;  // the open USB device, under usbMutex_
   LinkPort* serialPort_ = nullptr;
+  std::string usbDevicePath_;  // the USB device of the current run
   std::string loaderPath_;
   std::unique_ptr<platform::Thread> thread_;
 

@@ -120,6 +120,14 @@ bool CMyPropertySheet::OnInitDialog() {
       return true;
     }
   }
+  if (dataFilePresent_ && services_.loaderProblem) {
+    const std::string problem = services_.loaderProblem();
+    if (!problem.empty()) {
+      ShowMessage(problem);
+      EndDialog(kResultClosed);
+      return true;
+    }
+  }
   if (!dataFilePresent_) RemovePage(*connect_);
   // OSDead set: an earlier write did not end in success, so the calculator
   // cannot be backed up now; the wizard goes from connect to install.

@@ -480,12 +480,15 @@ TEST_F(RomwrightProgram, EndlessRetriesSayWhyOnce) {
       fs::copy_file(fs::path(ROMWRIGHT_BIN_DIR) / file, bin / file);
     CalcsimProcess calcsim(root_.path());
     ASSERT_TRUE(calcsim.Ready()) << calcsim.Log();
+    // Waiting cannot bring the file: the wizard says so and ends at once.
     EXPECT_EQ(Run({"--yes", "--timeout", "12", "--usb", calcsim.Device(), data_.string()}, 60'000,
                   (bin / "Romwright").string()),
-              4)
+              1)
         << Output();
-    EXPECT_EQ(Count(Output(), "romwright.bin that the update sends to the calculator is missing"), 1u) << Output();
+    EXPECT_EQ(Count(Output(), "romwright.bin that the update sends to the calculator is missing"), 2u)
+        << "the box and the last line\n" << Output();
     EXPECT_NE(Output().find(bin.string()), std::string::npos) << "names where it looked\n" << Output();
+    EXPECT_EQ(calcsim.Log().find("run 1:"), std::string::npos) << "no calculator was called\n" << calcsim.Log();
   }
 }
 
