@@ -134,6 +134,12 @@ TEST_F(RomwrightProgram, InstallsUnattendedAndClearsOsDead) {
                            "Status: Verifying ...", "Status: Complete.", "the operating system was installed",
                            "The calculator was backed up to:", "backup_0000.mcs", "backup_0000.fls"})
     EXPECT_NE(output.find(part), std::string::npos) << part;
+  // The log holds each page's text once: the backup and install pages'
+  // one line each, the finish page's once, however often the libraries'
+  // dialogs came in between.
+  EXPECT_EQ(Count(output, "<Your operations on Tesselon>"), 2u) << output;
+  EXPECT_EQ(Count(output, "The calculator was backed up to:"), 1u) << output;
+  EXPECT_EQ(Count(output, "Status: Complete."), 1u) << output;
   EXPECT_NE(Profile().find("OSDead=dword:0"), std::string::npos) << Profile();
   calcsim.Stop();
   std::ifstream in(calcsim.Received(), std::ios::binary);
