@@ -208,6 +208,7 @@ TEST_F(RomwrightProgram, WithoutTheUpdatingLibraryBesideItSaysFailedToLoadingDll
   fs::create_directories(bin);
   fs::copy_file(ROMWRIGHT_BIN_DIR "/Romwright", bin / "Installer");
   fs::copy_file(ROMWRIGHT_BIN_DIR "/libplatform.so", bin / "libplatform.so");
+  fs::copy_file(ROMWRIGHT_BIN_DIR "/romwright.bin", bin / "romwright.bin");  // only the library is missing
   WriteData(GoodData());
   CalcsimProcess calcsim(root_.path());
   ASSERT_TRUE(calcsim.Ready()) << calcsim.Log();
