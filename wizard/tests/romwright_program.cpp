@@ -392,9 +392,9 @@ TEST_F(RomwrightProgram, AnUnplugDuringTheWriteSaysTheCalculatorWasDisconnected)
 // the wizard within seconds, nothing is left behind (TearDown checks the
 // temporary folder), and OSDead stays set since the write never finished.
 TEST_F(RomwrightProgram, ACalculatorThatStopsReadingMidImageHoldsNothingUp) {
-  osdatagen::OsImageSpec spec;
-  spec.systemBlocks = 4096;  // 2 MB: far more than the socket holds
-  image_ = osdatagen::BuildOsImage(spec);
+  osdatagen::OsImageSpec large;
+  large.systemBlocks = 4096;  // 2 MB: far more than the socket holds
+  image_ = osdatagen::BuildOsImage(large);
   WriteData(GoodData());
   struct Row {
     const char* name;
