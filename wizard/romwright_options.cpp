@@ -124,7 +124,7 @@ const char* RomwrightUsage() {
          "Exit status:\n"
          "   0  the operating system was installed\n"
          "   1  the wizard ended with an error message (invalid data, no disk space,\n"
-         "      a library that failed to load)\n"
+         "      a library that failed to load, a missing or refused loader)\n"
          "   2  cancelled (also by SIGINT, SIGTERM or SIGHUP before the calculator\n"
          "      accepted the system; after that a signal ends with 0)\n"
          "   3  no TLOSDATA.BIN in the data folder: nothing was installed\n"
