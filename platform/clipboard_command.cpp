@@ -1,8 +1,13 @@
 #include "platform/clipboard_command.h"
 
+#include <pthread.h>
 #include <sys/wait.h>
 
+#include <cerrno>
+#include <csignal>
+
 #include <cstdio>
+#include <ctime>
 
 namespace platform {
 
@@ -12,12 +17,48 @@ bool ExitedCleanly(int status) { return status != -1 && WIFEXITED(status) && WEX
 
 }  // namespace
 
+// A command that ends without reading its input closes the pipe under the
+// writer; the SIGPIPE that the write then raises would end this process.
+// It is held back on this thread for the write and taken before the mask
+// is restored, so that the write merely fails.
+class SigpipeHeld {
+ public:
+  SigpipeHeld() {
+    sigemptyset(&pipeOnly_);
+    sigaddset(&pipeOnly_, SIGPIPE);
+    sigset_t pending;
+    sigpending(&pending);
+    alreadyPending_ = sigismember(&pending, SIGPIPE) == 1;
+    ::pthread_sigmask(SIG_BLOCK, &pipeOnly_, &saved_);
+  }
+  ~SigpipeHeld() {
+    sigset_t pending;
+    sigpending(&pending);
+    if (!alreadyPending_ && sigismember(&pending, SIGPIPE) == 1) {
+      const timespec none{0, 0};
+      while (::sigtimedwait(&pipeOnly_, nullptr, &none) == -1 && errno == EINTR) {
+      }
+    }
+    ::pthread_sigmask(SIG_SETMASK, &saved_, nullptr);
+  }
+
+ private:
+  sigset_t pipeOnly_{};
+  sigset_t saved_{};
+  bool alreadyPending_ = false;
+};
+
 bool RunCommandWithInput(const std::string& command, std::string_view input) {
   if (command.empty()) return false;
   std::FILE* pipe = ::popen(command.c_str(), "w");
   if (pipe == nullptr) return false;
-  const bool written = std::fwrite(input.data(), 1, input.size(), pipe) == input.size();
-  const int status = ::pclose(pipe);
+  bool written = false;
+  int status = -1;
+  {
+    SigpipeHeld held;
+    written = std::fwrite(input.data(), 1, input.size(), pipe) == input.size() && std::fflush(pipe) == 0;
+    status = ::pclose(pipe);
+  }
   return written && ExitedCleanly(status);
 }
 

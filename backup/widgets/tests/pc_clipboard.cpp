@@ -29,6 +29,9 @@ TEST(CommandPcClipboard, FailingOrMissingCommandsAreFailures) {
   CommandPcClipboard failing("exit 3", "exit 1");
   EXPECT_FALSE(failing.SetText("t"));
   EXPECT_FALSE(failing.Text().has_value());
+  // A command that ends without reading a long text: the write fails, and
+  // the broken pipe does not end the process.
+  EXPECT_FALSE(failing.SetText(std::string(1 << 20, 'x')));
   CommandPcClipboard none("", "");
   EXPECT_FALSE(none.SetText("t"));
   EXPECT_FALSE(none.Text().has_value());
