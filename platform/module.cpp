@@ -57,4 +57,12 @@ void FreeModule(ModuleHandle module) {
   if (module) ::dlclose(module);
 }
 
+bool KeepModuleLoaded(const void* address) {
+  Dl_info info{};
+  if (!address || ::dladdr(address, &info) == 0 || !info.dli_fname) return false;
+  // A second reference that is never given back, marked never to be
+  // unloaded: the module's code stays mapped however often it is freed.
+  return ::dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE) != nullptr;
+}
+
 }  // namespace platform

@@ -33,6 +33,12 @@ Function ModuleProc(ModuleHandle module, const char* symbol) {
 // Unloads a module loaded by LoadModule; null is ignored.
 void FreeModule(ModuleHandle module);
 
+// Keeps the loaded module that holds `address` (code or data of it) in
+// memory for the rest of the process, even after its last FreeModule: for
+// a module that could not stop a thread of its own. False when no loaded
+// module holds the address.
+bool KeepModuleLoaded(const void* address);
+
 // The file name a bare module name maps to ("kestrel" -> "libkestrel.so").
 std::string ModuleFileName(const std::string& name);
 

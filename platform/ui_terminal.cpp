@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <mutex>
+#include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -67,6 +69,13 @@ struct UiTerminal::State {
   bool inputEnded = false;  // unattended, or the input has ended
   bool closed = false;
   bool barDrawn = false;
+  // On a terminal: the rows the page (with its boxes) takes above the
+  // cursor, and what they show, so that a change redraws them in place and
+  // no change draws nothing.
+  int regionRows = 0;
+  std::string drawnScreen;
+  // Without a terminal: the pages already printed (each is printed once).
+  std::set<std::string> printedPages;
 
   bool rawMode = false;
   termios savedTermios{};
@@ -102,43 +111,103 @@ struct UiTerminal::State {
     return 80;
   }
 
+  int ScreenColumns() const {
+    if (options.progressColumns) return *options.progressColumns;
+    winsize size{};
+    if (::ioctl(::fileno(options.screen), TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+    return 80;
+  }
+
+  // One line of the screen; on a terminal its rows (a long one wraps) are
+  // counted into the page's region.
+  void ScreenLine(const std::string& text) {
+    if (!screenTty) {
+      std::fprintf(options.screen, "%s\n", text.c_str());
+      return;
+    }
+    // Over whatever the row showed before: the rest of it is erased.
+    std::fprintf(options.screen, "%s\x1b[K\n", text.c_str());
+    std::size_t characters = 0;
+    for (unsigned char c : text) characters += (c & 0xC0) != 0x80;
+    const std::size_t columns = static_cast<std::size_t>(std::max(1, ScreenColumns()));
+    regionRows += characters == 0 ? 1 : static_cast<int>((characters + columns - 1) / columns);
+  }
+
   void EndBarLine() {
     if (progressTty && barDrawn) {
       std::fputc('\n', options.progress);
       std::fflush(options.progress);
+      // The bar's row now belongs to what a redraw of the page replaces.
+      if (screenTty) ++regionRows;
     }
     barDrawn = false;
   }
 
   void DrawBox() {
     if (!box) return;
-    std::FILE* out = options.screen;
-    std::fprintf(out, "\n  %s: %s\n", box->caption.c_str(), box->text.c_str());
-    if (inputEnded) return;
-    if (box->yesNo)
-      std::fprintf(out, "  [y] Yes   [n] No   (Enter: %s)\n", AnswerName(box->defaultAnswer));
-    else
-      std::fprintf(out, "  [Enter] OK\n");
-    std::fflush(out);
+    ScreenLine("");
+    ScreenLine("  " + box->caption + ": " + box->text);
+    if (!inputEnded) {
+      ScreenLine(box->yesNo ? std::string("  [y] Yes   [n] No   (Enter: ") + AnswerName(box->defaultAnswer) + ")"
+                            : std::string("  [Enter] OK"));
+    }
+    std::fflush(options.screen);
+  }
+
+  // The page as text: what a terminal shows of it, and (without the keys)
+  // what a log prints of it once.
+  std::string PageText(bool withKeys) const {
+    std::string text = "== " + title + " ==\n\n";
+    for (const std::string& line : page.texts) text += "  " + line + "\n";
+    if (withKeys && !inputEnded) text += "\n  " + KeysLine() + "\n";
+    return text;
+  }
+
+  // Moves the cursor back to the first row of the page, so that the page
+  // is drawn again over the same rows. Each row drawn erases its own rest
+  // and the rows left below are erased after the drawing: an erase from
+  // the top-left corner would make some terminals keep the whole screen
+  // in their scrollback, the very copies a redraw in place avoids.
+  void BackToRegionTop() {
+    std::fflush(options.progress);
+    if (regionRows == 0 && !barDrawn) return;
+    std::fputc('\r', options.screen);
+    if (regionRows > 0) std::fprintf(options.screen, "\x1b[%dA", regionRows);
+    regionRows = 0;
+    barDrawn = false;
   }
 
   void DrawScreen() {
     std::FILE* out = options.screen;
     if (screenTty) {
-      std::fflush(options.progress);
-      std::fputs("\x1b[2J\x1b[H", out);
-      barDrawn = false;
-    } else {
-      EndBarLine();
-      std::fputc('\n', out);
+      // Drawn once; redrawn in place when it changes, and only then.
+      const std::string shown = PageText(true) + (box ? box->caption + "\n" + box->text : std::string());
+      if (shown == drawnScreen && regionRows > 0) return;
+      BackToRegionTop();
+      drawnScreen = shown;
+      ScreenLine("== " + title + " ==");
+      ScreenLine("");
+      for (const std::string& text : page.texts) ScreenLine("  " + text);
+      if (!inputEnded) {
+        ScreenLine("");
+        ScreenLine("  " + KeysLine());
+      }
+      ScreenLine("");
+      DrawBox();
+      std::fputs("\x1b[J", out);
+      std::fflush(out);
+      if (progressTty) DrawBar();
+      return;
     }
-    std::fprintf(out, "== %s ==\n\n", title.c_str());
-    for (const std::string& text : page.texts) std::fprintf(out, "  %s\n", text.c_str());
-    if (!inputEnded) std::fprintf(out, "\n  %s\n", KeysLine().c_str());
+    // A log gets each page's text once, however often the page comes back
+    // (after a library's dialog, say).
+    if (!printedPages.insert(page.name + "\n" + PageText(false)).second) return;
+    EndBarLine();
+    std::fputc('\n', out);
+    std::fputs(PageText(true).c_str(), out);
     std::fputc('\n', out);
     std::fflush(out);
     DrawBox();
-    if (progressTty) DrawBar();
   }
 
   // Redraws what changed about the buttons.
@@ -159,7 +228,7 @@ struct UiTerminal::State {
   UiInput TakeAnswer(UiAnswer answer) {
     box.reset();
     EndBarLine();
-    std::fprintf(options.screen, "  -> %s\n", AnswerName(answer));
+    ScreenLine(std::string("  -> ") + AnswerName(answer));
     std::fflush(options.screen);
     if (progressTty) DrawBar();
     return AnswerInput(answer);

@@ -1,6 +1,9 @@
 #pragma once
 // The terminal front end of the UI port. Each page is one screen with the
-// sheet's title, the page's texts and the keys of the enabled buttons; the
+// sheet's title, the page's texts and the keys of the enabled buttons. On a
+// terminal a page is drawn once and, when it changes, drawn again over the
+// same rows (cursor moves, no clearing of the whole screen); without one
+// each page's text is printed once, however often the page comes back. The
 // status line and the progress bar go to the progress stream (standard
 // error), as a live bar redrawn in place when that stream is a terminal and
 // as plain lines ("Status: ...", "Progress: 40%") otherwise. The live bar

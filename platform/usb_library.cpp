@@ -32,7 +32,9 @@ int QDReadUsb(QDUsbHandle handle, void* buffer, std::uint32_t size, std::uint32_
 int QDWriteUsb(QDUsbHandle handle, const void* data, std::uint32_t count, std::uint32_t* written) {
   if (!handle || (!data && count) || !written) return 0;
   *written = 0;
-  if (!static_cast<platform::UsbChannel*>(handle)->Write(static_cast<const std::uint8_t*>(data), count)) return 0;
+  if (!static_cast<platform::UsbChannel*>(handle)->Write(static_cast<const std::uint8_t*>(data), count,
+                                                          platform::kQdWriteWaitMs, {}))
+    return 0;
   *written = count;
   return 1;
 }

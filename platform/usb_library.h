@@ -10,7 +10,7 @@
 // QDReadUsb(handle, buffer, size, &read): non-zero with *read set (0 bytes
 // is a success when nothing arrived within kQdReadWaitMs); 0 on failure.
 // QDWriteUsb(handle, data, count, &written): non-zero with *written = count
-// when all was written; 0 on failure.
+// when all was written within kQdWriteWaitMs; 0 on failure.
 // A handle is what QDOpenUsb returns for a device path (a UsbChannel);
 // QDCloseUsb releases it.
 #include <cstdint>
@@ -31,6 +31,9 @@ void QDCloseUsb(QDUsbHandle handle);
 namespace platform {
 
 inline constexpr std::uint32_t kQdReadWaitMs = 100;
+// A write that the calculator does not take within this time fails (a
+// calculator that stopped reading must not hold its writer for ever).
+inline constexpr std::uint32_t kQdWriteWaitMs = 60000;
 
 // The procedure with the given decorated name ("_QDEnumUsbA@12",
 // "_QDReadUsb@16", "_QDWriteUsb@16"); nullptr for any other name.

@@ -1,5 +1,6 @@
 #include "platform/usb_libusb_backend.h"
 
+#include <chrono>
 #include <cstdio>
 #include <mutex>
 
@@ -53,8 +54,6 @@ std::optional<UsbIds> ParseUsbEntry(const std::string& entryOrPath) {
 
 namespace {
 
-constexpr unsigned kTransferTimeoutMs = 60000;
-
 libusb_context* context() {
   static std::once_flag once;
   static libusb_context* ctx = nullptr;
@@ -102,19 +101,26 @@ class LibusbChannel final : public UsbChannel {
     return fail(rc == LIBUSB_ERROR_NO_DEVICE ? UsbError::kNoDevice : UsbError::kIo, libusb_error_name(rc));
   }
 
-  bool Write(const std::uint8_t* data, std::size_t n) override {
+  // Bulk transfers of one slice each, so that a stop is heard between them;
+  // a transfer that times out reports what it sent, and the next goes on
+  // from there.
+  bool Write(const std::uint8_t* data, std::size_t n, std::uint32_t timeoutMs, const UsbWriteStop& stop) override {
     if (!h_) return fail(UsbError::kNoDevice, "closed") >= 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     std::size_t sent = 0;
     while (sent < n) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+      if (left <= 0 || (stop && stop())) {
+        fail(UsbError::kTimeout, "the calculator takes no data");
+        return false;
+      }
       int done = 0;
       const int rc = libusb_bulk_transfer(h_, out_, const_cast<std::uint8_t*>(data + sent),
                                           static_cast<int>(std::min<std::size_t>(n - sent, 1 << 20)), &done,
-                                          kTransferTimeoutMs);
+                                          static_cast<unsigned>(std::min<long long>(left, kUsbWriteSliceMs)));
       sent += static_cast<std::size_t>(done);
-      if (rc != 0) {
-        fail(rc == LIBUSB_ERROR_TIMEOUT ? UsbError::kTimeout
-                                         : rc == LIBUSB_ERROR_NO_DEVICE ? UsbError::kNoDevice : UsbError::kIo,
-             libusb_error_name(rc));
+      if (rc != 0 && rc != LIBUSB_ERROR_TIMEOUT) {
+        fail(rc == LIBUSB_ERROR_NO_DEVICE ? UsbError::kNoDevice : UsbError::kIo, libusb_error_name(rc));
         return false;
       }
     }

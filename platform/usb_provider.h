@@ -10,10 +10,12 @@
 // names one device even when two alike are attached.
 //
 // Channels are used by one thread at a time; Close may come from any
-// thread that owns the channel. Waits are in real time: callers measure
-// their protocol limits on their own clock and read in short slices.
+// thread that owns the channel, and ends a read or write that waits. Waits
+// are in real time: callers measure their protocol limits on their own
+// clock and read in short slices; every write is bounded by its time-out.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +31,15 @@ inline constexpr std::uint32_t kUsbControlAbort = 0x220018;  // one-byte input: 
 // (no udev rule giving the seat's user access).
 enum class UsbError { kNone, kTimeout, kNoDevice, kBusy, kBadFrame, kNotSupported, kIo, kPermissionDenied };
 
+// Asked while a write waits for the device; true ends the write.
+using UsbWriteStop = std::function<bool()>;
+
+// How long a control request waits for the device (or for a write of
+// another thread) at most.
+inline constexpr std::uint32_t kUsbControlWaitMs = 5000;
+// The longest single wait inside a write, so that its stop is heard soon.
+inline constexpr std::uint32_t kUsbWriteSliceMs = 50;
+
 class UsbChannel {
  public:
   virtual ~UsbChannel() = default;
@@ -38,11 +49,16 @@ class UsbChannel {
   // gone or failed (LastError tells).
   virtual long Read(std::uint8_t* buffer, std::size_t max, std::uint32_t timeoutMs) = 0;
 
-  // Writes all n bytes; false when the device is gone or failed.
-  virtual bool Write(const std::uint8_t* data, std::size_t n) = 0;
+  // Writes all n bytes, waiting at most `timeoutMs` in all for the device
+  // to take them, and less when `stop` (asked between short waits) answers
+  // true. False when the device is gone or failed, or with kTimeout when it
+  // took too little in time or the write was stopped. A write that ends
+  // part way through a transfer that cannot be taken back (a sim record)
+  // closes the channel: the device would read the next write as the rest.
+  virtual bool Write(const std::uint8_t* data, std::size_t n, std::uint32_t timeoutMs, const UsbWriteStop& stop) = 0;
 
   // A driver control request (kUsbControlReset, kUsbControlAbort) with its
-  // input bytes; false when not delivered.
+  // input bytes; false when not delivered within kUsbControlWaitMs.
   virtual bool Control(std::uint32_t code, const std::uint8_t* input, std::size_t n) = 0;
 
   // Unplugs: the channel fails every call afterwards. Safe to repeat.

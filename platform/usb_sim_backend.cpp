@@ -1,5 +1,6 @@
 #include "platform/usb_sim_backend.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <sys/uio.h>
@@ -81,12 +82,14 @@ class SimChannel final : public UsbChannel {
   // needs no time limit.
   bool CloseEndsWaitingRead() const override { return true; }
 
-  bool Write(const std::uint8_t* data, std::size_t n) override { return sendRecord(kSimRecordData, data, n, nullptr, 0); }
+  bool Write(const std::uint8_t* data, std::size_t n, std::uint32_t timeoutMs, const UsbWriteStop& stop) override {
+    return sendRecord(kSimRecordData, data, n, nullptr, 0, timeoutMs, stop);
+  }
 
   bool Control(std::uint32_t code, const std::uint8_t* input, std::size_t n) override {
     std::uint8_t head[4];
     for (int i = 0; i < 4; ++i) head[i] = static_cast<std::uint8_t>(code >> (8 * i));
-    return sendRecord(kSimRecordControl, head, 4, input, n);
+    return sendRecord(kSimRecordControl, head, 4, input, n, kUsbControlWaitMs, {});
   }
 
   void Close() override {
@@ -103,11 +106,15 @@ class SimChannel final : public UsbChannel {
     return -1;
   }
 
-  bool sendRecord(std::uint8_t kind, const std::uint8_t* a, std::size_t na, const std::uint8_t* b, std::size_t nb) {
+  // Sends one record without blocking: while the calculator takes nothing
+  // the wait goes on in short polls until the time-out, a stop or Close.
+  bool sendRecord(std::uint8_t kind, const std::uint8_t* a, std::size_t na, const std::uint8_t* b, std::size_t nb,
+                  std::uint32_t timeoutMs, const UsbWriteStop& stop) {
     if (closed_) {
       fail(UsbError::kNoDevice, "unplugged");
       return false;
     }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     std::uint8_t header[5] = {kind};
     const auto length = static_cast<std::uint32_t>(na + nb);
     for (int i = 0; i < 4; ++i) header[1 + i] = static_cast<std::uint8_t>(length >> (8 * i));
@@ -116,8 +123,15 @@ class SimChannel final : public UsbChannel {
     iovec parts[3] = {{header, sizeof header},
                       {const_cast<std::uint8_t*>(a), na},
                       {const_cast<std::uint8_t*>(b), nb}};
-    std::lock_guard<std::mutex> lock(writeMutex_);
+    // A control of another thread waits for a write in progress, but no
+    // longer than its own time-out.
+    std::unique_lock<std::timed_mutex> lock(writeMutex_, std::defer_lock);
+    if (!lock.try_lock_until(deadline)) {
+      fail(UsbError::kTimeout, "the calculator takes no data");
+      return false;
+    }
     std::size_t first = 0;
+    bool started = false;
     while (first < 3) {
       if (parts[first].iov_len == 0) {
         ++first;
@@ -126,12 +140,17 @@ class SimChannel final : public UsbChannel {
       msghdr message{};
       message.msg_iov = parts + first;
       message.msg_iovlen = 3 - first;
-      const ssize_t n = ::sendmsg(fd_, &message, MSG_NOSIGNAL);
+      const ssize_t n = ::sendmsg(fd_, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
       if (n < 0) {
         if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+          if (!waitForRoom(deadline, stop)) return writeCutShort(started);
+          continue;
+        }
         fail(errno == EPIPE || errno == ECONNRESET ? UsbError::kNoDevice : UsbError::kIo, std::strerror(errno));
         return false;
       }
+      started = true;
       // Step over what went out; a part sent in part keeps its rest.
       std::size_t sent = static_cast<std::size_t>(n);
       while (first < 3 && sent >= parts[first].iov_len) {
@@ -144,6 +163,31 @@ class SimChannel final : public UsbChannel {
       }
     }
     return true;
+  }
+
+  // Waits a slice for room in the socket; false once the deadline passed,
+  // the stop answered true or the channel was closed.
+  bool waitForRoom(std::chrono::steady_clock::time_point deadline, const UsbWriteStop& stop) {
+    if (closed_ || (stop && stop())) return false;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    if (left <= 0) return false;
+    pollfd p{fd_, POLLOUT, 0};
+    ::poll(&p, 1, static_cast<int>(std::min<long long>(left, kUsbWriteSliceMs)));
+    return !closed_;
+  }
+
+  // A record the calculator did not take in time. Half a record cannot be
+  // taken back: the channel is closed rather than let the calculator read
+  // the next write as its rest.
+  bool writeCutShort(bool started) {
+    if (closed_) {
+      fail(UsbError::kNoDevice, "unplugged");
+      return false;
+    }
+    if (started) Close();
+    fail(UsbError::kTimeout, started ? "the calculator stopped taking data in the middle of a record"
+                                     : "the calculator takes no data");
+    return false;
   }
 
   // Moves buffered data to the caller; 0 when there is none.
@@ -215,7 +259,7 @@ class SimChannel final : public UsbChannel {
 
   int fd_;
   std::atomic<bool> closed_{false};
-  std::mutex writeMutex_;
+  std::timed_mutex writeMutex_;
   std::vector<std::uint8_t> data_;
   std::size_t dataPos_ = 0;
   std::uint8_t header_[5] = {};

@@ -75,7 +75,7 @@ std::size_t CalcContents::StorageEntries() const {
 }
 
 std::uint8_t CalcContents::AddFolder(const std::string& name, bool locked) {
-  if (!ValidCalcName(name)) return kStatusBadName;
+  if (!ValidCalcFolderName(name)) return kStatusBadName;
   if (FindFolder(name)) return kStatusDone;
   if (folders_.size() >= kMaxFolders) return kStatusFolderLimit;
   folders_.push_back(CalcFolder{name, locked, {}});

@@ -32,6 +32,8 @@ bool ValidCalcName(const std::string& name) {
   });
 }
 
+bool ValidCalcFolderName(const std::string& name) { return name == kResourcesFolder || ValidCalcName(name); }
+
 bool ValidStorageName(const std::string& name) {
   if (name.empty() || name.size() > kMaxStorageNameBytes) return false;
   return name.find('\0') == std::string::npos && name.find('\\') == std::string::npos;

@@ -27,6 +27,11 @@ inline constexpr std::uint8_t kKindContainer = 'D';
 
 // A folder or item name: 1 to 8 bytes, none of them NUL or 0xFF.
 bool ValidCalcName(const std::string& name);
+// The calculator's own folder of resources, whose name is longer than a
+// name the person gives may be.
+inline constexpr char kResourcesFolder[] = "resources";
+// A folder name: a valid name, or the calculator's own resources folder.
+bool ValidCalcFolderName(const std::string& name);
 // A container or member name of storage: 1 to 127 bytes, no NUL, no backslash.
 bool ValidStorageName(const std::string& name);
 

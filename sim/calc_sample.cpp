@@ -105,8 +105,11 @@ CalcContents SampleContents() {
   c.AddFolder("@APLWORK");
   c.AddFolder("work", true);
   c.AddFolder("empty");
+  // The calculator's own resources, which a backup passes over.
+  c.AddFolder(kResourcesFolder);
 
   Put(c, "main", "A", kReal, Real("25", 0));  // 2.5
+  Put(c, kResourcesFolder, "icons", kString, Padded(Text("calculator icons")));
   {
     Bytes z = Real("15", 0);                 // 1.5
     Append(z, Real("3", 0));                 // + 3i

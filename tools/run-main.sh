@@ -1,15 +1,34 @@
 #!/usr/bin/env bash
-# The main job: installs what is missing, builds, then installs an operating
-# system on the simulated calculator with the wizard, as a user would:
-# makes a sample data folder (TLOSDATA.BIN and placeholder animations) and
-# the loader, starts calcsim on a temporary socket, runs Romwright against it
-# in this terminal (unattended with --yes when standard input is no
-# terminal), stops calcsim and checks that the image it received is the OS
-# image of the data file, byte for byte.
+# The main job: installs what is missing, builds what it needs (the three
+# libraries, Romwright, calcsim and osdatagen; no test program, no
+# benchmark), then installs an operating system on the simulated calculator
+# with the wizard, as a user would: makes a sample data folder (TLOSDATA.BIN
+# and placeholder animations) and the simulated calculator's loader, starts
+# calcsim on a temporary socket, runs Romwright against it in this terminal
+# (unattended with --yes when standard input is no terminal), stops calcsim
+# and checks that the image it received is the OS image of the data file,
+# byte for byte.
+#
+# The backup the wizard makes first goes to a scratch documents folder,
+# build/main-job/Documents, named at the end; with --documents it goes to
+# your own documents folder ($XDG_DOCUMENTS_DIR, else ~/Documents).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+own_documents=0
+for arg in "$@"; do
+  case "$arg" in
+    --documents) own_documents=1 ;;
+    -h|--help)
+      echo "usage: bash tools/run-main.sh [--documents]"
+      echo "  --documents  keep the demo's backup in your documents folder, not in build/main-job/Documents"
+      exit 0 ;;
+    *) echo "run-main: unknown argument $arg (see --help)" >&2; exit 64 ;;
+  esac
+done
 bash tools/install-deps.sh
-bash tools/build.sh build
+# The same configuration as tools/test.sh, so that the two share build/.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DROMWRIGHT_BENCH=OFF >/dev/null
+cmake --build build -j "$(nproc)" --target Romwright Backup kestrel platform calcsim osdatagen calc_font_files
 bin=build/bin
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/romwright-main.XXXXXX")
@@ -52,12 +71,17 @@ if [ ! -t 0 ]; then
   args+=(--yes --timeout 300)
 fi
 # The backup page backs the calculator up into the documents folder first.
-documents=${XDG_DOCUMENTS_DIR:-$HOME/Documents}
+if [ "$own_documents" -eq 1 ]; then
+  documents=${XDG_DOCUMENTS_DIR:-$HOME/Documents}
+else
+  documents=$PWD/build/main-job/Documents
+fi
+mkdir -p "$documents"
 backups="$documents/ZORVA/Tesselon Manager/OldVersion"
 before=$(ls "$backups" 2>/dev/null | grep -c '^backup_[0-9]*\.mcs$' || true)
 # The wizard keeps its OSDead value in a profile of its own for this run.
 status=0
-XDG_CONFIG_HOME="$work/config" "$bin/Romwright" "${args[@]}" "$data" || status=$?
+XDG_CONFIG_HOME="$work/config" XDG_DOCUMENTS_DIR="$documents" "$bin/Romwright" "${args[@]}" "$data" || status=$?
 stop_calcsim
 
 echo
@@ -73,6 +97,9 @@ after=$(ls "$backups" 2>/dev/null | grep -c '^backup_[0-9]*\.mcs$' || true)
 newest=$(ls -t "$backups" 2>/dev/null | grep '^backup_[0-9]*\.mcs$' | head -1 || true)
 if [ "$after" -gt "$before" ] && [ -f "$backups/${newest%.mcs}.fls" ]; then
   echo "Backup written: $backups/${newest%.mcs}.mcs and .fls"
+  if [ "$own_documents" -eq 0 ]; then
+    echo "(a scratch documents folder: $documents; run with --documents to back up into your own)"
+  fi
 else
   echo "run-main: no new backup pair in $backups" >&2
   exit 1

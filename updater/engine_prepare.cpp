@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/sim_loader_mark.h"
 #include "updater/be_bytes.h"
 #include "updater/romwright_engine.h"
 
@@ -18,7 +19,7 @@ bool RomwrightEngine::PrepareUpdate(uint32_t kind) {
         link_.pause(500);
         link_.port()->setSpeed(kSpeedTable[2]);
         link_.pause(500);
-        link_.sendDleBurst();
+        if (!dleBurstSent()) return false;
       }
     }
   } else {
@@ -42,6 +43,13 @@ bool RomwrightEngine::PrepareUpdate(uint32_t kind) {
     return false;
   }
   const std::vector<uint8_t> loader((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The loader made for the simulated calculator goes to no USB device
+  // but a simulated one (a serial line cannot tell, and is not checked).
+  if (!serial && platform::HasSimLoaderMark(loader.data(), loader.size()) && !platform::IsSimDevice(usbDevicePath_)) {
+    link_.sendCancel();
+    flags_.failed = 1;
+    return false;
+  }
   uint8_t announce[12];
   putBe32(announce, static_cast<uint32_t>(loader.size()));
   putBe32(announce + 4, kLoadAddress);
@@ -57,9 +65,18 @@ bool RomwrightEngine::PrepareUpdate(uint32_t kind) {
     link_.pause(500);
     link_.port()->setSpeed(kSpeedTable[settings_.speedIndex]);
     link_.pause(500);
-    link_.sendDleBurst();
+    if (!dleBurstSent()) return false;
   }
   return true;
+}
+
+// A burst that does not go out (the calculator hung up) ends the
+// preparation: the failure is then the last thing the host hears, not a
+// "writing" after it.
+bool RomwrightEngine::dleBurstSent() {
+  if (link_.sendDleBurst()) return true;
+  flags_.failed = 1;
+  return false;
 }
 
 int RomwrightEngine::UpdateFull(uint32_t kind) {
@@ -117,7 +134,7 @@ int RomwrightEngine::UpdateDirect(int flag) {
     if (settings_.speedIndex >= 0 && settings_.speedIndex < 4)
       link_.port()->setSpeed(kSpeedTable[settings_.speedIndex]);
     link_.pause(1000);
-    link_.sendDleBurst();
+    if (!dleBurstSent()) return kRunFailure;
   }
   return WriteImage(image_.buffer.data(), image_.fileBytes, true);
 }

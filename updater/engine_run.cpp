@@ -55,6 +55,7 @@ int RomwrightEngine::MapUpdateMode() {
 int RomwrightEngine::runOnce() {
   flags_.abort = 0;
   running_ = 1;
+  usbDevicePath_.clear();
   link_.resetRunState();
   flags_.failed = 0;
   flags_.linkBroken = 0;
@@ -85,6 +86,7 @@ int RomwrightEngine::runSteps() {
   if (settings_.usb) {
     UsbAccess access = usb_;
     access.open = [this](const std::string& path) {
+      usbDevicePath_ = path;
       auto port = usb_.open ? usb_.open(path) : nullptr;
       std::lock_guard<std::mutex> lock(usbMutex_);
       abortTarget_ = port.get();
@@ -172,14 +174,18 @@ void RomwrightEngine::resumeThread() {
 
 bool RomwrightEngine::threadSuspended() const { return !thread_ || thread_->IsSuspended(); }
 
-void RomwrightEngine::stopThread() {
-  if (!thread_) return;
+bool RomwrightEngine::stopThread() {
+  if (!thread_) return true;
   flags_.terminate = true;
   thread_->RequestStop();
   thread_->Resume();
-  thread_->Wait(platform::kInfinite);
+  // Every wait of a run watches the terminate flag, so the thread ends
+  // within a fraction of a second; a bound keeps a wait that does not from
+  // holding the host.
+  if (!thread_->Wait(kStopThreadWaitMs)) return false;
   thread_.reset();
   flags_.terminate = false;
+  return true;
 }
 
 }  // namespace kestrel

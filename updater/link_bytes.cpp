@@ -162,9 +162,11 @@ bool UpdateLink::waitDleRun(uint32_t limitMs) {
   }
 }
 
-void UpdateLink::sendDleBurst() {
-  if (!serial()) return;
-  for (int i = 0; i < 10; ++i) sendByte(kDle);
+bool UpdateLink::sendDleBurst() {
+  if (!serial()) return true;
+  for (int i = 0; i < 10; ++i)
+    if (!sendByte(kDle)) return false;
+  return true;
 }
 
 void UpdateLink::resetLink() {

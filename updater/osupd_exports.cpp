@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/module.h"
 #include "platform/usb_provider.h"
 #include "updater/comm_thread.h"
 #include "updater/current_clock_proxy.h"
@@ -97,7 +98,14 @@ int osupd_FinalizeModule(void) {
   return guarded(0, [] {
     if (!g_module) return 0;
     auto& m = *g_module;
-    if (m.engine) m.engine->stopThread();
+    if (m.engine && !m.engine->stopThread()) {
+      // The engine's thread did not end in time: nothing it uses may be
+      // freed under it, nor this library's code unmapped when the host
+      // frees the library. The module is left to the end of the process.
+      platform::KeepModuleLoaded(reinterpret_cast<const void*>(&osupd_FinalizeModule));
+      static_cast<void>(g_module.release());
+      return 0;
+    }
     m.engine.reset();
     m.serialPort.reset();
     m.comm.reset();

@@ -40,6 +40,7 @@ constexpr int kUsbSpeedIndex = 249;
 constexpr uint32_t kSpeedTable[4] = {19200, 38400, 57600, 115200};
 constexpr size_t kFillerBytes = 16640;
 constexpr size_t kAreaUnitBytes = 16384;
+constexpr uint32_t kStopThreadWaitMs = 3000;
 
 struct EngineSettings {
   bool usb = true;
@@ -81,7 +82,9 @@ class RomwrightEngine {
   void startThread();
   void resumeThread();
   bool threadSuspended() const;
-  void stopThread();
+  // Ends the thread; false when it did not end within kStopThreadWaitMs
+  // (it is then left running, and the engine must not be destroyed).
+  bool stopThread();
 
   // Records of the last file-area update, for osupd_GetResult.
   const OsAreaList* resultList() const { return image_.hasEntries ? &image_.entries : nullptr; }
@@ -98,6 +101,7 @@ class RomwrightEngine {
   bool GetDeviceInfo();
   bool ReadDeviceHeaders();
   bool PrepareUpdate(uint32_t kind);
+  bool dleBurstSent();
   int UpdateFull(uint32_t kind);
   int UpdateSystemPart();
   int UpdateRest();
@@ -122,6 +126,7 @@ class RomwrightEngine {
   std::mutex usbMutex_;
   LinkPort* abortTarget_ = nullptr;  // the open USB device, under usbMutex_
   LinkPort* serialPort_ = nullptr;
+  std::string usbDevicePath_;  // the USB device of the current run
   std::string loaderPath_;
   std::unique_ptr<platform::Thread> thread_;
 

@@ -89,7 +89,8 @@ class UpdateLink {
   bool waitAckNak(bool& ack);
   bool waitStx();
   bool waitDleRun(uint32_t limitMs);
-  void sendDleBurst();
+  // Ten DLE bytes (serial only); false at the first that does not go out.
+  bool sendDleBurst();
   void resetLink();
 
   // Packets.

@@ -1,6 +1,8 @@
 #include "updater/usb_link_port.h"
 
 #include <algorithm>
+#include <chrono>
+#include <optional>
 #include <cstring>
 
 namespace kestrel {
@@ -29,11 +31,27 @@ int UsbLinkPort::write(const uint8_t* data, size_t n, bool ignoreFlags) {
     broken();
     return -1;
   }
+  // A write waits for the calculator in real time, at most for what is left
+  // of the limit. A run flag (for the cancel sequence, which ignores the
+  // flags, only the end of the engine) ends a write that waits longer than
+  // a short grace after it was set: a calculator that reads still gets the
+  // piece whole, so the cancel can follow it; one that stopped reading
+  // holds nothing up. An aborted run's cancel sequence waits only briefly
+  // itself: a calculator that took no image will not take the cancel.
   const uint32_t start = static_cast<uint32_t>(clock_.NowMs());
+  const uint32_t limit = ignoreFlags && flags_.abortOrTerminate() ? kUsbCancelLimitMs : kUsbLimitMs;
+  std::optional<std::chrono::steady_clock::time_point> flaggedAt;
+  const platform::UsbWriteStop stop = [this, ignoreFlags, &flaggedAt] {
+    if (!flags_.terminate && (ignoreFlags || !flags_.any())) return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (!flaggedAt) flaggedAt = now;
+    return now - *flaggedAt >= std::chrono::milliseconds(kUsbStopGraceMs);
+  };
   for (size_t off = 0; off < n;) {
     if (!ignoreFlags && flags_.any()) return -1;
+    const uint32_t spent = elapsed(clock_, start);
     const size_t piece = std::min(kUsbBufferBytes, n - off);
-    if (!channel_->Write(data + off, piece) || elapsed(clock_, start) >= kUsbLimitMs) {
+    if (spent >= limit || !channel_->Write(data + off, piece, limit - spent, stop)) {
       broken();
       return -1;
     }

@@ -3,7 +3,8 @@
 // 4096 bytes that stop on a run flag, reads through a 4096-byte receive
 // buffer, and the two driver control requests. Limits of 60 s are measured
 // on the engine's clock; the device is read in short slices so a set flag
-// ends a wait at once.
+// ends a wait at once, and a write that waits for the device ends soon
+// after a flag is set.
 #include <array>
 #include <memory>
 
@@ -16,6 +17,11 @@ namespace kestrel {
 
 constexpr size_t kUsbBufferBytes = 4096;
 constexpr uint32_t kUsbLimitMs = 60000;
+// The cancel sequence of a run that was aborted or is ending.
+constexpr uint32_t kUsbCancelLimitMs = 1000;
+// How long a write that waits for the calculator goes on after a run flag
+// was set (real time).
+constexpr uint32_t kUsbStopGraceMs = 500;
 
 class UsbLinkPort final : public LinkPort {
  public:

@@ -120,6 +120,14 @@ bool CMyPropertySheet::OnInitDialog() {
       return true;
     }
   }
+  if (dataFilePresent_ && services_.loaderProblem) {
+    const std::string problem = services_.loaderProblem();
+    if (!problem.empty()) {
+      ShowMessage(problem);
+      EndDialog(kResultClosed);
+      return true;
+    }
+  }
   if (!dataFilePresent_) RemovePage(*connect_);
   // OSDead set: an earlier write did not end in success, so the calculator
   // cannot be backed up now; the wizard goes from connect to install.
@@ -230,7 +238,9 @@ std::intptr_t CMyPropertySheet::Proc(const platform::Message& message) {
       if (message.first == kGiveUpTimer) GiveUp();
       return 0;
     case kMsgStop:
-      StopRun(WizardOutcome::kCancelled);
+      // Once the calculator has accepted the new system a signal (closing
+      // the terminal on the finish page sends one) takes nothing away.
+      StopRun(installed_ ? WizardOutcome::kInstalled : WizardOutcome::kCancelled);
       return 0;
     default:
       return 0;

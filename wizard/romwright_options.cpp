@@ -124,8 +124,9 @@ const char* RomwrightUsage() {
          "Exit status:\n"
          "   0  the operating system was installed\n"
          "   1  the wizard ended with an error message (invalid data, no disk space,\n"
-         "      a library that failed to load)\n"
-         "   2  cancelled\n"
+         "      a library that failed to load, a missing or refused loader)\n"
+         "   2  cancelled (also by SIGINT, SIGTERM or SIGHUP before the calculator\n"
+         "      accepted the system; after that a signal ends with 0)\n"
          "   3  no TLOSDATA.BIN in the data folder: nothing was installed\n"
          "   4  gave up after --timeout\n"
          "  64  bad command line\n";

@@ -30,6 +30,11 @@ struct WizardServices {
   // Why the updating library cannot run, naming the file it lacks and
   // where it was looked for; empty when nothing is missing.
   std::function<std::string()> updateFilesProblem;
+  // Why the loader the update would send cannot be used (missing,
+  // unreadable, or the simulated calculator's loader with a real device);
+  // asked once at the start, since waiting cannot mend it: the wizard then
+  // shows the text and ends. Empty when the loader is fine.
+  std::function<std::string()> loaderProblem;
   // The backup files in the backup folder (full paths); the finish page
   // names those a backup of this run added.
   std::function<std::vector<std::string>()> listBackupFiles;

@@ -234,7 +234,76 @@ TEST(UiTerminal, OnATerminalTheBarIsRedrawnInPlace) {
   EXPECT_EQ(progress.find("Status:"), std::string::npos);
   EXPECT_NE(progress.find("\r\x1b[K[######------------------------]  22%"), std::string::npos);
   EXPECT_EQ(progress.back(), '\n') << "closing ends the bar's line";
-  EXPECT_EQ(out.Screen().rfind("\x1b[2J\x1b[H", 0), 0u) << "each page starts a clean screen";
+  EXPECT_EQ(out.Screen().find("\x1b[2J"), std::string::npos) << "the screen is never cleared whole";
+}
+
+std::size_t CountOf(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// On a terminal a page is drawn once and, when it changes, drawn again on
+// the same rows: the cursor goes up over the rows it took (a long line
+// counts the rows it wraps to, and the bar's row once the bar line ended)
+// and the new drawing covers them. Showing it unchanged draws nothing.
+TEST(UiTerminal, OnATerminalAPageIsRedrawnInPlaceOnlyWhenItChanges) {
+  Captured out;
+  {
+    platform::UiTerminalOptions options{-1, out.screen, out.progress, true, true, true, false, {}};
+    options.progressColumns = 40;
+    UiTerminal ui(options);
+    ui.SetTitle("Tesselon OS Update");
+    ui.ShowPage(InstallPage());  // 4 rows: title, blank, text, blank
+    ui.SetStatusText("Writing...");
+    ui.ShowPage(InstallPage());
+    ui.SetTitle("Tesselon OS Update");
+    ui.EnableCancel(true);
+    std::fflush(out.screen);
+    EXPECT_EQ(CountOf(out.Screen(), "== Tesselon OS Update =="), 1u) << "unchanged: not drawn again";
+    // A text of 50 characters wraps to two rows of 40.
+    ui.ShowPage({"finish", {std::string(50, 'x')}, false, false});
+    ui.ShowBox({"Backed up.", "Tesselon OS Update", false, platform::UiIcon::kInformation, UiAnswer::kOk});
+    ui.ShowPage(InstallPage());
+    ui.Close();
+  }
+  const std::string screen = out.Screen();
+  EXPECT_EQ(CountOf(screen, "== Tesselon OS Update =="), 3u) << screen;
+  // Back over the first page's 4 rows; then over the finish page's 5 rows,
+  // the box's 2 (blank, text; no keys unattended) and the answer's line.
+  // Each row erases the rest of what it covers, and what is left below the
+  // new drawing is erased after it.
+  EXPECT_NE(screen.find("\r\x1b[4A== Tesselon OS Update ==\x1b[K\n"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("\r\x1b[8A== Tesselon OS Update ==\x1b[K\n"), std::string::npos) << screen;
+  EXPECT_EQ(CountOf(screen, "\x1b[J"), 3u) << "after each drawing";
+  EXPECT_EQ(screen.find("\x1b[2J"), std::string::npos);
+}
+
+// Without a terminal each page's text goes to the log once, however often
+// the page comes back (a library's dialog in between), and each status once.
+TEST(UiTerminal, WithoutATerminalEachPageAndStatusIsPrintedOnce) {
+  Captured out;
+  {
+    platform::UiTerminalOptions options{-1, out.screen, out.progress, true, false, false, false, {}};
+    UiTerminal ui(options);
+    ui.SetTitle("Tesselon OS Update");
+    for (int round = 0; round < 3; ++round) {
+      ui.ShowPage(InstallPage());
+      ui.SetStatusText("Waiting for Connection.");
+      ui.SetStatusText("Waiting for Connection.");
+      ui.ShowPage({"guest", {"Copying variable main\\A"}, true, true});
+    }
+    ui.ShowPage({"finish", {"The calculator was backed up to:"}, false, false});
+    ui.ShowPage({"finish", {"The calculator was backed up to:"}, false, false});
+    ui.Close();
+  }
+  const std::string screen = out.Screen();
+  EXPECT_EQ(CountOf(screen, "== Tesselon OS Update =="), 3u) << screen;
+  EXPECT_EQ(CountOf(screen, "<Your operations on Tesselon>"), 1u) << screen;
+  EXPECT_EQ(CountOf(screen, "The calculator was backed up to:"), 1u) << screen;
+  // A status set again after another page is a new report; set twice in a
+  // row it is one.
+  EXPECT_EQ(CountOf(out.Progress(), "Status: Waiting for Connection."), 3u) << out.Progress();
 }
 
 // A long status on a narrow terminal: every drawing of the bar fits one

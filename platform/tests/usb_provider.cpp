@@ -23,6 +23,7 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+constexpr uint32_t kWriteMs = 5000;
 using platform::testing::ScopedEnv;
 using platform::testing::TempDir;
 
@@ -90,7 +91,7 @@ TEST_F(SimUsb, WritesAndControlsAreRecordsInOrder) {
   const int peer = calc.accept();
   ASSERT_GE(peer, 0);
   const Bytes data = {0x02, 0x00, 0x82, 0x00, 0x00, 0x82, 0x00};
-  ASSERT_TRUE(channel->Write(data.data(), data.size()));
+  ASSERT_TRUE(channel->Write(data.data(), data.size(), kWriteMs, {}));
   const uint8_t reset[4] = {1, 0, 0, 0};
   ASSERT_TRUE(channel->Control(platform::kUsbControlReset, reset, 4));
   const uint8_t abort = 0;
@@ -123,7 +124,7 @@ TEST_F(SimUsb, ReadsDataRecordsWhateverTheirBoundaries) {
   ::close(peer);
   EXPECT_EQ(channel->Read(buf, sizeof buf, 500), -1);  // unplugged
   EXPECT_EQ(channel->LastError(), platform::UsbError::kNoDevice);
-  EXPECT_FALSE(channel->Write(buf, 1));
+  EXPECT_FALSE(channel->Write(buf, 1, kWriteMs, {}));
 }
 
 // A record whose payload comes some time after its header is still one
@@ -177,7 +178,7 @@ TEST_F(SimUsb, ALargeWriteIsOneRecordInOrder) {
   Bytes data(3 * 1024 * 1024 + 7);
   for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(i * 31 + i / 251);
   auto received = std::async(std::launch::async, [&] { return readExactly(peer, 5 + data.size()); });
-  ASSERT_TRUE(channel->Write(data.data(), data.size()));
+  ASSERT_TRUE(channel->Write(data.data(), data.size(), kWriteMs, {}));
   const Bytes got = received.get();
   ASSERT_EQ(got.size(), 5 + data.size());
   const uint32_t n = uint32_t(data.size());
@@ -206,8 +207,75 @@ TEST_F(SimUsb, CloseUnplugs) {
   channel->Close();
   channel->Close();
   uint8_t b = 0;
-  EXPECT_FALSE(channel->Write(&b, 1));
+  EXPECT_FALSE(channel->Write(&b, 1, kWriteMs, {}));
   EXPECT_TRUE(readExactly(peer, 1).empty());  // the calculator sees the end
+  ::close(peer);
+}
+
+// A calculator that stops reading: a write ends by its time-out, its stop
+// or Close from another thread, never later; one cut off in the middle of
+// a record closes the channel, since the calculator would read the next
+// write as the record's rest.
+TEST_F(SimUsb, AWriteTheCalculatorDoesNotTakeEndsOnTime) {
+  struct Row {
+    const char* name;
+    uint32_t timeoutMs;
+    int stopAfterMs;   // the stop answers true from then on; -1 never
+    int closeAfterMs;  // Close from another thread; -1 never
+    long minMs, maxMs;
+  };
+  const Row rows[] = {
+      {"time-out", 300, -1, -1, 290, 1500},
+      {"stop", 60000, 200, -1, 190, 1500},
+      {"close from another thread", 60000, -1, 200, 190, 1500},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Listener calc(sock());
+    auto channel = platform::UsbOpenDevice("sim:" + sock());
+    ASSERT_TRUE(channel);
+    const int peer = calc.accept();
+    ASSERT_GE(peer, 0);
+    const Bytes big(8 << 20, 0x5A);  // far more than the socket holds
+    const auto start = std::chrono::steady_clock::now();
+    auto since = [&] {
+      return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    };
+    std::thread closer([&] {
+      if (row.closeAfterMs < 0) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(row.closeAfterMs));
+      channel->Close();
+    });
+    const platform::UsbWriteStop stop = [&] { return row.stopAfterMs >= 0 && since() >= row.stopAfterMs; };
+    EXPECT_FALSE(channel->Write(big.data(), big.size(), row.timeoutMs, stop));
+    const long ms = since();
+    closer.join();
+    EXPECT_GE(ms, row.minMs);
+    EXPECT_LT(ms, row.maxMs);
+    EXPECT_EQ(channel->LastError(),
+              row.closeAfterMs >= 0 ? platform::UsbError::kNoDevice : platform::UsbError::kTimeout);
+    uint8_t b = 0;
+    EXPECT_FALSE(channel->Write(&b, 1, kWriteMs, {})) << "the channel is closed after half a record";
+    EXPECT_EQ(channel->LastError(), platform::UsbError::kNoDevice);
+    ::close(peer);
+    channel.reset();
+    std::filesystem::remove(sock());
+  }
+}
+
+// A write larger than the socket holds goes whole while the calculator
+// reads it, however the socket splits it.
+TEST_F(SimUsb, AWriteThePeerTakesSlowlyGoesWhole) {
+  Listener calc(sock());
+  auto channel = platform::UsbOpenDevice("sim:" + sock());
+  const int peer = calc.accept();
+  const Bytes big(2 << 20, 0x33);
+  Bytes got;
+  std::thread reader([&] { got = readExactly(peer, big.size() + 5); });
+  EXPECT_TRUE(channel->Write(big.data(), big.size(), kWriteMs, {}));
+  reader.join();
+  ASSERT_EQ(got.size(), big.size() + 5);
+  EXPECT_EQ(Bytes(got.begin() + 5, got.end()), big);
   ::close(peer);
 }
 

@@ -190,8 +190,13 @@ TEST(CalcSample, ItemsInCalculatorByteOrder) {
   const CalcContents s = SampleContents();
   std::vector<std::string> folders;
   for (const CalcFolder& f : s.Folders()) folders.push_back(f.name);
-  EXPECT_EQ(folders, (std::vector<std::string>{"main", "library", "system", "@APLWORK", "work", "empty"}));
+  EXPECT_EQ(folders, (std::vector<std::string>{"main", "library", "system", "@APLWORK", "work", "empty", "resources"}));
   EXPECT_TRUE(s.FindFolder("work")->locked);
+  // The calculator's own folder has a name no folder the person makes may
+  // have.
+  EXPECT_NE(s.FindItem("resources", "icons"), nullptr);
+  CalcContents other;
+  EXPECT_EQ(other.AddFolder("resource9"), kStatusBadName);
 
   const CalcItem* a = s.FindItem("main", "A");
   ASSERT_NE(a, nullptr);

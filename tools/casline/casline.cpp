@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   if (options.help) {
-    std::fputs(casline::HelpText(), stdout);
+    std::fputs(casline::HelpText().c_str(), stdout);
     return kExitOk;
   }
   casline::Session session;

@@ -1,5 +1,10 @@
 #include "tools/casline/casline_options.h"
 
+#include <iterator>
+
+#include "backup/memstore/tokens/catalog_page.h"
+#include "tools/casline/casline_text.h"
+
 #include <cstring>
 
 namespace casline {
@@ -94,32 +99,97 @@ bool ParseOptions(int argc, const char* const* argv, Options* options, std::stri
   return true;
 }
 
-const char* HelpText() {
-  return "usage: casline [options] [command ...]\n"
-         "Evaluates calculator command lines, one result per line. Commands come\n"
-         "from the arguments, or from standard input one per line when none is\n"
-         "given. Variables and ans live from one line to the next.\n"
-         "\n"
-         "options:\n"
-         "  --angle deg|rad           angle unit (default rad)\n"
-         "  --real, --complex         Real or Complex mode (default Real)\n"
-         "  --standard, --decimal     exact or decimal results (default Standard)\n"
-         "  --display algebra|assistant\n"
-         "                            display form: simplified (default) or as\n"
-         "                            written (Assistant)\n"
-         "  --raw                     print calculator bytes, non-ASCII as \\xNN\n"
-         "  --help                    this text\n"
-         "  --                        the rest are commands, even if they start with --\n"
-         "\n"
-         "Input is UTF-8: calculator characters as Unicode (\xCF\x80 \xE2\x88\x9A \xE2\x89\xA4 \xE2\x89\xA5 \xE2\x89\xA0 \xE2\x86\x92 ...)\n"
-         "or as ASCII: pi, sqrt(, <=, >=, <> or !=, -> for the store arrow.\n"
-         "Also read: \xE2\x84\xAF (U+212F) as \xE2\x85\x87 (U+2147) the constant e; the Greek \xCE\xA3 \xCE\xA0 \xCE\x94\n"
-         "(U+03A3 U+03A0 U+0394) as the signs \xE2\x88\x91 \xE2\x88\x8F \xE2\x88\x86 (U+2211 U+220F U+2206). Inside\n"
-         "quotes every character is read as typed.\n"
-         "\n"
-         "An error prints its message (\"ERROR :...\") on the line of its input.\n"
-         "exit status: 0 every line evaluated, 1 some line failed, 2 bad usage or\n"
-         "the calculator core could not start.\n";
+namespace {
+
+// The characters a person types that a keyboard lacks, with their ASCII
+// spellings (casline_text.h reads them).
+const HelpSpelling kHelpSpellings[] = {
+    {"\xCF\x80", "pi", "pi"},
+    {"\xE2\x88\x9A", "sqrt(", "square root"},
+    {"\xE2\x86\x92", "->", "store arrow (3->x)"},
+    {"\xE2\x89\xA4", "<=", "less or equal"},
+    {"\xE2\x89\xA5", ">=", "greater or equal"},
+    {"\xE2\x89\xA0", "<> or !=", "not equal"},
+    {"\xE2\x85\x88", "_i", "imaginary unit"},
+    {"\xE2\x85\x87", "_e", "the constant e (U+212F \xE2\x84\xAF is read too)"},
+    {"\xE2\x88\x9E", "_inf", "infinity"},
+    {"\xE1\xB4\x87", "_E", "exponent mark of a number (1.5_E3)"},
+    {"\xE2\x88\xAB", "_int(", "integral: _int(x^2,x,0,1)"},
+    {"\xE2\x88\x91", "_sum(", "sum: _sum(k,k,1,10) (U+03A3 \xCE\xA3 is read too)"},
+    {"\xE2\x88\x8F", "_prod(", "product: _prod(k,k,1,5) (U+03A0 \xCE\xA0 is read too)"},
+};
+
+// One catalog list as wrapped lines of names, as the calculator shows them.
+std::string CatalogText(const char* title, int kind) {
+  int count = 0;
+  const memstore::CatalogEntry* list = memstore::CatalogBuiltInList(kind, &count);
+  std::string text = std::string(title) + ":\n";
+  std::string line = " ";
+  for (int i = 0; list && i < count; ++i) {
+    std::string name = CalcTextToDisplay(list[i].name);
+    if (list[i].display == memstore::kShowCall) name += "(";
+    if (line.size() + 1 + name.size() > 76) {
+      text += line + "\n";
+      line = " ";
+    }
+    line += " " + name;
+  }
+  if (line.size() > 1) text += line + "\n";
+  return text;
+}
+
+}  // namespace
+
+std::string HelpText() {
+  std::string text =
+      "usage: casline [options] [command ...]\n"
+      "Evaluates calculator command lines, one result per line. Commands come\n"
+      "from the arguments, or from standard input one per line when none is\n"
+      "given. Variables and ans live from one line to the next.\n"
+      "\n"
+      "options:\n"
+      "  --angle deg|rad           angle unit (default rad)\n"
+      "  --real, --complex         Real or Complex mode (default Real)\n"
+      "  --standard, --decimal     exact or decimal results (default Standard)\n"
+      "  --display algebra|assistant\n"
+      "                            display form: simplified (default) or as\n"
+      "                            written (Assistant)\n"
+      "  --raw                     print calculator bytes, non-ASCII as \\xNN\n"
+      "  --help                    this text\n"
+      "  --                        the rest are commands, even if they start with --\n"
+      "\n"
+      "Input is UTF-8: calculator characters as Unicode, or typed in ASCII:\n";
+  for (const HelpSpelling& row : kHelpSpellings) {
+    text += "  ";
+    text += row.character;
+    text += "  ";
+    text += row.ascii;
+    text += std::string(row.ascii.size() < 12 ? 12 - row.ascii.size() : 1, ' ');
+    text += row.meaning;
+    text += '\n';
+  }
+  text +=
+      "pi counts as a whole word, sqrt( where no letter stands before it, and\n"
+      "the underscore spellings where no letter or underscore stands before\n"
+      "them (so a_i stays a name). The Greek \xCE\x94 (U+0394) is read as the\n"
+      "difference sign \xE2\x88\x86 (U+2206). Inside quotes every character is read as\n"
+      "typed.\n"
+      "\n";
+  text += CatalogText("functions", memstore::kCatalogFunctions);
+  text += CatalogText("commands", memstore::kCatalogCommands);
+  text +=
+      "(Names the engine does not handle yet answer with an error that names\n"
+      "them.)\n"
+      "\n"
+      "An error prints its message (\"ERROR :...\") on the line of its input.\n"
+      "exit status: 0 every line evaluated, 1 some line failed, 2 bad usage or\n"
+      "the calculator core could not start.\n";
+  return text;
+}
+
+const HelpSpelling* HelpSpellings(std::size_t* count) {
+  *count = std::size(kHelpSpellings);
+  return kHelpSpellings;
 }
 
 }  // namespace casline

@@ -3,6 +3,7 @@
 // arguments. Pure parsing, no I/O.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace casline {
@@ -21,7 +22,18 @@ struct Options {
 // unknown option or a bad value.
 bool ParseOptions(int argc, const char* const* argv, Options* options, std::string* error);
 
-// The text of --help.
-const char* HelpText();
+// A character a person types that keyboards lack, and its ASCII spelling.
+struct HelpSpelling {
+  const char* character;  // UTF-8
+  std::string_view ascii;
+  const char* meaning;
+};
+
+// The text of --help: the options, the spelling of each such character,
+// and the names of the calculator's functions and commands.
+std::string HelpText();
+
+// The spellings --help lists (for tests that check each one reads back).
+const HelpSpelling* HelpSpellings(std::size_t* count);
 
 }  // namespace casline

@@ -34,7 +34,23 @@ constexpr Spelling kAlternateCodePoints[] = {
     {"\xCE\x94", "\xE2\x88\x86"},      // U+0394 as U+2206, the difference sign
 };
 
+// Characters with no ASCII look-alike, spelled with a leading underscore:
+// no name starts with one, so the spellings never hide a variable.
+constexpr Spelling kUnderscoreSpellings[] = {
+    {"_int(", "\xE2\x88\xAB("},   // integral sign
+    {"_sum(", "\xE2\x88\x91("},   // sum sign
+    {"_prod(", "\xE2\x88\x8F("},  // product sign
+    {"_inf", "\xE2\x88\x9E"},     // infinity
+    {"_i", "\xE2\x85\x88"},       // imaginary unit
+    {"_e", "\xE2\x85\x87"},       // the constant e
+    {"_E", "\xE1\xB4\x87"},       // exponent mark of a number (1.5_E3)
+};
+
 bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
+
+// A letter or underscore: what a name may go on with, and what may not
+// stand right before a spelling that begins with an underscore.
+bool IsNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0 || c == '_'; }
 
 bool StartsAt(const std::string& text, std::size_t i, const char* word) {
   return text.compare(i, std::char_traits<char>::length(word), word) == 0;
@@ -65,6 +81,22 @@ std::string ReplaceAsciiSpellings(const std::string& line) {
         if (StartsAt(line, i, s.ascii)) {
           out += s.utf8;
           i += std::char_traits<char>::length(s.ascii);
+          replaced = true;
+          break;
+        }
+      }
+      if (!replaced && c == '_' && (i == 0 || !IsNameStart(line[i - 1]))) {
+        for (const Spelling& s : kUnderscoreSpellings) {
+          const std::size_t n = std::char_traits<char>::length(s.ascii);
+          if (!StartsAt(line, i, s.ascii)) continue;
+          // A word ends where the spelling does ("_index" is no "_i"); the
+          // exponent mark takes the digits of the exponent after it.
+          const char next = i + n < line.size() ? line[i + n] : '\0';
+          const bool call = s.ascii[n - 1] == '(';
+          const bool exponent = s.ascii[1] == 'E';
+          if (!call && (exponent ? IsNameStart(next) : IsWordChar(next))) continue;
+          out += s.utf8;
+          i += n;
           replaced = true;
           break;
         }

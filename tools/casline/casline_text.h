@@ -9,7 +9,9 @@ namespace casline {
 
 // The ASCII spellings of a line rewritten as the Unicode characters they
 // stand for, outside double-quoted strings: "->" store arrow, "<=", ">=",
-// "<>" and "!=", "sqrt(" square root, and "pi" as a whole word.
+// "<>" and "!=", "sqrt(" square root, "pi" as a whole word, and the
+// underscore words "_i", "_e", "_inf", "_E" (exponent mark), "_int(",
+// "_sum(" and "_prod(" where no letter or underscore comes right before.
 std::string ReplaceAsciiSpellings(const std::string& line);
 
 // A UTF-8 line as calculator text. False for malformed UTF-8 or a character

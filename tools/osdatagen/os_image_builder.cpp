@@ -1,5 +1,7 @@
 #include "tools/osdatagen/os_image_builder.h"
 
+#include "platform/sim_loader_mark.h"
+
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -183,7 +185,7 @@ std::vector<std::uint8_t> BuildOsImage(const OsImageSpec& spec) {
 }
 
 std::vector<std::uint8_t> BuildLoader(std::size_t sizeBytes, std::uint32_t seed) {
-  static const std::string kLead = "romwright loader for the simulated calculator\n";
+  static const std::string kLead = platform::kSimLoaderMark;
   std::vector<std::uint8_t> loader(sizeBytes);
   std::mt19937 gen(seed);
   FillRandom(loader, 0, sizeBytes, gen);

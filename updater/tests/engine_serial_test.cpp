@@ -50,6 +50,19 @@ TEST_F(EngineSerial, ModeWordAndSpeedChangesPerLineSpeed) {
   }
 }
 
+// A calculator that takes the loader and hangs up before the DLE burst at
+// the new speed: the preparation ends there, so the failure is the last
+// status, not a "writing" after it.
+TEST_F(EngineSerial, AHangUpJustAfterTheLoaderEndsThePreparation) {
+  configure(false, image, 0, 0);
+  CalcScript s(*port, true);
+  s.connectSerial().deviceInfo(info(0x00, 64)).prepare(0x06, loader);
+  port->hangUp("hang-up after the loader");
+  EXPECT_EQ(engine.runOnce(), 1);
+  EXPECT_EQ(reporter.statuses(), (std::vector<int>{4, 5, 3, 6, 2}));
+  EXPECT_EQ(finishedResult(), 1);
+}
+
 TEST_F(EngineSerial, FullImageInBatchesOf64Frames) {
   configure(false, testimg::image(testimg::fullImage(150)), 0, 0);
   CalcScript s(*port, true);

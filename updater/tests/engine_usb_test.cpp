@@ -1,6 +1,10 @@
 // Whole engine runs over USB against a scripted calculator.
 #include "updater/tests/support/engine_fixture.h"
 
+#include <cstdio>
+
+#include "platform/sim_loader_mark.h"
+
 namespace {
 
 using scripted::Bytes;
@@ -59,6 +63,45 @@ TEST_F(EngineUsb, BatchByte64IsEightBlocksPerBatch) {
       .verify(scripted::byteSum(imageFile));
   EXPECT_EQ(engine.runOnce(), 0);
   EXPECT_EQ(unpackRawBlocks(blocks, imageFile.size()), imageFile);
+}
+
+// The loader made for the simulated calculator goes to a sim: device only;
+// over a device on the bus the run is cancelled before a loader byte.
+TEST_F(EngineUsb, TheSimulatedCalculatorsLoaderGoesToNoRealDevice) {
+  Bytes marked(std::begin(platform::kSimLoaderMark), std::end(platform::kSimLoaderMark) - 1);
+  marked.resize(900, 0x42);
+  std::ofstream(dir / "romwright.bin", std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(marked.data()), long(marked.size()));
+  for (const char* device : {"usb:07CF:6101@1.4", "sim:/tmp/calc.sock"}) {
+    SCOPED_TRACE(device);
+    reporter.posts.clear();
+    configure(true, testimg::image(testimg::fullImage(16)), 0);
+    kestrel::UsbAccess access;
+    access.enumerate = [device](int index, char* path, int bytes) {
+      if (index != 0) return -1;
+      std::snprintf(path, size_t(bytes), "%s", device);
+      return 0;
+    };
+    access.open = [this](const std::string&) -> std::unique_ptr<kestrel::LinkPort> {
+      return std::make_unique<scripted::ForwardingPort>(*usbPort);
+    };
+    engine.setUsbAccess(access);
+    CalcScript s(*port, false);
+    s.connectUsb().deviceInfo(info(0x00, 64));
+    if (platform::IsSimDevice(device)) {
+      Bytes blocks;
+      s.prepare(0xFF, marked).stream(imageFile, 8, true, &blocks).verify(scripted::byteSum(imageFile));
+      EXPECT_EQ(engine.runOnce(), 0);
+    } else {
+      s.send(0x07, scripted::be32(0xFF), "mode word");
+      // As for a missing loader: the preparation's cancel, then the run's.
+      port->expect(Bytes(10, 0x18), "cancel").expect(Bytes(10, 0x18), "cancel of the run");
+      EXPECT_EQ(engine.runOnce(), 1);
+      EXPECT_EQ(reporter.statuses(), (std::vector<int>{4, 5, 3, 6}));
+      EXPECT_TRUE(port->extra().empty()) << "no loader byte: " << scripted::hex(port->extra());
+    }
+    EXPECT_TRUE(port->finished()) << port->pendingRow() << port->failure();
+  }
 }
 
 TEST_F(EngineUsb, BatchByteBelowEightIsRefused) {

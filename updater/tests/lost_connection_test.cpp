@@ -43,6 +43,8 @@ const HangUpCase kSerialCases[] = {
     {"after the device information request", 1, false},
     {"in the loader", 7, false},
     {"at the loader's end", 11, false},
+    {"just after the loader", 12, false},
+    {"just after the loader's last answer", 13, false},
     {"in the first image batch", 14, false},
     {"in the new file-area table", 19, true},
     {"in the file data", 90, true},
@@ -230,9 +232,9 @@ class CountingChannel final : public platform::UsbChannel {
     if (n < 0) noteFailure(counts_.readsAfterLoss);
     return n;
   }
-  bool Write(const uint8_t* data, size_t n) override {
+  bool Write(const uint8_t* data, size_t n, uint32_t timeoutMs, const platform::UsbWriteStop& stop) override {
     if (failed_) ++counts_.writesAfterLoss;
-    const bool ok = inner_->Write(data, n);
+    const bool ok = inner_->Write(data, n, timeoutMs, stop);
     if (!ok) noteFailure(counts_.writesAfterLoss);
     return ok;
   }

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <thread>
 
@@ -37,7 +39,17 @@ class FakeChannel final : public platform::UsbChannel {
     incoming.erase(incoming.begin(), incoming.begin() + long(n));
     return long(n);
   }
-  bool Write(const uint8_t* data, size_t n) override {
+  bool Write(const uint8_t* data, size_t n, uint32_t timeoutMs, const platform::UsbWriteStop& stop) override {
+    writeLimits.push_back(timeoutMs);
+    if (stallMs > 0) {
+      // A calculator that takes nothing: the write ends by its stop, or
+      // (standing in for its time-out) after stallMs.
+      const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(stallMs);
+      while (!(stop && stop()) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      stalledWriteStopped = std::chrono::steady_clock::now() < until;
+      return false;
+    }
     pieces.push_back(n);
     written.insert(written.end(), data, data + n);
     if (onWrite) onWrite();
@@ -53,6 +65,9 @@ class FakeChannel final : public platform::UsbChannel {
 
   Bytes incoming, written;
   std::vector<size_t> pieces;
+  std::vector<uint32_t> writeLimits;
+  int stallMs = 0;
+  bool stalledWriteStopped = false;
   std::vector<std::pair<uint32_t, Bytes>> controls;
   std::function<void()> onWrite;
   bool failRead = false, failWrite = false, closed = false;
@@ -136,6 +151,56 @@ TEST_F(UsbPort, WritesGoInPiecesAndStopOnAFlag) {
   channel->pieces.clear();
   EXPECT_EQ(port.write(block.data(), block.size(), false), -1);
   EXPECT_TRUE(channel->pieces.empty());
+}
+
+// A calculator that stopped reading holds a write only until a flag has
+// been set for a short grace (the end of the engine for the cancel
+// sequence); each write is bounded by the minute, the cancel sequence of
+// an aborted run by a second.
+TEST_F(UsbPort, AStalledWriteEndsSoonAfterAFlag) {
+  struct Row {
+    const char* name;
+    bool ignoreFlags;
+    std::function<void()> setFlag;
+    bool stopped;
+    uint32_t limit;
+  };
+  const Row rows[] = {
+      {"abort during the image", false, [&] { flags.abort = 1; }, true, kestrel::kUsbLimitMs},
+      {"end of the engine during the cancel", true, [&] { flags.terminate = true; }, true, kestrel::kUsbLimitMs},
+      {"abort does not stop the cancel itself", true, [&] { flags.abort = 1; }, false, kestrel::kUsbLimitMs},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    flags.abort = 0;
+    flags.terminate = false;
+    channel->stallMs = 1500;
+    channel->writeLimits.clear();
+    std::thread setter([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      row.setFlag();
+    });
+    const uint8_t b = 1;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(port.write(&b, 1, row.ignoreFlags), -1);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    setter.join();
+    EXPECT_EQ(channel->stalledWriteStopped, row.stopped);
+    if (row.stopped) {
+      EXPECT_GE(ms.count(), 100 + static_cast<long>(kestrel::kUsbStopGraceMs) - 10);
+      EXPECT_LT(ms.count(), 1400);
+    }
+    EXPECT_EQ(channel->writeLimits, std::vector<uint32_t>{row.limit});
+    EXPECT_TRUE(flags.linkBroken) << "a record cut short leaves the device unusable";
+    flags.clearRun();
+  }
+  // The cancel sequence of a run already aborted gets a short limit.
+  channel->writeLimits.clear();
+  flags.abort = 1;
+  channel->stallMs = 0;
+  const uint8_t can = 0x18;
+  port.write(&can, 1, true);
+  EXPECT_EQ(channel->writeLimits, std::vector<uint32_t>{kestrel::kUsbCancelLimitMs});
 }
 
 TEST_F(UsbPort, AFailedWriteBreaksTheLink) {

@@ -16,6 +16,7 @@
 #include "platform/device_settings.h"
 #include "platform/file_profile_store.h"
 #include "platform/profile_store.h"
+#include "platform/sim_loader_mark.h"
 #include "platform/ui_terminal.h"
 #include "platform/usb_library.h"
 #include "wizard/os_dead_flag.h"
@@ -30,23 +31,35 @@ std::string ApplicationName() {
   return name.empty() ? "Romwright" : name;
 }
 
-// Why kestrel cannot find or read its loader file, naming where it looked;
-// empty when the file is there and readable.
+// Why kestrel cannot find, read or send its loader file, naming where it
+// looked; empty when the file is there, readable and fit for the device.
+// The loader osdatagen makes for the simulated calculator is never sent to
+// a device that is not a simulated one.
 std::string LoaderFileProblem() {
   constexpr char kLoader[] = "romwright.bin";
   std::vector<std::filesystem::path> searched;
   const std::filesystem::path found = platform::FindProgramFile(kLoader, &searched);
+  std::string places;
+  for (const auto& folder : searched) places += (places.empty() ? "" : ", ") + folder.string();
+  if (places.empty()) places = "the program's folder";
   if (found.empty()) {
-    std::string places;
-    for (const auto& folder : searched) places += (places.empty() ? "" : ", ") + folder.string();
     return std::string("The file ") + kLoader + " that the update sends to the calculator is missing; it was looked for in " +
-           (places.empty() ? std::string("the program's folder") : places) + ".";
+           places + ". It is the calculator's own loader: put it in one of these folders.";
   }
   std::ifstream in(found, std::ios::binary);
-  char byte = 0;
-  if (!in || !in.read(&byte, 1)) {
+  char lead[sizeof platform::kSimLoaderMark] = {};
+  if (!in || !in.read(lead, 1)) {
     return std::string("The file ") + found.string() + " that the update sends to the calculator cannot be read" +
            (std::filesystem::is_directory(found) ? ": it is a folder." : ".");
+  }
+  in.read(lead + 1, static_cast<std::streamsize>(sizeof lead - 2));
+  const std::size_t got = 1 + static_cast<std::size_t>(in.gcount());
+  const std::vector<std::string> devices = platform::UsbDeviceList();
+  const bool simulated = !devices.empty() && platform::IsSimDevice(devices.front());
+  if (platform::HasSimLoaderMark(reinterpret_cast<const std::uint8_t*>(lead), got) && !simulated) {
+    return std::string("The file ") + found.string() +
+           " is the loader made for the simulated calculator; it is never sent to a real calculator. Put the "
+           "calculator's own loader " + kLoader + " in its place.";
   }
   return {};
 }
@@ -125,6 +138,7 @@ int main(int argc, char** argv) {
     return QDEnumUsbA(1, path, sizeof path) >= 0;
   };
   services.updateFilesProblem = [] { return LoaderFileProblem(); };
+  services.loaderProblem = [] { return LoaderFileProblem(); };
   services.listBackupFiles = [] { return BackupFiles(); };
   platform::ProfileStore* store = profile.get();
   services.readOsDead = [store, app] { return static_cast<int>(ReadOsDead(*store, app)); };

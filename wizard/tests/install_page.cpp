@@ -282,6 +282,21 @@ TEST_F(InstallPage, AStopRequestEndsTheRunAsACancelWithoutAsking) {
   EXPECT_EQ(libraryCancels_.load(), 1);
 }
 
+// After the calculator accepted the system a stop request (a signal) ends
+// the wizard as installed, not as a cancel.
+TEST_F(InstallPage, AStopRequestAfterTheCalculatorConfirmedCountsAsInstalled) {
+  StartOnInstallPage();
+  PostStatus(11);
+  std::size_t texts = ui_.State().statusTexts.size();
+  PostFromLibrary(kFinished, 0);
+  ASSERT_TRUE(WaitStatusCount(texts + 1));
+  ASSERT_TRUE(Settle());
+  ASSERT_TRUE(Eventually([&] { return sheet_.load() != nullptr; }));
+  sheet_.load()->RequestStop();
+  ASSERT_TRUE(WaitEnd());
+  EXPECT_EQ(outcome_, WizardOutcome::kInstalled);
+}
+
 TEST_F(InstallPage, NothingToDoCountsAsAFailureAndRetries) {
   StartOnInstallPage();
   PostStatus(5);

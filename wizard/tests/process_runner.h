@@ -62,6 +62,9 @@ class CalcsimProcess {
   // Ends it at once, as a calculator that is pulled out: no clean-up of its
   // own, the kernel closes its connections.
   void Kill() { process_.Stop(SIGKILL); }
+  // For signals of the test's own (SIGSTOP: a calculator that stops
+  // reading in the middle of a transfer).
+  pid_t Pid() const { return process_.Pid(); }
   std::string Device() const { return "sim:" + socket_.string(); }
   std::string Log() const { return ReadText(log_); }
   const std::filesystem::path& Received() const { return received_; }

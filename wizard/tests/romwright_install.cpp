@@ -1,7 +1,7 @@
 // The installation as a user makes it: cmake --install into a fresh
-// prefix, then the installed Romwright runs the main job against the
-// installed calcsim, finding its libraries, fonts and loader in the
-// installation's folders, not in the build tree.
+// prefix (no loader in it), then the installed Romwright, given a loader,
+// runs the main job against the installed calcsim, finding its libraries,
+// fonts and loader in the installation's folders, not in the build tree.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -28,9 +28,13 @@ TEST(RomwrightInstall, TheInstalledWizardRunsTheMainJobAgainstCalcsim) {
   ASSERT_EQ(std::system(command.c_str()), 0) << ReadText(root.path() / "install.log");
 
   for (const char* file : {"bin/Romwright", "bin/calcsim", "bin/casline", "lib/libBackup.so", "lib/libkestrel.so",
-                           "lib/libplatform.so", "lib/TLBasicFont", "lib/TLBoldFont", "share/romwright/romwright.bin",
+                           "lib/libplatform.so", "lib/TLBasicFont", "lib/TLBoldFont",
                            "share/romwright/70-tesselon-calculator.rules", "share/man/man1/Romwright.1"})
     EXPECT_TRUE(fs::exists(prefix / file)) << file;
+  // The build's loader is the simulated calculator's: it is not installed
+  // under the name the real one has.
+  for (const auto& entry : fs::recursive_directory_iterator(prefix))
+    EXPECT_NE(entry.path().filename(), "romwright.bin") << entry.path();
   EXPECT_NE(ReadText(prefix / "share/romwright/70-tesselon-calculator.rules").find("TAG+=\"uaccess\""),
             std::string::npos);
 
@@ -41,7 +45,35 @@ TEST(RomwrightInstall, TheInstalledWizardRunsTheMainJobAgainstCalcsim) {
   std::ofstream(root.path() / "data" / "TLOSDATA.BIN", std::ios::binary)
       .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
 
+  const std::vector<std::string> environment = {"TMPDIR=" + (root.path() / "tmp").string(),
+                                                "XDG_CONFIG_HOME=" + (root.path() / "config").string(),
+                                                "XDG_DOCUMENTS_DIR=" + (root.path() / "Documents").string(),
+                                                "LD_LIBRARY_PATH="};
   const fs::path socket = root.path() / "calc.sock";
+  // Without a loader the wizard says which file it lacks and where it
+  // looked, and ends before it talks to any calculator.
+  {
+    const int status = RunToEnd((prefix / "bin/Romwright").string(),
+                                {"--yes", "--usb", "sim:" + socket.string(), (root.path() / "data").string()},
+                                root.path() / "romwright.log", environment, 30'000);
+    const std::string output = ReadText(root.path() / "romwright.log");
+    EXPECT_EQ(status, 1) << output;
+    EXPECT_NE(output.find("romwright.bin that the update sends to the calculator is missing"), std::string::npos)
+        << output;
+    EXPECT_NE(output.find((prefix / "share/romwright").string()), std::string::npos) << output;
+  }
+  // The person supplies the loader; here the simulated calculator's, which
+  // the wizard sends to a simulated calculator only.
+  fs::copy_file(fs::path(ROMWRIGHT_BIN_DIR) / "romwright.bin", prefix / "share/romwright/romwright.bin");
+  {
+    const int status = RunToEnd((prefix / "bin/Romwright").string(),
+                                {"--yes", "--usb", "usb:07cf:6101", (root.path() / "data").string()},
+                                root.path() / "romwright.log", environment, 30'000);
+    const std::string output = ReadText(root.path() / "romwright.log");
+    EXPECT_EQ(status, 1) << output;
+    EXPECT_NE(output.find("is the loader made for the simulated calculator"), std::string::npos) << output;
+  }
+
   const fs::path received = root.path() / "received.bin";
   // The installed calcsim, not the build's.
   testsupport::ChildProcess calcsim((prefix / "bin/calcsim").string(),
@@ -52,11 +84,7 @@ TEST(RomwrightInstall, TheInstalledWizardRunsTheMainJobAgainstCalcsim) {
   const int status = RunToEnd((prefix / "bin/Romwright").string(),
                               {"--yes", "--timeout", "120", "--usb", "sim:" + socket.string(),
                                (root.path() / "data").string()},
-                              root.path() / "romwright.log",
-                              {"TMPDIR=" + (root.path() / "tmp").string(),
-                               "XDG_CONFIG_HOME=" + (root.path() / "config").string(),
-                               "XDG_DOCUMENTS_DIR=" + (root.path() / "Documents").string(), "LD_LIBRARY_PATH="},
-                              150'000);
+                              root.path() / "romwright.log", environment, 150'000);
   calcsim.Stop();
   const std::string output = ReadText(root.path() / "romwright.log");
   EXPECT_EQ(status, 0) << output;

@@ -134,6 +134,12 @@ TEST_F(RomwrightProgram, InstallsUnattendedAndClearsOsDead) {
                            "Status: Verifying ...", "Status: Complete.", "the operating system was installed",
                            "The calculator was backed up to:", "backup_0000.mcs", "backup_0000.fls"})
     EXPECT_NE(output.find(part), std::string::npos) << part;
+  // The log holds each page's text once: the backup and install pages'
+  // one line each, the finish page's once, however often the libraries'
+  // dialogs came in between.
+  EXPECT_EQ(Count(output, "<Your operations on Tesselon>"), 2u) << output;
+  EXPECT_EQ(Count(output, "The calculator was backed up to:"), 1u) << output;
+  EXPECT_EQ(Count(output, "Status: Complete."), 1u) << output;
   EXPECT_NE(Profile().find("OSDead=dword:0"), std::string::npos) << Profile();
   calcsim.Stop();
   std::ifstream in(calcsim.Received(), std::ios::binary);
@@ -202,6 +208,7 @@ TEST_F(RomwrightProgram, WithoutTheUpdatingLibraryBesideItSaysFailedToLoadingDll
   fs::create_directories(bin);
   fs::copy_file(ROMWRIGHT_BIN_DIR "/Romwright", bin / "Installer");
   fs::copy_file(ROMWRIGHT_BIN_DIR "/libplatform.so", bin / "libplatform.so");
+  fs::copy_file(ROMWRIGHT_BIN_DIR "/romwright.bin", bin / "romwright.bin");  // only the library is missing
   WriteData(GoodData());
   CalcsimProcess calcsim(root_.path());
   ASSERT_TRUE(calcsim.Ready()) << calcsim.Log();
@@ -229,6 +236,39 @@ TEST_F(RomwrightProgram, TerminationSignalsEndTheRunAsACancel) {
     EXPECT_EQ(program->WaitExit(20'000), 2) << Output();
     EXPECT_NE(Output().find("Romwright: cancelled"), std::string::npos) << Output();
     EXPECT_TRUE(fs::is_empty(root_.path() / "tmp"));
+  }
+}
+
+// Once the calculator has accepted the system, a signal takes nothing
+// away: closing the terminal (SIGHUP) during the install page's last
+// seconds or on the finish page ends with the install's own status.
+TEST_F(RomwrightProgram, ASignalAfterTheCalculatorAcceptedTheSystemEndsAsInstalled) {
+  WriteData(GoodData());
+  for (const char* moment : {"Status: Closing connection.", "[f] Finish"}) {
+    SCOPED_TRACE(moment);
+    fs::remove_all(root_.path() / "config");
+    fs::create_directories(root_.path() / "config");
+    CalcsimProcess calcsim(root_.path());
+    ASSERT_TRUE(calcsim.Ready()) << calcsim.Log();
+    // Keys from a pipe, so that the finish page waits for one.
+    testsupport::ChildProcess program(ROMWRIGHT_BIN_DIR "/Romwright", {"--usb", calcsim.Device(), data_.string()},
+                                      testsupport::ChildIo{{"TMPDIR=" + (root_.path() / "tmp").string(),
+                                                            "XDG_CONFIG_HOME=" + (root_.path() / "config").string(),
+                                                            "XDG_DOCUMENTS_DIR=" + (root_.path() / "Documents").string()},
+                                                           true,
+                                                           {},
+                                                           testsupport::ChildIo::Err::WithOut,
+                                                           {}});
+    ASSERT_NE(program.WaitOutput("Connect Tesselon to PC", 30'000), std::string::npos) << program.Output();
+    ASSERT_TRUE(program.Type("\n"));
+    const std::size_t accepted = program.WaitOutput("Status: Closing connection.", 90'000);
+    ASSERT_NE(accepted, std::string::npos) << program.Output();
+    ASSERT_NE(program.WaitOutput(moment, 30'000, accepted), std::string::npos) << program.Output();
+    ::kill(program.Pid(), SIGHUP);
+    EXPECT_EQ(program.WaitExit(20'000), 0) << program.Output();
+    EXPECT_NE(program.Output().find("Romwright: the operating system was installed"), std::string::npos)
+        << program.Output();
+    EXPECT_NE(Profile().find("OSDead=dword:0"), std::string::npos) << Profile();
   }
 }
 
@@ -347,6 +387,66 @@ TEST_F(RomwrightProgram, AnUnplugDuringTheWriteSaysTheCalculatorWasDisconnected)
   EXPECT_TRUE(said) << Output();
 }
 
+// A calculator that stops reading in the middle of the image (calcsim
+// stopped by SIGSTOP, its socket full): a signal or the deadline still ends
+// the wizard within seconds, nothing is left behind (TearDown checks the
+// temporary folder), and OSDead stays set since the write never finished.
+TEST_F(RomwrightProgram, ACalculatorThatStopsReadingMidImageHoldsNothingUp) {
+  osdatagen::OsImageSpec large;
+  large.systemBlocks = 4096;  // 2 MB: far more than the socket holds
+  image_ = osdatagen::BuildOsImage(large);
+  WriteData(GoodData());
+  struct Row {
+    const char* name;
+    std::vector<std::string> extra;
+    bool sendTerm;
+    int exit;
+    long withinMs;  // from the signal, or from the start for the deadline
+  };
+  const Row rows[] = {
+      {"SIGTERM", {}, true, 2, 3000},
+      {"--timeout 20", {"--timeout", "20"}, false, 4, 23000},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    fs::remove_all(root_.path() / "config");
+    fs::remove_all(root_.path() / "Documents");
+    fs::create_directories(root_.path() / "config");
+    const fs::path calcFolder = root_.path() / (std::string("calc-") + (row.sendTerm ? "term" : "timeout"));
+    fs::create_directories(calcFolder);
+    CalcsimProcess calcsim(calcFolder);
+    ASSERT_TRUE(calcsim.Ready()) << calcsim.Log();
+    std::vector<std::string> args{"--yes", "--usb", calcsim.Device()};
+    args.insert(args.end(), row.extra.begin(), row.extra.end());
+    args.push_back(data_.string());
+    const auto start = std::chrono::steady_clock::now();
+    auto program = Start(args);
+    const bool writing = platform::testing::Eventually(
+        [&] {
+          const std::string out = Output();
+          const size_t at = out.find("Status: Writing...");
+          return at != std::string::npos && out.find("Progress: 10%", at) != std::string::npos;
+        },
+        15'000);
+    ASSERT_TRUE(writing) << Output();
+    ::kill(calcsim.Pid(), SIGSTOP);
+    // Long enough for the socket to fill and the write to block.
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    auto from = start;
+    if (row.sendTerm) {
+      from = std::chrono::steady_clock::now();
+      ::kill(program->Pid(), SIGTERM);
+    }
+    const int status = program->WaitExit(60'000);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - from);
+    ::kill(calcsim.Pid(), SIGCONT);
+    EXPECT_EQ(status, row.exit) << Output();
+    EXPECT_LT(ms.count(), row.withinMs) << Output();
+    EXPECT_NE(Profile().find("OSDead=dword:1"), std::string::npos) << Profile();
+    EXPECT_TRUE(fs::is_empty(root_.path() / "tmp"));
+  }
+}
+
 // Where the wizard tries again without end, the person is told why on the
 // first failure, and not again while the cause stays the same.
 TEST_F(RomwrightProgram, EndlessRetriesSayWhyOnce) {
@@ -387,12 +487,15 @@ TEST_F(RomwrightProgram, EndlessRetriesSayWhyOnce) {
       fs::copy_file(fs::path(ROMWRIGHT_BIN_DIR) / file, bin / file);
     CalcsimProcess calcsim(root_.path());
     ASSERT_TRUE(calcsim.Ready()) << calcsim.Log();
+    // Waiting cannot bring the file: the wizard says so and ends at once.
     EXPECT_EQ(Run({"--yes", "--timeout", "12", "--usb", calcsim.Device(), data_.string()}, 60'000,
                   (bin / "Romwright").string()),
-              4)
+              1)
         << Output();
-    EXPECT_EQ(Count(Output(), "romwright.bin that the update sends to the calculator is missing"), 1u) << Output();
+    EXPECT_EQ(Count(Output(), "romwright.bin that the update sends to the calculator is missing"), 2u)
+        << "the box and the last line\n" << Output();
     EXPECT_NE(Output().find(bin.string()), std::string::npos) << "names where it looked\n" << Output();
+    EXPECT_EQ(calcsim.Log().find("run 1:"), std::string::npos) << "no calculator was called\n" << calcsim.Log();
   }
 }
 

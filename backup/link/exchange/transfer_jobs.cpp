@@ -3,6 +3,7 @@
 #include "backup/link/exchange/exchange_prompts.h"
 #include "backup/link/protocol/link_connection.h"
 #include "backup/link/protocol/link_host.h"
+#include "backup/link/protocol/link_protocol_fields.h"
 
 int ItemListJob::ListItems(const std::string& folder) {
   folder_ = folder;
@@ -47,7 +48,9 @@ bool FolderJob::Run(JobRequest& request) {
   AnswerScope answers;
   ProgressScope progress(request.dialog);
   for (const std::string& folder : folders_) {
-    if (folder == "resources") continue;
+    // The calculator's own resources are not the person's data; a folder
+    // named with a capital R is.
+    if (folder == linkproto::kCalculatorResourcesFolder) continue;
     TransferRecord create;
     create.dialog = request.dialog;
     create.folder = request.path + folder;

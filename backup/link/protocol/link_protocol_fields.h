@@ -17,6 +17,10 @@ inline constexpr std::size_t kNameFieldBytes = 16;
 inline constexpr std::size_t kMaxNameBytes = 8;
 std::optional<std::array<std::uint8_t, kNameFieldBytes>> NameField(const std::string& name);
 
+// The calculator's own folder of resources: its name is longer than a
+// name may be, and a backup passes over it, so no length rule applies.
+inline constexpr char kCalculatorResourcesFolder[] = "resources";
+
 inline std::uint32_t ReadBe32(const std::uint8_t* p) {
   return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
 }

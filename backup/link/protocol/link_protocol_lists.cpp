@@ -64,13 +64,16 @@ int CalculatorConnection::List(TransferRecord& record) {
     if (!LinkReceiveData(record.dialog, data, *size) || data.size() != *size) return {};
     // Every name is checked before any is reported: a name the PC's store
     // cannot hold fails the list with its reason, rather than the copy
-    // failing later with none.
+    // failing later with none. The names a backup passes over ("@..." and
+    // the calculator's own resources folder) are dropped first: the PC
+    // never stores them, so their length does not matter.
     std::vector<LinkListEntry> entries;
     for (std::size_t at = 0; at + kListRecordBytes <= data.size(); at += kListRecordBytes) {
       const std::uint8_t* entry = data.data() + at;
       LinkListEntry listed;
       listed.name = listedName(entry);
       if (!listed.name.empty() && listed.name[0] == '@') continue;
+      if (!items && listed.name == kCalculatorResourcesFolder) continue;
       if (listed.name.size() > kMaxNameBytes) {
         host().ErrorBox("Error", longNameText(items ? "Variable" : "Folder", listed.name, record.folder));
         return {};

@@ -2,6 +2,9 @@
 // options, its error lines and its exit status.
 
 #include <gtest/gtest.h>
+
+#include "tools/casline/casline_options.h"
+#include "tools/casline/casline_text.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -113,6 +116,39 @@ TEST(Casline, HelpListsTheOptions) {
   // Every spelling the input reads besides the table's own characters.
   for (const char* spelling : {"pi", "sqrt(", "<=", ">=", "<>", "!=", "->", "U+212F", "U+03A3", "U+03A0", "U+0394"})
     EXPECT_NE(run.out.find(spelling), std::string::npos) << spelling;
+  // Each character a keyboard lacks is named with an ASCII spelling.
+  for (const char* character : {"\xE2\x85\x88", "\xE2\x84\xAF", "\xE2\x88\xAB", "\xE2\x88\x9E", "\xE1\xB4\x87",
+                                "\xE2\x89\xA4", "\xE2\x89\xA5", "\xE2\x89\xA0", "\xCE\xA3", "\xCE\xA0", "\xE2\x88\x9A",
+                                "\xCF\x80", "\xE2\x86\x92"})
+    EXPECT_NE(run.out.find(character), std::string::npos) << character;
+  // The names of functions and commands, as the catalog has them.
+  for (const char* name : {"functions:", "expand(", "solve(", "commands:", "DelVar", "Define"})
+    EXPECT_NE(run.out.find(name), std::string::npos) << name;
+}
+
+// Every spelling --help lists reads as the character it names, and each
+// works as a person would type it in a whole line.
+TEST(Casline, EachListedSpellingReadsAsItsCharacter) {
+  std::size_t count = 0;
+  const casline::HelpSpelling* rows = casline::HelpSpellings(&count);
+  ASSERT_GE(count, 13u);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string listed(rows[i].ascii);
+    // "<> or !=" lists two spellings.
+    for (std::size_t from = 0; from < listed.size();) {
+      std::size_t end = listed.find(" or ", from);
+      if (end == std::string::npos) end = listed.size();
+      const std::string spelling = listed.substr(from, end - from);
+      SCOPED_TRACE(spelling);
+      // A call spelling keeps its parenthesis.
+      const std::string expected = std::string(rows[i].character) + (spelling.back() == '(' ? "(" : "");
+      EXPECT_EQ(casline::ReplaceAsciiSpellings(spelling), expected);
+      from = end == listed.size() ? end : end + 4;
+    }
+  }
+  const Outcome run = Casline({"--complex"}, "_i^2\n_e^0\n1.5_E3\n_int(x^2,x,0,3)\n_sum(k,k,1,10)\n_prod(k,k,1,5)\n_inf\n");
+  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"-1", "1", "1500", "9", "55", "120", "\xE2\x88\x9E"}))
+      << run.out;
 }
 
 TEST(Casline, BadInputNeverCrashes) {

@@ -24,6 +24,15 @@ TEST(CaslineText, AsciiSpellingsBecomeTheirCharacters) {
       {"pix+spi", "pix+spi"},
       {"\"pi->x\"", "\"pi->x\""},  // strings are left as typed
       {"a<b", "a<b"},
+      {"2_i+_e^_i", "2\xE2\x85\x88+\xE2\x85\x87^\xE2\x85\x88"},
+      {"1.5_E3", "1.5\xE1\xB4\x87" "3"},
+      {"2_E-3", "2\xE1\xB4\x87-3"},
+      {"_int(x,x)", "\xE2\x88\xAB(x,x)"},
+      {"_sum(k,k,1,4)*_prod(k,k,1,3)", "\xE2\x88\x91(k,k,1,4)*\xE2\x88\x8F(k,k,1,3)"},
+      {"-_inf<x", "-\xE2\x88\x9E<x"},
+      {"a_i+_index+_Ex", "a_i+_index+_Ex"},  // inside or starting a longer word: left alone
+      {"_int", "_int"},                        // the call spellings need their parenthesis
+      {"\"_i\"", "\"_i\""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.in);

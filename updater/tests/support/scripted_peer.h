@@ -83,6 +83,12 @@ class ScriptedPort final : public kestrel::LinkPort {
     return add(std::move(r));
   }
 
+  // The calculator hangs up: from now on every write fails and the port
+  // reports itself lost.
+  ScriptedPort& hangUp(std::string label) {
+    return act([this] { hungUp_ = true; }, std::move(label));
+  }
+
   bool finished() const { return next_ == rows_.size() && failure_.empty(); }
   std::string failure() const { return failure_; }
   std::string pendingRow() const { return next_ < rows_.size() ? rows_[next_].label : "(end)"; }
@@ -93,7 +99,7 @@ class ScriptedPort final : public kestrel::LinkPort {
   // LinkPort
   bool isSerial() const override { return serial_; }
   int write(const uint8_t* data, size_t n, bool) override {
-    if (!failure_.empty()) return -1;
+    if (!failure_.empty() || hungUp_) return -1;
     pending_.insert(pending_.end(), data, data + n);
     run();
     return failure_.empty() ? 0 : -1;
@@ -121,7 +127,7 @@ class ScriptedPort final : public kestrel::LinkPort {
   }
   void sendAbortRequest() override { note("abort request"); }
   void close() override { note("close"); }
-  bool lost() const override { return false; }
+  bool lost() const override { return hungUp_; }
 
  private:
   enum Kind { kExpect, kCapture, kReply, kEvent, kAction };
@@ -197,6 +203,7 @@ class ScriptedPort final : public kestrel::LinkPort {
   std::vector<std::string> events_;
   std::string failure_;
   bool throwOnRead_ = false;
+  bool hungUp_ = false;
 };
 
 struct Posted {

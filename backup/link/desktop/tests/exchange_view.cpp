@@ -150,6 +150,7 @@ TEST_F(ExchangeViewTest, RestoreCommandSendsTheTemporaryImagesToTheCalculator) {
   const auto arrived = ParseMemory(ReadBytes(target.MemoryOut()));
   ASSERT_FALSE(sent.items.empty());
   for (const auto& [key, item] : sent.items) {
+    if (exchange_test::BackupPassesOver(key.first)) continue;
     SCOPED_TRACE(key.first + "\\" + key.second);
     const auto found = arrived.items.find(key);
     ASSERT_NE(found, arrived.items.end());

@@ -91,9 +91,11 @@ void ExpectImageHolds(const fs::path& file, const CalcMemory& memory, bool exact
   McsArena* image = McsArenaBase();
   ASSERT_EQ(McsOpenImageFile(file.c_str()), 0) << file;
   for (const auto& folder : memory.folders) {
+    if (BackupPassesOver(folder)) continue;
     EXPECT_EQ(McsFindFolder(folder.c_str(), nullptr, nullptr), 0) << "folder " << folder;
   }
   for (const auto& [key, item] : memory.items) {
+    if (BackupPassesOver(key.first)) continue;
     SCOPED_TRACE(key.first + "\\" + key.second);
     uint8_t type = 0;
     McsDirEntry* entry = nullptr;
@@ -144,6 +146,10 @@ TEST_F(BackupServiceTest, SaveWritesThePairThatHoldsTheCalculatorsMemoryAndStora
   EXPECT_EQ(BackupFiles(), (std::vector<std::string>{"backup_0000.fls", "backup_0000.mcs"}));
   const CalcMemory memory = ParseMemory(ReadBytes(calcsim->MemoryOut()));
   ASSERT_FALSE(memory.items.empty());
+  // The calculator lists its own resources folder, whose 9-byte name no
+  // PC folder could hold: the backup passes over it and holds the rest.
+  EXPECT_NE(std::find(memory.folders.begin(), memory.folders.end(), "resources"), memory.folders.end());
+  EXPECT_TRUE(memory.items.count({"resources", "icons"}));
   ExpectImageHolds(BackupFolder() / "backup_0000.mcs", memory);
   const CalcStorage storage = ParseStorage(ReadBytes(calcsim->FlashOut()));
   ASSERT_FALSE(storage.files.empty());
@@ -357,6 +363,7 @@ TEST_F(BackupServiceTest, RestoreSendsTheNewestCompletePairBack) {
   const CalcMemory sent = ParseMemory(ReadBytes(dir_.path() / "source" / "memory.out"));
   const CalcMemory arrived = ParseMemory(ReadBytes(target->MemoryOut()));
   for (const auto& [key, item] : sent.items) {
+    if (BackupPassesOver(key.first)) continue;
     SCOPED_TRACE(key.first + "\\" + key.second);
     const auto found = arrived.items.find(key);
     ASSERT_NE(found, arrived.items.end());

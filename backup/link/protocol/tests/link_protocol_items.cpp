@@ -136,6 +136,48 @@ TEST_F(ListTest, FoldersAreReportedWithoutTheHiddenOnes) {
   EXPECT_EQ(progress.high, static_cast<int>(data.size() / 512 + 1));
 }
 
+// Only names the PC must store are held to the 8-byte rule: the folders a
+// backup passes over ("@..." and the calculator's own "resources") are
+// dropped before it, so a calculator listing them can be backed up.
+TEST_F(ListTest, TheLengthRuleHoldsOnlyForNamesThePcStores) {
+  struct Row {
+    const char* name;
+    const char* folder;  // "" for the folder list
+    std::vector<const char*> listed;
+    int result;
+    std::vector<std::string> reported;
+    const char* refusedName;  // in the error box, or nullptr
+  };
+  const Row rows[] = {
+      {"resources in the folder list", "", {"main", "resources", "@LOCALRES1"}, 1, {"main"}, nullptr},
+      {"another long folder", "", {"main", "resources", "NINEBYTES"}, 0, {}, "\"NINEBYTES\""},
+      {"a capital R is not the calculator's own", "", {"Resources"}, 0, {}, "\"Resources\""},
+      {"an item named resources", "main", {"A", "resources"}, 0, {}, "\"resources\" in folder main"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    RecordingHost rowHost;
+    Session s(rowHost);
+    ASSERT_TRUE(s.Connect());
+    Bytes data;
+    for (const char* name : row.listed) Append(data, ListRecord(Text(name), 0, 0, 'U'));
+    s.talk.PcCommand(kCmdList, *row.folder ? NameField(row.folder) : Bytes(16, 0xFF));
+    s.talk.CalcCommand(kCmdListSize, Be32(static_cast<std::uint32_t>(data.size())));
+    s.talk.CalcTransfer(data);
+    if (row.result == 0) s.talk.PcControl(kCtlCancel, false);
+    std::vector<std::string> reported;
+    TransferRecord record = Record(row.folder);
+    record.onEntry = [&](const LinkListEntry& e) { reported.push_back(e.name); };
+    EXPECT_EQ(s.connection->List(record), row.result);
+    EXPECT_EQ(reported, row.reported);
+    const bool boxed = std::any_of(rowHost.messages.begin(), rowHost.messages.end(), [&](const std::string& m) {
+      return row.refusedName && m.find(row.refusedName) != std::string::npos && m.find("at most 8 bytes") != std::string::npos;
+    });
+    EXPECT_EQ(boxed, row.refusedName != nullptr) << ::testing::PrintToString(rowHost.messages);
+    EXPECT_EQ(s.script.Problems(), "");
+  }
+}
+
 TEST_F(ListTest, ItemsOfAFolderWithoutADialog) {
   Connect();
   talk.PcCommand(kCmdList, NameField("main"));

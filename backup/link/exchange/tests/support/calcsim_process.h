@@ -58,6 +58,10 @@ struct CalcItem {
   bool locked = false;
   Bytes data;
 };
+// The calculator's own resources folder, which a backup does not copy (and
+// a restore therefore never brings back).
+inline bool BackupPassesOver(const std::string& folder) { return folder == "resources"; }
+
 struct CalcMemory {
   std::vector<std::string> folders;
   std::map<std::pair<std::string, std::string>, CalcItem> items;
