@@ -8,9 +8,15 @@ using namespace memstore;
 namespace memstore {
 
 int FindFolderIndex(const char* name8) {
-  if (LiveBytes() == nullptr) return 0;
+  uint8_t* const bytes = LiveBytes();
+  if (bytes == nullptr) return 0;
   for (int i = kWorkFolderIndex; i <= kLastFolderIndex; ++i) {
-    if (CompareNames(FolderAt(i)->Name(), name8) == 0) return i;
+    const char* slotName =
+        reinterpret_cast<const McsFolderEntry*>(bytes + kFolderTableOffset + SlotOfIndex(i) * kFolderEntrySize)->Name();
+    // Names whose first bytes differ never compare equal: most slots are
+    // passed over without the full comparison.
+    if (name8 != nullptr && slotName[0] != name8[0]) continue;
+    if (CompareNames(slotName, name8) == 0) return i;
   }
   return 0;
 }

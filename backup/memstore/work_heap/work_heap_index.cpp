@@ -9,6 +9,9 @@
 
 namespace memstore {
 
+// agreesWithHeap reads the rover as the header's first word.
+static_assert(offsetof(WorkHeapHeader, rover) == 0);
+
 namespace {
 
 constexpr std::uint32_t kFirstBlock = kWorkHeapHeaderBytes;
@@ -175,13 +178,6 @@ std::uint32_t WorkHeapIndex::firstFit(std::uint64_t need) {
 
 std::uint32_t WorkHeapIndex::lowestFree() { return firstFreeFromWord(0); }
 
-bool WorkHeapIndex::agreesWithHeap() const {
-  std::uint32_t rover;
-  std::memcpy(&rover, base_ + offsetof(WorkHeapHeader, rover), sizeof rover);
-  if (rover != rover_) return false;
-  return rover_ == 0 || read(terminator_).next == 0;
-}
-
 bool WorkHeapIndex::rebuild() {
   touched_ = true;
   clear();
@@ -300,7 +296,7 @@ void* WorkHeapIndex::alloc(std::uint32_t n, bool* consistent) {
   return base_ + at + kBlockHeader;
 }
 
-std::uint32_t WorkHeapIndex::liveBlock(const void* payload) const {
+inline std::uint32_t WorkHeapIndex::findLive(const void* payload) const {
   if (payload == nullptr || rover_ == 0) return 0;
   const auto p = reinterpret_cast<std::uintptr_t>(payload);
   const auto base = reinterpret_cast<std::uintptr_t>(base_);
@@ -312,9 +308,11 @@ std::uint32_t WorkHeapIndex::liveBlock(const void* payload) const {
   return at;
 }
 
+std::uint32_t WorkHeapIndex::liveBlock(const void* payload) const { return findLive(payload); }
+
 void WorkHeapIndex::release(void* payload, bool* consistent) {
   *consistent = true;
-  std::uint32_t at = liveBlock(payload);
+  std::uint32_t at = findLive(payload);
   if (at == 0) return;
   Header b = read(at);
   const std::uint32_t prev = at > kFirstBlock ? previousStart(at) : 0;

@@ -40,7 +40,12 @@ class WorkHeapIndex {
   // is not well formed or the rover is not its lowest free block.
   bool rebuild();
   // Cheap test that the heap's header still agrees with the index.
-  bool agreesWithHeap() const;
+  bool agreesWithHeap() const {
+    std::uint32_t rover;
+    std::memcpy(&rover, base_, sizeof rover);  // the header's first word
+    if (rover != rover_) return false;
+    return rover_ == 0 || read(terminator_).next == 0;
+  }
 
   // The allocation and free of the plain walk. *consistent is set false,
   // with nothing written, when the heap disagrees with the index.
@@ -68,6 +73,7 @@ class WorkHeapIndex {
     std::memcpy(base_ + at + 8, &h.inUse, 4);
   }
   void writeRover(std::uint32_t rover);
+  std::uint32_t findLive(const void* payload) const;  // liveBlock, inlined in release
 
   void setStart(std::uint32_t at);
   void clearStart(std::uint32_t at);

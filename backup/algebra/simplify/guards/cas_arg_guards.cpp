@@ -76,10 +76,12 @@ int CasHasTruthValue(const CasNode* tree) {
   if (tree == nullptr) return 0;
   if (tree->opcode == kOpTrue || tree->opcode == kOpFalse) return 1;
   if (CasIsLeaf(tree) || tree->u.links.first == nullptr) return 0;
-  if (IsTruthErrorNode(tree)) return 1;
+  if (tree->opcode == kOpError && IsTruthErrorNode(tree)) return 1;
   cas::RecursionGuard guard;
-  for (const CasNode* operand : cas::OperandsOf(tree))
-    if (CasHasTruthValue(operand)) return 1;
+  // Read in place: this walk runs over every operand tree of most calls.
+  if (CasHasTruthValue(tree->u.links.first)) return 1;
+  for (const CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
+    if (CasHasTruthValue(cell->operand)) return 1;
   return 0;
 }
 
