@@ -78,7 +78,7 @@ class OperandList {
 
  private:
   static constexpr std::size_t kInPlace = 12;
-  const CasNode* inPlace_[kInPlace];
+  const CasNode* inPlace_[kInPlace] = {};
   std::vector<const CasNode*> spilled_;
   std::size_t size_ = 0;
 };
