@@ -6,13 +6,16 @@ How each side is timed
 - Ours: the benchmark's real (wall) time per call, as Google Benchmark
   reports it for one repetition of the benchmark (each repetition runs the
   call until about --min-time seconds have passed and divides).
-- maxima: a for-loop of n calls that stores each result in an array, timed
-  by its wall clock (elapsed_real_time); n is chosen once per problem by a
-  calibrating loop so that a round lasts about --min-time seconds. maxima's
-  run-time clock is not used: it misses the system time of its garbage
-  collection.
-- gp: a loop of n calls timed with gettime() (gp's process time); n is
-  chosen the same way.
+- maxima: each problem in each round in a maxima process of its own (its
+  time per call depends on what ran before it in the same process: a shared
+  process moved some figures tenfold from run to run); after the problem's
+  setup, a calibrating loop of about --min-time seconds warms it up and
+  fixes n, then a for-loop of n calls stores each result in an array,
+  timed by its wall clock (elapsed_real_time, which ticks in about 10 ms,
+  so a loop of 0.3 s is good to a few per cent). maxima's run-time clock is
+  not used: it misses the system time of its garbage collection.
+- gp: likewise a gp process per problem and round, n fixed by a calibrating
+  loop, the n calls timed with gettime() (gp's process time, in ms).
 The statements of the SETUP tables run once, untimed, before the timing
 (the input built, as the benchmarks build theirs with the clock paused).
 
@@ -185,66 +188,36 @@ def ours(build, problems, min_time):
     return times
 
 
-def maxima_counts(expressions, setups, min_time):
-    """Calls per round of each expression: a calibrating loop that runs until
-    min_time seconds have passed."""
-    lines = ["display2d:false$"] + ["%s$" % s for s in setups]
-    for k, expr in enumerate(expressions):
-        lines.append("block([zz_count:0, zz_start:elapsed_real_time()], while elapsed_real_time() - zz_start < %g do "
-                     "(%s, zz_count:zz_count+1), print(\"N%d\", zz_count))$" % (min_time, expr, k))
+def maxima_time(expr, setup, min_time):
+    """Seconds per call in a maxima of its own: the setup, a calibrating loop
+    that runs until min_time seconds have passed (it also warms maxima up),
+    then n calls in a for-loop storing each result, by the wall clock."""
+    lines = ["display2d:false$"] + (["%s$" % setup] if setup else [])
+    lines.append("block([zz_count:0, zz_start:elapsed_real_time()], while elapsed_real_time() - zz_start < %g do "
+                 "(%s, zz_count:zz_count+1), zz_n:zz_count)$" % (min_time, expr))
+    lines.append("block([zz_start, zz_results:make_array(any, zz_n)], zz_start:elapsed_real_time(), "
+                 "for zz_i:0 thru zz_n - 1 do zz_results[zz_i]:(%s), "
+                 "print(\"T\", (elapsed_real_time() - zz_start) / zz_n))$" % expr)
     out = subprocess.run(["maxima", "--very-quiet", "--batch-string", "\n".join(lines)], capture_output=True,
                          text=True).stdout
-    counts = {int(m.group(1)): int(m.group(2)) for m in re.finditer(r"^N(\d+) (\d+)\s*$", out, re.M)}
-    return [counts.get(k) for k in range(len(expressions))]
+    match = re.search(r"^T (\S+)\s*$", out, re.M)
+    return float(match.group(1)) if match else None
 
 
-def maxima_round(expressions, setups, counts):
-    """Seconds per call: n calls in a for-loop storing each result, by the
-    wall clock."""
-    lines = ["display2d:false$"] + ["%s$" % s for s in setups]
-    for k, (expr, n) in enumerate(zip(expressions, counts)):
-        if not n:
-            continue
-        lines.append("block([zz_start, zz_results:make_array(any, %d)], zz_start:elapsed_real_time(), "
-                     "for zz_i:0 thru %d do zz_results[zz_i]:(%s), "
-                     "print(\"T%d\", (elapsed_real_time() - zz_start) / %d))$" % (n, n - 1, expr, k, n))
-    out = subprocess.run(["maxima", "--very-quiet", "--batch-string", "\n".join(lines)], capture_output=True,
+def gp_time(setup, expr, min_time):
+    """Seconds per call in a gp of its own: a calibrating loop by the wall
+    clock, then n calls timed by gettime()."""
+    if shutil.which("gp") is None:
+        return None
+    lines = ["default(parisize, 64000000);"] + ([setup + ";"] if setup else [])
+    lines.append("my(zz_start = getwalltime(), zz_count = 0); while(getwalltime() - zz_start < %d, %s; zz_count++); "
+                 "zz_n = zz_count;" % (int(min_time * 1000), expr))
+    lines.append("my(zz_result); gettime(); for(zz_i = 1, zz_n, zz_result = %s); "
+                 "printf(\"T %%.6f\\n\", gettime() * 1000. / zz_n);" % expr)
+    out = subprocess.run(["gp", "-q", "-f"], input="\n".join(lines) + "\n", capture_output=True,
                          text=True).stdout
-    times = {int(m.group(1)): float(m.group(2)) for m in re.finditer(r"^T(\d+) (\S+)\s*$", out, re.M)}
-    return [times.get(k) for k in range(len(expressions))]
-
-
-def gp_run(problems, body):
-    lines = ["default(parisize, 64000000);"]
-    for k, problem in enumerate(problems):
-        if problem is None:
-            continue
-        setup, expr = problem
-        if setup:
-            lines.append(setup + ";")
-        lines.append(body(k, expr))
-    return subprocess.run(["gp", "-q", "-f"], input="\n".join(lines) + "\n", capture_output=True,
-                          text=True).stdout
-
-
-def gp_counts(problems, min_time):
-    if shutil.which("gp") is None:
-        return [None] * len(problems)
-    out = gp_run(problems, lambda k, expr: "my(zz_start = getwalltime(), zz_count = 0); while(getwalltime() - zz_start < %d, "
-                 "%s; zz_count++); print(\"N%d \", zz_count);" % (int(min_time * 1000), expr, k))
-    counts = {int(m.group(1)): int(m.group(2)) for m in re.finditer(r"^N(\d+) (\d+)\s*$", out, re.M)}
-    return [counts.get(k) for k in range(len(problems))]
-
-
-def gp_round(problems, counts):
-    """Seconds per call: n calls timed by gettime()."""
-    if shutil.which("gp") is None:
-        return [None] * len(problems)
-    chosen = [p if p is not None and counts[k] else None for k, p in enumerate(problems)]
-    out = gp_run(chosen, lambda k, expr: "my(zz_result); gettime(); for(zz_i = 1, %d, zz_result = %s); "
-                 "printf(\"T%d %%.6f\\n\", gettime() * 1000. / %d);" % (counts[k], expr, k, counts[k]))
-    times = {int(m.group(1)): float(m.group(2)) * 1e-6 for m in re.finditer(r"^T(\d+) (\S+)\s*$", out, re.M)}
-    return [times.get(k) for k in range(len(problems))]
+    match = re.search(r"^T (\S+)\s*$", out, re.M)
+    return float(match.group(1)) * 1e-6 if match else None  # printed in microseconds
 
 
 def summary(samples):
@@ -263,21 +236,16 @@ def main():
     args = parser.parse_args()
 
     problems = [p for p in PROBLEMS if re.search(args.only, p[0])]
-    maxima_exprs = [p[3] for p in problems]
-    setups = [MAXIMA_SETUP[p[0]] for p in problems if p[0] in MAXIMA_SETUP]
-    gp_problems = [(GP_SETUP.get(p[0], ""), p[4]) if p[4] else None for p in problems]
 
     print("load average before: %s" % load_average())
-    m_counts = maxima_counts(maxima_exprs, setups, args.min_time)
-    g_counts = gp_counts(gp_problems, args.min_time)
     mine, theirs, paris = [[] for _ in problems], [[] for _ in problems], [[] for _ in problems]
     for _ in range(args.rounds):
         for k, t in enumerate(ours(args.build, problems, args.min_time)):
             mine[k].append(t)
-        for k, t in enumerate(maxima_round(maxima_exprs, setups, m_counts)):
-            theirs[k].append(t)
-        for k, t in enumerate(gp_round(gp_problems, g_counts)):
-            paris[k].append(t)
+        for k, (label, _, _, maxima_expr, gp_expr) in enumerate(problems):
+            theirs[k].append(maxima_time(maxima_expr, MAXIMA_SETUP.get(label), args.min_time))
+            if gp_expr:
+                paris[k].append(gp_time(GP_SETUP.get(label), gp_expr, args.min_time))
     print("load average after: %s" % load_average())
     print("%d rounds; each cell: median (min-max) in microseconds; ratios of the medians" % args.rounds)
 
