@@ -9,6 +9,9 @@
 
 namespace memstore {
 
+// agreesWithHeap reads the rover as the header's first word.
+static_assert(offsetof(WorkHeapHeader, rover) == 0);
+
 namespace {
 
 constexpr std::uint32_t kFirstBlock = kWorkHeapHeaderBytes;
@@ -34,6 +37,7 @@ WorkHeapIndex::WorkHeapIndex(unsigned char* base, std::uint32_t totalBytes) : ba
   starts_.assign(words_, 0);
   startWords_.assign((words_ + 63) / 64, 0);
   free_.assign(words_, 0);
+  freeWords_.assign((words_ + 63) / 64, 0);
   tree_.assign(2 * std::size_t{leaves_}, 0);
 }
 
@@ -47,6 +51,7 @@ void WorkHeapIndex::clear() {
     std::fill(starts_.begin(), starts_.end(), 0);
     std::fill(startWords_.begin(), startWords_.end(), 0);
     std::fill(free_.begin(), free_.end(), 0);
+    std::fill(freeWords_.begin(), freeWords_.end(), 0);
     std::fill(tree_.begin(), tree_.end(), 0);
   }
   rover_ = 0;
@@ -88,11 +93,17 @@ std::uint32_t WorkHeapIndex::previousStart(std::uint32_t at) const {
 }
 
 inline void WorkHeapIndex::setFree(std::uint32_t at) {
-  free_[wordOf(at)] |= bitOf(at);
+  const std::uint32_t w = wordOf(at);
+  free_[w] |= bitOf(at);
+  freeWords_[w >> 6] |= std::uint64_t{1} << (w & 63);
   touched_ = true;
 }
 
-inline void WorkHeapIndex::clearFree(std::uint32_t at) { free_[wordOf(at)] &= ~bitOf(at); }
+inline void WorkHeapIndex::clearFree(std::uint32_t at) {
+  const std::uint32_t w = wordOf(at);
+  free_[w] &= ~bitOf(at);
+  if (free_[w] == 0) freeWords_[w >> 6] &= ~(std::uint64_t{1} << (w & 63));
+}
 
 void WorkHeapIndex::refreshChunk(std::uint32_t chunk) {
   std::uint32_t largest = 0;
@@ -131,16 +142,22 @@ inline void WorkHeapIndex::raiseChunk(std::uint32_t chunk, std::uint32_t size) {
 
 std::uint32_t WorkHeapIndex::nextFreeAfter(std::uint32_t at) {
   std::uint32_t w = wordOf(at);
-  std::uint64_t bits = free_[w] & ~(bitOf(at) | (bitOf(at) - 1));
-  // Free blocks lie below the terminator and are usually close; past a
-  // few words the tree is quicker.
-  const std::uint32_t last = wordOf(terminator_);
-  for (int step = 0; bits == 0; ++step) {
-    if (++w > last) return 0;
-    if (step == 8) return lowestFree();
-    bits = free_[w];
+  const std::uint64_t bits = free_[w] & ~(bitOf(at) | (bitOf(at) - 1));
+  if (bits != 0) return offsetOf(w, std::countr_zero(bits));
+  return firstFreeFromWord(w + 1);
+}
+
+std::uint32_t WorkHeapIndex::firstFreeFromWord(std::uint32_t w) {
+  // The nearest non-empty word at or above w, through the summary bits.
+  std::uint32_t s = w >> 6;
+  if (s >= freeWords_.size()) return 0;
+  std::uint64_t summary = freeWords_[s] & ~((std::uint64_t{1} << (w & 63)) - 1);
+  while (summary == 0) {
+    if (++s >= freeWords_.size()) return 0;
+    summary = freeWords_[s];
   }
-  return offsetOf(w, std::countr_zero(bits));
+  w = (s << 6) + static_cast<std::uint32_t>(std::countr_zero(summary));
+  return offsetOf(w, std::countr_zero(free_[w]));
 }
 
 std::uint32_t WorkHeapIndex::firstFit(std::uint64_t need) {
@@ -159,23 +176,7 @@ std::uint32_t WorkHeapIndex::firstFit(std::uint64_t need) {
   }
 }
 
-std::uint32_t WorkHeapIndex::lowestFree() {
-  for (;;) {
-    std::uint32_t i = root();
-    if (tree_[i] == 0) return 0;
-    while (i < leaves_) i = tree_[2 * i] != 0 ? 2 * i : 2 * i + 1;
-    const std::uint64_t bits = free_[i - leaves_];
-    if (bits != 0) return offsetOf(i - leaves_, std::countr_zero(bits));
-    refreshChunk(i - leaves_);
-  }
-}
-
-bool WorkHeapIndex::agreesWithHeap() const {
-  std::uint32_t rover;
-  std::memcpy(&rover, base_ + offsetof(WorkHeapHeader, rover), sizeof rover);
-  if (rover != rover_) return false;
-  return rover_ == 0 || read(terminator_).next == 0;
-}
+std::uint32_t WorkHeapIndex::lowestFree() { return firstFreeFromWord(0); }
 
 bool WorkHeapIndex::rebuild() {
   touched_ = true;
@@ -295,7 +296,7 @@ void* WorkHeapIndex::alloc(std::uint32_t n, bool* consistent) {
   return base_ + at + kBlockHeader;
 }
 
-std::uint32_t WorkHeapIndex::liveBlock(const void* payload) const {
+inline std::uint32_t WorkHeapIndex::findLive(const void* payload) const {
   if (payload == nullptr || rover_ == 0) return 0;
   const auto p = reinterpret_cast<std::uintptr_t>(payload);
   const auto base = reinterpret_cast<std::uintptr_t>(base_);
@@ -307,9 +308,11 @@ std::uint32_t WorkHeapIndex::liveBlock(const void* payload) const {
   return at;
 }
 
+std::uint32_t WorkHeapIndex::liveBlock(const void* payload) const { return findLive(payload); }
+
 void WorkHeapIndex::release(void* payload, bool* consistent) {
   *consistent = true;
-  std::uint32_t at = liveBlock(payload);
+  std::uint32_t at = findLive(payload);
   if (at == 0) return;
   Header b = read(at);
   const std::uint32_t prev = at > kFirstBlock ? previousStart(at) : 0;

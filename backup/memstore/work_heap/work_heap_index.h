@@ -5,7 +5,9 @@
 // the plain walk produces; the index only answers the same questions faster:
 //   - a bitmap of block starts (one bit per 4-byte granule) with a summary
 //     bit per non-empty word, for the predecessor of a freed block;
-//   - a bitmap of free block starts and a max-tree over 256-byte chunks
+//   - a bitmap of free block starts, with a summary bit per non-empty word
+//     for the lowest free block above a given one, and a max-tree over
+//     256-byte chunks
 //     holding a bound on the largest free block starting in each chunk, for
 //     the lowest free block of at least a given size. A bound only rises
 //     with a new free block; a search that meets a chunk whose bound is too
@@ -38,7 +40,12 @@ class WorkHeapIndex {
   // is not well formed or the rover is not its lowest free block.
   bool rebuild();
   // Cheap test that the heap's header still agrees with the index.
-  bool agreesWithHeap() const;
+  bool agreesWithHeap() const {
+    std::uint32_t rover;
+    std::memcpy(&rover, base_, sizeof rover);  // the header's first word
+    if (rover != rover_) return false;
+    return rover_ == 0 || read(terminator_).next == 0;
+  }
 
   // The allocation and free of the plain walk. *consistent is set false,
   // with nothing written, when the heap disagrees with the index.
@@ -66,6 +73,7 @@ class WorkHeapIndex {
     std::memcpy(base_ + at + 8, &h.inUse, 4);
   }
   void writeRover(std::uint32_t rover);
+  std::uint32_t findLive(const void* payload) const;  // liveBlock, inlined in release
 
   void setStart(std::uint32_t at);
   void clearStart(std::uint32_t at);
@@ -84,6 +92,8 @@ class WorkHeapIndex {
   // Lowest free block whose size is at least need: 0 none.
   std::uint32_t firstFit(std::uint64_t need);
   std::uint32_t lowestFree();  // 0 when none
+  // The lowest free block in word w or above: 0 when none.
+  std::uint32_t firstFreeFromWord(std::uint32_t w);
   // Only the chunks below the terminator can hold blocks, so the tree is
   // used from the ancestor of chunk 0 that covers them: its root.
   std::uint32_t root() const { return leaves_ >> height_; }
@@ -97,6 +107,7 @@ class WorkHeapIndex {
   std::vector<std::uint64_t> starts_;
   std::vector<std::uint64_t> startWords_;  // bit per non-empty word of starts_
   std::vector<std::uint64_t> free_;
+  std::vector<std::uint64_t> freeWords_;  // bit per non-empty word of free_
   std::vector<std::uint32_t> tree_;  // heap order, root at 1
   std::uint32_t rover_ = 0;       // as in the heap: 0 while empty
   std::uint32_t terminator_ = 0;  // 0 while empty

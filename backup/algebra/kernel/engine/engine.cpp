@@ -11,8 +11,20 @@
 #include "backup/memstore/work_heap/work_heap.h"
 
 namespace cas {
+namespace detail {
+Engine* currentEngine = nullptr;
+
+void NoCurrentEngine() { FatalInternalError("no engine is current"); }
+
+void RecursionTooDeep() {
+  // The guard's destructor will not run for its throwing constructor.
+  --TheEngine().recursionDepth;
+  CasRaiseError(kCasErrStack);
+}
+}  // namespace detail
+
 namespace {
-Engine* g_current = nullptr;
+Engine*& g_current = detail::currentEngine;
 }  // namespace
 
 Engine::Engine() {
@@ -38,13 +50,6 @@ Engine::~Engine() {
   if (g_current == this) g_current = nullptr;
 }
 
-Engine* CurrentEngine() { return g_current; }
-
-Engine& TheEngine() {
-  if (g_current == nullptr) FatalInternalError("no engine is current");
-  return *g_current;
-}
-
 void FatalInternalError(const char* what) {
   std::fprintf(stderr, "algebra engine: %s\n", what);
   std::fflush(stderr);
@@ -55,21 +60,5 @@ void PollForBreak() {
   Engine& engine = TheEngine();
   if (engine.breakPoll && engine.breakPoll()) CasRaiseError(kCasErrBreak);
 }
-
-RecursionGuard::RecursionGuard() {
-  Engine& engine = TheEngine();
-  const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
-  if (engine.recursionDepth == 0) engine.stackBase = here;
-  ++engine.recursionDepth;
-  // The stack grows down; a frame above the base (a shallower caller after
-  // the outermost guard) counts as no use.
-  if (engine.stackBase > here && engine.stackBase - here > engine.stackBudgetBytes) {
-    // The destructor will not run for a throwing constructor.
-    --engine.recursionDepth;
-    CasRaiseError(kCasErrStack);
-  }
-}
-
-RecursionGuard::~RecursionGuard() { --TheEngine().recursionDepth; }
 
 }  // namespace cas

@@ -131,10 +131,21 @@ class Engine {
   std::size_t stackBudgetBytes = kCasStackBudgetBytes;
 };
 
+namespace detail {
+// The engine installed by its constructor; read on every node allocation
+// and recursion step, so the accessors below are inline.
+extern Engine* currentEngine;
+[[noreturn]] void NoCurrentEngine();
+[[noreturn]] void RecursionTooDeep();
+}  // namespace detail
+
 // The current engine, or null when none is installed.
-Engine* CurrentEngine();
+inline Engine* CurrentEngine() { return detail::currentEngine; }
 // The current engine; a hard internal error when none is installed.
-Engine& TheEngine();
+inline Engine& TheEngine() {
+  if (detail::currentEngine == nullptr) detail::NoCurrentEngine();
+  return *detail::currentEngine;
+}
 
 // Asks the break-poll hook; raises code 1 when it reports a break.
 void PollForBreak();
@@ -144,8 +155,17 @@ void PollForBreak();
 // measured from the outermost guard that is alive.
 class RecursionGuard {
  public:
-  RecursionGuard();
-  ~RecursionGuard();
+  // Inline, so the frame measured is that of the routine it guards.
+  __attribute__((always_inline)) RecursionGuard() {
+    Engine& engine = TheEngine();
+    const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+    if (engine.recursionDepth == 0) engine.stackBase = here;
+    ++engine.recursionDepth;
+    // The stack grows down; a frame above the base (a shallower caller after
+    // the outermost guard) counts as no use.
+    if (engine.stackBase > here && engine.stackBase - here > engine.stackBudgetBytes) detail::RecursionTooDeep();
+  }
+  ~RecursionGuard() { --TheEngine().recursionDepth; }
   RecursionGuard(const RecursionGuard&) = delete;
   RecursionGuard& operator=(const RecursionGuard&) = delete;
 };

@@ -17,6 +17,7 @@ CasNode* SecondOf(const CasNode* node) {
 
 std::vector<CasNode*> TakeOperands(CasNode* node) {
   std::vector<CasNode*> operands;
+  operands.reserve(node->count);  // a hint only: the cells decide
   if (node->u.links.first != nullptr) operands.push_back(node->u.links.first);
   for (CasOperandCell* cell = node->u.links.cells; cell != nullptr;) {
     CasOperandCell* next = cell->next;
@@ -67,10 +68,29 @@ int OperandCount(const CasNode* node) {
 
 }  // namespace
 
+// Whether flattening would give the node back as it is: it has operands, its
+// count agrees with them and none is an inner node of its own opcode. Most
+// sums and products are flat already, and rebuilding their cells would only
+// churn the pool.
+namespace {
+bool NothingToSplice(const CasNode* node) {
+  const CasNode* first = node->u.links.first;
+  if (first == nullptr || (first->opcode == node->opcode && !CasIsLeaf(first))) return false;
+  unsigned count = 1;
+  for (const CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next, ++count) {
+    const CasNode* operand = cell->operand;
+    if (operand->opcode == node->opcode && !CasIsLeaf(operand)) return false;
+  }
+  return count == node->count;
+}
+}  // namespace
+
 CasNode* CasFlattenNested(CasNode* node) {
   if (node == nullptr || CasIsLeaf(node)) CasRaiseError(kCasErrInternal);
   const std::uint16_t oldCount = node->count;
+  if (NothingToSplice(node)) return node;
   std::vector<CasNode*> spliced;
+  spliced.reserve(oldCount);
   for (CasNode* operand : TakeOperands(node)) {
     if (operand->opcode != node->opcode || CasIsLeaf(operand)) {
       spliced.push_back(operand);

@@ -135,8 +135,8 @@ void CasSplitBinary(CasNode* node, CasNode** first, CasNode** second) {
 
 namespace cas {
 
-std::vector<const CasNode*> OperandsOf(const CasNode* node) {
-  std::vector<const CasNode*> operands;
+OperandList OperandsOf(const CasNode* node) {
+  OperandList operands;
   if (node == nullptr || CasIsLeaf(node) || node->u.links.first == nullptr) return operands;
   operands.push_back(node->u.links.first);
   for (const CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next)

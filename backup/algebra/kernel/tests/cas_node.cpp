@@ -3,6 +3,7 @@
 #include "backup/algebra/kernel/nodes/cas_node.h"
 
 #include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "testing/decimal_real.h"
@@ -341,6 +342,42 @@ TEST(NameLookup, ConstantNamesAreCaseSensitive) {
     SCOPED_TRACE(row.text);
     EXPECT_EQ(CasLookupConstantName(row.text), row.opcode);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A list of the integers 1 .. n as its operands.
+CasNode* Counting(int n) {
+  CasNode* list = CasNewNode(kOpList, 0);
+  for (int k = 1; k <= n; ++k) CasAppendOperand(list, CasNewIntegerFromInt(k));
+  return list;
+}
+
+TEST_F(Nodes, OperandListsHoldEveryOperandInOrderAtAnyLength) {
+  // Up to twelve operands are held in place, more spill to the heap.
+  for (const int n : {0, 1, 2, 12, 13, 40}) {
+    SCOPED_TRACE(n);
+    ASSERT_EQ(Raised([&] {
+                CasNode* list = Counting(n);
+                const cas::OperandList operands = cas::OperandsOf(list);
+                const cas::OperandList copied = operands;
+                const std::vector<const CasNode*> asVector = operands;
+                EXPECT_EQ(operands.size(), static_cast<std::size_t>(n));
+                EXPECT_EQ(asVector.size(), static_cast<std::size_t>(n));
+                long k = 0;
+                for (const CasNode* operand : copied) EXPECT_EQ(IntegerValue(operand), ++k);
+                for (std::size_t i = 0; i < asVector.size(); ++i) EXPECT_EQ(asVector[i], operands[i]);
+                if (n > 0) {
+                  EXPECT_EQ(IntegerValue(operands.back()), n);
+                }
+                EXPECT_THROW(static_cast<void>(operands.at(static_cast<std::size_t>(n))), std::out_of_range);
+                CasFreeTree(list);
+              }),
+              kCasOk);
+  }
+  EXPECT_TRUE(cas::OperandsOf(nullptr).empty());
 }
 
 }  // namespace

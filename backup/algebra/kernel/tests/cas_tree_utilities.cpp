@@ -106,6 +106,21 @@ TEST_F(TreeUtilities, FlatteningSplicesNestedOperandsInOrder) {
   EXPECT_EQ(Run([] { return Text(CasFlattenNested(Tree("(+ (+ a b) c (+) (+ d))"))); }), "(+ a b c d)");
   EXPECT_EQ(Run([] { return Text(CasFlattenSums(Tree("(* a (* b c))"))); }), "(* a (* b c))");
   EXPECT_EQ(Run([] { return Text(CasFlattenNested(Tree("(+ (+) (+))"))); }), "raise 156");
+  // A flat node comes back as it is; a count that disagrees with the cells
+  // is set from them all the same.
+  EXPECT_EQ(Run([] {
+              CasNode* node = Tree("(* a (+ b c) d)");
+              const CasOperandCell* cells = node->u.links.cells;
+              CasNode* flat = CasFlattenNested(node);
+              return Text(flat) + (flat == node && flat->u.links.cells == cells ? " kept" : " rebuilt");
+            }),
+            "(* a (+ b c) d) kept");
+  EXPECT_EQ(Run([] {
+              CasNode* node = Tree("(+ a b c)");
+              node->count = 5;
+              return std::to_string(CasFlattenNested(node)->count);
+            }),
+            "3");
 }
 
 TEST_F(TreeUtilities, FlatteningProductsPullsTheSignOutOfNegativeSums) {

@@ -20,6 +20,7 @@ CasNode* DominantNumber(CasNode* a, CasNode* b) {
 std::vector<CasNode*> Operands(const CasNode* node) {
   std::vector<CasNode*> out;
   if (node == nullptr || CasIsLeaf(node)) return out;
+  out.reserve(node->count);  // a hint only: the cells decide
   if (node->u.links.first != nullptr) out.push_back(node->u.links.first);
   for (const CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next)
     out.push_back(cell->operand);

@@ -332,6 +332,7 @@ namespace {
 std::vector<CasNode*> MergeLikeFactors(std::vector<CasNode*> factors) {
   std::vector<CasNode*> out;
   if (factors.empty()) return out;
+  out.reserve(factors.size());
   std::size_t i = 0;
   CasNode* current = factors[i++];
   while (i < factors.size()) {
@@ -497,6 +498,7 @@ CasNode* CasSimplifyProduct(CasNode* product) {
   // Pairs that cancelled leave the integer 1 in their place.
   if (merged.size() > 1) {
     std::vector<CasNode*> kept;
+    kept.reserve(merged.size());
     for (CasNode* factor : merged) {
       if (IsIntegerOne(factor))
         CasFreeTree(factor);

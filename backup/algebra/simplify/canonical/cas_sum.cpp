@@ -160,6 +160,7 @@ std::vector<CasNode*> MergeLikeTerms(const std::vector<CasNode*>& terms) {
   cas::ProductSortModeScope mode(kCasSortNumbersEqual);
   std::vector<CasNode*> out;
   if (terms.empty()) return out;
+  out.reserve(terms.size());
   CasNode* current = terms[0];
   for (std::size_t i = 1; i < terms.size(); ++i) {
     CasNode* next = terms[i];

@@ -4,7 +4,6 @@
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
-#include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/simplify/guards/cas_threading.h"
 #include "backup/algebra/simplify/matrix/cas_matrix_arith.h"
 
@@ -16,9 +15,18 @@ bool IsTruthErrorNode(const CasNode* node) {
   return CasErrorNodeHasCode(node, kCasErrTrue) || CasErrorNodeHasCode(node, kCasErrFalse);
 }
 
-int IsLogicNode(const CasNode* node) { return CasIsLogicalOp(node->opcode); }
-
-bool HasLogic(const CasNode* tree) { return tree != nullptr && CasTreeAnyNode(tree, IsLogicNode) != 0; }
+// CasTreeAnyNode with the logical-operator test written out (calls are not
+// entered): this walk runs over the operands of most calls.
+bool HasLogic(const CasNode* tree) {
+  if (tree == nullptr) return false;
+  if (CasIsLogicalOp(tree->opcode)) return true;
+  if (CasIsLeaf(tree) || tree->opcode == kOpCall) return false;
+  cas::RecursionGuard guard;
+  if (HasLogic(tree->u.links.first)) return true;
+  for (const CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
+    if (HasLogic(cell->operand)) return true;
+  return false;
+}
 
 // Operand 1 of a one-operand guard's node; 156 when there is none.
 CasNode* ArgumentOf(CasNode** slot) {
@@ -39,8 +47,10 @@ int ReplaceFresh(CasNode** slot, CasErrorCode code) {
 }
 
 bool AnyDirectOperand(const CasNode* node, bool (*test)(const CasNode*)) {
-  for (const CasNode* operand : cas::OperandsOf(node))
-    if (test(operand)) return true;
+  if (node == nullptr || CasIsLeaf(node) || node->u.links.first == nullptr) return false;
+  if (test(node->u.links.first)) return true;
+  for (const CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next)
+    if (test(cell->operand)) return true;
   return false;
 }
 
@@ -76,10 +86,12 @@ int CasHasTruthValue(const CasNode* tree) {
   if (tree == nullptr) return 0;
   if (tree->opcode == kOpTrue || tree->opcode == kOpFalse) return 1;
   if (CasIsLeaf(tree) || tree->u.links.first == nullptr) return 0;
-  if (IsTruthErrorNode(tree)) return 1;
+  if (tree->opcode == kOpError && IsTruthErrorNode(tree)) return 1;
   cas::RecursionGuard guard;
-  for (const CasNode* operand : cas::OperandsOf(tree))
-    if (CasHasTruthValue(operand)) return 1;
+  // Read in place: this walk runs over every operand tree of most calls.
+  if (CasHasTruthValue(tree->u.links.first)) return 1;
+  for (const CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
+    if (CasHasTruthValue(cell->operand)) return 1;
   return 0;
 }
 

@@ -1,12 +1,16 @@
 #include "backup/algebra/simplify/integers/cas_integer_factor.h"
 
 #include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "backup/algebra/kernel/bigint/big_limbs.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
+#include "backup/algebra/simplify/integers/cas_word_factor.h"
 
 namespace {
 
@@ -41,6 +45,14 @@ std::uint64_t Remainder(const BigInt* x, std::uint64_t divisor) {
 // |x| when it fits 64 bits, else UINT64_MAX.
 std::uint64_t SmallValue(const BigInt* x) {
   if (BigLength(x) > 7) return UINT64_MAX;
+  std::uint64_t v = 0;
+  for (int i = BigLength(x) - 1; i >= 0; --i) v = (v << 8) | BigMagnitude(x)[i];
+  return v;
+}
+
+// |x| when it fits one word.
+std::optional<std::uint64_t> WordValue(const BigInt* x) {
+  if (BigLength(x) > 8) return std::nullopt;
   std::uint64_t v = 0;
   for (int i = BigLength(x) - 1; i >= 0; --i) v = (v << 8) | BigMagnitude(x)[i];
   return v;
@@ -121,6 +133,22 @@ BigInt* RootBound(const BigInt* x) {
   return BigAddByte(BigFromBcd(root), 1);
 }
 
+// The wheel's work on a rest that fits one word, done at once: its primes
+// (all above the table) are found by rho and divided out in ascending
+// order, as the wheel would meet them. A last prime that divides only once
+// is left as the rest, as the wheel leaves it when it passes the root.
+BigInt* DivideOutWordFactors(BigInt* rest, std::uint64_t value, CasNode* list) {
+  const std::vector<std::uint64_t> primes = cas::WordPrimeFactors(value);
+  for (std::size_t i = 0; i < primes.size();) {
+    std::size_t next = i;
+    while (next < primes.size() && primes[next] == primes[i]) ++next;
+    if (next == primes.size() && next - i == 1) break;
+    rest = DivideOut(rest, primes[i], list);
+    i = next;
+  }
+  return rest;
+}
+
 }  // namespace
 
 std::uint16_t CasPrimeAt(int index) {
@@ -194,6 +222,10 @@ CasNode* CasFactorInteger(BigInt* n) {
     std::uint64_t limit = SmallValue(bound);
     while (!IsOne(rest)) {
       CasCheckBreak();
+      if (const std::optional<std::uint64_t> value = WordValue(rest)) {
+        rest = DivideOutWordFactors(rest, *value, list);
+        break;
+      }
       candidate += 2;
       bool skip = false;
       for (int i = 0; i < 5; ++i) {

@@ -1,6 +1,7 @@
 #include "backup/algebra/simplify/polynomial/cas_modular_gcd.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "backup/algebra/kernel/bigint/big_limbs.h"
@@ -61,10 +62,25 @@ Word Residue(const BigInt* x, Word p) {
   return BigIsNegative(x) && r != 0 ? p - r : r;
 }
 
+// Miller-Rabin with the bases 2, 7 and 61, which is exact for every n
+// below 4,759,123,141; the primes tried here are below 2^31.
 bool IsPrime(Word n) {
   if (n < 2 || n % 2 == 0) return n == 2;
-  for (Word d = 3; d * d <= n; d += 2)
-    if (n % d == 0) return false;
+  for (const Word small : {Word{3}, Word{5}, Word{7}, Word{61}})
+    if (n % small == 0) return n == small;
+  Word d = n - 1;
+  int twos = 0;
+  for (; d % 2 == 0; d /= 2) ++twos;
+  for (const Word base : {Word{2}, Word{7}, Word{61}}) {
+    Word x = PowMod(base, d, n);
+    if (x == 1 || x == n - 1) continue;
+    bool composite = true;
+    for (int i = 1; i < twos && composite; ++i) {
+      x = MulMod(x, x, n);
+      if (x == n - 1) composite = false;
+    }
+    if (composite) return false;
+  }
   return true;
 }
 

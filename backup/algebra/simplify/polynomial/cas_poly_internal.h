@@ -21,6 +21,7 @@ inline void Need(bool ok) {
 inline std::vector<CasNode*> Operands(const CasNode* node) {
   std::vector<CasNode*> out;
   if (node == nullptr || CasIsLeaf(node) || node->count == 0) return out;
+  out.reserve(node->count);  // a hint only: the cells decide
   out.push_back(node->u.links.first);
   for (const CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next)
     out.push_back(cell->operand);
