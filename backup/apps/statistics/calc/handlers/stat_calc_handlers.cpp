@@ -5,6 +5,7 @@
 
 #include "backup/apps/statistics/calc/commands/stat_calc_commands.h"
 #include "backup/apps/statistics/calc/commands/stat_app_services.h"
+#include "backup/apps/statistics/calc/commands/stat_prg_publish.h"
 #include "backup/apps/statistics/calc/handlers/stat_handlers.h"
 #include "backup/apps/statistics/calc/handlers/stat_list_args.h"
 #include "backup/apps/statistics/calc/items/stat_graph_setting.h"
@@ -27,7 +28,7 @@ StatListRef Ref(const PrgVarRef& ref) { return {ref.folder, ref.name}; }
 enum CalcArg : int { kArgX, kArgY, kArgFreq, kArgCopy, kArgResidual };
 
 int CalcCommand(const char** cursor, int type) {
-  statcalc::StatCalcRecord().ClearResults();
+  statcalc::StatCommandEnd(prg::kSyntax);  // results cleared before the arguments are read
   if (type < 1 || type > 13) return 0;
   std::vector<CalcArg> pattern;
   if (type == 1) pattern = {kArgX, kArgFreq};

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "backup/apps/statistics/calc/commands/stat_prg_commands.h"
+#include "backup/apps/statistics/calc/commands/stat_prg_publish.h"
 #include "backup/apps/statistics/calc/handlers/stat_handlers.h"
 #include "backup/apps/statistics/calc/handlers/stat_test_args.h"
 #include "backup/apps/statistics/calc/handlers/stat_value_args.h"
@@ -24,7 +25,8 @@ namespace {
 using namespace statcalc;
 using P = StatParsedArgs;
 
-void Clear() { StatCalcRecord().ClearResults(); }
+// Results cleared before the arguments are read: a failure leaves none.
+void Clear() { StatCommandEnd(prg::kSyntax); }
 
 int OneSampleZTest(const char** cursor) {
   Clear();

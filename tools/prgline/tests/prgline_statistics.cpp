@@ -1,0 +1,324 @@
+// The statistics commands run as command lines through prgline's session
+// (text to tokens, the statement runner, the command table, the handlers)
+// against the oracle vectors of the statistics calculations, with the
+// argument errors, the published variables and what a failure leaves.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backup/apps/statistics/calc/items/stat_graph_setting.h"
+#include "backup/apps/statistics/calc/record/stat_calc_record.h"
+#include "backup/apps/statistics/calc/record/stat_result_vars.h"
+#include "backup/apps/statistics/calc/tests/oracle_lines.h"
+#include "backup/core/stat_items.h"
+#include "backup/memstore/store/mcs_items.h"
+#include "tools/prgline/prgline_session.h"
+
+namespace {
+
+using namespace statcalc;
+using stattest::OracleLine;
+
+// Relative closeness.
+::testing::AssertionResult Near(double actual, double expected, double rel) {
+  if (std::fabs(actual - expected) <= rel * std::fabs(expected)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "actual " << actual << " expected " << expected;
+}
+
+class PrglineStatistics : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    session_ = std::make_unique<prgline::Session>();
+    ASSERT_TRUE(session_->Start(casline::Options{}));
+  }
+  static void TearDownTestSuite() { session_.reset(); }
+
+  static prgline::LineResult Run(const std::string& line) { return session_->Evaluate(line); }
+
+  // Runs the line and expects success.
+  static void Ok(const std::string& line) {
+    const prgline::LineResult r = Run(line);
+    EXPECT_TRUE(r.ok) << line << ": " << r.calcText;
+  }
+  // Runs the line and expects the error's message.
+  static void Fails(const std::string& line, int code) {
+    const prgline::LineResult r = Run(line);
+    EXPECT_FALSE(r.ok) << line;
+    EXPECT_EQ(r.calcText, "ERROR: " + prgline::ErrorMessage(code)) << line << " (want " << code << ")";
+  }
+
+  static void PutReal(const char* name, double value) {
+    const Real r = stattest::ArgReal(value);
+    ASSERT_EQ(McsWriteItem("main", name, 1, 12, r.v.bytes), 0);
+  }
+  static void PutList(const char* name, const std::vector<double>& values) {
+    std::vector<Real> reals;
+    for (double v : values) reals.push_back(Real::Of(v));
+    ASSERT_EQ(statcalc::StatWriteRealList({"main", name}, reals), 0);
+  }
+  // Arguments as variables a1, a2, ...: "a1,a2,..." from index first.
+  static std::string PutArgs(const std::vector<double>& args, size_t first) {
+    std::string text;
+    for (size_t i = first; i < args.size(); ++i) {
+      const std::string name = "a" + std::to_string(i - first + 1);
+      PutReal(name.c_str(), args[i]);
+      text += (text.empty() ? "" : ",") + name;
+    }
+    return text;
+  }
+  static double Var(std::uint16_t code) {
+    Real value;
+    if (!StatSysVarGetReal(code, value.v)) return std::nan("");
+    return value.ToDouble();
+  }
+  static Real VarReal(std::uint16_t code) {
+    Real value = Real::Error(65);
+    StatSysVarGetReal(code, value.v);
+    return value;
+  }
+  static bool Exists(std::uint16_t code) { return StatSysVarFind(code, nullptr) == 1; }
+
+  // No result variable, no STATCALC kind and no work item.
+  static void ExpectNothingLeft(const std::string& what) {
+    for (std::uint32_t c = 0xE463; c <= 0xE4CC; ++c) {
+      if ((c >= 0xE464 && c <= 0xE475) || c == 0xE494 || c == 0xE495 || (c >= 0xE4C2 && c <= 0xE4C6)) continue;
+      EXPECT_FALSE(Exists(static_cast<std::uint16_t>(c))) << what << ": result " << std::hex << c;
+    }
+    EXPECT_EQ(StatCalcStateKind(), 0u) << what;
+    for (const char* item : {"prg_k1", "prg_k2", "prg_k3", "prg_k4", "stmp", "sta_obs"})
+      EXPECT_NE(McsFindItem("@APLWORK", item, nullptr, nullptr, nullptr, nullptr), 0) << what << ": " << item;
+  }
+
+  static std::string Alternative(double code) { return code < 0 ? "\">\"" : code > 0 ? "\"<\"" : "\"\xE2\x89\xA0\""; }
+
+  static std::unique_ptr<prgline::Session> session_;
+};
+
+std::unique_ptr<prgline::Session> PrglineStatistics::session_;
+
+TEST_F(PrglineStatistics, OneVariableOnAStoredList) {
+  Ok("{1,2,3,4}->xl");
+  Ok("OneVariable xl");
+  EXPECT_EQ(Run("x\xCC\x84").calcText, "5/2");
+  EXPECT_EQ(Var(kVarMeanX), 2.5);
+  EXPECT_EQ(Var(kVarSumX2), 30);
+  EXPECT_TRUE(Near(Var(kVarSigmaNX), 1.118033988750, 1e-12));
+  EXPECT_TRUE(Near(Var(kVarSigmaN1X), 1.290994448736, 1e-12));
+  EXPECT_EQ(Var(kVarQ1), 1.5);
+  EXPECT_EQ(Var(kVarQ3), 3.5);
+  EXPECT_EQ(StatCalcStateKind(), 1u);
+  Ok("{5}->xs");
+  Ok("OneVariable xs");
+  EXPECT_FALSE(Exists(kVarSigmaN1X));
+  EXPECT_EQ(Var(kVarMeanX), 5);
+  Fails("OneVariable xl,1,xl", 45);
+}
+
+TEST_F(PrglineStatistics, LinearRegWithFormulaResidualAndPreviousReg) {
+  Ok("{1,2,3}->xl");
+  Ok("{2,4,7}->yl");
+  Ok("LinearReg xl,yl,1,y3,On");
+  EXPECT_EQ(Var(kVarACoef), 2.5);
+  EXPECT_TRUE(Near(Var(kVarBCoef), -0.6666666666667, 1e-12));
+  EXPECT_TRUE(Near(Var(kVarRCorr), 0.9933992678, 1e-10));
+  EXPECT_TRUE(Near(Var(kVarMSe), 0.1666666666667, 1e-12));
+  EXPECT_TRUE(Exists(kVarResidual));
+  EXPECT_EQ(McsFindItem("system", "y3", nullptr, nullptr, nullptr, nullptr), 0);
+  statcalc::StatGraphSetting previous;
+  ASSERT_EQ(previous.Load(0), 0);
+  EXPECT_EQ(previous.on, 1);
+  EXPECT_EQ(previous.graphType, 9);
+  EXPECT_STREQ(previous.xName, "xl");
+  EXPECT_STREQ(previous.freqName, "");
+  Fails("LinearReg xl", 45);
+  Fails("LinearReg xl,yl,1,yt1", 2);
+  Fails("LinearReg xl,yl,1,x1", 2);
+  Fails("LinearReg xl,yl,2", 16);
+  Fails("LinearReg xl,yl,1,y3,On,On", 45);
+  Fails("LinearReg xl,nosuch", 65);
+  Fails("LinearReg xl[1],yl", 43);
+  Fails("QuadReg xl,yl,1,y3,Maybe", 2);
+}
+
+TEST_F(PrglineStatistics, EveryRegressionAgainstTheOracle) {
+  const std::map<int, const char*> commands = {
+      {3, "LinearReg"}, {4, "MedMedLine"}, {5, "QuadReg"},  {6, "CubicReg"},  {7, "QuartReg"},    {8, "LogReg"},
+      {9, "ExpReg"},    {10, "abExpReg"},  {11, "PowerReg"}, {12, "SinReg"}, {13, "LogisticReg"},
+  };
+  int run = 0;
+  for (const OracleLine& line : stattest::ReadOracle("regressions.txt")) {
+    if (line.name != "Reg" || line.lists.size() < 3) continue;
+    const int type = static_cast<int>(line.args[0]);
+    if (!commands.count(type)) continue;
+    PutList("rx", line.lists[1]);
+    PutList("ry", line.lists[2]);
+    std::string command = std::string(commands.at(type)) + " rx,ry";
+    if (type <= 11 && line.lists.size() > 3 && line.lists[3].size() > 1) {
+      PutList("rf", line.lists[3]);
+      command += ",rf";
+    }
+    const prgline::LineResult r = Run(command);
+    if (line.error != 0) {
+      EXPECT_EQ(r.calcText, "ERROR: " + prgline::ErrorMessage(line.error)) << line.text;
+      continue;
+    }
+    ASSERT_TRUE(r.ok) << line.text << ": " << r.calcText;
+    ++run;
+    const std::uint16_t codes[] = {kVarACoef, kVarBCoef};
+    for (size_t i = 0; i < 2 && i < line.expected.size(); ++i)
+      EXPECT_TRUE(stattest::Matches(line, VarReal(codes[i]), line.expected[i])) << command;
+  }
+  EXPECT_GT(run, 8);
+}
+
+TEST_F(PrglineStatistics, DistributionsAgainstTheOracle) {
+  int run = 0;
+  for (const OracleLine& line : stattest::ReadOracle("distributions.txt")) {
+    if (line.name == "TCritical") continue;
+    std::string command = line.name + " ";
+    if (line.name == "InvNorm") {
+      const double tail = line.args[0];
+      command += std::string(tail < 0 ? "\"L\"," : tail > 0 ? "\"R\"," : "\"C\",") + PutArgs(line.args, 1);
+    } else {
+      command += PutArgs(line.args, 0);
+    }
+    const prgline::LineResult r = Run(command);
+    if (line.error != 0) {
+      EXPECT_EQ(r.calcText, "ERROR: " + prgline::ErrorMessage(line.error)) << line.text;
+      ExpectNothingLeft(line.text);
+      continue;
+    }
+    ASSERT_TRUE(r.ok) << line.text << ": " << r.calcText;
+    ++run;
+    if (line.name == "InvNorm") {
+      const double low = std::min(line.expected[0], line.expected.size() > 1 ? line.expected[1] : line.expected[0]);
+      EXPECT_TRUE(stattest::Matches(line, VarReal(kVarX1InvN), line.expected.size() > 1 ? low : line.expected[0]));
+      continue;
+    }
+    EXPECT_TRUE(stattest::Matches(line, VarReal(kVarProb), line.expected[0]));
+  }
+  EXPECT_GT(run, 80);
+}
+
+TEST_F(PrglineStatistics, TheIssueDistributionRows) {
+  Ok("NormCD -1.96,1.96,1,0");
+  EXPECT_TRUE(Near(Var(kVarProb), 0.9500042097, 1e-10));
+  EXPECT_EQ(StatCalcStateKind(), 119u);
+  Ok("NormCD -\xE2\x88\x9E,0,2,0");
+  EXPECT_EQ(Var(kVarProb), 0.5);
+  EXPECT_EQ(Var(kVarZLower), -5e298);
+  Ok("InvNorm \"c\",0.95,1,0");
+  EXPECT_TRUE(Near(Var(kVarX1InvN), -1.959963985, 1e-9));
+  EXPECT_TRUE(Near(Var(kVarX2InvN), 1.959963985, 1e-9));
+  Ok("TCD -2,2,5");
+  EXPECT_TRUE(Near(Var(kVarProb), 0.8980605212, 1e-10));
+  Ok("PoissonCD 989,990");
+  EXPECT_TRUE(Near(Var(kVarProb), 0.4957735703, 1e-9));
+  Fails("NormPD \xE2\x88\x9E,1,0", 43);
+  ExpectNothingLeft("NormPD infinite x");
+  Fails("NormPD 1,1", 45);
+  Fails("NormPD 1,1,0,2", 45);
+  Fails("NormPD", 45);
+  Fails("NormPD 1,(1,2),0", 2);
+  Fails("InvNorm \"x\",0.95,1,0", 2);
+  Fails("InvNorm c,0.95,1,0", 2);
+}
+
+TEST_F(PrglineStatistics, TestsAndIntervalsAgainstTheOracle) {
+  int run = 0;
+  for (const OracleLine& line : stattest::ReadOracle("tests.txt")) {
+    std::string command;
+    std::vector<std::uint16_t> outputs;
+    const std::vector<double>& a = line.args;
+    const std::string alt = a.empty() ? "" : Alternative(a[0]) + ",";
+    if (line.name == "OneSampleZTest" || line.name == "TwoSampleZTest" || line.name == "OnePropZTest" ||
+        line.name == "TwoPropZTest" || line.name == "OneSampleTTest" || line.name == "TwoSampleFTest") {
+      command = line.name + " " + alt + PutArgs(a, 1);
+      outputs = {line.name.find("TTest") != std::string::npos ? kVarTValue
+                 : line.name == "TwoSampleFTest"             ? kVarFValue
+                                                             : kVarZValue,
+                 kVarProb};
+    } else if (line.name == "TwoSampleTTest") {
+      std::vector<double> numbers(a.begin(), a.end() - 1);
+      command = line.name + " " + alt + PutArgs(numbers, 1) + (a.back() != 0 ? ",On" : ",Off");
+      outputs = {kVarTValue, kVarProb, kVarDf};
+    } else if (line.name == "TwoSampleTTestList") {
+      PutList("s1", line.lists[1]);
+      PutList("s2", line.lists[2]);
+      command = "TwoSampleTTest " + alt + "s1,s2,1,," + (a[3] != 0 ? "On" : "Off");
+      outputs = {kVarTValue, kVarProb, kVarDf};
+    } else if (line.name == "OneSampleTTestList") {
+      PutList("s1", line.lists[2]);
+      command = "OneSampleTTest " + alt + PutArgs({a[1]}, 0) + ",s1";
+      outputs = {kVarTValue, kVarProb};
+    } else if (line.name == "LinRegTTest") {
+      PutList("s1", line.lists[1]);
+      PutList("s2", line.lists[2]);
+      command = "LinRegTTest " + alt + "s1,s2";
+      outputs = {kVarTValue, kVarProb, kVarDf, kVarACoef, kVarBCoef, kVarSStat, kVarRCorr, kVarR2Corr};
+    } else if (line.name == "ChiTest") {
+      const int rows = static_cast<int>(a[0]);
+      const std::vector<double>& cells = line.lists[1];
+      const int columns = static_cast<int>(cells.size()) / rows;
+      command = "ChiTest [";
+      for (int i = 0; i < rows; ++i) {
+        command += i ? ",[" : "[";
+        for (int j = 0; j < columns; ++j) {
+          char number[32];
+          std::snprintf(number, sizeof number, "%s%g", j ? "," : "", cells[i * columns + j]);
+          command += number;
+        }
+        command += "]";
+      }
+      command += "]";
+      outputs = {kVarChiValue, kVarProb, kVarDf};
+    } else if (line.name == "OneWayANOVA") {
+      PutList("s1", line.lists[0]);
+      PutList("s2", line.lists[1]);
+      command = "OneWayANOVA s1,s2";
+      outputs = {kVarFValueA, kVarProbA};
+    } else if (line.name == "TwoWayANOVA") {
+      PutList("s1", line.lists[0]);
+      PutList("s2", line.lists[1]);
+      PutList("s3", line.lists[2]);
+      command = "TwoWayANOVA s1,s2,s3";
+      outputs = {kVarDfA, kVarSumSA, kVarMeanSA, kVarFValueA, kVarProbA,
+                 kVarDfB, kVarSumSB, kVarMeanSB, kVarFValueB, kVarProbB};
+    } else if (line.name.find("Int") != std::string::npos) {
+      command = line.name + " ";
+      if (line.name == "TwoSampleTInt") {
+        std::vector<double> numbers(a.begin(), a.end() - 1);
+        command += PutArgs(numbers, 0) + (a.back() != 0 ? ",On" : ",Off");
+      } else {
+        command += PutArgs(a, 0);
+      }
+      outputs = {kVarLInterval, kVarRInterval};
+    } else {
+      continue;
+    }
+    const prgline::LineResult r = Run(command);
+    if (line.error != 0) {
+      EXPECT_EQ(r.calcText, "ERROR: " + prgline::ErrorMessage(line.error)) << line.text;
+      ExpectNothingLeft(line.text);
+      continue;
+    }
+    ASSERT_TRUE(r.ok) << line.text << " as " << command << ": " << r.calcText;
+    ++run;
+    for (size_t i = 0; i < outputs.size() && i < line.expected.size(); ++i)
+      EXPECT_TRUE(Near(VarReal(outputs[i]).ToDouble(), line.expected[i], std::max(line.tolerance, 1e-9)) ||
+                  stattest::Matches(line, VarReal(outputs[i]), line.expected[i]))
+          << command << " output " << i;
+    for (const char* item : {"prg_k1", "prg_k2", "prg_k3", "prg_k4", "sta_obs"})
+      EXPECT_NE(McsFindItem("@APLWORK", item, nullptr, nullptr, nullptr, nullptr), 0) << command << ": " << item;
+  }
+  EXPECT_GT(run, 55);
+}
+
+}  // namespace
