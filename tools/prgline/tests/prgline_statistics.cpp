@@ -321,4 +321,127 @@ TEST_F(PrglineStatistics, TestsAndIntervalsAgainstTheOracle) {
   EXPECT_GT(run, 55);
 }
 
+TEST_F(PrglineStatistics, GraphSettingsAndSortsInAStoredProgram) {
+  std::string error;
+  ASSERT_TRUE(session_->Load("Program stg()\n"
+                             "{3,1,2}->k\n"
+                             "{30,10,20}->c\n"
+                             "StatGraph 2,On,Scatter,k,c,1,Cross\n"
+                             "StatGraph 3,On\n"
+                             "StatGraph 4,On,NPPlot,k,Dot\n"
+                             "StatGraphSel Off,\"graph\"\n"
+                             "MultiSortA k,c\n"
+                             "Program badgraph()\n"
+                             "StatGraph 1,On,Histogram,k,k,k\n"
+                             "Program badsel()\n"
+                             "StatGraphSel Off,\"other\"\n"
+                             "Program badsort()\n"
+                             "MultiSortA k,,c\n"
+                             "Program badnum()\n"
+                             "StatGraph 10,On\n"
+                             "Program offall()\n"
+                             "StatGraphSel Off\n",
+                             &error))
+      << error;
+  ASSERT_EQ(session_->RunProgram("stg()").calcText, "done");
+  statcalc::StatGraphSetting g;
+  ASSERT_EQ(g.Load(2), 0);
+  EXPECT_EQ(g.on, 1);
+  EXPECT_EQ(g.graphType, 1);
+  EXPECT_STREQ(g.xName, "k");
+  EXPECT_STREQ(g.yName, "c");
+  EXPECT_STREQ(g.freqName, "");
+  EXPECT_EQ(g.mark, 2);
+  ASSERT_EQ(g.Load(4), 0);
+  EXPECT_EQ(g.graphType, 3);
+  EXPECT_EQ(g.mark, 4);
+  ASSERT_EQ(g.Load(3), 0);
+  EXPECT_EQ(g.on, 1);
+  EXPECT_EQ(Run("k").calcText, "{1,2,3}");
+  EXPECT_EQ(Run("c").calcText, "{10,20,30}");
+  EXPECT_EQ(session_->RunProgram("badgraph()").calcText, "ERROR: " + prgline::ErrorMessage(45));
+  EXPECT_EQ(session_->RunProgram("badsel()").calcText, "ERROR: " + prgline::ErrorMessage(2));
+  EXPECT_EQ(session_->RunProgram("badsort()").calcText, "ERROR: " + prgline::ErrorMessage(2));
+  EXPECT_EQ(session_->RunProgram("badnum()").calcText, "ERROR: " + prgline::ErrorMessage(2));
+  ASSERT_EQ(session_->RunProgram("offall()").calcText, "done");
+  ASSERT_EQ(g.Load(2), 0);
+  EXPECT_EQ(g.on, 0);
+  // Only in programs on the command line; windows answer their absence.
+  Fails("StatGraph 1,On", 41);
+  Fails("MultiSortA k", 41);
+  Fails("DrawStat", 41);
+  Ok("OneVariable k");
+  const prgline::LineResult shown = Run("DispStat");
+  EXPECT_FALSE(shown.ok);
+  EXPECT_NE(shown.calcText.find("DispStat"), std::string::npos) << shown.calcText;
+}
+
+TEST_F(PrglineStatistics, DataFormsAndArgumentErrorsOfTheTests) {
+  PutList("d1", {1, 2, 3, 4, 5});
+  PutList("d2", {2, 4, 5, 4, 5});
+  PutList("f1", {1, 1, 2, 1, 1});
+  PutReal("sv", 3);
+  Ok("OneSampleZTest \"\xE2\x89\xA0\",0,1,8,1");
+  EXPECT_EQ(Var(kVarZValue), 8);
+  EXPECT_TRUE(Near(Var(kVarProb), 1.244192114854e-15, 1e-10));
+  EXPECT_EQ(StatCalcStateKind(), 100u);
+  EXPECT_EQ(StatCalcStateFlags(), 1u);
+  Ok("OneSampleZTest \">\",0,1,d1");
+  EXPECT_EQ(Var(kVarN), 5);
+  EXPECT_EQ(StatCalcStateFlags(), 2u | 256u);
+  Ok("OneSampleZTest \"<\",0,1,d1,1");
+  Ok("OneSampleZTest \"<\",0,1,d1,f1");
+  EXPECT_EQ(Var(kVarN), 6);
+  Fails("OneSampleZTest \"<\",0,1,d1,2", 16);
+  // The token table counts arguments before the command runs.
+  Fails("OneSampleZTest \"<\",0,1,d1,f1,f1", 45);
+  Fails("TwoSampleZTest \"<\",1,1,d1,d2,f1,f1,3", 45);
+  Fails("TwoSampleZTest \"<\",1,1,8,d2,1,1", 32);
+  Fails("OneSampleTTest \"<\",0,d1,1,3", 2);
+  Ok("\">\"->al");
+  Fails("OneSampleZTest al,0,1,8,1", 2);
+  ExpectNothingLeft("choice as a variable");
+  Fails("OneSampleZTest \"<\",0,1,nosuch", 65);
+  Fails("OneSampleZTest \"<\",0,1,{1,2}", 43);
+  Ok("OneSampleZTest \"<\",0,1,sv,4");
+  EXPECT_EQ(Var(kVarMeanX), 3);
+  Ok("TwoSampleTTest \"\xE2\x89\xA0\",1,1,5,2,1,5,On");
+  EXPECT_TRUE(Exists(kVarSxp));
+  EXPECT_EQ(StatCalcStateFlags() & 0x0C, 8u);
+  Ok("TwoSampleTTest \"\xE2\x89\xA0\",1,1,5,2,1,5,Off");
+  EXPECT_FALSE(Exists(kVarSxp));
+  EXPECT_EQ(StatCalcStateFlags() & 0x0C, 4u);
+  Ok("LinRegTTest \"\xE2\x89\xA0\",d1,d2,1,y1");
+  EXPECT_TRUE(Near(Var(kVarTValue), 2.121320344, 1e-9));
+  EXPECT_TRUE(Near(Var(kVarACoef), 2.2, 1e-12));
+  EXPECT_EQ(McsFindItem("system", "y1", nullptr, nullptr, nullptr, nullptr), 0);
+  Fails("LinRegTTest \"\xE2\x89\xA0\",d1,d2,1,yt1", 2);
+  ExpectNothingLeft("LinRegTTest yt1");
+  Fails("LinRegTTest \"\xE2\x89\xA0\",d1,d2,1,q", 2);
+  Ok("ChiTest [[10,20],[30,40]]");
+  EXPECT_TRUE(Near(Var(kVarChiValue), 0.7936507937, 1e-9));
+  EXPECT_EQ(Run("Expected").calcText, "[[12,18],[28,42]]");
+  Fails("ChiTest {1,2}", 32);
+  ExpectNothingLeft("ChiTest of a list");
+  PutList("g1", {1, 1, 2, 2});
+  PutList("g2", {1, 3, 5, 7});
+  Ok("OneWayANOVA g1,g2");
+  EXPECT_EQ(Var(kVarFValueA), 8);
+  Fails("OneWayANOVA g1,sv", 43);
+  Fails("OneWayANOVA g1,nosuch", 65);
+  PutList("ta", {1, 1, 2, 2});
+  PutList("tb", {1, 2, 1, 2});
+  Ok("TwoWayANOVA ta,tb,g2");
+  EXPECT_EQ(StatCalcStateKind(), 111u);
+  EXPECT_FALSE(Exists(kVarFValueAB));
+  PutList("ta2", {1, 1, 2, 2, 1, 1, 2, 2});
+  PutList("tb2", {1, 2, 1, 2, 1, 2, 1, 2});
+  PutList("td2", {1, 3, 5, 7, 2, 3, 4, 9});
+  Ok("TwoWayANOVA ta2,tb2,td2");
+  EXPECT_EQ(StatCalcStateKind(), 110u);
+  EXPECT_TRUE(Exists(kVarFValueAB));
+  Fails("OnePropZInt 0.95,30", 45);
+  Fails("OnePropZInt 0.95,30,50,1", 45);
+}
+
 }  // namespace

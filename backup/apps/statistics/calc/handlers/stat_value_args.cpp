@@ -58,7 +58,9 @@ int PrgParseStatValueArg(const char** cursor, int mode, bool allowInfinity, Stat
   int kind = 0;
   if (const int code = Evaluate(cursor, &number, &kind, flags); code != 0) return code;
   if (kind == kValueComplex) return prg::kDomain;
-  if (kind == kValueList && listError == prg::kInvalidName) return prg::kInvalidName;
+  // A list of a local folder named in place says so; any other list 43.
+  if (kind == kValueList && listError == prg::kInvalidName && StatIsLocalFolderName(out->list.folder))
+    return prg::kInvalidName;
   if (kind != kValueReal) return prg::kArgumentType;
   if (const int code = CheckReal(number.re, allowInfinity); code != 0) return code;
   out->number = Real(number.re);
