@@ -444,4 +444,124 @@ TEST_F(PrglineStatistics, DataFormsAndArgumentErrorsOfTheTests) {
   Fails("OnePropZInt 0.95,30,50,1", 45);
 }
 
+TEST_F(PrglineStatistics, OneTwoVariableAndListFormsAgainstTheOracle) {
+  int run = 0;
+  for (const OracleLine& line : stattest::ReadOracle("commands.txt")) {
+    const std::vector<double>& a = line.args;
+    std::string command;
+    std::vector<std::uint16_t> outputs;
+    auto freq = [&](size_t i) {
+      if (line.lists[i].size() < 2) return std::string();
+      PutList("sf", line.lists[i]);
+      return std::string(",sf");
+    };
+    if (line.name == "OneVariable") {
+      PutList("s1", line.lists[0]);
+      command = "OneVariable s1" + freq(1);
+      outputs = {kVarN, kVarMeanX, kVarSumX, kVarSumX2, kVarSigmaNX, kVarSigmaN1X, kVarMinX, kVarMaxX};
+    } else if (line.name == "TwoVariable") {
+      PutList("s1", line.lists[0]);
+      PutList("s2", line.lists[1]);
+      command = "TwoVariable s1,s2" + freq(2);
+      outputs = {kVarSumXY, kVarMeanY, kVarSumY, kVarSumY2, kVarSigmaNY};
+    } else if (line.name == "OneSampleZTestList") {
+      PutList("s1", line.lists[3]);
+      command = "OneSampleZTest " + Alternative(a[0]) + "," + PutArgs({a[1], a[2]}, 0) + ",s1" + freq(4);
+      outputs = {kVarZValue, kVarProb};
+    } else if (line.name == "OneSampleZIntList") {
+      PutList("s1", line.lists[2]);
+      command = "OneSampleZInt " + PutArgs({a[0], a[1]}, 0) + ",s1" + freq(3);
+      outputs = {kVarLInterval, kVarRInterval};
+    } else if (line.name == "OneSampleTIntList") {
+      PutList("s1", line.lists[1]);
+      command = "OneSampleTInt " + PutArgs({a[0]}, 0) + ",s1" + freq(2);
+      outputs = {kVarLInterval, kVarRInterval};
+    } else if (line.name == "TwoSampleZTestList") {
+      PutList("s1", line.lists[3]);
+      PutList("s2", line.lists[4]);
+      command = "TwoSampleZTest " + Alternative(a[0]) + "," + PutArgs({a[1], a[2]}, 0) + ",s1,s2";
+      outputs = {kVarZValue, kVarProb};
+    } else if (line.name == "TwoSampleFTestList") {
+      PutList("s1", line.lists[1]);
+      PutList("s2", line.lists[2]);
+      command = "TwoSampleFTest " + Alternative(a[0]) + ",s1,s2";
+      outputs = {kVarFValue, kVarProb};
+    } else {
+      ADD_FAILURE() << "unknown vector " << line.text;
+      continue;
+    }
+    const prgline::LineResult r = Run(command);
+    ASSERT_TRUE(r.ok) << line.text << " as " << command << ": " << r.calcText;
+    ++run;
+    for (size_t i = 0; i < outputs.size(); ++i)
+      EXPECT_TRUE(stattest::Matches(line, VarReal(outputs[i]), line.expected[i])) << command << " output " << i;
+  }
+  EXPECT_GT(run, 25);
+}
+
+// Σ (y − ŷ)² of the published coefficients, in double arithmetic.
+double ResidualSum(bool sinusoidal, const std::vector<double>& x, const std::vector<double>& y, const double c[4]) {
+  double sum = 0;
+  for (size_t i = 0; i < x.size(); ++i) {
+    const double fit = sinusoidal ? c[0] * std::sin(c[1] * x[i] + c[2]) + c[3] : c[2] / (1 + c[0] * std::exp(-c[1] * x[i]));
+    sum += (y[i] - fit) * (y[i] - fit);
+  }
+  return sum;
+}
+
+TEST_F(PrglineStatistics, NonlinearAndMedianFitsOnTheCommandLine) {
+  int run = 0;
+  for (const OracleLine& line : stattest::ReadOracle("regressions.txt")) {
+    if (line.name != "SinReg" && line.name != "LogisticReg") continue;
+    PutList("nx", line.lists[0]);
+    PutList("ny", line.lists[1]);
+    ASSERT_TRUE(Run(line.name + " nx,ny").ok) << line.text;
+    ++run;
+    const double c[4] = {Var(kVarACoef), Var(kVarBCoef), Var(kVarCCoef), Var(kVarDCoef)};
+    const double ssr = ResidualSum(line.name == "SinReg", line.lists[0], line.lists[1], c);
+    EXPECT_NEAR(ssr, line.expected[0], line.tolerance * line.expected[0] + 1e-12) << line.text;
+  }
+  EXPECT_GE(run, 6);
+  // A frequency list is no argument of the nonlinear fits.
+  Fails("SinReg nx,ny,sf,y1", 2);
+  PutList("mx", {1, 2, 3, 4, 5, 6, 7, 8, 9});
+  PutList("my", {3, 5, 7, 9, 11, 13, 15, 17, 19});
+  Ok("MedMedLine mx,my,1,y2");
+  EXPECT_NEAR(Var(kVarACoef), 2, 1e-12);
+  EXPECT_NEAR(Var(kVarBCoef), 1, 1e-11);
+  EXPECT_EQ(McsFindItem("system", "y2", nullptr, nullptr, nullptr, nullptr), 0);
+}
+
+// One failing line per command after a successful one: the failure takes
+// every published result with it.
+TEST_F(PrglineStatistics, AFailureOfEveryCommandLeavesNothing) {
+  PutList("e1", {1, 2, 3});
+  PutList("e4", {1, 2, 3, 4});
+  PutList("ez", {0, 0, 0});
+  const char* const failures[] = {
+      "OneVariable e1,ez",          "TwoVariable e1,e4",          "LinearReg e1,e4",
+      "MedMedLine e1,e4",           "QuadReg e1,e4",              "CubicReg e1,e4",
+      "QuartReg e1,e4",             "LogReg ez,e1",               "ExpReg e1,ez",
+      "abExpReg e1,ez",             "PowerReg ez,e1",             "SinReg e1,e4",
+      "LogisticReg e1,e4",          "OneSampleZTest \"<\",0,-1,1,1", "TwoSampleZTest \"<\",-1,1,e1,e4",
+      "OnePropZTest \"<\",2,1,2",   "TwoPropZTest \"<\",3,2,1,2", "OneSampleTTest \"<\",0,1,-1,3",
+      "TwoSampleTTest \"<\",e1,e4,ez", "LinRegTTest \"<\",e1,e4",  "ChiTest [[1,-2],[3,4]]",
+      "TwoSampleFTest \"<\",e1,e4,ez", "OneWayANOVA e1,e4",       "TwoWayANOVA e1,e1,e4",
+      "OneSampleZInt 2,1,1,1",      "TwoSampleZInt 2,1,1,1,2,1,2", "OnePropZInt 0.9,3,2",
+      "TwoPropZInt 0.9,3,2,1,2",    "OneSampleTInt 0.9,e1,ez",    "TwoSampleTInt 2,e1,e4",
+      "NormPD 0,-1,0",              "NormCD 1,0,-1,0",            "InvNorm \"L\",2,1,0",
+      "TPD 0,-1",                   "TCD 0,1,0",                  "ChiPD 1,0",
+      "ChiCD 0,1,-2",               "FPD 1,0,1",                  "FCD 0,1,1,0",
+      "BinomialPD 1,2,2",           "BinomialCD 1,-2,0.5",        "PoissonPD 1,-1",
+      "PoissonCD 1,-1",             "GeoPD 1,2",                  "GeoCD 1,-0.5",
+  };
+  for (const char* failure : failures) {
+    Ok("OneVariable e1");
+    ASSERT_TRUE(Exists(kVarMeanX));
+    const prgline::LineResult r = Run(failure);
+    EXPECT_FALSE(r.ok) << failure;
+    ExpectNothingLeft(failure);
+  }
+}
+
 }  // namespace
