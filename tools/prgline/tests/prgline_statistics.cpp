@@ -19,6 +19,7 @@
 #include "backup/apps/statistics/calc/tests/oracle_lines.h"
 #include "backup/core/stat_items.h"
 #include "backup/memstore/store/mcs_items.h"
+#include "backup/program/prg_command_table.h"
 #include "tools/prgline/prgline_session.h"
 
 namespace {
@@ -442,6 +443,14 @@ TEST_F(PrglineStatistics, DataFormsAndArgumentErrorsOfTheTests) {
   EXPECT_TRUE(Exists(kVarFValueAB));
   Fails("OnePropZInt 0.95,30", 45);
   Fails("OnePropZInt 0.95,30,50,1", 45);
+  // Saturations: a perfect line, groups without spread.
+  PutList("lx", {1, 2, 3, 4});
+  PutList("ly", {2, 4, 6, 8});
+  Ok("LinRegTTest \"\xE2\x89\xA0\",lx,ly");
+  EXPECT_EQ(VarReal(kVarTValue).Kind(), BcdKind::PlusInfinity);
+  PutList("wd", {1, 1, 3, 3});
+  Ok("OneWayANOVA g1,wd");
+  EXPECT_EQ(Var(kVarFValueA), 9.99e299);
 }
 
 TEST_F(PrglineStatistics, OneTwoVariableAndListFormsAgainstTheOracle) {
@@ -561,6 +570,53 @@ TEST_F(PrglineStatistics, AFailureOfEveryCommandLeavesNothing) {
     const prgline::LineResult r = Run(failure);
     EXPECT_FALSE(r.ok) << failure;
     ExpectNothingLeft(failure);
+  }
+}
+
+// The handlers' own counts, below the token table's (which a stored
+// program's text meets first): the handler is given the argument text
+// directly.
+TEST_F(PrglineStatistics, HandlersCountTheirOwnArguments) {
+  PutList("h1", {1, 2, 3});
+  struct Row {
+    const char* command;
+    const char* arguments;
+    int error;
+  };
+  const Row rows[] = {
+      {"NormPD", " 1,1", 45},
+      {"NormPD", "", 45},
+      {"NormPD", " 1,1,0,5", 45},
+      {"NormCD", " 1,2,1", 45},
+      {"OnePropZTest", " \"<\",0.5,3", 45},
+      {"OneSampleZTest", " \"<\",0,1", 45},
+      {"OneSampleZTest", " \"<\",0,1,8", 45},
+      {"OneSampleZTest", " \"<\",0,1,h1,1,2", 8},
+      {"OneSampleZTest", "", 45},
+      {"TwoSampleZTest", " \"<\",1,1,h1", 45},
+      {"OneWayANOVA", " h1", 45},
+      {"TwoWayANOVA", " h1,h1", 45},
+      {"LinRegTTest", " \"<\",h1", 45},
+      {"ChiTest", " [[1,2],[3,4]],1", 8},
+      {"LinearReg", " h1", 45},
+      {"OneVariable", " h1,1,h1", 45},
+      {"StatGraph", " 1", 45},
+      {"StatGraphSel", "", 2},
+      {"MultiSortA", " h1,h1,h1,h1,h1,h1,h1", 45},
+      {"InvNorm", " \"L\",0.5", 45},
+  };
+  for (const Row& row : rows) {
+    const PrgCommandHandler handler = PrgCommandHandlerOf(PrgCommandCode(row.command));
+    ASSERT_NE(handler, nullptr) << row.command;
+    const char* cursor = row.arguments;
+    EXPECT_EQ(handler(&cursor), row.error) << row.command << row.arguments;
+  }
+  // Every statistics row has its handler.
+  for (int i = 0; i < kPrgCommandSlots; ++i) {
+    const PrgCommandRow& r = PrgCommandRows()[i];
+    if (r.owner == kOwnerStatistics) {
+      EXPECT_NE(PrgCommandHandlerOf(r.code), nullptr) << r.name;
+    }
   }
 }
 
