@@ -620,4 +620,28 @@ TEST_F(PrglineStatistics, HandlersCountTheirOwnArguments) {
   }
 }
 
+// The calculations' error numbers reach the command line unchanged, in
+// their order: a missing list, then kinds, then counts and frequencies.
+TEST_F(PrglineStatistics, CalculationErrorsInTheirOrder) {
+  PutList("c1", {1, 2, 3});
+  PutList("c4", {1, 2, 3, 4});
+  PutList("cz", {0, 0, 0});
+  PutList("cs", {1, -1, 0});
+  PutList("ch", {1, 0.5, 1});
+  Ok("\"a\"->cq");
+  const struct {
+    const char* line;
+    int error;
+  } rows[] = {
+      {"OneVariable nosuch", 65},     {"LinearReg c1,nosuch", 65},  {"LinearReg nosuch,cq", 65},
+      {"LinearReg cq,nosuch", 65},    {"OneVariable cq", 43},       {"LinearReg c1,c4", 9},
+      {"OneVariable c1,cz", 9},       {"OneVariable c1,cs", 53},    {"OneSampleZTest \"<\",0,1,c1,ch", 16},
+      {"SinReg c1,c1", 53},
+  };
+  for (const auto& row : rows) {
+    Fails(row.line, row.error);
+    ExpectNothingLeft(row.line);
+  }
+}
+
 }  // namespace
