@@ -20,6 +20,7 @@
 #include "backup/core/stat_items.h"
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/program/prg_command_table.h"
+#include "backup/shell/shell_break.h"
 #include "tools/prgline/prgline_session.h"
 
 namespace {
@@ -642,6 +643,21 @@ TEST_F(PrglineStatistics, CalculationErrorsInTheirOrder) {
     Fails(row.line, row.error);
     ExpectNothingLeft(row.line);
   }
+}
+
+// A break held down when a command is to run: the line ends with the
+// break and publishes nothing (the calculation tests break every poll of
+// a run; here the statement runner's own poll comes first). Last in its
+// test: after a break this session answers every later line with a break.
+TEST_F(PrglineStatistics, ABreakLeavesNothing) {
+  PutList("b1", {1, 2, 3, 4, 5, 6});
+  PutList("b2", {2, 4, 5, 4, 5, 7});
+  Fails("LinearReg b1,nosuch", 65);
+  shell::SetEscapeDown(true);
+  const prgline::LineResult r = Run("LinearReg b1,b2");
+  shell::SetEscapeDown(false);
+  EXPECT_EQ(r.calcText, "ERROR: " + prgline::ErrorMessage(1));
+  ExpectNothingLeft("a break");
 }
 
 }  // namespace
