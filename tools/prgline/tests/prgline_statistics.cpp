@@ -420,6 +420,8 @@ TEST_F(PrglineStatistics, DataFormsAndArgumentErrorsOfTheTests) {
   Fails("LinRegTTest \"\xE2\x89\xA0\",d1,d2,1,yt1", 2);
   ExpectNothingLeft("LinRegTTest yt1");
   Fails("LinRegTTest \"\xE2\x89\xA0\",d1,d2,1,q", 2);
+  Fails("LinRegTTest \"\xE2\x89\xA0\",d1,d2,1,yz", 2);
+  Fails("LinRegTTest \"\xE2\x89\xA0\",d1,d2,1,y0", 2);
   Ok("ChiTest [[10,20],[30,40]]");
   EXPECT_TRUE(Near(Var(kVarChiValue), 0.7936507937, 1e-9));
   EXPECT_EQ(Run("Expected").calcText, "[[12,18],[28,42]]");

@@ -11,6 +11,7 @@
 #include "backup/apps/statistics/calc/handlers/stat_value_args.h"
 #include "backup/apps/statistics/calc/record/stat_calc_record.h"
 #include "backup/memstore/store/mcs_items.h"
+#include "backup/memstore/tokens/tok_graph_function.h"
 #include "backup/program/prg_args.h"
 #include "backup/program/prg_errors.h"
 #include "backup/program/prg_scan.h"
@@ -171,7 +172,11 @@ int LinRegTTest(const char** cursor) {
     r.freq = p.List(3);
     r.freqIsList = 1;
   }
-  if (p.textLength[4] > 4) return prg::kSyntax;
+  // The graph function that receives the line: a function name y1..y100.
+  const int length = p.textLength[4];
+  if (length > 0 && (length < 2 || length > 4 || p.text[4][0] != 'y' || p.text[4][1] == 't' ||
+                     !TokGraphFunctionVariable(p.text[4], length, nullptr)))
+    return prg::kSyntax;
   return StatCommandLinRegTTest(r, p.text[4], nullptr);
 }
 
