@@ -2,6 +2,7 @@
 // calculator core it carries, unloading it stops the core again. One static
 // instance, constructed by the library's static initialisation; its
 // destruction runs when the library is unloaded or the process ends.
+#include "backup/apps/statistics/calc/handlers/stat_handlers.h"
 #include "backup/shell/shell_break.h"
 #include "backup/apps/start/apps_start.h"
 #include "backup/program/prg_core_start.h"
@@ -15,6 +16,7 @@ class BackupApp {
     SysSetBreakPoll(&ShellEngineBreakPoll);
     SysStartCore(1);
     PrgStartProgramCore();
+    StatStartProgramCommands();
     MathEditorInstall();
     AppsStart();
   }

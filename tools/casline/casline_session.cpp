@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "backup/apps/statistics/calc/handlers/stat_handlers.h"
 #include "backup/matheditor/edit/math_editor_install.h"
 #include "backup/algebra/kernel/decimal_math/bcd_complex.h"
 #include "backup/algebra/kernel/service/cas_command.h"
@@ -132,6 +133,7 @@ Session::~Session() {
 bool Session::Start(const Options& options) {
   if (SysStartCore(kLanguageEnglish) == 0) return false;
   PrgStartProgramCore();
+  StatStartProgramCommands();
   MathEditorInstall();
   started_ = true;
   SetModes(options);

@@ -41,6 +41,7 @@
 #include <string>
 #include <vector>
 
+#include "backup/apps/statistics/calc/handlers/stat_handlers.h"
 #include "backup/apps/program/prg_program_windows.h"
 #include "backup/core/core_startup.h"
 #include "backup/framework/editing/edit_line.h"
@@ -370,7 +371,7 @@ bool ReadScript(const std::string& path, std::string* text, bool* framework, boo
 
 // Runs the program demo; false when the core or the source fails.
 bool RunProgramDemo(GuiRoot* root, const ProgramDemo& program) {
-  if (SysStartCore(0) == 0 || PrgStartProgramCore() == 0 || PrgInstallProgramWindows() == 0) {
+  if (SysStartCore(0) == 0 || PrgStartProgramCore() == 0 || StatStartProgramCommands() == 0 || PrgInstallProgramWindows() == 0) {
     std::fprintf(stderr, "kitdemo: the calculator core could not start\n");
     return false;
   }

@@ -8,7 +8,9 @@ backup/apps/statistics/calc/tests/data/tests.txt (tests, intervals and
 the analyses of variance; lists as comma-separated numbers) and
 backup/apps/statistics/calc/tests/data/regressions.txt and nist.txt (the
 NIST StRD certified values of the ANOVA and Norris files that scipy
-ships). One case a
+ships), and commands.txt (one- and two-variable sums by Python fractions,
+the list forms of the Z and T commands and the F test, run as command
+lines by prgline's tests). One case a
 line:
 
     NAME ARG ... = EXPECTED ... TOL
@@ -22,6 +24,7 @@ Run without arguments: /usr/bin/python3 tools/oracles/stats_oracle.py
 """
 import math
 import os
+from fractions import Fraction
 
 import numpy as np
 from scipy import stats
@@ -447,6 +450,66 @@ def nist():
     return out
 
 
+def expand(values, freq):
+    """The values repeated by their whole frequencies (F [1]: once each)."""
+    freq = freq if len(freq) == len(values) else [1] * len(values)
+    return [v for v, f in zip(values, freq) for _ in range(int(f))]
+
+
+def commands():
+    """Vectors for the commands' list forms and the one- and two-variable
+    results, exact where the sums are (fractions of the decimal inputs)."""
+    out = ["# command lines: OneVariable X F = n mean sum sum2 sigma_n sigma_n-1 min max",
+           "# TwoVariable X Y F = sum_xy mean_y sum_y sum_y2 sigma_n_y; the list forms of the tests",
+           "# F is 1 for no frequency list"]
+    cases = [([1, 2, 3, 4], [1]), ([2.5, -1, 4.25, 0.5, 3], [1]), ([1, 2, 3, 4, 5], [2, 1, 3, 1, 2]),
+             ([10.1, 9.7, 10.4, 10.0], [3, 1, 2, 4])]
+    for x, f in cases:
+        data = [Fraction(str(v)) for v in expand(x, f)]
+        n = len(data)
+        mean = sum(data) / n
+        ss = sum((v - mean) ** 2 for v in data)
+        vals = [n, mean, sum(data), sum(v * v for v in data), math.sqrt(ss / n), math.sqrt(ss / (n - 1)),
+                min(data), max(data)]
+        out.append(line("OneVariable", [seq(x), seq(f)], [float(v) for v in vals], "rel 1e-12"))
+    pairs = [([1, 2, 3], [2, 4, 7], [1]), ([1, 2, 3, 4, 5], [2.1, 3.9, 6.2, 7.8, 10.1], [2, 1, 3, 1, 2])]
+    for x, y, f in pairs:
+        xs = [Fraction(str(v)) for v in expand(x, f)]
+        ys = [Fraction(str(v)) for v in expand(y, f)]
+        n = len(ys)
+        my = sum(ys) / n
+        vals = [sum(a * b for a, b in zip(xs, ys)), my, sum(ys), sum(v * v for v in ys),
+                math.sqrt(sum((v - my) ** 2 for v in ys) / n)]
+        out.append(line("TwoVariable", [seq(x), seq(y), seq(f)], [float(v) for v in vals], "rel 1e-12"))
+    n01 = stats.norm
+    samples = [([5.1, 4.9, 6.2, 5.8, 6.0, 5.5, 5.3], [1]), ([1, 2, 3, 4, 5], [2, 1, 3, 1, 2])]
+    for alt, mu0, sig in [(0, 5, 0.6), (1, 3, 1.5), (-1, 2.5, 1.2)]:
+        for x, f in samples:
+            d = np.array(expand(x, f), dtype=float)
+            z = (d.mean() - mu0) / (sig / math.sqrt(len(d)))
+            out.append(line("OneSampleZTestList", [alt, mu0, sig, seq(x), seq(f)],
+                            [z, tail_p(n01.sf, n01.cdf, z, alt)], "1e-11"))
+    for c, sig in [(0.95, 0.6), (0.9, 1.5)]:
+        for x, f in samples:
+            d = np.array(expand(x, f), dtype=float)
+            lo, hi = n01.interval(c, loc=d.mean(), scale=sig / math.sqrt(len(d)))
+            out.append(line("OneSampleZIntList", [c, sig, seq(x), seq(f)], [lo, hi], "rel 1e-10"))
+            sx = d.std(ddof=1)
+            lo, hi = stats.t.interval(c, len(d) - 1, loc=d.mean(), scale=sx / math.sqrt(len(d)))
+            out.append(line("OneSampleTIntList", [c, seq(x), seq(f)], [lo, hi], "rel 1e-9"))
+    a = np.array([5.1, 4.9, 6.2, 5.8, 6.0, 5.5, 5.3])
+    b = np.array([6.4, 6.0, 6.9, 7.1, 6.6, 5.9])
+    for alt in (0, 1, -1):
+        z = (a.mean() - b.mean()) / math.sqrt(0.5 ** 2 / len(a) + 0.4 ** 2 / len(b))
+        out.append(line("TwoSampleZTestList", [alt, 0.5, 0.4, seq(a), seq(b)],
+                        [z, tail_p(n01.sf, n01.cdf, z, alt)], "1e-11"))
+        F = a.var(ddof=1) / b.var(ddof=1)
+        dist = stats.f(len(a) - 1, len(b) - 1)
+        p = 2 * min(dist.cdf(F), dist.sf(F)) if alt == 0 else tail_p(dist.sf, dist.cdf, F, alt)
+        out.append(line("TwoSampleFTestList", [alt, seq(a), seq(b)], [F, p], "1e-9"))
+    return out
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     with open(os.path.join(OUT, "distributions.txt"), "w") as fh:
@@ -457,6 +520,8 @@ def main():
         fh.write("\n".join(regressions() + nonlinear()) + "\n")
     with open(os.path.join(OUT, "nist.txt"), "w") as fh:
         fh.write("\n".join(nist()) + "\n")
+    with open(os.path.join(OUT, "commands.txt"), "w") as fh:
+        fh.write("\n".join(commands()) + "\n")
 
 
 if __name__ == "__main__":

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "backup/apps/statistics/calc/handlers/stat_handlers.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/nodes/app_tree_copy.h"
@@ -52,7 +53,7 @@ Session::~Session() {
 bool Session::Start(const casline::Options& options) {
   if (SysStartCore(kLanguageEnglish) == 0) return false;
   started_ = true;
-  if (PrgStartProgramCore() == 0) return false;
+  if (PrgStartProgramCore() == 0 || StatStartProgramCommands() == 0) return false;
   InstallTranscriptScreen(answers_);
   CasSetAngleMode(options.angleUnit);
   CasSetComplexMode(options.complexMode);

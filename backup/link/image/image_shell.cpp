@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "backup/apps/statistics/calc/handlers/stat_handlers.h"
 #include "backup/apps/start/apps_start.h"
 #include "backup/program/prg_core_start.h"
 #include "backup/matheditor/edit/math_editor_install.h"
@@ -18,6 +19,7 @@ int ShellStopCore() {
 void ShellStartCoreWithImage(int skipDialog, int language) {
   SysStartCore(language);
   PrgStartProgramCore();
+  StatStartProgramCommands();
   MathEditorInstall();
   AppsStart();
   if (skipDialog == 0 && McsFileDialog(1) == 1) McsOpenImageFile(McsImageFileName());

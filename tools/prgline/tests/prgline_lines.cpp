@@ -231,8 +231,11 @@ TEST_F(PrglineLines, DefineAndFunctions) {
 
 TEST_F(PrglineLines, CommandsOfOtherApplicationsAndTheProgramOnes) {
   RunTable({
-      {"OneSampleZTest 0,1,{1,2},1", "ERROR: No OneSampleZTest yet"},
-      {"LinearReg list1,list2", "ERROR: No LinearReg yet"},
+      // The statistics rows run their handlers (the choice must be quoted).
+      {"OneSampleZTest 0,1,{1,2},1", "ERROR: Invalid Syntax"},
+      {"{1,2}->list1", "{1,2}"},
+      {"{4,5,7}->list2", "{4,5,7}"},
+      {"LinearReg list1,list2", "ERROR: Invalid Dimension"},
       {"Circle 1,2,3", "ERROR: Invalid Outside Function or Program"},
       {"Print 1", "ERROR: Invalid Outside Function or Program"},
       {"Done", "done"},

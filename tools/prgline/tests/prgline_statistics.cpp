@@ -1,0 +1,665 @@
+// The statistics commands run as command lines through prgline's session
+// (text to tokens, the statement runner, the command table, the handlers)
+// against the oracle vectors of the statistics calculations, with the
+// argument errors, the published variables and what a failure leaves.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backup/apps/statistics/calc/items/stat_graph_setting.h"
+#include "backup/apps/statistics/calc/record/stat_calc_record.h"
+#include "backup/apps/statistics/calc/record/stat_result_vars.h"
+#include "backup/apps/statistics/calc/tests/oracle_lines.h"
+#include "backup/core/stat_items.h"
+#include "backup/memstore/store/mcs_items.h"
+#include "backup/program/prg_command_table.h"
+#include "backup/shell/shell_break.h"
+#include "tools/prgline/prgline_session.h"
+
+namespace {
+
+using namespace statcalc;
+using stattest::OracleLine;
+
+// Relative closeness.
+::testing::AssertionResult Near(double actual, double expected, double rel) {
+  if (std::fabs(actual - expected) <= rel * std::fabs(expected)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "actual " << actual << " expected " << expected;
+}
+
+class PrglineStatistics : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    session_ = std::make_unique<prgline::Session>();
+    ASSERT_TRUE(session_->Start(casline::Options{}));
+  }
+  static void TearDownTestSuite() { session_.reset(); }
+
+  static prgline::LineResult Run(const std::string& line) { return session_->Evaluate(line); }
+
+  // Runs the line and expects success.
+  static void Ok(const std::string& line) {
+    const prgline::LineResult r = Run(line);
+    EXPECT_TRUE(r.ok) << line << ": " << r.calcText;
+  }
+  // Runs the line and expects the error's message.
+  static void Fails(const std::string& line, int code) {
+    const prgline::LineResult r = Run(line);
+    EXPECT_FALSE(r.ok) << line;
+    EXPECT_EQ(r.calcText, "ERROR: " + prgline::ErrorMessage(code)) << line << " (want " << code << ")";
+  }
+
+  static void PutReal(const char* name, double value) {
+    const Real r = stattest::ArgReal(value);
+    ASSERT_EQ(McsWriteItem("main", name, 1, 12, r.v.bytes), 0);
+  }
+  static void PutList(const char* name, const std::vector<double>& values) {
+    std::vector<Real> reals;
+    for (double v : values) reals.push_back(Real::Of(v));
+    ASSERT_EQ(statcalc::StatWriteRealList({"main", name}, reals), 0);
+  }
+  // Arguments as variables a1, a2, ...: "a1,a2,..." from index first.
+  static std::string PutArgs(const std::vector<double>& args, size_t first) {
+    std::string text;
+    for (size_t i = first; i < args.size(); ++i) {
+      const std::string name = "a" + std::to_string(i - first + 1);
+      PutReal(name.c_str(), args[i]);
+      text += (text.empty() ? "" : ",") + name;
+    }
+    return text;
+  }
+  static double Var(std::uint16_t code) {
+    Real value;
+    if (!StatSysVarGetReal(code, value.v)) return std::nan("");
+    return value.ToDouble();
+  }
+  static Real VarReal(std::uint16_t code) {
+    Real value = Real::Error(65);
+    StatSysVarGetReal(code, value.v);
+    return value;
+  }
+  static bool Exists(std::uint16_t code) { return StatSysVarFind(code, nullptr) == 1; }
+
+  // No result variable, no STATCALC kind and no work item.
+  static void ExpectNothingLeft(const std::string& what) {
+    for (std::uint32_t c = 0xE463; c <= 0xE4CC; ++c) {
+      if ((c >= 0xE464 && c <= 0xE475) || c == 0xE494 || c == 0xE495 || (c >= 0xE4C2 && c <= 0xE4C6)) continue;
+      EXPECT_FALSE(Exists(static_cast<std::uint16_t>(c))) << what << ": result " << std::hex << c;
+    }
+    EXPECT_EQ(StatCalcStateKind(), 0u) << what;
+    for (const char* item : {"prg_k1", "prg_k2", "prg_k3", "prg_k4", "stmp", "sta_obs"})
+      EXPECT_NE(McsFindItem("@APLWORK", item, nullptr, nullptr, nullptr, nullptr), 0) << what << ": " << item;
+  }
+
+  static std::string Alternative(double code) { return code < 0 ? "\">\"" : code > 0 ? "\"<\"" : "\"\xE2\x89\xA0\""; }
+
+  static std::unique_ptr<prgline::Session> session_;
+};
+
+std::unique_ptr<prgline::Session> PrglineStatistics::session_;
+
+TEST_F(PrglineStatistics, OneVariableOnAStoredList) {
+  Ok("{1,2,3,4}->xl");
+  Ok("OneVariable xl");
+  EXPECT_EQ(Run("x\xCC\x84").calcText, "5/2");
+  EXPECT_EQ(Var(kVarMeanX), 2.5);
+  EXPECT_EQ(Var(kVarSumX2), 30);
+  EXPECT_TRUE(Near(Var(kVarSigmaNX), 1.118033988750, 1e-12));
+  EXPECT_TRUE(Near(Var(kVarSigmaN1X), 1.290994448736, 1e-12));
+  EXPECT_EQ(Var(kVarQ1), 1.5);
+  EXPECT_EQ(Var(kVarQ3), 3.5);
+  EXPECT_EQ(StatCalcStateKind(), 1u);
+  Ok("{5}->xs");
+  Ok("OneVariable xs");
+  EXPECT_FALSE(Exists(kVarSigmaN1X));
+  EXPECT_EQ(Var(kVarMeanX), 5);
+  Fails("OneVariable xl,1,xl", 45);
+}
+
+TEST_F(PrglineStatistics, LinearRegWithFormulaResidualAndPreviousReg) {
+  Ok("{1,2,3}->xl");
+  Ok("{2,4,7}->yl");
+  Ok("LinearReg xl,yl,1,y3,On");
+  EXPECT_EQ(Var(kVarACoef), 2.5);
+  EXPECT_TRUE(Near(Var(kVarBCoef), -0.6666666666667, 1e-12));
+  EXPECT_TRUE(Near(Var(kVarRCorr), 0.9933992678, 1e-10));
+  EXPECT_TRUE(Near(Var(kVarMSe), 0.1666666666667, 1e-12));
+  EXPECT_TRUE(Exists(kVarResidual));
+  EXPECT_EQ(McsFindItem("system", "y3", nullptr, nullptr, nullptr, nullptr), 0);
+  statcalc::StatGraphSetting previous;
+  ASSERT_EQ(previous.Load(0), 0);
+  EXPECT_EQ(previous.on, 1);
+  EXPECT_EQ(previous.graphType, 9);
+  EXPECT_STREQ(previous.xName, "xl");
+  EXPECT_STREQ(previous.freqName, "");
+  Fails("LinearReg xl", 45);
+  Fails("LinearReg xl,yl,1,yt1", 2);
+  Fails("LinearReg xl,yl,1,x1", 2);
+  Fails("LinearReg xl,yl,2", 16);
+  Fails("LinearReg xl,yl,1,y3,On,On", 45);
+  Fails("LinearReg xl,nosuch", 65);
+  Fails("LinearReg xl[1],yl", 43);
+  Fails("QuadReg xl,yl,1,y3,Maybe", 2);
+}
+
+TEST_F(PrglineStatistics, EveryRegressionAgainstTheOracle) {
+  const std::map<int, const char*> commands = {
+      {3, "LinearReg"}, {4, "MedMedLine"}, {5, "QuadReg"},  {6, "CubicReg"},  {7, "QuartReg"},    {8, "LogReg"},
+      {9, "ExpReg"},    {10, "abExpReg"},  {11, "PowerReg"}, {12, "SinReg"}, {13, "LogisticReg"},
+  };
+  int run = 0;
+  for (const OracleLine& line : stattest::ReadOracle("regressions.txt")) {
+    if (line.name != "Reg" || line.lists.size() < 3) continue;
+    const int type = static_cast<int>(line.args[0]);
+    if (!commands.count(type)) continue;
+    PutList("rx", line.lists[1]);
+    PutList("ry", line.lists[2]);
+    std::string command = std::string(commands.at(type)) + " rx,ry";
+    if (type <= 11 && line.lists.size() > 3 && line.lists[3].size() > 1) {
+      PutList("rf", line.lists[3]);
+      command += ",rf";
+    }
+    const prgline::LineResult r = Run(command);
+    if (line.error != 0) {
+      EXPECT_EQ(r.calcText, "ERROR: " + prgline::ErrorMessage(line.error)) << line.text;
+      continue;
+    }
+    ASSERT_TRUE(r.ok) << line.text << ": " << r.calcText;
+    ++run;
+    const std::uint16_t codes[] = {kVarACoef, kVarBCoef};
+    for (size_t i = 0; i < 2 && i < line.expected.size(); ++i)
+      EXPECT_TRUE(stattest::Matches(line, VarReal(codes[i]), line.expected[i])) << command;
+  }
+  EXPECT_GT(run, 8);
+}
+
+TEST_F(PrglineStatistics, DistributionsAgainstTheOracle) {
+  int run = 0;
+  for (const OracleLine& line : stattest::ReadOracle("distributions.txt")) {
+    if (line.name == "TCritical") continue;
+    std::string command = line.name + " ";
+    if (line.name == "InvNorm") {
+      const double tail = line.args[0];
+      command += std::string(tail < 0 ? "\"L\"," : tail > 0 ? "\"R\"," : "\"C\",") + PutArgs(line.args, 1);
+    } else {
+      command += PutArgs(line.args, 0);
+    }
+    const prgline::LineResult r = Run(command);
+    if (line.error != 0) {
+      EXPECT_EQ(r.calcText, "ERROR: " + prgline::ErrorMessage(line.error)) << line.text;
+      ExpectNothingLeft(line.text);
+      continue;
+    }
+    ASSERT_TRUE(r.ok) << line.text << ": " << r.calcText;
+    ++run;
+    if (line.name == "InvNorm") {
+      const double low = std::min(line.expected[0], line.expected.size() > 1 ? line.expected[1] : line.expected[0]);
+      EXPECT_TRUE(stattest::Matches(line, VarReal(kVarX1InvN), line.expected.size() > 1 ? low : line.expected[0]));
+      continue;
+    }
+    EXPECT_TRUE(stattest::Matches(line, VarReal(kVarProb), line.expected[0]));
+  }
+  EXPECT_GT(run, 80);
+}
+
+TEST_F(PrglineStatistics, TheIssueDistributionRows) {
+  Ok("NormCD -1.96,1.96,1,0");
+  EXPECT_TRUE(Near(Var(kVarProb), 0.9500042097, 1e-10));
+  EXPECT_EQ(StatCalcStateKind(), 119u);
+  Ok("NormCD -\xE2\x88\x9E,0,2,0");
+  EXPECT_EQ(Var(kVarProb), 0.5);
+  EXPECT_EQ(Var(kVarZLower), -5e298);
+  Ok("InvNorm \"c\",0.95,1,0");
+  EXPECT_TRUE(Near(Var(kVarX1InvN), -1.959963985, 1e-9));
+  EXPECT_TRUE(Near(Var(kVarX2InvN), 1.959963985, 1e-9));
+  Ok("TCD -2,2,5");
+  EXPECT_TRUE(Near(Var(kVarProb), 0.8980605212, 1e-10));
+  Ok("PoissonCD 989,990");
+  EXPECT_TRUE(Near(Var(kVarProb), 0.4957735703, 1e-9));
+  Fails("NormPD \xE2\x88\x9E,1,0", 43);
+  ExpectNothingLeft("NormPD infinite x");
+  Fails("NormPD 1,1", 45);
+  Fails("NormPD 1,1,0,2", 45);
+  Fails("NormPD", 45);
+  Fails("NormPD 1,(1,2),0", 2);
+  Fails("InvNorm \"x\",0.95,1,0", 2);
+  Fails("InvNorm c,0.95,1,0", 2);
+}
+
+TEST_F(PrglineStatistics, TestsAndIntervalsAgainstTheOracle) {
+  int run = 0;
+  for (const OracleLine& line : stattest::ReadOracle("tests.txt")) {
+    std::string command;
+    std::vector<std::uint16_t> outputs;
+    const std::vector<double>& a = line.args;
+    const std::string alt = a.empty() ? "" : Alternative(a[0]) + ",";
+    if (line.name == "OneSampleZTest" || line.name == "TwoSampleZTest" || line.name == "OnePropZTest" ||
+        line.name == "TwoPropZTest" || line.name == "OneSampleTTest" || line.name == "TwoSampleFTest") {
+      command = line.name + " " + alt + PutArgs(a, 1);
+      outputs = {line.name.find("TTest") != std::string::npos ? kVarTValue
+                 : line.name == "TwoSampleFTest"             ? kVarFValue
+                                                             : kVarZValue,
+                 kVarProb};
+    } else if (line.name == "TwoSampleTTest") {
+      std::vector<double> numbers(a.begin(), a.end() - 1);
+      command = line.name + " " + alt + PutArgs(numbers, 1) + (a.back() != 0 ? ",On" : ",Off");
+      outputs = {kVarTValue, kVarProb, kVarDf};
+    } else if (line.name == "TwoSampleTTestList") {
+      PutList("s1", line.lists[1]);
+      PutList("s2", line.lists[2]);
+      command = "TwoSampleTTest " + alt + "s1,s2,1,," + (a[3] != 0 ? "On" : "Off");
+      outputs = {kVarTValue, kVarProb, kVarDf};
+    } else if (line.name == "OneSampleTTestList") {
+      PutList("s1", line.lists[2]);
+      command = "OneSampleTTest " + alt + PutArgs({a[1]}, 0) + ",s1";
+      outputs = {kVarTValue, kVarProb};
+    } else if (line.name == "LinRegTTest") {
+      PutList("s1", line.lists[1]);
+      PutList("s2", line.lists[2]);
+      command = "LinRegTTest " + alt + "s1,s2";
+      outputs = {kVarTValue, kVarProb, kVarDf, kVarACoef, kVarBCoef, kVarSStat, kVarRCorr, kVarR2Corr};
+    } else if (line.name == "ChiTest") {
+      const int rows = static_cast<int>(a[0]);
+      const std::vector<double>& cells = line.lists[1];
+      const int columns = static_cast<int>(cells.size()) / rows;
+      command = "ChiTest [";
+      for (int i = 0; i < rows; ++i) {
+        command += i ? ",[" : "[";
+        for (int j = 0; j < columns; ++j) {
+          char number[32];
+          std::snprintf(number, sizeof number, "%s%g", j ? "," : "", cells[i * columns + j]);
+          command += number;
+        }
+        command += "]";
+      }
+      command += "]";
+      outputs = {kVarChiValue, kVarProb, kVarDf};
+    } else if (line.name == "OneWayANOVA") {
+      PutList("s1", line.lists[0]);
+      PutList("s2", line.lists[1]);
+      command = "OneWayANOVA s1,s2";
+      outputs = {kVarFValueA, kVarProbA};
+    } else if (line.name == "TwoWayANOVA") {
+      PutList("s1", line.lists[0]);
+      PutList("s2", line.lists[1]);
+      PutList("s3", line.lists[2]);
+      command = "TwoWayANOVA s1,s2,s3";
+      outputs = {kVarDfA, kVarSumSA, kVarMeanSA, kVarFValueA, kVarProbA,
+                 kVarDfB, kVarSumSB, kVarMeanSB, kVarFValueB, kVarProbB};
+    } else if (line.name.find("Int") != std::string::npos) {
+      command = line.name + " ";
+      if (line.name == "TwoSampleTInt") {
+        std::vector<double> numbers(a.begin(), a.end() - 1);
+        command += PutArgs(numbers, 0) + (a.back() != 0 ? ",On" : ",Off");
+      } else {
+        command += PutArgs(a, 0);
+      }
+      outputs = {kVarLInterval, kVarRInterval};
+    } else {
+      continue;
+    }
+    const prgline::LineResult r = Run(command);
+    if (line.error != 0) {
+      EXPECT_EQ(r.calcText, "ERROR: " + prgline::ErrorMessage(line.error)) << line.text;
+      ExpectNothingLeft(line.text);
+      continue;
+    }
+    ASSERT_TRUE(r.ok) << line.text << " as " << command << ": " << r.calcText;
+    ++run;
+    for (size_t i = 0; i < outputs.size() && i < line.expected.size(); ++i)
+      EXPECT_TRUE(Near(VarReal(outputs[i]).ToDouble(), line.expected[i], std::max(line.tolerance, 1e-9)) ||
+                  stattest::Matches(line, VarReal(outputs[i]), line.expected[i]))
+          << command << " output " << i;
+    for (const char* item : {"prg_k1", "prg_k2", "prg_k3", "prg_k4", "sta_obs"})
+      EXPECT_NE(McsFindItem("@APLWORK", item, nullptr, nullptr, nullptr, nullptr), 0) << command << ": " << item;
+  }
+  EXPECT_GT(run, 55);
+}
+
+TEST_F(PrglineStatistics, GraphSettingsAndSortsInAStoredProgram) {
+  std::string error;
+  ASSERT_TRUE(session_->Load("Program stg()\n"
+                             "{3,1,2}->k\n"
+                             "{30,10,20}->c\n"
+                             "StatGraph 2,On,Scatter,k,c,1,Cross\n"
+                             "StatGraph 3,On\n"
+                             "StatGraph 4,On,NPPlot,k,Dot\n"
+                             "StatGraphSel Off,\"graph\"\n"
+                             "MultiSortA k,c\n"
+                             "Program badgraph()\n"
+                             "StatGraph 1,On,Histogram,k,k,k\n"
+                             "Program badsel()\n"
+                             "StatGraphSel Off,\"other\"\n"
+                             "Program badsort()\n"
+                             "MultiSortA k,,c\n"
+                             "Program badnum()\n"
+                             "StatGraph 10,On\n"
+                             "Program offall()\n"
+                             "StatGraphSel Off\n",
+                             &error))
+      << error;
+  ASSERT_EQ(session_->RunProgram("stg()").calcText, "done");
+  statcalc::StatGraphSetting g;
+  ASSERT_EQ(g.Load(2), 0);
+  EXPECT_EQ(g.on, 1);
+  EXPECT_EQ(g.graphType, 1);
+  EXPECT_STREQ(g.xName, "k");
+  EXPECT_STREQ(g.yName, "c");
+  EXPECT_STREQ(g.freqName, "");
+  EXPECT_EQ(g.mark, 2);
+  ASSERT_EQ(g.Load(4), 0);
+  EXPECT_EQ(g.graphType, 3);
+  EXPECT_EQ(g.mark, 4);
+  ASSERT_EQ(g.Load(3), 0);
+  EXPECT_EQ(g.on, 1);
+  EXPECT_EQ(Run("k").calcText, "{1,2,3}");
+  EXPECT_EQ(Run("c").calcText, "{10,20,30}");
+  EXPECT_EQ(session_->RunProgram("badgraph()").calcText, "ERROR: " + prgline::ErrorMessage(45));
+  EXPECT_EQ(session_->RunProgram("badsel()").calcText, "ERROR: " + prgline::ErrorMessage(2));
+  EXPECT_EQ(session_->RunProgram("badsort()").calcText, "ERROR: " + prgline::ErrorMessage(2));
+  EXPECT_EQ(session_->RunProgram("badnum()").calcText, "ERROR: " + prgline::ErrorMessage(2));
+  ASSERT_EQ(session_->RunProgram("offall()").calcText, "done");
+  ASSERT_EQ(g.Load(2), 0);
+  EXPECT_EQ(g.on, 0);
+  // Only in programs on the command line; windows answer their absence.
+  Fails("StatGraph 1,On", 41);
+  Fails("MultiSortA k", 41);
+  Fails("DrawStat", 41);
+  Ok("OneVariable k");
+  const prgline::LineResult shown = Run("DispStat");
+  EXPECT_FALSE(shown.ok);
+  EXPECT_NE(shown.calcText.find("DispStat"), std::string::npos) << shown.calcText;
+}
+
+TEST_F(PrglineStatistics, DataFormsAndArgumentErrorsOfTheTests) {
+  PutList("d1", {1, 2, 3, 4, 5});
+  PutList("d2", {2, 4, 5, 4, 5});
+  PutList("f1", {1, 1, 2, 1, 1});
+  PutReal("sv", 3);
+  Ok("OneSampleZTest \"\xE2\x89\xA0\",0,1,8,1");
+  EXPECT_EQ(Var(kVarZValue), 8);
+  EXPECT_TRUE(Near(Var(kVarProb), 1.244192114854e-15, 1e-10));
+  EXPECT_EQ(StatCalcStateKind(), 100u);
+  EXPECT_EQ(StatCalcStateFlags(), 1u);
+  Ok("OneSampleZTest \">\",0,1,d1");
+  EXPECT_EQ(Var(kVarN), 5);
+  EXPECT_EQ(StatCalcStateFlags(), 2u | 256u);
+  Ok("OneSampleZTest \"<\",0,1,d1,1");
+  Ok("OneSampleZTest \"<\",0,1,d1,f1");
+  EXPECT_EQ(Var(kVarN), 6);
+  Fails("OneSampleZTest \"<\",0,1,d1,2", 16);
+  // The token table counts arguments before the command runs.
+  Fails("OneSampleZTest \"<\",0,1,d1,f1,f1", 45);
+  Fails("TwoSampleZTest \"<\",1,1,d1,d2,f1,f1,3", 45);
+  Fails("TwoSampleZTest \"<\",1,1,8,d2,1,1", 32);
+  Fails("OneSampleTTest \"<\",0,d1,1,3", 2);
+  Ok("\">\"->al");
+  Fails("OneSampleZTest al,0,1,8,1", 2);
+  ExpectNothingLeft("choice as a variable");
+  Fails("OneSampleZTest \"<\",0,1,nosuch", 65);
+  Fails("OneSampleZTest \"<\",0,1,{1,2}", 43);
+  Ok("OneSampleZTest \"<\",0,1,sv,4");
+  EXPECT_EQ(Var(kVarMeanX), 3);
+  Ok("TwoSampleTTest \"\xE2\x89\xA0\",1,1,5,2,1,5,On");
+  EXPECT_TRUE(Exists(kVarSxp));
+  EXPECT_EQ(StatCalcStateFlags() & 0x0C, 8u);
+  Ok("TwoSampleTTest \"\xE2\x89\xA0\",1,1,5,2,1,5,Off");
+  EXPECT_FALSE(Exists(kVarSxp));
+  EXPECT_EQ(StatCalcStateFlags() & 0x0C, 4u);
+  Ok("LinRegTTest \"\xE2\x89\xA0\",d1,d2,1,y1");
+  EXPECT_TRUE(Near(Var(kVarTValue), 2.121320344, 1e-9));
+  EXPECT_TRUE(Near(Var(kVarACoef), 2.2, 1e-12));
+  EXPECT_EQ(McsFindItem("system", "y1", nullptr, nullptr, nullptr, nullptr), 0);
+  Fails("LinRegTTest \"\xE2\x89\xA0\",d1,d2,1,yt1", 2);
+  ExpectNothingLeft("LinRegTTest yt1");
+  Fails("LinRegTTest \"\xE2\x89\xA0\",d1,d2,1,q", 2);
+  Fails("LinRegTTest \"\xE2\x89\xA0\",d1,d2,1,yz", 2);
+  Fails("LinRegTTest \"\xE2\x89\xA0\",d1,d2,1,y0", 2);
+  Ok("ChiTest [[10,20],[30,40]]");
+  EXPECT_TRUE(Near(Var(kVarChiValue), 0.7936507937, 1e-9));
+  EXPECT_EQ(Run("Expected").calcText, "[[12,18],[28,42]]");
+  Fails("ChiTest {1,2}", 32);
+  ExpectNothingLeft("ChiTest of a list");
+  PutList("g1", {1, 1, 2, 2});
+  PutList("g2", {1, 3, 5, 7});
+  Ok("OneWayANOVA g1,g2");
+  EXPECT_EQ(Var(kVarFValueA), 8);
+  Fails("OneWayANOVA g1,sv", 43);
+  Fails("OneWayANOVA g1,nosuch", 65);
+  PutList("ta", {1, 1, 2, 2});
+  PutList("tb", {1, 2, 1, 2});
+  Ok("TwoWayANOVA ta,tb,g2");
+  EXPECT_EQ(StatCalcStateKind(), 111u);
+  EXPECT_FALSE(Exists(kVarFValueAB));
+  PutList("ta2", {1, 1, 2, 2, 1, 1, 2, 2});
+  PutList("tb2", {1, 2, 1, 2, 1, 2, 1, 2});
+  PutList("td2", {1, 3, 5, 7, 2, 3, 4, 9});
+  Ok("TwoWayANOVA ta2,tb2,td2");
+  EXPECT_EQ(StatCalcStateKind(), 110u);
+  EXPECT_TRUE(Exists(kVarFValueAB));
+  Fails("OnePropZInt 0.95,30", 45);
+  Fails("OnePropZInt 0.95,30,50,1", 45);
+  // Saturations: a perfect line, groups without spread.
+  PutList("lx", {1, 2, 3, 4});
+  PutList("ly", {2, 4, 6, 8});
+  Ok("LinRegTTest \"\xE2\x89\xA0\",lx,ly");
+  EXPECT_EQ(VarReal(kVarTValue).Kind(), BcdKind::PlusInfinity);
+  PutList("wd", {1, 1, 3, 3});
+  Ok("OneWayANOVA g1,wd");
+  EXPECT_EQ(Var(kVarFValueA), 9.99e299);
+}
+
+TEST_F(PrglineStatistics, OneTwoVariableAndListFormsAgainstTheOracle) {
+  int run = 0;
+  for (const OracleLine& line : stattest::ReadOracle("commands.txt")) {
+    const std::vector<double>& a = line.args;
+    std::string command;
+    std::vector<std::uint16_t> outputs;
+    auto freq = [&](size_t i) {
+      if (line.lists[i].size() < 2) return std::string();
+      PutList("sf", line.lists[i]);
+      return std::string(",sf");
+    };
+    if (line.name == "OneVariable") {
+      PutList("s1", line.lists[0]);
+      command = "OneVariable s1" + freq(1);
+      outputs = {kVarN, kVarMeanX, kVarSumX, kVarSumX2, kVarSigmaNX, kVarSigmaN1X, kVarMinX, kVarMaxX};
+    } else if (line.name == "TwoVariable") {
+      PutList("s1", line.lists[0]);
+      PutList("s2", line.lists[1]);
+      command = "TwoVariable s1,s2" + freq(2);
+      outputs = {kVarSumXY, kVarMeanY, kVarSumY, kVarSumY2, kVarSigmaNY};
+    } else if (line.name == "OneSampleZTestList") {
+      PutList("s1", line.lists[3]);
+      command = "OneSampleZTest " + Alternative(a[0]) + "," + PutArgs({a[1], a[2]}, 0) + ",s1" + freq(4);
+      outputs = {kVarZValue, kVarProb};
+    } else if (line.name == "OneSampleZIntList") {
+      PutList("s1", line.lists[2]);
+      command = "OneSampleZInt " + PutArgs({a[0], a[1]}, 0) + ",s1" + freq(3);
+      outputs = {kVarLInterval, kVarRInterval};
+    } else if (line.name == "OneSampleTIntList") {
+      PutList("s1", line.lists[1]);
+      command = "OneSampleTInt " + PutArgs({a[0]}, 0) + ",s1" + freq(2);
+      outputs = {kVarLInterval, kVarRInterval};
+    } else if (line.name == "TwoSampleZTestList") {
+      PutList("s1", line.lists[3]);
+      PutList("s2", line.lists[4]);
+      command = "TwoSampleZTest " + Alternative(a[0]) + "," + PutArgs({a[1], a[2]}, 0) + ",s1,s2";
+      outputs = {kVarZValue, kVarProb};
+    } else if (line.name == "TwoSampleFTestList") {
+      PutList("s1", line.lists[1]);
+      PutList("s2", line.lists[2]);
+      command = "TwoSampleFTest " + Alternative(a[0]) + ",s1,s2";
+      outputs = {kVarFValue, kVarProb};
+    } else {
+      ADD_FAILURE() << "unknown vector " << line.text;
+      continue;
+    }
+    const prgline::LineResult r = Run(command);
+    ASSERT_TRUE(r.ok) << line.text << " as " << command << ": " << r.calcText;
+    ++run;
+    for (size_t i = 0; i < outputs.size(); ++i)
+      EXPECT_TRUE(stattest::Matches(line, VarReal(outputs[i]), line.expected[i])) << command << " output " << i;
+  }
+  EXPECT_GT(run, 25);
+}
+
+// Σ (y − ŷ)² of the published coefficients, in double arithmetic.
+double ResidualSum(bool sinusoidal, const std::vector<double>& x, const std::vector<double>& y, const double c[4]) {
+  double sum = 0;
+  for (size_t i = 0; i < x.size(); ++i) {
+    const double fit = sinusoidal ? c[0] * std::sin(c[1] * x[i] + c[2]) + c[3] : c[2] / (1 + c[0] * std::exp(-c[1] * x[i]));
+    sum += (y[i] - fit) * (y[i] - fit);
+  }
+  return sum;
+}
+
+TEST_F(PrglineStatistics, NonlinearAndMedianFitsOnTheCommandLine) {
+  int run = 0;
+  for (const OracleLine& line : stattest::ReadOracle("regressions.txt")) {
+    if (line.name != "SinReg" && line.name != "LogisticReg") continue;
+    PutList("nx", line.lists[0]);
+    PutList("ny", line.lists[1]);
+    ASSERT_TRUE(Run(line.name + " nx,ny").ok) << line.text;
+    ++run;
+    const double c[4] = {Var(kVarACoef), Var(kVarBCoef), Var(kVarCCoef), Var(kVarDCoef)};
+    const double ssr = ResidualSum(line.name == "SinReg", line.lists[0], line.lists[1], c);
+    EXPECT_NEAR(ssr, line.expected[0], line.tolerance * line.expected[0] + 1e-12) << line.text;
+  }
+  EXPECT_GE(run, 6);
+  // A frequency list is no argument of the nonlinear fits.
+  Fails("SinReg nx,ny,sf,y1", 2);
+  PutList("mx", {1, 2, 3, 4, 5, 6, 7, 8, 9});
+  PutList("my", {3, 5, 7, 9, 11, 13, 15, 17, 19});
+  Ok("MedMedLine mx,my,1,y2");
+  EXPECT_NEAR(Var(kVarACoef), 2, 1e-12);
+  EXPECT_NEAR(Var(kVarBCoef), 1, 1e-11);
+  EXPECT_EQ(McsFindItem("system", "y2", nullptr, nullptr, nullptr, nullptr), 0);
+}
+
+// One failing line per command after a successful one: the failure takes
+// every published result with it.
+TEST_F(PrglineStatistics, AFailureOfEveryCommandLeavesNothing) {
+  PutList("e1", {1, 2, 3});
+  PutList("e4", {1, 2, 3, 4});
+  PutList("ez", {0, 0, 0});
+  const char* const failures[] = {
+      "OneVariable e1,ez",          "TwoVariable e1,e4",          "LinearReg e1,e4",
+      "MedMedLine e1,e4",           "QuadReg e1,e4",              "CubicReg e1,e4",
+      "QuartReg e1,e4",             "LogReg ez,e1",               "ExpReg e1,ez",
+      "abExpReg e1,ez",             "PowerReg ez,e1",             "SinReg e1,e4",
+      "LogisticReg e1,e4",          "OneSampleZTest \"<\",0,-1,1,1", "TwoSampleZTest \"<\",-1,1,e1,e4",
+      "OnePropZTest \"<\",2,1,2",   "TwoPropZTest \"<\",3,2,1,2", "OneSampleTTest \"<\",0,1,-1,3",
+      "TwoSampleTTest \"<\",e1,e4,ez", "LinRegTTest \"<\",e1,e4",  "ChiTest [[1,-2],[3,4]]",
+      "TwoSampleFTest \"<\",e1,e4,ez", "OneWayANOVA e1,e4",       "TwoWayANOVA e1,e1,e4",
+      "OneSampleZInt 2,1,1,1",      "TwoSampleZInt 2,1,1,1,2,1,2", "OnePropZInt 0.9,3,2",
+      "TwoPropZInt 0.9,3,2,1,2",    "OneSampleTInt 0.9,e1,ez",    "TwoSampleTInt 2,e1,e4",
+      "NormPD 0,-1,0",              "NormCD 1,0,-1,0",            "InvNorm \"L\",2,1,0",
+      "TPD 0,-1",                   "TCD 0,1,0",                  "ChiPD 1,0",
+      "ChiCD 0,1,-2",               "FPD 1,0,1",                  "FCD 0,1,1,0",
+      "BinomialPD 1,2,2",           "BinomialCD 1,-2,0.5",        "PoissonPD 1,-1",
+      "PoissonCD 1,-1",             "GeoPD 1,2",                  "GeoCD 1,-0.5",
+  };
+  for (const char* failure : failures) {
+    Ok("OneVariable e1");
+    ASSERT_TRUE(Exists(kVarMeanX));
+    const prgline::LineResult r = Run(failure);
+    EXPECT_FALSE(r.ok) << failure;
+    ExpectNothingLeft(failure);
+  }
+}
+
+// The handlers' own counts, below the token table's (which a stored
+// program's text meets first): the handler is given the argument text
+// directly.
+TEST_F(PrglineStatistics, HandlersCountTheirOwnArguments) {
+  PutList("h1", {1, 2, 3});
+  struct Row {
+    const char* command;
+    const char* arguments;
+    int error;
+  };
+  const Row rows[] = {
+      {"NormPD", " 1,1", 45},
+      {"NormPD", "", 45},
+      {"NormPD", " 1,1,0,5", 45},
+      {"NormCD", " 1,2,1", 45},
+      {"OnePropZTest", " \"<\",0.5,3", 45},
+      {"OneSampleZTest", " \"<\",0,1", 45},
+      {"OneSampleZTest", " \"<\",0,1,8", 45},
+      {"OneSampleZTest", " \"<\",0,1,h1,1,2", 8},
+      {"OneSampleZTest", "", 45},
+      {"TwoSampleZTest", " \"<\",1,1,h1", 45},
+      {"OneWayANOVA", " h1", 45},
+      {"TwoWayANOVA", " h1,h1", 45},
+      {"LinRegTTest", " \"<\",h1", 45},
+      {"ChiTest", " [[1,2],[3,4]],1", 8},
+      {"LinearReg", " h1", 45},
+      {"OneVariable", " h1,1,h1", 45},
+      {"StatGraph", " 1", 45},
+      {"StatGraphSel", "", 2},
+      {"MultiSortA", " h1,h1,h1,h1,h1,h1,h1", 45},
+      {"InvNorm", " \"L\",0.5", 45},
+  };
+  for (const Row& row : rows) {
+    const PrgCommandHandler handler = PrgCommandHandlerOf(PrgCommandCode(row.command));
+    ASSERT_NE(handler, nullptr) << row.command;
+    const char* cursor = row.arguments;
+    EXPECT_EQ(handler(&cursor), row.error) << row.command << row.arguments;
+  }
+  // Every statistics row has its handler.
+  for (int i = 0; i < kPrgCommandSlots; ++i) {
+    const PrgCommandRow& r = PrgCommandRows()[i];
+    if (r.owner == kOwnerStatistics) {
+      EXPECT_NE(PrgCommandHandlerOf(r.code), nullptr) << r.name;
+    }
+  }
+}
+
+// The calculations' error numbers reach the command line unchanged, in
+// their order: a missing list, then kinds, then counts and frequencies.
+TEST_F(PrglineStatistics, CalculationErrorsInTheirOrder) {
+  PutList("c1", {1, 2, 3});
+  PutList("c4", {1, 2, 3, 4});
+  PutList("cz", {0, 0, 0});
+  PutList("cs", {1, -1, 0});
+  PutList("ch", {1, 0.5, 1});
+  Ok("\"a\"->cq");
+  const struct {
+    const char* line;
+    int error;
+  } rows[] = {
+      {"OneVariable nosuch", 65},     {"LinearReg c1,nosuch", 65},  {"LinearReg nosuch,cq", 65},
+      {"LinearReg cq,nosuch", 65},    {"OneVariable cq", 43},       {"LinearReg c1,c4", 9},
+      {"OneVariable c1,cz", 9},       {"OneVariable c1,cs", 53},    {"OneSampleZTest \"<\",0,1,c1,ch", 16},
+      {"SinReg c1,c1", 53},
+  };
+  for (const auto& row : rows) {
+    Fails(row.line, row.error);
+    ExpectNothingLeft(row.line);
+  }
+}
+
+// A break held down when a command is to run: the line ends with the
+// break and publishes nothing (the calculation tests break every poll of
+// a run; here the statement runner's own poll comes first). Last in its
+// test: after a break this session answers every later line with a break.
+TEST_F(PrglineStatistics, ABreakLeavesNothing) {
+  PutList("b1", {1, 2, 3, 4, 5, 6});
+  PutList("b2", {2, 4, 5, 4, 5, 7});
+  Fails("LinearReg b1,nosuch", 65);
+  shell::SetEscapeDown(true);
+  const prgline::LineResult r = Run("LinearReg b1,b2");
+  shell::SetEscapeDown(false);
+  EXPECT_EQ(r.calcText, "ERROR: " + prgline::ErrorMessage(1));
+  ExpectNothingLeft("a break");
+}
+
+}  // namespace
