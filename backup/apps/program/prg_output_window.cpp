@@ -5,6 +5,8 @@
 #include <new>
 #include <vector>
 
+#include "backup/framework/controls/picture_art.h"
+#include "backup/framework/windows/app_tool_bar.h"
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/memstore/store/mcs_le_bytes.h"
 #include "backup/widgets/buttons.h"
@@ -50,11 +52,34 @@ PrgVariableManagerOpener& Opener() {
   return opener;
 }
 
+// The Variable Manager button's picture: a framed list of names and values.
+const GuiBitmap& VariableManagerPicture() {
+  static const PictureArt art = PictureArt::OneBit({
+      "###############",
+      "#.............#",
+      "#.##.#######..#",
+      "#.............#",
+      "#.##.#####....#",
+      "#.............#",
+      "#.##.########.#",
+      "#.............#",
+      "###############",
+  });
+  return art.Bitmap();
+}
+
 }  // namespace
 
 void PrgSetVariableManagerOpener(PrgVariableManagerOpener opener) { Opener() = opener; }
 
 const MenuFullItem* PrgOutputWindow::MenuPart() { return kOutputMenu; }
+
+void PrgOutputWindow::AfterCreateChildren() {
+  if (ToolBar() == nullptr) return;
+  auto* button = new (std::nothrow)
+      BitmapButton(Rect{0, 0, 20, 14}, &VariableManagerPicture(), kVariableManagerId, 0x8000, gui_type::kBitmapButton, 1);
+  if (button != nullptr) ToolBar()->AddToRow(button, 0);
+}
 
 std::uint16_t PrgOutputWindow::Message(GuiMessage& m) {
   if (m.type == GuiMessage::SignalType(kVariableManagerId, gui_signal::kClicked)) {

@@ -12,6 +12,7 @@
 #include "backup/apps/program/prg_program_windows.h"
 #include "backup/core/core_startup.h"
 #include "backup/framework/windows/app_main_window.h"
+#include "backup/framework/windows/app_tool_bar.h"
 #include "backup/link/fonts/kit_glyph_source.h"
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/program/prg_core_start.h"
@@ -115,6 +116,27 @@ TEST_F(ProgramWindows, ClearAllEmptiesTheWindowAndTheButtonOpensTheVariableManag
   EXPECT_EQ(window->LineY(), -9);
   for (Widget* w = window->FirstChild(); w != nullptr; w = w->NextSibling())
     EXPECT_NE(w->TypeCode(), PrgOutputWindow::kPrintLabel);
+}
+
+// The bar's button reaches the opener by the way a click takes: from the
+// bar through the main window to the window that owns the menu.
+TEST_F(ProgramWindows, TheBarsButtonOpensTheVariableManager) {
+  ASSERT_EQ(PrgScreenServices().OutputPrintLine("x", 1), 0);
+  auto* window = static_cast<PrgOutputWindow*>(main->MenuOwner());
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(window->ToolBar(), nullptr);
+  Widget* button = nullptr;
+  for (Widget* w = window->ToolBar()->Page(0)->FirstChild(); w != nullptr; w = w->NextSibling())
+    if (w->Id() == PrgOutputWindow::kVariableManagerId) button = w;
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->bounds.right - button->bounds.left, 21);
+  static AppMainWindow* opened = nullptr;
+  opened = nullptr;
+  PrgSetVariableManagerOpener([](AppMainWindow* m) { opened = m; });
+  button->SendSignal(gui_signal::kClicked);
+  Settle();
+  EXPECT_EQ(opened, main);
+  PrgSetVariableManagerOpener(nullptr);
 }
 
 TEST_F(ProgramWindows, MessageDialog) {
