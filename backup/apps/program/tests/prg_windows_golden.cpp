@@ -158,6 +158,14 @@ TEST_F(ProgramWindows, InputDialogStoresItsEntry) {
   EXPECT_EQ(type, 1);
 }
 
+// PrintNatural's dialog shows the value evaluated again, in two
+// dimensions: a number's fraction is drawn as one.
+TEST_F(ProgramWindows, NaturalDialogShowsTheValueInTwoDimensions) {
+  EXPECT_EQ(Dialog("snapshot natural_dialog\ntap 56 118\n", [] { return PrgRunNaturalDialogWindow("Value", "5/6+x"); }),
+            0);
+  EXPECT_EQ(Dialog("tap 103 118\n", [] { return PrgRunNaturalDialogWindow("", "1"); }), 1);
+}
+
 TEST_F(ProgramWindows, TheOtherButtonAndClosingAnswer) {
   EXPECT_EQ(Dialog("tap 103 118\n", [] { return PrgRunMessageDialogWindow("", "x"); }), 1);
 }
