@@ -54,6 +54,8 @@ class PrgOutputWindow : public AppWorkWindow {
                       bool atEnd);
   void Refresh();
   Point16 ContentOrigin();
+  // The blank line a window starts with, at the content's top-left.
+  static bool IsAnchor(Widget* w, Point16 origin);
 
   std::int32_t lineY_ = -9;
 };
