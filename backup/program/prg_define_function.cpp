@@ -68,6 +68,26 @@ int PrepareGraphFunction(const char* name, const std::string& list, int editor, 
   return 0;
 }
 
+// A selected z function is the only selected one of its 3D sheet: the
+// others of the sheet (z1–z20, z21–z40, ...) lose their selected byte.
+// Only functions defined by an expression carry the attribute word.
+void DeselectOtherSurfaces(const char* name, std::uint32_t attribute) {
+  std::string form;
+  int number = 0;
+  if ((attribute >> 24) == 0 || !SplitGraphName(name, &form, &number) || form != "z") return;
+  const int first = (number - 1) / 20 * 20 + 1;
+  for (int other = first; other < first + 20; ++other) {
+    if (other == number) continue;
+    const std::string item = "z" + std::to_string(other);
+    int kind = 0;
+    std::uint32_t word = 0;
+    if (TokFunctionKind(kSystem, item.c_str(), nullptr, nullptr, &kind) != 0 ||
+        kind != memstore::kProgramKindExpression || TokReadItemWord12(kSystem, item.c_str(), &word) != 0)
+      continue;
+    if ((word >> 24) != 0) TokWriteItemWord12(kSystem, item.c_str(), word & 0x00FFFFFFu);
+  }
+}
+
 // The item's bytes kept in memory while the name is redefined.
 struct Backup {
   bool held = false;
@@ -151,5 +171,6 @@ int PrgDefineFunction(const char* folder, const char* name, const char* paramete
     McsDeleteItem(folder, name);
     return restore(PrgMcsStatusToError(status));
   }
+  if (std::strcmp(folder, kSystem) == 0) DeselectOtherSurfaces(name, attribute);
   return 0;
 }

@@ -11,6 +11,7 @@
 #include "backup/algebra/kernel/service/cas_service.h"
 #include "backup/algebra/kernel/stored/cas_stored_expr.h"
 #include "backup/memstore/store/mcs_items.h"
+#include "backup/memstore/store/mcs_le_bytes.h"
 #include "backup/memstore/variables/mcs_list_items.h"
 #include "backup/memstore/variables/mcs_var_numbers.h"
 #include "backup/memstore/variables/mcs_var_resolve.h"
@@ -26,6 +27,7 @@ constexpr char kWorkFolder[] = "@APLWORK";
 constexpr char kListCheckItem[] = "prg_k1";
 constexpr std::uint8_t kTypeSixKindBit = 0x08;
 constexpr std::uint32_t kMaxElements = 9999;
+constexpr std::uint8_t kListType = 10;
 
 bool IsNumber(int kind) { return kind == kValueReal || kind == kValueComplex; }
 
@@ -79,16 +81,36 @@ int ElementData(const BcdComplex& number, const std::uint8_t* expr, int kind, bo
   return 0;
 }
 
+// The element count of a list item read from its first word, when the
+// item is found in a named folder as a list of at least that word.
+bool ListCount(const char* folder, const char* name, std::uint32_t* count) {
+  if (folder[0] == 0) return false;
+  std::uint8_t type = 0;
+  std::uint8_t* data = nullptr;
+  std::uint32_t size = 0;
+  if (McsFindItem(folder, name, &type, nullptr, &data, &size) != 0 || type != kListType || size < 4) return false;
+  *count = memstore::LoadLe16(data);
+  return true;
+}
+
 int StoreListElement(const char* folder, const char* name, std::int32_t index, const BcdComplex& number,
                      const std::uint8_t* expr, int kind) {
   std::vector<std::uint8_t> data;
   int elementKind = 0;
   if (const int code = ElementData(number, expr, kind, false, &data, &elementKind); code != 0) return code;
+  // The count word decides the bounds; the full check of the list (every
+  // element offset) runs in the element writers anyway, and before a
+  // bounds error, so that a damaged list still answers its own status.
   std::uint32_t count = 0;
-  if (const int status = McsGetListHeader(folder, name, nullptr, nullptr, nullptr, nullptr, &count); status != 0)
-    return PrgMcsStatusToError(status);
+  if (!ListCount(folder, name, &count))
+    if (const int status = McsGetListHeader(folder, name, nullptr, nullptr, nullptr, nullptr, &count); status != 0)
+      return PrgMcsStatusToError(status);
   const auto at = static_cast<std::uint32_t>(index);
-  if (at > kMaxElements || at > count + 1) return prg::kDimension;
+  if (at > kMaxElements || at > count + 1) {
+    if (const int status = McsGetListHeader(folder, name, nullptr, nullptr, nullptr, nullptr, &count); status != 0)
+      return PrgMcsStatusToError(status);
+    return prg::kDimension;
+  }
   const auto size = static_cast<std::uint32_t>(data.size());
   if (at == count + 1) {
     if (const int status = McsInsertListElement(folder, name, size, count, elementKind); status != 0)

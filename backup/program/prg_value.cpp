@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "backup/algebra/kernel/decimal/bcd_convert.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/service/cas_command.h"
 #include "backup/algebra/kernel/service/cas_service.h"
@@ -56,6 +57,28 @@ int EvaluateNested(const char* text, int length, BcdComplex* number, std::uint8_
   return kCasCommandExpression;
 }
 
+// A text of decimal digits alone, blanks around them allowed (at most
+// nine digits, so it fits an int32):
+// its value. Approximate evaluation gives such a literal as the same real
+// the engine would make of it, without parsing and evaluating a tree; loop
+// limits and indexes are mostly written this way.
+bool DigitLiteral(const char* text, int length, BcdComplex* number) {
+  while (length > 0 && text[0] == ' ') {
+    ++text;
+    --length;
+  }
+  while (length > 0 && text[length - 1] == ' ') --length;
+  if (length <= 0 || length > 9) return false;
+  std::int32_t value = 0;
+  for (int i = 0; i < length; ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    value = value * 10 + (text[i] - '0');
+  }
+  *number = BcdComplex{};
+  BcdFromInt32(value, number->re);
+  return true;
+}
+
 }  // namespace
 
 int PrgEvaluateText(const char* text, int length, BcdComplex* number, std::uint8_t* expr, std::uint32_t capacity,
@@ -66,6 +89,10 @@ int PrgEvaluateText(const char* text, int length, BcdComplex* number, std::uint8
   if (capacity > kPrgAnswerBytes) capacity = kPrgAnswerBytes;
   int error = 0;
   if (length <= 0) return prg::kMemory;
+  if (approximate != 0 && DigitLiteral(text, length, number)) {
+    *kind = kValueReal;
+    return 0;
+  }
   const int result = PrgInsideFunction()
                          ? EvaluateNested(text, length, number, expr, capacity, &error, approximate)
                          : CasRunCommandText(text, length, number, expr, &error, approximate,

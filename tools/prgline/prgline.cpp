@@ -96,6 +96,8 @@ int main(int argc, char** argv) {
       std::fputs((line + "\n").c_str(), stdout);
     }
   }
+  if (!options.runs.empty())
+    for (const std::string& line : session.WindowLines()) std::fputs((line + "\n").c_str(), stdout);
   for (const std::string& name : options.show) evaluate(name);
   return anyFailed ? kExitLineFailed : kExitOk;
 }

@@ -80,6 +80,9 @@ const char* HelpText() {
          "\n"
          "Input is UTF-8 with casline's ASCII spellings (-> for the store arrow).\n"
          "An error prints \"ERROR: \" and its message on the line of its input.\n"
+         "A run prints its transcript (PRINT, LOCATE, DIALOG ... -> answer, WAIT,\n"
+         "GETKEY, ERROR, END); after the runs, the output window's lines as its\n"
+         "stored copy keeps them (WINDOW x,y text; WINDOW LOCATE x,y text).\n"
          "exit status: 0 every line ran, 1 some line failed, 2 bad usage or the\n"
          "calculator core could not start.\n";
 }

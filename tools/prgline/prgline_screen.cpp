@@ -14,6 +14,7 @@ namespace prgline {
 namespace {
 
 struct State {
+  PrgScreen window{};  // the output window's operations, or none
   std::deque<std::string> answers;
   std::vector<std::string> transcript;
   int heldKey = 0;
@@ -51,16 +52,16 @@ int DialogAnswer(const std::string& what, std::string* typed) {
 
 int ClearText() {
   The().transcript.push_back("CLRTEXT");
-  return 0;
+  return The().window.OutputClearText != nullptr ? The().window.OutputClearText() : 0;
 }
-int Display() { return 0; }
-int PrintLine(const char* text, int) {
+int Display() { return The().window.OutputDisplay != nullptr ? The().window.OutputDisplay() : 0; }
+int PrintLine(const char* text, int flag) {
   The().transcript.push_back("PRINT " + Shown(text));
-  return 0;
+  return The().window.OutputPrintLine != nullptr ? The().window.OutputPrintLine(text, flag) : 0;
 }
 int LocateText(int x, int y, const char* text) {
   The().transcript.push_back("LOCATE " + std::to_string(x) + "," + std::to_string(y) + " " + Shown(text));
-  return 0;
+  return The().window.OutputLocateText != nullptr ? The().window.OutputLocateText(x, y, text) : 0;
 }
 int MessageDialog(const char* title, const char* text) {
   return DialogAnswer("\"" + Shown(title) + "\" " + Shown(text), nullptr);
@@ -158,7 +159,8 @@ bool ReadAnswers(const std::string& text, std::vector<std::string>* answers, std
   return true;
 }
 
-void InstallTranscriptScreen(const std::vector<std::string>& answers) {
+void InstallTranscriptScreen(const std::vector<std::string>& answers, const PrgScreen* window) {
+  The().window = window != nullptr ? *window : PrgScreen{};
   The().answers.assign(answers.begin(), answers.end());
   The().transcript.clear();
   PrgScreen screen{};

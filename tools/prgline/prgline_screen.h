@@ -13,14 +13,18 @@
 #include <string>
 #include <vector>
 
+struct PrgScreen;
+
 namespace prgline {
 
 // Parses the script: false with *error for a line it cannot read.
 bool ReadAnswers(const std::string& text, std::vector<std::string>* answers, std::string* error);
 
 // Installs the transcript screen and the key and pen queries into the
-// running core (after its start).
-void InstallTranscriptScreen(const std::vector<std::string>& answers);
+// running core (after its start). With `window` (the Program
+// application's screen) the output operations also reach its output
+// window, which keeps its lines in @APLWORK\PrgWinWk.
+void InstallTranscriptScreen(const std::vector<std::string>& answers, const PrgScreen* window = nullptr);
 
 // The transcript so far, and emptied.
 std::vector<std::string> TakeTranscript();

@@ -9,7 +9,11 @@
 #include "backup/algebra/kernel/nodes/app_tree_copy.h"
 #include "backup/algebra/kernel/nodes/cas_node.h"
 #include "backup/algebra/kernel/print/cas_print.h"
+#include "backup/apps/program/prg_output_window.h"
+#include "backup/apps/program/prg_program_windows.h"
+#include "backup/apps/program/prg_window_store.h"
 #include "backup/core/core_startup.h"
+#include "backup/framework/windows/app_main_window.h"
 #include "backup/framework/bridge/app_bridge.h"
 #include "backup/framework/bridge/app_guarded.h"
 #include "backup/framework/ui/message_boxes.h"
@@ -17,6 +21,8 @@
 #include "backup/memstore/tokens/tok_statement.h"
 #include "backup/program/prg_core_start.h"
 #include "backup/program/prg_runner.h"
+#include "backup/widgets/gui_root.h"
+#include "backup/widgets/widget_geometry.h"
 #include "tools/casline/casline_text.h"
 #include "tools/prgline/prgline_screen.h"
 #include "tools/prgline/prgline_source.h"
@@ -47,6 +53,13 @@ std::string ErrorMessage(int code) {
 }
 
 Session::~Session() {
+  if (main_ != nullptr) {
+    // The windows go before the core: the output window keeps its text in
+    // the store as it closes.
+    if (GuiRoot* root = GuiGetRoot()) root->Destroy(main_);
+    main_ = nullptr;
+  }
+  GuiStopRoot();
   if (started_) SysStopCore();
 }
 
@@ -54,7 +67,15 @@ bool Session::Start(const casline::Options& options) {
   if (SysStartCore(kLanguageEnglish) == 0) return false;
   started_ = true;
   if (PrgStartProgramCore() == 0 || StatStartProgramCommands() == 0) return false;
-  InstallTranscriptScreen(answers_);
+  // The Program application's output window on the in-memory screen, so
+  // that Print and Locate leave what the window keeps in PrgWinWk.
+  GuiStartRoot(nullptr);
+  if (GuiRoot* root = GuiGetRoot(); root != nullptr && PrgInstallProgramWindows() != 0) {
+    main_ = new AppMainWindow(geo::Make(0, 0, 159, 239), 40);
+    root->Add(main_, 0);
+    windowScreen_ = PrgScreenServices();
+  }
+  InstallTranscriptScreen(answers_, main_ != nullptr ? &windowScreen_ : nullptr);
   CasSetAngleMode(options.angleUnit);
   CasSetComplexMode(options.complexMode);
   CasSetDecimalMode(options.decimalMode);
@@ -130,7 +151,7 @@ LineResult Session::RunProgram(const std::string& call) {
 
 void Session::SetAnswers(const std::vector<std::string>& answers) {
   answers_ = answers;
-  if (started_) InstallTranscriptScreen(answers_);
+  if (started_) InstallTranscriptScreen(answers_, main_ != nullptr ? &windowScreen_ : nullptr);
 }
 
 std::vector<std::string> Session::RunTranscript(const std::string& call) {
@@ -154,5 +175,19 @@ std::vector<std::string> Session::ResumeTranscript() {
 }
 
 bool Session::Load(const std::string& source, std::string* error) { return LoadSource(source, error); }
+
+std::vector<std::string> Session::WindowLines() {
+  std::vector<std::string> lines;
+  if (main_ == nullptr) return lines;
+  for (AppWorkWindow* w : {main_->MenuOwner(), main_->MenuOwnerPartner()})
+    if (w != nullptr && w->TypeCode() == PrgOutputWindow::kTypeCode) static_cast<PrgOutputWindow*>(w)->Save();
+  std::int32_t lineY = 0;
+  std::vector<PrgWindowRecord> records;
+  if (!PrgReadWindowStore(&lineY, &records)) return lines;
+  for (const PrgWindowRecord& r : records)
+    lines.push_back(std::string("WINDOW ") + (r.print ? "" : "LOCATE ") + std::to_string(r.x) + "," +
+                    std::to_string(r.y) + " " + casline::CalcTextToDisplay(r.text));
+  return lines;
+}
 
 }  // namespace prgline

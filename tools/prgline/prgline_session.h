@@ -9,7 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "backup/program/prg_screen.h"
+
 #include "tools/casline/casline_options.h"
+
+class AppMainWindow;
 
 namespace prgline {
 
@@ -50,8 +54,16 @@ class Session {
   // prgline --help). 0 with *error empty, else an error message.
   bool Load(const std::string& source, std::string* error);
 
+  // The output window's lines as its stored copy keeps them: the window
+  // saves itself into @APLWORK\PrgWinWk and the records are read back,
+  // oldest first: "WINDOW x,y text" for Print lines, "WINDOW LOCATE x,y
+  // text" for placed texts. Empty before any output.
+  std::vector<std::string> WindowLines();
+
  private:
   bool started_ = false;
+  AppMainWindow* main_ = nullptr;
+  PrgScreen windowScreen_{};
   std::vector<std::string> answers_;
 };
 

@@ -7,6 +7,10 @@
 
 #include "backup/framework/ui/message_boxes.h"
 #include "backup/framework/windows/dialog_window.h"
+#include "backup/matheditor/answer/answer_eval.h"
+#include "backup/matheditor/edit/math_edit.h"
+#include "backup/matheditor/edit/math_entry_box.h"
+#include "backup/memstore/text/calc_string.h"
 #include "backup/memstore/messages/language.h"
 #include "backup/program/prg_errors.h"
 #include "backup/widgets/buttons.h"
@@ -24,6 +28,10 @@ constexpr Rect kPromptBox{10, 33, 147, 59};
 constexpr Rect kEntryLine{15, 61, 142, 74};
 constexpr std::uint16_t kOtherId = 1;
 constexpr std::uint16_t kEntryId = 1806;
+constexpr std::uint16_t kNaturalId = 1805;
+constexpr GuiPoint kNaturalTopLeft{6, 23};
+constexpr GuiPoint kNaturalBottomRight{153, 108};
+constexpr std::int16_t kNaturalLimit = 3072;
 constexpr std::uint16_t kEntryStyle = 0xA102;
 constexpr std::uint16_t kEntryBytes = 3072;
 constexpr std::uint16_t kTextBoxStyle = 0x401;
@@ -33,6 +41,7 @@ constexpr char kOtherCaption[] = "\xEE\xA4";
 constexpr std::uint16_t kOtherClicked = GuiMessage::SignalType(kOtherId, gui_signal::kClicked);
 constexpr std::uint16_t kOkClicked = GuiMessage::SignalType(gui_id::kOk, gui_signal::kClicked);
 constexpr std::uint16_t kEntryEnter = GuiMessage::SignalType(kEntryId, gui_signal::kEnter);
+constexpr std::uint16_t kNaturalClicked = GuiMessage::SignalType(kNaturalId, gui_signal::kClicked);
 
 // The store result of the last input dialog closed with OK (the dialog
 // itself is gone when its run returns).
@@ -125,7 +134,40 @@ class PrgInputDialog : public PrgDialog {
   EditString* entry_ = nullptr;
 };
 
+// PrintNatural's dialog: the value's text evaluated again into a display
+// tree, shown read-only in a math edit box.
+class PrgNaturalDialog : public PrgDialog {
+ public:
+  PrgNaturalDialog(const char* title, const char* text) : PrgDialog(title) {
+    box_ = new (std::nothrow)
+        MathEditBox(kNaturalTopLeft, kNaturalBottomRight, kNaturalId, gui_border::kThin, true, kNaturalLimit, kNaturalLimit);
+    if (box_ == nullptr) return;
+    Add(box_, 0);
+    const MathNodeHandle node = AppEvalToMathNode(CalcString(text != nullptr ? text : ""), false, false, 1);
+    if (box_->Edit() != nullptr && node.IsSet()) box_->Edit()->InsertNode(node, false);
+  }
+
+  MathEditBox* Box() const { return box_; }
+
+  std::uint16_t Message(GuiMessage& m) override {
+    if (m.type == kNaturalClicked) {
+      if (GuiRoot* root = GuiGetRoot()) root->SetFocus(this);
+      return 0;
+    }
+    return PrgDialog::Message(m);
+  }
+
+ private:
+  MathEditBox* box_ = nullptr;
+};
+
 }  // namespace
+
+int PrgRunNaturalDialogWindow(const char* title, const char* text) {
+  auto* dialog = new (std::nothrow) PrgNaturalDialog(title, text);
+  if (dialog == nullptr) return prg::kMemory;
+  return Result(dialog->RunModalAndDestroy());
+}
 
 int PrgRunMessageDialogWindow(const char* title, const char* text) {
   auto* dialog = new (std::nothrow) PrgMessageDialog(title, text);

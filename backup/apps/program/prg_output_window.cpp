@@ -5,6 +5,9 @@
 #include <new>
 #include <vector>
 
+#include "backup/apps/program/prg_window_store.h"
+#include "backup/framework/controls/picture_art.h"
+#include "backup/framework/windows/app_tool_bar.h"
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/memstore/store/mcs_le_bytes.h"
 #include "backup/widgets/buttons.h"
@@ -28,8 +31,6 @@ constexpr std::uint16_t kFontMedium = 0x40;
 constexpr std::uint16_t kFontLarge = 0x80;
 constexpr std::uint16_t kFontSmall = 0x20;
 constexpr std::uint32_t kRecordHead = 12;
-// A record's text field never exceeds the longest label text.
-constexpr std::uint32_t kMaxTextField = 4096;
 
 int LabelWidth(const char* text) {
   Screen* screen = GuiGetScreen();
@@ -50,11 +51,40 @@ PrgVariableManagerOpener& Opener() {
   return opener;
 }
 
+// The Variable Manager button's picture: a framed list of names and values.
+const GuiBitmap& VariableManagerPicture() {
+  static const PictureArt art = PictureArt::OneBit({
+      "###############",
+      "#.............#",
+      "#.##.#######..#",
+      "#.............#",
+      "#.##.#####....#",
+      "#.............#",
+      "#.##.########.#",
+      "#.............#",
+      "###############",
+  });
+  return art.Bitmap();
+}
+
 }  // namespace
 
 void PrgSetVariableManagerOpener(PrgVariableManagerOpener opener) { Opener() = opener; }
 
 const MenuFullItem* PrgOutputWindow::MenuPart() { return kOutputMenu; }
+
+bool PrgOutputWindow::IsAnchor(Widget* w, Point16 origin) {
+  if (w->TypeCode() != kPrintLabel || w->bounds.top != origin.y || w->bounds.left != origin.x) return false;
+  const char* text = static_cast<TextLabel*>(w)->Text();
+  return text != nullptr && std::strcmp(text, " ") == 0;
+}
+
+void PrgOutputWindow::AfterCreateChildren() {
+  if (ToolBar() == nullptr) return;
+  auto* button = new (std::nothrow)
+      BitmapButton(Rect{0, 0, 20, 14}, &VariableManagerPicture(), kVariableManagerId, 0x8000, gui_type::kBitmapButton, 1);
+  if (button != nullptr) ToolBar()->AddToRow(button, 0);
+}
 
 std::uint16_t PrgOutputWindow::Message(GuiMessage& m) {
   if (m.type == GuiMessage::SignalType(kVariableManagerId, gui_signal::kClicked)) {
@@ -115,8 +145,12 @@ void PrgOutputWindow::PrintLine(const char* text) {
     std::vector<Widget*> lines;
     for (Widget* w = FirstChild(); w != nullptr; w = w->NextSibling())
       if (w->TypeCode() == kPrintLabel) lines.push_back(w);
-    const int contentTop = ContentOrigin().y;
+    const Point16 origin = ContentOrigin();
+    const int contentTop = origin.y;
     for (Widget* w : lines) {
+      // The blank line at the content's top-left stays: it holds the
+      // content's origin, from which every label's place is measured.
+      if (IsAnchor(w, origin)) continue;
       if (w->bounds.top - contentTop > kLineHeight - 1) {
         Rect moved = w->bounds;
         moved.top = static_cast<std::int16_t>(moved.top - kLineHeight);
@@ -152,6 +186,9 @@ void PrgOutputWindow::ClearText() {
   for (Widget* w = FirstChild(); w != nullptr; w = w->NextSibling())
     if (w->TypeCode() == kPrintLabel || w->TypeCode() == kLocateLabel) labels.push_back(w);
   for (Widget* w : labels) Destroy(w);
+  // A cleared window is as a new one: the blank line at the top-left
+  // holds the content's origin again (the view is back at the top).
+  AddLabel(0, 0, LabelWidth(" ") + 1, " ", kPrintLabel, kFontMedium, false);
   lineY_ = -9;
   Refresh();
 }
@@ -164,9 +201,7 @@ void PrgOutputWindow::Save() {
     if (w->TypeCode() != kPrintLabel && w->TypeCode() != kLocateLabel) continue;
     // The blank line every rebuilt window starts with is made again on
     // the next rebuild: kept, it would pile up one more each time.
-    const char* text = static_cast<TextLabel*>(w)->Text();
-    if (w->bounds.top == o.y && w->bounds.left == o.x && text != nullptr && std::strcmp(text, " ") == 0)
-      continue;
+    if (IsAnchor(w, o)) continue;
     labels.push_back(w);
   }
   std::vector<std::uint8_t> data(8, 0);
@@ -194,29 +229,13 @@ void PrgOutputWindow::Save() {
 
 void PrgOutputWindow::Restore() {
   AddLabel(0, 0, LabelWidth(" ") + 1, " ", kPrintLabel, kFontMedium, false);
-  std::uint8_t type = 0;
-  std::uint8_t* found = nullptr;
-  std::uint32_t size = 0;
-  if (McsFindItem(kWorkFolder, kStoreItem, &type, nullptr, &found, &size) != 0 || type != kStoreType || size < 8) return;
-  // A copy: adding labels may move the store.
-  const std::vector<std::uint8_t> data(found, found + size);
-  lineY_ = static_cast<std::int32_t>(memstore::LoadLe32(data.data()));
-  if (lineY_ < -9 || lineY_ > kLastLineTop) lineY_ = -9;
-  std::uint32_t at = 8;
-  while (at + 4 <= size) {
-    const std::uint32_t kind = memstore::LoadLe32(data.data() + at);
-    if (kind == 0) break;
-    const std::uint32_t field = kind & 0xFFFF;
-    if (field > kMaxTextField || at + kRecordHead + field > size) break;
-    const auto y = static_cast<std::int32_t>(memstore::LoadLe32(data.data() + at + 4));
-    const auto x = static_cast<std::int32_t>(memstore::LoadLe32(data.data() + at + 8));
-    if (x < 0 || x > kRightLimit || y < 0 || y > kLastLineTop + kLineHeight) break;
-    const char* text = reinterpret_cast<const char*>(data.data() + at + kRecordHead);
-    const std::string label(text, strnlen(text, field));
-    const std::uint32_t fontByte = (kind >> 16) & 0xFF;
-    const std::uint16_t font = fontByte == 1 ? kFontMedium : (fontByte == 2 ? kFontLarge : kFontSmall);
-    const std::uint8_t labelType = (kind >> 24) == 0x10 ? kPrintLabel : kLocateLabel;
-    AddLabel(x, y, std::min(x + LabelWidth(label.c_str()) + 1, kRightLimit), label.c_str(), labelType, font, false);
-    at += kRecordHead + field;
+  std::int32_t lineY = -9;
+  std::vector<PrgWindowRecord> records;
+  if (!PrgReadWindowStore(&lineY, &records)) return;
+  lineY_ = lineY < -9 || lineY > kLastLineTop ? -9 : lineY;
+  for (const PrgWindowRecord& r : records) {
+    const std::uint16_t font = r.fontByte == 1 ? kFontMedium : (r.fontByte == 2 ? kFontLarge : kFontSmall);
+    AddLabel(r.x, r.y, std::min(r.x + LabelWidth(r.text.c_str()) + 1, kRightLimit), r.text.c_str(),
+             r.print ? kPrintLabel : kLocateLabel, font, false);
   }
 }

@@ -35,6 +35,8 @@ class PrgOutputWindow : public AppWorkWindow {
 
   std::uint16_t Message(GuiMessage& message) override;
   const MenuFullItem* MenuPart() override;
+  // The bar gets the Variable Manager button once the menu bar is built.
+  void AfterCreateChildren() override;
 
   void PrintLine(const char* text);
   void LocateText(int x, int y, const char* text);
@@ -52,6 +54,8 @@ class PrgOutputWindow : public AppWorkWindow {
                       bool atEnd);
   void Refresh();
   Point16 ContentOrigin();
+  // The blank line a window starts with, at the content's top-left.
+  static bool IsAnchor(Widget* w, Point16 origin);
 
   std::int32_t lineY_ = -9;
 };

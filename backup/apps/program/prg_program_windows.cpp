@@ -74,5 +74,6 @@ int PrgInstallProgramWindows() {
   screen.RunMessageDialog = PrgRunMessageDialogWindow;
   screen.RunInputDialog = PrgRunInputDialogWindow;
   screen.RunInputFuncDialog = PrgRunInputFuncDialogWindow;
+  screen.RunNaturalDialog = PrgRunNaturalDialogWindow;
   return PrgInstallScreen(screen);
 }

@@ -11,10 +11,6 @@
 
 namespace memstore {
 
-uint32_t ElementArray::Word(uint32_t i) const { return LoadLe32(data + 4 + i * 4); }
-
-void ElementArray::SetWord(uint32_t i, uint32_t word) { StoreLe32(data + 4 + i * 4, word); }
-
 uint32_t ElementArray::ElementSize(uint32_t i) const {
   const uint32_t end = (i + 1 < count) ? Offset(i + 1) : DataLength();
   return end - Offset(i);

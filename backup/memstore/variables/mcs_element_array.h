@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "backup/memstore/store/mcs_le_bytes.h"
 #include "backup/memstore/store/mcs_records.h"
 
 namespace memstore {
@@ -22,8 +23,9 @@ struct ElementArray {
 
   uint32_t WordsEnd() const { return 4 + count * 4; }
   uint32_t DataLength() const { return itemSize - WordsEnd(); }
-  uint32_t Word(uint32_t i) const;
-  void SetWord(uint32_t i, uint32_t word);
+  // Inline: the checks of a list's offsets read every word on each open.
+  uint32_t Word(uint32_t i) const { return LoadLe32(data + 4 + i * 4); }
+  void SetWord(uint32_t i, uint32_t word) { StoreLe32(data + 4 + i * 4, word); }
   uint32_t Offset(uint32_t i) const { return Word(i) & 0xFFFFFF; }
   uint8_t KindBit(uint32_t i) const { return static_cast<uint8_t>(Word(i) >> 24); }
   uint32_t ElementSize(uint32_t i) const;

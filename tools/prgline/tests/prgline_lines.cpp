@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "backup/memstore/program/prg_item_header.h"
 #include "tools/casline/casline_text.h"
 #include "tools/prgline/prgline_session.h"
 
@@ -227,6 +228,27 @@ TEST_F(PrglineLines, DefineAndFunctions) {
       {"Define k(x)=k(x)", "ERROR: Circular Reference"},
       {"k", "{7}"},
   });
+}
+
+// A surface defined selected leaves it the only selected one of its sheet;
+// the surfaces of other sheets keep their selection.
+TEST_F(PrglineLines, DefiningASurfaceDeselectsTheOthersOfItsSheet) {
+  const auto selected = [](const char* name) {
+    std::uint32_t word = 0;
+    EXPECT_EQ(TokReadItemWord12("system", name, &word), 0) << name;
+    return word >> 24;
+  };
+  RunTable({{"Define z1(x,y)=x+y", "done"}, {"Define z21(x,y)=x", "done"}, {"Define z2(x,y)=x*y", "done"}});
+  EXPECT_EQ(selected("z1"), 0u);
+  EXPECT_EQ(selected("z2"), 1u);
+  EXPECT_EQ(selected("z21"), 1u);
+  RunTable({{"Define z1(x,y)=y", "done"}});
+  EXPECT_EQ(selected("z1"), 1u);
+  EXPECT_EQ(selected("z2"), 0u);
+  EXPECT_EQ(selected("z21"), 1u);
+  RunTable({{"Define z3(x)=x", "ERROR: Incorrect Argument"}});
+  EXPECT_EQ(selected("z1"), 1u) << "a refused definition changes no other surface";
+  RunTable({{"DelVar z1,z2,z21", "done"}});
 }
 
 TEST_F(PrglineLines, CommandsOfOtherApplicationsAndTheProgramOnes) {

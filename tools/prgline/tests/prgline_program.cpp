@@ -64,7 +64,9 @@ TEST(PrglineProgram, ARunWithAnswersOnTheTestClock) {
   const std::string source = TempFile("Program area()\nInput r,\"radius?\"\nWait 2\nPrint r^2\n");
   const std::string answers = TempFile("ok 3\n");
   const Outcome run = Prgline({"--clock", "test", "--load", source, "--answers", answers, "--run", "area()", "--show", "r"});
-  EXPECT_EQ(run.out, "DIALOG \"\" radius? -> ok 3\nWAIT 2000\nPRINT 9\nEND\n3\n");
+  // The transcript, the output window's lines read back from its stored
+  // copy, then the shown variable.
+  EXPECT_EQ(run.out, "DIALOG \"\" radius? -> ok 3\nWAIT 2000\nPRINT 9\nEND\nWINDOW 0,1 9\n3\n");
   EXPECT_EQ(run.status, 0);
   unlink(source.c_str());
   unlink(answers.c_str());

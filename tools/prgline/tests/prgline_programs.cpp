@@ -85,6 +85,17 @@ TEST_F(PrglinePrograms, PrintFollowsTheDecimalSettingAndCutsLongTexts) {
                                            "123456789012345678901234567890123456789012345678"));
 }
 
+// The output window keeps 30 Print lines (the 31st scrolled the first
+// away) and its placed text; its stored copy gives them back.
+TEST_F(PrglinePrograms, TheWindowsStoredCopyHoldsWhatItShows) {
+  ASSERT_EQ(Run("thirty()").back(), "END");
+  Lines expected;
+  for (int k = 0; k < 30; ++k)
+    expected.push_back("WINDOW 0," + std::to_string(1 + 10 * k) + " " + std::to_string(k + 2));
+  expected.push_back("WINDOW LOCATE 100,41 here");
+  EXPECT_EQ(session_->WindowLines(), expected);
+}
+
 TEST_F(PrglinePrograms, LocateChecksItsPlaceAndArguments) {
   EXPECT_EQ(Run("far()"), (Lines{"ERROR: Incorrect Argument"}));
   EXPECT_EQ(Run("near()"), (Lines{"LOCATE 10,20 here", "END"}));

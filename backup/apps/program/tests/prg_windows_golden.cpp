@@ -10,8 +10,10 @@
 #include "backup/apps/program/prg_dialogs.h"
 #include "backup/apps/program/prg_output_window.h"
 #include "backup/apps/program/prg_program_windows.h"
+#include "backup/apps/program/prg_window_store.h"
 #include "backup/core/core_startup.h"
 #include "backup/framework/windows/app_main_window.h"
+#include "backup/framework/windows/app_tool_bar.h"
 #include "backup/link/fonts/kit_glyph_source.h"
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/program/prg_core_start.h"
@@ -83,6 +85,28 @@ TEST_F(ProgramWindows, OutputWindowAfterThirtyOnePrints) {
   EXPECT_EQ(PrgOutputLocateText(291, 1, "x"), 8);
 }
 
+// Scrolling keeps every line on its 10-pixel step: the stored copy holds
+// lines 2 to 31 at tops 1 to 291 and the placed text where it was put.
+TEST_F(ProgramWindows, TheStoredCopyAfterScrollingKeepsTheSteps) {
+  for (int k = 1; k <= 31; ++k) ASSERT_EQ(PrgScreenServices().OutputPrintLine(std::to_string(k).c_str(), 1), 0);
+  ASSERT_EQ(PrgOutputLocateText(100, 40, "here"), 0);
+  static_cast<PrgOutputWindow*>(main->MenuOwner())->Save();
+  std::int32_t lineY = 0;
+  std::vector<PrgWindowRecord> records;
+  ASSERT_TRUE(PrgReadWindowStore(&lineY, &records));
+  EXPECT_EQ(lineY, 291);
+  ASSERT_EQ(records.size(), 31u);
+  for (int k = 0; k < 30; ++k) {
+    EXPECT_TRUE(records[k].print);
+    EXPECT_EQ(records[k].text, std::to_string(k + 2));
+    EXPECT_EQ(records[k].y, 1 + 10 * k) << records[k].text;
+    EXPECT_EQ(records[k].x, 0);
+  }
+  EXPECT_FALSE(records[30].print);
+  EXPECT_EQ(records[30].y, 41);
+  EXPECT_EQ(records[30].x, 100);
+}
+
 TEST_F(ProgramWindows, OutputWindowComesBackFromItsStoredCopy) {
   ASSERT_EQ(PrgScreenServices().OutputPrintLine("kept", 1), 0);
   ASSERT_EQ(PrgOutputLocateText(50, 60, "placed"), 0);
@@ -113,8 +137,38 @@ TEST_F(ProgramWindows, ClearAllEmptiesTheWindowAndTheButtonOpensTheVariableManag
   GuiMessage clear(GuiMessage::SignalType(PrgOutputWindow::kClearAllId, gui_signal::kClicked), window);
   window->Message(clear);
   EXPECT_EQ(window->LineY(), -9);
+  // Only the blank top line that every window starts with is left.
+  int prints = 0;
   for (Widget* w = window->FirstChild(); w != nullptr; w = w->NextSibling())
-    EXPECT_NE(w->TypeCode(), PrgOutputWindow::kPrintLabel);
+    prints += w->TypeCode() == PrgOutputWindow::kPrintLabel ? 1 : 0;
+  EXPECT_EQ(prints, 1);
+  window->Save();
+  std::int32_t lineY = 0;
+  std::vector<PrgWindowRecord> records;
+  ASSERT_TRUE(PrgReadWindowStore(&lineY, &records));
+  EXPECT_TRUE(records.empty());
+  EXPECT_EQ(lineY, -9);
+}
+
+// The bar's button reaches the opener by the way a click takes: from the
+// bar through the main window to the window that owns the menu.
+TEST_F(ProgramWindows, TheBarsButtonOpensTheVariableManager) {
+  ASSERT_EQ(PrgScreenServices().OutputPrintLine("x", 1), 0);
+  auto* window = static_cast<PrgOutputWindow*>(main->MenuOwner());
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(window->ToolBar(), nullptr);
+  Widget* button = nullptr;
+  for (Widget* w = window->ToolBar()->Page(0)->FirstChild(); w != nullptr; w = w->NextSibling())
+    if (w->Id() == PrgOutputWindow::kVariableManagerId) button = w;
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->bounds.right - button->bounds.left, 21);
+  static AppMainWindow* opened = nullptr;
+  opened = nullptr;
+  PrgSetVariableManagerOpener([](AppMainWindow* m) { opened = m; });
+  button->SendSignal(gui_signal::kClicked);
+  Settle();
+  EXPECT_EQ(opened, main);
+  PrgSetVariableManagerOpener(nullptr);
 }
 
 TEST_F(ProgramWindows, MessageDialog) {
@@ -134,6 +188,14 @@ TEST_F(ProgramWindows, InputDialogStoresItsEntry) {
   std::uint8_t type = 0;
   EXPECT_EQ(McsFindItem("main", "r", &type, nullptr, nullptr, nullptr), 0);
   EXPECT_EQ(type, 1);
+}
+
+// PrintNatural's dialog shows the value evaluated again, in two
+// dimensions: a number's fraction is drawn as one.
+TEST_F(ProgramWindows, NaturalDialogShowsTheValueInTwoDimensions) {
+  EXPECT_EQ(Dialog("snapshot natural_dialog\ntap 56 118\n", [] { return PrgRunNaturalDialogWindow("Value", "5/6+x"); }),
+            0);
+  EXPECT_EQ(Dialog("tap 103 118\n", [] { return PrgRunNaturalDialogWindow("", "1"); }), 1);
 }
 
 TEST_F(ProgramWindows, TheOtherButtonAndClosingAnswer) {

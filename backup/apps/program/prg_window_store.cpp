@@ -1,0 +1,50 @@
+#include "backup/apps/program/prg_window_store.h"
+
+#include <cstring>
+
+#include "backup/memstore/store/mcs_items.h"
+#include "backup/memstore/store/mcs_le_bytes.h"
+
+namespace {
+
+constexpr char kWorkFolder[] = "@APLWORK";
+constexpr char kStoreItem[] = "PrgWinWk";
+constexpr std::uint8_t kStoreType = 5;
+constexpr std::uint32_t kRecordHead = 12;
+// A record's text field never exceeds the longest label text.
+constexpr std::uint32_t kMaxTextField = 4096;
+constexpr std::int32_t kRightLimit = 300;
+constexpr std::int32_t kLastLineTop = 300;
+constexpr std::int32_t kLineHeight = 10;
+
+}  // namespace
+
+bool PrgReadWindowStore(std::int32_t* lineY, std::vector<PrgWindowRecord>* records) {
+  records->clear();
+  std::uint8_t type = 0;
+  std::uint8_t* found = nullptr;
+  std::uint32_t size = 0;
+  if (McsFindItem(kWorkFolder, kStoreItem, &type, nullptr, &found, &size) != 0 || type != kStoreType || size < 8)
+    return false;
+  // A copy: the caller may move the store while it uses the records.
+  const std::vector<std::uint8_t> data(found, found + size);
+  *lineY = static_cast<std::int32_t>(memstore::LoadLe32(data.data()));
+  std::uint32_t at = 8;
+  while (at + 4 <= size) {
+    const std::uint32_t kind = memstore::LoadLe32(data.data() + at);
+    if (kind == 0) break;
+    const std::uint32_t field = kind & 0xFFFF;
+    if (field > kMaxTextField || at + kRecordHead + field > size) break;
+    PrgWindowRecord record;
+    record.y = static_cast<std::int32_t>(memstore::LoadLe32(data.data() + at + 4));
+    record.x = static_cast<std::int32_t>(memstore::LoadLe32(data.data() + at + 8));
+    if (record.x < 0 || record.x > kRightLimit || record.y < 0 || record.y > kLastLineTop + kLineHeight) break;
+    const char* text = reinterpret_cast<const char*>(data.data() + at + kRecordHead);
+    record.text.assign(text, strnlen(text, field));
+    record.fontByte = static_cast<std::uint8_t>((kind >> 16) & 0xFF);
+    record.print = (kind >> 24) == 0x10;
+    records->push_back(std::move(record));
+    at += kRecordHead + field;
+  }
+  return true;
+}
