@@ -51,6 +51,7 @@
 #include "backup/widgets/message_window.h"
 #include "backup/widgets/widget_geometry.h"
 #include "platform/known_folders.h"
+#include "tools/kitdemo/demo_apps.h"
 #include "tools/casline/casline_text.h"
 
 namespace {
@@ -283,7 +284,7 @@ void RunFrameworkDemo(GuiRoot* root, bool editor) {
 
 // The script's text, and whether its first step asks for the framework
 // demo (that line is blanked so that line numbers stay as written).
-bool ReadScript(const std::string& path, std::string* text, bool* framework, bool* editor) {
+bool ReadScript(const std::string& path, std::string* text, bool* framework, bool* editor, std::string* app) {
   std::ifstream in(path);
   if (!in) return false;
   std::ostringstream all;
@@ -300,6 +301,9 @@ bool ReadScript(const std::string& path, std::string* text, bool* framework, boo
       if (trimmed == "demo framework" || trimmed == "demo editor") {
         *framework = true;
         *editor = trimmed == "demo editor";
+        line = "#";
+      } else if (trimmed == "demo varmgr") {
+        *app = trimmed.substr(5);
         line = "#";
       }
     }
@@ -343,12 +347,18 @@ int main(int argc, char** argv) {
   }
   if (scriptPath.empty() || demo.png.empty()) return Usage();
 
-  GuiScript script(GuiScript::Options{});
+  // Mid-script snapshots compare with goldens beside the final one.
+  GuiScript::Options options;
+  if (!golden.empty()) options.goldenDir = std::filesystem::path(golden).parent_path().string();
+  options.outputDir = std::filesystem::path(demo.png).parent_path().string();
+  options.rewriteGoldens = UpdateGoldens();
+  GuiScript script(options);
   std::string error;
   std::string scriptText;
   bool framework = false;
   bool editor = false;
-  if (!ReadScript(scriptPath, &scriptText, &framework, &editor)) {
+  std::string app;
+  if (!ReadScript(scriptPath, &scriptText, &framework, &editor, &app)) {
     std::fprintf(stderr, "kitdemo: %s cannot be read\n", scriptPath.c_str());
     return 1;
   }
@@ -367,7 +377,9 @@ int main(int argc, char** argv) {
   GuiStartRoot(nullptr);
   GuiRoot* root = GuiGetRoot();
   demo.script = &script;
-  if (framework) {
+  if (app == "varmgr") {
+    if (!RunVarmgrDemo(&script, root, demo.png)) demo.pngFailed = true;
+  } else if (framework) {
     RunFrameworkDemo(root, editor);
   } else {
     MessageQueue::SetPumpHook(&Pump);

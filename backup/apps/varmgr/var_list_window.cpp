@@ -77,9 +77,9 @@ const MenuShortItem* ListMenu() {
   m.edit[4] = {T(kMsgRename), kRename, 0x8000, nullptr};
   m.edit[5] = {T(kMsgDelete), kDelete, 0x8000, nullptr};
   m.edit[6] = {nullptr, 0, 0, nullptr};
-  m.bar[0] = {T(kMsgAll), 0, 0x8000, m.all};
+  m.bar[0] = {T(kMsgEdit), 0, 0x8000, m.edit};
   m.bar[1] = {T(kMsgView), 0, 0x8000, m.view};
-  m.bar[2] = {T(kMsgEdit), 0, 0x8000, m.edit};
+  m.bar[2] = {T(kMsgAll), 0, 0x8000, m.all};
   m.bar[3] = {nullptr, 0, 0, nullptr};
   return m.bar;
 }

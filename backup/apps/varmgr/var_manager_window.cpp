@@ -63,6 +63,8 @@ struct MenuTexts {
 };
 
 // Built on first use, since the texts follow the current language table.
+// The bar lays its menus out from the last entry, so they are listed from
+// the right.
 const MenuShortItem* ManagerMenu() {
   static MenuTexts m;
   m.search[0] = {T(kMsgSearch), kSearch, 0x8000, nullptr};
@@ -78,10 +80,10 @@ const MenuShortItem* ManagerMenu() {
   m.edit[3] = {T(kMsgRename), kRename, 0x8000, nullptr};
   m.edit[4] = {T(kMsgDelete), kDelete, 0x8000, nullptr};
   m.edit[5] = {nullptr, 0, 0, nullptr};
-  m.bar[0] = {T(kMsgSearch), 0, 0x8000, m.search};
-  m.bar[1] = {T(kMsgAll), 0, 0x8000, m.all};
-  m.bar[2] = {T(kMsgView), 0, 0x8000, m.view};
-  m.bar[3] = {T(kMsgEdit), 0, 0x8000, m.edit};
+  m.bar[0] = {T(kMsgEdit), 0, 0x8000, m.edit};
+  m.bar[1] = {T(kMsgView), 0, 0x8000, m.view};
+  m.bar[2] = {T(kMsgAll), 0, 0x8000, m.all};
+  m.bar[3] = {T(kMsgSearch), 0, 0x8000, m.search};
   m.bar[4] = {nullptr, 0, 0, nullptr};
   return m.bar;
 }
