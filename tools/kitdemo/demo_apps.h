@@ -14,3 +14,9 @@ class GuiRoot;
 // the topmost modal window. Prints the folders, the edit line's text and
 // the manager's result. false when the screen could not be written.
 bool RunVarmgrDemo(GuiScript* script, GuiRoot* root, const std::string& png);
+
+// Numeric Solve in the main window, opened through its window maker (217),
+// over a started core with the math editor. Commands with ids of 1000 and
+// above press that button or menu item in the topmost modal window, else
+// in the Numeric Solve window. Prints each variable row's text.
+bool RunNumSolveDemo(GuiScript* script, GuiRoot* root, const std::string& png);
