@@ -20,3 +20,10 @@ bool RunVarmgrDemo(GuiScript* script, GuiRoot* root, const std::string& png);
 // above press that button or menu item in the topmost modal window, else
 // in the Numeric Solve window. Prints each variable row's text.
 bool RunNumSolveDemo(GuiScript* script, GuiRoot* root, const std::string& png);
+
+// The Main work area in the main window, opened through its window maker
+// (203) after the Main start-up, over a started core with the math editor.
+// Keys go to the focused row; commands with ids of 1000 and above press
+// that button or menu item in the topmost modal window, else in the work
+// area. Prints every row's text and the Answer.
+bool RunMainDemo(GuiScript* script, GuiRoot* root, const std::string& png);

@@ -302,7 +302,7 @@ bool ReadScript(const std::string& path, std::string* text, bool* framework, boo
         *framework = true;
         *editor = trimmed == "demo editor";
         line = "#";
-      } else if (trimmed == "demo varmgr" || trimmed == "demo numsolve") {
+      } else if (trimmed == "demo varmgr" || trimmed == "demo numsolve" || trimmed == "demo main") {
         *app = trimmed.substr(5);
         line = "#";
       }
@@ -379,6 +379,8 @@ int main(int argc, char** argv) {
   demo.script = &script;
   if (app == "varmgr") {
     if (!RunVarmgrDemo(&script, root, demo.png)) demo.pngFailed = true;
+  } else if (app == "main") {
+    if (!RunMainDemo(&script, root, demo.png)) demo.pngFailed = true;
   } else if (app == "numsolve") {
     if (!RunNumSolveDemo(&script, root, demo.png)) demo.pngFailed = true;
   } else if (framework) {
