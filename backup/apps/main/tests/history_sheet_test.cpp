@@ -173,6 +173,52 @@ TEST_F(MainSheet, AStoredHistoryStartingWithAVersionTwoByteGivesOneEntryLine) {
   EXPECT_EQ(Rows(), Texts{""});
 }
 
+TEST_F(MainSheet, TheRoomCheckRefusesAnItemPastTheLimitAndCountsTheReplacedResult) {
+  EnterOnLast("2+3");
+  ASSERT_TRUE(Sheet()->SaveRows());
+  std::uint32_t stored = 0;
+  ASSERT_EQ(McsFindItem("@APLWORK", "History", nullptr, nullptr, nullptr, &stored), 0);
+  // Just past 20,480 bytes for a new pair; the same growth replacing the
+  // result row "5" (at least one node, 14 bytes) fits.
+  const std::uint32_t length = 20464 - 11 - stored;
+  int boxes = 0;
+  kittest::Pump() = [&] {
+    ++boxes;
+    queue->Push(GuiMessage::Key(gui_key::kEnter, 0));
+  };
+  EXPECT_FALSE(Sheet()->CheckRoom(length, Sheet()->RowAt(2), MathNodeHandle()));
+  EXPECT_EQ(boxes, 1);
+  EXPECT_TRUE(Sheet()->CheckRoom(length, Sheet()->RowAt(1), MathNodeHandle()));
+  EXPECT_TRUE(Sheet()->CheckRoom(10, Sheet()->RowAt(2), MathNodeHandle()));
+  EXPECT_EQ(boxes, 1);
+}
+
+TEST_F(MainSheet, DeletingPairsKeepsTheEntryLineAndTheAnswerFollowsTheLastResult) {
+  EnterOnLast("2+3");
+  EnterOnLast("7");
+  // The entry line deleted: a new one takes its place.
+  root->SetFocus(Sheet()->RowAt(4)->Edit());
+  Sheet()->DeletePair();
+  EXPECT_EQ(Rows(), (Texts{"2+3", "5", "7", "7", ""}));
+  // The last pair, from its result row: the answer goes back to 5.
+  root->SetFocus(Sheet()->RowAt(3)->Edit());
+  Sheet()->DeletePair();
+  EXPECT_EQ(Rows(), (Texts{"2+3", "5", ""}));
+  EXPECT_EQ(Answer(), "5");
+  root->SetFocus(Sheet()->RowAt(0)->Edit());
+  Sheet()->DeletePair();
+  EXPECT_EQ(Rows(), Texts{""});
+  EXPECT_EQ(Answer(), "0");
+}
+
+TEST_F(MainSheet, StripSelectRemovesEachMarkWithItsClosingParenthesis) {
+  struct Case {
+    const char* text;
+    const char* expected;
+  } cases[] = {{"select(x+1)*2", "x+1*2"}, {"a+select(b)+select(c)", "a+b+c"}, {"select(x", "x"}, {"2+3", "2+3"}};
+  for (const Case& c : cases) EXPECT_EQ(HistorySheetWindow::StripSelect(c.text), c.expected) << c.text;
+}
+
 TEST_F(MainSheet, ChoiceTwoHundredSixOpensNothing) {
   EXPECT_EQ(AppOpenWindow(206, nullptr, 1), 0);
   EXPECT_NE(Sheet(), nullptr);
