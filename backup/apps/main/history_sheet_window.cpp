@@ -7,6 +7,7 @@
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/eval/cas_var_bridge.h"
 #include "backup/apps/main/history_store.h"
+#include "backup/apps/main/main_menus.h"
 #include "backup/apps/varmgr/var_manager_window.h"
 #include "backup/framework/controls/picture_art.h"
 #include "backup/framework/ui/message_boxes.h"
@@ -461,9 +462,16 @@ void HistorySheetWindow::MoveFocus(int delta) {
   RedrawAll();
 }
 
+const MenuFullItem* HistorySheetWindow::MenuPart() { return MainMenuDescription(); }
+
 std::uint16_t HistorySheetWindow::Message(GuiMessage& m) {
   GuiRoot* root = GuiGetRoot();
   Widget* focus = root != nullptr ? root->Focus() : nullptr;
+  if (ActionCommand(focus, m.type)) return 0;
+  if (InteractiveCommand(focus, m.type)) {
+    RunAfterCommand(focus);
+    return 0;
+  }
   switch (m.type) {
     case GuiMessage::kParentResized:
       Relayout();

@@ -40,6 +40,7 @@ class HistorySheetWindow : public AppWorkWindow {
   ::StatusBar* CreateStatusBar() override;
   void InitStatusBar(::StatusBar* bar) override;
   AppToolBar* CreateToolBar() override;
+  const MenuFullItem* MenuPart() override;
 
   // Row list.
   void AddRow(const MathNodeHandle& node, int kind, std::uint8_t flag);

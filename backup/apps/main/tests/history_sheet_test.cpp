@@ -11,6 +11,7 @@
 
 #include "backup/algebra/kernel/eval/cas_var_bridge.h"
 #include "backup/apps/main/history_sheet_window.h"
+#include "backup/apps/main/main_menus.h"
 #include "backup/apps/main/main_start.h"
 #include "backup/core/core_startup.h"
 #include "backup/framework/app_interface.h"
@@ -217,6 +218,56 @@ TEST_F(MainSheet, StripSelectRemovesEachMarkWithItsClosingParenthesis) {
     const char* expected;
   } cases[] = {{"select(x+1)*2", "x+1*2"}, {"a+select(b)+select(c)", "a+b+c"}, {"select(x", "x"}, {"2+3", "2+3"}};
   for (const Case& c : cases) EXPECT_EQ(HistorySheetWindow::StripSelect(c.text), c.expected) << c.text;
+}
+
+TEST_F(MainSheet, InteractiveExpandWrapsTheSelectionAndEvaluatesAtOnce) {
+  MathEdit* edit = Sheet()->RowAt(0)->Edit();
+  root->SetFocus(edit);
+  edit->InsertText(CalcString(Calc("(x+1)*(x-1)").c_str()), false);
+  edit->SelectAll();
+  GuiMessage expand(GuiMessage::SignalType(577, gui_signal::kClicked), Sheet());
+  Sheet()->Message(expand);
+  ASSERT_EQ(Sheet()->RowCount(), 3);
+  EXPECT_EQ(Rows()[0], "expand((x+1)*(x-1))");
+  // The same command typed as a command line gives the same answer.
+  ExpressionHandle typed;
+  CasErrorCode code = kCasOk;
+  typed.InitFromStringErr(CalcString(Calc("expand((x+1)*(x-1))").c_str()), &code, 1, nullptr, 1);
+  ASSERT_EQ(code, kCasOk);
+  ExpressionHandle shown;
+  shown.InitFromStringErr(CalcString(HistorySheetWindow::RowText(Sheet()->RowAt(1), false).c_str()), &code, 1,
+                          nullptr, 1);
+  EXPECT_EQ(casline::CalcTextToDisplay(shown.ToText().Text()), casline::CalcTextToDisplay(typed.ToText().Text()));
+  EXPECT_EQ(Rows()[1], "x^(2)-1");
+}
+
+TEST_F(MainSheet, ActionInsertsTheNameWithoutEvaluatingAndInteractiveNeedsASelection) {
+  MathEdit* edit = Sheet()->RowAt(0)->Edit();
+  root->SetFocus(edit);
+  struct Case {
+    std::uint16_t id;
+    const char* text;
+  } cases[] = {{334, "diff("}, {400, " or "}};
+  for (const Case& c : cases) {
+    edit->SelectAll();
+    edit->DeleteSelectionNow();
+    EXPECT_TRUE(ActionCommand(edit, GuiMessage::SignalType(c.id, gui_signal::kClicked)));
+    EXPECT_EQ(casline::CalcTextToDisplay(HistorySheetWindow::RowText(Sheet()->RowAt(0), false)), c.text);
+    EXPECT_EQ(Sheet()->RowCount(), 1);
+  }
+  EXPECT_FALSE(ActionCommand(edit, GuiMessage::SignalType(577, gui_signal::kClicked)));
+  int boxes = 0;
+  kittest::Pump() = [&] {
+    ++boxes;
+    queue->Push(GuiMessage::Key(gui_key::kEnter, 0));
+  };
+  EXPECT_FALSE(InteractiveCommand(edit, GuiMessage::SignalType(577, gui_signal::kClicked)));
+  EXPECT_EQ(boxes, 1);  // "No Formula Selected"
+  // Another signal kind of a menu id, or an id without an item, is no command.
+  EXPECT_FALSE(InteractiveCommand(edit, GuiMessage::SignalType(577, gui_signal::kOn)));
+  EXPECT_FALSE(InteractiveCommand(edit, GuiMessage::SignalType(564, gui_signal::kClicked)));
+  EXPECT_FALSE(InteractiveCommand(edit, GuiMessage::SignalType(500, gui_signal::kClicked)));
+  EXPECT_EQ(boxes, 1);
 }
 
 TEST_F(MainSheet, ChoiceTwoHundredSixOpensNothing) {
