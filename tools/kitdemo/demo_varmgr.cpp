@@ -87,6 +87,10 @@ Widget* TopWindow() {
   for (Widget* w = root != nullptr ? root->Focus() : nullptr; w != nullptr; w = w->Parent()) {
     if (auto* window = dynamic_cast<Window*>(w); window != nullptr && window->IsModal()) return window;
   }
+  // A modal window the focus has not reached yet: the front-most one.
+  for (Widget* w = root != nullptr ? root->FirstChild() : nullptr; w != nullptr; w = w->NextSibling()) {
+    if (auto* window = dynamic_cast<Window*>(w); window != nullptr && window->IsModal()) return window;
+  }
   return state.opener;
 }
 

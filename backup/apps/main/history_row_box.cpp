@@ -1,5 +1,6 @@
 #include "backup/apps/main/history_row_box.h"
 
+#include "backup/apps/main/interactive_param_dialog.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_var_bridge.h"
@@ -51,6 +52,8 @@ int HistoryRowBox::Evaluate(CalcString& out, bool markSelection) {
   CasEnableAssistMode();
   const int result = EvaluateText(out, markSelection);
   CasDisableAssistMode();
+  // The numeric request is one-shot: every evaluation uses it up.
+  InteractiveSetNumericRequest(false);
   return result;
 }
 

@@ -1,5 +1,7 @@
 #include "backup/apps/main/main_menus.h"
 #include <cstring>
+#include <new>
+#include "backup/apps/main/interactive_param_dialog.h"
 #include "backup/matheditor/edit/math_edit.h"
 #include "backup/framework/ui/message_boxes.h"
 #include "backup/framework/windows/app_work_window.h"
@@ -344,9 +346,11 @@ const MenuFullItem kEditMenu[] = {
     {"", 44, 1026, kEntry, nullptr},   {"", -1, 0, 0x0100, nullptr}, {"", 52, 3846, kEntry, nullptr},
     kEnd};
 
-const MenuFullItem kBar[] = {{"", 1244, 1, kEntry, kInteractiveMenu},
+// Listed from the right, as the bar lays its menus out: Interactive,
+// Action and Edit from the left.
+const MenuFullItem kBar[] = {{"", 41, 1, kEntry, kEditMenu},
                              {"", 1243, 1, kEntry, kActionMenu},
-                             {"", 41, 1, kEntry, kEditMenu},
+                             {"", 1244, 1, kEntry, kInteractiveMenu},
                              kEnd};
 
 bool IsEnd(const MenuFullItem& item) { return item.id == 0 && item.flags == 0; }
@@ -423,12 +427,39 @@ bool InteractiveCommand(Widget* focus, std::uint16_t signalType) {
     return false;
   }
   if (edit->IsReadOnly()) return false;
-  // Commands with arguments need their parameter dialog, which this work
-  // area does not have yet: nothing changes.
-  if (withDialog) return false;
+  std::string after = ")";
+  if (withDialog) {
+    MathEditSnapshot snapshot;
+    edit->TakeSnapshot(snapshot);
+    std::string argument;
+    auto* dialog = new (std::nothrow) InteractiveParamDialog(item->id, item->text, &argument);
+    std::uint16_t answer = gui_id::kCancel;
+    if (dialog != nullptr) {
+      // Shown and kept by this caller, so that it is removed here, once.
+      GuiRoot* root = GuiGetRoot();
+      if (root != nullptr) root->Add(dialog, 1);
+      answer = dialog->RunModalKeep(0);
+      if (root != nullptr && dialog->Parent() == root) root->Remove(dialog, 0);
+      delete dialog;
+    }
+    // The focus first: gaining it must not undo the restored selection.
+    if (GuiRoot* root = GuiGetRoot()) root->SetFocus(edit);
+    edit->RestoreSnapshot(snapshot);
+    if (answer != gui_id::kOk) {
+      edit->InvalidateClient();
+      return false;
+    }
+    if (item->id == 556 || item->id == 557 || item->id == 558) {
+      edit->CollapseTo(true);
+      edit->PasteText(CalcString((std::string(" ") + item->text + " ").c_str()));
+      if (!argument.empty()) edit->PasteText(CalcString(argument.c_str()));
+      return true;
+    }
+    after = argument;
+  }
   CalcString marked;
   edit->GetFullText(marked, true);
-  const std::string text = InteractiveWrapMarked(marked.Text(), std::string(item->text) + "(", ")");
+  const std::string text = InteractiveWrapMarked(marked.Text(), std::string(item->text) + "(", after);
   edit->SelectAll();
   edit->DeleteSelectionNow();
   edit->InsertText(CalcString(text.c_str()), false);

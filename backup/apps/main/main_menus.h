@@ -29,8 +29,8 @@ bool ActionCommand(Widget* focus, std::uint16_t signalType);
 // Handles an Interactive signal: the selection of the focused input edit
 // becomes name(selection). True when the input was rewritten and is to be
 // evaluated. No focused edit or no selection shows error 116; a result row
-// is ignored. Commands that ask for arguments in a dialog are not offered
-// here (false, nothing changes).
+// is ignored. Commands with arguments ask for them in their parameter
+// dialog first; Cancel leaves the input as it was.
 bool InteractiveCommand(Widget* focus, std::uint16_t signalType);
 
 // The text with "select(" ... ")" (the selection mark) replaced by
