@@ -69,6 +69,7 @@
 #include "backup/widgets/message_window.h"
 #include "backup/widgets/widget_geometry.h"
 #include "platform/known_folders.h"
+#include "tools/kitdemo/demo_apps.h"
 #include "tools/casline/casline_text.h"
 #include "tools/kitdemo/graph_demo.h"
 
@@ -323,11 +324,11 @@ struct ProgramDemo {
 };
 
 // The script's text, and whether its first step asks for the framework
-// demo, the editor demo, the program demo or the graph demo (that line and
-// the graph demo's seed lines are blanked so that line numbers stay as
-// written).
+// demo, the editor demo, the program demo, the graph demo or an
+// application demo (that line and the graph demo's seed lines are blanked
+// so that line numbers stay as written).
 bool ReadScript(const std::string& path, std::string* text, bool* framework, bool* editor,
-                ProgramDemo* program, bool* graph, std::vector<std::string>* seeds) {
+                ProgramDemo* program, bool* graph, std::vector<std::string>* seeds, std::string* app) {
   std::ifstream in(path);
   if (!in) return false;
   std::ostringstream all;
@@ -352,6 +353,9 @@ bool ReadScript(const std::string& path, std::string* text, bool* framework, boo
         words >> file >> program->name;
         program->wanted = !file.empty() && !program->name.empty();
         program->source = (std::filesystem::path(path).parent_path() / file).string();
+        line = "#";
+      } else if (trimmed == "demo varmgr" || trimmed == "demo numsolve" || trimmed == "demo main") {
+        *app = trimmed.substr(5);
         line = "#";
       }
       if (trimmed == "demo graph") {
@@ -442,12 +446,17 @@ int main(int argc, char** argv) {
   ProgramDemo program;
   bool graph = false;
   std::vector<std::string> seeds;
-  if (!ReadScript(scriptPath, &scriptText, &framework, &editor, &program, &graph, &seeds)) {
+  std::string app;
+  if (!ReadScript(scriptPath, &scriptText, &framework, &editor, &program, &graph, &seeds, &app)) {
     std::fprintf(stderr, "kitdemo: %s cannot be read\n", scriptPath.c_str());
     return 1;
   }
   GuiScript::Options scriptOptions;
+  // Mid-script snapshots compare with goldens in --golden-dir, else beside
+  // the final one.
   scriptOptions.goldenDir = goldenDir;
+  if (goldenDir.empty() && !golden.empty()) scriptOptions.goldenDir = std::filesystem::path(golden).parent_path().string();
+  scriptOptions.rewriteGoldens = UpdateGoldens();
   // Mismatch images go beside the PNG, never into the golden folder.
   scriptOptions.outputDir = std::filesystem::path(demo.png).parent_path().string();
   if (scriptOptions.outputDir.empty()) scriptOptions.outputDir = ".";
@@ -471,6 +480,12 @@ int main(int argc, char** argv) {
     if (!RunGraphDemo(root, script, seeds, demo.png)) demo.pngFailed = true;
   } else if (program.wanted) {
     if (!RunProgramDemo(root, program)) demo.pngFailed = true;
+  } else if (app == "varmgr") {
+    if (!RunVarmgrDemo(&script, root, demo.png)) demo.pngFailed = true;
+  } else if (app == "main") {
+    if (!RunMainDemo(&script, root, demo.png)) demo.pngFailed = true;
+  } else if (app == "numsolve") {
+    if (!RunNumSolveDemo(&script, root, demo.png)) demo.pngFailed = true;
   } else if (framework) {
     RunFrameworkDemo(root, editor);
   } else {

@@ -2,11 +2,18 @@
 
 #include "backup/apps/graph/window/graph_window.h"
 #include "backup/apps/graph/windows/value_dialogs.h"
+#include "backup/apps/main/main_start.h"
+#include "backup/apps/numsolve/num_solve_window.h"
+#include "backup/apps/program/prg_output_window.h"
 #include "backup/apps/program/prg_program_windows.h"
 #include "backup/apps/tables/table/table_window.h"
+#include "backup/apps/varmgr/var_manager_window.h"
 
 int AppsStart() {
-  if (PrgInstallProgramWindows() == 0) return 0;
+  if (PrgInstallProgramWindows() == 0 || MainStartApplication() == 0) return 0;
+  // The output window's button opens the Variable Manager over its main window.
+  PrgSetVariableManagerOpener([](AppMainWindow* main) { VarRunManager(main); });
+  NumSolveStartApplication();
   GraphRegisterWindows();
   GraphRegisterDialogs();
   TableRegisterWindows();

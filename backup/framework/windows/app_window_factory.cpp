@@ -47,6 +47,8 @@ int AppRegisterWindow(int requestId, const AppWindowRow& row) {
 
 void AppResetWindowFactory() { Rows().clear(); }
 
+bool AppHasWindowRow(int requestId) { return Rows().count(requestId) != 0; }
+
 AppWorkWindow* AppOpenWindow(int requestId, const void* data, int focus) {
   const auto found = Rows().find(requestId);
   AppMainWindow* main = AppFindMainWindow();

@@ -41,6 +41,8 @@ struct AppWindowRow {
 int AppRegisterWindow(int requestId, const AppWindowRow& row);
 // Forgets every row.
 void AppResetWindowFactory();
+// Whether a row is registered for the request id.
+bool AppHasWindowRow(int requestId);
 
 // Opens or reuses the window for the request; null for an unknown id or
 // when nothing could be built. data rides as the signal's payload (not

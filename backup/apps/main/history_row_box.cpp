@@ -1,0 +1,99 @@
+#include "backup/apps/main/history_row_box.h"
+
+#include "backup/apps/main/interactive_param_dialog.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/eval/cas_var_bridge.h"
+#include "backup/framework/bridge/expression_handle.h"
+#include "backup/framework/ui/message_boxes.h"
+#include "backup/matheditor/edit/math_edit.h"
+#include "backup/memstore/system/sys_setup_flags.h"
+#include "backup/memstore/text/calc_string.h"
+
+namespace {
+
+constexpr std::uint16_t kEditEnter = GuiMessage::SignalType(history::kEditId, gui_signal::kClicked);
+
+void SetDecimal(int on) {
+  CasSetDecimalMode(on);
+  SysSetSetupFlag(kSetupDecimalMode, static_cast<std::uint8_t>(on));
+}
+
+}  // namespace
+
+HistoryRowBox::HistoryRowBox(const Rect& b, int kind)
+    : MathEntryBox(GuiPoint{b.left, b.top}, GuiPoint{b.right, b.bottom}, kind, history::kEditId, 0x0C00, kind == 1,
+                   3072, 3072),
+      kind_(kind) {
+  typeCode = history::kRowTypeCode;
+  // Enter (8) in the edit reaches the sheet through this box.
+  if (MathEdit* edit = Edit()) edit->SetSignalMask(static_cast<std::uint16_t>(edit->signalMask | 0x0100));
+}
+
+std::uint16_t HistoryRowBox::Message(GuiMessage& m) {
+  if (m.type == kEditEnter && Parent() != nullptr) {
+    GuiMessage forwarded(m.type, Parent());
+    forwarded.code = history::kEditId;
+    return Parent()->Message(forwarded);
+  }
+  return MathEntryBox::Message(m);
+}
+
+void HistoryRowBox::CycleFormat() {
+  const int d = CasGetDecimalMode();
+  switch (format_) {
+    case 0: format_ = d == 1 ? 1 : 2; break;
+    case 1: format_ = d == 1 ? 0 : 2; break;
+    default: format_ = d != 0 ? 1 : 0; break;
+  }
+}
+
+int HistoryRowBox::Evaluate(CalcString& out, bool markSelection) {
+  CasEnableAssistMode();
+  const int result = EvaluateText(out, markSelection);
+  CasDisableAssistMode();
+  // The numeric request is one-shot: every evaluation uses it up.
+  InteractiveSetNumericRequest(false);
+  return result;
+}
+
+int HistoryRowBox::EvaluateText(CalcString& out, bool markSelection) {
+  out = CalcString("");
+  MathEdit* edit = Edit();
+  if (edit == nullptr) return 0;
+  CalcString text;
+  edit->GetFullText(text, markSelection);
+  if (text.ByteLength() == 0) return 0;
+  const int decimal = CasGetDecimalMode();
+  bool switched = false;
+  if (format_ == 1) {
+    SetDecimal(decimal != 0 ? 0 : 1);
+    switched = true;
+  } else if (format_ == 2 && decimal == 0) {
+    SetDecimal(1);
+    switched = true;
+  }
+  ExpressionHandle answer;
+  CasErrorCode code = kCasOk;
+  int position = -1;
+  answer.InitFromStringErr(text, &code, 1, &position, 1);
+  if (code == kCasOk) out = answer.ToText();
+  // The mode the calculator was in comes back whichever way it was
+  // switched, so a row evaluated the other way never changes the setup.
+  if (switched) SetDecimal(decimal);
+  if (code == kCasOk && out.ByteLength() != 0) {
+    CasStoreAnswerText(out.Text());
+    return 1;
+  }
+  if (code == kCasOk) return 0;
+  if (code == 134) return 0;
+  if (AppShowCalcError(code) == 1000) return 0;
+  if (position >= 0) edit->PlaceCursorAt(position, true);
+  if (code == 4 || code == 15 || code == 17) {
+    char buffer[256] = {};
+    CasErrorText(buffer, code);
+    out = CalcString(buffer);
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// HistoryRowBox: one row of the Main history, a math entry box whose edit
+// (id 2201) holds the row's tree. An input row is left-aligned and
+// editable; a result row is right-aligned and read-only. The answer format
+// of an input row says how it evaluates: 0 in the current mode, 1 in the
+// other of Standard and Decimal, 2 in Decimal; 3 marks a result inserted
+// without evaluation. One thread (the GUI thread).
+#include <cstdint>
+
+#include "backup/matheditor/edit/math_entry_box.h"
+
+class CalcString;
+
+namespace history {
+inline constexpr std::uint16_t kEditId = 2201;
+inline constexpr std::uint8_t kRowTypeCode = 82;
+}  // namespace history
+
+class HistoryRowBox : public MathEntryBox {
+ public:
+  // kind 0 input, 1 result.
+  HistoryRowBox(const Rect& bounds, int kind);
+
+  std::uint16_t Message(GuiMessage& message) override;
+
+  int Kind() const { return kind_; }
+  bool IsResult() const { return kind_ == 1; }
+  std::uint8_t Format() const { return format_; }
+  void SetFormat(std::uint8_t format) { format_ = format; }
+
+  // 0 -> 1 in Decimal mode else 2; 1 -> 0 in Decimal mode else 2;
+  // 2 -> 1 in Decimal mode else 0.
+  void CycleFormat();
+
+  // Evaluates the row's text in its format, with the assistant on for the
+  // call. 1 when out holds an answer (stored as the Answer) or the error
+  // text of codes 4, 15 and 17; 0 for an empty row or another error (shown
+  // unless it is 134).
+  int Evaluate(CalcString& out, bool markSelection);
+
+ private:
+  int EvaluateText(CalcString& out, bool markSelection);
+  int kind_ = 0;
+  std::uint8_t format_ = 0;
+};

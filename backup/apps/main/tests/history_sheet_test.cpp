@@ -1,0 +1,292 @@
+// The Main work area driven as a person would: Enter on rows, chains of
+// answers recomputed, the entry line repeated, Clear All, the stored
+// history reopened, the row limit, the answer format toggle, and the
+// start-up's services.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "backup/algebra/kernel/eval/cas_var_bridge.h"
+#include "backup/apps/main/history_sheet_window.h"
+#include "backup/apps/main/main_menus.h"
+#include "backup/apps/main/main_start.h"
+#include "backup/core/core_startup.h"
+#include "backup/framework/app_interface.h"
+#include "backup/framework/bridge/app_bridge.h"
+#include "backup/framework/bridge/expression_handle.h"
+#include "backup/framework/windows/app_main_window.h"
+#include "backup/framework/windows/app_window_factory.h"
+#include "backup/matheditor/edit/math_edit.h"
+#include "backup/matheditor/edit/math_editor_install.h"
+#include "backup/memstore/store/mcs_items.h"
+#include "backup/memstore/text/calc_string.h"
+#include "backup/program/prg_core_start.h"
+#include "backup/widgets/tests/kit_fixture.h"
+#include "tools/casline/casline_text.h"
+
+namespace {
+
+class MainSheet : public kittest::KitTest {
+ protected:
+  void SetUp() override {
+    KitTest::SetUp();
+    ASSERT_NE(SysStartCore(0), 0);
+    ASSERT_NE(PrgStartProgramCore(), 0);
+    MathEditorInstall();
+    ASSERT_EQ(MainStartApplication(), 1);
+    main = new AppMainWindow(kittest::R(0, 0, 159, 239), 40);
+    root->Add(main, 0);
+    ASSERT_NE(AppOpenWindow(history::kTypeCode, nullptr, 1), nullptr);
+  }
+  void TearDown() override {
+    root->Remove(main, 0);
+    delete main;
+    SysStopCore();
+    KitTest::TearDown();
+  }
+  HistorySheetWindow* Sheet() const {
+    return dynamic_cast<HistorySheetWindow*>(main->FindPaneByType(history::kTypeCode));
+  }
+  static std::string Calc(const std::string& line) {
+    std::string text, error;
+    EXPECT_TRUE(casline::LineToCalcText(casline::ReplaceAsciiSpellings(line), &text, &error)) << line;
+    return text;
+  }
+  // Types the text into a row (replacing it) and presses Enter there.
+  void Enter(int index, const std::string& line) {
+    HistoryRowBox* row = Sheet()->RowAt(index);
+    MathEdit* edit = row->Edit();
+    root->SetFocus(edit);
+    edit->SelectAll();
+    edit->DeleteSelectionNow();
+    if (!line.empty()) edit->InsertText(CalcString(Calc(line).c_str()), false);
+    Sheet()->RunFrom(edit);
+  }
+  void EnterOnLast(const std::string& line) { Enter(Sheet()->RowCount() - 1, line); }
+  std::vector<std::string> Rows() const {
+    std::vector<std::string> texts;
+    for (int i = 0; i < Sheet()->RowCount(); ++i) {
+      texts.push_back(casline::CalcTextToDisplay(HistorySheetWindow::RowText(Sheet()->RowAt(i), false)));
+    }
+    return texts;
+  }
+  static std::string Answer() {
+    char buffer[256] = {};
+    CasLoadAnswerText(buffer, sizeof buffer);
+    return casline::CalcTextToDisplay(buffer);
+  }
+  // Another window takes the pane (the sheet goes, saving its rows); the
+  // write, when given, runs in between; then the Main area opens again.
+  void Reopen(const std::function<void()>& between = nullptr) {
+    HistorySheetWindow* old = Sheet();
+    auto* other = new AppWorkWindow(old->bounds, nullptr, nullptr, main);
+    other->SetTypeCode(190);
+    ASSERT_NE(main->ReplaceWindow(old, other, 1), 0);
+    ASSERT_EQ(Sheet(), nullptr);
+    if (between) between();
+    ASSERT_NE(AppOpenWindow(history::kTypeCode, nullptr, 1), nullptr);
+    ASSERT_NE(Sheet(), nullptr);
+  }
+  AppMainWindow* main = nullptr;
+};
+
+using Texts = std::vector<std::string>;
+
+TEST_F(MainSheet, EnterEvaluatesTheEntryLineAndRepeatsThePreviousInputWhenEmpty) {
+  EXPECT_EQ(Rows(), Texts{""});
+  EnterOnLast("2+3");
+  EXPECT_EQ(Rows(), (Texts{"2+3", "5", ""}));
+  EXPECT_EQ(Answer(), "5");
+  EnterOnLast("");
+  EXPECT_EQ(Rows(), (Texts{"2+3", "5", "2+3", "5", ""}));
+}
+
+TEST_F(MainSheet, EditingAnEarlierInputRecomputesTheChainAndAnErrorStopsIt) {
+  EnterOnLast("2+3");
+  EnterOnLast("ans*2");
+  EnterOnLast("ans+1");
+  ASSERT_EQ(Rows()[1], "5");
+  ASSERT_EQ(Rows()[3], "10");
+  ASSERT_EQ(Rows()[5], "11");
+  Enter(0, "2+4");
+  EXPECT_EQ(Rows()[1], "6");
+  EXPECT_EQ(Rows()[3], "12");
+  EXPECT_EQ(Rows()[5], "13");
+  EXPECT_EQ(Answer(), "13");
+  // An error in the second input: the third keeps its result.
+  kittest::Pump() = [&] { queue->Push(GuiMessage::Key(gui_key::kEnter, 0)); };
+  Enter(2, "ans/0+");
+  EXPECT_EQ(Rows()[5], "13");
+}
+
+TEST_F(MainSheet, AfterClearAllEnterDoesNothingAndTheAnswerIsZero) {
+  EnterOnLast("2+3");
+  kittest::Pump() = [&] { queue->Push(GuiMessage::Key(gui_key::kEnter, 0)); };
+  Sheet()->ClearAll();
+  EXPECT_EQ(Rows(), Texts{""});
+  EXPECT_EQ(Answer(), "0");
+  EnterOnLast("");
+  EXPECT_EQ(Rows(), Texts{""});
+  EXPECT_EQ(Answer(), "0");
+}
+
+TEST_F(MainSheet, ReopeningShowsTheSameRowsAndFormats) {
+  EnterOnLast("1/3");
+  root->SetFocus(Sheet()->RowAt(0)->Edit());
+  Sheet()->ToggleAndRerun();
+  const Texts before = Rows();
+  const std::uint8_t format = Sheet()->RowAt(0)->Format();
+  ASSERT_EQ(format, 2);
+  Reopen();
+  EXPECT_EQ(Rows(), before);
+  EXPECT_EQ(Sheet()->RowAt(0)->Format(), format);
+}
+
+TEST_F(MainSheet, TheFormatToggleCyclesExactAndDecimalAnswers) {
+  EnterOnLast("1/3");
+  EXPECT_EQ(Rows()[1], "((1)/(3))");
+  root->SetFocus(Sheet()->RowAt(0)->Edit());
+  Sheet()->ToggleAndRerun();
+  EXPECT_EQ(Rows()[1], "0.3333333333");
+  EXPECT_EQ(Sheet()->RowAt(0)->Format(), 2);
+  root->SetFocus(Sheet()->RowAt(0)->Edit());
+  Sheet()->ToggleAndRerun();
+  EXPECT_EQ(Rows()[1], "((1)/(3))");
+  EXPECT_EQ(Sheet()->RowAt(0)->Format(), 0);
+}
+
+TEST_F(MainSheet, ThirtyPairsAndEnterLeaveSixtyOneRows) {
+  for (int i = 0; i < 31; ++i) EnterOnLast(std::to_string(i));
+  EXPECT_EQ(Sheet()->RowCount(), 61);
+  EXPECT_EQ(Rows().front(), "1");
+  EXPECT_EQ(Rows().back(), "");
+}
+
+TEST_F(MainSheet, AStoredHistoryStartingWithAVersionTwoByteGivesOneEntryLine) {
+  EnterOnLast("2+3");
+  Reopen([] {
+    const std::uint8_t bytes[4] = {2, 82, 0, 0};
+    ASSERT_EQ(McsWriteItem("@APLWORK", "History", 6, 4, bytes), 0);
+  });
+  EXPECT_EQ(Rows(), Texts{""});
+}
+
+TEST_F(MainSheet, TheRoomCheckRefusesAnItemPastTheLimitAndCountsTheReplacedResult) {
+  EnterOnLast("2+3");
+  ASSERT_TRUE(Sheet()->SaveRows());
+  std::uint32_t stored = 0;
+  ASSERT_EQ(McsFindItem("@APLWORK", "History", nullptr, nullptr, nullptr, &stored), 0);
+  // Just past 20,480 bytes for a new pair; the same growth replacing the
+  // result row "5" (at least one node, 14 bytes) fits.
+  const std::uint32_t length = 20464 - 11 - stored;
+  int boxes = 0;
+  kittest::Pump() = [&] {
+    ++boxes;
+    queue->Push(GuiMessage::Key(gui_key::kEnter, 0));
+  };
+  EXPECT_FALSE(Sheet()->CheckRoom(length, Sheet()->RowAt(2), MathNodeHandle()));
+  EXPECT_EQ(boxes, 1);
+  EXPECT_TRUE(Sheet()->CheckRoom(length, Sheet()->RowAt(1), MathNodeHandle()));
+  EXPECT_TRUE(Sheet()->CheckRoom(10, Sheet()->RowAt(2), MathNodeHandle()));
+  EXPECT_EQ(boxes, 1);
+}
+
+TEST_F(MainSheet, DeletingPairsKeepsTheEntryLineAndTheAnswerFollowsTheLastResult) {
+  EnterOnLast("2+3");
+  EnterOnLast("7");
+  // The entry line deleted: a new one takes its place.
+  root->SetFocus(Sheet()->RowAt(4)->Edit());
+  Sheet()->DeletePair();
+  EXPECT_EQ(Rows(), (Texts{"2+3", "5", "7", "7", ""}));
+  // The last pair, from its result row: the answer goes back to 5.
+  root->SetFocus(Sheet()->RowAt(3)->Edit());
+  Sheet()->DeletePair();
+  EXPECT_EQ(Rows(), (Texts{"2+3", "5", ""}));
+  EXPECT_EQ(Answer(), "5");
+  root->SetFocus(Sheet()->RowAt(0)->Edit());
+  Sheet()->DeletePair();
+  EXPECT_EQ(Rows(), Texts{""});
+  EXPECT_EQ(Answer(), "0");
+}
+
+TEST_F(MainSheet, StripSelectRemovesEachMarkWithItsClosingParenthesis) {
+  struct Case {
+    const char* text;
+    const char* expected;
+  } cases[] = {{"select(x+1)*2", "x+1*2"}, {"a+select(b)+select(c)", "a+b+c"}, {"select(x", "x"}, {"2+3", "2+3"}};
+  for (const Case& c : cases) EXPECT_EQ(HistorySheetWindow::StripSelect(c.text), c.expected) << c.text;
+}
+
+TEST_F(MainSheet, InteractiveExpandWrapsTheSelectionAndEvaluatesAtOnce) {
+  MathEdit* edit = Sheet()->RowAt(0)->Edit();
+  root->SetFocus(edit);
+  edit->InsertText(CalcString(Calc("(x+1)*(x-1)").c_str()), false);
+  edit->SelectAll();
+  GuiMessage expand(GuiMessage::SignalType(577, gui_signal::kClicked), Sheet());
+  Sheet()->Message(expand);
+  ASSERT_EQ(Sheet()->RowCount(), 3);
+  EXPECT_EQ(Rows()[0], "expand((x+1)*(x-1))");
+  // The same command typed as a command line gives the same answer.
+  ExpressionHandle typed;
+  CasErrorCode code = kCasOk;
+  typed.InitFromStringErr(CalcString(Calc("expand((x+1)*(x-1))").c_str()), &code, 1, nullptr, 1);
+  ASSERT_EQ(code, kCasOk);
+  ExpressionHandle shown;
+  shown.InitFromStringErr(CalcString(HistorySheetWindow::RowText(Sheet()->RowAt(1), false).c_str()), &code, 1,
+                          nullptr, 1);
+  EXPECT_EQ(casline::CalcTextToDisplay(shown.ToText().Text()), casline::CalcTextToDisplay(typed.ToText().Text()));
+  EXPECT_EQ(Rows()[1], "x^(2)-1");
+}
+
+TEST_F(MainSheet, ActionInsertsTheNameWithoutEvaluatingAndInteractiveNeedsASelection) {
+  MathEdit* edit = Sheet()->RowAt(0)->Edit();
+  root->SetFocus(edit);
+  struct Case {
+    std::uint16_t id;
+    const char* text;
+  } cases[] = {{334, "diff("}, {400, " or "}};
+  for (const Case& c : cases) {
+    edit->SelectAll();
+    edit->DeleteSelectionNow();
+    EXPECT_TRUE(ActionCommand(edit, GuiMessage::SignalType(c.id, gui_signal::kClicked)));
+    EXPECT_EQ(casline::CalcTextToDisplay(HistorySheetWindow::RowText(Sheet()->RowAt(0), false)), c.text);
+    EXPECT_EQ(Sheet()->RowCount(), 1);
+  }
+  EXPECT_FALSE(ActionCommand(edit, GuiMessage::SignalType(577, gui_signal::kClicked)));
+  int boxes = 0;
+  kittest::Pump() = [&] {
+    ++boxes;
+    queue->Push(GuiMessage::Key(gui_key::kEnter, 0));
+  };
+  EXPECT_FALSE(InteractiveCommand(edit, GuiMessage::SignalType(577, gui_signal::kClicked)));
+  EXPECT_EQ(boxes, 1);  // "No Formula Selected"
+  // Another signal kind of a menu id, or an id without an item, is no command.
+  EXPECT_FALSE(InteractiveCommand(edit, GuiMessage::SignalType(577, gui_signal::kOn)));
+  EXPECT_FALSE(InteractiveCommand(edit, GuiMessage::SignalType(564, gui_signal::kClicked)));
+  EXPECT_FALSE(InteractiveCommand(edit, GuiMessage::SignalType(500, gui_signal::kClicked)));
+  EXPECT_EQ(boxes, 1);
+}
+
+TEST_F(MainSheet, ChoiceTwoHundredSixOpensNothing) {
+  EXPECT_EQ(AppOpenWindow(206, nullptr, 1), nullptr);
+  EXPECT_NE(Sheet(), nullptr);
+}
+
+TEST_F(MainSheet, TheStartUpRunsStatementsAndCoreStopPutsTheDefaultsBack) {
+  ExpressionHandle handle;
+  CasErrorCode code = kCasOk;
+  int position = -1;
+  handle.InitFromStringErr(CalcString(Calc("5->a").c_str()), &code, kAppEvalStatement, &position, 1);
+  EXPECT_EQ(code, kCasOk);
+  EXPECT_EQ(McsFindItem("main", "a", nullptr, nullptr, nullptr, nullptr), 0);
+  std::uint8_t buffer[64] = {};
+  SysStopCore();
+  EXPECT_EQ(FwAppServices().CasExecuteStatementText("", buffer), kFwNoStatementRunner);
+  EXPECT_FALSE(AppHasWindowRow(history::kTypeCode));
+  ASSERT_NE(SysStartCore(0), 0);
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+// The Interactive menu's parameter dialogs: argument texts per command and
+// variant, field navigation, and the dialogs run from the menu command.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "backup/apps/main/history_sheet_window.h"
+#include "backup/apps/main/interactive_param_dialog.h"
+#include "backup/apps/main/main_menus.h"
+#include "backup/apps/main/main_start.h"
+#include "backup/core/core_startup.h"
+#include "backup/framework/windows/app_main_window.h"
+#include "backup/framework/windows/app_window_factory.h"
+#include "backup/matheditor/edit/math_edit.h"
+#include "backup/matheditor/edit/math_editor_install.h"
+#include "backup/memstore/text/calc_string.h"
+#include "backup/program/prg_core_start.h"
+#include "backup/widgets/buttons.h"
+#include "backup/widgets/edit_string.h"
+#include "backup/widgets/tests/kit_fixture.h"
+#include "tools/casline/casline_text.h"
+
+namespace {
+
+class ParamDialogs : public kittest::KitTest {
+ protected:
+  void SetUp() override {
+    KitTest::SetUp();
+    ASSERT_NE(SysStartCore(0), 0);
+    ASSERT_NE(PrgStartProgramCore(), 0);
+    MathEditorInstall();
+    ASSERT_EQ(MainStartApplication(), 1);
+    main = new AppMainWindow(kittest::R(0, 0, 159, 239), 40);
+    root->Add(main, 0);
+    ASSERT_NE(AppOpenWindow(history::kTypeCode, nullptr, 1), nullptr);
+  }
+  void TearDown() override {
+    root->Remove(main, 0);
+    delete main;
+    SysStopCore();
+    KitTest::TearDown();
+  }
+  static std::string Shown(const std::string& calc) { return casline::CalcTextToDisplay(calc); }
+  HistorySheetWindow* Sheet() const {
+    return dynamic_cast<HistorySheetWindow*>(main->FindPaneByType(history::kTypeCode));
+  }
+  // The dialog shown while a modal run waits.
+  static InteractiveParamDialog* OpenDialog() {
+    for (Widget* w = GuiGetRoot()->FirstChild(); w != nullptr; w = w->NextSibling()) {
+      if (auto* d = dynamic_cast<InteractiveParamDialog*>(w)) return d;
+    }
+    return nullptr;
+  }
+  AppMainWindow* main = nullptr;
+};
+
+TEST_F(ParamDialogs, ArgumentTextsFollowTheShownFields) {
+  struct Case {
+    int id;
+    int variant;
+    int typedField;  // -1: none
+    const char* typed;
+    const char* expected;
+  } cases[] = {
+      {512, 0, 1, "3", ",x,3,0)"},       // taylor with Order 3
+      {521, 0, -1, "", ",1)"},           // subList, the default start alone
+      {563, 1, -1, "", ",x,0,-∞,∞)"},    // solve, Num solve
+      {563, 0, -1, "", ",x)"},
+      {513, 0, -1, "", ",x,-∞,∞)"},      // fMax, the tolerance hidden
+      {530, 0, -1, "", ")"},             // one list: no field
+      {519, 1, 2, "y", ",x,1,y)"},       // diff coefficient
+      {518, 2, -1, "", ",x,1ᴇ-5)"},       // numeric integral, empty bounds give nothing
+  };
+  for (const Case& c : cases) {
+    InteractiveParamDialog dialog(c.id, "cmd", nullptr);
+    dialog.ChooseVariant(c.variant);
+    if (c.typedField >= 0) dialog.FieldAt(c.typedField)->SetText(c.typed);
+    EXPECT_EQ(Shown(dialog.ArgumentText(true)), c.expected) << c.id << " variant " << c.variant;
+  }
+  InteractiveParamDialog solve(563, "solve", nullptr);
+  solve.ChooseVariant(1);
+  EXPECT_TRUE(InteractiveNumericRequest());
+  solve.ChooseVariant(0);
+  EXPECT_FALSE(InteractiveNumericRequest());
+}
+
+TEST_F(ParamDialogs, UpInTheFirstOfThreeFieldsMovesToTheThird) {
+  auto* dialog = new InteractiveParamDialog(512, "taylor", nullptr);
+  root->Add(dialog, 0);
+  root->SetFocus(dialog->FieldAt(0));
+  GuiMessage up(GuiMessage::SignalType(800, gui_signal::kSelected), dialog);
+  dialog->Message(up);
+  EXPECT_EQ(root->Focus(), dialog->FieldAt(2));
+  GuiMessage enter(GuiMessage::SignalType(802, gui_signal::kEnter), dialog);
+  dialog->Message(enter);
+  EXPECT_EQ(root->Focus(), dialog);
+  root->Remove(dialog, 0);
+  delete dialog;
+}
+
+TEST_F(ParamDialogs, CancelLeavesTheInputAndItsSelection) {
+  MathEdit* edit = Sheet()->RowAt(0)->Edit();
+  root->SetFocus(edit);
+  int idle = 0;
+  std::string calc, error;
+  ASSERT_TRUE(casline::LineToCalcText("x=1", &calc, &error));
+  edit->InsertText(CalcString(calc.c_str()), false);
+  edit->SelectAll();
+  kittest::Pump() = [&] {
+    InteractiveParamDialog* d = OpenDialog();
+    if (d == nullptr) {
+      // Not shown yet (pending messages are dispatched first): something
+      // harmless to dispatch, so that the modal run can start.
+      if (++idle > 100) GuiGetMessageQueue()->SetQuitFlag(1);
+      GuiGetMessageQueue()->Push(GuiMessage(GuiMessage::kRedraw, main));
+      return;
+    }
+    GuiMessage cancel(GuiMessage::SignalType(gui_id::kCancel, gui_signal::kClicked), d);
+    cancel.code = gui_id::kCancel;  // as a button's signal carries it
+    GuiGetMessageQueue()->Push(cancel);
+  };
+  EXPECT_FALSE(InteractiveCommand(edit, GuiMessage::SignalType(558, gui_signal::kClicked)));
+  EXPECT_EQ(Shown(HistorySheetWindow::RowText(Sheet()->RowAt(0), false)), "x=1");
+  EXPECT_TRUE(edit->HasSelection());
+}
+
+TEST_F(ParamDialogs, AndJoinsTheTypedOperand) {
+  MathEdit* edit = Sheet()->RowAt(0)->Edit();
+  root->SetFocus(edit);
+  int idle = 0;
+  std::string calc, error;
+  ASSERT_TRUE(casline::LineToCalcText("x=1", &calc, &error));
+  edit->InsertText(CalcString(calc.c_str()), false);
+  edit->SelectAll();
+  kittest::Pump() = [&] {
+    InteractiveParamDialog* d = OpenDialog();
+    if (d == nullptr) {
+      if (++idle > 100) GuiGetMessageQueue()->SetQuitFlag(1);
+      GuiGetMessageQueue()->Push(GuiMessage(GuiMessage::kRedraw, main));
+      return;
+    }
+    d->FieldAt(0)->SetText("y=2");
+    GuiMessage ok(GuiMessage::SignalType(gui_id::kOk, gui_signal::kClicked), d);
+    ok.code = gui_id::kOk;
+    GuiGetMessageQueue()->Push(ok);
+  };
+  EXPECT_TRUE(InteractiveCommand(edit, GuiMessage::SignalType(558, gui_signal::kClicked)));
+  EXPECT_EQ(Shown(HistorySheetWindow::RowText(Sheet()->RowAt(0), false)), "x=1 and y=2");
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+// The Numeric Solve window: the rows Enter lists, the refusals it shows,
+// Execute with its result box, and the variable solved for kept selected.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "backup/apps/numsolve/num_solve_window.h"
+#include "backup/core/core_startup.h"
+#include "backup/framework/windows/app_main_window.h"
+#include "backup/framework/windows/app_window_factory.h"
+#include "backup/matheditor/edit/math_edit.h"
+#include "backup/matheditor/edit/math_editor_install.h"
+#include "backup/memstore/text/calc_string.h"
+#include "backup/program/prg_core_start.h"
+#include "backup/widgets/buttons.h"
+#include "backup/widgets/edit_string.h"
+#include "backup/widgets/tests/kit_fixture.h"
+#include "tools/casline/casline_text.h"
+
+namespace {
+
+class NumSolveWindowTest : public kittest::KitTest {
+ protected:
+  void SetUp() override {
+    KitTest::SetUp();
+    ASSERT_NE(SysStartCore(0), 0);
+    ASSERT_NE(PrgStartProgramCore(), 0);
+    MathEditorInstall();
+    NumSolveStartApplication();
+    main = new AppMainWindow(kittest::R(0, 0, 159, 239), 40);
+    root->Add(main, 0);
+    ASSERT_NE(AppOpenWindow(numsolve::kTypeCode, nullptr, 1), nullptr);
+    window = dynamic_cast<NumSolveWindow*>(main->FindPaneByType(numsolve::kTypeCode));
+    ASSERT_NE(window, nullptr);
+    // Every box is answered with its default button.
+    kittest::Pump() = [&] {
+      ++boxes;
+      queue->Push(GuiMessage::Key(gui_key::kEnter, 0));
+    };
+  }
+  void TearDown() override {
+    root->Remove(main, 0);
+    delete main;
+    SysStopCore();
+    KitTest::TearDown();
+  }
+  void Equation(const std::string& line) {
+    std::string text, error;
+    ASSERT_TRUE(casline::LineToCalcText(line, &text, &error)) << line;
+    MathEdit* edit = window->Equation();
+    edit->SelectAll();
+    edit->DeleteSelectionNow();
+    edit->InsertText(CalcString(text.c_str()), false);
+    ASSERT_EQ(window->StoreEquation(), 0);
+    window->Refresh();
+  }
+  std::string FieldText(int row) const {
+    const EditString* field = window->Field(row);
+    return field != nullptr && field->Text() != nullptr ? field->Text() : "";
+  }
+  AppMainWindow* main = nullptr;
+  NumSolveWindow* window = nullptr;
+  int boxes = 0;
+};
+
+TEST_F(NumSolveWindowTest, EnterListsTheVariablesWithTheDefaultBounds) {
+  Equation("x^2=2");
+  ASSERT_EQ(window->Variables(), std::vector<std::string>{"x"});
+  EXPECT_EQ(casline::CalcTextToDisplay(FieldText(numsolve::kUpperRow)), "9ᴇ+999");
+  EXPECT_EQ(casline::CalcTextToDisplay(FieldText(numsolve::kLowerRow)), "-9ᴇ+999");
+  ASSERT_NE(window->Radio(1), nullptr);
+  EXPECT_TRUE(window->Radio(1)->IsSelected());
+  EXPECT_EQ(boxes, 0);
+}
+
+TEST_F(NumSolveWindowTest, ExecuteSolvesFromTheTypedValueAndKeepsTheVariableChosen) {
+  Equation("a*x=b");
+  ASSERT_EQ(window->Variables().size(), 3u);
+  window->Field(1)->SetText("2");  // a
+  window->Field(2)->SetText("1");  // x
+  window->Field(3)->SetText("6");  // b
+  GuiMessage execute(GuiMessage::SignalType(numsolve::kExecute, gui_signal::kClicked), window);
+  // x is the second row: choose it.
+  window->Radio(1)->SetSelected(false);
+  window->Radio(2)->SetSelected(true);
+  window->Message(execute);
+  EXPECT_EQ(boxes, 1);  // the result box
+  EXPECT_EQ(window->SolveVariable(), "x");
+  EXPECT_EQ(window->LastOutcome().resultLine, "x=3");
+  EXPECT_EQ(FieldText(2), "3");
+  // The rows made again after the solve keep x chosen; a newly stored
+  // equation starts from its first variable.
+  window->Refresh();
+  ASSERT_NE(window->Radio(2), nullptr);
+  EXPECT_TRUE(window->Radio(2)->IsSelected());
+  Equation("a*x=b+1");
+  EXPECT_TRUE(window->Radio(1)->IsSelected());
+}
+
+TEST_F(NumSolveWindowTest, AComplexFieldIsRefusedAndAHundredVariablesAreNotListed) {
+  Equation("x^2=2");
+  std::string complexText, error;
+  ASSERT_TRUE(casline::LineToCalcText("1+2*ⅈ", &complexText, &error));
+  window->Field(1)->SetText(complexText.c_str());  // not a real number
+  EXPECT_EQ(window->StoreAllValues(), 32);
+  std::string sum;
+  for (int i = 0; i < 100; ++i) sum += (i == 0 ? "" : "+") + std::string("v") + std::to_string(i);
+  Equation(sum + "=0");
+  EXPECT_TRUE(window->Variables().empty());
+  EXPECT_EQ(boxes, 1);  // "Exceeds Maximum Number of Variables"
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+#include "backup/apps/varmgr/var_mark_ops.h"
+
+#include <cstring>
+
+#include "backup/apps/varmgr/var_boxes.h"
+#include "backup/memstore/store/mcs_folder_slots.h"
+#include "backup/memstore/store/mcs_folders.h"
+#include "backup/memstore/store/mcs_items.h"
+#include "backup/memstore/store/mcs_status.h"
+
+namespace {
+
+constexpr int kMsgCantDelete = 185;
+constexpr int kMsgCantLock = 188;
+constexpr int kMsgCantUnlock = 189;
+constexpr int kMsgCantMove = 195;
+constexpr int kMsgCantCopy = 193;
+constexpr int kMsgLocked = 357;
+constexpr int kMsgInUse = 386;
+constexpr int kMsgNotEmpty = 381;
+constexpr int kMsgCurrentFolder = 121;
+constexpr int kMsgNoMemory = 353;
+
+std::string Shown(const char* folder, const std::string& name, bool withPath) {
+  return withPath ? std::string(folder) + "\\" + name : name;
+}
+
+}  // namespace
+
+std::vector<std::string> VarMarkedItems(const char* folder) {
+  std::vector<std::string> names;
+  McsFolderEntry* slot = nullptr;
+  if (McsFindFolder(folder, &slot, nullptr) != memstore::kOk || slot == nullptr) return names;
+  for (std::uint32_t k = 0; k < slot->ItemCount(); ++k) {
+    const McsDirEntry* item = memstore::DirEntryAt(slot, k);
+    if ((item->Flags() & memstore::kItemFlagSelection) == 0) continue;
+    char name[9] = {};
+    std::memcpy(name, item->Name(), 8);
+    names.emplace_back(name);
+  }
+  return names;
+}
+
+int VarLockMarked(const char* folder, bool lock, bool withPath, bool setFolderBit) {
+  if (setFolderBit) {
+    std::uint8_t flags = 0;
+    if (McsGetFolderFlags(folder, &flags) == memstore::kOk) {
+      flags = lock ? (flags | memstore::kFolderFlagLocked) : (flags & ~memstore::kFolderFlagLocked);
+      McsSetFolderFlags(folder, flags);
+    }
+  }
+  for (const std::string& name : VarMarkedItems(folder)) {
+    const int status = lock ? McsLockItem(folder, name.c_str()) : McsUnlockItem(folder, name.c_str());
+    if (status == memstore::kOk) continue;
+    if (status == memstore::kItemInUse) {
+      if (VarRefusal(lock ? kMsgCantLock : kMsgCantUnlock, Shown(folder, name, withPath).c_str(), kMsgInUse,
+                     kVarOkCancel) != 1002) {
+        return 0;
+      }
+      continue;
+    }
+    VarErrorCodeBox(static_cast<std::uint32_t>(status));
+  }
+  return 1;
+}
+
+int VarDeleteMarked(const char* folder, bool withPath, bool deleteFolder) {
+  for (const std::string& name : VarMarkedItems(folder)) {
+    const int status = McsDeleteItem(folder, name.c_str());
+    if (status == memstore::kOk) continue;
+    if (status == memstore::kItemLocked || status == memstore::kItemInUse) {
+      if (VarRefusal(kMsgCantDelete, Shown(folder, name, withPath).c_str(),
+                     status == memstore::kItemLocked ? kMsgLocked : kMsgInUse, kVarOkCancel) != 1002) {
+        return 0;
+      }
+      continue;
+    }
+    VarErrorCodeBox(static_cast<std::uint32_t>(status));
+  }
+  if (!deleteFolder) return 1;
+  const int status = McsDeleteFolder(folder);
+  if (status == memstore::kOk) return 1;
+  int message = 0;
+  switch (status) {
+    case memstore::kFolderNotEmpty: message = kMsgNotEmpty; break;
+    case memstore::kFixedFolder:
+    case memstore::kFolderLocked: message = kMsgLocked; break;
+    case memstore::kFolderIsCurrent: message = kMsgCurrentFolder; break;
+    default:
+      VarErrorCodeBox(static_cast<std::uint32_t>(status));
+      return 0;
+  }
+  return VarRefusal(kMsgCantDelete, folder, message, kVarOkCancel) == 1002 ? 1 : 0;
+}
+
+int VarMoveCopyMarked(const char* target, const char* source, bool copy) {
+  for (const std::string& name : VarMarkedItems(source)) {
+    const int status = copy ? McsCopyItem(source, name.c_str(), target, name.c_str())
+                            : McsMoveItem(source, name.c_str(), target, name.c_str());
+    if (status == memstore::kOk) continue;
+    int message = 0;
+    switch (status) {
+      case memstore::kItemInUse: message = kMsgInUse; break;
+      case memstore::kNoRoomToMove:
+      case memstore::kNoRoomForItem: message = kMsgNoMemory; break;
+      case memstore::kItemLocked:
+      case memstore::kTypeNotReplaceable: message = kMsgLocked; break;
+      default:
+        VarErrorCodeBox(static_cast<std::uint32_t>(status));
+        continue;
+    }
+    if (VarRefusal(copy ? kMsgCantCopy : kMsgCantMove, name.c_str(), message, kVarOkCancel) != 1002) return 0;
+  }
+  return 1;
+}

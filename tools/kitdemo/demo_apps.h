@@ -1,0 +1,29 @@
+#pragma once
+// The application demos of kitdemo: each starts the store (and what the
+// application needs), a main window holding the application or a stand-in
+// for the window that opens it, runs the script against it, prints the
+// final state and writes the screen when the script has ended.
+#include <string>
+
+class GuiScript;
+class GuiRoot;
+
+// The Variable Manager opened from a work window with an edit line (the
+// "command 1904" step, as the Variable Manager button does). Script
+// commands with ids of 1000 and above press that button or menu item in
+// the topmost modal window. Prints the folders, the edit line's text and
+// the manager's result. false when the screen could not be written.
+bool RunVarmgrDemo(GuiScript* script, GuiRoot* root, const std::string& png);
+
+// Numeric Solve in the main window, opened through its window maker (217),
+// over a started core with the math editor. Commands with ids of 1000 and
+// above press that button or menu item in the topmost modal window, else
+// in the Numeric Solve window. Prints each variable row's text.
+bool RunNumSolveDemo(GuiScript* script, GuiRoot* root, const std::string& png);
+
+// The Main work area in the main window, opened through its window maker
+// (203) after the Main start-up, over a started core with the math editor.
+// Keys go to the focused row; commands with ids of 1000 and above press
+// that button or menu item in the topmost modal window, else in the work
+// area. Prints every row's text and the Answer.
+bool RunMainDemo(GuiScript* script, GuiRoot* root, const std::string& png);

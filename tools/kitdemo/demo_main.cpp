@@ -1,0 +1,119 @@
+// The Main work area demo (see demo_apps.h).
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "backup/algebra/kernel/eval/cas_var_bridge.h"
+#include "backup/apps/main/history_sheet_window.h"
+#include "backup/apps/main/main_start.h"
+#include "backup/apps/numsolve/num_solve_window.h"
+#include "backup/core/core_startup.h"
+#include "backup/framework/windows/app_main_window.h"
+#include "backup/framework/windows/app_window_factory.h"
+#include "backup/matheditor/edit/math_edit.h"
+#include "backup/matheditor/edit/math_editor_install.h"
+#include "backup/program/prg_core_start.h"
+#include "backup/widgets/calc_screen.h"
+#include "backup/widgets/gui_root.h"
+#include "backup/widgets/gui_script.h"
+#include "backup/widgets/message_queue.h"
+#include "backup/widgets/widget_geometry.h"
+#include "tools/casline/casline_text.h"
+#include "tools/kitdemo/demo_apps.h"
+
+namespace {
+
+struct State {
+  GuiScript* script = nullptr;
+  std::string png;
+  bool taken = false;
+  bool failed = false;
+  std::vector<std::string> rows;
+  std::string answer;
+};
+State state;
+
+HistorySheetWindow* Sheet() {
+  AppMainWindow* main = AppFindMainWindow();
+  return main != nullptr ? dynamic_cast<HistorySheetWindow*>(main->FindPaneByType(history::kTypeCode)) : nullptr;
+}
+
+void Take() {
+  state.taken = true;
+  const auto* screen = static_cast<const CalcScreen*>(GuiGetScreen());
+  std::string error;
+  if (screen == nullptr || !screen->WritePng(state.png, &error)) {
+    std::fprintf(stderr, "kitdemo: cannot write %s: %s\n", state.png.c_str(), error.c_str());
+    state.failed = true;
+  }
+  if (HistorySheetWindow* sheet = Sheet()) {
+    for (int i = 0; i < sheet->RowCount(); ++i) {
+      state.rows.push_back(casline::CalcTextToDisplay(HistorySheetWindow::RowText(sheet->RowAt(i), false)));
+    }
+  }
+  char buffer[256] = {};
+  CasLoadAnswerText(buffer, sizeof buffer);
+  state.answer = casline::CalcTextToDisplay(buffer);
+}
+
+void Pump() {
+  if (state.script->Finished() && !state.taken) Take();
+  state.script->RunOnce();
+  MessageQueue* queue = GuiGetMessageQueue();
+  if (!state.taken && state.script->Finished() && queue->PurgeMatching(TypeMatcher(GuiMessage::kQuit))) {
+    Take();
+    GuiMessage quit;
+    quit.type = GuiMessage::kQuit;
+    queue->Push(quit);
+  }
+}
+
+Widget* TopWindow() {
+  GuiRoot* root = GuiGetRoot();
+  for (Widget* w = root != nullptr ? root->Focus() : nullptr; w != nullptr; w = w->Parent()) {
+    if (auto* window = dynamic_cast<::Window*>(w); window != nullptr && window->IsModal()) return window;
+  }
+  // A modal window the focus has not reached yet: the front-most one.
+  for (Widget* w = root != nullptr ? root->FirstChild() : nullptr; w != nullptr; w = w->NextSibling()) {
+    if (auto* window = dynamic_cast<::Window*>(w); window != nullptr && window->IsModal()) return window;
+  }
+  AppMainWindow* main = AppFindMainWindow();
+  return main != nullptr ? main->MenuOwner() : nullptr;
+}
+
+}  // namespace
+
+bool RunMainDemo(GuiScript* script, GuiRoot* root, const std::string& png) {
+  if (SysStartCore(0) == 0 || PrgStartProgramCore() == 0) {
+    std::fprintf(stderr, "kitdemo: the core did not start\n");
+    return false;
+  }
+  MathEditorInstall();
+  MainStartApplication();
+  NumSolveStartApplication();
+  state.script = script;
+  state.png = png;
+  script->SetCommandTranslator([](long id, GuiMessage* m) {
+    if (id < 1000 || id > 4087) return false;
+    *m = GuiMessage(GuiMessage::SignalType(static_cast<std::uint16_t>(id), gui_signal::kClicked), TopWindow());
+    m->code = static_cast<std::uint16_t>(id);
+    return true;
+  });
+  auto* main = new AppMainWindow(geo::Make(0, 0, 159, 239), 40);
+  root->Add(main, 0);
+  AppOpenWindow(history::kTypeCode, nullptr, 1);
+  if (HistorySheetWindow* sheet = Sheet(); sheet != nullptr && sheet->RowCount() > 0) {
+    root->SetFocus(sheet->RowAt(sheet->RowCount() - 1)->Edit());
+  }
+  GuiMessage redraw(GuiMessage::kRedraw, main);
+  main->Message(redraw);
+  MessageQueue::SetPumpHook(&Pump);
+  root->RunMainLoop();
+  if (!state.taken) Take();
+  for (const std::string& row : state.rows) std::printf("row \"%s\"\n", row.c_str());
+  std::printf("answer \"%s\"\n", state.answer.c_str());
+  MessageQueue::SetPumpHook(nullptr);
+  FwResetMathEditorServices();
+  SysStopCore();
+  return !state.failed;
+}
