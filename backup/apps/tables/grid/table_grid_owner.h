@@ -33,6 +33,9 @@ class TableGridOwner {
   // A press on the grid: the owner takes the input focus unless it is the
   // main window's current window already.
   virtual void FocusFromGrid() = 0;
+  // Draws the header and cell texts into the panel while it draws (until
+  // the cells are labels of their own).
+  virtual void DrawCells(Widget& panel) { (void)panel; }
   // Cell clicks and pointer releases, passed on unchanged.
   virtual std::uint16_t GridMessage(GuiMessage& message) = 0;
 

@@ -3,6 +3,7 @@
 #include "backup/apps/tables/table/table_window.h"
 
 #include "backup/apps/graph/mode_status_bar.h"
+#include "backup/apps/tables/grid/table_grid_panel.h"
 #include "backup/apps/graph/window/graph_window.h"
 #include "backup/framework/windows/app_main_window.h"
 #include "backup/memstore/system/sys_setup_flags.h"
@@ -24,8 +25,6 @@
 namespace {
 
 constexpr int kEditLineRows = 16;
-constexpr int kRowHeight = 9;
-constexpr int kColumnWidth = 44;
 constexpr int kTallRows = 120;
 constexpr char kTable[] = "\xE4\x2F";
 constexpr int kKeyUp = 606;
@@ -48,10 +47,10 @@ bool Cell(int row, int column, BcdReal* value) {
   return true;
 }
 
-// A cell's text in 6 significant digits, fitted to the column.
-std::string CellText(const BcdReal& v) {
+// A cell's text in the column's significant digits, fitted to it.
+std::string CellText(const BcdReal& v, int digits) {
   char text[40] = {};
-  TxtFormatRealAs(v, text, 7, 0, 6);
+  TxtFormatRealAs(v, text, digits + 1, 0, digits);
   return text;
 }
 
@@ -78,6 +77,10 @@ TableWindow::TableWindow(const Rect& pane, AppMainWindow* main) : AppWorkWindow(
   editLine_ = new EditLine(geo::Make(c.left, c.bottom - kEditLineRows + 1, c.right, c.bottom), "", 2600, 0x2102,
                            0xC00);
   Add(editLine_, 0);
+  panel_ = new TableGridPanel(geo::Make(c.left, c.top, c.right, c.bottom - kEditLineRows), 0, this);
+  Add(panel_, 0);
+  ApplyColumnSetting();
+  grid_.onVariableColumn = true;
   // A table left from before a change of the memory store is not shown.
   if (McsTestChangedFor(kType) == 1) McsDeleteItem("system", kTable);
   if (McsFindItem("system", kTable, nullptr, nullptr, nullptr, nullptr) == 0) {
@@ -87,6 +90,39 @@ TableWindow::TableWindow(const Rect& pane, AppMainWindow* main) : AppWorkWindow(
 }
 
 ::StatusBar* TableWindow::CreateStatusBar() { return new ModeStatusBar(0); }
+
+void TableWindow::ApplyColumnSetting() {
+  const int flag = SysGetSetupFlag(6);
+  grid_.visibleColumns = flag == 1 ? 3 : flag == 2 ? 4 : 2;
+  grid_.columnWidth = (geo::Width(panel_->bounds) - 23) / grid_.visibleColumns;
+  digits_ = flag == 0 ? 9 : flag == 1 ? 6 : 4;
+  grid_.visibleRows = VisibleRows();
+}
+
+void TableWindow::TableSize(int* rows, int* columns) {
+  std::uint32_t r = 0, n = 0;
+  if (pending_ == 0 || McsGetMatrixDims("system", kTable, nullptr, nullptr, nullptr, nullptr, &r, &n) != 0) {
+    r = 0;
+    n = 0;
+  }
+  grid_.rows = static_cast<int>(r);
+  grid_.columns = static_cast<int>(n);
+  *rows = grid_.rows;
+  *columns = grid_.columns;
+}
+
+void TableWindow::RefreshCells() {
+  ShowCursorValue();
+  InvalidateBounds();
+  Draw();
+}
+
+void TableWindow::FocusFromGrid() {
+  AppMainWindow* main = MainWindow();
+  if (main != nullptr && main->MenuOwner() != this) MoveFocusTo(this);
+}
+
+std::uint16_t TableWindow::GridMessage(GuiMessage& message) { return Message(message); }
 
 int TableWindow::VisibleRows() const { return geo::Height(bounds) >= kTallRows ? 16 : 5; }
 
@@ -107,8 +143,8 @@ int TableWindow::Regenerate() {
   } else {
     pending_ = 3114;
   }
-  firstRow_ = 1;
-  cursorRow_ = 1;
+  grid_.firstRow = 1;
+  grid_.cursorRow = 1;
   ShowCursorValue();
   InvalidateBounds();
   Draw();
@@ -121,18 +157,24 @@ void TableWindow::ShowCursorValue() {
 }
 
 void TableWindow::Draw() {
+  int rows = 0, columns = 0;
+  TableSize(&rows, &columns);
+  // The panel draws the cells (DrawCells) with its children.
+  panel_->UpdateScrollBars();
   AppWorkWindow::Draw();
-  const Rect& c = client;
-  // The cells over the client, above the edit line.
-  InvalidateRect(geo::Make(c.left, c.top, c.right, c.bottom - kEditLineRows));
-  BeginDraw();
+}
+
+void TableWindow::DrawCells(Widget& p) {
+  const int rows = grid_.rows;
+  const int columns = grid_.columns;
   const ColorSet ink(1, 0, ColorSet::kFilled);
   const ColorSet inverse(0, 1, ColorSet::kFilled);
-  std::uint32_t rows = 0, columns = 0;
-  const bool table =
-      McsGetMatrixDims("system", kTable, nullptr, nullptr, nullptr, nullptr, &rows, &columns) == 0 && pending_ != 0;
-  const int shownColumns = table ? std::min<int>(static_cast<int>(columns), 3) : 0;
-  for (int col = 0; col < shownColumns; ++col) {
+  const TableGridState& g = grid_;
+  // Headers at the panel's top under the formula line, the rows below them.
+  const int left = panel_->bounds.left + 6;
+  const int top = panel_->bounds.top + 10;
+  for (int i = 0; i < g.visibleColumns && g.firstColumn + i <= columns; ++i) {
+    const int col = g.firstColumn + i - 1;  // 0: the variable column
     std::string name = "x";
     if (col > 0 && generator_.SourceCount() > 0) {
       const int perSource = NumberTableGenerator::ColumnsPerSource(generator_.Source(0).flags, generator_.Derivatives());
@@ -142,18 +184,17 @@ void TableWindow::Draw() {
         if ((col - 1) % perSource == 1 && generator_.Derivatives()) name += "'";
       }
     }
-    DrawText(c.left + 2 + col * kColumnWidth, c.top + 1, name.c_str(), ink, SmallFont());
-  }
-  for (int r = 0; table && r < VisibleRows() && firstRow_ + r <= static_cast<int>(rows); ++r) {
-    const int y = c.top + 1 + (r + 1) * kRowHeight;
-    for (int col = 0; col < shownColumns; ++col) {
+    const int x = left + i * g.columnWidth;
+    p.DrawText(x + 2, top, name.c_str(), ink, SmallFont());
+    p.DrawLine(x + 2, top + g.rowHeight, x + g.columnWidth - 3, top + g.rowHeight, ColorSet(1, 0, 0));
+    for (int r = 0; r < g.visibleRows && g.firstRow + r <= rows; ++r) {
       BcdReal v{};
-      if (!Cell(firstRow_ + r, col + 1, &v)) continue;
-      const bool cursor = r + 1 == cursorRow_ && col == 0;
-      DrawText(c.left + 2 + col * kColumnWidth, y, CellText(v).c_str(), cursor ? inverse : ink, SmallFont());
+      if (!Cell(g.firstRow + r, col + 1, &v)) continue;
+      const bool cursor = r + 1 == g.cursorRow && col + 1 == g.cursorColumn;
+      p.DrawText(x + 2, top + g.rowHeight + 3 + r * g.rowHeight, CellText(v, digits_).c_str(), cursor ? inverse : ink,
+               SmallFont());
     }
   }
-  EndDraw();
 }
 
 void TableWindow::NotifyGraphCursor(int source, int row, int end) {
@@ -206,8 +247,8 @@ void TableWindow::AppendTracedRow(std::uint32_t flags, const BcdReal& value) {
   }
   pending_ = 3114;
   const int visible = VisibleRows();
-  firstRow_ = rows > visible ? rows - visible + 1 : 1;
-  cursorRow_ = rows > visible ? visible : rows;
+  grid_.firstRow = rows > visible ? rows - visible + 1 : 1;
+  grid_.cursorRow = rows > visible ? visible : rows;
   McsTestChangedFor(kType);
   ShowCursorValue();
   InvalidateBounds();
@@ -242,9 +283,9 @@ std::uint16_t TableWindow::Message(GuiMessage& message) {
     const int rows = Rows();
     int row = CursorRow() + (message.code == kKeyDown ? 1 : -1);
     if (row < 1 || row > rows) return 1;
-    if (row < firstRow_) firstRow_ = row;
-    if (row >= firstRow_ + VisibleRows()) firstRow_ = row - VisibleRows() + 1;
-    cursorRow_ = row - firstRow_ + 1;
+    if (row < grid_.firstRow) grid_.firstRow = row;
+    if (row >= grid_.firstRow + VisibleRows()) grid_.firstRow = row - VisibleRows() + 1;
+    grid_.cursorRow = row - grid_.firstRow + 1;
     if (generator_.SourceCount() > 0) NotifyGraphCursor(0, row, 0);
     ShowCursorValue();
     InvalidateBounds();

@@ -6,18 +6,21 @@
 // one) and, in the edit line at the bottom, the cursor cell's full value.
 // The up and down keys move the cursor row, scrolling the rows.
 //
-// Built here: regeneration and its errors, the cell grid and the cursor
-// rows. Row editing, the graph link, dropped expressions, Table to List's
-// dialog and the column scroll are not built yet.
+// Built here: regeneration and its errors, the cells in the grid panel
+// with its scroll bars and brackets, and the cursor rows. Row editing,
+// dropped expressions, Table to List's dialog, cell labels with their
+// clicks and the column scroll are not built yet.
 
 #include <cstdint>
 
+#include "backup/apps/tables/grid/table_grid_owner.h"
 #include "backup/apps/tables/table/number_table_generator.h"
 #include "backup/framework/windows/app_work_window.h"
 
 class EditLine;
+class TableGridPanel;
 
-class TableWindow : public AppWorkWindow {
+class TableWindow : public AppWorkWindow, public TableGridOwner {
  public:
   static constexpr std::uint8_t kType = 205;
 
@@ -37,7 +40,15 @@ class TableWindow : public AppWorkWindow {
   // row, for a graph of the sources' kind.
   void AppendTracedRow(std::uint32_t flags, const BcdReal& value);
   int PendingCommand() const { return pending_; }
-  int CursorRow() const { return firstRow_ + cursorRow_ - 1; }
+  int CursorRow() const { return grid_.firstRow + grid_.cursorRow - 1; }
+  TableGridPanel* GridPanel() const { return panel_; }
+
+  // The grid panel's owner.
+  void TableSize(int* rows, int* columns) override;
+  void RefreshCells() override;
+  void FocusFromGrid() override;
+  void DrawCells(Widget& panel) override;
+  std::uint16_t GridMessage(GuiMessage& message) override;
   const NumberTableGenerator& Generator() const { return generator_; }
 
  private:
@@ -50,10 +61,12 @@ class TableWindow : public AppWorkWindow {
   void EndGraphLink();
 
   NumberTableGenerator generator_;
+  // Visible columns, their width and the digits of a cell, by setup flag 6.
+  void ApplyColumnSetting();
   EditLine* editLine_ = nullptr;
+  TableGridPanel* panel_ = nullptr;
   int pending_ = 0;
-  int firstRow_ = 1;
-  int cursorRow_ = 1;
+  int digits_ = 9;
 };
 
 // The factory rows of the number table (205, 3102), installed after core
