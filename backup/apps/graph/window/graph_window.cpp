@@ -11,6 +11,9 @@
 #include "backup/program/prg_graph_services.h"
 #include "backup/apps/graph/settings/view_window.h"
 #include "backup/apps/graph/window/graph_area.h"
+#include "backup/apps/graph/window/graph_icon_bar.h"
+#include "backup/apps/graph/settings/graph_settings.h"
+#include "backup/framework/windows/app_tool_bar.h"
 #include "backup/apps/graph/view/graph_trace_eval.h"
 #include "backup/apps/graph/windows/graph_value_helpers.h"
 #include "backup/apps/graph/windows/value_dialogs.h"
@@ -83,6 +86,25 @@ GraphWindow::~GraphWindow() {
 Widget* GraphWindow::DefaultFocusChild() { return area_; }
 
 ::StatusBar* GraphWindow::CreateStatusBar() { return new ModeStatusBar(0); }
+
+AppToolBar* GraphWindow::CreateToolBar() {
+  AppToolBar* bar = AppWorkWindow::CreateToolBar();
+  GraphFillIconBar(bar);
+  return bar;
+}
+
+GraphMenuState GraphWindow::MenuState() {
+  GraphMenuState state;
+  if (view_ != nullptr) {
+    for (int i = 0; i < view_->ItemCount(); ++i) state.itemFlags.push_back(view_->Item(i).flags);
+  }
+  state.autoView = GraphGetAutoView() != 0;
+  state.logX = GraphGetXLog() != 0;
+  state.logY = GraphGetYLog() != 0;
+  return state;
+}
+
+void GraphWindow::UpdateMenus() { menus_.Apply(MenuState(), MenuBar()); }
 
 std::string GraphWindow::EditText() const {
   const char* t = editLine_->Text();
