@@ -149,6 +149,36 @@ TEST_F(GraphWindowTest, MenusFollowTheDrawnGraphsAndTheIconBarHasTwoPages) {
   }
 }
 
+TEST_F(GraphWindowTest, PromptAndReadoutsFollowAResizeOfThePane) {
+  GraphWindow* w = Draw();
+  ASSERT_NE(w, nullptr);
+  ASSERT_FALSE(w->TallPane());
+  Signal(w, 3008);
+  ASSERT_NE(w->ReadoutX(), nullptr);
+  w->ShowPrompt("Select");
+  ValueLabel* prompt = w->PromptBox();
+  ASSERT_NE(prompt, nullptr);
+  const Rect a = w->Area().client;
+  EXPECT_EQ(prompt->bounds, kittest::R(a.left, a.bottom - 15, a.right, a.bottom - 8));
+  w->ShowPrompt("Again");
+  EXPECT_EQ(w->PromptBox(), prompt);  // replaced in place
+  // Taller and with its bottom moved up: the boxes follow the area.
+  const Rect pane = w->bounds;
+  w->Resize(kittest::R(pane.left, pane.top - 100, pane.right, pane.bottom - 20));
+  EXPECT_TRUE(w->TallPane());
+  const Rect c = w->client;
+  const Rect b = w->Area().client;
+  EXPECT_EQ(b.bottom, c.bottom - 16);
+  EXPECT_EQ(w->ReadoutX()->bounds, kittest::R(b.left + 1, b.bottom - 7, (b.left + b.right) / 2, b.bottom));
+  EXPECT_EQ(w->PromptBox()->bounds, kittest::R(b.left, b.bottom - 15, b.right, b.bottom - 8));
+  // Leaving the mode removes every box.
+  w->EndMode(false);
+  EXPECT_EQ(w->PromptBox(), nullptr);
+  EXPECT_EQ(w->ReadoutX(), nullptr);
+  w->Resize(pane);
+  EXPECT_FALSE(w->TallPane());
+}
+
 TEST_F(GraphWindowTest, TraceStartsAtTheVertexAndStepsRight) {
   GraphWindow* w = Draw();
   ASSERT_NE(w, nullptr);

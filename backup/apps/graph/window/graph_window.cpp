@@ -4,6 +4,7 @@
 #include "backup/apps/graph/window/graph_window.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "backup/apps/graph/analysis/graph_trace.h"
 #include "backup/apps/graph/analysis/graph_zoom.h"
@@ -133,9 +134,11 @@ void GraphWindow::PurgeMessages() { GuiGetMessageQueue()->PurgeTarget(this); }
 
 void GraphWindow::ShowReadouts(bool on) {
   if (!on) {
-    area_->Destroy(readoutX_);
-    area_->Destroy(readoutY_);
-    readoutX_ = readoutY_ = nullptr;
+    for (ValueLabel** box : {&readoutX_, &readoutY_, &readoutC_, &readoutD_}) {
+      area_->Destroy(*box);
+      *box = nullptr;
+    }
+    boxDFullWidth_ = false;
     return;
   }
   const Rect& a = area_->client;
@@ -150,6 +153,45 @@ void GraphWindow::ShowReadouts(bool on) {
     readoutY_->status &= static_cast<std::uint16_t>(~0x40);
     area_->Add(readoutY_, 1);
   }
+}
+
+void GraphWindow::PlaceReadouts() {
+  const Rect& a = area_->client;
+  const int middle = (a.left + a.right) / 2;
+  const Rect bottomLeft = geo::Make(a.left + 1, a.bottom - 7, middle, a.bottom);
+  const Rect bottomRight = geo::Make(middle + 7, a.bottom - 7, a.right, a.bottom);
+  if (readoutX_ != nullptr) readoutX_->Resize(bottomLeft);
+  if (readoutY_ != nullptr) readoutY_->Resize(bottomRight);
+  if (readoutC_ != nullptr) readoutC_->Resize(geo::Make(a.left + 1, a.bottom - 15, middle, a.bottom - 8));
+  if (readoutD_ != nullptr) {
+    readoutD_->Resize(geo::Make(boxDFullWidth_ ? a.left : middle + 7, a.bottom - 15, a.right, a.bottom - 8));
+  }
+}
+
+void GraphWindow::ShowPrompt(const char* text) {
+  if (readoutD_ != nullptr) {
+    readoutD_->SetText(text);
+    return;
+  }
+  const Rect& a = area_->client;
+  readoutD_ = new ValueLabel(geo::Make(a.left, a.bottom - 15, a.right, a.bottom - 8), text, 0, 32);
+  area_->Add(readoutD_, 1);
+  boxDFullWidth_ = true;
+}
+
+void GraphWindow::Resize(const Rect& rect) {
+  AppWorkWindow::Resize(rect);
+  const Rect& c = client;
+  editLine_->Resize(geo::Make(c.left, c.bottom - kEditLineRows + 1, c.right, c.bottom));
+  area_->tall = geo::Height(bounds) >= kTallRows;
+  area_->Resize(geo::Make(c.left, c.top, c.right, c.bottom - kEditLineRows));
+  area_->Rebuild();
+  PlaceReadouts();
+  ViewWindowRecord check{};
+  view_->LoadView(check, false);
+  view_->SetPixelBounds(area_->tall);
+  // The analysis shows its point again at the pane's picture offset.
+  if ((mode_ == kGraphModeAnalysis || mode_ == kGraphModeStepping) && readoutX_ != nullptr) ShowPoint();
 }
 
 void GraphWindow::ShowPoint() {

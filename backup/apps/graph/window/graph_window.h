@@ -64,6 +64,16 @@ class GraphWindow : public AppWorkWindow, public GraphViewOwner {
   // log axes.
   GraphMenuState MenuState();
 
+  // Edit line along the bottom 16 rows, the area above it (tall from 120
+  // rows), the readouts on the area's two bottom lines, the view's pixel
+  // geometry, and the cursor of a running analysis placed again.
+  void Resize(const Rect& rect) override;
+  // A one-line prompt in readout box D, across the area's whole width when
+  // the box is made here.
+  void ShowPrompt(const char* text);
+  ValueLabel* PromptBox() const { return readoutD_; }
+  ValueLabel* ReadoutX() const { return readoutX_; }
+  ValueLabel* ReadoutY() const { return readoutY_; }
   // Leaves the mode; 0 or the view window's error code.
   int EndMode(bool redraw);
   int Mode() const { return mode_; }
@@ -98,12 +108,16 @@ class GraphWindow : public AppWorkWindow, public GraphViewOwner {
   void FollowTable(int source, int row, int end);
   void ShowPoint();
   void ShowReadouts(bool on);
-  void LayOut();
+  // Boxes A..D on the area's two bottom text lines.
+  void PlaceReadouts();
 
   GraphArea* area_ = nullptr;
   EditLine* editLine_ = nullptr;
   ValueLabel* readoutX_ = nullptr;
   ValueLabel* readoutY_ = nullptr;
+  ValueLabel* readoutC_ = nullptr;
+  ValueLabel* readoutD_ = nullptr;
+  bool boxDFullWidth_ = false;
   std::unique_ptr<GraphView> view_;
   GraphMenus menus_;
   GraphSolveState point_;
