@@ -12,7 +12,8 @@ struct GuiBitmap;
 inline constexpr std::uint16_t kGraphIconIds[2][7] = {{3102, 3103, 208, 1905, 3005, 3007, 3008},
                                                       {3035, 3012, 3039, 3060, 3061, 3062, 1904}};
 
-// The picture of a button's command (a blank one for other ids).
+// The picture of a button's command, also for the number table's G-Connect
+// (3109) and G-Plot (3110); a blank one for other ids.
 const GuiBitmap& GraphIconPicture(std::uint16_t id);
 // Adds the fourteen buttons to the bar's two pages.
 void GraphFillIconBar(AppToolBar* bar);

@@ -4,11 +4,16 @@
 
 #include "backup/apps/graph/mode_status_bar.h"
 #include "backup/apps/tables/grid/table_grid_panel.h"
+#include "backup/apps/graph/window/graph_icon_bar.h"
+#include "backup/framework/windows/app_tool_bar.h"
+#include "backup/memstore/messages/language.h"
+#include "backup/widgets/message_window.h"
 #include "backup/apps/graph/window/graph_window.h"
 #include "backup/framework/windows/app_main_window.h"
 #include "backup/memstore/system/sys_setup_flags.h"
 
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "backup/algebra/kernel/number_text/txt_number_format.h"
@@ -29,6 +34,21 @@ constexpr int kTallRows = 120;
 constexpr char kTable[] = "\xE4\x2F";
 constexpr int kKeyUp = 606;
 constexpr int kKeyDown = 607;
+constexpr int kAddRow = 3116;
+constexpr int kInsertRow = 3117;
+constexpr int kDeleteRow = 3118;
+constexpr int kDeleteTable = 3113;
+constexpr int kClearAll = 1914;
+constexpr std::uint16_t kTableIconIds[] = {3109, 3110, 208, 1905, 3005, 1904};
+
+// "Are you sure?" under the title "Delete", OK and Cancel: true on OK.
+bool ConfirmDelete() {
+  const char* title = SysMessageText(123);
+  const char* text = SysMessageText(161);
+  auto* box = new (std::nothrow) MessageWindow(title != nullptr ? title : "", text != nullptr ? text : "", 1058, 0,
+                                               nullptr, nullptr);
+  return box != nullptr && box->RunModalAndDestroy() == gui_id::kOk;
+}
 
 bool IsClickSignal(const GuiMessage& m) {
   return m.type >= 136 && (m.type - 136) % 16 == 0 && (m.type - 136) / 16 == m.code;
@@ -90,6 +110,70 @@ TableWindow::TableWindow(const Rect& pane, AppMainWindow* main) : AppWorkWindow(
 }
 
 ::StatusBar* TableWindow::CreateStatusBar() { return new ModeStatusBar(0); }
+
+AppToolBar* TableWindow::CreateToolBar() {
+  AppToolBar* bar = AppWorkWindow::CreateToolBar();
+  if (bar == nullptr) return nullptr;
+  for (std::uint16_t id : kTableIconIds) {
+    bar->AddToPage(new BitmapButton(0, 0, &GraphIconPicture(id), id, gui_button::kEnabled, 1), 0, 0);
+  }
+  return bar;
+}
+
+void TableWindow::DeleteTable() {
+  McsDeleteItem("system", kTable);
+  generator_.ClearSources();
+  pending_ = 0;
+  grid_.firstRow = 1;
+  grid_.cursorRow = 1;
+  ShowCursorValue();
+  InvalidateBounds();
+  Draw();
+}
+
+int TableWindow::RowOperation(int command) {
+  if (generator_.SourceCount() == 0 || pending_ == 0) return 0;
+  const int rows = Rows();
+  const int current = CursorRow();
+  if (command == kDeleteRow) {
+    if (rows <= 1) return 0;
+    if (McsDeleteMatrixRow("system", kTable, static_cast<std::uint32_t>(current - 1)) != 0) return 0;
+    if (current == rows) {
+      // The last row went: the cursor moves up with it.
+      if (grid_.firstRow > 1) {
+        --grid_.firstRow;
+      } else {
+        --grid_.cursorRow;
+      }
+    } else if (grid_.firstRow > 1 && (rows - 1) - grid_.firstRow + 2 == grid_.visibleRows) {
+      // The rows from the first no longer fill the view: one more shows.
+      --grid_.firstRow;
+    }
+  } else {
+    if (rows >= kTableMaxRows) return 0;
+    BcdReal value{};
+    if (!Cell(current, 1, &value)) return 0;
+    if (McsInsertMatrixRow("system", kTable, 12, static_cast<std::uint32_t>(current - 1), 1) != 0) {
+      AppShowError(4, 0);
+      return 4;
+    }
+    if (const int code = generator_.FillRow(value, current); code != 0) {
+      DeleteTable();
+      AppShowError(code, 0);
+      return code;
+    }
+    if (command == kAddRow) {
+      if (grid_.cursorRow < grid_.visibleRows) {
+        ++grid_.cursorRow;
+      } else {
+        ++grid_.firstRow;
+      }
+    }
+  }
+  McsTestChangedFor(kType);
+  RefreshCells();
+  return 0;
+}
 
 void TableWindow::ApplyColumnSetting() {
   const int flag = SysGetSetupFlag(6);
@@ -269,6 +353,23 @@ std::uint16_t TableWindow::Message(GuiMessage& message) {
   if (IsClickSignal(message) && (message.code == 3102 || (message.code == 3114 && pending_ != 0))) {
     EndGraphLink();
     return Regenerate() == 0 ? 0 : 1;
+  }
+  if (IsClickSignal(message) && (message.code == kAddRow || message.code == kInsertRow || message.code == kDeleteRow)) {
+    RowOperation(message.code);
+    return 1;
+  }
+  if (IsClickSignal(message) && message.code == kDeleteTable) {
+    if (ConfirmDelete()) DeleteTable();
+    return 1;
+  }
+  if (IsClickSignal(message) && message.code == kClearAll) {
+    if (AppConfirmClearAll() == gui_id::kOk) DeleteTable();
+    return 1;
+  }
+  if (IsClickSignal(message) &&
+      (message.code == 208 || message.code == 3005 || message.code == 3109 || message.code == 3110)) {
+    AppOpenWindow(message.code, nullptr, 1);
+    return 1;
   }
   if (IsClickSignal(message) && (message.code == 3009 || message.code == 3010)) {
     // Link: the graph window opens beside the table; the table keeps the focus.

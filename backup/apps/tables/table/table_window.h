@@ -7,8 +7,9 @@
 // The up and down keys move the cursor row, scrolling the rows.
 //
 // Built here: regeneration and its errors, the cells in the grid panel
-// with its scroll bars and brackets, and the cursor rows. Row editing,
-// dropped expressions, Table to List's dialog, cell labels with their
+// with its scroll bars and brackets, the cursor rows, the row operations,
+// Delete Table and Clear All, the icon bar and the commands it opens.
+// Dropped expressions, Table to List's dialog, cell labels with their
 // clicks and the column scroll are not built yet.
 
 #include <cstdint>
@@ -31,10 +32,18 @@ class TableWindow : public AppWorkWindow, public TableGridOwner {
   // The window itself takes the focus (and the cursor keys).
   Widget* DefaultFocusChild() override { return nullptr; }
   ::StatusBar* CreateStatusBar() override;
+  // Six picture buttons: G-Connect, G-Plot, the editor, View Window, Table
+  // Input, Variable Manager.
+  AppToolBar* CreateToolBar() override;
 
   // 3102: collects the sources and generates; 0, or the code shown (49
   // without sources).
   int Regenerate();
+  // Add (3116), Insert (3117) and Delete (3118) of the current row, while
+  // sources are held; 0, or the code shown.
+  int RowOperation(int command);
+  // The table goes, with its sources; nothing is pending any more.
+  void DeleteTable();
   int Variant() const { return kType; }
   // 3186: appends the traced coordinate of the graph window beside as a
   // row, for a graph of the sources' kind.
