@@ -3,6 +3,7 @@
 #include "backup/apps/tables/table/table_window.h"
 
 #include "backup/apps/graph/mode_status_bar.h"
+#include "backup/apps/tables/grid/table_cursor.h"
 #include "backup/apps/tables/grid/table_grid_panel.h"
 #include "backup/apps/graph/window/graph_icon_bar.h"
 #include "backup/framework/windows/app_tool_bar.h"
@@ -32,8 +33,7 @@ namespace {
 constexpr int kEditLineRows = 16;
 constexpr int kTallRows = 120;
 constexpr char kTable[] = "\xE4\x2F";
-constexpr int kKeyUp = 606;
-constexpr int kKeyDown = 607;
+constexpr int kKeyShowPoint = 602;
 constexpr int kAddRow = 3116;
 constexpr int kInsertRow = 3117;
 constexpr int kDeleteRow = 3118;
@@ -237,7 +237,18 @@ int TableWindow::Regenerate() {
 
 void TableWindow::ShowCursorValue() {
   BcdReal v{};
-  editLine_->SetText(Cell(CursorRow(), 1, &v) ? FullText(v).c_str() : "");
+  editLine_->SetText(Cell(CursorRow(), TableCursorMatrixColumn(grid_), &v) ? FullText(v).c_str() : "");
+}
+
+void TableWindow::FollowCursorInGraph() {
+  if (generator_.SourceCount() == 0) return;
+  // On the variable column the first source's graph follows: the left and
+  // right keys stay with the edit line until the cells take the focus, so
+  // the cursor may never leave that column.
+  const int perSource = NumberTableGenerator::ColumnsPerSource(generator_.Source(0).flags, generator_.Derivatives());
+  const int source = grid_.onVariableColumn ? 0 : (TableCursorMatrixColumn(grid_) - 2) / perSource;
+  if (source < 0 || source >= generator_.SourceCount()) return;
+  NotifyGraphCursor(source, CursorRow(), 0);
 }
 
 void TableWindow::Draw() {
@@ -257,8 +268,10 @@ void TableWindow::DrawCells(Widget& p) {
   // Headers at the panel's top under the formula line, the rows below them.
   const int left = panel_->bounds.left + 6;
   const int top = panel_->bounds.top + 10;
-  for (int i = 0; i < g.visibleColumns && g.firstColumn + i <= columns; ++i) {
-    const int col = g.firstColumn + i - 1;  // 0: the variable column
+  // Screen column 0 always shows the variable column, the others the
+  // value columns from the first column on.
+  for (int i = 0; i < g.visibleColumns && (i == 0 || g.firstColumn + i <= columns); ++i) {
+    const int col = i == 0 ? 0 : g.firstColumn + i - 1;  // matrix column - 1
     std::string name = "x";
     if (col > 0 && generator_.SourceCount() > 0) {
       const int perSource = NumberTableGenerator::ColumnsPerSource(generator_.Source(0).flags, generator_.Derivatives());
@@ -274,7 +287,7 @@ void TableWindow::DrawCells(Widget& p) {
     for (int r = 0; r < g.visibleRows && g.firstRow + r <= rows; ++r) {
       BcdReal v{};
       if (!Cell(g.firstRow + r, col + 1, &v)) continue;
-      const bool cursor = r + 1 == g.cursorRow && col + 1 == g.cursorColumn;
+      const bool cursor = r + 1 == g.cursorRow && i + 1 == g.cursorColumn && (i > 0 || g.onVariableColumn);
       p.DrawText(x + 2, top + g.rowHeight + 3 + r * g.rowHeight, CellText(v, digits_).c_str(), cursor ? inverse : ink,
                SmallFont());
     }
@@ -333,6 +346,9 @@ void TableWindow::AppendTracedRow(std::uint32_t flags, const BcdReal& value) {
   const int visible = VisibleRows();
   grid_.firstRow = rows > visible ? rows - visible + 1 : 1;
   grid_.cursorRow = rows > visible ? visible : rows;
+  grid_.cursorColumn = 1;
+  grid_.firstColumn = 1;
+  grid_.onVariableColumn = true;
   McsTestChangedFor(kType);
   ShowCursorValue();
   InvalidateBounds();
@@ -380,17 +396,17 @@ std::uint16_t TableWindow::Message(GuiMessage& message) {
     NotifyGraphCursor(0, 0, 1);
     return 1;
   }
-  if (message.type == GuiMessage::kKey && (message.code == kKeyUp || message.code == kKeyDown)) {
-    const int rows = Rows();
-    int row = CursorRow() + (message.code == kKeyDown ? 1 : -1);
-    if (row < 1 || row > rows) return 1;
-    if (row < grid_.firstRow) grid_.firstRow = row;
-    if (row >= grid_.firstRow + VisibleRows()) grid_.firstRow = row - VisibleRows() + 1;
-    grid_.cursorRow = row - grid_.firstRow + 1;
-    if (generator_.SourceCount() > 0) NotifyGraphCursor(0, row, 0);
-    ShowCursorValue();
-    InvalidateBounds();
-    Draw();
+  if (message.type == GuiMessage::kKey && message.code >= kTableKeyUp && message.code <= kTableKeyRight) {
+    int rows = 0, columns = 0;
+    TableSize(&rows, &columns);
+    if (rows > 0) TableMoveCursor(grid_, message.code, rows, columns);
+    panel_->UpdateScrollBars();
+    RefreshCells();
+    FollowCursorInGraph();
+    return 1;
+  }
+  if (message.type == GuiMessage::kKey && message.code == kKeyShowPoint) {
+    FollowCursorInGraph();
     return 1;
   }
   return AppWorkWindow::Message(message);

@@ -4,7 +4,7 @@
 // while a table is on show) and shows its cells: a header row naming the
 // columns, up to five rows of values in a short pane (sixteen in a tall
 // one) and, in the edit line at the bottom, the cursor cell's full value.
-// The up and down keys move the cursor row, scrolling the rows.
+// The cursor keys move the cell cursor, scrolling rows and columns.
 //
 // Built here: regeneration and its errors, the cells in the grid panel
 // with its scroll bars and brackets, the cursor rows, the row operations,
@@ -64,6 +64,8 @@ class TableWindow : public AppWorkWindow, public TableGridOwner {
   int VisibleRows() const;
   int Rows() const;
   void ShowCursorValue();
+  // On a value column, the graph window beside follows the cursor's row.
+  void FollowCursorInGraph();
   // Signal 3120 to a graph window in the other pane: (source, row, end).
   void NotifyGraphCursor(int source, int row, int end);
   // Signal 3187 to it at once: the link ends.
