@@ -183,6 +183,33 @@ void TableWindow::ApplyColumnSetting() {
   grid_.visibleRows = VisibleRows();
 }
 
+void TableWindow::Resize(const Rect& rect) {
+  AppWorkWindow::Resize(rect);
+  if (panel_ == nullptr || editLine_ == nullptr) return;
+  const Rect& c = client;
+  editLine_->Resize(geo::Make(c.left, c.bottom - kEditLineRows + 1, c.right, c.bottom));
+  panel_->Resize(geo::Make(c.left, c.top, c.right, c.bottom - kEditLineRows));
+  ApplyColumnSetting();
+  const int rows = Rows();
+  TableGridState& g = grid_;
+  if (g.visibleRows == 16 && g.firstRow > 1 && rows - g.firstRow + 1 < 16) {
+    if (rows < 16) {
+      g.cursorRow += g.firstRow - 1;
+      g.firstRow = 1;
+    } else {
+      const int back = g.firstRow - (rows - 15);
+      g.firstRow = rows - 15;
+      g.cursorRow += back;
+    }
+  }
+  // A lower pane keeps the cursor in view, on its matrix row.
+  if (g.cursorRow > g.visibleRows) {
+    g.firstRow += g.cursorRow - g.visibleRows;
+    g.cursorRow = g.visibleRows;
+  }
+  RefreshCells();
+}
+
 void TableWindow::TableSize(int* rows, int* columns) {
   std::uint32_t r = 0, n = 0;
   if (pending_ == 0 || McsGetMatrixDims("system", kTable, nullptr, nullptr, nullptr, nullptr, &r, &n) != 0) {

@@ -29,6 +29,10 @@ class TableWindow : public AppWorkWindow, public TableGridOwner {
 
   std::uint16_t Message(GuiMessage& message) override;
   void Draw() override;
+  // Edit line along the bottom 16 rows, the grid panel above; 16 visible
+  // rows from 120 pixels up (the view scrolls back so that the cursor
+  // keeps its matrix row), else 5.
+  void Resize(const Rect& rect) override;
   // The window itself takes the focus (and the cursor keys).
   Widget* DefaultFocusChild() override { return nullptr; }
   ::StatusBar* CreateStatusBar() override;

@@ -178,6 +178,23 @@ TEST_F(TableWindowTest, DeleteTableAndClearAllAskFirst) {
   EXPECT_FALSE(TableExists());
 }
 
+TEST_F(TableWindowTest, ATallerPaneShowsSixteenRowsAndKeepsTheCursorOnItsRow) {
+  TableWindow* w = Open("1", "12");
+  for (int i = 0; i < 9; ++i) Key(w, 607);  // row 10: rows 6..10 in view
+  ASSERT_EQ(w->GridState().firstRow, 6);
+  ASSERT_EQ(w->CursorRow(), 10);
+  const Rect pane = w->bounds;
+  w->Resize(kittest::R(pane.left, pane.top - 100, pane.right, pane.bottom));
+  EXPECT_EQ(w->GridState().visibleRows, 16);
+  EXPECT_EQ(w->GridState().firstRow, 1);
+  EXPECT_EQ(w->CursorRow(), 10);
+  EXPECT_EQ(w->GridPanel()->bounds.bottom, w->client.bottom - 16);
+  w->Resize(pane);
+  EXPECT_EQ(w->GridState().visibleRows, 5);
+  EXPECT_EQ(w->GridState().cursorRow, 5);
+  EXPECT_EQ(w->CursorRow(), 10);
+}
+
 TEST_F(TableWindowTest, TheIconBarHoldsSixButtons) {
   TableWindow* w = Open("1", "5");
   main->SetMenuOwner(w);
