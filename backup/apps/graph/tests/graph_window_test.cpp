@@ -3,6 +3,7 @@
 // the factory's reuse, and the program's pixel tests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -12,6 +13,10 @@
 #include "backup/apps/graph/tests/graph_fixture.h"
 #include "backup/apps/graph/mode_status_bar.h"
 #include "backup/apps/graph/window/graph_area.h"
+#include "backup/apps/graph/settings/graph_settings.h"
+#include "backup/apps/graph/window/graph_icon_bar.h"
+#include "backup/framework/windows/app_tool_bar.h"
+#include "backup/widgets/menu.h"
 #include "backup/apps/graph/window/graph_window.h"
 #include "backup/apps/graph/windows/graph_broadcast.h"
 #include "backup/apps/graph/windows/value_dialogs.h"
@@ -110,6 +115,68 @@ TEST_F(GraphWindowTest, DrawOpensTheWindowBesideTheHomePaneAndPlots) {
   EXPECT_TRUE(testsupport::MatchesGolden(screen,
                                          ROMWRIGHT_SOURCE_DIR "/backup/apps/graph/tests/golden/window_x_squared.png",
                                          "graph_window_x_squared"));
+}
+
+TEST_F(GraphWindowTest, MenusFollowTheDrawnGraphsAndTheIconBarHasTwoPages) {
+  GraphWindow* w = Draw();
+  ASSERT_NE(w, nullptr);
+  main->SetMenuOwner(w);
+  Settle();
+  ASSERT_NE(w->MenuBar(), nullptr);
+  EXPECT_NE(w->Menus().Find(3008)->flags & gui_menu::kEnabled, 0);
+  EXPECT_NE(w->Menus().Find(3060)->flags & gui_menu::kEnabled, 0);
+  // With the automatic view on, Trace and Modify are off, on the built
+  // menu bar as well.
+  GraphSetAutoView(1);
+  w->UpdateMenus();
+  EXPECT_EQ(w->Menus().Find(3008)->flags & gui_menu::kEnabled, 0);
+  EXPECT_EQ(w->Menus().Find(3007)->flags & gui_menu::kEnabled, 0);
+  if (auto* item = static_cast<MenuItem*>(w->MenuBar()->FindById(3008, 1))) {
+    EXPECT_FALSE(item->HasStatus(gui_status::kPointerInput));
+  }
+  GraphSetAutoView(0);
+  w->UpdateMenus();
+  EXPECT_NE(w->Menus().Find(3008)->flags & gui_menu::kEnabled, 0);
+  AppToolBar* bar = w->ToolBar();
+  ASSERT_NE(bar, nullptr);
+  for (int page = 0; page < 2; ++page) {
+    std::vector<std::uint16_t> ids;
+    for (Widget* c = bar->Page(page)->FirstChild(); c != nullptr; c = c->NextSibling()) ids.push_back(c->Id());
+    std::vector<std::uint16_t> expected(std::begin(kGraphIconIds[page]), std::end(kGraphIconIds[page]));
+    std::sort(ids.begin(), ids.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(ids, expected) << page;
+  }
+}
+
+TEST_F(GraphWindowTest, PromptAndReadoutsFollowAResizeOfThePane) {
+  GraphWindow* w = Draw();
+  ASSERT_NE(w, nullptr);
+  ASSERT_FALSE(w->TallPane());
+  Signal(w, 3008);
+  ASSERT_NE(w->ReadoutX(), nullptr);
+  w->ShowPrompt("Select");
+  ValueLabel* prompt = w->PromptBox();
+  ASSERT_NE(prompt, nullptr);
+  const Rect a = w->Area().client;
+  EXPECT_EQ(prompt->bounds, kittest::R(a.left, a.bottom - 15, a.right, a.bottom - 8));
+  w->ShowPrompt("Again");
+  EXPECT_EQ(w->PromptBox(), prompt);  // replaced in place
+  // Taller and with its bottom moved up: the boxes follow the area.
+  const Rect pane = w->bounds;
+  w->Resize(kittest::R(pane.left, pane.top - 100, pane.right, pane.bottom - 20));
+  EXPECT_TRUE(w->TallPane());
+  const Rect c = w->client;
+  const Rect b = w->Area().client;
+  EXPECT_EQ(b.bottom, c.bottom - 16);
+  EXPECT_EQ(w->ReadoutX()->bounds, kittest::R(b.left + 1, b.bottom - 7, (b.left + b.right) / 2, b.bottom));
+  EXPECT_EQ(w->PromptBox()->bounds, kittest::R(b.left, b.bottom - 15, b.right, b.bottom - 8));
+  // Leaving the mode removes every box.
+  w->EndMode(false);
+  EXPECT_EQ(w->PromptBox(), nullptr);
+  EXPECT_EQ(w->ReadoutX(), nullptr);
+  w->Resize(pane);
+  EXPECT_FALSE(w->TallPane());
 }
 
 TEST_F(GraphWindowTest, TraceStartsAtTheVertexAndStepsRight) {

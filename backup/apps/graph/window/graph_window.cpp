@@ -4,6 +4,7 @@
 #include "backup/apps/graph/window/graph_window.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "backup/apps/graph/analysis/graph_trace.h"
 #include "backup/apps/graph/analysis/graph_zoom.h"
@@ -11,6 +12,9 @@
 #include "backup/program/prg_graph_services.h"
 #include "backup/apps/graph/settings/view_window.h"
 #include "backup/apps/graph/window/graph_area.h"
+#include "backup/apps/graph/window/graph_icon_bar.h"
+#include "backup/apps/graph/settings/graph_settings.h"
+#include "backup/framework/windows/app_tool_bar.h"
 #include "backup/apps/graph/view/graph_trace_eval.h"
 #include "backup/apps/graph/windows/graph_value_helpers.h"
 #include "backup/apps/graph/windows/value_dialogs.h"
@@ -84,6 +88,25 @@ Widget* GraphWindow::DefaultFocusChild() { return area_; }
 
 ::StatusBar* GraphWindow::CreateStatusBar() { return new ModeStatusBar(0); }
 
+AppToolBar* GraphWindow::CreateToolBar() {
+  AppToolBar* bar = AppWorkWindow::CreateToolBar();
+  GraphFillIconBar(bar);
+  return bar;
+}
+
+GraphMenuState GraphWindow::MenuState() {
+  GraphMenuState state;
+  if (view_ != nullptr) {
+    for (int i = 0; i < view_->ItemCount(); ++i) state.itemFlags.push_back(view_->Item(i).flags);
+  }
+  state.autoView = GraphGetAutoView() != 0;
+  state.logX = GraphGetXLog() != 0;
+  state.logY = GraphGetYLog() != 0;
+  return state;
+}
+
+void GraphWindow::UpdateMenus() { menus_.Apply(MenuState(), MenuBar()); }
+
 std::string GraphWindow::EditText() const {
   const char* t = editLine_->Text();
   return t != nullptr ? t : "";
@@ -111,9 +134,11 @@ void GraphWindow::PurgeMessages() { GuiGetMessageQueue()->PurgeTarget(this); }
 
 void GraphWindow::ShowReadouts(bool on) {
   if (!on) {
-    area_->Destroy(readoutX_);
-    area_->Destroy(readoutY_);
-    readoutX_ = readoutY_ = nullptr;
+    for (ValueLabel** box : {&readoutX_, &readoutY_, &readoutC_, &readoutD_}) {
+      area_->Destroy(*box);
+      *box = nullptr;
+    }
+    boxDFullWidth_ = false;
     return;
   }
   const Rect& a = area_->client;
@@ -128,6 +153,45 @@ void GraphWindow::ShowReadouts(bool on) {
     readoutY_->status &= static_cast<std::uint16_t>(~0x40);
     area_->Add(readoutY_, 1);
   }
+}
+
+void GraphWindow::PlaceReadouts() {
+  const Rect& a = area_->client;
+  const int middle = (a.left + a.right) / 2;
+  const Rect bottomLeft = geo::Make(a.left + 1, a.bottom - 7, middle, a.bottom);
+  const Rect bottomRight = geo::Make(middle + 7, a.bottom - 7, a.right, a.bottom);
+  if (readoutX_ != nullptr) readoutX_->Resize(bottomLeft);
+  if (readoutY_ != nullptr) readoutY_->Resize(bottomRight);
+  if (readoutC_ != nullptr) readoutC_->Resize(geo::Make(a.left + 1, a.bottom - 15, middle, a.bottom - 8));
+  if (readoutD_ != nullptr) {
+    readoutD_->Resize(geo::Make(boxDFullWidth_ ? a.left : middle + 7, a.bottom - 15, a.right, a.bottom - 8));
+  }
+}
+
+void GraphWindow::ShowPrompt(const char* text) {
+  if (readoutD_ != nullptr) {
+    readoutD_->SetText(text);
+    return;
+  }
+  const Rect& a = area_->client;
+  readoutD_ = new ValueLabel(geo::Make(a.left, a.bottom - 15, a.right, a.bottom - 8), text, 0, 32);
+  area_->Add(readoutD_, 1);
+  boxDFullWidth_ = true;
+}
+
+void GraphWindow::Resize(const Rect& rect) {
+  AppWorkWindow::Resize(rect);
+  const Rect& c = client;
+  editLine_->Resize(geo::Make(c.left, c.bottom - kEditLineRows + 1, c.right, c.bottom));
+  area_->tall = geo::Height(bounds) >= kTallRows;
+  area_->Resize(geo::Make(c.left, c.top, c.right, c.bottom - kEditLineRows));
+  area_->Rebuild();
+  PlaceReadouts();
+  ViewWindowRecord check{};
+  view_->LoadView(check, false);
+  view_->SetPixelBounds(area_->tall);
+  // The analysis shows its point again at the pane's picture offset.
+  if ((mode_ == kGraphModeAnalysis || mode_ == kGraphModeStepping) && readoutX_ != nullptr) ShowPoint();
 }
 
 void GraphWindow::ShowPoint() {

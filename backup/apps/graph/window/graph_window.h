@@ -5,8 +5,9 @@
 // G-Solve modes, whose keys it takes. Commands arrive as click signals
 // (type 16 x id + 136, code id), from menus, the factory or scripts.
 //
-// Built here: drawing (3097, ReDraw 3014, Cls 3013), Trace (3008) on y=f(x)
-// graphs, the G-Solve searches (Root, Max, Min, y-Intercept, Intersect),
+// Built here: its menus (entries enabled by the drawn items, the automatic
+// view and the log axes) and icon bar, drawing (3097, ReDraw 3014, Cls
+// 3013), Trace (3008) on y=f(x) graphs, the G-Solve searches (Root, Max, Min, y-Intercept, Intersect),
 // the Zoom commands 3039..3051, and the factory rows of the graph window.
 // Commands that need the value dialogs, the sketch tools, Modify, the
 // picture dialogs, the integrals and the Built-In templates answer
@@ -20,6 +21,7 @@
 #include "backup/apps/graph/analysis/graph_solve.h"
 #include "backup/apps/graph/view/graph_view.h"
 #include "backup/apps/graph/view/graph_view_owner.h"
+#include "backup/apps/graph/window/graph_menus.h"
 #include "backup/framework/windows/app_work_window.h"
 
 class EditLine;
@@ -53,7 +55,25 @@ class GraphWindow : public AppWorkWindow, public GraphViewOwner {
   std::uint16_t Message(GuiMessage& message) override;
   Widget* DefaultFocusChild() override;
   ::StatusBar* CreateStatusBar() override;
+  // Two pages of seven picture buttons (our own 1-bit art).
+  AppToolBar* CreateToolBar() override;
+  const MenuFullItem* MenuPart() override { return menus_.Items(); }
+  void AfterCreateChildren() override { UpdateMenus(); }
+  const GraphMenus& Menus() const { return menus_; }
+  // The enabling rules' view of the window: drawn items, automatic view,
+  // log axes.
+  GraphMenuState MenuState();
 
+  // Edit line along the bottom 16 rows, the area above it (tall from 120
+  // rows), the readouts on the area's two bottom lines, the view's pixel
+  // geometry, and the cursor of a running analysis placed again.
+  void Resize(const Rect& rect) override;
+  // A one-line prompt in readout box D, across the area's whole width when
+  // the box is made here.
+  void ShowPrompt(const char* text);
+  ValueLabel* PromptBox() const { return readoutD_; }
+  ValueLabel* ReadoutX() const { return readoutX_; }
+  ValueLabel* ReadoutY() const { return readoutY_; }
   // Leaves the mode; 0 or the view window's error code.
   int EndMode(bool redraw);
   int Mode() const { return mode_; }
@@ -70,7 +90,7 @@ class GraphWindow : public AppWorkWindow, public GraphViewOwner {
   void EchoPixel(int column, int row, bool lit) override;
   void ShowPicture() override;
   void SetEditLine(const std::string& text) override;
-  void UpdateMenus() override {}
+  void UpdateMenus() override;
   void ShowError(int code) override;
   void PurgeMessages() override;
 
@@ -88,13 +108,18 @@ class GraphWindow : public AppWorkWindow, public GraphViewOwner {
   void FollowTable(int source, int row, int end);
   void ShowPoint();
   void ShowReadouts(bool on);
-  void LayOut();
+  // Boxes A..D on the area's two bottom text lines.
+  void PlaceReadouts();
 
   GraphArea* area_ = nullptr;
   EditLine* editLine_ = nullptr;
   ValueLabel* readoutX_ = nullptr;
   ValueLabel* readoutY_ = nullptr;
+  ValueLabel* readoutC_ = nullptr;
+  ValueLabel* readoutD_ = nullptr;
+  bool boxDFullWidth_ = false;
   std::unique_ptr<GraphView> view_;
+  GraphMenus menus_;
   GraphSolveState point_;
   GraphSelection selection_;
   int mode_ = kGraphModeIdle;

@@ -3,11 +3,18 @@
 #include "backup/apps/tables/table/table_window.h"
 
 #include "backup/apps/graph/mode_status_bar.h"
+#include "backup/apps/tables/grid/table_cursor.h"
+#include "backup/apps/tables/grid/table_grid_panel.h"
+#include "backup/apps/graph/window/graph_icon_bar.h"
+#include "backup/framework/windows/app_tool_bar.h"
+#include "backup/memstore/messages/language.h"
+#include "backup/widgets/message_window.h"
 #include "backup/apps/graph/window/graph_window.h"
 #include "backup/framework/windows/app_main_window.h"
 #include "backup/memstore/system/sys_setup_flags.h"
 
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "backup/algebra/kernel/number_text/txt_number_format.h"
@@ -24,12 +31,24 @@
 namespace {
 
 constexpr int kEditLineRows = 16;
-constexpr int kRowHeight = 9;
-constexpr int kColumnWidth = 44;
 constexpr int kTallRows = 120;
 constexpr char kTable[] = "\xE4\x2F";
-constexpr int kKeyUp = 606;
-constexpr int kKeyDown = 607;
+constexpr int kKeyShowPoint = 602;
+constexpr int kAddRow = 3116;
+constexpr int kInsertRow = 3117;
+constexpr int kDeleteRow = 3118;
+constexpr int kDeleteTable = 3113;
+constexpr int kClearAll = 1914;
+constexpr std::uint16_t kTableIconIds[] = {3109, 3110, 208, 1905, 3005, 1904};
+
+// "Are you sure?" under the title "Delete", OK and Cancel: true on OK.
+bool ConfirmDelete() {
+  const char* title = SysMessageText(123);
+  const char* text = SysMessageText(161);
+  auto* box = new (std::nothrow) MessageWindow(title != nullptr ? title : "", text != nullptr ? text : "", 1058, 0,
+                                               nullptr, nullptr);
+  return box != nullptr && box->RunModalAndDestroy() == gui_id::kOk;
+}
 
 bool IsClickSignal(const GuiMessage& m) {
   return m.type >= 136 && (m.type - 136) % 16 == 0 && (m.type - 136) / 16 == m.code;
@@ -48,10 +67,10 @@ bool Cell(int row, int column, BcdReal* value) {
   return true;
 }
 
-// A cell's text in 6 significant digits, fitted to the column.
-std::string CellText(const BcdReal& v) {
+// A cell's text in the column's significant digits, fitted to it.
+std::string CellText(const BcdReal& v, int digits) {
   char text[40] = {};
-  TxtFormatRealAs(v, text, 7, 0, 6);
+  TxtFormatRealAs(v, text, digits + 1, 0, digits);
   return text;
 }
 
@@ -78,6 +97,10 @@ TableWindow::TableWindow(const Rect& pane, AppMainWindow* main) : AppWorkWindow(
   editLine_ = new EditLine(geo::Make(c.left, c.bottom - kEditLineRows + 1, c.right, c.bottom), "", 2600, 0x2102,
                            0xC00);
   Add(editLine_, 0);
+  panel_ = new TableGridPanel(geo::Make(c.left, c.top, c.right, c.bottom - kEditLineRows), 0, this);
+  Add(panel_, 0);
+  ApplyColumnSetting();
+  grid_.onVariableColumn = true;
   // A table left from before a change of the memory store is not shown.
   if (McsTestChangedFor(kType) == 1) McsDeleteItem("system", kTable);
   if (McsFindItem("system", kTable, nullptr, nullptr, nullptr, nullptr) == 0) {
@@ -87,6 +110,130 @@ TableWindow::TableWindow(const Rect& pane, AppMainWindow* main) : AppWorkWindow(
 }
 
 ::StatusBar* TableWindow::CreateStatusBar() { return new ModeStatusBar(0); }
+
+AppToolBar* TableWindow::CreateToolBar() {
+  AppToolBar* bar = AppWorkWindow::CreateToolBar();
+  if (bar == nullptr) return nullptr;
+  for (std::uint16_t id : kTableIconIds) {
+    bar->AddToPage(new BitmapButton(0, 0, &GraphIconPicture(id), id, gui_button::kEnabled, 1), 0, 0);
+  }
+  return bar;
+}
+
+void TableWindow::DeleteTable() {
+  McsDeleteItem("system", kTable);
+  generator_.ClearSources();
+  pending_ = 0;
+  grid_.firstRow = 1;
+  grid_.cursorRow = 1;
+  ShowCursorValue();
+  InvalidateBounds();
+  Draw();
+}
+
+int TableWindow::RowOperation(int command) {
+  if (generator_.SourceCount() == 0 || pending_ == 0) return 0;
+  const int rows = Rows();
+  const int current = CursorRow();
+  if (command == kDeleteRow) {
+    if (rows <= 1) return 0;
+    if (McsDeleteMatrixRow("system", kTable, static_cast<std::uint32_t>(current - 1)) != 0) return 0;
+    if (current == rows) {
+      // The last row went: the cursor moves up with it.
+      if (grid_.firstRow > 1) {
+        --grid_.firstRow;
+      } else {
+        --grid_.cursorRow;
+      }
+    } else if (grid_.firstRow > 1 && (rows - 1) - grid_.firstRow + 2 == grid_.visibleRows) {
+      // The rows from the first no longer fill the view: one more shows.
+      --grid_.firstRow;
+    }
+  } else {
+    if (rows >= kTableMaxRows) return 0;
+    BcdReal value{};
+    if (!Cell(current, 1, &value)) return 0;
+    if (McsInsertMatrixRow("system", kTable, 12, static_cast<std::uint32_t>(current - 1), 1) != 0) {
+      AppShowError(4, 0);
+      return 4;
+    }
+    if (const int code = generator_.FillRow(value, current); code != 0) {
+      DeleteTable();
+      AppShowError(code, 0);
+      return code;
+    }
+    if (command == kAddRow) {
+      if (grid_.cursorRow < grid_.visibleRows) {
+        ++grid_.cursorRow;
+      } else {
+        ++grid_.firstRow;
+      }
+    }
+  }
+  McsTestChangedFor(kType);
+  RefreshCells();
+  return 0;
+}
+
+void TableWindow::ApplyColumnSetting() {
+  const int flag = SysGetSetupFlag(6);
+  grid_.visibleColumns = flag == 1 ? 3 : flag == 2 ? 4 : 2;
+  grid_.columnWidth = (geo::Width(panel_->bounds) - 23) / grid_.visibleColumns;
+  digits_ = flag == 0 ? 9 : flag == 1 ? 6 : 4;
+  grid_.visibleRows = VisibleRows();
+}
+
+void TableWindow::Resize(const Rect& rect) {
+  AppWorkWindow::Resize(rect);
+  if (panel_ == nullptr || editLine_ == nullptr) return;
+  const Rect& c = client;
+  editLine_->Resize(geo::Make(c.left, c.bottom - kEditLineRows + 1, c.right, c.bottom));
+  panel_->Resize(geo::Make(c.left, c.top, c.right, c.bottom - kEditLineRows));
+  ApplyColumnSetting();
+  const int rows = Rows();
+  TableGridState& g = grid_;
+  if (g.visibleRows == 16 && g.firstRow > 1 && rows - g.firstRow + 1 < 16) {
+    if (rows < 16) {
+      g.cursorRow += g.firstRow - 1;
+      g.firstRow = 1;
+    } else {
+      const int back = g.firstRow - (rows - 15);
+      g.firstRow = rows - 15;
+      g.cursorRow += back;
+    }
+  }
+  // A lower pane keeps the cursor in view, on its matrix row.
+  if (g.cursorRow > g.visibleRows) {
+    g.firstRow += g.cursorRow - g.visibleRows;
+    g.cursorRow = g.visibleRows;
+  }
+  RefreshCells();
+}
+
+void TableWindow::TableSize(int* rows, int* columns) {
+  std::uint32_t r = 0, n = 0;
+  if (pending_ == 0 || McsGetMatrixDims("system", kTable, nullptr, nullptr, nullptr, nullptr, &r, &n) != 0) {
+    r = 0;
+    n = 0;
+  }
+  grid_.rows = static_cast<int>(r);
+  grid_.columns = static_cast<int>(n);
+  *rows = grid_.rows;
+  *columns = grid_.columns;
+}
+
+void TableWindow::RefreshCells() {
+  ShowCursorValue();
+  InvalidateBounds();
+  Draw();
+}
+
+void TableWindow::FocusFromGrid() {
+  AppMainWindow* main = MainWindow();
+  if (main != nullptr && main->MenuOwner() != this) MoveFocusTo(this);
+}
+
+std::uint16_t TableWindow::GridMessage(GuiMessage& message) { return Message(message); }
 
 int TableWindow::VisibleRows() const { return geo::Height(bounds) >= kTallRows ? 16 : 5; }
 
@@ -107,8 +254,8 @@ int TableWindow::Regenerate() {
   } else {
     pending_ = 3114;
   }
-  firstRow_ = 1;
-  cursorRow_ = 1;
+  grid_.firstRow = 1;
+  grid_.cursorRow = 1;
   ShowCursorValue();
   InvalidateBounds();
   Draw();
@@ -117,22 +264,41 @@ int TableWindow::Regenerate() {
 
 void TableWindow::ShowCursorValue() {
   BcdReal v{};
-  editLine_->SetText(Cell(CursorRow(), 1, &v) ? FullText(v).c_str() : "");
+  editLine_->SetText(Cell(CursorRow(), TableCursorMatrixColumn(grid_), &v) ? FullText(v).c_str() : "");
+}
+
+void TableWindow::FollowCursorInGraph() {
+  if (generator_.SourceCount() == 0) return;
+  // On the variable column the first source's graph follows: the left and
+  // right keys stay with the edit line until the cells take the focus, so
+  // the cursor may never leave that column.
+  const int perSource = NumberTableGenerator::ColumnsPerSource(generator_.Source(0).flags, generator_.Derivatives());
+  const int source = grid_.onVariableColumn ? 0 : (TableCursorMatrixColumn(grid_) - 2) / perSource;
+  if (source < 0 || source >= generator_.SourceCount()) return;
+  NotifyGraphCursor(source, CursorRow(), 0);
 }
 
 void TableWindow::Draw() {
+  int rows = 0, columns = 0;
+  TableSize(&rows, &columns);
+  // The panel draws the cells (DrawCells) with its children.
+  panel_->UpdateScrollBars();
   AppWorkWindow::Draw();
-  const Rect& c = client;
-  // The cells over the client, above the edit line.
-  InvalidateRect(geo::Make(c.left, c.top, c.right, c.bottom - kEditLineRows));
-  BeginDraw();
+}
+
+void TableWindow::DrawCells(Widget& p) {
+  const int rows = grid_.rows;
+  const int columns = grid_.columns;
   const ColorSet ink(1, 0, ColorSet::kFilled);
   const ColorSet inverse(0, 1, ColorSet::kFilled);
-  std::uint32_t rows = 0, columns = 0;
-  const bool table =
-      McsGetMatrixDims("system", kTable, nullptr, nullptr, nullptr, nullptr, &rows, &columns) == 0 && pending_ != 0;
-  const int shownColumns = table ? std::min<int>(static_cast<int>(columns), 3) : 0;
-  for (int col = 0; col < shownColumns; ++col) {
+  const TableGridState& g = grid_;
+  // Headers at the panel's top under the formula line, the rows below them.
+  const int left = panel_->bounds.left + 6;
+  const int top = panel_->bounds.top + 10;
+  // Screen column 0 always shows the variable column, the others the
+  // value columns from the first column on.
+  for (int i = 0; i < g.visibleColumns && (i == 0 || g.firstColumn + i <= columns); ++i) {
+    const int col = i == 0 ? 0 : g.firstColumn + i - 1;  // matrix column - 1
     std::string name = "x";
     if (col > 0 && generator_.SourceCount() > 0) {
       const int perSource = NumberTableGenerator::ColumnsPerSource(generator_.Source(0).flags, generator_.Derivatives());
@@ -142,18 +308,17 @@ void TableWindow::Draw() {
         if ((col - 1) % perSource == 1 && generator_.Derivatives()) name += "'";
       }
     }
-    DrawText(c.left + 2 + col * kColumnWidth, c.top + 1, name.c_str(), ink, SmallFont());
-  }
-  for (int r = 0; table && r < VisibleRows() && firstRow_ + r <= static_cast<int>(rows); ++r) {
-    const int y = c.top + 1 + (r + 1) * kRowHeight;
-    for (int col = 0; col < shownColumns; ++col) {
+    const int x = left + i * g.columnWidth;
+    p.DrawText(x + 2, top, name.c_str(), ink, SmallFont());
+    p.DrawLine(x + 2, top + g.rowHeight, x + g.columnWidth - 3, top + g.rowHeight, ColorSet(1, 0, 0));
+    for (int r = 0; r < g.visibleRows && g.firstRow + r <= rows; ++r) {
       BcdReal v{};
-      if (!Cell(firstRow_ + r, col + 1, &v)) continue;
-      const bool cursor = r + 1 == cursorRow_ && col == 0;
-      DrawText(c.left + 2 + col * kColumnWidth, y, CellText(v).c_str(), cursor ? inverse : ink, SmallFont());
+      if (!Cell(g.firstRow + r, col + 1, &v)) continue;
+      const bool cursor = r + 1 == g.cursorRow && i + 1 == g.cursorColumn && (i > 0 || g.onVariableColumn);
+      p.DrawText(x + 2, top + g.rowHeight + 3 + r * g.rowHeight, CellText(v, digits_).c_str(), cursor ? inverse : ink,
+               SmallFont());
     }
   }
-  EndDraw();
 }
 
 void TableWindow::NotifyGraphCursor(int source, int row, int end) {
@@ -206,8 +371,11 @@ void TableWindow::AppendTracedRow(std::uint32_t flags, const BcdReal& value) {
   }
   pending_ = 3114;
   const int visible = VisibleRows();
-  firstRow_ = rows > visible ? rows - visible + 1 : 1;
-  cursorRow_ = rows > visible ? visible : rows;
+  grid_.firstRow = rows > visible ? rows - visible + 1 : 1;
+  grid_.cursorRow = rows > visible ? visible : rows;
+  grid_.cursorColumn = 1;
+  grid_.firstColumn = 1;
+  grid_.onVariableColumn = true;
   McsTestChangedFor(kType);
   ShowCursorValue();
   InvalidateBounds();
@@ -229,6 +397,23 @@ std::uint16_t TableWindow::Message(GuiMessage& message) {
     EndGraphLink();
     return Regenerate() == 0 ? 0 : 1;
   }
+  if (IsClickSignal(message) && (message.code == kAddRow || message.code == kInsertRow || message.code == kDeleteRow)) {
+    RowOperation(message.code);
+    return 1;
+  }
+  if (IsClickSignal(message) && message.code == kDeleteTable) {
+    if (ConfirmDelete()) DeleteTable();
+    return 1;
+  }
+  if (IsClickSignal(message) && message.code == kClearAll) {
+    if (AppConfirmClearAll() == gui_id::kOk) DeleteTable();
+    return 1;
+  }
+  if (IsClickSignal(message) &&
+      (message.code == 208 || message.code == 3005 || message.code == 3109 || message.code == 3110)) {
+    AppOpenWindow(message.code, nullptr, 1);
+    return 1;
+  }
   if (IsClickSignal(message) && (message.code == 3009 || message.code == 3010)) {
     // Link: the graph window opens beside the table; the table keeps the focus.
     AppOpenWindow(message.code, nullptr, 0);
@@ -238,17 +423,17 @@ std::uint16_t TableWindow::Message(GuiMessage& message) {
     NotifyGraphCursor(0, 0, 1);
     return 1;
   }
-  if (message.type == GuiMessage::kKey && (message.code == kKeyUp || message.code == kKeyDown)) {
-    const int rows = Rows();
-    int row = CursorRow() + (message.code == kKeyDown ? 1 : -1);
-    if (row < 1 || row > rows) return 1;
-    if (row < firstRow_) firstRow_ = row;
-    if (row >= firstRow_ + VisibleRows()) firstRow_ = row - VisibleRows() + 1;
-    cursorRow_ = row - firstRow_ + 1;
-    if (generator_.SourceCount() > 0) NotifyGraphCursor(0, row, 0);
-    ShowCursorValue();
-    InvalidateBounds();
-    Draw();
+  if (message.type == GuiMessage::kKey && message.code >= kTableKeyUp && message.code <= kTableKeyRight) {
+    int rows = 0, columns = 0;
+    TableSize(&rows, &columns);
+    if (rows > 0) TableMoveCursor(grid_, message.code, rows, columns);
+    panel_->UpdateScrollBars();
+    RefreshCells();
+    FollowCursorInGraph();
+    return 1;
+  }
+  if (message.type == GuiMessage::kKey && message.code == kKeyShowPoint) {
+    FollowCursorInGraph();
     return 1;
   }
   return AppWorkWindow::Message(message);

@@ -1,0 +1,144 @@
+// The graph window's menus: the enabling rules by drawn items, automatic
+// view and log axes, the tables in screen order, the copies that keep
+// their enabled bits for submenus built later, and the icon bar's pages.
+#include "backup/apps/graph/window/graph_menus.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "backup/apps/graph/window/graph_icon_bar.h"
+#include "backup/widgets/draw/screen.h"
+
+namespace {
+
+constexpr std::uint32_t kY = 0x100, kX = 0x200, kPolar = 0x400, kParam = 0x401, kTable = 0x800,
+                        kShade = 0x80, kStat = 0x10000, kPiece = 0x20000, kCond = 0x4000;
+
+GraphMenuState State(std::vector<std::uint32_t> flags, bool autoView = false, bool logX = false, bool logY = false) {
+  GraphMenuState s;
+  s.itemFlags = std::move(flags);
+  s.autoView = autoView;
+  s.logX = logX;
+  s.logY = logY;
+  return s;
+}
+
+struct RuleCase {
+  const char* name;
+  std::uint16_t id;
+  GraphMenuState state;
+  bool enabled;
+};
+
+TEST(GraphMenuRules, EntriesFollowItemsAutoViewAndLogAxes) {
+  const RuleCase cases[] = {
+      {"Auto without items", 3039, State({}), false},
+      {"Auto with a graph", 3039, State({kX}), true},
+      {"Square, one log axis", 3041, State({}, false, true, false), false},
+      {"Square, both log axes", 3041, State({}, false, true, true), true},
+      {"Quick Trig, a log axis", 3046, State({kY}, false, false, true), false},
+      {"Previous keeps no rule", 3044, State({}, false, true, false), true},
+      {"Trace with a graph", 3008, State({kY}), true},
+      {"Trace under automatic view", 3008, State({kY}, true), false},
+      {"Sketch under automatic view", kGraphSketchMenu, State({kY}, true), false},
+      {"G-Solve without automatic view", kGraphSolveMenu, State({}), true},
+      {"Line, a log axis", 3019, State({kY}, false, true), false},
+      {"Inverse of x=f(y)", 3024, State({kX}), true},
+      {"Inverse beside an inequality", 3024, State({kY, kY | kShade}), false},
+      {"Tangent beside a statistics plot", 3022, State({kY, kStat}), false},
+      {"Root of y=f(x)", 3060, State({kY}), true},
+      {"Root beside table points", 3060, State({kY, kY | kTable}), false},
+      {"Root of a polar graph only", 3060, State({kPolar}), false},
+      {"y-Cal of a polar graph", 3066, State({kPolar}), true},
+      {"x-Cal of a parametric graph", 3067, State({kParam}), false},
+      {"x-Cal of a polar graph", 3067, State({kPolar}), true},
+      {"Inflection beside a piecewise graph", 3072, State({kY, kY | kPiece}), false},
+      {"Inflection beside a conditional graph", 3072, State({kY, kY | kCond}), false},
+      {"Integral of y=f(x)", 3069, State({kY}), true},
+      {"Integral, a log axis", 3074, State({kY}, false, false, true), false},
+      {"Integral beside a piecewise graph", 3069, State({kY, kPiece}), false},
+      // Modify takes the mask of its own selection: a piecewise graph is
+      // no bar to it.
+      {"Modify beside a piecewise graph", 3007, State({kY, kY | kPiece}), true},
+      {"Modify beside a conditional graph", 3007, State({kY, kY | kCond}), false},
+      {"Modify under automatic view", 3007, State({kY}, true), false},
+  };
+  for (const RuleCase& c : cases) {
+    EXPECT_EQ(GraphMenuEntryEnabled(c.id, c.state), c.enabled) << c.name;
+  }
+}
+
+// A table's ids in screen order (the table runs backwards).
+std::vector<std::uint16_t> Ids(const MenuFullItem* table) {
+  std::vector<std::uint16_t> ids;
+  for (const MenuFullItem* e = table; e->id != 0 || e->flags != 0; ++e) ids.insert(ids.begin(), e->id);
+  return ids;
+}
+// The entry shown at `position` from the top.
+const MenuFullItem& Shown(const MenuFullItem* table, int position) {
+  int n = 0;
+  while (table[n].id != 0 || table[n].flags != 0) ++n;
+  return table[n - 1 - position];
+}
+
+TEST(GraphMenuTables, MenusAndEntriesInScreenOrder) {
+  GraphMenus menus;
+  const MenuFullItem* bar = menus.Items();
+  std::vector<std::int32_t> captions;
+  for (const MenuFullItem* e = bar; e->id != 0 || e->flags != 0; ++e) captions.insert(captions.begin(), e->message);
+  EXPECT_EQ(captions, (std::vector<std::int32_t>{41, 682, 759, 110}));
+  EXPECT_EQ(Ids(Shown(bar, 0).submenu), (std::vector<std::uint16_t>{1026, 1027, 1028, 1030, 0, 1914}));
+  EXPECT_EQ(Shown(Shown(bar, 0).submenu, 4).flags, gui_menu::kSeparator);
+  const MenuFullItem* analysis = Shown(bar, 2).submenu;
+  EXPECT_EQ(Ids(analysis), (std::vector<std::uint16_t>{3008, kGraphSketchMenu, kGraphSolveMenu, 3007}));
+  EXPECT_EQ(Ids(Shown(analysis, 2).submenu),
+            (std::vector<std::uint16_t>{3060, 3061, 3062, 3063, 3064, 3066, 3067, 3069, 3072, 3073, 3074}));
+  EXPECT_EQ(Ids(Shown(bar, 3).submenu), (std::vector<std::uint16_t>{3087, 3088, 0, 3089, 0, 0, 0, 3014}));
+  const MenuFullItem* template1 = menus.Find(3143);
+  ASSERT_NE(template1, nullptr);
+  EXPECT_EQ(template1->message, -1);
+  EXPECT_STREQ(template1->text, "y=a\xEE\x92x+b");
+  EXPECT_EQ(menus.Find(9999), nullptr);
+}
+
+TEST(GraphMenuTables, ApplyKeepsTheEnabledBitsInTheTables) {
+  GraphMenus menus;
+  menus.Apply(State({}), nullptr);
+  EXPECT_EQ(menus.Find(3008)->flags & gui_menu::kEnabled, 0);
+  EXPECT_EQ(menus.Find(3060)->flags & gui_menu::kEnabled, 0);
+  EXPECT_NE(menus.Find(3044)->flags & gui_menu::kEnabled, 0);
+  menus.Apply(State({kY}), nullptr);
+  EXPECT_NE(menus.Find(3008)->flags & gui_menu::kEnabled, 0);
+  EXPECT_NE(menus.Find(3060)->flags & gui_menu::kEnabled, 0);
+  // The Sketch and G-Solve submenus follow the automatic view.
+  menus.Apply(State({kY}, true), nullptr);
+  const MenuFullItem* analysis = Shown(menus.Items(), 2).submenu;
+  EXPECT_EQ(Shown(analysis, 1).flags & gui_menu::kEnabled, 0);
+  EXPECT_EQ(Shown(analysis, 2).flags & gui_menu::kEnabled, 0);
+  EXPECT_EQ(Ids(analysis).size(), 4u);  // disabled, still inside the table
+}
+
+TEST(GraphIconBar, FourteenButtonsWithTheirOwnPictures) {
+  EXPECT_EQ(kGraphIconIds[0][0], 3102);
+  EXPECT_EQ(kGraphIconIds[1][6], 1904);
+  std::vector<const std::uint8_t*> seen;
+  for (const auto& page : kGraphIconIds) {
+    for (std::uint16_t id : page) {
+      const GuiBitmap& b = GraphIconPicture(id);
+      EXPECT_EQ(b.bitsPerPixel, 1);
+      EXPECT_EQ(b.width, 20);
+      bool ink = false;
+      for (int i = 0; i < 3 * b.height; ++i) ink = ink || b.pixels[i] != 0;
+      EXPECT_TRUE(ink) << id;
+      EXPECT_EQ(&GraphIconPicture(id), &b);  // made once
+      seen.push_back(b.pixels);
+    }
+  }
+  // Two pictures never share their pixels.
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    for (std::size_t j = i + 1; j < seen.size(); ++j) EXPECT_NE(seen[i], seen[j]);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,209 @@
+// The number table window on the calculator screen: its grid panel, the
+// row operations with their limits and cursor moves, Delete Table and
+// Clear All behind their confirmations, and the icon bar.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "backup/apps/graph/editor/graph_function_items.h"
+#include "backup/apps/graph/tests/graph_fixture.h"
+#include "backup/apps/graph/window/graph_window.h"
+#include "backup/apps/tables/grid/table_grid_panel.h"
+#include "backup/apps/tables/table/table_window.h"
+#include "backup/core/core_startup.h"
+#include "backup/framework/windows/app_main_window.h"
+#include "backup/framework/windows/app_tool_bar.h"
+#include "backup/framework/windows/app_window_factory.h"
+#include "backup/link/fonts/kit_glyph_source.h"
+#include "backup/memstore/store/mcs_items.h"
+#include "backup/memstore/variables/mcs_list_items.h"
+#include "backup/widgets/draw/scroll_bar.h"
+#include "backup/widgets/tests/kit_fixture.h"
+
+namespace {
+
+using graphtest::D;
+using graphtest::Real;
+
+constexpr char kTable[] = "\xE4\x2F";
+
+class HomePane : public AppWorkWindow {
+ public:
+  explicit HomePane(AppMainWindow* main) : AppWorkWindow(app_layout::kWholeRect, nullptr, nullptr, main) {
+    SetTypeCode(190);
+  }
+};
+
+class TableWindowTest : public kittest::KitTest {
+ protected:
+  void SetUp() override {
+    KitTest::SetUp();
+    std::string error;
+    ASSERT_TRUE(linkfonts::InstallKitGlyphSource(ROMWRIGHT_BIN_DIR, &error)) << error;
+    ASSERT_NE(SysStartCore(1), 0);
+    for (auto [flag, value] : {std::pair{2, 1}, std::pair{8, 0}, std::pair{22, 0}, std::pair{31, 0}}) {
+      SysSetSetupFlag(flag, value);
+    }
+    main = new AppMainWindow(kittest::R(0, 0, 159, 239), 40);
+    root->Add(main, 0);
+    main->SetPane(nullptr, new HomePane(main), 1);
+    TableRegisterWindows();
+    GraphRegisterWindows();
+  }
+  void TearDown() override {
+    kittest::Pump() = nullptr;
+    KitTest::TearDown();
+    SysStopCore();
+    linkfonts::RemoveKitGlyphSource();
+  }
+  // y1 = x^2-1 over start..end step 1, in a number table beside the home pane.
+  TableWindow* Open(const char* start, const char* end) {
+    EXPECT_EQ(GraphStoreFunction(1, kPlotY, 0, "x^2-1", 0, 1, nullptr), 0);
+    for (auto [name, text] : {std::pair{"\xE4\x2C", start}, std::pair{"\xE4\x2D", end}, std::pair{"\xE4\x2E", "1"}}) {
+      const BcdReal v = Real(text);
+      EXPECT_EQ(McsWriteItemBytes("system", name, 0, 12, v.bytes), 0);
+    }
+    auto* w = static_cast<TableWindow*>(AppOpenWindow(3102, nullptr, 1));
+    Settle();
+    return w;
+  }
+  static std::vector<double> Column(int column) {
+    std::vector<double> out;
+    std::uint32_t rows = 0, columns = 0;
+    if (McsGetMatrixDims("system", kTable, nullptr, nullptr, nullptr, nullptr, &rows, &columns) != 0) return out;
+    for (std::uint32_t r = 0; r < rows; ++r) {
+      std::uint32_t size = 0;
+      std::uint8_t* data = nullptr;
+      int kind = 0;
+      EXPECT_EQ(McsLocateMatrixElement("system", kTable, r, static_cast<std::uint32_t>(column - 1), &size, &data, &kind), 0);
+      BcdReal v{};
+      std::memcpy(v.bytes, data, 12);
+      out.push_back(D(v));
+    }
+    return out;
+  }
+  static bool TableExists() { return McsFindItem("system", kTable, nullptr, nullptr, nullptr, nullptr) == 0; }
+  void Command(TableWindow* w, int id) {
+    GuiMessage m(static_cast<std::uint16_t>(id * 16 + 136), w);
+    m.code = static_cast<std::uint16_t>(id);
+    w->Message(m);
+  }
+  void Key(TableWindow* w, int key) {
+    GuiMessage m = GuiMessage::Key(static_cast<std::uint16_t>(key), 0);
+    m.target = w;
+    w->Message(m);
+  }
+  // The next modal box is closed by the button `answer`.
+  static void Answer(std::uint16_t answer) {
+    kittest::Pump() = [answer] {
+      Widget* box = GuiGetRoot()->firstChild;
+      GuiMessage m(GuiMessage::SignalType(answer, gui_signal::kClicked), box);
+      m.code = answer;
+      GuiGetMessageQueue()->Push(m);
+      kittest::Pump() = nullptr;
+    };
+  }
+
+  AppMainWindow* main = nullptr;
+};
+
+TEST_F(TableWindowTest, TheCellsLieOnTheGridPanelWhoseBarsFollowTheTable) {
+  TableWindow* w = Open("1", "5");
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(w->GridPanel(), nullptr);
+  EXPECT_EQ(w->GridState().rows, 5);
+  EXPECT_EQ(w->GridState().columns, 2);
+  EXPECT_EQ(w->GridPanel()->RowBar()->Info().maximum, 6);
+  EXPECT_EQ(w->GridPanel()->ColumnBar()->Info().maximum, 3);
+  EXPECT_TRUE(w->GridState().onVariableColumn);
+}
+
+TEST_F(TableWindowTest, AddAndInsertCopyTheCurrentRowAndStopAtTheRowLimit) {
+  TableWindow* w = Open("1", "3");
+  Key(w, 607);  // row 2
+  Command(w, 3117);  // Insert: a copy of row 2 before it, the cursor stays
+  EXPECT_EQ(Column(1), (std::vector<double>{1, 2, 2, 3}));
+  EXPECT_EQ(Column(2), (std::vector<double>{0, 3, 3, 8}));
+  EXPECT_EQ(w->CursorRow(), 2);
+  Command(w, 3116);  // Add: the same, and the cursor moves down
+  EXPECT_EQ(Column(1), (std::vector<double>{1, 2, 2, 2, 3}));
+  EXPECT_EQ(w->CursorRow(), 3);
+  // At 9999 rows neither adds.
+  const BcdReal end = Real("9999");
+  ASSERT_EQ(McsWriteItemBytes("system", "\xE4\x2D", 0, 12, end.bytes), 0);
+  ASSERT_EQ(w->Regenerate(), 0);
+  ASSERT_EQ(w->GridState().rows, 9999);
+  Command(w, 3116);
+  Command(w, 3117);
+  std::uint32_t rows = 0, columns = 0;
+  ASSERT_EQ(McsGetMatrixDims("system", kTable, nullptr, nullptr, nullptr, nullptr, &rows, &columns), 0);
+  EXPECT_EQ(rows, 9999u);
+}
+
+TEST_F(TableWindowTest, DeleteKeepsOneRowAndMovesTheCursorUpFromTheLast) {
+  TableWindow* w = Open("1", "3");
+  Key(w, 607);
+  Key(w, 607);  // the last row
+  Command(w, 3118);
+  EXPECT_EQ(Column(1), (std::vector<double>{1, 2}));
+  EXPECT_EQ(w->CursorRow(), 2);
+  Key(w, 606);
+  Command(w, 3118);  // row 1 goes; the cursor stays on row 1
+  EXPECT_EQ(Column(1), (std::vector<double>{2}));
+  EXPECT_EQ(w->CursorRow(), 1);
+  Command(w, 3118);  // the only row stays
+  EXPECT_EQ(Column(1), (std::vector<double>{2}));
+}
+
+TEST_F(TableWindowTest, DeleteTableAndClearAllAskFirst) {
+  TableWindow* w = Open("1", "5");
+  Answer(gui_id::kCancel);
+  Command(w, 3113);
+  EXPECT_TRUE(TableExists());
+  Answer(gui_id::kOk);
+  Command(w, 3113);
+  EXPECT_FALSE(TableExists());
+  EXPECT_EQ(w->PendingCommand(), 0);
+  EXPECT_EQ(w->Generator().SourceCount(), 0);
+  // Without sources the row operations do nothing.
+  Command(w, 3116);
+  EXPECT_FALSE(TableExists());
+  ASSERT_EQ(w->Regenerate(), 0);
+  Answer(gui_id::kOk);
+  Command(w, 1914);
+  EXPECT_FALSE(TableExists());
+}
+
+TEST_F(TableWindowTest, ATallerPaneShowsSixteenRowsAndKeepsTheCursorOnItsRow) {
+  TableWindow* w = Open("1", "12");
+  for (int i = 0; i < 9; ++i) Key(w, 607);  // row 10: rows 6..10 in view
+  ASSERT_EQ(w->GridState().firstRow, 6);
+  ASSERT_EQ(w->CursorRow(), 10);
+  const Rect pane = w->bounds;
+  w->Resize(kittest::R(pane.left, pane.top - 100, pane.right, pane.bottom));
+  EXPECT_EQ(w->GridState().visibleRows, 16);
+  EXPECT_EQ(w->GridState().firstRow, 1);
+  EXPECT_EQ(w->CursorRow(), 10);
+  EXPECT_EQ(w->GridPanel()->bounds.bottom, w->client.bottom - 16);
+  w->Resize(pane);
+  EXPECT_EQ(w->GridState().visibleRows, 5);
+  EXPECT_EQ(w->GridState().cursorRow, 5);
+  EXPECT_EQ(w->CursorRow(), 10);
+}
+
+TEST_F(TableWindowTest, TheIconBarHoldsSixButtons) {
+  TableWindow* w = Open("1", "5");
+  main->SetMenuOwner(w);
+  Settle();
+  ASSERT_NE(w->ToolBar(), nullptr);
+  std::vector<std::uint16_t> ids;
+  for (Widget* c = w->ToolBar()->Page(0)->FirstChild(); c != nullptr; c = c->NextSibling()) ids.push_back(c->Id());
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(ids, (std::vector<std::uint16_t>{208, 1904, 1905, 3005, 3109, 3110}));
+}
+
+}  // namespace
