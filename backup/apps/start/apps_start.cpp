@@ -1,5 +1,6 @@
 #include "backup/apps/start/apps_start.h"
 
+#include "backup/apps/graph/editor/graph_editor_window.h"
 #include "backup/apps/graph/window/graph_window.h"
 #include "backup/apps/graph/windows/value_dialogs.h"
 #include "backup/apps/program/prg_program_windows.h"
@@ -8,6 +9,7 @@
 int AppsStart() {
   if (PrgInstallProgramWindows() == 0) return 0;
   GraphRegisterWindows();
+  GraphEditorRegisterWindows();
   GraphRegisterDialogs();
   TableRegisterWindows();
   return 1;

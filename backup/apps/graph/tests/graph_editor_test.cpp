@@ -1,0 +1,236 @@
+// The Graph & Table editor: lines built from the stored functions, typing
+// and EXE storing a function (ticked, focus on to the next line), emptying
+// a line deleting its items, the plot kind of empty lines, and Draw from
+// the editor giving the same picture as the stored function.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "backup/apps/graph/editor/graph_editor_window.h"
+#include "backup/apps/graph/editor/graph_function_items.h"
+#include "backup/apps/graph/window/graph_window.h"
+#include "backup/core/core_startup.h"
+#include "backup/framework/windows/app_main_window.h"
+#include "backup/framework/windows/app_window_factory.h"
+#include "backup/link/fonts/kit_glyph_source.h"
+#include "backup/matheditor/edit/math_edit.h"
+#include "backup/matheditor/edit/math_entry_box.h"
+#include "backup/matheditor/edit/math_editor_install.h"
+#include "backup/memstore/system/sys_setup_flags.h"
+#include "backup/widgets/tests/kit_fixture.h"
+#include "testing/screen_golden.h"
+
+namespace {
+
+class HomePane : public AppWorkWindow {
+ public:
+  explicit HomePane(AppMainWindow* main) : AppWorkWindow(app_layout::kWholeRect, nullptr, nullptr, main) {
+    SetTypeCode(190);
+  }
+};
+
+class GraphEditorTest : public kittest::KitTest {
+ protected:
+  void SetUp() override {
+    KitTest::SetUp();
+    std::string error;
+    ASSERT_TRUE(linkfonts::InstallKitGlyphSource(ROMWRIGHT_BIN_DIR, &error)) << error;
+    ASSERT_NE(SysStartCore(1), 0);
+    ASSERT_EQ(MathEditorInstall(), 1);
+    MathEmptyNodeCreate();
+    SysSetSetupFlag(2, 1);   // radians
+    SysSetSetupFlag(25, 0);  // Connect
+    SysSetSetupFlag(16, 1);  // axes
+    SysSetSetupFlag(15, 0);  // no grid
+    SysSetSetupFlag(21, 0);  // Simul off
+    SysSetSetupFlag(13, 0);
+    main = new AppMainWindow(kittest::R(0, 0, 159, 239), 40);
+    root->Add(main, 0);
+    home = new HomePane(main);
+    main->SetPane(nullptr, home, 1);
+    GraphRegisterWindows();
+    GraphEditorRegisterWindows();
+  }
+  void TearDown() override {
+    KitTest::TearDown();
+    MathEmptyNodeRelease();
+    FwResetMathEditorServices();
+    SysStopCore();
+    linkfonts::RemoveKitGlyphSource();
+  }
+  GraphEditorWindow* Open() {
+    auto* w = static_cast<GraphEditorWindow*>(AppOpenWindow(208, nullptr, 1));
+    Settle();
+    return w;
+  }
+  void Type(MathEdit* edit, const char* text) {
+    root->SetFocus(edit);
+    for (const char* p = text; *p != '\0'; ++p) {
+      GuiMessage key = GuiMessage::Key(static_cast<unsigned char>(*p), 0);
+      key.target = edit;
+      edit->Message(key);
+    }
+    Settle();
+  }
+  void Exe(MathEdit* edit) {
+    GuiMessage key = GuiMessage::Key(13, 0);
+    key.target = edit;
+    edit->Message(key);
+    Settle();
+  }
+  void Signal(Widget* w, int id) {
+    GuiMessage m(static_cast<std::uint16_t>(id * 16 + 136), w);
+    m.code = static_cast<std::uint16_t>(id);
+    w->Message(m);
+    Settle();
+  }
+  static std::string Text(MathEdit* edit) {
+    CalcString out;
+    edit->GetText(out, false);
+    return out.Text();
+  }
+  static int Stored(int n) {
+    const char* a = nullptr;
+    const char* b = nullptr;
+    GraphFunctionAttr attr;
+    return GraphFindFunction(n, &a, &b, &attr);
+  }
+  AppMainWindow* main = nullptr;
+  HomePane* home = nullptr;
+};
+
+TEST_F(GraphEditorTest, TheFactoryBuildsTwentyLinesOfTheSheetFromTheItems) {
+  ASSERT_EQ(GraphStoreFunction(2, kPlotR, 0, "2", 0, 1, nullptr), 0);
+  GraphEditorWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->typeCode, 208);
+  GraphSheetPage& page = w->Page();
+  for (int i = 0; i < GraphSheetPage::kLinesPerSheet; ++i) {
+    ASSERT_NE(page.Line(i), nullptr) << i;
+    EXPECT_EQ(page.Line(i)->Number(), i + 1);
+    if (i > 0) {
+      EXPECT_EQ(page.Line(i)->bounds.top, page.Line(i - 1)->bounds.bottom + 2) << i;
+    }
+  }
+  EXPECT_EQ(page.Line(0)->Label(), "y1:");
+  EXPECT_EQ(page.Line(1)->Label(), "r2=");
+  EXPECT_EQ(page.Line(1)->Kind(), kPlotR);
+  EXPECT_TRUE(page.Line(1)->IsSelected());
+  EXPECT_FALSE(page.Line(0)->IsSelected());
+}
+
+TEST_F(GraphEditorTest, ExeStoresTicksAndMovesOnAndDrawGivesTheStoredPicture) {
+  GraphEditorWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  GraphFunctionRow* line1 = w->Page().Line(0);
+  GraphFunctionRow* line2 = w->Page().Line(1);
+  Type(line1->FirstEdit(), "x^2-1");
+  EXPECT_EQ(line1->Label(), "y1=");
+  // Filling a line stores nothing before EXE.
+  EXPECT_EQ(Stored(1), 0);
+  Exe(line1->FirstEdit());
+  GraphFunctionAttr attr;
+  const char* body = nullptr;
+  const char* unused = nullptr;
+  ASSERT_EQ(GraphFindFunction(1, &body, &unused, &attr), 1);
+  EXPECT_EQ(attr.kind, kPlotY);
+  EXPECT_EQ(attr.selected, 1);
+  EXPECT_TRUE(line1->IsSelected());
+  EXPECT_EQ(root->Focus(), line2->FirstEdit());
+
+  // Draw from the editor: the line stored again, the graph window opened
+  // beside it; its picture is the golden of y1 = x^2-1.
+  Signal(w, 3097);
+  auto* g = static_cast<GraphWindow*>(main->FindPaneByType(GraphWindow::kType));
+  ASSERT_NE(g, nullptr);
+  testsupport::PaletteImage image;
+  image.width = 156;
+  image.height = kGraphPictureRows;
+  image.pixels.assign(static_cast<std::size_t>(image.width * image.height), 0);
+  for (int r = 0; r < image.height; ++r) {
+    for (int c = 0; c < image.width; ++c) {
+      image.pixels[static_cast<std::size_t>(r * image.width + c)] = g->Picture().Lit(c, r) ? 1 : 0;
+    }
+  }
+  EXPECT_TRUE(testsupport::MatchesGolden(
+      image, std::string(ROMWRIGHT_SOURCE_DIR) + "/backup/apps/graph/tests/golden/x_squared_minus_one.png",
+      "graph_editor_x_squared_minus_one"));
+}
+
+TEST_F(GraphEditorTest, ExeOnAnEmptyLineOnlyMovesTheFocus) {
+  GraphEditorWindow* w = Open();
+  GraphFunctionRow* line1 = w->Page().Line(0);
+  root->SetFocus(line1->FirstEdit());
+  Exe(line1->FirstEdit());
+  EXPECT_EQ(Stored(1), 0);
+  EXPECT_FALSE(line1->IsSelected());
+  EXPECT_EQ(root->Focus(), w->Page().Line(1)->FirstEdit());
+  // The check box of an empty line stays unticked.
+  line1->SetSelected(true);
+  EXPECT_FALSE(line1->IsSelected());
+}
+
+TEST_F(GraphEditorTest, EmptyingAStoredLineDeletesItsItemAtOnce) {
+  ASSERT_EQ(GraphStoreFunction(1, kPlotY, 0, "x+1", 2, 1, nullptr), 0);
+  SysSetSetupFlag(31, 3);  // empty lines are x= lines (kind 3123 + 3)
+  GraphEditorWindow* w = Open();
+  GraphFunctionRow* line1 = w->Page().Line(0);
+  EXPECT_EQ(line1->Kind(), kPlotY);
+  EXPECT_EQ(line1->LineStyle(), 2);
+  EXPECT_EQ(w->Page().Line(1)->Kind(), kPlotX);
+  MathEdit* edit = line1->FirstEdit();
+  root->SetFocus(edit);
+  GuiMessage clear(GuiMessage::kClear, edit);
+  edit->Message(clear);
+  Settle();
+  EXPECT_EQ(Text(edit), "");
+  EXPECT_EQ(Stored(1), 0);
+  EXPECT_FALSE(line1->IsSelected());
+  EXPECT_EQ(line1->LineStyle(), 0);
+  // The emptied line falls back to the plot kind of empty lines.
+  EXPECT_EQ(line1->Kind(), kPlotX);
+  EXPECT_EQ(line1->Label(), "x1:");
+}
+
+TEST_F(GraphEditorTest, ThePlotKindChangesOnlyEmptyLines) {
+  ASSERT_EQ(GraphStoreFunction(1, kPlotY, 0, "x", 0, 0, nullptr), 0);
+  GraphEditorWindow* w = Open();
+  Signal(w, kPlotParam);
+  EXPECT_EQ(SysGetSetupFlag(31), 1);
+  GraphFunctionRow* line1 = w->Page().Line(0);
+  GraphFunctionRow* line2 = w->Page().Line(1);
+  EXPECT_EQ(line1->Kind(), kPlotY);
+  EXPECT_EQ(line2->Kind(), kPlotParam);
+  EXPECT_EQ(line2->Label(), "xt2:");
+  EXPECT_EQ(line2->SecondLabel(), "yt2:");
+  ASSERT_NE(line2->SecondBox(), nullptr);
+  EXPECT_EQ(line2->SecondBox()->Parent(), line2);
+  // Lines stay one pixel apart around the taller parametric lines.
+  EXPECT_EQ(w->Page().Line(2)->bounds.top, line2->bounds.bottom + 2);
+  // A parametric pair stored by EXE on each part.
+  Type(line2->FirstEdit(), "cos(t)");
+  Exe(line2->FirstEdit());
+  EXPECT_EQ(root->Focus(), line2->SecondEdit());
+  Type(line2->SecondEdit(), "sin(t)");
+  Exe(line2->SecondEdit());
+  GraphFunctionAttr attr;
+  const char* xt = nullptr;
+  const char* yt = nullptr;
+  ASSERT_EQ(GraphFindFunction(2, &xt, &yt, &attr), 1);
+  EXPECT_EQ(attr.kind, kPlotParam);
+  ASSERT_NE(yt, nullptr);
+  EXPECT_EQ(root->Focus(), w->Page().Line(2)->FirstEdit());
+}
+
+TEST_F(GraphEditorTest, AFailedStoreKeepsTheTextAndDrawIsNotStarted) {
+  GraphEditorWindow* w = Open();
+  GraphFunctionRow* line1 = w->Page().Line(0);
+  Type(line1->FirstEdit(), "x+");
+  // Silent: the failure is reported without a box, nothing is stored.
+  EXPECT_EQ(w->Page().StoreAll(GraphFunctionRow::kSilent), 1);
+  EXPECT_EQ(Stored(1), 0);
+  EXPECT_EQ(Text(line1->FirstEdit()), "x+");
+  EXPECT_EQ(main->FindPaneByType(GraphWindow::kType), nullptr);
+}
+
+}  // namespace
