@@ -16,6 +16,7 @@
 #include "backup/matheditor/edit/math_entry_box.h"
 #include "backup/memstore/system/busy_clock.h"
 #include "backup/widgets/gui_root.h"
+#include "backup/widgets/text_mixin.h"
 #include "backup/widgets/widget_geometry.h"
 
 namespace {
@@ -133,7 +134,7 @@ void GraphFunctionRow::Fill(MathEntryBox* box, const char* text) {
 // Boxes from the label's right to the style icon; the line as high as its
 // boxes.
 void GraphFunctionRow::LayOut() {
-  const int labelWidth = TextWidth(label_.c_str(), nullptr);
+  const int labelWidth = TextWidth(label_.c_str(), GuiDefaultFont());
   const int boxLeft = bounds.left + kCheckWidth + labelWidth + 3 + (HasText() ? 0 : 1);
   const int boxRight = bounds.right - kStyleIconWidth - 1;
   int top = bounds.top;
@@ -211,7 +212,10 @@ void GraphFunctionRow::ShowStored(MathEntryBox* box, const char* text) {
   if (node.NodeOrNull() != nullptr && !node->IsEmptyNode() && box->Edit() != nullptr) {
     box->Edit()->InsertNode(node, false);
   }
-  box->Edit()->PlaceCursorAt(0, false);
+  // Back to the start of the box.
+  if (box->Edit() != nullptr && box->Edit()->bounds.left < box->client.left) {
+    box->ScrollBy(box->client.left - box->Edit()->bounds.left);
+  }
   box->FitToContent();
 }
 
@@ -444,13 +448,13 @@ void GraphFunctionRow::Draw() {
   DrawRect(bounds, ColorSet(0, 0, 1), 1, 0);
   const int firstTop = first_ != nullptr ? first_->bounds.top : bounds.top;
   const int firstBottom = first_ != nullptr ? first_->bounds.bottom : bounds.bottom;
-  const int textHeight = TextHeight("A", nullptr);
+  const int textHeight = TextHeight("A", GuiDefaultFont());
   DrawCheckBox(this, bounds.left + 2, (firstTop + firstBottom) / 2 - 3, selected_);
   DrawText(bounds.left + kCheckWidth + 3, (firstTop + firstBottom + 1 - textHeight) / 2, label_.c_str(),
-           ColorSet(1, 0, 0), nullptr);
+           ColorSet(1, 0, 0), GuiDefaultFont());
   if (kind_ == kPlotParam && second_ != nullptr) {
     DrawText(bounds.left + kCheckWidth + 3, (second_->bounds.top + second_->bounds.bottom + 1 - textHeight) / 2,
-             secondLabel_.c_str(), ColorSet(1, 0, 0), nullptr);
+             secondLabel_.c_str(), ColorSet(1, 0, 0), GuiDefaultFont());
   }
   if (HasText()) DrawStyleIcon(this, bounds.right - kStyleIconWidth + 1, (firstTop + firstBottom) / 2 - 4, lineStyle_);
   DrawChildren();
