@@ -4,7 +4,12 @@
 #include <algorithm>
 #include <new>
 
+#include <cstring>
+
 #include "backup/apps/graph/mode_status_bar.h"
+#include "backup/core/graph_link_defaults.h"
+#include "backup/framework/ui/message_boxes.h"
+#include "backup/memstore/variables/mcs_list_items.h"
 #include "backup/apps/graph/settings/graph_settings.h"
 #include "backup/apps/graph/windows/graph_value_helpers.h"
 #include "backup/framework/windows/app_main_window.h"
@@ -22,165 +27,101 @@ bool IsClickSignal(const GuiMessage& m) {
   return m.type >= 136 && (m.type - 136) % 16 == 0 && (m.type - 136) / 16 == m.code;
 }
 
-int PlotKindSetting() {
-  const int flag = SysGetSetupFlag(31);
-  return kPlotY + (flag >= 0 && flag <= 11 ? flag : 0);
-}
-
 }  // namespace
 
-// The page.
+// The sheet selector.
 
-GraphSheetPage::GraphSheetPage(const Rect& bounds, GraphEditorWindow* editor) : Window(bounds, 0), editor_(editor) {
-  status &= static_cast<std::uint16_t>(~gui_status::kSelectable);
-  plotKind_ = PlotKindSetting();
-}
-
-void GraphSheetPage::RemoveLines() {
-  for (GraphFunctionRow*& line : lines_) {
-    if (line != nullptr) Destroy(line);
-    line = nullptr;
-  }
-}
-
-void GraphSheetPage::Fill() {
-  RemoveLines();
+GraphSheetList::GraphSheetList(const Rect& bounds, Widget* editor)
+    : TabSelector(bounds, 1282, kSheets, 8) {
+  id = kId;
   const int sheet = GraphGetActiveSheet();
-  sheet_ = sheet >= 0 && sheet <= 4 ? sheet : 0;
-  int top = client.top;
-  for (int i = 0; i < kLinesPerSheet; ++i) {
-    const int n = i + 1 + kLinesPerSheet * sheet_;
-    const char* body1 = nullptr;
-    const char* body2 = nullptr;
-    GraphFunctionAttr attr;
-    GraphFunctionRow* line = nullptr;
-    if (GraphFindFunction(n, &body1, &body2, &attr) != 0) {
-      // The store may move while the line converts its texts: copies first.
-      CalcString first, second;
-      TokStringFromTokenForm(first, body1 != nullptr ? body1 : "");
-      TokStringFromTokenForm(second, body2 != nullptr ? body2 : "");
-      line = new (std::nothrow) GraphFunctionRow(this, client.left, top, client.right - kRightMargin, n, attr.kind,
-                                                  first.Text(), second.Text());
-      if (line != nullptr) {
-        line->SetLineStyle(attr.lineStyle);
-        line->SetSelected(attr.selected != 0);
-      }
-    } else {
-      line = new (std::nothrow) GraphFunctionRow(this, client.left, top, client.right - kRightMargin, n, plotKind_,
-                                                  nullptr, nullptr);
-    }
-    if (line == nullptr) break;
-    lines_[i] = line;
-    Add(line, 0);
-    top = line->bounds.bottom + 2;
-  }
-  InvalidateBounds();
-  Draw();
-}
-
-GraphFunctionRow* GraphSheetPage::Line(int index) const {
-  return index >= 0 && index < kLinesPerSheet ? lines_[index] : nullptr;
-}
-
-GraphFunctionRow* GraphSheetPage::Neighbour(const GraphFunctionRow* row, int direction) {
-  for (int i = 0; i < kLinesPerSheet; ++i) {
-    if (lines_[i] == row) return Line(i + direction);
-  }
-  return nullptr;
-}
-
-GraphFunctionRow* GraphSheetPage::FocusedLine() const {
-  GuiRoot* root = GuiGetRoot();
-  Widget* focus = root != nullptr ? root->Focus() : nullptr;
-  for (GraphFunctionRow* line : lines_) {
-    if (line == nullptr || focus == nullptr) continue;
-    if (focus == line->FirstEdit() || focus == line->SecondEdit()) return line;
-  }
-  return nullptr;
-}
-
-void GraphSheetPage::FocusEditor() {
-  if (GuiRoot* root = GuiGetRoot()) root->SetFocus(editor_);
-}
-
-void GraphSheetPage::Relayout() {
-  // The anchor (the focused line, else the first line wholly in view) stays;
-  // the others restack around it one pixel apart.
-  int anchor = -1;
-  if (GraphFunctionRow* focused = FocusedLine()) {
-    anchor = static_cast<int>(std::find(lines_, lines_ + kLinesPerSheet, focused) - lines_);
-  }
-  for (int i = 0; anchor < 0 && i < kLinesPerSheet; ++i) {
-    if (lines_[i] != nullptr && geo::ContainsRect(client, lines_[i]->bounds)) anchor = i;
-  }
-  if (anchor < 0) anchor = 0;
-  if (lines_[anchor] == nullptr) return;
-  for (int i = anchor - 1; i >= 0; --i) {
-    if (lines_[i] == nullptr || lines_[i + 1] == nullptr) break;
-    lines_[i]->MoveTopTo(lines_[i + 1]->bounds.top - 1 - lines_[i]->Height());
-  }
-  if (lines_[0] != nullptr && lines_[0]->bounds.top > client.top) {
-    const int dy = client.top - lines_[0]->bounds.top;
-    for (GraphFunctionRow* line : lines_) {
-      if (line != nullptr) line->MoveTopTo(line->bounds.top + dy);
-    }
-  }
-  for (int i = anchor + 1; i < kLinesPerSheet; ++i) {
-    if (lines_[i] == nullptr || lines_[i - 1] == nullptr) break;
-    lines_[i]->MoveTopTo(lines_[i - 1]->bounds.bottom + 2);
-  }
-  ReclipChildren();
-  InvalidateBounds();
-  Draw();
-}
-
-void GraphSheetPage::ScrollToFocus(bool toTop) {
-  GuiRoot* root = GuiGetRoot();
-  Widget* focus = root != nullptr ? root->Focus() : nullptr;
-  if (focus == nullptr || focus->typeCode != 80 || geo::ContainsRect(client, focus->bounds)) return;
-  int dy = 0;
-  const int height = focus->bounds.bottom - focus->bounds.top;
-  if (toTop || height > client.bottom - client.top || focus->bounds.top < client.top) {
-    dy = client.top - focus->bounds.top;
-  } else {
-    dy = client.bottom - focus->bounds.bottom;
-  }
-  for (GraphFunctionRow* line : lines_) {
-    if (line != nullptr) line->MoveTopTo(line->bounds.top + dy);
-  }
-  ReclipChildren();
-  InvalidateBounds();
-  Draw();
-}
-
-int GraphSheetPage::StoreAll(GraphFunctionRow::StoreMode mode) {
-  int result = 0;
-  for (GraphFunctionRow* line : lines_) {
-    if (line == nullptr) continue;
-    if (line->Store(mode) != 0) {
-      result = 1;
-      if (mode == GraphFunctionRow::kChecking) break;
-    }
-  }
-  return result;
-}
-
-void GraphSheetPage::ChangePlotKind(int kind) {
-  GuiRoot* root = GuiGetRoot();
-  Widget* focus = root != nullptr ? root->Focus() : nullptr;
-  GraphFunctionRow* focused = FocusedLine();
-  Widget* focusAfter = nullptr;
-  if (focused != nullptr && kind != kPlotParam && plotKind_ == kPlotParam && focus == focused->SecondEdit()) {
-    focusAfter = focused->FirstEdit();
-  } else if (focused != nullptr && kind == kPlotParam && plotKind_ != kPlotParam) {
-    focusAfter = focus;
-  }
-  plotKind_ = kind;
-  for (GraphFunctionRow* line : lines_) {
-    if (line != nullptr) line->SetKind(kind);
-  }
-  if (focusAfter != nullptr && root != nullptr) root->SetFocus(focusAfter);
+  for (int s = 0; s < kSheets; ++s) SetPageCaption(s, SheetName(s).c_str());
   Relayout();
+  page_ = new GraphSheetPage(PageRect(), editor);
+  // One page window serves all five sheets.
+  for (int s = 0; s < kSheets; ++s) SetPageWindow(s, page_);
+  if (sheet > 0 && sheet < kSheets) SelectPage(sheet);
+  ShowCurrentPage(0);
+}
+
+std::string GraphSheetList::SheetName(int sheet) const {
+  char name[17] = {};
+  int kind = 0;
+  if (McsGetListElement("system", "Sheet", 16, static_cast<std::uint32_t>(sheet), &kind, name) != 0) {
+    GraphSheetName(sheet + 1, name);
+  }
+  return std::string(name, strnlen(name, 16));
+}
+
+void GraphSheetList::SetSheetName(int sheet, const char* name) {
+  char stored[16] = {};
+  std::memcpy(stored, name, strnlen(name, sizeof stored));
+  McsSetListElement("system", "Sheet", 16, static_cast<std::uint32_t>(sheet), 5, stored);
+  SetPageCaption(sheet, SheetName(sheet).c_str());
+  RedrawTabRow();
+}
+
+void GraphSheetList::SetDefaultName(int sheet) {
+  char name[16] = {};
+  GraphSheetName(sheet + 1, name);
+  SetSheetName(sheet, name);
+}
+
+void GraphSheetList::SheetChanged() {
+  GraphSetActiveSheet(CurrentPage());
+  page_->Fill();
+  InvalidateBounds();
+  Draw();
+}
+
+void GraphSheetList::ClearSheet() {
+  for (int i = 1; i <= GraphSheetPage::kLinesPerSheet; ++i) {
+    GraphDeleteFunction(i + GraphSheetPage::kLinesPerSheet * CurrentPage());
+  }
+  page_->Fill();
+  SetDefaultName(CurrentPage());
+}
+
+void GraphSheetList::ClearAll() {
+  for (int s = 0; s < kSheets; ++s) {
+    for (int i = 1; i <= GraphSheetPage::kLinesPerSheet; ++i) GraphDeleteFunction(i + GraphSheetPage::kLinesPerSheet * s);
+    SetDefaultName(s);
+  }
+  page_->ChangePlotKind(kPlotY);
+  // Sheet 1, announced even when it was current, so the lines are rebuilt.
+  if (CurrentPage() != 0) {
+    if (Window* old = PageWindow(CurrentPage())) {
+      if (old->parent == this) Remove(old, 0);
+    }
+    SelectPage(0);
+  }
+  SheetChanged();
+}
+
+void GraphSheetList::TabPress(int x, int y) {
+  if (y >= PageRect().top || TabWidth() <= 0) return;
+  const int tab = FirstVisibleTab() + (x - bounds.left) / TabWidth();
+  if (tab < 0 || tab >= PageCount()) return;
+  // Renaming the current sheet (its tab pressed again) belongs to the
+  // editor's dialogs; another tab shows that sheet.
+  if (tab != CurrentPage()) SelectPage(tab);
+}
+
+std::uint16_t GraphSheetList::Message(GuiMessage& m) {
+  switch (m.type) {
+    case GuiMessage::kPenDown:
+      if (m.Y() < PageRect().top) {
+        TabPress(m.X(), m.Y());
+        return 0;
+      }
+      break;
+    case GuiMessage::kKey:
+      if (m.code == 608 || m.code == 609) return 0;
+      break;
+    default:
+      break;
+  }
+  return TabSelector::Message(m);
 }
 
 // The window.
@@ -189,20 +130,20 @@ GraphEditorWindow::GraphEditorWindow(const Rect& pane, AppMainWindow* main)
     : AppWorkWindow(pane, nullptr, nullptr, main) {
   SetTypeCode(kType);
   McsTestChangedFor(kType);
-  page_ = new GraphSheetPage(client, this);
-  Add(page_, 0);
-  page_->Fill();
+  sheets_ = new GraphSheetList(client, this);
+  Add(sheets_, 0);
+  sheets_->Page().Fill();
 }
 
 Widget* GraphEditorWindow::DefaultFocusChild() {
-  GraphFunctionRow* first = page_->Line(0);
-  return first != nullptr ? static_cast<Widget*>(first->FirstEdit()) : page_;
+  GraphFunctionRow* first = Page().Line(0);
+  return first != nullptr ? static_cast<Widget*>(first->FirstEdit()) : static_cast<Widget*>(&Page());
 }
 
 ::StatusBar* GraphEditorWindow::CreateStatusBar() { return new ModeStatusBar(0); }
 
 void GraphEditorWindow::Rebuild() {
-  page_->Fill();
+  sheets_->Page().Fill();
   InvalidateBounds();
   Draw();
 }
@@ -212,10 +153,10 @@ void GraphEditorWindow::Command(int id) {
     case 3097:
     case 3102:
     case 3103:
-      if (page_->StoreAll(GraphFunctionRow::kChecking) == 0) AppOpenWindow(id, nullptr, 1);
+      if (sheets_->Page().StoreAll(GraphFunctionRow::kChecking) == 0) AppOpenWindow(id, nullptr, 1);
       return;
     case 3122:
-      page_->StoreAll(GraphFunctionRow::kChecking);
+      sheets_->Page().StoreAll(GraphFunctionRow::kChecking);
       return;
     case 3005:
       AppOpenWindow(3005, nullptr, 1);
@@ -223,6 +164,21 @@ void GraphEditorWindow::Command(int id) {
     case 3121:
     case 3188:
       Rebuild();
+      return;
+    case GraphSheetList::kId:
+      sheets_->SheetChanged();
+      return;
+    case 3154:
+      sheets_->SetDefaultName(sheets_->CurrentPage());
+      return;
+    case 3157:
+      sheets_->ClearSheet();
+      return;
+    case 1914:
+      if (AppConfirmClearAll() == 1002) {
+        SysSetSetupFlag(31, 0);
+        sheets_->ClearAll();
+      }
       return;
     case 1029: {
       GuiRoot* root = GuiGetRoot();
@@ -236,21 +192,21 @@ void GraphEditorWindow::Command(int id) {
     default:
       if (id >= kPlotY && id <= kPlotXLessEq) {
         SysSetSetupFlag(31, id - kPlotY);
-        page_->ChangePlotKind(id);
+        sheets_->Page().ChangePlotKind(id);
       }
       return;
   }
 }
 
 std::uint16_t GraphEditorWindow::Message(GuiMessage& m) {
-  if (IsClickSignal(m) && (m.code == 1029 || m.code >= 3000)) {
+  if (IsClickSignal(m) && (m.code == 1029 || m.code == 1914 || m.code >= 2550)) {
     Command(m.code);
     return 1;
   }
   if (m.type == app_msg::kStateChanged) {
     if (m.code == 1907) {
       SysSetSetupFlag(31, 0);
-      page_->ChangePlotKind(kPlotY);
+      sheets_->Page().ChangePlotKind(kPlotY);
     }
     if (m.code == 1907 || m.code == 1914) Rebuild();
     return 1;

@@ -5,45 +5,38 @@
 // tabulating), sets the plot kind of empty lines, and empties the focused
 // box. Registered with the window factory for request 208.
 #include <cstdint>
+#include <string>
 
-#include "backup/apps/graph/editor/graph_function_row.h"
+#include "backup/apps/graph/editor/graph_sheet_page.h"
+#include "backup/framework/controls/tab_selector.h"
 #include "backup/framework/windows/app_work_window.h"
 
-class GraphEditorWindow;
-
-// The page of the current sheet: its lines, the plot kind of empty lines,
-// restacking and scrolling.
-class GraphSheetPage : public Window, public GraphRowHost {
+// The sheet selector: five tabs over one shared page window that holds the
+// lines of the current sheet. Sheet names are elements 0-4 of the item
+// "Sheet" of folder "system" (16 bytes, possibly without a terminator).
+class GraphSheetList : public TabSelector {
  public:
-  static constexpr int kLinesPerSheet = 20;
-  static constexpr int kRightMargin = 12;
+  static constexpr std::uint16_t kId = 2550;
+  static constexpr int kSheets = 5;
 
-  GraphSheetPage(const Rect& bounds, GraphEditorWindow* editor);
+  GraphSheetList(const Rect& bounds, Widget* editor);
 
-  // Rebuilds the lines of the current sheet from the items.
-  void Fill();
-  // 0 when every line stored, 1 when one failed (checking mode stops there).
-  int StoreAll(GraphFunctionRow::StoreMode mode);
-  // Plot kind for empty lines (commands 3123-3134).
-  void ChangePlotKind(int kind);
-  GraphFunctionRow* Line(int index) const;
-  int Sheet() const { return sheet_; }
+  std::uint16_t Message(GuiMessage& message) override;
 
-  // GraphRowHost.
-  int CurrentPlotKind() const override { return plotKind_; }
-  void Relayout() override;
-  void ScrollToFocus(bool toTop) override;
-  GraphFunctionRow* Neighbour(const GraphFunctionRow* row, int direction) override;
-  void FocusEditor() override;
+  GraphSheetPage& Page() { return *page_; }
+  // The tab chosen: the active sheet follows and the lines are rebuilt.
+  void SheetChanged();
+  // Every function of every sheet deleted, default names, kind y=, sheet 1.
+  void ClearAll();
+  // The current sheet's functions deleted and its default name back.
+  void ClearSheet();
+  void SetSheetName(int sheet, const char* name);
+  void SetDefaultName(int sheet);
+  std::string SheetName(int sheet) const;
 
  private:
-  void RemoveLines();
-  GraphFunctionRow* FocusedLine() const;
-
-  GraphEditorWindow* editor_;
-  GraphFunctionRow* lines_[kLinesPerSheet] = {};
-  int sheet_ = 0;
-  int plotKind_ = kPlotY;
+  void TabPress(int x, int y);
+  GraphSheetPage* page_ = nullptr;
 };
 
 class GraphEditorWindow : public AppWorkWindow {
@@ -56,13 +49,14 @@ class GraphEditorWindow : public AppWorkWindow {
   Widget* DefaultFocusChild() override;
   ::StatusBar* CreateStatusBar() override;
 
-  GraphSheetPage& Page() { return *page_; }
+  GraphSheetPage& Page() { return sheets_->Page(); }
+  GraphSheetList& Sheets() { return *sheets_; }
 
  private:
   void Command(int id);
   void Rebuild();
 
-  GraphSheetPage* page_ = nullptr;
+  GraphSheetList* sheets_ = nullptr;
 };
 
 // Registers the editor's window row (request 208) with the factory.

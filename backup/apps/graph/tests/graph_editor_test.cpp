@@ -8,6 +8,7 @@
 
 #include "backup/apps/graph/editor/graph_editor_window.h"
 #include "backup/apps/graph/editor/graph_function_items.h"
+#include "backup/apps/graph/settings/graph_settings.h"
 #include "backup/apps/graph/window/graph_window.h"
 #include "backup/core/core_startup.h"
 #include "backup/framework/windows/app_main_window.h"
@@ -231,6 +232,90 @@ TEST_F(GraphEditorTest, AFailedStoreKeepsTheTextAndDrawIsNotStarted) {
   EXPECT_EQ(Stored(1), 0);
   EXPECT_EQ(Text(line1->FirstEdit()), "x+");
   EXPECT_EQ(main->FindPaneByType(GraphWindow::kType), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+class GraphEditorSheets : public GraphEditorTest {};
+
+TEST_F(GraphEditorSheets, AnotherTabShowsItsTwentyFunctionsAndBecomesActive) {
+  ASSERT_EQ(GraphStoreFunction(22, kPlotY, 0, "x+2", 0, 1, nullptr), 0);
+  GraphEditorWindow* w = Open();
+  GraphSheetList& sheets = w->Sheets();
+  EXPECT_EQ(sheets.SheetName(0), "Sheet1");
+  // A press on the second tab.
+  const int x = sheets.bounds.left + sheets.TabWidth() + 2;
+  Send(At(GuiMessage::kPenDown, x, sheets.bounds.top + 3));
+  Send(At(GuiMessage::kPenUp, x, sheets.bounds.top + 3));
+  Settle();
+  EXPECT_EQ(sheets.CurrentPage(), 1);
+  EXPECT_EQ(GraphGetActiveSheet(), 1);
+  EXPECT_EQ(w->Page().Line(0)->Number(), 21);
+  EXPECT_EQ(w->Page().Line(1)->Label(), "y22=");
+  EXPECT_TRUE(w->Page().Line(1)->IsSelected());
+}
+
+TEST_F(GraphEditorSheets, ClearAllEmptiesEverySheetAndNamesThemByDefault) {
+  ASSERT_EQ(GraphStoreFunction(1, kPlotY, 0, "x", 0, 1, nullptr), 0);
+  ASSERT_EQ(GraphStoreFunction(45, kPlotR, 0, "2", 0, 1, nullptr), 0);
+  SysSetSetupFlag(31, 3);
+  GraphEditorWindow* w = Open();
+  GraphSheetList& sheets = w->Sheets();
+  sheets.SetSheetName(2, "Mine");
+  EXPECT_EQ(sheets.SheetName(2), "Mine");
+  sheets.SelectPage(2);
+  Settle();
+  sheets.ClearAll();
+  EXPECT_EQ(Stored(1), 0);
+  EXPECT_EQ(Stored(45), 0);
+  EXPECT_EQ(sheets.CurrentPage(), 0);
+  EXPECT_EQ(GraphGetActiveSheet(), 0);
+  for (int s = 0; s < GraphSheetList::kSheets; ++s) {
+    EXPECT_EQ(sheets.SheetName(s), "Sheet" + std::to_string(s + 1));
+  }
+  EXPECT_EQ(w->Page().CurrentPlotKind(), kPlotY);
+  EXPECT_EQ(w->Page().Line(0)->Label(), "y1:");
+}
+
+TEST_F(GraphEditorSheets, ClearSheetDeletesOnlyTheCurrentSheet) {
+  ASSERT_EQ(GraphStoreFunction(1, kPlotY, 0, "x", 0, 1, nullptr), 0);
+  ASSERT_EQ(GraphStoreFunction(21, kPlotY, 0, "x", 0, 1, nullptr), 0);
+  GraphEditorWindow* w = Open();
+  w->Sheets().SetSheetName(0, "Mine");
+  Signal(w, 3157);
+  EXPECT_EQ(Stored(1), 0);
+  EXPECT_EQ(Stored(21), 1);
+  EXPECT_EQ(w->Sheets().SheetName(0), "Sheet1");
+  EXPECT_FALSE(w->Page().Line(0)->HasText());
+}
+
+TEST_F(GraphEditorSheets, UpAndDownMoveBetweenLinesAndSelectTheirContents) {
+  ASSERT_EQ(GraphStoreFunction(2, kPlotY, 0, "x+2", 0, 1, nullptr), 0);
+  GraphEditorWindow* w = Open();
+  MathEdit* first = w->Page().Line(0)->FirstEdit();
+  MathEdit* second = w->Page().Line(1)->FirstEdit();
+  root->SetFocus(first);
+  Send(GuiMessage::Key(607, 0));
+  Settle();
+  EXPECT_EQ(root->Focus(), second);
+  EXPECT_TRUE(second->HasSelection());
+  Send(GuiMessage::Key(606, 0));
+  Settle();
+  EXPECT_EQ(root->Focus(), first);
+  // Nothing above the first line.
+  Send(GuiMessage::Key(606, 0));
+  Settle();
+  EXPECT_EQ(root->Focus(), first);
+}
+
+TEST_F(GraphEditorSheets, ALongStoredFunctionIsShownCutToFiveHundredCharacters) {
+  std::string text = "x";
+  while (text.size() < 599) text += "+1";
+  ASSERT_EQ(GraphStoreFunction(1, kPlotY, 0, text.c_str(), 0, 1, nullptr), 0);
+  GraphEditorWindow* w = Open();
+  EXPECT_EQ(Text(w->Page().Line(0)->FirstEdit()).size(), 500u);
 }
 
 }  // namespace
