@@ -142,6 +142,17 @@ Widget* GraphEditorWindow::DefaultFocusChild() {
 
 ::StatusBar* GraphEditorWindow::CreateStatusBar() { return new ModeStatusBar(0); }
 
+void GraphEditorWindow::OnMenuOwnerGained() {
+  AppWorkWindow::OnMenuOwnerGained();
+  if (auto* bar = static_cast<ModeStatusBar*>(StatusBar())) bar->ShowModes();
+}
+
+void GraphEditorWindow::OnMenuOwnerLost() {
+  AppWorkWindow::OnMenuOwnerLost();
+  // Changes made while active are this window's own: no refresh for them.
+  McsTestChangedFor(kType);
+}
+
 void GraphEditorWindow::Rebuild() {
   sheets_->Page().Fill();
   InvalidateBounds();
@@ -203,7 +214,13 @@ std::uint16_t GraphEditorWindow::Message(GuiMessage& m) {
     Command(m.code);
     return 1;
   }
+  if (m.type == GuiMessage::kQuit || m.type == GuiMessage::kForward || m.type == app_msg::kMayClose) {
+    // Leaving the application or the window: every line is stored first.
+    Page().StoreAll(GraphFunctionRow::kSilent);
+    return AppWorkWindow::Message(m);
+  }
   if (m.type == app_msg::kStateChanged) {
+    if ((m.code == 1907 || m.code == 1911) && StatusBar() != nullptr) static_cast<ModeStatusBar*>(StatusBar())->ShowModes();
     if (m.code == 1907) {
       SysSetSetupFlag(31, 0);
       sheets_->Page().ChangePlotKind(kPlotY);

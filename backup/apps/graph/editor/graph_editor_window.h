@@ -48,6 +48,8 @@ class GraphEditorWindow : public AppWorkWindow {
   std::uint16_t Message(GuiMessage& message) override;
   Widget* DefaultFocusChild() override;
   ::StatusBar* CreateStatusBar() override;
+  void OnMenuOwnerGained() override;
+  void OnMenuOwnerLost() override;
 
   GraphSheetPage& Page() { return sheets_->Page(); }
   GraphSheetList& Sheets() { return *sheets_; }

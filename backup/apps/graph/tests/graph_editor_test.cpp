@@ -319,3 +319,18 @@ TEST_F(GraphEditorSheets, ALongStoredFunctionIsShownCutToFiveHundredCharacters) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GraphEditorTest, ClosingTheWindowStoresTheTypedLinesSilently) {
+  GraphEditorWindow* w = Open();
+  Type(w->Page().Line(2)->FirstEdit(), "x-3");
+  Type(w->Page().Line(3)->FirstEdit(), "x+");  // fails silently
+  EXPECT_EQ(Stored(3), 0);
+  GuiMessage mayClose(app_msg::kMayClose, w);
+  w->Message(mayClose);
+  EXPECT_EQ(Stored(3), 1);
+  EXPECT_EQ(Stored(4), 0);
+}
+
+}  // namespace
