@@ -6,10 +6,13 @@
 
 #include <cstring>
 
+#include "backup/apps/graph/editor/graph_editor_menus.h"
 #include "backup/apps/graph/mode_status_bar.h"
 #include "backup/core/graph_link_defaults.h"
 #include "backup/framework/ui/message_boxes.h"
+#include "backup/memstore/messages/language.h"
 #include "backup/memstore/variables/mcs_list_items.h"
+#include "backup/widgets/message_window.h"
 #include "backup/apps/graph/settings/graph_settings.h"
 #include "backup/apps/graph/windows/graph_value_helpers.h"
 #include "backup/framework/windows/app_main_window.h"
@@ -142,6 +145,8 @@ Widget* GraphEditorWindow::DefaultFocusChild() {
 
 ::StatusBar* GraphEditorWindow::CreateStatusBar() { return new ModeStatusBar(0); }
 
+const MenuFullItem* GraphEditorWindow::MenuPart() { return GraphEditorMenus(); }
+
 void GraphEditorWindow::OnMenuOwnerGained() {
   AppWorkWindow::OnMenuOwnerGained();
   if (auto* bar = static_cast<ModeStatusBar*>(StatusBar())) bar->ShowModes();
@@ -182,6 +187,11 @@ void GraphEditorWindow::Command(int id) {
     case 3154:
       sheets_->SetDefaultName(sheets_->CurrentPage());
       return;
+    case 3156: {
+      auto* box = new (std::nothrow) MessageWindow(SysMessageText(758), SysMessageText(161), 1058, 0, nullptr, this);
+      if (box != nullptr && box->RunModalAndDestroy() == 1002) sheets_->ClearSheet();
+      return;
+    }
     case 3157:
       sheets_->ClearSheet();
       return;

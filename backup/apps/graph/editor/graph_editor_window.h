@@ -48,6 +48,7 @@ class GraphEditorWindow : public AppWorkWindow {
   std::uint16_t Message(GuiMessage& message) override;
   Widget* DefaultFocusChild() override;
   ::StatusBar* CreateStatusBar() override;
+  const MenuFullItem* MenuPart() override;
   void OnMenuOwnerGained() override;
   void OnMenuOwnerLost() override;
 

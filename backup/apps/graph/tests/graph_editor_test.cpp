@@ -6,9 +6,11 @@
 
 #include <string>
 
+#include "backup/apps/graph/editor/graph_editor_menus.h"
 #include "backup/apps/graph/editor/graph_editor_window.h"
 #include "backup/apps/graph/editor/graph_function_items.h"
 #include "backup/apps/graph/settings/graph_settings.h"
+#include "backup/apps/graph/windows/graph_value_helpers.h"
 #include "backup/apps/graph/window/graph_window.h"
 #include "backup/core/core_startup.h"
 #include "backup/framework/windows/app_main_window.h"
@@ -331,6 +333,43 @@ TEST_F(GraphEditorTest, ClosingTheWindowStoresTheTypedLinesSilently) {
   w->Message(mayClose);
   EXPECT_EQ(Stored(3), 1);
   EXPECT_EQ(Stored(4), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GraphEditorTest, TheMenusOfferTheKindsTemplatesAndSheetCommands) {
+  GraphEditorWindow* w = Open();
+  w->BuildMenuBar();
+  ASSERT_NE(w->MenuBar(), nullptr);
+  for (int id : {1914, 3123, 3124, 3134, 3141, 3142, 3143, 3153, 3154, 3156}) {
+    EXPECT_NE(w->MenuBar()->FindById(static_cast<std::uint16_t>(id), 1), nullptr) << id;
+  }
+  // The Type menu lists the kinds in its display order.
+  const MenuFullItem* type = GraphEditorMenus()[1].submenu;
+  const int order[] = {3123, 3125, 3124, 3126, 3127, 3129, 3131, 3133, 3128, 3130, 3132, 3134};
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(type[i].id, order[i]) << i;
+  EXPECT_EQ(type[12].text, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GraphEditorTest, ALineThatDoesNotConvertLeavesTheStoredFunctionAsItWas) {
+  ASSERT_EQ(GraphStoreFunction(1, kPlotY, 0, "x+5", 0, 1, nullptr), 0);
+  GraphEditorWindow* w = Open();
+  MathEdit* edit = w->Page().Line(0)->FirstEdit();
+  edit->InsertText(CalcString("x+"), false);
+  EXPECT_EQ(w->Page().StoreAll(GraphFunctionRow::kSilent), 1);
+  GraphFunctionAttr attr;
+  const char* body = nullptr;
+  const char* unused = nullptr;
+  ASSERT_EQ(GraphFindFunction(1, &body, &unused, &attr), 1);
+  CalcString shown;
+  TokStringFromTokenForm(shown, body);
+  EXPECT_STREQ(shown.Text(), "x+5");
 }
 
 }  // namespace
