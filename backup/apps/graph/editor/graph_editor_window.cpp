@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "backup/apps/graph/editor/graph_editor_menus.h"
+#include "backup/apps/graph/editor/graph_editor_tools.h"
+#include "backup/framework/controls/choice_box.h"
 #include "backup/apps/graph/mode_status_bar.h"
 #include "backup/core/graph_link_defaults.h"
 #include "backup/framework/ui/message_boxes.h"
@@ -147,6 +149,12 @@ Widget* GraphEditorWindow::DefaultFocusChild() {
 
 const MenuFullItem* GraphEditorWindow::MenuPart() { return GraphEditorMenus(); }
 
+AppToolBar* GraphEditorWindow::CreateToolBar() {
+  AppToolBar* bar = AppWorkWindow::CreateToolBar();
+  typeSelector_ = GraphEditorAddTools(bar, SysGetSetupFlag(31));
+  return bar;
+}
+
 void GraphEditorWindow::OnMenuOwnerGained() {
   AppWorkWindow::OnMenuOwnerGained();
   if (auto* bar = static_cast<ModeStatusBar*>(StatusBar())) bar->ShowModes();
@@ -179,6 +187,7 @@ void GraphEditorWindow::Command(int id) {
       return;
     case 3121:
     case 3188:
+      if (typeSelector_ != nullptr) typeSelector_->Select(SysGetSetupFlag(31));
       Rebuild();
       return;
     case GraphSheetList::kId:
@@ -198,6 +207,7 @@ void GraphEditorWindow::Command(int id) {
     case 1914:
       if (AppConfirmClearAll() == 1002) {
         SysSetSetupFlag(31, 0);
+        if (typeSelector_ != nullptr) typeSelector_->Select(0);
         sheets_->ClearAll();
       }
       return;
@@ -213,6 +223,7 @@ void GraphEditorWindow::Command(int id) {
     default:
       if (id >= kPlotY && id <= kPlotXLessEq) {
         SysSetSetupFlag(31, id - kPlotY);
+        if (typeSelector_ != nullptr) typeSelector_->Select(id - kPlotY);
         sheets_->Page().ChangePlotKind(id);
       }
       return;
@@ -235,7 +246,10 @@ std::uint16_t GraphEditorWindow::Message(GuiMessage& m) {
       SysSetSetupFlag(31, 0);
       sheets_->Page().ChangePlotKind(kPlotY);
     }
-    if (m.code == 1907 || m.code == 1914) Rebuild();
+    if (m.code == 1907 || m.code == 1914) {
+      if (typeSelector_ != nullptr) typeSelector_->Select(SysGetSetupFlag(31));
+      Rebuild();
+    }
     return 1;
   }
   return AppWorkWindow::Message(m);

@@ -9,6 +9,8 @@
 
 #include "backup/apps/graph/editor/graph_sheet_page.h"
 #include "backup/framework/controls/tab_selector.h"
+
+class ChoiceBox;
 #include "backup/framework/windows/app_work_window.h"
 
 // The sheet selector: five tabs over one shared page window that holds the
@@ -49,6 +51,8 @@ class GraphEditorWindow : public AppWorkWindow {
   Widget* DefaultFocusChild() override;
   ::StatusBar* CreateStatusBar() override;
   const MenuFullItem* MenuPart() override;
+  AppToolBar* CreateToolBar() override;
+  ChoiceBox* TypeSelector() const { return typeSelector_; }
   void OnMenuOwnerGained() override;
   void OnMenuOwnerLost() override;
 
@@ -60,6 +64,7 @@ class GraphEditorWindow : public AppWorkWindow {
   void Rebuild();
 
   GraphSheetList* sheets_ = nullptr;
+  ChoiceBox* typeSelector_ = nullptr;
 };
 
 // Registers the editor's window row (request 208) with the factory.

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "backup/apps/graph/editor/graph_editor_menus.h"
+#include "backup/framework/controls/choice_box.h"
+#include "backup/framework/windows/app_tool_bar.h"
 #include "backup/apps/graph/editor/graph_editor_window.h"
 #include "backup/apps/graph/editor/graph_function_items.h"
 #include "backup/apps/graph/settings/graph_settings.h"
@@ -204,6 +206,7 @@ TEST_F(GraphEditorTest, ThePlotKindChangesOnlyEmptyLines) {
   GraphFunctionRow* line2 = w->Page().Line(1);
   EXPECT_EQ(line1->Kind(), kPlotY);
   EXPECT_EQ(line2->Kind(), kPlotParam);
+  for (int i = 2; i < GraphSheetPage::kLinesPerSheet; ++i) EXPECT_EQ(w->Page().Line(i)->Kind(), kPlotParam) << i;
   EXPECT_EQ(line2->Label(), "xt2:");
   EXPECT_EQ(line2->SecondLabel(), "yt2:");
   ASSERT_NE(line2->SecondBox(), nullptr);
@@ -370,6 +373,35 @@ TEST_F(GraphEditorTest, ALineThatDoesNotConvertLeavesTheStoredFunctionAsItWas) {
   CalcString shown;
   TokStringFromTokenForm(shown, body);
   EXPECT_STREQ(shown.Text(), "x+5");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GraphEditorTest, TheToolBarHoldsTheToolsAndTheTypeSelectorFollowsTheKind) {
+  SysSetSetupFlag(31, 2);
+  GraphEditorWindow* w = Open();
+  ASSERT_NE(w->ToolBar(), nullptr);
+  for (int id : {3097, 3102, 3103, 1029, 1905, 3005, 1904, 3122}) {
+    EXPECT_NE(w->ToolBar()->FindById(static_cast<std::uint16_t>(id), 1), nullptr) << id;
+  }
+  ChoiceBox* type = w->TypeSelector();
+  ASSERT_NE(type, nullptr);
+  EXPECT_EQ(type->CurrentIndex(), 2);
+  // Choosing x= on the selector (its signal carries the kind's id).
+  type->Select(3);
+  GuiMessage chosen(static_cast<std::uint16_t>(3126 * 16 + 136), w);
+  chosen.code = 3126;
+  w->Message(chosen);
+  Settle();
+  EXPECT_EQ(SysGetSetupFlag(31), 3);
+  EXPECT_EQ(w->Page().Line(0)->Kind(), kPlotX);
+  // The Type menu's y= moves the selector back.
+  GuiMessage menu(static_cast<std::uint16_t>(3123 * 16 + 136), w);
+  menu.code = 3123;
+  w->Message(menu);
+  EXPECT_EQ(type->CurrentIndex(), 0);
 }
 
 }  // namespace
