@@ -45,10 +45,13 @@ const MenuFullItem kSheet[] = {{"", 758, 3156, kOn, nullptr}, {"", 757, 3154, kO
 
 const MenuFullItem kMore[] = {{"", 756, 0, kOn, kBuiltIn}, {"", 672, 0, kOn, kSheet}, kEnd};
 
-const MenuFullItem kMenus[] = {{"", 41, 0, kOn, kEdit},
-                               {"", 719, 0, kOn, kType},
+// The bar shows its table from the last entry to the first (the window's
+// table comes before the framework's), so the display order Edit, Type,
+// GMem, then the templates and sheets menu is written backwards.
+const MenuFullItem kMenus[] = {{"\xEE\x83", -1, 0, kOn, kMore},
                                {"", 666, 0, kOn, kGMem},
-                               {"\xEE\x83", -1, 0, kOn, kMore},
+                               {"", 719, 0, kOn, kType},
+                               {"", 41, 0, kOn, kEdit},
                                kEnd};
 
 }  // namespace

@@ -149,18 +149,16 @@ void GraphFunctionRow::LayOut() {
   }
   Rect b = bounds;
   b.bottom = static_cast<std::int16_t>(std::max(top, b.top + kBoxHeight) - 1);
-  if (!geo::Equal(b, bounds)) {
-    bounds = b;
-    client = b;
-    if (Parent() != nullptr) Parent()->ReclipChildren();
-  }
+  // Through Resize, so the clips the screen draws through follow.
+  if (!geo::Equal(b, bounds)) Window::Resize(b);
 }
 
 void GraphFunctionRow::MoveTopTo(int top) {
   const int dy = top - bounds.top;
-  if (dy != 0) Shift(0, dy);
+  if (dy == 0) return;
+  Window::Resize(geo::Offset(bounds, 0, dy));
   // The kept-aside second box is no child: it moves by itself.
-  if (dy != 0 && kind_ != kPlotParam && second_ != nullptr) second_->Shift(0, dy);
+  if (kind_ != kPlotParam && second_ != nullptr) second_->Resize(geo::Offset(second_->bounds, 0, dy));
 }
 
 void GraphFunctionRow::SetSelected(bool on) {

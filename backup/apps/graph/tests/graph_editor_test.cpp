@@ -22,6 +22,7 @@
 #include "backup/matheditor/edit/math_entry_box.h"
 #include "backup/matheditor/edit/math_editor_install.h"
 #include "backup/memstore/system/sys_setup_flags.h"
+#include "backup/widgets/calc_screen.h"
 #include "backup/widgets/tests/kit_fixture.h"
 #include "testing/screen_golden.h"
 
@@ -350,7 +351,7 @@ TEST_F(GraphEditorTest, TheMenusOfferTheKindsTemplatesAndSheetCommands) {
     EXPECT_NE(w->MenuBar()->FindById(static_cast<std::uint16_t>(id), 1), nullptr) << id;
   }
   // The Type menu lists the kinds in its display order.
-  const MenuFullItem* type = GraphEditorMenus()[1].submenu;
+  const MenuFullItem* type = GraphEditorMenus()[2].submenu;
   const int order[] = {3123, 3125, 3124, 3126, 3127, 3129, 3131, 3133, 3128, 3130, 3132, 3134};
   for (int i = 0; i < 12; ++i) EXPECT_EQ(type[i].id, order[i]) << i;
   EXPECT_EQ(type[12].text, nullptr);
@@ -402,6 +403,32 @@ TEST_F(GraphEditorTest, TheToolBarHoldsTheToolsAndTheTypeSelectorFollowsTheKind)
   menu.code = 3123;
   w->Message(menu);
   EXPECT_EQ(type->CurrentIndex(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GraphEditorTest, AKindChangeShowsTheSameScreenAsLinesBuiltForThatKind) {
+  ASSERT_EQ(GraphStoreFunction(1, kPlotY, 0, "x^2-1", 0, 1, nullptr), 0);
+  GraphEditorWindow* w = Open();
+  Signal(w, kPlotParam);
+  // Line 1's caret goes, so that only the lines are compared.
+  root->SetFocus(w);
+  Settle();
+  const auto changed = GuiGetCalcScreen()->Pixels();
+  Signal(w, 3121);  // the lines built again from the items, kind xt/yt
+  const auto rebuilt = GuiGetCalcScreen()->Pixels();
+  int differ = 0;
+  int firstRow = -1, lastRow = -1;
+  for (std::size_t i = 0; i < changed.size(); ++i) {
+    if (changed[i] == rebuilt[i]) continue;
+    ++differ;
+    const int row = static_cast<int>(i) / CalcScreen::kWidth;
+    if (firstRow < 0) firstRow = row;
+    lastRow = row;
+  }
+  EXPECT_EQ(differ, 0) << "rows " << firstRow << ".." << lastRow;
 }
 
 }  // namespace
