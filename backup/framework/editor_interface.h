@@ -88,6 +88,7 @@ MathNode* MathEmptyNodeGet();
 struct MathSegment {
   MathPoint top{0, 0};
   MathPoint bottom{1, 0};
+  static MathSegment Make(MathPoint first, MathPoint second) { return MathSegment{first, second}; }
   std::int16_t Top() const { return top.y < bottom.y ? top.y : bottom.y; }
   std::int16_t Bottom() const { return top.y < bottom.y ? bottom.y : top.y; }
   std::int16_t LeftmostX() const { return top.x < bottom.x ? top.x : bottom.x; }

@@ -2,6 +2,8 @@
 
 #include "tools/kitdemo/graph_demo.h"
 
+#include "backup/apps/graph/editor/graph_editor_window.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -174,6 +176,7 @@ bool RunGraphDemo(GuiRoot* root, GuiScript& script, const std::vector<std::strin
   auto* home = new HomePane(main);
   main->SetPane(nullptr, home, 1);
   GraphRegisterWindows();
+  GraphEditorRegisterWindows();
   GraphRegisterDialogs();
   TableRegisterWindows();
   GuiMessage redraw(GuiMessage::kRedraw, main);

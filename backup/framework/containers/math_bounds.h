@@ -8,17 +8,30 @@
 
 #include "backup/widgets/rect.h"
 
-// A point or a size (x, y) in client pixels.
+// A point or a size (x, y) in client pixels. Arithmetic runs in int and is
+// stored back truncated to 16 bits; nothing checks for overflow. Passed as
+// one 32-bit word, x sits in the low and y in the high 16 bits.
 struct MathPoint {
   std::int16_t x = 0;
   std::int16_t y = 0;
   static MathPoint Make(int x, int y) { return MathPoint{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)}; }
+  static MathPoint FromPacked(std::uint32_t word) {
+    return Make(static_cast<std::int16_t>(word & 0xFFFFu), static_cast<std::int16_t>(word >> 16));
+  }
+  std::uint32_t Packed() const {
+    return static_cast<std::uint16_t>(x) | (static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16);
+  }
+  void Offset(int dx, int dy) { *this = Make(x + dx, y + dy); }
+  void OffsetBy(std::uint32_t packed) { Offset(FromPacked(packed).x, FromPacked(packed).y); }
+  void OffsetY(int dy) { y = static_cast<std::int16_t>(y + dy); }
   MathPoint Plus(int dx, int dy) const { return Make(x + dx, y + dy); }
   MathPoint Sum(MathPoint p) const { return Make(x + p.x, y + p.y); }
   MathPoint Difference(MathPoint p) const { return Make(x - p.x, y - p.y); }
   static MathPoint Midpoint(MathPoint a, MathPoint b) { return Make((a.x + b.x) / 2, (a.y + b.y) / 2); }
   bool operator==(const MathPoint& o) const { return x == o.x && y == o.y; }
 };
+
+inline MathPoint MathPointClear() { return MathPoint{}; }
 
 class MathBounds {
  public:
@@ -30,6 +43,15 @@ class MathBounds {
   static MathBounds FromCorners(MathPoint a, MathPoint b) {
     return MathBounds(a.x < b.x ? a.x : b.x, a.y < b.y ? a.y : b.y, a.x < b.x ? b.x : a.x, a.y < b.y ? b.y : a.y);
   }
+  static MathBounds FromCorners(int x1, int y1, int x2, int y2) {
+    return FromCorners(MathPoint::Make(x1, y1), MathPoint::Make(x2, y2));
+  }
+  // Top-left then bottom-right, taken as given where the caller knows the order.
+  static MathBounds FromTopLeftBottomRight(MathPoint topLeft, MathPoint bottomRight) {
+    return MathBounds(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y);
+  }
+  void Clear() { left = top = right = bottom = 0; }
+  void ExtendBottom(int dy) { bottom = static_cast<std::int16_t>(bottom + dy); }
 
   virtual void Offset(std::int16_t dx, std::int16_t dy);
   // 0 for a plain box.
@@ -41,6 +63,7 @@ class MathBounds {
   MathPoint TopLeft() const { return MathPoint{left, top}; }
   // Inside with the edges included.
   bool Contains(MathPoint p) const { return p.x >= left && p.x <= right && p.y >= top && p.y <= bottom; }
+  bool Contains(std::uint32_t packed) const { return Contains(MathPoint::FromPacked(packed)); }
   // Grows to hold the other box too.
   void GrowToInclude(const MathBounds& o) {
     if (o.left < left) left = o.left;

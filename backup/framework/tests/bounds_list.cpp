@@ -1,4 +1,5 @@
 #include "backup/framework/containers/bounds_list.h"
+#include "backup/framework/editor_interface.h"
 
 #include <gtest/gtest.h>
 
@@ -115,6 +116,50 @@ TEST(MathGeometry, PointsSegmentsAndBoxes) {
   grown.Inflate(1);
   EXPECT_EQ(grown.left, -1);
   EXPECT_EQ(grown.bottom, 6);
+}
+
+TEST(MathGeometry, PackedPointsOffsetsAndBoxEdges) {
+  // x in the low, y in the high 16 bits; negative halves keep their sign.
+  const MathPoint p = MathPoint::FromPacked(0xFFFE0003u);
+  EXPECT_EQ(p, (MathPoint{3, -2}));
+  EXPECT_EQ(p.Packed(), 0xFFFE0003u);
+  EXPECT_EQ(MathPointClear(), (MathPoint{0, 0}));
+  MathPoint q{10, 20};
+  q.Offset(-3, 5);
+  EXPECT_EQ(q, (MathPoint{7, 25}));
+  q.OffsetBy(MathPoint{1, -30}.Packed());
+  EXPECT_EQ(q, (MathPoint{8, -5}));
+  q.OffsetY(7);
+  EXPECT_EQ(q, (MathPoint{8, 2}));
+  // Stored back truncated to 16 bits.
+  MathPoint wrap{32767, 0};
+  wrap.Offset(1, 0);
+  EXPECT_EQ(wrap.x, -32768);
+
+  const MathSegment def;
+  EXPECT_EQ(def.top, (MathPoint{0, 0}));
+  EXPECT_EQ(def.bottom, (MathPoint{1, 0}));
+  const MathSegment s = MathSegment::Make(MathPoint{9, 12}, MathPoint{4, 3});
+  EXPECT_EQ(s.Top(), 3);
+  EXPECT_EQ(s.Bottom(), 12);
+  EXPECT_EQ(s.LeftmostX(), 4);
+
+  const MathBounds unordered = MathBounds::FromTopLeftBottomRight(MathPoint{5, 9}, MathPoint{2, 3});
+  EXPECT_EQ(unordered.left, 5);
+  EXPECT_EQ(unordered.bottom, 3);
+  const MathBounds four = MathBounds::FromCorners(5, 9, 2, 3);
+  EXPECT_EQ(four.left, 2);
+  EXPECT_EQ(four.top, 3);
+  EXPECT_EQ(four.right, 5);
+  EXPECT_EQ(four.bottom, 9);
+  MathBounds box(0, 0, 10, 10);
+  EXPECT_TRUE(box.Contains(MathPoint{10, 10}.Packed()));
+  EXPECT_FALSE(box.Contains(MathPoint{11, 5}.Packed()));
+  EXPECT_FALSE(box.Contains(MathPoint{5, -1}.Packed()));
+  box.ExtendBottom(4);
+  EXPECT_EQ(box.bottom, 14);
+  box.Clear();
+  EXPECT_EQ(box.left | box.top | box.right | box.bottom, 0);
 }
 
 }  // namespace

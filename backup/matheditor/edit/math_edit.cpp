@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <new>
 
+#include "backup/framework/bridge/app_text_eval.h"
 #include "backup/matheditor/edit/math_edit_states.h"
 #include "backup/matheditor/edit/math_edit_window.h"
 #include "backup/matheditor/edit/math_entry_box.h"
@@ -239,6 +240,11 @@ void MathEdit::GetText(CalcString& out, bool markSelection) {
     return;
   }
   root_->ToLinearText(out, markSelection && selected_ ? &selection_ : nullptr);
+}
+
+void MathEdit::GetAnswerText(CalcString& out, bool markSelection) {
+  GetText(out, markSelection);
+  AppEvalStringInPlace(out);
 }
 
 void MathEdit::PlaceCursorAt(int offset, bool countBytes) {

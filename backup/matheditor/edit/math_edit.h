@@ -77,6 +77,9 @@ class MathEdit : public InputStateWidget {
   bool InsertText(const CalcString& text, bool raise);
   void GetText(CalcString& out, bool markSelection);
   void GetFullText(CalcString& out, bool markSelection) { GetText(out, markSelection); }
+  // The linear text read back as an answer and replaced by that answer's
+  // text; when that fails, out keeps the linear text itself.
+  void GetAnswerText(CalcString& out, bool markSelection);
   void GetRoot(MathNodeHandle& out) const { out.Assign(root_); }
   void PlaceCursorAt(int offset, bool countBytes);
   void SelectAll();
@@ -156,6 +159,10 @@ class MathEdit : public InputStateWidget {
   // 0 refuse, 1 matrix into matrix, 2 plain.
   int ClassifyDrop(const MathNodeHandle& node);
   void DropAt(MathPoint p);
+  // During a drag: when the pointer has left the control (and, for a
+  // target that can scroll, not merely to its side), gives up the capture
+  // and lets the root deliver the move again. True when it did.
+  bool GiveUpCaptureOutside(MathPoint p, bool mayScroll);
 
   // Undo.
   void BeginChange();

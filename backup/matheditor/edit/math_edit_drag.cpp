@@ -11,6 +11,7 @@
 #include "backup/matheditor/nodes/math_grid_nodes.h"
 #include "backup/matheditor/nodes/math_node_search.h"
 #include "backup/widgets/gui_root.h"
+#include "backup/widgets/widget_geometry.h"
 
 bool MathEdit::SelectionContains(MathPoint p) const { return selected_ && selection_.Bounds().Contains(p); }
 
@@ -28,6 +29,28 @@ void MathEdit::TrackPointer(MathPoint p) {
   caret_ = !(selected_ && selection_.Bounds().Contains(cursor_.CaretPoint()));
   Redraw();
   if (caret_) Notice(math_edit_msg::kCaretMoved, 0, false);
+}
+
+bool MathEdit::GiveUpCaptureOutside(MathPoint p, bool mayScroll) {
+  if (!HasStatus(gui_status::kCaptured)) return false;
+  const int x = p.x + client.left;
+  const int y = p.y + client.top;
+  if (geo::ContainsXY(clip, x, y)) return false;
+  // A target in a narrower host scrolls while the pointer is beside it
+  // (CheckAutoScroll); only a pointer above or below leaves it.
+  const bool scrollsSideways = mayScroll && Parent() != nullptr &&
+                               Parent()->client.right - Parent()->client.left < client.right - client.left;
+  if (scrollsSideways && y >= clip.top && y <= clip.bottom) return false;
+  // The kit sends every move to the capturing widget, so while a drag's
+  // source or target holds it no other control could learn that the drag
+  // passes over it. Once the pointer leaves, the capture goes and the same
+  // move is dispatched again: the root's hover tracking tells this control
+  // it was left and the control under the pointer that it was entered.
+  EndTracking();
+  StopAutoScroll();
+  ReleasePointer();
+  if (GuiRoot* root = GuiGetRoot()) root->Synthesize(GuiMessage::kPenMove);
+  return true;
 }
 
 void MathEdit::EndTracking() {

@@ -68,7 +68,10 @@ void MathEditDragSourceState::OnRelease(EditCommand& e) {
   edit->ReleasePointer();
 }
 
-void MathEditDragSourceState::OnMove(EditCommand& e) { Edit()->TrackPointer(ToMath(e)); }
+void MathEditDragSourceState::OnMove(EditCommand& e) {
+  if (Edit()->GiveUpCaptureOutside(ToMath(e), false)) return;
+  Edit()->TrackPointer(ToMath(e));
+}
 
 void MathEditDragSourceState::OnPointerLeave(EditCommand&) { Edit()->EndTracking(); }
 
@@ -89,6 +92,7 @@ void MathEditInactiveState::OnPointerEnter(EditCommand&) {
 
 void MathEditInactiveState::OnMove(EditCommand& e) {
   if (!dragOver) return;
+  if (Edit()->GiveUpCaptureOutside(ToMath(e), true)) return;
   Edit()->CheckAutoScroll(ToMath(e), false);
   if (!Edit()->AutoScrolling()) Edit()->TrackPointer(ToMath(e));
 }

@@ -23,6 +23,9 @@ class MathEditFrame : public FrameBox {
   MathEditFrame(const Rect& bounds, std::uint16_t frameFlags);
 
   std::uint16_t Message(GuiMessage& message) override;
+  // Keys the hosted edit forwards (a move past its ends) go on to the
+  // host's parent, so a form or an editor line can move between fields.
+  void Key(GuiMessage& message) override { Widget::Message(message); }
 
   virtual MathEdit* Edit() const = 0;
   // Null removes (without deleting) the hosted edit; otherwise the old one

@@ -289,3 +289,80 @@ TEST_F(MathEditPointer, DraggingTheOwnSelectionMovesItAndReleasingOnItOnlyClears
 }
 
 }  // namespace
+
+namespace {
+
+// Two controls in one window, driven through the root as the screen would:
+// the press, the moves and the release find their widget by the kit's own
+// hit test and pointer capture.
+class MathEditDragBetween : public mathtest::NodeTest {
+ protected:
+  void SetUp() override {
+    NodeTest::SetUp();
+    window = new Window(kittest::R(0, 0, 159, 239), 0);
+    root->Add(window, 1);
+    source = new MathEdit(kittest::R(4, 20, 120, 36), false, 12, false, 3072, 3072);
+    target = new MathEdit(kittest::R(4, 60, 120, 76), false, 13, false, 3072, 3072);
+    window->Add(source, 1);
+    window->Add(target, 1);
+  }
+  static std::string Text(MathEdit* e, bool mark = false) {
+    CalcString out;
+    e->GetFullText(out, mark);
+    return out.Text();
+  }
+  void Pen(std::uint16_t type, int x, int y) {
+    Send(GuiMessage::Point(type, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)));
+  }
+  Window* window = nullptr;
+  MathEdit* source = nullptr;
+  MathEdit* target = nullptr;
+};
+
+TEST_F(MathEditDragBetween, ASelectionDroppedOnAnotherControlIsCopiedThere) {
+  source->InsertText(CalcString("1+x"), false);
+  target->InsertText(CalcString("ab"), false);
+  root->SetFocus(source);
+  source->SelectAll();
+  ASSERT_TRUE(source->HasSelection());
+  const int sx = source->client.left + 4;
+  const int sy = source->client.top + 4;
+  Pen(GuiMessage::kPenDown, sx, sy);
+  EXPECT_TRUE(root->IsDragSource(source));
+  Pen(GuiMessage::kPenMove, sx + 2, sy);
+  // Over the other control: the source gives up the capture and the target,
+  // told by the root that the pointer entered, takes it for the drag.
+  const int tx = target->client.right - 2;
+  const int ty = target->client.top + 4;
+  Pen(GuiMessage::kPenMove, tx, ty);
+  EXPECT_EQ(root->TopCapture(), target);
+  Pen(GuiMessage::kPenMove, tx - 1, ty);
+  Pen(GuiMessage::kPenUp, tx - 1, ty);
+  EXPECT_EQ(Text(target), "ab1+x");
+  EXPECT_EQ(Text(source), "1+x");
+  EXPECT_EQ(root->Focus(), target);
+  EXPECT_FALSE(root->PointerCaptured());
+  EXPECT_FALSE(root->IsDragSource(source));
+  // The drop is one change of the target: its undo takes it back.
+  target->Undo();
+  EXPECT_EQ(Text(target), "ab");
+}
+
+TEST_F(MathEditDragBetween, ADragReleasedBackOnItsSourceStaysThere) {
+  source->InsertText(CalcString("abcd"), false);
+  root->SetFocus(source);
+  source->SelectAll();
+  const int sx = source->client.left + 4;
+  const int sy = source->client.top + 4;
+  Pen(GuiMessage::kPenDown, sx, sy);
+  Pen(GuiMessage::kPenMove, target->client.left + 4, target->client.top + 4);
+  // Back over the source, released inside its own selection.
+  Pen(GuiMessage::kPenMove, sx, sy);
+  Pen(GuiMessage::kPenMove, sx + 1, sy);
+  Pen(GuiMessage::kPenUp, sx + 1, sy);
+  EXPECT_EQ(Text(source), "abcd");
+  EXPECT_EQ(Text(target), "");
+  EXPECT_FALSE(root->PointerCaptured());
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+#include "backup/apps/graph/editor/graph_editor_menus.h"
+
+namespace {
+
+constexpr std::uint16_t kOn = gui_menu::kEnabled;
+constexpr MenuFullItem kEnd = {nullptr, 0, 0, 0, nullptr};
+
+const MenuFullItem kEdit[] = {{"", 44, 1026, kOn, nullptr},
+                              {"", 45, 1027, kOn, nullptr},
+                              {"", 46, 1028, kOn, nullptr},
+                              {"", 47, 1030, kOn, nullptr},
+                              {"", 0, 0, gui_menu::kSeparator, nullptr},
+                              {"", 48, 1914, kOn, nullptr},
+                              kEnd};
+
+// Display order of the plot kinds: y=, r=, xt/yt, x=, then the
+// inequalities of y and of x.
+const MenuFullItem kType[] = {{"", 720, 3123, kOn, nullptr}, {"", 721, 3125, kOn, nullptr},
+                              {"", 722, 3124, kOn, nullptr}, {"", 723, 3126, kOn, nullptr},
+                              {"", 724, 3127, kOn, nullptr}, {"", 725, 3129, kOn, nullptr},
+                              {"", 726, 3131, kOn, nullptr}, {"", 727, 3133, kOn, nullptr},
+                              {"", 728, 3128, kOn, nullptr}, {"", 729, 3130, kOn, nullptr},
+                              {"", 730, 3132, kOn, nullptr}, {"", 731, 3134, kOn, nullptr},
+                              kEnd};
+
+const MenuFullItem kGMem[] = {{"", 148, 3142, kOn, nullptr}, {"", 145, 3141, kOn, nullptr}, kEnd};
+
+// The Built-In templates (0xEE92 the multiplication dot, 0xEE02 the
+// exponential e).
+const MenuFullItem kBuiltIn[] = {
+    {"y=a\xEE\x92x+b", -1, 3143, kOn, nullptr},
+    {"y=a\xEE\x92x^2+b\xEE\x92x+c", -1, 3144, kOn, nullptr},
+    {"y=a\xEE\x92x^3+b\xEE\x92x^2+c\xEE\x92x+d", -1, 3145, kOn, nullptr},
+    {"y=a\xEE\x92sin(b\xEE\x92x+c)+d", -1, 3146, kOn, nullptr},
+    {"y=a\xEE\x92" "cos(b\xEE\x92x+c)+d", -1, 3147, kOn, nullptr},
+    {"y=a\xEE\x92tan(b\xEE\x92x+c)+d", -1, 3148, kOn, nullptr},
+    {"y=a\xEE\x92log(b\xEE\x92x+c)+d", -1, 3149, kOn, nullptr},
+    {"y=a\xEE\x92ln(b\xEE\x92x+c)+d", -1, 3150, kOn, nullptr},
+    {"y=a\xEE\x92\xEE\x02^(b\xEE\x92x+c)+d", -1, 3151, kOn, nullptr},
+    {"y=a^(b\xEE\x92x+c)+d", -1, 3152, kOn, nullptr},
+    {"y=a/(b\xEE\x92x+c)+d", -1, 3153, kOn, nullptr},
+    kEnd};
+
+const MenuFullItem kSheet[] = {{"", 758, 3156, kOn, nullptr}, {"", 757, 3154, kOn, nullptr}, kEnd};
+
+const MenuFullItem kMore[] = {{"", 756, 0, kOn, kBuiltIn}, {"", 672, 0, kOn, kSheet}, kEnd};
+
+// The bar shows its table from the last entry to the first (the window's
+// table comes before the framework's), so the display order Edit, Type,
+// GMem, then the templates and sheets menu is written backwards.
+const MenuFullItem kMenus[] = {{"\xEE\x83", -1, 0, kOn, kMore},
+                               {"", 666, 0, kOn, kGMem},
+                               {"", 719, 0, kOn, kType},
+                               {"", 41, 0, kOn, kEdit},
+                               kEnd};
+
+}  // namespace
+
+const MenuFullItem* GraphEditorMenus() { return kMenus; }

@@ -1,0 +1,271 @@
+// The Graph & Table editor window and its sheet page.
+#include "backup/apps/graph/editor/graph_editor_window.h"
+
+#include <algorithm>
+#include <new>
+
+#include <cstring>
+
+#include "backup/apps/graph/editor/graph_editor_menus.h"
+#include "backup/apps/graph/editor/graph_editor_tools.h"
+#include "backup/framework/controls/choice_box.h"
+#include "backup/apps/graph/mode_status_bar.h"
+#include "backup/core/graph_link_defaults.h"
+#include "backup/framework/ui/message_boxes.h"
+#include "backup/memstore/messages/language.h"
+#include "backup/memstore/variables/mcs_list_items.h"
+#include "backup/widgets/message_window.h"
+#include "backup/apps/graph/settings/graph_settings.h"
+#include "backup/apps/graph/windows/graph_value_helpers.h"
+#include "backup/framework/windows/app_main_window.h"
+#include "backup/framework/windows/app_window_factory.h"
+#include "backup/matheditor/edit/math_edit.h"
+#include "backup/matheditor/edit/math_entry_box.h"
+#include "backup/memstore/store/mcs_marks.h"
+#include "backup/memstore/system/sys_setup_flags.h"
+#include "backup/widgets/gui_root.h"
+#include "backup/widgets/widget_geometry.h"
+
+namespace {
+
+bool IsClickSignal(const GuiMessage& m) {
+  return m.type >= 136 && (m.type - 136) % 16 == 0 && (m.type - 136) / 16 == m.code;
+}
+
+}  // namespace
+
+// The sheet selector.
+
+GraphSheetList::GraphSheetList(const Rect& bounds, Widget* editor)
+    : TabSelector(bounds, 1282, kSheets, 8) {
+  id = kId;
+  const int sheet = GraphGetActiveSheet();
+  for (int s = 0; s < kSheets; ++s) SetPageCaption(s, SheetName(s).c_str());
+  Relayout();
+  page_ = new GraphSheetPage(PageRect(), editor);
+  // One page window serves all five sheets.
+  for (int s = 0; s < kSheets; ++s) SetPageWindow(s, page_);
+  if (sheet > 0 && sheet < kSheets) SelectPage(sheet);
+  ShowCurrentPage(0);
+}
+
+std::string GraphSheetList::SheetName(int sheet) const {
+  char name[17] = {};
+  int kind = 0;
+  if (McsGetListElement("system", "Sheet", 16, static_cast<std::uint32_t>(sheet), &kind, name) != 0) {
+    GraphSheetName(sheet + 1, name);
+  }
+  return std::string(name, strnlen(name, 16));
+}
+
+void GraphSheetList::SetSheetName(int sheet, const char* name) {
+  char stored[16] = {};
+  std::memcpy(stored, name, strnlen(name, sizeof stored));
+  McsSetListElement("system", "Sheet", 16, static_cast<std::uint32_t>(sheet), 5, stored);
+  SetPageCaption(sheet, SheetName(sheet).c_str());
+  RedrawTabRow();
+}
+
+void GraphSheetList::SetDefaultName(int sheet) {
+  char name[16] = {};
+  GraphSheetName(sheet + 1, name);
+  SetSheetName(sheet, name);
+}
+
+void GraphSheetList::SheetChanged() {
+  GraphSetActiveSheet(CurrentPage());
+  page_->Fill();
+  InvalidateBounds();
+  Draw();
+}
+
+void GraphSheetList::ClearSheet() {
+  for (int i = 1; i <= GraphSheetPage::kLinesPerSheet; ++i) {
+    GraphDeleteFunction(i + GraphSheetPage::kLinesPerSheet * CurrentPage());
+  }
+  page_->Fill();
+  SetDefaultName(CurrentPage());
+}
+
+void GraphSheetList::ClearAll() {
+  for (int s = 0; s < kSheets; ++s) {
+    for (int i = 1; i <= GraphSheetPage::kLinesPerSheet; ++i) GraphDeleteFunction(i + GraphSheetPage::kLinesPerSheet * s);
+    SetDefaultName(s);
+  }
+  page_->ChangePlotKind(kPlotY);
+  // Sheet 1, announced even when it was current, so the lines are rebuilt.
+  if (CurrentPage() != 0) {
+    if (Window* old = PageWindow(CurrentPage())) {
+      if (old->parent == this) Remove(old, 0);
+    }
+    SelectPage(0);
+  }
+  SheetChanged();
+}
+
+void GraphSheetList::TabPress(int x, int y) {
+  if (y >= PageRect().top || TabWidth() <= 0) return;
+  const int tab = FirstVisibleTab() + (x - bounds.left) / TabWidth();
+  if (tab < 0 || tab >= PageCount()) return;
+  // Renaming the current sheet (its tab pressed again) belongs to the
+  // editor's dialogs; another tab shows that sheet.
+  if (tab != CurrentPage()) SelectPage(tab);
+}
+
+std::uint16_t GraphSheetList::Message(GuiMessage& m) {
+  switch (m.type) {
+    case GuiMessage::kPenDown:
+      if (m.Y() < PageRect().top) {
+        TabPress(m.X(), m.Y());
+        return 0;
+      }
+      break;
+    case GuiMessage::kKey:
+      if (m.code == 608 || m.code == 609) return 0;
+      break;
+    default:
+      break;
+  }
+  return TabSelector::Message(m);
+}
+
+// The window.
+
+GraphEditorWindow::GraphEditorWindow(const Rect& pane, AppMainWindow* main)
+    : AppWorkWindow(pane, nullptr, nullptr, main) {
+  SetTypeCode(kType);
+  McsTestChangedFor(kType);
+  sheets_ = new GraphSheetList(client, this);
+  Add(sheets_, 0);
+  sheets_->Page().Fill();
+}
+
+Widget* GraphEditorWindow::DefaultFocusChild() {
+  GraphFunctionRow* first = Page().Line(0);
+  return first != nullptr ? static_cast<Widget*>(first->FirstEdit()) : static_cast<Widget*>(&Page());
+}
+
+::StatusBar* GraphEditorWindow::CreateStatusBar() { return new ModeStatusBar(0); }
+
+const MenuFullItem* GraphEditorWindow::MenuPart() { return GraphEditorMenus(); }
+
+AppToolBar* GraphEditorWindow::CreateToolBar() {
+  AppToolBar* bar = AppWorkWindow::CreateToolBar();
+  typeSelector_ = GraphEditorAddTools(bar, SysGetSetupFlag(31));
+  return bar;
+}
+
+void GraphEditorWindow::OnMenuOwnerGained() {
+  AppWorkWindow::OnMenuOwnerGained();
+  if (auto* bar = static_cast<ModeStatusBar*>(StatusBar())) bar->ShowModes();
+}
+
+void GraphEditorWindow::OnMenuOwnerLost() {
+  AppWorkWindow::OnMenuOwnerLost();
+  // Changes made while active are this window's own: no refresh for them.
+  McsTestChangedFor(kType);
+}
+
+void GraphEditorWindow::Rebuild() {
+  sheets_->Page().Fill();
+  InvalidateBounds();
+  Draw();
+}
+
+void GraphEditorWindow::Command(int id) {
+  switch (id) {
+    case 3097:
+    case 3102:
+    case 3103:
+      if (sheets_->Page().StoreAll(GraphFunctionRow::kChecking) == 0) AppOpenWindow(id, nullptr, 1);
+      return;
+    case 3122:
+      sheets_->Page().StoreAll(GraphFunctionRow::kChecking);
+      return;
+    case 3005:
+      AppOpenWindow(3005, nullptr, 1);
+      return;
+    case 3121:
+    case 3188:
+      if (typeSelector_ != nullptr) typeSelector_->Select(SysGetSetupFlag(31));
+      Rebuild();
+      return;
+    case GraphSheetList::kId:
+      sheets_->SheetChanged();
+      return;
+    case 3154:
+      sheets_->SetDefaultName(sheets_->CurrentPage());
+      return;
+    case 3156: {
+      auto* box = new (std::nothrow) MessageWindow(SysMessageText(758), SysMessageText(161), 1058, 0, nullptr, this);
+      if (box != nullptr && box->RunModalAndDestroy() == 1002) sheets_->ClearSheet();
+      return;
+    }
+    case 3157:
+      sheets_->ClearSheet();
+      return;
+    case 1914:
+      if (AppConfirmClearAll() == 1002) {
+        SysSetSetupFlag(31, 0);
+        if (typeSelector_ != nullptr) typeSelector_->Select(0);
+        sheets_->ClearAll();
+      }
+      return;
+    case 1029: {
+      GuiRoot* root = GuiGetRoot();
+      Widget* focus = root != nullptr ? root->Focus() : nullptr;
+      if (focus != nullptr && focus->typeCode == 80) {
+        GuiMessage clear(GuiMessage::kClear, focus);
+        focus->Message(clear);
+      }
+      return;
+    }
+    default:
+      if (id >= kPlotY && id <= kPlotXLessEq) {
+        SysSetSetupFlag(31, id - kPlotY);
+        if (typeSelector_ != nullptr) typeSelector_->Select(id - kPlotY);
+        sheets_->Page().ChangePlotKind(id);
+      }
+      return;
+  }
+}
+
+std::uint16_t GraphEditorWindow::Message(GuiMessage& m) {
+  if (IsClickSignal(m) && (m.code == 1029 || m.code == 1914 || m.code >= 2550)) {
+    Command(m.code);
+    return 1;
+  }
+  if (m.type == GuiMessage::kQuit || m.type == GuiMessage::kForward || m.type == app_msg::kMayClose) {
+    // Leaving the application or the window: every line is stored first.
+    Page().StoreAll(GraphFunctionRow::kSilent);
+    return AppWorkWindow::Message(m);
+  }
+  if (m.type == app_msg::kStateChanged) {
+    if ((m.code == 1907 || m.code == 1911) && StatusBar() != nullptr) static_cast<ModeStatusBar*>(StatusBar())->ShowModes();
+    if (m.code == 1907) {
+      SysSetSetupFlag(31, 0);
+      sheets_->Page().ChangePlotKind(kPlotY);
+    }
+    if (m.code == 1907 || m.code == 1914) {
+      if (typeSelector_ != nullptr) typeSelector_->Select(SysGetSetupFlag(31));
+      Rebuild();
+    }
+    return 1;
+  }
+  return AppWorkWindow::Message(m);
+}
+
+namespace {
+
+AppWorkWindow* BuildEditorWindow(const Rect& pane, AppMainWindow* main) {
+  return new (std::nothrow) GraphEditorWindow(pane, main);
+}
+
+}  // namespace
+
+void GraphEditorRegisterWindows() {
+  AppWindowRow row;
+  row.type = GraphEditorWindow::kType;
+  row.build = BuildEditorWindow;
+  AppRegisterWindow(208, row);
+}

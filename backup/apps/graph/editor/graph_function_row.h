@@ -1,0 +1,104 @@
+#pragma once
+// One line of the Graph & Table editor: graph function n in a math entry
+// box (two boxes for a parametric function), its name and relation, the
+// check box that selects it for drawing and tabulating, and an icon of its
+// line style. EXE stores what was typed as function items; emptying a box
+// deletes its items at once; filling a box stores nothing until EXE or a
+// store of the whole sheet.
+//
+// The line's boxes are its widget children (the second one only while the
+// kind is parametric; otherwise the line keeps it aside and frees it).
+#include <cstdint>
+#include <string>
+
+#include "backup/apps/graph/editor/graph_function_items.h"
+#include "backup/widgets/window.h"
+
+class MathEntryBox;
+class MathEdit;
+
+// What a line needs of the sheet that holds it: the plot kind of empty
+// lines, restacking after a kind change, and scrolling a box into view.
+class GraphRowHost {
+ public:
+  virtual ~GraphRowHost() = default;
+  virtual int CurrentPlotKind() const = 0;
+  virtual void Relayout() = 0;
+  virtual void ScrollToFocus(bool toTop) = 0;
+  // The line below or above (null at the ends).
+  virtual class GraphFunctionRow* Neighbour(const GraphFunctionRow* row, int direction) = 0;
+  // The focus after the last line's EXE: the editor window itself.
+  virtual void FocusEditor() = 0;
+};
+
+class GraphFunctionRow : public Window {
+ public:
+  static constexpr std::uint8_t kType = 5;
+  static constexpr std::uint16_t kFirstBoxId = 2501;
+  static constexpr std::uint16_t kSecondBoxId = 2502;
+  static constexpr int kBoxLimit = 500;
+  static constexpr int kCheckWidth = 8;
+  static constexpr int kStyleIconWidth = 31;
+  // Checking mode shows a failure; silent mode only reports it.
+  enum StoreMode { kSilent = 0, kChecking = 1 };
+
+  // A line of the page from left to right, its top at top. first is null
+  // for an empty line; second only for a parametric function.
+  GraphFunctionRow(GraphRowHost* host, int left, int top, int right, int n, int kind, const char* first,
+                   const char* second);
+  ~GraphFunctionRow() override;
+
+  std::uint16_t Message(GuiMessage& message) override;
+  void Draw() override;
+
+  virtual void SetSelected(bool on);
+  virtual bool IsSelected() const { return selected_; }
+
+  // 0 stored (or nothing to store), 1 a box failed.
+  int Store(StoreMode mode);
+  // Changes the kind of a line without text.
+  void SetKind(int kind);
+  void SetLineStyle(int style);
+  void SetKindStored(int kind);
+
+  int Number() const { return number_; }
+  int Kind() const { return kind_; }
+  int LineStyle() const { return lineStyle_; }
+  bool HasText() const { return firstText_ || (kind_ == kPlotParam && secondText_); }
+  MathEntryBox* FirstBox() const { return first_; }
+  MathEntryBox* SecondBox() const { return second_; }
+  MathEdit* FirstEdit() const;
+  MathEdit* SecondEdit() const;
+  std::string Label() const { return label_; }
+  std::string SecondLabel() const { return secondLabel_; }
+  // Places the line with its top at top (boxes and labels follow).
+  void MoveTopTo(int top);
+  int Height() const { return bounds.bottom - bounds.top + 1; }
+
+ private:
+  void MakeLabels();
+  void LayOut();
+  void Fill(MathEntryBox* box, const char* text);
+  // Stores one box; 0, or the store's code with *position.
+  int StoreBox(bool secondPart, int* position);
+  // Shows the stored form again in the box (when memory allows).
+  void ShowStored(MathEntryBox* box, const char* text);
+  void OnExe(bool secondPart);
+  void OnChanged(MathEdit* edit);
+  void MoveFocus(int direction, bool fromSecond);
+  void FocusBox(MathEntryBox* box, bool selectAll, bool toTop);
+  void Released(int x, int y);
+  void ClearAttributes();
+
+  GraphRowHost* host_;
+  std::uint16_t kind_;
+  std::uint8_t lineStyle_ = 0;
+  int number_;
+  MathEntryBox* first_ = nullptr;
+  MathEntryBox* second_ = nullptr;
+  bool firstText_ = false;
+  bool secondText_ = false;
+  bool selected_ = false;
+  std::string label_;
+  std::string secondLabel_;
+};

@@ -1,0 +1,173 @@
+// The sheet page of the Graph & Table editor.
+#include "backup/apps/graph/editor/graph_sheet_page.h"
+
+#include <algorithm>
+#include <new>
+
+#include "backup/apps/graph/settings/graph_settings.h"
+#include "backup/apps/graph/windows/graph_value_helpers.h"
+#include "backup/matheditor/edit/math_edit.h"
+#include "backup/memstore/system/sys_setup_flags.h"
+#include "backup/widgets/gui_root.h"
+#include "backup/widgets/widget_geometry.h"
+
+namespace {
+
+int PlotKindSetting() {
+  const int flag = SysGetSetupFlag(31);
+  return kPlotY + (flag >= 0 && flag <= 11 ? flag : 0);
+}
+
+}  // namespace
+
+GraphSheetPage::GraphSheetPage(const Rect& bounds, Widget* editor) : Window(bounds, 0), editor_(editor) {
+  status &= static_cast<std::uint16_t>(~gui_status::kSelectable);
+  plotKind_ = PlotKindSetting();
+}
+
+void GraphSheetPage::RemoveLines() {
+  for (GraphFunctionRow*& line : lines_) {
+    if (line != nullptr) Destroy(line);
+    line = nullptr;
+  }
+}
+
+void GraphSheetPage::Fill() {
+  RemoveLines();
+  const int sheet = GraphGetActiveSheet();
+  sheet_ = sheet >= 0 && sheet <= 4 ? sheet : 0;
+  int top = client.top;
+  for (int i = 0; i < kLinesPerSheet; ++i) {
+    const int n = i + 1 + kLinesPerSheet * sheet_;
+    const char* body1 = nullptr;
+    const char* body2 = nullptr;
+    GraphFunctionAttr attr;
+    GraphFunctionRow* line = nullptr;
+    if (GraphFindFunction(n, &body1, &body2, &attr) != 0) {
+      // The store may move while the line converts its texts: copies first.
+      CalcString first, second;
+      TokStringFromTokenForm(first, body1 != nullptr ? body1 : "");
+      TokStringFromTokenForm(second, body2 != nullptr ? body2 : "");
+      line = new (std::nothrow) GraphFunctionRow(this, client.left, top, client.right - kRightMargin, n, attr.kind,
+                                                  first.Text(), second.Text());
+      if (line != nullptr) {
+        line->SetLineStyle(attr.lineStyle);
+        line->SetSelected(attr.selected != 0);
+      }
+    } else {
+      line = new (std::nothrow) GraphFunctionRow(this, client.left, top, client.right - kRightMargin, n, plotKind_,
+                                                  nullptr, nullptr);
+    }
+    if (line == nullptr) break;
+    lines_[i] = line;
+    Add(line, 0);
+    top = line->bounds.bottom + 2;
+  }
+  InvalidateBounds();
+  Draw();
+}
+
+GraphFunctionRow* GraphSheetPage::Line(int index) const {
+  return index >= 0 && index < kLinesPerSheet ? lines_[index] : nullptr;
+}
+
+GraphFunctionRow* GraphSheetPage::Neighbour(const GraphFunctionRow* row, int direction) {
+  for (int i = 0; i < kLinesPerSheet; ++i) {
+    if (lines_[i] == row) return Line(i + direction);
+  }
+  return nullptr;
+}
+
+GraphFunctionRow* GraphSheetPage::FocusedLine() const {
+  GuiRoot* root = GuiGetRoot();
+  Widget* focus = root != nullptr ? root->Focus() : nullptr;
+  for (GraphFunctionRow* line : lines_) {
+    if (line == nullptr || focus == nullptr) continue;
+    if (focus == line->FirstEdit() || focus == line->SecondEdit()) return line;
+  }
+  return nullptr;
+}
+
+void GraphSheetPage::FocusEditor() {
+  if (GuiRoot* root = GuiGetRoot()) root->SetFocus(editor_);
+}
+
+void GraphSheetPage::Relayout() {
+  // The anchor (the focused line, else the first line wholly in view) stays;
+  // the others restack around it one pixel apart.
+  int anchor = -1;
+  if (GraphFunctionRow* focused = FocusedLine()) {
+    anchor = static_cast<int>(std::find(lines_, lines_ + kLinesPerSheet, focused) - lines_);
+  }
+  for (int i = 0; anchor < 0 && i < kLinesPerSheet; ++i) {
+    if (lines_[i] != nullptr && geo::ContainsRect(client, lines_[i]->bounds)) anchor = i;
+  }
+  if (anchor < 0) anchor = 0;
+  if (lines_[anchor] == nullptr) return;
+  for (int i = anchor - 1; i >= 0; --i) {
+    if (lines_[i] == nullptr || lines_[i + 1] == nullptr) break;
+    lines_[i]->MoveTopTo(lines_[i + 1]->bounds.top - 1 - lines_[i]->Height());
+  }
+  if (lines_[0] != nullptr && lines_[0]->bounds.top > client.top) {
+    const int dy = client.top - lines_[0]->bounds.top;
+    for (GraphFunctionRow* line : lines_) {
+      if (line != nullptr) line->MoveTopTo(line->bounds.top + dy);
+    }
+  }
+  for (int i = anchor + 1; i < kLinesPerSheet; ++i) {
+    if (lines_[i] == nullptr || lines_[i - 1] == nullptr) break;
+    lines_[i]->MoveTopTo(lines_[i - 1]->bounds.bottom + 2);
+  }
+  ReclipChildren();
+  InvalidateBounds();
+  Draw();
+}
+
+void GraphSheetPage::ScrollToFocus(bool toTop) {
+  GuiRoot* root = GuiGetRoot();
+  Widget* focus = root != nullptr ? root->Focus() : nullptr;
+  if (focus == nullptr || focus->typeCode != 80 || geo::ContainsRect(client, focus->bounds)) return;
+  int dy = 0;
+  const int height = focus->bounds.bottom - focus->bounds.top;
+  if (toTop || height > client.bottom - client.top || focus->bounds.top < client.top) {
+    dy = client.top - focus->bounds.top;
+  } else {
+    dy = client.bottom - focus->bounds.bottom;
+  }
+  for (GraphFunctionRow* line : lines_) {
+    if (line != nullptr) line->MoveTopTo(line->bounds.top + dy);
+  }
+  ReclipChildren();
+  InvalidateBounds();
+  Draw();
+}
+
+int GraphSheetPage::StoreAll(GraphFunctionRow::StoreMode mode) {
+  int result = 0;
+  for (GraphFunctionRow* line : lines_) {
+    if (line == nullptr) continue;
+    if (line->Store(mode) != 0) {
+      result = 1;
+      if (mode == GraphFunctionRow::kChecking) break;
+    }
+  }
+  return result;
+}
+
+void GraphSheetPage::ChangePlotKind(int kind) {
+  GuiRoot* root = GuiGetRoot();
+  Widget* focus = root != nullptr ? root->Focus() : nullptr;
+  GraphFunctionRow* focused = FocusedLine();
+  Widget* focusAfter = nullptr;
+  if (focused != nullptr && kind != kPlotParam && plotKind_ == kPlotParam && focus == focused->SecondEdit()) {
+    focusAfter = focused->FirstEdit();
+  } else if (focused != nullptr && kind == kPlotParam && plotKind_ != kPlotParam) {
+    focusAfter = focus;
+  }
+  plotKind_ = kind;
+  for (GraphFunctionRow* line : lines_) {
+    if (line != nullptr) line->SetKind(kind);
+  }
+  if (focusAfter != nullptr && root != nullptr) root->SetFocus(focusAfter);
+  Relayout();
+}
