@@ -1,0 +1,12 @@
+#pragma once
+// Start-up of the statistics windows: installs what this folder offers to
+// the calculations below it (today the graph-set builder that prepares the
+// statistics graphs) into their window interface. Core stop resets that
+// interface; StatWindowsStop does the same at once.
+
+namespace statwin {
+
+void StatWindowsStart();
+void StatWindowsStop();
+
+}  // namespace statwin
