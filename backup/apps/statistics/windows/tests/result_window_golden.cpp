@@ -10,6 +10,7 @@
 #include "backup/apps/statistics/calc/record/stat_lists.h"
 #include "backup/apps/statistics/calc/record/stat_result_vars.h"
 #include "backup/apps/statistics/windows/results/stat_result_window.h"
+#include "backup/apps/statistics/windows/values/stat_value_holder.h"
 #include "backup/core/core_startup.h"
 #include "backup/framework/windows/app_main_window.h"
 #include "backup/link/fonts/kit_glyph_source.h"
@@ -113,6 +114,23 @@ TEST_F(ResultWindow, EveryRowGrowsBothColumnsByNinePixels) {
   EXPECT_EQ(window->LabelColumn()->bounds.Height(), 21 + 16 * 9);
   EXPECT_EQ(window->ValueColumn()->LineCount(), 16);
   EXPECT_EQ(Run(window, "snapshot stat_result_two_variable\n" + TapOk(*window)), 1002);
+}
+
+// Column texts are fitted in the screen font: a short string whole, a
+// long one cut to its longest prefix and the ellipsis.
+TEST_F(ResultWindow, ValueHolderFitsStringsToTheColumnInTheScreenFont) {
+  const auto* shortText = reinterpret_cast<const std::uint8_t*>("ab");
+  statwin::StatValueHolder fits(shortText, false, 3);
+  EXPECT_EQ(fits.ShortText(2), "\"ab\"");
+  const auto* longText = reinterpret_cast<const std::uint8_t*>("a long string of text");
+  statwin::StatValueHolder cut(longText, false, 22);
+  for (int widthClass : {1, 2, 3}) {
+    const std::string fitted = cut.ShortText(widthClass);
+    ASSERT_GE(fitted.size(), 3u) << widthClass;
+    EXPECT_EQ(fitted.compare(fitted.size() - 2, 2, "\xee\x8f"), 0) << fitted;
+    EXPECT_EQ(fitted.compare(0, 2, "\"a"), 0) << fitted;
+  }
+  EXPECT_LT(cut.ShortText(1).size(), cut.ShortText(2).size());
 }
 
 }  // namespace

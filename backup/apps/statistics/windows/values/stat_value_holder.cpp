@@ -13,6 +13,7 @@
 #include "backup/memstore/system/busy_clock.h"
 #include "backup/memstore/system/sys_setup_flags.h"
 #include "backup/memstore/variables/mcs_list_items.h"
+#include "backup/widgets/text_mixin.h"
 
 namespace statwin {
 
@@ -153,7 +154,7 @@ const std::string& StatValueHolder::ShortText(int widthClass) {
   }
   FittedTextWidget label("", nullptr);
   label.SetText(full.c_str());
-  const char* fitted = label.FittedText(ColumnWidth(widthClass), nullptr);
+  const char* fitted = label.FittedText(ColumnWidth(widthClass), GuiDefaultFont());
   short_ = fitted != nullptr ? fitted : "";
   return short_;
 }
