@@ -14,6 +14,7 @@
 #include "backup/memstore/tokens/tok_name_table.h"
 #include "backup/memstore/tokens/tok_statement.h"
 #include "backup/widgets/buttons.h"
+#include "backup/widgets/gui_message.h"
 #include "backup/widgets/text_mixin.h"
 
 namespace statwin {
@@ -55,6 +56,12 @@ void CopyName(char out[9], const char* text, size_t length) {
 
 }  // namespace
 
+std::uint16_t StatChoiceBox::Message(GuiMessage& m) {
+  const std::uint16_t answer = DropDownSelectionBox::Message(m);
+  const bool ownItemSignal = GuiMessage::IsSignal(m.type) && m.target == this;
+  return ownItemSignal && answer == 1 ? 0 : answer;
+}
+
 const char* StatListDisplayName(const char* folder, const char* name, bool withFolder) {
   static char shown[40];
   static char expanded[kTokLineBytes];
@@ -71,7 +78,7 @@ const char* StatListDisplayName(const char* folder, const char* name, bool withF
   return shown;
 }
 
-StatOnOffChoice::StatOnOffChoice(const Rect& bounds, int initial) : DropDownSelectionBox(bounds, 0, 2) {
+StatOnOffChoice::StatOnOffChoice(const Rect& bounds, int initial) : StatChoiceBox(bounds, 0, 2) {
   AddItem(*this, SysMessageText(kOffMessage), 2, false);
   AddItem(*this, SysMessageText(kOnMessage), 1, false);
   SetScrollMode(1);
@@ -83,7 +90,7 @@ bool StatOnOffChoice::IsOn() {
   return item != nullptr && item->Text() != nullptr && TxtCompare(item->Text(), SysMessageText(kOnMessage)) == 0;
 }
 
-StatMarkChoice::StatMarkChoice(const Rect& bounds, int initial, std::uint16_t id) : DropDownSelectionBox(bounds, id, 2) {
+StatMarkChoice::StatMarkChoice(const Rect& bounds, int initial, std::uint16_t id) : StatChoiceBox(bounds, id, 2) {
   for (int mark = 4; mark >= 1; --mark) AddItem(*this, SysMessageText(648 + mark), static_cast<std::uint16_t>(mark), false);
   SetScrollMode(1);
   SelectIndex(static_cast<std::uint16_t>(initial - 1));
@@ -91,13 +98,13 @@ StatMarkChoice::StatMarkChoice(const Rect& bounds, int initial, std::uint16_t id
 
 StatListChoice::StatListChoice(const Rect& bounds, int initialPosition, bool withOne, std::uint16_t id,
                                const std::uint16_t* skipped)
-    : DropDownSelectionBox(bounds, id, 2) {
+    : StatChoiceBox(bounds, id, 2) {
   Fill(initialPosition, withOne, skipped, "", "", true);
 }
 
 StatListChoice::StatListChoice(const Rect& bounds, const char* folder, const char* name, bool withOne,
                                std::uint16_t id, bool withFolder, const std::uint16_t* skipped)
-    : DropDownSelectionBox(bounds, id, 2) {
+    : StatChoiceBox(bounds, id, 2) {
   Fill(0, withOne, skipped, folder != nullptr ? folder : "", name != nullptr ? name : "", withFolder);
 }
 

@@ -11,20 +11,29 @@
 
 namespace statwin {
 
-class StatOnOffChoice : public DropDownSelectionBox {
+// A drop-down choice inside a modal dialog: the list's own answer to its
+// item signals (1, "an item was chosen") stays inside the list, so that it
+// never reaches the dialog's modal loop as the dialog's result.
+class StatChoiceBox : public DropDownSelectionBox {
+ public:
+  using DropDownSelectionBox::DropDownSelectionBox;
+  std::uint16_t Message(GuiMessage& message) override;
+};
+
+class StatOnOffChoice : public StatChoiceBox {
  public:
   // initial: 1 On, 2 Off.
   StatOnOffChoice(const Rect& bounds, int initial);
   bool IsOn();
 };
 
-class StatMarkChoice : public DropDownSelectionBox {
+class StatMarkChoice : public StatChoiceBox {
  public:
   // initial: the mark code (1 square, 2 cross, 3 ldot, 4 dot).
   StatMarkChoice(const Rect& bounds, int initial, std::uint16_t id);
 };
 
-class StatListChoice : public DropDownSelectionBox {
+class StatListChoice : public StatChoiceBox {
  public:
   // Starts at `initialPosition`; folders are shown. skipped: ids ending
   // in 0, or null.
