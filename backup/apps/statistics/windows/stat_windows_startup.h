@@ -1,7 +1,8 @@
 #pragma once
 // Start-up of the statistics windows: installs what this folder offers to
-// the calculations below it (the result window of DispStat and the graph-set
-// builder that prepares the statistics graphs) into their window interface. Core stop resets that
+// the calculations below it (the result window of DispStat, the list editor of
+// DispListEditor with its refresh and reset, and the graph-set builder
+// that prepares the statistics graphs) into their window interface. Core stop resets that
 // interface; StatWindowsStop does the same at once.
 
 namespace statwin {

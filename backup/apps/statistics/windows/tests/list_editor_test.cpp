@@ -12,6 +12,8 @@
 #include "backup/apps/statistics/windows/editor/stat_list_entry_line.h"
 #include "backup/apps/statistics/windows/editor/stat_list_grid.h"
 #include "backup/apps/statistics/windows/tests/stat_screen_fixture.h"
+#include "backup/apps/statistics/calc/commands/stat_app_services.h"
+#include "backup/apps/statistics/windows/stat_windows_startup.h"
 #include "backup/core/stat_items.h"
 #include "backup/memstore/system/sys_setup_flags.h"
 #include "backup/widgets/gui_root.h"
@@ -118,6 +120,20 @@ TEST_F(ListEditorTest, AFailedCommitKeepsTheText) {
   RunSteps("type {1,2}\nkey enter\nkey enter\n");
   EXPECT_TRUE(List1().empty());
   EXPECT_STREQ(window->Editor()->Entry()->Text(), "{1,2}");
+}
+
+TEST_F(ListEditorTest, DispListEditorOpensTheEditorOnceAndDefaultListEditorResetsIt) {
+  statwin::StatWindowsStart();
+  EXPECT_EQ(statcalc::StatOpenListEditor(), 0);
+  auto* shown = static_cast<StatEditorWindow*>(main->FindPaneByType(StatEditorWindow::kTypeCode));
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(statcalc::StatOpenListEditor(), 0);
+  EXPECT_EQ(main->FindPaneByType(StatEditorWindow::kTypeCode), shown) << "reused";
+  shown->Editor()->Grid()->Select(3, 7);
+  statcalc::StatResetListEditor();
+  EXPECT_EQ(shown->Editor()->Grid()->Column(), 1);
+  EXPECT_EQ(shown->Editor()->Grid()->Row(), 1);
+  statwin::StatWindowsStop();
 }
 
 }  // namespace
