@@ -6,7 +6,11 @@
 #include "backup/apps/statistics/windows/editor/stat_editor_window.h"
 #include "backup/apps/statistics/windows/editor/stat_list_editor.h"
 #include "backup/apps/statistics/windows/editor/stat_list_grid.h"
+#include "backup/apps/statistics/calc/items/stat_list_cal.h"
+#include "backup/apps/statistics/calc/items/stat_list_slots.h"
+#include "backup/core/stat_items.h"
 #include "backup/framework/windows/app_main_window.h"
+#include "backup/memstore/store/mcs_items.h"
 #include "backup/apps/statistics/windows/graphprep/stat_graph_preparation.h"
 #include "backup/apps/statistics/windows/graphprep/stat_graph_side.h"
 #include "backup/apps/statistics/windows/results/stat_result_window.h"
@@ -15,6 +19,8 @@ namespace statwin {
 
 namespace {
 
+void RefreshListEditors();
+
 StatListEditor* OpenEditor() {
   AppMainWindow* main = AppFindMainWindow();
   if (main == nullptr) return nullptr;
@@ -22,12 +28,35 @@ StatListEditor* OpenEditor() {
   return shown != nullptr ? shown->Editor() : nullptr;
 }
 
+// Slots naming an item that is not a list (a list deleted and something
+// else stored under its name, or a restored table naming a matrix) are
+// cleared with their formulas, so no column shows what it cannot read.
+void DropStaleSlots() {
+  const int count = static_cast<int>(ListSysCount());
+  for (int s = 1; s <= count && s <= 99; ++s) {
+    char folder[9], name[9];
+    if (!statcalc::ListSysGetSlot(s, folder, name)) continue;
+    if (McsFindItem(folder, name, nullptr, nullptr, nullptr, nullptr) != 0) continue;
+    if (!statcalc::StatIsListItem(folder, name)) {
+      statcalc::ListSysClearSlot(s);
+      statcalc::ListCalSet(s, nullptr);
+    }
+  }
+}
+
 // DispListEditor: the list editor in the main window's pane (reused when
 // one is shown); 0, or 4 without a main window or room for the window.
 std::uint16_t OpenListEditor() {
   AppMainWindow* main = AppFindMainWindow();
   if (main == nullptr) return 4;
-  if (main->PaneHasType(StatEditorWindow::kTypeCode)) return 0;
+  // A missing or damaged slot table (a restored backup) starts again from
+  // the default one.
+  ListSysEnsure();
+  DropStaleSlots();
+  if (main->PaneHasType(StatEditorWindow::kTypeCode)) {
+    RefreshListEditors();
+    return 0;
+  }
   auto* window = new (std::nothrow) StatEditorWindow(main->PaneRect(nullptr), main, 0, 1, 1);
   if (window == nullptr) return 4;
   main->ShowOrReuse(nullptr, window, 1);
