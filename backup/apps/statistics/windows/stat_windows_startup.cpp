@@ -3,6 +3,8 @@
 #include <new>
 
 #include "backup/apps/statistics/calc/commands/stat_app_services.h"
+#include "backup/apps/statistics/windows/dialogs/redefine_list_dialog.h"
+#include "backup/apps/statistics/windows/editor/stat_cell_input.h"
 #include "backup/apps/statistics/windows/editor/stat_editor_window.h"
 #include "backup/apps/statistics/windows/editor/stat_list_editor.h"
 #include "backup/apps/statistics/windows/editor/stat_list_grid.h"
@@ -13,6 +15,7 @@
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/apps/statistics/windows/graphprep/stat_graph_preparation.h"
 #include "backup/apps/statistics/windows/graphprep/stat_graph_side.h"
+#include "backup/apps/statistics/windows/numberbase/number_base_dialog.h"
 #include "backup/apps/statistics/windows/results/stat_result_window.h"
 
 namespace statwin {
@@ -88,11 +91,16 @@ void StatWindowsStart() {
   services.resetListEditor = ResetListEditor;
   services.buildGraphSet = StatBuildGraphSetFromSettings;
   statcalc::StatInstallAppServices(services);
+  StatCellDialogs dialogs;
+  dialogs.confirmRedefine = StatConfirmRedefineAsList;
+  dialogs.runNumberBase = StatRunNumberBaseDialog;
+  StatSetCellDialogs(dialogs);
 }
 
 void StatWindowsStop() {
   statcalc::StatResetAppServices();
   StatResetGraphSide();
+  StatSetCellDialogs({});
 }
 
 }  // namespace statwin
