@@ -17,6 +17,7 @@
 #include "backup/apps/statistics/windows/graphprep/stat_box_outliers.h"
 #include "backup/apps/statistics/windows/graphprep/stat_graph_side.h"
 #include "backup/apps/statistics/windows/graphprep/stat_histogram.h"
+#include "backup/apps/statistics/windows/graphprep/stat_interval_dialog.h"
 #include "backup/core/stat_items.h"
 #include "backup/framework/ui/message_boxes.h"
 #include "backup/memstore/store/mcs_items.h"
@@ -488,6 +489,7 @@ uint16_t StatBuildGraphSetFromSettings(void* graphRecords) {
   StatGraphPrepOptions options;
   options.automatic = StatGraphViewIsAutomatic();
   options.graphFunctions = StatSysGraphFlag();
+  options.confirmInterval = StatRunIntervalDialog;
   bool cancelled = false;
   return StatGraphPreparation(records, options, &cancelled);
 }
