@@ -49,7 +49,8 @@ class ResultWindow : public kittest::KitTest {
     ASSERT_EQ(statcalc::StatWriteRealList({"main", name}, reals), 0);
   }
 
-  static statcalc::StatCalcRecord Linear() {
+  statcalc::StatCalcRecord lastLinear_;
+  statcalc::StatCalcRecord Linear() {
     PutList("xs", {1, 2, 3});
     PutList("ys", {2, 4, 7});
     statcalc::StatCalcRecord r;
@@ -58,11 +59,13 @@ class ResultWindow : public kittest::KitTest {
     r.SetFreqList("", "", 1, 0);
     r.SetCalcType(statcalc::kCalcLinear, 0);
     EXPECT_EQ(r.Calculate(0), 0);
+    lastLinear_ = r;
     return r;
   }
 
   // Runs the window with a script; the window's OK button is tapped by
   // the script's last step when `tapOk` is set.
+  // A null window runs DispStat's member over the last Linear() record.
   std::uint16_t Run(statwin::StatResultWindow* window, std::string steps) {
     GuiScript::Options options;
     options.goldenDir = kGoldenDir;
@@ -71,7 +74,13 @@ class ResultWindow : public kittest::KitTest {
     std::string error;
     EXPECT_TRUE(script.Load(steps, &error)) << error;
     script.Attach();
-    const std::uint16_t result = window->RunModalAndDestroy();
+    std::uint16_t result = 0;
+    if (window != nullptr) {
+      result = window->RunModalAndDestroy();
+    } else {
+      statcalc::StatCalcRecord r = lastLinear_;
+      result = statwin::StatShowResultWindow(r);
+    }
     for (const std::string& failure : script.Failures()) ADD_FAILURE() << failure;
     return result;
   }
@@ -114,6 +123,14 @@ TEST_F(ResultWindow, EveryRowGrowsBothColumnsByNinePixels) {
   EXPECT_EQ(window->LabelColumn()->bounds.Height(), 21 + 16 * 9);
   EXPECT_EQ(window->ValueColumn()->LineCount(), 16);
   EXPECT_EQ(Run(window, "snapshot stat_result_two_variable\n" + TapOk(*window)), 1002);
+}
+
+TEST_F(ResultWindow, DispStatFromAProgramClosedAnswers134) {
+  statcalc::StatCalcRecord r = Linear();
+  // The window DispStat opens sits where every caller puts it.
+  statwin::StatResultWindow probe(5, 0, r, 1);
+  const std::string close = TapClose(probe);
+  EXPECT_EQ(Run(nullptr, close), 134);
 }
 
 // Column texts are fitted in the screen font: a short string whole, a
