@@ -14,6 +14,9 @@
 // box; the PNG is the screen when the script has ended. It prints the
 // layout state, the keyboard's bounds and the edit line's text.
 //
+// A script whose first step is "demo stats" runs the statistics demo
+// (stats_demo.h): the list editor in the main window on a fresh store.
+//
 // A script whose first step is "demo program FILE NAME" runs the program
 // language instead: the calculator core and the Program application's
 // windows come up, the programs of FILE (prgline's source form, the path
@@ -47,6 +50,7 @@
 #include "backup/framework/editing/edit_line.h"
 #include "backup/program/prg_core_start.h"
 #include "backup/program/prg_runner.h"
+#include "tools/kitdemo/stats_demo.h"
 #include "tools/prgline/prgline_source.h"
 #include "backup/framework/keyboard/soft_keyboard_window.h"
 #include "backup/framework/windows/app_main_window.h"
@@ -347,6 +351,8 @@ bool ReadScript(const std::string& path, std::string* text, bool* framework, boo
         *framework = true;
         *editor = trimmed == "demo editor";
         line = "#";
+      } else if (kitdemo::TakeStatsDemoLine(trimmed)) {
+        line = "#";
       } else if (trimmed.rfind("demo program ", 0) == 0) {
         std::istringstream words(trimmed.substr(13));
         std::string file;
@@ -478,6 +484,8 @@ int main(int argc, char** argv) {
   demo.script = &script;
   if (graph) {
     if (!RunGraphDemo(root, script, seeds, demo.png)) demo.pngFailed = true;
+  } else if (kitdemo::StatsDemoWanted()) {
+    if (!kitdemo::RunStatsDemo(root, script, demo.png)) demo.pngFailed = true;
   } else if (program.wanted) {
     if (!RunProgramDemo(root, program)) demo.pngFailed = true;
   } else if (app == "varmgr") {
@@ -503,7 +511,7 @@ int main(int argc, char** argv) {
   if (!finalPng.empty()) WriteScreen(finalPng);
   MessageQueue::SetPumpHook(nullptr);
   GuiStopRoot();
-  if (program.wanted) SysStopCore();
+  if (program.wanted || kitdemo::StatsDemoWanted()) SysStopCore();
   linkfonts::RemoveKitGlyphSource();
   if (McsArenaBase() != nullptr) McsFreeArena(McsArenaBase());
 

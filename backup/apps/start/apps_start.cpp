@@ -7,6 +7,7 @@
 #include "backup/apps/numsolve/num_solve_window.h"
 #include "backup/apps/program/prg_output_window.h"
 #include "backup/apps/program/prg_program_windows.h"
+#include "backup/apps/statistics/windows/stat_windows_startup.h"
 #include "backup/apps/tables/table/table_window.h"
 #include "backup/apps/varmgr/var_manager_window.h"
 
@@ -19,5 +20,6 @@ int AppsStart() {
   GraphEditorRegisterWindows();
   GraphRegisterDialogs();
   TableRegisterWindows();
+  statwin::StatWindowsStart();
   return 1;
 }

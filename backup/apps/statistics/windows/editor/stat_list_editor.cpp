@@ -1,0 +1,136 @@
+#include "backup/apps/statistics/windows/editor/stat_list_editor.h"
+
+#include <new>
+
+#include "backup/apps/statistics/calc/items/stat_list_slots.h"
+#include "backup/apps/statistics/windows/editor/stat_cell_input.h"
+#include "backup/apps/statistics/windows/editor/stat_list_entry_line.h"
+#include "backup/apps/statistics/windows/editor/stat_list_grid.h"
+#include "backup/framework/ui/message_boxes.h"
+#include "backup/widgets/buttons.h"
+#include "backup/widgets/gui_message.h"
+#include "backup/widgets/gui_root.h"
+#include "backup/widgets/widget_geometry.h"
+
+namespace statwin {
+
+namespace {
+
+constexpr int kKeyDown = 607;
+
+}  // namespace
+
+StatListEditor::StatListEditor(const Rect& bounds, int columnCount, int column, int row) : Window(bounds, 0) {
+  const Rect c = client;
+  grid_ = new (std::nothrow) StatListGrid(geo::Make(c.left, c.top, c.right, c.bottom - 16), columnCount, column, row);
+  if (grid_ != nullptr) Add(grid_, 0);
+  prefixLabel_ = new (std::nothrow) TextLabel(geo::Make(c.left, c.bottom - 13, c.left + 44, c.bottom), "", kPrefixId, 0x4041);
+  if (prefixLabel_ != nullptr) Add(prefixLabel_, 0);
+  entry_ = new (std::nothrow) StatListEntryLine(geo::Make(c.left + 44, c.bottom - 14, c.right, c.bottom - 1), kEntryId);
+  if (entry_ != nullptr) Add(entry_, 0);
+  ShowEntry();
+}
+
+void StatListEditor::Place(const Rect& grid, const Rect& prefix, const Rect& entry) {
+  if (grid_ != nullptr) grid_->Resize(grid);
+  if (prefixLabel_ != nullptr) prefixLabel_->Resize(prefix);
+  if (entry_ != nullptr) entry_->Resize(entry);
+}
+
+void StatListEditor::Resize(const Rect& r) {
+  // The children are placed here; the parent-resized round of the base
+  // would hand the entry line a message it answers by resizing again.
+  Widget::Resize(r);
+  Place(geo::Make(r.left, r.top, r.right, r.bottom - 18), geo::Make(r.left + 2, r.bottom - 16, r.left + 44, r.bottom - 2),
+        geo::Make(r.left + 46, r.bottom - 16, r.right - 2, r.bottom - 2));
+}
+
+void StatListEditor::ShowEntry() {
+  if (grid_ == nullptr) return;
+  char folder[9], name[9];
+  const bool empty = !statcalc::ListSysGetSlot(grid_->Column(), folder, name);
+  prefix_ = StatEntryPrefix(grid_->Row(), empty);
+  if (prefixLabel_ != nullptr) {
+    prefixLabel_->SetText(prefix_.c_str());
+    prefixLabel_->InvalidateBounds();
+    prefixLabel_->Draw();
+  }
+  if (entry_ != nullptr) {
+    const std::string text = StatEntryText(grid_->Column(), grid_->Row());
+    entry_->SetText(text.c_str());
+    entry_->InvalidateBounds();
+    entry_->Draw();
+  }
+  InvalidateClient();
+}
+
+void StatListEditor::FocusCursor() {
+  GuiRoot* root = GuiGetRoot();
+  if (root == nullptr || grid_ == nullptr) return;
+  if (Widget* cell = grid_->CursorCell()) root->SetFocus(cell);
+}
+
+bool StatListEditor::StartsEntry(const GuiMessage& key) {
+  if (key.type != GuiMessage::kKey) return false;
+  const unsigned code = key.code;
+  if (code == 8 || (code >= 32 && code <= 126)) return true;
+  const unsigned lead = code >> 8, second = code & 0xFF;
+  return (lead == 0xEC || lead == 0xED || lead == 0xEE) && second >= 0x01 && second <= 0xFE &&
+         !(second >= 0xEC && second <= 0xEF);
+}
+
+std::uint16_t StatListEditor::Commit(bool moveDown) {
+  if (entry_ == nullptr || grid_ == nullptr) return 0;
+  const std::string text = entry_->Text() != nullptr ? entry_->Text() : "";
+  int caret = -1;
+  const std::uint16_t e = StatCommitCell(grid_->Column(), grid_->Row(), text, &caret);
+  if (e != 0) {
+    entry_->SetEditing(false);
+    AppShowError(e, 0);
+    if (e == 47) {
+      entry_->EndEdit();
+      grid_->ShowEntryMark(false);
+      FocusCursor();
+      ShowEntry();
+      return e;
+    }
+    // The typed text stays for correcting it.
+    entry_->SetText(text.c_str());
+    if (GuiRoot* root = GuiGetRoot()) root->SetFocus(entry_);
+    entry_->SetCaret(caret);
+    entry_->SetEditing(true);
+    return e;
+  }
+  entry_->EndEdit();
+  grid_->ShowEntryMark(false);
+  if (moveDown && (grid_->Row() != kStatNameRow || !text.empty())) grid_->MoveRow(kKeyDown);
+  grid_->RefreshCells();
+  FocusCursor();
+  ShowEntry();
+  grid_->InvalidateClient();
+  grid_->Draw();
+  return 0;
+}
+
+std::uint16_t StatListEditor::Message(GuiMessage& m) {
+  if (m.type == GuiMessage::SignalType(kEntryId, 13)) {
+    Commit(true);
+    return 0;
+  }
+  if (m.type == GuiMessage::SignalType(StatListGrid::kMovedSignalId, 8)) {
+    FocusCursor();
+    ShowEntry();
+    return 0;
+  }
+  if (m.type == GuiMessage::kKey && entry_ != nullptr && !entry_->HasStatus(gui_status::kFocusPath) && StartsEntry(m)) {
+    entry_->BeginEdit();
+    entry_->SetEditing(true);
+    if (GuiRoot* root = GuiGetRoot()) root->SetFocus(entry_);
+    if (grid_ != nullptr) grid_->ShowEntryMark(true);
+    entry_->Message(m);
+    return 0;
+  }
+  return Window::Message(m);
+}
+
+}  // namespace statwin

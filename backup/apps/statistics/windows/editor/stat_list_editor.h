@@ -1,0 +1,50 @@
+#pragma once
+// StatListEditor: the list grid above a 16-pixel entry strip (the prefix
+// label and the entry line). A typed character starts an entry in the
+// line; Enter commits it to the cursor cell (stat_cell_input.h) and moves
+// down; a failed commit shows its error and keeps the text.
+
+#include <cstdint>
+#include <string>
+
+#include "backup/widgets/window.h"
+
+class TextLabel;
+
+namespace statwin {
+
+class StatListGrid;
+class StatListEntryLine;
+
+class StatListEditor : public Window {
+ public:
+  static constexpr std::uint16_t kPrefixId = 850;
+  static constexpr std::uint16_t kEntryId = 900;
+
+  StatListEditor(const Rect& bounds, int columnCount, int column, int row);
+
+  std::uint16_t Message(GuiMessage& message) override;
+  void Resize(const Rect& bounds) override;
+
+  // Prefix and entry text of the cursor cell, redrawn.
+  void ShowEntry();
+  // Commits the entry line's text; 0 or the error shown.
+  std::uint16_t Commit(bool moveDown);
+  // Focus on the cursor cell (none when it is out of view).
+  void FocusCursor();
+  static bool StartsEntry(const GuiMessage& key);
+
+  StatListGrid* Grid() const { return grid_; }
+  StatListEntryLine* Entry() const { return entry_; }
+  const std::string& Prefix() const { return prefix_; }
+
+ private:
+  void Place(const Rect& grid, const Rect& prefix, const Rect& entry);
+
+  StatListGrid* grid_ = nullptr;
+  TextLabel* prefixLabel_ = nullptr;
+  std::string prefix_;
+  StatListEntryLine* entry_ = nullptr;
+};
+
+}  // namespace statwin

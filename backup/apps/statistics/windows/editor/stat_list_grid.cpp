@@ -1,0 +1,277 @@
+#include "backup/apps/statistics/windows/editor/stat_list_grid.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "backup/apps/statistics/calc/items/stat_list_cal.h"
+#include "backup/apps/statistics/calc/items/stat_list_slots.h"
+#include "backup/apps/statistics/windows/editor/stat_cell_input.h"
+#include "backup/memstore/system/sys_setup_flags.h"
+#include "backup/memstore/tokens/tok_expand.h"
+#include "backup/memstore/tokens/tok_statement.h"
+#include "backup/widgets/buttons.h"
+#include "backup/widgets/color_set.h"
+#include "backup/widgets/gui_message.h"
+#include "backup/widgets/text_mixin.h"
+#include "backup/widgets/widget_geometry.h"
+
+namespace statwin {
+
+namespace {
+
+constexpr std::uint16_t kHeaderStyle = 0x8041;
+constexpr std::uint16_t kNumberStyle = 0x8021;
+constexpr std::uint16_t kTextStyle = 0x8041;
+constexpr std::uint16_t kReadOnlyStyle = 0x8081;
+constexpr std::uint16_t kRowNumberStyle = 0x20;
+constexpr size_t kHeaderBytes = 10;
+constexpr size_t kCellBytes = 22;
+constexpr int kKeyUp = 606, kKeyDown = 607, kKeyLeft = 608, kKeyRight = 609;
+
+// At most `bytes` bytes of whole characters.
+std::string Whole(const std::string& text, size_t bytes) {
+  size_t n = 0;
+  while (n < text.size()) {
+    const size_t step = GuiIsLeadByte(static_cast<std::uint8_t>(text[n])) && n + 1 < text.size() ? 2 : 1;
+    if (n + step > bytes) break;
+    n += step;
+  }
+  return text.substr(0, n);
+}
+
+TextLabel* NewLabel(std::uint16_t id, std::uint16_t style) {
+  return new (std::nothrow) TextLabel(geo::Make(0, 0, -1, -1), "", id, style);
+}
+
+}  // namespace
+
+int StatListGrid::ColumnWidth(int visibleColumns) { return visibleColumns == 2 ? 55 : visibleColumns == 3 ? 37 : 25; }
+
+StatListGrid::StatListGrid(const Rect& bounds, int columnCount, int column, int row) : Window(bounds, 0) {
+  if (columnCount == 0) {
+    const int flag = SysGetSetupFlag(6);
+    columnCount = flag == 0 ? 2 : flag == 2 ? 4 : 3;
+  }
+  visibleColumns_ = columnCount >= 2 && columnCount <= 4 ? columnCount : 4;
+  column_ = std::clamp(column, 1, 99);
+  row_ = std::clamp(row, 0, kStatCalRow);
+  for (int i = 0; i < kMaxVisibleColumns; ++i) {
+    headers_[static_cast<size_t>(i)] = NewLabel(static_cast<std::uint16_t>(101 + i), kHeaderStyle);
+    calCells_[static_cast<size_t>(i)] = NewLabel(static_cast<std::uint16_t>(111 + i), kTextStyle);
+    for (int k = 0; k < kMaxVisibleRows; ++k) {
+      cells_[static_cast<size_t>(i)][static_cast<size_t>(k)] =
+          NewLabel(static_cast<std::uint16_t>(201 + 100 * i + k), kNumberStyle);
+    }
+  }
+  for (int k = 0; k < kMaxVisibleRows; ++k) rowNumbers_[static_cast<size_t>(k)] = NewLabel(static_cast<std::uint16_t>(801 + k), kRowNumberStyle);
+  calLabel_ = NewLabel(110, kRowNumberStyle);
+  auto add = [this](TextLabel* label) {
+    if (label != nullptr) Window::Add(label, 0);
+  };
+  for (auto* l : headers_) add(l);
+  for (auto& column : cells_) {
+    for (auto* l : column) add(l);
+  }
+  for (auto* l : calCells_) add(l);
+  for (auto* l : rowNumbers_) add(l);
+  add(calLabel_);
+  if (calLabel_ != nullptr) calLabel_->SetText("Cal\xee\x86");
+  Layout();
+  ScrollToCursor();
+}
+
+void StatListGrid::Resize(const Rect& r) {
+  Window::Resize(r);
+  Layout();
+}
+
+void StatListGrid::Layout() {
+  const int x0 = client.left, y0 = client.top, h = client.Height();
+  visibleRows_ = h < 96 ? 5 : kMaxVisibleRows;
+  const int c = ColumnWidth(visibleColumns_), W = c + 3;
+  const Rect none = geo::Make(0, 0, -1, -1);
+  for (int i = 0; i < kMaxVisibleColumns; ++i) {
+    const bool shown = i < visibleColumns_;
+    const auto si = static_cast<size_t>(i);
+    if (headers_[si] != nullptr) headers_[si]->Resize(shown ? geo::Make(x0 + 27 + W * i, y0 + 1, x0 + 28 + W * i + c, y0 + 9) : none);
+    if (calCells_[si] != nullptr) {
+      calCells_[si]->Resize(shown ? geo::Make(x0 + 27 + W * i, y0 + h - 19, x0 + 25 + W * (i + 1), y0 + h - 11) : none);
+    }
+    for (int k = 0; k < kMaxVisibleRows; ++k) {
+      const bool rowShown = k < visibleRows_ && 9 * k + 20 <= h - 19;
+      TextLabel* cell = cells_[si][static_cast<size_t>(k)];
+      if (cell != nullptr) {
+        cell->Resize(shown && rowShown ? geo::Make(x0 + 27 + W * i, y0 + 12 + 9 * k, x0 + 25 + W * (i + 1), y0 + 20 + 9 * k) : none);
+      }
+    }
+  }
+  for (int k = 0; k < kMaxVisibleRows; ++k) {
+    const bool rowShown = k < visibleRows_ && 9 * k + 21 <= h - 19;
+    if (rowNumbers_[static_cast<size_t>(k)] != nullptr) {
+      rowNumbers_[static_cast<size_t>(k)]->Resize(rowShown ? geo::Make(x0 + 2, y0 + 12 + 9 * k, x0 + 27, y0 + 21 + 9 * k) : none);
+    }
+  }
+  if (calLabel_ != nullptr) calLabel_->Resize(geo::Make(x0, y0 + h - 19, x0 + 25, y0 + h - 11));
+  RefreshCells();
+}
+
+void StatListGrid::SetLabel(TextLabel* label, std::string& keep, const std::string& text, std::uint16_t style) {
+  keep = text;
+  if (label == nullptr) return;
+  label->SetStyle(style);
+  label->SetText(keep.c_str());
+}
+
+void StatListGrid::RefreshColumn(int i) {
+  const auto si = static_cast<size_t>(i);
+  const int slot = firstColumn_ + i;
+  char folder[9] = {}, name[9] = {};
+  const bool hasList = slot <= 99 && statcalc::ListSysGetSlot(slot, folder, name);
+  // Header: the list's display name, whole characters within the column.
+  std::string header;
+  if (hasList) {
+    std::vector<char> shown(kTokLineBytes, 0);
+    if (TokTokensToText(name, shown.data(), nullptr) == 0) header = shown.data();
+    header = Whole(header, kHeaderBytes);
+    const int width = ColumnWidth(visibleColumns_) - 1;
+    while (!header.empty() && TextWidth(header.c_str(), GuiDefaultFont()) > width) header = Whole(header, header.size() - 1);
+  }
+  SetLabel(headers_[si], headerTexts_[si], header, kHeaderStyle);
+  for (int k = 0; k < kMaxVisibleRows; ++k) {
+    const int row = firstRow_ + k;
+    std::string text;
+    std::uint16_t style = kTextStyle;
+    if (hasList && StatListGetValue(folder, name, row, holder_)) {
+      text = Whole(holder_.ShortText(visibleColumns_), kCellBytes);
+      if (holder_.Kind() == StatValueHolder::kReal || holder_.Kind() == StatValueHolder::kComplex) style = kNumberStyle;
+    }
+    if (entryMark_ && slot == column_ && row == row_) {
+      text = ">";
+      style = kTextStyle;
+    }
+    SetLabel(cells_[si][static_cast<size_t>(k)], dataTexts_[si][static_cast<size_t>(k)], text, style);
+  }
+  std::string cal;
+  std::uint16_t calStyle = kTextStyle;
+  if (hasList && statcalc::ListSysIsSlotReadOnly(slot)) {
+    cal = "\xee\x7b";
+    calStyle = kReadOnlyStyle;
+  } else if (hasList) {
+    char formula[kTokLineBytes];
+    if (statcalc::ListCalGet(slot, formula, sizeof formula)) {
+      StatValueHolder text(reinterpret_cast<const std::uint8_t*>(formula), false, static_cast<std::uint32_t>(std::strlen(formula) + 1));
+      cal = Whole(text.ShortText(visibleColumns_), kCellBytes);
+    }
+  }
+  if (entryMark_ && slot == column_ && row_ >= kStatCalRow) cal = ">";
+  SetLabel(calCells_[si], calTexts_[si], cal, calStyle);
+}
+
+void StatListGrid::RefreshCells() {
+  for (int i = 0; i < visibleColumns_; ++i) RefreshColumn(i);
+  for (int k = 0; k < kMaxVisibleRows; ++k) {
+    const int row = firstRow_ + k;
+    SetLabel(rowNumbers_[static_cast<size_t>(k)], rowTexts_[static_cast<size_t>(k)], row <= 9999 ? std::to_string(row) : "",
+             kRowNumberStyle);
+  }
+}
+
+void StatListGrid::ScrollToCursor() {
+  if (column_ >= firstColumn_ + visibleColumns_) firstColumn_ = column_ - visibleColumns_ + 1;
+  if (column_ < firstColumn_) firstColumn_ = column_;
+  if (row_ >= 1 && row_ <= 9999) {
+    if (row_ < firstRow_) firstRow_ = row_;
+    if (row_ >= firstRow_ + visibleRows_) firstRow_ = row_ - visibleRows_ + 1;
+  }
+  RefreshCells();
+}
+
+TextLabel* StatListGrid::CursorCell() const {
+  const int i = column_ - firstColumn_;
+  if (i < 0 || i >= visibleColumns_) return nullptr;
+  const auto si = static_cast<size_t>(i);
+  if (row_ == kStatNameRow) return headers_[si];
+  if (row_ >= kStatCalRow) return calCells_[si];
+  const int k = row_ - firstRow_;
+  return k >= 0 && k < visibleRows_ ? cells_[si][static_cast<size_t>(k)] : nullptr;
+}
+
+void StatListGrid::ShowEntryMark(bool on) {
+  entryMark_ = on;
+  RefreshCells();
+}
+
+// A column whose slot names no existing list has only its name row.
+void StatListGrid::CheckColumn() {
+  char folder[9], name[9];
+  if (!statcalc::ListSysGetSlot(column_, folder, name) || !statcalc::StatIsListItem(folder, name)) row_ = kStatNameRow;
+}
+
+bool StatListGrid::MoveRow(int key) {
+  const int before = row_;
+  if (key == kKeyUp) {
+    if (row_ >= 1 && row_ <= 9999) --row_;
+  } else if (key == kKeyDown) {
+    char folder[9], name[9];
+    const bool named = statcalc::ListSysGetSlot(column_, folder, name) != 0;
+    if (named && row_ < 9999) ++row_;
+  }
+  ScrollToCursor();
+  return row_ != before;
+}
+
+bool StatListGrid::MoveColumn(int key) {
+  const int before = column_;
+  if (key == kKeyLeft && column_ > 1) --column_;
+  if (key == kKeyRight && column_ < 99) ++column_;
+  CheckColumn();
+  ScrollToCursor();
+  return column_ != before;
+}
+
+void StatListGrid::Select(int column, int row) {
+  column_ = std::clamp(column, 1, 99);
+  row_ = std::clamp(row, 0, kStatCalRow);
+  CheckColumn();
+  ScrollToCursor();
+}
+
+std::uint16_t StatListGrid::Message(GuiMessage& m) {
+  if (m.type == GuiMessage::kKey) {
+    switch (m.code) {
+      case kKeyUp:
+      case kKeyDown:
+      case kKeyLeft:
+      case kKeyRight: {
+        if (m.code == kKeyUp || m.code == kKeyDown) {
+          MoveRow(m.code);
+        } else {
+          MoveColumn(m.code);
+        }
+        InvalidateClient();
+        Draw();
+        if (parent != nullptr) {
+          GuiMessage moved(GuiMessage::SignalType(kMovedSignalId, 8), parent);
+          parent->Message(moved);
+        }
+        return 0;
+      }
+      default:
+        break;
+    }
+  }
+  return Window::Message(m);
+}
+
+void StatListGrid::Draw() {
+  Window::Draw();
+  const int w = client.Width(), h = client.Height();
+  const int W = ColumnWidth(visibleColumns_) + 3;
+  for (int x = 26; x <= w; x += W) DrawClientLine(x, 1, x, h - 10, GuiDefaultColorSet);
+  DrawClientLine(1, 11, w - 10, 11, GuiDefaultColorSet);
+  DrawClientLine(1, h - 20, w - 10, h - 20, GuiDefaultColorSet);
+}
+
+}  // namespace statwin

@@ -1,0 +1,84 @@
+#pragma once
+// StatListGrid: a few columns of the list editor's slot table at a time,
+// with the row numbers at the left, the list names in the top row and the
+// column formulas ("Cal") in the bottom row. Column c shows the list of
+// LISTSYS slot c; row 0 is the name row, 1..9999 the elements, 10000 the
+// Cal row. The grid only shows and moves the cursor; the entry strip of
+// StatListEditor commits input.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "backup/apps/statistics/windows/values/stat_value_holder.h"
+#include "backup/widgets/window.h"
+
+class TextLabel;
+
+namespace statwin {
+
+class StatListGrid : public Window {
+ public:
+  static constexpr int kMaxVisibleColumns = 4;
+  static constexpr int kMaxVisibleRows = 16;
+  // Signals to the parent: commit before moving, cursor moved, scrolled.
+  static constexpr std::uint16_t kCommitSignalId = 901;
+  static constexpr std::uint16_t kMovedSignalId = 902;
+
+  // columnCount 0: setup flag 6 decides (0: 2, 2: 4, else 3).
+  StatListGrid(const Rect& bounds, int columnCount, int column, int row);
+
+  std::uint16_t Message(GuiMessage& message) override;
+  void Draw() override;
+  void Resize(const Rect& bounds) override;
+
+  int Column() const { return column_; }
+  int Row() const { return row_; }
+  int VisibleColumns() const { return visibleColumns_; }
+  int VisibleRows() const { return visibleRows_; }
+  int FirstColumn() const { return firstColumn_; }
+  int FirstRow() const { return firstRow_; }
+  static int ColumnWidth(int visibleColumns);
+
+  // Moves the cursor (keys 606..609 rules); true when it moved.
+  bool MoveRow(int key);
+  bool MoveColumn(int key);
+  void Select(int column, int row);
+  // Shows ">" in the cursor cell (the entry line has the focus) or not.
+  void ShowEntryMark(bool on);
+  void ScrollToCursor();
+  void RefreshCells();
+  void Layout();
+
+  // The label of the cursor cell when it is in view, else null.
+  TextLabel* CursorCell() const;
+  const std::string& CellText(int visibleColumn, int visibleRow) const {
+    return dataTexts_[static_cast<size_t>(visibleColumn)][static_cast<size_t>(visibleRow)];
+  }
+  const std::string& HeaderText(int visibleColumn) const { return headerTexts_[static_cast<size_t>(visibleColumn)]; }
+
+ private:
+  void RefreshColumn(int i);
+  void CheckColumn();
+  void SetLabel(TextLabel* label, std::string& keep, const std::string& text, std::uint16_t style);
+
+  int visibleColumns_ = 3;
+  int visibleRows_ = kMaxVisibleRows;
+  int column_ = 1;
+  int row_ = 1;
+  int firstColumn_ = 1;
+  int firstRow_ = 1;
+  bool entryMark_ = false;
+  StatValueHolder holder_;
+  std::array<TextLabel*, kMaxVisibleColumns> headers_{};
+  std::array<std::array<TextLabel*, kMaxVisibleRows>, kMaxVisibleColumns> cells_{};
+  std::array<TextLabel*, kMaxVisibleColumns> calCells_{};
+  std::array<TextLabel*, kMaxVisibleRows> rowNumbers_{};
+  TextLabel* calLabel_ = nullptr;
+  std::array<std::string, kMaxVisibleColumns> headerTexts_;
+  std::array<std::array<std::string, kMaxVisibleRows>, kMaxVisibleColumns> dataTexts_;
+  std::array<std::string, kMaxVisibleColumns> calTexts_;
+  std::array<std::string, kMaxVisibleRows> rowTexts_;
+};
+
+}  // namespace statwin

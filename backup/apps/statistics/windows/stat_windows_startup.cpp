@@ -1,0 +1,115 @@
+#include "backup/apps/statistics/windows/stat_windows_startup.h"
+
+#include <new>
+
+#include "backup/framework/windows/app_window_factory.h"
+#include "backup/apps/statistics/calc/commands/stat_app_services.h"
+#include "backup/apps/statistics/windows/dialogs/redefine_list_dialog.h"
+#include "backup/apps/statistics/windows/editor/stat_cell_input.h"
+#include "backup/apps/statistics/windows/editor/stat_editor_window.h"
+#include "backup/apps/statistics/windows/editor/stat_list_editor.h"
+#include "backup/apps/statistics/windows/editor/stat_list_grid.h"
+#include "backup/apps/statistics/calc/items/stat_list_cal.h"
+#include "backup/apps/statistics/calc/items/stat_list_slots.h"
+#include "backup/core/stat_items.h"
+#include "backup/framework/windows/app_main_window.h"
+#include "backup/memstore/store/mcs_items.h"
+#include "backup/apps/statistics/windows/graphprep/stat_graph_preparation.h"
+#include "backup/apps/statistics/windows/graphprep/stat_graph_side.h"
+#include "backup/apps/statistics/windows/numberbase/number_base_dialog.h"
+#include "backup/apps/statistics/windows/results/stat_result_window.h"
+
+namespace statwin {
+
+namespace {
+
+void RefreshListEditors();
+
+StatListEditor* OpenEditor() {
+  AppMainWindow* main = AppFindMainWindow();
+  if (main == nullptr) return nullptr;
+  auto* shown = static_cast<StatEditorWindow*>(main->FindPaneByType(StatEditorWindow::kTypeCode));
+  return shown != nullptr ? shown->Editor() : nullptr;
+}
+
+// Slots naming an item that is not a list (a list deleted and something
+// else stored under its name, or a restored table naming a matrix) are
+// cleared with their formulas, so no column shows what it cannot read.
+void DropStaleSlots() {
+  const int count = static_cast<int>(ListSysCount());
+  for (int s = 1; s <= count && s <= 99; ++s) {
+    char folder[9], name[9];
+    if (!statcalc::ListSysGetSlot(s, folder, name)) continue;
+    if (McsFindItem(folder, name, nullptr, nullptr, nullptr, nullptr) != 0) continue;
+    if (!statcalc::StatIsListItem(folder, name)) {
+      statcalc::ListSysClearSlot(s);
+      statcalc::ListCalSet(s, nullptr);
+    }
+  }
+}
+
+// DispListEditor: the list editor in the main window's pane (reused when
+// one is shown); 0, or 4 without a main window or room for the window.
+std::uint16_t OpenListEditor() {
+  AppMainWindow* main = AppFindMainWindow();
+  if (main == nullptr) return 4;
+  // A missing or damaged slot table (a restored backup) starts again from
+  // the default one.
+  ListSysEnsure();
+  DropStaleSlots();
+  if (main->PaneHasType(StatEditorWindow::kTypeCode)) {
+    RefreshListEditors();
+    return 0;
+  }
+  auto* window = new (std::nothrow) StatEditorWindow(main->PaneRect(nullptr), main, 0, 1, 1);
+  if (window == nullptr) return 4;
+  main->ShowOrReuse(nullptr, window, 1);
+  if (StatListEditor* editor = OpenEditor()) editor->FocusCursor();
+  return 0;
+}
+
+void RefreshListEditors() {
+  if (StatListEditor* editor = OpenEditor()) {
+    editor->Grid()->RefreshCells();
+    editor->ShowEntry();
+  }
+}
+
+void ResetListEditor() {
+  if (StatListEditor* editor = OpenEditor()) {
+    editor->Grid()->Select(1, 1);
+    editor->ShowEntry();
+  }
+}
+
+}  // namespace
+
+void StatWindowsStart() {
+  statcalc::StatAppServices services;
+  services.showResults = StatShowResultWindow;
+  services.openListEditor = OpenListEditor;
+  services.refreshListEditors = RefreshListEditors;
+  services.resetListEditor = ResetListEditor;
+  services.buildGraphSet = StatBuildGraphSetFromSettings;
+  statcalc::StatInstallAppServices(services);
+  StatCellDialogs dialogs;
+  dialogs.confirmRedefine = StatConfirmRedefineAsList;
+  dialogs.runNumberBase = StatRunNumberBaseDialog;
+  StatSetCellDialogs(dialogs);
+  // The list editor opens by its type code, from the Main area's choice of
+  // applications as from DispListEditor.
+  AppWindowRow editor;
+  editor.type = StatEditorWindow::kTypeCode;
+  editor.build = [](const Rect& pane, AppMainWindow* main) -> AppWorkWindow* {
+    return new (std::nothrow) StatEditorWindow(pane, main, 0, 1, 1);
+  };
+  AppRegisterWindow(StatEditorWindow::kTypeCode, editor);
+}
+
+void StatWindowsStop() {
+  statcalc::StatResetAppServices();
+  StatResetGraphSide();
+  StatSetCellDialogs({});
+}
+
+}  // namespace statwin

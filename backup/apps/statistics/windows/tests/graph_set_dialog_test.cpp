@@ -1,0 +1,96 @@
+// The Set StatGraphs dialog: rows per graph type, one page for nine tabs,
+// Set stores the nine settings and Cancel none.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "backup/apps/statistics/calc/items/stat_graph_setting.h"
+#include "backup/apps/statistics/windows/dialogs/stat_graph_set_dialog.h"
+#include "backup/apps/statistics/windows/tests/stat_screen_fixture.h"
+#include "backup/core/stat_items.h"
+#include "backup/memstore/store/mcs_items.h"
+
+namespace {
+
+using statwin::StatGraphSetDialog;
+
+class GraphSetDialogTest : public statwintest::StatScreenTest {
+ protected:
+  void SetUp() override {
+    StatScreenTest::SetUp();
+    ASSERT_EQ(ListSysRecreate(), 1);
+    ASSERT_EQ(StatSysWriteDefaults(10), 0);
+  }
+  static std::vector<std::uint8_t> StatSysBytes() {
+    std::uint8_t* data = nullptr;
+    std::uint32_t size = 0;
+    if (McsFindItem("system", "STATSYS", nullptr, nullptr, &data, &size) != 0) return {};
+    return std::vector<std::uint8_t>(data, data + size);
+  }
+  static std::string Tap(const StatGraphSetDialog& d, int dx) {
+    return "tap " + std::to_string(d.client.left + dx) + " " + std::to_string(d.client.bottom - 9) + "\n";
+  }
+};
+
+TEST_F(GraphSetDialogTest, RowsPerGraphType) {
+  StatGraphSetDialog dialog;
+  auto* page = dialog.Page();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->YListRow(), 4) << "StatGraph1 is a scatter plot";
+  EXPECT_EQ(page->FreqRow(), 5);
+  EXPECT_EQ(page->MarkRow(), 6);
+  struct Case {
+    int type, y, freq, mark;
+  } cases[] = {{3, 0, 0, 4}, {4, 0, 4, 0}, {6, 0, 4, 0}, {9, 4, 5, 0}, {18, 4, 0, 0}, {1, 4, 5, 6}};
+  for (const Case& c : cases) {
+    page->Layout(c.type);
+    EXPECT_EQ(page->YListRow(), c.y) << c.type;
+    EXPECT_EQ(page->FreqRow(), c.freq) << c.type;
+    EXPECT_EQ(page->MarkRow(), c.mark) << c.type;
+    EXPECT_EQ(page->HasYList(), c.y != 0);
+    EXPECT_EQ(page->HasFreq(), c.freq != 0);
+    EXPECT_EQ(page->HasMark(), c.mark != 0);
+  }
+}
+
+TEST_F(GraphSetDialogTest, CancelStoresNothingAndSetStoresAllNine) {
+  const std::vector<std::uint8_t> before = StatSysBytes();
+  auto* cancelled = new StatGraphSetDialog();
+  cancelled->Copy(2).on = 1;
+  cancelled->Copy(2).graphType = 4;
+  RunScripted("snapshot stat_graph_set_dialog\n" + Tap(*cancelled, 95), [&] { return cancelled->RunModalAndDestroy(); });
+  EXPECT_EQ(StatSysBytes(), before);
+
+  auto* dialog = new StatGraphSetDialog();
+  dialog->Copy(1).graphType = 4;
+  dialog->Copy(2).on = 1;
+  dialog->Copy(2).graphType = 6;
+  std::strcpy(dialog->Copy(2).xName, "\xe4\x5e");
+  dialog->ShowTab(1);
+  dialog->ShowTab(0);
+  EXPECT_EQ(dialog->Copy(1).graphType, 4) << "switching tabs keeps the entered values";
+  EXPECT_EQ(RunScripted(Tap(*dialog, 49), [&] { return dialog->RunModalAndDestroy(); }), 1002);
+  statcalc::StatGraphSetting s;
+  ASSERT_EQ(s.Load(1), 0);
+  EXPECT_EQ(s.graphType, 4);
+  ASSERT_EQ(s.Load(2), 0);
+  EXPECT_EQ(s.on, 1);
+  EXPECT_EQ(s.graphType, 6);
+  EXPECT_STREQ(s.xName, "\xe4\x5e");
+}
+
+TEST_F(GraphSetDialogTest, DamagedSettingsShowTheDefaults) {
+  McsDeleteItem("system", "STATSYS");
+  std::vector<std::uint8_t> bytes(16, 0);
+  bytes[0] = 9;
+  ASSERT_EQ(McsWriteItem("system", "STATSYS", 78, static_cast<std::uint32_t>(bytes.size()), bytes.data()), 0);
+  StatGraphSetDialog dialog;
+  for (int k = 1; k <= 9; ++k) {
+    EXPECT_EQ(dialog.Copy(k).graphType, 1) << k;
+    EXPECT_EQ(dialog.Copy(k).on, 0) << k;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+// The list editor in the main window's pane on a fresh store: typed
+// values fill list1, the prefix follows the cursor, the column widths per
+// column count, and the cursor rules.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "backup/apps/statistics/calc/items/stat_list_slots.h"
+#include "backup/apps/statistics/windows/editor/stat_editor_window.h"
+#include "backup/apps/statistics/windows/editor/stat_list_editor.h"
+#include "backup/apps/statistics/windows/editor/stat_list_entry_line.h"
+#include "backup/apps/statistics/windows/editor/stat_list_grid.h"
+#include "backup/apps/statistics/windows/tests/stat_screen_fixture.h"
+#include "backup/apps/statistics/calc/commands/stat_app_services.h"
+#include "backup/apps/statistics/windows/stat_windows_startup.h"
+#include "backup/core/stat_items.h"
+#include "backup/memstore/system/sys_setup_flags.h"
+#include "backup/widgets/gui_root.h"
+
+namespace {
+
+using statwin::StatEditorWindow;
+using statwin::StatListGrid;
+
+class ListEditorTest : public statwintest::StatScreenTest {
+ protected:
+  void SetUp() override {
+    StatScreenTest::SetUp();
+    ASSERT_EQ(ListSysRecreate(), 1);
+    SysSetSetupFlag(6, 1);
+  }
+  StatEditorWindow* Open(const Rect& pane = app_layout::kWholeRect) {
+    auto* window = new StatEditorWindow(pane, main, 0, 1, 1);
+    main->SetPane(nullptr, window, 1);
+    window->Editor()->FocusCursor();
+    GuiMessage redraw(GuiMessage::kRedraw, main);
+    main->Message(redraw);
+    return window;
+  }
+  // Runs the steps one by one, each followed by what it queued (the main
+  // loop is not run: its quit would close the panes).
+  void RunSteps(const std::string& steps) {
+    GuiScript::Options options;
+    options.goldenDir = statwintest::kGoldenDir;
+    options.outputDir = testsupport::GoldenMismatchFolder();
+    GuiScript script(options);
+    std::string error;
+    ASSERT_TRUE(script.Load(steps, &error)) << error;
+    // A modal box waiting inside a step takes the following steps.
+    kittest::Pump() = [&] {
+      if (!script.Finished()) {
+        script.RunOnce();
+        return;
+      }
+      ADD_FAILURE() << "a modal window is still waiting after the last step";
+      queue->SetQuitFlag(1);
+    };
+    while (!script.Finished()) {
+      script.RunOnce();
+      Settle();
+    }
+    for (const std::string& failure : script.Failures()) ADD_FAILURE() << failure;
+  }
+  static std::vector<double> List1() {
+    std::vector<statcalc::Real> v;
+    std::vector<double> out;
+    if (statcalc::StatReadList({"system", "\xe4\x5d"}, v) == 0) {
+      for (const auto& r : v) out.push_back(r.ToDouble());
+    }
+    return out;
+  }
+};
+
+TEST_F(ListEditorTest, TypedValuesFillList1AndThePrefixFollows) {
+  StatEditorWindow* window = Open();
+  StatListGrid* grid = window->Editor()->Grid();
+  EXPECT_EQ(grid->HeaderText(0), "list1");
+  EXPECT_EQ(grid->HeaderText(2), "list3");
+  EXPECT_EQ(window->Editor()->Prefix(), "[   1]=");
+  RunSteps("type 1\nkey enter\ntype 2\nkey enter\ntype 3\nkey enter\nsnapshot stat_editor_three_values\n");
+  EXPECT_EQ(List1(), (std::vector<double>{1, 2, 3}));
+  EXPECT_EQ(grid->Row(), 4);
+  EXPECT_EQ(window->Editor()->Prefix(), "[   4]=");
+  EXPECT_EQ(grid->CellText(0, 0), "1");
+}
+
+TEST_F(ListEditorTest, ColumnCountsAndWidths) {
+  struct Case {
+    int flag, columns, width;
+  } cases[] = {{0, 2, 55}, {1, 3, 37}, {2, 4, 25}};
+  for (const Case& c : cases) {
+    SysSetSetupFlag(6, static_cast<std::uint8_t>(c.flag));
+    StatListGrid grid(kittest::R(1, 33, 158, 211), 0, 1, 1);
+    EXPECT_EQ(grid.VisibleColumns(), c.columns) << c.flag;
+    EXPECT_EQ(StatListGrid::ColumnWidth(grid.VisibleColumns()), c.width);
+    EXPECT_EQ(grid.VisibleRows(), 16);
+  }
+  StatListGrid low(kittest::R(1, 33, 158, 110), 0, 1, 1);
+  EXPECT_EQ(low.VisibleRows(), 5) << "a low pane shows five rows";
+}
+
+TEST_F(ListEditorTest, CursorStopsAtTheEdges) {
+  StatListGrid grid(kittest::R(1, 33, 158, 211), 3, 1, 9999);
+  EXPECT_FALSE(grid.MoveRow(607)) << "Enter or down on row 9999 stays";
+  EXPECT_EQ(grid.Row(), 9999);
+  grid.Select(1, 1);
+  EXPECT_TRUE(grid.MoveRow(606));
+  EXPECT_EQ(grid.Row(), 0);
+  EXPECT_FALSE(grid.MoveRow(606));
+  EXPECT_FALSE(grid.MoveColumn(608));
+  statcalc::ListSysClearSlot(2);
+  grid.Select(1, 5);
+  EXPECT_TRUE(grid.MoveColumn(609));
+  EXPECT_EQ(grid.Row(), 0) << "an empty column has only its name row";
+}
+
+TEST_F(ListEditorTest, AFailedCommitKeepsTheText) {
+  StatEditorWindow* window = Open();
+  RunSteps("type {1,2}\nkey enter\nkey enter\n");
+  EXPECT_TRUE(List1().empty());
+  EXPECT_STREQ(window->Editor()->Entry()->Text(), "{1,2}");
+}
+
+TEST_F(ListEditorTest, DispListEditorOpensTheEditorOnceAndDefaultListEditorResetsIt) {
+  statwin::StatWindowsStart();
+  EXPECT_EQ(statcalc::StatOpenListEditor(), 0);
+  auto* shown = static_cast<StatEditorWindow*>(main->FindPaneByType(StatEditorWindow::kTypeCode));
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(statcalc::StatOpenListEditor(), 0);
+  EXPECT_EQ(main->FindPaneByType(StatEditorWindow::kTypeCode), shown) << "reused";
+  shown->Editor()->Grid()->Select(3, 7);
+  statcalc::StatResetListEditor();
+  EXPECT_EQ(shown->Editor()->Grid()->Column(), 1);
+  EXPECT_EQ(shown->Editor()->Grid()->Row(), 1);
+  statwin::StatWindowsStop();
+}
+
+}  // namespace

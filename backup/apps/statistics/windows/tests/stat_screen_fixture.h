@@ -1,0 +1,65 @@
+#pragma once
+// The calculator screen with the fonts, the application main window and a
+// started core, for the statistics windows' screen tests; and a runner of
+// a modal window under a script (snapshots compared with tests/golden).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "backup/apps/statistics/calc/record/stat_lists.h"
+#include "backup/core/core_startup.h"
+#include "backup/framework/windows/app_main_window.h"
+#include "backup/link/fonts/kit_glyph_source.h"
+#include "backup/memstore/store/mcs_folders.h"
+#include "backup/widgets/calc_screen.h"
+#include "backup/widgets/gui_script.h"
+#include "backup/widgets/tests/kit_fixture.h"
+#include "testing/screen_golden.h"
+
+namespace statwintest {
+
+constexpr char kGoldenDir[] = ROMWRIGHT_SOURCE_DIR "/backup/apps/statistics/windows/tests/golden";
+
+class StatScreenTest : public kittest::KitTest {
+ protected:
+  void SetUp() override {
+    KitTest::SetUp();
+    ASSERT_NE(SysStartCore(0), 0);
+    McsCreateFolder("main", nullptr);
+    std::string error;
+    ASSERT_TRUE(linkfonts::InstallKitGlyphSource(ROMWRIGHT_BIN_DIR, &error)) << error;
+    main = new AppMainWindow(kittest::R(0, 0, 159, 239), 40);
+    root->Add(main, 1);
+  }
+  void TearDown() override {
+    KitTest::TearDown();
+    linkfonts::RemoveKitGlyphSource();
+    SysStopCore();
+  }
+
+  static void PutList(const char* name, const std::vector<double>& values, const char* folder = "main") {
+    std::vector<statcalc::Real> reals;
+    for (double v : values) reals.push_back(statcalc::Real::Of(v));
+    ASSERT_EQ(statcalc::StatWriteRealList({folder, name}, reals), 0);
+  }
+
+  // Runs `run` (which runs a modal window) with the script's steps.
+  template <class RunModal>
+  auto RunScripted(const std::string& steps, RunModal run) {
+    GuiScript::Options options;
+    options.goldenDir = kGoldenDir;
+    options.outputDir = testsupport::GoldenMismatchFolder();
+    GuiScript script(options);
+    std::string error;
+    EXPECT_TRUE(script.Load(steps, &error)) << error;
+    script.Attach();
+    auto result = run();
+    for (const std::string& failure : script.Failures()) ADD_FAILURE() << failure;
+    return result;
+  }
+
+  AppMainWindow* main = nullptr;
+};
+
+}  // namespace statwintest

@@ -1,0 +1,89 @@
+#include "tools/kitdemo/stats_demo.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "backup/apps/statistics/calc/commands/stat_app_services.h"
+#include "backup/apps/statistics/calc/record/stat_lists.h"
+#include "backup/apps/statistics/windows/editor/stat_editor_window.h"
+#include "backup/apps/statistics/windows/editor/stat_list_editor.h"
+#include "backup/apps/statistics/windows/stat_windows_startup.h"
+#include "backup/core/core_startup.h"
+#include "backup/core/stat_items.h"
+#include "backup/framework/windows/app_main_window.h"
+#include "backup/memstore/system/sys_setup_flags.h"
+#include "backup/widgets/calc_screen.h"
+#include "backup/widgets/gui_root.h"
+#include "backup/widgets/gui_script.h"
+#include "backup/widgets/message_queue.h"
+#include "backup/widgets/widget_geometry.h"
+
+namespace kitdemo {
+
+namespace {
+
+bool g_wanted = false;
+GuiScript* g_script = nullptr;
+
+// A modal window waiting inside a step takes the following steps; a
+// script that has ended asks the loop to stop, so the run always ends.
+void StatsPump() {
+  if (g_script != nullptr && !g_script->Finished()) {
+    g_script->RunOnce();
+    return;
+  }
+  GuiGetMessageQueue()->SetQuitFlag(1);
+}
+
+}  // namespace
+
+bool TakeStatsDemoLine(const std::string& trimmedLine) {
+  if (trimmedLine != "demo stats") return false;
+  g_wanted = true;
+  return true;
+}
+
+bool StatsDemoWanted() { return g_wanted; }
+
+bool RunStatsDemo(GuiRoot* root, GuiScript& script, const std::string& png) {
+  if (SysStartCore(0) == 0) {
+    std::fprintf(stderr, "kitdemo: the calculator core could not start\n");
+    return false;
+  }
+  ListSysRecreate();
+  StatSysWriteDefaults(10);
+  SysSetSetupFlag(6, 1);
+  statwin::StatWindowsStart();
+  auto* main = new AppMainWindow(geo::Make(0, 0, 159, 239), 40);
+  root->Add(main, 0);
+  statcalc::StatOpenListEditor();
+  GuiMessage redraw(GuiMessage::kRedraw, main);
+  main->Message(redraw);
+  g_script = &script;
+  MessageQueue::SetPumpHook(&StatsPump);
+  MessageQueue* queue = GuiGetMessageQueue();
+  while (!script.Finished()) {
+    script.RunOnce();
+    queue->DispatchPending();
+  }
+  MessageQueue::SetPumpHook(nullptr);
+  g_script = nullptr;
+  const auto* screen = static_cast<const CalcScreen*>(GuiGetScreen());
+  std::string error;
+  if (screen == nullptr || !screen->WritePng(png, &error)) {
+    std::fprintf(stderr, "kitdemo: cannot write %s: %s\n", png.c_str(), error.c_str());
+    return false;
+  }
+  if (auto* window = static_cast<statwin::StatEditorWindow*>(main->FindPaneByType(statwin::StatEditorWindow::kTypeCode))) {
+    std::printf("prefix \"%s\"\n", window->Editor()->Prefix().c_str());
+  }
+  std::vector<statcalc::Real> list1;
+  std::printf("list1 {");
+  if (statcalc::StatReadList({"system", "\xe4\x5d"}, list1) == 0) {
+    for (size_t i = 0; i < list1.size(); ++i) std::printf("%s%g", i == 0 ? "" : ",", list1[i].ToDouble());
+  }
+  std::printf("}\n");
+  return true;
+}
+
+}  // namespace kitdemo
