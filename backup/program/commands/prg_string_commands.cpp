@@ -36,14 +36,19 @@ int StringAndTarget(const char** cursor, std::string* text, PrgVarRef* ref, int 
   return args.Reference(ref, kUsageStore);
 }
 
+// Reads "string, string, variable": the start of StrJoin, StrCmp and StrSrc.
+int TwoStringsAndTarget(PrgArgReader& args, std::string* a, std::string* b, PrgVarRef* ref) {
+  if (const int code = args.String(a); code != 0) return code;
+  if (const int code = args.String(b); code != 0) return code;
+  return args.Reference(ref, kUsageStore);
+}
+
 int StrJoin(const char** cursor) {
   PrgArgReader args(cursor, 3, 3);
   std::string a;
   std::string b;
   PrgVarRef ref{};
-  if (const int code = args.String(&a); code != 0) return code;
-  if (const int code = args.String(&b); code != 0) return code;
-  if (const int code = args.Reference(&ref, kUsageStore); code != 0) return code;
+  if (const int code = TwoStringsAndTarget(args, &a, &b, &ref); code != 0) return code;
   if (const int code = args.End(); code != 0) return code;
   if (a.size() + b.size() >= kJoinLimit) return kTooLongString;
   return PrgStoreText(ref, a + b);
@@ -61,9 +66,7 @@ int StrCmp(const char** cursor) {
   std::string a;
   std::string b;
   PrgVarRef ref{};
-  if (const int code = args.String(&a); code != 0) return code;
-  if (const int code = args.String(&b); code != 0) return code;
-  if (const int code = args.Reference(&ref, kUsageStore); code != 0) return code;
+  if (const int code = TwoStringsAndTarget(args, &a, &b, &ref); code != 0) return code;
   if (const int code = args.End(); code != 0) return code;
   // Unsigned bytes; a two-byte character compares lead first, then trail.
   const int order = std::strcmp(a.c_str(), b.c_str());
@@ -76,9 +79,7 @@ int StrSrc(const char** cursor) {
   std::string b;
   PrgVarRef ref{};
   std::int32_t start = 1;
-  if (const int code = args.String(&a); code != 0) return code;
-  if (const int code = args.String(&b); code != 0) return code;
-  if (const int code = args.Reference(&ref, kUsageStore); code != 0) return code;
+  if (const int code = TwoStringsAndTarget(args, &a, &b, &ref); code != 0) return code;
   if (args.More()) {
     if (const int code = args.Integer(&start); code != 0) return code;
     if (start < 1) return prg::kDomain;
