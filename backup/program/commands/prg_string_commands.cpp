@@ -36,6 +36,16 @@ int StringAndTarget(const char** cursor, std::string* text, PrgVarRef* ref, int 
   return args.Reference(ref, kUsageStore);
 }
 
+// Reads "string, number, variable", the start of StrLeft, StrRight and
+// StrMid; a number below `least` is a domain error.
+int StringNumberAndTarget(PrgArgReader& args, std::string* text, std::int32_t* number, std::int32_t least,
+                          PrgVarRef* ref) {
+  if (const int code = args.String(text); code != 0) return code;
+  if (const int code = args.Integer(number); code != 0) return code;
+  if (*number < least) return prg::kDomain;
+  return args.Reference(ref, kUsageStore);
+}
+
 // Reads "string, string, variable": the start of StrJoin, StrCmp and StrSrc.
 int TwoStringsAndTarget(PrgArgReader& args, std::string* a, std::string* b, PrgVarRef* ref) {
   if (const int code = args.String(a); code != 0) return code;
@@ -106,10 +116,7 @@ int LeftOrRight(const char** cursor, bool left) {
   std::string s;
   std::int32_t count = 0;
   PrgVarRef ref{};
-  if (const int code = args.String(&s); code != 0) return code;
-  if (const int code = args.Integer(&count); code != 0) return code;
-  if (count < 0) return prg::kDomain;
-  if (const int code = args.Reference(&ref, kUsageStore); code != 0) return code;
+  if (const int code = StringNumberAndTarget(args, &s, &count, 0, &ref); code != 0) return code;
   if (const int code = args.End(); code != 0) return code;
   const std::vector<std::string> chars = PrgSplitChars(s);
   const std::size_t n = std::min(chars.size(), static_cast<std::size_t>(count));
@@ -124,10 +131,7 @@ int StrMid(const char** cursor) {
   std::string s;
   std::int32_t start = 0;
   PrgVarRef ref{};
-  if (const int code = args.String(&s); code != 0) return code;
-  if (const int code = args.Integer(&start); code != 0) return code;
-  if (start < 1) return prg::kDomain;
-  if (const int code = args.Reference(&ref, kUsageStore); code != 0) return code;
+  if (const int code = StringNumberAndTarget(args, &s, &start, 1, &ref); code != 0) return code;
   const std::vector<std::string> chars = PrgSplitChars(s);
   std::int64_t count = static_cast<std::int64_t>(chars.size()) + 1 - start;
   if (args.More()) {
