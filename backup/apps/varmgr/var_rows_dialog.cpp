@@ -74,6 +74,21 @@ void VarRowsDialog::AddButtons(std::uint16_t inputId) {
   }
 }
 
+void VarRowsDialog::ShowRowMarks(ListItem* row, bool entry, bool checked, bool locked, bool current) {
+  row->SetChecked(entry && checked);
+  row->SetMarker(entry && locked);
+  row->SetSelected(entry && current, false);
+  const std::uint16_t style = row->GetStyle();
+  row->SetStyle(static_cast<std::uint16_t>(entry ? (style | gui_button::kEnabled) : (style & ~gui_button::kEnabled)));
+}
+
+void VarRowsDialog::RedrawIfVisible() {
+  if (HasStatus(gui_status::kVisible)) {
+    GuiMessage redraw(GuiMessage::kRedraw, this);
+    Widget::Message(redraw);
+  }
+}
+
 void VarRowsDialog::SetEntryCount(int count) {
   count_ = count;
   if (count - position_ < kVarRows) position_ = std::max(0, count - kVarRows);

@@ -41,6 +41,11 @@ class VarRowsDialog : public DialogWindow {
   bool HandleRowKey(const GuiMessage& m);
   // The rows are redrawn from the owner's entries.
   virtual void RefreshRows() = 0;
+  // A row's marks after its record is set: an entry's (checked, locked,
+  // current) and enabled, or with no entry a blank, disabled row.
+  static void ShowRowMarks(ListItem* row, bool entry, bool checked, bool locked, bool current);
+  // Redraws the dialog when it is on screen.
+  void RedrawIfVisible();
   // Selects the row and moves the focus to it, as a tap would.
   void SelectRow(int row);
   int FocusedRow() const;
