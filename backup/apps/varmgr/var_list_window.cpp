@@ -276,12 +276,7 @@ std::uint16_t VarListWindow::DeliverMarked() {
   McsGetCurrentFolder(current, nullptr, nullptr);
   std::string text = std::strncmp(current, folder_, 8) == 0 ? std::string(e->name)
                                                             : std::string(folder_) + "\\" + e->name;
-  const int status = GuiStoreDeliveredText(text.c_str());
-  if (status != 0) {
-    AppShowError(status, 0);
-    return 0;
-  }
-  return kInputId;
+  return DeliverText(text.c_str(), kInputId);
 }
 
 std::uint16_t VarListWindow::Message(GuiMessage& m) {

@@ -304,12 +304,7 @@ void VarManagerWindow::SearchFor(const char* typed) {
 std::uint16_t VarManagerWindow::DeliverMarked() {
   const VarFolderEntry* marked = MarkedFolder();
   if (marked == nullptr) return 0;
-  const int status = GuiStoreDeliveredText(marked->name);
-  if (status != 0) {
-    AppShowError(status, 0);
-    return 0;
-  }
-  return kInputId;
+  return DeliverText(marked->name, kInputId);
 }
 
 std::uint16_t VarManagerWindow::OpenFolder(const char* folder) {

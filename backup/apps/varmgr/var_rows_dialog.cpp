@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "backup/framework/ui/message_boxes.h"
 #include "backup/memstore/messages/language.h"
 #include "backup/widgets/buttons.h"
 #include "backup/widgets/gui_root.h"
@@ -87,6 +88,15 @@ void VarRowsDialog::RedrawIfVisible() {
     GuiMessage redraw(GuiMessage::kRedraw, this);
     Widget::Message(redraw);
   }
+}
+
+std::uint16_t VarRowsDialog::DeliverText(const char* text, std::uint16_t inputId) {
+  const int status = GuiStoreDeliveredText(text);
+  if (status != 0) {
+    AppShowError(status, 0);
+    return 0;
+  }
+  return inputId;
 }
 
 void VarRowsDialog::SetEntryCount(int count) {
