@@ -158,6 +158,19 @@ uint16_t Finish(StatCalcRecord& r, int model, const Values& x, const Values& y, 
   return e;
 }
 
+// Finishes a fit without frequencies that is given as its first `count`
+// coefficients (a, b, c, d): they become both the fit and result slots 0 on.
+uint16_t FinishCoefficients(StatCalcRecord& r, int model, const Values& x, const Values& y, const Real* out,
+                            int count) {
+  StatRegressionResult fit;
+  Real* coef[4] = {&fit.a, &fit.b, &fit.c, &fit.d};
+  for (int s = 0; s < count; ++s) {
+    *coef[s] = out[s];
+    r.results[s] = out[s];
+  }
+  return Finish(r, model, x, y, nullptr, fit, false);
+}
+
 }  // namespace
 
 uint16_t StatCalcRecord::CalcPolyRegression(int degree) {
@@ -220,13 +233,7 @@ uint16_t StatCalcRecord::CalcSinRegression() {
   if (const uint16_t e = ReadPairs(*this, false, x, y, none)) return Fail(*this, e);
   Real out[4];
   if (const uint16_t e = StatSinRegression(x, y, angleUnit, out)) return Fail(*this, e);
-  StatRegressionResult fit;
-  fit.a = out[0];
-  fit.b = out[1];
-  fit.c = out[2];
-  fit.d = out[3];
-  for (int s = 0; s < 4; ++s) results[s] = out[s];
-  return Finish(*this, kModelSin, x, y, nullptr, fit, false);
+  return FinishCoefficients(*this, kModelSin, x, y, out, 4);
 }
 
 uint16_t StatCalcRecord::CalcLogisticRegression() {
@@ -235,12 +242,7 @@ uint16_t StatCalcRecord::CalcLogisticRegression() {
   if (const uint16_t e = ReadPairs(*this, false, x, y, none)) return Fail(*this, e);
   Real out[3];
   if (const uint16_t e = StatLogisticRegression(x, y, out)) return Fail(*this, e);
-  StatRegressionResult fit;
-  fit.a = out[0];
-  fit.b = out[1];
-  fit.c = out[2];
-  for (int s = 0; s < 3; ++s) results[s] = out[s];
-  return Finish(*this, kModelLogistic, x, y, nullptr, fit, false);
+  return FinishCoefficients(*this, kModelLogistic, x, y, out, 3);
 }
 
 uint16_t StatCalcRecord::CalcBoxPlot(uint8_t withOutliers) {
