@@ -1,6 +1,7 @@
 #include "backup/program/prg_graph_services.h"
 
 #include "backup/core/core_stop_resets.h"
+#include "backup/program/prg_service_slot.h"
 
 namespace {
 
@@ -21,11 +22,6 @@ PrgGraphServices& installed() {
   return services;
 }
 
-template <class F>
-void Take(F& slot, F given, F fallback) {
-  slot = given != nullptr ? given : fallback;
-}
-
 }  // namespace
 
 const PrgGraphServices& PrgGraph() { return installed(); }
@@ -33,15 +29,15 @@ const PrgGraphServices& PrgGraph() { return installed(); }
 int PrgInstallGraphServices(const PrgGraphServices& s) {
   if (SysAddStopReset(PrgResetGraphServices) == 0) return 0;
   PrgGraphServices& t = installed();
-  Take(t.GraphBroadcastUpdate, s.GraphBroadcastUpdate, kNoGraph.GraphBroadcastUpdate);
-  Take(t.SeqSelectStored, s.SeqSelectStored, kNoGraph.SeqSelectStored);
-  Take(t.GraphSetActiveSheet, s.GraphSetActiveSheet, kNoGraph.GraphSetActiveSheet);
-  Take(t.Graph3DSetActiveSheet, s.Graph3DSetActiveSheet, kNoGraph.Graph3DSetActiveSheet);
-  Take(t.PrgGraphDataChanged, s.PrgGraphDataChanged, kNoGraph.PrgGraphDataChanged);
-  Take(t.PrgRefreshTableGraph, s.PrgRefreshTableGraph, kNoGraph.PrgRefreshTableGraph);
-  Take(t.PrgRefreshSequenceGraph, s.PrgRefreshSequenceGraph, kNoGraph.PrgRefreshSequenceGraph);
-  Take(t.TestPixel, s.TestPixel, kNoGraph.TestPixel);
-  Take(t.TestPoint, s.TestPoint, kNoGraph.TestPoint);
+  PrgTakeServiceSlot(t.GraphBroadcastUpdate, s.GraphBroadcastUpdate, kNoGraph.GraphBroadcastUpdate);
+  PrgTakeServiceSlot(t.SeqSelectStored, s.SeqSelectStored, kNoGraph.SeqSelectStored);
+  PrgTakeServiceSlot(t.GraphSetActiveSheet, s.GraphSetActiveSheet, kNoGraph.GraphSetActiveSheet);
+  PrgTakeServiceSlot(t.Graph3DSetActiveSheet, s.Graph3DSetActiveSheet, kNoGraph.Graph3DSetActiveSheet);
+  PrgTakeServiceSlot(t.PrgGraphDataChanged, s.PrgGraphDataChanged, kNoGraph.PrgGraphDataChanged);
+  PrgTakeServiceSlot(t.PrgRefreshTableGraph, s.PrgRefreshTableGraph, kNoGraph.PrgRefreshTableGraph);
+  PrgTakeServiceSlot(t.PrgRefreshSequenceGraph, s.PrgRefreshSequenceGraph, kNoGraph.PrgRefreshSequenceGraph);
+  PrgTakeServiceSlot(t.TestPixel, s.TestPixel, kNoGraph.TestPixel);
+  PrgTakeServiceSlot(t.TestPoint, s.TestPoint, kNoGraph.TestPoint);
   return 1;
 }
 

@@ -12,6 +12,7 @@
 #include "backup/program/prg_command_table.h"
 #include "backup/program/prg_define_function.h"
 #include "backup/program/prg_errors.h"
+#include "backup/program/prg_service_slot.h"
 #include "backup/program/prg_store.h"
 #include "backup/program/prg_value.h"
 #include "backup/shell/shell_break.h"
@@ -40,11 +41,6 @@ PrgScreen& installed() {
   return screen;
 }
 
-template <class F>
-void Take(F& slot, F given, F fallback) {
-  slot = given != nullptr ? given : fallback;
-}
-
 }  // namespace
 
 const PrgScreen& PrgScreenServices() { return installed(); }
@@ -52,17 +48,17 @@ const PrgScreen& PrgScreenServices() { return installed(); }
 int PrgInstallScreen(const PrgScreen& s) {
   if (SysAddStopReset(PrgResetScreen) == 0) return 0;
   PrgScreen& t = installed();
-  Take(t.OutputClearText, s.OutputClearText, kNoScreen.OutputClearText);
-  Take(t.OutputDisplay, s.OutputDisplay, kNoScreen.OutputDisplay);
-  Take(t.OutputPrintLine, s.OutputPrintLine, kNoScreen.OutputPrintLine);
-  Take(t.OutputLocateText, s.OutputLocateText, kNoScreen.OutputLocateText);
-  Take(t.RunMessageDialog, s.RunMessageDialog, kNoScreen.RunMessageDialog);
-  Take(t.RunInputDialog, s.RunInputDialog, kNoScreen.RunInputDialog);
-  Take(t.RunInputFuncDialog, s.RunInputFuncDialog, kNoScreen.RunInputFuncDialog);
-  Take(t.RunNaturalDialog, s.RunNaturalDialog, kNoScreen.RunNaturalDialog);
-  Take(t.OpenTextView, s.OpenTextView, kNoScreen.OpenTextView);
-  Take(t.NoteWait, s.NoteWait, kNoScreen.NoteWait);
-  Take(t.NoteKey, s.NoteKey, kNoScreen.NoteKey);
+  PrgTakeServiceSlot(t.OutputClearText, s.OutputClearText, kNoScreen.OutputClearText);
+  PrgTakeServiceSlot(t.OutputDisplay, s.OutputDisplay, kNoScreen.OutputDisplay);
+  PrgTakeServiceSlot(t.OutputPrintLine, s.OutputPrintLine, kNoScreen.OutputPrintLine);
+  PrgTakeServiceSlot(t.OutputLocateText, s.OutputLocateText, kNoScreen.OutputLocateText);
+  PrgTakeServiceSlot(t.RunMessageDialog, s.RunMessageDialog, kNoScreen.RunMessageDialog);
+  PrgTakeServiceSlot(t.RunInputDialog, s.RunInputDialog, kNoScreen.RunInputDialog);
+  PrgTakeServiceSlot(t.RunInputFuncDialog, s.RunInputFuncDialog, kNoScreen.RunInputFuncDialog);
+  PrgTakeServiceSlot(t.RunNaturalDialog, s.RunNaturalDialog, kNoScreen.RunNaturalDialog);
+  PrgTakeServiceSlot(t.OpenTextView, s.OpenTextView, kNoScreen.OpenTextView);
+  PrgTakeServiceSlot(t.NoteWait, s.NoteWait, kNoScreen.NoteWait);
+  PrgTakeServiceSlot(t.NoteKey, s.NoteKey, kNoScreen.NoteKey);
   return 1;
 }
 

@@ -3,6 +3,7 @@
 #include "backup/memstore/program/prg_item_header.h"
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/memstore/store/mcs_status.h"
+#include "backup/program/commands/prg_folder_status.h"
 
 namespace {
 
@@ -14,13 +15,6 @@ const char* const kFilterNames[kVarFilterCount] = {"ALL", "EXPR", "LIST", "MAT",
 const char* VarTypeLabel(std::uint8_t type, int kindCode) {
   switch (type) {
     case 1: case 2: case 6: case 18: return "EXPR";
-    case 3: return "INT";
-    case 4: return "FLT";
-    case 5: return "STR";
-    case 9: return "FILE";
-    case 10: return "LIST";
-    case 11: return "VECT";
-    case 12: return "MAT";
     case 71:
       switch (kindCode) {
         case 0: return "PRGM";
@@ -29,16 +23,7 @@ const char* VarTypeLabel(std::uint8_t type, int kindCode) {
         case 3: case 4: return "ERR";
         default: return "OTHR";
       }
-    case 72: return "FUNC";
-    case 77: return "PICT";
-    case 78: return "MEM";
-    case 79: return "EXEC";
-    case 80: return "GMEM";
-    case 81: return "G3D";
-    case 83: return "CONT";
-    case 84: return "GEO";
-    case 85: return "REG";
-    default: return "OTHR";
+    default: return PrgPlainTypeName(type);
   }
 }
 

@@ -131,24 +131,16 @@ void VarListWindow::RefreshRows() {
       std::snprintf(record + listitem::kTypeOffset, sizeof rowRecords_[i] - listitem::kTypeOffset, "%s %s", e.label,
                     e.sizeText);
       row->SetVariableRecord(record);
-      row->SetChecked((e.flags & memstore::kItemFlagSelection) != 0);
-      row->SetMarker((e.flags & memstore::kItemFlagLocked) != 0);
-      row->SetSelected((e.flags & memstore::kItemFlagCurrent) != 0, false);
-      row->SetStyle(static_cast<std::uint16_t>(row->GetStyle() | gui_button::kEnabled));
+      ShowRowMarks(row, true, (e.flags & memstore::kItemFlagSelection) != 0,
+                   (e.flags & memstore::kItemFlagLocked) != 0, (e.flags & memstore::kItemFlagCurrent) != 0);
     } else {
       row->SetVariableRecord(record);
-      row->SetChecked(false);
-      row->SetMarker(false);
-      row->SetSelected(false, false);
-      row->SetStyle(static_cast<std::uint16_t>(row->GetStyle() & ~gui_button::kEnabled));
+      ShowRowMarks(row, false, false, false, false);
     }
   }
   VarCountText(static_cast<unsigned>(count), countText_);
   if (countLabel_ != nullptr) countLabel_->SetText(countText_);
-  if (HasStatus(gui_status::kVisible)) {
-    GuiMessage redraw(GuiMessage::kRedraw, this);
-    Widget::Message(redraw);
-  }
+  RedrawIfVisible();
 }
 
 const VarListEntry* VarListWindow::MarkedEntry() const {
@@ -284,12 +276,7 @@ std::uint16_t VarListWindow::DeliverMarked() {
   McsGetCurrentFolder(current, nullptr, nullptr);
   std::string text = std::strncmp(current, folder_, 8) == 0 ? std::string(e->name)
                                                             : std::string(folder_) + "\\" + e->name;
-  const int status = GuiStoreDeliveredText(text.c_str());
-  if (status != 0) {
-    AppShowError(status, 0);
-    return 0;
-  }
-  return kInputId;
+  return DeliverText(text.c_str(), kInputId);
 }
 
 std::uint16_t VarListWindow::Message(GuiMessage& m) {

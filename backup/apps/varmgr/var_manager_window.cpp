@@ -185,22 +185,14 @@ void VarManagerWindow::RefreshRows() {
       if ((e.flags2 & kVarSearchSign) != 0) record[listitem::kColumn2Offset] = '*';
       VarCopyCut(record + listitem::kColumn3Offset, e.countText, 10);
       row->SetFolderRecord(record);
-      row->SetChecked((e.flags & memstore::kFolderFlagSelection) != 0);
-      row->SetMarker((e.flags & memstore::kFolderFlagLocked) != 0);
-      row->SetSelected((e.flags & memstore::kFolderFlagCurrent) != 0, false);
-      row->SetStyle(static_cast<std::uint16_t>(row->GetStyle() | gui_button::kEnabled));
+      ShowRowMarks(row, true, (e.flags & memstore::kFolderFlagSelection) != 0,
+                   (e.flags & memstore::kFolderFlagLocked) != 0, (e.flags & memstore::kFolderFlagCurrent) != 0);
     } else {
       row->SetFolderRecord(record);
-      row->SetChecked(false);
-      row->SetMarker(false);
-      row->SetSelected(false, false);
-      row->SetStyle(static_cast<std::uint16_t>(row->GetStyle() & ~gui_button::kEnabled));
+      ShowRowMarks(row, false, false, false, false);
     }
   }
-  if (HasStatus(gui_status::kVisible)) {
-    GuiMessage redraw(GuiMessage::kRedraw, this);
-    Widget::Message(redraw);
-  }
+  RedrawIfVisible();
 }
 
 const VarFolderEntry* VarManagerWindow::MarkedFolder() const {
@@ -312,12 +304,7 @@ void VarManagerWindow::SearchFor(const char* typed) {
 std::uint16_t VarManagerWindow::DeliverMarked() {
   const VarFolderEntry* marked = MarkedFolder();
   if (marked == nullptr) return 0;
-  const int status = GuiStoreDeliveredText(marked->name);
-  if (status != 0) {
-    AppShowError(status, 0);
-    return 0;
-  }
-  return kInputId;
+  return DeliverText(marked->name, kInputId);
 }
 
 std::uint16_t VarManagerWindow::OpenFolder(const char* folder) {

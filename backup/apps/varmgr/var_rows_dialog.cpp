@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "backup/framework/ui/message_boxes.h"
 #include "backup/memstore/messages/language.h"
 #include "backup/widgets/buttons.h"
 #include "backup/widgets/gui_root.h"
@@ -72,6 +73,30 @@ void VarRowsDialog::AddButtons(std::uint16_t inputId) {
     b->RemoveStatus(gui_status::kSelectable);
     Add(b, 0);
   }
+}
+
+void VarRowsDialog::ShowRowMarks(ListItem* row, bool entry, bool checked, bool locked, bool current) {
+  row->SetChecked(entry && checked);
+  row->SetMarker(entry && locked);
+  row->SetSelected(entry && current, false);
+  const std::uint16_t style = row->GetStyle();
+  row->SetStyle(static_cast<std::uint16_t>(entry ? (style | gui_button::kEnabled) : (style & ~gui_button::kEnabled)));
+}
+
+void VarRowsDialog::RedrawIfVisible() {
+  if (HasStatus(gui_status::kVisible)) {
+    GuiMessage redraw(GuiMessage::kRedraw, this);
+    Widget::Message(redraw);
+  }
+}
+
+std::uint16_t VarRowsDialog::DeliverText(const char* text, std::uint16_t inputId) {
+  const int status = GuiStoreDeliveredText(text);
+  if (status != 0) {
+    AppShowError(status, 0);
+    return 0;
+  }
+  return inputId;
 }
 
 void VarRowsDialog::SetEntryCount(int count) {

@@ -61,13 +61,6 @@ const char* PrgTypeName(const char* folder, const char* name) {
   switch (type) {
     case 1: return RealName(data, size);
     case 2: case 6: return "EXPR";
-    case 3: return "INT";
-    case 4: return "FLT";
-    case 5: return "STR";
-    case 9: return "FILE";
-    case 10: return "LIST";
-    case 11: return "VECT";
-    case 12: return "MAT";
     case 18: return ExpressionName(data, size);
     case 71: {
       int kind = -1;
@@ -77,6 +70,19 @@ const char* PrgTypeName(const char* folder, const char* name) {
       if (kind == 2) return "TEXT";
       return "ERR";
     }
+    default: return PrgPlainTypeName(type);
+  }
+}
+
+const char* PrgPlainTypeName(std::uint8_t type) {
+  switch (type) {
+    case 3: return "INT";
+    case 4: return "FLT";
+    case 5: return "STR";
+    case 9: return "FILE";
+    case 10: return "LIST";
+    case 11: return "VECT";
+    case 12: return "MAT";
     case 72: return "FUNC";
     case 77: return "PICT";
     case 78: return "MEM";

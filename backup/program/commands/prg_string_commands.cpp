@@ -36,14 +36,29 @@ int StringAndTarget(const char** cursor, std::string* text, PrgVarRef* ref, int 
   return args.Reference(ref, kUsageStore);
 }
 
+// Reads "string, number, variable", the start of StrLeft, StrRight and
+// StrMid; a number below `least` is a domain error.
+int StringNumberAndTarget(PrgArgReader& args, std::string* text, std::int32_t* number, std::int32_t least,
+                          PrgVarRef* ref) {
+  if (const int code = args.String(text); code != 0) return code;
+  if (const int code = args.Integer(number); code != 0) return code;
+  if (*number < least) return prg::kDomain;
+  return args.Reference(ref, kUsageStore);
+}
+
+// Reads "string, string, variable": the start of StrJoin, StrCmp and StrSrc.
+int TwoStringsAndTarget(PrgArgReader& args, std::string* a, std::string* b, PrgVarRef* ref) {
+  if (const int code = args.String(a); code != 0) return code;
+  if (const int code = args.String(b); code != 0) return code;
+  return args.Reference(ref, kUsageStore);
+}
+
 int StrJoin(const char** cursor) {
   PrgArgReader args(cursor, 3, 3);
   std::string a;
   std::string b;
   PrgVarRef ref{};
-  if (const int code = args.String(&a); code != 0) return code;
-  if (const int code = args.String(&b); code != 0) return code;
-  if (const int code = args.Reference(&ref, kUsageStore); code != 0) return code;
+  if (const int code = TwoStringsAndTarget(args, &a, &b, &ref); code != 0) return code;
   if (const int code = args.End(); code != 0) return code;
   if (a.size() + b.size() >= kJoinLimit) return kTooLongString;
   return PrgStoreText(ref, a + b);
@@ -61,9 +76,7 @@ int StrCmp(const char** cursor) {
   std::string a;
   std::string b;
   PrgVarRef ref{};
-  if (const int code = args.String(&a); code != 0) return code;
-  if (const int code = args.String(&b); code != 0) return code;
-  if (const int code = args.Reference(&ref, kUsageStore); code != 0) return code;
+  if (const int code = TwoStringsAndTarget(args, &a, &b, &ref); code != 0) return code;
   if (const int code = args.End(); code != 0) return code;
   // Unsigned bytes; a two-byte character compares lead first, then trail.
   const int order = std::strcmp(a.c_str(), b.c_str());
@@ -76,9 +89,7 @@ int StrSrc(const char** cursor) {
   std::string b;
   PrgVarRef ref{};
   std::int32_t start = 1;
-  if (const int code = args.String(&a); code != 0) return code;
-  if (const int code = args.String(&b); code != 0) return code;
-  if (const int code = args.Reference(&ref, kUsageStore); code != 0) return code;
+  if (const int code = TwoStringsAndTarget(args, &a, &b, &ref); code != 0) return code;
   if (args.More()) {
     if (const int code = args.Integer(&start); code != 0) return code;
     if (start < 1) return prg::kDomain;
@@ -105,10 +116,7 @@ int LeftOrRight(const char** cursor, bool left) {
   std::string s;
   std::int32_t count = 0;
   PrgVarRef ref{};
-  if (const int code = args.String(&s); code != 0) return code;
-  if (const int code = args.Integer(&count); code != 0) return code;
-  if (count < 0) return prg::kDomain;
-  if (const int code = args.Reference(&ref, kUsageStore); code != 0) return code;
+  if (const int code = StringNumberAndTarget(args, &s, &count, 0, &ref); code != 0) return code;
   if (const int code = args.End(); code != 0) return code;
   const std::vector<std::string> chars = PrgSplitChars(s);
   const std::size_t n = std::min(chars.size(), static_cast<std::size_t>(count));
@@ -123,10 +131,7 @@ int StrMid(const char** cursor) {
   std::string s;
   std::int32_t start = 0;
   PrgVarRef ref{};
-  if (const int code = args.String(&s); code != 0) return code;
-  if (const int code = args.Integer(&start); code != 0) return code;
-  if (start < 1) return prg::kDomain;
-  if (const int code = args.Reference(&ref, kUsageStore); code != 0) return code;
+  if (const int code = StringNumberAndTarget(args, &s, &start, 1, &ref); code != 0) return code;
   const std::vector<std::string> chars = PrgSplitChars(s);
   std::int64_t count = static_cast<std::int64_t>(chars.size()) + 1 - start;
   if (args.More()) {

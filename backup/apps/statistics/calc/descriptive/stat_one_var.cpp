@@ -23,6 +23,28 @@ Real Deviation(Real ss, const Real& d) {
   return Sqrt(ss / d);
 }
 
+// The mean from the sums, with out.n and out.sum already filled. False when
+// an error in the sum, the mean or the sum of squares already decides every
+// result left (those results are then filled).
+bool MeanFromSums(const Real& sum, const Real& sumSquares, const Real& n, OneVarSums& out, Real& mean) {
+  if (sum.IsError()) {
+    FillFrom(out, sum, 1);
+    return false;
+  }
+  mean = sum / n;
+  CheckValue(mean);
+  out.mean = mean;
+  if (mean.IsError()) {
+    out.sumSquares = out.sigmaN = out.sigmaN1 = mean;
+    return false;
+  }
+  if (sumSquares.IsError()) {
+    out.sigmaN = out.sigmaN1 = sumSquares;
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int StatOneVarSums(const std::vector<Real>& x, OneVarSums& out) {
@@ -43,22 +65,8 @@ int StatOneVarSums(const std::vector<Real>& x, OneVarSums& out) {
   StatCheckResult(sumSquares);
   out.sum = sum;
   out.sumSquares = sumSquares;
-  if (sum.IsError()) {
-    FillFrom(out, sum, 1);
-    out.sum = sum;
-    return 0;
-  }
-  Real mean = sum / n;
-  CheckValue(mean);
-  out.mean = mean;
-  if (mean.IsError()) {
-    out.sumSquares = out.sigmaN = out.sigmaN1 = mean;
-    return 0;
-  }
-  if (sumSquares.IsError()) {
-    out.sigmaN = out.sigmaN1 = sumSquares;
-    return 0;
-  }
+  Real mean;
+  if (!MeanFromSums(sum, sumSquares, n, out, mean)) return 0;
   Real ss = Real::Int(0);
   for (const Real& xi : x) {
     ss += Square(xi - mean);
@@ -114,23 +122,8 @@ int StatOneVarSumsFreq(const std::vector<Real>& x, const std::vector<Real>& f, O
     out.Fill(n.ErrorCode());
     return 1;
   }
-  if (sum.IsError()) {
-    FillFrom(out, sum, 1);
-    out.n = n;
-    out.sum = sum;
-    return 0;
-  }
-  Real mean = sum / n;
-  CheckValue(mean);
-  out.mean = mean;
-  if (mean.IsError()) {
-    out.sumSquares = out.sigmaN = out.sigmaN1 = mean;
-    return 0;
-  }
-  if (sumSquares.IsError()) {
-    out.sigmaN = out.sigmaN1 = sumSquares;
-    return 0;
-  }
+  Real mean;
+  if (!MeanFromSums(sum, sumSquares, n, out, mean)) return 0;
   Real ss = Real::Int(0);
   for (size_t i = 0; i < x.size(); ++i) {
     ss += Square(x[i] - mean) * f[i];

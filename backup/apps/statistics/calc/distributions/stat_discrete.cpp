@@ -17,6 +17,35 @@ bool Whole(const Real& x) { return Equal(x, Floor(x)); }
 // tested through its magnitude.
 bool WholeSigned(const Real& x) { return Whole(Abs(x)); }
 
+// The Poisson arguments checked (finite, mu positive, x whole). Both
+// probabilities are 0 when x < 0: then the result is set and `done` is true.
+uint16_t PoissonArgs(PoissonRecord& r, bool& done) {
+  if (const uint16_t e = RequireFiniteAll({&r.mu, &r.x})) return e;
+  const Real zero = Real::Int(0);
+  if (LessEq(r.mu, zero)) return 53;
+  if (!WholeSigned(r.x)) return 53;
+  if (Less(r.x, zero)) {
+    r.result = zero;
+    done = true;
+  }
+  return 0;
+}
+
+// The geometric arguments checked (finite, p a probability, x whole). Both
+// probabilities are 0 when x <= 0 or p = 0: then the result is set and
+// `done` is true.
+uint16_t GeoArgs(GeoRecord& r, bool& done) {
+  if (const uint16_t e = RequireFiniteAll({&r.p, &r.x})) return e;
+  if (const uint16_t e = StatCheckProbability(r.p)) return e;
+  if (!WholeSigned(r.x)) return 53;
+  const Real zero = Real::Int(0);
+  if (LessEq(r.x, zero) || IsZero(r.p)) {
+    r.result = zero;
+    done = true;
+  }
+  return 0;
+}
+
 }  // namespace
 
 uint16_t StatBinomialPD(BinomialRecord& r) {
@@ -85,14 +114,9 @@ uint16_t StatBinomialCD(BinomialRecord& r) {
 }
 
 uint16_t StatPoissonPD(PoissonRecord& r) {
-  if (const uint16_t e = RequireFiniteAll({&r.mu, &r.x})) return e;
+  bool done = false;
+  if (const uint16_t e = PoissonArgs(r, done); e != 0 || done) return e;
   const Real zero = Real::Int(0);
-  if (LessEq(r.mu, zero)) return 53;
-  if (!WholeSigned(r.x)) return 53;
-  if (Less(r.x, zero)) {
-    r.result = zero;
-    return 0;
-  }
   if (IsZero(r.x)) {
     r.result = Exp(-r.mu);
     return CheckProbabilityResult(r.result);
@@ -113,27 +137,16 @@ uint16_t StatPoissonPD(PoissonRecord& r) {
 }
 
 uint16_t StatPoissonCD(PoissonRecord& r) {
-  if (const uint16_t e = RequireFiniteAll({&r.mu, &r.x})) return e;
-  const Real zero = Real::Int(0);
-  if (LessEq(r.mu, zero)) return 53;
-  if (!WholeSigned(r.x)) return 53;
-  if (Less(r.x, zero)) {
-    r.result = zero;
-    return 0;
-  }
+  bool done = false;
+  if (const uint16_t e = PoissonArgs(r, done); e != 0 || done) return e;
   if (const uint16_t e = StatGammaQ(r.x + Real::Int(1), r.mu, r.result)) return e;
   return CheckProbabilityResult(r.result);
 }
 
 uint16_t StatGeoPD(GeoRecord& r) {
-  if (const uint16_t e = RequireFiniteAll({&r.p, &r.x})) return e;
-  if (const uint16_t e = StatCheckProbability(r.p)) return e;
-  if (!WholeSigned(r.x)) return 53;
+  bool done = false;
+  if (const uint16_t e = GeoArgs(r, done); e != 0 || done) return e;
   const Real zero = Real::Int(0), one = Real::Int(1);
-  if (LessEq(r.x, zero) || IsZero(r.p)) {
-    r.result = zero;
-    return 0;
-  }
   if (Equal(r.x, one)) {
     r.result = r.p;
     if (Equal(r.p, one)) return 0;
@@ -153,14 +166,9 @@ uint16_t StatGeoPD(GeoRecord& r) {
 }
 
 uint16_t StatGeoCD(GeoRecord& r) {
-  if (const uint16_t e = RequireFiniteAll({&r.p, &r.x})) return e;
-  if (const uint16_t e = StatCheckProbability(r.p)) return e;
-  if (!WholeSigned(r.x)) return 53;
-  const Real zero = Real::Int(0), one = Real::Int(1);
-  if (LessEq(r.x, zero) || IsZero(r.p)) {
-    r.result = zero;
-    return 0;
-  }
+  bool done = false;
+  if (const uint16_t e = GeoArgs(r, done); e != 0 || done) return e;
+  const Real one = Real::Int(1);
   if (Equal(r.p, one)) {
     r.result = one;
     return 0;

@@ -3,6 +3,7 @@
 #include "backup/apps/statistics/calc/record/stat_checks.h"
 #include "backup/apps/statistics/calc/distributions/stat_distributions.h"
 #include "backup/apps/statistics/calc/inference/stat_tests.h"
+#include "backup/apps/statistics/calc/inference/stat_two_sample_echo.h"
 
 namespace statcalc {
 
@@ -194,17 +195,7 @@ uint16_t StatOneSampleTInt(int16_t form, OneSampleTIntRecord& r) {
 uint16_t StatTwoSampleTInt(int16_t form, TwoSampleTIntRecord& r) {
   if (const uint16_t e = StatCheckConfidence(r.c)) return e;
   if (const uint16_t e = StatTwoSampleTChecks(form, r.data1, r.data2)) return e;
-  r.mean1Out = r.data1.mean;
-  r.mean2Out = r.data2.mean;
-  r.sx1Out = r.data1.sx;
-  r.sx2Out = r.data2.sx;
-  r.n1Out = r.data1.n;
-  r.n2Out = r.data2.n;
-  if (form == 1) {
-    for (Real* v : {&r.mean1Out, &r.mean2Out, &r.sx1Out, &r.sx2Out}) {
-      if (const uint16_t e = CheckValue(*v)) return e;
-    }
-  }
+  if (const uint16_t e = StatEchoTwoSamples(r, form == 1)) return e;
   const Real one = Real::Int(1);
   Real se;
   if (r.pooled != 0) {

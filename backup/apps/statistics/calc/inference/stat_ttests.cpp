@@ -3,6 +3,7 @@
 #include "backup/apps/statistics/calc/record/stat_checks.h"
 #include "backup/apps/statistics/calc/inference/stat_list_summary.h"
 #include "backup/apps/statistics/calc/inference/stat_tests.h"
+#include "backup/apps/statistics/calc/inference/stat_two_sample_echo.h"
 
 namespace statcalc {
 
@@ -110,15 +111,7 @@ uint16_t TwoSampleChecks(int16_t form, StatSampleArgs& d1, StatSampleArgs& d2) {
 
 uint16_t StatTwoSampleTTest(int16_t form, TwoSampleTTestRecord& r) {
   if (const uint16_t e = TwoSampleChecks(form, r.data1, r.data2)) return e;
-  r.mean1Out = r.data1.mean;
-  r.mean2Out = r.data2.mean;
-  r.sx1Out = r.data1.sx;
-  r.sx2Out = r.data2.sx;
-  r.n1Out = r.data1.n;
-  r.n2Out = r.data2.n;
-  for (Real* v : {&r.mean1Out, &r.mean2Out, &r.sx1Out, &r.sx2Out}) {
-    if (const uint16_t e = CheckValue(*v)) return e;
-  }
+  if (const uint16_t e = StatEchoTwoSamples(r, true)) return e;
   if (const uint16_t e = TwoSampleStatistic(r.data1, r.data2, r.pooled, r.t, r.df, r.sp)) return e;
   return TP(r.alternative, r.t, r.df, r.p);
 }

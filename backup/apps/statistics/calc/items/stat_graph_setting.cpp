@@ -16,15 +16,21 @@ void PutName(uint8_t* at, const char* name) {
   std::memcpy(at, name, std::strlen(name));
 }
 
+// Finds the system settings item and reads its record count: 0, the store's
+// status when the item is missing, or 48 when its header is damaged.
+int FindStatSys(uint8_t** data, uint32_t* size, uint16_t* count) {
+  const int status = McsFindItem("system", "STATSYS", nullptr, nullptr, data, size);
+  if (status != 0) return status;
+  return StatSysReadHeader(*data, *size, count, nullptr) ? 0 : 48;
+}
+
 }  // namespace
 
 int StatGraphSetting::Load(uint32_t index) {
   uint8_t* data = nullptr;
   uint32_t size = 0;
-  const int status = McsFindItem("system", "STATSYS", nullptr, nullptr, &data, &size);
-  if (status != 0) return status;
   uint16_t count = 0;
-  if (!StatSysReadHeader(data, size, &count, nullptr)) return 48;
+  if (const int status = FindStatSys(&data, &size, &count); status != 0) return status;
   StatSysRecordImage image;
   if (index >= count || !StatSysReadRecord(data, size, index, image)) {
     SetDefaults();
@@ -45,10 +51,8 @@ int StatGraphSetting::Load(uint32_t index) {
 int StatGraphSetting::Store(uint32_t index) const {
   uint8_t* data = nullptr;
   uint32_t size = 0;
-  const int status = McsFindItem("system", "STATSYS", nullptr, nullptr, &data, &size);
-  if (status != 0) return status;
   uint16_t count = 0;
-  if (!StatSysReadHeader(data, size, &count, nullptr)) return 48;
+  if (const int status = FindStatSys(&data, &size, &count); status != 0) return status;
   if (index >= count) return -1;
   uint8_t record[kStatRecordBytes];
   memstore::StoreLe32(record, on);
@@ -68,10 +72,7 @@ int StatGraphSetting::ResetAll(int count) {
   uint8_t* data = nullptr;
   uint32_t size = 0;
   uint16_t have = 0;
-  if (McsFindItem("system", "STATSYS", nullptr, nullptr, &data, &size) == 0 &&
-      StatSysReadHeader(data, size, &have, nullptr) && have == count) {
-    return 0;
-  }
+  if (FindStatSys(&data, &size, &have) == 0 && have == count) return 0;
   return StatSysWriteDefaults(count);
 }
 

@@ -19,6 +19,40 @@ uint16_t Fail(StatCalcRecord& r, uint16_t code) {
   return code;
 }
 
+// Between p and q inclusive, either order.
+bool Between(const Real& p, const Real& q, const Real& v) {
+  const BcdRelation pv = Compare(p, v);
+  if (pv == BcdRelationError) return false;
+  if (pv != BcdGreater) return LessEq(v, q);
+  return LessEq(q, v);
+}
+
+// One whisker end. `edgeInside` is how the data extreme lies against the
+// fence, seen from inside the box: less means inside, equal means on the
+// fence (flagged). Otherwise the end is the value beyond the quartile
+// nearest the fence, flagged when one is found. Returns a break code.
+uint16_t WhiskerEnd(BcdRelation edgeInside, const Real& edge, const Real& fence, const Real& quartile,
+                    const Values& x, Real& end, uint8_t& flag) {
+  if (edgeInside == BcdEqual) {
+    flag = 1;
+    end = edge;
+    return 0;
+  }
+  if (edgeInside == BcdLess) {
+    end = edge;
+    return 0;
+  }
+  end = quartile;
+  for (const Real& xi : x) {
+    if (Between(fence, quartile, xi) && Between(fence, end, xi)) {
+      flag = 1;
+      end = xi;
+    }
+    if (const uint16_t b = StatPollBreak()) return b;
+  }
+  return 0;
+}
+
 }  // namespace
 
 uint16_t StatCalcRecord::CalcOneVariable(uint8_t tolerant) {
@@ -124,6 +158,19 @@ uint16_t Finish(StatCalcRecord& r, int model, const Values& x, const Values& y, 
   return e;
 }
 
+// Finishes a fit without frequencies that is given as its first `count`
+// coefficients (a, b, c, d): they become both the fit and result slots 0 on.
+uint16_t FinishCoefficients(StatCalcRecord& r, int model, const Values& x, const Values& y, const Real* out,
+                            int count) {
+  StatRegressionResult fit;
+  Real* coef[4] = {&fit.a, &fit.b, &fit.c, &fit.d};
+  for (int s = 0; s < count; ++s) {
+    *coef[s] = out[s];
+    r.results[s] = out[s];
+  }
+  return Finish(r, model, x, y, nullptr, fit, false);
+}
+
 }  // namespace
 
 uint16_t StatCalcRecord::CalcPolyRegression(int degree) {
@@ -186,13 +233,7 @@ uint16_t StatCalcRecord::CalcSinRegression() {
   if (const uint16_t e = ReadPairs(*this, false, x, y, none)) return Fail(*this, e);
   Real out[4];
   if (const uint16_t e = StatSinRegression(x, y, angleUnit, out)) return Fail(*this, e);
-  StatRegressionResult fit;
-  fit.a = out[0];
-  fit.b = out[1];
-  fit.c = out[2];
-  fit.d = out[3];
-  for (int s = 0; s < 4; ++s) results[s] = out[s];
-  return Finish(*this, kModelSin, x, y, nullptr, fit, false);
+  return FinishCoefficients(*this, kModelSin, x, y, out, 4);
 }
 
 uint16_t StatCalcRecord::CalcLogisticRegression() {
@@ -201,12 +242,7 @@ uint16_t StatCalcRecord::CalcLogisticRegression() {
   if (const uint16_t e = ReadPairs(*this, false, x, y, none)) return Fail(*this, e);
   Real out[3];
   if (const uint16_t e = StatLogisticRegression(x, y, out)) return Fail(*this, e);
-  StatRegressionResult fit;
-  fit.a = out[0];
-  fit.b = out[1];
-  fit.c = out[2];
-  for (int s = 0; s < 3; ++s) results[s] = out[s];
-  return Finish(*this, kModelLogistic, x, y, nullptr, fit, false);
+  return FinishCoefficients(*this, kModelLogistic, x, y, out, 3);
 }
 
 uint16_t StatCalcRecord::CalcBoxPlot(uint8_t withOutliers) {
@@ -241,44 +277,11 @@ uint16_t StatCalcRecord::CalcBoxPlot(uint8_t withOutliers) {
   results[9] = q3v - k;
   CheckError(results[9]);
   const Real lowFence = results[8], highFence = results[9];
-  // Between p and q inclusive, either order.
-  auto between = [](const Real& p, const Real& q, const Real& v) {
-    const BcdRelation pv = Compare(p, v);
-    if (pv == BcdRelationError) return false;
-    if (pv != BcdGreater) return LessEq(v, q);
-    return LessEq(q, v);
-  };
-  const BcdRelation low = Compare(lowFence, minX);
-  if (low == BcdEqual) {
-    flags[0] = 1;
-    results[2] = minX;
-  } else if (low == BcdLess) {
-    results[2] = minX;
-  } else {
-    results[2] = q1v;
-    for (const Real& xi : x) {
-      if (between(lowFence, q1v, xi) && between(lowFence, results[2], xi)) {
-        flags[0] = 1;
-        results[2] = xi;
-      }
-      if (const uint16_t b = StatPollBreak()) return Fail(*this, b);
-    }
+  if (const uint16_t b = WhiskerEnd(Compare(lowFence, minX), minX, lowFence, q1v, x, results[2], flags[0])) {
+    return Fail(*this, b);
   }
-  const BcdRelation high = Compare(maxX, highFence);
-  if (high == BcdEqual) {
-    flags[1] = 1;
-    results[6] = maxX;
-  } else if (high == BcdLess) {
-    results[6] = maxX;
-  } else {
-    results[6] = q3v;
-    for (const Real& xi : x) {
-      if (between(highFence, q3v, xi) && between(highFence, results[6], xi)) {
-        flags[1] = 1;
-        results[6] = xi;
-      }
-      if (const uint16_t b = StatPollBreak()) return Fail(*this, b);
-    }
+  if (const uint16_t b = WhiskerEnd(Compare(maxX, highFence), maxX, highFence, q3v, x, results[6], flags[1])) {
+    return Fail(*this, b);
   }
   resultsPresent = 1;
   return 0;
