@@ -4,7 +4,9 @@
 // must hold grid counts 2..50 and angles in range. The rest of the input
 // gives the z values of the grid (12 bytes a point, repeated), so the
 // scaling saturates and the drawing stays inside the picture whatever the
-// values are.
+// values are. The same rest, cut to a multiple of 4, is written as the
+// surface item z1: the checked reader takes it or refuses it, and a taken
+// body ends inside the item.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -13,9 +15,11 @@
 
 #include "backup/apps/graph/analysis/graph_zoom.h"
 #include "backup/apps/graph/graph3d/graph3d_drawing.h"
+#include "backup/apps/graph/graph3d/graph3d_function_items.h"
 #include "backup/apps/graph/graph3d/graph3d_surface.h"
 #include "backup/apps/graph/graph3d/graph3d_view.h"
 #include "backup/core/core_startup.h"
+#include "backup/memstore/store/mcs_items.h"
 
 namespace {
 
@@ -36,6 +40,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   }();
   (void)started;
+  const std::uint32_t itemBytes = static_cast<std::uint32_t>((size - kViewBytes) & ~static_cast<size_t>(3));
+  McsDeleteItem("system", "z1");
+  if (itemBytes > 0 && McsWriteItem("system", "z1", 72, itemBytes, data + kViewBytes) == 0) {
+    const char* body = nullptr;
+    std::uint8_t type = 0;
+    std::uint8_t* stored = nullptr;
+    std::uint32_t storedSize = 0;
+    if (Graph3DFindFunction(1, &body, nullptr) == 1) {
+      if (McsFindItem("system", "z1", &type, nullptr, &stored, &storedSize) != 0) Fail("item vanished");
+      const char* end = reinterpret_cast<const char*>(stored) + storedSize;
+      if (body < reinterpret_cast<const char*>(stored) + 16 || body >= end) Fail("body outside the item");
+      if (std::memchr(body, '\0', static_cast<std::size_t>(end - body)) == nullptr) Fail("body not ended");
+    }
+  }
   View3DRecord record{};
   for (int i = 0; i < 10; ++i) std::memcpy(record.v[i].bytes, data + 12 * i, 12);
   Graph3DStoreViewWindow(record);
