@@ -1,5 +1,6 @@
 #include "backup/apps/start/apps_start.h"
 
+#include "backup/apps/graph/graph3d/graph3d_window.h"
 #include "backup/apps/graph/window/graph_window.h"
 #include "backup/apps/graph/windows/value_dialogs.h"
 #include "backup/apps/main/main_start.h"
@@ -15,6 +16,7 @@ int AppsStart() {
   PrgSetVariableManagerOpener([](AppMainWindow* main) { VarRunManager(main); });
   NumSolveStartApplication();
   GraphRegisterWindows();
+  Graph3DRegisterWindow();
   GraphRegisterDialogs();
   TableRegisterWindows();
   return 1;
