@@ -1,6 +1,23 @@
 # Helpers that keep each module's CMakeLists to a few lines. Sources are
 # globbed per folder: a module is one folder, its tests are tests/*.cpp.
 
+# A subfolder whose CMakeLists.txt makes a library of its own is a module
+# of its own: a recursive glob of the folder above leaves its sources and
+# tests out. (Subfolders whose lists only add tests or custom targets stay
+# part of the module above.)
+function(_romwright_drop_own_modules list_name)
+  file(GLOB_RECURSE own_lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  set(kept ${${list_name}})
+  foreach(own ${own_lists})
+    file(STRINGS ${own} makes_library REGEX "^romwright_library\\(")
+    if(makes_library)
+      get_filename_component(own_dir ${own} DIRECTORY)
+      list(FILTER kept EXCLUDE REGEX "^${own_dir}/")
+    endif()
+  endforeach()
+  set(${list_name} ${kept} PARENT_SCOPE)
+endfunction()
+
 # romwright_library(<target> <STATIC|SHARED> [RECURSE] [DEPS libs...])
 # RECURSE takes the sources of the role subfolders too (every *.cpp below
 # the folder except those under a tests/ folder), for a module that is one
@@ -10,6 +27,7 @@ function(romwright_library target kind)
   if(ARG_RECURSE)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     list(FILTER sources EXCLUDE REGEX "/tests/")
+    _romwright_drop_own_modules(sources)
   else()
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
@@ -47,6 +65,7 @@ function(romwright_tests prefix)
   if(ARG_RECURSE)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     list(FILTER sources INCLUDE REGEX "/tests/[^/]+\\.cpp$")
+    _romwright_drop_own_modules(sources)
   else()
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   endif()

@@ -13,6 +13,8 @@
 #include "backup/algebra/kernel/number_text/txt_number_format.h"
 #include "backup/algebra/kernel/number_text/txt_number_parse.h"
 #include "backup/apps/graph/editor/graph_function_items.h"
+#include "backup/apps/graph/graph3d/graph3d_function_items.h"
+#include "backup/apps/graph/graph3d/graph3d_window.h"
 #include "backup/apps/graph/settings/view_window.h"
 #include "backup/apps/graph/window/graph_window.h"
 #include "backup/apps/graph/windows/value_dialogs.h"
@@ -29,6 +31,8 @@
 #include "backup/widgets/gui_script.h"
 #include "backup/widgets/message_queue.h"
 #include "backup/widgets/widget_geometry.h"
+#include "platform/clock.h"
+#include "testing/jump_clock.h"
 
 namespace {
 
@@ -60,6 +64,10 @@ struct GraphDemoState {
   bool failed = false;
 };
 GraphDemoState state;
+// Installed by "seed clock jump": waits and sleeps take no time, so that a
+// 3D rotation runs its 30 seconds at once.
+testsupport::JumpClock jumpClock;
+bool jumpClockInstalled = false;
 
 std::string Number(const BcdReal& v) {
   char text[40] = {};
@@ -137,6 +145,21 @@ bool ApplySeed(const std::string& line) {
     std::getline(in >> std::ws, text);
     return GraphStoreFunction(n, kind, 0, text.c_str(), 0, 1, nullptr) == 0;
   }
+  if (what == "surface") {
+    int n = 0;
+    std::string text;
+    in >> n;
+    std::getline(in >> std::ws, text);
+    return Graph3DStoreFunction(n, text.c_str(), 1, nullptr) == 0;
+  }
+  if (what == "clock") {
+    std::string kind;
+    in >> kind;
+    if (kind != "jump") return false;
+    platform::SetCurrentClock(&jumpClock);
+    jumpClockInstalled = true;
+    return true;
+  }
   if (what == "flag") {
     int n = -1, value = 0;
     in >> n >> value;
@@ -179,6 +202,7 @@ bool RunGraphDemo(GuiRoot* root, GuiScript& script, const std::vector<std::strin
   GraphEditorRegisterWindows();
   GraphRegisterDialogs();
   TableRegisterWindows();
+  Graph3DRegisterWindow();
   GuiMessage redraw(GuiMessage::kRedraw, main);
   main->Message(redraw);
   state.script = &script;
@@ -209,5 +233,6 @@ bool RunGraphDemo(GuiRoot* root, GuiScript& script, const std::vector<std::strin
   if (!state.taken) WriteScreen();
   MessageQueue::SetPumpHook(nullptr);
   SysStopCore();
+  if (jumpClockInstalled) platform::SetCurrentClock(nullptr);
   return !state.failed;
 }

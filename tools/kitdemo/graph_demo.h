@@ -6,6 +6,8 @@
 //   seed function N KIND TEXT   graph function N (kind 3123..3134) stored and selected
 //   seed flag N VALUE           setup flag N
 //   seed real CODE VALUE        the system variable of two-byte code CODE (hex)
+//   seed surface N TEXT         3D surface z<N> stored and selected
+//   seed clock jump             the jump clock installed (waits take no time)
 //
 // Command ids go as click signals to the active pane's window; the home
 // pane opens the window of a request id it receives (as an editor's Draw

@@ -1,6 +1,7 @@
 #include "backup/apps/start/apps_start.h"
 
 #include "backup/apps/graph/editor/graph_editor_window.h"
+#include "backup/apps/graph/graph3d/graph3d_window.h"
 #include "backup/apps/graph/window/graph_window.h"
 #include "backup/apps/graph/windows/value_dialogs.h"
 #include "backup/apps/main/main_start.h"
@@ -18,6 +19,7 @@ int AppsStart() {
   NumSolveStartApplication();
   GraphRegisterWindows();
   GraphEditorRegisterWindows();
+  Graph3DRegisterWindow();
   GraphRegisterDialogs();
   TableRegisterWindows();
   statwin::StatWindowsStart();

@@ -1,0 +1,78 @@
+#include "backup/apps/graph/graph3d/graph3d_function_items.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "backup/core/graph_link_defaults.h"
+#include "backup/memstore/program/prg_function_store.h"
+#include "backup/memstore/program/prg_item_header.h"
+#include "backup/memstore/store/mcs_items.h"
+#include "backup/memstore/tokens/tok_graph_function.h"
+#include "backup/memstore/tokens/tok_statement.h"
+
+namespace {
+
+constexpr std::uint32_t kHeaderBytes = 16;
+constexpr std::uint32_t kAttrOffset = 12;
+
+}  // namespace
+
+void Graph3DFunctionName(char out[12], int n) { std::snprintf(out, 12, "z%d", n); }
+
+int Graph3DFindFunction(int n, const char** body, GraphFunctionAttr* attr) {
+  *body = nullptr;
+  if (attr != nullptr) attr->selected = 0;
+  char name[12];
+  Graph3DFunctionName(name, n);
+  std::uint8_t type = 0;
+  std::uint8_t* data = nullptr;
+  std::uint32_t size = 0;
+  if (McsFindItem("system", name, &type, nullptr, &data, &size) != 0) return 0;
+  if (type != memstore::kItemTypeFunction || data == nullptr || size <= kHeaderBytes) return 0;
+  std::uint32_t word = 0;
+  std::memcpy(&word, data + kAttrOffset, sizeof word);
+  const GraphFunctionAttr a = GraphAttrFromWord(word);
+  if (a.kind != 0 || a.lineStyle != 0) return 0;
+  const char* start = reinterpret_cast<const char*>(data + kHeaderBytes);
+  const char* end = reinterpret_cast<const char*>(data + size);
+  const char* variablesEnd = static_cast<const char*>(std::memchr(start, '\0', static_cast<std::size_t>(end - start)));
+  if (variablesEnd == nullptr) return 0;
+  const char* text = variablesEnd + 1;
+  if (text >= end || std::memchr(text, '\0', static_cast<std::size_t>(end - text)) == nullptr) return 0;
+  *body = text;
+  if (attr != nullptr) *attr = a;
+  return 1;
+}
+
+int Graph3DStoreFunction(int n, const char* text, int selected, int* position) {
+  int local = 0;
+  if (position == nullptr) position = &local;
+  *position = 0;
+  if (text == nullptr || text[0] == '\0') return 0;
+  if (n < 1 || n > kGraphFunctionCount) return 16;
+  // Convert first: a text that does not convert must not cost the old item.
+  std::vector<char> tokens(kTokLineBytes, '\0');
+  int consumed = 0;
+  const int converted = TokTextToTokens(text, tokens.data(), nullptr, &consumed);
+  if (converted != 0) {
+    *position = consumed;
+    return converted;
+  }
+  char name[12];
+  Graph3DFunctionName(name, n);
+  GraphFunctionAttr attr;
+  attr.selected = static_cast<std::uint8_t>(selected != 0 ? 1 : 0);
+  Graph3DDeleteFunction(n);
+  return TokStoreFunction("system", name, TokFunctionVariable(name), text, GraphAttrWord(attr), position);
+}
+
+int Graph3DFirstSelected(int sheet) {
+  if (sheet < 0 || sheet > 4) return 0;
+  for (int n = 1 + 20 * sheet; n <= 20 + 20 * sheet; ++n) {
+    const char* body = nullptr;
+    GraphFunctionAttr attr;
+    if (Graph3DFindFunction(n, &body, &attr) == 1 && attr.selected != 0) return n;
+  }
+  return 0;
+}

@@ -1,0 +1,102 @@
+// The 3D graph window opened through the factory for request 3101: it
+// draws the first selected surface with its box, shows it in the edit
+// line, zooms, looks along an axis, turns and cycles its frame.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "backup/algebra/kernel/decimal/bcd_double.h"
+#include "backup/apps/graph/graph3d/graph3d_drawing.h"
+#include "backup/apps/graph/graph3d/graph3d_function_items.h"
+#include "backup/apps/graph/graph3d/graph3d_window.h"
+#include "backup/apps/graph/window/graph_area.h"
+#include "backup/core/core_startup.h"
+#include "backup/framework/windows/app_main_window.h"
+#include "backup/framework/windows/app_window_factory.h"
+#include "backup/link/fonts/kit_glyph_source.h"
+#include "backup/memstore/system/sys_setup_flags.h"
+#include "backup/widgets/tests/kit_fixture.h"
+
+namespace {
+
+class HomePane : public AppWorkWindow {
+ public:
+  explicit HomePane(AppMainWindow* main) : AppWorkWindow(app_layout::kWholeRect, nullptr, nullptr, main) {
+    SetTypeCode(190);
+  }
+};
+
+class Graph3DWindowTest : public kittest::KitTest {
+ protected:
+  void SetUp() override {
+    KitTest::SetUp();
+    std::string error;
+    ASSERT_TRUE(linkfonts::InstallKitGlyphSource(ROMWRIGHT_BIN_DIR, &error)) << error;
+    ASSERT_NE(SysStartCore(1), 0);
+    SysSetSetupFlag(28, 2);
+    main = new AppMainWindow(kittest::R(0, 0, 159, 239), 40);
+    root->Add(main, 0);
+    home = new HomePane(main);
+    main->SetPane(nullptr, home, 1);
+    Graph3DRegisterWindow();
+  }
+  void TearDown() override {
+    KitTest::TearDown();
+    SysStopCore();
+    linkfonts::RemoveKitGlyphSource();
+  }
+  Graph3DWindow* Open() {
+    EXPECT_EQ(Graph3DStoreFunction(1, "x^2-y^2", 1, nullptr), 0);
+    auto* w = static_cast<Graph3DWindow*>(AppOpenWindow(3101, nullptr, 1));
+    Settle();
+    return w;
+  }
+  static void Key(Graph3DWindow* w, int key) {
+    GuiMessage m = GuiMessage::Key(static_cast<std::uint16_t>(key), 0);
+    m.target = w;
+    w->Message(m);
+  }
+  AppMainWindow* main = nullptr;
+  HomePane* home = nullptr;
+};
+
+TEST_F(Graph3DWindowTest, OpensAndDrawsTheSelectedSurface) {
+  Graph3DWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->typeCode, 207);
+  ASSERT_TRUE(w->Shown());
+  // The same picture as a direct drawing of the surface in the reset view.
+  Graph3DLoaded loaded;
+  ASSERT_EQ(Graph3DLoadSelected(&loaded), 0);
+  GraphPicture direct;
+  Graph3DDrawSurface(direct, loaded.surface, 20, 70, 16, 2);
+  EXPECT_EQ(std::memcmp(direct.main, w->Area().picture.main, sizeof direct.main), 0);
+}
+
+TEST_F(Graph3DWindowTest, KeysZoomLookTurnAndCycleTheFrame) {
+  Graph3DWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  Key(w, '+');
+  EXPECT_EQ(w->State().zoom, 14);
+  Key(w, '-');
+  Key(w, '-');
+  EXPECT_EQ(w->State().zoom, 18);
+  Key(w, 'z');
+  EXPECT_EQ(w->State().theta, -90);
+  EXPECT_EQ(w->State().phi, 0);
+  Key(w, 607);  // down: phi - 10 wraps to 350, stored as phi 10, theta 90
+  EXPECT_EQ(w->State().phi, 350);
+  View3DRecord r{};
+  Graph3DLoadViewWindow(r);
+  EXPECT_EQ(BcdToDouble(r.v[9]), 10.0);
+  EXPECT_EQ(BcdToDouble(r.v[8]), 90.0);
+  w->Command(3045);  // View-Init: the angles of the opening draw
+  EXPECT_EQ(w->State().theta, 20);
+  EXPECT_EQ(w->State().phi, 70);
+  EXPECT_EQ(w->State().zoom, 16);
+  Key(w, '=');
+  EXPECT_EQ(SysGetSetupFlag(28), 0);
+}
+
+}  // namespace
