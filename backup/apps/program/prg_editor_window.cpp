@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "backup/apps/program/prg_edit_text.h"
 #include "backup/apps/program/prg_output_window.h"
 #include "backup/apps/program/prg_shown_name.h"
 #include "backup/framework/windows/app_main_window.h"
@@ -11,6 +12,8 @@
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/memstore/store/mcs_le_bytes.h"
 #include "backup/program/prg_store_program.h"
+#include "backup/framework/ui/message_boxes.h"
+#include "backup/widgets/message_window.h"
 #include "backup/widgets/status_bar.h"
 #include "backup/widgets/text_box.h"
 #include "backup/widgets/widget_geometry.h"
@@ -23,6 +26,28 @@ constexpr std::uint8_t kTextScrollMode = 0x02;
 constexpr int kTitleField = 1;
 constexpr int kTitleWidth = 130;
 constexpr int kTextFileMessage = 34;
+constexpr std::uint16_t kEditStyle = 0x1102;
+constexpr int kWarningTitle = 450;
+constexpr int kSaveChangesText = 1131;
+constexpr std::uint16_t kYesNoStyle = 0xC2;
+constexpr std::uint8_t kInUseFlag = 0x02;
+
+PrgEditorWindow::SaveQuestion saveQuestion = nullptr;
+
+std::uint16_t AskWithBox() {
+  auto* box = new (std::nothrow)
+      MessageWindow(SysMessageText(kWarningTitle), SysMessageText(kSaveChangesText), kYesNoStyle, 0, nullptr, nullptr);
+  if (box == nullptr) return PrgEditorWindow::kCancelId;
+  return box->RunModalAndDestroy();
+}
+
+// The item's parameter text, or empty when the item is gone.
+std::string StoredParameters(const char* folder, const char* name) {
+  const char* parameters = nullptr;
+  int kind = 0;
+  if (TokFunctionKind(folder, name, &parameters, nullptr, &kind) != 0 || parameters == nullptr) return {};
+  return parameters;
+}
 
 // The body of a readable program item, copied within the item's bytes;
 // false when the item is missing, of another type, or has no text.
@@ -46,24 +71,29 @@ bool ReadBody(const char* folder, const char* name, std::string* body, int* kind
 
 }  // namespace
 
+void PrgEditorWindow::SetSaveQuestion(SaveQuestion question) { saveQuestion = question; }
+
 PrgEditorWindow::PrgEditorWindow(const Rect& bounds, AppMainWindow* main, const char* folder, const char* name,
-                                 bool /*viewOnly*/)
+                                 bool viewOnly)
     : AppWorkWindow(bounds, nullptr, nullptr, main) {
   SetTypeCode(kTypeCode);
   if (folder != nullptr) std::strncpy(folder_, folder, 8);
   if (name != nullptr) std::strncpy(name_, name, 8);
   std::string body;
   shown_ = ReadBody(folder_, name_, &body, &kindCode_, &kindWord_);
-  // Only view mode exists so far; a body past the widget's limit is shown
-  // cut, so it must never be saved back from the window.
-  viewOnly_ = true;
+  // A body past the widget's limit would be shown cut, so it is only
+  // viewed: saving it from the window would lose its end.
+  viewOnly_ = viewOnly || !shown_ || body.size() > kMaxTextBytes;
   if (shown_ && body.size() > kMaxTextBytes) body.resize(kMaxTextBytes);
-  if (shown_) {
+  if (shown_ && viewOnly_) {
     text_ = new (std::nothrow) TextBox(geo::Inflate(client, 1), 0, kViewStyle, body.c_str(), kMaxTextBytes);
-    if (text_ != nullptr) {
-      text_->SetScrollMode(kTextScrollMode);
-      Add(text_, 0);
-    }
+  } else if (shown_) {
+    edit_ = new (std::nothrow) PrgEditText(geo::Inflate(client, 1), kEditId, kEditStyle, body.c_str(), kMaxTextBytes);
+    text_ = edit_;
+  }
+  if (text_ != nullptr) {
+    text_->SetScrollMode(kTextScrollMode);
+    Add(text_, 0);
   }
 }
 
@@ -83,11 +113,34 @@ std::string PrgEditorWindow::Title() const {
 }
 
 void PrgEditorWindow::KeepShownText() {
-  if (kept_ || text_ == nullptr) return;
+  if (kept_ || text_ == nullptr || edit_ != nullptr) return;
   kept_ = true;
   const std::string text = ShownText();
   PrgStoreProgram(kWorkFolder, kPrgShownTextItem, kindCode_, text.c_str(), "");
   PrgWriteShownName(name_);
+}
+
+int PrgEditorWindow::Save() {
+  const std::string parameters = StoredParameters(folder_, name_);
+  const std::string text = ShownText();
+  const int code = PrgStoreProgram(folder_, name_, kindCode_, text.c_str(), parameters.c_str());
+  if (code == 0) modified_ = false;
+  return code;
+}
+
+int PrgEditorWindow::AskSave() {
+  if (modified_ && edit_ != nullptr) {
+    const std::uint16_t answer = saveQuestion != nullptr ? saveQuestion() : AskWithBox();
+    if (answer == kCancelId) return 1;
+    if (answer == kYesId && McsFindItem(folder_, name_, nullptr, nullptr, nullptr, nullptr) == 0) {
+      if (const int code = Save(); code != 0) {
+        AppShowError(code, 0);
+        return 1;
+      }
+    }
+  }
+  modified_ = false;
+  return 0;
 }
 
 std::uint16_t PrgEditorWindow::Message(GuiMessage& m) {
@@ -96,9 +149,39 @@ std::uint16_t PrgEditorWindow::Message(GuiMessage& m) {
     InvalidateRect(bounds);
     return 0;
   }
-  if (m.type == GuiMessage::kHide || m.type == GuiMessage::kQuit || m.type == kCloseSignal) {
-    // View mode: the shown text is kept before the window goes.
+  if (m.type == GuiMessage::SignalType(kEditId, PrgEditText::kChangedSignal)) {
+    modified_ = true;
+    return 0;
+  }
+  const bool closing = m.type == GuiMessage::kQuit || m.type == kCloseSignal;
+  if (viewOnly_ && text_ != nullptr && (closing || m.type == GuiMessage::kHide)) {
+    // The shown text is kept before the view goes.
     KeepShownText();
+    return AppWorkWindow::Message(m);
+  }
+  if (closing) return static_cast<std::uint16_t>(AskSave() == 1 ? 1 : 0);
+  if (m.type == GuiMessage::kFocusGained) {
+    const std::uint16_t result = AppWorkWindow::Message(m);
+    if (edit_ != nullptr && firstFocus_) {
+      edit_->ScrollTo(0);
+      edit_->SetCaret(0);
+      InvalidateRect(bounds);
+    }
+    firstFocus_ = false;
+    return result;
+  }
+  if (m.type == kSaveRequest && edit_ != nullptr && shown_) {
+    std::uint8_t flags = 0;
+    if (McsGetItemFlags(folder_, name_, &flags) == 0) {
+      McsSetItemFlags(folder_, name_, static_cast<std::uint8_t>(flags & ~kInUseFlag));
+      if (modified_) Save();
+    }
+    return AppWorkWindow::Message(m);
+  }
+  if (m.type == GuiMessage::SignalType(kSaveCommandId, 8) && edit_ != nullptr && shown_) {
+    if (!modified_) return 0;
+    if (const int code = Save(); code != 0) AppShowError(code, 0);
+    return 0;
   }
   return AppWorkWindow::Message(m);
 }

@@ -1,0 +1,167 @@
+#include "backup/apps/program/prg_edit_text.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "backup/widgets/gui_message.h"
+#include "backup/widgets/text_mixin.h"
+
+namespace {
+
+constexpr char kLineBreak = 13;
+
+int TextLength(const char* text) { return text != nullptr ? static_cast<int>(std::strlen(text)) : 0; }
+
+}  // namespace
+
+PrgEditText::PrgEditText(const Rect& bounds, std::uint16_t id, std::uint16_t style, const char* text,
+                         std::uint16_t maxLength)
+    : TextBox(bounds, id, style, text, maxLength) {
+  SetTypeCode(kTypeCode);
+  caret_ = TextLength(Text());
+}
+
+int PrgEditText::LineStart(int offset) const {
+  const char* t = Text();
+  int start = 0;
+  for (int i = 0; i < offset; i = CharAfter(i))
+    if (t[i] == kLineBreak) start = i + 1;
+  return start;
+}
+
+int PrgEditText::LineEnd(int offset) const {
+  const char* t = Text();
+  const int length = TextLength(t);
+  int i = offset;
+  while (i < length && t[i] != kLineBreak) i = CharAfter(i);
+  return i;
+}
+
+int PrgEditText::CharAfter(int offset) const {
+  const char* t = Text();
+  const int length = TextLength(t);
+  if (offset >= length) return length;
+  const bool pair = GuiIsLeadBytePtr(t + offset) && offset + 1 < length;
+  return offset + (pair ? 2 : 1);
+}
+
+int PrgEditText::CharBefore(int offset) const {
+  // Walk from the line's start: a trail byte may look like a lead byte.
+  int previous = 0;
+  for (int i = 0; i < offset; i = CharAfter(i)) previous = i;
+  return previous;
+}
+
+int PrgEditText::CaretLine() const {
+  const char* t = Text();
+  int line = 0;
+  for (int i = 0; i < caret_; i = CharAfter(i))
+    if (t[i] == kLineBreak) ++line;
+  return line;
+}
+
+int PrgEditText::CaretColumn() const { return caret_ - LineStart(caret_); }
+
+void PrgEditText::SetCaret(int offset) {
+  const int length = TextLength(Text());
+  offset = std::clamp(offset, 0, std::min<int>(length, MaxLength()));
+  int i = 0;
+  while (i < offset) {
+    const int next = CharAfter(i);
+    if (next > offset) break;
+    i = next;
+  }
+  caret_ = i;
+  KeepCaretInView();
+}
+
+void PrgEditText::KeepCaretInView() {
+  const int line = CaretLine();
+  if (line < TopLine()) {
+    ScrollTo(line);
+  } else if (line >= TopLine() + VisibleLines()) {
+    ScrollTo(line - VisibleLines() + 1);
+  }
+}
+
+void PrgEditText::Replace(int from, int count, const char* bytes, int n) {
+  const std::string old = Text() != nullptr ? Text() : "";
+  if (static_cast<int>(old.size()) - count + n > MaxLength()) return;
+  std::string text = old.substr(0, static_cast<std::size_t>(from));
+  text.append(bytes, static_cast<std::size_t>(n));
+  text.append(old, static_cast<std::size_t>(from + count), std::string::npos);
+  SetText(text.c_str());
+  caret_ = std::min<int>(from + n, MaxLength());
+  KeepCaretInView();
+  SendSignal(kChangedSignal);
+}
+
+bool PrgEditText::Key(std::uint16_t code) {
+  const int length = TextLength(Text());
+  if (GuiIsTextCode(code) && code != gui_key::kEnter && code != gui_key::kBackspace) {
+    char bytes[2];
+    int n = 0;
+    if (GuiIsTwoByteCode(code)) bytes[n++] = static_cast<char>(code >> 8);
+    bytes[n++] = static_cast<char>(code & 0xFF);
+    Replace(caret_, 0, bytes, n);
+    return true;
+  }
+  switch (code) {
+    case gui_key::kEnter: {
+      const char lineBreak = kLineBreak;
+      Replace(caret_, 0, &lineBreak, 1);
+      return true;
+    }
+    case gui_key::kDelete:
+      if (caret_ < length) Replace(caret_, CharAfter(caret_) - caret_, "", 0);
+      return true;
+    case gui_key::kBackspace:
+      if (caret_ > 0) {
+        const int before = CharBefore(caret_);
+        Replace(before, caret_ - before, "", 0);
+      }
+      return true;
+    case gui_key::kHome:
+      SetCaret(LineStart(caret_));
+      return true;
+    case gui_key::kEnd:
+      SetCaret(LineEnd(caret_));
+      return true;
+    case gui_key::kLeft:
+      SetCaret(CharBefore(caret_));
+      return true;
+    case gui_key::kRight:
+      SetCaret(CharAfter(caret_));
+      return true;
+    case gui_key::kUp:
+    case gui_key::kDown: {
+      const int start = LineStart(caret_);
+      const int column = caret_ - start;
+      int target = 0;
+      if (code == gui_key::kUp) {
+        if (start == 0) return true;
+        target = LineStart(start - 1);
+      } else {
+        const int end = LineEnd(caret_);
+        if (end >= length) return true;
+        target = end + 1;
+      }
+      SetCaret(std::min(target + column, LineEnd(target)));
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+std::uint16_t PrgEditText::Message(GuiMessage& m) {
+  if (m.type == GuiMessage::kKey && (style & kEditable) != 0 && (m.Modifiers() & 0x07) == 0) {
+    if (Key(m.code)) {
+      InvalidateRect(bounds);
+      return 0;
+    }
+  }
+  if (m.type == GuiMessage::kFocusGained && TextLength(Text()) == 0) caret_ = 0;
+  return TextBox::Message(m);
+}
