@@ -159,6 +159,7 @@ std::uint16_t PrgEditText::Message(GuiMessage& m) {
   if (m.type == GuiMessage::kKey && (style & kEditable) != 0 && (m.Modifiers() & 0x07) == 0) {
     if (Key(m.code)) {
       InvalidateRect(bounds);
+      Draw();
       return 0;
     }
   }
