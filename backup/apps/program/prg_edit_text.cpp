@@ -5,6 +5,7 @@
 #include <string>
 
 #include "backup/widgets/gui_message.h"
+#include "backup/widgets/gui_root.h"
 #include "backup/widgets/text_mixin.h"
 
 namespace {
@@ -97,9 +98,92 @@ void PrgEditText::Replace(int from, int count, const char* bytes, int n) {
   SendSignal(kChangedSignal);
 }
 
+int PrgEditText::CaretKeyTarget(std::uint16_t code) const {
+  const int length = TextLength(Text());
+  switch (code) {
+    case gui_key::kHome:
+      return LineStart(caret_);
+    case gui_key::kEnd:
+      return LineEnd(caret_);
+    case gui_key::kLeft:
+      return CharBefore(caret_);
+    case gui_key::kRight:
+      return CharAfter(caret_);
+    case gui_key::kUp:
+    case gui_key::kDown: {
+      const int start = LineStart(caret_);
+      const int column = caret_ - start;
+      int target = 0;
+      if (code == gui_key::kUp) {
+        if (start == 0) return caret_;
+        target = LineStart(start - 1);
+      } else {
+        const int end = LineEnd(caret_);
+        if (end >= length) return caret_;
+        target = end + 1;
+      }
+      return std::min(target + column, LineEnd(target));
+    }
+    default:
+      return -1;
+  }
+}
+
+void PrgEditText::DeleteSelection() {
+  if (!HasSelection()) return;
+  const int from = SelectionStart();
+  const int count = SelectionEnd() - from;
+  anchor_ = -1;
+  Replace(from, count, "", 0);
+}
+
+void PrgEditText::Copy() {
+  GuiRoot* root = GuiGetRoot();
+  if (root == nullptr || !HasSelection()) return;
+  const std::string selected(Text() + SelectionStart(), static_cast<std::size_t>(SelectionEnd() - SelectionStart()));
+  root->SetClipboardText(selected.c_str());
+}
+
+void PrgEditText::Paste() {
+  GuiRoot* root = GuiGetRoot();
+  const char* pasted = root != nullptr ? root->ClipboardText() : nullptr;
+  if (pasted == nullptr || pasted[0] == '\0') return;
+  const int n = TextLength(pasted);
+  if (HasSelection()) {
+    const int from = SelectionStart();
+    const int count = SelectionEnd() - from;
+    anchor_ = -1;
+    Replace(from, count, pasted, n);
+    return;
+  }
+  // Inserted only when the text keeps room for it.
+  if (TextLength(Text()) + n + 2 > MaxLength()) return;
+  Replace(caret_, 0, pasted, n);
+}
+
+bool PrgEditText::ShiftKey(std::uint16_t code) {
+  if (code == gui_key::kEnd) return false;
+  const int target = CaretKeyTarget(code);
+  if (target < 0) return false;
+  if (!HasSelection()) anchor_ = caret_;
+  SetCaret(target);
+  return true;
+}
+
 bool PrgEditText::Key(std::uint16_t code) {
   const int length = TextLength(Text());
-  if (GuiIsTextCode(code) && code != gui_key::kEnter && code != gui_key::kBackspace) {
+  const bool text = GuiIsTextCode(code) && code != gui_key::kEnter && code != gui_key::kBackspace;
+  if (!HasSelection()) anchor_ = -1;  // an anchor left where the caret is
+  if (HasSelection()) {
+    if (code == 604 || code == 605) return false;
+    if (text || code == gui_key::kDelete || code == gui_key::kBackspace || code == gui_key::kEnter) {
+      DeleteSelection();
+      if (code == gui_key::kDelete || code == gui_key::kBackspace) return true;
+    } else if (CaretKeyTarget(code) >= 0) {
+      anchor_ = -1;
+    }
+  }
+  if (text) {
     char bytes[2];
     int n = 0;
     if (GuiIsTwoByteCode(code)) bytes[n++] = static_cast<char>(code >> 8);
@@ -122,47 +206,50 @@ bool PrgEditText::Key(std::uint16_t code) {
         Replace(before, caret_ - before, "", 0);
       }
       return true;
-    case gui_key::kHome:
-      SetCaret(LineStart(caret_));
-      return true;
-    case gui_key::kEnd:
-      SetCaret(LineEnd(caret_));
-      return true;
-    case gui_key::kLeft:
-      SetCaret(CharBefore(caret_));
-      return true;
-    case gui_key::kRight:
-      SetCaret(CharAfter(caret_));
-      return true;
-    case gui_key::kUp:
-    case gui_key::kDown: {
-      const int start = LineStart(caret_);
-      const int column = caret_ - start;
-      int target = 0;
-      if (code == gui_key::kUp) {
-        if (start == 0) return true;
-        target = LineStart(start - 1);
-      } else {
-        const int end = LineEnd(caret_);
-        if (end >= length) return true;
-        target = end + 1;
-      }
-      SetCaret(std::min(target + column, LineEnd(target)));
+    default: {
+      const int target = CaretKeyTarget(code);
+      if (target < 0) return false;
+      SetCaret(target);
       return true;
     }
-    default:
-      return false;
   }
 }
 
 std::uint16_t PrgEditText::Message(GuiMessage& m) {
-  if (m.type == GuiMessage::kKey && (style & kEditable) != 0 && (m.Modifiers() & 0x07) == 0) {
-    if (Key(m.code)) {
+  if (m.type == GuiMessage::kKey && (style & kEditable) != 0) {
+    const bool shift = (m.Modifiers() & 0x07) != 0;
+    if (shift ? ShiftKey(m.code) : Key(m.code)) {
       InvalidateRect(bounds);
       Draw();
       return 0;
     }
   }
-  if (m.type == GuiMessage::kFocusGained && TextLength(Text()) == 0) caret_ = 0;
+  switch (m.type) {
+    case GuiMessage::kCut:
+      Copy();
+      DeleteSelection();
+      return 0;
+    case GuiMessage::kCopy:
+      Copy();
+      return 0;
+    case GuiMessage::kPaste:
+      Paste();
+      InvalidateRect(bounds);
+      Draw();
+      return 0;
+    case GuiMessage::kFocusLost:
+      anchor_ = -1;
+      break;
+    case GuiMessage::kFocusGained:
+      if (TextLength(Text()) == 0) caret_ = 0;
+      // A read-only text is selected whole.
+      if ((style & kReadOnly) != 0 && TextLength(Text()) != 0) {
+        anchor_ = 0;
+        caret_ = TextLength(Text());
+      }
+      break;
+    default:
+      break;
+  }
   return TextBox::Message(m);
 }

@@ -4,9 +4,12 @@
 // character (lead and trail byte) is one character to the caret. Every
 // insertion or deletion sends the changed signal (9) to the parent.
 //
-// Built so far: the caret keys and the editing keys without Shift, and the
-// first focus. Selections (Shift keys and the pointer), the clipboard and
-// the saved state are not built yet; those messages go to the text box.
+// A selection runs from an anchor to the caret: Shift with the caret keys
+// extends it, a character, Delete, Backspace or Enter replaces it, and the
+// clipboard messages cut, copy and paste it. Not built yet: selecting with
+// the pointer, drawing the caret and the selection, and the saved state;
+// those messages go to the text box.
+#include <algorithm>
 #include <cstdint>
 
 #include "backup/widgets/text_box.h"
@@ -16,6 +19,7 @@ class PrgEditText : public TextBox {
   static constexpr std::uint8_t kTypeCode = 165;
   static constexpr int kChangedSignal = 9;
   static constexpr std::uint16_t kEditable = 0x0100;
+  static constexpr std::uint16_t kReadOnly = 0x8000;
 
   PrgEditText(const Rect& bounds, std::uint16_t id, std::uint16_t style, const char* text, std::uint16_t maxLength);
 
@@ -28,10 +32,20 @@ class PrgEditText : public TextBox {
   int CaretColumn() const;
   // Clamped to the text; a trail byte moves to its lead byte.
   void SetCaret(int offset);
+  // The selection as a byte range (empty when none is shown).
+  bool HasSelection() const { return anchor_ >= 0 && anchor_ != caret_; }
+  int SelectionStart() const { return HasSelection() ? std::min(anchor_, caret_) : caret_; }
+  int SelectionEnd() const { return HasSelection() ? std::max(anchor_, caret_) : caret_; }
 
  private:
   // 1 when the key was taken.
   bool Key(std::uint16_t code);
+  bool ShiftKey(std::uint16_t code);
+  // The caret's new place for a caret key; -1 for other keys.
+  int CaretKeyTarget(std::uint16_t code) const;
+  void DeleteSelection();
+  void Copy();
+  void Paste();
   void Replace(int from, int count, const char* bytes, int n);
   int LineStart(int offset) const;
   int LineEnd(int offset) const;
@@ -40,4 +54,5 @@ class PrgEditText : public TextBox {
   void KeepCaretInView();
 
   int caret_ = 0;
+  int anchor_ = -1;
 };

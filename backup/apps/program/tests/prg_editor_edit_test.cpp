@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "backup/apps/program/prg_edit_text.h"
 #include "backup/apps/program/prg_editor_window.h"
@@ -122,6 +123,80 @@ TEST_F(EditorEdit, KeysEditAtTheCaret) {
     EXPECT_EQ(window->EditText()->CaretLine(), c.line) << c.what;
     EXPECT_EQ(window->EditText()->CaretColumn(), c.column) << c.what;
   }
+}
+
+// Keys with Shift extend a selection from where the caret was; the next
+// key replaces, deletes or ends it.
+TEST_F(EditorEdit, SelectionsByShiftKeys) {
+  struct Step {
+    std::uint16_t code;
+    bool shift;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+    const char* text;
+    int caret;
+  };
+  using namespace gui_key;
+  const Case cases[] = {
+      {"shift right twice, a character replaces", {{kRight, true}, {kRight, true}, {'9', false}}, "92\r3+4", 1},
+      {"shift down, delete", {{kDown, true}, {kDelete, false}}, "3+4", 0},
+      {"shift right, backspace", {{kRight, true}, {kBackspace, false}}, "+2\r3+4", 0},
+      {"shift right, enter", {{kRight, true}, {kEnter, false}}, "\r+2\r3+4", 1},
+      {"shift right, left ends it and moves", {{kRight, true}, {kRight, true}, {kLeft, false}, {'x', false}},
+       "1x+2\r3+4", 2},
+      {"shift up on the first line keeps it", {{kRight, true}, {kUp, true}, {kDelete, false}}, "+2\r3+4", 0},
+      {"shift end is not a selection key", {{kEnd, true}, {'y', false}}, "y1+2\r3+4", 1},
+  };
+  for (const Case& c : cases) {
+    Open("prog");
+    for (const Step& step : c.steps) {
+      GuiMessage key(GuiMessage::kKey, window->EditText());
+      key.code = step.code;
+      key.SetU32(0, step.shift ? 1U : 0U);
+      window->EditText()->Message(key);
+    }
+    EXPECT_EQ(std::string(window->EditText()->Text()), c.text) << c.what;
+    EXPECT_EQ(window->EditText()->CaretOffset(), c.caret) << c.what;
+  }
+}
+
+TEST_F(EditorEdit, CutCopyAndPaste) {
+  Open("prog");
+  PrgEditText* edit = window->EditText();
+  auto shiftRight = [&] {
+    GuiMessage key(GuiMessage::kKey, edit);
+    key.code = gui_key::kRight;
+    key.SetU32(0, 1);
+    edit->Message(key);
+  };
+  auto send = [&](std::uint16_t type) {
+    GuiMessage m(type, edit);
+    edit->Message(m);
+  };
+  shiftRight();
+  shiftRight();
+  send(GuiMessage::kCopy);
+  EXPECT_STREQ(root->ClipboardText(), "1+");
+  send(GuiMessage::kCut);
+  EXPECT_EQ(std::string(edit->Text()), "2\r3+4");
+  Keys({gui_key::kDown, gui_key::kEnd});
+  send(GuiMessage::kPaste);
+  EXPECT_EQ(std::string(edit->Text()), "2\r3+41+");
+  EXPECT_EQ(edit->CaretOffset(), 7);
+  // A paste past the widget's limit does nothing.
+  const std::string big(PrgEditorWindow::kMaxTextBytes, 'a');
+  root->SetClipboardText(big.c_str());
+  send(GuiMessage::kPaste);
+  EXPECT_EQ(std::string(edit->Text()), "2\r3+41+");
+  // Losing the focus ends the selection.
+  shiftRight();
+  Keys({gui_key::kLeft});
+  shiftRight();
+  EXPECT_TRUE(edit->HasSelection());
+  send(GuiMessage::kFocusLost);
+  EXPECT_FALSE(edit->HasSelection());
 }
 
 TEST_F(EditorEdit, TheSaveCommandWritesTheItemAndItCompiles) {
