@@ -5,6 +5,7 @@
 #include <string>
 
 #include "backup/widgets/gui_message.h"
+#include "backup/widgets/draw/screen.h"
 #include "backup/widgets/gui_root.h"
 #include "backup/widgets/text_mixin.h"
 
@@ -96,6 +97,32 @@ void PrgEditText::Replace(int from, int count, const char* bytes, int n) {
   caret_ = std::min<int>(from + n, MaxLength());
   KeepCaretInView();
   SendSignal(kChangedSignal);
+}
+
+int PrgEditText::OffsetAt(int x, int y) {
+  const int height = std::max(1, LineHeight());
+  int line = TopLine() + std::max(0, y - client.top) / height;
+  const char* t = Text();
+  const int length = TextLength(t);
+  int start = 0;
+  for (; line > 0; --line) {
+    const int end = LineEnd(start);
+    if (end >= length) break;
+    start = end + 1;
+  }
+  const int end = LineEnd(start);
+  Screen* screen = GuiGetScreen();
+  const GuiFont* font = const_cast<PrgEditText*>(this)->Font();
+  int offset = start;
+  while (offset < end) {
+    const int next = CharAfter(offset);
+    // The character is taken when the point lies left of its middle.
+    const int left = screen != nullptr ? screen->TextWidth(t + start, font, offset - start) : (offset - start) * 6;
+    const int right = screen != nullptr ? screen->TextWidth(t + start, font, next - start) : (next - start) * 6;
+    if (x - (client.left + 1) < (left + right) / 2) break;
+    offset = next;
+  }
+  return offset;
 }
 
 int PrgEditText::CaretKeyTarget(std::uint16_t code) const {
@@ -236,6 +263,27 @@ std::uint16_t PrgEditText::Message(GuiMessage& m) {
       Paste();
       InvalidateRect(bounds);
       Draw();
+      return 0;
+    case GuiMessage::kPenDown: {
+      anchor_ = -1;
+      SetCaret(OffsetAt(m.X(), m.Y()));
+      anchor_ = caret_;
+      dragging_ = true;
+      if (GuiRoot* root = GuiGetRoot()) root->CapturePointer(this);
+      return 0;
+    }
+    case GuiMessage::kPenMove:
+      if (!dragging_) break;
+      if (m.Y() < client.top && TopLine() > 0) LineUp();
+      SetCaret(OffsetAt(m.X(), m.Y()));
+      InvalidateRect(bounds);
+      Draw();
+      return 0;
+    case GuiMessage::kPenUp:
+      if (!dragging_) break;
+      dragging_ = false;
+      if (GuiRoot* root = GuiGetRoot()) root->ReleasePointer(this);
+      if (anchor_ == caret_) anchor_ = -1;
       return 0;
     case GuiMessage::kFocusLost:
       anchor_ = -1;

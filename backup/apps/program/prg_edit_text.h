@@ -6,9 +6,9 @@
 //
 // A selection runs from an anchor to the caret: Shift with the caret keys
 // extends it, a character, Delete, Backspace or Enter replaces it, and the
-// clipboard messages cut, copy and paste it. Not built yet: selecting with
-// the pointer, drawing the caret and the selection, and the saved state;
-// those messages go to the text box.
+// clipboard messages cut, copy and paste it; the pointer places the caret
+// and drags a selection. Not built yet: drawing the caret and the
+// selection, and the saved state; those messages go to the text box.
 #include <algorithm>
 #include <cstdint>
 
@@ -32,6 +32,8 @@ class PrgEditText : public TextBox {
   int CaretColumn() const;
   // Clamped to the text; a trail byte moves to its lead byte.
   void SetCaret(int offset);
+  // The text offset of the character under a screen point.
+  int OffsetAt(int x, int y);
   // The selection as a byte range (empty when none is shown).
   bool HasSelection() const { return anchor_ >= 0 && anchor_ != caret_; }
   int SelectionStart() const { return HasSelection() ? std::min(anchor_, caret_) : caret_; }
@@ -55,4 +57,5 @@ class PrgEditText : public TextBox {
 
   int caret_ = 0;
   int anchor_ = -1;
+  bool dragging_ = false;
 };

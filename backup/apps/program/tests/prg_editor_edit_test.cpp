@@ -199,6 +199,34 @@ TEST_F(EditorEdit, CutCopyAndPaste) {
   EXPECT_FALSE(edit->HasSelection());
 }
 
+TEST_F(EditorEdit, ThePointerPlacesTheCaretAndDragsASelection) {
+  Open("prog");
+  PrgEditText* edit = window->EditText();
+  const int left = edit->client.left + 1;
+  const int secondLine = edit->client.top + edit->LineHeight() + 1;
+  auto pen = [&](std::uint16_t type, int x, int y) {
+    GuiMessage m(type, edit);
+    m.SetPoint(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
+    edit->Message(m);
+  };
+  pen(GuiMessage::kPenDown, left, secondLine);
+  pen(GuiMessage::kPenUp, left, secondLine);
+  EXPECT_EQ(edit->CaretOffset(), 4) << "the start of the second line";
+  EXPECT_FALSE(edit->HasSelection());
+  pen(GuiMessage::kPenDown, left, secondLine);
+  pen(GuiMessage::kPenMove, edit->client.right, secondLine);
+  pen(GuiMessage::kPenUp, edit->client.right, secondLine);
+  ASSERT_TRUE(edit->HasSelection());
+  EXPECT_EQ(edit->SelectionStart(), 4);
+  EXPECT_EQ(edit->SelectionEnd(), 7);
+  Keys({'z'});
+  EXPECT_EQ(std::string(edit->Text()), "1+2\rz");
+  // Below the last line the pointer finds the last line.
+  pen(GuiMessage::kPenDown, left, edit->client.bottom - 1);
+  pen(GuiMessage::kPenUp, left, edit->client.bottom - 1);
+  EXPECT_EQ(edit->CaretOffset(), 4);
+}
+
 TEST_F(EditorEdit, TheSaveCommandWritesTheItemAndItCompiles) {
   Open("prog");
   ASSERT_FALSE(window->ViewOnly());
