@@ -7,6 +7,7 @@
 #include "backup/widgets/gui_message.h"
 #include "backup/widgets/draw/screen.h"
 #include "backup/widgets/gui_root.h"
+#include "backup/widgets/modal_memento.h"
 #include "backup/widgets/text_mixin.h"
 
 namespace {
@@ -285,6 +286,9 @@ std::uint16_t PrgEditText::Message(GuiMessage& m) {
       if (GuiRoot* root = GuiGetRoot()) root->ReleasePointer(this);
       if (anchor_ == caret_) anchor_ = -1;
       return 0;
+    case GuiMessage::kSaveState:
+      if (auto* holder = m.Pointer<GuiMementoHolder>()) holder->memento.reset(PrgEditTextMemento(this).Clone());
+      return 0;
     case GuiMessage::kFocusLost:
       anchor_ = -1;
       break;
@@ -300,4 +304,19 @@ std::uint16_t PrgEditText::Message(GuiMessage& m) {
       break;
   }
   return TextBox::Message(m);
+}
+
+PrgEditTextMemento::PrgEditTextMemento(PrgEditText* widget) : target_(widget) {
+  if (widget == nullptr) return;
+  caret_ = widget->caret_;
+  anchor_ = widget->anchor_;
+  topLine_ = widget->TopLine();
+  textLength_ = TextLength(widget->Text());
+}
+
+void PrgEditTextMemento::Restore() {
+  if (target_ == nullptr || TextLength(target_->Text()) != textLength_) return;
+  target_->ScrollTo(topLine_);
+  target_->caret_ = caret_;
+  target_->anchor_ = anchor_;
 }

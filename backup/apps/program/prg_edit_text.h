@@ -7,14 +7,18 @@
 // A selection runs from an anchor to the caret: Shift with the caret keys
 // extends it, a character, Delete, Backspace or Enter replaces it, and the
 // clipboard messages cut, copy and paste it; the pointer places the caret
-// and drags a selection. Not built yet: drawing the caret and the
-// selection, and the saved state; those messages go to the text box.
+// and drags a selection; the save-state message keeps caret, selection
+// and scroll in a PrgEditTextMemento. Not built yet: drawing the caret and
+// the selection.
 #include <algorithm>
 #include <cstdint>
 
+#include "backup/widgets/edit_string.h"
 #include "backup/widgets/text_box.h"
 
 class PrgEditText : public TextBox {
+  friend class PrgEditTextMemento;
+
  public:
   static constexpr std::uint8_t kTypeCode = 165;
   static constexpr int kChangedSignal = 9;
@@ -58,4 +62,22 @@ class PrgEditText : public TextBox {
   int caret_ = 0;
   int anchor_ = -1;
   bool dragging_ = false;
+};
+
+// The caret, the selection and the top line of a PrgEditText, put back by
+// Restore only while the text keeps its length (else the text changed
+// under the run that saved it, and its own state stays).
+class PrgEditTextMemento final : public EditMemento {
+ public:
+  explicit PrgEditTextMemento(PrgEditText* widget);
+  PrgEditTextMemento(const PrgEditTextMemento&) = default;
+  void Restore() override;
+  EditMemento* Clone() const override { return new PrgEditTextMemento(*this); }
+
+ private:
+  PrgEditText* target_ = nullptr;
+  int caret_ = 0;
+  int anchor_ = -1;
+  int topLine_ = 0;
+  int textLength_ = 0;
 };

@@ -19,6 +19,7 @@
 #include "backup/program/prg_core_start.h"
 #include "backup/program/prg_store_program.h"
 #include "backup/widgets/gui_message.h"
+#include "backup/widgets/modal_memento.h"
 #include "backup/widgets/tests/kit_fixture.h"
 
 namespace {
@@ -225,6 +226,23 @@ TEST_F(EditorEdit, ThePointerPlacesTheCaretAndDragsASelection) {
   pen(GuiMessage::kPenDown, left, edit->client.bottom - 1);
   pen(GuiMessage::kPenUp, left, edit->client.bottom - 1);
   EXPECT_EQ(edit->CaretOffset(), 4);
+}
+
+TEST_F(EditorEdit, TheSavedStateComesBackUnlessTheTextChanged) {
+  Open("prog");
+  PrgEditText* edit = window->EditText();
+  Keys({gui_key::kRight});
+  GuiMementoHolder holder;
+  GuiMessage save(GuiMessage::kSaveState, edit);
+  save.SetPointer(&holder);
+  edit->Message(save);
+  ASSERT_NE(holder.memento, nullptr);
+  Keys({gui_key::kDown, gui_key::kEnd});
+  holder.memento->Restore();
+  EXPECT_EQ(edit->CaretOffset(), 1);
+  Keys({'x'});
+  holder.memento->Restore();
+  EXPECT_EQ(edit->CaretOffset(), 2) << "the text changed: its own caret stays";
 }
 
 TEST_F(EditorEdit, TheSaveCommandWritesTheItemAndItCompiles) {
