@@ -13,6 +13,8 @@
 namespace {
 
 constexpr char kLineBreak = 13;
+// The text box draws its lines this far inside its client area.
+constexpr int kTextInset = 2;
 
 int TextLength(const char* text) { return text != nullptr ? static_cast<int>(std::strlen(text)) : 0; }
 
@@ -102,7 +104,7 @@ void PrgEditText::Replace(int from, int count, const char* bytes, int n) {
 
 int PrgEditText::OffsetAt(int x, int y) {
   const int height = std::max(1, LineHeight());
-  int line = TopLine() + std::max(0, y - client.top) / height;
+  int line = TopLine() + std::max(0, y - client.top - kTextInset) / height;
   const char* t = Text();
   const int length = TextLength(t);
   int start = 0;
@@ -120,10 +122,55 @@ int PrgEditText::OffsetAt(int x, int y) {
     // The character is taken when the point lies left of its middle.
     const int left = screen != nullptr ? screen->TextWidth(t + start, font, offset - start) : (offset - start) * 6;
     const int right = screen != nullptr ? screen->TextWidth(t + start, font, next - start) : (next - start) * 6;
-    if (x - (client.left + 1) < (left + right) / 2) break;
+    if (x - (client.left + kTextInset) < (left + right) / 2) break;
     offset = next;
   }
   return offset;
+}
+
+bool PrgEditText::PlaceOf(int offset, int* x, int* y) {
+  const int height = std::max(1, LineHeight());
+  int line = 0;
+  const char* t = Text();
+  for (int i = 0; i < offset; i = CharAfter(i))
+    if (t[i] == kLineBreak) ++line;
+  if (line < TopLine()) return false;
+  *y = client.top + kTextInset + (line - TopLine()) * height;
+  if (*y + height - 1 > client.bottom - 1) return false;
+  const int start = LineStart(offset);
+  Screen* screen = GuiGetScreen();
+  const int width = screen != nullptr ? screen->TextWidth(t + start, Font(), offset - start) : 0;
+  *x = std::min<int>(client.left + kTextInset + width, client.right - 1);
+  return true;
+}
+
+void PrgEditText::Draw() {
+  TextBox::Draw();
+  Screen* screen = GuiGetScreen();
+  if (screen == nullptr || !HasStatus(gui_status::kVisible) || Text() == nullptr) return;
+  const int height = std::max(1, LineHeight());
+  if (HasSelection()) {
+    // Each selected part of a line, from its start (or the selection's) to
+    // its end (or the selection's), inverted.
+    int from = SelectionStart();
+    const int to = SelectionEnd();
+    while (from < to) {
+      const int end = std::min(LineEnd(from), to);
+      int x1 = 0;
+      int y = 0;
+      int x2 = 0;
+      int y2 = 0;
+      if (PlaceOf(from, &x1, &y) && PlaceOf(end, &x2, &y2) && x2 > x1)
+        for (int row = 0; row < height; ++row) screen->InvertHorizontalLineRaw(x1, x2 - 1, y + row);
+      from = end + 1;
+    }
+    return;
+  }
+  GuiRoot* root = GuiGetRoot();
+  int x = 0;
+  int y = 0;
+  if (root != nullptr && root->Focus() == this && PlaceOf(caret_, &x, &y))
+    screen->InvertVerticalLineRaw(y, y + height - 2, x);
 }
 
 int PrgEditText::CaretKeyTarget(std::uint16_t code) const {

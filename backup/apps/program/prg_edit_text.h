@@ -8,8 +8,8 @@
 // extends it, a character, Delete, Backspace or Enter replaces it, and the
 // clipboard messages cut, copy and paste it; the pointer places the caret
 // and drags a selection; the save-state message keeps caret, selection
-// and scroll in a PrgEditTextMemento. Not built yet: drawing the caret and
-// the selection.
+// and scroll in a PrgEditTextMemento. The selection is drawn inverted, and
+// the caret as an inverted bar while the widget has the focus.
 #include <algorithm>
 #include <cstdint>
 
@@ -28,6 +28,7 @@ class PrgEditText : public TextBox {
   PrgEditText(const Rect& bounds, std::uint16_t id, std::uint16_t style, const char* text, std::uint16_t maxLength);
 
   std::uint16_t Message(GuiMessage& message) override;
+  void Draw() override;
 
   // The caret as a byte offset into the text, and as line and column (the
   // column a byte offset within its line).
@@ -58,6 +59,9 @@ class PrgEditText : public TextBox {
   int CharBefore(int offset) const;
   int CharAfter(int offset) const;
   void KeepCaretInView();
+  // The screen place of a text offset on a shown line; false when its line
+  // is out of view.
+  bool PlaceOf(int offset, int* x, int* y);
 
   int caret_ = 0;
   int anchor_ = -1;

@@ -18,6 +18,7 @@
 #include "backup/memstore/store/mcs_le_bytes.h"
 #include "backup/program/prg_core_start.h"
 #include "backup/program/prg_store_program.h"
+#include "backup/widgets/calc_screen.h"
 #include "backup/widgets/gui_message.h"
 #include "backup/widgets/modal_memento.h"
 #include "backup/widgets/tests/kit_fixture.h"
@@ -204,7 +205,7 @@ TEST_F(EditorEdit, ThePointerPlacesTheCaretAndDragsASelection) {
   Open("prog");
   PrgEditText* edit = window->EditText();
   const int left = edit->client.left + 1;
-  const int secondLine = edit->client.top + edit->LineHeight() + 1;
+  const int secondLine = edit->client.top + 2 + edit->LineHeight() + 1;
   auto pen = [&](std::uint16_t type, int x, int y) {
     GuiMessage m(type, edit);
     m.SetPoint(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
@@ -243,6 +244,39 @@ TEST_F(EditorEdit, TheSavedStateComesBackUnlessTheTextChanged) {
   Keys({'x'});
   holder.memento->Restore();
   EXPECT_EQ(edit->CaretOffset(), 2) << "the text changed: its own caret stays";
+}
+
+// The selection is drawn inverted over its characters only.
+TEST_F(EditorEdit, TheSelectionIsDrawnInverted) {
+  Open("prog");
+  PrgEditText* edit = window->EditText();
+  root->SetFocus(nullptr);
+  auto firstLine = [&] {
+    const auto& pixels = static_cast<CalcScreen*>(GuiGetScreen())->Pixels();
+    std::vector<std::uint8_t> strip;
+    const int top = edit->client.top + 2;
+    for (int y = top; y < top + edit->LineHeight(); ++y)
+      for (int x = edit->client.left; x < edit->client.left + 40; ++x) strip.push_back(pixels[y * CalcScreen::kWidth + x]);
+    return strip;
+  };
+  ASSERT_TRUE(edit->HasStatus(gui_status::kVisible));
+  edit->InvalidateRect(edit->bounds);
+  edit->Draw();
+  const auto plain = firstLine();
+  int ink = 0;
+  for (std::uint8_t p : plain) ink += p != 0 ? 1 : 0;
+  ASSERT_GT(ink, 9) << "the text is drawn";
+  GuiMessage key(GuiMessage::kKey, edit);
+  key.code = gui_key::kRight;
+  key.SetU32(0, 1);
+  edit->Message(key);
+  edit->InvalidateRect(edit->bounds);
+  edit->Draw();
+  const auto selected = firstLine();
+  EXPECT_NE(selected, plain);
+  int inverted = 0;
+  for (std::size_t i = 0; i < plain.size(); ++i) inverted += plain[i] != selected[i] ? 1 : 0;
+  EXPECT_GE(inverted, edit->LineHeight()) << "a whole character cell";
 }
 
 TEST_F(EditorEdit, TheSaveCommandWritesTheItemAndItCompiles) {
