@@ -27,3 +27,13 @@ bool RunNumSolveDemo(GuiScript* script, GuiRoot* root, const std::string& png);
 // that button or menu item in the topmost modal window, else in the work
 // area. Prints every row's text and the Answer.
 bool RunMainDemo(GuiScript* script, GuiRoot* root, const std::string& png);
+
+// The program editor's view of a text-only program item, opened by a
+// program's call of it in the main window, over a started core with the
+// Program application's windows. Prints the view's item, text and title,
+// then, after the view is closed, the text and name it kept in @APLWORK.
+// Then the program "prog" in editing mode with the focus: the script's
+// keys edit it, command 3881 closes it and ids of 1000 and above press
+// that button in the topmost modal window (else in the editor). Prints
+// the stored text of "prog" and whether it compiled.
+bool RunPrgEditDemo(GuiScript* script, GuiRoot* root, const std::string& png);

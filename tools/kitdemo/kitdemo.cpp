@@ -360,7 +360,8 @@ bool ReadScript(const std::string& path, std::string* text, bool* framework, boo
         program->wanted = !file.empty() && !program->name.empty();
         program->source = (std::filesystem::path(path).parent_path() / file).string();
         line = "#";
-      } else if (trimmed == "demo varmgr" || trimmed == "demo numsolve" || trimmed == "demo main") {
+      } else if (trimmed == "demo varmgr" || trimmed == "demo numsolve" || trimmed == "demo main" ||
+                 trimmed == "demo prgedit") {
         *app = trimmed.substr(5);
         line = "#";
       }
@@ -494,6 +495,8 @@ int main(int argc, char** argv) {
     if (!RunMainDemo(&script, root, demo.png)) demo.pngFailed = true;
   } else if (app == "numsolve") {
     if (!RunNumSolveDemo(&script, root, demo.png)) demo.pngFailed = true;
+  } else if (app == "prgedit") {
+    if (!RunPrgEditDemo(&script, root, demo.png)) demo.pngFailed = true;
   } else if (framework) {
     RunFrameworkDemo(root, editor);
   } else {

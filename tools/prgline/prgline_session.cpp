@@ -21,6 +21,11 @@
 #include "backup/memstore/tokens/tok_statement.h"
 #include "backup/program/prg_core_start.h"
 #include "backup/program/prg_runner.h"
+#include "backup/memstore/system/busy_clock.h"
+#include "backup/shell/shell_pump.h"
+#include "backup/widgets/message_queue.h"
+#include "platform/message.h"
+#include "platform/message_queue.h"
 #include "backup/widgets/gui_root.h"
 #include "backup/widgets/widget_geometry.h"
 #include "tools/casline/casline_text.h"
@@ -90,6 +95,12 @@ bool Session::Start(const casline::Options& options) {
 }
 
 LineResult Session::Evaluate(const std::string& line) {
+  LineResult out = EvaluateLine(line);
+  EndLine();
+  return out;
+}
+
+LineResult Session::EvaluateLine(const std::string& line) {
   LineResult out;
   std::string calcText;
   std::string detail;
@@ -122,6 +133,12 @@ LineResult Session::Evaluate(const std::string& line) {
 }
 
 LineResult Session::RunProgram(const std::string& call) {
+  LineResult out = RunProgramLine(call);
+  EndLine();
+  return out;
+}
+
+LineResult Session::RunProgramLine(const std::string& call) {
   LineResult out;
   std::string calcText;
   std::string detail;
@@ -168,10 +185,24 @@ std::vector<std::string> Session::RunTranscript(const std::string& call) {
 std::vector<std::string> Session::ResumeTranscript() {
   TakeTranscript();
   const int code = PrgResumeProgram();
+  EndLine();
   if (code == 0) AddTranscriptLine("END");
   else if (code == 105) AddTranscriptLine("PAUSE");
   else AddTranscriptLine(casline::CalcTextToDisplay("ERROR: " + ErrorMessage(code)));
   return TakeTranscript();
+}
+
+void Session::EndLine() {
+  SysBusyClockStop();
+  if (ShellPumpEnabled() != 0) return;
+  platform::Message quit;
+  const platform::MessageFilter quitOnly{platform::kNoWindow, platform::kMsgQuit, platform::kMsgQuit};
+  platform::PeekQueue(quit, true, quitOnly);
+  if (MessageQueue* queue = GuiGetMessageQueue()) {
+    queue->PurgeMatching(TypeMatcher(shell::kGuiQuitMessage));
+    queue->SetQuitFlag(0);
+  }
+  ShellSetPumpEnabled(1);
 }
 
 bool Session::Load(const std::string& source, std::string* error) { return LoadSource(source, error); }

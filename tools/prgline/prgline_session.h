@@ -61,6 +61,15 @@ class Session {
   std::vector<std::string> WindowLines();
 
  private:
+  // What the widget kit's wait for the next input does between two lines:
+  // the busy clock stops, so a break seen in this line does not stay
+  // pending; and a quit met inside the line, which only ended that line's
+  // run, is taken here as the session's own loop would take it, with
+  // pumping switched back on.
+  void EndLine();
+  LineResult EvaluateLine(const std::string& line);
+  LineResult RunProgramLine(const std::string& call);
+
   bool started_ = false;
   AppMainWindow* main_ = nullptr;
   PrgScreen windowScreen_{};

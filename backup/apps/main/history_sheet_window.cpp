@@ -9,6 +9,7 @@
 #include "backup/apps/main/history_store.h"
 #include "backup/apps/main/main_menus.h"
 #include "backup/apps/varmgr/var_manager_window.h"
+#include "backup/framework/controls/choice_box.h"
 #include "backup/framework/controls/picture_art.h"
 #include "backup/framework/ui/message_boxes.h"
 #include "backup/framework/windows/app_main_window.h"
@@ -92,7 +93,31 @@ AppToolBar* HistorySheetWindow::CreateToolBar() {
   for (const auto& b : buttons) {
     if (auto* button = new (std::nothrow) BitmapButton(0, 0, &b.art->Bitmap(), b.id, 0x8000, 1)) bar->AddToRow(button, 0);
   }
+  Rect choiceRect{0, 0, 31, 15};
+  if (auto* box = new (std::nothrow) ChoiceBox(&choiceRect, ApplicationChoices(), 5, 0, 0, 0x8000)) bar->AddToRow(box, 0);
   return bar;
+}
+
+const ChoiceRecord* HistorySheetWindow::ApplicationChoices() {
+  // One small picture per application; the pick's value is the window
+  // type the factory opens.
+  static const PictureArt graph = PictureArt::OneBit({"#....", "#..#.", "#.#.#", "##...", "#####"});
+  static const PictureArt graphEditor = PictureArt::OneBit({"y=...", ".....", "#####", ".....", "#####"});
+  static const PictureArt table = PictureArt::OneBit({"#####", "#.#.#", "#####", "#.#.#", "#####"});
+  static const PictureArt conics = PictureArt::OneBit({".###.", "#...#", "#...#", "#...#", ".###."});
+  static const PictureArt sequence = PictureArt::OneBit({"#....", "##...", "###..", "####.", "#####"});
+  static const PictureArt geometry = PictureArt::OneBit({"..#..", ".#.#.", "#...#", "#...#", "#####"});
+  static const PictureArt graph3d = PictureArt::OneBit({"..###", ".#.##", "###.#", "#.##.", "###.."});
+  static const PictureArt statistics = PictureArt::OneBit({"....#", "..#.#", "..#.#", "#.#.#", "#####"});
+  static const PictureArt financial = PictureArt::OneBit({".###.", "#.#..", ".###.", "..#.#", ".###."});
+  static const PictureArt numSolve = PictureArt::OneBit({"#...#", ".#.#.", "..#..", ".#.#.", "#...#"});
+  static const ChoiceRecord table_[] = {
+      {&graph.Bitmap(), 208},      {&graphEditor.Bitmap(), 204}, {&table.Bitmap(), 211},
+      {&conics.Bitmap(), 205},     {&sequence.Bitmap(), 210},    {&geometry.Bitmap(), 206},
+      {&graph3d.Bitmap(), 209},    {&statistics.Bitmap(), 207},  {&financial.Bitmap(), 212},
+      {&numSolve.Bitmap(), 217},   {nullptr, kAppChoice},
+  };
+  return table_;
 }
 
 // ---- the row list ----

@@ -31,6 +31,8 @@ inline constexpr int kMaxRowsBeforeTrim = 60;
 inline constexpr std::uint32_t kMaxItemBytes = 20480;
 }  // namespace history
 
+struct ChoiceRecord;
+
 class HistorySheetWindow : public AppWorkWindow {
  public:
   HistorySheetWindow(const Rect& bounds, AppMainWindow* main, const char* folder, const char* item);
@@ -40,6 +42,9 @@ class HistorySheetWindow : public AppWorkWindow {
   ::StatusBar* CreateStatusBar() override;
   void InitStatusBar(::StatusBar* bar) override;
   AppToolBar* CreateToolBar() override;
+  // The tool bar's application choice (2301): a picture per application,
+  // valued by the window type it opens.
+  static const ChoiceRecord* ApplicationChoices();
   const MenuFullItem* MenuPart() override;
 
   // Row list.

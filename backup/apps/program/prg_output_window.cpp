@@ -71,6 +71,17 @@ const GuiBitmap& VariableManagerPicture() {
 
 void PrgSetVariableManagerOpener(PrgVariableManagerOpener opener) { Opener() = opener; }
 
+void PrgAddVariableManagerButton(AppWorkWindow* window) {
+  if (window == nullptr || window->ToolBar() == nullptr) return;
+  auto* button = new (std::nothrow) BitmapButton(Rect{0, 0, 20, 14}, &VariableManagerPicture(),
+                                                 PrgOutputWindow::kVariableManagerId, 0x8000, gui_type::kBitmapButton, 1);
+  if (button != nullptr) window->ToolBar()->AddToRow(button, 0);
+}
+
+void PrgOpenVariableManager(AppMainWindow* main) {
+  if (Opener() != nullptr) Opener()(main);
+}
+
 const MenuFullItem* PrgOutputWindow::MenuPart() { return kOutputMenu; }
 
 bool PrgOutputWindow::IsAnchor(Widget* w, Point16 origin) {
@@ -79,16 +90,11 @@ bool PrgOutputWindow::IsAnchor(Widget* w, Point16 origin) {
   return text != nullptr && std::strcmp(text, " ") == 0;
 }
 
-void PrgOutputWindow::AfterCreateChildren() {
-  if (ToolBar() == nullptr) return;
-  auto* button = new (std::nothrow)
-      BitmapButton(Rect{0, 0, 20, 14}, &VariableManagerPicture(), kVariableManagerId, 0x8000, gui_type::kBitmapButton, 1);
-  if (button != nullptr) ToolBar()->AddToRow(button, 0);
-}
+void PrgOutputWindow::AfterCreateChildren() { PrgAddVariableManagerButton(this); }
 
 std::uint16_t PrgOutputWindow::Message(GuiMessage& m) {
   if (m.type == GuiMessage::SignalType(kVariableManagerId, gui_signal::kClicked)) {
-    if (Opener() != nullptr) Opener()(MainWindow());
+    PrgOpenVariableManager(MainWindow());
     InvalidateRect(bounds);
     return 0;
   }

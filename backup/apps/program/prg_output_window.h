@@ -19,6 +19,10 @@ struct Point16 {
 // Manager installs it; without one the button does nothing.
 using PrgVariableManagerOpener = void (*)(AppMainWindow* main);
 void PrgSetVariableManagerOpener(PrgVariableManagerOpener opener);
+// The Variable Manager button of the Program application's windows, added
+// to a window's tool bar; and what a click on it does.
+void PrgAddVariableManagerButton(AppWorkWindow* window);
+void PrgOpenVariableManager(AppMainWindow* main);
 
 class PrgOutputWindow : public AppWorkWindow {
  public:

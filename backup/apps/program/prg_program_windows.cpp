@@ -3,6 +3,7 @@
 #include <new>
 
 #include "backup/apps/program/prg_dialogs.h"
+#include "backup/apps/program/prg_editor_window.h"
 #include "backup/apps/program/prg_output_window.h"
 #include "backup/framework/windows/app_main_window.h"
 #include "backup/program/prg_command_table.h"
@@ -75,5 +76,6 @@ int PrgInstallProgramWindows() {
   screen.RunInputDialog = PrgRunInputDialogWindow;
   screen.RunInputFuncDialog = PrgRunInputFuncDialogWindow;
   screen.RunNaturalDialog = PrgRunNaturalDialogWindow;
+  screen.OpenTextView = PrgOpenTextView;
   return PrgInstallScreen(screen);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -13,6 +14,7 @@
 #include "backup/memstore/variables/mcs_local_frames.h"
 #include "backup/memstore/variables/mcs_var_resolve.h"
 #include "backup/program/prg_runner.h"
+#include "backup/shell/shell_break.h"
 #include "platform/clock.h"
 #include "testing/jump_clock.h"
 #include "tools/casline/casline_text.h"
@@ -178,8 +180,48 @@ TEST_F(PrglinePrograms, TheStatementBudgetEndsEndlessLoops) {
 }
 
 TEST_F(PrglinePrograms, AQuitDuringWaitBreaksTheNextStatement) {
-  // Last: the quit ends the calculator side for the rest of the session.
   EXPECT_EQ(Run("quits()", {"quit"}), (Lines{"WAIT 5000", "QUIT", "ERROR: Break"}));
+  // The quit ended that run only: the session's next lines run as before.
+  EXPECT_EQ(Value("1+1"), "2");
+  EXPECT_EQ(Run("quits()"), (Lines{"WAIT 5000", "PRINT after", "END"}));
+}
+
+// Each way a line is broken off, then ordinary lines in the same session:
+// the break must not stay pending for them.
+TEST_F(PrglinePrograms, ABreakEndsOnlyItsOwnLine) {
+  struct Case {
+    const char* what;
+    std::function<std::string()> breakLine;
+  };
+  const Case cases[] = {
+      {"Escape held", [] {
+         shell::SetEscapeDown(true);
+         const std::string shown = Value("forever(1)");
+         shell::SetEscapeDown(false);
+         return shown;
+       }},
+      {"break key in a loop", [] {
+         session_->SetAnswers({"key 15"});
+         return Value("forever(1)");
+       }},
+      {"interrupt", [] {
+         shell::RequestInterrupt();
+         return Value("forever(1)");
+       }},
+      {"statement budget", [] {
+         PrgSetStatementBudget(1000);
+         PrgResetRunCounters();
+         const std::string shown = Value("forever(1)");
+         PrgSetStatementBudget(0);
+         return shown;
+       }},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.breakLine(), "ERROR: Break") << c.what;
+    EXPECT_EQ(Value("1+1"), "2") << c.what;
+    EXPECT_EQ(Value("3*4"), "12") << c.what;
+    EXPECT_EQ(Run("quits()"), (Lines{"WAIT 5000", "PRINT after", "END"})) << c.what;
+  }
 }
 
 }  // namespace

@@ -649,8 +649,8 @@ TEST_F(PrglineStatistics, CalculationErrorsInTheirOrder) {
 
 // A break held down when a command is to run: the line ends with the
 // break and publishes nothing (the calculation tests break every poll of
-// a run; here the statement runner's own poll comes first). Last in its
-// test: after a break this session answers every later line with a break.
+// a run; here the statement runner's own poll comes first). The break
+// ends that line only: the same command then runs.
 TEST_F(PrglineStatistics, ABreakLeavesNothing) {
   PutList("b1", {1, 2, 3, 4, 5, 6});
   PutList("b2", {2, 4, 5, 4, 5, 7});
@@ -660,6 +660,7 @@ TEST_F(PrglineStatistics, ABreakLeavesNothing) {
   shell::SetEscapeDown(false);
   EXPECT_EQ(r.calcText, "ERROR: " + prgline::ErrorMessage(1));
   ExpectNothingLeft("a break");
+  EXPECT_TRUE(Run("LinearReg b1,b2").ok) << "the line after a break";
 }
 
 }  // namespace

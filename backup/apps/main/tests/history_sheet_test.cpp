@@ -17,6 +17,8 @@
 #include "backup/framework/app_interface.h"
 #include "backup/framework/bridge/app_bridge.h"
 #include "backup/framework/bridge/expression_handle.h"
+#include "backup/framework/controls/choice_box.h"
+#include "backup/framework/windows/app_tool_bar.h"
 #include "backup/framework/windows/app_main_window.h"
 #include "backup/framework/windows/app_window_factory.h"
 #include "backup/matheditor/edit/math_edit.h"
@@ -272,6 +274,39 @@ TEST_F(MainSheet, ActionInsertsTheNameWithoutEvaluatingAndInteractiveNeedsASelec
 
 TEST_F(MainSheet, ChoiceTwoHundredSixOpensNothing) {
   EXPECT_EQ(AppOpenWindow(206, nullptr, 1), nullptr);
+  EXPECT_NE(Sheet(), nullptr);
+}
+
+// The tool bar's application choice: its entries in their order, and a
+// pick that opens the chosen application through the window factory.
+TEST_F(MainSheet, TheApplicationChoiceOpensThePickedApplication) {
+  const int expected[] = {208, 204, 211, 205, 210, 206, 209, 207, 212, 217};
+  const ChoiceRecord* table = HistorySheetWindow::ApplicationChoices();
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(table[i].value, expected[i]) << i;
+  EXPECT_EQ(table[10].picture, nullptr);
+  EXPECT_EQ(table[10].value, history::kAppChoice);
+
+  std::function<ChoiceBox*(Widget*)> find = [&](Widget* w) -> ChoiceBox* {
+    for (Widget* c = w != nullptr ? w->FirstChild() : nullptr; c != nullptr; c = c->NextSibling()) {
+      if (c->TypeCode() == choice::kBoxType) return static_cast<ChoiceBox*>(c);
+      if (ChoiceBox* inner = find(c)) return inner;
+    }
+    return nullptr;
+  };
+  ChoiceBox* box = find(Sheet()->ToolBar());
+  ASSERT_NE(box, nullptr);
+  static int built = 0;
+  AppWindowRow row;
+  row.type = 212;
+  row.build = [](const Rect&, AppMainWindow*) -> AppWorkWindow* {
+    ++built;
+    return nullptr;
+  };
+  ASSERT_EQ(AppRegisterWindow(212, row), 1);
+  box->Select(8);
+  box->SendSignal(gui_signal::kClicked);
+  Settle();
+  EXPECT_EQ(built, 1) << "the factory was asked for 212";
   EXPECT_NE(Sheet(), nullptr);
 }
 

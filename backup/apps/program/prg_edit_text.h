@@ -1,0 +1,87 @@
+#pragma once
+// The program editor's text widget: a text box whose lines (separated by
+// the calculator's line break, 13) are edited at a caret. A two-byte
+// character (lead and trail byte) is one character to the caret. Every
+// insertion or deletion sends the changed signal (9) to the parent.
+//
+// A selection runs from an anchor to the caret: Shift with the caret keys
+// extends it, a character, Delete, Backspace or Enter replaces it, and the
+// clipboard messages cut, copy and paste it; the pointer places the caret
+// and drags a selection; the save-state message keeps caret, selection
+// and scroll in a PrgEditTextMemento. The selection is drawn inverted, and
+// the caret as an inverted bar while the widget has the focus.
+#include <algorithm>
+#include <cstdint>
+
+#include "backup/widgets/edit_string.h"
+#include "backup/widgets/text_box.h"
+
+class PrgEditText : public TextBox {
+  friend class PrgEditTextMemento;
+
+ public:
+  static constexpr std::uint8_t kTypeCode = 165;
+  static constexpr int kChangedSignal = 9;
+  static constexpr std::uint16_t kEditable = 0x0100;
+  static constexpr std::uint16_t kReadOnly = 0x8000;
+
+  PrgEditText(const Rect& bounds, std::uint16_t id, std::uint16_t style, const char* text, std::uint16_t maxLength);
+
+  std::uint16_t Message(GuiMessage& message) override;
+  void Draw() override;
+
+  // The caret as a byte offset into the text, and as line and column (the
+  // column a byte offset within its line).
+  int CaretOffset() const { return caret_; }
+  int CaretLine() const;
+  int CaretColumn() const;
+  // Clamped to the text; a trail byte moves to its lead byte.
+  void SetCaret(int offset);
+  // The text offset of the character under a screen point.
+  int OffsetAt(int x, int y);
+  // The selection as a byte range (empty when none is shown).
+  bool HasSelection() const { return anchor_ >= 0 && anchor_ != caret_; }
+  int SelectionStart() const { return HasSelection() ? std::min(anchor_, caret_) : caret_; }
+  int SelectionEnd() const { return HasSelection() ? std::max(anchor_, caret_) : caret_; }
+
+ private:
+  // 1 when the key was taken.
+  bool Key(std::uint16_t code);
+  bool ShiftKey(std::uint16_t code);
+  // The caret's new place for a caret key; -1 for other keys.
+  int CaretKeyTarget(std::uint16_t code) const;
+  void DeleteSelection();
+  void Copy();
+  void Paste();
+  void Replace(int from, int count, const char* bytes, int n);
+  int LineStart(int offset) const;
+  int LineEnd(int offset) const;
+  int CharBefore(int offset) const;
+  int CharAfter(int offset) const;
+  void KeepCaretInView();
+  // The screen place of a text offset on a shown line; false when its line
+  // is out of view.
+  bool PlaceOf(int offset, int* x, int* y);
+
+  int caret_ = 0;
+  int anchor_ = -1;
+  bool dragging_ = false;
+};
+
+// The caret, the selection and the top line of a PrgEditText, put back by
+// Restore only while the text keeps its length (else the text changed
+// under the run that saved it, and its own state stays).
+class PrgEditTextMemento final : public EditMemento {
+ public:
+  explicit PrgEditTextMemento(PrgEditText* widget);
+  PrgEditTextMemento(const PrgEditTextMemento&) = default;
+  void Restore() override;
+  EditMemento* Clone() const override { return new PrgEditTextMemento(*this); }
+
+ private:
+  PrgEditText* target_ = nullptr;
+  int caret_ = 0;
+  int anchor_ = -1;
+  int topLine_ = 0;
+  int textLength_ = 0;
+};
