@@ -1,5 +1,13 @@
 # Helpers that keep each module's CMakeLists to a few lines. Sources are
 # globbed per folder: a module is one folder, its tests are tests/*.cpp.
+#
+# Every library and test program compiles as a unity build (ROMWRIGHT_UNITY,
+# top-level CMakeLists): its sources are joined in batches of
+# ROMWRIGHT_UNITY_BATCH files, so the file-local names of a target's sources
+# (anonymous namespaces, statics, file-scope using-declarations) must differ
+# from one file to the next. When two clash, rename one; a file whose clash
+# cannot be renamed away leaves the batches in its module's CMakeLists:
+#   set_source_files_properties(name.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 
 # romwright_library(<target> <STATIC|SHARED> [RECURSE] [DEPS libs...])
 # RECURSE takes the sources of the role subfolders too (every *.cpp below
@@ -31,7 +39,8 @@ endfunction()
 # tests/*.cpp of the folder (with RECURSE, of every tests/ folder below it
 # too, for a module split into role subfolders), so a module costs one link
 # however many test files it has. Each file keeps its helpers in an anonymous namespace, since
-# the files of a folder share one program. AFTER names targets the tests
+# the files of a folder share one program, under names of its own, since
+# files of one batch share one translation unit (see above). AFTER names targets the tests
 # need built without linking them, such as a shared library they load at run
 # time. LONG names files (without .cpp) of end-to-end tests that run whole
 # programs for a long time: they go into a second program,
