@@ -49,8 +49,9 @@ endfunction()
 #
 # Tests are found when ctest runs (not at build time), so that building does
 # not run every test program once; each test keeps its own time limit.
-# In optimised builds tests compile at -O1: they are compiled much more
-# often than they run, and the libraries under test keep their own level.
+# Tests compile unoptimised in every build: they are compiled much more
+# often than they run, their own code is thin, and the libraries under test
+# keep their own level (in Release -O0 halves a test batch's compile time).
 function(romwright_tests prefix)
   cmake_parse_arguments(ARG "RECURSE" "" "DEPS;AFTER;LONG" ${ARGN})
   if(ARG_RECURSE)
@@ -88,12 +89,7 @@ function(_romwright_test_program target label sources deps after)
                                           Threads::Threads)
   target_compile_definitions(${target} PRIVATE ROMWRIGHT_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                                ROMWRIGHT_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
-  target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo>:-O1>)
-  # Under the sanitizers the libraries are at -O1 already; the tests' own
-  # code is thin and compiles fastest unoptimised.
-  if(ROMWRIGHT_SANITIZE)
-    target_compile_options(${target} PRIVATE -O0)
-  endif()
+  target_compile_options(${target} PRIVATE -O0)
   # GoogleTest's headers are the biggest part of every test file: with clang
   # (the CI build) they are parsed once per program instead of once per
   # file. Not with GCC 12: precompiled, they make it report overflows inside
