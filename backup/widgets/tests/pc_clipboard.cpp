@@ -29,6 +29,9 @@ TEST(CommandPcClipboard, FailingOrMissingCommandsAreFailures) {
   CommandPcClipboard failing("exit 3", "exit 1");
   EXPECT_FALSE(failing.SetText("t"));
   EXPECT_FALSE(failing.Text().has_value());
+  // More than a pipe holds, to a command that never reads it: the write
+  // meets a closed pipe, which must fail the copy, not end the program.
+  EXPECT_FALSE(failing.SetText(std::string(1 << 20, 't')));
   CommandPcClipboard none("", "");
   EXPECT_FALSE(none.SetText("t"));
   EXPECT_FALSE(none.Text().has_value());
