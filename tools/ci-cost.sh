@@ -30,7 +30,7 @@ fi
 
 echo "== stages"
 sed -n '/^stage  /,/^total  /p' "$work/ci.log"
-read -r wall user sys <"$work/time"
+read -r wall user sys < <(tail -n 1 "$work/time")
 awk -v wall="$wall" -v user="$user" -v sys="$sys" -v cores="${CORES:-all}" 'BEGIN {
   printf "== whole run (cores: %s)\nwall %d:%02d (%.0f s)   cpu %d:%02d (%.0f s: user %.0f, system %.0f)\n",
          cores, wall / 60, wall % 60, wall, (user + sys) / 60, (user + sys) % 60, user + sys, user, sys }'
