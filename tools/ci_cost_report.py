@@ -28,12 +28,13 @@ def compiles(build):
 def test_programs(build):
     """Seconds per test program: ctest's cost of each test, by the program it runs."""
     listing = json.loads(subprocess.run(["ctest", "--test-dir", build, "--show-only=json-v1"],
-                                        capture_output=True, text=True, check=True).stdout)
+                                        capture_output=True, check=True).stdout.decode(errors="replace"))
     program_of = {test["name"]: os.path.basename(test["command"][0])
                   for test in listing.get("tests", []) if test.get("command")}
     seconds = collections.Counter()
     cost_file = os.path.join(build, "Testing", "Temporary", "CTestCostData.txt")
-    with open(cost_file) as costs:
+    # Test names carry their parameters, which may be any bytes.
+    with open(cost_file, errors="replace") as costs:
         for line in costs:
             if line.startswith("---"):
                 break
