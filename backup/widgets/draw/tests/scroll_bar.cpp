@@ -37,13 +37,13 @@ class ScrollBarTest : public KitTest {
   // of a 50-row track in it.
   void SetUp() override {
     KitTest::SetUp();
-    parent = new Recorder(SetRect(0, 0, 80, 100), 0, 0);
+    parent = new Recorder(R(0, 0, 80, 100), 0, 0);
     root->Add(parent, 1);
     // The root's clip list, as adding a window to it would build it.
     GuiGetScreen()->RebuildClipLists(root);
   }
   VerticalScrollBar* Bar(const ScrollInfo& info, std::uint16_t id = kBarId) {
-    auto* bar = new VerticalScrollBar(SetRect(10, 10, 20, 81), info, id);
+    auto* bar = new VerticalScrollBar(R(10, 10, 20, 81), info, id);
     parent->Add(bar, 1);
     Settle();
     return bar;
@@ -72,12 +72,12 @@ class ScrollBarTest : public KitTest {
 
 TEST_F(ScrollBarTest, TheThumbFillsAnAllVisibleTrackAndKeepsItsMinimumSize) {
   VerticalScrollBar* all = Bar({0, 100, 0, 1, 100});
-  EXPECT_EQ(all->client, SetRect(10, 21, 20, 70));
-  EXPECT_EQ(all->Thumb()->bounds, SetRect(10, 21, 20, 70));
+  EXPECT_EQ(all->client, R(10, 21, 20, 70));
+  EXPECT_EQ(all->Thumb()->bounds, R(10, 21, 20, 70));
   Press(all->Thumb(), 15, 30);
   GuiMessage move = At(GuiMessage::kPenMove, 15, 50);
   all->Thumb()->Message(move);
-  EXPECT_EQ(all->Thumb()->bounds, SetRect(10, 21, 20, 70));  // cannot move
+  EXPECT_EQ(all->Thumb()->bounds, R(10, 21, 20, 70));  // cannot move
   GuiMessage release = At(GuiMessage::kPenUp, 15, 50);
   all->Thumb()->Message(release);
 
@@ -154,11 +154,11 @@ TEST_F(ScrollBarTest, DraggingWithoutLiveScrollingReportsOnRelease) {
 }
 
 TEST_F(ScrollBarTest, OnlyTheHorizontalBarReportsADragThatClampingUndid) {
-  auto* across = new HorizontalScrollBar(SetRect(10, 100, 81, 110), {0, 100, 80, 1, 20}, kBarId);
+  auto* across = new HorizontalScrollBar(R(10, 100, 81, 110), {0, 100, 80, 1, 20}, kBarId);
   parent->Add(across, 1);
   VerticalScrollBar* down = Bar({0, 100, 80, 1, 20});
-  EXPECT_EQ(across->client, SetRect(21, 100, 70, 110));
-  EXPECT_EQ(across->Thumb()->bounds, SetRect(59, 100, 70, 110));
+  EXPECT_EQ(across->client, R(21, 100, 70, 110));
+  EXPECT_EQ(across->Thumb()->bounds, R(59, 100, 70, 110));
   // The thumb reports a place past the end: 80 x 49 / 38 = 103, clamped
   // back to 80.
   GuiMessage dragged(GuiMessage::kHScroll, across);
@@ -182,10 +182,10 @@ TEST_F(ScrollBarTest, OnlyTheHorizontalBarReportsADragThatClampingUndid) {
 }
 
 TEST_F(ScrollBarTest, AWindowsOwnBarSitsBesideItsClientAndScrollsIt) {
-  auto* window = new Window(SetRect(0, 0, 99, 99), 2);  // thin border: client 1..98
+  auto* window = new Window(R(0, 0, 99, 99), 2);  // thin border: client 1..98
   window->SetScrollMode(gui_scroll::kVerticalAuto);
   root->Add(window, 1);
-  auto* tall = new Widget(SetRect(5, 5, 50, 200), 0, 0);
+  auto* tall = new Widget(R(5, 5, 50, 200), 0, 0);
   window->Add(tall, 1);
   window->UpdateScrollBars();
   VerticalScrollBar* bar = window->VerticalBar();
@@ -193,8 +193,8 @@ TEST_F(ScrollBarTest, AWindowsOwnBarSitsBesideItsClientAndScrollsIt) {
   EXPECT_TRUE(bar->HasStatus(gui_status::kDecoration));
   // The client lost 10 columns; the bar takes them, one pixel out over the
   // border above, below and to the right.
-  EXPECT_EQ(window->client, SetRect(1, 1, 88, 98));
-  EXPECT_EQ(bar->bounds, SetRect(89, 0, 99, 99));
+  EXPECT_EQ(window->client, R(1, 1, 88, 98));
+  EXPECT_EQ(bar->bounds, R(89, 0, 99, 99));
   EXPECT_EQ(bar->Info().visible, 98);
   EXPECT_EQ(bar->Info().step, 9);
   // The down arrow scrolls the window's children up by one step.
@@ -206,31 +206,31 @@ TEST_F(ScrollBarTest, AWindowsOwnBarSitsBesideItsClientAndScrollsIt) {
 TEST_F(ScrollBarTest, ADraggedThumbRepaintsTheTrackItUncovers) {
   VerticalScrollBar* bar = Bar({0, 100, 0, 1, 20});
   ScrollThumb* thumb = bar->Thumb();
-  const std::string trackRows = drawtest::Picture(Pixels(), SetRect(10, 51, 20, 60));  // pattern only
+  const std::string trackRows = drawtest::Picture(Pixels(), R(10, 51, 20, 60));  // pattern only
   Press(thumb, 15, 25);
   GuiMessage move = At(GuiMessage::kPenMove, 15, 35);
   thumb->Message(move);
-  ASSERT_EQ(thumb->bounds, SetRect(10, 31, 20, 42));
+  ASSERT_EQ(thumb->bounds, R(10, 31, 20, 42));
   // Rows 21 to 30 show the track again, as rows 51 to 60 always did (the
   // pattern repeats every 2 rows).
-  EXPECT_EQ(drawtest::Picture(Pixels(), SetRect(10, 21, 20, 30)), trackRows);
+  EXPECT_EQ(drawtest::Picture(Pixels(), R(10, 21, 20, 30)), trackRows);
   // The thumb's frame two columns in, at its new place.
-  EXPECT_EQ(drawtest::Picture(Pixels(), SetRect(10, 31, 20, 32)), "#.#######.#\n#.#.....#.#\n");
+  EXPECT_EQ(drawtest::Picture(Pixels(), R(10, 31, 20, 32)), "#.#######.#\n#.#.....#.#\n");
   GuiMessage release = At(GuiMessage::kPenUp, 15, 35);
   thumb->Message(release);
 }
 
 TEST_F(ScrollBarTest, AWindowsOwnHorizontalBarSitsBelowItsClient) {
-  auto* window = new Window(SetRect(0, 0, 99, 99), 2);
+  auto* window = new Window(R(0, 0, 99, 99), 2);
   window->SetScrollMode(gui_scroll::kHorizontalAuto);
   root->Add(window, 1);
-  window->Add(new Widget(SetRect(5, 5, 300, 50), 0, 0), 1);
+  window->Add(new Widget(R(5, 5, 300, 50), 0, 0), 1);
   window->UpdateScrollBars();
   HorizontalScrollBar* bar = window->HorizontalBar();
   ASSERT_NE(bar, nullptr);
-  EXPECT_EQ(window->client, SetRect(1, 1, 98, 88));
-  EXPECT_EQ(bar->bounds, SetRect(0, 89, 99, 99));
-  EXPECT_EQ(bar->client, SetRect(11, 89, 88, 99));
+  EXPECT_EQ(window->client, R(1, 1, 98, 88));
+  EXPECT_EQ(bar->bounds, R(0, 89, 99, 99));
+  EXPECT_EQ(bar->client, R(11, 89, 88, 99));
 }
 
 TEST_F(ScrollBarTest, ABarLooksLikeItsPicture) {
@@ -238,7 +238,7 @@ TEST_F(ScrollBarTest, ABarLooksLikeItsPicture) {
   // pattern inside them, and a thumb over half the track (rows 21 to 46)
   // drawn two columns in from the edges.
   Bar({0, 100, 0, 1, 50});
-  EXPECT_EQ(drawtest::Picture(Pixels(), SetRect(10, 21, 20, 70)), drawtest::Art(R"(
+  EXPECT_EQ(drawtest::Picture(Pixels(), R(10, 21, 20, 70)), drawtest::Art(R"(
 #.#######.#
 #.#.....#.#
 #.#.....#.#
