@@ -20,7 +20,7 @@
 
 namespace {
 
-void Require(bool ok) {
+void SignRequire(bool ok) {
   if (!ok) CasRaiseError(kCasErrInternal);
 }
 
@@ -172,7 +172,7 @@ int CasLooksNegative(const CasNode* tree) {
 }
 
 int CasSumLooksNegative(const CasNode* sum) {
-  Require(sum != nullptr && sum->opcode == kOpSum);
+  SignRequire(sum != nullptr && sum->opcode == kOpSum);
   for (const CasNode* term : cas::OperandsOf(sum))
     if (!CasLooksNegative(term)) return 0;
   return sum->count > 0 ? 1 : 0;
@@ -193,7 +193,7 @@ CasNode* CasFactorOutMinusOne(CasNode* tree) {
 }
 
 int CasDivideOutImaginaryUnit(CasNode** slot) {
-  Require(slot != nullptr);
+  SignRequire(slot != nullptr);
   CasNode* tree = *slot;
   if (tree == nullptr) return 0;
   if (IsImaginaryNumber(tree)) {
@@ -241,12 +241,12 @@ int CasIsNegativeConstantMultiple(const CasNode* tree) {
 }
 
 CasNode* CasNegateConstantMultiple(CasNode* tree) {
-  Require(tree != nullptr);
+  SignRequire(tree != nullptr);
   int sign = 0;
   if (CasIsNumber(tree)) return CasNumberAbsSign(tree, &sign);
-  Require(tree->opcode == kOpProduct && tree->count == 2 && CasIsNumber(tree->u.links.first));
+  SignRequire(tree->opcode == kOpProduct && tree->count == 2 && CasIsNumber(tree->u.links.first));
   const CasNode* second = SecondOf(tree);
-  Require(second->opcode == kOpE || second->opcode == kOpPi);
+  SignRequire(second->opcode == kOpE || second->opcode == kOpPi);
   if (CasIsMinusOne(tree->u.links.first)) return CasDropFirstOperand(tree);
   tree->u.links.first = CasNumberAbsSign(tree->u.links.first, &sign);
   CasUpdateConstFlag(tree);
@@ -259,7 +259,7 @@ CasNode* CasApplyPythagoreanIdentity(CasNode* tree) {
 }
 
 CasNode* CasSplitConstantOperands(CasNode* node, CasNode** constants) {
-  Require(node != nullptr && (node->opcode == kOpSum || node->opcode == kOpProduct) && constants != nullptr);
+  SignRequire(node != nullptr && (node->opcode == kOpSum || node->opcode == kOpProduct) && constants != nullptr);
   const std::uint8_t opcode = node->opcode;
   CasNode* constant = CasNewNode(opcode, 0);
   CasNode* other = CasNewNode(opcode, 0);
@@ -278,7 +278,7 @@ CasNode* CasSplitConstantOperands(CasNode* node, CasNode** constants) {
 }
 
 int CasSplitRelationOperands(CasNode* node, CasNode** relation, CasNode** rest, CasRelationCombiner combine) {
-  Require(node != nullptr && !CasIsLeaf(node) && relation != nullptr && rest != nullptr && combine != nullptr);
+  SignRequire(node != nullptr && !CasIsLeaf(node) && relation != nullptr && rest != nullptr && combine != nullptr);
   const std::uint8_t opcode = node->opcode;
   std::vector<CasNode*> operands = TakeOperands(node);
   CasNode* found = nullptr;
