@@ -21,10 +21,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kVectors = fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "solve" / "solve.txt";
+const fs::path kSolveVectorsDir = fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "solve" / "solve.txt";
 const std::string kImag = "\xE2\x85\x88";   // the imaginary unit as printed
 const std::string kTimes = "\xC3\x97";     // the multiplication sign
-const std::string kExponent = "\xE1\xB4\x87";  // the exponent mark
+const std::string kSolveExponent = "\xE1\xB4\x87";  // the exponent mark
 
 using Complex = std::complex<double>;
 
@@ -44,7 +44,7 @@ bool ParseReal(const std::string& text, double* value) {
 // "a", "a+b×ⅈ", "a-b×ⅈ", "b×ⅈ", "ⅈ", "-ⅈ".
 bool ParsePrinted(std::string text, Complex* value) {
   text = TrimmedField(text);
-  for (std::size_t at; (at = text.find(kExponent)) != std::string::npos;) text.replace(at, kExponent.size(), "E");
+  for (std::size_t at; (at = text.find(kSolveExponent)) != std::string::npos;) text.replace(at, kSolveExponent.size(), "E");
   if (text.size() < kImag.size() || text.compare(text.size() - kImag.size(), kImag.size(), kImag) != 0) {
     double re = 0;
     if (!ParseReal(text, &re)) return false;
@@ -95,8 +95,8 @@ bool Before(const Complex& a, const Complex& b) {
 }
 
 TEST(SolveVectors, AnswersMeanWhatTheOracleSolves) {
-  std::ifstream in(kVectors);
-  ASSERT_TRUE(in) << "cannot read " << kVectors;
+  std::ifstream in(kSolveVectorsDir);
+  ASSERT_TRUE(in) << "cannot read " << kSolveVectorsDir;
   casline::Options base;
   casline::Session session;
   ASSERT_TRUE(session.Start(base));

@@ -223,7 +223,7 @@ TEST_F(IntegrateTest, ASingularEndShowsOnlyTheDigitsItsErrorBoundGuarantees) {
     return s;
   });
   ASSERT_EQ(Run(f, "0", "1"), 0);
-  EXPECT_EQ(Text(out_), Text(C("2")));
+  EXPECT_EQ(numtest::Text(out_), numtest::Text(C("2")));
   ASSERT_EQ(Run(f, "0", "1", "1E-12"), 0);
   EXPECT_NEAR(BcdToDouble(out_.re), 2.0, 1e-9);
   // The unrounded sums are wrong from the fifth digit (1.99998884...):
