@@ -8,7 +8,7 @@
 namespace {
 
 constexpr char kWindowStoreWorkFolder[] = "@APLWORK";
-constexpr char kWindowStoreStoreItem[] = "PrgWinWk";
+constexpr char kWindowStoreItem[] = "PrgWinWk";
 constexpr std::uint8_t kWindowStoreStoreType = 5;
 constexpr std::uint32_t kWindowStoreRecordHead = 12;
 // A record's text field never exceeds the longest label text.
@@ -24,7 +24,7 @@ bool PrgReadWindowStore(std::int32_t* lineY, std::vector<PrgWindowRecord>* recor
   std::uint8_t type = 0;
   std::uint8_t* found = nullptr;
   std::uint32_t size = 0;
-  if (McsFindItem(kWindowStoreWorkFolder, kWindowStoreStoreItem, &type, nullptr, &found, &size) != 0 || type != kWindowStoreStoreType || size < 8)
+  if (McsFindItem(kWindowStoreWorkFolder, kWindowStoreItem, &type, nullptr, &found, &size) != 0 || type != kWindowStoreStoreType || size < 8)
     return false;
   // A copy: the caller may move the store while it uses the records.
   const std::vector<std::uint8_t> data(found, found + size);

@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kSolveVectorsDir = fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "solve" / "solve.txt";
+const fs::path kSolveVectorsFile = fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "solve" / "solve.txt";
 const std::string kImag = "\xE2\x85\x88";   // the imaginary unit as printed
 const std::string kTimes = "\xC3\x97";     // the multiplication sign
 const std::string kSolveExponent = "\xE1\xB4\x87";  // the exponent mark
@@ -95,8 +95,8 @@ bool Before(const Complex& a, const Complex& b) {
 }
 
 TEST(SolveVectors, AnswersMeanWhatTheOracleSolves) {
-  std::ifstream in(kSolveVectorsDir);
-  ASSERT_TRUE(in) << "cannot read " << kSolveVectorsDir;
+  std::ifstream in(kSolveVectorsFile);
+  ASSERT_TRUE(in) << "cannot read " << kSolveVectorsFile;
   casline::Options base;
   casline::Session session;
   ASSERT_TRUE(session.Start(base));
