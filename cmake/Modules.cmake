@@ -1,5 +1,13 @@
 # Helpers that keep each module's CMakeLists to a few lines. Sources are
 # globbed per folder: a module is one folder, its tests are tests/*.cpp.
+#
+# Every library and test program compiles as a unity build (ROMWRIGHT_UNITY,
+# top-level CMakeLists): its sources are joined in batches of
+# ROMWRIGHT_UNITY_BATCH files, so the file-local names of a target's sources
+# (anonymous namespaces, statics, file-scope using-declarations) must differ
+# from one file to the next. When two clash, rename one; a file whose clash
+# cannot be renamed away leaves the batches in its module's CMakeLists:
+#   set_source_files_properties(name.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 
 # A subfolder whose CMakeLists.txt makes a library of its own is a module
 # of its own: a recursive glob of the folder above leaves its sources and
@@ -49,7 +57,8 @@ endfunction()
 # tests/*.cpp of the folder (with RECURSE, of every tests/ folder below it
 # too, for a module split into role subfolders), so a module costs one link
 # however many test files it has. Each file keeps its helpers in an anonymous namespace, since
-# the files of a folder share one program. AFTER names targets the tests
+# the files of a folder share one program, under names of its own, since
+# files of one batch share one translation unit (see above). AFTER names targets the tests
 # need built without linking them, such as a shared library they load at run
 # time. LONG names files (without .cpp) of end-to-end tests that run whole
 # programs for a long time: they go into a second program,
@@ -58,8 +67,9 @@ endfunction()
 #
 # Tests are found when ctest runs (not at build time), so that building does
 # not run every test program once; each test keeps its own time limit.
-# In optimised builds tests compile at -O1: they are compiled much more
-# often than they run, and the libraries under test keep their own level.
+# Tests compile unoptimised in every build: they are compiled much more
+# often than they run, their own code is thin, and the libraries under test
+# keep their own level (in Release -O0 halves a test batch's compile time).
 function(romwright_tests prefix)
   cmake_parse_arguments(ARG "RECURSE" "" "DEPS;AFTER;LONG" ${ARGN})
   if(ARG_RECURSE)
@@ -98,12 +108,7 @@ function(_romwright_test_program target label sources deps after)
                                           Threads::Threads)
   target_compile_definitions(${target} PRIVATE ROMWRIGHT_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                                ROMWRIGHT_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
-  target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo>:-O1>)
-  # Under the sanitizers the libraries are at -O1 already; the tests' own
-  # code is thin and compiles fastest unoptimised.
-  if(ROMWRIGHT_SANITIZE)
-    target_compile_options(${target} PRIVATE -O0)
-  endif()
+  target_compile_options(${target} PRIVATE -O0)
   # GoogleTest's headers are the biggest part of every test file: with clang
   # (the CI build) they are parsed once per program instead of once per
   # file. Not with GCC 12: precompiled, they make it report overflows inside

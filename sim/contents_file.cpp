@@ -8,7 +8,7 @@ namespace calcsim {
 
 namespace {
 
-constexpr std::size_t kLockAt = 37;
+constexpr std::size_t kContentsLockAt = 37;
 
 std::string StatusText(std::uint8_t status) {
   switch (status) {
@@ -75,7 +75,7 @@ bool ParseMemoryFile(std::span<const std::uint8_t> bytes, CalcContents& contents
       error = At(offset) + "the item header is cut short";
       return false;
     }
-    const std::uint8_t lock = rest[kLockAt];
+    const std::uint8_t lock = rest[kContentsLockAt];
     if (lock != 'L' && lock != 'U') {
       error = At(offset) + "the lock mark is neither L nor U";
       return false;

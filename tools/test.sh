@@ -4,6 +4,7 @@
 # Extra arguments go to cmake (.ci/run adds -DROMWRIGHT_WERROR=ON).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/install-deps.sh
+source tools/stage.sh
+stage install bash tools/install-deps.sh
 bash tools/build.sh build -DROMWRIGHT_BENCH=OFF "$@"
-ctest --test-dir build --output-on-failure -j "$(nproc)"
+stage tests ctest --test-dir build --output-on-failure -j "$(nproc)"

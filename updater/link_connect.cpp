@@ -73,7 +73,10 @@ bool UpdateLink::connectSerial() {
     dleRun = b == kDle ? dleRun + 1 : 0;
     if (dleRun > 5) break;
     if (enqRun > 5) {
-      for (int i = 0; i < 10; ++i) sendByte(kEnq);
+      // A line that hangs up here is not written to nine more times.
+      for (int i = 0; i < 10; ++i) {
+        if (!sendByte(kEnq) && lostSeen_) return fail();
+      }
       if (!waitDleRun(kDleRunLimitMs)) return fail();
       break;
     }

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr const char* kRecordFolder = "@REV3";
+constexpr const char* kWriterRecordFolder = "@REV3";
 
 }  // namespace
 
@@ -21,19 +21,19 @@ bool LinkWriter::SetName(const char* name) {
 
 bool LinkWriter::Begin(const uint8_t* header) {
   if (name_[0] == '\0') return false;
-  McsDeleteItem(kRecordFolder, name_);
+  McsDeleteItem(kWriterRecordFolder, name_);
   const uint8_t standard[4] = {1, 0, 0, 0};
-  return McsWriteItem(kRecordFolder, name_, kLinkRecordType, 4, header != nullptr ? header : standard) == 0;
+  return McsWriteItem(kWriterRecordFolder, name_, kLinkRecordType, 4, header != nullptr ? header : standard) == 0;
 }
 
 bool LinkWriter::Append(const std::string& bytes) {
   uint8_t type = 0;
   uint32_t size = 0;
-  if (name_[0] == '\0' || McsFindItem(kRecordFolder, name_, &type, nullptr, nullptr, &size) != 0 ||
+  if (name_[0] == '\0' || McsFindItem(kWriterRecordFolder, name_, &type, nullptr, nullptr, &size) != 0 ||
       type != kLinkRecordType) {
     return false;
   }
-  return McsInsertData(kRecordFolder, name_, size, static_cast<uint32_t>(bytes.size()), bytes.data()) == 0;
+  return McsInsertData(kWriterRecordFolder, name_, size, static_cast<uint32_t>(bytes.size()), bytes.data()) == 0;
 }
 
 bool LinkWriter::Tag(const char* name, bool closing) {

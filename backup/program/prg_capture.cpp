@@ -24,12 +24,12 @@ constexpr int kPartialCaptureFlag = 41;
 constexpr int kNoPresentation = 125;
 constexpr int kTooManyPages = 127;
 constexpr std::uint32_t kMaxPages = 60;
-constexpr int kRows = 229;
+constexpr int kCaptureRows = 229;
 constexpr int kRowBytes = 20;
 constexpr int kPartialRows = 130;
 constexpr std::uint32_t kHeaderBytes = 16;
-constexpr std::uint8_t kPictureType = 77;
-constexpr std::uint8_t kListType = 10;
+constexpr std::uint8_t kCapturePictureType = 77;
+constexpr std::uint8_t kCaptureListType = 10;
 constexpr std::uint8_t kTextType = 5;
 constexpr std::uint32_t kNameBytes = 8;
 constexpr char kSystemFolder[] = "Presystm";
@@ -43,10 +43,10 @@ bool IsLocked(const char* folder, const char* name) { return McsIsItemLocked(fol
 
 // The picture: one bit a pixel, lit pixels set, 20 bytes a row.
 std::vector<std::uint8_t> Picture(int blank) {
-  std::vector<std::uint8_t> rows(static_cast<std::size_t>(kRows * kRowBytes), 0);
+  std::vector<std::uint8_t> rows(static_cast<std::size_t>(kCaptureRows * kRowBytes), 0);
   Screen* screen = GuiGetScreen();
   if (blank != 0 || screen == nullptr) return rows;
-  const int shown = SysGetSetupFlag(kPartialCaptureFlag) != 0 ? kPartialRows : kRows;
+  const int shown = SysGetSetupFlag(kPartialCaptureFlag) != 0 ? kPartialRows : kCaptureRows;
   for (int y = 0; y < shown; ++y)
     for (int x = 0; x < kRowBytes * 8; ++x)
       if (screen->GetPixelRaw(x, y) != 0) rows[static_cast<std::size_t>(y * kRowBytes + x / 8)] |= 0x80 >> (x % 8);
@@ -58,10 +58,10 @@ int WritePage(const char* folder, const char* page, int blank) {
   std::vector<std::uint8_t> item(kHeaderBytes, 0);
   // The header gives the picture's width and height.
   memstore::StoreLe16(item.data(), kRowBytes * 8);
-  memstore::StoreLe16(item.data() + 2, kRows);
+  memstore::StoreLe16(item.data() + 2, kCaptureRows);
   item.insert(item.end(), rows.begin(), rows.end());
   while (item.size() % 4 != 0) item.pop_back();
-  return McsWriteItem(folder, page, kPictureType, static_cast<std::uint32_t>(item.size()), item.data()) == 0
+  return McsWriteItem(folder, page, kCapturePictureType, static_cast<std::uint32_t>(item.size()), item.data()) == 0
              ? 0
              : prg::kMemory;
 }
@@ -82,7 +82,7 @@ int Capture(char* folderOut, char* pageOut, int blank) {
   char folder[9] = {};
   std::memcpy(folder, element, std::min<std::uint32_t>(elementSize, kNameBytes));
   if (McsFindFolder(folder, nullptr, nullptr) != 0) return kNoPresentation;
-  if (McsFindItem(folder, "FilKanri", &type, nullptr, nullptr, nullptr) != 0 || type != kListType)
+  if (McsFindItem(folder, "FilKanri", &type, nullptr, nullptr, nullptr) != 0 || type != kCaptureListType)
     return kNoPresentation;
   if (McsFindItem(folder, "FilNumbr", &type, nullptr, &data, &size) != 0 || type != kTextType || size < 2)
     return kNoPresentation;

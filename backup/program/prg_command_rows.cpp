@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr PrgCommandRow kRows[kPrgCommandSlots] = {
+constexpr PrgCommandRow kCommandRowTable[kPrgCommandSlots] = {
     {0xE829, "Circle", kOwnerGraph},
     {0xE82A, "ClrGraph", kOwnerGraph},
     {0xE82B, "Cls", kOwnerGraph},
@@ -260,4 +260,4 @@ constexpr PrgCommandRow kRows[kPrgCommandSlots] = {
 
 }  // namespace
 
-const PrgCommandRow* PrgCommandRows() { return kRows; }
+const PrgCommandRow* PrgCommandRows() { return kCommandRowTable; }

@@ -36,18 +36,18 @@ void NoNoteKey(int) {}
 constexpr PrgScreen kNoScreen = {NoClear,     NoClear,  NoPrint, NoLocate,   NoMessage, NoInput,
                                  NoInputFunc, NoMessage, NoView, NoNoteWait, NoNoteKey};
 
-PrgScreen& installed() {
+PrgScreen& InstalledScreen() {
   static PrgScreen screen = kNoScreen;
   return screen;
 }
 
 }  // namespace
 
-const PrgScreen& PrgScreenServices() { return installed(); }
+const PrgScreen& PrgScreenServices() { return InstalledScreen(); }
 
 int PrgInstallScreen(const PrgScreen& s) {
   if (SysAddStopReset(PrgResetScreen) == 0) return 0;
-  PrgScreen& t = installed();
+  PrgScreen& t = InstalledScreen();
   PrgTakeServiceSlot(t.OutputClearText, s.OutputClearText, kNoScreen.OutputClearText);
   PrgTakeServiceSlot(t.OutputDisplay, s.OutputDisplay, kNoScreen.OutputDisplay);
   PrgTakeServiceSlot(t.OutputPrintLine, s.OutputPrintLine, kNoScreen.OutputPrintLine);
@@ -62,11 +62,11 @@ int PrgInstallScreen(const PrgScreen& s) {
   return 1;
 }
 
-void PrgResetScreen() { installed() = kNoScreen; }
+void PrgResetScreen() { InstalledScreen() = kNoScreen; }
 
 int PrgOutputLocateText(int x, int y, const char* text) {
   if (x > kLocateLimit || y > kLocateLimit) return prg::kArgument;
-  return installed().OutputLocateText(x, y, text);
+  return InstalledScreen().OutputLocateText(x, y, text);
 }
 
 void PrgAcceptInput(int kind, const PrgVarRef& target, const char* entry, bool* done, int* code) {

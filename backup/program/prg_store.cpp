@@ -23,7 +23,7 @@
 namespace {
 
 constexpr char kSystemFolder[] = "system";
-constexpr char kWorkFolder[] = "@APLWORK";
+constexpr char kStoreWorkFolder[] = "@APLWORK";
 constexpr char kListCheckItem[] = "prg_k1";
 constexpr std::uint8_t kTypeSixKindBit = 0x08;
 constexpr std::uint32_t kMaxElements = 9999;
@@ -132,10 +132,10 @@ int StoreMatrixElement(const char* folder, const char* name, std::int32_t row, s
 // A statistics list may hold no element of type 6: the list is written to
 // a work item first and looked at there.
 int CheckStatisticsList(const std::uint8_t* expr) {
-  if (const int code = CasStoreListVariable(kWorkFolder, kListCheckItem, expr, 0); code != 0) return code;
+  if (const int code = CasStoreListVariable(kStoreWorkFolder, kListCheckItem, expr, 0); code != 0) return code;
   std::uint8_t kinds = 0;
-  const int status = McsListKinds(kWorkFolder, kListCheckItem, &kinds);
-  McsDeleteItem(kWorkFolder, kListCheckItem);
+  const int status = McsListKinds(kStoreWorkFolder, kListCheckItem, &kinds);
+  McsDeleteItem(kStoreWorkFolder, kListCheckItem);
   if (status != 0) return PrgMcsStatusToError(status);
   return (kinds & kTypeSixKindBit) != 0 ? prg::kDataType : 0;
 }

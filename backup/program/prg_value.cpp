@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kDecimalFlag = 4;
+constexpr int kValueDecimalFlag = 4;
 constexpr std::uint8_t kStringItemType = 5;
 
 int EngineFailure() { return ShellPollBreak() != 0 ? prg::kBreak : prg::kMemory; }
@@ -85,7 +85,7 @@ int PrgEvaluateText(const char* text, int length, BcdComplex* number, std::uint8
                     int* kind, int mode) {
   char approximate = 0;
   if (mode == 1) approximate = 1;
-  if (mode == 2) approximate = SysGetSetupFlag(kDecimalFlag) != 0 ? 1 : 0;
+  if (mode == 2) approximate = SysGetSetupFlag(kValueDecimalFlag) != 0 ? 1 : 0;
   if (capacity > kPrgAnswerBytes) capacity = kPrgAnswerBytes;
   int error = 0;
   if (length <= 0) return prg::kMemory;

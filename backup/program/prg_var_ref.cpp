@@ -22,7 +22,7 @@ namespace {
 
 using prg::IsLead;
 
-constexpr std::uint8_t kStringItemType = 5;
+constexpr std::uint8_t kVarRefStringItemType = 5;
 
 std::uint8_t Byte(const char* p, int i) { return static_cast<std::uint8_t>(p[i]); }
 
@@ -239,7 +239,7 @@ int PrgParseVarRef(const char* text, int length, PrgVarRef* out, int usage, bool
     std::uint8_t type = 0;
     if (const int status = McsFindItem(folder, item, &type, nullptr, nullptr, nullptr); status != 0)
       return PrgMcsStatusToError(status);
-    if (type != kStringItemType) return prg::kDataType;
+    if (type != kVarRefStringItemType) return prg::kDataType;
     std::string target;
     if (const int code = PrgStringItemText(folder, item, &target); code != 0) return code;
     return PrgParseVarRef(target.c_str(), static_cast<int>(target.size()), out, usage, false);

@@ -19,12 +19,12 @@ namespace fs = std::filesystem;
 using platform::testing::ScopedEnv;
 using platform::testing::TempDir;
 
-std::string ReadText(const fs::path& path) {
+std::string ReadProfileText(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void WriteText(const fs::path& path, const std::string& text) {
+void WriteProfileText(const fs::path& path, const std::string& text) {
   fs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << text;
 }
@@ -160,8 +160,8 @@ TEST_F(FileProfile, TheUserStoreLivesUnderXdgConfigHomeInOneFilePerKey) {
                                 "/home/u/save.mcs"));
   EXPECT_EQ(Tree(dir.path()), (std::vector<std::string>{"Software/ZORVA/Romwright.ini",
                                                         "Software/Zorva Inc./Tesselon.ini"}));
-  EXPECT_EQ(ReadText(dir.path() / "Software/ZORVA/Romwright.ini"), "[Link_ver3]\nOSDead=dword:1\n");
-  EXPECT_EQ(ReadText(dir.path() / "Software/Zorva Inc./Tesselon.ini"),
+  EXPECT_EQ(ReadProfileText(dir.path() / "Software/ZORVA/Romwright.ini"), "[Link_ver3]\nOSDead=dword:1\n");
+  EXPECT_EQ(ReadProfileText(dir.path() / "Software/Zorva Inc./Tesselon.ini"),
             "MCS Image File=sz:/home/u/save.mcs\n");
 }
 
@@ -175,18 +175,18 @@ TEST_F(FileProfile, WithoutXdgConfigHomeTheStoreIsInDotConfig) {
 }
 
 TEST_F(FileProfile, AnExistingFileInAnotherCaseIsTheSameKey) {
-  WriteText(dir.path() / "software/zorva/ROMWRIGHT.INI", "[link_ver3]\nosdead=dword:1\n");
+  WriteProfileText(dir.path() / "software/zorva/ROMWRIGHT.INI", "[link_ver3]\nosdead=dword:1\n");
   EXPECT_EQ(store.FileForKey("Software\\ZORVA\\Romwright"),
             dir.path() / "software/zorva/ROMWRIGHT.INI");
   EXPECT_EQ(store.ReadDword("Software\\ZORVA\\Romwright", "Link_ver3", "OSDead"), 1u);
   ASSERT_TRUE(store.WriteDword("Software\\ZORVA\\Romwright", "Link_ver3", "OSDead", 0));
   EXPECT_EQ(Tree(dir.path()), std::vector<std::string>{"software/zorva/ROMWRIGHT.INI"});
-  EXPECT_EQ(ReadText(dir.path() / "software/zorva/ROMWRIGHT.INI"), "[link_ver3]\nosdead=dword:0\n");
+  EXPECT_EQ(ReadProfileText(dir.path() / "software/zorva/ROMWRIGHT.INI"), "[link_ver3]\nosdead=dword:0\n");
 }
 
 TEST_F(FileProfile, WritingAValueKeepsEverythingElseInAHandEditedFile) {
   const fs::path file = dir.path() / "Software/Romwright/Backup.ini";
-  WriteText(file,
+  WriteProfileText(file,
             "; kept by hand\r\n"
             "Top=sz:t\r\n"
             "\r\n"
@@ -207,7 +207,7 @@ TEST_F(FileProfile, WritingAValueKeepsEverythingElseInAHandEditedFile) {
   ASSERT_TRUE(store.WriteString("Software\\Romwright\\Backup", "Settings", "MCSImagePath", "/m"));
   ASSERT_TRUE(store.WriteString("Software\\Romwright\\Backup", "", "Top2", "u"));
   ASSERT_TRUE(store.WriteDword("Software\\Romwright\\Backup", "New", "N", 3));
-  EXPECT_EQ(ReadText(file),
+  EXPECT_EQ(ReadProfileText(file),
             "; kept by hand\n"
             "Top=sz:t\n"
             "Top2=sz:u\n"
@@ -230,7 +230,7 @@ TEST_F(FileProfile, AFileThatCannotBeUsedIsNeverOverwritten) {
   fs::create_directories(dir.path() / "Software/Folder.ini");
   EXPECT_FALSE(store.WriteDword("Software\\Folder", "S", "V", 1));
   const fs::path big = dir.path() / "Software/Big.ini";
-  WriteText(big, "[S]\nV=dword:1\n" + std::string(kMaxProfileFileBytes, ';'));
+  WriteProfileText(big, "[S]\nV=dword:1\n" + std::string(kMaxProfileFileBytes, ';'));
   EXPECT_FALSE(store.ReadDword("Software\\Big", "S", "V").has_value());
   EXPECT_FALSE(store.WriteDword("Software\\Big", "S", "V", 2));
   EXPECT_EQ(fs::file_size(big), 14 + kMaxProfileFileBytes);

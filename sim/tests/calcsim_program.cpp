@@ -68,11 +68,6 @@ int Connect(const std::string& path) {
   return fd;
 }
 
-Bytes ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
 bool Exists(const std::string& path) {
   struct stat info{};
   return ::lstat(path.c_str(), &info) == 0;
@@ -178,8 +173,8 @@ TEST(CalcsimProgram, UsbUpdateOverTheSocketKeepsTheImageAndLoader) {
     host.Send(0x89, scripted::Be32(0xFFFFFFFF));
   }
   ASSERT_TRUE(program.WaitLine("run 1: ended: image accepted")) << program.Output();
-  EXPECT_EQ(ReadFile(imageOut), image);
-  EXPECT_EQ(ReadFile(loaderOut), loader);
+  EXPECT_EQ(scripted::ReadFileBytes(imageOut), image);
+  EXPECT_EQ(scripted::ReadFileBytes(loaderOut), loader);
   std::remove(imageOut.c_str());
   std::remove(loaderOut.c_str());
 }
@@ -255,8 +250,8 @@ TEST(CalcsimProgram, DataExchangeOverTheSocketKeepsItsContentsFiles) {
   Calcsim program({"--socket", socketPath, "--os-version", "0300", "--memory-out", memoryOut, "--flash-out", flashOut});
   ASSERT_TRUE(program.WaitLine("ready socket " + socketPath)) << program.Errors();
   const calcsim::CalcContents sample = calcsim::SampleContents();
-  EXPECT_EQ(ReadFile(memoryOut), calcsim::EncodeMemoryFile(sample));
-  EXPECT_EQ(ReadFile(flashOut), calcsim::EncodeStorageFile(sample));
+  EXPECT_EQ(scripted::ReadFileBytes(memoryOut), calcsim::EncodeMemoryFile(sample));
+  EXPECT_EQ(scripted::ReadFileBytes(flashOut), calcsim::EncodeStorageFile(sample));
 
   Cable cable(Connect(socketPath), true);
   scripted::ExchangePc pc(cable);
@@ -273,7 +268,7 @@ TEST(CalcsimProgram, DataExchangeOverTheSocketKeepsItsContentsFiles) {
   ASSERT_TRUE(pc.SendTransfer(data));
   calcsim::CalcContents onDisk;
   std::string error;
-  ASSERT_TRUE(calcsim::ParseMemoryFile(ReadFile(memoryOut), onDisk, error)) << error;
+  ASSERT_TRUE(calcsim::ParseMemoryFile(scripted::ReadFileBytes(memoryOut), onDisk, error)) << error;
   ASSERT_NE(onDisk.FindItem("main", "NEW"), nullptr);
   EXPECT_EQ(onDisk.FindItem("main", "NEW")->data, data);
   pc.Send(pc.Control(4));
@@ -344,7 +339,7 @@ TEST(CalcsimProgram, SerialUpdateOnOneEndOfAPseudoTerminal) {
     Host host(cable);
     DirectUpdate(host, image, 64);
     EXPECT_TRUE(program.WaitLine("run 1: ended: image accepted")) << program.Output();
-    EXPECT_EQ(ReadFile(imageOut), image);
+    EXPECT_EQ(scripted::ReadFileBytes(imageOut), image);
   }  // closing the line ends the program
   EXPECT_EQ(program.WaitExit(), 0);
   EXPECT_TRUE(program.WaitLine("serial line closed"));

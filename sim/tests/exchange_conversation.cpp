@@ -40,11 +40,6 @@ struct TempDir {
   std::filesystem::path path;
 };
 
-Bytes ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
 TEST(ExchangeConversation, HandshakeSendsTheDeviceInformation) {
   ExchangeRig rig;
   ExchangePc& pc = rig.Connect();
@@ -187,13 +182,13 @@ TEST(ExchangeConversation, RestoreTakesFoldersItemsContainersAndFiles) {
   auto memoryOnDisk = [&] {
     CalcContents c;
     std::string error;
-    EXPECT_TRUE(calcsim::ParseMemoryFile(ReadFile(dir.File("memory.bin")), c, error)) << error;
+    EXPECT_TRUE(calcsim::ParseMemoryFile(scripted::ReadFileBytes(dir.File("memory.bin")), c, error)) << error;
     return c.Folders();
   };
   auto storageOnDisk = [&] {
     CalcContents c;
     std::string error;
-    EXPECT_TRUE(calcsim::ParseStorageFile(ReadFile(dir.File("flash.bin")), c, error)) << error;
+    EXPECT_TRUE(calcsim::ParseStorageFile(scripted::ReadFileBytes(dir.File("flash.bin")), c, error)) << error;
     return c.Containers();
   };
   auto writeHeader = [&](const Bytes& record) {

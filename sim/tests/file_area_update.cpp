@@ -19,11 +19,6 @@ namespace {
 
 constexpr std::size_t kArea = 16384;
 
-Bytes ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
 // A 64-byte entry: identifiers, name in two-byte characters, start, blocks, size, attributes.
 void PutEntry(Bytes& area, std::size_t slot, std::uint16_t id, std::uint16_t parent, const std::string& name,
               std::uint32_t start, std::uint32_t blocks, std::uint32_t size, std::uint32_t attributes) {
@@ -125,7 +120,7 @@ TEST_P(FileAreaUpdate, CopiesAreReadNewTableDataAndMapCommitted) {
   EXPECT_EQ(host.SendBlock(map), 1u);
   ASSERT_TRUE(rig_->WaitLine("ended: file area written, 1 units of file data")) << rig_->Log();
 
-  const Bytes both = ReadFile(areaOut_);
+  const Bytes both = scripted::ReadFileBytes(areaOut_);
   ASSERT_EQ(both.size(), 2 * kArea);
   const Bytes copy0(both.begin(), both.begin() + kArea);
   const Bytes copy1(both.begin() + kArea, both.end());
@@ -133,7 +128,7 @@ TEST_P(FileAreaUpdate, CopiesAreReadNewTableDataAndMapCommitted) {
   EXPECT_TRUE(calcsim::AreaValid(copy1));
   EXPECT_EQ(scripted::FromBe32(copy1, 2 * 64 + 56), 0u) << "written slot lost its write marks";
   EXPECT_EQ(Bytes(copy1.begin(), copy1.begin() + 2 * 64), Bytes(table.begin(), table.begin() + 2 * 64));
-  const Bytes storage = ReadFile(storageOut_);
+  const Bytes storage = scripted::ReadFileBytes(storageOut_);
   ASSERT_GE(storage.size(), 64 * 512 + data.size());
   EXPECT_EQ(Bytes(storage.begin() + 64 * 512, storage.begin() + 64 * 512 + data.size()), data);
 }

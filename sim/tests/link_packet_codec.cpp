@@ -15,7 +15,7 @@ namespace {
 
 Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
-Bytes Cat(std::initializer_list<Bytes> parts) {
+Bytes Concat(std::initializer_list<Bytes> parts) {
   Bytes out;
   for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
   return out;
@@ -51,14 +51,14 @@ TEST(LinkPacketEncoding, LiteralPackets) {
   const Bytes zeros(512, 0x00);
   const Case cases[] = {
       {"connect request, code 17, sequence 0", calcsim::EncodeLinkCommand(0, 17, {}),
-       Cat({{0x01}, Text("00000400117A")})},
+       Concat({{0x01}, Text("00000400117A")})},
       {"status 0 as one escaped word", calcsim::EncodeLinkCommand(0x2A, 16, Bytes{0x00, 0x00}),
-       Cat({{0x01}, Text("2A00080010"), {0x5C, 0x20, 0x5C, 0x20}, Text("7F")})},
-      {"ACK", calcsim::EncodeLinkAnswer(6, 0x0F), Cat({{0x06}, Text("0F")})},
-      {"NAK", calcsim::EncodeLinkAnswer(21, 0xA0), Cat({{0x15}, Text("A0")})},
-      {"control 2", calcsim::EncodeLinkControl(0xFF, 2), Cat({{0x18}, Text("FF0002")})},
+       Concat({{0x01}, Text("2A00080010"), {0x5C, 0x20, 0x5C, 0x20}, Text("7F")})},
+      {"ACK", calcsim::EncodeLinkAnswer(6, 0x0F), Concat({{0x06}, Text("0F")})},
+      {"NAK", calcsim::EncodeLinkAnswer(21, 0xA0), Concat({{0x15}, Text("A0")})},
+      {"control 2", calcsim::EncodeLinkControl(0xFF, 2), Concat({{0x18}, Text("FF0002")})},
       {"handshake reply with a hex tail", calcsim::EncodeLinkCommand(1, 3, {}, Text("5A")),
-       Cat({{0x01}, Text("01000600035A"), Text("01")})},
+       Concat({{0x01}, Text("01000600035A"), Text("01")})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -67,7 +67,7 @@ TEST(LinkPacketEncoding, LiteralPackets) {
   // A block of 512 zero bytes doubles every byte: L = 1024 (0400).
   const Bytes block = calcsim::EncodeLinkBlock(0, zeros);
   ASSERT_EQ(block.size(), 7u + 1024u + 2u);
-  EXPECT_EQ(Bytes(block.begin(), block.begin() + 7), Cat({{0x02}, Text("000400")}));
+  EXPECT_EQ(Bytes(block.begin(), block.begin() + 7), Concat({{0x02}, Text("000400")}));
 }
 
 TEST(LinkPacketEncoding, ChecksumMakesTheSumOfLengthAndBodyZero) {
@@ -116,7 +116,7 @@ TEST(LinkPacketEscaping, ReceivedEscapes) {
 
 TEST(LinkPacketDecoding, PacketsOfEveryKind) {
   {
-    const LinkPacket p = DecodeWhole(Cat({{0x01}, Text("00000400117A")}));
+    const LinkPacket p = DecodeWhole(Concat({{0x01}, Text("00000400117A")}));
     EXPECT_EQ(p.type, 1);
     EXPECT_EQ(p.sequence, 0);
     EXPECT_EQ(p.word, 4);
@@ -145,13 +145,13 @@ TEST(LinkPacketDecoding, PacketsOfEveryKind) {
     EXPECT_EQ(p.body, Bytes(512, 0x00));
   }
   {
-    const LinkPacket p = DecodeWhole(Cat({{0x18}, Text("1f0004")}));  // lower-case digits are read too
+    const LinkPacket p = DecodeWhole(Concat({{0x18}, Text("1f0004")}));  // lower-case digits are read too
     EXPECT_EQ(p.type, 24);
     EXPECT_EQ(p.sequence, 0x1F);
     EXPECT_EQ(p.word, 4);
   }
   {
-    const LinkPacket p = DecodeWhole(Cat({{0x15}, Text("07")}));
+    const LinkPacket p = DecodeWhole(Concat({{0x15}, Text("07")}));
     EXPECT_EQ(p.type, 21);
     EXPECT_EQ(p.sequence, 7);
   }
@@ -172,13 +172,13 @@ TEST(LinkPacketDecoding, DamagedPackets) {
   }
   {
     // A sequence field that is not hexadecimal reads as no sequence.
-    const LinkPacket p = DecodeWhole(Cat({{0x06}, Text("G0")}));
+    const LinkPacket p = DecodeWhole(Concat({{0x06}, Text("G0")}));
     EXPECT_FALSE(p.sequence.has_value());
   }
   {
     // A body that ends in a lone backslash cannot be trusted even when the
     // checksum fits it.
-    Bytes packet = Cat({{0x02}, Text("000001"), {0x5C}});
+    Bytes packet = Concat({{0x02}, Text("000001"), {0x5C}});
     calcsim::AppendLinkHex2(packet, calcsim::LinkChecksum(std::span<const std::uint8_t>(packet).subspan(3)));
     EXPECT_FALSE(DecodeWhole(packet).checksumGood);
   }
@@ -186,12 +186,12 @@ TEST(LinkPacketDecoding, DamagedPackets) {
   EXPECT_EQ(decoder.Push(0x41), LinkDecodeStep::kStray);
   EXPECT_EQ(decoder.Push(0x00), LinkDecodeStep::kStray);
   // A length that is not hexadecimal drops the packet; the next byte starts afresh.
-  for (std::uint8_t b : Cat({{0x01}, Text("00")})) EXPECT_EQ(decoder.Push(b), LinkDecodeStep::kNeedMore);
+  for (std::uint8_t b : Concat({{0x01}, Text("00")})) EXPECT_EQ(decoder.Push(b), LinkDecodeStep::kNeedMore);
   for (std::uint8_t b : Text("00Z")) EXPECT_EQ(decoder.Push(b), LinkDecodeStep::kNeedMore);
   EXPECT_EQ(decoder.Push('0'), LinkDecodeStep::kBadLength);
   EXPECT_FALSE(decoder.InPacket());
   // A command too short to hold its code is refused the same way.
-  for (std::uint8_t b : Cat({{0x01}, Text("00000")})) EXPECT_EQ(decoder.Push(b), LinkDecodeStep::kNeedMore);
+  for (std::uint8_t b : Concat({{0x01}, Text("00000")})) EXPECT_EQ(decoder.Push(b), LinkDecodeStep::kNeedMore);
   EXPECT_EQ(decoder.Push('3'), LinkDecodeStep::kBadLength);
   EXPECT_EQ(decoder.Push(0x16), LinkDecodeStep::kPacket);
 }

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <poll.h>
 #include <string>
@@ -20,6 +22,12 @@
 namespace scripted {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// A whole file's bytes (empty when it cannot be read).
+inline Bytes ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
 
 inline std::string HexDump(const Bytes& bytes) {
   std::string text;

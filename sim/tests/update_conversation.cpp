@@ -16,11 +16,6 @@ using scripted::SimRig;
 
 namespace {
 
-Bytes ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
 std::string TempPath(const std::string& name) {
   const auto* info = testing::UnitTest::GetInstance()->current_test_info();
   std::string path = testing::TempDir() + "calcsim_" + std::to_string(::getpid()) + "_" + info->name() + "_" + name;
@@ -86,8 +81,8 @@ TEST_P(FullUpdate, ImageArrivesWholeAndTheSumAgrees) {
   }
   EXPECT_EQ(FinishWithVerdict(host, image), scripted::ByteSum(image));
   ASSERT_TRUE(rig.WaitLine("ended: image accepted")) << rig.Log();
-  EXPECT_EQ(ReadFile(rig.settings.outputs.image), image);
-  EXPECT_EQ(ReadFile(rig.settings.outputs.loader), loader);
+  EXPECT_EQ(scripted::ReadFileBytes(rig.settings.outputs.image), image);
+  EXPECT_EQ(scripted::ReadFileBytes(rig.settings.outputs.loader), loader);
   std::remove(rig.settings.outputs.image.c_str());
   std::remove(rig.settings.outputs.loader.c_str());
 }
@@ -124,7 +119,7 @@ TEST(DirectUpdate, ImageFollowsTheDirectFlagWithoutALoader) {
     FinishWithVerdict(host, image);
     ASSERT_TRUE(rig.WaitLine("ended: image accepted")) << rig.Log();
     EXPECT_TRUE(rig.Has("direct write, flag 1"));
-    EXPECT_EQ(ReadFile(rig.settings.outputs.image), image);
+    EXPECT_EQ(scripted::ReadFileBytes(rig.settings.outputs.image), image);
     std::remove(rig.settings.outputs.image.c_str());
   }
 }
@@ -159,7 +154,7 @@ TEST(UsbImageCopy, PaddingIsDroppedAndTheHeaderSaysWhereTheImageEnds) {
     EXPECT_EQ(host.StreamImage(image, 64, true), 0);
     FinishWithVerdict(host, image);
     ASSERT_TRUE(rig.WaitLine("ended: image accepted")) << rig.Log();
-    EXPECT_EQ(ReadFile(rig.settings.outputs.image), Bytes(image.begin(), image.begin() + row.keptBytes));
+    EXPECT_EQ(scripted::ReadFileBytes(rig.settings.outputs.image), Bytes(image.begin(), image.begin() + row.keptBytes));
     std::remove(rig.settings.outputs.image.c_str());
   }
 }
@@ -212,7 +207,7 @@ TEST(SerialReception, RepeatedFrameIsAcknowledgedAgainAndNotStoredTwice) {
   host.Send(1, Bytes(loader.begin() + 512, loader.end()));
   host.Send(1, {});
   EXPECT_EQ(host.ExpectResult(), 1u) << rig.Log();
-  EXPECT_EQ(ReadFile(rig.settings.outputs.loader), loader);
+  EXPECT_EQ(scripted::ReadFileBytes(rig.settings.outputs.loader), loader);
   std::remove(rig.settings.outputs.loader.c_str());
 }
 

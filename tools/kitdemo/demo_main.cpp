@@ -23,7 +23,7 @@
 
 namespace {
 
-struct State {
+struct MainDemoState {
   GuiScript* script = nullptr;
   std::string png;
   bool taken = false;
@@ -31,44 +31,44 @@ struct State {
   std::vector<std::string> rows;
   std::string answer;
 };
-State state;
+MainDemoState mainState;
 
 HistorySheetWindow* Sheet() {
   AppMainWindow* main = AppFindMainWindow();
   return main != nullptr ? dynamic_cast<HistorySheetWindow*>(main->FindPaneByType(history::kTypeCode)) : nullptr;
 }
 
-void Take() {
-  state.taken = true;
+void MainTake() {
+  mainState.taken = true;
   const auto* screen = static_cast<const CalcScreen*>(GuiGetScreen());
   std::string error;
-  if (screen == nullptr || !screen->WritePng(state.png, &error)) {
-    std::fprintf(stderr, "kitdemo: cannot write %s: %s\n", state.png.c_str(), error.c_str());
-    state.failed = true;
+  if (screen == nullptr || !screen->WritePng(mainState.png, &error)) {
+    std::fprintf(stderr, "kitdemo: cannot write %s: %s\n", mainState.png.c_str(), error.c_str());
+    mainState.failed = true;
   }
   if (HistorySheetWindow* sheet = Sheet()) {
     for (int i = 0; i < sheet->RowCount(); ++i) {
-      state.rows.push_back(casline::CalcTextToDisplay(HistorySheetWindow::RowText(sheet->RowAt(i), false)));
+      mainState.rows.push_back(casline::CalcTextToDisplay(HistorySheetWindow::RowText(sheet->RowAt(i), false)));
     }
   }
   char buffer[256] = {};
   CasLoadAnswerText(buffer, sizeof buffer);
-  state.answer = casline::CalcTextToDisplay(buffer);
+  mainState.answer = casline::CalcTextToDisplay(buffer);
 }
 
-void Pump() {
-  if (state.script->Finished() && !state.taken) Take();
-  state.script->RunOnce();
+void MainPump() {
+  if (mainState.script->Finished() && !mainState.taken) MainTake();
+  mainState.script->RunOnce();
   MessageQueue* queue = GuiGetMessageQueue();
-  if (!state.taken && state.script->Finished() && queue->PurgeMatching(TypeMatcher(GuiMessage::kQuit))) {
-    Take();
+  if (!mainState.taken && mainState.script->Finished() && queue->PurgeMatching(TypeMatcher(GuiMessage::kQuit))) {
+    MainTake();
     GuiMessage quit;
     quit.type = GuiMessage::kQuit;
     queue->Push(quit);
   }
 }
 
-Widget* TopWindow() {
+Widget* MainTopWindow() {
   GuiRoot* root = GuiGetRoot();
   for (Widget* w = root != nullptr ? root->Focus() : nullptr; w != nullptr; w = w->Parent()) {
     if (auto* window = dynamic_cast<::Window*>(w); window != nullptr && window->IsModal()) return window;
@@ -91,11 +91,11 @@ bool RunMainDemo(GuiScript* script, GuiRoot* root, const std::string& png) {
   MathEditorInstall();
   MainStartApplication();
   NumSolveStartApplication();
-  state.script = script;
-  state.png = png;
+  mainState.script = script;
+  mainState.png = png;
   script->SetCommandTranslator([](long id, GuiMessage* m) {
     if (id < 1000 || id > 4087) return false;
-    *m = GuiMessage(GuiMessage::SignalType(static_cast<std::uint16_t>(id), gui_signal::kClicked), TopWindow());
+    *m = GuiMessage(GuiMessage::SignalType(static_cast<std::uint16_t>(id), gui_signal::kClicked), MainTopWindow());
     m->code = static_cast<std::uint16_t>(id);
     return true;
   });
@@ -107,13 +107,13 @@ bool RunMainDemo(GuiScript* script, GuiRoot* root, const std::string& png) {
   }
   GuiMessage redraw(GuiMessage::kRedraw, main);
   main->Message(redraw);
-  MessageQueue::SetPumpHook(&Pump);
+  MessageQueue::SetPumpHook(&MainPump);
   root->RunMainLoop();
-  if (!state.taken) Take();
-  for (const std::string& row : state.rows) std::printf("row \"%s\"\n", row.c_str());
-  std::printf("answer \"%s\"\n", state.answer.c_str());
+  if (!mainState.taken) MainTake();
+  for (const std::string& row : mainState.rows) std::printf("row \"%s\"\n", row.c_str());
+  std::printf("answer \"%s\"\n", mainState.answer.c_str());
   MessageQueue::SetPumpHook(nullptr);
   FwResetMathEditorServices();
   SysStopCore();
-  return !state.failed;
+  return !mainState.failed;
 }

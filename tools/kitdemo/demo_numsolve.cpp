@@ -21,49 +21,49 @@
 
 namespace {
 
-struct State {
+struct NumSolveDemoState {
   GuiScript* script = nullptr;
   std::string png;
   bool taken = false;
   bool failed = false;
   std::vector<std::string> rows;
 };
-State state;
+NumSolveDemoState numSolveState;
 
 NumSolveWindow* SolveWindow() {
   AppMainWindow* main = AppFindMainWindow();
   return main != nullptr ? dynamic_cast<NumSolveWindow*>(main->FindPaneByType(numsolve::kTypeCode)) : nullptr;
 }
 
-void Take() {
-  state.taken = true;
+void NumSolveTake() {
+  numSolveState.taken = true;
   const auto* screen = static_cast<const CalcScreen*>(GuiGetScreen());
   std::string error;
-  if (screen == nullptr || !screen->WritePng(state.png, &error)) {
-    std::fprintf(stderr, "kitdemo: cannot write %s: %s\n", state.png.c_str(), error.c_str());
-    state.failed = true;
+  if (screen == nullptr || !screen->WritePng(numSolveState.png, &error)) {
+    std::fprintf(stderr, "kitdemo: cannot write %s: %s\n", numSolveState.png.c_str(), error.c_str());
+    numSolveState.failed = true;
   }
   NumSolveWindow* w = SolveWindow();
   if (w == nullptr) return;
   for (std::size_t i = 0; i < w->Variables().size(); ++i) {
     const EditString* field = w->Field(static_cast<int>(i + 1));
-    state.rows.push_back(w->Variables()[i] + "=" + (field != nullptr && field->Text() ? field->Text() : ""));
+    numSolveState.rows.push_back(w->Variables()[i] + "=" + (field != nullptr && field->Text() ? field->Text() : ""));
   }
 }
 
-void Pump() {
-  if (state.script->Finished() && !state.taken) Take();
-  state.script->RunOnce();
+void NumSolvePump() {
+  if (numSolveState.script->Finished() && !numSolveState.taken) NumSolveTake();
+  numSolveState.script->RunOnce();
   MessageQueue* queue = GuiGetMessageQueue();
-  if (!state.taken && state.script->Finished() && queue->PurgeMatching(TypeMatcher(GuiMessage::kQuit))) {
-    Take();
+  if (!numSolveState.taken && numSolveState.script->Finished() && queue->PurgeMatching(TypeMatcher(GuiMessage::kQuit))) {
+    NumSolveTake();
     GuiMessage quit;
     quit.type = GuiMessage::kQuit;
     queue->Push(quit);
   }
 }
 
-Widget* TopWindow() {
+Widget* NumSolveTopWindow() {
   GuiRoot* root = GuiGetRoot();
   for (Widget* w = root != nullptr ? root->Focus() : nullptr; w != nullptr; w = w->Parent()) {
     if (auto* window = dynamic_cast<::Window*>(w); window != nullptr && window->IsModal()) return window;
@@ -84,11 +84,11 @@ bool RunNumSolveDemo(GuiScript* script, GuiRoot* root, const std::string& png) {
   }
   MathEditorInstall();
   NumSolveStartApplication();
-  state.script = script;
-  state.png = png;
+  numSolveState.script = script;
+  numSolveState.png = png;
   script->SetCommandTranslator([](long id, GuiMessage* m) {
     if (id < 1000 || id > 4087) return false;
-    *m = GuiMessage(GuiMessage::SignalType(static_cast<std::uint16_t>(id), gui_signal::kClicked), TopWindow());
+    *m = GuiMessage(GuiMessage::SignalType(static_cast<std::uint16_t>(id), gui_signal::kClicked), NumSolveTopWindow());
     m->code = static_cast<std::uint16_t>(id);
     return true;
   });
@@ -107,12 +107,12 @@ bool RunNumSolveDemo(GuiScript* script, GuiRoot* root, const std::string& png) {
   if (NumSolveWindow* w = SolveWindow(); w != nullptr && w->Equation() != nullptr) root->SetFocus(w->Equation());
   GuiMessage redraw(GuiMessage::kRedraw, main);
   main->Message(redraw);
-  MessageQueue::SetPumpHook(&Pump);
+  MessageQueue::SetPumpHook(&NumSolvePump);
   root->RunMainLoop();
-  if (!state.taken) Take();
-  for (const std::string& row : state.rows) std::printf("row %s\n", casline::CalcTextToDisplay(row).c_str());
+  if (!numSolveState.taken) NumSolveTake();
+  for (const std::string& row : numSolveState.rows) std::printf("row %s\n", casline::CalcTextToDisplay(row).c_str());
   MessageQueue::SetPumpHook(nullptr);
   FwResetMathEditorServices();
   SysStopCore();
-  return !state.failed;
+  return !numSolveState.failed;
 }

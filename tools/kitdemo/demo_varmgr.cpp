@@ -47,7 +47,7 @@ class OpenerWindow : public AppWorkWindow {
   std::uint16_t result = 0;
 };
 
-struct State {
+struct VarmgrDemoState {
   GuiScript* script = nullptr;
   OpenerWindow* opener = nullptr;
   std::string png;
@@ -55,26 +55,26 @@ struct State {
   bool failed = false;
   std::string text;
 };
-State state;
+VarmgrDemoState varmgrState;
 
-void Take() {
-  state.taken = true;
+void VarmgrTake() {
+  varmgrState.taken = true;
   const auto* screen = static_cast<const CalcScreen*>(GuiGetScreen());
   std::string error;
-  if (screen == nullptr || !screen->WritePng(state.png, &error)) {
-    std::fprintf(stderr, "kitdemo: cannot write %s: %s\n", state.png.c_str(), error.c_str());
-    state.failed = true;
+  if (screen == nullptr || !screen->WritePng(varmgrState.png, &error)) {
+    std::fprintf(stderr, "kitdemo: cannot write %s: %s\n", varmgrState.png.c_str(), error.c_str());
+    varmgrState.failed = true;
   }
-  const char* text = state.opener->line->Text();
-  state.text = text != nullptr ? text : "";
+  const char* text = varmgrState.opener->line->Text();
+  varmgrState.text = text != nullptr ? text : "";
 }
 
-void Pump() {
-  if (state.script->Finished() && !state.taken) Take();
-  state.script->RunOnce();
+void VarmgrPump() {
+  if (varmgrState.script->Finished() && !varmgrState.taken) VarmgrTake();
+  varmgrState.script->RunOnce();
   MessageQueue* queue = GuiGetMessageQueue();
-  if (!state.taken && state.script->Finished() && queue->PurgeMatching(TypeMatcher(GuiMessage::kQuit))) {
-    Take();
+  if (!varmgrState.taken && varmgrState.script->Finished() && queue->PurgeMatching(TypeMatcher(GuiMessage::kQuit))) {
+    VarmgrTake();
     GuiMessage quit;
     quit.type = GuiMessage::kQuit;
     queue->Push(quit);
@@ -82,7 +82,7 @@ void Pump() {
 }
 
 // The modal window the focus is in (the opener when none is modal).
-Widget* TopWindow() {
+Widget* VarmgrTopWindow() {
   GuiRoot* root = GuiGetRoot();
   for (Widget* w = root != nullptr ? root->Focus() : nullptr; w != nullptr; w = w->Parent()) {
     if (auto* window = dynamic_cast<Window*>(w); window != nullptr && window->IsModal()) return window;
@@ -91,10 +91,10 @@ Widget* TopWindow() {
   for (Widget* w = root != nullptr ? root->FirstChild() : nullptr; w != nullptr; w = w->NextSibling()) {
     if (auto* window = dynamic_cast<Window*>(w); window != nullptr && window->IsModal()) return window;
   }
-  return state.opener;
+  return varmgrState.opener;
 }
 
-void Fixture() {
+void VarmgrFixture() {
   McsCreateFolder("many", nullptr);
   McsWriteItem("main", "data", 10, 12, nullptr);
   McsWriteItem("main", "k", 3, 12, nullptr);
@@ -111,30 +111,30 @@ void Fixture() {
 
 bool RunVarmgrDemo(GuiScript* script, GuiRoot* root, const std::string& png) {
   McsInitArena();
-  Fixture();
-  state.script = script;
-  state.png = png;
+  VarmgrFixture();
+  varmgrState.script = script;
+  varmgrState.png = png;
   script->SetCommandTranslator([](long id, GuiMessage* m) {
     if (id < 1000 || id > 4087) return false;
-    *m = GuiMessage(GuiMessage::SignalType(static_cast<std::uint16_t>(id), gui_signal::kClicked), TopWindow());
+    *m = GuiMessage(GuiMessage::SignalType(static_cast<std::uint16_t>(id), gui_signal::kClicked), VarmgrTopWindow());
     m->code = static_cast<std::uint16_t>(id);
     return true;
   });
   auto* main = new AppMainWindow(geo::Make(0, 0, 159, 239), 40);
   root->Add(main, 0);
-  state.opener = new OpenerWindow(main);
-  main->SetPane(nullptr, state.opener, 1);
-  root->SetFocus(state.opener->line);
+  varmgrState.opener = new OpenerWindow(main);
+  main->SetPane(nullptr, varmgrState.opener, 1);
+  root->SetFocus(varmgrState.opener->line);
   GuiMessage redraw(GuiMessage::kRedraw, main);
   main->Message(redraw);
-  MessageQueue::SetPumpHook(&Pump);
+  MessageQueue::SetPumpHook(&VarmgrPump);
   root->RunMainLoop();
-  if (!state.taken) Take();
+  if (!varmgrState.taken) VarmgrTake();
   VarFolderList folders{};
   VarBuildFolderList(&folders, 0);
   std::printf("folders:");
   for (int i = 0; i < folders.count; ++i) std::printf(" %s(%s)", folders.entries[i].name, folders.entries[i].countText);
-  std::printf("\nmanager result %u\nedit line \"%s\"\n", static_cast<unsigned>(state.opener->result),
-              state.text.c_str());
-  return !state.failed;
+  std::printf("\nmanager result %u\nedit line \"%s\"\n", static_cast<unsigned>(varmgrState.opener->result),
+              varmgrState.text.c_str());
+  return !varmgrState.failed;
 }

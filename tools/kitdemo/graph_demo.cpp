@@ -63,7 +63,7 @@ struct GraphDemoState {
   bool taken = false;
   bool failed = false;
 };
-GraphDemoState state;
+GraphDemoState graphState;
 // Installed by "seed clock jump": waits and sleeps take no time, so that a
 // 3D rotation runs its 30 seconds at once.
 testsupport::JumpClock jumpClock;
@@ -120,18 +120,18 @@ void PrintTable() {
 void WriteScreen() {
   const auto* screen = static_cast<const CalcScreen*>(GuiGetScreen());
   std::string error;
-  if (screen == nullptr || !screen->WritePng(state.png, &error)) {
-    std::fprintf(stderr, "kitdemo: cannot write %s: %s\n", state.png.c_str(), error.c_str());
-    state.failed = true;
+  if (screen == nullptr || !screen->WritePng(graphState.png, &error)) {
+    std::fprintf(stderr, "kitdemo: cannot write %s: %s\n", graphState.png.c_str(), error.c_str());
+    graphState.failed = true;
   }
 }
 
-void Pump() {
-  if (state.script->Finished() && !state.taken) {
-    state.taken = true;
+void GraphPump() {
+  if (graphState.script->Finished() && !graphState.taken) {
+    graphState.taken = true;
     WriteScreen();
   }
-  state.script->RunOnce();
+  graphState.script->RunOnce();
 }
 
 bool ApplySeed(const std::string& line) {
@@ -205,8 +205,8 @@ bool RunGraphDemo(GuiRoot* root, GuiScript& script, const std::vector<std::strin
   Graph3DRegisterWindow();
   GuiMessage redraw(GuiMessage::kRedraw, main);
   main->Message(redraw);
-  state.script = &script;
-  state.png = png;
+  graphState.script = &script;
+  graphState.png = png;
   script.SetCommandTranslator([main](long id, GuiMessage* m) {
     if (id == kPrintTrace || id == kPrintTable || id == kPrintView) {
       if (id == kPrintTrace) PrintTrace();
@@ -228,11 +228,11 @@ bool RunGraphDemo(GuiRoot* root, GuiScript& script, const std::vector<std::strin
     m->target = active;
     return true;
   });
-  MessageQueue::SetPumpHook(&Pump);
+  MessageQueue::SetPumpHook(&GraphPump);
   root->RunMainLoop();
-  if (!state.taken) WriteScreen();
+  if (!graphState.taken) WriteScreen();
   MessageQueue::SetPumpHook(nullptr);
   SysStopCore();
   if (jumpClockInstalled) platform::SetCurrentClock(nullptr);
-  return !state.failed;
+  return !graphState.failed;
 }

@@ -107,7 +107,7 @@ void WriteScreen(const std::string& path) {
 
 // The pump: the screen goes to the PNG the first time the box waits, then
 // the script takes over. A script that ends with the box still up closes it.
-void Pump() {
+void KitPump() {
   if (demo.box != nullptr && !demo.pngWritten) {
     demo.pngWritten = true;
     WriteScreen(demo.png);
@@ -500,7 +500,7 @@ int main(int argc, char** argv) {
   } else if (framework) {
     RunFrameworkDemo(root, editor);
   } else {
-    MessageQueue::SetPumpHook(&Pump);
+    MessageQueue::SetPumpHook(&KitPump);
     BuildDemoWindow(root);
 
     demo.box = new MessageWindow(SysMessageText(gui_msgbox::kErrorTitleMessage), "Press Enter",

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int kErrNoMemory = 4;
+constexpr int kRunErrNoMemory = 4;
 constexpr int kErrLocked = 47;
 constexpr int kErrInUse = 64;
 constexpr int kLeftRightMessage = 869;
@@ -72,7 +72,7 @@ NumSolveOutcome NumSolveRun(const std::string& equation, const std::string& vari
   BcdReal start{};
   if (McsRecallReal(folder, name, start.bytes) != 0) {
     if (!Zero(&start) || McsStoreReal(folder, name, start.bytes) != 0) {
-      outcome.code = kErrNoMemory;
+      outcome.code = kRunErrNoMemory;
       return outcome;
     }
     std::memcpy(name, variable.data(), variable.size());
@@ -81,7 +81,7 @@ NumSolveOutcome NumSolveRun(const std::string& equation, const std::string& vari
   BcdReal lower{}, upper{};
   if (NumSolveReadBounds(&lower, &upper) != 0) {
     if (const int code = NumSolveInitBounds(); code != 0 || NumSolveReadBounds(&lower, &upper) != 0) {
-      outcome.code = code != 0 ? code : kErrNoMemory;
+      outcome.code = code != 0 ? code : kRunErrNoMemory;
       return outcome;
     }
   }
@@ -115,7 +115,7 @@ NumSolveOutcome NumSolveRun(const std::string& equation, const std::string& vari
   const int stored = McsStoreReal(folder, name, outcome.result.bytes);
   if (stored != 0) {
     outcome.storeError = stored == memstore::kItemLocked ? kErrLocked : stored == memstore::kItemInUse ? kErrInUse
-                                                                                                         : kErrNoMemory;
+                                                                                                         : kRunErrNoMemory;
   }
   return outcome;
 }

@@ -15,10 +15,10 @@
 namespace {
 
 constexpr int kErrSyntax = 2;
-constexpr int kErrNoMemory = 4;
-constexpr int kErrLocked = 47;
+constexpr int kValuesErrNoMemory = 4;
+constexpr int kValuesErrLocked = 47;
 constexpr int kErrNonAlgebraic = 58;
-constexpr int kErrInUse = 64;
+constexpr int kValuesErrInUse = 64;
 constexpr int kErrDataType = 32;
 
 std::string CurrentFolder() {
@@ -28,9 +28,9 @@ std::string CurrentFolder() {
 }
 
 int StoreStatusToError(int status) {
-  if (status == memstore::kItemLocked) return kErrLocked;
-  if (status == memstore::kItemInUse) return kErrInUse;
-  return kErrNoMemory;
+  if (status == memstore::kItemLocked) return kValuesErrLocked;
+  if (status == memstore::kItemInUse) return kValuesErrInUse;
+  return kValuesErrNoMemory;
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ std::int16_t S(int v) { return static_cast<std::int16_t>(v); }
 
 std::uint16_t Sig(std::uint16_t id, int n) { return GuiMessage::SignalType(id, n); }
 
-std::string CurrentFolder() {
+std::string WindowCurrentFolder() {
   char name[9] = {};
   McsGetCurrentFolder(name, nullptr, nullptr);
   return std::string(name, strnlen(name, 8));
@@ -268,7 +268,7 @@ void NumSolveWindow::BuildVariableList(bool report) {
   }
   captions_.reserve(names.size() + 2);
   int top = equationBox_->bounds.bottom + 3;
-  const std::string folder = CurrentFolder();
+  const std::string folder = WindowCurrentFolder();
   for (std::size_t i = 0; i < names.size(); ++i) {
     std::string value;
     if (const int code = NumSolveValueText(names[i], &value); code != 0) {
@@ -511,7 +511,7 @@ std::uint16_t NumSolveWindow::Message(GuiMessage& m) {
         return 0;
       case kClearAtoZ:
         if (ShowBox(T(kMsgClearAtoZ), nullptr, T(kMsgClearAtoZAsk), 1058) == gui_id::kOk) {
-          const std::string folder = CurrentFolder();
+          const std::string folder = WindowCurrentFolder();
           for (char letter = 'a'; letter <= 'z'; ++letter) {
             const char name[2] = {letter, 0};
             McsDeleteItem(folder.c_str(), name);

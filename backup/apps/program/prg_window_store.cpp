@@ -7,15 +7,15 @@
 
 namespace {
 
-constexpr char kWorkFolder[] = "@APLWORK";
-constexpr char kStoreItem[] = "PrgWinWk";
-constexpr std::uint8_t kStoreType = 5;
-constexpr std::uint32_t kRecordHead = 12;
+constexpr char kWindowStoreWorkFolder[] = "@APLWORK";
+constexpr char kWindowStoreItem[] = "PrgWinWk";
+constexpr std::uint8_t kWindowStoreStoreType = 5;
+constexpr std::uint32_t kWindowStoreRecordHead = 12;
 // A record's text field never exceeds the longest label text.
 constexpr std::uint32_t kMaxTextField = 4096;
-constexpr std::int32_t kRightLimit = 300;
-constexpr std::int32_t kLastLineTop = 300;
-constexpr std::int32_t kLineHeight = 10;
+constexpr std::int32_t kWindowStoreRightLimit = 300;
+constexpr std::int32_t kWindowStoreLastLineTop = 300;
+constexpr std::int32_t kWindowStoreLineHeight = 10;
 
 }  // namespace
 
@@ -24,7 +24,7 @@ bool PrgReadWindowStore(std::int32_t* lineY, std::vector<PrgWindowRecord>* recor
   std::uint8_t type = 0;
   std::uint8_t* found = nullptr;
   std::uint32_t size = 0;
-  if (McsFindItem(kWorkFolder, kStoreItem, &type, nullptr, &found, &size) != 0 || type != kStoreType || size < 8)
+  if (McsFindItem(kWindowStoreWorkFolder, kWindowStoreItem, &type, nullptr, &found, &size) != 0 || type != kWindowStoreStoreType || size < 8)
     return false;
   // A copy: the caller may move the store while it uses the records.
   const std::vector<std::uint8_t> data(found, found + size);
@@ -34,17 +34,17 @@ bool PrgReadWindowStore(std::int32_t* lineY, std::vector<PrgWindowRecord>* recor
     const std::uint32_t kind = memstore::LoadLe32(data.data() + at);
     if (kind == 0) break;
     const std::uint32_t field = kind & 0xFFFF;
-    if (field > kMaxTextField || at + kRecordHead + field > size) break;
+    if (field > kMaxTextField || at + kWindowStoreRecordHead + field > size) break;
     PrgWindowRecord record;
     record.y = static_cast<std::int32_t>(memstore::LoadLe32(data.data() + at + 4));
     record.x = static_cast<std::int32_t>(memstore::LoadLe32(data.data() + at + 8));
-    if (record.x < 0 || record.x > kRightLimit || record.y < 0 || record.y > kLastLineTop + kLineHeight) break;
-    const char* text = reinterpret_cast<const char*>(data.data() + at + kRecordHead);
+    if (record.x < 0 || record.x > kWindowStoreRightLimit || record.y < 0 || record.y > kWindowStoreLastLineTop + kWindowStoreLineHeight) break;
+    const char* text = reinterpret_cast<const char*>(data.data() + at + kWindowStoreRecordHead);
     record.text.assign(text, strnlen(text, field));
     record.fontByte = static_cast<std::uint8_t>((kind >> 16) & 0xFF);
     record.print = (kind >> 24) == 0x10;
     records->push_back(std::move(record));
-    at += kRecordHead + field;
+    at += kWindowStoreRecordHead + field;
   }
   return true;
 }

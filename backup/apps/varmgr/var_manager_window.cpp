@@ -24,37 +24,35 @@
 
 namespace {
 
-using namespace varmgr;
+constexpr int kManagerMsgSearch = 146;
+constexpr int kManagerMsgAll = 112;
+constexpr int kManagerMsgDeselectAll = 181;
+constexpr int kManagerMsgSelectAll = 47;
+constexpr int kManagerMsgView = 178;
+constexpr int kManagerMsgLibrary = 180;
+constexpr int kManagerMsgEdit = 41;
+constexpr int kManagerMsgCreateFolder = 174;
+constexpr int kManagerMsgUnlock = 177;
+constexpr int kManagerMsgLock = 176;
+constexpr int kManagerMsgRename = 175;
+constexpr int kManagerMsgDelete = 123;
+constexpr int kManagerMsgCurrent = 182;
+constexpr int kManagerMsgFolderPrompt = 129;
+constexpr int kManagerMsgVariablePrompt = 153;
+constexpr int kManagerMsgReserved = 361;
+constexpr int kManagerMsgExists = 358;
+constexpr int kManagerMsgTooMany = 420;
+constexpr int kManagerMsgCantCreate = 190;
+constexpr int kManagerMsgRenameFolder = 186;
+constexpr int kManagerMsgCantRename = 187;
+constexpr int kManagerMsgLocked = 357;
+constexpr int kManagerMsgInUse = 386;
+constexpr int kManagerMsgDeleteFolders = 184;
+constexpr int kManagerMsgNotFound = 370;
 
-constexpr int kMsgSearch = 146;
-constexpr int kMsgAll = 112;
-constexpr int kMsgDeselectAll = 181;
-constexpr int kMsgSelectAll = 47;
-constexpr int kMsgView = 178;
-constexpr int kMsgLibrary = 180;
-constexpr int kMsgEdit = 41;
-constexpr int kMsgCreateFolder = 174;
-constexpr int kMsgUnlock = 177;
-constexpr int kMsgLock = 176;
-constexpr int kMsgRename = 175;
-constexpr int kMsgDelete = 123;
-constexpr int kMsgCurrent = 182;
-constexpr int kMsgFolderPrompt = 129;
-constexpr int kMsgVariablePrompt = 153;
-constexpr int kMsgReserved = 361;
-constexpr int kMsgExists = 358;
-constexpr int kMsgTooMany = 420;
-constexpr int kMsgCantCreate = 190;
-constexpr int kMsgRenameFolder = 186;
-constexpr int kMsgCantRename = 187;
-constexpr int kMsgLocked = 357;
-constexpr int kMsgInUse = 386;
-constexpr int kMsgDeleteFolders = 184;
-constexpr int kMsgNotFound = 370;
+const char* ManagerText(int n) { return SysMessageText(n); }
 
-const char* T(int n) { return SysMessageText(n); }
-
-struct MenuTexts {
+struct ManagerMenuTexts {
   MenuShortItem search[2];
   MenuShortItem all[3];
   MenuShortItem view[2];
@@ -66,24 +64,24 @@ struct MenuTexts {
 // The bar lays its menus out from the last entry, so they are listed from
 // the right.
 const MenuShortItem* ManagerMenu() {
-  static MenuTexts m;
-  m.search[0] = {T(kMsgSearch), kSearch, 0x8000, nullptr};
+  static ManagerMenuTexts m;
+  m.search[0] = {ManagerText(kManagerMsgSearch), varmgr::kSearch, 0x8000, nullptr};
   m.search[1] = {nullptr, 0, 0, nullptr};
-  m.all[0] = {T(kMsgDeselectAll), kDeselectAll, 0x8000, nullptr};
-  m.all[1] = {T(kMsgSelectAll), kSelectAll, 0x8000, nullptr};
+  m.all[0] = {ManagerText(kManagerMsgDeselectAll), varmgr::kDeselectAll, 0x8000, nullptr};
+  m.all[1] = {ManagerText(kManagerMsgSelectAll), varmgr::kSelectAll, 0x8000, nullptr};
   m.all[2] = {nullptr, 0, 0, nullptr};
-  m.view[0] = {T(kMsgLibrary), kLibraryFolder, 0x8000, nullptr};
+  m.view[0] = {ManagerText(kManagerMsgLibrary), varmgr::kLibraryFolder, 0x8000, nullptr};
   m.view[1] = {nullptr, 0, 0, nullptr};
-  m.edit[0] = {T(kMsgCreateFolder), kCreateFolder, 0x8000, nullptr};
-  m.edit[1] = {T(kMsgUnlock), kUnlock, 0x8000, nullptr};
-  m.edit[2] = {T(kMsgLock), kLock, 0x8000, nullptr};
-  m.edit[3] = {T(kMsgRename), kRename, 0x8000, nullptr};
-  m.edit[4] = {T(kMsgDelete), kDelete, 0x8000, nullptr};
+  m.edit[0] = {ManagerText(kManagerMsgCreateFolder), varmgr::kCreateFolder, 0x8000, nullptr};
+  m.edit[1] = {ManagerText(kManagerMsgUnlock), varmgr::kUnlock, 0x8000, nullptr};
+  m.edit[2] = {ManagerText(kManagerMsgLock), varmgr::kLock, 0x8000, nullptr};
+  m.edit[3] = {ManagerText(kManagerMsgRename), varmgr::kRename, 0x8000, nullptr};
+  m.edit[4] = {ManagerText(kManagerMsgDelete), varmgr::kDelete, 0x8000, nullptr};
   m.edit[5] = {nullptr, 0, 0, nullptr};
-  m.bar[0] = {T(kMsgEdit), 0, 0x8000, m.edit};
-  m.bar[1] = {T(kMsgView), 0, 0x8000, m.view};
-  m.bar[2] = {T(kMsgAll), 0, 0x8000, m.all};
-  m.bar[3] = {T(kMsgSearch), 0, 0x8000, m.search};
+  m.bar[0] = {ManagerText(kManagerMsgEdit), 0, 0x8000, m.edit};
+  m.bar[1] = {ManagerText(kManagerMsgView), 0, 0x8000, m.view};
+  m.bar[2] = {ManagerText(kManagerMsgAll), 0, 0x8000, m.all};
+  m.bar[3] = {ManagerText(kManagerMsgSearch), 0, 0x8000, m.search};
   m.bar[4] = {nullptr, 0, 0, nullptr};
   return m.bar;
 }
@@ -128,7 +126,7 @@ void SetSearchSign(const char* folder, bool on) {
 VarManagerWindow::VarManagerWindow() : VarRowsDialog(nullptr) {
   AddMenu(ManagerMenu());
   const Rect c = client;
-  auto* current = new (std::nothrow) TextLabel(c.left + 1, c.top + 1, T(kMsgCurrent), 0, 0x41, nullptr);
+  auto* current = new (std::nothrow) TextLabel(c.left + 1, c.top + 1, ManagerText(kManagerMsgCurrent), 0, 0x41, nullptr);
   int x = c.left + 40;
   if (current != nullptr) {
     Add(current, 0);
@@ -140,9 +138,9 @@ VarManagerWindow::VarManagerWindow() : VarRowsDialog(nullptr) {
   selector_ = new (std::nothrow)
       DropDownList(Rect{static_cast<std::int16_t>(x), static_cast<std::int16_t>(selectorTop),
                         static_cast<std::int16_t>(x + 66), static_cast<std::int16_t>(selectorTop + 99)},
-                   kSelectorId, &source);
+                   varmgr::kSelectorId, &source);
   AddRows(selectorTop + 12, selectorTop + 172, true);
-  AddButtons(kInputId);
+  AddButtons(varmgr::kInputId);
   if (selector_ != nullptr) Add(selector_, 0);
   RebuildSelector();
   RefreshRows();
@@ -216,11 +214,11 @@ void VarManagerWindow::CreateFolderNamed(const char* typed) {
   if (AppShowNameError(name) != 0) return;
   int status = IsReservedFolderName(name) ? -1 : McsCreateFolder(name, nullptr);
   if (status == -1) {
-    VarRefusal(kMsgCantCreate, name, kMsgReserved, kVarOkOnly);
+    VarRefusal(kManagerMsgCantCreate, name, kManagerMsgReserved, kVarOkOnly);
   } else if (status == memstore::kFolderExists) {
-    VarRefusal(kMsgCantCreate, name, kMsgExists, kVarOkOnly);
+    VarRefusal(kManagerMsgCantCreate, name, kManagerMsgExists, kVarOkOnly);
   } else if (status == memstore::kNoFreeFolderSlot) {
-    VarRefusal(kMsgCantCreate, name, kMsgTooMany, kVarOkOnly);
+    VarRefusal(kManagerMsgCantCreate, name, kManagerMsgTooMany, kVarOkOnly);
   } else if (status != memstore::kOk) {
     VarErrorCodeBox(static_cast<std::uint32_t>(status));
   }
@@ -242,10 +240,10 @@ void VarManagerWindow::RenameMarkedTo(const char* typed) {
       McsClearFolderCurrentMarks();
       if (GuiRoot* root = GuiGetRoot()) root->SetFocus(this);
       break;
-    case memstore::kFolderExists: VarRefusal(kMsgCantRename, name, kMsgExists, kVarOkOnly); break;
+    case memstore::kFolderExists: VarRefusal(kManagerMsgCantRename, name, kManagerMsgExists, kVarOkOnly); break;
     case memstore::kFixedFolder:
-    case memstore::kFolderLocked: VarRefusal(kMsgCantRename, oldName, kMsgLocked, kVarOkOnly); break;
-    case memstore::kFolderHoldsItemInUse: VarRefusal(kMsgCantRename, name, kMsgInUse, kVarOkOnly); break;
+    case memstore::kFolderLocked: VarRefusal(kManagerMsgCantRename, oldName, kManagerMsgLocked, kVarOkOnly); break;
+    case memstore::kFolderHoldsItemInUse: VarRefusal(kManagerMsgCantRename, name, kManagerMsgInUse, kVarOkOnly); break;
     default: VarErrorCodeBox(static_cast<std::uint32_t>(status)); break;
   }
   RefreshRows();
@@ -297,14 +295,14 @@ void VarManagerWindow::SearchFor(const char* typed) {
     SetSearchSign(all.entries[i].name, holds);
     any = any || holds;
   }
-  if (!any) VarRefusal(kMsgSearch, name, kMsgNotFound, kVarOkOnly);
+  if (!any) VarRefusal(kManagerMsgSearch, name, kManagerMsgNotFound, kVarOkOnly);
   RefreshRows();
 }
 
 std::uint16_t VarManagerWindow::DeliverMarked() {
   const VarFolderEntry* marked = MarkedFolder();
   if (marked == nullptr) return 0;
-  return DeliverText(marked->name, kInputId);
+  return DeliverText(marked->name, varmgr::kInputId);
 }
 
 std::uint16_t VarManagerWindow::OpenFolder(const char* folder) {
@@ -313,7 +311,7 @@ std::uint16_t VarManagerWindow::OpenFolder(const char* folder) {
   auto* list = new (std::nothrow) VarListWindow(this, name);
   if (list == nullptr) return 0;
   const std::uint16_t result = list->RunModalAndDestroy();
-  if (result == varlist::kInputId) return kInputId;
+  if (result == varlist::kInputId) return varmgr::kInputId;
   RefreshRows();
   return 0;
 }
@@ -374,51 +372,51 @@ std::uint16_t VarManagerWindow::Message(GuiMessage& m) {
     RefreshRows();
     return 0;
   }
-  if (m.type == GuiMessage::SignalType(kSelectorId, gui_signal::kEnter) || IsClick(m.type, kSelectorId)) {
+  if (m.type == GuiMessage::SignalType(varmgr::kSelectorId, gui_signal::kEnter) || IsClick(m.type, varmgr::kSelectorId)) {
     ChooseCurrentFolder();
     return 0;
   }
-  if (IsClick(m.type, kInputId)) return DeliverMarked();
+  if (IsClick(m.type, varmgr::kInputId)) return DeliverMarked();
   if (GuiMessage::IsSignal(m.type) && GuiMessage::SignalNumber(m.type) == gui_signal::kClicked) {
     const std::uint16_t command = GuiMessage::SignalId(m.type);
     switch (command) {
-      case kSelectAll:
+      case varmgr::kSelectAll:
         McsSelectAllFolders();
         RefreshRows();
         return 0;
-      case kDeselectAll:
+      case varmgr::kDeselectAll:
         McsDeselectAllFolders();
         RefreshRows();
         return 0;
-      case kLibraryFolder:
+      case varmgr::kLibraryFolder:
         return OpenFolder("library");
-      case kCreateFolder: {
+      case varmgr::kCreateFolder: {
         char name[9] = {};
-        auto* d = new (std::nothrow) TextInputDialog(T(kMsgCreateFolder), T(kMsgFolderPrompt), name, 8,
+        auto* d = new (std::nothrow) TextInputDialog(ManagerText(kManagerMsgCreateFolder), ManagerText(kManagerMsgFolderPrompt), name, 8,
                                                      dialog_mode::kLeaveKeyboard);
         if (d != nullptr && d->RunModalAndDestroy() == gui_id::kOk) CreateFolderNamed(name);
         return 0;
       }
-      case kRename: {
+      case varmgr::kRename: {
         const VarFolderEntry* marked = MarkedFolder();
         if (marked == nullptr) return 0;
         char oldName[9];
         std::memcpy(oldName, marked->name, 9);
         char name[9] = {};
-        auto* d = new (std::nothrow) VarNameDialog(T(kMsgRenameFolder), oldName, name);
+        auto* d = new (std::nothrow) VarNameDialog(ManagerText(kManagerMsgRenameFolder), oldName, name);
         if (d != nullptr && d->RunModalAndDestroy() == gui_id::kOk) RenameMarkedTo(name);
         return 0;
       }
-      case kLock:
-      case kUnlock:
-        LockOrUnlock(command == kLock);
+      case varmgr::kLock:
+      case varmgr::kUnlock:
+        LockOrUnlock(command == varmgr::kLock);
         return 0;
-      case kDelete:
-        if (VarRefusal(kMsgDelete, "", kMsgDeleteFolders, kVarOkCancel) == gui_id::kOk) DeleteChosen();
+      case varmgr::kDelete:
+        if (VarRefusal(kManagerMsgDelete, "", kManagerMsgDeleteFolders, kVarOkCancel) == gui_id::kOk) DeleteChosen();
         return 0;
-      case kSearch: {
+      case varmgr::kSearch: {
         char name[9] = {};
-        auto* d = new (std::nothrow) TextInputDialog(T(kMsgSearch), T(kMsgVariablePrompt), name, 8,
+        auto* d = new (std::nothrow) TextInputDialog(ManagerText(kManagerMsgSearch), ManagerText(kManagerMsgVariablePrompt), name, 8,
                                                      dialog_mode::kLeaveKeyboard);
         if (d != nullptr && d->RunModalAndDestroy() == gui_id::kOk) SearchFor(name);
         return 0;

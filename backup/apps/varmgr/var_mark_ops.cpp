@@ -10,16 +10,16 @@
 
 namespace {
 
-constexpr int kMsgCantDelete = 185;
-constexpr int kMsgCantLock = 188;
-constexpr int kMsgCantUnlock = 189;
-constexpr int kMsgCantMove = 195;
-constexpr int kMsgCantCopy = 193;
-constexpr int kMsgLocked = 357;
-constexpr int kMsgInUse = 386;
-constexpr int kMsgNotEmpty = 381;
-constexpr int kMsgCurrentFolder = 121;
-constexpr int kMsgNoMemory = 353;
+constexpr int kMarkMsgCantDelete = 185;
+constexpr int kMarkMsgCantLock = 188;
+constexpr int kMarkMsgCantUnlock = 189;
+constexpr int kMarkMsgCantMove = 195;
+constexpr int kMarkMsgCantCopy = 193;
+constexpr int kMarkMsgLocked = 357;
+constexpr int kMarkMsgInUse = 386;
+constexpr int kMarkMsgNotEmpty = 381;
+constexpr int kMarkMsgCurrentFolder = 121;
+constexpr int kMarkMsgNoMemory = 353;
 
 std::string Shown(const char* folder, const std::string& name, bool withPath) {
   return withPath ? std::string(folder) + "\\" + name : name;
@@ -53,7 +53,7 @@ int VarLockMarked(const char* folder, bool lock, bool withPath, bool setFolderBi
     const int status = lock ? McsLockItem(folder, name.c_str()) : McsUnlockItem(folder, name.c_str());
     if (status == memstore::kOk) continue;
     if (status == memstore::kItemInUse) {
-      if (VarRefusal(lock ? kMsgCantLock : kMsgCantUnlock, Shown(folder, name, withPath).c_str(), kMsgInUse,
+      if (VarRefusal(lock ? kMarkMsgCantLock : kMarkMsgCantUnlock, Shown(folder, name, withPath).c_str(), kMarkMsgInUse,
                      kVarOkCancel) != 1002) {
         return 0;
       }
@@ -69,8 +69,8 @@ int VarDeleteMarked(const char* folder, bool withPath, bool deleteFolder) {
     const int status = McsDeleteItem(folder, name.c_str());
     if (status == memstore::kOk) continue;
     if (status == memstore::kItemLocked || status == memstore::kItemInUse) {
-      if (VarRefusal(kMsgCantDelete, Shown(folder, name, withPath).c_str(),
-                     status == memstore::kItemLocked ? kMsgLocked : kMsgInUse, kVarOkCancel) != 1002) {
+      if (VarRefusal(kMarkMsgCantDelete, Shown(folder, name, withPath).c_str(),
+                     status == memstore::kItemLocked ? kMarkMsgLocked : kMarkMsgInUse, kVarOkCancel) != 1002) {
         return 0;
       }
       continue;
@@ -82,15 +82,15 @@ int VarDeleteMarked(const char* folder, bool withPath, bool deleteFolder) {
   if (status == memstore::kOk) return 1;
   int message = 0;
   switch (status) {
-    case memstore::kFolderNotEmpty: message = kMsgNotEmpty; break;
+    case memstore::kFolderNotEmpty: message = kMarkMsgNotEmpty; break;
     case memstore::kFixedFolder:
-    case memstore::kFolderLocked: message = kMsgLocked; break;
-    case memstore::kFolderIsCurrent: message = kMsgCurrentFolder; break;
+    case memstore::kFolderLocked: message = kMarkMsgLocked; break;
+    case memstore::kFolderIsCurrent: message = kMarkMsgCurrentFolder; break;
     default:
       VarErrorCodeBox(static_cast<std::uint32_t>(status));
       return 0;
   }
-  return VarRefusal(kMsgCantDelete, folder, message, kVarOkCancel) == 1002 ? 1 : 0;
+  return VarRefusal(kMarkMsgCantDelete, folder, message, kVarOkCancel) == 1002 ? 1 : 0;
 }
 
 int VarMoveCopyMarked(const char* target, const char* source, bool copy) {
@@ -100,16 +100,16 @@ int VarMoveCopyMarked(const char* target, const char* source, bool copy) {
     if (status == memstore::kOk) continue;
     int message = 0;
     switch (status) {
-      case memstore::kItemInUse: message = kMsgInUse; break;
+      case memstore::kItemInUse: message = kMarkMsgInUse; break;
       case memstore::kNoRoomToMove:
-      case memstore::kNoRoomForItem: message = kMsgNoMemory; break;
+      case memstore::kNoRoomForItem: message = kMarkMsgNoMemory; break;
       case memstore::kItemLocked:
-      case memstore::kTypeNotReplaceable: message = kMsgLocked; break;
+      case memstore::kTypeNotReplaceable: message = kMarkMsgLocked; break;
       default:
         VarErrorCodeBox(static_cast<std::uint32_t>(status));
         continue;
     }
-    if (VarRefusal(copy ? kMsgCantCopy : kMsgCantMove, name.c_str(), message, kVarOkCancel) != 1002) return 0;
+    if (VarRefusal(copy ? kMarkMsgCantCopy : kMarkMsgCantMove, name.c_str(), message, kVarOkCancel) != 1002) return 0;
   }
   return 1;
 }

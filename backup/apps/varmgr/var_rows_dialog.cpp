@@ -15,7 +15,7 @@ constexpr int kTitleMessage = 154;
 constexpr int kInputCaption = 97;
 constexpr int kCloseCaption = 105;
 
-std::int16_t S(int v) { return static_cast<std::int16_t>(v); }
+std::int16_t RowsShort(int v) { return static_cast<std::int16_t>(v); }
 
 }  // namespace
 
@@ -46,12 +46,12 @@ void VarRowsDialog::AddRows(int frameTop, int frameBottom, bool folderRows) {
   info.position = 0;
   info.step = 1;
   info.visible = kVarRows;
-  bar_ = new (std::nothrow) VerticalScrollBar(Rect{S(c.right - 9), S(frameTop), c.right, S(frameBottom)}, info,
+  bar_ = new (std::nothrow) VerticalScrollBar(Rect{RowsShort(c.right - 9), RowsShort(frameTop), c.right, RowsShort(frameBottom)}, info,
                                               kVarScrollBarId);
   if (bar_ != nullptr) Add(bar_, 0);
   int top = frameTop + 1;
   for (int i = 0; i < kVarRows; ++i) {
-    const Rect r{c.left, S(top), S(c.right - 11), S(top + 9)};
+    const Rect r{c.left, RowsShort(top), RowsShort(c.right - 11), RowsShort(top + 9)};
     ListItem* row = folderRows ? new (std::nothrow) ListItem(r, ListItem::FolderRow{}, static_cast<std::uint16_t>(i + 1), 0x8000)
                                : new (std::nothrow) ListItem(r, "", static_cast<std::uint16_t>(i + 1), 0x8000);
     rows_[i] = row;
@@ -65,8 +65,8 @@ void VarRowsDialog::AddButtons(std::uint16_t inputId) {
   const int m = (geo::Width(c) + 1 - 85) / 2 + c.left;
   const int top = c.bottom - 17;
   auto* input = new (std::nothrow)
-      TextButton(Rect{S(m), S(top), S(m + 38), S(top + 11)}, SysMessageText(kInputCaption), inputId, 0x8080);
-  auto* close = new (std::nothrow) TextButton(Rect{S(m + 46), S(top), S(m + 84), S(top + 11)},
+      TextButton(Rect{RowsShort(m), RowsShort(top), RowsShort(m + 38), RowsShort(top + 11)}, SysMessageText(kInputCaption), inputId, 0x8080);
+  auto* close = new (std::nothrow) TextButton(Rect{RowsShort(m + 46), RowsShort(top), RowsShort(m + 84), RowsShort(top + 11)},
                                               SysMessageText(kCloseCaption), gui_id::kClose, 0x8080);
   for (Widget* b : {static_cast<Widget*>(input), static_cast<Widget*>(close)}) {
     if (b == nullptr) continue;

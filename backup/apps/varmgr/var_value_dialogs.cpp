@@ -24,16 +24,16 @@
 
 namespace {
 
-constexpr int kOkCaption = 93;
+constexpr int kValueOkCaption = 93;
 
-std::int16_t S(int v) { return static_cast<std::int16_t>(v); }
+std::int16_t ValueShort(int v) { return static_cast<std::int16_t>(v); }
 
 Rect AddOk(DialogWindow* d) {
   const Rect& c = d->client;
-  auto* ok = new (std::nothrow) TextButton(Rect{S(c.left + 54), S(c.bottom - 15), S(c.left + 93), S(c.bottom - 3)},
-                                           SysMessageText(kOkCaption), gui_id::kOk, 0x8080);
+  auto* ok = new (std::nothrow) TextButton(Rect{ValueShort(c.left + 54), ValueShort(c.bottom - 15), ValueShort(c.left + 93), ValueShort(c.bottom - 3)},
+                                           SysMessageText(kValueOkCaption), gui_id::kOk, 0x8080);
   if (ok != nullptr) d->Add(ok, 0);
-  return Rect{c.left, c.top, c.right, S(c.bottom - 20)};
+  return Rect{c.left, c.top, c.right, ValueShort(c.bottom - 20)};
 }
 
 // The text of a value the program layer can print; 0 or its error.
@@ -126,7 +126,7 @@ VarTextValueDialog::VarTextValueDialog(const char* title, const char* text)
   InitClient();
   const Rect area = AddOk(this);
   auto* box = new (std::nothrow)
-      TextBox(Rect{area.left, area.top, area.right, S(area.bottom)}, 0, 0xA402, text != nullptr ? text : "", 1000);
+      TextBox(Rect{area.left, area.top, area.right, ValueShort(area.bottom)}, 0, 0xA402, text != nullptr ? text : "", 1000);
   if (box != nullptr) Add(box, 0);
 }
 
@@ -146,7 +146,7 @@ void VarPictureDialog::Draw() {
     for (int x = 0; x < picture_.width && x <= maxX; ++x) {
       const std::uint8_t byte = picture_.rows[static_cast<std::size_t>(y) * rowBytes + x / 8];
       if ((byte & (0x80 >> (x % 8))) == 0) continue;
-      DrawRect(Rect{S(client.left + x), S(client.top + y), S(client.left + x), S(client.top + y)},
+      DrawRect(Rect{ValueShort(client.left + x), ValueShort(client.top + y), ValueShort(client.left + x), ValueShort(client.top + y)},
                ColorSet(1, 1, ColorSet::kFilled), 0);
     }
   }
@@ -157,7 +157,7 @@ VarMathValueDialog::VarMathValueDialog(const char* title, const char* text)
     : DialogWindow(2, 1, title, nullptr, 2, dialog_mode::kLeaveKeyboard) {
   InitClient();
   const Rect area = AddOk(this);
-  auto* edit = new (std::nothrow) MathEdit(Rect{S(area.left + 2), S(area.top + 2), S(area.right - 2), S(area.bottom - 2)},
+  auto* edit = new (std::nothrow) MathEdit(Rect{ValueShort(area.left + 2), ValueShort(area.top + 2), ValueShort(area.right - 2), ValueShort(area.bottom - 2)},
                                            false, 0, true, 3072, 3072);
   if (edit == nullptr) return;
   Add(edit, 0);

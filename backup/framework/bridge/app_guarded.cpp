@@ -64,7 +64,7 @@ CasNode* CopyOutOrErrorNode(CasErrorCode code, CasNode* result) {
   return copy;
 }
 
-BcdReal ErrorValue(std::uint16_t code) {
+BcdReal GuardErrorValue(std::uint16_t code) {
   BcdReal x{};
   BcdMakeError(code, x);
   return x;
@@ -205,7 +205,7 @@ CasNode* AppGuardedNameLeaf(const char* text) {
 }
 
 BcdReal AppGuardedValueAt(const CasNode* tree, const CasNode* name, const BcdReal& x) {
-  if (tree == nullptr || name == nullptr) return ErrorValue(4);
+  if (tree == nullptr || name == nullptr) return GuardErrorValue(4);
   if (tree->opcode == kOpReal) return tree->u.real;
   CasResetCommandState();
   BcdReal value{};
@@ -239,7 +239,7 @@ BcdReal AppGuardedValueAt(const CasNode* tree, const CasNode* name, const BcdRea
   if (code != kCasOk) {
     PassOutward(code);
     CasAppResetPool();
-    return ErrorValue(4);
+    return GuardErrorValue(4);
   }
   CasAppResetPoolNoClear();
   return value;

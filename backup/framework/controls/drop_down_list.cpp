@@ -10,14 +10,14 @@
 
 namespace {
 
-const PictureArt& ArrowArt() {
+const PictureArt& DropArrowArt() {
   static const PictureArt art = PictureArt::OneBit({".....", "#####", ".###.", "..#..", "....."});
   return art;
 }
 
 }  // namespace
 
-const GuiBitmap& DropDownListArrowBitmap() { return ArrowArt().Bitmap(); }
+const GuiBitmap& DropDownListArrowBitmap() { return DropArrowArt().Bitmap(); }
 
 DropDownList::DropDownList(const Rect& b, std::uint16_t listId, ListSource* source) : Window(b, 0x8000) {
   id = listId;

@@ -22,7 +22,7 @@ int CompareEqual(BcdReal a, const BcdReal* b) { return BcdCompareEqual(a, *b); }
 
 bool IsFiniteKind(const BcdReal& a) { return (a.bytes[0] >> 4) == 0; }
 
-BcdReal One() { return BcdValFromInt(1); }
+BcdReal BcdOne() { return BcdValFromInt(1); }
 
 }  // namespace
 
@@ -94,7 +94,7 @@ BcdReal BcdValFloor(BcdReal a) {
     BcdReal fraction = a;
     BcdFracPart(fraction);
     if (BcdValIsZero(fraction) == 0) {
-      const BcdReal one = One();
+      const BcdReal one = BcdOne();
       BcdSub(whole, one);
     }
   }
@@ -108,7 +108,7 @@ BcdReal BcdValCeil(BcdReal a) {
     BcdReal fraction = a;
     BcdFracPart(fraction);
     if (BcdValIsZero(fraction) == 0) {
-      const BcdReal one = One();
+      const BcdReal one = BcdOne();
       BcdAdd(whole, one);
     }
   }

@@ -17,7 +17,7 @@ namespace {
 // length, name, data.
 constexpr std::size_t kStorageHeaderBytes = 8;
 constexpr std::size_t kNameLengthAt = 7;
-constexpr std::uint16_t kStatusRefused = 0xFFFF;
+constexpr std::uint16_t kStorageStatusRefused = 0xFFFF;
 
 std::string joinPath(const std::string& container, const std::string& file) { return container + "\\" + file; }
 
@@ -51,7 +51,7 @@ int CalculatorConnection::ReadStorageFile(TransferRecord& record) {
     const std::uint32_t size = ReadBe32(out.data());
     const bool same = nameBytes == path.size() && std::memcmp(out.data() + kStorageHeaderBytes, path.data(), nameBytes) == 0;
     if (!same || size > kMaxStorageBytes) {
-      sendStatus(kStatusRefused);
+      sendStatus(kStorageStatusRefused);
       return {};
     }
     if (!sendStatus(0)) return {};

@@ -11,10 +11,10 @@
 
 namespace {
 
-GuiPoint P(int x, int y) { return GuiPoint{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)}; }
+GuiPoint CommandPoint(int x, int y) { return GuiPoint{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)}; }
 
 template <typename T>
-MathNode* CloneOf(const MathNodeHandle& a, const MathNodeHandle& b) {
+MathNode* CommandCloneOf(const MathNodeHandle& a, const MathNodeHandle& b) {
   MathNodeHandle ca(a->Clone()), cb(b->Clone());
   if ((!ca.IsSet() && a.IsSet()) || (!cb.IsSet() && b.IsSet())) return nullptr;
   return new (std::nothrow) T(ca, cb);
@@ -35,7 +35,7 @@ const MathNodeHandle& MathDiffNode::DisplayedExpression() {
   return shown_;
 }
 
-MathNode* MathDiffNode::Clone() const { return CloneOf<MathDiffNode>(first_, second_); }
+MathNode* MathDiffNode::Clone() const { return CommandCloneOf<MathDiffNode>(first_, second_); }
 
 MathBounds MathDiffNode::MeasureBox(EditControl* edit) {
   const MathNodeHandle& shown = DisplayedExpression();
@@ -77,11 +77,11 @@ void MathDiffNode::Draw(EditControl* edit, std::int16_t from) {
   second_->Draw(edit, 0);
   if (edit == nullptr) return;
   const CalcString d("d");
-  edit->DrawCalcString(P(Left() + numberCell_.x, Top() + numberCell_.y + 1), d, nullptr);
-  edit->DrawCalcString(P(Left() + letterCell_.x, Top() + letterCell_.y + 1), d, nullptr);
+  edit->DrawCalcString(CommandPoint(Left() + numberCell_.x, Top() + numberCell_.y + 1), d, nullptr);
+  edit->DrawCalcString(CommandPoint(Left() + letterCell_.x, Top() + letterCell_.y + 1), d, nullptr);
   const MathPoint size = MathMeasureChar(-1, nullptr);
   const int y = Top() + numberCell_.y + size.y + 1;
-  edit->DrawLine(P(Left() + 1, y), P(Left() + 1 + size.x + second_->Width(), y));
+  edit->DrawLine(CommandPoint(Left() + 1, y), CommandPoint(Left() + 1 + size.x + second_->Width(), y));
 }
 
 void MathDiffNode::WriteLinear(MathLinearWriter& w, const MathRange* sel) {
@@ -117,7 +117,7 @@ const MathNodeHandle& MathLogBaseNode::DisplayedArgument() {
   return shown_;
 }
 
-MathNode* MathLogBaseNode::Clone() const { return CloneOf<MathLogBaseNode>(first_, second_); }
+MathNode* MathLogBaseNode::Clone() const { return CommandCloneOf<MathLogBaseNode>(first_, second_); }
 
 MathBounds MathLogBaseNode::MeasureBox(EditControl* edit) {
   const MathNodeHandle& shown = DisplayedArgument();
@@ -152,7 +152,7 @@ void MathLogBaseNode::PlaceChildren(MathPoint) {
 void MathLogBaseNode::Draw(EditControl* edit, std::int16_t from) {
   if (from != 0) return;
   if (edit != nullptr) {
-    edit->DrawCalcString(P(Left() + labelPos_.x + 1, Top() + labelPos_.y), CalcString("log"), nullptr);
+    edit->DrawCalcString(CommandPoint(Left() + labelPos_.x + 1, Top() + labelPos_.y), CalcString("log"), nullptr);
   }
   DisplayedArgument()->Draw(edit, 0);
   second_->Draw(edit, 0);
@@ -178,7 +178,7 @@ MathCursor MathLogBaseNode::CursorInside(MathPoint p) {
 
 // MathSolveNode: equations (first) and variables (second).
 
-MathNode* MathSolveNode::Clone() const { return CloneOf<MathSolveNode>(first_, second_); }
+MathNode* MathSolveNode::Clone() const { return CommandCloneOf<MathSolveNode>(first_, second_); }
 
 MathNode* MathSolveNode::Grid() {
   MathNode* e = first_.NodeOrNull();
@@ -210,7 +210,7 @@ void MathSolveNode::Draw(EditControl* edit, std::int16_t from) {
                      static_cast<std::int16_t>(Top() + hE + 4)},
                 1);
   const int x = Left() + 13 + first_->Width();
-  edit->DrawLine(P(x, Top()), P(x, Top() + hE + 4));
+  edit->DrawLine(CommandPoint(x, Top()), CommandPoint(x, Top() + hE + 4));
 }
 
 void MathSolveNode::WriteLinear(MathLinearWriter& w, const MathRange* sel) {

@@ -12,9 +12,9 @@
 
 namespace {
 
-GuiPoint P(int x, int y) { return GuiPoint{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)}; }
+GuiPoint FourPartPoint(int x, int y) { return GuiPoint{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)}; }
 void Line(EditControl* e, MathPoint o, int x1, int y1, int x2, int y2) {
-  e->DrawLine(P(o.x + x1, o.y + y1), P(o.x + x2, o.y + y2));
+  e->DrawLine(FourPartPoint(o.x + x1, o.y + y1), FourPartPoint(o.x + x2, o.y + y2));
 }
 
 
@@ -123,7 +123,7 @@ void MathFourPartNode::Draw(EditControl* edit, std::int16_t from) {
   variable_->Draw(edit, 0);
   if (edit != nullptr) {
     const MathPoint at = TopLeft().Plus(equalsAt_.x, equalsAt_.y);
-    edit->DrawCalcString(P(at.x, at.y), CalcString("="), nullptr);
+    edit->DrawCalcString(FourPartPoint(at.x, at.y), CalcString("="), nullptr);
   }
 }
 
@@ -364,7 +364,7 @@ void MathIntegralNode::Draw(EditControl* edit, std::int16_t from) {
   variable_->Draw(edit, 0);
   if (edit != nullptr) {
     const MathPoint at = TopLeft().Plus(dAt_.x, dAt_.y);
-    edit->DrawCalcString(P(at.x, at.y + 1), CalcString("d"), nullptr);
+    edit->DrawCalcString(FourPartPoint(at.x, at.y + 1), CalcString("d"), nullptr);
   }
 }
 

@@ -9,10 +9,10 @@
 
 namespace {
 
-GuiPoint P(int x, int y) { return GuiPoint{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)}; }
+GuiPoint OneChildPoint(int x, int y) { return GuiPoint{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)}; }
 
-void Line(EditControl* e, int x1, int y1, int x2, int y2) { e->DrawLine(P(x1, y1), P(x2, y2)); }
-void Dot(EditControl* e, int x, int y) { e->PutPixel(P(x, y)); }
+void Line(EditControl* e, int x1, int y1, int x2, int y2) { e->DrawLine(OneChildPoint(x1, y1), OneChildPoint(x2, y2)); }
+void Dot(EditControl* e, int x, int y) { e->PutPixel(OneChildPoint(x, y)); }
 
 template <typename T>
 MathNode* CloneAround(const MathNodeHandle& child) {

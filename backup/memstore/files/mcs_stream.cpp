@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kErrorTitleMessage = 340;
+constexpr int kStreamErrorTitleMessage = 340;
 constexpr int kMemoryMessage = 353;
 constexpr int kExceptionMessage = 415;
 constexpr size_t kCompactErrorChars = 25;
@@ -270,7 +270,7 @@ void McsStream::ShowError() {
   CalcString text;
   ErrorText(text);
   const bool longText = static_cast<size_t>(text.CharCount()) > kCompactErrorChars;
-  memstore::ShowErrorBox(SysMessageText(kErrorTitleMessage), text.Text(), longText);
+  memstore::ShowErrorBox(SysMessageText(kStreamErrorTitleMessage), text.Text(), longText);
 }
 
 int McsStream::Delete() { return file_ != nullptr ? file_->Delete() : 0; }

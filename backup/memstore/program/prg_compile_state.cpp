@@ -9,7 +9,7 @@ using namespace memstore;
 
 namespace {
 
-constexpr char kNoTarget[] = "_FREE";
+constexpr char kFreeTargetName[] = "_FREE";
 constexpr int kSortBytes = 9;
 
 int CompareLabel(const char* a, const char* b) { return std::strncmp(a, b, kSortBytes); }
@@ -18,8 +18,8 @@ int CompareLabel(const char* a, const char* b) { return std::strncmp(a, b, kSort
 
 void TokInitCompileState(TokCompileState* state) {
   std::memset(state, 0, sizeof(*state));
-  std::strcpy(state->breakTarget, kNoTarget);
-  std::strcpy(state->skipTarget, kNoTarget);
+  std::strcpy(state->breakTarget, kFreeTargetName);
+  std::strcpy(state->skipTarget, kFreeTargetName);
 }
 
 int TokPushBlock(TokCompileState* state) {

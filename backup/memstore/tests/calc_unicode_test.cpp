@@ -9,7 +9,7 @@ namespace {
 
 using namespace memstore;
 
-std::string Bytes(uint16_t code) {
+std::string EncodedBytes(uint16_t code) {
   std::string s;
   if (code > 0xFF) s += static_cast<char>(code >> 8);
   s += static_cast<char>(code & 0xFF);
@@ -37,10 +37,10 @@ TEST(CalcUnicodeTable, EveryMappedCodeRoundTrips) {
     EXPECT_EQ(CalcCharToUtf8(e.code), e.utf8);
     std::string back;
     ASSERT_TRUE(Utf8ToCalcText(e.utf8, &back));
-    EXPECT_EQ(back, Bytes(e.code));
+    EXPECT_EQ(back, EncodedBytes(e.code));
     // Also inside a text, next to ASCII letters that a combining mark could
     // otherwise take.
-    const std::string text = "x" + Bytes(e.code) + "p";
+    const std::string text = "x" + EncodedBytes(e.code) + "p";
     ASSERT_TRUE(Utf8ToCalcText(CalcTextToUtf8(text.c_str()), &back));
     EXPECT_EQ(back, text);
   }
@@ -79,7 +79,7 @@ TEST(CalcUnicodeEscapes, UnmappedCodesRoundTrip) {
   // Every two-byte code, mapped or not, and the byte 0xFF.
   for (uint32_t code = 0x8001; code <= 0xFEFF; ++code) {
     if ((code & 0xFF) == 0) continue;
-    const std::string text = Bytes(static_cast<uint16_t>(code));
+    const std::string text = EncodedBytes(static_cast<uint16_t>(code));
     const std::string utf8 = CalcTextToUtf8(text.c_str());
     std::string back;
     ASSERT_TRUE(Utf8ToCalcText(utf8, &back)) << code;

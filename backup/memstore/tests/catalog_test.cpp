@@ -14,9 +14,9 @@ namespace {
 
 using namespace memstore;
 
-std::string Hex(const std::string& s) { return testsupport::EscapedText(s); }
+using testsupport::EscapedText;
 
-int Sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
+int SignOf(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
 
 TEST(CatalogOrder, GroupsAndLetters) {
   struct Row {
@@ -47,9 +47,9 @@ TEST(CatalogOrder, GroupsAndLetters) {
       {"(", "\xEE\x20", -1},
   };
   for (const Row& r : rows) {
-    SCOPED_TRACE(Hex(r.a) + " vs " + Hex(r.b));
-    EXPECT_EQ(Sign(TokCatalogOrder(r.a.c_str(), r.b.c_str())), r.order);
-    EXPECT_EQ(Sign(TokCatalogOrder(r.b.c_str(), r.a.c_str())), -r.order);
+    SCOPED_TRACE(EscapedText(r.a) + " vs " + EscapedText(r.b));
+    EXPECT_EQ(SignOf(TokCatalogOrder(r.a.c_str(), r.b.c_str())), r.order);
+    EXPECT_EQ(SignOf(TokCatalogOrder(r.b.c_str(), r.a.c_str())), -r.order);
   }
   EXPECT_EQ(TokCatalogCompare("Z", "\xEC\x41"), -100);
   EXPECT_EQ(TokCatalogCompare("a", "("), -100);
@@ -69,7 +69,7 @@ TEST(CatalogOrder, KeyMatch) {
       {"a", '1', -100},
   };
   for (const Row& r : rows) {
-    SCOPED_TRACE(Hex(r.name) + " key " + std::to_string(r.key));
+    SCOPED_TRACE(EscapedText(r.name) + " key " + std::to_string(r.key));
     EXPECT_EQ(TokCatalogKeyMatch(r.name.c_str(), r.key), r.result);
   }
 }
@@ -83,7 +83,7 @@ TEST(CatalogPage, BuiltInListsHaveTheirSizesAndOrder) {
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(count, sizes[kind]);
     for (int k = 0; k + 1 < count; ++k) {
-      EXPECT_LE(TokCatalogOrder(list[k].name, list[k + 1].name), 0) << Hex(list[k].name) << " " << Hex(list[k + 1].name);
+      EXPECT_LE(TokCatalogOrder(list[k].name, list[k + 1].name), 0) << EscapedText(list[k].name) << " " << EscapedText(list[k + 1].name);
     }
     char page[kCatalogPageBytes];
     int start = 0;
@@ -136,8 +136,8 @@ TEST(CatalogPage, DisplayForms) {
       {4, "sin", "sin("},          {4, "xmin", "xmin"},            {4, " To ", "<missing>"},
   };
   for (const Row& r : rows) {
-    SCOPED_TRACE(std::to_string(r.kind) + " " + Hex(r.name));
-    EXPECT_EQ(Hex(RowOf(r.kind, r.name)), Hex(r.row));
+    SCOPED_TRACE(std::to_string(r.kind) + " " + EscapedText(r.name));
+    EXPECT_EQ(EscapedText(RowOf(r.kind, r.name)), EscapedText(r.row));
   }
 }
 

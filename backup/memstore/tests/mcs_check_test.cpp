@@ -11,9 +11,9 @@ namespace {
 using namespace memstore;
 using storetest::StoreTest;
 
-uint8_t* Bytes() { return McsArenaBase()->bytes; }
-void SetWord(uint32_t offset, uint32_t value) { StoreLe32(Bytes() + offset, value); }
-uint32_t Word(uint32_t offset) { return LoadLe32(Bytes() + offset); }
+uint8_t* ArenaBytes() { return McsArenaBase()->bytes; }
+void SetWord(uint32_t offset, uint32_t value) { StoreLe32(ArenaBytes() + offset, value); }
+uint32_t ArenaWord(uint32_t offset) { return LoadLe32(ArenaBytes() + offset); }
 McsDirEntry* EntryOf(int folderIndex, uint32_t k) { return DirEntryAt(FolderAt(folderIndex), k); }
 
 // Appends a block table record below the table bottom; the end of free
@@ -53,13 +53,13 @@ TEST_F(CheckTest, EachDamageGivesItsCode) {
   const Row rows[] = {
       {"misaligned directory address", [] { FolderAt(3)->SetDirectoryAddress(FolderAt(3)->DirectoryAddress() + 2); },
        kCheckDirectoryAlignment, 3},
-      {"misaligned top of data", [] { SetWord(kHeaderTopOfData, Word(kHeaderTopOfData) + 2); }, kCheckAreaEndAlignment, 1},
+      {"misaligned top of data", [] { SetWord(kHeaderTopOfData, ArenaWord(kHeaderTopOfData) + 2); }, kCheckAreaEndAlignment, 1},
       {"bytes in an empty folder's area",
        [] { FolderAt(4)->SetDirectoryAddress(FolderAt(4)->DirectoryAddress() - 4); }, kCheckEmptyFolderArea, 4},
       {"area starting past its end",
        [] { FolderAt(3)->SetDirectoryAddress(FolderAt(2)->DirectoryAddress() + 4); }, kCheckAddressOrder, 3},
       {"directory below the data area", [=] { FolderAt(134)->SetDirectoryAddress(a + 2396); }, kCheckEmptyFolderArea, 134},
-      {"area longer than its entries", [] { SetWord(kHeaderTopOfData, Word(kHeaderTopOfData) + 4); }, kCheckAreaLength, 1},
+      {"area longer than its entries", [] { SetWord(kHeaderTopOfData, ArenaWord(kHeaderTopOfData) + 4); }, kCheckAreaLength, 1},
       {"count larger than the area", [] { FolderAt(3)->SetItemCount(1000); }, kCheckAreaLength, 3},
       {"data not right behind the directory",
        [] {
@@ -105,7 +105,7 @@ TEST_F(CheckTest, EachDamageGivesItsCode) {
     int position = -1;
     EXPECT_EQ(McsCheckArena(&position), r.status);
     EXPECT_EQ(position, r.position);
-    std::memcpy(Bytes(), saved.data(), saved.size());
+    std::memcpy(ArenaBytes(), saved.data(), saved.size());
   }
 }
 
@@ -160,17 +160,17 @@ TEST_F(CheckTest, RandomDamageNeverReadsOutsideTheArena) {
   const uint32_t span = TopOfData() + 16;
   int refused = 0;
   for (int round = 0; round < 3000; ++round) {
-    std::memcpy(Bytes(), saved.data(), saved.size());
+    std::memcpy(ArenaBytes(), saved.data(), saved.size());
     const int edits = 1 + static_cast<int>(random() % 4);
     for (int e = 0; e < edits; ++e) {
       const uint32_t at = random() % span;
-      Bytes()[at] = static_cast<uint8_t>(random());
+      ArenaBytes()[at] = static_cast<uint8_t>(random());
     }
     int position = 0;
     if (McsCheckArena(&position) != 0) ++refused;
   }
   EXPECT_GT(refused, 100);
-  std::memcpy(Bytes(), saved.data(), saved.size());
+  std::memcpy(ArenaBytes(), saved.data(), saved.size());
 }
 
 }  // namespace

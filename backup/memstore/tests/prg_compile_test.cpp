@@ -18,7 +18,7 @@ namespace {
 
 using namespace memstore;
 
-std::string Hex(const std::string& s) { return testsupport::EscapedText(s); }
+using testsupport::EscapedText;
 
 // Writes a program item the way the editor stores one: header, parameter
 // text and NUL, statements, 0xFF, padding with 0x11.
@@ -164,13 +164,13 @@ TEST_F(ProgramCompiler, BlockCommandsBecomeJumpsWithResolvedTargets) {
         J(0xE804, "w"), M("wexit"), T(kEnd)}},
   };
   for (const CompileCase& c : cases) {
-    SCOPED_TRACE(std::string(c.why) + ": " + Hex(c.statements));
+    SCOPED_TRACE(std::string(c.why) + ": " + EscapedText(c.statements));
     ASSERT_EQ(PutProgram("prog", "", c.statements), 0);
     const std::string source = Source("prog");
     int position = -1;
     EXPECT_EQ(TokCompileProgram("main", "prog", &position), kTokOk);
     EXPECT_EQ(position, 0);
-    EXPECT_EQ(Hex(Compiled("prog")), Hex(Assemble(c.expected)));
+    EXPECT_EQ(EscapedText(Compiled("prog")), EscapedText(Assemble(c.expected)));
     EXPECT_EQ(Source("prog"), source) << "the source must stay as typed";
     uint32_t kind = 0;
     EXPECT_EQ(TokReadItemWord8("main", "prog", &kind), 0);
@@ -182,7 +182,7 @@ TEST_F(ProgramCompiler, BlockCommandsBecomeJumpsWithResolvedTargets) {
 TEST_F(ProgramCompiler, ParameterListIsCheckedAtTheStartOfTheCompiledArea) {
   ASSERT_EQ(PutProgram("prog", "a,b2", "Return a"), 0);
   EXPECT_EQ(TokCompileProgram("main", "prog", nullptr), kTokOk);
-  EXPECT_EQ(Hex(Compiled("prog")), Hex(std::string("a,b2") + kNul + "\xE8\x25 a" + kEnd));
+  EXPECT_EQ(EscapedText(Compiled("prog")), EscapedText(std::string("a,b2") + kNul + "\xE8\x25 a" + kEnd));
   ASSERT_EQ(PutProgram("blank", " a , b2 ", "Return a"), 0);
   EXPECT_EQ(TokCompileProgram("main", "blank", nullptr), kTokErrInvalidName) << "a blank around a name";
 }
@@ -192,7 +192,7 @@ TEST_F(ProgramCompiler, CompilingAgainReplacesTheCompiledArea) {
   ASSERT_EQ(TokCompileProgram("main", "prog", nullptr), kTokOk);
   const std::string first = Compiled("prog");
   ASSERT_EQ(TokCompileProgram("main", "prog", nullptr), kTokOk);
-  EXPECT_EQ(Hex(Compiled("prog")), Hex(first));
+  EXPECT_EQ(EscapedText(Compiled("prog")), EscapedText(first));
 }
 
 struct FailureCase {
@@ -227,7 +227,7 @@ TEST_F(ProgramCompiler, ErrorsLeaveTheSourceAndNoCompiledArea) {
       {"reserved parameter", "ans", "A", kTokErrReservedName, 0},
   };
   for (const FailureCase& c : cases) {
-    SCOPED_TRACE(std::string(c.why) + ": " + Hex(c.statements));
+    SCOPED_TRACE(std::string(c.why) + ": " + EscapedText(c.statements));
     ASSERT_EQ(PutProgram("prog", c.parameters, c.statements), 0);
     const std::string source = Source("prog");
     int position = -1;
@@ -281,7 +281,7 @@ TEST_F(ProgramCompiler, SourceWithoutEndByteEndsAtTheSourceLength) {
   item[15] = 'C';  // outside the source
   ASSERT_EQ(McsWriteItem("main", "prog", kItemTypeProgram, 16, item.data()), 0);
   EXPECT_EQ(TokCompileProgram("main", "prog", nullptr), kTokOk);
-  EXPECT_EQ(Hex(Compiled("prog")), Hex(kNul + "AB" + kEnd));
+  EXPECT_EQ(EscapedText(Compiled("prog")), EscapedText(kNul + "AB" + kEnd));
 }
 
 TEST_F(ProgramCompiler, EmptySourceCompilesToItsEndByte) {
@@ -289,7 +289,7 @@ TEST_F(ProgramCompiler, EmptySourceCompilesToItsEndByte) {
   StoreLe32(item.data() + 8, 1);
   ASSERT_EQ(McsWriteItem("main", "prog", kItemTypeProgram, 12, item.data()), 0);
   EXPECT_EQ(TokCompileProgram("main", "prog", nullptr), kTokOk);
-  EXPECT_EQ(Hex(Compiled("prog")), Hex(kNul + kEnd));
+  EXPECT_EQ(EscapedText(Compiled("prog")), EscapedText(kNul + kEnd));
 }
 
 TEST_F(ProgramCompiler, LockedItemGivesItemErrorAndStaysUncompiled) {

@@ -19,7 +19,7 @@ namespace {
 
 using namespace memstore;
 
-std::string Hex(const std::string& s) { return testsupport::EscapedText(s); }
+using testsupport::EscapedText;
 
 int Length(const char* s) { return static_cast<int>(std::string(s).size()); }
 
@@ -29,7 +29,7 @@ TEST(TokNameTable, EveryEntryIsReachableFromItsHashSlotAndUnique) {
   int home = 0;
   for (int slot = 0; slot < kTokenNameCount; ++slot) {
     const TokenNameEntry& e = table[slot];
-    SCOPED_TRACE(Hex(e.name));
+    SCOPED_TRACE(EscapedText(e.name));
     EXPECT_EQ(e.zero, 0);
     EXPECT_TRUE(codes.insert(e.code).second) << "code twice";
     const int hash = TokNameHash(e.name, Length(e.name));
@@ -49,7 +49,7 @@ TEST(TokNameTable, EveryEntryIsReachableFromItsHashSlotAndUnique) {
     for (int b = 0; b < kTokenNameCount; ++b) {
       if (a == b) continue;
       ASSERT_FALSE(TokNameCompare(table[a].name, table[b].name, Length(table[a].name)))
-          << Hex(table[a].name) << " equals " << Hex(table[b].name);
+          << EscapedText(table[a].name) << " equals " << EscapedText(table[b].name);
     }
   }
 }
@@ -63,10 +63,10 @@ TEST(TokNameTable, ClassesArgumentCountsAndKeywords) {
     ++perClass[cls];
     if (e.argumentKeyword != 0) {
       ++keywords;
-      EXPECT_EQ(cls, kTokClassCommand) << Hex(e.name);
+      EXPECT_EQ(cls, kTokClassCommand) << EscapedText(e.name);
     }
     if (cls == kTokClassOperator || cls == kTokClassConstant || cls == kTokClassSystemVariable) {
-      EXPECT_EQ(e.argCounts[0] | e.argCounts[1] | e.argCounts[2] | e.argCounts[3], 0) << Hex(e.name);
+      EXPECT_EQ(e.argCounts[0] | e.argCounts[1] | e.argCounts[2] | e.argCounts[3], 0) << EscapedText(e.name);
     }
   }
   EXPECT_EQ(perClass[kTokClassOperator], 9);
@@ -100,7 +100,7 @@ TEST(TokNameTable, HashSamplesThreeBytesFoldingCase) {
       {"x\xED" "n", 513},
   };
   for (const Row& r : rows) {
-    SCOPED_TRACE(Hex(r.text));
+    SCOPED_TRACE(EscapedText(r.text));
     EXPECT_EQ(TokNameHash(r.text.c_str(), static_cast<int>(r.text.size())), r.hash);
   }
 }
@@ -120,7 +120,7 @@ TEST(TokNameTable, LookupsAndOverrides) {
       {"q1", 0, false},               {"y", 0, false},                {"x\xEC\xF1\xED" "x\xEC\xFE\xEC\xFB\xEC\xF1", 0xE4A0, true},
   };
   for (const Row& r : rows) {
-    SCOPED_TRACE(Hex(r.text));
+    SCOPED_TRACE(EscapedText(r.text));
     int index = 99;
     EXPECT_EQ(TokLookupNameN(r.text.c_str(), static_cast<int>(r.text.size()), &index), r.code);
     if (r.hasEntry) {
@@ -212,10 +212,10 @@ TEST(TokNameTable, SystemVariableNames) {
       {"abcdefghij", 0, "abcdefgh"},
   };
   for (const Row& r : rows) {
-    SCOPED_TRACE(Hex(r.name));
+    SCOPED_TRACE(EscapedText(r.name));
     char stored[9] = "garbage";
     EXPECT_EQ(TokSystemVariableName(r.name.c_str(), stored), r.answer);
-    EXPECT_EQ(Hex(stored), Hex(r.stored));
+    EXPECT_EQ(EscapedText(stored), EscapedText(r.stored));
   }
 }
 
@@ -253,14 +253,14 @@ TEST(TokNameTable, EveryNameRoundTripsThroughTokenForm) {
   int inContext = 0;
   for (int slot = 0; slot < kTokenNameCount; ++slot) {
     const TokenNameEntry& e = TokNameTable()[slot];
-    SCOPED_TRACE(Hex(e.name));
+    SCOPED_TRACE(EscapedText(e.name));
     EXPECT_EQ(TokLookupName(e.name), e.code);
     char code[3];
     TokPutCode(code, e.code);
     code[2] = 0;
     char text[kTokLineBytes];
     ASSERT_EQ(TokTokensToText(code, text, nullptr), 0);
-    EXPECT_EQ(Hex(text), Hex(e.name));
+    EXPECT_EQ(EscapedText(text), EscapedText(e.name));
 
     // Typed in context, the name becomes its code, and expanding gives the
     // typed text back. Block commands only stand in programs, and three
@@ -270,10 +270,10 @@ TEST(TokNameTable, EveryNameRoundTripsThroughTokenForm) {
     const std::string typed = Context(e);
     char tokens[kTokLineBytes];
     int length = 0;
-    ASSERT_EQ(TokTextToTokens(typed.c_str(), tokens, &length, nullptr), 0) << Hex(typed);
-    EXPECT_NE(std::string(tokens, length).find(std::string(code, 2)), std::string::npos) << Hex(tokens);
+    ASSERT_EQ(TokTextToTokens(typed.c_str(), tokens, &length, nullptr), 0) << EscapedText(typed);
+    EXPECT_NE(std::string(tokens, length).find(std::string(code, 2)), std::string::npos) << EscapedText(tokens);
     ASSERT_EQ(TokTokensToText(tokens, text, nullptr), 0);
-    EXPECT_EQ(Hex(text), Hex(typed));
+    EXPECT_EQ(EscapedText(text), EscapedText(typed));
     ++inContext;
   }
   EXPECT_EQ(inContext, 635 - 21 - 3);
@@ -294,11 +294,11 @@ TEST(TokTokensToText, ExpansionRules) {
       {"\xFF", "\xFF"},
   };
   for (const Row& r : rows) {
-    SCOPED_TRACE(Hex(r.tokens));
+    SCOPED_TRACE(EscapedText(r.tokens));
     char text[kTokLineBytes];
     int length = -1;
     EXPECT_EQ(TokTokensToText(r.tokens.c_str(), text, &length), 0);
-    EXPECT_EQ(Hex(text), Hex(r.text));
+    EXPECT_EQ(EscapedText(text), EscapedText(r.text));
     EXPECT_EQ(length, static_cast<int>(r.text.size()));
   }
 }

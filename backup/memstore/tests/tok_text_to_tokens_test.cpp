@@ -28,7 +28,7 @@ Result Tokenise(const std::string& text) {
   return {status, std::string(out.data()), length, consumed};
 }
 
-std::string Hex(const std::string& s) { return testsupport::EscapedText(s); }
+using testsupport::EscapedText;
 
 struct Case {
   const char* why;
@@ -39,11 +39,11 @@ struct Case {
 
 void RunCases(const std::vector<Case>& cases) {
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.why) + ": input " + Hex(c.input));
+    SCOPED_TRACE(std::string(c.why) + ": input " + EscapedText(c.input));
     const Result r = Tokenise(c.input);
     EXPECT_EQ(r.status, c.status);
     if (c.status == kTokOk && r.status == kTokOk) {
-      EXPECT_EQ(Hex(r.out), Hex(c.output));
+      EXPECT_EQ(EscapedText(r.out), EscapedText(c.output));
       EXPECT_EQ(r.length, static_cast<int>(c.output.size()));
       EXPECT_EQ(r.consumed, static_cast<int>(c.input.size()) + 1);
     }

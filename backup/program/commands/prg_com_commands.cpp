@@ -88,7 +88,7 @@ int ClosePort(const char** cursor) {
   return 0;
 }
 
-constexpr PrgNamedCommand kRows[] = {
+constexpr PrgNamedCommand kComRows[] = {
     {"OpenComPort38k", OpenPort}, {"CloseComPort38k", ClosePort}, {"Receive", Receive},
     {"Send", Send},               {"Send38k", Send},               {"Receive38k", Receive},
     {"SendVar38k", SendVar},      {"GetVar38k", Receive},
@@ -97,6 +97,6 @@ constexpr PrgNamedCommand kRows[] = {
 }  // namespace
 
 int PrgComCommandRows(const PrgNamedCommand** rows) {
-  *rows = kRows;
-  return static_cast<int>(sizeof kRows / sizeof kRows[0]);
+  *rows = kComRows;
+  return static_cast<int>(sizeof kComRows / sizeof kComRows[0]);
 }

@@ -72,7 +72,7 @@ int Define(const char** cursor) {
   return code;
 }
 
-constexpr PrgNamedCommand kRows[] = {
+constexpr PrgNamedCommand kDefinitionRows[] = {
     {"Local", Local},
     {"Define", Define},
 };
@@ -80,6 +80,6 @@ constexpr PrgNamedCommand kRows[] = {
 }  // namespace
 
 int PrgDefinitionCommandRows(const PrgNamedCommand** rows) {
-  *rows = kRows;
-  return static_cast<int>(sizeof kRows / sizeof kRows[0]);
+  *rows = kDefinitionRows;
+  return static_cast<int>(sizeof kDefinitionRows / sizeof kDefinitionRows[0]);
 }

@@ -267,7 +267,7 @@ int ClearAToZ(const char** cursor) {
   return 0;
 }
 
-constexpr PrgNamedCommand kRows[] = {
+constexpr PrgNamedCommand kFolderRows[] = {
     {"DelFolder", DelFolder}, {"DelVar", DelVar},         {"GetFolder", GetFolder},       {"GetType", GetType},
     {"Lock", Lock},           {"MoveVar", MoveVar},       {"NewFolder", NewFolder},       {"Rename", Rename},
     {"SetFolder", SetFolder}, {"Unlock", Unlock},         {"CopyVar", CopyVar},           {"LockFolder", LockFolder},
@@ -277,6 +277,6 @@ constexpr PrgNamedCommand kRows[] = {
 }  // namespace
 
 int PrgFolderCommandRows(const PrgNamedCommand** rows) {
-  *rows = kRows;
-  return static_cast<int>(sizeof kRows / sizeof kRows[0]);
+  *rows = kFolderRows;
+  return static_cast<int>(sizeof kFolderRows / sizeof kFolderRows[0]);
 }

@@ -31,14 +31,14 @@ int PrgFolderStatusToError(int status) {
 
 namespace {
 
-constexpr std::uint16_t kUndefinedMarkerCode = 31;
+constexpr std::uint16_t kStatusUndefinedMarkerCode = 31;
 
 const char* RealName(const std::uint8_t* data, std::uint32_t size) {
   if (size < sizeof(BcdReal)) return "EXPR";
   BcdReal value{};
   for (std::size_t i = 0; i < sizeof value.bytes; ++i) value.bytes[i] = data[i];
   const BcdKind kind = BcdKindOf(value);
-  if (kind == BcdKind::Error && BcdErrorCode(value) == kUndefinedMarkerCode) return "NONE";
+  if (kind == BcdKind::Error && BcdErrorCode(value) == kStatusUndefinedMarkerCode) return "NONE";
   return kind == BcdKind::Finite ? "NUM" : "EXPR";
 }
 

@@ -23,7 +23,7 @@
 namespace {
 
 constexpr int kCutLimit = 100;
-constexpr int kCallNameBytes = 17;
+constexpr int kIoCallNameBytes = 17;
 
 // Cuts the text after the first character that brings it to limit - 2
 // bytes or more; true when it stayed whole.
@@ -107,7 +107,7 @@ int InputFunc(const char** cursor) {
   prg::SkipBlanks(&p);
   int n = 0;
   while (p[n] != '(') {
-    if (prg::TerminatorAt(p + n, prg::kScanPlain) != prg::kTermNone || n > kCallNameBytes) return prg::kInvalidName;
+    if (prg::TerminatorAt(p + n, prg::kScanPlain) != prg::kTermNone || n > kIoCallNameBytes) return prg::kInvalidName;
     ++n;
   }
   PrgVarRef ref{};
@@ -242,7 +242,7 @@ int Locate(const char** cursor) {
   return PrgOutputLocateText(position[0], position[1], text.c_str());
 }
 
-constexpr PrgNamedCommand kRows[] = {
+constexpr PrgNamedCommand kIoRows[] = {
     {"Input", Input},       {"InputStr", InputStr}, {"InputFunc", InputFunc}, {"Print", Print},
     {"ClrText", ClrText},   {"DispText", DispText}, {"Message", Message},     {"PrintNatural", PrintNatural},
     {"GetKey", GetKey},     {"GetPen", GetPen},     {"Locate", Locate},
@@ -251,6 +251,6 @@ constexpr PrgNamedCommand kRows[] = {
 }  // namespace
 
 int PrgIoCommandRows(const PrgNamedCommand** rows) {
-  *rows = kRows;
-  return static_cast<int>(sizeof kRows / sizeof kRows[0]);
+  *rows = kIoRows;
+  return static_cast<int>(sizeof kIoRows / sizeof kIoRows[0]);
 }

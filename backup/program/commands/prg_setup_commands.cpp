@@ -176,7 +176,7 @@ int DefaultSetup(const char** cursor) {
   return 0;
 }
 
-constexpr PrgNamedCommand kRows[] = {
+constexpr PrgNamedCommand kSetupRows[] = {
     {"SetSmryTable", SetSmryTable},     {"SetDispGCon", SetDispGCon},     {"SetStatWinAuto", SetStatWinAuto},
     {"SetAxes", SetAxes},               {"SetAxes3D", SetAxes3D},         {"SetBG", SetBG},
     {"SetCellWidth", SetCellWidth},     {"SetComplex", SetComplex},       {"SetCoord", SetCoord},
@@ -194,6 +194,6 @@ constexpr PrgNamedCommand kRows[] = {
 }  // namespace
 
 int PrgSetupCommandRows(const PrgNamedCommand** rows) {
-  *rows = kRows;
-  return static_cast<int>(sizeof kRows / sizeof kRows[0]);
+  *rows = kSetupRows;
+  return static_cast<int>(sizeof kSetupRows / sizeof kSetupRows[0]);
 }

@@ -342,7 +342,7 @@ int RandSeed(const char** cursor) {
   return NumRandSeed(value);
 }
 
-constexpr PrgNamedCommand kRows[] = {
+constexpr PrgNamedCommand kStringRows[] = {
     {"RandSeed", RandSeed}, {"ChrToNum", ChrToNum}, {"ExpToStr", ExpToStr},   {"NumToChr", NumToChr},
     {"StrJoin", StrJoin},   {"StrCmp", StrCmp},     {"StrInv", StrInv},       {"StrLeft", StrLeft},
     {"StrLen", StrLen},     {"StrLwr", StrLwr},     {"StrMid", StrMid},       {"NumToStr", NumToStr},
@@ -353,6 +353,6 @@ constexpr PrgNamedCommand kRows[] = {
 }  // namespace
 
 int PrgStringCommandRows(const PrgNamedCommand** rows) {
-  *rows = kRows;
-  return static_cast<int>(sizeof kRows / sizeof kRows[0]);
+  *rows = kStringRows;
+  return static_cast<int>(sizeof kStringRows / sizeof kStringRows[0]);
 }

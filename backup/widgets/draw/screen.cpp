@@ -7,7 +7,7 @@
 
 namespace {
 
-bool IsLeadByte(std::uint8_t byte) { return byte >= 0xEC && byte <= 0xEE; }
+bool IsTwoByteLead(std::uint8_t byte) { return byte >= 0xEC && byte <= 0xEE; }
 
 // The width of one glyph of a record; 0 outside its range.
 int GlyphWidth(const GuiFont* record, unsigned code) {
@@ -118,7 +118,7 @@ std::int16_t Screen::TextWidth(const char* text, const GuiFont* font, int count)
   int width = 0;
   for (int i = 0; bytes[i] != 0 && (count < 0 || i < count);) {
     const std::uint8_t c = bytes[i];
-    if (IsLeadByte(c) && bytes[i + 1] != 0) {
+    if (IsTwoByteLead(c) && bytes[i + 1] != 0) {
       if (count >= 0 && i + 1 >= count) break;
       const unsigned code = (static_cast<unsigned>(c) << 8) | bytes[i + 1];
       for (const GuiFont* record = font->next; record != nullptr; record = record->next) {

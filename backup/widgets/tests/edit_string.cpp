@@ -17,7 +17,7 @@ using kittest::KitTest;
 using kittest::R;
 using kittest::WindowRecorder;
 
-constexpr std::uint16_t kId = 40;
+constexpr std::uint16_t kEditId = 40;
 constexpr std::uint16_t kEditable = 0x0100 | 0x2000 | 1;
 
 // Two one-byte and three two-byte characters: 5 characters in 8 bytes.
@@ -32,7 +32,7 @@ class EditTest : public KitTest {
   }
   EditString* Field(const char* text, std::uint16_t maxLength = EditString::kNoLimit, int inBytes = 0,
                     const Rect& where = R(10, 20, 109, 31)) {
-    auto* f = new EditString(where, text, kId, kEditable, maxLength, inBytes);
+    auto* f = new EditString(where, text, kEditId, kEditable, maxLength, inBytes);
     window->Add(f, 0);
     return f;
   }
@@ -62,7 +62,7 @@ class EditTest : public KitTest {
   // Signals n of the field posted since the last call.
   int Signals(int n) {
     int count = 0;
-    for (const GuiMessage& m : Drain()) count += m.type == GuiMessage::SignalType(kId, n) ? 1 : 0;
+    for (const GuiMessage& m : Drain()) count += m.type == GuiMessage::SignalType(kEditId, n) ? 1 : 0;
     return count;
   }
   static std::string TextOf(EditString* f) { return f->Text() != nullptr ? f->Text() : ""; }
@@ -227,9 +227,9 @@ TEST_F(EditTest, UpAndDownSignalAndMarkTheFieldTouched) {
   std::vector<GuiMessage> posted = Drain();
   int up = 0, down = 0, left = 0;
   for (const GuiMessage& m : posted) {
-    up += m.type == GuiMessage::SignalType(kId, 11) ? 1 : 0;
-    down += m.type == GuiMessage::SignalType(kId, 12) ? 1 : 0;
-    left += m.type == GuiMessage::SignalType(kId, 10) && m.source == f ? 1 : 0;
+    up += m.type == GuiMessage::SignalType(kEditId, 11) ? 1 : 0;
+    down += m.type == GuiMessage::SignalType(kEditId, 12) ? 1 : 0;
+    left += m.type == GuiMessage::SignalType(kEditId, 10) && m.source == f ? 1 : 0;
   }
   EXPECT_EQ(up, 1);
   EXPECT_EQ(down, 1);
@@ -355,14 +355,14 @@ TEST_F(EditTest, ClearEmptiesTheFieldAndSignalsAChange) {
 }
 
 TEST_F(EditTest, AReadOnlyFieldSwallowsKeysAndTakesNoPointer) {
-  auto* f = new EditString(R(10, 60, 100, 70), "fixed", kId, 0x2000, EditString::kNoLimit, 0);
+  auto* f = new EditString(R(10, 60, 100, 70), "fixed", kEditId, 0x2000, EditString::kNoLimit, 0);
   window->Add(f, 0);
   EXPECT_FALSE(f->HasStatus(gui_status::kPointerInput));
   KeyTo(f, 'x');
   To(f, GuiMessage::kPaste);
   EXPECT_EQ(TextOf(f), "fixed");
   // A borrowing field that has to cut a text keeps its own copy of the cut.
-  auto* borrowing = new EditString(R(10, 80, 100, 90), "x", kId, 0, EditString::kNoLimit, 0);
+  auto* borrowing = new EditString(R(10, 80, 100, 90), "x", kEditId, 0, EditString::kNoLimit, 0);
   window->Add(borrowing, 0);
   char lines[] = "ab\rcd";
   borrowing->SetText(lines);

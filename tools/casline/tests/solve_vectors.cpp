@@ -21,14 +21,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kVectors = fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "solve" / "solve.txt";
+const fs::path kSolveVectorsFile = fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "solve" / "solve.txt";
 const std::string kImag = "\xE2\x85\x88";   // the imaginary unit as printed
 const std::string kTimes = "\xC3\x97";     // the multiplication sign
-const std::string kExponent = "\xE1\xB4\x87";  // the exponent mark
+const std::string kSolveExponent = "\xE1\xB4\x87";  // the exponent mark
 
 using Complex = std::complex<double>;
 
-std::string Trim(const std::string& text) {
+std::string TrimmedField(const std::string& text) {
   const std::size_t first = text.find_first_not_of(" \t");
   if (first == std::string::npos) return "";
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
@@ -43,8 +43,8 @@ bool ParseReal(const std::string& text, double* value) {
 
 // "a", "a+b×ⅈ", "a-b×ⅈ", "b×ⅈ", "ⅈ", "-ⅈ".
 bool ParsePrinted(std::string text, Complex* value) {
-  text = Trim(text);
-  for (std::size_t at; (at = text.find(kExponent)) != std::string::npos;) text.replace(at, kExponent.size(), "E");
+  text = TrimmedField(text);
+  for (std::size_t at; (at = text.find(kSolveExponent)) != std::string::npos;) text.replace(at, kSolveExponent.size(), "E");
   if (text.size() < kImag.size() || text.compare(text.size() - kImag.size(), kImag.size(), kImag) != 0) {
     double re = 0;
     if (!ParseReal(text, &re)) return false;
@@ -72,7 +72,7 @@ bool ParsePrinted(std::string text, Complex* value) {
 }
 
 bool ParseOracle(const std::string& text, Complex* value) {
-  const std::string t = Trim(text);
+  const std::string t = TrimmedField(text);
   if (!t.empty() && t.front() == '[') {
     const std::size_t comma = t.find(',');
     double re = 0;
@@ -95,14 +95,14 @@ bool Before(const Complex& a, const Complex& b) {
 }
 
 TEST(SolveVectors, AnswersMeanWhatTheOracleSolves) {
-  std::ifstream in(kVectors);
-  ASSERT_TRUE(in) << "cannot read " << kVectors;
+  std::ifstream in(kSolveVectorsFile);
+  ASSERT_TRUE(in) << "cannot read " << kSolveVectorsFile;
   casline::Options base;
   casline::Session session;
   ASSERT_TRUE(session.Start(base));
   int checked = 0;
   for (std::string line; std::getline(in, line);) {
-    if (Trim(line).empty() || line[0] == '#') continue;
+    if (TrimmedField(line).empty() || line[0] == '#') continue;
     casline::Options options = base;
     if (line.rfind("--complex ", 0) == 0) {
       std::string error;
@@ -117,7 +117,7 @@ TEST(SolveVectors, AnswersMeanWhatTheOracleSolves) {
     const std::string command = line.substr(0, arrow);
     std::vector<Complex> want;
     std::string rest = line.substr(arrow + 4);
-    for (std::size_t at = 0; !Trim(rest).empty() && at != std::string::npos;) {
+    for (std::size_t at = 0; !TrimmedField(rest).empty() && at != std::string::npos;) {
       const std::size_t semi = rest.find(';', at);
       Complex v;
       ASSERT_TRUE(ParseOracle(rest.substr(at, semi == std::string::npos ? std::string::npos : semi - at), &v)) << line;

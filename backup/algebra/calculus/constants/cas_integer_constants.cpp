@@ -62,7 +62,7 @@ int CasHasOneIntegerConstant(const CasNode* tree) {
 
 namespace {
 
-CasNode* Mark(std::uint8_t opcode, const CasNode* tree) {
+CasNode* DerivativeMark(std::uint8_t opcode, const CasNode* tree) {
   CasNode* node = CasNewUnary(opcode, CasCopyTree(tree));
   node->flags = 0;
   return node;
@@ -83,6 +83,6 @@ CasNode* CasEvalConst(CasNode* node) {
   return node;
 }
 
-CasNode* CasNewDerivMark1(const CasNode* tree) { return Mark(kOpDerivative1, tree); }
-CasNode* CasNewDerivMark2(const CasNode* tree) { return Mark(kOpDerivative2, tree); }
-CasNode* CasNewDerivMark3(const CasNode* tree) { return Mark(kOpDerivative3, tree); }
+CasNode* CasNewDerivMark1(const CasNode* tree) { return DerivativeMark(kOpDerivative1, tree); }
+CasNode* CasNewDerivMark2(const CasNode* tree) { return DerivativeMark(kOpDerivative2, tree); }
+CasNode* CasNewDerivMark3(const CasNode* tree) { return DerivativeMark(kOpDerivative3, tree); }

@@ -327,7 +327,7 @@ bool HasOperand(const CasNode* node, int (*pred)(const CasNode*)) {
   return false;
 }
 
-int IsList(const CasNode* x) { return x->opcode == kOpList ? 1 : 0; }
+int DerivativeIsList(const CasNode* x) { return x->opcode == kOpList ? 1 : 0; }
 
 }  // namespace
 
@@ -336,7 +336,7 @@ CasNode* CasDiffCore(CasNode* node) {
   if (node->opcode == kOpDiff && node->count == 2) CasAppendOperand(node, CasNewOne());
   if (node->opcode != kOpDiff || node->count < 3 || node->count > 4) CasRaiseError(kCasErrInternal);
   if (CasCheckOperandsStrict(&node) != 0) return node;
-  if (HasOperand(node, IsList)) return CasThreadOverLists(node, kOpList);
+  if (HasOperand(node, DerivativeIsList)) return CasThreadOverLists(node, kOpList);
   if (HasOperand(node, CasIsMatrix)) return CasReplaceByError(node, kCasErrArgumentType);
 
   const CasNode* expression = node->u.links.first;

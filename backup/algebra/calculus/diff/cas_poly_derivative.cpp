@@ -47,7 +47,7 @@ CasNode* Over(std::uint8_t opcode, const std::vector<CasNode*>& operands) {
   return node;
 }
 
-bool IsZero(const CasNode* x) { return CasIsSmallInt(x, 0) != 0; }
+bool IsSmallZero(const CasNode* x) { return CasIsSmallInt(x, 0) != 0; }
 
 CasNode* Derivative(CasNode* tree, const CasNode* v);
 
@@ -55,7 +55,7 @@ CasNode* Derivative(CasNode* tree, const CasNode* v);
 CasNode* SumOf(std::vector<CasNode*> parts) {
   std::vector<CasNode*> kept;
   for (CasNode* part : parts) {
-    if (IsZero(part))
+    if (IsSmallZero(part))
       CasFreeTree(part);
     else
       kept.push_back(part);
@@ -91,7 +91,7 @@ CasNode* Derivative(CasNode* tree, const CasNode* v) {
       std::vector<CasNode*> terms;
       for (std::size_t i = 0; i < factors.size(); ++i) {
         CasNode* d = Derivative(CasCopyTree(factors[i]), v);
-        if (IsZero(d)) {
+        if (IsSmallZero(d)) {
           CasFreeTree(d);
           continue;
         }
@@ -110,7 +110,7 @@ CasNode* Derivative(CasNode* tree, const CasNode* v) {
       CasSplitBinary(tree, &base, &exponent);
       std::vector<CasNode*> terms;
       CasNode* de = Derivative(CasCopyTree(exponent), v);
-      if (!IsZero(de)) {
+      if (!IsSmallZero(de)) {
         CasNode* power = CasNewPowerNode(CasCopyTree(base), CasCopyTree(exponent));
         CasNode* ln = CasNewUnary(kOpLn, CasCopyTree(base));
         terms.push_back(CasEvaluate(Over(kOpProduct, {de, power, ln})));
@@ -118,7 +118,7 @@ CasNode* Derivative(CasNode* tree, const CasNode* v) {
         CasFreeTree(de);
       }
       CasNode* db = Derivative(CasCopyTree(base), v);
-      if (!IsZero(db)) {
+      if (!IsSmallZero(db)) {
         CasNode* lowered = CasEvaluate(Over(kOpSum, {CasCopyTree(exponent), CasNewMinusOne()}));
         CasNode* power = CasNewPowerNode(CasCopyTree(base), lowered);
         terms.push_back(CasEvaluate(Over(kOpProduct, {CasCopyTree(exponent), power, db})));

@@ -35,8 +35,8 @@ bool Vanishes(const CasNode* value) {
 }  // namespace
 
 CasNode* CasCubicRootsDegenerate(const CasNode* a, const CasNode* c, const CasNode* x) {
-  CasNode* p = Div(Neg(CasCopyTree(a)), Int(3));
-  CasNode* equation = Sub(Sub(Mul(Int(8), Pow(CasCopyTree(x), Int(3))), Pow(CasCopyTree(p), Int(3))), CasCopyTree(c));
+  CasNode* p = Div(Neg(CasCopyTree(a)), IntNode(3));
+  CasNode* equation = Sub(Sub(Mul(IntNode(8), Pow(CasCopyTree(x), IntNode(3))), Pow(CasCopyTree(p), IntNode(3))), CasCopyTree(c));
   CasNode* answer = SolveFor(equation, x);
   if (!IsList(answer) || answer->count == 0 || !IsRootEquation(answer->u.links.first, x)) {
     CasFreeTree(p);
@@ -44,8 +44,8 @@ CasNode* CasCubicRootsDegenerate(const CasNode* a, const CasNode* c, const CasNo
   }
   CasNode* d = CasCopyTree(RightSide(answer->u.links.first));
   CasFreeTree(answer);
-  CasNode* di = Mul(Mul(CasCopyTree(d), CasNewImagUnit()), Pow(Int(3), CasNewHalf()));
-  CasNode* r1 = Sub(CasCopyTree(p), Mul(Int(2), CasCopyTree(d)));
+  CasNode* di = Mul(Mul(CasCopyTree(d), CasNewImagUnit()), Pow(IntNode(3), CasNewHalf()));
+  CasNode* r1 = Sub(CasCopyTree(p), Mul(IntNode(2), CasCopyTree(d)));
   CasNode* r2 = Sub(Add(CasCopyTree(p), CasCopyTree(d)), CasCopyTree(di));
   CasNode* r3 = Add(Add(p, d), di);
   return ListOf({RootEquation(x, r1), RootEquation(x, r2), RootEquation(x, r3)});
@@ -129,13 +129,13 @@ CasNode* CasCubicRoots(CasNode* s, CasNode* p, const CasNode* x) {
   CasNode* c = Div(CasCoefficientOfDegree(list, 0), lead);
   CasFreeTree(list);
   const auto cp = [](const CasNode* t) { return CasCopyTree(t); };
-  CasNode* radicand = Add(Add(Add(Mul(Int(12), Pow(cp(b), Int(3))),
-                                  Mul(Int(-3), Mul(Pow(cp(a), Int(2)), Pow(cp(b), Int(2))))),
-                              Add(Mul(Int(-54), Mul(Mul(cp(a), cp(b)), cp(c))), Mul(Int(81), Pow(cp(c), Int(2))))),
-                          Mul(Int(12), Mul(Pow(cp(a), Int(3)), cp(c))));
-  CasNode* k = Pow(Add(Add(Sub(Mul(Int(36), Mul(cp(a), cp(b))), Mul(Int(108), cp(c))),
-                           Mul(Int(-8), Pow(cp(a), Int(3)))),
-                       Mul(Int(12), Pow(radicand, CasNewHalf()))),
+  CasNode* radicand = Add(Add(Add(Mul(IntNode(12), Pow(cp(b), IntNode(3))),
+                                  Mul(IntNode(-3), Mul(Pow(cp(a), IntNode(2)), Pow(cp(b), IntNode(2))))),
+                              Add(Mul(IntNode(-54), Mul(Mul(cp(a), cp(b)), cp(c))), Mul(IntNode(81), Pow(cp(c), IntNode(2))))),
+                          Mul(IntNode(12), Mul(Pow(cp(a), IntNode(3)), cp(c))));
+  CasNode* k = Pow(Add(Add(Sub(Mul(IntNode(36), Mul(cp(a), cp(b))), Mul(IntNode(108), cp(c))),
+                           Mul(IntNode(-8), Pow(cp(a), IntNode(3)))),
+                       Mul(IntNode(12), Pow(radicand, CasNewHalf()))),
                    CasNewFraction(1, 3));
   k = CasApproximate(k);
   CasNode* result = nullptr;
@@ -147,14 +147,14 @@ CasNode* CasCubicRoots(CasNode* s, CasNode* p, const CasNode* x) {
       return result;
     }
   } else {
-    CasNode* s0 = Sub(Div(cp(b), Int(3)), Div(Pow(cp(a), Int(2)), Int(9)));
-    CasNode* aThird = Div(cp(a), Int(3));
-    CasNode* x1 = Sub(Sub(Div(cp(k), Int(6)), Div(Mul(Int(6), cp(s0)), cp(k))), cp(aThird));
-    CasNode* u = Sub(Add(Div(cp(k), Int(-12)), Div(Mul(Int(3), cp(s0)), cp(k))), aThird);
-    CasNode* spread = Add(Div(cp(k), Int(6)), Div(Mul(Int(6), cp(s0)), cp(k)));
+    CasNode* s0 = Sub(Div(cp(b), IntNode(3)), Div(Pow(cp(a), IntNode(2)), IntNode(9)));
+    CasNode* aThird = Div(cp(a), IntNode(3));
+    CasNode* x1 = Sub(Sub(Div(cp(k), IntNode(6)), Div(Mul(IntNode(6), cp(s0)), cp(k))), cp(aThird));
+    CasNode* u = Sub(Add(Div(cp(k), IntNode(-12)), Div(Mul(IntNode(3), cp(s0)), cp(k))), aThird);
+    CasNode* spread = Add(Div(cp(k), IntNode(6)), Div(Mul(IntNode(6), cp(s0)), cp(k)));
     CasFreeTree(s0);
     CasFreeTree(k);
-    CasNode* v = Mul(Mul(Mul(CasNewHalf(), CasNewImagUnit()), Pow(Int(3), CasNewHalf())), spread);
+    CasNode* v = Mul(Mul(Mul(CasNewHalf(), CasNewImagUnit()), Pow(IntNode(3), CasNewHalf())), spread);
     CasNode* x2 = Sub(cp(u), cp(v));
     CasNode* x3 = Add(u, v);
     result = ListOf({RootEquation(x, x1), RootEquation(x, x2), RootEquation(x, x3)});

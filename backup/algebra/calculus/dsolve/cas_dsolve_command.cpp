@@ -37,7 +37,7 @@ int OrderOf(const CasNode* d) {
 // A copy of d with the marks of y up to the order replaced by 0.
 CasNode* WithoutMarksOfY(const CasNode* d, const CasNode* y, int order) {
   CasNode* copy = CasCopyTree(d);
-  CasNode* zero = Int(0);
+  CasNode* zero = IntNode(0);
   for (int primes = order; primes >= 1; --primes) {
     CasNode* mark = Mark(primes, y);
     CasReplaceSubtree(&copy, mark, zero);

@@ -16,12 +16,12 @@ using namespace dsolve;
 
 namespace {
 
-CasNode* Fail(CasNode* node, CasErrorCode code) {
+CasNode* FailCondition(CasNode* node, CasErrorCode code) {
   CasFreeTree(node);
   return CasNewErrorNode(code);
 }
 
-int OrderOf(const CasNode* equation) {
+int ConditionOrder(const CasNode* equation) {
   if (CasTreeHasOpcode(equation, kOpDerivative3)) return 3;
   if (CasTreeHasOpcode(equation, kOpDerivative2)) return 2;
   return 1;
@@ -109,31 +109,31 @@ CasNode* CasDSolveNormaliseConditions(CasNode* node) {
   const std::vector<const CasNode*> operands = cas::OperandsOf(node);
   const std::size_t n = operands.size();
   if (n == 3) return node;
-  const int order = OrderOf(node->u.links.first);
+  const int order = ConditionOrder(node->u.links.first);
   const CasNode* x = operands[1];
   const CasNode* y = operands[2];
   const std::vector<const CasNode*> conditions(operands.begin() + 3, operands.end());
   std::vector<CasNode*> pairs;
   switch (n) {
     case 4: {
-      if (order != 1) return Fail(node, kCasErrArgumentCount);
-      if (!IsCall(conditions[0])) return Fail(node, kCasErrArgumentCount);
-      if (!IsCallOf(conditions[0], y, 0)) return Fail(node, kCasErrArgumentType);
+      if (order != 1) return FailCondition(node, kCasErrArgumentCount);
+      if (!IsCall(conditions[0])) return FailCondition(node, kCasErrArgumentCount);
+      if (!IsCallOf(conditions[0], y, 0)) return FailCondition(node, kCasErrArgumentType);
       AppendCallPair(pairs, conditions[0], x);
       return WithConditions(node, pairs);
     }
     case 5:
       if (order == 1) return node;
-      if (order == 3) return Fail(node, kCasErrArgumentCount);
+      if (order == 3) return FailCondition(node, kCasErrArgumentCount);
       if (CasErrorCode code = CallPairs(conditions, x, y, 1, pairs); code != kCasOk) {
         for (CasNode* p : pairs) CasFreeTree(p);
-        return Fail(node, code);
+        return FailCondition(node, code);
       }
       return WithConditions(node, pairs);
     case 6: {
-      if (order == 1) return Fail(node, kCasErrArgumentCount);
+      if (order == 1) return FailCondition(node, kCasErrArgumentCount);
       if (order == 3) {
-        if (CasErrorCode code = CallPairs(conditions, x, y, 2, pairs); code != kCasOk) return Fail(node, code);
+        if (CasErrorCode code = CallPairs(conditions, x, y, 2, pairs); code != kCasOk) return FailCondition(node, code);
         return WithConditions(node, pairs);
       }
       const int at = FindXCondition(conditions, x);
@@ -141,7 +141,7 @@ CasNode* CasDSolveNormaliseConditions(CasNode* node) {
       return WithConditions(node, Arrange(conditions, at, at == 0 ? "XABX" : at == 1 ? "AXBX" : "AXXB"));
     }
     case 7: {
-      if (order == 1) return Fail(node, kCasErrArgumentCount);
+      if (order == 1) return FailCondition(node, kCasErrArgumentCount);
       if (order == 2) return node;
       const int at = FindXCondition(conditions, x);
       if (at < 0) return node;
@@ -149,10 +149,10 @@ CasNode* CasDSolveNormaliseConditions(CasNode* node) {
       return WithConditions(node, Arrange(conditions, at, pattern));
     }
     case 9:
-      if (order != 3) return Fail(node, kCasErrArgumentCount);
+      if (order != 3) return FailCondition(node, kCasErrArgumentCount);
       return node;
     default:
-      return Fail(node, kCasErrArgumentCount);
+      return FailCondition(node, kCasErrArgumentCount);
   }
 }
 

@@ -44,7 +44,7 @@ bool IsMinusConst(const CasNode* t) {
   return first->opcode == kOpInteger && CasIsMinusOne(first) && IsConstNode(CasSecondOperand(t));
 }
 
-CasNode* ZeroEquation(CasNode* d) { return Equation(d, Int(0)); }
+CasNode* ZeroEquation(CasNode* d) { return Equation(d, IntNode(0)); }
 
 // ln(abs(u)) becomes ln(u) throughout the tree (taken).
 CasNode* DropAbsInLogs(CasNode* tree) {
@@ -77,8 +77,8 @@ CasNode* CasDSolvePresentSolution(CasNode* d, const CasNode* y) {
   if (HoldsErrorOrUndefined(d)) return d;
   if (d->opcode != kOpSum || HoldsIntegral(d)) return ZeroEquation(d);
   d = CasExpandInsideSums(d);
-  CasNode* left = Int(0);
-  CasNode* right = Int(0);
+  CasNode* left = IntNode(0);
+  CasNode* right = IntNode(0);
   bool leftHasLn = false;
   for (CasNode* t : TermCopies(d)) {
     if (Holds(t, y)) {
@@ -111,7 +111,7 @@ CasNode* CasDSolvePresentSolution(CasNode* d, const CasNode* y) {
     left = ExpOf(left);
     right = ExpOf(right);
     if (left->opcode == kOpSum) {
-      CasNode* kept = Int(0);
+      CasNode* kept = IntNode(0);
       for (CasNode* t : TermCopies(left)) {
         if (Holds(t, y))
           kept = Add(kept, t);
@@ -137,8 +137,8 @@ CasNode* CasDSolveUnsolvedForm(CasNode* d, const CasNode* y, int kind) {
   if (HoldsErrorOrUndefined(d)) return d;
   if (d->opcode != kOpSum || HoldsIntegral(d)) return ZeroEquation(d);
   CasNode* mark = Mark(kind + 1, y);
-  CasNode* left = Int(0);
-  CasNode* right = Int(0);
+  CasNode* left = IntNode(0);
+  CasNode* right = IntNode(0);
   for (CasNode* t : TermCopies(d)) {
     if (Holds(t, mark))
       left = Add(left, t);
@@ -248,7 +248,7 @@ CasNode* CasDSolveCoefficientsIn(const CasNode* e, const CasNode* y, int kind) {
     const CasNode* term = list->u.links.first;
     const CasNode* exponent = term->opcode == kOpList && term->count == 2 ? term->u.links.first : nullptr;
     if (exponent != nullptr && IsZeroInteger(exponent)) {
-      CasNode* front = CasNewBinary(kOpList, Int(1), Int(0));
+      CasNode* front = CasNewBinary(kOpList, IntNode(1), IntNode(0));
       CasPrependOperand(list, front);
     }
   }

@@ -31,7 +31,7 @@ CasNode* LinearOnTheSpot(const CasNode* x, const CasNode* y) {
 }
 
 CasNode* QuadraticOnTheSpot(const CasNode* x, const CasNode* y) {
-  CasNode* sq = Pow(CasCopyTree(x), Int(2));
+  CasNode* sq = Pow(CasCopyTree(x), IntNode(2));
   return Sub(CasCopyTree(y), Add(Add(Mul(Constant(0), sq), Mul(Constant(1), CasCopyTree(x))), Constant(2)));
 }
 
@@ -81,8 +81,8 @@ int CasDSolveConjugatePair(CasNode** slot) {
   if (!IsList(list) || list->count != 2) return 0;
   const CasNode* r1 = list->u.links.first;
   const CasNode* r2 = CasSecondOperand(list);
-  CasNode* alpha = Div(Add(CasCopyTree(r1), CasCopyTree(r2)), Int(2));
-  CasNode* beta = Div(Div(Sub(CasCopyTree(r2), CasCopyTree(r1)), Int(2)), CasNewImagUnit());
+  CasNode* alpha = Div(Add(CasCopyTree(r1), CasCopyTree(r2)), IntNode(2));
+  CasNode* beta = Div(Div(Sub(CasCopyTree(r2), CasCopyTree(r1)), IntNode(2)), CasNewImagUnit());
   if (!RealOrTinyImaginary(&alpha) || !RealOrTinyImaginary(&beta)) {
     FreeAll({alpha, beta});
     return 0;
@@ -100,11 +100,11 @@ bool CasDSolveEulerCoefficients(CasNode** slot, const CasNode* x, const CasNode*
   CasNode* rest = nullptr;
   CasNode* e = nullptr;
   if (order == 3) {
-    e = Mul(Pow(CasCopyTree(x), Int(3)), CasCopyTree(*slot));
+    e = Mul(Pow(CasCopyTree(x), IntNode(3)), CasCopyTree(*slot));
     const int form = LinearIn(e, y, 3, &top, &rest);
     CasFreeTree(e);
     if (form == 0) return false;
-    CasNode* a3 = Div(top, Pow(CasCopyTree(x), Int(3)));
+    CasNode* a3 = Div(top, Pow(CasCopyTree(x), IntNode(3)));
     if (!CasIsFreeOfXY(a3, x, y)) {
       FreeAll({a3, rest});
       return false;
@@ -118,13 +118,13 @@ bool CasDSolveEulerCoefficients(CasNode** slot, const CasNode* x, const CasNode*
     }
     e = Div(rest, a3);
   } else {
-    e = Mul(Pow(CasCopyTree(x), Int(2)), CasCopyTree(*slot));
+    e = Mul(Pow(CasCopyTree(x), IntNode(2)), CasCopyTree(*slot));
   }
   top = rest = nullptr;
   const int form2 = LinearIn(e, y, 2, &top, &rest);
   CasFreeTree(e);
   if (form2 == 0) return false;
-  CasNode* aa = Div(top, Pow(CasCopyTree(x), Int(2)));
+  CasNode* aa = Div(top, Pow(CasCopyTree(x), IntNode(2)));
   if (!CasIsFreeOfXY(aa, x, y)) {
     FreeAll({aa, rest});
     return false;
@@ -137,7 +137,7 @@ bool CasDSolveEulerCoefficients(CasNode** slot, const CasNode* x, const CasNode*
       *solved = 1;
       return false;
     }
-    *a = aa, *b = Int(0), *c = Int(0);
+    *a = aa, *b = IntNode(0), *c = IntNode(0);
     return true;
   }
   CasNode* yp = nullptr;
@@ -154,7 +154,7 @@ bool CasDSolveEulerCoefficients(CasNode** slot, const CasNode* x, const CasNode*
     return false;
   }
   if (form1 == 2) {
-    *a = aa, *b = bb, *c = Int(0);
+    *a = aa, *b = bb, *c = IntNode(0);
     return true;
   }
   CasNode* cy = nullptr;
@@ -176,15 +176,15 @@ bool CasDSolveEulerCoefficients(CasNode** slot, const CasNode* x, const CasNode*
 CasNode* CasDSolveEulerParticular(const CasNode* r, const CasNode* r1, const CasNode* r2, const CasNode* x) {
   CasNode* s = nullptr;
   if (r2 != nullptr) {
-    CasNode* h = Div(CasCopyTree(r), Mul(Mul(Pow(CasCopyTree(x), Int(2)),
-                                             Pow(CasCopyTree(x), Sub(Add(CasCopyTree(r1), CasCopyTree(r2)), Int(1)))),
+    CasNode* h = Div(CasCopyTree(r), Mul(Mul(Pow(CasCopyTree(x), IntNode(2)),
+                                             Pow(CasCopyTree(x), Sub(Add(CasCopyTree(r1), CasCopyTree(r2)), IntNode(1)))),
                                          Sub(CasCopyTree(r1), CasCopyTree(r2))));
     CasNode* first = Mul(Pow(CasCopyTree(x), CasCopyTree(r1)),
                          Integrate(Mul(CasCopyTree(h), Pow(CasCopyTree(x), CasCopyTree(r2))), x));
     CasNode* second = Mul(Pow(CasCopyTree(x), CasCopyTree(r2)), Integrate(Mul(h, Pow(CasCopyTree(x), CasCopyTree(r1))), x));
     s = Sub(first, second);
   } else {
-    CasNode* l = Div(CasCopyTree(r), Pow(CasCopyTree(x), Add(CasCopyTree(r1), Int(1))));
+    CasNode* l = Div(CasCopyTree(r), Pow(CasCopyTree(x), Add(CasCopyTree(r1), IntNode(1))));
     CasNode* xm = Pow(CasCopyTree(x), CasCopyTree(r1));
     CasNode* first = Mul(Mul(CasCopyTree(xm), LnOf(CasCopyTree(x))), Integrate(CasCopyTree(l), x));
     CasNode* second = Mul(xm, Integrate(Mul(l, LnOf(CasCopyTree(x))), x));
@@ -211,9 +211,9 @@ CasNode* CasDSolveEuler2(CasNode* d, const CasNode* x, const CasNode* y, std::ui
   CasNode* c = nullptr;
   CasNode* r = nullptr;
   if (!CasDSolveEulerCoefficients(&d, x, y, solved, &a, &b, &c, &r, 2)) return d;
-  CasNode* linearTerm = Mul(Sub(Div(b, CasCopyTree(a)), Int(1)), CasCopyTree(x));
+  CasNode* linearTerm = Mul(Sub(Div(b, CasCopyTree(a)), IntNode(1)), CasCopyTree(x));
   CasNode* constantTerm = Div(c, a);
-  CasNode* indicial = Add(Add(Pow(CasCopyTree(x), Int(2)), linearTerm), constantTerm);
+  CasNode* indicial = Add(Add(Pow(CasCopyTree(x), IntNode(2)), linearTerm), constantTerm);
   CasNode* solutions = SolveFor(indicial, x);
   std::vector<const CasNode*> roots = Roots(solutions, x);
   if (roots.empty() || roots.size() > 2) {
@@ -282,9 +282,9 @@ void CasDSolveConstCoeff2Coefficients(CasNode** slot, CasNode** a, CasNode** b, 
     return;
   }
   if (form1 == 2) {
-    *a = yp, *b = Int(0);
+    *a = yp, *b = IntNode(0);
     CasFreeTree(*slot);
-    *slot = Int(0);
+    *slot = IntNode(0);
     *flag = 1;
     return;
   }
@@ -298,7 +298,7 @@ void CasDSolveConstCoeff2Coefficients(CasNode** slot, CasNode** a, CasNode** b, 
   }
   *a = yp, *b = cy;
   CasFreeTree(*slot);
-  *slot = free == nullptr ? Int(0) : Neg(free);
+  *slot = free == nullptr ? IntNode(0) : Neg(free);
   *flag = 1;
 }
 
@@ -318,7 +318,7 @@ CasNode* CasDSolveConstCoeff2(CasNode* d, const CasNode* x, const CasNode* y, st
     *solved = 1;
     return f;
   }
-  CasNode* characteristic = Add(Add(Pow(CasCopyTree(x), Int(2)), Mul(a, CasCopyTree(x))), b);
+  CasNode* characteristic = Add(Add(Pow(CasCopyTree(x), IntNode(2)), Mul(a, CasCopyTree(x))), b);
   CasNode* solutions = SolveFor(characteristic, x);
   std::vector<const CasNode*> roots = Roots(solutions, x);
   if (roots.empty() || roots.size() > 2) {

@@ -86,8 +86,8 @@ int CasSplitSeparable(CasNode* f, CasNode** g, CasNode** h, const CasNode* x, co
   if (f->opcode == kOpName) {
     side = CasTreesEqual(f, y) ? 1 : 0;
   } else if (f->opcode == kOpProduct) {
-    CasNode* gAcc = Int(1);
-    CasNode* hAcc = Int(-1);
+    CasNode* gAcc = IntNode(1);
+    CasNode* hAcc = IntNode(-1);
     bool ok = true;
     for (const CasNode* factor : cas::OperandsOf(f)) {
       const bool fx = Holds(factor, x);
@@ -120,10 +120,10 @@ int CasSplitSeparable(CasNode* f, CasNode** g, CasNode** h, const CasNode* x, co
     return 0;
   }
   if (side == 1) {
-    *g = Div(Int(1), f);
-    *h = Int(-1);
+    *g = Div(IntNode(1), f);
+    *h = IntNode(-1);
   } else {
-    *g = Int(1);
+    *g = IntNode(1);
     *h = Neg(f);
   }
   return 1;
@@ -191,7 +191,7 @@ CasNode* SignFreeLogs(CasNode* exponent) {
   std::vector<const CasNode*> terms;
   if (exponent->opcode == kOpSum) terms = cas::OperandsOf(exponent);
   else terms.push_back(exponent);
-  CasNode* rebuilt = Int(0);
+  CasNode* rebuilt = IntNode(0);
   bool changed = false;
   for (const CasNode* term : terms) {
     const CasNode* k = nullptr;
@@ -243,8 +243,8 @@ CasNode* CasDSolveBernoulli(CasNode* d, const CasNode* x, const CasNode* y, std:
   CasFreeTree(d);
   *solved = 1;
   // y' + P·y + Q·y^n = 0 with E = e^((n - 1)·∫P dx).
-  CasNode* e = ExpOf(SignFreeLogs(CasExpand(Mul(Sub(CasCopyTree(n), Int(1)), Integrate(p, x)))));
-  CasNode* oneMinusN = Sub(Int(1), n);
+  CasNode* e = ExpOf(SignFreeLogs(CasExpand(Mul(Sub(CasCopyTree(n), IntNode(1)), Integrate(p, x)))));
+  CasNode* oneMinusN = Sub(IntNode(1), n);
   CasNode* inner = Integrate(Div(Neg(q), CasCopyTree(e)), x);
   CasNode* particular = Mul(Mul(CasCopyTree(oneMinusN), CasCopyTree(e)), inner);
   CasNode* bracket = Add(particular, Mul(Constant(0), e));

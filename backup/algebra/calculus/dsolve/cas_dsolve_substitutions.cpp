@@ -105,7 +105,7 @@ CasNode* CasDSolveHomogeneous(CasNode* d, const CasNode* x, const CasNode* y, st
     if (answer == nullptr)
       answer = TrySubstitution(
           f, x, y, vn, Sub(CasCopyTree(vn), CasCopyTree(x)),
-          [&](CasNode* f1) { return Add(CasCopyTree(vp), Sub(f1, Int(1))); },
+          [&](CasNode* f1) { return Add(CasCopyTree(vp), Sub(f1, IntNode(1))); },
           [&] { return Add(CasCopyTree(y), CasCopyTree(x)); }, solved);
     return answer;
   });
@@ -124,7 +124,7 @@ CasNode* CasDSolveProductSubstitution(CasNode* d, const CasNode* x, const CasNod
     if (answer == nullptr)
       answer = TrySubstitution(
           f, x, y, vn, Add(CasCopyTree(vn), CasCopyTree(x)),
-          [&](CasNode* f1) { return Add(CasCopyTree(vp), Add(f1, Int(1))); },
+          [&](CasNode* f1) { return Add(CasCopyTree(vp), Add(f1, IntNode(1))); },
           [&] { return Sub(CasCopyTree(y), CasCopyTree(x)); }, solved);
     return answer;
   });
@@ -140,16 +140,16 @@ bool SplitOne(const CasNode* e, const CasNode* var, CasNode** p, CasNode** q) {
   CasNode* list = CasToCoefficientList(CasCopyTree(e), var);
   bool ok = false;
   if (IsList(list) && list->count == 0) {
-    *p = Int(0), *q = Int(0), ok = true;
+    *p = IntNode(0), *q = IntNode(0), ok = true;
   } else if (IsList(list) && list->count <= 2) {
     CasNode* c1 = nullptr;
     CasNode* e1 = nullptr;
     CasOperandCell* next = CasFirstTerm(list, &c1, &e1);
     if (next == nullptr && IsZeroInteger(e1)) {
-      *p = Int(0), *q = CasCopyTree(c1), ok = true;
+      *p = IntNode(0), *q = CasCopyTree(c1), ok = true;
     } else if (e1->opcode == kOpInteger && CasIsOne(e1)) {
       if (next == nullptr) {
-        *p = CasCopyTree(c1), *q = Int(0), ok = true;
+        *p = CasCopyTree(c1), *q = IntNode(0), ok = true;
       } else {
         CasNode* c0 = nullptr;
         CasNode* e0 = nullptr;
@@ -259,8 +259,8 @@ CasNode* CasDSolveLinearFraction(CasNode* d, const CasNode* x, const CasNode* y,
 }
 
 CasNode* CasDSolveSplitByIntegral(CasNode* s, const CasNode* y, const CasNode* i, const CasNode* v) {
-  CasNode* withY = Int(0);
-  CasNode* without = Int(0);
+  CasNode* withY = IntNode(0);
+  CasNode* without = IntNode(0);
   std::vector<CasNode*> terms;
   if (s->opcode == kOpSum) {
     for (const CasNode* t : cas::OperandsOf(s)) terms.push_back(CasCopyTree(t));
@@ -297,7 +297,7 @@ CasNode* CasDSolveIntegralSubstitution(CasNode* d, const CasNode* x, const CasNo
   }
   // D = P(y)·Q(x) with G = 1/P and H = -Q: P(y)·y' = N/H.
   CasNode* r = Div(num, h);
-  CasNode* integral = Integrate(Div(Int(1), g), y);
+  CasNode* integral = Integrate(Div(IntNode(1), g), y);
   CasNode* answer = nullptr;
   if (!HoldsIntegral(integral)) {
     FreshName v(r);

@@ -19,7 +19,7 @@ namespace {
 
 CasNode* Cp(const CasNode* t) { return CasCopyTree(t); }
 
-void FreeAll(std::initializer_list<CasNode*> trees) {
+void FreeTrees(std::initializer_list<CasNode*> trees) {
   for (CasNode* t : trees) CasFreeTree(t);
 }
 
@@ -97,18 +97,18 @@ int CasSplitLinearYZ(const CasNode* g, CasNode** a, CasNode** b, CasNode** f, co
   const int form = LinearIn(g, y, 0, &ay, &rest);
   if (form == 2) {
     if (which == 1) {
-      *a = ay, *b = Int(0), *f = Int(0);
+      *a = ay, *b = IntNode(0), *f = IntNode(0);
       return 2;
     }
-    *a = ay, *b = Int(0), *f = Int(0);
+    *a = ay, *b = IntNode(0), *f = IntNode(0);
     return 1;
   }
   if (form != 1 || Holds(ay, y) || Holds(rest, y)) {
-    FreeAll({ay, rest});
+    FreeTrees({ay, rest});
     return 0;
   }
   if (which == 2 && IsZeroInteger(ay)) {
-    *a = ay, *b = Int(0), *f = rest;
+    *a = ay, *b = IntNode(0), *f = rest;
     return 2;
   }
   CasNode* bz = nullptr;
@@ -116,10 +116,10 @@ int CasSplitLinearYZ(const CasNode* g, CasNode** a, CasNode** b, CasNode** f, co
   const int formZ = LinearIn(rest, z, 0, &bz, &fz);
   CasFreeTree(rest);
   if (formZ == 0 || Holds(bz, z) || (fz != nullptr && Holds(fz, z))) {
-    FreeAll({ay, bz, fz});
+    FreeTrees({ay, bz, fz});
     return 0;
   }
-  *a = ay, *b = bz, *f = fz != nullptr ? fz : Int(0);
+  *a = ay, *b = bz, *f = fz != nullptr ? fz : IntNode(0);
   return 1;
 }
 
@@ -131,7 +131,7 @@ int CasSplitLinearSystem(const CasNode* g1, const CasNode* g2, CasNode** a1, Cas
   const int second = CasSplitLinearYZ(g2, a2, b2, f2, yz, 2);
   if (second == 2) {
     CasFreeTree(*b2);
-    *b2 = Int(0);
+    *b2 = IntNode(0);
   }
   return second;
 }
@@ -166,7 +166,7 @@ CasNode* CasDSolveLinearSystem(CasNode* equations, const CasNode* x, const CasNo
     }
   }
   if (answer != nullptr) {
-    FreeAll({d1, d2, yp, zp, g1, g2, equations});
+    FreeTrees({d1, d2, yp, zp, g1, g2, equations});
     return answer;
   }
   g1 = Replaced(g1, zp, g2);
@@ -208,7 +208,7 @@ CasNode* CasDSolveLinearSystem(CasNode* equations, const CasNode* x, const CasNo
       CasFreeTree(general);
     }
   }
-  FreeAll({a1, b1, f1, a2, b2, f2, g1, g2, d1, d2, yp, zp});
+  FreeTrees({a1, b1, f1, a2, b2, f2, g1, g2, d1, d2, yp, zp});
   if (answer == nullptr) return equations;
   CasFreeTree(equations);
   *solved = 1;

@@ -17,13 +17,13 @@ using namespace dsolve;
 
 namespace {
 
-CasNode* Cp(const CasNode* t) { return CasCopyTree(t); }
+CasNode* CopyOf(const CasNode* t) { return CasCopyTree(t); }
 
-CasNode* ExpRx(const CasNode* r, const CasNode* x) { return ExpOf(Mul(Cp(r), Cp(x))); }
+CasNode* ExpRx(const CasNode* r, const CasNode* x) { return ExpOf(Mul(CopyOf(r), CopyOf(x))); }
 
 CasNode* CubicOnTheSpot(const CasNode* x, const CasNode* y) {
-  CasNode* sq = Pow(Cp(x), Int(2));
-  return Sub(Cp(y), Add(Add(Mul(Constant(0), sq), Mul(Constant(1), Cp(x))), Constant(2)));
+  CasNode* sq = Pow(CopyOf(x), IntNode(2));
+  return Sub(CopyOf(y), Add(Add(Mul(Constant(0), sq), Mul(Constant(1), CopyOf(x))), Constant(2)));
 }
 
 }  // namespace
@@ -31,7 +31,7 @@ CasNode* CubicOnTheSpot(const CasNode* x, const CasNode* y) {
 CasNode* CasDSolveRootTerm(const CasNode* r, const CasNode* root, const CasNode* s, const CasNode* t,
                            const CasNode* x) {
   CasNode* integrand = CasChooseSimplestForm(
-      Div(Mul(ExpOf(Neg(Mul(Cp(root), Cp(x)))), Cp(r)), Mul(Sub(Cp(root), Cp(s)), Sub(Cp(root), Cp(t)))));
+      Div(Mul(ExpOf(Neg(Mul(CopyOf(root), CopyOf(x)))), CopyOf(r)), Mul(Sub(CopyOf(root), CopyOf(s)), Sub(CopyOf(root), CopyOf(t)))));
   return CasChooseSimplestForm(Mul(ExpRx(root, x), Integrate(integrand, x)));
 }
 
@@ -41,7 +41,7 @@ CasNode* CasDSolveParticular3(const CasNode* r, const CasNode* r1, const CasNode
   if (r2 != nullptr && r3 != nullptr) {
     const CasNode* roots[3] = {r1, r2, r3};
     for (int i = 0; i < 3; ++i) {
-      CasNode* test = CasSimplify(Add(Cp(r), ExpRx(roots[i], x)));
+      CasNode* test = CasSimplify(Add(CopyOf(r), ExpRx(roots[i], x)));
       const bool match = IsZeroInteger(test);
       CasFreeTree(test);
       if (match) return CasSimplify(CasDSolveRootTerm(r, roots[i], roots[(i + 1) % 3], roots[(i + 2) % 3], x));
@@ -51,19 +51,19 @@ CasNode* CasDSolveParticular3(const CasNode* r, const CasNode* r1, const CasNode
     return CasSimplify(s);
   }
   if (r2 != nullptr) {
-    CasNode* diff2 = Pow(Sub(Cp(r1), Cp(r2)), Int(2));
-    CasNode* e1 = ExpOf(Neg(Mul(Cp(r1), Cp(x))));
-    CasNode* e2 = ExpOf(Neg(Mul(Cp(r2), Cp(x))));
-    CasNode* t1 = Mul(ExpRx(r1, x), Integrate(Div(Mul(Cp(r), e1), Cp(diff2)), x));
+    CasNode* diff2 = Pow(Sub(CopyOf(r1), CopyOf(r2)), IntNode(2));
+    CasNode* e1 = ExpOf(Neg(Mul(CopyOf(r1), CopyOf(x))));
+    CasNode* e2 = ExpOf(Neg(Mul(CopyOf(r2), CopyOf(x))));
+    CasNode* t1 = Mul(ExpRx(r1, x), Integrate(Div(Mul(CopyOf(r), e1), CopyOf(diff2)), x));
     CasNode* t2 = Mul(ExpRx(r2, x),
-                      Integrate(Div(Mul(Mul(Sub(Mul(Sub(Cp(r1), Cp(r2)), Cp(x)), Int(1)), Cp(r)), Cp(e2)), diff2), x));
-    CasNode* t3 = Mul(Mul(Cp(x), ExpRx(r2, x)), Integrate(Div(Neg(Mul(Cp(r), e2)), Sub(Cp(r1), Cp(r2))), x));
+                      Integrate(Div(Mul(Mul(Sub(Mul(Sub(CopyOf(r1), CopyOf(r2)), CopyOf(x)), IntNode(1)), CopyOf(r)), CopyOf(e2)), diff2), x));
+    CasNode* t3 = Mul(Mul(CopyOf(x), ExpRx(r2, x)), Integrate(Div(Neg(Mul(CopyOf(r), e2)), Sub(CopyOf(r1), CopyOf(r2))), x));
     return CasChooseSimplestForm(Add(Add(t1, t2), t3));
   }
-  CasNode* e = ExpOf(Neg(Mul(Cp(r1), Cp(x))));
-  CasNode* t1 = Mul(ExpRx(r1, x), Integrate(Mul(Mul(Div(Pow(Cp(x), Int(2)), Int(2)), Cp(r)), Cp(e)), x));
-  CasNode* t2 = Mul(Mul(Cp(x), ExpRx(r1, x)), Integrate(Neg(Mul(Mul(Cp(x), Cp(r)), Cp(e))), x));
-  CasNode* t3 = Mul(Mul(Pow(Cp(x), Int(2)), ExpRx(r1, x)), Integrate(Div(Mul(Cp(r), e), Int(2)), x));
+  CasNode* e = ExpOf(Neg(Mul(CopyOf(r1), CopyOf(x))));
+  CasNode* t1 = Mul(ExpRx(r1, x), Integrate(Mul(Mul(Div(Pow(CopyOf(x), IntNode(2)), IntNode(2)), CopyOf(r)), CopyOf(e)), x));
+  CasNode* t2 = Mul(Mul(CopyOf(x), ExpRx(r1, x)), Integrate(Neg(Mul(Mul(CopyOf(x), CopyOf(r)), CopyOf(e))), x));
+  CasNode* t3 = Mul(Mul(Pow(CopyOf(x), IntNode(2)), ExpRx(r1, x)), Integrate(Div(Mul(CopyOf(r), e), IntNode(2)), x));
   return CasChooseSimplestForm(Add(Add(t1, t2), t3));
 }
 
@@ -71,9 +71,9 @@ void CasDSolveBasis3(const CasNode* r1, const CasNode* r2, const CasNode* r3, co
                      CasNode** y2, CasNode** y3) {
   const CasNode* pairs[3][3] = {{r2, r3, r1}, {r1, r3, r2}, {r2, r1, r3}};
   for (const auto& p : pairs) {
-    CasNode* pair = ListOf({Cp(p[0]), Cp(p[1])});
+    CasNode* pair = ListOf({CopyOf(p[0]), CopyOf(p[1])});
     if (CasDSolveConjugatePair(&pair)) {
-      CasNode* re = CasRealPart(Cp(p[2]));
+      CasNode* re = CasRealPart(CopyOf(p[2]));
       *y1 = ExpRx(re, x);
       CasFreeTree(re);
       CasDSolveOscillatingPair(pair, x, y2, y3);
@@ -84,20 +84,20 @@ void CasDSolveBasis3(const CasNode* r1, const CasNode* r2, const CasNode* r3, co
   CasNode** outs[3] = {y1, y2, y3};
   const CasNode* roots[3] = {r1, r2, r3};
   for (int i = 0; i < 3; ++i) {
-    CasNode* re = CasRealPart(Cp(roots[i]));
+    CasNode* re = CasRealPart(CopyOf(roots[i]));
     *outs[i] = ExpRx(re, x);
     CasFreeTree(re);
   }
 }
 
 CasNode* CasDSolveCharPoly3(const CasNode* p, CasNode* r, const CasNode* x, const CasNode* y) {
-  CasNode* answer = SolveFor(Cp(p), x);
+  CasNode* answer = SolveFor(CopyOf(p), x);
   if (answer->opcode == kOpError) {
     CasFreeTree(answer);
     CasFreeTree(r);
     return nullptr;
   }
-  CasNode* roots = CasCubicRoots(answer, Cp(p), x);
+  CasNode* roots = CasCubicRoots(answer, CopyOf(p), x);
   std::vector<const CasNode*> values;
   if (roots != nullptr && IsList(roots)) {
     for (const CasNode* e : cas::OperandsOf(roots)) {
@@ -124,18 +124,18 @@ CasNode* CasDSolveCharPoly3(const CasNode* p, CasNode* r, const CasNode* x, cons
     s = CasDSolveParticular3(r, values[0], values[1], nullptr, x);
     y1 = ExpRx(values[0], x);
     y2 = ExpRx(values[1], x);
-    y3 = Mul(Cp(x), ExpRx(values[1], x));
+    y3 = Mul(CopyOf(x), ExpRx(values[1], x));
   } else {
     s = CasDSolveParticular3(r, values[0], nullptr, nullptr, x);
     y1 = ExpRx(values[0], x);
-    y2 = Mul(Cp(x), ExpRx(values[0], x));
-    y3 = Mul(Pow(Cp(x), Int(2)), ExpRx(values[0], x));
+    y2 = Mul(CopyOf(x), ExpRx(values[0], x));
+    y3 = Mul(Pow(CopyOf(x), IntNode(2)), ExpRx(values[0], x));
   }
   CasFreeTree(roots);
   CasFreeTree(r);
   CasNode* sum = Add(Add(Mul(Constant(0), y1), Mul(Constant(1), y2)), Mul(Constant(2), y3));
   if (s != nullptr) sum = Sub(sum, s);
-  return ListOf({Equation(Cp(y), sum)});
+  return ListOf({Equation(CopyOf(y), sum)});
 }
 
 CasNode* CasDSolveEuler3(CasNode* d, const CasNode* x, const CasNode* y, std::uint8_t* solved) {
@@ -146,11 +146,11 @@ CasNode* CasDSolveEuler3(CasNode* d, const CasNode* x, const CasNode* y, std::ui
   CasNode* r = nullptr;
   if (!CasDSolveEulerCoefficients(&d, x, y, solved, &a, &b, &c, &r, 3)) return d;
   // x = e^t, with the name x standing for t.
-  CasNode* squareTerm = Mul(Sub(Cp(a), Int(3)), Pow(Cp(x), Int(2)));
-  CasNode* linearTerm = Mul(Add(Sub(b, a), Int(2)), Cp(x));
-  CasNode* cubic = Add(Add(Add(Pow(Cp(x), Int(3)), squareTerm), linearTerm), c);
+  CasNode* squareTerm = Mul(Sub(CopyOf(a), IntNode(3)), Pow(CopyOf(x), IntNode(2)));
+  CasNode* linearTerm = Mul(Add(Sub(b, a), IntNode(2)), CopyOf(x));
+  CasNode* cubic = Add(Add(Add(Pow(CopyOf(x), IntNode(3)), squareTerm), linearTerm), c);
   if (r != nullptr) {
-    CasNode* ex = ExpOf(Cp(x));
+    CasNode* ex = ExpOf(CopyOf(x));
     r = Replaced(r, x, ex);
     CasFreeTree(ex);
   }
@@ -163,7 +163,7 @@ CasNode* CasDSolveEuler3(CasNode* d, const CasNode* x, const CasNode* y, std::ui
     CasFreeTree(answer);
     return d;
   }
-  CasNode* lnx = LnOf(Cp(x));
+  CasNode* lnx = LnOf(CopyOf(x));
   answer = Replaced(answer, x, lnx);
   CasFreeTree(lnx);
   CasFreeTree(d);
@@ -212,8 +212,8 @@ void CasDSolveConstCoeff3Coefficients(CasNode** slot, CasNode** a2, CasNode** a1
     return;
   }
   *a2 = c2;
-  *a1 = c1 != nullptr ? c1 : Int(0);
-  *a0 = c0 != nullptr ? c0 : Int(0);
+  *a1 = c1 != nullptr ? c1 : IntNode(0);
+  *a0 = c0 != nullptr ? c0 : IntNode(0);
   if (rest0 != nullptr && IsZeroInteger(rest0)) {
     CasFreeTree(rest0);
     rest0 = nullptr;
@@ -229,7 +229,7 @@ CasNode* CasDSolveConstCoeff3(CasNode* d, const CasNode* x, const CasNode* y, st
   CasNode* a0 = nullptr;
   CasNode* r = nullptr;
   std::uint8_t flag = 0;
-  CasNode* slot = Cp(d);
+  CasNode* slot = CopyOf(d);
   CasDSolveConstCoeff3Coefficients(&slot, &a2, &a1, &a0, &r, x, y, &flag);
   if (flag == 0) {
     CasFreeTree(slot);
@@ -241,7 +241,7 @@ CasNode* CasDSolveConstCoeff3(CasNode* d, const CasNode* x, const CasNode* y, st
     return slot;
   }
   CasFreeTree(slot);
-  CasNode* cubic = Add(Add(Add(Pow(Cp(x), Int(3)), Mul(a2, Pow(Cp(x), Int(2)))), Mul(a1, Cp(x))), a0);
+  CasNode* cubic = Add(Add(Add(Pow(CopyOf(x), IntNode(3)), Mul(a2, Pow(CopyOf(x), IntNode(2)))), Mul(a1, CopyOf(x))), a0);
   CasNode* answer = CasDSolveCharPoly3(cubic, r, x, y);
   CasFreeTree(cubic);
   if (answer == nullptr) return d;

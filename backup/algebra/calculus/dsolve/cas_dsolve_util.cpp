@@ -120,7 +120,7 @@ CasNode* ExpOf(CasNode* a) { return CasMakePower(CasNewE(), a); }
 CasNode* LnOf(CasNode* a) { return CasEvaluate(CasNewUnary(kOpLn, a)); }
 CasNode* SinOf(CasNode* a) { return CasEvaluate(CasNewUnary(kOpSin, a)); }
 CasNode* CosOf(CasNode* a) { return CasEvaluate(CasNewUnary(kOpCos, a)); }
-CasNode* Int(int value) { return CasNewIntegerFromInt(value); }
+CasNode* IntNode(int value) { return CasNewIntegerFromInt(value); }
 
 int LinearIn(const CasNode* e, const CasNode* y, int kind, CasNode** a, CasNode** b) {
   *a = nullptr;

@@ -70,7 +70,7 @@ CasNode* ExpOf(CasNode* a);
 CasNode* LnOf(CasNode* a);
 CasNode* SinOf(CasNode* a);
 CasNode* CosOf(CasNode* a);
-CasNode* Int(int value);
+CasNode* IntNode(int value);
 
 // e read as a·m + b, m being y (kind 0) or its mark of kind primes: 0 when
 // it is not of that form (more terms, another exponent), 1 with copies of

@@ -20,7 +20,7 @@
 
 namespace {
 
-CasNode* OnlyExpression(const CasNode* expression) {
+CasNode* NumericOnlyExpression(const CasNode* expression) {
   CasNode* list = CasNewNode(kOpList, 0);
   return CasAppendOperand(list, CasCopyTree(expression));
 }
@@ -32,7 +32,7 @@ CasNode* CasExtremumNumeric(const CasNode* expression, const CasNode* variable, 
   const bool otherNames = CasHoldsOtherNames(expression, variable);
   BcdReal lower{};
   BcdReal upper{};
-  if (otherNames || !CasNumericBound(lo, &lower) || !CasNumericBound(hi, &upper)) return OnlyExpression(expression);
+  if (otherNames || !CasNumericBound(lo, &lower) || !CasNumericBound(hi, &upper)) return NumericOnlyExpression(expression);
   CasNode* precision = CasApproximate(CasNewIntegerFromInt(digits));
   const BcdReal places = precision->u.real;
   CasFreeTree(precision);
@@ -49,7 +49,7 @@ CasNode* CasExtremumNumeric(const CasNode* expression, const CasNode* variable, 
     case 0: {
       // A search that ends on a point where the value is undefined has found no
       // extremum; it is not reported as one.
-      if (BcdKindOf(value) == BcdKind::Undefined) return OnlyExpression(expression);
+      if (BcdKindOf(value) == BcdKind::Undefined) return NumericOnlyExpression(expression);
       CasErrorCode code = kCasOk;
       CasNode* where = CasNodeFromBcd(x, &code);
       if (where == nullptr) return CasNewErrorNode(code);
@@ -63,7 +63,7 @@ CasNode* CasExtremumNumeric(const CasNode* expression, const CasNode* variable, 
       return CasAppendOperand(list, CasNewBinary(kOpEqual, CasCopyTree(variable), where));
     }
     case 1: return CasNewErrorNode(kCasErrBreak);
-    case 3: case 14: case 18: case 27: case 29: return OnlyExpression(expression);
+    case 3: case 14: case 18: case 27: case 29: return NumericOnlyExpression(expression);
     case 17: return CasNewErrorNode(kCasErrNonReal);
     default: return CasNewErrorNode(static_cast<CasErrorCode>(status));
   }

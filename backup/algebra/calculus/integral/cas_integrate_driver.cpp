@@ -28,17 +28,17 @@
 
 namespace {
 
-bool IsNothing(const CasNode* t) { return t == nullptr || CasIsSmallInt(t, 0) != 0; }
-bool Holds(const CasNode* tree, const CasNode* x) { return CasTreeContains(x, tree) != 0; }
+bool DriverIsNothing(const CasNode* t) { return t == nullptr || CasIsSmallInt(t, 0) != 0; }
+bool DriverHolds(const CasNode* tree, const CasNode* x) { return CasTreeContains(x, tree) != 0; }
 bool HoldsDiff(const CasNode* t) { return CasTreeHasOpcode(t, kOpDiff) != 0; }
 
 // a + b, where the integer 0 stands for nothing.
 CasNode* Add(CasNode* a, CasNode* b) {
-  if (IsNothing(a)) {
+  if (DriverIsNothing(a)) {
     CasFreeTree(a);
     return b;
   }
-  if (IsNothing(b)) {
+  if (DriverIsNothing(b)) {
     CasFreeTree(b);
     return a;
   }
@@ -48,7 +48,7 @@ CasNode* Add(CasNode* a, CasNode* b) {
 // The first log(u) with u holding x, or null.
 const CasNode* FindLog(const CasNode* t, const CasNode* x) {
   if (t == nullptr || CasIsLeaf(t)) return nullptr;
-  if (t->opcode == kOpLog && t->count == 1 && Holds(t, x)) return t;
+  if (t->opcode == kOpLog && t->count == 1 && DriverHolds(t, x)) return t;
   for (const CasNode* operand : cas::OperandsOf(t))
     if (const CasNode* found = FindLog(operand, x)) return found;
   return nullptr;
@@ -91,7 +91,7 @@ CasNode* TryHalfAngleOn(CasNode* integrand, const CasNode* x) {
   }
   CasNode* r = nullptr;
   CasNode* s = CasIntegrateOnePass(integrand, x, &r);
-  if (IsNothing(s) || !IsNothing(r)) {
+  if (DriverIsNothing(s) || !DriverIsNothing(r)) {
     CasFreeTree(s);
     CasFreeTree(r);
     CasFreeTree(t);
@@ -126,7 +126,7 @@ CasNode* CasIntegrateDriver(CasNode* f, const CasNode* x, int level, CasNode** r
   CasNode* answer = CasIntegrateBySubstitution(f, x, level, &r1);
   CasNode* R = nullptr;
   CasNode* total = CasIntegrateOnePass(r1, x, &R);
-  if (!IsNothing(R)) {
+  if (!DriverIsNothing(R)) {
     ++level;
     CasNode* next = nullptr;
     total = Add(total, CasIntegrateBySubstitution(R, x, level, &next));
@@ -134,7 +134,7 @@ CasNode* CasIntegrateDriver(CasNode* f, const CasNode* x, int level, CasNode** r
   }
   // Trigonometric expansion (kept only when it changes the size without
   // more than doubling it), then collection.
-  if (!IsNothing(R) && !HoldsDiff(R) && CasHasTrigOrRootOf(R, x) != 0) {
+  if (!DriverIsNothing(R) && !HoldsDiff(R) && CasHasTrigOrRootOf(R, x) != 0) {
     CasNode* c = CasCopyTree(R);
     if (CasTreeHasOpcode(c, kOpComplex) == 0) {
       const int before = CasCountNodes(c);
@@ -151,7 +151,7 @@ CasNode* CasIntegrateDriver(CasNode* f, const CasNode* x, int level, CasNode** r
         CasNode* s = CasIntegrateBySubstitution(c, x, level + 1, &r);
         CasNode* r2 = nullptr;
         s = Add(s, CasIntegrateOnePass(r, x, &r2));
-        if (IsNothing(s)) {
+        if (DriverIsNothing(s)) {
           CasFreeTree(s);
           c = r2;
         } else {
@@ -162,23 +162,23 @@ CasNode* CasIntegrateDriver(CasNode* f, const CasNode* x, int level, CasNode** r
         }
       }
     }
-    if (IsNothing(R)) {
+    if (DriverIsNothing(R)) {
       CasFreeTree(c);
     } else {
       c = CasTrigCollect(c);
       CasNode* r = nullptr;
       CasNode* s = CasIntegrateOnePass(c, x, &r);
-      Adopt(!IsNothing(s), s, r, &R, &total);
+      Adopt(!DriverIsNothing(s), s, r, &R, &total);
     }
   }
   // Exponential forms of trigonometric and hyperbolic functions beside a
   // logarithm or an exponential.
-  if (!IsNothing(R) && !HoldsDiff(R)) {
+  if (!DriverIsNothing(R) && !HoldsDiff(R)) {
     const int kind = CasClassifyLogExp(R, x);
     if (kind != 0) {
       CasNode* r = nullptr;
       CasNode* s = CasIntegrateOnePass(CasTrigToExp(CasCopyTree(R)), x, &r);
-      bool accepted = !IsNothing(s);
+      bool accepted = !DriverIsNothing(s);
       if (accepted && kind == 1) {
         accepted = CasHasNonAlgebraicForm(s) == 0;
         if (accepted) {
@@ -190,7 +190,7 @@ CasNode* CasIntegrateDriver(CasNode* f, const CasNode* x, int level, CasNode** r
     }
   }
   // The half-angle substitution, on the collected form first.
-  if (!IsNothing(R) && !HoldsDiff(R)) {
+  if (!DriverIsNothing(R) && !HoldsDiff(R)) {
     CasNode* s = TryHalfAngleOn(CasTrigCollect(CasCopyTree(R)), x);
     if (s == nullptr) s = TryHalfAngleOn(CasCopyTree(R), x);
     if (s != nullptr) {
@@ -205,7 +205,7 @@ CasNode* CasIntegrateDriver(CasNode* f, const CasNode* x, int level, CasNode** r
 
 CasNode* CasIntegrateOnePass(CasNode* f, const CasNode* x, CasNode** remainder) {
   PassNesting nesting;
-  if (nesting.Depth() >= kCasOnePassNestingLimit || IsNothing(f)) {
+  if (nesting.Depth() >= kCasOnePassNestingLimit || DriverIsNothing(f)) {
     nesting.Leave();
     *remainder = f;
     return CasNewZero();
@@ -220,7 +220,7 @@ CasNode* CasIntegrateOnePass(CasNode* f, const CasNode* x, CasNode** remainder) 
   }
   CasNode* R2 = nullptr;
   answer = Add(answer, CasIntegrateRational(CasFromCoefficientList(others, CasCopyTree(x)), CasCopyTree(x), &R2));
-  if (!IsNothing(R2)) {
+  if (!DriverIsNothing(R2)) {
     const CasNode* leading = CasLeadingKernel(R2, x);
     CasNode* K = leading == nullptr ? nullptr : CasCopyTree(leading);
     if (K != nullptr && (K->opcode == kOpLn || K->opcode == kOpLog) && K->count == 1) {
@@ -231,7 +231,7 @@ CasNode* CasIntegrateOnePass(CasNode* f, const CasNode* x, CasNode** remainder) 
     } else if (K != nullptr && (K->opcode == kOpTan || K->opcode == kOpTanh) && K->count == 1) {
       CasNode* r = nullptr;
       CasNode* s = CasIntegrateDriver(CasTanToSinCos(CasCopyTree(R2)), x, kCasIntegrateFirstLevel, &r);
-      if (!IsNothing(s)) {
+      if (!DriverIsNothing(s)) {
         answer = Add(answer, s);
         CasFreeTree(R2);
         R2 = r;
@@ -242,7 +242,7 @@ CasNode* CasIntegrateOnePass(CasNode* f, const CasNode* x, CasNode** remainder) 
     }
     CasFreeTree(K);
   }
-  if (!IsNothing(R2)) {
+  if (!DriverIsNothing(R2)) {
     answer = Add(answer, CasIntegrateTableSum(R2, x, &R2));
     if (R2->opcode == kOpReal && CasIsZero(R2) != 0) {
       CasFreeTree(R2);
@@ -250,9 +250,9 @@ CasNode* CasIntegrateOnePass(CasNode* f, const CasNode* x, CasNode** remainder) 
     }
   }
   CasNode* R = nullptr;
-  if (IsNothing(R2)) R = R2;
+  if (DriverIsNothing(R2)) R = R2;
   else answer = Add(answer, CasIntegrateSumTerms(CasExpand(R2), x, &R));
-  if (!IsNothing(R) && CasCountNodes(R) <= kCasRootRuleNodeLimit) {
+  if (!DriverIsNothing(R) && CasCountNodes(R) <= kCasRootRuleNodeLimit) {
     CasNode* r1 = nullptr;
     CasNode* r2 = nullptr;
     answer = Add(answer, CasIntegrateWithRoots(R, x, &r1, &r2));
@@ -275,7 +275,7 @@ CasNode* CasIntegratePowerTerms(CasNode* f, CasNode* x, CasNode** others) {
       const CasNode* e = term->u.links.first;
       const CasNode* c = CasSecondOperand(term);
       // x^x comes as the exponent x: no monomial, whatever the coefficient.
-      if (Holds(c, x) || Holds(e, x)) {
+      if (DriverHolds(c, x) || DriverHolds(e, x)) {
         restTerms.push_back(CasCopyTree(term));
         continue;
       }
@@ -342,7 +342,7 @@ CasNode* CasIntegrateProductTerm(CasNode* p, const CasNode* x, CasNode** remaind
     CasNode* k = CasCopyTree(kernels->u.links.first);
     CasFreeTree(kernels);
     const std::uint8_t op = k->opcode;
-    if (op == kOpPower && k->count == 2 && !Holds(k->u.links.first, x))
+    if (op == kOpPower && k->count == 2 && !DriverHolds(k->u.links.first, x))
       return CasIntegratePolyTimesExp(p, k, x, remainder);
     if (op == kOpLn || op == kOpAtan || op == kOpAtanh) return CasIntegratePolyTimesLog(p, k, x, remainder);
     if (op == kOpSin || op == kOpCos) return CasIntegratePolyTimesSinCos(p, k, x, remainder);

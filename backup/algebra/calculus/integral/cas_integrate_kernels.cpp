@@ -8,10 +8,10 @@
 
 namespace {
 
-bool Holds(const CasNode* tree, const CasNode* x) { return tree != nullptr && CasTreeContains(x, tree) != 0; }
+bool KernelHolds(const CasNode* tree, const CasNode* x) { return tree != nullptr && CasTreeContains(x, tree) != 0; }
 
-bool IsPower(const CasNode* t) { return t->opcode == kOpPower && t->count == 2; }
-bool IsIntegerPower(const CasNode* t) { return IsPower(t) && CasSecondOperand(t)->opcode == kOpInteger; }
+bool KernelIsPower(const CasNode* t) { return t->opcode == kOpPower && t->count == 2; }
+bool IsIntegerPower(const CasNode* t) { return KernelIsPower(t) && CasSecondOperand(t)->opcode == kOpInteger; }
 bool IsLeafLike(const CasNode* t) { return CasIsLeaf(t) || t->opcode == kOpQualifiedName; }
 
 bool IsTrigOrHyperbolic(std::uint8_t op) {
@@ -20,10 +20,10 @@ bool IsTrigOrHyperbolic(std::uint8_t op) {
 
 bool HasLogOrExp(const CasNode* t, const CasNode* x) {
   if (t == nullptr || IsLeafLike(t)) return false;
-  if ((t->opcode == kOpLn || t->opcode == kOpLog) && Holds(t, x)) return true;
-  if (IsPower(t)) {
-    const bool base = Holds(t->u.links.first, x);
-    const bool exponent = Holds(CasSecondOperand(t), x);
+  if ((t->opcode == kOpLn || t->opcode == kOpLog) && KernelHolds(t, x)) return true;
+  if (KernelIsPower(t)) {
+    const bool base = KernelHolds(t->u.links.first, x);
+    const bool exponent = KernelHolds(CasSecondOperand(t), x);
     if (exponent) return !base;
   }
   for (const CasNode* operand : cas::OperandsOf(t))
@@ -35,7 +35,7 @@ bool HasLogOrExp(const CasNode* t, const CasNode* x) {
 // function, the base of a power of x, the exponent of a power with x only
 // in its exponent.
 const CasNode* PartOf(const CasNode* k, const CasNode* x) {
-  if (IsPower(k)) return Holds(k->u.links.first, x) ? k->u.links.first : CasSecondOperand(k);
+  if (KernelIsPower(k)) return KernelHolds(k->u.links.first, x) ? k->u.links.first : CasSecondOperand(k);
   return k->u.links.first;
 }
 
@@ -53,7 +53,7 @@ int ByDegrees(const CasNode* p, const CasNode* q, const CasNode* x) {
 int Sign(int v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
 
 int ComparePower(const CasNode* p, const CasNode* q, const CasNode* x) {
-  const bool baseHolds = Holds(p->u.links.first, x);
+  const bool baseHolds = KernelHolds(p->u.links.first, x);
   int c = 0;
   if (baseHolds) {
     if (q->count == 1) return 1;
@@ -61,11 +61,11 @@ int ComparePower(const CasNode* p, const CasNode* q, const CasNode* x) {
   } else if (q->count == 1) {
     c = CasCompareKernels(CasLeadingKernel(CasSecondOperand(p), x), q, x);
   } else {
-    if (Holds(q->u.links.first, x)) return -1;
+    if (KernelHolds(q->u.links.first, x)) return -1;
     c = CasCompareKernels(CasLeadingKernel(CasSecondOperand(p), x), CasLeadingKernel(CasSecondOperand(q), x), x);
   }
   if (c != 0) return c;
-  if (IsPower(q) && CasTreesEqual(CasSecondOperand(p), CasSecondOperand(q)) != 0) return 0;
+  if (KernelIsPower(q) && CasTreesEqual(CasSecondOperand(p), CasSecondOperand(q)) != 0) return 0;
   return ByDegrees(p, q, x);
 }
 
@@ -80,7 +80,7 @@ int CasCollectKernels(const CasNode* t, const CasNode* x, int limit, CasNode** k
     return 1;
   }
   if (IsIntegerPower(t)) return CasCollectKernels(t->u.links.first, x, limit, kernels);
-  if (!Holds(t, x)) return 1;
+  if (!KernelHolds(t, x)) return 1;
   if ((*kernels)->count >= limit) return 0;
   if ((*kernels)->count == 0) CasAppendOperand(*kernels, CasCopyTree(t));
   else CasPrependOperand(*kernels, CasCopyTree(t));
@@ -95,7 +95,7 @@ int CasHasTrigOrRootOf(const CasNode* t, const CasNode* x) {
     return 0;
   }
   if (IsIntegerPower(t)) return CasHasTrigOrRootOf(t->u.links.first, x);
-  if (IsPower(t) || IsTrigOrHyperbolic(t->opcode)) return Holds(t, x) ? 1 : 0;
+  if (KernelIsPower(t) || IsTrigOrHyperbolic(t->opcode)) return KernelHolds(t, x) ? 1 : 0;
   return 0;
 }
 
@@ -121,7 +121,7 @@ const CasNode* CasLeadingKernel(const CasNode* t, const CasNode* x) {
     if (t->count != 2) CasRaiseError(kCasErrInternal);
     if (CasSecondOperand(t)->opcode == kOpInteger) return CasLeadingKernel(t->u.links.first, x);
   }
-  return Holds(t, x) ? t : nullptr;
+  return KernelHolds(t, x) ? t : nullptr;
 }
 
 int CasCompareKernels(const CasNode* p, const CasNode* q, const CasNode* x) {
@@ -134,8 +134,8 @@ int CasCompareKernels(const CasNode* p, const CasNode* q, const CasNode* x) {
   const bool pDiff = p->opcode == kOpDiff;
   const bool qDiff = q->opcode == kOpDiff;
   if (pDiff || qDiff) return pDiff && qDiff ? Sign(CasCompareTrees(p, q)) : pDiff ? 1 : -1;
-  if (IsPower(p)) return ComparePower(p, q, x);
-  if (IsPower(q)) return -ComparePower(q, p, x);
+  if (KernelIsPower(p)) return ComparePower(p, q, x);
+  if (KernelIsPower(q)) return -ComparePower(q, p, x);
   if (p->count != 1 || q->count != 1) {
     // Functions of several operands (max, piecewise, call forms) have no
     // rank of their own: a structural order keeps the choice stable.

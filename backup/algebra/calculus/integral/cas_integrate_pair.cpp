@@ -20,7 +20,7 @@
 namespace {
 
 bool IsNothing(const CasNode* t) { return t == nullptr || CasIsSmallInt(t, 0) != 0; }
-bool Holds(const CasNode* tree, const CasNode* x) { return CasTreeContains(x, tree) != 0; }
+bool PairHolds(const CasNode* tree, const CasNode* x) { return CasTreeContains(x, tree) != 0; }
 
 CasNode* PairOf(CasNode* F, CasNode* R) {
   CasNode* const operands[] = {F, R};
@@ -59,12 +59,12 @@ CasNode* CasIntegratePair(CasNode* expression, CasNode* variable) {
     CasFreeTree(variable);
     return nullptr;
   }
-  if (!Holds(expression, variable)) {
+  if (!PairHolds(expression, variable)) {
     CasNode* F = CasMakeProduct(expression, CasCopyTree(variable));
     CasFreeTree(variable);
     return PairOf(F, CasNewZero());
   }
-  if (expression->opcode == kOpPower && expression->count == 2 && !Holds(CasSecondOperand(expression), variable) &&
+  if (expression->opcode == kOpPower && expression->count == 2 && !PairHolds(CasSecondOperand(expression), variable) &&
       CasIntegrateLinearPower(&expression, variable) != 0) {
     CasFreeTree(variable);
     return PairOf(expression, CasNewZero());
@@ -81,7 +81,7 @@ int CasIntegrateLinearPower(CasNode** slot, const CasNode* x) {
   const CasNode* b = power->u.links.first;
   const CasNode* n = CasSecondOperand(power);
   CasNode* list = CasToCoefficientList(CasCopyTree(b), x);
-  bool linear = list->opcode == kOpList && !Holds(list, x) && list->count >= 1 && list->count <= 2;
+  bool linear = list->opcode == kOpList && !PairHolds(list, x) && list->count >= 1 && list->count <= 2;
   if (linear) {
     const std::vector<const CasNode*> terms = cas::OperandsOf(list);
     linear = CasIsSmallInt(terms[0]->u.links.first, 1) != 0 &&

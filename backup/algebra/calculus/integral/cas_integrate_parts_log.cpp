@@ -31,14 +31,14 @@ using casint::IsIntZero;
 
 namespace {
 
-CasNode* Copy(const CasNode* tree) { return CasCopyTree(tree); }
+CasNode* PartsLogCopy(const CasNode* tree) { return CasCopyTree(tree); }
 
 // The highest term of t as a polynomial in g: its exponent as an int (only
 // a non-negative integer leaf counts; -1 otherwise, and for 0) and a copy
 // of its coefficient.
 int LeadingTerm(const CasNode* t, const CasNode* g, CasNode** coefficient) {
   *coefficient = nullptr;
-  CasNode* list = CasToCoefficientList(Copy(t), g);
+  CasNode* list = CasToCoefficientList(PartsLogCopy(t), g);
   int degree = -1;
   if (list->opcode == kOpList && list->count > 0) {
     CasNode* c = nullptr;
@@ -47,7 +47,7 @@ int LeadingTerm(const CasNode* t, const CasNode* g, CasNode** coefficient) {
     if (e != nullptr && e->opcode == kOpInteger && !BigIsNegative(e->u.integer) && CasIsZero(c) == 0 &&
         BigCompareAbsUShort(e->u.integer, 32767) != 1) {
       degree = BigToShort(e->u.integer);
-      *coefficient = Copy(c);
+      *coefficient = PartsLogCopy(c);
     }
   }
   CasFreeTree(list);
@@ -55,8 +55,8 @@ int LeadingTerm(const CasNode* t, const CasNode* g, CasNode** coefficient) {
 }
 
 CasNode* PowerOf(const CasNode* g, int k) {
-  if (k == 1) return Copy(g);
-  return CasMakePower(Copy(g), CasNewIntegerFromInt(k));
+  if (k == 1) return PartsLogCopy(g);
+  return CasMakePower(PartsLogCopy(g), CasNewIntegerFromInt(k));
 }
 
 bool HoldsOtherLogKind(const CasNode* t, std::uint8_t kind, const CasNode* x) {
@@ -88,7 +88,7 @@ CasNode* CasIntegratePolyTimesLog(CasNode* p, CasNode* g, const CasNode* x, CasN
   // A step that cannot finish its coefficient or lower the degree would
   // leave a remainder the answer does not account for: the whole input is
   // declined then.
-  CasNode* current = Copy(p);
+  CasNode* current = PartsLogCopy(p);
   CasNode* answer = CasNewZero();
   bool failed = false;
   while (d != 0 && !failed) {
@@ -101,7 +101,7 @@ CasNode* CasIntegratePolyTimesLog(CasNode* p, CasNode* g, const CasNode* x, CasN
       break;
     }
     CasNode* step = CasMakeProduct(C, PowerOf(g, k));
-    current = CasToCommonDenominator(CasMakeDifference(current, CasDerivative(Copy(step), x)));
+    current = CasToCommonDenominator(CasMakeDifference(current, CasDerivative(PartsLogCopy(step), x)));
     answer = CasMakeSum(answer, step);
     if (CasIsZero(current) != 0) break;
     const int next = CasDegree(current, g);
@@ -121,7 +121,7 @@ CasNode* CasIntegratePolyTimesLog(CasNode* p, CasNode* g, const CasNode* x, CasN
 
 CasNode* CasIntegratePolyTimesArc(CasNode* p, CasNode* g, const CasNode* x, CasNode** remainder) {
   if (g->count != 1 || CasDegree(p, g) != 1) return DeclineAndFree(p, g, remainder);
-  CasNode* G = IntegrateWhole(Copy(g), x);
+  CasNode* G = IntegrateWhole(PartsLogCopy(g), x);
   CasNode* c = nullptr;
   if (G == nullptr || LeadingTerm(p, g, &c) != 1) {
     CasFreeTree(G);
@@ -129,7 +129,7 @@ CasNode* CasIntegratePolyTimesArc(CasNode* p, CasNode* g, const CasNode* x, CasN
     return DeclineAndFree(p, g, remainder);
   }
   CasNode* P = CasMakeProduct(c, G);
-  CasNode* R = CasExpand(CasMakeDifference(Copy(p), CasDerivative(Copy(P), x)));
+  CasNode* R = CasExpand(CasMakeDifference(PartsLogCopy(p), CasDerivative(PartsLogCopy(P), x)));
   if (CasIsZero(R) == 0) R = CasPartialFractions(R, g);
   CasNode* lead = nullptr;
   const bool usable = CasIsZero(R) != 0 || (LeadingTerm(R, g, &lead) >= 0 && CasIsPolynomialIn(lead, x) != 0);
@@ -153,17 +153,17 @@ CasNode* CasIntegratePolyInLn(CasNode* f, const CasNode* K, const CasNode* x, in
     CasFreeTree(c);
     return CasIntegrateOnePass(f, x, remainder);
   }
-  CasNode* C = IntegrateWhole(Copy(c), x);
+  CasNode* C = IntegrateWhole(PartsLogCopy(c), x);
   if (C == nullptr) {
     CasFreeTree(c);
     return Decline(f, remainder);
   }
   int rank = CasCompareKernels(CasLeadingKernel(C, x), K, x);
   if (rank == 0 && CasDegree(C, K) > 1) rank = 1;
-  CasNode* dK = CasDerivative(Copy(K), x);
+  CasNode* dK = CasDerivative(PartsLogCopy(K), x);
   if (rank < 0) {
     // f - d/dx(C*K^k) = f - c*K^k - k*C*K'*K^(k-1)
-    CasNode* step = CasMakeProduct(Copy(C), PowerOf(K, k));
+    CasNode* step = CasMakeProduct(PartsLogCopy(C), PowerOf(K, k));
     CasNode* chain = CasMakeProduct(CasMakeProduct(CasNewIntegerFromInt(k), C),
                                     CasMakeProduct(dK, k == 1 ? CasNewOne() : PowerOf(K, k - 1)));
     CasNode* rest = CasExpand(CasMakeDifference(CasMakeDifference(f, CasMakeProduct(c, PowerOf(K, k))), chain));
@@ -172,7 +172,7 @@ CasNode* CasIntegratePolyInLn(CasNode* f, const CasNode* K, const CasNode* x, in
   CasNode* s = nullptr;
   if (rank == 0 && flag == 0 && LeadingTerm(C, K, &s) == 1 && !Holds(s, x)) {
     // C = s*K + ...: s/(k+1)*K^(k+1) has derivative s*K'*K^k.
-    CasNode* step = CasMakeProduct(CasMakeQuotient(Copy(s), CasNewIntegerFromInt(k + 1)), PowerOf(K, k + 1));
+    CasNode* step = CasMakeProduct(CasMakeQuotient(PartsLogCopy(s), CasNewIntegerFromInt(k + 1)), PowerOf(K, k + 1));
     CasNode* rest = CasExpand(CasMakeDifference(f, CasMakeProduct(CasMakeProduct(s, dK), PowerOf(K, k))));
     CasFreeTree(C);
     CasFreeTree(c);
@@ -187,7 +187,7 @@ CasNode* CasIntegratePolyInLn(CasNode* f, const CasNode* K, const CasNode* x, in
 
 CasNode* CasIntegrateDiffForm(CasNode* f, CasNode* D, const CasNode* x, CasNode** remainder) {
   if (D->opcode != kOpDiff || D->count < 2) return DeclineAndFree(f, D, remainder);
-  CasNode* list = CasToCoefficientList(Copy(f), D);
+  CasNode* list = CasToCoefficientList(PartsLogCopy(f), D);
   CasNode* c1 = nullptr;
   CasNode* c0 = nullptr;
   bool linear = list->opcode == kOpList && list->count >= 1 && list->count <= 2;
@@ -196,11 +196,11 @@ CasNode* CasIntegrateDiffForm(CasNode* f, CasNode* D, const CasNode* x, CasNode*
     CasNode* exponent = nullptr;
     CasOperandCell* next = CasFirstTerm(list, &coefficient, &exponent);
     linear = exponent != nullptr && CasIsSmallInt(exponent, 1) != 0 && !Holds(coefficient, D);
-    if (linear) c1 = Copy(coefficient);
+    if (linear) c1 = PartsLogCopy(coefficient);
     if (linear && next != nullptr) {
       CasNextTerm(next, &coefficient, &exponent);
       linear = exponent != nullptr && CasIsSmallInt(exponent, 0) != 0 && !Holds(coefficient, D);
-      if (linear) c0 = Copy(coefficient);
+      if (linear) c0 = PartsLogCopy(coefficient);
     }
   }
   CasFreeTree(list);
@@ -215,22 +215,22 @@ CasNode* CasIntegrateDiffForm(CasNode* f, CasNode* D, const CasNode* x, CasNode*
   const CasNode* y = CasSecondOperand(D);
   CasNode* H = nullptr;
   if (D->count >= 4) {
-    H = CasMakeProduct(Copy(D), Copy(x));
+    H = CasMakeProduct(PartsLogCopy(D), PartsLogCopy(x));
   } else if (CasTreesEqual(y, x) == 0) {
-    if (CasNode* inner = IntegrateWhole(Copy(e), x)) {
-      CasNode* node = CasNewBinary(kOpDiff, inner, Copy(y));
-      if (D->count == 3) CasAppendOperand(node, Copy(CasThirdOperand(D)));
+    if (CasNode* inner = IntegrateWhole(PartsLogCopy(e), x)) {
+      CasNode* node = CasNewBinary(kOpDiff, inner, PartsLogCopy(y));
+      if (D->count == 3) CasAppendOperand(node, PartsLogCopy(CasThirdOperand(D)));
       H = CasEvaluate(node);
     }
   } else if (D->count == 2) {
-    H = Copy(e);
+    H = PartsLogCopy(e);
   } else {
-    CasNode* order = CasMakeDifference(Copy(CasThirdOperand(D)), CasNewOne());
+    CasNode* order = CasMakeDifference(PartsLogCopy(CasThirdOperand(D)), CasNewOne());
     if (CasIsZero(order) != 0) {
       CasFreeTree(order);
-      H = Copy(e);
+      H = PartsLogCopy(e);
     } else {
-      CasNode* node = CasNewBinary(kOpDiff, Copy(e), Copy(x));
+      CasNode* node = CasNewBinary(kOpDiff, PartsLogCopy(e), PartsLogCopy(x));
       CasAppendOperand(node, order);
       H = CasEvaluate(node);
     }
@@ -241,7 +241,7 @@ CasNode* CasIntegrateDiffForm(CasNode* f, CasNode* D, const CasNode* x, CasNode*
     return DeclineAndFree(f, D, remainder);
   }
   // f = c1*D + c0 = d/dx(c1*H) + (c0 - c1'*H)
-  CasNode* rest = CasMakeDifference(c0, CasMakeProduct(CasDerivative(Copy(c1), x), Copy(H)));
+  CasNode* rest = CasMakeDifference(c0, CasMakeProduct(CasDerivative(PartsLogCopy(c1), x), PartsLogCopy(H)));
   CasNode* r = nullptr;
   CasNode* F = CasIntegrateOnePass(rest, x, &r);
   if (!IsIntZero(r)) {

@@ -35,10 +35,10 @@
 
 namespace {
 
-bool Holds(const CasNode* tree, const CasNode* x) { return CasTreeContains(x, tree) != 0; }
-CasNode* Copy(const CasNode* tree) { return CasCopyTree(tree); }
-CasNode* Int(int v) { return CasNewIntegerFromInt(v); }
-bool IsIntZero(const CasNode* t) { return t->opcode == kOpInteger && CasIsZero(t) != 0; }
+bool RationalHolds(const CasNode* tree, const CasNode* x) { return CasTreeContains(x, tree) != 0; }
+CasNode* RationalCopy(const CasNode* tree) { return CasCopyTree(tree); }
+CasNode* RationalInt(int v) { return CasNewIntegerFromInt(v); }
+bool RationalIsIntZero(const CasNode* t) { return t->opcode == kOpInteger && CasIsZero(t) != 0; }
 bool IsZeroValue(const CasNode* t) { return CasIsZero(t) != 0; }
 
 // ln(u), ln(abs(u)) in Real mode; u consumed.
@@ -52,7 +52,7 @@ CasNode* LogOf(CasNode* u) {
 // definite integral of 1/(x^2 - 2) over [2, 3] would otherwise fail). w
 // consumed.
 CasNode* MinusArctanhReal(CasNode* w) {
-  CasNode* below = LogOf(CasMakeDifference(Copy(w), CasNewOne()));
+  CasNode* below = LogOf(CasMakeDifference(RationalCopy(w), CasNewOne()));
   CasNode* above = LogOf(CasMakeSum(w, CasNewOne()));
   return CasMakeProduct(CasNewHalf(), CasMakeDifference(below, above));
 }
@@ -60,9 +60,9 @@ CasNode* MinusArctanhReal(CasNode* w) {
 // Degree of a polynomial tree in x (borrowed); -1 when it is not one.
 int DegreeIn(const CasNode* tree, const CasNode* x) {
   if (CasIsPolynomialIn(tree, x) == 0) return -1;
-  CasNode* list = CasToCoefficientList(Copy(tree), x);
+  CasNode* list = CasToCoefficientList(RationalCopy(tree), x);
   int degree = -1;
-  if (list->opcode == kOpList && !Holds(list, x)) degree = list->count == 0 ? 0 : CasCoefficientListDegree(list);
+  if (list->opcode == kOpList && !RationalHolds(list, x)) degree = list->count == 0 ? 0 : CasCoefficientListDegree(list);
   CasFreeTree(list);
   return degree;
 }
@@ -86,11 +86,11 @@ void SplitFactors(CasNode* tree, const CasNode* x, CasNode** holding, CasNode** 
   if (tree->opcode == kOpProduct) factors = cas::OperandsOf(tree);
   else factors.push_back(tree);
   for (const CasNode* factor : factors) {
-    if (Holds(factor, x)) {
-      *holding = *holdingCount == 0 ? (CasFreeTree(*holding), Copy(factor)) : CasMakeProduct(*holding, Copy(factor));
+    if (RationalHolds(factor, x)) {
+      *holding = *holdingCount == 0 ? (CasFreeTree(*holding), RationalCopy(factor)) : CasMakeProduct(*holding, RationalCopy(factor));
       ++*holdingCount;
     } else {
-      *free = CasMakeProduct(*free, Copy(factor));
+      *free = CasMakeProduct(*free, RationalCopy(factor));
     }
   }
   CasFreeTree(tree);
@@ -119,10 +119,10 @@ CasNode* SplitRational(CasNode* f, const CasNode* x, CasNode** remainder, Ration
   CasNode* N = nullptr;
   CasNode* D = nullptr;
   CasSplitNumDen(f, &N, &D);
-  if (!Holds(D, x)) {
+  if (!RationalHolds(D, x)) {
     CasNode* rest = nullptr;
     CasNode* answer = CasIntegratePolynomial(N, x, &rest);
-    *remainder = IsIntZero(rest) ? rest : CasMakeQuotient(rest, Copy(D));
+    *remainder = RationalIsIntZero(rest) ? rest : CasMakeQuotient(rest, RationalCopy(D));
     return CasMakeQuotient(answer, D);
   }
   parts->N = N;
@@ -158,27 +158,27 @@ CasNode* HermiteTerm(CasNode* f, const CasNode* x, CasNode** remainder) {
   CasNode* h = nullptr;
   if (m > 1) {
     CasNode* u = nullptr;
-    CasNode* g = CasExtendedGcdTrees(Copy(B), CasDerivative(Copy(B), x), x, &s, &t, &u);
-    if (Holds(g, x)) {
+    CasNode* g = CasExtendedGcdTrees(RationalCopy(B), CasDerivative(RationalCopy(B), x), x, &s, &t, &u);
+    if (RationalHolds(g, x)) {
       // B is not square-free: not a shape this step reduces.
       CasFreeTree(g);
       CasFreeTree(u);
       CasFreeTree(s);
       CasFreeTree(t);
-      return Unhandled(N, c, CasMakePower(B, Int(m)), remainder);
+      return Unhandled(N, c, CasMakePower(B, RationalInt(m)), remainder);
     }
     h = CasMakeProduct(u, g);
   }
   CasNode* answer = CasNewZero();
   while (m > 1) {
     --m;
-    CasNode* mh = CasMakeProduct(Int(m), Copy(h));
-    CasNode* part = CasMakeQuotient(CasMakeProduct(CasNewMinusOne(), CasMakeProduct(Copy(N), Copy(t))),
-                                    CasMakeProduct(Copy(mh), CasMakeProduct(Copy(c), CasMakePower(Copy(B), Int(m)))));
+    CasNode* mh = CasMakeProduct(RationalInt(m), RationalCopy(h));
+    CasNode* part = CasMakeQuotient(CasMakeProduct(CasNewMinusOne(), CasMakeProduct(RationalCopy(N), RationalCopy(t))),
+                                    CasMakeProduct(RationalCopy(mh), CasMakeProduct(RationalCopy(c), CasMakePower(RationalCopy(B), RationalInt(m)))));
     AddTo(&answer, part);
     c = CasSimplify(CasMakeProduct(mh, c));
-    CasNode* scaled = CasMakeProduct(Int(m), CasMakeProduct(Copy(s), Copy(N)));
-    CasNode* next = CasMakeSum(scaled, CasDerivative(CasMakeProduct(N, Copy(t)), x));
+    CasNode* scaled = CasMakeProduct(RationalInt(m), CasMakeProduct(RationalCopy(s), RationalCopy(N)));
+    CasNode* next = CasMakeSum(scaled, CasDerivative(CasMakeProduct(N, RationalCopy(t)), x));
     N = CasExpand(next);
     if (IsZeroValue(N)) {
       CasFreeTree(N);
@@ -197,13 +197,13 @@ CasNode* HermiteTerm(CasNode* f, const CasNode* x, CasNode** remainder) {
   // m = 1: N = Q*B + Rm over h2.
   CasNode* Rm = nullptr;
   CasNode* h2 = nullptr;
-  CasNode* Q = CasPseudoDivideTrees(N, Copy(B), Copy(x), &Rm, &h2);
+  CasNode* Q = CasPseudoDivideTrees(N, RationalCopy(B), RationalCopy(x), &Rm, &h2);
   c = CasMakeProduct(h2, c);
   CasNode* polyRest = nullptr;
-  AddTo(&answer, CasIntegratePolynomial(CasMakeQuotient(Q, Copy(c)), x, &polyRest));
+  AddTo(&answer, CasIntegratePolynomial(CasMakeQuotient(Q, RationalCopy(c)), x, &polyRest));
   CasNode* rest = IsZeroValue(Rm) ? (CasFreeTree(Rm), CasFreeTree(B), CasFreeTree(c), CasNewZero())
                                   : CasMakeQuotient(Rm, CasMakeProduct(B, c));
-  if (!IsIntZero(polyRest)) rest = CasMakeSum(rest, polyRest);
+  if (!RationalIsIntZero(polyRest)) rest = CasMakeSum(rest, polyRest);
   else CasFreeTree(polyRest);
   *remainder = rest;
   return answer;
@@ -211,9 +211,9 @@ CasNode* HermiteTerm(CasNode* f, const CasNode* x, CasNode** remainder) {
 
 // Partial fractions, then the Hermite step term by term.
 CasNode* PartialFractionStep(CasNode* f, const CasNode* x, CasNode** remainder) {
-  if (!Holds(f, x)) {
+  if (!RationalHolds(f, x)) {
     *remainder = CasNewZero();
-    return CasMakeProduct(f, Copy(x));
+    return CasMakeProduct(f, RationalCopy(x));
   }
   if (CasIsRationalIn(f, x) == 0) {
     *remainder = f;
@@ -226,7 +226,7 @@ CasNode* PartialFractionStep(CasNode* f, const CasNode* x, CasNode** remainder) 
   std::vector<CasNode*> rests;
   for (const CasNode* term : cas::OperandsOf(f)) {
     CasNode* rest = nullptr;
-    answers.push_back(HermiteTerm(Copy(term), x, &rest));
+    answers.push_back(HermiteTerm(RationalCopy(term), x, &rest));
     rests.push_back(rest);
   }
   CasFreeTree(f);
@@ -267,16 +267,16 @@ CasNode* PseudoReduceOnce(const CasNode* a, const CasNode* b) {
   CasNode* lb = CasLeadingCoefficient(b);
   CasNode* out = CasNewNode(kOpList, 0);
   for (int e = da - 1; e >= 0; --e) {
-    CasNode* fromA = CasMakeProduct(Copy(lb), CasCoefficientOfDegree(a, static_cast<std::int16_t>(e)));
+    CasNode* fromA = CasMakeProduct(RationalCopy(lb), CasCoefficientOfDegree(a, static_cast<std::int16_t>(e)));
     CasNode* fromB = e - (da - db) >= 0
-                         ? CasMakeProduct(Copy(la), CasCoefficientOfDegree(b, static_cast<std::int16_t>(e - (da - db))))
+                         ? CasMakeProduct(RationalCopy(la), CasCoefficientOfDegree(b, static_cast<std::int16_t>(e - (da - db))))
                          : CasNewZero();
     CasNode* value = CasExpand(CasMakeDifference(fromA, fromB));
     if (IsZeroValue(value)) {
       CasFreeTree(value);
       continue;
     }
-    CasAppendOperand(out, CasNewBinary(kOpList, Int(e), value));
+    CasAppendOperand(out, CasNewBinary(kOpList, RationalInt(e), value));
   }
   CasFreeTree(la);
   CasFreeTree(lb);
@@ -286,9 +286,9 @@ CasNode* PseudoReduceOnce(const CasNode* a, const CasNode* b) {
 // gcd(a, b) of two polynomials in x up to a constant factor, by pseudo-
 // remainders on coefficient lists; null when a list cannot be built.
 CasNode* GcdUpToConstant(const CasNode* a, const CasNode* b, const CasNode* x) {
-  CasNode* la = CasToCoefficientList(Copy(a), x);
-  CasNode* lb = CasToCoefficientList(Copy(b), x);
-  if (la->opcode != kOpList || lb->opcode != kOpList || Holds(la, x) || Holds(lb, x)) {
+  CasNode* la = CasToCoefficientList(RationalCopy(a), x);
+  CasNode* lb = CasToCoefficientList(RationalCopy(b), x);
+  if (la->opcode != kOpList || lb->opcode != kOpList || RationalHolds(la, x) || RationalHolds(lb, x)) {
     CasFreeTree(la);
     CasFreeTree(lb);
     return nullptr;
@@ -304,7 +304,7 @@ CasNode* GcdUpToConstant(const CasNode* a, const CasNode* b, const CasNode* x) {
     lb = swap;
   }
   CasFreeTree(lb);
-  return CasFromCoefficientList(la, Copy(x));
+  return CasFromCoefficientList(la, RationalCopy(x));
 }
 
 // The logarithmic part as the sum over the distinct roots r of
@@ -323,7 +323,7 @@ CasNode* LogsOverGcds(const CasNode* N, const CasNode* D, const CasNode* Dp, con
   const int n = DegreeIn(D, x);
   CasNode* sum = CasNewZero();
   for (const CasNode* r : distinct) {
-    CasNode* shifted = CasExpand(CasMakeDifference(Copy(N), CasMakeProduct(Copy(r), Copy(Dp))));
+    CasNode* shifted = CasExpand(CasMakeDifference(RationalCopy(N), CasMakeProduct(RationalCopy(r), RationalCopy(Dp))));
     CasNode* g = GcdUpToConstant(D, shifted, x);
     CasFreeTree(shifted);
     const int dg = g == nullptr ? -1 : DegreeIn(g, x);
@@ -332,13 +332,13 @@ CasNode* LogsOverGcds(const CasNode* N, const CasNode* D, const CasNode* Dp, con
       CasFreeTree(sum);
       return nullptr;
     }
-    sum = CasMakeSum(sum, CasMakeProduct(Copy(r), LogOf(g)));
+    sum = CasMakeSum(sum, CasMakeProduct(RationalCopy(r), LogOf(g)));
   }
-  CasNode* gap = CasMakeDifference(CasDerivative(Copy(sum), x), CasMakeQuotient(Copy(N), Copy(D)));
+  CasNode* gap = CasMakeDifference(CasDerivative(RationalCopy(sum), x), CasMakeQuotient(RationalCopy(N), RationalCopy(D)));
   bool agrees = true;
   for (const std::int16_t numerator : {7, -5}) {
     CasNode* point = CasNewFraction(numerator, 11);
-    CasNode* at = CasApproximate(CasSubstituteFreeAndEval(Copy(gap), x, point));
+    CasNode* at = CasApproximate(CasSubstituteFreeAndEval(RationalCopy(gap), x, point));
     CasFreeTree(point);
     agrees = agrees && NumericMagnitude(at) < 1e-9;
     CasFreeTree(at);
@@ -354,8 +354,8 @@ CasNode* LogsOverGcds(const CasNode* N, const CasNode* D, const CasNode* Dp, con
 // The resultant construction on N/(c*D), deg D >= 3, N holding x.
 CasNode* ResultantLogPart(CasNode* N, CasNode* c, CasNode* D, const CasNode* x, CasNode** remainder, int depth) {
   CasNode* t = CasNewNameLeaf("INTEGRA");
-  CasNode* Dp = CasDerivative(Copy(D), x);
-  CasNode* P = CasResultantOfQuotients(CasMakeDifference(Copy(N), CasMakeProduct(Copy(t), Copy(Dp))), Copy(D), x);
+  CasNode* Dp = CasDerivative(RationalCopy(D), x);
+  CasNode* P = CasResultantOfQuotients(CasMakeDifference(RationalCopy(N), CasMakeProduct(RationalCopy(t), RationalCopy(Dp))), RationalCopy(D), x);
   CasNode* roots = CasRootsOfFactors(P, t);
   const CasNode* r1 = nullptr;
   if (roots->opcode == kOpList) {
@@ -382,9 +382,9 @@ CasNode* ResultantLogPart(CasNode* N, CasNode* c, CasNode* D, const CasNode* x, 
       return CasMakeQuotient(logs, c);
     }
   }
-  CasNode* answer = CasMakeQuotient(CasMakeProduct(Copy(r1), LogOf(Copy(D))), Copy(c));
+  CasNode* answer = CasMakeQuotient(CasMakeProduct(RationalCopy(r1), LogOf(RationalCopy(D))), RationalCopy(c));
   // N = r1*D' + N2: what r1*ln(D) leaves, whether or not every root was found.
-  CasNode* N2 = CasExpand(CasMakeDifference(N, CasMakeProduct(Copy(r1), Dp)));
+  CasNode* N2 = CasExpand(CasMakeDifference(N, CasMakeProduct(RationalCopy(r1), Dp)));
   CasFreeTree(roots);
   if (IsZeroValue(N2)) {
     CasFreeTree(N2);
@@ -400,7 +400,7 @@ CasNode* ResultantLogPart(CasNode* N, CasNode* c, CasNode* D, const CasNode* x, 
 
 CasNode* CasIntegratePolynomial(CasNode* f, const CasNode* x, CasNode** remainder) {
   CasNode* others = nullptr;
-  CasNode* answer = CasIntegratePowerTerms(CasExpand(Copy(f)), Copy(x), &others);
+  CasNode* answer = CasIntegratePowerTerms(CasExpand(RationalCopy(f)), RationalCopy(x), &others);
   const bool complete = others->opcode == kOpList && others->count == 0;
   CasFreeTree(others);
   if (!complete) {
@@ -419,7 +419,7 @@ CasNode* CasIntegrateRational(CasNode* f, CasNode* x, CasNode** remainder) {
     *remainder = CasNewZero();
     return CasNewZero();
   }
-  if (!Holds(f, x)) {
+  if (!RationalHolds(f, x)) {
     *remainder = CasNewZero();
     return CasMakeProduct(f, x);
   }
@@ -442,17 +442,17 @@ CasNode* CasIntegrateRational(CasNode* f, CasNode* x, CasNode** remainder) {
 }
 
 CasNode* CasIntegrateLogParts(CasNode* f, const CasNode* x, CasNode** remainder) {
-  if (!Holds(f, x)) {
+  if (!RationalHolds(f, x)) {
     *remainder = CasNewZero();
-    return CasMakeProduct(f, Copy(x));
+    return CasMakeProduct(f, RationalCopy(x));
   }
   if (f->opcode != kOpSum) return CasIntegrateLogPart(f, x, remainder);
   std::vector<CasNode*> answers;
   std::vector<CasNode*> rests;
   for (const CasNode* term : cas::OperandsOf(f)) {
     CasNode* rest = nullptr;
-    answers.push_back(CasIntegrateLogPart(Copy(term), x, &rest));
-    if (IsIntZero(rest)) CasFreeTree(rest);
+    answers.push_back(CasIntegrateLogPart(RationalCopy(term), x, &rest));
+    if (RationalIsIntZero(rest)) CasFreeTree(rest);
     else rests.push_back(rest);
   }
   CasFreeTree(f);
@@ -470,8 +470,8 @@ CasNode* CasIntegrateLogPart(CasNode* f, const CasNode* x, CasNode** remainder) 
     return Unhandled(N, c, denominator, remainder);
   }
   if (n == 1) {
-    if (Holds(N, x)) return Unhandled(N, c, denominator, remainder);
-    CasNode* list = CasToCoefficientList(Copy(denominator), x);
+    if (RationalHolds(N, x)) return Unhandled(N, c, denominator, remainder);
+    CasNode* list = CasToCoefficientList(RationalCopy(denominator), x);
     CasNode* a = CasCoefficientOfDegree(list, 1);
     CasFreeTree(list);
     CasNode* factor = CasToCommonDenominator(CasMakeQuotient(N, CasMakeProduct(c, a)));
@@ -485,7 +485,7 @@ CasNode* CasIntegrateLogPart(CasNode* f, const CasNode* x, CasNode** remainder) 
     return answer;
   }
   if (n == 4) {
-    CasNode* list = CasToCoefficientList(Copy(denominator), x);
+    CasNode* list = CasToCoefficientList(RationalCopy(denominator), x);
     if (IsBiquadraticList(list)) {
       CasNode* answer = CasIntegrateOverBiquadratic(N, list, c, denominator, x, remainder);
       CasFreeTree(list);
@@ -494,15 +494,15 @@ CasNode* CasIntegrateLogPart(CasNode* f, const CasNode* x, CasNode** remainder) 
     }
     CasFreeTree(list);
   }
-  if (!Holds(N, x)) return Unhandled(N, c, denominator, remainder);
+  if (!RationalHolds(N, x)) return Unhandled(N, c, denominator, remainder);
   return ResultantLogPart(N, c, denominator, x, remainder, 0);
 }
 
 CasNode* CasIntegrateOverQuadratic(CasNode* numerator, CasNode* c, const CasNode* denominator, const CasNode* x) {
-  CasNode* dList = CasToCoefficientList(Copy(denominator), x);
-  CasNode* nList = CasToCoefficientList(Copy(numerator), x);
+  CasNode* dList = CasToCoefficientList(RationalCopy(denominator), x);
+  CasNode* nList = CasToCoefficientList(RationalCopy(numerator), x);
   if (dList->opcode != kOpList || nList->opcode != kOpList || CasCoefficientListDegree(dList) != 2 ||
-      CasCoefficientListDegree(nList) > 1 || Holds(nList, x) || Holds(dList, x)) {
+      CasCoefficientListDegree(nList) > 1 || RationalHolds(nList, x) || RationalHolds(dList, x)) {
     CasRaiseError(kCasErrInternal);
   }
   CasNode* a = CasCoefficientOfDegree(dList, 2);
@@ -516,25 +516,25 @@ CasNode* CasIntegrateOverQuadratic(CasNode* numerator, CasNode* c, const CasNode
   CasNode* answer = nullptr;
   if (!IsZeroValue(p)) {
     // p*x + q = (p/(2a))*D' + (2aq - pb)/(2a).
-    answer = CasMakeQuotient(CasMakeProduct(Copy(p), LogOf(Copy(denominator))),
-                             CasMakeProduct(Int(2), CasMakeProduct(Copy(a), Copy(c))));
-    CasNode* rest = CasExpand(CasMakeDifference(CasMakeProduct(Int(2), CasMakeProduct(Copy(a), Copy(q))),
-                                                CasMakeProduct(Copy(p), Copy(b))));
+    answer = CasMakeQuotient(CasMakeProduct(RationalCopy(p), LogOf(RationalCopy(denominator))),
+                             CasMakeProduct(RationalInt(2), CasMakeProduct(RationalCopy(a), RationalCopy(c))));
+    CasNode* rest = CasExpand(CasMakeDifference(CasMakeProduct(RationalInt(2), CasMakeProduct(RationalCopy(a), RationalCopy(q))),
+                                                CasMakeProduct(RationalCopy(p), RationalCopy(b))));
     if (!IsZeroValue(rest)) {
-      answer = CasMakeSum(answer, CasIntegrateOverQuadratic(rest, CasMakeProduct(Int(2), CasMakeProduct(Copy(a), Copy(c))),
+      answer = CasMakeSum(answer, CasIntegrateOverQuadratic(rest, CasMakeProduct(RationalInt(2), CasMakeProduct(RationalCopy(a), RationalCopy(c))),
                                                            denominator, x));
     } else {
       CasFreeTree(rest);
     }
   } else {
-    CasNode* delta = CasExpand(CasMakeDifference(CasMakeProduct(Int(4), CasMakeProduct(Copy(c0), Copy(a))),
-                                                 CasMakePower(Copy(b), Int(2))));
+    CasNode* delta = CasExpand(CasMakeDifference(CasMakeProduct(RationalInt(4), CasMakeProduct(RationalCopy(c0), RationalCopy(a))),
+                                                 CasMakePower(RationalCopy(b), RationalInt(2))));
     if (IsZeroValue(delta)) {
       CasFreeTree(delta);
       // D = a*(x + b/(2a))^2.
-      CasNode* shifted = CasMakeSum(Copy(x), CasMakeQuotient(Copy(b), CasMakeProduct(Int(2), Copy(a))));
-      answer = CasMakeQuotient(CasMakeProduct(CasNewMinusOne(), Copy(q)),
-                               CasMakeProduct(Copy(c), CasMakeProduct(Copy(a), shifted)));
+      CasNode* shifted = CasMakeSum(RationalCopy(x), CasMakeQuotient(RationalCopy(b), CasMakeProduct(RationalInt(2), RationalCopy(a))));
+      answer = CasMakeQuotient(CasMakeProduct(CasNewMinusOne(), RationalCopy(q)),
+                               CasMakeProduct(RationalCopy(c), CasMakeProduct(RationalCopy(a), shifted)));
     } else {
       delta = CasToCommonDenominator(delta);
       bool negated = false;
@@ -542,13 +542,13 @@ CasNode* CasIntegrateOverQuadratic(CasNode* numerator, CasNode* c, const CasNode
         delta = CasMakeProduct(CasNewMinusOne(), delta);
         negated = true;
       }
-      CasNode* w = CasMakeProduct(CasMakeSum(Copy(b), CasMakeProduct(Int(2), CasMakeProduct(Copy(a), Copy(x)))),
-                                  CasMakePower(Copy(delta), CasNewMinusHalf()));
+      CasNode* w = CasMakeProduct(CasMakeSum(RationalCopy(b), CasMakeProduct(RationalInt(2), CasMakeProduct(RationalCopy(a), RationalCopy(x)))),
+                                  CasMakePower(RationalCopy(delta), CasNewMinusHalf()));
       CasNode* form = nullptr;
       const CasNode* lead = w->opcode == kOpProduct ? w->u.links.first : w;
       if (lead->opcode == kOpComplex && CasIsZero(lead->u.links.first) != 0) {
         // arctan(i*k*y) = i*arctanh(k*y).
-        CasNode* im = Copy(CasSecondOperand(lead));
+        CasNode* im = RationalCopy(CasSecondOperand(lead));
         const bool negative = CasIsNegativeConstant(im) != 0;
         CasNode* magnitude = negative ? CasMakeProduct(CasNewMinusOne(), im) : im;
         CasNode* rest = w->opcode == kOpProduct ? CasDropFirstOperand(w) : (CasFreeTree(w), CasNewOne());
@@ -561,8 +561,8 @@ CasNode* CasIntegrateOverQuadratic(CasNode* numerator, CasNode* c, const CasNode
         form = CasMakeUnary(kOpAtan, w);
       }
       answer = CasMakeQuotient(
-          CasMakeProduct(CasMakeProduct(Int(2), Copy(q)), CasMakeProduct(form, CasMakePower(delta, CasNewMinusHalf()))),
-          Copy(c));
+          CasMakeProduct(CasMakeProduct(RationalInt(2), RationalCopy(q)), CasMakeProduct(form, CasMakePower(delta, CasNewMinusHalf()))),
+          RationalCopy(c));
     }
   }
   CasFreeTree(a);
@@ -580,34 +580,34 @@ namespace {
 // (-l)^(-1/2)*arctan(x*(-l)^(-1/2)), otherwise the arctanh as logarithms.
 CasNode* OverShiftedSquare(const CasNode* l, const CasNode* x) {
   if (CasGetComplexMode() == 1 && IsNegativeReal(l)) {
-    CasNode* k = CasMakePower(CasMakeProduct(CasNewMinusOne(), Copy(l)), CasNewMinusHalf());
-    CasNode* outer = Copy(k);
-    return CasMakeProduct(outer, CasMakeUnary(kOpAtan, CasMakeProduct(Copy(x), k)));
+    CasNode* k = CasMakePower(CasMakeProduct(CasNewMinusOne(), RationalCopy(l)), CasNewMinusHalf());
+    CasNode* outer = RationalCopy(k);
+    return CasMakeProduct(outer, CasMakeUnary(kOpAtan, CasMakeProduct(RationalCopy(x), k)));
   }
-  CasNode* k = CasMakePower(Copy(l), CasNewMinusHalf());
-  CasNode* outer = Copy(k);
-  CasNode* w = CasMakeProduct(Copy(x), k);
+  CasNode* k = CasMakePower(RationalCopy(l), CasNewMinusHalf());
+  CasNode* outer = RationalCopy(k);
+  CasNode* w = CasMakeProduct(RationalCopy(x), k);
   if (CasGetComplexMode() == 1) return CasMakeProduct(outer, MinusArctanhReal(w));
   return CasMakeProduct(CasMakeProduct(CasNewMinusOne(), outer), CasMakeUnary(kOpAtanh, w));
 }
 
 // ∫ x^j/(x^2 - l)^2 for j = 0..3, l not 0.
 CasNode* OverShiftedSquareSquared(int j, const CasNode* l, const CasNode* x) {
-  CasNode* u = CasMakeDifference(CasMakePower(Copy(x), Int(2)), Copy(l));
+  CasNode* u = CasMakeDifference(CasMakePower(RationalCopy(x), RationalInt(2)), RationalCopy(l));
   switch (j) {
     case 3:  // x/(u) + l*x/u^2
     {
-      CasNode* log = CasMakeProduct(CasNewHalf(), LogOf(Copy(u)));
-      return CasMakeDifference(log, CasMakeQuotient(Copy(l), CasMakeProduct(Int(2), u)));
+      CasNode* log = CasMakeProduct(CasNewHalf(), LogOf(RationalCopy(u)));
+      return CasMakeDifference(log, CasMakeQuotient(RationalCopy(l), CasMakeProduct(RationalInt(2), u)));
     }
     case 1:
-      return CasMakeQuotient(CasNewMinusOne(), CasMakeProduct(Int(2), u));
+      return CasMakeQuotient(CasNewMinusOne(), CasMakeProduct(RationalInt(2), u));
     case 2:
       return CasMakeDifference(CasMakeProduct(CasNewHalf(), OverShiftedSquare(l, x)),
-                               CasMakeQuotient(Copy(x), CasMakeProduct(Int(2), u)));
+                               CasMakeQuotient(RationalCopy(x), CasMakeProduct(RationalInt(2), u)));
     default:
-      return CasMakeQuotient(CasMakeSum(CasMakeQuotient(Copy(x), u), OverShiftedSquare(l, x)),
-                             CasMakeProduct(Int(-2), Copy(l)));
+      return CasMakeQuotient(CasMakeSum(CasMakeQuotient(RationalCopy(x), u), OverShiftedSquare(l, x)),
+                             CasMakeProduct(RationalInt(-2), RationalCopy(l)));
   }
 }
 
@@ -618,22 +618,22 @@ CasNode* OverShiftedSquareSquared(int j, const CasNode* l, const CasNode* x) {
 // without the jumps that complex intermediate values bring back.
 CasNode* EvenTermsOverRealQuadratics(CasNode* k2, CasNode* k0, const CasNode* a, const CasNode* b, const CasNode* e,
                                      const CasNode* x) {
-  CasNode* r = CasMakePower(CasMakeQuotient(Copy(e), Copy(a)), CasNewHalf());
-  CasNode* k = CasMakePower(CasMakeDifference(CasMakeProduct(Int(2), Copy(r)), CasMakeQuotient(Copy(b), Copy(a))),
+  CasNode* r = CasMakePower(CasMakeQuotient(RationalCopy(e), RationalCopy(a)), CasNewHalf());
+  CasNode* k = CasMakePower(CasMakeDifference(CasMakeProduct(RationalInt(2), RationalCopy(r)), CasMakeQuotient(RationalCopy(b), RationalCopy(a))),
                             CasNewHalf());
-  CasNode* beta = CasMakeQuotient(k0, CasMakeProduct(Int(2), Copy(r)));
-  CasNode* alpha = CasMakeQuotient(CasMakeDifference(CasMakeProduct(CasNewHalf(), k2), Copy(beta)), Copy(k));
-  CasNode* square = CasMakeSum(CasMakePower(Copy(x), Int(2)), r);
-  CasNode* kx = CasMakeProduct(k, Copy(x));
-  CasNode* q1 = CasMakeDifference(Copy(square), Copy(kx));
+  CasNode* beta = CasMakeQuotient(k0, CasMakeProduct(RationalInt(2), RationalCopy(r)));
+  CasNode* alpha = CasMakeQuotient(CasMakeDifference(CasMakeProduct(CasNewHalf(), k2), RationalCopy(beta)), RationalCopy(k));
+  CasNode* square = CasMakeSum(CasMakePower(RationalCopy(x), RationalInt(2)), r);
+  CasNode* kx = CasMakeProduct(k, RationalCopy(x));
+  CasNode* q1 = CasMakeDifference(RationalCopy(square), RationalCopy(kx));
   CasNode* q2 = CasMakeSum(square, kx);
-  CasNode* n1 = CasMakeSum(CasMakeProduct(Copy(alpha), Copy(x)), Copy(beta));
-  CasNode* n2 = CasMakeSum(CasMakeProduct(CasMakeProduct(CasNewMinusOne(), alpha), Copy(x)), beta);
+  CasNode* n1 = CasMakeSum(CasMakeProduct(RationalCopy(alpha), RationalCopy(x)), RationalCopy(beta));
+  CasNode* n2 = CasMakeSum(CasMakeProduct(CasMakeProduct(CasNewMinusOne(), alpha), RationalCopy(x)), beta);
   CasNode* first = CasIntegrateOverQuadratic(n1, CasNewOne(), q1, x);
   CasNode* second = CasIntegrateOverQuadratic(n2, CasNewOne(), q2, x);
   CasFreeTree(q1);
   CasFreeTree(q2);
-  return CasMakeQuotient(CasMakeSum(first, second), Copy(a));
+  return CasMakeQuotient(CasMakeSum(first, second), RationalCopy(a));
 }
 
 // ∫ (k2*x^2 + k0)/D for D = a*x^4 + b*x^2 + e with real roots in x^2
@@ -642,21 +642,21 @@ CasNode* EvenTermsOverRealQuadratics(CasNode* k2, CasNode* k0, const CasNode* a,
 // quadratic integral in real form (arctan or arctanh by the sign).
 CasNode* EvenTermsOverRealSquares(CasNode* k2, CasNode* k0, const CasNode* a, const CasNode* b, const CasNode* delta,
                                   const CasNode* x) {
-  CasNode* q = CasMakePower(Copy(delta), CasNewHalf());
-  CasNode* twoA = CasMakeProduct(Int(2), Copy(a));
-  CasNode* alpha = CasExpand(CasMakeQuotient(CasMakeDifference(Copy(b), Copy(q)), Copy(twoA)));
-  CasNode* beta = CasExpand(CasMakeQuotient(CasMakeSum(Copy(b), Copy(q)), twoA));
+  CasNode* q = CasMakePower(RationalCopy(delta), CasNewHalf());
+  CasNode* twoA = CasMakeProduct(RationalInt(2), RationalCopy(a));
+  CasNode* alpha = CasExpand(CasMakeQuotient(CasMakeDifference(RationalCopy(b), RationalCopy(q)), RationalCopy(twoA)));
+  CasNode* beta = CasExpand(CasMakeQuotient(CasMakeSum(RationalCopy(b), RationalCopy(q)), twoA));
   // β - α = q/a.
-  CasNode* A = CasExpand(CasMakeQuotient(CasMakeProduct(Copy(a), CasMakeDifference(k0, CasMakeProduct(Copy(k2), Copy(alpha)))),
+  CasNode* A = CasExpand(CasMakeQuotient(CasMakeProduct(RationalCopy(a), CasMakeDifference(k0, CasMakeProduct(RationalCopy(k2), RationalCopy(alpha)))),
                                          q));
-  CasNode* B = CasExpand(CasMakeDifference(k2, Copy(A)));
-  CasNode* q1 = CasMakeSum(CasMakePower(Copy(x), Int(2)), alpha);
-  CasNode* q2 = CasMakeSum(CasMakePower(Copy(x), Int(2)), beta);
+  CasNode* B = CasExpand(CasMakeDifference(k2, RationalCopy(A)));
+  CasNode* q1 = CasMakeSum(CasMakePower(RationalCopy(x), RationalInt(2)), alpha);
+  CasNode* q2 = CasMakeSum(CasMakePower(RationalCopy(x), RationalInt(2)), beta);
   CasNode* first = CasIntegrateOverQuadratic(A, CasNewOne(), q1, x);
   CasNode* second = CasIntegrateOverQuadratic(B, CasNewOne(), q2, x);
   CasFreeTree(q1);
   CasFreeTree(q2);
-  return CasMakeQuotient(CasMakeSum(first, second), Copy(a));
+  return CasMakeQuotient(CasMakeSum(first, second), RationalCopy(a));
 }
 
 }  // namespace
@@ -666,21 +666,21 @@ CasNode* CasIntegrateOverBiquadratic(CasNode* numerator, const CasNode* list, Ca
   CasNode* a = CasCoefficientOfDegree(list, 4);
   CasNode* b = CasCoefficientOfDegree(list, 2);
   CasNode* e = CasCoefficientOfDegree(list, 0);
-  CasNode* nList = CasToCoefficientList(Copy(numerator), x);
-  if (list->count == 1 || nList->opcode != kOpList || Holds(nList, x) || CasCoefficientListDegree(nList) > 3) {
+  CasNode* nList = CasToCoefficientList(RationalCopy(numerator), x);
+  if (list->count == 1 || nList->opcode != kOpList || RationalHolds(nList, x) || CasCoefficientListDegree(nList) > 3) {
     CasFreeTree(a);
     CasFreeTree(b);
     CasFreeTree(e);
     CasFreeTree(nList);
-    return Unhandled(numerator, c, Copy(denominator), remainder);
+    return Unhandled(numerator, c, RationalCopy(denominator), remainder);
   }
   CasFreeTree(numerator);
   CasNode* delta = CasToCommonDenominator(CasExpand(CasMakeDifference(
-      CasMakePower(Copy(b), Int(2)), CasMakeProduct(Int(4), CasMakeProduct(Copy(a), Copy(e))))));
+      CasMakePower(RationalCopy(b), RationalInt(2)), CasMakeProduct(RationalInt(4), CasMakeProduct(RationalCopy(a), RationalCopy(e))))));
   CasNode* total = CasNewZero();
   const bool real = CasGetComplexMode() == 1;
   if (IsZeroValue(delta)) {
-    CasNode* l = CasMakeQuotient(CasMakeProduct(CasNewMinusOne(), Copy(b)), CasMakeProduct(Int(2), Copy(a)));
+    CasNode* l = CasMakeQuotient(CasMakeProduct(CasNewMinusOne(), RationalCopy(b)), CasMakeProduct(RationalInt(2), RationalCopy(a)));
     for (int j = 0; j <= 3; ++j) {
       CasNode* k = CasCoefficientOfDegree(nList, static_cast<std::int16_t>(j));
       if (IsZeroValue(k)) {
@@ -690,29 +690,29 @@ CasNode* CasIntegrateOverBiquadratic(CasNode* numerator, const CasNode* list, Ca
       AddTo(&total, CasMakeProduct(k, OverShiftedSquareSquared(j, l, x)));
     }
     CasFreeTree(l);
-    total = CasMakeQuotient(total, CasMakeProduct(Copy(c), Copy(a)));
+    total = CasMakeQuotient(total, CasMakeProduct(RationalCopy(c), RationalCopy(a)));
   } else {
-    CasNode* F = LogOf(Copy(denominator));
+    CasNode* F = LogOf(RationalCopy(denominator));
     // The odd terms: u = x^2 turns them into integrals over a quadratic in u.
     const bool arctanForm = !real || IsNegativeReal(delta);
-    CasNode* r = arctanForm ? CasMakeProduct(CasNewMinusOne(), Copy(delta)) : Copy(delta);
+    CasNode* r = arctanForm ? CasMakeProduct(CasNewMinusOne(), RationalCopy(delta)) : RationalCopy(delta);
     auto T = [&]() {
       CasNode* w = CasMakeProduct(
-          CasMakeSum(Copy(b), CasMakeProduct(Int(2), CasMakeProduct(Copy(a), CasMakePower(Copy(x), Int(2))))),
-          CasMakePower(Copy(r), CasNewMinusHalf()));
+          CasMakeSum(RationalCopy(b), CasMakeProduct(RationalInt(2), CasMakeProduct(RationalCopy(a), CasMakePower(RationalCopy(x), RationalInt(2))))),
+          CasMakePower(RationalCopy(r), CasNewMinusHalf()));
       return arctanForm ? CasMakeUnary(kOpAtan, w) : MinusArctanhReal(w);
     };
     CasNode* k3 = CasCoefficientOfDegree(nList, 3);
     if (!IsZeroValue(k3)) {
       CasNode* U = IsZeroValue(b) ? CasNewZero()
-                                  : CasMakeProduct(Copy(b), CasMakeProduct(T(), CasMakePower(Copy(r), CasNewMinusHalf())));
-      AddTo(&total, CasMakeProduct(k3, CasMakeProduct(CasMakeQuotient(CasNewOne(), CasMakeProduct(Int(2), Copy(a))),
-                                                      CasMakeDifference(CasMakeProduct(CasNewHalf(), Copy(F)), U))));
+                                  : CasMakeProduct(RationalCopy(b), CasMakeProduct(T(), CasMakePower(RationalCopy(r), CasNewMinusHalf())));
+      AddTo(&total, CasMakeProduct(k3, CasMakeProduct(CasMakeQuotient(CasNewOne(), CasMakeProduct(RationalInt(2), RationalCopy(a))),
+                                                      CasMakeDifference(CasMakeProduct(CasNewHalf(), RationalCopy(F)), U))));
     } else {
       CasFreeTree(k3);
     }
     CasNode* k1 = CasCoefficientOfDegree(nList, 1);
-    if (!IsZeroValue(k1)) AddTo(&total, CasMakeProduct(k1, CasMakeProduct(T(), CasMakePower(Copy(r), CasNewMinusHalf()))));
+    if (!IsZeroValue(k1)) AddTo(&total, CasMakeProduct(k1, CasMakeProduct(T(), CasMakePower(RationalCopy(r), CasNewMinusHalf()))));
     else CasFreeTree(k1);
     CasFreeTree(r);
     CasFreeTree(F);
@@ -732,30 +732,30 @@ CasNode* CasIntegrateOverBiquadratic(CasNode* numerator, const CasNode* list, Ca
       {
         cas::ModeScope scope;
         if (real) scope.ComplexAllowed(1);
-        CasNode* q = CasMakePower(Copy(delta), CasNewHalf());
-        CasNode* s = CasMakePower(CasMakeProduct(Int(2), Copy(a)), CasNewHalf());
-        CasNode* bp = CasMakeSum(Copy(b), Copy(q));
-        CasNode* bm = CasMakeDifference(Copy(b), Copy(q));
+        CasNode* q = CasMakePower(RationalCopy(delta), CasNewHalf());
+        CasNode* s = CasMakePower(CasMakeProduct(RationalInt(2), RationalCopy(a)), CasNewHalf());
+        CasNode* bp = CasMakeSum(RationalCopy(b), RationalCopy(q));
+        CasNode* bm = CasMakeDifference(RationalCopy(b), RationalCopy(q));
         even = CasNewZero();
         if (!IsZeroValue(k2)) {
-          CasNode* gp = CasMakePower(Copy(bp), CasNewHalf());
-          CasNode* gm = CasMakePower(Copy(bm), CasNewHalf());
-          CasNode* gpOuter = Copy(gp);
-          CasNode* gmOuter = Copy(gm);
-          CasNode* plus = CasMakeProduct(gpOuter, CasMakeUnary(kOpAtan, CasMakeQuotient(CasMakeProduct(Copy(s), Copy(x)), gp)));
-          CasNode* minus = CasMakeProduct(gmOuter, CasMakeUnary(kOpAtan, CasMakeQuotient(CasMakeProduct(Copy(s), Copy(x)), gm)));
-          AddTo(&even, CasMakeQuotient(CasMakeProduct(Copy(k2), CasMakeDifference(plus, minus)),
-                                       CasMakeProduct(Copy(s), Copy(q))));
+          CasNode* gp = CasMakePower(RationalCopy(bp), CasNewHalf());
+          CasNode* gm = CasMakePower(RationalCopy(bm), CasNewHalf());
+          CasNode* gpOuter = RationalCopy(gp);
+          CasNode* gmOuter = RationalCopy(gm);
+          CasNode* plus = CasMakeProduct(gpOuter, CasMakeUnary(kOpAtan, CasMakeQuotient(CasMakeProduct(RationalCopy(s), RationalCopy(x)), gp)));
+          CasNode* minus = CasMakeProduct(gmOuter, CasMakeUnary(kOpAtan, CasMakeQuotient(CasMakeProduct(RationalCopy(s), RationalCopy(x)), gm)));
+          AddTo(&even, CasMakeQuotient(CasMakeProduct(RationalCopy(k2), CasMakeDifference(plus, minus)),
+                                       CasMakeProduct(RationalCopy(s), RationalCopy(q))));
         }
         if (!IsZeroValue(k0)) {
-          CasNode* im = CasMakePower(Copy(bm), CasNewMinusHalf());
-          CasNode* ip = CasMakePower(Copy(bp), CasNewMinusHalf());
-          CasNode* atanM = CasMakeUnary(kOpAtan, CasMakeProduct(Copy(s), CasMakeProduct(Copy(x), Copy(im))));
+          CasNode* im = CasMakePower(RationalCopy(bm), CasNewMinusHalf());
+          CasNode* ip = CasMakePower(RationalCopy(bp), CasNewMinusHalf());
+          CasNode* atanM = CasMakeUnary(kOpAtan, CasMakeProduct(RationalCopy(s), CasMakeProduct(RationalCopy(x), RationalCopy(im))));
           CasNode* first = CasMakeProduct(atanM, im);
-          CasNode* atanP = CasMakeUnary(kOpAtan, CasMakeProduct(Copy(s), CasMakeProduct(Copy(x), Copy(ip))));
+          CasNode* atanP = CasMakeUnary(kOpAtan, CasMakeProduct(RationalCopy(s), CasMakeProduct(RationalCopy(x), RationalCopy(ip))));
           CasNode* second = CasMakeProduct(atanP, ip);
-          AddTo(&even, CasMakeQuotient(CasMakeProduct(Copy(k0), CasMakeProduct(Copy(s), CasMakeDifference(first, second))),
-                                       Copy(q)));
+          AddTo(&even, CasMakeQuotient(CasMakeProduct(RationalCopy(k0), CasMakeProduct(RationalCopy(s), CasMakeDifference(first, second))),
+                                       RationalCopy(q)));
         }
         CasFreeTree(q);
         CasFreeTree(s);
@@ -767,7 +767,7 @@ CasNode* CasIntegrateOverBiquadratic(CasNode* numerator, const CasNode* list, Ca
     }
     CasFreeTree(k2);
     CasFreeTree(k0);
-    total = CasMakeQuotient(total, Copy(c));
+    total = CasMakeQuotient(total, RationalCopy(c));
   }
   CasFreeTree(delta);
   CasFreeTree(a);

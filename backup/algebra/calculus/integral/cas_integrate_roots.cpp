@@ -34,17 +34,17 @@
 
 namespace {
 
-bool Holds(const CasNode* tree, const CasNode* x) { return CasTreeContains(x, tree) != 0; }
-CasNode* Copy(const CasNode* tree) { return CasCopyTree(tree); }
-CasNode* Int(int v) { return CasNewIntegerFromInt(v); }
-bool IsZeroValue(const CasNode* t) { return CasIsZero(t) != 0; }
-bool IsIntZero(const CasNode* t) { return t->opcode == kOpInteger && CasIsZero(t) != 0; }
-bool IsNegativeReal(const CasNode* t) { return CasIsRealNumber(t) != 0 && CasIsNegativeConstant(t) != 0; }
+bool RootsHolds(const CasNode* tree, const CasNode* x) { return CasTreeContains(x, tree) != 0; }
+CasNode* RootsCopy(const CasNode* tree) { return CasCopyTree(tree); }
+CasNode* RootsInt(int v) { return CasNewIntegerFromInt(v); }
+bool RootsIsZeroValue(const CasNode* t) { return CasIsZero(t) != 0; }
+bool RootsIsIntZero(const CasNode* t) { return t->opcode == kOpInteger && CasIsZero(t) != 0; }
+bool RootsIsNegativeReal(const CasNode* t) { return CasIsRealNumber(t) != 0 && CasIsNegativeConstant(t) != 0; }
 bool IsNonNegativeReal(const CasNode* t) {
   return CasIsRealNumber(t) != 0 && (CasIsZero(t) != 0 || CasIsPositiveConstant(t) != 0);
 }
 
-CasNode* LogOf(CasNode* u) {
+CasNode* RootsLogOf(CasNode* u) {
   if (CasGetComplexMode() == 1) u = CasMakeUnary(kOpAbs, u);
   return CasMakeUnary(kOpLn, u);
 }
@@ -61,8 +61,8 @@ CasNode* InverseSqrt(CasNode* t) { return CasMakePower(t, CasNewMinusHalf()); }
 // not one.
 CasNode* ListOf(const CasNode* tree, const CasNode* x) {
   if (CasIsPolynomialIn(tree, x) == 0) return nullptr;
-  CasNode* list = CasToCoefficientList(Copy(tree), x);
-  if (list->opcode != kOpList || Holds(list, x)) {
+  CasNode* list = CasToCoefficientList(RootsCopy(tree), x);
+  if (list->opcode != kOpList || RootsHolds(list, x)) {
     CasFreeTree(list);
     return nullptr;
   }
@@ -96,7 +96,7 @@ std::vector<const CasNode*> FactorsOf(const CasNode* t) {
 }
 
 bool IsSquareRootTerm(const CasNode* t, const CasNode* x) {
-  return t->opcode == kOpPower && t->count == 2 && CasIsHalf(CasSecondOperand(t)) != 0 && Holds(t, x);
+  return t->opcode == kOpPower && t->count == 2 && CasIsHalf(CasSecondOperand(t)) != 0 && RootsHolds(t, x);
 }
 
 bool HoldsSquareRootTerm(const CasNode* t, const CasNode* x) {
@@ -126,7 +126,7 @@ bool AnySquareRootTerm(const CasNode* t, const CasNode* x) {
 bool HoldsFractionalPower(const CasNode* t, const CasNode* x) {
   if (CasIsLeaf(t)) return false;
   if (t->opcode == kOpPower && t->count == 2 && CasSecondOperand(t)->opcode == kOpFraction &&
-      Holds(t->u.links.first, x)) {
+      RootsHolds(t->u.links.first, x)) {
     return true;
   }
   for (const CasNode* operand : cas::OperandsOf(t))
@@ -147,14 +147,14 @@ CasNode* RationalizedReciprocal(const CasNode* t, const CasNode* x) {
   bool negated = false;
   for (const CasNode* term : cas::OperandsOf(S)) {
     if (!negated && HoldsSquareRootTerm(term, x)) {
-      terms.push_back(CasMakeProduct(CasNewMinusOne(), Copy(term)));
+      terms.push_back(CasMakeProduct(CasNewMinusOne(), RootsCopy(term)));
       negated = true;
     } else {
-      terms.push_back(Copy(term));
+      terms.push_back(RootsCopy(term));
     }
   }
   CasNode* conjugate = CasEvaluate(CasNewNodeOver(kOpSum, terms));
-  CasNode* d = CasExpand(CasExpand(CasMakeProduct(Copy(conjugate), Copy(S))));
+  CasNode* d = CasExpand(CasExpand(CasMakeProduct(RootsCopy(conjugate), RootsCopy(S))));
   if (AnySquareRootTerm(d, x)) {
     CasFreeTree(conjugate);
     CasFreeTree(d);
@@ -173,27 +173,27 @@ CasNode* ArcsineForm(const CasNode* f, const CasNode* x) {
     n = CasNewOne();
   } else if (second->opcode == kOpPower && second->count == 2 && CasTreesEqual(second->u.links.first, x) != 0 &&
              (CasSecondOperand(second)->opcode == kOpInteger || CasSecondOperand(second)->opcode == kOpFraction)) {
-    n = Copy(CasSecondOperand(second));
+    n = RootsCopy(CasSecondOperand(second));
   } else {
     return nullptr;
   }
-  CasNode* m = CasMakeSum(Copy(n), CasNewOne());
-  CasNode* twoM = CasMakeProduct(Int(2), Copy(m));
-  if (IsZeroValue(twoM)) {
+  CasNode* m = CasMakeSum(RootsCopy(n), CasNewOne());
+  CasNode* twoM = CasMakeProduct(RootsInt(2), RootsCopy(m));
+  if (RootsIsZeroValue(twoM)) {
     CasFreeTree(n);
     CasFreeTree(m);
     CasFreeTree(twoM);
     return nullptr;
   }
-  CasNode* shape = CasMakeQuotient(CasMakePower(Copy(x), n),
-                                   Sqrt(CasMakeDifference(CasNewOne(), CasMakePower(Copy(x), twoM))));
-  CasNode* q = CasSimplify(CasMakeQuotient(Copy(f), shape));
-  if (Holds(q, x)) {
+  CasNode* shape = CasMakeQuotient(CasMakePower(RootsCopy(x), n),
+                                   Sqrt(CasMakeDifference(CasNewOne(), CasMakePower(RootsCopy(x), twoM))));
+  CasNode* q = CasSimplify(CasMakeQuotient(RootsCopy(f), shape));
+  if (RootsHolds(q, x)) {
     CasFreeTree(q);
     CasFreeTree(m);
     return nullptr;
   }
-  CasNode* arcsin = CasMakeUnary(kOpAsin, CasMakePower(Copy(x), Copy(m)));
+  CasNode* arcsin = CasMakeUnary(kOpAsin, CasMakePower(RootsCopy(x), RootsCopy(m)));
   return CasMakeQuotient(CasMakeProduct(q, arcsin), m);
 }
 
@@ -220,9 +220,9 @@ CasNode* RootCoefficient(const CasNode* term, const CasNode* q) {
     if (k != 0) {
       found = true;
       // Q^(k/2) = Q^(-1/2) * Q^((k+1)/2).
-      factors.push_back(CasMakePower(Copy(q), Int((k + 1) / 2)));
+      factors.push_back(CasMakePower(RootsCopy(q), RootsInt((k + 1) / 2)));
     } else {
-      factors.push_back(Copy(factor));
+      factors.push_back(RootsCopy(factor));
     }
   }
   if (!found) {
@@ -238,7 +238,7 @@ CasNode* RootCoefficient(const CasNode* term, const CasNode* q) {
 // powers (a power with x only in its exponent counts as free when its base
 // is).
 bool IsPolynomialPart(const CasNode* t, const CasNode* x) {
-  if (!Holds(t, x)) return true;
+  if (!RootsHolds(t, x)) return true;
   if (CasTreesEqual(t, x) != 0) return true;
   if (t->opcode == kOpSum || t->opcode == kOpProduct) {
     for (const CasNode* operand : cas::OperandsOf(t))
@@ -248,7 +248,7 @@ bool IsPolynomialPart(const CasNode* t, const CasNode* x) {
   if (t->opcode == kOpPower && t->count == 2) {
     const CasNode* base = t->u.links.first;
     const CasNode* e = CasSecondOperand(t);
-    if (!Holds(base, x)) return true;
+    if (!RootsHolds(base, x)) return true;
     return e->opcode == kOpInteger && CasCompareIntegerWithByte(e, 0) >= 0 && IsPolynomialPart(base, x);
   }
   return false;
@@ -257,7 +257,7 @@ bool IsPolynomialPart(const CasNode* t, const CasNode* x) {
 CasNode* WithRoots(CasNode* f, const CasNode* x, CasNode** r1, CasNode** r2, int depth);
 
 bool IsLogOf(const CasNode* t, const CasNode* x) {
-  return (t->opcode == kOpLn || t->opcode == kOpLog) && t->count == 1 && Holds(t, x) &&
+  return (t->opcode == kOpLn || t->opcode == kOpLog) && t->count == 1 && RootsHolds(t, x) &&
          CasIsRationalIn(t->u.links.first, x) != 0;
 }
 
@@ -266,7 +266,7 @@ bool IsLogOf(const CasNode* t, const CasNode* x) {
 CasNode* LogFactorOf(const CasNode* t, const CasNode* x, CasNode** M) {
   if (IsLogOf(t, x)) {
     *M = CasNewOne();
-    return Copy(t);
+    return RootsCopy(t);
   }
   if (t->opcode != kOpProduct) return nullptr;
   const CasNode* L = nullptr;
@@ -275,7 +275,7 @@ CasNode* LogFactorOf(const CasNode* t, const CasNode* x, CasNode** M) {
     if (IsLogOf(factor, x) && L == nullptr) {
       L = factor;
     } else {
-      rest = CasMakeProduct(rest, Copy(factor));
+      rest = CasMakeProduct(rest, RootsCopy(factor));
     }
   }
   if (L == nullptr || CasIsRationalIn(rest, x) == 0) {
@@ -283,7 +283,7 @@ CasNode* LogFactorOf(const CasNode* t, const CasNode* x, CasNode** M) {
     return nullptr;
   }
   *M = rest;
-  return Copy(L);
+  return RootsCopy(L);
 }
 
 // ∫ M*L*Q^(-1/2) by parts: G = ∫ M*Q^(-1/2), then G*L - ∫ G*L'. Null when
@@ -295,17 +295,17 @@ CasNode* LogarithmicRule(CasNode* t, const CasNode* x, const CasNode* q, CasNode
   CasNode* L = LogFactorOf(t, x, &M);
   if (L == nullptr) return nullptr;
   CasNode* r = nullptr;
-  CasNode* G = CasIntegrateOnePass(CasMakeProduct(M, InverseSqrt(Copy(q))), x, &r);
-  if (IsIntZero(G)) {
+  CasNode* G = CasIntegrateOnePass(CasMakeProduct(M, InverseSqrt(RootsCopy(q))), x, &r);
+  if (RootsIsIntZero(G)) {
     CasFreeTree(G);
     CasFreeTree(r);
     CasFreeTree(L);
     return nullptr;
   }
   CasNode* rPrime = nullptr;
-  CasNode* J = CasIntegrateOnePass(CasMakeProduct(Copy(G), CasDerivative(Copy(L), x)), x, &rPrime);
-  CasNode* rest = CasMakeDifference(CasMakeProduct(Copy(L), r), rPrime);
-  *r2 = IsZeroValue(rest) ? (CasFreeTree(rest), CasNewZero()) : CasMakeProduct(rest, Sqrt(Copy(q)));
+  CasNode* J = CasIntegrateOnePass(CasMakeProduct(RootsCopy(G), CasDerivative(RootsCopy(L), x)), x, &rPrime);
+  CasNode* rest = CasMakeDifference(CasMakeProduct(RootsCopy(L), r), rPrime);
+  *r2 = RootsIsZeroValue(rest) ? (CasFreeTree(rest), CasNewZero()) : CasMakeProduct(rest, Sqrt(RootsCopy(q)));
   CasFreeTree(t);
   return CasMakeDifference(CasMakeProduct(G, L), J);
 }
@@ -333,7 +333,7 @@ CasNode* CasRationalizeDenominator(CasNode* t, const CasNode* x) {
   for (const CasNode* factor : cas::OperandsOf(t)) {
     CasNode* replaced = !done && IsReciprocalOfRootSum(factor, x) ? RationalizedReciprocal(factor, x) : nullptr;
     if (replaced != nullptr) done = true;
-    factors.push_back(replaced != nullptr ? replaced : Copy(factor));
+    factors.push_back(replaced != nullptr ? replaced : RootsCopy(factor));
   }
   if (!done) {
     for (CasNode* factor : factors) CasFreeTree(factor);
@@ -351,11 +351,11 @@ namespace {
 
 CasNode* WithRoots(CasNode* f, const CasNode* x, CasNode** r1, CasNode** r2, int depth) {
   *r2 = CasNewZero();
-  if (f == nullptr || IsZeroValue(f)) {
+  if (f == nullptr || RootsIsZeroValue(f)) {
     *r1 = f != nullptr ? f : CasNewZero();
     return CasNewZero();
   }
-  if (CasIsRationalIn(f, x) != 0) return CasIntegrateRational(f, Copy(x), r1);
+  if (CasIsRationalIn(f, x) != 0) return CasIntegrateRational(f, RootsCopy(x), r1);
   if (!HoldsFractionalPower(f, x)) {
     // Nothing for this rule: the remainder keeps its shape for the retries.
     *r1 = f;
@@ -369,8 +369,8 @@ CasNode* WithRoots(CasNode* f, const CasNode* x, CasNode** r1, CasNode** r2, int
   if (f->opcode == kOpProduct && f->count >= 2) {
     CasNode* rest = CasNewOne();
     for (const CasNode* factor : cas::OperandsOf(f)) {
-      if (Holds(factor, x)) rest = CasMakeProduct(rest, Copy(factor));
-      else K = CasMakeProduct(K, Copy(factor));
+      if (RootsHolds(factor, x)) rest = CasMakeProduct(rest, RootsCopy(factor));
+      else K = CasMakeProduct(K, RootsCopy(factor));
     }
     CasFreeTree(f);
     f = rest;
@@ -396,9 +396,9 @@ CasNode* WithRoots(CasNode* f, const CasNode* x, CasNode** r1, CasNode** r2, int
   CasNode* answer = nullptr;
   CasNode* q = nullptr;
   if (rootFactor != nullptr) {
-    q = Copy(rootFactor->u.links.first);
+    q = RootsCopy(rootFactor->u.links.first);
     CasFreeTree(*r2);
-    answer = CasIntegrateOverRoot(CasExpand(f), Copy(q), x, r1, r2);
+    answer = CasIntegrateOverRoot(CasExpand(f), RootsCopy(q), x, r1, r2);
   } else {
     CasNode* expanded = CasExpand(f);
     if (expanded->opcode == kOpSum && depth < 2) {
@@ -408,7 +408,7 @@ CasNode* WithRoots(CasNode* f, const CasNode* x, CasNode** r1, CasNode** r2, int
       for (const CasNode* term : cas::OperandsOf(expanded)) {
         CasNode* t1 = nullptr;
         CasNode* t2 = nullptr;
-        answer = CasMakeSum(answer, WithRoots(Copy(term), x, &t1, &t2, depth + 1));
+        answer = CasMakeSum(answer, WithRoots(RootsCopy(term), x, &t1, &t2, depth + 1));
         sum1 = CasMakeSum(sum1, t1);
         sum2 = CasMakeSum(sum2, t2);
       }
@@ -421,10 +421,10 @@ CasNode* WithRoots(CasNode* f, const CasNode* x, CasNode** r1, CasNode** r2, int
       answer = CasNewZero();
     }
   }
-  answer = CasMakeProduct(Copy(K), answer);
-  if (!IsIntZero(*r2) && q != nullptr) *r2 = CasMakeProduct(Copy(K), CasMakeProduct(*r2, InverseSqrt(Copy(q))));
-  else if (!IsIntZero(*r2)) *r2 = CasMakeProduct(Copy(K), *r2);
-  if (!IsIntZero(*r1)) *r1 = CasMakeProduct(Copy(K), *r1);
+  answer = CasMakeProduct(RootsCopy(K), answer);
+  if (!RootsIsIntZero(*r2) && q != nullptr) *r2 = CasMakeProduct(RootsCopy(K), CasMakeProduct(*r2, InverseSqrt(RootsCopy(q))));
+  else if (!RootsIsIntZero(*r2)) *r2 = CasMakeProduct(RootsCopy(K), *r2);
+  if (!RootsIsIntZero(*r1)) *r1 = CasMakeProduct(RootsCopy(K), *r1);
   CasFreeTree(K);
   CasFreeTree(q);
   return answer;
@@ -434,13 +434,13 @@ CasNode* WithRoots(CasNode* f, const CasNode* x, CasNode** r1, CasNode** r2, int
 // else m = a, s = m^(1/2), the linear part s·x ∓ b/(2s) and E = c ± b^2/(4m).
 void CompleteSquare(const CasNode* m, bool negated, const CasNode* b, const CasNode* c, const CasNode* x,
                     CasNode** s, CasNode** linear, CasNode** E) {
-  *s = Sqrt(Copy(m));
-  CasNode* halfB = CasMakeQuotient(Copy(b), Int(2));
-  CasNode* sx = CasMakeProduct(Copy(*s), Copy(x));
-  CasNode* shift = CasMakeQuotient(Copy(halfB), Copy(*s));
+  *s = Sqrt(RootsCopy(m));
+  CasNode* halfB = CasMakeQuotient(RootsCopy(b), RootsInt(2));
+  CasNode* sx = CasMakeProduct(RootsCopy(*s), RootsCopy(x));
+  CasNode* shift = CasMakeQuotient(RootsCopy(halfB), RootsCopy(*s));
   *linear = negated ? CasMakeDifference(sx, shift) : CasMakeSum(sx, shift);
-  CasNode* square = CasMakeQuotient(CasMakePower(halfB, Int(2)), Copy(m));
-  *E = Flushed(CasToCommonDenominator(negated ? CasMakeSum(Copy(c), square) : CasMakeDifference(Copy(c), square)));
+  CasNode* square = CasMakeQuotient(CasMakePower(halfB, RootsInt(2)), RootsCopy(m));
+  *E = Flushed(CasToCommonDenominator(negated ? CasMakeSum(RootsCopy(c), square) : CasMakeDifference(RootsCopy(c), square)));
 }
 
 }  // namespace
@@ -453,13 +453,13 @@ CasNode* CasIntegrateOverRoot(CasNode* f, CasNode* q, const CasNode* x, CasNode*
   CasNode* F0 = CasNewZero();
   for (const CasNode* term : TermsOf(f)) {
     if (CasNode* part = RootCoefficient(term, q)) C = CasMakeSum(C, part);
-    else F0 = CasMakeSum(F0, Copy(term));
+    else F0 = CasMakeSum(F0, RootsCopy(term));
   }
   CasFreeTree(f);
   // A rational root-free part is finished here rather than left over.
   CasNode* rationalPart = nullptr;
-  if (!IsIntZero(F0) && CasIsRationalIn(F0, x) != 0) {
-    rationalPart = CasIntegrateRational(F0, Copy(x), r1);
+  if (!RootsIsIntZero(F0) && CasIsRationalIn(F0, x) != 0) {
+    rationalPart = CasIntegrateRational(F0, RootsCopy(x), r1);
   } else {
     *r1 = F0;
   }
@@ -467,19 +467,19 @@ CasNode* CasIntegrateOverRoot(CasNode* f, CasNode* q, const CasNode* x, CasNode*
   // C = k/Q: the closed form of Q^(-3/2).
   if (type == 2 && C->opcode == kOpPower && C->count == 2 && CasIsMinusOne(CasSecondOperand(C)) != 0 &&
       DegreeOf(C->u.links.first, x) == 2) {
-    CasNode* k = CasSimplify(CasMakeProduct(Copy(C), Copy(q)));
-    if (!Holds(k, x)) {
+    CasNode* k = CasSimplify(CasMakeProduct(RootsCopy(C), RootsCopy(q)));
+    if (!RootsHolds(k, x)) {
       CasNode* list = ListOf(q, x);
       if (list == nullptr || list->count < 2) CasRaiseError(kCasErrInternal);
       CasNode* a = CasCoefficientOfDegree(list, 2);
       CasNode* b = CasCoefficientOfDegree(list, 1);
       CasNode* c = CasCoefficientOfDegree(list, 0);
       CasFreeTree(list);
-      CasNode* delta = CasMakeDifference(CasMakeProduct(Int(4), CasMakeProduct(a, c)), CasMakePower(b, Int(2)));
-      CasNode* qp = CasDerivative(Copy(q), x);
+      CasNode* delta = CasMakeDifference(CasMakeProduct(RootsInt(4), CasMakeProduct(a, c)), CasMakePower(b, RootsInt(2)));
+      CasNode* qp = CasDerivative(RootsCopy(q), x);
       CasNode* below = CasMakeProduct(delta, Sqrt(q));
       CasFreeTree(C);
-      CasNode* closed = CasMakeQuotient(CasMakeProduct(k, CasMakeProduct(Int(2), qp)), below);
+      CasNode* closed = CasMakeQuotient(CasMakeProduct(k, CasMakeProduct(RootsInt(2), qp)), below);
       return rationalPart != nullptr ? CasMakeSum(rationalPart, closed) : closed;
     }
     CasFreeTree(k);
@@ -490,14 +490,14 @@ CasNode* CasIntegrateOverRoot(CasNode* f, CasNode* q, const CasNode* x, CasNode*
     CasSplitNumDen(CasToCommonDenominator(C), &n, &d);
     C = CasMakeQuotient(CasExpand(n), CasExpand(d));
   }
-  if (CasIsRationalIn(C, x) != 0 && Holds(C, x)) {
+  if (CasIsRationalIn(C, x) != 0 && RootsHolds(C, x)) {
     C = CasPartialFractions(C, x);
     if (CasTreeHasOpcode(C, kOpReal) != 0) C = CasEvaluate(C);
   }
   CasNode* P = CasNewZero();
   std::vector<const CasNode*> rest;
   for (const CasNode* term : TermsOf(C)) {
-    if (IsPolynomialPart(term, x)) P = CasMakeSum(P, Copy(term));
+    if (IsPolynomialPart(term, x)) P = CasMakeSum(P, RootsCopy(term));
     else rest.push_back(term);
   }
   CasNode* restSum = CasNewZero();
@@ -512,7 +512,7 @@ CasNode* CasIntegrateOverRoot(CasNode* f, CasNode* q, const CasNode* x, CasNode*
   CasNode* answer = CasIntegratePolyOverRoot(P, q, x, type);
   for (const CasNode* term : rest) {
     CasNode* r = nullptr;
-    answer = CasMakeSum(answer, CasIntegrateRationalOverRoot(Copy(term), x, q, type, &r));
+    answer = CasMakeSum(answer, CasIntegrateRationalOverRoot(RootsCopy(term), x, q, type, &r));
     restSum = CasMakeSum(restSum, r);
   }
   if (rest.size() > 1) answer = CasToCommonDenominator(answer);
@@ -524,7 +524,7 @@ CasNode* CasIntegrateOverRoot(CasNode* f, CasNode* q, const CasNode* x, CasNode*
 }
 
 CasNode* CasIntegratePolyOverRoot(CasNode* p, const CasNode* q, const CasNode* x, int type) {
-  if (IsZeroValue(p)) {
+  if (RootsIsZeroValue(p)) {
     CasFreeTree(p);
     return CasNewZero();
   }
@@ -535,31 +535,31 @@ CasNode* CasIntegratePolyOverRoot(CasNode* p, const CasNode* q, const CasNode* x
   CasNode* c = CasCoefficientOfDegree(list, 0);
   const int qTerms = list->count;
   CasFreeTree(list);
-  CasNode* R = Sqrt(Copy(q));
+  CasNode* R = Sqrt(RootsCopy(q));
   CasNode* answer = nullptr;
-  if (!Holds(p, x)) {
+  if (!RootsHolds(p, x)) {
     if (type == 1) {
-      answer = CasMakeQuotient(CasMakeProduct(Int(2), CasMakeProduct(p, R)), Copy(b));
+      answer = CasMakeQuotient(CasMakeProduct(RootsInt(2), CasMakeProduct(p, R)), RootsCopy(b));
       R = nullptr;
     } else {
-      CasNode* minusA = CasMakeProduct(CasNewMinusOne(), Copy(a));
+      CasNode* minusA = CasMakeProduct(CasNewMinusOne(), RootsCopy(a));
       const bool aPositive = CasIsPositiveForm(a) != 0;
       const bool aNegative = !aPositive && CasIsPositiveForm(minusA) != 0;
       if (aPositive || aNegative) {
         if (qTerms == 1) {
           // Q = a*x^2: p*x*ln(x)/(a*x^2)^(1/2).
-          answer = CasMakeQuotient(CasMakeProduct(p, CasMakeProduct(Copy(x), LogOf(Copy(x)))), Copy(R));
+          answer = CasMakeQuotient(CasMakeProduct(p, CasMakeProduct(RootsCopy(x), RootsLogOf(RootsCopy(x)))), RootsCopy(R));
         } else if (aNegative) {
           CasNode* s = nullptr;
           CasNode* d = nullptr;
           CasNode* E = nullptr;
           CompleteSquare(minusA, true, b, c, x, &s, &d, &E);
-          if (IsZeroValue(E)) {
-            CasNode* inner = LogOf(CasMakeProduct(CasMakeProduct(Int(2), Copy(s)), Copy(d)));
-            CasNode* scale = InverseSqrt(CasMakeProduct(CasNewMinusOne(), CasMakePower(Copy(d), Int(2))));
+          if (RootsIsZeroValue(E)) {
+            CasNode* inner = RootsLogOf(CasMakeProduct(CasMakeProduct(RootsInt(2), RootsCopy(s)), RootsCopy(d)));
+            CasNode* scale = InverseSqrt(CasMakeProduct(CasNewMinusOne(), CasMakePower(RootsCopy(d), RootsInt(2))));
             answer = CasMakeQuotient(CasMakeProduct(p, CasMakeProduct(d, CasMakeProduct(inner, scale))), s);
           } else {
-            CasNode* arg = CasExpand(CasMakeQuotient(d, Sqrt(Copy(E))));
+            CasNode* arg = CasExpand(CasMakeQuotient(d, Sqrt(RootsCopy(E))));
             answer = CasMakeQuotient(CasMakeProduct(p, CasMakeUnary(kOpAsin, arg)), s);
           }
           CasFreeTree(E);
@@ -568,35 +568,35 @@ CasNode* CasIntegratePolyOverRoot(CasNode* p, const CasNode* q, const CasNode* x
           CasNode* g = nullptr;
           CasNode* E = nullptr;
           CompleteSquare(a, false, b, c, x, &s, &g, &E);
-          if (IsZeroValue(E)) {
-            CasNode* log = LogOf(Copy(g));
-            CasNode* scale = InverseSqrt(CasMakePower(Copy(g), Int(2)));
+          if (RootsIsZeroValue(E)) {
+            CasNode* log = RootsLogOf(RootsCopy(g));
+            CasNode* scale = InverseSqrt(CasMakePower(RootsCopy(g), RootsInt(2)));
             answer = CasMakeQuotient(CasMakeProduct(p, CasMakeProduct(g, CasMakeProduct(log, scale))), s);
           } else {
             CasFreeTree(g);
-            CasNode* g2 = CasMakeSum(CasMakeProduct(Copy(s), Copy(x)),
-                                     CasMakeQuotient(CasMakeQuotient(Copy(b), Int(2)), Copy(s)));
+            CasNode* g2 = CasMakeSum(CasMakeProduct(RootsCopy(s), RootsCopy(x)),
+                                     CasMakeQuotient(CasMakeQuotient(RootsCopy(b), RootsInt(2)), RootsCopy(s)));
             // g + Q^(1/2) > 0 when E > 0; otherwise ln takes abs in Real mode.
-            CasNode* arg = CasMakeSum(g2, Copy(R));
-            CasNode* log = CasIsPositiveForm(E) != 0 ? CasMakeUnary(kOpLn, arg) : LogOf(arg);
+            CasNode* arg = CasMakeSum(g2, RootsCopy(R));
+            CasNode* log = CasIsPositiveForm(E) != 0 ? CasMakeUnary(kOpLn, arg) : RootsLogOf(arg);
             answer = CasMakeQuotient(CasMakeProduct(p, log), s);
           }
           CasFreeTree(E);
         }
-      } else if (IsNegativeReal(a) && IsZeroValue(b) && IsNonNegativeReal(c)) {
-        CasNode* s = Sqrt(Copy(minusA));
-        CasNode* arg = CasMakeProduct(Copy(s), CasMakeProduct(Copy(x), InverseSqrt(Copy(c))));
+      } else if (RootsIsNegativeReal(a) && RootsIsZeroValue(b) && IsNonNegativeReal(c)) {
+        CasNode* s = Sqrt(RootsCopy(minusA));
+        CasNode* arg = CasMakeProduct(RootsCopy(s), CasMakeProduct(RootsCopy(x), InverseSqrt(RootsCopy(c))));
         answer = CasMakeQuotient(CasMakeProduct(p, CasMakeUnary(kOpAsin, arg)), s);
-      } else if (IsNegativeReal(a) && IsZeroValue(c) && IsNonNegativeReal(b)) {
-        CasNode* s = Sqrt(Copy(minusA));
+      } else if (RootsIsNegativeReal(a) && RootsIsZeroValue(c) && IsNonNegativeReal(b)) {
+        CasNode* s = Sqrt(RootsCopy(minusA));
         CasNode* arg = CasMakeDifference(
-            CasMakeQuotient(CasMakeProduct(Int(-2), CasMakeProduct(Copy(a), Copy(x))), Copy(b)), CasNewOne());
+            CasMakeQuotient(CasMakeProduct(RootsInt(-2), CasMakeProduct(RootsCopy(a), RootsCopy(x))), RootsCopy(b)), CasNewOne());
         answer = CasMakeQuotient(CasMakeProduct(p, CasMakeUnary(kOpAsin, arg)), s);
       } else {
-        CasNode* s = Sqrt(Copy(a));
-        CasNode* twoSR = CasMakeProduct(Int(2), CasMakeProduct(Copy(s), Copy(R)));
-        CasNode* arg = CasMakeSum(CasDerivative(Copy(q), x), twoSR);
-        answer = CasMakeQuotient(CasMakeProduct(p, LogOf(arg)), s);
+        CasNode* s = Sqrt(RootsCopy(a));
+        CasNode* twoSR = CasMakeProduct(RootsInt(2), CasMakeProduct(RootsCopy(s), RootsCopy(R)));
+        CasNode* arg = CasMakeSum(CasDerivative(RootsCopy(q), x), twoSR);
+        answer = CasMakeQuotient(CasMakeProduct(p, RootsLogOf(arg)), s);
       }
       CasFreeTree(minusA);
     }
@@ -611,12 +611,12 @@ CasNode* CasIntegratePolyOverRoot(CasNode* p, const CasNode* q, const CasNode* x
     // Type 1: j = k, the top term is (k + 1/2)*q1*w*x^k; type 2: j = k - 1,
     // the top term is k*a*w*x^k.
     const int j = type == 1 ? k : k - 1;
-    CasNode* scale = type == 1 ? CasMakeProduct(CasMakeSum(Int(k), CasNewHalf()), Copy(b)) : CasMakeProduct(Copy(a), Int(k));
+    CasNode* scale = type == 1 ? CasMakeProduct(CasMakeSum(RootsInt(k), CasNewHalf()), RootsCopy(b)) : CasMakeProduct(RootsCopy(a), RootsInt(k));
     CasNode* w = CasMakeQuotient(top, scale);
-    CasNode* T = CasMakeProduct(Copy(w), CasMakeProduct(CasMakePower(Copy(x), Int(j)), Copy(R)));
+    CasNode* T = CasMakeProduct(RootsCopy(w), CasMakeProduct(CasMakePower(RootsCopy(x), RootsInt(j)), RootsCopy(R)));
     CasNode* lower = j == 0 ? CasNewZero()
-                            : CasMakeProduct(Int(j), CasMakeProduct(CasMakePower(Copy(x), Int(j - 1)), Copy(q)));
-    CasNode* upper = CasMakeProduct(CasNewHalf(), CasMakeProduct(CasMakePower(Copy(x), Int(j)), CasDerivative(Copy(q), x)));
+                            : CasMakeProduct(RootsInt(j), CasMakeProduct(CasMakePower(RootsCopy(x), RootsInt(j - 1)), RootsCopy(q)));
+    CasNode* upper = CasMakeProduct(CasNewHalf(), CasMakeProduct(CasMakePower(RootsCopy(x), RootsInt(j)), CasDerivative(RootsCopy(q), x)));
     CasNode* RdT = CasMakeProduct(w, CasMakeSum(lower, upper));
     CasNode* next = Flushed(CasExpand(CasExpand(CasMakeDifference(p, RdT))));
     int nextDegree = DegreeOf(next, x);
@@ -624,7 +624,7 @@ CasNode* CasIntegratePolyOverRoot(CasNode* p, const CasNode* q, const CasNode* x
       next = CasSimplify(next);
       nextDegree = DegreeOf(next, x);
     }
-    if (nextDegree < 0 || nextDegree > k || (nextDegree == k && Holds(next, x))) CasRaiseError(kCasErrInternal);
+    if (nextDegree < 0 || nextDegree > k || (nextDegree == k && RootsHolds(next, x))) CasRaiseError(kCasErrInternal);
     answer = CasMakeSum(T, CasIntegratePolyOverRoot(next, q, x, type));
   }
   CasFreeTree(R);
@@ -635,7 +635,7 @@ CasNode* CasIntegratePolyOverRoot(CasNode* p, const CasNode* q, const CasNode* x
 }
 
 CasNode* CasIntegrateRationalOverRoot(CasNode* t, const CasNode* x, const CasNode* q, int type, CasNode** r2) {
-  if (IsZeroValue(t) || CasIsRationalIn(t, x) == 0) {
+  if (RootsIsZeroValue(t) || CasIsRationalIn(t, x) == 0) {
     CasNode* answer = LogarithmicRule(t, x, q, r2);
     if (answer != nullptr) return answer;
     *r2 = t;
@@ -643,7 +643,7 @@ CasNode* CasIntegrateRationalOverRoot(CasNode* t, const CasNode* x, const CasNod
   }
   if (t->opcode == kOpPower && t->count == 2 && CasTreesEqual(t->u.links.first, q) != 0) {
     // Q^e * Q^(-1/2) = Q^(e - 1/2): the power rule when Q is linear.
-    CasNode* power = CasMakePower(Copy(q), CasMakeDifference(Copy(CasSecondOperand(t)), CasNewHalf()));
+    CasNode* power = CasMakePower(RootsCopy(q), CasMakeDifference(RootsCopy(CasSecondOperand(t)), CasNewHalf()));
     if (CasIntegrateLinearPower(&power, x) != 0) {
       CasFreeTree(t);
       *r2 = CasNewZero();
@@ -653,8 +653,8 @@ CasNode* CasIntegrateRationalOverRoot(CasNode* t, const CasNode* x, const CasNod
   }
   CasNode* N = nullptr;
   CasNode* D = nullptr;
-  CasSplitNumDen(Copy(t), &N, &D);
-  if (DegreeOf(D, x) != 1 || Holds(N, x)) {
+  CasSplitNumDen(RootsCopy(t), &N, &D);
+  if (DegreeOf(D, x) != 1 || RootsHolds(N, x)) {
     CasFreeTree(N);
     CasFreeTree(D);
     *r2 = t;
@@ -663,109 +663,109 @@ CasNode* CasIntegrateRationalOverRoot(CasNode* t, const CasNode* x, const CasNod
   CasFreeTree(t);
   CasNode* d1 = CoefficientOf(D, x, 1);
   CasNode* d0 = CoefficientOf(D, x, 0);
-  CasNode* R = Sqrt(Copy(q));
+  CasNode* R = Sqrt(RootsCopy(q));
   CasNode* answer = nullptr;
   bool kept = false;
   if (type == 1) {
     CasNode* q1 = CoefficientOf(q, x, 1);
     CasNode* q0 = CoefficientOf(q, x, 0);
-    CasNode* delta = Flushed(CasExpand(CasMakeDifference(CasMakeProduct(Copy(d0), q1), CasMakeProduct(Copy(d1), q0))));
-    if (IsZeroValue(delta)) {
+    CasNode* delta = Flushed(CasExpand(CasMakeDifference(CasMakeProduct(RootsCopy(d0), q1), CasMakeProduct(RootsCopy(d1), q0))));
+    if (RootsIsZeroValue(delta)) {
       CasFreeTree(delta);
-      answer = CasMakeQuotient(CasMakeProduct(Int(-2), N), CasMakeProduct(Copy(d1), Copy(R)));
-    } else if (CasGetComplexMode() == 1 && (IsNegativeReal(d1) || IsNegativeReal(delta))) {
+      answer = CasMakeQuotient(CasMakeProduct(RootsInt(-2), N), CasMakeProduct(RootsCopy(d1), RootsCopy(R)));
+    } else if (CasGetComplexMode() == 1 && (RootsIsNegativeReal(d1) || RootsIsNegativeReal(delta))) {
       // 2N*∫du/(d1*u^2 + Δ), u = Q^(1/2), in real terms: the signs moved
       // out so that only positive numbers are under the roots.
       CasNode* sign = CasNewOne();
-      if (IsNegativeReal(d1)) {
+      if (RootsIsNegativeReal(d1)) {
         d1 = CasMakeProduct(CasNewMinusOne(), d1);
         delta = CasMakeProduct(CasNewMinusOne(), delta);
         sign = CasNewMinusOne();
       }
       CasNode* arg = nullptr;
       CasNode* form = nullptr;
-      if (IsNegativeReal(delta)) {
+      if (RootsIsNegativeReal(delta)) {
         // -arctanh(z) as (ln|z - 1| - ln|z + 1|)/2: real on both sides of
         // |z| = 1, where the root part meets a pole of the rational part.
         delta = CasMakeProduct(CasNewMinusOne(), delta);
-        arg = CasMakeProduct(Sqrt(Copy(d1)), CasMakeProduct(Copy(R), InverseSqrt(Copy(delta))));
-        CasNode* below = LogOf(CasMakeDifference(Copy(arg), CasNewOne()));
-        CasNode* above = LogOf(CasMakeSum(arg, CasNewOne()));
+        arg = CasMakeProduct(Sqrt(RootsCopy(d1)), CasMakeProduct(RootsCopy(R), InverseSqrt(RootsCopy(delta))));
+        CasNode* below = RootsLogOf(CasMakeDifference(RootsCopy(arg), CasNewOne()));
+        CasNode* above = RootsLogOf(CasMakeSum(arg, CasNewOne()));
         form = CasMakeProduct(CasNewHalf(), CasMakeDifference(below, above));
       } else {
-        arg = CasMakeProduct(Sqrt(Copy(d1)), CasMakeProduct(Copy(R), InverseSqrt(Copy(delta))));
+        arg = CasMakeProduct(Sqrt(RootsCopy(d1)), CasMakeProduct(RootsCopy(R), InverseSqrt(RootsCopy(delta))));
         form = CasMakeUnary(kOpAtan, arg);
       }
-      CasNode* top = CasMakeProduct(CasMakeProduct(Int(2), CasMakeProduct(sign, N)), CasMakeProduct(form, InverseSqrt(delta)));
-      answer = CasMakeQuotient(top, Sqrt(Copy(d1)));
+      CasNode* top = CasMakeProduct(CasMakeProduct(RootsInt(2), CasMakeProduct(sign, N)), CasMakeProduct(form, InverseSqrt(delta)));
+      answer = CasMakeQuotient(top, Sqrt(RootsCopy(d1)));
     } else {
-      CasNode* arg = CasMakeProduct(Sqrt(Copy(d1)), CasMakeProduct(Copy(R), InverseSqrt(Copy(delta))));
+      CasNode* arg = CasMakeProduct(Sqrt(RootsCopy(d1)), CasMakeProduct(RootsCopy(R), InverseSqrt(RootsCopy(delta))));
       CasNode* arctan = CasMakeUnary(kOpAtan, arg);
-      answer = CasMakeQuotient(CasMakeProduct(CasMakeProduct(Int(2), N), CasMakeProduct(arctan, InverseSqrt(delta))),
-                               Sqrt(Copy(d1)));
+      answer = CasMakeQuotient(CasMakeProduct(CasMakeProduct(RootsInt(2), N), CasMakeProduct(arctan, InverseSqrt(delta))),
+                               Sqrt(RootsCopy(d1)));
     }
   } else {
     CasNode* a = CoefficientOf(q, x, 2);
     CasNode* b = CoefficientOf(q, x, 1);
     CasNode* c = CoefficientOf(q, x, 0);
-    CasNode* delta = Flushed(CasExpand(CasMakeDifference(CasMakePower(Copy(b), Int(2)),
-                                                         CasMakeProduct(Int(4), CasMakeProduct(Copy(a), Copy(c))))));
-    if (!IsZeroValue(delta)) {
-      CasNode* t1 = CasMakeProduct(CasMakePower(Copy(d1), Int(2)), Copy(c));
-      CasNode* t2 = CasMakeProduct(CasMakeProduct(Copy(d0), Copy(d1)), Copy(b));
-      CasNode* t3 = CasMakeProduct(CasMakePower(Copy(d0), Int(2)), Copy(a));
+    CasNode* delta = Flushed(CasExpand(CasMakeDifference(CasMakePower(RootsCopy(b), RootsInt(2)),
+                                                         CasMakeProduct(RootsInt(4), CasMakeProduct(RootsCopy(a), RootsCopy(c))))));
+    if (!RootsIsZeroValue(delta)) {
+      CasNode* t1 = CasMakeProduct(CasMakePower(RootsCopy(d1), RootsInt(2)), RootsCopy(c));
+      CasNode* t2 = CasMakeProduct(CasMakeProduct(RootsCopy(d0), RootsCopy(d1)), RootsCopy(b));
+      CasNode* t3 = CasMakeProduct(CasMakePower(RootsCopy(d0), RootsInt(2)), RootsCopy(a));
       CasNode* K = Flushed(CasToCommonDenominator(CasMakeSum(CasMakeDifference(t1, t2), t3)));
-      if (CasGetComplexMode() == 1 && IsNegativeReal(K)) {
+      if (CasGetComplexMode() == 1 && RootsIsNegativeReal(K)) {
         // The logarithmic form would need the root of a negative number;
         // the coefficient stays a remainder.
         CasFreeTree(K);
         kept = true;
-      } else if (!IsZeroValue(K)) {
-        CasNode* w1 = CasMakeProduct(Int(2), CasMakeProduct(Copy(c), Copy(d1)));
-        CasNode* w2 = CasMakeProduct(Copy(b), Copy(d0));
-        CasNode* w3 = CasMakeProduct(Copy(b), CasMakeProduct(Copy(d1), Copy(x)));
-        CasNode* w4 = CasMakeProduct(Int(2), CasMakeProduct(Copy(a), CasMakeProduct(Copy(d0), Copy(x))));
+      } else if (!RootsIsZeroValue(K)) {
+        CasNode* w1 = CasMakeProduct(RootsInt(2), CasMakeProduct(RootsCopy(c), RootsCopy(d1)));
+        CasNode* w2 = CasMakeProduct(RootsCopy(b), RootsCopy(d0));
+        CasNode* w3 = CasMakeProduct(RootsCopy(b), CasMakeProduct(RootsCopy(d1), RootsCopy(x)));
+        CasNode* w4 = CasMakeProduct(RootsInt(2), CasMakeProduct(RootsCopy(a), CasMakeProduct(RootsCopy(d0), RootsCopy(x))));
         CasNode* W = CasMakeDifference(CasMakeSum(CasMakeDifference(w1, w2), w3), w4);
-        CasNode* inner = CasMakeSum(CasMakeProduct(W, InverseSqrt(Copy(K))), CasMakeProduct(Int(2), Copy(R)));
-        CasNode* logD = LogOf(Copy(D));
-        CasNode* logs = CasMakeDifference(logD, LogOf(inner));
+        CasNode* inner = CasMakeSum(CasMakeProduct(W, InverseSqrt(RootsCopy(K))), CasMakeProduct(RootsInt(2), RootsCopy(R)));
+        CasNode* logD = RootsLogOf(RootsCopy(D));
+        CasNode* logs = CasMakeDifference(logD, RootsLogOf(inner));
         answer = CasMakeProduct(N, CasMakeProduct(logs, InverseSqrt(K)));
       } else {
-        CasNode* s1 = Flushed(CasExpand(CasMakeDifference(CasMakeProduct(Copy(b), Copy(d1)),
-                                                          CasMakeProduct(Int(2), CasMakeProduct(Copy(a), Copy(d0))))));
-        CasNode* s2 = Flushed(CasExpand(CasMakeDifference(CasMakeProduct(Copy(a), CasMakePower(Copy(d0), Int(2))),
-                                                          CasMakeProduct(Copy(c), CasMakePower(Copy(d1), Int(2))))));
-        if (IsZeroValue(s1)) {
-          answer = CasMakeQuotient(N, CasMakeProduct(Copy(d1), Copy(R)));
-        } else if (!IsZeroValue(s2)) {
-          CasNode* top = CasMakeSum(CasMakeProduct(Copy(a), CasMakeProduct(Copy(d0), Copy(x))),
-                                    CasMakeProduct(Copy(c), Copy(d1)));
-          CasNode* below = CasMakeProduct(CasMakeProduct(Copy(a), CasMakePower(Copy(d0), Int(2))), Copy(R));
-          answer = CasMakeQuotient(CasMakeProduct(CasMakeProduct(Int(2), N), top), below);
+        CasNode* s1 = Flushed(CasExpand(CasMakeDifference(CasMakeProduct(RootsCopy(b), RootsCopy(d1)),
+                                                          CasMakeProduct(RootsInt(2), CasMakeProduct(RootsCopy(a), RootsCopy(d0))))));
+        CasNode* s2 = Flushed(CasExpand(CasMakeDifference(CasMakeProduct(RootsCopy(a), CasMakePower(RootsCopy(d0), RootsInt(2))),
+                                                          CasMakeProduct(RootsCopy(c), CasMakePower(RootsCopy(d1), RootsInt(2))))));
+        if (RootsIsZeroValue(s1)) {
+          answer = CasMakeQuotient(N, CasMakeProduct(RootsCopy(d1), RootsCopy(R)));
+        } else if (!RootsIsZeroValue(s2)) {
+          CasNode* top = CasMakeSum(CasMakeProduct(RootsCopy(a), CasMakeProduct(RootsCopy(d0), RootsCopy(x))),
+                                    CasMakeProduct(RootsCopy(c), RootsCopy(d1)));
+          CasNode* below = CasMakeProduct(CasMakeProduct(RootsCopy(a), CasMakePower(RootsCopy(d0), RootsInt(2))), RootsCopy(R));
+          answer = CasMakeQuotient(CasMakeProduct(CasMakeProduct(RootsInt(2), N), top), below);
         } else {
-          CasNode* form = CasMakeQuotient(CasMakeProduct(Int(-2), CasMakeSum(Copy(b), CasMakeProduct(Copy(a), Copy(x)))),
-                                          CasMakeProduct(Copy(b), Copy(d1)));
-          answer = CasMakeProduct(N, CasMakeProduct(form, InverseSqrt(Copy(q))));
+          CasNode* form = CasMakeQuotient(CasMakeProduct(RootsInt(-2), CasMakeSum(RootsCopy(b), CasMakeProduct(RootsCopy(a), RootsCopy(x)))),
+                                          CasMakeProduct(RootsCopy(b), RootsCopy(d1)));
+          answer = CasMakeProduct(N, CasMakeProduct(form, InverseSqrt(RootsCopy(q))));
         }
         CasFreeTree(s1);
         CasFreeTree(s2);
         CasFreeTree(K);
       }
     } else {
-      CasNode* sa = Sqrt(Copy(a));
-      CasNode* L = CasMakeSum(CasMakeQuotient(Copy(b), CasMakeProduct(Int(2), Copy(sa))),
-                              CasMakeProduct(Copy(sa), Copy(x)));
+      CasNode* sa = Sqrt(RootsCopy(a));
+      CasNode* L = CasMakeSum(CasMakeQuotient(RootsCopy(b), CasMakeProduct(RootsInt(2), RootsCopy(sa))),
+                              CasMakeProduct(RootsCopy(sa), RootsCopy(x)));
       CasNode* g = CasExpand(CasMakeDifference(
-          CasMakeProduct(Copy(d0), Copy(sa)),
-          CasMakeQuotient(CasMakeProduct(Copy(d1), Copy(b)), CasMakeProduct(Int(2), Copy(sa)))));
+          CasMakeProduct(RootsCopy(d0), RootsCopy(sa)),
+          CasMakeQuotient(CasMakeProduct(RootsCopy(d1), RootsCopy(b)), CasMakeProduct(RootsInt(2), RootsCopy(sa)))));
       g = Flushed(g);
-      if (!IsZeroValue(g)) {
-        CasNode* logL = LogOf(Copy(L));
-        CasNode* logs = CasMakeDifference(logL, LogOf(Copy(D)));
-        CasNode* scale = InverseSqrt(CasMakePower(Copy(L), Int(2)));
-        answer = CasMakeQuotient(CasMakeProduct(N, CasMakeProduct(logs, CasMakeProduct(Copy(L), scale))), Copy(g));
+      if (!RootsIsZeroValue(g)) {
+        CasNode* logL = RootsLogOf(RootsCopy(L));
+        CasNode* logs = CasMakeDifference(logL, RootsLogOf(RootsCopy(D)));
+        CasNode* scale = InverseSqrt(CasMakePower(RootsCopy(L), RootsInt(2)));
+        answer = CasMakeQuotient(CasMakeProduct(N, CasMakeProduct(logs, CasMakeProduct(RootsCopy(L), scale))), RootsCopy(g));
       } else {
-        answer = CasMakeQuotient(CasMakeProduct(CasNewMinusOne(), N), CasMakeProduct(Copy(d1), Copy(R)));
+        answer = CasMakeQuotient(CasMakeProduct(CasNewMinusOne(), N), CasMakeProduct(RootsCopy(d1), RootsCopy(R)));
       }
       CasFreeTree(L);
       CasFreeTree(g);

@@ -30,7 +30,7 @@ using casint::IsIntZero;
 
 namespace {
 
-CasNode* Copy(const CasNode* tree) { return CasCopyTree(tree); }
+CasNode* SubstCopy(const CasNode* tree) { return CasCopyTree(tree); }
 
 CasNode* NewFailed() {
   CasNode* failed = CasNewNode(kOpFailed, 0);
@@ -56,13 +56,13 @@ CasNode* ReplaceAndEval(CasNode* tree, const CasNode* oldTree, const CasNode* ne
 // A candidate differs from the integrand and holds x.
 CasNode* Attempt(const CasNode* g, const CasNode* f, const CasNode* x, const CasNode* u) {
   if (CasTreesEqual(g, f) != 0 || !Holds(g, x)) return nullptr;
-  CasNode* h = CasTrySubstitution(Copy(f), g, x, u);
+  CasNode* h = CasTrySubstitution(SubstCopy(f), g, x, u);
   if (h->opcode == kOpFailed) {
     CasFreeTree(h);
     return nullptr;
   }
   CasNode* pair = CasNewNode(kOpList, 0);
-  CasAppendOperand(pair, Copy(g));
+  CasAppendOperand(pair, SubstCopy(g));
   CasAppendOperand(pair, h);
   pair->flags |= kCasFlagFinal;
   return pair;
@@ -91,7 +91,7 @@ CasNode* CasIntegrateBySubstitution(CasNode* f, const CasNode* x, int level, Cas
   }
   const CasNode* g = picked->u.links.first;
   CasNode* ru = nullptr;
-  CasNode* H = CasIntegrateDriver(Copy(CasSecondOperand(picked)), u, level + 1, &ru);
+  CasNode* H = CasIntegrateDriver(SubstCopy(CasSecondOperand(picked)), u, level + 1, &ru);
   if (IsIntZero(H)) {
     CasFreeTree(H);
     CasFreeTree(ru);
@@ -103,7 +103,7 @@ CasNode* CasIntegrateBySubstitution(CasNode* f, const CasNode* x, int level, Cas
   if (IsIntZero(ru)) {
     *remainder = ru;
   } else {
-    *remainder = CasMakeProduct(ReplaceAndEval(ru, u, g), CasDerivative(Copy(g), x));
+    *remainder = CasMakeProduct(ReplaceAndEval(ru, u, g), CasDerivative(SubstCopy(g), x));
   }
   CasFreeTree(picked);
   CasFreeTree(u);
@@ -124,7 +124,7 @@ void CasSubstitutionCandidates(const CasNode* t, const CasNode* x, CasNode** lis
   if (t->opcode < kOpPower || t->opcode > kOpAtanh || !Holds(t, x)) return;
   if (t->count == 1) CasSubstitutionCandidates(t->u.links.first, x, list);
   else if (t->count == 2) CasSubstitutionCandidates(CasSecondOperand(t), x, list);
-  *list = CasSortedSetInsert(*list, Copy(t));
+  *list = CasSortedSetInsert(*list, SubstCopy(t));
 }
 
 CasNode* CasPickSubstitution(const CasNode* candidates, const CasNode* f, const CasNode* x, const CasNode* u) {
@@ -144,7 +144,7 @@ CasNode* CasPickSubstitution(const CasNode* candidates, const CasNode* f, const 
 
 CasNode* CasTrySubstitution(CasNode* f, const CasNode* g, const CasNode* x, const CasNode* u) {
   const int n = CasCountNodes(f);
-  CasNode* d = CasDerivative(Copy(g), x);
+  CasNode* d = CasDerivative(SubstCopy(g), x);
   if (CasIsZero(d) != 0) {
     CasFreeTree(d);
     CasFreeTree(f);
@@ -163,32 +163,32 @@ int CasReplaceByName(const CasNode* x, const CasNode* g, const CasNode* u, CasNo
   CasNode* t = *slot;
   if (CasTreesEqual(t, g) != 0) {
     CasFreeTree(t);
-    *slot = Marked(Copy(u));
+    *slot = Marked(SubstCopy(u));
     return 1;
   }
   if (IsPowerNode(g) && IsPowerNode(t) && CasTreesEqual(g->u.links.first, t->u.links.first) != 0 &&
       !Holds(g->u.links.first, x)) {
     // a^(r*v) against g = a^v: u^r when r is free of x and not a fraction.
-    CasNode* ratio = CasMakeQuotient(Copy(CasSecondOperand(t)), Copy(CasSecondOperand(g)));
+    CasNode* ratio = CasMakeQuotient(SubstCopy(CasSecondOperand(t)), SubstCopy(CasSecondOperand(g)));
     if (!Holds(ratio, x) && ratio->opcode != kOpFraction) {
       CasFreeTree(t);
-      *slot = Marked(CasNewBinary(kOpPower, Copy(u), ratio));
+      *slot = Marked(CasNewBinary(kOpPower, SubstCopy(u), ratio));
       return 1;
     }
     CasFreeTree(ratio);
   }
   if (CasIsNumber(t) != 0) return 0;
-  CasNode* s = CasMakeProduct(Copy(g), Copy(t));
+  CasNode* s = CasMakeProduct(SubstCopy(g), SubstCopy(t));
   if (CasIsNumber(s) != 0 || (CasIsLeaf(s) && CasTreesEqual(s, g) == 0)) {
     CasFreeTree(t);
-    *slot = Marked(CasMakeQuotient(s, Copy(u)));
+    *slot = Marked(CasMakeQuotient(s, SubstCopy(u)));
     return 1;
   }
   if (CasCountNodes(s) < CasCountNodes(t)) {
     CasReplaceByName(x, g, u, &s);
     if (!Holds(s, x)) {
       CasFreeTree(t);
-      *slot = Marked(CasMakeQuotient(CasReevaluateMarked(s), Copy(u)));
+      *slot = Marked(CasMakeQuotient(CasReevaluateMarked(s), SubstCopy(u)));
       return 1;
     }
   }
@@ -219,15 +219,15 @@ CasNode* CasCosPowerToTan(CasNode* h, const CasNode* g, const CasNode* u) {
     const CasNode* n = CasSecondOperand(h);
     if (base->opcode == kOpCos && base->count == 1 && CasTreesEqual(base->u.links.first, w) != 0 &&
         n->opcode == kOpInteger && casint::IsEvenInteger(n)) {
-      CasNode* half = CasMakeQuotient(CasMakeProduct(CasNewMinusOne(), Copy(n)), CasNewTwo());
+      CasNode* half = CasMakeQuotient(CasMakeProduct(CasNewMinusOne(), SubstCopy(n)), CasNewTwo());
       CasFreeTree(h);
-      return CasMakePower(CasMakeSum(CasNewOne(), CasMakePower(Copy(u), CasNewTwo())), half);
+      return CasMakePower(CasMakeSum(CasNewOne(), CasMakePower(SubstCopy(u), CasNewTwo())), half);
     }
   }
   int changed = 0;
   std::vector<CasNode*> operands;
   for (const CasNode* operand : cas::OperandsOf(h)) {
-    CasNode* rewritten = CasCosPowerToTan(Copy(operand), g, u);
+    CasNode* rewritten = CasCosPowerToTan(SubstCopy(operand), g, u);
     if (CasTreesEqual(rewritten, operand) == 0) changed = 1;
     operands.push_back(rewritten);
   }
@@ -247,20 +247,20 @@ CasNode* CasPullLnExponents(CasNode* t, const CasNode* x) {
     const CasNode* e = CasSecondOperand(power);
     // ln(b^2) is defined for negative b, 2*ln(b) is not in Real mode.
     if (CasGetComplexMode() == 1 && e->opcode == kOpInteger && casint::IsEvenInteger(e)) return t;
-    CasNode* result = CasMakeProduct(Copy(e), CasMakeUnary(kOpLn, Copy(power->u.links.first)));
+    CasNode* result = CasMakeProduct(SubstCopy(e), CasMakeUnary(kOpLn, SubstCopy(power->u.links.first)));
     CasFreeTree(t);
     return result;
   }
   if (t->opcode == kOpProduct && t->count == 2 && !Holds(t->u.links.first, x) &&
       CasSecondOperand(t)->opcode == kOpLn) {
-    CasNode* c = Copy(t->u.links.first);
-    CasNode* ln = CasPullLnExponents(Copy(CasSecondOperand(t)), x);
+    CasNode* c = SubstCopy(t->u.links.first);
+    CasNode* ln = CasPullLnExponents(SubstCopy(CasSecondOperand(t)), x);
     CasFreeTree(t);
     return CasMakeProduct(c, ln);
   }
   if (t->opcode == kOpSum) {
     CasNode* sum = CasNewZero();
-    for (const CasNode* term : cas::OperandsOf(t)) sum = CasMakeSum(sum, CasPullLnExponents(Copy(term), x));
+    for (const CasNode* term : cas::OperandsOf(t)) sum = CasMakeSum(sum, CasPullLnExponents(SubstCopy(term), x));
     CasFreeTree(t);
     return sum;
   }

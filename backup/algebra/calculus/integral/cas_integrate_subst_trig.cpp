@@ -19,7 +19,7 @@ using casint::Holds;
 
 namespace {
 
-CasNode* Copy(const CasNode* tree) { return CasCopyTree(tree); }
+CasNode* TrigSubstCopy(const CasNode* tree) { return CasCopyTree(tree); }
 
 bool IsCircular(std::uint8_t opcode) { return opcode == kOpSin || opcode == kOpCos; }
 bool IsHyperbolic(std::uint8_t opcode) { return opcode == kOpSinh || opcode == kOpCosh; }
@@ -35,7 +35,7 @@ bool ShapeOf(const CasNode* t, const CasNode* x, CasNode** candidate) {
     const CasNode* w = t->u.links.first;
     const std::uint8_t family = IsCircular(op) ? kOpTan : kOpTanh;
     if (*candidate == nullptr) {
-      *candidate = CasNewUnary(family, Copy(w));
+      *candidate = CasNewUnary(family, TrigSubstCopy(w));
       return true;
     }
     return (*candidate)->opcode == family && CasTreesEqual((*candidate)->u.links.first, w) != 0;
@@ -61,24 +61,24 @@ CasNode* CasTryHalfAngle(CasNode** slot, const CasNode* x) {
   const bool circular = candidate->opcode == kOpTan;
   const CasNode* w = candidate->u.links.first;
   CasNode* T = CasNewNameLeaf("INTEGRA");
-  CasNode* plus = CasMakeSum(CasNewOne(), CasMakePower(Copy(T), CasNewTwo()));
-  CasNode* minus = CasMakeDifference(CasNewOne(), CasMakePower(Copy(T), CasNewTwo()));
+  CasNode* plus = CasMakeSum(CasNewOne(), CasMakePower(TrigSubstCopy(T), CasNewTwo()));
+  CasNode* minus = CasMakeDifference(CasNewOne(), CasMakePower(TrigSubstCopy(T), CasNewTwo()));
   // cos w = (1 - T^2)/(1 + T^2), sin w = 2T/(1 + T^2), dw = 2 dT/(1 + T^2);
   // the hyperbolic family has the two exchanged.
   CasNode* P = circular ? plus : minus;
   CasNode* M = circular ? minus : plus;
-  CasNode* cosine = CasNewUnary(circular ? kOpCos : kOpCosh, Copy(w));
-  CasNode* sine = CasNewUnary(circular ? kOpSin : kOpSinh, Copy(w));
-  CasNode* cosValue = CasMakeQuotient(M, Copy(P));
-  CasNode* sinValue = CasMakeQuotient(CasMakeProduct(CasNewTwo(), Copy(T)), Copy(P));
-  CasNode* g = Copy(f);
+  CasNode* cosine = CasNewUnary(circular ? kOpCos : kOpCosh, TrigSubstCopy(w));
+  CasNode* sine = CasNewUnary(circular ? kOpSin : kOpSinh, TrigSubstCopy(w));
+  CasNode* cosValue = CasMakeQuotient(M, TrigSubstCopy(P));
+  CasNode* sinValue = CasMakeQuotient(CasMakeProduct(CasNewTwo(), TrigSubstCopy(T)), TrigSubstCopy(P));
+  CasNode* g = TrigSubstCopy(f);
   CasReplaceAndEval(&g, cosine, cosValue);
   CasReplaceAndEval(&g, sine, sinValue);
   CasFreeTree(cosine);
   CasFreeTree(sine);
   CasFreeTree(cosValue);
   CasFreeTree(sinValue);
-  g = CasMakeProduct(CasMakeQuotient(g, CasDerivative(Copy(w), x)), CasNewTwo());
+  g = CasMakeProduct(CasMakeQuotient(g, CasDerivative(TrigSubstCopy(w), x)), CasNewTwo());
   if (Holds(g, x)) {
     CasFreeTree(g);
     CasFreeTree(P);
@@ -91,7 +91,7 @@ CasNode* CasTryHalfAngle(CasNode** slot, const CasNode* x) {
   CasFreeTree(T);
   CasFreeTree(*slot);
   *slot = g;
-  CasNode* halved = CasMakeQuotient(Copy(w), CasNewTwo());
+  CasNode* halved = CasMakeQuotient(TrigSubstCopy(w), CasNewTwo());
   CasFreeTree(candidate);
   return CasMakeUnary(circular ? kOpTan : kOpTanh, halved);
 }
@@ -106,10 +106,10 @@ CasNode* CasCosPowersToTan(CasNode* t, const CasNode* x, int* flag) {
       const CasNode* u = base->u.links.first;
       // cos^n = (1 + tan^2)^(-n/2), sin^n = (1 + tan^(-2))^(-n/2); the inner
       // power and sum are built as written so that they stay in tan.
-      CasNode* tanPower = CasNewBinary(kOpPower, CasNewUnary(kOpTan, Copy(u)),
+      CasNode* tanPower = CasNewBinary(kOpPower, CasNewUnary(kOpTan, TrigSubstCopy(u)),
                                        base->opcode == kOpCos ? CasNewTwo() : CasNewMinusTwo());
       CasNode* inner = CasNewBinary(kOpSum, CasNewOne(), tanPower);
-      CasNode* exponent = CasMakeQuotient(CasMakeProduct(CasNewMinusOne(), Copy(n)), CasNewTwo());
+      CasNode* exponent = CasMakeQuotient(CasMakeProduct(CasNewMinusOne(), TrigSubstCopy(n)), CasNewTwo());
       CasFreeTree(t);
       *flag = 1;
       return CasMakePower(inner, exponent);
@@ -117,14 +117,14 @@ CasNode* CasCosPowersToTan(CasNode* t, const CasNode* x, int* flag) {
   }
   const int onEntry = *flag;
   std::vector<CasNode*> operands;
-  for (const CasNode* operand : cas::OperandsOf(t)) operands.push_back(CasCosPowersToTan(Copy(operand), x, flag));
+  for (const CasNode* operand : cas::OperandsOf(t)) operands.push_back(CasCosPowersToTan(TrigSubstCopy(operand), x, flag));
   for (const CasNode* operand : cas::OperandsOf(t)) CasFreeTree(const_cast<CasNode*>(operand));
   cas::SetOperands(t, operands);
   if (onEntry == 0 && *flag != 0) {
     // A negative power turned the flag on: the positive even powers beside
     // it are converted too.
     std::vector<CasNode*> again;
-    for (const CasNode* operand : cas::OperandsOf(t)) again.push_back(CasCosPowersToTan(Copy(operand), x, flag));
+    for (const CasNode* operand : cas::OperandsOf(t)) again.push_back(CasCosPowersToTan(TrigSubstCopy(operand), x, flag));
     for (const CasNode* operand : cas::OperandsOf(t)) CasFreeTree(const_cast<CasNode*>(operand));
     cas::SetOperands(t, again);
   }

@@ -18,7 +18,7 @@
 
 namespace {
 
-bool IsNothing(const CasNode* t) { return t == nullptr || CasIsSmallInt(t, 0) != 0; }
+bool SymbolicIsNothing(const CasNode* t) { return t == nullptr || CasIsSmallInt(t, 0) != 0; }
 
 CasNode* Final(CasNode* node) {
   node->flags |= kCasFlagFinal;
@@ -108,7 +108,7 @@ CasNode* CasIntegrateSymbolic(CasNode* node) {
   CasNode* k = CasTakeOutLogFactor(&node->u.links.first);
   const CasNode* f = node->u.links.first;
   CasNode* pair = CasIntegratePair(CasCopyTree(f), CasCopyTree(x));
-  if (n == 4 && !IsNothing(CasSecondOperand(pair)) && CasTreeHasOpcode(CasSecondOperand(pair), kOpAbs) != 0) {
+  if (n == 4 && !SymbolicIsNothing(CasSecondOperand(pair)) && CasTreeHasOpcode(CasSecondOperand(pair), kOpAbs) != 0) {
     CasFreeTree(accumulated);
     accumulated = CasDefiniteAbsSplit(node, &pair);
     if (CasErrorNodeHasCode(accumulated, kCasErrBreak) != 0) {
@@ -119,7 +119,7 @@ CasNode* CasIntegrateSymbolic(CasNode* node) {
     }
   }
   CasNode* F = CasCopyTree(pair->u.links.first);
-  const bool complete = IsNothing(CasSecondOperand(pair));
+  const bool complete = SymbolicIsNothing(CasSecondOperand(pair));
   CasFreeTree(pair);
   if (!complete) {
     CasFreeTree(F);

@@ -26,7 +26,7 @@ using casint::IsIntZero;
 
 namespace {
 
-CasNode* Copy(const CasNode* tree) { return CasCopyTree(tree); }
+CasNode* TableCopy(const CasNode* tree) { return CasCopyTree(tree); }
 CasNode* Fn(std::uint8_t opcode, CasNode* a) { return CasMakeUnary(opcode, a); }
 CasNode* Times(CasNode* a, CasNode* b) { return CasMakeProduct(a, b); }
 CasNode* Plus(CasNode* a, CasNode* b) { return CasMakeSum(a, b); }
@@ -40,40 +40,40 @@ CasNode* RootOf(CasNode* inner) { return CasMakePower(inner, CasNewHalf()); }
 CasNode* FunctionEntry(std::uint8_t opcode, const CasNode* u) {
   switch (opcode) {
     case kOpSignum:
-      return CasComplexAllowed() == 0 ? Fn(kOpAbs, Copy(u)) : nullptr;
+      return CasComplexAllowed() == 0 ? Fn(kOpAbs, TableCopy(u)) : nullptr;
     case kOpAbs:
-      return CasComplexAllowed() == 0 ? Times(CasNewHalf(), Times(Copy(u), Fn(kOpAbs, Copy(u)))) : nullptr;
+      return CasComplexAllowed() == 0 ? Times(CasNewHalf(), Times(TableCopy(u), Fn(kOpAbs, TableCopy(u)))) : nullptr;
     case kOpLn:
-      return Times(Copy(u), Minus(Fn(kOpLn, Copy(u)), CasNewOne()));
+      return Times(TableCopy(u), Minus(Fn(kOpLn, TableCopy(u)), CasNewOne()));
     case kOpLog:
-      return Times(Copy(u), Minus(Fn(kOpLog, Copy(u)), Fn(kOpLog, CasNewE())));
+      return Times(TableCopy(u), Minus(Fn(kOpLog, TableCopy(u)), Fn(kOpLog, CasNewE())));
     case kOpSin:
-      return Times(CasNewMinusOne(), Fn(kOpCos, Copy(u)));
+      return Times(CasNewMinusOne(), Fn(kOpCos, TableCopy(u)));
     case kOpCos:
-      return Fn(kOpSin, Copy(u));
+      return Fn(kOpSin, TableCopy(u));
     case kOpTan:
-      return Times(CasNewMinusOne(), casint::LogOf(Fn(kOpCos, Copy(u))));
+      return Times(CasNewMinusOne(), casint::LogOf(Fn(kOpCos, TableCopy(u))));
     case kOpAsin:
-      return Plus(Times(Copy(u), Fn(kOpAsin, Copy(u))), RootOf(Minus(CasNewOne(), Square(Copy(u)))));
+      return Plus(Times(TableCopy(u), Fn(kOpAsin, TableCopy(u))), RootOf(Minus(CasNewOne(), Square(TableCopy(u)))));
     case kOpAcos:
-      return Minus(Times(Copy(u), Fn(kOpAcos, Copy(u))), RootOf(Minus(CasNewOne(), Square(Copy(u)))));
+      return Minus(Times(TableCopy(u), Fn(kOpAcos, TableCopy(u))), RootOf(Minus(CasNewOne(), Square(TableCopy(u)))));
     case kOpAtan:
-      return Plus(Times(Copy(u), Fn(kOpAtan, Copy(u))),
-                  Times(CasNewMinusHalf(), casint::LogOf(Plus(CasNewOne(), Square(Copy(u))))));
+      return Plus(Times(TableCopy(u), Fn(kOpAtan, TableCopy(u))),
+                  Times(CasNewMinusHalf(), casint::LogOf(Plus(CasNewOne(), Square(TableCopy(u))))));
     case kOpSinh:
-      return Fn(kOpCosh, Copy(u));
+      return Fn(kOpCosh, TableCopy(u));
     case kOpCosh:
-      return Fn(kOpSinh, Copy(u));
+      return Fn(kOpSinh, TableCopy(u));
     case kOpTanh:
-      return casint::LogOf(Fn(kOpCosh, Copy(u)));
+      return casint::LogOf(Fn(kOpCosh, TableCopy(u)));
     case kOpAsinh:
-      return Minus(Times(Copy(u), Fn(kOpAsinh, Copy(u))), RootOf(Plus(CasNewOne(), Square(Copy(u)))));
+      return Minus(Times(TableCopy(u), Fn(kOpAsinh, TableCopy(u))), RootOf(Plus(CasNewOne(), Square(TableCopy(u)))));
     case kOpAcosh:
-      return Minus(Times(Copy(u), Fn(kOpAcosh, Copy(u))),
-                   Times(RootOf(Minus(Copy(u), CasNewOne())), RootOf(Plus(Copy(u), CasNewOne()))));
+      return Minus(Times(TableCopy(u), Fn(kOpAcosh, TableCopy(u))),
+                   Times(RootOf(Minus(TableCopy(u), CasNewOne())), RootOf(Plus(TableCopy(u), CasNewOne()))));
     case kOpAtanh:
-      return Plus(Times(Copy(u), Fn(kOpAtanh, Copy(u))),
-                  Times(CasNewHalf(), casint::LogOf(Minus(CasNewOne(), Square(Copy(u))))));
+      return Plus(Times(TableCopy(u), Fn(kOpAtanh, TableCopy(u))),
+                  Times(CasNewHalf(), casint::LogOf(Minus(CasNewOne(), Square(TableCopy(u))))));
     default:
       return nullptr;
   }
@@ -89,14 +89,14 @@ CasNode* PowerEntry(const CasNode* t, const CasNode* x) {
       CasIsNegSmallInt(exponent, 2) != 0) {
     const CasNode* u = base->u.links.first;
     if (CasIsPolynomialIn(u, x) == 0 || CasDegree(u, x) != 1) return nullptr;
-    CasNode* tan = Fn(kOpTan, Copy(u));
+    CasNode* tan = Fn(kOpTan, TableCopy(u));
     CasNode* F = base->opcode == kOpCos ? tan : Times(CasNewMinusOne(), CasMakePower(tan, CasNewMinusOne()));
-    return casint::DivideUnlessOne(F, CasDerivative(Copy(u), x));
+    return casint::DivideUnlessOne(F, CasDerivative(TableCopy(u), x));
   }
   if (!Holds(base, x)) {
     CasNode* a = casint::LinearSlope(exponent, x);
     if (a == nullptr) return nullptr;
-    return CasMakeQuotient(Copy(t), Times(a, Fn(kOpLn, Copy(base))));
+    return CasMakeQuotient(TableCopy(t), Times(a, Fn(kOpLn, TableCopy(base))));
   }
   return nullptr;
 }
@@ -106,7 +106,7 @@ CasNode* PowerEntry(const CasNode* t, const CasNode* x) {
 CasNode* CasIntegrateTableEntry(CasNode* t, const CasNode* x, CasNode** remainder) {
   CasNode* F = nullptr;
   if (CasIsLeaf(t)) {
-    F = CasTreesEqual(t, x) != 0 ? Times(CasNewHalf(), Square(Copy(x))) : Times(Copy(t), Copy(x));
+    F = CasTreesEqual(t, x) != 0 ? Times(CasNewHalf(), Square(TableCopy(x))) : Times(TableCopy(t), TableCopy(x));
   } else if (t->opcode == kOpPower) {
     F = PowerEntry(t, x);
   } else if (t->count == 1) {
@@ -126,14 +126,14 @@ CasNode* CasIntegrateTableEntry(CasNode* t, const CasNode* x, CasNode** remainde
 CasNode* CasIntegrateTableTerm(CasNode* term, const CasNode* x, CasNode** remainder) {
   if (!Holds(term, x)) {
     *remainder = CasNewZero();
-    return Times(term, Copy(x));
+    return Times(term, TableCopy(x));
   }
   if (term->opcode != kOpProduct) return CasIntegrateTableEntry(term, x, remainder);
   const CasNode* inner = nullptr;
   CasNode* others = CasNewOne();
   for (const CasNode* factor : cas::OperandsOf(term)) {
     if (!Holds(factor, x)) {
-      others = Times(others, Copy(factor));
+      others = Times(others, TableCopy(factor));
     } else if (inner == nullptr) {
       inner = factor;
     } else {
@@ -142,7 +142,7 @@ CasNode* CasIntegrateTableTerm(CasNode* term, const CasNode* x, CasNode** remain
     }
   }
   CasNode* rest = nullptr;
-  CasNode* F = CasIntegrateTableEntry(Copy(inner), x, &rest);
+  CasNode* F = CasIntegrateTableEntry(TableCopy(inner), x, &rest);
   if (IsIntZero(F)) {
     CasFreeTree(F);
     CasFreeTree(rest);
@@ -150,7 +150,7 @@ CasNode* CasIntegrateTableTerm(CasNode* term, const CasNode* x, CasNode** remain
     return Decline(term, remainder);
   }
   CasFreeTree(term);
-  *remainder = IsIntZero(rest) ? rest : Times(Copy(others), rest);
+  *remainder = IsIntZero(rest) ? rest : Times(TableCopy(others), rest);
   return Times(others, F);
 }
 
@@ -161,7 +161,7 @@ CasNode* CasIntegrateTableSum(CasNode* f, const CasNode* x, CasNode** remainder)
   CasNode* rest = CasNewZero();
   for (const CasNode* term : cas::OperandsOf(f)) {
     CasNode* r = nullptr;
-    answer = casint::AddResults(answer, CasIntegrateTableTerm(Copy(term), x, &r));
+    answer = casint::AddResults(answer, CasIntegrateTableTerm(TableCopy(term), x, &r));
     rest = casint::AddResults(rest, r);
   }
   CasFreeTree(f);

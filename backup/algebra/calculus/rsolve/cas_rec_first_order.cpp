@@ -18,11 +18,11 @@ namespace {
 
 // The parts of the second pass, each starting at 0.
 struct SumParts {
-  CasNode* c = Int(0);
-  CasNode* d0 = Int(0);
-  CasNode* e = Int(0);
-  CasNode* k = Int(0);
-  CasNode* rest = Int(0);
+  CasNode* c = IntLeaf(0);
+  CasNode* d0 = IntLeaf(0);
+  CasNode* e = IntLeaf(0);
+  CasNode* k = IntLeaf(0);
+  CasNode* rest = IntLeaf(0);
   CasNode* basePower = nullptr;
   void Free() {
     for (CasNode* t : {c, d0, e, k, rest, basePower}) CasFreeTree(t);
@@ -36,13 +36,13 @@ int SplitExponential(const CasNode* t, CasNode** coefficient, CasNode** power) {
   const CasNode* u = t->u.links.first;
   const CasNode* w = CasSecondOperand(t);
   if (HasIndex(u)) return 0;
-  CasNode* shift = Sub(Copy(w), CasRecNewIndexName());
+  CasNode* shift = SubNode(Copy(w), CasRecNewIndexName());
   if (HasIndex(shift)) {
     CasFreeTree(shift);
     return 0;
   }
-  *coefficient = Pow(Copy(u), shift);
-  *power = Pow(Copy(u), CasRecNewIndexName());
+  *coefficient = PowNode(Copy(u), shift);
+  *power = PowNode(Copy(u), CasRecNewIndexName());
   return 1;
 }
 
@@ -52,31 +52,31 @@ int SecondPass(const std::vector<const CasNode*>& terms, SumParts& p) {
   int ok = 1;
   for (const CasNode* t : terms) {
     if (Contains(t, an)) {
-      p.c = Add(p.c, Div(Copy(t), Copy(an)));
+      p.c = AddNode(p.c, DivNode(Copy(t), Copy(an)));
       if (Contains(p.c, an) || HasIndex(p.c)) {
         ok = 0;
         break;
       }
     } else if (HasIndex(t)) {
       if (CasRecIsIndexName(t)) {
-        p.e = Add(p.e, Int(1));
+        p.e = AddNode(p.e, IntLeaf(1));
       } else if (t->opcode == kOpProduct) {
-        CasNode* q = Div(Copy(t), CasRecNewIndexName());
+        CasNode* q = DivNode(Copy(t), CasRecNewIndexName());
         if (!HasIndex(q)) {
-          p.e = Add(p.e, q);
+          p.e = AddNode(p.e, q);
           continue;
         }
         CasFreeTree(q);
         CasNode* coefficient = nullptr;
         if (CasRecSplitExponentialProduct(t, &coefficient, &p.basePower))
-          p.k = Add(p.k, coefficient);
+          p.k = AddNode(p.k, coefficient);
         else
-          p.rest = Add(p.rest, Copy(t));
+          p.rest = AddNode(p.rest, Copy(t));
       } else if (t->opcode == kOpPower) {
         CasNode* coefficient = nullptr;
         CasNode* power = nullptr;
         if (!SplitExponential(t, &coefficient, &power)) {
-          p.rest = Add(p.rest, Copy(t));
+          p.rest = AddNode(p.rest, Copy(t));
           continue;
         }
         if (p.basePower != nullptr && !CasTreesEqual(p.basePower, power)) {
@@ -89,12 +89,12 @@ int SecondPass(const std::vector<const CasNode*>& terms, SumParts& p) {
           p.basePower = power;
         else
           CasFreeTree(power);
-        p.k = Add(p.k, coefficient);
+        p.k = AddNode(p.k, coefficient);
       } else {
-        p.rest = Add(p.rest, Copy(t));
+        p.rest = AddNode(p.rest, Copy(t));
       }
     } else {
-      p.d0 = Add(p.d0, Copy(t));
+      p.d0 = AddNode(p.d0, Copy(t));
     }
   }
   CasFreeTree(an);
@@ -106,11 +106,11 @@ CasNode* SignNode(std::uint8_t opcode, CasNode* summand, int flag) {
   CasNode* j = CasRecFreshIndexName(summand);
   j->flags |= kCasFlagFinal;
   summand = ReplaceIndex(summand, j);
-  CasNode* upper = Sub(CasRecNewIndexName(), Int(1));
+  CasNode* upper = SubNode(CasRecNewIndexName(), IntLeaf(1));
   CasNode* node = CasNewNode(opcode, 0);
   CasAppendOperand(node, summand);
   CasAppendOperand(node, j);
-  CasAppendOperand(node, Int(flag ? 0 : 1));
+  CasAppendOperand(node, IntLeaf(flag ? 0 : 1));
   CasAppendOperand(node, upper);
   return node;
 }
@@ -137,17 +137,17 @@ CasNode* TakeRightSide(CasNode* answer) {
 // factor changed.
 CasNode* SeparateFactors(const std::vector<const CasNode*>& factors) {
   std::vector<CasNode*> kept;
-  CasNode* rest = Int(1);
+  CasNode* rest = IntLeaf(1);
   for (const CasNode* f : factors) {
     CasNode* coefficient = nullptr;
     CasNode* power = nullptr;
     if (SplitExponential(f, &coefficient, &power) && !CasIsOne(coefficient)) {
-      rest = Mul(rest, coefficient);
+      rest = MulNode(rest, coefficient);
       kept.push_back(power);
     } else {
       CasFreeTree(coefficient);
       CasFreeTree(power);
-      rest = Mul(rest, Copy(f));
+      rest = MulNode(rest, Copy(f));
     }
   }
   if (kept.empty()) {
@@ -192,7 +192,7 @@ CasNode* SeparateOne(CasNode* t) {
 
 int CasRecSplitExponentialProduct(const CasNode* product, CasNode** coefficient, CasNode** basePower) {
   if (product == nullptr || product->opcode != kOpProduct || product->count < 2) CasRaiseError(kCasErrInternal);
-  CasNode* c = Int(1);
+  CasNode* c = IntLeaf(1);
   CasNode* found = nullptr;
   for (const CasNode* f : cas::OperandsOf(product)) {
     if (f->opcode == kOpPower) {
@@ -211,9 +211,9 @@ int CasRecSplitExponentialProduct(const CasNode* product, CasNode** coefficient,
         found = power;
       else
         CasFreeTree(power);
-      c = Mul(c, part);
+      c = MulNode(c, part);
     } else {
-      c = Mul(c, Copy(f));
+      c = MulNode(c, Copy(f));
     }
   }
   if (found == nullptr) {
@@ -236,14 +236,14 @@ int CasRecClassifySum(CasNode* r, CasNode** out1, CasNode** out2, CasNode** out3
   const std::vector<const CasNode*> terms = cas::OperandsOf(r);
   CasNode* an = CasRecNewName(kRecSequenceA, kRecTermN);
   // First pass: every term a multiple of a_n.
-  CasNode* g = Int(0);
+  CasNode* g = IntLeaf(0);
   bool every = true;
   for (const CasNode* t : terms) {
     if (!Contains(t, an)) {
       every = false;
       break;
     }
-    CasNode* q = Div(Copy(t), Copy(an));
+    CasNode* q = DivNode(Copy(t), Copy(an));
     if (Contains(q, an)) {
       CasFreeTree(q);
       CasFreeTree(g);
@@ -251,7 +251,7 @@ int CasRecClassifySum(CasNode* r, CasNode** out1, CasNode** out2, CasNode** out3
       CasFreeTree(r);
       return 0;
     }
-    g = Add(g, q);
+    g = AddNode(g, q);
   }
   CasFreeTree(an);
   if (every) {
@@ -265,9 +265,9 @@ int CasRecClassifySum(CasNode* r, CasNode** out1, CasNode** out2, CasNode** out3
   int form = 0;
   if (SecondPass(terms, p)) {
     if (CasIsOne(p.c)) {
-      CasNode* f = Add(Copy(p.d0), Mul(Copy(p.e), CasRecNewIndexName()));
-      if (p.basePower != nullptr) f = Add(f, Mul(Copy(p.k), Copy(p.basePower)));
-      *out1 = Add(f, Copy(p.rest));
+      CasNode* f = AddNode(Copy(p.d0), MulNode(Copy(p.e), CasRecNewIndexName()));
+      if (p.basePower != nullptr) f = AddNode(f, MulNode(Copy(p.k), Copy(p.basePower)));
+      *out1 = AddNode(f, Copy(p.rest));
       form = kRecFormSum;
     } else if (!CasIsZero(p.c) && CasIsZero(p.rest)) {
       if (CasIsZero(p.k) && CasIsZero(p.e)) {
@@ -310,14 +310,14 @@ CasNode* CasRecFreshIndexName(const CasNode* summand) {
 CasNode* CasRecSolveBySum(CasNode* f, CasNode* v, int flag) {
   CasNode* sum = CasEvaluate(SignNode(kOpSumSign, f, flag));
   RefuseExhaustedIndex(sum);
-  return AnswerA(Add(v, sum));
+  return AnswerA(AddNode(v, sum));
 }
 
 CasNode* CasRecSolveByProduct(CasNode* g, CasNode* v, int flag) {
   CasNode* product = CasEvaluate(SignNode(kOpProductSign, g, flag));
   RefuseExhaustedIndex(product);
   product = CasCombineFactorials(product);
-  return AnswerA(Mul(v, product));
+  return AnswerA(MulNode(v, product));
 }
 
 CasNode* CasRecSolveAffine(CasNode* c, CasNode* d, CasNode* v, int flag) {
@@ -325,14 +325,14 @@ CasNode* CasRecSolveAffine(CasNode* c, CasNode* d, CasNode* v, int flag) {
   CasNode* value = nullptr;
   if (CasIsOne(c)) {
     CasFreeTree(c);
-    value = Add(v, Mul(d, m));
+    value = AddNode(v, MulNode(d, m));
   } else if (CasIsZero(d)) {
     CasFreeTree(d);
-    value = Mul(v, Pow(c, m));
+    value = MulNode(v, PowNode(c, m));
   } else {
-    CasNode* p = Div(d, Sub(Int(1), Copy(c)));
+    CasNode* p = DivNode(d, SubNode(IntLeaf(1), Copy(c)));
     CasNode* pCopy = Copy(p);
-    value = Add(pCopy, Mul(Sub(v, p), Pow(c, m)));
+    value = AddNode(pCopy, MulNode(SubNode(v, p), PowNode(c, m)));
   }
   return AnswerA(value);
 }
@@ -340,26 +340,26 @@ CasNode* CasRecSolveAffine(CasNode* c, CasNode* d, CasNode* v, int flag) {
 CasNode* CasRecSolveAffineExp(CasNode* c, CasNode* k, CasNode* b, CasNode* v, int flag) {
   if (CasIsOne(c)) {
     CasFreeTree(c);
-    return CasRecSolveBySum(Mul(k, Pow(b, CasRecNewIndexName())), v, flag);
+    return CasRecSolveBySum(MulNode(k, PowNode(b, CasRecNewIndexName())), v, flag);
   }
-  CasNode* f = Mul(Div(k, Copy(c)), Pow(Div(b, Copy(c)), CasRecNewIndexName()));
-  CasNode* u0 = flag ? v : Div(v, Copy(c));
+  CasNode* f = MulNode(DivNode(k, Copy(c)), PowNode(DivNode(b, Copy(c)), CasRecNewIndexName()));
+  CasNode* u0 = flag ? v : DivNode(v, Copy(c));
   CasNode* u = TakeRightSide(CasRecSolveBySum(f, u0, flag));
-  return AnswerA(CasRecSeparateExponentials(Mul(u, Pow(c, CasRecNewIndexName()))));
+  return AnswerA(CasRecSeparateExponentials(MulNode(u, PowNode(c, CasRecNewIndexName()))));
 }
 
 CasNode* CasRecSolveAffineLinear(CasNode* c, CasNode* e, CasNode* d, CasNode* v, int flag) {
   if (CasIsOne(c)) {
     CasFreeTree(c);
-    return CasRecSolveBySum(Add(Mul(e, CasRecNewIndexName()), d), v, flag);
+    return CasRecSolveBySum(AddNode(MulNode(e, CasRecNewIndexName()), d), v, flag);
   }
-  CasNode* oneMinusC = Sub(Int(1), Copy(c));
-  CasNode* linear = Div(Mul(Copy(e), CasRecNewIndexName()), Copy(oneMinusC));
-  CasNode* p = Add(linear, Div(Sub(Mul(d, Copy(oneMinusC)), e), Pow(Copy(oneMinusC), Int(2))));
+  CasNode* oneMinusC = SubNode(IntLeaf(1), Copy(c));
+  CasNode* linear = DivNode(MulNode(Copy(e), CasRecNewIndexName()), Copy(oneMinusC));
+  CasNode* p = AddNode(linear, DivNode(SubNode(MulNode(d, Copy(oneMinusC)), e), PowNode(Copy(oneMinusC), IntLeaf(2))));
   CasFreeTree(oneMinusC);
   CasNode* p0 = AtIndex(Copy(p), flag ? 0 : 1);
-  CasNode* h = TakeRightSide(CasRecSolveAffine(c, Int(0), Sub(v, p0), flag));
-  return AnswerA(CasRecSeparateExponentials(Add(h, p)));
+  CasNode* h = TakeRightSide(CasRecSolveAffine(c, IntLeaf(0), SubNode(v, p0), flag));
+  return AnswerA(CasRecSeparateExponentials(AddNode(h, p)));
 }
 
 CasNode* CasRecSeparateExponentials(CasNode* t) { return SeparateOne(CasExpand(t)); }

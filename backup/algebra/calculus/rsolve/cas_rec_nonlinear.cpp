@@ -37,15 +37,15 @@ const CasNode* Exponent(const CasNode* power) { return CasSecondOperand(power); 
 // The sum's a_n terms over a_n (factored) and the other terms; false when
 // that coefficient still holds a_n.
 bool SplitSum(const CasNode* sum, CasNode** coefficient, CasNode** rest) {
-  CasNode* withA = Int(0);
-  CasNode* others = Int(0);
+  CasNode* withA = IntLeaf(0);
+  CasNode* others = IntLeaf(0);
   for (const CasNode* t : cas::OperandsOf(sum)) {
     if (HasA(t))
-      withA = Add(withA, Copy(t));
+      withA = AddNode(withA, Copy(t));
     else
-      others = Add(others, Copy(t));
+      others = AddNode(others, Copy(t));
   }
-  CasNode* c = CasFactorTree(Div(withA, TermA()));
+  CasNode* c = CasFactorTree(DivNode(withA, TermA()));
   if (HasA(c)) {
     CasFreeTree(c);
     CasFreeTree(others);
@@ -59,7 +59,7 @@ bool SplitSum(const CasNode* sum, CasNode** coefficient, CasNode** rest) {
 // The power-law reading of a product: 1 with (m, k).
 bool ReadPowerLaw(const CasNode* r, CasNode** m, CasNode** k, bool* reject) {
   CasNode* exponent = nullptr;
-  CasNode* factor = Int(1);
+  CasNode* factor = IntLeaf(1);
   for (const CasNode* f : cas::OperandsOf(r)) {
     if (f->opcode == kOpPower && HasA(Exponent(f))) {
       *reject = true;
@@ -72,7 +72,7 @@ bool ReadPowerLaw(const CasNode* r, CasNode** m, CasNode** k, bool* reject) {
       }
       exponent = Copy(Exponent(f));
     } else if (!HasA(f)) {
-      factor = Mul(factor, Copy(f));
+      factor = MulNode(factor, Copy(f));
     } else {
       CasFreeTree(exponent);
       CasFreeTree(factor);
@@ -94,7 +94,7 @@ struct Fraction {
   CasNode* beta = nullptr;
   CasNode* gamma = nullptr;
   CasNode* delta = nullptr;
-  CasNode* kappa = Int(1);
+  CasNode* kappa = IntLeaf(1);
   void Free() {
     for (CasNode* t : {alpha, beta, gamma, delta, kappa}) CasFreeTree(t);
   }
@@ -109,12 +109,12 @@ bool ReadFraction(const CasNode* r, Fraction& fr) {
         if (!CasRecSplitLinear(Copy(Base(f)), &fr.gamma, &fr.delta)) return false;
         continue;
       }
-      fr.kappa = Mul(fr.kappa, Copy(f));
+      fr.kappa = MulNode(fr.kappa, Copy(f));
     } else if (HasA(f)) {
       if (fr.alpha != nullptr) return false;
       if (!CasRecSplitLinear(Copy(f), &fr.alpha, &fr.beta)) return false;
     } else {
-      fr.kappa = Mul(fr.kappa, Copy(f));
+      fr.kappa = MulNode(fr.kappa, Copy(f));
     }
   }
   return true;
@@ -133,14 +133,14 @@ CasNode* DistributeOne(const CasNode* power) {
   if (power->opcode != kOpPower || power->count != 2) return nullptr;
   CasNode* t = OnlyTerm(Base(power));
   if (t == nullptr) return nullptr;
-  CasNode* c = Div(Copy(Base(power)), Copy(t));
+  CasNode* c = DivNode(Copy(Base(power)), Copy(t));
   if (Contains(c, t) || CasCompareWithZero(c) != kCasSignPositive || CasIsOne(c)) {
     CasFreeTree(c);
     CasFreeTree(t);
     return nullptr;
   }
-  CasNode* left = Pow(t, Copy(Exponent(power)));
-  CasNode* right = Pow(c, Copy(Exponent(power)));
+  CasNode* left = PowNode(t, Copy(Exponent(power)));
+  CasNode* right = PowNode(c, Copy(Exponent(power)));
   return CasNewBinaryRaw(kOpProduct, left, right);
 }
 
@@ -175,11 +175,11 @@ void MovePowerDenominator(CasNode** slot, CasNode** own, CasNode** other) {
   CasNode* den = nullptr;
   CasSplitNumDen(Copy(Base(power)), &num, &den);
   CasNode* exponent = Copy(Exponent(power));
-  *slot = Pow(num, Copy(exponent));
+  *slot = PowNode(num, Copy(exponent));
   (*slot)->flags |= kCasFlagReevaluate;
   CasFreeTree(power);
   *own = CasReevaluateMarked(*own);
-  *other = CasRecMergePowers(*other, Pow(den, exponent));
+  *other = CasRecMergePowers(*other, PowNode(den, exponent));
 }
 
 }  // namespace
@@ -187,14 +187,14 @@ void MovePowerDenominator(CasNode** slot, CasNode** own, CasNode** other) {
 int CasRecSplitLinear(CasNode* t, CasNode** coefficient, CasNode** rest) {
   int ok = 0;
   if (IsTermA(t)) {
-    *coefficient = Int(1);
-    *rest = Int(0);
+    *coefficient = IntLeaf(1);
+    *rest = IntLeaf(0);
     ok = 1;
   } else if (t->opcode == kOpProduct) {
-    CasNode* q = Div(Copy(t), TermA());
+    CasNode* q = DivNode(Copy(t), TermA());
     if (!HasA(q)) {
       *coefficient = q;
-      *rest = Int(0);
+      *rest = IntLeaf(0);
       ok = 1;
     } else {
       CasFreeTree(q);
@@ -207,7 +207,7 @@ int CasRecSplitLinear(CasNode* t, CasNode** coefficient, CasNode** rest) {
 }
 
 int CasRecClassifyProduct(CasNode* r, CasNode** out1, CasNode** out2, CasNode** out3, CasNode** out4) {
-  CasNode* q = Div(Copy(r), TermA());
+  CasNode* q = DivNode(Copy(r), TermA());
   if (!HasA(q)) {
     CasFreeTree(r);
     if (HasIndex(q)) {
@@ -215,7 +215,7 @@ int CasRecClassifyProduct(CasNode* r, CasNode** out1, CasNode** out2, CasNode** 
       return kRecFormProduct;
     }
     *out1 = q;
-    *out2 = Int(0);
+    *out2 = IntLeaf(0);
     return kRecFormAffine;
   }
   CasFreeTree(q);
@@ -236,18 +236,18 @@ int CasRecClassifyProduct(CasNode* r, CasNode** out1, CasNode** out2, CasNode** 
   int form = 0;
   if (ReadFraction(r, fr)) {
     if (fr.alpha == nullptr) {
-      fr.alpha = Int(0);
-      fr.beta = Int(1);
+      fr.alpha = IntLeaf(0);
+      fr.beta = IntLeaf(1);
     }
     if (fr.gamma == nullptr) {
-      fr.gamma = Int(0);
-      fr.delta = Int(1);
+      fr.gamma = IntLeaf(0);
+      fr.delta = IntLeaf(1);
     }
-    CasNode* alpha = Mul(Copy(fr.alpha), Copy(fr.kappa));
-    CasNode* beta = Mul(Copy(fr.beta), Copy(fr.kappa));
+    CasNode* alpha = MulNode(Copy(fr.alpha), Copy(fr.kappa));
+    CasNode* beta = MulNode(Copy(fr.beta), Copy(fr.kappa));
     if (CasIsZero(fr.gamma)) {
-      *out1 = Div(alpha, Copy(fr.delta));
-      *out2 = Div(beta, Copy(fr.delta));
+      *out1 = DivNode(alpha, Copy(fr.delta));
+      *out2 = DivNode(beta, Copy(fr.delta));
       form = kRecFormAffine;
     } else {
       *out1 = alpha;
@@ -268,16 +268,16 @@ int CasRecClassifyPower(CasNode* r, CasNode** out1, CasNode** out2) {
     const CasNode* u = Base(r);
     if (CasIsMinusOne(Exponent(r))) {
       if (IsTermA(u)) {
-        *out1 = Int(1);
-        *out2 = Int(0);
+        *out1 = IntLeaf(1);
+        *out2 = IntLeaf(0);
         form = kRecFormFractionalLinear;
       } else if (u->opcode == kOpSum) {
         if (SplitSum(u, out1, out2)) form = kRecFormFractionalLinear;
       } else if (u->opcode == kOpProduct) {
-        CasNode* gamma = Div(Copy(u), TermA());
+        CasNode* gamma = DivNode(Copy(u), TermA());
         if (!HasA(gamma)) {
           *out1 = gamma;
-          *out2 = Int(0);
+          *out2 = IntLeaf(0);
           form = kRecFormFractionalLinear;
         } else {
           CasFreeTree(gamma);
@@ -314,11 +314,11 @@ CasNode* CasRecDistributePowers(CasNode* t) {
 }
 
 CasNode* CasRecMergePowers(CasNode* t, CasNode* power) {
-  if (power->opcode != kOpPower) return CasExpand(Mul(t, power));
+  if (power->opcode != kOpPower) return CasExpand(MulNode(t, power));
   t = CasExpand(t);
   if (t->opcode == kOpSum) {
-    CasNode* sum = Int(0);
-    for (const CasNode* term : cas::OperandsOf(t)) sum = Add(sum, CasRecMergePowers(Copy(term), Copy(power)));
+    CasNode* sum = IntLeaf(0);
+    for (const CasNode* term : cas::OperandsOf(t)) sum = AddNode(sum, CasRecMergePowers(Copy(term), Copy(power)));
     CasFreeTree(t);
     CasFreeTree(power);
     return sum;
@@ -329,15 +329,15 @@ CasNode* CasRecMergePowers(CasNode* t, CasNode* power) {
     if (factor->opcode != kOpPower) return nullptr;
     const CasNode* x = Base(factor);
     const CasNode* a = Exponent(factor);
-    CasNode* d = Sub(Copy(s), Copy(a));
+    CasNode* d = SubNode(Copy(s), Copy(a));
     CasNode* merged = nullptr;
     const int sign = CasIsZero(d) ? kCasSignZero : CasCompareWithZero(d);
     if (sign == kCasSignZero) {
-      merged = Pow(Mul(Copy(x), Copy(y)), Copy(a));
+      merged = PowNode(MulNode(Copy(x), Copy(y)), Copy(a));
     } else if (sign == kCasSignPositive) {
-      merged = Mul(Pow(Mul(Copy(x), Copy(y)), Copy(a)), Pow(Copy(y), Copy(d)));
+      merged = MulNode(PowNode(MulNode(Copy(x), Copy(y)), Copy(a)), PowNode(Copy(y), Copy(d)));
     } else if (sign == kCasSignNegative) {
-      merged = Mul(Pow(Mul(Copy(x), Copy(y)), Copy(s)), Pow(Copy(x), Sub(Int(0), Copy(d))));
+      merged = MulNode(PowNode(MulNode(Copy(x), Copy(y)), Copy(s)), PowNode(Copy(x), SubNode(IntLeaf(0), Copy(d))));
     }
     CasFreeTree(d);
     return merged;
@@ -356,11 +356,11 @@ CasNode* CasRecMergePowers(CasNode* t, CasNode* power) {
       }
       CasNode* product = merged;
       for (std::size_t j = 0; j < factors.size(); ++j)
-        if (j != i) product = Mul(product, Copy(factors[j]));
+        if (j != i) product = MulNode(product, Copy(factors[j]));
       result = product;
     }
   }
-  if (result == nullptr) return Mul(t, power);
+  if (result == nullptr) return MulNode(t, power);
   CasFreeTree(t);
   CasFreeTree(power);
   return result;
@@ -379,7 +379,7 @@ int CasRecNormalizeExponents(CasNode** tree) {
     MovePowerDenominator(slot2, &den, &num);
     changed = 1;
   }
-  *tree = Div(num, den);
+  *tree = DivNode(num, den);
   return changed;
 }
 
@@ -389,9 +389,9 @@ CasNode* CasRecSolvePowerLaw(CasNode* m, CasNode* k, CasNode* v, int flag) {
     CasFreeTree(k);
     return AnswerA(v);
   }
-  CasNode* r = Pow(Copy(m), IndexM(flag));
-  CasNode* head = Pow(v, Copy(r));
-  CasNode* value = Mul(head, Pow(k, Div(Sub(r, Int(1)), Sub(m, Int(1)))));
+  CasNode* r = PowNode(Copy(m), IndexM(flag));
+  CasNode* head = PowNode(v, Copy(r));
+  CasNode* value = MulNode(head, PowNode(k, DivNode(SubNode(r, IntLeaf(1)), SubNode(m, IntLeaf(1)))));
   return AnswerA(value);
 }
 
@@ -414,7 +414,7 @@ CasNode* CasRecSolveFractionalLinear(CasNode* alpha, CasNode* beta, CasNode* gam
     for (CasNode* t : {alpha, beta, gamma, delta, v}) CasFreeTree(t);
   };
   {
-    CasNode* first = Add(Mul(Copy(gamma), Copy(v)), Copy(delta));
+    CasNode* first = AddNode(MulNode(Copy(gamma), Copy(v)), Copy(delta));
     const bool undefined = IsZeroValue(first);
     CasFreeTree(first);
     if (undefined) {
@@ -424,8 +424,8 @@ CasNode* CasRecSolveFractionalLinear(CasNode* alpha, CasNode* beta, CasNode* gam
   }
   if (CasIsZero(gamma)) {
     CasFreeTree(gamma);
-    CasNode* c = Div(alpha, Copy(delta));
-    return CasRecSolveAffine(c, Div(beta, delta), v, flag);
+    CasNode* c = DivNode(alpha, Copy(delta));
+    return CasRecSolveAffine(c, DivNode(beta, delta), v, flag);
   }
   if (CasIsZero(beta)) {
     CasFreeTree(beta);
@@ -433,18 +433,18 @@ CasNode* CasRecSolveFractionalLinear(CasNode* alpha, CasNode* beta, CasNode* gam
       for (CasNode* t : {alpha, gamma, delta}) CasFreeTree(t);
       return AnswerA(v);
     }
-    CasNode* c = Div(delta, Copy(alpha));
-    CasNode* u = CasRecSolveAffine(c, Div(gamma, alpha), Pow(v, Int(-1)), flag);
-    CasNode* value = Pow(Copy(CasSecondOperand(u->u.links.first)), Int(-1));
+    CasNode* c = DivNode(delta, Copy(alpha));
+    CasNode* u = CasRecSolveAffine(c, DivNode(gamma, alpha), PowNode(v, IntLeaf(-1)), flag);
+    CasNode* value = PowNode(Copy(CasSecondOperand(u->u.links.first)), IntLeaf(-1));
     CasFreeTree(u);
     return Tidy(AnswerA(CasToCommonDenominator(value)));
   }
   {
-    CasNode* det = Sub(Mul(Copy(alpha), Copy(delta)), Mul(Copy(beta), Copy(gamma)));
+    CasNode* det = SubNode(MulNode(Copy(alpha), Copy(delta)), MulNode(Copy(beta), Copy(gamma)));
     const bool constant = IsZeroValue(det);
     CasFreeTree(det);
     if (constant) {
-      CasNode* fixed = Div(Copy(alpha), Copy(gamma));
+      CasNode* fixed = DivNode(Copy(alpha), Copy(gamma));
       const bool same = SameValue(v, fixed);
       CasFreeTree(fixed);
       if (same) {
@@ -456,7 +456,7 @@ CasNode* CasRecSolveFractionalLinear(CasNode* alpha, CasNode* beta, CasNode* gam
     }
   }
   CasNode* bn = CasRecNewName(kRecSequenceB, kRecTermN);
-  CasNode* quadratic = Sub(Add(Mul(Copy(gamma), Pow(Copy(bn), Int(2))), Mul(Sub(Copy(delta), Copy(alpha)), Copy(bn))),
+  CasNode* quadratic = SubNode(AddNode(MulNode(Copy(gamma), PowNode(Copy(bn), IntLeaf(2))), MulNode(SubNode(Copy(delta), Copy(alpha)), Copy(bn))),
                            Copy(beta));
   CasNode* solutions = CasSolveForVariable(quadratic, bn);
   if (solutions->opcode == kOpError) {
@@ -488,11 +488,11 @@ CasNode* CasRecSolveFractionalLinear(CasNode* alpha, CasNode* beta, CasNode* gam
     if (SameValue(v, x1) || SameValue(v, x2)) {
       answer = AnswerA(Copy(v));
     } else {
-      CasNode* k = Div(Sub(Copy(v), Copy(x1)), Sub(Copy(v), Copy(x2)));
-      CasNode* rho = Div(Add(Mul(Copy(gamma), Copy(x2)), Copy(delta)), Add(Mul(Copy(gamma), Copy(x1)), Copy(delta)));
-      CasNode* krho = Mul(k, Pow(rho, IndexM(flag)));
-      CasNode* top = Sub(Copy(x1), Mul(Copy(x2), Copy(krho)));
-      CasNode* value = Div(top, Sub(Int(1), krho));
+      CasNode* k = DivNode(SubNode(Copy(v), Copy(x1)), SubNode(Copy(v), Copy(x2)));
+      CasNode* rho = DivNode(AddNode(MulNode(Copy(gamma), Copy(x2)), Copy(delta)), AddNode(MulNode(Copy(gamma), Copy(x1)), Copy(delta)));
+      CasNode* krho = MulNode(k, PowNode(rho, IndexM(flag)));
+      CasNode* top = SubNode(Copy(x1), MulNode(Copy(x2), Copy(krho)));
+      CasNode* value = DivNode(top, SubNode(IntLeaf(1), krho));
       answer = Tidy(AnswerA(CasToCommonDenominator(value)));
     }
   } else {
@@ -500,9 +500,9 @@ CasNode* CasRecSolveFractionalLinear(CasNode* alpha, CasNode* beta, CasNode* gam
     if (SameValue(v, x)) {
       answer = AnswerA(Copy(v));
     } else {
-      CasNode* inner = Add(Pow(Sub(Copy(v), Copy(x)), Int(-1)),
-                           Mul(Div(Copy(gamma), Add(Mul(Copy(gamma), Copy(x)), Copy(delta))), IndexM(flag)));
-      CasNode* value = Add(Copy(x), Pow(CasToCommonDenominator(inner), Int(-1)));
+      CasNode* inner = AddNode(PowNode(SubNode(Copy(v), Copy(x)), IntLeaf(-1)),
+                           MulNode(DivNode(Copy(gamma), AddNode(MulNode(Copy(gamma), Copy(x)), Copy(delta))), IndexM(flag)));
+      CasNode* value = AddNode(Copy(x), PowNode(CasToCommonDenominator(inner), IntLeaf(-1)));
       answer = Tidy(AnswerA(value));
     }
   }

@@ -20,7 +20,7 @@ using namespace cas::rec;
 
 namespace {
 
-CasNode* TermA() { return CasRecNewName(kRecSequenceA, kRecTermN); }
+CasNode* SecondOrderTermA() { return CasRecNewName(kRecSequenceA, kRecTermN); }
 CasNode* NextA() { return CasRecNewName(kRecSequenceA, kRecTermNext); }
 
 bool IsName(const CasNode* t, int role) {
@@ -38,12 +38,12 @@ int ReadMultiplicative(const CasNode* f, CasNode** out1, CasNode** out2, CasNode
     CasNode* base = CasFactorTree(Copy(u));
     int form = 0;
     if (IsName(base, kRecTermN)) {
-      *out1 = Int(0);
+      *out1 = IntLeaf(0);
       *out2 = Copy(t);
-      *out3 = Int(1);
+      *out3 = IntLeaf(1);
       form = kRecFormMultiplicative2;
     } else if (base->opcode == kOpProduct) {
-      CasNode* c = Int(1);
+      CasNode* c = IntLeaf(1);
       int names = 0;
       bool ok = true;
       for (const CasNode* factor : cas::OperandsOf(base)) {
@@ -52,12 +52,12 @@ int ReadMultiplicative(const CasNode* f, CasNode** out1, CasNode** out2, CasNode
         else if (HasTerm(factor))
           ok = false;
         else
-          c = Mul(c, Copy(factor));
+          c = MulNode(c, Copy(factor));
       }
       if (ok && names == 1 && CasCompareWithZero(c) == kCasSignPositive) {
-        *out1 = Int(0);
+        *out1 = IntLeaf(0);
         *out2 = Copy(t);
-        *out3 = Pow(c, Copy(t));
+        *out3 = PowNode(c, Copy(t));
         form = kRecFormMultiplicative2;
       } else {
         CasFreeTree(c);
@@ -67,21 +67,21 @@ int ReadMultiplicative(const CasNode* f, CasNode** out1, CasNode** out2, CasNode
     return form;
   }
   if (f->opcode != kOpProduct) return 0;
-  CasNode* b = Int(0);
-  CasNode* c = Int(0);
-  CasNode* k = Int(1);
+  CasNode* b = IntLeaf(0);
+  CasNode* c = IntLeaf(0);
+  CasNode* k = IntLeaf(1);
   for (const CasNode* factor : cas::OperandsOf(f)) {
     if (IsName(factor, kRecTermN)) {
-      c = Add(c, Int(1));
+      c = AddNode(c, IntLeaf(1));
     } else if (IsName(factor, kRecTermNext)) {
-      b = Add(b, Int(1));
+      b = AddNode(b, IntLeaf(1));
     } else if (factor->opcode == kOpPower && factor->count == 2 && !HasTerm(CasSecondOperand(factor)) &&
                !HasNext(CasSecondOperand(factor)) &&
                (IsName(factor->u.links.first, kRecTermN) || IsName(factor->u.links.first, kRecTermNext))) {
       CasNode*& into = IsName(factor->u.links.first, kRecTermN) ? c : b;
-      into = Add(into, Copy(CasSecondOperand(factor)));
+      into = AddNode(into, Copy(CasSecondOperand(factor)));
     } else if (!HasTerm(factor) && !HasNext(factor)) {
-      k = Mul(k, Copy(factor));
+      k = MulNode(k, Copy(factor));
     } else {
       for (CasNode* t : {b, c, k}) CasFreeTree(t);
       return 0;
@@ -109,20 +109,20 @@ CasNode* ValueAt(const CasNode* phi, int index) { return AtIndex(CasUnwrapInertF
 CasNode* Fit(Basis basis, CasNode* v, CasNode* w, int flag) {
   const int i0 = flag ? 0 : 1;
   const int i1 = i0 + 1;
-  CasNode* y0 = Sub(v, ValueAt(basis.particular, i0));
-  CasNode* y1 = Sub(w, ValueAt(basis.particular, i1));
+  CasNode* y0 = SubNode(v, ValueAt(basis.particular, i0));
+  CasNode* y1 = SubNode(w, ValueAt(basis.particular, i1));
   CasNode* a = ValueAt(basis.phi1, i0);
   CasNode* b = ValueAt(basis.phi2, i0);
   CasNode* c = ValueAt(basis.phi1, i1);
   CasNode* d = ValueAt(basis.phi2, i1);
-  CasNode* det = Simplified(Sub(Mul(Copy(a), Copy(d)), Mul(Copy(b), Copy(c))));
-  CasNode* c1 = Simplified(Div(Sub(Mul(Copy(y0), d), Mul(b, Copy(y1))), Copy(det)));
-  CasNode* c2 = Simplified(Div(Sub(Mul(a, y1), Mul(y0, c)), det));
-  CasNode* value = Add(Add(Mul(c1, basis.phi1), Mul(c2, basis.phi2)), basis.particular);
+  CasNode* det = Simplified(SubNode(MulNode(Copy(a), Copy(d)), MulNode(Copy(b), Copy(c))));
+  CasNode* c1 = Simplified(DivNode(SubNode(MulNode(Copy(y0), d), MulNode(b, Copy(y1))), Copy(det)));
+  CasNode* c2 = Simplified(DivNode(SubNode(MulNode(a, y1), MulNode(y0, c)), det));
+  CasNode* value = AddNode(AddNode(MulNode(c1, basis.phi1), MulNode(c2, basis.phi2)), basis.particular);
   return CasToCommonDenominator(value);
 }
 
-CasNode* PowN(CasNode* base) { return Pow(base, CasRecNewIndexName()); }
+CasNode* PowN(CasNode* base) { return PowNode(base, CasRecNewIndexName()); }
 
 bool IsGivenZero(const CasNode* value) { return CasIsZero(value) != 0; }
 
@@ -139,31 +139,31 @@ int CasRecClassifySecondOrder(CasNode* e, CasNode** out1, CasNode** out2, CasNod
     CasFreeTree(e);
     return 0;
   }
-  CasNode* an = TermA();
+  CasNode* an = SecondOrderTermA();
   CasNode* next = NextA();
   int form = 0;
   bool linearTried = false;
   if (IsName(e, kRecTermN)) {
-    *out1 = Int(0);
-    *out2 = Int(-1);
-    *out3 = Int(0);
+    *out1 = IntLeaf(0);
+    *out2 = IntLeaf(-1);
+    *out3 = IntLeaf(0);
     form = kRecFormLinear2;
     linearTried = true;
   } else if (e->opcode == kOpProduct && !HasNext(e)) {
-    CasNode* q = Div(Copy(e), Copy(an));
+    CasNode* q = DivNode(Copy(e), Copy(an));
     if (!HasTerm(q)) {
-      *out1 = Int(0);
-      *out2 = Sub(Int(0), q);
-      *out3 = Int(0);
+      *out1 = IntLeaf(0);
+      *out2 = SubNode(IntLeaf(0), q);
+      *out3 = IntLeaf(0);
       form = kRecFormLinear2;
       linearTried = true;
     } else {
       CasFreeTree(q);
     }
   } else if (e->opcode == kOpSum) {
-    CasNode* p = Int(0);
-    CasNode* q = Int(0);
-    CasNode* s = Int(0);
+    CasNode* p = IntLeaf(0);
+    CasNode* q = IntLeaf(0);
+    CasNode* s = IntLeaf(0);
     bool linear = true;
     bool stop = false;
     for (const CasNode* t : cas::OperandsOf(e)) {
@@ -174,29 +174,29 @@ int CasRecClassifySecondOrder(CasNode* e, CasNode** out1, CasNode** out2, CasNod
         break;
       }
       if (withNext) {
-        CasNode* quotient = Div(Copy(t), Copy(next));
+        CasNode* quotient = DivNode(Copy(t), Copy(next));
         if (HasNext(quotient)) {
           CasFreeTree(quotient);
           stop = true;
           break;
         }
-        p = Add(p, quotient);
+        p = AddNode(p, quotient);
       } else if (withA) {
-        CasNode* quotient = Div(Copy(t), Copy(an));
+        CasNode* quotient = DivNode(Copy(t), Copy(an));
         if (HasTerm(quotient)) {
           CasFreeTree(quotient);
           linear = false;
           break;
         }
-        q = Add(q, quotient);
+        q = AddNode(q, quotient);
       } else {
-        s = Add(s, Copy(t));
+        s = AddNode(s, Copy(t));
       }
     }
     if (linear && !stop) {
-      *out1 = Sub(Int(0), p);
-      *out2 = Sub(Int(0), q);
-      *out3 = Sub(Int(0), s);
+      *out1 = SubNode(IntLeaf(0), p);
+      *out2 = SubNode(IntLeaf(0), q);
+      *out3 = SubNode(IntLeaf(0), s);
       form = kRecFormLinear2;
     } else {
       for (CasNode* t : {p, q, s}) CasFreeTree(t);
@@ -215,47 +215,47 @@ int CasRecClassifySecondOrder(CasNode* e, CasNode** out1, CasNode** out2, CasNod
 }
 
 CasNode* CasRecSolveLinear2(CasNode* p, CasNode* q, CasNode* s, CasNode* v, CasNode* w, int flag) {
-  CasNode* delta = Simplified(Sub(Div(Pow(Copy(p), Int(2)), Int(4)), Copy(q)));
-  CasNode* sigma = Simplified(Add(Copy(p), Copy(q)));
+  CasNode* delta = Simplified(SubNode(DivNode(PowNode(Copy(p), IntLeaf(2)), IntLeaf(4)), Copy(q)));
+  CasNode* sigma = Simplified(AddNode(Copy(p), Copy(q)));
   Basis basis{};
   if (CasIsZero(p) && CasIsMinusOne(q)) {
-    basis.phi1 = Int(1);
-    basis.phi2 = CasNewUnary(kOpInertFixed, PowN(Int(-1)));
-    basis.particular = Div(Mul(Sub(Int(0), Copy(s)), CasRecNewIndexName()), Int(2));
+    basis.phi1 = IntLeaf(1);
+    basis.phi2 = CasNewUnary(kOpInertFixed, PowN(IntLeaf(-1)));
+    basis.particular = DivNode(MulNode(SubNode(IntLeaf(0), Copy(s)), CasRecNewIndexName()), IntLeaf(2));
   } else if (CasIsZero(p)) {
-    CasNode* c = FixPower(Pow(Sub(Int(0), Copy(q)), CasNewHalf()));
+    CasNode* c = FixPower(PowNode(SubNode(IntLeaf(0), Copy(q)), CasNewHalf()));
     basis.phi1 = PowN(Copy(c));
-    basis.phi2 = PowN(Sub(Int(0), c));
-    basis.particular = CasIsZero(s) ? Int(0) : Div(Sub(Int(0), Copy(s)), Add(Copy(q), Int(1)));
+    basis.phi2 = PowN(SubNode(IntLeaf(0), c));
+    basis.particular = CasIsZero(s) ? IntLeaf(0) : DivNode(SubNode(IntLeaf(0), Copy(s)), AddNode(Copy(q), IntLeaf(1)));
   } else if (CasIsZero(delta)) {
-    CasNode* twoPlusP = Add(Copy(p), Int(2));
+    CasNode* twoPlusP = AddNode(Copy(p), IntLeaf(2));
     if (CasIsZero(twoPlusP)) {
-      basis.phi1 = Int(1);
+      basis.phi1 = IntLeaf(1);
       basis.phi2 = CasRecNewIndexName();
-      basis.particular = Div(Mul(Sub(Int(0), Copy(s)), Pow(CasRecNewIndexName(), Int(2))), Int(2));
+      basis.particular = DivNode(MulNode(SubNode(IntLeaf(0), Copy(s)), PowNode(CasRecNewIndexName(), IntLeaf(2))), IntLeaf(2));
       CasFreeTree(twoPlusP);
     } else {
-      CasNode* r = Div(Sub(Int(0), Copy(p)), Int(2));
+      CasNode* r = DivNode(SubNode(IntLeaf(0), Copy(p)), IntLeaf(2));
       if (r->opcode == kOpPower && CasIsHalf(CasSecondOperand(r))) r = FixPower(r);
       basis.phi1 = PowN(Copy(r));
-      basis.phi2 = Mul(CasRecNewIndexName(), PowN(r));
-      basis.particular = CasIsZero(s) ? Int(0) : Div(Mul(Int(-4), Copy(s)), Pow(twoPlusP, Int(2)));
+      basis.phi2 = MulNode(CasRecNewIndexName(), PowN(r));
+      basis.particular = CasIsZero(s) ? IntLeaf(0) : DivNode(MulNode(IntLeaf(-4), Copy(s)), PowNode(twoPlusP, IntLeaf(2)));
       if (CasIsZero(s)) CasFreeTree(twoPlusP);
     }
   } else if (CasIsMinusOne(sigma)) {
-    basis.phi1 = Int(1);
-    basis.phi2 = PowN(Sub(Int(0), Add(Copy(p), Int(1))));
+    basis.phi1 = IntLeaf(1);
+    basis.phi2 = PowN(SubNode(IntLeaf(0), AddNode(Copy(p), IntLeaf(1))));
     basis.particular =
-        CasIsZero(s) ? Int(0) : Div(Mul(Sub(Int(0), Copy(s)), CasRecNewIndexName()), Add(Copy(p), Int(2)));
+        CasIsZero(s) ? IntLeaf(0) : DivNode(MulNode(SubNode(IntLeaf(0), Copy(s)), CasRecNewIndexName()), AddNode(Copy(p), IntLeaf(2)));
   } else {
-    CasNode* bigD = Simplified(Sub(Pow(Copy(p), Int(2)), Mul(Int(4), Copy(q))));
-    CasNode* d = FixPower(Pow(bigD, CasNewHalf()));
-    CasNode* r1 = Div(Sub(Int(0), Add(Copy(p), Copy(d))), Int(2));
-    CasNode* r2 = Div(Sub(Int(0), Sub(Copy(p), d)), Int(2));
+    CasNode* bigD = Simplified(SubNode(PowNode(Copy(p), IntLeaf(2)), MulNode(IntLeaf(4), Copy(q))));
+    CasNode* d = FixPower(PowNode(bigD, CasNewHalf()));
+    CasNode* r1 = DivNode(SubNode(IntLeaf(0), AddNode(Copy(p), Copy(d))), IntLeaf(2));
+    CasNode* r2 = DivNode(SubNode(IntLeaf(0), SubNode(Copy(p), d)), IntLeaf(2));
     basis.phi1 = PowN(r1);
     basis.phi2 = PowN(r2);
     // The constant particular solution c satisfies c·(1 + P + Q) + S = 0.
-    basis.particular = CasIsZero(s) ? Int(0) : Div(Sub(Int(0), Copy(s)), Add(Add(Int(1), Copy(p)), Copy(q)));
+    basis.particular = CasIsZero(s) ? IntLeaf(0) : DivNode(SubNode(IntLeaf(0), Copy(s)), AddNode(AddNode(IntLeaf(1), Copy(p)), Copy(q)));
   }
   for (CasNode* t : {p, q, s, delta, sigma}) CasFreeTree(t);
   return AnswerA(Fit(basis, v, w, flag));
@@ -268,7 +268,7 @@ CasNode* CasRecSolveMultiplicative2(CasNode* b, CasNode* c, CasNode* k, CasNode*
     // given would pin that value to 0 at its index, so no answer then.
     const bool zero = IsGivenZero(other) && IsGiven(other);
     for (CasNode* t : {b, c, k, v, w}) CasFreeTree(t);
-    if (zero) return AnswerA(Int(0));
+    if (zero) return AnswerA(IntLeaf(0));
     return EmptyList();
   }
   cas::ModeScope scope;
@@ -276,9 +276,9 @@ CasNode* CasRecSolveMultiplicative2(CasNode* b, CasNode* c, CasNode* k, CasNode*
   CasNode* lnK = CasMakeUnary(kOpLn, k);
   CasNode* lnV = CasMakeUnary(kOpLn, v);
   CasNode* lnW = CasMakeUnary(kOpLn, w);
-  CasNode* answer = CasRecSolveLinear2(Sub(Int(0), b), Sub(Int(0), c), Sub(Int(0), lnK), lnV, lnW, flag);
+  CasNode* answer = CasRecSolveLinear2(SubNode(IntLeaf(0), b), SubNode(IntLeaf(0), c), SubNode(IntLeaf(0), lnK), lnV, lnW, flag);
   if (IsEmptyList(answer)) return answer;
-  CasNode* an = TermA();
+  CasNode* an = SecondOrderTermA();
   const CasNode* right = FirstRightSide(answer, an);
   CasFreeTree(an);
   if (right == nullptr) {
@@ -287,5 +287,5 @@ CasNode* CasRecSolveMultiplicative2(CasNode* b, CasNode* c, CasNode* k, CasNode*
   }
   CasNode* l = CasExpand(Copy(right));
   CasFreeTree(answer);
-  return AnswerA(Pow(CasNewE(), l));
+  return AnswerA(PowNode(CasNewE(), l));
 }

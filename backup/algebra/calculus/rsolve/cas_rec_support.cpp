@@ -16,15 +16,15 @@ CasNode* EmptyList() { return CasNewNode(kOpList, 0); }
 
 bool IsEmptyList(const CasNode* tree) { return tree != nullptr && tree->opcode == kOpList && tree->count == 0; }
 
-CasNode* Equation(CasNode* left, CasNode* right) { return CasNewBinary(kOpEqual, left, right); }
+CasNode* EquationNode(CasNode* left, CasNode* right) { return CasNewBinary(kOpEqual, left, right); }
 
 CasNode* AnswerA(CasNode* value) {
-  return CasNewUnary(kOpList, Equation(CasRecNewName(kRecSequenceA, kRecTermN), value));
+  return CasNewUnary(kOpList, EquationNode(CasRecNewName(kRecSequenceA, kRecTermN), value));
 }
 
 CasNode* AnswerAB(CasNode* f, CasNode* g) {
-  return CasNewBinary(kOpList, Equation(CasRecNewName(kRecSequenceA, kRecTermN), f),
-                      Equation(CasRecNewName(kRecSequenceB, kRecTermN), g));
+  return CasNewBinary(kOpList, EquationNode(CasRecNewName(kRecSequenceA, kRecTermN), f),
+                      EquationNode(CasRecNewName(kRecSequenceB, kRecTermN), g));
 }
 
 const CasNode* FirstRightSide(const CasNode* answer, const CasNode* left) {
@@ -71,12 +71,12 @@ bool HasNext(const CasNode* tree) { return CasRecTreeHasClass(tree, 5) != 0; }
 bool HasTermB(const CasNode* tree) { return CasRecTreeHasClass(tree, 12) != 0; }
 bool HasIndex(const CasNode* tree) { return CasRecTreeHasClass(tree, 7) != 0; }
 
-CasNode* Div(CasNode* a, CasNode* b) { return CasMakeQuotient(a, b); }
-CasNode* Mul(CasNode* a, CasNode* b) { return CasMakeProduct(a, b); }
-CasNode* Add(CasNode* a, CasNode* b) { return CasMakeSum(a, b); }
-CasNode* Sub(CasNode* a, CasNode* b) { return CasMakeDifference(a, b); }
-CasNode* Pow(CasNode* a, CasNode* b) { return CasMakePower(a, b); }
-CasNode* Int(int value) { return CasNewIntegerFromInt(value); }
+CasNode* DivNode(CasNode* a, CasNode* b) { return CasMakeQuotient(a, b); }
+CasNode* MulNode(CasNode* a, CasNode* b) { return CasMakeProduct(a, b); }
+CasNode* AddNode(CasNode* a, CasNode* b) { return CasMakeSum(a, b); }
+CasNode* SubNode(CasNode* a, CasNode* b) { return CasMakeDifference(a, b); }
+CasNode* PowNode(CasNode* a, CasNode* b) { return CasMakePower(a, b); }
+CasNode* IntLeaf(int value) { return CasNewIntegerFromInt(value); }
 CasNode* Copy(const CasNode* tree) { return CasCopyTree(tree); }
 
 bool IsZeroValue(const CasNode* tree) {
@@ -89,7 +89,7 @@ bool IsZeroValue(const CasNode* tree) {
 
 bool SameValue(const CasNode* a, const CasNode* b) {
   if (CasTreesEqual(a, b)) return true;
-  CasNode* difference = Sub(Copy(a), Copy(b));
+  CasNode* difference = SubNode(Copy(a), Copy(b));
   const bool zero = IsZeroValue(difference);
   CasFreeTree(difference);
   return zero;

@@ -12,7 +12,7 @@ CasNode* EmptyList();
 // 1 for a list without operands.
 bool IsEmptyList(const CasNode* tree);
 // The equation left = right (both taken over), unevaluated.
-CasNode* Equation(CasNode* left, CasNode* right);
+CasNode* EquationNode(CasNode* left, CasNode* right);
 // {a_n = value}: the one-sequence answer.
 CasNode* AnswerA(CasNode* value);
 // {a_n = f, b_n = g}: the system answer.
@@ -40,12 +40,12 @@ bool HasIndex(const CasNode* tree);
 bool Contains(const CasNode* tree, const CasNode* needle);
 
 // a/b, a*b, a+b, a-b, a^b: simplifying constructors, both taken over.
-CasNode* Div(CasNode* a, CasNode* b);
-CasNode* Mul(CasNode* a, CasNode* b);
-CasNode* Add(CasNode* a, CasNode* b);
-CasNode* Sub(CasNode* a, CasNode* b);
-CasNode* Pow(CasNode* a, CasNode* b);
-CasNode* Int(int value);
+CasNode* DivNode(CasNode* a, CasNode* b);
+CasNode* MulNode(CasNode* a, CasNode* b);
+CasNode* AddNode(CasNode* a, CasNode* b);
+CasNode* SubNode(CasNode* a, CasNode* b);
+CasNode* PowNode(CasNode* a, CasNode* b);
+CasNode* IntLeaf(int value);
 CasNode* Copy(const CasNode* tree);
 
 // Whether the tree (only read) simplifies to zero: structurally 0, or its

@@ -19,12 +19,12 @@ using namespace cas::rec;
 
 namespace {
 
-CasNode* TermA() { return CasRecNewName(kRecSequenceA, kRecTermN); }
+CasNode* SystemTermA() { return CasRecNewName(kRecSequenceA, kRecTermN); }
 CasNode* TermB() { return CasRecNewName(kRecSequenceB, kRecTermN); }
 
-CasNode* Simplified(CasNode* t) { return CasChooseSimplestForm(CasSimplifyLight(t)); }
+CasNode* SystemSimplified(CasNode* t) { return CasChooseSimplestForm(CasSimplifyLight(t)); }
 
-bool IsGiven(const CasNode* value) { return !CasRecTreeHasClass(value, 0); }
+bool SystemIsGiven(const CasNode* value) { return !CasRecTreeHasClass(value, 0); }
 
 void FreeAll(std::initializer_list<CasNode*> trees) {
   for (CasNode* t : trees) CasFreeTree(t);
@@ -43,11 +43,11 @@ CasNode* ExpandNumerator(CasNode* t) {
   CasNode* num = nullptr;
   CasNode* den = nullptr;
   CasSplitNumDen(t, &num, &den);
-  return Div(CasExpand(num), den);
+  return DivNode(CasExpand(num), den);
 }
 
 CasNode* Geometric(CasNode* ratio, CasNode* value, int flag) {
-  CasNode* answer = CasRecSolveAffine(ratio, Int(0), value, flag);
+  CasNode* answer = CasRecSolveAffine(ratio, IntLeaf(0), value, flag);
   CasNode* right = Copy(CasSecondOperand(answer->u.links.first));
   CasFreeTree(answer);
   return right;
@@ -56,7 +56,7 @@ CasNode* Geometric(CasNode* ratio, CasNode* value, int flag) {
 }  // namespace
 
 int CasRecClassifySystemRow(CasNode* e, CasNode** p, CasNode** q, CasNode** s) {
-  CasNode* an = TermA();
+  CasNode* an = SystemTermA();
   CasNode* bn = TermB();
   int code = 0;
   CasNode* pp = nullptr;
@@ -65,11 +65,11 @@ int CasRecClassifySystemRow(CasNode* e, CasNode** p, CasNode** q, CasNode** s) {
   if (HasIndex(e)) {
     code = 0;
   } else if (CasTreesEqual(e, an)) {
-    pp = Int(1), qq = Int(0), ss = Int(0);
+    pp = IntLeaf(1), qq = IntLeaf(0), ss = IntLeaf(0);
   } else if (CasTreesEqual(e, bn)) {
-    pp = Int(0), qq = Int(1), ss = Int(0);
+    pp = IntLeaf(0), qq = IntLeaf(1), ss = IntLeaf(0);
   } else if (e->opcode == kOpSum) {
-    pp = Int(0), qq = Int(0), ss = Int(0);
+    pp = IntLeaf(0), qq = IntLeaf(0), ss = IntLeaf(0);
     for (const CasNode* t : cas::OperandsOf(e)) {
       const bool withA = Contains(t, an);
       const bool withB = Contains(t, bn);
@@ -79,7 +79,7 @@ int CasRecClassifySystemRow(CasNode* e, CasNode** p, CasNode** q, CasNode** s) {
         break;
       }
       if (withA || withB) {
-        CasNode* quotient = Div(Copy(t), Copy(withA ? an : bn));
+        CasNode* quotient = DivNode(Copy(t), Copy(withA ? an : bn));
         if (Contains(quotient, withA ? an : bn)) {
           CasFreeTree(quotient);
           FreeAll({pp, qq, ss});
@@ -87,20 +87,20 @@ int CasRecClassifySystemRow(CasNode* e, CasNode** p, CasNode** q, CasNode** s) {
           break;
         }
         CasNode*& into = withA ? pp : qq;
-        into = Add(into, quotient);
+        into = AddNode(into, quotient);
       } else {
-        ss = Add(ss, Copy(t));
+        ss = AddNode(ss, Copy(t));
       }
     }
   } else if (e->opcode == kOpProduct) {
-    CasNode* overA = Div(Copy(e), Copy(an));
+    CasNode* overA = DivNode(Copy(e), Copy(an));
     if (!CasRecTreeHasClass(overA, 0)) {
-      pp = overA, qq = Int(0), ss = Int(0);
+      pp = overA, qq = IntLeaf(0), ss = IntLeaf(0);
     } else {
       CasFreeTree(overA);
-      CasNode* overB = Div(Copy(e), Copy(bn));
+      CasNode* overB = DivNode(Copy(e), Copy(bn));
       if (!CasRecTreeHasClass(overB, 0)) {
-        pp = Int(0), qq = overB, ss = Int(0);
+        pp = IntLeaf(0), qq = overB, ss = IntLeaf(0);
       } else {
         CasFreeTree(overB);
       }
@@ -119,10 +119,10 @@ int CasRecClassifySystemRow(CasNode* e, CasNode** p, CasNode** q, CasNode** s) {
 CasNode* CasRecSolveSystem(CasNode* alpha, CasNode* beta, CasNode* gamma, CasNode* delta, CasNode* v, CasNode* w,
                            int flag) {
   if (CasIsZero(beta) || CasIsZero(gamma)) CasRaiseError(kCasErrInternal);
-  CasNode* trace = Simplified(Add(Copy(alpha), Copy(delta)));
-  CasNode* disc = Simplified(
-      Add(Pow(Sub(Copy(alpha), Copy(delta)), Int(2)), Mul(Int(4), Mul(Copy(beta), Copy(gamma)))));
-  CasNode* singular = Sub(Mul(Copy(beta), Copy(gamma)), Mul(Copy(alpha), Copy(delta)));
+  CasNode* trace = SystemSimplified(AddNode(Copy(alpha), Copy(delta)));
+  CasNode* disc = SystemSimplified(
+      AddNode(PowNode(SubNode(Copy(alpha), Copy(delta)), IntLeaf(2)), MulNode(IntLeaf(4), MulNode(Copy(beta), Copy(gamma)))));
+  CasNode* singular = SubNode(MulNode(Copy(beta), Copy(gamma)), MulNode(Copy(alpha), Copy(delta)));
   const bool isSingular = IsZeroValue(singular);
   CasFreeTree(singular);
   CasNode* answer = nullptr;
@@ -130,30 +130,30 @@ CasNode* CasRecSolveSystem(CasNode* alpha, CasNode* beta, CasNode* gamma, CasNod
     // Eigenvalues 0 and the trace: only an initial vector along the
     // trace's eigenvector gives a geometric pair. A value that was not
     // given would be pinned at its index, so both must be given.
-    if (!IsGiven(v) || !IsGiven(w)) {
+    if (!SystemIsGiven(v) || !SystemIsGiven(w)) {
       answer = EmptyList();
     } else {
-      CasNode* check = Sub(Mul(Copy(gamma), Copy(v)), Mul(Copy(alpha), Copy(w)));
+      CasNode* check = SubNode(MulNode(Copy(gamma), Copy(v)), MulNode(Copy(alpha), Copy(w)));
       const bool along = IsZeroValue(check);
       CasFreeTree(check);
       if (!along) {
         answer = EmptyList();
       } else {
-        CasNode* lambda = Simplified(Div(Add(Pow(Copy(alpha), Int(2)), Mul(Copy(beta), Copy(gamma))), Copy(alpha)));
-        CasNode* b = Mul(Copy(w), Pow(Copy(lambda), IndexM(flag)));
-        CasNode* a = Mul(Div(Mul(Copy(alpha), Copy(w)), Copy(gamma)), Pow(lambda, IndexM(flag)));
+        CasNode* lambda = SystemSimplified(DivNode(AddNode(PowNode(Copy(alpha), IntLeaf(2)), MulNode(Copy(beta), Copy(gamma))), Copy(alpha)));
+        CasNode* b = MulNode(Copy(w), PowNode(Copy(lambda), IndexM(flag)));
+        CasNode* a = MulNode(DivNode(MulNode(Copy(alpha), Copy(w)), Copy(gamma)), PowNode(lambda, IndexM(flag)));
         answer = AnswerAB(a, b);
       }
     }
   } else if (IsZeroValue(disc)) {
-    CasNode* det = Simplified(Sub(Mul(Copy(alpha), Copy(delta)), Mul(Copy(beta), Copy(gamma))));
+    CasNode* det = SystemSimplified(SubNode(MulNode(Copy(alpha), Copy(delta)), MulNode(Copy(beta), Copy(gamma))));
     if (CasIsZero(det)) {
       if (CasIsZero(trace)) {
-        const bool zeros = IsGiven(v) && IsGiven(w) && CasIsZero(v) && CasIsZero(w);
-        answer = zeros ? AnswerAB(Int(0), Int(0)) : EmptyList();
+        const bool zeros = SystemIsGiven(v) && SystemIsGiven(w) && CasIsZero(v) && CasIsZero(w);
+        answer = zeros ? AnswerAB(IntLeaf(0), IntLeaf(0)) : EmptyList();
       } else {
-        CasNode* c1 = Sub(Add(Mul(Copy(alpha), Copy(v)), Mul(Copy(beta), Copy(w))), Mul(Copy(trace), Copy(v)));
-        CasNode* c2 = Sub(Add(Mul(Copy(gamma), Copy(v)), Mul(Copy(delta), Copy(w))), Mul(Copy(trace), Copy(w)));
+        CasNode* c1 = SubNode(AddNode(MulNode(Copy(alpha), Copy(v)), MulNode(Copy(beta), Copy(w))), MulNode(Copy(trace), Copy(v)));
+        CasNode* c2 = SubNode(AddNode(MulNode(Copy(gamma), Copy(v)), MulNode(Copy(delta), Copy(w))), MulNode(Copy(trace), Copy(w)));
         const bool eigen = IsZeroValue(c1) && IsZeroValue(c2);
         FreeAll({c1, c2});
         answer = eigen ? AnswerAB(Geometric(Copy(trace), Copy(v), flag), Geometric(Copy(trace), Copy(w), flag))
@@ -161,10 +161,10 @@ CasNode* CasRecSolveSystem(CasNode* alpha, CasNode* beta, CasNode* gamma, CasNod
       }
       CasFreeTree(det);
     } else {
-      CasNode* a = CasRecSolveLinear2(Sub(Int(0), Copy(trace)), Copy(det), Int(0), Copy(v),
-                                      Add(Mul(Copy(alpha), Copy(v)), Mul(Copy(beta), Copy(w))), flag);
-      CasNode* b = CasRecSolveLinear2(Sub(Int(0), Copy(trace)), det, Int(0), Copy(w),
-                                      Add(Mul(Copy(gamma), Copy(v)), Mul(Copy(delta), Copy(w))), flag);
+      CasNode* a = CasRecSolveLinear2(SubNode(IntLeaf(0), Copy(trace)), Copy(det), IntLeaf(0), Copy(v),
+                                      AddNode(MulNode(Copy(alpha), Copy(v)), MulNode(Copy(beta), Copy(w))), flag);
+      CasNode* b = CasRecSolveLinear2(SubNode(IntLeaf(0), Copy(trace)), det, IntLeaf(0), Copy(w),
+                                      AddNode(MulNode(Copy(gamma), Copy(v)), MulNode(Copy(delta), Copy(w))), flag);
       if (IsEmptyList(a) || IsEmptyList(b) || a->opcode != kOpList || b->opcode != kOpList) {
         answer = EmptyList();
       } else {
@@ -173,27 +173,27 @@ CasNode* CasRecSolveSystem(CasNode* alpha, CasNode* beta, CasNode* gamma, CasNod
       FreeAll({a, b});
     }
   } else if (CasTreesEqual(alpha, delta) && CasTreesEqual(beta, gamma)) {
-    CasNode* plus = Pow(Add(Copy(alpha), Copy(beta)), IndexM(flag));
-    CasNode* minus = Pow(Sub(Copy(alpha), Copy(beta)), IndexM(flag));
-    CasNode* first = Mul(Add(Copy(v), Copy(w)), plus);
-    CasNode* second = Mul(Sub(Copy(v), Copy(w)), minus);
-    CasNode* a = Div(Add(Copy(first), Copy(second)), Int(2));
-    CasNode* b = Div(Sub(first, second), Int(2));
+    CasNode* plus = PowNode(AddNode(Copy(alpha), Copy(beta)), IndexM(flag));
+    CasNode* minus = PowNode(SubNode(Copy(alpha), Copy(beta)), IndexM(flag));
+    CasNode* first = MulNode(AddNode(Copy(v), Copy(w)), plus);
+    CasNode* second = MulNode(SubNode(Copy(v), Copy(w)), minus);
+    CasNode* a = DivNode(AddNode(Copy(first), Copy(second)), IntLeaf(2));
+    CasNode* b = DivNode(SubNode(first, second), IntLeaf(2));
     answer = AnswerAB(a, b);
   } else {
-    CasNode* d = FixPower(Pow(Copy(disc), CasNewHalf()));
-    CasNode* l1 = Div(Sub(Copy(trace), Copy(d)), Int(2));
-    CasNode* l2 = Div(Add(Copy(trace), Copy(d)), Int(2));
-    CasNode* dma = Sub(Copy(delta), Copy(alpha));
-    CasNode* e1 = Div(Sub(Copy(dma), Copy(d)), Mul(Int(2), Copy(gamma)));
-    CasNode* e2 = Div(Add(dma, Copy(d)), Mul(Int(2), Copy(gamma)));
-    CasNode* p1 = Pow(l1, IndexM(flag));
-    CasNode* p2 = Pow(l2, IndexM(flag));
-    CasNode* u1 = Add(Copy(v), Mul(Copy(e1), Copy(w)));
-    CasNode* u2 = Add(Copy(v), Mul(Copy(e2), Copy(w)));
-    CasNode* a = Div(Mul(Copy(gamma), Sub(Mul(Mul(Copy(e2), Copy(u1)), Copy(p1)), Mul(Mul(e1, Copy(u2)), Copy(p2)))),
+    CasNode* d = FixPower(PowNode(Copy(disc), CasNewHalf()));
+    CasNode* l1 = DivNode(SubNode(Copy(trace), Copy(d)), IntLeaf(2));
+    CasNode* l2 = DivNode(AddNode(Copy(trace), Copy(d)), IntLeaf(2));
+    CasNode* dma = SubNode(Copy(delta), Copy(alpha));
+    CasNode* e1 = DivNode(SubNode(Copy(dma), Copy(d)), MulNode(IntLeaf(2), Copy(gamma)));
+    CasNode* e2 = DivNode(AddNode(dma, Copy(d)), MulNode(IntLeaf(2), Copy(gamma)));
+    CasNode* p1 = PowNode(l1, IndexM(flag));
+    CasNode* p2 = PowNode(l2, IndexM(flag));
+    CasNode* u1 = AddNode(Copy(v), MulNode(Copy(e1), Copy(w)));
+    CasNode* u2 = AddNode(Copy(v), MulNode(Copy(e2), Copy(w)));
+    CasNode* a = DivNode(MulNode(Copy(gamma), SubNode(MulNode(MulNode(Copy(e2), Copy(u1)), Copy(p1)), MulNode(MulNode(e1, Copy(u2)), Copy(p2)))),
                      Copy(d));
-    CasNode* b = Div(Mul(Copy(gamma), Sub(Mul(u2, p2), Mul(u1, p1))), d);
+    CasNode* b = DivNode(MulNode(Copy(gamma), SubNode(MulNode(u2, p2), MulNode(u1, p1))), d);
     CasFreeTree(e2);
     answer = AnswerAB(ExpandNumerator(a), ExpandNumerator(b));
   }
@@ -203,23 +203,23 @@ CasNode* CasRecSolveSystem(CasNode* alpha, CasNode* beta, CasNode* gamma, CasNod
 
 CasNode* CasRecSolveSystemAffine(CasNode* alpha, CasNode* beta, CasNode* gamma, CasNode* delta, CasNode* s1,
                                  CasNode* s2, CasNode* v, CasNode* w, int flag) {
-  CasNode* one = Sub(Mul(Sub(Copy(alpha), Int(1)), Sub(Copy(delta), Int(1))), Mul(Copy(beta), Copy(gamma)));
+  CasNode* one = SubNode(MulNode(SubNode(Copy(alpha), IntLeaf(1)), SubNode(Copy(delta), IntLeaf(1))), MulNode(Copy(beta), Copy(gamma)));
   const bool eigenOne = IsZeroValue(one);
   CasFreeTree(one);
   if (eigenOne) {
-    CasNode* kappa = Div(Mul(Copy(beta), Copy(gamma)), Sub(Copy(alpha), Int(1)));
-    CasNode* p = Sub(Int(0), Add(Add(Copy(alpha), Int(1)), Copy(kappa)));
-    CasNode* q = Add(Copy(alpha), Copy(kappa));
-    CasNode* s = Sub(Mul(kappa, Copy(s1)), Mul(Copy(beta), Copy(s2)));
-    CasNode* second = Add(Add(Mul(Copy(alpha), Copy(v)), Mul(Copy(beta), Copy(w))), Copy(s1));
+    CasNode* kappa = DivNode(MulNode(Copy(beta), Copy(gamma)), SubNode(Copy(alpha), IntLeaf(1)));
+    CasNode* p = SubNode(IntLeaf(0), AddNode(AddNode(Copy(alpha), IntLeaf(1)), Copy(kappa)));
+    CasNode* q = AddNode(Copy(alpha), Copy(kappa));
+    CasNode* s = SubNode(MulNode(kappa, Copy(s1)), MulNode(Copy(beta), Copy(s2)));
+    CasNode* second = AddNode(AddNode(MulNode(Copy(alpha), Copy(v)), MulNode(Copy(beta), Copy(w))), Copy(s1));
     CasNode* solved = CasRecSolveLinear2(p, q, s, Copy(v), second, flag);
     CasNode* answer = EmptyList();
     if (!IsEmptyList(solved) && solved->opcode == kOpList) {
       CasNode* a = CasExpand(Copy(CasSecondOperand(solved->u.links.first)));
-      CasNode* shift = Add(CasRecNewIndexName(), Int(1));
+      CasNode* shift = AddNode(CasRecNewIndexName(), IntLeaf(1));
       CasNode* next = ReplaceIndex(Copy(a), shift);
       CasFreeTree(shift);
-      CasNode* b = CasExpand(Div(Sub(Sub(next, Mul(Copy(alpha), Copy(a))), Copy(s1)), Copy(beta)));
+      CasNode* b = CasExpand(DivNode(SubNode(SubNode(next, MulNode(Copy(alpha), Copy(a))), Copy(s1)), Copy(beta)));
       CasFreeTree(answer);
       answer = AnswerAB(a, b);
     }
@@ -228,8 +228,8 @@ CasNode* CasRecSolveSystemAffine(CasNode* alpha, CasNode* beta, CasNode* gamma, 
   }
   CasNode* x = CasRecNewName(kRecSequenceB, kRecTermN);
   CasNode* y = CasRecNewName(kRecSequenceC, kRecTermN);
-  CasNode* first = Add(Add(Mul(Sub(Copy(alpha), Int(1)), Copy(x)), Mul(Copy(beta), Copy(y))), Copy(s1));
-  CasNode* second = Add(Add(Mul(Copy(gamma), Copy(x)), Mul(Sub(Copy(delta), Int(1)), Copy(y))), Copy(s2));
+  CasNode* first = AddNode(AddNode(MulNode(SubNode(Copy(alpha), IntLeaf(1)), Copy(x)), MulNode(Copy(beta), Copy(y))), Copy(s1));
+  CasNode* second = AddNode(AddNode(MulNode(Copy(gamma), Copy(x)), MulNode(SubNode(Copy(delta), IntLeaf(1)), Copy(y))), Copy(s2));
   int code = 0;
   CasNode* point =
       CasSolveLinearSystem(CasNewBinary(kOpList, first, second), CasNewBinary(kOpList, Copy(x), Copy(y)), &code);
@@ -243,8 +243,8 @@ CasNode* CasRecSolveSystemAffine(CasNode* alpha, CasNode* beta, CasNode* gamma, 
     CasNode* fixedX = Copy(fx);
     CasNode* fixedY = Copy(fy);
     CasNode* homogeneous =
-        CasRecSolveSystem(alpha, beta, gamma, delta, Sub(v, Copy(fixedX)), Sub(w, Copy(fixedY)), flag);
-    CasNode* an = TermA();
+        CasRecSolveSystem(alpha, beta, gamma, delta, SubNode(v, Copy(fixedX)), SubNode(w, Copy(fixedY)), flag);
+    CasNode* an = SystemTermA();
     CasNode* bn = TermB();
     const CasNode* ha = RightSideOf(homogeneous, an);
     const CasNode* hb = RightSideOf(homogeneous, bn);
@@ -252,7 +252,7 @@ CasNode* CasRecSolveSystemAffine(CasNode* alpha, CasNode* beta, CasNode* gamma, 
       answer = EmptyList();
       FreeAll({fixedX, fixedY});
     } else {
-      answer = AnswerAB(CasExpand(Add(Copy(ha), fixedX)), CasExpand(Add(Copy(hb), fixedY)));
+      answer = AnswerAB(CasExpand(AddNode(Copy(ha), fixedX)), CasExpand(AddNode(Copy(hb), fixedY)));
     }
     FreeAll({homogeneous, an, bn});
   }

@@ -116,10 +116,10 @@ CasNode* SolveFirstOrder(CasNode* r, CasNode* v, int flag) {
       if (form == kRecFormFractionalLinear) {
         o[2] = o[0];
         o[3] = o[1];
-        o[0] = Int(0);
-        o[1] = Int(1);
+        o[0] = IntLeaf(0);
+        o[1] = IntLeaf(1);
       } else if (form == kRecFormPowerLaw) {
-        o[1] = Int(1);
+        o[1] = IntLeaf(1);
       }
       break;
     default:
@@ -158,7 +158,7 @@ CasNode* SolveExplicit(CasNode* d, int h, const std::vector<const Condition*>& c
     }
   }
   if (h > 0) {
-    CasNode* shifted = Sub(CasRecNewIndexName(), Int(h));
+    CasNode* shifted = SubNode(CasRecNewIndexName(), IntLeaf(h));
     f = ReplaceIndex(f, shifted);
     CasFreeTree(shifted);
   }
@@ -239,11 +239,11 @@ CasNode* ReduceFirstOrder(CasNode* g, bool shifted, const Condition& c1, const C
       CasFreeTree(g);
       return Error(kCasErrDomain);
     }
-    condition = Equation(CasRecNewName(kRecSequenceA, kRecInitial0 + c1.index), Copy(c1.value));
+    condition = EquationNode(CasRecNewName(kRecSequenceA, kRecInitial0 + c1.index), Copy(c1.value));
   } else if (c1.given) {
-    condition = Equation(CasRecNewName(kRecSequenceA, kRecInitial0 + c1.index), Copy(c1.value));
+    condition = EquationNode(CasRecNewName(kRecSequenceA, kRecInitial0 + c1.index), Copy(c1.value));
   } else if (c2.given && lowPair) {
-    condition = Equation(CasRecNewName(kRecSequenceA, kRecInitial1), Copy(c2.value));
+    condition = EquationNode(CasRecNewName(kRecSequenceA, kRecInitial1), Copy(c2.value));
   } else if (c2.given) {
     // a_1 from a_2 through the recurrence.
     CasNode* t = AtIndex(Copy(g), shifted ? 0 : 1);
@@ -258,18 +258,18 @@ CasNode* ReduceFirstOrder(CasNode* g, bool shifted, const Condition& c1, const C
       CasFreeTree(g);
       return failure;
     }
-    condition = Equation(CasRecNewName(kRecSequenceA, kRecInitial1), a1);
+    condition = EquationNode(CasRecNewName(kRecSequenceA, kRecInitial1), a1);
   } else {
-    condition = Equation(CasRecNewName(kRecSequenceA, kRecInitial1), CasRecNewName(kRecSequenceA, kRecInitial1));
+    condition = EquationNode(CasRecNewName(kRecSequenceA, kRecInitial1), CasRecNewName(kRecSequenceA, kRecInitial1));
   }
   if (shifted) {
-    CasNode* back = Sub(CasRecNewIndexName(), Int(1));
+    CasNode* back = SubNode(CasRecNewIndexName(), IntLeaf(1));
     g = ReplaceIndex(g, back);
     CasFreeTree(back);
     CasRecRelabelSequences(g, kRecNextToTerm);
     CasRecRelabelSequences(g, kRecNext2ToNext);
   }
-  CasNode* answer = cas::rsolve::RunRSolve(Equation(g, Int(0)), condition);
+  CasNode* answer = cas::rsolve::RunRSolve(EquationNode(g, IntLeaf(0)), condition);
   CasNode* an = Term(kRecTermN);
   const bool usable = FirstRightSide(answer, an) != nullptr;
   CasFreeTree(an);

@@ -42,13 +42,13 @@ void Apply(CasNode* tree, const int (&kinds)[2]) {
     if (kind != 0) CasRecRelabelSequences(tree, kind);
 }
 
-CasNode* Unsolved(const CasNode* recurrences) { return CasCopyTree(recurrences); }
+CasNode* SystemFormUnsolved(const CasNode* recurrences) { return CasCopyTree(recurrences); }
 
 // rSolve of one recurrence x_{n+1} = right for sequence a or b with its
 // condition; the right side of its x_n equation, or null.
 CasNode* SolveOne(CasNode* right, int sequence, const Condition& condition) {
-  CasNode* recurrence = Equation(CasRecNewName(sequence, kRecTermNext), right);
-  CasNode* conditionNode = Equation(CasRecNewName(sequence, kRecInitial0 + condition.index), Copy(condition.value));
+  CasNode* recurrence = EquationNode(CasRecNewName(sequence, kRecTermNext), right);
+  CasNode* conditionNode = EquationNode(CasRecNewName(sequence, kRecInitial0 + condition.index), Copy(condition.value));
   CasNode* answer = cas::rsolve::RunRSolve(recurrence, conditionNode);
   CasNode* term = CasRecNewName(sequence, kRecTermN);
   const CasNode* found = FirstRightSide(answer, term);
@@ -158,7 +158,7 @@ CasNode* SolveSystemForm(const CasNode* recurrences, const CasNode* conditions) 
       cleanup();
       if (refused) {
         CasFreeTree(failure);
-        return Unsolved(recurrences);
+        return SystemFormUnsolved(recurrences);
       }
       return failure;
     }
@@ -181,7 +181,7 @@ CasNode* SolveSystemForm(const CasNode* recurrences, const CasNode* conditions) 
   }
   CasFreeTree(c1.value);
   CasFreeTree(c2.value);
-  if (answer == nullptr) return Unsolved(recurrences);
+  if (answer == nullptr) return SystemFormUnsolved(recurrences);
   if (answer->opcode == kOpError) return answer;
   Apply(answer, map->back);
   return answer;

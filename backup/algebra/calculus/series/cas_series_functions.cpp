@@ -95,35 +95,35 @@ CasNode* ArcSinLogArgument(const CasNode* u) {
   return CasMakeSum(ImagTimes(CasCopyTree(u)), Sqrt(CasMakeDifference(CasNewOne(), Square(u))));
 }
 
-enum class Tidy { kNone, kTrig, kComplex };
+enum class TidyKind { kNone, kTrig, kComplex };
 
-CasNode* Rewrite(std::uint8_t op, const CasNode* u, Tidy* tidy) {
-  *tidy = Tidy::kNone;
+CasNode* Rewrite(std::uint8_t op, const CasNode* u, TidyKind* tidy) {
+  *tidy = TidyKind::kNone;
   switch (op) {
     case kOpSin: {
-      *tidy = Tidy::kTrig;
+      *tidy = TidyKind::kTrig;
       CasNode* c = CasMakeQuotient(CasNewOne(), CasMakeProduct(CasNewTwo(), CasNewImagUnit()));
       CasNode* d = CasMakeProduct(CasNewMinusOne(), CasCopyTree(c));
       return ExpPair(u, true, c, d);
     }
     case kOpCos:
-      *tidy = Tidy::kTrig;
+      *tidy = TidyKind::kTrig;
       return ExpPair(u, true, CasNewHalf(), CasNewHalf());
     case kOpTan:
       return RawQuotient(CasNewUnary(kOpSin, CasCopyTree(u)), CasNewUnary(kOpCos, CasCopyTree(u)));
     case kOpSinh:
-      *tidy = Tidy::kTrig;
+      *tidy = TidyKind::kTrig;
       return ExpPair(u, false, CasNewHalf(), CasNewMinusHalf());
     case kOpCosh:
-      *tidy = Tidy::kTrig;
+      *tidy = TidyKind::kTrig;
       return ExpPair(u, false, CasNewHalf(), CasNewHalf());
     case kOpTanh:
       return RawQuotient(CasNewUnary(kOpSinh, CasCopyTree(u)), CasNewUnary(kOpCosh, CasCopyTree(u)));
     case kOpAsin:
-      *tidy = Tidy::kComplex;
+      *tidy = TidyKind::kComplex;
       return CasMakeQuotient(Ln(ArcSinLogArgument(u)), CasNewImagUnit());
     case kOpAcos:
-      *tidy = Tidy::kComplex;
+      *tidy = TidyKind::kComplex;
       return CasMakeSum(CasNewHalfPi(), ImagTimes(Ln(ArcSinLogArgument(u))));
     case kOpAtan: {
       CasNode* minus = Ln(CasMakeDifference(CasNewOne(), ImagTimes(CasCopyTree(u))));
@@ -229,12 +229,12 @@ CasNode* CasSeriesTrig(CasNode* node, int order, std::uint8_t* flag) {
     TidyTrig(node);
     return node;
   }
-  Tidy tidy = Tidy::kNone;
+  TidyKind tidy = TidyKind::kNone;
   CasNode* rewritten = Rewrite(op, u, &tidy);
   SetExpression(node, rewritten);
   node = ExpandAt(node, order, flag);
-  if (tidy == Tidy::kTrig) TidyTrig(node);
-  if (tidy == Tidy::kComplex) TidyComplex(node);
+  if (tidy == TidyKind::kTrig) TidyTrig(node);
+  if (tidy == TidyKind::kComplex) TidyComplex(node);
   return node;
 }
 

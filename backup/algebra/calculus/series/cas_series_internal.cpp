@@ -98,10 +98,10 @@ CasNode* NewFailed() {
 
 bool IsFailed(const CasNode* node) { return node != nullptr && node->opcode == kOpFailed; }
 
-CasNode* Add(CasNode* a, CasNode* b) { return CasMakeSum(a, b); }
-CasNode* Mul(CasNode* a, CasNode* b) { return CasMakeProduct(a, b); }
-CasNode* Div(CasNode* a, CasNode* b) { return CasMakeQuotient(a, b); }
-CasNode* Pow(CasNode* a, CasNode* b) { return CasMakePower(a, b); }
+CasNode* SeriesAdd(CasNode* a, CasNode* b) { return CasMakeSum(a, b); }
+CasNode* SeriesMul(CasNode* a, CasNode* b) { return CasMakeProduct(a, b); }
+CasNode* SeriesDiv(CasNode* a, CasNode* b) { return CasMakeQuotient(a, b); }
+CasNode* SeriesPow(CasNode* a, CasNode* b) { return CasMakePower(a, b); }
 CasNode* Int(int value) { return CasNewIntegerFromInt(value); }
 
 }  // namespace cas::series

@@ -42,10 +42,10 @@ int FloorOf(const CasNode* number);
 CasNode* NewFailed();
 bool IsFailed(const CasNode* node);
 // A simplified sum, product and quotient of copies / of taken-over trees.
-CasNode* Add(CasNode* a, CasNode* b);
-CasNode* Mul(CasNode* a, CasNode* b);
-CasNode* Div(CasNode* a, CasNode* b);
-CasNode* Pow(CasNode* a, CasNode* b);
+CasNode* SeriesAdd(CasNode* a, CasNode* b);
+CasNode* SeriesMul(CasNode* a, CasNode* b);
+CasNode* SeriesDiv(CasNode* a, CasNode* b);
+CasNode* SeriesPow(CasNode* a, CasNode* b);
 CasNode* Int(int value);
 
 }  // namespace cas::series

@@ -21,10 +21,10 @@ using namespace cas::series;
 
 namespace {
 
-bool IsIntegerZero(const CasNode* node) { return node->opcode == kOpInteger && CasIsZero(node) != 0; }
+bool PowerIsIntegerZero(const CasNode* node) { return node->opcode == kOpInteger && CasIsZero(node) != 0; }
 
 // A list of one term (exponent, coefficient), both taken over.
-CasNode* SingleTerm(CasNode* exponent, CasNode* coefficient) {
+CasNode* PowerSingleTerm(CasNode* exponent, CasNode* coefficient) {
   CasNode* list = NewEmptyList();
   CasSeriesSetTerm(list, exponent, coefficient);
   return list;
@@ -39,7 +39,7 @@ CasNode* PowerRecurrence(const CasNode* a, const CasNode* alpha, int n) {
     CasNode* c = CasTidyCoefficient(CasSeriesConvolve(b, a, i));
     CasNode* d = CasTidyCoefficient(CasSeriesConvolveInner(a, b, i));
     CasNode* g = CasTidyCoefficient(CasMakeDifference(CasMakeProduct(CasCopyTree(alpha), c), d));
-    if (IsIntegerZero(g)) {
+    if (PowerIsIntegerZero(g)) {
       CasFreeTree(g);
       continue;
     }
@@ -73,7 +73,7 @@ CasNode* SignFactor(const CasNode* node, const CasNode* e0, const CasNode* alpha
 }
 
 // Restores the power as the node's expression.
-CasNode* Finish(CasNode* node, CasNode* power) {
+CasNode* PowerFinish(CasNode* node, CasNode* power) {
   if (!IsFailed(node)) SetExpression(node, power);
   else CasFreeTree(power);
   return node;
@@ -116,7 +116,7 @@ CasNode* Normalise(CasNode* node, int order, const CasNode* e0, const CasNode* a
     CasSeriesFirstTerm(list, &exponent, &coefficient);
     CasNode* power = CasMakePower(CasCopyTree(coefficient), CasCopyTree(alpha));
     CasNode* raised = CasMakeSum(CasCopyTree(exponent), CasCopyTree(s));
-    SetTerms(node, SingleTerm(raised, CasMakeProduct(sigma, power)));
+    SetTerms(node, PowerSingleTerm(raised, CasMakeProduct(sigma, power)));
     const CasNode* bound = BoundOf(node);
     if (CasIsRealNumber(bound) != 0) SetBound(node, CasMakeSum(CasCopyTree(bound), Int(floorS)));
     return node;
@@ -162,24 +162,24 @@ CasNode* CasSeriesVarPower(CasNode* node, int order, std::uint8_t* flag) {
   const CasNode* alpha = CasSecondOperand(power);
   ReplaceOperandAt(node, kExpression, CasCopyTree(power->u.links.first));
   node = ExpandAt(node, order, flag);
-  if (IsFailed(node)) return Finish(node, power);
+  if (IsFailed(node)) return PowerFinish(node, power);
   if (TermsOf(node)->count == 0 && alpha->opcode == kOpInteger && CasNumberIsNegative(alpha) == 0)
-    return Finish(node, power);
+    return PowerFinish(node, power);
   if (CasSeriesHasFractionalExponent(TermsOf(node)) == 0 && CasIsRealNumber(alpha) != 0) {
     for (int raise = 1; raise <= 8 && !IsFailed(node) && TermsOf(node)->count == 0; ++raise) {
       ResetSeries(node);
       node = ExpandAt(node, order + raise, flag);
     }
   }
-  if (IsFailed(node)) return Finish(node, power);
+  if (IsFailed(node)) return PowerFinish(node, power);
   CasNode* list = TermsOf(node);
-  if (list->count == 0) return Finish(FailSeries(node), power);
+  if (list->count == 0) return PowerFinish(FailSeries(node), power);
   CasNode* e0 = CasCopyTree(LowestExponent(list));
   const bool single = list->count == 1;
   if (CasIsZero(e0) != 0) {
     if (single) {
       CasNode* c0 = CasSeriesLeadingCoefficient(list);
-      SetTerms(node, SingleTerm(CasNewZero(), CasMakePower(c0, CasCopyTree(alpha))));
+      SetTerms(node, PowerSingleTerm(CasNewZero(), CasMakePower(c0, CasCopyTree(alpha))));
       SetBoundInt(node, order + 1);
     } else if (CasSeriesHasFractionalExponent(list) != 0) {
       // The recurrence runs over integer exponents only.
@@ -190,7 +190,7 @@ CasNode* CasSeriesVarPower(CasNode* node, int order, std::uint8_t* flag) {
       SetBoundInt(node, order + 1);
     }
     CasFreeTree(e0);
-    return Finish(node, power);
+    return PowerFinish(node, power);
   }
   CasNode* s = CasMakeProduct(CasCopyTree(e0), CasCopyTree(alpha));
   if (IsRational(s)) {
@@ -202,7 +202,7 @@ CasNode* CasSeriesVarPower(CasNode* node, int order, std::uint8_t* flag) {
   }
   CasFreeTree(s);
   CasFreeTree(e0);
-  return Finish(node, power);
+  return PowerFinish(node, power);
 }
 
 CasNode* CasSeriesConstPower(CasNode* node, int order, std::uint8_t* flag) {
@@ -215,34 +215,34 @@ CasNode* CasSeriesConstPower(CasNode* node, int order, std::uint8_t* flag) {
   node = ExpandAt(node, order, flag);
   if (IsFailed(node)) {
     CasFreeTree(lnA);
-    return Finish(node, power);
+    return PowerFinish(node, power);
   }
   CasNode* g = TermsOf(node);
   if (g->count == 0) {
-    SetTerms(node, SingleTerm(CasNewZero(), CasNewOne()));
+    SetTerms(node, PowerSingleTerm(CasNewZero(), CasNewOne()));
     SetBoundExact(node);
     CasFreeTree(lnA);
-    return Finish(node, power);
+    return PowerFinish(node, power);
   }
   const CasNode* e0 = LowestExponent(g);
   if (CasNumberIsNegative(e0) != 0 || CasSeriesHasFractionalExponent(g) != 0 || e0->opcode != kOpInteger) {
     // An essential singularity, or fractional powers that the integer
     // recurrence below would silently drop.
     CasFreeTree(lnA);
-    return Finish(FailSeries(node), power);
+    return PowerFinish(FailSeries(node), power);
   }
   const bool atZero = CasIsZero(e0) != 0;
   CasNode* g0 = atZero ? CasSeriesCoefficientAt(g, 0) : nullptr;
   if (g->count == 1 && atZero) {
-    SetTerms(node, SingleTerm(CasNewZero(), CasMakePower(CasCopyTree(a), g0)));
+    SetTerms(node, PowerSingleTerm(CasNewZero(), CasMakePower(CasCopyTree(a), g0)));
     SetBoundExact(node);
     CasFreeTree(lnA);
-    return Finish(node, power);
+    return PowerFinish(node, power);
   }
-  CasNode* b = SingleTerm(CasNewZero(), atZero ? CasMakePower(CasCopyTree(a), g0) : CasNewOne());
+  CasNode* b = PowerSingleTerm(CasNewZero(), atZero ? CasMakePower(CasCopyTree(a), g0) : CasNewOne());
   for (int f = 1; f <= order; ++f) {
     CasNode* h = CasSeriesConvolve(b, g, f);
-    if (IsIntegerZero(h)) {
+    if (PowerIsIntegerZero(h)) {
       CasFreeTree(h);
       continue;
     }
@@ -253,5 +253,5 @@ CasNode* CasSeriesConstPower(CasNode* node, int order, std::uint8_t* flag) {
   CasFreeTree(lnA);
   SetTerms(node, b);
   SetBoundInt(node, order + 1);
-  return Finish(node, power);
+  return PowerFinish(node, power);
 }

@@ -26,7 +26,7 @@ CasNode* ConvolveUpTo(const CasNode* b, const CasNode* a, int k, bool inner) {
       CasFreeTree(bk);
       continue;
     }
-    sum = Add(sum, Mul(Mul(Int(j), CasCopyTree(term->u.links.cells->operand)), bk));
+    sum = SeriesAdd(sum, SeriesMul(SeriesMul(Int(j), CasCopyTree(term->u.links.cells->operand)), bk));
   }
   return sum;
 }

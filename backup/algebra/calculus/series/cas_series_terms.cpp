@@ -161,7 +161,7 @@ void CasSeriesSetTerm(CasNode* list, CasNode* exponent, CasNode* coefficient) {
 
 void CasSeriesAddTerm(CasNode* list, CasNode* exponent, CasNode* coefficient) {
   CasNode* old = CasSeriesCoefficient(list, exponent);
-  CasSeriesSetTerm(list, exponent, Add(coefficient, old));
+  CasSeriesSetTerm(list, exponent, SeriesAdd(coefficient, old));
 }
 
 CasNode* CasSeriesMultiply(CasNode* a, CasNode* b) {
@@ -178,8 +178,8 @@ CasNode* CasSeriesMultiply(CasNode* a, CasNode* b) {
   CasNode* result = NewEmptyList();
   for (const CasNode* ta : Operands(a))
     for (const CasNode* tb : Operands(b))
-      CasSeriesAddTerm(result, Add(CasCopyTree(ExponentOf(ta)), CasCopyTree(ExponentOf(tb))),
-                       Mul(CasCopyTree(CoefficientOf(ta)), CasCopyTree(CoefficientOf(tb))));
+      CasSeriesAddTerm(result, SeriesAdd(CasCopyTree(ExponentOf(ta)), CasCopyTree(ExponentOf(tb))),
+                       SeriesMul(CasCopyTree(CoefficientOf(ta)), CasCopyTree(CoefficientOf(tb))));
   CasFreeTree(a);
   CasFreeTree(b);
   return result;

@@ -16,14 +16,14 @@
 
 namespace {
 
-struct Case {
+struct ExtremumCase {
   std::string line;
   double value = 0;
   double point = 0;
 };
 
-std::vector<Case> ReadCases() {
-  std::vector<Case> cases;
+std::vector<ExtremumCase> ReadExtremumCases() {
+  std::vector<ExtremumCase> cases;
   for (const std::string& text : oracledata::DataLines("extremum_vectors.txt")) {
     const auto arrow = text.find(" => ");
     const auto at = text.find(" @ ");
@@ -51,14 +51,14 @@ double Approximated(const CasNode* tree) {
   return value;
 }
 
-bool Close(double a, double b) { return std::fabs(a - b) <= 1e-12 * std::fmax(1.0, std::fmax(std::fabs(a), std::fabs(b))); }
+bool CloseTo(double a, double b) { return std::fabs(a - b) <= 1e-12 * std::fmax(1.0, std::fmax(std::fabs(a), std::fabs(b))); }
 
 class ExtremumOracle : public symtest::SymbolTest {};
 
 TEST_F(ExtremumOracle, ValuesAndPointsAgreeWithMpmath) {
-  const std::vector<Case> cases = ReadCases();
+  const std::vector<ExtremumCase> cases = ReadExtremumCases();
   ASSERT_GE(cases.size(), 10u);
-  for (const Case& c : cases) {
+  for (const ExtremumCase& c : cases) {
     double value = NAN;
     double point = NAN;
     std::string shown;
@@ -74,8 +74,8 @@ TEST_F(ExtremumOracle, ValuesAndPointsAgreeWithMpmath) {
       CasFreeTree(result);
     });
     ASSERT_EQ(code, kCasOk) << c.line;
-    EXPECT_TRUE(Close(value, c.value)) << c.line << " gave " << shown;
-    EXPECT_TRUE(Close(point, c.point)) << c.line << " gave " << shown;
+    EXPECT_TRUE(CloseTo(value, c.value)) << c.line << " gave " << shown;
+    EXPECT_TRUE(CloseTo(point, c.point)) << c.line << " gave " << shown;
   }
 }
 

@@ -54,7 +54,7 @@ std::vector<std::string> Lines(char kind) {
 
 // The calculator's spelling of the inverse functions (f and superscript
 // -1) and the tokens of the constants.
-std::string CalculatorText(std::string text) {
+std::string IntegralCalculatorText(std::string text) {
   text = integratecheck::CalculatorText(text);
   const std::pair<const char*, const char*> words[] = {{"pi", "\xE4\x02"}, {"E", "\xE4\x03"}, {"inf", "\xE4\x01"}};
   for (const auto& [from, to] : words)
@@ -63,7 +63,7 @@ std::string CalculatorText(std::string text) {
   return text;
 }
 
-CasNode* Parse(const std::string& source) { return integratecheck::ParseSpelled(CalculatorText(source)); }
+CasNode* Parse(const std::string& source) { return integratecheck::ParseSpelled(IntegralCalculatorText(source)); }
 
 // The real value of a constant tree, NaN when it is none.
 double Value(CasNode* tree) {

@@ -20,13 +20,13 @@ namespace {
 using integratecheck::Parse;
 using integratecheck::ValueAt;
 
-struct Vector {
+struct RuleVector {
   std::string rule, mode, integrand, a, b, text;
   double value = 0;
 };
 
-std::vector<Vector> ReadVectors() {
-  std::vector<Vector> vectors;
+std::vector<RuleVector> ReadRuleVectors() {
+  std::vector<RuleVector> vectors;
   for (const std::string& line : oracledata::DataLines("integrate_rules_vectors.txt")) {
     std::vector<std::string> fields;
     std::stringstream in(line);
@@ -41,9 +41,9 @@ std::vector<Vector> ReadVectors() {
 class IntegrateRulesOracle : public EngineTest {};
 
 TEST_F(IntegrateRulesOracle, DefiniteDifferencesMatchTheOracle) {
-  const std::vector<Vector> vectors = ReadVectors();
+  const std::vector<RuleVector> vectors = ReadRuleVectors();
   ASSERT_FALSE(vectors.empty());
-  for (const Vector& v : vectors) {
+  for (const RuleVector& v : vectors) {
     if (v.rule == "resultant") continue;
     cas::ModeScope mode;
     mode.ComplexMode(v.mode == "real" ? 1 : 2);
@@ -92,7 +92,7 @@ TEST_F(IntegrateRulesOracle, DefiniteDifferencesMatchTheOracle) {
 // exactly at the oracle's value of t (the mode field).
 TEST_F(IntegrateRulesOracle, ResultantsMatchTheOracle) {
   int seen = 0;
-  for (const Vector& v : ReadVectors()) {
+  for (const RuleVector& v : ReadRuleVectors()) {
     if (v.rule != "resultant") continue;
     ++seen;
     std::string gap;

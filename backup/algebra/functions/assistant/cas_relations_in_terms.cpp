@@ -15,7 +15,7 @@
 
 namespace {
 
-bool IsInequality(const CasNode* x) { return CasIsInequalityOp(x->opcode) != 0; }
+bool InTermsIsInequality(const CasNode* x) { return CasIsInequalityOp(x->opcode) != 0; }
 bool IsStrict(const CasNode* x) { return x->opcode == kOpLess || x->opcode == kOpGreater; }
 const CasNode* Left(const CasNode* r) { return r->u.links.first; }
 const CasNode* Right(const CasNode* r) { return CasSecondOperand(r); }
@@ -107,7 +107,7 @@ CasNode* CasCombineNotEqualSum(CasNode* node) {
   Sides sides(kOpSum);
   int notEqual = 0;
   for (const CasNode* operand : cas::OperandsOf(node)) {
-    if (IsInequality(operand)) return Fail(node, kCasErrArgumentType);
+    if (InTermsIsInequality(operand)) return Fail(node, kCasErrArgumentType);
     if (operand->opcode == kOpNotEqual && ++notEqual > 1) return Fail(node, kCasErrArgumentType);
   }
   for (const CasNode* operand : cas::OperandsOf(node)) {
@@ -137,7 +137,7 @@ CasNode* CasCombineInequalitySum(CasNode* node) {
                      CasContainsNonReal(value) != 0;
     CasFreeTree(value);
     if (bad) return Fail(node, kCasErrDomain);
-    if (!IsInequality(operand)) {
+    if (!InTermsIsInequality(operand)) {
       sides.Add(Left(operand), Right(operand));
       continue;
     }
@@ -158,7 +158,7 @@ CasNode* CasCombineNotEqualProduct(CasNode* node) {
   int notEqual = 0;
   bool equation = false;
   for (const CasNode* operand : cas::OperandsOf(node)) {
-    if (IsInequality(operand)) return Fail(node, kCasErrArgumentType);
+    if (InTermsIsInequality(operand)) return Fail(node, kCasErrArgumentType);
     if (operand->opcode == kOpNotEqual && ++notEqual > 1) return Fail(node, kCasErrArgumentType);
   }
   for (const CasNode* operand : cas::OperandsOf(node)) {
@@ -193,7 +193,7 @@ CasNode* CasCombineInequalityProduct(CasNode* node) {
     if (relation && DecidesOrFails(operand)) return Fail(node, kCasErrDomain);
     if (first) {
       first = false;
-      if (IsInequality(operand)) {
+      if (InTermsIsInequality(operand)) {
         direction = CasRelationDirection(operand);
         strict = IsStrict(operand);
         sides.Add(Left(operand), Right(operand));
@@ -223,7 +223,7 @@ CasNode* CasCombineInequalityProduct(CasNode* node) {
       sides.AddBoth(operand);
       continue;
     }
-    if (!IsInequality(operand)) {
+    if (!InTermsIsInequality(operand)) {
       const int e = CasSignOfEvaluated(Left(operand));
       const int f = CasSignOfEvaluated(Right(operand));
       if (!equation && e == kCasSignUnknown && f == kCasSignUnknown) return Fail(node, kCasErrArgumentType);

@@ -26,7 +26,7 @@ using cas::complexutil::IsComplexValue;
 using cas::complexutil::NodeOver;
 using cas::complexutil::SecondOf;
 using cas::complexutil::SplitParts;
-using cas::complexutil::TakeOperands;
+using cas::complexutil::TakeComplexOperands;
 
 namespace {
 
@@ -198,7 +198,7 @@ CasNode* CasComplexSum(CasNode* sum) {
   if (!HasComplexOperand(sum)) return CasDispatch(sum);
   std::vector<CasNode*> reals{CasNewZero()};
   std::vector<CasNode*> imags{CasNewZero()};
-  for (CasNode* operand : TakeOperands(sum)) {
+  for (CasNode* operand : TakeComplexOperands(sum)) {
     if (IsComplexValue(operand)) {
       CasNode* re = nullptr;
       CasNode* im = nullptr;
@@ -226,7 +226,7 @@ CasNode* CasComplexProduct(CasNode* product) {
   CasNode* a = CasNewOne();
   CasNode* b = CasNewZero();
   CasNode* infinity = nullptr;
-  for (CasNode* operand : TakeOperands(product)) {
+  for (CasNode* operand : TakeComplexOperands(product)) {
     CasNode* c = nullptr;
     CasNode* d = nullptr;
     if (IsComplexValue(operand)) {

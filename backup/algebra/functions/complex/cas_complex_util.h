@@ -31,7 +31,7 @@ inline CasNode* SecondOf(const CasNode* t) {
 
 // The operands of an inner node in order; the node shell and its cells are
 // freed, the operands now belong to the caller.
-inline std::vector<CasNode*> TakeOperands(CasNode* node) {
+inline std::vector<CasNode*> TakeComplexOperands(CasNode* node) {
   std::vector<CasNode*> operands;
   if (node == nullptr || CasIsLeaf(node)) CasRaiseError(kCasErrInternal);
   if (node->u.links.first != nullptr) operands.push_back(node->u.links.first);

@@ -22,12 +22,12 @@ namespace {
 
 bool ComplexMode() { return CasComplexAllowed() != 0; }
 
-int IsNameLike(const CasNode* t) {
+int ReImIsNameLike(const CasNode* t) {
   return t->opcode == kOpName || t->opcode == kOpString || t->opcode == kOpConst || t->opcode == kOpConstn ||
          t->opcode == kOpQualifiedName;
 }
 
-bool HoldsName(const CasNode* t) { return CasTreeAnyNode(t, IsNameLike) != 0; }
+bool HoldsName(const CasNode* t) { return CasTreeAnyNode(t, ReImIsNameLike) != 0; }
 
 bool IsPartOfOp(std::uint8_t op) { return op == kOpAbs || op == kOpArg || op == kOpRe || op == kOpIm; }
 

@@ -39,10 +39,10 @@ bool Positive(const CasNode* t) { return Sign(t) == kCasSignPositive; }
 bool Negative(const CasNode* t) { return Sign(t) == kCasSignNegative; }
 
 CasNode* Div(CasNode* a, CasNode* b) { return CasMakeQuotient(a, b); }
-CasNode* Mul(CasNode* a, CasNode* b) { return CasMakeProduct(a, b); }
-CasNode* Add(CasNode* a, CasNode* b) { return CasMakeSum(a, b); }
+CasNode* ParametricMul(CasNode* a, CasNode* b) { return CasMakeProduct(a, b); }
+CasNode* ParametricAdd(CasNode* a, CasNode* b) { return CasMakeSum(a, b); }
 CasNode* Sub(CasNode* a, CasNode* b) { return CasMakeDifference(a, b); }
-CasNode* Neg(CasNode* a) { return CasMultiplyExpand(CasNewMinusOne(), a); }
+CasNode* ParametricNeg(CasNode* a) { return CasMultiplyExpand(CasNewMinusOne(), a); }
 CasNode* Sq(CasNode* a) { return CasMakePower(a, CasNewTwo()); }
 CasNode* Root(CasNode* a) { return CasMakePower(a, CasNewHalf()); }
 
@@ -66,7 +66,7 @@ struct Work {
 // The parameter: t, or t·π/180 in degree mode, times the factor.
 CasNode* Parameter(std::uint8_t divisor) {
   CasNode* t = CasNewNameLeaf("t");
-  if (CasGetAngleMode() == 0) t = Mul(t, Div(CasNewPi(), CasNewIntegerFromByte(180)));
+  if (CasGetAngleMode() == 0) t = ParametricMul(t, Div(CasNewPi(), CasNewIntegerFromByte(180)));
   if (divisor != 1) t = Div(t, Int(divisor));
   return t;
 }
@@ -77,9 +77,9 @@ CasNode* CosT(std::uint8_t divisor = 1) { return CasNewUnary(kOpCos, Parameter(d
 CasNode* DomainError() { return CasNewErrorNode(kCasErrDomain); }
 
 // −p/q.
-CasNode* MinusRatio(const CasNode* p, const CasNode* q) { return Neg(Div(Cp(p), Cp(q))); }
+CasNode* MinusRatio(const CasNode* p, const CasNode* q) { return ParametricNeg(Div(Cp(p), Cp(q))); }
 // −p/(2q).
-CasNode* MinusHalfRatio(const CasNode* p, const CasNode* q) { return Neg(Div(Cp(p), Mul(CasNewTwo(), Cp(q)))); }
+CasNode* MinusHalfRatio(const CasNode* p, const CasNode* q) { return ParametricNeg(Div(Cp(p), ParametricMul(CasNewTwo(), Cp(q)))); }
 
 // CasSqrtOfSquare: the square root of a perfect square q (kept) in v; a
 // positive constant is its own square root's square. Null when none.
@@ -94,12 +94,12 @@ CasNode* SqrtOfSquare(const CasNode* q, const CasNode* v) {
   CasNode* result = nullptr;
   if (Positive(a)) {
     if (CasIsZero(b) && CasIsZero(c)) {
-      result = Mul(Root(Cp(a)), Cp(v));
+      result = ParametricMul(Root(Cp(a)), Cp(v));
     } else {
-      CasNode* gap = ApproxFlush(Sub(Mul(Mul(Int(4), Cp(a)), Cp(c)), Sq(Cp(b))));
+      CasNode* gap = ApproxFlush(Sub(ParametricMul(ParametricMul(Int(4), Cp(a)), Cp(c)), Sq(Cp(b))));
       if (CasIsZero(gap)) {
-        CasNode* front = Mul(Root(Cp(a)), Cp(v));
-        result = Positive(b) ? Add(front, Root(Cp(c))) : Sub(front, Root(Cp(c)));
+        CasNode* front = ParametricMul(Root(Cp(a)), Cp(v));
+        result = Positive(b) ? ParametricAdd(front, Root(Cp(c))) : Sub(front, Root(Cp(c)));
       }
       CasFreeTree(gap);
     }
@@ -114,14 +114,14 @@ CasNode* ExplicitParabola(Work& w, int j) {
   const Coefficients& k = w.k;
   if (j <= 3) {
     if (!Zero(k.A()) || !Zero(k.B()) || Zero(k.C()) || Zero(k.D())) return DomainError();
-    CasNode* rhs = Add(Add(Mul(MinusRatio(k.C(), k.D()), CasNewPowerNode(Cp(w.y), CasNewTwo())),
-                           Mul(MinusRatio(k.E(), k.D()), Cp(w.y))),
+    CasNode* rhs = ParametricAdd(ParametricAdd(ParametricMul(MinusRatio(k.C(), k.D()), CasNewPowerNode(Cp(w.y), CasNewTwo())),
+                           ParametricMul(MinusRatio(k.E(), k.D()), Cp(w.y))),
                        MinusRatio(k.F(), k.D()));
     return ListOf({Eq(w.x, rhs)});
   }
   if (!Zero(k.B()) || !Zero(k.C()) || Zero(k.A()) || Zero(k.E())) return DomainError();
-  CasNode* rhs = Add(Add(Mul(MinusRatio(k.A(), k.E()), CasNewPowerNode(Cp(w.x), CasNewTwo())),
-                         Mul(MinusRatio(k.D(), k.E()), Cp(w.x))),
+  CasNode* rhs = ParametricAdd(ParametricAdd(ParametricMul(MinusRatio(k.A(), k.E()), CasNewPowerNode(Cp(w.x), CasNewTwo())),
+                         ParametricMul(MinusRatio(k.D(), k.E()), Cp(w.x))),
                      MinusRatio(k.F(), k.E()));
   return ListOf({Eq(w.y, rhs)});
 }
@@ -131,26 +131,26 @@ CasNode* Ellipse(Work& w, int j) {
   if (!Zero(k.B()) || Sign(k.A()) != Sign(k.C()) || Zero(k.A())) return DomainError();
   const bool equal = CasCompareValues(k.A(), k.C()) == kCasSignZero;
   if ((j == 9) == equal) return DomainError();
-  CasNode* n = Settle(Sub(Add(Mul(Cp(k.C()), Sq(Cp(k.D()))), Mul(Cp(k.A()), Sq(Cp(k.E())))),
-                          Mul(Mul(Mul(Int(4), Cp(k.A())), Cp(k.C())), Cp(k.F()))));
-  CasNode* cn = Mul(Cp(k.C()), Cp(n));
+  CasNode* n = Settle(Sub(ParametricAdd(ParametricMul(Cp(k.C()), Sq(Cp(k.D()))), ParametricMul(Cp(k.A()), Sq(Cp(k.E())))),
+                          ParametricMul(ParametricMul(ParametricMul(Int(4), Cp(k.A())), Cp(k.C())), Cp(k.F()))));
+  CasNode* cn = ParametricMul(Cp(k.C()), Cp(n));
   if (!Positive(cn)) {
     CasFreeTree(cn);
     CasFreeTree(n);
     return DomainError();
   }
-  CasNode* twoAC = Mul(Mul(CasNewTwo(), Cp(k.A())), Cp(k.C()));
+  CasNode* twoAC = ParametricMul(ParametricMul(CasNewTwo(), Cp(k.A())), Cp(k.C()));
   CasNode* a = Settle(Div(Root(cn), Cp(twoAC)));
-  CasNode* b = Settle(Div(Root(Mul(Cp(k.A()), n)), twoAC));
-  CasNode* xs = Add(Mul(a, CosT()), Settle(MinusHalfRatio(k.D(), k.A())));
-  CasNode* ys = Add(Mul(b, SinT()), Settle(MinusHalfRatio(k.E(), k.C())));
+  CasNode* b = Settle(Div(Root(ParametricMul(Cp(k.A()), n)), twoAC));
+  CasNode* xs = ParametricAdd(ParametricMul(a, CosT()), Settle(MinusHalfRatio(k.D(), k.A())));
+  CasNode* ys = ParametricAdd(ParametricMul(b, SinT()), Settle(MinusHalfRatio(k.E(), k.C())));
   return ListOf({Eq(w.x, xs), Eq(w.y, ys)});
 }
 
 CasNode* Hyperbola(Work& w, int j) {
   const Coefficients& k = w.k;
   if (!Zero(k.B()) || Zero(k.A()) || Zero(k.C()) || Sign(k.A()) == Sign(k.C())) return DomainError();
-  CasNode* g = Settle(Sub(Div(Add(Div(Sq(Cp(k.D())), Cp(k.A())), Div(Sq(Cp(k.E())), Cp(k.C()))), Int(4)), Cp(k.F())));
+  CasNode* g = Settle(Sub(Div(ParametricAdd(Div(Sq(Cp(k.D())), Cp(k.A())), Div(Sq(Cp(k.E())), Cp(k.C()))), Int(4)), Cp(k.F())));
   if (Zero(g) || Sign(g) != Sign(j == 11 ? k.A() : k.C())) {
     CasFreeTree(g);
     return DomainError();
@@ -161,14 +161,14 @@ CasNode* Hyperbola(Work& w, int j) {
   CasNode* xs = nullptr;
   CasNode* ys = nullptr;
   if (j == 11) {
-    xs = Div(CasNewOne(), Mul(Settle(Root(p)), SinT()));
-    ys = Div(CasNewOne(), Mul(Settle(Root(Neg(q))), tanT));
+    xs = Div(CasNewOne(), ParametricMul(Settle(Root(p)), SinT()));
+    ys = Div(CasNewOne(), ParametricMul(Settle(Root(ParametricNeg(q))), tanT));
   } else {
-    xs = Div(CasNewOne(), Mul(Settle(Root(Neg(p))), tanT));
-    ys = Div(CasNewOne(), Mul(Settle(Root(q)), SinT()));
+    xs = Div(CasNewOne(), ParametricMul(Settle(Root(ParametricNeg(p))), tanT));
+    ys = Div(CasNewOne(), ParametricMul(Settle(Root(q)), SinT()));
   }
-  xs = Add(xs, Settle(MinusHalfRatio(k.D(), k.A())));
-  ys = Add(ys, Settle(MinusHalfRatio(k.E(), k.C())));
+  xs = ParametricAdd(xs, Settle(MinusHalfRatio(k.D(), k.A())));
+  ys = ParametricAdd(ys, Settle(MinusHalfRatio(k.E(), k.C())));
   return ListOf({Eq(w.x, xs), Eq(w.y, ys)});
 }
 
@@ -184,7 +184,7 @@ bool Rotate(const Coefficients& k, Coefficients* r, CasNode** s, CasNode** c) {
   CasNode* difference = ApproxFlush(Sub(Cp(k.C()), Cp(k.A())));
   const bool equal = Zero(difference);
   CasNode* theta = equal ? CasApproximate(Div(CasNewPi(), Int(4)))
-                         : Mul(CasNewHalf(), CasMakeUnary(kOpAtan, Div(Cp(k.B()), Cp(difference))));
+                         : ParametricMul(CasNewHalf(), CasMakeUnary(kOpAtan, Div(Cp(k.B()), Cp(difference))));
   CasFreeTree(difference);
   *s = ApproxFlush(CasMakeUnary(kOpSin, Cp(theta)));
   *c = ApproxFlush(CasMakeUnary(kOpCos, theta));
@@ -193,14 +193,14 @@ bool Rotate(const Coefficients& k, Coefficients* r, CasNode** s, CasNode** c) {
   if (equal) {
     CasNode* half = CasApproximate(Div(Root(CasNewTwo()), CasNewTwo()));
     r->Set(0, Settle(Sub(Cp(k.A()), Div(Cp(k.B()), CasNewTwo()))));
-    r->Set(2, Settle(Add(Cp(k.A()), Div(Cp(k.B()), CasNewTwo()))));
-    r->Set(3, Settle(Mul(Sub(Cp(k.D()), Cp(k.E())), Cp(half))));
-    r->Set(4, Settle(Mul(Add(Cp(k.D()), Cp(k.E())), half)));
+    r->Set(2, Settle(ParametricAdd(Cp(k.A()), Div(Cp(k.B()), CasNewTwo()))));
+    r->Set(3, Settle(ParametricMul(Sub(Cp(k.D()), Cp(k.E())), Cp(half))));
+    r->Set(4, Settle(ParametricMul(ParametricAdd(Cp(k.D()), Cp(k.E())), half)));
   } else {
-    r->Set(0, Settle(Sub(Add(Mul(Cp(k.A()), Sq(Cp(C))), Mul(Cp(k.C()), Sq(Cp(S)))), Mul(Mul(Cp(k.B()), Cp(S)), Cp(C)))));
-    r->Set(2, Settle(Add(Add(Mul(Cp(k.A()), Sq(Cp(S))), Mul(Cp(k.C()), Sq(Cp(C)))), Mul(Mul(Cp(k.B()), Cp(S)), Cp(C)))));
-    r->Set(3, Settle(Sub(Mul(Cp(k.D()), Cp(C)), Mul(Cp(k.E()), Cp(S)))));
-    r->Set(4, Settle(Add(Mul(Cp(k.D()), Cp(S)), Mul(Cp(k.E()), Cp(C)))));
+    r->Set(0, Settle(Sub(ParametricAdd(ParametricMul(Cp(k.A()), Sq(Cp(C))), ParametricMul(Cp(k.C()), Sq(Cp(S)))), ParametricMul(ParametricMul(Cp(k.B()), Cp(S)), Cp(C)))));
+    r->Set(2, Settle(ParametricAdd(ParametricAdd(ParametricMul(Cp(k.A()), Sq(Cp(S))), ParametricMul(Cp(k.C()), Sq(Cp(C)))), ParametricMul(ParametricMul(Cp(k.B()), Cp(S)), Cp(C)))));
+    r->Set(3, Settle(Sub(ParametricMul(Cp(k.D()), Cp(C)), ParametricMul(Cp(k.E()), Cp(S)))));
+    r->Set(4, Settle(ParametricAdd(ParametricMul(Cp(k.D()), Cp(S)), ParametricMul(Cp(k.E()), Cp(C)))));
   }
   r->Set(1, CasNewZero());
   r->Set(5, Cp(k.F()));
@@ -209,8 +209,8 @@ bool Rotate(const Coefficients& k, Coefficients* r, CasNode** s, CasNode** c) {
 
 // x = X·c + Y·s, y = −X·s + Y·c.
 CasNode* RotateBack(const Work& w, CasNode* xr, CasNode* yr, const CasNode* s, const CasNode* c) {
-  CasNode* xs = Settle(Add(Mul(Cp(xr), Cp(c)), Mul(Cp(yr), Cp(s))));
-  CasNode* ys = Settle(Add(Neg(Mul(xr, Cp(s))), Mul(yr, Cp(c))));
+  CasNode* xs = Settle(ParametricAdd(ParametricMul(Cp(xr), Cp(c)), ParametricMul(Cp(yr), Cp(s))));
+  CasNode* ys = Settle(ParametricAdd(ParametricNeg(ParametricMul(xr, Cp(s))), ParametricMul(yr, Cp(c))));
   return ListOf({Eq(w.x, xs), Eq(w.y, ys)});
 }
 
@@ -223,14 +223,14 @@ CasNode* RotatedParabola(Work& w, const Coefficients& r, const CasNode* s, const
   CasNode* xr = nullptr;
   CasNode* yr = nullptr;
   auto offset = [](const CasNode* m, const CasNode* p, const CasNode* f, const CasNode* q) {
-    return Div(Sub(Sq(Cp(m)), Mul(Mul(Int(4), Cp(p)), Cp(f))), Mul(Mul(Int(4), Cp(p)), Cp(q)));
+    return Div(Sub(Sq(Cp(m)), ParametricMul(ParametricMul(Int(4), Cp(p)), Cp(f))), ParametricMul(ParametricMul(Int(4), Cp(p)), Cp(q)));
   };
   if (cZero) {
-    xr = Sub(Cp(u), Div(Cp(r.D()), Mul(CasNewTwo(), Cp(r.A()))));
-    yr = Add(Neg(Div(Mul(Cp(r.A()), Sq(u)), Cp(r.E()))), offset(r.D(), r.A(), r.F(), r.E()));
+    xr = Sub(Cp(u), Div(Cp(r.D()), ParametricMul(CasNewTwo(), Cp(r.A()))));
+    yr = ParametricAdd(ParametricNeg(Div(ParametricMul(Cp(r.A()), Sq(u)), Cp(r.E()))), offset(r.D(), r.A(), r.F(), r.E()));
   } else {
-    yr = Sub(Cp(u), Div(Cp(r.E()), Mul(CasNewTwo(), Cp(r.C()))));
-    xr = Add(Neg(Div(Mul(Cp(r.C()), Sq(u)), Cp(r.D()))), offset(r.E(), r.C(), r.F(), r.D()));
+    yr = Sub(Cp(u), Div(Cp(r.E()), ParametricMul(CasNewTwo(), Cp(r.C()))));
+    xr = ParametricAdd(ParametricNeg(Div(ParametricMul(Cp(r.C()), Sq(u)), Cp(r.D()))), offset(r.E(), r.C(), r.F(), r.D()));
   }
   return RotateBack(w, xr, yr, s, c);
 }
@@ -244,7 +244,7 @@ CasNode* RotatedCentral(Work& w, const Coefficients& r, int j, const CasNode* s,
     if (Sign(r.A()) != Sign(r.C())) return DomainError();
   } else {
     if (Zero(r.A()) || Zero(r.C()) || Sign(r.A()) == Sign(r.C())) return DomainError();
-    CasNode* h = Settle(Sub(Mul(Int(4), Cp(r.F())), Add(Div(Sq(Cp(r.D())), Cp(r.A())), Div(Sq(Cp(r.E())), Cp(r.C())))));
+    CasNode* h = Settle(Sub(ParametricMul(Int(4), Cp(r.F())), ParametricAdd(Div(Sq(Cp(r.D())), Cp(r.A())), Div(Sq(Cp(r.E())), Cp(r.C())))));
     const int sh = Sign(h);
     CasFreeTree(h);
     if (sh == kCasSignZero) return DomainError();
@@ -274,7 +274,7 @@ CasNode* Lines(Work& w, int j) {
   const bool a0 = Zero(k.A()), b0 = Zero(k.B()), c0 = Zero(k.C()), d0 = Zero(k.D()), e0 = Zero(k.E());
   if (j == 14) {
     if (!a0 || !b0 || !c0 || e0) return DomainError();
-    return ListOf({Eq(w.y, Add(Mul(MinusRatio(k.D(), k.E()), Cp(w.x)), MinusRatio(k.F(), k.E())))});
+    return ListOf({Eq(w.y, ParametricAdd(ParametricMul(MinusRatio(k.D(), k.E()), Cp(w.x)), MinusRatio(k.F(), k.E())))});
   }
   if (j == 15) {
     if (!a0 || !b0 || !c0 || !e0 || d0) return DomainError();
@@ -283,19 +283,19 @@ CasNode* Lines(Work& w, int j) {
   if (j == 16) {
     if (!a0 && c0) {
       if (!b0 || !e0) return DomainError();
-      if (!FlushesToZero(Sub(Div(Mul(Int(4), Cp(k.F())), Cp(k.A())), Sq(Div(Cp(k.D()), Cp(k.A()))))))
+      if (!FlushesToZero(Sub(Div(ParametricMul(Int(4), Cp(k.F())), Cp(k.A())), Sq(Div(Cp(k.D()), Cp(k.A()))))))
         return DomainError();
       return ListOf({Eq(w.x, MinusHalfRatio(k.D(), k.A()))});
     }
     if (!a0 && !c0) {
-      if (!FlushesToZero(Sub(Mul(Mul(Int(4), Cp(k.A())), Cp(k.C())), Sq(Cp(k.B())))) ||
-          !FlushesToZero(Sub(Mul(Mul(Int(4), Cp(k.A())), Cp(k.F())), Sq(Cp(k.D())))) ||
-          !FlushesToZero(Sub(Mul(Mul(Int(4), Cp(k.C())), Cp(k.F())), Sq(Cp(k.E())))))
+      if (!FlushesToZero(Sub(ParametricMul(ParametricMul(Int(4), Cp(k.A())), Cp(k.C())), Sq(Cp(k.B())))) ||
+          !FlushesToZero(Sub(ParametricMul(ParametricMul(Int(4), Cp(k.A())), Cp(k.F())), Sq(Cp(k.D())))) ||
+          !FlushesToZero(Sub(ParametricMul(ParametricMul(Int(4), Cp(k.C())), Cp(k.F())), Sq(Cp(k.E())))))
         return DomainError();
-      return ListOf({Eq(w.y, Add(Mul(MinusHalfRatio(k.B(), k.C()), Cp(w.x)), MinusHalfRatio(k.E(), k.C())))});
+      return ListOf({Eq(w.y, ParametricAdd(ParametricMul(MinusHalfRatio(k.B(), k.C()), Cp(w.x)), MinusHalfRatio(k.E(), k.C())))});
     }
     if (a0 && b0 && !c0 && d0) {
-      if (!FlushesToZero(Sub(Div(Mul(Int(4), Cp(k.F())), Cp(k.C())), Sq(Div(Cp(k.E()), Cp(k.C()))))))
+      if (!FlushesToZero(Sub(Div(ParametricMul(Int(4), Cp(k.F())), Cp(k.C())), Sq(Div(Cp(k.E()), Cp(k.C()))))))
         return DomainError();
       return ListOf({Eq(w.y, MinusHalfRatio(k.E(), k.C()))});
     }
@@ -303,34 +303,34 @@ CasNode* Lines(Work& w, int j) {
   }
   // Two lines.
   if (a0 && c0 && !b0) {
-    if (!FlushesToZero(Sub(Mul(Cp(k.B()), Cp(k.F())), Mul(Cp(k.D()), Cp(k.E()))))) return DomainError();
+    if (!FlushesToZero(Sub(ParametricMul(Cp(k.B()), Cp(k.F())), ParametricMul(Cp(k.D()), Cp(k.E()))))) return DomainError();
     return ListOf({Eq(w.y, MinusRatio(k.D(), k.B())), Eq(w.x, MinusRatio(k.E(), k.B()))});
   }
   if (!a0 && b0 && c0) {
     if (!e0) return DomainError();
-    CasNode* q = Settle(Sub(Sq(Cp(k.D())), Mul(Mul(Int(4), Cp(k.A())), Cp(k.F()))));
+    CasNode* q = Settle(Sub(Sq(Cp(k.D())), ParametricMul(ParametricMul(Int(4), Cp(k.A())), Cp(k.F()))));
     if (!Positive(q)) {
       CasFreeTree(q);
       return DomainError();
     }
     CasNode* r = Settle(Root(q));
-    CasNode* twoA = Mul(CasNewTwo(), Cp(k.A()));
-    CasNode* first = Settle(Div(Sub(Neg(Cp(k.D())), Cp(r)), Cp(twoA)));
-    CasNode* second = Settle(Div(Add(Neg(Cp(k.D())), r), twoA));
+    CasNode* twoA = ParametricMul(CasNewTwo(), Cp(k.A()));
+    CasNode* first = Settle(Div(Sub(ParametricNeg(Cp(k.D())), Cp(r)), Cp(twoA)));
+    CasNode* second = Settle(Div(ParametricAdd(ParametricNeg(Cp(k.D())), r), twoA));
     return ListOf({Eq(w.x, first), Eq(w.x, second)});
   }
   if (!a0 && !b0 && c0) {
-    CasNode* linear = Add(Mul(Cp(k.B()), Cp(w.y)), Cp(k.D()));
-    CasNode* q = Settle(Sub(Sq(Cp(linear)), Mul(Mul(Int(4), Cp(k.A())), Add(Mul(Cp(k.E()), Cp(w.y)), Cp(k.F())))));
+    CasNode* linear = ParametricAdd(ParametricMul(Cp(k.B()), Cp(w.y)), Cp(k.D()));
+    CasNode* q = Settle(Sub(Sq(Cp(linear)), ParametricMul(ParametricMul(Int(4), Cp(k.A())), ParametricAdd(ParametricMul(Cp(k.E()), Cp(w.y)), Cp(k.F())))));
     CasNode* r = CasTreeContains(w.y, q) ? SqrtOfSquare(q, w.y) : nullptr;
     CasFreeTree(q);
     if (r == nullptr) {
       CasFreeTree(linear);
       return DomainError();
     }
-    CasNode* twoA = Mul(CasNewTwo(), Cp(k.A()));
-    CasNode* s1 = Settle(Div(Sub(Neg(Cp(linear)), Cp(r)), Cp(twoA)));
-    CasNode* s2 = Settle(Div(Add(Neg(linear), r), twoA));
+    CasNode* twoA = ParametricMul(CasNewTwo(), Cp(k.A()));
+    CasNode* s1 = Settle(Div(Sub(ParametricNeg(Cp(linear)), Cp(r)), Cp(twoA)));
+    CasNode* s2 = Settle(Div(ParametricAdd(ParametricNeg(linear), r), twoA));
     const bool d1 = CasTreeContains(w.y, s1) != 0;
     const bool d2 = CasTreeContains(w.y, s2) != 0;
     if (d1 == d2) {
@@ -354,9 +354,9 @@ CasNode* Lines(Work& w, int j) {
     return result != nullptr ? result : DomainError();
   }
   if (!c0) {
-    CasNode* linear = Add(Mul(Cp(k.B()), Cp(w.x)), Cp(k.E()));
-    CasNode* rest = Add(Add(Mul(Cp(k.A()), Sq(Cp(w.x))), Mul(Cp(k.D()), Cp(w.x))), Cp(k.F()));
-    CasNode* q = Settle(Sub(Sq(Cp(linear)), Mul(Mul(Int(4), Cp(k.C())), rest)));
+    CasNode* linear = ParametricAdd(ParametricMul(Cp(k.B()), Cp(w.x)), Cp(k.E()));
+    CasNode* rest = ParametricAdd(ParametricAdd(ParametricMul(Cp(k.A()), Sq(Cp(w.x))), ParametricMul(Cp(k.D()), Cp(w.x))), Cp(k.F()));
+    CasNode* q = Settle(Sub(Sq(Cp(linear)), ParametricMul(ParametricMul(Int(4), Cp(k.C())), rest)));
     // A positive constant q gives two horizontal lines.
     CasNode* r = (Positive(q) || CasTreeContains(w.x, q)) ? SqrtOfSquare(q, w.x) : nullptr;
     CasFreeTree(q);
@@ -364,9 +364,9 @@ CasNode* Lines(Work& w, int j) {
       CasFreeTree(linear);
       return DomainError();
     }
-    CasNode* twoC = Mul(CasNewTwo(), Cp(k.C()));
-    CasNode* first = Settle(Div(Sub(Neg(Cp(linear)), Cp(r)), Cp(twoC)));
-    CasNode* second = Settle(Div(Add(Neg(linear), r), twoC));
+    CasNode* twoC = ParametricMul(CasNewTwo(), Cp(k.C()));
+    CasNode* first = Settle(Div(Sub(ParametricNeg(Cp(linear)), Cp(r)), Cp(twoC)));
+    CasNode* second = Settle(Div(ParametricAdd(ParametricNeg(linear), r), twoC));
     return ListOf({Eq(w.y, first), Eq(w.y, second)});
   }
   return DomainError();

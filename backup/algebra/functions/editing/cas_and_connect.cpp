@@ -18,8 +18,8 @@
 
 namespace {
 
-CasNode* Left(const CasNode* node) { return node->u.links.first; }
-CasNode* Right(const CasNode* node) { return node->u.links.cells->operand; }
+CasNode* AndLeft(const CasNode* node) { return node->u.links.first; }
+CasNode* AndRight(const CasNode* node) { return node->u.links.cells->operand; }
 
 // A name, const or constn somewhere in the tree.
 bool HoldsVariable(const CasNode* tree) {
@@ -31,14 +31,14 @@ bool IsStrict(std::uint8_t op) { return op == kOpLess || op == kOpGreater; }
 // The side of r1 that alone holds a variable, when r2 has exactly one
 // such side and it is the same expression; else null.
 const CasNode* CommonExpression(const CasNode* r1, const CasNode* r2) {
-  const bool l1 = HoldsVariable(Left(r1));
-  const bool s1 = HoldsVariable(Right(r1));
+  const bool l1 = HoldsVariable(AndLeft(r1));
+  const bool s1 = HoldsVariable(AndRight(r1));
   if (l1 == s1) return nullptr;
-  const CasNode* x = l1 ? Left(r1) : Right(r1);
-  const bool l2 = HoldsVariable(Left(r2));
-  const bool s2 = HoldsVariable(Right(r2));
+  const CasNode* x = l1 ? AndLeft(r1) : AndRight(r1);
+  const bool l2 = HoldsVariable(AndLeft(r2));
+  const bool s2 = HoldsVariable(AndRight(r2));
   if (l2 == s2) return nullptr;
-  return CasTreesEqual(l2 ? Left(r2) : Right(r2), x) != 0 ? x : nullptr;
+  return CasTreesEqual(l2 ? AndLeft(r2) : AndRight(r2), x) != 0 ? x : nullptr;
 }
 
 // The two conditions on X combined by the logic operators.
@@ -84,17 +84,17 @@ bool Contradict(const CasNode* r1, const CasNode* r2) {
   const bool same = d1 == CasRelationDirection(r2);
   CasNode* u = nullptr;
   bool negate = false;
-  if (same && CasTreesEqual(Right(r1), Left(r2))) {
-    u = CasMakeDifference(CasCopyTree(Left(r1)), CasCopyTree(Right(r2)));
+  if (same && CasTreesEqual(AndRight(r1), AndLeft(r2))) {
+    u = CasMakeDifference(CasCopyTree(AndLeft(r1)), CasCopyTree(AndRight(r2)));
     negate = d1 < 0;
-  } else if (same && CasTreesEqual(Left(r1), Right(r2))) {
-    u = CasMakeDifference(CasCopyTree(Right(r1)), CasCopyTree(Left(r2)));
+  } else if (same && CasTreesEqual(AndLeft(r1), AndRight(r2))) {
+    u = CasMakeDifference(CasCopyTree(AndRight(r1)), CasCopyTree(AndLeft(r2)));
     negate = d1 > 0;
-  } else if (!same && CasTreesEqual(Left(r1), Left(r2))) {
-    u = CasMakeDifference(CasCopyTree(Right(r1)), CasCopyTree(Right(r2)));
+  } else if (!same && CasTreesEqual(AndLeft(r1), AndLeft(r2))) {
+    u = CasMakeDifference(CasCopyTree(AndRight(r1)), CasCopyTree(AndRight(r2)));
     negate = d1 > 0;
-  } else if (!same && CasTreesEqual(Right(r1), Right(r2))) {
-    u = CasMakeDifference(CasCopyTree(Left(r1)), CasCopyTree(Left(r2)));
+  } else if (!same && CasTreesEqual(AndRight(r1), AndRight(r2))) {
+    u = CasMakeDifference(CasCopyTree(AndLeft(r1)), CasCopyTree(AndLeft(r2)));
     negate = d1 < 0;
   } else {
     return false;
@@ -111,11 +111,11 @@ bool Contradict(const CasNode* r1, const CasNode* r2) {
 }
 
 bool IsRelationOfExpressions(const CasNode* tree) {
-  return CasIsRelation(tree) && tree->count == 2 && !CasIsRelation(Left(tree)) && !CasIsRelation(Right(tree));
+  return CasIsRelation(tree) && tree->count == 2 && !CasIsRelation(AndLeft(tree)) && !CasIsRelation(AndRight(tree));
 }
 
 bool NonRealInequality(const CasNode* tree) {
-  return CasIsInequalityOp(tree->opcode) && (CasContainsNonReal(Left(tree)) || CasContainsNonReal(Right(tree)));
+  return CasIsInequalityOp(tree->opcode) && (CasContainsNonReal(AndLeft(tree)) || CasContainsNonReal(AndRight(tree)));
 }
 
 }  // namespace

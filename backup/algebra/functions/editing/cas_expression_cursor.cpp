@@ -168,7 +168,7 @@ bool HoldsInequality(const CasNode* side) {
   return CasIsInequalityOp(side->opcode) != 0;
 }
 
-bool IsNumberLeaf(const CasNode* tree) {
+bool CursorIsNumberLeaf(const CasNode* tree) {
   return tree->opcode == kOpInteger || tree->opcode == kOpFraction || tree->opcode == kOpComplex;
 }
 
@@ -390,11 +390,11 @@ CasNode* MoveOnce(CasNode* root, int n, bool* again) {
 
 CasNode* CasNegateAsWritten(CasNode* tree) {
   if (IsNegation(tree)) return CasUnwrap(tree);
-  if (IsNumberLeaf(tree)) return NegatedNumber(tree);
+  if (CursorIsNumberLeaf(tree)) return NegatedNumber(tree);
   if (tree->opcode == kOpProduct && tree->count >= 2) {
     CasNode* first = tree->u.links.first;
     if (first->opcode == kOpInteger && CasIsMinusOne(first)) return CasDropFirstOperand(tree);
-    if (IsNumberLeaf(first)) {
+    if (CursorIsNumberLeaf(first)) {
       tree->u.links.first = NegatedNumber(first);
       return tree;
     }

@@ -34,7 +34,7 @@ bool ThreadedOverMatrixValue(CasNode** slot) {
   return true;
 }
 
-void RequireOneOperand(const CasNode* node, std::uint8_t opcode) {
+void ArrangeRequireOneOperand(const CasNode* node, std::uint8_t opcode) {
   if (node == nullptr || node->opcode != opcode || node->count != 1 || node->u.links.first == nullptr)
     CasRaiseError(kCasErrInternal);
 }
@@ -61,14 +61,14 @@ CasNode* StoredValues(CasNode* tree) {
 }  // namespace
 
 CasNode* CasEvalReplace(CasNode* node) {
-  RequireOneOperand(node, kOpReplace);
+  ArrangeRequireOneOperand(node, kOpReplace);
   if (Guard(&node)) return node;
   if (ThreadedOverMatrixValue(&node)) return node;
   return CasEvalNoSimplify(StoredValues(CasUnwrap(node)));
 }
 
 CasNode* CasEvalArrange(CasNode* node) {
-  RequireOneOperand(node, kOpArrange);
+  ArrangeRequireOneOperand(node, kOpArrange);
   if (Guard(&node)) return node;
   if (!CasIsAssistMode()) return CasUnwrap(node);
   if (ThreadedOverMatrixValue(&node)) return node;

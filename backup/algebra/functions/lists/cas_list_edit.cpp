@@ -31,7 +31,7 @@ bool NonRealInRealMode(const CasNode* node) { return !CasComplexAllowed() && Cas
 
 bool IsContainer(const CasNode* node) { return node->opcode == kOpList || node->opcode == kOpMatrix; }
 
-CasNode* ListOf(const std::vector<CasNode*>& elements) {
+CasNode* EditListOf(const std::vector<CasNode*>& elements) {
   if (elements.empty()) return CasNewNode(kOpList, 0);
   CasNode* list = CasNewNodeOver(kOpList, elements);
   CasUpdateConstFlag(list);
@@ -127,7 +127,7 @@ CasNode* CasEvalSubList(CasNode* node) {
   std::vector<CasNode*> part;
   AppendCopies(part, elements, static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last));
   CasFreeTree(node);
-  return ListOf(part);
+  return EditListOf(part);
 }
 
 CasNode* CasEvalRotate(CasNode* node) {
@@ -147,7 +147,7 @@ CasNode* CasEvalRotate(CasNode* node) {
   AppendCopies(rotated, elements, static_cast<std::size_t>(k), elements.size());
   AppendCopies(rotated, elements, 0, static_cast<std::size_t>(k));
   CasFreeTree(node);
-  return ListOf(rotated);
+  return EditListOf(rotated);
 }
 
 CasNode* CasEvalShift(CasNode* node) {
@@ -174,7 +174,7 @@ CasNode* CasEvalShift(CasNode* node) {
     AppendCopies(shifted, elements, 0, static_cast<std::size_t>(length + n));
   }
   CasFreeTree(node);
-  return ListOf(shifted);
+  return EditListOf(shifted);
 }
 
 CasNode* CasEvalNewList(CasNode* node) {
@@ -211,7 +211,7 @@ CasNode* CasEvalPolyEval(CasNode* node) {
   } else if (x->opcode == kOpList) {
     std::vector<CasNode*> values;
     for (const CasNode* element : cas::OperandsOf(x)) values.push_back(PolynomialAt(coefficients, element));
-    result = ListOf(values);
+    result = EditListOf(values);
   } else {
     result = PolynomialAt(coefficients, x);
   }

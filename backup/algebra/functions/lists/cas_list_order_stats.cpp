@@ -20,7 +20,7 @@ namespace {
 
 using Elements = std::vector<const CasNode*>;
 
-bool NonRealInRealMode(const CasNode* node) { return !CasComplexAllowed() && CasContainsNonReal(node); }
+bool OrderStatsNonRealInRealMode(const CasNode* node) { return !CasComplexAllowed() && CasContainsNonReal(node); }
 
 bool AllPlain(const CasNode* list) {
   for (const CasNode* element : cas::OperandsOf(list))
@@ -30,7 +30,7 @@ bool AllPlain(const CasNode* list) {
 
 bool IsFilledPlainList(const CasNode* node) { return CasIsPlainList(node) && node->count > 0; }
 
-CasNode* ListOf(const std::vector<CasNode*>& elements) {
+CasNode* OrderStatsListOf(const std::vector<CasNode*>& elements) {
   if (elements.empty()) return CasNewNode(kOpList, 0);
   return CasNewNodeOver(kOpList, elements);
 }
@@ -199,7 +199,7 @@ struct Half {
 
 CasNode* MedianOfHalf(Half& half) {
   if (half.values.empty()) return CasNewErrorNode(kCasErrArgumentType);
-  return CasEvalMedian(CasNewBinary(kOpMedian, ListOf(half.values), ListOf(half.frequencies)));
+  return CasEvalMedian(CasNewBinary(kOpMedian, OrderStatsListOf(half.values), OrderStatsListOf(half.frequencies)));
 }
 
 void Keep(Half& half, const CasNode* value, CasNode* frequency) {
@@ -290,7 +290,7 @@ CasNode* QuartileOfSingleEntry(CasNode* node) {
 CasNode* Quartile(CasNode* node, std::uint8_t opcode, Quartile which) {
   Check(node, opcode);
   if (!CountIs(node, 1, 2)) return CasReplaceByError(node, kCasErrArgumentCount);
-  if (NonRealInRealMode(node)) return CasReplaceByError(node, kCasErrNonReal);
+  if (OrderStatsNonRealInRealMode(node)) return CasReplaceByError(node, kCasErrNonReal);
   if (node->count == 1) return QuartileOfOne(node, which);
   const CasNode* values = node->u.links.first;
   const CasNode* frequencies = CasSecondOperand(node);
@@ -305,7 +305,7 @@ CasNode* Quartile(CasNode* node, std::uint8_t opcode, Quartile which) {
 CasNode* CasEvalMedian(CasNode* node) {
   Check(node, kOpMedian);
   if (!CountIs(node, 1, 2)) return CasReplaceByError(node, kCasErrArgumentCount);
-  if (NonRealInRealMode(node)) return CasReplaceByError(node, kCasErrNonReal);
+  if (OrderStatsNonRealInRealMode(node)) return CasReplaceByError(node, kCasErrNonReal);
   if (node->count == 1) return MedianOfOne(node);
   Sample sample;
   const bool made = MakeSample(node->u.links.first, CasSecondOperand(node), &sample);
@@ -355,7 +355,7 @@ CasErrorCode ModeOperandsError(const CasNode* node) {
 CasNode* CasEvalMode(CasNode* node) {
   Check(node, kOpMode);
   if (!CountIs(node, 1, 2)) return CasReplaceByError(node, kCasErrArgumentCount);
-  if (NonRealInRealMode(node)) return CasReplaceByError(node, kCasErrNonReal);
+  if (OrderStatsNonRealInRealMode(node)) return CasReplaceByError(node, kCasErrNonReal);
   if (const CasErrorCode error = ModeOperandsError(node); error != kCasOk) return CasReplaceByError(node, error);
   std::vector<CasNode*> values, frequencies;
   for (const CasNode* v : cas::OperandsOf(node->u.links.first)) values.push_back(CasCopyTree(v));
@@ -366,8 +366,8 @@ CasNode* CasEvalMode(CasNode* node) {
   }
   CasFreeTree(node);
   MergeEqualValues(values, frequencies);
-  CasNode* keys = ListOf(frequencies);
-  CasNode* companion = ListOf(values);
+  CasNode* keys = OrderStatsListOf(frequencies);
+  CasNode* companion = OrderStatsListOf(values);
   CasNode* failure = nullptr;
   if (!CasListSortWithCompanion(&keys, &companion, &failure)) return failure;
   const Elements fs = cas::OperandsOf(keys);
@@ -385,7 +385,7 @@ CasNode* CasEvalMode(CasNode* node) {
   CasFreeTree(keys);
   CasFreeTree(companion);
   if (taken.size() == 1) return taken.front();
-  return ListOf(taken);
+  return OrderStatsListOf(taken);
 }
 
 CasNode* CasEvalQ1(CasNode* node) { return Quartile(node, kOpQuartile1, Quartile::First); }

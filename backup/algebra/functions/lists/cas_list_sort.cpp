@@ -122,7 +122,7 @@ CasNode* SortByRule(CasNode* list, CasNode* keys, Rule rule) {
   return result;
 }
 
-bool AllPlain(const CasNode* list) {
+bool SortAllPlain(const CasNode* list) {
   for (const CasNode* element : cas::OperandsOf(list))
     if (!CasIsPlainElement(element)) return false;
   return true;
@@ -134,7 +134,7 @@ CasNode* Sort(CasNode* node, std::uint8_t opcode, Rule rule) {
   const CasNode* list = node->u.links.first;
   if (!CasIsPlainList(list)) return CasReplaceByError(node, kCasErrArgumentType);
   if (list->count == 0) return CasUnwrap(node);
-  if (!AllPlain(list)) return CasReplaceByError(node, kCasErrArgumentType);
+  if (!SortAllPlain(list)) return CasReplaceByError(node, kCasErrArgumentType);
   CasNode* keys = CasListApproximateKeys(list);
   if (keys->opcode != kOpList) {
     CasFreeTree(node);

@@ -18,16 +18,16 @@ namespace {
 
 using Elements = std::vector<const CasNode*>;
 
-void Check(const CasNode* node, std::uint8_t opcode) {
+void StatsCheck(const CasNode* node, std::uint8_t opcode) {
   if (node == nullptr || node->opcode != opcode || node->count == 0) CasRaiseError(kCasErrInternal);
 }
 
 bool IsMatrixNode(const CasNode* node) { return node->opcode == kOpMatrix; }
 
-bool NonRealInRealMode(const CasNode* node) { return !CasComplexAllowed() && CasContainsNonReal(node); }
+bool StatsNonRealInRealMode(const CasNode* node) { return !CasComplexAllowed() && CasContainsNonReal(node); }
 
 // A plain list with at least one element.
-bool IsFilledPlainList(const CasNode* node) { return CasIsPlainList(node) && node->count > 0; }
+bool StatsIsFilledPlainList(const CasNode* node) { return CasIsPlainList(node) && node->count > 0; }
 
 bool AllPlain(const Elements& elements) {
   for (const CasNode* element : elements)
@@ -60,21 +60,21 @@ CasNode* FoldPairs(const Elements& values, const Elements& weights, Combine pair
 
 // The reason two lists cannot pair up element by element, or 0.
 CasErrorCode PairingError(const CasNode* a, const CasNode* b) {
-  if (!IsFilledPlainList(a) || !IsFilledPlainList(b)) return kCasErrArgumentType;
+  if (!StatsIsFilledPlainList(a) || !StatsIsFilledPlainList(b)) return kCasErrArgumentType;
   if (a->count != b->count) return kCasErrDimension;
   return kCasOk;
 }
 
 // max and min: Max2 is CasMax2 or CasMin2.
 CasNode* Extremum(CasNode* node, std::uint8_t opcode, Combine extremum2) {
-  Check(node, opcode);
-  if (NonRealInRealMode(node)) return CasReplaceByError(node, kCasErrNonReal);
+  StatsCheck(node, opcode);
+  if (StatsNonRealInRealMode(node)) return CasReplaceByError(node, kCasErrNonReal);
   const CasNode* a = node->u.links.first;
   CasNode* result = nullptr;
   if (node->count == 1) {
     if (a->opcode == kOpList) {
       const Elements elements = cas::OperandsOf(a);
-      if (!IsFilledPlainList(a) || !AllPlain(elements)) return CasReplaceByError(node, kCasErrArgumentType);
+      if (!StatsIsFilledPlainList(a) || !AllPlain(elements)) return CasReplaceByError(node, kCasErrArgumentType);
       result = Fold(elements, extremum2);
     } else if (IsMatrixNode(a) || CasIsRelationOrTruth(a)) {
       return CasReplaceByError(node, kCasErrArgumentType);
@@ -99,7 +99,7 @@ CasNode* Extremum(CasNode* node, std::uint8_t opcode, Combine extremum2) {
       const CasNode* list = aList ? a : b;
       const CasNode* value = aList ? b : a;
       const Elements elements = cas::OperandsOf(list);
-      if (!IsFilledPlainList(list) || !CasIsPlainElement(value) || !AllPlain(elements))
+      if (!StatsIsFilledPlainList(list) || !CasIsPlainElement(value) || !AllPlain(elements))
         return CasReplaceByError(node, kCasErrArgumentType);
       std::vector<CasNode*> pairs;
       for (const CasNode* element : elements)
@@ -117,12 +117,12 @@ CasNode* Extremum(CasNode* node, std::uint8_t opcode, Combine extremum2) {
 
 // sum and prod: one list folded, or two lists paired first.
 CasNode* SumOrProduct(CasNode* node, std::uint8_t opcode, Combine pair, Combine combine) {
-  Check(node, opcode);
+  StatsCheck(node, opcode);
   const CasNode* a = node->u.links.first;
   CasNode* result = nullptr;
   if (node->count == 1) {
     const Elements elements = cas::OperandsOf(a);
-    if (!IsFilledPlainList(a) || !AllPlain(elements)) return CasReplaceByError(node, kCasErrArgumentType);
+    if (!StatsIsFilledPlainList(a) || !AllPlain(elements)) return CasReplaceByError(node, kCasErrArgumentType);
     result = Fold(elements, combine);
   } else {
     const CasNode* b = CasSecondOperand(node);
@@ -178,12 +178,12 @@ CasNode* CasEvalMin(CasNode* node) { return Extremum(node, kOpMin, CasMin2); }
 CasNode* CasEvalMean(CasNode* node) {
   if (node != nullptr && node->opcode == kOpMean && node->count > 2)
     return CasReplaceByError(node, kCasErrArgumentCount);
-  Check(node, kOpMean);
+  StatsCheck(node, kOpMean);
   const CasNode* a = node->u.links.first;
   CasNode* result = nullptr;
   if (node->count == 1) {
     const Elements elements = cas::OperandsOf(a);
-    if (!IsFilledPlainList(a) || !AllPlain(elements)) return CasReplaceByError(node, kCasErrArgumentType);
+    if (!StatsIsFilledPlainList(a) || !AllPlain(elements)) return CasReplaceByError(node, kCasErrArgumentType);
     result = CasStatQuotient(Fold(elements, CasStatSum), CasNewIntegerFromInt(static_cast<std::int32_t>(a->count)));
   } else {
     const CasNode* b = CasSecondOperand(node);
@@ -201,7 +201,7 @@ CasNode* CasEvalSumList(CasNode* node) { return SumOrProduct(node, kOpSumList, C
 CasNode* CasEvalProdList(CasNode* node) { return SumOrProduct(node, kOpProdList, CasStatPower, CasStatProduct); }
 
 CasNode* CasEvalCuml(CasNode* node) {
-  Check(node, kOpCuml);
+  StatsCheck(node, kOpCuml);
   const CasNode* a = node->u.links.first;
   const Elements elements = cas::OperandsOf(a);
   if (!CasIsPlainList(a) || !AllPlain(elements)) return CasReplaceByError(node, kCasErrArgumentType);
@@ -219,10 +219,10 @@ CasNode* CasEvalCuml(CasNode* node) {
 }
 
 CasNode* CasEvalDeltaList(CasNode* node) {
-  Check(node, kOpDeltaList);
+  StatsCheck(node, kOpDeltaList);
   const CasNode* a = node->u.links.first;
   const Elements elements = cas::OperandsOf(a);
-  if (!IsFilledPlainList(a) || !AllPlain(elements)) return CasReplaceByError(node, kCasErrArgumentType);
+  if (!StatsIsFilledPlainList(a) || !AllPlain(elements)) return CasReplaceByError(node, kCasErrArgumentType);
   if (elements.size() < 2) return CasReplaceByError(node, kCasErrDimension);
   std::vector<CasNode*> differences;
   for (std::size_t i = 1; i < elements.size(); ++i)
@@ -232,11 +232,11 @@ CasNode* CasEvalDeltaList(CasNode* node) {
 }
 
 CasNode* CasEvalPercentList(CasNode* node) {
-  Check(node, kOpPercent);
-  if (NonRealInRealMode(node)) return CasReplaceByError(node, kCasErrNonReal);
+  StatsCheck(node, kOpPercent);
+  if (StatsNonRealInRealMode(node)) return CasReplaceByError(node, kCasErrNonReal);
   const CasNode* a = node->u.links.first;
   const Elements elements = cas::OperandsOf(a);
-  if (!IsFilledPlainList(a) || !AllPlain(elements)) return CasReplaceByError(node, kCasErrArgumentType);
+  if (!StatsIsFilledPlainList(a) || !AllPlain(elements)) return CasReplaceByError(node, kCasErrArgumentType);
   for (const CasNode* element : elements)
     if (!IsPercentable(element)) return CasReplaceByError(node, kCasErrDomain);
   // The total is exact whatever the display mode builds.

@@ -18,7 +18,7 @@
 
 namespace {
 
-bool IsContainer(const CasNode* node) { return node->opcode == kOpList || node->opcode == kOpMatrix; }
+bool SeqIsContainer(const CasNode* node) { return node->opcode == kOpList || node->opcode == kOpMatrix; }
 
 // The approximation of a tree (taken over) as a decimal real; false when
 // it is no real number.
@@ -132,12 +132,12 @@ CasNode* CasEvalSeq(CasNode* node) {
   if (operands.size() == 5) {
     const CasNode* step = operands[4];
     if (CasIsZero(step)) return CasReplaceByError(node, kCasErrDomain);
-    if (CasIsRelationOrTruth(step) || IsContainer(step)) return CasReplaceByError(node, kCasErrArgumentType);
+    if (CasIsRelationOrTruth(step) || SeqIsContainer(step)) return CasReplaceByError(node, kCasErrArgumentType);
   }
   if (CasIsRelationOrTruth(expression) || expression->opcode == kOpList)
     return CasReplaceByError(node, kCasErrArgumentType);
   for (const CasNode* bound : {start, end})
-    if (CasIsRelationOrTruth(bound) || IsContainer(bound)) return CasReplaceByError(node, kCasErrArgumentType);
+    if (CasIsRelationOrTruth(bound) || SeqIsContainer(bound)) return CasReplaceByError(node, kCasErrArgumentType);
   CasNode* step = operands.size() == 5 ? CasCopyTree(operands[4]) : CasNewOne();
   Sequence sequence(expression, variable);
   const CasErrorCode error = Run(sequence, start, end, step);

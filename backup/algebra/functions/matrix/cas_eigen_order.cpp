@@ -78,13 +78,13 @@ bool Ranks(const CasNode* k, const CasNode* h) {
   return IsRealNumber(kr) && IsRealNumber(h) && CasNumberCompare(kr, h) == 1;
 }
 
-std::vector<CasNode*> Elements(const CasNode* list) {
+std::vector<CasNode*> EigenElements(const CasNode* list) {
   std::vector<CasNode*> out;
   for (std::uint32_t i = 0; i < list->count; ++i) out.push_back(CasCopyOperandAt(list, i));
   return out;
 }
 
-CasNode* ListOf(std::vector<CasNode*> elements) {
+CasNode* EigenOrderListOf(std::vector<CasNode*> elements) {
   if (elements.empty()) return CasNewNode(kOpList, 0);
   return CasNewNodeOver(kOpList, elements);
 }
@@ -94,17 +94,17 @@ CasNode* ListOf(std::vector<CasNode*> elements) {
 CasNode* CasTidyEigenvalues(CasNode* list) {
   if (list == nullptr || list->opcode != kOpList) CasRaiseError(kCasErrInternal);
   std::vector<CasNode*> out;
-  for (CasNode* x : Elements(list)) out.push_back(Tidy(CasApproximate(x)));
+  for (CasNode* x : EigenElements(list)) out.push_back(Tidy(CasApproximate(x)));
   CasFreeTree(list);
-  return ListOf(std::move(out));
+  return EigenOrderListOf(std::move(out));
 }
 
 CasNode* CasSortByEigenvalue(CasNode* list, CasNode* keys) {
   if (list == nullptr || keys == nullptr || list->opcode != kOpList || keys->opcode != kOpList ||
       list->count != keys->count)
     CasRaiseError(kCasErrInternal);
-  std::vector<CasNode*> values = Elements(list);
-  std::vector<CasNode*> order = Elements(keys);
+  std::vector<CasNode*> values = EigenElements(list);
+  std::vector<CasNode*> order = EigenElements(keys);
   CasFreeTree(list);
   CasFreeTree(keys);
   for (std::size_t p = 0; p < order.size();) {
@@ -119,5 +119,5 @@ CasNode* CasSortByEigenvalue(CasNode* list, CasNode* keys) {
     if (!swapped) ++p;
   }
   for (CasNode* key : order) CasFreeTree(key);
-  return ListOf(std::move(values));
+  return EigenOrderListOf(std::move(values));
 }

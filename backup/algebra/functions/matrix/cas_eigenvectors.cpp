@@ -32,7 +32,7 @@ struct NullSearch {
   std::uint32_t freeCount = 0;  // free variables met by the last search
 };
 
-CasNode* ListOf(std::vector<CasNode*> elements) {
+CasNode* EigenvectorListOf(std::vector<CasNode*> elements) {
   if (elements.empty()) return CasNewNode(kOpList, 0);
   return CasNewNodeOver(kOpList, elements);
 }
@@ -206,7 +206,7 @@ CasNode* NormalizeVector(std::vector<CasNode*> x) {
   std::vector<CasNode*> out;
   for (CasNode* value : x) out.push_back(CasApproximate(CasMakeProduct(value, CasCopyTree(scale))));
   CasFreeTree(scale);
-  return ListOf(std::move(out));
+  return EigenvectorListOf(std::move(out));
 }
 
 bool IsMatrixNode(const CasNode* x) { return x != nullptr && x->opcode == kOpMatrix; }

@@ -44,7 +44,7 @@ CasNode* Answer(std::vector<CasNode*>& operands, std::size_t keep) {
   return out;
 }
 
-CasNode* ListOf(std::vector<CasNode*> elements) {
+CasNode* BuildListOf(std::vector<CasNode*> elements) {
   if (elements.empty()) return CasNewNode(kOpList, 0);
   return CasNewNodeOver(kOpList, elements);
 }
@@ -78,7 +78,7 @@ bool HasMatrixValue(const CasNode* x) {
 bool IsNegative(const CasNode* leaf) { return BigIsNegative(leaf->u.integer); }
 bool AboveShort(const CasNode* leaf) { return BigCompareShort(leaf->u.integer, 32767) == 1; }
 
-std::vector<CasNode*> Elements(const CasNode* x) {
+std::vector<CasNode*> BuildElements(const CasNode* x) {
   std::vector<CasNode*> out;
   for (const CasNode* e : cas::OperandsOf(x)) out.push_back(CasCopyTree(e));
   return out;
@@ -103,7 +103,7 @@ CasNode* Repeat(std::vector<CasNode*>& a) {
     ++k;
   }
   FreeAll(a);
-  return ListOf(std::move(out));
+  return BuildListOf(std::move(out));
 }
 
 }  // namespace
@@ -127,10 +127,10 @@ CasNode* CasEvalAugment(CasNode* node) {
   if (a[0]->opcode != a[1]->opcode || CasHasNestedList(a[0]) || CasHasNestedList(a[1]))
     return Fail(a, kCasErrArgumentType);
   if (a[0]->opcode == kOpList) {
-    std::vector<CasNode*> joined = Elements(a[0]);
-    for (CasNode* x : Elements(a[1])) joined.push_back(x);
+    std::vector<CasNode*> joined = BuildElements(a[0]);
+    for (CasNode* x : BuildElements(a[1])) joined.push_back(x);
     FreeAll(a);
-    return ListOf(std::move(joined));
+    return BuildListOf(std::move(joined));
   }
   if (!CasIsMatrix(a[0]) || !CasIsMatrix(a[1])) return Fail(a, kCasErrArgumentType);
   if (a[0]->count != a[1]->count) return Fail(a, kCasErrDimension);
@@ -142,8 +142,8 @@ CasNode* CasEvalAugment(CasNode* node) {
   const std::vector<const CasNode*> right = cas::OperandsOf(a[1]);
   std::size_t r = 0;
   for (const CasNode* row : cas::OperandsOf(a[0])) {
-    std::vector<CasNode*> elements = Elements(row);
-    for (CasNode* x : Elements(right[r])) elements.push_back(x);
+    std::vector<CasNode*> elements = BuildElements(row);
+    for (CasNode* x : BuildElements(right[r])) elements.push_back(x);
     rows.push_back(RowOf(std::move(elements)));
     ++r;
   }
@@ -162,7 +162,7 @@ CasNode* CasEvalFill(CasNode* node) {
   if (shape->opcode == kOpList) {
     if (three) return Fail(a, kCasErrArgumentCount);
     if (value->opcode == kOpList) return Repeat(a);
-    CasNode* out = ListOf(Copies(value, shape->count));
+    CasNode* out = BuildListOf(Copies(value, shape->count));
     FreeAll(a);
     return out;
   }
@@ -190,7 +190,7 @@ CasNode* CasEvalFill(CasNode* node) {
   if (shape->opcode == kOpInteger) {
     if (IsNegative(shape) || CasIsZero(shape)) return Fail(a, kCasErrDomain);
     const std::int16_t n = CasIntegerToCount(shape);
-    CasNode* out = ListOf(Copies(value, static_cast<std::size_t>(n)));
+    CasNode* out = BuildListOf(Copies(value, static_cast<std::size_t>(n)));
     FreeAll(a);
     return out;
   }

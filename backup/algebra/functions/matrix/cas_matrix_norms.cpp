@@ -17,7 +17,7 @@ namespace {
 
 using cas::MatrixGrid;
 
-CasNode* Abs(CasNode* x) { return CasMakeUnary(kOpAbs, x); }
+CasNode* NormAbs(CasNode* x) { return CasMakeUnary(kOpAbs, x); }
 
 // The larger of the column (or row) sums of absolute values.
 CasNode* LargestSum(CasNode* node, bool columns) {
@@ -37,7 +37,7 @@ CasNode* LargestSum(CasNode* node, bool columns) {
   for (std::uint32_t line = 1; line <= lines; ++line) {
     CasNode* sum = nullptr;
     for (std::uint32_t k = 1; k <= length; ++k) {
-      CasNode* term = Abs(columns ? g.Copy(k, line) : g.Copy(line, k));
+      CasNode* term = NormAbs(columns ? g.Copy(k, line) : g.Copy(line, k));
       sum = sum == nullptr ? term : CasMakeSum(sum, term);
     }
     if (best == nullptr) {
@@ -75,7 +75,7 @@ CasNode* CasFrobeniusNorm(CasNode* m) {
   CasNode* q = nullptr;
   for (std::uint32_t r = 1; r <= g.Rows(); ++r)
     for (std::uint32_t c = 1; c <= g.Columns(); ++c) {
-      CasNode* a = Abs(g.Copy(r, c));
+      CasNode* a = NormAbs(g.Copy(r, c));
       CasNode* term = raw ? CasNewBinaryRaw(kOpPower, a, CasNewTwo()) : CasMakePower(a, CasNewTwo());
       if (q == nullptr)
         q = term;

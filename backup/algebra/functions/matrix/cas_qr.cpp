@@ -24,13 +24,13 @@ namespace {
 using cas::MatrixGrid;
 
 CasNode* Tidy(CasNode* tree) { return CasSimplifyMedium(CasExpand(tree)); }
-CasNode* Square(CasNode* x) { return CasMakePower(x, CasNewTwo()); }
+CasNode* QrSquare(CasNode* x) { return CasMakePower(x, CasNewTwo()); }
 CasNode* Root(CasNode* x) { return CasMakePower(x, CasNewHalf()); }
 
 std::uint32_t LeadColumn(MatrixGrid& a) {
   for (std::uint32_t c = 1; c <= a.Columns(); ++c) {
     CasNode* sum = CasNewZero();
-    for (std::uint32_t r = 1; r <= a.Rows(); ++r) sum = CasMakeSum(sum, Square(a.Copy(r, c)));
+    for (std::uint32_t r = 1; r <= a.Rows(); ++r) sum = CasMakeSum(sum, QrSquare(a.Copy(r, c)));
     sum = CasSimplify(sum);
     const bool zero = CasIsZero(sum) != 0;
     CasFreeTree(sum);
@@ -59,7 +59,7 @@ MatrixGrid Factor(MatrixGrid& a) {
   const std::uint32_t m = a.Rows();
   const std::uint32_t n = a.Columns();
   if (m == 1) {
-    CasNode* t = Root(Square(a.Copy(1, 1)));
+    CasNode* t = Root(QrSquare(a.Copy(1, 1)));
     CasNode* u = CasIsZero(t) ? CasNewZero() : CasMakeQuotient(a.Copy(1, 1), CasCopyTree(t));
     for (std::uint32_t j = 2; j <= n; ++j) a.Set(1, j, CasMakeProduct(a.Take(1, j), CasCopyTree(u)));
     a.Set(1, 1, t);
@@ -87,7 +87,7 @@ MatrixGrid Factor(MatrixGrid& a) {
     }
     if (c > m) continue;
     CasNode* sum = CasNewZero();
-    for (std::uint32_t k = 1; k <= m; ++k) sum = CasMakeSum(sum, Square(CasCopyTree(v[k - 1])));
+    for (std::uint32_t k = 1; k <= m; ++k) sum = CasMakeSum(sum, QrSquare(CasCopyTree(v[k - 1])));
     CasNode* rho = Tidy(Root(sum));
     if (!(rho->opcode == kOpInteger && CasIsZero(rho))) {
       for (std::uint32_t k = 1; k <= m; ++k) q.Set(k, c, CasMakeQuotient(CasCopyTree(v[k - 1]), CasCopyTree(rho)));

@@ -40,14 +40,14 @@ bool WrongType(const CasNode* x) {
   return CasIsRelationOrTruth(x) || x->opcode == kOpList || x->opcode == kOpMatrix;
 }
 
-std::vector<CasNode*> TakeOperands(CasNode* node) {
+std::vector<CasNode*> RowOpsTakeOperands(CasNode* node) {
   std::vector<CasNode*> out;
   for (const CasNode* operand : cas::OperandsOf(node)) out.push_back(CasCopyTree(operand));
   CasFreeTree(node);
   return out;
 }
 
-CasNode* Fail(std::vector<CasNode*>& operands, CasErrorCode code) {
+CasNode* RowOpsFail(std::vector<CasNode*>& operands, CasErrorCode code) {
   for (CasNode* x : operands) CasFreeTree(x);
   return CasNewErrorNode(code);
 }
@@ -68,29 +68,29 @@ CasNode* Sum(CasNode* a, CasNode* b) { return CasIsAssistMode() ? CasNewBinaryRa
 CasNode* RowOperation(CasNode* node, Op op) {
   const Shape shape = ShapeOf(op);
   if (node == nullptr || CasIsLeaf(node) || node->count != shape.count) CasRaiseError(kCasErrInternal);
-  std::vector<CasNode*> a = TakeOperands(node);
+  std::vector<CasNode*> a = RowOpsTakeOperands(node);
   // 1. kinds of the multiplier and the indices
-  if (shape.scalar >= 0 && WrongType(a[shape.scalar])) return Fail(a, kCasErrArgumentType);
+  if (shape.scalar >= 0 && WrongType(a[shape.scalar])) return RowOpsFail(a, kCasErrArgumentType);
   for (int i : shape.indices)
-    if (WrongType(a[i])) return Fail(a, kCasErrArgumentType);
+    if (WrongType(a[i])) return RowOpsFail(a, kCasErrArgumentType);
   // 2. indices are integers, at least 1 (swap tests the bound later)
   std::vector<std::int32_t> rows;
   for (int i : shape.indices) {
-    if (a[i]->opcode != kOpInteger) return Fail(a, kCasErrDomain);
+    if (a[i]->opcode != kOpInteger) return RowOpsFail(a, kCasErrDomain);
     const std::int32_t r = CasIntegerToShort(a[i]);
-    if (op != Op::kSwap && r < 1) return Fail(a, kCasErrDomain);
+    if (op != Op::kSwap && r < 1) return RowOpsFail(a, kCasErrDomain);
     rows.push_back(r);
   }
   // 3. the matrix
   CasNode*& m = a[shape.matrix];
   if (op == Op::kSwap && !CasIsMatrix(m)) m = CasMatrixValueOf(m);
   if (m->opcode == kOpError) return Answer(a, m);
-  if (!CasIsMatrix(m) || CasMatrixHasForeignElement(m)) return Fail(a, kCasErrArgumentType);
+  if (!CasIsMatrix(m) || CasMatrixHasForeignElement(m)) return RowOpsFail(a, kCasErrArgumentType);
   if (CasIsEmptyMatrixNode(m)) CasRaiseError(kCasErrInternal);
   // 4. indices within the rows
   const auto count = static_cast<std::int32_t>(CasMatrixRowCount(m));
   for (std::int32_t r : rows)
-    if (r < 1 || r > count) return Fail(a, kCasErrDomain);
+    if (r < 1 || r > count) return RowOpsFail(a, kCasErrDomain);
   // 5. polar vectors in rectangular form
   m = CasResolveAngleMarks(m);
   if (!CasIsMatrix(m)) return Answer(a, m);

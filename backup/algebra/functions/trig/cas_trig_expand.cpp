@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kLargestTangentMultiple = 32767;
 
-bool IsIntegerZero(const CasNode* x) { return x->opcode == kOpInteger && CasIsZero(x); }
+bool ExpandIsIntegerZero(const CasNode* x) { return x->opcode == kOpInteger && CasIsZero(x); }
 
 // The raw power of e whose exponent is a sum, as the product of the powers
 // of its terms.
@@ -48,7 +48,7 @@ CasNode* SplitImaginaryMultiple(CasNode* power) {
   // A literal with a real part never comes from the marked rewriting; left
   // unchanged rather than taken as a fault, so that callers without the
   // marks (integration) meet no internal error.
-  if (!IsIntegerZero(re) || im->opcode != kOpInteger) return power;
+  if (!ExpandIsIntegerZero(re) || im->opcode != kOpInteger) return power;
   if (BigCompareAbsByte(im->u.integer, 1) != 1) return power;
   const bool negative = BigIsNegative(im->u.integer);
   CasNode* count = CasCopyTree(im);

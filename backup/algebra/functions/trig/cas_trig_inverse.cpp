@@ -57,7 +57,7 @@ bool Prologue(CasNode** node, std::uint8_t opcode) {
 
 int SignOf(const CasNode* x) { return CasCompareWithZero(x); }
 
-CasNode* PlusI(CasNode* re, CasNode* im) { return CasMakeSum(re, TimesI(im)); }
+CasNode* InversePlusI(CasNode* re, CasNode* im) { return CasMakeSum(re, TimesI(im)); }
 
 CasNode* NegativeHalfPi() { return CasMakeProduct(CasNewMinusHalf(), CasNewPi()); }
 
@@ -91,7 +91,7 @@ CasNode* ArcSinOfSin(CasNode* node) {
   else
     negate = flag == 1;
   if (negate) b = Negate(b);
-  return PlusI(reduced, b);
+  return InversePlusI(reduced, b);
 }
 
 // Step 7 of arccos: x = cos(u).
@@ -122,7 +122,7 @@ CasNode* ArcCosOfCos(CasNode* node) {
   else
     negate = flag == 1;
   if (negate) b = Negate(b);
-  return PlusI(reduced, b);
+  return InversePlusI(reduced, b);
 }
 
 // Step 7 and 6 of arctan: x = tan(u), or its reciprocal (then a = pi/2 -
@@ -154,7 +154,7 @@ CasNode* ArcTanOfTan(CasNode* node, bool reciprocal) {
   if ((EqualsFree(reduced, CasNewHalfPi()) && sign == kCasSignNegative) ||
       (EqualsFree(reduced, NegativeHalfPi()) && sign == kCasSignPositive))
     reduced = Negate(reduced);
-  return PlusI(reduced, b);
+  return InversePlusI(reduced, b);
 }
 
 bool IsCoshWithoutNames(const CasNode* node) {

@@ -13,7 +13,7 @@ namespace cas::trigrw {
 
 namespace {
 
-bool IsIntegerZero(const CasNode* x) { return x->opcode == kOpInteger && CasIsZero(x); }
+bool MarksIsIntegerZero(const CasNode* x) { return x->opcode == kOpInteger && CasIsZero(x); }
 
 bool IsHyperbolicOrTrig(std::uint8_t opcode) {
   return IsTrigOpcode(opcode) || opcode == kOpSinh || opcode == kOpCosh || opcode == kOpTanh;
@@ -23,12 +23,12 @@ CasNode* MarkLiteral(CasNode* literal) {
   CasNode* a = nullptr;
   CasNode* b = nullptr;
   CasSplitBinary(literal, &a, &b);
-  if (IsIntegerZero(b)) {
+  if (MarksIsIntegerZero(b)) {
     CasFreeTree(b);
     return a;
   }
   CasNode* mark = CasNewUnaryRaw(kOpImagUnit, b);
-  if (IsIntegerZero(a)) {
+  if (MarksIsIntegerZero(a)) {
     CasFreeTree(a);
     return mark;
   }

@@ -10,11 +10,11 @@
 
 namespace {
 
-bool IsTrueLike(const CasNode* tree) {
+bool CommandIsTrueLike(const CasNode* tree) {
   return CasIsTrueValue(tree) || CasErrorNodeHasCode(tree, kCasErrIdentity);
 }
 
-bool IsFalseLike(const CasNode* tree) {
+bool CommandIsFalseLike(const CasNode* tree) {
   return CasIsFalseValue(tree) || CasErrorNodeHasCode(tree, kCasErrNoSolution);
 }
 
@@ -46,16 +46,16 @@ CasNode* CasEvalPiecewise(CasNode* node) {
   if (node == nullptr || node->opcode != kOpPiecewise || (node->count != 3 && node->count != 4))
     CasRaiseError(kCasErrInternal);
   if (CasIsApproxArith()) {
-    if (IsFalseLike(node->u.links.first)) return TakeCopyOf(node, 2);
+    if (CommandIsFalseLike(node->u.links.first)) return TakeCopyOf(node, 2);
     return node;
   }
   CasNode* condition = CasEvaluate(ClearedFinal(CasCopyTree(node->u.links.first)));
   CasNode* decided = CasMakeUnary(kOpJudge, condition);
-  if (IsTrueLike(decided)) {
+  if (CommandIsTrueLike(decided)) {
     CasFreeTree(decided);
     return TakeCopyOf(node, 1);
   }
-  if (IsFalseLike(decided)) {
+  if (CommandIsFalseLike(decided)) {
     CasFreeTree(decided);
     return TakeCopyOf(node, 2);
   }

@@ -26,7 +26,7 @@ BcdWideReal WideInt(const char* digits) {
   return w;
 }
 
-BcdStatus FailWith(BcdComplex& z, std::uint16_t code) {
+BcdStatus SqrtFailWith(BcdComplex& z, std::uint16_t code) {
   BcdReal error{};
   BcdMakeError(code, error);
   SetReal(z, error);
@@ -68,7 +68,7 @@ BcdStatus BcdComplexSqrt(BcdComplex& z, std::uint16_t mode) {
   if (Settle(z, nullptr, status)) return status;
   const bool real = BcdComplexKind(z) == BcdComplexIsReal;
   if (mode == 1) {
-    if (!real) return FailWith(z, BcdErrNotReal);
+    if (!real) return SqrtFailWith(z, BcdErrNotReal);
     return BcdSqrt(z.re);
   }
   if (real) {
@@ -86,10 +86,10 @@ BcdStatus BcdComplexSqrt(BcdComplex& z, std::uint16_t mode) {
   if (IsZeroPart(z.re)) return ImaginaryRoot(z);
 
   BcdComplex modulus = z;
-  if (const BcdStatus s = BcdComplexAbs(modulus)) return FailWith(z, s);
+  if (const BcdStatus s = BcdComplexAbs(modulus)) return SqrtFailWith(z, s);
   const BcdReal m = modulus.re;
   const int er = BcdExponent(z.re), ei = BcdExponent(z.im), em = BcdExponent(m);
-  if (er == 5000 || ei == 5000 || em == 5000) return FailWith(z, BcdErrInfiniteOperand);
+  if (er == 5000 || ei == 5000 || em == 5000) return SqrtFailWith(z, BcdErrInfiniteOperand);
   const int h = std::max({er, ei, em}) / 2;
 
   BcdWideReal re, im, mod;

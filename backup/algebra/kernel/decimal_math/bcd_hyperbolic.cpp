@@ -15,9 +15,9 @@ using namespace bcd_detail;
 
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kHyperbolicInf = std::numeric_limits<double>::infinity();
 
-template <class F> BcdStatus Apply(BcdReal& x, F f) {
+template <class F> BcdStatus ApplyHyperbolic(BcdReal& x, F f) {
   BcdStatus status = 0;
   if (SettleUnary(x, status)) return status;
   return Result(f(Read(x)), x);
@@ -33,9 +33,9 @@ bool BeyondLimit(const BcdReal& x) {
 
 }  // namespace
 
-BcdStatus BcdSinh(BcdReal& x) { return Apply(x, [](double v) { return std::sinh(v); }); }
-BcdStatus BcdCosh(BcdReal& x) { return Apply(x, [](double v) { return std::cosh(v); }); }
-BcdStatus BcdTanh(BcdReal& x) { return Apply(x, [](double v) { return std::tanh(v); }); }
+BcdStatus BcdSinh(BcdReal& x) { return ApplyHyperbolic(x, [](double v) { return std::sinh(v); }); }
+BcdStatus BcdCosh(BcdReal& x) { return ApplyHyperbolic(x, [](double v) { return std::cosh(v); }); }
+BcdStatus BcdTanh(BcdReal& x) { return ApplyHyperbolic(x, [](double v) { return std::tanh(v); }); }
 
 BcdStatus BcdAsinh(BcdReal& x) {
   BcdStatus status = 0;
@@ -61,7 +61,7 @@ BcdStatus BcdAtanh(BcdReal& x) {
   if (IsInfinite(Kind(x))) return MakeError(x, BcdErrNotReal);
   const double v = Read(x);
   if (std::fabs(v) > 1.0) return MakeError(x, BcdErrNotReal);
-  if (v == 1.0) return Result(kInf, x);
-  if (v == -1.0) return Result(-kInf, x);
+  if (v == 1.0) return Result(kHyperbolicInf, x);
+  if (v == -1.0) return Result(-kHyperbolicInf, x);
   return Result(std::atanh(v), x);
 }

@@ -11,7 +11,7 @@ using namespace bcd_detail;
 
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kPowInf = std::numeric_limits<double>::infinity();
 constexpr double kUndefined = std::numeric_limits<double>::quiet_NaN();
 
 bool IsNonInteger(double b) { return std::trunc(b) != b; }
@@ -21,38 +21,38 @@ bool IsNonInteger(double b) { return std::trunc(b) != b; }
 BcdStatus PowDoubles(double a, double b, double& result) {
   if (std::isnan(a) || std::isnan(b)) {
     result = kUndefined;
-  } else if (a == kInf) {
-    result = b == 0 ? 1.0 : (b > 0 ? kInf : 0.0);
-  } else if (a == -kInf) {
+  } else if (a == kPowInf) {
+    result = b == 0 ? 1.0 : (b > 0 ? kPowInf : 0.0);
+  } else if (a == -kPowInf) {
     if (b == 0) {
       result = 1.0;
     } else if (b < 0) {
       result = 0.0;
-    } else if (b == kInf) {
+    } else if (b == kPowInf) {
       result = kUndefined;
     } else {
       // The sign of (-1)^b decides which infinity, if any.
       double sign = 0;
       if (const BcdStatus status = PowDoubles(-1.0, b, sign)) return status;
-      result = std::isnan(sign) ? kUndefined : (sign < 0 ? -kInf : (sign > 0 ? kInf : 0.0));
+      result = std::isnan(sign) ? kUndefined : (sign < 0 ? -kPowInf : (sign > 0 ? kPowInf : 0.0));
     }
-  } else if (b == kInf) {
+  } else if (b == kPowInf) {
     if (a == 1) {
       result = 1.0;
     } else if (a > 1) {
-      result = kInf;
+      result = kPowInf;
     } else if (a > -1) {
       result = 0.0;
     } else {
       result = kUndefined;
     }
-  } else if (b == -kInf) {
+  } else if (b == -kPowInf) {
     if (a > 1) {
       result = 0.0;
     } else if (a == 1) {
       result = 1.0;
     } else if (a > 0) {
-      result = kInf;
+      result = kPowInf;
     } else if (a < -1) {
       result = 0.0;
     } else {

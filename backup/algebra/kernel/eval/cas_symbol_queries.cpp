@@ -7,7 +7,7 @@
 
 namespace {
 
-bool IsListOrMatrix(const CasNode* node) {
+bool QueryIsListOrMatrix(const CasNode* node) {
   return node != nullptr && (node->opcode == kOpList || node->opcode == kOpMatrix);
 }
 
@@ -37,16 +37,16 @@ void CasClearFinalFlags(CasNode* tree) {
 
 int CasHasNestedList(const CasNode* node) {
   if (node == nullptr) return 0;
-  if (node->opcode == kOpList) return AnyOperand(node, IsListOrMatrix) ? 1 : 0;
+  if (node->opcode == kOpList) return AnyOperand(node, QueryIsListOrMatrix) ? 1 : 0;
   if (node->opcode != kOpMatrix) return 0;
   const CasNode* firstRow = node->u.links.first;
   if (firstRow == nullptr || (firstRow->opcode == kOpMatrix && firstRow->u.links.first == nullptr))
     CasRaiseError(kCasErrInternal);
   // A bare row vector: its operands are the elements themselves.
-  if (firstRow->opcode != kOpMatrix) return AnyOperand(node, IsListOrMatrix) ? 1 : 0;
+  if (firstRow->opcode != kOpMatrix) return AnyOperand(node, QueryIsListOrMatrix) ? 1 : 0;
   bool found = false;
   ForEachOperand(node, [&](const CasNode* row) {
-    found = found || (row->opcode == kOpMatrix ? AnyOperand(row, IsListOrMatrix) : IsListOrMatrix(row));
+    found = found || (row->opcode == kOpMatrix ? AnyOperand(row, QueryIsListOrMatrix) : QueryIsListOrMatrix(row));
   });
   return found ? 1 : 0;
 }

@@ -12,16 +12,16 @@
 
 namespace {
 
-bool IsNumber(const CasNode* x) {
+bool TermsIsNumber(const CasNode* x) {
   return x->opcode == kOpInteger || x->opcode == kOpFraction || x->opcode == kOpComplex || x->opcode == kOpReal;
 }
-bool IsRealNumber(const CasNode* x) {
+bool TermsIsRealNumber(const CasNode* x) {
   return x->opcode == kOpInteger || x->opcode == kOpFraction || x->opcode == kOpReal;
 }
 bool IsProduct(const CasNode* x) { return x->opcode == kOpProduct; }
-bool IsPower(const CasNode* x) { return x->opcode == kOpPower; }
+bool TermsIsPower(const CasNode* x) { return x->opcode == kOpPower; }
 bool StartsWithNumber(const CasNode* x) {
-  return IsProduct(x) && x->u.links.first != nullptr && IsNumber(x->u.links.first);
+  return IsProduct(x) && x->u.links.first != nullptr && TermsIsNumber(x->u.links.first);
 }
 
 int FromTriState(int result) { return result == 1 ? 1 : result == 2 ? -1 : 0; }
@@ -51,7 +51,7 @@ const CasNode* Exponent(const CasNode* power) {
 
 // An integer, fraction or real exponent that is negative or in [0, 1).
 bool IsSmallNumericExponent(const CasNode* exponent) {
-  if (!IsRealNumber(exponent)) return false;
+  if (!TermsIsRealNumber(exponent)) return false;
   if (CasNumberIsNegative(exponent)) return true;
   CasNode* one = CasNewOne();
   const int below = CasNumberCompare(exponent, one) == 2;
@@ -76,8 +76,8 @@ int CompareTerms(const CasNode* a, const CasNode* b, bool output) {
   if (b == nullptr) return 1;
   cas::RecursionGuard guard;
 
-  const bool aNumber = IsNumber(a);
-  const bool bNumber = IsNumber(b);
+  const bool aNumber = TermsIsNumber(a);
+  const bool bNumber = TermsIsNumber(b);
   if (aNumber && bNumber) return CasCompareNumbersIfSorting(a, b);
   if (aNumber) return output ? (HoldsName(b) ? -1 : 1) : -1;
   if (bNumber) return output ? (HoldsName(a) ? 1 : -1) : 1;
@@ -114,8 +114,8 @@ int CompareTerms(const CasNode* a, const CasNode* b, bool output) {
     const int order = CompareTerms(a, b->u.links.first, output);
     if (order != 0) return order;
   }
-  const bool aPower = IsPower(a);
-  const bool bPower = IsPower(b);
+  const bool aPower = TermsIsPower(a);
+  const bool bPower = TermsIsPower(b);
   if (aPower && !bPower) {
     const int order = CasCompareTrees(Base(a), b);
     if (order != 0) return order;
@@ -131,7 +131,7 @@ int CompareTerms(const CasNode* a, const CasNode* b, bool output) {
     if (order != 0) return order;
     const CasNode* x = Exponent(a);
     const CasNode* y = Exponent(b);
-    if (IsRealNumber(x) && IsRealNumber(y)) return FromTriState(CasNumberCompare(x, y));
+    if (TermsIsRealNumber(x) && TermsIsRealNumber(y)) return FromTriState(CasNumberCompare(x, y));
     return CasCompareTrees(x, y);
   }
   return CasCompareTrees(a, b);

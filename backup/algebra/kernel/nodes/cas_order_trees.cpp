@@ -13,7 +13,7 @@ int Sign(int value) { return value < 0 ? -1 : value > 0 ? 1 : 0; }
 
 // The three-way results of the big-integer comparisons (0 equal, 1 first
 // greater, 2 first smaller) as -1, 0, 1.
-int FromTriState(int result) { return result == 1 ? 1 : result == 2 ? -1 : 0; }
+int TreesFromTriState(int result) { return result == 1 ? 1 : result == 2 ? -1 : 0; }
 
 int CompareReals(const BcdReal& a, const BcdReal& b) {
   BcdReal left = a;  // BcdCompare may overwrite its first operand
@@ -152,7 +152,7 @@ int CasCompareStrings(const char* a, const char* b) {
 
 int CasCompareIntegerLeaves(const BigInt* a, const BigInt* b) {
   if (a == nullptr || b == nullptr) CasRaiseError(kCasErrInternal);
-  return FromTriState(BigCompare(a, b));
+  return TreesFromTriState(BigCompare(a, b));
 }
 
 int CasCompareOpcodes(std::uint8_t a, std::uint8_t b) { return Sign(int{a} - int{b}); }

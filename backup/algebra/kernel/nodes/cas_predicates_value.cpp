@@ -17,14 +17,14 @@
 
 namespace {
 
-const CasNode* SecondOf(const CasNode* node) {
+const CasNode* ValueSecondOf(const CasNode* node) {
   return node->u.links.cells != nullptr ? node->u.links.cells->operand : nullptr;
 }
 
-bool HoldsName(const CasNode* tree) { return CasTreeHasOpcodePair(tree, kOpName, kOpQualifiedName) != 0; }
+bool ValueHoldsName(const CasNode* tree) { return CasTreeHasOpcodePair(tree, kOpName, kOpQualifiedName) != 0; }
 
 bool FractionDenominatorEven(const CasNode* fraction) {
-  const CasNode* denominator = SecondOf(fraction);
+  const CasNode* denominator = ValueSecondOf(fraction);
   return denominator != nullptr && denominator->opcode == kOpInteger && (BigMagnitude(denominator->u.integer)[0] & 1) == 0;
 }
 
@@ -64,7 +64,7 @@ int CompareReal(const BcdReal& a, const BcdReal& b) {
 }
 
 bool IsPositiveConstant(const CasNode* node, bool negated) {
-  if (node == nullptr || HoldsName(node) || node->opcode == kOpComplex) return false;
+  if (node == nullptr || ValueHoldsName(node) || node->opcode == kOpComplex) return false;
   BcdReal value{};
   const bool found = negated ? ApproxReal(node, &value, [](CasNode* x) { return CasMultiplyExpand(CasNewMinusOne(), x); })
                              : ApproxReal(node, &value);
@@ -80,7 +80,7 @@ int CasIsNonRealNode(const CasNode* node) {
       return 1;
     case kOpPower: {
       const CasNode* base = node->u.links.first;
-      const CasNode* exponent = SecondOf(node);
+      const CasNode* exponent = ValueSecondOf(node);
       if (base == nullptr || exponent == nullptr || !CasIsRealNumber(base) || exponent->opcode != kOpFraction) return 0;
       if (!CasNumberIsNegative(base)) return 0;
       if (CasGetComplexMode() == 1 && !FractionDenominatorEven(exponent)) return 0;
@@ -110,12 +110,12 @@ int CasContainsNonReal(const CasNode* tree) {
   if (tree->opcode == kOpComplex || tree->opcode == kOpSymbolicComplex) return 1;
   if (CasIsLeaf(tree) || tree->u.links.first == nullptr) return 0;
   cas::RecursionGuard guard;
-  if (tree->opcode == kOpPower && SecondOf(tree) != nullptr &&
+  if (tree->opcode == kOpPower && ValueSecondOf(tree) != nullptr &&
       CasCompareWithZero(tree->u.links.first) == kCasSignNegative) {
-    const CasNode* exponent = SecondOf(tree);
+    const CasNode* exponent = ValueSecondOf(tree);
     if (exponent->opcode == kOpInteger) return 0;
     if (exponent->opcode == kOpFraction) return CasComplexAllowed() || FractionDenominatorEven(exponent) ? 1 : 0;
-    if (!HoldsName(exponent)) return 1;
+    if (!ValueHoldsName(exponent)) return 1;
   }
   if (CasContainsNonReal(tree->u.links.first)) return 1;
   for (const CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
@@ -154,7 +154,7 @@ int CasLooksPositive(const CasNode* node) {
       return CasLooksPositive(node->u.links.first);
     case kOpPower: {
       const CasNode* base = node->u.links.first;
-      const CasNode* exponent = SecondOf(node);
+      const CasNode* exponent = ValueSecondOf(node);
       if (base == nullptr || exponent == nullptr || !CasIsPositiveConstant(exponent)) return 0;
       if (CasIsPositiveConstant(base)) return 1;
       if (CasIsHalf(exponent)) return CasIsNegativeConstant(base) ? 0 : 1;

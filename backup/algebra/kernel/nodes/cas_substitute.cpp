@@ -14,7 +14,7 @@ CasNode* MarkedCopy(const CasNode* tree) {
   return copy;
 }
 
-bool HasOperands(const CasNode* node) { return !CasIsLeaf(node) && node->u.links.first != nullptr; }
+bool SubstituteHasOperands(const CasNode* node) { return !CasIsLeaf(node) && node->u.links.first != nullptr; }
 
 // Replaces in *slot; `enter` decides which nodes are searched below.
 template <class Enter>
@@ -26,7 +26,7 @@ bool Replace(CasNode** slot, const CasNode* oldTree, const CasNode* newTree, Ent
     CasFreeTree(node);
     return true;
   }
-  if (!HasOperands(node)) return false;
+  if (!SubstituteHasOperands(node)) return false;
   cas::RecursionGuard guard;
   bool replaced = false;
   enter(node, [&](CasNode** operand) { replaced = Replace(operand, oldTree, newTree, enter) || replaced; });
@@ -74,7 +74,7 @@ bool Substitute(CasNode** slot, const CasNode* oldTree, const CasNode* newTree, 
     CasFreeTree(node);
     return true;
   }
-  if (!HasOperands(node) || node->opcode == kOpInert) return false;
+  if (!SubstituteHasOperands(node) || node->opcode == kOpInert) return false;
   cas::RecursionGuard guard;
   const bool oldIsName = oldTree->opcode == kOpName;
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-bool HasOperands(const CasNode* node) {
+bool WalkHasOperands(const CasNode* node) {
   return node != nullptr && !CasIsLeaf(node) && node->u.links.first != nullptr;
 }
 
@@ -23,7 +23,7 @@ void CasMapOperands(CasNode** slot, CasTreeFn fn) {
   CasPollBreak();
   if (slot == nullptr || fn == nullptr) CasRaiseError(kCasErrInternal);
   CasNode* node = *slot;
-  if (!HasOperands(node)) return;
+  if (!WalkHasOperands(node)) return;
   cas::RecursionGuard guard;
   auto replace = [&](CasNode** operandSlot) {
     *operandSlot = fn(*operandSlot);
@@ -40,7 +40,7 @@ void CasMapOperands(CasNode** slot, CasTreeFn fn) {
 
 void CasMapOperandsSkipInert(CasNode* node, CasTreeFn fn) {
   if (fn == nullptr) CasRaiseError(kCasErrInternal);
-  if (!HasOperands(node)) return;
+  if (!WalkHasOperands(node)) return;
   ForEachSlot(node, [&](CasNode** operand) {
     if (*operand != nullptr && (*operand)->opcode != kOpInert) *operand = fn(*operand);
   });
@@ -49,14 +49,14 @@ void CasMapOperandsSkipInert(CasNode* node, CasTreeFn fn) {
 void CasMapOperandsWithCopy(CasNode* node, CasNode* arg, CasTreeArgFn fn) {
   CasPollBreak();
   if (fn == nullptr) CasRaiseError(kCasErrInternal);
-  if (HasOperands(node))
+  if (WalkHasOperands(node))
     ForEachSlot(node, [&](CasNode** operand) { *operand = fn(*operand, CasCopyTree(arg)); });
   CasFreeTree(arg);
 }
 
 void CasMapOperandsWithArg(CasNode* node, CasNode* arg, CasTreeArgFn fn) {
   if (fn == nullptr) CasRaiseError(kCasErrInternal);
-  if (!HasOperands(node)) return;
+  if (!WalkHasOperands(node)) return;
   ForEachSlot(node, [&](CasNode** operand) { *operand = fn(*operand, arg); });
 }
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr unsigned char kTokenLead = 0xE4, kTokenTrail = 0x04;      // token form
+constexpr unsigned char kExponentTokenLead = 0xE4, kTokenTrail = 0x04;      // token form
 constexpr unsigned char kDisplayLead = 0xEE, kDisplayTrail = 0x03;  // display form
 
 bool IsLeadByte(unsigned char byte) { return byte >= 0x80 && byte <= 0xFE; }
@@ -60,7 +60,7 @@ Scan FindExponents(const char* text, std::vector<std::size_t>* countedDisplay) {
   };
   std::size_t from = 0;
   for (std::size_t s : starts) {
-    if (s < from || !IsCharacter(text, s, kTokenLead, kTokenTrail)) continue;
+    if (s < from || !IsCharacter(text, s, kExponentTokenLead, kTokenTrail)) continue;
     if (s > arrow) {
       scan.displayFrom = from;
       return scan;

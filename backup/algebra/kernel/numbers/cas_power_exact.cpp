@@ -12,12 +12,12 @@ using namespace cas::num;
 
 namespace {
 
-void NeedInteger(const CasNode* x) {
+void ExactNeedInteger(const CasNode* x) {
   NeedOpcode(x, kOpInteger);
   if (x->u.integer == nullptr) CasRaiseError(kCasErrInternal);
 }
 
-BigInt* Detach(CasNode* leaf) {
+BigInt* DetachExact(CasNode* leaf) {
   BigInt* value = leaf->u.integer;
   leaf->u.integer = nullptr;
   return value;
@@ -34,8 +34,8 @@ BcdReal DecimalOrOverflow(BigInt* value) {
 }  // namespace
 
 CasNode* CasIntegerPow(CasNode* base, CasNode* exponent) {
-  NeedInteger(base);
-  NeedInteger(exponent);
+  ExactNeedInteger(base);
+  ExactNeedInteger(exponent);
   int sign = 1;
   exponent = CasIntegerAbsSign(exponent, &sign);
   CasNode* result = nullptr;
@@ -46,7 +46,7 @@ CasNode* CasIntegerPow(CasNode* base, CasNode* exponent) {
   } else {
     bool decimal = CasDecimalCommand() && CasIsApproxArith();
     if (!CasDecimalCommand()) {
-      BigInt* power = BigPow(Detach(base), Detach(exponent));
+      BigInt* power = BigPow(DetachExact(base), DetachExact(exponent));
       CasFreeTree(exponent);
       result = CasSetIntegerPayload(base, power);
     } else if (!decimal) {
@@ -56,13 +56,13 @@ CasNode* CasIntegerPow(CasNode* base, CasNode* exponent) {
         decimal = true;
       } else {
         CasFreeTree(exponent);
-        BigFree(Detach(base));
+        BigFree(DetachExact(base));
         result = CasSetIntegerPayload(base, power);
       }
     }
     if (decimal) {
-      const BcdReal x = DecimalOrOverflow(Detach(base));
-      const BcdReal y = DecimalOrOverflow(Detach(exponent));
+      const BcdReal x = DecimalOrOverflow(DetachExact(base));
+      const BcdReal y = DecimalOrOverflow(DetachExact(exponent));
       CasFreeTree(base);
       CasFreeTree(exponent);
       result = CasRealPowerNode(x, y);
@@ -72,22 +72,22 @@ CasNode* CasIntegerPow(CasNode* base, CasNode* exponent) {
 }
 
 CasNode* CasIntegerPowByte(CasNode* base, std::uint8_t exponent) {
-  NeedInteger(base);
+  ExactNeedInteger(base);
   if (exponent == 0) {
     CasFreeTree(base);
     return CasNewOne();
   }
-  if (!CasDecimalCommand()) return CasSetIntegerPayload(base, BigPowByte(Detach(base), exponent));
+  if (!CasDecimalCommand()) return CasSetIntegerPayload(base, BigPowByte(DetachExact(base), exponent));
   if (!CasIsApproxArith()) {
     BigInt* power = BigPowByte(BigCopy(base->u.integer), exponent);
     if (!BigIsSpecial(power)) {
-      BigFree(Detach(base));
+      BigFree(DetachExact(base));
       return CasSetIntegerPayload(base, power);
     }
     BigFree(power);
   }
   CasErrorCode error = kCasOk;
-  const BcdReal x = BigToBcd(Detach(base), &error);
+  const BcdReal x = BigToBcd(DetachExact(base), &error);
   CasFreeTree(base);
   if (error != kCasOk) return CasNewErrorNode(error);
   return CasNewRealLeaf(CasRealPowByte(x, exponent));
@@ -95,12 +95,12 @@ CasNode* CasIntegerPowByte(CasNode* base, std::uint8_t exponent) {
 
 CasNode* CasFractionPowInteger(CasNode* base, CasNode* exponent) {
   NeedOpcode(base, kOpFraction);
-  NeedInteger(exponent);
+  ExactNeedInteger(exponent);
   int sign = 1;
   exponent = CasIntegerAbsSign(exponent, &sign);
   BigInt *a, *b;
   CasSplitFraction(base, &a, &b);
-  BigInt* e = Detach(exponent);
+  BigInt* e = DetachExact(exponent);
   CasFreeTree(exponent);
   auto exact = [&](BigInt* A, BigInt* B) { return sign > 0 ? CasMakeFraction(A, B) : CasMakeFraction(B, A); };
   if (!CasDecimalCommand()) {
@@ -131,7 +131,7 @@ CasNode* CasFractionPowInteger(CasNode* base, CasNode* exponent) {
 
 CasNode* CasNumberPowInteger(CasNode* base, CasNode* exponent) {
   if (base == nullptr || (base->opcode != kOpReal && base->opcode != kOpComplex)) CasRaiseError(kCasErrInternal);
-  NeedInteger(exponent);
+  ExactNeedInteger(exponent);
   int sign = 1;
   exponent = CasIntegerAbsSign(exponent, &sign);
   const BigInt* e = exponent->u.integer;

@@ -17,7 +17,7 @@ using namespace cas::num;
 
 namespace {
 
-void NeedFraction(const CasNode* x) {
+void RationalNeedFraction(const CasNode* x) {
   NeedOpcode(x, kOpFraction);
   if (x->count != 2 || First(x)->opcode != kOpInteger || Second(x)->opcode != kOpInteger)
     CasRaiseError(kCasErrInternal);
@@ -101,7 +101,7 @@ CasNode* RadicalForm(const BigInt* n, std::uint8_t p, std::uint8_t q, bool negat
 
 CasNode* CasIntegerRationalPower(CasNode* base, CasNode* exponent) {
   NeedOpcode(base, kOpInteger);
-  NeedFraction(exponent);
+  RationalNeedFraction(exponent);
   const BigInt* n = base->u.integer;
   if (BigIsZero(n)) CasRaiseError(kCasErrInternal);
   if (BigIsOne(n)) {
@@ -137,8 +137,8 @@ CasNode* CasIntegerRationalPower(CasNode* base, CasNode* exponent) {
 }
 
 CasNode* CasFractionPowFraction(CasNode* base, CasNode* exponent) {
-  NeedFraction(base);
-  NeedFraction(exponent);
+  RationalNeedFraction(base);
+  RationalNeedFraction(exponent);
   bool decimal = CasDecimalCommand() && CasIsApproxArith();
   if (CasDecimalCommand() && !decimal) {
     BigInt* trial = BigPow(BigCopy(First(base)->u.integer), BigCopy(First(exponent)->u.integer));
@@ -165,7 +165,7 @@ CasNode* CasFractionPowFraction(CasNode* base, CasNode* exponent) {
 
 CasNode* CasComplexPowFraction(CasNode* base, CasNode* exponent) {
   NeedOpcode(base, kOpComplex);
-  NeedFraction(exponent);
+  RationalNeedFraction(exponent);
   CasNode* x = First(base);
   CasNode* y = Second(base);
   if (x->opcode == kOpReal) return CasNumericPower(base, ApproximateNumber(exponent));

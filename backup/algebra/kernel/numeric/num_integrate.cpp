@@ -23,11 +23,11 @@
 
 namespace {
 
-constexpr int kArgument = 8;
+constexpr int kIntegrateArgument = 8;
 constexpr int kUndefinedIntegral = 27;
 constexpr int kRefinementLimit = 29;
 constexpr int kBooleanValue = 32;
-constexpr int kOverflow = 15;
+constexpr int kIntegrateOverflow = 15;
 constexpr int kBreak = 1;
 // Digits of a result whose error bound allows them all.
 constexpr int kIntegralDigits = 10;
@@ -329,7 +329,7 @@ int NumIntegrate(NumPointFunction& f, const BcdReal& lower, const BcdReal& upper
     return 0;
   }
   BcdReal tolerance = tol;
-  if (tolKind != BcdKind::Finite || BcdSign(tolerance) == BcdLess) return Fail(out, kArgument);
+  if (tolKind != BcdKind::Finite || BcdSign(tolerance) == BcdLess) return Fail(out, kIntegrateArgument);
   tolerance = tol;
   if (BcdIsZero(tolerance) == BcdEqual) {
     BcdFromInt16(1, tolerance);
@@ -337,7 +337,7 @@ int NumIntegrate(NumPointFunction& f, const BcdReal& lower, const BcdReal& upper
   }
   for (const BcdReal* bound : {&lower, &upper}) {
     const BcdKind k = BcdKindOf(*bound);
-    if (IsBoolean(k)) return Fail(out, kArgument);
+    if (IsBoolean(k)) return Fail(out, kIntegrateArgument);
     if (k == BcdKind::Error) {
       std::memset(&out, 0, sizeof out);
       out.re = *bound;
@@ -358,7 +358,7 @@ int NumIntegrate(NumPointFunction& f, const BcdReal& lower, const BcdReal& upper
   BcdReal b = upper;
   const BcdRelation order = BcdCompare(a, b);
   a = lower;
-  if (order == BcdRelationError) return Fail(out, kArgument);
+  if (order == BcdRelationError) return Fail(out, kIntegrateArgument);
   if (order == BcdEqual) {
     std::memset(&out, 0, sizeof out);
     return 0;
@@ -369,7 +369,7 @@ int NumIntegrate(NumPointFunction& f, const BcdReal& lower, const BcdReal& upper
   for (const BcdReal* bound : {&a, &b}) {
     BcdComplex value{};
     const CasErrorCode code = f.Evaluate(num::Complex(*bound), value);
-    if (code != 0 && code != kOverflow) return Fail(out, code);
+    if (code != 0 && code != kIntegrateOverflow) return Fail(out, code);
   }
   const bool substitute = BcdKindOf(a) != BcdKind::Finite || BcdKindOf(b) != BcdKind::Finite;
   if (substitute) {

@@ -22,9 +22,9 @@
 
 namespace {
 
-constexpr int kStoreFailed = 4;
+constexpr int kRootsStoreFailed = 4;
 constexpr int kBadCoefficient = 8;
-constexpr int kNotFinite = 27;
+constexpr int kRootsNotFinite = 27;
 constexpr int kMaxIterations = 120;
 constexpr int kComplexKind = 2;
 constexpr int kCountKind = 6;
@@ -54,7 +54,7 @@ struct Job {
   BcdComplex eps;
 };
 
-BcdRelation Compare(const BcdReal& a, const BcdReal& b) {
+BcdRelation RootsCompare(const BcdReal& a, const BcdReal& b) {
   BcdReal left = a;
   return BcdCompare(left, b);
 }
@@ -117,7 +117,7 @@ void Polish(const Job& job, BcdComplex& z, bool acceptTies) {
   BcdReal b = z.im;
   BcdAbs(a);
   BcdAbs(b);
-  if (Compare(a, b) == BcdLess) std::swap(a, b);
+  if (RootsCompare(a, b) == BcdLess) std::swap(a, b);
 
   std::vector<BcdComplex> candidates;
   candidates.push_back(Rounded(z));
@@ -128,7 +128,7 @@ void Polish(const Job& job, BcdComplex& z, bool acceptTies) {
     BcdReal bound{};
     BcdFromInt16(1, bound);
     BcdScalePow10(bound, -3);
-    dropSmall = (Compare(ratio, bound) & (BcdLess | BcdEqual)) != 0;
+    dropSmall = (RootsCompare(ratio, bound) & (BcdLess | BcdEqual)) != 0;
   }
   if (dropSmall) {
     BcdComplex zs = z;
@@ -136,7 +136,7 @@ void Polish(const Job& job, BcdComplex& z, bool acceptTies) {
     BcdReal im = z.im;
     BcdAbs(re);
     BcdAbs(im);
-    if (Compare(re, im) == BcdLess) {
+    if (RootsCompare(re, im) == BcdLess) {
       std::memset(&zs.re, 0, sizeof zs.re);
     } else {
       std::memset(&zs.im, 0, sizeof zs.im);
@@ -160,9 +160,9 @@ void Polish(const Job& job, BcdComplex& z, bool acceptTies) {
       std::memset(&z.im, 0, sizeof z.im);
       return;
     }
-    const BcdRelation r = Compare(score, best);
+    const BcdRelation r = RootsCompare(score, best);
     if (r == BcdRelationError) {
-      BcdMakeError(kNotFinite, z.re);
+      BcdMakeError(kRootsNotFinite, z.re);
       std::memset(&z.im, 0, sizeof z.im);
       return;
     }
@@ -211,7 +211,7 @@ BcdStatus RootSearch(const std::vector<BcdComplex>& a, int m, const BcdComplex& 
     if (num::IsZero(b)) return 0;
     BcdReal absB{};
     NUM_TRY(num::Modulus(b, absB));
-    if (iteration == 1 || Compare(absB, best) == BcdLess) {
+    if (iteration == 1 || RootsCompare(absB, best) == BcdLess) {
       best = absB;
       bestZ = z;
     }
@@ -241,7 +241,7 @@ BcdStatus RootSearch(const std::vector<BcdComplex>& a, int m, const BcdComplex& 
     const BcdRelation larger = BcdComplexCompareAbs(probe, g2);
     if (larger == BcdRelationError) {
       const std::uint16_t code = BcdErrorCode(probe.re);
-      return code != 0 ? code : static_cast<BcdStatus>(kNotFinite);
+      return code != 0 ? code : static_cast<BcdStatus>(kRootsNotFinite);
     }
     const BcdComplex& g = larger == BcdLess ? g2 : g1;
     BcdReal absG{};
@@ -274,8 +274,8 @@ BcdStatus RootSearch(const std::vector<BcdComplex>& a, int m, const BcdComplex& 
       NUM_TRY(BcdComplexDiv(relative, z));
       BcdReal size{};
       NUM_TRY(num::Modulus(relative, size));
-      if (Compare(size, bound) & (BcdLess | BcdEqual)) {
-        if (Compare(absB, best) == BcdGreater) z = bestZ;
+      if (RootsCompare(size, bound) & (BcdLess | BcdEqual)) {
+        if (RootsCompare(absB, best) == BcdGreater) z = bestZ;
         return 0;
       }
     }
@@ -300,7 +300,7 @@ BcdStatus ReadPoly(const char* folder, int m, std::vector<BcdComplex>& a) {
   a.assign(static_cast<std::size_t>(m) + 1, BcdComplex{});
   for (int k = 0; k <= m; ++k) {
     if (BcdComplexGetListElement(folder, kNumRootsWorkPoly, static_cast<std::uint32_t>(k), a[k]) != 0) {
-      return kStoreFailed;
+      return kRootsStoreFailed;
     }
   }
   return 0;
@@ -318,12 +318,12 @@ BcdStatus SortAndMerge(const Job& job) {
   std::vector<BcdComplex> roots(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) {
     if (BcdComplexGetListElement(job.folder, job.resultName, static_cast<std::uint32_t>(i), roots[i]) != 0) {
-      return kStoreFailed;
+      return kRootsStoreFailed;
     }
   }
   if (McsCreateList(job.folder, kNumRootsSortBuffer, sizeof(BcdComplex), static_cast<std::uint32_t>(n),
                     kComplexKind) != 0) {
-    return kStoreFailed;
+    return kRootsStoreFailed;
   }
   std::vector<bool> real(static_cast<std::size_t>(n));
   int realCount = 0;
@@ -336,22 +336,22 @@ BcdStatus SortAndMerge(const Job& job) {
     int position = 0;
     for (int j = 0; j < n; ++j) {
       if (j == i || real[j] != real[i]) continue;
-      BcdRelation r = Compare(roots[j].re, roots[i].re);
-      if (!real[i] && r == BcdEqual) r = Compare(roots[j].im, roots[i].im);
-      if (r == BcdRelationError) return kNotFinite;
+      BcdRelation r = RootsCompare(roots[j].re, roots[i].re);
+      if (!real[i] && r == BcdEqual) r = RootsCompare(roots[j].im, roots[i].im);
+      if (r == BcdRelationError) return kRootsNotFinite;
       const bool before = real[i] ? (r == BcdLess || (r == BcdEqual && j > i)) : (r == BcdLess || (r == BcdEqual && j < i));
       if (before) ++position;
     }
     if (!real[i]) position += realCount;
     if (BcdComplexSetListElement(job.folder, kNumRootsSortBuffer, static_cast<std::uint32_t>(position), roots[i]) !=
         0) {
-      return kStoreFailed;
+      return kRootsStoreFailed;
     }
   }
   std::vector<BcdComplex> sorted(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) {
     if (BcdComplexGetListElement(job.folder, kNumRootsSortBuffer, static_cast<std::uint32_t>(i), sorted[i]) != 0) {
-      return kStoreFailed;
+      return kRootsStoreFailed;
     }
   }
   int written = 0;
@@ -362,7 +362,7 @@ BcdStatus SortAndMerge(const Job& job) {
     if (BcdComplexSetListElement(job.folder, job.resultName, static_cast<std::uint32_t>(written), sorted[i]) != 0 ||
         McsSetListElement(job.folder, job.multName, 4, static_cast<std::uint32_t>(written), kCountKind, &count) !=
             0) {
-      return kStoreFailed;
+      return kRootsStoreFailed;
     }
     ++written;
     i += run;
@@ -372,7 +372,7 @@ BcdStatus SortAndMerge(const Job& job) {
     const std::int32_t none = 0;
     if (BcdComplexSetListElement(job.folder, job.resultName, static_cast<std::uint32_t>(j), zero) != 0 ||
         McsSetListElement(job.folder, job.multName, 4, static_cast<std::uint32_t>(j), kCountKind, &none) != 0) {
-      return kStoreFailed;
+      return kRootsStoreFailed;
     }
   }
   McsDeleteItem(job.folder, kNumRootsSortBuffer);
@@ -384,12 +384,12 @@ BcdStatus FindRoots(Job& job) {
   job.given.assign(static_cast<std::size_t>(n) + 1, BcdComplex{});
   for (int i = 0; i <= n; ++i) {
     if (BcdComplexGetListElement(job.folder, job.coefName, static_cast<std::uint32_t>(i), job.given[i]) != 0) {
-      return kStoreFailed;
+      return kRootsStoreFailed;
     }
   }
   if (McsCreateList(job.folder, kNumRootsWorkPoly, sizeof(BcdComplex), static_cast<std::uint32_t>(n) + 1,
                     kComplexKind) != 0) {
-    return kStoreFailed;
+    return kRootsStoreFailed;
   }
   const BcdComplex leading = job.given[0];
   if (num::IsZero(leading)) return kBadCoefficient;
@@ -397,7 +397,7 @@ BcdStatus FindRoots(Job& job) {
     BcdComplex c = job.given[i];
     if (BcdComplexDiv(c, leading) != 0 || !num::IsFinite(c)) return kBadCoefficient;
     if (BcdComplexSetListElement(job.folder, kNumRootsWorkPoly, static_cast<std::uint32_t>(n - i), c) != 0) {
-      return kStoreFailed;
+      return kRootsStoreFailed;
     }
   }
   std::vector<BcdComplex> a;
@@ -408,7 +408,7 @@ BcdStatus FindRoots(Job& job) {
     if (const std::uint16_t brk = NumPollBreak()) return brk;
     Polish(job, z, false);
     if (BcdComplexSetListElement(job.folder, job.resultName, static_cast<std::uint32_t>(m - 1), z) != 0) {
-      return kStoreFailed;
+      return kRootsStoreFailed;
     }
     BcdComplex b = a[m];
     for (int k = m - 1; k >= 0; --k) {
@@ -419,7 +419,7 @@ BcdStatus FindRoots(Job& job) {
     }
     for (int k = 0; k < m; ++k) {
       if (BcdComplexSetListElement(job.folder, kNumRootsWorkPoly, static_cast<std::uint32_t>(k), a[k]) != 0) {
-        return kStoreFailed;
+        return kRootsStoreFailed;
       }
     }
   }
@@ -427,12 +427,12 @@ BcdStatus FindRoots(Job& job) {
   for (int i = 0; i < n; ++i) {
     BcdComplex z{};
     if (BcdComplexGetListElement(job.folder, job.resultName, static_cast<std::uint32_t>(i), z) != 0) {
-      return kStoreFailed;
+      return kRootsStoreFailed;
     }
     Polish(job, z, true);
-    if (!num::IsFinite(z)) return kNotFinite;
+    if (!num::IsFinite(z)) return kRootsNotFinite;
     if (BcdComplexSetListElement(job.folder, job.resultName, static_cast<std::uint32_t>(i), z) != 0) {
-      return kStoreFailed;
+      return kRootsStoreFailed;
     }
   }
   return SortAndMerge(job);

@@ -14,13 +14,13 @@ using namespace num;
 
 namespace {
 
-constexpr int kArgument = 8;
-constexpr int kOrder = 16;
-constexpr int kNotReal = 17;
-constexpr int kCantSolve = 27;
+constexpr int kSolveArgument = 8;
+constexpr int kSolveOrder = 16;
+constexpr int kSolveNotReal = 17;
+constexpr int kSolveCantSolve = 27;
 constexpr int kLimit = 29;
 constexpr int kBoolean = 32;
-constexpr int kOverflow = 15;
+constexpr int kSolveOverflow = 15;
 constexpr int kMaxRecoveries = 9;
 constexpr int kMaxHalvings = 8;
 constexpr int kMaxImprovingSteps = 40;
@@ -29,24 +29,24 @@ constexpr int kMaxDampingMoves = 29;
 
 bool g_solveUsed = false;
 
-// The value of one side at x: 0 and a finite value; kNotReal for a point
+// The value of one side at x: 0 and a finite value; kSolveNotReal for a point
 // that cannot be used (not real, not finite); any other code ends the
 // solve.
 int EvaluateSide(NumPointFunction& f, const BcdReal& x, BcdReal& value) {
   if (const std::uint16_t brk = NumPollBreak()) return brk;
   BcdComplex v{};
   const CasErrorCode code = f.Evaluate(num::Complex(x), v);
-  if (code == kOverflow) {
+  if (code == kSolveOverflow) {
     BcdMakePlusInfinity(value);
-    return kNotReal;
+    return kSolveNotReal;
   }
   if (code != 0) return code;
   const BcdKind re = BcdKindOf(v.re);
   if (re == BcdKind::Error) return BcdErrorCode(v.re);
   if (re == BcdKind::True || re == BcdKind::False) return kBoolean;
-  if (BcdComplexKind(v) != BcdComplexIsReal) return kNotReal;
+  if (BcdComplexKind(v) != BcdComplexIsReal) return kSolveNotReal;
   value = v.re;
-  return re == BcdKind::Finite ? 0 : kNotReal;
+  return re == BcdKind::Finite ? 0 : kSolveNotReal;
 }
 
 enum class Outcome { Root, Limit, NextStart, Error };
@@ -63,7 +63,7 @@ class Solver {
     if (const int s = EvaluateSide(rhs_, x, r)) return s;
     BcdStatus st = 0;
     d = Sub(l, r, st);
-    if (st != 0 || !IsFinite(d)) return kNotReal;
+    if (st != 0 || !IsFinite(d)) return kSolveNotReal;
     return 0;
   }
 
@@ -72,7 +72,7 @@ class Solver {
     return Both(x, l, r, d);
   }
 
-  // The central difference of D at x: 0, kNotReal (not usable), or a code
+  // The central difference of D at x: 0, kSolveNotReal (not usable), or a code
   // that ends the solve.
   int Derivative(const BcdReal& x, BcdReal& derivative) {
     BcdReal h{};
@@ -87,12 +87,12 @@ class Solver {
     }
     const BcdReal up = Add(x, h, st);
     const BcdReal down = Sub(x, h, st);
-    if (st != 0) return kNotReal;
+    if (st != 0) return kSolveNotReal;
     BcdReal dUp{}, dDown{};
     if (const int s = D(up, dUp)) return s;
     if (const int s = D(down, dDown)) return s;
     derivative = Div(Sub(dUp, dDown, st), Mul(h, Real(2), st), st);
-    if (st != 0 || !IsFinite(derivative) || IsZero(derivative)) return kNotReal;
+    if (st != 0 || !IsFinite(derivative) || IsZero(derivative)) return kSolveNotReal;
     return 0;
   }
 
@@ -128,7 +128,7 @@ class Solver {
   Outcome Answer(const BcdReal& root, int status) {
     BcdReal d{};
     if (Both(root, lhsValue_, rhsValue_, d) != 0) {
-      error_ = kCantSolve;
+      error_ = kSolveCantSolve;
       return Outcome::Error;
     }
     result_ = root;
@@ -165,7 +165,7 @@ class Solver {
       if (st != 0) return Outcome::NextStart;
       const int s = D(x, d);
       if (s == 0) return Outcome::Root;  // usable again: go on iterating
-      if (s != kNotReal) {
+      if (s != kSolveNotReal) {
         error_ = s;
         return Outcome::Error;
       }
@@ -180,7 +180,7 @@ class Solver {
     bool recovered = false;
     int improving = 0;
     int s = D(x, d);
-    if (s != 0 && s != kNotReal) {
+    if (s != 0 && s != kSolveNotReal) {
       error_ = s;
       return Outcome::Error;
     }
@@ -196,7 +196,7 @@ class Solver {
       BcdReal derivative{};
       s = Derivative(x, derivative);
       if (s != 0) {
-        if (s != kNotReal) {
+        if (s != kSolveNotReal) {
           error_ = s;
           return Outcome::Error;
         }
@@ -206,9 +206,9 @@ class Solver {
       BcdStatus st = 0;
       BcdReal next = Sub(x, Div(d, derivative, st), st);
       BcdReal dNext{};
-      s = st != 0 ? kNotReal : D(next, dNext);
+      s = st != 0 ? kSolveNotReal : D(next, dNext);
       if (s != 0) {
-        if (s != kNotReal) {
+        if (s != kSolveNotReal) {
           error_ = s;
           return Outcome::Error;
         }
@@ -232,7 +232,7 @@ class Solver {
       }
       BcdReal derivativeNext{};
       s = Derivative(next, derivativeNext);
-      if (s != 0 && s != kNotReal) {
+      if (s != 0 && s != kSolveNotReal) {
         error_ = s;
         return Outcome::Error;
       }
@@ -246,7 +246,7 @@ class Solver {
         next = Add(x, Div(Sub(next, x, st), Real(3), st), st);
         if (st != 0) return Outcome::NextStart;
         s = D(next, dNext);
-        if (s != 0 && s != kNotReal) {
+        if (s != 0 && s != kSolveNotReal) {
           error_ = s;
           return Outcome::Error;
         }
@@ -294,10 +294,10 @@ class Solver {
         return error_;
       }
     }
-    result = Error(kCantSolve);
+    result = Error(kSolveCantSolve);
     lhsValue = BcdReal{};
     rhsValue = BcdReal{};
-    return kCantSolve;
+    return kSolveCantSolve;
   }
 
  private:
@@ -337,22 +337,22 @@ int NumSolveEquation(NumPointFunction& lhs, NumPointFunction& rhs, const BcdReal
   for (const BcdReal* bound : {&lower, &upper}) {
     const BcdKind k = BcdKindOf(*bound);
     if (k == BcdKind::True || k == BcdKind::False) {
-      result = Error(kArgument);
-      return kArgument;
+      result = Error(kSolveArgument);
+      return kSolveArgument;
     }
     if (k == BcdKind::Error) {
       result = *bound;
       return BcdErrorCode(*bound);
     }
     if (k == BcdKind::Undefined) {
-      result = Error(kOrder);
-      return kOrder;
+      result = Error(kSolveOrder);
+      return kSolveOrder;
     }
   }
   const BcdRelation order = Compare(lower, upper);
   if (order != BcdLess) {
-    result = Error(kOrder);
-    return kOrder;
+    result = Error(kSolveOrder);
+    return kSolveOrder;
   }
   cas::ModeScope mode(unit, complexMode);
   Solver solver(lhs, rhs, Clamp(lower), Clamp(upper));

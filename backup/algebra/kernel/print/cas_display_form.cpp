@@ -51,7 +51,7 @@ CasNode* NodeOf(std::uint8_t opcode, const std::vector<CasNode*>& operands) {
   return CasNewNodeOver(opcode, operands);
 }
 
-bool IsInteger(const CasNode* node, int value) {
+bool FormIsInteger(const CasNode* node, int value) {
   if (node == nullptr || node->opcode != kOpInteger) return false;
   return value >= 0 ? CasIsSmallInt(node, static_cast<std::uint8_t>(value)) != 0
                     : CasIsNegSmallInt(node, static_cast<std::uint8_t>(-value)) != 0;
@@ -73,26 +73,26 @@ CasNode* ComplexPair(CasNode* pair) {
   CasNode* re = nullptr;
   CasNode* im = nullptr;
   TakeBoth(pair, &re, &im);
-  const bool reZero = IsInteger(re, 0) || CasIsZero(re);
-  const bool imZero = IsInteger(im, 0) || CasIsZero(im);
+  const bool reZero = FormIsInteger(re, 0) || CasIsZero(re);
+  const bool imZero = FormIsInteger(im, 0) || CasIsZero(im);
   if (imZero) {
     CasFreeTree(im);
     return re;
   }
   if (reZero) {
     CasFreeTree(re);
-    if (IsInteger(im, 1)) {
+    if (FormIsInteger(im, 1)) {
       CasFreeTree(im);
       return CasNewDisplayImagUnit();
     }
-    if (IsInteger(im, -1) && CasDisplayAssist() != 0) {
+    if (FormIsInteger(im, -1) && CasDisplayAssist() != 0) {
       CasFreeTree(im);
       return CasNewUnary(kOpNegate, CasNewDisplayImagUnit());
     }
     return CasNewBinary(kOpProduct, im, CasNewDisplayImagUnit());
   }
   CasNode* imaginary = nullptr;
-  if (IsInteger(im, 1)) {
+  if (FormIsInteger(im, 1)) {
     CasFreeTree(im);
     imaginary = CasNewDisplayImagUnit();
   } else {
@@ -116,14 +116,14 @@ CasNode* ComplexInfinity(CasNode* infinity) {
   re = CasEvaluate(CasNewBinary(kOpProduct, re, CasCopyTree(inverseModulus)));
   im = CasEvaluate(CasNewBinary(kOpProduct, im, inverseModulus));
   CasNode* imaginary = nullptr;
-  if (IsInteger(im, 1)) {
+  if (FormIsInteger(im, 1)) {
     CasFreeTree(im);
     imaginary = CasNewDisplayImagUnit();
   } else {
     imaginary = CasNewBinary(kOpProduct, im, CasNewDisplayImagUnit());
   }
   CasNode* direction = nullptr;
-  if (IsInteger(re, 0) || CasIsZero(re)) {
+  if (FormIsInteger(re, 0) || CasIsZero(re)) {
     CasFreeTree(re);
     direction = imaginary;
   } else {
@@ -148,7 +148,7 @@ CasNode* SplitSign(CasNode* node) {
         return nullptr;
       break;
     case kOpInfinity:
-      if (node->count != 1 || !IsInteger(node->u.links.first, -1)) return nullptr;
+      if (node->count != 1 || !FormIsInteger(node->u.links.first, -1)) return nullptr;
       CasFreeTree(node->u.links.first);
       node->u.links.first = CasNewOne();
       return node;
@@ -161,7 +161,7 @@ CasNode* SplitSign(CasNode* node) {
     }
     case kOpProduct: {
       if (node->count == 0) return nullptr;
-      if (CasDisplayAssist() == 0 && IsInteger(node->u.links.first, -1) && node->count >= 2) {
+      if (CasDisplayAssist() == 0 && FormIsInteger(node->u.links.first, -1) && node->count >= 2) {
         CasDeleteFirstOperand(node);
         if (node->count == 1) {
           CasNode* only = node->u.links.first;
@@ -202,7 +202,7 @@ CasNode* NegatedPower(CasNode* power) {
   CasNode* k = negation->u.links.first;
   CasFreeNodeShell(negation);
   CasNode* denominator = nullptr;
-  if (IsInteger(k, 1)) {
+  if (FormIsInteger(k, 1)) {
     CasFreeTree(k);
     denominator = base;
   } else {
@@ -231,7 +231,7 @@ CasNode* SplitProduct(CasNode* product) {
     CasNode* top = nullptr;
     CasNode* bottom = nullptr;
     TakeBoth(factor, &top, &bottom);
-    if (IsInteger(top, 1))
+    if (FormIsInteger(top, 1))
       CasFreeTree(top);
     else
       numerator.push_back(top);
@@ -268,7 +268,7 @@ CasNode* DivideByPreviousFactor(CasNode* product) {
     CasNode* k = negation->u.links.first;
     CasFreeNodeShell(negation);
     CasNode* divisor = base;
-    if (IsInteger(k, 1))
+    if (FormIsInteger(k, 1))
       CasFreeTree(k);
     else
       divisor = CasNewBinary(kOpPower, base, k);
@@ -302,7 +302,7 @@ CasNode* CasDisplayComplexForms(CasNode* tree) {
     case kOpProduct:
       return HasNestedOwnKind(tree) ? CasFlattenNested(tree) : tree;
     case kOpInfinity:
-      if (tree->count == 1 && IsInteger(tree->u.links.first, 0)) {
+      if (tree->count == 1 && FormIsInteger(tree->u.links.first, 0)) {
         CasFreeTree(tree);
         return Word(kOpUndefined);
       }
@@ -331,7 +331,7 @@ CasNode* CasDisplayQuotients(CasNode* tree) {
   cas::RecursionGuard guard;
   if (tree->opcode == kOpPower && tree->count == 2 && tree->u.links.first->opcode == kOpE) {
     // e^1 is e; any other power of e keeps its exponent as it is.
-    if (!IsInteger(tree->u.links.cells->operand, 1)) return tree;
+    if (!FormIsInteger(tree->u.links.cells->operand, 1)) return tree;
     CasNode* base = nullptr;
     CasNode* exponent = nullptr;
     TakeBoth(tree, &base, &exponent);

@@ -11,7 +11,7 @@
 
 namespace {
 
-bool Guarded(const CasNode* node) { return (node->flags & kCasFlagKeepShape) != 0 || CasDisplayDone() != 0; }
+bool SignsGuarded(const CasNode* node) { return (node->flags & kCasFlagKeepShape) != 0 || CasDisplayDone() != 0; }
 bool IsNumber(const CasNode* node) { return CasIsNumber(node) != 0; }
 bool ReadsNegative(const CasNode* node) { return CasLooksNegative(node) != 0; }
 // After the display sort a sum's leading term stands first: a sum with
@@ -90,7 +90,7 @@ bool IsOddInteger(const CasNode* node) {
 
 CasNode* Extract(CasNode* tree) {
   if (tree == nullptr || CasIsLeaf(tree) || tree->count == 0) return tree;
-  if (Guarded(tree)) return tree;
+  if (SignsGuarded(tree)) return tree;
   cas::RecursionGuard guard;
   // Held operands keep their signs where they are.
   if (tree->u.links.first->opcode != kOpInert) tree->u.links.first = Extract(tree->u.links.first);
@@ -134,7 +134,7 @@ bool IsImaginaryNumber(const CasNode* node) {
 
 CasNode* ImaginaryFactor(CasNode* tree) {
   if (tree == nullptr || CasIsLeaf(tree) || tree->count == 0) return tree;
-  if (Guarded(tree)) return tree;
+  if (SignsGuarded(tree)) return tree;
   cas::RecursionGuard guard;
   tree->u.links.first = ImaginaryFactor(tree->u.links.first);
   for (CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)

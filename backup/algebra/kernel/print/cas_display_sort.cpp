@@ -13,7 +13,7 @@
 
 namespace {
 
-bool IsNumber(const CasNode* node) { return CasIsNumber(node) != 0; }
+bool SortIsNumber(const CasNode* node) { return CasIsNumber(node) != 0; }
 bool IsInfinityOrError(const CasNode* node) { return node->opcode == kOpInfinity || node->opcode == kOpError; }
 bool IsRealNumber(const CasNode* node) {
   return node->opcode == kOpInteger || node->opcode == kOpReal || node->opcode == kOpFraction;
@@ -25,7 +25,7 @@ bool IsPower(const CasNode* node) { return node->opcode == kOpPower && node->cou
 
 int CompareExponentWithOne(const CasNode* exponent) {
   CasNode* one = CasNewOne();
-  const int result = IsNumber(exponent) ? -CasCompareNumbersIfSorting(exponent, one) : CasCompareTrees(exponent, one);
+  const int result = SortIsNumber(exponent) ? -CasCompareNumbersIfSorting(exponent, one) : CasCompareTrees(exponent, one);
   CasFreeTree(one);
   return result;
 }
@@ -35,7 +35,7 @@ int CompareExponentWithOne(const CasNode* exponent) {
 int CasCompareDisplayFactors(const CasNode* a, const CasNode* b) {
   cas::RecursionGuard guard;
   if (CasTreesEqual(a, b)) return 0;
-  const bool na = IsNumber(a), nb = IsNumber(b);
+  const bool na = SortIsNumber(a), nb = SortIsNumber(b);
   if (na && nb) return -CasCompareNumbersIfSorting(a, b);
   if (na != nb) return na ? -1 : 1;
   const bool ia = IsInfinityOrError(a), ib = IsInfinityOrError(b);
@@ -99,15 +99,15 @@ CasNode* Negated(CasNode* term) {
   return CasNewBinary(kOpProduct, CasNewMinusOne(), term);
 }
 
-bool Guarded(const CasNode* node) { return (node->flags & kCasFlagKeepShape) != 0 || CasDisplayDone() != 0; }
+bool SortGuarded(const CasNode* node) { return (node->flags & kCasFlagKeepShape) != 0 || CasDisplayDone() != 0; }
 
-CasNode* Sort(CasNode* tree) {
+CasNode* DisplaySort(CasNode* tree) {
   if (tree == nullptr || CasIsLeaf(tree)) return tree;
-  if (Guarded(tree)) return tree;
+  if (SortGuarded(tree)) return tree;
   cas::RecursionGuard guard;
   if (tree->count > 0) {
-    tree->u.links.first = Sort(tree->u.links.first);
-    for (CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next) cell->operand = Sort(cell->operand);
+    tree->u.links.first = DisplaySort(tree->u.links.first);
+    for (CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next) cell->operand = DisplaySort(cell->operand);
   }
   switch (tree->opcode) {
     case kOpProduct:
@@ -132,5 +132,5 @@ CasNode* Sort(CasNode* tree) {
 
 CasNode* CasDisplaySort(CasNode* tree) {
   const cas::ProductSortModeScope signedNumbers(kCasSortNumbersBySignedValue);
-  return Sort(tree);
+  return DisplaySort(tree);
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-bool IsInteger(const CasNode* node, std::uint8_t value) {
+bool VerbatimIsInteger(const CasNode* node, std::uint8_t value) {
   return node != nullptr && node->opcode == kOpInteger && CasIsSmallInt(node, value) != 0;
 }
 
@@ -19,7 +19,7 @@ bool IsHalf(const CasNode* node) {
   if (node->count != 2) return false;
   const CasNode* top = node->u.links.first;
   const CasNode* bottom = node->u.links.cells->operand;
-  return (node->opcode == kOpFraction || node->opcode == kOpDivide) && IsInteger(top, 1) && IsInteger(bottom, 2);
+  return (node->opcode == kOpFraction || node->opcode == kOpDivide) && VerbatimIsInteger(top, 1) && VerbatimIsInteger(bottom, 2);
 }
 
 CasNode* Reshape(CasNode* tree) {
@@ -36,7 +36,7 @@ CasNode* Reshape(CasNode* tree) {
       if (tree->count != 2) return tree;
       CasNode* base = tree->u.links.first;
       CasNode* exponent = tree->u.links.cells->operand;
-      if (base->opcode == kOpE && IsInteger(exponent, 1)) {
+      if (base->opcode == kOpE && VerbatimIsInteger(exponent, 1)) {
         tree->u.links.first = nullptr;
         CasFreeTree(tree);
         return base;

@@ -17,7 +17,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-BcdComplex Z(const char* re, const char* im) { return {bcd_test::Value(re), bcd_test::Value(im)}; }
+BcdComplex ComplexOf(const char* re, const char* im) { return {bcd_test::Value(re), bcd_test::Value(im)}; }
 
 Bytes BytesOf(const void* p, size_t n) {
   const auto* b = static_cast<const uint8_t*>(p);
@@ -43,7 +43,7 @@ class ComplexElementTest : public storetest::StoreTest {
 };
 
 TEST_F(ComplexElementTest, SetChoosesWidthAndKindByValueAndElement) {
-  BcdComplex oddZero = Z("0", "0");
+  BcdComplex oddZero = ComplexOf("0", "0");
   BcdSetExponentWord(oddZero.im, 0x1001);  // a zero written with an exponent
   struct Row {
     const char* what;
@@ -53,15 +53,15 @@ TEST_F(ComplexElementTest, SetChoosesWidthAndKindByValueAndElement) {
     uint32_t size;  // afterwards
     int kind;
   } rows[] = {
-      {"real into a real element", 12, 1, Z("2.5", "0"), 12, 1},
-      {"complex into a real element grows it", 12, 1, Z("1", "-2"), 24, 2},
-      {"real into a complex element keeps 24 bytes", 24, 2, Z("-7", "0"), 24, 2},
-      {"complex into a complex element", 24, 2, Z("3E200", "4E-200"), 24, 2},
-      {"real into a wider element takes the complex width", 32, 6, Z("9", "0"), 24, 2},
-      {"real into a short element of another kind", 4, 6, Z("9", "0"), 12, 1},
+      {"real into a real element", 12, 1, ComplexOf("2.5", "0"), 12, 1},
+      {"complex into a real element grows it", 12, 1, ComplexOf("1", "-2"), 24, 2},
+      {"real into a complex element keeps 24 bytes", 24, 2, ComplexOf("-7", "0"), 24, 2},
+      {"complex into a complex element", 24, 2, ComplexOf("3E200", "4E-200"), 24, 2},
+      {"real into a wider element takes the complex width", 32, 6, ComplexOf("9", "0"), 24, 2},
+      {"real into a short element of another kind", 4, 6, ComplexOf("9", "0"), 12, 1},
       {"zero with an exponent word counts as complex", 12, 1, oddZero, 24, 2},
-      {"an error real part alone stays real", 12, 1, Z("err16", "0"), 12, 1},
-      {"an error imaginary part is kept", 12, 1, Z("1", "err8"), 24, 2},
+      {"an error real part alone stays real", 12, 1, ComplexOf("err16", "0"), 12, 1},
+      {"an error imaginary part is kept", 12, 1, ComplexOf("1", "err8"), 24, 2},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -85,7 +85,7 @@ TEST_F(ComplexElementTest, SetChoosesWidthAndKindByValueAndElement) {
       int otherKind = 0;
       EXPECT_EQ(ListElement(other, &otherSize, &otherKind), neighbour) << "element " << other;
     }
-    BcdComplex back = Z("5", "5");
+    BcdComplex back = ComplexOf("5", "5");
     ASSERT_EQ(BcdComplexGetListElement("main", "L", 1, back), 0);
     EXPECT_EQ(BytesOf(&back, 24), BytesOf(&expected, 24));
     storetest::Check();
@@ -95,7 +95,7 @@ TEST_F(ComplexElementTest, SetChoosesWidthAndKindByValueAndElement) {
 
 TEST_F(ComplexElementTest, GetReadsEachWidthAndRefusesShortOrMissingElements) {
   ASSERT_EQ(McsCreateList("main", "L", 12, 4, 1), 0);
-  const BcdComplex c = Z("1.5", "-2.25");
+  const BcdComplex c = ComplexOf("1.5", "-2.25");
   const BcdReal r = bcd_test::Value("-4E-7");
   ASSERT_EQ(McsSetListElement("main", "L", 24, 0, 2, &c), 0);
   ASSERT_EQ(McsSetListElement("main", "L", 12, 1, 1, &r), 0);
@@ -105,7 +105,7 @@ TEST_F(ComplexElementTest, GetReadsEachWidthAndRefusesShortOrMissingElements) {
   ASSERT_EQ(McsSetListElement("main", "L", 36, 3, 18, wide.data()), 0);
   ASSERT_EQ(Put("main", "text", 8), 0);
 
-  BcdComplex z = Z("9", "9");
+  BcdComplex z = ComplexOf("9", "9");
   ASSERT_EQ(BcdComplexGetListElement("main", "L", 0, z), 0);
   EXPECT_EQ(BytesOf(&z, 24), BytesOf(&c, 24));
   ASSERT_EQ(BcdComplexGetListElement("main", "L", 1, z), 0);
@@ -127,7 +127,7 @@ TEST_F(ComplexElementTest, GetReadsEachWidthAndRefusesShortOrMissingElements) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    BcdComplex untouched = Z("9", "8");
+    BcdComplex untouched = ComplexOf("9", "8");
     const BcdComplex before = untouched;
     EXPECT_EQ(BcdComplexGetListElement("main", row.name, row.index, untouched), row.status);
     EXPECT_EQ(BytesOf(&untouched, 24), BytesOf(&before, 24));
@@ -138,7 +138,7 @@ TEST_F(ComplexElementTest, FailingWritesLeaveTheStoreAsItWas) {
   ASSERT_EQ(McsCreateList("main", "L", 12, 2, 1), 0);
   ASSERT_EQ(McsCreateMatrix("main", "M", 12, 2, 2, 1), 0);
   ASSERT_EQ(Put("main", "text", 8), 0);
-  const BcdComplex c = Z("1", "1");
+  const BcdComplex c = ComplexOf("1", "1");
   ExpectRefused(kIndexOutOfRange, [&] { return BcdComplexSetListElement("main", "L", 2, c); });
   ExpectRefused(kNotListOrMatrix, [&] { return BcdComplexSetListElement("main", "M", 0, c); });
   ExpectRefused(kNotListOrMatrix, [&] { return BcdComplexSetListElement("main", "text", 0, c); });
@@ -151,7 +151,7 @@ TEST_F(ComplexElementTest, FailingWritesLeaveTheStoreAsItWas) {
   ASSERT_EQ(Put("main", "filler", static_cast<uint32_t>(Free()) - 20 - 8), 0);
   ExpectRefused(kNoRoomForElement, [&] { return BcdComplexSetListElement("main", "L", 0, c); });
   ExpectRefused(kNoRoomForElement, [&] { return BcdComplexSetMatrixElement("main", "M", 1, 1, c); });
-  const BcdComplex real = Z("6", "0");
+  const BcdComplex real = ComplexOf("6", "0");
   EXPECT_EQ(BcdComplexSetListElement("main", "L", 0, real), 0);  // same width still fits
 
   ASSERT_EQ(McsLockItem("main", "L"), 0);
@@ -166,7 +166,7 @@ TEST_F(ComplexElementTest, MatrixElementsByRowAndColumn) {
   for (uint32_t r = 0; r < 2; ++r) {
     for (uint32_t c = 0; c < 3; ++c) {
       const std::string re = std::to_string(r * 10 + c + 1);
-      const BcdComplex z = (r + c) % 2 == 0 ? Z(re.c_str(), "0") : Z(re.c_str(), "-0.5");
+      const BcdComplex z = (r + c) % 2 == 0 ? ComplexOf(re.c_str(), "0") : ComplexOf(re.c_str(), "-0.5");
       ASSERT_EQ(BcdComplexSetMatrixElement("main", "M", 1 - r, 2 - c, z), 0);
     }
   }
@@ -176,7 +176,7 @@ TEST_F(ComplexElementTest, MatrixElementsByRowAndColumn) {
       const uint32_t wr = 1 - r, wc = 2 - c;
       const std::string re = std::to_string(r * 10 + c + 1);
       const bool complex = (r + c) % 2 != 0;
-      const BcdComplex expected = complex ? Z(re.c_str(), "-0.5") : Z(re.c_str(), "0");
+      const BcdComplex expected = complex ? ComplexOf(re.c_str(), "-0.5") : ComplexOf(re.c_str(), "0");
       BcdComplex z{};
       ASSERT_EQ(BcdComplexGetMatrixElement("main", "M", wr, wc, z), 0);
       EXPECT_EQ(BytesOf(&z, 24), BytesOf(&expected, 24));
@@ -187,7 +187,7 @@ TEST_F(ComplexElementTest, MatrixElementsByRowAndColumn) {
       EXPECT_EQ(kind, complex ? 2 : 1);
     }
   }
-  BcdComplex z = Z("1", "2");
+  BcdComplex z = ComplexOf("1", "2");
   const BcdComplex before = z;
   EXPECT_EQ(BcdComplexGetMatrixElement("main", "M", 0, 3, z), kIndexOutOfRange);
   EXPECT_EQ(BcdComplexGetMatrixElement("main", "M", 2, 0, z), kIndexOutOfRange);

@@ -65,11 +65,11 @@ struct Outcome {
   std::string word;
 };
 
-using Unary = BcdStatus (*)(BcdReal&);
-using Binary = BcdStatus (*)(BcdReal&, const BcdReal&);
+using UnaryStep = BcdStatus (*)(BcdReal&);
+using BinaryStep = BcdStatus (*)(BcdReal&, const BcdReal&);
 using WithUnit = BcdStatus (*)(BcdReal&, std::uint16_t);
 
-std::function<Outcome(const Case&)> Of(Unary f) {
+std::function<Outcome(const Case&)> Of(UnaryStep f) {
   return [f](const Case& c) {
     Outcome o;
     o.value = Value(c.args.at(0));
@@ -77,7 +77,7 @@ std::function<Outcome(const Case&)> Of(Unary f) {
     return o;
   };
 }
-std::function<Outcome(const Case&)> Of(Binary f) {
+std::function<Outcome(const Case&)> Of(BinaryStep f) {
   return [f](const Case& c) {
     Outcome o;
     o.value = Value(c.args.at(0));

@@ -14,7 +14,7 @@ namespace {
 
 using BigInts = EngineTest;
 
-std::vector<int> Bytes(const BigInt* x) {
+std::vector<int> MagnitudeBytes(const BigInt* x) {
   return std::vector<int>(BigBytes(x), BigBytes(x) + 2 + BigLength(x));
 }
 
@@ -38,24 +38,24 @@ BcdReal Real(const char* digits, int exponent, bool negative) {
 TEST_F(BigInts, ZeroHasOneFormWhateverMadeIt) {
   ASSERT_EQ(Raised([] {
               const std::vector<int> zero{0, 1, 0};
-              EXPECT_EQ(Bytes(BigFromShort(0)), zero);
-              EXPECT_EQ(Bytes(BigAdd(BigFromShort(5), BigFromShort(-5))), zero);
-              EXPECT_EQ(Bytes(BigMul(BigFromShort(-3), BigFromShort(0))), zero);
-              EXPECT_EQ(Bytes(BigNegate(BigFromShort(0))), zero);
-              EXPECT_EQ(Bytes(BigShiftRight1(BigFromShort(-1))), zero);
-              EXPECT_EQ(Bytes(BigSub(BigFromShort(1234), BigFromShort(1234))), zero);
+              EXPECT_EQ(MagnitudeBytes(BigFromShort(0)), zero);
+              EXPECT_EQ(MagnitudeBytes(BigAdd(BigFromShort(5), BigFromShort(-5))), zero);
+              EXPECT_EQ(MagnitudeBytes(BigMul(BigFromShort(-3), BigFromShort(0))), zero);
+              EXPECT_EQ(MagnitudeBytes(BigNegate(BigFromShort(0))), zero);
+              EXPECT_EQ(MagnitudeBytes(BigShiftRight1(BigFromShort(-1))), zero);
+              EXPECT_EQ(MagnitudeBytes(BigSub(BigFromShort(1234), BigFromShort(1234))), zero);
               BigInt* x = BigFromInt32(99999);
-              EXPECT_EQ(Bytes(BigSub(x, x)), zero) << "the same block on both sides";
+              EXPECT_EQ(MagnitudeBytes(BigSub(x, x)), zero) << "the same block on both sides";
             }),
             kCasOk);
 }
 
 TEST_F(BigInts, ConstructorsWriteTheExpectedBytes) {
   ASSERT_EQ(Raised([] {
-              EXPECT_EQ(Bytes(BigFromShort(-32768)), (std::vector<int>{1, 2, 0x00, 0x80}));
-              EXPECT_EQ(Bytes(BigFromInt32(-2147483647 - 1)), (std::vector<int>{1, 4, 0, 0, 0, 0x80}));
-              EXPECT_EQ(Bytes(BigFromInt32(65536)), (std::vector<int>{0, 3, 0, 0, 1}));
-              EXPECT_EQ(Bytes(BigFromByte(200)), (std::vector<int>{0, 1, 200}));
+              EXPECT_EQ(MagnitudeBytes(BigFromShort(-32768)), (std::vector<int>{1, 2, 0x00, 0x80}));
+              EXPECT_EQ(MagnitudeBytes(BigFromInt32(-2147483647 - 1)), (std::vector<int>{1, 4, 0, 0, 0, 0x80}));
+              EXPECT_EQ(MagnitudeBytes(BigFromInt32(65536)), (std::vector<int>{0, 3, 0, 0, 1}));
+              EXPECT_EQ(MagnitudeBytes(BigFromByte(200)), (std::vector<int>{0, 1, 200}));
               EXPECT_EQ(BigToShort(BigFromShort(-32767)), -32767);
             }),
             kCasOk);
@@ -287,11 +287,11 @@ TEST_F(BigInts, FromRealIsSizedExactlyNearPowersOf256) {
   // cannot tell them apart.
   ASSERT_EQ(Raised([] {
               BigInt* below = BigFromBcd(Real("281474976710655", 14, false));
-              EXPECT_EQ(Bytes(below), (std::vector<int>{0, 6, 255, 255, 255, 255, 255, 255}));
+              EXPECT_EQ(MagnitudeBytes(below), (std::vector<int>{0, 6, 255, 255, 255, 255, 255, 255}));
               BigInt* at = BigFromBcd(Real("281474976710656", 14, false));
-              EXPECT_EQ(Bytes(at), (std::vector<int>{0, 7, 0, 0, 0, 0, 0, 0, 1}));
+              EXPECT_EQ(MagnitudeBytes(at), (std::vector<int>{0, 7, 0, 0, 0, 0, 0, 0, 1}));
               BigInt* negative = BigFromBcd(Real("281474976710655", 14, true));
-              EXPECT_EQ(Bytes(negative), (std::vector<int>{1, 6, 255, 255, 255, 255, 255, 255}));
+              EXPECT_EQ(MagnitudeBytes(negative), (std::vector<int>{1, 6, 255, 255, 255, 255, 255, 255}));
             }),
             kCasOk);
   // 2^256 = 1.15792089237316195...E77: the 15-digit value just below it

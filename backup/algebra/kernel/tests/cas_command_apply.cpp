@@ -43,13 +43,13 @@ class CommandApplyTest : public commandtest::CommandTest {
   }
 };
 
-struct Case {
+struct ApplyCase {
   const char* input;
   const char* expected;
 };
 
 TEST_F(CommandApplyTest, FindApplySkipsHeldFormsCallsAndAtoms) {
-  const Case cases[] = {
+  const ApplyCase cases[] = {
       {"(+ x (apply 1))", "(apply 1)"},
       {"(+ (apply 1) (apply 2))", "(apply 1)"},          // the first in pre-order
       {"(apply (+ (apply 2) 1))", "(apply (+ (apply 2) 1))"},  // outer before inner
@@ -59,7 +59,7 @@ TEST_F(CommandApplyTest, FindApplySkipsHeldFormsCallsAndAtoms) {
       {"(c 1 2)", "none"},
       {"x", "none"},
   };
-  for (const Case& c : cases) {
+  for (const ApplyCase& c : cases) {
     SCOPED_TRACE(c.input);
     std::string found;
     ASSERT_EQ(Raised([&] {
@@ -74,14 +74,14 @@ TEST_F(CommandApplyTest, FindApplySkipsHeldFormsCallsAndAtoms) {
 }
 
 TEST_F(CommandApplyTest, PrepareAppliesRunsEachApplyOnItsPart) {
-  const Case cases[] = {
+  const ApplyCase cases[] = {
       {"(+ x (apply (+ 1 2)))", "(+ x 3)"},
       {"(+ (apply (* 2 3)) (apply (* 2 3)))", "(+ 6 6)"},      // equal applies run alike
       {"(apply (+ (apply (* 2 3)) 1))", "7"},                   // nested: its argument
       {"(* y (apply (^ 2 10)))", "(* y 1024)"},
       {"(list (apply (+ 1 1)) x)", "(list 2 x)"},
   };
-  for (const Case& c : cases) {
+  for (const ApplyCase& c : cases) {
     SCOPED_TRACE(c.input);
     EXPECT_EQ(Apply(c.input, [](CasNode* t) { return CasPrepareApplies(t, nullptr); }), c.expected);
   }
@@ -123,7 +123,7 @@ TEST_F(CommandApplyTest, RelationByteReportsRelationsAndLogic) {
 }
 
 TEST_F(CommandApplyTest, AssistRewriteShowsWrittenForms) {
-  const Case cases[] = {
+  const ApplyCase cases[] = {
       {"(sqrt x)", "(^ x 1/2)"},
       // #120 negation, #122 division, #125 display group
       {"(- a b)", "(+ a (#120 b))"},
@@ -134,7 +134,7 @@ TEST_F(CommandApplyTest, AssistRewriteShowsWrittenForms) {
       {"(frac 3 4)", "3/4"},
       {"(* a (sqrt (- b c)))", "(* a (^ (+ b (#120 c)) 1/2))"},
   };
-  for (const Case& c : cases) {
+  for (const ApplyCase& c : cases) {
     SCOPED_TRACE(c.input);
     EXPECT_EQ(Apply(c.input, CasRewriteForAssistTree), c.expected);
   }

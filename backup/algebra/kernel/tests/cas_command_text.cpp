@@ -31,7 +31,7 @@ std::string RealText(const BcdReal& x) {
   return text;
 }
 
-struct Outcome {
+struct TextOutcome {
   int result = -1;
   int error = 0;
   std::string text;  // the number (re im) or the printed expression
@@ -52,9 +52,9 @@ class CommandTextTest : public commandtest::CommandTest {
     return text;
   }
 
-  Outcome Run(const std::string& plain, char approximate = 0, std::uint16_t capacity = 3072) {
+  TextOutcome Run(const std::string& plain, char approximate = 0, std::uint16_t capacity = 3072) {
     const std::string tokens = Tokens(plain);
-    Outcome out;
+    TextOutcome out;
     BcdComplex number{};
     std::vector<std::uint8_t> buffer(capacity + 16, 0xCD);
     CasResetCommandState();
@@ -89,7 +89,7 @@ TEST_F(CommandTextTest, ExactResultsComeBackAsStoredExpressions) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.line);
-    const Outcome out = Run(row.line);
+    const TextOutcome out = Run(row.line);
     EXPECT_EQ(out.result, row.result);
     EXPECT_EQ(out.error, row.error);
     EXPECT_EQ(out.text, row.text);
@@ -112,7 +112,7 @@ TEST_F(CommandTextTest, FailuresGiveTheirCodeAndLeaveACleanPool) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.line);
     CasProtectKey("q");
-    const Outcome out = Run(row.line);
+    const TextOutcome out = Run(row.line);
     EXPECT_EQ(out.result, row.result);
     EXPECT_EQ(out.error, row.error);
     EXPECT_EQ(cas::PoolBytesInUse(), 0u);
@@ -145,7 +145,7 @@ TEST_F(CommandTextTest, DisplayDoneOfOneCommandDoesNotCarryIntoTheNext) {
 
 TEST_F(CommandTextTest, ComplexModeLetsNonRealResultsThrough) {
   CasSetComplexMode(2);
-  const Outcome out = Run("(-1)^(1/2)");
+  const TextOutcome out = Run("(-1)^(1/2)");
   EXPECT_EQ(out.result, kCasCommandExpression);
   EXPECT_EQ(out.error, 0);
 }
@@ -153,13 +153,13 @@ TEST_F(CommandTextTest, ComplexModeLetsNonRealResultsThrough) {
 // LU alone passes the check that 2*LU(m) fails: it then reaches its
 // handler (not built yet, so it names itself).
 TEST_F(CommandTextTest, DecompositionAtTheTopPassesTheNestingCheck) {
-  const Outcome out = Run("LU(m,l,u)");
+  const TextOutcome out = Run("LU(m,l,u)");
   ASSERT_EQ(out.result, kCasCommandError);
   EXPECT_NE(out.error, kCasErrSyntax);
 }
 
 TEST_F(CommandTextTest, ApproximateCallerGetsNumbers) {
-  Outcome out = Run("1/3", 1);
+  TextOutcome out = Run("1/3", 1);
   EXPECT_EQ(out.result, kCasCommandNumber);
   EXPECT_EQ(out.text, "3.33333333333300E-1 0");
   out = Run("2^10", 1);
@@ -260,7 +260,7 @@ std::string LongList() {
 
 TEST_F(CommandTextTest, ResultLargerThanTheCallersBufferIsRefused) {
   // 2^100 needs more than 16 bytes: the caller's 16 are all there is.
-  Outcome out = Run("2^100", 0, 16);
+  TextOutcome out = Run("2^100", 0, 16);
   EXPECT_EQ(out.result, kCasCommandError);
   EXPECT_EQ(out.error, kCasErrMemory);
   EXPECT_EQ(cas::PoolBytesInUse(), 0u);
@@ -310,7 +310,7 @@ TEST_F(CommandTextTest, BreakDuringEvaluationGivesCode1AndACleanPool) {
   for (breakAt = 1; breakAt <= total; ++breakAt) {
     SCOPED_TRACE(breakAt);
     polls = 0;
-    const Outcome out = Run("2^100+1/3");
+    const TextOutcome out = Run("2^100+1/3");
     EXPECT_EQ(out.result, kCasCommandError);
     EXPECT_EQ(out.error, kCasErrBreak);
     EXPECT_EQ(cas::PoolBytesInUse(), 0u);
@@ -325,7 +325,7 @@ TEST_F(CommandTextTest, EvaluationTooDeepForTheStackGives157) {
   std::string text = "1";
   for (int k = 0; k < 100; ++k) text = "2*(" + text + "+x)";
   engine.stackBudgetBytes = 4 * 1024;
-  const Outcome out = Run(text);
+  const TextOutcome out = Run(text);
   EXPECT_EQ(out.result, kCasCommandError);
   EXPECT_EQ(out.error, kCasErrStack);
   engine.stackBudgetBytes = kCasStackBudgetBytes;

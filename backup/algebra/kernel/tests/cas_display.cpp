@@ -61,13 +61,13 @@ class DisplayForm : public EngineTest {
   }
 };
 
-struct Case {
+struct DisplayCase {
   const char* tree;
   std::string shown;
 };
 
 TEST_F(DisplayForm, CanonicalTreesShowAsPeopleWriteThem) {
-  const std::vector<Case> cases = {
+  const std::vector<DisplayCase> cases = {
       // double inequalities
       {"(and (> x 2) (< x 5))", "2<x<5"},
       {"(and (< x 2) (< y 3))", "x<2 and y<3"},
@@ -150,7 +150,7 @@ TEST_F(DisplayForm, CanonicalTreesShowAsPeopleWriteThem) {
       {"(protect x y)", "x"},
       {"(times 2 x)", "2" + kTimes + "x"},
   };
-  for (const Case& c : cases) {
+  for (const DisplayCase& c : cases) {
     SCOPED_TRACE(c.tree);
     EXPECT_EQ(Shown(c.tree), c.shown);
   }
@@ -158,13 +158,13 @@ TEST_F(DisplayForm, CanonicalTreesShowAsPeopleWriteThem) {
 }
 
 TEST_F(DisplayForm, EqualFractionalPowersMergeWhenOneBaseIsPositive) {
-  const std::vector<Case> cases = {
+  const std::vector<DisplayCase> cases = {
       {"(* (^ 2 1/2) (^ 3 1/2))", "6^(1/2)"},
       {"(* (^ 2 1/3) x (^ 5 1/3))", "10^(1/3)" + kTimes + "x"},
       {"(* (^ 2 1/2) (^ 3 1/3))", "2^(1/2)" + kTimes + "3^(1/3)"},
       {"(* (^ x 1/2) (^ y 1/2))", "x^(1/2)" + kTimes + "y^(1/2)"},
   };
-  for (const Case& c : cases) {
+  for (const DisplayCase& c : cases) {
     SCOPED_TRACE(c.tree);
     EXPECT_EQ(Shown(c.tree), c.shown);
   }
@@ -212,21 +212,21 @@ TEST_F(DisplayForm, AssistantFormKeepsNegatedUnitAndFractionFactors) {
 
 TEST_F(DisplayForm, AssistantFormDividesThePreviousFactor) {
   CasSetDisplayAssist(1);
-  const std::vector<Case> cases = {
+  const std::vector<DisplayCase> cases = {
       {"(* 3 (^ x -1) y)", "3/x" + kTimes + "y"},
       {"(* 3 (^ x -2))", "3/x^2"},
       {"(* a (^ b -1) (^ c -1))", "a/b/c"},
       {"(^ x -1)", "1/x"},
       {"(* (^ x -1) 3)", "1/x" + kTimes + "3"},
   };
-  for (const Case& c : cases) {
+  for (const DisplayCase& c : cases) {
     SCOPED_TRACE(c.tree);
     EXPECT_EQ(Shown(c.tree, 0), c.shown);
   }
 }
 
 TEST_F(DisplayForm, VerbatimPipelineWritesRootsAndParentheses) {
-  const std::vector<Case> cases = {
+  const std::vector<DisplayCase> cases = {
       {"(^ x 1/2)", "(x)^(1/2)"},
       {"(^ (+ x 1) (/ 1 2))", "(x+1)^(1/2)"},
       {"(- a b)", "a-b"},
@@ -240,7 +240,7 @@ TEST_F(DisplayForm, VerbatimPipelineWritesRootsAndParentheses) {
       {"(+ x -2)", "x-2"},
       {"(* (c 0 3) x)", "3" + kTimes + "x" + kTimes + kI},
   };
-  for (const Case& c : cases) {
+  for (const DisplayCase& c : cases) {
     SCOPED_TRACE(c.tree);
     CasNode* tree = Tree(c.tree);
     ASSERT_EQ(Raised([&] { tree = CasDisplayVerbatim(tree); }), kCasOk);

@@ -369,17 +369,17 @@ class RandomTree {
   std::mt19937 random_;
 };
 
-using Value = std::complex<long double>;
+using ComplexValue = std::complex<long double>;
 
 // The value of an input tree, operator forms included.
-Value InputValue(const CasNode* x) {
+ComplexValue InputValue(const CasNode* x) {
   auto ops = numtest::Operands(x);
   switch (x->opcode) {
     case kOpSubtract:
       return InputValue(ops[0]) - InputValue(ops[1]);
     case kOpDivide: {
-      const Value divisor = InputValue(ops[1]);
-      if (divisor == Value(0)) return std::nanl("");  // no finite value to compare
+      const ComplexValue divisor = InputValue(ops[1]);
+      if (divisor == ComplexValue(0)) return std::nanl("");  // no finite value to compare
       return InputValue(ops[0]) / divisor;
     }
     case kOpNegate:
@@ -387,22 +387,22 @@ Value InputValue(const CasNode* x) {
     case kOpSqrt:
       return std::sqrt(InputValue(ops[0]));
     case kOpSum: {
-      Value sum = 0;
+      ComplexValue sum = 0;
       for (const CasNode* o : ops) sum += InputValue(o);
       return sum;
     }
     case kOpProduct: {
-      Value product = 1;
+      ComplexValue product = 1;
       for (const CasNode* o : ops) product *= InputValue(o);
       return product;
     }
     case kOpPower: {
-      const Value base = InputValue(ops[0]);
+      const ComplexValue base = InputValue(ops[0]);
       const int exponent = static_cast<int>(numtest::Value(ops[1]).real());
-      Value power = 1;
+      ComplexValue power = 1;
       for (int i = 0; i < std::abs(exponent); ++i) power *= base;
-      if (exponent < 0 && power == Value(0)) return std::nanl("");
-      return exponent < 0 ? Value(1) / power : power;
+      if (exponent < 0 && power == ComplexValue(0)) return std::nanl("");
+      return exponent < 0 ? ComplexValue(1) / power : power;
     }
     default:
       return numtest::Value(x);
@@ -416,7 +416,7 @@ TEST_F(Evaluator, RandomNumericTreesKeepTheirValueAndLeakNothing) {
     const std::string input = maker.Make(4);
     SCOPED_TRACE(input);
     const std::uint32_t before = cas::PoolBytesInUse();
-    Value expected, actual;
+    ComplexValue expected, actual;
     std::string shown;
     const CasErrorCode code = Raised([&] {
       CasNode* tree = Tree(input);

@@ -90,7 +90,7 @@ TEST_F(LinSolveTest, AgreesWithSympy) {
       const BcdComplex got = X(static_cast<uint32_t>(k));
       if (kind == "exact") {
         EXPECT_TRUE(SameBytes(got.re, Quotient(re)) && SameBytes(got.im, Quotient(im)))
-            << "x" << k << " = " << Text(got) << ", expected " << re << " " << im;
+            << "x" << k << " = " << numtest::Text(got) << ", expected " << re << " " << im;
       } else {
         const double scale = std::max(1.0, std::hypot(std::stod(re), std::stod(im)));
         EXPECT_NEAR(BcdToDouble(got.re), std::stod(re), 1e-9 * scale) << "x" << k;
@@ -106,24 +106,24 @@ TEST_F(LinSolveTest, AgreesWithSympy) {
 
 TEST_F(LinSolveTest, TwoUnknownsGiveExactAnswers) {
   ASSERT_EQ(Solve({C("1"), C("1"), C("1"), C("-1")}, {C("3"), C("1")}), 0);
-  EXPECT_EQ(Text(X(0)), Text(C("2")));
-  EXPECT_EQ(Text(X(1)), Text(C("1")));
+  EXPECT_EQ(numtest::Text(X(0)), numtest::Text(C("2")));
+  EXPECT_EQ(numtest::Text(X(1)), numtest::Text(C("1")));
   TearDown();
   SetUp();
   uint32_t size = 0;
   ASSERT_EQ(Solve({C("2"), C("4"), C("3"), C("5")}, {C("1"), C("2")}), 0);
-  EXPECT_EQ(Text(X(0, &size)), Text(C("1.5")));
+  EXPECT_EQ(numtest::Text(X(0, &size)), numtest::Text(C("1.5")));
   EXPECT_EQ(size, 12u);
-  EXPECT_EQ(Text(X(1)), Text(C("-0.5")));
+  EXPECT_EQ(numtest::Text(X(1)), numtest::Text(C("-0.5")));
 }
 
 TEST_F(LinSolveTest, ZeroFirstPivotIsSolvedAfterARowExchange) {
   // y + z = 3, x + z = 4, x + y = 5: x = 3, y = 2, z = 1.
   ASSERT_EQ(Solve({C("0"), C("1"), C("1"), C("1"), C("0"), C("1"), C("1"), C("1"), C("0")}, {C("3"), C("4"), C("5")}),
             0);
-  EXPECT_EQ(Text(X(0)), Text(C("3")));
-  EXPECT_EQ(Text(X(1)), Text(C("2")));
-  EXPECT_EQ(Text(X(2)), Text(C("1")));
+  EXPECT_EQ(numtest::Text(X(0)), numtest::Text(C("3")));
+  EXPECT_EQ(numtest::Text(X(1)), numtest::Text(C("2")));
+  EXPECT_EQ(numtest::Text(X(2)), numtest::Text(C("1")));
 }
 
 TEST_F(LinSolveTest, ComplexDataGivesComplexElements) {
@@ -132,10 +132,10 @@ TEST_F(LinSolveTest, ComplexDataGivesComplexElements) {
   ASSERT_EQ(Solve({C("1", "1"), C("0"), C("0"), C("0"), C("2"), C("0"), C("0"), C("0"), C("1")},
                   {C("2"), C("4"), C("0", "1")}),
             0);
-  EXPECT_EQ(Text(X(0, &size)), Text(C("1", "-1")));
+  EXPECT_EQ(numtest::Text(X(0, &size)), numtest::Text(C("1", "-1")));
   EXPECT_EQ(size, 24u);
-  EXPECT_EQ(Text(X(1)), Text(C("2")));
-  EXPECT_EQ(Text(X(2)), Text(C("0", "1")));
+  EXPECT_EQ(numtest::Text(X(1)), numtest::Text(C("2")));
+  EXPECT_EQ(numtest::Text(X(2)), numtest::Text(C("0", "1")));
 }
 
 TEST_F(LinSolveTest, FailuresDeleteEveryItem) {
@@ -207,8 +207,8 @@ TEST(SimRationalTest, ExactWhileTheDigitsAllowThenDecimal) {
     EXPECT_EQ(SimIsDecimal(x), !r.exact);
     BcdReal num = x.num;
     num.bytes[9] = 0;
-    EXPECT_EQ(Text(num), Text(bcd_test::Value(r.num)));
-    EXPECT_EQ(Text(x.den), Text(bcd_test::Value(r.den)));
+    EXPECT_EQ(numtest::Text(num), numtest::Text(bcd_test::Value(r.num)));
+    EXPECT_EQ(numtest::Text(x.den), numtest::Text(bcd_test::Value(r.den)));
   }
   // 1/3 + 1/6 = 1/2 in lowest terms; a product past the limit turns decimal.
   SimRational a{}, b{};
@@ -216,8 +216,8 @@ TEST(SimRationalTest, ExactWhileTheDigitsAllowThenDecimal) {
   SimFromReal(bcd_test::Value("0.1666666666667"), b);
   ASSERT_EQ(SimAdd(a, b), 0);
   EXPECT_FALSE(SimIsDecimal(a));
-  EXPECT_EQ(Text(a.num), Text(bcd_test::Value("1")));
-  EXPECT_EQ(Text(a.den), Text(bcd_test::Value("2")));
+  EXPECT_EQ(numtest::Text(a.num), numtest::Text(bcd_test::Value("1")));
+  EXPECT_EQ(numtest::Text(a.den), numtest::Text(bcd_test::Value("2")));
   SimRational big{};
   SimFromReal(bcd_test::Value("123456789"), big);
   SimRational product = big;

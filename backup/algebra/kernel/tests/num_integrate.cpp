@@ -121,14 +121,14 @@ TEST_F(IntegrateTest, AgreesWithMpmathQuad) {
 TEST_F(IntegrateTest, ExactCasesComeOutExactly) {
   NumLambdaFunction square = Named("square");
   ASSERT_EQ(Run(square, "0", "3"), 0);
-  EXPECT_EQ(Text(out_), Text(C("9")));
+  EXPECT_EQ(numtest::Text(out_), numtest::Text(C("9")));
   ASSERT_EQ(Run(square, "3", "0"), 0);
-  EXPECT_EQ(Text(out_), Text(C("-9")));
+  EXPECT_EQ(numtest::Text(out_), numtest::Text(C("-9")));
   ASSERT_EQ(Run(square, "2", "2"), 0);
-  EXPECT_EQ(Text(out_), Text(C("0")));
+  EXPECT_EQ(numtest::Text(out_), numtest::Text(C("0")));
   NumLambdaFunction lorentz = Named("lorentz");
   ASSERT_EQ(Run(lorentz, "-inf", "+inf"), 0);
-  EXPECT_EQ(Text(out_), Text(C("3.141592654")));
+  EXPECT_EQ(numtest::Text(out_), numtest::Text(C("3.141592654")));
 }
 
 TEST_F(IntegrateTest, ArgumentRules) {
@@ -154,7 +154,7 @@ TEST_F(IntegrateTest, ArgumentRules) {
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.lower) + " " + r.upper + " tol " + r.tol);
     EXPECT_EQ(Run(square, r.lower, r.upper, r.tol), r.status);
-    EXPECT_EQ(Text(out_.re), Text(bcd_test::Value(r.out)));
+    EXPECT_EQ(numtest::Text(out_.re), numtest::Text(bcd_test::Value(r.out)));
   }
 }
 
@@ -163,7 +163,7 @@ TEST_F(IntegrateTest, ToleranceZeroMeansTheDefault) {
   ASSERT_EQ(Run(gauss, "-2", "2", "0"), 0);
   const BcdComplex zeroTol = out_;
   ASSERT_EQ(Run(gauss, "-2", "2", "1E-5"), 0);
-  EXPECT_EQ(Text(out_), Text(zeroTol));
+  EXPECT_EQ(numtest::Text(out_), numtest::Text(zeroTol));
 }
 
 TEST_F(IntegrateTest, IntegrandSpecialValues) {
@@ -208,7 +208,7 @@ TEST_F(IntegrateTest, EvaluationErrorsEndTheIntegrationButOverflowAtABoundDoesNo
     return 0;
   });
   EXPECT_EQ(Run(recipLike, "0", "2"), 0);
-  EXPECT_EQ(Text(out_), Text(C("2")));
+  EXPECT_EQ(numtest::Text(out_), numtest::Text(C("2")));
 }
 
 // 1/sqrt(x) on [0, 1]: the tolerance accepts an error in the sixth digit,
@@ -223,7 +223,7 @@ TEST_F(IntegrateTest, ASingularEndShowsOnlyTheDigitsItsErrorBoundGuarantees) {
     return s;
   });
   ASSERT_EQ(Run(f, "0", "1"), 0);
-  EXPECT_EQ(Text(out_), Text(C("2")));
+  EXPECT_EQ(numtest::Text(out_), numtest::Text(C("2")));
   ASSERT_EQ(Run(f, "0", "1", "1E-12"), 0);
   EXPECT_NEAR(BcdToDouble(out_.re), 2.0, 1e-9);
   // The unrounded sums are wrong from the fifth digit (1.99998884...):

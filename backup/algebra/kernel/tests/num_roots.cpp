@@ -76,10 +76,10 @@ TEST_F(RootsTest, ExactRootsComeSortedMergedAndSimplified) {
         EXPECT_EQ(Mult(i), c.mult[i]) << "root " << i;
       } else if (i < c.roots.size()) {
         EXPECT_TRUE(SameBytes(got.re, c.roots[i].re) && SameBytes(got.im, c.roots[i].im))
-            << "root " << i << ": " << Text(got) << " expected " << Text(c.roots[i]);
+            << "root " << i << ": " << numtest::Text(got) << " expected " << numtest::Text(c.roots[i]);
         EXPECT_EQ(Mult(i), c.mult[i]) << "root " << i;
       } else {
-        EXPECT_EQ(Text(got), Text(C("0"))) << "slot " << i;
+        EXPECT_EQ(numtest::Text(got), numtest::Text(C("0"))) << "slot " << i;
         EXPECT_EQ(Mult(i), 0) << "slot " << i;
       }
     }

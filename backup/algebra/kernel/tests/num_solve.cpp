@@ -23,25 +23,25 @@ namespace {
 
 using Step = BcdStatus (*)(BcdReal&);
 
-BcdReal V(const char* text) { return bcd_test::Value(text); }
+BcdReal RealOf(const char* text) { return bcd_test::Value(text); }
 
 // lhs - rhs of each equation, as a function of x that returns a status.
 const std::map<std::string, Step>& Equations() {
   static const std::map<std::string, Step> table = {
-      {"square2", [](BcdReal& x) -> BcdStatus { BcdSquare(x); return BcdSub(x, V("2")); }},
+      {"square2", [](BcdReal& x) -> BcdStatus { BcdSquare(x); return BcdSub(x, RealOf("2")); }},
       {"cosfix", [](BcdReal& x) -> BcdStatus { BcdReal c = x; BcdCos(c, BcdRadians); BcdSub(c, x); x = c; return 0; }},
-      {"exp3x", [](BcdReal& x) -> BcdStatus { BcdReal e = x; BcdExp(e); BcdMul(x, V("3")); BcdSub(e, x); x = e; return 0; }},
+      {"exp3x", [](BcdReal& x) -> BcdStatus { BcdReal e = x; BcdExp(e); BcdMul(x, RealOf("3")); BcdSub(e, x); x = e; return 0; }},
       {"cubic", [](BcdReal& x) -> BcdStatus {
-         BcdReal c = x; BcdSquare(c); BcdMul(c, x); BcdReal t = x; BcdMul(t, V("2"));
-         BcdSub(c, t); BcdSub(c, V("5")); x = c; return 0; }},
-      {"lnone", [](BcdReal& x) -> BcdStatus { if (BcdStatus s = BcdLn(x)) return s; return BcdSub(x, V("1")); }},
-      {"xexp", [](BcdReal& x) -> BcdStatus { BcdReal e = x; BcdExp(e); BcdMul(x, e); return BcdSub(x, V("1")); }},
-      {"atan", [](BcdReal& x) -> BcdStatus { BcdAtan(x, BcdRadians); return BcdSub(x, V("0.5")); }},
+         BcdReal c = x; BcdSquare(c); BcdMul(c, x); BcdReal t = x; BcdMul(t, RealOf("2"));
+         BcdSub(c, t); BcdSub(c, RealOf("5")); x = c; return 0; }},
+      {"lnone", [](BcdReal& x) -> BcdStatus { if (BcdStatus s = BcdLn(x)) return s; return BcdSub(x, RealOf("1")); }},
+      {"xexp", [](BcdReal& x) -> BcdStatus { BcdReal e = x; BcdExp(e); BcdMul(x, e); return BcdSub(x, RealOf("1")); }},
+      {"atan", [](BcdReal& x) -> BcdStatus { BcdAtan(x, BcdRadians); return BcdSub(x, RealOf("0.5")); }},
   };
   return table;
 }
 
-NumLambdaFunction Of(Step step) {
+NumLambdaFunction StepFunction(Step step) {
   return NumLambdaFunction([step](const BcdComplex& x, BcdComplex& value) -> CasErrorCode {
     value = BcdComplex{x.re, BcdReal{}};
     return step(value.re);
@@ -49,7 +49,7 @@ NumLambdaFunction Of(Step step) {
 }
 
 NumLambdaFunction Constant(const char* text) {
-  const BcdReal c = V(text);
+  const BcdReal c = RealOf(text);
   return NumLambdaFunction([c](const BcdComplex&, BcdComplex& value) -> CasErrorCode {
     value = BcdComplex{c, BcdReal{}};
     return 0;
@@ -59,7 +59,7 @@ NumLambdaFunction Constant(const char* text) {
 class SolveTest : public NumTest {
  protected:
   int Run(NumPointFunction& lhs, NumPointFunction& rhs, const char* lower, const char* upper, const char* start) {
-    return NumSolveEquation(lhs, rhs, V(lower), V(upper), 1, 1, V(start), result_, lhs_, rhs_);
+    return NumSolveEquation(lhs, rhs, RealOf(lower), RealOf(upper), 1, 1, RealOf(start), result_, lhs_, rhs_);
   }
   BcdReal result_{}, lhs_{}, rhs_{};
 };
@@ -77,7 +77,7 @@ TEST_F(SolveTest, AgreesWithMpmathFindroot) {
     std::string name, start, lower, upper;
     double root = 0;
     in >> name >> start >> lower >> upper >> root;
-    NumLambdaFunction f = Of(Equations().at(name));
+    NumLambdaFunction f = StepFunction(Equations().at(name));
     ASSERT_EQ(Run(f, zero, lower.c_str(), upper.c_str(), start.c_str()), 0);
     EXPECT_NEAR(BcdToDouble(result_), root, 1e-11 * std::max(1.0, std::fabs(root)));
     EXPECT_LT(std::fabs(BcdToDouble(lhs_)), 1e-10);
@@ -87,40 +87,40 @@ TEST_F(SolveTest, AgreesWithMpmathFindroot) {
 }
 
 TEST_F(SolveTest, SquareRootOfTwoFromEitherSide) {
-  NumLambdaFunction square = Of([](BcdReal& x) -> BcdStatus { return BcdSquare(x); });
+  NumLambdaFunction square = StepFunction([](BcdReal& x) -> BcdStatus { return BcdSquare(x); });
   NumLambdaFunction two = Constant("2");
   ASSERT_EQ(Run(square, two, "-inf", "+inf", "1"), 0);
-  EXPECT_EQ(Text(result_), Text(V("1.414213562373")));
-  EXPECT_EQ(Text(rhs_), Text(V("2")));
+  EXPECT_EQ(numtest::Text(result_), numtest::Text(RealOf("1.414213562373")));
+  EXPECT_EQ(numtest::Text(rhs_), numtest::Text(RealOf("2")));
   ASSERT_EQ(Run(square, two, "-inf", "+inf", "-1"), 0);
-  EXPECT_EQ(Text(result_), Text(V("-1.414213562373")));
+  EXPECT_EQ(numtest::Text(result_), numtest::Text(RealOf("-1.414213562373")));
 }
 
 TEST_F(SolveTest, SnapsToZeroAndToShortRoundedRoots) {
-  NumLambdaFunction sine = Of([](BcdReal& x) -> BcdStatus { return BcdSin(x, BcdRadians); });
+  NumLambdaFunction sine = StepFunction([](BcdReal& x) -> BcdStatus { return BcdSin(x, BcdRadians); });
   NumLambdaFunction zero = Constant("0");
   ASSERT_EQ(Run(sine, zero, "-inf", "+inf", "1E-14"), 0);
-  EXPECT_EQ(Text(result_), Text(V("0")));
+  EXPECT_EQ(numtest::Text(result_), numtest::Text(RealOf("0")));
   // 3x = 0.75 from far away lands a little off 0.25; the snap finds 0.25.
-  NumLambdaFunction triple = Of([](BcdReal& x) -> BcdStatus { return BcdMul(x, V("3")); });
+  NumLambdaFunction triple = StepFunction([](BcdReal& x) -> BcdStatus { return BcdMul(x, RealOf("3")); });
   NumLambdaFunction quarter = Constant("0.75");
   ASSERT_EQ(Run(triple, quarter, "-inf", "+inf", "123456.789"), 0);
-  EXPECT_EQ(Text(result_), Text(V("0.25")));
+  EXPECT_EQ(numtest::Text(result_), numtest::Text(RealOf("0.25")));
 }
 
 TEST_F(SolveTest, RootOutsideTheBoundsIsRejected) {
-  NumLambdaFunction x = Of([](BcdReal&) -> BcdStatus { return 0; });
+  NumLambdaFunction x = StepFunction([](BcdReal&) -> BcdStatus { return 0; });
   NumLambdaFunction three = Constant("3");
   EXPECT_EQ(Run(x, three, "5", "10", "7"), 27);
   EXPECT_EQ(BcdErrorCode(result_), 27);
-  EXPECT_EQ(Text(lhs_), Text(V("0")));
-  EXPECT_EQ(Text(rhs_), Text(V("0")));
+  EXPECT_EQ(numtest::Text(lhs_), numtest::Text(RealOf("0")));
+  EXPECT_EQ(numtest::Text(rhs_), numtest::Text(RealOf("0")));
   ASSERT_EQ(Run(x, three, "-10", "5", "7"), 0);
-  EXPECT_EQ(Text(result_), Text(V("3")));
+  EXPECT_EQ(numtest::Text(result_), numtest::Text(RealOf("3")));
 }
 
 TEST_F(SolveTest, BoundRules) {
-  NumLambdaFunction x = Of([](BcdReal&) -> BcdStatus { return 0; });
+  NumLambdaFunction x = StepFunction([](BcdReal&) -> BcdStatus { return 0; });
   NumLambdaFunction three = Constant("3");
   struct Row {
     const char* lower;
@@ -137,7 +137,7 @@ TEST_F(SolveTest, BoundRules) {
 }
 
 TEST_F(SolveTest, NoRealRootGivesCantSolve) {
-  NumLambdaFunction square = Of([](BcdReal& x) -> BcdStatus { return BcdSquare(x); });
+  NumLambdaFunction square = StepFunction([](BcdReal& x) -> BcdStatus { return BcdSquare(x); });
   NumLambdaFunction minusOne = Constant("-1");
   EXPECT_EQ(Run(square, minusOne, "-inf", "+inf", "1"), 27);
 }
@@ -148,10 +148,10 @@ TEST_F(SolveTest, EvaluationErrorEndsTheSolveButNotRealMovesOn) {
   EXPECT_EQ(Run(failing, zero, "-inf", "+inf", "1"), 34);
   EXPECT_EQ(BcdErrorCode(result_), 34);
   // sqrt(x) = 2 from -5: not real there, then recovered toward 0 and on.
-  NumLambdaFunction root = Of([](BcdReal& x) -> BcdStatus { return BcdSqrt(x); });
+  NumLambdaFunction root = StepFunction([](BcdReal& x) -> BcdStatus { return BcdSqrt(x); });
   NumLambdaFunction two = Constant("2");
   ASSERT_EQ(Run(root, two, "-inf", "+inf", "-5"), 0);
-  EXPECT_EQ(Text(result_), Text(V("4")));
+  EXPECT_EQ(numtest::Text(result_), numtest::Text(RealOf("4")));
   // A complex value counts as not real, TRUE as error 32.
   NumLambdaFunction complexValued([](const BcdComplex&, BcdComplex& v) -> CasErrorCode {
     v = C("1", "1");
@@ -188,7 +188,7 @@ TEST_F(SolveTest, FlagAndModesAroundTheCall) {
 
 TEST_F(SolveTest, BreakEndsTheSolve) {
   engine_.breakPoll = [] { return true; };
-  NumLambdaFunction x = Of([](BcdReal&) -> BcdStatus { return 0; });
+  NumLambdaFunction x = StepFunction([](BcdReal&) -> BcdStatus { return 0; });
   NumLambdaFunction three = Constant("3");
   EXPECT_EQ(Run(x, three, "-inf", "+inf", "1"), 1);
 }

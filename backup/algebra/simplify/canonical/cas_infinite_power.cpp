@@ -48,7 +48,7 @@ CasNode* Apply(CasNode* power, Verdict verdict) {
   }
 }
 
-const CasNode* Direction(const CasNode* infinity) {
+const CasNode* InfiniteDirection(const CasNode* infinity) {
   if (infinity->opcode != kOpInfinity || infinity->u.links.first == nullptr) CasRaiseError(kCasErrInternal);
   return infinity->u.links.first;
 }
@@ -89,7 +89,7 @@ int AbsAgainstOne(const CasNode* q) {
 
 CasNode* CasPowerOfInfinity(CasNode* power) {
   const CasNode* base = power->u.links.first;
-  const CasNode* d = Direction(base);
+  const CasNode* d = InfiniteDirection(base);
   const CasNode* q = SecondOf(power);
   if (q->opcode == kOpComplex) {
     const int re = CasCompareWithZero(q->u.links.first);
@@ -106,7 +106,7 @@ CasNode* CasPowerOfInfinity(CasNode* power) {
     CasFreeTree(power);
     return CasMakeProduct(CasNewPlusInfinity(), turned);
   }
-  const CasNode* e = Direction(q);
+  const CasNode* e = InfiniteDirection(q);
   if (CasIsMinusInfinity(q)) return Apply(power, Verdict::kZero);
   if (CasIsPlusInfinity(q)) return Apply(power, CasIsPlusInfinity(base) ? Verdict::kPlus : Verdict::kUnsigned);
   if (e->opcode != kOpComplex) return Apply(power, Verdict::kUndefined);
@@ -134,7 +134,7 @@ CasNode* CasPowerOfInfinity(CasNode* power) {
 CasNode* CasPowerToInfinity(CasNode* power) {
   const CasNode* q = power->u.links.first;
   const CasNode* exponent = SecondOf(power);
-  const CasNode* e = Direction(exponent);
+  const CasNode* e = InfiniteDirection(exponent);
   if (IsNumber(q) && CasIsZero(q)) {
     if (CasIsPlusInfinity(exponent)) return Apply(power, Verdict::kZero);
     if (CasIsMinusInfinity(exponent)) return Apply(power, Verdict::kUnsigned);

@@ -44,7 +44,7 @@ CasNode* KeepAlone(CasNode* kept) {
   return kept;
 }
 
-bool HasInequalityOperand(const CasNode* node) {
+bool SumHasInequalityOperand(const CasNode* node) {
   for (const CasNode* operand : cas::OperandsOf(node))
     if (CasIsInequalityOp(operand->opcode)) return true;
   return false;
@@ -246,7 +246,7 @@ CasNode* CasSimplifySum(CasNode* sum) {
   if (CasHasOperandOpcode(sum, kOpList)) return CasThreadNary(sum, kOpList);
   if (CasHasOperandOpcode(sum, kOpMatrix)) return CasThreadNaryOverMatrices(sum, kOpMatrix);
   if (CasHasOperandOpcode(sum, kOpNotEqual)) return CasSumWithNotEqual(sum);
-  if (HasInequalityOperand(sum)) return CasSumWithInequality(sum);
+  if (SumHasInequalityOperand(sum)) return CasSumWithInequality(sum);
   if (CasHasOperandOpcode(sum, kOpEqual)) {
     CasNode* threaded = CasThreadNary(sum, kOpEqual);
     if (threaded != sum && threaded->opcode == kOpEqual) return CasEvalEquation(threaded);

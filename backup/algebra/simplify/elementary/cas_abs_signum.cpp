@@ -27,7 +27,7 @@
 
 using cas::complexutil::IsComplexValue;
 using cas::complexutil::NodeOver;
-using cas::complexutil::TakeOperands;
+using cas::complexutil::TakeComplexOperands;
 
 namespace {
 
@@ -52,7 +52,7 @@ CasNode* ReleaseHeld(CasNode* x) { return CasUnwrapInertForms(CasReleaseHolds(x)
 // f threaded over the factors of a product; the factors that keep f are
 // gathered under one f node appended to the product.
 CasNode* ThreadOverFactors(std::uint8_t op, CasNode* product) {
-  std::vector<CasNode*> factors = TakeOperands(product);
+  std::vector<CasNode*> factors = TakeComplexOperands(product);
   std::vector<CasNode*> kept;
   for (CasNode*& factor : factors) {
     factor = CasMakeUnary(op, factor);

@@ -21,31 +21,31 @@
 #include "backup/algebra/simplify/guards/cas_arg_guards.h"
 
 using cas::complexutil::IsComplexValue;
-using cas::complexutil::TakeOperands;
+using cas::complexutil::TakeComplexOperands;
 
 namespace {
 
-int IsNameLike(const CasNode* t) {
+int ArgIsNameLike(const CasNode* t) {
   return t->opcode == kOpName || t->opcode == kOpString || t->opcode == kOpConst || t->opcode == kOpConstn ||
          t->opcode == kOpQualifiedName;
 }
 
-bool HoldsName(const CasNode* t) { return CasTreeAnyNode(t, IsNameLike) != 0; }
+bool ArgHoldsName(const CasNode* t) { return CasTreeAnyNode(t, ArgIsNameLike) != 0; }
 
 CasNode* Arg(CasNode* t) { return CasMakeUnary(kOpArg, t); }
 CasNode* HalfPi() { return CasMakeProduct(CasNewHalf(), CasNewPi()); }
 CasNode* MinusHalfPi() { return CasMakeProduct(CasNewMinusHalf(), CasNewPi()); }
 
-bool IsOpOf(const CasNode* t, std::uint8_t op) { return t != nullptr && t->opcode == op && t->count == 1; }
+bool ArgIsOpOf(const CasNode* t, std::uint8_t op) { return t != nullptr && t->opcode == op && t->count == 1; }
 
 // -1 * f(y): a two-factor product whose first factor is -1.
 bool IsMinusOneTimes(const CasNode* t, std::uint8_t op) {
   return t != nullptr && t->opcode == kOpProduct && t->count == 2 && CasIsMinusOne(t->u.links.first) &&
-         IsOpOf(t->u.links.cells->operand, op);
+         ArgIsOpOf(t->u.links.cells->operand, op);
 }
 
 bool IsAbsOrArgLike(const CasNode* t) {
-  return IsOpOf(t, kOpAbs) || IsOpOf(t, kOpArg) || IsMinusOneTimes(t, kOpAbs) || IsMinusOneTimes(t, kOpArg);
+  return ArgIsOpOf(t, kOpAbs) || ArgIsOpOf(t, kOpArg) || IsMinusOneTimes(t, kOpAbs) || IsMinusOneTimes(t, kOpArg);
 }
 
 // Zero as the sign test decides it.
@@ -103,8 +103,8 @@ CasNode* ArgOfSymbolicPower(const CasNode* x) {
   }
   if (eNumeric) {
     const bool eComplex = CasIsConstantComplexTree(e) != 0;
-    if (IsOpOf(b, kOpAbs)) return eComplex ? nullptr : CasNewZero();
-    if ((IsOpOf(b, kOpArg) || IsMinusOneTimes(b, kOpAbs) || IsMinusOneTimes(b, kOpArg)) && e->opcode == kOpInteger) {
+    if (ArgIsOpOf(b, kOpAbs)) return eComplex ? nullptr : CasNewZero();
+    if ((ArgIsOpOf(b, kOpArg) || IsMinusOneTimes(b, kOpAbs) || IsMinusOneTimes(b, kOpArg)) && e->opcode == kOpInteger) {
       const bool odd = (BigMagnitude(e->u.integer)[0] & 1) != 0;
       return odd ? Arg(CasCopyTree(b)) : CasNewZero();
     }
@@ -112,7 +112,7 @@ CasNode* ArgOfSymbolicPower(const CasNode* x) {
       return CasReduceAngle(CasMakeProduct(CasCopyTree(e), CasNewPi()));
     return nullptr;
   }
-  if (IsOpOf(b, kOpAbs) && IsAbsOrArgLike(e)) return CasNewZero();
+  if (ArgIsOpOf(b, kOpAbs) && IsAbsOrArgLike(e)) return CasNewZero();
   return nullptr;
 }
 
@@ -123,7 +123,7 @@ CasNode* ArgOfProduct(const CasNode* x) {
   CasNode* undecided = nullptr;
   bool first = true;
   for (const CasNode* f : cas::OperandsOf(x)) {
-    if (HoldsName(f)) {
+    if (ArgHoldsName(f)) {
       CasNode* a = Arg(CasCopyTree(f));
       const bool stays = a->opcode == kOpArg;
       CasFreeTree(a);
@@ -217,7 +217,7 @@ CasNode* ArgInRadians(const CasNode* x) {
       CasFreeTree(v);
       return nullptr;
     }
-    if (HoldsName(x)) return nullptr;
+    if (ArgHoldsName(x)) return nullptr;
     CasNode* expanded = CasComplexExpandTree(CasCopyTree(x));
     if (IsComplexValue(expanded)) {
       CasNode* u = nullptr;
@@ -232,7 +232,7 @@ CasNode* ArgInRadians(const CasNode* x) {
     if (sign == 0) return CasNewErrorNode(kCasErrUndefined);
     return nullptr;
   }
-  if (HoldsName(x)) return nullptr;
+  if (ArgHoldsName(x)) return nullptr;
   return CasFormToSum(CasComplexExpandTree(CasNewUnary(kOpArg, CasCopyTree(x))));
 }
 
@@ -312,18 +312,18 @@ CasNode* CasEvalArg(CasNode* node) {
     return CasDispatch(node);
   }
   const bool degrees = CasGetAngleMode() == 0;
-  if (IsOpOf(x, kOpAbs)) {
+  if (ArgIsOpOf(x, kOpAbs)) {
     CasFreeTree(node);
     return CasNewZero();
   }
-  if (IsOpOf(x, kOpArg)) {
+  if (ArgIsOpOf(x, kOpArg)) {
     CasNode* sign = CasMakeUnary(kOpSignum, CasUnwrap(node));
     CasNode* oneMinus = CasMakeDifference(CasNewOne(), sign);
     if (degrees) return CasExpand(CasMakeProduct(CasNewIntegerFromShort(90), oneMinus));
     return CasMakeProduct(HalfPi(), oneMinus);
   }
-  if (IsOpOf(x, kOpSignum)) return Arg(CasUnwrap(CasUnwrap(node)));
-  if (IsOpOf(x, kOpConjg)) return CasMultiplyExpand(CasNewMinusOne(), Arg(CasUnwrap(CasUnwrap(node))));
+  if (ArgIsOpOf(x, kOpSignum)) return Arg(CasUnwrap(CasUnwrap(node)));
+  if (ArgIsOpOf(x, kOpConjg)) return CasMultiplyExpand(CasNewMinusOne(), Arg(CasUnwrap(CasUnwrap(node))));
   if (CasHasNonAlgebraicForm(x)) return node;
   CasNode* result = nullptr;
   {
@@ -376,7 +376,7 @@ CasNode* PartOf(CasNode* t, bool imaginary) {
   }
   if (y->opcode == kOpSum) {
     CasNode* result = CasNewZero();
-    for (CasNode* term : TakeOperands(y)) {
+    for (CasNode* term : TakeComplexOperands(y)) {
       if (IsComplexValue(term)) {
         CasNode* re = nullptr;
         CasNode* im = nullptr;

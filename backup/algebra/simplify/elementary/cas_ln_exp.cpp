@@ -29,13 +29,13 @@
 
 using cas::complexutil::IsComplexValue;
 using cas::complexutil::NodeOver;
-using cas::complexutil::TakeOperands;
+using cas::complexutil::TakeComplexOperands;
 
 namespace {
 
 bool ComplexMode() { return CasComplexAllowed() != 0; }
 
-bool IsOpOf(const CasNode* t, std::uint8_t op) { return t != nullptr && t->opcode == op && t->count == 1; }
+bool LnExpIsOpOf(const CasNode* t, std::uint8_t op) { return t != nullptr && t->opcode == op && t->count == 1; }
 
 // The decimal value of a real number node (kept).
 BcdReal DecimalOf(const CasNode* x, CasErrorCode* error) {
@@ -85,7 +85,7 @@ bool SmallValue(const CasNode* t, unsigned* value) {
 // op(n) of an integer n > 1 by its prime factors.
 CasNode* LogOfInteger(std::uint8_t op, CasNode* n) {
   CasNode* pairs = CasFactorBySmallPrimes(CasTakeBigInt(n));
-  std::vector<CasNode*> list = pairs->u.links.first == nullptr ? std::vector<CasNode*>{} : TakeOperands(pairs);
+  std::vector<CasNode*> list = pairs->u.links.first == nullptr ? std::vector<CasNode*>{} : TakeComplexOperands(pairs);
   if (list.empty()) {
     if (pairs->u.links.first == nullptr) CasFreeTree(pairs);
     return CasNewZero();
@@ -142,10 +142,10 @@ CasNode* IPiTerm(std::uint8_t op) {
 
 CasNode* LogOfProduct(CasNode* node, std::uint8_t op) {
   CasNode* product = node->u.links.first;
-  std::vector<CasNode*> factors = TakeOperands(product);
+  std::vector<CasNode*> factors = TakeComplexOperands(product);
   CasNode* logs = nullptr;
   for (CasNode*& f : factors) {
-    if (IsPositive(f) || IsOpOf(f, kOpAbs)) {
+    if (IsPositive(f) || LnExpIsOpOf(f, kOpAbs)) {
       CasNode* l = L(op, f);
       logs = logs == nullptr ? l : CasMakeSum(logs, l);
       f = CasNewOne();
@@ -227,10 +227,10 @@ CasNode* CasLogExactRules(CasNode* node, std::uint8_t op) {
       CasNode* e = x->u.links.cells->operand;
       const int eSign = CasCompareWithZero(e);
       const bool eDecided = eSign != kCasSignUnknown;
-      const bool baseOk = IsPositive(b) || IsOpOf(b, kOpAbs);
+      const bool baseOk = IsPositive(b) || LnExpIsOpOf(b, kOpAbs);
       const bool smallFraction =
           (e->opcode == kOpFraction || e->opcode == kOpReal) && CasNumberAbsAboveOne(e) == 0;
-      if ((baseOk && (eDecided || !ComplexMode() || IsOpOf(e, kOpAbs))) || smallFraction) {
+      if ((baseOk && (eDecided || !ComplexMode() || LnExpIsOpOf(e, kOpAbs))) || smallFraction) {
         CasNode* power = CasUnwrap(node);
         CasNode* base = nullptr;
         CasNode* exponent = nullptr;

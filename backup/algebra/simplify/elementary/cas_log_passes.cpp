@@ -15,7 +15,7 @@
 #include "backup/algebra/simplify/rational/cas_normal_form.h"
 
 using cas::complexutil::NodeOver;
-using cas::complexutil::TakeOperands;
+using cas::complexutil::TakeComplexOperands;
 
 namespace {
 
@@ -23,7 +23,7 @@ bool IsLogNode(const CasNode* t) {
   return t != nullptr && (t->opcode == kOpLn || t->opcode == kOpLog) && t->count == 1 && t->u.links.first != nullptr;
 }
 
-bool IsOpOf(const CasNode* t, std::uint8_t op) { return t != nullptr && t->opcode == op && t->count == 1; }
+bool LogIsOpOf(const CasNode* t, std::uint8_t op) { return t != nullptr && t->opcode == op && t->count == 1; }
 
 bool KnownPositive(const CasNode* t) { return CasCompareWithZero(t) == kCasSignPositive; }
 
@@ -55,7 +55,7 @@ CasNode* CasLogToLn(CasNode* t) {
     for (CasOperandCell* cell = t->u.links.cells; cell != nullptr; cell = cell->next)
       cell->operand = CasLogToLn(cell->operand);
   }
-  if (IsOpOf(t, kOpLog)) {
+  if (LogIsOpOf(t, kOpLog)) {
     t->opcode = kOpLn;
     return CasMakeQuotient(t, CasNewUnary(kOpLn, CasNewTen()));
   }
@@ -65,12 +65,12 @@ CasNode* CasLogToLn(CasNode* t) {
 int CasTakeLogTerm(CasNode** slot, std::uint8_t op, CasNode** collected) {
   CasNode* term = *slot;
   CasNode* factor = nullptr;
-  if (IsOpOf(term, op) && KnownPositive(term->u.links.first)) {
+  if (LogIsOpOf(term, op) && KnownPositive(term->u.links.first)) {
     factor = CasCopyTree(term->u.links.first);
   } else if (term->opcode == kOpProduct && term->count == 2 && CasIsRationalNumber(term->u.links.first) &&
-             IsOpOf(term->u.links.cells->operand, op) && KnownPositive(term->u.links.cells->operand->u.links.first)) {
+             LogIsOpOf(term->u.links.cells->operand, op) && KnownPositive(term->u.links.cells->operand->u.links.first)) {
     factor = CasMakePower(CasCopyTree(term->u.links.cells->operand->u.links.first), CasCopyTree(term->u.links.first));
-  } else if (IsOpOf(term, op)) {
+  } else if (LogIsOpOf(term, op)) {
     bool allPositive = true;
     if (*collected != nullptr)
       for (const CasNode* f : cas::OperandsOf(*collected))
@@ -100,7 +100,7 @@ CasNode* CasCombineLogTermsOfSum(CasNode* s, std::uint8_t op) {
   CasNode* p = collected->count == 1 ? CasUnwrap(collected) : CasDispatch(collected);
   CasNode* l = CasNewUnary(op, p);
   CasNode* value = CasDispatch(CasCopyTree(l));
-  if (CasIsRationalNumber(value) || IsOpOf(value, op)) {
+  if (CasIsRationalNumber(value) || LogIsOpOf(value, op)) {
     CasFreeTree(l);
     l = value;
   } else {
@@ -140,7 +140,7 @@ CasNode* CasMergeLogTerms(CasNode* t) {
   std::vector<CasNode*> rest;
   CasNode* collector = nullptr;
   bool b = false;
-  for (CasNode* term : TakeOperands(t)) {
+  for (CasNode* term : TakeComplexOperands(t)) {
     if (!IsLogNode(term)) {
       rest.push_back(term);
       continue;

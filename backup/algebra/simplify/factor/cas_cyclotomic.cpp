@@ -181,7 +181,7 @@ CasNode* CasFactorBinomial(CasNode* f, const CasNode* x, int* done) {
   const int n = CasCoefficientListDegree(L);
   CasNode* a = CasLeadingCoefficient(L);
   CasNode* b = CasCoefficientOfDegree(L, 0);
-  const bool constantSecond = !IsIntegerZero(TermExponent(terms[1])) ? false : true;
+  const bool constantSecond = !IsBigIntegerZero(TermExponent(terms[1])) ? false : true;
   CasFreeTree(L);
   if (!constantSecond || a->opcode != kOpInteger || b->opcode != kOpInteger) {
     CasFreeTree(a);

@@ -47,7 +47,7 @@ CasNode* HeldForm(CasNode* pairs) {
   for (CasNode* pair : Operands(pairs)) {
     CasNode* prime = CasCopyTree(pair->u.links.first);
     CasNode* exponent = CasCopyTree(CasSecondOperand(pair));
-    if (IsIntegerOne(exponent)) {
+    if (IsBigIntegerOne(exponent)) {
       CasFreeTree(exponent);
       factors.push_back(prime);
     } else {
@@ -68,7 +68,7 @@ CasNode* HeldForm(CasNode* pairs) {
 
 CasNode* FactorInteger(CasNode* integer, bool full) {
   Need(IsInteger(integer));
-  if (IsIntegerZero(integer)) return integer;
+  if (IsBigIntegerZero(integer)) return integer;
   const bool negative = BigIsNegative(integer->u.integer);
   BigInt* magnitude = BigAbs(CasTakeBigInt(integer));
   CasNode* form = nullptr;
@@ -222,7 +222,7 @@ CasNode* CasFactorTree(CasNode* t) {
   // some polynomials unfound.
   if (t->opcode != kOpSum || !SquareFreeByImage(t)) t = CasSquareFreeFactor(t, oneVariable ? expanded : 0);
   t = CasMapFactorParts(t);
-  if (content != nullptr && !IsIntegerOne(content))
+  if (content != nullptr && !IsBigIntegerOne(content))
     t = CasMakeProduct(t, CasFactorTree(content));
   else
     CasFreeTree(content);

@@ -42,7 +42,7 @@ bool IsUndefinedOperand(const CasNode* t) {
 
 bool HasInfinity(const CasNode* t) { return CasTreeHasOpcode(t, kOpInfinity) != 0; }
 
-bool IsZeroValue(const CasNode* t) { return CasCompareWithZero(t) == 0; }
+bool GcdIsZeroValue(const CasNode* t) { return CasCompareWithZero(t) == 0; }
 
 }  // namespace
 
@@ -68,8 +68,8 @@ CasNode* CasEvalLcm(CasNode* node) {
     CasFreeTree(b);
     return CasNewNode(kOpUndefined, 0);
   }
-  if (IsZeroValue(a) || IsZeroValue(b)) {
-    CasNode* zero = IsZeroValue(a) ? a : b;
+  if (GcdIsZeroValue(a) || GcdIsZeroValue(b)) {
+    CasNode* zero = GcdIsZeroValue(a) ? a : b;
     CasNode* other = zero == a ? b : a;
     const bool infinite = HasInfinity(other);
     CasFreeTree(other);
@@ -84,7 +84,7 @@ CasNode* CasEvalLcm(CasNode* node) {
   a = CasHoldNonPolynomialParts(a);
   b = CasHoldNonPolynomialParts(b);
   CasNode* g = CasGcdOfValues(CasCopyTree(a), CasCopyTree(b));
-  if (g->opcode == kOpError || IsZeroValue(g)) {
+  if (g->opcode == kOpError || GcdIsZeroValue(g)) {
     CasFreeTree(a);
     CasFreeTree(b);
     return g;

@@ -31,7 +31,7 @@ CasNode* List(const std::vector<CasNode*>& items) { return NewOver(kOpList, item
 // x + c as a coefficient list.
 CasNode* LinearFactor(CasNode* c) {
   std::vector<CasNode*> terms{NewTerm(CasNewOne(), CasNewOne())};
-  if (IsIntegerZero(c))
+  if (IsBigIntegerZero(c))
     CasFreeTree(c);
   else
     terms.push_back(NewTerm(CasNewZero(), c));
@@ -84,7 +84,7 @@ CasNode* NormalizeWalk(CasNode* t, const CasNode* v) {
   }
   if (t->opcode != kOpSum || CasTreeContains(v, t) == 0) return t;
   CasNode* lc = CasLeadingCoefficientIn(t, v);
-  if (IsIntegerOne(lc)) {
+  if (IsBigIntegerOne(lc)) {
     CasFreeTree(lc);
     return t;
   }
@@ -138,7 +138,7 @@ CasNode* CasQuadraticFactors(CasNode* list) {
   CasNode* b = CasCoefficientOfDegree(list, 1);
   CasNode* c = CasCoefficientOfDegree(list, 0);
   CasFreeTree(list);
-  if (IsIntegerZero(b)) {
+  if (IsBigIntegerZero(b)) {
     CasFreeTree(b);
     return CasPureQuadraticFactors(a, c);
   }
@@ -149,7 +149,7 @@ CasNode* CasQuadraticFactors(CasNode* list) {
   CasNode* c1 = CasExpand(CasMakeQuotient(CasMakeDifference(CasCopyTree(b), CasCopyTree(root)), CasCopyTree(twoA)));
   CasNode* c2 = CasExpand(CasMakeQuotient(CasMakeSum(b, root), twoA));
   std::vector<CasNode*> factors;
-  if (!IsIntegerOne(a))
+  if (!IsBigIntegerOne(a))
     factors.push_back(ConstantFactor(a));
   else
     CasFreeTree(a);
@@ -181,7 +181,7 @@ CasNode* CasBinomialRootFactors(CasNode* list) {
   }
   CasFreeTree(W);
   CasFreeTree(r);
-  if (!IsIntegerOne(a))
+  if (!IsBigIntegerOne(a))
     factors.push_back(ConstantFactor(a));
   else
     CasFreeTree(a);

@@ -21,7 +21,7 @@ constexpr int kMaxUsablePrimes = 6;
 
 BigInt* BigOfPrime(std::uint16_t p) { return BigFromInt32(p); }
 
-int Degree(const CasNode* list) { return list->count == 0 ? -1 : CasIntDegree(list); }
+int ModularDegree(const CasNode* list) { return list->count == 0 ? -1 : CasIntDegree(list); }
 
 CasNode* NewList(const std::vector<CasNode*>& items) { return NewOver(kOpList, items); }
 
@@ -55,7 +55,7 @@ int CasNotSquareFreeModP(CasNode* fModP, BigInt* p) {
     return 1;
   }
   CasNode* g = CasIntGcdMod(fModP, derivative, p);
-  const int unlucky = Degree(g) > 0 ? 1 : 0;
+  const int unlucky = ModularDegree(g) > 0 ? 1 : 0;
   CasFreeTree(g);
   return unlucky;
 }
@@ -157,7 +157,7 @@ CasNode* CasBerlekampFactor(CasNode* g, BigInt* p) {
     for (std::size_t b = 1; b < vs.size() && count < r; ++b) {
       for (std::size_t i = 0; i < factors.size() && count < r; ++i) {
         for (std::uint32_t s = 0; s < prime && count < r; ++s) {
-          if (Degree(factors[i]) <= 1) break;
+          if (ModularDegree(factors[i]) <= 1) break;
           CasPollBreak();
           CasNode* shifted = CasCopyTree(vs[b]);
           if (s != 0) {
@@ -165,8 +165,8 @@ CasNode* CasBerlekampFactor(CasNode* g, BigInt* p) {
             CasIntSetCoefficientOfDegree(shifted, 0, BigAddMod(constant, BigFromInt32(static_cast<std::int32_t>(s)), p));
           }
           CasNode* h = CasIntGcdMod(shifted, CasCopyTree(factors[i]), BigCopy(p));
-          const int dh = Degree(h);
-          if (dh > 0 && dh < Degree(factors[i])) {
+          const int dh = ModularDegree(h);
+          if (dh > 0 && dh < ModularDegree(factors[i])) {
             factors[i] = CasIntQuotientMod(factors[i], CasCopyTree(h), BigCopy(p));
             factors.insert(factors.begin() + static_cast<std::ptrdiff_t>(i) + 1, h);
             ++count;
@@ -187,7 +187,7 @@ int CasSubsetDegree(const CasNode* factors, std::uint64_t mask) {
   int degree = 0;
   int i = 0;
   for (const CasNode* f : Operands(factors)) {
-    if (i < 64 && (mask >> i & 1u) != 0) degree += Degree(f);
+    if (i < 64 && (mask >> i & 1u) != 0) degree += ModularDegree(f);
     ++i;
   }
   return degree;
@@ -201,14 +201,14 @@ CasNode* CasFactorDegreeSet(const CasNode* factors) {
   CasNode* set = NewList({});
   if (fs.size() < 2) return set;
   int total = 0;
-  for (const CasNode* f : fs) total += Degree(f);
+  for (const CasNode* f : fs) total += ModularDegree(f);
   std::vector<std::uint8_t> proper(static_cast<std::size_t>(total) + 1, 0);
   // bySize[s][d]: some subset of s factors has degree d.
   const std::size_t k = fs.size();
   std::vector<std::vector<std::uint8_t>> bySize(k + 1, std::vector<std::uint8_t>(static_cast<std::size_t>(total) + 1, 0));
   bySize[0][0] = 1;
   for (const CasNode* f : fs) {
-    const int d = Degree(f);
+    const int d = ModularDegree(f);
     for (std::size_t s = k; s-- > 0;)
       for (int sum = total - d; sum >= 0; --sum)
         if (bySize[s][static_cast<std::size_t>(sum)] != 0) bySize[s + 1][static_cast<std::size_t>(sum + d)] = 1;
@@ -223,7 +223,7 @@ CasNode* CasFactorDegreeSet(const CasNode* factors) {
 
 int CasMinFactorDegree(const CasNode* factors) {
   int least = 0x7fff;
-  for (const CasNode* f : Operands(factors)) least = std::min(least, Degree(f));
+  for (const CasNode* f : Operands(factors)) least = std::min(least, ModularDegree(f));
   return least;
 }
 
@@ -232,7 +232,7 @@ int CasBetterPrimeChoice(int leastDegree, int count, int bestLeastDegree, int be
 }
 
 std::uint16_t CasChooseFactorPrime(const CasNode* f, CasNode** factors, CasNode** degreeSet, BigInt* N) {
-  Need(Degree(f) >= 2);
+  Need(ModularDegree(f) >= 2);
   CasNode* best = nullptr;
   std::uint16_t bestPrime = 0;
   int bestLeast = 0;

@@ -42,7 +42,7 @@ void FreePairs(std::vector<FactorPair>& pairs) {
 
 namespace {
 
-bool IsZeroTree(const CasNode* t) { return t != nullptr && t->opcode == kOpInteger && IsIntegerZero(t); }
+bool IsZeroTree(const CasNode* t) { return t != nullptr && t->opcode == kOpInteger && IsBigIntegerZero(t); }
 
 BigInt* PowerOf(std::uint16_t p, int k) { return BigPow(BigFromInt32(p), BigFromInt32(k)); }
 

@@ -33,7 +33,7 @@ constexpr std::array<std::uint16_t, kCasPrimeCount> MakePrimeTable() {
 constexpr std::array<std::uint16_t, kCasPrimeCount> kPrimes = MakePrimeTable();
 static_assert(kPrimes[kLastSmallPrimeIndex] == 251 && kPrimes[54] == 257 && kPrimes[kCasPrimeCount - 1] == 30029);
 
-bool IsOne(const BigInt* x) { return BigLength(x) == 1 && BigMagnitude(x)[0] == 1; }
+bool IntegerIsOne(const BigInt* x) { return BigLength(x) == 1 && BigMagnitude(x)[0] == 1; }
 
 // Remainder of |x| by a non-zero divisor, from the limbs (no pool work).
 std::uint64_t Remainder(const BigInt* x, std::uint64_t divisor) {
@@ -164,7 +164,7 @@ CasNode* CasFactorSmallPrimes(BigInt* n, BigInt** rest) {
   if (rest == nullptr) CasRaiseError(kCasErrInternal);
   n = TakeMagnitude(n);
   CasNode* list = CasNewNode(kOpList, 0);
-  if (IsOne(n)) {
+  if (IntegerIsOne(n)) {
     *rest = n;
     return list;
   }
@@ -184,7 +184,7 @@ CasNode* CasFactorSmallPrimes(BigInt* n, BigInt** rest) {
 CasNode* CasFactorBySmallPrimes(BigInt* n) {
   BigInt* rest = nullptr;
   CasNode* list = CasFactorSmallPrimes(n, &rest);
-  if (IsOne(rest))
+  if (IntegerIsOne(rest))
     BigFree(rest);
   else
     Append(list, CasNewFactorPair(rest, BigFromByte(1)));
@@ -193,14 +193,14 @@ CasNode* CasFactorBySmallPrimes(BigInt* n) {
 
 CasNode* CasFactorByTablePrimes(BigInt* n, BigInt** rest) {
   CasNode* list = CasFactorSmallPrimes(n, rest);
-  if (!IsOne(*rest)) *rest = TrialDivide(*rest, kLastSmallPrimeIndex + 1, kCasPrimeCount - 1, list);
+  if (!IntegerIsOne(*rest)) *rest = TrialDivide(*rest, kLastSmallPrimeIndex + 1, kCasPrimeCount - 1, list);
   return list;
 }
 
 CasNode* CasFactorByPrimeTable(BigInt* n) {
   BigInt* rest = nullptr;
   CasNode* list = CasFactorByTablePrimes(n, &rest);
-  if (IsOne(rest))
+  if (IntegerIsOne(rest))
     BigFree(rest);
   else
     Append(list, CasNewFactorPair(rest, BigFromByte(1)));
@@ -210,7 +210,7 @@ CasNode* CasFactorByPrimeTable(BigInt* n) {
 CasNode* CasFactorInteger(BigInt* n) {
   BigInt* rest = nullptr;
   CasNode* list = CasFactorByTablePrimes(n, &rest);
-  BigInt* bound = IsOne(rest) ? nullptr : RootBound(rest);
+  BigInt* bound = IntegerIsOne(rest) ? nullptr : RootBound(rest);
   if (bound != nullptr) {
     // The candidate's residues modulo 3, 5, 7, 11 and 13 (those of 30029),
     // so that their multiples are skipped without big-integer work.
@@ -220,7 +220,7 @@ CasNode* CasFactorInteger(BigInt* n) {
     // Candidates past 2^64 would take longer than anyone waits; the break
     // key ends the search long before.
     std::uint64_t limit = SmallValue(bound);
-    while (!IsOne(rest)) {
+    while (!IntegerIsOne(rest)) {
       CasCheckBreak();
       if (const std::optional<std::uint64_t> value = WordValue(rest)) {
         rest = DivideOutWordFactors(rest, *value, list);
@@ -238,13 +238,13 @@ CasNode* CasFactorInteger(BigInt* n) {
       if (Remainder(rest, candidate) != 0) continue;
       rest = DivideOut(rest, candidate, list);
       BigFree(bound);
-      bound = IsOne(rest) ? nullptr : RootBound(rest);
+      bound = IntegerIsOne(rest) ? nullptr : RootBound(rest);
       if (bound == nullptr) break;
       limit = SmallValue(bound);
     }
     if (bound != nullptr) BigFree(bound);
   }
-  if (IsOne(rest))
+  if (IntegerIsOne(rest))
     BigFree(rest);
   else
     Append(list, CasNewFactorPair(rest, BigFromByte(1)));

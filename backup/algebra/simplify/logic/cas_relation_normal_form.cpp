@@ -44,7 +44,7 @@ CasNode* NewRelation(std::uint8_t opcode, CasNode* left, CasNode* right) {
   return CasNewBinaryRaw(opcode, left, right);
 }
 
-bool IsLogicNode(const CasNode* t) { return t != nullptr && (t->opcode == kOpAnd || t->opcode == kOpOr); }
+bool NormalFormIsLogicNode(const CasNode* t) { return t != nullptr && (t->opcode == kOpAnd || t->opcode == kOpOr); }
 
 // Split a chain whose outer relation is node: both parts built raw.
 CasNode* SplitChain(CasNode* node) {
@@ -214,7 +214,7 @@ int CasRelationsSameCondition(const CasNode* a, const CasNode* b) {
 }
 
 const CasNode* CasRelationLeftSide(const CasNode* tree) {
-  while (tree != nullptr && IsLogicNode(tree)) tree = tree->u.links.first;
+  while (tree != nullptr && NormalFormIsLogicNode(tree)) tree = tree->u.links.first;
   if (tree == nullptr || !CasIsRelation(tree) || tree->count != 2) return nullptr;
   return Left(tree);
 }
@@ -237,9 +237,9 @@ const CasNode* CasRelationGroupSide(const CasNode* tree) {
     if (CasTreeHasOpcode(Right(tree), kOpName)) return nullptr;
     return EveryTermHoldsName(Left(tree)) ? Left(tree) : nullptr;
   }
-  if (IsLogicNode(tree) && tree->count == 2) {
+  if (NormalFormIsLogicNode(tree) && tree->count == 2) {
     const CasNode* first = tree->u.links.first;
-    if (CasIsRelation(first) || IsLogicNode(first)) return CasRelationGroupSide(first);
+    if (CasIsRelation(first) || NormalFormIsLogicNode(first)) return CasRelationGroupSide(first);
   }
   return nullptr;
 }
@@ -248,7 +248,7 @@ int CasRelationGroupHasSide(const CasNode* tree, const CasNode* side) {
   if (tree == nullptr || side == nullptr) return 0;
   if (CasIsRelation(tree) && tree->count == 2)
     return CasTreesEqual(Left(tree), side) && !CasHoldsVariable(Right(tree)) ? 1 : 0;
-  if (IsLogicNode(tree) && tree->count == 2)
+  if (NormalFormIsLogicNode(tree) && tree->count == 2)
     return CasRelationGroupHasSide(tree->u.links.first, side) &&
                    CasRelationGroupHasSide(tree->u.links.cells->operand, side)
                ? 1

@@ -128,8 +128,8 @@ Choice OrChoice(std::uint8_t op1, std::uint8_t op2, int v, bool aNonReal, bool b
   }
 }
 
-CasNode* Left(const CasNode* node) { return node->u.links.first; }
-CasNode* Right(const CasNode* node) { return node->u.links.cells->operand; }
+CasNode* PairLeft(const CasNode* node) { return node->u.links.first; }
+CasNode* PairRight(const CasNode* node) { return node->u.links.cells->operand; }
 
 bool IsZeroAfter(CasNode* tree) {
   const bool zero = CasIsZero(tree) != 0;
@@ -143,21 +143,21 @@ CasNode* CombinePair(CasNode* first, CasNode* second, std::uint8_t connective, C
   if (!CasIsRelation(first) || !CasIsRelation(second) || first->count != 2 || second->count != 2)
     CasRaiseError(kCasErrInternal);
   int v = kUnknown;
-  if (IsZeroAfter(CasMakeDifference(CasCopyTree(Left(first)), CasCopyTree(Left(second))))) {
-    v = CasCompareValues(Right(first), Right(second));
-  } else if (IsZeroAfter(CasMakeSum(CasCopyTree(Left(first)), CasCopyTree(Left(second))))) {
+  if (IsZeroAfter(CasMakeDifference(CasCopyTree(PairLeft(first)), CasCopyTree(PairLeft(second))))) {
+    v = CasCompareValues(PairRight(first), PairRight(second));
+  } else if (IsZeroAfter(CasMakeSum(CasCopyTree(PairLeft(first)), CasCopyTree(PairLeft(second))))) {
     CasNode* x2 = nullptr;
     CasNode* b = nullptr;
     const std::uint8_t op2 = CasMirrorRelationOp(second->opcode);
     CasSplitBinary(second, &x2, &b);
     CasFreeTree(x2);
-    second = CasNewBinaryRaw(op2, CasCopyTree(Left(first)), CasMultiplyExpand(CasNewMinusOne(), b));
-    v = CasCompareValues(Right(first), Right(second));
+    second = CasNewBinaryRaw(op2, CasCopyTree(PairLeft(first)), CasMultiplyExpand(CasNewMinusOne(), b));
+    v = CasCompareValues(PairRight(first), PairRight(second));
   } else {
     return CasNewBinaryRaw(connective, first, second);
   }
-  const Choice choice = table(first->opcode, second->opcode, v, CasContainsNonReal(Right(first)) != 0,
-                              CasContainsNonReal(Right(second)) != 0);
+  const Choice choice = table(first->opcode, second->opcode, v, CasContainsNonReal(PairRight(first)) != 0,
+                              CasContainsNonReal(PairRight(second)) != 0);
   switch (choice.pick) {
     case Pick::kFirst:
       CasFreeTree(second);

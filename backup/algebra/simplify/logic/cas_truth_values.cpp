@@ -5,7 +5,7 @@
 
 namespace {
 
-bool IsErrorNode(const CasNode* tree) { return tree != nullptr && tree->opcode == kOpError; }
+bool TruthIsErrorNode(const CasNode* tree) { return tree != nullptr && tree->opcode == kOpError; }
 
 CasErrorCode CodeOf(const CasNode* leaf) {
   if (leaf == nullptr || leaf->opcode != kOpInteger || leaf->u.integer == nullptr) return kCasOk;
@@ -32,7 +32,7 @@ bool CasIsTruthValue(const CasNode* tree) {
 }
 
 bool CasIsRealErrorNode(const CasNode* tree) {
-  if (!IsErrorNode(tree)) return false;
+  if (!TruthIsErrorNode(tree)) return false;
   for (const CasNode* leaf : cas::OperandsOf(tree)) {
     const CasErrorCode code = CodeOf(leaf);
     if (code != kCasErrTrue && code != kCasErrFalse && code != kCasErrUndefined) return true;

@@ -14,31 +14,31 @@
 
 namespace {
 
-constexpr int kPassLimit = 50;
+constexpr int kXorPassLimit = 50;
 constexpr int L1 = 0;
 constexpr int L2 = 1;
 constexpr int L3 = 2;
 constexpr int L4 = 3;
 constexpr int L5 = 4;
 
-CasNode* Take(std::vector<CasNode*>& list, std::size_t i) {
+CasNode* XorTake(std::vector<CasNode*>& list, std::size_t i) {
   CasNode* e = list[i];
   list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
   return e;
 }
 
-bool Same(const CasNode* a, const CasNode* b) { return a != nullptr && b != nullptr && CasFormulasEquivalent(a, b); }
+bool XorSame(const CasNode* a, const CasNode* b) { return a != nullptr && b != nullptr && CasFormulasEquivalent(a, b); }
 
 // e is equivalent to the negation of t.
 bool SameAsNegation(const CasNode* e, const CasNode* t) {
   CasNode* negated = CasNegateFormula(CasCopyTree(t));
-  const bool same = Same(e, negated);
+  const bool same = XorSame(e, negated);
   CasFreeTree(negated);
   return same;
 }
 
-CasNode* Copy(const CasNode* t) { return CasCopyTree(t); }
-CasNode* NotOf(const CasNode* t) { return CasNegateFormula(CasCopyTree(t)); }
+CasNode* XorCopy(const CasNode* t) { return CasCopyTree(t); }
+CasNode* XorNotOf(const CasNode* t) { return CasNegateFormula(CasCopyTree(t)); }
 
 }  // namespace
 
@@ -109,11 +109,11 @@ int CasCancelXorPairs(std::vector<CasNode*>& list) {
     removed = false;
     for (std::size_t i = 0; i < list.size() && !removed; ++i)
       for (std::size_t j = i + 1; j < list.size() && !removed; ++j) {
-        const bool equal = Same(list[i], list[j]);
+        const bool equal = XorSame(list[i], list[j]);
         if (!equal && !SameAsNegation(list[i], list[j])) continue;
         if (!equal) ++count;
-        CasFreeTree(Take(list, j));
-        CasFreeTree(Take(list, i));
+        CasFreeTree(XorTake(list, j));
+        CasFreeTree(XorTake(list, i));
         removed = true;
       }
   }
@@ -140,7 +140,7 @@ CasNode* FoldGroup(std::vector<CasNode*>& group) {
   CasNode* acc = group[0];
   for (std::size_t k = 1; k < group.size(); ++k) {
     CasNode* v = group[k];
-    CasNode* left = CasAndFormulas(NotOf(acc), Copy(v));
+    CasNode* left = CasAndFormulas(XorNotOf(acc), XorCopy(v));
     CasNode* right = CasAndFormulas(acc, CasNegateFormula(v));
     acc = CasOrFormulas(left, right);
   }
@@ -155,13 +155,13 @@ void GroupBySide(CasXorLists& xl, int* count) {
   xl.lists[L1].clear();
   xl.lists[L2].clear();
   while (!pending.empty()) {
-    std::vector<CasNode*> group{Take(pending, 0)};
+    std::vector<CasNode*> group{XorTake(pending, 0)};
     const CasNode* side = SideOf(group[0]);
     if (side != nullptr)
       for (std::size_t k = 0; k < pending.size();) {
         const CasNode* other = SideOf(pending[k]);
         if (other != nullptr && CasTreesEqual(side, other))
-          group.push_back(Take(pending, k));
+          group.push_back(XorTake(pending, k));
         else
           ++k;
       }
@@ -187,16 +187,16 @@ struct XorRules {
     const CasNode* x = CasFirstOf(term);
     const CasNode* y = CasSecondOf(term);
     if (term->opcode == kOpAnd) {
-      if (Same(e, x)) return CasAndFormulas(NotOf(y), Copy(x));
-      if (Same(e, y)) return CasAndFormulas(NotOf(x), Copy(y));
-      if (SameAsNegation(e, x)) return CasOrFormulas(Copy(y), NotOf(x));
-      if (SameAsNegation(e, y)) return CasOrFormulas(Copy(x), NotOf(y));
+      if (XorSame(e, x)) return CasAndFormulas(XorNotOf(y), XorCopy(x));
+      if (XorSame(e, y)) return CasAndFormulas(XorNotOf(x), XorCopy(y));
+      if (SameAsNegation(e, x)) return CasOrFormulas(XorCopy(y), XorNotOf(x));
+      if (SameAsNegation(e, y)) return CasOrFormulas(XorCopy(x), XorNotOf(y));
       return nullptr;
     }
-    if (Same(e, x)) return CasAndFormulas(Copy(y), NotOf(x));
-    if (Same(e, y)) return CasAndFormulas(Copy(x), NotOf(y));
-    if (SameAsNegation(e, x)) return CasNegateFormula(CasAndFormulas(Copy(y), NotOf(x)));
-    if (SameAsNegation(e, y)) return CasNegateFormula(CasAndFormulas(Copy(x), NotOf(y)));
+    if (XorSame(e, x)) return CasAndFormulas(XorCopy(y), XorNotOf(x));
+    if (XorSame(e, y)) return CasAndFormulas(XorCopy(x), XorNotOf(y));
+    if (SameAsNegation(e, x)) return CasNegateFormula(CasAndFormulas(XorCopy(y), XorNotOf(x)));
+    if (SameAsNegation(e, y)) return CasNegateFormula(CasAndFormulas(XorCopy(x), XorNotOf(y)));
     return nullptr;
   }
 
@@ -207,8 +207,8 @@ struct XorRules {
       for (std::size_t j = 0; j < L(elementList).size(); ++j) {
         CasNode* rewrite = AgainstElement(term, L(elementList)[j]);
         if (rewrite == nullptr) continue;
-        CasFreeTree(Take(L(elementList), j));
-        CasFreeTree(Take(L(termList), i));
+        CasFreeTree(XorTake(L(elementList), j));
+        CasFreeTree(XorTake(L(termList), i));
         File(rewrite);
         return true;
       }
@@ -227,15 +227,15 @@ struct XorRules {
         const CasNode* y = CasSecondOf(a);
         const CasNode* p = CasFirstOf(o);
         const CasNode* q = CasSecondOf(o);
-        const bool same = (Same(x, p) && Same(y, q)) || (Same(x, q) && Same(y, p));
+        const bool same = (XorSame(x, p) && XorSame(y, q)) || (XorSame(x, q) && XorSame(y, p));
         const bool negated = (SameAsNegation(p, x) && SameAsNegation(q, y)) ||
                              (SameAsNegation(q, x) && SameAsNegation(p, y));
         if (!same && !negated) continue;
-        CasNode* andTerm = Take(L(L3), i);
-        CasFreeTree(Take(L(L4), j));
+        CasNode* andTerm = XorTake(L(L3), i);
+        CasFreeTree(XorTake(L(L4), j));
         if (same) {
-          File(Copy(CasFirstOf(andTerm)));
-          File(Copy(CasSecondOf(andTerm)));
+          File(XorCopy(CasFirstOf(andTerm)));
+          File(XorCopy(CasSecondOf(andTerm)));
         } else {
           ++*count;
         }
@@ -274,19 +274,19 @@ CasNode* AbsorbTruth(CasXorLists& xl) {
     for (std::size_t i = 0; i < l[k].size(); ++i) {
       int index = 0;
       if (CasIsBinaryOf(l[k][i], k == L3 ? kOpAnd : kOpOr) && NegatedOperandIndex(l[k][i], &index))
-        return CasNegateFormula(Take(l[k], i));
+        return CasNegateFormula(XorTake(l[k], i));
     }
   if (!l[L1].empty()) {
-    l[L1].push_back(CasNegateFormula(Take(l[L1], 0)));
+    l[L1].push_back(CasNegateFormula(XorTake(l[L1], 0)));
     return nullptr;
   }
-  if (!l[L2].empty()) return CasNegateFormula(Take(l[L2], 0));
+  if (!l[L2].empty()) return CasNegateFormula(XorTake(l[L2], 0));
   if (!l[L5].empty()) {
-    l[L5].push_back(CasNegateFormula(Take(l[L5], 0)));
+    l[L5].push_back(CasNegateFormula(XorTake(l[L5], 0)));
     return nullptr;
   }
-  if (!l[L3].empty()) return CasNegateFormula(Take(l[L3], 0));
-  if (!l[L4].empty()) return CasNegateFormula(Take(l[L4], 0));
+  if (!l[L3].empty()) return CasNegateFormula(XorTake(l[L3], 0));
+  if (!l[L4].empty()) return CasNegateFormula(XorTake(l[L4], 0));
   l[L5].push_back(CasNewErrorNode(kCasErrTrue));
   return nullptr;
 }
@@ -339,7 +339,7 @@ CasNode* CasXorFormulas(CasNode* a, CasNode* b) {
   for (;;) {
     bool fired = true;
     GroupBySide(xl, &count);
-    while (fired && passes < kPassLimit) {
+    while (fired && passes < kXorPassLimit) {
       ++passes;
       CasPollBreak();
       fired = false;
@@ -359,6 +359,6 @@ CasNode* CasXorFormulas(CasNode* a, CasNode* b) {
     CasNode* again = AbsorbTruth(xl);
     if (again == nullptr) return CasRebuildXor(xl);
     count = CasClassifyXorTerm(again, xl) % 2;
-    if (passes >= kPassLimit) return count == 0 ? CasRebuildXor(xl) : CasNewUnaryRaw(kOpNot, CasRebuildXor(xl));
+    if (passes >= kXorPassLimit) return count == 0 ? CasRebuildXor(xl) : CasNewUnaryRaw(kOpNot, CasRebuildXor(xl));
   }
 }

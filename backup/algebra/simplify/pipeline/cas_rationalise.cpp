@@ -28,13 +28,13 @@ CasNode* Base(const CasNode* power) { return power->u.links.first; }
 CasNode* Exponent(const CasNode* power) { return SecondOf(power); }
 
 // A raw node that the next re-evaluation brings to canonical form.
-CasNode* Marked(CasNode* node) {
+CasNode* RationaliseMarked(CasNode* node) {
   node->flags |= kCasFlagReevaluate;
   CasUpdateConstFlag(node);
   return node;
 }
 
-CasNode* RawPower(CasNode* base, CasNode* exponent) { return Marked(CasNewPowerNode(base, exponent)); }
+CasNode* RationaliseRawPower(CasNode* base, CasNode* exponent) { return RationaliseMarked(CasNewPowerNode(base, exponent)); }
 
 CasNode* Negated(CasNode* e) { return CasMakeProduct(CasNewMinusOne(), e); }
 
@@ -42,7 +42,7 @@ CasNode* Square(const CasNode* x) { return CasMakePower(CasCopyTree(x), CasNewTw
 
 CasNode* AbsOf(CasNode* x) { return CasEvalAbs(CasNewUnary(kOpAbs, x)); }
 
-bool IsPower(const CasNode* t) { return t != nullptr && t->opcode == kOpPower && t->count == 2; }
+bool RationaliseIsPower(const CasNode* t) { return t != nullptr && t->opcode == kOpPower && t->count == 2; }
 
 }  // namespace
 
@@ -53,7 +53,7 @@ int CasIsOneThird(const CasNode* node) {
 
 CasNode* CasAbsPowerPass(CasNode* t) {
   if (!PassOperandsFirst(&t, CasAbsPowerPass)) return t;
-  if (!IsPower(t) || Base(t)->opcode != kOpAbs || Base(t)->count != 1) return t;
+  if (!RationaliseIsPower(t) || Base(t)->opcode != kOpAbs || Base(t)->count != 1) return t;
   const CasNode* e = Exponent(t);
   if (CasIsNumber(e) && CasIsZero(e)) {
     CasFreeTree(t);
@@ -92,7 +92,7 @@ CasNode* CasAbsPass(CasNode* t) { return CasAbsProductPass(CasAbsPowerPass(t)); 
 
 CasNode* CasSplitPowerOfProduct(CasNode* t) {
   if (!PassOperandsFirst(&t, CasSplitPowerOfProduct)) return t;
-  if (!IsPower(t) || Base(t)->opcode != kOpProduct) return t;
+  if (!RationaliseIsPower(t) || Base(t)->opcode != kOpProduct) return t;
   CasNode* base = nullptr;
   CasNode* e = nullptr;
   CasSplitBinary(t, &base, &e);
@@ -110,19 +110,19 @@ CasNode* CasSplitPowerOfProduct(CasNode* t) {
   } else {
     factors.push_back(CasNewPowerNode(rest, e));
   }
-  return Marked(cas::canon::BuildNode(kOpProduct, factors));
+  return RationaliseMarked(cas::canon::BuildNode(kOpProduct, factors));
 }
 
 CasNode* CasSplitPowerOfSum(CasNode* t) {
   if (!PassOperandsFirst(&t, CasSplitPowerOfSum)) return t;
-  if (!IsPower(t) || Exponent(t)->opcode != kOpSum) return t;
+  if (!RationaliseIsPower(t) || Exponent(t)->opcode != kOpSum) return t;
   CasNode* base = nullptr;
   CasNode* e = nullptr;
   CasSplitBinary(t, &base, &e);
   std::vector<CasNode*> factors = {CasNewOne()};
   for (CasNode* a : cas::canon::TakeOperands(e)) factors.push_back(CasNewPowerNode(CasCopyTree(base), a));
   CasFreeTree(base);
-  return Marked(cas::canon::BuildNode(kOpProduct, factors));
+  return RationaliseMarked(cas::canon::BuildNode(kOpProduct, factors));
 }
 
 CasNode* CasFlattenProductsPass(CasNode* t) {
@@ -156,7 +156,7 @@ bool KnownNegative(const CasNode* e) { return CasCompareWithZero(e) == kNegative
 
 CasNode* CasComplexDenominatorPass(CasNode* t) {
   if (!PassOperandsFirst(&t, CasComplexDenominatorPass)) return t;
-  if (!IsPower(t) || !KnownNegative(Exponent(t)) || !NoNameOrString(t)) return t;
+  if (!RationaliseIsPower(t) || !KnownNegative(Exponent(t)) || !NoNameOrString(t)) return t;
   CasNode* b = CasImaginaryPart(CasCopyTree(Base(t)));
   if (CasIsNumber(b) && CasIsZero(b)) {
     CasFreeTree(b);
@@ -167,7 +167,7 @@ CasNode* CasComplexDenominatorPass(CasNode* t) {
   CasNode* modulus = CasMakeSum(CasMakePower(a, CasNewTwo()), CasMakePower(b, CasNewTwo()));
   CasNode* minusE = Negated(CasCopyTree(Exponent(t)));
   CasFreeTree(t);
-  CasNode* result = CasMakeQuotient(RawPower(conjugate, CasCopyTree(minusE)), RawPower(modulus, minusE));
+  CasNode* result = CasMakeQuotient(RationaliseRawPower(conjugate, CasCopyTree(minusE)), RationaliseRawPower(modulus, minusE));
   return CasReevaluateMarked(result);
 }
 
@@ -178,10 +178,10 @@ enum class Kind { kPlain, kRadical, kFail };
 // A root term of the exponent the test accepts: the power itself, or a
 // real number times it; a non-real coefficient fails the attempt.
 Kind Classify(const CasNode* term, int (*isExponent)(const CasNode*)) {
-  if (IsPower(term) && isExponent(Exponent(term))) return Kind::kRadical;
+  if (RationaliseIsPower(term) && isExponent(Exponent(term))) return Kind::kRadical;
   if (term->opcode == kOpProduct && term->count >= 2) {
     const CasNode* second = SecondOf(term);
-    if (IsPower(second) && isExponent(Exponent(second)))
+    if (RationaliseIsPower(second) && isExponent(Exponent(second)))
       return CasIsRealNumber(term->u.links.first) ? Kind::kRadical : Kind::kFail;
   }
   return Kind::kPlain;
@@ -323,21 +323,21 @@ CasNode* ReciprocalOrNull(const CasNode* sum) {
 }
 
 bool SumPower(const CasNode* f) {
-  return IsPower(f) && Base(f)->opcode == kOpSum && CasCompareWithZero(Exponent(f)) == kPositive;
+  return RationaliseIsPower(f) && Base(f)->opcode == kOpSum && CasCompareWithZero(Exponent(f)) == kPositive;
 }
 
 }  // namespace
 
 CasNode* CasRadicalDenominatorPass(CasNode* t) {
   if (!PassOperandsFirst(&t, CasRadicalDenominatorPass)) return t;
-  if (!IsPower(t) || !KnownNegative(Exponent(t)) || !NoNameStringPiOrE(t)) return t;
+  if (!RationaliseIsPower(t) || !KnownNegative(Exponent(t)) || !NoNameStringPiOrE(t)) return t;
   const CasNode* x = Base(t);
   if (x->opcode == kOpSum) {
     CasNode* r = ReciprocalOrNull(x);
     if (r == nullptr) return t;
     CasNode* minusE = Negated(CasCopyTree(Exponent(t)));
     CasFreeTree(t);
-    return CasReevaluateMarked(RawPower(r, minusE));
+    return CasReevaluateMarked(RationaliseRawPower(r, minusE));
   }
   if (x->opcode != kOpProduct) return t;
   CasNode* accumulated = nullptr;
@@ -345,11 +345,11 @@ CasNode* CasRadicalDenominatorPass(CasNode* t) {
     CasNode* next = nullptr;
     if (f->opcode == kOpSum) {
       if (CasNode* r = ReciprocalOrNull(f)) {
-        next = accumulated == nullptr ? RawPower(r, CasNewMinusOne()) : CasMakeQuotient(accumulated, r);
+        next = accumulated == nullptr ? RationaliseRawPower(r, CasNewMinusOne()) : CasMakeQuotient(accumulated, r);
       }
     } else if (SumPower(f)) {
       if (CasNode* r = ReciprocalOrNull(Base(f))) {
-        CasNode* power = RawPower(r, Negated(CasCopyTree(Exponent(f))));
+        CasNode* power = RationaliseRawPower(r, Negated(CasCopyTree(Exponent(f))));
         next = accumulated == nullptr ? power : CasMakeProduct(accumulated, power);
       }
     }
@@ -358,5 +358,5 @@ CasNode* CasRadicalDenominatorPass(CasNode* t) {
   }
   CasNode* e = CasCopyTree(Exponent(t));
   CasFreeTree(t);
-  return CasReevaluateMarked(RawPower(accumulated, e));
+  return CasReevaluateMarked(RationaliseRawPower(accumulated, e));
 }

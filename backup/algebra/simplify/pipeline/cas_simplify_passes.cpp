@@ -26,7 +26,7 @@ namespace {
 
 constexpr long long kShortLimit = 32767;
 
-void Need(bool ok) {
+void PassNeed(bool ok) {
   if (!ok) CasRaiseError(kCasErrInternal);
 }
 
@@ -71,7 +71,7 @@ CasNode* Pair(long long offset, long long power) {
 }
 
 std::pair<long long, long long> PairValues(const CasNode* pair) {
-  Need(pair->opcode == kOpList && pair->count == 2);
+  PassNeed(pair->opcode == kOpList && pair->count == 2);
   return {ShortValue(pair->u.links.first), ShortValue(SecondOf(pair))};
 }
 
@@ -135,7 +135,7 @@ int CasIsFactorialOfShift(const CasNode* factor, const CasNode* base) {
 CasNode* CasTakeFactorialShift(CasNode** slot) {
   const CasNode* z = nullptr;
   long long j = 0;
-  Need(FactorialShape(*slot, &z, &j));
+  PassNeed(FactorialShape(*slot, &z, &j));
   const CasNode* lead = IntegerLead(z);
   CasNode* pair = Pair(lead != nullptr ? ShortValue(lead) : 0, j);
   ReplaceByOne(slot);
@@ -167,9 +167,9 @@ int CasIsFactorialOfIntegerShift(const CasNode* factor, const CasNode* base) {
 CasNode* CasTakeFactorialIntegerShift(CasNode** slot, const CasNode* base) {
   const CasNode* z = nullptr;
   long long j = 0;
-  Need(FactorialShape(*slot, &z, &j));
+  PassNeed(FactorialShape(*slot, &z, &j));
   CasNode* d = IntegerDifference(z, base);
-  Need(d != nullptr);
+  PassNeed(d != nullptr);
   CasNode* pair = Pair(ShortValue(d), j);
   CasFreeTree(d);
   ReplaceByOne(slot);
@@ -276,7 +276,7 @@ CasNode* CasNumericSquareFreePass(CasNode* t) {
 }
 
 int CasDistributeCoefficient(CasNode* p) {
-  Need(p != nullptr && p->opcode == kOpProduct && p->count >= 2 && CasIsNumber(p->u.links.first));
+  PassNeed(p != nullptr && p->opcode == kOpProduct && p->count >= 2 && CasIsNumber(p->u.links.first));
   std::vector<CasNode**> slots = OperandSlots(p);
   for (std::size_t i = 1; i < slots.size(); ++i) {
     CasNode* f = *slots[i];

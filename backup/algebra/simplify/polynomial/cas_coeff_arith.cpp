@@ -30,7 +30,7 @@ CasNode* MapCoefficients(CasNode* list, Fn fn) {
     SetTermCoefficient(term, nullptr);
     c = fn(c);
     SetTermCoefficient(term, c);
-    if (IsIntegerZero(c))
+    if (IsBigIntegerZero(c))
       CasFreeTree(term);
     else
       kept.push_back(term);

@@ -93,7 +93,7 @@ void InsertTerm(CasNode* list, CasNode* term) {
       CasNode* sum = CasMakeSum(TermCoefficient(term), TermCoefficient(old));
       SetTermCoefficient(term, nullptr);
       SetTermCoefficient(old, nullptr);
-      if (IsIntegerZero(sum)) {
+      if (IsBigIntegerZero(sum)) {
         CasFreeTree(sum);
         CasFreeTree(term);
         CasFreeTree(old);
@@ -274,11 +274,11 @@ CasNode* CasCoefficientListOne() {
 }
 
 CasNode* CasVariablePower(const CasNode* variable, CasNode* exponent) {
-  if (IsIntegerZero(exponent)) {
+  if (IsBigIntegerZero(exponent)) {
     CasFreeTree(exponent);
     return CasNewOne();
   }
-  if (IsIntegerOne(exponent)) {
+  if (IsBigIntegerOne(exponent)) {
     CasFreeTree(exponent);
     return CasCopyTree(variable);
   }
@@ -286,17 +286,17 @@ CasNode* CasVariablePower(const CasNode* variable, CasNode* exponent) {
 }
 
 CasNode* CasCoefficientTimesPower(CasNode* coefficient, CasNode* power) {
-  if (IsIntegerZero(coefficient) || IsIntegerZero(power)) {
+  if (IsBigIntegerZero(coefficient) || IsBigIntegerZero(power)) {
     const bool infinite = coefficient->opcode == kOpInfinity || power->opcode == kOpInfinity;
     CasFreeTree(coefficient);
     CasFreeTree(power);
     return infinite ? CasNewErrorNode(kCasErrUndefined) : CasNewZero();
   }
-  if (IsIntegerOne(coefficient)) {
+  if (IsBigIntegerOne(coefficient)) {
     CasFreeTree(coefficient);
     return power;
   }
-  if (IsIntegerOne(power)) {
+  if (IsBigIntegerOne(power)) {
     CasFreeTree(power);
     return coefficient;
   }
@@ -369,7 +369,7 @@ CasNode* CasCoefficientAt(const CasNode* list, const BigInt* exponent) {
 
 void CasSetCoefficient(CasNode* list, const BigInt* exponent, CasNode* coefficient) {
   Need(coefficient != nullptr && exponent != nullptr);
-  SetAt(list, exponent, coefficient, IsIntegerZero(coefficient));
+  SetAt(list, exponent, coefficient, IsBigIntegerZero(coefficient));
 }
 
 void CasSetCoefficientOfDegree(CasNode* list, std::int16_t exponent, CasNode* coefficient) {

@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kPowerDegreeLimit = 32766;
 
-bool IsNumberOpcode(std::uint8_t opcode) {
+bool DegreeIsNumberOpcode(std::uint8_t opcode) {
   return opcode == kOpInteger || opcode == kOpReal || opcode == kOpFraction || opcode == kOpComplex;
 }
 
@@ -97,7 +97,7 @@ int TotalDegree(const CasNode* p, const CasNode* v) {
       return TotalDegree(p->u.links.first, v) * BigToShort(e->u.integer);
     }
     default:
-      if (IsNumberOpcode(p->opcode)) return 0;
+      if (DegreeIsNumberOpcode(p->opcode)) return 0;
       return MatchesVariable(p, v) ? 1 : 0;
   }
 }

@@ -58,7 +58,7 @@ CasNode* IntegerLeaf(long long v) { return CasNewIntegerLeafChecked(BigOf(v)); }
 bool IsOneTermVariable(const CasNode* b) {
   if (b->count != 1) return false;
   const CasNode* term = b->u.links.first;
-  return IsTerm(term) && IsIntegerOne(TermExponent(term)) && IsIntegerOne(TermCoefficient(term));
+  return IsTerm(term) && IsBigIntegerOne(TermExponent(term)) && IsBigIntegerOne(TermCoefficient(term));
 }
 
 // Removes the terms with exponent >= bound.
@@ -100,21 +100,21 @@ void EliminationStep(CasNode* a, const CasNode* b, long long k, long long top, l
     const long long l = *it;
     CasNode* al = CoefficientAt(a, l);
     CasNode* bl = CoefficientAt(b, l - k);
-    if (scale != nullptr && !IsIntegerZero(al)) al = CasMakeProduct(CasCopyTree(scale), al);
+    if (scale != nullptr && !IsBigIntegerZero(al)) al = CasMakeProduct(CasCopyTree(scale), al);
     // Each product is multiplied out on its own and the two sums are added
     // canonically, so that terms cancelling across them are merged.
     CasNode* value = CasExpand(al);
-    if (IsIntegerZero(bl) || IsIntegerZero(factor)) {
+    if (IsBigIntegerZero(bl) || IsBigIntegerZero(factor)) {
       CasFreeTree(bl);
     } else {
       CasNode* sub = CasExpand(CasMakeProduct(CasNewMinusOne(), CasMakeProduct(CasCopyTree(factor), bl)));
-      value = IsIntegerZero(value) ? (CasFreeTree(value), sub) : CasMakeSum(value, sub);
+      value = IsBigIntegerZero(value) ? (CasFreeTree(value), sub) : CasMakeSum(value, sub);
     }
     SetCoefficientAt(a, l, value);
   }
 }
 
-CasNode* EmptyList() {
+CasNode* DivideEmptyList() {
   CasNode* list = CasNewNode(kOpList, 0);
   list->u.links.first = nullptr;
   list->u.links.cells = nullptr;
@@ -160,7 +160,7 @@ CasNode* CasPolyDivide(CasNode* a, CasNode* b) {
     list = CasScaleCoefficients(list, CasNumberReciprocal(b));
     return CasFromCoefficientList(list, x);
   }
-  if (IsIntegerZero(a)) {
+  if (IsBigIntegerZero(a)) {
     CasFreeTree(b);
     return a;
   }
@@ -196,7 +196,7 @@ CasNode* CasCoefficientListDivide(CasNode* a, CasNode* b) {
     return a;
   }
   CasNode* s = CasLeadingCoefficient(b);
-  CasNode* quotient = EmptyList();
+  CasNode* quotient = DivideEmptyList();
   for (long long k = da - db; k >= 0; --k) {
     CasCheckBreak();
     CasNode* d = CasPolyDivide(CoefficientAt(a, k + db), CasCopyTree(s));
@@ -207,7 +207,7 @@ CasNode* CasCoefficientListDivide(CasNode* a, CasNode* b) {
       CasFreeTree(quotient);
       return d;
     }
-    if (IsIntegerZero(d)) {
+    if (IsBigIntegerZero(d)) {
       CasFreeTree(d);
       continue;
     }
@@ -228,7 +228,7 @@ CasNode* CasPseudoRemainder(CasNode* a, CasNode* b) {
   if (db == 0) {
     CasFreeTree(a);
     CasFreeTree(b);
-    return EmptyList();
+    return DivideEmptyList();
   }
   if (IsOneTermVariable(b)) {
     CasFreeTree(b);
@@ -258,15 +258,15 @@ CasNode* CasPseudoDivide(CasNode* a, CasNode* b, CasNode** remainder, CasNode** 
   if (db == 0) {
     CasFreeTree(b);
     CasNode* quotient = CasScaleCoefficients(a, CasMakePower(CasCopyTree(s), IntegerLeaf(da)));
-    *remainder = EmptyList();
+    *remainder = DivideEmptyList();
     *multiplier = CasMakePower(s, IntegerLeaf(da + 1));
     return quotient;
   }
-  CasNode* quotient = EmptyList();
+  CasNode* quotient = DivideEmptyList();
   for (long long k = da - db; k >= 0; --k) {
     CasCheckBreak();
     CasNode* c = CoefficientAt(a, k + db);
-    if (!IsIntegerZero(c))
+    if (!IsBigIntegerZero(c))
       SetCoefficientAt(quotient, k,
                        CasMakeProduct(CasCopyTree(c), CasEvaluate(CasNewPowerNode(CasCopyTree(s), IntegerLeaf(k)))));
     EliminationStep(a, b, k, k + db, db, 0, s, c);
@@ -282,7 +282,7 @@ CasNode* CasPseudoDivide(CasNode* a, CasNode* b, CasNode** remainder, CasNode** 
 CasNode* CasPseudoDivideTrees(CasNode* a, CasNode* b, CasNode* variable, CasNode** remainder,
                               CasNode** multiplier) {
   Need(remainder != nullptr && multiplier != nullptr && variable != nullptr);
-  if (a == nullptr || IsIntegerZero(a)) {
+  if (a == nullptr || IsBigIntegerZero(a)) {
     CasFreeTree(a);
     CasFreeTree(b);
     CasFreeTree(variable);
@@ -301,11 +301,11 @@ CasNode* CasPseudoDivideTrees(CasNode* a, CasNode* b, CasNode* variable, CasNode
   CasNode* r = nullptr;
   CasNode* m = nullptr;
   CasNode* q = CasPseudoDivide(la, lb, &r, &m);
-  if (!IsIntegerOne(m)) {
+  if (!IsBigIntegerOne(m)) {
     CasNode* g = CasGcd(CasCopyTree(m), CasContent(q));
-    if (!IsIntegerOne(g)) {
+    if (!IsBigIntegerOne(g)) {
       g = CasGcd(g, CasContent(r));
-      if (!IsIntegerOne(g)) {
+      if (!IsBigIntegerOne(g)) {
         m = CasPolyDivide(m, CasCopyTree(g));
         q = CasDivideCoefficients(q, CasCopyTree(g));
         r = CasDivideCoefficients(r, CasCopyTree(g));
@@ -329,8 +329,8 @@ CasNode* CasExtendedGcd(CasNode* a, CasNode* b, CasNode** s, CasNode** t, CasNod
   CasNode* r0 = a;
   CasNode* r1 = b;
   CasNode* s0 = CasCoefficientListOne();
-  CasNode* t0 = EmptyList();
-  CasNode* s1 = EmptyList();
+  CasNode* t0 = DivideEmptyList();
+  CasNode* s1 = DivideEmptyList();
   CasNode* t1 = CasCoefficientListOne();
   CasNode* c0 = CasNewOne();
   CasNode* c1 = CasNewOne();
@@ -360,14 +360,14 @@ CasNode* CasExtendedGcd(CasNode* a, CasNode* b, CasNode** s, CasNode** t, CasNod
   CasFreeTree(s1);
   CasFreeTree(t1);
   CasFreeTree(c1);
-  if (!IsIntegerOne(c0)) {
+  if (!IsBigIntegerOne(c0)) {
     CasNode* cs = CasContent(s0);
     CasNode* ct = CasContent(t0);
-    if (!IsIntegerOne(cs) && !IsIntegerOne(ct)) {
+    if (!IsBigIntegerOne(cs) && !IsBigIntegerOne(ct)) {
       CasNode* k = CasGcd(cs, ct);
-      if (!IsIntegerOne(k)) {
+      if (!IsBigIntegerOne(k)) {
         k = CasGcd(CasCopyTree(c0), k);
-        if (!IsIntegerOne(k)) {
+        if (!IsBigIntegerOne(k)) {
           c0 = CasPolyDivide(c0, CasCopyTree(k));
           s0 = CasDivideCoefficients(s0, CasCopyTree(k));
           t0 = CasDivideCoefficients(t0, CasCopyTree(k));
@@ -388,14 +388,14 @@ CasNode* CasExtendedGcd(CasNode* a, CasNode* b, CasNode** s, CasNode** t, CasNod
 CasNode* CasExtendedGcdTrees(CasNode* a, CasNode* b, const CasNode* variable, CasNode** s, CasNode** t,
                              CasNode** u) {
   Need(s != nullptr && t != nullptr && u != nullptr && variable != nullptr);
-  if (a == nullptr || IsIntegerZero(a)) {
+  if (a == nullptr || IsBigIntegerZero(a)) {
     CasFreeTree(a);
     *s = CasNewZero();
     *t = CasNewOne();
     *u = CasNewOne();
     return b;
   }
-  if (b == nullptr || IsIntegerZero(b)) {
+  if (b == nullptr || IsBigIntegerZero(b)) {
     CasFreeTree(b);
     *s = CasNewOne();
     *t = CasNewZero();
@@ -414,7 +414,7 @@ CasNode* CasExtendedGcdTrees(CasNode* a, CasNode* b, const CasNode* variable, Ca
   CasNode* gs = CasFromCoefficientListFactored(ls, CasCopyTree(variable));
   CasNode* gt = CasFromCoefficientListFactored(lt, CasCopyTree(variable));
   CasNode* k = CasGcd(CasCopyTree(ca), CasCopyTree(cb));
-  if (!IsIntegerOne(k)) {
+  if (!IsBigIntegerOne(k)) {
     ca = CasPolyDivide(ca, CasCopyTree(k));
     cb = CasPolyDivide(cb, CasCopyTree(k));
   }

@@ -26,10 +26,10 @@ namespace {
 
 CasNode* Hold(CasNode* tree) { return CasNewUnary(kOpInert, tree); }
 
-CasNode* Exponent(const CasNode* power) { return power->u.links.cells->operand; }
+CasNode* GcdExponent(const CasNode* power) { return power->u.links.cells->operand; }
 
-bool IsPower(const CasNode* x) { return x->opcode == kOpPower && x->count == 2 && x->u.links.cells != nullptr; }
-bool HasIntegerExponent(const CasNode* x) { return IsPower(x) && Exponent(x)->opcode == kOpInteger; }
+bool GcdIsPower(const CasNode* x) { return x->opcode == kOpPower && x->count == 2 && x->u.links.cells != nullptr; }
+bool HasIntegerExponent(const CasNode* x) { return GcdIsPower(x) && GcdExponent(x)->opcode == kOpInteger; }
 
 // Operands of a sum or product processed by fn, in place.
 void MapTerms(CasNode* tree, CasNode* (*fn)(CasNode*)) {
@@ -46,7 +46,7 @@ CasNode* HoldFull(CasNode* tree) { return HoldWithRule(tree, true); }
 // (held b^r)^n, or (held b^(-r))^(-n) for n < 0. Null when the power has
 // another shape (it is then held whole by the caller).
 CasNode* SplitIntegerMultiple(CasNode* power) {
-  const CasNode* exponent = Exponent(power);
+  const CasNode* exponent = GcdExponent(power);
   if (exponent->opcode != kOpProduct || exponent->count < 2 || exponent->u.links.first->opcode != kOpInteger)
     return nullptr;
   if (CasCompareWithZero(power->u.links.first) != kCasSignPositive) return nullptr;
@@ -84,9 +84,9 @@ CasNode* HoldWithRule(CasNode* tree, bool splitExponents) {
     case kOpInert:
       return Hold(tree);
     case kOpPower:
-      if (!IsPower(tree)) return tree;
+      if (!GcdIsPower(tree)) return tree;
       if (HasIntegerExponent(tree)) {
-        const BigInt* e = Exponent(tree)->u.integer;
+        const BigInt* e = GcdExponent(tree)->u.integer;
         const bool small = !BigIsNegative(e) && BigCompareAbsUShort(e, 32767) != 1;
         if (small || !splitExponents) {
           tree->u.links.first = HoldWithRule(tree->u.links.first, splitExponents);
@@ -120,11 +120,11 @@ CasNode* HoldNumbersIn(CasNode* tree) {
   }
 }
 
-bool IsZeroInteger(const CasNode* x) { return IsIntegerZero(x); }
-bool IsOne(const CasNode* x) { return IsIntegerOne(x); }
+bool IsZeroInteger(const CasNode* x) { return IsBigIntegerZero(x); }
+bool IsOne(const CasNode* x) { return IsBigIntegerOne(x); }
 
 int PositiveExponent(const CasNode* power) {
-  const BigInt* e = Exponent(power)->u.integer;
+  const BigInt* e = GcdExponent(power)->u.integer;
   if (BigIsNegative(e) || BigIsZeroValue(e) || BigCompareAbsUShort(e, 32767) == 1) CasRaiseError(kCasErrInternal);
   return BigToShort(e);
 }
@@ -167,7 +167,7 @@ CasNode* ProductRule(CasNode** p, CasNode** q) {
 }
 
 CasNode* PowerRule(CasNode** p, CasNode** q) {
-  const BigInt* e = Exponent(*p)->u.integer;
+  const BigInt* e = GcdExponent(*p)->u.integer;
   if (BigCompareAbsUShort(e, 32767) == 1) return CasNewOne();
   const int n = PositiveExponent(*p);
   CasNode* base = CasCopyTree((*p)->u.links.first);
@@ -250,11 +250,11 @@ long long ListDegree(const CasNode* list) { return list->count == 0 ? 0 : CasCoe
 CasNode* ConstantList(CasNode* c) {
   CasNode* list = CasCoefficientListOne();
   CasSetLeadingCoefficient(list, c);
-  if (IsIntegerZero(TermCoefficient(list->u.links.first))) SetOperands(list, {});
+  if (IsBigIntegerZero(TermCoefficient(list->u.links.first))) SetOperands(list, {});
   return list;
 }
 
-bool IsFraction(const CasNode* x) { return x->opcode == kOpFraction; }
+bool GcdIsFraction(const CasNode* x) { return x->opcode == kOpFraction; }
 
 CasNode* FractionNumerator(const CasNode* f) { return CasCopyTree(f->u.links.first); }
 CasNode* FractionDenominator(const CasNode* f) { return CasCopyTree(f->u.links.cells->operand); }
@@ -294,8 +294,8 @@ CasNode* CasGcd(CasNode* a, CasNode* b) {
     CasFreeTree(other);
     return CasNewOne();
   }
-  const auto plain = [](const CasNode* x) { return !IsPower(x) || HasIntegerExponent(x); };
-  const auto shaped = [](const CasNode* x) { return IsPower(x) || x->opcode == kOpProduct; };
+  const auto plain = [](const CasNode* x) { return !GcdIsPower(x) || HasIntegerExponent(x); };
+  const auto shaped = [](const CasNode* x) { return GcdIsPower(x) || x->opcode == kOpProduct; };
   if (plain(a) && plain(b) && (shaped(a) || shaped(b))) {
     CasNode* g = CasGcdWithCofactors(&a, &b);
     CasFreeTree(a);
@@ -346,7 +346,7 @@ CasNode* CasGcdOfValues(CasNode* a, CasNode* b) {
       return CasNewOne();
     }
   }
-  if (IsPower(a) || a->opcode == kOpProduct || IsPower(b) || b->opcode == kOpProduct) {
+  if (GcdIsPower(a) || a->opcode == kOpProduct || GcdIsPower(b) || b->opcode == kOpProduct) {
     CasNode* g = CasGcdWithCofactors(&a, &b);
     CasFreeTree(a);
     CasFreeTree(b);
@@ -361,14 +361,14 @@ CasNode* CasGcdWithCofactors(CasNode** a, CasNode** b) {
   CasNode* x = *a;
   CasNode* y = *b;
   if (x->opcode == kOpProduct) return ProductRule(a, b);
-  if (!IsPower(x)) {
+  if (!GcdIsPower(x)) {
     if (y->opcode == kOpProduct) return ProductRule(b, a);
     if (HasIntegerExponent(y)) return PowerRule(b, a);
     return ExpandedRule(a, b);
   }
   if (HasIntegerExponent(x)) {
     if (y->opcode == kOpProduct) return ProductRule(b, a);
-    if (IsPower(y)) {
+    if (GcdIsPower(y)) {
       Need(HasIntegerExponent(y));
       return TwoPowersRule(a, b);
     }
@@ -388,7 +388,7 @@ CasNode* CasGcdExpanded(CasNode* a, CasNode* b) {
     CasFreeTree(b);
     return a;
   }
-  if (IsFraction(a) && IsFraction(b)) {
+  if (GcdIsFraction(a) && GcdIsFraction(b)) {
     CasNode* na = FractionNumerator(a);
     CasNode* nb = FractionNumerator(b);
     BigInt* da = CasTakeBigInt(FractionDenominator(a));
@@ -402,9 +402,9 @@ CasNode* CasGcdExpanded(CasNode* a, CasNode* b) {
     BigFree(remainder);
     return CasMakeQuotient(CasGcdExpanded(na, nb), CasNewIntegerLeafChecked(lcm));
   }
-  if (IsFraction(a) || IsFraction(b)) {
-    CasNode* f = IsFraction(a) ? a : b;
-    CasNode* q = IsFraction(a) ? b : a;
+  if (GcdIsFraction(a) || GcdIsFraction(b)) {
+    CasNode* f = GcdIsFraction(a) ? a : b;
+    CasNode* q = GcdIsFraction(a) ? b : a;
     CasNode* numerator = FractionNumerator(f);
     CasNode* denominator = FractionDenominator(f);
     CasFreeTree(f);

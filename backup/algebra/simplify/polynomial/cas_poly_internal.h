@@ -60,10 +60,10 @@ inline const BigInt* IntegerExponent(const CasNode* term) {
   return e->u.integer;
 }
 
-inline bool IsIntegerZero(const CasNode* x) {
+inline bool IsBigIntegerZero(const CasNode* x) {
   return x != nullptr && x->opcode == kOpInteger && BigLength(x->u.integer) == 1 && BigMagnitude(x->u.integer)[0] == 0;
 }
-inline bool IsIntegerOne(const CasNode* x) {
+inline bool IsBigIntegerOne(const CasNode* x) {
   return x != nullptr && x->opcode == kOpInteger && !BigIsNegative(x->u.integer) && BigLength(x->u.integer) == 1 &&
          BigMagnitude(x->u.integer)[0] == 1;
 }

@@ -52,11 +52,11 @@ CasNode* CasSquareFreeDecompose(CasNode* f, CasNode* x, int flag) {
   // A g without the variable is a constant left over from a content that
   // was not taken out first; it is a factor of the result, not a repeat
   // (dividing it on would never reach 1).
-  while (!IsIntegerOne(g) && HasVariable(g, x)) {
+  while (!IsBigIntegerOne(g) && HasVariable(g, x)) {
     CasCheckBreak();
     CasNode* h = GcdBy(flag, CasCopyTree(s), CasCopyTree(g));
     CasNode* y = CasPolyDivide(s, CasCopyTree(h));
-    if (!IsIntegerOne(y))
+    if (!IsBigIntegerOne(y))
       result = CasMakeProduct(result, CasMakePower(y, CasNewIntegerFromInt(i)));
     else
       CasFreeTree(y);
@@ -64,12 +64,12 @@ CasNode* CasSquareFreeDecompose(CasNode* f, CasNode* x, int flag) {
     g = CasPolyDivide(g, h);
     ++i;
   }
-  if (!IsIntegerOne(g))
+  if (!IsBigIntegerOne(g))
     result = CasMakeProduct(result, g);
   else
     CasFreeTree(g);
   CasFreeTree(x);
-  if (!IsIntegerOne(s))
+  if (!IsBigIntegerOne(s))
     result = CasCoefficientTimesPower(result, CasMakePower(s, CasNewIntegerFromInt(i)));
   else
     CasFreeTree(s);
@@ -115,7 +115,7 @@ CasNode* CasExtractContent(CasNode* f, CasNode** content, int flag) {
   CasNode* x = CasLeastDegreeVariable(f, variables);
   CasNode* c = nullptr;
   f = CasPrimitivePartIn(f, x, &c, flag);
-  if (!IsIntegerOne(c)) {
+  if (!IsBigIntegerOne(c)) {
     CasAppendOperand(variables, CasCopyTree(x));
     CasNode* y = CasLeastDegreeVariable(f, variables);
     if (!CasTreesEqual(x, y)) {
@@ -147,7 +147,7 @@ int CasIntegerIsSquareFree(const CasNode* n) {
   CasNode* pairs = CasFactorBySmallPrimes(BigCopy(n->u.integer));
   int answer = 1;
   for (const CasNode* pair : Operands(pairs))
-    if (!IsIntegerOne(pair->u.links.cells->operand)) answer = 0;
+    if (!IsBigIntegerOne(pair->u.links.cells->operand)) answer = 0;
   CasFreeTree(pairs);
   return answer;
 }

@@ -22,7 +22,7 @@ bool HasOperands(const CasNode* node) {
   return node != nullptr && !CasIsLeaf(node) && node->count > 0 && node->u.links.first != nullptr;
 }
 
-bool IsOne(const CasNode* x) { return CasIsSmallInt(x, 1) != 0; }
+bool NormalIsOne(const CasNode* x) { return CasIsSmallInt(x, 1) != 0; }
 
 // One factor stands for itself; several are simplified as a product.
 CasNode* TidyProduct(CasNode* collecting) {
@@ -91,7 +91,7 @@ int CasHasNegativeLead(const CasNode* x) {
 }
 
 void CasAppendFactorUnlessOne(CasNode* part, CasNode* collecting) {
-  if (IsOne(part) && collecting->count >= 2) {
+  if (NormalIsOne(part) && collecting->count >= 2) {
     CasFreeTree(part);
     return;
   }
@@ -118,7 +118,7 @@ void CasSplitNumDen(CasNode* tree, CasNode** numerator, CasNode** denominator) {
       CasSplitBinary(tree, &base, &exponent);
       CasNode* positive = MinusOneTimes(exponent);
       *numerator = CasNewOne();
-      if (IsOne(positive)) {
+      if (NormalIsOne(positive)) {
         CasFreeTree(positive);
         *denominator = base;
       } else {
@@ -176,7 +176,7 @@ void CasSplitProductReduced(CasNode* product, CasNode** numerator, CasNode** den
   if (product == nullptr || product->opcode != kOpProduct) CasRaiseError(kCasErrInternal);
   CasSplitNumDen(product, numerator, denominator);
   // Over 1 there is nothing to cancel (the gcd with 1 is 1).
-  if (!IsOne(*denominator)) CasCancelCommonFactorPair(numerator, denominator);
+  if (!NormalIsOne(*denominator)) CasCancelCommonFactorPair(numerator, denominator);
 }
 
 void CasSplitIntegerPower(CasNode* power, CasNode** numerator, CasNode** denominator) {
@@ -208,7 +208,7 @@ void CasSplitSumOverCommonDenominator(CasNode* sum, CasNode** numerator, CasNode
     CasNode* n = nullptr;
     CasNode* d = nullptr;
     CasSplitNumDenReduced(term, &n, &d);
-    if (IsOne(D) && IsOne(d) && N->opcode != kOpError && n->opcode != kOpError) {
+    if (NormalIsOne(D) && NormalIsOne(d) && N->opcode != kOpError && n->opcode != kOpError) {
       // Polynomial terms: over the common denominator 1 nothing cancels, so
       // the sum of the multiplied-out numerators is the whole step.
       CasFreeTree(d);
@@ -224,7 +224,7 @@ void CasSplitSumOverCommonDenominator(CasNode* sum, CasNode** numerator, CasNode
     n = CasExpand(CasMakeProduct(CasCopyTree(D), n));
     N = CasMakeSum(N, n);
     D = CasMakeProduct(D, d);
-    if (IsOne(g))
+    if (NormalIsOne(g))
       CasFreeTree(g);
     else
       D = CasMakeProduct(g, D);

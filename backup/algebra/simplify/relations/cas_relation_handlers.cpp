@@ -20,28 +20,28 @@
 
 namespace {
 
-void Require(bool ok) {
+void HandlerRequire(bool ok) {
   if (!ok) CasRaiseError(kCasErrInternal);
 }
 
-CasNode* Left(const CasNode* node) { return node->u.links.first; }
-CasNode* Right(const CasNode* node) { return node->u.links.cells->operand; }
+CasNode* HandlerLeft(const CasNode* node) { return node->u.links.first; }
+CasNode* HandlerRight(const CasNode* node) { return node->u.links.cells->operand; }
 
 bool HasTwoSides(const CasNode* node) {
   return node != nullptr && !CasIsLeaf(node) && node->count >= 2 && node->u.links.first != nullptr &&
          node->u.links.cells != nullptr;
 }
 
-void ClearConstant(CasNode* node) { node->flags &= static_cast<std::uint8_t>(~kCasFlagConstant); }
+void HandlerClearConstant(CasNode* node) { node->flags &= static_cast<std::uint8_t>(~kCasFlagConstant); }
 
-int IsLogicNode(const CasNode* node) { return CasIsLogicalOp(node->opcode); }
+int HandlerIsLogicNode(const CasNode* node) { return CasIsLogicalOp(node->opcode); }
 
 bool HasLogicOrTruth(const CasNode* tree) {
-  return CasTreeAnyNode(tree, IsLogicNode) != 0 || CasHasTruthValue(tree) != 0;
+  return CasTreeAnyNode(tree, HandlerIsLogicNode) != 0 || CasHasTruthValue(tree) != 0;
 }
 
 bool SideIsString(const CasNode* node) {
-  return Left(node)->opcode == kOpString || Right(node)->opcode == kOpString;
+  return HandlerLeft(node)->opcode == kOpString || HandlerRight(node)->opcode == kOpString;
 }
 
 bool HasErrorSide(const CasNode* node) {
@@ -51,7 +51,7 @@ bool HasErrorSide(const CasNode* node) {
 }
 
 bool BothExact(const CasNode* node) {
-  return CasIsExactConstantExpr(Left(node)) != 0 && CasIsExactConstantExpr(Right(node)) != 0;
+  return CasIsExactConstantExpr(HandlerLeft(node)) != 0 && CasIsExactConstantExpr(HandlerRight(node)) != 0;
 }
 
 // a - b expanded is exactly zero; structurally equal sides need no work.
@@ -101,8 +101,8 @@ bool CompareNumberParts(const CasNode* node, PartOrder* real, PartOrder* imagina
   CasNode* imA = nullptr;
   CasNode* reB = nullptr;
   CasNode* imB = nullptr;
-  SideParts(Left(node), &reA, &imA);
-  SideParts(Right(node), &reB, &imB);
+  SideParts(HandlerLeft(node), &reA, &imA);
+  SideParts(HandlerRight(node), &reB, &imB);
   *real = ComparePart(reA, reB);
   *imaginary = ComparePart(imA, imB);
   CasFreeTree(reA);
@@ -112,7 +112,7 @@ bool CompareNumberParts(const CasNode* node, PartOrder* real, PartOrder* imagina
   return true;
 }
 
-bool IsStrict(std::uint8_t opcode) { return opcode == kOpLess || opcode == kOpGreater; }
+bool HandlerIsStrict(std::uint8_t opcode) { return opcode == kOpLess || opcode == kOpGreater; }
 
 // Whether the code of left - right against zero lets the inequality hold.
 bool Holds(std::uint8_t opcode, int code) {
@@ -154,13 +154,13 @@ CasNode* CasRejectListOperands(const CasNode* left, const CasNode* right) {
 }
 
 CasNode* CasEvalEquation(CasNode* node) {
-  Require(node != nullptr && node->opcode == kOpEqual && HasTwoSides(node));
-  ClearConstant(node);
-  if (CasNode* refused = CasRejectListOperands(Left(node), Right(node)); refused != nullptr) {
+  HandlerRequire(node != nullptr && node->opcode == kOpEqual && HasTwoSides(node));
+  HandlerClearConstant(node);
+  if (CasNode* refused = CasRejectListOperands(HandlerLeft(node), HandlerRight(node)); refused != nullptr) {
     CasFreeTree(node);
     return refused;
   }
-  if (node->count > 2 || CasIsRelationOrTruth(Left(node)) || CasIsRelationOrTruth(Right(node)) ||
+  if (node->count > 2 || CasIsRelationOrTruth(HandlerLeft(node)) || CasIsRelationOrTruth(HandlerRight(node)) ||
       HasLogicOrTruth(node))
     return CasReplaceByError(node, kCasErrSyntax);
   if (SideIsString(node)) return CasReplaceByError(node, kCasErrArgumentType);
@@ -170,11 +170,11 @@ CasNode* CasEvalEquation(CasNode* node) {
   }
   if (CasIsAssistMode()) return node;
   if (BothExact(node)) {
-    if (!ExactDifferenceIsZero(Left(node), Right(node))) return CasReplaceByError(node, kCasErrNoSolution);
+    if (!ExactDifferenceIsZero(HandlerLeft(node), HandlerRight(node))) return CasReplaceByError(node, kCasErrNoSolution);
     return node;
   }
   if (!IsNonRealNumeric(node)) {
-    const int code = CasCompareByDifference(Left(node), Right(node));
+    const int code = CasCompareByDifference(HandlerLeft(node), HandlerRight(node));
     return code == 1 || code == 2 ? CasReplaceByError(node, kCasErrNoSolution) : node;
   }
   PartOrder real = PartOrder::kUndecided;
@@ -186,8 +186,8 @@ CasNode* CasEvalEquation(CasNode* node) {
 }
 
 CasNode* CasEvalNotEqual(CasNode* node) {
-  Require(node != nullptr && node->opcode == kOpNotEqual && HasTwoSides(node));
-  ClearConstant(node);
+  HandlerRequire(node != nullptr && node->opcode == kOpNotEqual && HasTwoSides(node));
+  HandlerClearConstant(node);
   if (HasLogicOrTruth(node)) return CasReplaceByError(node, kCasErrSyntax);
   if (SideIsString(node)) return CasReplaceByError(node, kCasErrArgumentType);
   if (HasErrorSide(node)) {
@@ -214,7 +214,7 @@ CasNode* CasEvalNotEqual(CasNode* node) {
     return CasReplaceByError(node, kCasErrNoSolution);
   }
   if (!IsNonRealNumeric(node)) {
-    const int code = CasCompareByDifference(Left(node), Right(node));
+    const int code = CasCompareByDifference(HandlerLeft(node), HandlerRight(node));
     if (code == 0) {
       CasFreeTree(equation);
       return CasReplaceByError(node, kCasErrNoSolution);
@@ -232,31 +232,31 @@ CasNode* CasEvalNotEqual(CasNode* node) {
 }
 
 CasNode* CasEvalInequality(CasNode* node) {
-  Require(node != nullptr && CasIsInequalityOp(node->opcode) && HasTwoSides(node));
-  ClearConstant(node);
-  if (CasNode* refused = CasRejectListOperands(Left(node), Right(node)); refused != nullptr) {
+  HandlerRequire(node != nullptr && CasIsInequalityOp(node->opcode) && HasTwoSides(node));
+  HandlerClearConstant(node);
+  if (CasNode* refused = CasRejectListOperands(HandlerLeft(node), HandlerRight(node)); refused != nullptr) {
     CasFreeTree(node);
     return refused;
   }
   auto isEquationLike = [](const CasNode* side) { return side->opcode == kOpEqual || side->opcode == kOpNotEqual; };
-  if (node->count > 2 || isEquationLike(Left(node)) || isEquationLike(Right(node)) || HasLogicOrTruth(node))
+  if (node->count > 2 || isEquationLike(HandlerLeft(node)) || isEquationLike(HandlerRight(node)) || HasLogicOrTruth(node))
     return CasReplaceByError(node, kCasErrSyntax);
   if (HasErrorSide(node)) {
     CasCollapseErrors(&node);
     return node;
   }
-  if (CasContainsNonReal(Left(node)) || CasContainsNonReal(Right(node)))
+  if (CasContainsNonReal(HandlerLeft(node)) || CasContainsNonReal(HandlerRight(node)))
     return CasReplaceByError(node, CasComplexAllowed() ? kCasErrDomain : kCasErrNonReal);
-  if (CasIsInequalityOp(Left(node)->opcode) || CasIsInequalityOp(Right(node)->opcode)) return EvalChain(node);
+  if (CasIsInequalityOp(HandlerLeft(node)->opcode) || CasIsInequalityOp(HandlerRight(node)->opcode)) return EvalChain(node);
   if (SideIsString(node)) return CasReplaceByError(node, kCasErrArgumentType);
   if (CasIsAssistMode()) return node;
   if (BothExact(node)) {
-    const int code = ExactDifferenceSign(Left(node), Right(node));
+    const int code = ExactDifferenceSign(HandlerLeft(node), HandlerRight(node));
     // An exact difference whose sign is still undecided proves nothing.
     if (code == kCasSignUnknown || Holds(node->opcode, code)) return node;
     return CasReplaceByError(node, kCasErrNoSolution);
   }
-  const int code = CasCompareByDifference(Left(node), Right(node));
+  const int code = CasCompareByDifference(HandlerLeft(node), HandlerRight(node));
   return Refutes(node->opcode, code) ? CasReplaceByError(node, kCasErrNoSolution) : node;
 }
 
@@ -277,12 +277,12 @@ CasNode* JoinChain(CasNode* first, CasNode* second, std::uint8_t op1, std::uint8
   }
   if (code == kCasSignZero) {
     CasFreeTree(first);
-    if (IsStrict(op1) || IsStrict(op2)) return CasReplaceByError(second, kCasErrNoSolution);
+    if (HandlerIsStrict(op1) || HandlerIsStrict(op2)) return CasReplaceByError(second, kCasErrNoSolution);
     second->opcode = kOpEqual;
     return CasEvalEquation(second);
   }
   CasNode* conjunction = CasNewBinary(kOpAnd, first, second);
-  ClearConstant(conjunction);
+  HandlerClearConstant(conjunction);
   CasCollapseErrors(&conjunction);
   return conjunction;
 }
@@ -309,26 +309,26 @@ CasNode* JoinUnlessError(CasNode* first, CasNode* second, std::uint8_t op1, std:
 CasNode* EvalChain(CasNode* node) {
   const int direction = CasRelationDirection(node);
   const std::uint8_t op = node->opcode;
-  if (CasIsInequalityOp(Left(node)->opcode)) {
-    CasNode* inner = Left(node);
-    if (CasRelationDirection(inner) != direction || CasIsInequalityOp(Right(node)->opcode))
+  if (CasIsInequalityOp(HandlerLeft(node)->opcode)) {
+    CasNode* inner = HandlerLeft(node);
+    if (CasRelationDirection(inner) != direction || CasIsInequalityOp(HandlerRight(node)->opcode))
       return CasReplaceByError(node, kCasErrSyntax);
-    Require(HasTwoSides(inner));
+    HandlerRequire(HasTwoSides(inner));
     const std::uint8_t op1 = inner->opcode;
-    CasNode* a = CasCopyTree(Left(inner));
-    CasNode* c = CasCopyTree(Right(node));
-    node->u.links.first = CasCopyTree(Right(inner));
+    CasNode* a = CasCopyTree(HandlerLeft(inner));
+    CasNode* c = CasCopyTree(HandlerRight(node));
+    node->u.links.first = CasCopyTree(HandlerRight(inner));
     CasNode* second = CasEvalInequality(node);
     CasNode* first = CasEvalInequality(inner);
     return JoinUnlessError(first, second, op1, op, direction, a, c);
   }
-  CasNode* inner = Right(node);
+  CasNode* inner = HandlerRight(node);
   if (CasRelationDirection(inner) != direction) return CasReplaceByError(node, kCasErrSyntax);
-  Require(HasTwoSides(inner));
+  HandlerRequire(HasTwoSides(inner));
   const std::uint8_t op2 = inner->opcode;
-  CasNode* a = CasCopyTree(Left(node));
-  CasNode* c = CasCopyTree(Right(inner));
-  node->u.links.cells->operand = CasCopyTree(Left(inner));
+  CasNode* a = CasCopyTree(HandlerLeft(node));
+  CasNode* c = CasCopyTree(HandlerRight(inner));
+  node->u.links.cells->operand = CasCopyTree(HandlerLeft(inner));
   CasNode* second = CasEvalInequality(inner);
   CasNode* first = CasEvalInequality(node);
   return JoinUnlessError(first, second, op, op2, direction, a, c);
@@ -352,7 +352,7 @@ CasNode* CasEquationToDifference(CasNode* tree) {
   switch (tree->opcode) {
     case kOpEqual:
     case kOpNotEqual: {
-      Require(HasTwoSides(tree) && tree->count == 2);
+      HandlerRequire(HasTwoSides(tree) && tree->count == 2);
       CasNode* left = nullptr;
       CasNode* right = nullptr;
       CasSplitBinary(tree, &left, &right);

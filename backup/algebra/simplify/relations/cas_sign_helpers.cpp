@@ -20,11 +20,11 @@
 
 namespace {
 
-void Require(bool ok) {
+void SignRequire(bool ok) {
   if (!ok) CasRaiseError(kCasErrInternal);
 }
 
-const CasNode* SecondOf(const CasNode* node) {
+const CasNode* SignSecondOf(const CasNode* node) {
   return node->u.links.cells != nullptr ? node->u.links.cells->operand : nullptr;
 }
 
@@ -33,12 +33,12 @@ bool IsRealLeafNegative(const CasNode* x) { return CasIsRealNumber(x) && CasNumb
 // A complex number whose real part is zero.
 bool IsImaginaryNumber(const CasNode* x) {
   return x != nullptr && x->opcode == kOpComplex && x->count == 2 && CasIsZero(x->u.links.first) &&
-         SecondOf(x) != nullptr;
+         SignSecondOf(x) != nullptr;
 }
 
 bool IsTrigSquare(const CasNode* term, std::uint8_t function) {
   return term->opcode == kOpPower && term->count == 2 && term->u.links.first->opcode == function &&
-         term->u.links.first->count == 1 && CasIsSmallInt(SecondOf(term), 2);
+         term->u.links.first->count == 1 && CasIsSmallInt(SignSecondOf(term), 2);
 }
 
 // Replaces the first sin(u)^2 ... cos(u)^2 pair of each kind in the sum by
@@ -81,7 +81,7 @@ using cas::canon::TakeOperands;
 // (-pi, pi].
 int PrincipalPower(const CasNode* tree, bool (*isBase)(const CasNode*)) {
   if (tree == nullptr || tree->opcode != kOpPower || tree->count != 2 || !isBase(tree->u.links.first)) return 0;
-  const CasNode* x = SecondOf(tree);
+  const CasNode* x = SignSecondOf(tree);
   if (!CasMayBeNonReal(x)) return 1;
   if ((x->flags & kCasFlagConstant) == 0) return 0;
   if (CasCountNodes(tree) > 50 && !CasIsCheapToExpand(x)) return 0;
@@ -94,8 +94,8 @@ int PrincipalPower(const CasNode* tree, bool (*isBase)(const CasNode*)) {
   // is pi*i), compared exactly where the parts allow it.
   CasNode* pi = CasNewPi();
   CasNode* minusPi = CasMakeProduct(CasNewMinusOne(), CasNewPi());
-  const int belowTop = CasCompareValues(SecondOf(expanded), pi);
-  const int aboveBottom = CasCompareValues(SecondOf(expanded), minusPi);
+  const int belowTop = CasCompareValues(SignSecondOf(expanded), pi);
+  const int aboveBottom = CasCompareValues(SignSecondOf(expanded), minusPi);
   CasFreeTree(pi);
   CasFreeTree(minusPi);
   CasFreeTree(expanded);
@@ -145,7 +145,7 @@ int CasLooksNegative(const CasNode* tree) {
       return CasLooksNegative(tree->u.links.first);
     case kOpComplex: {
       const CasNode* re = tree->u.links.first;
-      if (re != nullptr && CasIsZero(re)) return CasLooksNegative(SecondOf(tree));
+      if (re != nullptr && CasIsZero(re)) return CasLooksNegative(SignSecondOf(tree));
       return CasLooksNegative(re);
     }
     case kOpProduct: {
@@ -172,7 +172,7 @@ int CasLooksNegative(const CasNode* tree) {
 }
 
 int CasSumLooksNegative(const CasNode* sum) {
-  Require(sum != nullptr && sum->opcode == kOpSum);
+  SignRequire(sum != nullptr && sum->opcode == kOpSum);
   for (const CasNode* term : cas::OperandsOf(sum))
     if (!CasLooksNegative(term)) return 0;
   return sum->count > 0 ? 1 : 0;
@@ -193,7 +193,7 @@ CasNode* CasFactorOutMinusOne(CasNode* tree) {
 }
 
 int CasDivideOutImaginaryUnit(CasNode** slot) {
-  Require(slot != nullptr);
+  SignRequire(slot != nullptr);
   CasNode* tree = *slot;
   if (tree == nullptr) return 0;
   if (IsImaginaryNumber(tree)) {
@@ -205,7 +205,7 @@ int CasDivideOutImaginaryUnit(CasNode** slot) {
     return 1;
   }
   if (tree->opcode == kOpInfinity && IsImaginaryNumber(tree->u.links.first)) {
-    const CasNode* im = SecondOf(tree->u.links.first);
+    const CasNode* im = SignSecondOf(tree->u.links.first);
     if (!CasIsRealNumber(im)) return 0;
     const int sign = CasNumberSign(im);
     CasFreeTree(tree);
@@ -235,18 +235,18 @@ int CasIsNegativeConstantMultiple(const CasNode* tree) {
   if (tree->opcode == kOpInteger || tree->opcode == kOpFraction) return CasNumberSign(tree) < 0 ? 1 : 0;
   if (tree->opcode != kOpProduct || tree->count != 2) return 0;
   const CasNode* first = tree->u.links.first;
-  const CasNode* second = SecondOf(tree);
+  const CasNode* second = SignSecondOf(tree);
   if (first->opcode != kOpInteger && first->opcode != kOpFraction) return 0;
   return CasNumberSign(first) < 0 && (second->opcode == kOpE || second->opcode == kOpPi) ? 1 : 0;
 }
 
 CasNode* CasNegateConstantMultiple(CasNode* tree) {
-  Require(tree != nullptr);
+  SignRequire(tree != nullptr);
   int sign = 0;
   if (CasIsNumber(tree)) return CasNumberAbsSign(tree, &sign);
-  Require(tree->opcode == kOpProduct && tree->count == 2 && CasIsNumber(tree->u.links.first));
-  const CasNode* second = SecondOf(tree);
-  Require(second->opcode == kOpE || second->opcode == kOpPi);
+  SignRequire(tree->opcode == kOpProduct && tree->count == 2 && CasIsNumber(tree->u.links.first));
+  const CasNode* second = SignSecondOf(tree);
+  SignRequire(second->opcode == kOpE || second->opcode == kOpPi);
   if (CasIsMinusOne(tree->u.links.first)) return CasDropFirstOperand(tree);
   tree->u.links.first = CasNumberAbsSign(tree->u.links.first, &sign);
   CasUpdateConstFlag(tree);
@@ -259,7 +259,7 @@ CasNode* CasApplyPythagoreanIdentity(CasNode* tree) {
 }
 
 CasNode* CasSplitConstantOperands(CasNode* node, CasNode** constants) {
-  Require(node != nullptr && (node->opcode == kOpSum || node->opcode == kOpProduct) && constants != nullptr);
+  SignRequire(node != nullptr && (node->opcode == kOpSum || node->opcode == kOpProduct) && constants != nullptr);
   const std::uint8_t opcode = node->opcode;
   CasNode* constant = CasNewNode(opcode, 0);
   CasNode* other = CasNewNode(opcode, 0);
@@ -278,7 +278,7 @@ CasNode* CasSplitConstantOperands(CasNode* node, CasNode** constants) {
 }
 
 int CasSplitRelationOperands(CasNode* node, CasNode** relation, CasNode** rest, CasRelationCombiner combine) {
-  Require(node != nullptr && !CasIsLeaf(node) && relation != nullptr && rest != nullptr && combine != nullptr);
+  SignRequire(node != nullptr && !CasIsLeaf(node) && relation != nullptr && rest != nullptr && combine != nullptr);
   const std::uint8_t opcode = node->opcode;
   std::vector<CasNode*> operands = TakeOperands(node);
   CasNode* found = nullptr;

@@ -8,7 +8,7 @@
 
 namespace {
 
-void Require(bool ok) {
+void SetsRequire(bool ok) {
   if (!ok) CasRaiseError(kCasErrInternal);
 }
 
@@ -22,7 +22,7 @@ CasOperandCell* NewCell(CasNode* tree, CasOperandCell* next) {
 }
 
 std::int16_t ToShort(const CasNode* leaf, CasErrorCode tooLarge) {
-  Require(leaf != nullptr && leaf->opcode == kOpInteger && leaf->u.integer != nullptr);
+  SetsRequire(leaf != nullptr && leaf->opcode == kOpInteger && leaf->u.integer != nullptr);
   if (BigCompareAbsUShort(leaf->u.integer, 32767) == 1) CasRaiseError(tooLarge);
   return BigToShort(leaf->u.integer);
 }
@@ -30,7 +30,7 @@ std::int16_t ToShort(const CasNode* leaf, CasErrorCode tooLarge) {
 }  // namespace
 
 CasNode* CasEvalPercent(CasNode* node) {
-  Require(node != nullptr && node->opcode == kOpPostfixPercent && node->count == 1 &&
+  SetsRequire(node != nullptr && node->opcode == kOpPostfixPercent && node->count == 1 &&
           node->u.links.first != nullptr && node->u.links.cells == nullptr);
   CasNode* operand = node->u.links.first;
   CasFree(node);
@@ -38,7 +38,7 @@ CasNode* CasEvalPercent(CasNode* node) {
 }
 
 CasNode* CasPopFirstOperand(CasNode* node) {
-  Require(IsInner(node) && node->count > 0 && node->u.links.first != nullptr);
+  SetsRequire(IsInner(node) && node->count > 0 && node->u.links.first != nullptr);
   CasNode* first = node->u.links.first;
   CasOperandCell* cell = node->u.links.cells;
   if (cell == nullptr) {
@@ -53,7 +53,7 @@ CasNode* CasPopFirstOperand(CasNode* node) {
 }
 
 CasNode* CasPopLastOperand(CasNode* node) {
-  Require(IsInner(node) && node->count > 0 && node->u.links.first != nullptr);
+  SetsRequire(IsInner(node) && node->count > 0 && node->u.links.first != nullptr);
   CasOperandCell* cell = node->u.links.cells;
   if (cell == nullptr) {
     CasNode* only = node->u.links.first;
@@ -71,20 +71,20 @@ CasNode* CasPopLastOperand(CasNode* node) {
 }
 
 CasOperandCell* CasFirstOperandAndCells(CasNode* node, CasNode** first) {
-  Require(IsInner(node) && first != nullptr);
+  SetsRequire(IsInner(node) && first != nullptr);
   *first = node->u.links.first;
   return node->u.links.cells;
 }
 
 CasOperandCell* CasCellOperandAndNext(CasOperandCell* cell, CasNode** operand) {
   if (cell == nullptr) return nullptr;
-  Require(operand != nullptr);
+  SetsRequire(operand != nullptr);
   *operand = cell->operand;
   return cell->next;
 }
 
 void CasSetOperandAt(CasNode* node, CasOperandCell* cell, CasNode* tree) {
-  Require(IsInner(node));
+  SetsRequire(IsInner(node));
   if (cell == nullptr)
     node->u.links.first = tree;
   else
@@ -92,10 +92,10 @@ void CasSetOperandAt(CasNode* node, CasOperandCell* cell, CasNode* tree) {
 }
 
 CasOperandCell* CasInsertOperandAfter(CasNode* node, CasOperandCell* cell, CasNode* tree) {
-  Require(IsInner(node) && tree != nullptr);
+  SetsRequire(IsInner(node) && tree != nullptr);
   if (node->count == 0) {
     // The head of an empty node's list is operand 1 itself.
-    Require(cell == nullptr && node->u.links.first == nullptr);
+    SetsRequire(cell == nullptr && node->u.links.first == nullptr);
     node->u.links.first = tree;
     node->count = 1;
     return nullptr;
@@ -113,7 +113,7 @@ CasOperandCell* CasInsertOperandAfter(CasNode* node, CasOperandCell* cell, CasNo
 }
 
 CasNode* CasListHead(const CasNode* list, std::uint16_t n) {
-  Require(list != nullptr && list->opcode == kOpList && list->count >= n);
+  SetsRequire(list != nullptr && list->opcode == kOpList && list->count >= n);
   CasNode* head = CasNewNode(kOpList, 0);
   if (n == 0) return head;
   head->u.links.first = CasCopyTree(list->u.links.first);
@@ -121,7 +121,7 @@ CasNode* CasListHead(const CasNode* list, std::uint16_t n) {
   CasOperandCell** tail = &head->u.links.cells;
   const CasOperandCell* from = list->u.links.cells;
   for (std::uint16_t i = 1; i < n; ++i, from = from->next) {
-    Require(from != nullptr);
+    SetsRequire(from != nullptr);
     *tail = NewCell(CasCopyTree(from->operand), nullptr);
     tail = &(*tail)->next;
     ++head->count;
@@ -131,7 +131,7 @@ CasNode* CasListHead(const CasNode* list, std::uint16_t n) {
 }
 
 CasNode* CasListConcat(CasNode* a, CasNode* b) {
-  Require(IsInner(a) && IsInner(b));
+  SetsRequire(IsInner(a) && IsInner(b));
   if (a->count == 0) {
     CasFree(a);
     return b;
@@ -151,7 +151,7 @@ CasNode* CasListConcat(CasNode* a, CasNode* b) {
 }
 
 CasNode* CasSortedSetInsert(CasNode* set, CasNode* tree) {
-  Require(IsInner(set) && tree != nullptr);
+  SetsRequire(IsInner(set) && tree != nullptr);
   if (set->count == 0) {
     CasInsertOperandAfter(set, nullptr, tree);
     return set;
@@ -182,7 +182,7 @@ CasNode* CasSortedSetInsert(CasNode* set, CasNode* tree) {
 }
 
 int CasSortedSetHas(const CasNode* set, const CasNode* tree) {
-  Require(IsInner(set) && tree != nullptr);
+  SetsRequire(IsInner(set) && tree != nullptr);
   for (const CasNode* element : cas::OperandsOf(set)) {
     const int order = CasCompareTrees(element, tree);
     if (order == 0) return 1;
@@ -192,7 +192,7 @@ int CasSortedSetHas(const CasNode* set, const CasNode* tree) {
 }
 
 CasNode* CasSortedSetFirstCommon(const CasNode* a, const CasNode* b) {
-  Require(IsInner(a) && IsInner(b));
+  SetsRequire(IsInner(a) && IsInner(b));
   if (b->count == 0) return nullptr;
   for (const CasNode* element : cas::OperandsOf(a))
     if (CasSortedSetHas(b, element)) return CasCopyTree(element);
@@ -200,7 +200,7 @@ CasNode* CasSortedSetFirstCommon(const CasNode* a, const CasNode* b) {
 }
 
 CasNode* CasSortedSetIntersect(CasNode* a, CasNode* b) {
-  Require(IsInner(a) && IsInner(b));
+  SetsRequire(IsInner(a) && IsInner(b));
   if (a->count == 0) {
     CasFreeTree(b);
     return a;
@@ -219,7 +219,7 @@ CasNode* CasSortedSetIntersect(CasNode* a, CasNode* b) {
 }
 
 CasNode* CasSortedSetKeepUpTo(CasNode* set, CasNode* bound) {
-  Require(IsInner(set) && bound != nullptr);
+  SetsRequire(IsInner(set) && bound != nullptr);
   if (set->count == 0) {
     CasFreeTree(bound);
     return set;
@@ -250,7 +250,7 @@ CasNode* CasSortedSetKeepUpTo(CasNode* set, CasNode* bound) {
 }
 
 CasNode* CasSetAddUnique(CasNode* node, CasNode* tree) {
-  Require(IsInner(node) && tree != nullptr);
+  SetsRequire(IsInner(node) && tree != nullptr);
   for (const CasNode* element : cas::OperandsOf(node)) {
     if (CasCompareTrees(element, tree) == 0) {
       CasFreeTree(tree);
@@ -270,7 +270,7 @@ CasNode* CasSetAddUnique(CasNode* node, CasNode* tree) {
 }
 
 CasNode* CasSetUnion(CasNode* a, CasNode* b) {
-  Require(IsInner(a) && IsInner(b));
+  SetsRequire(IsInner(a) && IsInner(b));
   if (b->count == 0 || b->u.links.first == nullptr) CasRaiseError(kCasErrInternal);
   if (a->count == 0) {
     CasFreeTree(a);

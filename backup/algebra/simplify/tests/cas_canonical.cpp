@@ -20,7 +20,7 @@ namespace {
 using treetext::Text;
 using treetext::Tree;
 
-struct Row {
+struct CanonicalRow {
   const char* input;
   const char* expected;
 };
@@ -53,7 +53,7 @@ class Canonical : public EngineTest {
     return code != kCasOk ? "raised " + std::to_string(code) : shown;
   }
 
-  void Check(const Row* rows, std::size_t count) {
+  void Check(const CanonicalRow* rows, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
       SCOPED_TRACE(rows[i].input);
       EXPECT_EQ(Evaluate(rows[i].input), rows[i].expected);
@@ -62,7 +62,7 @@ class Canonical : public EngineTest {
 };
 
 TEST_F(Canonical, Sums) {
-  const Row rows[] = {
+  const CanonicalRow rows[] = {
       {"(+ x 0)", "x"},
       {"(+ 0 x)", "x"},
       {"(+ 0 (list))", "err43"},
@@ -102,7 +102,7 @@ TEST_F(Canonical, DecimalContagionApproximatesConstants) {
 }
 
 TEST_F(Canonical, Products) {
-  const Row rows[] = {
+  const CanonicalRow rows[] = {
       {"(* 3 x 2)", "(* 6 x)"},
       {"(* y (^ x 2) x 2)", "(* 2 y (^ x 3))"},
       {"(* x 1)", "x"},
@@ -133,7 +133,7 @@ TEST_F(Canonical, Products) {
 }
 
 TEST_F(Canonical, Powers) {
-  const Row rows[] = {
+  const CanonicalRow rows[] = {
       {"(^ x 0)", "1"},
       {"(^ 0 0)", "err201"},
       {"(^ 0 3)", "0"},
@@ -167,7 +167,7 @@ TEST_F(Canonical, Powers) {
 }
 
 TEST_F(Canonical, OperandsWithoutHandlers) {
-  const Row rows[] = {
+  const CanonicalRow rows[] = {
       {"(+ (mat (row 1)) 0)", "err2"},
       {"(+ 0 (mat (row 1)))", "err2"},
       {"(* (list 1) (mat (row 1)))", "err43"},
@@ -180,7 +180,7 @@ TEST_F(Canonical, OperandsWithoutHandlers) {
       {"(^ x (< a b))", "err43"},
       {"(^ (< a b) (mat (row 1)))", "err43"},
   };
-  for (const Row& row : rows) {
+  for (const CanonicalRow& row : rows) {
     SCOPED_TRACE(row.input);
     EXPECT_EQ(DispatchTop(row.input), row.expected);
   }
@@ -188,7 +188,7 @@ TEST_F(Canonical, OperandsWithoutHandlers) {
 
 TEST_F(Canonical, PowersByMode) {
   CasSetComplexAllowed(1);
-  const Row complexRows[] = {
+  const CanonicalRow complexRows[] = {
       {"(^ -8 1/3)", "(+ 1 (* (c 0 1) (^ 3 1/2)))"},
       {"(^ -4 1/2)", "(c 0 2)"},
       {"(^ (^ x 2) 1/2)", "(^ (^ x 2) 1/2)"},
@@ -202,7 +202,7 @@ TEST_F(Canonical, PowersByMode) {
 }
 
 TEST_F(Canonical, InfinitePowers) {
-  const Row rows[] = {
+  const CanonicalRow rows[] = {
       {"(^ inf1 2)", "inf1"},      {"(^ inf-1 3)", "inf-1"},  {"(^ inf1 -1)", "0"},     {"(^ inf1 0)", "1"},
       {"(^ 2 inf1)", "inf1"},      {"(^ 1/2 inf1)", "0"},     {"(^ -2 inf1)", "inf0"},  {"(^ -1 inf1)", "err201"},
       {"(^ 1 inf1)", "1"},         {"(^ 2 inf-1)", "0"},      {"(^ 1/2 inf-1)", "inf1"}, {"(^ 0 inf1)", "0"},
@@ -219,7 +219,7 @@ TEST_F(Canonical, InfinitePowers) {
 }
 
 TEST_F(Canonical, ComplexLiterals) {
-  const Row rows[] = {
+  const CanonicalRow rows[] = {
       {"(c 5 0)", "5"},
       {"(c r0.5 1/3)", "(c r5E-1 r3.333333333333E-1)"},
   };
@@ -273,13 +273,13 @@ TEST_F(Canonical, NumbersEqualUpToSign) {
 
 TEST_F(Canonical, MergingEqualExponents) {
   // Products built raw, as a display pass or expansion meets them.
-  const Row roots[] = {
+  const CanonicalRow roots[] = {
       {"(* (^ 2 1/2) (^ x 1/2))", "(^ (* 2 x) 1/2)"},
       {"(* (^ x 1/2) (^ y 1/2))", "(* (^ x 1/2) (^ y 1/2))"},
       {"(* (^ 2 1/2) (^ 3 1/2) (^ x 1/2) (^ y 1/2))", "(* (^ (* 6 x) 1/2) (^ y 1/2))"},
       {"(* (^ x 2) (^ 3 2))", "(* (^ x 2) (^ 3 2))"},
   };
-  for (const Row& row : roots) {
+  for (const CanonicalRow& row : roots) {
     SCOPED_TRACE(row.input);
     std::string shown;
     ASSERT_EQ(Raised([&] {
@@ -290,12 +290,12 @@ TEST_F(Canonical, MergingEqualExponents) {
               kCasOk);
     EXPECT_EQ(shown, row.expected);
   }
-  const Row exponents[] = {
+  const CanonicalRow exponents[] = {
       {"(* (^ x 2) (^ 3 2))", "(^ (* 3 x) 2)"},
       {"(* (^ x 2) (^ y 2))", "(* (^ x 2) (^ y 2))"},
       {"(* (^ (^ 2 1/2) 3) (^ 3 1/2))", "(^ 24 1/2)"},  // the merged power is not simplified again
   };
-  for (const Row& row : exponents) {
+  for (const CanonicalRow& row : exponents) {
     SCOPED_TRACE(row.input);
     std::string shown;
     ASSERT_EQ(Raised([&] {

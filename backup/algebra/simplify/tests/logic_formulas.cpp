@@ -29,7 +29,7 @@ namespace {
 using treetext::Tree;
 
 // Tree text with the relation and logic operators written as symbols.
-std::string Text(const CasNode* tree) {
+std::string FormulaText(const CasNode* tree) {
   std::string text = treetext::Text(tree);
   const std::pair<const char*, const char*> names[] = {
       {"(#71 ", "(< "},   {"(#72 ", "(> "},  {"(#73 ", "(<= "}, {"(#74 ", "(>= "}, {"(#174 ", "(!= "},
@@ -44,7 +44,7 @@ std::string Text(const CasNode* tree) {
 class Logic : public ShownOrRaisedTest {
  protected:
   static std::string Eval(const char* tree) {
-    return Run([&] { return Text(CasEvaluate(Tree(tree))); });
+    return Run([&] { return FormulaText(CasEvaluate(Tree(tree))); });
   }
 };
 
@@ -83,7 +83,7 @@ TEST_F(Logic, TruthDecisions) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.tree);
-    EXPECT_EQ(Run([&] { return Text(CasJudgeCopyOf(Tree(row.tree))); }), row.decided);
+    EXPECT_EQ(Run([&] { return FormulaText(CasJudgeCopyOf(Tree(row.tree))); }), row.decided);
   }
 }
 
@@ -101,10 +101,10 @@ TEST_F(Logic, RelationNormalForm) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.tree);
-    EXPECT_EQ(Run([&] { return Text(CasNormalizeRelation(CasEvaluate(Tree(row.tree)))); }), row.normal);
+    EXPECT_EQ(Run([&] { return FormulaText(CasNormalizeRelation(CasEvaluate(Tree(row.tree)))); }), row.normal);
   }
-  EXPECT_EQ(Run([] { return Text(CasSplitInequalityChains(Tree("(< (< 1 x) 3)"))); }), "(and (< 1 x) (< x 3))");
-  EXPECT_EQ(Run([] { return Text(CasSplitInequalityChains(Tree("(> a (> b c))"))); }), "(and (> a b) (> b c))");
+  EXPECT_EQ(Run([] { return FormulaText(CasSplitInequalityChains(Tree("(< (< 1 x) 3)"))); }), "(and (< 1 x) (< x 3))");
+  EXPECT_EQ(Run([] { return FormulaText(CasSplitInequalityChains(Tree("(> a (> b c))"))); }), "(and (> a b) (> b c))");
 }
 
 TEST_F(Logic, SameCondition) {
@@ -155,8 +155,8 @@ TEST_F(Logic, IntervalTables) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.a) + " " + row.b);
-    EXPECT_EQ(Run([&] { return Text(CasAndRelationPair(Tree(row.a), Tree(row.b))); }), row.conjunction);
-    EXPECT_EQ(Run([&] { return Text(CasOrRelationPair(Tree(row.a), Tree(row.b))); }), row.disjunction);
+    EXPECT_EQ(Run([&] { return FormulaText(CasAndRelationPair(Tree(row.a), Tree(row.b))); }), row.conjunction);
+    EXPECT_EQ(Run([&] { return FormulaText(CasOrRelationPair(Tree(row.a), Tree(row.b))); }), row.disjunction);
   }
 }
 
@@ -240,7 +240,7 @@ TEST_F(Logic, NegationPushedInward) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.tree);
-    EXPECT_EQ(Run([&] { return Text(CasNegateFormula(Tree(row.tree))); }), row.negated);
+    EXPECT_EQ(Run([&] { return FormulaText(CasNegateFormula(Tree(row.tree))); }), row.negated);
   }
 }
 
@@ -296,14 +296,14 @@ TEST_F(Logic, SolverConditions) {
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.a) + " " + row.b);
     EXPECT_EQ(Run([&] {
-                return Text(row.isAnd ? CasAndConditions(Tree(row.a), Tree(row.b))
+                return FormulaText(row.isAnd ? CasAndConditions(Tree(row.a), Tree(row.b))
                                       : CasOrConditions(Tree(row.a), Tree(row.b)));
               }),
               row.result);
   }
-  EXPECT_EQ(Run([] { return Text(CasOrientRelation(Tree("(< 3 x)"))); }), "(> x 3)");
-  EXPECT_EQ(Run([] { return Text(CasOrientRelation(Tree("(< (< 1 x) 3)"))); }), "(and (> x 1) (< x 3))");
-  EXPECT_EQ(Run([] { return Text(CasOrientRelation(Tree("(< a (< b c))"))); }), "(and (< b c) (> b a))");
+  EXPECT_EQ(Run([] { return FormulaText(CasOrientRelation(Tree("(< 3 x)"))); }), "(> x 3)");
+  EXPECT_EQ(Run([] { return FormulaText(CasOrientRelation(Tree("(< (< 1 x) 3)"))); }), "(and (> x 1) (< x 3))");
+  EXPECT_EQ(Run([] { return FormulaText(CasOrientRelation(Tree("(< a (< b c))"))); }), "(and (< b c) (> b a))");
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ namespace {
 using treetext::Text;
 using treetext::Tree;
 
-struct Row {
+struct PipelineRow {
   const char* input;
   const char* expected;
 };
@@ -49,8 +49,8 @@ class SimplifyPipeline : public ShownOrRaisedTest {
   static std::string Simplified(const char* input) {
     return Run([&] { return Text(CasSimplify(CasEvaluate(Tree(input)))); });
   }
-  static void Table(CasTreeFn pass, std::initializer_list<Row> rows, bool evaluateFirst = true) {
-    for (const Row& row : rows) {
+  static void Table(CasTreeFn pass, std::initializer_list<PipelineRow> rows, bool evaluateFirst = true) {
+    for (const PipelineRow& row : rows) {
       SCOPED_TRACE(row.input);
       EXPECT_EQ(Pass(pass, row.input, evaluateFirst), row.expected);
     }

@@ -25,7 +25,7 @@ namespace {
 
 using treetext::Tree;
 
-std::string Text(const CasNode* tree) {
+std::string ConditionText(const CasNode* tree) {
   std::string text = treetext::Text(tree);
   const std::pair<const char*, const char*> names[] = {
       {"(#71 ", "(< "}, {"(#72 ", "(> "}, {"(#73 ", "(<= "}, {"(#74 ", "(>= "}, {"(#174 ", "(!= "}};
@@ -38,7 +38,7 @@ std::string Text(const CasNode* tree) {
 class With : public ShownOrRaisedTest {
  protected:
   static std::string Eval(const char* tree) {
-    return Run([&] { return Text(CasEvaluate(Tree(tree))); });
+    return Run([&] { return ConditionText(CasEvaluate(Tree(tree))); });
   }
 };
 
@@ -75,9 +75,9 @@ TEST_F(With, Substitution) {
 }
 
 TEST_F(With, EquationsOnly) {
-  EXPECT_EQ(Run([] { return Text(CasWithEquation(Tree("x"), Tree("(= x (= y 1))"))); }), "err43");
-  EXPECT_EQ(Run([] { return Text(CasWithEquation(Tree("x"), Tree("(< x 1)"))); }), "err43");
-  EXPECT_EQ(Run([] { return Text(CasWithEquation(Tree("(+ x y)"), Tree("(= x 2)"))); }), "(+ 2 y)");
+  EXPECT_EQ(Run([] { return ConditionText(CasWithEquation(Tree("x"), Tree("(= x (= y 1))"))); }), "err43");
+  EXPECT_EQ(Run([] { return ConditionText(CasWithEquation(Tree("x"), Tree("(< x 1)"))); }), "err43");
+  EXPECT_EQ(Run([] { return ConditionText(CasWithEquation(Tree("(+ x y)"), Tree("(= x 2)"))); }), "(+ 2 y)");
 }
 
 TEST_F(With, SignFactsComeFromTheConditions) {

@@ -12,7 +12,7 @@ using namespace graphbcd;
 
 namespace {
 
-constexpr int kNotFound = 21;
+constexpr int kSolveNotFound = 21;
 constexpr int kIncorrectArgument = 8;
 
 void WriteSystemReal(std::uint16_t code, const BcdReal& value) {
@@ -118,11 +118,11 @@ int GraphSolveStart(GraphView& view, GraphSolveState& s, const BcdReal* value) {
     }
     case kSolveYIntercept: {
       s.x = Int(0);
-      if (Less(Int(0), Stored(kViewXMin)) || Less(Stored(kViewXMax), Int(0))) return kNotFound;
+      if (Less(Int(0), Stored(kViewXMin)) || Less(Stored(kViewXMax), Int(0))) return kSolveNotFound;
       GraphSolveSearch search(view, s.item, s.member);
       if (search.CompileError() != 0) return search.CompileError();
       if (const int code = search.Value(s.x, &s.y); code != 0) return code;
-      if (!Finite(s.y)) return kNotFound;
+      if (!Finite(s.y)) return kSolveNotFound;
       Show(view, s);
       return 0;
     }
@@ -162,7 +162,7 @@ int GraphSolveStart(GraphView& view, GraphSolveState& s, const BcdReal* value) {
       return 0;
     }
     default:
-      return kNotFound;
+      return kSolveNotFound;
   }
 }
 
@@ -172,7 +172,7 @@ int GraphSolveKey(GraphView& view, GraphSolveState& s, int key) {
     case kSolveInflection: {
       BcdReal x = s.x;
       const int code = GraphFindInflection(view, s.item, s.inflection, key, false, &x);
-      if (code == kNotFound) return 0;
+      if (code == kSolveNotFound) return 0;
       if (code != 0) return code;
       GraphSolveSearch search(view, s.item, s.member);
       s.x = x;
@@ -186,7 +186,7 @@ int GraphSolveKey(GraphView& view, GraphSolveState& s, int key) {
     case kSolveMax:
     case kSolveMin: {
       const int result = Search(view, s, key);
-      if (result == kNotFound) {
+      if (result == kSolveNotFound) {
         Show(view, s);
         return 0;
       }

@@ -18,10 +18,10 @@ using namespace graphbcd;
 
 namespace {
 
-constexpr int kNotFound = 21;
-constexpr int kCantSolve = 27;
+constexpr int kSearchNotFound = 21;
+constexpr int kSearchCantSolve = 27;
 constexpr int kRangeError = 28;
-constexpr int kBreak = 1;
+constexpr int kSearchBreak = 1;
 constexpr int kMaxIterations = 100;
 constexpr int kMaxFailures = 9;
 constexpr int kMaxHalvings = 9;
@@ -176,7 +176,7 @@ int GraphSolveSearch::Newton(const BcdReal& lower, const BcdReal& upper, BcdReal
     if (Finite(v) && IsZero(v)) break;
     while (iterations < kMaxIterations) {
       ++iterations;
-      if (ShellPollBreak() != 0) return kBreak;
+      if (ShellPollBreak() != 0) return kSearchBreak;
       BcdReal x1 = Sub(x, Div(v, s));
       BcdReal v1{};
       if (const int code = Difference(x1, target, &v1); code != 0) return code;
@@ -205,7 +205,7 @@ int GraphSolveSearch::Newton(const BcdReal& lower, const BcdReal& upper, BcdReal
           c = -1;
           break;
         }
-        return kNotFound;
+        return kSearchNotFound;
       }
       if (Finite(v1) && IsZero(v1)) {
         x = x1;
@@ -291,13 +291,13 @@ int GraphSolveSearch::Newton(const BcdReal& lower, const BcdReal& upper, BcdReal
     if (!rounded && !toInteger && c <= 0) toInteger = true;
   }
   if (toInteger || !Finite(x)) {
-    if (!Finite(x)) return kNotFound;
+    if (!Finite(x)) return kSearchNotFound;
     x = NearestInteger(x);
     BcdReal vi{};
     if (const int code = Difference(x, target, &vi); code != 0) return code;
-    if (!Finite(vi) || !IsZero(vi)) return c != 0 ? kNotFound : kCantSolve;
+    if (!Finite(vi) || !IsZero(vi)) return c != 0 ? kSearchNotFound : kSearchCantSolve;
   }
-  if (!Finite(x) || Less(x, lower) || Less(upper, x)) return kNotFound;
+  if (!Finite(x) || Less(x, lower) || Less(upper, x)) return kSearchNotFound;
   *xio = x;
   return 0;
 }
@@ -319,9 +319,9 @@ int GraphSolveSearch::Refine(int direction, const BcdReal& p, const BcdReal& tar
       }
       continue;
     }
-    if (result != kNotFound) return result;
+    if (result != kSearchNotFound) return result;
   }
-  return kNotFound;
+  return kSearchNotFound;
 }
 
 int GraphSolveSearch::FindCrossing(int direction, const BcdReal& target, BcdReal* position, BcdReal* previous) {
@@ -329,7 +329,7 @@ int GraphSolveSearch::FindCrossing(int direction, const BcdReal& target, BcdReal
   SysBusyClockStart();
   const BcdReal bound = Bound(direction);
   if (second_ != nullptr && (direction == kKeyRight ? Less(bound, *position) : Less(*position, bound))) {
-    return kNotFound;
+    return kSearchNotFound;
   }
   const BcdReal span = Div(Abs(Sub(bound, *position)), step_);
   if (!Finite(span) || !Less(span, Int(kMaxGridSteps))) return kRangeError;
@@ -340,11 +340,11 @@ int GraphSolveSearch::FindCrossing(int direction, const BcdReal& target, BcdReal
   bool haveLast = false;
   const BcdReal start = *position;
   for (int walked = 0;; ++walked, k += delta) {
-    if (ShellPollBreak() != 0) return kBreak;
+    if (ShellPollBreak() != 0) return kSearchBreak;
     const BcdReal x = GraphSnapToZero(Add(start, Mul(Int(k), step_)), step_);
     if (direction == kKeyRight ? Less(bound, x) : Less(x, bound)) {
       if (haveLast) *position = lastX;
-      return kNotFound;
+      return kSearchNotFound;
     }
     if (walked > kMaxGridSteps + 2) return kRangeError;
     BcdReal v{};
@@ -362,7 +362,7 @@ int GraphSolveSearch::FindCrossing(int direction, const BcdReal& target, BcdReal
       if (signChange || close) {
         BcdReal solution{};
         const int result = Refine(direction, lastX, target, *previous, &solution);
-        if (result != kNotFound) {
+        if (result != kSearchNotFound) {
           if (result == 0) {
             *previous = solution;
             *position = direction == kKeyRight ? lastX : x;
@@ -393,11 +393,11 @@ int GraphSolveSearch::FindExtremum(int command, int direction, BcdReal* position
   int have = 0;
   bool armed = false;
   for (int k = 0;; k += delta) {
-    if (ShellPollBreak() != 0) return kBreak;
+    if (ShellPollBreak() != 0) return kSearchBreak;
     const BcdReal x = GraphSnapToZero(Add(start, Mul(Int(k), halfStep)), halfStep);
     if (direction == kKeyRight ? Less(bound, x) : Less(x, bound)) {
       if (have > 0) *position = xs[have - 1];
-      return kNotFound;
+      return kSearchNotFound;
     }
     BcdReal f{};
     if (const int code = Value(x, &f); code != 0) return code;

@@ -11,7 +11,7 @@ using namespace graphbcd;
 namespace {
 
 constexpr int kKeyRefresh = 602;
-constexpr int kKeyEscape = 27;
+constexpr int kTraceKeyEscape = 27;
 constexpr int kScrollColumns = 8;
 
 // y at the state's x, its row and bits; xc and yc written.
@@ -41,7 +41,7 @@ int GraphTraceStartX(GraphView& view, GraphSolveState& s) {
 }
 
 int GraphTraceKeyX(GraphView& view, GraphSolveState& s, int key) {
-  if (key == kKeyEscape) {
+  if (key == kTraceKeyEscape) {
     view.Owner().SetEditLine("");
     return 2;
   }
@@ -90,7 +90,7 @@ int GraphTraceStartY(GraphView& view, GraphSolveState& s) {
 }
 
 int GraphTraceKeyY(GraphView& view, GraphSolveState& s, int key) {
-  if (key == kKeyEscape) {
+  if (key == kTraceKeyEscape) {
     view.Owner().SetEditLine("");
     return 2;
   }
@@ -136,7 +136,7 @@ int GraphTraceStartParam(GraphView& view, GraphSolveState& s) {
 }
 
 int GraphTraceKeyParam(GraphView& view, GraphSolveState& s, int key) {
-  if (key == kKeyEscape) {
+  if (key == kTraceKeyEscape) {
     view.Owner().SetEditLine("");
     return 2;
   }

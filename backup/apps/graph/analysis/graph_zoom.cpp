@@ -41,7 +41,7 @@ BcdReal Parse(const char* text) {
 
 BcdReal Rounded(const BcdReal& v, int digits) { return BcdValRound(v, digits); }
 
-BcdReal NearestInteger(const BcdReal& v) { return BcdValFloor(Add(v, Div(Int(1), Int(2)))); }
+BcdReal ZoomNearestInteger(const BcdReal& v) { return BcdValFloor(Add(v, Div(Int(1), Int(2)))); }
 
 }  // namespace
 
@@ -156,8 +156,8 @@ int GraphZoomCommand(GraphView& view, int command) {
       break;
     }
     case 3043: {
-      const BcdReal cx = NearestInteger(Div(Add(r.v[kViewXMin], r.v[kViewXMax]), two));
-      const BcdReal cy = NearestInteger(Div(Add(r.v[kViewYMin], r.v[kViewYMax]), two));
+      const BcdReal cx = ZoomNearestInteger(Div(Add(r.v[kViewXMin], r.v[kViewXMax]), two));
+      const BcdReal cy = ZoomNearestInteger(Div(Add(r.v[kViewYMin], r.v[kViewYMax]), two));
       r.v[kViewXMin] = Sub(cx, Div(width, two));
       r.v[kViewXMax] = Add(cx, Div(width, two));
       r.v[kViewYMin] = Sub(cy, Div(height, two));

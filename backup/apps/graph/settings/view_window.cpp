@@ -24,7 +24,7 @@ constexpr std::uint32_t kRealBytes = 12;
 constexpr std::uint32_t kMemoryElements = 14;
 constexpr int kMaxExponent = 997;
 
-bool Positive(const BcdReal& v) {
+bool ViewPositive(const BcdReal& v) {
   if (BcdKindOf(v) != BcdKind::Finite) return false;
   BcdReal zero{};
   BcdReal copy = v;
@@ -83,7 +83,7 @@ void GraphFitYRange(ViewWindowRecord& record, int logY, int rowsFlag) {
   BcdFromInt16(static_cast<std::int16_t>(rowsFlag != 0 ? kGraphTallRows : kGraphShortRows), from);
   BcdFromInt16(static_cast<std::int16_t>(rowsFlag != 0 ? kGraphShortRows : kGraphTallRows), to);
   if (logY != 0) {
-    if (!Positive(ymin) || !Positive(ymax)) return;
+    if (!ViewPositive(ymin) || !ViewPositive(ymax)) return;
     BcdLog10(ymin);
     BcdLog10(ymax);
     ydot = ymax;

@@ -36,9 +36,9 @@ namespace {
 using graphtest::D;
 using graphtest::Real;
 
-class HomePane : public AppWorkWindow {
+class GraphWindowHomePane : public AppWorkWindow {
  public:
-  explicit HomePane(AppMainWindow* main) : AppWorkWindow(app_layout::kWholeRect, nullptr, nullptr, main) {
+  explicit GraphWindowHomePane(AppMainWindow* main) : AppWorkWindow(app_layout::kWholeRect, nullptr, nullptr, main) {
     SetTypeCode(190);
   }
 };
@@ -57,7 +57,7 @@ class GraphWindowTest : public kittest::KitTest {
     SysSetSetupFlag(13, 0);
     main = new AppMainWindow(kittest::R(0, 0, 159, 239), 40);
     root->Add(main, 0);
-    home = new HomePane(main);
+    home = new GraphWindowHomePane(main);
     main->SetPane(nullptr, home, 1);
     GraphRegisterWindows();
   }
@@ -83,7 +83,7 @@ class GraphWindowTest : public kittest::KitTest {
     w->Message(m);
   }
   AppMainWindow* main = nullptr;
-  HomePane* home = nullptr;
+  GraphWindowHomePane* home = nullptr;
 };
 
 TEST_F(GraphWindowTest, DrawOpensTheWindowBesideTheHomePaneAndPlots) {

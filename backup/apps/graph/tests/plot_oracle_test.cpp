@@ -20,7 +20,7 @@ struct OracleCase {
   std::vector<std::string> rows;  // columns 1..155: a row, "-" or "?"
 };
 
-std::vector<OracleCase> ReadOracle() {
+std::vector<OracleCase> ReadPlotOracle() {
   std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/backup/apps/graph/tests/data/plot_vectors.txt");
   std::vector<OracleCase> cases;
   std::string line;
@@ -42,7 +42,7 @@ bool IsRow(const std::string& e) { return e != "-" && e != "?"; }
 using PlotOracle = graphtest::GraphViewTest;
 
 TEST_F(PlotOracle, PlotModeSetsExactlyTheOraclePixels) {
-  const auto cases = ReadOracle();
+  const auto cases = ReadPlotOracle();
   ASSERT_EQ(cases.size(), 6u);
   for (const OracleCase& c : cases) {
     ASSERT_EQ(c.rows.size(), 155u) << c.text;
@@ -65,7 +65,7 @@ TEST_F(PlotOracle, PlotModeSetsExactlyTheOraclePixels) {
 
 TEST_F(PlotOracle, ConnectModeJoinsNeighboursOnly) {
   SysSetSetupFlag(25, 0);
-  for (const OracleCase& c : ReadOracle()) {
+  for (const OracleCase& c : ReadPlotOracle()) {
     owner->picture.Clear();
     Store(1, c.text.c_str());
     ASSERT_EQ(view->DrawGraphFunctions(), 0) << c.text;

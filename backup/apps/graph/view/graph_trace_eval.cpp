@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr char kTheta[] = "\xED\x6E";
+constexpr char kTraceTheta[] = "\xED\x6E";
 
 void WriteSystemReal(std::uint16_t code, const BcdReal& value) {
   char name[3];
@@ -103,7 +103,7 @@ int GraphTracePolarParam(const GraphPlotItem& item, const BcdReal& t, int member
     WriteSystemReal(0xE435, t);
   } else {
     BcdReal r{};
-    if (const int code = EvalText(item.text, kTheta, t, member, &r); code != 0) return code;
+    if (const int code = EvalText(item.text, kTraceTheta, t, member, &r); code != 0) return code;
     BcdReal c = t;
     BcdReal s = t;
     BcdCos(c, static_cast<std::uint16_t>(angleUnit));

@@ -23,7 +23,7 @@ using namespace graphbcd;
 namespace {
 
 constexpr int kMaxGraphs = 255;
-constexpr char kTheta[] = "\xED\x6E";
+constexpr char kPlotTheta[] = "\xED\x6E";
 
 // A compiled function text, freed with its owner.
 class Compiled {
@@ -412,7 +412,7 @@ int EvalPolarParam(const GraphPlotItem& item, const std::uint8_t* first, const s
     return EvalAt(second, "t", t, member, y);
   }
   BcdReal r{};
-  if (const int code = EvalAt(first, kTheta, t, member, &r); code != 0) return code;
+  if (const int code = EvalAt(first, kPlotTheta, t, member, &r); code != 0) return code;
   BcdReal c = t;
   BcdReal s = t;
   BcdCos(c, static_cast<std::uint16_t>(angleUnit));

@@ -13,7 +13,7 @@ namespace {
 
 constexpr std::uint32_t kHeaderBytes = 16;
 constexpr int kMaxWidth = 160;
-constexpr int kRowBytes = kGraphPictureRowBytes;
+constexpr int kPictureRowBytes = kGraphPictureRowBytes;
 
 std::uint16_t Read16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
@@ -60,7 +60,7 @@ int GraphStorePicture(const char* folder, const char* name, const GraphPicture& 
   item[8] = 255;
   for (int i = 0; i < kGraphPictureBytes; ++i) {
     std::uint8_t b = static_cast<std::uint8_t>(picture.main[i] | picture.overlay[i]);
-    if (i % kRowBytes == kRowBytes - 1) b &= 0xF0;  // columns 156..159 are not part of it
+    if (i % kPictureRowBytes == kPictureRowBytes - 1) b &= 0xF0;  // columns 156..159 are not part of it
     item[kHeaderBytes + static_cast<std::size_t>(i)] = b;
   }
   const int status = McsWriteItem(folder, name, kPictureItemType, static_cast<std::uint32_t>(item.size()), item.data());

@@ -28,7 +28,7 @@ constexpr std::uint16_t kRowStyle = 0x2102;
 constexpr std::uint16_t kValueLength = 3072;
 constexpr int kKeyPending = 603;
 
-const char* MessageText(int number) {
+const char* ValueMessageText(int number) {
   const char* text = SysMessageText(number);
   return text != nullptr ? text : "";
 }
@@ -51,9 +51,9 @@ int RowSignal(const GuiMessage& m, int n, std::uint16_t first, int count) {
 
 void AddFrameButtons(DialogWindow* dialog) {
   const Rect& c = dialog->client;
-  auto* ok = new TextButton(geo::Make(c.left + 30, c.bottom - 15, c.left + 69, c.bottom - 3), MessageText(93),
+  auto* ok = new TextButton(geo::Make(c.left + 30, c.bottom - 15, c.left + 69, c.bottom - 3), ValueMessageText(93),
                             gui_id::kOk, 0x8080);
-  auto* cancel = new TextButton(geo::Make(c.left + 76, c.bottom - 15, c.left + 115, c.bottom - 3), MessageText(94),
+  auto* cancel = new TextButton(geo::Make(c.left + 76, c.bottom - 15, c.left + 115, c.bottom - 3), ValueMessageText(94),
                                 gui_id::kCancel, 0x8080);
   for (Widget* b : {static_cast<Widget*>(ok), static_cast<Widget*>(cancel)}) {
     b->RemoveStatus(gui_status::kSelectable);
@@ -100,7 +100,7 @@ void RunTableInput(int) {
 void RunSequenceInput(int) {
   BcdReal start = ReadSystem(0xE445, "1");
   BcdReal end = ReadSystem(0xE446, "5");
-  auto* dialog = new SeqTableInputDialog(MessageText(801), MessageText(717), &start, MessageText(715), &end, true, true, 0);
+  auto* dialog = new SeqTableInputDialog(ValueMessageText(801), ValueMessageText(717), &start, ValueMessageText(715), &end, true, true, 0);
   GuiGetRoot()->Add(dialog, 1);
   if (dialog->RunModalAndDestroy() == gui_id::kOk) {
     WriteSystem(0xE445, start);
@@ -247,7 +247,7 @@ std::uint16_t SeqTableInputDialog::Message(GuiMessage& m) {
   return DialogWindow::Message(m);
 }
 
-TableInputDialog::TableInputDialog() : DialogWindow(1, 0, MessageText(302), nullptr, 2, 3) {
+TableInputDialog::TableInputDialog() : DialogWindow(1, 0, ValueMessageText(302), nullptr, 2, 3) {
   InitClient();
   AddFrameButtons(this);
   slots_[0] = ReadSystem(0xE42C, "1");
@@ -257,7 +257,7 @@ TableInputDialog::TableInputDialog() : DialogWindow(1, 0, MessageText(302), null
   const int labels[3] = {717, 715, 802};
   int widest = 0;
   for (int i = 0; i < 3; ++i) {
-    auto* l = new TextLabel(c.left + 5, c.top + 32 + 15 * i, MessageText(labels[i]), 0, 0x2041, nullptr);
+    auto* l = new TextLabel(c.left + 5, c.top + 32 + 15 * i, ValueMessageText(labels[i]), 0, 0x2041, nullptr);
     Add(l, 0);
     widest = std::max<int>(widest, l->bounds.right);
   }

@@ -17,15 +17,15 @@
 
 namespace {
 
-constexpr char kTable[] = "\xE4\x2F";
-constexpr int kRealKind = 1;
+constexpr char kToListTable[] = "\xE4\x2F";
+constexpr int kToListRealKind = 1;
 constexpr int kExpressionKind = 18;
 
 }  // namespace
 
 int StoreColumnToList(const char* folder, const char* name, int column) {
-  const int rows = GraphMatrixRows("system", kTable);
-  if (rows <= 0 || McsCreateList(folder, name, 12, static_cast<std::uint32_t>(rows), kRealKind) != 0) return 4;
+  const int rows = GraphMatrixRows("system", kToListTable);
+  if (rows <= 0 || McsCreateList(folder, name, 12, static_cast<std::uint32_t>(rows), kToListRealKind) != 0) return 4;
   SysBusyClockStart();
   for (int i = 1; i <= rows; ++i) {
     if (ShellPollBreak() != 0) {
@@ -34,10 +34,10 @@ int StoreColumnToList(const char* folder, const char* name, int column) {
     }
     BcdReal v{};
     BcdMakeUndefined(v);
-    GraphReadMatrixReal("system", kTable, i, column, &v);
+    GraphReadMatrixReal("system", kToListTable, i, column, &v);
     int status = 0;
     if (BcdKindOf(v) == BcdKind::Finite) {
-      status = McsSetListElement(folder, name, 12, static_cast<std::uint32_t>(i - 1), kRealKind, v.bytes);
+      status = McsSetListElement(folder, name, 12, static_cast<std::uint32_t>(i - 1), kToListRealKind, v.bytes);
     } else {
       BcdComplex undefined{};
       BcdMakeUndefined(undefined.re);

@@ -32,7 +32,7 @@ namespace {
 
 constexpr int kEditLineRows = 16;
 constexpr int kTallRows = 120;
-constexpr char kTable[] = "\xE4\x2F";
+constexpr char kWindowTable[] = "\xE4\x2F";
 constexpr int kKeyShowPoint = 602;
 constexpr int kAddRow = 3116;
 constexpr int kInsertRow = 3117;
@@ -58,7 +58,7 @@ bool Cell(int row, int column, BcdReal* value) {
   std::uint32_t size = 0;
   std::uint8_t* data = nullptr;
   int kind = 0;
-  if (McsLocateMatrixElement("system", kTable, static_cast<std::uint32_t>(row - 1),
+  if (McsLocateMatrixElement("system", kWindowTable, static_cast<std::uint32_t>(row - 1),
                              static_cast<std::uint32_t>(column - 1), &size, &data, &kind) != 0 ||
       size < 12) {
     return false;
@@ -102,8 +102,8 @@ TableWindow::TableWindow(const Rect& pane, AppMainWindow* main) : AppWorkWindow(
   ApplyColumnSetting();
   grid_.onVariableColumn = true;
   // A table left from before a change of the memory store is not shown.
-  if (McsTestChangedFor(kType) == 1) McsDeleteItem("system", kTable);
-  if (McsFindItem("system", kTable, nullptr, nullptr, nullptr, nullptr) == 0) {
+  if (McsTestChangedFor(kType) == 1) McsDeleteItem("system", kWindowTable);
+  if (McsFindItem("system", kWindowTable, nullptr, nullptr, nullptr, nullptr) == 0) {
     generator_.CollectSources();
     pending_ = 3114;
   }
@@ -121,7 +121,7 @@ AppToolBar* TableWindow::CreateToolBar() {
 }
 
 void TableWindow::DeleteTable() {
-  McsDeleteItem("system", kTable);
+  McsDeleteItem("system", kWindowTable);
   generator_.ClearSources();
   pending_ = 0;
   grid_.firstRow = 1;
@@ -137,7 +137,7 @@ int TableWindow::RowOperation(int command) {
   const int current = CursorRow();
   if (command == kDeleteRow) {
     if (rows <= 1) return 0;
-    if (McsDeleteMatrixRow("system", kTable, static_cast<std::uint32_t>(current - 1)) != 0) return 0;
+    if (McsDeleteMatrixRow("system", kWindowTable, static_cast<std::uint32_t>(current - 1)) != 0) return 0;
     if (current == rows) {
       // The last row went: the cursor moves up with it.
       if (grid_.firstRow > 1) {
@@ -153,7 +153,7 @@ int TableWindow::RowOperation(int command) {
     if (rows >= kTableMaxRows) return 0;
     BcdReal value{};
     if (!Cell(current, 1, &value)) return 0;
-    if (McsInsertMatrixRow("system", kTable, 12, static_cast<std::uint32_t>(current - 1), 1) != 0) {
+    if (McsInsertMatrixRow("system", kWindowTable, 12, static_cast<std::uint32_t>(current - 1), 1) != 0) {
       AppShowError(4, 0);
       return 4;
     }
@@ -212,7 +212,7 @@ void TableWindow::Resize(const Rect& rect) {
 
 void TableWindow::TableSize(int* rows, int* columns) {
   std::uint32_t r = 0, n = 0;
-  if (pending_ == 0 || McsGetMatrixDims("system", kTable, nullptr, nullptr, nullptr, nullptr, &r, &n) != 0) {
+  if (pending_ == 0 || McsGetMatrixDims("system", kWindowTable, nullptr, nullptr, nullptr, nullptr, &r, &n) != 0) {
     r = 0;
     n = 0;
   }
@@ -239,7 +239,7 @@ int TableWindow::VisibleRows() const { return geo::Height(bounds) >= kTallRows ?
 
 int TableWindow::Rows() const {
   std::uint32_t rows = 0, columns = 0;
-  if (McsGetMatrixDims("system", kTable, nullptr, nullptr, nullptr, nullptr, &rows, &columns) != 0) return 0;
+  if (McsGetMatrixDims("system", kWindowTable, nullptr, nullptr, nullptr, nullptr, &rows, &columns) != 0) return 0;
   return static_cast<int>(rows);
 }
 
@@ -248,7 +248,7 @@ int TableWindow::Regenerate() {
   int code = 49;
   if (generator_.SourceCount() > 0) code = generator_.Generate();
   if (code != 0) {
-    McsDeleteItem("system", kTable);
+    McsDeleteItem("system", kWindowTable);
     pending_ = 0;
     AppShowError(code, 0);
   } else {
@@ -349,7 +349,7 @@ void TableWindow::AppendTracedRow(std::uint32_t flags, const BcdReal& value) {
   if (generator_.SourceCount() > 0 && pending_ != 0) {
     if (((generator_.Source(0).flags ^ flags) & kItemKindBits) != 0) return;
     if (rows >= kTableMaxRows) return;
-    if (McsInsertMatrixRow("system", kTable, 12, static_cast<std::uint32_t>(rows), 1) != 0) {
+    if (McsInsertMatrixRow("system", kWindowTable, 12, static_cast<std::uint32_t>(rows), 1) != 0) {
       AppShowError(4, 0);
       return;
     }
@@ -359,12 +359,12 @@ void TableWindow::AppendTracedRow(std::uint32_t flags, const BcdReal& value) {
     const int columns = 1 + NumberTableGenerator::ColumnsPerSource(generator_.Source(0).flags,
                                                                     SysGetSetupFlag(22) == 1) *
                                 generator_.SourceCount();
-    if (McsCreateMatrix("system", kTable, 12, 1, static_cast<std::uint32_t>(columns), 1) != 0) return;
+    if (McsCreateMatrix("system", kWindowTable, 12, 1, static_cast<std::uint32_t>(columns), 1) != 0) return;
     rows = 0;
   }
   rows += 1;
   if (const int code = generator_.FillRow(value, rows); code != 0) {
-    McsDeleteItem("system", kTable);
+    McsDeleteItem("system", kWindowTable);
     pending_ = 0;
     AppShowError(code, 0);
     return;

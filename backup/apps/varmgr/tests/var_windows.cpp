@@ -204,7 +204,7 @@ TEST_F(VarWindows, TheListFilterAndSelectAllTouchOnlyListedItems) {
 }
 
 TEST_F(VarWindows, TwentyVariablesScrollOneEntryPerDownOnTheLastRow) {
-  char name[9];
+  char name[16];
   for (int i = 0; i < 20; ++i) {
     std::snprintf(name, sizeof name, "v%02d", i);
     Item("main", name, 1);

@@ -22,7 +22,7 @@ using peer::Cat;
 using peer::NameField;
 using peer::Text;
 
-Bytes ItemHeader(const std::string& folder, const std::string& item, std::uint32_t size, std::uint8_t type) {
+Bytes ItemHeaderBytes(const std::string& folder, const std::string& item, std::uint32_t size, std::uint8_t type) {
   Bytes header = Cat(NameField(folder), NameField(item));
   peer::Append(header, Be32(size));
   header.push_back(type);
@@ -37,7 +37,7 @@ void ScriptRead(Conversation& talk, const Bytes& data) {
   talk.PcCommand(kCmdReadItem, Cat(NameField("main"), NameField("BIG")), Text("46"));
   talk.CalcStatus(0, 0);
   talk.PcStatus(0);
-  talk.CalcCommand(kCmdItemHeader, ItemHeader("main", "BIG", static_cast<std::uint32_t>(data.size()), 4));
+  talk.CalcCommand(kCmdItemHeader, ItemHeaderBytes("main", "BIG", static_cast<std::uint32_t>(data.size()), 4));
   talk.PcStatus(0);
   talk.CalcTransfer(data);
 }
@@ -126,7 +126,7 @@ TEST_F(SimSocketTest, UnplugMidTransferFailsTheReadAndClosesTheConnection) {
   talk_.PcCommand(kCmdReadItem, Cat(NameField("main"), NameField("BIG")), Text("46"));
   talk_.CalcStatus(0, 0);
   talk_.PcStatus(0);
-  talk_.CalcCommand(kCmdItemHeader, ItemHeader("main", "BIG", 2000, 4));
+  talk_.CalcCommand(kCmdItemHeader, ItemHeaderBytes("main", "BIG", 2000, 4));
   talk_.PcStatus(0);
   talk_.CalcCommand(0);
   talk_.CalcBlock(Bytes(512, 1));

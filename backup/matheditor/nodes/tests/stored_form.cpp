@@ -15,7 +15,7 @@ using mathtest::Text;
 using Bytes = std::vector<std::uint8_t>;
 using StoredForm = mathtest::NodeTest;
 
-Bytes Save(MathNode* node) {
+Bytes StoredSave(MathNode* node) {
   Bytes bytes;
   McsStream s;
   mathtest::OpenWriter(s, &bytes);
@@ -26,7 +26,7 @@ Bytes Save(MathNode* node) {
 }
 
 // The node read from the bytes (null when refused), its error code and text.
-MathNodeHandle Load(Bytes bytes, int* code, std::string* message = nullptr) {
+MathNodeHandle StoredLoad(Bytes bytes, int* code, std::string* message = nullptr) {
   McsStream s;
   mathtest::OpenReader(s, &bytes);
   MathNodeHandle node(MathNodeLoad(s));
@@ -43,15 +43,15 @@ TEST_F(StoredForm, ATextNodeIsItsTypeFontAndText) {
   // The stream writes the text's 32-bit length high byte first.
   const Bytes expected = {2, 1, 0, 0, 0, 0, 2, 'a', 'b'};
   MathNodeHandle ab = Text("ab");
-  EXPECT_EQ(Save(ab.Get()), expected);
+  EXPECT_EQ(StoredSave(ab.Get()), expected);
 }
 
 TEST_F(StoredForm, APairWithAnEmptySideLoadsAsItsOtherSide) {
   MathNodeHandle pair(new MathPairNode(Text("x"), Text("")));
-  const Bytes bytes = Save(pair.Get());
+  const Bytes bytes = StoredSave(pair.Get());
   EXPECT_EQ(bytes[0], 1);
   int code = 0;
-  MathNodeHandle back = Load(bytes, &code);
+  MathNodeHandle back = StoredLoad(bytes, &code);
   EXPECT_EQ(code, 0);
   ASSERT_TRUE(back.IsSet());
   EXPECT_EQ(back->TypeId(), 2);
@@ -68,11 +68,11 @@ TEST_F(StoredForm, TreesSaveLoadAndSaveToTheSameBytes) {
       MathNodeHandle(new MathDiffNode(MathNodeHandle(new MathBraceNode(Text("z"))), MathNodeHandle(new MathRootSignNode(Text("t"))))),
   };
   for (MathNodeHandle& tree : trees) {
-    const Bytes first = Save(tree.Get());
+    const Bytes first = StoredSave(tree.Get());
     int code = 0;
-    MathNodeHandle back = Load(first, &code);
+    MathNodeHandle back = StoredLoad(first, &code);
     ASSERT_EQ(code, 0) << Linear(tree.Get());
-    EXPECT_EQ(Save(back.Get()), first) << Linear(tree.Get());
+    EXPECT_EQ(StoredSave(back.Get()), first) << Linear(tree.Get());
     EXPECT_EQ(Linear(back.Get()), Linear(tree.Get()));
   }
 }
@@ -81,7 +81,7 @@ TEST_F(StoredForm, TypeBytesOfNoStoredNodeAreRefused) {
   for (std::uint8_t type : {0, 5, 12, 22, 255}) {
     int code = 0;
     std::string message;
-    MathNodeHandle back = Load({type}, &code, &message);
+    MathNodeHandle back = StoredLoad({type}, &code, &message);
     EXPECT_EQ(code, 1) << int(type);
     EXPECT_EQ(message, "Exception Error Occurred") << int(type);
     ASSERT_TRUE(back.Get() != nullptr);
@@ -91,12 +91,12 @@ TEST_F(StoredForm, TypeBytesOfNoStoredNodeAreRefused) {
 
 TEST_F(StoredForm, TruncatedAndTooDeepImagesGiveNothing) {
   int code = 0;
-  EXPECT_EQ(Load({3, 2, 1, 0}, &code).Get(), nullptr);
+  EXPECT_EQ(StoredLoad({3, 2, 1, 0}, &code).Get(), nullptr);
   EXPECT_NE(code, 0);
   // Parentheses nested past the reader's depth limit.
   Bytes deep(kMathLoadMaxDepth + 10, 6);
   std::string message;
-  EXPECT_EQ(Load(deep, &code, &message).Get(), nullptr);
+  EXPECT_EQ(StoredLoad(deep, &code, &message).Get(), nullptr);
   EXPECT_EQ(code, 1);
   EXPECT_EQ(message, "Insufficient Memory");
 }

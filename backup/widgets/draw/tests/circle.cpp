@@ -6,7 +6,7 @@ namespace {
 using drawtest::Art;
 using drawtest::CountInk;
 using drawtest::DrawTest;
-using drawtest::R;
+using drawtest::SetRect;
 
 TEST_F(DrawTest, ADiscAndAnOutlineOfRadiusOneAreACross) {
   Rebuild();
@@ -24,8 +24,8 @@ TEST_F(DrawTest, ADiscAndAnOutlineOfRadiusOneAreACross) {
 ..#..
 .....
 )");
-  EXPECT_EQ(Pic(R(8, 8, 12, 12)), cross);
-  EXPECT_EQ(Pic(R(18, 8, 22, 12)), cross);
+  EXPECT_EQ(Pic(SetRect(8, 8, 12, 12)), cross);
+  EXPECT_EQ(Pic(SetRect(18, 8, 22, 12)), cross);
   EXPECT_EQ(CountInk(screen_), 10);
 }
 
@@ -33,7 +33,7 @@ TEST_F(DrawTest, AnOutlineOfWidthTwoAndRadiusFive) {
   Rebuild();
   const ColorSet ring(1, 0, 0);
   Pass([&] { screen_.Circle(root_, 10, 10, 5, &ring, 2, 0); });
-  EXPECT_EQ(Pic(R(4, 4, 16, 16)), Art(R"(
+  EXPECT_EQ(Pic(SetRect(4, 4, 16, 16)), Art(R"(
 .............
 .....###.....
 ...#######...
@@ -53,7 +53,7 @@ TEST_F(DrawTest, AnOutlineOfWidthTwoAndRadiusFive) {
 // Draws with a ColorSet through the clipped or unclipped form of every
 // circle variant on fresh screens and compares the pixels inside the clip.
 TEST(CircleForms, ClippedAndUnclippedOutlinesAndDiscsAgree) {
-  const Rect clip = R(0, 0, 47, 35);
+  const Rect clip = SetRect(0, 0, 47, 35);
   for (int r = 1; r <= 24; ++r) {
     for (int width = 1; width <= 4; ++width) {
       for (const bool disc : {false, true}) {
@@ -102,7 +102,7 @@ TEST_F(DrawTest, AWidthOfTheRadiusOrMoreFillsToTheCentreAlsoInPart) {
   EXPECT_EQ(screen_.Pixels(), full);
   // Partly covered by a window: the same pixels where the root shows.
   screen_.Clear();
-  Widget* front = Window(R(20, 0, 60, 60));
+  Widget* front = Window(SetRect(20, 0, 60, 60));
   Rebuild();
   Pass([&] { screen_.Circle(root_, 20, 20, 6, &ring, 40, 0); });
   for (int y = 10; y <= 30; ++y) {
@@ -149,7 +149,7 @@ TEST_F(DrawTest, RadiiBeyondTheWalksRangeAreSkipped) {
 namespace {
 
 TEST(CircleForms, FilledCirclesCoverTheirDiscWithoutGaps) {
-  const Rect all = drawtest::R(0, 0, 159, 239);
+  const Rect all = drawtest::SetRect(0, 0, 159, 239);
   for (int r = 1; r <= 40; ++r) {
     for (int width = 1; width <= 5; ++width) {
       SCOPED_TRACE(testing::Message() << "r " << r << " width " << width);

@@ -4,21 +4,21 @@
 namespace {
 
 using drawtest::DrawTest;
-using drawtest::R;
+using drawtest::SetRect;
 
 TEST_F(DrawTest, AWindowAloneHasItsBoundsAsItsOneRectangle) {
-  Widget* a = Window(R(10, 20, 30, 40));
+  Widget* a = Window(SetRect(10, 20, 30, 40));
   Rebuild();
-  EXPECT_EQ(ClipRects(a), std::vector<Rect>{R(10, 20, 30, 40)});
+  EXPECT_EQ(ClipRects(a), std::vector<Rect>{SetRect(10, 20, 30, 40)});
 }
 
 TEST_F(DrawTest, AWindowBehindAnotherKeepsTheBandAboveAndThePieceLeft) {
-  Widget* b = Window(R(50, 50, 149, 149));  // front
-  Widget* a = Window(R(0, 0, 99, 99));
+  Widget* b = Window(SetRect(50, 50, 149, 149));  // front
+  Widget* a = Window(SetRect(0, 0, 99, 99));
   Rebuild();
   // Newest first: the piece to the left was filed after the band above.
-  EXPECT_EQ(ClipRects(a), (std::vector<Rect>{R(0, 50, 49, 99), R(0, 0, 99, 49)}));
-  EXPECT_EQ(ClipRects(b), std::vector<Rect>{R(50, 50, 149, 149)});
+  EXPECT_EQ(ClipRects(a), (std::vector<Rect>{SetRect(0, 50, 49, 99), SetRect(0, 0, 99, 49)}));
+  EXPECT_EQ(ClipRects(b), std::vector<Rect>{SetRect(50, 50, 149, 149)});
   // The root keeps the screen less both windows, in pieces that do not
   // overlap each other or the windows.
   int area = 0;
@@ -48,8 +48,8 @@ TEST_F(DrawTest, AWindowBehindAnotherKeepsTheBandAboveAndThePieceLeft) {
 }
 
 TEST_F(DrawTest, AWindowWhollyCoveredHasNoListAndDrawsNothing) {
-  Window(R(0, 0, 100, 100));
-  Widget* hidden = Window(R(10, 10, 20, 20));
+  Window(SetRect(0, 0, 100, 100));
+  Widget* hidden = Window(SetRect(10, 10, 20, 20));
   Rebuild();
   EXPECT_TRUE(ClipRects(hidden).empty());
   const ColorSet one(1, 1, ColorSet::kFilled);
@@ -58,10 +58,10 @@ TEST_F(DrawTest, AWindowWhollyCoveredHasNoListAndDrawsNothing) {
 }
 
 TEST_F(DrawTest, ATopLevelChildTakesItsPartOutOfItsParent) {
-  Widget* parent = Window(R(0, 0, 59, 59));
-  Widget* child = Make(R(10, 10, 19, 19), parent, true);
+  Widget* parent = Window(SetRect(0, 0, 59, 59));
+  Widget* child = Make(SetRect(10, 10, 19, 19), parent, true);
   Rebuild();
-  EXPECT_EQ(ClipRects(child), std::vector<Rect>{R(10, 10, 19, 19)});
+  EXPECT_EQ(ClipRects(child), std::vector<Rect>{SetRect(10, 10, 19, 19)});
   int area = 0;
   for (const Rect& r : ClipRects(parent)) {
     EXPECT_FALSE(r.Overlaps(child->bounds)) << r;
@@ -70,7 +70,7 @@ TEST_F(DrawTest, ATopLevelChildTakesItsPartOutOfItsParent) {
   EXPECT_EQ(area, 60 * 60 - 10 * 10);
   // A control of the parent draws through the parent's list: not over the
   // child window.
-  Widget* control = Control(R(0, 0, 59, 59), parent);
+  Widget* control = Control(SetRect(0, 0, 59, 59), parent);
   const ColorSet one(1, 1, ColorSet::kFilled);
   Pass([&] { screen_.Rectangle(control, &control->bounds, &one, 0, 0); });
   EXPECT_EQ(drawtest::CountInk(screen_), 60 * 60 - 100);
@@ -78,7 +78,7 @@ TEST_F(DrawTest, ATopLevelChildTakesItsPartOutOfItsParent) {
 }
 
 TEST_F(DrawTest, ReleasedNodesAreReusedAndTheCountNeverFalls) {
-  for (int i = 0; i < 12; ++i) Window(R(i * 10, i * 10, i * 10 + 15, i * 10 + 15));
+  for (int i = 0; i < 12; ++i) Window(SetRect(i * 10, i * 10, i * 10 + 15, i * 10 + 15));
   Rebuild();
   const std::uint16_t allocated = screen_.NodesAllocated();
   EXPECT_GT(allocated, 32);  // more than one block was needed

@@ -14,7 +14,7 @@
 
 namespace drawtest {
 
-inline Rect R(int l, int t, int r, int b) {
+inline Rect SetRect(int l, int t, int r, int b) {
   Rect rect;
   rect.Set(l, t, r, b);
   return rect;
@@ -49,7 +49,7 @@ inline int CountInk(const CalcScreen& screen) {
 class DrawTest : public testing::Test {
  protected:
   DrawTest() {
-    root_ = Make(R(0, 0, CalcScreen::kWidth - 1, CalcScreen::kHeight - 1), nullptr, true);
+    root_ = Make(SetRect(0, 0, CalcScreen::kWidth - 1, CalcScreen::kHeight - 1), nullptr, true);
   }
   ~DrawTest() override {
     // Widgets here are linked by hand: unlink them before they go, so no
@@ -89,7 +89,7 @@ class DrawTest : public testing::Test {
   // Runs the drawing inside one pass with the whole screen invalid.
   template <class F>
   void Pass(F&& draw) {
-    const Rect all = R(0, 0, CalcScreen::kWidth - 1, CalcScreen::kHeight - 1);
+    const Rect all = SetRect(0, 0, CalcScreen::kWidth - 1, CalcScreen::kHeight - 1);
     screen_.Invalidate(&all);
     screen_.BeginDraw(root_);
     draw();

@@ -8,7 +8,7 @@ namespace {
 
 using drawtest::CountInk;
 using drawtest::DrawTest;
-using drawtest::R;
+using drawtest::SetRect;
 
 // Angle of a pixel seen from the centre, counter-clockwise on the screen,
 // in [0, 360).
@@ -20,9 +20,9 @@ double AngleOf(int x, int y, int cx, int cy) {
 TEST_F(DrawTest, SmallEllipsesDrawNothingAndAThinOneTouchesItsBox) {
   Rebuild();
   const ColorSet ink(1, 0, 0);
-  Pass([&] { screen_.Ellipse(root_, R(0, 0, 30, 3), ink, 1, 0); });
+  Pass([&] { screen_.Ellipse(root_, SetRect(0, 0, 30, 3), ink, 1, 0); });
   EXPECT_EQ(CountInk(screen_), 0);
-  const Rect box = R(10, 10, 30, 20);  // 21 x 11
+  const Rect box = SetRect(10, 10, 30, 20);  // 21 x 11
   Pass([&] { screen_.Ellipse(root_, box, ink, 1, 0); });
   EXPECT_EQ(screen_.At(20, 10), 1);
   EXPECT_EQ(screen_.At(20, 20), 1);
@@ -43,7 +43,7 @@ TEST_F(DrawTest, SmallEllipsesDrawNothingAndAThinOneTouchesItsBox) {
 TEST_F(DrawTest, AThickBorderCoversTheRowsWhereTheInsideHasNoSpan) {
   Rebuild();
   const ColorSet colours(1, 2, ColorSet::kFilled);
-  Pass([&] { screen_.Ellipse(root_, R(0, 0, 29, 29), colours, 11, 0); });
+  Pass([&] { screen_.Ellipse(root_, SetRect(0, 0, 29, 29), colours, 11, 0); });
   // The inner box (11..18) has its ellipse on rows 11 to 17; row 18 is
   // all border.
   bool fillOn14 = false;
@@ -59,7 +59,7 @@ TEST_F(DrawTest, AThickBorderCoversTheRowsWhereTheInsideHasNoSpan) {
 TEST_F(DrawTest, LargeEllipsesKeepTheirShape) {
   Rebuild();
   // A circle of radius 1999 whose top touches row 100 at column 79.
-  const Rect box = R(79 - 2000, 100, 79 + 2000, 100 + 3999);
+  const Rect box = SetRect(79 - 2000, 100, 79 + 2000, 100 + 3999);
   const ColorSet ink(1, 0, 0), filled(1, 1, ColorSet::kFilled);
   Pass([&] { screen_.Ellipse(root_, box, ink, 1, 0); });
   EXPECT_EQ(screen_.At(79, 100), 1);
@@ -75,11 +75,11 @@ TEST_F(DrawTest, LargeEllipsesKeepTheirShape) {
 }
 
 TEST_F(DrawTest, EllipsesAndArcsDrawOnlyForVisibleWidgetsInsideAPass) {
-  Widget* hidden = Control(R(0, 0, 159, 239), root_);
+  Widget* hidden = Control(SetRect(0, 0, 159, 239), root_);
   hidden->status = static_cast<std::uint16_t>(hidden->status & ~gui_status::kVisible);
   Rebuild();
   const ColorSet ink(1, 0, 0);
-  const Rect box = R(10, 10, 50, 40);
+  const Rect box = SetRect(10, 10, 50, 40);
   // No pass open.
   screen_.Ellipse(root_, box, ink, 1, 0);
   screen_.Arc(root_, 80, 80, 20, 0, 90, &ink, 0, 0);
@@ -89,7 +89,7 @@ TEST_F(DrawTest, EllipsesAndArcsDrawOnlyForVisibleWidgetsInsideAPass) {
     screen_.Arc(hidden, 80, 80, 20, 0, 90, &ink, 0, 0);
   });
   // Outside the invalid area.
-  const Rect corner = R(150, 230, 159, 239);
+  const Rect corner = SetRect(150, 230, 159, 239);
   screen_.Invalidate(&corner);
   screen_.BeginDraw(root_);
   screen_.Ellipse(root_, box, ink, 1, 0);
@@ -106,7 +106,7 @@ TEST_F(DrawTest, EllipsesAndArcsDrawOnlyForVisibleWidgetsInsideAPass) {
 // The thin arc's pixels, as a screen.
 std::unique_ptr<CalcScreen> ArcPixels(float start, float end, int width = 0, std::uint8_t flags = 0) {
   auto screen = std::make_unique<CalcScreen>();
-  const Rect clip = R(0, 0, 159, 239);
+  const Rect clip = SetRect(0, 0, 159, 239);
   const ColorSet colours(1, 2, flags);
   // Arc() normalises the angles; ArcInClip takes them as they come.
   float s = start, e = end;

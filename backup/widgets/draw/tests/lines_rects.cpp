@@ -6,15 +6,15 @@ namespace {
 using drawtest::Art;
 using drawtest::CountInk;
 using drawtest::DrawTest;
-using drawtest::R;
+using drawtest::SetRect;
 
 const ColorSet kInk(1, 0, 0);
 
 TEST_F(DrawTest, PixelsOnlyInsideTheClipTheInvalidAreaAndTheList) {
-  Window(R(0, 0, 9, 9));  // covers the root's corner
-  Widget* control = Control(R(20, 20, 29, 29), root_);
+  Window(SetRect(0, 0, 9, 9));  // covers the root's corner
+  Widget* control = Control(SetRect(20, 20, 29, 29), root_);
   Rebuild();
-  const Rect invalid = R(0, 0, 25, 25);
+  const Rect invalid = SetRect(0, 0, 25, 25);
   screen_.Invalidate(&invalid);
   screen_.PutPixel(control, 21, 21, 1, 0);  // drawn
   screen_.PutPixel(control, 26, 21, 1, 0);  // outside the invalid area
@@ -32,14 +32,14 @@ TEST_F(DrawTest, WideStraightLinesGrowDownwardsOrRightwards) {
     screen_.Line(root_, 10, 5, 2, 5, &kInk, 3, 0);
     screen_.Line(root_, 30, 9, 30, 4, &kInk, 2, 0);
   });
-  EXPECT_EQ(Pic(R(1, 4, 11, 8)), Art(R"(
+  EXPECT_EQ(Pic(SetRect(1, 4, 11, 8)), Art(R"(
 ...........
 .#########.
 .#########.
 .#########.
 ...........
 )"));
-  EXPECT_EQ(Pic(R(29, 3, 32, 10)), Art(R"(
+  EXPECT_EQ(Pic(SetRect(29, 3, 32, 10)), Art(R"(
 ....
 .##.
 .##.
@@ -53,7 +53,7 @@ TEST_F(DrawTest, WideStraightLinesGrowDownwardsOrRightwards) {
 }
 
 TEST_F(DrawTest, SlantedLinesAreNotWidenedForClippingAndHiddenWidgetsDrawNothing) {
-  Widget* hidden = Control(R(0, 0, 159, 239), root_);
+  Widget* hidden = Control(SetRect(0, 0, 159, 239), root_);
   hidden->status = static_cast<std::uint16_t>(hidden->status & ~gui_status::kVisible);
   Rebuild();
   Pass([&] {
@@ -75,12 +75,12 @@ TEST_F(DrawTest, SlantedLinesAreNotWidenedForClippingAndHiddenWidgetsDrawNothing
 TEST_F(DrawTest, ThickBordersFillOnlyWhenAsked) {
   Rebuild();
   const ColorSet filled(1, 2, ColorSet::kFilled), open(1, 2, 0);
-  const Rect a = R(0, 0, 9, 9), b = R(20, 0, 29, 9);
+  const Rect a = SetRect(0, 0, 9, 9), b = SetRect(20, 0, 29, 9);
   Pass([&] {
     screen_.Rectangle(root_, &a, &filled, 3, 0);
     screen_.Rectangle(root_, &b, &open, 3, 0);
   });
-  EXPECT_EQ(Pic(R(0, 0, 9, 9)), Art(R"(
+  EXPECT_EQ(Pic(SetRect(0, 0, 9, 9)), Art(R"(
 ##########
 ##########
 ##########
@@ -92,17 +92,17 @@ TEST_F(DrawTest, ThickBordersFillOnlyWhenAsked) {
 ##########
 ##########
 )"));
-  EXPECT_EQ(Pic(R(23, 3, 26, 6)), "....\n....\n....\n....\n");
+  EXPECT_EQ(Pic(SetRect(23, 3, 26, 6)), "....\n....\n....\n....\n");
   EXPECT_EQ(screen_.At(22, 5), 1);
 }
 
 TEST_F(DrawTest, ABorderSplitByAWindowIsDrawnOnceAndNeverUnderTheWindow) {
-  Window(R(5, 5, 14, 14));
+  Window(SetRect(5, 5, 14, 14));
   Rebuild();
-  const Rect frame = R(0, 0, 9, 9);
+  const Rect frame = SetRect(0, 0, 9, 9);
   // Mode 2 inverts: a pixel drawn twice would come back white.
   Pass([&] { screen_.Rectangle(root_, &frame, &kInk, 1, 2); });
-  EXPECT_EQ(Pic(R(0, 0, 14, 11)), Art(R"(
+  EXPECT_EQ(Pic(SetRect(0, 0, 14, 11)), Art(R"(
 ##########.....
 #........#.....
 #........#.....
@@ -122,12 +122,12 @@ TEST_F(DrawTest, InvertingModesAndFramesUndoThemselves) {
   Rebuild();
   for (int x = 0; x < 20; x += 3) screen_.Set(x, x / 2, 1);
   const auto before = screen_.Pixels();
-  const Rect frame = R(2, 2, 6, 5);
+  const Rect frame = SetRect(2, 2, 6, 5);
   Pass([&] { screen_.InvertFrame(root_, &frame); });
   screen_.Clear();
   Pass([&] { screen_.InvertFrame(root_, &frame); });
   // Corners are inverted twice and keep their colour.
-  EXPECT_EQ(Pic(R(1, 1, 7, 6)), Art(R"(
+  EXPECT_EQ(Pic(SetRect(1, 1, 7, 6)), Art(R"(
 .......
 ..###..
 .#...#.
@@ -138,7 +138,7 @@ TEST_F(DrawTest, InvertingModesAndFramesUndoThemselves) {
   screen_.Clear();
   for (int x = 0; x < 20; x += 3) screen_.Set(x, x / 2, 1);
   const ColorSet filled(1, 1, ColorSet::kFilled);
-  const Rect box = R(0, 0, 12, 7);
+  const Rect box = SetRect(0, 0, 12, 7);
   for (const std::uint8_t mode : {2, 3}) {
     for (int twice = 0; twice < 2; ++twice) {
       Pass([&] {
@@ -155,7 +155,7 @@ TEST_F(DrawTest, PatternedLinesTakeTheirBitsFromBothEnds) {
   Rebuild();
   const ColorSet ink(1, 0, 0);
   Pass([&] { screen_.PatternLine(root_, 0, 0, 9, 0, &ink, 1, 0xFFFFFFFFu, 0); });
-  EXPECT_EQ(Pic(R(0, 0, 10, 0)), "##########.\n");
+  EXPECT_EQ(Pic(SetRect(0, 0, 10, 0)), "##########.\n");
   screen_.Clear();
   // One bit: the two ends, then the pattern comes round again after 32
   // steps from each end.

@@ -6,7 +6,7 @@ namespace {
 using drawtest::Art;
 using drawtest::CountInk;
 using drawtest::DrawTest;
-using drawtest::R;
+using drawtest::SetRect;
 
 PolygonPoint P(int x, int y) { return PolygonPoint{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)}; }
 
@@ -42,10 +42,10 @@ TEST_F(DrawTest, ASquareFillsAllButItsRightColumnAndBottomRow) {
 ...........
 ...........
 )");
-  EXPECT_EQ(Pic(R(0, 0, 10, 10)), expected);
+  EXPECT_EQ(Pic(SetRect(0, 0, 10, 10)), expected);
   screen_.Clear();
   Pass([&] { screen_.Polygon(root_, closed, 5, &fill, 1); });
-  EXPECT_EQ(Pic(R(0, 0, 10, 10)), expected);
+  EXPECT_EQ(Pic(SetRect(0, 0, 10, 10)), expected);
 }
 
 TEST_F(DrawTest, AnEdgeStepsToTheCeilingOfItsSlope) {
@@ -53,7 +53,7 @@ TEST_F(DrawTest, AnEdgeStepsToTheCeilingOfItsSlope) {
   const ColorSet fill(1, 1, ColorSet::kFilled);
   const PolygonPoint points[] = {P(0, 0), P(10, 0), P(10, 4), P(3, 4)};
   Pass([&] { screen_.Polygon(root_, points, 4, &fill, 0); });
-  EXPECT_EQ(Pic(R(0, 0, 10, 4)), Art(R"(
+  EXPECT_EQ(Pic(SetRect(0, 0, 10, 4)), Art(R"(
 ##########.
 .#########.
 ..########.
@@ -71,7 +71,7 @@ TEST_F(DrawTest, OutlinesGoOverTheFillOnlyInAnotherColour) {
     screen_.Polygon(root_, square, 4, &twoColours, 1);
     screen_.Polygon(root_, flat, 3, &oneColour, 0);  // no rows: nothing
   });
-  EXPECT_EQ(Pic(R(0, 0, 9, 9)), Art(R"(
+  EXPECT_EQ(Pic(SetRect(0, 0, 9, 9)), Art(R"(
 ##########
 #aaaaaaaa#
 #aaaaaaaa#
@@ -92,7 +92,7 @@ TEST_F(DrawTest, OutlinesGoOverTheFillOnlyInAnotherColour) {
 
 TEST(PolygonScanFill, SpansLeftOfTheClipAreHandedOverEmpty) {
   SpanRecorder screen;
-  const Rect clip = R(50, 0, 100, 20);
+  const Rect clip = SetRect(50, 0, 100, 20);
   const PolygonPoint square[] = {P(0, 0), P(9, 0), P(9, 9), P(0, 9), P(0, 0)};
   screen.PolygonScanFill(&clip, square, 5, 1);
   ASSERT_EQ(screen.spans.size(), 9u);

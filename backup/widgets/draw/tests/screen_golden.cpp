@@ -7,9 +7,9 @@
 namespace {
 
 using drawtest::DrawTest;
-using drawtest::R;
+using drawtest::SetRect;
 
-PolygonPoint P(int x, int y) { return PolygonPoint{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)}; }
+PolygonPoint Point(int x, int y) { return PolygonPoint{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)}; }
 
 testsupport::PaletteImage ImageOf(const CalcScreen& screen) {
   testsupport::PaletteImage image;
@@ -20,8 +20,8 @@ testsupport::PaletteImage ImageOf(const CalcScreen& screen) {
 }
 
 TEST_F(DrawTest, PrimitivesSamplerMatchesItsGolden) {
-  Widget* back = Window(R(4, 4, 103, 103));
-  Widget* front = Window(R(54, 54, 153, 153));
+  Widget* back = Window(SetRect(4, 4, 103, 103));
+  Widget* front = Window(SetRect(54, 54, 153, 153));
   // The front window is in front: link order puts it first.
   root_->firstChild = front;
   front->next = back;
@@ -50,18 +50,18 @@ TEST_F(DrawTest, PrimitivesSamplerMatchesItsGolden) {
     screen_.Line(back, 8, 8, 99, 50, &ink, 1, 0);
     screen_.Line(back, 8, 20, 99, 20, &ink, 3, 0);
     screen_.PatternLine(back, 8, 30, 99, 99, &ink, 1, 0xF0F0F0F0u, 0);
-    const PolygonPoint star[] = {P(20, 60), P(30, 95), P(45, 70), P(10, 70), P(40, 95)};
+    const PolygonPoint star[] = {Point(20, 60), Point(30, 95), Point(45, 70), Point(10, 70), Point(40, 95)};
     screen_.Polygon(back, star, 5, &grey, 1);
     screen_.Circle(front, 100, 100, 30, &ink, 2, 0);
     screen_.Circle(front, 100, 100, 12, &bordered, 3, 0);
     screen_.Circle(back, 80, 80, 6, &black, 0, 0);
-    screen_.Ellipse(front, R(60, 125, 148, 148), bordered, 2, 0);
+    screen_.Ellipse(front, SetRect(60, 125, 148, 148), bordered, 2, 0);
     screen_.Arc(front, 120, 75, 15, 20, 160, &ink, 0, 0);
     screen_.Arc(front, 80, 75, 14, 200, 320, &grey, 2, 0);
     screen_.DrawBitmap(front, GuiPoint{130, 60}, &arrow, false, 0);
-    screen_.TileBitmap(root_, R(2, 160, 157, 175), &track);
+    screen_.TileBitmap(root_, SetRect(2, 160, 157, 175), &track);
     screen_.Circle(root_, 30, 205, 25, &grey, 1, 0);
-    screen_.Ellipse(root_, R(70, 185, 155, 230), ink, 1, 0);
+    screen_.Ellipse(root_, SetRect(70, 185, 155, 230), ink, 1, 0);
     screen_.Arc(root_, 110, 207, 18, -45, 45, &black, 1, 0);
   });
   EXPECT_TRUE(testsupport::MatchesGolden(ImageOf(screen_), ROMWRIGHT_SOURCE_DIR "/backup/widgets/draw/tests/golden/primitives.png",

@@ -8,7 +8,7 @@ namespace {
 
 using drawtest::Art;
 using drawtest::DrawTest;
-using drawtest::R;
+using drawtest::SetRect;
 
 // The default font's widths of the codes 0x20 to 0x7E, and the bold
 // font's, as the kit's font table fixes them.
@@ -44,11 +44,11 @@ struct WidthFont {
 };
 
 TEST_F(DrawTest, InvalidateReplacesAfterAResetThenWidens) {
-  const Rect a = R(0, 0, 3, 3), b = R(100, 200, 101, 201);
+  const Rect a = SetRect(0, 0, 3, 3), b = SetRect(100, 200, 101, 201);
   screen_.Invalidate(&a);
   EXPECT_EQ(screen_.InvalidArea(), a);
   screen_.Invalidate(&b);
-  EXPECT_EQ(screen_.InvalidArea(), R(0, 0, 101, 201));
+  EXPECT_EQ(screen_.InvalidArea(), SetRect(0, 0, 101, 201));
   EXPECT_EQ(screen_.InvalidationCount(), 2);
   // Closing the outermost pass resets the count; the next Rect replaces.
   screen_.BeginDraw(root_);
@@ -59,7 +59,7 @@ TEST_F(DrawTest, InvalidateReplacesAfterAResetThenWidens) {
 }
 
 TEST_F(DrawTest, InvalidateKeepsWhatSticksOutAndIgnoresEmptyOrOffScreen) {
-  const Rect sticking = R(150, 230, 170, 260), off = R(160, 0, 170, 10), empty = R(10, 10, 9, 20);
+  const Rect sticking = SetRect(150, 230, 170, 260), off = SetRect(160, 0, 170, 10), empty = SetRect(10, 10, 9, 20);
   screen_.Invalidate(&off);
   screen_.Invalidate(&empty);
   EXPECT_EQ(screen_.InvalidationCount(), 0);
@@ -68,7 +68,7 @@ TEST_F(DrawTest, InvalidateKeepsWhatSticksOutAndIgnoresEmptyOrOffScreen) {
 }
 
 TEST_F(DrawTest, NothingInvalidMeansNoRedrawAndNoDrawingEvenInAPass) {
-  const Rect all = R(0, 0, 159, 239);
+  const Rect all = SetRect(0, 0, 159, 239);
   EXPECT_FALSE(screen_.NeedsRedraw(&all));
   Rebuild();
   const ColorSet black(1, 1, ColorSet::kFilled);
@@ -153,7 +153,7 @@ TEST_F(DrawTest, TextIsDrawnGlyphByGlyphWithTwoByteCharactersFromTheChain) {
   Rebuild();
   const ColorSet ink(1, 0, 0);
   Pass([&] { screen_.DrawText(root_, GuiPoint{1, 1}, text, &ink, &tiny.ascii, -1); });
-  EXPECT_EQ(Pic(R(0, 0, 11, 4)), Art(R"(
+  EXPECT_EQ(Pic(SetRect(0, 0, 11, 4)), Art(R"(
 ............
 .#..##.#.#..
 .##..#####..
@@ -181,7 +181,7 @@ TEST_F(DrawTest, RunLengthBitmapDecodesRunsAndLiterals) {
   Rebuild();
   Pass([&] { screen_.DrawBitmap(root_, GuiPoint{2, 3}, &bitmap, false, 0); });
   EXPECT_EQ(drawtest::CountInk(screen_), 17);
-  EXPECT_EQ(Pic(R(1, 3, 19, 3)), ".#################.\n");
+  EXPECT_EQ(Pic(SetRect(1, 3, 19, 3)), ".#################.\n");
   // Runs and literals cross row ends.
   static const std::uint8_t rows[] = {0x07, 0x01, 0x82, 0x00, 0x01, 0x00, 0x03, 0x01, 0x80, 0x02, 0x01, 0x00};
   GuiBitmap grid = bitmap;
@@ -190,7 +190,7 @@ TEST_F(DrawTest, RunLengthBitmapDecodesRunsAndLiterals) {
   grid.pixels = rows;
   screen_.Clear();
   Pass([&] { screen_.DrawBitmap(root_, GuiPoint{0, 0}, &grid, false, 0); });
-  EXPECT_EQ(Pic(R(0, 0, 5, 2)), Art(R"(
+  EXPECT_EQ(Pic(SetRect(0, 0, 5, 2)), Art(R"(
 ######
 ##.#.#
 ###a..
@@ -216,15 +216,15 @@ TEST_F(DrawTest, TransparentAndOneBitBitmaps) {
     screen_.DrawBitmap(root_, GuiPoint{0, 0}, &up, false, 0);
     screen_.DrawBitmap(root_, GuiPoint{4, 0}, &mono, false, 0);
   });
-  EXPECT_EQ(Pic(R(0, 0, 7, 1)), Art(R"(
+  EXPECT_EQ(Pic(SetRect(0, 0, 7, 1)), Art(R"(
 a#aa#.#a
 ###a.#.a
 )"));
 }
 
 TEST_F(DrawTest, DirectBitmapIsCutToTheClientEvenInsideTheClip) {
-  Widget* w = Window(R(10, 10, 29, 29));
-  w->client = R(12, 12, 27, 27);
+  Widget* w = Window(SetRect(10, 10, 29, 29));
+  w->client = SetRect(12, 12, 27, 27);
   Rebuild();
   GuiBitmap* square = screen_.CreateBitmap(20, 20);
   std::memset(const_cast<std::uint8_t*>(square->pixels), 1, 400);
@@ -241,7 +241,7 @@ TEST_F(DrawTest, CaptureRestoresPixelsAndAnUnfilledCaptureDrawsNothing) {
   screen_.Set(5, 5, 1);
   screen_.Set(6, 6, 1);
   ScreenCapture capture;
-  const Rect area = R(4, 4, 7, 7);
+  const Rect area = SetRect(4, 4, 7, 7);
   screen_.CaptureArea(&capture, &area);
   ASSERT_TRUE(capture.IsValid());
   screen_.Clear();
@@ -260,23 +260,23 @@ TEST_F(DrawTest, MovedAreasKeepTheirPixels) {
   Rebuild();
   screen_.Set(1, 1, 1);
   screen_.Set(2, 1, 1);
-  Pass([&] { screen_.MoveArea(root_, R(0, 0, 3, 3), GuiPoint{10, 20}); });
+  Pass([&] { screen_.MoveArea(root_, SetRect(0, 0, 3, 3), GuiPoint{10, 20}); });
   EXPECT_EQ(screen_.At(11, 21), 1);
   EXPECT_EQ(screen_.At(12, 21), 1);
-  Pass([&] { screen_.MoveAreaByCapture(root_, R(10, 20, 13, 23), GuiPoint{30, 40}); });
+  Pass([&] { screen_.MoveAreaByCapture(root_, SetRect(10, 20, 13, 23), GuiPoint{30, 40}); });
   EXPECT_EQ(screen_.At(31, 41), 1);
   EXPECT_EQ(screen_.At(32, 41), 1);
 }
 
 TEST_F(DrawTest, BitmapModeDrawsIntoTheBitmapAlone) {
-  Widget* hidden = Control(R(0, 0, 159, 239), root_);
+  Widget* hidden = Control(SetRect(0, 0, 159, 239), root_);
   hidden->status = static_cast<std::uint16_t>(hidden->status & ~gui_status::kVisible);
   GuiBitmap* target = screen_.CreateBitmap(4, 3);
   const ColorSet black(1, 1, ColorSet::kFilled);
   screen_.BeginBitmapDraw(hidden, target);
   // No pass, nothing invalid, a hidden widget: the bitmap is drawn anyway,
   // and only inside its extent.
-  const Rect big = R(-5, 1, 100, 1);
+  const Rect big = SetRect(-5, 1, 100, 1);
   screen_.Rectangle(hidden, &big, &black, 0, 0);
   screen_.EndBitmapDraw(target);
   const std::uint8_t expected[12] = {255, 255, 255, 255, 1, 1, 1, 1, 255, 255, 255, 255};

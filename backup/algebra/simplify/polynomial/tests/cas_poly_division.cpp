@@ -24,7 +24,7 @@ using treetext::Tree;
 
 using PolyDivision = EngineTest;
 
-std::string Trim(std::string s) {
+std::string TrimmedText(std::string s) {
   while (!s.empty() && s.front() == ' ') s.erase(s.begin());
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
@@ -145,8 +145,8 @@ TEST_F(PolyDivision, SubresultantGcdAgreesWithSymPy) {
     if (line.rfind("gcd ", 0) != 0) continue;
     ++rows;
     const std::size_t bar1 = line.find('|'), bar2 = line.find('|', bar1 + 1);
-    const std::string a = Trim(line.substr(4, bar1 - 4)), b = Trim(line.substr(bar1 + 1, bar2 - bar1 - 1));
-    const std::string g = Trim(line.substr(bar2 + 1));
+    const std::string a = TrimmedText(line.substr(4, bar1 - 4)), b = TrimmedText(line.substr(bar1 + 1, bar2 - bar1 - 1));
+    const std::string g = TrimmedText(line.substr(bar2 + 1));
     SCOPED_TRACE(line);
     const std::string ours = Outcome([&] { return DenseText(CasSubresultantGcd(DenseList(a), DenseList(b))); });
     EXPECT_TRUE(ours == g || ours == Negated(g)) << ours;

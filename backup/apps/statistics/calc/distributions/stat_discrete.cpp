@@ -9,7 +9,7 @@ namespace statcalc {
 
 namespace {
 
-Real R(double d) { return Real::Of(d); }
+Real DiscreteReal(double d) { return Real::Of(d); }
 
 bool Whole(const Real& x) { return Equal(x, Floor(x)); }
 
@@ -52,10 +52,10 @@ uint16_t StatBinomialPD(BinomialRecord& r) {
   if (const uint16_t e = RequireFiniteAll({&r.n, &r.x, &r.p})) return e;
   if (const uint16_t e = StatCheckProbability(r.p)) return e;
   const Real zero = Real::Int(0), one = Real::Int(1);
-  if (Greater(r.p, zero) && Less(r.p, R(1e-15))) return 53;
+  if (Greater(r.p, zero) && Less(r.p, DiscreteReal(1e-15))) return 53;
   if (!WholeSigned(r.x)) return 53;
   if (const uint16_t e = StatCheckPositiveInteger(r.n)) return e;
-  if (Greater(r.n, R(1e297))) return 53;
+  if (Greater(r.n, DiscreteReal(1e297))) return 53;
   if (IsZero(r.p)) {
     r.result = IsZero(r.x) ? one : zero;
     return 0;
@@ -69,9 +69,9 @@ uint16_t StatBinomialPD(BinomialRecord& r) {
     return 0;
   }
   Real lambda;
-  if (LessEq(r.p, R(1e-15))) {
+  if (LessEq(r.p, DiscreteReal(1e-15))) {
     lambda = -r.p;
-  } else if (LessEq(r.p, R(0.1))) {
+  } else if (LessEq(r.p, DiscreteReal(0.1))) {
     Real s = r.p / Real::Int(13);
     for (int k = 12; k >= 2; --k) s = (s + one / Real::Int(k)) * r.p;
     lambda = -((s + one) * r.p);
@@ -89,7 +89,7 @@ uint16_t StatBinomialCD(BinomialRecord& r) {
   if (const uint16_t e = RequireFiniteAll({&r.n, &r.x, &r.p})) return e;
   if (const uint16_t e = StatCheckProbability(r.p)) return e;
   const Real zero = Real::Int(0), one = Real::Int(1);
-  if (Greater(r.p, zero) && Less(r.p, R(1e-15))) return 53;
+  if (Greater(r.p, zero) && Less(r.p, DiscreteReal(1e-15))) return 53;
   if (!WholeSigned(r.x)) return 53;
   if (const uint16_t e = StatCheckPositiveInteger(r.n)) return e;
   if (Less(r.x, zero)) {
@@ -128,8 +128,8 @@ uint16_t StatPoissonPD(PoissonRecord& r) {
   Real lg;
   StatLnGamma(r.x + Real::Int(1), lg);
   const Real l = -lg - r.mu + r.x * Ln(r.mu);
-  if (IsZero(l) && GreaterEq(r.mu, R(1e10))) {
-    r.result = Real::Int(1) / (Sqrt(R(6.28318530717960)) * Sqrt(r.x));
+  if (IsZero(l) && GreaterEq(r.mu, DiscreteReal(1e10))) {
+    r.result = Real::Int(1) / (Sqrt(DiscreteReal(6.28318530717960)) * Sqrt(r.x));
   } else {
     r.result = Exp(l);
   }
@@ -157,7 +157,7 @@ uint16_t StatGeoPD(GeoRecord& r) {
     return 0;
   }
   const Real lambda = Ln(one - r.p);
-  if (Greater(r.p, R(0.63)) && Greater(r.x - one, Real::Int(-230) / lambda)) {
+  if (Greater(r.p, DiscreteReal(0.63)) && Greater(r.x - one, Real::Int(-230) / lambda)) {
     r.result = zero;
     return 0;
   }
@@ -178,7 +178,7 @@ uint16_t StatGeoCD(GeoRecord& r) {
     return CheckProbabilityResult(r.result);
   }
   const Real lambda = Ln(one - r.p);
-  if (Greater(r.p, R(0.63)) && Greater(r.x, Real::Int(-230) / lambda)) {
+  if (Greater(r.p, DiscreteReal(0.63)) && Greater(r.x, Real::Int(-230) / lambda)) {
     r.result = one;
     return 0;
   }

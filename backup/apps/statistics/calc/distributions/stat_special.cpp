@@ -9,7 +9,7 @@ namespace statcalc {
 
 namespace {
 
-Real R(double d) { return Real::Of(d); }
+Real SpecialReal(double d) { return Real::Of(d); }
 
 const Real& One() {
   static const Real one = Real::Int(1);
@@ -31,21 +31,21 @@ int CapFor(const Real& a, int base) {
 }  // namespace
 
 uint16_t StatErf(const Real& x, int selector, Real& out) {
-  static const Real A[5] = {R(3.16112374387057), R(113.86415415105), R(377.485237685302), R(3209.37758913847),
-                            R(0.185777706184603)};
-  static const Real B[4] = {R(23.6012909523441), R(244.024637934444), R(1282.61652607737), R(2844.23683343917)};
-  static const Real C[9] = {R(0.56418849698867), R(8.88314979438838), R(66.1191906371416), R(298.6351381974),
-                            R(881.952221241769), R(1712.04761263407), R(2051.07837782607), R(1230.339354798),
-                            R(2.15311535474404e-8)};
-  static const Real D[8] = {R(15.7449261107098), R(117.693950891313), R(537.18110186201), R(1621.38957456669),
-                            R(3290.79923573346), R(4362.61909014325), R(3439.36767414372), R(1230.33935480375)};
-  static const Real P[6] = {R(0.305326634961232), R(0.360344899949804), R(0.125781726111229),
-                            R(0.0160837851487423), R(6.58749161529838e-4), R(0.0163153871373021)};
-  static const Real Q[5] = {R(2.56852019228982), R(1.87295284992346), R(0.527905102951428), R(0.0605183413124413),
-                            R(2.33520497626869e-3)};
-  static const Real kInvSqrtPi = R(0.564189583547756);
+  static const Real A[5] = {SpecialReal(3.16112374387057), SpecialReal(113.86415415105), SpecialReal(377.485237685302), SpecialReal(3209.37758913847),
+                            SpecialReal(0.185777706184603)};
+  static const Real B[4] = {SpecialReal(23.6012909523441), SpecialReal(244.024637934444), SpecialReal(1282.61652607737), SpecialReal(2844.23683343917)};
+  static const Real C[9] = {SpecialReal(0.56418849698867), SpecialReal(8.88314979438838), SpecialReal(66.1191906371416), SpecialReal(298.6351381974),
+                            SpecialReal(881.952221241769), SpecialReal(1712.04761263407), SpecialReal(2051.07837782607), SpecialReal(1230.339354798),
+                            SpecialReal(2.15311535474404e-8)};
+  static const Real D[8] = {SpecialReal(15.7449261107098), SpecialReal(117.693950891313), SpecialReal(537.18110186201), SpecialReal(1621.38957456669),
+                            SpecialReal(3290.79923573346), SpecialReal(4362.61909014325), SpecialReal(3439.36767414372), SpecialReal(1230.33935480375)};
+  static const Real P[6] = {SpecialReal(0.305326634961232), SpecialReal(0.360344899949804), SpecialReal(0.125781726111229),
+                            SpecialReal(0.0160837851487423), SpecialReal(6.58749161529838e-4), SpecialReal(0.0163153871373021)};
+  static const Real Q[5] = {SpecialReal(2.56852019228982), SpecialReal(1.87295284992346), SpecialReal(0.527905102951428), SpecialReal(0.0605183413124413),
+                            SpecialReal(2.33520497626869e-3)};
+  static const Real kInvSqrtPi = SpecialReal(0.564189583547756);
   const Real y = Abs(x);
-  if (Less(y, R(0.5))) {
+  if (Less(y, SpecialReal(0.5))) {
     const Real s = Square(y);
     Real num = A[4] * s;
     Real den = s;
@@ -91,13 +91,13 @@ uint16_t StatErf(const Real& x, int selector, Real& out) {
 uint16_t StatErfc(const Real& x, Real& out) { return StatErf(x, 1, out); }
 
 uint16_t StatInvErf(const Real& x, Real& out) {
-  static const Real a[4] = {R(0.886226899), R(-1.645349621), R(0.914624893), R(-0.140543331)};
-  static const Real b[4] = {R(-2.118377725), R(1.442710462), R(-0.329097515), R(0.012229801)};
-  static const Real c[4] = {R(-1.970840454), R(-1.624906493), R(3.429567803), R(1.641345311)};
-  static const Real d[2] = {R(3.5438892), R(1.6370678)};
-  static const Real kTwoOverSqrtPi = R(1.12837916709551);
+  static const Real a[4] = {SpecialReal(0.886226899), SpecialReal(-1.645349621), SpecialReal(0.914624893), SpecialReal(-0.140543331)};
+  static const Real b[4] = {SpecialReal(-2.118377725), SpecialReal(1.442710462), SpecialReal(-0.329097515), SpecialReal(0.012229801)};
+  static const Real c[4] = {SpecialReal(-1.970840454), SpecialReal(-1.624906493), SpecialReal(3.429567803), SpecialReal(1.641345311)};
+  static const Real d[2] = {SpecialReal(3.5438892), SpecialReal(1.6370678)};
+  static const Real kTwoOverSqrtPi = SpecialReal(1.12837916709551);
   Real y;
-  if (Less(Abs(x), R(0.7))) {
+  if (Less(Abs(x), SpecialReal(0.7))) {
     const Real z = Square(x);
     y = x * (((a[3] * z + a[2]) * z + a[1]) * z + a[0]) / ((((b[3] * z + b[2]) * z + b[1]) * z + b[0]) * z + One());
   } else {
@@ -116,22 +116,22 @@ uint16_t StatInvErf(const Real& x, Real& out) {
 }
 
 uint16_t StatLnGamma(const Real& x, Real& out) {
-  static const Real g[10] = {R(5716.40018827434),  R(-14815.3042676841),   R(14291.4927765748),
-                             R(-6348.16021764148), R(1301.6082860584),     R(-108.176705351664),
-                             R(2.60569650598251),  R(-0.00742345286729904), R(5.402844018e-8),
-                             R(-4.064632e-9)};
-  const Real t = x + R(9.5);
+  static const Real g[10] = {SpecialReal(5716.40018827434),  SpecialReal(-14815.3042676841),   SpecialReal(14291.4927765748),
+                             SpecialReal(-6348.16021764148), SpecialReal(1301.6082860584),     SpecialReal(-108.176705351664),
+                             SpecialReal(2.60569650598251),  SpecialReal(-0.00742345286729904), SpecialReal(5.402844018e-8),
+                             SpecialReal(-4.064632e-9)};
+  const Real t = x + SpecialReal(9.5);
   Real s = One();
   for (int k = 1; k <= 10; ++k) s += g[k - 1] / (x + Real::Int(k));
-  out = Ln(StatConstSqrt2Pi() * s / x) + (x + R(0.5)) * Ln(t) - t;
+  out = Ln(StatConstSqrt2Pi() * s / x) + (x + SpecialReal(0.5)) * Ln(t) - t;
   if (out.Kind() == BcdKind::Undefined) out = Real::PlusInf();
   return Done(out);
 }
 
 uint16_t StatLnBetaHalf(const Real& a, Real& out) {
-  static const Real kLnSqrtPi = R(0.5723649429247);
+  static const Real kLnSqrtPi = SpecialReal(0.5723649429247);
   const Real twoA = Real::Int(2) * a;
-  if (LessEq(twoA, R(1e-15))) {
+  if (LessEq(twoA, SpecialReal(1e-15))) {
     out = -Ln(a);
     return Done(out);
   }
@@ -146,13 +146,13 @@ uint16_t StatLnBetaHalf(const Real& a, Real& out) {
   }
   Real ga, gb;
   StatLnGamma(a, ga);
-  StatLnGamma(a + R(0.5), gb);
+  StatLnGamma(a + SpecialReal(0.5), gb);
   out = ga - gb + kLnSqrtPi;
   return Done(out);
 }
 
 uint16_t StatLnBeta(const Real& p, const Real& q, Real& out) {
-  const Real half = R(0.5);
+  const Real half = SpecialReal(0.5);
   if (Equal(p, half)) return StatLnBetaHalf(q, out);
   if (Equal(q, half)) return StatLnBetaHalf(p, out);
   Real gp, gq, gpq;
@@ -170,7 +170,7 @@ uint16_t StatIncompleteBeta(const Real& a, const Real& b, const Real& x, const R
     return code;
   };
   if (LessEq(a, zero) || LessEq(b, zero) || Less(x, zero) || Greater(x, One()) || Less(y, zero) ||
-      Greater(y, One()) || Greater(Abs(x + y - One()), R(1.5e-11))) {
+      Greater(y, One()) || Greater(Abs(x + y - One()), SpecialReal(1.5e-11))) {
     return fail(53);
   }
   if (IsZero(x)) {
@@ -193,8 +193,8 @@ uint16_t StatIncompleteBeta(const Real& a, const Real& b, const Real& x, const R
   Real bz = One() - qab * z / qap;
   // Successive convergents agree to the arithmetic's 13 digits long
   // before they agree to 1E-15: stop at 1E-12 relative.
-  static const Real kTolerance = R(1e-12);
-  static const Real kHuge = R(9.99e99);
+  static const Real kTolerance = SpecialReal(1e-12);
+  static const Real kHuge = SpecialReal(9.99e99);
   const int cap = CapFor(qab, 500);
   bool converged = false;
   for (int m = 1; m <= cap; ++m) {
@@ -237,7 +237,7 @@ uint16_t StatIncompleteBeta(const Real& a, const Real& b, const Real& x, const R
 uint16_t StatGammaSeries(const Real& a, const Real& x, Real& out) {
   Real sum = One();
   Real term = One();
-  static const Real kTolerance = R(1e-15);
+  static const Real kTolerance = SpecialReal(1e-15);
   const int cap = CapFor(a, 100);
   for (int n = 1; n <= cap; ++n) {
     term = term * (x / (a + Real::Int(n)));
@@ -269,7 +269,7 @@ uint16_t StatGammaContFrac(const Real& a, const Real& x, Real& out) {
   Real d = Real::Int(0);
   Real term = One();
   Real sum = One();
-  static const Real kTolerance = R(1e-15);
+  static const Real kTolerance = SpecialReal(1e-15);
   const int cap = CapFor(a, 100);
   for (int n = 1; n <= cap; ++n) {
     s = s + e;

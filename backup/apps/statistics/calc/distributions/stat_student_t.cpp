@@ -11,7 +11,7 @@ namespace statcalc {
 
 namespace {
 
-Real R(double d) { return Real::Of(d); }
+Real StudentReal(double d) { return Real::Of(d); }
 
 Real Pi() {
   Real pi;
@@ -25,7 +25,7 @@ const Real kTwoMillion = Real::Int(2000000);
 
 uint16_t StatTUpperTail(const Real& t, const Real& df, Real& out) {
   const Real y = Abs(t);
-  const Real one = Real::Int(1), two = Real::Int(2), half = R(0.5);
+  const Real one = Real::Int(1), two = Real::Int(2), half = StudentReal(0.5);
   if (Equal(df, Floor(df)) && Less(df, Real::Int(500))) {
     const Real theta = Atan(y / Sqrt(df));
     const Real c = Cos(theta);
@@ -97,14 +97,14 @@ uint16_t StatTLogKernel(const Real& t, const Real& df, Real& out) {
   } else {
     const Real u = Square(y / r);
     const Real w = Sqrt(one + u);
-    if (Less(y / r, R(0.1))) {
+    if (Less(y / r, StudentReal(0.1))) {
       Real s = u / Real::Int(7);
       for (int k = 6; k >= 2; --k) {
         const Real term = one / Real::Int(k);
         s = (k % 2 == 0) ? (s - term) * u : (s + term) * u;
       }
       s = s + one;
-      a = -((y * R(0.5) * y) * s);
+      a = -((y * StudentReal(0.5) * y) * s);
     } else {
       a = -(df * Ln(w));
     }
@@ -115,7 +115,7 @@ uint16_t StatTLogKernel(const Real& t, const Real& df, Real& out) {
 }
 
 uint16_t StatInvTUpper(const Real& p, const Real& df, Real& out) {
-  const Real one = Real::Int(1), two = Real::Int(2), half = R(0.5);
+  const Real one = Real::Int(1), two = Real::Int(2), half = StudentReal(0.5);
   if (Equal(p, half)) {
     out = Real::Int(0);
     return 0;
@@ -148,7 +148,7 @@ uint16_t StatInvTUpper(const Real& p, const Real& df, Real& out) {
     }
     Real lnB;
     StatLnBetaHalf(df / two, lnB);
-    static const Real kTolerance = R(5e-13);
+    static const Real kTolerance = StudentReal(5e-13);
     for (int iteration = 0; iteration < 13; ++iteration) {
       Real tail, kernel;
       if (const uint16_t e2 = StatTUpperTail(t, df, tail)) {

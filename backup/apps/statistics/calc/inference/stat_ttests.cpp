@@ -9,7 +9,7 @@ namespace statcalc {
 
 namespace {
 
-Real B() { return StatConstHuge(); }
+Real TTestBig() { return StatConstHuge(); }
 
 uint16_t TP(int32_t alternative, const Real& t, const Real& df, Real& p) {
   uint16_t e = 0;
@@ -17,9 +17,9 @@ uint16_t TP(int32_t alternative, const Real& t, const Real& df, Real& p) {
     e = StatTBetween(-Abs(t), Abs(t), df, p);
     p = Real::Int(1) - p;
   } else if (alternative == 1) {
-    e = StatTBetween(-B(), t, df, p);
+    e = StatTBetween(-TTestBig(), t, df, p);
   } else {
-    e = StatTBetween(t, B(), df, p);
+    e = StatTBetween(t, TTestBig(), df, p);
   }
   if (e != 0) return e;
   return CheckProbabilityResult(p);
@@ -69,7 +69,7 @@ uint16_t TwoSampleStatistic(const StatSampleArgs& d1, const StatSampleArgs& d2, 
     Real d;
     if (Standardise(d1.mean, d2.mean, sp, d) != 0) return 53;
     const Real w = Sqrt(one / d1.n + one / d2.n);
-    if (Greater(d, w * B())) return 53;
+    if (Greater(d, w * TTestBig())) return 53;
     t = d / w;
     if (const uint16_t e = CheckValue(sp)) return e;
     if (Less(sp, Real::Int(0))) sp = Real::Error(53);
@@ -82,7 +82,7 @@ uint16_t TwoSampleStatistic(const StatSampleArgs& d1, const StatSampleArgs& d2, 
     if (Standardise(d1.mean, d2.mean, se, t) != 0) return 53;
     const Real w1 = Square(u1 / se);
     const Real v = Square(w1) / (d1.n - one) + Square(one - w1) / (d2.n - one);
-    if (Greater(one, v * B())) return 53;
+    if (Greater(one, v * TTestBig())) return 53;
     df = one / v;
   }
   if (const uint16_t e = CheckValue(t)) return e;
@@ -129,7 +129,7 @@ uint16_t StatLinRegTTest(int16_t, LinRegTTestRecord& r) {
   const Real syy = Square(sy) * (n - one);
   Real sxy;
   if (const uint16_t e = StatSumCoDeviation(r.xList, r.yList, freq, xbar, ybar, sxy)) return e;
-  if (Less(sxx, one) && Greater(Abs(sxy), sxx * B())) return 53;
+  if (Less(sxx, one) && Greater(Abs(sxy), sxx * TTestBig())) return 53;
   r.b = sxy / sxx;
   r.a = ybar - r.b * xbar;
   if (const uint16_t e = CheckValue(r.a)) return e;
@@ -149,7 +149,7 @@ uint16_t StatLinRegTTest(int16_t, LinRegTTestRecord& r) {
   Real unexplained = one - r.r2;
   if (Less(unexplained, Real::Int(0))) unexplained = Real::Int(0);
   const Real saturated = Real::Of(9.99999999999999e299);
-  if (GreaterEq(Abs(r.r * rootDf), B() * Sqrt(unexplained))) {
+  if (GreaterEq(Abs(r.r * rootDf), TTestBig() * Sqrt(unexplained))) {
     r.t = Less(r.r, Real::Int(0)) ? -saturated : saturated;
   } else {
     r.t = r.r * rootDf / Sqrt(unexplained);

@@ -8,19 +8,19 @@ namespace statcalc {
 
 namespace {
 
-Real B() { return StatConstHuge(); }
+Real ZTestBig() { return StatConstHuge(); }
 Real L() { return Real::Of(-1e11); }
 
 // The p of the one-sample form.
 uint16_t OneSampleP(int32_t alternative, const Real& z, Real& p) {
   uint16_t e = 0;
   if (alternative == 0) {
-    e = StatNormalBetween(Abs(z), B(), p);
+    e = StatNormalBetween(Abs(z), ZTestBig(), p);
     p = Real::Int(2) * p;
   } else if (alternative == 1) {
-    e = StatNormalBetween(-B(), z, p);
+    e = StatNormalBetween(-ZTestBig(), z, p);
   } else {
-    e = StatNormalBetween(z, B(), p);
+    e = StatNormalBetween(z, ZTestBig(), p);
   }
   if (e != 0) return e;
   return CheckProbabilityResult(p);
@@ -57,7 +57,7 @@ uint16_t SummaryMeanAndSize(const StatSampleArgs& d) {
 }
 
 // z = (a − b) / s, dividing first when s ≥ 1; any error gives 53.
-uint16_t Standardise(const Real& a, const Real& b, const Real& s, Real& z) {
+uint16_t ZStandardise(const Real& a, const Real& b, const Real& s, Real& z) {
   z = GreaterEq(s, Real::Int(1)) ? a / s - b / s : (a - b) / s;
   return CheckValue(z) != 0 ? 53 : 0;
 }
@@ -78,7 +78,7 @@ uint16_t StatOneSampleZTest(int16_t form, OneSampleZTestRecord& r) {
   r.meanOut = r.data.mean;
   if (const uint16_t e = CheckValue(r.meanOut)) return e;
   const Real s = r.sigma / Sqrt(r.data.n);
-  if (const uint16_t e = Standardise(r.data.mean, r.mu0, s, r.z)) return e;
+  if (const uint16_t e = ZStandardise(r.data.mean, r.mu0, s, r.z)) return e;
   return OneSampleP(r.alternative, r.z, r.p);
 }
 
@@ -106,7 +106,7 @@ uint16_t StatTwoSampleZTest(int16_t form, TwoSampleZTestRecord& r) {
   if (const uint16_t e = CheckValue(r.mean2Out)) return e;
   Real se;
   if (const uint16_t e = StatHypotenuse(r.sigma1 / Sqrt(r.data1.n), r.sigma2 / Sqrt(r.data2.n), se)) return e;
-  if (const uint16_t e = Standardise(r.data1.mean, r.data2.mean, se, r.z)) return e;
+  if (const uint16_t e = ZStandardise(r.data1.mean, r.data2.mean, se, r.z)) return e;
   return TwoSampleP(r.alternative, r.z, r.p);
 }
 
@@ -121,9 +121,9 @@ uint16_t StatOnePropZTest(int16_t, OnePropZTestRecord& r) {
   if (const uint16_t e = CheckValue(r.phat)) return e;
   if (const uint16_t e = StatCheckProbability(r.phat)) return e;
   const Real numerator = Sqrt(r.n) * (r.phat - r.p0);
-  if (GreaterEq(Abs(numerator), Sqrt(r.p0) * B())) return 53;
+  if (GreaterEq(Abs(numerator), Sqrt(r.p0) * ZTestBig())) return 53;
   const Real u = numerator / Sqrt(r.p0);
-  if (GreaterEq(Abs(u), Sqrt(one - r.p0) * B())) return 53;
+  if (GreaterEq(Abs(u), Sqrt(one - r.p0) * ZTestBig())) return 53;
   r.z = u / Sqrt(one - r.p0);
   if (const uint16_t e = CheckValue(r.z)) return e;
   return OneSampleP(r.alternative, r.z, r.p);

@@ -12,7 +12,7 @@ namespace statcalc {
 
 namespace {
 
-constexpr uint8_t kRealBit = 0x01;
+constexpr uint8_t kPrepareRealBit = 0x01;
 constexpr uint8_t kStoredExprBit = 0x10;
 
 uint16_t RealElementCheck(const uint8_t* data, uint32_t size) {
@@ -57,7 +57,7 @@ uint16_t Prepare(const StatListRef& source, const StatListRef& work, int* conver
   SysBusyClockStart();
   uint8_t kinds = 0;
   if (McsListKinds(source.folder, source.name, &kinds) != 0) return 65;
-  if (kinds & ~(kRealBit | kStoredExprBit)) return 32;
+  if (kinds & ~(kPrepareRealBit | kStoredExprBit)) return 32;
   if (kinds & kStoredExprBit) {
     McsDeleteItem(work.folder, work.name);
     if (McsCreateList(work.folder, work.name, 12, count, 1) != 0) return 4;

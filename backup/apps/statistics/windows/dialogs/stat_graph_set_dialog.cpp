@@ -12,11 +12,11 @@ namespace statwin {
 
 namespace {
 
-constexpr std::uint16_t kLabelStyle = 0x4041;
+constexpr std::uint16_t kGraphSetLabelStyle = 0x4041;
 constexpr std::uint16_t kSetClicked = GuiMessage::SignalType(1002, gui_signal::kClicked);
 
 TextLabel* Label(Widget& parent, const Rect& r, int message) {
-  auto* label = new (std::nothrow) TextLabel(r, SysMessageText(message), 0, kLabelStyle);
+  auto* label = new (std::nothrow) TextLabel(r, SysMessageText(message), 0, kGraphSetLabelStyle);
   if (label != nullptr) parent.Add(label, 0);
   return label;
 }

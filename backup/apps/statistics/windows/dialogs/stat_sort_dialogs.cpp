@@ -17,7 +17,7 @@ namespace statwin {
 
 namespace {
 
-constexpr std::uint16_t kOkClicked = GuiMessage::SignalType(1002, gui_signal::kClicked);
+constexpr std::uint16_t kSortOkClicked = GuiMessage::SignalType(1002, gui_signal::kClicked);
 
 void AddButtons(DialogWindow& d) {
   const Rect c = d.client;
@@ -75,7 +75,7 @@ std::uint16_t SortCountDialog::RunSort(int lists) {
 }
 
 std::uint16_t SortCountDialog::Message(GuiMessage& m) {
-  if (m.type == kOkClicked && count_ != nullptr) {
+  if (m.type == kSortOkClicked && count_ != nullptr) {
     const int lists = count_->CurrentIndex() + 1;
     if (parent != nullptr) parent->Remove(this, 1);
     lastError_ = lists >= 1 && lists <= 6 ? RunSort(lists) : 0;
@@ -102,7 +102,7 @@ SortListDialog::SortListDialog(int titleMessage, int listCount, int index, const
 }
 
 std::uint16_t SortListDialog::Message(GuiMessage& m) {
-  if (m.type == kOkClicked && choice_ != nullptr) {
+  if (m.type == kSortOkClicked && choice_ != nullptr) {
     choice_->GetSelection(folder_, name_);
     Widget* item = choice_->CurrentItem();
     *id_ = item != nullptr ? item->Id() : 0;

@@ -28,7 +28,7 @@ constexpr std::uint16_t kReadOnlyStyle = 0x8081;
 constexpr std::uint16_t kRowNumberStyle = 0x20;
 constexpr size_t kHeaderBytes = 10;
 constexpr size_t kCellBytes = 22;
-constexpr int kKeyUp = 606, kKeyDown = 607, kKeyLeft = 608, kKeyRight = 609;
+constexpr int kKeyUp = 606, kGridKeyDown = 607, kKeyLeft = 608, kKeyRight = 609;
 
 // At most `bytes` bytes of whole characters.
 std::string Whole(const std::string& text, size_t bytes) {
@@ -213,7 +213,7 @@ bool StatListGrid::MoveRow(int key) {
   const int before = row_;
   if (key == kKeyUp) {
     if (row_ >= 1 && row_ <= 9999) --row_;
-  } else if (key == kKeyDown) {
+  } else if (key == kGridKeyDown) {
     char folder[9], name[9];
     const bool named = statcalc::ListSysGetSlot(column_, folder, name) != 0;
     if (named && row_ < 9999) ++row_;
@@ -242,10 +242,10 @@ std::uint16_t StatListGrid::Message(GuiMessage& m) {
   if (m.type == GuiMessage::kKey) {
     switch (m.code) {
       case kKeyUp:
-      case kKeyDown:
+      case kGridKeyDown:
       case kKeyLeft:
       case kKeyRight: {
-        if (m.code == kKeyUp || m.code == kKeyDown) {
+        if (m.code == kKeyUp || m.code == kGridKeyDown) {
           MoveRow(m.code);
         } else {
           MoveColumn(m.code);

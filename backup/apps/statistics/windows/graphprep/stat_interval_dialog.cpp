@@ -23,8 +23,8 @@ namespace statwin {
 
 namespace {
 
-constexpr std::uint16_t kVarHStart = 0xE494, kVarHStep = 0xE495, kVarXmin = 0xE41A;
-constexpr std::uint16_t kOkClicked = GuiMessage::SignalType(1002, gui_signal::kClicked);
+constexpr std::uint16_t kIntervalVarHStart = 0xE494, kIntervalVarHStep = 0xE495, kIntervalVarXmin = 0xE41A;
+constexpr std::uint16_t kIntervalOkClicked = GuiMessage::SignalType(1002, gui_signal::kClicked);
 
 std::string ValueText(std::uint16_t code, std::uint16_t fallbackCode, int fallback) {
   statcalc::Real v;
@@ -46,8 +46,8 @@ StatIntervalDialog::StatIntervalDialog(int fromProgram)
     auto* label = new (std::nothrow) TextLabel(geo::Make(L + 2, T + top, L + 50, T + top + 9), SysMessageText(message), 0, 0x4041);
     if (label != nullptr) Add(label, 0);
   }
-  const std::string startText = ValueText(kVarHStart, kVarXmin, 0);
-  const std::string stepText = ValueText(kVarHStep, 0, 1);
+  const std::string startText = ValueText(kIntervalVarHStart, kIntervalVarXmin, 0);
+  const std::string stepText = ValueText(kIntervalVarHStep, 0, 1);
   step_ = new (std::nothrow) EditString(geo::Make(L + 50, T + 17, L + 145, T + 30), stepText.c_str(), kStepId, 0x8102, 3072, 1);
   if (step_ != nullptr) Add(step_, 0);
   auto* ok = new (std::nothrow) TextButton(geo::Make(L + 30, B - 15, L + 69, B - 3), SysMessageText(93), 1002, 0x8080);
@@ -77,7 +77,7 @@ std::uint16_t StatIntervalDialog::Validate(int box) {
   const statcalc::Real value(number.re);
   if (StatGraphCheckRange(value) != 0) return 51;
   if (box == 2 && !statcalc::Greater(value, statcalc::Real::Int(0))) return 51;
-  return StatSysVarSetReal(box == 1 ? kVarHStart : kVarHStep, value.v) ? 0 : 4;
+  return StatSysVarSetReal(box == 1 ? kIntervalVarHStart : kIntervalVarHStep, value.v) ? 0 : 4;
 }
 
 std::uint16_t StatIntervalDialog::Message(GuiMessage& m) {
@@ -85,7 +85,7 @@ std::uint16_t StatIntervalDialog::Message(GuiMessage& m) {
     Destroy(this);
     return 1167;
   }
-  if (m.type == kOkClicked) {
+  if (m.type == kIntervalOkClicked) {
     for (int box : {1, 2}) {
       if (const std::uint16_t e = Validate(box)) {
         AppShowError(e, 0);

@@ -16,14 +16,14 @@ using statwin::NumberBaseMakeDigits;
 using statwin::NumberBaseShowDigits;
 using statwin::NumberBaseStatus;
 
-statcalc::Real Parse(const std::string& text) {
+statcalc::Real ParseBaseReal(const std::string& text) {
   statcalc::Real value;
   EXPECT_EQ(TxtParseReal(text.c_str(), value.v), 1) << text;
   return value;
 }
 
 std::string Shown(const std::string& input, int figure, int space) {
-  const statwin::NumberBaseDigits digits = NumberBaseMakeDigits(statcalc::IntPart(Parse(input)));
+  const statwin::NumberBaseDigits digits = NumberBaseMakeDigits(statcalc::IntPart(ParseBaseReal(input)));
   if (digits.status != NumberBaseStatus::Ok) return statwin::NumberBaseStatusText(digits.status);
   return NumberBaseShowDigits(digits, figure, space);
 }
@@ -57,7 +57,7 @@ TEST(NumberBase, NegativeFlagAndDigitTextOfTheExamples) {
   } cases[] = {{"255", false, "0FF"}, {"-1", true, "F"}, {"-255", true, "F01"}, {"-3.9", true, "D"},
                {"0", false, "0"},     {"3.9", false, "3"}};
   for (const Case& c : cases) {
-    const auto d = NumberBaseMakeDigits(statcalc::IntPart(Parse(c.input)));
+    const auto d = NumberBaseMakeDigits(statcalc::IntPart(ParseBaseReal(c.input)));
     EXPECT_EQ(d.status, NumberBaseStatus::Ok) << c.input;
     EXPECT_EQ(d.negative, c.negative) << c.input;
     EXPECT_EQ(d.digits, c.digits) << c.input;
@@ -65,10 +65,10 @@ TEST(NumberBase, NegativeFlagAndDigitTextOfTheExamples) {
 }
 
 TEST(NumberBase, RefusalsLeaveNoDigits) {
-  const auto overflow = NumberBaseMakeDigits(Parse("10000000000000"));
+  const auto overflow = NumberBaseMakeDigits(ParseBaseReal("10000000000000"));
   EXPECT_EQ(overflow.status, NumberBaseStatus::Overflow);
   EXPECT_EQ(NumberBaseShowDigits(overflow, 304, 201), "");
-  EXPECT_EQ(NumberBaseMakeDigits(Parse("0.5")).status, NumberBaseStatus::NoInteger);
+  EXPECT_EQ(NumberBaseMakeDigits(ParseBaseReal("0.5")).status, NumberBaseStatus::NoInteger);
   EXPECT_EQ(NumberBaseMakeDigits(statcalc::Real::Undefined()).status, NumberBaseStatus::NonNumerical);
   EXPECT_EQ(NumberBaseMakeDigits(statcalc::Real::PlusInf()).status, NumberBaseStatus::NonNumerical);
   EXPECT_STREQ(statwin::NumberBaseStatusText(NumberBaseStatus::NonNumerical), "NonNumerical ERROR");
