@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr char kWorkFolder[] = "@APLWORK";
+constexpr char kStoreProgramWorkFolder[] = "@APLWORK";
 constexpr std::uint8_t kEndMark = 0xFF;
 constexpr std::uint8_t kFiller = 0x11;
 constexpr std::uint32_t kHeaderBytes = 12;
@@ -115,12 +115,12 @@ int WriteItem(const char* folder, const char* name, int kindCode, std::uint32_t 
 int StoreFunction(const char* folder, const char* name, const char* body, const char* parameters) {
   if (body[0] == '\0') return prg::kSyntax;
   if (SeveralStatements(body)) return kInsideFunction;
-  const bool kept = McsCopyItem(folder, name, kWorkFolder, name) == 0;
+  const bool kept = McsCopyItem(folder, name, kStoreProgramWorkFolder, name) == 0;
   int position = 0;
   const int code = TokStoreFunction(folder, name, parameters, body, 0, &position);
   if (kept) {
-    if (code == kConversionRefused) McsCopyItem(kWorkFolder, name, folder, name);
-    McsDeleteItem(kWorkFolder, name);
+    if (code == kConversionRefused) McsCopyItem(kStoreProgramWorkFolder, name, folder, name);
+    McsDeleteItem(kStoreProgramWorkFolder, name);
   }
   return code;
 }
@@ -147,11 +147,11 @@ int PrgStoreProgram(const char* folder, const char* name, int kindCode, const ch
     return StoreFunction(resolvedFolder, resolvedName, body, parameters);
   const std::uint32_t kindWord = kindCode == memstore::kProgramKindWord0 ? 0 : 1;
   if (const int trial =
-          WriteItem(kWorkFolder, resolvedName, kindCode, kindWord, body, bodyLen, parameters, paramLen);
+          WriteItem(kStoreProgramWorkFolder, resolvedName, kindCode, kindWord, body, bodyLen, parameters, paramLen);
       trial != 0) {
-    McsDeleteItem(kWorkFolder, resolvedName);
+    McsDeleteItem(kStoreProgramWorkFolder, resolvedName);
     return trial;
   }
-  if (const int status = McsDeleteItem(kWorkFolder, resolvedName); status != 0) return PrgMcsStatusToError(status);
+  if (const int status = McsDeleteItem(kStoreProgramWorkFolder, resolvedName); status != 0) return PrgMcsStatusToError(status);
   return WriteItem(resolvedFolder, resolvedName, kindCode, kindWord, body, bodyLen, parameters, paramLen);
 }

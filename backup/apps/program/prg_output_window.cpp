@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr char kWorkFolder[] = "@APLWORK";
+constexpr char kOutputWorkFolder[] = "@APLWORK";
 constexpr char kStoreItem[] = "PrgWinWk";
 constexpr std::uint8_t kStoreType = 5;
 constexpr int kLineHeight = 10;
@@ -229,8 +229,8 @@ void PrgOutputWindow::Save() {
     std::memcpy(data.data() + at + kRecordHead, text, length);
   }
   data.resize(data.size() + 4, 0);  // the end mark
-  if (McsWriteItem(kWorkFolder, kStoreItem, kStoreType, static_cast<std::uint32_t>(data.size()), data.data()) != 0)
-    McsDeleteItem(kWorkFolder, kStoreItem);
+  if (McsWriteItem(kOutputWorkFolder, kStoreItem, kStoreType, static_cast<std::uint32_t>(data.size()), data.data()) != 0)
+    McsDeleteItem(kOutputWorkFolder, kStoreItem);
 }
 
 void PrgOutputWindow::Restore() {

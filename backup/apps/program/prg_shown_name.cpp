@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr char kWorkFolder[] = "@APLWORK";
+constexpr char kShownNameWorkFolder[] = "@APLWORK";
 constexpr std::uint32_t kNameBytes = 8;
 
 }  // namespace
@@ -23,7 +23,7 @@ bool PrgReadShownName(char name[9]) {
   std::uint8_t type = 0;
   std::uint8_t* data = nullptr;
   std::uint32_t size = 0;
-  if (McsFindItem(kWorkFolder, kPrgShownNameItem, &type, nullptr, &data, &size) != 0) {
+  if (McsFindItem(kShownNameWorkFolder, kPrgShownNameItem, &type, nullptr, &data, &size) != 0) {
     std::memset(name, 0, kNameBytes + 1);
     return false;
   }
@@ -33,6 +33,6 @@ bool PrgReadShownName(char name[9]) {
 int PrgWriteShownName(const char* name) {
   std::uint8_t bytes[kPrgShownNameBytes] = {};
   if (name != nullptr) std::strncpy(reinterpret_cast<char*>(bytes), name, kNameBytes);
-  McsDeleteItem(kWorkFolder, kPrgShownNameItem);
-  return McsWriteItem(kWorkFolder, kPrgShownNameItem, kPrgShownNameType, kPrgShownNameBytes, bytes);
+  McsDeleteItem(kShownNameWorkFolder, kPrgShownNameItem);
+  return McsWriteItem(kShownNameWorkFolder, kPrgShownNameItem, kPrgShownNameType, kPrgShownNameBytes, bytes);
 }

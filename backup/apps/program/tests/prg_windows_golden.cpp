@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr char kGoldenDir[] = ROMWRIGHT_SOURCE_DIR "/backup/apps/program/tests/golden";
+constexpr char kWindowsGoldenDir[] = ROMWRIGHT_SOURCE_DIR "/backup/apps/program/tests/golden";
 
 class ProgramWindows : public kittest::KitTest {
  protected:
@@ -58,7 +58,7 @@ class ProgramWindows : public kittest::KitTest {
   template <class Run>
   int Dialog(const std::string& steps, Run run) {
     GuiScript::Options options;
-    options.goldenDir = kGoldenDir;
+    options.goldenDir = kWindowsGoldenDir;
     options.outputDir = testsupport::GoldenMismatchFolder();
     GuiScript script(options);
     std::string error;
@@ -81,7 +81,7 @@ TEST_F(ProgramWindows, OutputWindowAfterThirtyOnePrints) {
   EXPECT_EQ(window->LineY(), 291) << "30 lines at most, the 31st scrolled the others up";
   GuiMessage redraw(GuiMessage::kRedraw, main);
   main->Message(redraw);
-  EXPECT_TRUE(testsupport::MatchesGolden(Screen(), std::string(kGoldenDir) + "/output_31_prints.png", "output_31_prints"));
+  EXPECT_TRUE(testsupport::MatchesGolden(Screen(), std::string(kWindowsGoldenDir) + "/output_31_prints.png", "output_31_prints"));
   EXPECT_EQ(PrgOutputLocateText(291, 1, "x"), 8);
 }
 
