@@ -19,6 +19,14 @@ std::unique_ptr<GuiRoot> theRoot;
 Widget* caretOwner = nullptr;
 PcClipboard* pcClipboard = nullptr;
 
+// A program that ends without GuiStopRoot (a fuzzer, a tool) would destroy
+// the root from its static holder, whose pointer still names the root while
+// the children it deletes ask it to forget them. Stopping first clears the
+// pointer before anything is deleted, as an ordinary stop does.
+struct StopAtExit {
+  ~StopAtExit() { GuiStopRoot(); }
+} stopAtExit;
+
 GuiAppSwitchHandler appSwitchHandler = nullptr;
 int appSwitchPending = 0;
 GuiErrorBox errorBox = &GuiShowErrorMessage;
@@ -43,6 +51,15 @@ class AppSwitchMatcher : public MessageMatcher {
  public:
   bool Matches(const GuiMessage& m) const override {
     return m.type == GuiMessage::kDestroy && m.target != nullptr && m.target != theRoot.get();
+  }
+};
+
+// Destroy messages still queued: each one owns the widget it names, which
+// left the tree when it asked to be deleted.
+class QueuedDestroyMatcher : public MessageMatcher {
+ public:
+  bool Matches(const GuiMessage& m) const override {
+    return m.type == GuiMessage::kDestroy && m.target != nullptr && m.source != nullptr;
   }
 };
 
@@ -682,6 +699,12 @@ void GuiStartRoot(PcClipboard* clipboard) {
 
 void GuiStopRoot() {
   shell::SetGuiMessagePush(nullptr);
+  // A modal run that ended with no loop after it (a program's dialog, a
+  // test) leaves its window's deletion queued: run it while the root is up.
+  if (theRoot != nullptr && theQueue != nullptr) {
+    GuiMessage m;
+    while (theQueue->TakeFirstMatching(QueuedDestroyMatcher(), &m)) m.target->Message(m);
+  }
   theRoot.reset();
   theQueue.reset();
   theScreen.reset();

@@ -46,6 +46,8 @@ Widget::~Widget() {
   if (MessageQueue* queue = GuiGetMessageQueue()) {
     queue->KillTimer(this, 0);
     queue->PurgeTarget(this);
+    // A deletion it asked for earlier must not run on it once it is gone.
+    queue->PurgeMatching(DestroyOfMatcher(this));
   }
   if (GuiGetCaretOwner() == this) GuiSetCaretOwner(nullptr);
 }

@@ -24,6 +24,19 @@ namespace {
 constexpr std::uint16_t kLineId = 11;
 constexpr std::uint16_t kVariableManagerButton = 1904;
 
+class OpenerWindow;
+
+struct VarmgrDemoState {
+  GuiScript* script = nullptr;
+  OpenerWindow* opener = nullptr;
+  std::string png;
+  bool taken = false;
+  bool failed = false;
+  std::string text;
+  std::uint16_t result = 0;
+};
+VarmgrDemoState varmgrState;
+
 // The window that opens the manager: an edit line that receives the
 // delivered name, as the Main area's entry line does.
 class OpenerWindow : public AppWorkWindow {
@@ -37,25 +50,22 @@ class OpenerWindow : public AppWorkWindow {
   }
   std::uint16_t Message(GuiMessage& m) override {
     if (m.type == GuiMessage::SignalType(kVariableManagerButton, gui_signal::kClicked)) {
-      result = VarRunManager(Main());
+      varmgrState.result = VarRunManager(Main());
       return 0;
     }
     return AppWorkWindow::Message(m);
   }
+  // The main loop's quit closes this window before the report is printed:
+  // keep what the report needs.
+  ~OpenerWindow() override {
+    const char* text = line->Text();
+    if (!varmgrState.taken) varmgrState.text = text != nullptr ? text : "";
+    if (varmgrState.opener == this) varmgrState.opener = nullptr;
+  }
   AppMainWindow* Main() { return AppFindMainWindow(); }
   EditLine* line = nullptr;
-  std::uint16_t result = 0;
 };
 
-struct VarmgrDemoState {
-  GuiScript* script = nullptr;
-  OpenerWindow* opener = nullptr;
-  std::string png;
-  bool taken = false;
-  bool failed = false;
-  std::string text;
-};
-VarmgrDemoState varmgrState;
 
 void VarmgrTake() {
   varmgrState.taken = true;
@@ -65,6 +75,7 @@ void VarmgrTake() {
     std::fprintf(stderr, "kitdemo: cannot write %s: %s\n", varmgrState.png.c_str(), error.c_str());
     varmgrState.failed = true;
   }
+  if (varmgrState.opener == nullptr) return;
   const char* text = varmgrState.opener->line->Text();
   varmgrState.text = text != nullptr ? text : "";
 }
@@ -134,7 +145,7 @@ bool RunVarmgrDemo(GuiScript* script, GuiRoot* root, const std::string& png) {
   VarBuildFolderList(&folders, 0);
   std::printf("folders:");
   for (int i = 0; i < folders.count; ++i) std::printf(" %s(%s)", folders.entries[i].name, folders.entries[i].countText);
-  std::printf("\nmanager result %u\nedit line \"%s\"\n", static_cast<unsigned>(varmgrState.opener->result),
+  std::printf("\nmanager result %u\nedit line \"%s\"\n", static_cast<unsigned>(varmgrState.result),
               varmgrState.text.c_str());
   return !varmgrState.failed;
 }

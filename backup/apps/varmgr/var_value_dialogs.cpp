@@ -8,6 +8,7 @@
 #include "backup/apps/varmgr/var_picture.h"
 #include "backup/algebra/kernel/number_text/txt_complex_format.h"
 #include "backup/algebra/kernel/number_text/txt_number_format.h"
+#include "backup/algebra/kernel/stored/cas_stored_expr.h"
 #include "backup/framework/ui/message_boxes.h"
 #include "backup/matheditor/answer/answer_eval.h"
 #include "backup/matheditor/edit/math_edit.h"
@@ -17,6 +18,7 @@
 #include "backup/memstore/store/mcs_status.h"
 #include "backup/memstore/tokens/tok_expand.h"
 #include "backup/memstore/tokens/tok_statement.h"
+#include "backup/program/prg_errors.h"
 #include "backup/program/prg_value.h"
 #include "backup/shell/shell_break.h"
 #include "backup/widgets/buttons.h"
@@ -38,6 +40,9 @@ Rect AddOk(DialogWindow* d) {
 
 // The text of a value the program layer can print; 0 or its error.
 int ValueText(const std::uint8_t* data, std::uint32_t size, std::uint8_t type, std::string* text) {
+  // The engine reads as many bytes as the record's own size word says: a
+  // restored item may claim more than it holds.
+  if (size < 2 || CasReadStoredExprSize(data) > size) return prg::kDataType;
   std::vector<std::uint8_t> expr(data, data + size);
   expr.resize(size + 8, 0);
   const int kind = type == 6 ? static_cast<int>(kValueExpression) : static_cast<int>(type);

@@ -8,8 +8,17 @@ InputStateWidget::~InputStateWidget() {
   delete pending_;
 }
 
+void InputStateWidget::Retire(InputState* state) {
+  if (state == nullptr) return;
+  if (running_ == 0) {
+    delete state;
+    return;
+  }
+  retired_.emplace_back(state);
+}
+
 void InputStateWidget::SetState(InputState* state) {
-  delete current_;
+  Retire(current_);
   current_ = state;
   if (current_ != nullptr) current_->SetOwner(this);
   delete pending_;
@@ -24,14 +33,17 @@ void InputStateWidget::SetPendingState(InputState* state) {
 
 void InputStateWidget::PromotePending() {
   if (pending_ == nullptr) return;
-  delete current_;
+  Retire(current_);
   current_ = pending_;
   pending_ = nullptr;
 }
 
 int InputStateWidget::DoCommand(EditCommand& command) {
   PromotePending();
-  return EditControl::DoCommand(command);
+  ++running_;
+  const int result = EditControl::DoCommand(command);
+  if (--running_ == 0) retired_.clear();
+  return result;
 }
 
 void InputStateWidget::OnCommand1(EditCommand& c) {

@@ -7,6 +7,8 @@
 // deletes itself while it runs. Pointer commands carry the client point
 // in their extra bytes (PointOf). The widget owns both states. One thread.
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "backup/framework/editing/editing_widget.h"
 
@@ -71,6 +73,14 @@ class InputStateWidget : public EditControl {
   static GuiPoint PointOf(const EditCommand& command);
 
  private:
+  // Deletes a state that stopped being current, or keeps it until the
+  // outermost command returns when one is running: a state's handler may
+  // send the control another command, which promotes a pending state while
+  // the first handler is still on the stack.
+  void Retire(InputState* state);
+
   InputState* current_ = nullptr;
   InputState* pending_ = nullptr;
+  int running_ = 0;
+  std::vector<std::unique_ptr<InputState>> retired_;
 };

@@ -1,6 +1,7 @@
 // Framed boxes, edit controls (keys and clicks as commands) and the math
 // drawing helpers.
 #include "backup/framework/editing/editing_widget.h"
+#include "backup/framework/editing/input_state_widget.h"
 
 #include <vector>
 
@@ -128,6 +129,46 @@ TEST_F(EditingTest, KeysBecomeCharacterOrSpecialKeyCommandsThroughTheVirtualDisp
     EXPECT_EQ(control->commands.back().value, row.code) << row.code;
   }
   EXPECT_EQ(control->dispatched, static_cast<int>(std::size(rows)));
+}
+
+class QuietState : public InputState {
+ public:
+  std::int16_t Kind() const override { return 5; }
+  InputState* Clone() const override { return new QuietState(); }
+};
+
+// Hands over to a quiet state, then sends its control another command while
+// its own key handler is still running.
+class HandingOverState : public InputState {
+ public:
+  explicit HandingOverState(bool* deletedWhileRunning) : deletedWhileRunning_(deletedWhileRunning) {}
+  ~HandingOverState() override {
+    if (running_) *deletedWhileRunning_ = true;
+  }
+  int OnKey(EditCommand&) override {
+    running_ = true;
+    Owner()->SetPendingState(new QuietState());
+    EditCommand again(EditCommand::kCharacter, 'a');
+    Owner()->DoCommand(again);
+    running_ = false;
+    return 1;
+  }
+  InputState* Clone() const override { return nullptr; }
+
+ private:
+  bool* deletedWhileRunning_;
+  bool running_ = false;
+};
+
+TEST_F(EditingTest, AStateReplacedByANestedCommandLivesUntilItsHandlerReturns) {
+  bool deletedWhileRunning = false;
+  InputStateWidget control(R(0, 0, 50, 20), 0);
+  control.SetState(new HandingOverState(&deletedWhileRunning));
+  EditCommand key(EditCommand::kSpecialKey, 1);
+  control.DoCommand(key);
+  EXPECT_FALSE(deletedWhileRunning);
+  ASSERT_NE(control.CurrentState(), nullptr);
+  EXPECT_EQ(control.CurrentState()->Kind(), 5);
 }
 
 TEST_F(EditingTest, TextIsDrawnOneColumnRightOfItsPoint) {

@@ -82,11 +82,17 @@ class KitTest : public ::testing::Test {
     ASSERT_EQ(McsInitArena(), 0);
     arena_ = McsArenaBase();
   }
-  // Every pending message, taken off the queue.
+  // Every pending message, taken off the queue. A queued deletion owns the
+  // widget it names, so it goes back on the queue for the root's stop.
   std::vector<GuiMessage> Drain() {
     std::vector<GuiMessage> out;
+    std::vector<GuiMessage> deletions;
     GuiMessage m;
-    while (queue->TryPop(&m)) out.push_back(m);
+    while (queue->TryPop(&m)) {
+      out.push_back(m);
+      if (m.type == GuiMessage::kDestroy && m.source != nullptr) deletions.push_back(m);
+    }
+    for (const GuiMessage& deletion : deletions) queue->Post(deletion);
     return out;
   }
   // Dispatches what is queued, from the root.

@@ -126,6 +126,41 @@ TEST_F(KitTest, AWidgetThatDestroysItselfLivesUntilTheQueuedDestroyIsHandled) {
   root->Dispatch(root, queued[0]);  // deletes it (the sanitizer build checks)
 }
 
+// A widget that tells when it is deleted.
+class Watched : public Widget {
+ public:
+  explicit Watched(bool* deleted) : Widget(R(0, 0, 9, 9), 0, 0), deleted_(deleted) {}
+  ~Watched() override { *deleted_ = true; }
+
+ private:
+  bool* deleted_;
+};
+
+// A modal run that ends with no loop after it leaves its deletion queued:
+// stopping the root runs it instead of dropping the widget.
+TEST_F(KitTest, StoppingTheRootRunsTheDeletionsStillQueued) {
+  bool deleted = false;
+  auto* w = new Watched(&deleted);
+  root->Add(w, 0);
+  w->Destroy(w);
+  EXPECT_FALSE(deleted);
+  GuiStopRoot();
+  EXPECT_TRUE(deleted);
+  GuiStartRoot(&clipboard);
+}
+
+// Deleted some other way (its owner, the stack), a widget takes its queued
+// deletion with it, so the queue never deletes it a second time.
+TEST_F(KitTest, ADeletedWidgetTakesItsQueuedDeletionWithIt) {
+  auto* w = new Recorder(R(0, 0, 9, 9), 0, 0);
+  root->Add(w, 0);
+  w->Destroy(w);
+  EXPECT_TRUE(queue->PurgeMatching(DestroyOfMatcher(w))) << "the deletion was queued";
+  w->Destroy(w);
+  delete w;
+  EXPECT_FALSE(queue->PurgeMatching(DestroyOfMatcher(w)));
+}
+
 TEST_F(KitTest, ColourIndexFourReadsAsFFAndCannotBeSet) {
   Widget w(R(0, 0, 5, 5), 0, 0);
   w.SetColor(4, 9);

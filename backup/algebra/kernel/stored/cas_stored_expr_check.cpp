@@ -58,13 +58,24 @@ std::size_t LeafRecordBytes(const std::uint8_t* position, std::size_t available,
   }
 }
 
+// A fraction is read as a number: two integers and nothing else. A complex
+// node has two parts.
+bool IsCompoundNumber(std::uint8_t opcode) { return opcode == kOpFraction || opcode == kOpComplex; }
+
+bool FitsInside(std::uint8_t parent, std::uint8_t opcode) { return parent != kOpFraction || opcode == kOpInteger; }
+
+struct Level {
+  std::uint32_t remaining;
+  std::uint8_t opcode;
+};
+
 }  // namespace
 
 CasErrorCode CheckStoredRecords(const std::uint8_t* position, const std::uint8_t* end, bool bigEndian,
                                 const std::uint8_t** recordsEnd) {
   if (position == nullptr || end == nullptr || end < position) return kCasErrInternal;
   // Operands still to come at each open level.
-  std::vector<std::uint32_t> pending;
+  std::vector<Level> pending;
   for (;;) {
     const std::size_t available = static_cast<std::size_t>(end - position);
     if (available < 3) return kCasErrInternal;
@@ -72,6 +83,8 @@ CasErrorCode CheckStoredRecords(const std::uint8_t* position, const std::uint8_t
     const std::uint8_t opcode = position[0];
     if (!kKnownOpcode[opcode]) return kCasErrInternal;
     const std::uint16_t count = stored::Load16(position + 1, bigEndian);
+    if (!pending.empty() && !FitsInside(pending.back().opcode, opcode)) return kCasErrInternal;
+    if (IsCompoundNumber(opcode) && count != 2) return kCasErrInternal;
     if (CasIsLeafOpcode(opcode)) {
       const std::size_t bytes = LeafRecordBytes(position, available, bigEndian);
       if (bytes == 0) return kCasErrInternal;
@@ -80,12 +93,12 @@ CasErrorCode CheckStoredRecords(const std::uint8_t* position, const std::uint8_t
       position += 3;
       if (count > 0) {
         if (IsAtomOpcode(opcode)) return kCasErrInternal;
-        pending.push_back(count);
+        pending.push_back(Level{count, opcode});
         continue;
       }
     }
     // A record is complete: close every level whose last operand it was.
-    while (!pending.empty() && --pending.back() == 0) pending.pop_back();
+    while (!pending.empty() && --pending.back().remaining == 0) pending.pop_back();
     if (pending.empty()) break;
   }
   if (recordsEnd != nullptr) *recordsEnd = position;

@@ -58,6 +58,9 @@ class ListEditorTest : public statwintest::StatScreenTest {
     };
     while (!script.Finished()) {
       script.RunOnce();
+      // The script ends with a quit for the main loop; run here, it would
+      // close the main window and the editor the test still looks at.
+      queue->PurgeMatching(TypeMatcher(GuiMessage::kQuit));
       Settle();
     }
     for (const std::string& failure : script.Failures()) ADD_FAILURE() << failure;
