@@ -38,6 +38,8 @@ std::uint32_t GraphFlagsForKind(int kind);
 struct GraphPlotItem {
   std::string text;
   std::string secondText;
+  // A conic item's relation text (its equation in the conic's form).
+  std::string caption;
   int count = 1;
   int value = 0;
   int number = 0;

@@ -61,6 +61,8 @@ struct GraphExtents {
   BcdReal xLow, xHigh, yLow, yHigh;
 };
 
+struct ConicsSolveState;
+
 inline constexpr int kGraphMaxItems = 32;
 inline constexpr int kGraphPointRecords = 256;
 
@@ -149,6 +151,18 @@ class GraphView {
   // nothing. 0 or an error code.
   int GatherExtents();
 
+  // ---- conics (apps/graph/conics) ----
+  // The stored conic equation drawn from an empty stack: 1 after an error
+  // was shown, else Redraw's answer.
+  int DrawConicsEquation();
+  // The conic analyses: a start (command 3063..3086 of the conics G-Solve,
+  // key 0) or a key of the running analysis (command 0). given: the value
+  // of x-Cal or y-Cal at a start (null: the value dialog asks). 0 with the
+  // result in ConicsState(), 2 to end the mode.
+  int ConicsSolve(int command, int key, const BcdReal* given = nullptr);
+  ConicsSolveState* ConicsState() { return conicsState_.get(); }
+  void EndConicsSolve();
+
   GraphViewOwner& Owner() { return owner_; }
   // The coordinate the number table takes from a trace or G-Solve point.
   const BcdReal& TableValue() const { return tableValue_; }
@@ -184,6 +198,7 @@ class GraphView {
   int styleCounter_ = 0;
   GraphExtents extents_{};
   BcdReal tableValue_{};
+  std::unique_ptr<ConicsSolveState> conicsState_;
 };
 
 // The view memory of the Zoom commands Original and Previous. With logForm

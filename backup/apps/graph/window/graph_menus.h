@@ -42,6 +42,8 @@ class GraphMenus {
   // The menu bar's part of the window (tables run from the last entry on
   // screen to the first).
   const MenuFullItem* Items() const { return bar_.data(); }
+  // The Zoom submenu, which the conics graph window shares.
+  const MenuFullItem* ZoomItems() const { return zoom_.data(); }
   // Sets the entries' enabled bits from the state; with a built menu bar,
   // its entries follow and it is repainted.
   void Apply(const GraphMenuState& state, MenuBar* bar);

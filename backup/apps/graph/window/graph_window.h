@@ -94,6 +94,16 @@ class GraphWindow : public AppWorkWindow, public GraphViewOwner {
   void ShowError(int code) override;
   void PurgeMessages() override;
 
+ protected:
+  // For the window's variants (the conics graph window): the variant, the
+  // mode, the drawing to repeat, and the point readouts of an analysis.
+  void SetVariant(int variant) { variant_ = variant; }
+  void SetMode(int mode) { mode_ = mode; }
+  void SetProgramDrawId(std::uint16_t id) { programDrawId_ = id; }
+  GraphSolveState& AnalysisPoint() { return point_; }
+  void ShowAnalysisPoint() { ShowPoint(); }
+  void ShowAnalysisReadouts(bool on) { ShowReadouts(on); }
+
  private:
   void Command(int id);
   void HandleKey(int key);
