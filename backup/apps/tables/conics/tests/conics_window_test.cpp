@@ -1,0 +1,216 @@
+// The conics editor and the conics graph window on the calculator screen:
+// saving ConicsEq (sizes, the empty equation, a write that fails keeps
+// both texts), Draw opening the graph window that draws the stored conic,
+// Insert and Fit with the forms' numbers, the form dialog's OK and Cancel,
+// and the graph window's G-Solve entries by kind.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "backup/apps/graph/conics/conic_items.h"
+#include "backup/apps/graph/conics/conics_graph_window.h"
+#include "backup/apps/graph/conics/conics_solve.h"
+#include "backup/apps/graph/tests/graph_fixture.h"
+#include "backup/apps/tables/conics/conics_window.h"
+#include "backup/core/core_startup.h"
+#include "backup/framework/windows/app_main_window.h"
+#include "backup/framework/windows/app_window_factory.h"
+#include "backup/link/fonts/kit_glyph_source.h"
+#include "backup/matheditor/edit/math_edit.h"
+#include "backup/memstore/store/mcs_items.h"
+#include "backup/memstore/text/calc_string.h"
+#include "backup/widgets/tests/kit_fixture.h"
+
+namespace {
+
+class ConicsHomePane : public AppWorkWindow {
+ public:
+  explicit ConicsHomePane(AppMainWindow* main) : AppWorkWindow(app_layout::kWholeRect, nullptr, nullptr, main) {
+    SetTypeCode(190);
+  }
+};
+
+class ConicsWindowTest : public kittest::KitTest {
+ protected:
+  void SetUp() override {
+    KitTest::SetUp();
+    std::string error;
+    ASSERT_TRUE(linkfonts::InstallKitGlyphSource(ROMWRIGHT_BIN_DIR, &error)) << error;
+    ASSERT_NE(SysStartCore(1), 0);
+    SysSetSetupFlag(2, 1);
+    main = new AppMainWindow(kittest::R(0, 0, 159, 239), 40);
+    root->Add(main, 0);
+    main->SetPane(nullptr, new ConicsHomePane(main), 1);
+    ConicsRegisterWindows();
+  }
+  void TearDown() override {
+    kittest::Pump() = nullptr;
+    KitTest::TearDown();
+    SysStopCore();
+    linkfonts::RemoveKitGlyphSource();
+  }
+  ConicsWindow* OpenEditor() {
+    auto* w = static_cast<ConicsWindow*>(AppOpenWindow(kConicsWindowType, nullptr, 1));
+    Settle();
+    return w;
+  }
+  static void Type(ConicsWindow* w, const char* text) {
+    w->Edit()->InsertText(CalcString(text), false);
+  }
+  static std::uint32_t StoredSize(std::string* text = nullptr) {
+    std::uint8_t* data = nullptr;
+    std::uint32_t size = 0;
+    if (McsFindItem("system", kConicsEqName, nullptr, nullptr, &data, &size) != 0) return 0;
+    if (text != nullptr) ConicsReadEquation(text);
+    return size;
+  }
+  static void Click(Widget* w, int id) {
+    GuiMessage m(static_cast<std::uint16_t>(id * 16 + 136), w);
+    m.code = static_cast<std::uint16_t>(id);
+    w->Message(m);
+  }
+  // The next modal box is closed by the button `answer`.
+  static void Answer(std::uint16_t answer) {
+    kittest::Pump() = [answer] {
+      Widget* box = GuiGetRoot()->firstChild;
+      GuiMessage m(GuiMessage::SignalType(answer, gui_signal::kClicked), box);
+      m.code = answer;
+      GuiGetMessageQueue()->Push(m);
+      kittest::Pump() = nullptr;
+    };
+  }
+
+  // The engine's form of an equation text, for comparing texts by meaning.
+  static std::string Normal(const std::string& text) {
+    int code = 0;
+    return ConicsText(ConicsEvaluate(text, ConicsProtect::kNone, &code));
+  }
+
+  AppMainWindow* main = nullptr;
+};
+
+TEST_F(ConicsWindowTest, SavingSizesAndTheEmptyEquation) {
+  ConicsWindow* w = OpenEditor();
+  ASSERT_NE(w, nullptr);
+  const struct {
+    const char* text;
+    std::uint32_t size;
+  } cases[] = {{"y=x", 4}, {"y=x^", 8}, {"y=x^2", 8}, {"x^2+y^2=1", 12}};
+  for (const auto& c : cases) {
+    Type(w, c.text);
+    ASSERT_EQ(w->Save(true), 0);
+    std::string stored;
+    EXPECT_EQ(StoredSize(&stored), c.size) << c.text;
+    EXPECT_EQ(stored, w->EquationText());
+  }
+  Type(w, "");
+  ASSERT_EQ(w->Save(true), 0);
+  EXPECT_EQ(StoredSize(), 0u);  // no item at all
+}
+
+TEST_F(ConicsWindowTest, AFailedWriteKeepsTheStoredAndTheTypedEquation) {
+  ConicsWindow* w = OpenEditor();
+  Type(w, "x^2+y^2=4");
+  ASSERT_EQ(w->Save(true), 0);
+  ASSERT_EQ(McsLockItem("system", kConicsEqName), 0);
+  Type(w, "y=x^2");
+  Answer(gui_id::kOk);  // the error box
+  EXPECT_NE(w->Save(true), 0);
+  std::string stored;
+  StoredSize(&stored);
+  EXPECT_EQ(stored, "x^2+y^2=4");
+  EXPECT_EQ(w->EquationText(), "y=x^2");
+  // Draw does not open the graph window after a failed write.
+  Answer(gui_id::kOk);
+  EXPECT_FALSE(w->DrawCommand());
+  EXPECT_EQ(w->SaveFlag(), 1);
+}
+
+TEST_F(ConicsWindowTest, DrawOpensTheGraphWindowThatDrawsTheConic) {
+  ConicsWindow* w = OpenEditor();
+  Type(w, "x^2/9+y^2/4=1");
+  ASSERT_TRUE(w->DrawCommand());
+  Settle();
+  // The graph window took the focus: leaving the pane right after Draw
+  // did not save again, and the next leaving saves.
+  EXPECT_EQ(w->SaveFlag(), 1);
+  AppWorkWindow* other = main->OtherPane(w);
+  ASSERT_NE(other, nullptr);
+  ASSERT_EQ(other->typeCode, GraphWindow::kType);
+  auto* graph = static_cast<ConicsGraphWindow*>(other);
+  EXPECT_EQ(graph->Variant(), kConicsGraphVariant);
+  ASSERT_EQ(graph->View().ItemCount(), 1);
+  EXPECT_EQ(graph->View().Item(0).number, 9);
+  // Ellipse: Focus, Vertex, Center, Eccentricity and the four solves.
+  for (int i = 0; i < kConicsSolveCount; ++i) {
+    EXPECT_EQ(graph->SolveEntryEnabled(kConicsSolveCommands[i]), ((0x1F23 >> i) & 1) != 0) << i;
+  }
+  // Focus from the menu: mode 8, the point in xc.
+  Click(graph, kConicsFocus);
+  EXPECT_EQ(graph->Mode(), kGraphModeConicsSolve);
+  EXPECT_NEAR(graphtest::D(graph->Point().x), std::sqrt(5.0), 1e-10);
+  GuiMessage right = GuiMessage::Key(609, 0);
+  right.target = graph;
+  graph->Message(right);
+  EXPECT_NEAR(graphtest::D(graph->Point().x), -std::sqrt(5.0), 1e-10);
+  GuiMessage escape = GuiMessage::Key(27, 0);
+  escape.target = graph;
+  graph->Message(escape);
+  EXPECT_EQ(graph->Mode(), 0);
+
+  // An empty equation deletes ConicsEq and opens nothing.
+  Type(w, "");
+  EXPECT_FALSE(w->DrawCommand());
+  EXPECT_EQ(StoredSize(), 0u);
+}
+
+TEST_F(ConicsWindowTest, InsertAndFitUseTheFormsOfTheDialogRows) {
+  EXPECT_EQ(ConicsFormNumber(9), 1);
+  EXPECT_EQ(ConicsFormNumber(4), 7);
+  EXPECT_EQ(ConicsFormNumber(12), 12);
+  ConicsWindow* w = OpenEditor();
+  Type(w, "y=x^2");
+  w->InsertForm(4);
+  EXPECT_EQ(Normal(w->EquationText()), Normal("(x-H)^2+(y-K)^2=R^2"));
+  EXPECT_EQ(StoredSize(), 0u);  // nothing saved
+
+  std::string text = "x^2+y^2=4";
+  ASSERT_EQ(ConicsWindow::FitToForm(&text, 5), 0);  // the general circle form
+  EXPECT_EQ(text, "x^2+y^2-4=0");
+  text = "x^2-y^2=1";
+  EXPECT_EQ(ConicsWindow::FitToForm(&text, 8), 72);  // no such form for it
+  EXPECT_EQ(text, "x^2-y^2=1");
+  text = "x^2+y^2=4,5";
+  EXPECT_EQ(ConicsWindow::FitToForm(&text, 5), 72);
+
+  // Fit with an empty equation opens no dialog and changes nothing.
+  Type(w, "");
+  EXPECT_EQ(w->FitCommand(5), 0);
+  EXPECT_EQ(w->EquationText(), "");
+}
+
+TEST_F(ConicsWindowTest, FormDialogCancelKeepsTheEquation) {
+  ConicsWindow* w = OpenEditor();
+  Type(w, "y=x^2");
+  Answer(gui_id::kCancel);
+  Click(w, 3099);
+  EXPECT_EQ(w->EquationText(), "y=x^2");
+  Answer(gui_id::kCancel);
+  Click(w, 3100);
+  EXPECT_EQ(w->EquationText(), "y=x^2");
+  Answer(gui_id::kOk);  // row 0 starts selected
+  Click(w, 3099);
+  EXPECT_EQ(Normal(w->EquationText()), Normal("x=A*(y-K)^2+H"));
+}
+
+TEST_F(ConicsWindowTest, GraphWindowWithoutAnEquationReports49) {
+  auto* graph = static_cast<ConicsGraphWindow*>(AppOpenWindow(kConicsDrawCommand, nullptr, 1));
+  ASSERT_NE(graph, nullptr);
+  Answer(gui_id::kOk);
+  Settle();
+  EXPECT_EQ(graph->View().ItemCount(), 0);
+  for (int id : kConicsSolveCommands) EXPECT_FALSE(graph->SolveEntryEnabled(id)) << id;
+}
+
+}  // namespace
