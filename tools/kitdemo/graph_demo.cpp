@@ -18,6 +18,7 @@
 #include "backup/apps/graph/settings/view_window.h"
 #include "backup/apps/graph/window/graph_window.h"
 #include "backup/apps/graph/windows/value_dialogs.h"
+#include "backup/apps/tables/conics/conics_window.h"
 #include "backup/apps/tables/table/table_window.h"
 #include "backup/core/core_startup.h"
 #include "backup/framework/windows/app_main_window.h"
@@ -145,6 +146,14 @@ bool ApplySeed(const std::string& line) {
     std::getline(in >> std::ws, text);
     return GraphStoreFunction(n, kind, 0, text.c_str(), 0, 1, nullptr) == 0;
   }
+  if (what == "conic") {
+    // The text as the conics editor stores it: at least one NUL, whole words.
+    std::string text;
+    std::getline(in >> std::ws, text);
+    std::string data = text;
+    data.resize((text.size() + 4) & ~std::size_t{3}, '\0');
+    return McsWriteItem("system", "\xE4\x5C", 5, static_cast<std::uint32_t>(data.size()), data.data()) == 0;
+  }
   if (what == "surface") {
     int n = 0;
     std::string text;
@@ -203,6 +212,7 @@ bool RunGraphDemo(GuiRoot* root, GuiScript& script, const std::vector<std::strin
   GraphRegisterDialogs();
   TableRegisterWindows();
   Graph3DRegisterWindow();
+  ConicsRegisterWindows();
   GuiMessage redraw(GuiMessage::kRedraw, main);
   main->Message(redraw);
   graphState.script = &script;

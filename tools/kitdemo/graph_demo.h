@@ -7,6 +7,7 @@
 //   seed flag N VALUE           setup flag N
 //   seed real CODE VALUE        the system variable of two-byte code CODE (hex)
 //   seed surface N TEXT         3D surface z<N> stored and selected
+//   seed conic TEXT             the conic equation ConicsEq stored
 //   seed clock jump             the jump clock installed (waits take no time)
 //
 // Command ids go as click signals to the active pane's window; the home
