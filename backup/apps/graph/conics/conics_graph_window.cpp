@@ -127,6 +127,11 @@ void ConicsGraphWindow::UpdateMenus() {
   }
 }
 
+void ConicsGraphWindow::Resize(const Rect& rect) {
+  GraphWindow::Resize(rect);
+  if (Mode() == kGraphModeConicsSolve) ShowConicsResult();
+}
+
 bool ConicsGraphWindow::SolveEntryEnabled(int command) const {
   for (const MenuFullItem& e : solve_) {
     if (e.id == command) return (e.flags & kConicsMenuOn) != 0;
@@ -137,6 +142,10 @@ bool ConicsGraphWindow::SolveEntryEnabled(int command) const {
 void ConicsGraphWindow::ShowConicsResult() {
   const ConicsSolveState* s = View().ConicsState();
   if (s == nullptr) return;
+  if (s->result != ConicsResult::kLines && (View().DisplayFlags() & kShowFunction) != 0 && s->item >= 0 &&
+      s->item < View().ItemCount()) {
+    SetEditLine(View().Item(s->item).caption);
+  }
   switch (s->result) {
     case ConicsResult::kPoint: {
       GraphSolveState& p = AnalysisPoint();

@@ -23,6 +23,8 @@ class ConicsGraphWindow : public GraphWindow {
   ~ConicsGraphWindow() override = default;
 
   std::uint16_t Message(GuiMessage& message) override;
+  // The graph window's layout; a running conic analysis shown again.
+  void Resize(const Rect& rect) override;
   AppToolBar* CreateToolBar() override;
   const MenuFullItem* MenuPart() override { return bar_.data(); }
   // The graph window's rules, then the G-Solve entries by the kind of the
@@ -30,7 +32,8 @@ class ConicsGraphWindow : public GraphWindow {
   void UpdateMenus() override;
   // The running analysis's result: the point with its readouts and cursor,
   // the value in the first readout box, or the lines' equations in the
-  // edit line; the command's label as the prompt.
+  // edit line (the conic's equation there for a point or a value when the
+  // formula is shown); the command's label as the prompt.
   void ShowConicsResult();
   // Whether the G-Solve entry of the command is enabled now.
   bool SolveEntryEnabled(int command) const;

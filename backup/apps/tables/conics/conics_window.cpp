@@ -232,7 +232,8 @@ void ConicsWindow::InsertForm(int row) {
 }
 
 int ConicsWindow::FitToForm(std::string* text, int row) {
-  if (!ConicsIsOneExpression(*text)) return kConicsCantTransform;
+  // A text that would change the command around it is refused as syntax.
+  if (!ConicsIsOneExpression(*text)) return 2;
   int code = 0;
   const std::string answer = ConicsText(
       ConicsEvaluate("conicsForm(" + *text + "," + std::to_string(ConicsFormNumber(row)) + ")", ConicsProtect::kNone,

@@ -41,8 +41,8 @@ class ConicsWindow : public AppWorkWindow {
   void OnMenuOwnerLost() override;
 
   // The equation rewritten into the form of the dialog row: 0 with *text
-  // replaced, 72 when conicsForm gives no equation for that form (or the
-  // text cannot be spliced into its command), *text unchanged.
+  // replaced, 72 when conicsForm gives no equation for that form, 2 for a
+  // text that is not one expression; *text unchanged on failure.
   static int FitToForm(std::string* text, int row);
 
   MathEdit* Edit() const;

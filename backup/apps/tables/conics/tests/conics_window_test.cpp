@@ -182,7 +182,8 @@ TEST_F(ConicsWindowTest, InsertAndFitUseTheFormsOfTheDialogRows) {
   EXPECT_EQ(ConicsWindow::FitToForm(&text, 8), 72);  // no such form for it
   EXPECT_EQ(text, "x^2-y^2=1");
   text = "x^2+y^2=4,5";
-  EXPECT_EQ(ConicsWindow::FitToForm(&text, 5), 72);
+  EXPECT_EQ(ConicsWindow::FitToForm(&text, 5), 2);
+  EXPECT_EQ(text, "x^2+y^2=4,5");
 
   // Fit with an empty equation opens no dialog and changes nothing.
   Type(w, "");
