@@ -58,23 +58,35 @@ AppWorkWindow* BuildConicsGraphWindow(const Rect& pane, AppMainWindow* main) {
   return new ConicsGraphWindow(pane, main);
 }
 
-// Our own 1-bit pictures: the editor (an ellipse beside a pencil line) and
-// ReDraw (an ellipse).
-const GuiBitmap& ConicsIcon(std::uint16_t id) {
+}  // namespace
+
+// Our own 1-bit pictures: the editor (an ellipse beside a pencil line),
+// Draw and ReDraw (an ellipse), Insert form ("Fo") and Fit ("Fit").
+const GuiBitmap& ConicsIconPicture(std::uint16_t id) {
   static const PictureArt editor = PictureArt::OneBit({
       "....................", "..####..........#...", ".#....#........#....", "#......#......#.....",
       "#......#.....#......", ".#....#.....#.......", "..####.....#........", "..........##........",
       "..........#.........", "....................", "....................", "...................."});
-  static const PictureArt redraw = PictureArt::OneBit({
+  static const PictureArt draw = PictureArt::OneBit({
       "....................", "......########......", "....##........##....", "...#............#...",
       "..#..............#..", "..#..............#..", "...#............#...", "....##........##....",
       "......########......", "....................", "....................", "...................."});
-  if (id == kConicsEditorRequest) return editor.Bitmap();
-  if (id == kConicsDrawCommand) return redraw.Bitmap();
-  return GraphIconPicture(id);
+  static const PictureArt form = PictureArt::OneBit({
+      "....................", ".#####..............", ".#..................", ".####....###..###...",
+      ".#.....#...#.#......", ".#.....#...#.#......", ".#......###..#......", "....................",
+      "....................", "....................", "....................", "...................."});
+  static const PictureArt fit = PictureArt::OneBit({
+      "....................", ".#####.#.#####......", ".#.......#..........", ".####..#.#..........",
+      ".#.....#.#..........", ".#.....#.#..........", ".#.....#.#..........", "....................",
+      "....................", "....................", "....................", "...................."});
+  switch (id) {
+    case kConicsEditorRequest: return editor.Bitmap();
+    case kConicsDrawCommand: return draw.Bitmap();
+    case 3099: return form.Bitmap();
+    case 3100: return fit.Bitmap();
+    default: return GraphIconPicture(id);
+  }
 }
-
-}  // namespace
 
 ConicsGraphWindow::ConicsGraphWindow(const Rect& pane, AppMainWindow* main) : GraphWindow(pane, main) {
   SetVariant(kConicsGraphVariant);
@@ -100,8 +112,8 @@ AppToolBar* ConicsGraphWindow::CreateToolBar() {
   AppToolBar* bar = AppWorkWindow::CreateToolBar();
   if (bar == nullptr) return nullptr;
   const std::uint16_t first[] = {211, 1905, 3008, 3035, 3012, 3039, 3098};
-  for (std::uint16_t id : first) bar->AddToPage(new BitmapButton(0, 0, &ConicsIcon(id), id, 0x8000, 1), 0, 0);
-  bar->AddToPage(new BitmapButton(0, 0, &ConicsIcon(1904), 1904, 0x8000, 1), 0, 1);
+  for (std::uint16_t id : first) bar->AddToPage(new BitmapButton(0, 0, &ConicsIconPicture(id), id, 0x8000, 1), 0, 0);
+  bar->AddToPage(new BitmapButton(0, 0, &ConicsIconPicture(1904), 1904, 0x8000, 1), 0, 1);
   return bar;
 }
 

@@ -10,6 +10,8 @@
 
 #include "backup/apps/graph/window/graph_window.h"
 
+struct GuiBitmap;
+
 inline constexpr int kConicsGraphVariant = 3001;
 inline constexpr int kGraphModeConicsSolve = 8;
 // ReDraw, and the Draw of the conics editor.
@@ -49,6 +51,11 @@ class ConicsGraphWindow : public GraphWindow {
   std::array<MenuFullItem, 5> picture_{};
   std::array<MenuFullItem, 5> bar_{};
 };
+
+// The pictures of the Conics application's buttons (the editor 211, Draw
+// and ReDraw 3098, Insert form 3099, Fit 3100; the graph window's own for
+// other ids).
+const GuiBitmap& ConicsIconPicture(std::uint16_t id);
 
 // The factory rows of the requests 3001 and 3098, installed after core
 // start.

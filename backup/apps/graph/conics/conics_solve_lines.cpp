@@ -31,6 +31,32 @@ const char* LinesMessage(int number) {
   return text != nullptr ? text : "";
 }
 
+// The view in its drawing form (the whole picture) for the life of the
+// scope; the pane's form, pixel bounds and screen copy come back after.
+class ConicsDrawingForm {
+ public:
+  explicit ConicsDrawingForm(GraphView& view) : view_(view), saved_(view.View()) {
+    ViewWindowRecord drawing{};
+    loaded_ = view_.LoadView(drawing, true) == 0;
+    if (loaded_) view_.View() = drawing;
+  }
+  ~ConicsDrawingForm() {
+    view_.View() = saved_;
+    ViewWindowRecord pane{};
+    if (view_.LoadView(pane, false) == 0) view_.View() = pane;
+    view_.SetPixelBounds(view_.Owner().TallPane());
+    view_.Owner().ShowPicture();
+  }
+  ConicsDrawingForm(const ConicsDrawingForm&) = delete;
+  ConicsDrawingForm& operator=(const ConicsDrawingForm&) = delete;
+  bool Loaded() const { return loaded_; }
+
+ private:
+  GraphView& view_;
+  ViewWindowRecord saved_;
+  bool loaded_ = false;
+};
+
 // Draws the line whose right-hand side is the text: y = f(x), or x = f(y)
 // for xOfY. The line goes into the pictures; the item stack keeps only the
 // conic's items.
@@ -38,25 +64,18 @@ void DrawConicLine(GraphView& view, const std::string& rhs, bool xOfY) {
   CalcString tokens;
   TokStringToTokenForm(tokens, CalcString(rhs.c_str()));
   if (tokens.ByteLength() == 0) return;
-  ViewWindowRecord drawing{};
-  if (view.LoadView(drawing, true) != 0) return;
+  auto item = GraphPlotItem::FromText(xOfY ? kLineXOfY : kLineYOfX, tokens.Text(), 0, 0);
+  const ConicsDrawingForm form(view);
+  if (!form.Loaded()) return;
   const int before = view.ItemCount();
-  view.PushItem(GraphPlotItem::FromText(xOfY ? kLineXOfY : kLineYOfX, tokens.Text(), 0, 0));
-  if (view.ItemCount() > before) {
-    const ViewWindowRecord saved = view.View();
-    view.View() = drawing;
-    if (xOfY) {
-      view.PlotX(before, 1);
-    } else {
-      view.PlotY(before, 1);
-    }
-    view.View() = saved;
-    view.PopItem();
+  view.PushItem(std::move(item));
+  if (view.ItemCount() == before) return;
+  if (xOfY) {
+    view.PlotX(before, 1);
+  } else {
+    view.PlotY(before, 1);
   }
-  ViewWindowRecord pane{};
-  if (view.LoadView(pane, false) == 0) view.View() = pane;
-  view.SetPixelBounds(view.Owner().TallPane());
-  view.Owner().ShowPicture();
+  view.PopItem();
 }
 
 // The text of an expression in x, evaluated with x and y kept symbolic.
@@ -111,10 +130,8 @@ void AxisParallelBox(GraphView& view, const ConicsWork& w, ConicsSolveState& s) 
   const ExpressionHandle ySquare = d.G / (w.four * c.A * (c.C * c.C));
   const ExpressionHandle a = s.kind == 11 ? HSqrt(xSquare) : HSqrt(w.zero - xSquare);
   const ExpressionHandle b = s.kind == 11 ? HSqrt(w.zero - ySquare) : HSqrt(ySquare);
-  ViewWindowRecord drawing{};
-  if (view.LoadView(drawing, true) != 0) return;
-  const ViewWindowRecord saved = view.View();
-  view.View() = drawing;
+  const ConicsDrawingForm form(view);
+  if (!form.Loaded()) return;
   int c1 = 0, c2 = 0, r1 = 0, r2 = 0;
   int bits = view.XToColumn(LinesDecimal(d.h + a), &c1);
   bits |= view.XToColumn(LinesDecimal(d.h - a), &c2);
@@ -127,11 +144,6 @@ void AxisParallelBox(GraphView& view, const ConicsWork& w, ConicsSolveState& s) 
     view.DrawLine(c2, r2, c1, r2, 7);
     view.DrawLine(c1, r2, c1, r1, 6);
   }
-  view.View() = saved;
-  ViewWindowRecord pane{};
-  if (view.LoadView(pane, false) == 0) view.View() = pane;
-  view.SetPixelBounds(view.Owner().TallPane());
-  view.Owner().ShowPicture();
 }
 
 // The box of a turned hyperbola: each side drawn when both its corners lie
@@ -148,21 +160,14 @@ void TurnedBox(GraphView& view, const ConicsWork& w, ConicsSolveState& s) {
   const ExpressionHandle b = p == 1 ? HSqrt(w.zero - ySquare) : HSqrt(ySquare);
   const ConicsPoint corners[4] = {w.Turn({d.h + a, d.k + b}), w.Turn({d.h + a, d.k - b}),
                                   w.Turn({d.h - a, d.k - b}), w.Turn({d.h - a, d.k + b})};
-  ViewWindowRecord drawing{};
-  if (view.LoadView(drawing, true) != 0) return;
-  const ViewWindowRecord saved = view.View();
-  view.View() = drawing;
+  const ConicsDrawingForm form(view);
+  if (!form.Loaded()) return;
   for (int side = 0; side < 4; ++side) {
     const int from = MapPoint(view, corners[side], &s.column, &s.row);
     const int to = MapPoint(view, corners[(side + 1) % 4], &s.column2, &s.row2);
     s.bits = from | to;
     if (s.bits == 0) view.DrawLine(s.column, s.row, s.column2, s.row2, 5);
   }
-  view.View() = saved;
-  ViewWindowRecord pane{};
-  if (view.LoadView(pane, false) == 0) view.View() = pane;
-  view.SetPixelBounds(view.Owner().TallPane());
-  view.Owner().ShowPicture();
 }
 
 void Directrix(GraphView& view, const ConicsWork& w, ConicsSolveState& s) {

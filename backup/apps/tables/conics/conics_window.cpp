@@ -9,9 +9,7 @@
 #include "backup/apps/graph/conics/conic_items.h"
 #include "backup/apps/graph/conics/conics_graph_window.h"
 #include "backup/apps/graph/mode_status_bar.h"
-#include "backup/apps/graph/window/graph_icon_bar.h"
 #include "backup/apps/graph/windows/graph_value_helpers.h"
-#include "backup/framework/controls/picture_art.h"
 #include "backup/framework/ui/message_boxes.h"
 #include "backup/framework/windows/app_tool_bar.h"
 #include "backup/framework/windows/app_window_factory.h"
@@ -66,26 +64,6 @@ bool IsEditorClick(const GuiMessage& m, int id) {
 
 AppWorkWindow* BuildConicsWindow(const Rect& pane, AppMainWindow* main) { return new ConicsWindow(pane, main); }
 
-// Our own 1-bit pictures for the two buttons of this window.
-const GuiBitmap& ConicsEditorIcon(std::uint16_t id) {
-  static const PictureArt draw = PictureArt::OneBit({
-      "....................", "......########......", "....##........##....", "...#............#...",
-      "..#..............#..", "..#..............#..", "...#............#...", "....##........##....",
-      "......########......", "....................", "....................", "...................."});
-  static const PictureArt form = PictureArt::OneBit({
-      "....................", ".#####..............", ".#..................", ".####....###..###...",
-      ".#.....#...#.#......", ".#.....#...#.#......", ".#......###..#......", "....................",
-      "....................", "....................", "....................", "...................."});
-  static const PictureArt fit = PictureArt::OneBit({
-      "....................", ".#####.#.#####......", ".#.......#..........", ".####..#.#..........",
-      ".#.....#.#..........", ".#.....#.#..........", ".#.....#.#..........", "....................",
-      "....................", "....................", "....................", "...................."});
-  if (id == kConicsDraw) return draw.Bitmap();
-  if (id == kConicsInsertForm) return form.Bitmap();
-  if (id == kConicsFit) return fit.Bitmap();
-  return GraphIconPicture(id);
-}
-
 }  // namespace
 
 const char* ConicsFormTemplate(int row) { return row >= 0 && row <= 10 ? kConicsForms[row].text : ""; }
@@ -130,7 +108,7 @@ AppToolBar* ConicsWindow::CreateToolBar() {
   AppToolBar* bar = AppWorkWindow::CreateToolBar();
   if (bar == nullptr) return nullptr;
   for (std::uint16_t id : {kConicsDraw, kConicsInsertForm, kConicsFit, std::uint16_t{1905}, std::uint16_t{1904}}) {
-    bar->AddToRow(new BitmapButton(0, 0, &ConicsEditorIcon(id), id, 0x8000, 1), 0);
+    bar->AddToRow(new BitmapButton(0, 0, &ConicsIconPicture(id), id, 0x8000, 1), 0);
   }
   return bar;
 }
