@@ -223,7 +223,9 @@ std::uint16_t ConicsGraphWindow::Message(GuiMessage& message) {
       StartSolve(message.code);
       return 0;
     }
-    if (message.code == kConicsDrawCommand) {
+    // The graph window's own redraw (posted after a settings change) draws
+    // the conic here, never the graph functions.
+    if (message.code == kConicsDrawCommand || message.code == 3014) {
       Draw3098();
       return 1;
     }

@@ -158,6 +158,11 @@ TEST_F(ConicsWindowTest, DrawOpensTheGraphWindowThatDrawsTheConic) {
   escape.target = graph;
   graph->Message(escape);
   EXPECT_EQ(graph->Mode(), 0);
+  // The graph window's redraw after a settings change draws the conic
+  // again, not the graph functions (there are none: that would be 49).
+  Click(graph, 3014);
+  ASSERT_EQ(graph->View().ItemCount(), 1);
+  EXPECT_EQ(graph->View().Item(0).number, 9);
 
   // An empty equation deletes ConicsEq and opens nothing.
   Type(w, "");
