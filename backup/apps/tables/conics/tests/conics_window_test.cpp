@@ -20,6 +20,7 @@
 #include "backup/matheditor/edit/math_edit.h"
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/memstore/text/calc_string.h"
+#include "backup/widgets/gui_root.h"
 #include "backup/widgets/tests/kit_fixture.h"
 
 namespace {
@@ -168,6 +169,31 @@ TEST_F(ConicsWindowTest, DrawOpensTheGraphWindowThatDrawsTheConic) {
   Type(w, "");
   EXPECT_FALSE(w->DrawCommand());
   EXPECT_EQ(StoredSize(), 0u);
+}
+
+TEST_F(ConicsWindowTest, LeavingThePaneSavesAndABroadcastReloads) {
+  ConicsWindow* w = OpenEditor();
+  Type(w, "y=x^2");
+  ASSERT_TRUE(w->DrawCommand());
+  Settle();
+  // Back in the editor, a new equation is saved when the pane is left.
+  GuiGetRoot()->SetFocus(w);
+  Settle();
+  Type(w, "x^2+y^2=9");
+  GuiGetRoot()->SetFocus(main->OtherPane(w));
+  Settle();
+  std::string stored;
+  StoredSize(&stored);
+  EXPECT_EQ(stored, "x^2+y^2=9");
+  // Graph data changed elsewhere: the entry shows the stored equation, or
+  // nothing when none is stored.
+  Type(w, "y=3");
+  GuiMessage changed(50072, w);
+  w->Message(changed);
+  EXPECT_EQ(Normal(w->EquationText()), Normal("x^2+y^2=9"));
+  McsDeleteItem("system", kConicsEqName);
+  w->Message(changed);
+  EXPECT_EQ(w->EquationText(), "");
 }
 
 TEST_F(ConicsWindowTest, InsertAndFitUseTheFormsOfTheDialogRows) {
