@@ -2,6 +2,7 @@
 
 #include "backup/apps/graph/editor/graph_editor_window.h"
 #include "backup/apps/graph/graph3d/graph3d_window.h"
+#include "backup/apps/graph/program/graph_program_commands.h"
 #include "backup/apps/graph/window/graph_window.h"
 #include "backup/apps/graph/windows/value_dialogs.h"
 #include "backup/apps/main/main_start.h"
@@ -9,6 +10,7 @@
 #include "backup/apps/program/prg_output_window.h"
 #include "backup/apps/program/prg_program_windows.h"
 #include "backup/apps/statistics/windows/stat_windows_startup.h"
+#include "backup/apps/tables/table/table_program_commands.h"
 #include "backup/apps/tables/table/table_window.h"
 #include "backup/apps/varmgr/var_manager_window.h"
 
@@ -22,6 +24,8 @@ int AppsStart() {
   Graph3DRegisterWindow();
   GraphRegisterDialogs();
   TableRegisterWindows();
+  GraphStartProgramCommands();
+  TableStartProgramCommands();
   statwin::StatWindowsStart();
   return 1;
 }

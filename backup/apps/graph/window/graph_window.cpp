@@ -352,8 +352,7 @@ void GraphWindow::Command(int id) {
       if (view_->DrawTableGraphs(id == 3109) == 0) programDrawId_ = static_cast<std::uint16_t>(id);
       return;
     case 3013:
-      EndMode(false);
-      view_->Redraw(true);
+      ClearScreen();
       return;
     case 3008:
       if (const int code = EndMode(false); code != 0) {
@@ -388,6 +387,23 @@ void GraphWindow::Command(int id) {
         GraphZoomCommand(*view_, id);
       }
       return;
+  }
+}
+
+int GraphWindow::ClearScreen() {
+  EndMode(false);
+  // The background is drawn here; the first paint need not draw it again
+  // over what a program draws next.
+  redrawPending_ = false;
+  switch (programDrawId_) {
+    case 3097:
+      return view_->DrawGraphFunctions() == 0 ? 0 : 1;
+    case 3109:
+    case 3110:
+      return view_->DrawTableGraphs(programDrawId_ == 3109) == 0 ? 0 : 1;
+    default:
+      view_->ClearItems();
+      return view_->Redraw(true) == 0 ? 0 : 1;
   }
 }
 

@@ -76,6 +76,11 @@ class GraphWindow : public AppWorkWindow, public GraphViewOwner {
   ValueLabel* ReadoutY() const { return readoutY_; }
   // Leaves the mode; 0 or the view window's error code.
   int EndMode(bool redraw);
+  // Cls: the recorded program drawing again (the selected functions or the
+  // table graphs), otherwise every item deleted and the background drawn
+  // by the current settings. 0, or 1 after an error was shown.
+  int ClearScreen();
+  void SetProgramDrawId(std::uint16_t id) { programDrawId_ = id; }
   int Mode() const { return mode_; }
   int Variant() const { return variant_; }
   int ProgramDrawId() const { return programDrawId_; }

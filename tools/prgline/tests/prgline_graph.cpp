@@ -1,0 +1,259 @@
+// The program's graph commands end to end: a stored program drawing on the
+// graph window (its screen against a reviewed golden), the pixel rows, the
+// argument checks, the sheets, the view window and graph memory.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backup/algebra/kernel/decimal/bcd_double.h"
+#include "backup/apps/graph/editor/graph_function_items.h"
+#include "backup/apps/graph/editor/graph_memory.h"
+#include "backup/apps/graph/program/graph_program_draw.h"
+#include "backup/apps/graph/settings/graph_settings.h"
+#include "backup/apps/graph/settings/view_window.h"
+#include "backup/apps/graph/view/graph_bcd.h"
+#include "backup/apps/graph/window/graph_window.h"
+#include "backup/framework/windows/app_main_window.h"
+#include "backup/link/fonts/kit_glyph_source.h"
+#include "backup/memstore/store/mcs_items.h"
+#include "backup/memstore/variables/mcs_list_items.h"
+#include "backup/widgets/calc_screen.h"
+#include "backup/widgets/gui_root.h"
+#include "testing/screen_golden.h"
+#include "tools/casline/casline_text.h"
+#include "tools/prgline/prgline_session.h"
+
+namespace {
+
+struct GraphLine {
+  const char* input;
+  const char* expected;
+};
+
+class PrglineGraph : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(linkfonts::InstallKitGlyphSource(ROMWRIGHT_BIN_DIR, &error)) << error;
+    session = std::make_unique<prgline::Session>();
+    ASSERT_TRUE(session->Start(casline::Options{}));
+  }
+  void TearDown() override {
+    session.reset();
+    linkfonts::RemoveKitGlyphSource();
+  }
+
+  // The graph commands are program statements: each runs as a one-line
+  // program; "done" for its END.
+  std::string Run(const std::string& line) {
+    std::string error;
+    // A fresh name each time: a program that ran cannot be replaced here.
+    const std::string name = "t" + std::to_string(++programs_);
+    if (!session->Load("Program " + name + "()\n" + line + "\n", &error)) return "LOAD " + error;
+    const std::vector<std::string> transcript = session->RunTranscript(name + "()");
+    if (transcript.empty()) return "";
+    return transcript.back() == "END" ? "done" : transcript.back();
+  }
+  std::string Value(const std::string& line) { return casline::CalcTextToDisplay(session->Evaluate(line).calcText); }
+  void RunTable(const std::vector<GraphLine>& lines) {
+    for (const GraphLine& line : lines) {
+      const bool command = std::string(line.input).find_first_of(" ") != std::string::npos ||
+                           std::string(line.input).rfind("ViewWindow", 0) == 0 ||
+                           std::string(line.input).rfind("ClearSheet", 0) == 0 ||
+                           std::string(line.input).rfind("GTSel", 0) == 0;
+      EXPECT_EQ(command ? Run(line.input) : Value(line.input), line.expected) << line.input;
+    }
+  }
+  static GraphWindow* Graph() {
+    AppMainWindow* main = AppFindMainWindow();
+    AppWorkWindow* w = main != nullptr ? main->FindPaneByType(GraphWindow::kType) : nullptr;
+    return static_cast<GraphWindow*>(w);
+  }
+  static double ViewValue(int slot) {
+    ViewWindowRecord r{};
+    GraphLoadViewWindow(r);
+    return BcdToDouble(r.v[slot]);
+  }
+
+  std::unique_ptr<prgline::Session> session;
+  int programs_ = 0;
+};
+
+TEST_F(PrglineGraph, StoredProgramDrawsTheGoldenPicture) {
+  std::string error;
+  ASSERT_TRUE(session->Load("Program pic()\n"
+                            "ViewWindow -7.7,7.7,1,-3.8,3.8,1\n"
+                            "PxlOn 1,1\n"
+                            "Line -3,-2,3,2\n"
+                            "Circle 0,0,2\n"
+                            "Text 20,10,\"A\"\n",
+                            &error))
+      << error;
+  const std::vector<std::string> transcript = session->RunTranscript("pic()");
+  ASSERT_FALSE(transcript.empty());
+  EXPECT_EQ(transcript.back(), "END");
+  GraphWindow* w = Graph();
+  ASSERT_NE(w, nullptr);
+  // Alone on the screen the graph window stands in the tall pane, which
+  // shows -8.8 .. 8.8 of the stored -3.8 .. 3.8.
+  ASSERT_TRUE(w->TallPane());
+  EXPECT_EQ(w->View().Bottom(), 176);
+  EXPECT_NEAR(BcdToDouble(w->View().View().v[kViewYMin]), -8.8, 1e-12);
+  EXPECT_NEAR(ViewValue(kViewYMin), -3.8, 1e-12);
+  // PxlOn 1,1: column 1 of the drawing area's first row.
+  EXPECT_TRUE(w->Picture().Lit(1, 0));
+  // The line's ends (-3,-2) and (3,2), the circle's rightmost and lowest
+  // points (r = 2 is 20 pixels on both axes).
+  EXPECT_TRUE(w->Picture().Lit(48, 108));
+  EXPECT_TRUE(w->Picture().Lit(108, 68));
+  EXPECT_TRUE(w->Picture().Lit(98, 88));
+  EXPECT_TRUE(w->Picture().Lit(78, 108));
+  const std::string actual = testsupport::GoldenMismatchFolder() + "/prgline_program_drawing.png";
+  ASSERT_TRUE(session->WriteScreen(actual, &error)) << error;
+  testsupport::PaletteImage image;
+  ASSERT_TRUE(testsupport::ReadPalettePng(actual, &image, &error)) << error;
+  EXPECT_TRUE(testsupport::MatchesGolden(image, PRGLINE_TEST_DIR "/golden/program_drawing.png",
+                                         "prgline_program_drawing"));
+}
+
+TEST_F(PrglineGraph, PixelCommandsCountRowsFromOne) {
+  RunTable({
+      {"ViewWindow -7.7,7.7,1,-3.8,3.8,1", "done"},
+      {"PxlOn 10,20", "done"},
+      {"PxlOn 10.5,20", "ERROR: Domain"},
+      {"PxlOn 156,1", "done"},
+  });
+  // Argument counts are the tokeniser's: 45 before any handler runs.
+  EXPECT_NE(Run("PxlOn 10").find("compile error 45"), std::string::npos);
+  EXPECT_NE(Run("PxlOn 1,2,3,4,5,6").find("compile error 45"), std::string::npos);
+  GraphWindow* w = Graph();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->Picture().Lit(10, 19));
+  EXPECT_FALSE(w->Picture().Lit(10, 20));
+  EXPECT_EQ(Value("pxlTest(10,20)"), "1");
+  // PxlChg asks the pixel test with the row as typed: the lit pixel goes.
+  EXPECT_EQ(Run("PxlChg 10,20"), "done");
+  EXPECT_FALSE(w->Picture().Lit(10, 19));
+  EXPECT_EQ(Run("PxlChg 10,20"), "done");
+  EXPECT_TRUE(w->Picture().Lit(10, 19));
+  EXPECT_EQ(Run("PxlOff 10,20"), "done");
+  EXPECT_FALSE(w->Picture().Lit(10, 19));
+  // PlotChg through the point test.
+  EXPECT_EQ(Run("PlotOn 1,1"), "done");
+  EXPECT_EQ(Value("plotTest(1,1)"), "1");
+  EXPECT_EQ(Run("PlotChg 1,1"), "done");
+  EXPECT_EQ(Value("plotTest(1,1)"), "0");
+}
+
+TEST_F(PrglineGraph, PlotOffTheScreenDrawsNothingButTheValueDialogReports) {
+  RunTable({
+      {"ViewWindow -7.7,7.7,1,-3.8,3.8,1", "done"},
+      {"Plot 20,0", "done"},
+      {"Plot 1,2", "done"},
+      {"xc", "1"},
+      {"yc", "2"},
+  });
+  GraphWindow* w = Graph();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(GraphPlotPoint(graphbcd::Int(20), graphbcd::Int(0), w, 1, 0), 8);
+  EXPECT_EQ(GraphPlotPoint(graphbcd::Int(20), graphbcd::Int(0), w, 0, 0), 0);
+  EXPECT_EQ(GraphDrawCircle(graphbcd::Int(0), graphbcd::Int(0), graphbcd::Int(-1), w, 1), 8);
+}
+
+TEST_F(PrglineGraph, SelectionStyleAndSheetCommands) {
+  ASSERT_EQ(GraphStoreFunction(1, kPlotY, 0, "x^2", 0, 0, nullptr), 0);
+  ASSERT_EQ(GraphStoreFunction(2, kPlotY, 0, "x", 0, 1, nullptr), 0);
+  RunTable({
+      {"GTSelOn 101", "ERROR: Domain"},
+      {"GTSelOn 1", "done"},
+      {"PTDot 2", "done"},
+      {"ClearSheet \"abc\"", "ERROR: No Sheet Name"},
+      {"SheetName \"abcdefghi\",1", "ERROR: Too Long Sheet Name"},
+      {"SheetName \"mine\",2", "done"},
+      {"SheetActive \"mine\"", "done"},
+      {"GraphType \"x=\"", "done"},
+      {"GraphType \"q=\"", "ERROR: Invalid Syntax"},
+      {"ZFactor 3,4", "done"},
+      {"xfact", "3"},
+  });
+  const char* b1 = nullptr;
+  const char* b2 = nullptr;
+  GraphFunctionAttr attr;
+  ASSERT_EQ(GraphFindFunction(1, &b1, &b2, &attr), 1);
+  EXPECT_EQ(attr.selected, 1);
+  ASSERT_EQ(GraphFindFunction(2, &b1, &b2, &attr), 1);
+  EXPECT_EQ(attr.lineStyle, 5);
+  EXPECT_EQ(GraphGetActiveSheet(), 1);
+  RunTable({{"GTSelOff", "done"}, {"SheetActive 1", "done"}, {"GTSelOff", "done"}});
+  ASSERT_EQ(GraphFindFunction(1, &b1, &b2, &attr), 1);
+  EXPECT_EQ(attr.selected, 0);
+  // ClearSheet by name: functions gone, default name back, sheet active.
+  RunTable({{"ClearSheet 1", "done"}});
+  EXPECT_EQ(GraphFindFunction(1, &b1, &b2, &attr), 0);
+  RunTable({{"ClearSheet \"mine\"", "done"}});
+  EXPECT_EQ(GraphGetActiveSheet(), 1);
+}
+
+TEST_F(PrglineGraph, ViewWindowCommandAndTheTallPane) {
+  RunTable({
+      {"ViewWindow -7.7,7.7,1,-3.8,3.8,1", "done"},
+      {"ViewWindow 1ᴇ998", "ERROR: Overflow"},
+      {"ViewWindow ,,,,,,,,,9", "ERROR: Incorrect Argument"},
+  });
+  EXPECT_NEAR(ViewValue(kViewXMin), -7.7, 1e-12);
+  EXPECT_NEAR(ViewValue(kViewXDot), 0.1, 1e-12);
+  EXPECT_NEAR(ViewValue(kViewYDot), 0.1, 1e-12);
+  EXPECT_NEAR(ViewValue(kViewYMin), -3.8, 1e-12);
+  // A drawing in a tall pane shows -8.8 .. 8.8 while -3.8 .. 3.8 stays stored.
+  RunTable({{"PxlOn 1,1", "done"}});
+  GraphWindow* w = Graph();
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(w->TallPane());
+  EXPECT_NEAR(BcdToDouble(w->View().View().v[kViewYMin]), -8.8, 1e-12);
+  EXPECT_NEAR(BcdToDouble(w->View().View().v[kViewYMax]), 8.8, 1e-12);
+  EXPECT_NEAR(ViewValue(kViewYMin), -3.8, 1e-12);
+  // Log keywords without numbers keep the numbers.
+  RunTable({{"ViewWindow LogP xy", "done"}});
+  EXPECT_EQ(GraphGetXLog(), 1);
+  EXPECT_EQ(GraphGetYLog(), 1);
+  EXPECT_NEAR(ViewValue(kViewXMin), -7.7, 1e-12);
+  RunTable({{"ViewWindow", "done"}});
+  EXPECT_EQ(GraphGetXLog(), 0);
+  EXPECT_NEAR(ViewValue(kViewXMin), -7.7, 1e-12);
+}
+
+TEST_F(PrglineGraph, GraphMemoryRoundTrip) {
+  ASSERT_EQ(GraphStoreFunction(3, kPlotY, 0, "x^3", 1, 1, nullptr), 0);
+  ASSERT_EQ(GraphStoreFunction(4, kPlotParam, 0, "cos(t)", 0, 1, nullptr), 0);
+  ASSERT_EQ(GraphStoreFunction(4, kPlotParam, 1, "sin(t)", 0, 1, nullptr), 0);
+  RunTable({{"ViewWindow -5,5,1,-2,2,1", "done"}, {"SheetName \"keep\",3", "done"}, {"StoGMem gm", "done"}});
+  RunTable({{"ClearSheet", "done"}, {"ViewWindow", "done"}});
+  const char* b1 = nullptr;
+  const char* b2 = nullptr;
+  GraphFunctionAttr attr;
+  ASSERT_EQ(GraphFindFunction(3, &b1, &b2, &attr), 0);
+  RunTable({{"RclGMem gm", "done"}});
+  ASSERT_EQ(GraphFindFunction(3, &b1, &b2, &attr), 1);
+  EXPECT_EQ(attr.lineStyle, 1);
+  ASSERT_EQ(GraphFindFunction(4, &b1, &b2, &attr), 1);
+  EXPECT_NE(b2, nullptr);
+  EXPECT_NEAR(ViewValue(kViewXMin), -5, 1e-12);
+  char name[17] = {};
+  int kind = 0;
+  ASSERT_EQ(McsGetListElement("system", "Sheet", 16, 2, &kind, name), 0);
+  EXPECT_STREQ(name, "keep");
+  // An empty image is exactly the header; another type is refused.
+  RunTable({{"ClearSheet", "done"}, {"StoGMem empty", "done"}, {"{1,2}->notgm", "{1,2}"}});
+  std::uint8_t type = 0;
+  std::uint8_t* data = nullptr;
+  std::uint32_t size = 0;
+  ASSERT_EQ(McsFindItem("main", "empty", &type, nullptr, &data, &size), 0);
+  EXPECT_EQ(type, 80);
+  EXPECT_EQ(size, 1188u);
+  RunTable({{"RclGMem notgm", "ERROR: Invalid Data Type"}});
+}
+
+}  // namespace
