@@ -223,7 +223,7 @@ int PointCommand(const char** cursor, int change) {
   GraphWindow* w = Prepared(&code);
   if (w == nullptr) return code;
   int clear = change == kPlotClear ? 1 : 0;
-  if (change == kPlotToggle) clear = PrgGraph().TestPoint(v[0], v[1]) > 0 ? 1 : 0;
+  if (change == kPlotToggle) clear = GraphTestPoint(v[0], v[1]) > 0 ? 1 : 0;
   const int result = GraphPlotPoint(v[0], v[1], w, 0, clear);
   w->ShowPicture();
   return result;
@@ -246,7 +246,7 @@ int PixelCommand(const char** cursor, int change) {
   if (w == nullptr) return code;
   int clear = change == kPlotClear ? 1 : 0;
   if (change == kPlotToggle) {
-    clear = PrgGraph().TestPixel(static_cast<std::int16_t>(column), static_cast<std::int16_t>(row)) > 0 ? 1 : 0;
+    clear = GraphTestPixel(column, row) > 0 ? 1 : 0;
   }
   const int result = GraphPlotPixel(column, row - 1, w, 0, clear);
   w->ShowPicture();
