@@ -60,10 +60,9 @@ class PrglineGraph : public ::testing::Test {
   std::string Value(const std::string& line) { return casline::CalcTextToDisplay(session->Evaluate(line).calcText); }
   void RunTable(const std::vector<GraphLine>& lines) {
     for (const GraphLine& line : lines) {
-      const bool command = std::string(line.input).find_first_of(" ") != std::string::npos ||
-                           std::string(line.input).rfind("ViewWindow", 0) == 0 ||
-                           std::string(line.input).rfind("ClearSheet", 0) == 0 ||
-                           std::string(line.input).rfind("GTSel", 0) == 0;
+      // Values read back and stores run as command lines.
+      const std::string input = line.input;
+      const bool command = input != "xc" && input != "yc" && input != "xfact" && input.find("->") == std::string::npos;
       EXPECT_EQ(command ? Run(line.input) : Value(line.input), line.expected) << line.input;
     }
   }
@@ -195,6 +194,39 @@ TEST_F(PrglineGraph, SelectionStyleAndSheetCommands) {
   EXPECT_EQ(GraphFindFunction(1, &b1, &b2, &attr), 0);
   RunTable({{"ClearSheet \"mine\"", "done"}});
   EXPECT_EQ(GraphGetActiveSheet(), 1);
+}
+
+TEST_F(PrglineGraph, InverseTangentAndNormal) {
+  EXPECT_EQ(GraphSwapXY("x^2+y"), "y^2+x");
+  EXPECT_EQ(GraphSwapXY("max(x,1)+xy"), "max(y,1)+xy");
+  EXPECT_EQ(GraphSwapXY("\xEC\x78+x"), "\xEC\x78+y");  // a trail byte is no letter
+  ASSERT_EQ(GraphStoreFunction(1, kPlotY, 0, "x+max(x,1)", 0, 1, nullptr), 0);
+  ASSERT_EQ(GraphStoreFunction(2, kPlotY, 0, "x^2", 0, 1, nullptr), 0);
+  ASSERT_EQ(GraphStoreFunction(3, kPlotParam, 0, "t", 0, 1, nullptr), 0);
+  ASSERT_EQ(GraphStoreFunction(3, kPlotParam, 1, "t", 0, 1, nullptr), 0);
+  RunTable({
+      {"ViewWindow -7.7,7.7,1,-3.8,3.8,1", "done"},
+      {"Inverse 101", "ERROR: Domain"},
+      {"Inverse 9", "ERROR: Domain"},
+      {"Inverse 3", "ERROR: Invalid Data Type"},
+      {"Inverse 1", "done"},
+  });
+  GraphWindow* w = Graph();
+  ASSERT_NE(w, nullptr);
+  // Setup flag 26 is 1: the inverse's equation stands in the edit line.
+  EXPECT_EQ(w->EditText(), "x=y+max(y,1)");
+  EXPECT_EQ(GraphTestPoint(graphbcd::Int(2), graphbcd::Int(4)), 1);  // the function
+  EXPECT_EQ(GraphTestPoint(graphbcd::Int(4), graphbcd::Int(2)), 1);  // its inverse
+  RunTable({{"Cls", "done"}, {"TangentLine 2,1", "done"}});
+  EXPECT_EQ(w->EditText().rfind("y=", 0), 0u) << w->EditText();
+  // y = 2x - 1 through (0, -1) and (3, 5) beside the parabola.
+  EXPECT_EQ(GraphTestPoint(graphbcd::Int(0), graphbcd::Int(-1)), 1);
+  EXPECT_EQ(GraphTestPoint(graphbcd::Int(3), graphbcd::Int(5)), 1);
+  RunTable({{"TangentLine 2,0", "done"}});
+  EXPECT_EQ(w->EditText(), "y=0");
+  RunTable({{"NormalLine 2,0", "done"}});
+  EXPECT_EQ(w->EditText(), "x=0");
+  RunTable({{"TangentLine 2,9", "ERROR: Incorrect Argument"}, {"NormalLine 7,1", "ERROR: Domain"}});
 }
 
 TEST_F(PrglineGraph, ViewWindowCommandAndTheTallPane) {

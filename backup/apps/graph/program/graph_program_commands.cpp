@@ -429,6 +429,26 @@ int SelOn3DCommand(const char** cursor) {
   return 0;
 }
 
+int InverseCommand(const char** cursor) {
+  int n = 0;
+  if (const int code = SingleNumber(cursor, &n); code != 0) return code;
+  return GraphDrawInverse(n);
+}
+
+int TangentNormal(const char** cursor, int tangent) {
+  const std::vector<ArgSpan> args = SplitArgs(cursor);
+  if (args.size() < 2) return prg::kSyntax;
+  if (args.size() > 2) return prg::kArgument;
+  int n = 0;
+  if (const int code = FunctionNumberArg(args[0], &n); code != 0) return code;
+  BcdReal value{};
+  if (const int code = RealArg(args[1], &value); code != 0) return code;
+  return GraphDrawTangentNormal(n, value, tangent);
+}
+
+int TangentLineCommand(const char** cursor) { return TangentNormal(cursor, 1); }
+int NormalLineCommand(const char** cursor) { return TangentNormal(cursor, 0); }
+
 // GraphType: the plot kind by its name; setup flag 31 follows.
 int GraphTypeCommand(const char** cursor) {
   const std::vector<ArgSpan> args = SplitArgs(cursor);
@@ -815,6 +835,9 @@ const PrgNamedCommand kGraphRows[] = {
     {"GTSelOff", GTSelOffCommand},
     {"GTSelOn", GTSelOnCommand},
     {"Horizontal", HorizontalCommand},
+    {"Inverse", InverseCommand},
+    {"NormalLine", NormalLineCommand},
+    {"TangentLine", TangentLineCommand},
     {"Line", LineCommand},
     {"PlotChg", PlotChgCommand},
     {"PlotOff", PlotOffCommand},

@@ -8,7 +8,10 @@
 #include <memory>
 
 #include "backup/algebra/kernel/decimal/bcd_convert.h"
+#include "backup/algebra/kernel/number_text/txt_number_format.h"
+#include "backup/apps/graph/editor/graph_function_items.h"
 #include "backup/apps/graph/settings/graph_settings.h"
+#include "backup/apps/graph/view/graph_slopes.h"
 #include "backup/apps/graph/settings/view_window.h"
 #include "backup/apps/graph/view/graph_bcd.h"
 #include "backup/apps/graph/view/graph_plot_item.h"
@@ -18,6 +21,8 @@
 #include "backup/framework/windows/app_main_window.h"
 #include "backup/framework/windows/app_window_factory.h"
 #include "backup/memstore/store/mcs_marks.h"
+#include "backup/memstore/tokens/tok_expand.h"
+#include "backup/memstore/tokens/tok_statement.h"
 #include "backup/memstore/system/sys_setup_flags.h"
 #include "backup/widgets/draw/screen.h"
 #include "backup/widgets/gui_root.h"
@@ -165,7 +170,146 @@ GraphWindow* PreparedWindow(int* code) {
   return w;
 }
 
+bool NameCharacter(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c >= 0x80;
+}
+
+std::string DisplayText(const char* tokens) {
+  std::string out(static_cast<std::size_t>(kTokLineBytes) + 1, '\0');
+  if (tokens == nullptr || TokTokensToText(tokens, out.data(), nullptr) != 0) return {};
+  out.resize(std::strlen(out.c_str()));
+  return out;
+}
+
+// Token form of display text; 2 when it does not convert.
+int TokenText(const std::string& text, std::string* tokens) {
+  std::string out(static_cast<std::size_t>(kTokLineBytes) + 1, '\0');
+  int length = 0;
+  if (TokTextToTokens(text.c_str(), out.data(), &length, nullptr) != 0) return 2;
+  out.resize(static_cast<std::size_t>(length));
+  *tokens = out;
+  return 0;
+}
+
+std::string NumberText(const BcdReal& v) {
+  char text[48] = {};
+  TxtFormatReal(v, text);
+  return text;
+}
+
+// The item of a graph function as a program draws it.
+struct FoundFunction {
+  GraphFunctionAttr attr;
+  const char* body1 = nullptr;
+  const char* body2 = nullptr;
+};
+
+bool FindForDrawing(int n, FoundFunction* f) {
+  return n >= 1 && n <= kGraphFunctionCount && GraphFindFunction(n, &f->body1, &f->body2, &f->attr) == 1;
+}
+
+// A line item: "y=" text (y=f(x)) or "x=" text; drawn by setup flag 26.
+int DrawLineItem(GraphWindow* w, const std::string& display, bool xForm) {
+  std::string tokens;
+  if (const int code = TokenText(display, &tokens); code != 0) return code;
+  const std::uint32_t flags = GraphKindFlags(xForm ? kPlotX : kPlotY);
+  const int mode = SysGetSetupFlag(26);
+  GraphView& v = w->View();
+  const std::uint16_t saved = v.DisplayFlags();
+  if (mode != 1) v.SetDisplayFlags(static_cast<std::uint16_t>(saved & ~kShowFunction));
+  const int code = GraphPushAndDraw(tokens.c_str(), nullptr, flags, 0, w, 1);
+  v.SetDisplayFlags(saved);
+  if (code != 0) return code;
+  w->SetEditLine(mode == 1 ? std::string(xForm ? "x=" : "y=") + display : std::string());
+  return 0;
+}
+
 }  // namespace
+
+std::string GraphSwapXY(const std::string& text) {
+  std::string out = text;
+  for (std::size_t i = 0; i < out.size();) {
+    const auto c = static_cast<unsigned char>(out[i]);
+    if (GuiIsLeadByte(c) && i + 1 < out.size()) {
+      i += 2;
+      continue;
+    }
+    if ((c == 'x' || c == 'y') && (i == 0 || !NameCharacter(static_cast<unsigned char>(out[i - 1]))) &&
+        (i + 1 >= out.size() || !NameCharacter(static_cast<unsigned char>(out[i + 1])))) {
+      out[i] = c == 'x' ? 'y' : 'x';
+    }
+    ++i;
+  }
+  return out;
+}
+
+int GraphDrawInverse(int n) {
+  int code = 0;
+  GraphWindow* w = PreparedWindow(&code);
+  if (w == nullptr) return code;
+  FoundFunction f;
+  if (!FindForDrawing(n, &f)) return 16;
+  if (f.attr.kind != kPlotY && f.attr.kind != kPlotX) return 32;
+  const std::uint32_t flags = GraphKindFlags(f.attr.kind);
+  if (const int drawn = GraphPushAndDraw(f.body1, nullptr, flags, n, w, 0); drawn != 0) return drawn;
+  const std::string swapped = GraphSwapXY(DisplayText(f.body1));
+  std::string tokens;
+  if (const int converted = TokenText(swapped, &tokens); converted != 0) return converted;
+  const int mode = SysGetSetupFlag(26);
+  GraphView& v = w->View();
+  const std::uint16_t saved = v.DisplayFlags();
+  if (mode != 1) v.SetDisplayFlags(static_cast<std::uint16_t>(saved & ~kShowFunction));
+  code = GraphPushAndDraw(tokens.c_str(), nullptr, flags ^ (kItemX | kItemY), n, w, 1);
+  v.SetDisplayFlags(saved);
+  if (code != 0) return code;
+  w->SetEditLine(mode == 1 ? std::string(f.attr.kind == kPlotY ? "x=" : "y=") + swapped : std::string());
+  return 0;
+}
+
+int GraphDrawTangentNormal(int n, const BcdReal& value, int tangent) {
+  int code = 0;
+  GraphWindow* w = PreparedWindow(&code);
+  if (w == nullptr) return code;
+  FoundFunction f;
+  if (!FindForDrawing(n, &f)) return 16;
+  const std::uint32_t flags = GraphKindFlags(f.attr.kind);
+  ViewWindowRecord view{};
+  GraphLoadViewWindow(view);
+  const int low = (flags & kItemY) != 0 ? kViewXMin : (flags & kItemX) != 0 ? kViewYMin : kViewTMin;
+  if (graphbcd::Less(value, view.v[low]) || graphbcd::Less(view.v[low + 1], value)) return kOffScreen;
+  const bool parametric = f.attr.kind == kPlotParam;
+  if (const int drawn = GraphPushAndDraw(f.body1 != nullptr ? f.body1 : "", f.body2, flags, n, w, 0); drawn != 0) {
+    return drawn;
+  }
+  const GraphPlotItem& item = w->View().Item(w->View().ItemCount() - 1);
+  GraphSlopes s;
+  int slopeCode = 0;
+  BcdReal x0{}, y0{};
+  if ((flags & (kItemY | kItemX)) != 0) {
+    slopeCode = GraphSlopeFromPoint(item, value, 1, &s);
+    x0 = (flags & kItemY) != 0 ? value : s.value;
+    y0 = (flags & kItemY) != 0 ? s.value : value;
+  } else {
+    slopeCode = parametric ? GraphSlopeParametric(item, value, 1, w->View().AngleUnit(), &s)
+                           : GraphSlopePolar(item, value, 1, w->View().AngleUnit(), &s);
+    x0 = s.x;
+    y0 = s.y;
+  }
+  if (slopeCode != 0) return slopeCode;
+  const BcdReal& m = s.dydx;
+  const BcdReal& dxdy = s.dxdy;
+  const bool mZero = graphbcd::IsZero(m);
+  const bool dxdyZero = graphbcd::IsZero(dxdy);
+  if (!graphbcd::Finite(x0) || !graphbcd::Finite(y0)) return 18;
+  if ((tangent == 0 && mZero) || (tangent != 0 && dxdyZero)) return DrawLineItem(w, NumberText(x0), true);
+  if ((tangent == 0 && dxdyZero) || (tangent != 0 && mZero)) return DrawLineItem(w, NumberText(y0), false);
+  if (!graphbcd::Finite(m)) return 18;
+  // Tangent y = m x + (y0 - m x0); normal with the slope -1/m.
+  const BcdReal slope = tangent != 0 ? m : graphbcd::Sub(graphbcd::Int(0), graphbcd::Div(graphbcd::Int(1), m));
+  const BcdReal offset = graphbcd::Sub(y0, graphbcd::Mul(slope, x0));
+  if (!graphbcd::Finite(slope) || !graphbcd::Finite(offset)) return 18;
+  return DrawLineItem(w, "(" + NumberText(slope) + ")*x+(" + NumberText(offset) + ")", false);
+}
 
 GraphWindow* GraphWindowForProgram() {
   McsTestChangedFor(GraphWindow::kType);
@@ -380,4 +524,3 @@ int GraphRecallViewWindowItem(const char* name, const char* folder) {
   return 0;
 }
 
-GraphWindow* GraphProgramWindow(int* code) { return PreparedWindow(code); }

@@ -13,6 +13,7 @@
 // drawing area); only GraphDrawProgramText takes a row counted from 1.
 
 #include <cstdint>
+#include <string>
 
 #include "backup/algebra/kernel/decimal/bcd_real.h"
 
@@ -49,6 +50,19 @@ std::uint32_t GraphKindFlags(int kind);
 // drawing stays).
 int GraphPushAndDraw(const char* text, const char* secondText, std::uint32_t flags, int number, GraphWindow* window,
                      int limit);
+// Inverse: graph function n (16 missing, 32 not y= or x=) and its inverse
+// (x and y exchanged) drawn; by setup flag 26 the edit line shows the
+// inverse ("x=" or "y=" and its text, flag 1) or is cleared.
+int GraphDrawInverse(int n);
+// TangentLine and NormalLine of function n at a value of its variable:
+// 8 outside the view's range of that variable, 18 when the point or slope
+// is not finite; the function and the line drawn; by setup flag 26 the
+// edit line shows the line ("y=" or "x=" and its text, flag 1).
+int GraphDrawTangentNormal(int n, const BcdReal& value, int tangent);
+// Exchanges every x and y that stands alone (no name character beside
+// it) in display text; two-byte characters are copied whole.
+std::string GraphSwapXY(const std::string& text);
+
 // The program's Text: the row counted from 1; 8 outside the pixel bounds.
 int GraphDrawProgramText(int column, int row, const char* text);
 
