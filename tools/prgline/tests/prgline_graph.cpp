@@ -19,7 +19,9 @@
 #include "backup/framework/windows/app_main_window.h"
 #include "backup/link/fonts/kit_glyph_source.h"
 #include "backup/memstore/store/mcs_items.h"
+#include "backup/memstore/system/sys_setup_flags.h"
 #include "backup/memstore/variables/mcs_list_items.h"
+#include "backup/apps/graph/windows/value_widgets.h"
 #include "backup/widgets/calc_screen.h"
 #include "backup/widgets/gui_root.h"
 #include "testing/screen_golden.h"
@@ -148,6 +150,7 @@ TEST_F(PrglineGraph, PixelCommandsCountRowsFromOne) {
 }
 
 TEST_F(PrglineGraph, PlotOffTheScreenDrawsNothingButTheValueDialogReports) {
+  SysSetSetupFlag(14, 1);  // SetCoord on: Plot shows its coordinates
   RunTable({
       {"ViewWindow -7.7,7.7,1,-3.8,3.8,1", "done"},
       {"Plot 20,0", "done"},
@@ -157,6 +160,10 @@ TEST_F(PrglineGraph, PlotOffTheScreenDrawsNothingButTheValueDialogReports) {
   });
   GraphWindow* w = Graph();
   ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Mode(), kGraphModeProgramPoint);
+  ASSERT_NE(w->ReadoutX(), nullptr);
+  EXPECT_STREQ(w->ReadoutX()->DisplayText(), "xc=1");
+  EXPECT_STREQ(w->ReadoutY()->DisplayText(), "yc=2");
   EXPECT_EQ(GraphPlotPoint(graphbcd::Int(20), graphbcd::Int(0), w, 1, 0), 8);
   EXPECT_EQ(GraphPlotPoint(graphbcd::Int(20), graphbcd::Int(0), w, 0, 0), 0);
   EXPECT_EQ(GraphDrawCircle(graphbcd::Int(0), graphbcd::Int(0), graphbcd::Int(-1), w, 1), 8);

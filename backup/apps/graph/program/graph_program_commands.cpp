@@ -210,7 +210,7 @@ int PlotCommand(const char** cursor) {
   GraphPlotPixel(column, row, w, 0, 0);
   McsWriteItemBytes("system", "\xE4\x30", 0, 12, v[0].bytes);
   McsWriteItemBytes("system", "\xE4\x31", 0, 12, v[1].bytes);
-  w->ShowPicture();
+  w->MarkProgramPoint(v[0], v[1], column, row);
   return 0;
 }
 

@@ -445,6 +445,7 @@ int GraphPushAndDraw(const char* text, const char* secondText, std::uint32_t fla
                                                    secondText != nullptr ? secondText : "", number, 0)
                         : GraphPlotItem::FromText(flags, text, number, 0));
   const int index = v.ItemCount() - 1;
+  if ((v.DisplayFlags() & kShowFunction) != 0) v.ShowItemText(index);
   int code = 0;
   ViewWindowRecord drawing{};
   code = v.LoadView(drawing, true);

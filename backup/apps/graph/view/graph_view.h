@@ -149,6 +149,9 @@ class GraphView {
   // nothing. 0 or an error code.
   int GatherExtents();
 
+  // The formula of item index in the owner's edit line (display flag 0x10).
+  void ShowItemText(int index);
+
   GraphViewOwner& Owner() { return owner_; }
   // The coordinate the number table takes from a trace or G-Solve point.
   const BcdReal& TableValue() const { return tableValue_; }
@@ -164,7 +167,6 @@ class GraphView {
   void ShadeRow(int column, int row, int bits, GraphPlotItem& item);
   void AdvanceShading();
   void ExtendExtents(const BcdReal& x, const BcdReal& y, int bits);
-  void ShowItemText(int index);
   int PlotMember(int index, int member);
 
   GraphViewOwner& owner_;

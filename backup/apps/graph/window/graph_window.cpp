@@ -207,6 +207,23 @@ void GraphWindow::ShowPoint() {
   area_->DrawPicture();
 }
 
+void GraphWindow::MarkProgramPoint(const BcdReal& x, const BcdReal& y, int column, int row) {
+  point_ = GraphSolveState{};
+  point_.x = x;
+  point_.y = y;
+  point_.column = column;
+  point_.row = row;
+  point_.bits = 0;
+  mode_ = kGraphModeProgramPoint;
+  if ((view_->DisplayFlags() & kShowCoordinates) != 0) {
+    ShowReadouts(true);
+    readoutX_->SetPrefixAndValue("xc=", x, 9);
+    readoutY_->SetPrefixAndValue("yc=", y, 9);
+  }
+  area_->ShowCursor(column, row + (TallPane() ? 0 : kGraphHalfPaneFirstRow));
+  area_->DrawPicture();
+}
+
 int GraphWindow::EndMode(bool redraw) {
   if (mode_ != kGraphModeIdle) {
     mode_ = kGraphModeIdle;
