@@ -11,6 +11,7 @@
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/apps/graph/editor/graph_function_items.h"
 #include "backup/apps/graph/editor/graph_memory.h"
+#include "backup/apps/graph/analysis/graph_zoom.h"
 #include "backup/apps/graph/program/graph_program_draw.h"
 #include "backup/apps/graph/settings/graph_settings.h"
 #include "backup/apps/graph/settings/view_window.h"
@@ -234,6 +235,34 @@ TEST_F(PrglineGraph, InverseTangentAndNormal) {
   RunTable({{"NormalLine 2,0", "done"}});
   EXPECT_EQ(w->EditText(), "x=0");
   RunTable({{"TangentLine 2,9", "ERROR: Incorrect Argument"}, {"NormalLine 7,1", "ERROR: Domain"}});
+}
+
+TEST_F(PrglineGraph, ThreeDimensionalSettingsAndTheTableCommands) {
+  RunTable({
+      {"Draw3D", "ERROR: No Functions Selected"},
+      {"ViewWindow3D -1,1", "done"},
+      {"SelOn3D 101", "ERROR: Domain"},
+  });
+  View3DRecord record{};
+  Graph3DLoadViewWindow(record);
+  EXPECT_DOUBLE_EQ(BcdToDouble(record.v[0]), -1);
+  EXPECT_DOUBLE_EQ(BcdToDouble(record.v[1]), 1);
+  RunTable({{"ViewWindow3D", "done"}});
+  Graph3DLoadViewWindow(record);
+  const double reset[10] = {-3, 3, 25, -3, 3, 25, -3, 3, 20, 70};
+  for (int i = 0; i < 10; ++i) EXPECT_DOUBLE_EQ(BcdToDouble(record.v[i]), reset[i]) << i;
+  // The number table: none selected gives 49; with y1 the table's points
+  // are drawn, and DispFTable opens the table beside.
+  RunTable({{"DrawFTGPlot", "ERROR: No Functions Selected"}});
+  ASSERT_EQ(GraphStoreFunction(1, kPlotY, 0, "x", 0, 1, nullptr), 0);
+  RunTable({{"ViewWindow -7.7,7.7,1,-3.8,3.8,1", "done"}, {"DrawFTGPlot", "done"}});
+  GraphWindow* w = Graph();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->ProgramDrawId(), 3110);
+  EXPECT_GT(w->View().ItemCount(), 0);
+  RunTable({{"DispFTable", "done"}});
+  AppMainWindow* main = AppFindMainWindow();
+  EXPECT_NE(main->FindPaneByType(205), nullptr);
 }
 
 TEST_F(PrglineGraph, ViewWindowCommandAndTheTallPane) {
