@@ -148,13 +148,18 @@ GraphWindow* Prepared(int* code) {
 
 bool LogAxis() { return GraphGetXLog() == 1 || GraphGetYLog() == 1; }
 
+// The numbers of a drawing command, then the prepared window: null with
+// *code the argument's error or 135.
+GraphWindow* DrawingWindow(const char** cursor, int needed, BcdReal* values, int* code) {
+  if ((*code = DrawArgs(cursor, needed, values)) != 0) return nullptr;
+  return Prepared(code);
+}
+
 int CircleCommand(const char** cursor) {
   BcdReal v[3];
-  if (const int code = DrawArgs(cursor, 3, v); code != 0) return code;
   int code = 0;
-  GraphWindow* w = Prepared(&code);
-  if (w == nullptr) return code;
-  if (LogAxis()) return 0;
+  GraphWindow* w = DrawingWindow(cursor, 3, v, &code);
+  if (w == nullptr || LogAxis()) return code;
   BcdReal r = v[2];
   if (BcdValSign(r) < 0) r = graphbcd::Sub(graphbcd::Int(0), r);
   return GraphDrawCircle(v[0], v[1], r, w, 0);
@@ -162,47 +167,38 @@ int CircleCommand(const char** cursor) {
 
 int LineCommand(const char** cursor) {
   BcdReal v[4];
-  if (const int code = DrawArgs(cursor, 4, v); code != 0) return code;
   int code = 0;
-  GraphWindow* w = Prepared(&code);
-  if (w == nullptr) return code;
-  if (LogAxis()) return 0;
+  GraphWindow* w = DrawingWindow(cursor, 4, v, &code);
+  if (w == nullptr || LogAxis()) return code;
   return GraphDrawLine(v[0], v[1], v[2], v[3], w, 0);
 }
 
 int DistanceCommand(const char** cursor) {
   BcdReal v[4];
-  if (const int code = DrawArgs(cursor, 4, v); code != 0) return code;
   int code = 0;
-  GraphWindow* w = Prepared(&code);
-  if (w == nullptr) return code;
-  return GraphDrawDistance(v[0], v[1], v[2], v[3], w);
+  GraphWindow* w = DrawingWindow(cursor, 4, v, &code);
+  return w == nullptr ? code : GraphDrawDistance(v[0], v[1], v[2], v[3], w);
 }
 
 int VerticalCommand(const char** cursor) {
   BcdReal v[1];
-  if (const int code = DrawArgs(cursor, 1, v); code != 0) return code;
   int code = 0;
-  GraphWindow* w = Prepared(&code);
-  if (w == nullptr) return code;
-  return GraphDrawVertical(v[0], w, 0);
+  GraphWindow* w = DrawingWindow(cursor, 1, v, &code);
+  return w == nullptr ? code : GraphDrawVertical(v[0], w, 0);
 }
 
 int HorizontalCommand(const char** cursor) {
   BcdReal v[1];
-  if (const int code = DrawArgs(cursor, 1, v); code != 0) return code;
   int code = 0;
-  GraphWindow* w = Prepared(&code);
-  if (w == nullptr) return code;
-  return GraphDrawHorizontal(v[0], w, 0);
+  GraphWindow* w = DrawingWindow(cursor, 1, v, &code);
+  return w == nullptr ? code : GraphDrawHorizontal(v[0], w, 0);
 }
 
 // Plot: the pixel of the point set, the point written to xc and yc.
 int PlotCommand(const char** cursor) {
   BcdReal v[2];
-  if (const int code = DrawArgs(cursor, 2, v); code != 0) return code;
   int code = 0;
-  GraphWindow* w = Prepared(&code);
+  GraphWindow* w = DrawingWindow(cursor, 2, v, &code);
   if (w == nullptr) return code;
   int column = 0;
   int row = 0;
@@ -218,9 +214,8 @@ enum PlotChange : int { kPlotSet = 0, kPlotClear = 1, kPlotToggle = 2 };
 
 int PointCommand(const char** cursor, int change) {
   BcdReal v[2];
-  if (const int code = DrawArgs(cursor, 2, v); code != 0) return code;
   int code = 0;
-  GraphWindow* w = Prepared(&code);
+  GraphWindow* w = DrawingWindow(cursor, 2, v, &code);
   if (w == nullptr) return code;
   int clear = change == kPlotClear ? 1 : 0;
   if (change == kPlotToggle) clear = GraphTestPoint(v[0], v[1]) > 0 ? 1 : 0;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "backup/apps/graph/windows/graph_value_helpers.h"
+#include "backup/apps/graph/windows/value_dialogs.h"
 #include "backup/apps/graph/windows/value_widgets.h"
 #include "backup/framework/controls/selection_list.h"
 #include "backup/framework/ui/message_boxes.h"
@@ -36,18 +37,6 @@ std::string SlotName(const char* name8) { return std::string(name8, strnlen(name
 void AppendEntry(DropDownSelectionBox* list, const std::string& text, std::uint16_t id) {
   auto* label = new TextLabel(0, 0, text.c_str(), id, kListStyle, nullptr);
   list->AddToEnd(label, 0);
-}
-
-void AddFrameOkCancel(DialogWindow* dialog) {
-  const Rect& c = dialog->client;
-  auto* ok = new TextButton(geo::Make(c.left + 30, c.bottom - 15, c.left + 69, c.bottom - 3), SelectText(93),
-                            gui_id::kOk, 0x8080);
-  auto* cancel = new TextButton(geo::Make(c.left + 76, c.bottom - 15, c.left + 115, c.bottom - 3), SelectText(94),
-                                gui_id::kCancel, 0x8080);
-  for (Widget* b : {static_cast<Widget*>(ok), static_cast<Widget*>(cancel)}) {
-    b->RemoveStatus(gui_status::kSelectable);
-    dialog->Add(b, 0);
-  }
 }
 
 }  // namespace
@@ -112,7 +101,7 @@ DataSelectDialog::DataSelectDialog(const char* title, char* folderBuffer, char* 
 void DataSelectDialog::Build(const char* title) {
   (void)title;
   InitClient();
-  AddFrameOkCancel(this);
+  GraphAddDialogButtons(this);
   const Rect c = client;
   const char* caption = type_ == kPictType ? "PICT" : type_ == kListType ? "LIST" : "GMEM";
   Add(new TextLabel(c.left + 5, c.top + 10, caption, 0, 65, nullptr), 0);
