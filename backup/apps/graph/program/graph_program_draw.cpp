@@ -12,6 +12,8 @@
 #include "backup/apps/graph/editor/graph_function_items.h"
 #include "backup/apps/graph/settings/graph_settings.h"
 #include "backup/apps/graph/view/graph_slopes.h"
+#include "backup/apps/graph/windows/graph_value_helpers.h"
+#include "backup/memstore/text/calc_string.h"
 #include "backup/apps/graph/settings/view_window.h"
 #include "backup/apps/graph/view/graph_bcd.h"
 #include "backup/apps/graph/view/graph_plot_item.h"
@@ -197,6 +199,21 @@ std::string NumberText(const BcdReal& v) {
   return text;
 }
 
+// slope x + offset as the engine writes it, x kept a name; the plain
+// text when the engine fails.
+std::string LineText(const BcdReal& slope, const BcdReal& offset) {
+  ExpressionHandle m;
+  m.InitFromReal(slope);
+  ExpressionHandle b;
+  b.InitFromReal(offset);
+  ExpressionHandle x;
+  x.SetName(CalcString("x"));
+  CasErrorCode code = kCasOk;
+  const CalcString text = ExprAdd(ExprMultiply(m, x), b).ToText(&code);
+  if (code == kCasOk && text.Text() != nullptr && text.Text()[0] != '\0') return text.Text();
+  return "(" + NumberText(slope) + ")*x+(" + NumberText(offset) + ")";
+}
+
 // The item of a graph function as a program draws it.
 struct FoundFunction {
   GraphFunctionAttr attr;
@@ -308,7 +325,7 @@ int GraphDrawTangentNormal(int n, const BcdReal& value, int tangent) {
   const BcdReal slope = tangent != 0 ? m : graphbcd::Sub(graphbcd::Int(0), graphbcd::Div(graphbcd::Int(1), m));
   const BcdReal offset = graphbcd::Sub(y0, graphbcd::Mul(slope, x0));
   if (!graphbcd::Finite(slope) || !graphbcd::Finite(offset)) return 18;
-  return DrawLineItem(w, "(" + NumberText(slope) + ")*x+(" + NumberText(offset) + ")", false);
+  return DrawLineItem(w, LineText(slope, offset), false);
 }
 
 GraphWindow* GraphWindowForProgram() {
