@@ -204,6 +204,37 @@ TEST_F(PrglineGraph, SelectionStyleAndSheetCommands) {
   EXPECT_EQ(GraphGetActiveSheet(), 1);
 }
 
+TEST_F(PrglineGraph, SketchesPicturesAndNamedViewWindows) {
+  RunTable({
+      {"ViewWindow -7.7,7.7,1,-3.8,3.8,1", "done"},
+      {"DrawGraph x^2", "done"},
+      {"Vertical 5", "done"},
+      {"Horizontal -3", "done"},
+      {"Distance -5,2,-4,3", "done"},
+  });
+  GraphWindow* w = Graph();
+  ASSERT_NE(w, nullptr);
+  const auto lit = [](int x, int y) { return GraphTestPoint(graphbcd::Int(x), graphbcd::Int(y)); };
+  EXPECT_EQ(lit(2, 4), 1);  // y = x^2
+  EXPECT_EQ(w->View().ItemCount(), 1);
+  EXPECT_EQ(lit(5, 7), 1);    // the vertical through x = 5, top to bottom
+  EXPECT_EQ(lit(5, -7), 1);
+  EXPECT_EQ(lit(-7, -3), 1);  // the horizontal y = -3
+  EXPECT_EQ(lit(-5, 2), 1);   // the centre of a cross
+  // A picture kept, cleared with ClrGraph, and brought back.
+  RunTable({{"StoPict pic1", "done"}, {"ClrGraph", "done"}});
+  EXPECT_EQ(lit(5, 7), 0);
+  EXPECT_EQ(w->View().ItemCount(), 0);
+  RunTable({{"RclPict pic1", "done"}, {"RclPict nosuch", "ERROR: Invalid Data Type"}});
+  EXPECT_EQ(lit(5, 7), 1);
+  // A named view window with its switches.
+  RunTable({{"StoVWin vw", "done"}, {"ViewWindow -1,1", "done"}});
+  EXPECT_NEAR(ViewValue(kViewXMin), -1, 1e-12);
+  RunTable({{"RclVWin vw", "done"}});
+  EXPECT_NEAR(ViewValue(kViewXMin), -7.7, 1e-12);
+  EXPECT_NEAR(ViewValue(kViewXMax), 7.7, 1e-12);
+}
+
 TEST_F(PrglineGraph, InverseTangentAndNormal) {
   EXPECT_EQ(GraphSwapXY("x^2+y"), "y^2+x");
   EXPECT_EQ(GraphSwapXY("max(x,1)+xy"), "max(y,1)+xy");
