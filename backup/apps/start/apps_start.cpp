@@ -24,8 +24,8 @@ int AppsStart() {
   Graph3DRegisterWindow();
   GraphRegisterDialogs();
   TableRegisterWindows();
-  GraphStartProgramCommands();
-  TableStartProgramCommands();
   statwin::StatWindowsStart();
+  // The graph and table rows of the program's command table.
+  if (GraphStartProgramCommands() == 0 || TableStartProgramCommands() == 0) return 0;
   return 1;
 }

@@ -22,6 +22,8 @@
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/memstore/system/sys_setup_flags.h"
 #include "backup/memstore/variables/mcs_list_items.h"
+#include "backup/memstore/variables/mcs_var_numbers.h"
+#include "backup/algebra/kernel/number_text/txt_number_parse.h"
 #include "backup/apps/graph/windows/value_widgets.h"
 #include "backup/widgets/calc_screen.h"
 #include "backup/widgets/gui_root.h"
@@ -306,6 +308,14 @@ TEST_F(PrglineGraph, ViewWindowCommandAndTheTallPane) {
       {"ViewWindow 1ᴇ998", "ERROR: Overflow"},
       {"ViewWindow ,,,,,,,,,9", "ERROR: Incorrect Argument"},
   });
+  // 1E998 lies beyond what the engine's numbers reach (Overflow above);
+  // a restored real of that size meets the view's range check.
+  BcdReal big{};
+  ASSERT_EQ(TxtParseReal("1E998", big), 0);
+  char folder[9] = "main";
+  char name[9] = "big";
+  ASSERT_EQ(McsStoreReal(folder, name, big.bytes), 0);
+  RunTable({{"ViewWindow big", "ERROR: View Window value is out of range"}});
   EXPECT_NEAR(ViewValue(kViewXMin), -7.7, 1e-12);
   EXPECT_NEAR(ViewValue(kViewXDot), 0.1, 1e-12);
   EXPECT_NEAR(ViewValue(kViewYDot), 0.1, 1e-12);

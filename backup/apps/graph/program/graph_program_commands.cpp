@@ -218,7 +218,7 @@ int PointCommand(const char** cursor, int change) {
   GraphWindow* w = DrawingWindow(cursor, 2, v, &code);
   if (w == nullptr) return code;
   int clear = change == kPlotClear ? 1 : 0;
-  if (change == kPlotToggle) clear = GraphTestPoint(v[0], v[1]) > 0 ? 1 : 0;
+  if (change == kPlotToggle) clear = GraphTestPoint(v[0], v[1]) != 0 ? 1 : 0;
   const int result = GraphPlotPoint(v[0], v[1], w, 0, clear);
   w->ShowPicture();
   return result;
@@ -241,7 +241,7 @@ int PixelCommand(const char** cursor, int change) {
   if (w == nullptr) return code;
   int clear = change == kPlotClear ? 1 : 0;
   if (change == kPlotToggle) {
-    clear = GraphTestPixel(column, row) > 0 ? 1 : 0;
+    clear = GraphTestPixel(column, row) != 0 ? 1 : 0;
   }
   const int result = GraphPlotPixel(column, row - 1, w, 0, clear);
   w->ShowPicture();
