@@ -8,7 +8,9 @@
 #include <sstream>
 #include <string>
 
+#include "backup/link/fonts/kit_glyph_source.h"
 #include "platform/clock.h"
+#include "platform/known_folders.h"
 #include "testing/jump_clock.h"
 #include "tools/casline/casline_text.h"
 #include "tools/prgline/prgline_screen.h"
@@ -46,6 +48,15 @@ int main(int argc, char** argv) {
   testsupport::JumpClock jumpClock;
   std::unique_ptr<platform::ScopedClock> clock;
   if (options.testClock) clock = std::make_unique<platform::ScopedClock>(jumpClock);
+  if (!options.png.empty()) {
+    // The screen shows text in the calculator's fonts, which lie beside
+    // the program.
+    std::error_code ec;
+    if (!linkfonts::InstallKitGlyphSource(platform::ProgramDirectory(ec), &error)) {
+      std::fprintf(stderr, "prgline: the calculator fonts cannot be read (%s)\n", error.c_str());
+      return kExitUsage;
+    }
+  }
   prgline::Session session;
   if (!options.answers.empty()) {
     std::string text;
@@ -99,5 +110,9 @@ int main(int argc, char** argv) {
   if (!options.runs.empty())
     for (const std::string& line : session.WindowLines()) std::fputs((line + "\n").c_str(), stdout);
   for (const std::string& name : options.show) evaluate(name);
+  if (!options.png.empty() && !session.WriteScreen(options.png, &error)) {
+    std::fprintf(stderr, "prgline: %s\n", error.c_str());
+    return kExitUsage;
+  }
   return anyFailed ? kExitLineFailed : kExitOk;
 }

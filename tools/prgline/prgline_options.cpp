@@ -23,7 +23,8 @@ bool ParseOptions(int argc, const char* const* argv, Options* options, std::stri
       value = arg.substr(eq + 1);
       hasValue = true;
     }
-    if (name != "--load" && name != "--run" && name != "--answers" && name != "--show" && name != "--clock") {
+    if (name != "--load" && name != "--run" && name != "--answers" && name != "--show" && name != "--clock" &&
+        name != "--png") {
       rest.push_back(argv[i]);
       continue;
     }
@@ -44,6 +45,8 @@ bool ParseOptions(int argc, const char* const* argv, Options* options, std::stri
       std::istringstream names(value);
       std::string one;
       while (std::getline(names, one, ',')) options->show.push_back(one);
+    } else if (name == "--png") {
+      options->png = value;
     } else if (value == "test") {
       options->testClock = true;
     } else {
@@ -70,6 +73,8 @@ const char* HelpText() {
          "  --answers FILE            answers for dialogs and keys of a run\n"
          "  --show NAMES              print these variables after the run\n"
          "  --clock test              waits take no time\n"
+         "  --png FILE                write the calculator screen after the runs\n"
+         "                            as a palette PNG\n"
          "  --angle deg|rad           angle unit (default rad)\n"
          "  --real, --complex         Real or Complex mode (default Real)\n"
          "  --standard, --decimal     exact or decimal results (default Standard)\n"

@@ -16,6 +16,7 @@ struct Options {
   std::string answers;             // --answers FILE
   std::vector<std::string> show;   // --show NAMES (comma-separated)
   bool testClock = false;          // --clock test
+  std::string png;                 // --png FILE: the screen after the runs
 };
 
 bool ParseOptions(int argc, const char* const* argv, Options* options, std::string* error);

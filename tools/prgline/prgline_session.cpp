@@ -12,6 +12,12 @@
 #include "backup/apps/program/prg_output_window.h"
 #include "backup/apps/program/prg_program_windows.h"
 #include "backup/apps/program/prg_window_store.h"
+#include "backup/apps/graph/program/graph_program_commands.h"
+#include "backup/apps/graph/window/graph_window.h"
+#include "backup/apps/tables/table/table_program_commands.h"
+#include "backup/apps/tables/table/table_window.h"
+#include "backup/widgets/calc_screen.h"
+#include "testing/screen_golden.h"
 #include "backup/core/core_startup.h"
 #include "backup/framework/windows/app_main_window.h"
 #include "backup/framework/bridge/app_bridge.h"
@@ -79,6 +85,10 @@ bool Session::Start(const casline::Options& options) {
     main_ = new AppMainWindow(geo::Make(0, 0, 159, 239), 40);
     root->Add(main_, 0);
     windowScreen_ = PrgScreenServices();
+    // The graph and table windows and their program commands.
+    GraphRegisterWindows();
+    TableRegisterWindows();
+    if (GraphStartProgramCommands() == 0 || TableStartProgramCommands() == 0) return false;
   }
   InstallTranscriptScreen(answers_, main_ != nullptr ? &windowScreen_ : nullptr);
   CasSetAngleMode(options.angleUnit);
@@ -219,6 +229,29 @@ std::vector<std::string> Session::WindowLines() {
     lines.push_back(std::string("WINDOW ") + (r.print ? "" : "LOCATE ") + std::to_string(r.x) + "," +
                     std::to_string(r.y) + " " + casline::CalcTextToDisplay(r.text));
   return lines;
+}
+
+}  // namespace prgline
+
+namespace prgline {
+
+bool Session::WriteScreen(const std::string& path, std::string* error) {
+  CalcScreen* screen = GuiGetCalcScreen();
+  if (screen == nullptr) {
+    *error = "no screen";
+    return false;
+  }
+  GuiGetMessageQueue()->DispatchPending();
+  // The whole screen painted again, as the kit does before it shows it.
+  if (main_ != nullptr) {
+    GuiMessage redraw(GuiMessage::kRedraw, main_);
+    main_->Message(redraw);
+  }
+  testsupport::PaletteImage image;
+  image.width = CalcScreen::kWidth;
+  image.height = CalcScreen::kHeight;
+  image.pixels.assign(screen->Pixels().begin(), screen->Pixels().end());
+  return testsupport::WritePalettePng(path, image, false, error);
 }
 
 }  // namespace prgline

@@ -60,6 +60,10 @@ class Session {
   // text" for placed texts. Empty before any output.
   std::vector<std::string> WindowLines();
 
+  // The calculator screen as it stands, pending paints done, written as a
+  // palette PNG; false with a sentence in error.
+  bool WriteScreen(const std::string& path, std::string* error);
+
  private:
   // What the widget kit's wait for the next input does between two lines:
   // the busy clock stops, so a break seen in this line does not stay

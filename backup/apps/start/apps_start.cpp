@@ -2,6 +2,7 @@
 
 #include "backup/apps/graph/editor/graph_editor_window.h"
 #include "backup/apps/graph/graph3d/graph3d_window.h"
+#include "backup/apps/graph/program/graph_program_commands.h"
 #include "backup/apps/graph/window/graph_window.h"
 #include "backup/apps/graph/windows/value_dialogs.h"
 #include "backup/apps/main/main_start.h"
@@ -10,6 +11,7 @@
 #include "backup/apps/program/prg_program_windows.h"
 #include "backup/apps/statistics/windows/stat_windows_startup.h"
 #include "backup/apps/tables/conics/conics_window.h"
+#include "backup/apps/tables/table/table_program_commands.h"
 #include "backup/apps/tables/table/table_window.h"
 #include "backup/apps/varmgr/var_manager_window.h"
 
@@ -25,5 +27,7 @@ int AppsStart() {
   TableRegisterWindows();
   ConicsRegisterWindows();
   statwin::StatWindowsStart();
+  // The graph and table rows of the program's command table.
+  if (GraphStartProgramCommands() == 0 || TableStartProgramCommands() == 0) return 0;
   return 1;
 }

@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "backup/apps/graph/editor/graph_editor_menus.h"
+#include "backup/apps/graph/editor/graph_memory.h"
+#include "backup/apps/graph/windows/data_select_dialog.h"
 #include "backup/apps/graph/editor/graph_editor_tools.h"
 #include "backup/framework/controls/choice_box.h"
 #include "backup/apps/graph/mode_status_bar.h"
@@ -21,6 +23,7 @@
 #include "backup/framework/windows/app_window_factory.h"
 #include "backup/matheditor/edit/math_edit.h"
 #include "backup/matheditor/edit/math_entry_box.h"
+#include "backup/memstore/store/mcs_folders.h"
 #include "backup/memstore/store/mcs_marks.h"
 #include "backup/memstore/system/sys_setup_flags.h"
 #include "backup/widgets/gui_root.h"
@@ -182,6 +185,26 @@ void GraphEditorWindow::Command(int id) {
     case 3122:
       sheets_->Page().StoreAll(GraphFunctionRow::kChecking);
       return;
+    case 3142:  // GMem Store: what is typed is stored first
+    case 3141: {  // GMem Recall
+      const bool store = id == 3142;
+      if (store) sheets_->Page().StoreAll(GraphFunctionRow::kChecking);
+      char folder[9] = {};
+      char name[9] = {};
+      McsGetCurrentFolder(folder, nullptr, nullptr);
+      auto* dialog = store ? new (std::nothrow) DataSelectDialog(SysMessageText(89), folder, name, kGraphMemoryItemType)
+                           : new (std::nothrow) DataSelectDialog(SysMessageText(87), folder, name, kGraphMemoryItemType, 1);
+      if (dialog == nullptr) return;
+      if (GuiRoot* root = GuiGetRoot()) root->Add(dialog, 1);
+      if (dialog->RunModalAndDestroy() != gui_id::kOk) return;
+      const int code = store ? GraphMemoryStore(folder, name) : GraphMemoryRecall(folder, name);
+      if (code != 0) {
+        AppShowError(code, 0);
+      } else if (!store) {
+        Command(3188);
+      }
+      return;
+    }
     case 3005:
       AppOpenWindow(3005, nullptr, 1);
       return;

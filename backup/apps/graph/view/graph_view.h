@@ -162,6 +162,8 @@ class GraphView {
   int ConicsSolve(int command, int key, const BcdReal* given = nullptr);
   ConicsSolveState* ConicsState() { return conicsState_.get(); }
   void EndConicsSolve();
+  // The formula of item index in the owner's edit line (display flag 0x10).
+  void ShowItemText(int index);
 
   GraphViewOwner& Owner() { return owner_; }
   // The coordinate the number table takes from a trace or G-Solve point.
@@ -178,7 +180,6 @@ class GraphView {
   void ShadeRow(int column, int row, int bits, GraphPlotItem& item);
   void AdvanceShading();
   void ExtendExtents(const BcdReal& x, const BcdReal& y, int bits);
-  void ShowItemText(int index);
   int PlotMember(int index, int member);
 
   GraphViewOwner& owner_;

@@ -207,6 +207,23 @@ void GraphWindow::ShowPoint() {
   area_->DrawPicture();
 }
 
+void GraphWindow::MarkProgramPoint(const BcdReal& x, const BcdReal& y, int column, int row) {
+  point_ = GraphSolveState{};
+  point_.x = x;
+  point_.y = y;
+  point_.column = column;
+  point_.row = row;
+  point_.bits = 0;
+  mode_ = kGraphModeProgramPoint;
+  if ((view_->DisplayFlags() & kShowCoordinates) != 0) {
+    ShowReadouts(true);
+    readoutX_->SetPrefixAndValue("xc=", x, 9);
+    readoutY_->SetPrefixAndValue("yc=", y, 9);
+  }
+  area_->ShowCursor(column, row + (TallPane() ? 0 : kGraphHalfPaneFirstRow));
+  area_->DrawPicture();
+}
+
 int GraphWindow::EndMode(bool redraw) {
   if (mode_ != kGraphModeIdle) {
     mode_ = kGraphModeIdle;
@@ -352,8 +369,7 @@ void GraphWindow::Command(int id) {
       if (view_->DrawTableGraphs(id == 3109) == 0) programDrawId_ = static_cast<std::uint16_t>(id);
       return;
     case 3013:
-      EndMode(false);
-      view_->Redraw(true);
+      ClearScreen();
       return;
     case 3008:
       if (const int code = EndMode(false); code != 0) {
@@ -388,6 +404,23 @@ void GraphWindow::Command(int id) {
         GraphZoomCommand(*view_, id);
       }
       return;
+  }
+}
+
+int GraphWindow::ClearScreen() {
+  EndMode(false);
+  // The background is drawn here; the first paint need not draw it again
+  // over what a program draws next.
+  redrawPending_ = false;
+  switch (programDrawId_) {
+    case 3097:
+      return view_->DrawGraphFunctions() == 0 ? 0 : 1;
+    case 3109:
+    case 3110:
+      return view_->DrawTableGraphs(programDrawId_ == 3109) == 0 ? 0 : 1;
+    default:
+      view_->ClearItems();
+      return view_->Redraw(true) == 0 ? 0 : 1;
   }
 }
 

@@ -34,6 +34,7 @@ enum GraphWindowMode : int {
   kGraphModeAnalysis = 5,  // trace on a chosen graph
   kGraphModeChoosing = 6,
   kGraphModeStepping = 7,  // G-Solve results
+  kGraphModeProgramPoint = 36,  // a program's Plot marked
 };
 
 // The commands of the trace linked to the number table beside the graph:
@@ -76,6 +77,15 @@ class GraphWindow : public AppWorkWindow, public GraphViewOwner {
   ValueLabel* ReadoutY() const { return readoutY_; }
   // Leaves the mode; 0 or the view window's error code.
   int EndMode(bool redraw);
+  // Cls: the recorded program drawing again (the selected functions or the
+  // table graphs), otherwise every item deleted and the background drawn
+  // by the current settings. 0, or 1 after an error was shown.
+  int ClearScreen();
+  void SetProgramDrawId(std::uint16_t id) { programDrawId_ = id; }
+  // A program's Plot: the point under the cursor mark, its coordinates in
+  // boxes A and B while the coordinate display is on; the mode stays
+  // until the next EndMode.
+  void MarkProgramPoint(const BcdReal& x, const BcdReal& y, int column, int row);
   int Mode() const { return mode_; }
   int Variant() const { return variant_; }
   int ProgramDrawId() const { return programDrawId_; }
@@ -99,7 +109,6 @@ class GraphWindow : public AppWorkWindow, public GraphViewOwner {
   // mode, the drawing to repeat, and the point readouts of an analysis.
   void SetVariant(int variant) { variant_ = variant; }
   void SetMode(int mode) { mode_ = mode; }
-  void SetProgramDrawId(std::uint16_t id) { programDrawId_ = id; }
   GraphSolveState& AnalysisPoint() { return point_; }
   void ShowAnalysisPoint() { ShowPoint(); }
   void ShowAnalysisReadouts(bool on) { ShowReadouts(on); }

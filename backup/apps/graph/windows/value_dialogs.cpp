@@ -49,7 +49,9 @@ int RowSignal(const GuiMessage& m, int n, std::uint16_t first, int count) {
   return -1;
 }
 
-void AddFrameButtons(DialogWindow* dialog) {
+}  // namespace
+
+void GraphAddDialogButtons(DialogWindow* dialog) {
   const Rect& c = dialog->client;
   auto* ok = new TextButton(geo::Make(c.left + 30, c.bottom - 15, c.left + 69, c.bottom - 3), ValueMessageText(93),
                             gui_id::kOk, 0x8080);
@@ -60,6 +62,8 @@ void AddFrameButtons(DialogWindow* dialog) {
     dialog->Add(b, 0);
   }
 }
+
+namespace {
 
 // The text of an initial key: one calculator character.
 std::string KeyText(int key) {
@@ -113,7 +117,7 @@ void RunSequenceInput(int) {
 
 void SeqTableInputDialog::AddButtons() {
   InitClient();
-  AddFrameButtons(this);
+  GraphAddDialogButtons(this);
 }
 
 ValueEditLine* SeqTableInputDialog::AddRow(int left, int top, std::uint16_t id, int maxLength, const char* text) {
@@ -249,7 +253,7 @@ std::uint16_t SeqTableInputDialog::Message(GuiMessage& m) {
 
 TableInputDialog::TableInputDialog() : DialogWindow(1, 0, ValueMessageText(302), nullptr, 2, 3) {
   InitClient();
-  AddFrameButtons(this);
+  GraphAddDialogButtons(this);
   slots_[0] = ReadSystem(0xE42C, "1");
   slots_[1] = ReadSystem(0xE42D, "5");
   slots_[2] = ReadSystem(0xE42E, "1");

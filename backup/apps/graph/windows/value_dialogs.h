@@ -16,6 +16,10 @@
 
 class ValueEditLine;
 
+// OK and Cancel of the common frame along the dialog's bottom; neither
+// takes the focus.
+void GraphAddDialogButtons(DialogWindow* dialog);
+
 class SeqTableInputDialog : public DialogWindow {
  public:
   static constexpr std::uint16_t kFirstRow = 3000;

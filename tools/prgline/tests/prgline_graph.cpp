@@ -1,0 +1,372 @@
+// The program's graph commands end to end: a stored program drawing on the
+// graph window (its screen against a reviewed golden), the pixel rows, the
+// argument checks, the sheets, the view window and graph memory.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backup/algebra/kernel/decimal/bcd_double.h"
+#include "backup/apps/graph/editor/graph_function_items.h"
+#include "backup/apps/graph/editor/graph_memory.h"
+#include "backup/apps/graph/analysis/graph_zoom.h"
+#include "backup/apps/graph/program/graph_program_draw.h"
+#include "backup/apps/graph/settings/graph_settings.h"
+#include "backup/apps/graph/settings/view_window.h"
+#include "backup/apps/graph/view/graph_bcd.h"
+#include "backup/apps/graph/window/graph_window.h"
+#include "backup/framework/windows/app_main_window.h"
+#include "backup/link/fonts/kit_glyph_source.h"
+#include "backup/memstore/store/mcs_items.h"
+#include "backup/memstore/system/sys_setup_flags.h"
+#include "backup/memstore/variables/mcs_list_items.h"
+#include "backup/memstore/variables/mcs_var_numbers.h"
+#include "backup/algebra/kernel/number_text/txt_number_parse.h"
+#include "backup/apps/graph/windows/value_widgets.h"
+#include "backup/widgets/calc_screen.h"
+#include "backup/widgets/gui_root.h"
+#include "testing/screen_golden.h"
+#include "tools/casline/casline_text.h"
+#include "tools/prgline/prgline_session.h"
+
+namespace {
+
+struct GraphLine {
+  const char* input;
+  const char* expected;
+};
+
+class PrglineGraph : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(linkfonts::InstallKitGlyphSource(ROMWRIGHT_BIN_DIR, &error)) << error;
+    session = std::make_unique<prgline::Session>();
+    ASSERT_TRUE(session->Start(casline::Options{}));
+  }
+  void TearDown() override {
+    session.reset();
+    linkfonts::RemoveKitGlyphSource();
+  }
+
+  // The graph commands are program statements: each runs as a one-line
+  // program; "done" for its END.
+  std::string Run(const std::string& line) {
+    std::string error;
+    // A fresh name each time: a program that ran cannot be replaced here.
+    const std::string name = "t" + std::to_string(++programs_);
+    if (!session->Load("Program " + name + "()\n" + line + "\n", &error)) return "LOAD " + error;
+    const std::vector<std::string> transcript = session->RunTranscript(name + "()");
+    if (transcript.empty()) return "";
+    return transcript.back() == "END" ? "done" : transcript.back();
+  }
+  std::string Value(const std::string& line) { return casline::CalcTextToDisplay(session->Evaluate(line).calcText); }
+  void RunTable(const std::vector<GraphLine>& lines) {
+    for (const GraphLine& line : lines) {
+      // Values read back and stores run as command lines.
+      const std::string input = line.input;
+      const bool command = input != "xc" && input != "yc" && input != "xfact" && input.find("->") == std::string::npos;
+      EXPECT_EQ(command ? Run(line.input) : Value(line.input), line.expected) << line.input;
+    }
+  }
+  static GraphWindow* Graph() {
+    AppMainWindow* main = AppFindMainWindow();
+    AppWorkWindow* w = main != nullptr ? main->FindPaneByType(GraphWindow::kType) : nullptr;
+    return static_cast<GraphWindow*>(w);
+  }
+  static double ViewValue(int slot) {
+    ViewWindowRecord r{};
+    GraphLoadViewWindow(r);
+    return BcdToDouble(r.v[slot]);
+  }
+
+  std::unique_ptr<prgline::Session> session;
+  int programs_ = 0;
+};
+
+TEST_F(PrglineGraph, StoredProgramDrawsTheGoldenPicture) {
+  std::string error;
+  ASSERT_TRUE(session->Load("Program pic()\n"
+                            "ViewWindow -7.7,7.7,1,-3.8,3.8,1\n"
+                            "PxlOn 1,1\n"
+                            "Line -3,-2,3,2\n"
+                            "Circle 0,0,2\n"
+                            "Text 20,10,\"A\"\n",
+                            &error))
+      << error;
+  const std::vector<std::string> transcript = session->RunTranscript("pic()");
+  ASSERT_FALSE(transcript.empty());
+  EXPECT_EQ(transcript.back(), "END");
+  GraphWindow* w = Graph();
+  ASSERT_NE(w, nullptr);
+  // Alone on the screen the graph window stands in the tall pane, which
+  // shows -8.8 .. 8.8 of the stored -3.8 .. 3.8.
+  ASSERT_TRUE(w->TallPane());
+  EXPECT_EQ(w->View().Bottom(), 176);
+  EXPECT_NEAR(BcdToDouble(w->View().View().v[kViewYMin]), -8.8, 1e-12);
+  EXPECT_NEAR(ViewValue(kViewYMin), -3.8, 1e-12);
+  // PxlOn 1,1: column 1 of the drawing area's first row.
+  EXPECT_TRUE(w->Picture().Lit(1, 0));
+  // The line's ends (-3,-2) and (3,2), the circle's rightmost and lowest
+  // points (r = 2 is 20 pixels on both axes).
+  EXPECT_TRUE(w->Picture().Lit(48, 108));
+  EXPECT_TRUE(w->Picture().Lit(108, 68));
+  EXPECT_TRUE(w->Picture().Lit(98, 88));
+  EXPECT_TRUE(w->Picture().Lit(78, 108));
+  const std::string actual = testsupport::GoldenMismatchFolder() + "/prgline_program_drawing.png";
+  ASSERT_TRUE(session->WriteScreen(actual, &error)) << error;
+  testsupport::PaletteImage image;
+  ASSERT_TRUE(testsupport::ReadPalettePng(actual, &image, &error)) << error;
+  EXPECT_TRUE(testsupport::MatchesGolden(image, PRGLINE_TEST_DIR "/golden/program_drawing.png",
+                                         "prgline_program_drawing"));
+}
+
+TEST_F(PrglineGraph, PixelCommandsCountRowsFromOne) {
+  RunTable({
+      {"ViewWindow -7.7,7.7,1,-3.8,3.8,1", "done"},
+      {"PxlOn 10,20", "done"},
+      {"PxlOn 10.5,20", "ERROR: Domain"},
+      {"PxlOn 156,1", "done"},
+  });
+  // Argument counts are the tokeniser's: 45 before any handler runs.
+  EXPECT_NE(Run("PxlOn 10").find("compile error 45"), std::string::npos);
+  EXPECT_NE(Run("PxlOn 1,2,3,4,5,6").find("compile error 45"), std::string::npos);
+  GraphWindow* w = Graph();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->Picture().Lit(10, 19));
+  EXPECT_FALSE(w->Picture().Lit(10, 20));
+  EXPECT_EQ(Value("pxlTest(10,20)"), "1");
+  // PxlChg asks the pixel test with the row as typed: the lit pixel goes.
+  EXPECT_EQ(Run("PxlChg 10,20"), "done");
+  EXPECT_FALSE(w->Picture().Lit(10, 19));
+  EXPECT_EQ(Run("PxlChg 10,20"), "done");
+  EXPECT_TRUE(w->Picture().Lit(10, 19));
+  EXPECT_EQ(Run("PxlOff 10,20"), "done");
+  EXPECT_FALSE(w->Picture().Lit(10, 19));
+  // PlotChg through the point test.
+  EXPECT_EQ(Run("PlotOn 1,1"), "done");
+  EXPECT_EQ(Value("plotTest(1,1)"), "1");
+  EXPECT_EQ(Run("PlotChg 1,1"), "done");
+  EXPECT_EQ(Value("plotTest(1,1)"), "0");
+}
+
+TEST_F(PrglineGraph, PlotOffTheScreenDrawsNothingButTheValueDialogReports) {
+  SysSetSetupFlag(14, 1);  // SetCoord on: Plot shows its coordinates
+  RunTable({
+      {"ViewWindow -7.7,7.7,1,-3.8,3.8,1", "done"},
+      {"Plot 20,0", "done"},
+      {"Plot 1,2", "done"},
+      {"xc", "1"},
+      {"yc", "2"},
+  });
+  GraphWindow* w = Graph();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Mode(), kGraphModeProgramPoint);
+  ASSERT_NE(w->ReadoutX(), nullptr);
+  EXPECT_STREQ(w->ReadoutX()->DisplayText(), "xc=1");
+  EXPECT_STREQ(w->ReadoutY()->DisplayText(), "yc=2");
+  EXPECT_EQ(GraphPlotPoint(graphbcd::Int(20), graphbcd::Int(0), w, 1, 0), 8);
+  EXPECT_EQ(GraphPlotPoint(graphbcd::Int(20), graphbcd::Int(0), w, 0, 0), 0);
+  EXPECT_EQ(GraphDrawCircle(graphbcd::Int(0), graphbcd::Int(0), graphbcd::Int(-1), w, 1), 8);
+}
+
+TEST_F(PrglineGraph, SelectionStyleAndSheetCommands) {
+  ASSERT_EQ(GraphStoreFunction(1, kPlotY, 0, "x^2", 0, 0, nullptr), 0);
+  ASSERT_EQ(GraphStoreFunction(2, kPlotY, 0, "x", 0, 1, nullptr), 0);
+  RunTable({
+      {"GTSelOn 101", "ERROR: Domain"},
+      {"GTSelOn 1", "done"},
+      {"PTDot 2", "done"},
+      {"ClearSheet \"abc\"", "ERROR: No Sheet Name"},
+      {"SheetName \"abcdefghi\",1", "ERROR: Too Long Sheet Name"},
+      {"SheetName \"mine\",2", "done"},
+      {"SheetActive \"mine\"", "done"},
+      {"GraphType \"x=\"", "done"},
+      {"GraphType \"q=\"", "ERROR: Invalid Syntax"},
+      {"ZFactor 3,4", "done"},
+      {"xfact", "3"},
+  });
+  const char* b1 = nullptr;
+  const char* b2 = nullptr;
+  GraphFunctionAttr attr;
+  ASSERT_EQ(GraphFindFunction(1, &b1, &b2, &attr), 1);
+  EXPECT_EQ(attr.selected, 1);
+  ASSERT_EQ(GraphFindFunction(2, &b1, &b2, &attr), 1);
+  EXPECT_EQ(attr.lineStyle, 5);
+  EXPECT_EQ(GraphGetActiveSheet(), 1);
+  RunTable({{"GTSelOff", "done"}, {"SheetActive 1", "done"}, {"GTSelOff", "done"}});
+  ASSERT_EQ(GraphFindFunction(1, &b1, &b2, &attr), 1);
+  EXPECT_EQ(attr.selected, 0);
+  // ClearSheet by name: functions gone, default name back, sheet active.
+  RunTable({{"ClearSheet 1", "done"}});
+  EXPECT_EQ(GraphFindFunction(1, &b1, &b2, &attr), 0);
+  RunTable({{"ClearSheet \"mine\"", "done"}});
+  EXPECT_EQ(GraphGetActiveSheet(), 1);
+}
+
+TEST_F(PrglineGraph, SketchesPicturesAndNamedViewWindows) {
+  RunTable({
+      {"ViewWindow -7.7,7.7,1,-3.8,3.8,1", "done"},
+      {"DrawGraph x^2", "done"},
+      {"Vertical 5", "done"},
+      {"Horizontal -3", "done"},
+      {"Distance -5,2,-4,3", "done"},
+  });
+  GraphWindow* w = Graph();
+  ASSERT_NE(w, nullptr);
+  const auto lit = [](int x, int y) { return GraphTestPoint(graphbcd::Int(x), graphbcd::Int(y)); };
+  EXPECT_EQ(lit(2, 4), 1);  // y = x^2
+  EXPECT_EQ(w->View().ItemCount(), 1);
+  EXPECT_EQ(lit(5, 7), 1);    // the vertical through x = 5, top to bottom
+  EXPECT_EQ(lit(5, -7), 1);
+  EXPECT_EQ(lit(-7, -3), 1);  // the horizontal y = -3
+  EXPECT_EQ(lit(-5, 2), 1);   // the centre of a cross
+  // A picture kept, cleared with ClrGraph, and brought back.
+  RunTable({{"StoPict pic1", "done"}, {"ClrGraph", "done"}});
+  EXPECT_EQ(lit(5, 7), 0);
+  EXPECT_EQ(w->View().ItemCount(), 0);
+  RunTable({{"RclPict pic1", "done"}, {"RclPict nosuch", "ERROR: Invalid Data Type"}});
+  EXPECT_EQ(lit(5, 7), 1);
+  // A named view window with its switches.
+  RunTable({{"StoVWin vw", "done"}, {"ViewWindow -1,1", "done"}});
+  EXPECT_NEAR(ViewValue(kViewXMin), -1, 1e-12);
+  RunTable({{"RclVWin vw", "done"}});
+  EXPECT_NEAR(ViewValue(kViewXMin), -7.7, 1e-12);
+  EXPECT_NEAR(ViewValue(kViewXMax), 7.7, 1e-12);
+}
+
+TEST_F(PrglineGraph, InverseTangentAndNormal) {
+  EXPECT_EQ(GraphSwapXY("x^2+y"), "y^2+x");
+  EXPECT_EQ(GraphSwapXY("max(x,1)+xy"), "max(y,1)+xy");
+  EXPECT_EQ(GraphSwapXY("\xEC\x78+x"), "\xEC\x78+y");  // a trail byte is no letter
+  ASSERT_EQ(GraphStoreFunction(1, kPlotY, 0, "x+max(x,1)", 0, 1, nullptr), 0);
+  ASSERT_EQ(GraphStoreFunction(2, kPlotY, 0, "x^2", 0, 1, nullptr), 0);
+  ASSERT_EQ(GraphStoreFunction(3, kPlotParam, 0, "t", 0, 1, nullptr), 0);
+  ASSERT_EQ(GraphStoreFunction(3, kPlotParam, 1, "t", 0, 1, nullptr), 0);
+  RunTable({
+      {"ViewWindow -7.7,7.7,1,-3.8,3.8,1", "done"},
+      {"Inverse 101", "ERROR: Domain"},
+      {"Inverse 9", "ERROR: Domain"},
+      {"Inverse 3", "ERROR: Invalid Data Type"},
+      {"Inverse 1", "done"},
+  });
+  GraphWindow* w = Graph();
+  ASSERT_NE(w, nullptr);
+  // Setup flag 26 is 1: the inverse's equation stands in the edit line.
+  EXPECT_EQ(w->EditText(), "x=y+max(y,1)");
+  EXPECT_EQ(GraphTestPoint(graphbcd::Int(2), graphbcd::Int(4)), 1);  // the function
+  EXPECT_EQ(GraphTestPoint(graphbcd::Int(4), graphbcd::Int(2)), 1);  // its inverse
+  RunTable({{"Cls", "done"}, {"TangentLine 2,1", "done"}});
+  // The engine writes m x + b from the central-difference slope
+  // (2.000000004 here).
+  const std::string line = w->EditText();
+  EXPECT_EQ(line.rfind("y=2.00000000", 0), 0u) << line;
+  EXPECT_NE(line.find("\xEE\x10x-1.00000000"), std::string::npos) << line;
+  // y = 2x - 1 through (0, -1) and (3, 5) beside the parabola.
+  EXPECT_EQ(GraphTestPoint(graphbcd::Int(0), graphbcd::Int(-1)), 1);
+  EXPECT_EQ(GraphTestPoint(graphbcd::Int(3), graphbcd::Int(5)), 1);
+  RunTable({{"TangentLine 2,0", "done"}});
+  EXPECT_EQ(w->EditText(), "y=0");
+  RunTable({{"NormalLine 2,0", "done"}});
+  EXPECT_EQ(w->EditText(), "x=0");
+  RunTable({{"TangentLine 2,9", "ERROR: Incorrect Argument"}, {"NormalLine 7,1", "ERROR: Domain"}});
+}
+
+TEST_F(PrglineGraph, ThreeDimensionalSettingsAndTheTableCommands) {
+  RunTable({
+      {"Draw3D", "ERROR: No Functions Selected"},
+      {"ViewWindow3D -1,1", "done"},
+      {"SelOn3D 101", "ERROR: Domain"},
+  });
+  View3DRecord record{};
+  Graph3DLoadViewWindow(record);
+  EXPECT_DOUBLE_EQ(BcdToDouble(record.v[0]), -1);
+  EXPECT_DOUBLE_EQ(BcdToDouble(record.v[1]), 1);
+  RunTable({{"ViewWindow3D", "done"}});
+  Graph3DLoadViewWindow(record);
+  const double reset[10] = {-3, 3, 25, -3, 3, 25, -3, 3, 20, 70};
+  for (int i = 0; i < 10; ++i) EXPECT_DOUBLE_EQ(BcdToDouble(record.v[i]), reset[i]) << i;
+  // The number table: none selected gives 49; with y1 the table's points
+  // are drawn, and DispFTable opens the table beside.
+  RunTable({{"DrawFTGPlot", "ERROR: No Functions Selected"}});
+  ASSERT_EQ(GraphStoreFunction(1, kPlotY, 0, "x", 0, 1, nullptr), 0);
+  RunTable({{"ViewWindow -7.7,7.7,1,-3.8,3.8,1", "done"}, {"DrawFTGPlot", "done"}});
+  GraphWindow* w = Graph();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->ProgramDrawId(), 3110);
+  EXPECT_GT(w->View().ItemCount(), 0);
+  RunTable({{"DispFTable", "done"}});
+  AppMainWindow* main = AppFindMainWindow();
+  EXPECT_NE(main->FindPaneByType(205), nullptr);
+}
+
+TEST_F(PrglineGraph, ViewWindowCommandAndTheTallPane) {
+  RunTable({
+      {"ViewWindow -7.7,7.7,1,-3.8,3.8,1", "done"},
+      {"ViewWindow 1ᴇ998", "ERROR: Overflow"},
+      {"ViewWindow ,,,,,,,,,9", "ERROR: Incorrect Argument"},
+  });
+  // 1E998 lies beyond what the engine's numbers reach (Overflow above);
+  // a restored real of that size meets the view's range check.
+  BcdReal big{};
+  ASSERT_EQ(TxtParseReal("1E998", big), 0);
+  char folder[9] = "main";
+  char name[9] = "big";
+  ASSERT_EQ(McsStoreReal(folder, name, big.bytes), 0);
+  RunTable({{"ViewWindow big", "ERROR: View Window value is out of range"}});
+  EXPECT_NEAR(ViewValue(kViewXMin), -7.7, 1e-12);
+  EXPECT_NEAR(ViewValue(kViewXDot), 0.1, 1e-12);
+  EXPECT_NEAR(ViewValue(kViewYDot), 0.1, 1e-12);
+  EXPECT_NEAR(ViewValue(kViewYMin), -3.8, 1e-12);
+  // A drawing in a tall pane shows -8.8 .. 8.8 while -3.8 .. 3.8 stays stored.
+  RunTable({{"PxlOn 1,1", "done"}});
+  GraphWindow* w = Graph();
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(w->TallPane());
+  EXPECT_NEAR(BcdToDouble(w->View().View().v[kViewYMin]), -8.8, 1e-12);
+  EXPECT_NEAR(BcdToDouble(w->View().View().v[kViewYMax]), 8.8, 1e-12);
+  EXPECT_NEAR(ViewValue(kViewYMin), -3.8, 1e-12);
+  // Log keywords without numbers keep the numbers.
+  RunTable({{"ViewWindow LogP xy", "done"}});
+  EXPECT_EQ(GraphGetXLog(), 1);
+  EXPECT_EQ(GraphGetYLog(), 1);
+  EXPECT_NEAR(ViewValue(kViewXMin), -7.7, 1e-12);
+  RunTable({{"ViewWindow", "done"}});
+  EXPECT_EQ(GraphGetXLog(), 0);
+  EXPECT_NEAR(ViewValue(kViewXMin), -7.7, 1e-12);
+}
+
+TEST_F(PrglineGraph, GraphMemoryRoundTrip) {
+  ASSERT_EQ(GraphStoreFunction(3, kPlotY, 0, "x^3", 1, 1, nullptr), 0);
+  ASSERT_EQ(GraphStoreFunction(4, kPlotParam, 0, "cos(t)", 0, 1, nullptr), 0);
+  ASSERT_EQ(GraphStoreFunction(4, kPlotParam, 1, "sin(t)", 0, 1, nullptr), 0);
+  RunTable({{"ViewWindow -5,5,1,-2,2,1", "done"}, {"SheetName \"keep\",3", "done"}, {"StoGMem gm", "done"}});
+  RunTable({{"ClearSheet", "done"}, {"ViewWindow", "done"}});
+  const char* b1 = nullptr;
+  const char* b2 = nullptr;
+  GraphFunctionAttr attr;
+  ASSERT_EQ(GraphFindFunction(3, &b1, &b2, &attr), 0);
+  RunTable({{"RclGMem gm", "done"}});
+  ASSERT_EQ(GraphFindFunction(3, &b1, &b2, &attr), 1);
+  EXPECT_EQ(attr.lineStyle, 1);
+  ASSERT_EQ(GraphFindFunction(4, &b1, &b2, &attr), 1);
+  EXPECT_NE(b2, nullptr);
+  EXPECT_NEAR(ViewValue(kViewXMin), -5, 1e-12);
+  char name[17] = {};
+  int kind = 0;
+  ASSERT_EQ(McsGetListElement("system", "Sheet", 16, 2, &kind, name), 0);
+  EXPECT_STREQ(name, "keep");
+  // An empty image is exactly the header; another type is refused.
+  RunTable({{"ClearSheet", "done"}, {"StoGMem empty", "done"}, {"{1,2}->notgm", "{1,2}"}});
+  std::uint8_t type = 0;
+  std::uint8_t* data = nullptr;
+  std::uint32_t size = 0;
+  ASSERT_EQ(McsFindItem("main", "empty", &type, nullptr, &data, &size), 0);
+  EXPECT_EQ(type, 80);
+  EXPECT_EQ(size, 1188u);
+  RunTable({{"RclGMem notgm", "ERROR: Invalid Data Type"}});
+}
+
+}  // namespace
