@@ -79,6 +79,11 @@ int SeqWriteRealItem(const char* folder, const char* name, const BcdReal& value)
   return McsWriteItem(folder, name, kSeqReal, kSeqRealBytes, value.bytes) == 0 ? 0 : kSeqMemory;
 }
 
+const BcdReal& SeqThirteenDigitLimit() {
+  static const BcdReal limit = Mul(Int(100000), Mul(Int(100000), Int(1000)));
+  return limit;
+}
+
 BcdReal SeqUndefined() {
   BcdReal v{};
   BcdMakeUndefined(v);
@@ -353,10 +358,10 @@ int SeqStepper::FirstRows() {
 int SeqStepper::Step(int row, bool writeCells) {
   BcdReal n{};
   if (ReadWork(kSeqRecN, &n) != 0) return -kSeqMemory;
-  // Past 13 digits n + 1 reads as n: the walk would never arrive.
+  // From 10^13 on, n + 1 reads as n in 13 digits: the walk would never
+  // arrive (n is a whole number here).
   const BcdReal next = Add(n, Int(1));
-  const BcdReal roundedN = BcdValRound(n, 13);
-  if (!Finite(next) || BcdValEqual(BcdValRound(next, 13), &roundedN) != 0) return -kSeqRangeError;
+  if (!Finite(next) || !Less(n, SeqThirteenDigitLimit())) return -kSeqRangeError;
   const bool due = LessEq(start_, n);
   const int e = kind_ == kSeqExplicit ? 0 : (SeqIsTwoTerm(kind_) ? 2 : 1);
   if (WriteVar(kSeqIndexVar, Sub(n, Int(e))) != 0) return -kSeqMemory;
