@@ -25,8 +25,8 @@ inline std::string An1(char letter = 'a') { return An(letter) + "\xEC\xFA\xEC\xF
 inline std::string An2(char letter = 'a') { return An(letter) + "\xEC\xFA\xEC\xF2"; }
 inline std::string AnE(char letter = 'a') { return An(letter) + "E"; }
 
-class SequenceTest : public graphtest::GraphTest {
- protected:
+// The store helpers, usable beside any fixture that starts the core.
+struct SeqStore {
   // Stores the formula (display text) of sequence index for the kind and
   // selects it.
   static void Define(int index, int kind, const std::string& text, bool select = true) {
@@ -78,5 +78,7 @@ class SequenceTest : public graphtest::GraphTest {
   }
   static bool IsUndefined(const BcdReal& v) { return BcdKindOf(v) != BcdKind::Finite; }
 };
+
+class SequenceTest : public graphtest::GraphTest, public SeqStore {};
 
 }  // namespace seqtest
