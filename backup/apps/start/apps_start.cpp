@@ -2,6 +2,7 @@
 
 #include "backup/apps/graph/editor/graph_editor_window.h"
 #include "backup/apps/graph/graph3d/graph3d_window.h"
+#include "backup/apps/graph/sequence/seq_history_window.h"
 #include "backup/apps/graph/window/graph_window.h"
 #include "backup/apps/graph/windows/value_dialogs.h"
 #include "backup/apps/main/main_start.h"
@@ -24,6 +25,7 @@ int AppsStart() {
   GraphRegisterDialogs();
   TableRegisterWindows();
   SeqTableRegisterWindows();
+  SeqHistoryRegisterWindow();
   statwin::StatWindowsStart();
   return 1;
 }
