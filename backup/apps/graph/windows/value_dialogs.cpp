@@ -111,6 +111,8 @@ void RunSequenceInput(int) {
 
 }  // namespace
 
+void GraphDialogButtons(DialogWindow* dialog) { AddFrameButtons(dialog); }
+
 void SeqTableInputDialog::AddButtons() {
   InitClient();
   AddFrameButtons(this);

@@ -16,6 +16,10 @@
 
 class ValueEditLine;
 
+// OK (1002) and Cancel (1003) along the bottom of a dialog of the common
+// frame.
+void GraphDialogButtons(DialogWindow* dialog);
+
 class SeqTableInputDialog : public DialogWindow {
  public:
   static constexpr std::uint16_t kFirstRow = 3000;

@@ -7,7 +7,11 @@
 #include <vector>
 
 #include "backup/apps/graph/sequence/tests/sequence_fixture.h"
+#include "backup/apps/graph/window/graph_window.h"
 #include "backup/apps/tables/seqtable/seq_table_window.h"
+#include "backup/apps/graph/settings/view_window.h"
+#include "backup/apps/graph/view/graph_picture.h"
+#include "backup/apps/graph/windows/graph_value_helpers.h"
 #include "backup/core/core_startup.h"
 #include "backup/framework/windows/app_main_window.h"
 #include "backup/framework/windows/app_window_factory.h"
@@ -40,6 +44,7 @@ class SeqTableWindowTest : public kittest::KitTest {
     home = new SeqHomePane(main);
     main->SetPane(nullptr, home, 1);
     SeqTableRegisterWindows();
+    GraphRegisterWindows();
   }
   void TearDown() override {
     kittest::Pump() = nullptr;
@@ -153,6 +158,50 @@ TEST_F(SeqTableWindowTest, ARangeErrorIsShownAndTheGridEmptied) {
   EXPECT_EQ(w->Regenerate(), 118);
   EXPECT_FALSE(SeqStore::TableExists());
   EXPECT_EQ(w->PendingCommand(), 0);
+}
+
+// G-Plot from the table: the graph window beside draws the terms as marks
+// and keeps the drawing; with running sums on the Type dialog asks, and
+// Cancel leaves a plain picture.
+TEST_F(SeqTableWindowTest, GraphsOfTheSequenceFromTheTable) {
+  OddNumbers();
+  for (auto [slot, text] : {std::pair{kViewXMin, "-1"}, std::pair{kViewXMax, "10"}, std::pair{kViewYMin, "-2"},
+                            std::pair{kViewYMax, "12"}}) {
+    char name[3];
+    GraphCodeName(kViewVariableCodes[slot], name);
+    BcdReal v{};
+    ASSERT_EQ(GraphParseValueText(text, &v, true), 0);
+    ASSERT_EQ(McsWriteItemBytes("system", name, 0, 12, v.bytes), 0);
+  }
+  SeqTableWindow* table = Open(3104);
+  ASSERT_NE(table, nullptr);
+  auto* graph = dynamic_cast<GraphWindow*>(AppOpenWindow(3112, nullptr, 1));
+  Settle();
+  ASSERT_NE(graph, nullptr);
+  EXPECT_EQ(graph->ProgramDrawId(), 3183);
+  const auto litPixels = [graph] {
+    int lit = 0;
+    for (int row = 0; row < kGraphPictureRows; ++row) {
+      for (int column = 0; column < 160; ++column) lit += graph->Picture().Lit(column, row) ? 1 : 0;
+    }
+    return lit;
+  };
+  const int withMarks = litPixels();
+  graph->View().RedrawBackground();
+  // Five marks of several pixels each beyond the axes.
+  EXPECT_GE(withMarks - litPixels(), 10);
+  // Running sums on: the dialog asks; Cancel draws nothing new.
+  SysSetSetupFlag(7, 1);
+  GuiGetRoot()->SetFocus(table);
+  Answer(gui_id::kOk);  // the sum chosen? no: a(n) stays selected
+  AppOpenWindow(3111, nullptr, 1);
+  Settle();
+  EXPECT_EQ(graph->ProgramDrawId(), 3135);
+  GuiGetRoot()->SetFocus(table);
+  Answer(gui_id::kCancel);
+  AppOpenWindow(3111, nullptr, 1);
+  Settle();
+  EXPECT_EQ(graph->ProgramDrawId(), 0);
 }
 
 }  // namespace
