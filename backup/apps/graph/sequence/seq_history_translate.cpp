@@ -179,13 +179,27 @@ SeqRebuild SeqRewriteRSolve(const std::vector<unsigned>& codes, std::size_t i, s
   built += '(';
   std::size_t at = i + 2;
   const auto peek = [&](unsigned c) { return at < codes.size() && codes[at] == c; };
-  const bool list = peek('{');
-  bool expect = false;
-  if (list) {
-    built += '{';
+  const auto take = [&](char c) {
+    if (!peek(static_cast<unsigned char>(c))) return false;
+    built += c;
     ++at;
-    expect = true;
-  }
+    return true;
+  };
+  bool expect = false;
+  // After a name or start value: while another is expected a comma and the
+  // next follow; otherwise a list closes with "}" and a plain call ends.
+  // 1 another follows, 0 done, -1 a mismatch.
+  const auto afterItem = [&](bool closesList) {
+    if (expect) {
+      if (!take(',')) return -1;
+      expect = false;
+      return 1;
+    }
+    if (!closesList) return 0;
+    return take('}') ? 0 : -1;
+  };
+  const bool list = take('{');
+  if (list) expect = true;
   const int type = SysGetSetupFlag(30);
   for (;;) {
     int letter = 0;
@@ -201,53 +215,24 @@ SeqRebuild SeqRewriteRSolve(const std::vector<unsigned>& codes, std::size_t i, s
     built += formula;
     ++at;
     if (!list) break;
-    if (expect) {
-      if (!peek(',')) return SeqRebuild::kUnchanged;
-      built += ',';
-      ++at;
-      expect = false;
-      continue;
-    }
-    if (!peek('}')) return SeqRebuild::kUnchanged;
-    built += '}';
-    ++at;
-    break;
+    const int more = afterItem(true);
+    if (more < 0) return SeqRebuild::kUnchanged;
+    if (more == 0) break;
   }
-  if (!peek(',')) return SeqRebuild::kUnchanged;
-  built += ',';
-  ++at;
+  if (!take(',')) return SeqRebuild::kUnchanged;
   if (list) {
-    if (!peek('{')) return SeqRebuild::kUnchanged;
-    built += '{';
-    ++at;
+    if (!take('{')) return SeqRebuild::kUnchanged;
     expect = true;
   }
   for (;;) {
     if (at >= codes.size() || codes[at] < 0xE449 || codes[at] > 0xE451) return SeqRebuild::kUnchanged;
     if (!SeqStartText(codes[at], built)) return SeqRebuild::kUnchanged;
     ++at;
-    if (!list) {
-      if (!expect) break;
-      if (!peek(',')) return SeqRebuild::kUnchanged;
-      built += ',';
-      ++at;
-      expect = false;
-      continue;
-    }
-    if (expect) {
-      if (!peek(',')) return SeqRebuild::kUnchanged;
-      built += ',';
-      ++at;
-      expect = false;
-      continue;
-    }
-    if (!peek('}')) return SeqRebuild::kUnchanged;
-    built += '}';
-    ++at;
-    break;
+    const int more = afterItem(list);
+    if (more < 0) return SeqRebuild::kUnchanged;
+    if (more == 0) break;
   }
-  if (!peek(')')) return SeqRebuild::kUnchanged;
-  built += ')';
+  if (!take(')')) return SeqRebuild::kUnchanged;
   out += built;
   *next = at + 1;
   return SeqRebuild::kRebuilt;
