@@ -9,6 +9,8 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "backup/algebra/kernel/number_text/txt_number_format.h"
 #include "backup/algebra/kernel/number_text/txt_number_parse.h"
@@ -19,7 +21,10 @@
 #include "backup/apps/graph/window/graph_window.h"
 #include "backup/apps/graph/windows/value_dialogs.h"
 #include "backup/apps/tables/conics/conics_window.h"
+#include "backup/apps/graph/sequence/sequence_definitions.h"
+#include "backup/apps/tables/seqtable/seq_table_window.h"
 #include "backup/apps/tables/table/table_window.h"
+#include "backup/memstore/tokens/tok_statement.h"
 #include "backup/core/core_startup.h"
 #include "backup/framework/windows/app_main_window.h"
 #include "backup/framework/windows/app_window_factory.h"
@@ -41,6 +46,7 @@ constexpr long kPrintTrace = 9000;
 constexpr long kPrintTable = 9001;
 constexpr long kPrintView = 9002;
 constexpr long kOtherPane = 9003;
+constexpr long kPrintSequenceTable = 9004;
 
 // The home pane: a request id it receives opens that window beside it.
 class HomePane : public AppWorkWindow {
@@ -93,9 +99,9 @@ void PrintView() {
   std::fflush(stdout);
 }
 
-void PrintTable() {
+void PrintTable(const char* table = "\xE4\x2F") {
   std::uint32_t rows = 0, columns = 0;
-  if (McsGetMatrixDims("system", "\xE4\x2F", nullptr, nullptr, nullptr, nullptr, &rows, &columns) != 0) {
+  if (McsGetMatrixDims("system", table, nullptr, nullptr, nullptr, nullptr, &rows, &columns) != 0) {
     std::printf("no table\n");
     return;
   }
@@ -106,7 +112,7 @@ void PrintTable() {
       std::uint8_t* data = nullptr;
       int kind = 0;
       BcdReal v{};
-      if (McsLocateMatrixElement("system", "\xE4\x2F", r, c, &size, &data, &kind) == 0 && size >= 12) {
+      if (McsLocateMatrixElement("system", table, r, c, &size, &data, &kind) == 0 && size >= 12) {
         std::memcpy(v.bytes, data, 12);
       }
       char cell[40] = {};
@@ -133,6 +139,29 @@ void GraphPump() {
     WriteScreen();
   }
   graphState.script->RunOnce();
+}
+
+// a_n, a_n1 and a_n2 in the seed text stand for the sequence names a(n),
+// a(n+1) and a(n+2); the formula is stored in token form and selected.
+bool SeedSequence(int n, int kind, std::string text) {
+  const std::pair<const char*, const char*> names[] = {{"a_n2", "a\xEC\xFE\xEC\xFA\xEC\xF2"},
+                                                       {"a_n1", "a\xEC\xFE\xEC\xFA\xEC\xF1"},
+                                                       {"a_n", "a\xEC\xFE"}};
+  for (const auto& [from, to] : names) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + std::strlen(to))) {
+      text.replace(at, std::strlen(from), to);
+    }
+  }
+  std::vector<char> tokens(kTokLineBytes, '\0');
+  if (TokTextToTokens(text.c_str(), tokens.data(), nullptr, nullptr) != 0) return false;
+  const std::string t(tokens.data());
+  std::vector<char> data((t.size() + 4) & ~std::size_t{3}, '\0');
+  t.copy(data.data(), t.size());
+  char name[3];
+  SeqItemName(name, kind, n, 0);
+  if (name[0] == '\0') return false;
+  return McsWriteItem("system", name, 5, static_cast<std::uint32_t>(data.size()), data.data()) == 0 &&
+         SeqSetSelection(n, kind, 1) == 0;
 }
 
 bool ApplySeed(const std::string& line) {
@@ -168,6 +197,23 @@ bool ApplySeed(const std::string& line) {
     platform::SetCurrentClock(&jumpClock);
     jumpClockInstalled = true;
     return true;
+  }
+  if (what == "sequence") {
+    int n = 0, kind = 0;
+    std::string text;
+    in >> n >> kind;
+    std::getline(in >> std::ws, text);
+    return SeedSequence(n, kind, text);
+  }
+  if (what == "start") {
+    int n = 0, k = 0;
+    std::string text;
+    in >> n >> k >> text;
+    char name[3];
+    SeqItemName(name, kSeqNext0, n, k + 1);
+    BcdReal v{};
+    if (TxtParseReal(text.c_str(), v) == 0) return false;
+    return McsWriteItem("system", name, 1, 12, v.bytes) == 0;
   }
   if (what == "flag") {
     int n = -1, value = 0;
@@ -211,6 +257,7 @@ bool RunGraphDemo(GuiRoot* root, GuiScript& script, const std::vector<std::strin
   GraphEditorRegisterWindows();
   GraphRegisterDialogs();
   TableRegisterWindows();
+  SeqTableRegisterWindows();
   Graph3DRegisterWindow();
   ConicsRegisterWindows();
   GuiMessage redraw(GuiMessage::kRedraw, main);
@@ -218,7 +265,8 @@ bool RunGraphDemo(GuiRoot* root, GuiScript& script, const std::vector<std::strin
   graphState.script = &script;
   graphState.png = png;
   script.SetCommandTranslator([main](long id, GuiMessage* m) {
-    if (id == kPrintTrace || id == kPrintTable || id == kPrintView) {
+    if (id == kPrintTrace || id == kPrintTable || id == kPrintView || id == kPrintSequenceTable) {
+      if (id == kPrintSequenceTable) PrintTable("\xE4\x47");
       if (id == kPrintTrace) PrintTrace();
       if (id == kPrintTable) PrintTable();
       if (id == kPrintView) PrintView();

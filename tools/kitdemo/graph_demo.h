@@ -9,12 +9,16 @@
 //   seed surface N TEXT         3D surface z<N> stored and selected
 //   seed conic TEXT             the conic equation ConicsEq stored
 //   seed clock jump             the jump clock installed (waits take no time)
+//   seed sequence N KIND TEXT   the formula of sequence N (1..3) for the kind (3136..3140),
+//                               selected; a_n, a_n1, a_n2 spell a(n), a(n+1), a(n+2)
+//   seed start N K VALUE        start value K (0..2) of sequence N
 //
 // Command ids go as click signals to the active pane's window; the home
 // pane opens the window of a request id it receives (as an editor's Draw
 // would). Command 9000 prints the trace variables ("xc=... yc=..."),
 // 9001 the table FResult, one row a line in 6 digits as the cells show it,
-// 9002 the view's x and y ranges; 9003 gives the other pane the focus.
+// 9002 the view's x and y ranges; 9003 gives the other pane the focus;
+// 9004 prints the sequence table SqResult as 9001 does FResult.
 
 #include <string>
 #include <vector>

@@ -48,16 +48,16 @@ void HistoryRowBox::CycleFormat() {
   }
 }
 
-int HistoryRowBox::Evaluate(CalcString& out, bool markSelection) {
+int HistoryRowBox::Evaluate(CalcString& out, bool markSelection, TextRewriter rewrite) {
   CasEnableAssistMode();
-  const int result = EvaluateText(out, markSelection);
+  const int result = EvaluateText(out, markSelection, rewrite);
   CasDisableAssistMode();
   // The numeric request is one-shot: every evaluation uses it up.
   InteractiveSetNumericRequest(false);
   return result;
 }
 
-int HistoryRowBox::EvaluateText(CalcString& out, bool markSelection) {
+int HistoryRowBox::EvaluateText(CalcString& out, bool markSelection, TextRewriter rewrite) {
   out = CalcString("");
   MathEdit* edit = Edit();
   if (edit == nullptr) return 0;
@@ -72,6 +72,16 @@ int HistoryRowBox::EvaluateText(CalcString& out, bool markSelection) {
   } else if (format_ == 2 && decimal == 0) {
     SetDecimal(1);
     switched = true;
+  }
+  if (rewrite != nullptr) {
+    std::string rewritten = text.Text();
+    if (const int status = rewrite(rewritten); status == 0) {
+      text = CalcString(rewritten.c_str());
+    } else if (status != 1) {
+      if (switched) SetDecimal(decimal);
+      AppShowCalcError(static_cast<CasErrorCode>(status));
+      return 0;
+    }
   }
   ExpressionHandle answer;
   CasErrorCode code = kCasOk;

@@ -6,6 +6,7 @@
 // other of Standard and Decimal, 2 in Decimal; 3 marks a result inserted
 // without evaluation. One thread (the GUI thread).
 #include <cstdint>
+#include <string>
 
 #include "backup/matheditor/edit/math_entry_box.h"
 
@@ -36,10 +37,13 @@ class HistoryRowBox : public MathEntryBox {
   // call. 1 when out holds an answer (stored as the Answer) or the error
   // text of codes 4, 15 and 17; 0 for an empty row or another error (shown
   // unless it is 134).
-  int Evaluate(CalcString& out, bool markSelection);
+  // rewrite (may be null) changes the row's text before it is evaluated:
+  // 0 rewritten, 1 unchanged, another value an error code to show.
+  using TextRewriter = int (*)(std::string& text);
+  int Evaluate(CalcString& out, bool markSelection, TextRewriter rewrite = nullptr);
 
  private:
-  int EvaluateText(CalcString& out, bool markSelection);
+  int EvaluateText(CalcString& out, bool markSelection, TextRewriter rewrite);
   int kind_ = 0;
   std::uint8_t format_ = 0;
 };

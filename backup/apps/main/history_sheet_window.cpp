@@ -336,7 +336,7 @@ bool HistorySheetWindow::ExecuteRow(HistoryRowBox* row) {
   }
   edit->PlaceCursorAt(0, false);
   CalcString result;
-  if (row->Evaluate(result, true) == 0 || result.ByteLength() == 0) return false;
+  if (EvaluateRow(row, result) == 0 || result.ByteLength() == 0) return false;
   MathNodeHandle tree = AppEvalToMathNode(result, false, true, 0);
   if (tree.Get() == nullptr) return false;
   if (!CheckRoom(static_cast<std::uint32_t>(result.ByteLength()), next, tree)) return false;

@@ -78,6 +78,8 @@ class HistorySheetWindow : public AppWorkWindow {
   static std::string RowText(const HistoryRowBox* row, bool markSelection);
 
  protected:
+  // The evaluation step of ExecuteRow: a derived sheet may rewrite inputs.
+  virtual int EvaluateRow(HistoryRowBox* row, CalcString& out) { return row->Evaluate(out, true); }
   bool PlaceResult(HistoryRowBox* next, const MathNodeHandle& node);
   HistoryRowBox* SetAnswerBefore(Widget* edit);
   void Focus(HistoryRowBox* row);

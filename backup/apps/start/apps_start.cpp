@@ -3,6 +3,7 @@
 #include "backup/apps/graph/editor/graph_editor_window.h"
 #include "backup/apps/graph/graph3d/graph3d_window.h"
 #include "backup/apps/graph/program/graph_program_commands.h"
+#include "backup/apps/graph/sequence/seq_history_window.h"
 #include "backup/apps/graph/window/graph_window.h"
 #include "backup/apps/graph/windows/value_dialogs.h"
 #include "backup/apps/main/main_start.h"
@@ -12,6 +13,7 @@
 #include "backup/apps/statistics/windows/stat_windows_startup.h"
 #include "backup/apps/tables/conics/conics_window.h"
 #include "backup/apps/tables/table/table_program_commands.h"
+#include "backup/apps/tables/seqtable/seq_table_window.h"
 #include "backup/apps/tables/table/table_window.h"
 #include "backup/apps/varmgr/var_manager_window.h"
 
@@ -26,6 +28,8 @@ int AppsStart() {
   GraphRegisterDialogs();
   TableRegisterWindows();
   ConicsRegisterWindows();
+  SeqTableRegisterWindows();
+  SeqHistoryRegisterWindow();
   statwin::StatWindowsStart();
   // The graph and table rows of the program's command table.
   if (GraphStartProgramCommands() == 0 || TableStartProgramCommands() == 0) return 0;

@@ -22,7 +22,7 @@ namespace {
 constexpr int kRealKind = 1;
 constexpr std::uint32_t kRealBytes = 12;
 constexpr std::uint32_t kMemoryElements = 14;
-constexpr int kMaxExponent = 997;
+constexpr int kViewMaxExponent = 997;
 
 bool ViewPositive(const BcdReal& v) {
   if (BcdKindOf(v) != BcdKind::Finite) return false;
@@ -71,7 +71,7 @@ int GraphStoreViewWindow(const ViewWindowRecord& record) {
 
 int GraphCheckRange(const BcdReal& value) {
   if (BcdKindOf(value) != BcdKind::Finite) return 84;
-  return BcdExponent(value) <= kMaxExponent ? 0 : 84;
+  return BcdExponent(value) <= kViewMaxExponent ? 0 : 84;
 }
 
 void GraphFitYRange(ViewWindowRecord& record, int logY, int rowsFlag) {

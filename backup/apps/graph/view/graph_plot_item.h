@@ -67,6 +67,11 @@ struct GraphPlotItem {
   // same size.
   static std::unique_ptr<GraphPlotItem> FromTexts(std::uint32_t flags, const char* xText, const char* yText,
                                                   int number, int lineStyle);
+  // A sequence item: the rows of SqResult for sequence n (1..3) of the
+  // kind (3136..3140); value the columns per sequence, modeBit its column
+  // offset (extra flag 0x01), joined extra flag 0x02; source kind 22.
+  static std::unique_ptr<GraphPlotItem> SequenceItem(const char* text, int n, int kind, bool modeBit, int value,
+                                                     bool joined);
   // Items that plot the rows of the number table FResult: source kind 20
   // when joined (the function is drawn too), else 21; mark 5; the count is
   // the table's row count; extra flag 0x04 when setup flag 22 is on.

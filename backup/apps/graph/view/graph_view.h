@@ -89,6 +89,13 @@ class GraphView {
   // The functions of the table type (setup flag 31) drawn from the rows of
   // FResult (16 without it, 49 without functions).
   int DrawTableGraphs(bool joined);
+  // The selected sequences of the current kind drawn from the rows of
+  // SqResult (16 without it, 52 without sequences): columns per sequence,
+  // the column offset (the running sums), joined points.
+  int DrawSequenceGraphs(int columns, bool offset, bool joined);
+  // Draws a sequence item's points (extents pass included): 0 or 1 after
+  // a break.
+  int PlotSequenceItem(int index);
 
   // ---- view ----
   // The system view checked and in drawing form into dest: 0 or 48, 81,

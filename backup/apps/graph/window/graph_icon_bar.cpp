@@ -45,6 +45,11 @@ const char* NameOf(std::uint16_t id) {
     case 1904: return "VAR";
     case 3109: return "GC";
     case 3110: return "GP";
+    case 3111: return "GC";
+    case 3112: return "GP";
+    case 210: return "EDT";
+    case 216: return "CAL";
+    case 3006: return "TIN";
     default: return "";
   }
 }

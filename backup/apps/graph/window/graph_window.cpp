@@ -360,6 +360,14 @@ void GraphWindow::Command(int id) {
     case kEndGraphLink:
       if (point_.command == kLinkedPointTrace || point_.command == kLinkedFunctionTrace) EndMode(true);
       return;
+    case 3111:
+    case 3112:
+    case 3135:
+    case 3183:
+    case 3184:
+    case 3185:
+      SequenceGraphCommand(id);
+      return;
     case 3109:
     case 3110:
       if (const int code = EndMode(false); code != 0) {
@@ -634,7 +642,7 @@ void GraphRegisterWindows() {
   row.variant = GraphWindow::kType;
   row.build = BuildGraphWindow;
   row.variantOf = WindowVariant;
-  for (int id : {204, 3090, 3097, 3109, 3110}) AppRegisterWindow(id, row);
+  for (int id : {204, 3090, 3097, 3109, 3110, 3111, 3112}) AppRegisterWindow(id, row);
   AppWindowRow table = row;
   table.extraType = static_cast<std::uint16_t>(3109 * 16 + 136);
   table.extraCode = 3109;

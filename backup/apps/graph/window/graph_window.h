@@ -115,6 +115,9 @@ class GraphWindow : public AppWorkWindow, public GraphViewOwner {
 
  private:
   void Command(int id);
+  // The sequence graphs: 3111 and 3135 connected, 3112 and 3183 plotted,
+  // 3184 and 3185 their sums; programDrawId keeps the drawing to repeat.
+  void SequenceGraphCommand(int id);
   void HandleKey(int key);
   void StartTrace();
   int TraceStart(int item);

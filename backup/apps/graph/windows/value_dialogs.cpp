@@ -115,6 +115,7 @@ void RunSequenceInput(int) {
 
 }  // namespace
 
+
 void SeqTableInputDialog::AddButtons() {
   InitClient();
   GraphAddDialogButtons(this);

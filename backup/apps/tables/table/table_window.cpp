@@ -87,7 +87,11 @@ const GuiFont* SmallFont() {
 }
 
 AppWorkWindow* BuildTableWindow(const Rect& pane, AppMainWindow* main) { return new TableWindow(pane, main); }
-int TableVariant(const AppWorkWindow* w) { return static_cast<const TableWindow*>(w)->Variant(); }
+// Other table windows share the type code: only a number table is one.
+int TableVariant(const AppWorkWindow* w) {
+  const auto* table = dynamic_cast<const TableWindow*>(w);
+  return table != nullptr ? table->Variant() : 0;
+}
 
 }  // namespace
 

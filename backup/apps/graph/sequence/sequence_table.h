@@ -1,0 +1,53 @@
+#pragma once
+// The sequence table: the terms of the selected sequences for n from
+// SqStart to SqEnd, with running sums and the extra columns of the view
+// mode, computed into the matrix SqResult of folder "system"; and the sum
+// of one sequence over that range. Recursive sequences are stepped term by
+// term; the current terms, n and the running sums live in store items
+// between steps (the engine reads the terms as system variables).
+//
+// Lives with the sequence definitions because the graph window's sequence
+// graphs and the sequence history use it as well as the table window.
+//
+// Every failure after SqResult was made deletes it. Walks poll the break
+// (1); a walk that can no longer tell n from n + 1 ends with 118.
+
+#include <cstdint>
+
+#include "backup/algebra/kernel/decimal/bcd_real.h"
+
+// Mask bits: compute recursive a, b, c; compute explicit a, b, c; show
+// recursive a, b, c; show explicit a, b, c.
+inline constexpr std::uint32_t kSeqComputeRecursive = 0x01;
+inline constexpr std::uint32_t kSeqComputeExplicit = 0x08;
+inline constexpr std::uint32_t kSeqShowRecursive = 0x40;
+inline constexpr std::uint32_t kSeqShowExplicit = 0x200;
+inline constexpr std::uint32_t kSeqShowBits = 0xFC0;
+
+// Columns per shown sequence for a view mode (0..4; others read 0) and the
+// running-sum switch.
+int SeqGroupWidth(int viewMode, bool sums);
+
+// Stepper index 1..3 (recursive a, b, c of the current recursive kind) or
+// 4..6 (explicit a, b, c): the selection byte when the formula exists, else
+// 0.
+int SeqIsSelected(int index);
+// Which sequences the formula of the index refers to (bits 0x01..0x20).
+std::uint32_t SeqFormulaRefs(int index);
+// The sequences to compute and show: the shown family (explicit in the
+// Explicit form, else recursive) by selection, with what they refer to.
+std::uint32_t SeqComputeMask();
+// 0 or 118 for the range SqStart..SqEnd under the kind.
+int SeqCheckRange(int kind);
+// Rows of the table (0 or 118; 4 without columns); with create, SqResult
+// is made (4 on failure).
+int SeqTableSize(bool sums, std::uint32_t mask, int* rows, bool create);
+
+// Builds SqResult for the current kind, running-sum flag (setup flag 7)
+// and view mode: 0, 1 after a break, 2, 4, 118 or the engine's code.
+int SeqTableGenerate();
+
+// The sum of sequence index (1..6) over SqStart..SqEnd under the kind;
+// start and end not below 0 are first written to SqStart and SqEnd. 0 with
+// *sum, or a code as SeqTableGenerate.
+int SeqTableSum(int index, BcdReal* sum, int start, int end, int kind);

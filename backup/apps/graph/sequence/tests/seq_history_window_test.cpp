@@ -1,0 +1,83 @@
+// The sequence history on the calculator screen: a sum of a sequence name
+// typed into its entry line is computed by the sequence table's stepper,
+// its lines live in "system"\"seq_hist", and its menus insert names.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "backup/apps/graph/sequence/seq_history_window.h"
+#include "backup/apps/graph/sequence/tests/sequence_fixture.h"
+#include "backup/apps/main/main_start.h"
+#include "backup/core/core_startup.h"
+#include "backup/framework/windows/app_main_window.h"
+#include "backup/framework/windows/app_window_factory.h"
+#include "backup/matheditor/edit/math_edit.h"
+#include "backup/matheditor/edit/math_editor_install.h"
+#include "backup/memstore/text/calc_string.h"
+#include "backup/program/prg_core_start.h"
+#include "backup/widgets/tests/kit_fixture.h"
+
+namespace {
+
+using seqtest::SeqStore;
+
+class SeqHistorySheet : public kittest::KitTest {
+ protected:
+  void SetUp() override {
+    KitTest::SetUp();
+    ASSERT_NE(SysStartCore(0), 0);
+    ASSERT_NE(PrgStartProgramCore(), 0);
+    MathEditorInstall();
+    ASSERT_EQ(MainStartApplication(), 1);
+    SeqHistoryRegisterWindow();
+    main = new AppMainWindow(kittest::R(0, 0, 159, 239), 40);
+    root->Add(main, 0);
+    SeqStore::Define(1, kSeqNext0, seqtest::An() + "+2");
+    SeqStore::StartValue(1, 0, "1");
+    SeqStore::Range("0", "4");
+    ASSERT_NE(AppOpenWindow(216, nullptr, 1), nullptr);
+  }
+  void TearDown() override {
+    root->Remove(main, 0);
+    delete main;
+    SysStopCore();
+    KitTest::TearDown();
+  }
+  SeqHistoryWindow* Sheet() const { return dynamic_cast<SeqHistoryWindow*>(main->FindPaneByType(216)); }
+  void EnterOnLast(const std::string& calcText) {
+    HistoryRowBox* row = Sheet()->RowAt(Sheet()->RowCount() - 1);
+    MathEdit* edit = row->Edit();
+    root->SetFocus(edit);
+    edit->SelectAll();
+    edit->DeleteSelectionNow();
+    edit->InsertText(CalcString(calcText.c_str()), false);
+    Sheet()->RunFrom(edit);
+  }
+
+  AppMainWindow* main = nullptr;
+};
+
+TEST_F(SeqHistorySheet, ASumOfASequenceIsComputedByTheStepper) {
+  ASSERT_NE(Sheet(), nullptr);
+  EnterOnLast("\xEE\x51(" + seqtest::An() + ",1,3)+1");
+  ASSERT_GE(Sheet()->RowCount(), 3);
+  EXPECT_EQ(HistorySheetWindow::RowText(Sheet()->RowAt(1), false), "16");  // 3+5+7+1
+}
+
+TEST_F(SeqHistorySheet, TheMenusInsertSequenceNamesIntoTheFocusedLine) {
+  HistoryRowBox* row = Sheet()->RowAt(Sheet()->RowCount() - 1);
+  root->SetFocus(row->Edit());
+  for (int id : {3170, 3180, 3181}) {
+    GuiMessage m(static_cast<std::uint16_t>(id * 16 + 136), Sheet());
+    m.code = static_cast<std::uint16_t>(id);
+    Sheet()->Message(m);
+  }
+  CalcString text;
+  row->Edit()->GetFullText(text, false);
+  const std::string typed = text.Text();
+  EXPECT_NE(typed.find(seqtest::An()), std::string::npos) << typed;
+  EXPECT_NE(typed.find("a\xEC\xF0"), std::string::npos) << typed;
+  EXPECT_NE(typed.find("rSolve("), std::string::npos) << typed;
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+// Sequence items: the rows of the sequence table SqResult drawn as marks,
+// joined for the connected graphs, and the drawing entry point of the
+// sequence graphs.
+
+#include <cstdint>
+#include <string>
+
+#include "backup/apps/graph/sequence/sequence_definitions.h"
+#include "backup/apps/graph/settings/view_window.h"
+#include "backup/apps/graph/view/graph_bcd.h"
+#include "backup/apps/graph/view/graph_view.h"
+#include "backup/apps/graph/windows/graph_value_helpers.h"
+#include "backup/memstore/store/mcs_items.h"
+#include "backup/shell/shell_break.h"
+
+using namespace graphbcd;
+
+namespace {
+
+constexpr char kSeqGraphTable[] = "\xE4\x47";
+
+BcdReal SeqGraphElement(int row, int column) {
+  BcdReal v{};
+  if (GraphReadMatrixReal("system", kSeqGraphTable, row, column, &v) != 0) BcdMakeUndefined(v);
+  return v;
+}
+
+}  // namespace
+
+std::unique_ptr<GraphPlotItem> GraphPlotItem::SequenceItem(const char* text, int n, int kind, bool modeBit,
+                                                           int value, bool joined) {
+  auto item = std::make_unique<GraphPlotItem>();
+  item->mark = 5;
+  item->count = GraphMatrixRows("system", kSeqGraphTable);
+  item->sourceKind = 22;
+  item->text = text != nullptr ? text : "";
+  item->value = value;
+  item->number = n;
+  item->flags = 0x908;
+  item->lineStyle = 0;
+  item->extraFlags = (joined ? 0x02 : 0) | (modeBit ? 0x01 : 0);
+  const bool explicitKind = kind == kSeqExplicit;
+  const int low = SeqIsTwoTerm(kind) ? 10 : explicitKind ? 11 : 9;
+  const int high = explicitKind ? n + (modeBit ? 13 : 10) : n + (modeBit ? 7 : 4);
+  item->kindWord = static_cast<std::uint16_t>(low | (high << 8));
+  return item;
+}
+
+int GraphView::DrawSequenceGraphs(int columns, bool offset, bool joined) {
+  ClearItems();
+  if (McsFindItem("system", kSeqGraphTable, nullptr, nullptr, nullptr, nullptr) != 0) {
+    owner_.ShowError(16);
+    return 1;
+  }
+  const int kind = SeqCurrentKind();
+  for (int i = 1; i <= 3; ++i) {
+    std::string text;
+    int selection = 0;
+    if (SeqQueryDefinition(i, &text, &selection, kind) == 0 || selection == 0) continue;
+    PushItem(GraphPlotItem::SequenceItem(text.c_str(), i, kind, offset, columns, joined));
+  }
+  if (items_.empty()) {
+    owner_.ShowError(52);
+    return 1;
+  }
+  const int result = Redraw(true);
+  GraphSaveHomeView(view_, false);
+  return result;
+}
+
+int GraphView::PlotSequenceItem(int index) {
+  GraphPlotItem& item = Item(index);
+  const bool extentsPass = (mode_ & kModeExtents) != 0;
+  // The item's place among the sequence items gives its column.
+  int k = 0;
+  for (int i = 0; i < index; ++i) {
+    if (Item(i).sourceKind == 22) ++k;
+  }
+  const int column = k * item.value + ((item.extraFlags & 0x01) != 0 ? 3 : 2);
+  bool previousInside = false;
+  int previousColumn = 0, previousRow = 0;
+  for (int a = 1; a <= item.count; ++a) {
+    if (a > 1 && ShellPollBreak() != 0) return 1;
+    const BcdReal x = SeqGraphElement(a, 1);
+    const BcdReal y = SeqGraphElement(a, column);
+    int c = 0, r = 0;
+    const int bits = XToColumn(x, &c) | YToRow(y, &r);
+    if (extentsPass) {
+      if (Finite(x) && Finite(y) && GraphCheckRange(x) == 0 && GraphCheckRange(y) == 0) ExtendExtents(x, y, bits);
+      continue;
+    }
+    const bool defined = Finite(x) && Finite(y);
+    const int wide = defined ? (XToColumnWide(x, &c) | YToRowWide(y, &r)) : -1;
+    const bool inside = wide == 0;
+    if (inside) {
+      DrawMark(c, r, item.mark);
+      if ((item.extraFlags & 0x02) != 0) {
+        if (previousInside) {
+          DrawLine(previousColumn, previousRow, c, r, 0);
+        } else {
+          PlotPixel(c, r);
+        }
+      }
+    }
+    previousInside = inside;
+    previousColumn = c;
+    previousRow = r;
+    points_[1].column = static_cast<std::int16_t>(c);
+    points_[1].row = static_cast<std::int16_t>(r);
+    points_[1].bits = static_cast<std::int16_t>(wide);
+  }
+  return 0;
+}

@@ -1,0 +1,207 @@
+// The sequence table window: regeneration through the factory's view
+// modes, headers and the formula line, no sequence selected, ReTable after
+// a start value changed, and its golden screen.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "backup/apps/graph/sequence/tests/sequence_fixture.h"
+#include "backup/apps/graph/window/graph_window.h"
+#include "backup/apps/tables/seqtable/seq_table_window.h"
+#include "backup/apps/graph/settings/view_window.h"
+#include "backup/apps/graph/view/graph_picture.h"
+#include "backup/apps/graph/windows/graph_value_helpers.h"
+#include "backup/core/core_startup.h"
+#include "backup/framework/windows/app_main_window.h"
+#include "backup/framework/windows/app_window_factory.h"
+#include "backup/memstore/variables/mcs_list_items.h"
+#include "backup/link/fonts/kit_glyph_source.h"
+#include "backup/widgets/tests/kit_fixture.h"
+
+namespace {
+
+using graphtest::D;
+
+class SeqHomePane : public AppWorkWindow {
+ public:
+  explicit SeqHomePane(AppMainWindow* main) : AppWorkWindow(app_layout::kWholeRect, nullptr, nullptr, main) {
+    SetTypeCode(190);
+  }
+};
+
+using seqtest::SeqStore;
+
+class SeqTableWindowTest : public kittest::KitTest {
+ protected:
+  void SetUp() override {
+    KitTest::SetUp();
+    std::string error;
+    ASSERT_TRUE(linkfonts::InstallKitGlyphSource(ROMWRIGHT_BIN_DIR, &error)) << error;
+    ASSERT_NE(SysStartCore(1), 0);
+    main = new AppMainWindow(kittest::R(0, 0, 159, 239), 40);
+    root->Add(main, 0);
+    home = new SeqHomePane(main);
+    main->SetPane(nullptr, home, 1);
+    SeqTableRegisterWindows();
+    GraphRegisterWindows();
+  }
+  void TearDown() override {
+    kittest::Pump() = nullptr;
+    KitTest::TearDown();
+    SysStopCore();
+    linkfonts::RemoveKitGlyphSource();
+  }
+  static void OddNumbers() {
+    SeqStore::Define(1, kSeqNext0, seqtest::An() + "+2");
+    SeqStore::StartValue(1, 0, "1");
+    SeqStore::Range("0", "4");
+  }
+  SeqTableWindow* Open(int request) {
+    auto* w = dynamic_cast<SeqTableWindow*>(AppOpenWindow(request, nullptr, 1));
+    Settle();
+    return w;
+  }
+  static void Command(SeqTableWindow* w, int id) {
+    GuiMessage m(static_cast<std::uint16_t>(id * 16 + 136), w);
+    m.code = static_cast<std::uint16_t>(id);
+    w->Message(m);
+  }
+  // The next modal box is closed by the button `answer`; its text is kept.
+  void Answer(std::uint16_t answer) {
+    kittest::Pump() = [answer] {
+      Widget* box = GuiGetRoot()->firstChild;
+      GuiMessage m(GuiMessage::SignalType(answer, gui_signal::kClicked), box);
+      m.code = answer;
+      GuiGetMessageQueue()->Push(m);
+      kittest::Pump() = nullptr;
+    };
+  }
+  static std::vector<double> Column(int column) {
+    std::vector<double> out;
+    for (int r = 0; r < SeqStore::Rows(); ++r) out.push_back(D(SeqStore::Cell(r, column)));
+    return out;
+  }
+
+  AppMainWindow* main = nullptr;
+  SeqHomePane* home = nullptr;
+};
+
+TEST_F(SeqTableWindowTest, AViewModeFromTheFactoryRegeneratesWithItsColumns) {
+  OddNumbers();
+  SysSetSetupFlag(7, 1);
+  SeqTableWindow* w = Open(3104);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->PendingCommand(), 3115);
+  EXPECT_EQ(Column(1), (std::vector<double>{1, 3, 5, 7, 9}));
+  EXPECT_EQ(Column(2), (std::vector<double>{1, 4, 9, 16, 25}));
+  // Mode 4 from another window: the same window, a "Sum" column added.
+  GuiGetRoot()->SetFocus(home);
+  EXPECT_EQ(Open(3108), w);
+  EXPECT_EQ(SeqGetViewMode(), 4);
+  EXPECT_EQ(w->GroupWidth(), 3);
+  EXPECT_EQ(w->ColumnName(0), "n");
+  EXPECT_EQ(w->ColumnName(1), seqtest::An());
+  EXPECT_EQ(w->ColumnName(2), "\xEC\x78" + seqtest::An());
+  EXPECT_EQ(w->ColumnName(3), "Sum");
+  EXPECT_EQ(D(SeqStore::Cell(2, 3)), 8);
+}
+
+TEST_F(SeqTableWindowTest, HeadersOfTwoSequencesInModeThree) {
+  OddNumbers();
+  SeqStore::Define(2, kSeqNext0, seqtest::An('b') + "*2");
+  SeqStore::StartValue(2, 0, "1");
+  SeqTableWindow* w = Open(3107);
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->PendingCommand(), 3115);
+  ASSERT_EQ(w->Sources().size(), 2u);
+  const std::vector<std::string> want = {"n", seqtest::An(), "Dfrnce", "Quot", seqtest::An('b'), "Dfrnce", "Quot"};
+  for (int i = 0; i < static_cast<int>(want.size()); ++i) EXPECT_EQ(w->ColumnName(i), want[i]) << i;
+  EXPECT_EQ(w->ColumnToSource(4), 1);
+  EXPECT_EQ(w->SourceToColumn(1), 4);
+  w->GridState().onVariableColumn = false;
+  EXPECT_EQ(w->ColumnFormula(4), seqtest::An1('b') + "=" + seqtest::An('b') + "\xEE\x10" "2");
+}
+
+TEST_F(SeqTableWindowTest, NothingSelectedShowsError52AndLeavesNoTable) {
+  OddNumbers();
+  SeqSetSelection(1, kSeqNext0, 0);
+  Answer(gui_id::kOk);
+  SeqTableWindow* w = Open(3104);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->PendingCommand(), 0);
+  Answer(gui_id::kOk);
+  EXPECT_EQ(w->Regenerate(), 52);
+  EXPECT_EQ(w->PendingCommand(), 0);
+  EXPECT_FALSE(SeqStore::TableExists());
+  int rows = -1, columns = -1;
+  w->TableSize(&rows, &columns);
+  EXPECT_EQ(rows, 0);
+}
+
+TEST_F(SeqTableWindowTest, ReTableAfterAStartValueChangeRecomputesEveryRow) {
+  OddNumbers();
+  SeqTableWindow* w = Open(3104);
+  ASSERT_NE(w, nullptr);
+  SeqStore::StartValue(1, 0, "10");
+  Command(w, 3115);
+  EXPECT_EQ(Column(1), (std::vector<double>{10, 12, 14, 16, 18}));
+}
+
+TEST_F(SeqTableWindowTest, ARangeErrorIsShownAndTheGridEmptied) {
+  OddNumbers();
+  SeqStore::Range("5", "3");
+  Answer(gui_id::kOk);
+  SeqTableWindow* w = Open(3104);
+  ASSERT_NE(w, nullptr);
+  Answer(gui_id::kOk);
+  EXPECT_EQ(w->Regenerate(), 118);
+  EXPECT_FALSE(SeqStore::TableExists());
+  EXPECT_EQ(w->PendingCommand(), 0);
+}
+
+// G-Plot from the table: the graph window beside draws the terms as marks
+// and keeps the drawing; with running sums on the Type dialog asks, and
+// Cancel leaves a plain picture.
+TEST_F(SeqTableWindowTest, GraphsOfTheSequenceFromTheTable) {
+  OddNumbers();
+  for (auto [slot, text] : {std::pair{kViewXMin, "-1"}, std::pair{kViewXMax, "10"}, std::pair{kViewYMin, "-2"},
+                            std::pair{kViewYMax, "12"}}) {
+    char name[3];
+    GraphCodeName(kViewVariableCodes[slot], name);
+    BcdReal v{};
+    ASSERT_EQ(GraphParseValueText(text, &v, true), 0);
+    ASSERT_EQ(McsWriteItemBytes("system", name, 0, 12, v.bytes), 0);
+  }
+  SeqTableWindow* table = Open(3104);
+  ASSERT_NE(table, nullptr);
+  auto* graph = dynamic_cast<GraphWindow*>(AppOpenWindow(3112, nullptr, 1));
+  Settle();
+  ASSERT_NE(graph, nullptr);
+  EXPECT_EQ(graph->ProgramDrawId(), 3183);
+  const auto litPixels = [graph] {
+    int lit = 0;
+    for (int row = 0; row < kGraphPictureRows; ++row) {
+      for (int column = 0; column < 160; ++column) lit += graph->Picture().Lit(column, row) ? 1 : 0;
+    }
+    return lit;
+  };
+  const int withMarks = litPixels();
+  graph->View().RedrawBackground();
+  // Five marks of several pixels each beyond the axes.
+  EXPECT_GE(withMarks - litPixels(), 10);
+  // Running sums on: the dialog asks; Cancel draws nothing new.
+  SysSetSetupFlag(7, 1);
+  GuiGetRoot()->SetFocus(table);
+  Answer(gui_id::kOk);  // the sum chosen? no: a(n) stays selected
+  AppOpenWindow(3111, nullptr, 1);
+  Settle();
+  EXPECT_EQ(graph->ProgramDrawId(), 3135);
+  GuiGetRoot()->SetFocus(table);
+  Answer(gui_id::kCancel);
+  AppOpenWindow(3111, nullptr, 1);
+  Settle();
+  EXPECT_EQ(graph->ProgramDrawId(), 0);
+}
+
+}  // namespace
