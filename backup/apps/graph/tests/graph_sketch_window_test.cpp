@@ -13,6 +13,8 @@
 #include "backup/apps/graph/tests/graph_window_fixture.h"
 #include "backup/apps/graph/window/graph_area.h"
 #include "backup/apps/graph/windows/value_widgets.h"
+#include "backup/framework/ui/text_input_dialog.h"
+#include "backup/widgets/edit_string.h"
 #include "backup/memstore/store/mcs_items.h"
 
 namespace {
@@ -118,6 +120,12 @@ TEST_F(SketchWindow, LineShowsItsEquationBySetting) {
   Key(w, 27);
   EXPECT_EQ(w->Mode(), kGraphModeIdle);
   EXPECT_EQ(w->EditText(), "");
+  // A line half done ends when the pane stops being active.
+  Signal(w, 3019);
+  Drag(w, X(w, 20), Y(w, 10), X(w, 20), Y(w, 10));
+  ASSERT_EQ(w->Mode(), 11);
+  w->OnMenuOwnerLost();
+  EXPECT_EQ(w->Mode(), kGraphModeIdle);
 }
 
 TEST_F(SketchWindow, CircleStaysRoundInGraphUnits) {
@@ -187,6 +195,42 @@ TEST_F(SketchWindow, VerticalHorizontalPlotAndDistance) {
   w->EndMode(false);
   EXPECT_EQ(w->EditText(), "");
   EXPECT_EQ(w->PromptBox(), nullptr);
+}
+
+TEST_F(SketchWindow, TextGoesIntoThePictureAtThePointer) {
+  SysSetSetupFlag(16, 0);
+  GraphWindow* w = Draw("x^2");
+  ASSERT_NE(w, nullptr);
+  {
+    graphwindowtest::DialogRun run({[](Widget* d) {
+      auto* dialog = dynamic_cast<TextInputDialog*>(d);
+      ASSERT_NE(dialog, nullptr);
+      dialog->Field()->SetText("AB");
+      PostSignal(dialog, gui_id::kOk, gui_signal::kClicked);
+    }});
+    Signal(w, 3021);
+  }
+  ASSERT_EQ(w->Mode(), kGraphModeTextWait);
+  EXPECT_EQ(Prompt(w), "Text");
+  const auto litIn = [&](int c0, int c1, int r0, int r1) {
+    int n = 0;
+    for (int c = c0; c <= c1; ++c) {
+      for (int r = r0; r <= r1; ++r) n += LitAt(w, c, r) ? 1 : 0;
+    }
+    return n;
+  };
+  const int before = litIn(100, 120, 5, 20);
+  Drag(w, X(w, 100), Y(w, 20), X(w, 100), Y(w, 20));
+  EXPECT_EQ(w->Mode(), kGraphModeIdle);
+  // Bottom-left at the pointer: the glyphs lie above and right of it.
+  EXPECT_GT(litIn(100, 120, 5, 20), before);
+  EXPECT_EQ(litIn(100, 120, 21, 30), 0);
+  // A second Text starts with an empty buffer: Cancel leaves it idle.
+  {
+    graphwindowtest::DialogRun run({[](Widget* d) { PostSignal(d, gui_id::kCancel, gui_signal::kClicked); }});
+    Signal(w, 3021);
+  }
+  EXPECT_EQ(w->Mode(), kGraphModeIdle);
 }
 
 TEST_F(SketchWindow, ThePointerReadoutReplacesTheModeFields) {
@@ -296,7 +340,7 @@ TEST_F(SketchWindow, TangentFromTheTraceAndInverseOfTheOnlyGraph) {
 }
 
 TEST_F(SketchWindow, ModifyRunsInTheEditLineAndRestoresThePicture) {
-  GraphWindow* w = Draw("2x-2");
+  GraphWindow* w = Draw("2x+1");
   ASSERT_NE(w, nullptr);
   const GraphPicture before = w->Picture();
   const BcdReal step = Real("0.5");
@@ -304,10 +348,10 @@ TEST_F(SketchWindow, ModifyRunsInTheEditLineAndRestoresThePicture) {
   Signal(w, 3007);
   ASSERT_EQ(w->Mode(), kGraphModeModify);
   EXPECT_EQ(Prompt(w), "Modify");
-  EXPECT_EQ(w->EditText(), "2\xEE\x10x-2");
-  w->SetEditSelection("2\xEE\x10x-2", 0, 1);
+  EXPECT_EQ(w->EditText(), "2\xEE\x10x+1");
+  w->SetEditSelection("2\xEE\x10x+1", 0, 1);
   Key(w, 609);
-  EXPECT_EQ(w->EditText(), "2.5\xEE\x10x-2");
+  EXPECT_EQ(w->EditText(), "2.5\xEE\x10x+1");
   int start = 0, end = 0;
   ASSERT_TRUE(w->EditSelection(&start, &end));
   EXPECT_EQ(start, 0);

@@ -85,6 +85,8 @@ class GraphWindow : public AppWorkWindow, public GraphViewOwner {
   AppToolBar* CreateToolBar() override;
   const MenuFullItem* MenuPart() override { return menus_.Items(); }
   void AfterCreateChildren() override { UpdateMenus(); }
+  // A two-point sketch half done ends when the pane stops being active.
+  void OnMenuOwnerLost() override;
   const GraphMenus& Menus() const { return menus_; }
   // The enabling rules' view of the window: drawn items, automatic view,
   // log axes.

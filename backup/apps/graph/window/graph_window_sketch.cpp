@@ -111,6 +111,12 @@ class GraphWindowModifyLine : public GraphModifyLine {
 
 }  // namespace
 
+void GraphWindow::OnMenuOwnerLost() {
+  AppWorkWindow::OnMenuOwnerLost();
+  const int m = mode_;
+  if ((m >= 10 && m <= 12) || (m >= 19 && m <= 21) || (m >= 33 && m <= 35)) EndMode(false);
+}
+
 ModeStatusBar* GraphWindow::PointerBar() { return dynamic_cast<ModeStatusBar*>(StatusBar()); }
 
 int GraphWindow::PictureColumn(int x) const { return x - area_->client.left; }
