@@ -274,19 +274,11 @@ std::string SketchLineTextRounded(int command, const BcdReal& x0, const BcdReal&
   return SketchEvaluated(line);
 }
 
-}  // namespace
-
-int GraphSketchLine(GraphView& view, int command, const BcdReal& x0, const BcdReal& y0, const BcdReal& m,
-                    const BcdReal& n, GraphSketchRecord& record) {
-  bool vertical = false;
-  int code = 0;
-  const std::string text = GraphSketchLineText(command, x0, y0, m, n, &vertical, &code);
-  if (code != 0) {
-    view.Owner().ShowError(code);
-    return 0;
-  }
-  const std::uint32_t form = vertical ? kItemX : kItemY;
-  const std::string equation = (vertical ? "x=" : "y=") + text;
+// A derived graph drawn in its form and its equation shown by setup flag
+// 26: 0 drawn without the formula display and the line cleared, 1 drawn
+// and shown, 2 drawn first and shown on the second call.
+int SketchDrawBySetting(GraphView& view, const std::string& text, std::uint32_t form, GraphSketchRecord& record) {
+  const std::string equation = (form == kItemX ? "x=" : "y=") + text;
   const int setting = GraphSketchEquationSetting();
   if (setting == 2 && record.waiting != 0) {
     record.waiting = 0;
@@ -298,9 +290,23 @@ int GraphSketchLine(GraphView& view, int command, const BcdReal& x0, const BcdRe
   const int result = GraphDrawFunctionText(view, text, form, true);
   view.SetDisplayFlags(saved);
   if (result != 0) return result;
-  if (setting == 1) view.Owner().SetEditLine(equation);
+  view.Owner().SetEditLine(setting == 1 ? equation : "");
   if (setting == 2) record.waiting = 1;
   return 0;
+}
+
+}  // namespace
+
+int GraphSketchLine(GraphView& view, int command, const BcdReal& x0, const BcdReal& y0, const BcdReal& m,
+                    const BcdReal& n, GraphSketchRecord& record) {
+  bool vertical = false;
+  int code = 0;
+  const std::string text = GraphSketchLineText(command, x0, y0, m, n, &vertical, &code);
+  if (code != 0) {
+    view.Owner().ShowError(code);
+    return 0;
+  }
+  return SketchDrawBySetting(view, text, vertical ? kItemX : kItemY, record);
 }
 
 int GraphSketchInverse(GraphView& view, int item, GraphSketchRecord& record) {
@@ -310,21 +316,5 @@ int GraphSketchInverse(GraphView& view, int item, GraphSketchRecord& record) {
   CalcString display;
   TokStringFromTokenForm(display, source.text.c_str());
   const std::string swapped = GraphSwapXY(display.Text());
-  const std::string equation = (yForm ? "x=" : "y=") + swapped;
-  const int setting = GraphSketchEquationSetting();
-  if (setting == 2 && record.waiting != 0) {
-    record.waiting = 0;
-    view.Owner().SetEditLine(equation);
-    return 0;
-  }
-  const std::uint32_t form = yForm ? kItemX : kItemY;
-  const std::uint16_t saved = view.DisplayFlags();
-  if (setting != 1) view.SetDisplayFlags(static_cast<std::uint16_t>(saved & ~kShowFunction));
-  const int result = GraphDrawFunctionText(view, swapped, form, true);
-  view.SetDisplayFlags(saved);
-  if (result != 0) return result;
-  if (setting == 1) view.Owner().SetEditLine(equation);
-  if (setting == 0) view.Owner().SetEditLine("");
-  if (setting == 2) record.waiting = 1;
-  return 0;
+  return SketchDrawBySetting(view, swapped, yForm ? kItemX : kItemY, record);
 }

@@ -156,6 +156,7 @@ class GraphWindow : public AppWorkWindow, public GraphViewOwner {
   void SketchRelease(int x, int y);
   void SketchFollowUp(int state, int x, int y);
   void SketchValueCommand(int id, int key);
+  void SketchWaitForEnter(int prompt, int state, const GraphSketchRecord& record);
   void StartSketchLine(int command);
   void StartInverse();
   void RunInverse();

@@ -420,6 +420,14 @@ void GraphWindow::SketchValueCommand(int id, int key) {
   if (id == 3034) ShowPrompt(SketchText(705));
 }
 
+// An element drawn from values waits for Enter to show its equation.
+void GraphWindow::SketchWaitForEnter(int prompt, int state, const GraphSketchRecord& record) {
+  ShowPrompt(SketchText(prompt));
+  sketch_ = record;
+  sketch_.values = 1;
+  mode_ = state;
+}
+
 int GraphWindow::SketchPointByValues(const BcdReal& x, const BcdReal& y, bool report) {
   int column = 0;
   int row = 0;
@@ -438,11 +446,9 @@ int GraphWindow::SketchVerticalByValues(const BcdReal& x, bool report) {
   const int setting = GraphSketchEquationSetting();
   if (setting == 1) GraphVerticalEquation(*view_, x);
   if (setting == 2) {
-    ShowPrompt(SketchText(703));
-    sketch_ = GraphSketchRecord{};
-    sketch_.x = x;
-    sketch_.values = 1;
-    mode_ = kGraphModeVerticalWaitEnter;
+    GraphSketchRecord r;
+    r.x = x;
+    SketchWaitForEnter(703, kGraphModeVerticalWaitEnter, r);
   }
   return 0;
 }
@@ -456,11 +462,9 @@ int GraphWindow::SketchHorizontalByValues(const BcdReal& y, bool report) {
   const int setting = GraphSketchEquationSetting();
   if (setting == 1) GraphHorizontalEquation(*view_, y);
   if (setting == 2) {
-    ShowPrompt(SketchText(695));
-    sketch_ = GraphSketchRecord{};
-    sketch_.y = y;
-    sketch_.values = 1;
-    mode_ = kGraphModeHorizontalWaitEnter;
+    GraphSketchRecord r;
+    r.y = y;
+    SketchWaitForEnter(695, kGraphModeHorizontalWaitEnter, r);
   }
   return 0;
 }
@@ -478,14 +482,12 @@ int GraphWindow::SketchLineByValues(const BcdReal& x1, const BcdReal& y1, const 
   const int setting = GraphSketchEquationSetting();
   if (setting == 1) GraphLineEquation(*view_, x1, y1, x2, y2);
   if (setting == 2) {
-    ShowPrompt(SketchText(698));
-    sketch_ = GraphSketchRecord{};
-    sketch_.x = x1;
-    sketch_.y = y1;
-    sketch_.x2 = x2;
-    sketch_.y2 = y2;
-    sketch_.values = 1;
-    mode_ = kGraphModeLineWaitEnter;
+    GraphSketchRecord r;
+    r.x = x1;
+    r.y = y1;
+    r.x2 = x2;
+    r.y2 = y2;
+    SketchWaitForEnter(698, kGraphModeLineWaitEnter, r);
   }
   return 0;
 }
@@ -517,13 +519,11 @@ int GraphWindow::SketchCircleByValues(const BcdReal& x, const BcdReal& y, const 
   const int setting = GraphSketchEquationSetting();
   if (setting == 1) GraphCircleEquation(*view_, x, y, r);
   if (setting == 2) {
-    ShowPrompt(SketchText(704));
-    sketch_ = GraphSketchRecord{};
-    sketch_.x = x;
-    sketch_.y = y;
-    sketch_.radius = r;
-    sketch_.values = 1;
-    mode_ = kGraphModeCircleWaitEnter;
+    GraphSketchRecord record;
+    record.x = x;
+    record.y = y;
+    record.radius = r;
+    SketchWaitForEnter(704, kGraphModeCircleWaitEnter, record);
   }
   return 0;
 }
