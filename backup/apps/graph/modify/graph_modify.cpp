@@ -328,6 +328,17 @@ int GraphControllerKey(GraphView& view, GraphModifyState& state, int key) {
   const bool up = key == 609 || key == 606;
   const int base = which == 0 ? 0 : 3;
   const bool autoRun = GraphGetControllerAuto() == 1;
+  // The Auto run is one long computation: the break key ends it, and a
+  // break seen in it does not outlive it.
+  struct AutoBusyPeriod {
+    explicit AutoBusyPeriod(bool on) : on_(on) {
+      if (on_) SysBusyClockStart();
+    }
+    ~AutoBusyPeriod() {
+      if (on_) SysBusyClockStop();
+    }
+    bool on_;
+  } busy(autoRun);
   int passes = 0;
   while (passes <= kControllerPasses) {
     const BcdReal start = ModifySystemReal(kGconNames[base]);

@@ -334,6 +334,19 @@ TEST_F(SketchWindow, TangentFromTheTraceAndInverseOfTheOnlyGraph) {
   EXPECT_EQ(w->View().ItemCount(), 1);
   Key(w, 27);
   EXPECT_EQ(w->Mode(), kGraphModeIdle);
+  // Step display: the first EXE draws, the cursor keys wait, the second
+  // EXE shows the equation. Normal at the vertex is the vertical x = 0.
+  SysSetSetupFlag(26, 2);
+  Signal(w, 3023);
+  Key(w, 13);
+  EXPECT_EQ(w->SketchRecord().waiting, 1);
+  EXPECT_EQ(w->EditText(), "");
+  Key(w, 609);
+  EXPECT_DOUBLE_EQ(D(w->Point().x), 0.0);
+  Key(w, 13);
+  EXPECT_EQ(w->EditText(), "x=0");
+  Key(w, 27);
+  SysSetSetupFlag(26, 1);
   Signal(w, 3024);
   EXPECT_EQ(w->Mode(), kGraphModeIdle);
   EXPECT_EQ(w->EditText(), "x=y^2");

@@ -15,6 +15,7 @@
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/memstore/variables/mcs_list_items.h"
 #include "backup/memstore/variables/mcs_var_numbers.h"
+#include "backup/shell/shell_break.h"
 
 namespace {
 
@@ -171,6 +172,23 @@ TEST_F(Modify, ControllerAutoRunsThroughTheRangeThreeTimes) {
   // 2, 3, wrap to 1, and twice more through 2, 3, 1.
   EXPECT_EQ(steps, 9);
   EXPECT_EQ(Variable("a"), 1.0);
+}
+
+TEST_F(Modify, ControllerAutoEndsOnTheBreakKey) {
+  SetGcon("1", "1000000", "1", "1", "3", "1");
+  GraphSetControllerAuto(1);
+  Store(1, "a*x+b");
+  int steps = 0;
+  state.stepped = [&] { ++steps; };
+  ASSERT_EQ(GraphControllerStart(*view, state), 0);
+  steps = 0;
+  shell::SetEscapeDown(true);
+  const int result = GraphControllerKey(*view, state, 609);
+  shell::SetEscapeDown(false);
+  EXPECT_NE(result, 0);
+  EXPECT_LE(steps, 1);
+  ASSERT_FALSE(owner->errors.empty());
+  EXPECT_EQ(owner->errors.back(), 1);
 }
 
 TEST_F(Modify, ControllerAutoStopsWhenAStepDoesNotMove) {
