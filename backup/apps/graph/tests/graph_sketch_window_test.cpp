@@ -13,6 +13,7 @@
 #include "backup/apps/graph/tests/graph_window_fixture.h"
 #include "backup/apps/graph/window/graph_area.h"
 #include "backup/apps/graph/windows/value_widgets.h"
+#include "backup/framework/editing/edit_line.h"
 #include "backup/framework/ui/text_input_dialog.h"
 #include "backup/widgets/edit_string.h"
 #include "backup/memstore/store/mcs_items.h"
@@ -362,6 +363,16 @@ TEST_F(SketchWindow, ModifyRunsInTheEditLineAndRestoresThePicture) {
   ASSERT_EQ(w->Mode(), kGraphModeModify);
   EXPECT_EQ(Prompt(w), "Modify");
   EXPECT_EQ(w->EditText(), "2\xEE\x10x+1");
+  // Edited in the line, then Enter: the line's signal reaches the window
+  // as its Enter, the edited formula is drawn and the area takes the keys.
+  w->SetEditSelection("3\xEE\x10x+1", 0, 1);
+  GuiMessage enter = GuiMessage::Key(13, 0);
+  GuiGetRoot()->SetFocus(w->EditLineWidget());
+  enter.target = w->EditLineWidget();
+  w->EditLineWidget()->Message(enter);
+  Settle();
+  EXPECT_EQ(w->Mode(), kGraphModeModify);
+  EXPECT_EQ(GuiGetRoot()->Focus(), &w->Area());
   w->SetEditSelection("2\xEE\x10x+1", 0, 1);
   Key(w, 609);
   EXPECT_EQ(w->EditText(), "2.5\xEE\x10x+1");

@@ -587,6 +587,13 @@ std::uint16_t GraphWindow::Message(GuiMessage& message) {
     if (!SketchCommand(message.code, &message)) Command(message.code);
     return 1;
   }
+  if (message.type == GuiMessage::SignalType(kEditLineId, gui_signal::kEnter)) {
+    // Enter in the edit line is the window's Enter (Modify takes it).
+    GuiMessage enter = GuiMessage::Key(13, 0);
+    enter.target = this;
+    GuiGetMessageQueue()->Push(enter);
+    return 1;
+  }
   if (message.type == GuiMessage::kPenMove || message.type == GuiMessage::kPenDown ||
       message.type == GuiMessage::kPenUp) {
     HandlePointer(message);

@@ -126,6 +126,7 @@ class GraphWindow : public AppWorkWindow, public GraphViewOwner {
   int ProgramDrawId() const { return programDrawId_; }
   GraphView& View() { return *view_; }
   GraphArea& Area() { return *area_; }
+  EditLine* EditLineWidget() const { return editLine_; }
   const GraphSolveState& Point() const { return point_; }
   std::string EditText() const;
   // The edit line's selection as byte offsets; false without one.

@@ -370,6 +370,7 @@ void GraphWindow::StartModify(bool controller) {
   if (result == 0) {
     ShowPrompt(SketchText(751));
     area_->DrawPicture();
+    if (!controller) GuiGetRoot()->SetFocus(editLine_);
     return;
   }
   if (result == 3) {
@@ -864,6 +865,9 @@ bool GraphWindow::SketchKey(int key) {
       view_->RedrawBackground();
     } else if (result == 2) {
       EndMode(true);
+    } else if (state == kGraphModeModify && key == kKeyEnter) {
+      // The stepping keys come to the window through the area.
+      GuiGetRoot()->SetFocus(area_);
     }
     return true;
   }
