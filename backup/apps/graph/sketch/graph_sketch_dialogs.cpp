@@ -101,8 +101,6 @@ std::uint16_t SketchValueDialog::Message(GuiMessage& m) {
     for (int i = 0; i < RowCount(); ++i) {
       const char* t = rows_[static_cast<std::size_t>(i)]->Text();
       if (t == nullptr || t[0] == '\0') return 0;
-    }
-    for (int i = 0; i < RowCount(); ++i) {
       BcdReal v{};
       if (!ParseRow(i, &v)) return 0;
       if (outputs_[static_cast<std::size_t>(i)] != nullptr) *outputs_[static_cast<std::size_t>(i)] = v;
