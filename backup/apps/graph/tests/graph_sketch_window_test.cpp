@@ -4,10 +4,12 @@
 // and Modify.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "backup/apps/graph/mode_status_bar.h"
 #include "backup/apps/graph/modify/graph_modify.h"
+#include "backup/apps/graph/settings/graph_settings.h"
 #include "backup/apps/graph/sketch/graph_sketch_dialogs.h"
 #include "backup/apps/graph/tests/graph_fixture.h"
 #include "backup/apps/graph/tests/graph_window_fixture.h"
@@ -16,7 +18,9 @@
 #include "backup/framework/editing/edit_line.h"
 #include "backup/framework/ui/text_input_dialog.h"
 #include "backup/widgets/edit_string.h"
+#include "backup/memstore/store/mcs_folders.h"
 #include "backup/memstore/store/mcs_items.h"
+#include "backup/memstore/variables/mcs_var_numbers.h"
 
 namespace {
 
@@ -384,6 +388,41 @@ TEST_F(SketchWindow, ModifyRunsInTheEditLineAndRestoresThePicture) {
   EXPECT_EQ(w->Mode(), kGraphModeIdle);
   EXPECT_NE(McsFindItem(kModifyFolder, kModifySave, nullptr, nullptr, nullptr, nullptr), 0);
   EXPECT_EQ(std::memcmp(before.main, w->Picture().main, sizeof before.main), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SketchWindow, GraphControllerShowsItsVariablesInTheReadouts) {
+  const char* gcon[6] = {"1", "3", "-1", "1", "3", "1"};
+  for (int i = 0; i < 6; ++i) {
+    const char name[3] = {static_cast<char>(0xE4), static_cast<char>(0x26 + i), 0};
+    const BcdReal v = Real(gcon[i]);
+    ASSERT_EQ(McsWriteItemBytes("system", name, 0, 12, v.bytes), 0);
+  }
+  GraphSetControllerAuto(0);
+  for (const char* variable : {"a", "b"}) {
+    char folder[16] = {};
+    McsGetCurrentFolder(folder, nullptr, nullptr);
+    char name[16] = {};
+    std::strcpy(name, variable);
+    const BcdReal zero = Real("0");
+    ASSERT_EQ(McsStoreReal(folder, name, zero.bytes), 0);
+  }
+  GraphWindow* w = Draw("a*x+b");
+  ASSERT_NE(w, nullptr);
+  Signal(w, 3089);
+  ASSERT_EQ(w->Mode(), kGraphModeController);
+  EXPECT_EQ(Prompt(w), "Modify");
+  ASSERT_NE(w->ReadoutX(), nullptr);
+  EXPECT_STREQ(w->ReadoutX()->Text(), "a=1");
+  EXPECT_STREQ(w->ReadoutY()->Text(), "b=1");
+  Key(w, 609);
+  EXPECT_STREQ(w->ReadoutX()->Text(), "a=2");
+  Key(w, 27);
+  EXPECT_EQ(w->Mode(), kGraphModeIdle);
+  EXPECT_EQ(w->ReadoutX(), nullptr);
 }
 
 }  // namespace
