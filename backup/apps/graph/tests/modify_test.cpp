@@ -22,7 +22,7 @@ namespace {
 using graphtest::D;
 using graphtest::Real;
 
-class Modify : public graphtest::GraphViewTest {
+class ModifyTest : public graphtest::GraphViewTest {
  protected:
   static void SetGcon(const char* ws, const char* we, const char* wstep, const char* hs, const char* he,
                       const char* hstep) {
@@ -60,7 +60,7 @@ class Modify : public graphtest::GraphViewTest {
   GraphModifyState state;
 };
 
-TEST_F(Modify, StepsTheSelectedNumberAndDrawsOverTheSave) {
+TEST_F(ModifyTest, StepsTheSelectedNumberAndDrawsOverTheSave) {
   SetGcon("1", "3", "0.5", "1", "3", "1");
   DrawAndStart("2x-2");
   EXPECT_TRUE(SaveExists());
@@ -95,14 +95,14 @@ TEST_F(Modify, StepsTheSelectedNumberAndDrawsOverTheSave) {
   EXPECT_FALSE(litAt("1"));
 }
 
-TEST_F(Modify, WithoutSelectionTheWholeFormulaSteps) {
+TEST_F(ModifyTest, WithoutSelectionTheWholeFormulaSteps) {
   SetGcon("1", "3", "1", "1", "3", "1");
   DrawAndStart("3");
   ASSERT_EQ(GraphModifyKey(*view, line, state, 608), 0);
   EXPECT_EQ(line.text, "2");
 }
 
-TEST_F(Modify, ErrorsEndTheMode) {
+TEST_F(ModifyTest, ErrorsEndTheMode) {
   SetGcon("1", "3", "1", "1", "3", "1");
   DrawAndStart("x");
   line.SetText("", 0, 0);
@@ -112,7 +112,7 @@ TEST_F(Modify, ErrorsEndTheMode) {
   EXPECT_EQ(view->ItemCount(), 0);
 }
 
-TEST_F(Modify, NothingToModify) {
+TEST_F(ModifyTest, NothingToModify) {
   EXPECT_EQ(GraphModifyStart(*view, line, state), 2);
   Store(1, "y^2", kPlotX);
   ASSERT_EQ(view->DrawGraphFunctions(), 0);
@@ -121,7 +121,7 @@ TEST_F(Modify, NothingToModify) {
 
 // A save replaced by a malformed picture (a restored backup may hold one):
 // the redraw falls back to the background instead of reading past it.
-TEST_F(Modify, MalformedSaveFallsBackToTheBackground) {
+TEST_F(ModifyTest, MalformedSaveFallsBackToTheBackground) {
   SetGcon("1", "3", "1", "1", "3", "1");
   DrawAndStart("x");
   std::vector<std::uint8_t> item(16 + 20, 0);
@@ -138,7 +138,7 @@ TEST_F(Modify, MalformedSaveFallsBackToTheBackground) {
   EXPECT_FALSE(SaveExists());
 }
 
-TEST_F(Modify, ControllerStepsAndWraps) {
+TEST_F(ModifyTest, ControllerStepsAndWraps) {
   SetGcon("1", "3", "1", "1", "3", "0.5");
   GraphSetControllerAuto(0);
   Store(1, "a*x+b");
@@ -160,7 +160,7 @@ TEST_F(Modify, ControllerStepsAndWraps) {
   EXPECT_EQ(GraphControllerKey(*view, state, 27), 2);
 }
 
-TEST_F(Modify, ControllerAutoRunsThroughTheRangeThreeTimes) {
+TEST_F(ModifyTest, ControllerAutoRunsThroughTheRangeThreeTimes) {
   SetGcon("1", "3", "1", "1", "3", "1");
   GraphSetControllerAuto(1);
   Store(1, "a*x+b");
@@ -174,7 +174,7 @@ TEST_F(Modify, ControllerAutoRunsThroughTheRangeThreeTimes) {
   EXPECT_EQ(Variable("a"), 1.0);
 }
 
-TEST_F(Modify, ControllerAutoEndsOnTheBreakKey) {
+TEST_F(ModifyTest, ControllerAutoEndsOnTheBreakKey) {
   SetGcon("1", "1000000", "1", "1", "3", "1");
   GraphSetControllerAuto(1);
   Store(1, "a*x+b");
@@ -191,7 +191,7 @@ TEST_F(Modify, ControllerAutoEndsOnTheBreakKey) {
   EXPECT_EQ(owner->errors.back(), 1);
 }
 
-TEST_F(Modify, ControllerAutoStopsWhenAStepDoesNotMove) {
+TEST_F(ModifyTest, ControllerAutoStopsWhenAStepDoesNotMove) {
   SetGcon("100000000000000000000", "200000000000000000000", "1", "1", "3", "1");
   GraphSetControllerAuto(1);
   Store(1, "a*x+b");
@@ -201,7 +201,7 @@ TEST_F(Modify, ControllerAutoStopsWhenAStepDoesNotMove) {
   EXPECT_EQ(owner->errors.back(), 28);
 }
 
-TEST_F(Modify, ControllerChecksRangesAndTurnsStepsPositive) {
+TEST_F(ModifyTest, ControllerChecksRangesAndTurnsStepsPositive) {
   Store(1, "a*x+b");
   SetGcon("3", "1", "1", "1", "3", "1");
   EXPECT_EQ(GraphControllerStart(*view, state), 2);
@@ -216,7 +216,7 @@ TEST_F(Modify, ControllerChecksRangesAndTurnsStepsPositive) {
 
 // The list's names are read within the element: a 12-byte element without
 // its NUL gives 8 characters, a short element only its own bytes.
-TEST_F(Modify, VariableNamesAreReadWithinTheirElements) {
+TEST_F(ModifyTest, VariableNamesAreReadWithinTheirElements) {
   ASSERT_EQ(McsCreateList("system", "Modify", 12, 2, 5), 0);
   ASSERT_EQ(McsSetListElement("system", "Modify", 12, 0, 5, "ABCDEFGHIJKL"), 0);
   ASSERT_EQ(McsSetListElement("system", "Modify", 4, 1, 5, "pqrs"), 0);

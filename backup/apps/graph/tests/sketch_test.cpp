@@ -20,7 +20,7 @@ using graphtest::Real;
 using Sketch = graphtest::GraphViewTest;
 
 // The value of a line's text (in x) at v.
-double LineAt(const std::string& text, const char* v) {
+double SketchLineAt(const std::string& text, const char* v) {
   std::string replaced;
   for (char c : text) {
     if (c == 'x') {
@@ -34,7 +34,7 @@ double LineAt(const std::string& text, const char* v) {
   return D(out);
 }
 
-std::string TokenText(const char* display) {
+std::string SketchTokenText(const char* display) {
   CalcString tokens;
   TokStringToTokenForm(tokens, CalcString(display));
   return tokens.Text();
@@ -60,8 +60,8 @@ TEST_F(Sketch, EquationBuildersWriteTheEditLine) {
   EXPECT_EQ(GraphLineEquation(*view, Real("3"), Real("1"), Real("3"), Real("5")), "x=3");
   const std::string line = GraphLineEquation(*view, Real("0"), Real("1"), Real("2"), Real("5"));
   ASSERT_EQ(line.substr(0, 2), "y=");
-  EXPECT_DOUBLE_EQ(LineAt(line.substr(2), "0"), 1.0);
-  EXPECT_DOUBLE_EQ(LineAt(line.substr(2), "1"), 3.0);
+  EXPECT_DOUBLE_EQ(SketchLineAt(line.substr(2), "0"), 1.0);
+  EXPECT_DOUBLE_EQ(SketchLineAt(line.substr(2), "1"), 3.0);
   const std::string d = GraphDistanceEquation(*view, Real("0"), Real("0"), Real("3"), Real("4"));
   EXPECT_EQ(d, "D=5");
   const std::string circle = GraphCircleEquation(*view, Real("1"), Real("-2"), Real("3"));
@@ -94,8 +94,8 @@ TEST_F(Sketch, TangentAtOneOfXSquaredIsTwoXMinusOne) {
   GraphSketchRecord record;
   ASSERT_EQ(GraphSketchLine(*view, 3022, Real("1"), Real("1"), s.dydx, s.dxdy, record), 0);
   ASSERT_EQ(owner->editLine.substr(0, 2), "y=") << owner->editLine;
-  EXPECT_NEAR(LineAt(owner->editLine.substr(2), "0"), -1.0, 1e-9);
-  EXPECT_NEAR(LineAt(owner->editLine.substr(2), "3"), 5.0, 1e-9);
+  EXPECT_NEAR(SketchLineAt(owner->editLine.substr(2), "0"), -1.0, 1e-9);
+  EXPECT_NEAR(SketchLineAt(owner->editLine.substr(2), "3"), 5.0, 1e-9);
   // The line is drawn over the picture and not kept on the item stack.
   EXPECT_GT(LitCount(), before);
   EXPECT_EQ(view->ItemCount(), 1);
@@ -203,7 +203,7 @@ TEST_F(Sketch, TangentsAndNormalsMatchTheOracle) {
     rest >> word >> m >> b >> word >> kind >> p;
     if (kind == "y") rest >> q;
     SCOPED_TRACE(lineText);
-    auto item = GraphPlotItem::FromText(kItemY, TokenText(f.c_str()).c_str(), 1, 0);
+    auto item = GraphPlotItem::FromText(kItemY, SketchTokenText(f.c_str()).c_str(), 1, 0);
     ASSERT_NE(item, nullptr);
     GraphSlopes s;
     ASSERT_EQ(GraphSlopeFromPoint(*item, Real(x0.c_str()), 1, &s), 0);
@@ -214,16 +214,16 @@ TEST_F(Sketch, TangentsAndNormalsMatchTheOracle) {
     ASSERT_FALSE(vertical);
     // The central difference of the trace carries about 5 digits for these.
     const double tol = 1e-4;
-    EXPECT_NEAR(LineAt(tangent, "0"), b, tol * std::max(1.0, std::fabs(b)));
-    EXPECT_NEAR(LineAt(tangent, "1") - LineAt(tangent, "0"), m, tol * std::max(1.0, std::fabs(m)));
+    EXPECT_NEAR(SketchLineAt(tangent, "0"), b, tol * std::max(1.0, std::fabs(b)));
+    EXPECT_NEAR(SketchLineAt(tangent, "1") - SketchLineAt(tangent, "0"), m, tol * std::max(1.0, std::fabs(m)));
     const std::string normal = GraphSketchLineText(3023, Real(x0.c_str()), s.value, s.dydx, s.dxdy, &vertical, &code);
     ASSERT_EQ(code, 0);
     ASSERT_EQ(vertical, kind == "x") << normal;
     if (vertical) {
-      EXPECT_NEAR(LineAt(normal, "0"), p, tol);
+      EXPECT_NEAR(SketchLineAt(normal, "0"), p, tol);
     } else {
-      EXPECT_NEAR(LineAt(normal, "0"), q, tol * std::max(1.0, std::fabs(q)));
-      EXPECT_NEAR(LineAt(normal, "1") - LineAt(normal, "0"), p, tol * std::max(1.0, std::fabs(p)));
+      EXPECT_NEAR(SketchLineAt(normal, "0"), q, tol * std::max(1.0, std::fabs(q)));
+      EXPECT_NEAR(SketchLineAt(normal, "1") - SketchLineAt(normal, "0"), p, tol * std::max(1.0, std::fabs(p)));
     }
     ++cases;
   }

@@ -39,11 +39,11 @@ const char* SketchText(int number) {
   return text != nullptr ? text : "";
 }
 
-constexpr int kPictureLastColumn = 155;
-constexpr int kPictureLastRow = kGraphPictureRows - 1;
-constexpr int kTextBufferBytes = 100;
-constexpr int kKeyEnter = 13;
-constexpr int kKeyEsc = 27;
+constexpr int kSketchLastColumn = 155;
+constexpr int kSketchLastRow = kGraphPictureRows - 1;
+constexpr int kSketchTextBytes = 100;
+constexpr int kSketchKeyEnter = 13;
+constexpr int kSketchKeyEsc = 27;
 
 // The prompt and the first state of each tool.
 struct SketchTool {
@@ -58,7 +58,7 @@ constexpr SketchTool kSketchTools[] = {
 };
 
 // The value dialog command of a tool waiting for its first press.
-int ValueCommandOf(int state) {
+int SketchValueCommandOf(int state) {
   switch (state) {
     case kGraphModeLineWait: return 3030;
     case kGraphModePlotWait: return 3029;
@@ -71,13 +71,13 @@ int ValueCommandOf(int state) {
 }
 
 // Keys that type a character (and so open a tool's value dialog).
-bool TypesCharacter(int key) {
+bool SketchTypesCharacter(int key) {
   if (key == 8 || key == 9 || key == 13 || key == 27 || key == 61) return false;
   if ((key >= 600 && key <= 616) || (key >= 650 && key <= 661)) return false;
   return key > 0;
 }
 
-bool PressAdvances(int state) {
+bool SketchPressAdvances(int state) {
   switch (state) {
     case 9: case 11: case 14: case 16: case 18: case 20: case 23: case 26: case 32: case 34: return true;
     default: return false;
@@ -86,7 +86,7 @@ bool PressAdvances(int state) {
 
 // The glyph of a character code in a font's code ranges: its strip and
 // first and last strip columns; false when the font has none.
-bool FindGlyph(const GuiFont* font, int code, const GuiFont** range, int* first, int* last) {
+bool SketchFindGlyph(const GuiFont* font, int code, const GuiFont** range, int* first, int* last) {
   for (const GuiFont* f = font; f != nullptr; f = f->next) {
     if (code < f->firstCode || code > f->lastCode || f->columns == nullptr || f->strip == nullptr) continue;
     *range = f;
@@ -157,7 +157,7 @@ void GraphWindow::PictureLine(int c0, int r0, int c1, int r1) {
 void GraphWindow::PictureEllipse(int c, int r, int rx, int ry) {
   GraphPicture& p = area_->picture;
   const auto plot = [&](int col, int row) {
-    if (col >= 0 && col <= kPictureLastColumn && row >= 0 && row <= kPictureLastRow) p.Set(p.main, col, row, true);
+    if (col >= 0 && col <= kSketchLastColumn && row >= 0 && row <= kSketchLastRow) p.Set(p.main, col, row, true);
   };
   rx = std::abs(rx);
   ry = std::abs(ry);
@@ -194,7 +194,7 @@ void GraphWindow::PictureText(int c, int bottom, const std::string& text) {
     const GuiFont* range = nullptr;
     int first = 0;
     int last = -1;
-    if (!FindGlyph(font, code, &range, &first, &last)) continue;
+    if (!SketchFindGlyph(font, code, &range, &first, &last)) continue;
     for (int row = 0; row < range->lineHeight; ++row) {
       const std::uint8_t* bits = range->strip + row * range->rowBytes;
       for (int col = first; col <= last; ++col) {
@@ -244,8 +244,8 @@ bool GraphWindow::SketchCommand(int id, const GuiMessage* message) {
         ShowError(code);
         return true;
       }
-      char buffer[kTextBufferBytes * 2 + 4] = {};
-      auto* dialog = new TextInputDialog(SketchText(893), SketchText(893), buffer, kTextBufferBytes, 0);
+      char buffer[kSketchTextBytes * 2 + 4] = {};
+      auto* dialog = new TextInputDialog(SketchText(893), SketchText(893), buffer, kSketchTextBytes, 0);
       GuiGetRoot()->Add(dialog, 1);
       if (dialog->RunModalAndDestroy() != gui_id::kOk) return true;
       sketchText_ = buffer;
@@ -442,7 +442,7 @@ int GraphWindow::SketchPointByValues(const BcdReal& x, const BcdReal& y, bool re
 int GraphWindow::SketchVerticalByValues(const BcdReal& x, bool report) {
   int column = 0;
   if (view_->XToColumn(x, &column) != 0) return report ? 8 : 0;
-  PictureLine(column, 0, column, kPictureLastRow);
+  PictureLine(column, 0, column, kSketchLastRow);
   area_->DrawPicture();
   const int setting = GraphSketchEquationSetting();
   if (setting == 1) GraphVerticalEquation(*view_, x);
@@ -458,7 +458,7 @@ int GraphWindow::SketchHorizontalByValues(const BcdReal& y, bool report) {
   int row = 0;
   if (view_->YToRow(y, &row) != 0) return report ? 8 : 0;
   if (!area_->tall) row += kGraphHalfPaneFirstRow;
-  PictureLine(0, row, kPictureLastColumn, row);
+  PictureLine(0, row, kSketchLastColumn, row);
   area_->DrawPicture();
   const int setting = GraphSketchEquationSetting();
   if (setting == 1) GraphHorizontalEquation(*view_, y);
@@ -543,7 +543,7 @@ void GraphWindow::HandlePointer(const GuiMessage& message) {
       startY_ = y;
       ++mode_;
       if (bar != nullptr) bar->BeginPointerReadout();
-    } else if (PressAdvances(mode_)) {
+    } else if (SketchPressAdvances(mode_)) {
       ++mode_;
       if (bar != nullptr) bar->BeginPointerReadout();
     } else {
@@ -576,7 +576,7 @@ void GraphWindow::SketchMove(int x, int y) {
     const int dx = secondX_ - startX_;
     const int dy = secondY_ - startY_;
     for (int r = 0; r < kGraphPictureRows; ++r) {
-      for (int c = 0; c <= kPictureLastColumn; ++c) {
+      for (int c = 0; c <= kSketchLastColumn; ++c) {
         if (p.Lit(c - dx, r - dy)) moved.Set(moved.main, c, r, true);
       }
     }
@@ -638,7 +638,7 @@ void GraphWindow::SketchMove(int x, int y) {
         break;
     }
     for (int r = 0; r < kGraphPictureRows; ++r) {
-      for (int c = 0; c <= kPictureLastColumn; ++c) {
+      for (int c = 0; c <= kSketchLastColumn; ++c) {
         if (band.Lit(c, r)) area_->PlotPixelDirect(c, r, !area_->picture.Lit(c, r));
       }
     }
@@ -701,10 +701,10 @@ void GraphWindow::SketchRelease(int x, int y) {
       break;
     }
     case 24:
-      PictureLine(c, 0, c, kPictureLastRow);
+      PictureLine(c, 0, c, kSketchLastRow);
       break;
     case 27:
-      PictureLine(0, r, kPictureLastColumn, r);
+      PictureLine(0, r, kSketchLastColumn, r);
       break;
     case 33:
       startX_ = x;
@@ -797,11 +797,11 @@ bool GraphWindow::SketchKey(int key) {
   const int state = mode_;
   const bool sketchLine = state == kGraphModeAnalysis && (point_.command == 3022 || point_.command == 3023);
   if (sketchLine) {
-    if (key == kKeyEsc) {
+    if (key == kSketchKeyEsc) {
       EndMode(true);
       return true;
     }
-    if (key != kKeyEnter) return sketch_.waiting != 0;  // the trace keys wait for the second Enter
+    if (key != kSketchKeyEnter) return sketch_.waiting != 0;  // the trace keys wait for the second Enter
     GraphSlopes slopes;
     if (sketch_.waiting == 0) {
       const GraphPlotItem& item = view_->Item(point_.item);
@@ -833,10 +833,10 @@ bool GraphWindow::SketchKey(int key) {
   }
   if (state == kGraphModeChoosing && point_.command == 3024) {
     if (sketch_.waiting != 0) {
-      if (key == kKeyEsc) {
+      if (key == kSketchKeyEsc) {
         SetEditLine("");
         EndMode(true);
-      } else if (key == kKeyEnter) {
+      } else if (key == kSketchKeyEnter) {
         RunInverse();
       }
       return true;
@@ -865,17 +865,17 @@ bool GraphWindow::SketchKey(int key) {
       view_->RedrawBackground();
     } else if (result == 2) {
       EndMode(true);
-    } else if (state == kGraphModeModify && key == kKeyEnter) {
+    } else if (state == kGraphModeModify && key == kSketchKeyEnter) {
       // The stepping keys come to the window through the area.
       GuiGetRoot()->SetFocus(area_);
     }
     return true;
   }
-  if (const int command = ValueCommandOf(state); command != 0) {
-    if (key == kKeyEsc) {
+  if (const int command = SketchValueCommandOf(state); command != 0) {
+    if (key == kSketchKeyEsc) {
       SetEditLine("");
       EndMode(true);
-    } else if (TypesCharacter(key)) {
+    } else if (SketchTypesCharacter(key)) {
       GuiMessage m(static_cast<std::uint16_t>(command * 16 + 136), this);
       m.code = static_cast<std::uint16_t>(command);
       const auto typed = static_cast<std::uint16_t>(key);
@@ -886,12 +886,12 @@ bool GraphWindow::SketchKey(int key) {
   }
   if (state == kGraphModeLineWaitEnter || state == kGraphModeCircleWaitEnter || state == kGraphModeVerticalWaitEnter ||
       state == kGraphModeHorizontalWaitEnter) {
-    if (key == kKeyEnter) {
+    if (key == kSketchKeyEnter) {
       GraphSketchRecordEquation(*view_, sketch_, state);
       const std::string equation = EditText();
       EndMode(true);
       SetEditLine(equation);
-    } else if (key == kKeyEsc) {
+    } else if (key == kSketchKeyEsc) {
       SetEditLine("");
       EndMode(true);
     }
@@ -899,7 +899,7 @@ bool GraphWindow::SketchKey(int key) {
   }
   const bool pointerState = (state >= 1 && state <= 4) || (state >= 9 && state <= 35);
   if (!pointerState) return false;
-  if (key == kKeyEsc) {
+  if (key == kSketchKeyEsc) {
     SetEditLine("");
     EndMode(true);
   }
