@@ -196,8 +196,8 @@ TEST_F(SketchWindow, VerticalHorizontalPlotAndDistance) {
   EXPECT_EQ(w->Mode(), kGraphModeIdle);
   EXPECT_EQ(w->EditText(), "D=3");
   EXPECT_EQ(Prompt(w), "Distance");
-  // The next EndMode removes both.
-  w->EndMode(false);
+  // Esc (the next EndMode) removes both.
+  Key(w, 27);
   EXPECT_EQ(w->EditText(), "");
   EXPECT_EQ(w->PromptBox(), nullptr);
 }

@@ -603,6 +603,12 @@ std::uint16_t GraphWindow::Message(GuiMessage& message) {
     HandleKey(message.code);
     return 1;
   }
+  if (message.type == GuiMessage::kKey && message.code == kKeyEscape) {
+    // Idle: Esc clears the edit line (a Distance shown, an equation).
+    EndMode(true);
+    SetEditLine("");
+    return 1;
+  }
   if (message.type == GuiMessage::kKey && message.code >= 606 && message.code <= 609) {
     // Idle: the cursor keys pan the view by 12 pixels.
     constexpr int kPan = 12;
