@@ -14,6 +14,7 @@
 #include "backup/apps/graph/tests/graph_fixture.h"
 #include "backup/apps/graph/tests/graph_window_fixture.h"
 #include "backup/apps/graph/window/graph_area.h"
+#include "backup/apps/graph/windows/graph_value_helpers.h"
 #include "backup/apps/graph/windows/value_widgets.h"
 #include "backup/framework/editing/edit_line.h"
 #include "backup/framework/ui/text_input_dialog.h"

@@ -9,6 +9,7 @@
 
 #include "backup/apps/graph/sketch/graph_sketch.h"
 #include "backup/apps/graph/tests/graph_view_fixture.h"
+#include "backup/apps/graph/view/graph_bcd.h"
 #include "backup/apps/graph/view/graph_slopes.h"
 #include "backup/apps/graph/windows/graph_value_helpers.h"
 #include "backup/memstore/text/calc_string.h"

@@ -21,6 +21,7 @@
 #include "backup/apps/graph/window/graph_window.h"
 #include "backup/apps/graph/windows/value_dialogs.h"
 #include "backup/apps/graph/windows/value_widgets.h"
+#include "backup/framework/editing/edit_line.h"
 #include "backup/framework/ui/message_boxes.h"
 #include "backup/framework/ui/text_input_dialog.h"
 #include "backup/framework/windows/app_main_window.h"
