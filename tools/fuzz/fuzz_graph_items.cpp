@@ -1,9 +1,10 @@
 // libFuzzer target: the graph application's readers of memory-store items
 // that arrive in restored backups. The input, cut to a multiple of 4, is
-// written as the graph function y1 (type 72) and as a picture item (type
-// 77); the function finder and the picture recall must take it or refuse
-// it without reading past the item, and a taken function's texts must end
-// inside it.
+// written as the graph function y1 (type 72), as a picture item (type 77),
+// as Modify's picture save and as the system list "Modify"; the function
+// finder, the picture recall, Modify's restore and the variable names must
+// take it or refuse it without reading past the item, and a taken
+// function's texts must end inside it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -12,9 +13,12 @@
 #include <vector>
 
 #include "backup/apps/graph/editor/graph_function_items.h"
+#include "backup/apps/graph/modify/graph_modify.h"
+#include "backup/apps/graph/view/graph_view.h"
 #include "backup/apps/graph/window/graph_picture_items.h"
 #include "backup/core/core_startup.h"
 #include "backup/memstore/store/mcs_items.h"
+#include "backup/memstore/variables/mcs_list_items.h"
 
 namespace {
 
@@ -56,6 +60,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GraphPicture picture;
     const int code = GraphRecallPicture("main", "Pic", picture);
     if (code != 0 && code != 32) Fail("an unexpected recall code");
+  }
+  static PlainGraphOwner owner;
+  static GraphView view(owner);
+  McsDeleteItem(kModifyFolder, kModifySave);
+  if (McsWriteItem(kModifyFolder, kModifySave, 77, bytes, data) == 0) {
+    GraphModifyEnd(view);
+    if (McsFindItem(kModifyFolder, kModifySave, nullptr, nullptr, nullptr, nullptr) == 0) Fail("the save stayed");
+  }
+  static const std::uint8_t listType = [] {
+    std::uint8_t type = 0;
+    McsCreateList("system", "Modify", 12, 2, 5);
+    McsFindItem("system", "Modify", &type, nullptr, nullptr, nullptr);
+    return type;
+  }();
+  McsDeleteItem("system", "Modify");
+  if (McsWriteItem("system", "Modify", listType, bytes, data) == 0) {
+    for (int i = -1; i < 4; ++i) {
+      if (GraphModifyVariableName(i).size() > 8) Fail("a variable name longer than 8");
+    }
   }
   return 0;
 }

@@ -141,7 +141,7 @@ void ConicsGraphWindow::UpdateMenus() {
 
 void ConicsGraphWindow::Resize(const Rect& rect) {
   GraphWindow::Resize(rect);
-  if (Mode() == kGraphModeConicsSolve) ShowConicsResult();
+  if (Mode() == kGraphModeConics) ShowConicsResult();
 }
 
 bool ConicsGraphWindow::SolveEntryEnabled(int command) const {
@@ -192,12 +192,12 @@ void ConicsGraphWindow::StartSolve(int command) {
       EndMode(false);
       View().EndConicsSolve();
     } else {
-      SetMode(kGraphModeConicsSolve);
+      SetMode(kGraphModeConics);
     }
   }
   InvalidateBounds();
   Draw();
-  if (Mode() == kGraphModeConicsSolve) ShowConicsResult();
+  if (Mode() == kGraphModeConics) ShowConicsResult();
 }
 
 void ConicsGraphWindow::Draw3098() {
@@ -230,7 +230,7 @@ std::uint16_t ConicsGraphWindow::Message(GuiMessage& message) {
       return 1;
     }
   }
-  if (message.type == GuiMessage::kKey && Mode() == kGraphModeConicsSolve) {
+  if (message.type == GuiMessage::kKey && Mode() == kGraphModeConics) {
     if (View().ConicsSolve(0, message.code) == 2) {
       EndMode(true);
       View().EndConicsSolve();

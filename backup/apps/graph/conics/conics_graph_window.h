@@ -13,7 +13,6 @@
 struct GuiBitmap;
 
 inline constexpr int kConicsGraphVariant = 3001;
-inline constexpr int kGraphModeConicsSolve = 8;
 // ReDraw, and the Draw of the conics editor.
 inline constexpr int kConicsDrawCommand = 3098;
 // The conics editor's request id (its window type).

@@ -3,6 +3,8 @@
 
 #include "backup/apps/graph/program/graph_program_draw.h"
 
+#include "backup/apps/graph/sketch/graph_sketch.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -172,10 +174,6 @@ GraphWindow* PreparedWindow(int* code) {
   return w;
 }
 
-bool NameCharacter(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c >= 0x80;
-}
-
 std::string DisplayText(const char* tokens) {
   std::string out(static_cast<std::size_t>(kTokLineBytes) + 1, '\0');
   if (tokens == nullptr || TokTokensToText(tokens, out.data(), nullptr) != 0) return {};
@@ -242,23 +240,6 @@ int DrawLineItem(GraphWindow* w, const std::string& display, bool xForm) {
 }
 
 }  // namespace
-
-std::string GraphSwapXY(const std::string& text) {
-  std::string out = text;
-  for (std::size_t i = 0; i < out.size();) {
-    const auto c = static_cast<unsigned char>(out[i]);
-    if (GuiIsLeadByte(c) && i + 1 < out.size()) {
-      i += 2;
-      continue;
-    }
-    if ((c == 'x' || c == 'y') && (i == 0 || !NameCharacter(static_cast<unsigned char>(out[i - 1]))) &&
-        (i + 1 >= out.size() || !NameCharacter(static_cast<unsigned char>(out[i + 1])))) {
-      out[i] = c == 'x' ? 'y' : 'x';
-    }
-    ++i;
-  }
-  return out;
-}
 
 int GraphDrawInverse(int n) {
   int code = 0;

@@ -59,9 +59,6 @@ int GraphDrawInverse(int n);
 // is not finite; the function and the line drawn; by setup flag 26 the
 // edit line shows the line ("y=" or "x=" and its text, flag 1).
 int GraphDrawTangentNormal(int n, const BcdReal& value, int tangent);
-// Exchanges every x and y that stands alone (no name character beside
-// it) in display text; two-byte characters are copied whole.
-std::string GraphSwapXY(const std::string& text);
 
 // The program's Text: the row counted from 1; 8 outside the pixel bounds.
 int GraphDrawProgramText(int column, int row, const char* text);

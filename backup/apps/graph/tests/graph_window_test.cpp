@@ -11,6 +11,7 @@
 
 #include "backup/apps/graph/editor/graph_function_items.h"
 #include "backup/apps/graph/tests/graph_fixture.h"
+#include "backup/apps/graph/tests/graph_window_fixture.h"
 #include "backup/apps/graph/mode_status_bar.h"
 #include "backup/apps/graph/window/graph_area.h"
 #include "backup/apps/graph/settings/graph_settings.h"
@@ -36,54 +37,9 @@ namespace {
 using graphtest::D;
 using graphtest::Real;
 
-class GraphWindowHomePane : public AppWorkWindow {
- public:
-  explicit GraphWindowHomePane(AppMainWindow* main) : AppWorkWindow(app_layout::kWholeRect, nullptr, nullptr, main) {
-    SetTypeCode(190);
-  }
-};
-
-class GraphWindowTest : public kittest::KitTest {
+class GraphWindowTest : public graphwindowtest::WindowTest {
  protected:
-  void SetUp() override {
-    KitTest::SetUp();
-    std::string error;
-    ASSERT_TRUE(linkfonts::InstallKitGlyphSource(ROMWRIGHT_BIN_DIR, &error)) << error;
-    ASSERT_NE(SysStartCore(1), 0);
-    SysSetSetupFlag(2, 1);
-    SysSetSetupFlag(25, 0);
-    SysSetSetupFlag(16, 1);
-    SysSetSetupFlag(15, 0);
-    SysSetSetupFlag(13, 0);
-    main = new AppMainWindow(kittest::R(0, 0, 159, 239), 40);
-    root->Add(main, 0);
-    home = new GraphWindowHomePane(main);
-    main->SetPane(nullptr, home, 1);
-    GraphRegisterWindows();
-  }
-  void TearDown() override {
-    KitTest::TearDown();
-    SysStopCore();
-    linkfonts::RemoveKitGlyphSource();
-  }
-  GraphWindow* Draw() {
-    EXPECT_EQ(GraphStoreFunction(1, kPlotY, 0, "x^2-1", 0, 1, nullptr), 0);
-    auto* w = static_cast<GraphWindow*>(AppOpenWindow(3097, nullptr, 1));
-    Settle();
-    return w;
-  }
-  void Signal(GraphWindow* w, int id) {
-    GuiMessage m(static_cast<std::uint16_t>(id * 16 + 136), w);
-    m.code = static_cast<std::uint16_t>(id);
-    w->Message(m);
-  }
-  void Key(GraphWindow* w, int key) {
-    GuiMessage m = GuiMessage::Key(static_cast<std::uint16_t>(key), 0);
-    m.target = w;
-    w->Message(m);
-  }
-  AppMainWindow* main = nullptr;
-  GraphWindowHomePane* home = nullptr;
+  GraphWindow* Draw() { return WindowTest::Draw("x^2-1"); }
 };
 
 TEST_F(GraphWindowTest, DrawOpensTheWindowBesideTheHomePaneAndPlots) {
@@ -327,32 +283,9 @@ TEST_F(GraphWindowTest, ModeStatusBarsShowTheModes) {
 
 namespace {
 
-// Runs a modal dialog: each pump step runs the next action against the
-// front window (the dialog), then the dialog is closed.
-class DialogRun {
- public:
-  explicit DialogRun(std::vector<std::function<void(Widget*)>> actions) : actions_(std::move(actions)) {
-    kittest::Pump() = [this] {
-      Widget* front = GuiGetRoot()->firstChild;
-      if (next_ < actions_.size()) {
-        actions_[next_++](front);
-      } else {
-        GuiGetMessageQueue()->Push(GuiMessage(GuiMessage::kClose, front));
-      }
-    };
-  }
-  ~DialogRun() { kittest::Pump() = nullptr; }
+using graphwindowtest::DialogRun;
 
- private:
-  std::vector<std::function<void(Widget*)>> actions_;
-  std::size_t next_ = 0;
-};
-
-void Click(Widget* to, std::uint16_t id, int n) {
-  GuiMessage m(GuiMessage::SignalType(id, n), to);
-  m.code = id;
-  GuiGetMessageQueue()->Push(m);
-}
+void Click(Widget* to, std::uint16_t id, int n) { graphwindowtest::PostSignal(to, id, n); }
 
 double SystemValue(const char* name) {
   BcdReal v{};

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <utility>
 
 #include "backup/apps/graph/analysis/graph_trace.h"
 #include "backup/apps/graph/analysis/graph_zoom.h"
@@ -112,6 +113,25 @@ std::string GraphWindow::EditText() const {
   return t != nullptr ? t : "";
 }
 
+bool GraphWindow::EditSelection(int* start, int* end) const {
+  if (editLine_->HasSelection() == 0) return false;
+  *start = editLine_->SelectionStart();
+  *end = editLine_->SelectionEnd();
+  if (*end < *start) std::swap(*start, *end);
+  return *start < *end;
+}
+
+void GraphWindow::SetEditSelection(const std::string& text, int start, int end) {
+  editLine_->SetText(text.c_str());
+  if (start < end) {
+    editLine_->Select(start, end);
+  } else {
+    editLine_->SetCaretOffset(start);
+  }
+  editLine_->InvalidateBounds();
+  editLine_->Draw();
+}
+
 GraphPicture& GraphWindow::Picture() { return area_->picture; }
 
 bool GraphWindow::TallPane() const { return area_->tall; }
@@ -192,6 +212,8 @@ void GraphWindow::Resize(const Rect& rect) {
   view_->SetPixelBounds(area_->tall);
   // The analysis shows its point again at the pane's picture offset.
   if ((mode_ == kGraphModeAnalysis || mode_ == kGraphModeStepping) && readoutX_ != nullptr) ShowPoint();
+  // A two-point sketch half done does not survive a new size.
+  if ((mode_ >= 10 && mode_ <= 12) || (mode_ >= 19 && mode_ <= 21) || (mode_ >= 33 && mode_ <= 35)) EndMode(false);
 }
 
 void GraphWindow::ShowPoint() {
@@ -226,7 +248,15 @@ void GraphWindow::MarkProgramPoint(const BcdReal& x, const BcdReal& y, int colum
 
 int GraphWindow::EndMode(bool redraw) {
   if (mode_ != kGraphModeIdle) {
+    // Modify draws over a saved copy of the picture, which comes back.
+    if (mode_ == kGraphModeModify) {
+      GraphModifyEnd(*view_);
+      area_->DrawPicture();
+    }
+    if (auto* bar = dynamic_cast<ModeStatusBar*>(StatusBar())) bar->EndPointerReadout();
     mode_ = kGraphModeIdle;
+    sketch_ = GraphSketchRecord{};
+    sketchText_.clear();
     area_->HideCursor();
     ShowReadouts(false);
     if (view_->ItemCount() == kGraphMaxItems) view_->PopItem();
@@ -527,6 +557,7 @@ void GraphWindow::SendToTable() {
 }
 
 void GraphWindow::HandleKey(int key) {
+  if (SketchKey(key)) return;
   if ((mode_ == kGraphModeAnalysis || mode_ == kGraphModeStepping) && key == 13) {
     SendToTable();
     return;
@@ -594,11 +625,29 @@ std::uint16_t GraphWindow::Message(GuiMessage& message) {
     return 1;
   }
   if (IsClickSignal(message) && message.code >= 3000) {
-    Command(message.code);
+    if (!SketchCommand(message.code, &message)) Command(message.code);
+    return 1;
+  }
+  if (message.type == GuiMessage::SignalType(kEditLineId, gui_signal::kEnter)) {
+    // Enter in the edit line is the window's Enter (Modify takes it).
+    GuiMessage enter = GuiMessage::Key(13, 0);
+    enter.target = this;
+    GuiGetMessageQueue()->Push(enter);
+    return 1;
+  }
+  if (message.type == GuiMessage::kPenMove || message.type == GuiMessage::kPenDown ||
+      message.type == GuiMessage::kPenUp) {
+    HandlePointer(message);
     return 1;
   }
   if (message.type == GuiMessage::kKey && mode_ != kGraphModeIdle) {
     HandleKey(message.code);
+    return 1;
+  }
+  if (message.type == GuiMessage::kKey && message.code == kKeyEscape) {
+    // Idle: Esc clears the edit line (a Distance shown, an equation).
+    EndMode(true);
+    SetEditLine("");
     return 1;
   }
   if (message.type == GuiMessage::kKey && message.code >= 606 && message.code <= 609) {
@@ -606,8 +655,14 @@ std::uint16_t GraphWindow::Message(GuiMessage& message) {
     constexpr int kPan = 12;
     const int columns = message.code == 609 ? kPan : message.code == 608 ? -kPan : 0;
     const int rows = message.code == 606 ? kPan : message.code == 607 ? -kPan : 0;
-    EndMode(false);
-    view_->ScrollView(columns, rows, true);
+    if (const int code = EndMode(false); code != 0) {
+      ShowError(code);
+      return 1;
+    }
+    if (view_->ScrollView(columns, rows, true) != 0) {
+      programDrawId_ = 0;
+      view_->RedrawBackground();
+    }
     return 1;
   }
   if (message.type == app_msg::kStateChanged) {

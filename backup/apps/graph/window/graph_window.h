@@ -9,9 +9,10 @@
 // view and the log axes) and icon bar, drawing (3097, ReDraw 3014, Cls
 // 3013), Trace (3008) on y=f(x) graphs, the G-Solve searches (Root, Max, Min, y-Intercept, Intersect),
 // the Zoom commands 3039..3051, and the factory rows of the graph window.
-// Commands that need the value dialogs, the sketch tools, Modify, the
-// picture dialogs, the integrals and the Built-In templates answer
-// nothing yet.
+// The pointer and key modes (pan, zoom box, the sketch tools and their
+// Enter Value dialogs, Tangent, Normal, Inverse, Modify and the Graph
+// Controller) are in graph_window_sketch.cpp. The picture dialogs, the
+// integrals and the Built-In templates answer nothing yet.
 
 #include <cstdint>
 #include <memory>
@@ -19,6 +20,8 @@
 
 #include "backup/apps/graph/analysis/graph_selection.h"
 #include "backup/apps/graph/analysis/graph_solve.h"
+#include "backup/apps/graph/modify/graph_modify.h"
+#include "backup/apps/graph/sketch/graph_sketch.h"
 #include "backup/apps/graph/view/graph_view.h"
 #include "backup/apps/graph/view/graph_view_owner.h"
 #include "backup/apps/graph/window/graph_menus.h"
@@ -26,6 +29,7 @@
 
 class EditLine;
 class GraphArea;
+class ModeStatusBar;
 class ValueLabel;
 
 // Modes of the window.
@@ -35,6 +39,28 @@ enum GraphWindowMode : int {
   kGraphModeChoosing = 6,
   kGraphModeStepping = 7,  // G-Solve results
   kGraphModeProgramPoint = 36,  // a program's Plot marked
+  kGraphModeConics = 8,    // conics G-Solve
+  // The pointer tools: each waits for a press, drags, and (Line, Circle,
+  // Distance) waits for a second point; 13, 22, 25 and 28 wait for Enter
+  // to show the equation (setup flag 26 = 2).
+  kGraphModePanWait = 1,
+  kGraphModePanDrag = 2,
+  kGraphModeBoxWait = 3,
+  kGraphModeBoxDrag = 4,
+  kGraphModeLineWait = 9,
+  kGraphModeLineWaitEnter = 13,
+  kGraphModePlotWait = 14,
+  kGraphModeTextWait = 16,
+  kGraphModeCircleWait = 18,
+  kGraphModeCircleWaitEnter = 22,
+  kGraphModeVerticalWait = 23,
+  kGraphModeVerticalWaitEnter = 25,
+  kGraphModeHorizontalWait = 26,
+  kGraphModeHorizontalWaitEnter = 28,
+  kGraphModeController = 29,
+  kGraphModeModify = 30,
+  kGraphModeDistanceWait = 32,
+  kGraphModeDistanceEnd = 35,
 };
 
 // The commands of the trace linked to the number table beside the graph:
@@ -60,6 +86,8 @@ class GraphWindow : public AppWorkWindow, public GraphViewOwner {
   AppToolBar* CreateToolBar() override;
   const MenuFullItem* MenuPart() override { return menus_.Items(); }
   void AfterCreateChildren() override { UpdateMenus(); }
+  // A two-point sketch half done ends when the pane stops being active.
+  void OnMenuOwnerLost() override;
   const GraphMenus& Menus() const { return menus_; }
   // The enabling rules' view of the window: drawn items, automatic view,
   // log axes.
@@ -87,12 +115,33 @@ class GraphWindow : public AppWorkWindow, public GraphViewOwner {
   // until the next EndMode.
   void MarkProgramPoint(const BcdReal& x, const BcdReal& y, int column, int row);
   int Mode() const { return mode_; }
+  // The program's drawing and the value dialogs leave the window in a
+  // sketch state (13, 22, 25, 28 waiting for Enter) with this record.
+  void SetMode(int mode) { mode_ = mode; }
+  GraphSketchRecord& SketchRecord() { return sketch_; }
+  const GraphModifyState& ModifyState() const { return modify_; }
+
+  // Sketch elements by values, as the Enter Value dialogs and the
+  // program's drawing make them: drawn into the picture, then the
+  // equation by setup flag 26 (2: the prompt, the record and the state
+  // that waits for Enter). A point off the screen or a radius that is not
+  // positive gives 8 when report is set, else 0 and nothing drawn.
+  int SketchPointByValues(const BcdReal& x, const BcdReal& y, bool report);
+  int SketchLineByValues(const BcdReal& x1, const BcdReal& y1, const BcdReal& x2, const BcdReal& y2, bool report);
+  int SketchCircleByValues(const BcdReal& x, const BcdReal& y, const BcdReal& r, bool report);
+  int SketchVerticalByValues(const BcdReal& x, bool report);
+  int SketchHorizontalByValues(const BcdReal& y, bool report);
+  int SketchDistanceByValues(const BcdReal& x1, const BcdReal& y1, const BcdReal& x2, const BcdReal& y2);
   int Variant() const { return variant_; }
   int ProgramDrawId() const { return programDrawId_; }
   GraphView& View() { return *view_; }
   GraphArea& Area() { return *area_; }
+  EditLine* EditLineWidget() const { return editLine_; }
   const GraphSolveState& Point() const { return point_; }
   std::string EditText() const;
+  // The edit line's selection as byte offsets; false without one.
+  bool EditSelection(int* start, int* end) const;
+  void SetEditSelection(const std::string& text, int start, int end);
 
   // GraphViewOwner.
   GraphPicture& Picture() override;
@@ -108,7 +157,6 @@ class GraphWindow : public AppWorkWindow, public GraphViewOwner {
   // For the window's variants (the conics graph window): the variant, the
   // mode, the drawing to repeat, and the point readouts of an analysis.
   void SetVariant(int variant) { variant_ = variant; }
-  void SetMode(int mode) { mode_ = mode; }
   GraphSolveState& AnalysisPoint() { return point_; }
   void ShowAnalysisPoint() { ShowPoint(); }
   void ShowAnalysisReadouts(bool on) { ShowReadouts(on); }
@@ -119,6 +167,37 @@ class GraphWindow : public AppWorkWindow, public GraphViewOwner {
   // 3184 and 3185 their sums; programDrawId keeps the drawing to repeat.
   void SequenceGraphCommand(int id);
   void HandleKey(int key);
+  // Pointer move (9), press (10) and release (11) of the modes.
+  void HandlePointer(const GuiMessage& message);
+  // The sketch, Modify and value commands; false for other ids.
+  bool SketchCommand(int id, const GuiMessage* message);
+  // The keys of the sketch, Tangent/Normal/Inverse and Modify modes;
+  // false when the mode is not one of them.
+  bool SketchKey(int key);
+  void SketchMove(int x, int y);
+  void SketchRelease(int x, int y);
+  void SketchFollowUp(int state, int x, int y);
+  void SketchValueCommand(int id, int key);
+  void SketchWaitForEnter(int prompt, int state, const GraphSketchRecord& record);
+  void StartSketchLine(int command);
+  void StartInverse();
+  void RunInverse();
+  void StartModify(bool controller);
+  void ShowControllerReadouts();
+  // Screen positions to picture columns and rows, and the drawing into
+  // the picture.
+  int PictureColumn(int x) const;
+  int PictureRow(int y) const;
+  void PictureLine(int c0, int r0, int c1, int r1);
+  void PictureEllipse(int c, int r, int rx, int ry);
+  void PictureCross(int c, int r);
+  void PictureText(int c, int bottom, const std::string& text);
+  // The circle's radius in graph units from its centre and a point
+  // (screen positions), and its pixel half-axes.
+  BcdReal SketchRadius(int cx, int cy, int x, int y) const;
+  void RadiusPixels(const BcdReal& r, int* rx, int* ry) const;
+  bool InsideArea(int x, int y) const;
+  ModeStatusBar* PointerBar();
   void StartTrace();
   int TraceStart(int item);
   void StartSolve(int command);
@@ -144,6 +223,11 @@ class GraphWindow : public AppWorkWindow, public GraphViewOwner {
   GraphMenus menus_;
   GraphSolveState point_;
   GraphSelection selection_;
+  GraphSketchRecord sketch_;
+  GraphModifyState modify_;
+  int startX_ = 0, startY_ = 0;
+  int secondX_ = 0, secondY_ = 0;
+  std::string sketchText_;
   int mode_ = kGraphModeIdle;
   int variant_ = kType;
   std::uint16_t programDrawId_ = 0;

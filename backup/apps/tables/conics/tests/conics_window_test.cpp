@@ -149,7 +149,7 @@ TEST_F(ConicsWindowTest, DrawOpensTheGraphWindowThatDrawsTheConic) {
   }
   // Focus from the menu: mode 8, the point in xc.
   Click(graph, kConicsFocus);
-  EXPECT_EQ(graph->Mode(), kGraphModeConicsSolve);
+  EXPECT_EQ(graph->Mode(), kGraphModeConics);
   EXPECT_NEAR(graphtest::D(graph->Point().x), std::sqrt(5.0), 1e-10);
   GuiMessage right = GuiMessage::Key(609, 0);
   right.target = graph;

@@ -1,0 +1,46 @@
+#pragma once
+// The Enter Value dialogs of the sketch tools that belong to the graph
+// window: CircleValueDialog (x-value, y-value, radius) and
+// TwoPointValueDialog (x1, y1, x2, y2), titled "Enter Value". The key that
+// opened the dialog becomes the start of the first row. OK parses every
+// row: an empty row keeps the dialog open without a message, a row that
+// does not give a finite real shows its error and takes the focus. The
+// outputs are written only on OK.
+
+#include <vector>
+
+#include "backup/algebra/kernel/decimal/bcd_real.h"
+#include "backup/framework/windows/dialog_window.h"
+
+class ValueEditLine;
+
+class SketchValueDialog : public DialogWindow {
+ public:
+  std::uint16_t Message(GuiMessage& message) override;
+  ValueEditLine* Row(int i) const { return rows_[static_cast<std::size_t>(i)]; }
+  int RowCount() const { return static_cast<int>(rows_.size()); }
+
+ protected:
+  // Rows with their captions; the first row's top at firstTop (relative to
+  // the client), each following 15 rows lower, the captions 2 rows lower.
+  SketchValueDialog(const std::vector<const char*>& captions, const std::vector<BcdReal*>& outputs, int firstTop,
+                    int key);
+
+ private:
+  bool ParseRow(int i, BcdReal* value);
+  void FocusRow(int i, bool enter);
+
+  std::vector<BcdReal*> outputs_;
+  std::vector<ValueEditLine*> rows_;
+  bool firstFocus_ = true;
+};
+
+class CircleValueDialog : public SketchValueDialog {
+ public:
+  CircleValueDialog(BcdReal* x, BcdReal* y, BcdReal* radius, int key);
+};
+
+class TwoPointValueDialog : public SketchValueDialog {
+ public:
+  TwoPointValueDialog(BcdReal* x1, BcdReal* y1, BcdReal* x2, BcdReal* y2, int key);
+};

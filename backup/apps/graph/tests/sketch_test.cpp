@@ -1,0 +1,234 @@
+// The sketch equations, Tangent, Normal and Inverse on a graph view over a
+// plain owner; tangent and normal lines against sympy's (sketch oracle).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "backup/apps/graph/sketch/graph_sketch.h"
+#include "backup/apps/graph/tests/graph_view_fixture.h"
+#include "backup/apps/graph/view/graph_bcd.h"
+#include "backup/apps/graph/view/graph_slopes.h"
+#include "backup/apps/graph/windows/graph_value_helpers.h"
+#include "backup/memstore/text/calc_string.h"
+
+namespace {
+
+using graphtest::D;
+using graphtest::Real;
+using Sketch = graphtest::GraphViewTest;
+
+// The value of a line's text (in x) at v.
+double SketchLineAt(const std::string& text, const char* v) {
+  std::string replaced;
+  for (char c : text) {
+    if (c == 'x') {
+      replaced += std::string("(") + v + ")";
+    } else {
+      replaced += c;
+    }
+  }
+  BcdReal out{};
+  EXPECT_EQ(GraphParseValueText(replaced.c_str(), &out, true), 0) << replaced;
+  return D(out);
+}
+
+std::string SketchTokenText(const char* display) {
+  CalcString tokens;
+  TokStringToTokenForm(tokens, CalcString(display));
+  return tokens.Text();
+}
+
+TEST(SketchSwap, ExchangesOnlyTheLoneVariables) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"x+max(x,1)", "y+max(y,1)"}, {"exp(x)", "exp(y)"}, {"max(x,y)", "max(y,x)"}, {"2x+1", "2y+1"},
+      {"x2+x", "x2+y"},             {"xy+x", "xy+y"},     {"a1x", "a1x"},           {"(x)", "(y)"},
+      {"\xED\x6Ex", "\xED\x6Ex"},   {"x\xEE\x92y", "y\xEE\x92x"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(GraphSwapXY(c.in), c.out) << c.in;
+}
+
+TEST_F(Sketch, EquationBuildersWriteTheEditLine) {
+  EXPECT_EQ(GraphVerticalEquation(*view, Real("1.5")), "x=1.5");
+  EXPECT_EQ(owner->editLine, "x=1.5");
+  EXPECT_EQ(GraphHorizontalEquation(*view, Real("-2")), "y=-2");
+  // Two points with the same x: the vertical line, no division by zero.
+  EXPECT_EQ(GraphLineEquation(*view, Real("3"), Real("1"), Real("3"), Real("5")), "x=3");
+  const std::string line = GraphLineEquation(*view, Real("0"), Real("1"), Real("2"), Real("5"));
+  ASSERT_EQ(line.substr(0, 2), "y=");
+  EXPECT_DOUBLE_EQ(SketchLineAt(line.substr(2), "0"), 1.0);
+  EXPECT_DOUBLE_EQ(SketchLineAt(line.substr(2), "1"), 3.0);
+  const std::string d = GraphDistanceEquation(*view, Real("0"), Real("0"), Real("3"), Real("4"));
+  EXPECT_EQ(d, "D=5");
+  const std::string circle = GraphCircleEquation(*view, Real("1"), Real("-2"), Real("3"));
+  EXPECT_NE(circle.find('='), std::string::npos) << circle;
+  EXPECT_EQ(owner->editLine, circle);
+}
+
+TEST_F(Sketch, PixelFormsConvertThroughTheView) {
+  ViewWindowRecord v{};
+  ASSERT_EQ(view->LoadView(v, false), 0);
+  view->View() = v;
+  // Column 78 is x = 0 and row 38 is y = 0 in the standard view.
+  EXPECT_EQ(GraphVerticalEquationAt(*view, 78), "x=0");
+  EXPECT_EQ(GraphHorizontalEquationAt(*view, 28), "y=1");
+  GraphSketchRecord r;
+  r.column = 88;
+  EXPECT_EQ(GraphSketchRecordEquation(*view, r, 25), "x=1");
+  r.values = 1;
+  r.x = Real("2.5");
+  EXPECT_EQ(GraphSketchRecordEquation(*view, r, 25), "x=2.5");
+}
+
+TEST_F(Sketch, TangentAtOneOfXSquaredIsTwoXMinusOne) {
+  SysSetSetupFlag(26, 1);
+  Store(1, "x^2");
+  ASSERT_EQ(view->DrawGraphFunctions(), 0);
+  const int before = LitCount();
+  GraphSlopes s;
+  ASSERT_EQ(GraphSlopeFromPoint(view->Item(0), Real("1"), 1, &s), 0);
+  GraphSketchRecord record;
+  ASSERT_EQ(GraphSketchLine(*view, 3022, Real("1"), Real("1"), s.dydx, s.dxdy, record), 0);
+  ASSERT_EQ(owner->editLine.substr(0, 2), "y=") << owner->editLine;
+  EXPECT_NEAR(SketchLineAt(owner->editLine.substr(2), "0"), -1.0, 1e-9);
+  EXPECT_NEAR(SketchLineAt(owner->editLine.substr(2), "3"), 5.0, 1e-9);
+  // The line is drawn over the picture and not kept on the item stack.
+  EXPECT_GT(LitCount(), before);
+  EXPECT_EQ(view->ItemCount(), 1);
+  int column = 0;
+  int row = 0;
+  ASSERT_EQ(view->XToColumn(Real("2"), &column), 0);
+  ASSERT_EQ(view->YToRow(Real("3"), &row), 0);
+  EXPECT_TRUE(owner->picture.Lit(column, row + kGraphHalfPaneFirstRow));
+}
+
+TEST_F(Sketch, StepDisplayDrawsFirstAndShowsOnTheSecondEnter) {
+  SysSetSetupFlag(26, 2);
+  Store(1, "x^2");
+  ASSERT_EQ(view->DrawGraphFunctions(), 0);
+  GraphSketchRecord record;
+  ASSERT_EQ(GraphSketchLine(*view, 3022, Real("1"), Real("1"), Real("2"), Real("0.5"), record), 0);
+  EXPECT_EQ(record.waiting, 1);
+  EXPECT_EQ(owner->editLine, "");
+  ASSERT_EQ(GraphSketchLine(*view, 3022, Real("1"), Real("1"), Real("2"), Real("0.5"), record), 0);
+  EXPECT_EQ(record.waiting, 0);
+  EXPECT_EQ(owner->editLine.substr(0, 2), "y=");
+}
+
+TEST_F(Sketch, FlatAndSteepSlopesGiveAxisParallelLines) {
+  bool vertical = false;
+  int code = 0;
+  // Normal with slope 0: the vertical line x = x0.
+  EXPECT_EQ(GraphSketchLineText(3023, Real("2"), Real("5"), Real("0"), BcdReal{}, &vertical, &code), "2");
+  EXPECT_TRUE(vertical);
+  // Tangent where dx/dy = 0: x = x0 as well.
+  EXPECT_EQ(GraphSketchLineText(3022, Real("-1"), Real("0"), graphbcd::ErrorValue(3), Real("0"), &vertical, &code),
+            "-1");
+  EXPECT_TRUE(vertical);
+  EXPECT_EQ(GraphSketchLineText(3022, Real("2"), Real("5"), Real("0"), Real("1"), &vertical, &code), "5");
+  EXPECT_FALSE(vertical);
+  // A point that is not finite: 18, nothing to draw.
+  EXPECT_EQ(GraphSketchLineText(3022, graphbcd::ErrorValue(3), Real("5"), Real("1"), Real("1"), &vertical, &code), "");
+  EXPECT_EQ(code, 18);
+}
+
+TEST_F(Sketch, NoSolutionIsShownAndTheModeStays) {
+  Store(1, "x^2");
+  ASSERT_EQ(view->DrawGraphFunctions(), 0);
+  GraphSketchRecord record;
+  EXPECT_EQ(GraphSketchLine(*view, 3022, Real("1"), graphbcd::ErrorValue(3), Real("1"), Real("1"), record), 0);
+  ASSERT_EQ(owner->errors.size(), 1u);
+  EXPECT_EQ(owner->errors[0], 18);
+}
+
+TEST_F(Sketch, InverseExchangesXAndYBySetting) {
+  Store(1, "x+max(x,1)");
+  ASSERT_EQ(view->DrawGraphFunctions(), 0);
+  const int before = LitCount();
+  for (int setting : {0, 1, 2}) {
+    SysSetSetupFlag(26, setting);
+    owner->editLine = "old";
+    GraphSketchRecord record;
+    ASSERT_EQ(GraphSketchInverse(*view, 0, record), 0) << setting;
+    if (setting == 1) {
+      EXPECT_EQ(owner->editLine, "x=y+max(y,1)");
+    }
+    if (setting == 0) {
+      EXPECT_EQ(owner->editLine, "");
+    }
+    if (setting == 2) {
+      EXPECT_EQ(record.waiting, 1);
+      EXPECT_EQ(owner->editLine, "");
+      ASSERT_EQ(GraphSketchInverse(*view, 0, record), 0);
+      EXPECT_EQ(record.waiting, 0);
+      EXPECT_EQ(owner->editLine, "x=y+max(y,1)");
+    }
+  }
+  EXPECT_GT(LitCount(), before);
+  // The inverse of y = x + max(x,1) passes (2, 1): x = 1 + max(1,1).
+  int column = 0;
+  int row = 0;
+  ASSERT_EQ(view->XToColumn(Real("2"), &column), 0);
+  ASSERT_EQ(view->YToRow(Real("1"), &row), 0);
+  EXPECT_TRUE(owner->picture.Lit(column, row + kGraphHalfPaneFirstRow));
+  EXPECT_EQ(view->ItemCount(), 1);
+}
+
+TEST_F(Sketch, DrawingAnUnreadableTextShowsItsError) {
+  EXPECT_EQ(GraphDrawFunctionText(*view, "2+)", kItemY, true), 1);
+  EXPECT_FALSE(owner->errors.empty());
+  EXPECT_EQ(view->ItemCount(), 0);
+}
+
+// Tangent and normal lines of the oracle's cases: slopes from the central
+// difference at the point, lines compared at x = 0 and x = 1.
+TEST_F(Sketch, TangentsAndNormalsMatchTheOracle) {
+  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/backup/apps/graph/tests/data/sketch_vectors.txt");
+  ASSERT_TRUE(in.good());
+  std::string lineText;
+  int cases = 0;
+  while (std::getline(in, lineText)) {
+    if (lineText.empty()) continue;
+    const std::size_t at = lineText.find(" @ ");
+    const std::size_t colon = lineText.find(": ");
+    const std::string f = lineText.substr(0, at);
+    const std::string x0 = lineText.substr(at + 3, colon - at - 3);
+    std::istringstream rest(lineText.substr(colon + 2));
+    std::string word, kind;
+    double m = 0, b = 0, p = 0, q = 0;
+    rest >> word >> m >> b >> word >> kind >> p;
+    if (kind == "y") rest >> q;
+    SCOPED_TRACE(lineText);
+    auto item = GraphPlotItem::FromText(kItemY, SketchTokenText(f.c_str()).c_str(), 1, 0);
+    ASSERT_NE(item, nullptr);
+    GraphSlopes s;
+    ASSERT_EQ(GraphSlopeFromPoint(*item, Real(x0.c_str()), 1, &s), 0);
+    bool vertical = false;
+    int code = 0;
+    const std::string tangent = GraphSketchLineText(3022, Real(x0.c_str()), s.value, s.dydx, s.dxdy, &vertical, &code);
+    ASSERT_EQ(code, 0);
+    ASSERT_FALSE(vertical);
+    // The central difference of the trace carries about 5 digits for these.
+    const double tol = 1e-4;
+    EXPECT_NEAR(SketchLineAt(tangent, "0"), b, tol * std::max(1.0, std::fabs(b)));
+    EXPECT_NEAR(SketchLineAt(tangent, "1") - SketchLineAt(tangent, "0"), m, tol * std::max(1.0, std::fabs(m)));
+    const std::string normal = GraphSketchLineText(3023, Real(x0.c_str()), s.value, s.dydx, s.dxdy, &vertical, &code);
+    ASSERT_EQ(code, 0);
+    ASSERT_EQ(vertical, kind == "x") << normal;
+    if (vertical) {
+      EXPECT_NEAR(SketchLineAt(normal, "0"), p, tol);
+    } else {
+      EXPECT_NEAR(SketchLineAt(normal, "0"), q, tol * std::max(1.0, std::fabs(q)));
+      EXPECT_NEAR(SketchLineAt(normal, "1") - SketchLineAt(normal, "0"), p, tol * std::max(1.0, std::fabs(p)));
+    }
+    ++cases;
+  }
+  EXPECT_EQ(cases, 12);
+}
+
+}  // namespace
