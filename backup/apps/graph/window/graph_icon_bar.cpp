@@ -45,6 +45,11 @@ const char* NameOf(std::uint16_t id) {
     case 1904: return "VAR";
     case 3109: return "GC";
     case 3110: return "GP";
+    case 209: return "EDT";
+    case 3004: return "VW";
+    case 3037: return "IN";
+    case 3038: return "OUT";
+    case 203: return "RUN";
     default: return "";
   }
 }
