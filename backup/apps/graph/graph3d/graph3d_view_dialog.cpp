@@ -133,7 +133,7 @@ std::uint16_t ViewWindowDialog3D::Message(GuiMessage& m) {
   }
   if (m.type == GuiMessage::SignalType(3045, gui_signal::kClicked)) {
     Initial();
-    return 1;
+    return 0;  // a modal dialog ends on a non-zero answer
   }
   const int row = FocusedRow();
   if (m.type == GuiMessage::SignalType(kRowId, gui_signal::kEnter) && row >= 0) {
