@@ -10,10 +10,13 @@
 #include "backup/apps/graph/windows/graph_value_helpers.h"
 #include "backup/apps/graph/windows/value_widgets.h"
 #include "backup/framework/ui/message_boxes.h"
+#include "backup/framework/windows/app_main_window.h"
 #include "backup/framework/windows/app_window_factory.h"
+#include "backup/framework/windows/app_work_window.h"
 #include "backup/memstore/messages/language.h"
 #include "backup/widgets/buttons.h"
 #include "backup/widgets/gui_root.h"
+#include "backup/widgets/message_queue.h"
 #include "backup/widgets/widget_geometry.h"
 
 namespace {
@@ -38,7 +41,13 @@ void RunView3DDialog(int) {
   auto* dialog = new (std::nothrow) ViewWindowDialog3D();
   if (dialog == nullptr) return;
   GuiGetRoot()->Add(dialog, 1);
-  dialog->RunModalAndDestroy();
+  if (dialog->RunModalAndDestroy() != gui_id::kOk) return;
+  // The active pane's window redraws with the new view.
+  AppMainWindow* main = AppFindMainWindow();
+  if (main == nullptr || main->MenuOwner() == nullptr) return;
+  GuiMessage changed(app_msg::kStateChanged, main->MenuOwner());
+  changed.code = 1905;
+  GuiGetMessageQueue()->Push(changed);
 }
 
 }  // namespace

@@ -215,7 +215,12 @@ void Graph3DWindow::Forget() {
   Draw3D();
 }
 
-int Graph3DWindow::Load(bool rememberAngles) {
+int Graph3DWindow::DrawSelected(bool showErrors) {
+  EndMode();
+  return Load(true, showErrors);
+}
+
+int Graph3DWindow::Load(bool rememberAngles, bool showErrors) {
   Graph3DLoaded loaded;
   // The busy window while the grid is evaluated.
   auto* busy = new (std::nothrow) ProgressBox(SysMessageText(138), SysMessageText(142), 0, 0,
@@ -229,7 +234,7 @@ int Graph3DWindow::Load(bool rememberAngles) {
   if (busy != nullptr) GuiGetRoot()->Destroy(busy);
   if (code != 0) {
     Forget();
-    AppShowError(code, 0);
+    if (showErrors) AppShowError(code, 0);
     return code;
   }
   loaded_ = std::move(loaded);
@@ -589,6 +594,12 @@ std::uint16_t Graph3DWindow::Message(GuiMessage& message) {
     return 1;
   }
   return AppWorkWindow::Message(message);
+}
+
+int Graph3DDrawForProgram() {
+  auto* window = dynamic_cast<Graph3DWindow*>(AppOpenWindow(Graph3DWindow::kType, nullptr, 1));
+  if (window == nullptr) return 4;
+  return window->DrawSelected(false);
 }
 
 void Graph3DRegisterWindow() {

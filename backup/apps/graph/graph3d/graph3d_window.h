@@ -69,9 +69,12 @@ class Graph3DWindow : public AppWorkWindow {
   int ZCal(const BcdReal& x, const BcdReal& y);
   // Leaves the current mode.
   void EndMode();
+  // Ends the mode and draws the first selected surface of the active 3D
+  // sheet (as Cls); the code, shown only with showErrors.
+  int DrawSelected(bool showErrors);
 
  private:
-  int Load(bool rememberAngles);
+  int Load(bool rememberAngles, bool showErrors = true);
   void Forget();
   void Draw3D();
   void SetEditText(const std::string& text);
@@ -103,6 +106,12 @@ class Graph3DWindow : public AppWorkWindow {
   std::string text_;
   Graph3DViewState state_;
 };
+
+// The program's Draw3D: opens the 3D graph window (request 207) and draws
+// the first selected surface of the active 3D sheet. 0, or 49 when none is
+// selected, the view's or the evaluation's code; not shown (the program
+// reports it).
+int Graph3DDrawForProgram();
 
 // Registers the window (requests 3101 and 207), the 3D Graph editor (209)
 // and the 3D View Window dialog (3004) with the window factory.

@@ -309,6 +309,24 @@ TEST_F(Graph3DModes, NothingSelectedGives49) {
   EXPECT_EQ(w->Command(3101), 49);
 }
 
+TEST_F(Graph3DModes, ProgramDrawReportsWithoutShowing) {
+  EXPECT_EQ(Graph3DStoreFunction(2, "x+y", 0, nullptr), 0);
+  {
+    DialogSteps steps({});
+    EXPECT_EQ(Graph3DDrawForProgram(), 49);
+    EXPECT_EQ(steps.Closed(), 0);  // the program shows the error itself
+  }
+  EXPECT_EQ(Graph3DStoreFunction(2, "x+y", 1, nullptr), 0);
+  EXPECT_EQ(Graph3DDrawForProgram(), 0);
+  Graph3DWindow* w = nullptr;
+  for (AppWorkWindow* pane : {main->MenuOwner(), main->MenuOwnerPartner()}) {
+    if (auto* g = dynamic_cast<Graph3DWindow*>(pane)) w = g;
+  }
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->Shown());
+  EXPECT_EQ(w->EditText(), "z2=x+y");
+}
+
 TEST_F(Graph3DModes, ClearAllResetsTheViewAfterConfirmation) {
   Graph3DWindow* w = Open();
   View3DRecord record{};
