@@ -557,8 +557,16 @@ Graph3DEditorWindow::Graph3DEditorWindow(const Rect& pane, AppMainWindow* main)
     : AppWorkWindow(pane, nullptr, nullptr, main) {
   SetTypeCode(kType);
   McsTestChangedFor(kType);
-  // Element 5 of the sheet names holds the word the tabs are named by.
-  McsSetListElement("system", kSheetItem, 16, 5, 5, SysMessageText(774));
+  // Element 5 of the sheet names holds the word default names were made
+  // from: names still in that form follow a change of language.
+  char base[17] = {};
+  int kind = 0;
+  if (McsGetListElement("system", kSheetItem, 16, 5, &kind, base) == 0 && base[0] != '\0') {
+    GraphRenameDefaultSheets(base);
+  }
+  char word[16] = {};
+  std::snprintf(word, sizeof word, "%s", SysMessageText(774));
+  McsSetListElement("system", kSheetItem, 16, 5, 5, word);
   sheets_ = new Graph3DSheetList(client, this);
   Add(sheets_, 0);
   sheets_->Page().Fill();

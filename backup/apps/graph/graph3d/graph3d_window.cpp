@@ -17,7 +17,10 @@
 #include "backup/apps/graph/windows/value_dialogs.h"
 #include "backup/apps/graph/windows/value_widgets.h"
 #include "backup/framework/controls/progress.h"
+#include "backup/framework/bridge/app_text_eval.h"
 #include "backup/framework/editing/edit_line.h"
+#include "backup/framework/input/clip_data.h"
+#include "backup/framework/ui/app_ui_helpers.h"
 #include "backup/framework/ui/message_boxes.h"
 #include "backup/framework/ui/text_input_dialog.h"
 #include "backup/framework/windows/app_main_window.h"
@@ -220,7 +223,7 @@ int Graph3DWindow::DrawSelected(bool showErrors) {
   return Load(true, showErrors);
 }
 
-int Graph3DWindow::Load(bool rememberAngles, bool showErrors) {
+int Graph3DWindow::Load(bool rememberAngles, bool showErrors, const std::string* dropped) {
   Graph3DLoaded loaded;
   // The busy window while the grid is evaluated.
   auto* busy = new (std::nothrow) ProgressBox(SysMessageText(138), SysMessageText(142), 0, 0,
@@ -230,7 +233,8 @@ int Graph3DWindow::Load(bool rememberAngles, bool showErrors) {
   const Graph3DProgress progress = [busy](int percent) {
     if (busy != nullptr && busy->Bar() != nullptr) busy->Bar()->SetValue(static_cast<std::int16_t>(percent), 1);
   };
-  const int code = Graph3DLoadSelected(&loaded, progress);
+  const int code = dropped != nullptr ? Graph3DLoadText(*dropped, &loaded, progress)
+                                      : Graph3DLoadSelected(&loaded, progress);
   if (busy != nullptr) GuiGetRoot()->Destroy(busy);
   if (code != 0) {
     Forget();
@@ -246,11 +250,53 @@ int Graph3DWindow::Load(bool rememberAngles, bool showErrors) {
   CalcString display;
   TokStringFromTokenForm(display, loaded_.tokenText.c_str());
   char head[16];
-  std::snprintf(head, sizeof head, "z%d=", loaded_.number);
+  if (dropped != nullptr) {
+    std::snprintf(head, sizeof head, "z=");
+  } else {
+    std::snprintf(head, sizeof head, "z%d=", loaded_.number);
+  }
   display_ = std::string(head) + display.Text();
   SetEditText(display_);
   Draw3D();
   return 0;
+}
+
+bool Graph3DWindow::DropExpression(std::string* text) {
+  GuiRoot* root = GuiGetRoot();
+  Widget* focus = root != nullptr ? root->Focus() : nullptr;
+  if (focus == nullptr) return false;
+  ClipHolder holder;
+  GuiMessage ask(app_msg::kAskClip, focus);
+  ask.source = this;
+  ask.SetPointer(&holder);
+  focus->Message(ask);
+  const ClipData* clip = holder.Held();
+  if (clip == nullptr || !clip->HasFormat(clip_format::kText)) return false;
+  CalcString dragged;
+  clip->GetText(dragged);
+  AppEvalStringInPlace(dragged);
+  *text = dragged.Text() != nullptr ? dragged.Text() : "";
+  return !text->empty();
+}
+
+void Graph3DWindow::Drop() {
+  std::string text;
+  if (DropExpression(&text)) {
+    EndMode();
+    int status = 0;
+    CalcString tokens;
+    TokStringToTokenForm(tokens, CalcString(text.c_str()), &status);
+    if (status != 0) {
+      AppShowError(status, 0);
+      Forget();
+    } else {
+      const std::string tokenText = tokens.Text() != nullptr ? tokens.Text() : "";
+      Load(true, true, &tokenText);
+    }
+  }
+  McsTestChangedFor(kType);
+  if (GuiRoot* root = GuiGetRoot()) root->SetFocus(area_);
+  GuiGetMessageQueue()->PurgeTarget(this);
 }
 
 // Readouts and the cursor.
@@ -351,7 +397,10 @@ void Graph3DWindow::StartText() {
   auto* dialog = new (std::nothrow) TextInputDialog(SysMessageText(893), "", buffer, kTextBytes, 0);
   if (dialog == nullptr) return;
   GuiGetRoot()->Add(dialog, 1);
-  if (dialog->RunModalAndDestroy() != gui_id::kOk) return;
+  const bool ok = dialog->RunModalAndDestroy() == gui_id::kOk;
+  // The pointer places the text next: the window keeps the focus.
+  if (GuiRoot* root = GuiGetRoot()) root->SetFocus(area_);
+  if (!ok) return;
   text_ = buffer;
   mode_ = kTextTyped;
   ShowMessage(SysMessageText(150));
@@ -417,12 +466,17 @@ void Graph3DWindow::Settings(int code) {
 int Graph3DWindow::Command(int id) {
   switch (id) {
     case 3101:
-    case 3121:
       EndMode();
       return Load(true);
     case 3014:
+    case 3121: {
       EndMode();
-      return Load(false);
+      if (Dropped()) {
+        const std::string text = loaded_.tokenText;
+        return Load(id == 3121, true, &text);
+      }
+      return Load(id == 3121);
+    }
     case 3037:
     case 3038:
       if (!shown_) return 0;
@@ -574,9 +628,15 @@ std::uint16_t Graph3DWindow::Message(GuiMessage& message) {
     case GuiMessage::kKey:
       HandleKey(message.code);
       return 1;
+    case GuiMessage::kPenUp:
+      if (!HasStatus(gui_status::kFocusPath)) {
+        Drop();
+        return 1;
+      }
+      PointerInput(message);
+      return 1;
     case GuiMessage::kPenMove:
     case GuiMessage::kPenDown:
-    case GuiMessage::kPenUp:
       PointerInput(message);
       return 1;
     case app_msg::kStateChanged:

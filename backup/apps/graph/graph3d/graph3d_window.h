@@ -5,7 +5,8 @@
 // zooms (3037, 3038, keys '+' and '-'), looks along an axis (3052..3054,
 // keys 'x', 'y', 'z'), goes back to the last complete draw (3045), rotates
 // (3055..3058), turns by 10 degrees with the cursor keys, cycles the frame
-// with '=', traces over the grid points (3008), computes z at a typed
+// with '=', draws an expression dropped on it, traces over the grid
+// points (3008), computes z at a typed
 // point (z-Cal 3068), writes text onto the picture (3021), stores and
 // recalls the picture as an item (3087, 3088) and resets its view with
 // Clear All (1914). Its menus and icon bar carry the same commands.
@@ -74,7 +75,13 @@ class Graph3DWindow : public AppWorkWindow {
   int DrawSelected(bool showErrors);
 
  private:
-  int Load(bool rememberAngles, bool showErrors = true);
+  // The first selected surface, or the given text in token form (a
+  // dropped expression, shown as "z=" and its display form).
+  int Load(bool rememberAngles, bool showErrors = true, const std::string* dropped = nullptr);
+  bool Dropped() const { return display_.size() > 1 && display_[1] == '='; }
+  // The text of an expression dragged from the focused widget, evaluated.
+  bool DropExpression(std::string* text);
+  void Drop();
   void Forget();
   void Draw3D();
   void SetEditText(const std::string& text);

@@ -15,6 +15,8 @@
 #include "backup/apps/graph/window/graph_area.h"
 #include "backup/apps/graph/windows/value_dialogs.h"
 #include "backup/apps/graph/windows/value_widgets.h"
+#include "backup/framework/input/clip_data.h"
+#include "backup/framework/ui/app_ui_helpers.h"
 #include "backup/framework/ui/text_input_dialog.h"
 #include "backup/widgets/text_mixin.h"
 
@@ -179,6 +181,43 @@ TEST_F(Graph3DModes, TextFollowsThePointerAndLandsInThePicture) {
   Graph3DDrawText(expected.main, 40, 30 + shift - height, "AB", GuiDefaultFont());
   EXPECT_NE(std::memcmp(before.data(), expected.main, before.size()), 0);
   EXPECT_EQ(std::memcmp(expected.main, w->Area().picture.main, before.size()), 0);
+}
+
+// A widget with the focus that offers a dragged text, as an edit line
+// does while its selection is dragged.
+class DragSource : public Widget {
+ public:
+  DragSource(const Rect& r, const char* text) : Widget(r, 0, 0), text_(text) {}
+  std::uint16_t Message(GuiMessage& m) override {
+    if (m.type == app_msg::kAskClip && m.Pointer<ClipHolder>() != nullptr) {
+      m.Pointer<ClipHolder>()->Hold(new TextClipData(text_));
+      return 0;
+    }
+    return Widget::Message(m);
+  }
+
+ private:
+  const char* text_;
+};
+
+TEST_F(Graph3DModes, ADroppedExpressionIsDrawnAndRedrawn) {
+  Graph3DWindow* w = Open();
+  auto* source = new DragSource(home->client, "2*x");
+  home->Add(source, 0);
+  root->SetFocus(source);
+  GuiMessage release = GuiMessage::Point(GuiMessage::kPenUp, 40, 100);
+  release.target = w;
+  w->Message(release);
+  ASSERT_TRUE(w->Shown());
+  EXPECT_EQ(w->EditText().substr(0, 2), "z=");
+  EXPECT_EQ(w->Loaded().number, 0);
+  // ReDraw recomputes the dropped expression, not the selected surface.
+  const std::string shown = w->EditText();
+  EXPECT_EQ(w->Command(3014), 0);
+  EXPECT_EQ(w->EditText(), shown);
+  // Cls goes back to the selected surface.
+  EXPECT_EQ(w->Command(3101), 0);
+  EXPECT_EQ(w->EditText(), "z1=x^2-y^2");
 }
 
 TEST_F(Graph3DModes, TextStaysInsideThePictureBounds) {
