@@ -16,6 +16,7 @@
 #include "backup/memstore/messages/language.h"
 #include "backup/widgets/buttons.h"
 #include "backup/widgets/gui_root.h"
+#include "backup/widgets/menu.h"
 #include "backup/widgets/message_queue.h"
 #include "backup/widgets/widget_geometry.h"
 
@@ -37,6 +38,9 @@ std::string View3DText(const BcdReal& v) {
   return text;
 }
 
+constexpr MenuFullItem kView3DInitial[] = {{"", 205, 3045, gui_menu::kEnabled, nullptr}, {nullptr, 0, 0, 0, nullptr}};
+constexpr MenuFullItem kView3DMenus[] = {{"", 205, 0, gui_menu::kEnabled, kView3DInitial}, {nullptr, 0, 0, 0, nullptr}};
+
 void RunView3DDialog(int) {
   auto* dialog = new (std::nothrow) ViewWindowDialog3D();
   if (dialog == nullptr) return;
@@ -55,7 +59,15 @@ void RunView3DDialog(int) {
 ViewWindowDialog3D::ViewWindowDialog3D() : DialogWindow(2, 1, SysMessageText(155), nullptr, 2, 3) {
   InitClient();
   Graph3DLoadViewWindow(record_);
-  const Rect c = client;
+  Rect c = client;
+  // The menu bar of the preset (Initial 3045) above the rows.
+  auto* bar = new (std::nothrow) MenuBar(kView3DMenus, gui_type::kMenuBar);
+  if (bar != nullptr) {
+    Add(bar, 0);
+    bar->FitToParent();
+    bar->Layout();
+    if (bar->bounds.bottom >= c.top) c.top = static_cast<std::int16_t>(bar->bounds.bottom + 1);
+  }
   int widest = 0;
   std::vector<TextLabel*> labels;
   for (int i = 0; i < kRows; ++i) {
@@ -83,6 +95,10 @@ ViewWindowDialog3D::ViewWindowDialog3D() : DialogWindow(2, 1, SysMessageText(155
     Add(b, 0);
   }
   GuiGetRoot()->SetFocus(rows_.front());
+}
+
+Widget* ViewWindowDialog3D::DefaultFocusChild() {
+  return rows_.empty() ? DialogWindow::DefaultFocusChild() : rows_.front();
 }
 
 bool ViewWindowDialog3D::CheckRow(int index, BcdReal* value) {

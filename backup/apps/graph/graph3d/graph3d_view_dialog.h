@@ -23,6 +23,8 @@ class ViewWindowDialog3D : public DialogWindow {
   ViewWindowDialog3D();
 
   std::uint16_t Message(GuiMessage& message) override;
+  // The first row takes the focus when the dialog opens.
+  Widget* DefaultFocusChild() override;
   ValueEditLine* Row(int i) const { return rows_[static_cast<std::size_t>(i)]; }
   const View3DRecord& Record() const { return record_; }
 

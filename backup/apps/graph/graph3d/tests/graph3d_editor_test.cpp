@@ -14,7 +14,9 @@
 #include "backup/apps/graph/windows/value_widgets.h"
 #include "backup/matheditor/edit/math_edit.h"
 #include "backup/matheditor/edit/math_entry_box.h"
+#include "backup/widgets/calc_screen.h"
 #include "backup/widgets/gui_root.h"
+#include "testing/screen_golden.h"
 
 namespace {
 
@@ -186,6 +188,14 @@ TEST_F(Graph3DEditor, ViewDialogChecksEveryRowBeforeWritingAny) {
   {
     DialogSteps steps({[&](Widget* d) {
                          seen = static_cast<ViewWindowDialog3D*>(d);
+                         const auto& pixels = GuiGetCalcScreen()->Pixels();
+                         testsupport::PaletteImage screen;
+                         screen.width = CalcScreen::kWidth;
+                         screen.height = CalcScreen::kHeight;
+                         screen.pixels.assign(pixels.begin(), pixels.end());
+                         EXPECT_TRUE(testsupport::MatchesGolden(
+                             screen, ROMWRIGHT_SOURCE_DIR "/backup/apps/graph/graph3d/tests/golden/view_dialog.png",
+                             "graph3d_view_dialog"));
                          EXPECT_STREQ(seen->Row(2)->Text(), "25");
                          EXPECT_STREQ(seen->Row(9)->Text(), "70");
                          seen->Row(0)->EditString::SetText("-9");
