@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "backup/apps/graph/editor/graph_function_row.h"
 #include "backup/apps/graph/graph3d/graph3d_function_items.h"
 #include "backup/apps/graph/mode_status_bar.h"
 #include "backup/apps/graph/settings/graph_settings.h"
@@ -13,11 +14,9 @@
 #include "backup/apps/graph/windows/graph_value_helpers.h"
 #include "backup/apps/graph/windows/value_dialogs.h"
 #include "backup/core/graph_link_defaults.h"
-#include "backup/framework/data/free_memory.h"
 #include "backup/framework/ui/message_boxes.h"
 #include "backup/framework/windows/app_tool_bar.h"
 #include "backup/framework/windows/app_window_factory.h"
-#include "backup/matheditor/answer/answer_eval.h"
 #include "backup/matheditor/edit/math_edit.h"
 #include "backup/matheditor/edit/math_entry_box.h"
 #include "backup/memstore/messages/language.h"
@@ -33,8 +32,6 @@
 
 namespace {
 
-// Below this many free bytes texts show as plain text, not 2D math.
-constexpr std::uint32_t kMathBytes3D = 51200;
 constexpr int kBoxRows = 15;
 constexpr int kExeSignal = 8;
 constexpr const char* kSheetItem = "Sheet3D";
@@ -46,19 +43,6 @@ bool IsClick3D(const GuiMessage& m) {
 Widget* FocusedWidget() {
   GuiRoot* root = GuiGetRoot();
   return root != nullptr ? root->Focus() : nullptr;
-}
-
-// The first 500 characters of a text, two-byte characters kept whole.
-std::string FirstCharacters(const char* text) {
-  std::string out;
-  int characters = 0;
-  for (const char* p = text; p != nullptr && *p != '\0' && characters < Graph3DFunctionRow::kBoxLimit; ++characters) {
-    const auto lead = static_cast<unsigned char>(*p);
-    const int width = lead >= 0xEC && lead <= 0xEE && p[1] != '\0' ? 2 : 1;
-    out.append(p, static_cast<std::size_t>(width));
-    p += width;
-  }
-  return out;
 }
 
 constexpr std::uint16_t kOn3D = gui_menu::kEnabled;
@@ -112,32 +96,9 @@ void Graph3DFunctionRow::MakeLabel() {
   label_ = text;
 }
 
-std::string Graph3DFunctionRow::BoxText(bool answer) const {
-  if (Edit() == nullptr) return {};
-  CalcString text;
-  if (answer) {
-    Edit()->GetAnswerText(text, false);
-  } else {
-    Edit()->GetText(text, false);
-  }
-  return text.Text();
-}
+std::string Graph3DFunctionRow::BoxText(bool answer) const { return GraphMathBoxText(box_, answer); }
 
-void Graph3DFunctionRow::Fill(const char* text) {
-  MathEdit* edit = Edit();
-  if (edit == nullptr) return;
-  const CalcString shown(FirstCharacters(text).c_str());
-  MathNodeHandle node;
-  if (shown.ByteLength() > 0 && AppHasFreeMemory(kMathBytes3D) != 0) {
-    SysBusyClockStart();
-    node = AppEvalToMathNode(shown, true, false, 1);
-  }
-  if (node.NodeOrNull() != nullptr && !node->IsEmptyNode()) {
-    edit->InsertNode(node, false);
-  } else {
-    edit->InsertText(shown, false);
-  }
-}
+void Graph3DFunctionRow::Fill(const char* text) { GraphFillMathBox(box_, text, kBoxLimit); }
 
 // The box from the label's right to the line's right; the line as high as
 // its box.
@@ -176,14 +137,7 @@ void Graph3DFunctionRow::SetSelected(bool on) {
   }
 }
 
-void Graph3DFunctionRow::ShowStored(const std::string& text) {
-  if (box_ == nullptr || AppHasFreeMemory(kMathBytes3D) == 0) return;
-  SysBusyClockStart();
-  MathNodeHandle node = AppEvalToMathNode(CalcString(text.c_str()), true, true, 1);
-  if (node.NodeOrNull() != nullptr && !node->IsEmptyNode() && Edit() != nullptr) Edit()->InsertNode(node, false);
-  if (Edit() != nullptr && Edit()->bounds.left < box_->client.left) box_->ScrollBy(box_->client.left - Edit()->bounds.left);
-  box_->FitToContent();
-}
+void Graph3DFunctionRow::ShowStored(const std::string& text) { GraphShowStoredInBox(box_, text.c_str()); }
 
 void Graph3DFunctionRow::OnExe() {
   SysBusyClockStart();
@@ -449,20 +403,10 @@ Graph3DSheetList::Graph3DSheetList(const Rect& bounds, Widget* editor) : TabSele
   ShowCurrentPage(0);
 }
 
-std::string Graph3DSheetList::SheetName(int sheet) const {
-  char name[17] = {};
-  int kind = 0;
-  if (McsGetListElement("system", kSheetItem, 16, static_cast<std::uint32_t>(sheet), &kind, name) != 0 ||
-      name[0] == '\0') {
-    GraphSheetName(sheet + 1, name);
-  }
-  return std::string(name, strnlen(name, 16));
-}
+std::string Graph3DSheetList::SheetName(int sheet) const { return GraphSheetNameIn(kSheetItem, sheet); }
 
 void Graph3DSheetList::SetSheetName(int sheet, const char* name) {
-  char stored[16] = {};
-  std::memcpy(stored, name, strnlen(name, sizeof stored));
-  McsSetListElement("system", kSheetItem, 16, static_cast<std::uint32_t>(sheet), 5, stored);
+  GraphStoreSheetNameIn(kSheetItem, sheet, name);
   SetPageCaption(sheet, SheetName(sheet).c_str());
   RedrawTabRow();
 }

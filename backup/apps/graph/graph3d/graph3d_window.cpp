@@ -19,8 +19,6 @@
 #include "backup/framework/controls/progress.h"
 #include "backup/framework/bridge/app_text_eval.h"
 #include "backup/framework/editing/edit_line.h"
-#include "backup/framework/input/clip_data.h"
-#include "backup/framework/ui/app_ui_helpers.h"
 #include "backup/framework/ui/message_boxes.h"
 #include "backup/framework/ui/text_input_dialog.h"
 #include "backup/framework/windows/app_main_window.h"
@@ -262,18 +260,9 @@ int Graph3DWindow::Load(bool rememberAngles, bool showErrors, const std::string*
 }
 
 bool Graph3DWindow::DropExpression(std::string* text) {
-  GuiRoot* root = GuiGetRoot();
-  Widget* focus = root != nullptr ? root->Focus() : nullptr;
-  if (focus == nullptr) return false;
-  ClipHolder holder;
-  GuiMessage ask(app_msg::kAskClip, focus);
-  ask.source = this;
-  ask.SetPointer(&holder);
-  focus->Message(ask);
-  const ClipData* clip = holder.Held();
-  if (clip == nullptr || !clip->HasFormat(clip_format::kText)) return false;
+  // The edit line asks the focused widget as it does for its own drops.
   CalcString dragged;
-  clip->GetText(dragged);
+  if (!editLine_->RequestDropText(dragged)) return false;
   AppEvalStringInPlace(dragged);
   *text = dragged.Text() != nullptr ? dragged.Text() : "";
   return !text->empty();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "backup/algebra/kernel/decimal/bcd_double.h"
+#include "backup/apps/graph/graph3d/graph3d_function_items.h"
 #include "backup/apps/graph/graph3d/graph3d_window.h"
 #include "backup/core/core_startup.h"
 #include "backup/framework/windows/app_main_window.h"
@@ -83,6 +84,18 @@ class Graph3DKitTest : public kittest::KitTest {
     KitTest::TearDown();
     SysStopCore();
     linkfonts::RemoveKitGlyphSource();
+  }
+  // z1 = x^2 - y^2 selected, and the 3D graph opened through the factory.
+  Graph3DWindow* Open() {
+    EXPECT_EQ(Graph3DStoreFunction(1, "x^2-y^2", 1, nullptr), 0);
+    auto* w = static_cast<Graph3DWindow*>(AppOpenWindow(3101, nullptr, 1));
+    Settle();
+    return w;
+  }
+  static void Key(Widget* w, int key) {
+    GuiMessage m = GuiMessage::Key(static_cast<std::uint16_t>(key), 0);
+    m.target = w;
+    w->Message(m);
   }
   AppMainWindow* main = nullptr;
   HomePane* home = nullptr;

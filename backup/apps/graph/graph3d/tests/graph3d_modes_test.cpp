@@ -33,17 +33,6 @@ constexpr const char* kZc = "\xE4\x32";
 
 class Graph3DModes : public graph3dkit::Graph3DKitTest {
  protected:
-  Graph3DWindow* Open() {
-    EXPECT_EQ(Graph3DStoreFunction(1, "x^2-y^2", 1, nullptr), 0);
-    auto* w = static_cast<Graph3DWindow*>(AppOpenWindow(3101, nullptr, 1));
-    Settle();
-    return w;
-  }
-  static void Key(Graph3DWindow* w, int key) {
-    GuiMessage m = GuiMessage::Key(static_cast<std::uint16_t>(key), 0);
-    m.target = w;
-    w->Message(m);
-  }
   static std::string Shown(const Graph3DWindow* w, int n) {
     ValueLabel* label = w->Readout(n);
     return label != nullptr ? label->DisplayText() : "(none)";

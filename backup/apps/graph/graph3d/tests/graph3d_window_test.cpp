@@ -16,50 +16,11 @@
 #include "backup/framework/windows/app_window_factory.h"
 #include "backup/link/fonts/kit_glyph_source.h"
 #include "backup/memstore/system/sys_setup_flags.h"
-#include "backup/widgets/tests/kit_fixture.h"
+#include "backup/apps/graph/graph3d/tests/graph3d_kit_fixture.h"
 
 namespace {
 
-class HomePane : public AppWorkWindow {
- public:
-  explicit HomePane(AppMainWindow* main) : AppWorkWindow(app_layout::kWholeRect, nullptr, nullptr, main) {
-    SetTypeCode(190);
-  }
-};
-
-class Graph3DWindowTest : public kittest::KitTest {
- protected:
-  void SetUp() override {
-    KitTest::SetUp();
-    std::string error;
-    ASSERT_TRUE(linkfonts::InstallKitGlyphSource(ROMWRIGHT_BIN_DIR, &error)) << error;
-    ASSERT_NE(SysStartCore(1), 0);
-    SysSetSetupFlag(28, 2);
-    main = new AppMainWindow(kittest::R(0, 0, 159, 239), 40);
-    root->Add(main, 0);
-    home = new HomePane(main);
-    main->SetPane(nullptr, home, 1);
-    Graph3DRegisterWindow();
-  }
-  void TearDown() override {
-    KitTest::TearDown();
-    SysStopCore();
-    linkfonts::RemoveKitGlyphSource();
-  }
-  Graph3DWindow* Open() {
-    EXPECT_EQ(Graph3DStoreFunction(1, "x^2-y^2", 1, nullptr), 0);
-    auto* w = static_cast<Graph3DWindow*>(AppOpenWindow(3101, nullptr, 1));
-    Settle();
-    return w;
-  }
-  static void Key(Graph3DWindow* w, int key) {
-    GuiMessage m = GuiMessage::Key(static_cast<std::uint16_t>(key), 0);
-    m.target = w;
-    w->Message(m);
-  }
-  AppMainWindow* main = nullptr;
-  HomePane* home = nullptr;
-};
+using Graph3DWindowTest = graph3dkit::Graph3DKitTest;
 
 TEST_F(Graph3DWindowTest, OpensAndDrawsTheSelectedSurface) {
   Graph3DWindow* w = Open();
