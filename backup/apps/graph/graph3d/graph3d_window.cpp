@@ -373,7 +373,7 @@ int Graph3DWindow::ZCal(const BcdReal& x, const BcdReal& y) {
 
 bool Graph3DWindow::AskPoint(int key, BcdReal* x, BcdReal* y) {
   auto* dialog = new (std::nothrow)
-      SeqTableInputDialog(SysMessageText(86), SysMessageText(157), x, SysMessageText(158), y, true, false, key);
+      SeqTableInputDialog(SysMessageText(86), SysMessageText(157), x, SysMessageText(158), y, false, false, key);
   if (dialog == nullptr) return false;
   GuiGetRoot()->Add(dialog, 1);
   return dialog->RunModalAndDestroy() == gui_id::kOk;

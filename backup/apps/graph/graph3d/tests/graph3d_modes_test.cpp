@@ -111,6 +111,25 @@ TEST_F(Graph3DModes, ZCalThroughTheDialogFindsItsCellAndPixel) {
   EXPECT_EQ(w->TracePoint().row, grid.row);
 }
 
+TEST_F(Graph3DModes, ATypedDigitInTraceStartsTheValueDialogWithIt) {
+  Graph3DWindow* w = Open();
+  w->Command(3008);
+  {
+    DialogSteps steps({[](Widget* d) {
+      auto* dialog = static_cast<SeqTableInputDialog*>(d);
+      EXPECT_STREQ(dialog->Row(0)->Text(), "2");
+      dialog->Row(1)->EditString::SetText("1");
+      Signal(d, gui_id::kOk, gui_signal::kClicked);
+    }});
+    Key(w, '2');
+  }
+  EXPECT_EQ(w->Mode(), Graph3DWindow::kTrace);
+  EXPECT_EQ(SystemValue(kXc), 2.0);
+  EXPECT_EQ(SystemValue(kZc), 3.0);
+  EXPECT_EQ(w->TracePoint().i, 20);
+  EXPECT_EQ(w->TracePoint().j, 16);
+}
+
 TEST_F(Graph3DModes, ZCalFarOutsideTheViewSaturatesAndHides) {
   Graph3DWindow* w = Open();
   const struct {
