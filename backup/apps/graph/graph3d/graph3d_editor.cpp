@@ -40,7 +40,7 @@ bool IsClick3D(const GuiMessage& m) {
   return m.type >= 136 && (m.type - 136) % 16 == 0 && (m.type - 136) / 16 == m.code;
 }
 
-Widget* FocusedWidget() {
+Widget* Focused3DWidget() {
   GuiRoot* root = GuiGetRoot();
   return root != nullptr ? root->Focus() : nullptr;
 }
@@ -358,7 +358,7 @@ void Graph3DSheetPage::Relayout(const Graph3DFunctionRow* from) {
 }
 
 void Graph3DSheetPage::ScrollToFocus(bool toTop) {
-  Widget* focus = FocusedWidget();
+  Widget* focus = Focused3DWidget();
   if (focus == nullptr || focus->typeCode != 80 || geo::ContainsRect(client, focus->bounds)) return;
   int dy = 0;
   if (toTop || focus->bounds.bottom - focus->bounds.top > client.bottom - client.top || focus->bounds.top < client.top) {
@@ -593,7 +593,7 @@ void Graph3DEditorWindow::Command(int id) {
       return;
     }
     case 1029: {
-      Widget* focus = FocusedWidget();
+      Widget* focus = Focused3DWidget();
       if (focus != nullptr && focus->typeCode == 80) {
         GuiMessage clear(GuiMessage::kClear, focus);
         focus->Message(clear);

@@ -6,17 +6,18 @@
 #include <cstring>
 #include <string>
 
+#include "backup/algebra/kernel/decimal/bcd_convert.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/apps/graph/graph3d/graph3d_drawing.h"
 #include "backup/apps/graph/graph3d/graph3d_function_items.h"
 #include "backup/apps/graph/graph3d/graph3d_window.h"
+#include "backup/apps/graph/graph3d/tests/graph3d_kit_fixture.h"
 #include "backup/apps/graph/window/graph_area.h"
 #include "backup/core/core_startup.h"
 #include "backup/framework/windows/app_main_window.h"
 #include "backup/framework/windows/app_window_factory.h"
 #include "backup/link/fonts/kit_glyph_source.h"
 #include "backup/memstore/system/sys_setup_flags.h"
-#include "backup/apps/graph/graph3d/tests/graph3d_kit_fixture.h"
 
 namespace {
 
@@ -58,6 +59,25 @@ TEST_F(Graph3DWindowTest, KeysZoomLookTurnAndCycleTheFrame) {
   EXPECT_EQ(w->State().zoom, 16);
   Key(w, '=');
   EXPECT_EQ(SysGetSetupFlag(28), 0);
+}
+
+TEST_F(Graph3DWindowTest, ReDrawKeepsTheAnglesViewInitGoesBackTo) {
+  Graph3DWindow* w = Open();
+  View3DRecord r{};
+  Graph3DLoadViewWindow(r);
+  BcdFromInt32(50, r.v[kG3Theta]);
+  Graph3DStoreViewWindow(r);
+  EXPECT_EQ(w->Command(3014), 0);  // ReDraw: the stored angle, not remembered
+  EXPECT_EQ(w->State().theta, 50);
+  w->Command(3045);
+  EXPECT_EQ(w->State().theta, 20);
+  Graph3DLoadViewWindow(r);
+  EXPECT_EQ(BcdToDouble(r.v[kG3Theta]), 20.0);  // View-Init stores its angles
+  BcdFromInt32(50, r.v[kG3Theta]);
+  Graph3DStoreViewWindow(r);
+  EXPECT_EQ(w->Command(3101), 0);  // Cls: a complete draw, remembered
+  w->Command(3045);
+  EXPECT_EQ(w->State().theta, 50);
 }
 
 }  // namespace
