@@ -8,8 +8,10 @@
 #include "backup/apps/graph/analysis/graph_zoom.h"
 #include "backup/apps/graph/graph3d/graph3d_drawing.h"
 #include "backup/apps/graph/graph3d/graph3d_editor.h"
+#include "backup/apps/graph/graph3d/graph3d_function_items.h"
 #include "backup/apps/graph/graph3d/graph3d_view_dialog.h"
 #include "backup/apps/graph/mode_status_bar.h"
+#include "backup/apps/graph/settings/graph_settings.h"
 #include "backup/apps/graph/window/graph_area.h"
 #include "backup/apps/graph/window/graph_icon_bar.h"
 #include "backup/apps/graph/window/graph_picture_items.h"
@@ -148,7 +150,26 @@ void Graph3DWindow::OnMenuOwnerGained() {
   AppWorkWindow::OnMenuOwnerGained();
   if (auto* bar = dynamic_cast<ModeStatusBar*>(StatusBar())) bar->ShowModes();
   area_->Rebuild();
-  if (McsTestChangedFor(kType) != 0) PostToSelf(3121);
+  if (ShownDataChanged()) PostToSelf(3121);
+}
+
+void Graph3DWindow::StoreAngles() {
+  state_.StoreAngles();
+  Graph3DLoadViewWindow(shownView_);
+}
+
+bool Graph3DWindow::ShownDataChanged() {
+  if (McsTestChangedFor(kType) == 1) return true;
+  // What the picture was made from, read again: the view window, and the
+  // selected surface unless an expression was dropped.
+  View3DRecord view{};
+  Graph3DLoadViewWindow(view);
+  if (std::memcmp(&view, &shownView_, sizeof view) != 0) return true;
+  if (Dropped()) return false;
+  const int n = Graph3DFirstSelected(Graph3DGetActiveSheet());
+  if (n != loaded_.number) return true;
+  const char* body = nullptr;
+  return n != 0 && Graph3DFindFunction(n, &body, nullptr) == 1 && loaded_.tokenText != body;
 }
 
 void Graph3DWindow::OnMenuOwnerLost() {
@@ -233,6 +254,7 @@ int Graph3DWindow::Load(bool rememberAngles, bool showErrors, const std::string*
   };
   const int code = dropped != nullptr ? Graph3DLoadText(*dropped, &loaded, progress)
                                       : Graph3DLoadSelected(&loaded, progress);
+  Graph3DLoadViewWindow(shownView_);
   if (busy != nullptr) GuiGetRoot()->Destroy(busy);
   if (code != 0) {
     Forget();
@@ -484,7 +506,7 @@ int Graph3DWindow::Command(int id) {
       EndMode();
       state_.LookAlong(id);
       Draw3D();
-      state_.StoreAngles();
+      StoreAngles();
       return 0;
     case 3045:
       if (shown_) {
@@ -492,7 +514,7 @@ int Graph3DWindow::Command(int id) {
         state_.ViewInit();
       }
       Draw3D();
-      state_.StoreAngles();
+      StoreAngles();
       return 0;
     case 3055:
     case 3056:
@@ -501,6 +523,7 @@ int Graph3DWindow::Command(int id) {
       if (!shown_) return 0;
       EndMode();
       Graph3DRotate(state_, id, [this] { Draw3D(); });
+      Graph3DLoadViewWindow(shownView_);
       return 0;
     case 3008:
       if (!shown_) return 0;
@@ -578,7 +601,7 @@ void Graph3DWindow::KeyInMode(int key) {
   }
   if (mode_ == kIdle && shown_ && state_.Turn(key)) {
     Draw3D();
-    state_.StoreAngles();
+    StoreAngles();
   }
 }
 

@@ -90,6 +90,11 @@ class Graph3DWindow : public AppWorkWindow {
   void PointerInput(const GuiMessage& m);
   void Settings(int code);
   void PostToSelf(int id);
+  // The angles stored, and remembered as part of what is shown.
+  void StoreAngles();
+  // Whether the view window or the selected surface differ from what the
+  // picture was made from (or the store says it changed for this window).
+  bool ShownDataChanged();
   void TraceStart();
   bool AskPoint(int key, BcdReal* x, BcdReal* y);
   void ShowPoint();
@@ -105,6 +110,7 @@ class Graph3DWindow : public AppWorkWindow {
   GraphArea* area_ = nullptr;
   ValueLabel* labels_[4] = {};
   Graph3DLoaded loaded_;
+  View3DRecord shownView_{};
   std::string display_;
   bool shown_ = false;
   bool firstShow_ = true;

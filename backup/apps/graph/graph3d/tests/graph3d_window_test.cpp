@@ -80,4 +80,43 @@ TEST_F(Graph3DWindowTest, ReDrawKeepsTheAnglesViewInitGoesBackTo) {
   EXPECT_EQ(w->State().theta, 50);
 }
 
+TEST_F(Graph3DWindowTest, ActivatedAfterAChangeElsewhereItDrawsAgain) {
+  Graph3DWindow* w = Open();
+  ASSERT_EQ(main->MenuOwner(), w);
+  root->SetFocus(home);
+  Settle();
+  ASSERT_EQ(main->MenuOwner(), home);
+  ASSERT_EQ(Graph3DStoreFunction(1, "x+y", 1, nullptr), 0);
+  root->SetFocus(w);
+  Settle();
+  EXPECT_EQ(main->MenuOwner(), w);
+  EXPECT_EQ(w->EditText(), "z1=x+y");
+  // Without a change in between nothing is loaded again (a load would set
+  // the zoom divisor back to 16).
+  w->Command(3037);
+  ASSERT_EQ(w->State().zoom, 14);
+  root->SetFocus(home);
+  Settle();
+  root->SetFocus(w);
+  Settle();
+  EXPECT_EQ(w->State().zoom, 14);
+  // A changed view window is drawn again too; turning (which stores the
+  // angles) is not a change.
+  Key(w, 606);
+  root->SetFocus(home);
+  Settle();
+  root->SetFocus(w);
+  Settle();
+  EXPECT_EQ(w->State().zoom, 14);
+  View3DRecord r{};
+  Graph3DLoadViewWindow(r);
+  BcdFromInt32(4, r.v[kG3ZMax]);
+  Graph3DStoreViewWindow(r);
+  root->SetFocus(home);
+  Settle();
+  root->SetFocus(w);
+  Settle();
+  EXPECT_EQ(w->State().zoom, 16);
+}
+
 }  // namespace
