@@ -36,8 +36,10 @@ constexpr int kBoxRows = 15;
 constexpr int kExeSignal = 8;
 constexpr const char* kSheetItem = "Sheet3D";
 
-bool IsClick3D(const GuiMessage& m) {
-  return m.type >= 136 && (m.type - 136) % 16 == 0 && (m.type - 136) / 16 == m.code;
+// The command of a click signal (type 16 x id + 136), read from the type:
+// the editors' refresh signals arrive without a code. 0 for other types.
+int ClickId3D(const GuiMessage& m) {
+  return m.type >= 136 + 16 && (m.type - 136) % 16 == 0 ? (m.type - 136) / 16 : 0;
 }
 
 Widget* Focused3DWidget() {
@@ -477,8 +479,8 @@ std::uint16_t Graph3DSheetList::Message(GuiMessage& m) {
     return 0;
   }
   if (m.type == GuiMessage::kKey && (m.code == 608 || m.code == 609)) return 0;
-  if (IsClick3D(m)) {
-    switch (m.code) {
+  if (ClickId3D(m) != 0) {
+    switch (ClickId3D(m)) {
       case 1914: ClearAll(); return 1;
       case kId: SheetChanged(); return 1;
       case 3121:
@@ -606,8 +608,9 @@ void Graph3DEditorWindow::Command(int id) {
 }
 
 std::uint16_t Graph3DEditorWindow::Message(GuiMessage& m) {
-  if (IsClick3D(m) && (m.code == 203 || m.code == 1029 || m.code == 1914 || m.code >= 2550)) {
-    Command(m.code);
+  const int id = ClickId3D(m);
+  if (id == 203 || id == 1029 || id == 1914 || (id >= 2550 && id < 3840)) {
+    Command(id);
     return 1;
   }
   if (m.type == GuiMessage::kQuit || m.type == GuiMessage::kForward || m.type == app_msg::kMayClose) {

@@ -11,6 +11,8 @@
 #include "backup/apps/graph/graph3d/graph3d_view_dialog.h"
 #include "backup/apps/graph/graph3d/tests/graph3d_kit_fixture.h"
 #include "backup/apps/graph/settings/graph_settings.h"
+#include "backup/apps/graph/windows/graph_broadcast.h"
+#include "backup/core/graph_link_defaults.h"
 #include "backup/apps/graph/windows/value_widgets.h"
 #include "backup/matheditor/edit/math_edit.h"
 #include "backup/matheditor/edit/math_entry_box.h"
@@ -136,6 +138,18 @@ TEST_F(Graph3DEditor, DrawStoresTheSheetAndOpensTheGraphUnlessALineFails) {
   ASSERT_NE(graph, nullptr);
   EXPECT_TRUE(graph->Shown());
   EXPECT_EQ(graph->EditText().rfind("z1=x^2-", 0), 0u) << graph->EditText();
+}
+
+TEST_F(Graph3DEditor, TheGraphBroadcastRefillsTheLines) {
+  Graph3DEditorWindow* w = Open();
+  EXPECT_EQ(w->Page().Line(2)->Label(), "z3:");
+  ASSERT_EQ(Graph3DStoreFunction(3, "x-y", 1, nullptr), 0);  // as a program would
+  GraphBroadcastUpdate(0);
+  EXPECT_EQ(w->Page().Line(2)->Label(), "z3=");
+  EXPECT_TRUE(w->Page().Line(2)->IsSelected());
+  ASSERT_EQ(Graph3DDeleteFunction(3), 0);
+  GraphBroadcastUpdate(1);  // the sheets rebuilt
+  EXPECT_EQ(w->Page().Line(2)->Label(), "z3:");
 }
 
 TEST_F(Graph3DEditor, ClearSheetAndClearAllAfterConfirmation) {
