@@ -111,6 +111,24 @@ const MenuFullItem kMenus[] = {{"", 41, 0, kOn, kEdit},
 
 constexpr std::uint16_t kToolIds[7] = {209, 3004, 3008, 3037, 3038, 203, 1904};
 
+// A readout on the picture area whose click reaches the window (the area
+// passes on only keys and the pointer).
+class Readout3DLabel : public ValueLabel {
+ public:
+  Readout3DLabel(const Rect& bounds, const char* text, std::uint16_t labelId, std::uint16_t labelStyle, Widget* window)
+      : ValueLabel(bounds, text, labelId, labelStyle), window_(window) {}
+  void SendSignal(int n) override {
+    if (id == 0 || n < 0 || n > 15) return;
+    GuiMessage m(GuiMessage::SignalType(id, n), window_);
+    m.code = id;
+    m.source = this;
+    GuiPost(m);
+  }
+
+ private:
+  Widget* window_;
+};
+
 }  // namespace
 
 void Graph3DSetPictureNamer(Graph3DPictureNamer namer) { PictureNamer() = namer; }
@@ -315,7 +333,7 @@ void Graph3DWindow::Drop() {
 void Graph3DWindow::CreateReadouts() {
   for (int n = 1; n <= 3; ++n) {
     if (labels_[n - 1] != nullptr) continue;
-    labels_[n - 1] = new (std::nothrow) ValueLabel(ReadoutRect(n, false), "", kMessageLabelId, 0xA040);
+    labels_[n - 1] = new (std::nothrow) Readout3DLabel(ReadoutRect(n, false), "", kMessageLabelId, 0xA040, this);
     if (labels_[n - 1] != nullptr) area_->Add(labels_[n - 1], 1);
   }
 }
@@ -325,7 +343,7 @@ void Graph3DWindow::ShowMessage(const char* text) {
     labels_[3]->SetText(text);
     return;
   }
-  labels_[3] = new (std::nothrow) ValueLabel(ReadoutRect(4, true), text, 0, 32);
+  labels_[3] = new (std::nothrow) Readout3DLabel(ReadoutRect(4, true), text, 0, 32, this);
   if (labels_[3] != nullptr) area_->Add(labels_[3], 1);
 }
 

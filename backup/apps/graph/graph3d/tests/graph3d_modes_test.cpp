@@ -69,6 +69,23 @@ TEST_F(Graph3DModes, TraceStartsAtTheGridCentreAndWalksWithinTheGrid) {
   EXPECT_EQ(w->Readout(1), nullptr);
 }
 
+TEST_F(Graph3DModes, ATappedReadoutGoesToTheEditLine) {
+  Graph3DWindow* w = Open();
+  w->Command(3008);
+  Key(w, 609);
+  ValueLabel* label = w->Readout(3);
+  ASSERT_NE(label, nullptr);
+  const int x = (label->bounds.left + label->bounds.right) / 2;
+  const int y = (label->bounds.top + label->bounds.bottom) / 2;
+  for (std::uint16_t type : {GuiMessage::kPenDown, GuiMessage::kPenUp}) {
+    GuiMessage m = GuiMessage::Point(type, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
+    m.target = label;
+    label->Message(m);
+  }
+  Settle();
+  EXPECT_EQ(w->EditText(), "zc=0.0625");
+}
+
 TEST_F(Graph3DModes, PolarReadoutsAndNoReadouts) {
   Graph3DWindow* w = Open();
   SysSetSetupFlag(27, 1);
