@@ -6,7 +6,10 @@
 // scaling saturates and the drawing stays inside the picture whatever the
 // values are. The same rest, cut to a multiple of 4, is written as the
 // surface item z1: the checked reader takes it or refuses it, and a taken
-// body ends inside the item.
+// body ends inside the item. The axis names are drawn at the projected
+// name positions, and the first 24 bytes of the rest are a typed z-Cal
+// point of z = x^2 - y^2: its grid cell lies in the grid and a cursor
+// that is not hidden lies strictly inside the picture.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -17,9 +20,11 @@
 #include "backup/apps/graph/graph3d/graph3d_drawing.h"
 #include "backup/apps/graph/graph3d/graph3d_function_items.h"
 #include "backup/apps/graph/graph3d/graph3d_surface.h"
+#include "backup/apps/graph/graph3d/graph3d_trace.h"
 #include "backup/apps/graph/graph3d/graph3d_view.h"
 #include "backup/core/core_startup.h"
 #include "backup/memstore/store/mcs_items.h"
+#include "backup/memstore/system/sys_setup_flags.h"
 
 namespace {
 
@@ -76,10 +81,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (surface.points.size() != static_cast<std::size_t>(view.xgrid * view.ygrid)) Fail("grid size");
   GraphPicture picture;
   Graph3DClearPicture(picture);
-  Graph3DDrawSurface(picture, surface, view.theta, view.phi, 4 + data[0] % 28, data[1] % 3);
+  SysSetSetupFlag(29, data[2] % 2);
+  const int zoom = 4 + data[0] % 28;
+  Graph3DDrawAxisNames(picture.main, Graph3DDrawSurface(picture, surface, view.theta, view.phi, zoom, data[1] % 3));
   for (int row = 0; row < kGraphPictureRows; ++row) {
     if ((picture.main[row * kGraphPictureRowBytes] & 0x80) != 0) Fail("column 0 drawn");
     if ((picture.main[row * kGraphPictureRowBytes + 19] & 0x0F) != 0) Fail("a column beyond 155 drawn");
+  }
+  if (zBytes >= 24) {
+    Graph3DLoaded shown;
+    shown.tokenText = "x^2-y^2";
+    shown.view = view;
+    shown.surface = std::move(surface);
+    Graph3DViewState state;
+    state.theta = view.theta;
+    state.phi = view.phi;
+    state.zoom = zoom;
+    BcdReal x{};
+    BcdReal y{};
+    std::memcpy(x.bytes, zs, 12);
+    std::memcpy(y.bytes, zs + 12, 12);
+    Graph3DTracePoint point;
+    if (Graph3DZCalAt(shown, state, x, y, &point) == 0) {
+      if (point.i < 0 || point.i >= view.xgrid || point.j < 0 || point.j >= view.ygrid) {
+        Fail("z-Cal cell outside the grid");
+      }
+      if (!point.hidden && (point.column <= 1 || point.column >= 155 || point.row <= 0 || point.row >= 176)) {
+        Fail("a shown z-Cal cursor off the picture");
+      }
+    }
   }
   return 0;
 }

@@ -52,19 +52,10 @@ GraphSheetList::GraphSheetList(const Rect& bounds, Widget* editor)
   ShowCurrentPage(0);
 }
 
-std::string GraphSheetList::SheetName(int sheet) const {
-  char name[17] = {};
-  int kind = 0;
-  if (McsGetListElement("system", "Sheet", 16, static_cast<std::uint32_t>(sheet), &kind, name) != 0) {
-    GraphSheetName(sheet + 1, name);
-  }
-  return std::string(name, strnlen(name, 16));
-}
+std::string GraphSheetList::SheetName(int sheet) const { return GraphSheetNameIn("Sheet", sheet); }
 
 void GraphSheetList::SetSheetName(int sheet, const char* name) {
-  char stored[16] = {};
-  std::memcpy(stored, name, strnlen(name, sizeof stored));
-  McsSetListElement("system", "Sheet", 16, static_cast<std::uint32_t>(sheet), 5, stored);
+  GraphStoreSheetNameIn("Sheet", sheet, name);
   SetPageCaption(sheet, SheetName(sheet).c_str());
   RedrawTabRow();
 }

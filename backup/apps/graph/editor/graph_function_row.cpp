@@ -26,21 +26,6 @@ constexpr std::uint32_t kMathDisplayBytes = 51200;
 constexpr int kBoxHeight = 15;
 constexpr int kExe = 8;
 
-// The first kBoxLimit characters of a calculator text (two-byte characters
-// kept whole).
-std::string CutToLimit(const char* text) {
-  std::string out;
-  if (text == nullptr) return out;
-  int characters = 0;
-  for (const char* p = text; *p != '\0' && characters < GraphFunctionRow::kBoxLimit; ++characters) {
-    const auto lead = static_cast<unsigned char>(*p);
-    const int width = lead >= 0x80 && lead <= 0xFE && p[1] != '\0' ? 2 : 1;
-    out.append(p, static_cast<std::size_t>(width));
-    p += width;
-  }
-  return out;
-}
-
 std::string LabelText(int kind, int n, bool hasText, bool secondPart) {
   char name[12];
   if (secondPart) {
@@ -58,16 +43,7 @@ std::string LabelText(int kind, int n, bool hasText, bool secondPart) {
   return text;
 }
 
-std::string BoxText(MathEntryBox* box, bool answer) {
-  if (box == nullptr || box->Edit() == nullptr) return {};
-  CalcString text;
-  if (answer) {
-    box->Edit()->GetAnswerText(text, false);
-  } else {
-    box->Edit()->GetText(text, false);
-  }
-  return text.Text();
-}
+std::string BoxText(MathEntryBox* box, bool answer) { return GraphMathBoxText(box, answer); }
 
 MathEntryBox* NewBox(std::uint16_t id, int left, int top, int right) {
   return new (std::nothrow) MathEntryBox(GuiPoint{static_cast<std::int16_t>(left), static_cast<std::int16_t>(top)},
@@ -115,21 +91,7 @@ void GraphFunctionRow::MakeLabels() {
   secondLabel_ = LabelText(kind_, number_, secondText_, true);
 }
 
-void GraphFunctionRow::Fill(MathEntryBox* box, const char* text) {
-  MathEdit* edit = box->Edit();
-  if (edit == nullptr) return;
-  const CalcString shown(CutToLimit(text).c_str());
-  MathNodeHandle node;
-  if (shown.ByteLength() > 0 && AppHasFreeMemory(kMathDisplayBytes) != 0) {
-    SysBusyClockStart();
-    node = AppEvalToMathNode(shown, true, false, 1);
-  }
-  if (node.NodeOrNull() != nullptr && !node->IsEmptyNode()) {
-    edit->InsertNode(node, false);
-  } else {
-    edit->InsertText(shown, false);
-  }
-}
+void GraphFunctionRow::Fill(MathEntryBox* box, const char* text) { GraphFillMathBox(box, text, kBoxLimit); }
 
 // Boxes from the label's right to the style icon; the line as high as its
 // boxes.
@@ -203,19 +165,7 @@ int GraphFunctionRow::StoreBox(bool secondPart, int* position) {
                             position);
 }
 
-void GraphFunctionRow::ShowStored(MathEntryBox* box, const char* text) {
-  if (AppHasFreeMemory(kMathDisplayBytes) == 0) return;
-  SysBusyClockStart();
-  MathNodeHandle node = AppEvalToMathNode(CalcString(text), true, true, 1);
-  if (node.NodeOrNull() != nullptr && !node->IsEmptyNode() && box->Edit() != nullptr) {
-    box->Edit()->InsertNode(node, false);
-  }
-  // Back to the start of the box.
-  if (box->Edit() != nullptr && box->Edit()->bounds.left < box->client.left) {
-    box->ScrollBy(box->client.left - box->Edit()->bounds.left);
-  }
-  box->FitToContent();
-}
+void GraphFunctionRow::ShowStored(MathEntryBox* box, const char* text) { GraphShowStoredInBox(box, text); }
 
 void GraphFunctionRow::OnExe(bool secondPart) {
   MathEntryBox* box = secondPart ? second_ : first_;
@@ -457,4 +407,53 @@ void GraphFunctionRow::Draw() {
   if (HasText()) DrawStyleIcon(this, bounds.right - kStyleIconWidth + 1, (firstTop + firstBottom) / 2 - 4, lineStyle_);
   DrawChildren();
   EndDraw();
+}
+
+std::string GraphFirstCharacters(const char* text, int limit) {
+  std::string out;
+  int characters = 0;
+  for (const char* p = text; p != nullptr && *p != '\0' && characters < limit; ++characters) {
+    const auto lead = static_cast<unsigned char>(*p);
+    const int width = lead >= 0xEC && lead <= 0xEE && p[1] != '\0' ? 2 : 1;
+    out.append(p, static_cast<std::size_t>(width));
+    p += width;
+  }
+  return out;
+}
+
+void GraphFillMathBox(MathEntryBox* box, const char* text, int limit) {
+  MathEdit* edit = box != nullptr ? box->Edit() : nullptr;
+  if (edit == nullptr) return;
+  const CalcString shown(GraphFirstCharacters(text, limit).c_str());
+  MathNodeHandle node;
+  if (shown.ByteLength() > 0 && AppHasFreeMemory(kMathDisplayBytes) != 0) {
+    SysBusyClockStart();
+    node = AppEvalToMathNode(shown, true, false, 1);
+  }
+  if (node.NodeOrNull() != nullptr && !node->IsEmptyNode()) {
+    edit->InsertNode(node, false);
+  } else {
+    edit->InsertText(shown, false);
+  }
+}
+
+void GraphShowStoredInBox(MathEntryBox* box, const char* text) {
+  if (box == nullptr || AppHasFreeMemory(kMathDisplayBytes) == 0) return;
+  SysBusyClockStart();
+  MathNodeHandle node = AppEvalToMathNode(CalcString(text), true, true, 1);
+  MathEdit* edit = box->Edit();
+  if (node.NodeOrNull() != nullptr && !node->IsEmptyNode() && edit != nullptr) edit->InsertNode(node, false);
+  if (edit != nullptr && edit->bounds.left < box->client.left) box->ScrollBy(box->client.left - edit->bounds.left);
+  box->FitToContent();
+}
+
+std::string GraphMathBoxText(MathEntryBox* box, bool answer) {
+  if (box == nullptr || box->Edit() == nullptr) return {};
+  CalcString text;
+  if (answer) {
+    box->Edit()->GetAnswerText(text, false);
+  } else {
+    box->Edit()->GetText(text, false);
+  }
+  return text.Text();
 }

@@ -17,6 +17,20 @@
 class MathEntryBox;
 class MathEdit;
 
+// Shared by the function lines of the Graph & Table and 3D Graph editors.
+// The first `limit` characters of a calculator text (two-byte characters
+// kept whole).
+std::string GraphFirstCharacters(const char* text, int limit);
+// Fills a box with a text cut to `limit` characters: as 2D math when 51,200
+// bytes are free and the text converts, else as plain text.
+void GraphFillMathBox(MathEntryBox* box, const char* text, int limit);
+// After a store: the text shown again in its 2D form (when memory allows),
+// the box scrolled back to its start and fitted to its contents.
+void GraphShowStoredInBox(MathEntryBox* box, const char* text);
+// The box's typed text, or with its parts evaluated in place (answer).
+std::string GraphMathBoxText(MathEntryBox* box, bool answer);
+
+
 // What a line needs of the sheet that holds it: the plot kind of empty
 // lines, restacking after a kind change, and scrolling a box into view.
 class GraphRowHost {

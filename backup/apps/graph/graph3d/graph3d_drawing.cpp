@@ -5,6 +5,8 @@
 
 #include "backup/apps/graph/window/graph_picture_items.h"
 #include "backup/memstore/system/sys_setup_flags.h"
+#include "backup/widgets/draw/screen.h"
+#include "backup/widgets/text_mixin.h"
 
 namespace {
 
@@ -12,6 +14,31 @@ std::int16_t Clamp16(std::int64_t v) {
   if (v > std::numeric_limits<std::int16_t>::max()) return std::numeric_limits<std::int16_t>::max();
   if (v < std::numeric_limits<std::int16_t>::min()) return std::numeric_limits<std::int16_t>::min();
   return static_cast<std::int16_t>(v);
+}
+
+// The font record holding a code, or null.
+const GuiFont* RecordOf(const GuiFont* font, unsigned code) {
+  for (const GuiFont* r = code > 0xFF ? font->next : font; r != nullptr; r = code > 0xFF ? r->next : nullptr) {
+    if (code >= r->firstCode && code <= r->lastCode && r->columns != nullptr && r->strip != nullptr) return r;
+  }
+  return nullptr;
+}
+
+// One glyph at (column, row); answers its width.
+int PutGlyph(std::uint8_t* picture, std::int64_t column, std::int64_t row, const GuiFont* font, unsigned code) {
+  const GuiFont* r = RecordOf(font, code);
+  if (r == nullptr) return 0;
+  const unsigned index = code - r->firstCode;
+  const int from = r->columns[index];
+  const int width = r->columns[index + 1] - from;
+  for (int y = 0; y < r->lineHeight; ++y) {
+    const std::uint8_t* line = r->strip + static_cast<std::ptrdiff_t>(y) * r->rowBytes;
+    for (int x = 0; x < width; ++x) {
+      const int bit = from + x;
+      if ((line[bit / 8] & (0x80 >> (bit % 8))) != 0) Graph3DSetPixel(picture, column + x, row + y);
+    }
+  }
+  return width;
 }
 
 bool FarOutside(std::int64_t c, std::int64_t r) { return c < -19 || c > 175 || r < -20 || r > 196; }
@@ -118,4 +145,26 @@ Graph3DNamePositions Graph3DDrawSurface(GraphPicture& picture, Graph3DSurface& s
     names.at[n] = Graph3DProject(a, zoom, ends[n][0], ends[n][1], ends[n][2]);
   }
   return names;
+}
+
+void Graph3DDrawText(std::uint8_t* picture, std::int64_t column, std::int64_t row, const char* text,
+                     const GuiFont* font) {
+  if (text == nullptr || font == nullptr) return;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text);
+  for (std::size_t i = 0; bytes[i] != 0;) {
+    unsigned code = bytes[i];
+    if (code >= 0xEC && code <= 0xEE && bytes[i + 1] != 0) {
+      code = (code << 8) | bytes[i + 1];
+      i += 2;
+    } else {
+      i += 1;
+    }
+    column += PutGlyph(picture, column, row, font, code);
+  }
+}
+
+void Graph3DDrawAxisNames(std::uint8_t* picture, const Graph3DNamePositions& names) {
+  if (SysGetSetupFlag(29) != 1) return;
+  static const char* const kNames[3] = {"x", "y", "z"};
+  for (int n = 0; n < 3; ++n) Graph3DDrawText(picture, names.at[n].column, names.at[n].row, kNames[n], GuiGetFont(1));
 }

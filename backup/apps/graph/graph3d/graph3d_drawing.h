@@ -10,6 +10,8 @@
 #include "backup/apps/graph/graph3d/graph3d_surface.h"
 #include "backup/apps/graph/view/graph_picture.h"
 
+struct GuiFont;
+
 // Drawing bounds of the 3D picture.
 inline constexpr int kGraph3DLeft = 1;
 inline constexpr int kGraph3DRight = 155;
@@ -36,3 +38,11 @@ struct Graph3DNamePositions {
 // picture, and answers where the axis names go.
 Graph3DNamePositions Graph3DDrawSurface(GraphPicture& picture, Graph3DSurface& surface, int theta, int phi,
                                         int zoom, int frameStyle);
+
+// Text into the picture with its top left corner at (column, row), glyph
+// by glyph from the font's strips, kept within the drawing bounds.
+void Graph3DDrawText(std::uint8_t* picture, std::int64_t column, std::int64_t row, const char* text,
+                     const GuiFont* font);
+// "x", "y" and "z" at their name positions in the bold font when setup
+// flag 29 is 1.
+void Graph3DDrawAxisNames(std::uint8_t* picture, const Graph3DNamePositions& names);

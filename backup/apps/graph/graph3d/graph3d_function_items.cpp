@@ -76,3 +76,14 @@ int Graph3DFirstSelected(int sheet) {
   }
   return 0;
 }
+
+int Graph3DSetSelected(int n, int selected) {
+  const char* body = nullptr;
+  if (Graph3DFindFunction(n, &body, nullptr) != 1) return 48;
+  char name[12];
+  Graph3DFunctionName(name, n);
+  std::uint32_t word = 0;
+  if (const int status = TokReadItemWord12("system", name, &word); status != 0) return status;
+  word = (word & 0x00FFFFFFu) | (selected != 0 ? 0x01000000u : 0u);
+  return TokWriteItemWord12("system", name, word);
+}

@@ -20,3 +20,6 @@ int Graph3DFindFunction(int n, const char** body, GraphFunctionAttr* attr);
 int Graph3DStoreFunction(int n, const char* text, int selected, int* position);
 // The number of the first selected surface of a sheet (0..4), or 0.
 int Graph3DFirstSelected(int sheet);
+// Byte 3 of z<n>'s attribute word (the selected flag); 0, or the store's
+// code (48 when z<n> is missing or malformed).
+int Graph3DSetSelected(int n, int selected);

@@ -17,6 +17,7 @@ struct Graph3DLoaded {
 
 // 0 with *loaded filled, or 49 (no surface selected), the view check's
 // code (48, 81, 84), the compile or evaluation code, or 1 for a break.
-int Graph3DLoadSelected(Graph3DLoaded* loaded);
+// progress hears how far the grid is.
+int Graph3DLoadSelected(Graph3DLoaded* loaded, const Graph3DProgress& progress = nullptr);
 // The same for a surface given in token form (a dropped expression).
-int Graph3DLoadText(const std::string& tokenText, Graph3DLoaded* loaded);
+int Graph3DLoadText(const std::string& tokenText, Graph3DLoaded* loaded, const Graph3DProgress& progress = nullptr);

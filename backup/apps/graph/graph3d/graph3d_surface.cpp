@@ -74,13 +74,31 @@ std::int16_t Graph3DScale(const BcdReal& value, const BcdReal& centre, const Bcd
   return static_cast<std::int16_t>(n);
 }
 
-int Graph3DComputeGrid(const Graph3DView& view, const Graph3DEvaluator& evaluate, Graph3DSurface* surface) {
+BcdReal Graph3DGridValue(const Graph3DView& view, int axis, int index) {
+  const Axis a = axis == 0 ? MakeAxis(view.xmin, view.xmax, view.xgrid) : MakeAxis(view.ymin, view.ymax, view.ygrid);
+  return GridValue(a, index);
+}
+
+void Graph3DScalePoint(const Graph3DView& view, const BcdReal& x, const BcdReal& y, const BcdReal& z,
+                       std::int32_t out[3]) {
+  const Axis ax = MakeAxis(view.xmin, view.xmax, view.xgrid);
+  const Axis ay = MakeAxis(view.ymin, view.ymax, view.ygrid);
+  const Axis az = MakeAxis(view.zmin, view.zmax, 2);
+  out[0] = Graph3DScale(x, ax.centre, ax.unit);
+  out[1] = Graph3DScale(y, ay.centre, ay.unit);
+  out[2] = BcdKindOf(z) == BcdKind::Finite ? Graph3DScale(z, az.centre, az.unit) : 0;
+}
+
+int Graph3DComputeGrid(const Graph3DView& view, const Graph3DEvaluator& evaluate, Graph3DSurface* surface,
+                       const Graph3DProgress& progress) {
   surface->points.clear();
   const Axis ax = MakeAxis(view.xmin, view.xmax, view.xgrid);
   const Axis ay = MakeAxis(view.ymin, view.ymax, view.ygrid);
   const Axis az = MakeAxis(view.zmin, view.zmax, 2);
   std::vector<Graph3DPoint> points(static_cast<std::size_t>(view.xgrid * view.ygrid));
+  SysBusyClockStart();
   for (int i = 0; i < view.xgrid; ++i) {
+    if (progress) progress(i * 100 / view.xgrid);
     const BcdReal x = GridValue(ax, i);
     for (int j = 0; j < view.ygrid; ++j) {
       const BcdReal y = GridValue(ay, j);

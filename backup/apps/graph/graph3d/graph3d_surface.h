@@ -36,10 +36,22 @@ using Graph3DEvaluator = std::function<int(const BcdReal& x, const BcdReal& y, B
 // that it still lies beyond the cube and projects off the picture.
 std::int16_t Graph3DScale(const BcdReal& value, const BcdReal& centre, const BcdReal& unit);
 
+// The value of grid line `index` along x (axis 0) or y (axis 1):
+// min + index * (max - min) / (count - 1).
+BcdReal Graph3DGridValue(const Graph3DView& view, int axis, int index);
+// A point of the view as cube coordinates (X, Y, Z), each saturating; a z
+// without a finite value gives Z 0.
+void Graph3DScalePoint(const Graph3DView& view, const BcdReal& x, const BcdReal& y, const BcdReal& z,
+                       std::int32_t out[3]);
+
+// Told the percentage done before each grid line along x.
+using Graph3DProgress = std::function<void(int percent)>;
+
 // Evaluates every grid point. A break (polled before every point) gives 1;
 // an engine code other than an undefined point ends with that code and
 // leaves *surface empty. 0 on success.
-int Graph3DComputeGrid(const Graph3DView& view, const Graph3DEvaluator& evaluate, Graph3DSurface* surface);
+int Graph3DComputeGrid(const Graph3DView& view, const Graph3DEvaluator& evaluate, Graph3DSurface* surface,
+                       const Graph3DProgress& progress = nullptr);
 
 // A function text in token form compiled once with x and y kept symbolic
 // and evaluated at points; TRUE and FALSE give 1 and 0, codes of points

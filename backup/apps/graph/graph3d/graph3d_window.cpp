@@ -1,18 +1,39 @@
 #include "backup/apps/graph/graph3d/graph3d_window.h"
 
 #include <cstdio>
+#include <cstring>
+#include <new>
 
 #include "backup/algebra/kernel/number_text/txt_number_parse.h"
 #include "backup/apps/graph/analysis/graph_zoom.h"
 #include "backup/apps/graph/graph3d/graph3d_drawing.h"
+#include "backup/apps/graph/graph3d/graph3d_editor.h"
+#include "backup/apps/graph/graph3d/graph3d_function_items.h"
+#include "backup/apps/graph/graph3d/graph3d_view_dialog.h"
+#include "backup/apps/graph/mode_status_bar.h"
+#include "backup/apps/graph/settings/graph_settings.h"
 #include "backup/apps/graph/window/graph_area.h"
+#include "backup/apps/graph/window/graph_icon_bar.h"
+#include "backup/apps/graph/window/graph_picture_items.h"
 #include "backup/apps/graph/windows/graph_value_helpers.h"
+#include "backup/apps/graph/windows/value_dialogs.h"
+#include "backup/apps/graph/windows/value_widgets.h"
+#include "backup/framework/controls/progress.h"
+#include "backup/framework/bridge/app_text_eval.h"
 #include "backup/framework/editing/edit_line.h"
 #include "backup/framework/ui/message_boxes.h"
+#include "backup/framework/ui/text_input_dialog.h"
+#include "backup/framework/windows/app_main_window.h"
+#include "backup/framework/windows/app_tool_bar.h"
 #include "backup/framework/windows/app_window_factory.h"
+#include "backup/memstore/messages/language.h"
 #include "backup/memstore/store/mcs_marks.h"
-#include "backup/memstore/text/calc_string.h"
 #include "backup/memstore/system/sys_setup_flags.h"
+#include "backup/memstore/text/calc_string.h"
+#include "backup/widgets/buttons.h"
+#include "backup/widgets/gui_root.h"
+#include "backup/widgets/message_queue.h"
+#include "backup/widgets/text_mixin.h"
 #include "backup/widgets/widget_geometry.h"
 
 namespace {
@@ -23,14 +44,94 @@ constexpr std::uint16_t kEditLineStyle = 0x2102;
 constexpr std::uint16_t kEditLineCapacity = 3072;
 constexpr int kTallRows = 120;
 constexpr int kFrameFlag = 28;
+constexpr int kWindowPolarFlag = 27;
+constexpr std::uint16_t kMessageLabelId = 2500;
+// A typed text: at most 100 characters of up to two bytes.
+constexpr std::uint16_t kTextBytes = 200;
+
+// Keys that start typing a value: digits, the point, a minus and an
+// opening parenthesis.
+bool Is3DValueKey(int key) { return (key >= '0' && key <= '9') || key == '.' || key == '-' || key == '('; }
 
 bool IsClickSignal(const GuiMessage& m) {
   return m.type >= 136 && (m.type - 136) % 16 == 0 && (m.type - 136) / 16 == m.code;
 }
 
-AppWorkWindow* BuildGraph3DWindow(const Rect& pane, AppMainWindow* main) { return new Graph3DWindow(pane, main); }
+AppWorkWindow* BuildGraph3DWindow(const Rect& pane, AppMainWindow* main) {
+  return new (std::nothrow) Graph3DWindow(pane, main);
+}
+
+// The plain name dialog: an item of folder "main".
+bool AskPictureName(bool store, char folder[9], char name[9]) {
+  char buffer[9] = {};
+  auto* dialog = new (std::nothrow) TextInputDialog(SysMessageText(store ? 89 : 87), SysMessageText(162), buffer, 8, 0);
+  if (dialog == nullptr) return false;
+  GuiGetRoot()->Add(dialog, 1);
+  if (dialog->RunModalAndDestroy() != gui_id::kOk || buffer[0] == '\0') return false;
+  std::snprintf(folder, 9, "%s", "main");
+  std::snprintf(name, 9, "%s", buffer);
+  return true;
+}
+
+Graph3DPictureNamer& PictureNamer() {
+  static Graph3DPictureNamer namer = nullptr;
+  return namer;
+}
+
+constexpr std::uint16_t kOn = gui_menu::kEnabled;
+constexpr MenuFullItem kEnd = {nullptr, 0, 0, 0, nullptr};
+
+// Submenus in display order; the bar's own table runs from its last menu
+// on screen to its first.
+const MenuFullItem kRotating[] = {{"", 822, 3055, kOn, nullptr},
+                                  {"", 823, 3056, kOn, nullptr},
+                                  {"", 824, 3057, kOn, nullptr},
+                                  {"", 825, 3058, kOn, nullptr},
+                                  kEnd};
+const MenuFullItem kPictureMenu[] = {{"", 821, 0, kOn, kRotating},
+                                     {"", 673, 3087, kOn, nullptr},
+                                     {"", 669, 3088, kOn, nullptr},
+                                     {"", 670, 3014, kOn, nullptr},
+                                     kEnd};
+const MenuFullItem kSketch[] = {{"", 694, 3101, kOn, nullptr}, {"", 150, 3021, kOn, nullptr}, kEnd};
+const MenuFullItem kAnalysis[] = {{"", 674, 3008, kOn, nullptr},
+                                  {"", 701, 0, kOn, kSketch},
+                                  {"", 816, 3068, kOn, nullptr},
+                                  kEnd};
+const MenuFullItem kZoom[] = {{"", 683, 3037, kOn, nullptr}, {"", 684, 3038, kOn, nullptr},
+                              {"", 812, 3052, kOn, nullptr}, {"", 813, 3053, kOn, nullptr},
+                              {"", 814, 3054, kOn, nullptr}, {"", 815, 3045, kOn, nullptr},
+                              kEnd};
+const MenuFullItem kEdit[] = {{"", 48, 1914, kOn, nullptr}, kEnd};
+const MenuFullItem kMenus[] = {{"", 41, 0, kOn, kEdit},
+                               {"", 682, 0, kOn, kZoom},
+                               {"", 759, 0, kOn, kAnalysis},
+                               {"", 110, 0, kOn, kPictureMenu},
+                               kEnd};
+
+constexpr std::uint16_t kToolIds[7] = {209, 3004, 3008, 3037, 3038, 203, 1904};
+
+// A readout on the picture area whose click reaches the window (the area
+// passes on only keys and the pointer).
+class Readout3DLabel : public ValueLabel {
+ public:
+  Readout3DLabel(const Rect& bounds, const char* text, std::uint16_t labelId, std::uint16_t labelStyle, Widget* window)
+      : ValueLabel(bounds, text, labelId, labelStyle), window_(window) {}
+  void SendSignal(int n) override {
+    if (id == 0 || n < 0 || n > 15) return;
+    GuiMessage m(GuiMessage::SignalType(id, n), window_);
+    m.code = id;
+    m.source = this;
+    GuiPost(m);
+  }
+
+ private:
+  Widget* window_;
+};
 
 }  // namespace
+
+void Graph3DSetPictureNamer(Graph3DPictureNamer namer) { PictureNamer() = namer; }
 
 Graph3DWindow::Graph3DWindow(const Rect& pane, AppMainWindow* main) : AppWorkWindow(pane, nullptr, nullptr, main) {
   SetTypeCode(kType);
@@ -45,9 +146,90 @@ Graph3DWindow::Graph3DWindow(const Rect& pane, AppMainWindow* main) : AppWorkWin
   area_->Rebuild();
 }
 
-Graph3DWindow::~Graph3DWindow() = default;
+Graph3DWindow::~Graph3DWindow() { mode_ = kIdle; }
 
 Widget* Graph3DWindow::DefaultFocusChild() { return area_; }
+
+::StatusBar* Graph3DWindow::CreateStatusBar() { return new ModeStatusBar(0); }
+
+const MenuFullItem* Graph3DWindow::MenuPart() { return kMenus; }
+
+AppToolBar* Graph3DWindow::CreateToolBar() {
+  AppToolBar* bar = AppWorkWindow::CreateToolBar();
+  if (bar == nullptr) return bar;
+  for (std::uint16_t id : kToolIds) {
+    auto* button = new (std::nothrow) BitmapButton(0, 0, &GraphIconPicture(id), id, gui_button::kEnabled, 1);
+    if (button != nullptr) bar->AddToPage(button, 0, 0);
+  }
+  return bar;
+}
+
+void Graph3DWindow::OnMenuOwnerGained() {
+  AppWorkWindow::OnMenuOwnerGained();
+  if (auto* bar = dynamic_cast<ModeStatusBar*>(StatusBar())) bar->ShowModes();
+  area_->Rebuild();
+  if (ShownDataChanged()) PostToSelf(3121);
+}
+
+void Graph3DWindow::StoreAngles() {
+  state_.StoreAngles();
+  Graph3DLoadViewWindow(shownView_);
+}
+
+bool Graph3DWindow::ShownDataChanged() {
+  if (McsTestChangedFor(kType) == 1) return true;
+  // What the picture was made from, read again: the view window, and the
+  // selected surface unless an expression was dropped.
+  View3DRecord view{};
+  Graph3DLoadViewWindow(view);
+  if (std::memcmp(&view, &shownView_, sizeof view) != 0) return true;
+  if (Dropped()) return false;
+  const int n = Graph3DFirstSelected(Graph3DGetActiveSheet());
+  if (n != loaded_.number) return true;
+  const char* body = nullptr;
+  return n != 0 && Graph3DFindFunction(n, &body, nullptr) == 1 && loaded_.tokenText != body;
+}
+
+void Graph3DWindow::OnMenuOwnerLost() {
+  AppWorkWindow::OnMenuOwnerLost();
+  McsTestChangedFor(kType);
+}
+
+void Graph3DWindow::PostToSelf(int id) {
+  GuiMessage m(static_cast<std::uint16_t>(id * 16 + 136), this);
+  m.code = static_cast<std::uint16_t>(id);
+  GuiGetMessageQueue()->Push(m);
+}
+
+std::string Graph3DWindow::EditText() const {
+  const char* t = editLine_->Text();
+  return t != nullptr ? t : "";
+}
+
+Rect Graph3DWindow::ReadoutRect(int n, bool wide) const {
+  const Rect& a = area_->client;
+  const int middle = (a.left + a.right) / 2;
+  const int up = n >= 3 ? 8 : 0;
+  const int top = a.bottom - 7 - up;
+  if (n == 4 && wide) return geo::Make(a.left, top, a.right, top + 7);
+  if (n == 1 || n == 3) return geo::Make(a.left + 1, top, middle, top + 7);
+  return geo::Make(middle + 7, top, a.right, top + 7);
+}
+
+void Graph3DWindow::Resize(const Rect& rect) {
+  AppWorkWindow::Resize(rect);
+  const Rect& c = client;
+  editLine_->Resize(geo::Make(c.left, c.bottom - kEditLineRows + 1, c.right, c.bottom));
+  area_->tall = geo::Height(bounds) >= kTallRows;
+  area_->Resize(geo::Make(c.left, c.top, c.right, c.bottom - kEditLineRows));
+  area_->Rebuild();
+  for (int n = 1; n <= 4; ++n) {
+    if (labels_[n - 1] != nullptr) labels_[n - 1]->Resize(ReadoutRect(n, false));
+  }
+  if ((mode_ == kTrace || mode_ == kZCal) && !trace_.hidden) {
+    area_->ShowCursor(static_cast<int>(trace_.column), static_cast<int>(trace_.row));
+  }
+}
 
 void Graph3DWindow::SetEditText(const std::string& text) {
   editLine_->SetText(text.c_str());
@@ -58,8 +240,9 @@ void Graph3DWindow::SetEditText(const std::string& text) {
 void Graph3DWindow::Draw3D() {
   Graph3DClearPicture(area_->picture);
   if (shown_) {
-    Graph3DDrawSurface(area_->picture, loaded_.surface, state_.theta, state_.phi, state_.zoom,
-                       SysGetSetupFlag(kFrameFlag));
+    const Graph3DNamePositions names = Graph3DDrawSurface(area_->picture, loaded_.surface, state_.theta, state_.phi,
+                                                          state_.zoom, SysGetSetupFlag(kFrameFlag));
+    Graph3DDrawAxisNames(area_->picture.main, names);
   }
   area_->DrawPicture();
 }
@@ -67,16 +250,33 @@ void Graph3DWindow::Draw3D() {
 void Graph3DWindow::Forget() {
   shown_ = false;
   loaded_ = Graph3DLoaded{};
+  display_.clear();
   SetEditText("");
   Draw3D();
 }
 
-int Graph3DWindow::Load(bool rememberAngles) {
+int Graph3DWindow::DrawSelected(bool showErrors) {
+  EndMode();
+  return Load(true, showErrors);
+}
+
+int Graph3DWindow::Load(bool rememberAngles, bool showErrors, const std::string* dropped) {
   Graph3DLoaded loaded;
-  const int code = Graph3DLoadSelected(&loaded);
+  // The busy window while the grid is evaluated.
+  auto* busy = new (std::nothrow) ProgressBox(SysMessageText(138), SysMessageText(142), 0, 0,
+                                              progress::kShowValue | progress::kPercent | gui_border::kThin, nullptr,
+                                              this);
+  if (busy != nullptr) GuiGetRoot()->Add(busy, 1);
+  const Graph3DProgress progress = [busy](int percent) {
+    if (busy != nullptr && busy->Bar() != nullptr) busy->Bar()->SetValue(static_cast<std::int16_t>(percent), 1);
+  };
+  const int code = dropped != nullptr ? Graph3DLoadText(*dropped, &loaded, progress)
+                                      : Graph3DLoadSelected(&loaded, progress);
+  Graph3DLoadViewWindow(shownView_);
+  if (busy != nullptr) GuiGetRoot()->Destroy(busy);
   if (code != 0) {
     Forget();
-    AppShowError(code, 0);
+    if (showErrors) AppShowError(code, 0);
     return code;
   }
   loaded_ = std::move(loaded);
@@ -88,22 +288,228 @@ int Graph3DWindow::Load(bool rememberAngles) {
   CalcString display;
   TokStringFromTokenForm(display, loaded_.tokenText.c_str());
   char head[16];
-  std::snprintf(head, sizeof head, "z%d=", loaded_.number);
-  SetEditText(std::string(head) + display.Text());
+  if (dropped != nullptr) {
+    std::snprintf(head, sizeof head, "z=");
+  } else {
+    std::snprintf(head, sizeof head, "z%d=", loaded_.number);
+  }
+  display_ = std::string(head) + display.Text();
+  SetEditText(display_);
   Draw3D();
   return 0;
+}
+
+bool Graph3DWindow::DropExpression(std::string* text) {
+  // The edit line asks the focused widget as it does for its own drops.
+  CalcString dragged;
+  if (!editLine_->RequestDropText(dragged)) return false;
+  AppEvalStringInPlace(dragged);
+  *text = dragged.Text() != nullptr ? dragged.Text() : "";
+  return !text->empty();
+}
+
+void Graph3DWindow::Drop() {
+  std::string text;
+  if (DropExpression(&text)) {
+    EndMode();
+    int status = 0;
+    CalcString tokens;
+    TokStringToTokenForm(tokens, CalcString(text.c_str()), &status);
+    if (status != 0) {
+      AppShowError(status, 0);
+      Forget();
+    } else {
+      const std::string tokenText = tokens.Text() != nullptr ? tokens.Text() : "";
+      Load(true, true, &tokenText);
+    }
+  }
+  McsTestChangedFor(kType);
+  if (GuiRoot* root = GuiGetRoot()) root->SetFocus(area_);
+  GuiGetMessageQueue()->PurgeTarget(this);
+}
+
+// Readouts and the cursor.
+
+void Graph3DWindow::CreateReadouts() {
+  for (int n = 1; n <= 3; ++n) {
+    if (labels_[n - 1] != nullptr) continue;
+    labels_[n - 1] = new (std::nothrow) Readout3DLabel(ReadoutRect(n, false), "", kMessageLabelId, 0xA040, this);
+    if (labels_[n - 1] != nullptr) area_->Add(labels_[n - 1], 1);
+  }
+}
+
+void Graph3DWindow::ShowMessage(const char* text) {
+  if (labels_[3] != nullptr) {
+    labels_[3]->SetText(text);
+    return;
+  }
+  labels_[3] = new (std::nothrow) Readout3DLabel(ReadoutRect(4, true), text, 0, 32, this);
+  if (labels_[3] != nullptr) area_->Add(labels_[3], 1);
+}
+
+void Graph3DWindow::RemoveReadouts() {
+  for (ValueLabel*& label : labels_) {
+    if (label != nullptr) area_->Destroy(label);
+    label = nullptr;
+  }
+}
+
+void Graph3DWindow::EndMode() {
+  area_->HideCursor();
+  RemoveReadouts();
+  text_.clear();
+  mode_ = kIdle;
+  trace_ = Graph3DTracePoint{};
+  SetEditText(display_);
+  area_->DrawPicture();
+}
+
+void Graph3DWindow::ShowPoint() {
+  Graph3DWriteTracePosition(trace_);
+  if (SysGetSetupFlag(kWindowPolarFlag) != 2) {
+    CreateReadouts();
+    if (SysGetSetupFlag(kWindowPolarFlag) == 1) {
+      BcdReal r{};
+      BcdReal theta{};
+      Graph3DPolarOf(trace_, &r, &theta);
+      if (labels_[0] != nullptr) labels_[0]->SetPrefixAndValue("rc=", r, 9);
+      if (labels_[1] != nullptr) labels_[1]->SetPrefixAndValue("\xED\x6E" "c=", theta, 9);
+    } else {
+      if (labels_[0] != nullptr) labels_[0]->SetPrefixAndValue("xc=", trace_.x, 9);
+      if (labels_[1] != nullptr) labels_[1]->SetPrefixAndValue("yc=", trace_.y, 9);
+    }
+    if (labels_[2] != nullptr) labels_[2]->SetPrefixAndValue("zc=", trace_.z, 9);
+  }
+  if (trace_.hidden) {
+    area_->HideCursor();
+  } else {
+    area_->ShowCursor(static_cast<int>(trace_.column), static_cast<int>(trace_.row));
+  }
+  InvalidateBounds();
+  Draw();
+}
+
+void Graph3DWindow::TraceStart() {
+  const int code = Graph3DTraceAt(loaded_, state_, loaded_.surface.xgrid / 2, loaded_.surface.ygrid / 2, &trace_);
+  if (code != 0) {
+    AppShowError(code, 0);
+    EndMode();
+    return;
+  }
+  ShowPoint();
+}
+
+int Graph3DWindow::ZCal(const BcdReal& x, const BcdReal& y) {
+  if (!shown_) return 0;
+  Graph3DTracePoint point;
+  if (const int code = Graph3DZCalAt(loaded_, state_, x, y, &point); code != 0) {
+    AppShowError(code, 0);
+    return 2;
+  }
+  trace_ = point;
+  ShowPoint();
+  return 0;
+}
+
+bool Graph3DWindow::AskPoint(int key, BcdReal* x, BcdReal* y) {
+  auto* dialog = new (std::nothrow)
+      SeqTableInputDialog(SysMessageText(86), SysMessageText(157), x, SysMessageText(158), y, false, false, key);
+  if (dialog == nullptr) return false;
+  GuiGetRoot()->Add(dialog, 1);
+  return dialog->RunModalAndDestroy() == gui_id::kOk;
+}
+
+// Text on the picture.
+
+void Graph3DWindow::StartText() {
+  char buffer[kTextBytes + 4] = {};
+  auto* dialog = new (std::nothrow) TextInputDialog(SysMessageText(893), "", buffer, kTextBytes, 0);
+  if (dialog == nullptr) return;
+  GuiGetRoot()->Add(dialog, 1);
+  const bool ok = dialog->RunModalAndDestroy() == gui_id::kOk;
+  // The pointer places the text next: the window keeps the focus.
+  if (GuiRoot* root = GuiGetRoot()) root->SetFocus(area_);
+  if (!ok) return;
+  text_ = buffer;
+  mode_ = kTextTyped;
+  ShowMessage(SysMessageText(150));
+}
+
+int Graph3DWindow::TextTop(int pointerY) const {
+  const int shift = area_->tall ? 0 : kGraphHalfPaneFirstRow;
+  return pointerY + shift - TextHeight(text_.c_str(), GuiDefaultFont()) - area_->client.top;
+}
+
+void Graph3DWindow::PointerInput(const GuiMessage& m) {
+  if (mode_ == kTextTyped && m.type == GuiMessage::kPenDown) mode_ = kTextPlacing;
+  if (mode_ != kTextPlacing) return;
+  const int column = m.X() - area_->client.left;
+  if (m.type == GuiMessage::kPenUp) {
+    Graph3DDrawText(area_->picture.main, column, TextTop(m.Y()), text_.c_str(), GuiDefaultFont());
+    area_->DrawPicture();
+    EndMode();
+    return;
+  }
+  // Pressed or moving: the text follows the pointer on the screen only.
+  area_->DrawPicture();
+  area_->BeginDraw();
+  area_->DrawText(m.X(), m.Y() - TextHeight(text_.c_str(), GuiDefaultFont()), text_.c_str(), ColorSet(1, 0, 0),
+                  GuiDefaultFont());
+  area_->EndDraw();
+}
+
+// Pictures.
+
+void Graph3DWindow::StorePicture() {
+  char folder[9] = {};
+  char name[9] = {};
+  const Graph3DPictureNamer namer = PictureNamer() != nullptr ? PictureNamer() : AskPictureName;
+  if (!namer(true, folder, name)) return;
+  if (const int code = GraphStorePicture(folder, name, area_->picture); code != 0) AppShowError(code, 0);
+}
+
+void Graph3DWindow::RecallPicture() {
+  char folder[9] = {};
+  char name[9] = {};
+  const Graph3DPictureNamer namer = PictureNamer() != nullptr ? PictureNamer() : AskPictureName;
+  if (!namer(false, folder, name)) return;
+  // The item is checked whole before a pixel changes (32 otherwise).
+  if (const int code = GraphRecallPicture(folder, name, area_->picture); code != 0) {
+    AppShowError(code, 0);
+    return;
+  }
+  area_->DrawPicture();
+}
+
+void Graph3DWindow::Settings(int code) {
+  if (code == 1907 || code == 1909 || code == 1910) area_->Rebuild();
+  if (code == 1907 || code == 1909 || code == 1910 || code == 1911) {
+    if (auto* bar = dynamic_cast<ModeStatusBar*>(StatusBar())) bar->ShowModes();
+  }
+  if (code == 1904 || code == 1905 || code == 1907 || code == 1909 || code == 1910 || code == 1911) {
+    AppMainWindow* main = MainWindow();
+    if (main != nullptr && main->MenuOwner() == this) PostToSelf(3121);
+  }
 }
 
 int Graph3DWindow::Command(int id) {
   switch (id) {
     case 3101:
-    case 3121:
+      EndMode();
       return Load(true);
     case 3014:
-      return Load(false);
+    case 3121: {
+      EndMode();
+      if (Dropped()) {
+        const std::string text = loaded_.tokenText;
+        return Load(id == 3121, true, &text);
+      }
+      return Load(id == 3121);
+    }
     case 3037:
     case 3038:
       if (!shown_) return 0;
+      EndMode();
       if (id == 3037) {
         state_.ZoomIn();
       } else {
@@ -115,23 +521,57 @@ int Graph3DWindow::Command(int id) {
     case 3053:
     case 3054:
       if (!shown_) return 0;
+      EndMode();
       state_.LookAlong(id);
       Draw3D();
-      state_.StoreAngles();
+      StoreAngles();
       return 0;
     case 3045:
-      if (shown_) state_.ViewInit();
+      if (shown_) {
+        EndMode();
+        state_.ViewInit();
+      }
       Draw3D();
-      state_.StoreAngles();
+      StoreAngles();
       return 0;
     case 3055:
     case 3056:
     case 3057:
     case 3058:
-      if (shown_) Graph3DRotate(state_, id, [this] { Draw3D(); });
+      if (!shown_) return 0;
+      EndMode();
+      Graph3DRotate(state_, id, [this] { Draw3D(); });
+      Graph3DLoadViewWindow(shownView_);
+      return 0;
+    case 3008:
+      if (!shown_) return 0;
+      EndMode();
+      mode_ = kTrace;
+      TraceStart();
+      return 0;
+    case 3068: {
+      if (!shown_) return 0;
+      EndMode();
+      BcdReal x{};
+      BcdReal y{};
+      if (!AskPoint(0, &x, &y)) return 0;
+      ShowMessage(SysMessageText(816));
+      mode_ = kZCal;
+      return ZCal(x, y);
+    }
+    case 3021:
+      EndMode();
+      StartText();
+      return 0;
+    case 3087:
+      StorePicture();
+      return 0;
+    case 3088:
+      RecallPicture();
       return 0;
     case 1914: {
-      if (AppConfirmClearAll() != 1002) return 0;
+      EndMode();
+      if (AppConfirmClearAll() != gui_id::kOk) return 0;
       static const char* const kReset[10] = {"-3", "3", "25", "-3", "3", "25", "-3", "3", "20", "70"};
       View3DRecord record{};
       for (int i = 0; i < 10; ++i) TxtParseReal(kReset[i], record.v[i]);
@@ -139,38 +579,117 @@ int Graph3DWindow::Command(int id) {
       Forget();
       return 0;
     }
+    case 203:
+    case 209:
+    case 3004:
+      AppOpenWindow(id, nullptr, 1);
+      return 0;
     default:
       return 0;
   }
 }
 
-std::uint16_t Graph3DWindow::Message(GuiMessage& message) {
-  if (IsClickSignal(message) && (message.code >= 3000 || message.code == 1914)) {
-    Command(message.code);
-    return 1;
+void Graph3DWindow::KeyInMode(int key) {
+  if (mode_ == kTrace) {
+    if (key == 27) {
+      EndMode();
+      return;
+    }
+    int i = trace_.i;
+    int j = trace_.j;
+    if (Graph3DTraceStep(key, loaded_.surface.xgrid, loaded_.surface.ygrid, &i, &j)) {
+      if (const int code = Graph3DTraceAt(loaded_, state_, i, j, &trace_); code != 0) {
+        AppShowError(code, 0);
+        EndMode();
+        return;
+      }
+      ShowPoint();
+      return;
+    }
   }
-  if (message.type == GuiMessage::kKey) {
-    const int key = message.code;
+  if ((mode_ == kTrace || mode_ == kZCal) && Is3DValueKey(key)) {
+    BcdReal x{};
+    BcdReal y{};
+    if (AskPoint(key, &x, &y)) ZCal(x, y);
+    return;
+  }
+  if (key == 27) {
+    EndMode();
+    return;
+  }
+  if (mode_ == kIdle && shown_ && state_.Turn(key)) {
+    Draw3D();
+    StoreAngles();
+  }
+}
+
+void Graph3DWindow::HandleKey(int key) {
+  if (mode_ == kIdle) {
     switch (key) {
-      case '+': Command(3037); return 1;
-      case '-': Command(3038); return 1;
-      case 'x': case 0xEDB8: Command(3052); return 1;
-      case 'y': case 0xEDB9: Command(3053); return 1;
-      case 'z': case 0xEDBA: Command(3054); return 1;
+      case '+': Command(3037); return;
+      case '-': Command(3038); return;
+      case 'x': case 0xEDB8: Command(3052); return;
+      case 'y': case 0xEDB9: Command(3053); return;
+      case 'z': case 0xEDBA: Command(3054); return;
       case '=':
         SysSetSetupFlag(kFrameFlag, static_cast<std::uint8_t>((SysGetSetupFlag(kFrameFlag) + 1) % 3));
         Draw3D();
-        return 1;
+        break;
       default:
         break;
     }
-    if (shown_ && state_.Turn(key)) {
-      Draw3D();
-      state_.StoreAngles();
+  }
+  KeyInMode(key);
+}
+
+std::uint16_t Graph3DWindow::Message(GuiMessage& message) {
+  if (IsClickSignal(message) &&
+      (message.code >= 3000 || message.code == 1914 || message.code == 203 || message.code == 209)) {
+    Command(message.code);
+    return 1;
+  }
+  switch (message.type) {
+    case GuiMessage::kShow:
+      if (firstShow_) {
+        firstShow_ = false;
+        Graph3DClearPicture(area_->picture);
+      }
+      break;
+    case GuiMessage::kKey:
+      HandleKey(message.code);
       return 1;
-    }
+    case GuiMessage::kPenUp:
+      if (!HasStatus(gui_status::kFocusPath)) {
+        Drop();
+        return 1;
+      }
+      PointerInput(message);
+      return 1;
+    case GuiMessage::kPenMove:
+    case GuiMessage::kPenDown:
+      PointerInput(message);
+      return 1;
+    case app_msg::kStateChanged:
+      Settings(message.code);
+      return 1;
+    case app_msg::kMayClose:
+      EndMode();
+      break;
+    default:
+      break;
+  }
+  if (message.type == GuiMessage::SignalType(kMessageLabelId, gui_signal::kClicked) && message.source != nullptr &&
+      message.source->TypeCode() == 17) {
+    SetEditText(static_cast<ValueLabel*>(message.source)->DisplayText());
+    return 1;
   }
   return AppWorkWindow::Message(message);
+}
+
+int Graph3DDrawForProgram() {
+  auto* window = dynamic_cast<Graph3DWindow*>(AppOpenWindow(Graph3DWindow::kType, nullptr, 1));
+  if (window == nullptr) return 4;
+  return window->DrawSelected(false);
 }
 
 void Graph3DRegisterWindow() {
@@ -178,4 +697,7 @@ void Graph3DRegisterWindow() {
   row.type = Graph3DWindow::kType;
   row.build = BuildGraph3DWindow;
   AppRegisterWindow(3101, row);
+  AppRegisterWindow(Graph3DWindow::kType, row);
+  Graph3DEditorRegisterWindow();
+  Graph3DRegisterViewDialog();
 }

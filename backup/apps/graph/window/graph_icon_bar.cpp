@@ -19,7 +19,7 @@ constexpr int kRowBytes = (kWidth + 7) / 8;
 // Five rows of three pixels per letter, bit 2 leftmost.
 const std::map<char, std::array<std::uint8_t, 5>>& Alphabet() {
   static const std::map<char, std::array<std::uint8_t, 5>> letters = {
-      {'A', {2, 5, 7, 5, 5}}, {'B', {6, 5, 6, 5, 6}}, {'C', {3, 4, 4, 4, 3}}, {'D', {6, 5, 5, 5, 6}},
+      {'3', {6, 1, 2, 1, 6}}, {'A', {2, 5, 7, 5, 5}}, {'B', {6, 5, 6, 5, 6}}, {'C', {3, 4, 4, 4, 3}}, {'D', {6, 5, 5, 5, 6}},
       {'E', {7, 4, 6, 4, 7}}, {'G', {3, 4, 5, 5, 3}}, {'I', {7, 2, 2, 2, 7}}, {'L', {4, 4, 4, 4, 7}}, {'M', {5, 7, 7, 5, 5}},
       {'N', {5, 7, 7, 7, 5}}, {'O', {2, 5, 5, 5, 2}}, {'P', {6, 5, 6, 4, 4}}, {'R', {6, 5, 6, 5, 5}},
       {'S', {3, 4, 2, 1, 6}}, {'T', {7, 2, 2, 2, 2}}, {'U', {5, 5, 5, 5, 7}}, {'V', {5, 5, 5, 5, 2}},
@@ -50,6 +50,14 @@ const char* NameOf(std::uint16_t id) {
     case 210: return "EDT";
     case 216: return "CAL";
     case 3006: return "TIN";
+    case 209: return "EDT";
+    case 3101: return "3D";
+    case 1029: return "DEL";
+    case 3122: return "STO";
+    case 3004: return "VW";
+    case 3037: return "IN";
+    case 3038: return "OUT";
+    case 203: return "RUN";
     default: return "";
   }
 }

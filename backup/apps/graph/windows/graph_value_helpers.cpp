@@ -179,3 +179,18 @@ void GraphRenameDefaultSheets(const char* oldBase) {
     }
   }
 }
+
+std::string GraphSheetNameIn(const char* item, int sheet) {
+  char name[17] = {};
+  int kind = 0;
+  if (McsGetListElement("system", item, 16, static_cast<std::uint32_t>(sheet), &kind, name) != 0) {
+    GraphSheetName(sheet + 1, name);
+  }
+  return std::string(name, strnlen(name, 16));
+}
+
+void GraphStoreSheetNameIn(const char* item, int sheet, const char* name) {
+  char stored[16] = {};
+  std::memcpy(stored, name, strnlen(name, sizeof stored));
+  McsSetListElement("system", item, 16, static_cast<std::uint32_t>(sheet), 5, stored);
+}

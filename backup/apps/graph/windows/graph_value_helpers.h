@@ -46,3 +46,11 @@ int GraphReadMatrixReal(const char* folder, const char* name, int row, int colum
 // Sheet names still reading oldBase followed by 1..5 take the current
 // language's word (message 774) instead; user names stay.
 void GraphRenameDefaultSheets(const char* oldBase);
+
+// The sheet names of the editors, kept as 16-byte elements of a list item
+// of folder "system" ("Sheet", "Sheet3D").
+// Element `sheet` of the list item (16 bytes, possibly without a NUL);
+// the default name when it cannot be read.
+std::string GraphSheetNameIn(const char* item, int sheet);
+// Writes a name (cut to 16 bytes) as element `sheet` of the list item.
+void GraphStoreSheetNameIn(const char* item, int sheet, const char* name);

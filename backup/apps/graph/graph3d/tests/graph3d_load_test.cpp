@@ -42,6 +42,24 @@ TEST_F(Graph3DLoad, TheFirstSelectedSurfaceOfTheActiveSheetIsLoaded) {
   EXPECT_EQ(loaded.number, 21);
 }
 
+TEST_F(Graph3DLoad, TheBusyWindowHearsEachGridLine) {
+  ASSERT_EQ(Graph3DStoreFunction(1, "x*y", 1, nullptr), 0);
+  std::vector<int> told;
+  Graph3DLoaded loaded;
+  ASSERT_EQ(Graph3DLoadSelected(&loaded, [&told](int percent) { told.push_back(percent); }), 0);
+  ASSERT_EQ(told.size(), 25u);  // before each of the 25 lines along x
+  EXPECT_EQ(told.front(), 0);
+  EXPECT_EQ(told[12], 48);
+  EXPECT_EQ(told.back(), 96);
+  // A selected surface the view refuses is not evaluated at all.
+  View3DRecord r = ResetRecord();
+  r.v[kG3XGrid] = Real("51");
+  Graph3DStoreViewWindow(r);
+  told.clear();
+  EXPECT_EQ(Graph3DLoadSelected(&loaded, [&told](int percent) { told.push_back(percent); }), 84);
+  EXPECT_TRUE(told.empty());
+}
+
 TEST_F(Graph3DLoad, ViewErrorsStopTheLoad) {
   ASSERT_EQ(Graph3DStoreFunction(1, "x^2-y^2", 1, nullptr), 0);
   View3DRecord r = ResetRecord();

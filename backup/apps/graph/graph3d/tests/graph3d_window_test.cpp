@@ -6,60 +6,22 @@
 #include <cstring>
 #include <string>
 
+#include "backup/algebra/kernel/decimal/bcd_convert.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/apps/graph/graph3d/graph3d_drawing.h"
 #include "backup/apps/graph/graph3d/graph3d_function_items.h"
 #include "backup/apps/graph/graph3d/graph3d_window.h"
+#include "backup/apps/graph/graph3d/tests/graph3d_kit_fixture.h"
 #include "backup/apps/graph/window/graph_area.h"
 #include "backup/core/core_startup.h"
 #include "backup/framework/windows/app_main_window.h"
 #include "backup/framework/windows/app_window_factory.h"
 #include "backup/link/fonts/kit_glyph_source.h"
 #include "backup/memstore/system/sys_setup_flags.h"
-#include "backup/widgets/tests/kit_fixture.h"
 
 namespace {
 
-class HomePane : public AppWorkWindow {
- public:
-  explicit HomePane(AppMainWindow* main) : AppWorkWindow(app_layout::kWholeRect, nullptr, nullptr, main) {
-    SetTypeCode(190);
-  }
-};
-
-class Graph3DWindowTest : public kittest::KitTest {
- protected:
-  void SetUp() override {
-    KitTest::SetUp();
-    std::string error;
-    ASSERT_TRUE(linkfonts::InstallKitGlyphSource(ROMWRIGHT_BIN_DIR, &error)) << error;
-    ASSERT_NE(SysStartCore(1), 0);
-    SysSetSetupFlag(28, 2);
-    main = new AppMainWindow(kittest::R(0, 0, 159, 239), 40);
-    root->Add(main, 0);
-    home = new HomePane(main);
-    main->SetPane(nullptr, home, 1);
-    Graph3DRegisterWindow();
-  }
-  void TearDown() override {
-    KitTest::TearDown();
-    SysStopCore();
-    linkfonts::RemoveKitGlyphSource();
-  }
-  Graph3DWindow* Open() {
-    EXPECT_EQ(Graph3DStoreFunction(1, "x^2-y^2", 1, nullptr), 0);
-    auto* w = static_cast<Graph3DWindow*>(AppOpenWindow(3101, nullptr, 1));
-    Settle();
-    return w;
-  }
-  static void Key(Graph3DWindow* w, int key) {
-    GuiMessage m = GuiMessage::Key(static_cast<std::uint16_t>(key), 0);
-    m.target = w;
-    w->Message(m);
-  }
-  AppMainWindow* main = nullptr;
-  HomePane* home = nullptr;
-};
+using Graph3DWindowTest = graph3dkit::Graph3DKitTest;
 
 TEST_F(Graph3DWindowTest, OpensAndDrawsTheSelectedSurface) {
   Graph3DWindow* w = Open();
@@ -97,6 +59,64 @@ TEST_F(Graph3DWindowTest, KeysZoomLookTurnAndCycleTheFrame) {
   EXPECT_EQ(w->State().zoom, 16);
   Key(w, '=');
   EXPECT_EQ(SysGetSetupFlag(28), 0);
+}
+
+TEST_F(Graph3DWindowTest, ReDrawKeepsTheAnglesViewInitGoesBackTo) {
+  Graph3DWindow* w = Open();
+  View3DRecord r{};
+  Graph3DLoadViewWindow(r);
+  BcdFromInt32(50, r.v[kG3Theta]);
+  Graph3DStoreViewWindow(r);
+  EXPECT_EQ(w->Command(3014), 0);  // ReDraw: the stored angle, not remembered
+  EXPECT_EQ(w->State().theta, 50);
+  w->Command(3045);
+  EXPECT_EQ(w->State().theta, 20);
+  Graph3DLoadViewWindow(r);
+  EXPECT_EQ(BcdToDouble(r.v[kG3Theta]), 20.0);  // View-Init stores its angles
+  BcdFromInt32(50, r.v[kG3Theta]);
+  Graph3DStoreViewWindow(r);
+  EXPECT_EQ(w->Command(3101), 0);  // Cls: a complete draw, remembered
+  w->Command(3045);
+  EXPECT_EQ(w->State().theta, 50);
+}
+
+TEST_F(Graph3DWindowTest, ActivatedAfterAChangeElsewhereItDrawsAgain) {
+  Graph3DWindow* w = Open();
+  ASSERT_EQ(main->MenuOwner(), w);
+  root->SetFocus(home);
+  Settle();
+  ASSERT_EQ(main->MenuOwner(), home);
+  ASSERT_EQ(Graph3DStoreFunction(1, "x+y", 1, nullptr), 0);
+  root->SetFocus(w);
+  Settle();
+  EXPECT_EQ(main->MenuOwner(), w);
+  EXPECT_EQ(w->EditText(), "z1=x+y");
+  // Without a change in between nothing is loaded again (a load would set
+  // the zoom divisor back to 16).
+  w->Command(3037);
+  ASSERT_EQ(w->State().zoom, 14);
+  root->SetFocus(home);
+  Settle();
+  root->SetFocus(w);
+  Settle();
+  EXPECT_EQ(w->State().zoom, 14);
+  // A changed view window is drawn again too; turning (which stores the
+  // angles) is not a change.
+  Key(w, 606);
+  root->SetFocus(home);
+  Settle();
+  root->SetFocus(w);
+  Settle();
+  EXPECT_EQ(w->State().zoom, 14);
+  View3DRecord r{};
+  Graph3DLoadViewWindow(r);
+  BcdFromInt32(4, r.v[kG3ZMax]);
+  Graph3DStoreViewWindow(r);
+  root->SetFocus(home);
+  Settle();
+  root->SetFocus(w);
+  Settle();
+  EXPECT_EQ(w->State().zoom, 16);
 }
 
 }  // namespace

@@ -1,0 +1,253 @@
+// The 3D Graph editor (request 209): lines filled from the items, one
+// selected line a sheet, EXE storing and selecting, emptying deleting,
+// a failing line refused before the graph opens, Clear All and Clear
+// Sheet, sheet names; and the 3D View Window dialog (request 3004).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "backup/apps/graph/graph3d/graph3d_editor.h"
+#include "backup/apps/graph/graph3d/graph3d_function_items.h"
+#include "backup/apps/graph/graph3d/graph3d_view_dialog.h"
+#include "backup/apps/graph/graph3d/tests/graph3d_kit_fixture.h"
+#include "backup/apps/graph/settings/graph_settings.h"
+#include "backup/apps/graph/windows/graph_broadcast.h"
+#include "backup/core/graph_link_defaults.h"
+#include "backup/apps/graph/windows/value_widgets.h"
+#include "backup/matheditor/edit/math_edit.h"
+#include "backup/matheditor/edit/math_entry_box.h"
+#include "backup/widgets/calc_screen.h"
+#include "backup/widgets/gui_root.h"
+#include "testing/screen_golden.h"
+
+namespace {
+
+using graph3dkit::DialogSteps;
+using graph3dkit::Signal;
+
+bool Selected(int n) {
+  const char* body = nullptr;
+  GraphFunctionAttr attr;
+  return Graph3DFindFunction(n, &body, &attr) == 1 && attr.selected != 0;
+}
+
+bool Stored(int n) {
+  const char* body = nullptr;
+  return Graph3DFindFunction(n, &body, nullptr) == 1;
+}
+
+class Graph3DEditor : public graph3dkit::Graph3DKitTest {
+ protected:
+  Graph3DEditorWindow* Open() {
+    auto* w = static_cast<Graph3DEditorWindow*>(AppOpenWindow(209, nullptr, 1));
+    Settle();
+    return w;
+  }
+  static void Type(Graph3DFunctionRow* line, const char* text) {
+    line->Edit()->InsertText(CalcString(text), true);
+    GuiMessage changed(math_edit_msg::kChanged, line);
+    changed.source = line->Edit();
+    line->Message(changed);
+  }
+  static void Exe(Graph3DFunctionRow* line) {
+    GuiMessage exe(GuiMessage::SignalType(Graph3DFunctionRow::kBoxId, 8), line);
+    line->Message(exe);
+  }
+  Graph3DWindow* OpenGraph() const {
+    for (AppWorkWindow* pane : {main->MenuOwner(), main->MenuOwnerPartner()}) {
+      if (auto* g = dynamic_cast<Graph3DWindow*>(pane)) return g;
+    }
+    return nullptr;
+  }
+  static void Tap(Graph3DFunctionRow* line, int dx) {
+    GuiMessage down = GuiMessage::Point(GuiMessage::kPenDown, static_cast<std::int16_t>(line->bounds.left + dx),
+                                        static_cast<std::int16_t>(line->bounds.top + 5));
+    line->Message(down);
+    GuiMessage up = down;
+    up.type = GuiMessage::kPenUp;
+    line->Message(up);
+  }
+};
+
+TEST_F(Graph3DEditor, LinesShowTheStoredSurfacesWithOneSelected) {
+  ASSERT_EQ(Graph3DStoreFunction(1, "x+y", 1, nullptr), 0);
+  ASSERT_EQ(Graph3DStoreFunction(3, "x*y", 0, nullptr), 0);
+  Graph3DEditorWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->typeCode, 209);
+  Graph3DSheetPage& page = w->Page();
+  EXPECT_EQ(page.Line(0)->Label(), "z1=");
+  EXPECT_EQ(page.Line(1)->Label(), "z2:");
+  EXPECT_EQ(page.Line(19)->Label(), "z20:");
+  EXPECT_TRUE(page.Line(0)->IsSelected());
+  EXPECT_FALSE(page.Line(2)->IsSelected());
+  // Selecting z3 deselects z1, in the items too.
+  Tap(page.Line(2), 3);
+  EXPECT_TRUE(page.Line(2)->IsSelected());
+  EXPECT_FALSE(page.Line(0)->IsSelected());
+  EXPECT_TRUE(Selected(3));
+  EXPECT_FALSE(Selected(1));
+  // Tapping the selected mark keeps it; tapping past the mark does nothing;
+  // an empty line cannot be selected.
+  Tap(page.Line(2), 3);
+  EXPECT_TRUE(page.Line(2)->IsSelected());
+  Tap(page.Line(0), 30);
+  EXPECT_FALSE(page.Line(0)->IsSelected());
+  Tap(page.Line(1), 3);
+  EXPECT_FALSE(page.Line(1)->IsSelected());
+  EXPECT_TRUE(page.Line(2)->IsSelected());
+}
+
+TEST_F(Graph3DEditor, ExeStoresAndSelectsEmptyingDeletes) {
+  ASSERT_EQ(Graph3DStoreFunction(1, "x+y", 1, nullptr), 0);
+  Graph3DEditorWindow* w = Open();
+  Graph3DFunctionRow* line = w->Page().Line(4);
+  Type(line, "x-y");
+  EXPECT_EQ(line->Label(), "z5=");
+  EXPECT_FALSE(Stored(5));  // nothing stored before EXE
+  Exe(line);
+  EXPECT_TRUE(Stored(5));
+  EXPECT_TRUE(Selected(5));
+  EXPECT_FALSE(Selected(1));
+  EXPECT_FALSE(w->Page().Line(0)->IsSelected());
+  // The focus went on to the next line.
+  EXPECT_EQ(GuiGetRoot()->Focus(), w->Page().Line(5)->Edit());
+  Type(line, "");
+  EXPECT_FALSE(Stored(5));
+  EXPECT_FALSE(line->IsSelected());
+  EXPECT_EQ(line->Label(), "z5:");
+}
+
+TEST_F(Graph3DEditor, DrawStoresTheSheetAndOpensTheGraphUnlessALineFails) {
+  Graph3DEditorWindow* w = Open();
+  Type(w->Page().Line(0), "x^2-y^2");
+  Exe(w->Page().Line(0));
+  Type(w->Page().Line(1), "x+*");
+  {
+    DialogSteps steps({});
+    w->Command(3101);
+    EXPECT_EQ(steps.Closed(), 1);  // the syntax error, no graph
+  }
+  Settle();
+  EXPECT_EQ(OpenGraph(), nullptr);
+  EXPECT_FALSE(w->Page().Line(1)->IsSelected());
+  Type(w->Page().Line(1), "");
+  w->Command(3101);
+  Settle();
+  Graph3DWindow* graph = OpenGraph();
+  ASSERT_NE(graph, nullptr);
+  EXPECT_TRUE(graph->Shown());
+  EXPECT_EQ(graph->EditText().rfind("z1=x^2-", 0), 0u) << graph->EditText();
+}
+
+TEST_F(Graph3DEditor, TheGraphBroadcastRefillsTheLines) {
+  Graph3DEditorWindow* w = Open();
+  EXPECT_EQ(w->Page().Line(2)->Label(), "z3:");
+  ASSERT_EQ(Graph3DStoreFunction(3, "x-y", 1, nullptr), 0);  // as a program would
+  GraphBroadcastUpdate(0);
+  EXPECT_EQ(w->Page().Line(2)->Label(), "z3=");
+  EXPECT_TRUE(w->Page().Line(2)->IsSelected());
+  ASSERT_EQ(Graph3DDeleteFunction(3), 0);
+  GraphBroadcastUpdate(1);  // the sheets rebuilt
+  EXPECT_EQ(w->Page().Line(2)->Label(), "z3:");
+}
+
+TEST_F(Graph3DEditor, ClearSheetAndClearAllAfterConfirmation) {
+  ASSERT_EQ(Graph3DStoreFunction(1, "x", 1, nullptr), 0);
+  ASSERT_EQ(Graph3DStoreFunction(22, "y", 1, nullptr), 0);
+  Graph3DEditorWindow* w = Open();
+  w->Sheets().SetSheetName(0, "Mine");
+  EXPECT_EQ(w->Sheets().SheetName(0), "Mine");
+  {
+    DialogSteps steps({[](Widget* d) { Signal(d, gui_id::kOk, gui_signal::kClicked); }});
+    w->Command(3156);
+    Settle();
+  }
+  EXPECT_FALSE(Stored(1));
+  EXPECT_TRUE(Stored(22));
+  EXPECT_EQ(w->Sheets().SheetName(0), "Sheet1");
+  w->Sheets().SelectPage(1);
+  Settle();
+  EXPECT_EQ(Graph3DGetActiveSheet(), 1);
+  EXPECT_EQ(w->Page().Line(1)->Label(), "z22=");
+  {
+    DialogSteps steps({[](Widget* d) { Signal(d, gui_id::kCancel, gui_signal::kClicked); }});
+    w->Command(1914);
+  }
+  EXPECT_TRUE(Stored(22));
+  {
+    DialogSteps steps({[](Widget* d) { Signal(d, gui_id::kOk, gui_signal::kClicked); }});
+    w->Command(1914);
+  }
+  EXPECT_FALSE(Stored(22));
+  EXPECT_EQ(Graph3DGetActiveSheet(), 0);
+  EXPECT_EQ(w->Sheets().CurrentPage(), 0);
+}
+
+TEST_F(Graph3DEditor, ViewDialogChecksEveryRowBeforeWritingAny) {
+  View3DRecord before{};
+  Graph3DLoadViewWindow(before);
+  {
+    // Cancel after edits writes nothing.
+    DialogSteps steps({[](Widget* d) {
+      static_cast<ViewWindowDialog3D*>(d)->Row(0)->EditString::SetText("-9");
+      Signal(d, gui_id::kCancel, gui_signal::kClicked);
+    }});
+    EXPECT_EQ(AppOpenWindow(3004, nullptr, 1), nullptr);
+  }
+  View3DRecord after{};
+  Graph3DLoadViewWindow(after);
+  EXPECT_EQ(BcdToDouble(after.v[0]), -3.0);
+  ViewWindowDialog3D* seen = nullptr;
+  {
+    DialogSteps steps({[&](Widget* d) {
+                         seen = static_cast<ViewWindowDialog3D*>(d);
+                         const auto& pixels = GuiGetCalcScreen()->Pixels();
+                         testsupport::PaletteImage screen;
+                         screen.width = CalcScreen::kWidth;
+                         screen.height = CalcScreen::kHeight;
+                         screen.pixels.assign(pixels.begin(), pixels.end());
+                         EXPECT_TRUE(testsupport::MatchesGolden(
+                             screen, ROMWRIGHT_SOURCE_DIR "/backup/apps/graph/graph3d/tests/golden/view_dialog.png",
+                             "graph3d_view_dialog"));
+                         EXPECT_STREQ(seen->Row(2)->Text(), "25");
+                         EXPECT_STREQ(seen->Row(9)->Text(), "70");
+                         seen->Row(0)->EditString::SetText("-9");
+                         seen->Row(4)->EditString::SetText("10^998");
+                         Signal(d, gui_id::kOk, gui_signal::kClicked);
+                       },
+                       [&](Widget* d) {
+                         EXPECT_NE(d, seen);  // the error box
+                         GuiGetMessageQueue()->Push(GuiMessage(GuiMessage::kClose, d));
+                       },
+                       [&](Widget* d) {
+                         ASSERT_EQ(d, seen);
+                         EXPECT_EQ(GuiGetRoot()->Focus(), seen->Row(4));
+                         // Nothing written yet.
+                         View3DRecord mid{};
+                         Graph3DLoadViewWindow(mid);
+                         EXPECT_EQ(BcdToDouble(mid.v[0]), -3.0);
+                         seen->Row(4)->EditString::SetText("5");
+                         Signal(d, gui_id::kOk, gui_signal::kClicked);
+                       }});
+    EXPECT_EQ(AppOpenWindow(3004, nullptr, 1), nullptr);
+  }
+  Graph3DLoadViewWindow(after);
+  EXPECT_EQ(BcdToDouble(after.v[0]), -9.0);
+  EXPECT_EQ(BcdToDouble(after.v[4]), 5.0);
+  {
+    DialogSteps steps({[&](Widget* d) {
+                         seen = static_cast<ViewWindowDialog3D*>(d);
+                         Signal(d, 3045, gui_signal::kClicked);  // Initial
+                       },
+                       [&](Widget*) {
+                         EXPECT_STREQ(seen->Row(0)->Text(), "-3");
+                         Signal(seen, gui_id::kOk, gui_signal::kClicked);
+                       }});
+    AppOpenWindow(3004, nullptr, 1);
+  }
+  Graph3DLoadViewWindow(after);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(BcdToDouble(after.v[i]), BcdToDouble(before.v[i])) << i;
+}
+
+}  // namespace
