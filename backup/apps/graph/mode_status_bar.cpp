@@ -16,8 +16,20 @@ const char* MessageText(int number) {
 }  // namespace
 
 ModeStatusBar::ModeStatusBar(int statisticsGraph) : statisticsGraph_(statisticsGraph) {
+  AddModeFields();
+  ShowModes();
+}
+
+void ModeStatusBar::AddModeFields() {
   AddField(25, 1, nullptr);
   AddField(statisticsGraph_ != 0 ? 30 : 26, 2, nullptr);
+}
+
+void ModeStatusBar::EndPointerReadout() {
+  if (id != kPointerReadoutId) return;
+  id = 0;
+  while (firstChild != nullptr) Destroy(firstChild);
+  AddModeFields();
   ShowModes();
 }
 

@@ -11,8 +11,13 @@ class ModeStatusBar : public StatusBar {
   explicit ModeStatusBar(int statisticsGraph);
   // The fields from the setup flags, then the bar redrawn.
   void ShowModes();
+  // The pointer readout (bar id kPointerReadoutId, one wide field) gives
+  // way to the mode fields again; nothing happens while it is not shown.
+  static constexpr std::uint16_t kPointerReadoutId = 2580;
+  void EndPointerReadout();
 
  private:
+  void AddModeFields();
   int statisticsGraph_ = 0;
 };
 

@@ -16,7 +16,13 @@
 #include "backup/memstore/variables/mcs_list_items.h"
 #include "backup/widgets/message_window.h"
 #include "backup/apps/graph/settings/graph_settings.h"
+#include "backup/apps/graph/window/graph_window.h"
+#include "backup/apps/graph/windows/graph_dialog_parts.h"
+#include "backup/apps/graph/windows/graph_editor_dialogs.h"
 #include "backup/apps/graph/windows/graph_value_helpers.h"
+#include "backup/apps/graph/windows/value_dialogs.h"
+#include "backup/memstore/text/calc_string.h"
+#include "backup/widgets/message_queue.h"
 #include "backup/framework/windows/app_main_window.h"
 #include "backup/framework/windows/app_window_factory.h"
 #include "backup/matheditor/edit/math_edit.h"
@@ -107,12 +113,35 @@ void GraphSheetList::TabPress(int x, int y) {
   if (y >= PageRect().top || TabWidth() <= 0) return;
   const int tab = FirstVisibleTab() + (x - bounds.left) / TabWidth();
   if (tab < 0 || tab >= PageCount()) return;
-  // Renaming the current sheet (its tab pressed again) belongs to the
-  // editor's dialogs; another tab shows that sheet.
-  if (tab != CurrentPage()) SelectPage(tab);
+  // Another tab shows that sheet; the current one pressed again is renamed.
+  if (tab != CurrentPage()) {
+    SelectPage(tab);
+    return;
+  }
+  GuiMessage rename(static_cast<std::uint16_t>(kRenameCommand * 16 + 136), this);
+  rename.code = kRenameCommand;
+  GuiGetMessageQueue()->Push(rename);
+}
+
+// The text form of the value dialog, at most 8 characters; an empty name
+// brings the default name back.
+void GraphSheetList::RenameCurrent() {
+  char name[SeqTableInputDialog::kTextBytes + 1] = {};
+  auto* dialog = new SeqTableInputDialog(SysMessageText(672), SysMessageText(162), name, 8);
+  GuiGetRoot()->Add(dialog, 1);
+  if (dialog->RunModalAndDestroy() != gui_id::kOk) return;
+  if (name[0] == '\0') {
+    SetDefaultName(CurrentPage());
+  } else {
+    SetSheetName(CurrentPage(), name);
+  }
 }
 
 std::uint16_t GraphSheetList::Message(GuiMessage& m) {
+  if (m.type == kRenameCommand * 16 + 136 && m.code == kRenameCommand) {
+    RenameCurrent();
+    return 0;
+  }
   switch (m.type) {
     case GuiMessage::kPenDown:
       if (m.Y() < PageRect().top) {
@@ -196,6 +225,16 @@ void GraphEditorWindow::Command(int id) {
     case 3154:
       sheets_->SetDefaultName(sheets_->CurrentPage());
       return;
+    case 3141:
+    case 3142: {
+      // Graph memories (item type 80): the name is chosen here; storing
+      // and recalling them is the graph memory code's, called at this
+      // point once it is part of the application.
+      std::string folder;
+      std::string name;
+      GraphSelectData(id == 3141 ? 87 : 89, 80, &folder, &name);
+      return;
+    }
     case 3156: {
       auto* box = new (std::nothrow) MessageWindow(SysMessageText(758), SysMessageText(161), 1058, 0, nullptr, this);
       if (box != nullptr && box->RunModalAndDestroy() == 1002) sheets_->ClearSheet();
@@ -221,6 +260,18 @@ void GraphEditorWindow::Command(int id) {
       return;
     }
     default:
+      if (id >= 3143 && id <= 3153) {
+        // A Built-In template filled in goes to the graph window as a text
+        // drawn there (less its leading "y=").
+        CalcString result;
+        auto* dialog = new BuiltInFunctionDialog(id - 3143, &result);
+        GuiGetRoot()->Add(dialog, 1);
+        if (dialog->RunModalAndDestroy() == gui_id::kOk) {
+          const char* text = result.Text();
+          GraphRequestExpression(std::strlen(text) >= 2 ? text + 2 : "", 1);
+        }
+        return;
+      }
       if (id >= kPlotY && id <= kPlotXLessEq) {
         SysSetSetupFlag(31, id - kPlotY);
         if (typeSelector_ != nullptr) typeSelector_->Select(id - kPlotY);

@@ -87,6 +87,11 @@ class GraphView {
   // The functions of the table type (setup flag 31) drawn from the rows of
   // FResult (16 without it, 49 without functions).
   int DrawTableGraphs(bool joined);
+  // One y=f(x) (0x100) or x=f(y) (0x200) function given as display text,
+  // plotted on top of the picture; temporary: the item is popped after
+  // drawing (also when 31 items are then on the stack). 0, or 1 after the
+  // error was shown and the stack emptied.
+  int DrawFunctionText(const char* text, std::uint32_t flags, bool temporary);
 
   // ---- view ----
   // The system view checked and in drawing form into dest: 0 or 48, 81,

@@ -11,13 +11,17 @@
 #include "backup/apps/graph/mode_status_bar.h"
 #include "backup/program/prg_graph_services.h"
 #include "backup/apps/graph/settings/view_window.h"
+#include "backup/apps/graph/view/graph_bcd.h"
 #include "backup/apps/graph/window/graph_area.h"
 #include "backup/apps/graph/window/graph_icon_bar.h"
 #include "backup/apps/graph/settings/graph_settings.h"
 #include "backup/framework/windows/app_tool_bar.h"
 #include "backup/apps/graph/view/graph_trace_eval.h"
 #include "backup/apps/graph/windows/graph_value_helpers.h"
+#include "backup/apps/graph/windows/graph_editor_dialogs.h"
 #include "backup/apps/graph/windows/value_dialogs.h"
+#include "backup/apps/graph/settings/graph_settings.h"
+#include "backup/memstore/text/calc_string.h"
 #include "backup/apps/graph/windows/value_widgets.h"
 #include "backup/memstore/messages/language.h"
 #include "backup/memstore/store/mcs_items.h"
@@ -329,12 +333,16 @@ void GraphWindow::RunSolve() {
 void GraphWindow::Command(int id) {
   switch (id) {
     case 3097:
-    case 3014:
-      if (const int code = EndMode(false); code != 0) {
-        ShowError(code);
-        return;
+      EndMode(false);
+      if (view_->DrawGraphFunctions() == 0) {
+        programDrawId_ = 3097;
+      } else {
+        ResetBackground();
       }
-      if (view_->DrawGraphFunctions() == 0) programDrawId_ = 3097;
+      return;
+    case 3014:
+      EndMode(false);
+      if (view_->Redraw(true) != 0) ResetBackground();
       return;
     case kLinkedPointTrace:
     case kLinkedFunctionTrace:
@@ -352,8 +360,7 @@ void GraphWindow::Command(int id) {
       if (view_->DrawTableGraphs(id == 3109) == 0) programDrawId_ = static_cast<std::uint16_t>(id);
       return;
     case 3013:
-      EndMode(false);
-      view_->Redraw(true);
+      Cls(false);
       return;
     case 3008:
       if (const int code = EndMode(false); code != 0) {
@@ -376,19 +383,202 @@ void GraphWindow::Command(int id) {
       }
       StartSolve(id);
       return;
+    case 208:
     case 3102:
     case 3103:
     case 3005:
-      // The tables open beside the graph.
+      // The editor and the tables open beside the graph.
       AppOpenWindow(id, nullptr, 1);
       return;
+    case 3036:
+      ZoomFactorDialog();
+      return;
+    case 3037:
+    case 3038:
+      ZoomInOut(id == 3037);
+      return;
+    case 3041:
+    case 3042:
+    case 3043:
+      if (const int code = EndMode(false); code != 0) {
+        ShowError(code);
+        return;
+      }
+      GraphZoomCommand(*view_, id);
+      return;
+    case 3089:
+      GraphController();
+      return;
+    case 3090:
+      DrawRequestedExpression();
+      return;
+    case 1914:
+      ClearAll();
+      return;
     default:
-      if (id >= 3039 && id <= 3051) {
+      if (id >= 3143 && id <= 3153) {
+        BuiltIn(id - 3143);
+      } else if (id >= 3039 && id <= 3051) {
         EndMode(false);
         GraphZoomCommand(*view_, id);
       }
       return;
   }
+}
+
+// Drawing failed (the view has shown the error and emptied its stack):
+// the picture is cleared to its background.
+void GraphWindow::ResetBackground() {
+  programDrawId_ = 0;
+  view_->RedrawBackground();
+}
+
+// Cls: the drawing a program or table asked for is repeated; posted by the
+// window itself on activation it is a ReDraw; from the menu it clears.
+void GraphWindow::Cls(bool selfPosted) {
+  if (auto* bar = dynamic_cast<ModeStatusBar*>(StatusBar())) bar->EndPointerReadout();
+  if (programDrawId_ != 0) {
+    Command(programDrawId_);
+    return;
+  }
+  if (selfPosted) {
+    Command(3014);
+    return;
+  }
+  if (const int code = EndMode(false); code != 0) {
+    ShowError(code);
+    return;
+  }
+  view_->ClearItems();
+  view_->RedrawBackground();
+}
+
+namespace {
+
+BcdReal ReadFactor(std::uint16_t code) {
+  char name[3];
+  GraphCodeName(code, name);
+  BcdReal v{};
+  McsReadItemBytes("system", name, 0, 12, v.bytes);
+  return v;
+}
+
+void WriteFactor(std::uint16_t code, const BcdReal& v) {
+  char name[3];
+  GraphCodeName(code, name);
+  McsWriteItemBytes("system", name, 0, 12, v.bytes);
+}
+
+// Zoom In divides by the factor, Zoom Out multiplies; a negative factor
+// turns the direction round.
+BcdReal ZoomStep(const BcdReal& factor, bool zoomIn) {
+  const bool negative = BcdValSign(factor) < 0;
+  const BcdReal magnitude = negative ? BcdValNegate(factor) : factor;
+  const bool reciprocal = zoomIn != negative;
+  return reciprocal ? BcdValDiv(BcdValFromInt(1), &magnitude) : magnitude;
+}
+
+}  // namespace
+
+void GraphWindow::ZoomFactorDialog() {
+  EndMode(true);
+  BcdReal x = ReadFactor(0xE424);
+  BcdReal y = ReadFactor(0xE425);
+  auto* dialog = new SeqTableInputDialog(MessageText(675), MessageText(692), &x, MessageText(693), &y, true, true, 0);
+  GuiGetRoot()->Add(dialog, 1);
+  if (dialog->RunModalAndDestroy() != gui_id::kOk) return;
+  WriteFactor(0xE424, x);
+  WriteFactor(0xE425, y);
+}
+
+void GraphWindow::ZoomInOut(bool zoomIn) {
+  if (const int code = EndMode(false); code != 0) {
+    ShowError(code);
+    return;
+  }
+  const BcdReal x = ZoomStep(ReadFactor(0xE424), zoomIn);
+  const BcdReal y = ZoomStep(ReadFactor(0xE425), zoomIn);
+  lastZoomX_ = x;
+  lastZoomY_ = y;
+  if (view_->ZoomFactor(x, y) != 0) ResetBackground();
+}
+
+// One function given as text drawn on top of the picture as a y= graph.
+int GraphWindow::DrawOnTop(const char* text) {
+  if (view_->DrawFunctionText(text, kItemY, false) != 0) {
+    ResetBackground();
+    return 1;
+  }
+  GraphSetAutoView(0);
+  return 0;
+}
+
+void GraphWindow::BuiltIn(int index) {
+  EndMode(false);
+  CalcString result;
+  auto* dialog = new BuiltInFunctionDialog(index, &result);
+  GuiGetRoot()->Add(dialog, 1);
+  if (dialog->RunModalAndDestroy() != gui_id::kOk) return;
+  // Less its leading "y=".
+  const char* text = result.Text();
+  DrawOnTop(std::strlen(text) >= 2 ? text + 2 : "");
+  programDrawId_ = 0;
+}
+
+void GraphWindow::DrawRequestedExpression() {
+  const std::string text = GraphTakeRequestedExpression();
+  EndMode(false);
+  if (McsTestChangedFor(kType) != 0 && view_->Redraw(true) != 0) {
+    ResetBackground();
+    return;
+  }
+  DrawOnTop(text.c_str());
+  programDrawId_ = 0;
+}
+
+void GraphWindow::GraphController() {
+  auto* dialog = new GraphControllerDialog();
+  GuiGetRoot()->Add(dialog, 1);
+  const std::uint16_t answer = dialog->RunModalAndDestroy();
+  if (answer == GraphControllerDialog::kModify) {
+    // Modify driven by the controller's values begins here once Modify
+    // itself is part of the window; until then the mode ends at once.
+    EndMode(true);
+  } else if (answer == gui_id::kCancel) {
+    EndMode(true);
+  }
+}
+
+void GraphWindow::ClearAll() {
+  EndMode(false);
+  if (AppConfirmClearAll() != gui_id::kOk) return;
+  view_->ClearItems();
+  GraphSetAutoView(0);
+  GraphSetXLog(0);
+  GraphSetYLog(0);
+  view_->SetDisplayFlags(static_cast<std::uint16_t>(view_->DisplayFlags() & ~(kShowXLog | kShowYLog)));
+  GraphResetViewWindow(*view_);
+  ResetBackground();
+  UpdateMenus();
+}
+
+void GraphWindow::OnMenuOwnerGained() {
+  AppWorkWindow::OnMenuOwnerGained();
+  if (McsTestChangedFor(kType) != 0) {
+    // Memory changed while another window was active: one Cls, which
+    // (posted by the window itself) redraws.
+    GuiMessage m(static_cast<std::uint16_t>(3013 * 16 + 136), this);
+    m.code = 3013;
+    m.source = this;
+    GuiGetMessageQueue()->Push(m);
+  }
+}
+
+void GraphWindow::OnMenuOwnerLost() {
+  AppWorkWindow::OnMenuOwnerLost();
+  McsTestChangedFor(kType);
+  // A two-point sketch half done ends.
+  if ((mode_ >= 10 && mode_ <= 12) || (mode_ >= 19 && mode_ <= 21) || (mode_ >= 33 && mode_ <= 35)) EndMode(false);
 }
 
 // The linked trace: on the table's points (3009, after the table graph was
@@ -552,8 +742,42 @@ std::uint16_t GraphWindow::Message(GuiMessage& message) {
     FollowTable(values[0], values[1], values[2]);
     return 1;
   }
-  if (IsClickSignal(message) && message.code >= 3000) {
+  if (IsClickSignal(message) && message.code == 3013 && message.source == this) {
+    Cls(true);
+    return 1;
+  }
+  if (IsClickSignal(message) && (message.code >= 3000 || message.code == 208 || message.code == 1914)) {
     Command(message.code);
+    return 1;
+  }
+  if (message.type == GuiMessage::SignalType(kEditLineId, gui_signal::kEnter)) {
+    // Enter in the edit line reaches the mode as the key Enter.
+    GuiMessage key = GuiMessage::Key(13, 0);
+    key.target = this;
+    GuiGetMessageQueue()->Push(key);
+    return 1;
+  }
+  if (message.type == GuiMessage::SignalType(2500, gui_signal::kClicked) && message.source != nullptr &&
+      message.source->TypeCode() == gui_type::kTextLabel) {
+    // A readout clicked: its text goes to the edit line.
+    auto* label = static_cast<TextLabel*>(message.source);
+    auto* readout = dynamic_cast<ValueLabel*>(label);
+    SetEditLine(readout != nullptr ? readout->DisplayText() : label->Text());
+    return 1;
+  }
+  if (message.type == GuiMessage::kFocusGained || message.type == GuiMessage::kFocusLost) {
+    unfocused_ = message.type == GuiMessage::kFocusLost;
+    return AppWorkWindow::Message(message);
+  }
+  if (message.type == GuiMessage::kKey && mode_ == kGraphModeIdle && (message.code == 'x' || message.code == 0xEDB8)) {
+    // Steps grid and axes (none, grid, axes, both); the redraw reads both
+    // from the setup flags again.
+    const std::uint16_t flags = view_->DisplayFlags();
+    const int step = ((flags & kShowGrid) != 0 ? 1 : 0) + ((flags & kShowAxes) != 0 ? 2 : 0);
+    const int next = (step + 1) % 4;
+    view_->SetDisplayFlags(static_cast<std::uint16_t>((flags & ~(kShowGrid | kShowAxes)) | ((next & 1) != 0 ? kShowGrid : 0) |
+                                                      ((next & 2) != 0 ? kShowAxes : 0)));
+    if (view_->Redraw(true) != 0) ResetBackground();
     return 1;
   }
   if (message.type == GuiMessage::kKey && mode_ != kGraphModeIdle) {
@@ -634,4 +858,30 @@ int GraphTestPoint(const BcdReal& x, const BcdReal& y) {
   if (v.XToColumn(x, &column) != 0 || v.YToRow(y, &row) != 0) return -2;
   const int pictureRow = row + (w->TallPane() ? 0 : kGraphHalfPaneFirstRow);
   return w->Picture().Lit(column, pictureRow) ? 1 : 0;
+}
+
+namespace {
+std::string requestedExpression;
+}  // namespace
+
+void GraphRequestExpression(const char* text, int focus) {
+  requestedExpression = text != nullptr ? text : "";
+  AppOpenWindow(3090, nullptr, focus);
+}
+
+std::string GraphTakeRequestedExpression() {
+  std::string text;
+  text.swap(requestedExpression);
+  return text;
+}
+
+void GraphWindowPostReset() {
+  AppMainWindow* main = AppFindMainWindow();
+  if (main == nullptr) return;
+  AppWorkWindow* w = main->MenuOwner();
+  if (w == nullptr || w->typeCode != GraphWindow::kType) w = main->OtherPane(main->MenuOwner());
+  if (w == nullptr || w->typeCode != GraphWindow::kType) return;
+  GuiMessage m(app_msg::kStateChanged, w);
+  m.code = 1914;
+  GuiGetMessageQueue()->Push(m);
 }

@@ -7,11 +7,12 @@
 //
 // Built here: its menus (entries enabled by the drawn items, the automatic
 // view and the log axes) and icon bar, drawing (3097, ReDraw 3014, Cls
-// 3013), Trace (3008) on y=f(x) graphs, the G-Solve searches (Root, Max, Min, y-Intercept, Intersect),
-// the Zoom commands 3039..3051, and the factory rows of the graph window.
-// Commands that need the value dialogs, the sketch tools, Modify, the
-// picture dialogs, the integrals and the Built-In templates answer
-// nothing yet.
+// 3013), Trace (3008), the G-Solve searches, the Zoom commands (Factor,
+// In, Out, 3039..3051), Built-In templates, the Graph Controller dialog,
+// texts drawn for other applications (3090), Clear All, the settings
+// broadcast, and the factory rows of the graph window. The pointer modes,
+// the sketch tools, Modify, the integrals and the picture dialogs are
+// added beside these by their own code.
 
 #include <cstdint>
 #include <memory>
@@ -79,6 +80,14 @@ class GraphWindow : public AppWorkWindow, public GraphViewOwner {
   int Mode() const { return mode_; }
   int Variant() const { return variant_; }
   int ProgramDrawId() const { return programDrawId_; }
+  bool Unfocused() const { return unfocused_; }
+  // The factors Zoom In or Zoom Out last handed to the view.
+  const BcdReal& LastZoomX() const { return lastZoomX_; }
+  const BcdReal& LastZoomY() const { return lastZoomY_; }
+  // Activation: one Cls posted when
+  // memory changed meanwhile; deactivation ends a half-done sketch.
+  void OnMenuOwnerGained() override;
+  void OnMenuOwnerLost() override;
   GraphView& View() { return *view_; }
   GraphArea& Area() { return *area_; }
   const GraphSolveState& Point() const { return point_; }
@@ -106,6 +115,15 @@ class GraphWindow : public AppWorkWindow, public GraphViewOwner {
   void Settings(int code);
   void StartLinkedTrace(int command);
   void FollowTable(int source, int row, int end);
+  void ResetBackground();
+  void Cls(bool selfPosted);
+  void ZoomFactorDialog();
+  void ZoomInOut(bool zoomIn);
+  int DrawOnTop(const char* text);
+  void BuiltIn(int index);
+  void DrawRequestedExpression();
+  void GraphController();
+  void ClearAll();
   void ShowPoint();
   void ShowReadouts(bool on);
   // Boxes A..D on the area's two bottom text lines.
@@ -126,7 +144,20 @@ class GraphWindow : public AppWorkWindow, public GraphViewOwner {
   int variant_ = kType;
   std::uint16_t programDrawId_ = 0;
   bool redrawPending_ = true;
+  bool unfocused_ = true;
+  BcdReal lastZoomX_{};
+  BcdReal lastZoomY_{};
 };
+
+// Another application asks for a text drawn as a y= function (request
+// 3090): the graph keeps the text until the window takes it, so a purged
+// request leaks nothing.
+void GraphRequestExpression(const char* text, int focus);
+std::string GraphTakeRequestedExpression();
+
+// Message 3841 with code 1914 to the open 2D graph window (active pane
+// first): a table or sequence drawing it shows is cleared.
+void GraphWindowPostReset();
 
 // The factory rows of the 2D graph window (request ids 204, 3009, 3011,
 // 3090, 3097, 3109, 3110) and the program's pixel tests, installed after
