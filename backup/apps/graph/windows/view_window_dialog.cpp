@@ -30,12 +30,12 @@ constexpr std::uint16_t kViewBoxEnabled = 0x8000;
 constexpr std::uint16_t kViewBoxChecked = 0x0004;
 constexpr int kViewUndefinedText = 764;
 
-struct ViewRowSpec {
+struct ViewRowLayout {
   int label;
   bool indent;
   std::uint16_t id;
 };
-constexpr ViewRowSpec kViewRows[kViewSlots] = {
+constexpr ViewRowLayout kViewRows[kViewSlots] = {
     {208, false, 3000}, {201, true, 3000}, {202, true, 3001}, {209, true, 3001},
     {210, false, 3000}, {201, true, 3000}, {202, true, 3002}, {209, true, 3002},
     {211, false, 3000}, {201, true, 3000}, {214, true, 3000},
@@ -101,8 +101,8 @@ ViewWindowDialog::ViewWindowDialog(int tall) : DialogWindow(1, 0, GraphMessageTe
     panel_->Add(rows_[row], 0);
   }
   for (int row = 0; row < kViewSlots; ++row) {
-    const ViewRowSpec& spec = kViewRows[row];
-    const bool undefined = (spec.id == 3001 && xLog_->IsChecked()) || (spec.id == 3002 && yLog_->IsChecked()) ||
+    const ViewRowLayout& layout = kViewRows[row];
+    const bool undefined = (layout.id == 3001 && xLog_->IsChecked()) || (layout.id == 3002 && yLog_->IsChecked()) ||
                            (autoView_ != 0 && row <= 7);
     ShowRow(row, undefined);
   }
