@@ -641,6 +641,22 @@ TEST_F(GraphWindowTest, BuiltInAndRequestedTextsDrawOnTopOfThePicture) {
   EXPECT_TRUE(w->Picture().Lit(78, 98));               // y1 still there
   EXPECT_EQ(GraphGetAutoView(), 0);
   EXPECT_EQ(w->ProgramDrawId(), 0);
+  // Another application's text, the graph window active or beside it.
+  GraphRequestExpression("-x", 1);
+  Settle();
+  EXPECT_EQ(GraphTestPoint(Real("2"), Real("-2")), 1);
+  EXPECT_EQ(GraphTakeRequestedExpression(), "");  // taken by the window
+  GuiGetRoot()->SetFocus(home);
+  Settle();
+  GraphRequestExpression("x+1", 0);
+  Settle();
+  EXPECT_EQ(GraphTestPoint(Real("2"), Real("3")), 1);
+  // A text that does not convert is shown and leaves the background.
+  DialogRun run({});
+  GraphRequestExpression("x+", 0);
+  Settle();
+  EXPECT_EQ(w->View().ItemCount(), 4);
+  EXPECT_EQ(GraphTestPoint(Real("2"), Real("3")), 0);
 }
 
 TEST_F(GraphWindowTest, ReadoutClickCopiesItsTextAndEditLineEnterBecomesAKey) {

@@ -866,7 +866,18 @@ std::string requestedExpression;
 
 void GraphRequestExpression(const char* text, int focus) {
   requestedExpression = text != nullptr ? text : "";
-  AppOpenWindow(3090, nullptr, focus);
+  AppMainWindow* main = AppFindMainWindow();
+  AppWorkWindow* active = main != nullptr ? main->MenuOwner() : nullptr;
+  AppWorkWindow* w = AppOpenWindow(3090, nullptr, focus);
+  if (w == nullptr) {
+    requestedExpression.clear();
+  } else if (w == active) {
+    // The factory reuses an active graph window without a signal: the
+    // request is posted here.
+    GuiMessage m(static_cast<std::uint16_t>(3090 * 16 + 136), w);
+    m.code = 3090;
+    GuiGetMessageQueue()->Push(m);
+  }
 }
 
 std::string GraphTakeRequestedExpression() {
