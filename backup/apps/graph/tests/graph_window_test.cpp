@@ -24,6 +24,8 @@
 #include "backup/apps/graph/windows/value_widgets.h"
 #include "backup/program/prg_graph_services.h"
 #include "backup/core/core_startup.h"
+#include "backup/framework/input/clip_data.h"
+#include "backup/framework/ui/app_ui_helpers.h"
 #include "backup/framework/windows/app_main_window.h"
 #include "backup/framework/windows/app_window_factory.h"
 #include "backup/link/fonts/kit_glyph_source.h"
@@ -691,6 +693,43 @@ TEST_F(GraphWindowTest, PointerReadoutGivesWayToTheModeFields) {
   ASSERT_NE(bar.FieldById(1), nullptr);
   ASSERT_NE(bar.FieldById(2), nullptr);
   EXPECT_STREQ(bar.FieldById(1)->Text(), "Rad");
+}
+
+}  // namespace
+
+namespace {
+
+// A focused widget that offers a dragged text, as a dragging edit line does.
+class DragSource : public Widget {
+ public:
+  explicit DragSource(const char* text) : Widget(kittest::R(0, 0, 10, 10), 77, 0), text_(text) {}
+  std::uint16_t Message(GuiMessage& m) override {
+    if (m.type == app_msg::kAskClip) {
+      if (auto* holder = m.Pointer<ClipHolder>()) holder->Hold(new TextClipData(text_));
+      return 0;
+    }
+    return Widget::Message(m);
+  }
+
+ private:
+  const char* text_;
+};
+
+TEST_F(GraphWindowTest, ADroppedExpressionIsEvaluatedAndDrawnOnTop) {
+  GraphWindow* w = Draw();
+  ASSERT_NE(w, nullptr);
+  auto* source = new DragSource("2x-x");
+  home->Add(source, 0);
+  GuiGetRoot()->SetFocus(source);
+  Settle();
+  ASSERT_TRUE(w->Unfocused());
+  GuiMessage release = GuiMessage::Point(GuiMessage::kPenUp, 40, 150);
+  release.target = w;
+  w->Message(release);
+  Settle();
+  EXPECT_EQ(GraphTestPoint(Real("2"), Real("2")), 1);  // x, drawn on top
+  EXPECT_EQ(GraphTestPoint(Real("2"), Real("3")), 1);  // y1 stays
+  EXPECT_FALSE(w->Unfocused());
 }
 
 }  // namespace

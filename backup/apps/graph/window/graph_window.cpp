@@ -26,6 +26,9 @@
 #include "backup/memstore/messages/language.h"
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/framework/editing/edit_line.h"
+#include "backup/framework/bridge/app_text_eval.h"
+#include "backup/framework/input/clip_data.h"
+#include "backup/framework/ui/app_ui_helpers.h"
 #include "backup/framework/ui/message_boxes.h"
 #include "backup/framework/windows/app_main_window.h"
 #include "backup/framework/windows/app_window_factory.h"
@@ -562,6 +565,46 @@ void GraphWindow::ClearAll() {
   UpdateMenus();
 }
 
+// A release over the unfocused window: the focused widget is asked for
+// what is dragged; its answer is evaluated and drawn on top of the picture.
+void GraphWindow::Drop() {
+  GuiRoot* root = GuiGetRoot();
+  Widget* focus = root != nullptr ? root->Focus() : nullptr;
+  if (focus == nullptr) return;
+  ClipHolder holder;
+  GuiMessage ask(app_msg::kAskClip, focus);
+  ask.source = this;
+  ask.SetPointer(&holder);
+  focus->Message(ask);
+  const ClipData* clip = holder.Held();
+  if (clip == nullptr || !clip->HasFormat(clip_format::kText)) return;
+  CalcString text;
+  clip->GetText(text);
+  AppEvalStringInPlace(text);
+  const bool changed = McsTestChangedFor(kType) != 0;
+  root->SetFocus(this);
+  GuiGetMessageQueue()->PurgeTarget(this);
+  EndMode(false);
+  if (changed) {
+    // Cls dispatched by the window itself: the drawing shown is repeated
+    // (or the functions redrawn); a failure ends the drop.
+    const std::uint16_t shown = programDrawId_;
+    if (shown != 0) {
+      Command(shown);
+      if (programDrawId_ != shown) return;
+    } else if (view_->Redraw(true) != 0) {
+      ResetBackground();
+      return;
+    }
+  }
+  if (std::strchr(text.Text(), '=') != nullptr) {
+    // An equation is drawn by the program drawing's equation plotter,
+    // called here once it is part of the application.
+    return;
+  }
+  DrawOnTop(text.Text());
+}
+
 void GraphWindow::OnMenuOwnerGained() {
   AppWorkWindow::OnMenuOwnerGained();
   if (McsTestChangedFor(kType) != 0) {
@@ -763,6 +806,10 @@ std::uint16_t GraphWindow::Message(GuiMessage& message) {
     auto* label = static_cast<TextLabel*>(message.source);
     auto* readout = dynamic_cast<ValueLabel*>(label);
     SetEditLine(readout != nullptr ? readout->DisplayText() : label->Text());
+    return 1;
+  }
+  if (message.type == GuiMessage::kPenUp && unfocused_) {
+    Drop();
     return 1;
   }
   if (message.type == GuiMessage::kFocusGained || message.type == GuiMessage::kFocusLost) {

@@ -124,6 +124,7 @@ class GraphWindow : public AppWorkWindow, public GraphViewOwner {
   void DrawRequestedExpression();
   void GraphController();
   void ClearAll();
+  void Drop();
   void ShowPoint();
   void ShowReadouts(bool on);
   // Boxes A..D on the area's two bottom text lines.
