@@ -19,7 +19,17 @@
 
 #include "backup/algebra/kernel/number_text/txt_number_format.h"
 #include "backup/framework/editing/edit_line.h"
+#include "backup/apps/graph/view/graph_plot_item.h"
+#include "backup/apps/graph/editor/graph_function_items.h"
+#include "backup/apps/graph/windows/graph_dialog_parts.h"
+#include "backup/apps/graph/windows/graph_value_helpers.h"
+#include "backup/apps/tables/table/table_to_list.h"
+#include "backup/framework/bridge/app_text_eval.h"
+#include "backup/framework/input/clip_data.h"
+#include "backup/framework/ui/app_ui_helpers.h"
 #include "backup/framework/ui/message_boxes.h"
+#include "backup/memstore/text/calc_string.h"
+#include "backup/widgets/gui_root.h"
 #include "backup/framework/windows/app_window_factory.h"
 #include "backup/widgets/message_queue.h"
 #include "backup/memstore/store/mcs_items.h"
@@ -419,6 +429,25 @@ std::uint16_t TableWindow::Message(GuiMessage& message) {
     AppOpenWindow(message.code, nullptr, 0);
     return 1;
   }
+  if (IsClickSignal(message) && message.code == kTableToList) {
+    TableToList();
+    return 1;
+  }
+  if (message.type == GuiMessage::kPenUp && needsRefresh_ && (GraphItemExists("system", kWindowTable) != 0) && Drop()) return 1;
+  if (message.type == GuiMessage::kFocusLost) {
+    needsRefresh_ = true;
+    return AppWorkWindow::Message(message);
+  }
+  if (message.type == GuiMessage::kFocusGained) {
+    if (needsRefresh_ && !(GraphItemExists("system", kWindowTable) != 0) && generator_.SourceCount() > 0) {
+      generator_.ClearSources();
+      pending_ = 0;
+      InvalidateBounds();
+    }
+    RefreshCells();
+    needsRefresh_ = false;
+    return AppWorkWindow::Message(message);
+  }
   if (message.type == GuiMessage::kKey && message.code == 27) {
     NotifyGraphCursor(0, 0, 1);
     return 1;
@@ -437,6 +466,67 @@ std::uint16_t TableWindow::Message(GuiMessage& message) {
     return 1;
   }
   return AppWorkWindow::Message(message);
+}
+
+// A release over the window after it lost the focus: the focused widget
+// is asked for the dragged expression, which becomes one more source.
+bool TableWindow::Drop() {
+  GuiRoot* root = GuiGetRoot();
+  Widget* focus = root != nullptr ? root->Focus() : nullptr;
+  if (focus == nullptr) return false;
+  ClipHolder holder;
+  GuiMessage ask(app_msg::kAskClip, focus);
+  ask.source = this;
+  ask.SetPointer(&holder);
+  focus->Message(ask);
+  const ClipData* clip = holder.Held();
+  if (clip == nullptr || !clip->HasFormat(clip_format::kText)) return false;
+  CalcString text;
+  clip->GetText(text);
+  AppEvalStringInPlace(text);
+  if (generator_.SourceCount() < kTableDropLimit) {
+    int status = 0;
+    CalcString tokens;
+    TokStringToTokenForm(tokens, text, &status);
+    if (status != 0) {
+      root->SetFocus(this);
+      AppShowError(status, 0);
+      return true;
+    }
+    const int type = SysGetSetupFlag(31);
+    std::uint32_t flags = 0;
+    if (generator_.SourceCount() > 0) {
+      flags = generator_.Source(0).flags;
+    } else if (type >= 0 && type <= 3) {
+      flags = GraphFlagsForKind(kPlotY + type);
+    }
+    // One text cannot make a parametric source.
+    if (flags != 0 && (flags & (kItemPolar | kItemParam)) != (kItemPolar | kItemParam)) {
+      generator_.AddSource(GraphPlotItem::FromText(flags, tokens.Text(), 0, 0));
+      if (const int code = generator_.Generate(); code != 0) {
+        DeleteTable();
+        AppShowError(code, 0);
+      } else {
+        pending_ = 3114;
+        ShowCursorValue();
+        InvalidateBounds();
+        Draw();
+      }
+    }
+  }
+  root->SetFocus(this);
+  GuiGetMessageQueue()->PurgeTarget(this);
+  return true;
+}
+
+// The list named in the Store Data dialog gets the cursor's column.
+void TableWindow::TableToList() {
+  std::string folder;
+  std::string name;
+  if (GraphSelectData(89, 10, &folder, &name) != gui_id::kOk) return;
+  if (const int code = StoreColumnToList(folder.c_str(), name.c_str(), TableCursorMatrixColumn(grid_)); code != 0) {
+    AppShowError(code, 0);
+  }
 }
 
 void TableRegisterWindows() {

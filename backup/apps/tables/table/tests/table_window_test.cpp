@@ -12,6 +12,9 @@
 #include "backup/apps/graph/editor/graph_function_items.h"
 #include "backup/apps/graph/tests/graph_fixture.h"
 #include "backup/apps/graph/window/graph_window.h"
+#include "backup/apps/graph/windows/graph_dialog_parts.h"
+#include "backup/framework/input/clip_data.h"
+#include "backup/framework/ui/app_ui_helpers.h"
 #include "backup/apps/tables/grid/table_grid_panel.h"
 #include "backup/apps/tables/table/table_window.h"
 #include "backup/core/core_startup.h"
@@ -204,6 +207,72 @@ TEST_F(TableWindowTest, TheIconBarHoldsSixButtons) {
   for (Widget* c = w->ToolBar()->Page(0)->FirstChild(); c != nullptr; c = c->NextSibling()) ids.push_back(c->Id());
   std::sort(ids.begin(), ids.end());
   EXPECT_EQ(ids, (std::vector<std::uint16_t>{208, 1904, 1905, 3005, 3109, 3110}));
+}
+
+}  // namespace
+
+namespace {
+
+// A focused widget that offers a dragged text.
+class TableDragSource : public Widget {
+ public:
+  explicit TableDragSource(const char* text) : Widget(kittest::R(0, 0, 10, 10), 77, 0), text_(text) {}
+  std::uint16_t Message(GuiMessage& m) override {
+    if (m.type == app_msg::kAskClip) {
+      if (auto* holder = m.Pointer<ClipHolder>()) holder->Hold(new TextClipData(text_));
+      return 0;
+    }
+    return Widget::Message(m);
+  }
+
+ private:
+  const char* text_;
+};
+
+TEST_F(TableWindowTest, ADroppedExpressionBecomesAnotherColumn) {
+  TableWindow* w = Open("1", "3");
+  ASSERT_NE(w, nullptr);
+  auto* source = new TableDragSource("2x");
+  main->MenuOwner() == w ? main->OtherPane(w)->Add(source, 0) : main->MenuOwner()->Add(source, 0);
+  GuiGetRoot()->SetFocus(source);
+  Settle();
+  ASSERT_TRUE(w->NeedsRefresh());
+  GuiMessage release = GuiMessage::Point(GuiMessage::kPenUp, 40, 150);
+  release.target = w;
+  w->Message(release);
+  EXPECT_EQ(Column(3), (std::vector<double>{2, 4, 6}));
+  EXPECT_EQ(Column(2), (std::vector<double>{0, 3, 8}));
+  EXPECT_EQ(GuiGetRoot()->Focus(), w);
+  EXPECT_FALSE(w->NeedsRefresh());
+}
+
+std::string chosenFolder = "main";
+std::string chosenName = "L";
+int ChooseList(int title, int type, std::string* folder, std::string* name) {
+  EXPECT_EQ(title, 89);
+  EXPECT_EQ(type, 10);
+  *folder = chosenFolder;
+  *name = chosenName;
+  return 1002;
+}
+
+TEST_F(TableWindowTest, TableToListStoresTheCursorsColumnUnderTheChosenName) {
+  TableWindow* w = Open("1", "4");
+  ASSERT_NE(w, nullptr);
+  // Without the data dialog nothing is stored.
+  Command(w, TableWindow::kTableToList);
+  EXPECT_NE(McsFindItem("main", "L", nullptr, nullptr, nullptr, nullptr), 0);
+  ASSERT_EQ(GraphInstallDataSelect(ChooseList), 1);
+  Key(w, 609);  // the value column
+  Command(w, TableWindow::kTableToList);
+  std::vector<double> list;
+  for (std::uint32_t i = 0; i < 4; ++i) {
+    BcdReal v{};
+    int kind = 0;
+    ASSERT_EQ(McsGetListElement("main", "L", 12, i, &kind, v.bytes), 0) << i;
+    list.push_back(D(v));
+  }
+  EXPECT_EQ(list, (std::vector<double>{0, 3, 8, 15}));
 }
 
 }  // namespace
