@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "backup/apps/graph/editor/graph_function_items.h"
+#include "backup/apps/graph/tests/drag_source.h"
 #include "backup/apps/graph/tests/graph_fixture.h"
 #include "backup/apps/graph/mode_status_bar.h"
 #include "backup/apps/graph/window/graph_area.h"
@@ -699,26 +700,11 @@ TEST_F(GraphWindowTest, PointerReadoutGivesWayToTheModeFields) {
 
 namespace {
 
-// A focused widget that offers a dragged text, as a dragging edit line does.
-class DragSource : public Widget {
- public:
-  explicit DragSource(const char* text) : Widget(kittest::R(0, 0, 10, 10), 77, 0), text_(text) {}
-  std::uint16_t Message(GuiMessage& m) override {
-    if (m.type == app_msg::kAskClip) {
-      if (auto* holder = m.Pointer<ClipHolder>()) holder->Hold(new TextClipData(text_));
-      return 0;
-    }
-    return Widget::Message(m);
-  }
-
- private:
-  const char* text_;
-};
 
 TEST_F(GraphWindowTest, ADroppedExpressionIsEvaluatedAndDrawnOnTop) {
   GraphWindow* w = Draw();
   ASSERT_NE(w, nullptr);
-  auto* source = new DragSource("2x-x");
+  auto* source = new graphtest::DragSource("2x-x");
   home->Add(source, 0);
   GuiGetRoot()->SetFocus(source);
   Settle();

@@ -568,21 +568,11 @@ void GraphWindow::ClearAll() {
 // A release over the unfocused window: the focused widget is asked for
 // what is dragged; its answer is evaluated and drawn on top of the picture.
 void GraphWindow::Drop() {
-  GuiRoot* root = GuiGetRoot();
-  Widget* focus = root != nullptr ? root->Focus() : nullptr;
-  if (focus == nullptr) return;
-  ClipHolder holder;
-  GuiMessage ask(app_msg::kAskClip, focus);
-  ask.source = this;
-  ask.SetPointer(&holder);
-  focus->Message(ask);
-  const ClipData* clip = holder.Held();
-  if (clip == nullptr || !clip->HasFormat(clip_format::kText)) return;
   CalcString text;
-  clip->GetText(text);
+  if (!AppAskDraggedText(this, text)) return;
   AppEvalStringInPlace(text);
   const bool changed = McsTestChangedFor(kType) != 0;
-  root->SetFocus(this);
+  GuiGetRoot()->SetFocus(this);
   GuiGetMessageQueue()->PurgeTarget(this);
   EndMode(false);
   if (changed) {

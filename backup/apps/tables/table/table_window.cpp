@@ -471,18 +471,9 @@ std::uint16_t TableWindow::Message(GuiMessage& message) {
 // A release over the window after it lost the focus: the focused widget
 // is asked for the dragged expression, which becomes one more source.
 bool TableWindow::Drop() {
-  GuiRoot* root = GuiGetRoot();
-  Widget* focus = root != nullptr ? root->Focus() : nullptr;
-  if (focus == nullptr) return false;
-  ClipHolder holder;
-  GuiMessage ask(app_msg::kAskClip, focus);
-  ask.source = this;
-  ask.SetPointer(&holder);
-  focus->Message(ask);
-  const ClipData* clip = holder.Held();
-  if (clip == nullptr || !clip->HasFormat(clip_format::kText)) return false;
   CalcString text;
-  clip->GetText(text);
+  if (!AppAskDraggedText(this, text)) return false;
+  GuiRoot* root = GuiGetRoot();
   AppEvalStringInPlace(text);
   if (generator_.SourceCount() < kTableDropLimit) {
     int status = 0;

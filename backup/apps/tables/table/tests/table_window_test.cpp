@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "backup/apps/graph/editor/graph_function_items.h"
+#include "backup/apps/graph/tests/drag_source.h"
 #include "backup/apps/graph/tests/graph_fixture.h"
 #include "backup/apps/graph/window/graph_window.h"
 #include "backup/apps/graph/windows/graph_dialog_parts.h"
@@ -213,26 +214,11 @@ TEST_F(TableWindowTest, TheIconBarHoldsSixButtons) {
 
 namespace {
 
-// A focused widget that offers a dragged text.
-class TableDragSource : public Widget {
- public:
-  explicit TableDragSource(const char* text) : Widget(kittest::R(0, 0, 10, 10), 77, 0), text_(text) {}
-  std::uint16_t Message(GuiMessage& m) override {
-    if (m.type == app_msg::kAskClip) {
-      if (auto* holder = m.Pointer<ClipHolder>()) holder->Hold(new TextClipData(text_));
-      return 0;
-    }
-    return Widget::Message(m);
-  }
-
- private:
-  const char* text_;
-};
 
 TEST_F(TableWindowTest, ADroppedExpressionBecomesAnotherColumn) {
   TableWindow* w = Open("1", "3");
   ASSERT_NE(w, nullptr);
-  auto* source = new TableDragSource("2x");
+  auto* source = new graphtest::DragSource("2x");
   main->MenuOwner() == w ? main->OtherPane(w)->Add(source, 0) : main->MenuOwner()->Add(source, 0);
   GuiGetRoot()->SetFocus(source);
   Settle();
