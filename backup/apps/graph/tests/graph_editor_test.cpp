@@ -14,6 +14,7 @@
 #include "backup/apps/graph/settings/graph_settings.h"
 #include "backup/apps/graph/windows/graph_editor_dialogs.h"
 #include "backup/apps/graph/windows/graph_value_helpers.h"
+#include "backup/shell/shell_break.h"
 #include "backup/widgets/buttons.h"
 #include "backup/widgets/message_queue.h"
 #include <functional>
@@ -488,6 +489,30 @@ TEST_F(GraphEditorTest, TappingTheStyleAndTheRelationOpensTheirDialogs) {
   const int polarMiddle = (polar->FirstBox()->bounds.top + polar->FirstBox()->bounds.bottom) / 2;
   Tap(polar, polar->FirstBox()->bounds.left - 5, polarMiddle);
   EXPECT_EQ(polar->Kind(), kPlotR);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GraphEditorTest, ABreakStopsACheckingStoreAllBeforeTheNextLine) {
+  GraphEditorWindow* w = Open();
+  Type(w->Page().Line(0)->FirstEdit(), "x+1");
+  shell::SetEscapeDown(true);
+  int boxes = 0;
+  kittest::Pump() = [&boxes] {
+    ++boxes;
+    GuiGetMessageQueue()->Push(GuiMessage(GuiMessage::kClose, GuiGetRoot()->firstChild));
+  };
+  EXPECT_EQ(w->Page().StoreAll(GraphFunctionRow::kChecking), 1);
+  shell::SetEscapeDown(false);
+  kittest::Pump() = nullptr;
+  EXPECT_EQ(boxes, 1);  // "Break"
+  EXPECT_EQ(Stored(1), 0);
+  // Silent mode stores every line (under its progress box, gone after).
+  EXPECT_EQ(w->Page().StoreAll(GraphFunctionRow::kSilent), 0);
+  EXPECT_NE(Stored(1), 0);
+  EXPECT_EQ(GuiGetRoot()->firstChild, main);
 }
 
 }  // namespace
