@@ -170,6 +170,8 @@ int GraphSheetPage::StoreAll(GraphFunctionRow::StoreMode mode) {
     }
     ++index;
     if (mode == GraphFunctionRow::kChecking && ShellPollBreak() != 0) {
+      // The busy period ends with the break, so the break is not seen again.
+      SysBusyClockStop();
       AppShowError(1, 0);
       return 1;
     }

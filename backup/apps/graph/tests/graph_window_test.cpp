@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "backup/apps/graph/analysis/graph_trace.h"
 #include "backup/apps/graph/editor/graph_function_items.h"
 #include "backup/apps/graph/tests/drag_source.h"
 #include "backup/apps/graph/tests/graph_fixture.h"
@@ -716,6 +717,47 @@ TEST_F(GraphWindowTest, ADroppedExpressionIsEvaluatedAndDrawnOnTop) {
   EXPECT_EQ(GraphTestPoint(Real("2"), Real("2")), 1);  // x, drawn on top
   EXPECT_EQ(GraphTestPoint(Real("2"), Real("3")), 1);  // y1 stays
   EXPECT_FALSE(w->Unfocused());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GraphWindowTest, ATypedValueMovesTheTraceAndOutsideTheViewAsksAgain) {
+  GraphWindow* w = Draw();
+  ASSERT_NE(w, nullptr);
+  Signal(w, 3008);
+  {
+    DialogRun run({[](Widget* d) {
+      auto* dialog = static_cast<SeqTableInputDialog*>(d);
+      dialog->Row(0)->EditString::SetText("2");
+      Click(d, gui_id::kOk, gui_signal::kClicked);
+    }});
+    Key(w, '2');
+  }
+  EXPECT_EQ(D(w->Point().x), 2.0);
+  EXPECT_EQ(D(w->Point().y), 3.0);
+  EXPECT_EQ(w->Mode(), kGraphModeAnalysis);
+  int asked = 0;
+  {
+    DialogRun run({[&asked](Widget* d) {
+                     ++asked;
+                     static_cast<SeqTableInputDialog*>(d)->Row(0)->EditString::SetText("9");
+                     Click(d, gui_id::kOk, gui_signal::kClicked);
+                   },
+                   [](Widget* d) { Click(d, gui_id::kOk, gui_signal::kClicked); },  // "Incorrect Argument"
+                   [&asked](Widget* d) {
+                     ++asked;
+                     Click(d, gui_id::kCancel, gui_signal::kClicked);
+                   }});
+    Key(w, '9');
+  }
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(D(w->Point().x), 2.0);  // Cancel keeps the point
+  // Keys that move or end the trace are no values.
+  EXPECT_FALSE(GraphIsValueEntryKey(609));
+  EXPECT_FALSE(GraphIsValueEntryKey(13));
+  EXPECT_TRUE(GraphIsValueEntryKey('-'));
 }
 
 }  // namespace

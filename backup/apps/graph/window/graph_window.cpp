@@ -708,6 +708,32 @@ void GraphWindow::SendToTable() {
   GuiGetMessageQueue()->Push(m);
 }
 
+// A key that types a value during trace: the value dialog opens with it
+// and asks again while the value lies outside the view.
+void GraphWindow::TraceToTypedValue(int key) {
+  const std::uint32_t flags = view_->Item(point_.item).flags;
+  const int label = (flags & kItemY) != 0 ? 157 : (flags & kItemX) != 0 ? 158 : (flags & kItemParam) != 0 ? 777 : 776;
+  for (;;) {
+    BcdReal value{};
+    auto* dialog = new SeqTableInputDialog(MessageText(86), MessageText(label), &value, key);
+    GuiGetRoot()->Add(dialog, 1);
+    if (dialog->RunModalAndDestroy() != gui_id::kOk) return;
+    const int code = GraphTraceToValue(*view_, point_, value);
+    if (code == 8) {
+      ShowError(code);
+      key = 0;
+      continue;
+    }
+    if (code != 0) {
+      ShowError(code);
+      EndMode(true);
+      return;
+    }
+    break;
+  }
+  ShowPoint();
+}
+
 void GraphWindow::HandleKey(int key) {
   if ((mode_ == kGraphModeAnalysis || mode_ == kGraphModeStepping) && key == 13) {
     SendToTable();
@@ -725,6 +751,10 @@ void GraphWindow::HandleKey(int key) {
     return;
   }
   int result = 0;
+  if (mode_ == kGraphModeAnalysis && point_.command == 3008 && GraphIsValueEntryKey(key)) {
+    TraceToTypedValue(key);
+    return;
+  }
   if (mode_ == kGraphModeAnalysis && (key == 606 || key == 607)) {
     // The previous or next graph, wrapping around; point items are skipped.
     const int n = view_->ItemCount();

@@ -106,6 +106,7 @@ class GraphWindow : public AppWorkWindow, public GraphViewOwner {
  private:
   void Command(int id);
   void HandleKey(int key);
+  void TraceToTypedValue(int key);
   void StartTrace();
   int TraceStart(int item);
   void StartSolve(int command);
