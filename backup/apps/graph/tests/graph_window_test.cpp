@@ -761,3 +761,32 @@ TEST_F(GraphWindowTest, ATypedValueMovesTheTraceAndOutsideTheViewAsksAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GraphWindowTest, ReadoutsFollowTheGraphsKindAndTheDerivativeDisplay) {
+  SysSetSetupFlag(22, 1);
+  GraphWindow* w = Draw();
+  ASSERT_NE(w, nullptr);
+  Signal(w, 3008);
+  for (int i = 0; i < 3; ++i) Key(w, 609);
+  ASSERT_NE(w->PromptBox(), nullptr);
+  // The central difference of x^2 at 0.3.
+  EXPECT_NEAR(D(w->PromptBox()->Value()), 0.6, 1e-7);
+  EXPECT_EQ(std::string(w->PromptBox()->DisplayText()).substr(0, 6), "dy/dx=");
+  EXPECT_STREQ(w->ReadoutX()->DisplayText(), "xc=0.3");
+  Key(w, 27);
+  // A parametric graph without the derivative display: t above x and y.
+  SysSetSetupFlag(22, 0);
+  GraphDeleteYXR(1);
+  ASSERT_EQ(GraphStoreFunction(1, kPlotParam, 0, "cos(t)", 0, 1, nullptr), 0);
+  ASSERT_EQ(GraphStoreFunction(1, kPlotParam, 1, "sin(t)", 0, 1, nullptr), 0);
+  Signal(w, 3097);
+  Signal(w, 3008);
+  ASSERT_NE(w->ReadoutC(), nullptr);
+  EXPECT_STREQ(w->ReadoutC()->DisplayText(), "tc=0");
+  EXPECT_STREQ(w->ReadoutX()->DisplayText(), "xc=1");
+  EXPECT_STREQ(w->ReadoutY()->DisplayText(), "yc=0");
+}
+
+}  // namespace

@@ -16,6 +16,7 @@
 #include "backup/apps/graph/window/graph_icon_bar.h"
 #include "backup/apps/graph/settings/graph_settings.h"
 #include "backup/framework/windows/app_tool_bar.h"
+#include "backup/apps/graph/view/graph_slopes.h"
 #include "backup/apps/graph/view/graph_trace_eval.h"
 #include "backup/apps/graph/windows/graph_value_helpers.h"
 #include "backup/apps/graph/windows/graph_editor_dialogs.h"
@@ -201,10 +202,71 @@ void GraphWindow::Resize(const Rect& rect) {
   if ((mode_ == kGraphModeAnalysis || mode_ == kGraphModeStepping) && readoutX_ != nullptr) ShowPoint();
 }
 
+ValueLabel* GraphWindow::UpperBox(bool right) {
+  ValueLabel*& box = right ? readoutD_ : readoutC_;
+  if (box == nullptr) {
+    const Rect& a = area_->client;
+    const int middle = (a.left + a.right) / 2;
+    const Rect r = right ? geo::Make(middle + 7, a.bottom - 15, a.right, a.bottom - 8)
+                         : geo::Make(a.left + 1, a.bottom - 15, middle, a.bottom - 8);
+    box = new ValueLabel(r, "", 2500, 0xA040);
+    box->status &= static_cast<std::uint16_t>(~0x40);
+    area_->Add(box, 1);
+  }
+  return box;
+}
+
+// The readouts by the graph's kind: x and y (an inequality's relation in
+// the box of its dependent side), r and theta, or t with x and y; with the
+// derivative display the slopes join them.
+void GraphWindow::WriteReadouts() {
+  if (point_.item < 0 || point_.item >= view_->ItemCount()) return;
+  const GraphPlotItem& item = view_->Item(point_.item);
+  const int member = (item.flags & kItemList) != 0 ? point_.member : 0;
+  const bool derivative = (view_->DisplayFlags() & kShowDerivative) != 0 && (item.flags & kItemPoints) == 0;
+  GraphSlopes slopes;
+  if (item.IsParametric()) {
+    GraphSlopeParametric(item, point_.t, member, view_->AngleUnit(), &slopes);
+    if (derivative) {
+      readoutX_->SetPrefixAndValue("tc=", point_.t, 9);
+      readoutY_->SetPrefixAndValue("dy/dx=", slopes.dydx, 6);
+      UpperBox(false)->SetPrefixAndValue("dx/dt=", slopes.dxdt, 6);
+      UpperBox(true)->SetPrefixAndValue("dy/dt=", slopes.dydt, 6);
+    } else {
+      UpperBox(false)->SetPrefixAndValue("tc=", point_.t, 9);
+      readoutX_->SetPrefixAndValue("xc=", point_.x, 0);
+      readoutY_->SetPrefixAndValue("yc=", point_.y, 0);
+    }
+    return;
+  }
+  if ((item.flags & kItemPolar) != 0) {
+    GraphSlopePolar(item, point_.t, member, view_->AngleUnit(), &slopes);
+    readoutX_->SetPrefixAndValue("rc=", slopes.r, 9);
+    readoutY_->SetPrefixAndValue("\xED\x6E" "c=", point_.t, 9);
+    if (derivative) {
+      UpperBox(false)->SetPrefixAndValue("dr/d\xED\x6E=", slopes.drdt, 6);
+      UpperBox(true)->SetPrefixAndValue("dy/dx=", slopes.dydx, 6);
+    }
+    return;
+  }
+  std::string relation = "=";
+  if (item.IsInequality()) {
+    const std::uint32_t r = item.flags & (kItemGreater | kItemOrEqual);
+    relation = r == 0 ? "<" : r == kItemGreater ? ">" : r == kItemOrEqual ? "\xEE\x12" : "\xEE\x13";
+  }
+  const bool xSide = (item.flags & kItemX) != 0;
+  readoutX_->SetPrefixAndValue((xSide ? "xc" + relation : std::string("xc=")).c_str(), point_.x, 0);
+  readoutY_->SetPrefixAndValue((!xSide && (item.flags & kItemY) != 0 ? "yc" + relation : std::string("yc=")).c_str(),
+                               point_.y, 0);
+  if (derivative && (item.flags & (kItemY | kItemX)) != 0) {
+    GraphSlopeFromPoint(item, xSide ? point_.y : point_.x, member, &slopes);
+    UpperBox(true)->SetPrefixAndValue("dy/dx=", slopes.dydx, 6);
+  }
+}
+
 void GraphWindow::ShowPoint() {
   ShowReadouts(true);
-  readoutX_->SetPrefixAndValue("xc=", point_.x, 0);
-  readoutY_->SetPrefixAndValue("yc=", point_.y, 0);
+  WriteReadouts();
   const int offset = TallPane() ? 0 : kGraphHalfPaneFirstRow;
   if (point_.bits == 0) {
     area_->ShowCursor(point_.column, point_.row + offset);

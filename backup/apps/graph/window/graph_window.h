@@ -75,6 +75,7 @@ class GraphWindow : public AppWorkWindow, public GraphViewOwner {
   ValueLabel* PromptBox() const { return readoutD_; }
   ValueLabel* ReadoutX() const { return readoutX_; }
   ValueLabel* ReadoutY() const { return readoutY_; }
+  ValueLabel* ReadoutC() const { return readoutC_; }
   // Leaves the mode; 0 or the view window's error code.
   int EndMode(bool redraw);
   int Mode() const { return mode_; }
@@ -127,6 +128,9 @@ class GraphWindow : public AppWorkWindow, public GraphViewOwner {
   void ClearAll();
   void Drop();
   void ShowPoint();
+  void WriteReadouts();
+  // Box C (left) or D (right) on the line above A and B, made on demand.
+  ValueLabel* UpperBox(bool right);
   void ShowReadouts(bool on);
   // Boxes A..D on the area's two bottom text lines.
   void PlaceReadouts();
