@@ -781,8 +781,10 @@ TEST_F(GraphWindowTest, ReadoutsFollowTheGraphsKindAndTheDerivativeDisplay) {
   GraphDeleteYXR(1);
   ASSERT_EQ(GraphStoreFunction(1, kPlotParam, 0, "cos(t)", 0, 1, nullptr), 0);
   ASSERT_EQ(GraphStoreFunction(1, kPlotParam, 1, "sin(t)", 0, 1, nullptr), 0);
+  SysSetSetupFlag(13, 1);  // the formula display
   Signal(w, 3097);
   Signal(w, 3008);
+  EXPECT_EQ(w->EditText(), "f1=cos(t),sin(t)") << "the traced graph's formula";
   ASSERT_NE(w->ReadoutC(), nullptr);
   EXPECT_STREQ(w->ReadoutC()->DisplayText(), "tc=0");
   EXPECT_STREQ(w->ReadoutX()->DisplayText(), "xc=1");

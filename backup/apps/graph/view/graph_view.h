@@ -92,6 +92,8 @@ class GraphView {
   // drawing (also when 31 items are then on the stack). 0, or 1 after the
   // error was shown and the stack emptied.
   int DrawFunctionText(const char* text, std::uint32_t flags, bool temporary);
+  // The formula of an item in the owner's edit line ("y1=x^2-1").
+  void ShowItemText(int index);
 
   // ---- view ----
   // The system view checked and in drawing form into dest: 0 or 48, 81,
@@ -169,7 +171,6 @@ class GraphView {
   void ShadeRow(int column, int row, int bits, GraphPlotItem& item);
   void AdvanceShading();
   void ExtendExtents(const BcdReal& x, const BcdReal& y, int bits);
-  void ShowItemText(int index);
   int PlotMember(int index, int member);
 
   GraphViewOwner& owner_;

@@ -301,6 +301,8 @@ int GraphWindow::EndMode(bool redraw) {
 int GraphWindow::TraceStart(int item) {
   point_.item = item;
   point_.member = 1;
+  // The graph's formula in the edit line with the formula display on.
+  if ((view_->DisplayFlags() & kShowFunction) != 0) view_->ShowItemText(item);
   const std::uint32_t f = view_->Item(item).flags;
   if ((f & kItemY) != 0) return GraphTraceStartX(*view_, point_);
   if ((f & kItemX) != 0) return GraphTraceStartY(*view_, point_);
