@@ -12,6 +12,7 @@
 // window, the icon bar and the commands it opens.
 
 #include <cstdint>
+#include <string>
 
 #include "backup/apps/tables/grid/table_grid_owner.h"
 #include "backup/apps/tables/table/number_table_generator.h"
@@ -66,6 +67,12 @@ class TableWindow : public AppWorkWindow, public TableGridOwner {
   void DrawCells(Widget& panel) override;
   std::uint16_t GridMessage(GuiMessage& message) override;
   const NumberTableGenerator& Generator() const { return generator_; }
+  // Header of matrix column index + 1 ("x", "y1", "y" prime "1", "xt2",
+  // ...), and the formula line of a value column (the source's function or
+  // the derivative's name).
+  std::string ColumnName(int index) const;
+  std::string ColumnFormula(int index) const;
+  int ColumnToSource(int index) const;
 
  private:
   int VisibleRows() const;

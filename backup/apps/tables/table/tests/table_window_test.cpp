@@ -262,3 +262,26 @@ TEST_F(TableWindowTest, TableToListStoresTheCursorsColumnUnderTheChosenName) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TableWindowTest, ColumnNamesAndTheFormulaLineFollowTheSources) {
+  SysSetSetupFlag(22, 1);
+  TableWindow* w = Open("1", "3");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->ColumnName(0), "x");
+  EXPECT_EQ(w->ColumnName(1), "y1");
+  EXPECT_EQ(w->ColumnName(2), "y\xED\xE1" "1");
+  EXPECT_EQ(w->ColumnFormula(1), "y1=x^2-1");
+  EXPECT_EQ(w->ColumnFormula(2), "dy/dx");
+  Key(w, 609);  // onto y1: the formula line shows its function
+  EXPECT_STREQ(w->GridPanel()->FormulaLine()->Text(), "y1=x^2-1");
+  // Without sources: the table type's names and no formula.
+  w->DeleteTable();
+  SysSetSetupFlag(31, 2);
+  EXPECT_EQ(w->ColumnName(0), "\xED\x6E");
+  EXPECT_EQ(w->ColumnName(1), "r");
+  EXPECT_EQ(w->ColumnFormula(1), "");
+}
+
+}  // namespace
