@@ -661,6 +661,9 @@ void GraphWindow::Drop() {
 
 void GraphWindow::OnMenuOwnerGained() {
   AppWorkWindow::OnMenuOwnerGained();
+  if (auto* bar = dynamic_cast<ModeStatusBar*>(StatusBar())) bar->ShowModes();
+  UpdateMenus();
+  area_->Rebuild();
   if (McsTestChangedFor(kType) != 0) {
     // Memory changed while another window was active: one Cls, which
     // (posted by the window itself) redraws.

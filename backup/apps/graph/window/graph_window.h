@@ -85,7 +85,8 @@ class GraphWindow : public AppWorkWindow, public GraphViewOwner {
   // The factors Zoom In or Zoom Out last handed to the view.
   const BcdReal& LastZoomX() const { return lastZoomX_; }
   const BcdReal& LastZoomY() const { return lastZoomY_; }
-  // Activation: one Cls posted when
+  // Activation: modes, menus and the area's buttons shown again, and one
+  // Cls posted when
   // memory changed meanwhile; deactivation ends a half-done sketch.
   void OnMenuOwnerGained() override;
   void OnMenuOwnerLost() override;
