@@ -792,3 +792,21 @@ TEST_F(GraphWindowTest, ReadoutsFollowTheGraphsKindAndTheDerivativeDisplay) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GraphWindowTest, PostResetReachesTheOpenGraphWindowOnly) {
+  GraphWindowPostReset();
+  EXPECT_TRUE(Drain().empty());  // no graph window yet
+  GraphWindow* w = Draw();
+  ASSERT_NE(w, nullptr);
+  Drain();
+  GraphWindowPostReset();
+  const auto posted = Drain();
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_EQ(posted.front().type, app_msg::kStateChanged);
+  EXPECT_EQ(posted.front().code, 1914);
+  EXPECT_EQ(posted.front().target, w);
+}
+
+}  // namespace
