@@ -10,6 +10,7 @@
 #include "backup/apps/graph/editor/graph_function_items.h"
 #include "backup/apps/graph/settings/graph_settings.h"
 #include "backup/apps/graph/tests/graph_fixture.h"
+#include "backup/apps/graph/tests/graph_kit_fixture.h"
 #include "backup/apps/graph/windows/graph_editor_dialogs.h"
 #include "backup/apps/graph/windows/graph_value_helpers.h"
 #include "backup/apps/graph/windows/value_widgets.h"
@@ -28,21 +29,8 @@ namespace {
 using graphtest::D;
 using graphtest::Real;
 
-class GraphDialogsTest : public kittest::KitTest {
+class GraphDialogsTest : public graphtest::GraphKitTest {
  protected:
-  void SetUp() override {
-    KitTest::SetUp();
-    std::string error;
-    ASSERT_TRUE(linkfonts::InstallKitGlyphSource(ROMWRIGHT_BIN_DIR, &error)) << error;
-    ASSERT_NE(SysStartCore(1), 0);
-    SysSetSetupFlag(2, 1);
-  }
-  void TearDown() override {
-    kittest::Pump() = nullptr;
-    KitTest::TearDown();
-    SysStopCore();
-    linkfonts::RemoveKitGlyphSource();
-  }
   // A signal of a widget inside the dialog, handled at once.
   static std::uint16_t Send(Widget* dialog, Widget* from, std::uint16_t id, int n) {
     GuiMessage m(GuiMessage::SignalType(id, n), dialog);

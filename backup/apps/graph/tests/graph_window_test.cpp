@@ -13,6 +13,7 @@
 #include "backup/apps/graph/editor/graph_function_items.h"
 #include "backup/apps/graph/tests/drag_source.h"
 #include "backup/apps/graph/tests/graph_fixture.h"
+#include "backup/apps/graph/tests/graph_kit_fixture.h"
 #include "backup/apps/graph/mode_status_bar.h"
 #include "backup/apps/graph/window/graph_area.h"
 #include "backup/apps/graph/settings/graph_settings.h"
@@ -48,14 +49,10 @@ class GraphWindowHomePane : public AppWorkWindow {
   }
 };
 
-class GraphWindowTest : public kittest::KitTest {
+class GraphWindowTest : public graphtest::GraphKitTest {
  protected:
   void SetUp() override {
-    KitTest::SetUp();
-    std::string error;
-    ASSERT_TRUE(linkfonts::InstallKitGlyphSource(ROMWRIGHT_BIN_DIR, &error)) << error;
-    ASSERT_NE(SysStartCore(1), 0);
-    SysSetSetupFlag(2, 1);
+    GraphKitTest::SetUp();
     SysSetSetupFlag(25, 0);
     SysSetSetupFlag(16, 1);
     SysSetSetupFlag(15, 0);
@@ -65,11 +62,6 @@ class GraphWindowTest : public kittest::KitTest {
     home = new GraphWindowHomePane(main);
     main->SetPane(nullptr, home, 1);
     GraphRegisterWindows();
-  }
-  void TearDown() override {
-    KitTest::TearDown();
-    SysStopCore();
-    linkfonts::RemoveKitGlyphSource();
   }
   GraphWindow* Draw() {
     EXPECT_EQ(GraphStoreFunction(1, kPlotY, 0, "x^2-1", 0, 1, nullptr), 0);
