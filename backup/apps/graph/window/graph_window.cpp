@@ -4,6 +4,7 @@
 #include "backup/apps/graph/window/graph_window.h"
 
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 
 #include "backup/apps/graph/analysis/graph_trace.h"
@@ -368,26 +369,10 @@ void GraphWindow::RunSolve() {
     // the value lies outside the view.
     const bool polar = (view_->Item(point_.item).flags & kItemPolar) != 0;
     const int label = command == kSolveXCal ? (polar ? 775 : 158) : (polar ? 776 : 157);
-    for (;;) {
-      BcdReal value{};
-      auto* dialog = new SeqTableInputDialog(MessageText(86), MessageText(label), &value, 0);
-      GuiGetRoot()->Add(dialog, 1);
-      if (dialog->RunModalAndDestroy() != gui_id::kOk) {
-        EndMode(true);
-        return;
-      }
-      const int code = GraphSolveStart(*view_, point_, &value);
-      if (code == 8 && command == kSolveYCal) {
-        ShowError(code);
-        continue;
-      }
-      if (code != 0) {
-        ShowError(code);
-        EndMode(true);
-        return;
-      }
-      break;
-    }
+    const int asked = AskValue(label, 0, command == kSolveYCal,
+                               [this](const BcdReal& value) { return GraphSolveStart(*view_, point_, &value); });
+    if (asked == kValueCancelled) EndMode(true);
+    if (asked != kValueTaken) return;
   } else if (const int code = GraphSolveStart(*view_, point_); code != 0) {
     ShowError(code);
     EndMode(true);
@@ -780,25 +765,31 @@ void GraphWindow::SendToTable() {
 void GraphWindow::TraceToTypedValue(int key) {
   const std::uint32_t flags = view_->Item(point_.item).flags;
   const int label = (flags & kItemY) != 0 ? 157 : (flags & kItemX) != 0 ? 158 : (flags & kItemParam) != 0 ? 777 : 776;
+  if (AskValue(label, key, true, [this](const BcdReal& value) { return GraphTraceToValue(*view_, point_, value); }) ==
+      kValueTaken) {
+    ShowPoint();
+  }
+}
+
+// The one-value dialog (Enter Value) with label, its first character typed
+// by key; apply takes the value: 8 "Incorrect Argument" asks again when
+// again is set, another error is shown and ends the mode.
+int GraphWindow::AskValue(int label, int key, bool again, const std::function<int(const BcdReal&)>& apply) {
   for (;;) {
     BcdReal value{};
     auto* dialog = new SeqTableInputDialog(MessageText(86), MessageText(label), &value, key);
     GuiGetRoot()->Add(dialog, 1);
-    if (dialog->RunModalAndDestroy() != gui_id::kOk) return;
-    const int code = GraphTraceToValue(*view_, point_, value);
-    if (code == 8) {
-      ShowError(code);
+    if (dialog->RunModalAndDestroy() != gui_id::kOk) return kValueCancelled;
+    const int code = apply(value);
+    if (code == 0) return kValueTaken;
+    ShowError(code);
+    if (code == 8 && again) {
       key = 0;
       continue;
     }
-    if (code != 0) {
-      ShowError(code);
-      EndMode(true);
-      return;
-    }
-    break;
+    EndMode(true);
+    return kValueEnded;
   }
-  ShowPoint();
 }
 
 void GraphWindow::HandleKey(int key) {

@@ -15,6 +15,7 @@
 // added beside these by their own code.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -109,6 +110,8 @@ class GraphWindow : public AppWorkWindow, public GraphViewOwner {
   void Command(int id);
   void HandleKey(int key);
   void TraceToTypedValue(int key);
+  enum AskedValue { kValueTaken, kValueCancelled, kValueEnded };
+  int AskValue(int label, int key, bool again, const std::function<int(const BcdReal&)>& apply);
   void StartTrace();
   int TraceStart(int item);
   void StartSolve(int command);
