@@ -21,9 +21,13 @@ const char* MessageText(int number) {
 }  // namespace
 
 ModeStatusBar::ModeStatusBar(int statisticsGraph) : statisticsGraph_(statisticsGraph) {
+  AddModeFields();
+  ShowModes();
+}
+
+void ModeStatusBar::AddModeFields() {
   AddField(25, 1, nullptr);
   AddField(statisticsGraph_ != 0 ? 30 : 26, 2, nullptr);
-  ShowModes();
 }
 
 void ModeStatusBar::ShowModes() {
@@ -36,8 +40,6 @@ void ModeStatusBar::ShowModes() {
   InvalidateBounds();
   Draw();
 }
-
-constexpr std::uint16_t kPointerReadoutId = 2580;
 
 void ModeStatusBar::DropFields() {
   Widget* c = firstChild;
@@ -59,8 +61,7 @@ void ModeStatusBar::EndPointerReadout() {
   if (id != kPointerReadoutId) return;
   id = 0;
   DropFields();
-  AddField(25, 1, nullptr);
-  AddField(statisticsGraph_ != 0 ? 30 : 26, 2, nullptr);
+  AddModeFields();
   ShowModes();
 }
 

@@ -14,6 +14,8 @@ class ModeStatusBar : public StatusBar {
   explicit ModeStatusBar(int statisticsGraph);
   // The fields from the setup flags, then the bar redrawn.
   void ShowModes();
+  // The bar's id while the pointer readout is shown.
+  static constexpr std::uint16_t kPointerReadoutId = 2580;
 
   // The pointer readout of a drag: the bar's id becomes 2580 and one field
   // of 180 columns (field 3) replaces the mode fields; nothing when the id
@@ -26,6 +28,7 @@ class ModeStatusBar : public StatusBar {
 
  private:
   void DropFields();
+  void AddModeFields();
   int statisticsGraph_ = 0;
 };
 

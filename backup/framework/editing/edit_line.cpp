@@ -178,20 +178,7 @@ void EditLine::MoveSelectionTo(int x) {
   InsertText(selected.Text(), x, true);
 }
 
-bool EditLine::RequestDropText(CalcString& out) {
-  GuiRoot* root = GuiGetRoot();
-  Widget* focus = root != nullptr ? root->Focus() : nullptr;
-  if (focus == nullptr) return false;
-  ClipHolder holder;
-  GuiMessage ask(app_msg::kAskClip, focus);
-  ask.source = this;
-  ask.SetPointer(&holder);
-  focus->Message(ask);
-  const ClipData* clip = holder.Held();
-  if (clip == nullptr || !clip->HasFormat(clip_format::kText)) return false;
-  clip->GetText(out);
-  return true;
-}
+bool EditLine::RequestDropText(CalcString& out) { return AppAskDraggedText(this, out); }
 
 void EditLine::ClickAt(GuiPoint point) {
   if (!HasStatus(gui_status::kFocusPath)) MoveFocusTo(this);

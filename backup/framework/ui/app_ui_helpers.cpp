@@ -4,6 +4,8 @@
 
 #include "backup/framework/app_interface.h"
 #include "backup/framework/input/clip_data.h"
+#include "backup/framework/windows/app_work_window.h"
+#include "backup/memstore/text/calc_string.h"
 #include "backup/widgets/draw/screen.h"
 #include "backup/widgets/gui_root.h"
 #include "backup/widgets/menu.h"
@@ -200,4 +202,19 @@ void EditorViewSnapshot::Restore() {
   FwAppServices().ProgramEditorWriteView(*editor_, fields_);
   editor_->InvalidateBounds();
   editor_->Draw();
+}
+
+bool AppAskDraggedText(Widget* asker, CalcString& out) {
+  GuiRoot* root = GuiGetRoot();
+  Widget* focus = root != nullptr ? root->Focus() : nullptr;
+  if (focus == nullptr) return false;
+  ClipHolder holder;
+  GuiMessage ask(app_msg::kAskClip, focus);
+  ask.source = asker;
+  ask.SetPointer(&holder);
+  focus->Message(ask);
+  const ClipData* clip = holder.Held();
+  if (clip == nullptr || !clip->HasFormat(clip_format::kText)) return false;
+  clip->GetText(out);
+  return true;
 }

@@ -10,6 +10,7 @@
 #include "backup/widgets/message_queue.h"
 #include "backup/widgets/rect.h"
 
+class CalcString;
 class ClipData;
 class Widget;
 class Window;
@@ -92,6 +93,11 @@ class ClipHolder {
  private:
   ClipData* clip_ = nullptr;
 };
+
+// What is being dragged, as text: the focused widget is asked (message
+// 3854, with asker as the source). False when nothing is focused or
+// nothing textual is dragged.
+bool AppAskDraggedText(Widget* asker, CalcString& out);
 
 // The view state of the program editor's text widget, written back only
 // while its text keeps the length it had.

@@ -121,4 +121,11 @@ int McsIsItemLocked(const char* folder, const char* name) {
 
 int McsClearInUseMarks(const char* folder) { return AllItemsBit(folder, kItemFlagsInUse, false); }
 
-int McsTestChangedFor(int client) { return McsTestAndClearChanged(client + kChangeClientBase); }
+int McsTestChangedFor(int client) {
+  int bit = client + kChangeClientBase;
+  // The application windows ask with their type codes (201 to 255), which
+  // would land past the 128-bit mask and always answer -1 ("changed"): they
+  // take the bits below the clients' range, which nothing else uses.
+  if (client >= 201 && client <= 255) bit -= 256;
+  return McsTestAndClearChanged(bit);
+}

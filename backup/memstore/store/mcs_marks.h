@@ -39,5 +39,6 @@ int McsIsItemLocked(const char* folder, const char* name);
 int McsClearInUseMarks(const char* folder);
 
 // Whether the store changed since the window of this client last asked:
-// McsTestAndClearChanged(client + 55).
+// McsTestAndClearChanged(client + 55); window types 201 to 255 use bits 0
+// to 54 (client + 55 - 256), where the mask has room for them.
 int McsTestChangedFor(int client);

@@ -88,6 +88,21 @@ TEST_F(ItemServicesTest, ChangedForClientUsesItsOwnBit) {
   EXPECT_EQ(McsTestChangedFor(73), -1);
 }
 
+// The application windows ask with their type codes: each has a bit of its
+// own in the mask, so a window sees a change once and not again.
+TEST_F(ItemServicesTest, WindowTypesHaveTheirOwnChangeBits) {
+  for (int type : {201, 204, 217, 255}) McsTestChangedFor(type);
+  EXPECT_EQ(McsTestChangedFor(204), 0);
+  ASSERT_EQ(Put("main", "w", 4), 0);
+  EXPECT_EQ(McsTestChangedFor(204), 1);
+  EXPECT_EQ(McsTestChangedFor(204), 0);
+  EXPECT_EQ(McsTestChangedFor(217), 1);  // untouched by 204's question
+  EXPECT_EQ(McsTestChangedFor(201), 1);
+  EXPECT_EQ(McsTestChangedFor(255), 1);
+  EXPECT_EQ(McsTestChangedFor(0), 1);    // client 0 (bit 55) is not 201's bit 0
+  EXPECT_EQ(McsTestChangedFor(256), -1);
+}
+
 TEST_F(ItemServicesTest, CountAndListItemsOfType) {
   ASSERT_EQ(Put("@REV3", "Setup", 8, 1, 85), 0);
   ASSERT_EQ(Put("@REV3", "Graph", 8, 1, 85), 0);

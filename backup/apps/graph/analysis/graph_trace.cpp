@@ -165,3 +165,45 @@ int GraphTraceKeyParam(GraphView& view, GraphSolveState& s, int key) {
   }
   return 0;
 }
+
+bool GraphIsValueEntryKey(int key) {
+  if (key == 8 || key == 9 || key == 13 || key == kTraceKeyEscape || key == 61) return false;
+  if (key >= 600 && key <= 616) return false;
+  if (key >= 650 && key <= 661) return false;
+  return true;
+}
+
+namespace {
+
+bool InRange(const BcdReal& value, const BcdReal& a, const BcdReal& b) {
+  const BcdReal& low = LessEq(a, b) ? a : b;
+  const BcdReal& high = LessEq(a, b) ? b : a;
+  return LessEq(low, value) && LessEq(value, high);
+}
+
+}  // namespace
+
+int GraphTraceToValue(GraphView& view, GraphSolveState& s, const BcdReal& value) {
+  if (!Finite(value)) return 8;
+  ViewWindowRecord stored{};
+  GraphLoadViewWindow(stored);
+  const GraphPlotItem& item = view.Item(s.item);
+  const int member = (item.flags & kItemList) != 0 ? s.member : 0;
+  if ((item.flags & kItemY) != 0) {
+    if (!InRange(value, stored.v[kViewXMin], stored.v[kViewXMax])) return 8;
+    s.x = value;
+    view.XToColumn(s.x, &s.column);
+    return Evaluate(view, s);
+  }
+  if ((item.flags & kItemX) != 0) {
+    if (view.Owner().TallPane()) GraphFitYRange(stored, 0, 0);
+    if (!InRange(value, stored.v[kViewYMin], stored.v[kViewYMax])) return 8;
+    s.y = value;
+    if (const int code = GraphTraceFunction(item, s.y, member, &s.x); code != 0) return code;
+    s.bits = view.XToColumn(s.x, &s.column) | view.YToRow(s.y, &s.row);
+    return 0;
+  }
+  if (!InRange(value, stored.v[kViewTMin], stored.v[kViewTMax])) return 8;
+  s.t = value;
+  return ParamPoint(view, s);
+}

@@ -24,3 +24,13 @@ int GraphParamIndex(const GraphView& view, const BcdReal& t);
 // 608 / 609 move; 602 refreshes; 27 ends (2). 0, 2, 3 (ended after a
 // failed scroll, items cleared) or an evaluation error's code shown (2).
 int GraphTraceKeyX(GraphView& view, GraphSolveState& state, int key);
+
+// Keys that type a value during trace (the value dialog opens with the
+// key as its first character): every key but 8, 9, 13, 27, 61, 600..616
+// and 650..661.
+bool GraphIsValueEntryKey(int key);
+// Moves the point to a typed value: x of a y=f(x) graph, y of an x=f(y)
+// graph, t or theta of the others. 0; 8 when the value lies outside the
+// stored view window's range (x, y in the pane's form, or the parameter
+// range); else an evaluation error.
+int GraphTraceToValue(GraphView& view, GraphSolveState& state, const BcdReal& value);

@@ -1,5 +1,7 @@
 #include "backup/apps/graph/editor/graph_editor_menus.h"
 
+#include "backup/apps/graph/windows/graph_editor_dialogs.h"
+
 namespace {
 
 constexpr std::uint16_t kOn = gui_menu::kEnabled;
@@ -25,21 +27,14 @@ const MenuFullItem kType[] = {{"", 720, 3123, kOn, nullptr}, {"", 721, 3125, kOn
 
 const MenuFullItem kGMem[] = {{"", 148, 3142, kOn, nullptr}, {"", 145, 3141, kOn, nullptr}, kEnd};
 
-// The Built-In templates (0xEE92 the multiplication dot, 0xEE02 the
-// exponential e).
+// The Built-In templates, captioned by their own texts.
 const MenuFullItem kBuiltIn[] = {
-    {"y=a\xEE\x92x+b", -1, 3143, kOn, nullptr},
-    {"y=a\xEE\x92x^2+b\xEE\x92x+c", -1, 3144, kOn, nullptr},
-    {"y=a\xEE\x92x^3+b\xEE\x92x^2+c\xEE\x92x+d", -1, 3145, kOn, nullptr},
-    {"y=a\xEE\x92sin(b\xEE\x92x+c)+d", -1, 3146, kOn, nullptr},
-    {"y=a\xEE\x92" "cos(b\xEE\x92x+c)+d", -1, 3147, kOn, nullptr},
-    {"y=a\xEE\x92tan(b\xEE\x92x+c)+d", -1, 3148, kOn, nullptr},
-    {"y=a\xEE\x92log(b\xEE\x92x+c)+d", -1, 3149, kOn, nullptr},
-    {"y=a\xEE\x92ln(b\xEE\x92x+c)+d", -1, 3150, kOn, nullptr},
-    {"y=a\xEE\x92\xEE\x02^(b\xEE\x92x+c)+d", -1, 3151, kOn, nullptr},
-    {"y=a^(b\xEE\x92x+c)+d", -1, 3152, kOn, nullptr},
-    {"y=a/(b\xEE\x92x+c)+d", -1, 3153, kOn, nullptr},
-    kEnd};
+    {GraphBuiltInTemplate(0), -1, 3143, kOn, nullptr}, {GraphBuiltInTemplate(1), -1, 3144, kOn, nullptr},
+    {GraphBuiltInTemplate(2), -1, 3145, kOn, nullptr}, {GraphBuiltInTemplate(3), -1, 3146, kOn, nullptr},
+    {GraphBuiltInTemplate(4), -1, 3147, kOn, nullptr}, {GraphBuiltInTemplate(5), -1, 3148, kOn, nullptr},
+    {GraphBuiltInTemplate(6), -1, 3149, kOn, nullptr}, {GraphBuiltInTemplate(7), -1, 3150, kOn, nullptr},
+    {GraphBuiltInTemplate(8), -1, 3151, kOn, nullptr}, {GraphBuiltInTemplate(9), -1, 3152, kOn, nullptr},
+    {GraphBuiltInTemplate(10), -1, 3153, kOn, nullptr}, kEnd};
 
 const MenuFullItem kSheet[] = {{"", 758, 3156, kOn, nullptr}, {"", 757, 3154, kOn, nullptr}, kEnd};
 

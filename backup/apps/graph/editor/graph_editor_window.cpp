@@ -18,7 +18,13 @@
 #include "backup/memstore/variables/mcs_list_items.h"
 #include "backup/widgets/message_window.h"
 #include "backup/apps/graph/settings/graph_settings.h"
+#include "backup/apps/graph/window/graph_window.h"
+#include "backup/apps/graph/windows/graph_dialog_parts.h"
+#include "backup/apps/graph/windows/graph_editor_dialogs.h"
 #include "backup/apps/graph/windows/graph_value_helpers.h"
+#include "backup/apps/graph/windows/value_dialogs.h"
+#include "backup/memstore/text/calc_string.h"
+#include "backup/widgets/message_queue.h"
 #include "backup/framework/windows/app_main_window.h"
 #include "backup/framework/windows/app_window_factory.h"
 #include "backup/matheditor/edit/math_edit.h"
@@ -101,12 +107,35 @@ void GraphSheetList::TabPress(int x, int y) {
   if (y >= PageRect().top || TabWidth() <= 0) return;
   const int tab = FirstVisibleTab() + (x - bounds.left) / TabWidth();
   if (tab < 0 || tab >= PageCount()) return;
-  // Renaming the current sheet (its tab pressed again) belongs to the
-  // editor's dialogs; another tab shows that sheet.
-  if (tab != CurrentPage()) SelectPage(tab);
+  // Another tab shows that sheet; the current one pressed again is renamed.
+  if (tab != CurrentPage()) {
+    SelectPage(tab);
+    return;
+  }
+  GuiMessage rename(static_cast<std::uint16_t>(kRenameCommand * 16 + 136), this);
+  rename.code = kRenameCommand;
+  GuiGetMessageQueue()->Push(rename);
+}
+
+// The text form of the value dialog, at most 8 characters; an empty name
+// brings the default name back.
+void GraphSheetList::RenameCurrent() {
+  char name[SeqTableInputDialog::kTextBytes + 1] = {};
+  auto* dialog = new SeqTableInputDialog(SysMessageText(672), SysMessageText(162), name, 8);
+  GuiGetRoot()->Add(dialog, 1);
+  if (dialog->RunModalAndDestroy() != gui_id::kOk) return;
+  if (name[0] == '\0') {
+    SetDefaultName(CurrentPage());
+  } else {
+    SetSheetName(CurrentPage(), name);
+  }
 }
 
 std::uint16_t GraphSheetList::Message(GuiMessage& m) {
+  if (m.type == kRenameCommand * 16 + 136 && m.code == kRenameCommand) {
+    RenameCurrent();
+    return 0;
+  }
   switch (m.type) {
     case GuiMessage::kPenDown:
       if (m.Y() < PageRect().top) {
@@ -180,15 +209,13 @@ void GraphEditorWindow::Command(int id) {
     case 3141: {  // GMem Recall
       const bool store = id == 3142;
       if (store) sheets_->Page().StoreAll(GraphFunctionRow::kChecking);
-      char folder[9] = {};
-      char name[9] = {};
-      McsGetCurrentFolder(folder, nullptr, nullptr);
-      auto* dialog = store ? new (std::nothrow) DataSelectDialog(SysMessageText(89), folder, name, kGraphMemoryItemType)
-                           : new (std::nothrow) DataSelectDialog(SysMessageText(87), folder, name, kGraphMemoryItemType, 1);
-      if (dialog == nullptr) return;
-      if (GuiRoot* root = GuiGetRoot()) root->Add(dialog, 1);
-      if (dialog->RunModalAndDestroy() != gui_id::kOk) return;
-      const int code = store ? GraphMemoryStore(folder, name) : GraphMemoryRecall(folder, name);
+      std::string folder;
+      std::string name;
+      if (GraphSelectData(store ? kGraphStoreDataTitle : kGraphRecallDataTitle, kGraphMemoryItemType, &folder, &name) !=
+          gui_id::kOk) {
+        return;
+      }
+      const int code = store ? GraphMemoryStore(folder.c_str(), name.c_str()) : GraphMemoryRecall(folder.c_str(), name.c_str());
       if (code != 0) {
         AppShowError(code, 0);
       } else if (!store) {
@@ -235,6 +262,18 @@ void GraphEditorWindow::Command(int id) {
       return;
     }
     default:
+      if (id >= 3143 && id <= 3153) {
+        // A Built-In template filled in goes to the graph window as a text
+        // drawn there (less its leading "y=").
+        CalcString result;
+        auto* dialog = new BuiltInFunctionDialog(id - 3143, &result);
+        GuiGetRoot()->Add(dialog, 1);
+        if (dialog->RunModalAndDestroy() == gui_id::kOk) {
+          const char* text = result.Text();
+          GraphRequestExpression(std::strlen(text) >= 2 ? text + 2 : "", 1);
+        }
+        return;
+      }
       if (id >= kPlotY && id <= kPlotXLessEq) {
         SysSetSetupFlag(31, id - kPlotY);
         if (typeSelector_ != nullptr) typeSelector_->Select(id - kPlotY);

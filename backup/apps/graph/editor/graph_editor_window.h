@@ -38,6 +38,9 @@ class GraphSheetList : public TabSelector {
 
  private:
   void TabPress(int x, int y);
+  // Command 3155: the current sheet's name from a dialog.
+  static constexpr int kRenameCommand = 3155;
+  void RenameCurrent();
   GraphSheetPage* page_ = nullptr;
 };
 

@@ -2,6 +2,8 @@
 // selection, kind changes, moving between lines and drawing.
 #include "backup/apps/graph/editor/graph_function_row.h"
 
+#include "backup/apps/graph/windows/graph_editor_dialogs.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -307,9 +309,28 @@ void GraphFunctionRow::Released(int x, int y) {
     SetSelected(!selected_);
     InvalidateBounds();
     Draw();
+    return;
   }
-  // The line-style and relation taps open dialogs that belong to the
-  // editor's dialogs, not built yet: they change nothing here.
+  if (x >= bounds.right - 27 && HasText()) {
+    std::uint8_t style = lineStyle_;
+    auto* dialog = new GraphPlotTypeDialog(&style);
+    GuiGetRoot()->Add(dialog, 1);
+    if (dialog->RunModalAndDestroy() != gui_id::kOk) return;
+    SetLineStyle(style);
+    InvalidateBounds();
+    Draw();
+    return;
+  }
+  if (first_ != nullptr && firstText_ && kind_ != kPlotR && kind_ != kPlotParam && x >= first_->bounds.left - 10 &&
+      x <= first_->bounds.left - 3) {
+    int kind = kind_;
+    auto* dialog = new GraphRelationTypeDialog(&kind);
+    GuiGetRoot()->Add(dialog, 1);
+    if (dialog->RunModalAndDestroy() != gui_id::kOk) return;
+    SetKindStored(kind);
+    InvalidateBounds();
+    Draw();
+  }
 }
 
 std::uint16_t GraphFunctionRow::Message(GuiMessage& m) {
@@ -372,8 +393,10 @@ void DrawCheckBox(Widget* w, int x, int y, bool ticked) {
   w->DrawLine(x + 3, y + 4, x + 5, y + 2, ink, 1, 0);
 }
 
+}  // namespace
+
 // Our own 31 x 9 line-style icon: a sample of the style's line.
-void DrawStyleIcon(Widget* w, int x, int y, int style) {
+void GraphDrawLineStyleIcon(Widget* w, int x, int y, int style) {
   const ColorSet ink(1, 1, 0);
   const int mid = y + 4;
   for (int i = 2; i < 29; ++i) {
@@ -387,8 +410,6 @@ void DrawStyleIcon(Widget* w, int x, int y, int style) {
     for (int i = 2; i < 29; i += 4) w->DrawLine(x + i, mid - 2, x + i + 2, mid + 2, ink, 1, 0);
   }
 }
-
-}  // namespace
 
 void GraphFunctionRow::Draw() {
   if (!HasStatus(gui_status::kVisible)) return;
@@ -404,7 +425,7 @@ void GraphFunctionRow::Draw() {
     DrawText(bounds.left + kCheckWidth + 3, (second_->bounds.top + second_->bounds.bottom + 1 - textHeight) / 2,
              secondLabel_.c_str(), ColorSet(1, 0, 0), GuiDefaultFont());
   }
-  if (HasText()) DrawStyleIcon(this, bounds.right - kStyleIconWidth + 1, (firstTop + firstBottom) / 2 - 4, lineStyle_);
+  if (HasText()) GraphDrawLineStyleIcon(this, bounds.right - kStyleIconWidth + 1, (firstTop + firstBottom) / 2 - 4, lineStyle_);
   DrawChildren();
   EndDraw();
 }

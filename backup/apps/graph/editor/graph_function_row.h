@@ -45,6 +45,9 @@ class GraphRowHost {
   virtual void FocusEditor() = 0;
 };
 
+// Our own 31 x 9 picture of a line style (0..5) with its top left at x, y.
+void GraphDrawLineStyleIcon(Widget* widget, int x, int y, int style);
+
 class GraphFunctionRow : public Window {
  public:
   static constexpr std::uint8_t kType = 5;

@@ -1,5 +1,7 @@
 #include "backup/apps/graph/graph3d/graph3d_window.h"
 
+#include "backup/apps/graph/windows/graph_dialog_parts.h"
+
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -62,14 +64,16 @@ AppWorkWindow* BuildGraph3DWindow(const Rect& pane, AppMainWindow* main) {
 }
 
 // The plain name dialog: an item of folder "main".
+// The Store Data or Recall Data dialog for pictures (item type 77).
 bool AskPictureName(bool store, char folder[9], char name[9]) {
-  char buffer[9] = {};
-  auto* dialog = new (std::nothrow) TextInputDialog(SysMessageText(store ? 89 : 87), SysMessageText(162), buffer, 8, 0);
-  if (dialog == nullptr) return false;
-  GuiGetRoot()->Add(dialog, 1);
-  if (dialog->RunModalAndDestroy() != gui_id::kOk || buffer[0] == '\0') return false;
-  std::snprintf(folder, 9, "%s", "main");
-  std::snprintf(name, 9, "%s", buffer);
+  std::string chosenFolder;
+  std::string chosenName;
+  if (GraphSelectData(store ? kGraphStoreDataTitle : kGraphRecallDataTitle, 77, &chosenFolder, &chosenName) !=
+      gui_id::kOk) {
+    return false;
+  }
+  std::snprintf(folder, 9, "%s", chosenFolder.c_str());
+  std::snprintf(name, 9, "%s", chosenName.c_str());
   return true;
 }
 

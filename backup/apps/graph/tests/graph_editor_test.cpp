@@ -12,7 +12,12 @@
 #include "backup/apps/graph/editor/graph_editor_window.h"
 #include "backup/apps/graph/editor/graph_function_items.h"
 #include "backup/apps/graph/settings/graph_settings.h"
+#include "backup/apps/graph/windows/graph_editor_dialogs.h"
 #include "backup/apps/graph/windows/graph_value_helpers.h"
+#include "backup/shell/shell_break.h"
+#include "backup/widgets/buttons.h"
+#include "backup/widgets/message_queue.h"
+#include <functional>
 #include "backup/apps/graph/window/graph_window.h"
 #include "backup/core/core_startup.h"
 #include "backup/framework/windows/app_main_window.h"
@@ -429,6 +434,85 @@ TEST_F(GraphEditorTest, AKindChangeShowsTheSameScreenAsLinesBuiltForThatKind) {
     lastRow = row;
   }
   EXPECT_EQ(differ, 0) << "rows " << firstRow << ".." << lastRow;
+}
+
+}  // namespace
+
+namespace {
+
+// One modal step: the front dialog gets action, then the pump stops.
+void OnNextDialog(std::function<void(Widget*)> action) {
+  kittest::Pump() = [action] {
+    kittest::Pump() = nullptr;
+    action(GuiGetRoot()->firstChild);
+  };
+}
+
+void ChooseAndOk(RadioButton* button, Widget* dialog) {
+  button->SetSelected(true);
+  button->DeselectSiblings();
+  GuiMessage ok(GuiMessage::SignalType(gui_id::kOk, gui_signal::kClicked), dialog);
+  ok.code = gui_id::kOk;
+  GuiGetMessageQueue()->Push(ok);
+}
+
+void Tap(GraphFunctionRow* row, int x, int y) {
+  GuiMessage down = GuiMessage::Point(GuiMessage::kPenDown, x, y);
+  down.target = row;
+  row->Message(down);
+  GuiMessage up = GuiMessage::Point(GuiMessage::kPenUp, x, y);
+  up.target = row;
+  row->Message(up);
+}
+
+TEST_F(GraphEditorTest, TappingTheStyleAndTheRelationOpensTheirDialogs) {
+  ASSERT_EQ(GraphStoreFunction(1, kPlotY, 0, "x^2-1", 0, 1, nullptr), 0);
+  ASSERT_EQ(GraphStoreFunction(2, kPlotR, 0, "2", 0, 1, nullptr), 0);
+  GraphEditorWindow* w = Open();
+  GraphFunctionRow* line = w->Page().Line(0);
+  const int middle = (line->FirstBox()->bounds.top + line->FirstBox()->bounds.bottom) / 2;
+  OnNextDialog([](Widget* d) { ChooseAndOk(static_cast<GraphPlotTypeDialog*>(d)->Button(3), d); });
+  Tap(line, line->bounds.right - 5, middle);
+  EXPECT_EQ(line->LineStyle(), 3);
+  const char* a = nullptr;
+  const char* b = nullptr;
+  GraphFunctionAttr attr;
+  ASSERT_NE(GraphFindFunction(1, &a, &b, &attr), 0);
+  EXPECT_EQ(attr.lineStyle, 3);
+  // The relation: y= becomes y>.
+  OnNextDialog([](Widget* d) { ChooseAndOk(static_cast<GraphRelationTypeDialog*>(d)->Buttons()[1], d); });
+  Tap(line, line->FirstBox()->bounds.left - 5, middle);
+  EXPECT_EQ(line->Kind(), 3127);
+  EXPECT_EQ(line->Label(), "y1>");
+  // An r= line has no relation to change: nothing opens.
+  GraphFunctionRow* polar = w->Page().Line(1);
+  const int polarMiddle = (polar->FirstBox()->bounds.top + polar->FirstBox()->bounds.bottom) / 2;
+  Tap(polar, polar->FirstBox()->bounds.left - 5, polarMiddle);
+  EXPECT_EQ(polar->Kind(), kPlotR);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GraphEditorTest, ABreakStopsACheckingStoreAllBeforeTheNextLine) {
+  GraphEditorWindow* w = Open();
+  Type(w->Page().Line(0)->FirstEdit(), "x+1");
+  shell::SetEscapeDown(true);
+  int boxes = 0;
+  kittest::Pump() = [&boxes] {
+    ++boxes;
+    GuiGetMessageQueue()->Push(GuiMessage(GuiMessage::kClose, GuiGetRoot()->firstChild));
+  };
+  EXPECT_EQ(w->Page().StoreAll(GraphFunctionRow::kChecking), 1);
+  shell::SetEscapeDown(false);
+  kittest::Pump() = nullptr;
+  EXPECT_EQ(boxes, 1);  // "Break"
+  EXPECT_EQ(Stored(1), 0);
+  // Silent mode stores every line (under its progress box, gone after).
+  EXPECT_EQ(w->Page().StoreAll(GraphFunctionRow::kSilent), 0);
+  EXPECT_NE(Stored(1), 0);
+  EXPECT_EQ(GuiGetRoot()->firstChild, main);
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "backup/apps/graph/analysis/graph_trace.h"
 #include "backup/apps/graph/editor/graph_function_items.h"
+#include "backup/apps/graph/tests/drag_source.h"
 #include "backup/apps/graph/tests/graph_fixture.h"
 #include "backup/apps/graph/tests/graph_window_fixture.h"
 #include "backup/apps/graph/mode_status_bar.h"
@@ -20,10 +22,13 @@
 #include "backup/widgets/menu.h"
 #include "backup/apps/graph/window/graph_window.h"
 #include "backup/apps/graph/windows/graph_broadcast.h"
+#include "backup/apps/graph/windows/graph_editor_dialogs.h"
 #include "backup/apps/graph/windows/value_dialogs.h"
 #include "backup/apps/graph/windows/value_widgets.h"
 #include "backup/program/prg_graph_services.h"
 #include "backup/core/core_startup.h"
+#include "backup/framework/input/clip_data.h"
+#include "backup/framework/ui/app_ui_helpers.h"
 #include "backup/framework/windows/app_main_window.h"
 #include "backup/framework/windows/app_window_factory.h"
 #include "backup/link/fonts/kit_glyph_source.h"
@@ -491,6 +496,250 @@ TEST_F(GraphWindowTest, ClearAllEndsATableDrawingAndSettingsRedraw) {
   bool autoZoom = false;
   for (const GuiMessage& m : Drain()) autoZoom = autoZoom || (m.target == w && m.code == 3039);
   EXPECT_TRUE(autoZoom);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GraphWindowTest, ZoomInAndOutFollowTheFactorsSign) {
+  GraphWindow* w = Draw();
+  ASSERT_NE(w, nullptr);
+  struct Case {
+    const char* factor;
+    int command;
+    double handed;
+  };
+  const Case cases[] = {{"2", 3037, 0.5}, {"2", 3038, 2.0}, {"-2", 3037, 2.0}, {"-2", 3038, 0.5}};
+  for (const Case& c : cases) {
+    const BcdReal f = Real(c.factor);
+    ASSERT_EQ(McsWriteItemBytes("system", "\xE4\x24", 0, 12, f.bytes), 0);
+    ASSERT_EQ(McsWriteItemBytes("system", "\xE4\x25", 0, 12, f.bytes), 0);
+    Signal(w, c.command);
+    EXPECT_EQ(D(w->LastZoomX()), c.handed) << c.factor << " " << c.command;
+    EXPECT_EQ(D(w->LastZoomY()), c.handed) << c.factor << " " << c.command;
+  }
+  // In and out by 2 and back: the standard view again.
+  ViewWindowRecord r{};
+  GraphLoadViewWindow(r);
+  EXPECT_NEAR(D(r.v[kViewXMax]), 7.7, 1e-9);
+}
+
+TEST_F(GraphWindowTest, ClsRepeatsTheDrawingUntilClearAllForgetsIt) {
+  GraphWindow* w = Draw();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->ProgramDrawId(), 3097);
+  Signal(w, 3013);  // from the menu: the drawing is repeated
+  EXPECT_EQ(w->View().ItemCount(), 1);
+  EXPECT_EQ(GraphTestPoint(Real("2"), Real("3")), 1);
+  {
+    DialogRun run({[](Widget* d) { Click(d, gui_id::kOk, gui_signal::kClicked); }});
+    Signal(w, 1914);
+  }
+  EXPECT_EQ(w->ProgramDrawId(), 0);
+  EXPECT_EQ(w->View().ItemCount(), 0);
+  EXPECT_EQ(GraphTestPoint(Real("2"), Real("3")), 0);
+  Signal(w, 3013);  // nothing to repeat: cleared
+  EXPECT_EQ(w->View().ItemCount(), 0);
+}
+
+TEST_F(GraphWindowTest, ActivationAfterAMemoryChangePostsOneClsThatRedraws) {
+  GraphWindow* w = Draw();
+  ASSERT_NE(w, nullptr);
+  w->OnMenuOwnerLost();
+  ASSERT_EQ(GraphStoreFunction(2, kPlotY, 0, "x", 0, 1, nullptr), 0);
+  w->OnMenuOwnerGained();
+  std::vector<GuiMessage> posted;
+  for (const GuiMessage& m : Drain()) {
+    if (m.type == 3013 * 16 + 136) posted.push_back(m);
+  }
+  ASSERT_EQ(posted.size(), 1u);
+  // Posted by the window itself, Cls redraws the functions: y2 = x joins.
+  w->Message(posted.front());
+  EXPECT_EQ(w->View().ItemCount(), 2);
+  EXPECT_EQ(GraphTestPoint(Real("2"), Real("2")), 1);
+}
+
+TEST_F(GraphWindowTest, BuiltInAndRequestedTextsDrawOnTopOfThePicture) {
+  GraphWindow* w = Draw();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(GraphSetAutoView(1), 0);
+  {
+    DialogRun run({[](Widget* d) {
+      auto* dialog = static_cast<BuiltInFunctionDialog*>(d);
+      dialog->Field(0)->EditString::SetText("1");
+      dialog->Field(1)->EditString::SetText("0");
+      Click(d, gui_id::kOk, gui_signal::kClicked);
+    }});
+    Signal(w, 3143);
+  }
+  EXPECT_EQ(w->View().ItemCount(), 2);
+  EXPECT_EQ(GraphTestPoint(Real("2"), Real("2")), 1);  // y = x
+  EXPECT_TRUE(w->Picture().Lit(78, 98));               // y1 still there
+  EXPECT_EQ(GraphGetAutoView(), 0);
+  EXPECT_EQ(w->ProgramDrawId(), 0);
+  // Another application's text, the graph window active or beside it.
+  GraphRequestExpression("-x", 1);
+  Settle();
+  EXPECT_EQ(GraphTestPoint(Real("2"), Real("-2")), 1);
+  EXPECT_EQ(GraphTakeRequestedExpression(), "");  // taken by the window
+  GuiGetRoot()->SetFocus(home);
+  Settle();
+  GraphRequestExpression("x+1", 0);
+  Settle();
+  EXPECT_EQ(GraphTestPoint(Real("2"), Real("3")), 1);
+  // A text that does not convert is shown and leaves the background.
+  DialogRun run({});
+  GraphRequestExpression("x+", 0);
+  Settle();
+  EXPECT_EQ(w->View().ItemCount(), 4);
+  EXPECT_EQ(GraphTestPoint(Real("2"), Real("3")), 0);
+}
+
+TEST_F(GraphWindowTest, ReadoutClickCopiesItsTextAndEditLineEnterBecomesAKey) {
+  GraphWindow* w = Draw();
+  ASSERT_NE(w, nullptr);
+  Signal(w, 3008);
+  ASSERT_NE(w->ReadoutX(), nullptr);
+  GuiMessage click(GuiMessage::SignalType(2500, gui_signal::kClicked), w);
+  click.code = 2500;
+  click.source = w->ReadoutX();
+  w->Message(click);
+  EXPECT_EQ(w->EditText(), "xc=0");
+  Drain();
+  GuiMessage enter(GuiMessage::SignalType(2600, gui_signal::kEnter), w);
+  enter.code = 2600;
+  w->Message(enter);
+  bool key = false;
+  for (const GuiMessage& m : Drain()) key = key || (m.type == GuiMessage::kKey && m.code == 13 && m.target == w);
+  EXPECT_TRUE(key);
+}
+
+TEST_F(GraphWindowTest, PointerReadoutGivesWayToTheModeFields) {
+  ModeStatusBar bar(0);
+  bar.EndPointerReadout();  // not shown: nothing changes
+  ASSERT_NE(bar.FieldById(1), nullptr);
+  bar.id = ModeStatusBar::kPointerReadoutId;
+  while (bar.firstChild != nullptr) bar.Destroy(bar.firstChild);
+  bar.AddField(180, 3, "x=1");
+  bar.EndPointerReadout();
+  EXPECT_EQ(bar.id, 0);
+  EXPECT_EQ(bar.FieldById(3), nullptr);
+  ASSERT_NE(bar.FieldById(1), nullptr);
+  ASSERT_NE(bar.FieldById(2), nullptr);
+  EXPECT_STREQ(bar.FieldById(1)->Text(), "Rad");
+}
+
+}  // namespace
+
+namespace {
+
+
+TEST_F(GraphWindowTest, ADroppedExpressionIsEvaluatedAndDrawnOnTop) {
+  GraphWindow* w = Draw();
+  ASSERT_NE(w, nullptr);
+  auto* source = new graphtest::DragSource("2x-x");
+  home->Add(source, 0);
+  GuiGetRoot()->SetFocus(source);
+  Settle();
+  ASSERT_TRUE(w->Unfocused());
+  GuiMessage release = GuiMessage::Point(GuiMessage::kPenUp, 40, 150);
+  release.target = w;
+  w->Message(release);
+  Settle();
+  EXPECT_EQ(GraphTestPoint(Real("2"), Real("2")), 1);  // x, drawn on top
+  EXPECT_EQ(GraphTestPoint(Real("2"), Real("3")), 1);  // y1 stays
+  EXPECT_FALSE(w->Unfocused());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GraphWindowTest, ATypedValueMovesTheTraceAndOutsideTheViewAsksAgain) {
+  GraphWindow* w = Draw();
+  ASSERT_NE(w, nullptr);
+  Signal(w, 3008);
+  {
+    DialogRun run({[](Widget* d) {
+      auto* dialog = static_cast<SeqTableInputDialog*>(d);
+      dialog->Row(0)->EditString::SetText("2");
+      Click(d, gui_id::kOk, gui_signal::kClicked);
+    }});
+    Key(w, '2');
+  }
+  EXPECT_EQ(D(w->Point().x), 2.0);
+  EXPECT_EQ(D(w->Point().y), 3.0);
+  EXPECT_EQ(w->Mode(), kGraphModeAnalysis);
+  int asked = 0;
+  {
+    DialogRun run({[&asked](Widget* d) {
+                     ++asked;
+                     static_cast<SeqTableInputDialog*>(d)->Row(0)->EditString::SetText("9");
+                     Click(d, gui_id::kOk, gui_signal::kClicked);
+                   },
+                   [](Widget* d) { Click(d, gui_id::kOk, gui_signal::kClicked); },  // "Incorrect Argument"
+                   [&asked](Widget* d) {
+                     ++asked;
+                     Click(d, gui_id::kCancel, gui_signal::kClicked);
+                   }});
+    Key(w, '9');
+  }
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(D(w->Point().x), 2.0);  // Cancel keeps the point
+  // Keys that move or end the trace are no values.
+  EXPECT_FALSE(GraphIsValueEntryKey(609));
+  EXPECT_FALSE(GraphIsValueEntryKey(13));
+  EXPECT_TRUE(GraphIsValueEntryKey('-'));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GraphWindowTest, ReadoutsFollowTheGraphsKindAndTheDerivativeDisplay) {
+  SysSetSetupFlag(22, 1);
+  GraphWindow* w = Draw();
+  ASSERT_NE(w, nullptr);
+  Signal(w, 3008);
+  for (int i = 0; i < 3; ++i) Key(w, 609);
+  ASSERT_NE(w->PromptBox(), nullptr);
+  // The central difference of x^2 at 0.3.
+  EXPECT_NEAR(D(w->PromptBox()->Value()), 0.6, 1e-7);
+  EXPECT_EQ(std::string(w->PromptBox()->DisplayText()).substr(0, 6), "dy/dx=");
+  EXPECT_STREQ(w->ReadoutX()->DisplayText(), "xc=0.3");
+  Key(w, 27);
+  // A parametric graph without the derivative display: t above x and y.
+  SysSetSetupFlag(22, 0);
+  GraphDeleteYXR(1);
+  ASSERT_EQ(GraphStoreFunction(1, kPlotParam, 0, "cos(t)", 0, 1, nullptr), 0);
+  ASSERT_EQ(GraphStoreFunction(1, kPlotParam, 1, "sin(t)", 0, 1, nullptr), 0);
+  SysSetSetupFlag(13, 1);  // the formula display
+  Signal(w, 3097);
+  Signal(w, 3008);
+  EXPECT_EQ(w->EditText(), "f1=cos(t),sin(t)") << "the traced graph's formula";
+  ASSERT_NE(w->ReadoutC(), nullptr);
+  EXPECT_STREQ(w->ReadoutC()->DisplayText(), "tc=0");
+  EXPECT_STREQ(w->ReadoutX()->DisplayText(), "xc=1");
+  EXPECT_STREQ(w->ReadoutY()->DisplayText(), "yc=0");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GraphWindowTest, PostResetReachesTheOpenGraphWindowOnly) {
+  GraphWindowPostReset();
+  EXPECT_TRUE(Drain().empty());  // no graph window yet
+  GraphWindow* w = Draw();
+  ASSERT_NE(w, nullptr);
+  Drain();
+  GraphWindowPostReset();
+  const auto posted = Drain();
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_EQ(posted.front().type, app_msg::kStateChanged);
+  EXPECT_EQ(posted.front().code, 1914);
+  EXPECT_EQ(posted.front().target, w);
 }
 
 }  // namespace

@@ -96,6 +96,13 @@ class GraphView {
   // Draws a sequence item's points (extents pass included): 0 or 1 after
   // a break.
   int PlotSequenceItem(int index);
+  // One y=f(x) (0x100) or x=f(y) (0x200) function given as display text,
+  // plotted on top of the picture; temporary: the item is popped after
+  // drawing (also when 31 items are then on the stack). 0, or 1 after the
+  // error was shown and the stack emptied.
+  int DrawFunctionText(const char* text, std::uint32_t flags, bool temporary);
+  // The formula of an item in the owner's edit line ("y1=x^2-1").
+  void ShowItemText(int index);
 
   // ---- view ----
   // The system view checked and in drawing form into dest: 0 or 48, 81,
@@ -169,8 +176,6 @@ class GraphView {
   int ConicsSolve(int command, int key, const BcdReal* given = nullptr);
   ConicsSolveState* ConicsState() { return conicsState_.get(); }
   void EndConicsSolve();
-  // The formula of item index in the owner's edit line (display flag 0x10).
-  void ShowItemText(int index);
 
   GraphViewOwner& Owner() { return owner_; }
   // The coordinate the number table takes from a trace or G-Solve point.

@@ -2,6 +2,8 @@
 
 #include "backup/apps/graph/window/graph_menus.h"
 
+#include "backup/apps/graph/windows/graph_editor_dialogs.h"
+
 #include <initializer_list>
 
 
@@ -91,14 +93,13 @@ GraphMenus::GraphMenus() {
                 Entry(713, 3066), Entry(712, 3067), Entry(667, 3069), Entry(696, 3072), Entry(705, 3073),
                 Entry(668, 3074)});
   Fill(analysis_, {Entry(674, 3008), Submenu(701, sketch_.data(), kGraphSketchMenu), Submenu(706, solve_.data(), kGraphSolveMenu), Entry(751, 3007)});
-  // The templates are captioned by their own texts (0xEE92 the product
-  // dot, 0xEE02 the exponential e).
-  Fill(builtIn_, {Text("y=a\xEE\x92x+b", 3143), Text("y=a\xEE\x92x^2+b\xEE\x92x+c", 3144),
-                  Text("y=a\xEE\x92x^3+b\xEE\x92x^2+c\xEE\x92x+d", 3145),
-                  Text("y=a\xEE\x92sin(b\xEE\x92x+c)+d", 3146), Text("y=a\xEE\x92" "cos(b\xEE\x92x+c)+d", 3147),
-                  Text("y=a\xEE\x92tan(b\xEE\x92x+c)+d", 3148), Text("y=a\xEE\x92log(b\xEE\x92x+c)+d", 3149),
-                  Text("y=a\xEE\x92ln(b\xEE\x92x+c)+d", 3150), Text("y=a\xEE\x92\xEE\x02^(b\xEE\x92x+c)+d", 3151),
-                  Text("y=a^(b\xEE\x92x+c)+d", 3152), Text("y=a/(b\xEE\x92x+c)+d", 3153)});
+  // The templates are captioned by their own texts.
+  Fill(builtIn_, {Text(GraphBuiltInTemplate(0), 3143), Text(GraphBuiltInTemplate(1), 3144),
+                  Text(GraphBuiltInTemplate(2), 3145), Text(GraphBuiltInTemplate(3), 3146),
+                  Text(GraphBuiltInTemplate(4), 3147), Text(GraphBuiltInTemplate(5), 3148),
+                  Text(GraphBuiltInTemplate(6), 3149), Text(GraphBuiltInTemplate(7), 3150),
+                  Text(GraphBuiltInTemplate(8), 3151), Text(GraphBuiltInTemplate(9), 3152),
+                  Text(GraphBuiltInTemplate(10), 3153)});
   Fill(picture_, {Entry(673, 3087), Entry(669, 3088), Separator(), Entry(749, 3089), Separator(),
                   Submenu(756, builtIn_.data()), Separator(), Entry(670, 3014)});
   Fill(bar_, {Submenu(41, edit_.data()), Submenu(682, zoom_.data()), Submenu(759, analysis_.data()),

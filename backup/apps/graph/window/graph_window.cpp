@@ -4,6 +4,7 @@
 #include "backup/apps/graph/window/graph_window.h"
 
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <utility>
 
@@ -12,17 +13,25 @@
 #include "backup/apps/graph/mode_status_bar.h"
 #include "backup/program/prg_graph_services.h"
 #include "backup/apps/graph/settings/view_window.h"
+#include "backup/apps/graph/view/graph_bcd.h"
 #include "backup/apps/graph/window/graph_area.h"
 #include "backup/apps/graph/window/graph_icon_bar.h"
 #include "backup/apps/graph/settings/graph_settings.h"
 #include "backup/framework/windows/app_tool_bar.h"
+#include "backup/apps/graph/view/graph_slopes.h"
 #include "backup/apps/graph/view/graph_trace_eval.h"
 #include "backup/apps/graph/windows/graph_value_helpers.h"
+#include "backup/apps/graph/windows/graph_editor_dialogs.h"
 #include "backup/apps/graph/windows/value_dialogs.h"
+#include "backup/apps/graph/settings/graph_settings.h"
+#include "backup/memstore/text/calc_string.h"
 #include "backup/apps/graph/windows/value_widgets.h"
 #include "backup/memstore/messages/language.h"
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/framework/editing/edit_line.h"
+#include "backup/framework/bridge/app_text_eval.h"
+#include "backup/framework/input/clip_data.h"
+#include "backup/framework/ui/app_ui_helpers.h"
 #include "backup/framework/ui/message_boxes.h"
 #include "backup/framework/windows/app_main_window.h"
 #include "backup/framework/windows/app_window_factory.h"
@@ -216,10 +225,79 @@ void GraphWindow::Resize(const Rect& rect) {
   if ((mode_ >= 10 && mode_ <= 12) || (mode_ >= 19 && mode_ <= 21) || (mode_ >= 33 && mode_ <= 35)) EndMode(false);
 }
 
+ValueLabel* GraphWindow::UpperBox(bool right) {
+  ValueLabel*& box = right ? readoutD_ : readoutC_;
+  if (box == nullptr) {
+    const Rect& a = area_->client;
+    const int middle = (a.left + a.right) / 2;
+    const Rect r = right ? geo::Make(middle + 7, a.bottom - 15, a.right, a.bottom - 8)
+                         : geo::Make(a.left + 1, a.bottom - 15, middle, a.bottom - 8);
+    box = new ValueLabel(r, "", 2500, 0xA040);
+    box->status &= static_cast<std::uint16_t>(~0x40);
+    area_->Add(box, 1);
+  }
+  return box;
+}
+
+// The readouts by the graph's kind: x and y (an inequality's relation in
+// the box of its dependent side), r and theta, or t with x and y; with the
+// derivative display the slopes join them.
+void GraphWindow::WriteReadouts() {
+  if (point_.item < 0 || point_.item >= view_->ItemCount()) return;
+  const GraphPlotItem& item = view_->Item(point_.item);
+  const int member = (item.flags & kItemList) != 0 ? point_.member : 0;
+  const bool derivative = (view_->DisplayFlags() & kShowDerivative) != 0 && (item.flags & kItemPoints) == 0;
+  GraphSlopes slopes;
+  if (mode_ != kGraphModeAnalysis) {
+    // A found point (G-Solve, the conic analyses): its coordinates.
+    readoutX_->SetPrefixAndValue("xc=", point_.x, 0);
+    readoutY_->SetPrefixAndValue("yc=", point_.y, 0);
+    return;
+  }
+  if (item.IsParametric()) {
+    if (derivative) {
+      GraphSlopeParametric(item, point_.t, member, view_->AngleUnit(), &slopes);
+      readoutX_->SetPrefixAndValue("tc=", point_.t, 9);
+      readoutY_->SetPrefixAndValue("dy/dx=", slopes.dydx, 6);
+      UpperBox(false)->SetPrefixAndValue("dx/dt=", slopes.dxdt, 6);
+      UpperBox(true)->SetPrefixAndValue("dy/dt=", slopes.dydt, 6);
+    } else {
+      UpperBox(false)->SetPrefixAndValue("tc=", point_.t, 9);
+      readoutX_->SetPrefixAndValue("xc=", point_.x, 0);
+      readoutY_->SetPrefixAndValue("yc=", point_.y, 0);
+    }
+    return;
+  }
+  if ((item.flags & kItemPolar) != 0) {
+    GraphSlopePolar(item, point_.t, member, view_->AngleUnit(), &slopes);
+    readoutX_->SetPrefixAndValue("rc=", slopes.r, 9);
+    readoutY_->SetPrefixAndValue("\xED\x6E" "c=", point_.t, 9);
+    if (derivative) {
+      UpperBox(false)->SetPrefixAndValue("dr/d\xED\x6E=", slopes.drdt, 6);
+      UpperBox(true)->SetPrefixAndValue("dy/dx=", slopes.dydx, 6);
+    }
+    return;
+  }
+  const char* relation = "=";
+  if (item.IsInequality()) {
+    const std::uint32_t r = item.flags & (kItemGreater | kItemOrEqual);
+    relation = r == 0 ? "<" : r == kItemGreater ? ">" : r == kItemOrEqual ? "\xEE\x12" : "\xEE\x13";
+  }
+  const bool xSide = (item.flags & kItemX) != 0;
+  const bool ySide = !xSide && (item.flags & kItemY) != 0;
+  const std::string xPrefix = std::string("xc") + (xSide ? relation : "=");
+  const std::string yPrefix = std::string("yc") + (ySide ? relation : "=");
+  readoutX_->SetPrefixAndValue(xPrefix.c_str(), point_.x, 0);
+  readoutY_->SetPrefixAndValue(yPrefix.c_str(), point_.y, 0);
+  if (derivative && (item.flags & (kItemY | kItemX)) != 0) {
+    GraphSlopeFromPoint(item, xSide ? point_.y : point_.x, member, &slopes);
+    UpperBox(true)->SetPrefixAndValue("dy/dx=", slopes.dydx, 6);
+  }
+}
+
 void GraphWindow::ShowPoint() {
   ShowReadouts(true);
-  readoutX_->SetPrefixAndValue("xc=", point_.x, 0);
-  readoutY_->SetPrefixAndValue("yc=", point_.y, 0);
+  WriteReadouts();
   const int offset = TallPane() ? 0 : kGraphHalfPaneFirstRow;
   if (point_.bits == 0) {
     area_->ShowCursor(point_.column, point_.row + offset);
@@ -279,6 +357,8 @@ int GraphWindow::EndMode(bool redraw) {
 int GraphWindow::TraceStart(int item) {
   point_.item = item;
   point_.member = 1;
+  // The graph's formula in the edit line with the formula display on.
+  if ((view_->DisplayFlags() & kShowFunction) != 0) view_->ShowItemText(item);
   const std::uint32_t f = view_->Item(item).flags;
   if ((f & kItemY) != 0) return GraphTraceStartX(*view_, point_);
   if ((f & kItemX) != 0) return GraphTraceStartY(*view_, point_);
@@ -344,26 +424,10 @@ void GraphWindow::RunSolve() {
     // the value lies outside the view.
     const bool polar = (view_->Item(point_.item).flags & kItemPolar) != 0;
     const int label = command == kSolveXCal ? (polar ? 775 : 158) : (polar ? 776 : 157);
-    for (;;) {
-      BcdReal value{};
-      auto* dialog = new SeqTableInputDialog(MessageText(86), MessageText(label), &value, 0);
-      GuiGetRoot()->Add(dialog, 1);
-      if (dialog->RunModalAndDestroy() != gui_id::kOk) {
-        EndMode(true);
-        return;
-      }
-      const int code = GraphSolveStart(*view_, point_, &value);
-      if (code == 8 && command == kSolveYCal) {
-        ShowError(code);
-        continue;
-      }
-      if (code != 0) {
-        ShowError(code);
-        EndMode(true);
-        return;
-      }
-      break;
-    }
+    const int asked = AskValue(label, 0, command == kSolveYCal,
+                               [this](const BcdReal& value) { return GraphSolveStart(*view_, point_, &value); });
+    if (asked == kValueCancelled) EndMode(true);
+    if (asked != kValueTaken) return;
   } else if (const int code = GraphSolveStart(*view_, point_); code != 0) {
     ShowError(code);
     EndMode(true);
@@ -376,12 +440,16 @@ void GraphWindow::RunSolve() {
 void GraphWindow::Command(int id) {
   switch (id) {
     case 3097:
-    case 3014:
-      if (const int code = EndMode(false); code != 0) {
-        ShowError(code);
-        return;
+      EndMode(false);
+      if (view_->DrawGraphFunctions() == 0) {
+        programDrawId_ = 3097;
+      } else {
+        ResetBackground();
       }
-      if (view_->DrawGraphFunctions() == 0) programDrawId_ = 3097;
+      return;
+    case 3014:
+      EndMode(false);
+      if (view_->Redraw(true) != 0) ResetBackground();
       return;
     case kLinkedPointTrace:
     case kLinkedFunctionTrace:
@@ -407,7 +475,7 @@ void GraphWindow::Command(int id) {
       if (view_->DrawTableGraphs(id == 3109) == 0) programDrawId_ = static_cast<std::uint16_t>(id);
       return;
     case 3013:
-      ClearScreen();
+      Cls(false);
       return;
     case 3008:
       if (const int code = EndMode(false); code != 0) {
@@ -430,14 +498,42 @@ void GraphWindow::Command(int id) {
       }
       StartSolve(id);
       return;
+    case 208:
     case 3102:
     case 3103:
     case 3005:
-      // The tables open beside the graph.
+      // The editor and the tables open beside the graph.
       AppOpenWindow(id, nullptr, 1);
       return;
+    case 3036:
+      ZoomFactorDialog();
+      return;
+    case 3037:
+    case 3038:
+      ZoomInOut(id == 3037);
+      return;
+    case 3041:
+    case 3042:
+    case 3043:
+      if (const int code = EndMode(false); code != 0) {
+        ShowError(code);
+        return;
+      }
+      GraphZoomCommand(*view_, id);
+      return;
+    case 3089:
+      GraphController();
+      return;
+    case 3090:
+      DrawRequestedExpression();
+      return;
+    case 1914:
+      ClearAll();
+      return;
     default:
-      if (id >= 3039 && id <= 3051) {
+      if (id >= 3143 && id <= 3153) {
+        BuiltIn(id - 3143);
+      } else if (id >= 3039 && id <= 3051) {
         EndMode(false);
         GraphZoomCommand(*view_, id);
       }
@@ -459,6 +555,189 @@ int GraphWindow::ClearScreen() {
     default:
       view_->ClearItems();
       return view_->Redraw(true) == 0 ? 0 : 1;
+  }
+}
+
+// Drawing failed (the view has shown the error and emptied its stack):
+// the picture is cleared to its background.
+void GraphWindow::ResetBackground() {
+  programDrawId_ = 0;
+  view_->RedrawBackground();
+}
+
+// Cls: the drawing a program or table asked for is repeated; posted by the
+// window itself on activation it is a ReDraw; from the menu it clears.
+void GraphWindow::Cls(bool selfPosted) {
+  if (auto* bar = dynamic_cast<ModeStatusBar*>(StatusBar())) bar->EndPointerReadout();
+  if (programDrawId_ != 0) {
+    Command(programDrawId_);
+    return;
+  }
+  if (selfPosted) {
+    Command(3014);
+    return;
+  }
+  if (const int code = EndMode(false); code != 0) {
+    ShowError(code);
+    return;
+  }
+  view_->ClearItems();
+  view_->RedrawBackground();
+}
+
+namespace {
+
+BcdReal ReadFactor(std::uint16_t code) {
+  char name[3];
+  GraphCodeName(code, name);
+  BcdReal v{};
+  McsReadItemBytes("system", name, 0, 12, v.bytes);
+  return v;
+}
+
+void WriteFactor(std::uint16_t code, const BcdReal& v) {
+  char name[3];
+  GraphCodeName(code, name);
+  McsWriteItemBytes("system", name, 0, 12, v.bytes);
+}
+
+// Zoom In divides by the factor, Zoom Out multiplies; a negative factor
+// turns the direction round.
+BcdReal ZoomStep(const BcdReal& factor, bool zoomIn) {
+  const bool negative = BcdValSign(factor) < 0;
+  const BcdReal magnitude = negative ? BcdValNegate(factor) : factor;
+  const bool reciprocal = zoomIn != negative;
+  return reciprocal ? BcdValDiv(BcdValFromInt(1), &magnitude) : magnitude;
+}
+
+}  // namespace
+
+void GraphWindow::ZoomFactorDialog() {
+  EndMode(true);
+  BcdReal x = ReadFactor(0xE424);
+  BcdReal y = ReadFactor(0xE425);
+  auto* dialog = new SeqTableInputDialog(MessageText(675), MessageText(692), &x, MessageText(693), &y, true, true, 0);
+  GuiGetRoot()->Add(dialog, 1);
+  if (dialog->RunModalAndDestroy() != gui_id::kOk) return;
+  WriteFactor(0xE424, x);
+  WriteFactor(0xE425, y);
+}
+
+void GraphWindow::ZoomInOut(bool zoomIn) {
+  if (const int code = EndMode(false); code != 0) {
+    ShowError(code);
+    return;
+  }
+  const BcdReal x = ZoomStep(ReadFactor(0xE424), zoomIn);
+  const BcdReal y = ZoomStep(ReadFactor(0xE425), zoomIn);
+  lastZoomX_ = x;
+  lastZoomY_ = y;
+  if (view_->ZoomFactor(x, y) != 0) ResetBackground();
+}
+
+// One function given as text drawn on top of the picture as a y= graph.
+int GraphWindow::DrawOnTop(const char* text) {
+  if (view_->DrawFunctionText(text, kItemY, false) != 0) {
+    ResetBackground();
+    return 1;
+  }
+  GraphSetAutoView(0);
+  return 0;
+}
+
+void GraphWindow::BuiltIn(int index) {
+  EndMode(false);
+  CalcString result;
+  auto* dialog = new BuiltInFunctionDialog(index, &result);
+  GuiGetRoot()->Add(dialog, 1);
+  if (dialog->RunModalAndDestroy() != gui_id::kOk) return;
+  // Less its leading "y=".
+  const char* text = result.Text();
+  DrawOnTop(std::strlen(text) >= 2 ? text + 2 : "");
+  programDrawId_ = 0;
+}
+
+void GraphWindow::DrawRequestedExpression() {
+  const std::string text = GraphTakeRequestedExpression();
+  EndMode(false);
+  if (McsTestChangedFor(kType) != 0 && view_->Redraw(true) != 0) {
+    ResetBackground();
+    return;
+  }
+  DrawOnTop(text.c_str());
+  programDrawId_ = 0;
+}
+
+void GraphWindow::GraphController() {
+  auto* dialog = new GraphControllerDialog();
+  GuiGetRoot()->Add(dialog, 1);
+  const std::uint16_t answer = dialog->RunModalAndDestroy();
+  if (answer == GraphControllerDialog::kModify) {
+    // Modify driven by the controller's values begins here once Modify
+    // itself is part of the window; until then the mode ends at once.
+    EndMode(true);
+  } else if (answer == gui_id::kCancel) {
+    EndMode(true);
+  }
+}
+
+void GraphWindow::ClearAll() {
+  EndMode(false);
+  if (AppConfirmClearAll() != gui_id::kOk) return;
+  view_->ClearItems();
+  GraphSetAutoView(0);
+  GraphSetXLog(0);
+  GraphSetYLog(0);
+  view_->SetDisplayFlags(static_cast<std::uint16_t>(view_->DisplayFlags() & ~(kShowXLog | kShowYLog)));
+  GraphResetViewWindow(*view_);
+  ResetBackground();
+  UpdateMenus();
+}
+
+// A release over the unfocused window: the focused widget is asked for
+// what is dragged; its answer is evaluated and drawn on top of the picture.
+// False when nothing was dragged (the release is the pointer's own).
+bool GraphWindow::Drop() {
+  CalcString text;
+  if (!AppAskDraggedText(this, text)) return false;
+  AppEvalStringInPlace(text);
+  const bool changed = McsTestChangedFor(kType) != 0;
+  GuiGetRoot()->SetFocus(this);
+  GuiGetMessageQueue()->PurgeTarget(this);
+  EndMode(false);
+  if (changed) {
+    // Cls dispatched by the window itself: the drawing shown is repeated
+    // (or the functions redrawn); a failure ends the drop.
+    const std::uint16_t shown = programDrawId_;
+    if (shown != 0) {
+      Command(shown);
+      if (programDrawId_ != shown) return true;
+    } else if (view_->Redraw(true) != 0) {
+      ResetBackground();
+      return true;
+    }
+  }
+  if (std::strchr(text.Text(), '=') != nullptr) {
+    // An equation is drawn by the program drawing's equation plotter,
+    // called here once it is part of the application.
+    return true;
+  }
+  DrawOnTop(text.Text());
+  return true;
+}
+
+void GraphWindow::OnMenuOwnerGained() {
+  AppWorkWindow::OnMenuOwnerGained();
+  if (auto* bar = dynamic_cast<ModeStatusBar*>(StatusBar())) bar->ShowModes();
+  UpdateMenus();
+  area_->Rebuild();
+  if (McsTestChangedFor(kType) != 0) {
+    // Memory changed while another window was active: one Cls, which
+    // (posted by the window itself) redraws.
+    GuiMessage m(static_cast<std::uint16_t>(3013 * 16 + 136), this);
+    m.code = 3013;
+    m.source = this;
+    GuiGetMessageQueue()->Push(m);
   }
 }
 
@@ -556,6 +835,38 @@ void GraphWindow::SendToTable() {
   GuiGetMessageQueue()->Push(m);
 }
 
+// A key that types a value during trace: the value dialog opens with it
+// and asks again while the value lies outside the view.
+void GraphWindow::TraceToTypedValue(int key) {
+  const std::uint32_t flags = view_->Item(point_.item).flags;
+  const int label = (flags & kItemY) != 0 ? 157 : (flags & kItemX) != 0 ? 158 : (flags & kItemParam) != 0 ? 777 : 776;
+  if (AskValue(label, key, true, [this](const BcdReal& value) { return GraphTraceToValue(*view_, point_, value); }) ==
+      kValueTaken) {
+    ShowPoint();
+  }
+}
+
+// The one-value dialog (Enter Value) with label, its first character typed
+// by key; apply takes the value: 8 "Incorrect Argument" asks again when
+// again is set, another error is shown and ends the mode.
+int GraphWindow::AskValue(int label, int key, bool again, const std::function<int(const BcdReal&)>& apply) {
+  for (;;) {
+    BcdReal value{};
+    auto* dialog = new SeqTableInputDialog(MessageText(86), MessageText(label), &value, key);
+    GuiGetRoot()->Add(dialog, 1);
+    if (dialog->RunModalAndDestroy() != gui_id::kOk) return kValueCancelled;
+    const int code = apply(value);
+    if (code == 0) return kValueTaken;
+    ShowError(code);
+    if (code == 8 && again) {
+      key = 0;
+      continue;
+    }
+    EndMode(true);
+    return kValueEnded;
+  }
+}
+
 void GraphWindow::HandleKey(int key) {
   if (SketchKey(key)) return;
   if ((mode_ == kGraphModeAnalysis || mode_ == kGraphModeStepping) && key == 13) {
@@ -574,6 +885,10 @@ void GraphWindow::HandleKey(int key) {
     return;
   }
   int result = 0;
+  if (mode_ == kGraphModeAnalysis && point_.command == 3008 && GraphIsValueEntryKey(key)) {
+    TraceToTypedValue(key);
+    return;
+  }
   if (mode_ == kGraphModeAnalysis && (key == 606 || key == 607)) {
     // The previous or next graph, wrapping around; point items are skipped.
     const int n = view_->ItemCount();
@@ -624,20 +939,48 @@ std::uint16_t GraphWindow::Message(GuiMessage& message) {
     FollowTable(values[0], values[1], values[2]);
     return 1;
   }
-  if (IsClickSignal(message) && message.code >= 3000) {
+  if (IsClickSignal(message) && message.code == 3013 && message.source == this) {
+    Cls(true);
+    return 1;
+  }
+  if (IsClickSignal(message) && (message.code >= 3000 || message.code == 208 || message.code == 1914)) {
     if (!SketchCommand(message.code, &message)) Command(message.code);
     return 1;
   }
   if (message.type == GuiMessage::SignalType(kEditLineId, gui_signal::kEnter)) {
-    // Enter in the edit line is the window's Enter (Modify takes it).
-    GuiMessage enter = GuiMessage::Key(13, 0);
-    enter.target = this;
-    GuiGetMessageQueue()->Push(enter);
+    // Enter in the edit line reaches the mode as the key Enter.
+    GuiMessage key = GuiMessage::Key(13, 0);
+    key.target = this;
+    GuiGetMessageQueue()->Push(key);
     return 1;
   }
+  if (message.type == GuiMessage::SignalType(2500, gui_signal::kClicked) && message.source != nullptr &&
+      message.source->TypeCode() == gui_type::kTextLabel) {
+    // A readout clicked: its text goes to the edit line.
+    auto* label = static_cast<TextLabel*>(message.source);
+    auto* readout = dynamic_cast<ValueLabel*>(label);
+    SetEditLine(readout != nullptr ? readout->DisplayText() : label->Text());
+    return 1;
+  }
+  if (message.type == GuiMessage::kPenUp && unfocused_ && Drop()) return 1;
   if (message.type == GuiMessage::kPenMove || message.type == GuiMessage::kPenDown ||
       message.type == GuiMessage::kPenUp) {
     HandlePointer(message);
+    return 1;
+  }
+  if (message.type == GuiMessage::kFocusGained || message.type == GuiMessage::kFocusLost) {
+    unfocused_ = message.type == GuiMessage::kFocusLost;
+    return AppWorkWindow::Message(message);
+  }
+  if (message.type == GuiMessage::kKey && mode_ == kGraphModeIdle && (message.code == 'x' || message.code == 0xEDB8)) {
+    // Steps grid and axes (none, grid, axes, both); the redraw reads both
+    // from the setup flags again.
+    const std::uint16_t flags = view_->DisplayFlags();
+    const int step = ((flags & kShowGrid) != 0 ? 1 : 0) + ((flags & kShowAxes) != 0 ? 2 : 0);
+    const int next = (step + 1) % 4;
+    view_->SetDisplayFlags(static_cast<std::uint16_t>((flags & ~(kShowGrid | kShowAxes)) | ((next & 1) != 0 ? kShowGrid : 0) |
+                                                      ((next & 2) != 0 ? kShowAxes : 0)));
+    if (view_->Redraw(true) != 0) ResetBackground();
     return 1;
   }
   if (message.type == GuiMessage::kKey && mode_ != kGraphModeIdle) {
@@ -730,4 +1073,41 @@ int GraphTestPoint(const BcdReal& x, const BcdReal& y) {
   if (v.XToColumn(x, &column) != 0 || v.YToRow(y, &row) != 0) return -2;
   const int pictureRow = row + (w->TallPane() ? 0 : kGraphHalfPaneFirstRow);
   return w->Picture().Lit(column, pictureRow) ? 1 : 0;
+}
+
+namespace {
+std::string requestedExpression;
+}  // namespace
+
+void GraphRequestExpression(const char* text, int focus) {
+  requestedExpression = text != nullptr ? text : "";
+  AppMainWindow* main = AppFindMainWindow();
+  AppWorkWindow* active = main != nullptr ? main->MenuOwner() : nullptr;
+  AppWorkWindow* w = AppOpenWindow(3090, nullptr, focus);
+  if (w == nullptr) {
+    requestedExpression.clear();
+  } else if (w == active) {
+    // The factory reuses an active graph window without a signal: the
+    // request is posted here.
+    GuiMessage m(static_cast<std::uint16_t>(3090 * 16 + 136), w);
+    m.code = 3090;
+    GuiGetMessageQueue()->Push(m);
+  }
+}
+
+std::string GraphTakeRequestedExpression() {
+  std::string text;
+  text.swap(requestedExpression);
+  return text;
+}
+
+void GraphWindowPostReset() {
+  AppMainWindow* main = AppFindMainWindow();
+  if (main == nullptr) return;
+  AppWorkWindow* w = main->MenuOwner();
+  if (w == nullptr || w->typeCode != GraphWindow::kType) w = main->OtherPane(main->MenuOwner());
+  if (w == nullptr || w->typeCode != GraphWindow::kType) return;
+  GuiMessage m(app_msg::kStateChanged, w);
+  m.code = 1914;
+  GuiGetMessageQueue()->Push(m);
 }

@@ -7,14 +7,15 @@
 //
 // Built here: its menus (entries enabled by the drawn items, the automatic
 // view and the log axes) and icon bar, drawing (3097, ReDraw 3014, Cls
-// 3013), Trace (3008) on y=f(x) graphs, the G-Solve searches (Root, Max, Min, y-Intercept, Intersect),
-// the Zoom commands 3039..3051, and the factory rows of the graph window.
-// The pointer and key modes (pan, zoom box, the sketch tools and their
-// Enter Value dialogs, Tangent, Normal, Inverse, Modify and the Graph
-// Controller) are in graph_window_sketch.cpp. The picture dialogs, the
-// integrals and the Built-In templates answer nothing yet.
+// 3013), Trace (3008), the G-Solve searches, the Zoom commands (Factor,
+// In, Out, 3039..3051), Built-In templates, the Graph Controller dialog,
+// texts drawn for other applications (3090), Clear All, the settings
+// broadcast, and the factory rows of the graph window. The pointer modes,
+// the sketch tools, Modify, the integrals and the picture dialogs are
+// added beside these by their own code.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -86,8 +87,6 @@ class GraphWindow : public AppWorkWindow, public GraphViewOwner {
   AppToolBar* CreateToolBar() override;
   const MenuFullItem* MenuPart() override { return menus_.Items(); }
   void AfterCreateChildren() override { UpdateMenus(); }
-  // A two-point sketch half done ends when the pane stops being active.
-  void OnMenuOwnerLost() override;
   const GraphMenus& Menus() const { return menus_; }
   // The enabling rules' view of the window: drawn items, automatic view,
   // log axes.
@@ -103,6 +102,7 @@ class GraphWindow : public AppWorkWindow, public GraphViewOwner {
   ValueLabel* PromptBox() const { return readoutD_; }
   ValueLabel* ReadoutX() const { return readoutX_; }
   ValueLabel* ReadoutY() const { return readoutY_; }
+  ValueLabel* ReadoutC() const { return readoutC_; }
   // Leaves the mode; 0 or the view window's error code.
   int EndMode(bool redraw);
   // Cls: the recorded program drawing again (the selected functions or the
@@ -134,6 +134,15 @@ class GraphWindow : public AppWorkWindow, public GraphViewOwner {
   int SketchDistanceByValues(const BcdReal& x1, const BcdReal& y1, const BcdReal& x2, const BcdReal& y2);
   int Variant() const { return variant_; }
   int ProgramDrawId() const { return programDrawId_; }
+  bool Unfocused() const { return unfocused_; }
+  // The factors Zoom In or Zoom Out last handed to the view.
+  const BcdReal& LastZoomX() const { return lastZoomX_; }
+  const BcdReal& LastZoomY() const { return lastZoomY_; }
+  // Activation: modes, menus and the area's buttons shown again, and one
+  // Cls posted when
+  // memory changed meanwhile; deactivation ends a half-done sketch.
+  void OnMenuOwnerGained() override;
+  void OnMenuOwnerLost() override;
   GraphView& View() { return *view_; }
   GraphArea& Area() { return *area_; }
   EditLine* EditLineWidget() const { return editLine_; }
@@ -198,6 +207,9 @@ class GraphWindow : public AppWorkWindow, public GraphViewOwner {
   void RadiusPixels(const BcdReal& r, int* rx, int* ry) const;
   bool InsideArea(int x, int y) const;
   ModeStatusBar* PointerBar();
+  void TraceToTypedValue(int key);
+  enum AskedValue { kValueTaken, kValueCancelled, kValueEnded };
+  int AskValue(int label, int key, bool again, const std::function<int(const BcdReal&)>& apply);
   void StartTrace();
   int TraceStart(int item);
   void StartSolve(int command);
@@ -207,7 +219,20 @@ class GraphWindow : public AppWorkWindow, public GraphViewOwner {
   void Settings(int code);
   void StartLinkedTrace(int command);
   void FollowTable(int source, int row, int end);
+  void ResetBackground();
+  void Cls(bool selfPosted);
+  void ZoomFactorDialog();
+  void ZoomInOut(bool zoomIn);
+  int DrawOnTop(const char* text);
+  void BuiltIn(int index);
+  void DrawRequestedExpression();
+  void GraphController();
+  void ClearAll();
+  bool Drop();
   void ShowPoint();
+  void WriteReadouts();
+  // Box C (left) or D (right) on the line above A and B, made on demand.
+  ValueLabel* UpperBox(bool right);
   void ShowReadouts(bool on);
   // Boxes A..D on the area's two bottom text lines.
   void PlaceReadouts();
@@ -232,7 +257,20 @@ class GraphWindow : public AppWorkWindow, public GraphViewOwner {
   int variant_ = kType;
   std::uint16_t programDrawId_ = 0;
   bool redrawPending_ = true;
+  bool unfocused_ = true;
+  BcdReal lastZoomX_{};
+  BcdReal lastZoomY_{};
 };
+
+// Another application asks for a text drawn as a y= function (request
+// 3090): the graph keeps the text until the window takes it, so a purged
+// request leaks nothing.
+void GraphRequestExpression(const char* text, int focus);
+std::string GraphTakeRequestedExpression();
+
+// Message 3841 with code 1914 to the open 2D graph window (active pane
+// first): a table or sequence drawing it shows is cleared.
+void GraphWindowPostReset();
 
 // The factory rows of the 2D graph window (request ids 204, 3009, 3011,
 // 3090, 3097, 3109, 3110) and the program's pixel tests, installed after

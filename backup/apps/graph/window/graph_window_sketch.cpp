@@ -113,6 +113,8 @@ class GraphWindowModifyLine : public GraphModifyLine {
 
 void GraphWindow::OnMenuOwnerLost() {
   AppWorkWindow::OnMenuOwnerLost();
+  // What changes while another window is active shows on the next activation.
+  McsTestChangedFor(kType);
   const int m = mode_;
   if ((m >= 10 && m <= 12) || (m >= 19 && m <= 21) || (m >= 33 && m <= 35)) EndMode(false);
 }

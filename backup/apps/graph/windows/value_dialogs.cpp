@@ -8,6 +8,7 @@
 
 #include "backup/algebra/kernel/number_text/txt_number_format.h"
 #include "backup/apps/graph/settings/view_window.h"
+#include "backup/apps/graph/windows/graph_dialog_parts.h"
 #include "backup/apps/graph/windows/graph_value_helpers.h"
 #include "backup/apps/graph/windows/value_widgets.h"
 #include "backup/framework/ui/message_boxes.h"
@@ -28,16 +29,9 @@ constexpr std::uint16_t kRowStyle = 0x2102;
 constexpr std::uint16_t kValueLength = 3072;
 constexpr int kKeyPending = 603;
 
-const char* ValueMessageText(int number) {
-  const char* text = SysMessageText(number);
-  return text != nullptr ? text : "";
-}
+const char* ValueMessageText(int number) { return GraphMessageText(number); }
 
-std::string Display(const BcdReal& v) {
-  char text[40] = {};
-  TxtFormatReal(v, text);
-  return text;
-}
+std::string Display(const BcdReal& v) { return GraphDisplayReal(v); }
 
 bool IsSignal(const GuiMessage& m, std::uint16_t id, int n) { return m.type == GuiMessage::SignalType(id, n); }
 
@@ -52,15 +46,7 @@ int RowSignal(const GuiMessage& m, int n, std::uint16_t first, int count) {
 }  // namespace
 
 void GraphAddDialogButtons(DialogWindow* dialog) {
-  const Rect& c = dialog->client;
-  auto* ok = new TextButton(geo::Make(c.left + 30, c.bottom - 15, c.left + 69, c.bottom - 3), ValueMessageText(93),
-                            gui_id::kOk, 0x8080);
-  auto* cancel = new TextButton(geo::Make(c.left + 76, c.bottom - 15, c.left + 115, c.bottom - 3), ValueMessageText(94),
-                                gui_id::kCancel, 0x8080);
-  for (Widget* b : {static_cast<Widget*>(ok), static_cast<Widget*>(cancel)}) {
-    b->RemoveStatus(gui_status::kSelectable);
-    dialog->Add(b, 0);
-  }
+  GraphAddDialogButtons(dialog, 30, {{93, gui_id::kOk}, {94, gui_id::kCancel}});
 }
 
 namespace {

@@ -19,7 +19,17 @@
 
 #include "backup/algebra/kernel/number_text/txt_number_format.h"
 #include "backup/framework/editing/edit_line.h"
+#include "backup/apps/graph/view/graph_plot_item.h"
+#include "backup/apps/graph/editor/graph_function_items.h"
+#include "backup/apps/graph/windows/graph_dialog_parts.h"
+#include "backup/apps/graph/windows/graph_value_helpers.h"
+#include "backup/apps/tables/table/table_to_list.h"
+#include "backup/framework/bridge/app_text_eval.h"
+#include "backup/framework/input/clip_data.h"
+#include "backup/framework/ui/app_ui_helpers.h"
 #include "backup/framework/ui/message_boxes.h"
+#include "backup/memstore/text/calc_string.h"
+#include "backup/widgets/gui_root.h"
 #include "backup/framework/windows/app_window_factory.h"
 #include "backup/widgets/message_queue.h"
 #include "backup/memstore/store/mcs_items.h"
@@ -226,7 +236,84 @@ void TableWindow::TableSize(int* rows, int* columns) {
   *columns = grid_.columns;
 }
 
+namespace {
+
+constexpr const char* kTableTheta = "\xED\x6E";
+
+// 1 y=f(x), 2 x=f(y), 3 parametric, 4 r=f(theta), by the flag word.
+int TableKindOf(std::uint32_t flags) {
+  if ((flags & (kItemPolar | kItemParam)) == (kItemPolar | kItemParam)) return 3;
+  if ((flags & kItemPolar) != 0) return 4;
+  if ((flags & kItemX) != 0) return 2;
+  return 1;
+}
+
+}  // namespace
+
+int TableWindow::ColumnToSource(int index) const {
+  if (generator_.SourceCount() == 0 || index < 1) return 0;
+  return (index - 1) / NumberTableGenerator::ColumnsPerSource(generator_.Source(0).flags, generator_.Derivatives());
+}
+
+std::string TableWindow::ColumnName(int index) const {
+  if (generator_.SourceCount() == 0) {
+    const int type = SysGetSetupFlag(31);
+    if (index == 0) return type == 1 ? "t" : type == 2 ? kTableTheta : type == 3 ? "y" : "x";
+    return type == 1 ? "xt" : type == 2 ? "r" : type == 3 ? "x" : "y";
+  }
+  const int kind = TableKindOf(generator_.Source(0).flags);
+  const bool d = generator_.Derivatives();
+  if (index == 0) return kind == 2 ? "y" : kind == 3 ? "t" : kind == 4 ? kTableTheta : "x";
+  const bool primed = d && index % 2 == 0;
+  const char* base = primed ? "y\xED\xE1" : "y";
+  if (kind == 2) base = primed ? "x\xED\xE1" : "x";
+  if (kind == 3) {
+    static const char* const kParamNames[5] = {"y\xED\xE1", "xt", "yt", "xt\xED\xE1", "yt\xED\xE1"};
+    base = d ? kParamNames[index % 5] : index % 2 == 1 ? "xt" : "yt";
+  }
+  if (kind == 4) {
+    static const char* const kPolarNames[3] = {"y\xED\xE1", "r", "r\xED\xE1"};
+    base = d ? kPolarNames[index % 3] : "r";
+  }
+  std::string name(base);
+  const int source = ColumnToSource(index);
+  if (source < generator_.SourceCount() && generator_.Source(source).number > 0) {
+    name += std::to_string(generator_.Source(source).number);
+  }
+  return name;
+}
+
+std::string TableWindow::ColumnFormula(int index) const {
+  if (index <= 0 || generator_.SourceCount() == 0) return "";
+  const int source = ColumnToSource(index);
+  if (source >= generator_.SourceCount()) return "";
+  const GraphPlotItem& item = generator_.Source(source);
+  const int kind = TableKindOf(item.flags);
+  if (generator_.Derivatives()) {
+    if ((kind == 1 && index % 2 == 0) || (kind == 3 && index % 5 == 0) || (kind == 4 && index % 3 == 0)) return "dy/dx";
+    if (kind == 2 && index % 2 == 0) return "dx/dy";
+    if (kind == 3 && index % 5 == 3) return "dx/dt";
+    if (kind == 3 && index % 5 == 4) return "dy/dt";
+    if (kind == 4 && index % 3 == 2) return std::string("dr/d") + kTableTheta;
+  }
+  std::string tokens = kind == 1 ? "y" : kind == 2 ? "x" : kind == 3 ? "f" : "r";
+  if (item.number > 0) tokens += std::to_string(item.number);
+  CalcString first;
+  TokStringFromTokenForm(first, item.text.c_str());
+  std::string line = tokens + "=" + first.Text();
+  if (kind == 3) {
+    CalcString second;
+    TokStringFromTokenForm(second, item.secondText.c_str());
+    line += std::string(",") + second.Text();
+  }
+  return line;
+}
+
 void TableWindow::RefreshCells() {
+  if (TextLabel* formula = panel_->FormulaLine()) {
+    const int index = grid_.onVariableColumn ? 0 : TableCursorMatrixColumn(grid_) - 1;
+    formula->SetText(ColumnFormula(index).c_str());
+  }
   ShowCursorValue();
   InvalidateBounds();
   Draw();
@@ -268,7 +355,11 @@ int TableWindow::Regenerate() {
 
 void TableWindow::ShowCursorValue() {
   BcdReal v{};
-  editLine_->SetText(Cell(CursorRow(), TableCursorMatrixColumn(grid_), &v) ? FullText(v).c_str() : "");
+  if (generator_.SourceCount() == 0 || !Cell(CursorRow(), TableCursorMatrixColumn(grid_), &v)) {
+    editLine_->SetText("");
+    return;
+  }
+  editLine_->SetText(BcdKindOf(v) == BcdKind::Finite ? FullText(v).c_str() : "Error");
 }
 
 void TableWindow::FollowCursorInGraph() {
@@ -303,24 +394,27 @@ void TableWindow::DrawCells(Widget& p) {
   // value columns from the first column on.
   for (int i = 0; i < g.visibleColumns && (i == 0 || g.firstColumn + i <= columns); ++i) {
     const int col = i == 0 ? 0 : g.firstColumn + i - 1;  // matrix column - 1
-    std::string name = "x";
-    if (col > 0 && generator_.SourceCount() > 0) {
-      const int perSource = NumberTableGenerator::ColumnsPerSource(generator_.Source(0).flags, generator_.Derivatives());
-      const int source = (col - 1) / perSource;
-      if (source < generator_.SourceCount()) {
-        name = "y" + std::to_string(generator_.Source(source).number);
-        if ((col - 1) % perSource == 1 && generator_.Derivatives()) name += "'";
-      }
+    // The cells' small font has no prime character: an apostrophe stands
+    // for it on the screen.
+    std::string name = ColumnName(col);
+    for (std::size_t at = name.find("\xED\xE1"); at != std::string::npos; at = name.find("\xED\xE1", at)) {
+      name.replace(at, 2, "'");
     }
     const int x = left + i * g.columnWidth;
     p.DrawText(x + 2, top, name.c_str(), ink, SmallFont());
     p.DrawLine(x + 2, top + g.rowHeight, x + g.columnWidth - 3, top + g.rowHeight, ColorSet(1, 0, 0));
     for (int r = 0; r < g.visibleRows && g.firstRow + r <= rows; ++r) {
       BcdReal v{};
-      if (!Cell(g.firstRow + r, col + 1, &v)) continue;
       const bool cursor = r + 1 == g.cursorRow && i + 1 == g.cursorColumn && (i > 0 || g.onVariableColumn);
-      p.DrawText(x + 2, top + g.rowHeight + 3 + r * g.rowHeight, CellText(v, digits_).c_str(), cursor ? inverse : ink,
-               SmallFont());
+      std::string text;
+      if (generator_.SourceCount() == 0) {
+        text = "Null";
+      } else if (!Cell(g.firstRow + r, col + 1, &v)) {
+        continue;
+      } else {
+        text = BcdKindOf(v) == BcdKind::Finite ? CellText(v, digits_) : "Error";
+      }
+      p.DrawText(x + 2, top + g.rowHeight + 3 + r * g.rowHeight, text.c_str(), cursor ? inverse : ink, SmallFont());
     }
   }
 }
@@ -423,6 +517,25 @@ std::uint16_t TableWindow::Message(GuiMessage& message) {
     AppOpenWindow(message.code, nullptr, 0);
     return 1;
   }
+  if (IsClickSignal(message) && message.code == kTableToList) {
+    TableToList();
+    return 1;
+  }
+  if (message.type == GuiMessage::kPenUp && needsRefresh_ && (GraphItemExists("system", kWindowTable) != 0) && Drop()) return 1;
+  if (message.type == GuiMessage::kFocusLost) {
+    needsRefresh_ = true;
+    return AppWorkWindow::Message(message);
+  }
+  if (message.type == GuiMessage::kFocusGained) {
+    if (needsRefresh_ && !(GraphItemExists("system", kWindowTable) != 0) && generator_.SourceCount() > 0) {
+      generator_.ClearSources();
+      pending_ = 0;
+      InvalidateBounds();
+    }
+    RefreshCells();
+    needsRefresh_ = false;
+    return AppWorkWindow::Message(message);
+  }
   if (message.type == GuiMessage::kKey && message.code == 27) {
     NotifyGraphCursor(0, 0, 1);
     return 1;
@@ -441,6 +554,58 @@ std::uint16_t TableWindow::Message(GuiMessage& message) {
     return 1;
   }
   return AppWorkWindow::Message(message);
+}
+
+// A release over the window after it lost the focus: the focused widget
+// is asked for the dragged expression, which becomes one more source.
+bool TableWindow::Drop() {
+  CalcString text;
+  if (!AppAskDraggedText(this, text)) return false;
+  GuiRoot* root = GuiGetRoot();
+  AppEvalStringInPlace(text);
+  if (generator_.SourceCount() < kTableDropLimit) {
+    int status = 0;
+    CalcString tokens;
+    TokStringToTokenForm(tokens, text, &status);
+    if (status != 0) {
+      root->SetFocus(this);
+      AppShowError(status, 0);
+      return true;
+    }
+    const int type = SysGetSetupFlag(31);
+    std::uint32_t flags = 0;
+    if (generator_.SourceCount() > 0) {
+      flags = generator_.Source(0).flags;
+    } else if (type >= 0 && type <= 3) {
+      flags = GraphFlagsForKind(kPlotY + type);
+    }
+    // One text cannot make a parametric source.
+    if (flags != 0 && (flags & (kItemPolar | kItemParam)) != (kItemPolar | kItemParam)) {
+      generator_.AddSource(GraphPlotItem::FromText(flags, tokens.Text(), 0, 0));
+      if (const int code = generator_.Generate(); code != 0) {
+        DeleteTable();
+        AppShowError(code, 0);
+      } else {
+        pending_ = 3114;
+        ShowCursorValue();
+        InvalidateBounds();
+        Draw();
+      }
+    }
+  }
+  root->SetFocus(this);
+  GuiGetMessageQueue()->PurgeTarget(this);
+  return true;
+}
+
+// The list named in the Store Data dialog gets the cursor's column.
+void TableWindow::TableToList() {
+  std::string folder;
+  std::string name;
+  if (GraphSelectData(89, 10, &folder, &name) != gui_id::kOk) return;
+  if (const int code = StoreColumnToList(folder.c_str(), name.c_str(), TableCursorMatrixColumn(grid_)); code != 0) {
+    AppShowError(code, 0);
+  }
 }
 
 void TableRegisterWindows() {

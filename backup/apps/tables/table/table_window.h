@@ -8,11 +8,11 @@
 //
 // Built here: regeneration and its errors, the cells in the grid panel
 // with its scroll bars and brackets, the cursor rows, the row operations,
-// Delete Table and Clear All, the icon bar and the commands it opens.
-// Dropped expressions, Table to List's dialog, cell labels with their
-// clicks and the column scroll are not built yet.
+// Delete Table and Clear All, Table to List, expressions dropped on the
+// window, the icon bar and the commands it opens.
 
 #include <cstdint>
+#include <string>
 
 #include "backup/apps/tables/grid/table_grid_owner.h"
 #include "backup/apps/tables/table/number_table_generator.h"
@@ -53,6 +53,10 @@ class TableWindow : public AppWorkWindow, public TableGridOwner {
   // row, for a graph of the sources' kind.
   void AppendTracedRow(std::uint32_t flags, const BcdReal& value);
   int PendingCommand() const { return pending_; }
+  // A source is dropped only while fewer than this many are held.
+  static constexpr int kTableDropLimit = 30;
+  static constexpr int kTableToList = 3119;
+  bool NeedsRefresh() const { return needsRefresh_; }
   int CursorRow() const { return grid_.firstRow + grid_.cursorRow - 1; }
   TableGridPanel* GridPanel() const { return panel_; }
 
@@ -63,6 +67,12 @@ class TableWindow : public AppWorkWindow, public TableGridOwner {
   void DrawCells(Widget& panel) override;
   std::uint16_t GridMessage(GuiMessage& message) override;
   const NumberTableGenerator& Generator() const { return generator_; }
+  // Header of matrix column index + 1 ("x", "y1", "y" prime "1", "xt2",
+  // ...), and the formula line of a value column (the source's function or
+  // the derivative's name).
+  std::string ColumnName(int index) const;
+  std::string ColumnFormula(int index) const;
+  int ColumnToSource(int index) const;
 
  private:
   int VisibleRows() const;
@@ -80,8 +90,11 @@ class TableWindow : public AppWorkWindow, public TableGridOwner {
   void ApplyColumnSetting();
   EditLine* editLine_ = nullptr;
   TableGridPanel* panel_ = nullptr;
+  bool Drop();
+  void TableToList();
   int pending_ = 0;
   int digits_ = 9;
+  bool needsRefresh_ = false;
 };
 
 // The factory rows of the number table (205, 3102), installed after core

@@ -3,6 +3,9 @@
 // Clear All behind their confirmations, and the icon bar.
 #include <gtest/gtest.h>
 
+#include "backup/apps/graph/windows/data_select_dialog.h"
+#include "backup/apps/graph/windows/value_widgets.h"
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -10,8 +13,12 @@
 #include <vector>
 
 #include "backup/apps/graph/editor/graph_function_items.h"
+#include "backup/apps/graph/tests/drag_source.h"
 #include "backup/apps/graph/tests/graph_fixture.h"
 #include "backup/apps/graph/window/graph_window.h"
+#include "backup/apps/graph/windows/graph_dialog_parts.h"
+#include "backup/framework/input/clip_data.h"
+#include "backup/framework/ui/app_ui_helpers.h"
 #include "backup/apps/tables/grid/table_grid_panel.h"
 #include "backup/apps/tables/table/table_window.h"
 #include "backup/core/core_startup.h"
@@ -204,6 +211,92 @@ TEST_F(TableWindowTest, TheIconBarHoldsSixButtons) {
   for (Widget* c = w->ToolBar()->Page(0)->FirstChild(); c != nullptr; c = c->NextSibling()) ids.push_back(c->Id());
   std::sort(ids.begin(), ids.end());
   EXPECT_EQ(ids, (std::vector<std::uint16_t>{208, 1904, 1905, 3005, 3109, 3110}));
+}
+
+}  // namespace
+
+namespace {
+
+
+TEST_F(TableWindowTest, ADroppedExpressionBecomesAnotherColumn) {
+  TableWindow* w = Open("1", "3");
+  ASSERT_NE(w, nullptr);
+  auto* source = new graphtest::DragSource("2x");
+  main->MenuOwner() == w ? main->OtherPane(w)->Add(source, 0) : main->MenuOwner()->Add(source, 0);
+  GuiGetRoot()->SetFocus(source);
+  Settle();
+  ASSERT_TRUE(w->NeedsRefresh());
+  GuiMessage release = GuiMessage::Point(GuiMessage::kPenUp, 40, 150);
+  release.target = w;
+  w->Message(release);
+  EXPECT_EQ(Column(3), (std::vector<double>{2, 4, 6}));
+  EXPECT_EQ(Column(2), (std::vector<double>{0, 3, 8}));
+  EXPECT_EQ(GuiGetRoot()->Focus(), w);
+  EXPECT_FALSE(w->NeedsRefresh());
+}
+
+// The Store Data dialog that Table to List opens, answered by a name (or
+// cancelled when name is empty).
+void AnswerStoreData(const char* name) {
+  kittest::Pump() = [name] {
+    GuiRoot* root = GuiGetRoot();
+    for (Widget* w = root->FirstChild(); w != nullptr; w = w->NextSibling()) {
+      auto* dialog = dynamic_cast<DataSelectDialog*>(w);
+      if (dialog == nullptr) continue;
+      if (name[0] == '\0') {
+        GuiGetMessageQueue()->Push(GuiMessage::Key(gui_key::kEsc, 0));
+      } else {
+        dialog->NameLine()->SetText(name);
+        GuiMessage ok(GuiMessage::SignalType(gui_id::kOk, gui_signal::kClicked), dialog);
+        ok.code = gui_id::kOk;
+        GuiGetMessageQueue()->Push(ok);
+      }
+      return;
+    }
+  };
+}
+
+TEST_F(TableWindowTest, TableToListStoresTheCursorsColumnUnderTheChosenName) {
+  TableWindow* w = Open("1", "4");
+  ASSERT_NE(w, nullptr);
+  // Cancelled: nothing is stored.
+  AnswerStoreData("");
+  Command(w, TableWindow::kTableToList);
+  EXPECT_NE(McsFindItem("main", "L", nullptr, nullptr, nullptr, nullptr), 0);
+  AnswerStoreData("L");
+  Key(w, 609);  // the value column
+  Command(w, TableWindow::kTableToList);
+  std::vector<double> list;
+  for (std::uint32_t i = 0; i < 4; ++i) {
+    BcdReal v{};
+    int kind = 0;
+    ASSERT_EQ(McsGetListElement("main", "L", 12, i, &kind, v.bytes), 0) << i;
+    list.push_back(D(v));
+  }
+  EXPECT_EQ(list, (std::vector<double>{0, 3, 8, 15}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TableWindowTest, ColumnNamesAndTheFormulaLineFollowTheSources) {
+  SysSetSetupFlag(22, 1);
+  TableWindow* w = Open("1", "3");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->ColumnName(0), "x");
+  EXPECT_EQ(w->ColumnName(1), "y1");
+  EXPECT_EQ(w->ColumnName(2), "y\xED\xE1" "1");
+  EXPECT_EQ(w->ColumnFormula(1), "y1=x^2-1");
+  EXPECT_EQ(w->ColumnFormula(2), "dy/dx");
+  Key(w, 609);  // onto y1: the formula line shows its function
+  EXPECT_STREQ(w->GridPanel()->FormulaLine()->Text(), "y1=x^2-1");
+  // Without sources: the table type's names and no formula.
+  w->DeleteTable();
+  SysSetSetupFlag(31, 2);
+  EXPECT_EQ(w->ColumnName(0), "\xED\x6E");
+  EXPECT_EQ(w->ColumnName(1), "r");
+  EXPECT_EQ(w->ColumnFormula(1), "");
 }
 
 }  // namespace

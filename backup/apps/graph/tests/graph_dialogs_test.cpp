@@ -1,0 +1,270 @@
+// The graph dialogs: line style and relation of an editor line, the
+// Built-In templates, the Graph Controller and the 2D View Window dialog,
+// driven through their signals as the widgets send them.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "backup/apps/graph/editor/graph_function_items.h"
+#include "backup/apps/graph/settings/graph_settings.h"
+#include "backup/apps/graph/tests/graph_fixture.h"
+#include "backup/apps/graph/tests/graph_kit_fixture.h"
+#include "backup/apps/graph/windows/graph_editor_dialogs.h"
+#include "backup/apps/graph/windows/graph_value_helpers.h"
+#include "backup/apps/graph/windows/value_widgets.h"
+#include "backup/apps/graph/windows/view_window_dialog.h"
+#include "backup/core/core_startup.h"
+#include "backup/framework/windows/app_main_window.h"
+#include "backup/link/fonts/kit_glyph_source.h"
+#include "backup/memstore/text/calc_string.h"
+#include "backup/memstore/variables/mcs_list_items.h"
+#include "backup/widgets/buttons.h"
+#include "backup/widgets/message_queue.h"
+#include "backup/widgets/tests/kit_fixture.h"
+
+namespace {
+
+using graphtest::D;
+using graphtest::Real;
+
+class GraphDialogsTest : public graphtest::GraphKitTest {
+ protected:
+  // A signal of a widget inside the dialog, handled at once.
+  static std::uint16_t Send(Widget* dialog, Widget* from, std::uint16_t id, int n) {
+    GuiMessage m(GuiMessage::SignalType(id, n), dialog);
+    m.code = id;
+    m.source = from;
+    return dialog->Message(m);
+  }
+  static std::uint16_t Press(Widget* dialog, std::uint16_t id) { return Send(dialog, nullptr, id, gui_signal::kClicked); }
+  // Every box that comes up meanwhile (an error) is counted and closed.
+  void CloseBoxes() {
+    kittest::Pump() = [this] {
+      ++boxes;
+      GuiGetMessageQueue()->Push(GuiMessage(GuiMessage::kClose, GuiGetRoot()->firstChild));
+    };
+  }
+  static void Choose(RadioButton* b) {
+    b->SetSelected(true);
+    b->DeselectSiblings();
+  }
+  static double Stored(const char* name) {
+    BcdReal v{};
+    EXPECT_EQ(McsReadItemBytes("system", name, 0, 12, v.bytes), 0);
+    return D(v);
+  }
+  static void SetSystem(const char* name, const char* text) {
+    const BcdReal v = Real(text);
+    ASSERT_EQ(McsWriteItemBytes("system", name, 0, 12, v.bytes), 0);
+  }
+  static BcdReal StoredView(int slot) {
+    ViewWindowRecord r{};
+    GraphLoadViewWindow(r);
+    return r.v[slot];
+  }
+  int boxes = 0;
+};
+
+TEST_F(GraphDialogsTest, PlotTypeOffersTheSixStylesAndOkReturnsTheChosenOne) {
+  std::uint8_t style = 2;
+  auto* dialog = new GraphPlotTypeDialog(&style);
+  root->Add(dialog, 1);
+  for (int s = 0; s < 6; ++s) {
+    EXPECT_EQ(dialog->Button(s)->id, 1280 + s);
+    EXPECT_EQ(dialog->Button(s)->IsSelected(), s == 2) << s;
+  }
+  Choose(dialog->Button(5));
+  Press(dialog, gui_id::kOk);
+  EXPECT_EQ(style, 5);
+  // Nothing selected: OK writes nothing.
+  std::uint8_t untouched = 4;
+  auto* second = new GraphPlotTypeDialog(&untouched);
+  root->Add(second, 1);
+  second->Button(4)->SetSelected(false);
+  EXPECT_EQ(Press(second, gui_id::kOk), 0);
+  EXPECT_EQ(untouched, 4);
+}
+
+TEST_F(GraphDialogsTest, RelationTypeListsTheKindsOfTheLinesSide) {
+  struct Case {
+    int kind;
+    std::vector<int> ids;
+  };
+  const Case cases[] = {
+      {3128, {3126, 3128, 3130, 3132, 3134}},
+      {3123, {3123, 3127, 3129, 3131, 3133}},
+      {3133, {3123, 3127, 3129, 3131, 3133}},
+  };
+  for (const Case& c : cases) {
+    int kind = c.kind;
+    auto* dialog = new GraphRelationTypeDialog(&kind);
+    root->Add(dialog, 1);
+    std::vector<int> ids;
+    for (RadioButton* b : dialog->Buttons()) {
+      ids.push_back(b->id);
+      EXPECT_EQ(b->IsSelected(), b->id == c.kind) << b->id;
+    }
+    EXPECT_EQ(ids, c.ids) << c.kind;
+    Choose(dialog->Buttons()[2]);
+    Press(dialog, gui_id::kOk);
+    EXPECT_EQ(kind, c.ids[2]);
+  }
+}
+
+TEST_F(GraphDialogsTest, BuiltInFillsTheTemplateAndSimplifies) {
+  for (int index = 0; index < kBuiltInTemplates; ++index) {
+    CalcString result;
+    auto* dialog = new BuiltInFunctionDialog(index, &result);
+    root->Add(dialog, 1);
+    EXPECT_EQ(dialog->FieldCount(), index == 0 ? 2 : index == 1 ? 3 : 4) << index;
+    EXPECT_STREQ(result.Text(), GraphBuiltInTemplate(index));
+    root->Remove(dialog, 0);
+    delete dialog;
+  }
+  CalcString result;
+  auto* dialog = new BuiltInFunctionDialog(0, &result);
+  root->Add(dialog, 1);
+  CloseBoxes();
+  // An empty field keeps the dialog open without a message.
+  dialog->Field(0)->EditString::SetText("2");
+  EXPECT_EQ(Press(dialog, gui_id::kOk), 0);
+  EXPECT_EQ(boxes, 0);
+  // A syntax error is shown and keeps the dialog open.
+  dialog->Field(1)->EditString::SetText("3+");
+  EXPECT_EQ(Press(dialog, gui_id::kOk), 0);
+  EXPECT_EQ(boxes, 1);
+  EXPECT_EQ(root->Focus(), dialog->Field(1));
+  // EXE takes a value over in display form.
+  dialog->Field(1)->EditString::SetText("1+2");
+  Send(dialog, dialog->Field(1), 3001, gui_signal::kEnter);
+  EXPECT_STREQ(dialog->Field(1)->Text(), "3");
+  Press(dialog, gui_id::kOk);
+  const std::string text = result.Text();
+  ASSERT_EQ(text.substr(0, 2), "y=");
+  EXPECT_EQ(text.find('a'), std::string::npos) << text;
+  EXPECT_EQ(text.find('b'), std::string::npos) << text;
+  // The function drawn is 2x+3: its value at x = 5 is 13.
+  BcdReal at5{};
+  ASSERT_EQ(GraphParseValueText((text.substr(2) + "|x=5").c_str(), &at5, true), 0) << text;
+  EXPECT_EQ(D(at5), 13.0);
+}
+
+TEST_F(GraphDialogsTest, ControllerStoresMagnitudesAndRefusesEqualNames) {
+  SetSystem("\xE4\x26", "1");
+  CloseBoxes();
+  auto* dialog = new GraphControllerDialog();
+  root->Add(dialog, 1);
+  EXPECT_STREQ(dialog->Field(0)->Text(), "a");
+  EXPECT_STREQ(dialog->Field(4)->Text(), "b");
+  EXPECT_STREQ(dialog->Field(1)->Text(), "1");
+  EXPECT_TRUE(dialog->ManualButton()->IsSelected());
+  // Both names "a": Invalid Name, the second name focused, nothing written.
+  dialog->Field(4)->EditString::SetText("a");
+  dialog->Field(3)->EditString::SetText("-0.5");
+  EXPECT_EQ(Press(dialog, GraphControllerDialog::kSet), 0);
+  EXPECT_EQ(boxes, 1);
+  EXPECT_EQ(root->Focus(), dialog->Field(4));
+  EXPECT_NE(Stored("\xE4\x28"), 0.5);
+  // A negative step is stored as its magnitude; Auto and the names too.
+  dialog->Field(4)->EditString::SetText("c");
+  Choose(dialog->AutoButton());
+  Press(dialog, GraphControllerDialog::kSet);
+  EXPECT_EQ(Stored("\xE4\x28"), 0.5);
+  EXPECT_EQ(GraphGetControllerAuto(), 1);
+  char name[12] = {};
+  int kind = 0;
+  ASSERT_EQ(McsGetListElement("system", "Modify", 12, 1, &kind, name), 0);
+  EXPECT_STREQ(name, "c");
+}
+
+TEST_F(GraphDialogsTest, ControllerShowsAnUnterminatedNameCutToEightCharacters) {
+  const char twelve[12] = {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l'};
+  ASSERT_EQ(McsSetListElement("system", "Modify", 12, 0, 5, twelve), 0);
+  auto* dialog = new GraphControllerDialog();
+  root->Add(dialog, 1);
+  EXPECT_STREQ(dialog->Field(0)->Text(), "abcdefgh");
+}
+
+class ViewWindowDialogTest : public GraphDialogsTest {
+ protected:
+  ViewWindowDialog* Open(int tall) {
+    auto* dialog = new ViewWindowDialog(tall);
+    root->Add(dialog, 1);
+    return dialog;
+  }
+  static void Type(ViewWindowDialog* d, int row, const char* text) {
+    d->Row(row)->EditString::SetText(text);
+    Send(d, d->Row(row), d->Row(row)->id, gui_signal::kEnter);
+  }
+};
+
+TEST_F(ViewWindowDialogTest, EditingARangeOrADotUpdatesItsPartner) {
+  ViewWindowDialog* d = Open(0);
+  EXPECT_STREQ(d->Row(kViewXMin)->Text(), "-7.7");
+  EXPECT_EQ(root->Focus(), d->Row(kViewXMin));
+  Type(d, kViewXMax, "10");
+  EXPECT_NEAR(D(d->Record().v[kViewXDot]), 17.7 / 154, 1e-12);
+  EXPECT_STREQ(d->Row(kViewXDot)->Text(), "0.1149350649351");
+  EXPECT_EQ(root->Focus(), d->Row(kViewXScl));
+  Type(d, kViewYDot, "0.2");
+  EXPECT_NEAR(D(d->Record().v[kViewYMax]), 11.4, 1e-12);
+  // The parameter step turns to point from tmin towards tmax.
+  Type(d, kViewTMax, "360");
+  Type(d, kViewTStep, "3");
+  Type(d, kViewTMin, "400");
+  EXPECT_EQ(D(d->Record().v[kViewTStep]), -3.0);
+  // Cancel writes nothing.
+  Press(d, gui_id::kCancel);
+  EXPECT_EQ(D(StoredView(kViewXMax)), 7.7);
+}
+
+TEST_F(ViewWindowDialogTest, TallPaneShowsTheLongRangeAndStoresTheShortOne) {
+  ViewWindowDialog* d = Open(1);
+  EXPECT_STREQ(d->Row(kViewYMin)->Text(), "-8.8");
+  EXPECT_STREQ(d->Row(kViewYMax)->Text(), "8.8");
+  Press(d, gui_id::kOk);
+  EXPECT_EQ(D(StoredView(kViewYMin)), -3.8);
+  EXPECT_EQ(D(StoredView(kViewYMax)), 3.8);
+}
+
+TEST_F(ViewWindowDialogTest, OutOfRangeValuesAreRefusedWith84) {
+  CloseBoxes();
+  ViewWindowDialog* d = Open(0);
+  Type(d, kViewYScl, "1E998");
+  EXPECT_EQ(boxes, 1);
+  EXPECT_EQ(root->Focus(), d->Row(kViewYScl));
+  // OK walks from the last row: the same value is refused there too and
+  // nothing is written.
+  d->Row(kViewXMin)->EditString::SetText("-2");
+  EXPECT_EQ(Press(d, gui_id::kOk), 0);
+  EXPECT_EQ(boxes, 2);
+  EXPECT_EQ(D(StoredView(kViewXMin)), -7.7);
+}
+
+TEST_F(ViewWindowDialogTest, AutomaticViewMakesTheRangesUndefined) {
+  ViewWindowDialog* d = Open(0);
+  d->XLogBox()->SetChecked(true);
+  Send(d, d->XLogBox(), ViewWindowDialog::kXLogBox, gui_signal::kOn);
+  EXPECT_FALSE(d->Editable(kViewXScl));
+  EXPECT_FALSE(d->Editable(kViewXDot));
+  EXPECT_STREQ(d->Row(kViewXDot)->Text(), "Undefined");
+  Press(d, 3045);  // Initial with x-log: 1..1000
+  EXPECT_STREQ(d->Row(kViewXMin)->Text(), "1");
+  EXPECT_STREQ(d->Row(kViewXMax)->Text(), "1000");
+  Press(d, ViewWindowDialog::kAutoViewCommand);
+  for (int row = 0; row <= kViewYDot; ++row) EXPECT_FALSE(d->Editable(row)) << row;
+  EXPECT_TRUE(d->Editable(kViewTMin));
+  EXPECT_FALSE(d->XLogBox()->IsChecked());
+  EXPECT_FALSE(d->YLogBox()->IsChecked());
+  d->Row(kViewTStep)->EditString::SetText("0.5");
+  Press(d, gui_id::kOk);
+  EXPECT_EQ(GraphGetAutoView(), 1);
+  EXPECT_EQ(GraphGetXLog(), 0);
+  EXPECT_EQ(D(StoredView(kViewTStep)), 0.5);
+  // The values the preset filled in are stored with the rest.
+  EXPECT_EQ(D(StoredView(kViewXMax)), 1000.0);
+}
+
+}  // namespace
