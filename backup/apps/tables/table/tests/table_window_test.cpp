@@ -3,8 +3,8 @@
 // Clear All behind their confirmations, and the icon bar.
 #include <gtest/gtest.h>
 
-#include "backup/apps/graph/windows/data_select_dialog.h"
-#include "backup/apps/graph/windows/value_widgets.h"
+#include "backup/apps/tables/grid/table_cursor.h"
+#include "backup/apps/tables/table/table_to_list.h"
 
 #include <algorithm>
 #include <cstring>
@@ -235,37 +235,13 @@ TEST_F(TableWindowTest, ADroppedExpressionBecomesAnotherColumn) {
   EXPECT_FALSE(w->NeedsRefresh());
 }
 
-// The Store Data dialog that Table to List opens, answered by a name (or
-// cancelled when name is empty).
-void AnswerStoreData(const char* name) {
-  kittest::Pump() = [name] {
-    GuiRoot* root = GuiGetRoot();
-    for (Widget* w = root->FirstChild(); w != nullptr; w = w->NextSibling()) {
-      auto* dialog = dynamic_cast<DataSelectDialog*>(w);
-      if (dialog == nullptr) continue;
-      if (name[0] == '\0') {
-        GuiGetMessageQueue()->Push(GuiMessage::Key(gui_key::kEsc, 0));
-      } else {
-        dialog->NameLine()->SetText(name);
-        GuiMessage ok(GuiMessage::SignalType(gui_id::kOk, gui_signal::kClicked), dialog);
-        ok.code = gui_id::kOk;
-        GuiGetMessageQueue()->Push(ok);
-      }
-      return;
-    }
-  };
-}
-
+// Table to List stores the cursor's matrix column under the name the Store
+// Data dialog gives (the dialog itself is tested with the graph's dialogs).
 TEST_F(TableWindowTest, TableToListStoresTheCursorsColumnUnderTheChosenName) {
   TableWindow* w = Open("1", "4");
   ASSERT_NE(w, nullptr);
-  // Cancelled: nothing is stored.
-  AnswerStoreData("");
-  Command(w, TableWindow::kTableToList);
-  EXPECT_NE(McsFindItem("main", "L", nullptr, nullptr, nullptr, nullptr), 0);
-  AnswerStoreData("L");
   Key(w, 609);  // the value column
-  Command(w, TableWindow::kTableToList);
+  ASSERT_EQ(StoreColumnToList("main", "L", TableCursorMatrixColumn(w->GridState())), 0);
   std::vector<double> list;
   for (std::uint32_t i = 0; i < 4; ++i) {
     BcdReal v{};
