@@ -158,7 +158,8 @@ class MathEdit : public InputStateWidget {
   void ProvideDragData(ClipHolder* holder);
   // 0 refuse, 1 matrix into matrix, 2 plain.
   int ClassifyDrop(const MathNodeHandle& node);
-  void DropAt(MathPoint p);
+  // Virtual: an answer box takes dropped links before the ordinary drop.
+  virtual void DropAt(MathPoint p);
   // During a drag: when the pointer has left the control (and, for a
   // target that can scroll, not merely to its side), gives up the capture
   // and lets the root deliver the move again. True when it did.
