@@ -54,6 +54,8 @@ class TextBox : public Window, public TextMixin {
   void PopClientClip();
 
   int TopLine() const { return topLine_; }
+  // How far the lines are scrolled sideways, in pixels.
+  int HorizontalOffset() const { return hOffset_; }
   int VisibleLines() const { return visibleLines_; }
   int WidestLine() const { return widest_; }
   int TableFirst() const { return tableFirst_; }

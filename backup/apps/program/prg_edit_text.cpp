@@ -88,6 +88,38 @@ void PrgEditText::KeepCaretInView() {
   } else if (line >= TopLine() + VisibleLines()) {
     ScrollTo(line - VisibleLines() + 1);
   }
+  // Sideways: a caret right of the visible width moves the lines left by
+  // the overshoot and one; a caret left of the client's edge moves them back.
+  const int x = client.left + kTextInset - HorizontalOffset() + WidthTo(LineStart(caret_), caret_);
+  int offset = HorizontalOffset();
+  if (x > client.right - 1) {
+    offset += x - (client.right - 1) + 1;
+  } else if (x < client.left + 1) {
+    offset = std::max(0, offset - (client.left + 1 - x));
+  }
+  if (offset != HorizontalOffset()) {
+    GuiMessage scroll(GuiMessage::kHScroll, this);
+    scroll.source = this;
+    scroll.SetU32(0, static_cast<std::uint32_t>(offset));
+    TextBox::Message(scroll);
+  }
+}
+
+int PrgEditText::WidthTo(int lineStart, int offset) {
+  if (offset <= lineStart) return 0;
+  Screen* screen = GuiGetScreen();
+  return screen != nullptr ? screen->TextWidth(Text() + lineStart, Font(), offset - lineStart) : (offset - lineStart) * 6;
+}
+
+int PrgEditText::OffsetAtX(int lineStart, int x) {
+  const int end = LineEnd(lineStart);
+  int offset = lineStart;
+  while (offset < end) {
+    const int next = CharAfter(offset);
+    if (x < (WidthTo(lineStart, offset) + WidthTo(lineStart, next)) / 2) break;
+    offset = next;
+  }
+  return offset;
 }
 
 void PrgEditText::Replace(int from, int count, const char* bytes, int n) {
@@ -113,19 +145,7 @@ int PrgEditText::OffsetAt(int x, int y) {
     if (end >= length) break;
     start = end + 1;
   }
-  const int end = LineEnd(start);
-  Screen* screen = GuiGetScreen();
-  const GuiFont* font = const_cast<PrgEditText*>(this)->Font();
-  int offset = start;
-  while (offset < end) {
-    const int next = CharAfter(offset);
-    // The character is taken when the point lies left of its middle.
-    const int left = screen != nullptr ? screen->TextWidth(t + start, font, offset - start) : (offset - start) * 6;
-    const int right = screen != nullptr ? screen->TextWidth(t + start, font, next - start) : (next - start) * 6;
-    if (x - (client.left + kTextInset) < (left + right) / 2) break;
-    offset = next;
-  }
-  return offset;
+  return OffsetAtX(start, x - (client.left + kTextInset) + HorizontalOffset());
 }
 
 bool PrgEditText::PlaceOf(int offset, int* x, int* y) {
@@ -137,10 +157,8 @@ bool PrgEditText::PlaceOf(int offset, int* x, int* y) {
   if (line < TopLine()) return false;
   *y = client.top + kTextInset + (line - TopLine()) * height;
   if (*y + height - 1 > client.bottom - 1) return false;
-  const int start = LineStart(offset);
-  Screen* screen = GuiGetScreen();
-  const int width = screen != nullptr ? screen->TextWidth(t + start, Font(), offset - start) : 0;
-  *x = std::min<int>(client.left + kTextInset + width, client.right - 1);
+  *x = std::clamp<int>(client.left + kTextInset - HorizontalOffset() + WidthTo(LineStart(offset), offset), client.left,
+                       client.right - 1);
   return true;
 }
 
@@ -173,7 +191,7 @@ void PrgEditText::Draw() {
     screen->InvertVerticalLineRaw(y, y + height - 2, x);
 }
 
-int PrgEditText::CaretKeyTarget(std::uint16_t code) const {
+int PrgEditText::CaretKeyTarget(std::uint16_t code) {
   const int length = TextLength(Text());
   switch (code) {
     case gui_key::kHome:
@@ -187,7 +205,7 @@ int PrgEditText::CaretKeyTarget(std::uint16_t code) const {
     case gui_key::kUp:
     case gui_key::kDown: {
       const int start = LineStart(caret_);
-      const int column = caret_ - start;
+      const int x = WidthTo(start, caret_);
       int target = 0;
       if (code == gui_key::kUp) {
         if (start == 0) return caret_;
@@ -197,7 +215,7 @@ int PrgEditText::CaretKeyTarget(std::uint16_t code) const {
         if (end >= length) return caret_;
         target = end + 1;
       }
-      return std::min(target + column, LineEnd(target));
+      return OffsetAtX(target, x);
     }
     default:
       return -1;
@@ -291,7 +309,8 @@ bool PrgEditText::Key(std::uint16_t code) {
 }
 
 std::uint16_t PrgEditText::Message(GuiMessage& m) {
-  if (m.type == GuiMessage::kKey && (style & kEditable) != 0) {
+  // Keys edit only while the caret or a selection is shown.
+  if (m.type == GuiMessage::kKey && (style & kEditable) != 0 && ((state_ & kCaretShown) != 0 || HasSelection())) {
     const bool shift = (m.Modifiers() & 0x07) != 0;
     if (shift ? ShiftKey(m.code) : Key(m.code)) {
       InvalidateRect(bounds);
@@ -316,20 +335,20 @@ std::uint16_t PrgEditText::Message(GuiMessage& m) {
       anchor_ = -1;
       SetCaret(OffsetAt(m.X(), m.Y()));
       anchor_ = caret_;
-      dragging_ = true;
+      state_ |= kDragging;
       if (GuiRoot* root = GuiGetRoot()) root->CapturePointer(this);
       return 0;
     }
     case GuiMessage::kPenMove:
-      if (!dragging_) break;
+      if ((state_ & kDragging) == 0) break;
       if (m.Y() < client.top && TopLine() > 0) LineUp();
       SetCaret(OffsetAt(m.X(), m.Y()));
       InvalidateRect(bounds);
       Draw();
       return 0;
     case GuiMessage::kPenUp:
-      if (!dragging_) break;
-      dragging_ = false;
+      if ((state_ & kDragging) == 0) break;
+      state_ &= static_cast<std::uint16_t>(~kDragging);
       if (GuiRoot* root = GuiGetRoot()) root->ReleasePointer(this);
       if (anchor_ == caret_) anchor_ = -1;
       return 0;
@@ -338,9 +357,15 @@ std::uint16_t PrgEditText::Message(GuiMessage& m) {
       return 0;
     case GuiMessage::kFocusLost:
       anchor_ = -1;
+      state_ &= static_cast<std::uint16_t>(~kCaretShown);
       break;
     case GuiMessage::kFocusGained:
-      if (TextLength(Text()) == 0) caret_ = 0;
+      if ((state_ & kKeepCaretOnFocus) == 0) {
+        // Coming back to a text whose caret sits at its very start puts the
+        // caret at the end, where typing usually goes on.
+        if (TextLength(Text()) == 0 || caret_ == 0) SetCaret(TextLength(Text()));
+      }
+      state_ |= kCaretShown;
       // A read-only text is selected whole.
       if ((style & kReadOnly) != 0 && TextLength(Text()) != 0) {
         anchor_ = 0;

@@ -24,6 +24,12 @@ class PrgEditText : public TextBox {
   static constexpr int kChangedSignal = 9;
   static constexpr std::uint16_t kEditable = 0x0100;
   static constexpr std::uint16_t kReadOnly = 0x8000;
+  // State bits: the caret shown, a selection shown, focus that leaves the
+  // caret where it is, a pointer drag under way.
+  static constexpr std::uint16_t kCaretShown = 0x0001;
+  static constexpr std::uint16_t kSelectionShown = 0x0002;
+  static constexpr std::uint16_t kKeepCaretOnFocus = 0x0004;
+  static constexpr std::uint16_t kDragging = 0x0008;
 
   PrgEditText(const Rect& bounds, std::uint16_t id, std::uint16_t style, const char* text, std::uint16_t maxLength);
 
@@ -41,6 +47,12 @@ class PrgEditText : public TextBox {
   int OffsetAt(int x, int y);
   // The selection as a byte range (empty when none is shown).
   bool HasSelection() const { return anchor_ >= 0 && anchor_ != caret_; }
+  std::uint16_t State() const {
+    return static_cast<std::uint16_t>(state_ | (HasSelection() ? kSelectionShown : 0));
+  }
+  void SetKeepCaretOnFocus(bool on) {
+    state_ = static_cast<std::uint16_t>(on ? state_ | kKeepCaretOnFocus : state_ & ~kKeepCaretOnFocus);
+  }
   int SelectionStart() const { return HasSelection() ? std::min(anchor_, caret_) : caret_; }
   int SelectionEnd() const { return HasSelection() ? std::max(anchor_, caret_) : caret_; }
 
@@ -48,8 +60,9 @@ class PrgEditText : public TextBox {
   // 1 when the key was taken.
   bool Key(std::uint16_t code);
   bool ShiftKey(std::uint16_t code);
-  // The caret's new place for a caret key; -1 for other keys.
-  int CaretKeyTarget(std::uint16_t code) const;
+  // The caret's new place for a caret key; -1 for other keys. Up and Down
+  // keep the caret's x position, not its byte column.
+  int CaretKeyTarget(std::uint16_t code);
   void DeleteSelection();
   void Copy();
   void Paste();
@@ -59,13 +72,18 @@ class PrgEditText : public TextBox {
   int CharBefore(int offset) const;
   int CharAfter(int offset) const;
   void KeepCaretInView();
+  // Pixels from a line's start to an offset in it.
+  int WidthTo(int lineStart, int offset);
+  // The offset in the line from lineStart whose character holds the pixel
+  // x (from the line's start): a character is taken left of its middle.
+  int OffsetAtX(int lineStart, int x);
   // The screen place of a text offset on a shown line; false when its line
   // is out of view.
   bool PlaceOf(int offset, int* x, int* y);
 
   int caret_ = 0;
   int anchor_ = -1;
-  bool dragging_ = false;
+  std::uint16_t state_ = 0;
 };
 
 // The caret, the selection and the top line of a PrgEditText, put back by

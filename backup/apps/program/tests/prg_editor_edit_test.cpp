@@ -19,6 +19,7 @@
 #include "backup/program/prg_core_start.h"
 #include "backup/program/prg_store_program.h"
 #include "backup/widgets/calc_screen.h"
+#include "backup/widgets/draw/screen.h"
 #include "backup/widgets/gui_message.h"
 #include "backup/widgets/modal_memento.h"
 #include "backup/widgets/tests/kit_fixture.h"
@@ -216,9 +217,12 @@ TEST_F(EditorEdit, ThePointerPlacesTheCaretAndDragsASelection) {
   EXPECT_EQ(edit->CaretOffset(), 4) << "the start of the second line";
   EXPECT_FALSE(edit->HasSelection());
   pen(GuiMessage::kPenDown, left, secondLine);
+  EXPECT_NE(edit->State() & PrgEditText::kDragging, 0);
   pen(GuiMessage::kPenMove, edit->client.right, secondLine);
   pen(GuiMessage::kPenUp, edit->client.right, secondLine);
+  EXPECT_EQ(edit->State() & PrgEditText::kDragging, 0);
   ASSERT_TRUE(edit->HasSelection());
+  EXPECT_NE(edit->State() & PrgEditText::kSelectionShown, 0);
   EXPECT_EQ(edit->SelectionStart(), 4);
   EXPECT_EQ(edit->SelectionEnd(), 7);
   Keys({'z'});
@@ -227,6 +231,71 @@ TEST_F(EditorEdit, ThePointerPlacesTheCaretAndDragsASelection) {
   pen(GuiMessage::kPenDown, left, edit->client.bottom - 1);
   pen(GuiMessage::kPenUp, left, edit->client.bottom - 1);
   EXPECT_EQ(edit->CaretOffset(), 4);
+}
+
+// Up and Down keep the caret's x position on the screen: under a wide
+// character the caret lands fewer characters in than under narrow ones.
+TEST_F(EditorEdit, UpAndDownKeepTheCaretsPlaceOnTheScreen) {
+  ASSERT_EQ(PrgStoreProgram("main", "widths", memstore::kProgramKindPlain, "iiiiii\rWWWWWW", ""), 0);
+  Open("widths");
+  PrgEditText* edit = window->EditText();
+  Screen* screen = GuiGetScreen();
+  const int narrow = screen->TextWidth("i", edit->Font(), 1);
+  const int wide = screen->TextWidth("W", edit->Font(), 1);
+  ASSERT_LT(narrow * 2, wide) << "the test needs a proportional font: i " << narrow << ", W " << wide;
+  Keys({gui_key::kEnd, gui_key::kDown});
+  EXPECT_EQ(edit->CaretLine(), 1);
+  // Six narrow characters reach about 6·narrow pixels: the nearest boundary
+  // among the wide ones, far fewer than six.
+  const int expected = (6 * narrow + wide / 2) / wide;
+  EXPECT_EQ(edit->CaretColumn(), expected);
+  Keys({gui_key::kUp});
+  EXPECT_EQ(edit->CaretLine(), 0);
+  EXPECT_EQ(edit->CaretColumn(), std::min(6, (expected * wide + narrow / 2) / narrow));
+}
+
+// A line longer than the widget scrolls sideways to keep the caret shown
+// and comes back at its start.
+TEST_F(EditorEdit, ALongLineScrollsSidewaysWithTheCaret) {
+  ASSERT_EQ(PrgStoreProgram("main", "long", memstore::kProgramKindPlain,
+                            "123456789+123456789+123456789+123456789+123456789\r1", ""),
+            0);
+  Open("long");
+  PrgEditText* edit = window->EditText();
+  EXPECT_EQ(edit->HorizontalOffset(), 0);
+  Keys({gui_key::kEnd});
+  EXPECT_GT(edit->HorizontalOffset(), 0);
+  Screen* screen = GuiGetScreen();
+  const int caretX = edit->client.left + 2 - edit->HorizontalOffset() +
+                     screen->TextWidth(edit->Text(), edit->Font(), edit->CaretOffset());
+  EXPECT_LE(caretX, edit->client.right - 1);
+  EXPECT_GE(caretX, edit->client.left + 1);
+  // Back at the start the lines move right until the caret is one pixel
+  // inside the client's left edge.
+  Keys({gui_key::kHome});
+  EXPECT_EQ(edit->client.left + 2 - edit->HorizontalOffset(), edit->client.left + 1);
+}
+
+// Focus: the caret is shown while the widget has it, and keys edit only
+// then; coming back to a caret at the very start puts it at the end,
+// unless the widget is told to leave it.
+TEST_F(EditorEdit, FocusShowsTheCaretAndBringsItToTheEnd) {
+  Open("prog");
+  PrgEditText* edit = window->EditText();
+  EXPECT_EQ(edit->CaretOffset(), 0) << "the window's first focus puts the caret at the start";
+  EXPECT_NE(edit->State() & PrgEditText::kCaretShown, 0);
+  root->SetFocus(window);
+  EXPECT_EQ(edit->State() & PrgEditText::kCaretShown, 0);
+  Keys({'9'});
+  EXPECT_EQ(std::string(edit->Text()), "1+2\r3+4") << "no key edits without the caret";
+  root->SetFocus(edit);
+  EXPECT_EQ(edit->CaretOffset(), 7);
+  Keys({gui_key::kUp, gui_key::kHome});
+  edit->SetKeepCaretOnFocus(true);
+  root->SetFocus(window);
+  root->SetFocus(edit);
+  EXPECT_EQ(edit->CaretOffset(), 0);
+  EXPECT_NE(edit->State() & PrgEditText::kKeepCaretOnFocus, 0);
 }
 
 TEST_F(EditorEdit, TheSavedStateComesBackUnlessTheTextChanged) {
