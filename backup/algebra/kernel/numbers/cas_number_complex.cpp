@@ -1,7 +1,10 @@
 // Complex number nodes: (real part, imaginary part), each an integer,
 // fraction or real. A result whose imaginary part is zero is its real part.
 
+#include <utility>
+
 #include "backup/algebra/functions/complex/cas_complex_forms.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/kernel/numbers/cas_number_kinds.h"
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
@@ -38,6 +41,9 @@ CasNode* Assemble(CasNode* re, CasNode* im) {
 
 CasNode* Copy(const CasNode* x) { return CasCopyTree(x); }
 
+// An integer or a fraction: a part whose arithmetic is exact.
+bool IsExactPart(const CasNode* x) { return x->opcode == kOpInteger || x->opcode == kOpFraction; }
+
 }  // namespace
 
 namespace cas::num {
@@ -73,6 +79,22 @@ CasNode* CasComplexMul(CasNode* a, CasNode* b) {
   CasNode *p, *q, *r, *s;  // (p + qi)(r + si)
   Split(a, &p, &q);
   Split(b, &r, &s);
+  // A factor that is exactly real (a real number made complex for the
+  // product) multiplies the other's parts alone: in exact arithmetic the
+  // terms with its zero imaginary part add nothing.
+  if (!CasDecimalCommand() && IsExactPart(p) && IsExactPart(q) && IsExactPart(r) && IsExactPart(s)) {
+    if (IsZeroNumber(q) || IsZeroNumber(s)) {
+      if (IsZeroNumber(q)) {
+        std::swap(p, r);
+        std::swap(q, s);
+      }
+      // Now s is zero: (p + qi)·r.
+      CasFreeTree(s);
+      CasNode* im = CasNumberMul(q, Copy(r));
+      CasNode* re = CasNumberMul(p, r);
+      return Assemble(re, im);
+    }
+  }
   CasNode* re = CasNumberAdd(CasNumberMul(Copy(p), Copy(r)), CasNumberNegate(CasNumberMul(Copy(q), Copy(s))));
   CasNode* im = CasNumberAdd(CasNumberMul(p, s), CasNumberMul(r, q));
   return Assemble(re, im);

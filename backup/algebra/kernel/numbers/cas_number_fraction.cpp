@@ -133,8 +133,14 @@ CasNode* CasFractionOf(CasNode* numerator, CasNode* denominator) {
 void CasSplitFraction(CasNode* fraction, BigInt** numerator, BigInt** denominator) {
   NeedFraction(fraction);
   if (numerator == nullptr || denominator == nullptr) CasRaiseError(kCasErrInternal);
-  *numerator = BigCopy(First(fraction)->u.integer);
-  *denominator = BigCopy(Second(fraction)->u.integer);
+  // The fraction is consumed: its integers are taken over, not copied, so
+  // splitting costs no allocation (a leaf without an integer frees alone).
+  CasNode* top = First(fraction);
+  CasNode* bottom = Second(fraction);
+  *numerator = top->u.integer;
+  *denominator = bottom->u.integer;
+  top->u.integer = nullptr;
+  bottom->u.integer = nullptr;
   CasFreeTree(fraction);
 }
 
