@@ -443,8 +443,10 @@ namespace {
 // One modal step: the front dialog gets action, then the pump stops.
 void OnNextDialog(std::function<void(Widget*)> action) {
   kittest::Pump() = [action] {
+    // Clearing the pump destroys this closure: act on a copy.
+    const std::function<void(Widget*)> act = action;
     kittest::Pump() = nullptr;
-    action(GuiGetRoot()->firstChild);
+    act(GuiGetRoot()->firstChild);
   };
 }
 

@@ -126,6 +126,8 @@ TEST_F(ConicsWindowTest, AFailedWriteKeepsTheStoredAndTheTypedEquation) {
   Answer(gui_id::kOk);
   EXPECT_FALSE(w->DrawCommand());
   EXPECT_EQ(w->SaveFlag(), 1);
+  // Writable again, so the editor's save when the window goes succeeds.
+  ASSERT_EQ(McsUnlockItem("system", kConicsEqName), 0);
 }
 
 TEST_F(ConicsWindowTest, DrawOpensTheGraphWindowThatDrawsTheConic) {
