@@ -6,7 +6,7 @@
 
 #include "backup/apps/graph/editor/graph_function_items.h"
 #include "backup/apps/graph/settings/graph_settings.h"
-#include "backup/apps/graph/view/graph_auto_view.h"
+#include "backup/apps/graph/summary/summary_auto_view.h"
 #include "backup/apps/graph/view/graph_bcd.h"
 #include "backup/memstore/system/busy_clock.h"
 #include "backup/memstore/system/sys_setup_flags.h"
@@ -180,7 +180,7 @@ int GraphView::RedrawBackground() {
 
 int GraphView::Redraw(bool background) {
   if (GraphGetAutoView() == 1) {
-    const int failed = GraphRunAutoView(*this);
+    const int failed = SummaryAutoView(*this);
     owner_.UpdateMenus();
     if (failed != 0) {
       ClearItems();
