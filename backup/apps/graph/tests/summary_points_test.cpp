@@ -8,6 +8,7 @@
 #include "backup/apps/graph/summary/summary_eval.h"
 #include "backup/apps/graph/summary/summary_points.h"
 #include "backup/apps/graph/tests/graph_view_fixture.h"
+#include "backup/apps/graph/tests/summary_vectors.h"
 #include "backup/apps/graph/windows/graph_value_helpers.h"
 #include "backup/memstore/system/busy_clock.h"
 #include "backup/shell/shell_break.h"
@@ -45,6 +46,23 @@ TEST_F(SummaryPointsTest, CubicWithSecondDerivativeUnderAutomaticView) {
   EXPECT_FALSE(s.first.empty());
   EXPECT_FALSE(s.second.empty());
   EXPECT_EQ(GraphGetAutoView(), 1) << "finding the points changes no setting";
+}
+
+// Against sympy's real zeros of f', f'' and the denominators.
+TEST_F(SummaryPointsTest, PointsAndRangeMatchTheOracle) {
+  const auto cases = ReadSummaryOracle();
+  ASSERT_GE(cases.size(), 8u);
+  GraphSetAutoView(1);
+  for (const auto& c : cases) {
+    SummaryPoints s;
+    s.f = c.f;
+    ASSERT_EQ(SummaryFindPoints(s, c.second), 0) << c.f;
+    const std::vector<double> got = Values(s);
+    ASSERT_EQ(got.size(), c.points.size()) << c.f << " " << s.points;
+    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], c.points[i], 1e-10) << c.f << " point " << i;
+    EXPECT_NEAR(D(s.lower), c.lower, 1e-10) << c.f;
+    EXPECT_NEAR(D(s.upper), c.upper, 1e-10) << c.f;
+  }
 }
 
 TEST_F(SummaryPointsTest, WindowEndsBecomePointsWhereTheFunctionIsReal) {
