@@ -15,7 +15,7 @@ using namespace graphbcd;
 
 namespace {
 
-constexpr int kMaxExponent = 997;
+constexpr int kViewMaxExponent = 997;
 
 bool On(int flag) { return SysGetSetupFlag(flag) == 1; }
 
@@ -99,7 +99,7 @@ int GraphView::LoadView(ViewWindowRecord& dest, bool enlarged) {
   for (const BcdReal& value : v.v) {
     if (!Finite(value)) return 48;
   }
-  if (BcdExponent(v.v[kViewYMin]) > kMaxExponent || BcdExponent(v.v[kViewYMax]) > kMaxExponent) return 84;
+  if (BcdExponent(v.v[kViewYMin]) > kViewMaxExponent || BcdExponent(v.v[kViewYMax]) > kViewMaxExponent) return 84;
   if (xLog && (!Positive(v.v[kViewXMin]) || !Positive(v.v[kViewXMax]))) return 82;
   if (yLog && (!Positive(v.v[kViewYMin]) || !Positive(v.v[kViewYMax]))) return 82;
   if (!xLog && BcdValSign(v.v[kViewXScl]) < 0) return 83;
@@ -212,6 +212,28 @@ int GraphView::Redraw(bool background) {
   owner_.PurgeMessages();
   ClearItems();
   return 1;
+}
+
+int GraphView::DrawTopItems(int n) {
+  if (n <= 0 || n > ItemCount()) return 0;
+  std::vector<std::unique_ptr<GraphPlotItem>> below;
+  const auto split = items_.end() - n;
+  for (auto it = items_.begin(); it != split; ++it) below.push_back(std::move(*it));
+  items_.erase(items_.begin(), split);
+  RefreshDisplayFlags();
+  ViewWindowRecord drawing{};
+  int error = LoadView(drawing, true);
+  if (error == 0) {
+    view_ = drawing;
+    error = PlotItems();
+  }
+  // The whole stack again, in its order, and the view in pane form.
+  for (auto& item : items_) below.push_back(std::move(item));
+  items_ = std::move(below);
+  ViewWindowRecord pane{};
+  if (LoadView(pane, false) == 0) view_ = pane;
+  SetPixelBounds(owner_.TallPane());
+  return error;
 }
 
 int GraphView::DrawGraphFunctions() {

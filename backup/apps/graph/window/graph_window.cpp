@@ -6,6 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "backup/apps/graph/analysis/graph_integral.h"
 #include "backup/apps/graph/analysis/graph_trace.h"
 #include "backup/apps/graph/analysis/graph_zoom.h"
 #include "backup/apps/graph/mode_status_bar.h"
@@ -292,6 +293,10 @@ void GraphWindow::ShowChoice() {
 void GraphWindow::RunSolve() {
   const int command = point_.command;
   selection_.Fill(point_);
+  if (command == 3069 || command == 3074) {
+    StartIntegral(command);
+    return;
+  }
   if (command == kSolveXCal || command == kSolveYCal) {
     // The value comes from the one-value dialog; y-Cal asks again while
     // the value lies outside the view.
@@ -370,6 +375,8 @@ void GraphWindow::Command(int id) {
     case kSolveInflection:
     case kSolveXCal:
     case kSolveYCal:
+    case 3069:  // the integrals
+    case 3074:
       if (const int code = EndMode(false); code != 0) {
         ShowError(code);
         return;
@@ -486,6 +493,10 @@ void GraphWindow::SendToTable() {
 }
 
 void GraphWindow::HandleKey(int key) {
+  if (mode_ == kGraphModeAnalysis && GraphIsIntegralStage(point_.command)) {
+    IntegralKey(key);
+    return;
+  }
   if ((mode_ == kGraphModeAnalysis || mode_ == kGraphModeStepping) && key == 13) {
     SendToTable();
     return;
