@@ -18,6 +18,8 @@
 #include "backup/apps/graph/settings/view_window.h"
 #include "backup/apps/graph/window/graph_window.h"
 #include "backup/apps/graph/windows/value_dialogs.h"
+#include "backup/apps/graph/settings/graph_settings.h"
+#include "backup/apps/tables/summary/summary_table_window.h"
 #include "backup/apps/tables/table/table_window.h"
 #include "backup/core/core_startup.h"
 #include "backup/framework/windows/app_main_window.h"
@@ -167,6 +169,11 @@ bool ApplySeed(const std::string& line) {
     SysSetSetupFlag(n, static_cast<std::uint8_t>(value));
     return true;
   }
+  if (what == "autoview") {
+    int value = -1;
+    in >> value;
+    return value >= 0 && GraphSetAutoView(value) == 0;
+  }
   if (what == "real") {
     std::string code, text;
     in >> code >> text;
@@ -202,6 +209,7 @@ bool RunGraphDemo(GuiRoot* root, GuiScript& script, const std::vector<std::strin
   GraphEditorRegisterWindows();
   GraphRegisterDialogs();
   TableRegisterWindows();
+  SummaryTableRegisterWindows();
   Graph3DRegisterWindow();
   GuiMessage redraw(GuiMessage::kRedraw, main);
   main->Message(redraw);

@@ -8,6 +8,7 @@
 //   seed real CODE VALUE        the system variable of two-byte code CODE (hex)
 //   seed surface N TEXT         3D surface z<N> stored and selected
 //   seed clock jump             the jump clock installed (waits take no time)
+//   seed autoview V             the View Window's automatic setting (0 or 1)
 //
 // Command ids go as click signals to the active pane's window; the home
 // pane opens the window of a request id it receives (as an editor's Draw

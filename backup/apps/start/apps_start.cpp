@@ -9,6 +9,7 @@
 #include "backup/apps/program/prg_output_window.h"
 #include "backup/apps/program/prg_program_windows.h"
 #include "backup/apps/statistics/windows/stat_windows_startup.h"
+#include "backup/apps/tables/summary/summary_table_window.h"
 #include "backup/apps/tables/table/table_window.h"
 #include "backup/apps/varmgr/var_manager_window.h"
 
@@ -22,6 +23,7 @@ int AppsStart() {
   Graph3DRegisterWindow();
   GraphRegisterDialogs();
   TableRegisterWindows();
+  SummaryTableRegisterWindows();
   statwin::StatWindowsStart();
   return 1;
 }
