@@ -11,6 +11,7 @@
 #include "backup/apps/graph/tests/summary_vectors.h"
 #include "backup/apps/graph/windows/graph_value_helpers.h"
 #include "backup/memstore/system/busy_clock.h"
+#include "backup/memstore/variables/mcs_list_items.h"
 #include "backup/shell/shell_break.h"
 
 namespace graphtest {
@@ -73,6 +74,34 @@ TEST_F(SummaryPointsTest, WindowEndsBecomePointsWhereTheFunctionIsReal) {
   ASSERT_EQ(SummaryFindPoints(s, false), 0);
   EXPECT_EQ(s.automatic, 0);
   EXPECT_EQ(Values(s), (std::vector<double>{-1, 0, 1}));
+}
+
+// Setup flag 11 names a list for the x values: they are taken as they are,
+// ascending, and the range is derived from them even under a fixed View
+// Window.
+TEST_F(SummaryPointsTest, PointsFromAList) {
+  GraphSetAutoView(0);
+  ASSERT_EQ(McsCreateList("system", "\xE4\x5D", 12, 3, 1), 0);
+  const char* values[] = {"3", "-1", "1"};
+  for (std::uint32_t i = 0; i < 3; ++i) {
+    const BcdReal v = Real(values[i]);
+    ASSERT_EQ(McsSetListElement("system", "\xE4\x5D", 12, i, 1, v.bytes), 0);
+  }
+  SysSetSetupFlag(11, 1);
+  SummaryPoints s;
+  s.f = "x^2";
+  ASSERT_EQ(SummaryFindPoints(s, false), 0);
+  EXPECT_EQ(s.automatic, 1);
+  EXPECT_EQ(Values(s), (std::vector<double>{-1, 1, 3}));
+  EXPECT_DOUBLE_EQ(D(s.lower), -3);
+  EXPECT_DOUBLE_EQ(D(s.upper), 5);
+  // A list named in StupList that cannot be read.
+  SysSetSetupFlag(11, 7);
+  SysSetSetupFlag(12, 1);
+  McsDeleteItem("system", "StupList");
+  SummaryPoints t;
+  t.f = "x^2";
+  EXPECT_EQ(SummaryFindPoints(t, false), 4);
 }
 
 TEST_F(SummaryPointsTest, UnanalysableTextsGiveCantSolve) {

@@ -12,6 +12,8 @@
 #include "backup/apps/graph/summary/summary_points.h"
 #include "backup/apps/graph/view/graph_bcd.h"
 #include "backup/apps/graph/windows/graph_value_helpers.h"
+#include "backup/apps/tables/table/number_table_generator.h"
+#include "backup/memstore/system/busy_clock.h"
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/memstore/system/sys_setup_flags.h"
 #include "backup/memstore/variables/mcs_list_items.h"
@@ -258,4 +260,39 @@ int SummaryBuildTable(const std::string& f, bool withSecond, SummaryBuildResult*
   if (code == 0 && viewAutomatic) code = SummaryApplyRange(s.f, s.lower, s.upper);
   if (code != 0) McsDeleteItem("system", kSummaryItem);
   return code;
+}
+
+int SummaryPointsToTable(bool automaticLayout) {
+  SysBusyClockStart();
+  constexpr char kNumberTable[] = "\xE4\x2F";
+  int rows = 0;
+  int columns = 0;
+  if (SummaryTableSize(true, &rows, &columns) != 0) return 49;
+  NumberTableGenerator generator;
+  generator.CollectSources();
+  if (generator.SourceCount() == 0) return 49;
+  for (int k = 0; k < generator.SourceCount(); ++k) {
+    const GraphPlotItem& source = generator.Source(k);
+    if ((source.flags & kItemList) != 0 || source.text.find('|') != std::string::npos ||
+        source.secondText.find('|') != std::string::npos) {
+      return 43;
+    }
+  }
+  const int perSource = NumberTableGenerator::ColumnsPerSource(generator.Source(0).flags, generator.Derivatives());
+  const int points = automaticLayout ? (columns - 2) / 2 : columns / 2;
+  if (points <= 0) return 49;
+  if (McsCreateMatrix("system", kNumberTable, 12, static_cast<std::uint32_t>(points),
+                      static_cast<std::uint32_t>(1 + perSource * generator.SourceCount()), kSummaryRealKind) != 0) {
+    return kSummaryTableMemory;
+  }
+  for (int i = 0; i < points; ++i) {
+    std::string text;
+    BcdReal x{};
+    SummaryReadCell(0, automaticLayout ? 2 * i + 2 : 2 * i + 1, &text, &x);
+    if (const int code = generator.FillRow(x, i + 1); code != 0) {
+      McsDeleteItem("system", kNumberTable);
+      return code;
+    }
+  }
+  return 0;
 }

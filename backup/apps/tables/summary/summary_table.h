@@ -41,6 +41,12 @@ bool SummaryReadCell(int row, int column, std::string* text, BcdReal* value);
 // Writes one cell pair (an empty text when none); 0 or 4.
 int SummaryWriteCellPair(int row, int column, const std::string& text, const BcdReal* value);
 
+// Hands the table's x values to the number table (G-Plot): FResult gets one
+// row per point of the table, evaluated for the selected functions of the
+// table type. 0, 49 (no summary table or no function), 43 (a list-valued
+// source or one with "|"), 4, or an evaluation error (FResult deleted).
+int SummaryPointsToTable(bool automaticLayout);
+
 // The arrow of an interval: the combined sign code (16 x f' code + f''
 // code, or the f' code alone without the f'' row; 1 negative, 2 positive,
 // 3 zero or undefined), whether the f'' row is shown, whether the f' text

@@ -282,6 +282,20 @@ std::uint16_t SummaryTableWindow::Message(GuiMessage& message) {
       case 3097:
         AppOpenWindow(3097, nullptr, 1);
         return 1;
+      case 3110:
+        // G-Plot: the table's points go to the number table, which the
+        // graph window plots.
+        if (SummaryItemExists()) {
+          SysSetSetupFlag(31, 0);
+          if (const int code = SummaryPointsToTable(automaticLayout_ == 1); code != 0) {
+            AppShowError(code, 0);
+            return 1;
+          }
+        } else {
+          McsDeleteItem("system", "\xE4\x2F");
+        }
+        AppOpenWindow(3110, nullptr, 1);
+        return 1;
       default:
         break;
     }

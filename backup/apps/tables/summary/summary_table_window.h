@@ -8,8 +8,10 @@
 //
 // Built here: finding the function (3102, 3103), building and ReTable
 // (3114), Delete Table (3113) and Clear All (1914) behind their
-// confirmations, the cells and the cursor. The drop of an expression, the
-// link to the graph window, G-Plot's points and the menus wait.
+// confirmations, G-Connect (3097) and G-Plot (3110, the points handed to
+// the number table), the cells and the cursor. The drop of an expression,
+// the link to the graph window, the cell labels' clicks, the menus and the
+// icon bar wait.
 
 #include <cstdint>
 #include <functional>

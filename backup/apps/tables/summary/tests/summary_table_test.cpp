@@ -10,6 +10,8 @@
 #include "backup/apps/graph/settings/graph_settings.h"
 #include "backup/apps/graph/tests/graph_fixture.h"
 #include "backup/apps/graph/tests/summary_vectors.h"
+#include "backup/apps/graph/view/graph_plot_item.h"
+#include "backup/apps/graph/windows/graph_value_helpers.h"
 #include "backup/apps/tables/summary/summary_table.h"
 #include "backup/apps/tables/summary/summary_table_window.h"
 #include "backup/memstore/store/mcs_items.h"
@@ -129,6 +131,30 @@ TEST_F(SummaryTableTest, FailuresLeaveNoTable) {
   SetView(kViewXMax, "-8");
   EXPECT_EQ(SummaryBuildTable("x^2", false, &r), 81);
   EXPECT_FALSE(Exists());
+}
+
+TEST_F(SummaryTableTest, PointsGoToTheNumberTable) {
+  EXPECT_EQ(SummaryPointsToTable(true), 49) << "no summary table";
+  ASSERT_EQ(GraphStoreFunction(1, kPlotY, 0, "x^3-3x", 0, 1, nullptr), 0);
+  SysSetSetupFlag(31, 0);
+  SysSetSetupFlag(22, 0);
+  GraphSetAutoView(1);
+  SummaryBuildResult r;
+  ASSERT_EQ(SummaryBuildTable("x^3-3x", true, &r), 0);
+  ASSERT_EQ(SummaryPointsToTable(true), 0);
+  std::vector<double> xs;
+  std::vector<double> ys;
+  for (int row = 1; row <= 3; ++row) {
+    BcdReal x{};
+    BcdReal y{};
+    ASSERT_EQ(GraphReadMatrixReal("system", "\xE4\x2F", row, 1, &x), 0);
+    ASSERT_EQ(GraphReadMatrixReal("system", "\xE4\x2F", row, 2, &y), 0);
+    xs.push_back(D(x));
+    ys.push_back(D(y));
+  }
+  EXPECT_EQ(xs, (std::vector<double>{-1, 0, 1}));
+  EXPECT_EQ(ys, (std::vector<double>{2, 0, -2}));
+  EXPECT_EQ(GraphMatrixRows("system", "\xE4\x2F"), 3);
 }
 
 TEST_F(SummaryTableTest, ArrowsByTheirCodes) {
