@@ -9,18 +9,23 @@
 #include "backup/apps/graph/editor/graph_function_items.h"
 #include "backup/apps/graph/mode_status_bar.h"
 #include "backup/apps/graph/settings/graph_settings.h"
+#include "backup/apps/graph/window/graph_icon_bar.h"
 #include "backup/apps/graph/windows/graph_value_helpers.h"
 #include "backup/apps/tables/grid/table_cursor.h"
 #include "backup/apps/tables/grid/table_grid_panel.h"
 #include "backup/apps/tables/summary/summary_table.h"
 #include "backup/framework/editing/edit_line.h"
 #include "backup/framework/ui/message_boxes.h"
+#include "backup/framework/windows/app_main_window.h"
+#include "backup/framework/windows/app_tool_bar.h"
 #include "backup/framework/windows/app_window_factory.h"
 #include "backup/memstore/messages/language.h"
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/memstore/store/mcs_marks.h"
 #include "backup/memstore/system/sys_setup_flags.h"
 #include "backup/memstore/text/calc_string.h"
+#include "backup/widgets/buttons.h"
+#include "backup/widgets/message_queue.h"
 #include "backup/widgets/message_window.h"
 #include "backup/widgets/widget_geometry.h"
 
@@ -102,6 +107,15 @@ SummaryTableWindow::SummaryTableWindow(const Rect& pane, AppMainWindow* main)
 }
 
 ::StatusBar* SummaryTableWindow::CreateStatusBar() { return new ModeStatusBar(0); }
+
+AppToolBar* SummaryTableWindow::CreateToolBar() {
+  AppToolBar* bar = AppWorkWindow::CreateToolBar();
+  if (bar == nullptr) return nullptr;
+  for (std::uint16_t id : {3097, 3110, 208, 1905, 3005, 1904}) {
+    bar->AddToPage(new BitmapButton(0, 0, &GraphIconPicture(id), id, gui_button::kEnabled, 1), 0, 0);
+  }
+  return bar;
+}
 
 void SummaryTableWindow::ApplyColumnSetting() {
   const int flag = SysGetSetupFlag(6);
@@ -299,6 +313,23 @@ std::uint16_t SummaryTableWindow::Message(GuiMessage& message) {
       default:
         break;
     }
+  }
+  if (message.type == app_msg::kStateChanged) {
+    // A settings dialog closed: the table is built again when this is the
+    // current window and a table is on show.
+    const int code = message.code;
+    if (code == 1904 || code == 1905 || code == 1907 || code == 1911) {
+      if (code == 1911) {
+        if (auto* bar = dynamic_cast<ModeStatusBar*>(StatusBar())) bar->ShowModes();
+      }
+      AppMainWindow* owner = MainWindow();
+      if (owner != nullptr && owner->MenuOwner() == this && SummaryItemExists()) {
+        GuiMessage m(static_cast<std::uint16_t>(3114 * 16 + 136), this);
+        m.code = 3114;
+        GuiGetMessageQueue()->Push(m);
+      }
+    }
+    return 1;
   }
   if (message.type == GuiMessage::kKey && message.code >= kTableKeyUp && message.code <= kTableKeyRight) {
     int rows = 0;

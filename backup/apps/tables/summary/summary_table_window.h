@@ -9,9 +9,9 @@
 // Built here: finding the function (3102, 3103), building and ReTable
 // (3114), Delete Table (3113) and Clear All (1914) behind their
 // confirmations, G-Connect (3097) and G-Plot (3110, the points handed to
-// the number table), the cells and the cursor. The drop of an expression,
-// the link to the graph window, the cell labels' clicks, the menus and the
-// icon bar wait.
+// the number table), a settings change building again (3841), the icon
+// bar, the cells and the cursor. The drop of an expression, the link to
+// the graph window, the cell labels' clicks and the menus wait.
 
 #include <cstdint>
 #include <functional>
@@ -33,6 +33,9 @@ class SummaryTableWindow : public AppWorkWindow, public TableGridOwner {
   void Resize(const Rect& rect) override;
   Widget* DefaultFocusChild() override { return nullptr; }
   ::StatusBar* CreateStatusBar() override;
+  // Six picture buttons: G-Connect, G-Plot, the editor, View Window, Table
+  // Input, Variable Manager.
+  AppToolBar* CreateToolBar() override;
 
   // The first selected function of the active sheet: 0; 117 for a kind
   // that is no y= graph or y-inequality; 49 without one (the function
