@@ -3,88 +3,36 @@
 // again, Cancel keeping the stage, and the value in the edit line.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "backup/apps/graph/analysis/graph_integral.h"
 #include "backup/apps/graph/editor/graph_function_items.h"
+#include "backup/apps/graph/tests/app_pane_fixture.h"
 #include "backup/apps/graph/tests/graph_fixture.h"
 #include "backup/apps/graph/window/graph_window.h"
 #include "backup/apps/graph/windows/value_dialogs.h"
 #include "backup/apps/graph/windows/value_widgets.h"
-#include "backup/core/core_startup.h"
-#include "backup/framework/windows/app_main_window.h"
 #include "backup/framework/windows/app_window_factory.h"
-#include "backup/link/fonts/kit_glyph_source.h"
-#include "backup/widgets/tests/kit_fixture.h"
 
 namespace {
 
 using graphtest::D;
 
-class IntegralHomePane : public AppWorkWindow {
- public:
-  explicit IntegralHomePane(AppMainWindow* main) : AppWorkWindow(app_layout::kWholeRect, nullptr, nullptr, main) {
-    SetTypeCode(190);
-  }
-};
-
-// Each pump step of a modal loop runs the next action on the front window;
-// without one left, the front window is closed.
-class IntegralModalSteps {
- public:
-  explicit IntegralModalSteps(std::vector<std::function<void(Widget*)>> steps) : steps_(std::move(steps)) {
-    kittest::Pump() = [this] {
-      Widget* front = GuiGetRoot()->firstChild;
-      if (next_ < steps_.size()) {
-        steps_[next_++](front);
-      } else {
-        GuiGetMessageQueue()->Push(GuiMessage(GuiMessage::kClose, front));
-      }
-    };
-  }
-  ~IntegralModalSteps() { kittest::Pump() = nullptr; }
-
- private:
-  std::vector<std::function<void(Widget*)>> steps_;
-  std::size_t next_ = 0;
-};
-
-class GraphWindowIntegralTest : public kittest::KitTest {
+class GraphWindowIntegralTest : public graphtest::AppPaneTest {
  protected:
   void SetUp() override {
-    KitTest::SetUp();
-    std::string error;
-    ASSERT_TRUE(linkfonts::InstallKitGlyphSource(ROMWRIGHT_BIN_DIR, &error)) << error;
-    ASSERT_NE(SysStartCore(1), 0);
-    SysSetSetupFlag(2, 1);
+    AppPaneTest::SetUp();
     SysSetSetupFlag(25, 0);
     SysSetSetupFlag(13, 0);
-    main = new AppMainWindow(kittest::R(0, 0, 159, 239), 40);
-    root->Add(main, 0);
-    main->SetPane(nullptr, new IntegralHomePane(main), 1);
     GraphRegisterWindows();
     ASSERT_EQ(GraphStoreFunction(1, kPlotY, 0, "x^2", 0, 1, nullptr), 0);
     window = static_cast<GraphWindow*>(AppOpenWindow(3097, nullptr, 1));
     Settle();
     ASSERT_NE(window, nullptr);
   }
-  void TearDown() override {
-    KitTest::TearDown();
-    SysStopCore();
-    linkfonts::RemoveKitGlyphSource();
-  }
-  void Signal(int id) {
-    GuiMessage m(static_cast<std::uint16_t>(id * 16 + 136), window);
-    m.code = static_cast<std::uint16_t>(id);
-    window->Message(m);
-  }
-  void Key(int key) {
-    GuiMessage m = GuiMessage::Key(static_cast<std::uint16_t>(key), 0);
-    m.target = window;
-    window->Message(m);
-  }
+  void Signal(int id) { AppPaneTest::Signal(window, id); }
+  void Key(int key) { AppPaneTest::Key(window, key); }
   static void Ok(Widget* dialog) {
     GuiMessage m(GuiMessage::SignalType(gui_id::kOk, gui_signal::kClicked), dialog);
     m.code = gui_id::kOk;
@@ -101,14 +49,13 @@ class GraphWindowIntegralTest : public kittest::KitTest {
     };
   }
 
-  AppMainWindow* main = nullptr;
   GraphWindow* window = nullptr;
 };
 
 TEST_F(GraphWindowIntegralTest, TypedBoundBeyondTheViewShowsDomainAndAsksAgain) {
   std::vector<int> rows;
   std::vector<std::string> boxes;
-  IntegralModalSteps steps({Bounds("0", "9", &rows),
+  graphtest::ModalSteps steps({Bounds("0", "9", &rows),
                             [&](Widget* w) {
                               // The error box over the graph: its text, then closed.
                               boxes.push_back(w != nullptr && dynamic_cast<SeqTableInputDialog*>(w) == nullptr ? "box"
@@ -128,7 +75,7 @@ TEST_F(GraphWindowIntegralTest, TypedBoundBeyondTheViewShowsDomainAndAsksAgain) 
 }
 
 TEST_F(GraphWindowIntegralTest, CancelKeepsTheStageAndEscEndsIt) {
-  IntegralModalSteps steps({});
+  graphtest::ModalSteps steps({});
   Signal(3074);
   Key(13);  // the lower bound at x = 0
   ASSERT_EQ(window->Point().command, kVolumeUpper);

@@ -7,51 +7,21 @@
 
 #include "backup/apps/graph/editor/graph_function_items.h"
 #include "backup/apps/graph/settings/graph_settings.h"
+#include "backup/apps/graph/tests/app_pane_fixture.h"
 #include "backup/apps/tables/summary/summary_table.h"
 #include "backup/apps/tables/summary/summary_table_window.h"
-#include "backup/core/core_startup.h"
-#include "backup/framework/windows/app_main_window.h"
 #include "backup/framework/windows/app_window_factory.h"
-#include "backup/link/fonts/kit_glyph_source.h"
 #include "backup/memstore/store/mcs_items.h"
-#include "backup/memstore/system/sys_setup_flags.h"
-#include "backup/widgets/gui_root.h"
-#include "backup/widgets/tests/kit_fixture.h"
 
 namespace {
 
-class SummaryHomePane : public AppWorkWindow {
- public:
-  explicit SummaryHomePane(AppMainWindow* main) : AppWorkWindow(app_layout::kWholeRect, nullptr, nullptr, main) {
-    SetTypeCode(190);
-  }
-};
-
-class SummaryWindowTest : public kittest::KitTest {
+class SummaryWindowTest : public graphtest::AppPaneTest {
  protected:
   void SetUp() override {
-    KitTest::SetUp();
-    std::string error;
-    ASSERT_TRUE(linkfonts::InstallKitGlyphSource(ROMWRIGHT_BIN_DIR, &error)) << error;
-    ASSERT_NE(SysStartCore(1), 0);
-    SysSetSetupFlag(2, 1);
+    AppPaneTest::SetUp();
     SysSetSetupFlag(10, 1);
     SysSetSetupFlag(11, 0);
-    main = new AppMainWindow(kittest::R(0, 0, 159, 239), 40);
-    root->Add(main, 0);
-    main->SetPane(nullptr, new SummaryHomePane(main), 1);
     SummaryTableRegisterWindows();
-    // Error boxes are answered by closing them, and counted.
-    kittest::Pump() = [this] {
-      ++boxes;
-      GuiGetMessageQueue()->Push(GuiMessage(GuiMessage::kClose, GuiGetRoot()->firstChild));
-    };
-  }
-  void TearDown() override {
-    kittest::Pump() = nullptr;
-    KitTest::TearDown();
-    SysStopCore();
-    linkfonts::RemoveKitGlyphSource();
   }
   SummaryTableWindow* Open() {
     auto* w = static_cast<SummaryTableWindow*>(AppOpenWindow(3103, nullptr, 1));
@@ -59,18 +29,16 @@ class SummaryWindowTest : public kittest::KitTest {
     return w;
   }
   static bool Exists() { return McsFindItem("system", kSummaryItem, nullptr, nullptr, nullptr, nullptr) == 0; }
-
-  AppMainWindow* main = nullptr;
-  int boxes = 0;
 };
 
 TEST_F(SummaryWindowTest, OpensWithTheTableOfTheSelectedFunction) {
   ASSERT_EQ(GraphStoreFunction(1, kPlotY, 0, "x^3-3x", 0, 1, nullptr), 0);
   GraphSetAutoView(1);
+  graphtest::ModalSteps boxes({});
   SummaryTableWindow* w = Open();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->typeCode, 218);
-  EXPECT_EQ(boxes, 0);
+  EXPECT_EQ(boxes.closed, 0);
   EXPECT_EQ(w->Function(), "x^3-3\xEE\x10x") << "the display text, with the product sign";
   EXPECT_EQ(w->FormulaText(), "y1=x^3-3\xEE\x10x");
   EXPECT_TRUE(w->SecondShown());
@@ -80,26 +48,21 @@ TEST_F(SummaryWindowTest, OpensWithTheTableOfTheSelectedFunction) {
   EXPECT_EQ(w->ShownCellText(3, 1), "\xEE\x94");
   EXPECT_EQ(w->ShownCellText(1, 0), "f\xED\xE1(x)");
   // The cursor one right and two down: f'' in the first interval.
-  for (int key : {609, 607, 607}) {
-    GuiMessage m = GuiMessage::Key(static_cast<std::uint16_t>(key), 0);
-    m.target = w;
-    w->Message(m);
-  }
+  for (int key : {609, 607, 607}) Key(w, key);
   EXPECT_EQ(w->EditText(), "-");
 }
 
 TEST_F(SummaryWindowTest, ErrorsLeaveAnEmptyGrid) {
   GraphSetAutoView(1);
+  graphtest::ModalSteps boxes({});
   SummaryTableWindow* w = Open();
   ASSERT_NE(w, nullptr);
-  EXPECT_EQ(boxes, 1) << "No Functions Selected";
+  EXPECT_EQ(boxes.closed, 1) << "No Functions Selected";
   EXPECT_FALSE(Exists());
   EXPECT_EQ(w->Function(), "");
   ASSERT_EQ(GraphStoreFunction(1, kPlotParam, 0, "cos(t)", 0, 1, nullptr), 0);
-  GuiMessage m(static_cast<std::uint16_t>(3103 * 16 + 136), w);
-  m.code = 3103;
-  w->Message(m);
-  EXPECT_EQ(boxes, 2) << "Function Type";
+  Signal(w, 3103);
+  EXPECT_EQ(boxes.closed, 2) << "Function Type";
   EXPECT_FALSE(Exists());
 }
 
