@@ -55,6 +55,22 @@ bool SummaryConfirmDelete() {
 
 bool SummaryItemExists() { return McsFindItem("system", kSummaryItem, nullptr, nullptr, nullptr, nullptr) == 0; }
 
+// Menu tables run from the last entry on screen to the first.
+constexpr std::uint16_t kSummaryOn = gui_menu::kEnabled;
+const MenuFullItem kSummaryEditMenu[] = {
+    {"", 48, 1914, kSummaryOn, nullptr}, {"", -1, 0, gui_menu::kSeparator, nullptr},
+    {"", 47, 1030, kSummaryOn, nullptr}, {"", 46, 1028, kSummaryOn, nullptr},
+    {"", 45, 1027, kSummaryOn, nullptr}, {"", 44, 1026, kSummaryOn, nullptr},
+    {nullptr, 0, 0, 0, nullptr}};
+const MenuFullItem kSummaryGraphMenu[] = {
+    {"", 793, 3110, kSummaryOn, nullptr}, {"", 792, 3097, kSummaryOn, nullptr}, {nullptr, 0, 0, 0, nullptr}};
+const MenuFullItem kSummaryTableMenu[] = {
+    {"", 760, 3011, kSummaryOn, nullptr}, {"", -1, 0, gui_menu::kSeparator, nullptr},
+    {"", 797, 3113, kSummaryOn, nullptr}, {"", 794, 3114, kSummaryOn, nullptr}, {nullptr, 0, 0, 0, nullptr}};
+const MenuFullItem kSummaryMenuBar[] = {
+    {"", 110, 0, kSummaryOn, kSummaryTableMenu}, {"", 19, 0, kSummaryOn, kSummaryGraphMenu},
+    {"", 41, 0, kSummaryOn, kSummaryEditMenu}, {nullptr, 0, 0, 0, nullptr}};
+
 AppWorkWindow* BuildSummaryTableWindow(const Rect& pane, AppMainWindow* main) {
   return new SummaryTableWindow(pane, main);
 }
@@ -107,6 +123,8 @@ SummaryTableWindow::SummaryTableWindow(const Rect& pane, AppMainWindow* main)
 }
 
 ::StatusBar* SummaryTableWindow::CreateStatusBar() { return new ModeStatusBar(0); }
+
+const MenuFullItem* SummaryTableWindow::MenuPart() { return kSummaryMenuBar; }
 
 AppToolBar* SummaryTableWindow::CreateToolBar() {
   AppToolBar* bar = AppWorkWindow::CreateToolBar();
@@ -295,6 +313,15 @@ std::uint16_t SummaryTableWindow::Message(GuiMessage& message) {
         return 1;
       case 3097:
         AppOpenWindow(3097, nullptr, 1);
+        return 1;
+      case 3011:
+        // Link: the graph window traces beside the table; a dropped
+        // expression ("y=" in the formula line) has no graph.
+        if (!SummaryItemExists()) {
+          AppShowError(16, 0);
+        } else if (formula_.rfind("y=", 0) != 0) {
+          AppOpenWindow(3011, nullptr, 0);
+        }
         return 1;
       case 3110:
         // G-Plot: the table's points go to the number table, which the

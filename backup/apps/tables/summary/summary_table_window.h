@@ -9,9 +9,10 @@
 // Built here: finding the function (3102, 3103), building and ReTable
 // (3114), Delete Table (3113) and Clear All (1914) behind their
 // confirmations, G-Connect (3097) and G-Plot (3110, the points handed to
-// the number table), a settings change building again (3841), the icon
-// bar, the cells and the cursor. The drop of an expression, the link to
-// the graph window, the cell labels' clicks and the menus wait.
+// the number table), Link (3011) opening the graph window's link, a
+// settings change building again (3841), the menus and the icon bar, the
+// cells and the cursor. The drop of an expression, the graph window's
+// following of the table's cursor and the cell labels' clicks wait.
 
 #include <cstdint>
 #include <functional>
@@ -19,6 +20,7 @@
 
 #include "backup/apps/tables/grid/table_grid_owner.h"
 #include "backup/framework/windows/app_work_window.h"
+#include "backup/widgets/menu.h"
 
 class EditLine;
 class TableGridPanel;
@@ -36,6 +38,9 @@ class SummaryTableWindow : public AppWorkWindow, public TableGridOwner {
   // Six picture buttons: G-Connect, G-Plot, the editor, View Window, Table
   // Input, Variable Manager.
   AppToolBar* CreateToolBar() override;
+  // Edit; Graph (G-Connect, G-Plot); the 0xEE83 menu (ReTable, Delete
+  // Table, Link).
+  const MenuFullItem* MenuPart() override;
 
   // The first selected function of the active sheet: 0; 117 for a kind
   // that is no y= graph or y-inequality; 49 without one (the function

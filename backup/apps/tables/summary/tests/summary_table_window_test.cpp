@@ -3,7 +3,9 @@
 // errors that leave an empty grid.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "backup/apps/graph/editor/graph_function_items.h"
 #include "backup/apps/graph/settings/graph_settings.h"
@@ -63,7 +65,25 @@ TEST_F(SummaryWindowTest, ErrorsLeaveAnEmptyGrid) {
   ASSERT_EQ(GraphStoreFunction(1, kPlotParam, 0, "cos(t)", 0, 1, nullptr), 0);
   Signal(w, 3103);
   EXPECT_EQ(boxes.closed, 2) << "Function Type";
+  Signal(w, 3011);
+  EXPECT_EQ(boxes.closed, 3) << "Link without a table: Domain";
   EXPECT_FALSE(Exists());
+}
+
+TEST_F(SummaryWindowTest, MenusCarryTheTableCommands) {
+  graphtest::ModalSteps boxes({});
+  SummaryTableWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  std::vector<int> messages;
+  std::vector<int> ids;
+  for (const MenuFullItem* m = w->MenuPart(); m->text != nullptr; ++m) {
+    messages.push_back(m->message);
+    for (const MenuFullItem* e = m->submenu; e != nullptr && e->text != nullptr; ++e) ids.push_back(e->id);
+  }
+  EXPECT_EQ(messages, (std::vector<int>{110, 19, 41})) << "stored last first";
+  for (int id : {3097, 3110, 3114, 3113, 3011, 1914}) {
+    EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
+  }
 }
 
 }  // namespace
