@@ -126,6 +126,26 @@ SummaryTableWindow::SummaryTableWindow(const Rect& pane, AppMainWindow* main)
 
 const MenuFullItem* SummaryTableWindow::MenuPart() { return kSummaryMenuBar; }
 
+void SummaryTableWindow::OnMenuOwnerGained() {
+  AppWorkWindow::OnMenuOwnerGained();
+  if (auto* bar = dynamic_cast<ModeStatusBar*>(StatusBar())) bar->ShowModes();
+  if (SummaryItemExists() || function_.empty()) {
+    RefreshCells();
+  } else {
+    DeleteTable();
+  }
+  if (McsTestChangedFor(kType) == 1) {
+    GuiMessage m(static_cast<std::uint16_t>(3114 * 16 + 136), this);
+    m.code = 3114;
+    GuiGetMessageQueue()->Push(m);
+  }
+}
+
+void SummaryTableWindow::OnMenuOwnerLost() {
+  AppWorkWindow::OnMenuOwnerLost();
+  McsTestChangedFor(kType);
+}
+
 AppToolBar* SummaryTableWindow::CreateToolBar() {
   AppToolBar* bar = AppWorkWindow::CreateToolBar();
   if (bar == nullptr) return nullptr;
@@ -293,6 +313,15 @@ std::uint16_t SummaryTableWindow::GridMessage(GuiMessage& message) { return AppW
 std::uint16_t SummaryTableWindow::Message(GuiMessage& message) {
   if (SummaryIsClickSignal(message)) {
     switch (message.code) {
+      case 3114:
+        // ReTable: a dropped expression is built as it is; a graph
+        // function is looked up again.
+        if (function_.empty()) return 1;
+        if (formula_.rfind("y=", 0) == 0) {
+          BuildAndShow();
+          return 1;
+        }
+        [[fallthrough]];
       case 3102:
       case 3103:
         if (const int code = FindFunction(); code != 0) {
@@ -301,9 +330,6 @@ std::uint16_t SummaryTableWindow::Message(GuiMessage& message) {
           return 1;
         }
         BuildAndShow();
-        return 1;
-      case 3114:
-        if (!function_.empty()) BuildAndShow();
         return 1;
       case 3113:
         if (SummaryConfirmDelete()) DeleteTable();

@@ -41,6 +41,11 @@ class SummaryTableWindow : public AppWorkWindow, public TableGridOwner {
   // Edit; Graph (G-Connect, G-Plot); the 0xEE83 menu (ReTable, Delete
   // Table, Link).
   const MenuFullItem* MenuPart() override;
+  // Entering the pane shows the table again (or none, when the function
+  // is gone) and builds it again when the store changed meanwhile; leaving
+  // it takes the store's change mark, so that changes made elsewhere count.
+  void OnMenuOwnerGained() override;
+  void OnMenuOwnerLost() override;
 
   // The first selected function of the active sheet: 0; 117 for a kind
   // that is no y= graph or y-inequality; 49 without one (the function

@@ -70,6 +70,22 @@ TEST_F(SummaryWindowTest, ErrorsLeaveAnEmptyGrid) {
   EXPECT_FALSE(Exists());
 }
 
+// ReTable after the function changed: the graph function is looked up
+// again and its table built.
+TEST_F(SummaryWindowTest, ReTableTakesThePresentFunction) {
+  ASSERT_EQ(GraphStoreFunction(1, kPlotY, 0, "x^3-3x", 0, 1, nullptr), 0);
+  GraphSetAutoView(1);
+  graphtest::ModalSteps boxes({});
+  SummaryTableWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(GraphStoreFunction(1, kPlotY, 0, "x^2", 0, 1, nullptr), 0);
+  GraphSetAutoView(1);
+  Signal(w, 3114);
+  EXPECT_EQ(boxes.closed, 0);
+  EXPECT_EQ(w->Function(), "x^2");
+  EXPECT_EQ(w->ShownCellText(0, 2), "0") << "the one point of x^2";
+}
+
 TEST_F(SummaryWindowTest, MenusCarryTheTableCommands) {
   graphtest::ModalSteps boxes({});
   SummaryTableWindow* w = Open();
