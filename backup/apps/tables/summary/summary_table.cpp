@@ -152,16 +152,11 @@ int SummaryFill(const SummaryPoints& s, bool withSecond, bool automaticLayout) {
     previous = x;
   }
   if (!automaticLayout) return 0;
-  // The last interval, right of the last point.
-  BcdReal a = n > 0 ? previous : Int(0);
-  BcdReal b = s.upper;
-  if (n == 0) {
-    // No point: the samples are 0 and 1/3.
-    a = Int(0);
-    b = Int(0);
-    return writer.Interval(1, a, b, Div(Int(1), Int(3)));
-  }
-  return writer.Interval(2 * n + 1, a, b, Add(b, Div(Sub(b, a), Int(3))));
+  // The last interval, right of the last point; with no point at all the
+  // samples are 0 and 1/3.
+  if (n == 0) return writer.Interval(1, Int(0), Int(0), Div(Int(1), Int(3)));
+  const BcdReal& b = s.upper;
+  return writer.Interval(2 * n + 1, previous, b, Add(b, Div(Sub(b, previous), Int(3))));
 }
 
 }  // namespace
