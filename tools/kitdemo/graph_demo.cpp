@@ -23,6 +23,8 @@
 #include "backup/apps/tables/conics/conics_window.h"
 #include "backup/apps/graph/sequence/sequence_definitions.h"
 #include "backup/apps/tables/seqtable/seq_table_window.h"
+#include "backup/apps/graph/settings/graph_settings.h"
+#include "backup/apps/tables/summary/summary_table_window.h"
 #include "backup/apps/tables/table/table_window.h"
 #include "backup/memstore/tokens/tok_statement.h"
 #include "backup/core/core_startup.h"
@@ -222,6 +224,11 @@ bool ApplySeed(const std::string& line) {
     SysSetSetupFlag(n, static_cast<std::uint8_t>(value));
     return true;
   }
+  if (what == "autoview") {
+    int value = -1;
+    in >> value;
+    return value >= 0 && GraphSetAutoView(value) == 0;
+  }
   if (what == "real") {
     std::string code, text;
     in >> code >> text;
@@ -258,6 +265,7 @@ bool RunGraphDemo(GuiRoot* root, GuiScript& script, const std::vector<std::strin
   GraphRegisterDialogs();
   TableRegisterWindows();
   SeqTableRegisterWindows();
+  SummaryTableRegisterWindows();
   Graph3DRegisterWindow();
   ConicsRegisterWindows();
   GuiMessage redraw(GuiMessage::kRedraw, main);

@@ -80,9 +80,16 @@ constexpr CalcUnicodeEntry kTable[] = {
     {0xEE51, "\u2211"},         // sum sign
     {0xEE52, "\u220F"},         // product sign
     {0xEE53, "\u222B"},         // integral
+    {0xEE65, "\u27F6"},         // summary arrow: constant
+    {0xEE6A, "\u2197"},         // summary arrow: increasing
+    {0xEE6B, "\u2198"},         // summary arrow: decreasing
     {0xEE78, "\u2206"},         // difference (as in the difference list)
     {0xEE8F, "\u2026"},         // ellipsis
     {0xEE92, "\u22C5"},         // multiplication dot
+    {0xEE94, "\u21B1"},         // summary arrow: increasing, bending down
+    {0xEE95, "\u2935"},         // summary arrow: decreasing, bending down
+    {0xEE96, "\u21B3"},         // summary arrow: decreasing, bending up
+    {0xEE97, "\u2934"},         // summary arrow: increasing, bending up
 };
 
 bool IsLead(uint8_t b) { return b >= 0x80 && b <= 0xFE; }

@@ -28,6 +28,10 @@ struct GraphSolveState {
   int row = 0;
   int bits = 0;
   GraphInflectionState inflection;
+  // Integrals: the bounds as chosen and the lower bound's column.
+  BcdReal lower{};
+  BcdReal upper{};
+  int savedColumn = -1;
 };
 
 // Runs the command's first search (rightwards from the left bound;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "backup/algebra/kernel/service/cas_service.h"
+#include "backup/apps/graph/view/graph_bcd.h"
 #include "backup/framework/bridge/app_bridge.h"
 #include "backup/framework/bridge/app_text_eval.h"
 #include "backup/memstore/system/busy_clock.h"
@@ -151,5 +152,18 @@ std::unique_ptr<GraphPlotItem> GraphPlotItem::TableParamItem(bool joined, std::u
   auto item = TableItem(joined, flags | kItemOwnsText, xText, number, lineStyle);
   item->secondText = yText != nullptr ? yText : "";
   item->kindWord = static_cast<std::uint16_t>((number != 0 ? 3 : 7) | (3 << 8));
+  return item;
+}
+
+std::unique_ptr<GraphPlotItem> GraphPlotItem::IntegralItem(const char* text, const BcdReal& bound1,
+                                                           const BcdReal& bound2) {
+  auto item = std::make_unique<GraphPlotItem>();
+  item->text = text != nullptr ? text : "";
+  item->flags = kItemY | kItemIntegral | kItemOrEqual | kItemOwnsText;
+  item->lineStyle = 9;
+  item->kindWord = 0x105;
+  const bool ordered = graphbcd::Less(bound2, bound1);
+  item->upperBound = ordered ? bound1 : bound2;
+  item->lowerBound = ordered ? bound2 : bound1;
   return item;
 }

@@ -77,6 +77,10 @@ struct GraphPlotItem {
   // the table's row count; extra flag 0x04 when setup flag 22 is on.
   static std::unique_ptr<GraphPlotItem> TableItem(bool joined, std::uint32_t flags, const char* text, int number,
                                                   int lineStyle);
+  // The shading of an integral: a y=f(x) item with its own copy of the
+  // text, flags 0x168, line style 9, shading between the two bounds (kept
+  // larger first, in whatever order they come).
+  static std::unique_ptr<GraphPlotItem> IntegralItem(const char* text, const BcdReal& bound1, const BcdReal& bound2);
   static std::unique_ptr<GraphPlotItem> TableParamItem(bool joined, std::uint32_t flags, const char* xText,
                                                        const char* yText, int number, int lineStyle);
 };

@@ -8,7 +8,7 @@
 
 #include "backup/apps/graph/editor/graph_function_items.h"
 #include "backup/apps/graph/settings/graph_settings.h"
-#include "backup/apps/graph/view/graph_auto_view.h"
+#include "backup/apps/graph/summary/summary_auto_view.h"
 #include "backup/apps/graph/view/graph_bcd.h"
 #include "backup/memstore/system/busy_clock.h"
 #include "backup/memstore/system/sys_setup_flags.h"
@@ -182,7 +182,7 @@ int GraphView::RedrawBackground() {
 
 int GraphView::Redraw(bool background) {
   if (GraphGetAutoView() == 1) {
-    const int failed = GraphRunAutoView(*this);
+    const int failed = SummaryAutoView(*this);
     owner_.UpdateMenus();
     if (failed != 0) {
       ClearItems();
@@ -214,6 +214,28 @@ int GraphView::Redraw(bool background) {
   owner_.PurgeMessages();
   ClearItems();
   return 1;
+}
+
+int GraphView::DrawTopItems(int n) {
+  if (n <= 0 || n > ItemCount()) return 0;
+  std::vector<std::unique_ptr<GraphPlotItem>> below;
+  const auto split = items_.end() - n;
+  for (auto it = items_.begin(); it != split; ++it) below.push_back(std::move(*it));
+  items_.erase(items_.begin(), split);
+  RefreshDisplayFlags();
+  ViewWindowRecord drawing{};
+  int error = LoadView(drawing, true);
+  if (error == 0) {
+    view_ = drawing;
+    error = PlotItems();
+  }
+  // The whole stack again, in its order, and the view in pane form.
+  for (auto& item : items_) below.push_back(std::move(item));
+  items_ = std::move(below);
+  ViewWindowRecord pane{};
+  if (LoadView(pane, false) == 0) view_ = pane;
+  SetPixelBounds(owner_.TallPane());
+  return error;
 }
 
 int GraphView::DrawGraphFunctions() {

@@ -62,6 +62,15 @@ struct GraphExtents {
 };
 
 struct ConicsSolveState;
+// The columns an integral shading item shades: up to two spans.
+struct GraphIntegralRange {
+  struct Span {
+    int from = 0;
+    int to = -1;
+  };
+  Span spans[2];
+  int count = 0;
+};
 
 inline constexpr int kGraphMaxItems = 32;
 inline constexpr int kGraphPointRecords = 256;
@@ -86,6 +95,9 @@ class GraphView {
   int RedrawBackground();
   // The selected graph functions of the active sheet; 49 when none.
   int DrawGraphFunctions();
+  // Draws only the top n items (their view loaded and checked), then puts
+  // the whole stack back: 0, or the load's or plot's code (not shown).
+  int DrawTopItems(int n);
   // The functions of the table type (setup flag 31) drawn from the rows of
   // FResult (16 without it, 49 without functions).
   int DrawTableGraphs(bool joined);
@@ -191,6 +203,10 @@ class GraphView {
   void ShadeColumn(int column, int row, int bits, GraphPlotItem& item);
   void ShadeRow(int column, int row, int bits, GraphPlotItem& item);
   void AdvanceShading();
+  // Integral shading: the columns of an item with two bounds (flag 0x40),
+  // and one column's segment between the curve and y = 0 in the overlay.
+  GraphIntegralRange IntegralRangeState(const GraphPlotItem& item) const;
+  void ShadeIntegralColumn(int column, int row, int bits, const GraphIntegralRange& range);
   void ExtendExtents(const BcdReal& x, const BcdReal& y, int bits);
   int PlotMember(int index, int member);
 

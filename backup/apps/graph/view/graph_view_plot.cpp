@@ -319,9 +319,81 @@ void GraphView::ShadeRow(int column, int row, int bits, GraphPlotItem& item) {
   pictureSelector_ = savedSelector;
 }
 
+GraphIntegralRange GraphView::IntegralRangeState(const GraphPlotItem& item) const {
+  GraphIntegralRange r;
+  const BcdReal& small = item.lowerBound;
+  const BcdReal& large = item.upperBound;
+  int smallColumn = 0;
+  int largeColumn = 0;
+  const int smallBits = XToColumn(small, &smallColumn) & (kOutLeft | kOutRight | kOutXNotFinite);
+  const int largeBits = XToColumn(large, &largeColumn) & (kOutLeft | kOutRight | kOutXNotFinite);
+  if (((smallBits | largeBits) & kOutXNotFinite) != 0) return r;
+  // Columns of a bound: the edge beyond it when it lies outside the view.
+  const int smallAt = smallBits == kOutLeft ? left_ : smallBits == kOutRight ? right_ : smallColumn;
+  const int largeAt = largeBits == kOutLeft ? left_ : largeBits == kOutRight ? right_ : largeColumn;
+  switch (item.flags & (kItemGreater | kItemOrEqual)) {
+    case 0:  // up to the smaller bound
+      if (smallBits != kOutLeft) r.spans[r.count++] = {left_, smallAt};
+      break;
+    case kItemGreater:  // from the smaller bound on
+      if (smallBits != kOutRight) r.spans[r.count++] = {smallAt, right_};
+      break;
+    case kItemOrEqual:  // between the bounds
+      if (!(largeBits == kOutLeft || smallBits == kOutRight)) r.spans[r.count++] = {smallAt, largeAt};
+      break;
+    default: {  // both tails
+      const bool outside = (largeBits == kOutLeft) || (smallBits == kOutRight);
+      // No column strictly between the bounds: the tails meet.
+      bool noneBetween = !Less(small, large);
+      if (!noneBetween && Less(Sub(large, small), Mul(Int(2), view_.v[kViewXDot]))) {
+        noneBetween = true;
+        for (int c = left_; c <= right_ && noneBetween; ++c) {
+          const BcdReal x = ColumnToX(c);
+          if (Less(small, x) && Less(x, large)) noneBetween = false;
+        }
+      }
+      if (outside || noneBetween) {
+        r.spans[r.count++] = {left_, right_};
+      } else {
+        if (smallBits != kOutLeft) r.spans[r.count++] = {left_, smallAt};
+        if (largeBits != kOutRight) r.spans[r.count++] = {largeAt, right_};
+      }
+      break;
+    }
+  }
+  return r;
+}
+
+void GraphView::ShadeIntegralColumn(int column, int row, int bits, const GraphIntegralRange& range) {
+  bool inside = false;
+  for (int i = 0; i < range.count; ++i) {
+    if (column >= range.spans[i].from && column <= range.spans[i].to) inside = true;
+  }
+  if (!inside || (bits & kOutYNotFinite) != 0) return;
+  const std::uint8_t savedPen = pen_;
+  const int savedSelector = pictureSelector_;
+  pictureSelector_ = 1;
+  pen_ = 1;
+  int axisRow = 0;
+  const int axisBits = YToRow(Int(0), &axisRow);
+  const bool curveAbove = (bits & kOutAbove) != 0;
+  const bool curveBelow = (bits & kOutBelow) != 0;
+  const bool axisAbove = (axisBits & kOutAbove) != 0;
+  const bool axisBelow = (axisBits & kOutBelow) != 0;
+  if (!((curveAbove && axisAbove) || (curveBelow && axisBelow))) {
+    const int from = curveAbove ? top_ : curveBelow ? bottom_ : row;
+    const int to = axisAbove ? top_ : axisBelow ? bottom_ : axisRow;
+    DrawLineFrom(column, from, column, to, 0);
+  }
+  pen_ = savedPen;
+  pictureSelector_ = savedSelector;
+}
+
 int GraphView::PlotY(int index, int member) {
   GraphPlotItem& item = Item(index);
   if (item.IsInequality()) AdvanceShading();
+  const bool integral = (item.flags & kItemIntegral) != 0;
+  const GraphIntegralRange range = integral ? IntegralRangeState(item) : GraphIntegralRange{};
   int first = left_;
   int last = right_;
   int step = 1;
@@ -360,6 +432,7 @@ int GraphView::PlotY(int index, int member) {
         PlotPixel(column, row);
       }
       if (item.IsInequality()) ShadeColumn(column, row, bits, item);
+      if (integral) ShadeIntegralColumn(column, row, bits, range);
       points_[1] = now;
     }
     if (column == last) break;

@@ -76,6 +76,12 @@ class GraphViewPlotter {
         step = -1;
       }
     }
+    // The integral items' columns, taken once before the first column.
+    std::vector<GraphIntegralRange> ranges(graphs.size());
+    for (std::size_t g = 0; g < graphs.size(); ++g) {
+      const GraphPlotItem& item = view.Item(graphs[g].index);
+      if (yGraphs && (item.flags & kItemIntegral) != 0) ranges[g] = view.IntegralRangeState(item);
+    }
     for (int at = first;; at += step) {
       view.shadingPhase_ = phaseBefore;
       for (std::size_t g = 0; g < graphs.size(); ++g) {
@@ -104,6 +110,7 @@ class GraphViewPlotter {
             view.ShadeRow(column, row, bits, item);
           }
         }
+        if (ranges[g].count > 0) view.ShadeIntegralColumn(column, row, bits, ranges[g]);
       }
       if (at == last) break;
     }

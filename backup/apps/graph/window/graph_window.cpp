@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "backup/apps/graph/analysis/graph_integral.h"
 #include "backup/apps/graph/analysis/graph_trace.h"
 #include "backup/apps/graph/analysis/graph_zoom.h"
 #include "backup/apps/graph/mode_status_bar.h"
@@ -419,6 +420,10 @@ void GraphWindow::ShowChoice() {
 void GraphWindow::RunSolve() {
   const int command = point_.command;
   selection_.Fill(point_);
+  if (command == 3069 || command == 3074) {
+    StartIntegral(command);
+    return;
+  }
   if (command == kSolveXCal || command == kSolveYCal) {
     // The value comes from the one-value dialog; y-Cal asks again while
     // the value lies outside the view.
@@ -492,6 +497,8 @@ void GraphWindow::Command(int id) {
     case kSolveInflection:
     case kSolveXCal:
     case kSolveYCal:
+    case 3069:  // the integrals
+    case 3074:
       if (const int code = EndMode(false); code != 0) {
         ShowError(code);
         return;
@@ -869,6 +876,10 @@ int GraphWindow::AskValue(int label, int key, bool again, const std::function<in
 
 void GraphWindow::HandleKey(int key) {
   if (SketchKey(key)) return;
+  if (mode_ == kGraphModeAnalysis && GraphIsIntegralStage(point_.command)) {
+    IntegralKey(key);
+    return;
+  }
   if ((mode_ == kGraphModeAnalysis || mode_ == kGraphModeStepping) && key == 13) {
     SendToTable();
     return;

@@ -218,6 +218,12 @@ class GraphWindow : public AppWorkWindow, public GraphViewOwner {
   void SendToTable();
   void Settings(int code);
   void StartLinkedTrace(int command);
+  // The integrals (3069, 3074): bounds by trace or typed, then the shading
+  // and the value.
+  void StartIntegral(int command);
+  void IntegralKey(int key);
+  void IntegralDialog(int key);
+  void RunIntegral();
   void FollowTable(int source, int row, int end);
   void ResetBackground();
   void Cls(bool selfPosted);

@@ -1,0 +1,101 @@
+// The integral commands in the graph window: bounds typed into the value
+// dialog, the "Domain" error for a bound beyond the view and the dialog
+// again, Cancel keeping the stage, and the value in the edit line.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "backup/apps/graph/analysis/graph_integral.h"
+#include "backup/apps/graph/editor/graph_function_items.h"
+#include "backup/apps/graph/tests/app_pane_fixture.h"
+#include "backup/apps/graph/tests/graph_fixture.h"
+#include "backup/apps/graph/window/graph_window.h"
+#include "backup/apps/graph/windows/value_dialogs.h"
+#include "backup/apps/graph/windows/value_widgets.h"
+#include "backup/framework/windows/app_window_factory.h"
+
+namespace {
+
+using graphtest::D;
+
+class GraphWindowIntegralTest : public graphtest::AppPaneTest {
+ protected:
+  void SetUp() override {
+    AppPaneTest::SetUp();
+    SysSetSetupFlag(25, 0);
+    SysSetSetupFlag(13, 0);
+    GraphRegisterWindows();
+    ASSERT_EQ(GraphStoreFunction(1, kPlotY, 0, "x^2", 0, 1, nullptr), 0);
+    window = static_cast<GraphWindow*>(AppOpenWindow(3097, nullptr, 1));
+    Settle();
+    ASSERT_NE(window, nullptr);
+  }
+  void Signal(int id) { AppPaneTest::Signal(window, id); }
+  void Key(int key) { AppPaneTest::Key(window, key); }
+  static void Ok(Widget* dialog) {
+    GuiMessage m(GuiMessage::SignalType(gui_id::kOk, gui_signal::kClicked), dialog);
+    m.code = gui_id::kOk;
+    GuiGetMessageQueue()->Push(m);
+  }
+  static std::function<void(Widget*)> Bounds(const char* lower, const char* upper, std::vector<int>* rows) {
+    return [=](Widget* w) {
+      auto* dialog = dynamic_cast<SeqTableInputDialog*>(w);
+      ASSERT_NE(dialog, nullptr);
+      rows->push_back(dialog->RowCount());
+      if (lower != nullptr) dialog->Row(0)->EditString::SetText(lower);
+      dialog->Row(dialog->RowCount() - 1)->EditString::SetText(upper);
+      Ok(w);
+    };
+  }
+
+  GraphWindow* window = nullptr;
+};
+
+TEST_F(GraphWindowIntegralTest, TypedBoundBeyondTheViewShowsDomainAndAsksAgain) {
+  std::vector<int> rows;
+  std::vector<std::string> boxes;
+  graphtest::ModalSteps steps({Bounds("0", "9", &rows),
+                            [&](Widget* w) {
+                              // The error box over the graph: its text, then closed.
+                              boxes.push_back(w != nullptr && dynamic_cast<SeqTableInputDialog*>(w) == nullptr ? "box"
+                                                                                                               : "dialog");
+                              GuiGetMessageQueue()->Push(GuiMessage(GuiMessage::kClose, w));
+                            },
+                            Bounds("0", "1", &rows)});
+  Signal(3069);
+  ASSERT_EQ(window->Mode(), kGraphModeAnalysis);
+  EXPECT_EQ(window->Point().command, kIntegralLower);
+  Key('0');
+  EXPECT_EQ(rows, (std::vector<int>{2, 2})) << "the two-field dialog opens again";
+  EXPECT_EQ(boxes, (std::vector<std::string>{"box"}));
+  EXPECT_EQ(window->Mode(), kGraphModeIdle) << "the value ends the mode";
+  EXPECT_EQ(window->EditText(), "\xEE\x53" "dx=0.3333333333333");
+  EXPECT_EQ(window->View().ItemCount(), 1) << "the shading items are gone, the graph stays";
+}
+
+TEST_F(GraphWindowIntegralTest, CancelKeepsTheStageAndEscEndsIt) {
+  graphtest::ModalSteps steps({});
+  Signal(3074);
+  Key(13);  // the lower bound at x = 0
+  ASSERT_EQ(window->Point().command, kVolumeUpper);
+  Key('5');  // the one-field dialog, closed without OK
+  EXPECT_EQ(window->Mode(), kGraphModeAnalysis);
+  EXPECT_EQ(window->Point().command, kVolumeUpper);
+  Key(27);
+  EXPECT_EQ(window->Mode(), kGraphModeIdle);
+  EXPECT_EQ(window->EditText(), "");
+}
+
+TEST_F(GraphWindowIntegralTest, VolumeByTheCursorShowsPiOverFive) {
+  Signal(3074);
+  Key(13);
+  for (int i = 0; i < 10; ++i) Key(609);
+  Key(13);
+  EXPECT_EQ(window->Mode(), kGraphModeIdle);
+  const std::string text = window->EditText();
+  ASSERT_EQ(text.rfind("\xEE\x04\xEE\x53" "f(x)\xED\xF2" "dx=", 0), 0u) << text;
+  EXPECT_NEAR(std::stod(text.substr(text.find('=') + 1)), 0.6283185307180, 1e-12);
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+#pragma once
+// The summary table window (widget type 218, requests 218 and 3103): the
+// summary of the first selected y=f(x) graph function of the active sheet
+// on a table grid: screen column 0 names the rows x, f'(x), f''(x) (with
+// setup flag 10) and f(x); the others show the table's point and interval
+// columns, scrolled by the cursor keys. The edit line shows the cursor
+// cell's text.
+//
+// Built here: finding the function (3102, 3103), building and ReTable
+// (3114), Delete Table (3113) and Clear All (1914) behind their
+// confirmations, G-Connect (3097) and G-Plot (3110, the points handed to
+// the number table), Link (3011) opening the graph window's link, a
+// settings change building again (3841), the menus and the icon bar, the
+// cells and the cursor. The drop of an expression, the graph window's
+// following of the table's cursor and the cell labels' clicks wait.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "backup/apps/tables/grid/table_grid_owner.h"
+#include "backup/framework/windows/app_work_window.h"
+#include "backup/widgets/menu.h"
+
+class EditLine;
+class TableGridPanel;
+
+class SummaryTableWindow : public AppWorkWindow, public TableGridOwner {
+ public:
+  static constexpr std::uint8_t kType = 218;
+
+  SummaryTableWindow(const Rect& pane, AppMainWindow* main);
+
+  std::uint16_t Message(GuiMessage& message) override;
+  void Resize(const Rect& rect) override;
+  Widget* DefaultFocusChild() override { return nullptr; }
+  ::StatusBar* CreateStatusBar() override;
+  // Six picture buttons: G-Connect, G-Plot, the editor, View Window, Table
+  // Input, Variable Manager.
+  AppToolBar* CreateToolBar() override;
+  // Edit; Graph (G-Connect, G-Plot); the 0xEE83 menu (ReTable, Delete
+  // Table, Link).
+  const MenuFullItem* MenuPart() override;
+  // Entering the pane shows the table again (or none, when the function
+  // is gone) and builds it again when the store changed meanwhile; leaving
+  // it takes the store's change mark, so that changes made elsewhere count.
+  void OnMenuOwnerGained() override;
+  void OnMenuOwnerLost() override;
+
+  // The first selected function of the active sheet: 0; 117 for a kind
+  // that is no y= graph or y-inequality; 49 without one (the function
+  // emptied).
+  int FindFunction();
+  // Builds the table of the function; 0, or the code (the table deleted).
+  int Build();
+  void DeleteTable();
+  const std::string& Function() const { return function_; }
+  bool SecondShown() const { return second_; }
+  int AutomaticLayout() const { return automaticLayout_; }
+  std::string FormulaText() const { return formula_; }
+  std::string EditText() const;
+  // The text a cell shows (row from 0, table column from 0).
+  std::string ShownCellText(int row, int column) const;
+
+  // The grid panel's owner.
+  void TableSize(int* rows, int* columns) override;
+  void RefreshCells() override;
+  void FocusFromGrid() override;
+  void DrawCells(Widget& panel) override;
+  std::uint16_t GridMessage(GuiMessage& message) override;
+
+ private:
+  bool IsPointColumn(int column) const;
+  void ShowCursorText();
+  void ApplyColumnSetting();
+  void BuildAndShow();
+
+  EditLine* editLine_ = nullptr;
+  TableGridPanel* panel_ = nullptr;
+  std::string function_;
+  std::string first_;
+  std::string secondText_;
+  std::string formula_;
+  bool second_ = false;
+  int automaticLayout_ = 0;
+  int digits_ = 9;
+};
+
+// Cuts a text that is wider than the column: characters from its start
+// while their width + 6 stays below the column width, the last one then
+// replaced by the character 0xEE8F. widthOf measures a text.
+std::string SummaryFitCellText(const std::string& text, int columnWidth,
+                               const std::function<int(const std::string&)>& widthOf);
+
+// The factory rows of the summary table (218, 3103), installed after core
+// start.
+void SummaryTableRegisterWindows();
