@@ -18,6 +18,10 @@
 #include "backup/apps/statistics/windows/graphprep/stat_graph_side.h"
 #include "backup/apps/statistics/windows/numberbase/number_base_dialog.h"
 #include "backup/apps/statistics/windows/results/stat_result_window.h"
+#include "backup/apps/graph/editor/graph_picture_target.h"
+#include "backup/apps/graph/settings/graph_settings.h"
+#include "backup/apps/graph/settings/view_window.h"
+#include "backup/memstore/system/sys_setup_flags.h"
 
 namespace statwin {
 
@@ -82,6 +86,22 @@ void ResetListEditor() {
   }
 }
 
+// The graph application's View Window and picture, as the graph
+// preparation asks for them.
+void InstallGraphSide() {
+  StatGraphSide side;
+  side.checkRange = [](const statcalc::Real& value) -> uint16_t {
+    return static_cast<uint16_t>(GraphCheckRange(value.v));
+  };
+  side.xLog = GraphGetXLog;
+  side.yLog = GraphGetYLog;
+  side.setAutoView = [](int on) { GraphSetAutoView(on); };
+  side.notifyStatGraph = GraphUpdatePictureTarget;
+  // Setup flag 24 holds the statistics window's automatic setting (0 on).
+  side.statViewIsAutomatic = [] { return SysGetSetupFlag(24) == 0 ? 1 : 0; };
+  StatInstallGraphSide(side);
+}
+
 }  // namespace
 
 void StatWindowsStart() {
@@ -96,6 +116,7 @@ void StatWindowsStart() {
   dialogs.confirmRedefine = StatConfirmRedefineAsList;
   dialogs.runNumberBase = StatRunNumberBaseDialog;
   StatSetCellDialogs(dialogs);
+  InstallGraphSide();
   // The list editor opens by its type code, from the Main area's choice of
   // applications as from DispListEditor.
   AppWindowRow editor;
