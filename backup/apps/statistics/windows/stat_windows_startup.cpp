@@ -36,22 +36,6 @@ StatListEditor* OpenEditor() {
   return shown != nullptr ? shown->Editor() : nullptr;
 }
 
-// Slots naming an item that is not a list (a list deleted and something
-// else stored under its name, or a restored table naming a matrix) are
-// cleared with their formulas, so no column shows what it cannot read.
-void DropStaleSlots() {
-  const int count = static_cast<int>(ListSysCount());
-  for (int s = 1; s <= count && s <= 99; ++s) {
-    char folder[9], name[9];
-    if (!statcalc::ListSysGetSlot(s, folder, name)) continue;
-    if (McsFindItem(folder, name, nullptr, nullptr, nullptr, nullptr) != 0) continue;
-    if (!statcalc::StatIsListItem(folder, name)) {
-      statcalc::ListSysClearSlot(s);
-      statcalc::ListCalSet(s, nullptr);
-    }
-  }
-}
-
 // DispListEditor: the list editor in the main window's pane (reused when
 // one is shown); 0, or 4 without a main window or room for the window.
 std::uint16_t OpenListEditor() {
@@ -60,7 +44,7 @@ std::uint16_t OpenListEditor() {
   // A missing or damaged slot table (a restored backup) starts again from
   // the default one.
   ListSysEnsure();
-  DropStaleSlots();
+  StatDropStaleSlots();
   if (main->PaneHasType(StatEditorWindow::kTypeCode)) {
     RefreshListEditors();
     return 0;

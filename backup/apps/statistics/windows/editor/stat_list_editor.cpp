@@ -70,6 +70,19 @@ void StatListEditor::FocusCursor() {
   if (Widget* cell = grid_->CursorCell()) root->SetFocus(cell);
 }
 
+bool StatListEditor::EndEdit(bool force) {
+  if (entry_ == nullptr || grid_ == nullptr) return false;
+  if (!force && !entry_->HasStatus(gui_status::kFocusPath)) return false;
+  entry_->SetText("");
+  entry_->EndEdit();
+  grid_->ShowEntryMark(false);
+  grid_->RefreshCells();
+  grid_->InvalidateClient();
+  FocusCursor();
+  ShowEntry();
+  return true;
+}
+
 bool StatListEditor::StartsEntry(const GuiMessage& key) {
   if (key.type != GuiMessage::kKey) return false;
   const unsigned code = key.code;

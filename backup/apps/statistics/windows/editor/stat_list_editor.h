@@ -32,6 +32,10 @@ class StatListEditor : public Window {
   std::uint16_t Commit(bool moveDown);
   // Focus on the cursor cell (none when it is out of view).
   void FocusCursor();
+  // Drops an unfinished entry (only while the entry line is on the focus
+  // path, unless forced): the cells refreshed, the cursor cell focused,
+  // the entry strip showing it again. True when it did anything.
+  bool EndEdit(bool force);
   static bool StartsEntry(const GuiMessage& key);
 
   StatListGrid* Grid() const { return grid_; }

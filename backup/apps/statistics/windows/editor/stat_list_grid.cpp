@@ -82,6 +82,15 @@ StatListGrid::StatListGrid(const Rect& bounds, int columnCount, int column, int 
   ScrollToCursor();
 }
 
+void StatListGrid::SetVisibleColumns(int count) {
+  const int n = count >= 2 && count <= 4 ? count : 4;
+  if (n == visibleColumns_) return;
+  visibleColumns_ = n;
+  Layout();
+  ScrollToCursor();
+  InvalidateClient();
+}
+
 void StatListGrid::Resize(const Rect& r) {
   Window::Resize(r);
   Layout();

@@ -44,6 +44,8 @@ class StatListGrid : public Window {
   bool MoveRow(int key);
   bool MoveColumn(int key);
   void Select(int column, int row);
+  // 2, 3 or 4 columns (another count: 4); laid out again when it changed.
+  void SetVisibleColumns(int count);
   // Shows ">" in the cursor cell (the entry line has the focus) or not.
   void ShowEntryMark(bool on);
   void ScrollToCursor();

@@ -17,6 +17,8 @@
 #include "backup/core/stat_items.h"
 #include "backup/memstore/system/sys_setup_flags.h"
 #include "backup/widgets/gui_root.h"
+#include "backup/widgets/status_bar.h"
+#include "backup/apps/statistics/calc/items/stat_graph_setting.h"
 
 namespace {
 
@@ -137,6 +139,98 @@ TEST_F(ListEditorTest, DispListEditorOpensTheEditorOnceAndDefaultListEditorReset
   EXPECT_EQ(shown->Editor()->Grid()->Column(), 1);
   EXPECT_EQ(shown->Editor()->Grid()->Row(), 1);
   statwin::StatWindowsStop();
+}
+
+// The SetGraph menu's checks write STATSYS and the graph-function flag;
+// Stat Window Auto writes setup flag 24 and the status bar follows.
+TEST_F(ListEditorTest, SetGraphMenuWritesTheSettings) {
+  ASSERT_EQ(StatSysWriteDefaults(10), 0);
+  StatEditorWindow* window = Open();
+  auto on = [](int record) {
+    statcalc::StatGraphSetting s;
+    return s.Load(static_cast<uint32_t>(record)) == 0 ? s.on : -1;
+  };
+  const int graph1 = on(1);
+  ASSERT_TRUE(window->RunCommand(1410));  // StatGraph1
+  EXPECT_EQ(on(1), graph1 == 0 ? 1 : 0);
+  ASSERT_TRUE(window->RunCommand(1402));  // StatGraph9
+  EXPECT_EQ(on(9), 1);
+  const int previous = on(0);
+  ASSERT_TRUE(window->RunCommand(1400));  // Previous Reg
+  EXPECT_EQ(on(0), previous == 0 ? 1 : 0);
+  const int functions = StatSysGraphFlag();
+  ASSERT_TRUE(window->RunCommand(1401));  // Graph Function
+  EXPECT_EQ(StatSysGraphFlag(), functions == 0 ? 1 : 0);
+
+  ASSERT_NE(window->StatusBar(), nullptr);
+  ASSERT_TRUE(window->RunCommand(1116));  // Stat Window Auto: Off
+  EXPECT_EQ(SysGetSetupFlag(24), 1);
+  const char* autoText = window->StatusBar()->FieldById(2)->Text();
+  EXPECT_TRUE(autoText == nullptr || autoText[0] == '\0') << autoText;
+  ASSERT_TRUE(window->RunCommand(1115));  // On
+  EXPECT_EQ(SysGetSetupFlag(24), 0);
+  EXPECT_STREQ(window->StatusBar()->FieldById(2)->Text(), "Auto");
+  EXPECT_FALSE(window->RunCommand(4000)) << "not an editor command";
+}
+
+// The cycle button's states set the column count and setup flag 6;
+// RefreshSettings reads the flag back.
+TEST_F(ListEditorTest, ColumnIconsAndRefreshSettings) {
+  StatEditorWindow* window = Open();
+  StatListGrid* grid = window->Editor()->Grid();
+  struct Case {
+    std::uint16_t icon;
+    int columns, flag;
+  } cases[] = {{2020, 2, 0}, {2022, 4, 2}, {2021, 3, 1}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(window->RunCommand(c.icon));
+    EXPECT_EQ(grid->VisibleColumns(), c.columns) << c.icon;
+    EXPECT_EQ(SysGetSetupFlag(6), c.flag);
+  }
+  SysSetSetupFlag(6, 0);
+  window->RefreshSettings();
+  EXPECT_EQ(grid->VisibleColumns(), 2);
+}
+
+// Jump to Bottom goes to the row after the last element (row 0 on an
+// empty column), Jump to Top to row 1 (row 0 on an empty column).
+TEST_F(ListEditorTest, JumpToTopAndBottom) {
+  PutList("\xe4\x5d", {4, 5, 6}, "system");
+  StatEditorWindow* window = Open();
+  StatListGrid* grid = window->Editor()->Grid();
+  ASSERT_TRUE(window->RunCommand(1113));
+  EXPECT_EQ(grid->Row(), 4);
+  ASSERT_TRUE(window->RunCommand(1114));
+  EXPECT_EQ(grid->Row(), 1);
+  statcalc::ListSysClearSlot(2);
+  grid->Select(2, 0);
+  ASSERT_TRUE(window->RunCommand(1113));
+  EXPECT_EQ(grid->Row(), 0);
+  ASSERT_TRUE(window->RunCommand(1114));
+  EXPECT_EQ(grid->Row(), 0);
+}
+
+// Clear All, confirmed: three columns, Stat Window Auto on, default slot
+// table and graph settings, no statistics results.
+TEST_F(ListEditorTest, ClearAllConfirmedStartsAfresh) {
+  PutList("\xe4\x5d", {1, 2, 3}, "system");
+  statcalc::ListSysClearSlot(3);
+  SysSetSetupFlag(24, 1);
+  StatEditorWindow* window = Open();
+  window->RunCommand(2022);
+  // Enter takes the confirmation box's OK.
+  int answered = 0;
+  RunScripted("key enter\n", [&] {
+    answered = window->RunCommand(1105) ? 1 : 0;
+    return 0;
+  });
+  EXPECT_EQ(answered, 1);
+  EXPECT_EQ(SysGetSetupFlag(6), 1);
+  EXPECT_EQ(SysGetSetupFlag(24), 0);
+  EXPECT_EQ(window->Editor()->Grid()->VisibleColumns(), 3);
+  char folder[9], name[9];
+  EXPECT_TRUE(statcalc::ListSysGetSlot(3, folder, name)) << "the default slot table";
+  EXPECT_EQ(StatCalcStateKind(), 0u);
 }
 
 }  // namespace
