@@ -235,16 +235,20 @@ void StatEditorWindow::InitStatusBar(::StatusBar* bar) {
   bar->AddField(25, 1, "");
   bar->AddField(30, 2, "");
   bar->AddField(45, 3, "");
-  ShowModes();
 }
 
 void StatEditorWindow::ShowModes() {
   ::StatusBar* bar = StatusBar();
   if (bar == nullptr) return;
+  WriteModes(bar);
+  bar->InvalidateBounds();
+  bar->Draw();
+}
+
+void StatEditorWindow::WriteModes(::StatusBar* bar) {
   bar->SetFieldText(1, Msg(SysGetSetupFlag(2) == 0 ? 67 : 68));
   bar->SetFieldText(2, SysGetSetupFlag(24) == 0 ? Msg(114) : "");
   bar->SetFieldText(3, Msg(SysGetSetupFlag(4) == 0 ? 69 : 70));
-  bar->InvalidateBounds();
 }
 
 AppToolBar* StatEditorWindow::CreateToolBar() {
@@ -471,6 +475,7 @@ std::uint16_t StatEditorWindow::Message(GuiMessage& m) {
     OpenStatGraph();
     return 0;
   }
+  if (m.type == GuiMessage::kFocusGained) ShowModes();
   if (m.type == app_msg::kStateChanged) {
     ShowModes();
     return AppWorkWindow::Message(m);

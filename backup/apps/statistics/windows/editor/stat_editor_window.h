@@ -57,6 +57,7 @@ class StatEditorWindow : public AppWorkWindow {
   void OpenStatGraph();
   void AfterDataChange();
   void SetRadio(std::uint16_t id, bool on);
+  static void WriteModes(::StatusBar* bar);
 
   StatListEditor* editor_ = nullptr;
   CycleBitmapButton* cycle_ = nullptr;
