@@ -9,6 +9,11 @@
 #include "backup/apps/statistics/calc/items/stat_list_cal.h"
 #include "backup/apps/statistics/calc/items/stat_list_slots.h"
 #include "backup/apps/statistics/calc/record/stat_calc_record.h"
+#include "backup/apps/statistics/calc/record/stat_lists.h"
+#include "backup/apps/statistics/windows/editor/stat_list_entry_line.h"
+#include "backup/memstore/system/busy_clock.h"
+#include "backup/widgets/gui_root.h"
+#include "backup/widgets/message_window.h"
 #include "backup/apps/statistics/windows/dialogs/stat_calc_dialog.h"
 #include "backup/apps/statistics/windows/dialogs/stat_graph_set_dialog.h"
 #include "backup/apps/statistics/windows/dialogs/stat_sort_dialogs.h"
@@ -65,6 +70,7 @@ enum : std::uint16_t {
   kIconMain = 2000,
   kIconGraphEditor = 2001,
   kIconStatGraph = 2002,
+  kIconEvaluate = 2012,
   kIconSortAscending = 2005,
   kIconSortDescending = 2006,
   kIconInsertCell = 2007,
@@ -195,6 +201,18 @@ const CycleState* ColumnStates() {
 // down to StatGraph9 (1402).
 std::uint16_t GraphCheckId(int record) {
   return static_cast<std::uint16_t>(record == 0 ? static_cast<int>(kCmdPreviousReg) : kCmdStatGraph1 + 1 - record);
+}
+
+// A question of the Delete commands: true for OK.
+bool ConfirmDelete(int title, int text) {
+  auto* box = new (std::nothrow) MessageWindow(Msg(title), Msg(text), 0x422, 0, nullptr, nullptr);
+  return box != nullptr && box->RunModalAndDestroy() == gui_id::kOk;
+}
+
+// list1 .. list6 of folder "system" (token names 0xE45D .. 0xE462).
+bool IsEditorSystemList(const char* folder, const char* name) {
+  return std::string(folder) == "system" && static_cast<unsigned char>(name[0]) == 0xE4 &&
+         static_cast<unsigned char>(name[1]) >= 0x5D && static_cast<unsigned char>(name[1]) <= 0x62 && name[2] == '\0';
 }
 
 std::uint16_t Clicked(std::uint16_t id) { return GuiMessage::SignalType(id, gui_signal::kClicked); }
@@ -390,6 +408,135 @@ void StatEditorWindow::OpenStatGraph() {
   if (AppOpenWindow(StatSysGraphFlag() != 0 ? 3093 : 3091, set, 1) == nullptr) statcalc::StatGraphFreeAll(set);
 }
 
+// The list of the current column, when its slot names an existing list.
+bool StatEditorWindow::ColumnList(char folder[9], char name[9], int* readOnly) const {
+  if (editor_ == nullptr || editor_->Grid() == nullptr) return false;
+  int locked = 0;
+  if (!statcalc::ListSysGetSlot(editor_->Grid()->Column(), folder, name, &locked)) return false;
+  if (!statcalc::StatIsListItem(folder, name)) return false;
+  if (readOnly != nullptr) *readOnly = locked;
+  return true;
+}
+
+void StatEditorWindow::CloseList() {
+  if (editor_ == nullptr || editor_->Grid() == nullptr) return;
+  editor_->EndEdit(false);
+  StatListGrid* grid = editor_->Grid();
+  const int column = grid->Column();
+  grid->Select(column, 0);
+  statcalc::ListSysClearSlot(column);
+  statcalc::ListCalSet(column, nullptr);
+  StatDropStaleSlots();
+  AfterDataChange();
+}
+
+void StatEditorWindow::OpenList() {
+  if (editor_ == nullptr || editor_->Grid() == nullptr) return;
+  editor_->EndEdit(false);
+  editor_->Grid()->Select(editor_->Grid()->Column(), 0);
+  AfterDataChange();
+  // The entry line takes the focus, ready for a list name.
+  if (StatListEntryLine* entry = editor_->Entry()) {
+    entry->BeginEdit();
+    entry->SetEditing(true);
+    if (GuiRoot* root = GuiGetRoot()) root->SetFocus(entry);
+    editor_->Grid()->ShowEntryMark(true);
+  }
+}
+
+void StatEditorWindow::InsertCell() {
+  char folder[9], name[9];
+  int readOnly = 0;
+  if (!ColumnList(folder, name, &readOnly)) return;
+  if (readOnly != 0) {
+    AppShowError(47, 0);
+    return;
+  }
+  StatListGrid* grid = editor_->Grid();
+  const int32_t length = statcalc::StatSlotLength(grid->Column());
+  const int row = grid->Row();
+  if (length >= 9999 || row == 0 || row > length + 1) return;
+  editor_->EndEdit(false);
+  if (statcalc::StatListInsertReal(folder, name, row, statcalc::Real::Undefined()) == 0) AppShowError(4, 0);
+  AfterDataChange();
+}
+
+void StatEditorWindow::DeleteCell() {
+  char folder[9], name[9];
+  int readOnly = 0;
+  if (!ColumnList(folder, name, &readOnly)) return;
+  if (readOnly != 0) {
+    AppShowError(47, 0);
+    return;
+  }
+  const int row = editor_->Grid()->Row();
+  if (row < 1 || row > 9999) return;
+  editor_->EndEdit(false);
+  statcalc::StatListDeleteElement(folder, name, row);
+  AfterDataChange();
+}
+
+void StatEditorWindow::DeleteColumn() {
+  char folder[9], name[9];
+  int readOnly = 0;
+  if (!ColumnList(folder, name, &readOnly) || !ConfirmDelete(582, 583)) return;
+  if (readOnly != 0) {
+    AppShowError(47, 0);
+    return;
+  }
+  const int column = editor_->Grid()->Column();
+  if (const std::uint16_t e = statcalc::StatSlotCreateList(column)) AppShowError(e, 0);
+  editor_->EndEdit(false);
+  editor_->Grid()->Select(column, 1);
+  AfterDataChange();
+}
+
+void StatEditorWindow::DeleteListVariable() {
+  char folder[9], name[9];
+  if (!ColumnList(folder, name, nullptr) || !ConfirmDelete(584, 585)) return;
+  editor_->EndEdit(false);
+  const int column = editor_->Grid()->Column();
+  // list1 .. list6 stay as empty lists; any other list is deleted.
+  const std::uint16_t e = IsEditorSystemList(folder, name) ? statcalc::StatSlotCreateList(column)
+                                                           : statcalc::StatSlotDeleteList(column);
+  if (e != 0) {
+    AppShowError(e, 0);
+    return;
+  }
+  CloseList();
+}
+
+// Stored expressions replaced by their values: the cursor's element on a
+// data row, every element on the name or Cal row (a break stops it with
+// error 1). A failing element keeps its expression.
+void StatEditorWindow::EvaluateCells() {
+  if (editor_ == nullptr || editor_->Grid() == nullptr) return;
+  if (editor_->Entry() != nullptr && editor_->Entry()->HasStatus(gui_status::kFocusPath)) return;
+  char folder[9], name[9];
+  int readOnly = 0;
+  if (!ColumnList(folder, name, &readOnly)) return;
+  if (readOnly != 0) {
+    AppShowError(47, 0);
+    return;
+  }
+  StatListGrid* grid = editor_->Grid();
+  const int row = grid->Row();
+  if (row >= 1 && row <= 9999) {
+    statcalc::StatSlotEvaluateElement(grid->Column(), row);
+  } else {
+    SysBusyClockStart();
+    const int32_t length = statcalc::StatSlotLength(grid->Column());
+    for (int j = 1; j <= length; ++j) {
+      statcalc::StatSlotEvaluateElement(grid->Column(), j);
+      if (statcalc::StatPollBreak() != 0) {
+        AppShowError(1, 0);
+        break;
+      }
+    }
+  }
+  AfterDataChange();
+}
+
 bool StatEditorWindow::RunCommand(std::uint16_t id) {
   if (id >= kCmdLogisticReg && id <= kCmdOneVariable) {
     RunCalculation(kCmdOneVariable + 1 - id);
@@ -447,6 +594,30 @@ bool StatEditorWindow::RunCommand(std::uint16_t id) {
       return true;
     case kCmdClearAll:
       ClearAll();
+      return true;
+    case kCmdOpenList:
+      OpenList();
+      return true;
+    case kCmdCloseList:
+      CloseList();
+      return true;
+    case kCmdInsertCell:
+    case kIconInsertCell:
+      InsertCell();
+      return true;
+    case kCmdDeleteCell:
+    case kIconDeleteCell:
+      DeleteCell();
+      return true;
+    case kCmdDeleteColumn:
+    case kIconDeleteColumn:
+      DeleteColumn();
+      return true;
+    case kCmdDeleteList:
+      DeleteListVariable();
+      return true;
+    case kIconEvaluate:
+      EvaluateCells();
       return true;
     case kIconTwoColumns:
       SetColumns(2);

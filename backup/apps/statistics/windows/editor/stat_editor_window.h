@@ -51,6 +51,14 @@ class StatEditorWindow : public AppWorkWindow {
   void RunCalculation(int calcType);
   void ToggleGraph(int record);
   void ClearAll();
+  bool ColumnList(char folder[9], char name[9], int* readOnly) const;
+  void OpenList();
+  void CloseList();
+  void InsertCell();
+  void DeleteCell();
+  void DeleteColumn();
+  void DeleteListVariable();
+  void EvaluateCells();
   void JumpTop();
   void JumpBottom();
   void SetColumns(int count);

@@ -271,7 +271,36 @@ std::uint16_t StatListGrid::Message(GuiMessage& m) {
         break;
     }
   }
+  if (m.type == GuiMessage::kClear) {
+    DeleteAtCursor();
+    return 0;
+  }
   return Window::Message(m);
+}
+
+// The delete message: on the name row the editor window's Close List, on
+// a data row its Delete Cell; on the Cal row the column formula goes.
+void StatListGrid::DeleteAtCursor() {
+  if (row_ >= kStatCalRow) {
+    statcalc::ListCalSet(column_, nullptr);
+    RefreshCells();
+    InvalidateClient();
+    Draw();
+    if (parent != nullptr) {
+      GuiMessage moved(GuiMessage::SignalType(kMovedSignalId, 8), parent);
+      parent->Message(moved);
+    }
+    return;
+  }
+  const std::uint16_t command = row_ == kStatNameRow ? 1103 : 2009;
+  for (Widget* w = parent; w != nullptr; w = w->Parent()) {
+    if (w->TypeCode() == kEditorWindowType) {
+      GuiMessage m(GuiMessage::SignalType(command, gui_signal::kClicked), w);
+      m.code = command;
+      w->Message(m);
+      return;
+    }
+  }
 }
 
 void StatListGrid::Draw() {

@@ -60,6 +60,8 @@ class StatListGrid : public Window {
   const std::string& HeaderText(int visibleColumn) const { return headerTexts_[static_cast<size_t>(visibleColumn)]; }
 
  private:
+  static constexpr std::uint8_t kEditorWindowType = 212;
+  void DeleteAtCursor();
   void RefreshColumn(int i);
   void CheckColumn();
   void SetLabel(TextLabel* label, std::string& keep, const std::string& text, std::uint16_t style);

@@ -233,4 +233,60 @@ TEST_F(ListEditorTest, ClearAllConfirmedStartsAfresh) {
   EXPECT_EQ(StatCalcStateKind(), 0u);
 }
 
+// Insert Cell puts an undefined real before the cursor's element (nothing
+// two rows past the end); Delete Cell removes it; the delete message does
+// the same on a data row and closes the column on the name row.
+TEST_F(ListEditorTest, InsertAndDeleteCellsAndTheDeleteMessage) {
+  PutList("\xe4\x5d", {1, 2, 3}, "system");
+  StatEditorWindow* window = Open();
+  StatListGrid* grid = window->Editor()->Grid();
+  grid->Select(1, 2);
+  ASSERT_TRUE(window->RunCommand(1109));
+  std::vector<double> values = List1();
+  ASSERT_EQ(values.size(), 4u);
+  EXPECT_EQ(values[0], 1);
+  EXPECT_EQ(values[2], 2);
+  grid->Select(1, 6);
+  window->RunCommand(2007);
+  EXPECT_EQ(List1().size(), 4u) << "row n + 2 inserts nothing";
+  grid->Select(1, 2);
+  ASSERT_TRUE(window->RunCommand(1102));
+  EXPECT_EQ(List1(), (std::vector<double>{1, 2, 3}));
+  GuiMessage clear(GuiMessage::kClear, grid);
+  grid->Message(clear);
+  EXPECT_EQ(List1(), (std::vector<double>{1, 3})) << "the delete message on a data row";
+  grid->Select(1, 0);
+  grid->Message(clear);
+  char folder[9], name[9];
+  EXPECT_FALSE(statcalc::ListSysGetSlot(1, folder, name)) << "the delete message on the name row closes the column";
+  EXPECT_EQ(List1(), (std::vector<double>{1, 3})) << "closing keeps the list";
+}
+
+// Delete Column empties the list and keeps its name; Delete List Variable
+// on list1 leaves an empty list1 and closes the column, on a list of
+// another folder deletes it; Cancel leaves everything.
+TEST_F(ListEditorTest, DeleteColumnAndListVariable) {
+  PutList("\xe4\x5d", {1, 2, 3}, "system");
+  PutList("mine", {4, 5});
+  ASSERT_EQ(statcalc::ListSysSetSlot(2, "main", "mine"), 1);
+  StatEditorWindow* window = Open();
+  StatListGrid* grid = window->Editor()->Grid();
+  grid->Select(1, 3);
+  RunScripted("key esc\n", [&] { return window->RunCommand(1101); });
+  EXPECT_EQ(List1().size(), 3u) << "cancelled";
+  RunScripted("key enter\n", [&] { return window->RunCommand(1101); });
+  EXPECT_TRUE(List1().empty());
+  EXPECT_EQ(grid->Row(), 1);
+  char folder[9], name[9];
+  EXPECT_TRUE(statcalc::ListSysGetSlot(1, folder, name));
+
+  RunScripted("key enter\n", [&] { return window->RunCommand(1100); });
+  EXPECT_TRUE(statcalc::StatIsListItem("system", "\xe4\x5d")) << "list1 stays, empty";
+  EXPECT_FALSE(statcalc::ListSysGetSlot(1, folder, name));
+  grid->Select(2, 1);
+  RunScripted("key enter\n", [&] { return window->RunCommand(1100); });
+  EXPECT_FALSE(statcalc::StatIsListItem("main", "mine"));
+  EXPECT_FALSE(statcalc::ListSysGetSlot(2, folder, name));
+}
+
 }  // namespace
