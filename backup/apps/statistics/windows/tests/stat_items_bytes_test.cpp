@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "backup/apps/statistics/calc/items/stat_list_cal.h"
+#include "backup/apps/statistics/calc/items/stat_list_slots.h"
 #include "backup/apps/statistics/windows/dialogs/stat_graph_set_dialog.h"
 #include "backup/apps/statistics/windows/editor/stat_cell_input.h"
 #include "backup/apps/statistics/windows/editor/stat_editor_window.h"
@@ -21,17 +23,17 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using ItemBytes = std::vector<std::uint8_t>;
 
-Bytes FromHex(const std::string& hex) {
-  Bytes out;
+ItemBytes ItemFromHex(const std::string& hex) {
+  ItemBytes out;
   for (size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
   return out;
 }
 
 // scenario + " " + item -> the item's bytes (LISTCAL: its elements).
-std::map<std::string, std::vector<Bytes>> LoadVectors() {
-  std::map<std::string, std::vector<Bytes>> vectors;
+std::map<std::string, std::vector<ItemBytes>> LoadItemVectors() {
+  std::map<std::string, std::vector<ItemBytes>> vectors;
   std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/backup/apps/statistics/windows/tests/data/stat_items_vectors.txt");
   EXPECT_TRUE(in.good());
   for (std::string line; std::getline(in, line);) {
@@ -40,20 +42,20 @@ std::map<std::string, std::vector<Bytes>> LoadVectors() {
     std::string scenario, item, hex;
     words >> scenario >> item;
     auto& blobs = vectors[scenario + " " + item];
-    while (words >> hex) blobs.push_back(FromHex(hex));
+    while (words >> hex) blobs.push_back(ItemFromHex(hex));
   }
   return vectors;
 }
 
-Bytes Stored(const char* name) {
+ItemBytes StoredItem(const char* name) {
   std::uint8_t* data = nullptr;
   std::uint32_t size = 0;
   if (McsFindItem("system", name, nullptr, nullptr, &data, &size) != 0) return {};
-  return Bytes(data, data + size);
+  return ItemBytes(data, data + size);
 }
 
-std::vector<Bytes> StoredElements(const char* name) {
-  std::vector<Bytes> out;
+std::vector<ItemBytes> StoredListElements(const char* name) {
+  std::vector<ItemBytes> out;
   for (std::uint32_t j = 0;; ++j) {
     std::uint32_t size = 0;
     std::uint8_t* data = nullptr;
@@ -69,15 +71,15 @@ class StatItemsBytesTest : public statwintest::StatScreenTest {
  protected:
   void SetUp() override {
     StatScreenTest::SetUp();
-    vectors_ = LoadVectors();
+    vectors_ = LoadItemVectors();
   }
-  const Bytes& One(const std::string& key) {
-    static const Bytes none;
+  const ItemBytes& One(const std::string& key) {
+    static const ItemBytes none;
     const auto it = vectors_.find(key);
     EXPECT_TRUE(it != vectors_.end() && it->second.size() == 1) << key;
     return it != vectors_.end() && !it->second.empty() ? it->second[0] : none;
   }
-  std::map<std::string, std::vector<Bytes>> vectors_;
+  std::map<std::string, std::vector<ItemBytes>> vectors_;
 };
 
 TEST_F(StatItemsBytesTest, ClearAllSetStatGraphsAndACalCommit) {
@@ -90,10 +92,10 @@ TEST_F(StatItemsBytesTest, ClearAllSetStatGraphsAndACalCommit) {
   auto* window = new statwin::StatEditorWindow(app_layout::kWholeRect, main, 0, 1, 1);
   main->SetPane(nullptr, window, 1);
   RunScripted("key enter\n", [&] { return window->RunCommand(1105); });
-  EXPECT_EQ(Stored("STATSYS"), One("fresh STATSYS"));
-  EXPECT_EQ(Stored("LISTSYS"), One("fresh LISTSYS"));
-  EXPECT_EQ(Stored("STATCALC"), One("fresh STATCALC"));
-  EXPECT_TRUE(Stored("LISTCAL").empty());
+  EXPECT_EQ(StoredItem("STATSYS"), One("fresh STATSYS"));
+  EXPECT_EQ(StoredItem("LISTSYS"), One("fresh LISTSYS"));
+  EXPECT_EQ(StoredItem("STATCALC"), One("fresh STATCALC"));
+  EXPECT_TRUE(StoredItem("LISTCAL").empty());
 
   auto* dialog = new statwin::StatGraphSetDialog();
   dialog->Copy(1).graphType = 4;
@@ -102,13 +104,13 @@ TEST_F(StatItemsBytesTest, ClearAllSetStatGraphsAndACalCommit) {
   std::strcpy(dialog->Copy(2).xName, "\xe4\x5e");
   const std::string set = "tap " + std::to_string(dialog->client.left + 49) + " " + std::to_string(dialog->client.bottom - 9) + "\n";
   EXPECT_EQ(RunScripted(set, [&] { return dialog->RunModalAndDestroy(); }), 1002);
-  EXPECT_EQ(Stored("STATSYS"), One("graphs STATSYS"));
+  EXPECT_EQ(StoredItem("STATSYS"), One("graphs STATSYS"));
 
   PutList("\xe4\x5d", {1, 2, 3}, "system");
   int caret = -1;
   ASSERT_EQ(statwin::StatCommitCell(3, statwin::kStatCalRow, "list1*2", &caret), 0);
-  EXPECT_EQ(StoredElements("LISTCAL"), vectors_["cal LISTCAL"]);
-  EXPECT_EQ(Stored("LISTSYS"), One("cal LISTSYS"));
+  EXPECT_EQ(StoredListElements("LISTCAL"), vectors_["cal LISTCAL"]);
+  EXPECT_EQ(StoredItem("LISTSYS"), One("cal LISTSYS"));
 }
 
 }  // namespace
