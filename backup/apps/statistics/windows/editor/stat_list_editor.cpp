@@ -130,6 +130,12 @@ std::uint16_t StatListEditor::Message(GuiMessage& m) {
     Commit(true);
     return 0;
   }
+  if (m.type == GuiMessage::SignalType(StatListGrid::kCommitSignalId, 8)) {
+    // What the entry line holds is committed before the cursor moves.
+    const bool typing = entry_ != nullptr && entry_->IsEditing() && entry_->Text() != nullptr && entry_->Text()[0] != '\0';
+    if (grid_ != nullptr) grid_->SetCommitFailed(typing && Commit(false) != 0);
+    return 0;
+  }
   if (m.type == GuiMessage::SignalType(StatListGrid::kMovedSignalId, 8)) {
     FocusCursor();
     ShowEntry();

@@ -42,7 +42,10 @@ std::string Whole(const std::string& text, size_t bytes) {
 }
 
 TextLabel* NewLabel(std::uint16_t id, std::uint16_t style) {
-  return new (std::nothrow) TextLabel(geo::Make(0, 0, -1, -1), "", id, style);
+  auto* label = new (std::nothrow) TextLabel(geo::Make(0, 0, -1, -1), "", id, style);
+  // Header, data and Cal cells tell the grid when they are tapped.
+  if (label != nullptr && (style & 0x8000) != 0) label->SetSignalMask(1u << gui_signal::kClicked);
+  return label;
 }
 
 }  // namespace
@@ -275,7 +278,59 @@ std::uint16_t StatListGrid::Message(GuiMessage& m) {
     DeleteAtCursor();
     return 0;
   }
+  if (GuiMessage::IsSignal(m.type) && GuiMessage::SignalNumber(m.type) == gui_signal::kClicked) {
+    int column = 0, row = 0;
+    if (CellOfLabel(GuiMessage::SignalId(m.type), &column, &row)) {
+      ClickCell(column, row);
+      return 0;
+    }
+  }
   return Window::Message(m);
+}
+
+// The cell a clicked label shows: headers 101..104 (row 0), Cal cells
+// 111..114, data cells 201..216 to 501..516 of the visible rows.
+bool StatListGrid::CellOfLabel(std::uint16_t id, int* column, int* row) const {
+  int i = -1;
+  if (id >= 101 && id <= 104) {
+    i = id - 101;
+    *row = kStatNameRow;
+  } else if (id >= 111 && id <= 114) {
+    i = id - 111;
+    *row = kStatCalRow;
+  } else if (id >= 201 && id <= 516 && (id % 100) >= 1 && (id % 100) <= kMaxVisibleRows) {
+    i = id / 100 - 2;
+    const int k = id % 100 - 1;
+    if (k >= visibleRows_) return false;
+    *row = firstRow_ + k;
+    if (*row > 9999) return false;
+  }
+  if (i < 0 || i >= visibleColumns_) return false;
+  *column = firstColumn_ + i;
+  return *column <= 99;
+}
+
+// A clicked cell becomes the cursor once the entry strip has committed
+// what was typed (signal 901); a failed commit keeps the cursor.
+void StatListGrid::ClickCell(int column, int row) {
+  if (!selectionEnabled_) return;
+  commitFailed_ = false;
+  if (parent != nullptr) {
+    GuiMessage commit(GuiMessage::SignalType(kCommitSignalId, 8), parent);
+    parent->Message(commit);
+  }
+  if (commitFailed_) return;
+  RefreshCells();
+  column_ = column;
+  row_ = row;
+  CheckColumn();
+  RefreshCells();
+  InvalidateClient();
+  Draw();
+  if (parent != nullptr) {
+    GuiMessage moved(GuiMessage::SignalType(kMovedSignalId, 8), parent);
+    parent->Message(moved);
+  }
 }
 
 // The delete message: on the name row the editor window's Close List, on

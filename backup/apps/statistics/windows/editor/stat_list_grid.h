@@ -46,6 +46,11 @@ class StatListGrid : public Window {
   void Select(int column, int row);
   // 2, 3 or 4 columns (another count: 4); laid out again when it changed.
   void SetVisibleColumns(int count);
+  // A click on a cell label: commit the entry (signal 901), then select.
+  void ClickCell(int column, int row);
+  // Set by the entry strip when the commit asked for by signal 901 failed.
+  void SetCommitFailed(bool failed) { commitFailed_ = failed; }
+  void EnableSelection(bool on) { selectionEnabled_ = on; }
   // Shows ">" in the cursor cell (the entry line has the focus) or not.
   void ShowEntryMark(bool on);
   void ScrollToCursor();
@@ -61,6 +66,9 @@ class StatListGrid : public Window {
 
  private:
   static constexpr std::uint8_t kEditorWindowType = 212;
+  bool CellOfLabel(std::uint16_t id, int* column, int* row) const;
+  bool selectionEnabled_ = true;
+  bool commitFailed_ = false;
   void DeleteAtCursor();
   void RefreshColumn(int i);
   void CheckColumn();

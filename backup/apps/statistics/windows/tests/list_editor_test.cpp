@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "backup/apps/statistics/calc/items/stat_list_slots.h"
+#include "backup/apps/statistics/windows/editor/stat_cell_input.h"
 #include "backup/apps/statistics/windows/editor/stat_editor_window.h"
 #include "backup/apps/statistics/windows/editor/stat_list_editor.h"
 #include "backup/apps/statistics/windows/editor/stat_list_entry_line.h"
@@ -287,6 +288,35 @@ TEST_F(ListEditorTest, DeleteColumnAndListVariable) {
   RunScripted("key enter\n", [&] { return window->RunCommand(1100); });
   EXPECT_FALSE(statcalc::StatIsListItem("main", "mine"));
   EXPECT_FALSE(statcalc::ListSysGetSlot(2, folder, name));
+}
+
+// Tapping a cell commits what was typed and then moves the cursor there;
+// a failed commit keeps the cursor and the text. Headers select row 0,
+// Cal cells the Cal row.
+TEST_F(ListEditorTest, TappedCellsCommitThenSelect) {
+  StatEditorWindow* window = Open();
+  StatListGrid* grid = window->Editor()->Grid();
+  auto tap = [&](std::uint16_t id) {
+    Widget* label = grid->FindById(id, 1);
+    EXPECT_NE(label, nullptr) << id;
+    if (label == nullptr) return std::string();
+    return "tap " + std::to_string((label->bounds.left + label->bounds.right) / 2) + " " +
+           std::to_string((label->bounds.top + label->bounds.bottom) / 2) + "\n";
+  };
+  RunSteps("type 7\n" + tap(303));  // second column, third row
+  EXPECT_EQ(List1(), (std::vector<double>{7}));
+  EXPECT_EQ(grid->Column(), 2);
+  EXPECT_EQ(grid->Row(), 3);
+  RunSteps(tap(101));
+  EXPECT_EQ(grid->Column(), 1);
+  EXPECT_EQ(grid->Row(), 0);
+  RunSteps(tap(113));
+  EXPECT_EQ(grid->Column(), 3);
+  EXPECT_EQ(grid->Row(), statwin::kStatCalRow);
+  grid->Select(1, 2);
+  RunSteps("type {1,2}\n" + tap(205) + "key enter\n");
+  EXPECT_EQ(grid->Row(), 2) << "a failed commit keeps the cursor";
+  EXPECT_STREQ(window->Editor()->Entry()->Text(), "{1,2}");
 }
 
 }  // namespace
