@@ -8,11 +8,13 @@
 #include "backup/apps/statistics/calc/items/stat_list_cal.h"
 #include "backup/apps/statistics/calc/items/stat_list_slots.h"
 #include "backup/apps/statistics/windows/editor/stat_cell_input.h"
+#include "backup/core/stat_items.h"
 #include "backup/memstore/system/sys_setup_flags.h"
 #include "backup/memstore/tokens/tok_expand.h"
 #include "backup/memstore/tokens/tok_statement.h"
 #include "backup/widgets/buttons.h"
 #include "backup/widgets/color_set.h"
+#include "backup/widgets/draw/scroll_bar.h"
 #include "backup/widgets/gui_message.h"
 #include "backup/widgets/text_mixin.h"
 #include "backup/widgets/widget_geometry.h"
@@ -81,6 +83,12 @@ StatListGrid::StatListGrid(const Rect& bounds, int columnCount, int column, int 
   for (auto* l : rowNumbers_) add(l);
   add(calLabel_);
   if (calLabel_ != nullptr) calLabel_->SetText("Cal\xee\x86");
+  hMax_ = HorizontalMaximum();
+  vMax_ = VerticalMaximum();
+  hBar_ = new (std::nothrow) HorizontalScrollBar(geo::Make(0, 0, -1, -1), ScrollInfo{1, 2, 1, 1, 1}, kHorizontalBarId);
+  vBar_ = new (std::nothrow) VerticalScrollBar(geo::Make(0, 0, -1, -1), ScrollInfo{1, 2, 1, 1, 1}, kVerticalBarId);
+  if (hBar_ != nullptr) Window::Add(hBar_, 0);
+  if (vBar_ != nullptr) Window::Add(vBar_, 0);
   Layout();
   ScrollToCursor();
 }
@@ -126,6 +134,10 @@ void StatListGrid::Layout() {
     }
   }
   if (calLabel_ != nullptr) calLabel_->Resize(geo::Make(x0, y0 + h - 19, x0 + 25, y0 + h - 11));
+  const int w = client.Width();
+  if (hBar_ != nullptr) hBar_->Resize(geo::Make(x0, y0 + h - 10, x0 + w - 10, y0 + h));
+  if (vBar_ != nullptr) vBar_->Resize(geo::Make(x0 + w - 10, y0, x0 + w, y0 + h - 10));
+  UpdateScrollBars();
   RefreshCells();
 }
 
@@ -197,7 +209,65 @@ void StatListGrid::ScrollToCursor() {
     if (row_ < firstRow_) firstRow_ = row_;
     if (row_ >= firstRow_ + visibleRows_) firstRow_ = row_ - visibleRows_ + 1;
   }
+  UpdateScrollBars();
   RefreshCells();
+}
+
+int StatListGrid::ColumnsInUse() const {
+  const int count = static_cast<int>(ListSysCount());
+  return count < 6 ? 6 : count > 99 ? 99 : count;
+}
+
+int StatListGrid::HorizontalMaximum() const { return std::min(ColumnsInUse() + 1, 100); }
+
+int StatListGrid::VerticalMaximum() const {
+  int32_t longest = 0;
+  const int columns = ColumnsInUse();
+  for (int s = 1; s <= columns; ++s) longest = std::max(longest, statcalc::StatSlotLength(s));
+  return static_cast<int>(std::clamp<int32_t>(longest + 1, 101, 10000));
+}
+
+// The ranges of both bars from the view: a maximum computed anew at the
+// first position, grown so the view and the cursor fit, at most 100
+// columns and 10000 rows.
+void StatListGrid::UpdateScrollBars() {
+  if (firstColumn_ == 1) hMax_ = HorizontalMaximum();
+  if (hMax_ <= firstColumn_ + visibleColumns_ && hMax_ < 100) hMax_ = firstColumn_ + visibleColumns_ + 1;
+  if (hMax_ <= column_ + 1 && column_ < 99) hMax_ = column_ + 2;
+  hMax_ = std::min(hMax_, 100);
+  if (firstRow_ == 1) vMax_ = std::max(vMax_, VerticalMaximum());
+  if (vMax_ < firstRow_ + visibleRows_) vMax_ = firstRow_ + visibleRows_ + 1;
+  vMax_ = std::min(vMax_, 10000);
+  if (hBar_ != nullptr) {
+    hBar_->SetInfo(ScrollInfo{1, static_cast<std::int16_t>(hMax_), static_cast<std::int16_t>(firstColumn_), 1,
+                              static_cast<std::int16_t>(visibleColumns_)});
+  }
+  if (vBar_ != nullptr) {
+    vBar_->SetInfo(ScrollInfo{1, static_cast<std::int16_t>(vMax_), static_cast<std::int16_t>(firstRow_), 1,
+                              static_cast<std::int16_t>(visibleRows_)});
+  }
+}
+
+// A scroll bar moved: the view follows its position (the cursor stays),
+// a vertical maximum grows by one at the end of the range, and the
+// parent hears signal 903.
+void StatListGrid::Scrolled(bool vertical, int position) {
+  if (vertical) {
+    firstRow_ = std::clamp(position, 1, 9999);
+    if (firstRow_ + visibleRows_ >= vMax_ && vMax_ <= 9999) ++vMax_;
+    if (firstRow_ == 1) vMax_ = VerticalMaximum();
+  } else {
+    firstColumn_ = std::clamp(position, 1, 99);
+    if (firstColumn_ == 1 && ColumnsInUse() + 1 >= column_) hMax_ = HorizontalMaximum();
+  }
+  UpdateScrollBars();
+  if (parent != nullptr) {
+    GuiMessage scrolled(GuiMessage::SignalType(kScrolledSignalId, 8), parent);
+    parent->Message(scrolled);
+  }
+  RefreshCells();
+  InvalidateClient();
+  Draw();
 }
 
 TextLabel* StatListGrid::CursorCell() const {
@@ -276,6 +346,12 @@ std::uint16_t StatListGrid::Message(GuiMessage& m) {
   }
   if (m.type == GuiMessage::kClear) {
     DeleteAtCursor();
+    return 0;
+  }
+  if (m.type == GuiMessage::SignalType(kHorizontalBarId, gui_signal::kClicked) ||
+      m.type == GuiMessage::SignalType(kVerticalBarId, gui_signal::kClicked)) {
+    Scrolled(m.type == GuiMessage::SignalType(kVerticalBarId, gui_signal::kClicked),
+             static_cast<std::int32_t>(m.U32(0)));
     return 0;
   }
   if (GuiMessage::IsSignal(m.type) && GuiMessage::SignalNumber(m.type) == gui_signal::kClicked) {

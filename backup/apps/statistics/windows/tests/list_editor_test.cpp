@@ -19,6 +19,7 @@
 #include "backup/memstore/system/sys_setup_flags.h"
 #include "backup/widgets/gui_root.h"
 #include "backup/widgets/status_bar.h"
+#include "backup/widgets/draw/scroll_bar.h"
 #include "backup/apps/statistics/calc/items/stat_graph_setting.h"
 
 namespace {
@@ -317,6 +318,32 @@ TEST_F(ListEditorTest, TappedCellsCommitThenSelect) {
   RunSteps("type {1,2}\n" + tap(205) + "key enter\n");
   EXPECT_EQ(grid->Row(), 2) << "a failed commit keeps the cursor";
   EXPECT_STREQ(window->Editor()->Entry()->Text(), "{1,2}");
+}
+
+// The scroll bars: moving one moves the view (the cursor stays); the
+// vertical maximum is the longest list plus 1 (at least 101) and grows at
+// the end of the range; the horizontal one never passes 100.
+TEST_F(ListEditorTest, ScrollBarsMoveTheView) {
+  std::vector<double> many(150);
+  for (size_t i = 0; i < many.size(); ++i) many[i] = static_cast<double>(i);
+  PutList("\xe4\x5e", many, "system");
+  StatEditorWindow* window = Open();
+  StatListGrid* grid = window->Editor()->Grid();
+  ASSERT_NE(grid->VerticalBar(), nullptr);
+  EXPECT_EQ(grid->VerticalMaximum(), 151);
+  EXPECT_EQ(grid->VerticalBar()->Info().maximum, 151);
+  EXPECT_EQ(grid->HorizontalBar()->Info().maximum, 7) << "six columns in use, plus one";
+  grid->Scrolled(true, 140);
+  EXPECT_EQ(grid->FirstRow(), 140);
+  EXPECT_EQ(grid->Row(), 1) << "the cursor stays";
+  EXPECT_EQ(grid->VerticalBar()->Info().maximum, 157) << "grown past the view";
+  grid->Scrolled(true, 1);
+  EXPECT_EQ(grid->VerticalBar()->Info().maximum, 151);
+  grid->Select(99, 0);
+  EXPECT_EQ(grid->FirstColumn(), 97);
+  EXPECT_EQ(grid->HorizontalBar()->Info().maximum, 100);
+  grid->Scrolled(false, 1);
+  EXPECT_EQ(grid->FirstColumn(), 1);
 }
 
 }  // namespace
