@@ -19,6 +19,7 @@
 #include "backup/memstore/system/sys_setup_flags.h"
 #include "backup/widgets/gui_root.h"
 #include "backup/widgets/status_bar.h"
+#include "backup/apps/statistics/calc/tests/stat_fixture.h"
 #include "backup/widgets/draw/scroll_bar.h"
 #include "backup/apps/statistics/calc/items/stat_graph_setting.h"
 
@@ -344,6 +345,25 @@ TEST_F(ListEditorTest, ScrollBarsMoveTheView) {
   EXPECT_EQ(grid->HorizontalBar()->Info().maximum, 100);
   grid->Scrolled(false, 1);
   EXPECT_EQ(grid->FirstColumn(), 1);
+}
+
+// Icon 2002 prepares the statistics graphs (a histogram asks Set
+// Interval) and hands them to the statistics graph window through the
+// window factory; without that window the prepared set is freed.
+TEST_F(ListEditorTest, StatGraphIconPreparesTheGraphs) {
+  ASSERT_EQ(StatSysWriteDefaults(10), 0);
+  PutList("\xe4\x5d", {1, 2, 2, 3}, "system");
+  statcalc::StatGraphSetting s;
+  ASSERT_EQ(s.Load(1), 0);
+  s.on = 1;
+  s.graphType = 4;
+  ASSERT_EQ(s.Store(1), 0);
+  statwin::StatWindowsStart();
+  StatEditorWindow* window = Open();
+  RunScripted("snapshot stat_editor_set_interval\nkey esc\n", [&] { return window->RunCommand(2002); });
+  EXPECT_EQ(stattest::Var(0xE494), 1) << "HStart";
+  EXPECT_EQ(stattest::Var(0xE495), 0.2223) << "HStep: (3 - 1)/9 rounded up";
+  statwin::StatWindowsStop();
 }
 
 }  // namespace
