@@ -6,7 +6,11 @@
 #include "backup/apps/statistics/windows/editor/stat_cell_input.h"
 #include "backup/apps/statistics/windows/editor/stat_list_entry_line.h"
 #include "backup/apps/statistics/windows/editor/stat_list_grid.h"
+#include "backup/framework/input/clip_data.h"
+#include "backup/framework/ui/app_ui_helpers.h"
 #include "backup/framework/ui/message_boxes.h"
+#include "backup/framework/windows/app_work_window.h"
+#include "backup/memstore/text/calc_string.h"
 #include "backup/widgets/buttons.h"
 #include "backup/widgets/gui_message.h"
 #include "backup/widgets/gui_root.h"
@@ -125,7 +129,33 @@ std::uint16_t StatListEditor::Commit(bool moveDown) {
   return 0;
 }
 
+bool StatListEditor::DropFromDragSource() {
+  GuiRoot* root = GuiGetRoot();
+  Widget* source = root != nullptr ? root->DragSource() : nullptr;
+  if (source == nullptr) return false;
+  ClipHolder holder;
+  GuiMessage ask(app_msg::kAskClip, source);
+  ask.source = this;
+  ask.SetPointer(&holder);
+  source->Message(ask);
+  const ClipData* clip = holder.Held();
+  if (clip == nullptr || !clip->HasFormat(clip_format::kText)) return true;
+  CalcString text;
+  clip->GetText(text);
+  const std::uint16_t e = StatDropMatrixText(text.Text() != nullptr ? text.Text() : "");
+  if (e != 0) AppShowError(e, 0);
+  if (grid_ != nullptr) {
+    grid_->RefreshCells();
+    grid_->InvalidateClient();
+    grid_->Select(grid_->Column(), 0);
+  }
+  ShowEntry();
+  FocusCursor();
+  return true;
+}
+
 std::uint16_t StatListEditor::Message(GuiMessage& m) {
+  if (m.type == GuiMessage::kPenUp) DropFromDragSource();
   if (m.type == GuiMessage::SignalType(kEntryId, 13)) {
     Commit(true);
     return 0;

@@ -36,6 +36,9 @@ class StatListEditor : public Window {
   // path, unless forced): the cells refreshed, the cursor cell focused,
   // the entry strip showing it again. True when it did anything.
   bool EndEdit(bool force);
+  // A pointer release while a drag is under way: the dragged text, when it
+  // gives a matrix, fills list1 .. list6. False when nothing is dragged.
+  bool DropFromDragSource();
   static bool StartsEntry(const GuiMessage& key);
 
   StatListGrid* Grid() const { return grid_; }

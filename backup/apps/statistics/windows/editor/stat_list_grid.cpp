@@ -16,6 +16,7 @@
 #include "backup/widgets/color_set.h"
 #include "backup/widgets/draw/scroll_bar.h"
 #include "backup/widgets/gui_message.h"
+#include "backup/widgets/gui_root.h"
 #include "backup/widgets/text_mixin.h"
 #include "backup/widgets/widget_geometry.h"
 
@@ -347,6 +348,11 @@ std::uint16_t StatListGrid::Message(GuiMessage& m) {
   if (m.type == GuiMessage::kClear) {
     DeleteAtCursor();
     return 0;
+  }
+  // A release while something is dragged is the editor's drop.
+  if (m.type == GuiMessage::kPenUp && parent != nullptr) {
+    GuiRoot* root = GuiGetRoot();
+    if (root != nullptr && root->DragSource() != nullptr) return parent->Message(m);
   }
   if (m.type == GuiMessage::SignalType(kHorizontalBarId, gui_signal::kClicked) ||
       m.type == GuiMessage::SignalType(kVerticalBarId, gui_signal::kClicked)) {

@@ -19,6 +19,10 @@
 #include "backup/memstore/system/sys_setup_flags.h"
 #include "backup/widgets/gui_root.h"
 #include "backup/widgets/status_bar.h"
+#include "backup/framework/input/clip_data.h"
+#include "backup/framework/ui/app_ui_helpers.h"
+#include "backup/framework/windows/app_work_window.h"
+#include "backup/memstore/store/mcs_items.h"
 #include "backup/apps/statistics/calc/tests/stat_fixture.h"
 #include "backup/widgets/draw/scroll_bar.h"
 #include "backup/apps/statistics/calc/items/stat_graph_setting.h"
@@ -364,6 +368,67 @@ TEST_F(ListEditorTest, StatGraphIconPreparesTheGraphs) {
   EXPECT_EQ(stattest::Var(0xE494), 1) << "HStart";
   EXPECT_EQ(stattest::Var(0xE495), 0.2223) << "HStep: (3 - 1)/9 rounded up";
   statwin::StatWindowsStop();
+}
+
+// What a drag source hands over when asked (message 3854).
+class DraggedText : public Widget {
+ public:
+  explicit DraggedText(const char* text) : Widget(0, 0), text_(text) {}
+  std::uint16_t Message(GuiMessage& m) override {
+    if (m.type == app_msg::kAskClip) {
+      if (auto* holder = m.Pointer<ClipHolder>()) holder->Hold(new TextClipData(text_));
+      return 0;
+    }
+    return Widget::Message(m);
+  }
+
+ private:
+  const char* text_;
+};
+
+// A matrix dropped on the editor fills list1 .. list3 with its columns and
+// leaves list4 alone; seven columns give "Invalid Dimension" and change
+// nothing; a text that is no matrix changes nothing.
+TEST_F(ListEditorTest, DroppedMatrixFillsTheFirstLists) {
+  PutList("\xe4\x60", {9, 9}, "system");  // list4
+  StatEditorWindow* window = Open();
+  StatListGrid* grid = window->Editor()->Grid();
+  auto drop = [&](const char* text) {
+    DraggedText source(text);
+    root->SetDragSource(&source);
+    GuiMessage release = GuiMessage::Point(GuiMessage::kPenUp, 60, 80);
+    release.target = grid;
+    grid->Message(release);
+    root->SetDragSource(nullptr);
+  };
+  // In Standard mode the elements stay exact (stored expressions).
+  drop("[[1/2,2,3][4,5,6]]");
+  EXPECT_EQ(grid->CellText(0, 0), "1/2");
+  EXPECT_EQ(grid->CellText(2, 1), "6");
+  SysSetSetupFlag(4, 1);  // Decimal: real elements
+  drop("[[1,2,3][4,5,6]]");
+  EXPECT_EQ(List1(), (std::vector<double>{1, 4}));
+  auto list = [](int k) {
+    std::vector<statcalc::Real> v;
+    std::vector<double> out;
+    const char name[3] = {static_cast<char>(0xE4), static_cast<char>(0x5D + k - 1), 0};
+    if (statcalc::StatReadList({"system", name}, v) == 0) {
+      for (const auto& r : v) out.push_back(r.ToDouble());
+    }
+    return out;
+  };
+  EXPECT_EQ(list(3), (std::vector<double>{3, 6}));
+  EXPECT_EQ(list(4), (std::vector<double>{9, 9}));
+  EXPECT_NE(McsFindItem("@APLWORK", "_STATMAT", nullptr, nullptr, nullptr, nullptr), 0) << "the work item is gone";
+  RunScripted("key enter\n", [&] {
+    drop("[[1,2,3,4,5,6,7]]");
+    return 0;
+  });
+  EXPECT_EQ(List1(), (std::vector<double>{1, 4})) << "seven columns change nothing";
+  drop("1+2");
+  EXPECT_EQ(List1(), (std::vector<double>{1, 4}));
+  EXPECT_EQ(statwin::StatDropMatrixText("[[1,2,3,4,5,6,7]]"), 9);
+  SysSetSetupFlag(4, 0);
 }
 
 }  // namespace
