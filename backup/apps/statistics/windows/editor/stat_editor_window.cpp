@@ -363,24 +363,20 @@ void StatEditorWindow::ClearAll() {
   AfterDataChange();
 }
 
-void StatEditorWindow::JumpTop() {
+// Jump to Top: row 1, or row 0 on a column naming no list. Jump to
+// Bottom: the row after the last element (9999 at most), row 0 on such a
+// column.
+void StatEditorWindow::Jump(bool bottom) {
   if (editor_ == nullptr || editor_->Grid() == nullptr) return;
   editor_->EndEdit(false);
   StatListGrid* grid = editor_->Grid();
   char folder[9], name[9];
   const bool named = statcalc::ListSysGetSlot(grid->Column(), folder, name) && statcalc::StatIsListItem(folder, name);
-  grid->Select(grid->Column(), named ? 1 : 0);
-  AfterDataChange();
-}
-
-void StatEditorWindow::JumpBottom() {
-  if (editor_ == nullptr || editor_->Grid() == nullptr) return;
-  editor_->EndEdit(false);
-  StatListGrid* grid = editor_->Grid();
-  char folder[9], name[9];
-  const bool named = statcalc::ListSysGetSlot(grid->Column(), folder, name) && statcalc::StatIsListItem(folder, name);
-  const int32_t n = named ? statcalc::StatSlotLength(grid->Column()) : 0;
-  const int row = n >= 9999 ? 9999 : named ? static_cast<int>(n) + 1 : static_cast<int>(n < 0 ? 0 : n);
+  int row = named ? 1 : 0;
+  if (bottom && named) {
+    const int32_t n = statcalc::StatSlotLength(grid->Column());
+    row = n >= 9999 ? 9999 : static_cast<int>(n < 0 ? 0 : n) + 1;
+  }
   grid->Select(grid->Column(), row);
   AfterDataChange();
 }
@@ -587,10 +583,8 @@ bool StatEditorWindow::RunCommand(std::uint16_t id) {
       return true;
     }
     case kCmdJumpTop:
-      JumpTop();
-      return true;
     case kCmdJumpBottom:
-      JumpBottom();
+      Jump(id == kCmdJumpBottom);
       return true;
     case kCmdClearAll:
       ClearAll();

@@ -59,8 +59,7 @@ class StatEditorWindow : public AppWorkWindow {
   void DeleteColumn();
   void DeleteListVariable();
   void EvaluateCells();
-  void JumpTop();
-  void JumpBottom();
+  void Jump(bool bottom);
   void SetColumns(int count);
   void OpenStatGraph();
   void AfterDataChange();

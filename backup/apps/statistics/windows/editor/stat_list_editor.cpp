@@ -156,6 +156,17 @@ bool StatListEditor::DropFromDragSource() {
 
 std::uint16_t StatListEditor::Message(GuiMessage& m) {
   if (m.type == GuiMessage::kPenUp) DropFromDragSource();
+  if (m.type == GuiMessage::kPaste && entry_ != nullptr) {
+    // A paste starts an entry like typing does.
+    if (!entry_->HasStatus(gui_status::kFocusPath)) {
+      entry_->BeginEdit();
+      if (GuiRoot* root = GuiGetRoot()) root->SetFocus(entry_);
+      if (grid_ != nullptr) grid_->ShowEntryMark(true);
+    }
+    entry_->Message(m);
+    entry_->SetEditing(true);
+    return 0;
+  }
   if (m.type == GuiMessage::SignalType(kEntryId, 13)) {
     Commit(true);
     return 0;

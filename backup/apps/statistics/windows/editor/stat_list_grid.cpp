@@ -333,12 +333,7 @@ std::uint16_t StatListGrid::Message(GuiMessage& m) {
         } else {
           MoveColumn(m.code);
         }
-        InvalidateClient();
-        Draw();
-        if (parent != nullptr) {
-          GuiMessage moved(GuiMessage::SignalType(kMovedSignalId, 8), parent);
-          parent->Message(moved);
-        }
+        RedrawAndTellMoved();
         return 0;
       }
       default:
@@ -402,10 +397,15 @@ void StatListGrid::ClickCell(int column, int row) {
     parent->Message(commit);
   }
   if (commitFailed_) return;
-  RefreshCells();
   column_ = column;
   row_ = row;
   CheckColumn();
+  RedrawAndTellMoved();
+}
+
+// The cells filled again and drawn; the parent hears that the cursor
+// moved (signal 902).
+void StatListGrid::RedrawAndTellMoved() {
   RefreshCells();
   InvalidateClient();
   Draw();
@@ -420,13 +420,7 @@ void StatListGrid::ClickCell(int column, int row) {
 void StatListGrid::DeleteAtCursor() {
   if (row_ >= kStatCalRow) {
     statcalc::ListCalSet(column_, nullptr);
-    RefreshCells();
-    InvalidateClient();
-    Draw();
-    if (parent != nullptr) {
-      GuiMessage moved(GuiMessage::SignalType(kMovedSignalId, 8), parent);
-      parent->Message(moved);
-    }
+    RedrawAndTellMoved();
     return;
   }
   const std::uint16_t command = row_ == kStatNameRow ? 1103 : 2009;

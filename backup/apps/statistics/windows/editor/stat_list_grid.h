@@ -88,6 +88,7 @@ class StatListGrid : public Window {
   int vMax_ = 101;
   bool commitFailed_ = false;
   void DeleteAtCursor();
+  void RedrawAndTellMoved();
   void RefreshColumn(int i);
   void CheckColumn();
   void SetLabel(TextLabel* label, std::string& keep, const std::string& text, std::uint16_t style);

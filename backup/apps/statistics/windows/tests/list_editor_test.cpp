@@ -431,4 +431,16 @@ TEST_F(ListEditorTest, DroppedMatrixFillsTheFirstLists) {
   SysSetSetupFlag(4, 0);
 }
 
+// A paste starts an entry with the clipboard's text; Enter commits it.
+TEST_F(ListEditorTest, PasteStartsAnEntry) {
+  StatEditorWindow* window = Open();
+  ASSERT_EQ(root->SetClipboardText("42"), 1);
+  GuiMessage paste(GuiMessage::kPaste, window->Editor());
+  window->Editor()->Message(paste);
+  EXPECT_STREQ(window->Editor()->Entry()->Text(), "42");
+  EXPECT_TRUE(window->Editor()->Entry()->IsEditing());
+  RunSteps("key enter\n");
+  EXPECT_EQ(List1(), (std::vector<double>{42}));
+}
+
 }  // namespace
