@@ -414,6 +414,17 @@ bool StatEditorWindow::ColumnList(char folder[9], char name[9], int* readOnly) c
   return true;
 }
 
+// The column's list when it may be changed; a read-only one shows 47.
+bool StatEditorWindow::WritableColumnList(char folder[9], char name[9]) const {
+  int readOnly = 0;
+  if (!ColumnList(folder, name, &readOnly)) return false;
+  if (readOnly != 0) {
+    AppShowError(47, 0);
+    return false;
+  }
+  return true;
+}
+
 void StatEditorWindow::CloseList() {
   if (editor_ == nullptr || editor_->Grid() == nullptr) return;
   editor_->EndEdit(false);
@@ -442,12 +453,7 @@ void StatEditorWindow::OpenList() {
 
 void StatEditorWindow::InsertCell() {
   char folder[9], name[9];
-  int readOnly = 0;
-  if (!ColumnList(folder, name, &readOnly)) return;
-  if (readOnly != 0) {
-    AppShowError(47, 0);
-    return;
-  }
+  if (!WritableColumnList(folder, name)) return;
   StatListGrid* grid = editor_->Grid();
   const int32_t length = statcalc::StatSlotLength(grid->Column());
   const int row = grid->Row();
@@ -459,12 +465,7 @@ void StatEditorWindow::InsertCell() {
 
 void StatEditorWindow::DeleteCell() {
   char folder[9], name[9];
-  int readOnly = 0;
-  if (!ColumnList(folder, name, &readOnly)) return;
-  if (readOnly != 0) {
-    AppShowError(47, 0);
-    return;
-  }
+  if (!WritableColumnList(folder, name)) return;
   const int row = editor_->Grid()->Row();
   if (row < 1 || row > 9999) return;
   editor_->EndEdit(false);
@@ -509,12 +510,7 @@ void StatEditorWindow::EvaluateCells() {
   if (editor_ == nullptr || editor_->Grid() == nullptr) return;
   if (editor_->Entry() != nullptr && editor_->Entry()->HasStatus(gui_status::kFocusPath)) return;
   char folder[9], name[9];
-  int readOnly = 0;
-  if (!ColumnList(folder, name, &readOnly)) return;
-  if (readOnly != 0) {
-    AppShowError(47, 0);
-    return;
-  }
+  if (!WritableColumnList(folder, name)) return;
   StatListGrid* grid = editor_->Grid();
   const int row = grid->Row();
   if (row >= 1 && row <= 9999) {

@@ -52,6 +52,7 @@ class StatEditorWindow : public AppWorkWindow {
   void ToggleGraph(int record);
   void ClearAll();
   bool ColumnList(char folder[9], char name[9], int* readOnly) const;
+  bool WritableColumnList(char folder[9], char name[9]) const;
   void OpenList();
   void CloseList();
   void InsertCell();
