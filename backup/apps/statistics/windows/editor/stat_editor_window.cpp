@@ -529,6 +529,28 @@ void StatEditorWindow::EvaluateCells() {
   AfterDataChange();
 }
 
+// Lists deleted or replaced elsewhere while the editor was away: a slot
+// naming a missing list is cleared (the cursor's column goes to its name
+// row), and slots naming something that is no list are dropped.
+void StatEditorWindow::CheckSlotsOnActivation() {
+  if (editor_ == nullptr || editor_->Grid() == nullptr) return;
+  bool changed = false;
+  const int count = static_cast<int>(ListSysCount());
+  for (int slot = 1; slot <= count && slot <= 99; ++slot) {
+    char folder[9], name[9];
+    if (!statcalc::ListSysGetSlot(slot, folder, name)) continue;
+    if (McsFindItem(folder, name, nullptr, nullptr, nullptr, nullptr) == 0) continue;
+    statcalc::ListSysClearSlot(slot);
+    statcalc::ListCalSet(slot, nullptr);
+    changed = true;
+  }
+  StatListGrid* grid = editor_->Grid();
+  char folder[9], name[9];
+  if (changed && !statcalc::ListSysGetSlot(grid->Column(), folder, name)) grid->Select(grid->Column(), 0);
+  StatDropStaleSlots();
+  if (changed) AfterDataChange();
+}
+
 bool StatEditorWindow::RunCommand(std::uint16_t id) {
   if (id >= kCmdLogisticReg && id <= kCmdOneVariable) {
     RunCalculation(kCmdOneVariable + 1 - id);
@@ -636,7 +658,10 @@ std::uint16_t StatEditorWindow::Message(GuiMessage& m) {
     OpenStatGraph();
     return 0;
   }
-  if (m.type == GuiMessage::kFocusGained) ShowModes();
+  if (m.type == GuiMessage::kFocusGained && !graphBusy_) {
+    CheckSlotsOnActivation();
+    ShowModes();
+  }
   if (m.type == app_msg::kStateChanged) {
     ShowModes();
     return AppWorkWindow::Message(m);

@@ -61,6 +61,7 @@ class StatEditorWindow : public AppWorkWindow {
   void DeleteListVariable();
   void EvaluateCells();
   void Jump(bool bottom);
+  void CheckSlotsOnActivation();
   void SetColumns(int count);
   void OpenStatGraph();
   void AfterDataChange();

@@ -177,6 +177,16 @@ std::uint16_t StatListEditor::Message(GuiMessage& m) {
     if (grid_ != nullptr) grid_->SetCommitFailed(typing && Commit(false) != 0);
     return 0;
   }
+  if (m.type == GuiMessage::SignalType(StatListGrid::kScrolledSignalId, 8)) {
+    // After a scroll: ">" again in the cursor cell while typing, else the
+    // cursor cell (when in view) takes the focus.
+    if (entry_ != nullptr && entry_->HasStatus(gui_status::kFocusPath)) {
+      if (grid_ != nullptr) grid_->ShowEntryMark(true);
+    } else {
+      FocusCursor();
+    }
+    return 0;
+  }
   if (m.type == GuiMessage::SignalType(StatListGrid::kMovedSignalId, 8)) {
     FocusCursor();
     ShowEntry();

@@ -443,4 +443,22 @@ TEST_F(ListEditorTest, PasteStartsAnEntry) {
   EXPECT_EQ(List1(), (std::vector<double>{42}));
 }
 
+// A list shown in column 4 and deleted elsewhere: activating the editor
+// clears slot 4, and the cursor in column 4 goes to the name row.
+TEST_F(ListEditorTest, AListDeletedElsewhereClearsItsSlotOnActivation) {
+  PutList("\xe4\x60", {1, 2}, "system");  // list4
+  PutList("mine", {5});
+  ASSERT_EQ(statcalc::ListSysSetSlot(4, "main", "mine"), 1);
+  StatEditorWindow* window = Open();
+  StatListGrid* grid = window->Editor()->Grid();
+  grid->Select(4, 1);
+  ASSERT_EQ(McsDeleteItem("main", "mine"), 0);
+  GuiMessage gained(GuiMessage::kFocusGained, window);
+  window->Message(gained);
+  char folder[9], name[9];
+  EXPECT_FALSE(statcalc::ListSysGetSlot(4, folder, name));
+  EXPECT_EQ(grid->Row(), 0);
+  EXPECT_TRUE(statcalc::ListSysGetSlot(3, folder, name)) << "the others stay";
+}
+
 }  // namespace
