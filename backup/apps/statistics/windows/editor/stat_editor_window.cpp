@@ -53,6 +53,8 @@ enum : std::uint16_t {
   kCmdOpenList = 1104,
   kCmdClearAll = 1105,
   kCmdInsertCell = 1109,
+  kCmdCopy = 1027,
+  kCmdSelectAll = 1030,
   kCmdSortDescending = 1111,
   kCmdSortAscending = 1112,
   kCmdJumpBottom = 1113,
@@ -551,6 +553,30 @@ void StatEditorWindow::CheckSlotsOnActivation() {
   if (changed) AfterDataChange();
 }
 
+// Select All and Copy work on the entry line: while it is in use its own
+// select-all or copy; else Select All gives it the focus and Copy puts
+// its text on the clipboard.
+void StatEditorWindow::EntryCommand(std::uint16_t id) {
+  StatListEntryLine* entry = editor_ != nullptr ? editor_->Entry() : nullptr;
+  GuiRoot* root = GuiGetRoot();
+  if (entry == nullptr || root == nullptr) return;
+  const bool inUse = entry->HasStatus(gui_status::kFocusPath);
+  if (id == kCmdSelectAll) {
+    if (inUse) {
+      entry->SelectAll();
+    } else {
+      root->SetFocus(entry);
+    }
+    return;
+  }
+  if (inUse) {
+    GuiMessage copy(GuiMessage::kCopy, entry);
+    entry->Message(copy);
+  } else if (entry->Text() != nullptr && entry->Text()[0] != '\0') {
+    root->SetClipboardText(entry->Text());
+  }
+}
+
 bool StatEditorWindow::RunCommand(std::uint16_t id) {
   if (id >= kCmdLogisticReg && id <= kCmdOneVariable) {
     RunCalculation(kCmdOneVariable + 1 - id);
@@ -609,6 +635,10 @@ bool StatEditorWindow::RunCommand(std::uint16_t id) {
       return true;
     case kCmdOpenList:
       OpenList();
+      return true;
+    case kCmdSelectAll:
+    case kCmdCopy:
+      EntryCommand(id);
       return true;
     case kCmdCloseList:
       CloseList();

@@ -62,6 +62,7 @@ class StatEditorWindow : public AppWorkWindow {
   void EvaluateCells();
   void Jump(bool bottom);
   void CheckSlotsOnActivation();
+  void EntryCommand(std::uint16_t id);
   void SetColumns(int count);
   void OpenStatGraph();
   void AfterDataChange();

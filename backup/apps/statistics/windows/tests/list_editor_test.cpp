@@ -461,4 +461,16 @@ TEST_F(ListEditorTest, AListDeletedElsewhereClearsItsSlotOnActivation) {
   EXPECT_TRUE(statcalc::ListSysGetSlot(3, folder, name)) << "the others stay";
 }
 
+// Copy puts the entry strip's text of the cursor cell on the clipboard;
+// Select All gives the entry line the focus.
+TEST_F(ListEditorTest, CopyAndSelectAllWorkOnTheEntryLine) {
+  PutList("\xe4\x5d", {25}, "system");
+  StatEditorWindow* window = Open();
+  ASSERT_TRUE(window->RunCommand(1027));
+  ASSERT_NE(root->ClipboardText(), nullptr);
+  EXPECT_STREQ(root->ClipboardText(), "25");
+  ASSERT_TRUE(window->RunCommand(1030));
+  EXPECT_TRUE(window->Editor()->Entry()->HasStatus(gui_status::kFocusPath));
+}
+
 }  // namespace
