@@ -693,7 +693,11 @@ std::uint16_t StatEditorWindow::Message(GuiMessage& m) {
     ShowModes();
   }
   if (m.type == app_msg::kStateChanged) {
+    // The framework's notices of changed settings: the status bar, and
+    // (but for the pane-layout notice 1904) the settings read again.
     ShowModes();
+    if (m.code != 1904) RefreshSettings();
+    AfterDataChange();
     return AppWorkWindow::Message(m);
   }
   if (GuiMessage::IsSignal(m.type) && GuiMessage::SignalNumber(m.type) == gui_signal::kClicked &&

@@ -473,4 +473,18 @@ TEST_F(ListEditorTest, CopyAndSelectAllWorkOnTheEntryLine) {
   EXPECT_TRUE(window->Editor()->Entry()->HasStatus(gui_status::kFocusPath));
 }
 
+// A settings notice (3841) reads the settings again: here the column
+// count and Stat Window Auto changed elsewhere.
+TEST_F(ListEditorTest, SettingsNoticeReadsTheSettingsAgain) {
+  StatEditorWindow* window = Open();
+  SysSetSetupFlag(6, 0);
+  SysSetSetupFlag(24, 1);
+  GuiMessage notice(app_msg::kStateChanged, window);
+  notice.code = 1905;
+  window->Message(notice);
+  EXPECT_EQ(window->Editor()->Grid()->VisibleColumns(), 2);
+  const char* autoText = window->StatusBar()->FieldById(2)->Text();
+  EXPECT_TRUE(autoText == nullptr || autoText[0] == '\0');
+}
+
 }  // namespace
