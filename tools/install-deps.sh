@@ -6,7 +6,8 @@ packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmar
           libusb-1.0-0-dev libpng-dev bison python3 mscompress libgmp-dev unifont
           clang libclang-rt-14-dev
           python3-sympy python3-mpmath maxima maxima-share
-          python3-scipy python3-numpy python3-statsmodels)
+          python3-scipy python3-numpy python3-statsmodels
+          r-base-core)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

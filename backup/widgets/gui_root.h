@@ -49,6 +49,7 @@ class GuiRoot : public Window {
 
   void SetDragSource(Widget* widget) { dragSource_ = widget; }
   bool IsDragSource(const Widget* widget) const { return widget != nullptr && dragSource_ == widget; }
+  Widget* DragSource() const { return dragSource_; }
 
   void PushModalFocus(Widget* widget);
   Widget* PopModalFocus();

@@ -138,6 +138,26 @@ std::string CatalogText(const char* title, int kind) {
   return text;
 }
 
+// The statistics result names as "spelling name" pairs, wrapped.
+std::string StatisticsSpellingText() {
+  std::string text = "Statistics results, typed with a leading underscore:\n";
+  std::string line = " ";
+  std::size_t lineChars = 1;
+  for (const StatisticsSpelling& s : StatisticsSpellings()) {
+    const std::string pair = std::string(s.ascii) + " " + s.utf8;
+    const std::size_t chars = std::string(s.ascii).size() + 1 + s.shownWidth;
+    if (lineChars + 2 + chars > 76) {
+      text += line + "\n";
+      line = " ";
+      lineChars = 1;
+    }
+    line += "  " + pair;
+    lineChars += 2 + chars;
+  }
+  text += line + "\n\n";
+  return text;
+}
+
 }  // namespace
 
 std::string HelpText() {
@@ -175,6 +195,7 @@ std::string HelpText() {
       "difference sign \xE2\x88\x86 (U+2206). Inside quotes every character is read as\n"
       "typed.\n"
       "\n";
+  text += StatisticsSpellingText();
   text += CatalogText("functions", memstore::kCatalogFunctions);
   text += CatalogText("commands", memstore::kCatalogCommands);
   text +=

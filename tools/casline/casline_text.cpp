@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "backup/memstore/text/calc_unicode.h"
+#include "backup/memstore/tokens/tok_name_table.h"
 
 namespace casline {
 
@@ -46,6 +47,30 @@ constexpr Spelling kUnderscoreSpellings[] = {
     {"_E", "\xE1\xB4\x87"},       // exponent mark of a number (1.5_E3)
 };
 
+// The statistics result names with characters a keyboard lacks (σ, Σ,
+// subscripts, bars, hats), spelled with a leading underscore and read as
+// the token's own name text.
+struct NameSpelling {
+  const char* ascii;
+  uint16_t code;
+};
+constexpr NameSpelling kStatisticsSpellings[] = {
+    {"_xbar", 0xE477},   {"_Sx", 0xE478},      {"_Sx2", 0xE479},     {"_xsn", 0xE47A},     {"_xsn1", 0xE47B},
+    {"_ybar", 0xE47E},   {"_Sy", 0xE47F},      {"_Sy2", 0xE480},     {"_Sxy", 0xE481},     {"_ysn", 0xE482},
+    {"_ysn1", 0xE483},   {"_r2Corr", 0xE48C},  {"_Q1Stat", 0xE48E},  {"_Q3Stat", 0xE490},  {"_medx1", 0xE496},
+    {"_medx2", 0xE497},  {"_medx3", 0xE498},   {"_medy1", 0xE499},   {"_medy2", 0xE49A},   {"_medy3", 0xE49B},
+    {"_xbar1", 0xE49E},  {"_xbar2", 0xE49F},   {"_x1sn1", 0xE4A0},   {"_x2sn1", 0xE4A1},   {"_xpsn1", 0xE4A2},
+    {"_n1Stat", 0xE4A3}, {"_n2Stat", 0xE4A4},  {"_phat", 0xE4A5},    {"_phat1", 0xE4A6},   {"_phat2", 0xE4A7},
+    {"_chi2value", 0xE4AB}, {"_x1InvN", 0xE4C9}, {"_x2InvN", 0xE4CA},
+};
+
+// The UTF-8 form of a token's name, empty when the table lacks the code.
+std::string TokenNameUtf8(uint16_t code) {
+  const int slot = TokFindCode(code);
+  if (slot < 0) return {};
+  return memstore::CalcTextToUtf8(TokNameTable()[slot].name);
+}
+
 bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
 
 // A letter or underscore: what a name may go on with, and what may not
@@ -57,6 +82,23 @@ bool StartsAt(const std::string& text, std::size_t i, const char* word) {
 }
 
 }  // namespace
+
+const std::vector<StatisticsSpelling>& StatisticsSpellings() {
+  static const std::vector<StatisticsSpelling> list = [] {
+    std::vector<StatisticsSpelling> rows;
+    for (const NameSpelling& s : kStatisticsSpellings) {
+      const std::string utf8 = TokenNameUtf8(s.code);
+      std::size_t width = 0;
+      for (unsigned char c : utf8) {
+        // Combining marks (U+0300..U+036F, lead bytes 0xCC/0xCD) take no column.
+        if ((c & 0xC0) != 0x80 && c != 0xCC && c != 0xCD) ++width;
+      }
+      rows.push_back({s.ascii, utf8, width});
+    }
+    return rows;
+  }();
+  return list;
+}
 
 std::string ReplaceAsciiSpellings(const std::string& line) {
   std::string out;
@@ -99,6 +141,17 @@ std::string ReplaceAsciiSpellings(const std::string& line) {
           i += n;
           replaced = true;
           break;
+        }
+        for (const NameSpelling& s : kStatisticsSpellings) {
+          if (replaced) break;
+          const std::size_t n = std::char_traits<char>::length(s.ascii);
+          if (!StartsAt(line, i, s.ascii)) continue;
+          if (i + n < line.size() && IsWordChar(line[i + n])) continue;
+          const std::string name = TokenNameUtf8(s.code);
+          if (name.empty()) continue;
+          out += name;
+          i += n;
+          replaced = true;
         }
       }
       if (replaced) continue;

@@ -3,7 +3,9 @@
 // text (Unicode for calculator characters, plus ASCII spellings where they
 // are unambiguous), and calculator text back to UTF-8 or to escaped bytes.
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace casline {
 
@@ -12,7 +14,18 @@ namespace casline {
 // "<>" and "!=", "sqrt(" square root, "pi" as a whole word, and the
 // underscore words "_i", "_e", "_inf", "_E" (exponent mark), "_int(",
 // "_sum(" and "_prod(" where no letter or underscore comes right before.
+// The statistics result names are spelled "_xbar", "_Sx2", "_xsn1" and so
+// on (StatisticsSpellings lists them).
 std::string ReplaceAsciiSpellings(const std::string& line);
+
+// One statistics result name: its ASCII spelling, its UTF-8 form and the
+// number of characters that form shows.
+struct StatisticsSpelling {
+  const char* ascii;
+  std::string utf8;
+  std::size_t shownWidth;
+};
+const std::vector<StatisticsSpelling>& StatisticsSpellings();
 
 // A UTF-8 line as calculator text. False for malformed UTF-8 or a character
 // without a calculator form; *error then says which and where.

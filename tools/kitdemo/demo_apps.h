@@ -7,6 +7,11 @@
 
 class GuiScript;
 class GuiRoot;
+class Widget;
+
+// The modal window the focus is in, else the front-most modal window;
+// null when none is up (for script commands that press its buttons).
+Widget* DemoFrontModal();
 
 // The Variable Manager opened from a work window with an edit line (the
 // "command 1904" step, as the Variable Manager button does). Script

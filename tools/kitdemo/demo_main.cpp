@@ -69,6 +69,14 @@ void MainPump() {
 }
 
 Widget* MainTopWindow() {
+  if (Widget* modal = DemoFrontModal()) return modal;
+  AppMainWindow* main = AppFindMainWindow();
+  return main != nullptr ? main->MenuOwner() : nullptr;
+}
+
+}  // namespace
+
+Widget* DemoFrontModal() {
   GuiRoot* root = GuiGetRoot();
   for (Widget* w = root != nullptr ? root->Focus() : nullptr; w != nullptr; w = w->Parent()) {
     if (auto* window = dynamic_cast<::Window*>(w); window != nullptr && window->IsModal()) return window;
@@ -77,11 +85,8 @@ Widget* MainTopWindow() {
   for (Widget* w = root != nullptr ? root->FirstChild() : nullptr; w != nullptr; w = w->NextSibling()) {
     if (auto* window = dynamic_cast<::Window*>(w); window != nullptr && window->IsModal()) return window;
   }
-  AppMainWindow* main = AppFindMainWindow();
-  return main != nullptr ? main->MenuOwner() : nullptr;
+  return nullptr;
 }
-
-}  // namespace
 
 bool RunMainDemo(GuiScript* script, GuiRoot* root, const std::string& png) {
   if (SysStartCore(0) == 0 || PrgStartProgramCore() == 0) {

@@ -1,5 +1,7 @@
 #include "tools/kitdemo/stats_demo.h"
 
+#include "tools/kitdemo/demo_apps.h"
+
 #include <cstdio>
 #include <vector>
 
@@ -57,6 +59,19 @@ bool RunStatsDemo(GuiRoot* root, GuiScript& script, const std::string& png) {
   auto* main = new AppMainWindow(geo::Make(0, 0, 159, 239), 40);
   root->Add(main, 0);
   statcalc::StatOpenListEditor();
+  // "command ID" (1000 and above) presses that button in the front modal
+  // window, else runs that menu or icon command of the list editor.
+  script.SetCommandTranslator([](long id, GuiMessage* m) {
+    if (id < 1000 || id > 4087) return false;
+    Widget* target = DemoFrontModal();
+    if (target == nullptr) {
+      AppMainWindow* shown = AppFindMainWindow();
+      target = shown != nullptr ? shown->FindPaneByType(statwin::StatEditorWindow::kTypeCode) : nullptr;
+    }
+    *m = GuiMessage(GuiMessage::SignalType(static_cast<std::uint16_t>(id), gui_signal::kClicked), target);
+    m->code = static_cast<std::uint16_t>(id);
+    return true;
+  });
   GuiMessage redraw(GuiMessage::kRedraw, main);
   main->Message(redraw);
   g_script = &script;

@@ -112,6 +112,14 @@ def distributions():
         out.append(line("BinomialPD", [x, n, p], [binom.pmf(x, n, p)], "1e-11"))
     for x, n, p in [(3, 10, 0.5), (10, 10, 0.3), (-1, 5, 0.5), (20, 50, 0.4), (0, 8, 0.1), (45, 100, 0.5)]:
         out.append(line("BinomialCD", [x, n, p], [binom.cdf(x, n, p)], "1e-10"))
+    # Exact sums in rationals: the cumulative probability keeps 12 of the
+    # arithmetic's 13 digits along both tails and on either side of the mean.
+    for n in (10, 20, 50, 120):
+        for p in ("0.3", "0.5", "0.37", "0.8", "0.05"):
+            for x in range(0, n, max(1, n // 5)):
+                pf = Fraction(p)
+                cdf = sum(math.comb(n, k) * pf ** k * (1 - pf) ** (n - k) for k in range(x + 1))
+                out.append(line("BinomialCD", [x, n, float(pf)], [float(cdf)], "rel 5e-12"))
     pois = stats.poisson
     for x, mu in [(0, 2), (3, 2.5), (95, 1), (50, 45.5), (10, 0.1)]:
         out.append(line("PoissonPD", [x, mu], [pois.pmf(x, mu)], "1e-11"))

@@ -225,6 +225,17 @@ int AppWorkWindow::SetMenuItemChecked(std::uint16_t id, int on) {
   return 1;
 }
 
+int AppWorkWindow::SetMenuItemSelected(std::uint16_t id, int on) {
+  MenuItem* item = FindItemWithId(menuBar_, id);
+  if (item == nullptr) return 0;
+  if (on != 0) {
+    item->style |= gui_menu::kSelected;
+  } else {
+    item->style &= static_cast<std::uint16_t>(~gui_menu::kSelected);
+  }
+  return 1;
+}
+
 void AppWorkWindow::ClickMenuItem(std::uint16_t id) { MenuClickPath(menuBar_, id); }
 
 bool AppWorkWindow::RedirectEditCommand(GuiMessage& message) {

@@ -146,6 +146,8 @@ class AppWorkWindow : public AppPanel {
   // Both tool-bar pages' choice boxes back to their first choice.
   void ResetToolBarChoices();
   int SetMenuItemChecked(std::uint16_t id, int on);
+  // The radio mark of a menu item (0 when no item has the id).
+  int SetMenuItemSelected(std::uint16_t id, int on);
   void ClickMenuItem(std::uint16_t id);
   // Clipboard commands go to a focused edit control; true when consumed.
   bool RedirectEditCommand(GuiMessage& message);

@@ -5,6 +5,7 @@
 
 #include "tools/casline/casline_options.h"
 #include "tools/casline/casline_text.h"
+#include "backup/memstore/tokens/tok_name_table.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -149,6 +150,28 @@ TEST(Casline, EachListedSpellingReadsAsItsCharacter) {
   const Outcome run = Casline({"--complex"}, "_i^2\n_e^0\n1.5_E3\n_int(x^2,x,0,3)\n_sum(k,k,1,10)\n_prod(k,k,1,5)\n_inf\n");
   EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"-1", "1", "1500", "9", "55", "120", "\xE2\x88\x9E"}))
       << run.out;
+}
+
+// Every statistics spelling reads as its result variable's token name, as
+// a whole word only.
+TEST(Casline, StatisticsSpellingsReadAsTheirTokens) {
+  const auto& rows = casline::StatisticsSpellings();
+  ASSERT_GE(rows.size(), 30u);
+  for (const casline::StatisticsSpelling& row : rows) {
+    SCOPED_TRACE(row.ascii);
+    std::string calc, error;
+    ASSERT_TRUE(casline::LineToCalcText(row.ascii, &calc, &error)) << error;
+    EXPECT_NE(TokLookupName(calc.c_str()), 0) << casline::CalcTextToRaw(calc);
+    EXPECT_EQ(casline::ReplaceAsciiSpellings(std::string("1+") + row.ascii + "*2"), "1+" + row.utf8 + "*2");
+    EXPECT_EQ(casline::ReplaceAsciiSpellings(std::string(row.ascii) + "z"), std::string(row.ascii) + "z");
+    EXPECT_EQ(casline::ReplaceAsciiSpellings(std::string("a") + row.ascii), std::string("a") + row.ascii);
+    EXPECT_EQ(casline::ReplaceAsciiSpellings(std::string("\"") + row.ascii + "\""), std::string("\"") + row.ascii + "\"");
+  }
+  // No shorter spelling takes the start of a longer one.
+  EXPECT_NE(casline::ReplaceAsciiSpellings("_Sx2"), casline::ReplaceAsciiSpellings("_Sx") + "2");
+  EXPECT_NE(casline::ReplaceAsciiSpellings("_xsn1"), casline::ReplaceAsciiSpellings("_xsn") + "1");
+  const Outcome run = Casline({"--help"});
+  EXPECT_NE(run.out.find("_xsn1"), std::string::npos);
 }
 
 TEST(Casline, BadInputNeverCrashes) {

@@ -109,6 +109,14 @@ TEST_F(PrglineStatistics, OneVariableOnAStoredList) {
   Ok("{1,2,3,4}->xl");
   Ok("OneVariable xl");
   EXPECT_EQ(Run("x\xCC\x84").calcText, "5/2");
+  // The result names typed in their ASCII spellings.
+  EXPECT_EQ(Run("_xbar").calcText, "5/2");
+  EXPECT_EQ(Run("_Sx2").calcText, "30");
+  EXPECT_EQ(Run("_Sx").calcText, "10");
+  EXPECT_EQ(Run("_Q1Stat+_Q3Stat").calcText, "5");
+  EXPECT_EQ(Run("_xsn").calcText, "894427191/800000000");  // 1.118033988750
+  EXPECT_EQ(Run("_xsn1").calcText, "40343576523/31250000000");  // 1.290994448736
+  EXPECT_EQ(Run("_xsn1x").calcText, "ERROR: Invalid Name");  // a longer word is no result name
   EXPECT_EQ(Var(kVarMeanX), 2.5);
   EXPECT_EQ(Var(kVarSumX2), 30);
   EXPECT_TRUE(Near(Var(kVarSigmaNX), 1.118033988750, 1e-12));
@@ -221,6 +229,12 @@ TEST_F(PrglineStatistics, TheIssueDistributionRows) {
   EXPECT_TRUE(Near(Var(kVarX2InvN), 1.959963985, 1e-9));
   Ok("TCD -2,2,5");
   EXPECT_TRUE(Near(Var(kVarProb), 0.8980605212, 1e-10));
+  // The stored values to the last of their 13 digits.
+  Ok("BinomialCD 3,10,0.5");
+  EXPECT_TRUE(Equal(VarReal(kVarProb), Real::Of(0.171875)));
+  Ok("OneSampleZTest \"\xE2\x89\xA0\",0,1,8,1");
+  EXPECT_EQ(Var(kVarZValue), 8);
+  EXPECT_TRUE(Equal(VarReal(kVarProb), Real::Of(1.244192114854e-15))) << Var(kVarProb);
   Ok("PoissonCD 989,990");
   EXPECT_TRUE(Near(Var(kVarProb), 0.4957735703, 1e-9));
   Fails("NormPD \xE2\x88\x9E,1,0", 43);

@@ -18,6 +18,10 @@
 #include "backup/apps/statistics/windows/graphprep/stat_graph_side.h"
 #include "backup/apps/statistics/windows/numberbase/number_base_dialog.h"
 #include "backup/apps/statistics/windows/results/stat_result_window.h"
+#include "backup/apps/graph/editor/graph_picture_target.h"
+#include "backup/apps/graph/settings/graph_settings.h"
+#include "backup/apps/graph/settings/view_window.h"
+#include "backup/memstore/system/sys_setup_flags.h"
 
 namespace statwin {
 
@@ -32,22 +36,6 @@ StatListEditor* OpenEditor() {
   return shown != nullptr ? shown->Editor() : nullptr;
 }
 
-// Slots naming an item that is not a list (a list deleted and something
-// else stored under its name, or a restored table naming a matrix) are
-// cleared with their formulas, so no column shows what it cannot read.
-void DropStaleSlots() {
-  const int count = static_cast<int>(ListSysCount());
-  for (int s = 1; s <= count && s <= 99; ++s) {
-    char folder[9], name[9];
-    if (!statcalc::ListSysGetSlot(s, folder, name)) continue;
-    if (McsFindItem(folder, name, nullptr, nullptr, nullptr, nullptr) != 0) continue;
-    if (!statcalc::StatIsListItem(folder, name)) {
-      statcalc::ListSysClearSlot(s);
-      statcalc::ListCalSet(s, nullptr);
-    }
-  }
-}
-
 // DispListEditor: the list editor in the main window's pane (reused when
 // one is shown); 0, or 4 without a main window or room for the window.
 std::uint16_t OpenListEditor() {
@@ -56,7 +44,7 @@ std::uint16_t OpenListEditor() {
   // A missing or damaged slot table (a restored backup) starts again from
   // the default one.
   ListSysEnsure();
-  DropStaleSlots();
+  StatDropStaleSlots();
   if (main->PaneHasType(StatEditorWindow::kTypeCode)) {
     RefreshListEditors();
     return 0;
@@ -82,6 +70,22 @@ void ResetListEditor() {
   }
 }
 
+// The graph application's View Window and picture, as the graph
+// preparation asks for them.
+void InstallGraphSide() {
+  StatGraphSide side;
+  side.checkRange = [](const statcalc::Real& value) -> uint16_t {
+    return static_cast<uint16_t>(GraphCheckRange(value.v));
+  };
+  side.xLog = GraphGetXLog;
+  side.yLog = GraphGetYLog;
+  side.setAutoView = [](int on) { GraphSetAutoView(on); };
+  side.notifyStatGraph = GraphUpdatePictureTarget;
+  // Setup flag 24 holds the statistics window's automatic setting (0 on).
+  side.statViewIsAutomatic = [] { return SysGetSetupFlag(24) == 0 ? 1 : 0; };
+  StatInstallGraphSide(side);
+}
+
 }  // namespace
 
 void StatWindowsStart() {
@@ -96,6 +100,7 @@ void StatWindowsStart() {
   dialogs.confirmRedefine = StatConfirmRedefineAsList;
   dialogs.runNumberBase = StatRunNumberBaseDialog;
   StatSetCellDialogs(dialogs);
+  InstallGraphSide();
   // The list editor opens by its type code, from the Main area's choice of
   // applications as from DispListEditor.
   AppWindowRow editor;

@@ -1,4 +1,5 @@
 // Binomial, Poisson and geometric probabilities.
+#include <cmath>
 #include <utility>
 
 #include "backup/apps/statistics/calc/record/stat_checks.h"
@@ -44,6 +45,48 @@ uint16_t GeoArgs(GeoRecord& r, bool& done) {
     done = true;
   }
   return 0;
+}
+
+// P(X <= x) as the sum of the shorter tail's probabilities, each from the
+// one before by the ratio of neighbouring terms, from the small end up.
+// The continued fraction of the incomplete beta ends on a quotient whose
+// last digit is rounded (0.1718749999999 for 3,10,0.5 where the sum is
+// exactly 0.171875). False when the tail has over 200 terms, its first
+// term lies near the end of the range or an upper tail is over one half
+// (its complement would lose digits); the caller then takes the
+// incomplete beta. 0 < p < 1, 0 <= x < n, all whole where they must be.
+bool BinomialTailSum(const Real& n, const Real& x, const Real& p, Real& out) {
+  const double nd = n.ToDouble(), xd = x.ToDouble(), pd = p.ToDouble();
+  const bool lower = xd + 1 <= nd - xd;
+  const double terms = lower ? xd + 1 : nd - xd;
+  if (terms > 200) return false;
+  const Real one = Real::Int(1);
+  const Real q = one - p;
+  // The first term: q^n for the lower tail, p^n for the upper one.
+  const double firstLog = nd * std::log10(lower ? 1 - pd : pd);
+  if (!(firstLog > -280)) return false;
+  const Real base = lower ? q : p;
+  Real term = one;
+  Real power = base;
+  for (long e = static_cast<long>(nd); e > 0; e >>= 1) {
+    if ((e & 1) != 0) term = term * power;
+    if (e > 1) power = Square(power);
+  }
+  const Real ratio = lower ? p / q : q / p;
+  Real sum = term;
+  const long count = static_cast<long>(terms);
+  const long nn = static_cast<long>(nd);
+  for (long i = 1; i < count; ++i) {
+    // Lower tail: k = i - 1 to i, factor (n - k)/(k + 1); upper tail:
+    // k = n - i + 1 to n - i, factor k/(n - k + 1).
+    const long num = lower ? nn - (i - 1) : nn - i + 1;
+    term = term * Real::Int(static_cast<int32_t>(num)) / Real::Int(static_cast<int32_t>(i)) * ratio;
+    sum = sum + term;
+  }
+  // 1 - sum keeps its digits only while the upper tail is at most half.
+  if (!lower && Greater(sum, DiscreteReal(0.5))) return false;
+  out = lower ? sum : one - sum;
+  return out.IsFinite();
 }
 
 }  // namespace
@@ -107,6 +150,9 @@ uint16_t StatBinomialCD(BinomialRecord& r) {
   if (IsZero(r.x) && Equal(r.p, one)) {
     r.result = zero;
     return 0;
+  }
+  if (Greater(r.p, zero) && Less(r.p, one) && Less(r.n, DiscreteReal(2e9)) && BinomialTailSum(r.n, r.x, r.p, r.result)) {
+    return CheckProbabilityResult(r.result);
   }
   Real complement;
   if (const uint16_t e = StatIncompleteBeta(r.n - r.x, r.x + one, one - r.p, r.p, r.result, complement)) return e;

@@ -71,17 +71,18 @@ uint16_t StatNormCD(NormCDRecord& r) {
     const Real sixteen = Real::Int(16);
     const Real one = Real::Int(1), two = Real::Int(2);
     if (!(Less(uU, -sixteen) || Greater(uL, sixteen))) {
-      auto erfPart = [&](const Real& u) {
+      // u = z/√2; its square is taken as z²/2, exact where z is.
+      auto erfPart = [&](const Real& u, const Real& z) {
         Real out;
         if (LessEq(Abs(u), Half())) {
           StatErf(u, 0, out);
         } else {
-          StatErfc(Abs(u), out);
+          StatErfWithSquare(Abs(u), Square(z) / two, 1, out);
         }
         return out;
       };
-      const Real eL = erfPart(uL);
-      const Real eU = erfPart(uU);
+      const Real eL = erfPart(uL, zl);
+      const Real eU = erfPart(uU, zu);
       const bool uUBig = GreaterEq(uU, sixteen);
       Real t;
       if (LessEq(uL, -sixteen)) {

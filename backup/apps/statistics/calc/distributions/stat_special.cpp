@@ -28,9 +28,45 @@ int CapFor(const Real& a, int base) {
   return cap > 50000.0 ? 50000 : static_cast<int>(cap);
 }
 
+// z^n by repeated squaring, n >= 0: about 2·log2(n) roundings.
+Real WholePower(Real z, long n) {
+  Real r = One();
+  while (n > 0) {
+    if ((n & 1) != 0) r = r * z;
+    n >>= 1;
+    if (n > 0) z = Square(z);
+  }
+  return r;
+}
+
+// The incomplete beta's front factor z^p·z1^q / (p·B(p, q)) for whole p and
+// q: 1 / (p·B(p, q)) is the binomial coefficient C(p+q-1, p), built as a
+// running product that stays a whole number (exact while below 10^13),
+// and the powers by squaring. The logarithmic form loses two or three of
+// the 13 digits in ln Γ (BinomialCD 3,10,0.5 gave 0.1718749999885). False
+// where it does not apply: parameters not whole, above 400 together, or a
+// power or the coefficient near the end of the range.
+bool WholeFrontFactor(const Real& p, const Real& q, const Real& z, const Real& z1, Real& out) {
+  if (!IsInteger(p) || !IsInteger(q)) return false;
+  const double pd = p.ToDouble(), qd = q.ToDouble();
+  if (pd < 1 || qd < 1 || pd + qd > 400) return false;
+  const double zd = z.ToDouble(), z1d = z1.ToDouble();
+  if (!(zd > 0) || !(z1d > 0)) return false;
+  const double zPow = pd * std::log10(zd), z1Pow = qd * std::log10(z1d);
+  if (zPow + z1Pow < -280) return false;
+  const long n = static_cast<long>(pd + qd) - 1;
+  const long k = static_cast<long>(pd < qd - 1 ? pd : qd - 1);
+  Real c = One();
+  for (long i = 1; i <= k; ++i) c = c * Real::Int(static_cast<int32_t>(n - k + i)) / Real::Int(static_cast<int32_t>(i));
+  out = c * WholePower(z, static_cast<long>(pd)) * WholePower(z1, static_cast<long>(qd));
+  return out.IsFinite();
+}
+
 }  // namespace
 
-uint16_t StatErf(const Real& x, int selector, Real& out) {
+uint16_t StatErf(const Real& x, int selector, Real& out) { return StatErfWithSquare(x, Square(x), selector, out); }
+
+uint16_t StatErfWithSquare(const Real& x, const Real& xSquare, int selector, Real& out) {
   static const Real A[5] = {SpecialReal(3.16112374387057), SpecialReal(113.86415415105), SpecialReal(377.485237685302), SpecialReal(3209.37758913847),
                             SpecialReal(0.185777706184603)};
   static const Real B[4] = {SpecialReal(23.6012909523441), SpecialReal(244.024637934444), SpecialReal(1282.61652607737), SpecialReal(2844.23683343917)};
@@ -65,7 +101,7 @@ uint16_t StatErf(const Real& x, int selector, Real& out) {
       num = (num + C[i]) * y;
       den = (den + D[i]) * y;
     }
-    erfcY = Exp((-y) * y) * (num + C[7]) / (den + D[7]);
+    erfcY = Exp(-xSquare) * (num + C[7]) / (den + D[7]);
   } else if (Less(y, Real::Int(16))) {
     const Real s = One() / Square(y);
     Real num = P[5] * s;
@@ -75,7 +111,7 @@ uint16_t StatErf(const Real& x, int selector, Real& out) {
       den = (den + Q[i]) * s;
     }
     const Real r = s * (num + P[4]) / (den + Q[4]);
-    erfcY = Exp(-Square(y)) * (kInvSqrtPi - r) / y;
+    erfcY = Exp(-xSquare) * (kInvSqrtPi - r) / y;
   } else {
     erfcY = Real::Int(0);
   }
@@ -192,8 +228,12 @@ uint16_t StatIncompleteBeta(const Real& a, const Real& b, const Real& x, const R
   Real am = One(), bm = One(), az = One();
   Real bz = One() - qab * z / qap;
   // Successive convergents agree to the arithmetic's 13 digits long
-  // before they agree to 1E-15: stop at 1E-12 relative.
+  // before they agree to 1E-15: converged at 1E-12 relative, then a few
+  // more steps while the last digits still move (with a whole q the
+  // fraction ends after q steps and comes out exact).
   static const Real kTolerance = SpecialReal(1e-12);
+  constexpr int kPolishSteps = 4;
+  int polish = 0;
   static const Real kHuge = SpecialReal(9.99e99);
   const int cap = CapFor(qab, 500);
   bool converged = false;
@@ -214,15 +254,20 @@ uint16_t StatIncompleteBeta(const Real& a, const Real& b, const Real& x, const R
     bz = One();
     if (az.IsError()) return fail(az.ErrorCode());
     if (const uint16_t brk = StatPollBreak()) return fail(brk);
-    if (LessEq(Abs(az - aold), kTolerance * Abs(az))) {
+    if (converged) {
+      if (++polish >= kPolishSteps || Equal(az, aold)) break;
+    } else if (LessEq(Abs(az - aold), kTolerance * Abs(az))) {
       converged = true;
-      break;
+      if (Equal(az, aold)) break;
     }
   }
   if (!converged) return fail(53);
-  Real lnB;
-  StatLnBeta(p, q, lnB);
-  const Real front = Exp(p * Ln(z) + q * Ln(z1) - Ln(p) - lnB);
+  Real front;
+  if (!WholeFrontFactor(p, q, z, z1, front)) {
+    Real lnB;
+    StatLnBeta(p, q, lnB);
+    front = Exp(p * Ln(z) + q * Ln(z1) - Ln(p) - lnB);
+  }
   const Real r = front * az;
   if (direct) {
     outI = r;

@@ -20,6 +20,10 @@ namespace statcalc {
 // Selector 0: erf(x); otherwise erfc(x).
 uint16_t StatErf(const Real& x, int selector, Real& out);
 uint16_t StatErfc(const Real& x, Real& out);
+// erf (selector 0) or erfc (1) of x given x² as the caller computed it
+// more exactly than x·x (the normal distribution's z²/2 for x = z/√2: the
+// factor e^(-x²) magnifies an error of x²'s last digit by x²).
+uint16_t StatErfWithSquare(const Real& x, const Real& xSquare, int selector, Real& out);
 // y with erf(y) = x, -1 < x < 1.
 uint16_t StatInvErf(const Real& x, Real& out);
 // ln Γ(x), x > 0 (an undefined result becomes +infinity).

@@ -15,6 +15,7 @@
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/memstore/system/busy_clock.h"
 #include "backup/memstore/system/sys_setup_flags.h"
+#include "backup/memstore/variables/mcs_list_items.h"
 #include "backup/memstore/text/calc_text.h"
 #include "backup/memstore/tokens/tok_expand.h"
 #include "backup/memstore/tokens/tok_name_table.h"
@@ -247,6 +248,65 @@ std::uint16_t StatCommitCell(int column, int row, const std::string& text, int* 
   if (row == kStatNameRow) return CommitName(column, text);
   if (row >= kStatCalRow) return CommitFormula(column, text, caret);
   return CommitData(column, row, text, caret);
+}
+
+namespace {
+
+// Element (row, column) of @APLWORK\_STATMAT into element `row` of the
+// list: reals and complex numbers by value, strings and stored
+// expressions as they are; any other kind, or a failed write, is 4.
+std::uint16_t CopyMatrixElement(std::uint32_t row, std::uint32_t column, const char* list) {
+  std::uint32_t size = 0;
+  std::uint8_t* data = nullptr;
+  int kind = 0;
+  if (McsLocateMatrixElement("@APLWORK", "_STATMAT", row, column, &size, &data, &kind) != 0 || data == nullptr) return 4;
+  StatValueHolder holder;
+  if (kind == 1 && size >= 12) {
+    statcalc::Real value;
+    std::memcpy(value.v.bytes, data, 12);
+    holder.SetReal(value);
+  } else if (kind == 2 && size >= 24) {
+    BcdComplex value{};
+    std::memcpy(value.re.bytes, data, 12);
+    std::memcpy(value.im.bytes, data + 12, 12);
+    holder.SetComplex(value);
+  } else if (kind == 5 || kind == 18) {
+    if (!holder.SetText(data, kind == 18, size)) return 4;
+  } else {
+    return 4;
+  }
+  return StatListPutValue("system", list, static_cast<int>(row) + 1, holder) ? 0 : 4;
+}
+
+std::uint16_t SplitStatMat() {
+  std::uint32_t rows = 0, columns = 0;
+  if (McsGetMatrixDims("@APLWORK", "_STATMAT", nullptr, nullptr, nullptr, nullptr, &rows, &columns) != 0) return 4;
+  if (columns > 6) return 9;
+  for (std::uint32_t i = 0; i < columns; ++i) {
+    const char list[3] = {static_cast<char>(0xE4), static_cast<char>(0x5D + i), '\0'};
+    McsDeleteItem("system", list);
+    if (McsCreateList("system", list, 12, 0, 1) != 0) return 4;
+    for (std::uint32_t j = 0; j < rows; ++j) {
+      if (const std::uint16_t e = CopyMatrixElement(j, i, list)) return e;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::uint16_t StatDropMatrixText(const std::string& text) {
+  std::vector<char> tokens;
+  int caret = 0;
+  if (ToTokens(text, tokens, &caret) != 0) return 0;
+  Evaluated v;
+  Evaluate(tokens.data(), v);
+  if (v.kind != kCasEvalExpression || v.stored == nullptr || CasStoredExprVarType(v.stored) != kMatrixType) return 0;
+  McsDeleteItem("@APLWORK", "_STATMAT");
+  if (CasStoreMatrixVariable("@APLWORK", "_STATMAT", v.stored, SysGetSetupFlag(4) != 0 ? 1 : 0) != 0) return 4;
+  const std::uint16_t e = SplitStatMat();
+  McsDeleteItem("@APLWORK", "_STATMAT");
+  return e;
 }
 
 }  // namespace statwin

@@ -35,6 +35,13 @@ void StatSetCellDialogs(const StatCellDialogs& dialogs);
 // written returns 4 and keeps the text, like every other failed commit.
 std::uint16_t StatCommitCell(int column, int row, const std::string& text, int* caret);
 
+// A text dropped on the editor: evaluated, and when it gives a matrix of
+// at most 6 columns, its columns replace list1 .. list6 of "system" (the
+// matrix goes through @APLWORK\_STATMAT, deleted after). 0 (also for a
+// text that is no matrix), 9 for more than 6 columns, 4 when a list or an
+// element cannot be written.
+std::uint16_t StatDropMatrixText(const std::string& text);
+
 // Name-row parsing: 0 an existing list, 1 a new list to create, 2 an error
 // (*error, 0 meaning 33), 3 a system variable that is not a list, 4 the
 // user cancelled.

@@ -6,7 +6,11 @@
 #include "backup/apps/statistics/windows/editor/stat_cell_input.h"
 #include "backup/apps/statistics/windows/editor/stat_list_entry_line.h"
 #include "backup/apps/statistics/windows/editor/stat_list_grid.h"
+#include "backup/framework/input/clip_data.h"
+#include "backup/framework/ui/app_ui_helpers.h"
 #include "backup/framework/ui/message_boxes.h"
+#include "backup/framework/windows/app_work_window.h"
+#include "backup/memstore/text/calc_string.h"
 #include "backup/widgets/buttons.h"
 #include "backup/widgets/gui_message.h"
 #include "backup/widgets/gui_root.h"
@@ -70,6 +74,19 @@ void StatListEditor::FocusCursor() {
   if (Widget* cell = grid_->CursorCell()) root->SetFocus(cell);
 }
 
+bool StatListEditor::EndEdit(bool force) {
+  if (entry_ == nullptr || grid_ == nullptr) return false;
+  if (!force && !entry_->HasStatus(gui_status::kFocusPath)) return false;
+  entry_->SetText("");
+  entry_->EndEdit();
+  grid_->ShowEntryMark(false);
+  grid_->RefreshCells();
+  grid_->InvalidateClient();
+  FocusCursor();
+  ShowEntry();
+  return true;
+}
+
 bool StatListEditor::StartsEntry(const GuiMessage& key) {
   if (key.type != GuiMessage::kKey) return false;
   const unsigned code = key.code;
@@ -112,9 +129,62 @@ std::uint16_t StatListEditor::Commit(bool moveDown) {
   return 0;
 }
 
+bool StatListEditor::DropFromDragSource() {
+  GuiRoot* root = GuiGetRoot();
+  Widget* source = root != nullptr ? root->DragSource() : nullptr;
+  if (source == nullptr) return false;
+  ClipHolder holder;
+  GuiMessage ask(app_msg::kAskClip, source);
+  ask.source = this;
+  ask.SetPointer(&holder);
+  source->Message(ask);
+  const ClipData* clip = holder.Held();
+  if (clip == nullptr || !clip->HasFormat(clip_format::kText)) return true;
+  CalcString text;
+  clip->GetText(text);
+  const std::uint16_t e = StatDropMatrixText(text.Text() != nullptr ? text.Text() : "");
+  if (e != 0) AppShowError(e, 0);
+  if (grid_ != nullptr) {
+    grid_->RefreshCells();
+    grid_->InvalidateClient();
+    grid_->Select(grid_->Column(), 0);
+  }
+  ShowEntry();
+  FocusCursor();
+  return true;
+}
+
 std::uint16_t StatListEditor::Message(GuiMessage& m) {
+  if (m.type == GuiMessage::kPenUp) DropFromDragSource();
+  if (m.type == GuiMessage::kPaste && entry_ != nullptr) {
+    // A paste starts an entry like typing does.
+    if (!entry_->HasStatus(gui_status::kFocusPath)) {
+      entry_->BeginEdit();
+      if (GuiRoot* root = GuiGetRoot()) root->SetFocus(entry_);
+      if (grid_ != nullptr) grid_->ShowEntryMark(true);
+    }
+    entry_->Message(m);
+    entry_->SetEditing(true);
+    return 0;
+  }
   if (m.type == GuiMessage::SignalType(kEntryId, 13)) {
     Commit(true);
+    return 0;
+  }
+  if (m.type == GuiMessage::SignalType(StatListGrid::kCommitSignalId, 8)) {
+    // What the entry line holds is committed before the cursor moves.
+    const bool typing = entry_ != nullptr && entry_->IsEditing() && entry_->Text() != nullptr && entry_->Text()[0] != '\0';
+    if (grid_ != nullptr) grid_->SetCommitFailed(typing && Commit(false) != 0);
+    return 0;
+  }
+  if (m.type == GuiMessage::SignalType(StatListGrid::kScrolledSignalId, 8)) {
+    // After a scroll: ">" again in the cursor cell while typing, else the
+    // cursor cell (when in view) takes the focus.
+    if (entry_ != nullptr && entry_->HasStatus(gui_status::kFocusPath)) {
+      if (grid_ != nullptr) grid_->ShowEntryMark(true);
+    } else {
+      FocusCursor();
+    }
     return 0;
   }
   if (m.type == GuiMessage::SignalType(StatListGrid::kMovedSignalId, 8)) {

@@ -32,6 +32,13 @@ class StatListEditor : public Window {
   std::uint16_t Commit(bool moveDown);
   // Focus on the cursor cell (none when it is out of view).
   void FocusCursor();
+  // Drops an unfinished entry (only while the entry line is on the focus
+  // path, unless forced): the cells refreshed, the cursor cell focused,
+  // the entry strip showing it again. True when it did anything.
+  bool EndEdit(bool force);
+  // A pointer release while a drag is under way: the dragged text, when it
+  // gives a matrix, fills list1 .. list6. False when nothing is dragged.
+  bool DropFromDragSource();
   static bool StartsEntry(const GuiMessage& key);
 
   StatListGrid* Grid() const { return grid_; }

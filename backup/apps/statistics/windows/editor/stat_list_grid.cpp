@@ -8,12 +8,15 @@
 #include "backup/apps/statistics/calc/items/stat_list_cal.h"
 #include "backup/apps/statistics/calc/items/stat_list_slots.h"
 #include "backup/apps/statistics/windows/editor/stat_cell_input.h"
+#include "backup/core/stat_items.h"
 #include "backup/memstore/system/sys_setup_flags.h"
 #include "backup/memstore/tokens/tok_expand.h"
 #include "backup/memstore/tokens/tok_statement.h"
 #include "backup/widgets/buttons.h"
 #include "backup/widgets/color_set.h"
+#include "backup/widgets/draw/scroll_bar.h"
 #include "backup/widgets/gui_message.h"
+#include "backup/widgets/gui_root.h"
 #include "backup/widgets/text_mixin.h"
 #include "backup/widgets/widget_geometry.h"
 
@@ -42,7 +45,10 @@ std::string Whole(const std::string& text, size_t bytes) {
 }
 
 TextLabel* NewLabel(std::uint16_t id, std::uint16_t style) {
-  return new (std::nothrow) TextLabel(geo::Make(0, 0, -1, -1), "", id, style);
+  auto* label = new (std::nothrow) TextLabel(geo::Make(0, 0, -1, -1), "", id, style);
+  // Header, data and Cal cells tell the grid when they are tapped.
+  if (label != nullptr && (style & 0x8000) != 0) label->SetSignalMask(1u << gui_signal::kClicked);
+  return label;
 }
 
 }  // namespace
@@ -78,8 +84,23 @@ StatListGrid::StatListGrid(const Rect& bounds, int columnCount, int column, int 
   for (auto* l : rowNumbers_) add(l);
   add(calLabel_);
   if (calLabel_ != nullptr) calLabel_->SetText("Cal\xee\x86");
+  hMax_ = HorizontalMaximum();
+  vMax_ = VerticalMaximum();
+  hBar_ = new (std::nothrow) HorizontalScrollBar(geo::Make(0, 0, -1, -1), ScrollInfo{1, 2, 1, 1, 1}, kHorizontalBarId);
+  vBar_ = new (std::nothrow) VerticalScrollBar(geo::Make(0, 0, -1, -1), ScrollInfo{1, 2, 1, 1, 1}, kVerticalBarId);
+  if (hBar_ != nullptr) Window::Add(hBar_, 0);
+  if (vBar_ != nullptr) Window::Add(vBar_, 0);
   Layout();
   ScrollToCursor();
+}
+
+void StatListGrid::SetVisibleColumns(int count) {
+  const int n = count >= 2 && count <= 4 ? count : 4;
+  if (n == visibleColumns_) return;
+  visibleColumns_ = n;
+  Layout();
+  ScrollToCursor();
+  InvalidateClient();
 }
 
 void StatListGrid::Resize(const Rect& r) {
@@ -114,6 +135,10 @@ void StatListGrid::Layout() {
     }
   }
   if (calLabel_ != nullptr) calLabel_->Resize(geo::Make(x0, y0 + h - 19, x0 + 25, y0 + h - 11));
+  const int w = client.Width();
+  if (hBar_ != nullptr) hBar_->Resize(geo::Make(x0, y0 + h - 10, x0 + w - 10, y0 + h));
+  if (vBar_ != nullptr) vBar_->Resize(geo::Make(x0 + w - 10, y0, x0 + w, y0 + h - 10));
+  UpdateScrollBars();
   RefreshCells();
 }
 
@@ -185,7 +210,65 @@ void StatListGrid::ScrollToCursor() {
     if (row_ < firstRow_) firstRow_ = row_;
     if (row_ >= firstRow_ + visibleRows_) firstRow_ = row_ - visibleRows_ + 1;
   }
+  UpdateScrollBars();
   RefreshCells();
+}
+
+int StatListGrid::ColumnsInUse() const {
+  const int count = static_cast<int>(ListSysCount());
+  return count < 6 ? 6 : count > 99 ? 99 : count;
+}
+
+int StatListGrid::HorizontalMaximum() const { return std::min(ColumnsInUse() + 1, 100); }
+
+int StatListGrid::VerticalMaximum() const {
+  int32_t longest = 0;
+  const int columns = ColumnsInUse();
+  for (int s = 1; s <= columns; ++s) longest = std::max(longest, statcalc::StatSlotLength(s));
+  return static_cast<int>(std::clamp<int32_t>(longest + 1, 101, 10000));
+}
+
+// The ranges of both bars from the view: a maximum computed anew at the
+// first position, grown so the view and the cursor fit, at most 100
+// columns and 10000 rows.
+void StatListGrid::UpdateScrollBars() {
+  if (firstColumn_ == 1) hMax_ = HorizontalMaximum();
+  if (hMax_ <= firstColumn_ + visibleColumns_ && hMax_ < 100) hMax_ = firstColumn_ + visibleColumns_ + 1;
+  if (hMax_ <= column_ + 1 && column_ < 99) hMax_ = column_ + 2;
+  hMax_ = std::min(hMax_, 100);
+  if (firstRow_ == 1) vMax_ = std::max(vMax_, VerticalMaximum());
+  if (vMax_ < firstRow_ + visibleRows_) vMax_ = firstRow_ + visibleRows_ + 1;
+  vMax_ = std::min(vMax_, 10000);
+  if (hBar_ != nullptr) {
+    hBar_->SetInfo(ScrollInfo{1, static_cast<std::int16_t>(hMax_), static_cast<std::int16_t>(firstColumn_), 1,
+                              static_cast<std::int16_t>(visibleColumns_)});
+  }
+  if (vBar_ != nullptr) {
+    vBar_->SetInfo(ScrollInfo{1, static_cast<std::int16_t>(vMax_), static_cast<std::int16_t>(firstRow_), 1,
+                              static_cast<std::int16_t>(visibleRows_)});
+  }
+}
+
+// A scroll bar moved: the view follows its position (the cursor stays),
+// a vertical maximum grows by one at the end of the range, and the
+// parent hears signal 903.
+void StatListGrid::Scrolled(bool vertical, int position) {
+  if (vertical) {
+    firstRow_ = std::clamp(position, 1, 9999);
+    if (firstRow_ + visibleRows_ >= vMax_ && vMax_ <= 9999) ++vMax_;
+    if (firstRow_ == 1) vMax_ = VerticalMaximum();
+  } else {
+    firstColumn_ = std::clamp(position, 1, 99);
+    if (firstColumn_ == 1 && ColumnsInUse() + 1 >= column_) hMax_ = HorizontalMaximum();
+  }
+  UpdateScrollBars();
+  if (parent != nullptr) {
+    GuiMessage scrolled(GuiMessage::SignalType(kScrolledSignalId, 8), parent);
+    parent->Message(scrolled);
+  }
+  RefreshCells();
+  InvalidateClient();
+  Draw();
 }
 
 TextLabel* StatListGrid::CursorCell() const {
@@ -250,19 +333,105 @@ std::uint16_t StatListGrid::Message(GuiMessage& m) {
         } else {
           MoveColumn(m.code);
         }
-        InvalidateClient();
-        Draw();
-        if (parent != nullptr) {
-          GuiMessage moved(GuiMessage::SignalType(kMovedSignalId, 8), parent);
-          parent->Message(moved);
-        }
+        RedrawAndTellMoved();
         return 0;
       }
       default:
         break;
     }
   }
+  if (m.type == GuiMessage::kClear) {
+    DeleteAtCursor();
+    return 0;
+  }
+  // A release while something is dragged is the editor's drop.
+  if (m.type == GuiMessage::kPenUp && parent != nullptr) {
+    GuiRoot* root = GuiGetRoot();
+    if (root != nullptr && root->DragSource() != nullptr) return parent->Message(m);
+  }
+  if (m.type == GuiMessage::SignalType(kHorizontalBarId, gui_signal::kClicked) ||
+      m.type == GuiMessage::SignalType(kVerticalBarId, gui_signal::kClicked)) {
+    Scrolled(m.type == GuiMessage::SignalType(kVerticalBarId, gui_signal::kClicked),
+             static_cast<std::int32_t>(m.U32(0)));
+    return 0;
+  }
+  if (GuiMessage::IsSignal(m.type) && GuiMessage::SignalNumber(m.type) == gui_signal::kClicked) {
+    int column = 0, row = 0;
+    if (CellOfLabel(GuiMessage::SignalId(m.type), &column, &row)) {
+      ClickCell(column, row);
+      return 0;
+    }
+  }
   return Window::Message(m);
+}
+
+// The cell a clicked label shows: headers 101..104 (row 0), Cal cells
+// 111..114, data cells 201..216 to 501..516 of the visible rows.
+bool StatListGrid::CellOfLabel(std::uint16_t id, int* column, int* row) const {
+  int i = -1;
+  if (id >= 101 && id <= 104) {
+    i = id - 101;
+    *row = kStatNameRow;
+  } else if (id >= 111 && id <= 114) {
+    i = id - 111;
+    *row = kStatCalRow;
+  } else if (id >= 201 && id <= 516 && (id % 100) >= 1 && (id % 100) <= kMaxVisibleRows) {
+    i = id / 100 - 2;
+    const int k = id % 100 - 1;
+    if (k >= visibleRows_) return false;
+    *row = firstRow_ + k;
+    if (*row > 9999) return false;
+  }
+  if (i < 0 || i >= visibleColumns_) return false;
+  *column = firstColumn_ + i;
+  return *column <= 99;
+}
+
+// A clicked cell becomes the cursor once the entry strip has committed
+// what was typed (signal 901); a failed commit keeps the cursor.
+void StatListGrid::ClickCell(int column, int row) {
+  if (!selectionEnabled_) return;
+  commitFailed_ = false;
+  if (parent != nullptr) {
+    GuiMessage commit(GuiMessage::SignalType(kCommitSignalId, 8), parent);
+    parent->Message(commit);
+  }
+  if (commitFailed_) return;
+  column_ = column;
+  row_ = row;
+  CheckColumn();
+  RedrawAndTellMoved();
+}
+
+// The cells filled again and drawn; the parent hears that the cursor
+// moved (signal 902).
+void StatListGrid::RedrawAndTellMoved() {
+  RefreshCells();
+  InvalidateClient();
+  Draw();
+  if (parent != nullptr) {
+    GuiMessage moved(GuiMessage::SignalType(kMovedSignalId, 8), parent);
+    parent->Message(moved);
+  }
+}
+
+// The delete message: on the name row the editor window's Close List, on
+// a data row its Delete Cell; on the Cal row the column formula goes.
+void StatListGrid::DeleteAtCursor() {
+  if (row_ >= kStatCalRow) {
+    statcalc::ListCalSet(column_, nullptr);
+    RedrawAndTellMoved();
+    return;
+  }
+  const std::uint16_t command = row_ == kStatNameRow ? 1103 : 2009;
+  for (Widget* w = parent; w != nullptr; w = w->Parent()) {
+    if (w->TypeCode() == kEditorWindowType) {
+      GuiMessage m(GuiMessage::SignalType(command, gui_signal::kClicked), w);
+      m.code = command;
+      w->Message(m);
+      return;
+    }
+  }
 }
 
 void StatListGrid::Draw() {

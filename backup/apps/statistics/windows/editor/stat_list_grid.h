@@ -15,6 +15,8 @@
 
 class TextLabel;
 
+class ScrollBar;
+
 namespace statwin {
 
 class StatListGrid : public Window {
@@ -24,6 +26,9 @@ class StatListGrid : public Window {
   // Signals to the parent: commit before moving, cursor moved, scrolled.
   static constexpr std::uint16_t kCommitSignalId = 901;
   static constexpr std::uint16_t kMovedSignalId = 902;
+  static constexpr std::uint16_t kScrolledSignalId = 903;
+  static constexpr std::uint16_t kHorizontalBarId = 2001;
+  static constexpr std::uint16_t kVerticalBarId = 2002;
 
   // columnCount 0: setup flag 6 decides (0: 2, 2: 4, else 3).
   StatListGrid(const Rect& bounds, int columnCount, int column, int row);
@@ -44,6 +49,21 @@ class StatListGrid : public Window {
   bool MoveRow(int key);
   bool MoveColumn(int key);
   void Select(int column, int row);
+  // 2, 3 or 4 columns (another count: 4); laid out again when it changed.
+  void SetVisibleColumns(int count);
+  // A click on a cell label: commit the entry (signal 901), then select.
+  void ClickCell(int column, int row);
+  // Set by the entry strip when the commit asked for by signal 901 failed.
+  void SetCommitFailed(bool failed) { commitFailed_ = failed; }
+  void EnableSelection(bool on) { selectionEnabled_ = on; }
+  // The slot count, at least 6; the bars' maxima as computed anew (the
+  // longest list among the columns in use plus 1, at least 101).
+  int ColumnsInUse() const;
+  int HorizontalMaximum() const;
+  int VerticalMaximum() const;
+  void Scrolled(bool vertical, int position);
+  ScrollBar* HorizontalBar() const { return hBar_; }
+  ScrollBar* VerticalBar() const { return vBar_; }
   // Shows ">" in the cursor cell (the entry line has the focus) or not.
   void ShowEntryMark(bool on);
   void ScrollToCursor();
@@ -58,6 +78,17 @@ class StatListGrid : public Window {
   const std::string& HeaderText(int visibleColumn) const { return headerTexts_[static_cast<size_t>(visibleColumn)]; }
 
  private:
+  static constexpr std::uint8_t kEditorWindowType = 212;
+  bool CellOfLabel(std::uint16_t id, int* column, int* row) const;
+  void UpdateScrollBars();
+  bool selectionEnabled_ = true;
+  ScrollBar* hBar_ = nullptr;
+  ScrollBar* vBar_ = nullptr;
+  int hMax_ = 7;
+  int vMax_ = 101;
+  bool commitFailed_ = false;
+  void DeleteAtCursor();
+  void RedrawAndTellMoved();
   void RefreshColumn(int i);
   void CheckColumn();
   void SetLabel(TextLabel* label, std::string& keep, const std::string& text, std::uint16_t style);

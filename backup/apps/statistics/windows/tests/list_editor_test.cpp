@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "backup/apps/statistics/calc/items/stat_list_slots.h"
+#include "backup/apps/statistics/windows/editor/stat_cell_input.h"
 #include "backup/apps/statistics/windows/editor/stat_editor_window.h"
 #include "backup/apps/statistics/windows/editor/stat_list_editor.h"
 #include "backup/apps/statistics/windows/editor/stat_list_entry_line.h"
@@ -17,6 +18,14 @@
 #include "backup/core/stat_items.h"
 #include "backup/memstore/system/sys_setup_flags.h"
 #include "backup/widgets/gui_root.h"
+#include "backup/widgets/status_bar.h"
+#include "backup/framework/input/clip_data.h"
+#include "backup/framework/ui/app_ui_helpers.h"
+#include "backup/framework/windows/app_work_window.h"
+#include "backup/memstore/store/mcs_items.h"
+#include "backup/apps/statistics/calc/tests/stat_fixture.h"
+#include "backup/widgets/draw/scroll_bar.h"
+#include "backup/apps/statistics/calc/items/stat_graph_setting.h"
 
 namespace {
 
@@ -137,6 +146,345 @@ TEST_F(ListEditorTest, DispListEditorOpensTheEditorOnceAndDefaultListEditorReset
   EXPECT_EQ(shown->Editor()->Grid()->Column(), 1);
   EXPECT_EQ(shown->Editor()->Grid()->Row(), 1);
   statwin::StatWindowsStop();
+}
+
+// The SetGraph menu's checks write STATSYS and the graph-function flag;
+// Stat Window Auto writes setup flag 24 and the status bar follows.
+TEST_F(ListEditorTest, SetGraphMenuWritesTheSettings) {
+  ASSERT_EQ(StatSysWriteDefaults(10), 0);
+  StatEditorWindow* window = Open();
+  auto on = [](int record) {
+    statcalc::StatGraphSetting s;
+    return s.Load(static_cast<uint32_t>(record)) == 0 ? s.on : -1;
+  };
+  const int graph1 = on(1);
+  ASSERT_TRUE(window->RunCommand(1410));  // StatGraph1
+  EXPECT_EQ(on(1), graph1 == 0 ? 1 : 0);
+  ASSERT_TRUE(window->RunCommand(1402));  // StatGraph9
+  EXPECT_EQ(on(9), 1);
+  const int previous = on(0);
+  ASSERT_TRUE(window->RunCommand(1400));  // Previous Reg
+  EXPECT_EQ(on(0), previous == 0 ? 1 : 0);
+  const int functions = StatSysGraphFlag();
+  ASSERT_TRUE(window->RunCommand(1401));  // Graph Function
+  EXPECT_EQ(StatSysGraphFlag(), functions == 0 ? 1 : 0);
+
+  ASSERT_NE(window->StatusBar(), nullptr);
+  ASSERT_TRUE(window->RunCommand(1116));  // Stat Window Auto: Off
+  EXPECT_EQ(SysGetSetupFlag(24), 1);
+  const char* autoText = window->StatusBar()->FieldById(2)->Text();
+  EXPECT_TRUE(autoText == nullptr || autoText[0] == '\0') << autoText;
+  ASSERT_TRUE(window->RunCommand(1115));  // On
+  EXPECT_EQ(SysGetSetupFlag(24), 0);
+  EXPECT_STREQ(window->StatusBar()->FieldById(2)->Text(), "Auto");
+  EXPECT_FALSE(window->RunCommand(4000)) << "not an editor command";
+}
+
+// The cycle button's states set the column count and setup flag 6;
+// RefreshSettings reads the flag back.
+TEST_F(ListEditorTest, ColumnIconsAndRefreshSettings) {
+  StatEditorWindow* window = Open();
+  StatListGrid* grid = window->Editor()->Grid();
+  struct Case {
+    std::uint16_t icon;
+    int columns, flag;
+  } cases[] = {{2020, 2, 0}, {2022, 4, 2}, {2021, 3, 1}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(window->RunCommand(c.icon));
+    EXPECT_EQ(grid->VisibleColumns(), c.columns) << c.icon;
+    EXPECT_EQ(SysGetSetupFlag(6), c.flag);
+  }
+  SysSetSetupFlag(6, 0);
+  window->RefreshSettings();
+  EXPECT_EQ(grid->VisibleColumns(), 2);
+}
+
+// Jump to Bottom goes to the row after the last element (row 0 on an
+// empty column), Jump to Top to row 1 (row 0 on an empty column).
+TEST_F(ListEditorTest, JumpToTopAndBottom) {
+  PutList("\xe4\x5d", {4, 5, 6}, "system");
+  StatEditorWindow* window = Open();
+  StatListGrid* grid = window->Editor()->Grid();
+  ASSERT_TRUE(window->RunCommand(1113));
+  EXPECT_EQ(grid->Row(), 4);
+  ASSERT_TRUE(window->RunCommand(1114));
+  EXPECT_EQ(grid->Row(), 1);
+  statcalc::ListSysClearSlot(2);
+  grid->Select(2, 0);
+  ASSERT_TRUE(window->RunCommand(1113));
+  EXPECT_EQ(grid->Row(), 0);
+  ASSERT_TRUE(window->RunCommand(1114));
+  EXPECT_EQ(grid->Row(), 0);
+}
+
+// Clear All, confirmed: three columns, Stat Window Auto on, default slot
+// table and graph settings, no statistics results.
+TEST_F(ListEditorTest, ClearAllConfirmedStartsAfresh) {
+  PutList("\xe4\x5d", {1, 2, 3}, "system");
+  statcalc::ListSysClearSlot(3);
+  SysSetSetupFlag(24, 1);
+  StatEditorWindow* window = Open();
+  window->RunCommand(2022);
+  // Enter takes the confirmation box's OK.
+  int answered = 0;
+  RunScripted("key enter\n", [&] {
+    answered = window->RunCommand(1105) ? 1 : 0;
+    return 0;
+  });
+  EXPECT_EQ(answered, 1);
+  EXPECT_EQ(SysGetSetupFlag(6), 1);
+  EXPECT_EQ(SysGetSetupFlag(24), 0);
+  EXPECT_EQ(window->Editor()->Grid()->VisibleColumns(), 3);
+  char folder[9], name[9];
+  EXPECT_TRUE(statcalc::ListSysGetSlot(3, folder, name)) << "the default slot table";
+  EXPECT_EQ(StatCalcStateKind(), 0u);
+}
+
+// Insert Cell puts an undefined real before the cursor's element (nothing
+// two rows past the end); Delete Cell removes it; the delete message does
+// the same on a data row and closes the column on the name row.
+TEST_F(ListEditorTest, InsertAndDeleteCellsAndTheDeleteMessage) {
+  PutList("\xe4\x5d", {1, 2, 3}, "system");
+  StatEditorWindow* window = Open();
+  StatListGrid* grid = window->Editor()->Grid();
+  grid->Select(1, 2);
+  ASSERT_TRUE(window->RunCommand(1109));
+  std::vector<double> values = List1();
+  ASSERT_EQ(values.size(), 4u);
+  EXPECT_EQ(values[0], 1);
+  EXPECT_EQ(values[2], 2);
+  grid->Select(1, 6);
+  window->RunCommand(2007);
+  EXPECT_EQ(List1().size(), 4u) << "row n + 2 inserts nothing";
+  grid->Select(1, 2);
+  ASSERT_TRUE(window->RunCommand(1102));
+  EXPECT_EQ(List1(), (std::vector<double>{1, 2, 3}));
+  GuiMessage clear(GuiMessage::kClear, grid);
+  grid->Message(clear);
+  EXPECT_EQ(List1(), (std::vector<double>{1, 3})) << "the delete message on a data row";
+  grid->Select(1, 0);
+  grid->Message(clear);
+  char folder[9], name[9];
+  EXPECT_FALSE(statcalc::ListSysGetSlot(1, folder, name)) << "the delete message on the name row closes the column";
+  EXPECT_EQ(List1(), (std::vector<double>{1, 3})) << "closing keeps the list";
+}
+
+// Delete Column empties the list and keeps its name; Delete List Variable
+// on list1 leaves an empty list1 and closes the column, on a list of
+// another folder deletes it; Cancel leaves everything.
+TEST_F(ListEditorTest, DeleteColumnAndListVariable) {
+  PutList("\xe4\x5d", {1, 2, 3}, "system");
+  PutList("mine", {4, 5});
+  ASSERT_EQ(statcalc::ListSysSetSlot(2, "main", "mine"), 1);
+  StatEditorWindow* window = Open();
+  StatListGrid* grid = window->Editor()->Grid();
+  grid->Select(1, 3);
+  RunScripted("key esc\n", [&] { return window->RunCommand(1101); });
+  EXPECT_EQ(List1().size(), 3u) << "cancelled";
+  RunScripted("key enter\n", [&] { return window->RunCommand(1101); });
+  EXPECT_TRUE(List1().empty());
+  EXPECT_EQ(grid->Row(), 1);
+  char folder[9], name[9];
+  EXPECT_TRUE(statcalc::ListSysGetSlot(1, folder, name));
+
+  RunScripted("key enter\n", [&] { return window->RunCommand(1100); });
+  EXPECT_TRUE(statcalc::StatIsListItem("system", "\xe4\x5d")) << "list1 stays, empty";
+  EXPECT_FALSE(statcalc::ListSysGetSlot(1, folder, name));
+  grid->Select(2, 1);
+  RunScripted("key enter\n", [&] { return window->RunCommand(1100); });
+  EXPECT_FALSE(statcalc::StatIsListItem("main", "mine"));
+  EXPECT_FALSE(statcalc::ListSysGetSlot(2, folder, name));
+}
+
+// Tapping a cell commits what was typed and then moves the cursor there;
+// a failed commit keeps the cursor and the text. Headers select row 0,
+// Cal cells the Cal row.
+TEST_F(ListEditorTest, TappedCellsCommitThenSelect) {
+  StatEditorWindow* window = Open();
+  StatListGrid* grid = window->Editor()->Grid();
+  auto tap = [&](std::uint16_t id) {
+    Widget* label = grid->FindById(id, 1);
+    EXPECT_NE(label, nullptr) << id;
+    if (label == nullptr) return std::string();
+    return "tap " + std::to_string((label->bounds.left + label->bounds.right) / 2) + " " +
+           std::to_string((label->bounds.top + label->bounds.bottom) / 2) + "\n";
+  };
+  RunSteps("type 7\n" + tap(303));  // second column, third row
+  EXPECT_EQ(List1(), (std::vector<double>{7}));
+  EXPECT_EQ(grid->Column(), 2);
+  EXPECT_EQ(grid->Row(), 3);
+  RunSteps(tap(101));
+  EXPECT_EQ(grid->Column(), 1);
+  EXPECT_EQ(grid->Row(), 0);
+  RunSteps(tap(113));
+  EXPECT_EQ(grid->Column(), 3);
+  EXPECT_EQ(grid->Row(), statwin::kStatCalRow);
+  grid->Select(1, 2);
+  RunSteps("type {1,2}\n" + tap(205) + "key enter\n");
+  EXPECT_EQ(grid->Row(), 2) << "a failed commit keeps the cursor";
+  EXPECT_STREQ(window->Editor()->Entry()->Text(), "{1,2}");
+}
+
+// The scroll bars: moving one moves the view (the cursor stays); the
+// vertical maximum is the longest list plus 1 (at least 101) and grows at
+// the end of the range; the horizontal one never passes 100.
+TEST_F(ListEditorTest, ScrollBarsMoveTheView) {
+  std::vector<double> many(150);
+  for (size_t i = 0; i < many.size(); ++i) many[i] = static_cast<double>(i);
+  PutList("\xe4\x5e", many, "system");
+  StatEditorWindow* window = Open();
+  StatListGrid* grid = window->Editor()->Grid();
+  ASSERT_NE(grid->VerticalBar(), nullptr);
+  EXPECT_EQ(grid->VerticalMaximum(), 151);
+  EXPECT_EQ(grid->VerticalBar()->Info().maximum, 151);
+  EXPECT_EQ(grid->HorizontalBar()->Info().maximum, 7) << "six columns in use, plus one";
+  grid->Scrolled(true, 140);
+  EXPECT_EQ(grid->FirstRow(), 140);
+  EXPECT_EQ(grid->Row(), 1) << "the cursor stays";
+  EXPECT_EQ(grid->VerticalBar()->Info().maximum, 157) << "grown past the view";
+  grid->Scrolled(true, 1);
+  EXPECT_EQ(grid->VerticalBar()->Info().maximum, 151);
+  grid->Select(99, 0);
+  EXPECT_EQ(grid->FirstColumn(), 97);
+  EXPECT_EQ(grid->HorizontalBar()->Info().maximum, 100);
+  grid->Scrolled(false, 1);
+  EXPECT_EQ(grid->FirstColumn(), 1);
+}
+
+// Icon 2002 prepares the statistics graphs (a histogram asks Set
+// Interval) and hands them to the statistics graph window through the
+// window factory; without that window the prepared set is freed.
+TEST_F(ListEditorTest, StatGraphIconPreparesTheGraphs) {
+  ASSERT_EQ(StatSysWriteDefaults(10), 0);
+  PutList("\xe4\x5d", {1, 2, 2, 3}, "system");
+  statcalc::StatGraphSetting s;
+  ASSERT_EQ(s.Load(1), 0);
+  s.on = 1;
+  s.graphType = 4;
+  ASSERT_EQ(s.Store(1), 0);
+  statwin::StatWindowsStart();
+  StatEditorWindow* window = Open();
+  RunScripted("snapshot stat_editor_set_interval\nkey esc\n", [&] { return window->RunCommand(2002); });
+  EXPECT_EQ(stattest::Var(0xE494), 1) << "HStart";
+  EXPECT_EQ(stattest::Var(0xE495), 0.2223) << "HStep: (3 - 1)/9 rounded up";
+  statwin::StatWindowsStop();
+}
+
+// What a drag source hands over when asked (message 3854).
+class DraggedText : public Widget {
+ public:
+  explicit DraggedText(const char* text) : Widget(0, 0), text_(text) {}
+  std::uint16_t Message(GuiMessage& m) override {
+    if (m.type == app_msg::kAskClip) {
+      if (auto* holder = m.Pointer<ClipHolder>()) holder->Hold(new TextClipData(text_));
+      return 0;
+    }
+    return Widget::Message(m);
+  }
+
+ private:
+  const char* text_;
+};
+
+// A matrix dropped on the editor fills list1 .. list3 with its columns and
+// leaves list4 alone; seven columns give "Invalid Dimension" and change
+// nothing; a text that is no matrix changes nothing.
+TEST_F(ListEditorTest, DroppedMatrixFillsTheFirstLists) {
+  PutList("\xe4\x60", {9, 9}, "system");  // list4
+  StatEditorWindow* window = Open();
+  StatListGrid* grid = window->Editor()->Grid();
+  auto drop = [&](const char* text) {
+    DraggedText source(text);
+    root->SetDragSource(&source);
+    GuiMessage release = GuiMessage::Point(GuiMessage::kPenUp, 60, 80);
+    release.target = grid;
+    grid->Message(release);
+    root->SetDragSource(nullptr);
+  };
+  // In Standard mode the elements stay exact (stored expressions).
+  drop("[[1/2,2,3][4,5,6]]");
+  EXPECT_EQ(grid->CellText(0, 0), "1/2");
+  EXPECT_EQ(grid->CellText(2, 1), "6");
+  SysSetSetupFlag(4, 1);  // Decimal: real elements
+  drop("[[1,2,3][4,5,6]]");
+  EXPECT_EQ(List1(), (std::vector<double>{1, 4}));
+  auto list = [](int k) {
+    std::vector<statcalc::Real> v;
+    std::vector<double> out;
+    const char name[3] = {static_cast<char>(0xE4), static_cast<char>(0x5D + k - 1), 0};
+    if (statcalc::StatReadList({"system", name}, v) == 0) {
+      for (const auto& r : v) out.push_back(r.ToDouble());
+    }
+    return out;
+  };
+  EXPECT_EQ(list(3), (std::vector<double>{3, 6}));
+  EXPECT_EQ(list(4), (std::vector<double>{9, 9}));
+  EXPECT_NE(McsFindItem("@APLWORK", "_STATMAT", nullptr, nullptr, nullptr, nullptr), 0) << "the work item is gone";
+  RunScripted("key enter\n", [&] {
+    drop("[[1,2,3,4,5,6,7]]");
+    return 0;
+  });
+  EXPECT_EQ(List1(), (std::vector<double>{1, 4})) << "seven columns change nothing";
+  drop("1+2");
+  EXPECT_EQ(List1(), (std::vector<double>{1, 4}));
+  EXPECT_EQ(statwin::StatDropMatrixText("[[1,2,3,4,5,6,7]]"), 9);
+  SysSetSetupFlag(4, 0);
+}
+
+// A paste starts an entry with the clipboard's text; Enter commits it.
+TEST_F(ListEditorTest, PasteStartsAnEntry) {
+  StatEditorWindow* window = Open();
+  ASSERT_EQ(root->SetClipboardText("42"), 1);
+  GuiMessage paste(GuiMessage::kPaste, window->Editor());
+  window->Editor()->Message(paste);
+  EXPECT_STREQ(window->Editor()->Entry()->Text(), "42");
+  EXPECT_TRUE(window->Editor()->Entry()->IsEditing());
+  RunSteps("key enter\n");
+  EXPECT_EQ(List1(), (std::vector<double>{42}));
+}
+
+// A list shown in column 4 and deleted elsewhere: activating the editor
+// clears slot 4, and the cursor in column 4 goes to the name row.
+TEST_F(ListEditorTest, AListDeletedElsewhereClearsItsSlotOnActivation) {
+  PutList("\xe4\x60", {1, 2}, "system");  // list4
+  PutList("mine", {5});
+  ASSERT_EQ(statcalc::ListSysSetSlot(4, "main", "mine"), 1);
+  StatEditorWindow* window = Open();
+  StatListGrid* grid = window->Editor()->Grid();
+  grid->Select(4, 1);
+  ASSERT_EQ(McsDeleteItem("main", "mine"), 0);
+  GuiMessage gained(GuiMessage::kFocusGained, window);
+  window->Message(gained);
+  char folder[9], name[9];
+  EXPECT_FALSE(statcalc::ListSysGetSlot(4, folder, name));
+  EXPECT_EQ(grid->Row(), 0);
+  EXPECT_TRUE(statcalc::ListSysGetSlot(3, folder, name)) << "the others stay";
+}
+
+// Copy puts the entry strip's text of the cursor cell on the clipboard;
+// Select All gives the entry line the focus.
+TEST_F(ListEditorTest, CopyAndSelectAllWorkOnTheEntryLine) {
+  PutList("\xe4\x5d", {25}, "system");
+  StatEditorWindow* window = Open();
+  ASSERT_TRUE(window->RunCommand(1027));
+  ASSERT_NE(root->ClipboardText(), nullptr);
+  EXPECT_STREQ(root->ClipboardText(), "25");
+  ASSERT_TRUE(window->RunCommand(1030));
+  EXPECT_TRUE(window->Editor()->Entry()->HasStatus(gui_status::kFocusPath));
+}
+
+// A settings notice (3841) reads the settings again: here the column
+// count and Stat Window Auto changed elsewhere.
+TEST_F(ListEditorTest, SettingsNoticeReadsTheSettingsAgain) {
+  StatEditorWindow* window = Open();
+  SysSetSetupFlag(6, 0);
+  SysSetSetupFlag(24, 1);
+  GuiMessage notice(app_msg::kStateChanged, window);
+  notice.code = 1905;
+  window->Message(notice);
+  EXPECT_EQ(window->Editor()->Grid()->VisibleColumns(), 2);
+  const char* autoText = window->StatusBar()->FieldById(2)->Text();
+  EXPECT_TRUE(autoText == nullptr || autoText[0] == '\0');
 }
 
 }  // namespace

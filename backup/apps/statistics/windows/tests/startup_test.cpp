@@ -5,7 +5,11 @@
 #include "backup/apps/statistics/calc/items/stat_graph_record.h"
 #include "backup/apps/statistics/calc/items/stat_graph_setting.h"
 #include "backup/apps/statistics/calc/tests/stat_fixture.h"
+#include "backup/apps/statistics/windows/graphprep/stat_graph_side.h"
+#include "backup/apps/statistics/windows/tests/stat_core_fixture.h"
 #include "backup/apps/statistics/windows/stat_windows_startup.h"
+#include "backup/apps/graph/settings/graph_settings.h"
+#include "backup/memstore/system/sys_setup_flags.h"
 
 namespace {
 
@@ -35,6 +39,50 @@ TEST_F(StatWindowsStartupTest, GraphSetIsPreparedThroughTheInstalledBuilder) {
 
   statwin::StatWindowsStop();
   EXPECT_EQ(statcalc::StatGraphLoadAll(&set, 1, &error, 0), 0);
+}
+
+// The graph preparation reads the graph application's View Window: its
+// log axes, its automatic-view flag and setup flag 24.
+class StatWindowsGraphSideTest : public statwintest::StatCoreTest {
+ protected:
+  void TearDown() override {
+    statwin::StatWindowsStop();
+    StatCoreTest::TearDown();
+  }
+};
+
+TEST_F(StatWindowsGraphSideTest, GraphSideIsTheGraphApplicationsViewWindow) {
+  statwin::StatWindowsStart();
+  ASSERT_EQ(StatSysWriteDefaults(10), 0);
+  PutList("\xe4\x5d", {1, 2, 3}, "system");
+  statcalc::StatGraphSetting s;
+  ASSERT_EQ(s.Load(1), 0);
+  s.on = 1;
+  s.graphType = 4;  // a histogram of list1
+  ASSERT_EQ(s.Store(1), 0);
+
+  ASSERT_EQ(GraphSetYLog(1), 0);
+  EXPECT_EQ(statwin::StatGraphYLog(), 1);
+  statcalc::StatGraphSet* set = nullptr;
+  uint16_t error = 0;
+  EXPECT_EQ(statcalc::StatGraphLoadAll(&set, 1, &error, 0), 0);
+  EXPECT_EQ(error, 51) << "a histogram on a log axis";
+  ASSERT_EQ(GraphSetYLog(0), 0);
+  ASSERT_EQ(GraphSetXLog(1), 0);
+  EXPECT_EQ(statwin::StatGraphXLog(), 1);
+  ASSERT_EQ(GraphSetXLog(0), 0);
+
+  ASSERT_EQ(GraphSetAutoView(1), 0);
+  statwin::StatGraphSetAutoView(0);
+  EXPECT_EQ(GraphGetAutoView(), 0);
+
+  SysSetSetupFlag(24, 1);
+  EXPECT_EQ(statwin::StatGraphViewIsAutomatic(), 0);
+  SysSetSetupFlag(24, 0);
+  EXPECT_EQ(statwin::StatGraphViewIsAutomatic(), 1);
+
+  EXPECT_EQ(statwin::StatGraphCheckRange(statcalc::Real::Of(1e99)), 0);
+  EXPECT_EQ(statwin::StatGraphCheckRange(statcalc::Real::PlusInf()), 84);
 }
 
 }  // namespace
