@@ -147,6 +147,17 @@ TEST_F(FrameworkTest, LayoutOperationsWithoutTheirPanesChangeNothing) {
   EXPECT_EQ(main->LayoutState(), kSingle);
 }
 
+TEST_F(FrameworkTest, ANewMenuOwnersStatusBarIsDrawnWithItsTopBorder) {
+  ASSERT_TRUE(main->HasStatus(gui_status::kVisible));
+  auto* a = new Pane;
+  main->SetPane(nullptr, a, 1);
+  ASSERT_NE(a->StatusBar(), nullptr);
+  const Rect bar = a->StatusBar()->bounds;
+  ASSERT_GT(bar.top, kWholeRect.bottom);
+  // Nothing but the pane's opening draws: the border above the bar must be there.
+  EXPECT_EQ(GuiGetCalcScreen()->At(bar.left + 3, bar.top), 1);
+}
+
 TEST_F(FrameworkTest, TheMenuOwnerIsFramedOnlyWhenSplit) {
   Pane *a, *b;
   Split(a, b, false);

@@ -184,6 +184,9 @@ void AppMainWindow::SetMenuOwner(AppWorkWindow* w) {
   menuOwner_.Assign(w);
   if (HasStatus(gui_status::kVisible)) {
     InvalidateRect(app_layout::kTopBarArea);
+    // The new owner's status bar replaces the old one at the bottom: its
+    // top border belongs to the bar and is drawn only with it.
+    if (w != nullptr && w->StatusBar() != nullptr) InvalidateRect(w->StatusBar()->bounds);
     Draw();
   }
 }
