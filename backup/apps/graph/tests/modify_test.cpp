@@ -56,8 +56,17 @@ class ModifyTest : public graphtest::GraphViewTest {
     ASSERT_EQ(view->DrawGraphFunctions(), 0);
     ASSERT_EQ(GraphModifyStart(*view, line, state), 0);
   }
+  // The controller over a*x+b, Auto on or off; `steps` counts its steps
+  // from here on (starting is one).
+  void StartController(int autoRun) {
+    GraphSetControllerAuto(autoRun);
+    Store(1, "a*x+b");
+    state.stepped = [this] { ++steps; };
+    ASSERT_EQ(GraphControllerStart(*view, state), 0);
+  }
   PlainModifyLine line;
   GraphModifyState state;
+  int steps = 0;
 };
 
 TEST_F(ModifyTest, StepsTheSelectedNumberAndDrawsOverTheSave) {
@@ -140,11 +149,7 @@ TEST_F(ModifyTest, MalformedSaveFallsBackToTheBackground) {
 
 TEST_F(ModifyTest, ControllerStepsAndWraps) {
   SetGcon("1", "3", "1", "1", "3", "0.5");
-  GraphSetControllerAuto(0);
-  Store(1, "a*x+b");
-  int steps = 0;
-  state.stepped = [&] { ++steps; };
-  ASSERT_EQ(GraphControllerStart(*view, state), 0);
+  ASSERT_NO_FATAL_FAILURE(StartController(0));
   EXPECT_EQ(state.names[0], "a");
   EXPECT_EQ(state.names[1], "b");
   EXPECT_EQ(Variable("a"), 1.0);
@@ -162,11 +167,7 @@ TEST_F(ModifyTest, ControllerStepsAndWraps) {
 
 TEST_F(ModifyTest, ControllerAutoRunsThroughTheRangeThreeTimes) {
   SetGcon("1", "3", "1", "1", "3", "1");
-  GraphSetControllerAuto(1);
-  Store(1, "a*x+b");
-  int steps = 0;
-  state.stepped = [&] { ++steps; };
-  ASSERT_EQ(GraphControllerStart(*view, state), 0);
+  ASSERT_NO_FATAL_FAILURE(StartController(1));
   steps = 0;
   EXPECT_EQ(GraphControllerKey(*view, state, 609), 2);
   // 2, 3, wrap to 1, and twice more through 2, 3, 1.
@@ -176,11 +177,7 @@ TEST_F(ModifyTest, ControllerAutoRunsThroughTheRangeThreeTimes) {
 
 TEST_F(ModifyTest, ControllerAutoEndsOnTheBreakKey) {
   SetGcon("1", "1000000", "1", "1", "3", "1");
-  GraphSetControllerAuto(1);
-  Store(1, "a*x+b");
-  int steps = 0;
-  state.stepped = [&] { ++steps; };
-  ASSERT_EQ(GraphControllerStart(*view, state), 0);
+  ASSERT_NO_FATAL_FAILURE(StartController(1));
   steps = 0;
   shell::SetEscapeDown(true);
   const int result = GraphControllerKey(*view, state, 609);
@@ -193,9 +190,7 @@ TEST_F(ModifyTest, ControllerAutoEndsOnTheBreakKey) {
 
 TEST_F(ModifyTest, ControllerAutoStopsWhenAStepDoesNotMove) {
   SetGcon("100000000000000000000", "200000000000000000000", "1", "1", "3", "1");
-  GraphSetControllerAuto(1);
-  Store(1, "a*x+b");
-  ASSERT_EQ(GraphControllerStart(*view, state), 0);
+  ASSERT_NO_FATAL_FAILURE(StartController(1));
   EXPECT_EQ(GraphControllerKey(*view, state, 609), 2);
   ASSERT_FALSE(owner->errors.empty());
   EXPECT_EQ(owner->errors.back(), 28);

@@ -9,14 +9,11 @@
 
 #include "backup/apps/program/prg_edit_text.h"
 #include "backup/apps/program/prg_editor_window.h"
-#include "backup/apps/program/prg_program_windows.h"
-#include "backup/core/core_startup.h"
+#include "backup/apps/program/tests/prg_window_fixture.h"
 #include "backup/framework/windows/app_main_window.h"
-#include "backup/link/fonts/kit_glyph_source.h"
 #include "backup/memstore/program/prg_item_header.h"
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/memstore/store/mcs_le_bytes.h"
-#include "backup/program/prg_core_start.h"
 #include "backup/program/prg_store_program.h"
 #include "backup/widgets/calc_screen.h"
 #include "backup/widgets/draw/screen.h"
@@ -33,26 +30,17 @@ std::uint16_t Answer() {
   return answer;
 }
 
-class EditorEdit : public kittest::KitTest {
+class EditorEdit : public prgtest::ProgramWindowTest {
  protected:
   void SetUp() override {
-    KitTest::SetUp();
-    ASSERT_NE(SysStartCore(0), 0);
-    ASSERT_EQ(PrgStartProgramCore(), 1);
-    ASSERT_EQ(PrgInstallProgramWindows(), 1);
-    std::string error;
-    ASSERT_TRUE(linkfonts::InstallKitGlyphSource(ROMWRIGHT_BIN_DIR, &error)) << error;
-    main = new AppMainWindow(kittest::R(0, 0, 159, 239), 40);
-    root->Add(main, 1);
+    ASSERT_NO_FATAL_FAILURE(ProgramWindowTest::SetUp());
     ASSERT_EQ(PrgStoreProgram("main", "prog", memstore::kProgramKindPlain, "1+2\r3+4", ""), 0);
     asked = 0;
     PrgEditorWindow::SetSaveQuestion(Answer);
   }
   void TearDown() override {
     PrgEditorWindow::SetSaveQuestion(nullptr);
-    KitTest::TearDown();
-    linkfonts::RemoveKitGlyphSource();
-    SysStopCore();
+    ProgramWindowTest::TearDown();
   }
 
   // The window in the main window's pane with the focus (a window shown
@@ -93,7 +81,6 @@ class EditorEdit : public kittest::KitTest {
     return window->Message(quit);
   }
 
-  AppMainWindow* main = nullptr;
   PrgEditorWindow* window = nullptr;
 };
 

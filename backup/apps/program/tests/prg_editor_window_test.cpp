@@ -10,11 +10,9 @@
 
 #include "backup/apps/program/prg_editor_window.h"
 #include "backup/apps/program/prg_output_window.h"
-#include "backup/apps/program/prg_program_windows.h"
 #include "backup/apps/program/prg_shown_name.h"
-#include "backup/core/core_startup.h"
+#include "backup/apps/program/tests/prg_window_fixture.h"
 #include "backup/framework/windows/app_main_window.h"
-#include "backup/link/fonts/kit_glyph_source.h"
 #include "backup/memstore/messages/language.h"
 #include "backup/memstore/program/prg_item_header.h"
 #include "backup/memstore/store/mcs_items.h"
@@ -22,8 +20,6 @@
 #include "backup/program/prg_runner.h"
 #include "backup/program/prg_screen.h"
 #include "backup/program/prg_store_program.h"
-#include "backup/widgets/calc_screen.h"
-#include "backup/widgets/tests/kit_fixture.h"
 #include "testing/screen_golden.h"
 
 namespace {
@@ -31,38 +27,17 @@ namespace {
 constexpr char kGoldenDir[] = ROMWRIGHT_SOURCE_DIR "/backup/apps/program/tests/golden";
 constexpr char kListing[] = "Print 1\rPrint 2\rLocate 10,20,\"x\"";
 
-class EditorView : public kittest::KitTest {
+class EditorView : public prgtest::ProgramWindowTest {
  protected:
   void SetUp() override {
-    KitTest::SetUp();
-    ASSERT_NE(SysStartCore(0), 0);
-    ASSERT_EQ(PrgStartProgramCore(), 1);
-    ASSERT_EQ(PrgInstallProgramWindows(), 1);
-    std::string error;
-    ASSERT_TRUE(linkfonts::InstallKitGlyphSource(ROMWRIGHT_BIN_DIR, &error)) << error;
-    main = new AppMainWindow(kittest::R(0, 0, 159, 239), 40);
-    root->Add(main, 1);
+    ASSERT_NO_FATAL_FAILURE(ProgramWindowTest::SetUp());
     ASSERT_EQ(PrgStoreProgram("main", "listing", memstore::kProgramKindWord0, kListing, ""), 0);
-  }
-  void TearDown() override {
-    KitTest::TearDown();
-    linkfonts::RemoveKitGlyphSource();
-    SysStopCore();
   }
 
   PrgEditorWindow* Editor() {
     AppWorkWindow* w = main->MenuOwner();
     if (w == nullptr || w->TypeCode() != PrgEditorWindow::kTypeCode) return nullptr;
     return static_cast<PrgEditorWindow*>(w);
-  }
-
-  testsupport::PaletteImage Screen() {
-    const auto& pixels = static_cast<CalcScreen*>(GuiGetScreen())->Pixels();
-    testsupport::PaletteImage image;
-    image.width = CalcScreen::kWidth;
-    image.height = CalcScreen::kHeight;
-    image.pixels.assign(pixels.begin(), pixels.end());
-    return image;
   }
 
   // A program's call of the text-only item.
@@ -76,8 +51,6 @@ class EditorView : public kittest::KitTest {
     GuiMessage quit(GuiMessage::kQuit, w);
     w->Message(quit);
   }
-
-  AppMainWindow* main = nullptr;
 };
 
 TEST_F(EditorView, CallingATextOnlyItemShowsItInTheActivePane) {
@@ -189,7 +162,7 @@ TEST_F(EditorView, ViewOnTheCalculatorScreen) {
   ASSERT_NE(Editor(), nullptr);
   GuiMessage redraw(GuiMessage::kRedraw, main);
   main->Message(redraw);
-  EXPECT_TRUE(testsupport::MatchesGolden(Screen(), std::string(kGoldenDir) + "/editor_view.png", "editor_view"));
+  EXPECT_TRUE(testsupport::MatchesGolden(ScreenImage(), std::string(kGoldenDir) + "/editor_view.png", "editor_view"));
 }
 
 }  // namespace

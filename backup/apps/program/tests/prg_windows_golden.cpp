@@ -9,51 +9,21 @@
 
 #include "backup/apps/program/prg_dialogs.h"
 #include "backup/apps/program/prg_output_window.h"
-#include "backup/apps/program/prg_program_windows.h"
 #include "backup/apps/program/prg_window_store.h"
-#include "backup/core/core_startup.h"
+#include "backup/apps/program/tests/prg_window_fixture.h"
 #include "backup/framework/windows/app_main_window.h"
 #include "backup/framework/windows/app_tool_bar.h"
-#include "backup/link/fonts/kit_glyph_source.h"
 #include "backup/memstore/store/mcs_items.h"
-#include "backup/program/prg_core_start.h"
 #include "backup/program/prg_screen.h"
-#include "backup/widgets/calc_screen.h"
 #include "backup/widgets/gui_script.h"
-#include "backup/widgets/tests/kit_fixture.h"
 #include "testing/screen_golden.h"
 
 namespace {
 
 constexpr char kWindowsGoldenDir[] = ROMWRIGHT_SOURCE_DIR "/backup/apps/program/tests/golden";
 
-class ProgramWindows : public kittest::KitTest {
+class ProgramWindows : public prgtest::ProgramWindowTest {
  protected:
-  void SetUp() override {
-    KitTest::SetUp();
-    ASSERT_NE(SysStartCore(0), 0);
-    ASSERT_EQ(PrgStartProgramCore(), 1);
-    ASSERT_EQ(PrgInstallProgramWindows(), 1);
-    std::string error;
-    ASSERT_TRUE(linkfonts::InstallKitGlyphSource(ROMWRIGHT_BIN_DIR, &error)) << error;
-    main = new AppMainWindow(kittest::R(0, 0, 159, 239), 40);
-    root->Add(main, 1);
-  }
-  void TearDown() override {
-    KitTest::TearDown();
-    linkfonts::RemoveKitGlyphSource();
-    SysStopCore();
-  }
-
-  testsupport::PaletteImage Screen() {
-    const auto& pixels = static_cast<CalcScreen*>(GuiGetScreen())->Pixels();
-    testsupport::PaletteImage image;
-    image.width = CalcScreen::kWidth;
-    image.height = CalcScreen::kHeight;
-    image.pixels.assign(pixels.begin(), pixels.end());
-    return image;
-  }
-
   // Runs a dialog with a script that takes its snapshot and answers.
   template <class Run>
   int Dialog(const std::string& steps, Run run) {
@@ -68,8 +38,6 @@ class ProgramWindows : public kittest::KitTest {
     for (const std::string& failure : script.Failures()) ADD_FAILURE() << failure;
     return result;
   }
-
-  AppMainWindow* main = nullptr;
 };
 
 TEST_F(ProgramWindows, OutputWindowAfterThirtyOnePrints) {
@@ -81,7 +49,7 @@ TEST_F(ProgramWindows, OutputWindowAfterThirtyOnePrints) {
   EXPECT_EQ(window->LineY(), 291) << "30 lines at most, the 31st scrolled the others up";
   GuiMessage redraw(GuiMessage::kRedraw, main);
   main->Message(redraw);
-  EXPECT_TRUE(testsupport::MatchesGolden(Screen(), std::string(kWindowsGoldenDir) + "/output_31_prints.png", "output_31_prints"));
+  EXPECT_TRUE(testsupport::MatchesGolden(ScreenImage(), std::string(kWindowsGoldenDir) + "/output_31_prints.png", "output_31_prints"));
   EXPECT_EQ(PrgOutputLocateText(291, 1, "x"), 8);
 }
 

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <future>
+#include <memory>
 #include <thread>
 
 #include "backup/link/protocol/link_driver.h"
@@ -123,14 +124,20 @@ TEST_F(UsbDriverTest, ManyWritesArriveInOrderThroughBothBuffers) {
 // Write wakes the writer only when it sleeps; bytes handed over while it is
 // still sending the previous ones must go out when it is done, unasked.
 TEST_F(UsbDriverTest, WriteWhileTheWriterIsSendingGoesOutAfterIt) {
-  std::promise<void> entered;
-  std::promise<void> release;
-  std::shared_future<void> released = release.get_future().share();
-  std::atomic<int> writes{0};
-  device_.onWrite = [&](const Bytes&) {
-    if (writes++ == 0) {
-      entered.set_value();
-      released.wait();
+  // The device counts a write before it calls onWrite, so the writer can
+  // still be inside the callback when WaitForWritten returns and this body
+  // ends: the callback owns its state rather than borrowing this frame's.
+  struct FirstWriteGate {
+    std::promise<void> entered;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> writes{0};
+  };
+  const auto gate = std::make_shared<FirstWriteGate>();
+  device_.onWrite = [gate](const Bytes&) {
+    if (gate->writes++ == 0) {
+      gate->entered.set_value();
+      gate->released.wait();
     }
   };
   // Lets the writer go on whatever the assertions below do.
@@ -142,13 +149,14 @@ TEST_F(UsbDriverTest, WriteWhileTheWriterIsSendingGoesOutAfterIt) {
       done = true;
     }
     ~Release() { (*this)(); }
-  } letGo{release};
+  } letGo{gate->release};
+  std::future<void> entered = gate->entered.get_future();
   ASSERT_EQ(driver_.Open(), 1);
   const Bytes first = {1, 2, 3};
   const Bytes second = {4, 5};
   const Bytes third = {6};
   ASSERT_EQ(driver_.Write(first.data(), first.size()), 1);
-  entered.get_future().wait();  // the writer is inside the device's write now
+  entered.wait();  // the writer is inside the device's write now
   ASSERT_EQ(driver_.Write(second.data(), second.size()), 1);
   ASSERT_EQ(driver_.Write(third.data(), third.size()), 1);
   letGo();

@@ -22,7 +22,9 @@ class FakeUsbDevice final : public UsbDeviceAccess {
   bool attached = true;
   bool openFails = false;
   // Called with every raw write, outside the device's lock (a responder
-  // answers by Deliver).
+  // answers by Deliver). The write is counted first, so WaitForWritten can
+  // return while the writer is still in here: what the callback uses must
+  // live until the driver has closed.
   std::function<void(const std::vector<std::uint8_t>&)> onWrite;
 
   std::optional<std::string> FindCalculator() override {
