@@ -269,14 +269,25 @@ class IndexRegistry {
   static constexpr std::size_t kMaxHeaps = 8;
 
   IndexedHeap* find(void* heap, std::uint32_t total) {
-    if (recent_ == nullptr || recent_->index.base() != heap || recent_->index.totalBytes() != total) {
-      recent_ = nullptr;
-      for (const auto& entry : heaps_) {
-        if (entry->index.base() == heap && entry->index.totalBytes() == total) recent_ = entry.get();
-      }
+    if (recent_ != nullptr && recent_->index.base() == heap && recent_->index.totalBytes() == total) return recent_;
+    // The heap in use stays the most recent one without a stamp per
+    // operation; it is stamped when another takes its place.
+    if (recent_ != nullptr) recent_->lastUse = ++clock_;
+    recent_ = nullptr;
+    for (const auto& entry : heaps_) {
+      if (entry->index.base() == heap && entry->index.totalBytes() == total) recent_ = entry.get();
     }
     if (recent_ != nullptr) recent_->lastUse = ++clock_;
     return recent_;
+  }
+
+  // The heap used last, when it is this one and its index can answer: the
+  // path of every allocation and free of a busy heap.
+  memstore::WorkHeapIndex* recentUsable(void* heap, std::uint32_t total) const {
+    if (recent_ == nullptr || !recent_->usable || recent_->index.base() != heap ||
+        recent_->index.totalBytes() != total || !recent_->index.agreesWithHeap())
+      return nullptr;
+    return &recent_->index;
   }
 
   // The index of a heap that is being set up, emptied; null when the heap
@@ -297,6 +308,7 @@ class IndexRegistry {
       const auto other = reinterpret_cast<std::uintptr_t>(entry->index.base());
       return other < start + total && start < other + entry->index.totalBytes();
     });
+    if (recent_ != nullptr) recent_->lastUse = ++clock_;
     if (heaps_.size() >= kMaxHeaps) {
       heaps_.erase(std::min_element(heaps_.begin(), heaps_.end(),
                                     [](const auto& a, const auto& b) { return a->lastUse < b->lastUse; }));
@@ -343,7 +355,28 @@ memstore::WorkHeapIndex* reindexed(void* heap, std::uint32_t total) {
   return nullptr;
 }
 
-inline void* allocLocked(void* heap, std::uint32_t sizeBytes, std::uint32_t n) {
+void* allocSlow(void* heap, std::uint32_t sizeBytes, std::uint32_t n);
+void freeSlow(void* heap, std::uint32_t sizeBytes, void* payload);
+
+void* allocLocked(void* heap, std::uint32_t sizeBytes, std::uint32_t n) {
+  if (memstore::WorkHeapIndex* index = registry().recentUsable(heap, sizeBytes)) {
+    bool consistent = true;
+    void* payload = index->alloc(n, &consistent);
+    if (consistent) return payload;
+  }
+  return allocSlow(heap, sizeBytes, n);
+}
+
+void freeLocked(void* heap, std::uint32_t sizeBytes, void* payload) {
+  if (memstore::WorkHeapIndex* index = registry().recentUsable(heap, sizeBytes)) {
+    bool consistent = true;
+    index->release(payload, &consistent);
+    if (consistent) return;
+  }
+  freeSlow(heap, sizeBytes, payload);
+}
+
+void* allocSlow(void* heap, std::uint32_t sizeBytes, std::uint32_t n) {
   if (memstore::WorkHeapIndex* index = usableIndex(heap, sizeBytes)) {
     bool consistent = true;
     void* payload = index->alloc(n, &consistent);
@@ -357,7 +390,7 @@ inline void* allocLocked(void* heap, std::uint32_t sizeBytes, std::uint32_t n) {
   return plainAlloc(heap, sizeBytes, n);
 }
 
-inline void freeLocked(void* heap, std::uint32_t sizeBytes, void* payload) {
+void freeSlow(void* heap, std::uint32_t sizeBytes, void* payload) {
   if (memstore::WorkHeapIndex* index = usableIndex(heap, sizeBytes)) {
     bool consistent = true;
     index->release(payload, &consistent);

@@ -126,42 +126,83 @@ CasNode* CasSeriesSetLeadingCoefficient(CasNode* list, CasNode* coefficient) {
   return list;
 }
 
-void CasSeriesSetTerm(CasNode* list, CasNode* exponent, CasNode* coefficient) {
-  NeedList(list);
+namespace {
+
+// Where the term of an exponent stands in the list, or would be inserted:
+// its index and the cell before, as InsertTermAt and RemoveTermAt take them;
+// the term itself, or null when the list has none of that exponent.
+struct SeriesTermPlace {
+  std::size_t index = 0;
+  CasOperandCell* before = nullptr;  // the cell before the term's cell (index >= 2)
+  CasNode* term = nullptr;
+};
+
+SeriesTermPlace FindSeriesTerm(const CasNode* list, const CasNode* exponent) {
+  SeriesTermPlace place;
   // Walk the terms keeping the slot that holds the current one, so that a
   // term is inserted or removed by relinking one cell.
-  std::size_t index = 0;
-  CasOperandCell* before = nullptr;  // the cell before the current term's cell (index >= 2)
-  for (const CasNode* term = list->count > 0 ? list->u.links.first : nullptr; term != nullptr; ++index) {
+  for (CasNode* term = list->count > 0 ? list->u.links.first : nullptr; term != nullptr; ++place.index) {
     const int order = CompareExponents(ExponentOf(term), exponent);
     if (order < 0) break;
     if (order == 0) {
-      CasFreeTree(exponent);
-      if (!IsIntegerZero(coefficient)) {
-        CasNode** slot = &const_cast<CasNode*>(term)->u.links.cells->operand;
-        CasFreeTree(*slot);
-        *slot = coefficient;
-        return;
-      }
-      CasFreeTree(coefficient);
-      RemoveTermAt(list, index, before);
-      return;
+      place.term = term;
+      break;
     }
-    if (index >= 1) before = before == nullptr ? list->u.links.cells : before->next;
-    const CasOperandCell* next = index == 0 ? list->u.links.cells : before->next;
+    if (place.index >= 1) place.before = place.before == nullptr ? list->u.links.cells : place.before->next;
+    const CasOperandCell* next = place.index == 0 ? list->u.links.cells : place.before->next;
     term = next != nullptr ? next->operand : nullptr;
   }
+  return place;
+}
+
+// A term the list does not hold yet, unless its coefficient is the integer 0.
+void InsertNewSeriesTerm(CasNode* list, const SeriesTermPlace& place, CasNode* exponent, CasNode* coefficient) {
   if (IsIntegerZero(coefficient)) {
     CasFreeTree(coefficient);
     CasFreeTree(exponent);
     return;
   }
-  InsertTermAt(list, index, before, NewOver(kOpList, {exponent, coefficient}));
+  InsertTermAt(list, place.index, place.before, NewOver(kOpList, {exponent, coefficient}));
+}
+
+}  // namespace
+
+void CasSeriesSetTerm(CasNode* list, CasNode* exponent, CasNode* coefficient) {
+  NeedList(list);
+  const SeriesTermPlace place = FindSeriesTerm(list, exponent);
+  if (place.term == nullptr) {
+    InsertNewSeriesTerm(list, place, exponent, coefficient);
+    return;
+  }
+  CasFreeTree(exponent);
+  if (!IsIntegerZero(coefficient)) {
+    CasNode** slot = &place.term->u.links.cells->operand;
+    CasFreeTree(*slot);
+    *slot = coefficient;
+    return;
+  }
+  CasFreeTree(coefficient);
+  RemoveTermAt(list, place.index, place.before);
 }
 
 void CasSeriesAddTerm(CasNode* list, CasNode* exponent, CasNode* coefficient) {
-  CasNode* old = CasSeriesCoefficient(list, exponent);
-  CasSeriesSetTerm(list, exponent, SeriesAdd(coefficient, old));
+  NeedList(list);
+  // One walk: the term's coefficient is added where it stands instead of
+  // being copied out and set back.
+  const SeriesTermPlace place = FindSeriesTerm(list, exponent);
+  if (place.term == nullptr) {
+    InsertNewSeriesTerm(list, place, exponent, SeriesAdd(coefficient, CasNewZero()));
+    return;
+  }
+  CasNode** slot = &place.term->u.links.cells->operand;
+  // Taken out while the sum is made: a raised error leaves no slot pointing
+  // into consumed trees.
+  CasNode* old = *slot;
+  *slot = nullptr;
+  CasNode* sum = SeriesAdd(coefficient, old);
+  CasFreeTree(exponent);
+  *slot = sum;
+  if (IsIntegerZero(sum)) RemoveTermAt(list, place.index, place.before);
 }
 
 CasNode* CasSeriesMultiply(CasNode* a, CasNode* b) {

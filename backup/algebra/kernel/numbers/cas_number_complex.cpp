@@ -94,6 +94,17 @@ CasNode* CasComplexMul(CasNode* a, CasNode* b) {
       CasNode* re = CasNumberMul(p, r);
       return Assemble(re, im);
     }
+    // Likewise a factor with a zero real part: qi·(r + si) = -qs + qr·i.
+    if (IsZeroNumber(p) || IsZeroNumber(r)) {
+      if (!IsZeroNumber(p)) {
+        std::swap(p, r);
+        std::swap(q, s);
+      }
+      CasFreeTree(p);
+      CasNode* re = CasNumberNegate(CasNumberMul(Copy(q), s));
+      CasNode* im = CasNumberMul(q, r);
+      return Assemble(re, im);
+    }
   }
   CasNode* re = CasNumberAdd(CasNumberMul(Copy(p), Copy(r)), CasNumberNegate(CasNumberMul(Copy(q), Copy(s))));
   CasNode* im = CasNumberAdd(CasNumberMul(p, s), CasNumberMul(r, q));

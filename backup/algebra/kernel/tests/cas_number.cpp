@@ -150,6 +150,8 @@ TEST_F(NumberNodes, EdgeCasesOfMixedArithmetic) {
       {"an error node as second operand", "mul", "(1,2)", "err17", "err17"},
       {"a real overflow becomes an error node", "mul", "r1E600", "r1E600", "err15"},
       {"an integer beside a complex", "mul", "2", "(1/2,-3)", "(1,-6)"},
+      {"a complex times a pure imaginary", "mul", "(1/2,-1)", "(0,2/3)", "(2/3,1/3)"},
+      {"two pure imaginaries multiply to an integer", "mul", "(0,3)", "(0,-1/3)", "1"},
       {"a real beside a complex with exact parts", "add", "r1.5", "(1,1/2)", "(r2.5,r5E-1)"},
   };
   for (const auto& row : rows) {

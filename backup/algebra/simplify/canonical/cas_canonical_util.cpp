@@ -1,6 +1,7 @@
 #include "backup/algebra/simplify/canonical/cas_canonical_util.h"
 
 #include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
@@ -47,6 +48,22 @@ void FreeShell(CasNode* node) {
     cell = next;
   }
   CasFree(node);
+}
+
+bool TakeTwoExactRationals(CasNode* node, CasNode** a, CasNode** b) {
+  const CasOperandCell* cell = node->u.links.cells;
+  if (node->count != 2 || cell == nullptr || cell->next != nullptr || CasDecimalCommand()) return false;
+  const CasNode* x = node->u.links.first;
+  const CasNode* y = cell->operand;
+  const auto exact = [](const CasNode* v) {
+    return v != nullptr && (v->opcode == kOpInteger || v->opcode == kOpFraction);
+  };
+  // An integer result keeps its first operand's node, flags and all.
+  if (!exact(x) || !exact(y) || x->flags != y->flags || x->spare != y->spare) return false;
+  *a = node->u.links.first;
+  *b = cell->operand;
+  FreeShell(node);
+  return true;
 }
 
 std::vector<CasNode*> TakeCells(CasOperandCell* cells) {

@@ -42,6 +42,12 @@ std::vector<CasNode*> TakeCells(CasOperandCell* cells);
 CasOperandCell* CellsOver(const std::vector<CasNode*>& trees);
 // Frees the node and its cells, not its operands.
 void FreeShell(CasNode* node);
+// A two-operand node whose operands are exact rationals (integers or
+// fractions, alike in flags, outside a decimal command): true, with them
+// taken out and the node freed. Their exact sum or product is then the same
+// in either order, so the caller may combine them without sorting them
+// first. False, with nothing changed, otherwise.
+bool TakeTwoExactRationals(CasNode* node, CasNode** a, CasNode** b);
 // Frees every tree of the list.
 void FreeAll(const std::vector<CasNode*>& trees);
 // Operand 2 of a two-operand node; 156 otherwise.

@@ -383,6 +383,9 @@ CasNode* CasSimplifyProduct(CasNode* product) {
   if (product->count == 0 || product->u.links.first == nullptr) CasRaiseError(kCasErrInternal);
   if (product->u.links.cells == nullptr) return CasUnwrap(product);
   cas::RecursionGuard guard;
+  CasNode* x = nullptr;
+  CasNode* y = nullptr;
+  if (cas::canon::TakeTwoExactRationals(product, &x, &y)) return CasNumberMul(x, y);
 
   CasFlattenProducts(product);
   if (product->u.links.first == nullptr) {

@@ -230,12 +230,16 @@ CasNode* CasSimplifySum(CasNode* sum) {
       return KeepAlone(a);
     }
     if (CasIsZero(a)) {
-      CasNode* kept = CasCopyTree(b);
-      CasFreeTree(sum);
-      return KeepAlone(kept);
+      CasFreeTree(a);
+      CasFree(sum->u.links.cells);
+      CasFree(sum);
+      return KeepAlone(b);
     }
   }
   cas::RecursionGuard guard;
+  CasNode* x = nullptr;
+  CasNode* y = nullptr;
+  if (cas::canon::TakeTwoExactRationals(sum, &x, &y)) return CasNumberAdd(x, y);
   CasFlattenSums(sum);
   if (sum->u.links.first == nullptr) {
     CasFree(sum);

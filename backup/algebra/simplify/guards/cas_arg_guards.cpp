@@ -95,11 +95,33 @@ int CasHasTruthValue(const CasNode* tree) {
   return 0;
 }
 
+namespace {
+
+// HasLogic(tree) || CasHasTruthValue(tree) in one walk of the tree.
+bool HasLogicOrTruthValue(const CasNode* tree) {
+  if (tree == nullptr) return false;
+  if (CasIsLogicalOp(tree->opcode)) return true;
+  // Where the two walks part (a call is entered only for truth values):
+  // each on its own.
+  if (tree->opcode == kOpCall || (!CasIsLeaf(tree) && tree->u.links.first == nullptr))
+    return HasLogic(tree) || CasHasTruthValue(tree) != 0;
+  if (tree->opcode == kOpTrue || tree->opcode == kOpFalse) return true;
+  if (CasIsLeaf(tree)) return false;
+  if (tree->opcode == kOpError && IsTruthErrorNode(tree)) return true;
+  cas::RecursionGuard guard;
+  if (HasLogicOrTruthValue(tree->u.links.first)) return true;
+  for (const CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
+    if (HasLogicOrTruthValue(cell->operand)) return true;
+  return false;
+}
+
+}  // namespace
+
 int CasCheckOperands(CasNode** slot) {
   if (slot == nullptr || *slot == nullptr) CasRaiseError(kCasErrInternal);
   CasNode* node = *slot;
   if (!CasIsLeaf(node) && AnyDirectOperand(node, IsString)) return Replace(slot, kCasErrArgumentType);
-  if (HasLogic(node) || CasHasTruthValue(node)) return Replace(slot, kCasErrSyntax);
+  if (HasLogicOrTruthValue(node)) return Replace(slot, kCasErrSyntax);
   return CasCollapseErrors(slot);
 }
 
