@@ -77,7 +77,7 @@ class GraphWindow : public AppWorkWindow, public GraphViewOwner {
  public:
   static constexpr std::uint8_t kType = 204;
 
-  GraphWindow(const Rect& pane, AppMainWindow* main);
+  GraphWindow(const Rect& pane, AppMainWindow* main) : GraphWindow(pane, main, GraphMenuLayout::kGraph) {}
   ~GraphWindow() override;
 
   std::uint16_t Message(GuiMessage& message) override;
@@ -163,8 +163,10 @@ class GraphWindow : public AppWorkWindow, public GraphViewOwner {
   void PurgeMessages() override;
 
  protected:
-  // For the window's variants (the conics graph window): the variant, the
-  // mode, the drawing to repeat, and the point readouts of an analysis.
+  // For the window's variants (the conics and sequence graph windows): the
+  // menu bar's layout, the variant, the mode, the drawing to repeat, and
+  // the point readouts of an analysis.
+  GraphWindow(const Rect& pane, AppMainWindow* main, GraphMenuLayout layout);
   void SetVariant(int variant) { variant_ = variant; }
   GraphSolveState& AnalysisPoint() { return point_; }
   void ShowAnalysisPoint() { ShowPoint(); }
