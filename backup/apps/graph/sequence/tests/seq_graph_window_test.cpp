@@ -261,4 +261,33 @@ TEST_F(SeqGraphWindowTest, TheLinkDrawsTheTermsConnected) {
   EXPECT_EQ(w->View().ItemCount(), 0);
 }
 
+// With running sums shown, G-Connect asks for the sequence or its sum; the
+// sum chosen draws the sums (3184), and a Cls from the menu repeats them.
+TEST_F(SeqGraphWindowTest, TheSumChosenInTheTypeDialogIsDrawnAgainByCls) {
+  TwoSequences(true);
+  SeqGraphWindow* w = Open(3000);
+  ASSERT_NE(w, nullptr);
+  kittest::Pump() = [] {
+    Widget* dialog = GuiGetRoot()->firstChild;
+    auto* term = dynamic_cast<RadioButton*>(dialog->FindById(1280, 1));
+    auto* sum = dynamic_cast<RadioButton*>(dialog->FindById(1281, 1));
+    if (term == nullptr || sum == nullptr) return;
+    term->SetSelected(false);
+    sum->SetSelected(true);
+    GuiMessage ok(GuiMessage::SignalType(gui_id::kOk, gui_signal::kClicked), dialog);
+    ok.code = gui_id::kOk;
+    GuiGetMessageQueue()->Push(ok);
+    kittest::Pump() = nullptr;
+  };
+  Signal(w, 3111);
+  EXPECT_EQ(w->ProgramDrawId(), 3184);
+  ASSERT_EQ(w->View().ItemCount(), 2);
+  EXPECT_NE(w->View().Item(0).extraFlags & 0x01, 0);  // the sums' column
+  w->View().ClearItems();
+  Signal(w, 3013);
+  ASSERT_EQ(w->View().ItemCount(), 2);
+  EXPECT_NE(w->View().Item(1).extraFlags & 0x01, 0);
+  EXPECT_EQ(w->View().SequenceColumn(1), 1 + SeqGroupWidth(0, true) + 2);
+}
+
 }  // namespace
