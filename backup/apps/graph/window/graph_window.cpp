@@ -1080,15 +1080,25 @@ std::uint16_t GraphWindow::Message(GuiMessage& message) {
   return AppWorkWindow::Message(message);
 }
 
-void GraphRegisterWindows() {
+void GraphRegisterVariant(int variant, AppWorkWindow* (*build)(const Rect& pane, AppMainWindow* main),
+                          std::initializer_list<int> requests) {
   AppWindowRow row;
   row.type = GraphWindow::kType;
-  row.variant = GraphWindow::kType;
-  row.build = BuildGraphWindow;
+  row.variant = variant;
+  row.build = build;
   row.variantOf = WindowVariant;
-  for (int id : {204, 3090, 3097, 3109, 3110}) AppRegisterWindow(id, row);
+  for (int id : requests) AppRegisterWindow(id, row);
+}
+
+void GraphRegisterWindows() {
+  GraphRegisterVariant(GraphWindow::kType, BuildGraphWindow, {204, 3090, 3097, 3109, 3110});
   SeqGraphRegisterWindows();
-  AppWindowRow table = row;
+  // The table's trace requests: the table or the functions drawn first.
+  AppWindowRow table;
+  table.type = GraphWindow::kType;
+  table.variant = GraphWindow::kType;
+  table.build = BuildGraphWindow;
+  table.variantOf = WindowVariant;
   table.extraType = static_cast<std::uint16_t>(3109 * 16 + 136);
   table.extraCode = 3109;
   AppRegisterWindow(3009, table);

@@ -26,8 +26,6 @@ bool SeqGraphOpensWindow(int id) {
   return id == 210 || id == 216 || id == 3006 || viewMode;
 }
 
-int SeqGraphVariantOf(const AppWorkWindow* window) { return static_cast<const GraphWindow*>(window)->Variant(); }
-
 AppWorkWindow* BuildSeqGraphWindow(const Rect& pane, AppMainWindow* main) {
   return new (std::nothrow) SeqGraphWindow(pane, main);
 }
@@ -76,10 +74,5 @@ std::uint16_t SeqGraphWindow::Message(GuiMessage& message) {
 }
 
 void SeqGraphRegisterWindows() {
-  AppWindowRow row;
-  row.type = GraphWindow::kType;
-  row.variant = kSeqGraphVariant;
-  row.build = BuildSeqGraphWindow;
-  row.variantOf = SeqGraphVariantOf;
-  for (int id : {kSeqGraphVariant, 3010, 3111, 3112}) AppRegisterWindow(id, row);
+  GraphRegisterVariant(kSeqGraphVariant, BuildSeqGraphWindow, {kSeqGraphVariant, 3010, 3111, 3112});
 }

@@ -19,39 +19,18 @@
 #include "backup/framework/windows/app_main_window.h"
 #include "backup/framework/windows/app_tool_bar.h"
 #include "backup/framework/windows/app_window_factory.h"
-#include "backup/link/fonts/kit_glyph_source.h"
-#include "backup/widgets/tests/kit_fixture.h"
+#include "backup/apps/graph/tests/app_pane_fixture.h"
 
 namespace {
 
 using graphtest::D;
 using seqtest::SeqStore;
 
-class SeqGraphHome : public AppWorkWindow {
- public:
-  explicit SeqGraphHome(AppMainWindow* main) : AppWorkWindow(app_layout::kWholeRect, nullptr, nullptr, main) {
-    SetTypeCode(190);
-  }
-};
-
-class SeqGraphWindowTest : public kittest::KitTest {
+class SeqGraphWindowTest : public graphtest::AppPaneTest {
  protected:
   void SetUp() override {
-    KitTest::SetUp();
-    std::string error;
-    ASSERT_TRUE(linkfonts::InstallKitGlyphSource(ROMWRIGHT_BIN_DIR, &error)) << error;
-    ASSERT_NE(SysStartCore(1), 0);
-    SysSetSetupFlag(2, 1);
-    main = new AppMainWindow(kittest::R(0, 0, 159, 239), 40);
-    root->Add(main, 0);
-    main->SetPane(nullptr, new SeqGraphHome(main), 1);
+    AppPaneTest::SetUp();
     GraphRegisterWindows();
-  }
-  void TearDown() override {
-    kittest::Pump() = nullptr;
-    KitTest::TearDown();
-    SysStopCore();
-    linkfonts::RemoveKitGlyphSource();
   }
   // a(n+1) = a(n)+2 from 1 and b(n+1) = 2b(n) from 1, n = 0..5, the view
   // holding every term and sum.
@@ -64,11 +43,7 @@ class SeqGraphWindowTest : public kittest::KitTest {
     SysSetSetupFlag(7, sums ? 1 : 0);
     for (auto [slot, text] : {std::pair{kViewXMin, "-1"}, std::pair{kViewXMax, "7"}, std::pair{kViewYMin, "-5"},
                               std::pair{kViewYMax, "70"}}) {
-      char name[3];
-      GraphCodeName(kViewVariableCodes[slot], name);
-      BcdReal v{};
-      ASSERT_EQ(GraphParseValueText(text, &v, true), 0);
-      ASSERT_EQ(McsWriteItemBytes("system", name, 0, 12, v.bytes), 0);
+      SeqStore::SystemReal(kViewVariableCodes[slot], text);
     }
     ASSERT_EQ(SeqTableGenerate(), 0);
   }
@@ -77,23 +52,11 @@ class SeqGraphWindowTest : public kittest::KitTest {
     Settle();
     return w;
   }
-  static void Signal(Widget* w, int id) {
-    GuiMessage m(static_cast<std::uint16_t>(id * 16 + 136), w);
-    m.code = static_cast<std::uint16_t>(id);
-    w->Message(m);
-  }
-  static void Key(Widget* w, int key) {
-    GuiMessage m = GuiMessage::Key(static_cast<std::uint16_t>(key), 0);
-    m.target = w;
-    w->Message(m);
-  }
   static BcdReal SystemReal(const char* name) {
     BcdReal v{};
     McsReadItemBytes("system", name, 0, 12, v.bytes);
     return v;
   }
-
-  AppMainWindow* main = nullptr;
 };
 
 TEST_F(SeqGraphWindowTest, TheFactoryOpensTheVariantForItsRequests) {
@@ -142,14 +105,9 @@ TEST_F(SeqGraphWindowTest, ItsIconBarHoldsTheChooserAndTheSequenceWindows) {
   EXPECT_EQ(w->ViewChooser()->CurrentIndex(), 1);
   SeqSetViewMode(4);
   {
-    // Clear All cancelled: the chooser still follows the settings.
-    kittest::Pump() = [] {
-      Widget* box = GuiGetRoot()->firstChild;
-      GuiMessage m(GuiMessage::SignalType(gui_id::kCancel, gui_signal::kClicked), box);
-      m.code = gui_id::kCancel;
-      GuiGetMessageQueue()->Push(m);
-      kittest::Pump() = nullptr;
-    };
+    // Clear All cancelled (its question closed): the chooser still follows
+    // the settings.
+    graphtest::ModalSteps none({});
     Signal(w, 1914);
   }
   EXPECT_EQ(w->ViewChooser()->CurrentIndex(), 4);

@@ -7,6 +7,7 @@
 
 #include "backup/apps/graph/sequence/seq_history_window.h"
 #include "backup/apps/graph/sequence/tests/sequence_fixture.h"
+#include "backup/apps/graph/tests/app_pane_fixture.h"
 #include "backup/apps/main/main_start.h"
 #include "backup/core/core_startup.h"
 #include "backup/framework/controls/choice_box.h"
@@ -49,16 +50,6 @@ class SeqHistorySheet : public kittest::KitTest {
     GuiMessage m(static_cast<std::uint16_t>(id * 16 + 136), w);
     m.code = static_cast<std::uint16_t>(id);
     w->Message(m);
-  }
-  // The next modal box is answered with the button.
-  static void Answer(std::uint16_t button) {
-    kittest::Pump() = [button] {
-      Widget* box = GuiGetRoot()->firstChild;
-      GuiMessage m(GuiMessage::SignalType(button, gui_signal::kClicked), box);
-      m.code = button;
-      GuiGetMessageQueue()->Push(m);
-      kittest::Pump() = nullptr;
-    };
   }
   static std::string LineText(const EditLine* line) { return line->Text() != nullptr ? line->Text() : ""; }
   SeqHistoryWindow* Sheet() const { return dynamic_cast<SeqHistoryWindow*>(main->FindPaneByType(216)); }
@@ -141,14 +132,22 @@ TEST_F(SeqHistorySheet, TheChooserShowsTheViewModeAndClearAllResetsIt) {
   root->SetFocus(w->RowAt(0)->Edit());
   ASSERT_EQ(LineText(w->EditLineWidget()), "1+2");
   const int rows = w->RowCount();
-  // Cancelled: nothing changes.
-  Answer(gui_id::kCancel);
-  Signal(w, 1914);
+  {
+    // The question closed unanswered: nothing changes.
+    graphtest::ModalSteps none({});
+    Signal(w, 1914);
+  }
   EXPECT_EQ(w->RowCount(), rows);
   EXPECT_EQ(LineText(w->EditLineWidget()), "1+2");
   EXPECT_EQ(SeqGetViewMode(), 2);
-  Answer(gui_id::kOk);
-  Signal(w, 1914);
+  {
+    graphtest::ModalSteps ok({[](Widget* box) {
+      GuiMessage m(GuiMessage::SignalType(gui_id::kOk, gui_signal::kClicked), box);
+      m.code = gui_id::kOk;
+      GuiGetMessageQueue()->Push(m);
+    }});
+    Signal(w, 1914);
+  }
   EXPECT_EQ(w->RowCount(), 1);
   EXPECT_EQ(LineText(w->EditLineWidget()), "");
   EXPECT_EQ(SeqGetViewMode(), 0);
