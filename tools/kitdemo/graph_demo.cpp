@@ -144,14 +144,20 @@ void GraphPump() {
 }
 
 // a_n, a_n1 and a_n2 in the seed text stand for the sequence names a(n),
-// a(n+1) and a(n+2); the formula is stored in token form and selected.
+// a(n+1) and a(n+2) (b_n ... and c_n ... likewise); the formula is stored
+// in token form and selected.
 bool SeedSequence(int n, int kind, std::string text) {
-  const std::pair<const char*, const char*> names[] = {{"a_n2", "a\xEC\xFE\xEC\xFA\xEC\xF2"},
-                                                       {"a_n1", "a\xEC\xFE\xEC\xFA\xEC\xF1"},
-                                                       {"a_n", "a\xEC\xFE"}};
-  for (const auto& [from, to] : names) {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + std::strlen(to))) {
-      text.replace(at, std::strlen(from), to);
+  for (const char letter : {'a', 'b', 'c'}) {
+    const std::string seeded[] = {std::string(1, letter) + "_n2", std::string(1, letter) + "_n1",
+                                  std::string(1, letter) + "_n"};
+    const std::string spelled[] = {std::string(1, letter) + "\xEC\xFE\xEC\xFA\xEC\xF2",
+                                   std::string(1, letter) + "\xEC\xFE\xEC\xFA\xEC\xF1",
+                                   std::string(1, letter) + "\xEC\xFE"};
+    for (int i = 0; i < 3; ++i) {
+      for (std::size_t at = text.find(seeded[i]); at != std::string::npos;
+           at = text.find(seeded[i], at + spelled[i].size())) {
+        text.replace(at, seeded[i].size(), spelled[i]);
+      }
     }
   }
   std::vector<char> tokens(kTokLineBytes, '\0');

@@ -36,6 +36,9 @@ std::uint16_t HistoryRowBox::Message(GuiMessage& m) {
     forwarded.code = history::kEditId;
     return Parent()->Message(forwarded);
   }
+  // The sheet hears which line took the focus (the sequence history copies
+  // its text into its edit line).
+  if (m.type == math_edit_msg::kFocusIn && Parent() != nullptr) Parent()->Message(m);
   return MathEntryBox::Message(m);
 }
 

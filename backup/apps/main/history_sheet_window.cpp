@@ -426,7 +426,10 @@ void HistorySheetWindow::DeletePair() {
 }
 
 void HistorySheetWindow::ClearAll() {
-  if (AppConfirmClearAll() != gui_id::kOk) return;
+  if (AppConfirmClearAll() == gui_id::kOk) ClearLines();
+}
+
+void HistorySheetWindow::ClearLines() {
   for (HistoryRowBox* row : rows_) Destroy(row);
   rows_.clear();
   McsDeleteItem(folder_.c_str(), item_.c_str());

@@ -67,7 +67,10 @@ class HistorySheetWindow : public AppWorkWindow {
   void RunAfterCommand(Widget* focus);
   HistoryRowBox* CurrentRow();
   void DeletePair();
+  // Asks "Clear All?" first; ClearLines without the question: the rows and
+  // their item go, Answer becomes 0, one empty entry line has the focus.
   void ClearAll();
+  void ClearLines();
   void InsertUnevaluated();
   void ToggleAndRerun();
   void OpenApplication(int typeCode);

@@ -52,8 +52,6 @@ bool IsConicsClick(const GuiMessage& m) {
   return m.type >= 136 && (m.type - 136) % 16 == 0 && (m.type - 136) / 16 == m.code;
 }
 
-int ConicsVariantOf(const AppWorkWindow* window) { return static_cast<const GraphWindow*>(window)->Variant(); }
-
 AppWorkWindow* BuildConicsGraphWindow(const Rect& pane, AppMainWindow* main) {
   return new ConicsGraphWindow(pane, main);
 }
@@ -243,10 +241,5 @@ std::uint16_t ConicsGraphWindow::Message(GuiMessage& message) {
 }
 
 void ConicsGraphRegisterWindows() {
-  AppWindowRow row;
-  row.type = GraphWindow::kType;
-  row.variant = kConicsGraphVariant;
-  row.build = BuildConicsGraphWindow;
-  row.variantOf = ConicsVariantOf;
-  for (int id : {kConicsGraphVariant, kConicsDrawCommand}) AppRegisterWindow(id, row);
+  GraphRegisterVariant(kConicsGraphVariant, BuildConicsGraphWindow, {kConicsGraphVariant, kConicsDrawCommand});
 }

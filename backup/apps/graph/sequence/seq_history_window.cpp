@@ -7,8 +7,10 @@
 
 #include "backup/apps/graph/mode_status_bar.h"
 #include "backup/apps/graph/sequence/seq_history_translate.h"
+#include "backup/apps/graph/sequence/seq_view_choices.h"
 #include "backup/apps/graph/settings/graph_settings.h"
 #include "backup/apps/graph/window/graph_icon_bar.h"
+#include "backup/framework/editing/edit_line.h"
 #include "backup/framework/ui/message_boxes.h"
 #include "backup/framework/windows/app_tool_bar.h"
 #include "backup/framework/windows/app_window_factory.h"
@@ -64,6 +66,9 @@ const MenuFullItem kSeqHistBar[] = {{"", 116, 1, kSeqHistEntry, kSeqHistCalc},
                                     kSeqHistEnd};
 
 constexpr std::uint16_t kSeqHistIconIds[] = {210, 3006, 1905, 1904};
+constexpr int kSeqHistEditRows = 16;
+constexpr std::uint16_t kSeqHistEditStyle = 0x2102;
+constexpr std::uint16_t kSeqHistEditCapacity = 3072;
 
 bool SeqHistIsClick(const GuiMessage& m) {
   return m.type >= 136 && (m.type - 136) % 16 == 0 && (m.type - 136) / 16 == m.code;
@@ -90,18 +95,56 @@ AppWorkWindow* BuildSeqHistoryWindow(const Rect& pane, AppMainWindow* main) {
 
 SeqHistoryWindow::SeqHistoryWindow(const Rect& bounds, AppMainWindow* main)
     : HistorySheetWindow(bounds, main, "system", "seq_hist") {
+  const Rect& c = client;
+  editLine_ = new (std::nothrow) CopyPasteEditLine(
+      Rect{c.left, static_cast<std::int16_t>(c.bottom - kSeqHistEditRows + 1), c.right, c.bottom}, "", kEditLineId,
+      kSeqHistEditStyle, kSeqHistEditCapacity);
+  if (editLine_ != nullptr) {
+    // Outside the scrolled client: the lines scroll above it.
+    editLine_->status |= gui_status::kDecoration;
+    Add(editLine_, 0);
+  }
   SetTypeCode(kType);
+  client.bottom = static_cast<std::int16_t>(client.bottom - kSeqHistEditRows);
+  Relayout();
+}
+
+void SeqHistoryWindow::InitClient() {
+  HistorySheetWindow::InitClient();
+  client.bottom = static_cast<std::int16_t>(client.bottom - kSeqHistEditRows);
+}
+
+void SeqHistoryWindow::Resize(const Rect& bounds) {
+  HistorySheetWindow::Resize(bounds);
+  if (editLine_ != nullptr) {
+    editLine_->Resize(Rect{client.left, static_cast<std::int16_t>(client.bottom + 1), client.right,
+                           static_cast<std::int16_t>(client.bottom + kSeqHistEditRows)});
+  }
 }
 
 ::StatusBar* SeqHistoryWindow::CreateStatusBar() { return new (std::nothrow) SeqHistoryStatusBar(); }
 
-void SeqHistoryWindow::InitStatusBar(::StatusBar* bar) {
-  if (auto* modes = dynamic_cast<SeqHistoryStatusBar*>(bar)) modes->ShowModes();
+void SeqHistoryWindow::InitStatusBar(::StatusBar*) { ShowModes(); }
+
+void SeqHistoryWindow::ShowModes() {
+  if (auto* modes = dynamic_cast<SeqHistoryStatusBar*>(StatusBar())) modes->ShowModes();
+}
+
+void SeqHistoryWindow::OnMenuOwnerGained() {
+  HistorySheetWindow::OnMenuOwnerGained();
+  SeqShowViewMode(chooser_);
+  ShowModes();
+}
+
+void SeqHistoryWindow::ReleaseBars() {
+  chooser_ = nullptr;
+  HistorySheetWindow::ReleaseBars();
 }
 
 AppToolBar* SeqHistoryWindow::CreateToolBar() {
   AppToolBar* bar = AppWorkWindow::CreateToolBar();
   if (bar == nullptr) return nullptr;
+  chooser_ = SeqAddViewChooser(bar);
   for (std::uint16_t id : kSeqHistIconIds) {
     bar->AddToPage(new BitmapButton(0, 0, &GraphIconPicture(id), id, gui_button::kEnabled, 1), 0, 0);
   }
@@ -142,15 +185,37 @@ std::uint16_t SeqHistoryWindow::Message(GuiMessage& message) {
       return 1;
     }
     if (id == 1914) {
-      ClearAll();
-      // Confirmed when the lines' item went.
-      if (McsFindItem("system", "seq_hist", nullptr, nullptr, nullptr, nullptr) != 0) SeqSetViewMode(0);
+      if (AppConfirmClearAll() != gui_id::kOk) return 1;
+      if (editLine_ != nullptr) {
+        editLine_->SetText("");
+        editLine_->Redraw();
+      }
+      ClearLines();
+      SeqSetViewMode(0);
+      SeqShowViewMode(chooser_);
+      return 1;
+    }
+    if (id == history::kSelectAll && editLine_ != nullptr && GuiGetRoot() != nullptr &&
+        GuiGetRoot()->Focus() == editLine_) {
+      editLine_->SelectAll();
       return 1;
     }
     if (id >= 3159 && id <= 3182) {
       SeqInsertMenuText(kSeqHistBar, id);
       return 1;
     }
+  }
+  if (message.type == math_edit_msg::kFocusIn && message.source != nullptr && editLine_ != nullptr) {
+    // A line took the focus: its text goes to the edit line.
+    if (auto* edit = const_cast<MathEdit*>(MathEditOf(*message.source))) {
+      CalcString text;
+      edit->GetFullText(text, false);
+      if (text.ByteLength() > 0) {
+        editLine_->SetText(text.Text());
+        editLine_->Redraw();
+      }
+    }
+    return 0;
   }
   return HistorySheetWindow::Message(message);
 }

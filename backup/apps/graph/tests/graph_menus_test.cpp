@@ -102,6 +102,31 @@ TEST(GraphMenuTables, MenusAndEntriesInScreenOrder) {
   EXPECT_EQ(menus.Find(9999), nullptr);
 }
 
+// The sequence graph's bar: Edit and Zoom as the graph's, Trace and the
+// pointer sketches, pictures and ReDraw; nothing that needs a function.
+TEST(GraphMenuTables, TheSequenceLayoutHasNoAnalysisOfFunctions) {
+  GraphMenus menus(GraphMenuLayout::kSequence);
+  GraphMenus graph;
+  const MenuFullItem* bar = menus.Items();
+  EXPECT_EQ(Ids(Shown(bar, 0).submenu), Ids(Shown(graph.Items(), 0).submenu));
+  EXPECT_EQ(Ids(Shown(bar, 1).submenu), Ids(Shown(graph.Items(), 1).submenu));
+  const MenuFullItem* analysis = Shown(bar, 2).submenu;
+  EXPECT_EQ(Ids(analysis), (std::vector<std::uint16_t>{3008, kGraphSketchMenu}));
+  EXPECT_EQ(Ids(Shown(analysis, 1).submenu), (std::vector<std::uint16_t>{3013, 3015, 3019, 3021, 3025, 3027, 3028}));
+  EXPECT_EQ(Ids(Shown(bar, 3).submenu), (std::vector<std::uint16_t>{3087, 3088, 0, 3014}));
+  for (std::uint16_t absent : {3007, 3022, 3023, 3024, 3060, 3069, 3089, 3143}) {
+    EXPECT_EQ(menus.Find(absent), nullptr) << absent;
+  }
+  // Sequence points (0x908) enable Trace; log axes take Line and Circle.
+  GraphMenuState state = State({0x908});
+  state.logX = true;
+  menus.Apply(state, nullptr);
+  EXPECT_NE(menus.Find(3008)->flags & gui_menu::kEnabled, 0);
+  EXPECT_EQ(menus.Find(3019)->flags & gui_menu::kEnabled, 0);
+  EXPECT_EQ(menus.Find(3025)->flags & gui_menu::kEnabled, 0);
+  EXPECT_NE(menus.Find(3015)->flags & gui_menu::kEnabled, 0);
+}
+
 TEST(GraphMenuTables, ApplyKeepsTheEnabledBitsInTheTables) {
   GraphMenus menus;
   menus.Apply(State({}), nullptr);

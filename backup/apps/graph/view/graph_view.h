@@ -108,6 +108,12 @@ class GraphView {
   // Draws a sequence item's points (extents pass included): 0 or 1 after
   // a break.
   int PlotSequenceItem(int index);
+  // The SqResult column of a sequence item: its place among the sequence
+  // items times its columns per sequence, plus 2 (3 for the running sums).
+  int SequenceColumn(int index);
+  // Point a (the table row, from 1) of a sequence item: n and its term or
+  // sum, undefined where the matrix has no real. false for other items.
+  bool SequencePoint(int index, int a, BcdReal* x, BcdReal* y);
   // One y=f(x) (0x100) or x=f(y) (0x200) function given as display text,
   // plotted on top of the picture; temporary: the item is popped after
   // drawing (also when 31 items are then on the stack). 0, or 1 after the

@@ -8,6 +8,7 @@
 
 #include "backup/algebra/kernel/decimal_math/bcd_trig.h"
 #include "backup/algebra/kernel/service/cas_service.h"
+#include "backup/apps/graph/sequence/sequence_definitions.h"
 #include "backup/apps/graph/settings/view_window.h"
 #include "backup/apps/graph/view/graph_bcd.h"
 #include "backup/apps/graph/view/graph_trace_eval.h"
@@ -120,6 +121,10 @@ void GraphView::ShowItemText(int index) {
     default: break;
   }
   if (kind >= 1 && kind <= 4) line += std::to_string(item.number);
+  // Sequence items are named by their formula: a(n+1), a(n+2) or a(n)E.
+  if (kind >= 9 && kind <= 11) {
+    line = SeqDisplayName(kind == 9 ? kSeqNext0 : kind == 10 ? kSeqTwoTerm0 : kSeqExplicit, item.number, 0);
+  }
   switch (item.flags & 0xb0) {
     case 0x80: line += "<"; break;
     case 0x90: line += ">"; break;

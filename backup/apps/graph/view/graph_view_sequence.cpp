@@ -68,15 +68,27 @@ int GraphView::DrawSequenceGraphs(int columns, bool offset, bool joined) {
   return result;
 }
 
-int GraphView::PlotSequenceItem(int index) {
-  GraphPlotItem& item = Item(index);
-  const bool extentsPass = (mode_ & kModeExtents) != 0;
+int GraphView::SequenceColumn(int index) {
   // The item's place among the sequence items gives its column.
   int k = 0;
   for (int i = 0; i < index; ++i) {
     if (Item(i).sourceKind == 22) ++k;
   }
-  const int column = k * item.value + ((item.extraFlags & 0x01) != 0 ? 3 : 2);
+  const GraphPlotItem& item = Item(index);
+  return k * item.value + ((item.extraFlags & 0x01) != 0 ? 3 : 2);
+}
+
+bool GraphView::SequencePoint(int index, int a, BcdReal* x, BcdReal* y) {
+  if (index < 0 || index >= ItemCount() || Item(index).sourceKind != 22) return false;
+  *x = SeqGraphElement(a, 1);
+  *y = SeqGraphElement(a, SequenceColumn(index));
+  return true;
+}
+
+int GraphView::PlotSequenceItem(int index) {
+  GraphPlotItem& item = Item(index);
+  const bool extentsPass = (mode_ & kModeExtents) != 0;
+  const int column = SequenceColumn(index);
   bool previousInside = false;
   int previousColumn = 0, previousRow = 0;
   for (int a = 1; a <= item.count; ++a) {

@@ -81,7 +81,7 @@ bool GraphMenuEntryEnabled(std::uint16_t id, const GraphMenuState& s) {
   }
 }
 
-GraphMenus::GraphMenus() {
+GraphMenus::GraphMenus(GraphMenuLayout layout) {
   Fill(edit_, {Entry(44, 1026), Entry(45, 1027), Entry(46, 1028), Entry(47, 1030), Separator(), Entry(48, 1914)});
   Fill(zoom_, {Entry(115, 3035), Entry(675, 3036), Entry(683, 3037), Entry(684, 3038), Entry(114, 3039),
                Entry(678, 3040), Entry(681, 3041), Entry(680, 3042), Entry(677, 3043), Entry(679, 3044),
@@ -102,6 +102,16 @@ GraphMenus::GraphMenus() {
                   Text(GraphBuiltInTemplate(10), 3153)});
   Fill(picture_, {Entry(673, 3087), Entry(669, 3088), Separator(), Entry(749, 3089), Separator(),
                   Submenu(756, builtIn_.data()), Separator(), Entry(670, 3014)});
+  if (layout == GraphMenuLayout::kSequence) {
+    // No Tangent, Normal, Inverse, G-Solve, Modify, Graph Controller or
+    // Built-In for the sequences' points.
+    Fill(sketch_, {Entry(694, 3013), Entry(700, 3015), Entry(698, 3019), Entry(150, 3021), Entry(704, 3025),
+                   Entry(703, 3027), Entry(695, 3028)});
+    Fill(analysis_, {Entry(674, 3008), Submenu(701, sketch_.data(), kGraphSketchMenu)});
+    Fill(picture_, {Entry(673, 3087), Entry(669, 3088), Separator(), Entry(670, 3014)});
+    solve_[0] = End();
+    builtIn_[0] = End();
+  }
   Fill(bar_, {Submenu(41, edit_.data()), Submenu(682, zoom_.data()), Submenu(759, analysis_.data()),
               Submenu(110, picture_.data())});
 }

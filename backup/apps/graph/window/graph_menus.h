@@ -33,9 +33,15 @@ bool GraphItemsWith(const GraphMenuState& state, std::uint32_t any, std::uint32_
 // enabled; entries without a rule are.
 bool GraphMenuEntryEnabled(std::uint16_t id, const GraphMenuState& state);
 
+// The menu bars of the window's variants: the 2D graph window's, and the
+// sequence graph window's (Edit and Zoom as the graph's; Analysis with
+// Trace and a Sketch of Cls, Plot, Line, Text, Circle, Vertical and
+// Horizontal; the 0xEE83 menu with the pictures and ReDraw).
+enum class GraphMenuLayout { kGraph, kSequence };
+
 class GraphMenus {
  public:
-  GraphMenus();
+  explicit GraphMenus(GraphMenuLayout layout = GraphMenuLayout::kGraph);
   GraphMenus(const GraphMenus&) = delete;
   GraphMenus& operator=(const GraphMenus&) = delete;
 

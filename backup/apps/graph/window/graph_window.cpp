@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "backup/apps/graph/analysis/graph_integral.h"
+#include "backup/apps/graph/analysis/graph_point_trace.h"
 #include "backup/apps/graph/analysis/graph_trace.h"
 #include "backup/apps/graph/analysis/graph_zoom.h"
 #include "backup/apps/graph/mode_status_bar.h"
@@ -17,6 +18,7 @@
 #include "backup/apps/graph/view/graph_bcd.h"
 #include "backup/apps/graph/window/graph_area.h"
 #include "backup/apps/graph/window/graph_icon_bar.h"
+#include "backup/apps/graph/window/seq_graph_window.h"
 #include "backup/apps/graph/settings/graph_settings.h"
 #include "backup/framework/windows/app_tool_bar.h"
 #include "backup/apps/graph/view/graph_slopes.h"
@@ -76,7 +78,8 @@ GraphWindow* OpenGraphWindow() {
 
 }  // namespace
 
-GraphWindow::GraphWindow(const Rect& pane, AppMainWindow* main) : AppWorkWindow(pane, nullptr, nullptr, main) {
+GraphWindow::GraphWindow(const Rect& pane, AppMainWindow* main, GraphMenuLayout layout)
+    : AppWorkWindow(pane, nullptr, nullptr, main), menus_(layout) {
   SetTypeCode(kType);
   McsTestChangedFor(kType);
   const Rect& c = client;
@@ -249,6 +252,15 @@ void GraphWindow::WriteReadouts() {
   const int member = (item.flags & kItemList) != 0 ? point_.member : 0;
   const bool derivative = (view_->DisplayFlags() & kShowDerivative) != 0 && (item.flags & kItemPoints) == 0;
   GraphSlopes slopes;
+  if (mode_ == kGraphModeAnalysis && (item.flags & kItemPoints) != 0) {
+    // A sequence point: n and the sequence's term or sum.
+    std::string first, second;
+    if (GraphSequenceReadoutPrefixes(item.ReadoutKind(), &first, &second)) {
+      readoutX_->SetPrefixAndValue(first.c_str(), point_.x, 9);
+      readoutY_->SetPrefixAndValue(second.c_str(), point_.y, 9);
+      return;
+    }
+  }
   if (mode_ != kGraphModeAnalysis) {
     // A found point (G-Solve, the conic analyses): its coordinates.
     readoutX_->SetPrefixAndValue("xc=", point_.x, 0);
@@ -358,6 +370,7 @@ int GraphWindow::EndMode(bool redraw) {
 int GraphWindow::TraceStart(int item) {
   point_.item = item;
   point_.member = 1;
+  if (GraphPointTraceable(*view_, item)) return GraphPointTraceStart(*view_, point_);
   // The graph's formula in the edit line with the formula display on.
   if ((view_->DisplayFlags() & kShowFunction) != 0) view_->ShowItemText(item);
   const std::uint32_t f = view_->Item(item).flags;
@@ -367,10 +380,10 @@ int GraphWindow::TraceStart(int item) {
 }
 
 void GraphWindow::StartTrace() {
-  // Every graph but the point items (their trace is not built).
+  // Every graph function and the sequences' points.
   std::vector<int> offered;
   for (int i = 0; i < view_->ItemCount(); ++i) {
-    if ((view_->Item(i).flags & kItemPoints) == 0) offered.push_back(i);
+    if (GraphTraceOffers(*view_, i)) offered.push_back(i);
   }
   if (offered.empty()) {
     ShowError(49);
@@ -462,6 +475,10 @@ void GraphWindow::Command(int id) {
       return;
     case kEndGraphLink:
       if (point_.command == kLinkedPointTrace || point_.command == kLinkedFunctionTrace) EndMode(true);
+      return;
+    case 3010:
+      // The sequence table's Link: its terms drawn connected.
+      SequenceGraphCommand(3111);
       return;
     case 3111:
     case 3112:
@@ -880,6 +897,23 @@ void GraphWindow::HandleKey(int key) {
     IntegralKey(key);
     return;
   }
+  if (mode_ == kGraphModeAnalysis && point_.command == 3008 && GraphPointTraceable(*view_, point_.item)) {
+    const int result = GraphPointTraceKey(*view_, point_, key);
+    if (result == 2) {
+      EndMode(true);
+      return;
+    }
+    // 7: up or down reached a graph function, traced from its own start.
+    if (result == 7) {
+      if (const int code = TraceStart(point_.item); code != 0) {
+        ShowError(code);
+        EndMode(true);
+        return;
+      }
+    }
+    ShowPoint();
+    return;
+  }
   if ((mode_ == kGraphModeAnalysis || mode_ == kGraphModeStepping) && key == 13) {
     SendToTable();
     return;
@@ -901,12 +935,13 @@ void GraphWindow::HandleKey(int key) {
     return;
   }
   if (mode_ == kGraphModeAnalysis && (key == 606 || key == 607)) {
-    // The previous or next graph, wrapping around; point items are skipped.
+    // The previous or next graph, wrapping around; point items without a
+    // point trace are skipped.
     const int n = view_->ItemCount();
     int item = point_.item;
     for (int i = 0; i < n; ++i) {
       item = (item + (key == 607 ? 1 : n - 1)) % n;
-      if ((view_->Item(item).flags & kItemPoints) == 0) break;
+      if (GraphTraceOffers(*view_, item)) break;
     }
     if (const int code = TraceStart(item); code != 0) {
       ShowError(code);
@@ -1045,14 +1080,25 @@ std::uint16_t GraphWindow::Message(GuiMessage& message) {
   return AppWorkWindow::Message(message);
 }
 
-void GraphRegisterWindows() {
+void GraphRegisterVariant(int variant, AppWorkWindow* (*build)(const Rect& pane, AppMainWindow* main),
+                          std::initializer_list<int> requests) {
   AppWindowRow row;
   row.type = GraphWindow::kType;
-  row.variant = GraphWindow::kType;
-  row.build = BuildGraphWindow;
+  row.variant = variant;
+  row.build = build;
   row.variantOf = WindowVariant;
-  for (int id : {204, 3090, 3097, 3109, 3110, 3111, 3112}) AppRegisterWindow(id, row);
-  AppWindowRow table = row;
+  for (int id : requests) AppRegisterWindow(id, row);
+}
+
+void GraphRegisterWindows() {
+  GraphRegisterVariant(GraphWindow::kType, BuildGraphWindow, {204, 3090, 3097, 3109, 3110});
+  SeqGraphRegisterWindows();
+  // The table's trace requests: the table or the functions drawn first.
+  AppWindowRow table;
+  table.type = GraphWindow::kType;
+  table.variant = GraphWindow::kType;
+  table.build = BuildGraphWindow;
+  table.variantOf = WindowVariant;
   table.extraType = static_cast<std::uint16_t>(3109 * 16 + 136);
   table.extraCode = 3109;
   AppRegisterWindow(3009, table);

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -77,7 +78,7 @@ class GraphWindow : public AppWorkWindow, public GraphViewOwner {
  public:
   static constexpr std::uint8_t kType = 204;
 
-  GraphWindow(const Rect& pane, AppMainWindow* main);
+  GraphWindow(const Rect& pane, AppMainWindow* main) : GraphWindow(pane, main, GraphMenuLayout::kGraph) {}
   ~GraphWindow() override;
 
   std::uint16_t Message(GuiMessage& message) override;
@@ -163,8 +164,10 @@ class GraphWindow : public AppWorkWindow, public GraphViewOwner {
   void PurgeMessages() override;
 
  protected:
-  // For the window's variants (the conics graph window): the variant, the
-  // mode, the drawing to repeat, and the point readouts of an analysis.
+  // For the window's variants (the conics and sequence graph windows): the
+  // menu bar's layout, the variant, the mode, the drawing to repeat, and
+  // the point readouts of an analysis.
+  GraphWindow(const Rect& pane, AppMainWindow* main, GraphMenuLayout layout);
   void SetVariant(int variant) { variant_ = variant; }
   GraphSolveState& AnalysisPoint() { return point_; }
   void ShowAnalysisPoint() { ShowPoint(); }
@@ -279,9 +282,14 @@ std::string GraphTakeRequestedExpression();
 void GraphWindowPostReset();
 
 // The factory rows of the 2D graph window (request ids 204, 3009, 3011,
-// 3090, 3097, 3109, 3110) and the program's pixel tests, installed after
-// core start (core stop resets both).
+// 3090, 3097, 3109, 3110) and of the sequence graph window, and the
+// program's pixel tests, installed after core start (core stop resets
+// both).
 void GraphRegisterWindows();
+// The factory rows of a variant of the graph window: widget type 204, the
+// variant compared with the window's own.
+void GraphRegisterVariant(int variant, AppWorkWindow* (*build)(const Rect& pane, AppMainWindow* main),
+                          std::initializer_list<int> requests);
 
 // The pixel tests of the program commands on the open 2D graph window
 // (active pane first): 1 set, 0 clear, -1 no such window, -2 outside.

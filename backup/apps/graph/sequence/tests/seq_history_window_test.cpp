@@ -7,8 +7,11 @@
 
 #include "backup/apps/graph/sequence/seq_history_window.h"
 #include "backup/apps/graph/sequence/tests/sequence_fixture.h"
+#include "backup/apps/graph/tests/app_pane_fixture.h"
 #include "backup/apps/main/main_start.h"
 #include "backup/core/core_startup.h"
+#include "backup/framework/controls/choice_box.h"
+#include "backup/framework/editing/edit_line.h"
 #include "backup/framework/windows/app_main_window.h"
 #include "backup/framework/windows/app_window_factory.h"
 #include "backup/matheditor/edit/math_edit.h"
@@ -43,6 +46,12 @@ class SeqHistorySheet : public kittest::KitTest {
     SysStopCore();
     KitTest::TearDown();
   }
+  static void Signal(Widget* w, int id) {
+    GuiMessage m(static_cast<std::uint16_t>(id * 16 + 136), w);
+    m.code = static_cast<std::uint16_t>(id);
+    w->Message(m);
+  }
+  static std::string LineText(const EditLine* line) { return line->Text() != nullptr ? line->Text() : ""; }
   SeqHistoryWindow* Sheet() const { return dynamic_cast<SeqHistoryWindow*>(main->FindPaneByType(216)); }
   void EnterOnLast(const std::string& calcText) {
     HistoryRowBox* row = Sheet()->RowAt(Sheet()->RowCount() - 1);
@@ -78,6 +87,71 @@ TEST_F(SeqHistorySheet, TheMenusInsertSequenceNamesIntoTheFocusedLine) {
   EXPECT_NE(typed.find(seqtest::An()), std::string::npos) << typed;
   EXPECT_NE(typed.find("a\xEC\xF0"), std::string::npos) << typed;
   EXPECT_NE(typed.find("rSolve("), std::string::npos) << typed;
+}
+
+// The edit line lies under the lines' client and stays there when they
+// scroll; a line that takes the focus shows its text in it.
+TEST_F(SeqHistorySheet, TheEditLineShowsTheFocusedLineBelowTheLines) {
+  SeqHistoryWindow* w = Sheet();
+  ASSERT_NE(w, nullptr);
+  CopyPasteEditLine* line = w->EditLineWidget();
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->id, SeqHistoryWindow::kEditLineId);
+  // The lines end 16 rows above the window's bottom, where the line
+  // begins.
+  EXPECT_EQ(line->bounds.top, w->client.bottom + 1);
+  EXPECT_LE(line->bounds.bottom, w->bounds.bottom);
+  EXPECT_GE(line->bounds.bottom, w->client.bottom + 16);
+  EnterOnLast("1+2");
+  ASSERT_GE(w->RowCount(), 3);
+  root->SetFocus(w->RowAt(0)->Edit());
+  EXPECT_EQ(LineText(line), "1+2");
+  root->SetFocus(w->RowAt(1)->Edit());
+  EXPECT_EQ(LineText(line), "3");
+  // The empty entry line leaves the text shown.
+  root->SetFocus(w->RowAt(2)->Edit());
+  EXPECT_EQ(LineText(line), "3");
+  const Rect before = line->bounds;
+  w->ScrollChildren(0, -20, 0);
+  EXPECT_TRUE(line->bounds == before);
+  // Select All while the edit line has the focus selects its text.
+  root->SetFocus(line);
+  Signal(w, 1030);
+  EXPECT_EQ(line->SelectionStart() + line->SelectionEnd(), 1);
+}
+
+TEST_F(SeqHistorySheet, TheChooserShowsTheViewModeAndClearAllResetsIt) {
+  SeqHistoryWindow* w = Sheet();
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(w->ViewChooser(), nullptr);
+  SeqSetViewMode(2);
+  w->OnMenuOwnerLost();
+  w->OnMenuOwnerGained();
+  EXPECT_EQ(w->ViewChooser()->CurrentIndex(), 2);
+  EnterOnLast("1+2");
+  root->SetFocus(w->RowAt(0)->Edit());
+  ASSERT_EQ(LineText(w->EditLineWidget()), "1+2");
+  const int rows = w->RowCount();
+  {
+    // The question closed unanswered: nothing changes.
+    graphtest::ModalSteps none({});
+    Signal(w, 1914);
+  }
+  EXPECT_EQ(w->RowCount(), rows);
+  EXPECT_EQ(LineText(w->EditLineWidget()), "1+2");
+  EXPECT_EQ(SeqGetViewMode(), 2);
+  {
+    graphtest::ModalSteps ok({[](Widget* box) {
+      GuiMessage m(GuiMessage::SignalType(gui_id::kOk, gui_signal::kClicked), box);
+      m.code = gui_id::kOk;
+      GuiGetMessageQueue()->Push(m);
+    }});
+    Signal(w, 1914);
+  }
+  EXPECT_EQ(w->RowCount(), 1);
+  EXPECT_EQ(LineText(w->EditLineWidget()), "");
+  EXPECT_EQ(SeqGetViewMode(), 0);
+  EXPECT_EQ(w->ViewChooser()->CurrentIndex(), 0);
 }
 
 }  // namespace
