@@ -309,7 +309,8 @@ void SummaryTableWindow::RefreshCells() {
       }
       if (i >= columns - grid_.firstColumn) break;
     }
-    if (!ranOut) break;
+    // Labels left over from a larger view are made again too.
+    if (!ranOut && next == labels.size()) break;
     RebuildCells();
   }
   SetFormulaText(function_.empty() ? "" : formula_.c_str());
@@ -329,9 +330,7 @@ bool SummaryTableWindow::KeyInput(GuiMessage& message) {
   TableSize(&rows, &columns);
   // Without a function the left key climbs like the up key.
   const int key = function_.empty() && message.code == kTableKeyLeft ? kTableKeyUp : message.code;
-  const TableGridState before = grid_;
   MoveCursor(key, rows, columns);
-  if (before.firstRow != grid_.firstRow || before.firstColumn != grid_.firstColumn) RebuildCells();
   RefreshCells();
   return true;
 }

@@ -492,7 +492,8 @@ void TableWindow::RefreshCells() {
       }
       if (i >= columns - grid_.firstColumn) break;
     }
-    if (!ranOut) break;
+    // Labels left over from a larger view are made again too.
+    if (!ranOut && next == labels.size()) break;
     RebuildCells();
   }
   ShowRefreshed();
@@ -642,10 +643,7 @@ bool TableWindow::KeyInput(GuiMessage& message) {
   if (message.code >= kTableKeyUp && message.code <= kTableKeyRight) {
     int rows = 0, columns = 0;
     TableSize(&rows, &columns);
-    const TableGridState before = grid_;
     MoveCursor(message.code, rows, columns);
-    // A scroll shows other rows or columns: the labels follow.
-    if (before.firstRow != grid_.firstRow || before.firstColumn != grid_.firstColumn) RebuildCells();
     RefreshCells();
     FollowCursorInGraph();
     return true;

@@ -444,4 +444,21 @@ TEST_F(TableWindowTest, LabelsStopAtTheLastMatrixColumn) {
   EXPECT_EQ(Texts(w), (std::vector<std::string>{"x", "1", "2", "y1", "0", "3"}));
 }
 
+// A column scroll by the bar that leaves fewer columns in view: no label
+// keeps the text of a column gone from the view.
+TEST_F(TableWindowTest, ScrollingTheColumnsLeavesNoStaleLabels) {
+  SysSetSetupFlag(6, 1);
+  SysSetSetupFlag(22, 1);
+  TableWindow* w = Open("1", "2");
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(Texts(w), (std::vector<std::string>{"x", "1", "2", "y1", "0", "3", "y'1", "2", "4"}));
+  ScrollInfo info = w->GridPanel()->ColumnBar()->Info();
+  info.position = 2;
+  w->GridPanel()->ColumnBar()->SetInfo(info);
+  w->GridPanel()->Scrolled();
+  EXPECT_EQ(w->GridState().firstColumn, 2);
+  EXPECT_EQ(Texts(w), (std::vector<std::string>{"x", "1", "2", "y'1", "2", "4"}));
+  EXPECT_EQ(Labels(w)[4].id, 1101);
+}
+
 }  // namespace
