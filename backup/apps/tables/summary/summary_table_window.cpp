@@ -234,27 +234,11 @@ std::string SummaryTableWindow::RowName(int row, int rows) const {
   return row == 1 ? "f\xED\xE1(x)" : "f\xED\xE2(x)";
 }
 
-void SummaryTableWindow::RebuildCells() {
-  ApplyColumnSetting();
-  DestroyCellLabels();
-  int rows = 0, columns = 0;
-  TableSize(&rows, &columns);
-  Rect r = geo::Offset(FirstLabelRect(), 0, grid_.rowHeight + 3);
-  const int top = r.top;
-  for (int i = 0; i < grid_.visibleColumns; ++i) {
-    for (int j = 1; j <= std::min(grid_.visibleRows, rows - grid_.firstRow + 1); ++j) {
-      std::uint16_t id = static_cast<std::uint16_t>(kCellId + i);
-      if (i == 0 && j > 1 && !function_.empty()) id = static_cast<std::uint16_t>(kRowNameId + j - 2);
-      AddCellLabel(r, id, 0xA041);
-      r = geo::Offset(r, 0, grid_.rowHeight);
-    }
-    if (i >= columns - grid_.firstColumn) break;
-    r = geo::Offset(r, grid_.columnWidth, top - r.top);
-  }
-  SetEditText("");
-  SetFormulaText("");
-  panel_->UpdateScrollBars();
-  GuiGetMessageQueue()->PurgeTarget(panel_);
+void SummaryTableWindow::RebuildCells() { RebuildLabels(false, 0xA041); }
+
+std::uint16_t SummaryTableWindow::CellLabelId(int column, int row) const {
+  if (column == 0 && row > 1 && !function_.empty()) return static_cast<std::uint16_t>(kRowNameId + row - 2);
+  return TableWindow::CellLabelId(column, row);
 }
 
 std::string SummaryTableWindow::CursorText(int row, int column, std::uint16_t labelId) const {

@@ -72,6 +72,7 @@ class SummaryTableWindow : public TableWindow {
   // G-Connect, G-Plot, the editor, View Window, Table Input, Variable
   // Manager.
   std::vector<std::uint16_t> IconIds() const override;
+  std::uint16_t CellLabelId(int column, int row) const override;
 
  private:
   bool IsPointColumn(int column) const;

@@ -398,18 +398,29 @@ std::vector<TextLabel*> TableWindow::CellLabels() const {
   return labels;
 }
 
-void TableWindow::RebuildCells() {
+void TableWindow::RebuildCells() { RebuildLabels(true, kCellStyle); }
+
+std::uint16_t TableWindow::CellLabelId(int column, int row) const {
+  (void)row;
+  return static_cast<std::uint16_t>(kCellId + column);
+}
+
+void TableWindow::RebuildLabels(bool headers, std::uint16_t cellStyle) {
   ApplyColumnSetting();
   DestroyCellLabels();
   int rows = 0, columns = 0;
   TableSize(&rows, &columns);
   Rect r = FirstLabelRect();
+  // Without headers the rows still start under the header's place.
+  if (!headers) r = geo::Offset(r, 0, grid_.rowHeight + 3);
   const int top = r.top;
   for (int i = 0; i < grid_.visibleColumns; ++i) {
-    AddCellLabel(r, 0, kHeaderStyle);
-    r = geo::Offset(r, 0, grid_.rowHeight + 3);
+    if (headers) {
+      AddCellLabel(r, 0, kHeaderStyle);
+      r = geo::Offset(r, 0, grid_.rowHeight + 3);
+    }
     for (int j = 1; j <= std::min(grid_.visibleRows, rows - grid_.firstRow + 1); ++j) {
-      AddCellLabel(r, static_cast<std::uint16_t>(kCellId + i), kCellStyle);
+      AddCellLabel(r, CellLabelId(i, j), cellStyle);
       r = geo::Offset(r, 0, grid_.rowHeight);
     }
     if (i >= columns - grid_.firstColumn) break;

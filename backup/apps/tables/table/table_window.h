@@ -130,6 +130,12 @@ class TableWindow : public AppWorkWindow, public TableGridOwner {
   TextLabel* AddCellLabel(const Rect& rect, std::uint16_t id, std::uint16_t style);
   // The label rectangle of screen column 0's top.
   Rect FirstLabelRect() const;
+  // Labels of every screen column in view: a header (with `headers`),
+  // then the rows in view, of `cellStyle` and CellLabelId's ids.
+  void RebuildLabels(bool headers, std::uint16_t cellStyle);
+  // The id of the cell label of screen column `column` (from 0), row
+  // `row` (from 1): kCellId + column.
+  virtual std::uint16_t CellLabelId(int column, int row) const;
   // Drops the labels (the focus leaves them first) and queued messages.
   void DestroyCellLabels();
   // The cursor cell takes the focus unless the window waits for a

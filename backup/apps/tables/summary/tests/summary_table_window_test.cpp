@@ -32,6 +32,12 @@ class SummaryWindowTest : public graphtest::AppPaneTest {
     Settle();
     return w;
   }
+  // f selected as y1 under an automatic View Window, its table opened.
+  SummaryTableWindow* OpenOver(const char* f) {
+    EXPECT_EQ(GraphStoreFunction(1, kPlotY, 0, f, 0, 1, nullptr), 0);
+    GraphSetAutoView(1);
+    return Open();
+  }
   static bool Exists() { return McsFindItem("system", kSummaryItem, nullptr, nullptr, nullptr, nullptr) == 0; }
 };
 
@@ -126,10 +132,8 @@ std::vector<SummaryLabel> SummaryLabels(const SummaryTableWindow* w) {
 // shown), then the interval and point columns, aligned by their kind.
 TEST_F(SummaryWindowTest, TheCellsAreLabelsWithRowNamesOfTheirOwn) {
   SysSetSetupFlag(6, 1);
-  ASSERT_EQ(GraphStoreFunction(1, kPlotY, 0, "x^3-3x", 0, 1, nullptr), 0);
-  GraphSetAutoView(1);
   graphtest::ModalSteps boxes({});
-  SummaryTableWindow* w = Open();
+  SummaryTableWindow* w = OpenOver("x^3-3x");
   ASSERT_NE(w, nullptr);
   const std::vector<SummaryLabel> labels = SummaryLabels(w);
   ASSERT_EQ(labels.size(), 12u);  // three screen columns of four rows
@@ -157,10 +161,8 @@ TEST_F(SummaryWindowTest, TheCellsAreLabelsWithRowNamesOfTheirOwn) {
 // A row name clicked: the cursor stands on it and the edit line shows
 // the function of that row.
 TEST_F(SummaryWindowTest, ARowNameShowsItsFunctionInTheEditLine) {
-  ASSERT_EQ(GraphStoreFunction(1, kPlotY, 0, "x^2", 0, 1, nullptr), 0);
-  GraphSetAutoView(1);
   graphtest::ModalSteps boxes({});
-  SummaryTableWindow* w = Open();
+  SummaryTableWindow* w = OpenOver("x^2");
   ASSERT_NE(w, nullptr);
   TextLabel* fRow = w->CellLabels()[3];
   ASSERT_EQ(fRow->Id(), SummaryTableWindow::kRowNameId + 2);

@@ -461,4 +461,28 @@ TEST_F(TableWindowTest, ScrollingTheColumnsLeavesNoStaleLabels) {
   EXPECT_EQ(Labels(w)[4].id, 1101);
 }
 
+// A dropped y= expression as the only source, derivative display on: its
+// headers carry no function number and the formula line shows "y=" and
+// the text.
+TEST_F(TableWindowTest, ADroppedOnlySourceHasUnnumberedHeaders) {
+  SysSetSetupFlag(22, 1);
+  TableWindow* w = Open("1", "2");
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(GraphSetSelected(1, 0), 0);
+  w->DeleteTable();
+  auto* source = new graphtest::DragSource("3x");
+  main->OtherPane(w)->Add(source, 0);
+  GuiGetRoot()->SetFocus(source);
+  Settle();
+  GuiMessage release = GuiMessage::Point(GuiMessage::kPenUp, 40, 150);
+  release.target = w;
+  // A drop is taken over a table item only.
+  ASSERT_EQ(McsCreateMatrix("system", kTable, 12, 1, 3, 1), 0);
+  w->Message(release);
+  ASSERT_EQ(w->Generator().SourceCount(), 1);
+  EXPECT_EQ(Texts(w), (std::vector<std::string>{"x", "1", "2", "y", "3", "6", "y'", "3", "3"}));
+  Key(w, 609);
+  EXPECT_STREQ(w->GridPanel()->FormulaLine()->Text(), "y=3\xEE\x10x");
+}
+
 }  // namespace
