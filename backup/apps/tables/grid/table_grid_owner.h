@@ -4,7 +4,6 @@
 // operations. The number, sequence and summary tables implement it.
 #include <cstdint>
 
-class Widget;
 struct GuiMessage;
 
 struct TableGridState {
@@ -33,9 +32,6 @@ class TableGridOwner {
   // A press on the grid: the owner takes the input focus unless it is the
   // main window's current window already.
   virtual void FocusFromGrid() = 0;
-  // Draws the header and cell texts into the panel while it draws (until
-  // the cells are labels of their own).
-  virtual void DrawCells(Widget& panel) { (void)panel; }
   // Cell clicks and pointer releases, passed on unchanged.
   virtual std::uint16_t GridMessage(GuiMessage& message) = 0;
 

@@ -89,7 +89,6 @@ void TableGridPanel::Draw() {
   InvalidateBounds();
   DrawFrame(1);
   DrawChildren();
-  if (owner_ != nullptr) owner_->DrawCells(*this);
   const ColorSet pen(1, 0, 0);
   for (Widget* w = FirstChild(); w != nullptr; w = w->NextSibling()) {
     if (w->TypeCode() != gui_type::kTextLabel || w->Id() != 0) continue;

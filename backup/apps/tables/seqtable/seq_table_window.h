@@ -1,7 +1,6 @@
 #pragma once
-// The sequence table window (widget type 205, variant 3003): the matrix
-// SqResult of folder "system" shown on the table grid panel with the
-// number table's cursor: column n, then per selected sequence its terms,
+// The sequence table window (widget type 205, variant 3003), a table
+// window over the matrix SqResult of folder "system": column n, then per selected sequence its terms,
 // running sums and the view mode's extra columns. Opened for 3003 and the
 // view modes 3104..3108; regenerates on ReTable (3115), on a view mode and
 // on the framework's refresh codes while it is the current pane window.
@@ -13,11 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "backup/apps/tables/grid/table_grid_owner.h"
-#include "backup/framework/windows/app_work_window.h"
-
-class EditLine;
-class TableGridPanel;
+#include "backup/apps/tables/table/table_window.h"
 
 // One column source: a selected sequence of the current kind.
 struct SeqTableSource {
@@ -26,29 +21,20 @@ struct SeqTableSource {
   std::string tokens;  // its formula in token form
 };
 
-class SeqTableWindow : public AppWorkWindow, public TableGridOwner {
+class SeqTableWindow : public TableWindow {
  public:
-  static constexpr std::uint8_t kType = 205;
   static constexpr int kVariant = 3003;
 
   SeqTableWindow(const Rect& pane, AppMainWindow* main);
 
   std::uint16_t Message(GuiMessage& message) override;
-  void Draw() override;
-  void Resize(const Rect& rect) override;
-  Widget* DefaultFocusChild() override { return nullptr; }
-  ::StatusBar* CreateStatusBar() override;
-  // G-Connect, G-Plot, the Sequence editor, the history, Table Input, View
-  // Window, Variable Manager.
-  AppToolBar* CreateToolBar() override;
 
   // Collects the sources and generates: 0, or the code shown (52 without
   // sources); after a failure nothing is pending.
   int Regenerate();
-  void CollectSources();
-  void DeleteTable();
-  int Variant() const { return kVariant; }
-  int PendingCommand() const { return pending_; }
+  void CollectSources() override;
+  int SourceCount() const override { return static_cast<int>(sources_.size()); }
+  void DropSources() override { sources_.clear(); }
   int ViewMode() const { return viewMode_; }
   bool Sums() const { return sums_; }
   const std::vector<SeqTableSource>& Sources() const { return sources_; }
@@ -56,32 +42,23 @@ class SeqTableWindow : public AppWorkWindow, public TableGridOwner {
   // Columns per sequence by the view mode and sums; matrix column (from 0)
   // of a source and back.
   int GroupWidth() const;
-  int ColumnToSource(int index) const { return (index - 1) / GroupWidth(); }
-  int SourceToColumn(int source) const { return source * GroupWidth() + 1; }
+  int ColumnToSource(int index) const override { return (index - 1) / GroupWidth(); }
+  int SourceToColumn(int source) const override { return source * GroupWidth() + 1; }
   // The header of a matrix column (from 0).
-  std::string ColumnName(int index) const;
+  std::string ColumnName(int index) const override;
   // The formula line for the cursor's column: empty on column n.
-  std::string ColumnFormula(int index) const;
+  std::string ColumnFormula(int index) const override;
 
-  // The grid panel's owner.
-  void TableSize(int* rows, int* columns) override;
-  void RefreshCells() override;
-  void FocusFromGrid() override;
-  void DrawCells(Widget& panel) override;
-  std::uint16_t GridMessage(GuiMessage& message) override;
+ protected:
+  int ReTableCommand() const override { return 3115; }
+  // G-Connect, G-Plot, the Sequence editor, the history, Table Input, View
+  // Window, Variable Manager.
+  std::vector<std::uint16_t> IconIds() const override;
 
  private:
-  int VisibleRows() const;
-  void ApplyColumnSetting();
-  void ShowCursorValue();
-
   std::vector<SeqTableSource> sources_;
-  EditLine* editLine_ = nullptr;
-  TableGridPanel* panel_ = nullptr;
-  int pending_ = 0;
   int viewMode_ = 0;
   bool sums_ = false;
-  int digits_ = 9;
 };
 
 // The factory rows of the sequence table (3003, 3104..3108), installed

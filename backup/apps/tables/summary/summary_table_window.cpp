@@ -2,8 +2,10 @@
 
 #include "backup/apps/tables/summary/summary_table_window.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "backup/algebra/kernel/number_text/txt_number_format.h"
 #include "backup/apps/graph/editor/graph_function_items.h"
@@ -31,7 +33,6 @@
 
 namespace {
 
-constexpr int kSummaryEditRows = 16;
 constexpr int kSummaryNoFunctions = 49;
 constexpr int kSummaryFunctionType = 117;
 constexpr char kSummaryCutMark[] = "\xEE\x8F";
@@ -43,14 +44,6 @@ const GuiFont* SummarySmallFont() {
 
 bool SummaryIsClickSignal(const GuiMessage& m) {
   return m.type >= 136 && (m.type - 136) % 16 == 0 && (m.type - 136) / 16 == m.code;
-}
-
-bool SummaryConfirmDelete() {
-  const char* title = SysMessageText(123);
-  const char* text = SysMessageText(161);
-  auto* box = new (std::nothrow) MessageWindow(title != nullptr ? title : "", text != nullptr ? text : "", 1058, 0,
-                                               nullptr, nullptr);
-  return box != nullptr && box->RunModalAndDestroy() == gui_id::kOk;
 }
 
 bool SummaryItemExists() { return McsFindItem("system", kSummaryItem, nullptr, nullptr, nullptr, nullptr) == 0; }
@@ -104,25 +97,16 @@ std::string SummaryFitCellText(const std::string& text, int columnWidth,
 }
 
 SummaryTableWindow::SummaryTableWindow(const Rect& pane, AppMainWindow* main)
-    : AppWorkWindow(pane, nullptr, nullptr, main) {
+    : TableWindow(pane, main, kType, kSummaryItem) {
   SetTypeCode(kType);
-  const Rect& c = client;
-  editLine_ = new EditLine(geo::Make(c.left, c.bottom - kSummaryEditRows + 1, c.right, c.bottom), "", 2600, 0x2102,
-                           0xC00);
-  Add(editLine_, 0);
-  panel_ = new TableGridPanel(geo::Make(c.left, c.top, c.right, c.bottom - kSummaryEditRows), 0, this);
-  Add(panel_, 0);
-  ApplyColumnSetting();
-  grid_.onVariableColumn = true;
   // A table left from before a change of the memory store is not shown.
   if (McsTestChangedFor(kType) == 1) McsDeleteItem("system", kSummaryItem);
   second_ = SysGetSetupFlag(10) == 1;
   automaticLayout_ = GraphGetAutoView() == 1 ? 1 : 0;
   if (SummaryItemExists()) FindFunction();
+  RebuildCells();
   RefreshCells();
 }
-
-::StatusBar* SummaryTableWindow::CreateStatusBar() { return new ModeStatusBar(0); }
 
 const MenuFullItem* SummaryTableWindow::MenuPart() { return kSummaryMenuBar; }
 
@@ -146,31 +130,21 @@ void SummaryTableWindow::OnMenuOwnerLost() {
   McsTestChangedFor(kType);
 }
 
-AppToolBar* SummaryTableWindow::CreateToolBar() {
-  AppToolBar* bar = AppWorkWindow::CreateToolBar();
-  if (bar == nullptr) return nullptr;
-  for (std::uint16_t id : {3097, 3110, 208, 1905, 3005, 1904}) {
-    bar->AddToPage(new BitmapButton(0, 0, &GraphIconPicture(id), id, gui_button::kEnabled, 1), 0, 0);
-  }
-  return bar;
+std::vector<std::uint16_t> SummaryTableWindow::IconIds() const { return {3097, 3110, 208, 1905, 3005, 1904}; }
+
+int SummaryTableWindow::ColumnToSource(int index) const {
+  (void)index;
+  return 0;
 }
 
-void SummaryTableWindow::ApplyColumnSetting() {
-  const int flag = SysGetSetupFlag(6);
-  grid_.visibleColumns = flag == 1 ? 3 : flag == 2 ? 4 : 2;
-  grid_.columnWidth = (geo::Width(panel_->bounds) - 23) / grid_.visibleColumns;
-  digits_ = flag == 0 ? 9 : flag == 1 ? 6 : 4;
-  grid_.visibleRows = 4;
+int SummaryTableWindow::SourceToColumn(int source) const {
+  (void)source;
+  return 1;
 }
 
-void SummaryTableWindow::Resize(const Rect& rect) {
-  AppWorkWindow::Resize(rect);
-  if (panel_ == nullptr || editLine_ == nullptr) return;
-  const Rect& c = client;
-  editLine_->Resize(geo::Make(c.left, c.bottom - kSummaryEditRows + 1, c.right, c.bottom));
-  panel_->Resize(geo::Make(c.left, c.top, c.right, c.bottom - kSummaryEditRows));
-  ApplyColumnSetting();
-  RefreshCells();
+void SummaryTableWindow::DropSources() {
+  function_.clear();
+  formula_.clear();
 }
 
 int SummaryTableWindow::FindFunction() {
@@ -213,17 +187,16 @@ void SummaryTableWindow::BuildAndShow() {
     AppShowError(code, 0);
     return;
   }
-  grid_.firstRow = grid_.firstColumn = grid_.cursorRow = grid_.cursorColumn = 1;
-  grid_.onVariableColumn = true;
+  ResetCursor();
+  RebuildCells();
   RefreshCells();
 }
 
 void SummaryTableWindow::DeleteTable() {
   McsDeleteItem("system", kSummaryItem);
-  function_.clear();
-  formula_.clear();
-  grid_.firstRow = grid_.firstColumn = grid_.cursorRow = grid_.cursorColumn = 1;
-  grid_.onVariableColumn = true;
+  DropSources();
+  ResetCursor();
+  RebuildCells();
   RefreshCells();
 }
 
@@ -255,30 +228,78 @@ void SummaryTableWindow::TableSize(int* rows, int* columns) {
   grid_.columns = *columns;
 }
 
-void SummaryTableWindow::RefreshCells() {
-  int rows = 0;
-  int columns = 0;
-  TableSize(&rows, &columns);
-  panel_->UpdateScrollBars();
-  if (auto* line = panel_->FormulaLine()) line->SetText(function_.empty() ? "" : formula_.c_str());
-  ShowCursorText();
-  InvalidateBounds();
-  Draw();
+std::string SummaryTableWindow::RowName(int row, int rows) const {
+  if (row == 0) return "x";
+  if (row == rows - 1) return "f(x)";
+  return row == 1 ? "f\xED\xE1(x)" : "f\xED\xE2(x)";
 }
 
-void SummaryTableWindow::ShowCursorText() {
+void SummaryTableWindow::RebuildCells() { RebuildLabels(false, 0xA041); }
+
+std::uint16_t SummaryTableWindow::CellLabelId(int column, int row) const {
+  if (column == 0 && row > 1 && !function_.empty()) return static_cast<std::uint16_t>(kRowNameId + row - 2);
+  return TableWindow::CellLabelId(column, row);
+}
+
+std::string SummaryTableWindow::CursorText(int row, int column, std::uint16_t labelId) const {
+  if (labelId == kRowNameId) return first_;
+  if (labelId == kRowNameId + 1) return second_ ? secondText_ : function_;
+  if (labelId == kRowNameId + 2) return function_;
+  if (column == 0) return "x";
   std::string text;
-  if (!function_.empty()) {
-    const int column = grid_.onVariableColumn ? 0 : TableCursorMatrixColumn(grid_) - 1;
-    BcdReal value{};
-    if (column == 0) {
-      SummaryReadCell(grid_.firstRow + grid_.cursorRow - 2, 0, &text, &value);
-    } else {
-      SummaryReadCell(grid_.firstRow + grid_.cursorRow - 2, column, &text, &value);
+  BcdReal value{};
+  SummaryReadCell(row, column, &text, &value);
+  return text;
+}
+
+void SummaryTableWindow::RefreshCells() {
+  int rows = 0, columns = 0;
+  TableSize(&rows, &columns);
+  const bool item = SummaryItemExists();
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const std::vector<TextLabel*> labels = CellLabels();
+    std::size_t next = 0;
+    bool ranOut = false;
+    for (int i = 0; i < grid_.visibleColumns && !ranOut; ++i) {
+      const int column = i == 0 ? 0 : grid_.firstColumn + i - 1;  // table column
+      for (int j = 1; j <= grid_.visibleRows && grid_.firstRow + j - 1 <= rows; ++j) {
+        if (next >= labels.size()) {
+          ranOut = true;
+          break;
+        }
+        TextLabel* label = labels[next++];
+        const int row = grid_.firstRow + j - 2;  // from 0
+        std::uint16_t bit = 0x40;
+        std::string text;
+        if (column == 0) {
+          text = item ? ShownCellText(row, 0) : RowName(row, rows);
+        } else {
+          text = ShownCellText(row, column);
+          if (IsPointColumn(column)) {
+            bit = text.rfind('E', 0) == 0 ? 0x40 : 0x20;
+          } else {
+            const auto lead = static_cast<unsigned char>(text.empty() ? 0 : text[0]);
+            const std::size_t one = lead >= 0x80 && lead != 0xFF ? 2 : 1;
+            bit = !text.empty() && text.size() == one ? 0x80 : 0x40;
+          }
+        }
+        label->SetStyle(static_cast<std::uint16_t>((label->style & ~0x00E0) | bit));
+        label->SetText(text.c_str());
+        const bool cursor = grid_.cursorColumn == i + 1 && grid_.cursorRow == j && (i != 0 || grid_.onVariableColumn);
+        MarkCursorLabel(label, cursor);
+        if (cursor) {
+          SetEditText(function_.empty() ? RowName(row, rows).c_str() : CursorText(row, column, label->Id()).c_str());
+        }
+      }
+      if (i >= columns - grid_.firstColumn) break;
     }
+    // Labels left over from a larger view are made again too.
+    if (!ranOut && next == labels.size()) break;
+    RebuildCells();
   }
-  editLine_->SetText(text.c_str());
+  SetFormulaText(function_.empty() ? "" : formula_.c_str());
   editLine_->InvalidateBounds();
+  ShowRefreshed();
 }
 
 std::string SummaryTableWindow::EditText() const {
@@ -286,29 +307,17 @@ std::string SummaryTableWindow::EditText() const {
   return t != nullptr ? t : "";
 }
 
-void SummaryTableWindow::FocusFromGrid() {}
-
-void SummaryTableWindow::DrawCells(Widget& p) {
-  const ColorSet ink(1, 0, ColorSet::kFilled);
-  const ColorSet inverse(0, 1, ColorSet::kFilled);
-  const TableGridState& g = grid_;
-  const int left = panel_->bounds.left + 6;
-  const int top = panel_->bounds.top + 10 + g.rowHeight + 3;
-  for (int i = 0; i < g.visibleColumns && (i == 0 || g.firstColumn + i - 1 < g.columns); ++i) {
-    const int column = i == 0 ? 0 : g.firstColumn + i - 1;
-    const int x = left + i * g.columnWidth;
-    for (int r = 0; r < g.visibleRows && g.firstRow + r <= g.rows; ++r) {
-      const std::string text = column == 0 && function_.empty() && !SummaryItemExists()
-                                   ? std::string(r == 0 ? "x" : r == g.rows - 1 ? "f(x)" : r == 1 ? "f\xED\xE1(x)"
-                                                                                                 : "f\xED\xE2(x)")
-                                   : ShownCellText(g.firstRow + r - 1, column);
-      const bool cursor = r + 1 == g.cursorRow && i + 1 == g.cursorColumn && (i > 0 || g.onVariableColumn);
-      p.DrawText(x + 2, top + r * g.rowHeight, text.c_str(), cursor ? inverse : ink, SummarySmallFont());
-    }
-  }
+bool SummaryTableWindow::KeyInput(GuiMessage& message) {
+  if (message.code < kTableKeyUp || message.code > kTableKeyRight) return false;
+  int rows = 0;
+  int columns = 0;
+  TableSize(&rows, &columns);
+  // Without a function the left key climbs like the up key.
+  const int key = function_.empty() && message.code == kTableKeyLeft ? kTableKeyUp : message.code;
+  MoveCursor(key, rows, columns);
+  RefreshCells();
+  return true;
 }
-
-std::uint16_t SummaryTableWindow::GridMessage(GuiMessage& message) { return AppWorkWindow::Message(message); }
 
 std::uint16_t SummaryTableWindow::Message(GuiMessage& message) {
   if (SummaryIsClickSignal(message)) {
@@ -330,12 +339,6 @@ std::uint16_t SummaryTableWindow::Message(GuiMessage& message) {
           return 1;
         }
         BuildAndShow();
-        return 1;
-      case 3113:
-        if (SummaryConfirmDelete()) DeleteTable();
-        return 1;
-      case 1914:
-        if (AppConfirmClearAll() == gui_id::kOk) DeleteTable();
         return 1;
       case 3097:
         AppOpenWindow(3097, nullptr, 1);
@@ -384,16 +387,15 @@ std::uint16_t SummaryTableWindow::Message(GuiMessage& message) {
     }
     return 1;
   }
-  if (message.type == GuiMessage::kKey && message.code >= kTableKeyUp && message.code <= kTableKeyRight) {
-    int rows = 0;
-    int columns = 0;
-    TableSize(&rows, &columns);
-    const int key = function_.empty() && message.code == kTableKeyLeft ? kTableKeyUp : message.code;
-    if (rows > 0) TableMoveCursor(grid_, key, rows, columns);
+  if (SummaryIsClickSignal(message) && message.code >= kRowNameId && message.code <= kRowNameId + 2) {
+    // A row name: the cursor goes onto it, the edit line shows its function.
+    grid_.cursorColumn = 1;
+    grid_.cursorRow = message.code - kRowNameId + 2;
+    grid_.onVariableColumn = true;
     RefreshCells();
     return 1;
   }
-  return AppWorkWindow::Message(message);
+  return TableWindow::Message(message);
 }
 
 void SummaryTableRegisterWindows() {

@@ -11,33 +11,25 @@
 // confirmations, G-Connect (3097) and G-Plot (3110, the points handed to
 // the number table), Link (3011) opening the graph window's link, a
 // settings change building again (3841), the menus and the icon bar, the
-// cells and the cursor. The drop of an expression, the graph window's
-// following of the table's cursor and the cell labels' clicks wait.
+// cells as labels and the cursor. The drop of an expression and the graph
+// window's following of the table's cursor wait.
 
 #include <cstdint>
 #include <functional>
 #include <string>
 
-#include "backup/apps/tables/grid/table_grid_owner.h"
-#include "backup/framework/windows/app_work_window.h"
+#include "backup/apps/tables/table/table_window.h"
 #include "backup/widgets/menu.h"
 
-class EditLine;
-class TableGridPanel;
-
-class SummaryTableWindow : public AppWorkWindow, public TableGridOwner {
+class SummaryTableWindow : public TableWindow {
  public:
   static constexpr std::uint8_t kType = 218;
+  // Row-name labels of f', f'' (or f) and f while a function is shown.
+  static constexpr std::uint16_t kRowNameId = 1201;
 
   SummaryTableWindow(const Rect& pane, AppMainWindow* main);
 
   std::uint16_t Message(GuiMessage& message) override;
-  void Resize(const Rect& rect) override;
-  Widget* DefaultFocusChild() override { return nullptr; }
-  ::StatusBar* CreateStatusBar() override;
-  // Six picture buttons: G-Connect, G-Plot, the editor, View Window, Table
-  // Input, Variable Manager.
-  AppToolBar* CreateToolBar() override;
   // Edit; Graph (G-Connect, G-Plot); the 0xEE83 menu (ReTable, Delete
   // Table, Link).
   const MenuFullItem* MenuPart() override;
@@ -53,7 +45,6 @@ class SummaryTableWindow : public AppWorkWindow, public TableGridOwner {
   int FindFunction();
   // Builds the table of the function; 0, or the code (the table deleted).
   int Build();
-  void DeleteTable();
   const std::string& Function() const { return function_; }
   bool SecondShown() const { return second_; }
   int AutomaticLayout() const { return automaticLayout_; }
@@ -62,28 +53,40 @@ class SummaryTableWindow : public AppWorkWindow, public TableGridOwner {
   // The text a cell shows (row from 0, table column from 0).
   std::string ShownCellText(int row, int column) const;
 
-  // The grid panel's owner.
+  // The table window's hooks: one column source, the function.
+  int ColumnToSource(int index) const override;
+  int SourceToColumn(int source) const override;
+  int SourceCount() const override { return function_.empty() ? 0 : 1; }
+  void DropSources() override;
   void TableSize(int* rows, int* columns) override;
+  // Row names, point values and interval signs or arrows, each cut to
+  // its column.
   void RefreshCells() override;
-  void FocusFromGrid() override;
-  void DrawCells(Widget& panel) override;
-  std::uint16_t GridMessage(GuiMessage& message) override;
+  // Without headers: the rows start under the formula line's gap, the row
+  // names of f', f'' and f with ids of their own while a function exists.
+  void RebuildCells() override;
+  bool KeyInput(GuiMessage& message) override;
+  void DeleteTable() override;
+
+ protected:
+  // G-Connect, G-Plot, the editor, View Window, Table Input, Variable
+  // Manager.
+  std::vector<std::uint16_t> IconIds() const override;
+  std::uint16_t CellLabelId(int column, int row) const override;
 
  private:
   bool IsPointColumn(int column) const;
-  void ShowCursorText();
-  void ApplyColumnSetting();
+  // The edit line's text for the cursor cell (row from 0, table column).
+  std::string CursorText(int row, int column, std::uint16_t labelId) const;
+  std::string RowName(int row, int rows) const;
   void BuildAndShow();
 
-  EditLine* editLine_ = nullptr;
-  TableGridPanel* panel_ = nullptr;
   std::string function_;
   std::string first_;
   std::string secondText_;
   std::string formula_;
   bool second_ = false;
   int automaticLayout_ = 0;
-  int digits_ = 9;
 };
 
 // Cuts a text that is wider than the column: characters from its start

@@ -17,14 +17,13 @@
 
 namespace {
 
-constexpr char kToListTable[] = "\xE4\x2F";
 constexpr int kToListRealKind = 1;
 constexpr int kExpressionKind = 18;
 
 }  // namespace
 
-int StoreColumnToList(const char* folder, const char* name, int column) {
-  const int rows = GraphMatrixRows("system", kToListTable);
+int StoreColumnToList(const char* folder, const char* name, int column, const char* table) {
+  const int rows = GraphMatrixRows("system", table);
   if (rows <= 0 || McsCreateList(folder, name, 12, static_cast<std::uint32_t>(rows), kToListRealKind) != 0) return 4;
   SysBusyClockStart();
   for (int i = 1; i <= rows; ++i) {
@@ -34,7 +33,7 @@ int StoreColumnToList(const char* folder, const char* name, int column) {
     }
     BcdReal v{};
     BcdMakeUndefined(v);
-    GraphReadMatrixReal("system", kToListTable, i, column, &v);
+    GraphReadMatrixReal("system", table, i, column, &v);
     int status = 0;
     if (BcdKindOf(v) == BcdKind::Finite) {
       status = McsSetListElement(folder, name, 12, static_cast<std::uint32_t>(i - 1), kToListRealKind, v.bytes);

@@ -13,9 +13,11 @@
 #include "backup/framework/windows/app_main_window.h"
 #include "backup/memstore/system/sys_setup_flags.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "backup/algebra/kernel/number_text/txt_number_format.h"
 #include "backup/framework/editing/edit_line.h"
@@ -49,35 +51,13 @@ constexpr int kInsertRow = 3117;
 constexpr int kDeleteRow = 3118;
 constexpr int kDeleteTable = 3113;
 constexpr int kClearAll = 1914;
-constexpr std::uint16_t kTableIconIds[] = {3109, 3110, 208, 1905, 3005, 1904};
-
-// "Are you sure?" under the title "Delete", OK and Cancel: true on OK.
-bool ConfirmDelete() {
-  const char* title = SysMessageText(123);
-  const char* text = SysMessageText(161);
-  auto* box = new (std::nothrow) MessageWindow(title != nullptr ? title : "", text != nullptr ? text : "", 1058, 0,
-                                               nullptr, nullptr);
-  return box != nullptr && box->RunModalAndDestroy() == gui_id::kOk;
-}
+constexpr int kLastCellId = 1104;
 
 bool IsClickSignal(const GuiMessage& m) {
   return m.type >= 136 && (m.type - 136) % 16 == 0 && (m.type - 136) / 16 == m.code;
 }
 
-bool Cell(int row, int column, BcdReal* value) {
-  std::uint32_t size = 0;
-  std::uint8_t* data = nullptr;
-  int kind = 0;
-  if (McsLocateMatrixElement("system", kWindowTable, static_cast<std::uint32_t>(row - 1),
-                             static_cast<std::uint32_t>(column - 1), &size, &data, &kind) != 0 ||
-      size < 12) {
-    return false;
-  }
-  std::memcpy(value->bytes, data, 12);
-  return true;
-}
-
-// A cell's text in the column's significant digits, fitted to it.
+// A cell's text in the column's significant digits.
 std::string CellText(const BcdReal& v, int digits) {
   char text[40] = {};
   TxtFormatRealAs(v, text, digits + 1, 0, digits);
@@ -90,10 +70,18 @@ std::string FullText(const BcdReal& v) {
   return text;
 }
 
-// The small font of value labels, else the default one.
-const GuiFont* SmallFont() {
-  const GuiFont* font = GuiGetFont(6);
-  return font != nullptr ? font : GuiDefaultFont();
+// The cells' font has no prime character: an apostrophe stands for it on
+// the screen.
+std::string ShownHeader(std::string name) {
+  for (std::size_t at = name.find("\xED\xE1"); at != std::string::npos; at = name.find("\xED\xE1", at)) {
+    name.replace(at, 2, "'");
+  }
+  return name;
+}
+
+// Text style bits of a cell label: 0x20, 0x40 or 0x80 alone.
+void SetTextStyle(TextLabel* label, std::uint16_t bit) {
+  label->SetStyle(static_cast<std::uint16_t>((label->style & ~0x00E0) | bit));
 }
 
 AppWorkWindow* BuildTableWindow(const Rect& pane, AppMainWindow* main) { return new TableWindow(pane, main); }
@@ -105,7 +93,8 @@ int TableVariant(const AppWorkWindow* w) {
 
 }  // namespace
 
-TableWindow::TableWindow(const Rect& pane, AppMainWindow* main) : AppWorkWindow(pane, nullptr, nullptr, main) {
+TableWindow::TableWindow(const Rect& pane, AppMainWindow* main, int variant, const char* item)
+    : AppWorkWindow(pane, nullptr, nullptr, main), variant_(variant), item_(item) {
   SetTypeCode(kType);
   const Rect& c = client;
   editLine_ = new EditLine(geo::Make(c.left, c.bottom - kEditLineRows + 1, c.right, c.bottom), "", 2600, 0x2102,
@@ -115,35 +104,92 @@ TableWindow::TableWindow(const Rect& pane, AppMainWindow* main) : AppWorkWindow(
   Add(panel_, 0);
   ApplyColumnSetting();
   grid_.onVariableColumn = true;
+}
+
+TableWindow::TableWindow(const Rect& pane, AppMainWindow* main) : TableWindow(pane, main, kType, kWindowTable) {
   // A table left from before a change of the memory store is not shown.
   if (McsTestChangedFor(kType) == 1) McsDeleteItem("system", kWindowTable);
-  if (McsFindItem("system", kWindowTable, nullptr, nullptr, nullptr, nullptr) == 0) {
+  if (ItemExists()) {
     generator_.CollectSources();
     pending_ = 3114;
   }
+  RebuildCells();
+  RefreshCells();
+}
+
+TableWindow::~TableWindow() {
+  McsTestChangedFor(kType);
+  McsTestChangedFor(218);
 }
 
 ::StatusBar* TableWindow::CreateStatusBar() { return new ModeStatusBar(0); }
 
+std::vector<std::uint16_t> TableWindow::IconIds() const { return {3109, 3110, 208, 1905, 3005, 1904}; }
+
 AppToolBar* TableWindow::CreateToolBar() {
   AppToolBar* bar = AppWorkWindow::CreateToolBar();
   if (bar == nullptr) return nullptr;
-  for (std::uint16_t id : kTableIconIds) {
+  for (std::uint16_t id : IconIds()) {
     bar->AddToPage(new BitmapButton(0, 0, &GraphIconPicture(id), id, gui_button::kEnabled, 1), 0, 0);
   }
   return bar;
 }
 
-void TableWindow::DeleteTable() {
-  McsDeleteItem("system", kWindowTable);
-  generator_.ClearSources();
-  pending_ = 0;
-  grid_.firstRow = 1;
-  grid_.cursorRow = 1;
-  ShowCursorValue();
-  InvalidateBounds();
-  Draw();
+bool TableWindow::ConfirmDelete() {
+  const char* title = SysMessageText(123);
+  const char* text = SysMessageText(161);
+  auto* box = new (std::nothrow) MessageWindow(title != nullptr ? title : "", text != nullptr ? text : "", 1058, 0,
+                                               nullptr, nullptr);
+  return box != nullptr && box->RunModalAndDestroy() == gui_id::kOk;
 }
+
+bool TableWindow::ItemExists() const {
+  return McsFindItem("system", item_.c_str(), nullptr, nullptr, nullptr, nullptr) == 0;
+}
+
+bool TableWindow::ReadCell(int row, int column, BcdReal* value) const {
+  std::uint32_t size = 0;
+  std::uint8_t* data = nullptr;
+  int kind = 0;
+  if (row < 1 || column < 1 ||
+      McsLocateMatrixElement("system", item_.c_str(), static_cast<std::uint32_t>(row - 1),
+                             static_cast<std::uint32_t>(column - 1), &size, &data, &kind) != 0 ||
+      kind != 1 || size < 12) {
+    return false;
+  }
+  std::memcpy(value->bytes, data, 12);
+  return true;
+}
+
+int TableWindow::CellKind(int row, int column) const {
+  std::uint32_t size = 0;
+  std::uint8_t* data = nullptr;
+  int kind = 0;
+  if (row < 1 || column < 1 ||
+      McsLocateMatrixElement("system", item_.c_str(), static_cast<std::uint32_t>(row - 1),
+                             static_cast<std::uint32_t>(column - 1), &size, &data, &kind) != 0) {
+    return 0;
+  }
+  return kind;
+}
+
+void TableWindow::ResetCursor() {
+  grid_.firstRow = grid_.firstColumn = grid_.cursorRow = grid_.cursorColumn = 1;
+  grid_.onVariableColumn = true;
+}
+
+void TableWindow::DeleteTable() {
+  McsDeleteItem("system", item_.c_str());
+  DropSources();
+  pending_ = 0;
+  ResetCursor();
+  RebuildCells();
+  RefreshCells();
+}
+
+void TableWindow::CollectSources() { generator_.CollectSources(); }
+
+void TableWindow::DropSources() { generator_.ClearSources(); }
 
 int TableWindow::RowOperation(int command) {
   if (generator_.SourceCount() == 0 || pending_ == 0) return 0;
@@ -166,7 +212,7 @@ int TableWindow::RowOperation(int command) {
   } else {
     if (rows >= kTableMaxRows) return 0;
     BcdReal value{};
-    if (!Cell(current, 1, &value)) return 0;
+    if (!ReadCell(current, 1, &value)) return 0;
     if (McsInsertMatrixRow("system", kWindowTable, 12, static_cast<std::uint32_t>(current - 1), 1) != 0) {
       AppShowError(4, 0);
       return 4;
@@ -185,6 +231,7 @@ int TableWindow::RowOperation(int command) {
     }
   }
   McsTestChangedFor(kType);
+  RebuildCells();
   RefreshCells();
   return 0;
 }
@@ -198,13 +245,15 @@ void TableWindow::ApplyColumnSetting() {
 }
 
 void TableWindow::Resize(const Rect& rect) {
+  const Rect old = bounds;
   AppWorkWindow::Resize(rect);
   if (panel_ == nullptr || editLine_ == nullptr) return;
   const Rect& c = client;
   editLine_->Resize(geo::Make(c.left, c.bottom - kEditLineRows + 1, c.right, c.bottom));
   panel_->Resize(geo::Make(c.left, c.top, c.right, c.bottom - kEditLineRows));
   ApplyColumnSetting();
-  const int rows = Rows();
+  int rows = 0, columns = 0;
+  TableSize(&rows, &columns);
   TableGridState& g = grid_;
   if (g.visibleRows == 16 && g.firstRow > 1 && rows - g.firstRow + 1 < 16) {
     if (rows < 16) {
@@ -221,14 +270,17 @@ void TableWindow::Resize(const Rect& rect) {
     g.firstRow += g.cursorRow - g.visibleRows;
     g.cursorRow = g.visibleRows;
   }
-  RefreshCells();
+  if (geo::Width(old) != geo::Width(bounds) || geo::Height(old) != geo::Height(bounds)) {
+    RebuildCells();
+    RefreshCells();
+  }
 }
 
 void TableWindow::TableSize(int* rows, int* columns) {
   std::uint32_t r = 0, n = 0;
-  if (pending_ == 0 || McsGetMatrixDims("system", kWindowTable, nullptr, nullptr, nullptr, nullptr, &r, &n) != 0) {
-    r = 0;
-    n = 0;
+  if (McsGetMatrixDims("system", item_.c_str(), nullptr, nullptr, nullptr, nullptr, &r, &n) != 0) {
+    r = 1;
+    n = 2;
   }
   grid_.rows = static_cast<int>(r);
   grid_.columns = static_cast<int>(n);
@@ -253,6 +305,11 @@ int TableKindOf(std::uint32_t flags) {
 int TableWindow::ColumnToSource(int index) const {
   if (generator_.SourceCount() == 0 || index < 1) return 0;
   return (index - 1) / NumberTableGenerator::ColumnsPerSource(generator_.Source(0).flags, generator_.Derivatives());
+}
+
+int TableWindow::SourceToColumn(int source) const {
+  if (generator_.SourceCount() == 0) return source + 1;
+  return source * NumberTableGenerator::ColumnsPerSource(generator_.Source(0).flags, generator_.Derivatives()) + 1;
 }
 
 std::string TableWindow::ColumnName(int index) const {
@@ -309,14 +366,154 @@ std::string TableWindow::ColumnFormula(int index) const {
   return line;
 }
 
-void TableWindow::RefreshCells() {
-  if (TextLabel* formula = panel_->FormulaLine()) {
-    const int index = grid_.onVariableColumn ? 0 : TableCursorMatrixColumn(grid_) - 1;
-    formula->SetText(ColumnFormula(index).c_str());
+Rect TableWindow::FirstLabelRect() const {
+  const int left = panel_->bounds.left + 6;
+  const int top = panel_->bounds.top + 10;
+  return geo::Make(left, top, left + grid_.columnWidth - 1, top + grid_.rowHeight - 1);
+}
+
+TextLabel* TableWindow::AddCellLabel(const Rect& rect, std::uint16_t id, std::uint16_t style) {
+  auto* label = new TextLabel(rect, "", id, style);
+  // A click on a cell reaches the window as the signal of its column.
+  if (id != 0) label->SetSignalMask(static_cast<std::uint16_t>(1u << gui_signal::kClicked));
+  panel_->Add(label, 0);
+  return label;
+}
+
+void TableWindow::DestroyCellLabels() {
+  GuiGetMessageQueue()->PurgeTarget(panel_);
+  // The focus leaves a cell before it goes, for the window itself.
+  if (panel_->HasStatus(gui_status::kFocusPath)) GuiGetRoot()->SetFocus(this);
+  for (TextLabel* label : CellLabels()) {
+    panel_->Detach(label);
+    delete label;
   }
-  ShowCursorValue();
+}
+
+std::vector<TextLabel*> TableWindow::CellLabels() const {
+  std::vector<TextLabel*> labels;
+  for (Widget* w = panel_->LastChild(); w != nullptr; w = w->PreviousSibling()) {
+    if (w->TypeCode() == gui_type::kTextLabel) labels.push_back(static_cast<TextLabel*>(w));
+  }
+  return labels;
+}
+
+void TableWindow::RebuildCells() { RebuildLabels(true, kCellStyle); }
+
+std::uint16_t TableWindow::CellLabelId(int column, int row) const {
+  (void)row;
+  return static_cast<std::uint16_t>(kCellId + column);
+}
+
+void TableWindow::RebuildLabels(bool headers, std::uint16_t cellStyle) {
+  ApplyColumnSetting();
+  DestroyCellLabels();
+  int rows = 0, columns = 0;
+  TableSize(&rows, &columns);
+  Rect r = FirstLabelRect();
+  // Without headers the rows still start under the header's place.
+  if (!headers) r = geo::Offset(r, 0, grid_.rowHeight + 3);
+  const int top = r.top;
+  for (int i = 0; i < grid_.visibleColumns; ++i) {
+    if (headers) {
+      AddCellLabel(r, 0, kHeaderStyle);
+      r = geo::Offset(r, 0, grid_.rowHeight + 3);
+    }
+    for (int j = 1; j <= std::min(grid_.visibleRows, rows - grid_.firstRow + 1); ++j) {
+      AddCellLabel(r, CellLabelId(i, j), cellStyle);
+      r = geo::Offset(r, 0, grid_.rowHeight);
+    }
+    if (i >= columns - grid_.firstColumn) break;
+    r = geo::Offset(r, grid_.columnWidth, top - r.top);
+  }
+  SetEditText("");
+  SetFormulaText("");
+  panel_->UpdateScrollBars();
+  GuiGetMessageQueue()->PurgeTarget(panel_);
+}
+
+void TableWindow::SetEditText(const char* text) {
+  // A value being edited stays.
+  if (editLine_->HasStatus(gui_status::kFocusPath)) return;
+  editLine_->SetText(text);
+}
+
+void TableWindow::SetFormulaText(const char* text) {
+  if (TextLabel* formula = panel_->FormulaLine()) formula->SetText(text);
+}
+
+void TableWindow::MarkCursorLabel(TextLabel* label, bool cursor) {
+  if (!cursor) {
+    label->RemoveStatus(gui_status::kFocusPath);
+    return;
+  }
+  if (!needsRefresh_ && !editLine_->HasStatus(gui_status::kFocusPath)) GuiGetRoot()->SetFocus(label);
+}
+
+void TableWindow::ShowRefreshed() {
   InvalidateBounds();
   Draw();
+  GuiGetMessageQueue()->PurgeTarget(panel_);
+}
+
+void TableWindow::RefreshCells() {
+  int rows = 0, columns = 0;
+  TableSize(&rows, &columns);
+  const bool sources = SourceCount() > 0;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const std::vector<TextLabel*> labels = CellLabels();
+    std::size_t next = 0;
+    bool ranOut = false;
+    for (int i = 0; i < grid_.visibleColumns && !ranOut; ++i) {
+      if (next >= labels.size()) {
+        ranOut = true;
+        break;
+      }
+      const int index = i == 0 ? 0 : grid_.firstColumn + i - 1;  // matrix column - 1
+      labels[next++]->SetText(ShownHeader(ColumnName(index)).c_str());
+      for (int j = 1; j <= grid_.visibleRows && grid_.firstRow + j - 1 <= rows; ++j) {
+        if (next >= labels.size()) {
+          ranOut = true;
+          break;
+        }
+        TextLabel* label = labels[next++];
+        const int row = grid_.firstRow + j - 1;
+        std::string full;
+        if (sources) {
+          BcdReal v{};
+          const bool real = ReadCell(row, index + 1, &v);
+          if (!real || BcdKindOf(v) == BcdKind::Finite) {
+            SetTextStyle(label, 0x20);
+            label->SetText(real ? CellText(v, digits_).c_str() : "");
+            full = real ? FullText(v) : "";
+          } else {
+            SetTextStyle(label, 0x40);
+            label->SetText("Error");
+            full = "Error";
+          }
+        } else {
+          label->SetText("Null");
+        }
+        const bool cursor = grid_.cursorColumn == i + 1 && grid_.cursorRow == j && (i != 0 || grid_.onVariableColumn);
+        MarkCursorLabel(label, cursor);
+        if (cursor) {
+          SetEditText(sources ? full.c_str() : "");
+          SetFormulaText(sources && !grid_.onVariableColumn ? ColumnFormula(grid_.firstColumn + i - 1).c_str() : "");
+        }
+      }
+      if (i >= columns - grid_.firstColumn) break;
+    }
+    // Labels left over from a larger view are made again too.
+    if (!ranOut && next == labels.size()) break;
+    RebuildCells();
+  }
+  ShowRefreshed();
+}
+
+int TableWindow::ClickedRow(const Widget* label) const {
+  int row = 0;
+  for (const Widget* w = label; w != nullptr && w->Id() == label->Id(); w = w->NextSibling()) ++row;
+  return row;
 }
 
 void TableWindow::FocusFromGrid() {
@@ -330,7 +527,7 @@ int TableWindow::VisibleRows() const { return geo::Height(bounds) >= kTallRows ?
 
 int TableWindow::Rows() const {
   std::uint32_t rows = 0, columns = 0;
-  if (McsGetMatrixDims("system", kWindowTable, nullptr, nullptr, nullptr, nullptr, &rows, &columns) != 0) return 0;
+  if (McsGetMatrixDims("system", item_.c_str(), nullptr, nullptr, nullptr, nullptr, &rows, &columns) != 0) return 0;
   return static_cast<int>(rows);
 }
 
@@ -347,19 +544,9 @@ int TableWindow::Regenerate() {
   }
   grid_.firstRow = 1;
   grid_.cursorRow = 1;
-  ShowCursorValue();
-  InvalidateBounds();
-  Draw();
+  RebuildCells();
+  RefreshCells();
   return code;
-}
-
-void TableWindow::ShowCursorValue() {
-  BcdReal v{};
-  if (generator_.SourceCount() == 0 || !Cell(CursorRow(), TableCursorMatrixColumn(grid_), &v)) {
-    editLine_->SetText("");
-    return;
-  }
-  editLine_->SetText(BcdKindOf(v) == BcdKind::Finite ? FullText(v).c_str() : "Error");
 }
 
 void TableWindow::FollowCursorInGraph() {
@@ -376,47 +563,8 @@ void TableWindow::FollowCursorInGraph() {
 void TableWindow::Draw() {
   int rows = 0, columns = 0;
   TableSize(&rows, &columns);
-  // The panel draws the cells (DrawCells) with its children.
   panel_->UpdateScrollBars();
   AppWorkWindow::Draw();
-}
-
-void TableWindow::DrawCells(Widget& p) {
-  const int rows = grid_.rows;
-  const int columns = grid_.columns;
-  const ColorSet ink(1, 0, ColorSet::kFilled);
-  const ColorSet inverse(0, 1, ColorSet::kFilled);
-  const TableGridState& g = grid_;
-  // Headers at the panel's top under the formula line, the rows below them.
-  const int left = panel_->bounds.left + 6;
-  const int top = panel_->bounds.top + 10;
-  // Screen column 0 always shows the variable column, the others the
-  // value columns from the first column on.
-  for (int i = 0; i < g.visibleColumns && (i == 0 || g.firstColumn + i <= columns); ++i) {
-    const int col = i == 0 ? 0 : g.firstColumn + i - 1;  // matrix column - 1
-    // The cells' small font has no prime character: an apostrophe stands
-    // for it on the screen.
-    std::string name = ColumnName(col);
-    for (std::size_t at = name.find("\xED\xE1"); at != std::string::npos; at = name.find("\xED\xE1", at)) {
-      name.replace(at, 2, "'");
-    }
-    const int x = left + i * g.columnWidth;
-    p.DrawText(x + 2, top, name.c_str(), ink, SmallFont());
-    p.DrawLine(x + 2, top + g.rowHeight, x + g.columnWidth - 3, top + g.rowHeight, ColorSet(1, 0, 0));
-    for (int r = 0; r < g.visibleRows && g.firstRow + r <= rows; ++r) {
-      BcdReal v{};
-      const bool cursor = r + 1 == g.cursorRow && i + 1 == g.cursorColumn && (i > 0 || g.onVariableColumn);
-      std::string text;
-      if (generator_.SourceCount() == 0) {
-        text = "Null";
-      } else if (!Cell(g.firstRow + r, col + 1, &v)) {
-        continue;
-      } else {
-        text = BcdKindOf(v) == BcdKind::Finite ? CellText(v, digits_) : "Error";
-      }
-      p.DrawText(x + 2, top + g.rowHeight + 3 + r * g.rowHeight, text.c_str(), cursor ? inverse : ink, SmallFont());
-    }
-  }
 }
 
 void TableWindow::NotifyGraphCursor(int source, int row, int end) {
@@ -440,6 +588,20 @@ void TableWindow::EndGraphLink() {
   m.code = kEndGraphLink;
   m.source = this;
   other->Message(m);
+}
+
+void TableWindow::SettingsChanged(int code) {
+  if (code == 1907 || code == 1911) {
+    if (auto* bar = dynamic_cast<ModeStatusBar*>(StatusBar())) bar->ShowModes();
+  }
+  if (code != 1904 && code != 1907 && code != 1910 && code != 1911 && code != 1914) return;
+  AppMainWindow* main = MainWindow();
+  if (main == nullptr || main->MenuOwner() != this || GuiGetMessageQueue()->QuitFlag() != 0) return;
+  const int retable = ReTableCommand();
+  GuiMessage m(static_cast<std::uint16_t>(retable * 16 + 136), this);
+  m.code = static_cast<std::uint16_t>(retable);
+  GuiGetMessageQueue()->Push(m);
+  EndGraphLink();
 }
 
 void TableWindow::AppendTracedRow(std::uint32_t flags, const BcdReal& value) {
@@ -475,13 +637,98 @@ void TableWindow::AppendTracedRow(std::uint32_t flags, const BcdReal& value) {
   grid_.firstColumn = 1;
   grid_.onVariableColumn = true;
   McsTestChangedFor(kType);
-  ShowCursorValue();
-  InvalidateBounds();
-  Draw();
+  RebuildCells();
+  RefreshCells();
+}
+
+void TableWindow::MoveCursor(int key, int rows, int columns) {
+  TableMoveCursor(grid_, key, rows, columns);
+  panel_->UpdateScrollBars();
+}
+
+bool TableWindow::KeyInput(GuiMessage& message) {
+  if (message.code == 27) {
+    NotifyGraphCursor(0, 0, 1);
+    return true;
+  }
+  if (message.code >= kTableKeyUp && message.code <= kTableKeyRight) {
+    int rows = 0, columns = 0;
+    TableSize(&rows, &columns);
+    MoveCursor(message.code, rows, columns);
+    RefreshCells();
+    FollowCursorInGraph();
+    return true;
+  }
+  if (message.code == kKeyShowPoint) {
+    FollowCursorInGraph();
+    return true;
+  }
+  return false;
 }
 
 std::uint16_t TableWindow::Message(GuiMessage& message) {
-  if (IsClickSignal(message) && message.code == 3186) {
+  const bool click = IsClickSignal(message);
+  if (click && message.code >= kCellId && message.code <= kLastCellId) {
+    // A cell label: the cursor moves onto it.
+    const auto* label = static_cast<const Widget*>(message.source);
+    if (label == nullptr || label->parent != panel_) return 1;
+    grid_.cursorColumn = message.code - kCellId + 1;
+    grid_.cursorRow = ClickedRow(label);
+    grid_.onVariableColumn = message.code == kCellId;
+    RefreshCells();
+    return 1;
+  }
+  if (click && message.code == 2700) {
+    // The formula line's text goes to the edit line.
+    const auto* line = static_cast<const Widget*>(message.source);
+    const TextLabel* formula = panel_->FormulaLine();
+    if (line == formula && formula->Text() != nullptr && formula->Text()[0] != '\0') {
+      editLine_->SetText(formula->Text());
+      editLine_->InvalidateBounds();
+      editLine_->Draw();
+    }
+    return 1;
+  }
+  if (message.type == app_msg::kStateChanged) {
+    SettingsChanged(message.code);
+    return 1;
+  }
+  if (click && message.code == kDeleteTable) {
+    if (ConfirmDelete()) DeleteTable();
+    return 1;
+  }
+  if (click && message.code == kClearAll) {
+    if (AppConfirmClearAll() == gui_id::kOk) DeleteTable();
+    return 1;
+  }
+  if (click && (message.code == 3009 || message.code == 3010)) {
+    // Link: the graph window opens beside the table; the table keeps the focus.
+    AppOpenWindow(message.code, nullptr, 0);
+    return 1;
+  }
+  if (click && message.code == kTableToList) {
+    TableToList();
+    return 1;
+  }
+  if (message.type == GuiMessage::kFocusLost) {
+    needsRefresh_ = true;
+    return AppWorkWindow::Message(message);
+  }
+  if (message.type == GuiMessage::kFocusGained) {
+    if (needsRefresh_ && !ItemExists() && SourceCount() > 0) {
+      DropSources();
+      pending_ = 0;
+      RebuildCells();
+    }
+    RefreshCells();
+    needsRefresh_ = false;
+    return AppWorkWindow::Message(message);
+  }
+  if (message.type == GuiMessage::kKey && KeyInput(message)) return 1;
+  if (variant_ != kType) return AppWorkWindow::Message(message);
+
+  // The number table's own.
+  if (click && message.code == 3186) {
     AppMainWindow* main = MainWindow();
     AppWorkWindow* other = main != nullptr ? main->OtherPane(this) : nullptr;
     if (other != nullptr && other->typeCode == GraphWindow::kType) {
@@ -491,68 +738,19 @@ std::uint16_t TableWindow::Message(GuiMessage& message) {
     }
     return 1;
   }
-  if (IsClickSignal(message) && (message.code == 3102 || (message.code == 3114 && pending_ != 0))) {
+  if (click && (message.code == 3102 || (message.code == 3114 && pending_ != 0))) {
     EndGraphLink();
     return Regenerate() == 0 ? 0 : 1;
   }
-  if (IsClickSignal(message) && (message.code == kAddRow || message.code == kInsertRow || message.code == kDeleteRow)) {
+  if (click && (message.code == kAddRow || message.code == kInsertRow || message.code == kDeleteRow)) {
     RowOperation(message.code);
     return 1;
   }
-  if (IsClickSignal(message) && message.code == kDeleteTable) {
-    if (ConfirmDelete()) DeleteTable();
-    return 1;
-  }
-  if (IsClickSignal(message) && message.code == kClearAll) {
-    if (AppConfirmClearAll() == gui_id::kOk) DeleteTable();
-    return 1;
-  }
-  if (IsClickSignal(message) &&
-      (message.code == 208 || message.code == 3005 || message.code == 3109 || message.code == 3110)) {
+  if (click && (message.code == 208 || message.code == 3005 || message.code == 3109 || message.code == 3110)) {
     AppOpenWindow(message.code, nullptr, 1);
     return 1;
   }
-  if (IsClickSignal(message) && (message.code == 3009 || message.code == 3010)) {
-    // Link: the graph window opens beside the table; the table keeps the focus.
-    AppOpenWindow(message.code, nullptr, 0);
-    return 1;
-  }
-  if (IsClickSignal(message) && message.code == kTableToList) {
-    TableToList();
-    return 1;
-  }
-  if (message.type == GuiMessage::kPenUp && needsRefresh_ && (GraphItemExists("system", kWindowTable) != 0) && Drop()) return 1;
-  if (message.type == GuiMessage::kFocusLost) {
-    needsRefresh_ = true;
-    return AppWorkWindow::Message(message);
-  }
-  if (message.type == GuiMessage::kFocusGained) {
-    if (needsRefresh_ && !(GraphItemExists("system", kWindowTable) != 0) && generator_.SourceCount() > 0) {
-      generator_.ClearSources();
-      pending_ = 0;
-      InvalidateBounds();
-    }
-    RefreshCells();
-    needsRefresh_ = false;
-    return AppWorkWindow::Message(message);
-  }
-  if (message.type == GuiMessage::kKey && message.code == 27) {
-    NotifyGraphCursor(0, 0, 1);
-    return 1;
-  }
-  if (message.type == GuiMessage::kKey && message.code >= kTableKeyUp && message.code <= kTableKeyRight) {
-    int rows = 0, columns = 0;
-    TableSize(&rows, &columns);
-    if (rows > 0) TableMoveCursor(grid_, message.code, rows, columns);
-    panel_->UpdateScrollBars();
-    RefreshCells();
-    FollowCursorInGraph();
-    return 1;
-  }
-  if (message.type == GuiMessage::kKey && message.code == kKeyShowPoint) {
-    FollowCursorInGraph();
-    return 1;
-  }
+  if (message.type == GuiMessage::kPenUp && needsRefresh_ && ItemExists() && Drop()) return 1;
   return AppWorkWindow::Message(message);
 }
 
@@ -587,9 +785,8 @@ bool TableWindow::Drop() {
         AppShowError(code, 0);
       } else {
         pending_ = 3114;
-        ShowCursorValue();
-        InvalidateBounds();
-        Draw();
+        RebuildCells();
+        RefreshCells();
       }
     }
   }
@@ -603,7 +800,7 @@ void TableWindow::TableToList() {
   std::string folder;
   std::string name;
   if (GraphSelectData(89, 10, &folder, &name) != gui_id::kOk) return;
-  if (const int code = StoreColumnToList(folder.c_str(), name.c_str(), TableCursorMatrixColumn(grid_)); code != 0) {
+  if (const int code = StoreColumnToList(folder.c_str(), name.c_str(), TableCursorMatrixColumn(grid_), Item()); code != 0) {
     AppShowError(code, 0);
   }
 }

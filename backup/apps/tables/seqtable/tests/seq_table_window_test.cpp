@@ -17,6 +17,7 @@
 #include "backup/framework/windows/app_window_factory.h"
 #include "backup/memstore/variables/mcs_list_items.h"
 #include "backup/link/fonts/kit_glyph_source.h"
+#include "backup/widgets/buttons.h"
 #include "backup/widgets/tests/kit_fixture.h"
 
 namespace {
@@ -136,7 +137,12 @@ TEST_F(SeqTableWindowTest, NothingSelectedShowsError52AndLeavesNoTable) {
   EXPECT_FALSE(SeqStore::TableExists());
   int rows = -1, columns = -1;
   w->TableSize(&rows, &columns);
-  EXPECT_EQ(rows, 0);
+  // A missing table reads as one row of two columns: one row of "Null".
+  EXPECT_EQ(rows, 1);
+  EXPECT_EQ(columns, 2);
+  std::vector<std::string> texts;
+  for (TextLabel* label : w->CellLabels()) texts.push_back(label->Text());
+  EXPECT_EQ(texts, (std::vector<std::string>{"n", "Null", "a\xEC\xFE", "Null"}));
 }
 
 TEST_F(SeqTableWindowTest, ReTableAfterAStartValueChangeRecomputesEveryRow) {

@@ -29,7 +29,9 @@
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/memstore/variables/mcs_list_items.h"
 #include "backup/widgets/draw/scroll_bar.h"
+#include "backup/widgets/buttons.h"
 #include "backup/widgets/tests/kit_fixture.h"
+#include "backup/framework/editing/edit_line.h"
 
 namespace {
 
@@ -273,6 +275,214 @@ TEST_F(TableWindowTest, ColumnNamesAndTheFormulaLineFollowTheSources) {
   EXPECT_EQ(w->ColumnName(0), "\xED\x6E");
   EXPECT_EQ(w->ColumnName(1), "r");
   EXPECT_EQ(w->ColumnFormula(1), "");
+}
+
+}  // namespace
+
+namespace {
+
+struct LabelSeen {
+  std::string text;
+  std::uint16_t id;
+  std::uint16_t style;
+  Rect bounds;
+  bool focused;
+};
+
+std::vector<LabelSeen> Labels(const TableWindow* w) {
+  std::vector<LabelSeen> out;
+  for (TextLabel* l : w->CellLabels()) {
+    out.push_back({l->Text() != nullptr ? l->Text() : "", l->Id(), l->style, l->bounds,
+                   l->HasStatus(gui_status::kFocusPath)});
+  }
+  return out;
+}
+
+std::vector<std::string> Texts(const TableWindow* w) {
+  std::vector<std::string> out;
+  for (const LabelSeen& l : Labels(w)) out.push_back(l.text);
+  return out;
+}
+
+// The one label holding the focus, as an index into Labels; -1 for none.
+int FocusedLabel(const TableWindow* w) {
+  const std::vector<LabelSeen> labels = Labels(w);
+  int found = -1;
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    if (!labels[i].focused) continue;
+    if (found >= 0) return -2;
+    found = static_cast<int>(i);
+  }
+  return found;
+}
+
+// Every cell is a label of the panel: per screen column its header (id 0)
+// and its rows (id 1100 + column), added in that order, laid out from the
+// panel's top left under the formula line.
+TEST_F(TableWindowTest, EveryCellAndHeaderIsALabelOfTheGridPanel) {
+  TableWindow* w = Open("1", "5");
+  ASSERT_NE(w, nullptr);
+  const std::vector<LabelSeen> labels = Labels(w);
+  ASSERT_EQ(labels.size(), 12u);
+  EXPECT_EQ(Texts(w), (std::vector<std::string>{"x", "1", "2", "3", "4", "5", "y1", "0", "3", "8", "15", "24"}));
+  const Rect panel = w->GridPanel()->bounds;
+  const int width = w->GridState().columnWidth;
+  ASSERT_EQ(width, (panel.right - panel.left + 1 - 23) / w->GridState().visibleColumns);
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    const int column = static_cast<int>(i) / 6;
+    const int row = static_cast<int>(i) % 6;  // 0 the header
+    SCOPED_TRACE(i);
+    EXPECT_EQ(labels[i].id, row == 0 ? 0 : 1100 + column);
+    EXPECT_EQ(labels[i].style & ~0x00E0, row == 0 ? 0x2001 : 0xA001);
+    EXPECT_EQ(labels[i].bounds.left, panel.left + 6 + column * width);
+    EXPECT_EQ(labels[i].bounds.right, panel.left + 6 + (column + 1) * width - 1);
+    EXPECT_EQ(labels[i].bounds.top, panel.top + 10 + (row == 0 ? 0 : 12 + (row - 1) * 9));
+    EXPECT_EQ(labels[i].bounds.bottom - labels[i].bounds.top + 1, 9);
+  }
+  // Values right-aligned, the headers centred.
+  EXPECT_EQ(labels[1].style & 0x00E0, 0x20);
+  EXPECT_EQ(labels[0].style & 0x00E0, 0x80);
+}
+
+// The cursor cell holds the focus; keys reach the window through it, and
+// a scroll writes the next rows into the same labels.
+TEST_F(TableWindowTest, TheCursorCellHoldsTheFocusAndFollowsTheKeys) {
+  TableWindow* w = Open("1", "7");
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(Labels(w).size(), 12u);
+  EXPECT_EQ(FocusedLabel(w), 1);  // x = 1
+  EXPECT_EQ(GuiGetRoot()->Focus(), w->CellLabels()[1]);
+  auto press = [this](int key) {
+    GuiMessage m = GuiMessage::Key(static_cast<std::uint16_t>(key), 0);
+    Send(m);
+    Settle();
+  };
+  press(609);  // onto y1
+  EXPECT_EQ(FocusedLabel(w), 7);
+  EXPECT_STREQ(w->GridPanel()->FormulaLine()->Text(), "y1=x^2-1");
+  for (int i = 0; i < 5; ++i) press(607);  // row 6: rows 2..6 in view
+  EXPECT_EQ(w->GridState().firstRow, 2);
+  EXPECT_EQ(FocusedLabel(w), 11);
+  EXPECT_EQ(Texts(w), (std::vector<std::string>{"x", "2", "3", "4", "5", "6", "y1", "3", "8", "15", "24", "35"}));
+  EXPECT_STREQ(w->CellEditLine()->Text(), "35");
+  press(608);  // back onto the variable column
+  EXPECT_EQ(FocusedLabel(w), 5);
+  EXPECT_EQ(std::string(w->GridPanel()->FormulaLine()->Text() ? w->GridPanel()->FormulaLine()->Text() : ""), "");
+}
+
+// A click on a cell label moves the cursor onto it: its column from the
+// id, its row from the labels of that id after it.
+TEST_F(TableWindowTest, AClickedCellBecomesTheCursorCell) {
+  TableWindow* w = Open("1", "5");
+  ASSERT_NE(w, nullptr);
+  const Rect cell = Labels(w)[9].bounds;  // y1 at x = 3
+  Send(At(GuiMessage::kPenDown, cell.left + 3, cell.top + 3));
+  Send(At(GuiMessage::kPenUp, cell.left + 3, cell.top + 3));
+  Settle();
+  EXPECT_FALSE(w->GridState().onVariableColumn);
+  EXPECT_EQ(w->GridState().cursorColumn, 2);
+  EXPECT_EQ(w->CursorRow(), 3);
+  EXPECT_EQ(FocusedLabel(w), 9);
+  EXPECT_STREQ(w->CellEditLine()->Text(), "8");
+  const Rect x = Labels(w)[2].bounds;  // x = 2
+  Send(At(GuiMessage::kPenDown, x.left + 3, x.top + 3));
+  Send(At(GuiMessage::kPenUp, x.left + 3, x.top + 3));
+  Settle();
+  EXPECT_TRUE(w->GridState().onVariableColumn);
+  EXPECT_EQ(w->CursorRow(), 2);
+  EXPECT_STREQ(w->CellEditLine()->Text(), "2");
+}
+
+// A cell holding an error value reads "Error" (left-aligned), in the edit
+// line too; without sources one row of "Null" is shown.
+TEST_F(TableWindowTest, ErrorCellsAndTheNullRow) {
+  TableWindow* w = Open("1", "3");
+  ASSERT_NE(w, nullptr);
+  BcdReal undefined{};
+  BcdMakeUndefined(undefined);
+  ASSERT_EQ(McsSetMatrixElement("system", kTable, 12, 1, 1, 1, undefined.bytes), 0);
+  Key(w, 607);
+  Key(w, 609);
+  const std::vector<LabelSeen> labels = Labels(w);
+  ASSERT_EQ(labels.size(), 8u);
+  EXPECT_EQ(labels[6].text, "Error");
+  EXPECT_EQ(labels[6].style & 0x00E0, 0x40);
+  EXPECT_STREQ(w->CellEditLine()->Text(), "Error");
+  EXPECT_EQ(labels[5].style & 0x00E0, 0x20);
+  w->DeleteTable();
+  EXPECT_EQ(Texts(w), (std::vector<std::string>{"x", "Null", "y", "Null"}));
+  EXPECT_EQ(std::string(w->CellEditLine()->Text() ? w->CellEditLine()->Text() : ""), "");
+}
+
+// Sixteen rows in a tall pane: the labels are made again for them, and
+// the cursor cell keeps the focus across the rebuild.
+TEST_F(TableWindowTest, ResizingRebuildsTheLabels) {
+  TableWindow* w = Open("1", "20");
+  ASSERT_NE(w, nullptr);
+  Key(w, 607);
+  ASSERT_EQ(Labels(w).size(), 12u);
+  const Rect pane = w->bounds;
+  w->Resize(kittest::R(pane.left, pane.top - 100, pane.right, pane.bottom));
+  EXPECT_EQ(Labels(w).size(), 34u);
+  EXPECT_EQ(FocusedLabel(w), 2);
+  w->Resize(pane);
+  EXPECT_EQ(Labels(w).size(), 12u);
+  EXPECT_EQ(FocusedLabel(w), 2);
+}
+
+// Setup flag 6 gives four screen columns: a table of two matrix columns
+// makes labels for those two only.
+TEST_F(TableWindowTest, LabelsStopAtTheLastMatrixColumn) {
+  SysSetSetupFlag(6, 2);
+  SysSetSetupFlag(22, 1);
+  TableWindow* w = Open("1", "2");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->GridState().visibleColumns, 4);
+  EXPECT_EQ(Texts(w), (std::vector<std::string>{"x", "1", "2", "y1", "0", "3", "y'1", "2", "4"}));
+  SysSetSetupFlag(22, 0);
+  w->Regenerate();
+  EXPECT_EQ(Texts(w), (std::vector<std::string>{"x", "1", "2", "y1", "0", "3"}));
+}
+
+// A column scroll by the bar that leaves fewer columns in view: no label
+// keeps the text of a column gone from the view.
+TEST_F(TableWindowTest, ScrollingTheColumnsLeavesNoStaleLabels) {
+  SysSetSetupFlag(6, 1);
+  SysSetSetupFlag(22, 1);
+  TableWindow* w = Open("1", "2");
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(Texts(w), (std::vector<std::string>{"x", "1", "2", "y1", "0", "3", "y'1", "2", "4"}));
+  ScrollInfo info = w->GridPanel()->ColumnBar()->Info();
+  info.position = 2;
+  w->GridPanel()->ColumnBar()->SetInfo(info);
+  w->GridPanel()->Scrolled();
+  EXPECT_EQ(w->GridState().firstColumn, 2);
+  EXPECT_EQ(Texts(w), (std::vector<std::string>{"x", "1", "2", "y'1", "2", "4"}));
+  EXPECT_EQ(Labels(w)[4].id, 1101);
+}
+
+// A dropped y= expression as the only source, derivative display on: its
+// headers carry no function number and the formula line shows "y=" and
+// the text.
+TEST_F(TableWindowTest, ADroppedOnlySourceHasUnnumberedHeaders) {
+  SysSetSetupFlag(22, 1);
+  TableWindow* w = Open("1", "2");
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(GraphSetSelected(1, 0), 0);
+  w->DeleteTable();
+  auto* source = new graphtest::DragSource("3x");
+  main->OtherPane(w)->Add(source, 0);
+  GuiGetRoot()->SetFocus(source);
+  Settle();
+  GuiMessage release = GuiMessage::Point(GuiMessage::kPenUp, 40, 150);
+  release.target = w;
+  // A drop is taken over a table item only.
+  ASSERT_EQ(McsCreateMatrix("system", kTable, 12, 1, 3, 1), 0);
+  w->Message(release);
+  ASSERT_EQ(w->Generator().SourceCount(), 1);
+  EXPECT_EQ(Texts(w), (std::vector<std::string>{"x", "1", "2", "y", "3", "6", "y'", "3", "3"}));
+  Key(w, 609);
+  EXPECT_STREQ(w->GridPanel()->FormulaLine()->Text(), "y=3\xEE\x10x");
 }
 
 }  // namespace
