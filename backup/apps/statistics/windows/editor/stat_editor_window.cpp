@@ -709,8 +709,12 @@ std::uint16_t StatEditorWindow::Message(GuiMessage& m) {
     return AppWorkWindow::Message(m);
   }
   if (GuiMessage::IsSignal(m.type) && GuiMessage::SignalNumber(m.type) == gui_signal::kClicked &&
-      m.type == Clicked(GuiMessage::SignalId(m.type)) && RunCommand(GuiMessage::SignalId(m.type))) {
-    return 0;
+      m.type == Clicked(GuiMessage::SignalId(m.type))) {
+    const std::uint16_t id = GuiMessage::SignalId(m.type);
+    if (RunCommand(id)) return 0;
+    // The main window's View Window and setting commands: an unfinished
+    // entry is dropped before their dialogs change what the cells show.
+    if ((id == 1905 || (id >= 1907 && id <= 1912)) && editor_ != nullptr) editor_->EndEdit(false);
   }
   return AppWorkWindow::Message(m);
 }

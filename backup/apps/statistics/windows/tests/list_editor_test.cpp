@@ -394,6 +394,21 @@ TEST_F(ListEditorTest, ViewWindowIconRunsTheViewWindowDialog) {
   EXPECT_EQ(std::memcmp(&after, &before, sizeof after), 0) << "Esc stores nothing";
 }
 
+// The main window's setting commands reaching the editor (Basic Format,
+// 1911) first drop an unfinished entry, then go on to the framework.
+TEST_F(ListEditorTest, FrameworkSettingCommandsEndTheEditFirst) {
+  StatEditorWindow* window = Open();
+  RunSteps("type 7\n");
+  ASSERT_TRUE(window->Editor()->Entry()->HasStatus(gui_status::kFocusPath));
+  RunScripted("key esc\n", [&] {
+    GuiMessage basic(GuiMessage::SignalType(1911, gui_signal::kClicked), window);
+    basic.code = 1911;
+    return window->Message(basic);
+  });
+  EXPECT_FALSE(window->Editor()->Entry()->HasStatus(gui_status::kFocusPath));
+  EXPECT_TRUE(List1().empty()) << "the typed 7 is dropped, not committed";
+}
+
 // What a drag source hands over when asked (message 3854).
 class DraggedText : public Widget {
  public:
