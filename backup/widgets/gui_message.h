@@ -165,6 +165,11 @@ inline constexpr std::uint16_t kDeliver = 1022;
 inline constexpr std::uint16_t kCut = 1026;
 inline constexpr std::uint16_t kCopy = 1027;
 inline constexpr std::uint16_t kPaste = 1028;
+// The ids whose click ends the window that gets it (close and the dialog
+// buttons; 1001, the system menu, is not one of them).
+constexpr bool EndsWindow(std::uint16_t id) {
+  return id == kClose || (id >= kOk && id <= kMaximize) || (id >= kDefault && id <= 1025);
+}
 }  // namespace gui_id
 
 // Key codes carried in a key message's code.

@@ -13,10 +13,6 @@
 
 namespace {
 
-bool IsClosingId(std::uint16_t id) {
-  return id == 1000 || (id >= 1002 && id <= 1008) || (id >= 1020 && id <= 1025);
-}
-
 void SendParentResized(Widget* w) {
   if (w == nullptr) return;
   GuiMessage m(GuiMessage::kParentResized, w);
@@ -121,7 +117,7 @@ std::uint16_t Window::Message(GuiMessage& m) {
       break;
   }
   if (GuiMessage::IsSignal(m.type) && GuiMessage::SignalNumber(m.type) == gui_signal::kClicked &&
-      IsClosingId(GuiMessage::SignalId(m.type))) {
+      gui_id::EndsWindow(GuiMessage::SignalId(m.type))) {
     Destroy(this);
     return m.code;
   }

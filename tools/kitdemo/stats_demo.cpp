@@ -89,7 +89,11 @@ bool RunStatsDemo(GuiRoot* root, GuiScript& script, const std::string& png) {
     std::fprintf(stderr, "kitdemo: cannot write %s: %s\n", png.c_str(), error.c_str());
     return false;
   }
-  if (auto* window = static_cast<statwin::StatEditorWindow*>(main->FindPaneByType(statwin::StatEditorWindow::kTypeCode))) {
+  // A script's quit closes the main window: look for it again.
+  AppMainWindow* shown = AppFindMainWindow();
+  if (auto* window = shown == nullptr ? nullptr
+                                      : static_cast<statwin::StatEditorWindow*>(
+                                            shown->FindPaneByType(statwin::StatEditorWindow::kTypeCode))) {
     std::printf("prefix \"%s\"\n", window->Editor()->Prefix().c_str());
   }
   std::vector<statcalc::Real> list1;

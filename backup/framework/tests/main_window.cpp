@@ -219,6 +219,39 @@ TEST_F(FrameworkTest, CloseAsksTheMenuOwnerThrough3881) {
   EXPECT_EQ(Pane::destroyed(), 1);
 }
 
+// A pane's window belongs to its references: a dialog button's click or a
+// close request that reaches it (a stray Cancel after its dialog has gone)
+// answers as for any window but must not delete it under the main window,
+// whose references would then point at freed memory.
+TEST_F(FrameworkTest, ClosingSignalsLeaveAPanesWindowToItsReferences) {
+  Pane *a, *b;
+  Split(a, b, false);
+  const std::uint16_t closing[] = {gui_id::kClose, gui_id::kOk, gui_id::kCancel, 1008, gui_id::kDefault, 1025};
+  for (std::uint16_t id : closing) {
+    GuiMessage clicked(GuiMessage::SignalType(id, gui_signal::kClicked), b);
+    clicked.code = id;
+    EXPECT_EQ(b->Message(clicked), id) << "a modal loop over the window still ends with the id";
+    queue->DispatchPending();
+    EXPECT_EQ(Pane::destroyed(), 0) << id;
+  }
+  GuiMessage close(GuiMessage::kClose, b);
+  b->Message(close);
+  queue->DispatchPending();
+  EXPECT_EQ(Pane::destroyed(), 0);
+  EXPECT_EQ(main->LowerPane(), b);
+  EXPECT_EQ(main->CloseWindow(b), 1);
+  EXPECT_EQ(Pane::destroyed(), 1) << "its last reference deletes it";
+
+  // A window that no reference holds still closes itself.
+  auto* loose = new Pane;
+  root->Add(loose, 0);
+  GuiMessage cancel(GuiMessage::SignalType(gui_id::kCancel, gui_signal::kClicked), loose);
+  cancel.code = gui_id::kCancel;
+  loose->Message(cancel);
+  queue->DispatchPending();
+  EXPECT_EQ(Pane::destroyed(), 2);
+}
+
 TEST_F(FrameworkTest, ClosingTheUpperOfTwoPanesLeavesTheOtherOverTheWholeArea) {
   Pane *a, *b;
   Split(a, b, false);

@@ -294,7 +294,17 @@ std::uint16_t AppWorkWindow::Message(GuiMessage& message) {
       if (!HasInSubtree(moving)) RememberFocus(message.target);
       return 0;
     }
+    case GuiMessage::kClose:
+      // Held by references (a pane, an owner): the last release deletes it,
+      // never the window itself, or the holders would keep a freed window.
+      if (uses_ > 0) return gui_id::kClose;
+      return AppPanel::Message(message);
     default:
+      if (uses_ > 0 && GuiMessage::IsSignal(message.type) &&
+          GuiMessage::SignalNumber(message.type) == gui_signal::kClicked &&
+          gui_id::EndsWindow(GuiMessage::SignalId(message.type))) {
+        return message.code;  // a modal loop over it still ends with the id
+      }
       return AppPanel::Message(message);
   }
 }

@@ -170,12 +170,16 @@ StatGraphSetDialog::StatGraphSetDialog()
   if (cancel != nullptr) Add(cancel, 0);
 }
 
+// The page takes the new copy's rows while it is off the screen, so the
+// tab selector shows and draws it once, whole: rebuilt in place, the rows
+// of the old graph stayed drawn where the new one has none.
 void StatGraphSetDialog::ShowTab(int tab) {
   if (tabs_ == nullptr || page_ == nullptr || tab < 0 || tab > 8) return;
-  Window* page = tabs_->TakePageWindow(tab_);
+  tabs_->TakePageWindow(tab_);
+  if (page_->Parent() != nullptr) page_->Parent()->Remove(page_, 0);
   tab_ = tab;
-  tabs_->SetPageWindow(tab_, page != nullptr ? page : page_);
   page_->ShowSetting(&settings_[static_cast<size_t>(tab_)]);
+  tabs_->SetPageWindow(tab_, page_);
 }
 
 std::uint16_t StatGraphSetDialog::Message(GuiMessage& m) {

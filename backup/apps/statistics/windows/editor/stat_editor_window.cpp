@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 
+#include "backup/apps/graph/windows/view_window_dialog.h"
 #include "backup/apps/statistics/calc/items/stat_graph_record.h"
 #include "backup/apps/statistics/calc/items/stat_graph_setting.h"
 #include "backup/apps/statistics/calc/items/stat_list_cal.h"
@@ -72,6 +73,7 @@ enum : std::uint16_t {
   kIconMain = 2000,
   kIconGraphEditor = 2001,
   kIconStatGraph = 2002,
+  kIconViewWindow = 2003,
   kIconEvaluate = 2012,
   kIconSortAscending = 2005,
   kIconSortDescending = 2006,
@@ -291,7 +293,7 @@ AppToolBar* StatEditorWindow::CreateToolBar() {
   add(art.sortAscending, kIconSortAscending, 1);
   add(art.sortDescending, kIconSortDescending, 1);
   add(art.evaluate, 2012, 1);
-  add(art.viewWindow, 2003, 1);
+  add(art.viewWindow, kIconViewWindow, 1);
   add(art.layout, 1904, 1);
   return bar;
 }
@@ -673,6 +675,12 @@ bool StatEditorWindow::RunCommand(std::uint16_t id) {
     case kIconStatGraph:
       OpenStatGraph();
       return true;
+    case kIconViewWindow:
+      // The graph application's View Window, for the graph window's view.
+      if (editor_ != nullptr) editor_->EndEdit(false);
+      GraphRunViewWindowDialog();
+      AfterDataChange();
+      return true;
     case kIconMain:
     case kIconGraphEditor:
       if (editor_ != nullptr) editor_->EndEdit(false);
@@ -701,8 +709,12 @@ std::uint16_t StatEditorWindow::Message(GuiMessage& m) {
     return AppWorkWindow::Message(m);
   }
   if (GuiMessage::IsSignal(m.type) && GuiMessage::SignalNumber(m.type) == gui_signal::kClicked &&
-      m.type == Clicked(GuiMessage::SignalId(m.type)) && RunCommand(GuiMessage::SignalId(m.type))) {
-    return 0;
+      m.type == Clicked(GuiMessage::SignalId(m.type))) {
+    const std::uint16_t id = GuiMessage::SignalId(m.type);
+    if (RunCommand(id)) return 0;
+    // The main window's View Window and setting commands: an unfinished
+    // entry is dropped before their dialogs change what the cells show.
+    if ((id == 1905 || (id >= 1907 && id <= 1912)) && editor_ != nullptr) editor_->EndEdit(false);
   }
   return AppWorkWindow::Message(m);
 }

@@ -40,8 +40,12 @@ void StatListEntryLine::SetCaret(int byteOffset) {
   const int length = static_cast<int>(std::strlen(text));
   const int limit = byteOffset < 0 || byteOffset > length ? length : byteOffset;
   int characters = 0;
+  // Only characters wholly inside the first bytes count: an offset inside
+  // a two-byte character puts the caret before it.
   for (int i = 0; i < limit;) {
-    i += GuiIsLeadByte(static_cast<std::uint8_t>(text[i])) && i + 1 < length ? 2 : 1;
+    const int step = GuiIsLeadByte(static_cast<std::uint8_t>(text[i])) && i + 1 < length ? 2 : 1;
+    if (i + step > limit) break;
+    i += step;
     ++characters;
   }
   SetCaretToCharacter(characters);

@@ -9,6 +9,8 @@
 #include "backup/apps/statistics/calc/items/stat_graph_setting.h"
 #include "backup/apps/statistics/windows/dialogs/stat_graph_set_dialog.h"
 #include "backup/apps/statistics/windows/tests/stat_screen_fixture.h"
+#include "backup/framework/controls/tab_selector.h"
+#include "backup/widgets/calc_screen.h"
 #include "backup/core/stat_items.h"
 #include "backup/memstore/store/mcs_items.h"
 
@@ -79,6 +81,41 @@ TEST_F(GraphSetDialogTest, CancelStoresNothingAndSetStoresAllNine) {
   EXPECT_EQ(s.on, 1);
   EXPECT_EQ(s.graphType, 6);
   EXPECT_STREQ(s.xName, "\xe4\x5e");
+}
+
+// Switching tabs shows the new graph's rows only: the screen after the
+// switch equals the dialog drawn afresh (an NPPlot page has a Mark row at
+// row 4 where a scatter plot has its YList, and neither may leave the
+// other's rows behind), in both directions.
+TEST_F(GraphSetDialogTest, SwitchingTabsLeavesNothingOfTheOldPage) {
+  auto* dialog = new StatGraphSetDialog();
+  dialog->Copy(1).graphType = 3;
+  dialog->ShowTab(0);
+  root->Add(dialog, 1);
+  auto* tabs = static_cast<TabSelector*>(dialog->FindById(StatGraphSetDialog::kTabsId, 1));
+  ASSERT_NE(tabs, nullptr);
+  const auto* screen = static_cast<const CalcScreen*>(GuiGetScreen());
+  auto pixels = [&] {
+    std::vector<std::uint8_t> out;
+    for (int y = dialog->bounds.top; y <= dialog->bounds.bottom; ++y) {
+      for (int x = dialog->bounds.left; x <= dialog->bounds.right; ++x) out.push_back(screen->At(x, y));
+    }
+    return out;
+  };
+  for (int tab : {1, 0}) {
+    tabs->SelectPage(tab);
+    queue->DispatchPending();  // the tab's signal shows that graph's copy
+    ASSERT_EQ(dialog->Page()->MarkRow(), tab == 0 ? 4 : 6) << tab;
+    const std::vector<std::uint8_t> shown = pixels();
+    dialog->InvalidateBounds();
+    dialog->Draw();
+    const std::vector<std::uint8_t> fresh = pixels();
+    int differing = 0;
+    for (size_t i = 0; i < fresh.size(); ++i) differing += shown[i] != fresh[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0) << "tab " << tab << " kept parts of the page it replaced";
+  }
+  root->Remove(dialog, 0);
+  delete dialog;
 }
 
 TEST_F(GraphSetDialogTest, DamagedSettingsShowTheDefaults) {

@@ -3,6 +3,7 @@
 // column count, and the cursor rules.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "backup/apps/statistics/calc/tests/stat_fixture.h"
 #include "backup/widgets/draw/scroll_bar.h"
 #include "backup/apps/statistics/calc/items/stat_graph_setting.h"
+#include "backup/apps/graph/windows/view_window_dialog.h"
 
 namespace {
 
@@ -368,6 +370,43 @@ TEST_F(ListEditorTest, StatGraphIconPreparesTheGraphs) {
   EXPECT_EQ(stattest::Var(0xE494), 1) << "HStart";
   EXPECT_EQ(stattest::Var(0xE495), 0.2223) << "HStep: (3 - 1)/9 rounded up";
   statwin::StatWindowsStop();
+}
+
+// Icon 2003 ends the edit and runs the graph application's View Window
+// dialog over the editor (golden stat_editor_view_window); Esc leaves the
+// view window as it was and the cursor cell has the focus again.
+TEST_F(ListEditorTest, ViewWindowIconRunsTheViewWindowDialog) {
+  StatEditorWindow* window = Open();
+  ViewWindowRecord before{};
+  GraphLoadViewWindow(before);
+  RunSteps("type 5\n");
+  ASSERT_TRUE(window->Editor()->Entry()->HasStatus(gui_status::kFocusPath));
+  bool shown = false;
+  RunScripted("snapshot stat_editor_view_window\nkey esc\n", [&] {
+    return window->RunCommand(2003);
+  });
+  for (Widget* w = root->FirstChild(); w != nullptr; w = w->NextSibling()) shown |= dynamic_cast<ViewWindowDialog*>(w) != nullptr;
+  EXPECT_FALSE(shown) << "the dialog has gone";
+  EXPECT_TRUE(List1().empty()) << "the unfinished entry was dropped";
+  EXPECT_FALSE(window->Editor()->Entry()->HasStatus(gui_status::kFocusPath));
+  ViewWindowRecord after{};
+  GraphLoadViewWindow(after);
+  EXPECT_EQ(std::memcmp(&after, &before, sizeof after), 0) << "Esc stores nothing";
+}
+
+// The main window's setting commands reaching the editor (Basic Format,
+// 1911) first drop an unfinished entry, then go on to the framework.
+TEST_F(ListEditorTest, FrameworkSettingCommandsEndTheEditFirst) {
+  StatEditorWindow* window = Open();
+  RunSteps("type 7\n");
+  ASSERT_TRUE(window->Editor()->Entry()->HasStatus(gui_status::kFocusPath));
+  RunScripted("key esc\n", [&] {
+    GuiMessage basic(GuiMessage::SignalType(1911, gui_signal::kClicked), window);
+    basic.code = 1911;
+    return window->Message(basic);
+  });
+  EXPECT_FALSE(window->Editor()->Entry()->HasStatus(gui_status::kFocusPath));
+  EXPECT_TRUE(List1().empty()) << "the typed 7 is dropped, not committed";
 }
 
 // What a drag source hands over when asked (message 3854).
