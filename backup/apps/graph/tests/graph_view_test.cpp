@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "backup/apps/graph/settings/graph_settings.h"
 #include "backup/apps/graph/tests/graph_view_fixture.h"
@@ -137,6 +139,55 @@ TEST_F(GraphViewTest, LinesAndStyles) {
   owner->picture.Clear();
   view->DrawMark(50, 50, 9);
   EXPECT_EQ(LitCount(), 1);
+}
+
+// A log x axis over 1..1000 with the axes on: a line at every value 1..9,
+// 10..90, 100..1000, solid where the leading digit is 1, dotted (odd rows)
+// elsewhere; columns by log10 in doubles. With the axes off and the grid on
+// the same columns carry grid points at the multiples of yscl.
+TEST_F(GraphViewTest, LogAxisDrawsDecadeLinesAndItsGrid) {
+  GraphSetXLog(1);
+  SetView(kViewXMin, "1");
+  SetView(kViewXMax, "1000");
+  SysSetSetupFlag(15, 0);
+  SysSetSetupFlag(16, 1);
+  view->RefreshDisplayFlags();
+  ViewWindowRecord v{};
+  ASSERT_EQ(view->LoadView(v, true), 0);
+  view->View() = v;
+  ASSERT_EQ(view->DrawAxes(), 0);
+  std::vector<int> solid;
+  std::vector<int> dotted;
+  for (double decade : {1.0, 10.0, 100.0}) {
+    for (int digit = 1; digit <= 9; ++digit) {
+      const int column = 1 + static_cast<int>(std::floor(std::log10(decade * digit) / 3.0 * 154 + 0.5));
+      (digit == 1 ? solid : dotted).push_back(column);
+    }
+  }
+  solid.push_back(155);  // 1000
+  const auto litColumns = [&](int row) {
+    std::vector<int> columns;
+    for (int c = 0; c < 160; ++c) {
+      if (owner->picture.Lit(c, row)) columns.push_back(c);
+    }
+    return columns;
+  };
+  std::vector<int> all = solid;
+  all.insert(all.end(), dotted.begin(), dotted.end());
+  std::sort(all.begin(), all.end());
+  EXPECT_EQ(litColumns(1), all);
+  EXPECT_EQ(litColumns(2), solid);
+  // The grid alone: the crossings of those columns with y = -8 .. 8.
+  owner->picture.Clear();
+  SysSetSetupFlag(15, 1);
+  SysSetSetupFlag(16, 0);
+  view->RefreshDisplayFlags();
+  ASSERT_EQ(view->DrawAxes(), 0);
+  int yOne = 0;
+  ASSERT_EQ(view->YToRow(Real("1"), &yOne), 0);
+  EXPECT_EQ(litColumns(yOne), all);
+  EXPECT_TRUE(litColumns(yOne + 5).empty());  // y = 0.5
+  EXPECT_EQ(LitCount(), static_cast<int>(all.size()) * 17);
 }
 
 TEST_F(GraphViewTest, StackHoldsThirtyTwoItems) {
