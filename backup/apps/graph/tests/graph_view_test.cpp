@@ -190,6 +190,52 @@ TEST_F(GraphViewTest, LogAxisDrawsDecadeLinesAndItsGrid) {
   EXPECT_EQ(LitCount(), static_cast<int>(all.size()) * 17);
 }
 
+// Items built from texts: the list count and flag from the engine's probe
+// (both texts of a parametric pair must agree), the marks read from the
+// text, and the kind word by variable and graph number.
+TEST_F(GraphViewTest, ItemsFromTextsCarryTheirListsMarksAndKinds) {
+  struct Row {
+    std::uint32_t flags;
+    const char* text;
+    const char* second;  // parametric when set
+    int number;
+    int count;            // list members, 0 for none
+    std::uint32_t marks;  // of 0x2000 | 0x4000 | 0x20000 | 0x40000
+    std::uint16_t kindWord;
+  } const rows[] = {
+      {0x108, "x^2", nullptr, 1, 0, 0, 0x101},
+      {0x108, "{1,2,3}*x", nullptr, 0, 3, 0x2000, 0x105},
+      {0x208, "y", nullptr, 2, 0, 0, 0x102},
+      {0x208, "y", nullptr, 0, 0, 0, 0x106},
+      {0x40a, "\xED\x6E", nullptr, 3, 0, 0, 0x204},
+      {0x40a, "\xED\x6E", nullptr, 0, 0, 0, 0x208},
+      {0x108, "x|x>0", nullptr, 1, 0, 0x4000, 0x101},
+      {0x108, "\xE0\xA7(x,x>0)", nullptr, 1, 0, 0x20000, 0x101},
+      {0x108, "\xE0\x8A(sin(x))", nullptr, 1, 0, 0x40000, 0x101},
+      {0x409, "{1,2}*t", "{1,2}*t", 1, 2, 0x2000, 0x303},
+      {0x409, "{1,2}*t", "{1,2,3}*t", 0, 2, 0, 0x307},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    const auto item = row.second != nullptr ? GraphPlotItem::FromTexts(row.flags, row.text, row.second, row.number, 0)
+                                            : GraphPlotItem::FromText(row.flags, row.text, row.number, 0);
+    EXPECT_EQ(item->flags & 0x66000u, row.marks) << std::hex << item->flags;
+    EXPECT_EQ(item->flags & 0xFFFu, row.flags);
+    if (row.count != 0) {
+      EXPECT_EQ(item->count, row.count);
+    }
+    EXPECT_EQ(item->kindWord, row.kindWord) << std::hex << item->kindWord;
+  }
+  // Table items count the rows of FResult: none without it.
+  EXPECT_EQ(GraphMatrixRows("system", "\xE4\x2F"), 0);
+  SysSetSetupFlag(22, 1);
+  const auto table = GraphPlotItem::TableItem(true, 0x908, "x", 1, 0);
+  EXPECT_EQ(table->count, 0);
+  EXPECT_EQ(table->sourceKind, 20);
+  EXPECT_EQ(table->mark, 5);
+  EXPECT_EQ(table->extraFlags & 0x04, 0x04);
+}
+
 TEST_F(GraphViewTest, StackHoldsThirtyTwoItems) {
   for (int i = 0; i < 33; ++i) view->PushItem(GraphPlotItem::FromText(0x108, "x", 0, 0));
   EXPECT_EQ(view->ItemCount(), 32);
