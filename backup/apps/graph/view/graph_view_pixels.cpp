@@ -444,30 +444,24 @@ int GraphView::DrawAxes() {
     if (xUsable && yUsable) {
       const bool pointColumns = xLog || xFine;
       const bool pointRows = yLog || yFine;
+      // One grid column or row at a time, the break polled before each.
+      const auto each = [&](const std::vector<int>& positions, const auto& draw) {
+        for (int position : positions) {
+          if (ShellPollBreak() != 0) {
+            result = 1;
+            return;
+          }
+          draw(position);
+        }
+      };
       if (pointColumns && pointRows) {
-        for (int column : columns) {
-          if (ShellPollBreak() != 0) {
-            result = 1;
-            break;
-          }
+        each(columns, [&](int column) {
           for (int row : rows) PlotStripPixel(column, row);
-        }
+        });
       } else if (pointColumns) {
-        for (int column : columns) {
-          if (ShellPollBreak() != 0) {
-            result = 1;
-            break;
-          }
-          DrawLineFrom(column, top_, column, bottom_, 0);
-        }
+        each(columns, [&](int column) { DrawLineFrom(column, top_, column, bottom_, 0); });
       } else if (pointRows) {
-        for (int row : rows) {
-          if (ShellPollBreak() != 0) {
-            result = 1;
-            break;
-          }
-          DrawLineFrom(left_, row, right_, row, 0);
-        }
+        each(rows, [&](int row) { DrawLineFrom(left_, row, right_, row, 0); });
       }
     }
   }
