@@ -423,22 +423,18 @@ int GraphView::DrawAxes() {
     std::vector<int> rows;
     for (const LogAxisMark& m : logColumns) columns.push_back(m.position);
     for (const LogAxisMark& m : logRows) rows.push_back(m.position);
-    if (!xLog && xFine) {
-      BcdReal x = FirstMultiple(xmin, xscl);
-      for (int i = 0; i < kMaxMultiples && LessEq(x, xmax); ++i) {
-        int column = 0;
-        if (XToColumn(x, &column) == 0) columns.push_back(column);
-        x = Add(x, xscl);
+    // The pixels of the scale multiples in view on a linear axis.
+    const auto multiples = [&](const BcdReal& low, const BcdReal& high, const BcdReal& scale, bool yAxis,
+                               std::vector<int>* positions) {
+      BcdReal v = FirstMultiple(low, scale);
+      for (int i = 0; i < kMaxMultiples && LessEq(v, high); ++i) {
+        int position = 0;
+        if ((yAxis ? YToRow(v, &position) : XToColumn(v, &position)) == 0) positions->push_back(position);
+        v = Add(v, scale);
       }
-    }
-    if (!yLog && yFine) {
-      BcdReal y = FirstMultiple(ymin, yscl);
-      for (int i = 0; i < kMaxMultiples && LessEq(y, ymax); ++i) {
-        int row = 0;
-        if (YToRow(y, &row) == 0) rows.push_back(row);
-        y = Add(y, yscl);
-      }
-    }
+    };
+    if (xFine) multiples(xmin, xmax, xscl, false, &columns);
+    if (yFine) multiples(ymin, ymax, yscl, true, &rows);
     const bool xUsable = xLog || !IsZero(xscl);
     const bool yUsable = yLog || !IsZero(yscl);
     if (xUsable && yUsable) {
