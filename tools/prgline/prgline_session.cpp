@@ -12,6 +12,7 @@
 #include "backup/apps/program/prg_output_window.h"
 #include "backup/apps/program/prg_program_windows.h"
 #include "backup/apps/program/prg_window_store.h"
+#include "backup/apps/graph/conics/conics_graph_window.h"
 #include "backup/apps/graph/program/graph_program_commands.h"
 #include "backup/apps/graph/window/graph_window.h"
 #include "backup/apps/tables/table/table_program_commands.h"
@@ -87,6 +88,7 @@ bool Session::Start(const casline::Options& options) {
     windowScreen_ = PrgScreenServices();
     // The graph and table windows and their program commands.
     GraphRegisterWindows();
+    ConicsGraphRegisterWindows();
     TableRegisterWindows();
     if (GraphStartProgramCommands() == 0 || TableStartProgramCommands() == 0) return false;
   }

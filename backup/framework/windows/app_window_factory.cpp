@@ -21,6 +21,15 @@ std::map<int, AppWindowRow>& Rows() {
 
 constexpr std::uint8_t kGraphType = 204;
 constexpr std::uint8_t kTableType = 205;
+constexpr std::uint8_t kSummaryType = 218;
+
+// The number or sequence table and the summary table give way to each
+// other, for the plain requests by type only.
+bool GivesWay(int requestId, const AppWorkWindow* window) {
+  if (window == nullptr) return false;
+  return (requestId == kTableType && window->typeCode == kSummaryType) ||
+         (requestId == kSummaryType && window->typeCode == kTableType);
+}
 
 bool Accepts(const AppWindowRow& row, const AppWorkWindow* window) {
   if (window == nullptr || window->typeCode != row.type) return false;
@@ -64,8 +73,9 @@ AppWorkWindow* AppOpenWindow(int requestId, const void* data, int focus) {
 
   // The active pane shows it: reuse, nothing else happens.
   if (Accepts(row, active)) return active;
-  // A window of the type with another variant gives way.
-  if (active != nullptr && active->typeCode == row.type) {
+  // A window of the type with another variant gives way, and so does the
+  // other table kind for the plain table requests.
+  if (active != nullptr && (active->typeCode == row.type || GivesWay(requestId, active))) {
     main->CloseWindow(active);
     active = main->MenuOwner();
     if (other != nullptr && other != active) GuiGetRoot()->SetFocus(other);
@@ -82,6 +92,14 @@ AppWorkWindow* AppOpenWindow(int requestId, const void* data, int focus) {
       main->CloseWindow(other);
       if (active != nullptr) GuiGetRoot()->SetFocus(active);
     }
+  } else if (GivesWay(requestId, other)) {
+    main->CloseWindow(other);
+    if (active != nullptr) GuiGetRoot()->SetFocus(active);
+  } else if (row.alternateType != 0 && other != nullptr && other->typeCode == row.alternateType) {
+    result = other;
+  }
+  if (result == nullptr && row.alternateType != 0 && active != nullptr && active->typeCode == row.alternateType) {
+    return active;
   }
   if (result == nullptr) {
     result = row.build(main->PaneRect(active), main);
@@ -89,7 +107,7 @@ AppWorkWindow* AppOpenWindow(int requestId, const void* data, int focus) {
     if (row.extraType != 0) Post(result, row.extraType, row.extraCode, nullptr);
   }
   main->SetPane(active, result, 0);
-  if (requestId != row.type && requestId != 3090) McsTestChangedFor(row.type);
+  if (requestId != row.type && requestId != 3090) McsTestChangedFor(result->typeCode);
   if (focus != 0) GuiGetRoot()->SetFocus(result);
   result->InvalidateBounds();
   result->Draw();

@@ -10,7 +10,9 @@
 // A window is reused when the active pane, or the other pane, shows the
 // requested type (and, for graph and table windows, the requested
 // variant); otherwise it is built for the pane position that is not the
-// active one. A command id then reaches the window as its click signal
+// active one. The plain requests of the number table (205) and of the
+// summary table (218) close a window of the other kind in either pane
+// first: the two tables never stand side by side. A command id then reaches the window as its click signal
 // (type 16 x id + 136, code id), queued. One thread.
 
 #include <cstdint>
@@ -34,6 +36,10 @@ struct AppWindowRow {
   // type 0 for none.
   std::uint16_t extraType = 0;
   std::uint16_t extraCode = 0;
+  // A window of this type serves the request in place of one of `type`:
+  // taken from the other pane, or returned at once from the active pane,
+  // before anything is built. 0 for none.
+  std::uint8_t alternateType = 0;
 };
 
 // Installs the row for a request id (replacing one there). 0 when core

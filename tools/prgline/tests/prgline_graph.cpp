@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "backup/algebra/kernel/decimal/bcd_double.h"
+#include "backup/apps/graph/conics/conic_items.h"
+#include "backup/apps/graph/conics/conics_graph_window.h"
 #include "backup/apps/graph/editor/graph_function_items.h"
 #include "backup/apps/graph/editor/graph_memory.h"
 #include "backup/apps/graph/analysis/graph_zoom.h"
@@ -235,6 +239,84 @@ TEST_F(PrglineGraph, SketchesPicturesAndNamedViewWindows) {
   RunTable({{"RclVWin vw", "done"}});
   EXPECT_NEAR(ViewValue(kViewXMin), -7.7, 1e-12);
   EXPECT_NEAR(ViewValue(kViewXMax), 7.7, 1e-12);
+}
+
+// Setup flag 26 acts on the program's sketches as on the sketch tools:
+// 0 the drawing alone, 1 its equation at once, 2 the prompt and the wait
+// for Enter, whose equation is the one flag 1 shows. Distance shows its
+// value whatever the flag.
+TEST_F(PrglineGraph, SketchCommandsShowTheirEquationsBySetupFlag26) {
+  struct Case {
+    const char* command;
+    const char* equation;  // as flag 1 shows it
+    const char* prompt;    // of flag 2
+    int waitMode;          // of flag 2 (0: no wait)
+    int column, row;       // a pixel of the drawing (graph values)
+  } const cases[] = {
+      {"Vertical 5", "x=5", "Vertical", kGraphModeVerticalWaitEnter, 5, 3},
+      {"Horizontal 3", "y=3", "Horizontal", kGraphModeHorizontalWaitEnter, -6, 3},
+      {"Line 0,0,2,1", "y=0.5\xEE\x10x", "Line", kGraphModeLineWaitEnter, 2, 1},
+      {"Circle 1,2,3", "(x-1)^2+(y-2)^2=9", "Circle", kGraphModeCircleWaitEnter, 4, 2},
+      {"Distance 0,0,3,4", "D=5", "", 0, 3, 4},
+  };
+  for (const Case& c : cases) {
+    for (int flag : {0, 1, 2}) {
+      SCOPED_TRACE(std::string(c.command) + " with flag " + std::to_string(flag));
+      SysSetSetupFlag(26, flag);
+      RunTable({{"ViewWindow -7.7,7.7,1,-3.8,3.8,1", "done"}, {"ClrGraph", "done"}, {c.command, "done"}});
+      GraphWindow* w = Graph();
+      ASSERT_NE(w, nullptr);
+      EXPECT_EQ(GraphTestPoint(graphbcd::Int(c.column), graphbcd::Int(c.row)), 1);
+      const bool distance = c.waitMode == 0;
+      if (flag == 2 && !distance) {
+        EXPECT_EQ(w->EditText(), "");
+        EXPECT_EQ(w->Mode(), c.waitMode);
+        ASSERT_NE(w->PromptBox(), nullptr);
+        EXPECT_STREQ(w->PromptBox()->Text(), c.prompt);
+        EXPECT_EQ(w->SketchRecord().values, 1);
+        GuiMessage enter = GuiMessage::Key(13, 0);
+        enter.target = w;
+        w->Message(enter);
+        EXPECT_EQ(w->Mode(), kGraphModeIdle);
+      }
+      EXPECT_EQ(w->EditText(), flag != 0 || distance ? c.equation : "");
+    }
+  }
+  SysSetSetupFlag(26, 1);
+}
+
+// DrawConics draws the stored equation in the conics graph window; without
+// the equation, or with one that is not a text, nothing is drawn.
+TEST_F(PrglineGraph, DrawConicsDrawsTheStoredEquation) {
+  const auto store = [](const std::string& text, std::uint8_t type) {
+    std::vector<std::uint8_t> data((text.size() + 4) & ~std::size_t{3}, 0);
+    std::memcpy(data.data(), text.data(), text.size());
+    return McsWriteItem("system", kConicsEqName, type, static_cast<std::uint32_t>(data.size()), data.data());
+  };
+  // Axes off, so that the vertices on them are the conic's pixels.
+  SysSetSetupFlag(16, 0);
+  RunTable({{"ViewWindow -7.7,7.7,1,-3.8,3.8,1", "done"}, {"DrawConics", "ERROR: No Functions Selected"}});
+  ASSERT_EQ(store("x^2/9+y^2/4=1", 4), 0);
+  RunTable({{"DrawConics", "ERROR: Invalid Syntax"}});
+  ASSERT_EQ(store("x^2/9+y^2/4=1", kConicsEqType), 0);
+  RunTable({{"DrawConics", "done"}});
+  GraphWindow* w = Graph();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Variant(), kConicsGraphVariant);
+  ASSERT_EQ(w->View().ItemCount(), 1);
+  EXPECT_NE(w->View().Item(0).flags & 0x1000u, 0u);
+  // The ellipse's vertices (±3, 0), (0, ±2); its centre stays clear.
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{3, 0}, {-3, 0}, {0, 2}, {0, -2}}) {
+    EXPECT_EQ(GraphTestPoint(graphbcd::Int(x), graphbcd::Int(y)), 1) << x << "," << y;
+  }
+  EXPECT_EQ(GraphTestPoint(graphbcd::Int(1), graphbcd::Int(1)), 0);
+  // Drawn again after the equation changed: the old conic is gone.
+  ASSERT_EQ(store("x^2+y^2=1", kConicsEqType), 0);
+  RunTable({{"DrawConics", "done"}});
+  EXPECT_EQ(w->View().ItemCount(), 1);
+  EXPECT_EQ(GraphTestPoint(graphbcd::Int(3), graphbcd::Int(0)), 0);
+  EXPECT_EQ(GraphTestPoint(graphbcd::Int(1), graphbcd::Int(0)), 1);
+  SysSetSetupFlag(16, 1);
 }
 
 TEST_F(PrglineGraph, InverseTangentAndNormal) {

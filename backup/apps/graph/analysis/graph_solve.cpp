@@ -60,8 +60,9 @@ int PointFromSolution(GraphView& view, GraphSolveState& s, GraphSolveSearch& sea
   return 0;
 }
 
-int Search(GraphView& view, GraphSolveState& s, int direction) {
+int Search(GraphView& view, GraphSolveState& s, int key) {
   GraphSolveSearch search(view, s.item, s.member, s.secondItem, s.secondMember);
+  const int direction = search.WalkDirection(key);
   int result = 0;
   if (s.command == kSolveMax || s.command == kSolveMin) {
     result = search.FindExtremum(s.command, direction, &s.position, &s.previous);
@@ -104,7 +105,7 @@ int GraphSolveStart(GraphView& view, GraphSolveState& s, const BcdReal* value) {
       s.target = s.command == kSolveXCal && value != nullptr ? *value : Int(0);
       GraphSolveSearch search(view, s.item, s.member, s.secondItem, s.secondMember);
       if (search.CompileError() != 0) return search.CompileError();
-      s.position = search.Bound(kKeyLeft);
+      s.position = search.Bound(search.WalkDirection(kKeyLeft));
       return Search(view, s, kKeyRight);
     }
     case kSolveInflection: {

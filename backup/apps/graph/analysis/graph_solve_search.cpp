@@ -107,6 +107,9 @@ void GraphSolveSearch::PrepareGrid() {
     const BcdReal tmax = ReadStored(kViewTMax);
     step_ = Abs(ReadStored(kViewTStep));
     closeness_ = Half(step_);
+    // The drawing steps from tmin towards tmax, so a range that runs down
+    // (a negative step) turns left and right round.
+    reversed_ = Less(tmax, tmin);
     lowBound_ = Less(tmax, tmin) ? tmax : tmin;
     highBound_ = Less(tmax, tmin) ? tmin : tmax;
     return;
@@ -115,6 +118,11 @@ void GraphSolveSearch::PrepareGrid() {
   highBound_ = ReadStored(kViewXMax);
   step_ = Div(Sub(highBound_, lowBound_), Int(154));
   closeness_ = Half(ReadStored(kViewYDot));
+}
+
+int GraphSolveSearch::WalkDirection(int key) const {
+  if (!reversed_) return key;
+  return key == kKeyRight ? kKeyLeft : key == kKeyLeft ? kKeyRight : key;
 }
 
 BcdReal GraphSolveSearch::Bound(int direction) const { return direction == kKeyRight ? highBound_ : lowBound_; }

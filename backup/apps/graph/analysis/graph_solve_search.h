@@ -55,6 +55,9 @@ class GraphSolveSearch {
   void PrepareGrid();
   // The start of a search in the direction: xmin / xmax, or tmin / tmax.
   BcdReal Bound(int direction) const;
+  // The walk's direction for a left or right key: reversed for a parameter
+  // range that runs from a larger tmin down to tmax.
+  int WalkDirection(int key) const;
 
   // Crossing of value - target (Root, x-Cal) or f - g (Intersect, when a
   // second graph was given). 0 with *previous the new solution; 21 none in
@@ -86,6 +89,7 @@ class GraphSolveSearch {
   std::uint8_t* secondCompiled_ = nullptr;
   int compileError_ = 0;
   bool parameter_ = false;
+  bool reversed_ = false;
   BcdReal step_{};
   BcdReal closeness_{};
   BcdReal lowBound_{};

@@ -315,6 +315,12 @@ int ZAutoCommand(const char** cursor) {
   return GraphZoomCommand(w->View(), 3039) != 0 ? prg::kSilent : 0;
 }
 
+// DrawConics: the stored conic equation in the conics graph window.
+int DrawConicsCommand(const char** cursor) {
+  PrgSkipStatement(cursor);
+  return GraphDrawConicsCommand();
+}
+
 // Draw3D: the first selected surface of the active 3D sheet, drawn by the
 // 3D graph window's own request.
 int Draw3DCommand(const char** cursor) {
@@ -861,6 +867,7 @@ const PrgNamedCommand kGraphRows[] = {
     {"SmryTSelOn", SmryTSelOnCommand},
     {"ZFactor", ZFactorCommand},
     {"Draw3D", Draw3DCommand},
+    {"DrawConics", DrawConicsCommand},
     {"SelOn3D", SelOn3DCommand},
     {"ClearSheet3D", ClearSheet3DCommand},
     {"SheetName3D", SheetName3DCommand},

@@ -5,12 +5,13 @@
 
 #include "backup/apps/graph/sketch/graph_sketch.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 
 #include "backup/algebra/kernel/decimal/bcd_convert.h"
 #include "backup/algebra/kernel/number_text/txt_number_format.h"
+#include "backup/apps/graph/conics/conic_items.h"
+#include "backup/apps/graph/conics/conics_graph_window.h"
 #include "backup/apps/graph/editor/graph_function_items.h"
 #include "backup/apps/graph/settings/graph_settings.h"
 #include "backup/apps/graph/view/graph_slopes.h"
@@ -37,8 +38,11 @@ namespace {
 
 constexpr int kPrepareFailed = 135;
 constexpr int kOffScreen = 8;
+constexpr int kProgramInvalidSyntax = 2;
+constexpr int kProgramNoFunctions = 49;
 constexpr int kProgramTextFont = 6;
-// The clip of circles: the picture's drawing columns and every row.
+// The clip of the program's text: the picture's drawing columns and every
+// row.
 constexpr int kClipRight = 155;
 constexpr int kClipBottom = 176;
 
@@ -51,73 +55,6 @@ void SetPicturePixel(GraphWindow& w, int column, int row) {
   if (column < 0 || column > kClipRight || row < 0 || row > kClipBottom) return;
   GraphPicture& p = w.Picture();
   p.Set(p.main, column, row, true);
-}
-
-// A line with both end points, in picture coordinates.
-void PictureLine(GraphWindow& w, int x0, int y0, int x1, int y1) {
-  const int dx = std::abs(x1 - x0);
-  const int dy = -std::abs(y1 - y0);
-  const int sx = x0 < x1 ? 1 : -1;
-  const int sy = y0 < y1 ? 1 : -1;
-  int error = dx + dy;
-  for (;;) {
-    SetPicturePixel(w, x0, y0);
-    if (x0 == x1 && y0 == y1) return;
-    const int twice = 2 * error;
-    if (twice >= dy) {
-      error += dy;
-      x0 += sx;
-    }
-    if (twice <= dx) {
-      error += dx;
-      y0 += sy;
-    }
-  }
-}
-
-void PlotFour(GraphWindow& w, int cx, int cy, int x, int y) {
-  SetPicturePixel(w, cx + x, cy + y);
-  SetPicturePixel(w, cx - x, cy + y);
-  SetPicturePixel(w, cx + x, cy - y);
-  SetPicturePixel(w, cx - x, cy - y);
-}
-
-// The ellipse of half axes rx and ry around (cx, cy), by the midpoint rule
-// in 64-bit integers.
-void PictureEllipse(GraphWindow& w, int cx, int cy, long long rx, long long ry) {
-  if (rx == 0 || ry == 0) {
-    PictureLine(w, static_cast<int>(cx - rx), static_cast<int>(cy - ry), static_cast<int>(cx + rx),
-                static_cast<int>(cy + ry));
-    return;
-  }
-  const long long a2 = rx * rx;
-  const long long b2 = ry * ry;
-  long long x = 0;
-  long long y = ry;
-  // Region 1: the slope above -1.
-  long long d = 4 * b2 - 4 * a2 * ry + a2;
-  while (b2 * x <= a2 * y) {
-    PlotFour(w, cx, cy, static_cast<int>(x), static_cast<int>(y));
-    if (d >= 0) {
-      d += 8 * a2 * (1 - y);
-      --y;
-    }
-    d += 4 * b2 * (2 * x + 3);
-    ++x;
-  }
-  // Region 2: from the x axis up to where region 1 stopped.
-  x = rx;
-  y = 0;
-  d = 4 * a2 - 4 * b2 * rx + b2;
-  while (a2 * y < b2 * x) {
-    PlotFour(w, cx, cy, static_cast<int>(x), static_cast<int>(y));
-    if (d >= 0) {
-      d += 8 * b2 * (1 - x);
-      --x;
-    }
-    d += 4 * a2 * (2 * y + 3);
-    ++y;
-  }
 }
 
 const GuiFont* FontRecordFor(const GuiFont* font, unsigned code, bool twoBytes) {
@@ -317,6 +254,11 @@ GraphWindow* GraphWindowForProgram() {
   if (AppWorkWindow* shown = main->FindPaneByType(GraphWindow::kType)) {
     request = static_cast<GraphWindow*>(shown)->Variant();
   }
+  return GraphWindowForRequest(request);
+}
+
+GraphWindow* GraphWindowForRequest(int request) {
+  if (AppFindMainWindow() == nullptr) return nullptr;
   AppWorkWindow* opened = AppOpenWindow(request, nullptr, 1);
   if (opened == nullptr || opened->typeCode != GraphWindow::kType) return nullptr;
   auto* w = static_cast<GraphWindow*>(opened);
@@ -369,65 +311,29 @@ int GraphPlotPoint(const BcdReal& x, const BcdReal& y, GraphWindow* window, int 
   return GraphPlotPixel(column, row, window, report, clear);
 }
 
+// The sketch elements are the window's own by-value sketches, so a program
+// drawing obeys setup flag 26 (equation, or the prompt and the wait for
+// Enter) exactly as a value typed into the sketch tool's dialog does.
 int GraphDrawVertical(const BcdReal& x, GraphWindow* window, int report) {
-  int column = 0;
-  if (window->View().XToColumn(x, &column) != 0) return report != 0 ? kOffScreen : 0;
-  PictureLine(*window, column, 0, column, kGraphPictureRows - 1);
-  window->ShowPicture();
-  return 0;
+  return window->SketchVerticalByValues(x, report != 0);
 }
 
 int GraphDrawHorizontal(const BcdReal& y, GraphWindow* window, int report) {
-  int row = 0;
-  if (window->View().YToRow(y, &row) != 0) return report != 0 ? kOffScreen : 0;
-  row = PictureRow(*window, row);
-  PictureLine(*window, 0, row, kGraphPictureRowBytes * 8 - 1, row);
-  window->ShowPicture();
-  return 0;
+  return window->SketchHorizontalByValues(y, report != 0);
 }
 
 int GraphDrawLine(const BcdReal& x1, const BcdReal& y1, const BcdReal& x2, const BcdReal& y2, GraphWindow* window,
                   int report) {
-  int c1 = 0, r1 = 0, c2 = 0, r2 = 0;
-  if (PointPixel(*window, x1, y1, &c1, &r1) != 0 || PointPixel(*window, x2, y2, &c2, &r2) != 0) {
-    return report != 0 ? kOffScreen : 0;
-  }
-  PictureLine(*window, c1, PictureRow(*window, r1), c2, PictureRow(*window, r2));
-  window->ShowPicture();
-  return 0;
+  return window->SketchLineByValues(x1, y1, x2, y2, report != 0);
 }
 
 int GraphDrawDistance(const BcdReal& x1, const BcdReal& y1, const BcdReal& x2, const BcdReal& y2,
                       GraphWindow* window) {
-  int c[2] = {};
-  int r[2] = {};
-  if (PointPixel(*window, x1, y1, &c[0], &r[0]) != 0 || PointPixel(*window, x2, y2, &c[1], &r[1]) != 0) {
-    return kOffScreen;
-  }
-  constexpr int kArm = 2;
-  for (int i = 0; i < 2; ++i) {
-    const int row = PictureRow(*window, r[i]);
-    PictureLine(*window, c[i] - kArm, row, c[i] + kArm, row);
-    PictureLine(*window, c[i], row - kArm, c[i], row + kArm);
-  }
-  window->ShowPicture();
-  return 0;
+  return window->SketchDistanceByValues(x1, y1, x2, y2);
 }
 
 int GraphDrawCircle(const BcdReal& x, const BcdReal& y, const BcdReal& r, GraphWindow* window, int report) {
-  int column = 0;
-  int row = 0;
-  if (PointPixel(*window, x, y, &column, &row) != 0 || !graphbcd::Positive(r)) return report != 0 ? kOffScreen : 0;
-  const ViewWindowRecord& view = window->View().View();
-  std::int32_t rx = 0;
-  std::int32_t ry = 0;
-  // A radius beyond the 32-bit range truncates to it; the clip keeps the
-  // drawing on the picture.
-  if (BcdToInt32(graphbcd::Div(r, view.v[kViewXDot]), rx) != 0) rx = INT32_MAX / 4;
-  if (BcdToInt32(graphbcd::Div(r, view.v[kViewYDot]), ry) != 0) ry = INT32_MAX / 4;
-  PictureEllipse(*window, column, PictureRow(*window, row), std::llabs(rx), std::llabs(ry));
-  window->ShowPicture();
-  return 0;
+  return window->SketchCircleByValues(x, y, r, report != 0);
 }
 
 std::uint32_t GraphKindFlags(int kind) {
@@ -523,3 +429,28 @@ int GraphRecallViewWindowItem(const char* name, const char* folder) {
   return 0;
 }
 
+
+int GraphDrawConicsCommand() {
+  GraphWindow* w = GraphWindowForRequest(kConicsGraphVariant);
+  if (w == nullptr || GraphPrepareForProgram(w) != 0) return kPrepareFailed;
+  std::string stored;
+  const ConicsEqStatus status = ConicsReadEquation(&stored);
+  if (status == ConicsEqStatus::kMissing) return kProgramNoFunctions;
+  // A stored text that does not expand is refused before anything is
+  // built from a partly expanded buffer.
+  std::string shown(static_cast<std::size_t>(kTokLineBytes) + 1, '\0');
+  if (status != ConicsEqStatus::kFound || stored.size() >= static_cast<std::size_t>(kTokLineBytes) ||
+      TokTokensToText(stored.c_str(), shown.data(), nullptr) != 0) {
+    return kProgramInvalidSyntax;
+  }
+  shown.resize(std::strlen(shown.c_str()));
+  GraphView& v = w->View();
+  v.ClearItems();
+  if (const int code = GraphConicItemsFromText(v, shown); code != 0) {
+    v.ClearItems();
+    w->ShowError(code);
+    v.RedrawBackground();
+    return kPrepareFailed;
+  }
+  return v.Redraw(true) != 0 ? kPrepareFailed : 0;
+}

@@ -24,6 +24,9 @@ class GraphWindow;
 // messages purged, its mode ended and its area rebuilt. Null when no main
 // window is there.
 GraphWindow* GraphWindowForProgram();
+// As GraphWindowForProgram for one request id (the conics graph 3001).
+// Null when no main window is there or the request gives no graph window.
+GraphWindow* GraphWindowForRequest(int request);
 // 0 when the picture matches the angle unit, log axes, connect, axes and
 // grid settings (the window gets the focus, pending messages run); else a
 // Cls at once: 0, or 1 when that redraw failed.
@@ -65,6 +68,12 @@ int GraphDrawProgramText(int column, int row, const char* text);
 
 // DrawGraph: the expression as a y= graph, or the selected functions.
 int GraphDrawGraphCommand(const char* expression);
+
+// DrawConics: the stored conic equation drawn in the conics graph window.
+// 49 without the equation, 2 when its text does not expand, 135 when the
+// picture could not be prepared or the conic not built (the error shown)
+// or drawn.
+int GraphDrawConicsCommand();
 
 // StoVWin and RclVWin: the view window with the log and automatic-view
 // switches as a named list.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "backup/apps/graph/settings/graph_settings.h"
 #include "backup/apps/graph/tests/graph_view_fixture.h"
@@ -137,6 +139,101 @@ TEST_F(GraphViewTest, LinesAndStyles) {
   owner->picture.Clear();
   view->DrawMark(50, 50, 9);
   EXPECT_EQ(LitCount(), 1);
+}
+
+// A log x axis over 1..1000 with the axes on: a line at every value 1..9,
+// 10..90, 100..1000, solid where the leading digit is 1, dotted (odd rows)
+// elsewhere; columns by log10 in doubles. With the axes off and the grid on
+// the same columns carry grid points at the multiples of yscl.
+TEST_F(GraphViewTest, LogAxisDrawsDecadeLinesAndItsGrid) {
+  GraphSetXLog(1);
+  SetView(kViewXMin, "1");
+  SetView(kViewXMax, "1000");
+  SysSetSetupFlag(15, 0);
+  SysSetSetupFlag(16, 1);
+  view->RefreshDisplayFlags();
+  ViewWindowRecord v{};
+  ASSERT_EQ(view->LoadView(v, true), 0);
+  view->View() = v;
+  ASSERT_EQ(view->DrawAxes(), 0);
+  std::vector<int> solid;
+  std::vector<int> dotted;
+  for (double decade : {1.0, 10.0, 100.0}) {
+    for (int digit = 1; digit <= 9; ++digit) {
+      const int column = 1 + static_cast<int>(std::floor(std::log10(decade * digit) / 3.0 * 154 + 0.5));
+      (digit == 1 ? solid : dotted).push_back(column);
+    }
+  }
+  solid.push_back(155);  // 1000
+  const auto litColumns = [&](int row) {
+    std::vector<int> columns;
+    for (int c = 0; c < 160; ++c) {
+      if (owner->picture.Lit(c, row)) columns.push_back(c);
+    }
+    return columns;
+  };
+  std::vector<int> all = solid;
+  all.insert(all.end(), dotted.begin(), dotted.end());
+  std::sort(all.begin(), all.end());
+  EXPECT_EQ(litColumns(1), all);
+  EXPECT_EQ(litColumns(2), solid);
+  // The grid alone: the crossings of those columns with y = -8 .. 8.
+  owner->picture.Clear();
+  SysSetSetupFlag(15, 1);
+  SysSetSetupFlag(16, 0);
+  view->RefreshDisplayFlags();
+  ASSERT_EQ(view->DrawAxes(), 0);
+  int yOne = 0;
+  ASSERT_EQ(view->YToRow(Real("1"), &yOne), 0);
+  EXPECT_EQ(litColumns(yOne), all);
+  EXPECT_TRUE(litColumns(yOne + 5).empty());  // y = 0.5
+  EXPECT_EQ(LitCount(), static_cast<int>(all.size()) * 17);
+}
+
+// Items built from texts: the list count and flag from the engine's probe
+// (both texts of a parametric pair must agree), the marks read from the
+// text, and the kind word by variable and graph number.
+TEST_F(GraphViewTest, ItemsFromTextsCarryTheirListsMarksAndKinds) {
+  struct Row {
+    std::uint32_t flags;
+    const char* text;
+    const char* second;  // parametric when set
+    int number;
+    int count;            // list members, 0 for none
+    std::uint32_t marks;  // of 0x2000 | 0x4000 | 0x20000 | 0x40000
+    std::uint16_t kindWord;
+  } const rows[] = {
+      {0x108, "x^2", nullptr, 1, 0, 0, 0x101},
+      {0x108, "{1,2,3}*x", nullptr, 0, 3, 0x2000, 0x105},
+      {0x208, "y", nullptr, 2, 0, 0, 0x102},
+      {0x208, "y", nullptr, 0, 0, 0, 0x106},
+      {0x40a, "\xED\x6E", nullptr, 3, 0, 0, 0x204},
+      {0x40a, "\xED\x6E", nullptr, 0, 0, 0, 0x208},
+      {0x108, "x|x>0", nullptr, 1, 0, 0x4000, 0x101},
+      {0x108, "\xE0\xA7(x,x>0)", nullptr, 1, 0, 0x20000, 0x101},
+      {0x108, "\xE0\x8A(sin(x))", nullptr, 1, 0, 0x40000, 0x101},
+      {0x409, "{1,2}*t", "{1,2}*t", 1, 2, 0x2000, 0x303},
+      {0x409, "{1,2}*t", "{1,2,3}*t", 0, 2, 0, 0x307},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    const auto item = row.second != nullptr ? GraphPlotItem::FromTexts(row.flags, row.text, row.second, row.number, 0)
+                                            : GraphPlotItem::FromText(row.flags, row.text, row.number, 0);
+    EXPECT_EQ(item->flags & 0x66000u, row.marks) << std::hex << item->flags;
+    EXPECT_EQ(item->flags & 0xFFFu, row.flags);
+    if (row.count != 0) {
+      EXPECT_EQ(item->count, row.count);
+    }
+    EXPECT_EQ(item->kindWord, row.kindWord) << std::hex << item->kindWord;
+  }
+  // Table items count the rows of FResult: none without it.
+  EXPECT_EQ(GraphMatrixRows("system", "\xE4\x2F"), 0);
+  SysSetSetupFlag(22, 1);
+  const auto table = GraphPlotItem::TableItem(true, 0x908, "x", 1, 0);
+  EXPECT_EQ(table->count, 0);
+  EXPECT_EQ(table->sourceKind, 20);
+  EXPECT_EQ(table->mark, 5);
+  EXPECT_EQ(table->extraFlags & 0x04, 0x04);
 }
 
 TEST_F(GraphViewTest, StackHoldsThirtyTwoItems) {

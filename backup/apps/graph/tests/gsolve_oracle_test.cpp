@@ -195,4 +195,29 @@ TEST_F(GsolveOracle, HelpersAndLimits) {
   EXPECT_EQ(GraphSolveStart(*view, s, &one), 28);
 }
 
+// A parameter range from 2pi down to 0 steps backwards: x-Cal of r = 0.5 on
+// r = sin(theta) finds theta = 5pi/6 first, and the right key walks on
+// towards smaller theta, to pi/6; a further right key stays there.
+TEST_F(GsolveOracle, PolarXCalFollowsTheStepsDirection) {
+  SysSetSetupFlag(2, 1);
+  SetView(kViewTMin, "6.283185307179");
+  SetView(kViewTMax, "0");
+  SetView(kViewTStep, "-0.1");
+  Store(1, "sin(\xED\x6E)", kPlotR);
+  ASSERT_EQ(view->DrawGraphFunctions(), 0);
+  GraphSolveState s;
+  s.command = kSolveXCal;
+  const BcdReal half = Real("0.5");
+  ASSERT_EQ(GraphSolveStart(*view, s, &half), 0);
+  EXPECT_NEAR(D(s.t), 5 * M_PI / 6, 1e-9);
+  EXPECT_NEAR(D(s.x), 0.5 * std::cos(5 * M_PI / 6), 1e-9);
+  ASSERT_EQ(GraphSolveKey(*view, s, kKeyRight), 0);
+  EXPECT_NEAR(D(s.t), M_PI / 6, 1e-9);
+  EXPECT_NEAR(D(s.y), 0.25, 1e-9);
+  ASSERT_EQ(GraphSolveKey(*view, s, kKeyRight), 0);
+  EXPECT_NEAR(D(s.t), M_PI / 6, 1e-9);
+  ASSERT_EQ(GraphSolveKey(*view, s, kKeyLeft), 0);
+  EXPECT_NEAR(D(s.t), 5 * M_PI / 6, 1e-9);
+}
+
 }  // namespace

@@ -1,7 +1,10 @@
 // Inflection through the engine's command texts.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "backup/apps/graph/analysis/graph_inflection.h"
+#include "backup/apps/graph/analysis/graph_selection.h"
 #include "backup/apps/graph/analysis/graph_solve.h"
 #include "backup/apps/graph/analysis/graph_solve_search.h"
 #include "backup/apps/graph/tests/graph_view_fixture.h"
@@ -66,6 +69,42 @@ TEST_F(Inflection, AStoreInTheTextIsRefused) {
   view->ClearItems();
   view->PushItem(GraphPlotItem::FromText(0x108, "x:1", 1, 0));
   EXPECT_EQ(GraphFindInflection(*view, 0, state, kKeyRight, true, &x), 27);
+}
+
+// The graphs a G-Solve command offers: Intersect only y=f(x) graphs (a
+// single one is no candidate at all), Root each member of a list-valued
+// function, Inflection and the integral none of them.
+TEST_F(Inflection, CommandsOfferTheirKindsOfGraphs) {
+  struct Function {
+    int kind;
+    const char* text;
+  };
+  struct Row {
+    std::vector<Function> functions;
+    int command;
+    int start;  // 1 no candidate, 5 chosen already, 0 the user chooses
+    int count;  // candidates when not 1
+  } const rows[] = {
+      {{{kPlotY, "x^2-1"}, {kPlotX, "y"}}, kSolveIntersect, 1, 0},
+      {{{kPlotY, "x^2-1"}, {kPlotX, "y"}}, kSolveRoot, 5, 1},
+      {{{kPlotY, "{1,2}*x"}}, kSolveRoot, 0, 2},
+      {{{kPlotY, "{1,2}*x"}}, kSolveInflection, 1, 0},
+      {{{kPlotY, "{1,2}*x"}}, 3069, 1, 0},
+      {{{kPlotY, "{1,2}*x"}, {kPlotY, "x^3"}}, kSolveInflection, 5, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(::testing::Message() << row.functions[0].text << " command " << row.command);
+    for (int n = 1; n <= 2; ++n) GraphDeleteYXR(n);
+    for (std::size_t i = 0; i < row.functions.size(); ++i) {
+      Store(static_cast<int>(i) + 1, row.functions[i].text, row.functions[i].kind);
+    }
+    ASSERT_EQ(view->DrawGraphFunctions(), 0);
+    GraphSelection selection;
+    EXPECT_EQ(selection.Start(*view, row.command), row.start);
+    if (row.start != 1) {
+      EXPECT_EQ(selection.Count(), row.count);
+    }
+  }
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 // together), token form, expression arithmetic and item checks.
 #include <gtest/gtest.h>
 
+#include "backup/apps/graph/tests/app_pane_fixture.h"
 #include "backup/apps/graph/tests/graph_fixture.h"
 #include "backup/apps/graph/windows/graph_value_helpers.h"
 #include "backup/memstore/messages/language.h"
+#include "backup/memstore/store/mcs_items.h"
 #include "backup/memstore/text/calc_string.h"
 #include "backup/memstore/variables/mcs_list_items.h"
 
@@ -87,6 +89,29 @@ TEST_F(ValueHelpers, ItemsAndSheetNames) {
   EXPECT_EQ(std::string(got), std::string(SysMessageText(774)) + "2");
   ASSERT_EQ(McsGetListElement("system", "Sheet", 16, 2, &kind, got), 0);
   EXPECT_STREQ(got, "Blatt7");
+}
+
+// Store targets are refused, with "Locked or Protected" shown, when the
+// item is locked or of a kind with bit 0x40 (programs, functions, pictures,
+// graph memories); missing and plain items pass without a message.
+using LockedTargets = graphtest::AppPaneTest;
+
+TEST_F(LockedTargets, LockedAndProtectedKindsAreRefusedWithAMessage) {
+  const BcdReal one = graphtest::Real("1");
+  const std::uint8_t picture[16] = {};
+  ASSERT_EQ(McsWriteItem("main", "plain", 1, 12, one.bytes), 0);
+  ASSERT_EQ(McsWriteItem("main", "locked", 1, 12, one.bytes), 0);
+  ASSERT_EQ(McsLockItem("main", "locked"), 0);
+  ASSERT_EQ(McsWriteItem("main", "pict", 77, sizeof picture, picture), 0);
+  struct Case {
+    const char* name;
+    int refused;
+  } const cases[] = {{"none", 0}, {"plain", 0}, {"locked", 1}, {"pict", 1}};
+  for (const Case& c : cases) {
+    graphtest::ModalSteps boxes({});
+    EXPECT_EQ(GraphRefuseLockedItem("main", c.name), c.refused) << c.name;
+    EXPECT_EQ(boxes.closed, c.refused) << c.name;
+  }
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "backup/apps/graph/window/graph_picture_items.h"
 
+#include "backup/algebra/kernel/decimal/bcd_round.h"
 #include "backup/apps/graph/view/graph_bcd.h"
 #include "backup/apps/graph/view/graph_view.h"
 #include "backup/memstore/system/busy_clock.h"
@@ -26,6 +28,38 @@ BcdReal FirstMultiple(const BcdReal& v, const BcdReal& scale) {
 // Bounds a walk over scale multiples: more steps than pixels cannot land
 // on distinct pixels.
 constexpr int kMaxMultiples = 400;
+
+// One value of a log axis's decade lines: its column or row, and whether its
+// leading digit is 1 (those lines are solid, the others dotted).
+struct LogAxisMark {
+  int position = 0;
+  bool leadingOne = false;
+};
+
+// The values of a log axis from 10^min rounded up to one significant digit:
+// each step adds one unit of the value's leading digit (1, 2, .., 9, 10,
+// 20, ..), or ten units when the axis's rule is not positive (more than 20
+// decades); the walk ends at the first value outside the view. None when
+// the rule is the error value (too many decades).
+std::vector<LogAxisMark> LogAxisMarks(const GraphView& view, bool yAxis) {
+  std::vector<LogAxisMark> marks;
+  const ViewWindowRecord& v = view.View();
+  const BcdReal& rule = v.v[yAxis ? kViewYScl : kViewXScl];
+  if (!Finite(rule)) return marks;
+  const BcdReal low = Pow10(v.v[yAxis ? kViewYMin : kViewXMin]);
+  BcdReal value = low;
+  if (BcdRoundUpSignificant(value, 1) != 0 || !Positive(value)) return marks;
+  if (Less(value, low)) value = Add(value, Pow10(Int(BcdExponent(value))));
+  const bool wholeDecades = !Positive(rule);
+  for (int i = 0; i < kMaxMultiples; ++i) {
+    int position = 0;
+    if ((yAxis ? view.YToRow(value, &position) : view.XToColumn(value, &position)) != 0) break;
+    const BcdReal unit = Pow10(Int(BcdExponent(value)));
+    marks.push_back({position, Less(Div(value, unit), Int(2))});
+    value = Add(value, wholeDecades ? Mul(unit, Int(10)) : unit);
+  }
+  return marks;
+}
 
 }  // namespace
 
@@ -239,7 +273,23 @@ int GraphView::DrawAxes() {
   const BcdReal& ydot = view_.v[kViewYDot];
   int result = 0;
 
-  if ((display_ & kShowAxes) != 0) {
+  const bool axes = (display_ & kShowAxes) != 0;
+  const std::vector<LogAxisMark> logRows = yLog ? LogAxisMarks(*this, true) : std::vector<LogAxisMark>{};
+  const std::vector<LogAxisMark> logColumns = xLog ? LogAxisMarks(*this, false) : std::vector<LogAxisMark>{};
+  if (axes) {
+    // A dotted line starts one step outside, so that its first pixel keeps
+    // the dotting too.
+    for (const LogAxisMark& m : logRows) {
+      if (m.leadingOne) DrawLineFrom(left_, m.position, right_, m.position, 0);
+      else DrawLine(left_ - 1, m.position, right_, m.position, 7);
+    }
+    for (const LogAxisMark& m : logColumns) {
+      if (m.leadingOne) DrawLineFrom(m.position, top_, m.position, bottom_, 0);
+      else DrawLine(m.position, top_ - 1, m.position, bottom_, 6);
+    }
+  }
+
+  if (axes) {
     bool haveTickRow = false;
     int tickRow = 0;
     if (!yLog) {
@@ -362,6 +412,53 @@ int GraphView::DrawAxes() {
       }
     } else {
       for (int column = left_; column <= right_; ++column) DrawLineFrom(column, top_, column, bottom_, 0);
+    }
+  } else if ((display_ & kShowGrid) != 0 && !axes && (xLog || yLog)) {
+    // Log grids stand where the decade lines would: grid points at the
+    // crossings, or lines where the other axis's scale is coarser than a
+    // pixel's step.
+    const bool yFine = !yLog && !IsZero(yscl) && Less(ydot, yscl);
+    const bool xFine = !xLog && !IsZero(xscl) && Less(xdot, xscl);
+    std::vector<int> columns;
+    std::vector<int> rows;
+    for (const LogAxisMark& m : logColumns) columns.push_back(m.position);
+    for (const LogAxisMark& m : logRows) rows.push_back(m.position);
+    // The pixels of the scale multiples in view on a linear axis.
+    const auto multiples = [&](const BcdReal& low, const BcdReal& high, const BcdReal& scale, bool yAxis,
+                               std::vector<int>* positions) {
+      BcdReal v = FirstMultiple(low, scale);
+      for (int i = 0; i < kMaxMultiples && LessEq(v, high); ++i) {
+        int position = 0;
+        if ((yAxis ? YToRow(v, &position) : XToColumn(v, &position)) == 0) positions->push_back(position);
+        v = Add(v, scale);
+      }
+    };
+    if (xFine) multiples(xmin, xmax, xscl, false, &columns);
+    if (yFine) multiples(ymin, ymax, yscl, true, &rows);
+    const bool xUsable = xLog || !IsZero(xscl);
+    const bool yUsable = yLog || !IsZero(yscl);
+    if (xUsable && yUsable) {
+      const bool pointColumns = xLog || xFine;
+      const bool pointRows = yLog || yFine;
+      // One grid column or row at a time, the break polled before each.
+      const auto each = [&](const std::vector<int>& positions, const auto& draw) {
+        for (int position : positions) {
+          if (ShellPollBreak() != 0) {
+            result = 1;
+            return;
+          }
+          draw(position);
+        }
+      };
+      if (pointColumns && pointRows) {
+        each(columns, [&](int column) {
+          for (int row : rows) PlotStripPixel(column, row);
+        });
+      } else if (pointColumns) {
+        each(columns, [&](int column) { DrawLineFrom(column, top_, column, bottom_, 0); });
+      } else if (pointRows) {
+        each(rows, [&](int row) { DrawLineFrom(left_, row, right_, row, 0); });
+      }
     }
   }
   backgroundComplete_ = result == 0;

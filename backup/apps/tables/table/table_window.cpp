@@ -813,4 +813,10 @@ void TableRegisterWindows() {
   row.variantOf = TableVariant;
   AppRegisterWindow(205, row);
   AppRegisterWindow(3102, row);
+  // "A table": any table window in view, a summary table first, else a
+  // new number table.
+  AppWindowRow any = row;
+  any.variant = 0;
+  any.alternateType = 218;
+  AppRegisterWindow(3189, any);
 }
