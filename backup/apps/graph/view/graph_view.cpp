@@ -17,7 +17,7 @@ using namespace graphbcd;
 
 namespace {
 
-constexpr int kViewMaxExponent = 997;
+constexpr int kGraphViewMaxExponent = 997;
 
 bool On(int flag) { return SysGetSetupFlag(flag) == 1; }
 
@@ -101,7 +101,7 @@ int GraphView::LoadView(ViewWindowRecord& dest, bool enlarged) {
   for (const BcdReal& value : v.v) {
     if (!Finite(value)) return 48;
   }
-  if (BcdExponent(v.v[kViewYMin]) > kViewMaxExponent || BcdExponent(v.v[kViewYMax]) > kViewMaxExponent) return 84;
+  if (BcdExponent(v.v[kViewYMin]) > kGraphViewMaxExponent || BcdExponent(v.v[kViewYMax]) > kGraphViewMaxExponent) return 84;
   if (xLog && (!Positive(v.v[kViewXMin]) || !Positive(v.v[kViewXMax]))) return 82;
   if (yLog && (!Positive(v.v[kViewYMin]) || !Positive(v.v[kViewYMax]))) return 82;
   if (!xLog && BcdValSign(v.v[kViewXScl]) < 0) return 83;

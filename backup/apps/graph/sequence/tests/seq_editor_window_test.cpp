@@ -1,0 +1,372 @@
+// The Sequence editor on the calculator screen: the rows of each recursion
+// type and of the Explicit page, EXE storing formulas and start values,
+// emptying a formula, the selection boxes, the menus by page and type, the
+// bar's choosers, Clear All, and the store before a table opens.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "backup/apps/graph/sequence/seq_editor_window.h"
+#include "backup/apps/graph/sequence/tests/sequence_fixture.h"
+#include "backup/core/core_startup.h"
+#include "backup/framework/controls/choice_box.h"
+#include "backup/framework/windows/app_main_window.h"
+#include "backup/framework/windows/app_tool_bar.h"
+#include "backup/framework/windows/app_window_factory.h"
+#include "backup/link/fonts/kit_glyph_source.h"
+#include "backup/matheditor/edit/math_edit.h"
+#include "backup/matheditor/edit/math_editor_install.h"
+#include "backup/memstore/text/calc_string.h"
+#include "backup/widgets/message_queue.h"
+#include "backup/widgets/tests/kit_fixture.h"
+
+namespace {
+
+using seqtest::SeqStore;
+
+class SeqEditorHome : public AppWorkWindow {
+ public:
+  explicit SeqEditorHome(AppMainWindow* main) : AppWorkWindow(app_layout::kWholeRect, nullptr, nullptr, main) {
+    SetTypeCode(190);
+  }
+};
+
+// A stand-in table window for request 3104: records that it was opened.
+int tableOpened = 0;
+void OpenTableRecorder(int) { ++tableOpened; }
+
+class SeqEditorTest : public kittest::KitTest {
+ protected:
+  void SetUp() override {
+    KitTest::SetUp();
+    std::string error;
+    ASSERT_TRUE(linkfonts::InstallKitGlyphSource(ROMWRIGHT_BIN_DIR, &error)) << error;
+    ASSERT_NE(SysStartCore(1), 0);
+    ASSERT_EQ(MathEditorInstall(), 1);
+    MathEmptyNodeCreate();
+    main = new AppMainWindow(kittest::R(0, 0, 159, 239), 40);
+    root->Add(main, 0);
+    main->SetPane(nullptr, new SeqEditorHome(main), 1);
+    SeqEditorRegisterWindow();
+    AppWindowRow table;
+    table.runDialog = OpenTableRecorder;
+    AppRegisterWindow(3104, table);
+    tableOpened = 0;
+  }
+  void TearDown() override {
+    KitTest::TearDown();
+    MathEmptyNodeRelease();
+    FwResetMathEditorServices();
+    SysStopCore();
+    linkfonts::RemoveKitGlyphSource();
+  }
+  SeqEditorWindow* Open() {
+    auto* w = dynamic_cast<SeqEditorWindow*>(AppOpenWindow(210, nullptr, 1));
+    Settle();
+    return w;
+  }
+  void Type(MathEdit* edit, const char* text) {
+    root->SetFocus(edit);
+    for (const char* p = text; *p != '\0'; ++p) {
+      GuiMessage key = GuiMessage::Key(static_cast<unsigned char>(*p), 0);
+      key.target = edit;
+      edit->Message(key);
+    }
+    Settle();
+  }
+  void Exe(MathEdit* edit) {
+    GuiMessage key = GuiMessage::Key(13, 0);
+    key.target = edit;
+    edit->Message(key);
+    Settle();
+  }
+  void Click(Widget* w, int id) {
+    GuiMessage m(static_cast<std::uint16_t>(id * 16 + 136), w);
+    m.code = static_cast<std::uint16_t>(id);
+    w->Message(m);
+    Settle();
+  }
+  // The next modal box is answered with the button id; its count kept.
+  void AnswerBoxes(int answer) {
+    kittest::Pump() = [this, answer] {
+      ++boxes;
+      Widget* box = GuiGetRoot()->firstChild;
+      GuiMessage m(GuiMessage::SignalType(static_cast<std::uint16_t>(answer), gui_signal::kClicked), box);
+      m.code = static_cast<std::uint16_t>(answer);
+      GuiGetMessageQueue()->Push(m);
+    };
+  }
+  static std::vector<std::string> Labels(SeqEditorWindow* w) {
+    std::vector<std::string> out;
+    for (SeqEditorRow* row : w->Tabs().Rows()) out.push_back(row->Label());
+    return out;
+  }
+  static bool ItemExists(int kind, int index, int start) {
+    char name[3];
+    SeqItemName(name, kind, index, start);
+    return McsFindItem("system", name, nullptr, nullptr, nullptr, nullptr) == 0;
+  }
+  static double StartValue(int index, int start) {
+    char name[3];
+    SeqItemName(name, kSeqNext0, index, start);
+    std::uint8_t* data = nullptr;
+    std::uint32_t size = 0;
+    if (McsFindItem("system", name, nullptr, nullptr, &data, &size) != 0 || size < 12) return -999;
+    BcdReal v{};
+    std::memcpy(v.bytes, data, 12);
+    return BcdToDouble(v);
+  }
+
+  AppMainWindow* main = nullptr;
+  int boxes = 0;
+};
+
+// Labels use the calculator's subscripts: n 0xFE, + 0xFA, digits 0xF0...
+std::string Sub(const char* letterAndDigits) {
+  std::string out;
+  for (const char* p = letterAndDigits; *p != '\0'; ++p) {
+    if (*p == 'n') {
+      out += "\xEC\xFE";
+    } else if (*p == '+') {
+      out += "\xEC\xFA";
+    } else if (*p >= '0' && *p <= '2') {
+      out += '\xEC';
+      out += static_cast<char>(0xF0 + (*p - '0'));
+    } else {
+      out += *p;
+    }
+  }
+  return out;
+}
+
+TEST_F(SeqEditorTest, EachTypeAndTheExplicitPageShowTheirRowsInOrder) {
+  SeqStore::Define(2, kSeqTwoTerm1, seqtest::An('b') + "+1");
+  // Start values show "=" when their item exists (the reset makes some).
+  const auto start = [](const char* name) {
+    const int index = name[0] - 'a' + 1;
+    return Sub(name) + (ItemExists(kSeqNext0, index, name[1] - '0' + 1) ? "=" : ":");
+  };
+  const struct {
+    int type;
+    int form;
+    std::vector<std::string> labels;
+  } cases[] = {
+      {0, 0, {Sub("an+1:"), start("a0"), Sub("bn+1:"), start("b0"), Sub("cn+1:"), start("c0")}},
+      {1, 0, {Sub("an+1:"), start("a1"), Sub("bn+1:"), start("b1"), Sub("cn+1:"), start("c1")}},
+      {2, 0, {Sub("an+2:"), start("a0"), start("a1"), Sub("bn+2="), start("b0"), start("b1"), Sub("cn+2:"),
+              start("c0"), start("c1")}},
+      {3, 0, {Sub("an+2:"), start("a1"), start("a2"), Sub("bn+2="), start("b1"), start("b2"), Sub("cn+2:"),
+              start("c1"), start("c2")}},
+      {0, 1, {Sub("anE:"), Sub("bnE:"), Sub("cnE:")}},
+  };
+  for (const auto& c : cases) {
+    SysSetSetupFlag(30, static_cast<std::uint8_t>(c.type));
+    SeqSetEditorForm(c.form);
+    SeqEditorWindow* w = Open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->typeCode, 210);
+    EXPECT_EQ(Labels(w), c.labels) << "type " << c.type << " form " << c.form;
+    EXPECT_EQ(w->Tabs().Page(), c.form);
+    // Rows one pixel apart, twelve pixels short of the page's right edge.
+    const auto& rows = w->Tabs().Rows();
+    for (std::size_t i = 1; i < rows.size(); ++i) EXPECT_EQ(rows[i]->bounds.top, rows[i - 1]->bounds.bottom + 2);
+    EXPECT_EQ(rows[0]->bounds.right, w->Tabs().RowPage()->bounds.right - SeqEditorTabs::kRightMargin);
+    main->CloseWindow(w);
+    Settle();
+  }
+}
+
+TEST_F(SeqEditorTest, ExeStoresTheFormulaAndTheStartValueAndMovesDown) {
+  SeqEditorWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  SeqEditorRow* formula = w->Tabs().Rows()[0];
+  SeqEditorRow* start = w->Tabs().Rows()[1];
+  Type(formula->Edit(), "n+1");
+  EXPECT_EQ(formula->Label(), Sub("an+1="));
+  EXPECT_FALSE(ItemExists(kSeqNext0, 1, 0));  // typing stores nothing
+  Exe(formula->Edit());
+  std::string text;
+  int selection = 0;
+  ASSERT_EQ(SeqQueryDefinition(1, &text, &selection, kSeqNext0), 1);
+  EXPECT_EQ(selection, 1);
+  EXPECT_TRUE(formula->IsSelected());
+  EXPECT_EQ(root->Focus(), start->Edit());
+  Type(start->Edit(), "3/4");
+  Exe(start->Edit());
+  EXPECT_DOUBLE_EQ(StartValue(1, 1), 0.75);
+  EXPECT_EQ(start->Label(), Sub("a0="));
+  EXPECT_EQ(root->Focus(), w->Tabs().Rows()[2]->Edit());
+  // A formula that does not convert shows its error and stays unstored.
+  SeqEditorRow* second = w->Tabs().Rows()[2];
+  Type(second->Edit(), "2+");
+  AnswerBoxes(gui_id::kOk);
+  Exe(second->Edit());
+  EXPECT_EQ(boxes, 1);
+  EXPECT_FALSE(ItemExists(kSeqNext0, 2, 0));
+  EXPECT_FALSE(second->IsSelected());
+  EXPECT_EQ(root->Focus(), second->Edit());
+}
+
+TEST_F(SeqEditorTest, EmptyingARecursiveFormulaDeletesItAndResetsItsStartValues) {
+  SeqStore::Define(1, kSeqTwoTerm0, seqtest::An() + "+1");
+  SeqStore::StartValue(1, 0, "4");
+  SeqStore::StartValue(1, 1, "7");
+  SysSetSetupFlag(30, 2);
+  SeqEditorWindow* w = Open();
+  const auto& rows = w->Tabs().Rows();
+  ASSERT_EQ(rows.size(), 9u);
+  EXPECT_TRUE(rows[0]->IsSelected());
+  EXPECT_EQ(rows[1]->Text(), "4");
+  MathEdit* edit = rows[0]->Edit();
+  root->SetFocus(edit);
+  GuiMessage clear(GuiMessage::kClear, edit);
+  edit->Message(clear);
+  Settle();
+  EXPECT_FALSE(ItemExists(kSeqTwoTerm0, 1, 0));
+  EXPECT_DOUBLE_EQ(StartValue(1, 1), 0);
+  EXPECT_DOUBLE_EQ(StartValue(1, 2), 0);
+  EXPECT_EQ(rows[1]->Text(), "0");
+  EXPECT_EQ(rows[2]->Text(), "0");
+  EXPECT_EQ(rows[0]->Label(), Sub("an+2:"));
+  EXPECT_FALSE(rows[0]->IsSelected());
+  int selection = -1;
+  SeqQueryDefinition(1, nullptr, &selection, kSeqTwoTerm0);
+  EXPECT_EQ(selection, 0);
+}
+
+TEST_F(SeqEditorTest, OnlyDefinedFormulaRowsCanBeSelected) {
+  SeqStore::Define(1, kSeqNext0, seqtest::An() + "+1", false);
+  SeqEditorWindow* w = Open();
+  const auto& rows = w->Tabs().Rows();
+  const auto tap = [this](SeqEditorRow* row) {
+    const int y = (row->bounds.top + row->bounds.bottom) / 2;
+    Send(At(GuiMessage::kPenDown, row->bounds.left + 3, y));
+    Send(At(GuiMessage::kPenUp, row->bounds.left + 3, y));
+  };
+  tap(rows[0]);
+  EXPECT_TRUE(rows[0]->IsSelected());
+  int selection = 0;
+  SeqQueryDefinition(1, nullptr, &selection, kSeqNext0);
+  EXPECT_EQ(selection, 1);
+  tap(rows[0]);
+  EXPECT_FALSE(rows[0]->IsSelected());
+  // An empty formula row and a start-value row take no selection.
+  tap(rows[2]);
+  EXPECT_FALSE(rows[2]->IsSelected());
+  rows[1]->SetSelected(true);
+  EXPECT_FALSE(rows[1]->IsSelected());
+}
+
+TEST_F(SeqEditorTest, TheMenusFollowThePageAndTheType) {
+  SeqEditorWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  const struct {
+    int type;  // 3136.. chosen on the Recursive page, 0 for the Explicit page
+    std::vector<int> enabledNames;
+  } cases[] = {
+      {3137, {3168, 3169, 3170, 3171}},
+      {3139, {3165, 3166, 3167, 3168, 3169, 3170, 3171}},
+      {0, {3159, 3160, 3161, 3171}},
+  };
+  for (const auto& c : cases) {
+    if (c.type != 0) {
+      Click(w, c.type);
+      EXPECT_EQ(SysGetSetupFlag(30), c.type - 3136);
+      ASSERT_NE(w->TypeChooser(), nullptr);
+      EXPECT_EQ(w->TypeChooser()->CurrentIndex(), c.type - 3136);
+    } else {
+      w->Tabs().SelectPage(1);
+      Settle();
+      EXPECT_EQ(SeqGetEditorForm(), 1);
+      EXPECT_EQ(w->TypeChooser(), nullptr);
+      EXPECT_EQ(Labels(w), (std::vector<std::string>{Sub("anE:"), Sub("bnE:"), Sub("cnE:")}));
+    }
+    std::vector<int> enabled;
+    for (int id = 3159; id <= 3171; ++id) {
+      if (w->MenuItemEnabled(id)) enabled.push_back(id);
+    }
+    EXPECT_EQ(enabled, c.enabledNames) << c.type;
+    for (int t = 3136; t <= 3139; ++t) {
+      EXPECT_EQ(w->MenuItemEnabled(t), c.type != 0) << t;
+      EXPECT_EQ(w->MenuItemChecked(t), t == c.type) << t;
+    }
+  }
+  // The Explicit page's bar has the n button where the type chooser stood.
+  bool hasN = false;
+  for (Widget* c = w->ToolBar()->Page(0)->FirstChild(); c != nullptr; c = c->NextSibling()) {
+    hasN = hasN || c->id == 3171;
+  }
+  EXPECT_TRUE(hasN);
+  // n from the menu goes into the focused entry.
+  MathEdit* edit = w->Tabs().Rows()[0]->Edit();
+  root->SetFocus(edit);
+  Click(w, 3171);
+  EXPECT_EQ(w->Tabs().Rows()[0]->Text(), "n");
+}
+
+TEST_F(SeqEditorTest, AViewModeStoresEveryRowFirstAndAnInvalidRowStopsIt) {
+  SeqEditorWindow* w = Open();
+  const auto& rows = w->Tabs().Rows();
+  Type(rows[0]->Edit(), "n");
+  Type(rows[2]->Edit(), "2*");
+  AnswerBoxes(gui_id::kOk);
+  Click(w, 3104);
+  EXPECT_EQ(boxes, 1);
+  EXPECT_EQ(tableOpened, 0);
+  EXPECT_TRUE(ItemExists(kSeqNext0, 1, 0));  // stored before the failing row
+  EXPECT_FALSE(ItemExists(kSeqNext0, 2, 0));
+  EXPECT_EQ(root->Focus(), rows[2]->Edit());
+  kittest::Pump() = nullptr;
+  // Mended, the table opens in view mode 0; every start value is stored.
+  MathEdit* edit = rows[2]->Edit();
+  GuiMessage clear(GuiMessage::kClear, edit);
+  edit->Message(clear);
+  Type(edit, "2");
+  SeqSetViewMode(3);
+  Click(w, 3104);
+  EXPECT_EQ(tableOpened, 1);
+  EXPECT_EQ(SeqGetViewMode(), 0);
+  EXPECT_TRUE(ItemExists(kSeqNext0, 2, 0));
+  EXPECT_DOUBLE_EQ(StartValue(3, 1), 0);
+}
+
+TEST_F(SeqEditorTest, ClearAllDeletesEveryDefinitionAndGoesBackToTheFirstType) {
+  SeqStore::Define(1, kSeqExplicit, "n^2");
+  SeqStore::Define(2, kSeqTwoTerm0, seqtest::An('b'));
+  SeqStore::Define(3, kSeqNext0, seqtest::An('c'));
+  SeqStore::StartValue(3, 0, "5");
+  SysSetSetupFlag(30, 3);
+  SeqSetViewMode(2);
+  SeqSetEditorForm(1);
+  SeqEditorWindow* w = Open();
+  ASSERT_EQ(w->Tabs().Page(), 1);
+  AnswerBoxes(gui_id::kCancel);
+  Click(w, 1914);
+  EXPECT_TRUE(ItemExists(kSeqExplicit, 1, 0));  // refused: nothing changed
+  AnswerBoxes(gui_id::kOk);
+  Click(w, 1914);
+  kittest::Pump() = nullptr;
+  EXPECT_FALSE(ItemExists(kSeqExplicit, 1, 0));
+  EXPECT_FALSE(ItemExists(kSeqTwoTerm0, 2, 0));
+  EXPECT_FALSE(ItemExists(kSeqNext0, 3, 0));
+  EXPECT_DOUBLE_EQ(StartValue(3, 1), 0);
+  EXPECT_EQ(SysGetSetupFlag(30), 0);
+  EXPECT_EQ(SeqGetViewMode(), 0);
+  EXPECT_EQ(SeqGetEditorForm(), 0);
+  EXPECT_EQ(w->Tabs().Page(), 0);
+  EXPECT_EQ(w->Tabs().Kind(), kSeqNext0);
+  EXPECT_NE(w->TypeChooser(), nullptr);
+}
+
+TEST_F(SeqEditorTest, ClosingTheWindowStoresWhatWasTyped) {
+  SeqEditorWindow* w = Open();
+  Type(w->Tabs().Rows()[0]->Edit(), "n*2");
+  GuiMessage close(app_msg::kMayClose, w);
+  w->Message(close);
+  Settle();
+  EXPECT_TRUE(ItemExists(kSeqNext0, 1, 0));
+  EXPECT_EQ(GuiGetRoot()->firstChild, main);  // the progress box went
+}
+
+}  // namespace
