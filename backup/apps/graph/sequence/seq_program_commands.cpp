@@ -16,19 +16,28 @@
 #include "backup/program/prg_command_table.h"
 #include "backup/program/prg_errors.h"
 #include "backup/program/prg_graph_services.h"
+#include "backup/widgets/message_queue.h"
 
 namespace {
 
 constexpr char kSeqProgramTable[] = "\xE4\x47";
 constexpr int kSeqGraphRequest = 3000;
+constexpr int kSeqTableRequest = 3003;
 
 // ---- the table -----------------------------------------------------------
 
-// A fresh table in view mode request - 3104, made by the table window.
+// A fresh table in view mode request - 3104, made by the table window
+// (also when it is already open in the active pane, where the factory
+// hands on no command).
 int SeqShowTable(const char** cursor, int request) {
   PrgSkipStatement(cursor);
   McsDeleteItem("system", kSeqProgramTable);
-  return AppOpenWindow(request, nullptr, 1) != nullptr ? 0 : prg::kSilent;
+  AppWorkWindow* table = AppOpenWindow(kSeqTableRequest, nullptr, 1);
+  if (table == nullptr) return prg::kSilent;
+  GuiMessage show(static_cast<std::uint16_t>(request * 16 + 136), table);
+  show.code = static_cast<std::uint16_t>(request);
+  GuiGetMessageQueue()->Push(show);
+  return 0;
 }
 
 int DispSeqTblCommand(const char** cursor) { return SeqShowTable(cursor, 3104); }
