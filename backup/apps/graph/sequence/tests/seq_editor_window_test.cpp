@@ -369,4 +369,57 @@ TEST_F(SeqEditorTest, ClosingTheWindowStoresWhatWasTyped) {
   EXPECT_EQ(GuiGetRoot()->firstChild, main);  // the progress box went
 }
 
+TEST_F(SeqEditorTest, CursorKeysMoveBetweenRowsAndTheLastRowIsScrolledIntoView) {
+  SysSetSetupFlag(30, 3);  // nine rows, more than the half pane shows
+  SeqEditorWindow* w = Open();
+  const auto& rows = w->Tabs().Rows();
+  ASSERT_EQ(rows.size(), 9u);
+  Window* page = w->Tabs().RowPage();
+  ASSERT_GT(rows.back()->bounds.bottom, page->client.bottom);
+  rows[0]->FocusEntry(false);
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    GuiMessage down = GuiMessage::Key(607, 0);
+    down.target = root->Focus();
+    Send(down);
+    ASSERT_EQ(root->Focus(), rows[i]->Edit()) << i;
+    EXPECT_GE(rows[i]->Edit()->bounds.top, page->client.top) << i;
+    EXPECT_LE(rows[i]->Edit()->bounds.bottom, page->client.bottom) << i;
+  }
+  // Down from the last row stays; up brings the first row back to the top.
+  GuiMessage down = GuiMessage::Key(607, 0);
+  down.target = root->Focus();
+  Send(down);
+  EXPECT_EQ(root->Focus(), rows.back()->Edit());
+  for (std::size_t i = rows.size() - 1; i > 0; --i) {
+    GuiMessage up = GuiMessage::Key(606, 0);
+    up.target = root->Focus();
+    Send(up);
+  }
+  EXPECT_EQ(root->Focus(), rows[0]->Edit());
+  EXPECT_EQ(rows[0]->Edit()->bounds.top, page->client.top);
+  // The rows stay one pixel apart through the scrolling.
+  for (std::size_t i = 1; i < rows.size(); ++i) EXPECT_EQ(rows[i]->bounds.top, rows[i - 1]->bounds.bottom + 2);
+}
+
+TEST_F(SeqEditorTest, ClearSheetDeletesTheCurrentKindOnlyAndARefreshFollowsTheStoredForm) {
+  SeqStore::Define(1, kSeqNext0, seqtest::An() + "+1");
+  SeqStore::Define(2, kSeqNext0, seqtest::An('b') + "*2");
+  SeqStore::Define(1, kSeqExplicit, "n");
+  SeqEditorWindow* w = Open();
+  AnswerBoxes(gui_id::kOk);
+  Click(w, 3156);
+  kittest::Pump() = nullptr;
+  EXPECT_EQ(boxes, 1);
+  EXPECT_FALSE(ItemExists(kSeqNext0, 1, 0));
+  EXPECT_FALSE(ItemExists(kSeqNext0, 2, 0));
+  EXPECT_TRUE(ItemExists(kSeqExplicit, 1, 0));
+  EXPECT_EQ(w->Tabs().Rows()[0]->Label(), Sub("an+1:"));
+  // A program chose the explicit form: the graph settings' refresh shows it.
+  SeqSetEditorForm(1);
+  Click(w, 3121);
+  EXPECT_EQ(w->Tabs().Page(), 1);
+  EXPECT_EQ(Labels(w), (std::vector<std::string>{Sub("anE="), Sub("bnE:"), Sub("cnE:")}));
+  EXPECT_EQ(w->Tabs().Rows()[0]->Text(), "n");
+}
+
 }  // namespace
