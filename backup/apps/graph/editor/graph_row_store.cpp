@@ -37,3 +37,8 @@ int GraphStoreLinesInTurn(int count, bool checking, const std::function<int(int,
   if (progress != nullptr) root->Destroy(progress);
   return result;
 }
+
+int GraphScrollDeltaToShow(const Rect& client, const Rect& box, bool toTop) {
+  if (toTop || box.bottom - box.top > client.bottom - client.top || box.top < client.top) return client.top - box.top;
+  return client.bottom - box.bottom;
+}

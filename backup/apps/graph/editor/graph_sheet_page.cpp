@@ -130,13 +130,7 @@ void GraphSheetPage::ScrollToFocus(bool toTop) {
   GuiRoot* root = GuiGetRoot();
   Widget* focus = root != nullptr ? root->Focus() : nullptr;
   if (focus == nullptr || focus->typeCode != 80 || geo::ContainsRect(client, focus->bounds)) return;
-  int dy = 0;
-  const int height = focus->bounds.bottom - focus->bounds.top;
-  if (toTop || height > client.bottom - client.top || focus->bounds.top < client.top) {
-    dy = client.top - focus->bounds.top;
-  } else {
-    dy = client.bottom - focus->bounds.bottom;
-  }
+  const int dy = GraphScrollDeltaToShow(client, focus->bounds, toTop);
   for (GraphFunctionRow* line : lines_) {
     if (line != nullptr) line->MoveTopTo(line->bounds.top + dy);
   }

@@ -452,13 +452,7 @@ void SeqEditorTabs::ScrollToFocus(bool up) {
   if (rowPage_ == nullptr || focus == nullptr || (focus->typeCode != 80 && focus->typeCode != 22)) return;
   const Rect& c = rowPage_->client;
   if (geo::ContainsRect(c, focus->bounds)) return;
-  int dy = 0;
-  const int height = focus->bounds.bottom - focus->bounds.top;
-  if (up || height > c.bottom - c.top || focus->bounds.top < c.top) {
-    dy = c.top - focus->bounds.top;
-  } else {
-    dy = c.bottom - focus->bounds.bottom;
-  }
+  const int dy = GraphScrollDeltaToShow(c, focus->bounds, up);
   // The page's own scroll message: children move by old - new position.
   GuiMessage scroll(GuiMessage::kVScroll, rowPage_);
   scroll.code = static_cast<std::uint16_t>(c.top);

@@ -9,57 +9,42 @@
 
 #include "backup/apps/graph/sequence/seq_editor_window.h"
 #include "backup/apps/graph/sequence/tests/sequence_fixture.h"
-#include "backup/core/core_startup.h"
+#include "backup/apps/graph/tests/app_pane_fixture.h"
 #include "backup/framework/controls/choice_box.h"
 #include "backup/framework/windows/app_main_window.h"
 #include "backup/framework/windows/app_tool_bar.h"
 #include "backup/framework/windows/app_window_factory.h"
-#include "backup/link/fonts/kit_glyph_source.h"
 #include "backup/matheditor/edit/math_edit.h"
 #include "backup/matheditor/edit/math_editor_install.h"
 #include "backup/memstore/text/calc_string.h"
 #include "backup/widgets/message_queue.h"
-#include "backup/widgets/tests/kit_fixture.h"
 
 namespace {
 
 using seqtest::SeqStore;
 
-class SeqEditorHome : public AppWorkWindow {
- public:
-  explicit SeqEditorHome(AppMainWindow* main) : AppWorkWindow(app_layout::kWholeRect, nullptr, nullptr, main) {
-    SetTypeCode(190);
-  }
-};
-
 // A stand-in table window for request 3104: records that it was opened.
-int tableOpened = 0;
-void OpenTableRecorder(int) { ++tableOpened; }
+int seqEditorTableOpened = 0;
+void SeqEditorTableRecorder(int) { ++seqEditorTableOpened; }
 
-class SeqEditorTest : public kittest::KitTest {
+class SeqEditorTest : public graphtest::AppPaneTest {
  protected:
   void SetUp() override {
-    KitTest::SetUp();
-    std::string error;
-    ASSERT_TRUE(linkfonts::InstallKitGlyphSource(ROMWRIGHT_BIN_DIR, &error)) << error;
-    ASSERT_NE(SysStartCore(1), 0);
-    ASSERT_EQ(MathEditorInstall(), 1);
-    MathEmptyNodeCreate();
-    main = new AppMainWindow(kittest::R(0, 0, 159, 239), 40);
-    root->Add(main, 0);
-    main->SetPane(nullptr, new SeqEditorHome(main), 1);
+    AppPaneTest::SetUp();
     SeqEditorRegisterWindow();
     AppWindowRow table;
-    table.runDialog = OpenTableRecorder;
+    table.runDialog = SeqEditorTableRecorder;
     AppRegisterWindow(3104, table);
-    tableOpened = 0;
+    seqEditorTableOpened = 0;
+  }
+  void BeforeMainWindow() override {
+    ASSERT_EQ(MathEditorInstall(), 1);
+    MathEmptyNodeCreate();
   }
   void TearDown() override {
-    KitTest::TearDown();
+    // The windows go first; core stop has put the editor's services back.
+    AppPaneTest::TearDown();
     MathEmptyNodeRelease();
-    FwResetMathEditorServices();
-    SysStopCore();
-    linkfonts::RemoveKitGlyphSource();
   }
   SeqEditorWindow* Open() {
     auto* w = dynamic_cast<SeqEditorWindow*>(AppOpenWindow(210, nullptr, 1));
@@ -68,23 +53,15 @@ class SeqEditorTest : public kittest::KitTest {
   }
   void Type(MathEdit* edit, const char* text) {
     root->SetFocus(edit);
-    for (const char* p = text; *p != '\0'; ++p) {
-      GuiMessage key = GuiMessage::Key(static_cast<unsigned char>(*p), 0);
-      key.target = edit;
-      edit->Message(key);
-    }
+    for (const char* p = text; *p != '\0'; ++p) Key(edit, static_cast<unsigned char>(*p));
     Settle();
   }
   void Exe(MathEdit* edit) {
-    GuiMessage key = GuiMessage::Key(13, 0);
-    key.target = edit;
-    edit->Message(key);
+    Key(edit, 13);
     Settle();
   }
   void Click(Widget* w, int id) {
-    GuiMessage m(static_cast<std::uint16_t>(id * 16 + 136), w);
-    m.code = static_cast<std::uint16_t>(id);
-    w->Message(m);
+    Signal(w, id);
     Settle();
   }
   // The next modal box is answered with the button id; its count kept.
@@ -118,12 +95,11 @@ class SeqEditorTest : public kittest::KitTest {
     return BcdToDouble(v);
   }
 
-  AppMainWindow* main = nullptr;
   int boxes = 0;
 };
 
 // Labels use the calculator's subscripts: n 0xFE, + 0xFA, digits 0xF0...
-std::string Sub(const char* letterAndDigits) {
+std::string SeqSubName(const char* letterAndDigits) {
   std::string out;
   for (const char* p = letterAndDigits; *p != '\0'; ++p) {
     if (*p == 'n') {
@@ -145,20 +121,20 @@ TEST_F(SeqEditorTest, EachTypeAndTheExplicitPageShowTheirRowsInOrder) {
   // Start values show "=" when their item exists (the reset makes some).
   const auto start = [](const char* name) {
     const int index = name[0] - 'a' + 1;
-    return Sub(name) + (ItemExists(kSeqNext0, index, name[1] - '0' + 1) ? "=" : ":");
+    return SeqSubName(name) + (ItemExists(kSeqNext0, index, name[1] - '0' + 1) ? "=" : ":");
   };
   const struct {
     int type;
     int form;
     std::vector<std::string> labels;
   } cases[] = {
-      {0, 0, {Sub("an+1:"), start("a0"), Sub("bn+1:"), start("b0"), Sub("cn+1:"), start("c0")}},
-      {1, 0, {Sub("an+1:"), start("a1"), Sub("bn+1:"), start("b1"), Sub("cn+1:"), start("c1")}},
-      {2, 0, {Sub("an+2:"), start("a0"), start("a1"), Sub("bn+2="), start("b0"), start("b1"), Sub("cn+2:"),
+      {0, 0, {SeqSubName("an+1:"), start("a0"), SeqSubName("bn+1:"), start("b0"), SeqSubName("cn+1:"), start("c0")}},
+      {1, 0, {SeqSubName("an+1:"), start("a1"), SeqSubName("bn+1:"), start("b1"), SeqSubName("cn+1:"), start("c1")}},
+      {2, 0, {SeqSubName("an+2:"), start("a0"), start("a1"), SeqSubName("bn+2="), start("b0"), start("b1"), SeqSubName("cn+2:"),
               start("c0"), start("c1")}},
-      {3, 0, {Sub("an+2:"), start("a1"), start("a2"), Sub("bn+2="), start("b1"), start("b2"), Sub("cn+2:"),
+      {3, 0, {SeqSubName("an+2:"), start("a1"), start("a2"), SeqSubName("bn+2="), start("b1"), start("b2"), SeqSubName("cn+2:"),
               start("c1"), start("c2")}},
-      {0, 1, {Sub("anE:"), Sub("bnE:"), Sub("cnE:")}},
+      {0, 1, {SeqSubName("anE:"), SeqSubName("bnE:"), SeqSubName("cnE:")}},
   };
   for (const auto& c : cases) {
     SysSetSetupFlag(30, static_cast<std::uint8_t>(c.type));
@@ -183,7 +159,7 @@ TEST_F(SeqEditorTest, ExeStoresTheFormulaAndTheStartValueAndMovesDown) {
   SeqEditorRow* formula = w->Tabs().Rows()[0];
   SeqEditorRow* start = w->Tabs().Rows()[1];
   Type(formula->Edit(), "n+1");
-  EXPECT_EQ(formula->Label(), Sub("an+1="));
+  EXPECT_EQ(formula->Label(), SeqSubName("an+1="));
   EXPECT_FALSE(ItemExists(kSeqNext0, 1, 0));  // typing stores nothing
   Exe(formula->Edit());
   std::string text;
@@ -195,7 +171,7 @@ TEST_F(SeqEditorTest, ExeStoresTheFormulaAndTheStartValueAndMovesDown) {
   Type(start->Edit(), "3/4");
   Exe(start->Edit());
   EXPECT_DOUBLE_EQ(StartValue(1, 1), 0.75);
-  EXPECT_EQ(start->Label(), Sub("a0="));
+  EXPECT_EQ(start->Label(), SeqSubName("a0="));
   EXPECT_EQ(root->Focus(), w->Tabs().Rows()[2]->Edit());
   // A formula that does not convert shows its error and stays unstored.
   SeqEditorRow* second = w->Tabs().Rows()[2];
@@ -228,7 +204,7 @@ TEST_F(SeqEditorTest, EmptyingARecursiveFormulaDeletesItAndResetsItsStartValues)
   EXPECT_DOUBLE_EQ(StartValue(1, 2), 0);
   EXPECT_EQ(rows[1]->Text(), "0");
   EXPECT_EQ(rows[2]->Text(), "0");
-  EXPECT_EQ(rows[0]->Label(), Sub("an+2:"));
+  EXPECT_EQ(rows[0]->Label(), SeqSubName("an+2:"));
   EXPECT_FALSE(rows[0]->IsSelected());
   int selection = -1;
   SeqQueryDefinition(1, nullptr, &selection, kSeqTwoTerm0);
@@ -280,7 +256,7 @@ TEST_F(SeqEditorTest, TheMenusFollowThePageAndTheType) {
       Settle();
       EXPECT_EQ(SeqGetEditorForm(), 1);
       EXPECT_EQ(w->TypeChooser(), nullptr);
-      EXPECT_EQ(Labels(w), (std::vector<std::string>{Sub("anE:"), Sub("bnE:"), Sub("cnE:")}));
+      EXPECT_EQ(Labels(w), (std::vector<std::string>{SeqSubName("anE:"), SeqSubName("bnE:"), SeqSubName("cnE:")}));
     }
     std::vector<int> enabled;
     for (int id = 3159; id <= 3171; ++id) {
@@ -313,7 +289,7 @@ TEST_F(SeqEditorTest, AViewModeStoresEveryRowFirstAndAnInvalidRowStopsIt) {
   AnswerBoxes(gui_id::kOk);
   Click(w, 3104);
   EXPECT_EQ(boxes, 1);
-  EXPECT_EQ(tableOpened, 0);
+  EXPECT_EQ(seqEditorTableOpened, 0);
   EXPECT_TRUE(ItemExists(kSeqNext0, 1, 0));  // stored before the failing row
   EXPECT_FALSE(ItemExists(kSeqNext0, 2, 0));
   EXPECT_EQ(root->Focus(), rows[2]->Edit());
@@ -325,7 +301,7 @@ TEST_F(SeqEditorTest, AViewModeStoresEveryRowFirstAndAnInvalidRowStopsIt) {
   Type(edit, "2");
   SeqSetViewMode(3);
   Click(w, 3104);
-  EXPECT_EQ(tableOpened, 1);
+  EXPECT_EQ(seqEditorTableOpened, 1);
   EXPECT_EQ(SeqGetViewMode(), 0);
   EXPECT_TRUE(ItemExists(kSeqNext0, 2, 0));
   EXPECT_DOUBLE_EQ(StartValue(3, 1), 0);
@@ -413,12 +389,12 @@ TEST_F(SeqEditorTest, ClearSheetDeletesTheCurrentKindOnlyAndARefreshFollowsTheSt
   EXPECT_FALSE(ItemExists(kSeqNext0, 1, 0));
   EXPECT_FALSE(ItemExists(kSeqNext0, 2, 0));
   EXPECT_TRUE(ItemExists(kSeqExplicit, 1, 0));
-  EXPECT_EQ(w->Tabs().Rows()[0]->Label(), Sub("an+1:"));
+  EXPECT_EQ(w->Tabs().Rows()[0]->Label(), SeqSubName("an+1:"));
   // A program chose the explicit form: the graph settings' refresh shows it.
   SeqSetEditorForm(1);
   Click(w, 3121);
   EXPECT_EQ(w->Tabs().Page(), 1);
-  EXPECT_EQ(Labels(w), (std::vector<std::string>{Sub("anE="), Sub("bnE:"), Sub("cnE:")}));
+  EXPECT_EQ(Labels(w), (std::vector<std::string>{SeqSubName("anE="), SeqSubName("bnE:"), SeqSubName("cnE:")}));
   EXPECT_EQ(w->Tabs().Rows()[0]->Text(), "n");
 }
 
