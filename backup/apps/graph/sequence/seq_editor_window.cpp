@@ -801,10 +801,8 @@ std::uint16_t SeqEditorWindow::Message(GuiMessage& m) {
     tabs_->SaveRows(false);
     return AppWorkWindow::Message(m);
   }
-  if (m.type == app_msg::kStateChanged) {
-    if (m.code == 1907 || m.code == 1911) {
-      if (auto* bar = dynamic_cast<ModeStatusBar*>(StatusBar())) bar->ShowModes();
-    }
+  if (m.type == app_msg::kStateChanged && (m.code == 1907 || m.code == 1911)) {
+    if (auto* bar = dynamic_cast<ModeStatusBar*>(StatusBar())) bar->ShowModes();
     return 1;
   }
   if (const int chosen = SeqEditorSignalId(m, gui_signal::kSelected); chosen >= 3136 && chosen <= 3139) {

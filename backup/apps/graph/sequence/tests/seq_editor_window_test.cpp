@@ -10,6 +10,7 @@
 #include "backup/apps/graph/sequence/seq_editor_window.h"
 #include "backup/apps/graph/sequence/tests/sequence_fixture.h"
 #include "backup/apps/graph/tests/app_pane_fixture.h"
+#include "backup/apps/graph/window/graph_window.h"
 #include "backup/framework/controls/choice_box.h"
 #include "backup/framework/windows/app_main_window.h"
 #include "backup/framework/windows/app_tool_bar.h"
@@ -396,6 +397,29 @@ TEST_F(SeqEditorTest, ClearSheetDeletesTheCurrentKindOnlyAndARefreshFollowsTheSt
   EXPECT_EQ(w->Tabs().Page(), 1);
   EXPECT_EQ(Labels(w), (std::vector<std::string>{SeqSubName("anE="), SeqSubName("bnE:"), SeqSubName("cnE:")}));
   EXPECT_EQ(w->Tabs().Rows()[0]->Text(), "n");
+}
+
+TEST_F(SeqEditorTest, TheGraphWindowIsToldOnlyWhenItShowsASequenceDrawing) {
+  GraphRegisterWindows();
+  auto* graph = dynamic_cast<GraphWindow*>(AppOpenWindow(204, nullptr, 1));
+  ASSERT_NE(graph, nullptr);
+  Settle();
+  const auto notices = [this, graph] {
+    SeqNotifyGraphWindow();
+    int count = 0;
+    for (const GuiMessage& m : Drain()) {
+      count += m.type == app_msg::kStateChanged && m.code == 1914 && m.target == graph ? 1 : 0;
+    }
+    return count;
+  };
+  for (const int drawing : {3135, 3183, 3184, 3185}) {
+    graph->SetProgramDrawId(static_cast<std::uint16_t>(drawing));
+    EXPECT_EQ(notices(), 1) << drawing;
+  }
+  for (const int drawing : {0, 3097, 3109}) {
+    graph->SetProgramDrawId(static_cast<std::uint16_t>(drawing));
+    EXPECT_EQ(notices(), 0) << drawing;
+  }
 }
 
 }  // namespace
