@@ -401,18 +401,18 @@ void SeqEditorTabs::LoadRows() {
   RemoveRows();
   const Rect& c = rowPage_->client;
   int top = c.top;
-  for (const SeqEditorRowSpec& spec : SeqEditorRows(kind_)) {
+  for (const SeqEditorRowSpec& entry : SeqEditorRows(kind_)) {
     std::string text;
     bool defined = false;
     int selection = 0;
-    if (spec.start == 0) {
-      defined = SeqQueryDefinition(spec.index, nullptr, &selection, kind_) != 0;
-      text = SeqFormulaShown(spec.index, kind_);
+    if (entry.start == 0) {
+      defined = SeqQueryDefinition(entry.index, nullptr, &selection, kind_) != 0;
+      text = SeqFormulaShown(entry.index, kind_);
     } else {
-      defined = SeqStartValueText(spec.index, spec.start, &text);
+      defined = SeqStartValueText(entry.index, entry.start, &text);
     }
     auto* row = new (std::nothrow) SeqEditorRow(this, geo::Make(c.left, top, c.right - kRightMargin, top + kSeqRowHeight - 1),
-                                                spec.index, kind_, spec.start, text, defined, selection != 0);
+                                                entry.index, kind_, entry.start, text, defined, selection != 0);
     if (row == nullptr) break;
     rows_.push_back(row);
     rowPage_->Add(row, 0);
