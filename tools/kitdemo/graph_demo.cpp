@@ -21,6 +21,7 @@
 #include "backup/apps/graph/window/graph_window.h"
 #include "backup/apps/graph/windows/value_dialogs.h"
 #include "backup/apps/tables/conics/conics_window.h"
+#include "backup/apps/graph/sequence/seq_editor_window.h"
 #include "backup/apps/graph/sequence/sequence_definitions.h"
 #include "backup/apps/tables/seqtable/seq_table_window.h"
 #include "backup/apps/graph/settings/graph_settings.h"
@@ -271,6 +272,7 @@ bool RunGraphDemo(GuiRoot* root, GuiScript& script, const std::vector<std::strin
   GraphRegisterDialogs();
   TableRegisterWindows();
   SeqTableRegisterWindows();
+  SeqEditorRegisterWindow();
   SummaryTableRegisterWindows();
   Graph3DRegisterWindow();
   ConicsRegisterWindows();

@@ -14,6 +14,8 @@
 #include "backup/apps/program/prg_window_store.h"
 #include "backup/apps/graph/conics/conics_graph_window.h"
 #include "backup/apps/graph/program/graph_program_commands.h"
+#include "backup/apps/graph/sequence/seq_program_commands.h"
+#include "backup/apps/tables/seqtable/seq_table_window.h"
 #include "backup/apps/graph/window/graph_window.h"
 #include "backup/apps/tables/table/table_program_commands.h"
 #include "backup/apps/tables/table/table_window.h"
@@ -90,7 +92,9 @@ bool Session::Start(const casline::Options& options) {
     GraphRegisterWindows();
     ConicsGraphRegisterWindows();
     TableRegisterWindows();
+    SeqTableRegisterWindows();
     if (GraphStartProgramCommands() == 0 || TableStartProgramCommands() == 0) return false;
+    if (SeqStartProgramCommands() == 0) return false;
   }
   InstallTranscriptScreen(answers_, main_ != nullptr ? &windowScreen_ : nullptr);
   CasSetAngleMode(options.angleUnit);

@@ -3,7 +3,9 @@
 #include "backup/apps/graph/editor/graph_editor_window.h"
 #include "backup/apps/graph/graph3d/graph3d_window.h"
 #include "backup/apps/graph/program/graph_program_commands.h"
+#include "backup/apps/graph/sequence/seq_editor_window.h"
 #include "backup/apps/graph/sequence/seq_history_window.h"
+#include "backup/apps/graph/sequence/seq_program_commands.h"
 #include "backup/apps/graph/window/graph_window.h"
 #include "backup/apps/graph/windows/value_dialogs.h"
 #include "backup/apps/main/main_start.h"
@@ -31,9 +33,11 @@ int AppsStart() {
   ConicsRegisterWindows();
   SeqTableRegisterWindows();
   SeqHistoryRegisterWindow();
+  SeqEditorRegisterWindow();
   SummaryTableRegisterWindows();
   statwin::StatWindowsStart();
   // The graph and table rows of the program's command table.
   if (GraphStartProgramCommands() == 0 || TableStartProgramCommands() == 0) return 0;
+  if (SeqStartProgramCommands() == 0) return 0;
   return 1;
 }

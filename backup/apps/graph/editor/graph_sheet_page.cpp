@@ -3,13 +3,7 @@
 
 #include <new>
 
-#include "backup/framework/controls/progress.h"
-#include "backup/framework/ui/message_boxes.h"
-#include "backup/memstore/messages/language.h"
-#include "backup/memstore/system/busy_clock.h"
-#include "backup/shell/shell_break.h"
-#include "backup/widgets/gui_root.h"
-
+#include "backup/apps/graph/editor/graph_row_store.h"
 #include <algorithm>
 #include <new>
 
@@ -136,13 +130,7 @@ void GraphSheetPage::ScrollToFocus(bool toTop) {
   GuiRoot* root = GuiGetRoot();
   Widget* focus = root != nullptr ? root->Focus() : nullptr;
   if (focus == nullptr || focus->typeCode != 80 || geo::ContainsRect(client, focus->bounds)) return;
-  int dy = 0;
-  const int height = focus->bounds.bottom - focus->bounds.top;
-  if (toTop || height > client.bottom - client.top || focus->bounds.top < client.top) {
-    dy = client.top - focus->bounds.top;
-  } else {
-    dy = client.bottom - focus->bounds.bottom;
-  }
+  const int dy = GraphScrollDeltaToShow(client, focus->bounds, toTop);
   for (GraphFunctionRow* line : lines_) {
     if (line != nullptr) line->MoveTopTo(line->bounds.top + dy);
   }
@@ -151,37 +139,11 @@ void GraphSheetPage::ScrollToFocus(bool toTop) {
   Draw();
 }
 
-// Checking mode: the first line that fails ends it, a break between lines
-// too (shown). Silent mode: every line is tried under a progress box.
 int GraphSheetPage::StoreAll(GraphFunctionRow::StoreMode mode) {
-  SysBusyClockStart();
-  GuiRoot* root = GuiGetRoot();
-  ProgressBox* progress = nullptr;
-  if (mode == GraphFunctionRow::kSilent && root != nullptr) {
-    progress = new (std::nothrow) ProgressBox(SysMessageText(1194), SysMessageText(142), 0, 0, 0, nullptr, nullptr);
-    if (progress != nullptr) root->Add(progress, 1);
-  }
-  int result = 0;
-  int index = 0;
-  for (GraphFunctionRow* line : lines_) {
-    if (line == nullptr) continue;
-    if (progress != nullptr && progress->Bar() != nullptr) {
-      progress->Bar()->SetValue(static_cast<std::int16_t>(5 * index), 1);
-    }
-    ++index;
-    if (mode == GraphFunctionRow::kChecking && ShellPollBreak() != 0) {
-      // The busy period ends with the break, so the break is not seen again.
-      SysBusyClockStop();
-      AppShowError(1, 0);
-      return 1;
-    }
-    if (line->Store(mode) != 0) {
-      result = 1;
-      if (mode == GraphFunctionRow::kChecking) break;
-    }
-  }
-  if (progress != nullptr) root->Destroy(progress);
-  return result;
+  return GraphStoreLinesInTurn(kLinesPerSheet, mode == GraphFunctionRow::kChecking, [this](int k, bool checking) {
+    GraphFunctionRow* line = lines_[k];
+    return line == nullptr ? 0 : line->Store(checking ? GraphFunctionRow::kChecking : GraphFunctionRow::kSilent);
+  });
 }
 
 void GraphSheetPage::ChangePlotKind(int kind) {

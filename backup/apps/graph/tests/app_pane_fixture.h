@@ -61,6 +61,7 @@ class AppPaneTest : public kittest::KitTest {
     ASSERT_TRUE(linkfonts::InstallKitGlyphSource(ROMWRIGHT_BIN_DIR, &error)) << error;
     ASSERT_NE(SysStartCore(1), 0);
     SysSetSetupFlag(2, 1);
+    BeforeMainWindow();
     main = new AppMainWindow(kittest::R(0, 0, 159, 239), 40);
     root->Add(main, 0);
     main->SetPane(nullptr, new HomePaneWindow(main), 1);
@@ -71,6 +72,9 @@ class AppPaneTest : public kittest::KitTest {
     SysStopCore();
     linkfonts::RemoveKitGlyphSource();
   }
+  // What must be in place before the main window is built (the math
+  // editor, whose empty node the main window makes).
+  virtual void BeforeMainWindow() {}
   // A click signal or a key delivered to the window directly.
   static void Signal(Widget* w, int id) {
     GuiMessage m(static_cast<std::uint16_t>(id * 16 + 136), w);

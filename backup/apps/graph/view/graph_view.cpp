@@ -8,6 +8,7 @@
 
 #include "backup/apps/graph/editor/graph_function_items.h"
 #include "backup/apps/graph/settings/graph_settings.h"
+#include "backup/apps/graph/settings/view_window.h"
 #include "backup/apps/graph/summary/summary_auto_view.h"
 #include "backup/apps/graph/view/graph_bcd.h"
 #include "backup/memstore/system/busy_clock.h"
@@ -16,8 +17,6 @@
 using namespace graphbcd;
 
 namespace {
-
-constexpr int kDrawViewMaxExponent = 997;
 
 bool On(int flag) { return SysGetSetupFlag(flag) == 1; }
 
@@ -101,7 +100,7 @@ int GraphView::LoadView(ViewWindowRecord& dest, bool enlarged) {
   for (const BcdReal& value : v.v) {
     if (!Finite(value)) return 48;
   }
-  if (BcdExponent(v.v[kViewYMin]) > kDrawViewMaxExponent || BcdExponent(v.v[kViewYMax]) > kDrawViewMaxExponent) return 84;
+  if (GraphCheckRange(v.v[kViewYMin]) != 0 || GraphCheckRange(v.v[kViewYMax]) != 0) return 84;
   if (xLog && (!Positive(v.v[kViewXMin]) || !Positive(v.v[kViewXMax]))) return 82;
   if (yLog && (!Positive(v.v[kViewYMin]) || !Positive(v.v[kViewYMax]))) return 82;
   if (!xLog && BcdValSign(v.v[kViewXScl]) < 0) return 83;
