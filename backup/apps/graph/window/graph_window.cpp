@@ -16,6 +16,8 @@
 #include "backup/apps/graph/settings/view_window.h"
 #include "backup/apps/graph/view/graph_bcd.h"
 #include "backup/apps/graph/window/graph_area.h"
+#include "backup/apps/statistics/calc/items/stat_graph_record.h"
+#include "backup/core/stat_items.h"
 #include "backup/apps/graph/window/graph_icon_bar.h"
 #include "backup/apps/graph/settings/graph_settings.h"
 #include "backup/framework/windows/app_tool_bar.h"
@@ -471,6 +473,11 @@ void GraphWindow::Command(int id) {
     case 3185:
       SequenceGraphCommand(id);
       return;
+    case 3092:
+    case 3095:
+    case 3096:
+      ReloadStatGraphs();
+      return;
     case 3109:
     case 3110:
       if (const int code = EndMode(false); code != 0) {
@@ -548,6 +555,29 @@ void GraphWindow::Command(int id) {
   }
 }
 
+int GraphWindow::DrawStatRecords(int request, statcalc::StatGraphSet* set) {
+  EndMode(false);
+  if (view_->DrawStatGraphs(request, set) != 0) {
+    ResetBackground();
+    return 1;
+  }
+  programDrawId_ = 3092;
+  return 0;
+}
+
+int GraphWindow::ReloadStatGraphs() {
+  if (auto* bar = dynamic_cast<ModeStatusBar*>(StatusBar())) bar->EndPointerReadout();
+  EndMode(false);
+  statcalc::StatGraphClearResults();
+  statcalc::StatGraphSet* set = nullptr;
+  if (statcalc::StatGraphLoadAll(&set, 0, nullptr, 0) == 0) {
+    view_->ClearItems();
+    ResetBackground();
+    return 1;
+  }
+  return DrawStatRecords(StatSysGraphFlag() != 0 ? 3093 : 3091, set);
+}
+
 int GraphWindow::ClearScreen() {
   EndMode(false);
   // The background is drawn here; the first paint need not draw it again
@@ -559,6 +589,8 @@ int GraphWindow::ClearScreen() {
     case 3109:
     case 3110:
       return view_->DrawTableGraphs(programDrawId_ == 3109) == 0 ? 0 : 1;
+    case 3092:
+      return ReloadStatGraphs();
     default:
       view_->ClearItems();
       return view_->Redraw(true) == 0 ? 0 : 1;
@@ -948,6 +980,11 @@ std::uint16_t GraphWindow::Message(GuiMessage& message) {
     std::int16_t values[3] = {};
     std::memcpy(values, message.payload, sizeof values);
     FollowTable(values[0], values[1], values[2]);
+    return 1;
+  }
+  if (IsClickSignal(message) && (message.code == 3091 || message.code == 3093)) {
+    // The set rides as the payload; the window takes it over.
+    DrawStatRecords(message.code, message.Pointer<statcalc::StatGraphSet>());
     return 1;
   }
   if (IsClickSignal(message) && message.code == 3013 && message.source == this) {

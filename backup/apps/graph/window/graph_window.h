@@ -110,6 +110,12 @@ class GraphWindow : public AppWorkWindow, public GraphViewOwner {
   // by the current settings. 0, or 1 after an error was shown.
   int ClearScreen();
   void SetProgramDrawId(std::uint16_t id) { programDrawId_ = id; }
+  // The statistics graphs: a prepared set drawn (3091 alone, 3093 with the
+  // selected graph functions; the set is taken over), or the set prepared
+  // again from the settings and drawn (3092). 0, or 1 after an error (the
+  // picture then shows its background).
+  int DrawStatRecords(int request, statcalc::StatGraphSet* set);
+  int ReloadStatGraphs();
   // A program's Plot: the point under the cursor mark, its coordinates in
   // boxes A and B while the coordinate display is on; the mode stays
   // until the next EndMode.
@@ -166,6 +172,7 @@ class GraphWindow : public AppWorkWindow, public GraphViewOwner {
   // For the window's variants (the conics graph window): the variant, the
   // mode, the drawing to repeat, and the point readouts of an analysis.
   void SetVariant(int variant) { variant_ = variant; }
+  GraphMenus& VariantMenus() { return menus_; }
   GraphSolveState& AnalysisPoint() { return point_; }
   void ShowAnalysisPoint() { ShowPoint(); }
   void ShowAnalysisReadouts(bool on) { ShowReadouts(on); }
