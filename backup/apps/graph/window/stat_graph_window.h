@@ -62,7 +62,7 @@ class StatGraphWindow : public GraphWindow {
   std::array<MenuFullItem, 4> analysis_{};
   std::array<MenuFullItem, 18> calc_{};
   std::array<MenuFullItem, 10> picture_{};
-  std::array<MenuFullItem, 4> bar_{};
+  std::array<MenuFullItem, 5> bar_{};
   CycleBitmapButton* autoButton_ = nullptr;
 };
 

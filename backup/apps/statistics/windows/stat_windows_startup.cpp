@@ -110,20 +110,26 @@ void InstallGraphWindowServices() {
 
 }  // namespace
 
+void StatGraphsStart() {
+  statcalc::StatAppServices services;
+  services.buildGraphSet = StatBuildGraphSetFromSettings;
+  statcalc::StatInstallAppServices(services);
+  InstallGraphSide();
+  InstallGraphWindowServices();
+}
+
 void StatWindowsStart() {
   statcalc::StatAppServices services;
   services.showResults = StatShowResultWindow;
   services.openListEditor = OpenListEditor;
   services.refreshListEditors = RefreshListEditors;
   services.resetListEditor = ResetListEditor;
-  services.buildGraphSet = StatBuildGraphSetFromSettings;
   statcalc::StatInstallAppServices(services);
+  StatGraphsStart();
   StatCellDialogs dialogs;
   dialogs.confirmRedefine = StatConfirmRedefineAsList;
   dialogs.runNumberBase = StatRunNumberBaseDialog;
   StatSetCellDialogs(dialogs);
-  InstallGraphSide();
-  InstallGraphWindowServices();
   // The list editor opens by its type code, from the Main area's choice of
   // applications as from DispListEditor.
   AppWindowRow editor;
