@@ -94,6 +94,9 @@ struct GraphPlotItem {
   // Point a of a statistics point item (1-based, as the drawing and the
   // trace count them): x and y; boxes give y 0. false when missing.
   bool StatPoint(int a, BcdReal* x, BcdReal* y) const;
+  // A modified box plot's points below its low whisker (minX and the low
+  // outliers); 0 for other items.
+  int StatLowPointCount() const;
   static std::unique_ptr<GraphPlotItem> TableParamItem(bool joined, std::uint32_t flags, const char* xText,
                                                        const char* yText, int number, int lineStyle);
 };

@@ -115,6 +115,8 @@ bool GraphPlotItem::StatPoint(int a, BcdReal* x, BcdReal* y) const {
   return true;
 }
 
+int GraphPlotItem::StatLowPointCount() const { return stat != nullptr ? LowPointCount(*stat) : 0; }
+
 int GraphView::DrawStatGraphs(int request, statcalc::StatGraphSet* set) {
   ClearItems();
   int boxes = 0;

@@ -248,6 +248,10 @@ ValueLabel* GraphWindow::UpperBox(bool right) {
 void GraphWindow::WriteReadouts() {
   if (point_.item < 0 || point_.item >= view_->ItemCount()) return;
   const GraphPlotItem& item = view_->Item(point_.item);
+  if (item.stat != nullptr && mode_ == kGraphModeAnalysis) {
+    WriteStatReadouts();
+    return;
+  }
   const int member = (item.flags & kItemList) != 0 ? point_.member : 0;
   const bool derivative = (view_->DisplayFlags() & kShowDerivative) != 0 && (item.flags & kItemPoints) == 0;
   GraphSlopes slopes;
@@ -362,6 +366,7 @@ int GraphWindow::TraceStart(int item) {
   point_.member = 1;
   // The graph's formula in the edit line with the formula display on.
   if ((view_->DisplayFlags() & kShowFunction) != 0) view_->ShowItemText(item);
+  if (IsStatTraceItem(item)) return StatTracePoint();
   const std::uint32_t f = view_->Item(item).flags;
   if ((f & kItemY) != 0) return GraphTraceStartX(*view_, point_);
   if ((f & kItemX) != 0) return GraphTraceStartY(*view_, point_);
@@ -369,10 +374,11 @@ int GraphWindow::TraceStart(int item) {
 }
 
 void GraphWindow::StartTrace() {
-  // Every graph but the point items (their trace is not built).
+  // Every graph but the table and sequence points (their trace is not
+  // built).
   std::vector<int> offered;
   for (int i = 0; i < view_->ItemCount(); ++i) {
-    if ((view_->Item(i).flags & kItemPoints) == 0) offered.push_back(i);
+    if (Traceable(i)) offered.push_back(i);
   }
   if (offered.empty()) {
     ShowError(49);
@@ -912,7 +918,7 @@ void GraphWindow::HandleKey(int key) {
     IntegralKey(key);
     return;
   }
-  if ((mode_ == kGraphModeAnalysis || mode_ == kGraphModeStepping) && key == 13) {
+  if ((mode_ == kGraphModeAnalysis || mode_ == kGraphModeStepping) && key == 13 && !IsStatTraceItem(point_.item)) {
     SendToTable();
     return;
   }
@@ -928,17 +934,23 @@ void GraphWindow::HandleKey(int key) {
     return;
   }
   int result = 0;
+  if (mode_ == kGraphModeAnalysis && point_.command == 3008 && IsStatTraceItem(point_.item) && key != 606 &&
+      key != 607) {
+    if (StatTraceKey(key) != 0) EndMode(true);
+    return;
+  }
   if (mode_ == kGraphModeAnalysis && point_.command == 3008 && GraphIsValueEntryKey(key)) {
     TraceToTypedValue(key);
     return;
   }
   if (mode_ == kGraphModeAnalysis && (key == 606 || key == 607)) {
-    // The previous or next graph, wrapping around; point items are skipped.
+    // The previous or next graph, wrapping around; point items other
+    // than the statistics graphs are skipped.
     const int n = view_->ItemCount();
     int item = point_.item;
     for (int i = 0; i < n; ++i) {
       item = (item + (key == 607 ? 1 : n - 1)) % n;
-      if ((view_->Item(item).flags & kItemPoints) == 0) break;
+      if (Traceable(item)) break;
     }
     if (const int code = TraceStart(item); code != 0) {
       ShowError(code);

@@ -218,6 +218,14 @@ class GraphWindow : public AppWorkWindow, public GraphViewOwner {
   enum AskedValue { kValueTaken, kValueCancelled, kValueEnded };
   int AskValue(int label, int key, bool again, const std::function<int(const BcdReal&)>& apply);
   void StartTrace();
+  // Trace on the statistics graphs' points (point number in the state's
+  // member): the point placed, its readouts by the graph's kind, the keys.
+  bool IsStatTraceItem(int item);
+  bool Traceable(int item);
+  int StatTracePoint();
+  void WriteStatReadouts();
+  // 0, or non-zero to end the mode.
+  int StatTraceKey(int key);
   int TraceStart(int item);
   void StartSolve(int command);
   void RunSolve();

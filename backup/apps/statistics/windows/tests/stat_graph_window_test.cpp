@@ -7,6 +7,8 @@
 #include <string>
 
 #include "backup/apps/graph/window/stat_graph_window.h"
+#include "backup/apps/graph/windows/value_widgets.h"
+#include "backup/memstore/store/mcs_items.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/apps/statistics/calc/commands/stat_app_services.h"
 #include "backup/apps/statistics/calc/items/stat_graph_setting.h"
@@ -53,6 +55,17 @@ class StatGraphWindowTest : public statwintest::StatScreenTest {
     m.code = static_cast<std::uint16_t>(code);
     window->Message(m);
     Dispatch();
+  }
+  void Key(int code) {
+    GuiMessage m = GuiMessage::Key(static_cast<std::uint16_t>(code), 0);
+    m.target = window;
+    window->Message(m);
+    Dispatch();
+  }
+  static double SystemValue(const char* name) {
+    BcdReal v{};
+    McsReadItemBytes("system", name, 0, 12, v.bytes);
+    return BcdToDouble(v);
   }
   static void Dispatch() { GuiGetMessageQueue()->DispatchPending(); }
   double PointY(int a) {
@@ -145,6 +158,44 @@ TEST_F(StatGraphWindowTest, DrawStatOpensTheWindowAndTheListEditorsSetArrives) {
   m.SetPointer(set);
   window->Message(m);
   EXPECT_EQ(window->View().ItemCount(), 1);
+}
+
+// Trace steps through the points; xc and yc follow, and the ends hold.
+TEST_F(StatGraphWindowTest, TraceStepsThroughTheScatterPoints) {
+  Click(3092);
+  Click(3008);
+  ASSERT_EQ(window->Mode(), kGraphModeAnalysis);
+  ASSERT_NE(window->ReadoutX(), nullptr);
+  EXPECT_STREQ(window->ReadoutX()->DisplayText(), "xc=1");
+  EXPECT_STREQ(window->ReadoutY()->DisplayText(), "yc=2");
+  Key(609);
+  Key(609);
+  Key(609);  // past the last point: stays
+  EXPECT_DOUBLE_EQ(BcdToDouble(window->Point().x), 3);
+  EXPECT_DOUBLE_EQ(SystemValue("\xE4\x30"), 3);
+  EXPECT_DOUBLE_EQ(SystemValue("\xE4\x31"), 7);
+  Key(608);
+  EXPECT_STREQ(window->ReadoutY()->DisplayText(), "yc=4");
+  Key(27);
+  EXPECT_EQ(window->Mode(), kGraphModeIdle);
+}
+
+// A box plot's trace names its five values; the cursor stays on the box.
+TEST_F(StatGraphWindowTest, TraceOnABoxPlotNamesItsValues) {
+  statcalc::StatGraphSetting s;
+  ASSERT_EQ(s.Load(1), 0);
+  s.graphType = 5;  // MedBox of list1
+  ASSERT_EQ(s.Store(1), 0);
+  PutList("\xe4\x5d", {1, 2, 3, 4, 5}, "system");
+  Click(3092);
+  ASSERT_EQ(window->View().ItemCount(), 1);
+  Click(3008);
+  const char* expected[] = {"minX=1", "Q\xEC\xF1=1.5", "Med=3", "Q\xEC\xF3=4.5", "maxX=5"};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_STREQ(window->ReadoutX()->DisplayText(), expected[i]) << i;
+    EXPECT_EQ(window->Point().row, window->View().Item(0).value + (window->TallPane() ? 50 : 0));
+    Key(609);
+  }
 }
 
 }  // namespace
