@@ -158,15 +158,23 @@ TEST_F(StatViewTest, RegressionGraphsAreCurvesOfTheirFormula) {
 TEST_F(StatViewTest, NothingToDrawShowsItsErrorAndDeletesTheResults) {
   struct Case {
     int request;
-    int error;
+    bool withSet;
+    std::vector<int> errors;
   };
-  for (const Case& c : {Case{3091, 50}, Case{3093, 49}}) {
+  // A set with nothing drawn is a cancelled preparation: no error.
+  const Case cases[] = {{3091, false, {50}}, {3093, false, {49}}, {3093, true, {49}}, {3091, true, {}}};
+  for (const Case& c : cases) {
     owner->errors.clear();
     auto* off = Record(1, 1, {1}, {1});
     off->drawn = 0;
-    EXPECT_EQ(view->DrawStatGraphs(c.request, Set({off})), 1);
+    statcalc::StatGraphSet* set = Set({off});
+    if (!c.withSet) {
+      statcalc::StatGraphFreeAll(set);
+      set = nullptr;
+    }
+    EXPECT_EQ(view->DrawStatGraphs(c.request, set), 1);
     EXPECT_EQ(view->ItemCount(), 0);
-    EXPECT_EQ(owner->errors, std::vector<int>{c.error}) << c.request;
+    EXPECT_EQ(owner->errors, c.errors) << c.request << " " << c.withSet;
   }
   // With a selected graph function 3093 draws it beside the statistics.
   Store(1, "x");

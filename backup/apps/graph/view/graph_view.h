@@ -108,7 +108,8 @@ class GraphView {
   // The statistics graphs of a prepared set (taken over and freed): one
   // item per graph in use, box plots stacked from the top; request 3093
   // draws the selected graph functions too. 0, or 1 after the error was
-  // shown (50 without graphs, 49 for 3093 with nothing at all).
+  // shown (50 without graphs, 49 for 3093 with nothing at all); 1 without
+  // an error for a set with nothing drawn (its preparation was cancelled).
   int DrawStatGraphs(int request, statcalc::StatGraphSet* set);
   // A statistics point item: marks, joined lines, histogram bars, box
   // plots (extents pass included); 0 or 1 after a break.

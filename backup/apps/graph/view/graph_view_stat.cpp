@@ -121,8 +121,17 @@ int GraphView::DrawStatGraphs(int request, statcalc::StatGraphSet* set) {
   ClearItems();
   int boxes = 0;
   if (set != nullptr) {
+    int drawn = 0;
     for (statcalc::StatGraphRecord* r : *set) {
+      if (r != nullptr && r->drawn != 0) ++drawn;
       if (r != nullptr && r->drawn != 0 && IsBoxType(r->graphType)) ++boxes;
+    }
+    // A prepared set with nothing to draw comes only from a preparation
+    // the user cancelled (Set Interval): nothing is drawn and no error
+    // shown.
+    if (drawn == 0 && request != 3093) {
+      statcalc::StatGraphFreeAll(set);
+      return 1;
     }
     const bool narrow = boxes >= 6;
     int boxIndex = 0;

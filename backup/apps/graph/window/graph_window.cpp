@@ -162,7 +162,10 @@ void GraphWindow::ShowError(int code) {
   if (code != 0) AppShowError(code, 0);
 }
 
-void GraphWindow::PurgeMessages() { GuiGetMessageQueue()->PurgeTarget(this); }
+void GraphWindow::PurgeMessages() {
+  FreeQueuedStatSets();
+  GuiGetMessageQueue()->PurgeTarget(this);
+}
 
 void GraphWindow::ShowReadouts(bool on) {
   if (!on) {
@@ -576,9 +579,12 @@ int GraphWindow::ReloadStatGraphs() {
   EndMode(false);
   statcalc::StatGraphClearResults();
   statcalc::StatGraphSet* set = nullptr;
-  if (statcalc::StatGraphLoadAll(&set, 0, nullptr, 0) == 0) {
+  std::uint16_t error = 0;
+  // The preparation reports rather than shows its error: it is shown here.
+  if (statcalc::StatGraphLoadAll(&set, 1, &error, 0) == 0) {
     view_->ClearItems();
     ResetBackground();
+    ShowError(error);
     return 1;
   }
   return DrawStatRecords(StatSysGraphFlag() != 0 ? 3093 : 3091, set);
@@ -748,7 +754,7 @@ bool GraphWindow::Drop() {
   AppEvalStringInPlace(text);
   const bool changed = McsTestChangedFor(kType) != 0;
   GuiGetRoot()->SetFocus(this);
-  GuiGetMessageQueue()->PurgeTarget(this);
+  PurgeMessages();
   EndMode(false);
   if (changed) {
     // Cls dispatched by the window itself: the drawing shown is repeated

@@ -226,6 +226,9 @@ class GraphWindow : public AppWorkWindow, public GraphViewOwner {
   void WriteStatReadouts();
   // 0, or non-zero to end the mode.
   int StatTraceKey(int key);
+  // Prepared statistics sets still queued to the window (3091, 3093) are
+  // freed: a purge or the window's end would otherwise lose them.
+  void FreeQueuedStatSets();
   int TraceStart(int item);
   void StartSolve(int command);
   void RunSolve();
@@ -292,6 +295,11 @@ std::string GraphTakeRequestedExpression();
 // Message 3841 with code 1914 to the open 2D graph window (active pane
 // first): a table or sequence drawing it shows is cleared.
 void GraphWindowPostReset();
+
+// Prepared statistics sets queued to graph windows (3091, 3093) are
+// freed, those of one window or (null) of every window: the statistics
+// windows' stop leaves none behind in the queue.
+void GraphFreeQueuedStatSets(const Widget* target);
 
 // The factory rows of the 2D graph window (request ids 204, 3009, 3011,
 // 3090, 3097, 3109, 3110) and the program's pixel tests, installed after

@@ -7,7 +7,9 @@
 #include "backup/apps/graph/window/graph_area.h"
 #include "backup/apps/graph/window/graph_window.h"
 #include "backup/apps/graph/windows/value_widgets.h"
+#include "backup/apps/statistics/calc/items/stat_graph_record.h"
 #include "backup/memstore/store/mcs_items.h"
+#include "backup/widgets/message_queue.h"
 
 namespace {
 
@@ -18,7 +20,29 @@ constexpr int kStatKeyRefresh = 602;
 
 bool IsBoxKind(int sourceKind) { return sourceKind == 5 || sourceKind == 6; }
 
+class QueuedStatSetMatcher : public MessageMatcher {
+ public:
+  explicit QueuedStatSetMatcher(const Widget* target) : target_(target) {}
+  bool Matches(const GuiMessage& m) const override {
+    return (target_ == nullptr || m.target == target_) && (m.type == 3091 * 16 + 136 || m.type == 3093 * 16 + 136);
+  }
+
+ private:
+  const Widget* target_;
+};
+
 }  // namespace
+
+void GraphFreeQueuedStatSets(const Widget* target) {
+  MessageQueue* queue = GuiGetMessageQueue();
+  if (queue == nullptr) return;
+  GuiMessage m;
+  while (queue->TakeFirstMatching(QueuedStatSetMatcher(target), &m)) {
+    statcalc::StatGraphFreeAll(m.Pointer<statcalc::StatGraphSet>());
+  }
+}
+
+void GraphWindow::FreeQueuedStatSets() { GraphFreeQueuedStatSets(this); }
 
 bool GraphWindow::IsStatTraceItem(int item) {
   return item >= 0 && item < view_->ItemCount() && view_->Item(item).stat != nullptr;

@@ -66,7 +66,10 @@ uint16_t DrawStatService() { return static_cast<uint16_t>(GraphDrawStatCommand()
 
 void GraphInstallStatWindowServices(const StatGraphWindowServices& services) { statWindowServices = services; }
 
-void GraphResetStatWindowServices() { statWindowServices = {}; }
+void GraphResetStatWindowServices() {
+  statWindowServices = {};
+  GraphFreeQueuedStatSets(nullptr);
+}
 
 StatGraphWindow::StatGraphWindow(const Rect& pane, AppMainWindow* main) : GraphWindow(pane, main) {
   SetVariant(kStatGraphVariant);

@@ -31,7 +31,8 @@ struct StatGraphWindowServices {
 };
 
 // Installs the members (a null member: the entry does nothing); the
-// reset puts the empty set back.
+// reset puts the empty set back and frees the prepared sets still queued
+// to graph windows.
 void GraphInstallStatWindowServices(const StatGraphWindowServices& services);
 void GraphResetStatWindowServices();
 
