@@ -370,6 +370,7 @@ bool ReadScript(const std::string& path, std::string* text, bool* framework, boo
         line = "#";
       }
     }
+    if (kitdemo::StatsDemoWanted() && kitdemo::TakeStatsSeedLine(trimmed)) line = "#";
     if (*graph && trimmed.rfind("seed ", 0) == 0) {
       seeds->push_back(trimmed);
       line = "#";

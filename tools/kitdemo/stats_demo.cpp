@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "backup/apps/graph/window/graph_window.h"
 #include "backup/apps/statistics/calc/commands/stat_app_services.h"
+#include "backup/apps/statistics/calc/items/stat_graph_setting.h"
 #include "backup/apps/statistics/calc/record/stat_lists.h"
 #include "backup/apps/statistics/windows/editor/stat_editor_window.h"
 #include "backup/apps/statistics/windows/editor/stat_list_editor.h"
@@ -25,6 +27,10 @@ namespace kitdemo {
 namespace {
 
 bool g_wanted = false;
+struct StatGraphSeed {
+  int graph = 0, type = 0, list = 0;
+};
+std::vector<StatGraphSeed> g_seeds;
 GuiScript* g_script = nullptr;
 
 // A modal window waiting inside a step takes the following steps; a
@@ -47,6 +53,16 @@ bool TakeStatsDemoLine(const std::string& trimmedLine) {
 
 bool StatsDemoWanted() { return g_wanted; }
 
+bool TakeStatsSeedLine(const std::string& trimmedLine) {
+  StatGraphSeed seed;
+  char tail = 0;
+  if (std::sscanf(trimmedLine.c_str(), "seed statgraph %d %d %d %c", &seed.graph, &seed.type, &seed.list, &tail) != 3) {
+    return false;
+  }
+  g_seeds.push_back(seed);
+  return true;
+}
+
 bool RunStatsDemo(GuiRoot* root, GuiScript& script, const std::string& png) {
   if (SysStartCore(0) == 0) {
     std::fprintf(stderr, "kitdemo: the calculator core could not start\n");
@@ -55,15 +71,33 @@ bool RunStatsDemo(GuiRoot* root, GuiScript& script, const std::string& png) {
   ListSysRecreate();
   StatSysWriteDefaults(10);
   SysSetSetupFlag(6, 1);
+  for (const StatGraphSeed& seed : g_seeds) {
+    statcalc::StatGraphSetting setting;
+    if (seed.graph < 1 || seed.graph > 9 || seed.list < 1 || seed.list > 6 || setting.Load(seed.graph) != 0) {
+      std::fprintf(stderr, "kitdemo: bad statgraph seed %d\n", seed.graph);
+      return false;
+    }
+    setting.on = 1;
+    setting.graphType = seed.type;
+    setting.xName[1] = static_cast<char>(0x5D + seed.list - 1);
+    if (setting.Store(seed.graph) != 0) return false;
+  }
   statwin::StatWindowsStart();
   auto* main = new AppMainWindow(geo::Make(0, 0, 159, 239), 40);
   root->Add(main, 0);
   statcalc::StatOpenListEditor();
   // "command ID" (1000 and above) presses that button in the front modal
-  // window, else runs that menu or icon command of the list editor.
+  // window, else runs that menu or icon command of the active statistics
+  // graph window or of the list editor.
   script.SetCommandTranslator([](long id, GuiMessage* m) {
     if (id < 1000 || id > 4087) return false;
     Widget* target = DemoFrontModal();
+    if (target == nullptr) {
+      AppMainWindow* shown = AppFindMainWindow();
+      // The statistics graph window takes the commands while it is active.
+      AppWorkWindow* active = shown != nullptr ? shown->MenuOwner() : nullptr;
+      if (active != nullptr && active->typeCode == GraphWindow::kType) target = active;
+    }
     if (target == nullptr) {
       AppMainWindow* shown = AppFindMainWindow();
       target = shown != nullptr ? shown->FindPaneByType(statwin::StatEditorWindow::kTypeCode) : nullptr;

@@ -15,6 +15,10 @@ namespace kitdemo {
 // True (and remembered) for the line that asks for the statistics demo.
 bool TakeStatsDemoLine(const std::string& trimmedLine);
 bool StatsDemoWanted();
+// A later line "seed statgraph N TYPE LIST" of the statistics demo: graph
+// N (1..9) switched on as statistics type TYPE of list LIST (1..6) before
+// the windows start; true when the line was taken.
+bool TakeStatsSeedLine(const std::string& trimmedLine);
 // False when the core cannot start or the PNG cannot be written.
 bool RunStatsDemo(GuiRoot* root, GuiScript& script, const std::string& png);
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "backup/apps/statistics/calc/handlers/stat_handlers.h"
+#include "backup/apps/statistics/windows/stat_windows_startup.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/nodes/app_tree_copy.h"
@@ -93,6 +94,8 @@ bool Session::Start(const casline::Options& options) {
     ConicsGraphRegisterWindows();
     TableRegisterWindows();
     SeqTableRegisterWindows();
+    // DrawStat: the statistics graphs prepared and drawn in their window.
+    statwin::StatGraphsStart();
     if (GraphStartProgramCommands() == 0 || TableStartProgramCommands() == 0) return false;
     if (SeqStartProgramCommands() == 0) return false;
   }

@@ -21,6 +21,7 @@
 #include "backup/apps/graph/settings/view_window.h"
 #include "backup/apps/graph/view/graph_bcd.h"
 #include "backup/apps/graph/window/graph_window.h"
+#include "backup/apps/graph/window/stat_graph_window.h"
 #include "backup/framework/windows/app_main_window.h"
 #include "backup/link/fonts/kit_glyph_source.h"
 #include "backup/memstore/store/mcs_items.h"
@@ -449,6 +450,56 @@ TEST_F(PrglineGraph, GraphMemoryRoundTrip) {
   EXPECT_EQ(type, 80);
   EXPECT_EQ(size, 1188u);
   RunTable({{"RclGMem notgm", "ERROR: Invalid Data Type"}});
+}
+
+// Whether the picture of the window is lit at the pixel of (x, y).
+bool StatLitAt(GraphWindow* w, const char* x, const char* y) {
+  BcdReal xv{}, yv{};
+  TxtParseReal(x, xv);
+  TxtParseReal(y, yv);
+  int column = 0, row = 0;
+  if (w->View().XToColumn(xv, &column) != 0 || w->View().YToRow(yv, &row) != 0) return false;
+  const int pictureRow = row + (w->TallPane() ? 0 : kGraphHalfPaneFirstRow);
+  return w->Picture().Lit(column, pictureRow);
+}
+
+// DrawStat in a stored program: the statistics graph window opens and its
+// picture holds each point of the scatter plot and the Previous Reg line
+// of the last linear regression, on the View Window the preparation fitted.
+TEST_F(PrglineGraph, DrawStatDrawsTheScatterPlotAndThePreviousRegLine) {
+  std::string error;
+  ASSERT_TRUE(session->Load("Program sg()\n"
+                            "{1,2,3,4,5}->p\n"
+                            "{2,3,5,4,6}->q\n"
+                            "StatGraph 1,On,Scatter,p,q,1,Cross\n"
+                            "LinearReg p,q\n"
+                            "DrawStat\n"
+                            "Program none()\n"
+                            "StatGraphSel Off\n"
+                            "OneVariable p\n"
+                            "DrawStat\n",
+                            &error))
+      << error;
+  const std::vector<std::string> transcript = session->RunTranscript("sg()");
+  ASSERT_FALSE(transcript.empty());
+  EXPECT_EQ(transcript.back(), "END");
+  GraphWindow* w = Graph();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Variant(), kStatGraphVariant);
+  EXPECT_EQ(w->ProgramDrawId(), 3092);
+  // The scatter item and the regression line y = 0.9x + 1.3.
+  ASSERT_EQ(w->View().ItemCount(), 2);
+  for (auto [x, y] : {std::pair{"1", "2"}, {"2", "3"}, {"3", "5"}, {"4", "4"}, {"5", "6"}}) {
+    EXPECT_TRUE(StatLitAt(w, x, y)) << x << "," << y;
+  }
+  EXPECT_TRUE(StatLitAt(w, "3", "4")) << "the line through the mean point (3, 4)";
+  // With every graph off (Previous Reg too, the last calculation being no
+  // regression) nothing is prepared and the program stops with "No Stat
+  // Graphs Selected".
+  const std::vector<std::string> none = session->RunTranscript("none()");
+  ASSERT_FALSE(none.empty());
+  EXPECT_NE(none.back(), "END");
+  EXPECT_EQ(none.back(), "ERROR: " + prgline::ErrorMessage(50));
 }
 
 }  // namespace

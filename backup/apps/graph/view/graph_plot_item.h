@@ -8,6 +8,7 @@
 #include <string>
 
 #include "backup/algebra/kernel/decimal/bcd_real.h"
+#include "backup/apps/statistics/calc/items/stat_graph_record.h"
 
 // Flag bits of an item.
 enum GraphItemFlag : std::uint32_t {
@@ -50,6 +51,10 @@ struct GraphPlotItem {
   std::uint16_t kindWord = 0;
   int extraFlags = 0;
   std::uint16_t shadingState = 0;
+  // A statistics item: its graph's record (points, boxes, histograms;
+  // owned, flag 0x10000) and the label shown as its formula.
+  std::unique_ptr<statcalc::StatGraphRecord> stat;
+  std::string display;
   // Integral shading item: the larger and the smaller bound.
   BcdReal upperBound{};
   BcdReal lowerBound{};
@@ -81,6 +86,17 @@ struct GraphPlotItem {
   // text, flags 0x168, line style 9, shading between the two bounds (kept
   // larger first, in whatever order they come).
   static std::unique_ptr<GraphPlotItem> IntegralItem(const char* text, const BcdReal& bound1, const BcdReal& bound2);
+  // One statistics graph: types 1..6 and 8 become point items that keep
+  // the record (source kind = the type); NDist (7) and the regression
+  // graphs (9..19) become y=f(x) items of the record's formula, the record
+  // freed. Null for any other type or a formula that does not tokenise.
+  static std::unique_ptr<GraphPlotItem> StatItem(std::unique_ptr<statcalc::StatGraphRecord> record);
+  // Point a of a statistics point item (1-based, as the drawing and the
+  // trace count them): x and y; boxes give y 0. false when missing.
+  bool StatPoint(int a, BcdReal* x, BcdReal* y) const;
+  // A modified box plot's points below its low whisker (minX and the low
+  // outliers); 0 for other items.
+  int StatLowPointCount() const;
   static std::unique_ptr<GraphPlotItem> TableParamItem(bool joined, std::uint32_t flags, const char* xText,
                                                        const char* yText, int number, int lineStyle);
 };

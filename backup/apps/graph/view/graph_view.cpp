@@ -239,6 +239,17 @@ int GraphView::DrawTopItems(int n) {
 
 int GraphView::DrawGraphFunctions() {
   ClearItems();
+  PushGraphFunctions();
+  if (items_.empty()) {
+    owner_.ShowError(49);
+    return 1;
+  }
+  const int result = Redraw(true);
+  GraphSaveHomeView(view_, false);
+  return result;
+}
+
+void GraphView::PushGraphFunctions() {
   const int sheet = GraphGetActiveSheet();
   for (int i = 1; i <= 20; ++i) {
     const int n = i + 20 * sheet;
@@ -255,11 +266,4 @@ int GraphView::DrawGraphFunctions() {
       PushItem(GraphPlotItem::FromText(flags, body1 != nullptr ? body1 : "", n, attr.lineStyle));
     }
   }
-  if (items_.empty()) {
-    owner_.ShowError(49);
-    return 1;
-  }
-  const int result = Redraw(true);
-  GraphSaveHomeView(view_, false);
-  return result;
 }

@@ -105,6 +105,17 @@ class GraphView {
   // SqResult (16 without it, 52 without sequences): columns per sequence,
   // the column offset (the running sums), joined points.
   int DrawSequenceGraphs(int columns, bool offset, bool joined);
+  // The statistics graphs of a prepared set (taken over and freed): one
+  // item per graph in use, box plots stacked from the top; request 3093
+  // draws the selected graph functions too. 0, or 1 after the error was
+  // shown (50 without graphs, 49 for 3093 with nothing at all); 1 without
+  // an error for a set with nothing drawn (its preparation was cancelled).
+  int DrawStatGraphs(int request, statcalc::StatGraphSet* set);
+  // A statistics point item: marks, joined lines, histogram bars, box
+  // plots (extents pass included); 0 or 1 after a break.
+  int PlotStatItem(int index);
+  int PlotBoxItem(int index);
+  void DrawHistogramBar(const BcdReal& x0, const BcdReal& x1, const BcdReal& frequency);
   // Draws a sequence item's points (extents pass included): 0 or 1 after
   // a break.
   int PlotSequenceItem(int index);
@@ -215,6 +226,8 @@ class GraphView {
   void ShadeIntegralColumn(int column, int row, int bits, const GraphIntegralRange& range);
   void ExtendExtents(const BcdReal& x, const BcdReal& y, int bits);
   int PlotMember(int index, int member);
+  // The selected graph functions of the active sheet pushed on the stack.
+  void PushGraphFunctions();
 
   GraphViewOwner& owner_;
   ViewWindowRecord view_{};

@@ -111,8 +111,13 @@ int GraphView::PrepareItems(int* total) {
 
 void GraphView::ShowItemText(int index) {
   const GraphPlotItem& item = Item(index);
-  std::string line;
   const int kind = item.Kind();
+  // Statistics items show their graph's label.
+  if (kind == 12 || kind == 13) {
+    owner_.SetEditLine(item.display);
+    return;
+  }
+  std::string line;
   switch (kind) {
     case 1: case 5: line = "y"; break;
     case 2: case 6: line = "x"; break;

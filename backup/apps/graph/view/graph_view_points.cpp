@@ -61,7 +61,8 @@ int GraphView::YToRowWide(const BcdReal& y, int* row) const {
 int GraphView::PlotPointItem(int index) {
   GraphPlotItem& item = Item(index);
   if (item.sourceKind == 22) return PlotSequenceItem(index);
-  if (item.sourceKind != 20 && item.sourceKind != 21) return 0;  // statistics and sequences: not drawn here
+  if (item.stat != nullptr) return PlotStatItem(index);
+  if (item.sourceKind != 20 && item.sourceKind != 21) return 0;
   const bool extentsPass = (mode_ & kModeExtents) != 0;
   if (item.sourceKind == 20 && !extentsPass) {
     int code = 0;

@@ -58,6 +58,11 @@ const char* NameOf(std::uint16_t id) {
     case 3037: return "IN";
     case 3038: return "OUT";
     case 203: return "RUN";
+    case 212: return "LST";
+    case 3092: return "DRW";
+    case 3094: return "SET";
+    case 3095: return "AUT";
+    case 3096: return "MAN";
     default: return "";
   }
 }

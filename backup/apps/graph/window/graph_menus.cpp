@@ -153,3 +153,16 @@ void GraphMenus::Apply(const GraphMenuState& state, MenuBar* bar) {
     bar->Draw();
   }
 }
+
+void GraphMenus::SetEntry(std::uint16_t id, bool on, MenuBar* bar) {
+  for (auto* table : {edit_.data(), zoom_.data(), sketch_.data(), solve_.data(), analysis_.data(), picture_.data()}) {
+    for (MenuFullItem* e = table; e->id != 0 || e->flags != 0; ++e) {
+      if (e->id == id && id != 0) SetFlag(*e, on);
+    }
+  }
+  if (bar == nullptr) return;
+  Widget* w = bar->FindById(id, 1);
+  if (w != nullptr && (w->TypeCode() == gui_type::kMenuItem || w->TypeCode() == gui_type::kOnDemandMenuItem)) {
+    static_cast<MenuItem*>(w)->SetEnabled(on ? 1 : 0);
+  }
+}

@@ -50,6 +50,11 @@ class GraphMenus {
   const MenuFullItem* Items() const { return bar_.data(); }
   // The Zoom submenu, which the conics graph window shares.
   const MenuFullItem* ZoomItems() const { return zoom_.data(); }
+  // The Sketch submenu, which the statistics graph window shares.
+  const MenuFullItem* SketchItems() const { return sketch_.data(); }
+  // One entry of the shared tables switched on or off after Apply (a
+  // variant's own rule); the built bar's entry follows.
+  void SetEntry(std::uint16_t id, bool on, MenuBar* bar);
   // Sets the entries' enabled bits from the state; with a built menu bar,
   // its entries follow and it is repainted.
   void Apply(const GraphMenuState& state, MenuBar* bar);

@@ -17,6 +17,8 @@
 #include "backup/apps/graph/settings/view_window.h"
 #include "backup/apps/graph/view/graph_bcd.h"
 #include "backup/apps/graph/window/graph_area.h"
+#include "backup/apps/statistics/calc/items/stat_graph_record.h"
+#include "backup/core/stat_items.h"
 #include "backup/apps/graph/window/graph_icon_bar.h"
 #include "backup/apps/graph/window/seq_graph_window.h"
 #include "backup/apps/graph/settings/graph_settings.h"
@@ -163,7 +165,10 @@ void GraphWindow::ShowError(int code) {
   if (code != 0) AppShowError(code, 0);
 }
 
-void GraphWindow::PurgeMessages() { GuiGetMessageQueue()->PurgeTarget(this); }
+void GraphWindow::PurgeMessages() {
+  FreeQueuedStatSets();
+  GuiGetMessageQueue()->PurgeTarget(this);
+}
 
 void GraphWindow::ShowReadouts(bool on) {
   if (!on) {
@@ -249,6 +254,10 @@ ValueLabel* GraphWindow::UpperBox(bool right) {
 void GraphWindow::WriteReadouts() {
   if (point_.item < 0 || point_.item >= view_->ItemCount()) return;
   const GraphPlotItem& item = view_->Item(point_.item);
+  if (item.stat != nullptr && mode_ == kGraphModeAnalysis) {
+    WriteStatReadouts();
+    return;
+  }
   const int member = (item.flags & kItemList) != 0 ? point_.member : 0;
   const bool derivative = (view_->DisplayFlags() & kShowDerivative) != 0 && (item.flags & kItemPoints) == 0;
   GraphSlopes slopes;
@@ -373,6 +382,7 @@ int GraphWindow::TraceStart(int item) {
   if (GraphPointTraceable(*view_, item)) return GraphPointTraceStart(*view_, point_);
   // The graph's formula in the edit line with the formula display on.
   if ((view_->DisplayFlags() & kShowFunction) != 0) view_->ShowItemText(item);
+  if (IsStatTraceItem(item)) return StatTracePoint();
   const std::uint32_t f = view_->Item(item).flags;
   if ((f & kItemY) != 0) return GraphTraceStartX(*view_, point_);
   if ((f & kItemX) != 0) return GraphTraceStartY(*view_, point_);
@@ -380,10 +390,10 @@ int GraphWindow::TraceStart(int item) {
 }
 
 void GraphWindow::StartTrace() {
-  // Every graph function and the sequences' points.
+  // Every graph function, the sequences' points and the statistics graphs.
   std::vector<int> offered;
   for (int i = 0; i < view_->ItemCount(); ++i) {
-    if (GraphTraceOffers(*view_, i)) offered.push_back(i);
+    if (Traceable(i)) offered.push_back(i);
   }
   if (offered.empty()) {
     ShowError(49);
@@ -488,6 +498,11 @@ void GraphWindow::Command(int id) {
     case 3185:
       SequenceGraphCommand(id);
       return;
+    case 3092:
+    case 3095:
+    case 3096:
+      ReloadStatGraphs();
+      return;
     case 3109:
     case 3110:
       if (const int code = EndMode(false); code != 0) {
@@ -565,6 +580,32 @@ void GraphWindow::Command(int id) {
   }
 }
 
+int GraphWindow::DrawStatRecords(int request, statcalc::StatGraphSet* set) {
+  EndMode(false);
+  if (view_->DrawStatGraphs(request, set) != 0) {
+    ResetBackground();
+    return 1;
+  }
+  programDrawId_ = 3092;
+  return 0;
+}
+
+int GraphWindow::ReloadStatGraphs() {
+  if (auto* bar = dynamic_cast<ModeStatusBar*>(StatusBar())) bar->EndPointerReadout();
+  EndMode(false);
+  statcalc::StatGraphClearResults();
+  statcalc::StatGraphSet* set = nullptr;
+  std::uint16_t error = 0;
+  // The preparation reports rather than shows its error: it is shown here.
+  if (statcalc::StatGraphLoadAll(&set, 1, &error, 0) == 0) {
+    view_->ClearItems();
+    ResetBackground();
+    ShowError(error);
+    return 1;
+  }
+  return DrawStatRecords(StatSysGraphFlag() != 0 ? 3093 : 3091, set);
+}
+
 int GraphWindow::ClearScreen() {
   EndMode(false);
   // The background is drawn here; the first paint need not draw it again
@@ -576,6 +617,8 @@ int GraphWindow::ClearScreen() {
     case 3109:
     case 3110:
       return view_->DrawTableGraphs(programDrawId_ == 3109) == 0 ? 0 : 1;
+    case 3092:
+      return ReloadStatGraphs();
     default:
       view_->ClearItems();
       return view_->Redraw(true) == 0 ? 0 : 1;
@@ -727,7 +770,7 @@ bool GraphWindow::Drop() {
   AppEvalStringInPlace(text);
   const bool changed = McsTestChangedFor(kType) != 0;
   GuiGetRoot()->SetFocus(this);
-  GuiGetMessageQueue()->PurgeTarget(this);
+  PurgeMessages();
   EndMode(false);
   if (changed) {
     // Cls dispatched by the window itself: the drawing shown is repeated
@@ -914,7 +957,7 @@ void GraphWindow::HandleKey(int key) {
     ShowPoint();
     return;
   }
-  if ((mode_ == kGraphModeAnalysis || mode_ == kGraphModeStepping) && key == 13) {
+  if ((mode_ == kGraphModeAnalysis || mode_ == kGraphModeStepping) && key == 13 && !IsStatTraceItem(point_.item)) {
     SendToTable();
     return;
   }
@@ -930,18 +973,23 @@ void GraphWindow::HandleKey(int key) {
     return;
   }
   int result = 0;
+  if (mode_ == kGraphModeAnalysis && point_.command == 3008 && IsStatTraceItem(point_.item) && key != 606 &&
+      key != 607) {
+    if (StatTraceKey(key) != 0) EndMode(true);
+    return;
+  }
   if (mode_ == kGraphModeAnalysis && point_.command == 3008 && GraphIsValueEntryKey(key)) {
     TraceToTypedValue(key);
     return;
   }
   if (mode_ == kGraphModeAnalysis && (key == 606 || key == 607)) {
     // The previous or next graph, wrapping around; point items without a
-    // point trace are skipped.
+    // trace of their own are skipped.
     const int n = view_->ItemCount();
     int item = point_.item;
     for (int i = 0; i < n; ++i) {
       item = (item + (key == 607 ? 1 : n - 1)) % n;
-      if (GraphTraceOffers(*view_, item)) break;
+      if (Traceable(item)) break;
     }
     if (const int code = TraceStart(item); code != 0) {
       ShowError(code);
@@ -983,6 +1031,11 @@ std::uint16_t GraphWindow::Message(GuiMessage& message) {
     std::int16_t values[3] = {};
     std::memcpy(values, message.payload, sizeof values);
     FollowTable(values[0], values[1], values[2]);
+    return 1;
+  }
+  if (IsClickSignal(message) && (message.code == 3091 || message.code == 3093)) {
+    // The set rides as the payload; the window takes it over.
+    DrawStatRecords(message.code, message.Pointer<statcalc::StatGraphSet>());
     return 1;
   }
   if (IsClickSignal(message) && message.code == 3013 && message.source == this) {

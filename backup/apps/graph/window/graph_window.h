@@ -111,6 +111,12 @@ class GraphWindow : public AppWorkWindow, public GraphViewOwner {
   // by the current settings. 0, or 1 after an error was shown.
   int ClearScreen();
   void SetProgramDrawId(std::uint16_t id) { programDrawId_ = id; }
+  // The statistics graphs: a prepared set drawn (3091 alone, 3093 with the
+  // selected graph functions; the set is taken over), or the set prepared
+  // again from the settings and drawn (3092). 0, or 1 after an error (the
+  // picture then shows its background).
+  int DrawStatRecords(int request, statcalc::StatGraphSet* set);
+  int ReloadStatGraphs();
   // A program's Plot: the point under the cursor mark, its coordinates in
   // boxes A and B while the coordinate display is on; the mode stays
   // until the next EndMode.
@@ -169,6 +175,7 @@ class GraphWindow : public AppWorkWindow, public GraphViewOwner {
   // the point readouts of an analysis.
   GraphWindow(const Rect& pane, AppMainWindow* main, GraphMenuLayout layout);
   void SetVariant(int variant) { variant_ = variant; }
+  GraphMenus& VariantMenus() { return menus_; }
   GraphSolveState& AnalysisPoint() { return point_; }
   void ShowAnalysisPoint() { ShowPoint(); }
   void ShowAnalysisReadouts(bool on) { ShowReadouts(on); }
@@ -214,6 +221,17 @@ class GraphWindow : public AppWorkWindow, public GraphViewOwner {
   enum AskedValue { kValueTaken, kValueCancelled, kValueEnded };
   int AskValue(int label, int key, bool again, const std::function<int(const BcdReal&)>& apply);
   void StartTrace();
+  // Trace on the statistics graphs' points (point number in the state's
+  // member): the point placed, its readouts by the graph's kind, the keys.
+  bool IsStatTraceItem(int item);
+  bool Traceable(int item);
+  int StatTracePoint();
+  void WriteStatReadouts();
+  // 0, or non-zero to end the mode.
+  int StatTraceKey(int key);
+  // Prepared statistics sets still queued to the window (3091, 3093) are
+  // freed: a purge or the window's end would otherwise lose them.
+  void FreeQueuedStatSets();
   int TraceStart(int item);
   void StartSolve(int command);
   void RunSolve();
@@ -280,6 +298,11 @@ std::string GraphTakeRequestedExpression();
 // Message 3841 with code 1914 to the open 2D graph window (active pane
 // first): a table or sequence drawing it shows is cleared.
 void GraphWindowPostReset();
+
+// Prepared statistics sets queued to graph windows (3091, 3093) are
+// freed, those of one window or (null) of every window: the statistics
+// windows' stop leaves none behind in the queue.
+void GraphFreeQueuedStatSets(const Widget* target);
 
 // The factory rows of the 2D graph window (request ids 204, 3009, 3011,
 // 3090, 3097, 3109, 3110) and of the sequence graph window, and the

@@ -19,6 +19,9 @@
 #include "backup/apps/statistics/windows/numberbase/number_base_dialog.h"
 #include "backup/apps/statistics/windows/results/stat_result_window.h"
 #include "backup/apps/graph/editor/graph_picture_target.h"
+#include "backup/apps/graph/window/stat_graph_window.h"
+#include "backup/apps/statistics/windows/dialogs/stat_graph_set_dialog.h"
+#include "backup/apps/statistics/calc/record/stat_calc_record.h"
 #include "backup/apps/graph/settings/graph_settings.h"
 #include "backup/apps/graph/settings/view_window.h"
 #include "backup/memstore/system/sys_setup_flags.h"
@@ -86,7 +89,34 @@ void InstallGraphSide() {
   StatInstallGraphSide(side);
 }
 
+// What the statistics graph window shows through this folder: DispStat's
+// result window and the Set StatGraphs dialog.
+void InstallGraphWindowServices() {
+  StatGraphWindowServices services;
+  services.showResults = []() -> int {
+    statcalc::StatCalcRecord record;
+    if (record.LoadResults() != 0) return 33;
+    StatShowResultWindow(record);
+    return 0;
+  };
+  services.runGraphSettings = []() -> int {
+    auto* dialog = new (std::nothrow) StatGraphSetDialog();
+    if (dialog == nullptr) return 0;
+    return dialog->RunModalAndDestroy() == 1002 ? 1 : 0;
+  };
+  GraphInstallStatWindowServices(services);
+  StatGraphRegisterWindows();
+}
+
 }  // namespace
+
+void StatGraphsStart() {
+  statcalc::StatAppServices services;
+  services.buildGraphSet = StatBuildGraphSetFromSettings;
+  statcalc::StatInstallAppServices(services);
+  InstallGraphSide();
+  InstallGraphWindowServices();
+}
 
 void StatWindowsStart() {
   statcalc::StatAppServices services;
@@ -94,13 +124,12 @@ void StatWindowsStart() {
   services.openListEditor = OpenListEditor;
   services.refreshListEditors = RefreshListEditors;
   services.resetListEditor = ResetListEditor;
-  services.buildGraphSet = StatBuildGraphSetFromSettings;
   statcalc::StatInstallAppServices(services);
+  StatGraphsStart();
   StatCellDialogs dialogs;
   dialogs.confirmRedefine = StatConfirmRedefineAsList;
   dialogs.runNumberBase = StatRunNumberBaseDialog;
   StatSetCellDialogs(dialogs);
-  InstallGraphSide();
   // The list editor opens by its type code, from the Main area's choice of
   // applications as from DispListEditor.
   AppWindowRow editor;
@@ -114,6 +143,7 @@ void StatWindowsStart() {
 void StatWindowsStop() {
   statcalc::StatResetAppServices();
   StatResetGraphSide();
+  GraphResetStatWindowServices();
   StatSetCellDialogs({});
 }
 

@@ -8,6 +8,11 @@
 namespace statwin {
 
 void StatWindowsStart();
+// Only what drawing the statistics graphs needs (the graph-set builder,
+// the graph side, the statistics graph window with DrawStat): for tools
+// that run programs without the other statistics windows. Part of
+// StatWindowsStart.
+void StatGraphsStart();
 void StatWindowsStop();
 
 }  // namespace statwin

@@ -1,0 +1,201 @@
+// The statistics graph window over the real graph preparation: opened
+// through the factory, drawing the prepared graphs, its Cls preparing them
+// again, Zoom > Auto always off, the automatic-view button and setup flag
+// 24, the settings broadcasts, and Set StatGraphs run from its icon.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "backup/apps/graph/window/stat_graph_window.h"
+#include "backup/apps/graph/windows/value_widgets.h"
+#include "backup/memstore/store/mcs_items.h"
+#include "backup/algebra/kernel/decimal/bcd_double.h"
+#include "backup/apps/statistics/calc/commands/stat_app_services.h"
+#include "backup/apps/statistics/calc/items/stat_graph_setting.h"
+#include "backup/apps/statistics/windows/dialogs/stat_graph_set_dialog.h"
+#include "backup/apps/statistics/windows/stat_windows_startup.h"
+#include "backup/apps/statistics/windows/tests/stat_screen_fixture.h"
+#include "backup/core/stat_items.h"
+#include "backup/framework/windows/app_window_factory.h"
+#include "backup/framework/windows/app_work_window.h"
+#include "backup/memstore/system/sys_setup_flags.h"
+#include "backup/widgets/buttons.h"
+#include "backup/widgets/message_queue.h"
+
+namespace {
+
+class StatGraphWindowTest : public statwintest::StatScreenTest {
+ protected:
+  void SetUp() override {
+    StatScreenTest::SetUp();
+    ASSERT_EQ(ListSysRecreate(), 1);
+    ASSERT_EQ(StatSysWriteDefaults(10), 0);  // StatGraph1: a scatter plot of list1, list2
+    PutList("\xe4\x5d", {1, 2, 3}, "system");
+    PutList("\xe4\x5e", {2, 4, 7}, "system");
+    SysSetSetupFlag(24, 0);
+    statwin::StatWindowsStart();
+    AppWorkWindow* opened = AppOpenWindow(kStatGraphVariant, nullptr, 1);
+    ASSERT_NE(opened, nullptr);
+    window = dynamic_cast<StatGraphWindow*>(opened);
+    ASSERT_NE(window, nullptr);
+    Dispatch();
+  }
+  void TearDown() override {
+    statwin::StatWindowsStop();
+    StatScreenTest::TearDown();
+  }
+  void Click(int id) {
+    GuiMessage m(GuiMessage::SignalType(static_cast<std::uint16_t>(id), gui_signal::kClicked), window);
+    m.code = static_cast<std::uint16_t>(id);
+    window->Message(m);
+    Dispatch();
+  }
+  void Broadcast(int code) {
+    GuiMessage m(app_msg::kStateChanged, window);
+    m.code = static_cast<std::uint16_t>(code);
+    window->Message(m);
+    Dispatch();
+  }
+  void Key(int code) {
+    GuiMessage m = GuiMessage::Key(static_cast<std::uint16_t>(code), 0);
+    m.target = window;
+    window->Message(m);
+    Dispatch();
+  }
+  static double SystemValue(const char* name) {
+    BcdReal v{};
+    McsReadItemBytes("system", name, 0, 12, v.bytes);
+    return BcdToDouble(v);
+  }
+  static void Dispatch() { GuiGetMessageQueue()->DispatchPending(); }
+  double PointY(int a) {
+    BcdReal x{}, y{};
+    EXPECT_TRUE(window->View().Item(0).StatPoint(a, &x, &y));
+    return BcdToDouble(y);
+  }
+
+  StatGraphWindow* window = nullptr;
+};
+
+TEST_F(StatGraphWindowTest, DrawsThePreparedGraphsAndItsClsPreparesThemAgain) {
+  EXPECT_EQ(window->typeCode, 204);
+  EXPECT_EQ(window->Variant(), kStatGraphVariant);
+  Click(3092);
+  ASSERT_EQ(window->View().ItemCount(), 1);
+  EXPECT_EQ(window->View().Item(0).sourceKind, 1);
+  EXPECT_EQ(window->ProgramDrawId(), 3092);
+  EXPECT_DOUBLE_EQ(PointY(3), 7);
+  // Cls from the menu keeps the graphs: they are prepared from the changed
+  // list and drawn again.
+  PutList("\xe4\x5e", {2, 4, 5}, "system");
+  Click(3013);
+  ASSERT_EQ(window->View().ItemCount(), 1);
+  EXPECT_DOUBLE_EQ(PointY(3), 5);
+  // Clear from the settings broadcast: nothing drawn, nothing to repeat.
+  Broadcast(1914);
+  EXPECT_EQ(window->View().ItemCount(), 0);
+  EXPECT_EQ(window->ProgramDrawId(), 0);
+}
+
+TEST_F(StatGraphWindowTest, MenusHaveNoEditMenuAndZoomAutoIsAlwaysOff) {
+  Click(3092);
+  ASSERT_EQ(window->View().ItemCount(), 1);
+  // Zoom, Analysis, Calc and the picture menu, stored last first.
+  const MenuFullItem* bar = window->MenuPart();
+  const std::int32_t captions[] = {110, 116, 759, 682};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(bar[i].message, captions[i]) << i;
+  EXPECT_EQ(bar[4].text, nullptr);
+  EXPECT_FALSE(window->EntryEnabled(3039)) << "Zoom > Auto";
+  EXPECT_TRUE(window->EntryEnabled(3035)) << "Zoom > Box";
+  EXPECT_TRUE(window->EntryEnabled(1300)) << "DispStat";
+  Broadcast(1904);
+  EXPECT_FALSE(window->EntryEnabled(3039));
+}
+
+TEST_F(StatGraphWindowTest, TheCycleButtonMirrorsAndSetsSetupFlag24) {
+  ASSERT_NE(window->AutoButton(), nullptr);
+  EXPECT_EQ(window->AutoButton()->State(), 0);
+  Click(3096);
+  EXPECT_EQ(SysGetSetupFlag(24), 1);
+  EXPECT_EQ(window->AutoButton()->State(), 1);
+  EXPECT_EQ(window->View().ItemCount(), 1) << "the graphs are prepared and drawn";
+  Click(3095);
+  EXPECT_EQ(SysGetSetupFlag(24), 0);
+  // Changed elsewhere: the mode broadcast shows it.
+  SysSetSetupFlag(24, 1);
+  Broadcast(1911);
+  EXPECT_EQ(window->AutoButton()->State(), 1);
+}
+
+TEST_F(StatGraphWindowTest, SetStatGraphsRedrawsOnlyAfterSet) {
+  statwin::StatGraphSetDialog probe;
+  const int left = probe.client.left, bottom = probe.client.bottom;
+  auto tap = [&](int dx) { return "tap " + std::to_string(left + dx) + " " + std::to_string(bottom - 9) + "\n"; };
+  EXPECT_EQ(window->View().ItemCount(), 0);
+  RunScripted(tap(95), [&] {  // Cancel
+    Click(3094);
+    return 0;
+  });
+  EXPECT_EQ(window->View().ItemCount(), 0);
+  RunScripted(tap(49), [&] {  // Set
+    Click(3094);
+    return 0;
+  });
+  EXPECT_EQ(window->View().ItemCount(), 1);
+  EXPECT_EQ(window->ProgramDrawId(), 3092);
+}
+
+TEST_F(StatGraphWindowTest, DrawStatOpensTheWindowAndTheListEditorsSetArrives) {
+  Broadcast(1914);
+  EXPECT_EQ(statcalc::StatDrawStat(), 0);
+  EXPECT_EQ(window->View().ItemCount(), 1);
+  // The list editor's way: the prepared set rides with request 3091.
+  statcalc::StatGraphSet* set = nullptr;
+  ASSERT_EQ(statcalc::StatGraphLoadAll(&set, 0, nullptr, 0), 1);
+  Broadcast(1914);
+  GuiMessage m(GuiMessage::SignalType(3091, gui_signal::kClicked), window);
+  m.code = 3091;
+  m.SetPointer(set);
+  window->Message(m);
+  EXPECT_EQ(window->View().ItemCount(), 1);
+}
+
+// Trace steps through the points; xc and yc follow, and the ends hold.
+TEST_F(StatGraphWindowTest, TraceStepsThroughTheScatterPoints) {
+  Click(3092);
+  Click(3008);
+  ASSERT_EQ(window->Mode(), kGraphModeAnalysis);
+  ASSERT_NE(window->ReadoutX(), nullptr);
+  EXPECT_STREQ(window->ReadoutX()->DisplayText(), "xc=1");
+  EXPECT_STREQ(window->ReadoutY()->DisplayText(), "yc=2");
+  Key(609);
+  Key(609);
+  Key(609);  // past the last point: stays
+  EXPECT_DOUBLE_EQ(BcdToDouble(window->Point().x), 3);
+  EXPECT_DOUBLE_EQ(SystemValue("\xE4\x30"), 3);
+  EXPECT_DOUBLE_EQ(SystemValue("\xE4\x31"), 7);
+  Key(608);
+  EXPECT_STREQ(window->ReadoutY()->DisplayText(), "yc=4");
+  Key(27);
+  EXPECT_EQ(window->Mode(), kGraphModeIdle);
+}
+
+// A box plot's trace names its five values; the cursor stays on the box.
+TEST_F(StatGraphWindowTest, TraceOnABoxPlotNamesItsValues) {
+  statcalc::StatGraphSetting s;
+  ASSERT_EQ(s.Load(1), 0);
+  s.graphType = 5;  // MedBox of list1
+  ASSERT_EQ(s.Store(1), 0);
+  PutList("\xe4\x5d", {1, 2, 3, 4, 5}, "system");
+  Click(3092);
+  ASSERT_EQ(window->View().ItemCount(), 1);
+  Click(3008);
+  const char* expected[] = {"minX=1", "Q\xEC\xF1=1.5", "Med=3", "Q\xEC\xF3=4.5", "maxX=5"};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_STREQ(window->ReadoutX()->DisplayText(), expected[i]) << i;
+    EXPECT_EQ(window->Point().row, window->View().Item(0).value + (window->TallPane() ? 50 : 0));
+    Key(609);
+  }
+}
+
+}  // namespace
