@@ -15,6 +15,8 @@
 #include "backup/apps/graph/program/graph_program_commands.h"
 #include "backup/apps/graph/window/graph_window.h"
 #include "backup/apps/tables/table/table_program_commands.h"
+#include "backup/apps/tables/summary/summary_program_commands.h"
+#include "backup/apps/tables/summary/summary_table_window.h"
 #include "backup/apps/tables/table/table_window.h"
 #include "backup/widgets/calc_screen.h"
 #include "testing/screen_golden.h"
@@ -88,7 +90,9 @@ bool Session::Start(const casline::Options& options) {
     // The graph and table windows and their program commands.
     GraphRegisterWindows();
     TableRegisterWindows();
+    SummaryTableRegisterWindows();
     if (GraphStartProgramCommands() == 0 || TableStartProgramCommands() == 0) return false;
+    if (SummaryStartProgramCommands() == 0) return false;
   }
   InstallTranscriptScreen(answers_, main_ != nullptr ? &windowScreen_ : nullptr);
   CasSetAngleMode(options.angleUnit);

@@ -10,11 +10,14 @@
 #include "backup/apps/graph/mode_status_bar.h"
 #include "backup/apps/graph/settings/graph_settings.h"
 #include "backup/apps/graph/window/graph_icon_bar.h"
+#include "backup/apps/graph/window/graph_window.h"
 #include "backup/apps/graph/windows/graph_value_helpers.h"
 #include "backup/apps/tables/grid/table_cursor.h"
 #include "backup/apps/tables/grid/table_grid_panel.h"
 #include "backup/apps/tables/summary/summary_table.h"
+#include "backup/framework/bridge/app_text_eval.h"
 #include "backup/framework/editing/edit_line.h"
+#include "backup/framework/ui/app_ui_helpers.h"
 #include "backup/framework/ui/message_boxes.h"
 #include "backup/framework/windows/app_main_window.h"
 #include "backup/framework/windows/app_tool_bar.h"
@@ -25,6 +28,7 @@
 #include "backup/memstore/system/sys_setup_flags.h"
 #include "backup/memstore/text/calc_string.h"
 #include "backup/widgets/buttons.h"
+#include "backup/widgets/gui_root.h"
 #include "backup/widgets/message_queue.h"
 #include "backup/widgets/message_window.h"
 #include "backup/widgets/widget_geometry.h"
@@ -34,6 +38,7 @@ namespace {
 constexpr int kSummaryEditRows = 16;
 constexpr int kSummaryNoFunctions = 49;
 constexpr int kSummaryFunctionType = 117;
+constexpr int kSummaryKeyShowPoint = 602;
 constexpr char kSummaryCutMark[] = "\xEE\x8F";
 
 const GuiFont* SummarySmallFont() {
@@ -207,15 +212,16 @@ int SummaryTableWindow::Build() {
   return 0;
 }
 
-void SummaryTableWindow::BuildAndShow() {
+int SummaryTableWindow::BuildAndShow() {
   if (const int code = Build(); code != 0) {
     DeleteTable();
     AppShowError(code, 0);
-    return;
+    return code;
   }
   grid_.firstRow = grid_.firstColumn = grid_.cursorRow = grid_.cursorColumn = 1;
   grid_.onVariableColumn = true;
   RefreshCells();
+  return 0;
 }
 
 void SummaryTableWindow::DeleteTable() {
@@ -249,6 +255,74 @@ std::string SummaryTableWindow::ShownCellText(int row, int column) const {
   });
 }
 
+std::uint16_t SummaryTableWindow::CellAlignment(int row, int column) const {
+  if (column <= 0) return gui_button::kLeftAligned;
+  const std::string text = ShownCellText(row, column);
+  if (IsPointColumn(column)) {
+    return text.rfind('E', 0) == 0 ? gui_button::kLeftAligned : gui_button::kRightAligned;
+  }
+  const bool one = text.size() == 1 || (text.size() == 2 && static_cast<unsigned char>(text[0]) >= 0x80);
+  return one ? gui_button::kCaptionButton : gui_button::kLeftAligned;
+}
+
+std::string SummaryTableWindow::CursorText() const {
+  const int row = grid_.firstRow + grid_.cursorRow - 2;
+  std::string text;
+  BcdReal value{};
+  if (function_.empty()) {
+    // The row's name: the item is gone or was never built.
+    const int rows = second_ ? 4 : 3;
+    if (row < 0 || row >= rows) return "";
+    return row == 0 ? "x" : row == rows - 1 ? "f(x)" : row == 1 ? "f\xED\xE1(x)" : "f\xED\xE2(x)";
+  }
+  if (grid_.onVariableColumn) {
+    // The variable column names what its rows hold.
+    if (row == 0) return "x";
+    if (row == 1) return first_;
+    if (row == 2 && second_) return secondText_;
+    return function_;
+  }
+  SummaryReadCell(row, TableCursorMatrixColumn(grid_) - 1, &text, &value);
+  return text;
+}
+
+void SummaryTableWindow::NotifyGraphCursor(const BcdReal& x, int end) {
+  AppMainWindow* main = MainWindow();
+  AppWorkWindow* other = main != nullptr ? main->OtherPane(this) : nullptr;
+  if (dynamic_cast<GraphWindow*>(other) == nullptr) return;
+  linkedX_ = x;
+  GuiMessage m(static_cast<std::uint16_t>(kTableCursorSignal * 16 + 136), other);
+  m.code = kTableCursorSignal;
+  m.source = this;
+  const std::int16_t values[3] = {0, 0, static_cast<std::int16_t>(end)};
+  std::memcpy(m.payload, values, sizeof values);
+  GuiGetMessageQueue()->Push(m);
+}
+
+void SummaryTableWindow::NotifyCursorColumn() {
+  if (grid_.onVariableColumn) return;
+  std::string text;
+  BcdReal x{};
+  if (!SummaryReadCell(0, TableCursorMatrixColumn(grid_) - 1, &text, &x)) return;
+  NotifyGraphCursor(x, 0);
+}
+
+void SummaryTableWindow::CellClicked(int id, int row) {
+  grid_.cursorColumn = id - 1099;
+  grid_.cursorRow = row;
+  grid_.onVariableColumn = id == 1100;
+  if (!grid_.onVariableColumn) NotifyCursorColumn();
+  RefreshCells();
+}
+
+void SummaryTableWindow::RowNameClicked(int id) {
+  grid_.cursorColumn = 1;
+  grid_.cursorRow = id - 1199;
+  grid_.onVariableColumn = true;
+  ShowCursorText();
+  editLine_->Draw();
+}
+
 void SummaryTableWindow::TableSize(int* rows, int* columns) {
   SummaryTableSize(second_, rows, columns);
   grid_.rows = *rows;
@@ -267,17 +341,7 @@ void SummaryTableWindow::RefreshCells() {
 }
 
 void SummaryTableWindow::ShowCursorText() {
-  std::string text;
-  if (!function_.empty()) {
-    const int column = grid_.onVariableColumn ? 0 : TableCursorMatrixColumn(grid_) - 1;
-    BcdReal value{};
-    if (column == 0) {
-      SummaryReadCell(grid_.firstRow + grid_.cursorRow - 2, 0, &text, &value);
-    } else {
-      SummaryReadCell(grid_.firstRow + grid_.cursorRow - 2, column, &text, &value);
-    }
-  }
-  editLine_->SetText(text.c_str());
+  editLine_->SetText(CursorText().c_str());
   editLine_->InvalidateBounds();
 }
 
@@ -303,12 +367,70 @@ void SummaryTableWindow::DrawCells(Widget& p) {
                                                                                                  : "f\xED\xE2(x)")
                                    : ShownCellText(g.firstRow + r - 1, column);
       const bool cursor = r + 1 == g.cursorRow && i + 1 == g.cursorColumn && (i > 0 || g.onVariableColumn);
-      p.DrawText(x + 2, top + r * g.rowHeight, text.c_str(), cursor ? inverse : ink, SummarySmallFont());
+      const std::uint16_t align = CellAlignment(g.firstRow + r - 1, column);
+      const int width = p.TextWidth(text.c_str(), SummarySmallFont());
+      const int at = align == gui_button::kLeftAligned    ? x + 2
+                     : align == gui_button::kRightAligned ? x + g.columnWidth - width - 2
+                                                          : x + (g.columnWidth - width) / 2;
+      p.DrawText(at, top + r * g.rowHeight, text.c_str(), cursor ? inverse : ink, SummarySmallFont());
     }
   }
 }
 
-std::uint16_t SummaryTableWindow::GridMessage(GuiMessage& message) { return AppWorkWindow::Message(message); }
+std::uint16_t SummaryTableWindow::GridMessage(GuiMessage& message) { return Message(message); }
+
+// The row of a clicked cell label: the labels of a column are added at the
+// front of the panel's list, so the run of its id from it toward the end
+// counts its row.
+static int SummaryLabelRow(const Widget* label) {
+  int row = 0;
+  for (const Widget* w = label; w != nullptr && w->id == label->id; w = w->NextSibling()) ++row;
+  return row;
+}
+
+bool SummaryTableWindow::KeyInput(int key) {
+  if (function_.empty() && key == kTableKeyLeft) key = kTableKeyUp;
+  if (key == 27) {
+    BcdReal none{};
+    BcdMakeError(3, none);
+    NotifyGraphCursor(none, 1);
+    return true;
+  }
+  if (key >= kTableKeyUp && key <= kTableKeyRight) {
+    int rows = 0;
+    int columns = 0;
+    TableSize(&rows, &columns);
+    if (rows > 0) TableMoveCursor(grid_, key, rows, columns);
+    RefreshCells();
+    key = kSummaryKeyShowPoint;
+  }
+  if (key == kSummaryKeyShowPoint) {
+    NotifyCursorColumn();
+    return true;
+  }
+  return false;
+}
+
+// A release after the window lost the focus: the expression dragged from
+// the focused widget becomes the function (it has no graph: "y=" in the
+// formula line) and its table is built.
+bool SummaryTableWindow::Drop() {
+  CalcString text;
+  if (!AppAskDraggedText(this, text)) return false;
+  AppEvalStringInPlace(text);
+  McsTestChangedFor(kType);
+  GuiGetRoot()->SetFocus(this);
+  GuiGetMessageQueue()->PurgeTarget(this);
+  needsRefresh_ = false;
+  function_ = text.Text();
+  formula_ = "y=" + function_;
+  if (function_.empty()) {
+    DeleteTable();
+    return true;
+  }
+  BuildAndShow();
+  return true;
+}
 
 std::uint16_t SummaryTableWindow::Message(GuiMessage& message) {
   if (SummaryIsClickSignal(message)) {
@@ -316,11 +438,9 @@ std::uint16_t SummaryTableWindow::Message(GuiMessage& message) {
       case 3114:
         // ReTable: a dropped expression is built as it is; a graph
         // function is looked up again.
+        EndGraphLink();
         if (function_.empty()) return 1;
-        if (formula_.rfind("y=", 0) == 0) {
-          BuildAndShow();
-          return 1;
-        }
+        if (formula_.rfind("y=", 0) == 0) return BuildAndShow() == 0 ? 0 : 1;
         [[fallthrough]];
       case 3102:
       case 3103:
@@ -329,8 +449,7 @@ std::uint16_t SummaryTableWindow::Message(GuiMessage& message) {
           AppShowError(code, 0);
           return 1;
         }
-        BuildAndShow();
-        return 1;
+        return BuildAndShow() == 0 ? 0 : 1;
       case 3113:
         if (SummaryConfirmDelete()) DeleteTable();
         return 1;
@@ -367,6 +486,18 @@ std::uint16_t SummaryTableWindow::Message(GuiMessage& message) {
         break;
     }
   }
+  if (GuiMessage::IsSignal(message.type) && GuiMessage::SignalNumber(message.type) == gui_signal::kClicked) {
+    const int id = GuiMessage::SignalId(message.type);
+    if (id >= TableGridPanel::kFirstCellId && id <= TableGridPanel::kLastCellId && message.source != nullptr &&
+        message.source->parent == panel_) {
+      CellClicked(id, SummaryLabelRow(message.source));
+      return 1;
+    }
+    if (id >= 1201 && id <= 1203) {
+      RowNameClicked(id);
+      return 1;
+    }
+  }
   if (message.type == app_msg::kStateChanged) {
     // A settings dialog closed: the table is built again when this is the
     // current window and a table is on show.
@@ -380,20 +511,40 @@ std::uint16_t SummaryTableWindow::Message(GuiMessage& message) {
         GuiMessage m(static_cast<std::uint16_t>(3114 * 16 + 136), this);
         m.code = 3114;
         GuiGetMessageQueue()->Push(m);
+        EndGraphLink();
       }
     }
     return 1;
   }
-  if (message.type == GuiMessage::kKey && message.code >= kTableKeyUp && message.code <= kTableKeyRight) {
-    int rows = 0;
-    int columns = 0;
-    TableSize(&rows, &columns);
-    const int key = function_.empty() && message.code == kTableKeyLeft ? kTableKeyUp : message.code;
-    if (rows > 0) TableMoveCursor(grid_, key, rows, columns);
-    RefreshCells();
-    return 1;
+  if (message.type == GuiMessage::kPenUp && needsRefresh_ && Drop()) return 1;
+  if (message.type == GuiMessage::kFocusLost) {
+    needsRefresh_ = true;
+    return AppWorkWindow::Message(message);
   }
+  if (message.type == GuiMessage::kFocusGained) {
+    if (needsRefresh_) {
+      if (SummaryItemExists() || function_.empty()) {
+        RefreshCells();
+      } else {
+        DeleteTable();
+      }
+    }
+    needsRefresh_ = false;
+    return AppWorkWindow::Message(message);
+  }
+  if (message.type == GuiMessage::kKey && KeyInput(message.code)) return 1;
   return AppWorkWindow::Message(message);
+}
+
+// Signal 3187 to a graph window in the other pane: its linked trace ends.
+void SummaryTableWindow::EndGraphLink() {
+  AppMainWindow* main = MainWindow();
+  AppWorkWindow* other = main != nullptr ? main->OtherPane(this) : nullptr;
+  if (dynamic_cast<GraphWindow*>(other) == nullptr) return;
+  GuiMessage m(static_cast<std::uint16_t>(kEndGraphLink * 16 + 136), other);
+  m.code = kEndGraphLink;
+  m.source = this;
+  other->Message(m);
 }
 
 void SummaryTableRegisterWindows() {

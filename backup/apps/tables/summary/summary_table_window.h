@@ -6,18 +6,17 @@
 // columns, scrolled by the cursor keys. The edit line shows the cursor
 // cell's text.
 //
-// Built here: finding the function (3102, 3103), building and ReTable
-// (3114), Delete Table (3113) and Clear All (1914) behind their
-// confirmations, G-Connect (3097) and G-Plot (3110, the points handed to
-// the number table), Link (3011) opening the graph window's link, a
-// settings change building again (3841), the menus and the icon bar, the
-// cells and the cursor. The drop of an expression, the graph window's
-// following of the table's cursor and the cell labels' clicks wait.
+// A release over the window after it lost the focus drops the dragged
+// expression into it (its table is built, "y=" in the formula line); the
+// cursor keys and key 602 send the x of the cursor's column to a graph
+// window beside it (signal 3120, the linked trace), Esc ends that link.
 
 #include <cstdint>
 #include <functional>
 #include <string>
 
+#include "backup/algebra/kernel/decimal/bcd_real.h"
+#include "backup/apps/graph/window/graph_linked_x.h"
 #include "backup/apps/tables/grid/table_grid_owner.h"
 #include "backup/framework/windows/app_work_window.h"
 #include "backup/widgets/menu.h"
@@ -25,7 +24,7 @@
 class EditLine;
 class TableGridPanel;
 
-class SummaryTableWindow : public AppWorkWindow, public TableGridOwner {
+class SummaryTableWindow : public AppWorkWindow, public TableGridOwner, public GraphLinkedXSource {
  public:
   static constexpr std::uint8_t kType = 218;
 
@@ -61,6 +60,23 @@ class SummaryTableWindow : public AppWorkWindow, public TableGridOwner {
   std::string EditText() const;
   // The text a cell shows (row from 0, table column from 0).
   std::string ShownCellText(int row, int column) const;
+  // How a cell's text sits in its column: gui_button::kLeftAligned for
+  // the row names, interval texts of more than one character and "Error";
+  // kRightAligned for point values; kCaptionButton (centred) for an
+  // interval's sign or arrow.
+  std::uint16_t CellAlignment(int row, int column) const;
+  // The text the edit line shows for the cursor's cell.
+  std::string CursorText() const;
+  bool NeedsRefresh() const { return needsRefresh_; }
+
+  // A cell label clicked: its id (1100 + screen column) and its row from 1.
+  void CellClicked(int id, int row);
+  // A row-name label clicked (1201 f', 1202 f'' or f, 1203 f).
+  void RowNameClicked(int id);
+  // The x goes to a graph window in the other pane (signal 3120 with the
+  // end flag); nothing without one.
+  void NotifyGraphCursor(const BcdReal& x, int end);
+  const BcdReal& LinkedX() const override { return linkedX_; }
 
   // The grid panel's owner.
   void TableSize(int* rows, int* columns) override;
@@ -73,7 +89,13 @@ class SummaryTableWindow : public AppWorkWindow, public TableGridOwner {
   bool IsPointColumn(int column) const;
   void ShowCursorText();
   void ApplyColumnSetting();
-  void BuildAndShow();
+  // 0 when built; else the table is deleted and the code shown.
+  int BuildAndShow();
+  bool Drop();
+  bool KeyInput(int key);
+  // The x of row 0 in the cursor's table column.
+  void NotifyCursorColumn();
+  void EndGraphLink();
 
   EditLine* editLine_ = nullptr;
   TableGridPanel* panel_ = nullptr;
@@ -84,6 +106,8 @@ class SummaryTableWindow : public AppWorkWindow, public TableGridOwner {
   bool second_ = false;
   int automaticLayout_ = 0;
   int digits_ = 9;
+  bool needsRefresh_ = false;
+  BcdReal linkedX_{};
 };
 
 // Cuts a text that is wider than the column: characters from its start
