@@ -244,7 +244,9 @@ std::string SummaryTableWindow::ShownCellText(int row, int column) const {
   if (!SummaryReadCell(row, column, &text, &value)) return "";
   if (column == 0) return text;
   if (IsPointColumn(column)) {
-    if (BcdKindOf(value) == BcdKind::Error) return "Error";
+    // Undefined and infinite values read "Error" as well, as in the
+    // number table.
+    if (BcdKindOf(value) != BcdKind::Finite) return "Error";
     char out[40] = {};
     TxtFormatRealAs(value, out, digits_ + 1, 0, digits_);
     return out;

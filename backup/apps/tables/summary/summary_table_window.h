@@ -54,6 +54,9 @@ class SummaryTableWindow : public AppWorkWindow, public TableGridOwner, public G
   int Build();
   void DeleteTable();
   const std::string& Function() const { return function_; }
+  // f' and f'' of the last build (display texts).
+  const std::string& FirstText() const { return first_; }
+  const std::string& SecondText() const { return secondText_; }
   bool SecondShown() const { return second_; }
   int AutomaticLayout() const { return automaticLayout_; }
   std::string FormulaText() const { return formula_; }

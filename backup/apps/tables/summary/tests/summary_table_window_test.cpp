@@ -10,6 +10,11 @@
 #include "backup/apps/graph/editor/graph_function_items.h"
 #include "backup/apps/graph/settings/graph_settings.h"
 #include "backup/apps/graph/tests/app_pane_fixture.h"
+#include "backup/apps/graph/tests/drag_source.h"
+#include "backup/apps/graph/tests/graph_fixture.h"
+#include "backup/apps/graph/view/graph_bcd.h"
+#include "backup/apps/graph/window/graph_window.h"
+#include "backup/widgets/buttons.h"
 #include "backup/apps/tables/summary/summary_table.h"
 #include "backup/apps/tables/summary/summary_table_window.h"
 #include "backup/framework/windows/app_window_factory.h"
@@ -100,6 +105,167 @@ TEST_F(SummaryWindowTest, MenusCarryTheTableCommands) {
   for (int id : {3097, 3110, 3114, 3113, 3011, 1914}) {
     EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
   }
+}
+
+}  // namespace
+
+namespace {
+
+using graphtest::D;
+
+class SummaryLinkTest : public SummaryWindowTest {
+ protected:
+  void SetUp() override {
+    SummaryWindowTest::SetUp();
+    GraphRegisterWindows();
+    ASSERT_EQ(GraphStoreFunction(1, kPlotY, 0, "x^3-3x", 0, 1, nullptr), 0);
+    GraphSetAutoView(1);
+  }
+  static BcdReal RowZero(int column) {
+    std::string text;
+    BcdReal x{};
+    EXPECT_TRUE(SummaryReadCell(0, column, &text, &x)) << column;
+    return x;
+  }
+};
+
+// A dragged expression released over the window after it lost the focus:
+// its table is built, the formula line says "y=" (it has no graph), and
+// Link therefore opens nothing; ReTable builds the dropped text again.
+TEST_F(SummaryWindowTest, ADroppedExpressionIsBuiltWithoutAGraph) {
+  GraphSetAutoView(1);
+  graphtest::ModalSteps boxes({});
+  SummaryTableWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(boxes.closed, 1) << "No Functions Selected at the start";
+  auto* source = new graphtest::DragSource("x^2");
+  main->OtherPane(w)->Add(source, 0);
+  GuiGetRoot()->SetFocus(source);
+  Settle();
+  ASSERT_TRUE(w->NeedsRefresh());
+  GuiMessage release = GuiMessage::Point(GuiMessage::kPenUp, 40, 150);
+  release.target = w;
+  w->Message(release);
+  EXPECT_EQ(boxes.closed, 1);
+  EXPECT_EQ(w->Function(), "x^2");
+  EXPECT_EQ(w->FormulaText(), "y=x^2");
+  EXPECT_EQ(w->ShownCellText(0, 2), "0") << "the one point of x^2";
+  EXPECT_EQ(w->ShownCellText(1, 1), "-") << "f' left of it";
+  EXPECT_EQ(GuiGetRoot()->Focus(), w);
+  EXPECT_FALSE(w->NeedsRefresh());
+  Signal(w, 3011);
+  Settle();
+  EXPECT_EQ(main->FindPaneByType(204), nullptr) << "a dropped expression has no graph to link";
+  EXPECT_EQ(boxes.closed, 1);
+  ASSERT_EQ(GraphStoreFunction(1, kPlotY, 0, "x^3", 0, 1, nullptr), 0);
+  Signal(w, 3114);
+  EXPECT_EQ(w->Function(), "x^2") << "ReTable keeps the dropped text";
+}
+
+// A release with nothing dragged (a plain tap after the focus went
+// elsewhere) is no drop: the table stays.
+TEST_F(SummaryLinkTest, AReleaseWithNothingDraggedKeepsTheTable) {
+  graphtest::ModalSteps boxes({});
+  SummaryTableWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  GuiGetRoot()->SetFocus(main->OtherPane(w));
+  Settle();
+  ASSERT_TRUE(w->NeedsRefresh());
+  GuiMessage release = GuiMessage::Point(GuiMessage::kPenUp, 40, 150);
+  release.target = w;
+  w->Message(release);
+  EXPECT_EQ(w->Function(), "x^3-3\xEE\x10x");
+  EXPECT_TRUE(Exists());
+  EXPECT_EQ(boxes.closed, 0);
+}
+
+// Link opens the graph window beside the table in its linked trace; the
+// cursor keys send the x of the cursor's column (an interval's sample, a
+// point), an x off the screen holds the cursor at the edge, Esc ends it.
+TEST_F(SummaryLinkTest, TheLinkedGraphFollowsTheCursorsColumn) {
+  graphtest::ModalSteps boxes({});
+  SummaryTableWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  Signal(w, 3011);
+  Settle();
+  auto* g = dynamic_cast<GraphWindow*>(main->OtherPane(w));
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->Mode(), kGraphModeAnalysis);
+  EXPECT_EQ(g->Point().command, kLinkedFunctionTrace);
+  Key(w, 609);
+  Settle();
+  EXPECT_EQ(D(g->Point().x), D(RowZero(1))) << "the first interval's sample";
+  EXPECT_EQ(D(w->LinkedX()), D(RowZero(1)));
+  Key(w, 609);
+  Settle();
+  EXPECT_EQ(D(g->Point().x), -1);
+  EXPECT_EQ(D(g->Point().y), 2);
+  EXPECT_EQ(g->Point().bits, 0);
+  w->NotifyGraphCursor(graphbcd::Int(100), 0);
+  Settle();
+  EXPECT_EQ(D(g->Point().x), 100);
+  EXPECT_EQ(g->Point().column, g->View().Right()) << "held at the right edge";
+  Key(w, 27);
+  Settle();
+  EXPECT_EQ(g->Mode(), kGraphModeIdle);
+  EXPECT_EQ(boxes.closed, 0);
+}
+
+// What the edit line shows: on the variable column the row's meaning (x,
+// f', f'', f), elsewhere the cell's text; the label clicks move the
+// cursor the same way.
+TEST_F(SummaryLinkTest, TheEditLineFollowsTheCursorAndTheClicks) {
+  graphtest::ModalSteps boxes({});
+  SummaryTableWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  ASSERT_FALSE(w->FirstText().empty());
+  std::vector<std::string> column;
+  for (int row = 0; row < 4; ++row) {
+    if (row > 0) Key(w, 607);
+    column.push_back(w->EditText());
+  }
+  EXPECT_EQ(column, (std::vector<std::string>{"x", w->FirstText(), w->SecondText(), w->Function()}));
+  w->RowNameClicked(1201);
+  EXPECT_EQ(w->EditText(), w->FirstText());
+  w->RowNameClicked(1203);
+  EXPECT_EQ(w->EditText(), w->Function());
+  w->CellClicked(1101, 4);
+  EXPECT_FALSE(w->GridState().onVariableColumn);
+  EXPECT_EQ(w->EditText(), "\xEE\x94") << "the first interval's arrow";
+  w->CellClicked(1100, 1);
+  EXPECT_EQ(w->EditText(), "x");
+  // Without a function the rows are named.
+  w->DeleteTable();
+  EXPECT_EQ(w->Function(), "");
+  EXPECT_EQ(w->EditText(), "x");
+  Key(w, 607);
+  EXPECT_EQ(w->EditText(), "f\xED\xE1(x)");
+}
+
+// Row names and interval texts sit left, point values right, an
+// interval's sign or arrow centred, an "Error" point value left.
+TEST_F(SummaryLinkTest, CellsAreAlignedByWhatTheyHold) {
+  ASSERT_EQ(GraphStoreFunction(1, kPlotY, 0, "1/x", 0, 1, nullptr), 0);
+  graphtest::ModalSteps boxes({});
+  SummaryTableWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(boxes.closed, 0);
+  int rows = 0;
+  int columns = 0;
+  w->TableSize(&rows, &columns);
+  ASSERT_EQ(columns, 4) << "names, interval, the point 0, interval";
+  struct Case {
+    int row;
+    int column;
+    std::uint16_t alignment;
+  };
+  const Case cases[] = {
+      {1, 0, gui_button::kLeftAligned},   {0, 2, gui_button::kRightAligned}, {0, 1, gui_button::kLeftAligned},
+      {1, 1, gui_button::kCaptionButton}, {3, 1, gui_button::kCaptionButton},
+  };
+  for (const Case& c : cases) EXPECT_EQ(w->CellAlignment(c.row, c.column), c.alignment) << c.row << "," << c.column;
+  EXPECT_EQ(w->ShownCellText(3, 2), "Error") << "1/x at 0: undefined";
+  EXPECT_EQ(w->CellAlignment(3, 2), gui_button::kLeftAligned);
 }
 
 }  // namespace
