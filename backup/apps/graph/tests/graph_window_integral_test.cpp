@@ -139,4 +139,19 @@ TEST_F(GraphWindowIntegralTest, DottedLinesMarkTheBoundsWhileTheyAreChosen) {
   EXPECT_FALSE(dotted(middle + 15)) << "the shading ends at the bound; the line is gone";
 }
 
+
+// With the derivative display on, the bounds are still chosen without the
+// slope: box D keeps the prompt.
+TEST_F(GraphWindowIntegralTest, NoSlopeWhileTheBoundsAreChosen) {
+  SysSetSetupFlag(22, 1);
+  window->View().RefreshDisplayFlags();
+  Signal(3069);
+  ASSERT_NE(window->PromptBox(), nullptr);
+  EXPECT_STREQ(window->PromptBox()->DisplayText(), "Lower");
+  Key(609);
+  Key(13);
+  Key(609);
+  EXPECT_STREQ(window->PromptBox()->DisplayText(), "Upper");
+}
+
 }  // namespace

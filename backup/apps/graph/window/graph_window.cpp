@@ -248,7 +248,10 @@ void GraphWindow::WriteReadouts() {
   if (point_.item < 0 || point_.item >= view_->ItemCount()) return;
   const GraphPlotItem& item = view_->Item(point_.item);
   const int member = (item.flags & kItemList) != 0 ? point_.member : 0;
-  const bool derivative = (view_->DisplayFlags() & kShowDerivative) != 0 && (item.flags & kItemPoints) == 0;
+  // The integrals' bounds are chosen without slopes: box D holds the
+  // prompt then.
+  const bool derivative = (view_->DisplayFlags() & kShowDerivative) != 0 && (item.flags & kItemPoints) == 0 &&
+                          !GraphIsIntegralStage(point_.command);
   GraphSlopes slopes;
   if (mode_ != kGraphModeAnalysis) {
     // A found point (G-Solve, the conic analyses): its coordinates.
