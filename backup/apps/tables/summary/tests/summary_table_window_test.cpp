@@ -15,6 +15,7 @@
 #include "backup/apps/graph/view/graph_bcd.h"
 #include "backup/apps/graph/window/graph_window.h"
 #include "backup/widgets/buttons.h"
+#include "backup/apps/tables/grid/table_grid_panel.h"
 #include "backup/apps/tables/summary/summary_table.h"
 #include "backup/apps/tables/summary/summary_table_window.h"
 #include "backup/framework/windows/app_window_factory.h"
@@ -160,6 +161,16 @@ TEST_F(SummaryWindowTest, ADroppedExpressionIsBuiltWithoutAGraph) {
   ASSERT_EQ(GraphStoreFunction(1, kPlotY, 0, "x^3", 0, 1, nullptr), 0);
   Signal(w, 3114);
   EXPECT_EQ(w->Function(), "x^2") << "ReTable keeps the dropped text";
+  // A dropped text of two expressions is refused (Can't Solve!) and
+  // leaves an empty grid.
+  auto* pair = new graphtest::DragSource("x,1");
+  main->OtherPane(w)->Add(pair, 0);
+  GuiGetRoot()->SetFocus(pair);
+  Settle();
+  w->Message(release);
+  EXPECT_EQ(boxes.closed, 2);
+  EXPECT_EQ(w->Function(), "");
+  EXPECT_FALSE(Exists());
 }
 
 // A release with nothing dragged (a plain tap after the focus went
@@ -266,6 +277,34 @@ TEST_F(SummaryLinkTest, CellsAreAlignedByWhatTheyHold) {
   for (const Case& c : cases) EXPECT_EQ(w->CellAlignment(c.row, c.column), c.alignment) << c.row << "," << c.column;
   EXPECT_EQ(w->ShownCellText(3, 2), "Error") << "1/x at 0: undefined";
   EXPECT_EQ(w->CellAlignment(3, 2), gui_button::kLeftAligned);
+}
+
+
+// A click on a cell label of the grid (as the labels are laid out: each
+// column's rows added at the front of the panel's list) reaches the window
+// with its row counted from the list.
+TEST_F(SummaryLinkTest, ACellLabelsClickTakesItsRowFromTheLabelList) {
+  graphtest::ModalSteps boxes({});
+  SummaryTableWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  TableGridPanel* panel = nullptr;
+  for (Widget* c = w->FirstChild(); c != nullptr && panel == nullptr; c = c->NextSibling()) {
+    panel = dynamic_cast<TableGridPanel*>(c);
+  }
+  ASSERT_NE(panel, nullptr);
+  TextLabel* labels[3] = {};
+  for (int row = 0; row < 3; ++row) {
+    labels[row] = new TextLabel(kittest::R(0, 0, 20, 8), "", 1101, 0xA041);
+    panel->Add(labels[row], 0);
+  }
+  GuiMessage click(GuiMessage::SignalType(1101, gui_signal::kClicked), panel);
+  click.code = 1101;
+  click.source = labels[1];
+  panel->Message(click);
+  EXPECT_EQ(w->GridState().cursorRow, 2);
+  EXPECT_EQ(w->GridState().cursorColumn, 2);
+  EXPECT_FALSE(w->GridState().onVariableColumn);
+  EXPECT_EQ(w->EditText(), "+") << "f' in the first interval";
 }
 
 }  // namespace
