@@ -778,11 +778,13 @@ void GraphWindow::StartLinkedTrace(int command) {
   point_.item = item;
   mode_ = kGraphModeAnalysis;
   // The table beside the graph is told to send its cursor's point (key
-  // 602); a table of rows shows its first row meanwhile.
+  // 602); a table of rows shows its first row meanwhile. Other windows
+  // (the editor that asked for the link) get no key.
   AppMainWindow* main = MainWindow();
   AppWorkWindow* other = main != nullptr ? main->OtherPane(this) : nullptr;
-  if (LinkedXSource(other) == nullptr) FollowTable(0, 1, 0);
-  if (other != nullptr) {
+  const bool xTable = LinkedXSource(other) != nullptr;
+  if (!xTable) FollowTable(0, 1, 0);
+  if (other != nullptr && (xTable || other->typeCode == 205)) {
     GuiMessage key = GuiMessage::Key(602, 0);
     key.target = other;
     GuiGetMessageQueue()->Push(key);
