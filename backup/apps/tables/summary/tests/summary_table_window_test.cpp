@@ -37,6 +37,21 @@ class SummaryWindowTest : public graphtest::AppPaneTest {
     return w;
   }
   static bool Exists() { return McsFindItem("system", kSummaryItem, nullptr, nullptr, nullptr, nullptr) == 0; }
+  // The focus goes to a widget in the other pane that drags the text (or
+  // to that pane, dragging nothing); then the pen is released over w.
+  void ReleaseOver(SummaryTableWindow* w, const char* dragged) {
+    Widget* focus = main->OtherPane(w);
+    if (dragged != nullptr) {
+      focus = new graphtest::DragSource(dragged);
+      main->OtherPane(w)->Add(focus, 0);
+    }
+    GuiGetRoot()->SetFocus(focus);
+    Settle();
+    ASSERT_TRUE(w->NeedsRefresh());
+    GuiMessage release = GuiMessage::Point(GuiMessage::kPenUp, 40, 150);
+    release.target = w;
+    w->Message(release);
+  }
 };
 
 TEST_F(SummaryWindowTest, OpensWithTheTableOfTheSelectedFunction) {
@@ -139,14 +154,7 @@ TEST_F(SummaryWindowTest, ADroppedExpressionIsBuiltWithoutAGraph) {
   SummaryTableWindow* w = Open();
   ASSERT_NE(w, nullptr);
   ASSERT_EQ(boxes.closed, 1) << "No Functions Selected at the start";
-  auto* source = new graphtest::DragSource("x^2");
-  main->OtherPane(w)->Add(source, 0);
-  GuiGetRoot()->SetFocus(source);
-  Settle();
-  ASSERT_TRUE(w->NeedsRefresh());
-  GuiMessage release = GuiMessage::Point(GuiMessage::kPenUp, 40, 150);
-  release.target = w;
-  w->Message(release);
+  ReleaseOver(w, "x^2");
   EXPECT_EQ(boxes.closed, 1);
   EXPECT_EQ(w->Function(), "x^2");
   EXPECT_EQ(w->FormulaText(), "y=x^2");
@@ -163,11 +171,7 @@ TEST_F(SummaryWindowTest, ADroppedExpressionIsBuiltWithoutAGraph) {
   EXPECT_EQ(w->Function(), "x^2") << "ReTable keeps the dropped text";
   // A dropped text of two expressions is refused (Can't Solve!) and
   // leaves an empty grid.
-  auto* pair = new graphtest::DragSource("x,1");
-  main->OtherPane(w)->Add(pair, 0);
-  GuiGetRoot()->SetFocus(pair);
-  Settle();
-  w->Message(release);
+  ReleaseOver(w, "x,1");
   EXPECT_EQ(boxes.closed, 2);
   EXPECT_EQ(w->Function(), "");
   EXPECT_FALSE(Exists());
@@ -179,12 +183,7 @@ TEST_F(SummaryLinkTest, AReleaseWithNothingDraggedKeepsTheTable) {
   graphtest::ModalSteps boxes({});
   SummaryTableWindow* w = Open();
   ASSERT_NE(w, nullptr);
-  GuiGetRoot()->SetFocus(main->OtherPane(w));
-  Settle();
-  ASSERT_TRUE(w->NeedsRefresh());
-  GuiMessage release = GuiMessage::Point(GuiMessage::kPenUp, 40, 150);
-  release.target = w;
-  w->Message(release);
+  ReleaseOver(w, nullptr);
   EXPECT_EQ(w->Function(), "x^3-3\xEE\x10x");
   EXPECT_TRUE(Exists());
   EXPECT_EQ(boxes.closed, 0);
