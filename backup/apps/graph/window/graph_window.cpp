@@ -809,6 +809,7 @@ void GraphWindow::FollowLinkedX(const BcdReal& x, int end) {
     EndMode(true);
     return;
   }
+  if (point_.item < 0 || point_.item >= view_->ItemCount()) return;
   int column = point_.column;
   const int bits = view_->XToColumn(x, &column);
   if ((bits & kOutXNotFinite) != 0) return;
