@@ -16,6 +16,8 @@
 #include "backup/apps/graph/program/graph_program_commands.h"
 #include "backup/apps/graph/window/graph_window.h"
 #include "backup/apps/tables/table/table_program_commands.h"
+#include "backup/apps/tables/summary/summary_program_commands.h"
+#include "backup/apps/tables/summary/summary_table_window.h"
 #include "backup/apps/tables/table/table_window.h"
 #include "backup/widgets/calc_screen.h"
 #include "testing/screen_golden.h"
@@ -90,7 +92,9 @@ bool Session::Start(const casline::Options& options) {
     GraphRegisterWindows();
     ConicsGraphRegisterWindows();
     TableRegisterWindows();
+    SummaryTableRegisterWindows();
     if (GraphStartProgramCommands() == 0 || TableStartProgramCommands() == 0) return false;
+    if (SummaryStartProgramCommands() == 0) return false;
   }
   InstallTranscriptScreen(answers_, main_ != nullptr ? &windowScreen_ : nullptr);
   CasSetAngleMode(options.angleUnit);

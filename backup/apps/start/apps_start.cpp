@@ -14,6 +14,7 @@
 #include "backup/apps/tables/conics/conics_window.h"
 #include "backup/apps/tables/table/table_program_commands.h"
 #include "backup/apps/tables/seqtable/seq_table_window.h"
+#include "backup/apps/tables/summary/summary_program_commands.h"
 #include "backup/apps/tables/summary/summary_table_window.h"
 #include "backup/apps/tables/table/table_window.h"
 #include "backup/apps/varmgr/var_manager_window.h"
@@ -35,5 +36,6 @@ int AppsStart() {
   statwin::StatWindowsStart();
   // The graph and table rows of the program's command table.
   if (GraphStartProgramCommands() == 0 || TableStartProgramCommands() == 0) return 0;
+  if (SummaryStartProgramCommands() == 0) return 0;
   return 1;
 }
