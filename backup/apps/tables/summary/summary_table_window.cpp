@@ -333,24 +333,17 @@ std::string SummaryTableWindow::EditText() const {
 }
 
 bool SummaryTableWindow::KeyInput(GuiMessage& message) {
-  // Esc ends the graph's link as in the number table.
-  if (message.code == 27) return TableWindow::KeyInput(message);
-  if (message.code >= kTableKeyUp && message.code <= kTableKeyRight) {
-    int rows = 0;
-    int columns = 0;
-    TableSize(&rows, &columns);
-    // Without a function the left key climbs like the up key.
-    const int key = function_.empty() && message.code == kTableKeyLeft ? kTableKeyUp : message.code;
-    MoveCursor(key, rows, columns);
-    RefreshCells();
-    NotifyCursorColumn();
-    return true;
-  }
   if (message.code == kSummaryKeyShowPoint) {
     NotifyCursorColumn();
     return true;
   }
-  return false;
+  // The base moves the cursor and ends the graph's link on Esc; without a
+  // function the left key climbs like the up key.
+  GuiMessage key = message;
+  if (function_.empty() && key.code == kTableKeyLeft) key.code = kTableKeyUp;
+  if (!TableWindow::KeyInput(key)) return false;
+  if (key.code >= kTableKeyUp && key.code <= kTableKeyRight) NotifyCursorColumn();
+  return true;
 }
 
 // A release after the window lost the focus: the expression dragged from

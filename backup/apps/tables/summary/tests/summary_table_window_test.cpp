@@ -347,6 +347,11 @@ TEST_F(SummaryLinkTest, TheEditLineFollowsTheCursorAndTheClicks) {
   EXPECT_EQ(w->EditText(), "x");
   Key(w, 607);
   EXPECT_EQ(w->EditText(), "f\xED\xE1(x)");
+  Key(w, 607);
+  // There the left key climbs like the up key.
+  Key(w, 608);
+  EXPECT_TRUE(w->GridState().onVariableColumn);
+  EXPECT_EQ(w->EditText(), "f\xED\xE1(x)");
 }
 
 // Row names and interval texts sit left, point values right, an
