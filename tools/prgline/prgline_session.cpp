@@ -19,6 +19,8 @@
 #include "backup/apps/tables/seqtable/seq_table_window.h"
 #include "backup/apps/graph/window/graph_window.h"
 #include "backup/apps/tables/table/table_program_commands.h"
+#include "backup/apps/tables/summary/summary_program_commands.h"
+#include "backup/apps/tables/summary/summary_table_window.h"
 #include "backup/apps/tables/table/table_window.h"
 #include "backup/widgets/calc_screen.h"
 #include "testing/screen_golden.h"
@@ -94,10 +96,11 @@ bool Session::Start(const casline::Options& options) {
     ConicsGraphRegisterWindows();
     TableRegisterWindows();
     SeqTableRegisterWindows();
+    SummaryTableRegisterWindows();
     // DrawStat: the statistics graphs prepared and drawn in their window.
     statwin::StatGraphsStart();
     if (GraphStartProgramCommands() == 0 || TableStartProgramCommands() == 0) return false;
-    if (SeqStartProgramCommands() == 0) return false;
+    if (SeqStartProgramCommands() == 0 || SummaryStartProgramCommands() == 0) return false;
   }
   InstallTranscriptScreen(answers_, main_ != nullptr ? &windowScreen_ : nullptr);
   CasSetAngleMode(options.angleUnit);

@@ -16,6 +16,7 @@
 #include "backup/apps/tables/conics/conics_window.h"
 #include "backup/apps/tables/table/table_program_commands.h"
 #include "backup/apps/tables/seqtable/seq_table_window.h"
+#include "backup/apps/tables/summary/summary_program_commands.h"
 #include "backup/apps/tables/summary/summary_table_window.h"
 #include "backup/apps/tables/table/table_window.h"
 #include "backup/apps/varmgr/var_manager_window.h"
@@ -39,5 +40,6 @@ int AppsStart() {
   // The graph and table rows of the program's command table.
   if (GraphStartProgramCommands() == 0 || TableStartProgramCommands() == 0) return 0;
   if (SeqStartProgramCommands() == 0) return 0;
+  if (SummaryStartProgramCommands() == 0) return 0;
   return 1;
 }

@@ -22,6 +22,7 @@
 #include "backup/apps/graph/view/graph_bcd.h"
 #include "backup/apps/graph/window/graph_window.h"
 #include "backup/apps/graph/window/stat_graph_window.h"
+#include "backup/apps/tables/summary/summary_table_window.h"
 #include "backup/framework/windows/app_main_window.h"
 #include "backup/link/fonts/kit_glyph_source.h"
 #include "backup/memstore/store/mcs_items.h"
@@ -500,6 +501,26 @@ TEST_F(PrglineGraph, DrawStatDrawsTheScatterPlotAndThePreviousRegLine) {
   ASSERT_FALSE(none.empty());
   EXPECT_NE(none.back(), "END");
   EXPECT_EQ(none.back(), "ERROR: " + prgline::ErrorMessage(50));
+}
+
+// DispSmryTbl throws the stored summary away and opens the summary table
+// with the table of the selected function built afresh.
+TEST_F(PrglineGraph, DispSmryTblOpensTheSummaryOfTheSelectedFunction) {
+  ASSERT_EQ(GraphStoreFunction(1, kPlotY, 0, "x^2", 0, 1, nullptr), 0);
+  GraphSetAutoView(1);
+  RunTable({{"DispSmryTbl", "done"}});
+  AppMainWindow* main = AppFindMainWindow();
+  auto* w = dynamic_cast<SummaryTableWindow*>(main->FindPaneByType(SummaryTableWindow::kType));
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Function(), "x^2");
+  EXPECT_EQ(w->ShownCellText(0, 2), "0") << "the one point of x^2";
+  // The function changed: the command builds the new one's table.
+  ASSERT_EQ(GraphStoreFunction(1, kPlotY, 0, "x^3-3x", 0, 1, nullptr), 0);
+  GraphSetAutoView(1);
+  RunTable({{"DispSmryTbl", "done"}});
+  EXPECT_EQ(main->FindPaneByType(SummaryTableWindow::kType), w) << "the open window is used";
+  EXPECT_EQ(w->ShownCellText(0, 2), "-1");
+  EXPECT_EQ(w->ShownCellText(0, 6), "1");
 }
 
 }  // namespace

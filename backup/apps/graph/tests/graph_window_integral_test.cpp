@@ -10,7 +10,9 @@
 #include "backup/apps/graph/editor/graph_function_items.h"
 #include "backup/apps/graph/tests/app_pane_fixture.h"
 #include "backup/apps/graph/tests/graph_fixture.h"
+#include "backup/apps/graph/window/graph_area.h"
 #include "backup/apps/graph/window/graph_window.h"
+#include "backup/widgets/calc_screen.h"
 #include "backup/apps/graph/windows/value_dialogs.h"
 #include "backup/apps/graph/windows/value_widgets.h"
 #include "backup/framework/windows/app_window_factory.h"
@@ -96,6 +98,60 @@ TEST_F(GraphWindowIntegralTest, VolumeByTheCursorShowsPiOverFive) {
   const std::string text = window->EditText();
   ASSERT_EQ(text.rfind("\xEE\x04\xEE\x53" "f(x)\xED\xF2" "dx=", 0), 0u) << text;
   EXPECT_NEAR(std::stod(text.substr(text.find('=') + 1)), 0.6283185307180, 1e-12);
+}
+
+
+// While the bounds are chosen a dotted line runs through the cursor's
+// column, and in the upper stage one more through the lower bound's; the
+// lines live on the screen only and go with the mode.
+TEST_F(GraphWindowIntegralTest, DottedLinesMarkTheBoundsWhileTheyAreChosen) {
+  GraphArea& area = window->Area();
+  const auto dotted = [&area](int column) {
+    // Every second screen row from the area's top lit, down to the two
+    // text lines of the readouts drawn over the picture.
+    const int x = area.client.left + column;
+    int lit = 0;
+    int rows = 0;
+    for (int y = area.client.top; y <= area.client.bottom - 16; y += 2, ++rows) lit += GuiGetCalcScreen()->At(x, y);
+    return lit == rows;
+  };
+  Signal(3069);
+  const int middle = window->Point().column;
+  EXPECT_EQ(area.Guide(0), middle);
+  EXPECT_EQ(area.Guide(1), -1);
+  for (int i = 0; i < 10; ++i) Key(608);
+  Key(13);  // the lower bound at x = -1
+  ASSERT_EQ(window->Point().command, kIntegralUpper);
+  const int lower = window->Point().savedColumn;
+  EXPECT_EQ(lower, middle - 10);
+  EXPECT_EQ(area.Guide(0), lower) << "the cursor still on the lower bound: one line";
+  EXPECT_EQ(area.Guide(1), -1);
+  for (int i = 0; i < 25; ++i) Key(609);
+  EXPECT_EQ(area.Guide(0), middle + 15);
+  EXPECT_EQ(area.Guide(1), lower);
+  EXPECT_TRUE(dotted(middle + 15));
+  EXPECT_TRUE(dotted(lower));
+  EXPECT_FALSE(dotted(middle + 5)) << "no line between them";
+  Key(13);
+  EXPECT_EQ(window->Mode(), kGraphModeIdle);
+  EXPECT_EQ(area.Guide(0), -1);
+  EXPECT_EQ(area.Guide(1), -1);
+  EXPECT_FALSE(dotted(middle + 15)) << "the shading ends at the bound; the line is gone";
+}
+
+
+// With the derivative display on, the bounds are still chosen without the
+// slope: box D keeps the prompt.
+TEST_F(GraphWindowIntegralTest, NoSlopeWhileTheBoundsAreChosen) {
+  SysSetSetupFlag(22, 1);
+  window->View().RefreshDisplayFlags();
+  Signal(3069);
+  ASSERT_NE(window->PromptBox(), nullptr);
+  EXPECT_STREQ(window->PromptBox()->DisplayText(), "Lower");
+  Key(609);
+  Key(13);
+  Key(609);
+  EXPECT_STREQ(window->PromptBox()->DisplayText(), "Upper");
 }
 
 }  // namespace

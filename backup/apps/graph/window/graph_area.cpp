@@ -90,6 +90,11 @@ void GraphArea::Draw() {
                                                  : client.bottom;
     DrawBitmap(client.left, y, &marker, 0);
   }
+  for (const int guide : guides_) {
+    if (guide < 0) continue;
+    // Every second pixel, from the area's top row down.
+    for (int y = client.top; y <= client.bottom; y += 2) DrawPixel(client.left + guide, y, 1);
+  }
   if (cursorShown_) {
     // A cross of 7 x 7 with an open centre, drawn over the picture.
     const int x = client.left + cursorColumn_;
@@ -198,4 +203,12 @@ void GraphArea::ShowCursor(int column, int row) {
   cursorRow_ = row;
 }
 
-void GraphArea::HideCursor() { cursorShown_ = false; }
+void GraphArea::HideCursor() {
+  cursorShown_ = false;
+  guides_[0] = guides_[1] = -1;
+}
+
+void GraphArea::ShowGuides(int first, int second) {
+  guides_[0] = first;
+  guides_[1] = second != first ? second : -1;
+}

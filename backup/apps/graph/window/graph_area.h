@@ -30,7 +30,12 @@ class GraphArea : public Window {
 
   // The trace and G-Solve cursor at a picture position; hidden by default.
   void ShowCursor(int column, int row);
+  // Hides the cursor and the guide lines.
   void HideCursor();
+  // Dotted vertical lines through picture columns from the area's top to
+  // its bottom, on the screen only (the integral's bounds); -1 for none.
+  void ShowGuides(int first, int second);
+  int Guide(int index) const { return guides_[index]; }
 
   GraphPicture picture;
   bool tall = false;
@@ -45,4 +50,5 @@ class GraphArea : public Window {
   bool cursorShown_ = false;
   int cursorColumn_ = 0;
   int cursorRow_ = 0;
+  int guides_[2] = {-1, -1};
 };

@@ -20,6 +20,7 @@
 #include "backup/apps/statistics/calc/items/stat_graph_record.h"
 #include "backup/core/stat_items.h"
 #include "backup/apps/graph/window/graph_icon_bar.h"
+#include "backup/apps/graph/window/graph_linked_x.h"
 #include "backup/apps/graph/window/seq_graph_window.h"
 #include "backup/apps/graph/settings/graph_settings.h"
 #include "backup/framework/windows/app_tool_bar.h"
@@ -259,7 +260,10 @@ void GraphWindow::WriteReadouts() {
     return;
   }
   const int member = (item.flags & kItemList) != 0 ? point_.member : 0;
-  const bool derivative = (view_->DisplayFlags() & kShowDerivative) != 0 && (item.flags & kItemPoints) == 0;
+  // The integrals' bounds are chosen without slopes: box D holds the
+  // prompt then.
+  const bool derivative = (view_->DisplayFlags() & kShowDerivative) != 0 && (item.flags & kItemPoints) == 0 &&
+                          !GraphIsIntegralStage(point_.command);
   GraphSlopes slopes;
   if (mode_ == kGraphModeAnalysis && (item.flags & kItemPoints) != 0) {
     // A sequence point: n and the sequence's term or sum.
@@ -325,6 +329,12 @@ void GraphWindow::ShowPoint() {
     area_->ShowCursor(point_.column, point_.row + offset);
   } else {
     area_->HideCursor();
+  }
+  if (mode_ == kGraphModeAnalysis && GraphIsIntegralStage(point_.command)) {
+    // The integral's bounds: a dotted line through the cursor's column,
+    // and through the lower bound's while the upper one is chosen.
+    const bool upper = point_.command == kIntegralUpper || point_.command == kVolumeUpper;
+    area_->ShowGuides(point_.column, upper ? point_.savedColumn : -1);
   }
   area_->DrawPicture();
 }
@@ -827,7 +837,51 @@ void GraphWindow::StartLinkedTrace(int command) {
   }
   point_.item = item;
   mode_ = kGraphModeAnalysis;
-  FollowTable(0, 1, 0);
+  // The table beside the graph is told to send its cursor's point (key
+  // 602); a table of rows shows its first row meanwhile. Other windows
+  // (the editor that asked for the link) get no key.
+  AppMainWindow* main = MainWindow();
+  AppWorkWindow* other = main != nullptr ? main->OtherPane(this) : nullptr;
+  const bool xTable = LinkedXSource(other) != nullptr;
+  if (!xTable) FollowTable(0, 1, 0);
+  if (other != nullptr && (xTable || other->typeCode == 205)) {
+    GuiMessage key = GuiMessage::Key(602, 0);
+    key.target = other;
+    GuiGetMessageQueue()->Push(key);
+  }
+}
+
+// The other pane's window when it is a table whose cursor stands for an x
+// value; a sender that is not the other pane is never looked into.
+const GraphLinkedXSource* GraphWindow::LinkedXSource(const Widget* sender) const {
+  AppMainWindow* main = MainWindow();
+  const AppWorkWindow* other = main != nullptr ? main->OtherPane(this) : nullptr;
+  if (sender == nullptr || sender != other) return nullptr;
+  return dynamic_cast<const GraphLinkedXSource*>(other);
+}
+
+// Signal 3120 from a table of x values: the trace on the y=f(x) graph goes
+// to that x (the cursor's column held at the edge when x lies off the
+// screen); end flag 1 ends the link.
+void GraphWindow::FollowLinkedX(const BcdReal& x, int end) {
+  if (mode_ != kGraphModeAnalysis || point_.command != kLinkedFunctionTrace) return;
+  if (end != 0) {
+    EndMode(true);
+    return;
+  }
+  if (point_.item < 0 || point_.item >= view_->ItemCount()) return;
+  int column = point_.column;
+  const int bits = view_->XToColumn(x, &column);
+  if ((bits & kOutXNotFinite) != 0) return;
+  point_.x = x;
+  point_.column = (bits & kOutRight) != 0 ? view_->Right() : (bits & kOutLeft) != 0 ? view_->Left() : column;
+  if (const int code = GraphTraceFunction(view_->Item(point_.item), x, 0, &point_.y); code != 0) {
+    ShowError(code);
+    EndMode(true);
+    return;
+  }
+  point_.bits = view_->YToRow(point_.y, &point_.row);
+  ShowPoint();
 }
 
 // Signal 3120: the table's cursor row (from 1); end flag 1 ends the link.
@@ -1030,7 +1084,11 @@ std::uint16_t GraphWindow::Message(GuiMessage& message) {
   if (IsClickSignal(message) && message.code == kTableCursorSignal) {
     std::int16_t values[3] = {};
     std::memcpy(values, message.payload, sizeof values);
-    FollowTable(values[0], values[1], values[2]);
+    if (const GraphLinkedXSource* table = LinkedXSource(message.source)) {
+      FollowLinkedX(table->LinkedX(), values[2]);
+    } else {
+      FollowTable(values[0], values[1], values[2]);
+    }
     return 1;
   }
   if (IsClickSignal(message) && (message.code == 3091 || message.code == 3093)) {

@@ -74,6 +74,8 @@ inline constexpr int kLinkedFunctionTrace = 3011;
 inline constexpr int kTableCursorSignal = 3120;
 inline constexpr int kEndGraphLink = 3187;
 
+class GraphLinkedXSource;
+
 class GraphWindow : public AppWorkWindow, public GraphViewOwner {
  public:
   static constexpr std::uint8_t kType = 204;
@@ -246,6 +248,8 @@ class GraphWindow : public AppWorkWindow, public GraphViewOwner {
   void IntegralDialog(int key);
   void RunIntegral();
   void FollowTable(int source, int row, int end);
+  const GraphLinkedXSource* LinkedXSource(const Widget* sender) const;
+  void FollowLinkedX(const BcdReal& x, int end);
   void ResetBackground();
   void Cls(bool selfPosted);
   void ZoomFactorDialog();

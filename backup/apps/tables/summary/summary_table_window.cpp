@@ -12,11 +12,14 @@
 #include "backup/apps/graph/mode_status_bar.h"
 #include "backup/apps/graph/settings/graph_settings.h"
 #include "backup/apps/graph/window/graph_icon_bar.h"
+#include "backup/apps/graph/window/graph_window.h"
 #include "backup/apps/graph/windows/graph_value_helpers.h"
 #include "backup/apps/tables/grid/table_cursor.h"
 #include "backup/apps/tables/grid/table_grid_panel.h"
 #include "backup/apps/tables/summary/summary_table.h"
+#include "backup/framework/bridge/app_text_eval.h"
 #include "backup/framework/editing/edit_line.h"
+#include "backup/framework/ui/app_ui_helpers.h"
 #include "backup/framework/ui/message_boxes.h"
 #include "backup/framework/windows/app_main_window.h"
 #include "backup/framework/windows/app_tool_bar.h"
@@ -27,6 +30,7 @@
 #include "backup/memstore/system/sys_setup_flags.h"
 #include "backup/memstore/text/calc_string.h"
 #include "backup/widgets/buttons.h"
+#include "backup/widgets/gui_root.h"
 #include "backup/widgets/message_queue.h"
 #include "backup/widgets/message_window.h"
 #include "backup/widgets/widget_geometry.h"
@@ -35,6 +39,7 @@ namespace {
 
 constexpr int kSummaryNoFunctions = 49;
 constexpr int kSummaryFunctionType = 117;
+constexpr int kSummaryKeyShowPoint = 602;
 constexpr char kSummaryCutMark[] = "\xEE\x8F";
 
 const GuiFont* SummarySmallFont() {
@@ -181,15 +186,16 @@ int SummaryTableWindow::Build() {
   return 0;
 }
 
-void SummaryTableWindow::BuildAndShow() {
+int SummaryTableWindow::BuildAndShow() {
   if (const int code = Build(); code != 0) {
     DeleteTable();
     AppShowError(code, 0);
-    return;
+    return code;
   }
   ResetCursor();
   RebuildCells();
   RefreshCells();
+  return 0;
 }
 
 void SummaryTableWindow::DeleteTable() {
@@ -211,7 +217,9 @@ std::string SummaryTableWindow::ShownCellText(int row, int column) const {
   if (!SummaryReadCell(row, column, &text, &value)) return "";
   if (column == 0) return text;
   if (IsPointColumn(column)) {
-    if (BcdKindOf(value) == BcdKind::Error) return "Error";
+    // Undefined and infinite values read "Error" as well, as in the
+    // number table.
+    if (BcdKindOf(value) != BcdKind::Finite) return "Error";
     char out[40] = {};
     TxtFormatRealAs(value, out, digits_ + 1, 0, digits_);
     return out;
@@ -220,6 +228,34 @@ std::string SummaryTableWindow::ShownCellText(int row, int column) const {
   return SummaryFitCellText(text, grid_.columnWidth, [measure](const std::string& t) {
     return measure->TextWidth(t.c_str(), SummarySmallFont());
   });
+}
+
+std::uint16_t SummaryTableWindow::CellAlignment(int row, int column) const {
+  if (column <= 0) return gui_button::kLeftAligned;
+  const std::string text = ShownCellText(row, column);
+  if (IsPointColumn(column)) {
+    return text.rfind('E', 0) == 0 ? gui_button::kLeftAligned : gui_button::kRightAligned;
+  }
+  const auto lead = static_cast<unsigned char>(text.empty() ? 0 : text[0]);
+  const std::size_t one = lead >= 0x80 && lead != 0xFF ? 2 : 1;
+  return !text.empty() && text.size() == one ? gui_button::kCaptionButton : gui_button::kLeftAligned;
+}
+
+void SummaryTableWindow::NotifyGraphCursor(const BcdReal& x, int end) {
+  AppMainWindow* main = MainWindow();
+  const AppWorkWindow* other = main != nullptr ? main->OtherPane(this) : nullptr;
+  if (other == nullptr || other->typeCode != GraphWindow::kType) return;
+  // The graph reads the x through LinkedX when the signal arrives.
+  linkedX_ = x;
+  TableWindow::NotifyGraphCursor(0, 0, end);
+}
+
+void SummaryTableWindow::NotifyCursorColumn() {
+  if (grid_.onVariableColumn) return;
+  std::string text;
+  BcdReal x{};
+  if (!SummaryReadCell(0, TableCursorMatrixColumn(grid_) - 1, &text, &x)) return;
+  NotifyGraphCursor(x, 0);
 }
 
 void SummaryTableWindow::TableSize(int* rows, int* columns) {
@@ -269,20 +305,9 @@ void SummaryTableWindow::RefreshCells() {
         }
         TextLabel* label = labels[next++];
         const int row = grid_.firstRow + j - 2;  // from 0
-        std::uint16_t bit = 0x40;
-        std::string text;
-        if (column == 0) {
-          text = item ? ShownCellText(row, 0) : RowName(row, rows);
-        } else {
-          text = ShownCellText(row, column);
-          if (IsPointColumn(column)) {
-            bit = text.rfind('E', 0) == 0 ? 0x40 : 0x20;
-          } else {
-            const auto lead = static_cast<unsigned char>(text.empty() ? 0 : text[0]);
-            const std::size_t one = lead >= 0x80 && lead != 0xFF ? 2 : 1;
-            bit = !text.empty() && text.size() == one ? 0x80 : 0x40;
-          }
-        }
+        const std::string text =
+            column == 0 ? (item ? ShownCellText(row, 0) : RowName(row, rows)) : ShownCellText(row, column);
+        const std::uint16_t bit = CellAlignment(row, column);
         label->SetStyle(static_cast<std::uint16_t>((label->style & ~0x00E0) | bit));
         label->SetText(text.c_str());
         const bool cursor = grid_.cursorColumn == i + 1 && grid_.cursorRow == j && (i != 0 || grid_.onVariableColumn);
@@ -308,14 +333,37 @@ std::string SummaryTableWindow::EditText() const {
 }
 
 bool SummaryTableWindow::KeyInput(GuiMessage& message) {
-  if (message.code < kTableKeyUp || message.code > kTableKeyRight) return false;
-  int rows = 0;
-  int columns = 0;
-  TableSize(&rows, &columns);
-  // Without a function the left key climbs like the up key.
-  const int key = function_.empty() && message.code == kTableKeyLeft ? kTableKeyUp : message.code;
-  MoveCursor(key, rows, columns);
-  RefreshCells();
+  if (message.code == kSummaryKeyShowPoint) {
+    NotifyCursorColumn();
+    return true;
+  }
+  // The base moves the cursor and ends the graph's link on Esc; without a
+  // function the left key climbs like the up key.
+  GuiMessage key = message;
+  if (function_.empty() && key.code == kTableKeyLeft) key.code = kTableKeyUp;
+  if (!TableWindow::KeyInput(key)) return false;
+  if (key.code >= kTableKeyUp && key.code <= kTableKeyRight) NotifyCursorColumn();
+  return true;
+}
+
+// A release after the window lost the focus: the expression dragged from
+// the focused widget becomes the function (it has no graph: "y=" in the
+// formula line) and its table is built.
+bool SummaryTableWindow::Drop() {
+  CalcString text;
+  if (!AppAskDraggedText(this, text)) return false;
+  AppEvalStringInPlace(text);
+  McsTestChangedFor(kType);
+  GuiGetRoot()->SetFocus(this);
+  GuiGetMessageQueue()->PurgeTarget(this);
+  needsRefresh_ = false;
+  function_ = text.Text();
+  formula_ = "y=" + function_;
+  if (function_.empty()) {
+    DeleteTable();
+    return true;
+  }
+  BuildAndShow();
   return true;
 }
 
@@ -325,11 +373,9 @@ std::uint16_t SummaryTableWindow::Message(GuiMessage& message) {
       case 3114:
         // ReTable: a dropped expression is built as it is; a graph
         // function is looked up again.
+        EndGraphLink();
         if (function_.empty()) return 1;
-        if (formula_.rfind("y=", 0) == 0) {
-          BuildAndShow();
-          return 1;
-        }
+        if (formula_.rfind("y=", 0) == 0) return BuildAndShow() == 0 ? 0 : 1;
         [[fallthrough]];
       case 3102:
       case 3103:
@@ -338,8 +384,7 @@ std::uint16_t SummaryTableWindow::Message(GuiMessage& message) {
           AppShowError(code, 0);
           return 1;
         }
-        BuildAndShow();
-        return 1;
+        return BuildAndShow() == 0 ? 0 : 1;
       case 3097:
         AppOpenWindow(3097, nullptr, 1);
         return 1;
@@ -383,6 +428,7 @@ std::uint16_t SummaryTableWindow::Message(GuiMessage& message) {
         GuiMessage m(static_cast<std::uint16_t>(3114 * 16 + 136), this);
         m.code = 3114;
         GuiGetMessageQueue()->Push(m);
+        EndGraphLink();
       }
     }
     return 1;
@@ -395,6 +441,13 @@ std::uint16_t SummaryTableWindow::Message(GuiMessage& message) {
     RefreshCells();
     return 1;
   }
+  if (SummaryIsClickSignal(message) && message.code >= kCellId && message.code <= TableGridPanel::kLastCellId) {
+    // A cell: the base moves the cursor onto it; the graph beside follows.
+    const std::uint16_t handled = TableWindow::Message(message);
+    NotifyCursorColumn();
+    return handled;
+  }
+  if (message.type == GuiMessage::kPenUp && needsRefresh_ && Drop()) return 1;
   return TableWindow::Message(message);
 }
 

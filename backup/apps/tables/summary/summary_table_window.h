@@ -6,22 +6,22 @@
 // columns, scrolled by the cursor keys. The edit line shows the cursor
 // cell's text.
 //
-// Built here: finding the function (3102, 3103), building and ReTable
-// (3114), Delete Table (3113) and Clear All (1914) behind their
-// confirmations, G-Connect (3097) and G-Plot (3110, the points handed to
-// the number table), Link (3011) opening the graph window's link, a
-// settings change building again (3841), the menus and the icon bar, the
-// cells as labels and the cursor. The drop of an expression and the graph
-// window's following of the table's cursor wait.
+// A release over the window after it lost the focus drops the dragged
+// expression into it (its table is built, "y=" in the formula line); the
+// cursor keys, cell clicks and key 602 send the x of the cursor's column
+// to a graph window beside it (signal 3120, the linked trace), Esc ends
+// that link, and so do ReTable and a settings change.
 
 #include <cstdint>
 #include <functional>
 #include <string>
 
+#include "backup/algebra/kernel/decimal/bcd_real.h"
+#include "backup/apps/graph/window/graph_linked_x.h"
 #include "backup/apps/tables/table/table_window.h"
 #include "backup/widgets/menu.h"
 
-class SummaryTableWindow : public TableWindow {
+class SummaryTableWindow : public TableWindow, public GraphLinkedXSource {
  public:
   static constexpr std::uint8_t kType = 218;
   // Row-name labels of f', f'' (or f) and f while a function is shown.
@@ -46,12 +46,24 @@ class SummaryTableWindow : public TableWindow {
   // Builds the table of the function; 0, or the code (the table deleted).
   int Build();
   const std::string& Function() const { return function_; }
+  // f' and f'' of the last build (display texts).
+  const std::string& FirstText() const { return first_; }
+  const std::string& SecondText() const { return secondText_; }
   bool SecondShown() const { return second_; }
   int AutomaticLayout() const { return automaticLayout_; }
   std::string FormulaText() const { return formula_; }
   std::string EditText() const;
   // The text a cell shows (row from 0, table column from 0).
   std::string ShownCellText(int row, int column) const;
+  // How a cell's text sits in its column (its label's style bits):
+  // gui_button::kLeftAligned for the row names, interval texts of more
+  // than one character and "Error"; kRightAligned for point values;
+  // kCaptionButton (centred) for an interval's sign or arrow.
+  std::uint16_t CellAlignment(int row, int column) const;
+  // The x goes to a graph window in the other pane (signal 3120 with the
+  // end flag); nothing without one.
+  void NotifyGraphCursor(const BcdReal& x, int end);
+  const BcdReal& LinkedX() const override { return linkedX_; }
 
   // The table window's hooks: one column source, the function.
   int ColumnToSource(int index) const override;
@@ -79,7 +91,11 @@ class SummaryTableWindow : public TableWindow {
   // The edit line's text for the cursor cell (row from 0, table column).
   std::string CursorText(int row, int column, std::uint16_t labelId) const;
   std::string RowName(int row, int rows) const;
-  void BuildAndShow();
+  // 0 when built; else the table is deleted and the code shown.
+  int BuildAndShow();
+  bool Drop();
+  // The x of row 0 in the cursor's table column, to the graph beside.
+  void NotifyCursorColumn();
 
   std::string function_;
   std::string first_;
@@ -87,6 +103,7 @@ class SummaryTableWindow : public TableWindow {
   std::string formula_;
   bool second_ = false;
   int automaticLayout_ = 0;
+  BcdReal linkedX_{};
 };
 
 // Cuts a text that is wider than the column: characters from its start

@@ -10,11 +10,15 @@
 #include "backup/apps/graph/editor/graph_function_items.h"
 #include "backup/apps/graph/settings/graph_settings.h"
 #include "backup/apps/graph/tests/app_pane_fixture.h"
+#include "backup/apps/graph/tests/drag_source.h"
+#include "backup/apps/graph/tests/graph_fixture.h"
+#include "backup/apps/graph/view/graph_bcd.h"
+#include "backup/apps/graph/window/graph_window.h"
+#include "backup/apps/tables/grid/table_grid_panel.h"
 #include "backup/apps/tables/summary/summary_table.h"
 #include "backup/apps/tables/summary/summary_table_window.h"
 #include "backup/framework/windows/app_window_factory.h"
 #include "backup/memstore/store/mcs_items.h"
-#include "backup/apps/tables/grid/table_grid_panel.h"
 #include "backup/widgets/buttons.h"
 
 namespace {
@@ -39,6 +43,38 @@ class SummaryWindowTest : public graphtest::AppPaneTest {
     return Open();
   }
   static bool Exists() { return McsFindItem("system", kSummaryItem, nullptr, nullptr, nullptr, nullptr) == 0; }
+  // The nth label (from 1) of id in w's grid, in the order they were added.
+  static TextLabel* LabelOf(const SummaryTableWindow* w, std::uint16_t id, int nth) {
+    int seen = 0;
+    for (TextLabel* l : w->CellLabels()) {
+      if (l->Id() == id && ++seen == nth) return l;
+    }
+    ADD_FAILURE() << "no label " << id << " #" << nth;
+    return nullptr;
+  }
+  // A tap on a label, as the pen gives it.
+  void Tap(const TextLabel* label) {
+    if (label == nullptr) return;
+    const Rect at = label->bounds;
+    Send(At(GuiMessage::kPenDown, at.left + 2, at.top + 2));
+    Send(At(GuiMessage::kPenUp, at.left + 2, at.top + 2));
+    Settle();
+  }
+  // The focus goes to a widget in the other pane that drags the text (or
+  // to that pane, dragging nothing); then the pen is released over w.
+  void ReleaseOver(SummaryTableWindow* w, const char* dragged) {
+    Widget* focus = main->OtherPane(w);
+    if (dragged != nullptr) {
+      focus = new graphtest::DragSource(dragged);
+      main->OtherPane(w)->Add(focus, 0);
+    }
+    GuiGetRoot()->SetFocus(focus);
+    Settle();
+    ASSERT_TRUE(w->NeedsRefresh());
+    GuiMessage release = GuiMessage::Point(GuiMessage::kPenUp, 40, 150);
+    release.target = w;
+    w->Message(release);
+  }
 };
 
 TEST_F(SummaryWindowTest, OpensWithTheTableOfTheSelectedFunction) {
@@ -181,6 +217,188 @@ TEST_F(SummaryWindowTest, ARowNameShowsItsFunctionInTheEditLine) {
   Key(w, 607);
   EXPECT_EQ(w->GridState().cursorRow, 2);
   EXPECT_EQ(w->EditText(), "2\xEE\x10x");
+}
+
+using graphtest::D;
+
+class SummaryLinkTest : public SummaryWindowTest {
+ protected:
+  void SetUp() override {
+    SummaryWindowTest::SetUp();
+    GraphRegisterWindows();
+    ASSERT_EQ(GraphStoreFunction(1, kPlotY, 0, "x^3-3x", 0, 1, nullptr), 0);
+    GraphSetAutoView(1);
+  }
+  static BcdReal RowZero(int column) {
+    std::string text;
+    BcdReal x{};
+    EXPECT_TRUE(SummaryReadCell(0, column, &text, &x)) << column;
+    return x;
+  }
+};
+
+// A dragged expression released over the window after it lost the focus:
+// its table is built, the formula line says "y=" (it has no graph), and
+// Link therefore opens nothing; ReTable builds the dropped text again.
+TEST_F(SummaryWindowTest, ADroppedExpressionIsBuiltWithoutAGraph) {
+  GraphSetAutoView(1);
+  graphtest::ModalSteps boxes({});
+  SummaryTableWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(boxes.closed, 1) << "No Functions Selected at the start";
+  ReleaseOver(w, "x^2");
+  EXPECT_EQ(boxes.closed, 1);
+  EXPECT_EQ(w->Function(), "x^2");
+  EXPECT_EQ(w->FormulaText(), "y=x^2");
+  EXPECT_EQ(w->ShownCellText(0, 2), "0") << "the one point of x^2";
+  EXPECT_EQ(w->ShownCellText(1, 1), "-") << "f' left of it";
+  ASSERT_NE(GuiGetRoot()->Focus(), nullptr);
+  EXPECT_EQ(GuiGetRoot()->Focus()->parent, w->GridPanel()) << "the cursor cell holds the focus";
+  EXPECT_FALSE(w->NeedsRefresh());
+  Signal(w, 3011);
+  Settle();
+  EXPECT_EQ(main->FindPaneByType(204), nullptr) << "a dropped expression has no graph to link";
+  EXPECT_EQ(boxes.closed, 1);
+  ASSERT_EQ(GraphStoreFunction(1, kPlotY, 0, "x^3", 0, 1, nullptr), 0);
+  Signal(w, 3114);
+  EXPECT_EQ(w->Function(), "x^2") << "ReTable keeps the dropped text";
+  // A dropped text of two expressions is refused (Can't Solve!) and
+  // leaves an empty grid.
+  ReleaseOver(w, "x,1");
+  EXPECT_EQ(boxes.closed, 2);
+  EXPECT_EQ(w->Function(), "");
+  EXPECT_FALSE(Exists());
+}
+
+// A release with nothing dragged (a plain tap after the focus went
+// elsewhere) is no drop: the table stays.
+TEST_F(SummaryLinkTest, AReleaseWithNothingDraggedKeepsTheTable) {
+  graphtest::ModalSteps boxes({});
+  SummaryTableWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  ReleaseOver(w, nullptr);
+  EXPECT_EQ(w->Function(), "x^3-3\xEE\x10x");
+  EXPECT_TRUE(Exists());
+  EXPECT_EQ(boxes.closed, 0);
+}
+
+// Link opens the graph window beside the table in its linked trace; the
+// cursor keys send the x of the cursor's column (an interval's sample, a
+// point), an x off the screen holds the cursor at the edge, Esc ends it.
+TEST_F(SummaryLinkTest, TheLinkedGraphFollowsTheCursorsColumn) {
+  graphtest::ModalSteps boxes({});
+  SummaryTableWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  Signal(w, 3011);
+  Settle();
+  auto* g = dynamic_cast<GraphWindow*>(main->OtherPane(w));
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->Mode(), kGraphModeAnalysis);
+  EXPECT_EQ(g->Point().command, kLinkedFunctionTrace);
+  Key(w, 609);
+  Settle();
+  EXPECT_EQ(D(g->Point().x), D(RowZero(1))) << "the first interval's sample";
+  EXPECT_EQ(D(w->LinkedX()), D(RowZero(1)));
+  Key(w, 609);
+  Settle();
+  EXPECT_EQ(D(g->Point().x), -1);
+  EXPECT_EQ(D(g->Point().y), 2);
+  EXPECT_EQ(g->Point().bits, 0);
+  w->NotifyGraphCursor(graphbcd::Int(100), 0);
+  Settle();
+  EXPECT_EQ(D(g->Point().x), 100);
+  EXPECT_EQ(g->Point().column, g->View().Right()) << "held at the right edge";
+  // A click on a cell of the point column: the graph goes to the point.
+  Tap(LabelOf(w, 1102, 3));
+  EXPECT_EQ(D(g->Point().x), D(RowZero(2)));
+  EXPECT_EQ(D(w->LinkedX()), D(RowZero(2)));
+  Key(w, 27);
+  Settle();
+  EXPECT_EQ(g->Mode(), kGraphModeIdle);
+  EXPECT_EQ(boxes.closed, 0);
+}
+
+// What the edit line shows: on the variable column the row's meaning (x,
+// f', f'', f), elsewhere the cell's text; the label clicks move the
+// cursor the same way.
+TEST_F(SummaryLinkTest, TheEditLineFollowsTheCursorAndTheClicks) {
+  graphtest::ModalSteps boxes({});
+  SummaryTableWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  ASSERT_FALSE(w->FirstText().empty());
+  std::vector<std::string> column;
+  for (int row = 0; row < 4; ++row) {
+    if (row > 0) Key(w, 607);
+    column.push_back(w->EditText());
+  }
+  EXPECT_EQ(column, (std::vector<std::string>{"x", w->FirstText(), w->SecondText(), w->Function()}));
+  Tap(LabelOf(w, SummaryTableWindow::kRowNameId, 1));
+  EXPECT_EQ(w->EditText(), w->FirstText());
+  Tap(LabelOf(w, SummaryTableWindow::kRowNameId + 2, 1));
+  EXPECT_EQ(w->EditText(), w->Function());
+  Tap(LabelOf(w, 1101, 4));
+  EXPECT_FALSE(w->GridState().onVariableColumn);
+  EXPECT_EQ(w->EditText(), "\xEE\x94") << "the first interval's arrow";
+  Tap(LabelOf(w, 1100, 1));
+  EXPECT_EQ(w->EditText(), "x");
+  // Without a function the rows are named.
+  w->DeleteTable();
+  EXPECT_EQ(w->Function(), "");
+  EXPECT_EQ(w->EditText(), "x");
+  Key(w, 607);
+  EXPECT_EQ(w->EditText(), "f\xED\xE1(x)");
+  Key(w, 607);
+  // There the left key climbs like the up key.
+  Key(w, 608);
+  EXPECT_TRUE(w->GridState().onVariableColumn);
+  EXPECT_EQ(w->EditText(), "f\xED\xE1(x)");
+}
+
+// Row names and interval texts sit left, point values right, an
+// interval's sign or arrow centred, an "Error" point value left.
+TEST_F(SummaryLinkTest, CellsAreAlignedByWhatTheyHold) {
+  ASSERT_EQ(GraphStoreFunction(1, kPlotY, 0, "1/x", 0, 1, nullptr), 0);
+  graphtest::ModalSteps boxes({});
+  SummaryTableWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(boxes.closed, 0);
+  int rows = 0;
+  int columns = 0;
+  w->TableSize(&rows, &columns);
+  ASSERT_EQ(columns, 4) << "names, interval, the point 0, interval";
+  struct Case {
+    int row;
+    int column;
+    std::uint16_t alignment;
+  };
+  const Case cases[] = {
+      {1, 0, gui_button::kLeftAligned},   {0, 2, gui_button::kRightAligned}, {0, 1, gui_button::kLeftAligned},
+      {1, 1, gui_button::kCaptionButton}, {3, 1, gui_button::kCaptionButton},
+  };
+  for (const Case& c : cases) EXPECT_EQ(w->CellAlignment(c.row, c.column), c.alignment) << c.row << "," << c.column;
+  EXPECT_EQ(w->ShownCellText(3, 2), "Error") << "1/x at 0: undefined";
+  EXPECT_EQ(w->CellAlignment(3, 2), gui_button::kLeftAligned);
+}
+
+
+// A click on a cell label of the grid (as the labels are laid out: each
+// column's rows added at the front of the panel's list) reaches the window
+// with its row counted from the list.
+TEST_F(SummaryLinkTest, ACellLabelsClickTakesItsRowFromTheLabelList) {
+  graphtest::ModalSteps boxes({});
+  SummaryTableWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  TableGridPanel* panel = w->GridPanel();
+  ASSERT_NE(panel, nullptr);
+  GuiMessage click(GuiMessage::SignalType(1101, gui_signal::kClicked), panel);
+  click.code = 1101;
+  click.source = LabelOf(w, 1101, 2);
+  ASSERT_NE(click.source, nullptr);
+  panel->Message(click);
+  EXPECT_EQ(w->GridState().cursorRow, 2);
+  EXPECT_EQ(w->GridState().cursorColumn, 2);
+  EXPECT_FALSE(w->GridState().onVariableColumn);
+  EXPECT_EQ(w->EditText(), "+") << "f' in the first interval";
 }
 
 }  // namespace
