@@ -46,7 +46,7 @@ bool IsClickSignal(const GuiMessage& m) {
 // The sheet selector.
 
 GraphSheetList::GraphSheetList(const Rect& bounds, Widget* editor)
-    : TabSelector(bounds, 1282, kSheets, 8) {
+    : GraphSheetTabs(bounds, kSheets, "Sheet") {
   id = kId;
   const int sheet = GraphGetActiveSheet();
   for (int s = 0; s < kSheets; ++s) SetPageCaption(s, SheetName(s).c_str());
@@ -56,20 +56,6 @@ GraphSheetList::GraphSheetList(const Rect& bounds, Widget* editor)
   for (int s = 0; s < kSheets; ++s) SetPageWindow(s, page_);
   if (sheet > 0 && sheet < kSheets) SelectPage(sheet);
   ShowCurrentPage(0);
-}
-
-std::string GraphSheetList::SheetName(int sheet) const { return GraphSheetNameIn("Sheet", sheet); }
-
-void GraphSheetList::SetSheetName(int sheet, const char* name) {
-  GraphStoreSheetNameIn("Sheet", sheet, name);
-  SetPageCaption(sheet, SheetName(sheet).c_str());
-  RedrawTabRow();
-}
-
-void GraphSheetList::SetDefaultName(int sheet) {
-  char name[16] = {};
-  GraphSheetName(sheet + 1, name);
-  SetSheetName(sheet, name);
 }
 
 void GraphSheetList::SheetChanged() {

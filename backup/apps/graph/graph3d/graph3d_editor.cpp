@@ -394,7 +394,7 @@ int Graph3DSheetPage::StoreAll(Graph3DFunctionRow::StoreMode mode) {
 
 // The sheet selector.
 
-Graph3DSheetList::Graph3DSheetList(const Rect& bounds, Widget* editor) : TabSelector(bounds, 1282, kSheets, 8) {
+Graph3DSheetList::Graph3DSheetList(const Rect& bounds, Widget* editor) : GraphSheetTabs(bounds, kSheets, kSheetItem) {
   id = kId;
   const int sheet = Graph3DGetActiveSheet();
   for (int s = 0; s < kSheets; ++s) SetPageCaption(s, SheetName(s).c_str());
@@ -403,20 +403,6 @@ Graph3DSheetList::Graph3DSheetList(const Rect& bounds, Widget* editor) : TabSele
   for (int s = 0; s < kSheets; ++s) SetPageWindow(s, page_);
   if (sheet > 0 && sheet < kSheets) SelectPage(sheet);
   ShowCurrentPage(0);
-}
-
-std::string Graph3DSheetList::SheetName(int sheet) const { return GraphSheetNameIn(kSheetItem, sheet); }
-
-void Graph3DSheetList::SetSheetName(int sheet, const char* name) {
-  GraphStoreSheetNameIn(kSheetItem, sheet, name);
-  SetPageCaption(sheet, SheetName(sheet).c_str());
-  RedrawTabRow();
-}
-
-void Graph3DSheetList::SetDefaultName(int sheet) {
-  char name[16] = {};
-  GraphSheetName(sheet + 1, name);
-  SetSheetName(sheet, name);
 }
 
 void Graph3DSheetList::SheetChanged() {
