@@ -38,7 +38,6 @@ class GraphSheetList : public GraphSheetTabs {
   void TabPress(int x, int y);
   // Command 3155: the current sheet's name from a dialog.
   static constexpr int kRenameCommand = 3155;
-  void RenameCurrent();
   GraphSheetPage* page_ = nullptr;
 };
 

@@ -110,7 +110,6 @@ class Graph3DSheetList : public GraphSheetTabs {
 
  private:
   void TabPress(int x, int y);
-  void Rename();
   Graph3DSheetPage* page_ = nullptr;
 };
 

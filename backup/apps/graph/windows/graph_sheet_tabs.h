@@ -13,10 +13,17 @@ class GraphSheetTabs : public TabSelector {
   void SetSheetName(int sheet, const char* name);
   // The language's default name with the sheet's number.
   void SetDefaultName(int sheet);
+  // The current sheet's name from the text dialog, at most 8 characters;
+  // an empty name brings the default name back.
+  void RenameCurrent();
 
  protected:
   // `item` names the list item and must outlive the tabs (a literal).
   GraphSheetTabs(const Rect& bounds, int sheets, const char* item);
+  // The tab under a press in the tab row; -1 for none.
+  int TabAt(int x, int y);
+  // Sheet 1 becomes the current page, its old page window taken off.
+  void SelectFirstSheet();
 
  private:
   const char* item_;
