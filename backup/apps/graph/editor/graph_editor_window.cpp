@@ -46,7 +46,7 @@ bool IsClickSignal(const GuiMessage& m) {
 // The sheet selector.
 
 GraphSheetList::GraphSheetList(const Rect& bounds, Widget* editor)
-    : TabSelector(bounds, 1282, kSheets, 8) {
+    : GraphSheetTabs(bounds, kSheets, "Sheet") {
   id = kId;
   const int sheet = GraphGetActiveSheet();
   for (int s = 0; s < kSheets; ++s) SetPageCaption(s, SheetName(s).c_str());
@@ -56,20 +56,6 @@ GraphSheetList::GraphSheetList(const Rect& bounds, Widget* editor)
   for (int s = 0; s < kSheets; ++s) SetPageWindow(s, page_);
   if (sheet > 0 && sheet < kSheets) SelectPage(sheet);
   ShowCurrentPage(0);
-}
-
-std::string GraphSheetList::SheetName(int sheet) const { return GraphSheetNameIn("Sheet", sheet); }
-
-void GraphSheetList::SetSheetName(int sheet, const char* name) {
-  GraphStoreSheetNameIn("Sheet", sheet, name);
-  SetPageCaption(sheet, SheetName(sheet).c_str());
-  RedrawTabRow();
-}
-
-void GraphSheetList::SetDefaultName(int sheet) {
-  char name[16] = {};
-  GraphSheetName(sheet + 1, name);
-  SetSheetName(sheet, name);
 }
 
 void GraphSheetList::SheetChanged() {
@@ -94,19 +80,13 @@ void GraphSheetList::ClearAll() {
   }
   page_->ChangePlotKind(kPlotY);
   // Sheet 1, announced even when it was current, so the lines are rebuilt.
-  if (CurrentPage() != 0) {
-    if (Window* old = PageWindow(CurrentPage())) {
-      if (old->parent == this) Remove(old, 0);
-    }
-    SelectPage(0);
-  }
+  SelectFirstSheet();
   SheetChanged();
 }
 
 void GraphSheetList::TabPress(int x, int y) {
-  if (y >= PageRect().top || TabWidth() <= 0) return;
-  const int tab = FirstVisibleTab() + (x - bounds.left) / TabWidth();
-  if (tab < 0 || tab >= PageCount()) return;
+  const int tab = TabAt(x, y);
+  if (tab < 0) return;
   // Another tab shows that sheet; the current one pressed again is renamed.
   if (tab != CurrentPage()) {
     SelectPage(tab);
@@ -115,20 +95,6 @@ void GraphSheetList::TabPress(int x, int y) {
   GuiMessage rename(static_cast<std::uint16_t>(kRenameCommand * 16 + 136), this);
   rename.code = kRenameCommand;
   GuiGetMessageQueue()->Push(rename);
-}
-
-// The text form of the value dialog, at most 8 characters; an empty name
-// brings the default name back.
-void GraphSheetList::RenameCurrent() {
-  char name[SeqTableInputDialog::kTextBytes + 1] = {};
-  auto* dialog = new SeqTableInputDialog(SysMessageText(672), SysMessageText(162), name, 8);
-  GuiGetRoot()->Add(dialog, 1);
-  if (dialog->RunModalAndDestroy() != gui_id::kOk) return;
-  if (name[0] == '\0') {
-    SetDefaultName(CurrentPage());
-  } else {
-    SetSheetName(CurrentPage(), name);
-  }
 }
 
 std::uint16_t GraphSheetList::Message(GuiMessage& m) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "backup/apps/graph/editor/graph_sheet_page.h"
+#include "backup/apps/graph/windows/graph_sheet_tabs.h"
 #include "backup/framework/controls/tab_selector.h"
 
 class ChoiceBox;
@@ -16,7 +17,7 @@ class ChoiceBox;
 // The sheet selector: five tabs over one shared page window that holds the
 // lines of the current sheet. Sheet names are elements 0-4 of the item
 // "Sheet" of folder "system" (16 bytes, possibly without a terminator).
-class GraphSheetList : public TabSelector {
+class GraphSheetList : public GraphSheetTabs {
  public:
   static constexpr std::uint16_t kId = 2550;
   static constexpr int kSheets = 5;
@@ -32,15 +33,11 @@ class GraphSheetList : public TabSelector {
   void ClearAll();
   // The current sheet's functions deleted and its default name back.
   void ClearSheet();
-  void SetSheetName(int sheet, const char* name);
-  void SetDefaultName(int sheet);
-  std::string SheetName(int sheet) const;
 
  private:
   void TabPress(int x, int y);
   // Command 3155: the current sheet's name from a dialog.
   static constexpr int kRenameCommand = 3155;
-  void RenameCurrent();
   GraphSheetPage* page_ = nullptr;
 };
 

@@ -394,7 +394,7 @@ int Graph3DSheetPage::StoreAll(Graph3DFunctionRow::StoreMode mode) {
 
 // The sheet selector.
 
-Graph3DSheetList::Graph3DSheetList(const Rect& bounds, Widget* editor) : TabSelector(bounds, 1282, kSheets, 8) {
+Graph3DSheetList::Graph3DSheetList(const Rect& bounds, Widget* editor) : GraphSheetTabs(bounds, kSheets, kSheetItem) {
   id = kId;
   const int sheet = Graph3DGetActiveSheet();
   for (int s = 0; s < kSheets; ++s) SetPageCaption(s, SheetName(s).c_str());
@@ -403,20 +403,6 @@ Graph3DSheetList::Graph3DSheetList(const Rect& bounds, Widget* editor) : TabSele
   for (int s = 0; s < kSheets; ++s) SetPageWindow(s, page_);
   if (sheet > 0 && sheet < kSheets) SelectPage(sheet);
   ShowCurrentPage(0);
-}
-
-std::string Graph3DSheetList::SheetName(int sheet) const { return GraphSheetNameIn(kSheetItem, sheet); }
-
-void Graph3DSheetList::SetSheetName(int sheet, const char* name) {
-  GraphStoreSheetNameIn(kSheetItem, sheet, name);
-  SetPageCaption(sheet, SheetName(sheet).c_str());
-  RedrawTabRow();
-}
-
-void Graph3DSheetList::SetDefaultName(int sheet) {
-  char name[16] = {};
-  GraphSheetName(sheet + 1, name);
-  SetSheetName(sheet, name);
 }
 
 void Graph3DSheetList::SheetChanged() {
@@ -440,34 +426,15 @@ void Graph3DSheetList::ClearAll() {
   }
   Graph3DSetActiveSheet(0);
   // Sheet 1, announced even when it was current, so the lines are rebuilt.
-  if (CurrentPage() != 0) {
-    if (Window* old = PageWindow(CurrentPage())) {
-      if (old->parent == this) Remove(old, 0);
-    }
-    SelectPage(0);
-  }
+  SelectFirstSheet();
   SheetChanged();
 }
 
-void Graph3DSheetList::Rename() {
-  char name[SeqTableInputDialog::kTextBytes + 1] = {};
-  auto* dialog = new (std::nothrow) SeqTableInputDialog(SysMessageText(672), SysMessageText(162), name, 8);
-  if (dialog == nullptr) return;
-  GuiGetRoot()->Add(dialog, 1);
-  if (dialog->RunModalAndDestroy() != gui_id::kOk) return;
-  if (name[0] == '\0') {
-    SetDefaultName(CurrentPage());
-  } else {
-    SetSheetName(CurrentPage(), name);
-  }
-}
-
 void Graph3DSheetList::TabPress(int x, int y) {
-  if (y >= PageRect().top || TabWidth() <= 0) return;
-  const int tab = FirstVisibleTab() + (x - bounds.left) / TabWidth();
-  if (tab < 0 || tab >= PageCount()) return;
+  const int tab = TabAt(x, y);
+  if (tab < 0) return;
   if (tab == CurrentPage()) {
-    Rename();
+    RenameCurrent();
   } else {
     SelectPage(tab);
   }
@@ -489,7 +456,7 @@ std::uint16_t Graph3DSheetList::Message(GuiMessage& m) {
         Draw();
         return 1;
       case 3154: SetDefaultName(CurrentPage()); return 1;
-      case 3155: Rename(); return 1;
+      case 3155: RenameCurrent(); return 1;
       case 3157: ClearSheet(); return 1;
       default: break;
     }

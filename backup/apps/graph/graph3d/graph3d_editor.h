@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "backup/apps/graph/windows/graph_sheet_tabs.h"
 #include "backup/framework/controls/tab_selector.h"
 #include "backup/framework/windows/app_work_window.h"
 #include "backup/widgets/window.h"
@@ -92,7 +93,7 @@ class Graph3DSheetPage : public Window {
 
 // Five tabs over the one page; sheet names are elements 0-4 of the list
 // "Sheet3D" of folder "system" (16 bytes, possibly without a terminator).
-class Graph3DSheetList : public TabSelector {
+class Graph3DSheetList : public GraphSheetTabs {
  public:
   static constexpr std::uint16_t kId = 2550;
   static constexpr int kSheets = 5;
@@ -101,9 +102,6 @@ class Graph3DSheetList : public TabSelector {
   std::uint16_t Message(GuiMessage& message) override;
 
   Graph3DSheetPage& Page() { return *page_; }
-  std::string SheetName(int sheet) const;
-  void SetSheetName(int sheet, const char* name);
-  void SetDefaultName(int sheet);
   // After confirmation: every surface deleted, default names, sheet 1.
   void ClearAll();
   // The current sheet's surfaces deleted and its default name back.
@@ -112,7 +110,6 @@ class Graph3DSheetList : public TabSelector {
 
  private:
   void TabPress(int x, int y);
-  void Rename();
   Graph3DSheetPage* page_ = nullptr;
 };
 

@@ -40,11 +40,9 @@
 
 namespace {
 
-constexpr int kEditLineRows = 16;
 constexpr std::uint16_t kEditLineId = 2600;
 constexpr std::uint16_t kEditLineStyle = 0x2102;
 constexpr std::uint16_t kEditLineCapacity = 3072;
-constexpr int kTallRows = 120;
 constexpr int kFrameFlag = 28;
 constexpr int kWindowPolarFlag = 27;
 constexpr std::uint16_t kMessageLabelId = 2500;
@@ -140,12 +138,11 @@ void Graph3DSetPictureNamer(Graph3DPictureNamer namer) { PictureNamer() = namer;
 Graph3DWindow::Graph3DWindow(const Rect& pane, AppMainWindow* main) : AppWorkWindow(pane, nullptr, nullptr, main) {
   SetTypeCode(kType);
   McsTestChangedFor(kType);
-  const Rect& c = client;
-  editLine_ = new EditLine(geo::Make(c.left, c.bottom - kEditLineRows + 1, c.right, c.bottom), "", kEditLineId,
-                           kEditLineStyle, kEditLineCapacity);
+  const GraphPaneLayout placed = GraphPaneLayoutFor(client, bounds);
+  editLine_ = new EditLine(placed.editLine, "", kEditLineId, kEditLineStyle, kEditLineCapacity);
   Add(editLine_, 0);
-  area_ = new GraphArea(geo::Make(c.left, c.top, c.right, c.bottom - kEditLineRows));
-  area_->tall = geo::Height(bounds) >= kTallRows;
+  area_ = new GraphArea(placed.area);
+  area_->tall = placed.tall;
   Add(area_, 0);
   area_->Rebuild();
 }
@@ -222,10 +219,10 @@ Rect Graph3DWindow::ReadoutRect(int n, bool wide) const {
 
 void Graph3DWindow::Resize(const Rect& rect) {
   AppWorkWindow::Resize(rect);
-  const Rect& c = client;
-  editLine_->Resize(geo::Make(c.left, c.bottom - kEditLineRows + 1, c.right, c.bottom));
-  area_->tall = geo::Height(bounds) >= kTallRows;
-  area_->Resize(geo::Make(c.left, c.top, c.right, c.bottom - kEditLineRows));
+  const GraphPaneLayout placed = GraphPaneLayoutFor(client, bounds);
+  editLine_->Resize(placed.editLine);
+  area_->tall = placed.tall;
+  area_->Resize(placed.area);
   area_->Rebuild();
   for (int n = 1; n <= 4; ++n) {
     if (labels_[n - 1] != nullptr) labels_[n - 1]->Resize(ReadoutRect(n, false));

@@ -46,6 +46,15 @@ class GraphArrowButton : public BitmapButton {
 
 }  // namespace
 
+GraphPaneLayout GraphPaneLayoutFor(const Rect& client, const Rect& bounds) {
+  constexpr int kEditLineRows = 16;
+  constexpr int kTallRows = 120;
+  const Rect& c = client;
+  return GraphPaneLayout{geo::Make(c.left, c.top, c.right, c.bottom - kEditLineRows),
+                         geo::Make(c.left, c.bottom - kEditLineRows + 1, c.right, c.bottom),
+                         geo::Height(bounds) >= kTallRows};
+}
+
 GraphArea::GraphArea(const Rect& bounds) : Window(bounds, 0) { status |= 0x40; }
 
 int GraphArea::Origin() const { return client.top - (tall ? 0 : kShortPaneShift); }

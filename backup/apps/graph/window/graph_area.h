@@ -8,6 +8,15 @@
 #include "backup/apps/graph/view/graph_picture.h"
 #include "backup/widgets/window.h"
 
+// The pane of the graph windows: an edit line over the client's bottom 16
+// rows and the area above it; a window of 120 rows or more is tall.
+struct GraphPaneLayout {
+  Rect area;
+  Rect editLine;
+  bool tall;
+};
+GraphPaneLayout GraphPaneLayoutFor(const Rect& client, const Rect& bounds);
+
 class GraphArea : public Window {
  public:
   explicit GraphArea(const Rect& bounds);

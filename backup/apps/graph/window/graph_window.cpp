@@ -54,11 +54,9 @@ const char* MessageText(int number) {
   return text != nullptr ? text : "";
 }
 
-constexpr int kEditLineRows = 16;
 constexpr std::uint16_t kEditLineId = 2600;
 constexpr std::uint16_t kEditLineStyle = 0x2102;
 constexpr std::uint16_t kEditLineCapacity = 3072;
-constexpr int kTallRows = 120;
 constexpr int kKeyEscape = 27;
 
 bool IsClickSignal(const GuiMessage& m) {
@@ -85,12 +83,11 @@ GraphWindow::GraphWindow(const Rect& pane, AppMainWindow* main, GraphMenuLayout 
     : AppWorkWindow(pane, nullptr, nullptr, main), menus_(layout) {
   SetTypeCode(kType);
   McsTestChangedFor(kType);
-  const Rect& c = client;
-  editLine_ = new EditLine(geo::Make(c.left, c.bottom - kEditLineRows + 1, c.right, c.bottom), "", kEditLineId,
-                           kEditLineStyle, kEditLineCapacity);
+  const GraphPaneLayout placed = GraphPaneLayoutFor(client, bounds);
+  editLine_ = new EditLine(placed.editLine, "", kEditLineId, kEditLineStyle, kEditLineCapacity);
   Add(editLine_, 0);
-  area_ = new GraphArea(geo::Make(c.left, c.top, c.right, c.bottom - kEditLineRows));
-  area_->tall = geo::Height(bounds) >= kTallRows;
+  area_ = new GraphArea(placed.area);
+  area_->tall = placed.tall;
   Add(area_, 0);
   view_ = std::make_unique<GraphView>(*this);
   area_->Rebuild();
@@ -220,10 +217,10 @@ void GraphWindow::ShowPrompt(const char* text) {
 
 void GraphWindow::Resize(const Rect& rect) {
   AppWorkWindow::Resize(rect);
-  const Rect& c = client;
-  editLine_->Resize(geo::Make(c.left, c.bottom - kEditLineRows + 1, c.right, c.bottom));
-  area_->tall = geo::Height(bounds) >= kTallRows;
-  area_->Resize(geo::Make(c.left, c.top, c.right, c.bottom - kEditLineRows));
+  const GraphPaneLayout placed = GraphPaneLayoutFor(client, bounds);
+  editLine_->Resize(placed.editLine);
+  area_->tall = placed.tall;
+  area_->Resize(placed.area);
   area_->Rebuild();
   PlaceReadouts();
   ViewWindowRecord check{};
