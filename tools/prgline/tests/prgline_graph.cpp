@@ -36,6 +36,7 @@
 #include "testing/screen_golden.h"
 #include "tools/casline/casline_text.h"
 #include "tools/prgline/prgline_session.h"
+#include "tools/prgline/tests/prgline_window_fixture.h"
 
 namespace {
 
@@ -44,30 +45,10 @@ struct GraphLine {
   const char* expected;
 };
 
-class PrglineGraph : public ::testing::Test {
+class PrglineGraph : public prglinetest::WindowSessionTest {
  protected:
-  void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(linkfonts::InstallKitGlyphSource(ROMWRIGHT_BIN_DIR, &error)) << error;
-    session = std::make_unique<prgline::Session>();
-    ASSERT_TRUE(session->Start(casline::Options{}));
-  }
-  void TearDown() override {
-    session.reset();
-    linkfonts::RemoveKitGlyphSource();
-  }
+  PrglineGraph() : WindowSessionTest("t") {}
 
-  // The graph commands are program statements: each runs as a one-line
-  // program; "done" for its END.
-  std::string Run(const std::string& line) {
-    std::string error;
-    // A fresh name each time: a program that ran cannot be replaced here.
-    const std::string name = "t" + std::to_string(++programs_);
-    if (!session->Load("Program " + name + "()\n" + line + "\n", &error)) return "LOAD " + error;
-    const std::vector<std::string> transcript = session->RunTranscript(name + "()");
-    if (transcript.empty()) return "";
-    return transcript.back() == "END" ? "done" : transcript.back();
-  }
   std::string Value(const std::string& line) { return casline::CalcTextToDisplay(session->Evaluate(line).calcText); }
   void RunTable(const std::vector<GraphLine>& lines) {
     for (const GraphLine& line : lines) {
@@ -87,9 +68,6 @@ class PrglineGraph : public ::testing::Test {
     GraphLoadViewWindow(r);
     return BcdToDouble(r.v[slot]);
   }
-
-  std::unique_ptr<prgline::Session> session;
-  int programs_ = 0;
 };
 
 TEST_F(PrglineGraph, StoredProgramDrawsTheGoldenPicture) {

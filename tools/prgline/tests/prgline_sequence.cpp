@@ -21,6 +21,7 @@
 #include "backup/memstore/tokens/tok_statement.h"
 #include "backup/widgets/message_queue.h"
 #include "tools/prgline/prgline_session.h"
+#include "tools/prgline/tests/prgline_window_fixture.h"
 
 namespace {
 
@@ -30,28 +31,10 @@ const std::string kAn1 = kAn + "\xEC\xFA\xEC\xF1";
 const std::string kAn2 = kAn + "\xEC\xFA\xEC\xF2";
 std::string Utf8(const std::string& calcText) { return memstore::CalcTextToUtf8(calcText.c_str()); }
 
-class PrglineSequence : public ::testing::Test {
+class PrglineSequence : public prglinetest::WindowSessionTest {
  protected:
-  void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(linkfonts::InstallKitGlyphSource(ROMWRIGHT_BIN_DIR, &error)) << error;
-    session = std::make_unique<prgline::Session>();
-    ASSERT_TRUE(session->Start(casline::Options{}));
-  }
-  void TearDown() override {
-    session.reset();
-    linkfonts::RemoveKitGlyphSource();
-  }
-  // Each command runs as a one-line program; "done" for its END.
-  std::string Run(const std::string& line) {
-    std::string error;
-    const std::string name = "s" + std::to_string(++programs_);
-    if (!session->Load("Program " + name + "()\n" + line + "\n", &error)) return "LOAD " + error;
-    const std::vector<std::string> transcript = session->RunTranscript(name + "()");
-    GuiGetMessageQueue()->DispatchPending();
-    if (transcript.empty()) return "";
-    return transcript.back() == "END" ? "done" : transcript.back();
-  }
+  PrglineSequence() : WindowSessionTest("s") {}
+  void AfterProgram() override { GuiGetMessageQueue()->DispatchPending(); }
   static void Define(int index, int kind, const std::string& text, bool select) {
     std::vector<char> tokens(kTokLineBytes, '\0');
     ASSERT_EQ(TokTextToTokens(text.c_str(), tokens.data(), nullptr, nullptr), 0) << text;
@@ -89,9 +72,6 @@ class PrglineSequence : public ::testing::Test {
     return static_cast<GraphWindow*>(main != nullptr ? main->FindPaneByType(GraphWindow::kType) : nullptr);
   }
   static bool TableExists() { return McsFindItem("system", "\xE4\x47", nullptr, nullptr, nullptr, nullptr) == 0; }
-
-  std::unique_ptr<prgline::Session> session;
-  int programs_ = 0;
 };
 
 TEST_F(PrglineSequence, SelectionByNameAndTheRecursionType) {

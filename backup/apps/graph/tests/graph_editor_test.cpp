@@ -19,34 +19,23 @@
 #include "backup/widgets/message_queue.h"
 #include <functional>
 #include "backup/apps/graph/window/graph_window.h"
-#include "backup/core/core_startup.h"
-#include "backup/framework/windows/app_main_window.h"
 #include "backup/framework/windows/app_window_factory.h"
-#include "backup/link/fonts/kit_glyph_source.h"
 #include "backup/matheditor/edit/math_edit.h"
 #include "backup/matheditor/edit/math_entry_box.h"
 #include "backup/matheditor/edit/math_editor_install.h"
 #include "backup/memstore/system/sys_setup_flags.h"
 #include "backup/widgets/calc_screen.h"
 #include "backup/widgets/tests/kit_fixture.h"
+#include "testing/app_kit_fixture.h"
 #include "testing/screen_golden.h"
 
 namespace {
 
-class HomePane : public AppWorkWindow {
- public:
-  explicit HomePane(AppMainWindow* main) : AppWorkWindow(app_layout::kWholeRect, nullptr, nullptr, main) {
-    SetTypeCode(190);
-  }
-};
-
-class GraphEditorTest : public kittest::KitTest {
+class GraphEditorTest : public appkit::CoreKitTest {
  protected:
   void SetUp() override {
-    KitTest::SetUp();
-    std::string error;
-    ASSERT_TRUE(linkfonts::InstallKitGlyphSource(ROMWRIGHT_BIN_DIR, &error)) << error;
-    ASSERT_NE(SysStartCore(1), 0);
+    CoreKitTest::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_EQ(MathEditorInstall(), 1);
     MathEmptyNodeCreate();
     SysSetSetupFlag(2, 1);   // radians
@@ -55,19 +44,13 @@ class GraphEditorTest : public kittest::KitTest {
     SysSetSetupFlag(15, 0);  // no grid
     SysSetSetupFlag(21, 0);  // Simul off
     SysSetSetupFlag(13, 0);
-    main = new AppMainWindow(kittest::R(0, 0, 159, 239), 40);
-    root->Add(main, 0);
-    home = new HomePane(main);
-    main->SetPane(nullptr, home, 1);
+    home = AddMainWindow();
     GraphRegisterWindows();
     GraphEditorRegisterWindows();
   }
-  void TearDown() override {
-    KitTest::TearDown();
+  void BeforeCoreStops() override {
     MathEmptyNodeRelease();
     FwResetMathEditorServices();
-    SysStopCore();
-    linkfonts::RemoveKitGlyphSource();
   }
   GraphEditorWindow* Open() {
     auto* w = static_cast<GraphEditorWindow*>(AppOpenWindow(208, nullptr, 1));
@@ -106,8 +89,7 @@ class GraphEditorTest : public kittest::KitTest {
     GraphFunctionAttr attr;
     return GraphFindFunction(n, &a, &b, &attr);
   }
-  AppMainWindow* main = nullptr;
-  HomePane* home = nullptr;
+  appkit::HomePane* home = nullptr;
 };
 
 TEST_F(GraphEditorTest, TheFactoryBuildsTwentyLinesOfTheSheetFromTheItems) {

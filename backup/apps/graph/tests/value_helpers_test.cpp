@@ -110,7 +110,7 @@ TEST_F(LockedTargets, LockedAndProtectedKindsAreRefusedWithAMessage) {
   for (const Case& c : cases) {
     graphtest::ModalSteps boxes({});
     EXPECT_EQ(GraphRefuseLockedItem("main", c.name), c.refused) << c.name;
-    EXPECT_EQ(boxes.closed, c.refused) << c.name;
+    EXPECT_EQ(boxes.Closed(), c.refused) << c.name;
   }
 }
 

@@ -27,27 +27,19 @@
 #include "backup/memstore/text/calc_string.h"
 #include "backup/program/prg_core_start.h"
 #include "backup/widgets/tests/kit_fixture.h"
+#include "testing/program_kit_fixture.h"
 #include "tools/casline/casline_text.h"
 
 namespace {
 
-class MainSheet : public kittest::KitTest {
+class MainSheet : public appkit::ProgramKitTest {
  protected:
   void SetUp() override {
-    KitTest::SetUp();
-    ASSERT_NE(SysStartCore(0), 0);
-    ASSERT_NE(PrgStartProgramCore(), 0);
-    MathEditorInstall();
+    ProgramKitTest::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_EQ(MainStartApplication(), 1);
-    main = new AppMainWindow(kittest::R(0, 0, 159, 239), 40);
-    root->Add(main, 0);
+    AddMainWindow();
     ASSERT_NE(AppOpenWindow(history::kTypeCode, nullptr, 1), nullptr);
-  }
-  void TearDown() override {
-    root->Remove(main, 0);
-    delete main;
-    SysStopCore();
-    KitTest::TearDown();
   }
   HistorySheetWindow* Sheet() const {
     return dynamic_cast<HistorySheetWindow*>(main->FindPaneByType(history::kTypeCode));
@@ -92,7 +84,6 @@ class MainSheet : public kittest::KitTest {
     ASSERT_NE(AppOpenWindow(history::kTypeCode, nullptr, 1), nullptr);
     ASSERT_NE(Sheet(), nullptr);
   }
-  AppMainWindow* main = nullptr;
 };
 
 using Texts = std::vector<std::string>;

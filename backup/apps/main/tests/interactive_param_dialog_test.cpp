@@ -19,27 +19,19 @@
 #include "backup/widgets/buttons.h"
 #include "backup/widgets/edit_string.h"
 #include "backup/widgets/tests/kit_fixture.h"
+#include "testing/program_kit_fixture.h"
 #include "tools/casline/casline_text.h"
 
 namespace {
 
-class ParamDialogs : public kittest::KitTest {
+class ParamDialogs : public appkit::ProgramKitTest {
  protected:
   void SetUp() override {
-    KitTest::SetUp();
-    ASSERT_NE(SysStartCore(0), 0);
-    ASSERT_NE(PrgStartProgramCore(), 0);
-    MathEditorInstall();
+    ProgramKitTest::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_EQ(MainStartApplication(), 1);
-    main = new AppMainWindow(kittest::R(0, 0, 159, 239), 40);
-    root->Add(main, 0);
+    AddMainWindow();
     ASSERT_NE(AppOpenWindow(history::kTypeCode, nullptr, 1), nullptr);
-  }
-  void TearDown() override {
-    root->Remove(main, 0);
-    delete main;
-    SysStopCore();
-    KitTest::TearDown();
   }
   static std::string Shown(const std::string& calc) { return casline::CalcTextToDisplay(calc); }
   HistorySheetWindow* Sheet() const {
@@ -52,7 +44,6 @@ class ParamDialogs : public kittest::KitTest {
     }
     return nullptr;
   }
-  AppMainWindow* main = nullptr;
 };
 
 TEST_F(ParamDialogs, ArgumentTextsFollowTheShownFields) {

@@ -18,6 +18,7 @@
 #include "backup/memstore/text/calc_string.h"
 #include "backup/program/prg_core_start.h"
 #include "backup/widgets/tests/kit_fixture.h"
+#include "testing/program_kit_fixture.h"
 #include "tools/casline/casline_text.h"
 
 namespace {
@@ -44,13 +45,11 @@ class RowsWindow : public kittest::WindowRecorder {
   AppSharedData* data = nullptr;
 };
 
-class WorkRowsTest : public kittest::KitTest {
+class WorkRowsTest : public appkit::ProgramKitTest {
  protected:
   void SetUp() override {
-    KitTest::SetUp();
-    ASSERT_NE(SysStartCore(0), 0);
-    ASSERT_NE(PrgStartProgramCore(), 0);
-    MathEditorInstall();
+    ProgramKitTest::SetUp();
+    if (HasFatalFailure()) return;
     window = new RowsWindow(kittest::R(0, 0, 159, 239), 0);
     window->data = &shared;
     root->Add(window, 1);
@@ -66,8 +65,7 @@ class WorkRowsTest : public kittest::KitTest {
     root->Remove(window, 0);
     delete window;
     shared.DeleteAllLinks();
-    SysStopCore();
-    KitTest::TearDown();
+    ProgramKitTest::TearDown();
   }
   static void Put(MathEdit* edit, const std::string& line) {
     std::string text, error;

@@ -15,20 +15,18 @@
 #include "backup/widgets/buttons.h"
 #include "backup/widgets/edit_string.h"
 #include "backup/widgets/tests/kit_fixture.h"
+#include "testing/program_kit_fixture.h"
 #include "tools/casline/casline_text.h"
 
 namespace {
 
-class NumSolveWindowTest : public kittest::KitTest {
+class NumSolveWindowTest : public appkit::ProgramKitTest {
  protected:
   void SetUp() override {
-    KitTest::SetUp();
-    ASSERT_NE(SysStartCore(0), 0);
-    ASSERT_NE(PrgStartProgramCore(), 0);
-    MathEditorInstall();
+    ProgramKitTest::SetUp();
+    if (HasFatalFailure()) return;
     NumSolveStartApplication();
-    main = new AppMainWindow(kittest::R(0, 0, 159, 239), 40);
-    root->Add(main, 0);
+    AddMainWindow();
     ASSERT_NE(AppOpenWindow(numsolve::kTypeCode, nullptr, 1), nullptr);
     window = dynamic_cast<NumSolveWindow*>(main->FindPaneByType(numsolve::kTypeCode));
     ASSERT_NE(window, nullptr);
@@ -37,12 +35,6 @@ class NumSolveWindowTest : public kittest::KitTest {
       ++boxes;
       queue->Push(GuiMessage::Key(gui_key::kEnter, 0));
     };
-  }
-  void TearDown() override {
-    root->Remove(main, 0);
-    delete main;
-    SysStopCore();
-    KitTest::TearDown();
   }
   void Equation(const std::string& line) {
     std::string text, error;
@@ -58,7 +50,6 @@ class NumSolveWindowTest : public kittest::KitTest {
     const EditString* field = window->Field(row);
     return field != nullptr && field->Text() != nullptr ? field->Text() : "";
   }
-  AppMainWindow* main = nullptr;
   NumSolveWindow* window = nullptr;
   int boxes = 0;
 };

@@ -13,26 +13,16 @@
 #include "backup/program/prg_core_start.h"
 #include "backup/widgets/calc_screen.h"
 #include "backup/widgets/tests/kit_fixture.h"
+#include "testing/screen_kit_fixture.h"
 #include "testing/screen_golden.h"
 
 namespace prgtest {
 
-class ProgramWindowTest : public kittest::KitTest {
+class ProgramWindowTest : public appkit::ScreenKitTest {
  protected:
-  void SetUp() override {
-    KitTest::SetUp();
-    ASSERT_NE(SysStartCore(0), 0);
+  void StartOwn() override {
     ASSERT_EQ(PrgStartProgramCore(), 1);
     ASSERT_EQ(PrgInstallProgramWindows(), 1);
-    std::string error;
-    ASSERT_TRUE(linkfonts::InstallKitGlyphSource(ROMWRIGHT_BIN_DIR, &error)) << error;
-    main = new AppMainWindow(kittest::R(0, 0, 159, 239), 40);
-    root->Add(main, 1);
-  }
-  void TearDown() override {
-    KitTest::TearDown();
-    linkfonts::RemoveKitGlyphSource();
-    SysStopCore();
   }
 
   // The calculator screen as it stands, to hold against a golden.
@@ -45,7 +35,6 @@ class ProgramWindowTest : public kittest::KitTest {
     return image;
   }
 
-  AppMainWindow* main = nullptr;
 };
 
 }  // namespace prgtest

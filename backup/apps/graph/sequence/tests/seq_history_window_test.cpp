@@ -19,32 +19,24 @@
 #include "backup/memstore/text/calc_string.h"
 #include "backup/program/prg_core_start.h"
 #include "backup/widgets/tests/kit_fixture.h"
+#include "testing/program_kit_fixture.h"
 
 namespace {
 
 using seqtest::SeqStore;
 
-class SeqHistorySheet : public kittest::KitTest {
+class SeqHistorySheet : public appkit::ProgramKitTest {
  protected:
   void SetUp() override {
-    KitTest::SetUp();
-    ASSERT_NE(SysStartCore(0), 0);
-    ASSERT_NE(PrgStartProgramCore(), 0);
-    MathEditorInstall();
+    ProgramKitTest::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_EQ(MainStartApplication(), 1);
     SeqHistoryRegisterWindow();
-    main = new AppMainWindow(kittest::R(0, 0, 159, 239), 40);
-    root->Add(main, 0);
+    AddMainWindow();
     SeqStore::Define(1, kSeqNext0, seqtest::An() + "+2");
     SeqStore::StartValue(1, 0, "1");
     SeqStore::Range("0", "4");
     ASSERT_NE(AppOpenWindow(216, nullptr, 1), nullptr);
-  }
-  void TearDown() override {
-    root->Remove(main, 0);
-    delete main;
-    SysStopCore();
-    KitTest::TearDown();
   }
   static void Signal(Widget* w, int id) {
     GuiMessage m(static_cast<std::uint16_t>(id * 16 + 136), w);
@@ -63,7 +55,6 @@ class SeqHistorySheet : public kittest::KitTest {
     Sheet()->RunFrom(edit);
   }
 
-  AppMainWindow* main = nullptr;
 };
 
 TEST_F(SeqHistorySheet, ASumOfASequenceIsComputedByTheStepper) {

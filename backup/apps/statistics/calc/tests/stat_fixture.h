@@ -24,6 +24,15 @@ inline void PutList(const char* name, const std::vector<double>& values, const c
   ASSERT_EQ(statcalc::StatWriteRealList({folder, name}, reals), 0);
 }
 
+// The list's values as doubles; empty when it cannot be read.
+inline std::vector<double> ReadList(const char* folder, const char* name) {
+  std::vector<statcalc::Real> values;
+  std::vector<double> out;
+  if (statcalc::StatReadList({folder, name}, values) != 0) return out;
+  for (const statcalc::Real& v : values) out.push_back(v.ToDouble());
+  return out;
+}
+
 inline bool VarExists(uint16_t code) { return StatSysVarFind(code, nullptr) == 1; }
 
 // The variable as a double; NaN when it is missing.

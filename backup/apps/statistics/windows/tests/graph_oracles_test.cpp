@@ -20,6 +20,7 @@
 #include "backup/apps/statistics/calc/items/stat_graph_setting.h"
 #include "backup/apps/statistics/calc/record/stat_calc_record.h"
 #include "backup/apps/statistics/windows/graphprep/stat_graph_preparation.h"
+#include "backup/apps/statistics/calc/tests/stat_fixture.h"
 #include "backup/apps/statistics/windows/tests/stat_core_fixture.h"
 #include "backup/core/stat_items.h"
 #include "backup/memstore/tokens/tok_statement.h"
@@ -55,13 +56,7 @@ class GraphOraclesTest : public statwintest::StatCoreTest {
     bool cancelled = false;
     return statwin::StatGraphPreparation(set_, options, &cancelled);
   }
-  static std::vector<double> ListOf(const char* folder, const char* name) {
-    std::vector<Real> values;
-    std::vector<double> out;
-    if (statcalc::StatReadList({folder, name}, values) != 0) return out;
-    for (const Real& v : values) out.push_back(v.ToDouble());
-    return out;
-  }
+  static std::vector<double> ListOf(const char* folder, const char* name) { return stattest::ReadList(folder, name); }
   // The text evaluated in decimal mode with main's x set to `x`.
   static double EvalAt(const std::string& text, double x) {
     const Real value = Real::Of(x);

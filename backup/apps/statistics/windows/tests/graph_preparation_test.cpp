@@ -57,13 +57,7 @@ class GraphPreparationTest : public stattest::StatTest {
     return statwin::StatGraphPreparation(set_, options, &cancelled_);
   }
 
-  static std::vector<double> ListOf(const char* folder, const char* name) {
-    std::vector<Real> values;
-    std::vector<double> out;
-    if (statcalc::StatReadList({folder, name}, values) != 0) return out;
-    for (const Real& v : values) out.push_back(v.ToDouble());
-    return out;
-  }
+  static std::vector<double> ListOf(const char* folder, const char* name) { return stattest::ReadList(folder, name); }
   std::vector<double> List1(int g) const { return ListOf(set_[g]->list1Folder, set_[g]->list1Name); }
   std::vector<double> List2(int g) const { return ListOf(set_[g]->list2Folder, set_[g]->list2Name); }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "backup/apps/graph/tests/drag_source.h"
 #include "backup/apps/statistics/calc/items/stat_list_slots.h"
 #include "backup/apps/statistics/windows/editor/stat_cell_input.h"
 #include "backup/apps/statistics/windows/editor/stat_editor_window.h"
@@ -409,22 +410,6 @@ TEST_F(ListEditorTest, FrameworkSettingCommandsEndTheEditFirst) {
   EXPECT_TRUE(List1().empty()) << "the typed 7 is dropped, not committed";
 }
 
-// What a drag source hands over when asked (message 3854).
-class DraggedText : public Widget {
- public:
-  explicit DraggedText(const char* text) : Widget(0, 0), text_(text) {}
-  std::uint16_t Message(GuiMessage& m) override {
-    if (m.type == app_msg::kAskClip) {
-      if (auto* holder = m.Pointer<ClipHolder>()) holder->Hold(new TextClipData(text_));
-      return 0;
-    }
-    return Widget::Message(m);
-  }
-
- private:
-  const char* text_;
-};
-
 // A matrix dropped on the editor fills list1 .. list3 with its columns and
 // leaves list4 alone; seven columns give "Invalid Dimension" and change
 // nothing; a text that is no matrix changes nothing.
@@ -433,7 +418,7 @@ TEST_F(ListEditorTest, DroppedMatrixFillsTheFirstLists) {
   StatEditorWindow* window = Open();
   StatListGrid* grid = window->Editor()->Grid();
   auto drop = [&](const char* text) {
-    DraggedText source(text);
+    graphtest::DragSource source(text);
     root->SetDragSource(&source);
     GuiMessage release = GuiMessage::Point(GuiMessage::kPenUp, 60, 80);
     release.target = grid;

@@ -18,6 +18,7 @@
 #include "backup/widgets/calc_screen.h"
 #include "backup/widgets/gui_script.h"
 #include "backup/widgets/tests/kit_fixture.h"
+#include "testing/screen_kit_fixture.h"
 #include "backup/widgets/text_box.h"
 #include "testing/screen_golden.h"
 
@@ -27,22 +28,8 @@ constexpr char kGoldenDir[] = ROMWRIGHT_SOURCE_DIR "/backup/apps/statistics/wind
 
 using statcalc::Real;
 
-class ResultWindow : public kittest::KitTest {
+class ResultWindow : public appkit::ScreenKitTest {
  protected:
-  void SetUp() override {
-    KitTest::SetUp();
-    ASSERT_NE(SysStartCore(0), 0);
-    std::string error;
-    ASSERT_TRUE(linkfonts::InstallKitGlyphSource(ROMWRIGHT_BIN_DIR, &error)) << error;
-    main = new AppMainWindow(kittest::R(0, 0, 159, 239), 40);
-    root->Add(main, 1);
-  }
-  void TearDown() override {
-    KitTest::TearDown();
-    linkfonts::RemoveKitGlyphSource();
-    SysStopCore();
-  }
-
   static void PutList(const char* name, const std::vector<double>& values) {
     std::vector<Real> reals;
     for (double v : values) reals.push_back(Real::Of(v));
@@ -95,7 +82,6 @@ class ResultWindow : public kittest::KitTest {
     return "tap " + std::to_string(w.bounds.right - 6) + " " + std::to_string(w.bounds.top + 5) + "\n";
   }
 
-  AppMainWindow* main = nullptr;
 };
 
 TEST_F(ResultWindow, LinearRegressionOfThreePoints) {

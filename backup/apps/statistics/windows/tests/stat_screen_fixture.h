@@ -15,28 +15,16 @@
 #include "backup/widgets/calc_screen.h"
 #include "backup/widgets/gui_script.h"
 #include "backup/widgets/tests/kit_fixture.h"
+#include "testing/screen_kit_fixture.h"
 #include "testing/screen_golden.h"
 
 namespace statwintest {
 
 constexpr char kGoldenDir[] = ROMWRIGHT_SOURCE_DIR "/backup/apps/statistics/windows/tests/golden";
 
-class StatScreenTest : public kittest::KitTest {
+class StatScreenTest : public appkit::ScreenKitTest {
  protected:
-  void SetUp() override {
-    KitTest::SetUp();
-    ASSERT_NE(SysStartCore(0), 0);
-    McsCreateFolder("main", nullptr);
-    std::string error;
-    ASSERT_TRUE(linkfonts::InstallKitGlyphSource(ROMWRIGHT_BIN_DIR, &error)) << error;
-    main = new AppMainWindow(kittest::R(0, 0, 159, 239), 40);
-    root->Add(main, 1);
-  }
-  void TearDown() override {
-    KitTest::TearDown();
-    linkfonts::RemoveKitGlyphSource();
-    SysStopCore();
-  }
+  void StartOwn() override { McsCreateFolder("main", nullptr); }
 
   static void PutList(const char* name, const std::vector<double>& values, const char* folder = "main") {
     std::vector<statcalc::Real> reals;
@@ -59,7 +47,6 @@ class StatScreenTest : public kittest::KitTest {
     return result;
   }
 
-  AppMainWindow* main = nullptr;
 };
 
 }  // namespace statwintest

@@ -13,43 +13,24 @@
 #include "backup/apps/graph/conics/conics_solve.h"
 #include "backup/apps/graph/tests/graph_fixture.h"
 #include "backup/apps/tables/conics/conics_window.h"
-#include "backup/core/core_startup.h"
-#include "backup/framework/windows/app_main_window.h"
 #include "backup/framework/windows/app_window_factory.h"
-#include "backup/link/fonts/kit_glyph_source.h"
 #include "backup/matheditor/edit/math_edit.h"
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/memstore/text/calc_string.h"
 #include "backup/widgets/gui_root.h"
 #include "backup/widgets/tests/kit_fixture.h"
+#include "testing/app_kit_fixture.h"
 
 namespace {
 
-class ConicsHomePane : public AppWorkWindow {
- public:
-  explicit ConicsHomePane(AppMainWindow* main) : AppWorkWindow(app_layout::kWholeRect, nullptr, nullptr, main) {
-    SetTypeCode(190);
-  }
-};
-
-class ConicsWindowTest : public kittest::KitTest {
+class ConicsWindowTest : public appkit::CoreKitTest {
  protected:
   void SetUp() override {
-    KitTest::SetUp();
-    std::string error;
-    ASSERT_TRUE(linkfonts::InstallKitGlyphSource(ROMWRIGHT_BIN_DIR, &error)) << error;
-    ASSERT_NE(SysStartCore(1), 0);
+    CoreKitTest::SetUp();
+    if (HasFatalFailure()) return;
     SysSetSetupFlag(2, 1);
-    main = new AppMainWindow(kittest::R(0, 0, 159, 239), 40);
-    root->Add(main, 0);
-    main->SetPane(nullptr, new ConicsHomePane(main), 1);
+    AddMainWindow();
     ConicsRegisterWindows();
-  }
-  void TearDown() override {
-    kittest::Pump() = nullptr;
-    KitTest::TearDown();
-    SysStopCore();
-    linkfonts::RemoveKitGlyphSource();
   }
   ConicsWindow* OpenEditor() {
     auto* w = static_cast<ConicsWindow*>(AppOpenWindow(kConicsWindowType, nullptr, 1));
@@ -66,29 +47,15 @@ class ConicsWindowTest : public kittest::KitTest {
     if (text != nullptr) ConicsReadEquation(text);
     return size;
   }
-  static void Click(Widget* w, int id) {
-    GuiMessage m(static_cast<std::uint16_t>(id * 16 + 136), w);
-    m.code = static_cast<std::uint16_t>(id);
-    w->Message(m);
-  }
+  static void Click(Widget* w, int id) { appkit::SendClick(w, id); }
   // The next modal box is closed by the button `answer`.
-  static void Answer(std::uint16_t answer) {
-    kittest::Pump() = [answer] {
-      Widget* box = GuiGetRoot()->firstChild;
-      GuiMessage m(GuiMessage::SignalType(answer, gui_signal::kClicked), box);
-      m.code = answer;
-      GuiGetMessageQueue()->Push(m);
-      kittest::Pump() = nullptr;
-    };
-  }
+  static void Answer(std::uint16_t answer) { appkit::AnswerNextBox(answer); }
 
   // The engine's form of an equation text, for comparing texts by meaning.
   static std::string Normal(const std::string& text) {
     int code = 0;
     return ConicsText(ConicsEvaluate(text, ConicsProtect::kNone, &code));
   }
-
-  AppMainWindow* main = nullptr;
 };
 
 TEST_F(ConicsWindowTest, SavingSizesAndTheEmptyEquation) {

@@ -12,46 +12,26 @@
 #include "backup/apps/graph/settings/view_window.h"
 #include "backup/apps/graph/view/graph_picture.h"
 #include "backup/apps/graph/windows/graph_value_helpers.h"
-#include "backup/core/core_startup.h"
-#include "backup/framework/windows/app_main_window.h"
 #include "backup/framework/windows/app_window_factory.h"
 #include "backup/memstore/variables/mcs_list_items.h"
-#include "backup/link/fonts/kit_glyph_source.h"
 #include "backup/widgets/buttons.h"
 #include "backup/widgets/tests/kit_fixture.h"
+#include "testing/app_kit_fixture.h"
 
 namespace {
 
 using graphtest::D;
 
-class SeqHomePane : public AppWorkWindow {
- public:
-  explicit SeqHomePane(AppMainWindow* main) : AppWorkWindow(app_layout::kWholeRect, nullptr, nullptr, main) {
-    SetTypeCode(190);
-  }
-};
-
 using seqtest::SeqStore;
 
-class SeqTableWindowTest : public kittest::KitTest {
+class SeqTableWindowTest : public appkit::CoreKitTest {
  protected:
   void SetUp() override {
-    KitTest::SetUp();
-    std::string error;
-    ASSERT_TRUE(linkfonts::InstallKitGlyphSource(ROMWRIGHT_BIN_DIR, &error)) << error;
-    ASSERT_NE(SysStartCore(1), 0);
-    main = new AppMainWindow(kittest::R(0, 0, 159, 239), 40);
-    root->Add(main, 0);
-    home = new SeqHomePane(main);
-    main->SetPane(nullptr, home, 1);
+    CoreKitTest::SetUp();
+    if (HasFatalFailure()) return;
+    home = AddMainWindow();
     SeqTableRegisterWindows();
     GraphRegisterWindows();
-  }
-  void TearDown() override {
-    kittest::Pump() = nullptr;
-    KitTest::TearDown();
-    SysStopCore();
-    linkfonts::RemoveKitGlyphSource();
   }
   static void OddNumbers() {
     SeqStore::Define(1, kSeqNext0, seqtest::An() + "+2");
@@ -63,29 +43,16 @@ class SeqTableWindowTest : public kittest::KitTest {
     Settle();
     return w;
   }
-  static void Command(SeqTableWindow* w, int id) {
-    GuiMessage m(static_cast<std::uint16_t>(id * 16 + 136), w);
-    m.code = static_cast<std::uint16_t>(id);
-    w->Message(m);
-  }
+  static void Command(SeqTableWindow* w, int id) { appkit::SendClick(w, id); }
   // The next modal box is closed by the button `answer`; its text is kept.
-  void Answer(std::uint16_t answer) {
-    kittest::Pump() = [answer] {
-      Widget* box = GuiGetRoot()->firstChild;
-      GuiMessage m(GuiMessage::SignalType(answer, gui_signal::kClicked), box);
-      m.code = answer;
-      GuiGetMessageQueue()->Push(m);
-      kittest::Pump() = nullptr;
-    };
-  }
+  void Answer(std::uint16_t answer) { appkit::AnswerNextBox(answer); }
   static std::vector<double> Column(int column) {
     std::vector<double> out;
     for (int r = 0; r < SeqStore::Rows(); ++r) out.push_back(D(SeqStore::Cell(r, column)));
     return out;
   }
 
-  AppMainWindow* main = nullptr;
-  SeqHomePane* home = nullptr;
+  appkit::HomePane* home = nullptr;
 };
 
 TEST_F(SeqTableWindowTest, AViewModeFromTheFactoryRegeneratesWithItsColumns) {

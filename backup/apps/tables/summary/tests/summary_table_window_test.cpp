@@ -84,7 +84,7 @@ TEST_F(SummaryWindowTest, OpensWithTheTableOfTheSelectedFunction) {
   SummaryTableWindow* w = Open();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->typeCode, 218);
-  EXPECT_EQ(boxes.closed, 0);
+  EXPECT_EQ(boxes.Closed(), 0);
   EXPECT_EQ(w->Function(), "x^3-3\xEE\x10x") << "the display text, with the product sign";
   EXPECT_EQ(w->FormulaText(), "y1=x^3-3\xEE\x10x");
   EXPECT_TRUE(w->SecondShown());
@@ -103,14 +103,14 @@ TEST_F(SummaryWindowTest, ErrorsLeaveAnEmptyGrid) {
   graphtest::ModalSteps boxes({});
   SummaryTableWindow* w = Open();
   ASSERT_NE(w, nullptr);
-  EXPECT_EQ(boxes.closed, 1) << "No Functions Selected";
+  EXPECT_EQ(boxes.Closed(), 1) << "No Functions Selected";
   EXPECT_FALSE(Exists());
   EXPECT_EQ(w->Function(), "");
   ASSERT_EQ(GraphStoreFunction(1, kPlotParam, 0, "cos(t)", 0, 1, nullptr), 0);
   Signal(w, 3103);
-  EXPECT_EQ(boxes.closed, 2) << "Function Type";
+  EXPECT_EQ(boxes.Closed(), 2) << "Function Type";
   Signal(w, 3011);
-  EXPECT_EQ(boxes.closed, 3) << "Link without a table: Domain";
+  EXPECT_EQ(boxes.Closed(), 3) << "Link without a table: Domain";
   EXPECT_FALSE(Exists());
 }
 
@@ -125,7 +125,7 @@ TEST_F(SummaryWindowTest, ReTableTakesThePresentFunction) {
   ASSERT_EQ(GraphStoreFunction(1, kPlotY, 0, "x^2", 0, 1, nullptr), 0);
   GraphSetAutoView(1);
   Signal(w, 3114);
-  EXPECT_EQ(boxes.closed, 0);
+  EXPECT_EQ(boxes.Closed(), 0);
   EXPECT_EQ(w->Function(), "x^2");
   EXPECT_EQ(w->ShownCellText(0, 2), "0") << "the one point of x^2";
 }
@@ -245,9 +245,9 @@ TEST_F(SummaryWindowTest, ADroppedExpressionIsBuiltWithoutAGraph) {
   graphtest::ModalSteps boxes({});
   SummaryTableWindow* w = Open();
   ASSERT_NE(w, nullptr);
-  ASSERT_EQ(boxes.closed, 1) << "No Functions Selected at the start";
+  ASSERT_EQ(boxes.Closed(), 1) << "No Functions Selected at the start";
   ReleaseOver(w, "x^2");
-  EXPECT_EQ(boxes.closed, 1);
+  EXPECT_EQ(boxes.Closed(), 1);
   EXPECT_EQ(w->Function(), "x^2");
   EXPECT_EQ(w->FormulaText(), "y=x^2");
   EXPECT_EQ(w->ShownCellText(0, 2), "0") << "the one point of x^2";
@@ -258,14 +258,14 @@ TEST_F(SummaryWindowTest, ADroppedExpressionIsBuiltWithoutAGraph) {
   Signal(w, 3011);
   Settle();
   EXPECT_EQ(main->FindPaneByType(204), nullptr) << "a dropped expression has no graph to link";
-  EXPECT_EQ(boxes.closed, 1);
+  EXPECT_EQ(boxes.Closed(), 1);
   ASSERT_EQ(GraphStoreFunction(1, kPlotY, 0, "x^3", 0, 1, nullptr), 0);
   Signal(w, 3114);
   EXPECT_EQ(w->Function(), "x^2") << "ReTable keeps the dropped text";
   // A dropped text of two expressions is refused (Can't Solve!) and
   // leaves an empty grid.
   ReleaseOver(w, "x,1");
-  EXPECT_EQ(boxes.closed, 2);
+  EXPECT_EQ(boxes.Closed(), 2);
   EXPECT_EQ(w->Function(), "");
   EXPECT_FALSE(Exists());
 }
@@ -279,7 +279,7 @@ TEST_F(SummaryLinkTest, AReleaseWithNothingDraggedKeepsTheTable) {
   ReleaseOver(w, nullptr);
   EXPECT_EQ(w->Function(), "x^3-3\xEE\x10x");
   EXPECT_TRUE(Exists());
-  EXPECT_EQ(boxes.closed, 0);
+  EXPECT_EQ(boxes.Closed(), 0);
 }
 
 // Link opens the graph window beside the table in its linked trace; the
@@ -315,7 +315,7 @@ TEST_F(SummaryLinkTest, TheLinkedGraphFollowsTheCursorsColumn) {
   Key(w, 27);
   Settle();
   EXPECT_EQ(g->Mode(), kGraphModeIdle);
-  EXPECT_EQ(boxes.closed, 0);
+  EXPECT_EQ(boxes.Closed(), 0);
 }
 
 // What the edit line shows: on the variable column the row's meaning (x,
@@ -361,7 +361,7 @@ TEST_F(SummaryLinkTest, CellsAreAlignedByWhatTheyHold) {
   graphtest::ModalSteps boxes({});
   SummaryTableWindow* w = Open();
   ASSERT_NE(w, nullptr);
-  ASSERT_EQ(boxes.closed, 0);
+  ASSERT_EQ(boxes.Closed(), 0);
   int rows = 0;
   int columns = 0;
   w->TableSize(&rows, &columns);

@@ -21,16 +21,14 @@
 #include "backup/framework/ui/app_ui_helpers.h"
 #include "backup/apps/tables/grid/table_grid_panel.h"
 #include "backup/apps/tables/table/table_window.h"
-#include "backup/core/core_startup.h"
-#include "backup/framework/windows/app_main_window.h"
 #include "backup/framework/windows/app_tool_bar.h"
 #include "backup/framework/windows/app_window_factory.h"
-#include "backup/link/fonts/kit_glyph_source.h"
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/memstore/variables/mcs_list_items.h"
 #include "backup/widgets/draw/scroll_bar.h"
 #include "backup/widgets/buttons.h"
 #include "backup/widgets/tests/kit_fixture.h"
+#include "testing/app_kit_fixture.h"
 #include "backup/framework/editing/edit_line.h"
 
 namespace {
@@ -40,34 +38,17 @@ using graphtest::Real;
 
 constexpr char kTable[] = "\xE4\x2F";
 
-class HomePane : public AppWorkWindow {
- public:
-  explicit HomePane(AppMainWindow* main) : AppWorkWindow(app_layout::kWholeRect, nullptr, nullptr, main) {
-    SetTypeCode(190);
-  }
-};
-
-class TableWindowTest : public kittest::KitTest {
+class TableWindowTest : public appkit::CoreKitTest {
  protected:
   void SetUp() override {
-    KitTest::SetUp();
-    std::string error;
-    ASSERT_TRUE(linkfonts::InstallKitGlyphSource(ROMWRIGHT_BIN_DIR, &error)) << error;
-    ASSERT_NE(SysStartCore(1), 0);
+    CoreKitTest::SetUp();
+    if (HasFatalFailure()) return;
     for (auto [flag, value] : {std::pair{2, 1}, std::pair{8, 0}, std::pair{22, 0}, std::pair{31, 0}}) {
       SysSetSetupFlag(flag, value);
     }
-    main = new AppMainWindow(kittest::R(0, 0, 159, 239), 40);
-    root->Add(main, 0);
-    main->SetPane(nullptr, new HomePane(main), 1);
+    AddMainWindow();
     TableRegisterWindows();
     GraphRegisterWindows();
-  }
-  void TearDown() override {
-    kittest::Pump() = nullptr;
-    KitTest::TearDown();
-    SysStopCore();
-    linkfonts::RemoveKitGlyphSource();
   }
   // y1 = x^2-1 over start..end step 1, in a number table beside the home pane.
   TableWindow* Open(const char* start, const char* end) {
@@ -96,28 +77,10 @@ class TableWindowTest : public kittest::KitTest {
     return out;
   }
   static bool TableExists() { return McsFindItem("system", kTable, nullptr, nullptr, nullptr, nullptr) == 0; }
-  void Command(TableWindow* w, int id) {
-    GuiMessage m(static_cast<std::uint16_t>(id * 16 + 136), w);
-    m.code = static_cast<std::uint16_t>(id);
-    w->Message(m);
-  }
-  void Key(TableWindow* w, int key) {
-    GuiMessage m = GuiMessage::Key(static_cast<std::uint16_t>(key), 0);
-    m.target = w;
-    w->Message(m);
-  }
+  void Command(TableWindow* w, int id) { appkit::SendClick(w, id); }
+  void Key(TableWindow* w, int key) { appkit::SendKey(w, key); }
   // The next modal box is closed by the button `answer`.
-  static void Answer(std::uint16_t answer) {
-    kittest::Pump() = [answer] {
-      Widget* box = GuiGetRoot()->firstChild;
-      GuiMessage m(GuiMessage::SignalType(answer, gui_signal::kClicked), box);
-      m.code = answer;
-      GuiGetMessageQueue()->Push(m);
-      kittest::Pump() = nullptr;
-    };
-  }
-
-  AppMainWindow* main = nullptr;
+  static void Answer(std::uint16_t answer) { appkit::AnswerNextBox(answer); }
 };
 
 TEST_F(TableWindowTest, TheCellsLieOnTheGridPanelWhoseBarsFollowTheTable) {

@@ -1,0 +1,43 @@
+#pragma once
+// The screen kit over a started core (degrees) with the program core and
+// the math editor, as the main applications' windows run on it; the main
+// window is the fixture's own and goes before the core stops.
+#include <gtest/gtest.h>
+
+#include "backup/core/core_startup.h"
+#include "backup/framework/windows/app_main_window.h"
+#include "backup/matheditor/edit/math_editor_install.h"
+#include "backup/program/prg_core_start.h"
+#include "backup/widgets/tests/kit_fixture.h"
+
+namespace appkit {
+
+class ProgramKitTest : public kittest::KitTest {
+ protected:
+  // A derived SetUp goes on only when this one did not fail.
+  void SetUp() override {
+    KitTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_NE(SysStartCore(0), 0);
+    ASSERT_NE(PrgStartProgramCore(), 0);
+    MathEditorInstall();
+  }
+  void TearDown() override {
+    if (main != nullptr) {
+      root->Remove(main, 0);
+      delete main;
+      main = nullptr;
+    }
+    SysStopCore();
+    KitTest::TearDown();
+  }
+  // The main window over the whole screen, the parent of the panes.
+  void AddMainWindow() {
+    main = new AppMainWindow(kittest::R(0, 0, 159, 239), 40);
+    root->Add(main, 0);
+  }
+
+  AppMainWindow* main = nullptr;
+};
+
+}  // namespace appkit
