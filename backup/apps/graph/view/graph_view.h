@@ -165,6 +165,15 @@ class GraphView {
   void DrawLine(int x0, int y0, int x1, int y1, int style);
   void DrawLineFrom(int x0, int y0, int x1, int y1, int style);
   void DrawMark(int column, int row, int mark);
+  // One point of a marked (and, when joined, connected) point graph: its
+  // mark where it is inside the view, a line from the previous point when
+  // both are inside, and its place as the last point drawn.
+  struct PointRun {
+    bool previousInside = false;
+    int previousColumn = 0;
+    int previousRow = 0;
+  };
+  void DrawRunPoint(const BcdReal& x, const BcdReal& y, int mark, bool joined, PointRun& run);
   void DrawRectangle(int x0, int y0, int x1, int y1, bool fill);
   void SetPen(int pen) { pen_ = static_cast<std::uint8_t>(pen); }
   void SelectPicture(int selector) { pictureSelector_ = selector; }

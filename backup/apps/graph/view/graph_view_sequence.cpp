@@ -89,8 +89,7 @@ int GraphView::PlotSequenceItem(int index) {
   GraphPlotItem& item = Item(index);
   const bool extentsPass = (mode_ & kModeExtents) != 0;
   const int column = SequenceColumn(index);
-  bool previousInside = false;
-  int previousColumn = 0, previousRow = 0;
+  PointRun run;
   for (int a = 1; a <= item.count; ++a) {
     if (a > 1 && ShellPollBreak() != 0) return 1;
     const BcdReal x = SeqGraphElement(a, 1);
@@ -101,25 +100,30 @@ int GraphView::PlotSequenceItem(int index) {
       if (Finite(x) && Finite(y) && GraphCheckRange(x) == 0 && GraphCheckRange(y) == 0) ExtendExtents(x, y, bits);
       continue;
     }
-    const bool defined = Finite(x) && Finite(y);
-    const int wide = defined ? (XToColumnWide(x, &c) | YToRowWide(y, &r)) : -1;
-    const bool inside = wide == 0;
-    if (inside) {
-      DrawMark(c, r, item.mark);
-      if ((item.extraFlags & 0x02) != 0) {
-        if (previousInside) {
-          DrawLine(previousColumn, previousRow, c, r, 0);
-        } else {
-          PlotPixel(c, r);
-        }
-      }
-    }
-    previousInside = inside;
-    previousColumn = c;
-    previousRow = r;
-    points_[1].column = static_cast<std::int16_t>(c);
-    points_[1].row = static_cast<std::int16_t>(r);
-    points_[1].bits = static_cast<std::int16_t>(wide);
+    DrawRunPoint(x, y, item.mark, (item.extraFlags & 0x02) != 0, run);
   }
   return 0;
+}
+
+void GraphView::DrawRunPoint(const BcdReal& x, const BcdReal& y, int mark, bool joined, PointRun& run) {
+  int column = 0, row = 0;
+  const bool defined = Finite(x) && Finite(y);
+  const int wide = defined ? (XToColumnWide(x, &column) | YToRowWide(y, &row)) : -1;
+  const bool inside = wide == 0;
+  if (inside) {
+    DrawMark(column, row, mark);
+    if (joined) {
+      if (run.previousInside) {
+        DrawLine(run.previousColumn, run.previousRow, column, row, 0);
+      } else {
+        PlotPixel(column, row);
+      }
+    }
+  }
+  run.previousInside = inside;
+  run.previousColumn = column;
+  run.previousRow = row;
+  points_[1].column = static_cast<std::int16_t>(column);
+  points_[1].row = static_cast<std::int16_t>(row);
+  points_[1].bits = static_cast<std::int16_t>(wide);
 }

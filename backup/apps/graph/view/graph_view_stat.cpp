@@ -195,8 +195,7 @@ int GraphView::PlotStatItem(int index) {
   const bool histogram = item.sourceKind == 4;
   const bool broken = item.sourceKind == 8;
   const bool joined = (item.extraFlags & 0x02) != 0;
-  bool previousInside = false;
-  int previousColumn = 0, previousRow = 0;
+  PointRun run;
   for (int a = 1; a <= item.count; ++a) {
     if (a > 1 && ShellPollBreak() != 0) return 1;
     BcdReal x{}, y{};
@@ -215,25 +214,7 @@ int GraphView::PlotStatItem(int index) {
       continue;
     }
     if (broken) x = Add(x, r->halfBinWidth.v);
-    const bool defined = Finite(x) && Finite(y);
-    const int wide = defined ? (XToColumnWide(x, &column) | YToRowWide(y, &row)) : -1;
-    const bool inside = wide == 0;
-    if (inside) {
-      DrawMark(column, row, item.mark);
-      if (joined) {
-        if (previousInside) {
-          DrawLine(previousColumn, previousRow, column, row, 0);
-        } else {
-          PlotPixel(column, row);
-        }
-      }
-    }
-    previousInside = inside;
-    previousColumn = column;
-    previousRow = row;
-    points_[1].column = static_cast<std::int16_t>(column);
-    points_[1].row = static_cast<std::int16_t>(row);
-    points_[1].bits = static_cast<std::int16_t>(wide);
+    DrawRunPoint(x, y, item.mark, joined, run);
   }
   return 0;
 }
