@@ -17,8 +17,8 @@ constexpr int kSeqEditorMemory = 4;
 
 }  // namespace
 
-std::vector<SeqEditorRowSpec> SeqEditorRows(int kind) {
-  std::vector<SeqEditorRowSpec> rows;
+std::vector<SeqEditorRowEntry> SeqEditorRows(int kind) {
+  std::vector<SeqEditorRowEntry> rows;
   for (int i = 1; i <= 3; ++i) {
     rows.push_back({i, 0});
     switch (kind) {

@@ -8,7 +8,7 @@
 
 // One row of a page: the sequence (1..3) and its start selector (0 the
 // formula row, 1..3 start value a0..a2).
-struct SeqEditorRowSpec {
+struct SeqEditorRowEntry {
   int index = 0;
   int start = 0;
 };
@@ -16,7 +16,7 @@ struct SeqEditorRowSpec {
 // The page's rows for the kind: per sequence its formula row, then the
 // start values the kind uses (3136 a0; 3137 a1; 3138 a0, a1; 3139 a1, a2;
 // none for 3140).
-std::vector<SeqEditorRowSpec> SeqEditorRows(int kind);
+std::vector<SeqEditorRowEntry> SeqEditorRows(int kind);
 
 // Stores a formula row's text: an empty text deletes the definition (the
 // start values reset to 0 unless the kind is explicit) and deselects it.

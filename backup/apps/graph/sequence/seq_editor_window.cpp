@@ -379,7 +379,7 @@ void SeqEditorTabs::LoadRows() {
   RemoveRows();
   const Rect& c = rowPage_->client;
   int top = c.top;
-  for (const SeqEditorRowSpec& entry : SeqEditorRows(kind_)) {
+  for (const SeqEditorRowEntry& entry : SeqEditorRows(kind_)) {
     std::string text;
     bool defined = false;
     int selection = 0;

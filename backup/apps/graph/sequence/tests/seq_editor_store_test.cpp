@@ -23,7 +23,7 @@ TEST_F(SeqEditorStore, RowsOfEachKind) {
   };
   for (const Case& c : cases) {
     std::vector<std::pair<int, int>> got;
-    for (const SeqEditorRowSpec& r : SeqEditorRows(c.kind)) got.emplace_back(r.index, r.start);
+    for (const SeqEditorRowEntry& r : SeqEditorRows(c.kind)) got.emplace_back(r.index, r.start);
     EXPECT_EQ(got, c.rows) << c.kind;
   }
 }
