@@ -594,17 +594,7 @@ std::uint16_t Graph3DEditorWindow::Message(GuiMessage& m) {
   return AppWorkWindow::Message(m);
 }
 
-namespace {
-
-AppWorkWindow* BuildGraph3DEditor(const Rect& pane, AppMainWindow* main) {
-  return new (std::nothrow) Graph3DEditorWindow(pane, main);
-}
-
-}  // namespace
-
 void Graph3DEditorRegisterWindow() {
-  AppWindowRow row;
-  row.type = Graph3DEditorWindow::kType;
-  row.build = BuildGraph3DEditor;
+  const AppWindowRow row = AppWindowRowOf<Graph3DEditorWindow>(Graph3DEditorWindow::kType);
   AppRegisterWindow(209, row);
 }

@@ -806,17 +806,7 @@ void SeqNotifyGraphWindow() {
   GuiGetMessageQueue()->Push(refresh);
 }
 
-namespace {
-
-AppWorkWindow* BuildSeqEditorWindow(const Rect& pane, AppMainWindow* main) {
-  return new (std::nothrow) SeqEditorWindow(pane, main);
-}
-
-}  // namespace
-
 void SeqEditorRegisterWindow() {
-  AppWindowRow row;
-  row.type = SeqEditorWindow::kType;
-  row.build = BuildSeqEditorWindow;
+  const AppWindowRow row = AppWindowRowOf<SeqEditorWindow>(SeqEditorWindow::kType);
   AppRegisterWindow(210, row);
 }

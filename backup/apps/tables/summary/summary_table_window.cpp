@@ -69,10 +69,6 @@ const MenuFullItem kSummaryMenuBar[] = {
     {"", 110, 0, kSummaryOn, kSummaryTableMenu}, {"", 19, 0, kSummaryOn, kSummaryGraphMenu},
     {"", 41, 0, kSummaryOn, kSummaryEditMenu}, {nullptr, 0, 0, 0, nullptr}};
 
-AppWorkWindow* BuildSummaryTableWindow(const Rect& pane, AppMainWindow* main) {
-  return new SummaryTableWindow(pane, main);
-}
-
 }  // namespace
 
 std::string SummaryFitCellText(const std::string& text, int columnWidth,
@@ -452,9 +448,7 @@ std::uint16_t SummaryTableWindow::Message(GuiMessage& message) {
 }
 
 void SummaryTableRegisterWindows() {
-  AppWindowRow row;
-  row.type = SummaryTableWindow::kType;
-  row.build = BuildSummaryTableWindow;
+  const AppWindowRow row = AppWindowRowOf<SummaryTableWindow>(SummaryTableWindow::kType);
   AppRegisterWindow(218, row);
   AppRegisterWindow(3103, row);
 }
