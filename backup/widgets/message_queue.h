@@ -92,6 +92,13 @@ class MessageQueue {
   // Dispatches queued messages from the root until empty or an answer 20.
   std::uint16_t DispatchPending();
   std::uint32_t QuitFlag() const { return quit_; }
+  // The state word: 0 while no modal loop runs, else the number of modal
+  // loops running (a window's modal run counts itself while it lasts).
+  std::uint16_t StateWord() const { return modalRuns_; }
+  void EnterModal() { ++modalRuns_; }
+  void LeaveModal() {
+    if (modalRuns_ > 0) --modalRuns_;
+  }
   void SetQuitFlag(std::uint32_t flag) { quit_ = flag; }
   void SetTimer(Widget* widget, std::uint16_t id, std::int32_t count, std::int32_t reload);
   void KillTimer(const Widget* widget, std::uint16_t id);
@@ -123,6 +130,7 @@ class MessageQueue {
   GuiMessage* freeTail_ = nullptr;
   GuiTimer* timers_ = nullptr;
   std::uint32_t quit_ = 0;
+  std::uint16_t modalRuns_ = 0;
 };
 
 // True for the calculator's special key codes 600 to 661.

@@ -769,6 +769,8 @@ void SeqEditorWindow::Command(int id) {
     return;
   }
   if (id >= 3159 && id <= 3171) SeqInsertMenuText(bar_.data(), id);
+  // The start values, rSolve and the sum sign are the history's menus.
+  if (id >= 3172 && id <= 3182) SeqInsertMenuText(SeqHistoryMenus(), id);
 }
 
 std::uint16_t SeqEditorWindow::Message(GuiMessage& m) {

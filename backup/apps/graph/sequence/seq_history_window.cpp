@@ -147,6 +147,8 @@ AppToolBar* SeqHistoryWindow::CreateToolBar() {
   return bar;
 }
 
+const MenuFullItem* SeqHistoryMenus() { return kSeqHistBar; }
+
 const MenuFullItem* SeqHistoryWindow::MenuPart() { return kSeqHistBar; }
 
 int SeqHistoryWindow::EvaluateRow(HistoryRowBox* row, CalcString& out) {

@@ -127,6 +127,38 @@ TEST_F(StatGraphWindowTest, TheCycleButtonMirrorsAndSetsSetupFlag24) {
   EXPECT_EQ(window->AutoButton()->State(), 1);
 }
 
+TEST_F(StatGraphWindowTest, ASettingsNoticeRedrawsOnlyWhileNoModalLoopRuns) {
+  Click(3092);
+  ASSERT_EQ(window->View().ItemCount(), 1);
+  ASSERT_EQ(main->MenuOwner(), window);
+  PutList("\xe4\x5e", {2, 4, 5}, "system");
+  // The View Window notice arrives while a box runs modally: the menus
+  // follow, the graphs are not drawn again.
+  auto* box = new Window(kittest::R(40, 40, 119, 99), 0);
+  int pumped = 0;
+  kittest::Pump() = [&] {
+    if (pumped++ == 0) {
+      GuiMessage notice(app_msg::kStateChanged, window);
+      notice.code = 1905;
+      window->Message(notice);
+    }
+    GuiMessage ok(GuiMessage::SignalType(gui_id::kOk, gui_signal::kClicked), box);
+    ok.code = gui_id::kOk;
+    GuiGetMessageQueue()->Push(ok);
+  };
+  EXPECT_EQ(box->RunModal(1, 0), gui_id::kOk);
+  kittest::Pump() = nullptr;
+  delete box;
+  Dispatch();
+  EXPECT_DOUBLE_EQ(PointY(3), 7) << "drawn again under a modal loop";
+  // The same notice with no modal loop running draws them again.
+  for (int code : {1905, 1904}) {
+    PutList("\xe4\x5e", {2, 4, code == 1905 ? 6.0 : 8.0}, "system");
+    Broadcast(code);
+    EXPECT_DOUBLE_EQ(PointY(3), code == 1905 ? 6 : 8) << code;
+  }
+}
+
 TEST_F(StatGraphWindowTest, SetStatGraphsRedrawsOnlyAfterSet) {
   statwin::StatGraphSetDialog probe;
   const int left = probe.client.left, bottom = probe.client.bottom;
