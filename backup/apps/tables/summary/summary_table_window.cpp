@@ -147,6 +147,14 @@ int SummaryTableWindow::SourceToColumn(int source) const {
   return 1;
 }
 
+int SummaryTableWindow::ColumnsPerSource(std::uint32_t flags, bool derivatives) const {
+  (void)flags;
+  (void)derivatives;
+  return 2;
+}
+
+int SummaryTableWindow::Generate() { return SummaryPointsToTable(automaticLayout_ == 1); }
+
 void SummaryTableWindow::DropSources() {
   function_.clear();
   formula_.clear();
@@ -402,7 +410,7 @@ std::uint16_t SummaryTableWindow::Message(GuiMessage& message) {
         // graph window plots.
         if (SummaryItemExists()) {
           SysSetSetupFlag(31, 0);
-          if (const int code = SummaryPointsToTable(automaticLayout_ == 1); code != 0) {
+          if (const int code = Generate(); code != 0) {
             AppShowError(code, 0);
             return 1;
           }
