@@ -91,6 +91,29 @@ void SetTextStyle(TextLabel* label, std::uint16_t bit) {
   label->SetStyle(static_cast<std::uint16_t>((label->style & ~0x00E0) | bit));
 }
 
+// Menu tables run from the last entry on screen to the first.
+constexpr std::uint16_t kTableOn = gui_menu::kEnabled;
+const MenuFullItem kTableEditMenu[] = {
+    {"", 48, 1914, kTableOn, nullptr}, {"", -1, 0, gui_menu::kSeparator, nullptr},
+    {"", 47, 1030, kTableOn, nullptr}, {"", 46, 1028, kTableOn, nullptr},
+    {"", 45, 1027, kTableOn, nullptr}, {"", 44, 1026, kTableOn, nullptr},
+    {nullptr, 0, 0, 0, nullptr}};
+const MenuFullItem kTableRowMenu[] = {{"", 111, 3116, kTableOn, nullptr},
+                                      {"", 754, 3117, kTableOn, nullptr},
+                                      {"", 123, 3118, kTableOn, nullptr},
+                                      {nullptr, 0, 0, 0, nullptr}};
+const MenuFullItem kTableGraphMenu[] = {
+    {"", 793, 3110, kTableOn, nullptr}, {"", 792, 3109, kTableOn, nullptr}, {nullptr, 0, 0, 0, nullptr}};
+const MenuFullItem kTableTableMenu[] = {
+    {"", 760, 3009, kTableOn, nullptr}, {"", -1, 0, gui_menu::kSeparator, nullptr},
+    {"", 797, 3113, kTableOn, nullptr}, {"", 794, 3114, kTableOn, nullptr},
+    {"", -1, 0, gui_menu::kSeparator, nullptr}, {"", 766, 3119, kTableOn, nullptr},
+    {nullptr, 0, 0, 0, nullptr}};
+const MenuFullItem kTableMenuBar[] = {
+    {"", 110, 0, kTableOn, kTableTableMenu}, {"", 19, 0, kTableOn, kTableGraphMenu},
+    {"", 765, 0, kTableOn, kTableRowMenu},   {"", 41, 0, kTableOn, kTableEditMenu},
+    {nullptr, 0, 0, 0, nullptr}};
+
 AppWorkWindow* BuildTableWindow(const Rect& pane, AppMainWindow* main) { return new TableWindow(pane, main); }
 // Other table windows share the type code: only a number table is one.
 int TableVariant(const AppWorkWindow* w) {
@@ -131,6 +154,9 @@ TableWindow::~TableWindow() {
 }
 
 ::StatusBar* TableWindow::CreateStatusBar() { return new ModeStatusBar(0); }
+
+// The variants bring menus of their own.
+const MenuFullItem* TableWindow::MenuPart() { return variant_ == kType ? kTableMenuBar : nullptr; }
 
 std::vector<std::uint16_t> TableWindow::IconIds() const { return {3109, 3110, 208, 1905, 3005, 1904}; }
 

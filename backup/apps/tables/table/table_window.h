@@ -53,6 +53,9 @@ class TableWindow : public AppWorkWindow, public TableGridOwner {
   void OnMenuOwnerGained() override;
   void OnMenuOwnerLost() override;
   ::StatusBar* CreateStatusBar() override;
+  // Edit; T-Fact (Add, Insert, Delete); Graph (G-Connect, G-Plot); the
+  // calculator menu (Table to List, ReTable, Delete Table, Link).
+  const MenuFullItem* MenuPart() override;
   // The picture buttons of IconIds.
   AppToolBar* CreateToolBar() override;
 
