@@ -699,8 +699,7 @@ void TableWindow::AppendTracedRow(std::uint32_t flags, const BcdReal& value) {
   }
   rows += 1;
   if (const int code = generator_.FillRow(value, rows); code != 0) {
-    McsDeleteItem("system", kWindowTable);
-    pending_ = 0;
+    DeleteTable();
     AppShowError(code, 0);
     return;
   }
