@@ -13,30 +13,22 @@
 #include "backup/apps/graph/window/graph_window.h"
 #include "backup/apps/graph/window/stat_graph_window.h"
 #include "backup/framework/windows/app_window_factory.h"
-#include "backup/framework/editor_interface.h"
-#include "backup/matheditor/edit/math_editor_install.h"
 #include "backup/memstore/store/mcs_marks.h"
 #include "backup/memstore/system/sys_setup_flags.h"
-#include "testing/app_kit_fixture.h"
+#include "backup/apps/graph/tests/editor_kit_fixture.h"
 
 namespace {
 
-class GraphRequests : public appkit::CoreKitTest {
+class GraphRequests : public graphtest::EditorKitTest {
  protected:
   void SetUp() override {
-    CoreKitTest::SetUp();
+    EditorKitTest::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_EQ(MathEditorInstall(), 1);
-    MathEmptyNodeCreate();
     SysSetSetupFlag(2, 1);
     AddMainWindow();
     GraphRegisterWindows();
     GraphEditorRegisterWindows();
     StatGraphRegisterWindows();
-  }
-  void BeforeCoreStops() override {
-    MathEmptyNodeRelease();
-    FwResetMathEditorServices();
   }
   // The graph variant of a window of type 204; 0 for another window.
   static int VariantOf(const AppWorkWindow* w) {

@@ -93,11 +93,6 @@ void SetTextStyle(TextLabel* label, std::uint16_t bit) {
 
 // Menu tables run from the last entry on screen to the first.
 constexpr std::uint16_t kTableOn = gui_menu::kEnabled;
-const MenuFullItem kTableEditMenu[] = {
-    {"", 48, 1914, kTableOn, nullptr}, {"", -1, 0, gui_menu::kSeparator, nullptr},
-    {"", 47, 1030, kTableOn, nullptr}, {"", 46, 1028, kTableOn, nullptr},
-    {"", 45, 1027, kTableOn, nullptr}, {"", 44, 1026, kTableOn, nullptr},
-    {nullptr, 0, 0, 0, nullptr}};
 const MenuFullItem kTableRowMenu[] = {{"", 111, 3116, kTableOn, nullptr},
                                       {"", 754, 3117, kTableOn, nullptr},
                                       {"", 123, 3118, kTableOn, nullptr},
@@ -122,6 +117,12 @@ int TableVariant(const AppWorkWindow* w) {
 }
 
 }  // namespace
+
+const MenuFullItem kTableEditMenu[] = {
+    {"", 48, 1914, gui_menu::kEnabled, nullptr}, {"", -1, 0, gui_menu::kSeparator, nullptr},
+    {"", 47, 1030, gui_menu::kEnabled, nullptr}, {"", 46, 1028, gui_menu::kEnabled, nullptr},
+    {"", 45, 1027, gui_menu::kEnabled, nullptr}, {"", 44, 1026, gui_menu::kEnabled, nullptr},
+    {nullptr, 0, 0, 0, nullptr}};
 
 TableWindow::TableWindow(const Rect& pane, AppMainWindow* main, int variant, const char* item)
     : AppWorkWindow(pane, nullptr, nullptr, main), variant_(variant), item_(item) {

@@ -199,6 +199,10 @@ class TableWindow : public AppWorkWindow, public TableGridOwner {
   std::string item_;
 };
 
+// The table windows' Edit menu: Cut, Copy, Paste, Select All, Clear All
+// (stored last first).
+extern const MenuFullItem kTableEditMenu[];
+
 // The factory rows of the number table (205, 3102), installed after core
 // start.
 void TableRegisterWindows();

@@ -83,6 +83,16 @@ class TableWindowTest : public appkit::CoreKitTest {
   void Key(TableWindow* w, int key) { appkit::SendKey(w, key); }
   // The next modal box is closed by the button `answer`.
   static void Answer(std::uint16_t answer) { appkit::AnswerNextBox(answer); }
+  // The text dragged from the other pane and released over the table.
+  void DropOn(TableWindow* w, const char* text) {
+    auto* source = new graphtest::DragSource(text);
+    main->OtherPane(w)->Add(source, 0);
+    GuiGetRoot()->SetFocus(source);
+    Settle();
+    GuiMessage release = GuiMessage::Point(GuiMessage::kPenUp, 40, 150);
+    release.target = w;
+    w->Message(release);
+  }
 };
 
 TEST_F(TableWindowTest, TheCellsLieOnTheGridPanelWhoseBarsFollowTheTable) {
@@ -437,15 +447,7 @@ TEST_F(TableWindowTest, ADroppedOnlySourceHasUnnumberedHeaders) {
   ASSERT_NE(w, nullptr);
   ASSERT_EQ(GraphSetSelected(1, 0), 0);
   w->DeleteTable();
-  auto* source = new graphtest::DragSource("3x");
-  main->OtherPane(w)->Add(source, 0);
-  GuiGetRoot()->SetFocus(source);
-  Settle();
-  GuiMessage release = GuiMessage::Point(GuiMessage::kPenUp, 40, 150);
-  release.target = w;
-  // A drop is taken over a table item only.
-  ASSERT_EQ(McsCreateMatrix("system", kTable, 12, 1, 3, 1), 0);
-  w->Message(release);
+  DropOn(w, "3x");
   ASSERT_EQ(w->Generator().SourceCount(), 1);
   EXPECT_EQ(Texts(w), (std::vector<std::string>{"x", "1", "2", "y", "3", "6", "y'", "3", "3"}));
   Key(w, 609);
@@ -581,13 +583,7 @@ TEST_F(TableWindowTest, ADropMakesATableWhereThereWasNone) {
   ASSERT_EQ(GraphSetSelected(1, 0), 0);
   w->DeleteTable();
   ASSERT_FALSE(TableExists());
-  auto* source = new graphtest::DragSource("2x");
-  main->OtherPane(w)->Add(source, 0);
-  GuiGetRoot()->SetFocus(source);
-  Settle();
-  GuiMessage release = GuiMessage::Point(GuiMessage::kPenUp, 40, 150);
-  release.target = w;
-  w->Message(release);
+  DropOn(w, "2x");
   EXPECT_EQ(Column(2), (std::vector<double>{2, 4, 6}));
   EXPECT_EQ(w->PendingCommand(), 3114);
 }
