@@ -5,8 +5,10 @@
 #include "backup/algebra/kernel/numbers/cas_number.h"
 
 #include <fstream>
+#include <random>
 #include <sstream>
 
+#include "backup/algebra/functions/cas_rational.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
@@ -163,6 +165,61 @@ TEST_F(NumberNodes, EdgeCasesOfMixedArithmetic) {
                 return CasNumberReciprocal(Node(row.a));
               }),
               row.expected);
+  }
+  EXPECT_EQ(cas::PoolBytesInUse(), 0u);
+}
+
+// Fraction sums and products whose parts fit a few bytes are worked out on
+// machine words; every pair must come out exactly as the big-integer rational
+// arithmetic makes it, parts left unreduced where that arithmetic leaves
+// them (an integer plus an unreduced fraction), negative denominators, zero
+// sums and operands just above the word size included.
+TEST_F(NumberNodes, WordSizedFractionArithmeticMatchesTheBigIntegerRules) {
+  std::mt19937_64 random(20261213);
+  const int widths[] = {1, 2, 3, 5, 8, 12, 16, 23, 24, 25, 32, 40};
+  auto part = [&](bool nonZero) {
+    const int bits = widths[random() % std::size(widths)];
+    std::int64_t v = static_cast<std::int64_t>(random() & ((std::uint64_t{1} << bits) - 1));
+    if (random() % 8 == 0) v = (std::int64_t{1} << bits) - 1;  // the top of a width
+    if (nonZero && v == 0) v = 1;
+    return random() % 3 == 0 ? -v : v;
+  };
+  struct Pair {
+    std::string a, b;
+  };
+  std::vector<Pair> pairs = {
+      {"1/2", "1/2"}, {"1/1", "2/4"}, {"2/4", "1/1"},      {"3/-5", "2/-5"},    {"3/-5", "1/10"},
+      {"1/6", "-1/6"}, {"5/6", "1/10"}, {"16777215/2", "1/3"}, {"16777216/3", "1/3"}, {"-7/12", "7/12"},
+  };
+  for (int i = 0; i < 3000; ++i) {
+    auto fraction = [&] {
+      const std::int64_t n = part(false);
+      std::int64_t d = part(true);
+      if (random() % 4 == 0) d = 1;
+      if (random() % 6 == 0) return std::to_string(n) + "/" + std::to_string(n == 0 ? d : n * d);
+      return std::to_string(n) + "/" + std::to_string(d);
+    };
+    pairs.push_back({fraction(), fraction()});
+  }
+  auto big = [](const std::string& fraction, BigInt** n, BigInt** d) {
+    const std::size_t slash = fraction.find('/');
+    *n = numtest::BigFromText(fraction.substr(0, slash));
+    *d = numtest::BigFromText(fraction.substr(slash + 1));
+  };
+  for (const auto& [a, b] : pairs) {
+    SCOPED_TRACE(a + " and " + b);
+    for (const bool product : {false, true}) {
+      const std::string expected = Result([&] {
+        BigInt *p, *q, *r, *s, *n = nullptr, *m = nullptr;
+        big(a, &p, &q);
+        big(b, &r, &s);
+        (product ? CasRatMul : CasRatAdd)(p, q, r, s, &n, &m);
+        return CasMakeFraction(n, m);
+      });
+      EXPECT_EQ(Result([&] { return product ? CasFractionMul(Node(a), Node(b)) : CasFractionAdd(Node(a), Node(b)); }),
+                expected)
+          << (product ? "product" : "sum");
+    }
   }
   EXPECT_EQ(cas::PoolBytesInUse(), 0u);
 }
