@@ -141,6 +141,14 @@ BigInt* StoreWord(BigInt* held, std::int64_t value) {
   return held;
 }
 
+// The header of a leaf over its (rewritten) integer as CasNewIntegerLeaf
+// makes it.
+void SetFreshIntegerLeaf(CasNode* leaf) {
+  leaf->flags = kCasFlagFinal | kCasFlagConstant;
+  leaf->count = BigLength(leaf->u.integer);
+  leaf->spare = 0;
+}
+
 // The word-sized sum or product of x and y, or null (nothing consumed) when
 // a part is too long.
 template <class WordOp>
@@ -149,10 +157,27 @@ CasNode* SmallFractionArithmetic(CasNode* x, CasNode* y, WordOp wordOp) {
   SmallFraction p, q;
   if (!SmallFractionOf(x, kSmallBytes, &p) || !SmallFractionOf(y, kSmallBytes, &q)) return nullptr;
   const SmallFraction r = wordOp(p, q);
-  BigInt *n, *d;
-  CasSplitFraction(x, &n, &d);
   CasFreeTree(y);
-  return CasMakeFraction(StoreWord(n, r.n), StoreWord(d, r.d));
+  if (r.d < 1) {  // an unreduced part may carry the sign below
+    BigInt *n, *d;
+    CasSplitFraction(x, &n, &d);
+    return CasMakeFraction(StoreWord(n, r.n), StoreWord(d, r.d));
+  }
+  // x's nodes are reused, set as CasMakeFraction would make them fresh.
+  CasNode* top = First(x);
+  top->u.integer = StoreWord(top->u.integer, r.n);
+  SetFreshIntegerLeaf(top);
+  if (r.d == 1 || r.n == 0) {
+    x->u.links.first = nullptr;
+    CasFreeTree(x);
+    return top;
+  }
+  CasNode* bottom = Second(x);
+  bottom->u.integer = StoreWord(bottom->u.integer, r.d);
+  SetFreshIntegerLeaf(bottom);
+  x->flags = kCasFlagFinal | kCasFlagConstant;
+  x->spare = 0;
+  return x;
 }
 
 // The exact sum or product by combine, falling back to decimal reals in a

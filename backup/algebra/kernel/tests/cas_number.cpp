@@ -206,19 +206,39 @@ TEST_F(NumberNodes, WordSizedFractionArithmeticMatchesTheBigIntegerRules) {
     *n = numtest::BigFromText(fraction.substr(0, slash));
     *d = numtest::BigFromText(fraction.substr(slash + 1));
   };
+  // The value and every node's header (the nodes may be reused ones).
+  auto shape = [](const CasNode* x) {
+    std::string text = Show(x);
+    auto header = [&](const CasNode* node) {
+      text += " " + std::to_string(node->opcode) + ":" + std::to_string(node->flags) + ":" +
+              std::to_string(node->count) + ":" + std::to_string(node->spare);
+    };
+    header(x);
+    if (x->opcode == kOpFraction) {
+      header(x->u.links.first);
+      header(x->u.links.cells->operand);
+      if (x->u.links.cells->next != nullptr) text += " extra cell";
+    }
+    return text;
+  };
   for (const auto& [a, b] : pairs) {
     SCOPED_TRACE(a + " and " + b);
     for (const bool product : {false, true}) {
-      const std::string expected = Result([&] {
-        BigInt *p, *q, *r, *s, *n = nullptr, *m = nullptr;
-        big(a, &p, &q);
-        big(b, &r, &s);
-        (product ? CasRatMul : CasRatAdd)(p, q, r, s, &n, &m);
-        return CasMakeFraction(n, m);
-      });
-      EXPECT_EQ(Result([&] { return product ? CasFractionMul(Node(a), Node(b)) : CasFractionAdd(Node(a), Node(b)); }),
-                expected)
-          << (product ? "product" : "sum");
+      std::string expected, actual;
+      ASSERT_EQ(Raised([&] {
+                  BigInt *p, *q, *r, *s, *n = nullptr, *m = nullptr;
+                  big(a, &p, &q);
+                  big(b, &r, &s);
+                  (product ? CasRatMul : CasRatAdd)(p, q, r, s, &n, &m);
+                  CasNode* reference = CasMakeFraction(n, m);
+                  expected = shape(reference);
+                  CasFreeTree(reference);
+                  CasNode* result = product ? CasFractionMul(Node(a), Node(b)) : CasFractionAdd(Node(a), Node(b));
+                  actual = shape(result);
+                  CasFreeTree(result);
+                }),
+                kCasOk);
+      EXPECT_EQ(actual, expected) << (product ? "product" : "sum");
     }
   }
   EXPECT_EQ(cas::PoolBytesInUse(), 0u);
