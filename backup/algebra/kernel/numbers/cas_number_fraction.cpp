@@ -1,6 +1,7 @@
 // Fractions: making, reducing, splitting, and fraction arithmetic.
 
 #include <cstdint>
+#include <utility>
 
 #include "backup/algebra/functions/cas_rational.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
@@ -54,8 +55,10 @@ CasNode* DecimalFallback(BigInt* a, BigInt* b, BigInt* c, BigInt* d, Op op) {
 // those the sum and product are worked out on machine words, step for step
 // as CasRatAdd and CasRatMul take them (the same cancellations, so the same
 // parts, reduced or not), and written back into the operands' integer
-// blocks: no big-integer temporaries, no gcd copies, no division blocks.
-// Zero denominators and longer parts take the general path.
+// blocks: no big-integer temporaries, no gcd copies, no division blocks. An
+// integer beside a fraction is taken as the n/1 it would be promoted to,
+// without building that fraction. Zero denominators and longer parts take
+// the general path.
 
 struct SmallFraction {
   std::int64_t n = 0;
@@ -149,14 +152,31 @@ void SetFreshIntegerLeaf(CasNode* leaf) {
   leaf->spare = 0;
 }
 
-// The word-sized sum or product of x and y, or null (nothing consumed) when
-// a part is too long.
+constexpr int kSmallFractionBytes = 3;
+
+// A well-formed fraction, or an integer leaf as the fraction n/1 it is
+// promoted to, with word-sized parts.
+bool SmallOperand(const CasNode* x, SmallFraction* out) {
+  if (x->opcode == kOpInteger) {
+    out->d = 1;
+    return x->u.integer != nullptr && SmallPart(x, kSmallFractionBytes, &out->n);
+  }
+  if (x->opcode != kOpFraction || x->count != 2) return false;
+  const CasNode* n = First(x);
+  const CasNode* d = Second(x);
+  if (n->opcode != kOpInteger || d->opcode != kOpInteger || n->u.integer == nullptr || d->u.integer == nullptr)
+    return false;
+  return SmallFractionOf(x, kSmallFractionBytes, out);
+}
+
+// The word-sized sum or product of x and y, at least one a fraction, or
+// null (nothing consumed) when a part is too long.
 template <class WordOp>
 CasNode* SmallFractionArithmetic(CasNode* x, CasNode* y, WordOp wordOp) {
-  constexpr int kSmallBytes = 3;
   SmallFraction p, q;
-  if (!SmallFractionOf(x, kSmallBytes, &p) || !SmallFractionOf(y, kSmallBytes, &q)) return nullptr;
+  if (!SmallOperand(x, &p) || !SmallOperand(y, &q)) return nullptr;
   const SmallFraction r = wordOp(p, q);
+  if (x->opcode != kOpFraction) std::swap(x, y);
   CasFreeTree(y);
   if (r.d < 1) {  // an unreduced part may carry the sign below
     BigInt *n, *d;
@@ -278,6 +298,10 @@ void CasSplitFraction(CasNode* fraction, BigInt** numerator, BigInt** denominato
   bottom->u.integer = nullptr;
   CasFreeTree(fraction);
 }
+
+CasNode* CasSmallMixedFractionAdd(CasNode* a, CasNode* b) { return SmallFractionArithmetic(a, b, WordAdd); }
+
+CasNode* CasSmallMixedFractionMul(CasNode* a, CasNode* b) { return SmallFractionArithmetic(a, b, WordMul); }
 
 CasNode* CasFractionAdd(CasNode* a, CasNode* b) { return FractionArithmetic(a, b, CasRatAdd, CasRealAdd, WordAdd); }
 

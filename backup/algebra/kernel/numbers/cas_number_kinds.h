@@ -64,3 +64,9 @@ inline void Split(CasNode* x, CasNode** first, CasNode** second) {
 bool IsZeroNumber(const CasNode* x);
 
 }  // namespace cas::num
+
+// The sum or product of an integer or fraction and a fraction (either
+// order) with word-sized parts, exactly as promotion and the fraction
+// arithmetic make it; null, nothing consumed, for any other pair.
+CasNode* CasSmallMixedFractionAdd(CasNode* a, CasNode* b);
+CasNode* CasSmallMixedFractionMul(CasNode* a, CasNode* b);

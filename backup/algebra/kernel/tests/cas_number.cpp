@@ -170,10 +170,11 @@ TEST_F(NumberNodes, EdgeCasesOfMixedArithmetic) {
 }
 
 // Fraction sums and products whose parts fit a few bytes are worked out on
-// machine words; every pair must come out exactly as the big-integer rational
-// arithmetic makes it, parts left unreduced where that arithmetic leaves
-// them (an integer plus an unreduced fraction), negative denominators, zero
-// sums and operands just above the word size included.
+// machine words, an integer beside a fraction too; every pair must come out
+// exactly as the big-integer rational arithmetic makes it (an integer as
+// n/1), parts left unreduced where that arithmetic leaves them (an integer
+// plus an unreduced fraction), negative denominators, zero sums and operands
+// just above the word size included.
 TEST_F(NumberNodes, WordSizedFractionArithmeticMatchesTheBigIntegerRules) {
   std::mt19937_64 random(20261213);
   const int widths[] = {1, 2, 3, 5, 8, 12, 16, 23, 24, 25, 32, 40};
@@ -190,6 +191,7 @@ TEST_F(NumberNodes, WordSizedFractionArithmeticMatchesTheBigIntegerRules) {
   std::vector<Pair> pairs = {
       {"1/2", "1/2"}, {"1/1", "2/4"}, {"2/4", "1/1"},      {"3/-5", "2/-5"},    {"3/-5", "1/10"},
       {"1/6", "-1/6"}, {"5/6", "1/10"}, {"16777215/2", "1/3"}, {"16777216/3", "1/3"}, {"-7/12", "7/12"},
+      {"3", "2/4"},    {"2/4", "-3"},   {"0", "5/7"},          {"16777216", "1/2"},   {"-4", "3/-8"},
   };
   for (int i = 0; i < 3000; ++i) {
     auto fraction = [&] {
@@ -199,12 +201,22 @@ TEST_F(NumberNodes, WordSizedFractionArithmeticMatchesTheBigIntegerRules) {
       if (random() % 6 == 0) return std::to_string(n) + "/" + std::to_string(n == 0 ? d : n * d);
       return std::to_string(n) + "/" + std::to_string(d);
     };
-    pairs.push_back({fraction(), fraction()});
+    const std::string integer = std::to_string(part(false));
+    switch (i % 4) {
+      case 0:
+        pairs.push_back({integer, fraction()});
+        break;
+      case 1:
+        pairs.push_back({fraction(), integer});
+        break;
+      default:
+        pairs.push_back({fraction(), fraction()});
+    }
   }
-  auto big = [](const std::string& fraction, BigInt** n, BigInt** d) {
-    const std::size_t slash = fraction.find('/');
-    *n = numtest::BigFromText(fraction.substr(0, slash));
-    *d = numtest::BigFromText(fraction.substr(slash + 1));
+  auto big = [](const std::string& number, BigInt** n, BigInt** d) {
+    const std::size_t slash = number.find('/');
+    *n = numtest::BigFromText(number.substr(0, slash));
+    *d = slash == std::string::npos ? BigFromByte(1) : numtest::BigFromText(number.substr(slash + 1));
   };
   // The value and every node's header (the nodes may be reused ones).
   auto shape = [](const CasNode* x) {
@@ -233,7 +245,7 @@ TEST_F(NumberNodes, WordSizedFractionArithmeticMatchesTheBigIntegerRules) {
                   CasNode* reference = CasMakeFraction(n, m);
                   expected = shape(reference);
                   CasFreeTree(reference);
-                  CasNode* result = product ? CasFractionMul(Node(a), Node(b)) : CasFractionAdd(Node(a), Node(b));
+                  CasNode* result = product ? CasNumberMul(Node(a), Node(b)) : CasNumberAdd(Node(a), Node(b));
                   actual = shape(result);
                   CasFreeTree(result);
                 }),
