@@ -77,6 +77,13 @@ bool IntegerBesideFraction(const CasNode* a, const CasNode* b) {
   return (a->opcode == kOpInteger && b->opcode == kOpFraction) || (a->opcode == kOpFraction && b->opcode == kOpInteger);
 }
 
+// An integer or fraction beside a complex number.
+bool ExactRealBesideComplex(const CasNode* a, const CasNode* b) {
+  if (a == nullptr || b == nullptr) return false;
+  auto exact = [](const CasNode* x) { return x->opcode == kOpInteger || x->opcode == kOpFraction; };
+  return (exact(a) && b->opcode == kOpComplex) || (a->opcode == kOpComplex && exact(b));
+}
+
 }  // namespace
 
 void CasPromoteNumbers(CasNode** a, CasNode** b) {
@@ -97,6 +104,7 @@ CasNode* CasNumberAdd(CasNode* a, CasNode* b) {
 CasNode* CasNumberMul(CasNode* a, CasNode* b) {
   if (IntegerBesideFraction(a, b))
     if (CasNode* product = CasSmallMixedFractionMul(a, b)) return product;
+  if (ExactRealBesideComplex(a, b)) return CasExactRealTimesComplex(a, b);
   return Binary(a, b, CasIntegerMul, CasFractionMul, CasRealLeafMul, CasComplexMul);
 }
 

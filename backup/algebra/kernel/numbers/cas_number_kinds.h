@@ -70,3 +70,7 @@ bool IsZeroNumber(const CasNode* x);
 // arithmetic make it; null, nothing consumed, for any other pair.
 CasNode* CasSmallMixedFractionAdd(CasNode* a, CasNode* b);
 CasNode* CasSmallMixedFractionMul(CasNode* a, CasNode* b);
+// An integer or fraction times a complex number (either order), exactly as
+// promoting it to (x, 0) and CasComplexMul make it, without the promoted
+// node.
+CasNode* CasExactRealTimesComplex(CasNode* a, CasNode* b);

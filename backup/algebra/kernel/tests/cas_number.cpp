@@ -256,6 +256,48 @@ TEST_F(NumberNodes, WordSizedFractionArithmeticMatchesTheBigIntegerRules) {
   EXPECT_EQ(cas::PoolBytesInUse(), 0u);
 }
 
+// An integer or fraction times a complex number is worked out without the
+// promoted (x, 0) being built: in both orders, in an exact and a decimal
+// command, it must come out as the explicit promotion and complex product
+// make it, headers included.
+TEST_F(NumberNodes, ExactRealTimesComplexMatchesThePromotedProduct) {
+  const char* reals[] = {"0", "1", "-3", "2/3", "-5/7", "16777217"};
+  const char* complexes[] = {"(1,2)", "(0,3)", "(1/2,-3)", "(-2/3,0)", "(0,-1/4)", "(r1.5,2)", "(3,r5E-1)"};
+  auto shape = [](const CasNode* x) {
+    std::string text = Show(x) + " " + std::to_string(x->flags);
+    if (x->opcode == kOpComplex)
+      text += " " + std::to_string(x->u.links.first->flags) + " " + std::to_string(x->u.links.cells->operand->flags);
+    return text;
+  };
+  for (const bool decimal : {false, true}) {
+    for (const char* real : reals) {
+      for (const char* complex : complexes) {
+        for (const bool realFirst : {true, false}) {
+          SCOPED_TRACE(std::string(real) + " and " + complex + (realFirst ? "" : " (complex first)") +
+                       (decimal ? " in a decimal command" : ""));
+          std::string expected, actual;
+          ASSERT_EQ(Raised([&] {
+                      CasSetDecimalCommand(decimal);
+                      CasNode* promoted = CasToComplex(Node(real));
+                      CasNode* reference = realFirst ? CasComplexMul(promoted, Node(complex))
+                                                     : CasComplexMul(Node(complex), promoted);
+                      expected = shape(reference);
+                      CasFreeTree(reference);
+                      CasNode* result =
+                          realFirst ? CasNumberMul(Node(real), Node(complex)) : CasNumberMul(Node(complex), Node(real));
+                      actual = shape(result);
+                      CasFreeTree(result);
+                      CasSetDecimalCommand(false);
+                    }),
+                    kCasOk);
+          EXPECT_EQ(actual, expected);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(cas::PoolBytesInUse(), 0u);
+}
+
 // The decimal reals of this engine stop near 1.8E308, below the smallest
 // overflowed integer (256^254, about 1E611): an overflowed integer product
 // has no decimal value either, so it raises 15 in a decimal command too.
