@@ -9,6 +9,7 @@
 #include "backup/framework/input/clip_data.h"
 #include "backup/framework/ui/app_ui_helpers.h"
 #include "backup/framework/ui/message_boxes.h"
+#include "backup/framework/windows/app_main_window.h"
 #include "backup/framework/windows/app_work_window.h"
 #include "backup/memstore/text/calc_string.h"
 #include "backup/widgets/buttons.h"
@@ -68,9 +69,12 @@ void StatListEditor::ShowEntry() {
   InvalidateClient();
 }
 
-void StatListEditor::FocusCursor() {
+void StatListEditor::FocusCursor(bool force) {
   GuiRoot* root = GuiGetRoot();
   if (root == nullptr || grid_ == nullptr) return;
+  // A refresh of an editor behind another front pane takes no focus.
+  AppMainWindow* main = AppFindMainWindow();
+  if (!force && main != nullptr && (main->MenuOwner() == nullptr || main->MenuOwner()->TypeCode() != kEditorTypeCode)) return;
   if (Widget* cell = grid_->CursorCell()) root->SetFocus(cell);
 }
 
@@ -86,6 +90,8 @@ bool StatListEditor::EndEdit(bool force) {
   ShowEntry();
   return true;
 }
+
+bool StatListEditor::EntryActive() const { return !StatRedefineQuestionOpen(); }
 
 bool StatListEditor::StartsEntry(const GuiMessage& key) {
   if (key.type != GuiMessage::kKey) return false;

@@ -20,6 +20,7 @@ class StatListEditor : public Window {
  public:
   static constexpr std::uint16_t kPrefixId = 850;
   static constexpr std::uint16_t kEntryId = 900;
+  static constexpr std::uint8_t kEditorTypeCode = 212;
 
   StatListEditor(const Rect& bounds, int columnCount, int column, int row);
 
@@ -30,8 +31,9 @@ class StatListEditor : public Window {
   void ShowEntry();
   // Commits the entry line's text; 0 or the error shown.
   std::uint16_t Commit(bool moveDown);
-  // Focus on the cursor cell (none when it is out of view).
-  void FocusCursor();
+  // Focus on the cursor cell (none when it is out of view); without
+  // force only while the front pane is a list editor.
+  void FocusCursor(bool force = false);
   // Drops an unfinished entry (only while the entry line is on the focus
   // path, unless forced): the cells refreshed, the cursor cell focused,
   // the entry strip showing it again. True when it did anything.
@@ -40,6 +42,8 @@ class StatListEditor : public Window {
   // gives a matrix, fills list1 .. list6. False when nothing is dragged.
   bool DropFromDragSource();
   static bool StartsEntry(const GuiMessage& key);
+  // False while a commit's redefine question is open.
+  bool EntryActive() const;
 
   StatListGrid* Grid() const { return grid_; }
   StatListEntryLine* Entry() const { return entry_; }

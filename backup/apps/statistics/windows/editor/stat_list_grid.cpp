@@ -17,6 +17,7 @@
 #include "backup/widgets/draw/scroll_bar.h"
 #include "backup/widgets/gui_message.h"
 #include "backup/widgets/gui_root.h"
+#include "backup/widgets/message_queue.h"
 #include "backup/widgets/text_mixin.h"
 #include "backup/widgets/widget_geometry.h"
 
@@ -212,6 +213,32 @@ void StatListGrid::ScrollToCursor() {
   }
   UpdateScrollBars();
   RefreshCells();
+}
+
+void StatListGrid::ScrollToRow(int firstRow) {
+  firstRow_ = std::clamp(firstRow, 1, 9999);
+  UpdateScrollBars();
+  RefreshCells();
+}
+
+void StatListGrid::RecomputeVerticalMaximum() {
+  vMax_ = VerticalMaximum();
+  UpdateScrollBars();
+}
+
+bool StatListGrid::GrowVerticalMaximum() {
+  const int wanted = VerticalMaximum();
+  if (wanted <= vMax_) return false;
+  vMax_ = wanted;
+  UpdateScrollBars();
+  return true;
+}
+
+void StatListGrid::CursorColumnDropped() {
+  row_ = kStatNameRow;
+  ScrollToRow(1);
+  MessageQueue* queue = GuiGetMessageQueue();
+  if (parent != nullptr && queue != nullptr) queue->Push(GuiMessage(GuiMessage::SignalType(kMovedSignalId, 8), parent));
 }
 
 int StatListGrid::ColumnsInUse() const {

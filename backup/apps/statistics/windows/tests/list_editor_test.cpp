@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,12 @@
 #include "backup/widgets/draw/scroll_bar.h"
 #include "backup/apps/statistics/calc/items/stat_graph_setting.h"
 #include "backup/apps/graph/windows/view_window_dialog.h"
+#include "backup/framework/ui/message_boxes.h"
+#include "backup/memstore/messages/language.h"
+#include "backup/memstore/store/mcs_free_space.h"
+#include "backup/memstore/store/mcs_records.h"
+#include "backup/widgets/message_window.h"
+#include "testing/app_kit_fixture.h"
 
 namespace {
 
@@ -77,6 +84,21 @@ class ListEditorTest : public statwintest::StatScreenTest {
     }
     for (const std::string& failure : script.Failures()) ADD_FAILURE() << failure;
   }
+  // The texts of the error boxes shown while `run` runs (each closed).
+  template <class Run>
+  static std::vector<std::string> ErrorsShownBy(Run run) {
+    std::vector<std::string> shown;
+    kittest::Pump() = [&shown] {
+      Widget* front = GuiGetRoot()->firstChild;
+      auto* box = dynamic_cast<MessageWindow*>(front);
+      shown.push_back(box != nullptr && box->Text2() != nullptr ? box->Text2() : "<not a box>");
+      GuiGetMessageQueue()->Push(GuiMessage(GuiMessage::kClose, front));
+    };
+    run();
+    kittest::Pump() = nullptr;
+    return shown;
+  }
+  static std::string ErrorText(int code) { return SysMessageText(AppErrorMessageNumber(code)); }
   static std::vector<double> List1() {
     std::vector<statcalc::Real> v;
     std::vector<double> out;
@@ -509,6 +531,130 @@ TEST_F(ListEditorTest, SettingsNoticeReadsTheSettingsAgain) {
   EXPECT_EQ(window->Editor()->Grid()->VisibleColumns(), 2);
   const char* autoText = window->StatusBar()->FieldById(2)->Text();
   EXPECT_TRUE(autoText == nullptr || autoText[0] == '\0');
+}
+
+// Insert Cell reports the store's own refusal: an element that cannot be
+// inserted into a list in use is "Locked or Protected", one that finds no
+// room "Insufficient Memory"; the list stays as it was either way.
+TEST_F(ListEditorTest, InsertCellShowsTheStoresOwnError) {
+  struct Case {
+    const char* what;
+    std::function<void()> refuse;
+    int error;
+  } cases[] = {
+      {"open elsewhere", [] { ASSERT_EQ(McsSetItemFlags("system", "\xe4\x5d", memstore::kItemFlagOpen), 0); }, 47},
+      {"run by a program", [] { ASSERT_EQ(McsSetItemFlags("system", "\xe4\x5d", memstore::kItemFlagRun), 0); }, 47},
+      {"no room left",
+       [] {
+         const std::int64_t room = memstore::FreeSpace() - 20 - 8;
+         ASSERT_GT(room, 0);
+         ASSERT_EQ(McsWriteItem("main", "filler", 1, static_cast<std::uint32_t>(room & ~3), nullptr), 0);
+       },
+       4},
+  };
+  StatEditorWindow* window = Open();
+  StatListGrid* grid = window->Editor()->Grid();
+  for (const Case& c : cases) {
+    PutList("\xe4\x5d", {1, 2, 3}, "system");
+    grid->Select(1, 2);
+    c.refuse();
+    const std::vector<std::string> shown = ErrorsShownBy([&] { window->RunCommand(1109); });
+    EXPECT_EQ(shown, std::vector<std::string>{ErrorText(c.error)}) << c.what;
+    McsSetItemFlags("system", "\xe4\x5d", 0);
+    McsDeleteItem("main", "filler");
+    EXPECT_EQ(List1(), (std::vector<double>{1, 2, 3})) << c.what;
+  }
+}
+
+// A slot whose list was replaced by something else is dropped when the
+// settings are read again; when it is the cursor's column, the cursor goes
+// to its name row at the top of the view and the entry strip follows
+// (through the queued cursor-moved signal).
+TEST_F(ListEditorTest, DroppingTheCursorsStaleSlotMovesTheCursorToItsName) {
+  std::vector<double> many(40, 1.0);
+  PutList("mine", many);
+  PutList("other", {5});
+  ASSERT_EQ(statcalc::ListSysSetSlot(2, "main", "mine"), 1);
+  ASSERT_EQ(statcalc::ListSysSetSlot(3, "main", "other"), 1);
+  StatEditorWindow* window = Open();
+  StatListGrid* grid = window->Editor()->Grid();
+  grid->Select(2, 30);
+  ASSERT_GT(grid->FirstRow(), 1);
+  const std::uint8_t real[12] = {};
+  ASSERT_EQ(McsDeleteItem("main", "other"), 0);
+  ASSERT_EQ(McsWriteItem("main", "other", 1, sizeof real, real), 0);
+  window->RefreshSettings();
+  char folder[9], name[9];
+  EXPECT_FALSE(statcalc::ListSysGetSlot(3, folder, name));
+  EXPECT_EQ(grid->Row(), 30) << "another column's slot leaves the cursor";
+
+  ASSERT_EQ(McsDeleteItem("main", "mine"), 0);
+  ASSERT_EQ(McsWriteItem("main", "mine", 1, sizeof real, real), 0);
+  window->RefreshSettings();
+  EXPECT_FALSE(statcalc::ListSysGetSlot(2, folder, name));
+  EXPECT_EQ(grid->Row(), 0);
+  EXPECT_EQ(grid->FirstRow(), 1);
+  EXPECT_EQ(grid->VerticalBar()->Info().position, 1);
+  GuiMessage moved;
+  ASSERT_TRUE(queue->TakeFirstMatching(TypeMatcher(GuiMessage::SignalType(StatListGrid::kMovedSignalId, 8)), &moved));
+  EXPECT_EQ(moved.target, window->Editor());
+  window->Editor()->Message(moved);
+  EXPECT_EQ(window->Editor()->Prefix(), "list=");
+  const char* entry = window->Editor()->Entry()->Text();
+  EXPECT_TRUE(entry == nullptr || entry[0] == '\0') << entry;
+}
+
+// An activation that finds a list gone drops the entry under way and
+// remembers it; the pane notice 1904 then ends the edit for good and
+// forgets it, and grows the row range to a list that became longer.
+TEST_F(ListEditorTest, PaneLayoutNoticeAfterACancelledEdit) {
+  PutList("mine", {5});
+  ASSERT_EQ(statcalc::ListSysSetSlot(4, "main", "mine"), 1);
+  StatEditorWindow* window = Open();
+  RunSteps("type 7\n");
+  ASSERT_TRUE(window->Editor()->Entry()->HasStatus(gui_status::kFocusPath));
+  ASSERT_EQ(McsDeleteItem("main", "mine"), 0);
+  GuiMessage gained(GuiMessage::kFocusGained, window);
+  window->Message(gained);
+  EXPECT_TRUE(window->EditCancelled());
+  EXPECT_FALSE(window->Editor()->Entry()->HasStatus(gui_status::kFocusPath));
+
+  std::vector<double> many(150, 2.0);
+  PutList("\xe4\x5e", many, "system");
+  GuiMessage notice(app_msg::kStateChanged, window);
+  notice.code = 1904;
+  window->Message(notice);
+  EXPECT_FALSE(window->EditCancelled());
+  EXPECT_TRUE(List1().empty()) << "the typed 7 was dropped";
+  EXPECT_EQ(window->Editor()->Grid()->VerticalBar()->Info().maximum, 151);
+  EXPECT_EQ(root->Focus(), window->Editor()->Grid()->CursorCell()) << "the cursor cell has the focus";
+
+  window->Message(gained);
+  EXPECT_FALSE(window->EditCancelled()) << "nothing changed this time";
+}
+
+// Settings notices read the settings only while the front pane is a list
+// editor, and an editor behind another pane takes no focus.
+TEST_F(ListEditorTest, NoticesReadTheSettingsOnlyInTheFrontPane) {
+  StatEditorWindow* window = Open();
+  auto* other = new AppWorkWindow(main->PaneRect(window), nullptr, nullptr, main);
+  main->SetPane(window, other, 1);
+  ASSERT_EQ(main->MenuOwner(), other);
+  root->SetFocus(other);
+  Widget* focus = root->Focus();
+  SysSetSetupFlag(6, 0);
+  for (std::uint16_t code : {1904, 1905, 1911}) {
+    GuiMessage notice(app_msg::kStateChanged, window);
+    notice.code = code;
+    window->Message(notice);
+    EXPECT_EQ(window->Editor()->Grid()->VisibleColumns(), 3) << code;
+    EXPECT_EQ(root->Focus(), focus) << code;
+  }
+  main->SetMenuOwner(window);
+  GuiMessage notice(app_msg::kStateChanged, window);
+  notice.code = 1905;
+  window->Message(notice);
+  EXPECT_EQ(window->Editor()->Grid()->VisibleColumns(), 2);
 }
 
 }  // namespace
