@@ -376,6 +376,23 @@ void StatEditorWindow::ToggleGraph(int record) {
   SetMenuItemChecked(GraphCheckId(record), s.on);
 }
 
+// A SetGraph check item's new state: Graph Function sets the graph flag,
+// the others switch their STATSYS record on or off.
+void StatEditorWindow::SetGraphCheck(std::uint16_t id, bool on) {
+  if (id == kCmdGraphFunction) {
+    StatSysSetGraphFlag(on ? 1 : 0);
+    SetMenuItemChecked(id, StatSysGraphFlag() != 0 ? 1 : 0);
+    return;
+  }
+  const int record = id == kCmdPreviousReg ? 0 : kCmdStatGraph1 + 1 - id;
+  statcalc::StatGraphSetting s;
+  if (s.Load(static_cast<uint32_t>(record)) == 0) {
+    s.on = on ? 1 : 0;
+    s.Store(static_cast<uint32_t>(record));
+  }
+  SetMenuItemChecked(id, s.Load(static_cast<uint32_t>(record)) == 0 && s.on != 0 ? 1 : 0);
+}
+
 void StatEditorWindow::ClearAll() {
   if (AppConfirmClearAll() != gui_id::kOk) return;
   LinkResetEntries("Stat List");
@@ -821,6 +838,20 @@ std::uint16_t StatEditorWindow::Message(GuiMessage& m) {
   if (m.type == app_msg::kStateChanged && (m.code == 1904 || m.code == 1905 || (m.code >= 1907 && m.code <= 1912))) {
     PaneNotice(m.code);
     return AppWorkWindow::Message(m);
+  }
+  // The SetGraph menu's check items say on or off, the Stat Window Auto
+  // items that they were chosen; plain items and icons click.
+  if (GuiMessage::IsSignal(m.type)) {
+    const int n = GuiMessage::SignalNumber(m.type);
+    const std::uint16_t id = GuiMessage::SignalId(m.type);
+    if ((n == gui_signal::kOn || n == gui_signal::kOff) && id >= kCmdPreviousReg && id <= kCmdStatGraph1) {
+      SetGraphCheck(id, n == gui_signal::kOn);
+      return 0;
+    }
+    if (n == gui_signal::kSelected && (id == kCmdAutoOn || id == kCmdAutoOff)) {
+      RunCommand(id);
+      return 0;
+    }
   }
   if (GuiMessage::IsSignal(m.type) && GuiMessage::SignalNumber(m.type) == gui_signal::kClicked &&
       m.type == Clicked(GuiMessage::SignalId(m.type))) {

@@ -54,6 +54,7 @@ class StatEditorWindow : public AppWorkWindow {
  private:
   void RunCalculation(int calcType);
   void ToggleGraph(int record);
+  void SetGraphCheck(std::uint16_t id, bool on);
   void ClearAll();
   bool ColumnList(char folder[9], char name[9], int* readOnly) const;
   bool WritableColumnList(char folder[9], char name[9]) const;

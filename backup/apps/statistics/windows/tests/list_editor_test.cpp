@@ -657,4 +657,36 @@ TEST_F(ListEditorTest, NoticesReadTheSettingsOnlyInTheFrontPane) {
   EXPECT_EQ(window->Editor()->Grid()->VisibleColumns(), 2);
 }
 
+// Chosen from the menu bar (not only as commands), the SetGraph check
+// items write what their marks say and Stat Window Auto writes flag 24.
+TEST_F(ListEditorTest, SetGraphMenuItemsChosenOnTheBarWriteTheSettings) {
+  ASSERT_EQ(StatSysWriteDefaults(10), 0);
+  StatEditorWindow* window = Open();
+  auto on = [](int record) {
+    statcalc::StatGraphSetting s;
+    return s.Load(static_cast<uint32_t>(record)) == 0 ? s.on : -1;
+  };
+  struct Case {
+    std::uint16_t id;
+    int record;  // -1: the graph-function flag
+  } cases[] = {{1410, 1}, {1409, 2}, {1402, 9}, {1400, 0}, {1401, -1}};
+  for (const Case& c : cases) {
+    for (int round = 0; round < 2; ++round) {
+      const int before = c.record >= 0 ? on(c.record) : StatSysGraphFlag();
+      window->ClickMenuItem(c.id);
+      Settle();
+      const int after = c.record >= 0 ? on(c.record) : StatSysGraphFlag();
+      EXPECT_EQ(after, before == 0 ? 1 : 0) << c.id << " round " << round;
+    }
+  }
+  window->ClickMenuItem(1116);
+  Settle();
+  EXPECT_EQ(SysGetSetupFlag(24), 1);
+  const char* autoText = window->StatusBar()->FieldById(2)->Text();
+  EXPECT_TRUE(autoText == nullptr || autoText[0] == '\0');
+  window->ClickMenuItem(1115);
+  Settle();
+  EXPECT_EQ(SysGetSetupFlag(24), 0);
+}
+
 }  // namespace
