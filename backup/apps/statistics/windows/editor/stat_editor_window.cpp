@@ -1,5 +1,6 @@
 #include "backup/apps/statistics/windows/editor/stat_editor_window.h"
 
+#include <algorithm>
 #include <array>
 #include <new>
 #include <string>
@@ -408,6 +409,8 @@ void StatEditorWindow::ClearAll() {
     editor_->EndEdit(true);
     editor_->Grid()->SetVisibleColumns(3);
     editor_->Grid()->Select(1, 1);
+    editor_->Grid()->ScrollToRow(1);
+    editor_->Grid()->RecomputeVerticalMaximum();
   }
   RefreshSettings();
   AfterDataChange();
@@ -428,6 +431,8 @@ void StatEditorWindow::Jump(bool bottom) {
     row = n >= 9999 ? 9999 : static_cast<int>(n < 0 ? 0 : n) + 1;
   }
   grid->Select(grid->Column(), row);
+  // The view starts at row 1, or ends on the bottom row.
+  grid->ScrollToRow(bottom && row >= 1 ? std::max(row - grid->VisibleRows() + 1, 1) : 1);
   AfterDataChange();
 }
 
@@ -481,6 +486,7 @@ void StatEditorWindow::CloseList() {
   StatListGrid* grid = editor_->Grid();
   const int column = grid->Column();
   grid->Select(column, 0);
+  grid->ScrollToRow(1);
   statcalc::ListSysClearSlot(column);
   statcalc::ListCalSet(column, nullptr);
   DropStaleSlots();
@@ -492,6 +498,7 @@ void StatEditorWindow::OpenList() {
   if (editor_ == nullptr || editor_->Grid() == nullptr) return;
   editor_->EndEdit(false);
   editor_->Grid()->Select(editor_->Grid()->Column(), 0);
+  editor_->Grid()->ScrollToRow(1);
   AfterDataChange();
   // The entry line takes the focus, ready for a list name.
   if (StatListEntryLine* entry = editor_->Entry()) {
@@ -538,6 +545,8 @@ void StatEditorWindow::DeleteColumn() {
   if (const std::uint16_t e = statcalc::StatSlotCreateList(column)) AppShowError(e, 0);
   editor_->EndEdit(false);
   editor_->Grid()->Select(column, 1);
+  editor_->Grid()->ScrollToRow(1);
+  editor_->Grid()->RecomputeVerticalMaximum();
   AfterDataChange();
 }
 

@@ -48,6 +48,11 @@ void StatListEditor::Resize(const Rect& r) {
   Widget::Resize(r);
   Place(geo::Make(r.left, r.top, r.right, r.bottom - 18), geo::Make(r.left + 2, r.bottom - 16, r.left + 44, r.bottom - 2),
         geo::Make(r.left + 46, r.bottom - 16, r.right - 2, r.bottom - 2));
+  // While typing, the cursor cell shows ">" again in the new layout.
+  if (entry_ != nullptr && grid_ != nullptr && entry_->HasStatus(gui_status::kFocusPath)) {
+    grid_->ShowEntryMark(true);
+    grid_->InvalidateClient();
+  }
 }
 
 void StatListEditor::ShowEntry() {
@@ -75,7 +80,9 @@ void StatListEditor::FocusCursor(bool force) {
   // A refresh of an editor behind another front pane takes no focus.
   AppMainWindow* main = AppFindMainWindow();
   if (!force && main != nullptr && (main->MenuOwner() == nullptr || main->MenuOwner()->TypeCode() != kEditorTypeCode)) return;
-  if (Widget* cell = grid_->CursorCell()) root->SetFocus(cell);
+  // Out of view, no cell keeps the focus: the grid takes it.
+  Widget* cell = grid_->CursorCell();
+  root->SetFocus(cell != nullptr ? static_cast<Widget*>(cell) : grid_);
 }
 
 bool StatListEditor::EndEdit(bool force) {
@@ -109,7 +116,11 @@ std::uint16_t StatListEditor::Commit(bool moveDown) {
   const std::uint16_t e = StatCommitCell(grid_->Column(), grid_->Row(), text, &caret);
   if (e != 0) {
     entry_->SetEditing(false);
+    // No tap moves the cursor while the error is up: the kept text must go
+    // back to the cell it was typed for.
+    grid_->EnableSelection(false);
     AppShowError(e, 0);
+    grid_->EnableSelection(true);
     if (e == 47) {
       entry_->EndEdit();
       grid_->ShowEntryMark(false);
@@ -126,6 +137,8 @@ std::uint16_t StatListEditor::Commit(bool moveDown) {
   }
   entry_->EndEdit();
   grid_->ShowEntryMark(false);
+  // A column formula may have made its list the longest.
+  grid_->GrowVerticalMaximum();
   if (moveDown && (grid_->Row() != kStatNameRow || !text.empty())) grid_->MoveRow(kKeyDown);
   grid_->RefreshCells();
   FocusCursor();
@@ -153,7 +166,8 @@ bool StatListEditor::DropFromDragSource() {
   if (grid_ != nullptr) {
     grid_->RefreshCells();
     grid_->InvalidateClient();
-    grid_->Select(grid_->Column(), 0);
+    // The first shown column's name takes the focus.
+    grid_->Select(grid_->FirstColumn(), 0);
   }
   ShowEntry();
   FocusCursor();
@@ -179,7 +193,7 @@ std::uint16_t StatListEditor::Message(GuiMessage& m) {
   }
   if (m.type == GuiMessage::SignalType(StatListGrid::kCommitSignalId, 8)) {
     // What the entry line holds is committed before the cursor moves.
-    const bool typing = entry_ != nullptr && entry_->IsEditing() && entry_->Text() != nullptr && entry_->Text()[0] != '\0';
+    const bool typing = entry_ != nullptr && entry_->IsEditing();
     if (grid_ != nullptr) grid_->SetCommitFailed(typing && Commit(false) != 0);
     return 0;
   }

@@ -263,9 +263,16 @@ void StatListGrid::UpdateScrollBars() {
   if (hMax_ <= firstColumn_ + visibleColumns_ && hMax_ < 100) hMax_ = firstColumn_ + visibleColumns_ + 1;
   if (hMax_ <= column_ + 1 && column_ < 99) hMax_ = column_ + 2;
   hMax_ = std::min(hMax_, 100);
+  // A view wider than what is left of the range (more columns shown than
+  // before) is pulled back so that it ends on column 99.
+  if (firstColumn_ > hMax_ - visibleColumns_) firstColumn_ = std::max(1, hMax_ - visibleColumns_);
   if (firstRow_ == 1) vMax_ = std::max(vMax_, VerticalMaximum());
   if (vMax_ < firstRow_ + visibleRows_) vMax_ = firstRow_ + visibleRows_ + 1;
-  vMax_ = std::min(vMax_, 10000);
+  if (vMax_ > 10000) {
+    // The view ends on row 9999.
+    vMax_ = 10000;
+    firstRow_ = 10000 - visibleRows_;
+  }
   if (hBar_ != nullptr) {
     hBar_->SetInfo(ScrollInfo{1, static_cast<std::int16_t>(hMax_), static_cast<std::int16_t>(firstColumn_), 1,
                               static_cast<std::int16_t>(visibleColumns_)});
@@ -283,7 +290,12 @@ void StatListGrid::Scrolled(bool vertical, int position) {
   if (vertical) {
     firstRow_ = std::clamp(position, 1, 9999);
     if (firstRow_ + visibleRows_ >= vMax_ && vMax_ <= 9999) ++vMax_;
-    if (firstRow_ == 1) vMax_ = VerticalMaximum();
+    // Back at the top the range fits the lists again, unless that would
+    // cut off the cursor's row.
+    if (firstRow_ == 1) {
+      const int anew = VerticalMaximum();
+      if (row_ >= kStatCalRow || anew >= row_) vMax_ = anew;
+    }
   } else {
     firstColumn_ = std::clamp(position, 1, 99);
     if (firstColumn_ == 1 && ColumnsInUse() + 1 >= column_) hMax_ = HorizontalMaximum();

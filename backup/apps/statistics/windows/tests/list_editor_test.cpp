@@ -447,8 +447,11 @@ TEST_F(ListEditorTest, DroppedMatrixFillsTheFirstLists) {
     grid->Message(release);
     root->SetDragSource(nullptr);
   };
+  grid->Select(3, 5);
   // In Standard mode the elements stay exact (stored expressions).
   drop("[[1/2,2,3][4,5,6]]");
+  EXPECT_EQ(grid->Column(), 1) << "the first shown column's name takes the focus";
+  EXPECT_EQ(grid->Row(), 0);
   EXPECT_EQ(grid->CellText(0, 0), "1/2");
   EXPECT_EQ(grid->CellText(2, 1), "6");
   SysSetSetupFlag(4, 1);  // Decimal: real elements
@@ -687,6 +690,103 @@ TEST_F(ListEditorTest, SetGraphMenuItemsChosenOnTheBarWriteTheSettings) {
   window->ClickMenuItem(1115);
   Settle();
   EXPECT_EQ(SysGetSetupFlag(24), 0);
+}
+
+// Where the commands leave the view: Open List, Close List and Jump to
+// Top at row 1, Delete Column at row 1 with the cursor there, Jump to
+// Bottom with the row after the last element at the bottom of the view.
+TEST_F(ListEditorTest, CommandsPlaceTheView) {
+  std::vector<double> many(40, 3.0);
+  struct Case {
+    std::uint16_t command;
+    const char* keys;  // answers to a question
+    int row, firstRow;
+  } cases[] = {{1104, "", 0, 1}, {1114, "", 1, 1}, {1113, "", 41, 26}, {1101, "key enter\n", 1, 1}, {1103, "", 0, 1}};
+  StatEditorWindow* window = Open();
+  StatListGrid* grid = window->Editor()->Grid();
+  for (const Case& c : cases) {
+    PutList("\xe4\x5d", many, "system");
+    window->Editor()->EndEdit(true);
+    grid->Select(1, 35);
+    grid->Scrolled(true, 30);
+    ASSERT_EQ(grid->FirstRow(), 30);
+    RunScripted(c.keys, [&] { return window->RunCommand(c.command); });
+    EXPECT_EQ(grid->Row(), c.row) << c.command;
+    EXPECT_EQ(grid->FirstRow(), c.firstRow) << c.command;
+    EXPECT_EQ(grid->VerticalBar()->Info().position, c.firstRow) << c.command;
+    statcalc::ListSysSetSlot(1, "system", "\xe4\x5d");
+  }
+}
+
+// The view never runs past the ends: more columns shown at column 99 pull
+// the view back to end on 99; a higher pane at row 9999 ends on 9999.
+TEST_F(ListEditorTest, TheViewStaysWithinTheRanges) {
+  StatEditorWindow* window = Open();
+  StatListGrid* grid = window->Editor()->Grid();
+  ASSERT_TRUE(window->RunCommand(2020));
+  grid->Select(99, 0);
+  ASSERT_EQ(grid->FirstColumn(), 98);
+  ASSERT_TRUE(window->RunCommand(2022));
+  EXPECT_EQ(grid->FirstColumn(), 96);
+  EXPECT_EQ(grid->HorizontalBar()->Info().position, 96);
+
+  StatListGrid low(kittest::R(1, 33, 158, 110), 3, 1, 9999);
+  ASSERT_EQ(low.FirstRow(), 9995);
+  low.Resize(kittest::R(1, 33, 158, 211));
+  EXPECT_EQ(low.VisibleRows(), 16);
+  EXPECT_EQ(low.FirstRow(), 9984);
+  EXPECT_EQ(low.VerticalBar()->Info().maximum, 10000);
+  EXPECT_EQ(low.VerticalBar()->Info().position, 9984);
+}
+
+// While a failed commit's error is up a tap selects nothing, so the kept
+// text stays with the cell it was typed for.
+TEST_F(ListEditorTest, NoTapMovesTheCursorWhileACommitErrorIsUp) {
+  StatEditorWindow* window = Open();
+  StatListGrid* grid = window->Editor()->Grid();
+  RunSteps("type {1,2}\n");
+  int boxes = 0;
+  kittest::Pump() = [&] {
+    if (boxes++ == 0) grid->ClickCell(2, 3);
+    GuiGetMessageQueue()->Push(GuiMessage(GuiMessage::kClose, GuiGetRoot()->firstChild));
+  };
+  window->Editor()->Commit(true);
+  EXPECT_EQ(boxes, 1);
+  EXPECT_EQ(grid->Column(), 1);
+  EXPECT_EQ(grid->Row(), 1);
+  EXPECT_STREQ(window->Editor()->Entry()->Text(), "{1,2}");
+  grid->ClickCell(2, 3);
+  EXPECT_EQ(boxes, 2) << "a tap afterwards commits the kept text again";
+  EXPECT_EQ(grid->Column(), 1);
+  kittest::Pump() = nullptr;
+}
+
+// Scrolled out of view, the cursor cell gives up the focus: the grid holds
+// it and no cell is marked.
+TEST_F(ListEditorTest, ACursorOutOfViewLeavesNoCellFocused) {
+  StatEditorWindow* window = Open();
+  StatListGrid* grid = window->Editor()->Grid();
+  ASSERT_EQ(root->Focus(), grid->CursorCell());
+  grid->Scrolled(true, 50);
+  EXPECT_EQ(grid->CursorCell(), nullptr);
+  EXPECT_EQ(root->Focus(), grid);
+  grid->Scrolled(true, 1);
+  EXPECT_EQ(root->Focus(), grid->CursorCell());
+}
+
+// A column formula that makes its list the longest widens the row range,
+// wherever the view stands.
+TEST_F(ListEditorTest, AFormulaCommitGrowsTheRowRange) {
+  std::vector<double> many(150, 4.0);
+  PutList("big", many);
+  StatEditorWindow* window = Open();
+  StatListGrid* grid = window->Editor()->Grid();
+  grid->Select(1, statwin::kStatCalRow);
+  grid->Scrolled(true, 20);
+  ASSERT_EQ(grid->VerticalBar()->Info().maximum, 101);
+  RunSteps("type big\nkey enter\n");
+  EXPECT_EQ(statcalc::StatListLength({"system", "\xe4\x5d"}), 150);
+  EXPECT_EQ(grid->VerticalBar()->Info().maximum, 151);
 }
 
 }  // namespace
