@@ -21,7 +21,6 @@ namespace statwin {
 
 namespace {
 
-constexpr int kKeyDown = 607;
 
 }  // namespace
 
@@ -32,7 +31,11 @@ StatListEditor::StatListEditor(const Rect& bounds, int columnCount, int column, 
   prefixLabel_ = new (std::nothrow) TextLabel(geo::Make(c.left, c.bottom - 13, c.left + 44, c.bottom), "", kPrefixId, 0x4041);
   if (prefixLabel_ != nullptr) Add(prefixLabel_, 0);
   entry_ = new (std::nothrow) StatListEntryLine(geo::Make(c.left + 44, c.bottom - 14, c.right, c.bottom - 1), kEntryId);
-  if (entry_ != nullptr) Add(entry_, 0);
+  if (entry_ != nullptr) {
+    Add(entry_, 0);
+    // Its focus gained and lost signals too: typing starts and stops there.
+    entry_->SetSignalMask(0x3C00 | (1u << gui_signal::kFocusIn) | (1u << gui_signal::kFocusOut));
+  }
   ShowEntry();
 }
 
@@ -109,7 +112,7 @@ bool StatListEditor::StartsEntry(const GuiMessage& key) {
          !(second >= 0xEC && second <= 0xEF);
 }
 
-std::uint16_t StatListEditor::Commit(bool moveDown) {
+std::uint16_t StatListEditor::Commit(int moveKey) {
   if (entry_ == nullptr || grid_ == nullptr) return 0;
   const std::string text = entry_->Text() != nullptr ? entry_->Text() : "";
   int caret = -1;
@@ -135,17 +138,34 @@ std::uint16_t StatListEditor::Commit(bool moveDown) {
     entry_->SetEditing(true);
     return e;
   }
-  entry_->EndEdit();
-  grid_->ShowEntryMark(false);
   // A column formula may have made its list the longest.
   grid_->GrowVerticalMaximum();
-  if (moveDown && (grid_->Row() != kStatNameRow || !text.empty())) grid_->MoveRow(kKeyDown);
+  MoveAfterEntry(moveKey, !text.empty());
+  return 0;
+}
+
+// The entry ends and the cursor moves: up, or down unless an empty entry
+// stands on the name row.
+void StatListEditor::MoveAfterEntry(int key, bool holdsText) {
+  entry_->EndEdit();
+  grid_->ShowEntryMark(false);
+  if (key == kMoveUp || (key == kMoveDown && (grid_->Row() != kStatNameRow || holdsText))) grid_->MoveRow(key);
   grid_->RefreshCells();
   FocusCursor();
   ShowEntry();
   grid_->InvalidateClient();
   grid_->Draw();
-  return 0;
+}
+
+// Up (signal 11), down and Enter (12, 13) in the entry line: what was
+// typed is committed first; with nothing typed the cursor just moves.
+void StatListEditor::CommitAndMove(int key) {
+  if (entry_ == nullptr || grid_ == nullptr) return;
+  if (entry_->IsEditing()) {
+    Commit(key);
+    return;
+  }
+  MoveAfterEntry(key, entry_->Text() != nullptr && entry_->Text()[0] != '\0');
 }
 
 bool StatListEditor::DropFromDragSource() {
@@ -187,14 +207,42 @@ std::uint16_t StatListEditor::Message(GuiMessage& m) {
     entry_->SetEditing(true);
     return 0;
   }
-  if (m.type == GuiMessage::SignalType(kEntryId, 13)) {
-    Commit(true);
+  if (m.type == GuiMessage::SignalType(kEntryId, gui_signal::kOn)) {
+    // The entry line's text changed.
+    if (entry_ != nullptr) entry_->SetEditing(true);
+    return 0;
+  }
+  if (m.type == GuiMessage::SignalType(kEntryId, gui_signal::kSelected)) {
+    CommitAndMove(kMoveUp);
+    return 0;
+  }
+  if (m.type == GuiMessage::SignalType(kEntryId, gui_signal::kDeselected) ||
+      m.type == GuiMessage::SignalType(kEntryId, gui_signal::kEnter)) {
+    CommitAndMove(kMoveDown);
+    return 0;
+  }
+  if (m.type == GuiMessage::SignalType(kEntryId, gui_signal::kFocusIn) && entry_ != nullptr && grid_ != nullptr) {
+    // Typing starts: the cursor cell in view, showing ">".
+    entry_->BeginEdit();
+    if (grid_->CursorCell() == nullptr) grid_->ScrollToCursor();
+    grid_->ShowEntryMark(true);
+    grid_->InvalidateClient();
+    return 0;
+  }
+  if (m.type == GuiMessage::SignalType(kEntryId, gui_signal::kFocusOut) && entry_ != nullptr && grid_ != nullptr) {
+    // Left without typing: the cells and the entry strip as they were.
+    if (!entry_->IsEditing()) {
+      entry_->EndEdit();
+      grid_->ShowEntryMark(false);
+      grid_->InvalidateClient();
+      ShowEntry();
+    }
     return 0;
   }
   if (m.type == GuiMessage::SignalType(StatListGrid::kCommitSignalId, 8)) {
     // What the entry line holds is committed before the cursor moves.
     const bool typing = entry_ != nullptr && entry_->IsEditing();
-    if (grid_ != nullptr) grid_->SetCommitFailed(typing && Commit(false) != 0);
+    if (grid_ != nullptr) grid_->SetCommitFailed(typing && Commit(0) != 0);
     return 0;
   }
   if (m.type == GuiMessage::SignalType(StatListGrid::kScrolledSignalId, 8)) {

@@ -29,8 +29,11 @@ class StatListEditor : public Window {
 
   // Prefix and entry text of the cursor cell, redrawn.
   void ShowEntry();
-  // Commits the entry line's text; 0 or the error shown.
-  std::uint16_t Commit(bool moveDown);
+  static constexpr int kMoveUp = 606;
+  static constexpr int kMoveDown = 607;
+  // Commits the entry line's text, then moves the cursor by moveKey
+  // (kMoveUp, kMoveDown; 0 stays); 0 or the error shown.
+  std::uint16_t Commit(int moveKey);
   // Focus on the cursor cell (none when it is out of view); without
   // force only while the front pane is a list editor.
   void FocusCursor(bool force = false);
@@ -51,6 +54,8 @@ class StatListEditor : public Window {
 
  private:
   void Place(const Rect& grid, const Rect& prefix, const Rect& entry);
+  void MoveAfterEntry(int key, bool holdsText);
+  void CommitAndMove(int key);
 
   StatListGrid* grid_ = nullptr;
   TextLabel* prefixLabel_ = nullptr;

@@ -750,7 +750,7 @@ TEST_F(ListEditorTest, NoTapMovesTheCursorWhileACommitErrorIsUp) {
     if (boxes++ == 0) grid->ClickCell(2, 3);
     GuiGetMessageQueue()->Push(GuiMessage(GuiMessage::kClose, GuiGetRoot()->firstChild));
   };
-  window->Editor()->Commit(true);
+  window->Editor()->Commit(statwin::StatListEditor::kMoveDown);
   EXPECT_EQ(boxes, 1);
   EXPECT_EQ(grid->Column(), 1);
   EXPECT_EQ(grid->Row(), 1);
@@ -787,6 +787,33 @@ TEST_F(ListEditorTest, AFormulaCommitGrowsTheRowRange) {
   RunSteps("type big\nkey enter\n");
   EXPECT_EQ(statcalc::StatListLength({"system", "\xe4\x5d"}), 150);
   EXPECT_EQ(grid->VerticalBar()->Info().maximum, 151);
+}
+
+// The entry line's own signals: up commits what was typed and moves up;
+// tapping the line starts typing there (">" in the cursor cell), and what
+// is typed after the tap is committed when another cell is tapped.
+TEST_F(ListEditorTest, EntryLineSignalsCommitAndMove) {
+  PutList("\xe4\x5d", {1, 2, 3}, "system");
+  StatEditorWindow* window = Open();
+  StatListGrid* grid = window->Editor()->Grid();
+  grid->Select(1, 3);
+  window->Editor()->ShowEntry();
+  RunSteps("type 5\nkey up\n");
+  EXPECT_EQ(List1(), (std::vector<double>{1, 2, 5}));
+  EXPECT_EQ(grid->Row(), 2);
+
+  auto tapAt = [](const Widget* w) {
+    return "tap " + std::to_string((w->bounds.left + w->bounds.right) / 2) + " " +
+           std::to_string((w->bounds.top + w->bounds.bottom) / 2) + "\n";
+  };
+  RunSteps(tapAt(window->Editor()->Entry()));
+  EXPECT_EQ(grid->CellText(0, 1), ">") << "the cursor cell shows the entry is in use";
+  ASSERT_TRUE(window->RunCommand(1030));  // Select All in the entry line
+  RunSteps("type 8\n" + tapAt(grid->FindById(305, 1)));
+  EXPECT_EQ(List1(), (std::vector<double>{1, 8, 5}));
+  EXPECT_EQ(grid->Column(), 2);
+  EXPECT_EQ(grid->Row(), 5);
+  EXPECT_NE(grid->CellText(0, 1), ">");
 }
 
 }  // namespace
