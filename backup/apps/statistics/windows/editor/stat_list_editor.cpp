@@ -125,13 +125,17 @@ std::uint16_t StatListEditor::Commit(int moveKey) {
     AppShowError(e, 0);
     grid_->EnableSelection(true);
     if (e == 47) {
+      // Input into a protected list is dropped, and a tap goes on to its
+      // cell.
       entry_->EndEdit();
       grid_->ShowEntryMark(false);
       FocusCursor();
       ShowEntry();
       return e;
     }
-    // The typed text stays for correcting it.
+    // The typed text stays for correcting it; a tap that asked for the
+    // commit moves nothing.
+    grid_->SetCommitFailed(true);
     entry_->SetText(text.c_str());
     if (GuiRoot* root = GuiGetRoot()) root->SetFocus(entry_);
     entry_->SetCaret(caret);
@@ -241,8 +245,8 @@ std::uint16_t StatListEditor::Message(GuiMessage& m) {
   }
   if (m.type == GuiMessage::SignalType(StatListGrid::kCommitSignalId, 8)) {
     // What the entry line holds is committed before the cursor moves.
-    const bool typing = entry_ != nullptr && entry_->IsEditing();
-    if (grid_ != nullptr) grid_->SetCommitFailed(typing && Commit(0) != 0);
+    if (grid_ != nullptr) grid_->SetCommitFailed(false);
+    if (entry_ != nullptr && entry_->IsEditing()) Commit(0);
     return 0;
   }
   if (m.type == GuiMessage::SignalType(StatListGrid::kScrolledSignalId, 8)) {

@@ -816,4 +816,21 @@ TEST_F(ListEditorTest, EntryLineSignalsCommitAndMove) {
   EXPECT_NE(grid->CellText(0, 1), ">");
 }
 
+// Typing into a protected list and tapping another cell: "Locked or
+// Protected", the input dropped, and the tap goes on to its cell.
+TEST_F(ListEditorTest, ATapAfterInputIntoAProtectedListMovesOn) {
+  PutList("\xe4\x5d", {1, 2}, "system");
+  ASSERT_EQ(McsSetItemFlags("system", "\xe4\x5d", memstore::kItemFlagLocked), 0);
+  StatEditorWindow* window = Open();
+  StatListGrid* grid = window->Editor()->Grid();
+  RunSteps("type 9\n");
+  const std::vector<std::string> shown = ErrorsShownBy([&] { grid->ClickCell(2, 4); });
+  EXPECT_EQ(shown, std::vector<std::string>{ErrorText(47)});
+  EXPECT_EQ(grid->Column(), 2);
+  EXPECT_EQ(grid->Row(), 4);
+  EXPECT_FALSE(window->Editor()->Entry()->IsEditing());
+  McsSetItemFlags("system", "\xe4\x5d", 0);
+  EXPECT_EQ(List1(), (std::vector<double>{1, 2}));
+}
+
 }  // namespace
