@@ -324,10 +324,13 @@ void StatEditorWindow::AfterCreateChildren() { RefreshSettings(); }
 
 void StatEditorWindow::SetRadio(std::uint16_t id, bool on) { SetMenuItemSelected(id, on ? 1 : 0); }
 
-void StatEditorWindow::RefreshSettings() {
+void StatEditorWindow::RefreshSettings(bool draw) {
   const int flag = SysGetSetupFlag(6);
   const int columns = flag == 0 ? 2 : flag == 2 ? 4 : 3;
-  if (cycle_ != nullptr) cycle_->SetState(columns == 2 ? 1 : columns == 3 ? 2 : 0);
+  // Set only a changed state: the button draws itself, and the tool bar
+  // may not be in place yet.
+  const int state = columns == 2 ? 1 : columns == 3 ? 2 : 0;
+  if (cycle_ != nullptr && cycle_->State() != state) cycle_->SetState(state);
   if (editor_ != nullptr && editor_->Grid() != nullptr) editor_->Grid()->SetVisibleColumns(columns);
   SetMenuItemChecked(kCmdGraphFunction, StatSysGraphFlag() != 0 ? 1 : 0);
   for (int record = 0; record <= 9; ++record) {
@@ -339,7 +342,7 @@ void StatEditorWindow::RefreshSettings() {
   SetRadio(kCmdAutoOn, automatic);
   SetRadio(kCmdAutoOff, !automatic);
   DropStaleSlots();
-  ShowModes();
+  if (draw) ShowModes();
 }
 
 // Stale slots dropped; when the cursor's column was one of them, the
@@ -684,11 +687,13 @@ void StatEditorWindow::OnMenuOwnerGained() {
   AppWorkWindow::OnMenuOwnerGained();
   StatListGrid* grid = editor_ != nullptr ? editor_->Grid() : nullptr;
   if (grid == nullptr) return;
-  RefreshSettings();
+  // The status bar is not in place yet: the main window draws it next,
+  // with the texts the settings notices keep current.
+  RefreshSettings(false);
   grid->GrowVerticalMaximum();
   grid->RefreshCells();
   grid->InvalidateClient();
-  editor_->ShowEntry();
+  editor_->ShowEntry(false);
 }
 
 void StatEditorWindow::OnMenuOwnerLost() {

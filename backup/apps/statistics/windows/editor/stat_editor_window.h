@@ -44,7 +44,8 @@ class StatEditorWindow : public AppWorkWindow {
   // Graph Function, Previous Reg and StatGraph1..9 from the stored
   // settings, Stat Window Auto from setup flag 24, stale slots dropped,
   // the status bar.
-  void RefreshSettings();
+  // Without draw the status bar is left alone.
+  void RefreshSettings(bool draw = true);
   // The three status fields from the setup flags.
   void ShowModes();
   // Runs one command of the menus or the icon bar; false for an id that

@@ -58,7 +58,7 @@ void StatListEditor::Resize(const Rect& r) {
   }
 }
 
-void StatListEditor::ShowEntry() {
+void StatListEditor::ShowEntry(bool draw) {
   if (grid_ == nullptr) return;
   char folder[9], name[9];
   const bool empty = !statcalc::ListSysGetSlot(grid_->Column(), folder, name);
@@ -66,13 +66,13 @@ void StatListEditor::ShowEntry() {
   if (prefixLabel_ != nullptr) {
     prefixLabel_->SetText(prefix_.c_str());
     prefixLabel_->InvalidateBounds();
-    prefixLabel_->Draw();
+    if (draw) prefixLabel_->Draw();
   }
   if (entry_ != nullptr) {
     const std::string text = StatEntryText(grid_->Column(), grid_->Row());
     entry_->SetText(text.c_str());
     entry_->InvalidateBounds();
-    entry_->Draw();
+    if (draw) entry_->Draw();
   }
   InvalidateClient();
 }

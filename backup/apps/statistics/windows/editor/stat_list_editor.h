@@ -27,8 +27,9 @@ class StatListEditor : public Window {
   std::uint16_t Message(GuiMessage& message) override;
   void Resize(const Rect& bounds) override;
 
-  // Prefix and entry text of the cursor cell, redrawn.
-  void ShowEntry();
+  // Prefix and entry text of the cursor cell, redrawn (without draw only
+  // marked for the next drawing of the editor).
+  void ShowEntry(bool draw = true);
   static constexpr int kMoveUp = 606;
   static constexpr int kMoveDown = 607;
   // Commits the entry line's text, then moves the cursor by moveKey

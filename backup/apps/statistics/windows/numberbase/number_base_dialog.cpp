@@ -201,9 +201,16 @@ std::uint16_t NumberBaseDialog::Message(GuiMessage& m) {
     return 0;
   }
   if (m.type == GuiMessage::SignalType(kTypeButtonId, gui_signal::kClicked)) {
-    // The letter goes into the input, so "FF" typed then "h" reads as hex.
+    // The letter goes to the dialog and then into the input, so "FF"
+    // typed then "h" reads as hex.
     GuiMessage key = GuiMessage::Key(hexSelected_ ? 'd' : 'h', 0);
-    if (input_ != nullptr) input_->Message(key);
+    key.target = this;
+    DialogWindow::Message(key);
+    if (input_ != nullptr) {
+      GuiMessage typed = GuiMessage::Key(hexSelected_ ? 'd' : 'h', 0);
+      typed.target = input_;
+      input_->Message(typed);
+    }
     return 0;
   }
   if (GuiMessage::IsSignal(m.type) && GuiMessage::SignalNumber(m.type) == gui_signal::kSelected) {

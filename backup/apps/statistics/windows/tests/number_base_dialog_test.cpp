@@ -55,6 +55,28 @@ TEST_F(NumberBaseDialogTest, HexChoiceTurnsTheButtonToD) {
   EXPECT_STREQ(dialog.TypeButtonCaption(), "d");
 }
 
+// The type button types its letter once into the input: "h" while Dec is
+// chosen, "d" while Hex is.
+TEST_F(NumberBaseDialogTest, TypeButtonTypesItsLetterIntoTheInput) {
+  auto* dialog = new NumberBaseDialog();
+  root->Add(dialog, 1);
+  root->SetFocus(dialog->Input());
+  auto press = [&] {
+    GuiMessage click(GuiMessage::SignalType(NumberBaseDialog::kTypeButtonId, gui_signal::kClicked), dialog);
+    click.code = NumberBaseDialog::kTypeButtonId;
+    dialog->Message(click);
+    Settle();
+  };
+  press();
+  EXPECT_STREQ(dialog->Input()->Text(), "h");
+  GuiMessage hex(GuiMessage::SignalType(NumberBaseDialog::kHexId, gui_signal::kSelected), dialog);
+  dialog->Message(hex);
+  press();
+  EXPECT_STREQ(dialog->Input()->Text(), "hd");
+  root->Remove(dialog, 0);
+  delete dialog;
+}
+
 TEST_F(NumberBaseDialogTest, AComplexInputIsRefusedAndEmptiesTheOutputs) {
   auto* dialog = new NumberBaseDialog();
   dialog->Input()->SetText("255");
