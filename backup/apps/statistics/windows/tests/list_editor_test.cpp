@@ -98,6 +98,11 @@ class ListEditorTest : public statwintest::StatScreenTest {
     kittest::Pump() = nullptr;
     return shown;
   }
+  // The stored on flag of a STATSYS record (-1 when it cannot be read).
+  static int GraphOn(int record) {
+    statcalc::StatGraphSetting s;
+    return s.Load(static_cast<uint32_t>(record)) == 0 ? s.on : -1;
+  }
   static std::string ErrorText(int code) { return SysMessageText(AppErrorMessageNumber(code)); }
   static std::vector<double> List1() {
     std::vector<statcalc::Real> v;
@@ -178,18 +183,14 @@ TEST_F(ListEditorTest, DispListEditorOpensTheEditorOnceAndDefaultListEditorReset
 TEST_F(ListEditorTest, SetGraphMenuWritesTheSettings) {
   ASSERT_EQ(StatSysWriteDefaults(10), 0);
   StatEditorWindow* window = Open();
-  auto on = [](int record) {
-    statcalc::StatGraphSetting s;
-    return s.Load(static_cast<uint32_t>(record)) == 0 ? s.on : -1;
-  };
-  const int graph1 = on(1);
+  const int graph1 = GraphOn(1);
   ASSERT_TRUE(window->RunCommand(1410));  // StatGraph1
-  EXPECT_EQ(on(1), graph1 == 0 ? 1 : 0);
+  EXPECT_EQ(GraphOn(1), graph1 == 0 ? 1 : 0);
   ASSERT_TRUE(window->RunCommand(1402));  // StatGraph9
-  EXPECT_EQ(on(9), 1);
-  const int previous = on(0);
+  EXPECT_EQ(GraphOn(9), 1);
+  const int previous = GraphOn(0);
   ASSERT_TRUE(window->RunCommand(1400));  // Previous Reg
-  EXPECT_EQ(on(0), previous == 0 ? 1 : 0);
+  EXPECT_EQ(GraphOn(0), previous == 0 ? 1 : 0);
   const int functions = StatSysGraphFlag();
   ASSERT_TRUE(window->RunCommand(1401));  // Graph Function
   EXPECT_EQ(StatSysGraphFlag(), functions == 0 ? 1 : 0);
@@ -665,20 +666,16 @@ TEST_F(ListEditorTest, NoticesReadTheSettingsOnlyInTheFrontPane) {
 TEST_F(ListEditorTest, SetGraphMenuItemsChosenOnTheBarWriteTheSettings) {
   ASSERT_EQ(StatSysWriteDefaults(10), 0);
   StatEditorWindow* window = Open();
-  auto on = [](int record) {
-    statcalc::StatGraphSetting s;
-    return s.Load(static_cast<uint32_t>(record)) == 0 ? s.on : -1;
-  };
   struct Case {
     std::uint16_t id;
     int record;  // -1: the graph-function flag
   } cases[] = {{1410, 1}, {1409, 2}, {1402, 9}, {1400, 0}, {1401, -1}};
   for (const Case& c : cases) {
     for (int round = 0; round < 2; ++round) {
-      const int before = c.record >= 0 ? on(c.record) : StatSysGraphFlag();
+      const int before = c.record >= 0 ? GraphOn(c.record) : StatSysGraphFlag();
       window->ClickMenuItem(c.id);
       Settle();
-      const int after = c.record >= 0 ? on(c.record) : StatSysGraphFlag();
+      const int after = c.record >= 0 ? GraphOn(c.record) : StatSysGraphFlag();
       EXPECT_EQ(after, before == 0 ? 1 : 0) << c.id << " round " << round;
     }
   }
