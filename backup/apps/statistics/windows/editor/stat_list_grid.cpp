@@ -340,6 +340,13 @@ bool StatListGrid::MoveRow(int key) {
     const bool named = statcalc::ListSysGetSlot(column_, folder, name) != 0;
     if (named && row_ < 9999) ++row_;
   }
+  // The row range grows by one when the view reaches its end, and fits the
+  // lists again when the view is back at the top.
+  if (row_ >= 1 && row_ <= 9999) {
+    const int first = row_ < firstRow_ ? row_ : row_ >= firstRow_ + visibleRows_ ? row_ - visibleRows_ + 1 : firstRow_;
+    if (first + visibleRows_ >= vMax_ && vMax_ <= 9999) ++vMax_;
+    if (first == 1) vMax_ = VerticalMaximum();
+  }
   ScrollToCursor();
   return row_ != before;
 }

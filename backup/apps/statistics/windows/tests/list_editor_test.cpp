@@ -830,4 +830,30 @@ TEST_F(ListEditorTest, ATapAfterInputIntoAProtectedListMovesOn) {
   EXPECT_EQ(List1(), (std::vector<double>{1, 2}));
 }
 
+// A cursor key with the view at the end of the row range grows it by one
+// row (up as well as down); back at the top the range fits the lists
+// again.
+TEST_F(ListEditorTest, CursorKeysGrowTheRowRangeByOne) {
+  StatEditorWindow* window = Open();
+  StatListGrid* grid = window->Editor()->Grid();
+  grid->Select(1, 100);
+  ASSERT_EQ(grid->VerticalBar()->Info().maximum, 101);
+  struct Step {
+    int key, row, maximum;
+  } steps[] = {{607, 101, 102}, {607, 102, 103}, {606, 101, 104}};
+  for (const Step& s : steps) {
+    GuiMessage key = GuiMessage::Key(static_cast<std::uint16_t>(s.key), 0);
+    key.target = grid;
+    grid->Message(key);
+    EXPECT_EQ(grid->Row(), s.row);
+    EXPECT_EQ(grid->VerticalBar()->Info().maximum, s.maximum) << "row " << s.row;
+  }
+  grid->Select(1, 2);
+  GuiMessage up = GuiMessage::Key(606, 0);
+  up.target = grid;
+  grid->Message(up);
+  EXPECT_EQ(grid->FirstRow(), 1);
+  EXPECT_EQ(grid->VerticalBar()->Info().maximum, 101) << "computed anew at the top";
+}
+
 }  // namespace
