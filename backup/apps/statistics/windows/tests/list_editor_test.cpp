@@ -856,4 +856,39 @@ TEST_F(ListEditorTest, CursorKeysGrowTheRowRangeByOne) {
   EXPECT_EQ(grid->VerticalBar()->Info().maximum, 101) << "computed anew at the top";
 }
 
+// While a commit's redefine question is up, a focus gained on the editor
+// (the question closing) leaves the slots and the entry alone; the next
+// activation does its checks.
+StatEditorWindow* g_questionedEditor = nullptr;
+bool g_slotKeptDuringQuestion = false;
+
+TEST_F(ListEditorTest, NoActivationWhileTheRedefineQuestionIsUp) {
+  PutList("mine", {5});
+  ASSERT_EQ(statcalc::ListSysSetSlot(4, "main", "mine"), 1);
+  const std::uint8_t real[12] = {};
+  ASSERT_EQ(McsWriteItem("main", "m", 1, sizeof real, real), 0);
+  StatEditorWindow* window = Open();
+  g_questionedEditor = window;
+  statwin::StatCellDialogs dialogs;
+  dialogs.confirmRedefine = [] {
+    McsDeleteItem("main", "mine");
+    GuiMessage gained(GuiMessage::kFocusGained, g_questionedEditor);
+    g_questionedEditor->Message(gained);
+    char folder[9], name[9];
+    g_slotKeptDuringQuestion = statcalc::ListSysGetSlot(4, folder, name) != 0;
+    return 1003;
+  };
+  statwin::StatSetCellDialogs(dialogs);
+  window->Editor()->Grid()->Select(1, 0);
+  RunSteps("type m\nkey enter\n");
+  EXPECT_TRUE(g_slotKeptDuringQuestion);
+  EXPECT_FALSE(window->EditCancelled());
+  GuiMessage gained(GuiMessage::kFocusGained, window);
+  window->Message(gained);
+  char folder[9], name[9];
+  EXPECT_FALSE(statcalc::ListSysGetSlot(4, folder, name)) << "checked on the next activation";
+  statwin::StatSetCellDialogs({});
+  g_questionedEditor = nullptr;
+}
+
 }  // namespace
