@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "backup/apps/graph/analysis/graph_integral.h"
+#include "backup/apps/graph/conics/conic_items.h"
 #include "backup/apps/graph/analysis/graph_point_trace.h"
 #include "backup/apps/graph/analysis/graph_trace.h"
 #include "backup/apps/graph/analysis/graph_zoom.h"
@@ -383,9 +384,14 @@ int GraphWindow::EndMode(bool redraw) {
 }
 
 // The trace of the graph at item: the start of its kind.
-int GraphWindow::TraceStart(int item) {
+int GraphWindow::Members(int item) const {
+  const GraphPlotItem& it = view_->Item(item);
+  return (it.flags & kItemList) != 0 && (it.flags & kItemPoints) == 0 && it.count > 1 ? it.count : 1;
+}
+
+int GraphWindow::TraceStart(int item, int member) {
   point_.item = item;
-  point_.member = 1;
+  point_.member = member;
   if (GraphPointTraceable(*view_, item)) return GraphPointTraceStart(*view_, point_);
   // The graph's formula in the edit line with the formula display on.
   if ((view_->DisplayFlags() & kShowFunction) != 0) view_->ShowItemText(item);
@@ -491,7 +497,7 @@ void GraphWindow::Command(int id) {
       StartLinkedTrace(id);
       return;
     case kEndGraphLink:
-      if (point_.command == kLinkedPointTrace || point_.command == kLinkedFunctionTrace) EndMode(true);
+      EndMode(false);
       return;
     case 3010:
       // The sequence table's Link: its terms drawn connected.
@@ -512,11 +518,12 @@ void GraphWindow::Command(int id) {
       return;
     case 3109:
     case 3110:
-      if (const int code = EndMode(false); code != 0) {
-        ShowError(code);
-        return;
+      EndMode(false);
+      if (view_->DrawTableGraphs(id == 3109) == 0) {
+        programDrawId_ = static_cast<std::uint16_t>(id);
+      } else {
+        ResetBackground();
       }
-      if (view_->DrawTableGraphs(id == 3109) == 0) programDrawId_ = static_cast<std::uint16_t>(id);
       return;
     case 3013:
       Cls(false);
@@ -565,10 +572,7 @@ void GraphWindow::Command(int id) {
         ShowError(code);
         return;
       }
-      GraphZoomCommand(*view_, id);
-      return;
-    case 3089:
-      GraphController();
+      if (GraphZoomCommand(*view_, id) != 0) ResetBackground();
       return;
     case 3090:
       DrawRequestedExpression();
@@ -581,7 +585,7 @@ void GraphWindow::Command(int id) {
         BuiltIn(id - 3143);
       } else if (id >= 3039 && id <= 3051) {
         EndMode(false);
-        GraphZoomCommand(*view_, id);
+        if (GraphZoomCommand(*view_, id) != 0) ResetBackground();
       }
       return;
   }
@@ -742,19 +746,6 @@ void GraphWindow::DrawRequestedExpression() {
   programDrawId_ = 0;
 }
 
-void GraphWindow::GraphController() {
-  auto* dialog = new GraphControllerDialog();
-  GuiGetRoot()->Add(dialog, 1);
-  const std::uint16_t answer = dialog->RunModalAndDestroy();
-  if (answer == GraphControllerDialog::kModify) {
-    // Modify driven by the controller's values begins here once Modify
-    // itself is part of the window; until then the mode ends at once.
-    EndMode(true);
-  } else if (answer == gui_id::kCancel) {
-    EndMode(true);
-  }
-}
-
 void GraphWindow::ClearAll() {
   EndMode(false);
   if (AppConfirmClearAll() != gui_id::kOk) return;
@@ -792,12 +783,34 @@ bool GraphWindow::Drop() {
     }
   }
   if (std::strchr(text.Text(), '=') != nullptr) {
-    // An equation is drawn by the program drawing's equation plotter,
-    // called here once it is part of the application.
+    if (DrawConicText(text.Text()) != 0) {
+      view_->ClearItems();
+      ResetBackground();
+    } else {
+      GraphSetAutoView(0);
+    }
     return true;
   }
   DrawOnTop(text.Text());
   return true;
+}
+
+// An equation drawn as a conic on top of the picture: its items pushed and
+// only they plotted; 1 after an error was shown.
+int GraphWindow::DrawConicText(const char* text) {
+  if (const int code = GraphConicItemsFromText(*view_, text); code != 0) {
+    ShowError(code);
+    return 1;
+  }
+  // A hyperbola's two halves (graph number 17) are two items.
+  const int drawn = view_->Item(view_->ItemCount() - 1).number == 17 ? 2 : 1;
+  if (const int code = view_->DrawTopItems(drawn); code != 0) {
+    ShowError(code);
+    return 1;
+  }
+  while (view_->ItemCount() > kGraphMaxItems - 2) view_->PopItem();
+  ShowPicture();
+  return 0;
 }
 
 void GraphWindow::OnMenuOwnerGained() {
@@ -917,6 +930,7 @@ void GraphWindow::Settings(int code) {
     if (auto* bar = dynamic_cast<ModeStatusBar*>(StatusBar())) bar->ShowModes();
   }
   if (code == 1904 || code == 1905 || code == 1907 || code == 1909 || code == 1910 || code == 1911) {
+    UpdateMenus();
     AppMainWindow* main = MainWindow();
     if (main != nullptr && main->MenuOwner() == this) {
       GuiMessage m(static_cast<std::uint16_t>(3014 * 16 + 136), this);
@@ -1034,15 +1048,26 @@ void GraphWindow::HandleKey(int key) {
     return;
   }
   if (mode_ == kGraphModeAnalysis && (key == 606 || key == 607)) {
-    // The previous or next graph, wrapping around; point items without a
-    // trace of their own are skipped.
+    // The previous or next graph, wrapping around, a list-valued function
+    // element by element (backwards onto one: its last element); point
+    // items without a trace of their own are skipped.
     const int n = view_->ItemCount();
     int item = point_.item;
-    for (int i = 0; i < n; ++i) {
-      item = (item + (key == 607 ? 1 : n - 1)) % n;
+    int member = point_.member;
+    int graphs = 0;
+    for (int i = 0; i < n; ++i) graphs += Members(i);
+    for (int i = 0; i < graphs; ++i) {
+      if (key == 607 && member < Members(item)) {
+        ++member;
+      } else if (key == 606 && member > 1) {
+        --member;
+      } else {
+        item = (item + (key == 607 ? 1 : n - 1)) % n;
+        member = key == 607 ? 1 : Members(item);
+      }
       if (Traceable(item)) break;
     }
-    if (const int code = TraceStart(item); code != 0) {
+    if (const int code = TraceStart(item, member); code != 0) {
       ShowError(code);
       EndMode(true);
       return;

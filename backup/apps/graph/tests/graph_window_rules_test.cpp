@@ -1,0 +1,178 @@
+// The graph window's command and key rules: graphs driven by a parameter
+// offered to y-Cal and x-Cal, trace stepping through a list-valued
+// function's elements, a dropped equation drawn as a conic, the settings
+// broadcast's menu update, failed drawings and zooms clearing to the
+// background, and the end of a table link.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "backup/apps/graph/analysis/graph_selection.h"
+#include "backup/apps/graph/editor/graph_function_items.h"
+#include "backup/apps/graph/settings/graph_settings.h"
+#include "backup/apps/graph/settings/view_window.h"
+#include "backup/apps/graph/tests/drag_source.h"
+#include "backup/apps/graph/tests/graph_fixture.h"
+#include "backup/apps/graph/tests/graph_window_fixture.h"
+#include "backup/apps/graph/window/graph_window.h"
+#include "backup/apps/graph/windows/value_dialogs.h"
+#include "backup/framework/windows/app_main_window.h"
+#include "backup/framework/windows/app_window_factory.h"
+#include "backup/memstore/store/mcs_items.h"
+#include "backup/widgets/gui_root.h"
+
+namespace {
+
+using graphtest::D;
+using graphtest::Real;
+
+class GraphWindowRules : public graphwindowtest::WindowTest {
+ protected:
+  GraphWindow* DrawStored() {
+    auto* w = static_cast<GraphWindow*>(AppOpenWindow(3097, nullptr, 1));
+    Settle();
+    return w;
+  }
+};
+
+// r = sin(theta) alone: x-Cal and y-Cal offer it (a parameter walk finds its
+// points in the view) and x-Cal of 0.5 gives theta = pi/6 first.
+TEST_F(GraphWindowRules, ParameterGraphsAreOfferedToTheCalculations) {
+  ASSERT_EQ(GraphStoreFunction(1, kPlotR, 0, "sin(\xED\x6E)", 0, 1, nullptr), 0);
+  GraphWindow* w = DrawStored();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->View().ItemCount(), 1);
+  GraphSelection selection;
+  EXPECT_EQ(selection.Start(w->View(), kSolveXCal), 5);
+  EXPECT_EQ(selection.Start(w->View(), kSolveYCal), 5);
+  EXPECT_EQ(selection.Start(w->View(), kSolveRoot), 1);  // y=f(x) only
+  graphwindowtest::DialogRun run({[](Widget* d) {
+    static_cast<SeqTableInputDialog*>(d)->Row(0)->EditString::SetText("0.5");
+    graphwindowtest::PostSignal(d, gui_id::kOk, gui_signal::kClicked);
+  }});
+  Signal(w, kSolveXCal);
+  ASSERT_EQ(w->Mode(), kGraphModeStepping);
+  EXPECT_NEAR(D(w->Point().t), M_PI / 6, 1e-9);
+  EXPECT_NEAR(D(w->Point().y), 0.25, 1e-9);
+}
+
+// Up and down in trace walk a list-valued function element by element;
+// going up onto it lands on its last element, and both ends wrap.
+TEST_F(GraphWindowRules, TraceStepsThroughTheElementsOfAListFunction) {
+  ASSERT_EQ(GraphStoreFunction(1, kPlotY, 0, "{1,2,3}x", 0, 1, nullptr), 0);
+  ASSERT_EQ(GraphStoreFunction(2, kPlotY, 0, "x+1", 0, 1, nullptr), 0);
+  GraphWindow* w = DrawStored();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->View().ItemCount(), 2);
+  Signal(w, 3008);
+  ASSERT_EQ(w->Mode(), kGraphModeAnalysis);
+  const std::pair<int, int> start{w->Point().item, w->Point().member};
+  ASSERT_EQ(start, std::make_pair(0, 1));
+  struct Step {
+    int key;
+    int item;
+    int member;
+  };
+  const Step steps[] = {{607, 0, 2}, {607, 0, 3}, {607, 1, 1}, {607, 0, 1}, {606, 1, 1}, {606, 0, 3}, {606, 0, 2}};
+  for (const Step& s : steps) {
+    Key(w, s.key);
+    ASSERT_EQ(w->Mode(), kGraphModeAnalysis) << s.key;
+    EXPECT_EQ(w->Point().item, s.item) << s.key << " " << s.member;
+    EXPECT_EQ(w->Point().member, s.member) << s.key << " " << s.item;
+  }
+  // The point is on the element traced: y = 2x at the middle column's x.
+  EXPECT_NEAR(D(w->Point().y), 2 * D(w->Point().x), 1e-12);
+}
+
+// An equation dropped on the unfocused window is drawn through the conic
+// drawing on top of the picture: the circle x^2+y^2=4 lights pixels on
+// it, and the function drawn before stays.
+TEST_F(GraphWindowRules, ADroppedEquationIsDrawnAsAConic) {
+  GraphWindow* w = Draw("x-10");
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->View().ItemCount(), 1);
+  auto* source = new graphtest::DragSource("x^2+y^2=4");
+  home->Add(source, 0);
+  GuiGetRoot()->SetFocus(source);
+  Settle();
+  ASSERT_TRUE(w->Unfocused());
+  GuiMessage release = GuiMessage::Point(GuiMessage::kPenUp, 40, 150);
+  release.target = w;
+  w->Message(release);
+  Settle();
+  EXPECT_EQ(w->View().ItemCount(), 2);
+  int lit = 0;
+  for (const char* y : {"2", "-2"}) lit += GraphTestPoint(Real("0"), Real(y)) == 1 ? 1 : 0;
+  for (const char* x : {"2", "-2"}) lit += GraphTestPoint(Real(x), Real("0")) == 1 ? 1 : 0;
+  EXPECT_GE(lit, 3);
+  EXPECT_EQ(GraphTestPoint(Real("1"), Real("1")), 0);  // inside, off the axes
+}
+
+// A settings broadcast for the Variable Manager or the View Window brings
+// the menus in line (here: the automatic view switched on behind the
+// window's back disables Trace).
+TEST_F(GraphWindowRules, SettingsBroadcastUpdatesTheMenus) {
+  GraphWindow* w = Draw("x^2-1");
+  ASSERT_NE(w, nullptr);
+  main->SetMenuOwner(w);
+  Settle();
+  for (int code : {1904, 1905}) {
+    GraphSetAutoView(1);
+    GuiMessage m(app_msg::kStateChanged, w);
+    m.code = static_cast<std::uint16_t>(code);
+    w->Message(m);
+    EXPECT_EQ(w->Menus().Find(3008)->flags & gui_menu::kEnabled, 0) << code;
+    GraphSetAutoView(0);
+    w->Message(m);
+    EXPECT_NE(w->Menus().Find(3008)->flags & gui_menu::kEnabled, 0) << code;
+    Settle();
+  }
+}
+
+// A drawing or zoom that fails clears the picture to its background and
+// forgets the drawing to repeat: table graphs without a table, and Auto
+// with a view window that does not check out.
+TEST_F(GraphWindowRules, FailedDrawingsAndZoomsLeaveTheBackground) {
+  GraphWindow* w = Draw("x^2-1");
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->ProgramDrawId(), 3097);
+  ASSERT_EQ(GraphTestPoint(Real("2"), Real("3")), 1);
+  McsDeleteItem("system", "\xE4\x2F");  // no number table
+  {
+    graphwindowtest::DialogRun closeTheBox({});
+    Signal(w, 3110);
+  }
+  EXPECT_EQ(w->ProgramDrawId(), 0);
+  EXPECT_EQ(GraphTestPoint(Real("2"), Real("3")), 0);
+
+  Signal(w, 3097);
+  ASSERT_EQ(w->ProgramDrawId(), 3097);
+  ASSERT_EQ(GraphTestPoint(Real("2"), Real("3")), 1);
+  ViewWindowRecord r{};
+  GraphLoadViewWindow(r);
+  r.v[kViewXMin] = Real("9");  // above xmax
+  GraphStoreViewWindow(r);
+  {
+    graphwindowtest::DialogRun closeTheBox({});
+    Signal(w, 3039);
+  }
+  EXPECT_EQ(w->ProgramDrawId(), 0);
+  EXPECT_EQ(GraphTestPoint(Real("2"), Real("3")), 0);
+}
+
+// The end of a table link ends whatever mode runs, without waiting for a
+// linked trace.
+TEST_F(GraphWindowRules, EndOfATableLinkEndsTheMode) {
+  GraphWindow* w = Draw("x^2-1");
+  ASSERT_NE(w, nullptr);
+  Signal(w, 3008);
+  ASSERT_EQ(w->Mode(), kGraphModeAnalysis);
+  Signal(w, kEndGraphLink);
+  EXPECT_EQ(w->Mode(), kGraphModeIdle);
+  EXPECT_EQ(w->ReadoutX(), nullptr);
+}
+
+}  // namespace
