@@ -6,23 +6,27 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "backup/apps/graph/analysis/graph_selection.h"
 #include "backup/apps/graph/editor/graph_function_items.h"
+#include "backup/apps/graph/modify/graph_modify.h"
 #include "backup/apps/graph/settings/graph_settings.h"
 #include "backup/apps/graph/settings/view_window.h"
 #include "backup/apps/graph/tests/drag_source.h"
 #include "backup/apps/graph/tests/graph_fixture.h"
 #include "backup/apps/graph/tests/graph_window_fixture.h"
 #include "backup/apps/graph/window/graph_window.h"
+#include "backup/core/graph_link_defaults.h"
 #include "backup/apps/graph/windows/value_dialogs.h"
 #include "backup/framework/windows/app_main_window.h"
 #include "backup/framework/windows/app_window_factory.h"
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/widgets/gui_root.h"
+#include "backup/widgets/tests/kit_fixture.h"
 
 namespace {
 
@@ -173,6 +177,81 @@ TEST_F(GraphWindowRules, EndOfATableLinkEndsTheMode) {
   Signal(w, kEndGraphLink);
   EXPECT_EQ(w->Mode(), kGraphModeIdle);
   EXPECT_EQ(w->ReadoutX(), nullptr);
+}
+
+// Closing the window during Modify ends the mode: the picture saved for
+// Modify in the work folder does not outlive the window.
+TEST_F(GraphWindowRules, ClosingTheWindowEndsModify) {
+  GraphWindow* w = Draw("2x+1");
+  ASSERT_NE(w, nullptr);
+  const BcdReal step = Real("0.5");
+  ASSERT_EQ(McsWriteItemBytes("system", "\xE4\x28", 0, 12, step.bytes), 0);
+  Signal(w, 3007);
+  ASSERT_EQ(w->Mode(), kGraphModeModify);
+  std::uint8_t type = 0;
+  ASSERT_EQ(McsFindItem(kModifyFolder, kModifySave, &type, nullptr, nullptr, nullptr), 0);
+  main->CloseWindow(w);
+  Settle();
+  EXPECT_NE(McsFindItem(kModifyFolder, kModifySave, &type, nullptr, nullptr, nullptr), 0);
+}
+
+// A new pane size refits the y range, so every mode showing a point puts it
+// back on its x and y: trace on y=f(x) and x=f(y), a G-Solve result, the
+// graph choice and a program's Plot.
+TEST_F(GraphWindowRules, AResizeReplacesThePointOnItsCoordinates) {
+  struct Case {
+    const char* name;
+    std::function<void(GraphWindow*)> start;
+    int mode;
+  };
+  const Case cases[] = {
+      {"trace", [](GraphWindow* w) { Signal(w, 3008); }, kGraphModeAnalysis},
+      {"root", [](GraphWindow* w) { Signal(w, kSolveRoot); }, kGraphModeStepping},
+      {"choice", [](GraphWindow* w) {
+         ASSERT_EQ(GraphStoreFunction(2, kPlotY, 0, "x-3", 0, 1, nullptr), 0);
+         Signal(w, 3097);
+         Signal(w, kSolveRoot);
+       }, kGraphModeChoosing},
+      {"x=f(y)", [](GraphWindow* w) {
+         GraphDeleteFunction(1);
+         ASSERT_EQ(GraphStoreFunction(1, kPlotX, 0, "y^2-1", 0, 1, nullptr), 0);
+         Signal(w, 3097);
+         Signal(w, 3008);
+         Key(w, 609);
+         Key(w, 609);
+       }, kGraphModeAnalysis},
+      {"program plot", [](GraphWindow* w) {
+         int column = 0, row = 0;
+         w->View().XToColumn(Real("1"), &column);
+         w->View().YToRow(Real("0.5"), &row);
+         w->MarkProgramPoint(Real("1"), Real("0.5"), column, row);
+       }, kGraphModeProgramPoint},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GraphDeleteFunction(2);
+    GraphWindow* w = Draw("x^2-1");
+    ASSERT_NE(w, nullptr);
+    ASSERT_FALSE(w->TallPane());
+    const Rect pane = w->bounds;
+    c.start(w);
+    ASSERT_EQ(w->Mode(), c.mode);
+    const double x = D(w->Point().x);
+    const double y = D(w->Point().y);
+    w->Resize(kittest::R(pane.left, pane.top - 100, pane.right, pane.bottom - 20));
+    ASSERT_TRUE(w->TallPane());
+    EXPECT_EQ(w->Mode(), c.mode);
+    EXPECT_EQ(D(w->Point().x), x);
+    EXPECT_EQ(D(w->Point().y), y);
+    int column = 0;
+    int row = 0;
+    w->View().XToColumn(w->Point().x, &column);
+    w->View().YToRow(w->Point().y, &row);
+    EXPECT_EQ(w->Point().row, row);
+    EXPECT_EQ(w->Point().column, column);
+    w->EndMode(false);
+    w->Resize(pane);
+  }
 }
 
 }  // namespace

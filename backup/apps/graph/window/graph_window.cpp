@@ -59,6 +59,7 @@ constexpr std::uint16_t kEditLineId = 2600;
 constexpr std::uint16_t kEditLineStyle = 0x2102;
 constexpr std::uint16_t kEditLineCapacity = 3072;
 constexpr int kKeyEscape = 27;
+constexpr int kKeyRefresh = 602;
 
 bool IsClickSignal(const GuiMessage& m) {
   return m.type >= 136 && (m.type - 136) % 16 == 0 && (m.type - 136) / 16 == m.code;
@@ -95,6 +96,8 @@ GraphWindow::GraphWindow(const Rect& pane, AppMainWindow* main, GraphMenuLayout 
 }
 
 GraphWindow::~GraphWindow() {
+  // Modify's saved picture lives in the work folder until its mode ends.
+  if (mode_ == kGraphModeModify) GraphModifyEnd(*view_);
   mode_ = kGraphModeIdle;
   view_.reset();
 }
@@ -227,8 +230,20 @@ void GraphWindow::Resize(const Rect& rect) {
   ViewWindowRecord check{};
   view_->LoadView(check, false);
   view_->SetPixelBounds(area_->tall);
-  // The analysis shows its point again at the pane's picture offset.
-  if ((mode_ == kGraphModeAnalysis || mode_ == kGraphModeStepping) && readoutX_ != nullptr) ShowPoint();
+  // The y range follows the pane: a program's point is mapped again, an
+  // analysis re-places its point through the refresh key.
+  if (mode_ == kGraphModeProgramPoint) {
+    point_.bits = view_->XToColumn(point_.x, &point_.column) | view_->YToRow(point_.y, &point_.row);
+    if (point_.bits == 0) {
+      area_->ShowCursor(point_.column, point_.row + (TallPane() ? 0 : kGraphHalfPaneFirstRow));
+    } else {
+      area_->HideCursor();
+    }
+    InvalidateBounds();
+    Draw();
+  } else if (mode_ == kGraphModeAnalysis || mode_ == kGraphModeStepping || mode_ == kGraphModeChoosing) {
+    HandleKey(kKeyRefresh);
+  }
   // A two-point sketch half done does not survive a new size.
   if ((mode_ >= 10 && mode_ <= 12) || (mode_ >= 19 && mode_ <= 21) || (mode_ >= 33 && mode_ <= 35)) EndMode(false);
 }
@@ -447,9 +462,8 @@ void GraphWindow::ShowChoice() {
   const GraphCandidate& c = selection_.Current();
   point_.x = c.x;
   point_.y = c.y;
-  point_.column = c.column;
-  point_.row = c.row;
-  point_.bits = 0;
+  // Mapped now: the pane may have changed size since the graph was found.
+  point_.bits = view_->XToColumn(c.x, &point_.column) | view_->YToRow(c.y, &point_.row);
   ShowPoint();
 }
 
