@@ -167,6 +167,20 @@ TEST_F(GraphWindowRules, FailedDrawingsAndZoomsLeaveTheBackground) {
   EXPECT_EQ(GraphTestPoint(Real("2"), Real("3")), 0);
 }
 
+// Trace with nothing drawn does not start, and says nothing.
+TEST_F(GraphWindowRules, TraceWithoutGraphsDoesNotStart) {
+  GraphWindow* w = Draw("x^2-1");
+  ASSERT_NE(w, nullptr);
+  Signal(w, 3013);  // Cls from the menu, after the drawing is forgotten
+  w->SetProgramDrawId(0);
+  Signal(w, 3013);
+  ASSERT_EQ(w->View().ItemCount(), 0);
+  graphwindowtest::DialogRun boxes({});
+  Signal(w, 3008);
+  EXPECT_EQ(w->Mode(), kGraphModeIdle);
+  EXPECT_EQ(boxes.Closed(), 0);
+}
+
 // The end of a table link ends whatever mode runs, without waiting for a
 // linked trace.
 TEST_F(GraphWindowRules, EndOfATableLinkEndsTheMode) {

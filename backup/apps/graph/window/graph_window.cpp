@@ -423,10 +423,8 @@ void GraphWindow::StartTrace() {
   for (int i = 0; i < view_->ItemCount(); ++i) {
     if (Traceable(i)) offered.push_back(i);
   }
-  if (offered.empty()) {
-    ShowError(49);
-    return;
-  }
+  // Nothing drawn, or nothing to trace: the command does not start.
+  if (offered.empty()) return;
   point_ = GraphSolveState{};
   point_.command = 3008;
   if (const int code = TraceStart(offered.front()); code != 0) {
