@@ -167,6 +167,32 @@ TEST_F(GraphWindowRules, FailedDrawingsAndZoomsLeaveTheBackground) {
   EXPECT_EQ(GraphTestPoint(Real("2"), Real("3")), 0);
 }
 
+// With the formula display on, the graph choice shows each offered
+// graph's formula as trace does, and Esc clears it with the mode.
+TEST_F(GraphWindowRules, TheGraphChoiceShowsFormulasAndEscClearsThem) {
+  SysSetSetupFlag(13, 1);
+  ASSERT_EQ(GraphStoreFunction(2, kPlotY, 0, "x-3", 0, 1, nullptr), 0);
+  GraphWindow* w = Draw("x^2-1");
+  ASSERT_NE(w, nullptr);
+  std::vector<std::string> traced;
+  Signal(w, 3008);
+  traced.push_back(w->EditText());
+  Key(w, 607);
+  traced.push_back(w->EditText());
+  Key(w, 27);
+  ASSERT_EQ(w->Mode(), kGraphModeIdle);
+  ASSERT_FALSE(traced[0].empty());
+  ASSERT_NE(traced[0], traced[1]);
+  Signal(w, kSolveRoot);
+  ASSERT_EQ(w->Mode(), kGraphModeChoosing);
+  EXPECT_EQ(w->EditText(), traced[0]);
+  Key(w, 607);
+  EXPECT_EQ(w->EditText(), traced[1]);
+  Key(w, 27);
+  EXPECT_EQ(w->Mode(), kGraphModeIdle);
+  EXPECT_EQ(w->EditText(), "");
+}
+
 // Trace with nothing drawn does not start, and says nothing.
 TEST_F(GraphWindowRules, TraceWithoutGraphsDoesNotStart) {
   GraphWindow* w = Draw("x^2-1");

@@ -458,6 +458,8 @@ void GraphWindow::StartSolve(int command) {
 
 void GraphWindow::ShowChoice() {
   const GraphCandidate& c = selection_.Current();
+  // The graph offered: its formula in the edit line with the display on.
+  if ((view_->DisplayFlags() & kShowFunction) != 0) view_->ShowItemText(c.item);
   point_.x = c.x;
   point_.y = c.y;
   // Mapped now: the pane may have changed size since the graph was found.
@@ -1041,6 +1043,7 @@ void GraphWindow::HandleKey(int key) {
   if (mode_ == kGraphModeChoosing) {
     const int chosen = selection_.Key(key);
     if (chosen == 2) {
+      SetEditLine("");
       EndMode(true);
     } else if (chosen == 5) {
       RunSolve();
@@ -1098,6 +1101,7 @@ void GraphWindow::HandleKey(int key) {
     }
   } else if (mode_ == kGraphModeStepping) {
     if (key == kKeyEscape) {
+      SetEditLine("");
       result = 2;
     } else {
       result = GraphSolveKey(*view_, point_, key);
