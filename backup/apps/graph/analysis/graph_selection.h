@@ -38,6 +38,11 @@ class GraphSelection {
   // (2); otherwise 0.
   int Key(int key);
   const GraphCandidate& Current() const { return candidates_[static_cast<std::size_t>(current_)]; }
+  // The first graph fixed for Intersect while the second is chosen; null
+  // otherwise.
+  const GraphCandidate* FirstChosen() const {
+    return first_ >= 0 ? &candidates_[static_cast<std::size_t>(first_)] : nullptr;
+  }
   // The chosen graphs into a solve state (item, member, second item).
   void Fill(GraphSolveState& state) const;
   int Count() const { return static_cast<int>(candidates_.size()); }

@@ -26,6 +26,8 @@
 #include "backup/framework/windows/app_window_factory.h"
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/widgets/gui_root.h"
+#include "backup/widgets/message_queue.h"
+#include "backup/apps/graph/window/graph_area.h"
 #include "backup/widgets/tests/kit_fixture.h"
 
 namespace {
@@ -191,6 +193,45 @@ TEST_F(GraphWindowRules, TheGraphChoiceShowsFormulasAndEscClearsThem) {
   Key(w, 27);
   EXPECT_EQ(w->Mode(), kGraphModeIdle);
   EXPECT_EQ(w->EditText(), "");
+}
+
+// The cursor blinks on its timer (2500, every 9 ticks) while a mode shows
+// it, and the timer ends with the mode; Intersect marks the first graph
+// chosen until the second one is.
+TEST_F(GraphWindowRules, TheCursorBlinksAndIntersectMarksTheFirstGraph) {
+  ASSERT_EQ(GraphStoreFunction(2, kPlotY, 0, "x-3", 0, 1, nullptr), 0);
+  ASSERT_EQ(GraphStoreFunction(3, kPlotY, 0, "-x", 0, 1, nullptr), 0);
+  GraphWindow* w = Draw("x^2-1");
+  ASSERT_NE(w, nullptr);
+  MessageQueue* queue = GuiGetMessageQueue();
+  EXPECT_EQ(queue->FindTimer(&w->Area(), GraphArea::kCursorTimer), nullptr);
+  Signal(w, 3008);
+  const GuiTimer* timer = queue->FindTimer(&w->Area(), GraphArea::kCursorTimer);
+  ASSERT_NE(timer, nullptr);
+  EXPECT_EQ(timer->reload, GraphArea::kCursorBeat);
+  EXPECT_TRUE(w->Area().CursorShown());
+  for (bool shown : {false, true, false}) {
+    GuiMessage beat(GuiMessage::kTimer, &w->Area());
+    beat.code = GraphArea::kCursorTimer;
+    w->Area().Message(beat);
+    EXPECT_EQ(w->Area().CursorShown(), shown);
+  }
+  Key(w, 609);  // a step shows the cursor at once
+  EXPECT_TRUE(w->Area().CursorShown());
+  Key(w, 27);
+  EXPECT_EQ(queue->FindTimer(&w->Area(), GraphArea::kCursorTimer), nullptr);
+
+  Signal(w, kSolveIntersect);
+  ASSERT_EQ(w->Mode(), kGraphModeChoosing);
+  EXPECT_FALSE(w->Area().FirstMarkShown());
+  Key(w, 13);  // x^2-1 is the first graph
+  ASSERT_EQ(w->Mode(), kGraphModeChoosing);
+  EXPECT_TRUE(w->Area().FirstMarkShown());
+  Key(w, 607);  // -x
+  Key(w, 13);
+  EXPECT_EQ(w->Mode(), kGraphModeStepping);
+  EXPECT_FALSE(w->Area().FirstMarkShown());
+  EXPECT_NEAR(D(w->Point().x), (-1 - std::sqrt(5.0)) / 2, 1e-9);
 }
 
 // Trace with nothing drawn does not start, and says nothing.

@@ -339,7 +339,7 @@ void GraphWindow::ShowPoint() {
   WriteReadouts();
   const int offset = TallPane() ? 0 : kGraphHalfPaneFirstRow;
   if (point_.bits == 0) {
-    area_->ShowCursor(point_.column, point_.row + offset);
+    area_->ShowCursor(point_.column, point_.row + offset, mode_ == kGraphModeChoosing);
   } else {
     area_->HideCursor();
   }
@@ -464,11 +464,21 @@ void GraphWindow::ShowChoice() {
   point_.y = c.y;
   // Mapped now: the pane may have changed size since the graph was found.
   point_.bits = view_->XToColumn(c.x, &point_.column) | view_->YToRow(c.y, &point_.row);
+  const int offset = TallPane() ? 0 : kGraphHalfPaneFirstRow;
+  int column = 0;
+  int row = 0;
+  const GraphCandidate* first = selection_.FirstChosen();
+  if (first != nullptr && (view_->XToColumn(first->x, &column) | view_->YToRow(first->y, &row)) == 0) {
+    area_->ShowFirstMark(column, row + offset);
+  } else {
+    area_->HideFirstMark();
+  }
   ShowPoint();
 }
 
 void GraphWindow::RunSolve() {
   const int command = point_.command;
+  area_->HideFirstMark();
   selection_.Fill(point_);
   if (command == 3069 || command == 3074) {
     StartIntegral(command);
