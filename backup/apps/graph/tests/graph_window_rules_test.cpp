@@ -100,15 +100,7 @@ TEST_F(GraphWindowRules, ADroppedEquationIsDrawnAsAConic) {
   GraphWindow* w = Draw("x-10");
   ASSERT_NE(w, nullptr);
   ASSERT_EQ(w->View().ItemCount(), 1);
-  auto* source = new graphtest::DragSource("x^2+y^2=4");
-  home->Add(source, 0);
-  GuiGetRoot()->SetFocus(source);
-  Settle();
-  ASSERT_TRUE(w->Unfocused());
-  GuiMessage release = GuiMessage::Point(GuiMessage::kPenUp, 40, 150);
-  release.target = w;
-  w->Message(release);
-  Settle();
+  ASSERT_TRUE(DropText(w, "x^2+y^2=4"));
   EXPECT_EQ(w->View().ItemCount(), 2);
   int lit = 0;
   for (const char* y : {"2", "-2"}) lit += GraphTestPoint(Real("0"), Real(y)) == 1 ? 1 : 0;
