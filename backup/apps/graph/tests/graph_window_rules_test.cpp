@@ -19,7 +19,10 @@
 #include "backup/apps/graph/tests/drag_source.h"
 #include "backup/apps/graph/tests/graph_fixture.h"
 #include "backup/apps/graph/tests/graph_window_fixture.h"
+#include "backup/apps/graph/window/graph_picture_items.h"
 #include "backup/apps/graph/window/graph_window.h"
+#include "backup/apps/graph/windows/data_select_dialog.h"
+#include "backup/apps/graph/windows/value_widgets.h"
 #include "backup/core/graph_link_defaults.h"
 #include "backup/apps/graph/windows/value_dialogs.h"
 #include "backup/framework/windows/app_main_window.h"
@@ -224,6 +227,37 @@ TEST_F(GraphWindowRules, TheCursorBlinksAndIntersectMarksTheFirstGraph) {
   EXPECT_EQ(w->Mode(), kGraphModeStepping);
   EXPECT_FALSE(w->Area().FirstMarkShown());
   EXPECT_NEAR(D(w->Point().x), (-1 - std::sqrt(5.0)) / 2, 1e-9);
+}
+
+// Store Picture keeps the picture under the name typed in the Store Data
+// dialog; Recall Picture lays it over the picture again.
+TEST_F(GraphWindowRules, PicturesAreStoredAndRecalledThroughTheDataDialogs) {
+  GraphWindow* w = Draw("x^2-1");
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(GraphTestPoint(Real("2"), Real("3")), 1);
+  {
+    graphwindowtest::DialogRun run({[](Widget* d) {
+      auto* dialog = static_cast<DataSelectDialog*>(d);
+      ASSERT_NE(dialog->NameLine(), nullptr);
+      dialog->NameLine()->SetText("pic1");
+      graphwindowtest::PostSignal(d, gui_id::kOk, gui_signal::kClicked);
+    }});
+    Signal(w, 3087);
+    EXPECT_EQ(run.Closed(), 0);
+  }
+  std::uint8_t type = 0;
+  ASSERT_EQ(McsFindItem("main", "pic1", &type, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(type, kPictureItemType);
+  w->SetProgramDrawId(0);
+  Signal(w, 3013);
+  ASSERT_EQ(GraphTestPoint(Real("2"), Real("3")), 0);
+  {
+    graphwindowtest::DialogRun run(
+        {[](Widget* d) { graphwindowtest::PostSignal(d, gui_id::kOk, gui_signal::kClicked); }});
+    Signal(w, 3088);
+    EXPECT_EQ(run.Closed(), 0);
+  }
+  EXPECT_EQ(GraphTestPoint(Real("2"), Real("3")), 1);
 }
 
 // Trace with nothing drawn does not start, and says nothing.

@@ -18,6 +18,8 @@
 #include "backup/apps/graph/settings/view_window.h"
 #include "backup/apps/graph/view/graph_bcd.h"
 #include "backup/apps/graph/window/graph_area.h"
+#include "backup/apps/graph/window/graph_picture_items.h"
+#include "backup/apps/graph/windows/graph_dialog_parts.h"
 #include "backup/apps/statistics/calc/items/stat_graph_record.h"
 #include "backup/core/stat_items.h"
 #include "backup/apps/graph/window/graph_icon_bar.h"
@@ -601,6 +603,10 @@ void GraphWindow::Command(int id) {
     case 3090:
       DrawRequestedExpression();
       return;
+    case 3087:
+    case 3088:
+      PictureCommand(id == 3087);
+      return;
     case 1914:
       ClearAll();
       return;
@@ -768,6 +774,24 @@ void GraphWindow::DrawRequestedExpression() {
   }
   DrawOnTop(text.c_str());
   programDrawId_ = 0;
+}
+
+// Store Picture and Recall Picture through the Store Data or Recall Data
+// dialog for pictures.
+void GraphWindow::PictureCommand(bool store) {
+  std::string folder;
+  std::string name;
+  if (GraphSelectData(store ? kGraphStoreDataTitle : kGraphRecallDataTitle, kPictureItemType, &folder, &name) !=
+      gui_id::kOk) {
+    return;
+  }
+  const int code = store ? GraphStorePicture(folder.c_str(), name.c_str(), area_->picture)
+                         : GraphRecallPicture(folder.c_str(), name.c_str(), area_->picture);
+  if (code != 0) {
+    ShowError(code);
+    return;
+  }
+  if (!store) area_->DrawPicture();
 }
 
 void GraphWindow::ClearAll() {

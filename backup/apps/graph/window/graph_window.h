@@ -260,6 +260,7 @@ class GraphWindow : public AppWorkWindow, public GraphViewOwner {
   void BuiltIn(int index);
   void DrawRequestedExpression();
   void ClearAll();
+  void PictureCommand(bool store);
   bool Drop();
   int DrawConicText(const char* text);
   void ShowPoint();
