@@ -260,6 +260,21 @@ TEST_F(GraphWindowRules, PicturesAreStoredAndRecalledThroughTheDataDialogs) {
   EXPECT_EQ(GraphTestPoint(Real("2"), Real("3")), 1);
 }
 
+// A typed value moves the point of Tangent as it moves a trace.
+TEST_F(GraphWindowRules, ATypedValueMovesTheTangentsPoint) {
+  GraphWindow* w = Draw("x^2-1");
+  ASSERT_NE(w, nullptr);
+  Signal(w, 3022);
+  ASSERT_EQ(w->Mode(), kGraphModeAnalysis);
+  graphwindowtest::DialogRun run(
+      {[](Widget* d) { graphwindowtest::PostSignal(d, gui_id::kOk, gui_signal::kClicked); }});
+  Key(w, '2');
+  EXPECT_EQ(run.Closed(), 0);
+  EXPECT_EQ(w->Mode(), kGraphModeAnalysis);
+  EXPECT_EQ(D(w->Point().x), 2.0);
+  EXPECT_EQ(D(w->Point().y), 3.0);
+}
+
 // Trace with nothing drawn does not start, and says nothing.
 TEST_F(GraphWindowRules, TraceWithoutGraphsDoesNotStart) {
   GraphWindow* w = Draw("x^2-1");

@@ -1092,7 +1092,10 @@ void GraphWindow::HandleKey(int key) {
     if (StatTraceKey(key) != 0) EndMode(true);
     return;
   }
-  if (mode_ == kGraphModeAnalysis && point_.command == 3008 && GraphIsValueEntryKey(key)) {
+  // A typed value moves every trace on a graph function (Trace, the
+  // linked trace, the point of Tangent and Normal).
+  if (mode_ == kGraphModeAnalysis && GraphIsValueEntryKey(key) && !IsStatTraceItem(point_.item) &&
+      (view_->Item(point_.item).flags & kItemPoints) == 0) {
     TraceToTypedValue(key);
     return;
   }
