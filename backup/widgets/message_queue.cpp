@@ -71,6 +71,18 @@ void MessageQueue::Push(const GuiMessage& message) {
   tail_ = record;
 }
 
+void MessageQueue::PushFront(const GuiMessage& message) {
+  if (freeHead_ == nullptr) AddBlock(kBlockRecords);
+  if (freeHead_ == nullptr) return;  // out of memory: the message is dropped
+  GuiMessage* record = freeHead_;
+  freeHead_ = record->link;
+  if (freeHead_ == nullptr) freeTail_ = nullptr;
+  *record = message;
+  record->link = head_;
+  head_ = record;
+  if (tail_ == nullptr) tail_ = record;
+}
+
 void MessageQueue::PostOrReplace(const GuiMessage& message) {
   for (GuiMessage* m = head_; m != nullptr; m = m->link) {
     if (m->type == message.type && m->target == message.target && m->code == message.code) {
