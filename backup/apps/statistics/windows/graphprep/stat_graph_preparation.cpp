@@ -483,13 +483,15 @@ uint16_t StatGraphPreparation(statcalc::StatGraphSet& records, const StatGraphPr
   return e;
 }
 
-uint16_t StatBuildGraphSetFromSettings(void* graphRecords) {
+uint16_t StatBuildGraphSetFromSettings(void* graphRecords, int showErrors, int fromProgram) {
   if (graphRecords == nullptr) return 22;
   auto& records = *static_cast<statcalc::StatGraphSet*>(graphRecords);
   StatGraphPrepOptions options;
   options.automatic = StatGraphViewIsAutomatic();
   options.graphFunctions = StatSysGraphFlag();
   options.confirmInterval = StatRunIntervalDialog;
+  options.showErrors = showErrors;
+  options.fromProgram = fromProgram;
   bool cancelled = false;
   return StatGraphPreparation(records, options, &cancelled);
 }
