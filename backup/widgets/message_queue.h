@@ -113,6 +113,7 @@ class MessageQueue {
   static void SetPumpHook(PumpHook hook);
 
  private:
+  GuiMessage* NewRecord(const GuiMessage& message);
   void AddBlock(std::uint16_t n);
   void Compact();
   void TakeHead(GuiMessage* out);

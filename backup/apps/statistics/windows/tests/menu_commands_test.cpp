@@ -61,14 +61,7 @@ TEST_F(DispStatMenuTest, TheListEditorsWindowIsNoProgramsWindow) {
   ASSERT_TRUE(window->RunCommand(1300));
   EXPECT_EQ(opened, 0) << "nothing published: no result window";
 
-  PutList("xs", {1, 2, 3});
-  PutList("ys", {2, 4, 7});
-  statcalc::StatCalcRecord r;
-  r.SetXList("main", "xs", 0);
-  r.SetYList("main", "ys", 0);
-  r.SetFreqList("", "", 1, 0);
-  r.SetCalcType(statcalc::kCalcLinear, 0);
-  ASSERT_EQ(r.Calculate(0), 0);
+  statcalc::StatCalcRecord r = statwintest::LinearOfThreePoints();
   ASSERT_EQ(r.StoreResults(), 0);
   ASSERT_TRUE(window->RunCommand(1300));
   EXPECT_EQ(opened, 1);
