@@ -75,6 +75,9 @@ class MessageQueue {
 
   void Push(const GuiMessage& message);
   void Post(const GuiMessage& message) { Push(message); }
+  // Ahead of everything pending: for input a widget hands on while the
+  // input that followed it may already be waiting.
+  void PushFront(const GuiMessage& message);
   // A pending message with the same type, target and code takes the new
   // payload; else the message is pushed.
   void PostOrReplace(const GuiMessage& message);
@@ -117,6 +120,7 @@ class MessageQueue {
   static void SetPumpHook(PumpHook hook);
 
  private:
+  GuiMessage* NewRecord(const GuiMessage& message);
   void AddBlock(std::uint16_t n);
   void Compact();
   void TakeHead(GuiMessage* out);

@@ -741,15 +741,9 @@ bool StatEditorWindow::RunCommand(std::uint16_t id) {
     return true;
   }
   switch (id) {
-    case kCmdDispStat: {
-      statcalc::StatCalcRecord record;
-      if (record.LoadResults() != 0) {
-        AppShowError(33, 0);
-      } else {
-        StatShowResultWindow(record);
-      }
+    case kCmdDispStat:
+      if (const int e = StatShowPublishedResults(); e != 0) AppShowError(e, 0);
       return true;
-    }
     case kCmdPreviousReg:
       ToggleGraph(0);
       return true;

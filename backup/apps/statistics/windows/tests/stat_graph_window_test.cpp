@@ -13,6 +13,7 @@
 #include "backup/apps/statistics/calc/commands/stat_app_services.h"
 #include "backup/apps/statistics/calc/items/stat_graph_setting.h"
 #include "backup/apps/statistics/windows/dialogs/stat_graph_set_dialog.h"
+#include "backup/apps/statistics/windows/graphprep/stat_interval_dialog.h"
 #include "backup/apps/statistics/windows/stat_windows_startup.h"
 #include "backup/apps/statistics/windows/tests/stat_screen_fixture.h"
 #include "backup/core/stat_items.h"
@@ -190,6 +191,29 @@ TEST_F(StatGraphWindowTest, DrawStatOpensTheWindowAndTheListEditorsSetArrives) {
   m.SetPointer(set);
   window->Message(m);
   EXPECT_EQ(window->View().ItemCount(), 1);
+}
+
+// DrawStat run by a program: its Set Interval dialog is a program's, so a
+// close request there ends the command with 134 (not a quiet cancel).
+TEST_F(StatGraphWindowTest, DrawStatsIntervalDialogClosedAnswers134) {
+  statcalc::StatGraphSetting histogram;
+  ASSERT_EQ(histogram.Load(1), 0);
+  histogram.on = 1;
+  histogram.graphType = 4;
+  ASSERT_EQ(histogram.Store(1), 0);
+  int dialogs = 0;
+  kittest::Pump() = [&] {
+    Widget* front = root->FirstChild();
+    if (front == nullptr || front == main) {
+      queue->SetQuitFlag(1);
+      return;
+    }
+    if (dynamic_cast<statwin::StatIntervalDialog*>(front) != nullptr) ++dialogs;
+    queue->Push(GuiMessage(GuiMessage::kClose, front));
+  };
+  EXPECT_EQ(statcalc::StatDrawStat(), 134);
+  EXPECT_EQ(dialogs, 1);
+  kittest::Pump() = nullptr;
 }
 
 // Trace steps through the points; xc and yc follow, and the ends hold.
