@@ -77,10 +77,7 @@ inline bool WorkHeapIndex::isStart(std::uint32_t at) const { return (starts_[wor
 
 inline bool WorkHeapIndex::isFree(std::uint32_t at) const { return (free_[wordOf(at)] & bitOf(at)) != 0; }
 
-std::uint32_t WorkHeapIndex::previousStart(std::uint32_t at) const {
-  std::uint32_t w = wordOf(at);
-  const std::uint64_t below = starts_[w] & (bitOf(at) - 1);
-  if (below != 0) return offsetOf(w, 63 - std::countl_zero(below));
+std::uint32_t WorkHeapIndex::previousStartBelowWord(std::uint32_t w) const {
   // The nearest non-empty word below, through the summary bits.
   std::uint32_t s = w >> 6;
   std::uint64_t summary = startWords_[s] & ((std::uint64_t{1} << (w & 63)) - 1);
@@ -176,6 +173,17 @@ std::uint32_t WorkHeapIndex::firstFit(std::uint64_t need) {
   }
 }
 
+std::uint32_t WorkHeapIndex::firstFitAbove(std::uint32_t at, std::uint64_t need) {
+  // Free blocks are few in a busy heap and the first fit is mostly among the
+  // lowest of them: look at those in order before asking the tree.
+  for (int looked = 0; looked < 8; ++looked) {
+    at = nextFreeAfter(at);
+    if (at == 0) return kNotFound;
+    if (read(at).size >= need) return at;
+  }
+  return firstFit(need);
+}
+
 std::uint32_t WorkHeapIndex::lowestFree() { return firstFreeFromWord(0); }
 
 bool WorkHeapIndex::rebuild() {
@@ -218,85 +226,93 @@ bool WorkHeapIndex::rebuild() {
   return false;
 }
 
-void* WorkHeapIndex::alloc(std::uint32_t n, bool* consistent) {
-  *consistent = true;
-  std::uint64_t need = ((std::uint64_t{n} + 3) & ~std::uint64_t{3}) + kBlockHeader;
-  const std::uint32_t oldRover = rover_;
-  std::uint32_t at = 0;
-  bool last = false;
-  bool split = false;
-  Header whole{};
-  if (oldRover == 0) {
-    if (std::uint64_t{total_} <= need + kFirstBlock + kBlockHeader) return nullptr;
-    at = kFirstBlock;
-    last = true;
-  } else {
-    std::uint32_t fit = kNotFound;
-    if (oldRover != terminator_) {
-      // The rover is the lowest free block: when it fits it is the first fit.
-      const Header h = read(oldRover);
-      fit = h.inUse == 0 && h.size >= need ? oldRover : firstFit(need);
-    }
-    if (fit != kNotFound) {
-      whole = read(fit);
-      if (whole.inUse != 0 || whole.size < need || std::uint64_t{fit} + whole.size != whole.next ||
-          whole.next > terminator_ || !isFree(fit)) {
-        *consistent = false;
-        return nullptr;
-      }
-      at = fit;
-      if (whole.size - need <= kSplitSlackBytes) {
-        need = whole.size;
-      } else {
-        split = true;
-      }
-    } else {
-      at = terminator_;
-      if (read(at).next != 0) {
-        *consistent = false;
-        return nullptr;
-      }
-      if (at + need + kBlockHeader >= total_) return nullptr;
-      last = true;
-    }
-  }
+// The busy paths below copy the index's arrays and bounds into locals first:
+// every header write goes through bytes of the heap, which the compiler must
+// assume could change any member, so members read after a write would be
+// loaded again each time.
 
+WorkHeapIndex::Taken WorkHeapIndex::alloc(std::uint32_t n) {
+  const std::uint64_t need = ((std::uint64_t{n} + 3) & ~std::uint64_t{3}) + kBlockHeader;
+  const std::uint32_t rover = rover_;
+  const std::uint32_t terminator = terminator_;
+  if (rover == 0) {
+    if (std::uint64_t{total_} <= need + kFirstBlock + kBlockHeader) return {nullptr, true};
+    return allocAtEnd(kFirstBlock, need, true);
+  }
+  if (rover == terminator) return allocAtEnd(terminator, need, false);
+  // The rover is the lowest free block: when it fits it is the first fit.
+  std::uint32_t at = rover;
+  Header whole = read(rover);
+  if (whole.inUse != 0 || whole.size < need) {
+    at = firstFitAbove(rover, need);
+    if (at == kNotFound) return allocAtEnd(terminator, need, false);
+    whole = read(at);
+  }
+  std::uint64_t* const freeBits = free_.data();
+  const std::uint32_t w = wordOf(at);
+  const std::uint64_t bit = bitOf(at);
+  if (whole.inUse != 0 || whole.size < need || std::uint64_t{at} + whole.size != whole.next ||
+      whole.next > terminator || (freeBits[w] & bit) == 0) {
+    return {nullptr, false};
+  }
+  unsigned char* const base = base_;
+  if (whole.size - need <= kSplitSlackBytes) {
+    // Taken whole: only its in-use word changes.
+    const std::uint32_t inUse = 1;
+    std::memcpy(base + at + 8, &inUse, 4);
+    freeBits[w] &= ~bit;
+    if (freeBits[w] == 0) freeWords_[w >> 6] &= ~(std::uint64_t{1} << (w & 63));
+    // The rover moves only when its own block was taken; nothing free lies
+    // below the block taken.
+    if (at == rover) {
+      const std::uint32_t following = nextFreeAfter(at);
+      writeRover(following != 0 ? following : terminator);
+    }
+    return {base + at + kBlockHeader, true};
+  }
   const auto needBytes = static_cast<std::uint32_t>(need);
   const std::uint32_t after = at + needBytes;
-  if (last) {
-    write(after, Header{0, 0, 0});
-    terminator_ = after;
-    coverTerminator();
-  } else if (split) {
-    write(after, Header{whole.next, whole.size - needBytes, 0});
-  }
+  const std::uint32_t rest = whole.size - needBytes;
+  write(after, Header{whole.next, rest, 0});
   write(at, Header{after, needBytes, 1});
-  if (last) {
-    setStart(at);
+  std::uint64_t* const starts = starts_.data();
+  const std::uint32_t wa = wordOf(after);
+  const std::uint64_t bitAfter = bitOf(after);
+  starts[wa] |= bitAfter;
+  if (wa == w) {
+    // The word keeps a free block; the chunk's bound, at least the whole
+    // block's size, covers the smaller rest.
+    freeBits[w] = (freeBits[w] & ~bit) | bitAfter;
   } else {
-    clearFree(at);
-    if (split) {
-      setStart(after);
-      setFree(after);
-      raiseChunk(wordOf(after), whole.size - needBytes);
-    }
+    startWords_[wa >> 6] |= std::uint64_t{1} << (wa & 63);
+    freeBits[w] &= ~bit;
+    if (freeBits[w] == 0) freeWords_[w >> 6] &= ~(std::uint64_t{1} << (w & 63));
+    freeBits[wa] |= bitAfter;
+    freeWords_[wa >> 6] |= std::uint64_t{1} << (wa & 63);
+    raiseChunk(wa, rest);
   }
-  // The rover moves only when its own block was taken; nothing free lies
-  // below the block taken.
-  if (oldRover == 0 || at == oldRover) {
-    std::uint32_t rover = terminator_;
-    if (split) {
-      rover = after;
-    } else if (!last) {
-      const std::uint32_t following = nextFreeAfter(at);
-      if (following != 0) rover = following;
-    }
-    writeRover(rover);
-  }
-  return base_ + at + kBlockHeader;
+  if (at == rover) writeRover(after);
+  return {base + at + kBlockHeader, true};
 }
 
-inline std::uint32_t WorkHeapIndex::findLive(const void* payload) const {
+WorkHeapIndex::Taken WorkHeapIndex::allocAtEnd(std::uint32_t at, std::uint64_t need, bool wasEmpty) {
+  if (!wasEmpty) {
+    if (read(at).next != 0) return {nullptr, false};
+    if (at + need + kBlockHeader >= total_) return {nullptr, true};
+  }
+  const auto needBytes = static_cast<std::uint32_t>(need);
+  const std::uint32_t after = at + needBytes;
+  write(after, Header{0, 0, 0});
+  write(at, Header{after, needBytes, 1});
+  terminator_ = after;
+  coverTerminator();
+  setStart(at);
+  // The rover stays on a free block below; one on the terminator moves on.
+  if (wasEmpty || at == rover_) writeRover(after);
+  return {base_ + at + kBlockHeader, true};
+}
+
+std::uint32_t WorkHeapIndex::liveBlock(const void* payload) const {
   if (payload == nullptr || rover_ == 0) return 0;
   const auto p = reinterpret_cast<std::uintptr_t>(payload);
   const auto base = reinterpret_cast<std::uintptr_t>(base_);
@@ -308,62 +324,94 @@ inline std::uint32_t WorkHeapIndex::findLive(const void* payload) const {
   return at;
 }
 
-std::uint32_t WorkHeapIndex::liveBlock(const void* payload) const { return findLive(payload); }
+bool WorkHeapIndex::release(void* payload) {
+  unsigned char* const base = base_;
+  const std::uint32_t terminator = terminator_;  // 0 while the heap is empty
+  // The checks of liveBlock, on locals: below the terminator lie only the
+  // heap's own bytes.
+  const std::uintptr_t offset = reinterpret_cast<std::uintptr_t>(payload) - reinterpret_cast<std::uintptr_t>(base);
+  if (offset < kFirstBlock + kBlockHeader || offset - kBlockHeader >= terminator || offset % 4 != 0) return true;
+  std::uint32_t at = static_cast<std::uint32_t>(offset) - kBlockHeader;
+  std::uint64_t* const starts = starts_.data();
+  const std::uint32_t w = wordOf(at);
+  const std::uint64_t bit = bitOf(at);
+  const std::uint64_t startsHere = starts[w];
+  if ((startsHere & bit) == 0) return true;
+  const Header b = read(at);
+  if (b.inUse != 1 || b.next == 0 || std::uint64_t{at} + b.size >= total_) return true;
 
-void WorkHeapIndex::release(void* payload, bool* consistent) {
-  *consistent = true;
-  std::uint32_t at = findLive(payload);
-  if (at == 0) return;
-  Header b = read(at);
-  const std::uint32_t prev = at > kFirstBlock ? previousStart(at) : 0;
-  Header p{};
-  if (prev != 0) p = read(prev);
-  const bool nextIsBlock = b.next != terminator_;
-  Header n{};
-  if (nextIsBlock && b.next < terminator_) n = read(b.next);
   // Everything relied on below, checked before the first write.
-  if (b.next != std::uint64_t{at} + b.size || b.next > terminator_ || (at > kFirstBlock && prev == 0) ||
-      (prev != 0 && p.next != at) || (nextIsBlock && (!isStart(b.next) || n.next == 0))) {
-    *consistent = false;
-    return;
+  const std::uint32_t following = b.next;
+  if (following != std::uint64_t{at} + b.size || following > terminator) return false;
+  const std::uint64_t below = startsHere & (bit - 1);
+  std::uint32_t prev = 0;
+  Header before{};
+  if (below != 0 || at != kFirstBlock) {
+    prev = below != 0 ? offsetOf(w, 63 - std::countl_zero(below)) : previousStartBelowWord(w);
+    if (prev == 0) return false;
+    before = read(prev);
+    if (before.next != at) return false;
+  }
+  const bool nextIsBlock = following != terminator;
+  Header n{};
+  if (nextIsBlock) {
+    n = read(following);
+    if (!isStart(following) || n.next == 0) return false;
   }
 
   // B is marked free in place even when it then merges into its predecessor.
-  b.inUse = 0;
-  write(at, b);
-  if (prev != 0 && p.inUse == 0) {
-    clearStart(at);
-    p.size += b.size;
-    p.next = b.next;
-    at = prev;
-    b = p;
-  }
-  const std::uint32_t following = b.next;
+  const std::uint32_t notInUse = 0;
+  std::memcpy(base + at + 8, &notInUse, 4);
+  std::uint64_t* const freeBits = free_.data();
+  std::uint32_t size = b.size;
+  std::uint32_t next = following;
+  const bool mergePrev = prev != 0 && before.inUse == 0;
   const bool mergeNext = nextIsBlock && n.inUse == 0;
-  if (mergeNext) {
-    b.size += n.size;
-    b.next = n.next;
+  if (mergePrev) {
+    // Already marked free, in the index too.
+    starts[w] = startsHere & ~bit;
+    if (starts[w] == 0) startWords_[w >> 6] &= ~(std::uint64_t{1} << (w & 63));
+    size += before.size;
+    at = prev;
   }
-  write(at, b);
-  setFree(at);
   if (mergeNext) {
-    clearStart(following);
-    clearFree(following);
+    size += n.size;
+    next = n.next;
+    const std::uint32_t wn = wordOf(following);
+    const std::uint64_t bitNext = bitOf(following);
+    starts[wn] &= ~bitNext;
+    if (starts[wn] == 0) startWords_[wn >> 6] &= ~(std::uint64_t{1} << (wn & 63));
+    freeBits[wn] &= ~bitNext;
+    if (freeBits[wn] == 0) freeWords_[wn >> 6] &= ~(std::uint64_t{1} << (wn & 63));
   }
-  raiseChunk(wordOf(at), b.size);
+  if (mergePrev || mergeNext) {
+    std::memcpy(base + at, &next, 4);
+    std::memcpy(base + at + 4, &size, 4);
+  }
+  if (!mergePrev) {
+    const std::uint32_t wf = wordOf(at);
+    freeBits[wf] |= bitOf(at);
+    freeWords_[wf >> 6] |= std::uint64_t{1} << (wf & 63);
+  }
+  raiseChunk(wordOf(at), size);
 
-  if (at < rover_) writeRover(at);
-  if (rover_ == kFirstBlock && at == kFirstBlock && b.next == terminator_) {
+  if (at <= rover_) {
+    if (at != rover_) writeRover(at);
     // One free block spanning the heap: back to the empty state, so the next
     // allocation starts from the bottom again.
-    clearStart(kFirstBlock);
-    clearFree(kFirstBlock);
-    const WorkHeapHeader h{0, total_, kWorkHeapGuardLow, kWorkHeapGuardHigh};
-    std::memcpy(base_, &h, sizeof h);
-    rover_ = 0;
-    terminator_ = 0;
-    height_ = 0;
+    if (at == kFirstBlock && next == terminator) backToEmpty();
   }
+  return true;
+}
+
+void WorkHeapIndex::backToEmpty() {
+  clearStart(kFirstBlock);
+  clearFree(kFirstBlock);
+  const WorkHeapHeader h{0, total_, kWorkHeapGuardLow, kWorkHeapGuardHigh};
+  std::memcpy(base_, &h, sizeof h);
+  rover_ = 0;
+  terminator_ = 0;
+  height_ = 0;
 }
 
 }  // namespace memstore

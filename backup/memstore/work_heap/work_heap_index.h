@@ -47,10 +47,15 @@ class WorkHeapIndex {
     return rover_ == 0 || read(terminator_).next == 0;
   }
 
-  // The allocation and free of the plain walk. *consistent is set false,
-  // with nothing written, when the heap disagrees with the index.
-  void* alloc(std::uint32_t n, bool* consistent);
-  void release(void* payload, bool* consistent);
+  // The allocation and free of the plain walk. consistent is false, with
+  // nothing written, when the heap disagrees with the index. Returned in
+  // registers: these two are the engine's busiest calls.
+  struct Taken {
+    void* payload;
+    bool consistent;
+  };
+  Taken alloc(std::uint32_t n);
+  bool release(void* payload);  // false: disagrees, nothing written
   // Offset of the live block of this payload, or 0 when it is not one.
   std::uint32_t liveBlock(const void* payload) const;
 
@@ -73,12 +78,16 @@ class WorkHeapIndex {
     std::memcpy(base_ + at + 8, &h.inUse, 4);
   }
   void writeRover(std::uint32_t rover);
-  std::uint32_t findLive(const void* payload) const;  // liveBlock, inlined in release
+  // Allocation from the terminator: the block at becomes the last one.
+  Taken allocAtEnd(std::uint32_t at, std::uint64_t need, bool wasEmpty);
+  // After the last live block was freed.
+  void backToEmpty();
 
   void setStart(std::uint32_t at);
   void clearStart(std::uint32_t at);
   bool isStart(std::uint32_t at) const;
-  std::uint32_t previousStart(std::uint32_t at) const;  // 0 when none
+  // The nearest block start in a word below w: 0 when none.
+  std::uint32_t previousStartBelowWord(std::uint32_t w) const;
   void setFree(std::uint32_t at);
   void clearFree(std::uint32_t at);
   bool isFree(std::uint32_t at) const;
@@ -91,6 +100,8 @@ class WorkHeapIndex {
   std::uint32_t nextFreeAfter(std::uint32_t at);
   // Lowest free block whose size is at least need: 0 none.
   std::uint32_t firstFit(std::uint64_t need);
+  // The same, knowing that no free block up to at fits.
+  std::uint32_t firstFitAbove(std::uint32_t at, std::uint64_t need);
   std::uint32_t lowestFree();  // 0 when none
   // The lowest free block in word w or above: 0 when none.
   std::uint32_t firstFreeFromWord(std::uint32_t w);
