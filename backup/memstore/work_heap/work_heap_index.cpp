@@ -12,24 +12,8 @@ namespace memstore {
 // agreesWithHeap reads the rover as the header's first word.
 static_assert(offsetof(WorkHeapHeader, rover) == 0);
 
-namespace {
-
-constexpr std::uint32_t kFirstBlock = kWorkHeapHeaderBytes;
-constexpr std::uint32_t kBlockHeader = kWorkHeapBlockHeaderBytes;
-constexpr std::uint64_t kSplitSlackBytes = 24;
-constexpr std::uint32_t kNotFound = 0;
-
-// One bit per 4-byte granule, 64 granules (256 bytes) per word and chunk.
-constexpr std::uint32_t granule(std::uint32_t at) { return at >> 2; }
-constexpr std::uint32_t wordOf(std::uint32_t at) { return granule(at) >> 6; }
-constexpr std::uint64_t bitOf(std::uint32_t at) { return std::uint64_t{1} << (granule(at) & 63); }
-constexpr std::uint32_t offsetOf(std::uint32_t word, int bit) {
-  return ((word << 6) + static_cast<std::uint32_t>(bit)) << 2;
-}
-
-}  // namespace
-
 WorkHeapIndex::WorkHeapIndex(unsigned char* base, std::uint32_t totalBytes) : base_(base), total_(totalBytes) {
+  static_assert(kFirstBlock == kWorkHeapHeaderBytes && kBlockHeader == kWorkHeapBlockHeaderBytes);
   const std::uint32_t granules = static_cast<std::uint32_t>((std::uint64_t{totalBytes} + 3) / 4);
   words_ = (granules + 63) / 64;
   if (words_ == 0) words_ = 1;
@@ -39,11 +23,6 @@ WorkHeapIndex::WorkHeapIndex(unsigned char* base, std::uint32_t totalBytes) : ba
   free_.assign(words_, 0);
   freeWords_.assign((words_ + 63) / 64, 0);
   tree_.assign(2 * std::size_t{leaves_}, 0);
-}
-
-inline void WorkHeapIndex::writeRover(std::uint32_t rover) {
-  rover_ = rover;
-  std::memcpy(base_ + offsetof(WorkHeapHeader, rover), &rover, sizeof rover);
 }
 
 void WorkHeapIndex::clear() {
@@ -72,8 +51,6 @@ inline void WorkHeapIndex::clearStart(std::uint32_t at) {
   starts_[w] &= ~bitOf(at);
   if (starts_[w] == 0) startWords_[w >> 6] &= ~(std::uint64_t{1} << (w & 63));
 }
-
-inline bool WorkHeapIndex::isStart(std::uint32_t at) const { return (starts_[wordOf(at)] & bitOf(at)) != 0; }
 
 inline bool WorkHeapIndex::isFree(std::uint32_t at) const { return (free_[wordOf(at)] & bitOf(at)) != 0; }
 
@@ -126,14 +103,6 @@ void WorkHeapIndex::coverTerminator() {
     ++height_;
     const std::uint32_t i = root();
     tree_[i] = std::max(tree_[2 * i], tree_[2 * i + 1]);
-  }
-}
-
-inline void WorkHeapIndex::raiseChunk(std::uint32_t chunk, std::uint32_t size) {
-  const std::uint32_t top = root();
-  for (std::uint32_t i = leaves_ + chunk; tree_[i] < size; i >>= 1) {
-    tree_[i] = size;
-    if (i == top) break;
   }
 }
 
@@ -226,13 +195,7 @@ bool WorkHeapIndex::rebuild() {
   return false;
 }
 
-// The busy paths below copy the index's arrays and bounds into locals first:
-// every header write goes through bytes of the heap, which the compiler must
-// assume could change any member, so members read after a write would be
-// loaded again each time.
-
-WorkHeapIndex::Taken WorkHeapIndex::alloc(std::uint32_t n) {
-  const std::uint64_t need = ((std::uint64_t{n} + 3) & ~std::uint64_t{3}) + kBlockHeader;
+WorkHeapIndex::Taken WorkHeapIndex::allocElsewhere(std::uint64_t need) {
   const std::uint32_t rover = rover_;
   const std::uint32_t terminator = terminator_;
   if (rover == 0) {
@@ -240,59 +203,18 @@ WorkHeapIndex::Taken WorkHeapIndex::alloc(std::uint32_t n) {
     return allocAtEnd(kFirstBlock, need, true);
   }
   if (rover == terminator) return allocAtEnd(terminator, need, false);
-  // The rover is the lowest free block: when it fits it is the first fit.
-  std::uint32_t at = rover;
-  Header whole = read(rover);
-  if (whole.inUse != 0 || whole.size < need) {
-    at = firstFitAbove(rover, need);
-    if (at == kNotFound) return allocAtEnd(terminator, need, false);
-    whole = read(at);
-  }
-  std::uint64_t* const freeBits = free_.data();
-  const std::uint32_t w = wordOf(at);
-  const std::uint64_t bit = bitOf(at);
-  if (whole.inUse != 0 || whole.size < need || std::uint64_t{at} + whole.size != whole.next ||
-      whole.next > terminator || (freeBits[w] & bit) == 0) {
-    return {nullptr, false};
-  }
-  unsigned char* const base = base_;
-  if (whole.size - need <= kSplitSlackBytes) {
-    // Taken whole: only its in-use word changes.
-    const std::uint32_t inUse = 1;
-    std::memcpy(base + at + 8, &inUse, 4);
-    freeBits[w] &= ~bit;
-    if (freeBits[w] == 0) freeWords_[w >> 6] &= ~(std::uint64_t{1} << (w & 63));
-    // The rover moves only when its own block was taken; nothing free lies
-    // below the block taken.
-    if (at == rover) {
-      const std::uint32_t following = nextFreeAfter(at);
-      writeRover(following != 0 ? following : terminator);
-    }
-    return {base + at + kBlockHeader, true};
-  }
-  const auto needBytes = static_cast<std::uint32_t>(need);
-  const std::uint32_t after = at + needBytes;
-  const std::uint32_t rest = whole.size - needBytes;
-  write(after, Header{whole.next, rest, 0});
-  write(at, Header{after, needBytes, 1});
-  std::uint64_t* const starts = starts_.data();
-  const std::uint32_t wa = wordOf(after);
-  const std::uint64_t bitAfter = bitOf(after);
-  starts[wa] |= bitAfter;
-  if (wa == w) {
-    // The word keeps a free block; the chunk's bound, at least the whole
-    // block's size, covers the smaller rest.
-    freeBits[w] = (freeBits[w] & ~bit) | bitAfter;
-  } else {
-    startWords_[wa >> 6] |= std::uint64_t{1} << (wa & 63);
-    freeBits[w] &= ~bit;
-    if (freeBits[w] == 0) freeWords_[w >> 6] &= ~(std::uint64_t{1} << (w & 63));
-    freeBits[wa] |= bitAfter;
-    freeWords_[wa >> 6] |= std::uint64_t{1} << (wa & 63);
-    raiseChunk(wa, rest);
-  }
-  if (at == rover) writeRover(after);
-  return {base + at + kBlockHeader, true};
+  const Header atRover = read(rover);
+  if (atRover.inUse == 0 && atRover.size >= need) return take(rover, atRover, need, true);
+  const std::uint32_t at = firstFitAbove(rover, need);
+  if (at == kNotFound) return allocAtEnd(terminator, need, false);
+  const Header whole = read(at);
+  if (whole.inUse != 0 || whole.size < need) return {nullptr, false};
+  return take(at, whole, need, false);
+}
+
+void WorkHeapIndex::roverPastTaken(std::uint32_t at) {
+  const std::uint32_t following = nextFreeAfter(at);
+  writeRover(following != 0 ? following : terminator_);
 }
 
 WorkHeapIndex::Taken WorkHeapIndex::allocAtEnd(std::uint32_t at, std::uint64_t need, bool wasEmpty) {
@@ -322,86 +244,6 @@ std::uint32_t WorkHeapIndex::liveBlock(const void* payload) const {
   const Header h = read(at);
   if (std::uint64_t{at} + h.size >= total_ || h.inUse != 1 || h.next == 0) return 0;
   return at;
-}
-
-bool WorkHeapIndex::release(void* payload) {
-  unsigned char* const base = base_;
-  const std::uint32_t terminator = terminator_;  // 0 while the heap is empty
-  // The checks of liveBlock, on locals: below the terminator lie only the
-  // heap's own bytes.
-  const std::uintptr_t offset = reinterpret_cast<std::uintptr_t>(payload) - reinterpret_cast<std::uintptr_t>(base);
-  if (offset < kFirstBlock + kBlockHeader || offset - kBlockHeader >= terminator || offset % 4 != 0) return true;
-  std::uint32_t at = static_cast<std::uint32_t>(offset) - kBlockHeader;
-  std::uint64_t* const starts = starts_.data();
-  const std::uint32_t w = wordOf(at);
-  const std::uint64_t bit = bitOf(at);
-  const std::uint64_t startsHere = starts[w];
-  if ((startsHere & bit) == 0) return true;
-  const Header b = read(at);
-  if (b.inUse != 1 || b.next == 0 || std::uint64_t{at} + b.size >= total_) return true;
-
-  // Everything relied on below, checked before the first write.
-  const std::uint32_t following = b.next;
-  if (following != std::uint64_t{at} + b.size || following > terminator) return false;
-  const std::uint64_t below = startsHere & (bit - 1);
-  std::uint32_t prev = 0;
-  Header before{};
-  if (below != 0 || at != kFirstBlock) {
-    prev = below != 0 ? offsetOf(w, 63 - std::countl_zero(below)) : previousStartBelowWord(w);
-    if (prev == 0) return false;
-    before = read(prev);
-    if (before.next != at) return false;
-  }
-  const bool nextIsBlock = following != terminator;
-  Header n{};
-  if (nextIsBlock) {
-    n = read(following);
-    if (!isStart(following) || n.next == 0) return false;
-  }
-
-  // B is marked free in place even when it then merges into its predecessor.
-  const std::uint32_t notInUse = 0;
-  std::memcpy(base + at + 8, &notInUse, 4);
-  std::uint64_t* const freeBits = free_.data();
-  std::uint32_t size = b.size;
-  std::uint32_t next = following;
-  const bool mergePrev = prev != 0 && before.inUse == 0;
-  const bool mergeNext = nextIsBlock && n.inUse == 0;
-  if (mergePrev) {
-    // Already marked free, in the index too.
-    starts[w] = startsHere & ~bit;
-    if (starts[w] == 0) startWords_[w >> 6] &= ~(std::uint64_t{1} << (w & 63));
-    size += before.size;
-    at = prev;
-  }
-  if (mergeNext) {
-    size += n.size;
-    next = n.next;
-    const std::uint32_t wn = wordOf(following);
-    const std::uint64_t bitNext = bitOf(following);
-    starts[wn] &= ~bitNext;
-    if (starts[wn] == 0) startWords_[wn >> 6] &= ~(std::uint64_t{1} << (wn & 63));
-    freeBits[wn] &= ~bitNext;
-    if (freeBits[wn] == 0) freeWords_[wn >> 6] &= ~(std::uint64_t{1} << (wn & 63));
-  }
-  if (mergePrev || mergeNext) {
-    std::memcpy(base + at, &next, 4);
-    std::memcpy(base + at + 4, &size, 4);
-  }
-  if (!mergePrev) {
-    const std::uint32_t wf = wordOf(at);
-    freeBits[wf] |= bitOf(at);
-    freeWords_[wf >> 6] |= std::uint64_t{1} << (wf & 63);
-  }
-  raiseChunk(wordOf(at), size);
-
-  if (at <= rover_) {
-    if (at != rover_) writeRover(at);
-    // One free block spanning the heap: back to the empty state, so the next
-    // allocation starts from the bottom again.
-    if (at == kFirstBlock && next == terminator) backToEmpty();
-  }
-  return true;
 }
 
 void WorkHeapIndex::backToEmpty() {
