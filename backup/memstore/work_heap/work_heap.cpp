@@ -357,6 +357,7 @@ memstore::WorkHeapIndex* reindexed(void* heap, std::uint32_t total) {
 
 // Out of line, so that the busy paths below need no stack frame of their own.
 [[gnu::noinline]] void* allocSlow(void* heap, std::uint32_t sizeBytes, std::uint32_t n) {
+  if (heap == nullptr || sizeBytes < kWorkHeapHeaderBytes) return nullptr;
   if (memstore::WorkHeapIndex* index = usableIndex(heap, sizeBytes)) {
     memstore::WorkHeapIndex::Taken taken = index->alloc(n);
     if (taken.consistent) return taken.payload;
@@ -370,6 +371,7 @@ memstore::WorkHeapIndex* reindexed(void* heap, std::uint32_t total) {
 }
 
 [[gnu::noinline]] void freeSlow(void* heap, std::uint32_t sizeBytes, void* payload) {
+  if (heap == nullptr || sizeBytes < kWorkHeapHeaderBytes || payload == nullptr) return;
   if (memstore::WorkHeapIndex* index = usableIndex(heap, sizeBytes)) {
     if (index->release(payload)) return;
     if ((index = reindexed(heap, sizeBytes)) != nullptr) {
@@ -407,19 +409,11 @@ void WorkHeapInit(void* heap, std::uint32_t sizeBytes, bool zeroFill) {
   registry().setUp(heap, sizeBytes);
 }
 
-void* WorkHeapAlloc(void* heap, std::uint32_t sizeBytes, std::uint32_t n) {
-  if (heap == nullptr || sizeBytes < kWorkHeapHeaderBytes) {
-    return nullptr;
-  }
-  return allocLocked(heap, sizeBytes, n);
-}
+// A heap with an index is never null nor too small, and its index ignores a
+// null payload: those are looked at on the slow paths only.
+void* WorkHeapAlloc(void* heap, std::uint32_t sizeBytes, std::uint32_t n) { return allocLocked(heap, sizeBytes, n); }
 
-void WorkHeapFree(void* heap, std::uint32_t sizeBytes, void* payload) {
-  if (heap == nullptr || sizeBytes < kWorkHeapHeaderBytes || payload == nullptr) {
-    return;
-  }
-  freeLocked(heap, sizeBytes, payload);
-}
+void WorkHeapFree(void* heap, std::uint32_t sizeBytes, void* payload) { freeLocked(heap, sizeBytes, payload); }
 
 void* WorkHeapRealloc(void* heap, std::uint32_t sizeBytes, void* payload, std::uint32_t n) {
   if (heap == nullptr || sizeBytes < kWorkHeapHeaderBytes) {
