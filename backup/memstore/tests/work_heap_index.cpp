@@ -309,16 +309,17 @@ TEST(WorkHeapIndex, ManySmallBlocksFreedInEveryOrderMatchThePlainWalk) {
 }
 
 TEST(WorkHeapIndex, FirstFitBehindManyTooSmallHolesIsTheWalksBlock) {
-  // The lowest free blocks are looked at one by one before the tree is
-  // asked: the fit lies among them, just past them, far past them or
-  // nowhere, with the holes in one chunk of the index or spread over many.
+  // The free blocks just above the rover are looked at one by one before
+  // the tree is asked: the fit lies among them, just past them, far past
+  // them or nowhere, with the holes in one chunk of the index or spread
+  // over many.
   struct Row {
     int smallHoles;
     std::uint32_t gap;  // live bytes between two holes
     bool fitExists;
   };
-  for (const Row& row : {Row{1, 8, true}, Row{7, 8, true}, Row{8, 8, true}, Row{9, 8, true}, Row{40, 8, true},
-                         Row{9, 300, true}, Row{40, 300, true}, Row{8, 8, false}, Row{40, 300, false}}) {
+  for (const Row& row : {Row{1, 8, true}, Row{2, 8, true}, Row{3, 8, true}, Row{9, 8, true}, Row{40, 8, true},
+                         Row{3, 300, true}, Row{40, 300, true}, Row{2, 8, false}, Row{40, 300, false}}) {
     SCOPED_TRACE(std::to_string(row.smallHoles) + " holes, gap " + std::to_string(row.gap) +
                  (row.fitExists ? "" : ", none fits"));
     HeapPair pair(65536);

@@ -143,9 +143,10 @@ std::uint32_t WorkHeapIndex::firstFit(std::uint64_t need) {
 }
 
 std::uint32_t WorkHeapIndex::firstFitAbove(std::uint32_t at, std::uint64_t need) {
-  // Free blocks are few in a busy heap and the first fit is mostly among the
-  // lowest of them: look at those in order before asking the tree.
-  for (int looked = 0; looked < 8; ++looked) {
+  // In the engine's pool the first fit is mostly the free block just above
+  // the rover: look at the next two before asking the tree (looking at more
+  // costs a heap full of small holes more than it spares the engine).
+  for (int looked = 0; looked < 2; ++looked) {
     at = nextFreeAfter(at);
     if (at == 0) return kNotFound;
     if (read(at).size >= need) return at;
