@@ -9,7 +9,8 @@
 //     for the lowest free block above a given one, and a max-tree over
 //     256-byte chunks
 //     holding a bound on the largest free block starting in each chunk, for
-//     the lowest free block of at least a given size. A bound only rises
+//     the lowest free block of at least a given size, asked when neither the
+//     rover nor the two free blocks just above it fit. A bound only rises
 //     with a new free block; a search that meets a chunk whose bound is too
 //     high makes it exact, so taking blocks costs no rescans.
 // Block sizes are read from the headers in the heap, never copied.
