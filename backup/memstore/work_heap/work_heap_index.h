@@ -225,11 +225,14 @@ inline bool WorkHeapIndex::release(void* payload) {
   const std::uint64_t startsHere = starts[w];
   if ((startsHere & bit) == 0) return true;
   const Header b = read(at);
-  if (b.inUse != 1 || b.next == 0 || std::uint64_t{at} + b.size >= total_) return true;
-
-  // Everything relied on below, checked before the first write.
+  if (b.inUse != 1) return true;
+  // Everything relied on below, checked before the first write. A block
+  // that reaches past the terminator is no live block (ignored), unless
+  // its header is one the index does not know.
   const std::uint32_t following = b.next;
-  if (following != std::uint64_t{at} + b.size || following > terminator) return false;
+  if (following != std::uint64_t{at} + b.size || following > terminator) {
+    return following == 0 || std::uint64_t{at} + b.size >= total_;
+  }
   const std::uint64_t below = startsHere & (bit - 1);
   std::uint32_t prev = 0;
   Header before{};
