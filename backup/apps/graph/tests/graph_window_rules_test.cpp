@@ -133,6 +133,30 @@ TEST_F(GraphWindowRules, SettingsBroadcastUpdatesTheMenus) {
   }
 }
 
+// The settings notice posts ReDraw only while the window is in front and no
+// modal loop runs (a dialog's loop would otherwise draw under the dialog).
+TEST_F(GraphWindowRules, SettingsNoticeRedrawsOnlyOutsideModalLoops) {
+  GraphWindow* w = Draw("x^2-1");
+  ASSERT_NE(w, nullptr);
+  main->SetMenuOwner(w);
+  Settle();
+  MessageQueue* queue = GuiGetMessageQueue();
+  GuiMessage redrawCommand(static_cast<std::uint16_t>(3014 * 16 + 136), w);
+  const SameSlotMatcher redraw(redrawCommand);
+  for (int code : {1904, 1905}) {
+    GuiMessage m(app_msg::kStateChanged, w);
+    m.code = static_cast<std::uint16_t>(code);
+    GuiMessage taken;
+    queue->EnterModal();
+    w->Message(m);
+    EXPECT_FALSE(queue->TakeFirstMatching(redraw, &taken)) << code << " under a modal loop";
+    queue->LeaveModal();
+    w->Message(m);
+    EXPECT_TRUE(queue->TakeFirstMatching(redraw, &taken)) << code;
+    Settle();
+  }
+}
+
 // A drawing or zoom that fails clears the picture to its background and
 // forgets the drawing to repeat: table graphs without a table, and Auto
 // with a view window that does not check out.

@@ -371,6 +371,12 @@ void GraphWindow::MarkProgramPoint(const BcdReal& x, const BcdReal& y, int colum
   area_->DrawPicture();
 }
 
+bool GraphWindow::ActiveAndUnblocked() const {
+  const AppMainWindow* main = MainWindow();
+  const MessageQueue* queue = GuiGetMessageQueue();
+  return main != nullptr && main->MenuOwner() == this && queue != nullptr && queue->StateWord() == 0;
+}
+
 int GraphWindow::EndMode(bool redraw) {
   if (mode_ != kGraphModeIdle) {
     // Modify draws over a saved copy of the picture, which comes back.
@@ -378,7 +384,11 @@ int GraphWindow::EndMode(bool redraw) {
       GraphModifyEnd(*view_);
       area_->DrawPicture();
     }
-    if (auto* bar = dynamic_cast<ModeStatusBar*>(StatusBar())) bar->EndPointerReadout();
+    // The readout is the status bar's only while this pane is in front and
+    // no modal loop runs over it.
+    if (ActiveAndUnblocked()) {
+      if (auto* bar = dynamic_cast<ModeStatusBar*>(StatusBar())) bar->EndPointerReadout();
+    }
     mode_ = kGraphModeIdle;
     sketch_ = GraphSketchRecord{};
     sketchText_.clear();
@@ -979,8 +989,7 @@ void GraphWindow::Settings(int code) {
   }
   if (code == 1904 || code == 1905 || code == 1907 || code == 1909 || code == 1910 || code == 1911) {
     UpdateMenus();
-    AppMainWindow* main = MainWindow();
-    if (main != nullptr && main->MenuOwner() == this) {
+    if (ActiveAndUnblocked()) {
       GuiMessage m(static_cast<std::uint16_t>(3014 * 16 + 136), this);
       m.code = 3014;
       GuiGetMessageQueue()->Push(m);

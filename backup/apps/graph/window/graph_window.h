@@ -108,6 +108,9 @@ class GraphWindow : public AppWorkWindow, public GraphViewOwner {
   ValueLabel* ReadoutC() const { return readoutC_; }
   // Leaves the mode; 0 or the view window's error code.
   int EndMode(bool redraw);
+  // This window is the main window's front pane and no modal loop runs:
+  // then it may take the status bar's readout and redraw on a notice.
+  bool ActiveAndUnblocked() const;
   // Cls: the recorded program drawing again (the selected functions or the
   // table graphs), otherwise every item deleted and the background drawn
   // by the current settings. 0, or 1 after an error was shown.
