@@ -233,7 +233,10 @@ TEST_F(NumberNodes, WordSizedFractionArithmeticMatchesTheBigIntegerRules) {
     }
     return text;
   };
-  for (const auto& [a, b] : pairs) {
+  for (const auto& pair : pairs) {
+    // Named copies: a lambda may not capture structured bindings everywhere.
+    const std::string& a = pair.a;
+    const std::string& b = pair.b;
     SCOPED_TRACE(a + " and " + b);
     for (const bool product : {false, true}) {
       std::string expected, actual;
