@@ -216,9 +216,18 @@ BcdReal BigToBcd(BigInt* x, CasErrorCode* error) {
   // A byte holds log_100(256) < 1.25 base-100 digits.
   std::uint8_t digits[kMaxLimbs * 8 * 5 / 4 + 1];
   std::size_t count = 0;
-  do {
-    digits[count++] = static_cast<std::uint8_t>(DivSmall(v, 100));
-  } while (v.n > 0);
+  // Nine at a time: one pass over the limbs per 10^18.
+  for (;;) {
+    std::uint64_t chunk = DivSmall(v, 1'000'000'000'000'000'000ULL);
+    if (v.n == 0) {
+      do {
+        digits[count++] = static_cast<std::uint8_t>(chunk % 100);
+        chunk /= 100;
+      } while (chunk > 0);
+      break;
+    }
+    for (int k = 0; k < 9; ++k, chunk /= 100) digits[count++] = static_cast<std::uint8_t>(chunk % 100);
+  }
   BcdReal sum = count <= kExactStepDigits ? ExactStepSum(digits, count) : StepwiseSum(digits, count, error);
   if (*error != kCasOk) return sum;
   if (negative) BcdNegate(sum);

@@ -236,7 +236,9 @@ TEST_F(BigInts, DecimalText) {
               const struct {
                 const char* text;
                 const char* printed;
-              } rows[] = {{"000", "0"}, {"", "0"}, {"00012", "12"}, {"100", "100"}, {"5", "5"}};
+              } rows[] = {{"000", "0"}, {"", "0"}, {"00012", "12"}, {"100", "100"}, {"5", "5"},
+                            {"12345678901234567890123456789012345678901", "12345678901234567890123456789012345678901"},
+                            {"1:", "20"}};  // unchecked characters pair as their bytes give
               for (const auto& row : rows) {
                 SCOPED_TRACE(row.text);
                 EXPECT_EQ(Decimal(BigFromDecimalText(row.text)), row.printed);
