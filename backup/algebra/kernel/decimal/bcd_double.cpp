@@ -80,6 +80,39 @@ int RoundHalfUp(double d, char digits[kKernelDigits + 1]) {
   return exponent + 1;
 }
 
+// The value of a packed real's text without writing it, where that is
+// exact: its 15 digits make an integer below 2^53 and a power of ten up to
+// 10^22 is a double, so one product or quotient is the nearest double, as
+// the text's conversion gives. False (the text is read) for anything else:
+// zero digits, damaged nibbles, larger scales.
+bool ReadDirect(const BcdReal& x, double* out) {
+  static constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  std::uint16_t word = BcdExponentWord(x);
+  if (word == 0) return false;
+  const bool negative = word >= kBcdNegativeWord;
+  if (negative) word = static_cast<std::uint16_t>(word - kBcdNegativeWord);
+  int biased = 0;
+  for (int shift = 12; shift >= 0; shift -= 4) {
+    const int nibble = (word >> shift) & 0xF;
+    if (nibble > 9) return false;
+    biased = biased * 10 + nibble;
+  }
+  std::uint64_t mantissa = 0;
+  for (int i = 0; i < 15; ++i) {
+    const int nibble = DigitAt(x.bytes, i);
+    if (nibble > 9) return false;
+    mantissa = mantissa * 10 + static_cast<unsigned>(nibble);
+  }
+  if (mantissa == 0) return false;
+  const int scale = biased - 1000 - 14;
+  if (scale > 22 || scale < -22) return false;
+  const double m = static_cast<double>(mantissa);
+  const double value = scale >= 0 ? m * kExactPowers[scale] : m / kExactPowers[-scale];
+  *out = negative ? -value : value;
+  return true;
+}
+
 }  // namespace
 
 double BcdWideToDouble(const BcdWideReal& w) {
@@ -89,6 +122,8 @@ double BcdWideToDouble(const BcdWideReal& w) {
 }
 
 double BcdToDouble(const BcdReal& x) {
+  double direct = 0.0;
+  if (ReadDirect(x, &direct)) return direct;
   char text[kBcdTextBytes];
   BcdToText(x, text);
   return ParseText(text);

@@ -308,6 +308,41 @@ TEST(BcdRealLayout, TextRoundTrips) {
   }
 }
 
+// Reading a value gives the double nearest its text, bit for bit, on both
+// sides of the scales (10^-22 .. 10^22 times the 15-digit integer) that are
+// read without the text.
+TEST(BcdRealLayout, ReadingGivesTheDoubleNearestTheText) {
+  const auto nearest = [](const BcdReal& x) {
+    char text[kBcdTextBytes];
+    BcdToText(x, text);
+    double d = 0.0;
+    std::from_chars(text, text + std::strlen(text), d, std::chars_format::general);
+    return d;
+  };
+  const auto check = [&](const std::string& mantissa, int point, bool negative) {
+    BcdReal x;
+    ASSERT_EQ(BcdFromDigits(mantissa.c_str(), static_cast<std::int16_t>(point), negative, x), 0);
+    const double got = BcdToDouble(x), want = nearest(x);
+    EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << mantissa << " point " << point << ": " << got << " vs "
+                                                       << want;
+  };
+  // point p: 0.d1..d15 x 10^p, so the 15-digit integer is scaled by 10^(p-15).
+  for (const int point : {-7, -6, 0, 1, 15, 37, 38, 39, -300, 300}) {
+    check("999999999999999", point, false);
+    check("123456789012345", point, true);
+    check("100000000000001", point, false);
+    check("7", point, false);
+  }
+  std::mt19937 rng(22);
+  for (int i = 0; i < 20000; ++i) {
+    const int digits = 1 + static_cast<int>(rng() % 15);
+    std::string mantissa(1, static_cast<char>('1' + rng() % 9));
+    for (int d = 1; d < digits; ++d) mantissa += static_cast<char>('0' + rng() % 10);
+    const int point = i % 10 == 0 ? static_cast<int>(rng() % 599) - 299 : static_cast<int>(rng() % 81) - 25;
+    check(mantissa, point, rng() % 2 != 0);
+  }
+}
+
 TEST(BcdRealLayout, MachineIntegers) {
   const std::pair<std::int32_t, const char*> rows32[] = {
       {0, "0"}, {1, "1"}, {-2147483647 - 1, "-2147483648"}, {2147483647, "2147483647"}, {-100, "-100"}};
