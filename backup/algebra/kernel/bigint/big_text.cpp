@@ -96,6 +96,22 @@ BigInt* BigFromDecimalText(const char* text) {
   return StoreValue(BigNew(static_cast<unsigned>(ByteLength(value))), value, false);
 }
 
+BigInt* BigFromScaledDecimal(std::uint64_t digits, int zeros) {
+  if (zeros < 0) CasRaiseError(kCasErrInternal);
+  Limbs value;
+  value.n = 0;
+  MulSmallAdd(value, 1, digits);
+  // The value only grows, so the size check after each factor ends where
+  // the text's would.
+  for (; zeros > 0; zeros -= 19) {
+    std::uint64_t scale = 1;
+    for (int i = 0; i < std::min(zeros, 19); ++i) scale *= 10;
+    MulSmallAdd(value, scale, 0);
+    if (ByteLength(value) >= 255) return Overflowed();
+  }
+  return StoreValue(BigNew(static_cast<unsigned>(ByteLength(value))), value, false);
+}
+
 int BigDecimalLength(const BigInt* x) {
   NeedBlock(x);
   return static_cast<int>(MagnitudeDigits(x).size()) + (BigIsNegative(x) ? 1 : 0);

@@ -251,6 +251,30 @@ TEST_F(BigInts, DecimalText) {
             kCasOk);
 }
 
+// digits x 10^zeros is the value of the digits' text with the zeros
+// written out, the overflow kind included.
+TEST_F(BigInts, ScaledDecimalIsItsText) {
+  const struct {
+    std::uint64_t digits;
+    int zeros;
+  } rows[] = {{0, 0}, {0, 40}, {7, 0}, {1, 1}, {1, 19}, {1, 20}, {123456789012345, 38},
+              {18446744073709551615ull, 0}, {18446744073709551615ull, 573}, {1, 611}, {1, 612}, {99, 700}};
+  for (const auto& row : rows) {
+    const std::string text = std::to_string(row.digits) + std::string(static_cast<std::size_t>(row.zeros), '0');
+    SCOPED_TRACE(text.size());
+    ASSERT_EQ(Raised([&] {
+                BigInt* scaled = BigFromScaledDecimal(row.digits, row.zeros);
+                BigInt* fromText = BigFromDecimalText(text.c_str());
+                EXPECT_EQ(MagnitudeBytes(scaled), MagnitudeBytes(fromText));
+                BigFree(scaled);
+                BigFree(fromText);
+              }),
+              kCasOk);
+  }
+  EXPECT_EQ(Raised([] { BigFromScaledDecimal(1, -1); }), kCasErrInternal);
+  EXPECT_EQ(cas::PoolBytesInUse(), 0u);
+}
+
 TEST_F(BigInts, UncountedAppendRestoresTheCount) {
   CasSetOutputCount(3000);
   char* out = CasOutputBuffer();
