@@ -11,6 +11,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <system_error>
@@ -38,12 +39,35 @@ double ParseText(const char* text) {
   return value;
 }
 
+// RoundHalfUp for a whole number below 2^53, whose digits are exact in
+// integer arithmetic.
+int RoundWholeHalfUp(std::uint64_t n, char digits[kKernelDigits + 1]) {
+  char all[21];
+  const auto r = std::to_chars(all, all + sizeof all, n);
+  int length = static_cast<int>(r.ptr - all);
+  if (length > kKernelDigits && all[kKernelDigits] >= '5') {
+    // Half up: a dropped first digit of 5 or more carries.
+    int i = kKernelDigits - 1;
+    while (i >= 0 && all[i] == '9') all[i--] = '0';
+    if (i >= 0) {
+      ++all[i];
+    } else {
+      all[0] = '1';
+      ++length;
+    }
+  }
+  for (int i = 0; i < kKernelDigits; ++i) digits[i] = i < length ? all[i] : '0';
+  digits[kKernelDigits] = '\0';
+  return length;
+}
+
 // The 13 significant digits of |d| (finite, non-zero) rounded half up on the
 // exact binary value; returns p with |d| ~ 0.d1...d13 x 10^p. The common case
 // needs 17 correctly rounded digits; only when they cannot tell a tie from
 // its neighbours is the exact expansion written out.
 int RoundHalfUp(double d, char digits[kKernelDigits + 1]) {
   d = std::fabs(d);
+  if (d < 9007199254740992.0 && d == std::floor(d)) return RoundWholeHalfUp(static_cast<std::uint64_t>(d), digits);
   char buf[40];
   auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific, 16);
   *r.ptr = '\0';

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -340,6 +341,49 @@ TEST(BcdRealLayout, ReadingGivesTheDoubleNearestTheText) {
     for (int d = 1; d < digits; ++d) mantissa += static_cast<char>('0' + rng() % 10);
     const int point = i % 10 == 0 ? static_cast<int>(rng() % 599) - 299 : static_cast<int>(rng() % 81) - 25;
     check(mantissa, point, rng() % 2 != 0);
+  }
+}
+
+// A whole-number double is stored as its decimal digits rounded half up to
+// 13, by exact integer rounding, up to 2^53 and on either side of it.
+TEST(BcdRealLayout, WholeNumbersStoreTheirDigitsRoundedHalfUp) {
+  const auto expected = [](std::uint64_t n, bool negative) {
+    std::string digits = std::to_string(n);
+    int point = static_cast<int>(digits.size());
+    if (digits.size() > 13) {
+      const bool up = digits[13] >= '5';
+      digits.resize(13);
+      for (int i = 12; up && i >= 0; --i) {
+        if (digits[i] != '9') {
+          ++digits[i];
+          break;
+        }
+        digits[i] = '0';
+        if (i == 0) {
+          digits.insert(digits.begin(), '1');
+          digits.resize(13);
+          ++point;
+        }
+      }
+    }
+    BcdReal x;
+    EXPECT_EQ(BcdFromDigits(digits.c_str(), static_cast<std::int16_t>(point), negative, x), 0);
+    return Hex(x);
+  };
+  std::vector<std::uint64_t> values = {1, 9, 10, 1234567890123, 9999999999999, 12345678901234, 12345678901235,
+                                       99999999999994, 99999999999995, 999999999999950, 1000000000000049,
+                                       9007199254740991, 9007199254740992, 9007199254740994};
+  std::mt19937_64 rng(53);
+  for (int i = 0; i < 5000; ++i) values.push_back(rng() >> (11 + rng() % 53));
+  for (const std::uint64_t n : values) {
+    if (n == 0) continue;
+    for (const bool negative : {false, true}) {
+      SCOPED_TRACE(std::to_string(n));
+      const double d = negative ? -static_cast<double>(n) : static_cast<double>(n);
+      BcdReal x;
+      BcdFromDouble(d, x);
+      EXPECT_EQ(Hex(x), expected(n, negative));
+    }
   }
 }
 
