@@ -39,23 +39,27 @@ double ParseText(const char* text) {
   return value;
 }
 
+// Adds one in the last of the first 13 digits; true when that carries out
+// of the first (the digits are then 1 and zeros, a place higher).
+bool IncrementDigits(char* digits) {
+  int i = kKernelDigits - 1;
+  while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+  if (i >= 0) {
+    ++digits[i];
+    return false;
+  }
+  digits[0] = '1';
+  return true;
+}
+
 // RoundHalfUp for a whole number below 2^53, whose digits are exact in
 // integer arithmetic.
 int RoundWholeHalfUp(std::uint64_t n, char digits[kKernelDigits + 1]) {
   char all[21];
   const auto r = std::to_chars(all, all + sizeof all, n);
   int length = static_cast<int>(r.ptr - all);
-  if (length > kKernelDigits && all[kKernelDigits] >= '5') {
-    // Half up: a dropped first digit of 5 or more carries.
-    int i = kKernelDigits - 1;
-    while (i >= 0 && all[i] == '9') all[i--] = '0';
-    if (i >= 0) {
-      ++all[i];
-    } else {
-      all[0] = '1';
-      ++length;
-    }
-  }
+  // Half up: a dropped first digit of 5 or more carries.
+  if (length > kKernelDigits && all[kKernelDigits] >= '5' && IncrementDigits(all)) ++length;
   for (int i = 0; i < kKernelDigits; ++i) digits[i] = i < length ? all[i] : '0';
   digits[kKernelDigits] = '\0';
   return length;
@@ -91,16 +95,7 @@ int RoundHalfUp(double d, char digits[kKernelDigits + 1]) {
   }
   std::memcpy(digits, mantissa, kKernelDigits);
   digits[kKernelDigits] = '\0';
-  if (up) {
-    int i = kKernelDigits - 1;
-    while (i >= 0 && digits[i] == '9') digits[i--] = '0';
-    if (i >= 0) {
-      ++digits[i];
-    } else {
-      digits[0] = '1';
-      ++exponent;
-    }
-  }
+  if (up && IncrementDigits(digits)) ++exponent;
   return exponent + 1;
 }
 
