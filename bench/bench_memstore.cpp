@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -158,12 +159,90 @@ void BM_WorkHeapChurn(benchmark::State& state) {
   PerOperation(state, 2 * state.iterations());
 }
 
+// The engine's node pool at work: node-sized blocks (the size mix of a
+// series expansion), most freed soon after they were taken, a few kept.
+// The same steps through malloc and free beside it.
+struct NodeStep {
+  bool take;
+  uint32_t size;
+  size_t slot;
+};
+
+const std::vector<NodeStep>& NodeSteps() {
+  static const std::vector<NodeStep> steps = [] {
+    std::vector<NodeStep> out;
+    std::mt19937 random(11);
+    std::vector<size_t> live;  // slots in use, the latest last
+    size_t slots = 0;
+    std::vector<size_t> spare;
+    for (int i = 0; i < 200000; ++i) {
+      const bool take = live.empty() || (live.size() < 400 && random() % 2 == 0);
+      if (take) {
+        const uint32_t kind = random() % 100;
+        const uint32_t size = kind < 48 ? 28 : kind < 77 ? 4 : kind < 98 ? 20 : 12;
+        size_t slot = slots;
+        if (!spare.empty()) {
+          slot = spare.back();
+          spare.pop_back();
+        } else {
+          ++slots;
+        }
+        live.push_back(slot);
+        out.push_back({true, size, slot});
+      } else {
+        const size_t at = random() % 10 < 7 ? live.size() - 1 : random() % live.size();
+        const size_t slot = live[at];
+        live.erase(live.begin() + static_cast<std::ptrdiff_t>(at));
+        spare.push_back(slot);
+        out.push_back({false, 0, slot});
+      }
+    }
+    for (size_t slot : live) out.push_back({false, 0, slot});
+    return out;
+  }();
+  return steps;
+}
+
+template <typename Take, typename Give>
+void RunNodeSteps(benchmark::State& state, Take take, Give give) {
+  const std::vector<NodeStep>& steps = NodeSteps();
+  std::vector<void*> blocks(steps.size());
+  for (auto _ : state) {
+    for (const NodeStep& step : steps) {
+      if (step.take) {
+        blocks[step.slot] = take(step.size);
+        benchmark::DoNotOptimize(blocks[step.slot]);
+      } else {
+        give(blocks[step.slot]);
+      }
+    }
+  }
+  PerOperation(state, static_cast<int64_t>(steps.size()) * state.iterations());
+}
+
+void BM_WorkHeapNodePattern(benchmark::State& state) {
+  constexpr uint32_t kHeapBytes = 262144;
+  std::vector<uint64_t> storage(kHeapBytes / 8 + 1);
+  void* heap = reinterpret_cast<unsigned char*>(storage.data()) + 4;
+  WorkHeapInit(heap, kHeapBytes, true);
+  RunNodeSteps(
+      state, [&](uint32_t n) { return WorkHeapAlloc(heap, kHeapBytes, n); },
+      [&](void* p) { WorkHeapFree(heap, kHeapBytes, p); });
+}
+
+void BM_MallocNodePattern(benchmark::State& state) {
+  RunNodeSteps(
+      state, [](uint32_t n) { return std::malloc(n); }, [](void* p) { std::free(p); });
+}
+
 BENCHMARK(BM_Insert)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Lookup)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_Resize)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_Delete)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorkHeapFillAndFree)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WorkHeapChurn)->Arg(500)->Arg(2500);
+BENCHMARK(BM_WorkHeapNodePattern);
+BENCHMARK(BM_MallocNodePattern);
 
 }  // namespace
 

@@ -55,20 +55,35 @@ void MessageQueue::AddBlock(std::uint16_t n) {
   blocks_ = block;
 }
 
-void MessageQueue::Push(const GuiMessage& message) {
+// A free record holding the message (unlinked); null when none can be had.
+GuiMessage* MessageQueue::NewRecord(const GuiMessage& message) {
   if (freeHead_ == nullptr) AddBlock(kBlockRecords);
-  if (freeHead_ == nullptr) return;  // out of memory: the message is dropped
+  if (freeHead_ == nullptr) return nullptr;  // out of memory: the message is dropped
   GuiMessage* record = freeHead_;
   freeHead_ = record->link;
   if (freeHead_ == nullptr) freeTail_ = nullptr;
   *record = message;
   record->link = nullptr;
+  return record;
+}
+
+void MessageQueue::Push(const GuiMessage& message) {
+  GuiMessage* record = NewRecord(message);
+  if (record == nullptr) return;
   if (tail_ != nullptr) {
     tail_->link = record;
   } else {
     head_ = record;
   }
   tail_ = record;
+}
+
+void MessageQueue::PushFront(const GuiMessage& message) {
+  GuiMessage* record = NewRecord(message);
+  if (record == nullptr) return;
+  record->link = head_;
+  head_ = record;
+  if (tail_ == nullptr) tail_ = record;
 }
 
 void MessageQueue::PostOrReplace(const GuiMessage& message) {

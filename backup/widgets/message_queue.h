@@ -75,6 +75,9 @@ class MessageQueue {
 
   void Push(const GuiMessage& message);
   void Post(const GuiMessage& message) { Push(message); }
+  // Ahead of everything pending: for input a widget hands on while the
+  // input that followed it may already be waiting.
+  void PushFront(const GuiMessage& message);
   // A pending message with the same type, target and code takes the new
   // payload; else the message is pushed.
   void PostOrReplace(const GuiMessage& message);
@@ -92,6 +95,13 @@ class MessageQueue {
   // Dispatches queued messages from the root until empty or an answer 20.
   std::uint16_t DispatchPending();
   std::uint32_t QuitFlag() const { return quit_; }
+  // The state word: 0 while no modal loop runs, else the number of modal
+  // loops running (a window's modal run counts itself while it lasts).
+  std::uint16_t StateWord() const { return modalRuns_; }
+  void EnterModal() { ++modalRuns_; }
+  void LeaveModal() {
+    if (modalRuns_ > 0) --modalRuns_;
+  }
   void SetQuitFlag(std::uint32_t flag) { quit_ = flag; }
   void SetTimer(Widget* widget, std::uint16_t id, std::int32_t count, std::int32_t reload);
   void KillTimer(const Widget* widget, std::uint16_t id);
@@ -110,6 +120,7 @@ class MessageQueue {
   static void SetPumpHook(PumpHook hook);
 
  private:
+  GuiMessage* NewRecord(const GuiMessage& message);
   void AddBlock(std::uint16_t n);
   void Compact();
   void TakeHead(GuiMessage* out);
@@ -123,6 +134,7 @@ class MessageQueue {
   GuiMessage* freeTail_ = nullptr;
   GuiTimer* timers_ = nullptr;
   std::uint32_t quit_ = 0;
+  std::uint16_t modalRuns_ = 0;
 };
 
 // True for the calculator's special key codes 600 to 661.

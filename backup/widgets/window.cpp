@@ -595,6 +595,14 @@ std::uint16_t Window::RunModal(int dispatchPending, int destroyAfter) {
   GuiRoot* root = GuiGetRoot();
   MessageQueue* queue = GuiGetMessageQueue();
   if (root == nullptr || queue == nullptr) return 0;
+  // Counted from the first pending message it dispatches to its end.
+  struct ModalRun {
+    MessageQueue* queue;
+    explicit ModalRun(MessageQueue* q) : queue(q) { queue->EnterModal(); }
+    ~ModalRun() { queue->LeaveModal(); }
+    ModalRun(const ModalRun&) = delete;
+    ModalRun& operator=(const ModalRun&) = delete;
+  } run(queue);
   if (dispatchPending != 0) queue->DispatchPending();
   Widget* previous = root->CurrentFocus();
   if (previous != nullptr && previous == root->TopCapture() && !previous->HasStatus(gui_status::kSelectable)) {

@@ -15,13 +15,9 @@
 #include "backup/framework/bridge/app_guarded.h"
 #include "tools/casline/casline_options.h"
 #include "tools/casline/casline_session.h"
+#include "tools/fuzz/fuzz_support.h"
 
 namespace {
-
-[[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "fuzz_bridge_eval: %s\n", what);
-  std::abort();
-}
 
 long liveBlocks = 0;
 void* Allocate(std::size_t bytes) {
@@ -41,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0 || size > kMaxInputBytes) return 0;
   static casline::Session* session = [] {
     auto* started = new casline::Session();
-    if (!started->Start(casline::Options{})) Fail("the core did not start");
+    if (!started->Start(casline::Options{})) FuzzFail("the core did not start");
     return started;
   }();
   (void)session;
@@ -55,20 +51,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CasNode* answer = nullptr;
   int position = -1;
   const CasErrorCode code = AppEvalText(text.data(), &answer, Allocate, Release, flags, &position, reset);
-  if (CasErrorDepth() != 0) Fail("an error frame was left pushed");
-  if (empty && code != kCasErrSyntax) Fail("an empty text did not give 2");
+  if (CasErrorDepth() != 0) FuzzFail("an error frame was left pushed");
+  if (empty && code != kCasErrSyntax) FuzzFail("an empty text did not give 2");
   if (code == kCasOk) {
-    if (answer == nullptr) Fail("success without an answer");
+    if (answer == nullptr) FuzzFail("success without an answer");
     CasErrorCode printCode = kCasOk;
     char* printed = AppTreeToText(answer, Allocate, 1, &printCode);
-    if (CasErrorDepth() != 0) Fail("printing left an error frame pushed");
-    if (printed == nullptr) Fail("no text from printing");
+    if (CasErrorDepth() != 0) FuzzFail("printing left an error frame pushed");
+    if (printed == nullptr) FuzzFail("no text from printing");
     Release(printed);
     AppFreeTree(answer, Release);
   } else {
-    if (answer != nullptr) Fail("a failure with an answer");
-    if (text[0] != '\0') Fail("a failure left the text");
+    if (answer != nullptr) FuzzFail("a failure with an answer");
+    if (text[0] != '\0') FuzzFail("a failure left the text");
   }
-  if (liveBlocks != 0) Fail("blocks of the allocator left behind");
+  if (liveBlocks != 0) FuzzFail("blocks of the allocator left behind");
   return 0;
 }

@@ -14,15 +14,10 @@
 #include "backup/apps/graph/conics/conic_items.h"
 #include "backup/apps/graph/view/graph_plot_item.h"
 #include "backup/apps/graph/view/graph_view.h"
-#include "backup/core/core_startup.h"
 #include "backup/memstore/store/mcs_items.h"
+#include "tools/fuzz/fuzz_support.h"
 
 namespace {
-
-[[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "fuzz_conics_equation: %s\n", what);
-  std::abort();
-}
 
 constexpr std::size_t kMaxInputBytes = 512;
 
@@ -30,19 +25,15 @@ constexpr std::size_t kMaxInputBytes = 512;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2 || size > kMaxInputBytes) return 0;
-  static const bool started = [] {
-    if (SysStartCore(1) == 0) Fail("the core did not start");
-    return true;
-  }();
-  (void)started;
+  FuzzStartCoreOnce();
   const std::uint8_t type = data[0];
   const std::size_t bytes = (size - 1) & ~static_cast<size_t>(3);
   std::string text;
   const ConicsEqStatus direct = ConicsEquationFromBytes(type, data + 1, static_cast<std::uint32_t>(bytes), &text);
-  if (direct == ConicsEqStatus::kNotText && type == kConicsEqType) Fail("a text item refused");
-  if (direct != ConicsEqStatus::kNotText && type != kConicsEqType) Fail("another type taken as text");
-  if (text.size() > bytes) Fail("text longer than the data");
-  if (text.find('\0') != std::string::npos) Fail("text holds a NUL");
+  if (direct == ConicsEqStatus::kNotText && type == kConicsEqType) FuzzFail("a text item refused");
+  if (direct != ConicsEqStatus::kNotText && type != kConicsEqType) FuzzFail("another type taken as text");
+  if (text.size() > bytes) FuzzFail("text longer than the data");
+  if (text.find('\0') != std::string::npos) FuzzFail("text holds a NUL");
 
   McsDeleteItem("system", kConicsEqName);
   if (bytes == 0 || McsWriteItem("system", kConicsEqName, type, static_cast<std::uint32_t>(bytes), data + 1) != 0) {
@@ -51,10 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PlainGraphOwner owner;
   GraphView view(owner);
   const int drawn = view.DrawConicsEquation();
-  if (drawn != 0 && view.ItemCount() != 0) Fail("items left after an error");
+  if (drawn != 0 && view.ItemCount() != 0) FuzzFail("items left after an error");
   for (int i = 0; i < view.ItemCount(); ++i) {
-    if ((view.Item(i).flags & kItemConic) == 0) Fail("an item that is no conic item");
-    if (!ConicsIsOneExpression(view.Item(i).caption)) Fail("a relation that is not one expression");
+    if ((view.Item(i).flags & kItemConic) == 0) FuzzFail("an item that is no conic item");
+    if (!ConicsIsOneExpression(view.Item(i).caption)) FuzzFail("a relation that is not one expression");
   }
   return 0;
 }

@@ -14,13 +14,9 @@
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "tools/casline/casline_options.h"
 #include "tools/casline/casline_session.h"
+#include "tools/fuzz/fuzz_support.h"
 
 namespace {
-
-[[noreturn]] void Fail(const char* what, const std::string& line) {
-  std::fprintf(stderr, "fuzz_eval: %s: %s\n", what, line.c_str());
-  std::abort();
-}
 
 // Beyond this many bytes a line only repeats work already covered.
 constexpr std::size_t kMaxInputBytes = 1024;
@@ -42,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // most crashes replay alone.
   static casline::Session* session = [] {
     auto* started = new casline::Session();
-    if (!started->Start(casline::Options{})) Fail("the core did not start", "");
+    if (!started->Start(casline::Options{})) FuzzFail("the core did not start");
     return started;
   }();
   session->SetModes(options);
@@ -54,8 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string command = text.substr(begin, end - begin);
     begin = end + 1;
     const casline::LineResult result = session->Evaluate(command);
-    if (CasErrorDepth() != 0) Fail("an error frame was left pushed", command);
-    if (!result.ok && result.calcText.empty()) Fail("an error without a message", command);
+    if (CasErrorDepth() != 0) FuzzFail("an error frame was left pushed", command.c_str());
+    if (!result.ok && result.calcText.empty()) FuzzFail("an error without a message", command.c_str());
   }
   return 0;
 }

@@ -22,16 +22,11 @@
 #include "backup/apps/graph/graph3d/graph3d_surface.h"
 #include "backup/apps/graph/graph3d/graph3d_trace.h"
 #include "backup/apps/graph/graph3d/graph3d_view.h"
-#include "backup/core/core_startup.h"
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/memstore/system/sys_setup_flags.h"
+#include "tools/fuzz/fuzz_support.h"
 
 namespace {
-
-[[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "fuzz_graph3d_view: %s\n", what);
-  std::abort();
-}
 
 constexpr std::size_t kViewBytes = 120;
 constexpr std::size_t kMaxInputBytes = 4096;
@@ -40,11 +35,7 @@ constexpr std::size_t kMaxInputBytes = 4096;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < kViewBytes + 1 || size > kMaxInputBytes) return 0;
-  static const bool started = [] {
-    if (SysStartCore(1) == 0) Fail("the core did not start");
-    return true;
-  }();
-  (void)started;
+  FuzzStartCoreOnce();
   const std::uint32_t itemBytes = static_cast<std::uint32_t>((size - kViewBytes) & ~static_cast<size_t>(3));
   McsDeleteItem("system", "z1");
   if (itemBytes > 0 && McsWriteItem("system", "z1", 72, itemBytes, data + kViewBytes) == 0) {
@@ -53,10 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::uint8_t* stored = nullptr;
     std::uint32_t storedSize = 0;
     if (Graph3DFindFunction(1, &body, nullptr) == 1) {
-      if (McsFindItem("system", "z1", &type, nullptr, &stored, &storedSize) != 0) Fail("item vanished");
+      if (McsFindItem("system", "z1", &type, nullptr, &stored, &storedSize) != 0) FuzzFail("item vanished");
       const char* end = reinterpret_cast<const char*>(stored) + storedSize;
-      if (body < reinterpret_cast<const char*>(stored) + 16 || body >= end) Fail("body outside the item");
-      if (std::memchr(body, '\0', static_cast<std::size_t>(end - body)) == nullptr) Fail("body not ended");
+      if (body < reinterpret_cast<const char*>(stored) + 16 || body >= end) FuzzFail("body outside the item");
+      if (std::memchr(body, '\0', static_cast<std::size_t>(end - body)) == nullptr) FuzzFail("body not ended");
     }
   }
   View3DRecord record{};
@@ -66,8 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Graph3DLoadViewWindow(loaded);
   Graph3DView view;
   if (Graph3DCheckView(loaded, &view) != 0) return 0;
-  if (view.xgrid < 2 || view.xgrid > 50 || view.ygrid < 2 || view.ygrid > 50) Fail("grid count out of range");
-  if (view.phi < 0 || view.phi > 180 || view.theta <= -180 || view.theta > 180) Fail("angle out of range");
+  if (view.xgrid < 2 || view.xgrid > 50 || view.ygrid < 2 || view.ygrid > 50) FuzzFail("grid count out of range");
+  if (view.phi < 0 || view.phi > 180 || view.theta <= -180 || view.theta > 180) FuzzFail("angle out of range");
   const std::uint8_t* zs = data + kViewBytes;
   const std::size_t zBytes = size - kViewBytes;
   std::size_t next = 0;
@@ -78,15 +69,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   };
   Graph3DSurface surface;
   if (Graph3DComputeGrid(view, evaluate, &surface) != 0) return 0;
-  if (surface.points.size() != static_cast<std::size_t>(view.xgrid * view.ygrid)) Fail("grid size");
+  if (surface.points.size() != static_cast<std::size_t>(view.xgrid * view.ygrid)) FuzzFail("grid size");
   GraphPicture picture;
   Graph3DClearPicture(picture);
   SysSetSetupFlag(29, data[2] % 2);
   const int zoom = 4 + data[0] % 28;
   Graph3DDrawAxisNames(picture.main, Graph3DDrawSurface(picture, surface, view.theta, view.phi, zoom, data[1] % 3));
   for (int row = 0; row < kGraphPictureRows; ++row) {
-    if ((picture.main[row * kGraphPictureRowBytes] & 0x80) != 0) Fail("column 0 drawn");
-    if ((picture.main[row * kGraphPictureRowBytes + 19] & 0x0F) != 0) Fail("a column beyond 155 drawn");
+    if ((picture.main[row * kGraphPictureRowBytes] & 0x80) != 0) FuzzFail("column 0 drawn");
+    if ((picture.main[row * kGraphPictureRowBytes + 19] & 0x0F) != 0) FuzzFail("a column beyond 155 drawn");
   }
   if (zBytes >= 24) {
     Graph3DLoaded shown;
@@ -104,10 +95,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Graph3DTracePoint point;
     if (Graph3DZCalAt(shown, state, x, y, &point) == 0) {
       if (point.i < 0 || point.i >= view.xgrid || point.j < 0 || point.j >= view.ygrid) {
-        Fail("z-Cal cell outside the grid");
+        FuzzFail("z-Cal cell outside the grid");
       }
       if (!point.hidden && (point.column <= 1 || point.column >= 155 || point.row <= 0 || point.row >= 176)) {
-        Fail("a shown z-Cal cursor off the picture");
+        FuzzFail("a shown z-Cal cursor off the picture");
       }
     }
   }

@@ -16,16 +16,11 @@
 #include "backup/apps/graph/modify/graph_modify.h"
 #include "backup/apps/graph/view/graph_view.h"
 #include "backup/apps/graph/window/graph_picture_items.h"
-#include "backup/core/core_startup.h"
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/memstore/variables/mcs_list_items.h"
+#include "tools/fuzz/fuzz_support.h"
 
 namespace {
-
-[[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "fuzz_graph_items: %s\n", what);
-  std::abort();
-}
 
 constexpr std::size_t kMaxInputBytes = 8192;
 
@@ -33,11 +28,7 @@ constexpr std::size_t kMaxInputBytes = 8192;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 4 || size > kMaxInputBytes) return 0;
-  static const bool started = [] {
-    if (SysStartCore(1) == 0) Fail("the core did not start");
-    return true;
-  }();
-  (void)started;
+  FuzzStartCoreOnce();
   const std::uint32_t bytes = static_cast<std::uint32_t>(size & ~static_cast<size_t>(3));
   McsDeleteItem("system", "y1");
   if (McsWriteItem("system", "y1", 72, bytes, data) == 0) {
@@ -47,11 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (GraphFindFunction(1, &body1, &body2, &attr) == 1) {
       std::uint8_t* item = nullptr;
       std::uint32_t itemSize = 0;
-      if (McsFindItem("system", "y1", nullptr, nullptr, &item, &itemSize) != 0) Fail("the item went away");
+      if (McsFindItem("system", "y1", nullptr, nullptr, &item, &itemSize) != 0) FuzzFail("the item went away");
       const char* start = reinterpret_cast<const char*>(item);
-      if (body1 == nullptr || body1 < start || body1 >= start + itemSize) Fail("a body outside its item");
+      if (body1 == nullptr || body1 < start || body1 >= start + itemSize) FuzzFail("a body outside its item");
       if (std::memchr(body1, '\0', static_cast<std::size_t>(start + itemSize - body1)) == nullptr) {
-        Fail("a body without its end inside the item");
+        FuzzFail("a body without its end inside the item");
       }
     }
   }
@@ -59,14 +50,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (McsWriteItem("main", "Pic", 77, bytes, data) == 0) {
     GraphPicture picture;
     const int code = GraphRecallPicture("main", "Pic", picture);
-    if (code != 0 && code != 32) Fail("an unexpected recall code");
+    if (code != 0 && code != 32) FuzzFail("an unexpected recall code");
   }
   static PlainGraphOwner owner;
   static GraphView view(owner);
   McsDeleteItem(kModifyFolder, kModifySave);
   if (McsWriteItem(kModifyFolder, kModifySave, 77, bytes, data) == 0) {
     GraphModifyEnd(view);
-    if (McsFindItem(kModifyFolder, kModifySave, nullptr, nullptr, nullptr, nullptr) == 0) Fail("the save stayed");
+    if (McsFindItem(kModifyFolder, kModifySave, nullptr, nullptr, nullptr, nullptr) == 0) FuzzFail("the save stayed");
   }
   static const std::uint8_t listType = [] {
     std::uint8_t type = 0;
@@ -77,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   McsDeleteItem("system", "Modify");
   if (McsWriteItem("system", "Modify", listType, bytes, data) == 0) {
     for (int i = -1; i < 4; ++i) {
-      if (GraphModifyVariableName(i).size() > 8) Fail("a variable name longer than 8");
+      if (GraphModifyVariableName(i).size() > 8) FuzzFail("a variable name longer than 8");
     }
   }
   return 0;

@@ -12,15 +12,10 @@
 #include "backup/apps/graph/editor/graph_function_items.h"
 #include "backup/apps/graph/editor/graph_memory.h"
 #include "backup/apps/graph/settings/graph_settings.h"
-#include "backup/core/core_startup.h"
 #include "backup/memstore/store/mcs_items.h"
+#include "tools/fuzz/fuzz_support.h"
 
 namespace {
-
-[[noreturn]] void FailMemory(const char* what) {
-  std::fprintf(stderr, "fuzz_graph_memory: %s\n", what);
-  std::abort();
-}
 
 constexpr std::size_t kMaxMemoryInput = 16384;
 
@@ -28,11 +23,7 @@ constexpr std::size_t kMaxMemoryInput = 16384;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 4 || size > kMaxMemoryInput) return 0;
-  static const bool started = [] {
-    if (SysStartCore(1) == 0) FailMemory("the core did not start");
-    return true;
-  }();
-  (void)started;
+  FuzzStartCoreOnce();
   const std::uint32_t bytes = static_cast<std::uint32_t>(size & ~static_cast<size_t>(3));
   // A known function before the recall: a refused image keeps it.
   GraphStoreFunction(7, kPlotY, 0, "x+1", 0, 1, nullptr);
@@ -41,13 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool valid = GraphMemoryImageValid(data, bytes);
   const int code = GraphMemoryRecall("main", "gm");
   if (!valid) {
-    if (code != 32) FailMemory("an invalid image was not refused");
+    if (code != 32) FuzzFail("an invalid image was not refused");
     const char* body1 = nullptr;
     const char* body2 = nullptr;
-    if (GraphFindFunction(7, &body1, &body2, nullptr) != 1) FailMemory("a refused image changed a function");
+    if (GraphFindFunction(7, &body1, &body2, nullptr) != 1) FuzzFail("a refused image changed a function");
   } else if (code != 0 && code != 4 && code != 1) {
-    FailMemory("an unexpected recall code");
+    FuzzFail("an unexpected recall code");
   }
-  if (GraphGetActiveSheet() < 0 || GraphGetActiveSheet() > 4) FailMemory("an active sheet out of range");
+  if (GraphGetActiveSheet() < 0 || GraphGetActiveSheet() > 4) FuzzFail("an active sheet out of range");
   return 0;
 }

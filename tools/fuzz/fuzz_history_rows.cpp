@@ -15,13 +15,9 @@
 #include "backup/memstore/store/mcs_items.h"
 #include "tools/casline/casline_options.h"
 #include "tools/casline/casline_session.h"
+#include "tools/fuzz/fuzz_support.h"
 
 namespace {
-
-[[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "fuzz_history_rows: %s\n", what);
-  std::abort();
-}
 
 constexpr std::size_t kMaxInputBytes = 8192;
 
@@ -36,7 +32,7 @@ bool ReadItem(std::vector<HistoryRowRecord>* rows) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static casline::Session* session = [] {
     auto* started = new casline::Session();
-    if (!started->Start(casline::Options{})) Fail("the core did not start");
+    if (!started->Start(casline::Options{})) FuzzFail("the core did not start");
     return started;
   }();
   (void)session;
@@ -46,10 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (McsWriteItem("@APLWORK", "History", 6, static_cast<std::uint32_t>(item.size()), item.data()) != 0) return 0;
   std::vector<HistoryRowRecord> rows;
   ReadItem(&rows);
-  if (rows.size() > static_cast<std::size_t>(kHistoryMaxRows)) Fail("more than 61 rows");
+  if (rows.size() > static_cast<std::size_t>(kHistoryMaxRows)) FuzzFail("more than 61 rows");
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (rows[i].kind != static_cast<int>(i % 2)) Fail("rows that do not alternate from an input");
-    if (rows[i].flag > 3) Fail("a flag above 3");
+    if (rows[i].kind != static_cast<int>(i % 2)) FuzzFail("rows that do not alternate from an input");
+    if (rows[i].flag > 3) FuzzFail("a flag above 3");
   }
   McsStream writer;
   writer.InitWriter("History", "@APLWORK", 6);
@@ -58,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (writer.IsWriting() == 0) return 0;
   HistoryWriteRows(writer, rows);
   std::vector<HistoryRowRecord> again;
-  if (!ReadItem(&again) || again.size() != rows.size()) Fail("kept rows do not read back");
+  if (!ReadItem(&again) || again.size() != rows.size()) FuzzFail("kept rows do not read back");
   McsDeleteItem("@APLWORK", "History");
   return 0;
 }

@@ -13,13 +13,9 @@
 #include "backup/framework/input/clip_data.h"
 #include "backup/matheditor/edit/math_editor_install.h"
 #include "backup/matheditor/nodes/tests/memory_data_file.h"
+#include "tools/fuzz/fuzz_support.h"
 
 namespace {
-
-[[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "fuzz_math_node_load: %s\n", what);
-  std::abort();
-}
 
 std::vector<std::uint8_t> Save(MathNode* node) {
   std::vector<std::uint8_t> bytes;
@@ -54,8 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       McsStream again;
       mathtest::OpenReader(again, &first);
       MathNodeHandle back(MathNodeLoad(again));
-      if (!again.Ok() || back.Get() == nullptr) Fail("a saved tree does not read back");
-      if (Save(back.Get()) != first) Fail("a tree does not save to the same bytes twice");
+      if (!again.Ok() || back.Get() == nullptr) FuzzFail("a saved tree does not read back");
+      if (Save(back.Get()) != first) FuzzFail("a tree does not save to the same bytes twice");
     }
   }
   // The same bytes as the body of an expression clip (version 1, kind 1).

@@ -14,13 +14,9 @@
 #include "backup/algebra/kernel/number_text/txt_complex_format.h"
 #include "backup/algebra/kernel/number_text/txt_number_format.h"
 #include "backup/algebra/kernel/number_text/txt_number_parse.h"
+#include "tools/fuzz/fuzz_support.h"
 
 namespace {
-
-[[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "fuzz_number_parser: %s\n", what);
-  std::abort();
-}
 
 void FormatAll(const BcdReal& value) {
   char out[kTxtNumberBytes];
@@ -34,7 +30,7 @@ void FormatAll(const BcdReal& value) {
   for (int width : {1, 3, 8, 12, 21}) {
     for (int mode = 0; mode <= 3; ++mode) {
       TxtFormatRealAs(value, out, width, mode, width % 10);
-      if (std::strlen(out) >= kTxtNumberBytes) Fail("fitted text too long");
+      if (std::strlen(out) >= kTxtNumberBytes) FuzzFail("fitted text too long");
     }
   }
   const BcdComplex z{value, value};
@@ -51,14 +47,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   text.push_back('\0');
   BcdReal value;
   const int result = TxtParseReal(text.data(), value);
-  if (result != 0 && result != 1) Fail("parser result outside 0 and 1");
+  if (result != 0 && result != 1) FuzzFail("parser result outside 0 and 1");
   FormatAll(value);
   if ((value.bytes[0] & 0xF0) == 0) {
     char printed[kTxtNumberBytes];
     TxtFormatReal(value, printed);
     BcdReal again;
     if (TxtParseReal(printed, again) != 1 || std::memcmp(again.bytes, value.bytes, 12) != 0) {
-      Fail("the full-precision text does not read back to the value");
+      FuzzFail("the full-precision text does not read back to the value");
     }
   }
   // Arbitrary bytes as a value: the formatters must cope with damaged ones.

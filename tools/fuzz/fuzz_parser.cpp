@@ -14,15 +14,7 @@
 #include "backup/algebra/kernel/parse/cas_parse.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/engine/engine.h"
-
-namespace {
-
-[[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "fuzz_parser: %s\n", what);
-  std::abort();
-}
-
-}  // namespace
+#include "tools/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Exactly the input and its NUL, so a read past the end is caught.
@@ -46,15 +38,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         tree = CasParseText(text.data(), &position, &code);
       }
     });
-    if (CasErrorDepth() != 0) Fail("an error frame was left pushed");
-    if (cas::TheEngine().lexerBracketDepth != 0) Fail("the bracket depth was left behind");
+    if (CasErrorDepth() != 0) FuzzFail("an error frame was left pushed");
+    if (cas::TheEngine().lexerBracketDepth != 0) FuzzFail("the bracket depth was left behind");
     if (raised != kCasOk) continue;
     if (tree == nullptr) {
-      if (code != kCasErrSyntax && code != kCasErrReservedName) Fail("null tree without a parse error");
+      if (code != kCasErrSyntax && code != kCasErrReservedName) FuzzFail("null tree without a parse error");
       // The reader delivers at most the text, its virtual brackets and ';'.
-      if (position < 0 || static_cast<size_t>(position) > 2 * size + 1) Fail("position out of range");
+      if (position < 0 || static_cast<size_t>(position) > 2 * size + 1) FuzzFail("position out of range");
     } else if (code != kCasOk || position != 0) {
-      Fail("a tree with an error reported");
+      FuzzFail("a tree with an error reported");
     }
   }
   CasResetPool();

@@ -27,13 +27,9 @@
 #include "testing/jump_clock.h"
 #include "tools/casline/casline_options.h"
 #include "tools/prgline/prgline_session.h"
+#include "tools/fuzz/fuzz_support.h"
 
 namespace {
-
-[[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "fuzz_program_items: %s\n", what);
-  std::abort();
-}
 
 constexpr std::size_t kMaxInputBytes = 8192;
 constexpr std::uint64_t kBudget = 2000;
@@ -68,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static platform::ScopedClock scoped(clock);
   static prgline::Session* session = [] {
     auto* started = new prgline::Session();
-    if (!started->Start(casline::Options{})) Fail("the core did not start");
+    if (!started->Start(casline::Options{})) FuzzFail("the core did not start");
     return started;
   }();
   (void)session;
@@ -91,13 +87,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WriteSource(data + 1, size - 1);
     code = PrgRunProgram("main", "fz", "");
   }
-  if (CasErrorDepth() != 0) Fail("an error frame was left pushed");
+  if (CasErrorDepth() != 0) FuzzFail("an error frame was left pushed");
   if (code == 105) {
     McsResetLocalFrames();
     McsDeleteItem("@APLWORK", "prg_kADR");
     McsDeleteItem("@APLWORK", "prg_kCTR");
   }
-  if (memstore::LocalDepth() != 0) Fail("a call level was left open");
+  if (memstore::LocalDepth() != 0) FuzzFail("a call level was left open");
   McsDeleteItem("main", "fz");
   CasAppResetPool();
   return 0;

@@ -15,16 +15,11 @@
 #include "backup/apps/graph/sequence/seq_history_translate.h"
 #include "backup/apps/graph/sequence/sequence_definitions.h"
 #include "backup/apps/graph/sequence/sequence_table.h"
-#include "backup/core/core_startup.h"
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/memstore/system/sys_setup_flags.h"
+#include "tools/fuzz/fuzz_support.h"
 
 namespace {
-
-[[noreturn]] void SeqFuzzFail(const char* what) {
-  std::fprintf(stderr, "fuzz_sequence_items: %s\n", what);
-  std::abort();
-}
 
 constexpr std::size_t kSeqFuzzMaxBytes = 2048;
 
@@ -32,11 +27,7 @@ constexpr std::size_t kSeqFuzzMaxBytes = 2048;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3 || size > kSeqFuzzMaxBytes) return 0;
-  static const bool started = [] {
-    if (SysStartCore(1) == 0) SeqFuzzFail("the core did not start");
-    return true;
-  }();
-  (void)started;
+  FuzzStartCoreOnce();
   const int kind = kSeqNext0 + data[0] % 5;
   SysSetSetupFlag(30, static_cast<std::uint8_t>(data[0] % 4));
   SysSetSetupFlag(7, static_cast<std::uint8_t>(data[1] & 1));
@@ -54,18 +45,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text;
   int selection = 0;
   if (SeqQueryDefinition(1, &text, &selection, kind) == 1) {
-    if (text.size() >= bytes) SeqFuzzFail("text longer than its item");
-    if (std::memcmp(text.data(), body, text.size()) != 0) SeqFuzzFail("text differs from the item");
+    if (text.size() >= bytes) FuzzFail("text longer than its item");
+    if (std::memcmp(text.data(), body, text.size()) != 0) FuzzFail("text differs from the item");
   }
   SeqSetSelection(1, kind, 1);
   SeqTranslateFormula(text);
   std::string line = "rSolve(a\xEC\xFE,a\xEC\xF0)";
   const std::string before = line;
-  if (SeqHistoryTranslate(line) == 2 && line != before) SeqFuzzFail("a refused splice changed the line");
+  if (SeqHistoryTranslate(line) == 2 && line != before) FuzzFail("a refused splice changed the line");
   // The range stays the reset's: a restored range would only make the
   // walk long (the break bounds it).
   const int code = SeqTableGenerate();
   const bool table = McsFindItem("system", "\xE4\x47", nullptr, nullptr, nullptr, nullptr) == 0;
-  if (code != 0 && table) SeqFuzzFail("a failed table left SqResult");
+  if (code != 0 && table) FuzzFail("a failed table left SqResult");
   return 0;
 }

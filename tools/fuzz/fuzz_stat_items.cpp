@@ -15,22 +15,18 @@
 #include "backup/memstore/store/mcs_arena.h"
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/memstore/variables/mcs_list_items.h"
+#include "tools/fuzz/fuzz_support.h"
 
 namespace {
-
-[[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "fuzz_stat_items: %s\n", what);
-  std::abort();
-}
 
 void PureReaders(const uint8_t* data, uint32_t size) {
   uint16_t count = 0;
   uint16_t flag = 0;
   if (StatSysReadHeader(data, size, &count, &flag)) {
-    if (4u + 60u * count > size) Fail("STATSYS count beyond its size");
+    if (4u + 60u * count > size) FuzzFail("STATSYS count beyond its size");
     for (uint32_t i = 0; i <= count; ++i) {
       StatSysRecordImage record;
-      if (StatSysReadRecord(data, size, i, record) != (i < count)) Fail("STATSYS record outside the count");
+      if (StatSysReadRecord(data, size, i, record) != (i < count)) FuzzFail("STATSYS record outside the count");
     }
   }
   uint32_t n = 0;
@@ -51,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t length) {
   const uint8_t* data = bytes + 1;
   const uint32_t size = static_cast<uint32_t>(length - 1);
   PureReaders(data, size);
-  if (McsArenaBase() == nullptr && McsInitArena() != 0) Fail("no store");
+  if (McsArenaBase() == nullptr && McsInitArena() != 0) FuzzFail("no store");
   static const char* const kNames[] = {"STATSYS", "LISTSYS", "STATCALC", "STATANS"};
   // Items are multiples of 4 bytes; pad the input.
   std::vector<uint8_t> item(data, data + size);

@@ -10,25 +10,16 @@
 #include <vector>
 
 #include "backup/apps/statistics/windows/values/stat_value_holder.h"
-#include "backup/core/core_startup.h"
 #include "backup/memstore/store/mcs_folders.h"
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/memstore/variables/mcs_list_items.h"
-
-namespace {
-
-[[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "fuzz_stat_list_cells: %s\n", what);
-  std::abort();
-}
-
-}  // namespace
+#include "tools/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t length) {
   if (length < 1 || length > 2048) return 0;
   static bool started = false;
   if (!started) {
-    if (SysStartCore(0) == 0) Fail("no core");
+    if (SysStartCore(0) == 0) FuzzFail("no core");
     McsCreateFolder("main", nullptr);
     started = true;
   }
@@ -42,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t length) {
   if (McsSetListElement("main", "cells", static_cast<uint32_t>(element.size()), 0, kind, element.data()) != 0) return 0;
   statwin::StatValueHolder holder;
   if (statwin::StatListGetValue("main", "cells", 1, holder) == 0) return 0;
-  if (holder.DataSize() > element.size() + 2) Fail("holder larger than its element");
+  if (holder.DataSize() > element.size() + 2) FuzzFail("holder larger than its element");
   holder.DisplayText();
   holder.ShortText(2);
   statwin::StatListPutValue("main", "copy", 2, holder);

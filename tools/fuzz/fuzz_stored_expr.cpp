@@ -15,13 +15,9 @@
 #include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/stored/cas_stored_expr.h"
 #include "backup/algebra/kernel/engine/engine.h"
+#include "tools/fuzz/fuzz_support.h"
 
 namespace {
-
-[[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "fuzz_stored_expr: %s\n", what);
-  std::abort();
-}
 
 cas::Engine& TheFuzzEngine() {
   static cas::Engine engine;
@@ -60,24 +56,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CasErrorCode code = 0;
   const std::vector<std::uint8_t> pc = Normalised(bytes, calculatorForm, &code);
   if (code != kCasOk && code != kCasErrInternal && code != kCasErrMemory && code != kCasErrStack)
-    Fail("reader raised an unexpected code");
+    FuzzFail("reader raised an unexpected code");
 
   std::vector<std::uint8_t> converted = bytes;
   const CasErrorCode convertCode = CasConvertStoredExpr(
       converted.data(), static_cast<std::uint32_t>(converted.size()), calculatorForm ? 1 : 0);
   if (convertCode != kCasOk) {
-    if (converted != bytes) Fail("a refused conversion changed the buffer");
-    if (code == kCasOk && convertCode == kCasErrInternal) Fail("a readable expression was refused as malformed");
+    if (converted != bytes) FuzzFail("a refused conversion changed the buffer");
+    if (code == kCasOk && convertCode == kCasErrInternal) FuzzFail("a readable expression was refused as malformed");
     return 0;
   }
-  if (code != kCasOk) Fail("an unreadable expression converted");
+  if (code != kCasOk) FuzzFail("an unreadable expression converted");
   CasErrorCode again = 0;
   if (Normalised(converted, !calculatorForm, &again) != pc || again != kCasOk)
-    Fail("the converted expression reads differently");
+    FuzzFail("the converted expression reads differently");
   if (CasConvertStoredExpr(converted.data(), static_cast<std::uint32_t>(converted.size()),
                            calculatorForm ? 0 : 1) != kCasOk)
-    Fail("the converted expression does not convert back");
+    FuzzFail("the converted expression does not convert back");
   if (Normalised(converted, calculatorForm, &again) != pc || again != kCasOk)
-    Fail("the round trip reads differently");
+    FuzzFail("the round trip reads differently");
   return 0;
 }

@@ -11,16 +11,11 @@
 #include <string>
 
 #include "backup/apps/tables/summary/summary_table.h"
-#include "backup/core/core_startup.h"
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/memstore/variables/mcs_list_items.h"
+#include "tools/fuzz/fuzz_support.h"
 
 namespace {
-
-[[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "fuzz_summary_cells: %s\n", what);
-  std::abort();
-}
 
 constexpr std::size_t kMaxInputBytes = 8192;
 constexpr int kMaxCells = 4096;
@@ -29,11 +24,7 @@ constexpr int kMaxCells = 4096;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 4 || size > kMaxInputBytes) return 0;
-  static const bool started = [] {
-    if (SysStartCore(1) == 0) Fail("the core did not start");
-    return true;
-  }();
-  (void)started;
+  FuzzStartCoreOnce();
   McsDeleteItem("system", kSummaryItem);
   if (McsWriteItem("system", kSummaryItem, kMatrixItemType, static_cast<std::uint32_t>(size), data) != 0) return 0;
   int rows = 0;
@@ -50,14 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       int kind = 0;
       if (McsLocateMatrixElement("system", kSummaryItem, static_cast<std::uint32_t>(r),
                                  static_cast<std::uint32_t>(2 * c), &elementSize, &element, &kind) != 0) {
-        Fail("a cell read whose text element is missing");
+        FuzzFail("a cell read whose text element is missing");
       }
-      if (text.size() > elementSize) Fail("text longer than its element");
+      if (text.size() > elementSize) FuzzFail("text longer than its element");
       for (std::size_t i = 0; i < text.size(); ++i) {
         const auto b = static_cast<unsigned char>(text[i]);
-        if (b == 0) Fail("NUL inside a text");
+        if (b == 0) FuzzFail("NUL inside a text");
         if (b >= 0x80 && b != 0xFF) {
-          if (i + 1 >= text.size()) Fail("lead byte without its trail");
+          if (i + 1 >= text.size()) FuzzFail("lead byte without its trail");
           ++i;
         }
       }

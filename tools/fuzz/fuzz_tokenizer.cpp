@@ -22,28 +22,24 @@
 #include "backup/memstore/tokens/tok_name_table.h"
 #include "backup/memstore/tokens/tok_statement.h"
 #include "backup/memstore/tokens/tok_system_name.h"
+#include "tools/fuzz/fuzz_support.h"
 
 namespace {
-
-[[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "fuzz_tokenizer: %s\n", what);
-  std::abort();
-}
 
 void Expression(const std::string& text) {
   std::vector<char> tokens(kTokLineBytes, 0);
   int length = -1;
   int consumed = -1;
   const int status = TokTextToTokens(text.c_str(), tokens.data(), &length, &consumed);
-  if (consumed < 0 || consumed > static_cast<int>(text.size()) + 1) Fail("consumed count outside the text");
-  if (length < 0 || length >= kTokLineBytes) Fail("output length outside the line");
+  if (consumed < 0 || consumed > static_cast<int>(text.size()) + 1) FuzzFail("consumed count outside the text");
+  if (length < 0 || length >= kTokLineBytes) FuzzFail("output length outside the line");
   if (status != 0) return;
-  if (static_cast<int>(std::strlen(tokens.data())) > length) Fail("token output longer than its length");
+  if (static_cast<int>(std::strlen(tokens.data())) > length) FuzzFail("token output longer than its length");
   std::vector<char> plain(kTokLineBytes, 0);
   int plainLength = -1;
   const int back = TokTokensToText(tokens.data(), plain.data(), &plainLength);
-  if (back != 0 && back != 110) Fail("expansion returned an unknown code");
-  if (plainLength < 0 || plainLength >= kTokLineBytes) Fail("expansion length outside the line");
+  if (back != 0 && back != 110) FuzzFail("expansion returned an unknown code");
+  if (plainLength < 0 || plainLength >= kTokLineBytes) FuzzFail("expansion length outside the line");
 }
 
 void Program(const std::string& text) {
@@ -59,10 +55,10 @@ void Program(const std::string& text) {
     const char* before = cursor;
     const int status = TokTokenizeStatement(&cursor, end, out.data(), &length, &consumed, kTokModeProgram,
                                             &endFlag, state);
-    if (cursor < before || cursor > end) Fail("cursor left the text");
-    if (length < 0 || length > kTokLineBytes) Fail("statement longer than the line");
+    if (cursor < before || cursor > end) FuzzFail("cursor left the text");
+    if (length < 0 || length > kTokLineBytes) FuzzFail("statement longer than the line");
     if (status != 0 || endFlag != 0) break;
-    if (cursor == before) Fail("statement loop made no progress");
+    if (cursor == before) FuzzFail("statement loop made no progress");
   }
   delete state;
 }
@@ -74,7 +70,7 @@ void Names(const std::string& text) {
   TxtCheckNoSpecialLetters(text.c_str(), static_cast<int>(text.size()));
   char stored[9];
   TokSystemVariableName(text.c_str(), stored);
-  if (std::strlen(stored) > 8) Fail("stored name longer than 8 bytes");
+  if (std::strlen(stored) > 8) FuzzFail("stored name longer than 8 bytes");
   TokLookupNameN(text.data(), static_cast<int>(text.size()), nullptr);
 }
 
@@ -89,11 +85,11 @@ void Compile(const uint8_t* data, size_t size) {
   if (McsWriteItem("main", "fuzz", 71, static_cast<uint32_t>(item.size()), item.data()) != 0) return;
   int position = -1;
   TokCompileProgram("main", "fuzz", &position);
-  if (position < 0 || position > static_cast<int>(size) + 1) Fail("error position outside the source");
+  if (position < 0 || position > static_cast<int>(size) + 1) FuzzFail("error position outside the source");
   uint8_t* stored = nullptr;
   uint32_t storedSize = 0;
-  if (McsFindItem("main", "fuzz", nullptr, nullptr, &stored, &storedSize) != 0) Fail("the program item is gone");
-  if (std::memcmp(stored + 12, data, size) != 0) Fail("the compiler changed the source");
+  if (McsFindItem("main", "fuzz", nullptr, nullptr, &stored, &storedSize) != 0) FuzzFail("the program item is gone");
+  if (std::memcmp(stored + 12, data, size) != 0) FuzzFail("the compiler changed the source");
   McsDeleteItem("main", "fuzz");
 }
 

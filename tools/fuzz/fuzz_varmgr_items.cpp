@@ -16,13 +16,9 @@
 #include "backup/memstore/store/mcs_items.h"
 #include "tools/casline/casline_options.h"
 #include "tools/casline/casline_session.h"
+#include "tools/fuzz/fuzz_support.h"
 
 namespace {
-
-[[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "fuzz_varmgr_items: %s\n", what);
-  std::abort();
-}
 
 constexpr std::uint8_t kTypes[] = {1, 2, 3, 5, 6, 10, 12, 18, 71, 72, 77, 78, 84};
 constexpr std::size_t kMaxInputBytes = 4096;
@@ -32,7 +28,7 @@ constexpr std::size_t kMaxInputBytes = 4096;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static casline::Session* session = [] {
     auto* started = new casline::Session();
-    if (!started->Start(casline::Options{})) Fail("the core did not start");
+    if (!started->Start(casline::Options{})) FuzzFail("the core did not start");
     return started;
   }();
   (void)session;
@@ -46,10 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const VarValueView view = VarValueOf("main", "fz");
   if (view.kind == VarValueView::kPicture) {
     VarPictureSize picture;
-    if (!VarReadPictureSize(item.data(), static_cast<std::uint32_t>(item.size()), &picture)) Fail("a picture that does not fit");
-    if (view.rows.size() != static_cast<std::size_t>(picture.height) * picture.rowBytes) Fail("picture rows miscounted");
+    if (!VarReadPictureSize(item.data(), static_cast<std::uint32_t>(item.size()), &picture)) FuzzFail("a picture that does not fit");
+    if (view.rows.size() != static_cast<std::size_t>(picture.height) * picture.rowBytes) FuzzFail("picture rows miscounted");
   }
-  if (CasErrorDepth() != 0) Fail("an error frame was left behind");
+  if (CasErrorDepth() != 0) FuzzFail("an error frame was left behind");
   McsDeleteItem("main", "fz");
   return 0;
 }

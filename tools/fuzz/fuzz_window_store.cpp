@@ -12,19 +12,11 @@
 #include "backup/apps/program/prg_window_store.h"
 #include "backup/memstore/store/mcs_arena.h"
 #include "backup/memstore/store/mcs_items.h"
-
-namespace {
-
-[[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "fuzz_window_store: %s\n", what);
-  std::abort();
-}
-
-}  // namespace
+#include "tools/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t length) {
   if (length > 16384) return 0;
-  if (McsArenaBase() == nullptr && McsInitArena() != 0) Fail("no store");
+  if (McsArenaBase() == nullptr && McsInitArena() != 0) FuzzFail("no store");
   // Items are multiples of 4 bytes; pad the input.
   std::vector<uint8_t> item(bytes, bytes + length);
   item.resize((length + 3) / 4 * 4 + (length == 0 ? 4 : 0), 0);
@@ -34,9 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t length) {
   if (PrgReadWindowStore(&lineY, &records)) {
     std::size_t used = 8;
     for (const PrgWindowRecord& r : records) {
-      if (r.x < 0 || r.x > 300 || r.y < 0 || r.y > 310) Fail("a place outside the window");
+      if (r.x < 0 || r.x > 300 || r.y < 0 || r.y > 310) FuzzFail("a place outside the window");
       used += 12 + r.text.size();
-      if (used > item.size()) Fail("records beyond the item");
+      if (used > item.size()) FuzzFail("records beyond the item");
     }
   }
   McsDeleteItem("@APLWORK", "PrgWinWk");

@@ -9,6 +9,7 @@
 #include "backup/apps/statistics/calc/commands/stat_app_services.h"
 #include "backup/apps/statistics/calc/items/stat_graph_setting.h"
 #include "backup/apps/statistics/calc/record/stat_lists.h"
+#include "backup/apps/statistics/windows/choices/stat_choice_lists.h"
 #include "backup/apps/statistics/windows/editor/stat_editor_window.h"
 #include "backup/apps/statistics/windows/editor/stat_list_editor.h"
 #include "backup/apps/statistics/windows/stat_windows_startup.h"
@@ -122,6 +123,13 @@ bool RunStatsDemo(GuiRoot* root, GuiScript& script, const std::string& png) {
   if (screen == nullptr || !screen->WritePng(png, &error)) {
     std::fprintf(stderr, "kitdemo: cannot write %s: %s\n", png.c_str(), error.c_str());
     return false;
+  }
+  // The graphs switched on in STATSYS, as Set StatGraphs left them.
+  for (std::uint32_t k = 1; k <= 9; ++k) {
+    statcalc::StatGraphSetting setting;
+    if (setting.Load(k) != 0 || setting.on == 0) continue;
+    std::printf("statgraph %u on type %d x %s\n", k, static_cast<int>(setting.graphType),
+                statwin::StatListDisplayName(setting.xFolder, setting.xName, false));
   }
   // A script's quit closes the main window: look for it again.
   AppMainWindow* shown = AppFindMainWindow();

@@ -124,6 +124,10 @@ def text(x):
     return ("=" if exact else "") + mpmath.nstr(x, 20)
 
 
+CUSP_AT = mpmath.mpf("0.31415926")
+CUSP = "(abs(x-0.31415926)+(x-0.31415926)/2)^0.2"
+CUSP_HUMP = "-(abs(x-0.31415926)+(x-0.31415926)/2)^0.2+3/(1+(x-4)^2)"
+
 F = {
     "x^2-1": lambda x: x**2 - 1,
     "x^3-3*x": lambda x: x**3 - 3 * x,
@@ -133,6 +137,12 @@ F = {
     "(x-1)*(x-1.0000001)": lambda x: (x - 1) * (x - mpmath.mpf("1.0000001")),
     "x^2": lambda x: x**2,
     "x+1": lambda x: x + 1,
+    # Cusps off the grid: the one-sided slopes differ, so the central
+    # difference there is huge (a decimal exponent above 5) and Max or Min
+    # must walk past them. The second keeps a smooth hump at x = 4 (and a
+    # smooth valley before it) beyond its cusp.
+    CUSP: lambda x: (abs(x - CUSP_AT) + (x - CUSP_AT) / 2)**mpmath.mpf("0.2"),
+    CUSP_HUMP: lambda x: -(abs(x - CUSP_AT) + (x - CUSP_AT) / 2)**mpmath.mpf("0.2") + 3 / (1 + (x - 4)**2),
 }
 
 
@@ -140,7 +150,7 @@ def main():
     lines = []
     for name in ["x^2-1", "x^3-3*x", "sin(x)", "(x-2)^2", "1/x", "(x-1)*(x-1.0000001)"]:
         lines.append("root %s: %s" % (name, " ".join(text(x) for x in zeros(F[name]))))
-    for name in ["x^2-1", "x^3-3*x", "sin(x)", "(x-2)^2"]:
+    for name in ["x^2-1", "x^3-3*x", "sin(x)", "(x-2)^2", CUSP, CUSP_HUMP]:
         lines.append("max %s: %s" % (name, " ".join(extremum_text(a) for a in extrema(F[name], True))))
         lines.append("min %s: %s" % (name, " ".join(extremum_text(a) for a in extrema(F[name], False))))
     for f, g in [("x^2", "x+1"), ("x^3-3*x", "x^2-1"), ("sin(x)", "x+1")]:

@@ -530,17 +530,7 @@ std::uint16_t NumSolveWindow::Message(GuiMessage& m) {
   return AppWorkWindow::Message(m);
 }
 
-namespace {
-
-AppWorkWindow* MakeNumSolve(const Rect& pane, AppMainWindow* main) {
-  return new (std::nothrow) NumSolveWindow(pane, main);
-}
-
-}  // namespace
-
 void NumSolveStartApplication() {
-  AppWindowRow row;
-  row.type = kTypeCode;
-  row.build = &MakeNumSolve;
+  const AppWindowRow row = AppWindowRowOf<NumSolveWindow>(kTypeCode);
   AppRegisterWindow(kTypeCode, row);
 }

@@ -6,6 +6,7 @@
 #include "backup/framework/controls/picture_art.h"
 #include "backup/widgets/draw/scroll_bar.h"
 #include "backup/widgets/gui_root.h"
+#include "backup/widgets/message_queue.h"
 #include "backup/widgets/text_mixin.h"
 #include "backup/widgets/widget_geometry.h"
 
@@ -551,8 +552,11 @@ std::uint16_t DropDownSelectionBox::Message(GuiMessage& m) {
       if (HoldsCapture()) {
         if (expanded_ != 0 && !geo::ContainsXY(bounds, m.X(), m.Y())) FoldUp();
         ReleasePointer();
-        // Handed on to whatever lies under the pointer now.
-        GuiPost(GuiMessage::Point(GuiMessage::kPenDown, m.X(), m.Y()));
+        // Handed on to whatever lies under the pointer now, ahead of the
+        // release a quick tap may already have queued behind the press.
+        if (MessageQueue* queue = GuiGetMessageQueue()) {
+          queue->PushFront(GuiMessage::Point(GuiMessage::kPenDown, m.X(), m.Y()));
+        }
       } else {
         pressed_ = 1;
         ReleasePointer();

@@ -16,6 +16,7 @@
 // (type 16 x id + 136, code id), queued. One thread.
 
 #include <cstdint>
+#include <new>
 
 #include "backup/widgets/rect.h"
 
@@ -41,6 +42,21 @@ struct AppWindowRow {
   // before anything is built. 0 for none.
   std::uint8_t alternateType = 0;
 };
+
+// Builds Window(pane, main); null when memory runs out.
+template <class Window>
+AppWorkWindow* AppBuildWindowOf(const Rect& pane, AppMainWindow* main) {
+  return new (std::nothrow) Window(pane, main);
+}
+
+// The row that builds a Window for widget type `type`.
+template <class Window>
+AppWindowRow AppWindowRowOf(std::uint8_t type) {
+  AppWindowRow row;
+  row.type = type;
+  row.build = &AppBuildWindowOf<Window>;
+  return row;
+}
 
 // Installs the row for a request id (replacing one there). 0 when core
 // stop could not take the reset (nothing installed), else 1.

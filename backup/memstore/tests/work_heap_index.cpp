@@ -308,6 +308,44 @@ TEST(WorkHeapIndex, ManySmallBlocksFreedInEveryOrderMatchThePlainWalk) {
   }
 }
 
+TEST(WorkHeapIndex, FirstFitBehindManyTooSmallHolesIsTheWalksBlock) {
+  // The free blocks just above the rover are looked at one by one before
+  // the tree is asked: the fit lies among them, just past them, far past
+  // them or nowhere, with the holes in one chunk of the index or spread
+  // over many.
+  struct Row {
+    int smallHoles;
+    std::uint32_t gap;  // live bytes between two holes
+    bool fitExists;
+  };
+  for (const Row& row : {Row{1, 8, true}, Row{2, 8, true}, Row{3, 8, true}, Row{9, 8, true}, Row{40, 8, true},
+                         Row{3, 300, true}, Row{40, 300, true}, Row{2, 8, false}, Row{40, 300, false}}) {
+    SCOPED_TRACE(std::to_string(row.smallHoles) + " holes, gap " + std::to_string(row.gap) +
+                 (row.fitExists ? "" : ", none fits"));
+    HeapPair pair(65536);
+    pair.init(true);
+    std::vector<std::uint32_t> holes, live;
+    for (int i = 0; i < row.smallHoles; ++i) {
+      holes.push_back(pair.alloc(16 + 4 * static_cast<std::uint32_t>(i % 3)));
+      live.push_back(pair.alloc(row.gap));
+    }
+    const std::uint32_t wide = row.fitExists ? pair.alloc(200) : 0;
+    live.push_back(pair.alloc(8));
+    for (std::uint32_t p : holes) pair.free(p);
+    if (wide != 0) pair.free(wide);
+    // Too large for every small hole: taken from the wide one (split) or
+    // from the end; then one that fits the first hole exactly.
+    const std::uint32_t taken = pair.alloc(100);
+    if (row.fitExists) {
+      EXPECT_EQ(taken, wide);
+    }
+    for (std::uint32_t n : {100u, 16u}) live.push_back(pair.alloc(n));
+    live.push_back(taken);
+    ASSERT_TRUE(pair.same());
+    RunWorkload(pair, 21, 400, 1, live);
+  }
+}
+
 TEST(WorkHeapIndex, LargeBlockBeforeAFreedOneIsItsPredecessor) {
   // The predecessor lies tens of kilobytes below: far outside the freed
   // block's own word of the index.

@@ -355,53 +355,48 @@ memstore::WorkHeapIndex* reindexed(void* heap, std::uint32_t total) {
   return nullptr;
 }
 
-void* allocSlow(void* heap, std::uint32_t sizeBytes, std::uint32_t n);
-void freeSlow(void* heap, std::uint32_t sizeBytes, void* payload);
-
-void* allocLocked(void* heap, std::uint32_t sizeBytes, std::uint32_t n) {
-  if (memstore::WorkHeapIndex* index = registry().recentUsable(heap, sizeBytes)) {
-    bool consistent = true;
-    void* payload = index->alloc(n, &consistent);
-    if (consistent) return payload;
-  }
-  return allocSlow(heap, sizeBytes, n);
-}
-
-void freeLocked(void* heap, std::uint32_t sizeBytes, void* payload) {
-  if (memstore::WorkHeapIndex* index = registry().recentUsable(heap, sizeBytes)) {
-    bool consistent = true;
-    index->release(payload, &consistent);
-    if (consistent) return;
-  }
-  freeSlow(heap, sizeBytes, payload);
-}
-
-void* allocSlow(void* heap, std::uint32_t sizeBytes, std::uint32_t n) {
+// Out of line, so that the busy paths below need no stack frame of their own.
+[[gnu::noinline]] void* allocSlow(void* heap, std::uint32_t sizeBytes, std::uint32_t n) {
+  if (heap == nullptr || sizeBytes < kWorkHeapHeaderBytes) return nullptr;
   if (memstore::WorkHeapIndex* index = usableIndex(heap, sizeBytes)) {
-    bool consistent = true;
-    void* payload = index->alloc(n, &consistent);
-    if (consistent) return payload;
+    memstore::WorkHeapIndex::Taken taken = index->alloc(n);
+    if (taken.consistent) return taken.payload;
     if ((index = reindexed(heap, sizeBytes)) != nullptr) {
-      payload = index->alloc(n, &consistent);
-      if (consistent) return payload;
+      taken = index->alloc(n);
+      if (taken.consistent) return taken.payload;
       registry().find(heap, sizeBytes)->usable = false;
     }
   }
   return plainAlloc(heap, sizeBytes, n);
 }
 
-void freeSlow(void* heap, std::uint32_t sizeBytes, void* payload) {
+[[gnu::noinline]] void freeSlow(void* heap, std::uint32_t sizeBytes, void* payload) {
+  if (heap == nullptr || sizeBytes < kWorkHeapHeaderBytes || payload == nullptr) return;
   if (memstore::WorkHeapIndex* index = usableIndex(heap, sizeBytes)) {
-    bool consistent = true;
-    index->release(payload, &consistent);
-    if (consistent) return;
+    if (index->release(payload)) return;
     if ((index = reindexed(heap, sizeBytes)) != nullptr) {
-      index->release(payload, &consistent);
-      if (consistent) return;
+      if (index->release(payload)) return;
       registry().find(heap, sizeBytes)->usable = false;
     }
   }
   plainFree(heap, sizeBytes, payload);
+}
+
+// The path of every allocation and free of a busy heap: its index answers
+// at once.
+inline void* allocLocked(void* heap, std::uint32_t sizeBytes, std::uint32_t n) {
+  if (memstore::WorkHeapIndex* index = registry().recentUsable(heap, sizeBytes)) {
+    const memstore::WorkHeapIndex::Taken taken = index->alloc(n);
+    if (taken.consistent) return taken.payload;
+  }
+  return allocSlow(heap, sizeBytes, n);
+}
+
+inline void freeLocked(void* heap, std::uint32_t sizeBytes, void* payload) {
+  if (memstore::WorkHeapIndex* index = registry().recentUsable(heap, sizeBytes)) {
+    if (index->release(payload)) return;
+  }
+  freeSlow(heap, sizeBytes, payload);
 }
 
 }  // namespace
@@ -414,19 +409,11 @@ void WorkHeapInit(void* heap, std::uint32_t sizeBytes, bool zeroFill) {
   registry().setUp(heap, sizeBytes);
 }
 
-void* WorkHeapAlloc(void* heap, std::uint32_t sizeBytes, std::uint32_t n) {
-  if (heap == nullptr || sizeBytes < kWorkHeapHeaderBytes) {
-    return nullptr;
-  }
-  return allocLocked(heap, sizeBytes, n);
-}
+// A heap with an index is never null nor too small, and its index ignores a
+// null payload: those are looked at on the slow paths only.
+void* WorkHeapAlloc(void* heap, std::uint32_t sizeBytes, std::uint32_t n) { return allocLocked(heap, sizeBytes, n); }
 
-void WorkHeapFree(void* heap, std::uint32_t sizeBytes, void* payload) {
-  if (heap == nullptr || sizeBytes < kWorkHeapHeaderBytes || payload == nullptr) {
-    return;
-  }
-  freeLocked(heap, sizeBytes, payload);
-}
+void WorkHeapFree(void* heap, std::uint32_t sizeBytes, void* payload) { freeLocked(heap, sizeBytes, payload); }
 
 void* WorkHeapRealloc(void* heap, std::uint32_t sizeBytes, void* payload, std::uint32_t n) {
   if (heap == nullptr || sizeBytes < kWorkHeapHeaderBytes) {

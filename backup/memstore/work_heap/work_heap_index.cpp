@@ -12,24 +12,8 @@ namespace memstore {
 // agreesWithHeap reads the rover as the header's first word.
 static_assert(offsetof(WorkHeapHeader, rover) == 0);
 
-namespace {
-
-constexpr std::uint32_t kFirstBlock = kWorkHeapHeaderBytes;
-constexpr std::uint32_t kBlockHeader = kWorkHeapBlockHeaderBytes;
-constexpr std::uint64_t kSplitSlackBytes = 24;
-constexpr std::uint32_t kNotFound = 0;
-
-// One bit per 4-byte granule, 64 granules (256 bytes) per word and chunk.
-constexpr std::uint32_t granule(std::uint32_t at) { return at >> 2; }
-constexpr std::uint32_t wordOf(std::uint32_t at) { return granule(at) >> 6; }
-constexpr std::uint64_t bitOf(std::uint32_t at) { return std::uint64_t{1} << (granule(at) & 63); }
-constexpr std::uint32_t offsetOf(std::uint32_t word, int bit) {
-  return ((word << 6) + static_cast<std::uint32_t>(bit)) << 2;
-}
-
-}  // namespace
-
 WorkHeapIndex::WorkHeapIndex(unsigned char* base, std::uint32_t totalBytes) : base_(base), total_(totalBytes) {
+  static_assert(kFirstBlock == kWorkHeapHeaderBytes && kBlockHeader == kWorkHeapBlockHeaderBytes);
   const std::uint32_t granules = static_cast<std::uint32_t>((std::uint64_t{totalBytes} + 3) / 4);
   words_ = (granules + 63) / 64;
   if (words_ == 0) words_ = 1;
@@ -39,11 +23,6 @@ WorkHeapIndex::WorkHeapIndex(unsigned char* base, std::uint32_t totalBytes) : ba
   free_.assign(words_, 0);
   freeWords_.assign((words_ + 63) / 64, 0);
   tree_.assign(2 * std::size_t{leaves_}, 0);
-}
-
-inline void WorkHeapIndex::writeRover(std::uint32_t rover) {
-  rover_ = rover;
-  std::memcpy(base_ + offsetof(WorkHeapHeader, rover), &rover, sizeof rover);
 }
 
 void WorkHeapIndex::clear() {
@@ -73,14 +52,9 @@ inline void WorkHeapIndex::clearStart(std::uint32_t at) {
   if (starts_[w] == 0) startWords_[w >> 6] &= ~(std::uint64_t{1} << (w & 63));
 }
 
-inline bool WorkHeapIndex::isStart(std::uint32_t at) const { return (starts_[wordOf(at)] & bitOf(at)) != 0; }
-
 inline bool WorkHeapIndex::isFree(std::uint32_t at) const { return (free_[wordOf(at)] & bitOf(at)) != 0; }
 
-std::uint32_t WorkHeapIndex::previousStart(std::uint32_t at) const {
-  std::uint32_t w = wordOf(at);
-  const std::uint64_t below = starts_[w] & (bitOf(at) - 1);
-  if (below != 0) return offsetOf(w, 63 - std::countl_zero(below));
+std::uint32_t WorkHeapIndex::previousStartBelowWord(std::uint32_t w) const {
   // The nearest non-empty word below, through the summary bits.
   std::uint32_t s = w >> 6;
   std::uint64_t summary = startWords_[s] & ((std::uint64_t{1} << (w & 63)) - 1);
@@ -132,14 +106,6 @@ void WorkHeapIndex::coverTerminator() {
   }
 }
 
-inline void WorkHeapIndex::raiseChunk(std::uint32_t chunk, std::uint32_t size) {
-  const std::uint32_t top = root();
-  for (std::uint32_t i = leaves_ + chunk; tree_[i] < size; i >>= 1) {
-    tree_[i] = size;
-    if (i == top) break;
-  }
-}
-
 std::uint32_t WorkHeapIndex::nextFreeAfter(std::uint32_t at) {
   std::uint32_t w = wordOf(at);
   const std::uint64_t bits = free_[w] & ~(bitOf(at) | (bitOf(at) - 1));
@@ -174,6 +140,18 @@ std::uint32_t WorkHeapIndex::firstFit(std::uint64_t need) {
     // search again.
     refreshChunk(chunk);
   }
+}
+
+std::uint32_t WorkHeapIndex::firstFitAbove(std::uint32_t at, std::uint64_t need) {
+  // In the engine's pool the first fit is mostly the free block just above
+  // the rover: look at the next two before asking the tree (looking at more
+  // costs a heap full of small holes more than it spares the engine).
+  for (int looked = 0; looked < 2; ++looked) {
+    at = nextFreeAfter(at);
+    if (at == 0) return kNotFound;
+    if (read(at).size >= need) return at;
+  }
+  return firstFit(need);
 }
 
 std::uint32_t WorkHeapIndex::lowestFree() { return firstFreeFromWord(0); }
@@ -218,85 +196,46 @@ bool WorkHeapIndex::rebuild() {
   return false;
 }
 
-void* WorkHeapIndex::alloc(std::uint32_t n, bool* consistent) {
-  *consistent = true;
-  std::uint64_t need = ((std::uint64_t{n} + 3) & ~std::uint64_t{3}) + kBlockHeader;
-  const std::uint32_t oldRover = rover_;
-  std::uint32_t at = 0;
-  bool last = false;
-  bool split = false;
-  Header whole{};
-  if (oldRover == 0) {
-    if (std::uint64_t{total_} <= need + kFirstBlock + kBlockHeader) return nullptr;
-    at = kFirstBlock;
-    last = true;
-  } else {
-    std::uint32_t fit = kNotFound;
-    if (oldRover != terminator_) {
-      // The rover is the lowest free block: when it fits it is the first fit.
-      const Header h = read(oldRover);
-      fit = h.inUse == 0 && h.size >= need ? oldRover : firstFit(need);
-    }
-    if (fit != kNotFound) {
-      whole = read(fit);
-      if (whole.inUse != 0 || whole.size < need || std::uint64_t{fit} + whole.size != whole.next ||
-          whole.next > terminator_ || !isFree(fit)) {
-        *consistent = false;
-        return nullptr;
-      }
-      at = fit;
-      if (whole.size - need <= kSplitSlackBytes) {
-        need = whole.size;
-      } else {
-        split = true;
-      }
-    } else {
-      at = terminator_;
-      if (read(at).next != 0) {
-        *consistent = false;
-        return nullptr;
-      }
-      if (at + need + kBlockHeader >= total_) return nullptr;
-      last = true;
-    }
+WorkHeapIndex::Taken WorkHeapIndex::allocElsewhere(std::uint64_t need) {
+  const std::uint32_t rover = rover_;
+  const std::uint32_t terminator = terminator_;
+  if (rover == 0) {
+    if (std::uint64_t{total_} <= need + kFirstBlock + kBlockHeader) return {nullptr, true};
+    return allocAtEnd(kFirstBlock, need, true);
   }
-
-  const auto needBytes = static_cast<std::uint32_t>(need);
-  const std::uint32_t after = at + needBytes;
-  if (last) {
-    write(after, Header{0, 0, 0});
-    terminator_ = after;
-    coverTerminator();
-  } else if (split) {
-    write(after, Header{whole.next, whole.size - needBytes, 0});
-  }
-  write(at, Header{after, needBytes, 1});
-  if (last) {
-    setStart(at);
-  } else {
-    clearFree(at);
-    if (split) {
-      setStart(after);
-      setFree(after);
-      raiseChunk(wordOf(after), whole.size - needBytes);
-    }
-  }
-  // The rover moves only when its own block was taken; nothing free lies
-  // below the block taken.
-  if (oldRover == 0 || at == oldRover) {
-    std::uint32_t rover = terminator_;
-    if (split) {
-      rover = after;
-    } else if (!last) {
-      const std::uint32_t following = nextFreeAfter(at);
-      if (following != 0) rover = following;
-    }
-    writeRover(rover);
-  }
-  return base_ + at + kBlockHeader;
+  if (rover == terminator) return allocAtEnd(terminator, need, false);
+  const Header atRover = read(rover);
+  if (atRover.inUse == 0 && atRover.size >= need) return take(rover, atRover, need, true);
+  const std::uint32_t at = firstFitAbove(rover, need);
+  if (at == kNotFound) return allocAtEnd(terminator, need, false);
+  const Header whole = read(at);
+  if (whole.inUse != 0 || whole.size < need) return {nullptr, false};
+  return take(at, whole, need, false);
 }
 
-inline std::uint32_t WorkHeapIndex::findLive(const void* payload) const {
+void WorkHeapIndex::roverPastTaken(std::uint32_t at) {
+  const std::uint32_t following = nextFreeAfter(at);
+  writeRover(following != 0 ? following : terminator_);
+}
+
+WorkHeapIndex::Taken WorkHeapIndex::allocAtEnd(std::uint32_t at, std::uint64_t need, bool wasEmpty) {
+  if (!wasEmpty) {
+    if (read(at).next != 0) return {nullptr, false};
+    if (at + need + kBlockHeader >= total_) return {nullptr, true};
+  }
+  const auto needBytes = static_cast<std::uint32_t>(need);
+  const std::uint32_t after = at + needBytes;
+  write(after, Header{0, 0, 0});
+  write(at, Header{after, needBytes, 1});
+  terminator_ = after;
+  coverTerminator();
+  setStart(at);
+  // The rover stays on a free block below; one on the terminator moves on.
+  if (wasEmpty || at == rover_) writeRover(after);
+  return {base_ + at + kBlockHeader, true};
+}
+
+std::uint32_t WorkHeapIndex::liveBlock(const void* payload) const {
   if (payload == nullptr || rover_ == 0) return 0;
   const auto p = reinterpret_cast<std::uintptr_t>(payload);
   const auto base = reinterpret_cast<std::uintptr_t>(base_);
@@ -308,62 +247,14 @@ inline std::uint32_t WorkHeapIndex::findLive(const void* payload) const {
   return at;
 }
 
-std::uint32_t WorkHeapIndex::liveBlock(const void* payload) const { return findLive(payload); }
-
-void WorkHeapIndex::release(void* payload, bool* consistent) {
-  *consistent = true;
-  std::uint32_t at = findLive(payload);
-  if (at == 0) return;
-  Header b = read(at);
-  const std::uint32_t prev = at > kFirstBlock ? previousStart(at) : 0;
-  Header p{};
-  if (prev != 0) p = read(prev);
-  const bool nextIsBlock = b.next != terminator_;
-  Header n{};
-  if (nextIsBlock && b.next < terminator_) n = read(b.next);
-  // Everything relied on below, checked before the first write.
-  if (b.next != std::uint64_t{at} + b.size || b.next > terminator_ || (at > kFirstBlock && prev == 0) ||
-      (prev != 0 && p.next != at) || (nextIsBlock && (!isStart(b.next) || n.next == 0))) {
-    *consistent = false;
-    return;
-  }
-
-  // B is marked free in place even when it then merges into its predecessor.
-  b.inUse = 0;
-  write(at, b);
-  if (prev != 0 && p.inUse == 0) {
-    clearStart(at);
-    p.size += b.size;
-    p.next = b.next;
-    at = prev;
-    b = p;
-  }
-  const std::uint32_t following = b.next;
-  const bool mergeNext = nextIsBlock && n.inUse == 0;
-  if (mergeNext) {
-    b.size += n.size;
-    b.next = n.next;
-  }
-  write(at, b);
-  setFree(at);
-  if (mergeNext) {
-    clearStart(following);
-    clearFree(following);
-  }
-  raiseChunk(wordOf(at), b.size);
-
-  if (at < rover_) writeRover(at);
-  if (rover_ == kFirstBlock && at == kFirstBlock && b.next == terminator_) {
-    // One free block spanning the heap: back to the empty state, so the next
-    // allocation starts from the bottom again.
-    clearStart(kFirstBlock);
-    clearFree(kFirstBlock);
-    const WorkHeapHeader h{0, total_, kWorkHeapGuardLow, kWorkHeapGuardHigh};
-    std::memcpy(base_, &h, sizeof h);
-    rover_ = 0;
-    terminator_ = 0;
-    height_ = 0;
-  }
+void WorkHeapIndex::backToEmpty() {
+  clearStart(kFirstBlock);
+  clearFree(kFirstBlock);
+  const WorkHeapHeader h{0, total_, kWorkHeapGuardLow, kWorkHeapGuardHigh};
+  std::memcpy(base_, &h, sizeof h);
+  rover_ = 0;
+  terminator_ = 0;
+  height_ = 0;
 }
 
 }  // namespace memstore

@@ -9,7 +9,8 @@
 //     for the lowest free block above a given one, and a max-tree over
 //     256-byte chunks
 //     holding a bound on the largest free block starting in each chunk, for
-//     the lowest free block of at least a given size. A bound only rises
+//     the lowest free block of at least a given size, asked when neither the
+//     rover nor the two free blocks just above it fit. A bound only rises
 //     with a new free block; a search that meets a chunk whose bound is too
 //     high makes it exact, so taking blocks costs no rescans.
 // Block sizes are read from the headers in the heap, never copied.
@@ -18,6 +19,8 @@
 // the index (the heap was written behind its back) the operation changes
 // nothing and reports it, and the caller falls back to the plain walk.
 // Not thread-safe; the caller serialises.
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -47,14 +50,31 @@ class WorkHeapIndex {
     return rover_ == 0 || read(terminator_).next == 0;
   }
 
-  // The allocation and free of the plain walk. *consistent is set false,
-  // with nothing written, when the heap disagrees with the index.
-  void* alloc(std::uint32_t n, bool* consistent);
-  void release(void* payload, bool* consistent);
+  // The allocation and free of the plain walk. consistent is false, with
+  // nothing written, when the heap disagrees with the index. Returned in
+  // registers: these two are the engine's busiest calls.
+  struct Taken {
+    void* payload;
+    bool consistent;
+  };
+  Taken alloc(std::uint32_t n);
+  bool release(void* payload);  // false: disagrees, nothing written
   // Offset of the live block of this payload, or 0 when it is not one.
   std::uint32_t liveBlock(const void* payload) const;
 
  private:
+  static constexpr std::uint32_t kFirstBlock = 16;  // the heap's header before it
+  static constexpr std::uint32_t kBlockHeader = 12;
+  // A remainder this small is not worth a free block of its own.
+  static constexpr std::uint64_t kSplitSlackBytes = 24;
+  static constexpr std::uint32_t kNotFound = 0;
+  // One bit per 4-byte granule, 64 granules (256 bytes) per word and chunk.
+  static constexpr std::uint32_t wordOf(std::uint32_t at) { return at >> 8; }
+  static constexpr std::uint64_t bitOf(std::uint32_t at) { return std::uint64_t{1} << ((at >> 2) & 63); }
+  static constexpr std::uint32_t offsetOf(std::uint32_t word, int bit) {
+    return ((word << 6) + static_cast<std::uint32_t>(bit)) << 2;
+  }
+
   struct Header {
     std::uint32_t next, size, inUse;
   };
@@ -73,12 +93,22 @@ class WorkHeapIndex {
     std::memcpy(base_ + at + 8, &h.inUse, 4);
   }
   void writeRover(std::uint32_t rover);
-  std::uint32_t findLive(const void* payload) const;  // liveBlock, inlined in release
+  // Takes the free block at (header whole) for need bytes.
+  Taken take(std::uint32_t at, Header whole, std::uint64_t need, bool atRover);
+  // The allocation when the rover is not the first fit.
+  Taken allocElsewhere(std::uint64_t need);
+  // The rover's block was taken whole: the next free block, or the terminator.
+  void roverPastTaken(std::uint32_t at);
+  // Allocation from the terminator: the block at becomes the last one.
+  Taken allocAtEnd(std::uint32_t at, std::uint64_t need, bool wasEmpty);
+  // After the last live block was freed.
+  void backToEmpty();
 
   void setStart(std::uint32_t at);
   void clearStart(std::uint32_t at);
   bool isStart(std::uint32_t at) const;
-  std::uint32_t previousStart(std::uint32_t at) const;  // 0 when none
+  // The nearest block start in a word below w: 0 when none.
+  std::uint32_t previousStartBelowWord(std::uint32_t w) const;
   void setFree(std::uint32_t at);
   void clearFree(std::uint32_t at);
   bool isFree(std::uint32_t at) const;
@@ -91,6 +121,8 @@ class WorkHeapIndex {
   std::uint32_t nextFreeAfter(std::uint32_t at);
   // Lowest free block whose size is at least need: 0 none.
   std::uint32_t firstFit(std::uint64_t need);
+  // The same, knowing that no free block up to at fits.
+  std::uint32_t firstFitAbove(std::uint32_t at, std::uint64_t need);
   std::uint32_t lowestFree();  // 0 when none
   // The lowest free block in word w or above: 0 when none.
   std::uint32_t firstFreeFromWord(std::uint32_t w);
@@ -114,5 +146,168 @@ class WorkHeapIndex {
   std::uint32_t height_ = 0;      // of the root above the leaves
   bool touched_ = false;          // any bit set since the last clear
 };
+
+
+// The busy paths, here so that the heap's entry points take them without a
+// call of their own.
+// The busy paths below copy the index's arrays and bounds into locals first:
+// every header write goes through bytes of the heap, which the compiler must
+// assume could change any member, so members read after a write would be
+// loaded again each time.
+
+inline WorkHeapIndex::Taken WorkHeapIndex::alloc(std::uint32_t n) {
+  const std::uint64_t need = ((std::uint64_t{n} + 3) & ~std::uint64_t{3}) + kBlockHeader;
+  const std::uint32_t rover = rover_;
+  if (rover != 0 && rover != terminator_) {
+    // The rover is the lowest free block: when it fits it is the first fit.
+    const Header whole = read(rover);
+    if (whole.inUse == 0 && whole.size >= need) return take(rover, whole, need, true);
+  }
+  return allocElsewhere(need);
+}
+
+inline WorkHeapIndex::Taken WorkHeapIndex::take(std::uint32_t at, Header whole, std::uint64_t need,
+                                                bool atRover) {
+  std::uint64_t* const freeBits = free_.data();
+  const std::uint32_t w = wordOf(at);
+  const std::uint64_t bit = bitOf(at);
+  if (std::uint64_t{at} + whole.size != whole.next || whole.next > terminator_ || (freeBits[w] & bit) == 0) {
+    return {nullptr, false};
+  }
+  unsigned char* const base = base_;
+  if (whole.size - need <= kSplitSlackBytes) {
+    // Taken whole: only its in-use word changes.
+    const std::uint32_t inUse = 1;
+    std::memcpy(base + at + 8, &inUse, 4);
+    freeBits[w] &= ~bit;
+    if (freeBits[w] == 0) freeWords_[w >> 6] &= ~(std::uint64_t{1} << (w & 63));
+    // The rover moves only when its own block was taken; nothing free lies
+    // below the block taken.
+    if (atRover) roverPastTaken(at);
+    return {base + at + kBlockHeader, true};
+  }
+  const auto needBytes = static_cast<std::uint32_t>(need);
+  const std::uint32_t after = at + needBytes;
+  const std::uint32_t rest = whole.size - needBytes;
+  write(after, Header{whole.next, rest, 0});
+  write(at, Header{after, needBytes, 1});
+  std::uint64_t* const starts = starts_.data();
+  const std::uint32_t wa = wordOf(after);
+  const std::uint64_t bitAfter = bitOf(after);
+  starts[wa] |= bitAfter;
+  if (wa == w) {
+    // The word keeps a free block; the chunk's bound, at least the whole
+    // block's size, covers the smaller rest.
+    freeBits[w] = (freeBits[w] & ~bit) | bitAfter;
+  } else {
+    startWords_[wa >> 6] |= std::uint64_t{1} << (wa & 63);
+    freeBits[w] &= ~bit;
+    if (freeBits[w] == 0) freeWords_[w >> 6] &= ~(std::uint64_t{1} << (w & 63));
+    freeBits[wa] |= bitAfter;
+    freeWords_[wa >> 6] |= std::uint64_t{1} << (wa & 63);
+    raiseChunk(wa, rest);
+  }
+  if (atRover) writeRover(after);
+  return {base + at + kBlockHeader, true};
+}
+
+inline bool WorkHeapIndex::release(void* payload) {
+  unsigned char* const base = base_;
+  const std::uint32_t terminator = terminator_;  // 0 while the heap is empty
+  // The checks of liveBlock, on locals: below the terminator lie only the
+  // heap's own bytes.
+  const std::uintptr_t offset = reinterpret_cast<std::uintptr_t>(payload) - reinterpret_cast<std::uintptr_t>(base);
+  if (offset < kFirstBlock + kBlockHeader || offset - kBlockHeader >= terminator || offset % 4 != 0) return true;
+  std::uint32_t at = static_cast<std::uint32_t>(offset) - kBlockHeader;
+  std::uint64_t* const starts = starts_.data();
+  const std::uint32_t w = wordOf(at);
+  const std::uint64_t bit = bitOf(at);
+  const std::uint64_t startsHere = starts[w];
+  if ((startsHere & bit) == 0) return true;
+  const Header b = read(at);
+  if (b.inUse != 1) return true;
+  // Everything relied on below, checked before the first write. A block
+  // that reaches past the terminator is no live block (ignored), unless
+  // its header is one the index does not know.
+  const std::uint32_t following = b.next;
+  if (following != std::uint64_t{at} + b.size || following > terminator) {
+    return following == 0 || std::uint64_t{at} + b.size >= total_;
+  }
+  const std::uint64_t below = startsHere & (bit - 1);
+  std::uint32_t prev = 0;
+  Header before{};
+  if (below != 0 || at != kFirstBlock) {
+    prev = below != 0 ? offsetOf(w, 63 - std::countl_zero(below)) : previousStartBelowWord(w);
+    if (prev == 0) return false;
+    before = read(prev);
+    if (before.next != at) return false;
+  }
+  const bool nextIsBlock = following != terminator;
+  Header n{};
+  if (nextIsBlock) {
+    n = read(following);
+    if (!isStart(following) || n.next == 0) return false;
+  }
+
+  // B is marked free in place even when it then merges into its predecessor.
+  const std::uint32_t notInUse = 0;
+  std::memcpy(base + at + 8, &notInUse, 4);
+  std::uint64_t* const freeBits = free_.data();
+  std::uint32_t size = b.size;
+  std::uint32_t next = following;
+  const bool mergePrev = prev != 0 && before.inUse == 0;
+  const bool mergeNext = nextIsBlock && n.inUse == 0;
+  if (mergePrev) {
+    // Already marked free, in the index too.
+    starts[w] = startsHere & ~bit;
+    if (starts[w] == 0) startWords_[w >> 6] &= ~(std::uint64_t{1} << (w & 63));
+    size += before.size;
+    at = prev;
+  }
+  if (mergeNext) {
+    size += n.size;
+    next = n.next;
+    const std::uint32_t wn = wordOf(following);
+    const std::uint64_t bitNext = bitOf(following);
+    starts[wn] &= ~bitNext;
+    if (starts[wn] == 0) startWords_[wn >> 6] &= ~(std::uint64_t{1} << (wn & 63));
+    freeBits[wn] &= ~bitNext;
+    if (freeBits[wn] == 0) freeWords_[wn >> 6] &= ~(std::uint64_t{1} << (wn & 63));
+  }
+  if (mergePrev || mergeNext) {
+    std::memcpy(base + at, &next, 4);
+    std::memcpy(base + at + 4, &size, 4);
+  }
+  if (!mergePrev) {
+    const std::uint32_t wf = wordOf(at);
+    freeBits[wf] |= bitOf(at);
+    freeWords_[wf >> 6] |= std::uint64_t{1} << (wf & 63);
+  }
+  raiseChunk(wordOf(at), size);
+
+  if (at <= rover_) {
+    if (at != rover_) writeRover(at);
+    // One free block spanning the heap: back to the empty state, so the next
+    // allocation starts from the bottom again.
+    if (at == kFirstBlock && next == terminator) backToEmpty();
+  }
+  return true;
+}
+
+inline void WorkHeapIndex::writeRover(std::uint32_t rover) {
+  rover_ = rover;
+  std::memcpy(base_, &rover, sizeof rover);  // the header's first word
+}
+
+inline bool WorkHeapIndex::isStart(std::uint32_t at) const { return (starts_[wordOf(at)] & bitOf(at)) != 0; }
+
+
+inline void WorkHeapIndex::raiseChunk(std::uint32_t chunk, std::uint32_t size) {
+  const std::uint32_t top = root();
+  for (std::uint32_t i = leaves_ + chunk; tree_[i] < size; i >>= 1) {
+    tree_[i] = size;
+    if (i == top) break;
+  }
+}
 
 }  // namespace memstore

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <vector>
 
 #include "backup/memstore/store/mcs_arena.h"
 #include "backup/widgets/draw/scroll_bar.h"
@@ -110,6 +111,44 @@ TEST_F(ModalTest, CtrlTabIsSwallowedAndOtherKeysReachTheBox) {
   EXPECT_EQ(box->RunModal(1, 1), gui_id::kClose);
   EXPECT_EQ(box->Count(GuiMessage::kKey), 1);
   Settle();
+}
+
+// Records the queue's state word whenever a key reaches it; a key 'n'
+// runs a nested modal box first.
+class StateWordProbe : public Window {
+ public:
+  using Window::Window;
+  std::uint16_t Message(GuiMessage& m) override {
+    if (m.type == GuiMessage::kKey) {
+      words.push_back(GuiGetMessageQueue()->StateWord());
+      if (m.code == 'n' && nested != nullptr) nested->RunModal(0, 0);
+      return 0;
+    }
+    return Window::Message(m);
+  }
+  std::vector<int> words;
+  Window* nested = nullptr;
+};
+
+TEST_F(ModalTest, TheQueuesStateWordCountsTheModalLoopsRunning) {
+  EXPECT_EQ(queue->StateWord(), 0);
+  auto* outer = new StateWordProbe(R(40, 40, 119, 99), 0);
+  auto* inner = new StateWordProbe(R(50, 50, 109, 89), 0);
+  outer->nested = inner;
+  // The outer box gets 'a', then 'n' runs the inner box, which gets 'b'
+  // and ends; back in the outer loop 'c', then the outer box ends.
+  steps.push_back(GuiMessage::Key('a', 0));
+  steps.push_back(GuiMessage::Key('n', 0));
+  steps.push_back(GuiMessage::Key('b', 0));
+  steps.push_back(Click(gui_id::kCancel, inner));
+  steps.push_back(GuiMessage::Key('c', 0));
+  steps.push_back(Click(gui_id::kOk, outer));
+  EXPECT_EQ(outer->RunModal(1, 0), gui_id::kOk);
+  EXPECT_EQ(outer->words, (std::vector<int>{1, 1, 1}));
+  EXPECT_EQ(inner->words, (std::vector<int>{2}));
+  EXPECT_EQ(queue->StateWord(), 0) << "no loop runs after both ended";
+  delete outer;
+  delete inner;
 }
 
 TEST_F(ModalTest, CtrlCloseKeyClosesATopLevelWindow) {

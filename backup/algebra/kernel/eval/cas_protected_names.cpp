@@ -48,9 +48,12 @@ namespace cas {
 bool StoreIsOpen() { return McsArenaBase() != nullptr; }
 
 std::string PrintedKey(const CasNode* node) {
-  std::vector<char> buffer(kCasOutputBufferBytes);
-  CasPrintToBuffer(const_cast<CasNode*>(node), buffer.data());
-  return std::string(buffer.data());
+  // Every name looked up comes through here: the printer's own count keeps
+  // it inside the buffer and ends the text, so the buffer is neither heap
+  // memory nor cleared first.
+  char buffer[kCasOutputBufferBytes];
+  CasPrintToBuffer(const_cast<CasNode*>(node), buffer);
+  return std::string(buffer);
 }
 
 ProtectedNamesSnapshot SaveAndClearProtectedNames() {

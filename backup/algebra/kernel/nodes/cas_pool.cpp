@@ -11,12 +11,8 @@ namespace {
 // Requests are rounded to 8k + 4 bytes: with 12-byte block headers every
 // block is then a multiple of 8 long, and with the heap starting at an
 // address of 4 mod 8 every payload lands on an 8-aligned address.
-std::uint32_t AlignedRequest(std::uint32_t size) {
-  std::uint32_t n = size < 4 ? 4 : size;
-  n = (n + 3u) & ~3u;
-  if (n % 8 == 0) n += 4;
-  return n;
-}
+// (The smallest such n at least size, for any size up to the pool's.)
+std::uint32_t AlignedRequest(std::uint32_t size) { return ((size + 3u) & ~7u) + 4u; }
 
 void* CheckedAlignment(void* block) {
   if ((reinterpret_cast<std::uintptr_t>(block) & 7u) != 0)

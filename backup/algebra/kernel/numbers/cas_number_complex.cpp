@@ -73,12 +73,10 @@ CasNode* CasComplexAdd(CasNode* a, CasNode* b) {
   return Assemble(re, im);
 }
 
-CasNode* CasComplexMul(CasNode* a, CasNode* b) {
-  NeedComplex(a);
-  NeedComplex(b);
-  CasNode *p, *q, *r, *s;  // (p + qi)(r + si)
-  Split(a, &p, &q);
-  Split(b, &r, &s);
+namespace {
+
+// (p + qi)(r + si) from its four parts, all taken over.
+CasNode* MultiplyComplexParts(CasNode* p, CasNode* q, CasNode* r, CasNode* s) {
   // A factor that is exactly real (a real number made complex for the
   // product) multiplies the other's parts alone: in exact arithmetic the
   // terms with its zero imaginary part add nothing.
@@ -109,6 +107,34 @@ CasNode* CasComplexMul(CasNode* a, CasNode* b) {
   CasNode* re = CasNumberAdd(CasNumberMul(Copy(p), Copy(r)), CasNumberNegate(CasNumberMul(Copy(q), Copy(s))));
   CasNode* im = CasNumberAdd(CasNumberMul(p, s), CasNumberMul(r, q));
   return Assemble(re, im);
+}
+
+}  // namespace
+
+CasNode* CasComplexMul(CasNode* a, CasNode* b) {
+  NeedComplex(a);
+  NeedComplex(b);
+  CasNode *p, *q, *r, *s;
+  Split(a, &p, &q);
+  Split(b, &r, &s);
+  return MultiplyComplexParts(p, q, r, s);
+}
+
+CasNode* CasExactRealTimesComplex(CasNode* a, CasNode* b) {
+  // The parts (x, 0) are those CasToComplex gives an exact x.
+  CasNode *p, *q, *r, *s;
+  if (a->opcode == kOpComplex) {
+    NeedComplex(a);
+    Split(a, &p, &q);
+    r = b;
+    s = CasNewZero();
+  } else {
+    NeedComplex(b);
+    p = a;
+    q = CasNewZero();
+    Split(b, &r, &s);
+  }
+  return MultiplyComplexParts(p, q, r, s);
 }
 
 CasNode* CasComplexReciprocal(CasNode* x) {

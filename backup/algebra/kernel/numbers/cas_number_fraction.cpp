@@ -1,5 +1,8 @@
 // Fractions: making, reducing, splitting, and fraction arithmetic.
 
+#include <cstdint>
+#include <utility>
+
 #include "backup/algebra/functions/cas_rational.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
@@ -47,12 +50,164 @@ CasNode* DecimalFallback(BigInt* a, BigInt* b, BigInt* c, BigInt* d, Op op) {
   return CasNewRealLeaf(r);
 }
 
+// ---- word-sized fractions ----
+// Most fractions the simplifier combines have parts of a few bytes. For
+// those the sum and product are worked out on machine words, step for step
+// as CasRatAdd and CasRatMul take them (the same cancellations, so the same
+// parts, reduced or not), and written back into the operands' integer
+// blocks: no big-integer temporaries, no gcd copies, no division blocks. An
+// integer beside a fraction is taken as the n/1 it would be promoted to,
+// without building that fraction. Zero denominators and longer parts take
+// the general path.
+
+struct SmallFraction {
+  std::int64_t n = 0;
+  std::int64_t d = 1;
+};
+
+// The integer of a leaf as a word when it has at most maxBytes magnitude
+// bytes.
+bool SmallPart(const CasNode* leaf, int maxBytes, std::int64_t* value) {
+  const BigInt* x = leaf->u.integer;
+  if (BigIsSpecial(x) || BigLength(x) > maxBytes) return false;
+  const std::uint8_t* m = BigMagnitude(x);
+  std::int64_t magnitude = 0;
+  for (int i = BigLength(x); i-- > 0;) magnitude = (magnitude << 8) | m[i];
+  *value = BigIsNegative(x) ? -magnitude : magnitude;
+  return true;
+}
+
+bool SmallFractionOf(const CasNode* x, int maxBytes, SmallFraction* out) {
+  return SmallPart(First(x), maxBytes, &out->n) && SmallPart(Second(x), maxBytes, &out->d) && out->d != 0;
+}
+
+std::int64_t WordGcd(std::int64_t a, std::int64_t b) {
+  std::uint64_t x = a < 0 ? -static_cast<std::uint64_t>(a) : static_cast<std::uint64_t>(a);
+  std::uint64_t y = b < 0 ? -static_cast<std::uint64_t>(b) : static_cast<std::uint64_t>(b);
+  while (y != 0) {
+    const std::uint64_t r = x % y;
+    x = y;
+    y = r;
+  }
+  return static_cast<std::int64_t>(x);
+}
+
+// CasRatReduce on words (d not 0): lowest terms, denominator positive.
+SmallFraction WordReduce(std::int64_t n, std::int64_t d) {
+  if (n == 0) return {0, 1};
+  const std::int64_t g = WordGcd(n, d);
+  n /= g;
+  d /= g;
+  if (d < 0) return {-n, -d};
+  return {n, d};
+}
+
+// CasRatAdd on words: parts below 2^24, so every product and sum fits.
+SmallFraction WordAdd(SmallFraction x, SmallFraction y) {
+  const std::int64_t a = x.n, b = x.d, c = y.n, d = y.d;
+  if (b != 1 && b == d) return WordReduce(a + c, b);
+  if (b == 1) return {a * d + c, d};
+  if (d == 1) return {c * b + a, b};
+  if (b > 0 && d > 0) {
+    const std::int64_t g = WordGcd(b, d);
+    if (g == 1) {
+      const std::int64_t numerator = a * d + c * b;
+      if (numerator == 0) return {0, 1};
+      return {numerator, b * d};
+    }
+    const std::int64_t b1 = b / g;
+    const std::int64_t t = a * (d / g) + c * b1;
+    if (t == 0) return {0, 1};
+    const std::int64_t g2 = WordGcd(t, g);
+    return {t / g2, b1 * (d / g2)};
+  }
+  return WordReduce(a * d + c * b, b * d);
+}
+
+// CasRatMul on words: parts below 2^24, so both products fit.
+SmallFraction WordMul(SmallFraction x, SmallFraction y) { return WordReduce(x.n * y.n, x.d * y.d); }
+
+// value as a plain BigInt, in the block held when it is long enough.
+BigInt* StoreWord(BigInt* held, std::int64_t value) {
+  const std::uint64_t magnitude =
+      value < 0 ? -static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  unsigned length = 1;
+  while (length < 8 && (magnitude >> (8 * length)) != 0) ++length;
+  if (length > BigLength(held)) {
+    BigFree(held);
+    held = BigNew(length);
+  }
+  std::uint8_t* bytes = BigBytes(held);
+  bytes[0] = value < 0 ? kBigSignBit : 0;
+  bytes[1] = static_cast<std::uint8_t>(length);
+  for (unsigned i = 0; i < length; ++i) bytes[2 + i] = static_cast<std::uint8_t>(magnitude >> (8 * i));
+  return held;
+}
+
+// The header of a leaf over its (rewritten) integer as CasNewIntegerLeaf
+// makes it.
+void SetFreshIntegerLeaf(CasNode* leaf) {
+  leaf->flags = kCasFlagFinal | kCasFlagConstant;
+  leaf->count = BigLength(leaf->u.integer);
+  leaf->spare = 0;
+}
+
+constexpr int kSmallFractionBytes = 3;
+
+// A well-formed fraction, or an integer leaf as the fraction n/1 it is
+// promoted to, with word-sized parts.
+bool SmallOperand(const CasNode* x, SmallFraction* out) {
+  if (x->opcode == kOpInteger) {
+    out->d = 1;
+    return x->u.integer != nullptr && SmallPart(x, kSmallFractionBytes, &out->n);
+  }
+  if (x->opcode != kOpFraction || x->count != 2) return false;
+  const CasNode* n = First(x);
+  const CasNode* d = Second(x);
+  if (n->opcode != kOpInteger || d->opcode != kOpInteger || n->u.integer == nullptr || d->u.integer == nullptr)
+    return false;
+  return SmallFractionOf(x, kSmallFractionBytes, out);
+}
+
+// The word-sized sum or product of x and y, at least one a fraction, or
+// null (nothing consumed) when a part is too long.
+template <class WordOp>
+CasNode* SmallFractionArithmetic(CasNode* x, CasNode* y, WordOp wordOp) {
+  SmallFraction p, q;
+  if (!SmallOperand(x, &p) || !SmallOperand(y, &q)) return nullptr;
+  const SmallFraction r = wordOp(p, q);
+  if (x->opcode != kOpFraction) std::swap(x, y);
+  CasFreeTree(y);
+  if (r.d < 1) {  // an unreduced part may carry the sign below
+    BigInt *n, *d;
+    CasSplitFraction(x, &n, &d);
+    return CasMakeFraction(StoreWord(n, r.n), StoreWord(d, r.d));
+  }
+  // x's nodes are reused, set as CasMakeFraction would make them fresh.
+  CasNode* top = First(x);
+  top->u.integer = StoreWord(top->u.integer, r.n);
+  SetFreshIntegerLeaf(top);
+  if (r.d == 1 || r.n == 0) {
+    x->u.links.first = nullptr;
+    CasFreeTree(x);
+    return top;
+  }
+  CasNode* bottom = Second(x);
+  bottom->u.integer = StoreWord(bottom->u.integer, r.d);
+  SetFreshIntegerLeaf(bottom);
+  x->flags = kCasFlagFinal | kCasFlagConstant;
+  x->spare = 0;
+  return x;
+}
+
 // The exact sum or product by combine, falling back to decimal reals in a
 // decimal command when a part overflows.
-template <class Combine, class RealOp>
-CasNode* FractionArithmetic(CasNode* x, CasNode* y, Combine combine, RealOp realOp) {
+template <class Combine, class RealOp, class WordOp>
+CasNode* FractionArithmetic(CasNode* x, CasNode* y, Combine combine, RealOp realOp, WordOp wordOp) {
   NeedFraction(x);
   NeedFraction(y);
+  // Word-sized results never overflow, so the decimal fallback cannot arise.
+  if (CasNode* small = SmallFractionArithmetic(x, y, wordOp)) return small;
   BigInt *a, *b, *c, *d;
   CasSplitFraction(x, &a, &b);
   CasSplitFraction(y, &c, &d);
@@ -144,9 +299,13 @@ void CasSplitFraction(CasNode* fraction, BigInt** numerator, BigInt** denominato
   CasFreeTree(fraction);
 }
 
-CasNode* CasFractionAdd(CasNode* a, CasNode* b) { return FractionArithmetic(a, b, CasRatAdd, CasRealAdd); }
+CasNode* CasSmallMixedFractionAdd(CasNode* a, CasNode* b) { return SmallFractionArithmetic(a, b, WordAdd); }
 
-CasNode* CasFractionMul(CasNode* a, CasNode* b) { return FractionArithmetic(a, b, CasRatMul, CasRealMul); }
+CasNode* CasSmallMixedFractionMul(CasNode* a, CasNode* b) { return SmallFractionArithmetic(a, b, WordMul); }
+
+CasNode* CasFractionAdd(CasNode* a, CasNode* b) { return FractionArithmetic(a, b, CasRatAdd, CasRealAdd, WordAdd); }
+
+CasNode* CasFractionMul(CasNode* a, CasNode* b) { return FractionArithmetic(a, b, CasRatMul, CasRealMul, WordMul); }
 
 CasNode* CasFractionReciprocal(CasNode* x) {
   BigInt *n, *d;

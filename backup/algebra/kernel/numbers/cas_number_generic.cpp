@@ -96,6 +96,20 @@ int CompareMixedRationals(const CasNode* a, const CasNode* b) {
   return order;
 }
 
+// An integer beside a fraction: the pair the word-sized fraction arithmetic
+// may take without the promoted n/1 being built.
+bool IntegerBesideFraction(const CasNode* a, const CasNode* b) {
+  if (a == nullptr || b == nullptr) return false;
+  return (a->opcode == kOpInteger && b->opcode == kOpFraction) || (a->opcode == kOpFraction && b->opcode == kOpInteger);
+}
+
+// An integer or fraction beside a complex number.
+bool ExactRealBesideComplex(const CasNode* a, const CasNode* b) {
+  if (a == nullptr || b == nullptr) return false;
+  auto exact = [](const CasNode* x) { return x->opcode == kOpInteger || x->opcode == kOpFraction; };
+  return (exact(a) && b->opcode == kOpComplex) || (a->opcode == kOpComplex && exact(b));
+}
+
 }  // namespace
 
 void CasPromoteNumbers(CasNode** a, CasNode** b) {
@@ -108,10 +122,15 @@ void CasPromoteNumbers(CasNode** a, CasNode** b) {
 }
 
 CasNode* CasNumberAdd(CasNode* a, CasNode* b) {
+  if (IntegerBesideFraction(a, b))
+    if (CasNode* sum = CasSmallMixedFractionAdd(a, b)) return sum;
   return Binary(a, b, CasIntegerAdd, CasFractionAdd, CasRealLeafAdd, CasComplexAdd);
 }
 
 CasNode* CasNumberMul(CasNode* a, CasNode* b) {
+  if (IntegerBesideFraction(a, b))
+    if (CasNode* product = CasSmallMixedFractionMul(a, b)) return product;
+  if (ExactRealBesideComplex(a, b)) return CasExactRealTimesComplex(a, b);
   return Binary(a, b, CasIntegerMul, CasFractionMul, CasRealLeafMul, CasComplexMul);
 }
 

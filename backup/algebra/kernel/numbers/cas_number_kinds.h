@@ -64,3 +64,13 @@ inline void Split(CasNode* x, CasNode** first, CasNode** second) {
 bool IsZeroNumber(const CasNode* x);
 
 }  // namespace cas::num
+
+// The sum or product of an integer or fraction and a fraction (either
+// order) with word-sized parts, exactly as promotion and the fraction
+// arithmetic make it; null, nothing consumed, for any other pair.
+CasNode* CasSmallMixedFractionAdd(CasNode* a, CasNode* b);
+CasNode* CasSmallMixedFractionMul(CasNode* a, CasNode* b);
+// An integer or fraction times a complex number (either order), exactly as
+// promoting it to (x, 0) and CasComplexMul make it, without the promoted
+// node.
+CasNode* CasExactRealTimesComplex(CasNode* a, CasNode* b);

@@ -5,8 +5,10 @@
 #include "backup/algebra/kernel/numbers/cas_number.h"
 
 #include <fstream>
+#include <random>
 #include <sstream>
 
+#include "backup/algebra/functions/cas_rational.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
@@ -163,6 +165,135 @@ TEST_F(NumberNodes, EdgeCasesOfMixedArithmetic) {
                 return CasNumberReciprocal(Node(row.a));
               }),
               row.expected);
+  }
+  EXPECT_EQ(cas::PoolBytesInUse(), 0u);
+}
+
+// Fraction sums and products whose parts fit a few bytes are worked out on
+// machine words, an integer beside a fraction too; every pair must come out
+// exactly as the big-integer rational arithmetic makes it (an integer as
+// n/1), parts left unreduced where that arithmetic leaves them (an integer
+// plus an unreduced fraction), negative denominators, zero sums and operands
+// just above the word size included.
+TEST_F(NumberNodes, WordSizedFractionArithmeticMatchesTheBigIntegerRules) {
+  std::mt19937_64 random(20261213);
+  const int widths[] = {1, 2, 3, 5, 8, 12, 16, 23, 24, 25, 32, 40};
+  auto part = [&](bool nonZero) {
+    const int bits = widths[random() % std::size(widths)];
+    std::int64_t v = static_cast<std::int64_t>(random() & ((std::uint64_t{1} << bits) - 1));
+    if (random() % 8 == 0) v = (std::int64_t{1} << bits) - 1;  // the top of a width
+    if (nonZero && v == 0) v = 1;
+    return random() % 3 == 0 ? -v : v;
+  };
+  struct Pair {
+    std::string a, b;
+  };
+  std::vector<Pair> pairs = {
+      {"1/2", "1/2"}, {"1/1", "2/4"}, {"2/4", "1/1"},      {"3/-5", "2/-5"},    {"3/-5", "1/10"},
+      {"1/6", "-1/6"}, {"5/6", "1/10"}, {"16777215/2", "1/3"}, {"16777216/3", "1/3"}, {"-7/12", "7/12"},
+      {"3", "2/4"},    {"2/4", "-3"},   {"0", "5/7"},          {"16777216", "1/2"},   {"-4", "3/-8"},
+  };
+  for (int i = 0; i < 3000; ++i) {
+    auto fraction = [&] {
+      const std::int64_t n = part(false);
+      std::int64_t d = part(true);
+      if (random() % 4 == 0) d = 1;
+      if (random() % 6 == 0) return std::to_string(n) + "/" + std::to_string(n == 0 ? d : n * d);
+      return std::to_string(n) + "/" + std::to_string(d);
+    };
+    const std::string integer = std::to_string(part(false));
+    switch (i % 4) {
+      case 0:
+        pairs.push_back({integer, fraction()});
+        break;
+      case 1:
+        pairs.push_back({fraction(), integer});
+        break;
+      default:
+        pairs.push_back({fraction(), fraction()});
+    }
+  }
+  auto big = [](const std::string& number, BigInt** n, BigInt** d) {
+    const std::size_t slash = number.find('/');
+    *n = numtest::BigFromText(number.substr(0, slash));
+    *d = slash == std::string::npos ? BigFromByte(1) : numtest::BigFromText(number.substr(slash + 1));
+  };
+  // The value and every node's header (the nodes may be reused ones).
+  auto shape = [](const CasNode* x) {
+    std::string text = Show(x);
+    auto header = [&](const CasNode* node) {
+      text += " " + std::to_string(node->opcode) + ":" + std::to_string(node->flags) + ":" +
+              std::to_string(node->count) + ":" + std::to_string(node->spare);
+    };
+    header(x);
+    if (x->opcode == kOpFraction) {
+      header(x->u.links.first);
+      header(x->u.links.cells->operand);
+      if (x->u.links.cells->next != nullptr) text += " extra cell";
+    }
+    return text;
+  };
+  for (const auto& [a, b] : pairs) {
+    SCOPED_TRACE(a + " and " + b);
+    for (const bool product : {false, true}) {
+      std::string expected, actual;
+      ASSERT_EQ(Raised([&] {
+                  BigInt *p, *q, *r, *s, *n = nullptr, *m = nullptr;
+                  big(a, &p, &q);
+                  big(b, &r, &s);
+                  (product ? CasRatMul : CasRatAdd)(p, q, r, s, &n, &m);
+                  CasNode* reference = CasMakeFraction(n, m);
+                  expected = shape(reference);
+                  CasFreeTree(reference);
+                  CasNode* result = product ? CasNumberMul(Node(a), Node(b)) : CasNumberAdd(Node(a), Node(b));
+                  actual = shape(result);
+                  CasFreeTree(result);
+                }),
+                kCasOk);
+      EXPECT_EQ(actual, expected) << (product ? "product" : "sum");
+    }
+  }
+  EXPECT_EQ(cas::PoolBytesInUse(), 0u);
+}
+
+// An integer or fraction times a complex number is worked out without the
+// promoted (x, 0) being built: in both orders, in an exact and a decimal
+// command, it must come out as the explicit promotion and complex product
+// make it, headers included.
+TEST_F(NumberNodes, ExactRealTimesComplexMatchesThePromotedProduct) {
+  const char* reals[] = {"0", "1", "-3", "2/3", "-5/7", "16777217"};
+  const char* complexes[] = {"(1,2)", "(0,3)", "(1/2,-3)", "(-2/3,0)", "(0,-1/4)", "(r1.5,2)", "(3,r5E-1)"};
+  auto shape = [](const CasNode* x) {
+    std::string text = Show(x) + " " + std::to_string(x->flags);
+    if (x->opcode == kOpComplex)
+      text += " " + std::to_string(x->u.links.first->flags) + " " + std::to_string(x->u.links.cells->operand->flags);
+    return text;
+  };
+  for (const bool decimal : {false, true}) {
+    for (const char* real : reals) {
+      for (const char* complex : complexes) {
+        for (const bool realFirst : {true, false}) {
+          SCOPED_TRACE(std::string(real) + " and " + complex + (realFirst ? "" : " (complex first)") +
+                       (decimal ? " in a decimal command" : ""));
+          std::string expected, actual;
+          ASSERT_EQ(Raised([&] {
+                      CasSetDecimalCommand(decimal);
+                      CasNode* promoted = CasToComplex(Node(real));
+                      CasNode* reference = realFirst ? CasComplexMul(promoted, Node(complex))
+                                                     : CasComplexMul(Node(complex), promoted);
+                      expected = shape(reference);
+                      CasFreeTree(reference);
+                      CasNode* result =
+                          realFirst ? CasNumberMul(Node(real), Node(complex)) : CasNumberMul(Node(complex), Node(real));
+                      actual = shape(result);
+                      CasFreeTree(result);
+                      CasSetDecimalCommand(false);
+                    }),
+                    kCasOk);
+          EXPECT_EQ(actual, expected);
+        }
+      }
+    }
   }
   EXPECT_EQ(cas::PoolBytesInUse(), 0u);
 }

@@ -164,13 +164,14 @@ bool EulerHandlersPresent() {
 // null otherwise (y is left to the caller).
 CasNode* ExponentialOfNonRealProduct(CasNode* y) {
   if (!EulerHandlersPresent()) return nullptr;
-  CasNode* re = CasMakeUnary(kOpRe, CasCopyTree(y));
+  // The imaginary part decides; the real part (as dear to work out, and
+  // made from its own copy of y) is only wanted when it passes.
   CasNode* im = CasMakeUnary(kOpIm, CasCopyTree(y));
   if ((im->flags & kCasFlagConstant) == 0 || CasTreeHasOpcode(im, kOpName)) {
-    CasFreeTree(re);
     CasFreeTree(im);
     return nullptr;
   }
+  CasNode* re = CasMakeUnary(kOpRe, CasCopyTree(y));
   CasNode* cosine = CasMakeUnary(kOpCos, CasCopyTree(im));
   CasNode* sine = CasMakeUnary(kOpSin, im);
   if (CasTreeHasOpcodePair(cosine, kOpSin, kOpCos) || CasTreeHasOpcodePair(sine, kOpSin, kOpCos)) {

@@ -15,6 +15,14 @@ bool IsTruthErrorNode(const CasNode* node) {
   return CasErrorNodeHasCode(node, kCasErrTrue) || CasErrorNodeHasCode(node, kCasErrFalse);
 }
 
+// A leaf is neither a logic operator nor a truth value, so the walks below
+// pass over leaf operands without entering them (most operands are leaves).
+static_assert(!CasIsLeafOpcode(kOpAnd) && !CasIsLeafOpcode(kOpOr) && !CasIsLeafOpcode(kOpNot) &&
+              !CasIsLeafOpcode(kOpXor) && !CasIsLeafOpcode(kOpTrue) && !CasIsLeafOpcode(kOpFalse) &&
+              !CasIsLeafOpcode(kOpCall) && !CasIsLeafOpcode(kOpError));
+
+bool GuardWalkEnters(const CasNode* operand) { return operand != nullptr && !CasIsLeaf(operand); }
+
 // CasTreeAnyNode with the logical-operator test written out (calls are not
 // entered): this walk runs over the operands of most calls.
 bool HasLogic(const CasNode* tree) {
@@ -22,9 +30,9 @@ bool HasLogic(const CasNode* tree) {
   if (CasIsLogicalOp(tree->opcode)) return true;
   if (CasIsLeaf(tree) || tree->opcode == kOpCall) return false;
   cas::RecursionGuard guard;
-  if (HasLogic(tree->u.links.first)) return true;
+  if (GuardWalkEnters(tree->u.links.first) && HasLogic(tree->u.links.first)) return true;
   for (const CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
-    if (HasLogic(cell->operand)) return true;
+    if (GuardWalkEnters(cell->operand) && HasLogic(cell->operand)) return true;
   return false;
 }
 
@@ -89,9 +97,9 @@ int CasHasTruthValue(const CasNode* tree) {
   if (tree->opcode == kOpError && IsTruthErrorNode(tree)) return 1;
   cas::RecursionGuard guard;
   // Read in place: this walk runs over every operand tree of most calls.
-  if (CasHasTruthValue(tree->u.links.first)) return 1;
+  if (GuardWalkEnters(tree->u.links.first) && CasHasTruthValue(tree->u.links.first)) return 1;
   for (const CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
-    if (CasHasTruthValue(cell->operand)) return 1;
+    if (GuardWalkEnters(cell->operand) && CasHasTruthValue(cell->operand)) return 1;
   return 0;
 }
 
@@ -109,9 +117,9 @@ bool HasLogicOrTruthValue(const CasNode* tree) {
   if (CasIsLeaf(tree)) return false;
   if (tree->opcode == kOpError && IsTruthErrorNode(tree)) return true;
   cas::RecursionGuard guard;
-  if (HasLogicOrTruthValue(tree->u.links.first)) return true;
+  if (GuardWalkEnters(tree->u.links.first) && HasLogicOrTruthValue(tree->u.links.first)) return true;
   for (const CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
-    if (HasLogicOrTruthValue(cell->operand)) return true;
+    if (GuardWalkEnters(cell->operand) && HasLogicOrTruthValue(cell->operand)) return true;
   return false;
 }
 

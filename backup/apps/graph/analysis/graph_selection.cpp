@@ -2,6 +2,7 @@
 
 #include "backup/apps/graph/analysis/graph_selection.h"
 
+#include "backup/apps/graph/settings/view_window.h"
 #include "backup/apps/graph/view/graph_bcd.h"
 #include "backup/apps/graph/view/graph_trace_eval.h"
 #include "backup/shell/shell_break.h"
@@ -14,12 +15,53 @@ constexpr int kKeyUp = 606;
 constexpr int kKeyDown = 607;
 constexpr int kKeyExe = 13;
 constexpr int kKeyEscape = 27;
+// A parameter walk of 32766 steps or more is refused, as plotting does.
+constexpr int kSelectionMaxSteps = 32766;
+constexpr int kSelectionRangeError = 28;
+
+}  // namespace
+
+namespace {
+
+// r=f(theta) and parametric graphs: t from tmin by the step while it has
+// not passed tmax (no extra final point).
+int FindVisibleParameterPoint(GraphView& view, int item, int member, GraphCandidate* point) {
+  const GraphPlotItem& it = view.Item(item);
+  const int m = (it.flags & kItemList) != 0 ? member : 0;
+  const ViewWindowRecord& r = view.View();
+  const BcdReal& step = r.v[kViewTStep];
+  const bool rising = BcdValSign(step) > 0;
+  if (!Finite(step) || IsZero(step)) return 1;
+  const BcdReal steps = Div(Sub(r.v[kViewTMax], r.v[kViewTMin]), step);
+  if (!Finite(steps) || !Less(steps, Int(kSelectionMaxSteps))) return -kSelectionRangeError;
+  bool finite = false;
+  for (int k = 0;; ++k) {
+    if (ShellPollBreak() != 0) return -1;
+    const BcdReal t = GraphSnapToZero(Add(r.v[kViewTMin], Mul(Int(k), step)), step);
+    if (rising ? Less(r.v[kViewTMax], t) : Less(t, r.v[kViewTMax])) break;
+    GraphCandidate c;
+    c.item = item;
+    c.member = member;
+    c.t = t;
+    if (const int code = GraphTracePolarParam(it, t, m, view.AngleUnit(), &c.x, &c.y); code != 0) return -code;
+    const int bits = view.XToColumn(c.x, &c.column) | view.YToRow(c.y, &c.row);
+    if ((bits & (kOutXNotFinite | kOutYNotFinite)) == 0) {
+      finite = true;
+      *point = c;
+    }
+    if (bits == 0) return 0;
+  }
+  return finite ? 0 : 1;
+}
 
 }  // namespace
 
 int GraphFindVisiblePoint(GraphView& view, int item, int member, GraphCandidate* point) {
   const GraphPlotItem& it = view.Item(item);
   const bool xFunction = (it.flags & kItemX) != 0;
+  if ((it.flags & kItemPolar) != 0 && (it.flags & kItemPoints) == 0) {
+    return FindVisibleParameterPoint(view, item, member, point);
+  }
   if ((it.flags & (kItemY | kItemX)) == 0) return 1;
   const int m = (it.flags & kItemList) != 0 ? member : 0;
   bool finite = false;

@@ -18,10 +18,12 @@ struct GraphCandidate {
   int row = 0;
   BcdReal x{};
   BcdReal y{};
+  BcdReal t{};  // the parameter of an r=f(theta) or parametric point
 };
 
-// The first point of a y=f(x) or x=f(y) graph that lies in the view,
-// walking the columns (rows); 0 with it, also 0 with the last finite point
+// The first point of a graph that lies in the view, walking the columns
+// (y=f(x)), the rows (x=f(y)) or the parameter steps (r=f(theta),
+// parametric); 0 with it, also 0 with the last finite point
 // when none lies in the view, 1 when no point was finite, or the
 // evaluation's error code (negative).
 int GraphFindVisiblePoint(GraphView& view, int item, int member, GraphCandidate* point);
@@ -36,6 +38,11 @@ class GraphSelection {
   // (2); otherwise 0.
   int Key(int key);
   const GraphCandidate& Current() const { return candidates_[static_cast<std::size_t>(current_)]; }
+  // The first graph fixed for Intersect while the second is chosen; null
+  // otherwise.
+  const GraphCandidate* FirstChosen() const {
+    return first_ >= 0 ? &candidates_[static_cast<std::size_t>(first_)] : nullptr;
+  }
   // The chosen graphs into a solve state (item, member, second item).
   void Fill(GraphSolveState& state) const;
   int Count() const { return static_cast<int>(candidates_.size()); }

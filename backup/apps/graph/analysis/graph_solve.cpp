@@ -14,6 +14,7 @@ namespace {
 
 constexpr int kSolveNotFound = 21;
 constexpr int kIncorrectArgument = 8;
+constexpr int kGraphSolveKeyRefresh = 602;
 
 void WriteSystemReal(std::uint16_t code, const BcdReal& value) {
   char name[3];
@@ -168,6 +169,11 @@ int GraphSolveStart(GraphView& view, GraphSolveState& s, const BcdReal* value) {
 }
 
 int GraphSolveKey(GraphView& view, GraphSolveState& s, int key) {
+  if (key == kGraphSolveKeyRefresh) {
+    // The pixel position again, from the point's coordinates.
+    s.bits = view.XToColumn(s.x, &s.column) | view.YToRow(s.y, &s.row);
+    return 0;
+  }
   if (key != kKeyLeft && key != kKeyRight) return 0;
   switch (s.command) {
     case kSolveInflection: {

@@ -41,6 +41,7 @@ struct GraphSolveState {
 // value outside the view, an evaluation error, ...).
 int GraphSolveStart(GraphView& view, GraphSolveState& state, const BcdReal* value = nullptr);
 
+// Key 602 maps the point to its pixels again (after a new pane size).
 // Key 608 or 609 steps to the next solution; 21 is silent (0, the point
 // stays). Returns 0 or the code that ends the mode.
 int GraphSolveKey(GraphView& view, GraphSolveState& state, int key);

@@ -97,7 +97,13 @@ int GraphTraceKeyY(GraphView& view, GraphSolveState& s, int key) {
   if (key == kKeyRight && s.row > view.Top()) --s.row;
   else if (key == kKeyLeft && s.row < view.Bottom()) ++s.row;
   else if (key != kKeyRefresh && key != kKeyLeft && key != kKeyRight) return 0;
-  s.y = view.RowToY(s.row);
+  // The refresh keeps y (the pane's y range may have changed): its row
+  // again; the other keys take y from the row.
+  if (key == kKeyRefresh) {
+    view.YToRow(s.y, &s.row);
+  } else {
+    s.y = view.RowToY(s.row);
+  }
   const GraphPlotItem& item = view.Item(s.item);
   const int member = (item.flags & kItemList) != 0 ? s.member : 0;
   if (const int code = GraphTraceFunction(item, s.y, member, &s.x); code != 0) {

@@ -274,17 +274,7 @@ std::uint16_t GraphEditorWindow::Message(GuiMessage& m) {
   return AppWorkWindow::Message(m);
 }
 
-namespace {
-
-AppWorkWindow* BuildEditorWindow(const Rect& pane, AppMainWindow* main) {
-  return new (std::nothrow) GraphEditorWindow(pane, main);
-}
-
-}  // namespace
-
 void GraphEditorRegisterWindows() {
-  AppWindowRow row;
-  row.type = GraphEditorWindow::kType;
-  row.build = BuildEditorWindow;
+  const AppWindowRow row = AppWindowRowOf<GraphEditorWindow>(GraphEditorWindow::kType);
   AppRegisterWindow(208, row);
 }

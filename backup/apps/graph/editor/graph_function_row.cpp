@@ -59,7 +59,7 @@ MathEntryBox* NewBox(std::uint16_t id, int left, int top, int right) {
 
 GraphFunctionRow::GraphFunctionRow(GraphRowHost* host, int left, int top, int right, int n, int kind,
                                    const char* first, const char* second)
-    : Window(geo::Make(left, top, right, top + kBoxHeight - 1), 0),
+    : GraphSheetRowBase(geo::Make(left, top, right, top + kBoxHeight - 1)),
       host_(host),
       kind_(static_cast<std::uint16_t>(kind)),
       number_(n) {
@@ -120,7 +120,7 @@ void GraphFunctionRow::LayOut() {
 void GraphFunctionRow::MoveTopTo(int top) {
   const int dy = top - bounds.top;
   if (dy == 0) return;
-  Window::Resize(geo::Offset(bounds, 0, dy));
+  GraphSheetRowBase::MoveTopTo(top);
   // The kept-aside second box is no child: it moves by itself.
   if (kind_ != kPlotParam && second_ != nullptr) second_->Resize(geo::Offset(second_->bounds, 0, dy));
 }

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "backup/apps/graph/editor/graph_function_items.h"
-#include "backup/widgets/window.h"
+#include "backup/apps/graph/editor/graph_sheet_base.h"
 
 class MathEntryBox;
 class MathEdit;
@@ -48,7 +48,7 @@ class GraphRowHost {
 // Our own 31 x 9 picture of a line style (0..5) with its top left at x, y.
 void GraphDrawLineStyleIcon(Widget* widget, int x, int y, int style);
 
-class GraphFunctionRow : public Window {
+class GraphFunctionRow : public GraphSheetRowBase {
  public:
   static constexpr std::uint8_t kType = 5;
   static constexpr std::uint16_t kFirstBoxId = 2501;
@@ -88,9 +88,8 @@ class GraphFunctionRow : public Window {
   MathEdit* SecondEdit() const;
   std::string Label() const { return label_; }
   std::string SecondLabel() const { return secondLabel_; }
-  // Places the line with its top at top (boxes and labels follow).
-  void MoveTopTo(int top);
-  int Height() const { return bounds.bottom - bounds.top + 1; }
+  // The kept-aside second box moves with the line.
+  void MoveTopTo(int top) override;
 
  private:
   void MakeLabels();

@@ -4,9 +4,6 @@
 #include <new>
 
 #include "backup/apps/graph/editor/graph_row_store.h"
-#include <algorithm>
-#include <new>
-
 #include "backup/apps/graph/settings/graph_settings.h"
 #include "backup/apps/graph/windows/graph_value_helpers.h"
 #include "backup/matheditor/edit/math_edit.h"
@@ -23,85 +20,52 @@ int PlotKindSetting() {
 
 }  // namespace
 
-GraphSheetPage::GraphSheetPage(const Rect& bounds, Widget* editor) : Window(bounds, 0), editor_(editor) {
-  status &= static_cast<std::uint16_t>(~gui_status::kSelectable);
+GraphSheetPage::GraphSheetPage(const Rect& bounds, Widget* editor) : GraphSheetPageBase(bounds, editor) {
   plotKind_ = PlotKindSetting();
 }
 
-void GraphSheetPage::RemoveLines() {
-  for (GraphFunctionRow*& line : lines_) {
-    if (line != nullptr) Destroy(line);
-    line = nullptr;
-  }
-}
-
 void GraphSheetPage::Fill() {
-  RemoveLines();
-  const int sheet = GraphGetActiveSheet();
-  sheet_ = sheet >= 0 && sheet <= 4 ? sheet : 0;
-  int top = client.top;
-  for (int i = 0; i < kLinesPerSheet; ++i) {
-    const int n = i + 1 + kLinesPerSheet * sheet_;
+  FillLines(GraphGetActiveSheet(), [this](int n, int left, int top, int right) -> GraphSheetRowBase* {
     const char* body1 = nullptr;
     const char* body2 = nullptr;
     GraphFunctionAttr attr;
-    GraphFunctionRow* line = nullptr;
-    if (GraphFindFunction(n, &body1, &body2, &attr) != 0) {
-      // The store may move while the line converts its texts: copies first.
-      CalcString first, second;
-      TokStringFromTokenForm(first, body1 != nullptr ? body1 : "");
-      TokStringFromTokenForm(second, body2 != nullptr ? body2 : "");
-      line = new (std::nothrow) GraphFunctionRow(this, client.left, top, client.right - kRightMargin, n, attr.kind,
-                                                  first.Text(), second.Text());
-      if (line != nullptr) {
-        line->SetLineStyle(attr.lineStyle);
-        line->SetSelected(attr.selected != 0);
-      }
-    } else {
-      line = new (std::nothrow) GraphFunctionRow(this, client.left, top, client.right - kRightMargin, n, plotKind_,
-                                                  nullptr, nullptr);
+    if (GraphFindFunction(n, &body1, &body2, &attr) == 0) {
+      return new (std::nothrow) GraphFunctionRow(this, left, top, right, n, plotKind_, nullptr, nullptr);
     }
-    if (line == nullptr) break;
-    lines_[i] = line;
-    Add(line, 0);
-    top = line->bounds.bottom + 2;
-  }
-  InvalidateBounds();
-  Draw();
-}
-
-GraphFunctionRow* GraphSheetPage::Line(int index) const {
-  return index >= 0 && index < kLinesPerSheet ? lines_[index] : nullptr;
+    // The store may move while the line converts its texts: copies first.
+    CalcString first, second;
+    TokStringFromTokenForm(first, body1 != nullptr ? body1 : "");
+    TokStringFromTokenForm(second, body2 != nullptr ? body2 : "");
+    auto* line = new (std::nothrow) GraphFunctionRow(this, left, top, right, n, attr.kind, first.Text(), second.Text());
+    if (line != nullptr) {
+      line->SetLineStyle(attr.lineStyle);
+      line->SetSelected(attr.selected != 0);
+    }
+    return line;
+  });
 }
 
 GraphFunctionRow* GraphSheetPage::Neighbour(const GraphFunctionRow* row, int direction) {
-  for (int i = 0; i < kLinesPerSheet; ++i) {
-    if (lines_[i] == row) return Line(i + direction);
-  }
-  return nullptr;
+  const int at = IndexOf(row);
+  return at < 0 ? nullptr : Line(at + direction);
 }
 
 GraphFunctionRow* GraphSheetPage::FocusedLine() const {
   GuiRoot* root = GuiGetRoot();
   Widget* focus = root != nullptr ? root->Focus() : nullptr;
-  for (GraphFunctionRow* line : lines_) {
+  for (int i = 0; i < kLinesPerSheet; ++i) {
+    GraphFunctionRow* line = Line(i);
     if (line == nullptr || focus == nullptr) continue;
     if (focus == line->FirstEdit() || focus == line->SecondEdit()) return line;
   }
   return nullptr;
 }
 
-void GraphSheetPage::FocusEditor() {
-  if (GuiRoot* root = GuiGetRoot()) root->SetFocus(editor_);
-}
-
 void GraphSheetPage::Relayout() {
   // The anchor (the focused line, else the first line wholly in view) stays;
   // the others restack around it one pixel apart.
   int anchor = -1;
-  if (GraphFunctionRow* focused = FocusedLine()) {
-    anchor = static_cast<int>(std::find(lines_, lines_ + kLinesPerSheet, focused) - lines_);
-  }
+  if (GraphFunctionRow* focused = FocusedLine()) anchor = IndexOf(focused);
   for (int i = 0; anchor < 0 && i < kLinesPerSheet; ++i) {
     if (lines_[i] != nullptr && geo::ContainsRect(client, lines_[i]->bounds)) anchor = i;
   }
@@ -113,7 +77,7 @@ void GraphSheetPage::Relayout() {
   }
   if (lines_[0] != nullptr && lines_[0]->bounds.top > client.top) {
     const int dy = client.top - lines_[0]->bounds.top;
-    for (GraphFunctionRow* line : lines_) {
+    for (GraphSheetRowBase* line : lines_) {
       if (line != nullptr) line->MoveTopTo(line->bounds.top + dy);
     }
   }
@@ -126,22 +90,9 @@ void GraphSheetPage::Relayout() {
   Draw();
 }
 
-void GraphSheetPage::ScrollToFocus(bool toTop) {
-  GuiRoot* root = GuiGetRoot();
-  Widget* focus = root != nullptr ? root->Focus() : nullptr;
-  if (focus == nullptr || focus->typeCode != 80 || geo::ContainsRect(client, focus->bounds)) return;
-  const int dy = GraphScrollDeltaToShow(client, focus->bounds, toTop);
-  for (GraphFunctionRow* line : lines_) {
-    if (line != nullptr) line->MoveTopTo(line->bounds.top + dy);
-  }
-  ReclipChildren();
-  InvalidateBounds();
-  Draw();
-}
-
 int GraphSheetPage::StoreAll(GraphFunctionRow::StoreMode mode) {
   return GraphStoreLinesInTurn(kLinesPerSheet, mode == GraphFunctionRow::kChecking, [this](int k, bool checking) {
-    GraphFunctionRow* line = lines_[k];
+    GraphFunctionRow* line = Line(k);
     return line == nullptr ? 0 : line->Store(checking ? GraphFunctionRow::kChecking : GraphFunctionRow::kSilent);
   });
 }
@@ -157,8 +108,8 @@ void GraphSheetPage::ChangePlotKind(int kind) {
     focusAfter = focus;
   }
   plotKind_ = kind;
-  for (GraphFunctionRow* line : lines_) {
-    if (line != nullptr) line->SetKind(kind);
+  for (int i = 0; i < kLinesPerSheet; ++i) {
+    if (GraphFunctionRow* line = Line(i)) line->SetKind(kind);
   }
   if (focusAfter != nullptr && root != nullptr) root->SetFocus(focusAfter);
   Relayout();

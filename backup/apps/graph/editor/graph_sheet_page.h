@@ -1,23 +1,18 @@
 #pragma once
 // The page of the Graph & Table editor's current sheet: its twenty function
 // lines built from the items, the plot kind given to empty lines,
-// restacking one pixel apart around an anchor line, scrolling the focused
-// box into view, and storing every line.
+// restacking one pixel apart around an anchor line, and storing every line.
 #include <cstdint>
 
 #include "backup/apps/graph/editor/graph_function_row.h"
-#include "backup/widgets/window.h"
+#include "backup/apps/graph/editor/graph_sheet_base.h"
 
 class Widget;
 
-
 // The page of the current sheet: its lines, the plot kind of empty lines,
 // restacking and scrolling.
-class GraphSheetPage : public Window, public GraphRowHost {
+class GraphSheetPage : public GraphSheetPageBase, public GraphRowHost {
  public:
-  static constexpr int kLinesPerSheet = 20;
-  static constexpr int kRightMargin = 12;
-
   // editor: the window that takes the focus after the last line's EXE.
   GraphSheetPage(const Rect& bounds, Widget* editor);
 
@@ -27,23 +22,18 @@ class GraphSheetPage : public Window, public GraphRowHost {
   int StoreAll(GraphFunctionRow::StoreMode mode);
   // Plot kind for empty lines (commands 3123-3134).
   void ChangePlotKind(int kind);
-  GraphFunctionRow* Line(int index) const;
-  int Sheet() const { return sheet_; }
+  // Every line of this page is a function line.
+  GraphFunctionRow* Line(int index) const { return static_cast<GraphFunctionRow*>(LineAt(index)); }
 
   // GraphRowHost.
   int CurrentPlotKind() const override { return plotKind_; }
   void Relayout() override;
-  void ScrollToFocus(bool toTop) override;
+  void ScrollToFocus(bool toTop) override { GraphSheetPageBase::ScrollToFocus(toTop); }
   GraphFunctionRow* Neighbour(const GraphFunctionRow* row, int direction) override;
-  void FocusEditor() override;
+  void FocusEditor() override { GraphSheetPageBase::FocusEditor(); }
 
  private:
-  void RemoveLines();
   GraphFunctionRow* FocusedLine() const;
 
-  Widget* editor_;
-  GraphFunctionRow* lines_[kLinesPerSheet] = {};
-  int sheet_ = 0;
   int plotKind_ = kPlotY;
 };
-

@@ -75,7 +75,7 @@ void Graph3DPostCommand(int id, Widget* target) {
 // A line.
 
 Graph3DFunctionRow::Graph3DFunctionRow(Graph3DSheetPage* page, int left, int top, int right, int n, const char* text)
-    : Window(geo::Make(left, top, right, top + kBoxRows - 1), 0), page_(page), number_(n) {
+    : GraphSheetRowBase(geo::Make(left, top, right, top + kBoxRows - 1)), page_(page), number_(n) {
   SetTypeCode(kType);
   hasText_ = text != nullptr && text[0] != '\0';
   MakeLabel();
@@ -115,11 +115,6 @@ void Graph3DFunctionRow::LayOut() {
   Rect b = bounds;
   b.bottom = static_cast<std::int16_t>(b.top + height - 1);
   if (!geo::Equal(b, bounds)) Window::Resize(b);
-}
-
-void Graph3DFunctionRow::MoveTopTo(int top) {
-  const int dy = top - bounds.top;
-  if (dy != 0) Window::Resize(geo::Offset(bounds, 0, dy));
 }
 
 void Graph3DFunctionRow::SetSelected(bool on) {
@@ -288,54 +283,30 @@ void Graph3DFunctionRow::Draw() {
 
 // The page.
 
-Graph3DSheetPage::Graph3DSheetPage(const Rect& bounds, Widget* editor) : Window(bounds, 0), editor_(editor) {
-  status &= static_cast<std::uint16_t>(~gui_status::kSelectable);
-}
-
-void Graph3DSheetPage::RemoveLines() {
-  for (Graph3DFunctionRow*& line : lines_) {
-    if (line != nullptr) Destroy(line);
-    line = nullptr;
-  }
-}
-
 void Graph3DSheetPage::Fill() {
-  RemoveLines();
-  const int sheet = Graph3DGetActiveSheet();
-  sheet_ = sheet >= 0 && sheet <= 4 ? sheet : 0;
-  int top = client.top;
-  for (int i = 0; i < kLines; ++i) {
-    const int n = i + 1 + kLines * sheet_;
+  FillLines(Graph3DGetActiveSheet(), [this](int n, int left, int top, int right) -> GraphSheetRowBase* {
     const char* body = nullptr;
     GraphFunctionAttr attr;
-    Graph3DFunctionRow* line = nullptr;
-    if (Graph3DFindFunction(n, &body, &attr) == 1) {
-      // The store may move while the line converts the text: a copy first.
-      CalcString text;
-      TokStringFromTokenForm(text, body);
-      line = new (std::nothrow) Graph3DFunctionRow(this, client.left, top, client.right - kRightMargin, n, text.Text());
-      if (line != nullptr && attr.selected != 0) line->SetSelected(true);
-    } else {
-      line = new (std::nothrow) Graph3DFunctionRow(this, client.left, top, client.right - kRightMargin, n, nullptr);
+    if (Graph3DFindFunction(n, &body, &attr) != 1) {
+      return new (std::nothrow) Graph3DFunctionRow(this, left, top, right, n, nullptr);
     }
-    if (line == nullptr) break;
-    lines_[i] = line;
-    Add(line, 0);
-    top = line->bounds.bottom + 2;
-  }
-  InvalidateBounds();
-  Draw();
+    // The store may move while the line converts the text: a copy first.
+    CalcString text;
+    TokStringFromTokenForm(text, body);
+    auto* line = new (std::nothrow) Graph3DFunctionRow(this, left, top, right, n, text.Text());
+    if (line != nullptr && attr.selected != 0) line->SetSelected(true);
+    return line;
+  });
 }
 
 Graph3DFunctionRow* Graph3DSheetPage::Neighbour(const Graph3DFunctionRow* row, int direction) const {
-  for (int i = 0; i < kLines; ++i) {
-    if (lines_[i] == row) return Line(i + direction);
-  }
-  return nullptr;
+  const int at = IndexOf(row);
+  return at < 0 ? nullptr : Line(at + direction);
 }
 
 void Graph3DSheetPage::DeselectOthers(const Graph3DFunctionRow* keep) {
-  for (Graph3DFunctionRow* line : lines_) {
+  for (int i = 0; i < kLinesPerSheet; ++i) {
+    Graph3DFunctionRow* line = Line(i);
     if (line != nullptr && line != keep) line->SetSelected(false);
   }
 }
@@ -343,13 +314,11 @@ void Graph3DSheetPage::DeselectOthers(const Graph3DFunctionRow* keep) {
 void Graph3DSheetPage::Relayout(const Graph3DFunctionRow* from) {
   int start = 0;
   int top = client.top;
-  for (int i = 0; from != nullptr && i < kLines; ++i) {
-    if (lines_[i] == from) {
-      start = i + 1;
-      top = from->bounds.bottom + 2;
-    }
+  if (const int at = IndexOf(from); at >= 0) {
+    start = at + 1;
+    top = from->bounds.bottom + 2;
   }
-  for (int i = start; i < kLines; ++i) {
+  for (int i = start; i < kLinesPerSheet; ++i) {
     if (lines_[i] == nullptr) break;
     lines_[i]->MoveTopTo(top);
     top = lines_[i]->bounds.bottom + 2;
@@ -359,30 +328,10 @@ void Graph3DSheetPage::Relayout(const Graph3DFunctionRow* from) {
   Draw();
 }
 
-void Graph3DSheetPage::ScrollToFocus(bool toTop) {
-  Widget* focus = Focused3DWidget();
-  if (focus == nullptr || focus->typeCode != 80 || geo::ContainsRect(client, focus->bounds)) return;
-  int dy = 0;
-  if (toTop || focus->bounds.bottom - focus->bounds.top > client.bottom - client.top || focus->bounds.top < client.top) {
-    dy = client.top - focus->bounds.top;
-  } else {
-    dy = client.bottom - focus->bounds.bottom;
-  }
-  for (Graph3DFunctionRow* line : lines_) {
-    if (line != nullptr) line->MoveTopTo(line->bounds.top + dy);
-  }
-  ReclipChildren();
-  InvalidateBounds();
-  Draw();
-}
-
-void Graph3DSheetPage::FocusEditor() {
-  if (GuiRoot* root = GuiGetRoot()) root->SetFocus(editor_);
-}
-
 int Graph3DSheetPage::StoreAll(Graph3DFunctionRow::StoreMode mode) {
   int result = 0;
-  for (Graph3DFunctionRow* line : lines_) {
+  for (int i = 0; i < kLinesPerSheet; ++i) {
+    Graph3DFunctionRow* line = Line(i);
     if (line == nullptr) continue;
     if (line->Store(mode) != 0) {
       result = 1;
@@ -413,7 +362,7 @@ void Graph3DSheetList::SheetChanged() {
 }
 
 void Graph3DSheetList::ClearSheet() {
-  for (int i = 1; i <= Graph3DSheetPage::kLines; ++i) Graph3DDeleteFunction(i + Graph3DSheetPage::kLines * CurrentPage());
+  for (int i = 1; i <= Graph3DSheetPage::kLinesPerSheet; ++i) Graph3DDeleteFunction(i + Graph3DSheetPage::kLinesPerSheet * CurrentPage());
   page_->Fill();
   SetDefaultName(CurrentPage());
 }
@@ -421,7 +370,7 @@ void Graph3DSheetList::ClearSheet() {
 void Graph3DSheetList::ClearAll() {
   if (AppConfirmClearAll() != gui_id::kOk) return;
   for (int s = 0; s < kSheets; ++s) {
-    for (int i = 1; i <= Graph3DSheetPage::kLines; ++i) Graph3DDeleteFunction(i + Graph3DSheetPage::kLines * s);
+    for (int i = 1; i <= Graph3DSheetPage::kLinesPerSheet; ++i) Graph3DDeleteFunction(i + Graph3DSheetPage::kLinesPerSheet * s);
     SetDefaultName(s);
   }
   Graph3DSetActiveSheet(0);
@@ -594,17 +543,7 @@ std::uint16_t Graph3DEditorWindow::Message(GuiMessage& m) {
   return AppWorkWindow::Message(m);
 }
 
-namespace {
-
-AppWorkWindow* BuildGraph3DEditor(const Rect& pane, AppMainWindow* main) {
-  return new (std::nothrow) Graph3DEditorWindow(pane, main);
-}
-
-}  // namespace
-
 void Graph3DEditorRegisterWindow() {
-  AppWindowRow row;
-  row.type = Graph3DEditorWindow::kType;
-  row.build = BuildGraph3DEditor;
+  const AppWindowRow row = AppWindowRowOf<Graph3DEditorWindow>(Graph3DEditorWindow::kType);
   AppRegisterWindow(209, row);
 }

@@ -10,16 +10,16 @@
 #include <cstdint>
 #include <string>
 
+#include "backup/apps/graph/editor/graph_sheet_base.h"
 #include "backup/apps/graph/windows/graph_sheet_tabs.h"
 #include "backup/framework/controls/tab_selector.h"
 #include "backup/framework/windows/app_work_window.h"
-#include "backup/widgets/window.h"
 
 class MathEntryBox;
 class MathEdit;
 class Graph3DSheetPage;
 
-class Graph3DFunctionRow : public Window {
+class Graph3DFunctionRow : public GraphSheetRowBase {
  public:
   static constexpr std::uint8_t kType = 14;
   static constexpr std::uint16_t kBoxId = 2501;
@@ -43,7 +43,6 @@ class Graph3DFunctionRow : public Window {
   const std::string& Label() const { return label_; }
   MathEntryBox* Box() const { return box_; }
   MathEdit* Edit() const;
-  void MoveTopTo(int top);
   void FocusBox(bool selectAll, bool toTop);
 
  private:
@@ -64,31 +63,20 @@ class Graph3DFunctionRow : public Window {
 };
 
 // The page of the current sheet: its twenty lines, stacked one pixel apart.
-class Graph3DSheetPage : public Window {
+class Graph3DSheetPage : public GraphSheetPageBase {
  public:
-  static constexpr int kLines = 20;
-  static constexpr int kRightMargin = 12;
-
-  Graph3DSheetPage(const Rect& bounds, Widget* editor);
+  using GraphSheetPageBase::GraphSheetPageBase;
   // Rebuilds the lines of the active 3D sheet from the items.
   void Fill();
   // 0 when every line stored, 1 when one failed (checking mode stops there).
   int StoreAll(Graph3DFunctionRow::StoreMode mode);
-  Graph3DFunctionRow* Line(int index) const { return index >= 0 && index < kLines ? lines_[index] : nullptr; }
+  // Every line of this page is a surface line.
+  Graph3DFunctionRow* Line(int index) const { return static_cast<Graph3DFunctionRow*>(LineAt(index)); }
   Graph3DFunctionRow* Neighbour(const Graph3DFunctionRow* row, int direction) const;
   // Every line but `keep` deselected.
   void DeselectOthers(const Graph3DFunctionRow* keep);
   // Lines below `from` (all with null) restacked one pixel apart.
   void Relayout(const Graph3DFunctionRow* from);
-  void ScrollToFocus(bool toTop);
-  void FocusEditor();
-  int Sheet() const { return sheet_; }
-
- private:
-  void RemoveLines();
-  Widget* editor_;
-  Graph3DFunctionRow* lines_[kLines] = {};
-  int sheet_ = 0;
 };
 
 // Five tabs over the one page; sheet names are elements 0-4 of the list

@@ -57,10 +57,6 @@ bool IsClickSignal(const GuiMessage& m) {
   return m.type >= 136 && (m.type - 136) % 16 == 0 && (m.type - 136) / 16 == m.code;
 }
 
-AppWorkWindow* BuildGraph3DWindow(const Rect& pane, AppMainWindow* main) {
-  return new (std::nothrow) Graph3DWindow(pane, main);
-}
-
 // The plain name dialog: an item of folder "main".
 // The Store Data or Recall Data dialog for pictures (item type 77).
 bool AskPictureName(bool store, char folder[9], char name[9]) {
@@ -694,9 +690,7 @@ int Graph3DDrawForProgram() {
 }
 
 void Graph3DRegisterWindow() {
-  AppWindowRow row;
-  row.type = Graph3DWindow::kType;
-  row.build = BuildGraph3DWindow;
+  const AppWindowRow row = AppWindowRowOf<Graph3DWindow>(Graph3DWindow::kType);
   AppRegisterWindow(3101, row);
   AppRegisterWindow(Graph3DWindow::kType, row);
   Graph3DEditorRegisterWindow();

@@ -769,6 +769,8 @@ void SeqEditorWindow::Command(int id) {
     return;
   }
   if (id >= 3159 && id <= 3171) SeqInsertMenuText(bar_.data(), id);
+  // The start values, rSolve and the sum sign are the history's menus.
+  if (id >= 3172 && id <= 3182) SeqInsertMenuText(SeqHistoryMenus(), id);
 }
 
 std::uint16_t SeqEditorWindow::Message(GuiMessage& m) {
@@ -806,17 +808,7 @@ void SeqNotifyGraphWindow() {
   GuiGetMessageQueue()->Push(refresh);
 }
 
-namespace {
-
-AppWorkWindow* BuildSeqEditorWindow(const Rect& pane, AppMainWindow* main) {
-  return new (std::nothrow) SeqEditorWindow(pane, main);
-}
-
-}  // namespace
-
 void SeqEditorRegisterWindow() {
-  AppWindowRow row;
-  row.type = SeqEditorWindow::kType;
-  row.build = BuildSeqEditorWindow;
+  const AppWindowRow row = AppWindowRowOf<SeqEditorWindow>(SeqEditorWindow::kType);
   AppRegisterWindow(210, row);
 }

@@ -87,10 +87,6 @@ const MenuFullItem* SeqFindMenuItem(const MenuFullItem* menu, int id) {
 
 int SeqRewriteInput(std::string& text) { return SeqHistoryTranslate(text); }
 
-AppWorkWindow* BuildSeqHistoryWindow(const Rect& pane, AppMainWindow* main) {
-  return new (std::nothrow) SeqHistoryWindow(pane, main);
-}
-
 }  // namespace
 
 SeqHistoryWindow::SeqHistoryWindow(const Rect& bounds, AppMainWindow* main)
@@ -150,6 +146,8 @@ AppToolBar* SeqHistoryWindow::CreateToolBar() {
   }
   return bar;
 }
+
+const MenuFullItem* SeqHistoryMenus() { return kSeqHistBar; }
 
 const MenuFullItem* SeqHistoryWindow::MenuPart() { return kSeqHistBar; }
 
@@ -221,8 +219,6 @@ std::uint16_t SeqHistoryWindow::Message(GuiMessage& message) {
 }
 
 void SeqHistoryRegisterWindow() {
-  AppWindowRow row;
-  row.type = SeqHistoryWindow::kType;
-  row.build = BuildSeqHistoryWindow;
+  const AppWindowRow row = AppWindowRowOf<SeqHistoryWindow>(SeqHistoryWindow::kType);
   AppRegisterWindow(216, row);
 }

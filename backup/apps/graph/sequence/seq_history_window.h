@@ -57,6 +57,11 @@ class SeqHistoryWindow : public HistorySheetWindow {
 // is not in the menu.
 bool SeqInsertMenuText(const MenuFullItem* menu, int id);
 
+// The history's menu bar: Edit, the sequence names (3159..3171), the start
+// values (3172..3180) and Calc (rSolve 3181, the sum sign 3182). The
+// Sequence editor inserts the last two menus' texts from here too.
+const MenuFullItem* SeqHistoryMenus();
+
 // The factory row of the sequence history (216), installed after core
 // start.
 void SeqHistoryRegisterWindow();

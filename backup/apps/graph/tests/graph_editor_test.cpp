@@ -26,18 +26,17 @@
 #include "backup/memstore/system/sys_setup_flags.h"
 #include "backup/widgets/calc_screen.h"
 #include "backup/widgets/tests/kit_fixture.h"
+#include "backup/apps/graph/tests/editor_kit_fixture.h"
 #include "testing/app_kit_fixture.h"
 #include "testing/screen_golden.h"
 
 namespace {
 
-class GraphEditorTest : public appkit::CoreKitTest {
+class GraphEditorTest : public graphtest::EditorKitTest {
  protected:
   void SetUp() override {
-    CoreKitTest::SetUp();
+    EditorKitTest::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_EQ(MathEditorInstall(), 1);
-    MathEmptyNodeCreate();
     SysSetSetupFlag(2, 1);   // radians
     SysSetSetupFlag(25, 0);  // Connect
     SysSetSetupFlag(16, 1);  // axes
@@ -47,10 +46,6 @@ class GraphEditorTest : public appkit::CoreKitTest {
     home = AddMainWindow();
     GraphRegisterWindows();
     GraphEditorRegisterWindows();
-  }
-  void BeforeCoreStops() override {
-    MathEmptyNodeRelease();
-    FwResetMathEditorServices();
   }
   GraphEditorWindow* Open() {
     auto* w = static_cast<GraphEditorWindow*>(AppOpenWindow(208, nullptr, 1));

@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "backup/apps/graph/editor/graph_function_items.h"
+#include "backup/apps/graph/tests/drag_source.h"
 #include "backup/apps/graph/window/graph_window.h"
 #include "backup/framework/windows/app_window_factory.h"
 #include "backup/memstore/system/sys_setup_flags.h"
+#include "backup/widgets/gui_root.h"
 #include "testing/app_kit_fixture.h"
 
 namespace graphwindowtest {
@@ -50,6 +52,20 @@ class WindowTest : public appkit::CoreKitTest {
     Pen(w, GuiMessage::kPenDown, x0, y0);
     Pen(w, GuiMessage::kPenMove, x1, y1);
     Pen(w, GuiMessage::kPenUp, x1, y1);
+  }
+  // Text dragged from a widget of the home pane and released over the
+  // unfocused graph window; false when the window had the focus.
+  bool DropText(GraphWindow* w, const char* text) {
+    auto* source = new graphtest::DragSource(text);
+    home->Add(source, 0);
+    GuiGetRoot()->SetFocus(source);
+    Settle();
+    if (!w->Unfocused()) return false;
+    GuiMessage release = GuiMessage::Point(GuiMessage::kPenUp, 40, 150);
+    release.target = w;
+    w->Message(release);
+    Settle();
+    return true;
   }
   HomePane* home = nullptr;
 };

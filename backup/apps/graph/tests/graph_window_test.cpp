@@ -638,15 +638,7 @@ namespace {
 TEST_F(GraphWindowTest, ADroppedExpressionIsEvaluatedAndDrawnOnTop) {
   GraphWindow* w = Draw();
   ASSERT_NE(w, nullptr);
-  auto* source = new graphtest::DragSource("2x-x");
-  home->Add(source, 0);
-  GuiGetRoot()->SetFocus(source);
-  Settle();
-  ASSERT_TRUE(w->Unfocused());
-  GuiMessage release = GuiMessage::Point(GuiMessage::kPenUp, 40, 150);
-  release.target = w;
-  w->Message(release);
-  Settle();
+  ASSERT_TRUE(DropText(w, "2x-x"));
   EXPECT_EQ(GraphTestPoint(Real("2"), Real("2")), 1);  // x, drawn on top
   EXPECT_EQ(GraphTestPoint(Real("2"), Real("3")), 1);  // y1 stays
   EXPECT_FALSE(w->Unfocused());

@@ -195,6 +195,29 @@ TEST_F(GsolveOracle, HelpersAndLimits) {
   EXPECT_EQ(GraphSolveStart(*view, s, &one), 28);
 }
 
+// A cusp (one-sided slopes that differ, so the central difference is huge)
+// is no extremum: Max walks past it both ways. From the hump at x = 4 the
+// left key crosses the cusp near 0.314 and stays, silently, on the hump;
+// Min of the cusp alone finds nothing.
+TEST_F(GsolveOracle, ExtremaWalkPastACusp) {
+  Store(1, "-(abs(x-0.31415926)+(x-0.31415926)/2)^0.2+3/(1+(x-4)^2)");
+  ASSERT_EQ(view->DrawGraphFunctions(), 0);
+  GraphSolveState s;
+  s.command = kSolveMax;
+  ASSERT_EQ(GraphSolveStart(*view, s), 0);
+  EXPECT_NEAR(D(s.x), 3.987229283072325, 2e-5);
+  EXPECT_EQ(GraphSolveKey(*view, s, kKeyLeft), 0);
+  EXPECT_NEAR(D(s.x), 3.987229283072325, 2e-5);
+  EXPECT_EQ(GraphSolveKey(*view, s, kKeyRight), 0);
+  EXPECT_NEAR(D(s.x), 3.987229283072325, 2e-5);
+  GraphDeleteFunction(1);
+  Store(1, "(abs(x-0.31415926)+(x-0.31415926)/2)^0.2");
+  ASSERT_EQ(view->DrawGraphFunctions(), 0);
+  GraphSolveState m;
+  m.command = kSolveMin;
+  EXPECT_EQ(GraphSolveStart(*view, m), 21);
+}
+
 // A parameter range from 2pi down to 0 steps backwards: x-Cal of r = 0.5 on
 // r = sin(theta) finds theta = 5pi/6 first, and the right key walks on
 // towards smaller theta, to pi/6; a further right key stays there.

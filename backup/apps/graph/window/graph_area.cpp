@@ -60,6 +60,14 @@ GraphArea::GraphArea(const Rect& bounds) : Window(bounds, 0) { status |= 0x40; }
 int GraphArea::Origin() const { return client.top - (tall ? 0 : kShortPaneShift); }
 
 std::uint16_t GraphArea::Message(GuiMessage& message) {
+  if (message.type == GuiMessage::kTimer && message.code == kCursorTimer) {
+    // The cursor blinks: every other beat the picture shows through.
+    if (cursorShown_) {
+      cursorBlankPhase_ = !cursorBlankPhase_;
+      DrawPicture();
+    }
+    return 1;
+  }
   const bool input = message.type == GuiMessage::kKey || message.type == 9 || message.type == 10 || message.type == 11;
   if (input && parent != nullptr) return parent->Message(message);
   // An arrow button's click is the cursor key of its id.
@@ -104,11 +112,23 @@ void GraphArea::Draw() {
     // Every second pixel, from the area's top row down.
     for (int y = client.top; y <= client.bottom; y += 2) DrawPixel(client.left + guide, y, 1);
   }
-  if (cursorShown_) {
-    // A cross of 7 x 7 with an open centre, drawn over the picture.
+  if (firstMarkShown_) {
+    // The first graph chosen for Intersect: a steady 7 x 7 square.
+    const int x = client.left + firstMarkColumn_;
+    const int y = Origin() + firstMarkRow_;
+    for (int d = -3; d <= 3; ++d) {
+      DrawPixel(x + d, y - 3, 1);
+      DrawPixel(x + d, y + 3, 1);
+      DrawPixel(x - 3, y + d, 1);
+      DrawPixel(x + 3, y + d, 1);
+    }
+  }
+  if (cursorShown_ && !cursorBlankPhase_) {
+    // A cross of 7 x 7 (5 x 5 while a graph is chosen) with an open
+    // centre, drawn over the picture.
     const int x = client.left + cursorColumn_;
     const int y = Origin() + cursorRow_;
-    for (int d = 1; d <= 3; ++d) {
+    for (int d = 1; d <= (cursorSmall_ ? 2 : 3); ++d) {
       for (const auto& [dx, dy] : {std::pair{d, 0}, std::pair{-d, 0}, std::pair{0, d}, std::pair{0, -d}}) {
         DrawPixel(x + dx, y + dy, 1);
       }
@@ -206,16 +226,30 @@ void GraphArea::ScrollPictures(int key) {
   }
 }
 
-void GraphArea::ShowCursor(int column, int row) {
+void GraphArea::ShowCursor(int column, int row, bool small) {
+  if (!cursorShown_) SetTimer(kCursorTimer, kCursorBeat, kCursorBeat);
   cursorShown_ = true;
+  cursorBlankPhase_ = false;
+  cursorSmall_ = small;
   cursorColumn_ = column;
   cursorRow_ = row;
 }
 
 void GraphArea::HideCursor() {
+  if (cursorShown_) KillTimer(kCursorTimer);
   cursorShown_ = false;
+  cursorBlankPhase_ = false;
+  firstMarkShown_ = false;
   guides_[0] = guides_[1] = -1;
 }
+
+void GraphArea::ShowFirstMark(int column, int row) {
+  firstMarkShown_ = true;
+  firstMarkColumn_ = column;
+  firstMarkRow_ = row;
+}
+
+void GraphArea::HideFirstMark() { firstMarkShown_ = false; }
 
 void GraphArea::ShowGuides(int first, int second) {
   guides_[0] = first;

@@ -37,10 +37,19 @@ class GraphArea : public Window {
   Widget* ArrowButton(int key) const;
   Widget* Caption(int axis) const { return axis == 0 ? xCaption_ : yCaption_; }
 
-  // The trace and G-Solve cursor at a picture position; hidden by default.
-  void ShowCursor(int column, int row);
-  // Hides the cursor and the guide lines.
+  // The trace and G-Solve cursor at a picture position (small while a
+  // graph is chosen); hidden by default. It blinks on timer 2500, every 9
+  // ticks, while it is shown.
+  void ShowCursor(int column, int row, bool small = false);
+  bool CursorShown() const { return cursorShown_ && !cursorBlankPhase_; }
+  // Hides the cursor, the first graph's mark and the guide lines.
   void HideCursor();
+  // The steady mark on the first graph chosen for Intersect.
+  void ShowFirstMark(int column, int row);
+  void HideFirstMark();
+  bool FirstMarkShown() const { return firstMarkShown_; }
+  static constexpr std::uint16_t kCursorTimer = 2500;
+  static constexpr int kCursorBeat = 9;
   // Dotted vertical lines through picture columns from the area's top to
   // its bottom, on the screen only (the integral's bounds); -1 for none.
   void ShowGuides(int first, int second);
@@ -57,6 +66,11 @@ class GraphArea : public Window {
   Widget* xCaption_ = nullptr;
   Widget* yCaption_ = nullptr;
   bool cursorShown_ = false;
+  bool cursorBlankPhase_ = false;
+  bool cursorSmall_ = false;
+  bool firstMarkShown_ = false;
+  int firstMarkColumn_ = 0;
+  int firstMarkRow_ = 0;
   int cursorColumn_ = 0;
   int cursorRow_ = 0;
   int guides_[2] = {-1, -1};

@@ -37,12 +37,12 @@ void SetFlag(MenuFullItem& e, bool on) {
 }  // namespace
 
 bool GraphItemsWith(const GraphMenuState& state, std::uint32_t any, std::uint32_t none) {
-  bool found = false;
+  // One item the command would offer is enough, as its graph selection
+  // takes the items one by one.
   for (std::uint32_t f : state.itemFlags) {
-    if ((f & none) != 0) return false;
-    if ((f & any) != 0) found = true;
+    if ((f & any) != 0 && (f & none) == 0) return true;
   }
-  return found;
+  return false;
 }
 
 bool GraphMenuEntryEnabled(std::uint16_t id, const GraphMenuState& s) {

@@ -26,7 +26,7 @@ struct GraphMenuState {
 inline constexpr std::uint16_t kGraphSketchMenu = 0xFFFE;
 inline constexpr std::uint16_t kGraphSolveMenu = 0xFFFD;
 
-// At least one item has a flag in `any`, and no item has a flag in `none`.
+// At least one item has a flag in `any` and none of the flags in `none`.
 bool GraphItemsWith(const GraphMenuState& state, std::uint32_t any, std::uint32_t none);
 
 // Whether the entry of a command id (or of the two submenu keys above) is

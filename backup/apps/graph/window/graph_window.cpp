@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "backup/apps/graph/analysis/graph_integral.h"
+#include "backup/apps/graph/conics/conic_items.h"
 #include "backup/apps/graph/analysis/graph_point_trace.h"
 #include "backup/apps/graph/analysis/graph_trace.h"
 #include "backup/apps/graph/analysis/graph_zoom.h"
@@ -17,6 +18,8 @@
 #include "backup/apps/graph/settings/view_window.h"
 #include "backup/apps/graph/view/graph_bcd.h"
 #include "backup/apps/graph/window/graph_area.h"
+#include "backup/apps/graph/window/graph_picture_items.h"
+#include "backup/apps/graph/windows/graph_dialog_parts.h"
 #include "backup/apps/statistics/calc/items/stat_graph_record.h"
 #include "backup/core/stat_items.h"
 #include "backup/apps/graph/window/graph_icon_bar.h"
@@ -58,6 +61,7 @@ constexpr std::uint16_t kEditLineId = 2600;
 constexpr std::uint16_t kEditLineStyle = 0x2102;
 constexpr std::uint16_t kEditLineCapacity = 3072;
 constexpr int kKeyEscape = 27;
+constexpr int kKeyRefresh = 602;
 
 bool IsClickSignal(const GuiMessage& m) {
   return m.type >= 136 && (m.type - 136) % 16 == 0 && (m.type - 136) / 16 == m.code;
@@ -94,6 +98,8 @@ GraphWindow::GraphWindow(const Rect& pane, AppMainWindow* main, GraphMenuLayout 
 }
 
 GraphWindow::~GraphWindow() {
+  // Modify's saved picture lives in the work folder until its mode ends.
+  if (mode_ == kGraphModeModify) GraphModifyEnd(*view_);
   mode_ = kGraphModeIdle;
   view_.reset();
 }
@@ -226,8 +232,20 @@ void GraphWindow::Resize(const Rect& rect) {
   ViewWindowRecord check{};
   view_->LoadView(check, false);
   view_->SetPixelBounds(area_->tall);
-  // The analysis shows its point again at the pane's picture offset.
-  if ((mode_ == kGraphModeAnalysis || mode_ == kGraphModeStepping) && readoutX_ != nullptr) ShowPoint();
+  // The y range follows the pane: a program's point is mapped again, an
+  // analysis re-places its point through the refresh key.
+  if (mode_ == kGraphModeProgramPoint) {
+    point_.bits = view_->XToColumn(point_.x, &point_.column) | view_->YToRow(point_.y, &point_.row);
+    if (point_.bits == 0) {
+      area_->ShowCursor(point_.column, point_.row + (TallPane() ? 0 : kGraphHalfPaneFirstRow));
+    } else {
+      area_->HideCursor();
+    }
+    InvalidateBounds();
+    Draw();
+  } else if (mode_ == kGraphModeAnalysis || mode_ == kGraphModeStepping || mode_ == kGraphModeChoosing) {
+    HandleKey(kKeyRefresh);
+  }
   // A two-point sketch half done does not survive a new size.
   if ((mode_ >= 10 && mode_ <= 12) || (mode_ >= 19 && mode_ <= 21) || (mode_ >= 33 && mode_ <= 35)) EndMode(false);
 }
@@ -323,7 +341,7 @@ void GraphWindow::ShowPoint() {
   WriteReadouts();
   const int offset = TallPane() ? 0 : kGraphHalfPaneFirstRow;
   if (point_.bits == 0) {
-    area_->ShowCursor(point_.column, point_.row + offset);
+    area_->ShowCursor(point_.column, point_.row + offset, mode_ == kGraphModeChoosing);
   } else {
     area_->HideCursor();
   }
@@ -383,9 +401,14 @@ int GraphWindow::EndMode(bool redraw) {
 }
 
 // The trace of the graph at item: the start of its kind.
-int GraphWindow::TraceStart(int item) {
+int GraphWindow::Members(int item) const {
+  const GraphPlotItem& it = view_->Item(item);
+  return (it.flags & kItemList) != 0 && (it.flags & kItemPoints) == 0 && it.count > 1 ? it.count : 1;
+}
+
+int GraphWindow::TraceStart(int item, int member) {
   point_.item = item;
-  point_.member = 1;
+  point_.member = member;
   if (GraphPointTraceable(*view_, item)) return GraphPointTraceStart(*view_, point_);
   // The graph's formula in the edit line with the formula display on.
   if ((view_->DisplayFlags() & kShowFunction) != 0) view_->ShowItemText(item);
@@ -402,10 +425,8 @@ void GraphWindow::StartTrace() {
   for (int i = 0; i < view_->ItemCount(); ++i) {
     if (Traceable(i)) offered.push_back(i);
   }
-  if (offered.empty()) {
-    ShowError(49);
-    return;
-  }
+  // Nothing drawn, or nothing to trace: the command does not start.
+  if (offered.empty()) return;
   point_ = GraphSolveState{};
   point_.command = 3008;
   if (const int code = TraceStart(offered.front()); code != 0) {
@@ -439,16 +460,27 @@ void GraphWindow::StartSolve(int command) {
 
 void GraphWindow::ShowChoice() {
   const GraphCandidate& c = selection_.Current();
+  // The graph offered: its formula in the edit line with the display on.
+  if ((view_->DisplayFlags() & kShowFunction) != 0) view_->ShowItemText(c.item);
   point_.x = c.x;
   point_.y = c.y;
-  point_.column = c.column;
-  point_.row = c.row;
-  point_.bits = 0;
+  // Mapped now: the pane may have changed size since the graph was found.
+  point_.bits = view_->XToColumn(c.x, &point_.column) | view_->YToRow(c.y, &point_.row);
+  const int offset = TallPane() ? 0 : kGraphHalfPaneFirstRow;
+  int column = 0;
+  int row = 0;
+  const GraphCandidate* first = selection_.FirstChosen();
+  if (first != nullptr && (view_->XToColumn(first->x, &column) | view_->YToRow(first->y, &row)) == 0) {
+    area_->ShowFirstMark(column, row + offset);
+  } else {
+    area_->HideFirstMark();
+  }
   ShowPoint();
 }
 
 void GraphWindow::RunSolve() {
   const int command = point_.command;
+  area_->HideFirstMark();
   selection_.Fill(point_);
   if (command == 3069 || command == 3074) {
     StartIntegral(command);
@@ -491,7 +523,7 @@ void GraphWindow::Command(int id) {
       StartLinkedTrace(id);
       return;
     case kEndGraphLink:
-      if (point_.command == kLinkedPointTrace || point_.command == kLinkedFunctionTrace) EndMode(true);
+      EndMode(false);
       return;
     case 3010:
       // The sequence table's Link: its terms drawn connected.
@@ -512,11 +544,12 @@ void GraphWindow::Command(int id) {
       return;
     case 3109:
     case 3110:
-      if (const int code = EndMode(false); code != 0) {
-        ShowError(code);
-        return;
+      EndMode(false);
+      if (view_->DrawTableGraphs(id == 3109) == 0) {
+        programDrawId_ = static_cast<std::uint16_t>(id);
+      } else {
+        ResetBackground();
       }
-      if (view_->DrawTableGraphs(id == 3109) == 0) programDrawId_ = static_cast<std::uint16_t>(id);
       return;
     case 3013:
       Cls(false);
@@ -565,13 +598,14 @@ void GraphWindow::Command(int id) {
         ShowError(code);
         return;
       }
-      GraphZoomCommand(*view_, id);
-      return;
-    case 3089:
-      GraphController();
+      if (GraphZoomCommand(*view_, id) != 0) ResetBackground();
       return;
     case 3090:
       DrawRequestedExpression();
+      return;
+    case 3087:
+    case 3088:
+      PictureCommand(id == 3087);
       return;
     case 1914:
       ClearAll();
@@ -581,7 +615,7 @@ void GraphWindow::Command(int id) {
         BuiltIn(id - 3143);
       } else if (id >= 3039 && id <= 3051) {
         EndMode(false);
-        GraphZoomCommand(*view_, id);
+        if (GraphZoomCommand(*view_, id) != 0) ResetBackground();
       }
       return;
   }
@@ -742,17 +776,22 @@ void GraphWindow::DrawRequestedExpression() {
   programDrawId_ = 0;
 }
 
-void GraphWindow::GraphController() {
-  auto* dialog = new GraphControllerDialog();
-  GuiGetRoot()->Add(dialog, 1);
-  const std::uint16_t answer = dialog->RunModalAndDestroy();
-  if (answer == GraphControllerDialog::kModify) {
-    // Modify driven by the controller's values begins here once Modify
-    // itself is part of the window; until then the mode ends at once.
-    EndMode(true);
-  } else if (answer == gui_id::kCancel) {
-    EndMode(true);
+// Store Picture and Recall Picture through the Store Data or Recall Data
+// dialog for pictures.
+void GraphWindow::PictureCommand(bool store) {
+  std::string folder;
+  std::string name;
+  if (GraphSelectData(store ? kGraphStoreDataTitle : kGraphRecallDataTitle, kPictureItemType, &folder, &name) !=
+      gui_id::kOk) {
+    return;
   }
+  const int code = store ? GraphStorePicture(folder.c_str(), name.c_str(), area_->picture)
+                         : GraphRecallPicture(folder.c_str(), name.c_str(), area_->picture);
+  if (code != 0) {
+    ShowError(code);
+    return;
+  }
+  if (!store) area_->DrawPicture();
 }
 
 void GraphWindow::ClearAll() {
@@ -792,12 +831,34 @@ bool GraphWindow::Drop() {
     }
   }
   if (std::strchr(text.Text(), '=') != nullptr) {
-    // An equation is drawn by the program drawing's equation plotter,
-    // called here once it is part of the application.
+    if (DrawConicText(text.Text()) != 0) {
+      view_->ClearItems();
+      ResetBackground();
+    } else {
+      GraphSetAutoView(0);
+    }
     return true;
   }
   DrawOnTop(text.Text());
   return true;
+}
+
+// An equation drawn as a conic on top of the picture: its items pushed and
+// only they plotted; 1 after an error was shown.
+int GraphWindow::DrawConicText(const char* text) {
+  if (const int code = GraphConicItemsFromText(*view_, text); code != 0) {
+    ShowError(code);
+    return 1;
+  }
+  // A hyperbola's two halves (graph number 17) are two items.
+  const int drawn = view_->Item(view_->ItemCount() - 1).number == 17 ? 2 : 1;
+  if (const int code = view_->DrawTopItems(drawn); code != 0) {
+    ShowError(code);
+    return 1;
+  }
+  while (view_->ItemCount() > kGraphMaxItems - 2) view_->PopItem();
+  ShowPicture();
+  return 0;
 }
 
 void GraphWindow::OnMenuOwnerGained() {
@@ -917,6 +978,7 @@ void GraphWindow::Settings(int code) {
     if (auto* bar = dynamic_cast<ModeStatusBar*>(StatusBar())) bar->ShowModes();
   }
   if (code == 1904 || code == 1905 || code == 1907 || code == 1909 || code == 1910 || code == 1911) {
+    UpdateMenus();
     AppMainWindow* main = MainWindow();
     if (main != nullptr && main->MenuOwner() == this) {
       GuiMessage m(static_cast<std::uint16_t>(3014 * 16 + 136), this);
@@ -1015,6 +1077,7 @@ void GraphWindow::HandleKey(int key) {
   if (mode_ == kGraphModeChoosing) {
     const int chosen = selection_.Key(key);
     if (chosen == 2) {
+      SetEditLine("");
       EndMode(true);
     } else if (chosen == 5) {
       RunSolve();
@@ -1029,20 +1092,34 @@ void GraphWindow::HandleKey(int key) {
     if (StatTraceKey(key) != 0) EndMode(true);
     return;
   }
-  if (mode_ == kGraphModeAnalysis && point_.command == 3008 && GraphIsValueEntryKey(key)) {
+  // A typed value moves every trace on a graph function (Trace, the
+  // linked trace, the point of Tangent and Normal).
+  if (mode_ == kGraphModeAnalysis && GraphIsValueEntryKey(key) && !IsStatTraceItem(point_.item) &&
+      (view_->Item(point_.item).flags & kItemPoints) == 0) {
     TraceToTypedValue(key);
     return;
   }
   if (mode_ == kGraphModeAnalysis && (key == 606 || key == 607)) {
-    // The previous or next graph, wrapping around; point items without a
-    // trace of their own are skipped.
+    // The previous or next graph, wrapping around, a list-valued function
+    // element by element (backwards onto one: its last element); point
+    // items without a trace of their own are skipped.
     const int n = view_->ItemCount();
     int item = point_.item;
-    for (int i = 0; i < n; ++i) {
-      item = (item + (key == 607 ? 1 : n - 1)) % n;
+    int member = point_.member;
+    int graphs = 0;
+    for (int i = 0; i < n; ++i) graphs += Members(i);
+    for (int i = 0; i < graphs; ++i) {
+      if (key == 607 && member < Members(item)) {
+        ++member;
+      } else if (key == 606 && member > 1) {
+        --member;
+      } else {
+        item = (item + (key == 607 ? 1 : n - 1)) % n;
+        member = key == 607 ? 1 : Members(item);
+      }
       if (Traceable(item)) break;
     }
-    if (const int code = TraceStart(item); code != 0) {
+    if (const int code = TraceStart(item, member); code != 0) {
       ShowError(code);
       EndMode(true);
       return;
@@ -1061,6 +1138,7 @@ void GraphWindow::HandleKey(int key) {
     }
   } else if (mode_ == kGraphModeStepping) {
     if (key == kKeyEscape) {
+      SetEditLine("");
       result = 2;
     } else {
       result = GraphSolveKey(*view_, point_, key);

@@ -234,7 +234,9 @@ class GraphWindow : public AppWorkWindow, public GraphViewOwner {
   // Prepared statistics sets still queued to the window (3091, 3093) are
   // freed: a purge or the window's end would otherwise lose them.
   void FreeQueuedStatSets();
-  int TraceStart(int item);
+  int TraceStart(int item, int member = 1);
+  // The graphs an item stands for: a list-valued function's elements.
+  int Members(int item) const;
   void StartSolve(int command);
   void RunSolve();
   void ShowChoice();
@@ -257,9 +259,10 @@ class GraphWindow : public AppWorkWindow, public GraphViewOwner {
   int DrawOnTop(const char* text);
   void BuiltIn(int index);
   void DrawRequestedExpression();
-  void GraphController();
   void ClearAll();
+  void PictureCommand(bool store);
   bool Drop();
+  int DrawConicText(const char* text);
   void ShowPoint();
   void WriteReadouts();
   // Box C (left) or D (right) on the line above A and B, made on demand.

@@ -158,8 +158,12 @@ void StatGraphWindow::Settings(int code) {
   if (code == 1907 || code == 1909 || code == 1910 || code == 1911) ShowModes();
   if (code == 1904 || code == 1905 || code == 1907 || code == 1909 || code == 1910 || code == 1911) {
     UpdateMenus();
+    // Redrawn only as the active pane, and not while a modal loop runs.
     AppMainWindow* main = MainWindow();
-    if (main != nullptr && main->MenuOwner() == this) PostCommand(3092);
+    MessageQueue* queue = GuiGetMessageQueue();
+    if (main != nullptr && main->MenuOwner() == this && queue != nullptr && queue->StateWord() == 0) {
+      PostCommand(3092);
+    }
     return;
   }
   if (code == 1914) {

@@ -93,12 +93,7 @@ void InstallGraphSide() {
 // result window and the Set StatGraphs dialog.
 void InstallGraphWindowServices() {
   StatGraphWindowServices services;
-  services.showResults = []() -> int {
-    statcalc::StatCalcRecord record;
-    if (record.LoadResults() != 0) return 33;
-    StatShowResultWindow(record);
-    return 0;
-  };
+  services.showResults = []() -> int { return StatShowPublishedResults(); };
   services.runGraphSettings = []() -> int {
     auto* dialog = new (std::nothrow) StatGraphSetDialog();
     if (dialog == nullptr) return 0;

@@ -62,8 +62,6 @@ bool IsEditorClick(const GuiMessage& m, int id) {
   return m.type == static_cast<std::uint16_t>(16 * id + 136) && m.code == id;
 }
 
-AppWorkWindow* BuildConicsWindow(const Rect& pane, AppMainWindow* main) { return new ConicsWindow(pane, main); }
-
 }  // namespace
 
 const char* ConicsFormTemplate(int row) { return row >= 0 && row <= 10 ? kConicsForms[row].text : ""; }
@@ -379,9 +377,7 @@ void ConicsFormDialog::Draw() {
 }
 
 void ConicsRegisterWindows() {
-  AppWindowRow row;
-  row.type = kConicsWindowType;
-  row.build = BuildConicsWindow;
+  const AppWindowRow row = AppWindowRowOf<ConicsWindow>(kConicsWindowType);
   AppRegisterWindow(kConicsWindowType, row);
   ConicsGraphRegisterWindows();
 }

@@ -103,7 +103,7 @@ int SeqTableWindow::Regenerate() {
   if (viewMode_ < 0 || viewMode_ > 4) viewMode_ = 0;
   CollectSources();
   int code = kSeqNoSequences;
-  if (!sources_.empty()) code = SeqTableGenerate();
+  if (!sources_.empty()) code = Generate();
   SysBusyClockStop();
   if (code != 0) {
     DeleteTable();
@@ -118,6 +118,14 @@ int SeqTableWindow::Regenerate() {
 }
 
 int SeqTableWindow::GroupWidth() const { return SeqGroupWidth(viewMode_, sums_); }
+
+int SeqTableWindow::ColumnsPerSource(std::uint32_t flags, bool derivatives) const {
+  (void)flags;
+  (void)derivatives;
+  return GroupWidth();
+}
+
+int SeqTableWindow::Generate() { return SeqTableGenerate(); }
 
 std::string SeqTableWindow::ColumnName(int index) const {
   if (index <= 0) return "n";

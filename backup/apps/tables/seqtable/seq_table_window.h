@@ -39,11 +39,11 @@ class SeqTableWindow : public TableWindow {
   bool Sums() const { return sums_; }
   const std::vector<SeqTableSource>& Sources() const { return sources_; }
 
-  // Columns per sequence by the view mode and sums; matrix column (from 0)
-  // of a source and back.
+  // Columns per sequence by the view mode and sums, whatever the flags.
   int GroupWidth() const;
-  int ColumnToSource(int index) const override { return (index - 1) / GroupWidth(); }
-  int SourceToColumn(int source) const override { return source * GroupWidth() + 1; }
+  int ColumnsPerSource(std::uint32_t flags, bool derivatives) const override;
+  // SqResult for the selected sequences.
+  int Generate() override;
   // The header of a matrix column (from 0).
   std::string ColumnName(int index) const override;
   // The formula line for the cursor's column: empty on column n.

@@ -55,11 +55,6 @@ bool SummaryItemExists() { return McsFindItem("system", kSummaryItem, nullptr, n
 
 // Menu tables run from the last entry on screen to the first.
 constexpr std::uint16_t kSummaryOn = gui_menu::kEnabled;
-const MenuFullItem kSummaryEditMenu[] = {
-    {"", 48, 1914, kSummaryOn, nullptr}, {"", -1, 0, gui_menu::kSeparator, nullptr},
-    {"", 47, 1030, kSummaryOn, nullptr}, {"", 46, 1028, kSummaryOn, nullptr},
-    {"", 45, 1027, kSummaryOn, nullptr}, {"", 44, 1026, kSummaryOn, nullptr},
-    {nullptr, 0, 0, 0, nullptr}};
 const MenuFullItem kSummaryGraphMenu[] = {
     {"", 793, 3110, kSummaryOn, nullptr}, {"", 792, 3097, kSummaryOn, nullptr}, {nullptr, 0, 0, 0, nullptr}};
 const MenuFullItem kSummaryTableMenu[] = {
@@ -67,11 +62,7 @@ const MenuFullItem kSummaryTableMenu[] = {
     {"", 797, 3113, kSummaryOn, nullptr}, {"", 794, 3114, kSummaryOn, nullptr}, {nullptr, 0, 0, 0, nullptr}};
 const MenuFullItem kSummaryMenuBar[] = {
     {"", 110, 0, kSummaryOn, kSummaryTableMenu}, {"", 19, 0, kSummaryOn, kSummaryGraphMenu},
-    {"", 41, 0, kSummaryOn, kSummaryEditMenu}, {nullptr, 0, 0, 0, nullptr}};
-
-AppWorkWindow* BuildSummaryTableWindow(const Rect& pane, AppMainWindow* main) {
-  return new SummaryTableWindow(pane, main);
-}
+    {"", 41, 0, kSummaryOn, kTableEditMenu}, {nullptr, 0, 0, 0, nullptr}};
 
 }  // namespace
 
@@ -146,6 +137,14 @@ int SummaryTableWindow::SourceToColumn(int source) const {
   (void)source;
   return 1;
 }
+
+int SummaryTableWindow::ColumnsPerSource(std::uint32_t flags, bool derivatives) const {
+  (void)flags;
+  (void)derivatives;
+  return 2;
+}
+
+int SummaryTableWindow::Generate() { return SummaryPointsToTable(automaticLayout_ == 1); }
 
 void SummaryTableWindow::DropSources() {
   function_.clear();
@@ -402,7 +401,7 @@ std::uint16_t SummaryTableWindow::Message(GuiMessage& message) {
         // graph window plots.
         if (SummaryItemExists()) {
           SysSetSetupFlag(31, 0);
-          if (const int code = SummaryPointsToTable(automaticLayout_ == 1); code != 0) {
+          if (const int code = Generate(); code != 0) {
             AppShowError(code, 0);
             return 1;
           }
@@ -452,9 +451,7 @@ std::uint16_t SummaryTableWindow::Message(GuiMessage& message) {
 }
 
 void SummaryTableRegisterWindows() {
-  AppWindowRow row;
-  row.type = SummaryTableWindow::kType;
-  row.build = BuildSummaryTableWindow;
+  const AppWindowRow row = AppWindowRowOf<SummaryTableWindow>(SummaryTableWindow::kType);
   AppRegisterWindow(218, row);
   AppRegisterWindow(3103, row);
 }

@@ -68,6 +68,11 @@ class SummaryTableWindow : public TableWindow, public GraphLinkedXSource {
   // The table window's hooks: one column source, the function.
   int ColumnToSource(int index) const override;
   int SourceToColumn(int source) const override;
+  // A point and an interval per source.
+  int ColumnsPerSource(std::uint32_t flags, bool derivatives) const override;
+  // The table's points become the number table's rows (FResult), for
+  // G-Plot: 0 or the code.
+  int Generate() override;
   int SourceCount() const override { return function_.empty() ? 0 : 1; }
   void DropSources() override;
   void TableSize(int* rows, int* columns) override;

@@ -173,7 +173,7 @@ int NumberTableGenerator::Generate() {
   for (const auto& source : sources_) {
     if ((source->flags & (kItemList | kItemCondition)) != 0) return kArgumentType;
   }
-  derivatives_ = SysGetSetupFlag(22) == 1;
+  CopyDerivativeSwitch();
   // Each source's text is compiled once for the whole table.
   GraphCompileScope compiled;
   columnsPerSource_ = sources_.empty() ? 1 : ColumnsPerSource(sources_[0]->flags, derivatives_);
@@ -181,6 +181,8 @@ int NumberTableGenerator::Generate() {
   if (result != 0) McsDeleteItem("system", kTable);
   return result;
 }
+
+void NumberTableGenerator::CopyDerivativeSwitch() { derivatives_ = SysGetSetupFlag(22) == 1; }
 
 int NumberTableGenerator::WriteGathered(int rows) {
   gathering_ = false;

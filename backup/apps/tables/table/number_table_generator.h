@@ -36,6 +36,9 @@ class NumberTableGenerator {
   int FillRow(const BcdReal& value, int row);
 
   bool Derivatives() const { return derivatives_; }
+  // Takes the derivative switch (setup flag 22) for the columns, as
+  // generation does.
+  void CopyDerivativeSwitch();
 
  private:
   int FillFromRange();

@@ -25,6 +25,7 @@
 #include "backup/apps/graph/editor/graph_function_items.h"
 #include "backup/apps/graph/windows/graph_dialog_parts.h"
 #include "backup/apps/graph/windows/graph_value_helpers.h"
+#include "backup/apps/graph/windows/value_dialogs.h"
 #include "backup/apps/tables/table/table_to_list.h"
 #include "backup/framework/bridge/app_text_eval.h"
 #include "backup/framework/input/clip_data.h"
@@ -52,6 +53,12 @@ constexpr int kDeleteRow = 3118;
 constexpr int kDeleteTable = 3113;
 constexpr int kClearAll = 1914;
 constexpr int kLastCellId = 1104;
+
+// Keys that type a value rather than move or command.
+bool StartsValue(int key) {
+  return key != 8 && key != 9 && key != 13 && key != 27 && key != 61 && !(key >= 600 && key <= 616) &&
+         !(key >= 650 && key <= 661);
+}
 
 bool IsClickSignal(const GuiMessage& m) {
   return m.type >= 136 && (m.type - 136) % 16 == 0 && (m.type - 136) / 16 == m.code;
@@ -84,6 +91,24 @@ void SetTextStyle(TextLabel* label, std::uint16_t bit) {
   label->SetStyle(static_cast<std::uint16_t>((label->style & ~0x00E0) | bit));
 }
 
+// Menu tables run from the last entry on screen to the first.
+constexpr std::uint16_t kTableOn = gui_menu::kEnabled;
+const MenuFullItem kTableRowMenu[] = {{"", 111, 3116, kTableOn, nullptr},
+                                      {"", 754, 3117, kTableOn, nullptr},
+                                      {"", 123, 3118, kTableOn, nullptr},
+                                      {nullptr, 0, 0, 0, nullptr}};
+const MenuFullItem kTableGraphMenu[] = {
+    {"", 793, 3110, kTableOn, nullptr}, {"", 792, 3109, kTableOn, nullptr}, {nullptr, 0, 0, 0, nullptr}};
+const MenuFullItem kTableTableMenu[] = {
+    {"", 760, 3009, kTableOn, nullptr}, {"", -1, 0, gui_menu::kSeparator, nullptr},
+    {"", 797, 3113, kTableOn, nullptr}, {"", 794, 3114, kTableOn, nullptr},
+    {"", -1, 0, gui_menu::kSeparator, nullptr}, {"", 766, 3119, kTableOn, nullptr},
+    {nullptr, 0, 0, 0, nullptr}};
+const MenuFullItem kTableMenuBar[] = {
+    {"", 110, 0, kTableOn, kTableTableMenu}, {"", 19, 0, kTableOn, kTableGraphMenu},
+    {"", 765, 0, kTableOn, kTableRowMenu},   {"", 41, 0, kTableOn, kTableEditMenu},
+    {nullptr, 0, 0, 0, nullptr}};
+
 AppWorkWindow* BuildTableWindow(const Rect& pane, AppMainWindow* main) { return new TableWindow(pane, main); }
 // Other table windows share the type code: only a number table is one.
 int TableVariant(const AppWorkWindow* w) {
@@ -92,6 +117,12 @@ int TableVariant(const AppWorkWindow* w) {
 }
 
 }  // namespace
+
+const MenuFullItem kTableEditMenu[] = {
+    {"", 48, 1914, gui_menu::kEnabled, nullptr}, {"", -1, 0, gui_menu::kSeparator, nullptr},
+    {"", 47, 1030, gui_menu::kEnabled, nullptr}, {"", 46, 1028, gui_menu::kEnabled, nullptr},
+    {"", 45, 1027, gui_menu::kEnabled, nullptr}, {"", 44, 1026, gui_menu::kEnabled, nullptr},
+    {nullptr, 0, 0, 0, nullptr}};
 
 TableWindow::TableWindow(const Rect& pane, AppMainWindow* main, int variant, const char* item)
     : AppWorkWindow(pane, nullptr, nullptr, main), variant_(variant), item_(item) {
@@ -111,6 +142,7 @@ TableWindow::TableWindow(const Rect& pane, AppMainWindow* main) : TableWindow(pa
   if (McsTestChangedFor(kType) == 1) McsDeleteItem("system", kWindowTable);
   if (ItemExists()) {
     generator_.CollectSources();
+    generator_.CopyDerivativeSwitch();
     pending_ = 3114;
   }
   RebuildCells();
@@ -123,6 +155,9 @@ TableWindow::~TableWindow() {
 }
 
 ::StatusBar* TableWindow::CreateStatusBar() { return new ModeStatusBar(0); }
+
+// The variants bring menus of their own.
+const MenuFullItem* TableWindow::MenuPart() { return variant_ == kType ? kTableMenuBar : nullptr; }
 
 std::vector<std::uint16_t> TableWindow::IconIds() const { return {3109, 3110, 208, 1905, 3005, 1904}; }
 
@@ -178,6 +213,29 @@ void TableWindow::ResetCursor() {
   grid_.onVariableColumn = true;
 }
 
+void TableWindow::OnMenuOwnerGained() {
+  AppWorkWindow::OnMenuOwnerGained();
+  if (auto* bar = dynamic_cast<ModeStatusBar*>(StatusBar())) bar->ShowModes();
+  if (!ItemExists() && SourceCount() > 0) {
+    DropSources();
+    pending_ = 0;
+    ResetCursor();
+    RebuildCells();
+  }
+  RefreshCells();
+  const bool changed = McsTestChangedFor(typeCode) == 1;
+  if (changed && pending_ != 0) {
+    GuiMessage m(static_cast<std::uint16_t>(pending_ * 16 + 136), this);
+    m.code = static_cast<std::uint16_t>(pending_);
+    GuiGetMessageQueue()->Push(m);
+  }
+}
+
+void TableWindow::OnMenuOwnerLost() {
+  AppWorkWindow::OnMenuOwnerLost();
+  McsTestChangedFor(typeCode);
+}
+
 void TableWindow::DeleteTable() {
   McsDeleteItem("system", item_.c_str());
   DropSources();
@@ -188,6 +246,8 @@ void TableWindow::DeleteTable() {
 }
 
 void TableWindow::CollectSources() { generator_.CollectSources(); }
+
+int TableWindow::Generate() { return generator_.Generate(); }
 
 void TableWindow::DropSources() { generator_.ClearSources(); }
 
@@ -302,15 +362,18 @@ int TableKindOf(std::uint32_t flags) {
 
 }  // namespace
 
-int TableWindow::ColumnToSource(int index) const {
-  if (generator_.SourceCount() == 0 || index < 1) return 0;
-  return (index - 1) / NumberTableGenerator::ColumnsPerSource(generator_.Source(0).flags, generator_.Derivatives());
+int TableWindow::ColumnsPerSource(std::uint32_t flags, bool derivatives) const {
+  return NumberTableGenerator::ColumnsPerSource(flags, derivatives);
 }
 
-int TableWindow::SourceToColumn(int source) const {
-  if (generator_.SourceCount() == 0) return source + 1;
-  return source * NumberTableGenerator::ColumnsPerSource(generator_.Source(0).flags, generator_.Derivatives()) + 1;
+int TableWindow::SourceColumns() const {
+  const std::uint32_t flags = generator_.SourceCount() > 0 ? generator_.Source(0).flags : 0;
+  return std::max(1, ColumnsPerSource(flags, generator_.Derivatives()));
 }
+
+int TableWindow::ColumnToSource(int index) const { return index < 1 ? 0 : (index - 1) / SourceColumns(); }
+
+int TableWindow::SourceToColumn(int source) const { return source * SourceColumns() + 1; }
 
 std::string TableWindow::ColumnName(int index) const {
   if (generator_.SourceCount() == 0) {
@@ -532,21 +595,35 @@ int TableWindow::Rows() const {
 }
 
 int TableWindow::Regenerate() {
-  generator_.CollectSources();
-  int code = 49;
-  if (generator_.SourceCount() > 0) code = generator_.Generate();
+  CollectSources();
+  const int code = SourceCount() > 0 ? Generate() : 49;
   if (code != 0) {
-    McsDeleteItem("system", kWindowTable);
-    pending_ = 0;
+    DeleteTable();
     AppShowError(code, 0);
-  } else {
-    pending_ = 3114;
+    return code;
   }
-  grid_.firstRow = 1;
-  grid_.cursorRow = 1;
+  pending_ = 3114;
+  KeepCursorInTable();
   RebuildCells();
   RefreshCells();
-  return code;
+  return 0;
+}
+
+void TableWindow::KeepCursorInTable() {
+  int rows = 0, columns = 0;
+  TableSize(&rows, &columns);
+  TableGridState& g = grid_;
+  // The cursor keeps its cell; a shorter table takes it to its last row,
+  // a narrower one back to the variable column, so that it stays in view.
+  if (g.firstRow + g.cursorRow - 1 > rows) {
+    g.firstRow = rows > g.visibleRows ? rows - g.visibleRows + 1 : 1;
+    g.cursorRow = rows - g.firstRow + 1;
+  }
+  if (g.firstColumn + 1 > columns || TableCursorMatrixColumn(g) > columns) {
+    g.firstColumn = 1;
+    g.cursorColumn = 1;
+    g.onVariableColumn = true;
+  }
 }
 
 void TableWindow::FollowCursorInGraph() {
@@ -554,8 +631,7 @@ void TableWindow::FollowCursorInGraph() {
   // On the variable column the first source's graph follows: the left and
   // right keys stay with the edit line until the cells take the focus, so
   // the cursor may never leave that column.
-  const int perSource = NumberTableGenerator::ColumnsPerSource(generator_.Source(0).flags, generator_.Derivatives());
-  const int source = grid_.onVariableColumn ? 0 : (TableCursorMatrixColumn(grid_) - 2) / perSource;
+  const int source = grid_.onVariableColumn ? 0 : ColumnToSource(TableCursorMatrixColumn(grid_) - 1);
   if (source < 0 || source >= generator_.SourceCount()) return;
   NotifyGraphCursor(source, CursorRow(), 0);
 }
@@ -606,7 +682,7 @@ void TableWindow::SettingsChanged(int code) {
 
 void TableWindow::AppendTracedRow(std::uint32_t flags, const BcdReal& value) {
   int rows = Rows();
-  if (generator_.SourceCount() > 0 && pending_ != 0) {
+  if (generator_.SourceCount() > 0 && ItemExists()) {
     if (((generator_.Source(0).flags ^ flags) & kItemKindBits) != 0) return;
     if (rows >= kTableMaxRows) return;
     if (McsInsertMatrixRow("system", kWindowTable, 12, static_cast<std::uint32_t>(rows), 1) != 0) {
@@ -616,16 +692,15 @@ void TableWindow::AppendTracedRow(std::uint32_t flags, const BcdReal& value) {
   } else {
     generator_.CollectSources();
     if (generator_.SourceCount() == 0) return;
-    const int columns = 1 + NumberTableGenerator::ColumnsPerSource(generator_.Source(0).flags,
-                                                                    SysGetSetupFlag(22) == 1) *
-                                generator_.SourceCount();
+    // The new table's columns and its row follow the derivative switch.
+    generator_.CopyDerivativeSwitch();
+    const int columns = 1 + SourceColumns() * generator_.SourceCount();
     if (McsCreateMatrix("system", kWindowTable, 12, 1, static_cast<std::uint32_t>(columns), 1) != 0) return;
     rows = 0;
   }
   rows += 1;
   if (const int code = generator_.FillRow(value, rows); code != 0) {
-    McsDeleteItem("system", kWindowTable);
-    pending_ = 0;
+    DeleteTable();
     AppShowError(code, 0);
     return;
   }
@@ -663,7 +738,35 @@ bool TableWindow::KeyInput(GuiMessage& message) {
     FollowCursorInGraph();
     return true;
   }
+  if (StartsValue(message.code) && variant_ == kType && grid_.onVariableColumn && SourceCount() > 0) {
+    EnterVariableValue(message.code);
+    return true;
+  }
   return false;
+}
+
+void TableWindow::EnterVariableValue(int key) {
+  const std::uint32_t flags = generator_.Source(0).flags;
+  int prompt = 153;  // "Variable:"
+  if ((flags & kItemY) != 0) {
+    prompt = 157;
+  } else if ((flags & kItemX) != 0) {
+    prompt = 158;
+  } else if ((flags & (kItemPolar | kItemPolarNumbered)) == (kItemPolar | kItemPolarNumbered)) {
+    prompt = 776;
+  }
+  GuiGetRoot()->SetFocus(this);
+  BcdReal value{};
+  auto* dialog = new (std::nothrow) SeqTableInputDialog(GraphMessageText(86), GraphMessageText(prompt), &value, key);
+  if (dialog == nullptr) return;
+  GuiGetRoot()->Add(dialog, 1);
+  if (dialog->RunModalAndDestroy() != gui_id::kOk) return;
+  if (const int code = generator_.FillRow(value, CursorRow()); code != 0) {
+    DeleteTable();
+    AppShowError(code, 0);
+    return;
+  }
+  RefreshCells();
 }
 
 std::uint16_t TableWindow::Message(GuiMessage& message) {
@@ -675,6 +778,10 @@ std::uint16_t TableWindow::Message(GuiMessage& message) {
     grid_.cursorColumn = message.code - kCellId + 1;
     grid_.cursorRow = ClickedRow(label);
     grid_.onVariableColumn = message.code == kCellId;
+    // A value cell: the graph window beside follows to its point.
+    if (!grid_.onVariableColumn && SourceCount() > 0) {
+      NotifyGraphCursor(ColumnToSource(TableCursorMatrixColumn(grid_) - 1), CursorRow(), 0);
+    }
     RefreshCells();
     return 1;
   }
@@ -715,33 +822,39 @@ std::uint16_t TableWindow::Message(GuiMessage& message) {
     return AppWorkWindow::Message(message);
   }
   if (message.type == GuiMessage::kFocusGained) {
-    if (needsRefresh_ && !ItemExists() && SourceCount() > 0) {
-      DropSources();
-      pending_ = 0;
-      RebuildCells();
+    if (needsRefresh_) {
+      if (!ItemExists() && SourceCount() > 0) {
+        DropSources();
+        pending_ = 0;
+        RebuildCells();
+      }
+      RefreshCells();
     }
-    RefreshCells();
     needsRefresh_ = false;
     return AppWorkWindow::Message(message);
   }
+  // Changed graph data is looked at on the next focus or pane entry.
+  if (message.type == app_msg::kMayClose) return 0;
   if (message.type == GuiMessage::kKey && KeyInput(message)) return 1;
   if (variant_ != kType) return AppWorkWindow::Message(message);
 
   // The number table's own.
   if (click && message.code == 3186) {
-    AppMainWindow* main = MainWindow();
-    AppWorkWindow* other = main != nullptr ? main->OtherPane(this) : nullptr;
-    if (other != nullptr && other->typeCode == GraphWindow::kType) {
+    // The coordinate stays in the sending graph window's view.
+    auto* graph = dynamic_cast<GraphWindow*>(message.source);
+    if (graph != nullptr && graph->typeCode == GraphWindow::kType) {
       std::uint32_t flags = 0;
       std::memcpy(&flags, message.payload, sizeof flags);
-      AppendTracedRow(flags, static_cast<GraphWindow*>(other)->View().TableValue());
+      AppendTracedRow(flags, graph->View().TableValue());
     }
     return 1;
   }
-  if (click && (message.code == 3102 || (message.code == 3114 && pending_ != 0))) {
+  if (click && message.code == 3114) {
     EndGraphLink();
+    if (pending_ == 0) return 1;
     return Regenerate() == 0 ? 0 : 1;
   }
+  if (click && message.code == 3102) return Regenerate() == 0 ? 0 : 1;
   if (click && (message.code == kAddRow || message.code == kInsertRow || message.code == kDeleteRow)) {
     RowOperation(message.code);
     return 1;
@@ -750,7 +863,7 @@ std::uint16_t TableWindow::Message(GuiMessage& message) {
     AppOpenWindow(message.code, nullptr, 1);
     return 1;
   }
-  if (message.type == GuiMessage::kPenUp && needsRefresh_ && ItemExists() && Drop()) return 1;
+  if (message.type == GuiMessage::kPenUp && needsRefresh_ && Drop()) return 1;
   return AppWorkWindow::Message(message);
 }
 
@@ -780,7 +893,7 @@ bool TableWindow::Drop() {
     // One text cannot make a parametric source.
     if (flags != 0 && (flags & (kItemPolar | kItemParam)) != (kItemPolar | kItemParam)) {
       generator_.AddSource(GraphPlotItem::FromText(flags, tokens.Text(), 0, 0));
-      if (const int code = generator_.Generate(); code != 0) {
+      if (const int code = Generate(); code != 0) {
         DeleteTable();
         AppShowError(code, 0);
       } else {

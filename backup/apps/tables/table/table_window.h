@@ -46,7 +46,16 @@ class TableWindow : public AppWorkWindow, public TableGridOwner {
   void Resize(const Rect& rect) override;
   // The window itself takes the focus (and the cursor keys).
   Widget* DefaultFocusChild() override { return nullptr; }
+  // Entering the pane: the modes are shown again, a table gone meanwhile
+  // takes its sources with it, and a change of the store made while the
+  // window stood aside posts the pending ReTable. Leaving it takes the
+  // store's change mark, so that only changes made elsewhere count.
+  void OnMenuOwnerGained() override;
+  void OnMenuOwnerLost() override;
   ::StatusBar* CreateStatusBar() override;
+  // Edit; T-Fact (Add, Insert, Delete); Graph (G-Connect, G-Plot); the
+  // calculator menu (Table to List, ReTable, Delete Table, Link).
+  const MenuFullItem* MenuPart() override;
   // The picture buttons of IconIds.
   AppToolBar* CreateToolBar() override;
 
@@ -54,14 +63,20 @@ class TableWindow : public AppWorkWindow, public TableGridOwner {
   // The column sources are gathered again.
   virtual void CollectSources();
   // Matrix column - 1 (1 = the first value column) -> source index, and a
-  // source's first column - 1.
+  // source's first column - 1, by the columns per source.
   virtual int ColumnToSource(int index) const;
   virtual int SourceToColumn(int source) const;
+  // Matrix columns that each source fills, for the first source's flag
+  // word and the derivative switch (number table: 1, 2, 3 or 5).
+  virtual int ColumnsPerSource(std::uint32_t flags, bool derivatives) const;
   // The formula line of matrix column index + 1 (the source's function or
   // the derivative's name); empty for the variable column.
   virtual std::string ColumnFormula(int index) const;
   // Header of matrix column index + 1 ("x", "y1", "y" prime "1", "xt2").
   virtual std::string ColumnName(int index) const;
+  // Fills the table item from the sources: 0, or an error code (the item
+  // then deleted). Nothing is shown.
+  virtual int Generate();
   // Rows and columns of the table item; 1 row and 2 columns when it is
   // missing.
   void TableSize(int* rows, int* columns) override;
@@ -164,6 +179,14 @@ class TableWindow : public AppWorkWindow, public TableGridOwner {
  private:
   int VisibleRows() const;
   int Rows() const;
+  // Columns per source for the first source and the derivative switch.
+  int SourceColumns() const;
+  // After a regeneration: the cursor stays unless the table no longer
+  // reaches it (then its last row, or the variable column).
+  void KeepCursorInTable();
+  // A key that starts a value on the variable column: the Enter Value
+  // dialog with it; the row is filled again for the value taken.
+  void EnterVariableValue(int key);
   // On a value column, the graph window beside follows the cursor's row.
   void FollowCursorInGraph();
   bool Drop();
@@ -175,6 +198,10 @@ class TableWindow : public AppWorkWindow, public TableGridOwner {
   int variant_;
   std::string item_;
 };
+
+// The table windows' Edit menu: Cut, Copy, Paste, Select All, Clear All
+// (stored last first).
+extern const MenuFullItem kTableEditMenu[];
 
 // The factory rows of the number table (205, 3102), installed after core
 // start.

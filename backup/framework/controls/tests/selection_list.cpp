@@ -204,6 +204,37 @@ TEST_F(DropDownTest, ChoosingAnItemCopiesItsTextAndFoldsUp) {
   EXPECT_EQ(Choices(), std::vector<int>{kFirstItemId + 2});
 }
 
+// A quick tap puts the press and the release in the queue together: the
+// press the open box hands on must still reach the item before the
+// release does, on an item (the choice is made at once) and outside the
+// box (the button underneath gets a whole click).
+TEST_F(DropDownTest, ATapQueuedWholeChoosesAtOnce) {
+  auto* below = new kittest::RecorderOf<Button>(R(100, 150, 140, 170), 1500, gui_button::kEnabled);
+  owner->Add(below, 1);
+  DropDownSelectionBox* box = MakeBox();
+  TapDrop(box);
+  ASSERT_TRUE(box->IsExpanded());
+  Choices();
+  Widget* c = box->FindById(kFirstItemId + 2, 0);
+  GuiPost(At(GuiMessage::kPenDown, c->bounds.left + 3, c->bounds.top + 3));
+  GuiPost(At(GuiMessage::kPenUp, c->bounds.left + 3, c->bounds.top + 3));
+  Settle();
+  EXPECT_FALSE(box->IsExpanded());
+  EXPECT_EQ(box->CurrentItem(), c);
+  EXPECT_STREQ(box->Caption()->Text(), "C");
+  EXPECT_EQ(Choices(), std::vector<int>{kFirstItemId + 2});
+
+  TapDrop(box);
+  ASSERT_TRUE(box->IsExpanded());
+  GuiPost(At(GuiMessage::kPenDown, 110, 160));
+  GuiPost(At(GuiMessage::kPenUp, 110, 160));
+  Settle();
+  EXPECT_FALSE(box->IsExpanded());
+  EXPECT_EQ(below->Count(GuiMessage::kPenDown), 1);
+  EXPECT_EQ(below->Count(GuiMessage::kPenUp), 1);
+  EXPECT_STREQ(box->Caption()->Text(), "C");
+}
+
 TEST_F(DropDownTest, APressOutsideFoldsUpAndReachesTheWidgetUnderneath) {
   auto* below = new kittest::RecorderOf<Button>(R(100, 150, 140, 170), 1500, gui_button::kEnabled);
   owner->Add(below, 1);

@@ -282,6 +282,17 @@ TEST_F(SeqEditorTest, TheMenusFollowThePageAndTheType) {
   EXPECT_EQ(w->Tabs().Rows()[0]->Text(), "n");
 }
 
+// The history's start-value and Calc menu ids insert their texts into the
+// editor's focused entry too (rSolve and the sum sign with "(").
+TEST_F(SeqEditorTest, TheHistorysMenuIdsInsertTheirTextsIntoTheFocusedEntry) {
+  SeqEditorWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  MathEdit* edit = w->Tabs().Rows()[0]->Edit();
+  root->SetFocus(edit);
+  for (int id : {3179, 3172, 3181, 3182}) Click(w, id);
+  EXPECT_EQ(w->Tabs().Rows()[0]->Text(), "a\xEC\xF1" "c\xEC\xF2" "rSolve(" "\xEE\x51(");
+}
+
 TEST_F(SeqEditorTest, AViewModeStoresEveryRowFirstAndAnInvalidRowStopsIt) {
   SeqEditorWindow* w = Open();
   const auto& rows = w->Tabs().Rows();

@@ -9,6 +9,7 @@ namespace {
 using seqtest::An;
 using seqtest::An1;
 using seqtest::An2;
+using seqtest::AnE;
 
 const std::string kSeqSigma = "\xEE\x51";
 std::string StartName(char letter, int k) { return std::string(1, letter) + "\xEC" + static_cast<char>(0xF0 + k); }
@@ -69,6 +70,46 @@ TEST_F(SeqHistoryTranslation, RSolveTakesTheTwoTermFormulaAndTwoStartValues) {
   Define(2, kSeqNext0, An('b') + "+1");
   text = "rSolve(" + An('b') + "," + StartName('b', 0) + ")";
   EXPECT_EQ(SeqHistoryTranslate(text), 1);
+}
+
+// The list form: two names in braces, then their start values in braces.
+// An explicit name is no recursion: the call stays as typed.
+TEST_F(SeqHistoryTranslation, RSolveOfAListTakesEachNamesFormulaAndStartValue) {
+  SysSetSetupFlag(30, 0);
+  Define(1, kSeqNext0, An() + "+1");
+  Define(2, kSeqNext0, An('b') + "+" + An());
+  StartValue(1, 0, "3");
+  StartValue(2, 0, "4");
+  Define(1, kSeqExplicit, "n");
+  const std::string starts = "{" + StartName('a', 0) + "," + StartName('b', 0) + "})";
+  struct Case {
+    std::string in;
+    int result;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"rSolve({" + An() + "," + An('b') + "}," + starts, 0,
+       "rSolve({" + An1() + "=" + An() + "+1," + An1('b') + "=" + An('b') + "+" + An() + "},{" + StartName('a', 0) +
+           "=3," + StartName('b', 0) + "=4})"},
+      {"rSolve({" + AnE() + "," + An('b') + "}," + starts, 1, "rSolve({" + AnE() + "," + An('b') + "}," + starts},
+      // A list that does not close after the second name is left alone.
+      {"rSolve({" + An() + "," + An('b') + "," + An('c') + "}," + starts, 1,
+       "rSolve({" + An() + "," + An('b') + "," + An('c') + "}," + starts},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.in;
+    EXPECT_EQ(SeqHistoryTranslate(text), c.result) << c.in;
+    EXPECT_EQ(text, c.out) << c.in;
+  }
+}
+
+// A sum of an explicit name uses the explicit definition.
+TEST_F(SeqHistoryTranslation, ASumOfAnExplicitNameUsesTheExplicitDefinition) {
+  Define(2, kSeqExplicit, "n^2");
+  Range("1", "3");
+  std::string text = kSeqSigma + "(" + AnE('b') + ")";
+  ASSERT_EQ(SeqHistoryTranslate(text), 0);
+  EXPECT_EQ(text, "14");
 }
 
 TEST_F(SeqHistoryTranslation, ARestoredFormulaThatIsNotOneExpressionGives2) {

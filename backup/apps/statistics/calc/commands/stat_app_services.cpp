@@ -63,8 +63,9 @@ void StatResetListEditor() {
 
 uint16_t StatDrawStat() { return g_services.drawStat != nullptr ? g_services.drawStat() : NotThereYet("DrawStat"); }
 
-uint16_t StatBuildGraphSet(void* graphRecords) {
-  return g_services.buildGraphSet != nullptr ? g_services.buildGraphSet(graphRecords) : NotThereYet("StatGraph");
+uint16_t StatBuildGraphSet(void* graphRecords, int showErrors, int fromProgram) {
+  return g_services.buildGraphSet != nullptr ? g_services.buildGraphSet(graphRecords, showErrors, fromProgram)
+                                             : NotThereYet("StatGraph");
 }
 
 void StatBroadcastUpdate(int flag) {

@@ -31,7 +31,9 @@ struct StatAppServices {
   // Draws the statistics graphs (DrawStat); 0 or an error number.
   uint16_t (*drawStat)() = nullptr;
   // Builds the statistics graph set for the graph window; 0 or an error.
-  uint16_t (*buildGraphSet)(void* graphRecords) = nullptr;
+  // showErrors: the builder shows its error itself; fromProgram: a
+  // program's drawing (its dialogs answer a close request as a program's).
+  uint16_t (*buildGraphSet)(void* graphRecords, int showErrors, int fromProgram) = nullptr;
   // Graph data changed (flag as the graph application defines it).
   void (*broadcastUpdate)(int flag) = nullptr;
 };
@@ -48,7 +50,7 @@ uint16_t StatOpenListEditor();
 void StatRefreshListEditors();
 void StatResetListEditor();
 uint16_t StatDrawStat();
-uint16_t StatBuildGraphSet(void* graphRecords);
+uint16_t StatBuildGraphSet(void* graphRecords, int showErrors, int fromProgram);
 void StatBroadcastUpdate(int flag);
 
 }  // namespace statcalc

@@ -152,10 +152,9 @@ int StatGraphRecord::XValue(int i, Real& out, int f) const { return MergedValue(
 int StatGraphRecord::YValue(int i, Real& out, int f) const { return MergedValue(*this, 1, i, out, f); }
 
 int StatGraphLoadAll(StatGraphSet** set, int quiet, uint16_t* error, int fromProgram) {
-  (void)fromProgram;
   *set = new StatGraphSet{};
   for (StatGraphRecord*& record : **set) record = new StatGraphRecord{};
-  const uint16_t e = StatBuildGraphSet(*set);
+  const uint16_t e = StatBuildGraphSet(*set, quiet == 0 ? 1 : 0, fromProgram);
   if (quiet && error != nullptr) *error = e;
   if (e != 0) {
     StatGraphFreeAll(*set);

@@ -85,8 +85,9 @@ TEST_F(GraphRecordTest, LoadAllWithoutABuilderOwnsNothing) {
   EXPECT_EQ(set, nullptr);
   EXPECT_EQ(error, 200);
   StatAppServices services;
-  services.buildGraphSet = [](void* records) -> uint16_t {
-    (*static_cast<StatGraphSet*>(records))[1]->drawn = 1;
+  services.buildGraphSet = [](void* records, int showErrors, int fromProgram) -> uint16_t {
+    // A quiet load of a tool's drawing: the builder shows nothing.
+    (*static_cast<StatGraphSet*>(records))[1]->drawn = showErrors == 0 && fromProgram == 0 ? 1 : 2;
     return 0;
   };
   StatInstallAppServices(services);

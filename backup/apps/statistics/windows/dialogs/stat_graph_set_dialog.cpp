@@ -5,6 +5,7 @@
 #include "backup/framework/controls/tab_selector.h"
 #include "backup/memstore/messages/language.h"
 #include "backup/widgets/buttons.h"
+#include "backup/widgets/gui_root.h"
 #include "backup/widgets/gui_message.h"
 #include "backup/widgets/widget_geometry.h"
 
@@ -110,6 +111,8 @@ void StatGraphSettingPage::Layout(int graphType) {
   SetRow(0, y);
   SetRow(1, f);
   SetRow(2, m);
+  // The Type choice keeps the focus whatever rows were placed.
+  if (GuiRoot* root = GuiGetRoot(); root != nullptr && type_ != nullptr) root->SetFocus(type_);
 }
 
 std::uint16_t StatGraphSettingPage::Message(GuiMessage& m) {

@@ -27,6 +27,7 @@ namespace statwin {
 namespace {
 
 StatCellDialogs g_dialogs;
+bool g_redefineOpen = false;
 
 constexpr std::uint8_t kListType = 10;
 constexpr std::uint8_t kMatrixType = 12;
@@ -132,6 +133,8 @@ std::uint16_t CommitFormula(int column, const std::string& text, int* caret) {
 
 void StatSetCellDialogs(const StatCellDialogs& dialogs) { g_dialogs = dialogs; }
 
+bool StatRedefineQuestionOpen() { return g_redefineOpen; }
+
 std::string StatEntryPrefix(int row, bool slotEmpty) {
   if (row == kStatNameRow) return "list=";
   if (slotEmpty) return std::string();
@@ -226,7 +229,9 @@ int StatParseListName(const std::string& text, char folder[9], char name[9], std
     *error = 47;
     return 2;
   }
+  g_redefineOpen = true;
   const int answer = g_dialogs.confirmRedefine != nullptr ? g_dialogs.confirmRedefine() : 1003;
+  g_redefineOpen = false;
   if (answer != 1002) return 4;
   McsDeleteItem(folder, name);
   return 1;

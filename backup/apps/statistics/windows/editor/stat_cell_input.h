@@ -29,6 +29,9 @@ struct StatCellDialogs {
   void (*runNumberBase)() = nullptr;
 };
 void StatSetCellDialogs(const StatCellDialogs& dialogs);
+// True while the redefine question is up: the editor's activation then
+// leaves its slots and entry alone.
+bool StatRedefineQuestionOpen();
 
 // Commits the text to the cell: 0, or an error code (for a syntax error
 // *caret gets the position, else -1). A stored expression that cannot be

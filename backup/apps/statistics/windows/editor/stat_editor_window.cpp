@@ -1,5 +1,6 @@
 #include "backup/apps/statistics/windows/editor/stat_editor_window.h"
 
+#include <algorithm>
 #include <array>
 #include <new>
 #include <string>
@@ -26,11 +27,14 @@
 #include "backup/core/stat_items.h"
 #include "backup/framework/controls/picture_art.h"
 #include "backup/framework/ui/message_boxes.h"
+#include "backup/framework/windows/app_main_window.h"
 #include "backup/framework/windows/app_tool_bar.h"
 #include "backup/framework/windows/app_window_factory.h"
 #include "backup/memstore/messages/language.h"
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/memstore/system/sys_setup_flags.h"
+#include "backup/memstore/variables/mcs_list_items.h"
+#include "backup/program/prg_status_error.h"
 #include "backup/widgets/buttons.h"
 #include "backup/widgets/menu.h"
 #include "backup/widgets/status_bar.h"
@@ -221,9 +225,23 @@ bool IsEditorSystemList(const char* folder, const char* name) {
 
 std::uint16_t Clicked(std::uint16_t id) { return GuiMessage::SignalType(id, gui_signal::kClicked); }
 
+// An undefined real inserted before element `row`: 0, or the store's
+// status (the list as it was: an element whose value could not be written
+// is taken out again).
+int InsertUndefinedElement(const char* folder, const char* name, int row) {
+  const auto index = static_cast<std::uint32_t>(row - 1);
+  if (const int status = McsInsertListElement(folder, name, 12, index, 1)) return status;
+  const statcalc::Real undefined = statcalc::Real::Undefined();
+  const int status = McsSetListElement(folder, name, 12, index, 1, undefined.v.bytes);
+  if (status != 0) McsDeleteListElement(folder, name, index);
+  return status;
+}
+
 }  // namespace
 
-void StatDropStaleSlots() {
+bool StatDropStaleSlots(int cursorColumn, bool* anyDropped) {
+  bool cursorDropped = false;
+  if (anyDropped != nullptr) *anyDropped = false;
   const int count = static_cast<int>(ListSysCount());
   for (int s = 1; s <= count && s <= 99; ++s) {
     char folder[9], name[9];
@@ -232,8 +250,11 @@ void StatDropStaleSlots() {
     if (!statcalc::StatIsListItem(folder, name)) {
       statcalc::ListSysClearSlot(s);
       statcalc::ListCalSet(s, nullptr);
+      cursorDropped |= s == cursorColumn;
+      if (anyDropped != nullptr) *anyDropped = true;
     }
   }
+  return cursorDropped;
 }
 
 StatEditorWindow::StatEditorWindow(const Rect& bounds, AppMainWindow* owner, int columnCount, int column, int row)
@@ -241,6 +262,7 @@ StatEditorWindow::StatEditorWindow(const Rect& bounds, AppMainWindow* owner, int
   SetTypeCode(kTypeCode);
   editor_ = new (std::nothrow) StatListEditor(client, columnCount, column, row);
   if (editor_ != nullptr) Add(editor_, 0);
+  if (editor_ != nullptr && editor_->Grid() != nullptr) RememberFocus(editor_->Grid()->FirstDataCell());
 }
 
 void StatEditorWindow::Resize(const Rect& r) {
@@ -302,10 +324,13 @@ void StatEditorWindow::AfterCreateChildren() { RefreshSettings(); }
 
 void StatEditorWindow::SetRadio(std::uint16_t id, bool on) { SetMenuItemSelected(id, on ? 1 : 0); }
 
-void StatEditorWindow::RefreshSettings() {
+void StatEditorWindow::RefreshSettings(bool draw) {
   const int flag = SysGetSetupFlag(6);
   const int columns = flag == 0 ? 2 : flag == 2 ? 4 : 3;
-  if (cycle_ != nullptr) cycle_->SetState(columns == 2 ? 1 : columns == 3 ? 2 : 0);
+  // Set only a changed state: the button draws itself, and the tool bar
+  // may not be in place yet.
+  const int state = columns == 2 ? 1 : columns == 3 ? 2 : 0;
+  if (cycle_ != nullptr && cycle_->State() != state) cycle_->SetState(state);
   if (editor_ != nullptr && editor_->Grid() != nullptr) editor_->Grid()->SetVisibleColumns(columns);
   SetMenuItemChecked(kCmdGraphFunction, StatSysGraphFlag() != 0 ? 1 : 0);
   for (int record = 0; record <= 9; ++record) {
@@ -316,8 +341,16 @@ void StatEditorWindow::RefreshSettings() {
   const bool automatic = SysGetSetupFlag(24) == 0;
   SetRadio(kCmdAutoOn, automatic);
   SetRadio(kCmdAutoOff, !automatic);
-  StatDropStaleSlots();
-  ShowModes();
+  DropStaleSlots();
+  if (draw) ShowModes();
+}
+
+// Stale slots dropped; when the cursor's column was one of them, the
+// cursor goes to its name row at the top and the entry strip follows
+// (signal 902, queued).
+void StatEditorWindow::DropStaleSlots() {
+  StatListGrid* grid = editor_ != nullptr ? editor_->Grid() : nullptr;
+  if (StatDropStaleSlots(grid != nullptr ? grid->Column() : 0) && grid != nullptr) grid->CursorColumnDropped();
 }
 
 void StatEditorWindow::AfterDataChange() {
@@ -347,6 +380,23 @@ void StatEditorWindow::ToggleGraph(int record) {
   SetMenuItemChecked(GraphCheckId(record), s.on);
 }
 
+// A SetGraph check item's new state: Graph Function sets the graph flag,
+// the others switch their STATSYS record on or off.
+void StatEditorWindow::SetGraphCheck(std::uint16_t id, bool on) {
+  if (id == kCmdGraphFunction) {
+    StatSysSetGraphFlag(on ? 1 : 0);
+    SetMenuItemChecked(id, StatSysGraphFlag() != 0 ? 1 : 0);
+    return;
+  }
+  const int record = id == kCmdPreviousReg ? 0 : kCmdStatGraph1 + 1 - id;
+  statcalc::StatGraphSetting s;
+  if (s.Load(static_cast<uint32_t>(record)) == 0) {
+    s.on = on ? 1 : 0;
+    s.Store(static_cast<uint32_t>(record));
+  }
+  SetMenuItemChecked(id, s.Load(static_cast<uint32_t>(record)) == 0 && s.on != 0 ? 1 : 0);
+}
+
 void StatEditorWindow::ClearAll() {
   if (AppConfirmClearAll() != gui_id::kOk) return;
   LinkResetEntries("Stat List");
@@ -362,6 +412,8 @@ void StatEditorWindow::ClearAll() {
     editor_->EndEdit(true);
     editor_->Grid()->SetVisibleColumns(3);
     editor_->Grid()->Select(1, 1);
+    editor_->Grid()->ScrollToRow(1);
+    editor_->Grid()->RecomputeVerticalMaximum();
   }
   RefreshSettings();
   AfterDataChange();
@@ -382,6 +434,8 @@ void StatEditorWindow::Jump(bool bottom) {
     row = n >= 9999 ? 9999 : static_cast<int>(n < 0 ? 0 : n) + 1;
   }
   grid->Select(grid->Column(), row);
+  // The view starts at row 1, or ends on the bottom row.
+  grid->ScrollToRow(bottom && row >= 1 ? std::max(row - grid->VisibleRows() + 1, 1) : 1);
   AfterDataChange();
 }
 
@@ -435,9 +489,11 @@ void StatEditorWindow::CloseList() {
   StatListGrid* grid = editor_->Grid();
   const int column = grid->Column();
   grid->Select(column, 0);
+  grid->ScrollToRow(1);
   statcalc::ListSysClearSlot(column);
   statcalc::ListCalSet(column, nullptr);
-  StatDropStaleSlots();
+  DropStaleSlots();
+  grid->RecomputeVerticalMaximum();
   AfterDataChange();
 }
 
@@ -445,6 +501,7 @@ void StatEditorWindow::OpenList() {
   if (editor_ == nullptr || editor_->Grid() == nullptr) return;
   editor_->EndEdit(false);
   editor_->Grid()->Select(editor_->Grid()->Column(), 0);
+  editor_->Grid()->ScrollToRow(1);
   AfterDataChange();
   // The entry line takes the focus, ready for a list name.
   if (StatListEntryLine* entry = editor_->Entry()) {
@@ -463,7 +520,9 @@ void StatEditorWindow::InsertCell() {
   const int row = grid->Row();
   if (length >= 9999 || row == 0 || row > length + 1) return;
   editor_->EndEdit(false);
-  if (statcalc::StatListInsertReal(folder, name, row, statcalc::Real::Undefined()) == 0) AppShowError(4, 0);
+  if (const int status = InsertUndefinedElement(folder, name, row)) AppShowError(PrgMcsStatusToError(status), 0);
+  grid->RecomputeVerticalMaximum();
+  grid->ScrollToCursor();
   AfterDataChange();
 }
 
@@ -489,6 +548,8 @@ void StatEditorWindow::DeleteColumn() {
   if (const std::uint16_t e = statcalc::StatSlotCreateList(column)) AppShowError(e, 0);
   editor_->EndEdit(false);
   editor_->Grid()->Select(column, 1);
+  editor_->Grid()->ScrollToRow(1);
+  editor_->Grid()->RecomputeVerticalMaximum();
   AfterDataChange();
 }
 
@@ -536,8 +597,8 @@ void StatEditorWindow::EvaluateCells() {
 // Lists deleted or replaced elsewhere while the editor was away: a slot
 // naming a missing list is cleared (the cursor's column goes to its name
 // row), and slots naming something that is no list are dropped.
-void StatEditorWindow::CheckSlotsOnActivation() {
-  if (editor_ == nullptr || editor_->Grid() == nullptr) return;
+bool StatEditorWindow::CheckSlotsOnActivation() {
+  if (editor_ == nullptr || editor_->Grid() == nullptr) return false;
   bool changed = false;
   const int count = static_cast<int>(ListSysCount());
   for (int slot = 1; slot <= count && slot <= 99; ++slot) {
@@ -551,8 +612,99 @@ void StatEditorWindow::CheckSlotsOnActivation() {
   StatListGrid* grid = editor_->Grid();
   char folder[9], name[9];
   if (changed && !statcalc::ListSysGetSlot(grid->Column(), folder, name)) grid->Select(grid->Column(), 0);
-  StatDropStaleSlots();
-  if (changed) AfterDataChange();
+  bool dropped = false;
+  if (StatDropStaleSlots(grid->Column(), &dropped)) grid->CursorColumnDropped();
+  if (changed || dropped) AfterDataChange();
+  return changed || dropped;
+}
+
+// Every focus gained: slots whose lists went away are dropped, and an
+// entry under way then ends (remembered for the pane notice 1904); the
+// focus goes to the cursor cell, or to the grid while it is out of view.
+void StatEditorWindow::Activated() {
+  StatListGrid* grid = editor_ != nullptr ? editor_->Grid() : nullptr;
+  if (grid == nullptr) return;
+  if (firstActivation_) {
+    firstActivation_ = false;
+    editor_->FocusCursor();
+    CheckSlotsOnActivation();
+    RefreshSettings();
+  }
+  editCancelled_ = false;
+  if (CheckSlotsOnActivation()) {
+    editor_->ShowEntry();
+    editor_->EndEdit(false);
+    editCancelled_ = true;
+  }
+  FocusAsOnActivation();
+}
+
+void StatEditorWindow::FocusAsOnActivation() {
+  StatListGrid* grid = editor_ != nullptr ? editor_->Grid() : nullptr;
+  if (grid == nullptr) return;
+  if (grid->CursorCell() == nullptr) {
+    if (GuiRoot* root = GuiGetRoot(); root != nullptr && FrontPaneIsEditor()) root->SetFocus(grid);
+    RememberFocus(grid);
+    return;
+  }
+  if (editor_->Entry() != nullptr && editor_->Entry()->HasStatus(gui_status::kFocusPath)) return;
+  editor_->FocusCursor();
+  RememberFocus(grid->CursorCell());
+}
+
+bool StatEditorWindow::FrontPaneIsEditor() const {
+  AppMainWindow* main = MainWindow() != nullptr ? MainWindow() : AppFindMainWindow();
+  return main == nullptr || (main->MenuOwner() != nullptr && main->MenuOwner()->TypeCode() == kTypeCode);
+}
+
+// The framework's pane and setting notices (3841): the status bar always;
+// 1904 (the pane layout) ends an entry an activation cancelled and grows
+// the vertical range to longer lists, the others read the settings again.
+// The settings are read only by the front pane's editor.
+void StatEditorWindow::PaneNotice(std::uint16_t code) {
+  ShowModes();
+  StatListGrid* grid = editor_ != nullptr ? editor_->Grid() : nullptr;
+  if (grid == nullptr) return;
+  if (code == 1904) {
+    if (editCancelled_) {
+      editor_->EndEdit(true);
+      editCancelled_ = false;
+    }
+    if (FrontPaneIsEditor()) RefreshSettings();
+    grid->GrowVerticalMaximum();
+    grid->RefreshCells();
+  } else {
+    if (FrontPaneIsEditor()) RefreshSettings();
+    grid->RefreshCells();
+    editor_->ShowEntry();
+  }
+  grid->InvalidateClient();
+  grid->Draw();
+  FocusAsOnActivation();
+}
+
+void StatEditorWindow::OnMenuOwnerGained() {
+  AppWorkWindow::OnMenuOwnerGained();
+  StatListGrid* grid = editor_ != nullptr ? editor_->Grid() : nullptr;
+  if (grid == nullptr) return;
+  // The status bar is not in place yet: the main window draws it next,
+  // with the texts the settings notices keep current.
+  RefreshSettings(false);
+  grid->GrowVerticalMaximum();
+  grid->RefreshCells();
+  grid->InvalidateClient();
+  editor_->ShowEntry(false);
+}
+
+void StatEditorWindow::OnMenuOwnerLost() {
+  AppWorkWindow::OnMenuOwnerLost();
+  StatListGrid* grid = editor_ != nullptr ? editor_->Grid() : nullptr;
+  if (grid == nullptr) return;
+  // An unfinished entry is not carried to the other pane.
+  editor_->EndEdit(false);
+  grid->RefreshCells();
+  grid->InvalidateClient();
+  editor_->ShowEntry();
 }
 
 // Select All and Copy work on the entry line: while it is in use its own
@@ -589,15 +741,9 @@ bool StatEditorWindow::RunCommand(std::uint16_t id) {
     return true;
   }
   switch (id) {
-    case kCmdDispStat: {
-      statcalc::StatCalcRecord record;
-      if (record.LoadResults() != 0) {
-        AppShowError(33, 0);
-      } else {
-        StatShowResultWindow(record);
-      }
+    case kCmdDispStat:
+      if (const int e = StatShowPublishedResults(); e != 0) AppShowError(e, 0);
       return true;
-    }
     case kCmdPreviousReg:
       ToggleGraph(0);
       return true;
@@ -696,17 +842,24 @@ std::uint16_t StatEditorWindow::Message(GuiMessage& m) {
     OpenStatGraph();
     return 0;
   }
-  if (m.type == GuiMessage::kFocusGained && !graphBusy_) {
-    CheckSlotsOnActivation();
-    ShowModes();
-  }
-  if (m.type == app_msg::kStateChanged) {
-    // The framework's notices of changed settings: the status bar, and
-    // (but for the pane-layout notice 1904) the settings read again.
-    ShowModes();
-    if (m.code != 1904) RefreshSettings();
-    AfterDataChange();
+  if (m.type == GuiMessage::kFocusGained && !graphBusy_ && editor_ != nullptr && editor_->EntryActive()) Activated();
+  if (m.type == app_msg::kStateChanged && (m.code == 1904 || m.code == 1905 || (m.code >= 1907 && m.code <= 1912))) {
+    PaneNotice(m.code);
     return AppWorkWindow::Message(m);
+  }
+  // The SetGraph menu's check items say on or off, the Stat Window Auto
+  // items that they were chosen; plain items and icons click.
+  if (GuiMessage::IsSignal(m.type)) {
+    const int n = GuiMessage::SignalNumber(m.type);
+    const std::uint16_t id = GuiMessage::SignalId(m.type);
+    if ((n == gui_signal::kOn || n == gui_signal::kOff) && id >= kCmdPreviousReg && id <= kCmdStatGraph1) {
+      SetGraphCheck(id, n == gui_signal::kOn);
+      return 0;
+    }
+    if (n == gui_signal::kSelected && (id == kCmdAutoOn || id == kCmdAutoOff)) {
+      RunCommand(id);
+      return 0;
+    }
   }
   if (GuiMessage::IsSignal(m.type) && GuiMessage::SignalNumber(m.type) == gui_signal::kClicked &&
       m.type == Clicked(GuiMessage::SignalId(m.type))) {

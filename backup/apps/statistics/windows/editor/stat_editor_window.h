@@ -16,8 +16,9 @@ class StatListEditor;
 
 // Clears every slot naming an item that is not a list (a list deleted and
 // something else stored under its name, or a restored table naming a
-// matrix), with its column formula.
-void StatDropStaleSlots();
+// matrix), with its column formula. True when the slot `cursorColumn`
+// was among them.
+bool StatDropStaleSlots(int cursorColumn = 0, bool* anyDropped = nullptr);
 
 class StatEditorWindow : public AppWorkWindow {
  public:
@@ -33,14 +34,18 @@ class StatEditorWindow : public AppWorkWindow {
   void InitStatusBar(::StatusBar* bar) override;
   AppToolBar* CreateToolBar() override;
   void AfterCreateChildren() override;
+  void OnMenuOwnerGained() override;
+  void OnMenuOwnerLost() override;
 
   StatListEditor* Editor() const { return editor_; }
+  bool EditCancelled() const { return editCancelled_; }
 
   // Columns from setup flag 6 (cycle button and grid), the check marks of
   // Graph Function, Previous Reg and StatGraph1..9 from the stored
   // settings, Stat Window Auto from setup flag 24, stale slots dropped,
   // the status bar.
-  void RefreshSettings();
+  // Without draw the status bar is left alone.
+  void RefreshSettings(bool draw = true);
   // The three status fields from the setup flags.
   void ShowModes();
   // Runs one command of the menus or the icon bar; false for an id that
@@ -50,6 +55,7 @@ class StatEditorWindow : public AppWorkWindow {
  private:
   void RunCalculation(int calcType);
   void ToggleGraph(int record);
+  void SetGraphCheck(std::uint16_t id, bool on);
   void ClearAll();
   bool ColumnList(char folder[9], char name[9], int* readOnly) const;
   bool WritableColumnList(char folder[9], char name[9]) const;
@@ -61,7 +67,12 @@ class StatEditorWindow : public AppWorkWindow {
   void DeleteListVariable();
   void EvaluateCells();
   void Jump(bool bottom);
-  void CheckSlotsOnActivation();
+  bool CheckSlotsOnActivation();
+  void Activated();
+  void FocusAsOnActivation();
+  void PaneNotice(std::uint16_t code);
+  bool FrontPaneIsEditor() const;
+  void DropStaleSlots();
   void EntryCommand(std::uint16_t id);
   void SetColumns(int count);
   void OpenStatGraph();
@@ -72,6 +83,9 @@ class StatEditorWindow : public AppWorkWindow {
   StatListEditor* editor_ = nullptr;
   CycleBitmapButton* cycle_ = nullptr;
   bool graphBusy_ = false;
+  bool firstActivation_ = true;
+  // An activation dropped an unfinished entry (its list went away).
+  bool editCancelled_ = false;
 };
 
 }  // namespace statwin

@@ -9,6 +9,7 @@
 #include "backup/framework/input/clip_data.h"
 #include "backup/framework/ui/app_ui_helpers.h"
 #include "backup/framework/ui/message_boxes.h"
+#include "backup/framework/windows/app_main_window.h"
 #include "backup/framework/windows/app_work_window.h"
 #include "backup/memstore/text/calc_string.h"
 #include "backup/widgets/buttons.h"
@@ -20,7 +21,6 @@ namespace statwin {
 
 namespace {
 
-constexpr int kKeyDown = 607;
 
 }  // namespace
 
@@ -31,7 +31,11 @@ StatListEditor::StatListEditor(const Rect& bounds, int columnCount, int column, 
   prefixLabel_ = new (std::nothrow) TextLabel(geo::Make(c.left, c.bottom - 13, c.left + 44, c.bottom), "", kPrefixId, 0x4041);
   if (prefixLabel_ != nullptr) Add(prefixLabel_, 0);
   entry_ = new (std::nothrow) StatListEntryLine(geo::Make(c.left + 44, c.bottom - 14, c.right, c.bottom - 1), kEntryId);
-  if (entry_ != nullptr) Add(entry_, 0);
+  if (entry_ != nullptr) {
+    Add(entry_, 0);
+    // Its focus gained and lost signals too: typing starts and stops there.
+    entry_->SetSignalMask(0x3C00 | (1u << gui_signal::kFocusIn) | (1u << gui_signal::kFocusOut));
+  }
   ShowEntry();
 }
 
@@ -47,9 +51,14 @@ void StatListEditor::Resize(const Rect& r) {
   Widget::Resize(r);
   Place(geo::Make(r.left, r.top, r.right, r.bottom - 18), geo::Make(r.left + 2, r.bottom - 16, r.left + 44, r.bottom - 2),
         geo::Make(r.left + 46, r.bottom - 16, r.right - 2, r.bottom - 2));
+  // While typing, the cursor cell shows ">" again in the new layout.
+  if (entry_ != nullptr && grid_ != nullptr && entry_->HasStatus(gui_status::kFocusPath)) {
+    grid_->ShowEntryMark(true);
+    grid_->InvalidateClient();
+  }
 }
 
-void StatListEditor::ShowEntry() {
+void StatListEditor::ShowEntry(bool draw) {
   if (grid_ == nullptr) return;
   char folder[9], name[9];
   const bool empty = !statcalc::ListSysGetSlot(grid_->Column(), folder, name);
@@ -57,21 +66,26 @@ void StatListEditor::ShowEntry() {
   if (prefixLabel_ != nullptr) {
     prefixLabel_->SetText(prefix_.c_str());
     prefixLabel_->InvalidateBounds();
-    prefixLabel_->Draw();
+    if (draw) prefixLabel_->Draw();
   }
   if (entry_ != nullptr) {
     const std::string text = StatEntryText(grid_->Column(), grid_->Row());
     entry_->SetText(text.c_str());
     entry_->InvalidateBounds();
-    entry_->Draw();
+    if (draw) entry_->Draw();
   }
   InvalidateClient();
 }
 
-void StatListEditor::FocusCursor() {
+void StatListEditor::FocusCursor(bool force) {
   GuiRoot* root = GuiGetRoot();
   if (root == nullptr || grid_ == nullptr) return;
-  if (Widget* cell = grid_->CursorCell()) root->SetFocus(cell);
+  // A refresh of an editor behind another front pane takes no focus.
+  AppMainWindow* main = AppFindMainWindow();
+  if (!force && main != nullptr && (main->MenuOwner() == nullptr || main->MenuOwner()->TypeCode() != kEditorTypeCode)) return;
+  // Out of view, no cell keeps the focus: the grid takes it.
+  Widget* cell = grid_->CursorCell();
+  root->SetFocus(cell != nullptr ? static_cast<Widget*>(cell) : grid_);
 }
 
 bool StatListEditor::EndEdit(bool force) {
@@ -87,6 +101,8 @@ bool StatListEditor::EndEdit(bool force) {
   return true;
 }
 
+bool StatListEditor::EntryActive() const { return !StatRedefineQuestionOpen(); }
+
 bool StatListEditor::StartsEntry(const GuiMessage& key) {
   if (key.type != GuiMessage::kKey) return false;
   const unsigned code = key.code;
@@ -96,37 +112,64 @@ bool StatListEditor::StartsEntry(const GuiMessage& key) {
          !(second >= 0xEC && second <= 0xEF);
 }
 
-std::uint16_t StatListEditor::Commit(bool moveDown) {
+std::uint16_t StatListEditor::Commit(int moveKey) {
   if (entry_ == nullptr || grid_ == nullptr) return 0;
   const std::string text = entry_->Text() != nullptr ? entry_->Text() : "";
   int caret = -1;
   const std::uint16_t e = StatCommitCell(grid_->Column(), grid_->Row(), text, &caret);
   if (e != 0) {
     entry_->SetEditing(false);
+    // No tap moves the cursor while the error is up: the kept text must go
+    // back to the cell it was typed for.
+    grid_->EnableSelection(false);
     AppShowError(e, 0);
+    grid_->EnableSelection(true);
     if (e == 47) {
+      // Input into a protected list is dropped, and a tap goes on to its
+      // cell.
       entry_->EndEdit();
       grid_->ShowEntryMark(false);
       FocusCursor();
       ShowEntry();
       return e;
     }
-    // The typed text stays for correcting it.
+    // The typed text stays for correcting it; a tap that asked for the
+    // commit moves nothing.
+    grid_->SetCommitFailed(true);
     entry_->SetText(text.c_str());
     if (GuiRoot* root = GuiGetRoot()) root->SetFocus(entry_);
     entry_->SetCaret(caret);
     entry_->SetEditing(true);
     return e;
   }
+  // A column formula may have made its list the longest.
+  grid_->GrowVerticalMaximum();
+  MoveAfterEntry(moveKey, !text.empty());
+  return 0;
+}
+
+// The entry ends and the cursor moves: up, or down unless an empty entry
+// stands on the name row.
+void StatListEditor::MoveAfterEntry(int key, bool holdsText) {
   entry_->EndEdit();
   grid_->ShowEntryMark(false);
-  if (moveDown && (grid_->Row() != kStatNameRow || !text.empty())) grid_->MoveRow(kKeyDown);
+  if (key == kMoveUp || (key == kMoveDown && (grid_->Row() != kStatNameRow || holdsText))) grid_->MoveRow(key);
   grid_->RefreshCells();
   FocusCursor();
   ShowEntry();
   grid_->InvalidateClient();
   grid_->Draw();
-  return 0;
+}
+
+// Up (signal 11), down and Enter (12, 13) in the entry line: what was
+// typed is committed first; with nothing typed the cursor just moves.
+void StatListEditor::CommitAndMove(int key) {
+  if (entry_ == nullptr || grid_ == nullptr) return;
+  if (entry_->IsEditing()) {
+    Commit(key);
+    return;
+  }
+  MoveAfterEntry(key, entry_->Text() != nullptr && entry_->Text()[0] != '\0');
 }
 
 bool StatListEditor::DropFromDragSource() {
@@ -147,7 +190,8 @@ bool StatListEditor::DropFromDragSource() {
   if (grid_ != nullptr) {
     grid_->RefreshCells();
     grid_->InvalidateClient();
-    grid_->Select(grid_->Column(), 0);
+    // The first shown column's name takes the focus.
+    grid_->Select(grid_->FirstColumn(), 0);
   }
   ShowEntry();
   FocusCursor();
@@ -167,14 +211,42 @@ std::uint16_t StatListEditor::Message(GuiMessage& m) {
     entry_->SetEditing(true);
     return 0;
   }
-  if (m.type == GuiMessage::SignalType(kEntryId, 13)) {
-    Commit(true);
+  if (m.type == GuiMessage::SignalType(kEntryId, gui_signal::kOn)) {
+    // The entry line's text changed.
+    if (entry_ != nullptr) entry_->SetEditing(true);
+    return 0;
+  }
+  if (m.type == GuiMessage::SignalType(kEntryId, gui_signal::kSelected)) {
+    CommitAndMove(kMoveUp);
+    return 0;
+  }
+  if (m.type == GuiMessage::SignalType(kEntryId, gui_signal::kDeselected) ||
+      m.type == GuiMessage::SignalType(kEntryId, gui_signal::kEnter)) {
+    CommitAndMove(kMoveDown);
+    return 0;
+  }
+  if (m.type == GuiMessage::SignalType(kEntryId, gui_signal::kFocusIn) && entry_ != nullptr && grid_ != nullptr) {
+    // Typing starts: the cursor cell in view, showing ">".
+    entry_->BeginEdit();
+    if (grid_->CursorCell() == nullptr) grid_->ScrollToCursor();
+    grid_->ShowEntryMark(true);
+    grid_->InvalidateClient();
+    return 0;
+  }
+  if (m.type == GuiMessage::SignalType(kEntryId, gui_signal::kFocusOut) && entry_ != nullptr && grid_ != nullptr) {
+    // Left without typing: the cells and the entry strip as they were.
+    if (!entry_->IsEditing()) {
+      entry_->EndEdit();
+      grid_->ShowEntryMark(false);
+      grid_->InvalidateClient();
+      ShowEntry();
+    }
     return 0;
   }
   if (m.type == GuiMessage::SignalType(StatListGrid::kCommitSignalId, 8)) {
     // What the entry line holds is committed before the cursor moves.
-    const bool typing = entry_ != nullptr && entry_->IsEditing() && entry_->Text() != nullptr && entry_->Text()[0] != '\0';
-    if (grid_ != nullptr) grid_->SetCommitFailed(typing && Commit(false) != 0);
+    if (grid_ != nullptr) grid_->SetCommitFailed(false);
+    if (entry_ != nullptr && entry_->IsEditing()) Commit(0);
     return 0;
   }
   if (m.type == GuiMessage::SignalType(StatListGrid::kScrolledSignalId, 8)) {

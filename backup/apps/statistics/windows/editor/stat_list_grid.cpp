@@ -17,6 +17,7 @@
 #include "backup/widgets/draw/scroll_bar.h"
 #include "backup/widgets/gui_message.h"
 #include "backup/widgets/gui_root.h"
+#include "backup/widgets/message_queue.h"
 #include "backup/widgets/text_mixin.h"
 #include "backup/widgets/widget_geometry.h"
 
@@ -214,6 +215,32 @@ void StatListGrid::ScrollToCursor() {
   RefreshCells();
 }
 
+void StatListGrid::ScrollToRow(int firstRow) {
+  firstRow_ = std::clamp(firstRow, 1, 9999);
+  UpdateScrollBars();
+  RefreshCells();
+}
+
+void StatListGrid::RecomputeVerticalMaximum() {
+  vMax_ = VerticalMaximum();
+  UpdateScrollBars();
+}
+
+bool StatListGrid::GrowVerticalMaximum() {
+  const int wanted = VerticalMaximum();
+  if (wanted <= vMax_) return false;
+  vMax_ = wanted;
+  UpdateScrollBars();
+  return true;
+}
+
+void StatListGrid::CursorColumnDropped() {
+  row_ = kStatNameRow;
+  ScrollToRow(1);
+  MessageQueue* queue = GuiGetMessageQueue();
+  if (parent != nullptr && queue != nullptr) queue->Push(GuiMessage(GuiMessage::SignalType(kMovedSignalId, 8), parent));
+}
+
 int StatListGrid::ColumnsInUse() const {
   const int count = static_cast<int>(ListSysCount());
   return count < 6 ? 6 : count > 99 ? 99 : count;
@@ -236,9 +263,16 @@ void StatListGrid::UpdateScrollBars() {
   if (hMax_ <= firstColumn_ + visibleColumns_ && hMax_ < 100) hMax_ = firstColumn_ + visibleColumns_ + 1;
   if (hMax_ <= column_ + 1 && column_ < 99) hMax_ = column_ + 2;
   hMax_ = std::min(hMax_, 100);
+  // A view wider than what is left of the range (more columns shown than
+  // before) is pulled back so that it ends on column 99.
+  if (firstColumn_ > hMax_ - visibleColumns_) firstColumn_ = std::max(1, hMax_ - visibleColumns_);
   if (firstRow_ == 1) vMax_ = std::max(vMax_, VerticalMaximum());
   if (vMax_ < firstRow_ + visibleRows_) vMax_ = firstRow_ + visibleRows_ + 1;
-  vMax_ = std::min(vMax_, 10000);
+  if (vMax_ > 10000) {
+    // The view ends on row 9999.
+    vMax_ = 10000;
+    firstRow_ = 10000 - visibleRows_;
+  }
   if (hBar_ != nullptr) {
     hBar_->SetInfo(ScrollInfo{1, static_cast<std::int16_t>(hMax_), static_cast<std::int16_t>(firstColumn_), 1,
                               static_cast<std::int16_t>(visibleColumns_)});
@@ -256,7 +290,12 @@ void StatListGrid::Scrolled(bool vertical, int position) {
   if (vertical) {
     firstRow_ = std::clamp(position, 1, 9999);
     if (firstRow_ + visibleRows_ >= vMax_ && vMax_ <= 9999) ++vMax_;
-    if (firstRow_ == 1) vMax_ = VerticalMaximum();
+    // Back at the top the range fits the lists again, unless that would
+    // cut off the cursor's row.
+    if (firstRow_ == 1) {
+      const int anew = VerticalMaximum();
+      if (row_ >= kStatCalRow || anew >= row_) vMax_ = anew;
+    }
   } else {
     firstColumn_ = std::clamp(position, 1, 99);
     if (firstColumn_ == 1 && ColumnsInUse() + 1 >= column_) hMax_ = HorizontalMaximum();
@@ -300,6 +339,13 @@ bool StatListGrid::MoveRow(int key) {
     char folder[9], name[9];
     const bool named = statcalc::ListSysGetSlot(column_, folder, name) != 0;
     if (named && row_ < 9999) ++row_;
+  }
+  // The row range grows by one when the view reaches its end, and fits the
+  // lists again when the view is back at the top.
+  if (row_ >= 1 && row_ <= 9999) {
+    const int first = row_ < firstRow_ ? row_ : row_ >= firstRow_ + visibleRows_ ? row_ - visibleRows_ + 1 : firstRow_;
+    if (first + visibleRows_ >= vMax_ && vMax_ <= 9999) ++vMax_;
+    if (first == 1) vMax_ = VerticalMaximum();
   }
   ScrollToCursor();
   return row_ != before;

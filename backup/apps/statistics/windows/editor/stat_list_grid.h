@@ -67,9 +67,21 @@ class StatListGrid : public Window {
   // Shows ">" in the cursor cell (the entry line has the focus) or not.
   void ShowEntryMark(bool on);
   void ScrollToCursor();
+  // Puts the view's first row there (the cursor stays), bars and cells
+  // following.
+  void ScrollToRow(int firstRow);
+  // The vertical maximum as computed anew from the lists.
+  void RecomputeVerticalMaximum();
+  // The vertical maximum grown to the longest list plus 1 when a list
+  // became longer than it allows; true when it grew.
+  bool GrowVerticalMaximum();
+  // The cursor's column lost its list: its name row, the view at row 1,
+  // and a cursor-moved signal (902) queued for the parent.
+  void CursorColumnDropped();
   void RefreshCells();
   void Layout();
 
+  TextLabel* FirstDataCell() const { return cells_[0][0]; }
   // The label of the cursor cell when it is in view, else null.
   TextLabel* CursorCell() const;
   const std::string& CellText(int visibleColumn, int visibleRow) const {

@@ -20,8 +20,11 @@
 #include "backup/apps/statistics/windows/graphprep/stat_interval_dialog.h"
 #include "backup/core/stat_items.h"
 #include "backup/framework/ui/message_boxes.h"
+#include "backup/memstore/messages/language.h"
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/memstore/system/busy_clock.h"
+#include "backup/memstore/tokens/tok_expand.h"
+#include "backup/memstore/tokens/tok_statement.h"
 
 namespace statwin {
 
@@ -332,13 +335,20 @@ uint16_t FitView(const Range& x, statcalc::StatGraphSet& records) {
   return SetViewRange(y.min - dy, y.max + dy, false);
 }
 
+// StatGraph1..9 by their message texts; Previous Reg by its formula, put
+// into token form and back so that it reads as the calculator shows it
+// (as typed when the conversion fails).
 void Label(int g, StatGraphRecord& record) {
   if (g >= 1) {
-    const std::string text = "StatGraph" + std::to_string(g);
-    record.SetTitle(text.c_str());
+    const char* text = SysMessageText(555 + g);
+    record.SetTitle(text != nullptr ? text : ("StatGraph" + std::to_string(g)).c_str());
   } else if (!record.formula.empty()) {
-    const std::string text = "y=" + record.formula;
-    record.SetTitle(text.c_str());
+    const std::string typed = "y=" + record.formula;
+    std::vector<char> tokens(kTokLineBytes + 1, '\0');
+    std::vector<char> shown(kTokLineBytes + 1, '\0');
+    const bool converted = TokTextToTokens(typed.c_str(), tokens.data(), nullptr, nullptr) == 0 &&
+                           TokTokensToText(tokens.data(), shown.data(), nullptr) == 0 && shown[0] != '\0';
+    record.SetTitle(converted ? shown.data() : typed.c_str());
   }
 }
 
@@ -483,13 +493,15 @@ uint16_t StatGraphPreparation(statcalc::StatGraphSet& records, const StatGraphPr
   return e;
 }
 
-uint16_t StatBuildGraphSetFromSettings(void* graphRecords) {
+uint16_t StatBuildGraphSetFromSettings(void* graphRecords, int showErrors, int fromProgram) {
   if (graphRecords == nullptr) return 22;
   auto& records = *static_cast<statcalc::StatGraphSet*>(graphRecords);
   StatGraphPrepOptions options;
   options.automatic = StatGraphViewIsAutomatic();
   options.graphFunctions = StatSysGraphFlag();
   options.confirmInterval = StatRunIntervalDialog;
+  options.showErrors = showErrors;
+  options.fromProgram = fromProgram;
   bool cancelled = false;
   return StatGraphPreparation(records, options, &cancelled);
 }

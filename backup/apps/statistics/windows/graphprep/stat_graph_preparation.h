@@ -41,7 +41,8 @@ bool StatGraphWorkListNames(int g, char x[9], char y[9], char frequency[9], bool
 void StatGraphResultListNames(int g, char list1[9], char list2[9]);
 
 // The graph set builder installed into the calculations' window interface
-// (graphRecords is a StatGraphSet).
-uint16_t StatBuildGraphSetFromSettings(void* graphRecords);
+// (graphRecords is a StatGraphSet): it shows its error when asked, and its
+// Set Interval dialog is a program's when the drawing is.
+uint16_t StatBuildGraphSetFromSettings(void* graphRecords, int showErrors, int fromProgram);
 
 }  // namespace statwin

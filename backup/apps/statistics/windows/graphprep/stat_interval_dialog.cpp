@@ -94,8 +94,22 @@ std::uint16_t StatIntervalDialog::Message(GuiMessage& m) {
       }
     }
   }
-  if (m.type == GuiMessage::SignalType(kStartId, 13) && step_ != nullptr) {
-    if (GuiRoot* root = GuiGetRoot()) root->SetFocus(step_);
+  // Up, Down and EXE move between the two boxes; EXE in a filled HStep
+  // box leaves the boxes for the dialog itself (its buttons).
+  GuiRoot* root = GuiGetRoot();
+  const bool signal = GuiMessage::IsSignal(m.type) && m.type <= 16383;
+  const int n = signal ? GuiMessage::SignalNumber(m.type) : -1;
+  const bool moves = n == gui_signal::kSelected || n == gui_signal::kDeselected || n == gui_signal::kEnter;
+  if (root != nullptr && moves && GuiMessage::SignalId(m.type) == kStartId && step_ != nullptr) {
+    root->SetFocus(step_);
+    return 0;
+  }
+  if (root != nullptr && moves && GuiMessage::SignalId(m.type) == kStepId && start_ != nullptr) {
+    if (n != gui_signal::kEnter) {
+      root->SetFocus(start_);
+    } else if (step_ != nullptr && step_->Text() != nullptr && step_->Text()[0] != '\0') {
+      root->SetFocus(this);
+    }
     return 0;
   }
   return DialogWindow::Message(m);

@@ -9,11 +9,13 @@
 #include "backup/algebra/kernel/service/cas_service.h"
 #include "backup/apps/statistics/windows/editor/stat_list_entry_line.h"
 #include "backup/framework/ui/message_boxes.h"
+#include "backup/framework/windows/app_main_window.h"
 #include "backup/memstore/tokens/tok_statement.h"
 #include "backup/widgets/buttons.h"
 #include "backup/widgets/color_set.h"
 #include "backup/widgets/gui_message.h"
 #include "backup/widgets/gui_root.h"
+#include "backup/widgets/menu.h"
 #include "backup/widgets/widget_geometry.h"
 
 namespace statwin {
@@ -27,13 +29,53 @@ void AddLabel(Widget& parent, int x, int y, int width, const char* text, std::ui
   if (label != nullptr) parent.Add(label, 0);
 }
 
+constexpr std::uint16_t kPlainRadio = gui_menu::kEnabled | gui_menu::kRadio;
+constexpr std::uint16_t kFirstRadio = kPlainRadio | gui_menu::kSelected;
+constexpr MenuFullItem kBaseMenuEnd = {nullptr, 0, 0, 0, nullptr};
+
+const MenuFullItem kSpaceItems[] = {{"NoSpace", -1, 200, kFirstRadio, nullptr}, {"2Space", -1, 201, kPlainRadio, nullptr},
+                                    {"3Space", -1, 202, kPlainRadio, nullptr},  {"4Space", -1, 203, kPlainRadio, nullptr},
+                                    {"5Space", -1, 204, kPlainRadio, nullptr},  {"6Space", -1, 205, kPlainRadio, nullptr},
+                                    kBaseMenuEnd};
+
+const MenuFullItem kFigureItems[] = {
+    {"Auto", -1, 300, kFirstRadio, nullptr},   {"1Fig", -1, 301, kPlainRadio, nullptr},
+    {"2Fig", -1, 302, kPlainRadio, nullptr},   {"3Fig", -1, 303, kPlainRadio, nullptr},
+    {"4Fig", -1, 304, kPlainRadio, nullptr},   {"5Fig", -1, 305, kPlainRadio, nullptr},
+    {"6Fig", -1, 306, kPlainRadio, nullptr},   {"7Fig", -1, 307, kPlainRadio, nullptr},
+    {"8Fig", -1, 308, kPlainRadio, nullptr},   {"9Fig", -1, 309, kPlainRadio, nullptr},
+    {"10Fig", -1, 310, kPlainRadio, nullptr},  {"11Fig", -1, 311, kPlainRadio, nullptr},
+    {"12Fig", -1, 312, kPlainRadio, nullptr},  {"13Fig", -1, 313, kPlainRadio, nullptr},
+    kBaseMenuEnd};
+
+// The bar lays its table out from the last entry: "Space " left of "Figure".
+const MenuFullItem kBaseMenus[] = {{"Figure", -1, 131, gui_menu::kEnabled, kFigureItems},
+                                   {"Space ", -1, 130, gui_menu::kEnabled, kSpaceItems},
+                                   kBaseMenuEnd};
+
 // Whole text within the buffer of `bytes` (terminator included).
 std::string Within(const std::string& text, size_t bytes) { return text.size() < bytes ? text : text.substr(0, bytes - 1); }
 
 }  // namespace
 
 NumberBaseDialog::NumberBaseDialog() : DialogWindow(1, 0, "Hex san", nullptr, 2, dialog_mode::kKeyboardHidden) {
-  const Rect c = client;
+  // Numbers are typed on the soft keyboard's page 1; the layout the main
+  // window had goes back when the dialog closes.
+  if (AppMainWindow* main = AppFindMainWindow()) {
+    wasEnlarged_ = main->IsKeyboardLayout();
+    main->ShowKeyboard();
+    if (Widget* keyboard = AppMainWindow::Keyboard()) AppKeyboardSelectPage(keyboard, 1);
+  }
+  InitClient();
+  Rect c = client;
+  // The Space and Figure menus above the client area.
+  if (auto* bar = new (std::nothrow) MenuBar(kBaseMenus, gui_type::kMenuBar)) {
+    Add(bar, 0);
+    bar->FitToParent();
+    bar->Layout();
+    if (bar->bounds.bottom >= c.top) c.top = static_cast<std::int16_t>(bar->bounds.bottom + 1);
+    menuBar_ = bar;
+  }
   const int x0 = c.left, y0 = c.top, x1 = c.right;
   AddLabel(*this, x0, y0 + 3, 150, "<Input>", 0x4001);
   dec_ = new (std::nothrow) RadioButton(x0 + 5, y0 + 1, "Dec", kDecId, 0x8000);
@@ -61,7 +103,8 @@ const char* NumberBaseDialog::TypeButtonCaption() const { return hexSelected_ ? 
 
 void NumberBaseDialog::Draw() {
   DialogWindow::Draw();
-  DrawClientLine(0, 38, client.Width() - 1, 38, GuiDefaultColorSet);
+  const int top = menuBar_ != nullptr ? menuBar_->bounds.bottom + 1 - client.top : 0;
+  DrawClientLine(0, top + 38, client.Width() - 1, top + 38, GuiDefaultColorSet);
 }
 
 void NumberBaseDialog::SetOutputs(const std::string& decimal, const std::string& hex) {
@@ -133,6 +176,16 @@ void NumberBaseDialog::ChooseFigure(int id) {
 }
 
 std::uint16_t NumberBaseDialog::Message(GuiMessage& m) {
+  if (m.type == GuiMessage::kClose) {
+    if (AppMainWindow* main = AppFindMainWindow()) {
+      if (wasEnlarged_) {
+        main->ShowKeyboard();
+      } else {
+        main->SplitPanes();
+      }
+    }
+    return DialogWindow::Message(m);
+  }
   if (m.type == kEnterSignal) {
     if (input_ != nullptr && input_->Text() != nullptr && input_->Text()[0] != '\0' && Convert()) input_->SetCaret(-1);
     if (GuiRoot* root = GuiGetRoot(); root != nullptr && input_ != nullptr) root->SetFocus(input_);
@@ -148,9 +201,16 @@ std::uint16_t NumberBaseDialog::Message(GuiMessage& m) {
     return 0;
   }
   if (m.type == GuiMessage::SignalType(kTypeButtonId, gui_signal::kClicked)) {
-    // The letter goes into the input, so "FF" typed then "h" reads as hex.
+    // The letter goes to the dialog and then into the input, so "FF"
+    // typed then "h" reads as hex.
     GuiMessage key = GuiMessage::Key(hexSelected_ ? 'd' : 'h', 0);
-    if (input_ != nullptr) input_->Message(key);
+    key.target = this;
+    DialogWindow::Message(key);
+    if (input_ != nullptr) {
+      GuiMessage typed = GuiMessage::Key(hexSelected_ ? 'd' : 'h', 0);
+      typed.target = input_;
+      input_->Message(typed);
+    }
     return 0;
   }
   if (GuiMessage::IsSignal(m.type) && GuiMessage::SignalNumber(m.type) == gui_signal::kSelected) {

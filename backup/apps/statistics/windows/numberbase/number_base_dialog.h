@@ -11,6 +11,7 @@
 #include "backup/apps/statistics/windows/numberbase/number_base_digits.h"
 #include "backup/framework/windows/dialog_window.h"
 
+class MenuBar;
 class RadioButton;
 class TextButton;
 
@@ -39,6 +40,7 @@ class NumberBaseDialog : public DialogWindow {
   const std::string& DecimalText() const { return decimal_; }
   const std::string& HexText() const { return hex_; }
   const char* TypeButtonCaption() const;
+  MenuBar* Menus() const { return menuBar_; }
 
  private:
   void ShowDigits();
@@ -56,6 +58,9 @@ class NumberBaseDialog : public DialogWindow {
   int spaceId_ = 200;
   int figureId_ = 300;
   bool hexSelected_ = false;
+  MenuBar* menuBar_ = nullptr;
+  // The main window was in its keyboard layout when the dialog opened.
+  bool wasEnlarged_ = false;
 };
 
 // Runs the dialog modally (the QUILT4 entry).

@@ -101,4 +101,13 @@ std::uint16_t StatShowResultWindow(statcalc::StatCalcRecord& record) {
   return window->RunModalAndDestroy() == StatResultWindow::kClosedByProgram ? 134 : 0;
 }
 
+int StatShowPublishedResults(std::uint16_t* ended) {
+  statcalc::StatCalcRecord record;
+  if (record.LoadResults() != 0) return 33;
+  auto* window = new (std::nothrow) StatResultWindow(5, 0, record, 0);
+  const std::uint16_t end = window != nullptr ? window->RunModalAndDestroy() : 0;
+  if (ended != nullptr) *ended = end;
+  return 0;
+}
+
 }  // namespace statwin

@@ -28,6 +28,7 @@ class StatResultWindow : public DialogWindow {
 
   int Error() const { return error_; }
   int RowCount() const { return rowCount_; }
+  bool FromProgram() const { return fromProgram_ != 0; }
   TextBox* LabelColumn() const { return labelColumn_; }
   TextBox* ValueColumn() const { return valueColumn_; }
 
@@ -47,7 +48,14 @@ class StatResultWindow : public DialogWindow {
 };
 
 // Shows the record's results modally at (5, 0); 0, or 134 when a program's
-// window was asked to close. The member the calculations' DispStat calls.
+// window was asked to close. The member the calculations' DispStat calls
+// (the one caller whose window is a program's).
 std::uint16_t StatShowResultWindow(statcalc::StatCalcRecord& record);
+
+// DispStat of a menu (the list editor's, the statistics graph window's):
+// the published results read back and shown at (5, 0); 33 when they cannot
+// be read (nothing shown), else 0 with the window's end in *ended (a close
+// request ends it with 1000, as any dialog).
+int StatShowPublishedResults(std::uint16_t* ended = nullptr);
 
 }  // namespace statwin

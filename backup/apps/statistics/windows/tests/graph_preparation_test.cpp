@@ -91,6 +91,25 @@ TEST_F(GraphPreparationTest, TwoHistogramsTakeTheSmallerFloorAndStep) {
   ExpectNoWorkItems();
 }
 
+// A histogram's frequency list must hold one weight per value: a named
+// list without elements, or one of another length, is "Invalid
+// Dimension", and the pass leaves nothing behind.
+TEST_F(GraphPreparationTest, HistogramFrequenciesMustMatchTheData) {
+  stattest::PutList("a", {1, 2, 3});
+  stattest::PutList("none", {});
+  stattest::PutList("two", {1, 1});
+  struct Case {
+    const char* freq;
+    uint16_t error;
+  } cases[] = {{"none", 9}, {"two", 9}};
+  for (const Case& c : cases) {
+    Set(1, 1, 4, "a", "", "main", c.freq);
+    EXPECT_EQ(Run(), c.error) << c.freq;
+    EXPECT_TRUE(cancelled_) << c.freq;
+    ExpectNoWorkItems();
+  }
+}
+
 TEST_F(GraphPreparationTest, HistogramPastHundredFiftyFiveBinsFails) {
   std::vector<double> x;
   for (int i = 1; i <= 1000; ++i) x.push_back(i);
@@ -151,7 +170,7 @@ TEST_F(GraphPreparationTest, PreviousRegOfAnotherKindIsSwitchedOffAndTheRestDraw
   ASSERT_EQ(Run(), 0);
   EXPECT_EQ(set_[0]->drawn, 1);
   EXPECT_EQ(set_[0]->formula, "2*x+-1");
-  EXPECT_EQ(set_[0]->label, "y=2*x+-1");
+  EXPECT_EQ(set_[0]->label, "y=2\xee\x10x+-1") << "the formula as the calculator shows its token form";
 }
 
 TEST_F(GraphPreparationTest, RegressionGraphCarriesTheFittedFormula) {

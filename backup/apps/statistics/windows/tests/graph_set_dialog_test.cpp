@@ -9,6 +9,7 @@
 #include "backup/apps/statistics/calc/items/stat_graph_setting.h"
 #include "backup/apps/statistics/windows/dialogs/stat_graph_set_dialog.h"
 #include "backup/apps/statistics/windows/tests/stat_screen_fixture.h"
+#include "backup/framework/controls/selection_list.h"
 #include "backup/framework/controls/tab_selector.h"
 #include "backup/widgets/calc_screen.h"
 #include "backup/core/stat_items.h"
@@ -116,6 +117,67 @@ TEST_F(GraphSetDialogTest, SwitchingTabsLeavesNothingOfTheOldPage) {
   }
   root->Remove(dialog, 0);
   delete dialog;
+}
+
+// Taps change the shown copy at once, each tap queued whole (press and
+// release together, as a quick hand or a script gives them): the Off
+// radio, a Type entry (the rows follow and the Type choice keeps the
+// focus), a Mark and an XList entry; Set then stores what was tapped.
+TEST_F(GraphSetDialogTest, TapsOnRadiosAndChoicesChangeTheShownCopy) {
+  auto* dialog = new StatGraphSetDialog();
+  root->Add(dialog, 1);
+  auto* page = dialog->Page();
+  ASSERT_NE(page, nullptr);
+  auto tap = [&](const Rect& r) {
+    const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+    GuiPost(GuiMessage::Point(GuiMessage::kPenDown, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)));
+    GuiPost(GuiMessage::Point(GuiMessage::kPenUp, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)));
+    queue->DispatchPending();
+  };
+  auto box = [&](std::uint16_t id) { return static_cast<DropDownSelectionBox*>(page->FindById(id, 0)); };
+  // Drops the box down and taps its entry of that id.
+  auto choose = [&](std::uint16_t boxId, std::uint16_t itemId) {
+    DropDownSelectionBox* b = box(boxId);
+    ASSERT_NE(b, nullptr) << boxId;
+    tap(b->DropButton()->bounds);
+    ASSERT_TRUE(b->IsExpanded()) << boxId;
+    Widget* item = b->FindById(itemId, 0);
+    ASSERT_NE(item, nullptr) << boxId << " " << itemId;
+    tap(item->bounds);
+    EXPECT_FALSE(b->IsExpanded()) << "one tap on an entry chooses it and folds the list up";
+  };
+  const Widget* off = page->FindById(statwin::StatGraphSettingPage::kOffId, 0);
+  ASSERT_NE(off, nullptr);
+  tap(off->bounds);
+  EXPECT_EQ(dialog->Copy(1).on, 0);
+
+  choose(statwin::StatGraphSettingPage::kTypeId, 3);  // NPPlot
+  EXPECT_EQ(dialog->Copy(1).graphType, 3);
+  EXPECT_EQ(page->MarkRow(), 4);
+  EXPECT_FALSE(page->HasYList());
+  DropDownSelectionBox* type = box(statwin::StatGraphSettingPage::kTypeId);
+  ASSERT_NE(type, nullptr);
+  EXPECT_TRUE(type->HasStatus(gui_status::kFocusPath)) << "the Type choice keeps the focus after the rows change";
+  EXPECT_STREQ(type->Caption()->Text(), "NPPlot");
+
+  choose(statwin::StatGraphSettingPage::kMarkId, 4);  // dot
+  EXPECT_EQ(dialog->Copy(1).mark, 4);
+  choose(statwin::StatGraphSettingPage::kXListId, 3);  // list3
+  EXPECT_STREQ(dialog->Copy(1).xName, "\xe4\x5f");
+
+  const Widget* set = dialog->FindById(1002, 0);
+  ASSERT_NE(set, nullptr);
+  const Rect setBounds = set->bounds;
+  root->Remove(dialog, 0);
+  RunScripted("tap " + std::to_string((setBounds.left + setBounds.right) / 2) + " " +
+                  std::to_string((setBounds.top + setBounds.bottom) / 2) + "\n",
+              [&] { return dialog->RunModalAndDestroy(); });
+  statcalc::StatGraphSetting s;
+  ASSERT_EQ(s.Load(1), 0);
+  EXPECT_EQ(s.on, 0);
+  EXPECT_EQ(s.graphType, 3);
+  EXPECT_EQ(s.mark, 4);
+  EXPECT_STREQ(s.xName, "\xe4\x5f");
 }
 
 TEST_F(GraphSetDialogTest, DamagedSettingsShowTheDefaults) {

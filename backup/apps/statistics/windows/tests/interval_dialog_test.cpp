@@ -9,6 +9,8 @@
 #include "backup/apps/statistics/windows/tests/stat_screen_fixture.h"
 #include "backup/core/stat_items.h"
 #include "backup/widgets/edit_string.h"
+#include "backup/widgets/gui_root.h"
+#include "backup/widgets/message_queue.h"
 
 namespace {
 
@@ -48,6 +50,36 @@ TEST_F(IntervalDialogTest, ChecksOfEachBox) {
   }
   EXPECT_DOUBLE_EQ(Var(0xE494), -3);
   EXPECT_DOUBLE_EQ(Var(0xE495), 2);
+}
+
+// Up, Down and EXE move the focus between the boxes; EXE in HStep with a
+// text goes on to the dialog itself, and without one stays.
+TEST_F(IntervalDialogTest, KeysMoveBetweenTheBoxes) {
+  auto* dialog = new StatIntervalDialog(0);
+  root->Add(dialog, 1);
+  EditString* start = dialog->StartBox();
+  EditString* step = dialog->StepBox();
+  ASSERT_NE(start, nullptr);
+  ASSERT_NE(step, nullptr);
+  struct Case {
+    EditString* from;
+    const char* text;
+    std::uint16_t key;
+    Widget* to;
+  } cases[] = {{start, "1", gui_key::kDown, step}, {start, "1", gui_key::kUp, step},  {start, "1", gui_key::kEnter, step},
+               {step, "1", gui_key::kUp, start},   {step, "1", gui_key::kDown, start}, {step, "1", gui_key::kEnter, dialog},
+               {step, "", gui_key::kEnter, step}};
+  for (const Case& c : cases) {
+    c.from->SetText(c.text);
+    root->SetFocus(c.from);
+    ASSERT_EQ(root->Focus(), c.from);
+    GuiMessage key = GuiMessage::Key(c.key, 0);
+    queue->Push(key);
+    queue->DispatchPending();
+    EXPECT_EQ(root->Focus(), c.to) << (c.from == start ? "HStart" : "HStep") << " key " << c.key << " \"" << c.text << "\"";
+  }
+  root->Remove(dialog, 0);
+  delete dialog;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,12 @@
 #include "backup/widgets/draw/scroll_bar.h"
 #include "backup/apps/statistics/calc/items/stat_graph_setting.h"
 #include "backup/apps/graph/windows/view_window_dialog.h"
+#include "backup/framework/ui/message_boxes.h"
+#include "backup/memstore/messages/language.h"
+#include "backup/memstore/store/mcs_free_space.h"
+#include "backup/memstore/store/mcs_records.h"
+#include "backup/widgets/message_window.h"
+#include "testing/app_kit_fixture.h"
 
 namespace {
 
@@ -77,6 +84,26 @@ class ListEditorTest : public statwintest::StatScreenTest {
     }
     for (const std::string& failure : script.Failures()) ADD_FAILURE() << failure;
   }
+  // The texts of the error boxes shown while `run` runs (each closed).
+  template <class Run>
+  static std::vector<std::string> ErrorsShownBy(Run run) {
+    std::vector<std::string> shown;
+    kittest::Pump() = [&shown] {
+      Widget* front = GuiGetRoot()->firstChild;
+      auto* box = dynamic_cast<MessageWindow*>(front);
+      shown.push_back(box != nullptr && box->Text2() != nullptr ? box->Text2() : "<not a box>");
+      GuiGetMessageQueue()->Push(GuiMessage(GuiMessage::kClose, front));
+    };
+    run();
+    kittest::Pump() = nullptr;
+    return shown;
+  }
+  // The stored on flag of a STATSYS record (-1 when it cannot be read).
+  static int GraphOn(int record) {
+    statcalc::StatGraphSetting s;
+    return s.Load(static_cast<uint32_t>(record)) == 0 ? s.on : -1;
+  }
+  static std::string ErrorText(int code) { return SysMessageText(AppErrorMessageNumber(code)); }
   static std::vector<double> List1() {
     std::vector<statcalc::Real> v;
     std::vector<double> out;
@@ -156,18 +183,14 @@ TEST_F(ListEditorTest, DispListEditorOpensTheEditorOnceAndDefaultListEditorReset
 TEST_F(ListEditorTest, SetGraphMenuWritesTheSettings) {
   ASSERT_EQ(StatSysWriteDefaults(10), 0);
   StatEditorWindow* window = Open();
-  auto on = [](int record) {
-    statcalc::StatGraphSetting s;
-    return s.Load(static_cast<uint32_t>(record)) == 0 ? s.on : -1;
-  };
-  const int graph1 = on(1);
+  const int graph1 = GraphOn(1);
   ASSERT_TRUE(window->RunCommand(1410));  // StatGraph1
-  EXPECT_EQ(on(1), graph1 == 0 ? 1 : 0);
+  EXPECT_EQ(GraphOn(1), graph1 == 0 ? 1 : 0);
   ASSERT_TRUE(window->RunCommand(1402));  // StatGraph9
-  EXPECT_EQ(on(9), 1);
-  const int previous = on(0);
+  EXPECT_EQ(GraphOn(9), 1);
+  const int previous = GraphOn(0);
   ASSERT_TRUE(window->RunCommand(1400));  // Previous Reg
-  EXPECT_EQ(on(0), previous == 0 ? 1 : 0);
+  EXPECT_EQ(GraphOn(0), previous == 0 ? 1 : 0);
   const int functions = StatSysGraphFlag();
   ASSERT_TRUE(window->RunCommand(1401));  // Graph Function
   EXPECT_EQ(StatSysGraphFlag(), functions == 0 ? 1 : 0);
@@ -425,8 +448,11 @@ TEST_F(ListEditorTest, DroppedMatrixFillsTheFirstLists) {
     grid->Message(release);
     root->SetDragSource(nullptr);
   };
+  grid->Select(3, 5);
   // In Standard mode the elements stay exact (stored expressions).
   drop("[[1/2,2,3][4,5,6]]");
+  EXPECT_EQ(grid->Column(), 1) << "the first shown column's name takes the focus";
+  EXPECT_EQ(grid->Row(), 0);
   EXPECT_EQ(grid->CellText(0, 0), "1/2");
   EXPECT_EQ(grid->CellText(2, 1), "6");
   SysSetSetupFlag(4, 1);  // Decimal: real elements
@@ -509,6 +535,360 @@ TEST_F(ListEditorTest, SettingsNoticeReadsTheSettingsAgain) {
   EXPECT_EQ(window->Editor()->Grid()->VisibleColumns(), 2);
   const char* autoText = window->StatusBar()->FieldById(2)->Text();
   EXPECT_TRUE(autoText == nullptr || autoText[0] == '\0');
+}
+
+// Insert Cell reports the store's own refusal: an element that cannot be
+// inserted into a list in use is "Locked or Protected", one that finds no
+// room "Insufficient Memory"; the list stays as it was either way.
+TEST_F(ListEditorTest, InsertCellShowsTheStoresOwnError) {
+  struct Case {
+    const char* what;
+    std::function<void()> refuse;
+    int error;
+  } cases[] = {
+      {"open elsewhere", [] { ASSERT_EQ(McsSetItemFlags("system", "\xe4\x5d", memstore::kItemFlagOpen), 0); }, 47},
+      {"run by a program", [] { ASSERT_EQ(McsSetItemFlags("system", "\xe4\x5d", memstore::kItemFlagRun), 0); }, 47},
+      {"no room left",
+       [] {
+         const std::int64_t room = memstore::FreeSpace() - 20 - 8;
+         ASSERT_GT(room, 0);
+         ASSERT_EQ(McsWriteItem("main", "filler", 1, static_cast<std::uint32_t>(room & ~3), nullptr), 0);
+       },
+       4},
+  };
+  StatEditorWindow* window = Open();
+  StatListGrid* grid = window->Editor()->Grid();
+  for (const Case& c : cases) {
+    PutList("\xe4\x5d", {1, 2, 3}, "system");
+    grid->Select(1, 2);
+    c.refuse();
+    const std::vector<std::string> shown = ErrorsShownBy([&] { window->RunCommand(1109); });
+    EXPECT_EQ(shown, std::vector<std::string>{ErrorText(c.error)}) << c.what;
+    McsSetItemFlags("system", "\xe4\x5d", 0);
+    McsDeleteItem("main", "filler");
+    EXPECT_EQ(List1(), (std::vector<double>{1, 2, 3})) << c.what;
+  }
+}
+
+// A slot whose list was replaced by something else is dropped when the
+// settings are read again; when it is the cursor's column, the cursor goes
+// to its name row at the top of the view and the entry strip follows
+// (through the queued cursor-moved signal).
+TEST_F(ListEditorTest, DroppingTheCursorsStaleSlotMovesTheCursorToItsName) {
+  std::vector<double> many(40, 1.0);
+  PutList("mine", many);
+  PutList("other", {5});
+  ASSERT_EQ(statcalc::ListSysSetSlot(2, "main", "mine"), 1);
+  ASSERT_EQ(statcalc::ListSysSetSlot(3, "main", "other"), 1);
+  StatEditorWindow* window = Open();
+  StatListGrid* grid = window->Editor()->Grid();
+  grid->Select(2, 30);
+  ASSERT_GT(grid->FirstRow(), 1);
+  const std::uint8_t real[12] = {};
+  ASSERT_EQ(McsDeleteItem("main", "other"), 0);
+  ASSERT_EQ(McsWriteItem("main", "other", 1, sizeof real, real), 0);
+  window->RefreshSettings();
+  char folder[9], name[9];
+  EXPECT_FALSE(statcalc::ListSysGetSlot(3, folder, name));
+  EXPECT_EQ(grid->Row(), 30) << "another column's slot leaves the cursor";
+
+  ASSERT_EQ(McsDeleteItem("main", "mine"), 0);
+  ASSERT_EQ(McsWriteItem("main", "mine", 1, sizeof real, real), 0);
+  window->RefreshSettings();
+  EXPECT_FALSE(statcalc::ListSysGetSlot(2, folder, name));
+  EXPECT_EQ(grid->Row(), 0);
+  EXPECT_EQ(grid->FirstRow(), 1);
+  EXPECT_EQ(grid->VerticalBar()->Info().position, 1);
+  GuiMessage moved;
+  ASSERT_TRUE(queue->TakeFirstMatching(TypeMatcher(GuiMessage::SignalType(StatListGrid::kMovedSignalId, 8)), &moved));
+  EXPECT_EQ(moved.target, window->Editor());
+  window->Editor()->Message(moved);
+  EXPECT_EQ(window->Editor()->Prefix(), "list=");
+  const char* entry = window->Editor()->Entry()->Text();
+  EXPECT_TRUE(entry == nullptr || entry[0] == '\0') << entry;
+}
+
+// An activation that finds a list gone drops the entry under way and
+// remembers it; the pane notice 1904 then ends the edit for good and
+// forgets it, and grows the row range to a list that became longer.
+TEST_F(ListEditorTest, PaneLayoutNoticeAfterACancelledEdit) {
+  PutList("mine", {5});
+  ASSERT_EQ(statcalc::ListSysSetSlot(4, "main", "mine"), 1);
+  StatEditorWindow* window = Open();
+  RunSteps("type 7\n");
+  ASSERT_TRUE(window->Editor()->Entry()->HasStatus(gui_status::kFocusPath));
+  ASSERT_EQ(McsDeleteItem("main", "mine"), 0);
+  GuiMessage gained(GuiMessage::kFocusGained, window);
+  window->Message(gained);
+  EXPECT_TRUE(window->EditCancelled());
+  EXPECT_FALSE(window->Editor()->Entry()->HasStatus(gui_status::kFocusPath));
+
+  std::vector<double> many(150, 2.0);
+  PutList("\xe4\x5e", many, "system");
+  GuiMessage notice(app_msg::kStateChanged, window);
+  notice.code = 1904;
+  window->Message(notice);
+  EXPECT_FALSE(window->EditCancelled());
+  EXPECT_TRUE(List1().empty()) << "the typed 7 was dropped";
+  EXPECT_EQ(window->Editor()->Grid()->VerticalBar()->Info().maximum, 151);
+  EXPECT_EQ(root->Focus(), window->Editor()->Grid()->CursorCell()) << "the cursor cell has the focus";
+
+  window->Message(gained);
+  EXPECT_FALSE(window->EditCancelled()) << "nothing changed this time";
+}
+
+// Settings notices read the settings only while the front pane is a list
+// editor, and an editor behind another pane takes no focus.
+TEST_F(ListEditorTest, NoticesReadTheSettingsOnlyInTheFrontPane) {
+  StatEditorWindow* window = Open();
+  auto* other = new AppWorkWindow(main->PaneRect(window), nullptr, nullptr, main);
+  main->SetPane(window, other, 1);
+  ASSERT_EQ(main->MenuOwner(), other);
+  root->SetFocus(other);
+  Widget* focus = root->Focus();
+  SysSetSetupFlag(6, 0);
+  for (std::uint16_t code : {1904, 1905, 1911}) {
+    GuiMessage notice(app_msg::kStateChanged, window);
+    notice.code = code;
+    window->Message(notice);
+    EXPECT_EQ(window->Editor()->Grid()->VisibleColumns(), 3) << code;
+    EXPECT_EQ(root->Focus(), focus) << code;
+  }
+  main->SetMenuOwner(window);
+  GuiMessage notice(app_msg::kStateChanged, window);
+  notice.code = 1905;
+  window->Message(notice);
+  EXPECT_EQ(window->Editor()->Grid()->VisibleColumns(), 2);
+}
+
+// Chosen from the menu bar (not only as commands), the SetGraph check
+// items write what their marks say and Stat Window Auto writes flag 24.
+TEST_F(ListEditorTest, SetGraphMenuItemsChosenOnTheBarWriteTheSettings) {
+  ASSERT_EQ(StatSysWriteDefaults(10), 0);
+  StatEditorWindow* window = Open();
+  struct Case {
+    std::uint16_t id;
+    int record;  // -1: the graph-function flag
+  } cases[] = {{1410, 1}, {1409, 2}, {1402, 9}, {1400, 0}, {1401, -1}};
+  for (const Case& c : cases) {
+    for (int round = 0; round < 2; ++round) {
+      const int before = c.record >= 0 ? GraphOn(c.record) : StatSysGraphFlag();
+      window->ClickMenuItem(c.id);
+      Settle();
+      const int after = c.record >= 0 ? GraphOn(c.record) : StatSysGraphFlag();
+      EXPECT_EQ(after, before == 0 ? 1 : 0) << c.id << " round " << round;
+    }
+  }
+  window->ClickMenuItem(1116);
+  Settle();
+  EXPECT_EQ(SysGetSetupFlag(24), 1);
+  const char* autoText = window->StatusBar()->FieldById(2)->Text();
+  EXPECT_TRUE(autoText == nullptr || autoText[0] == '\0');
+  window->ClickMenuItem(1115);
+  Settle();
+  EXPECT_EQ(SysGetSetupFlag(24), 0);
+}
+
+// Where the commands leave the view: Open List, Close List and Jump to
+// Top at row 1, Delete Column at row 1 with the cursor there, Jump to
+// Bottom with the row after the last element at the bottom of the view.
+TEST_F(ListEditorTest, CommandsPlaceTheView) {
+  std::vector<double> many(40, 3.0);
+  struct Case {
+    std::uint16_t command;
+    const char* keys;  // answers to a question
+    int row, firstRow;
+  } cases[] = {{1104, "", 0, 1}, {1114, "", 1, 1}, {1113, "", 41, 26}, {1101, "key enter\n", 1, 1}, {1103, "", 0, 1}};
+  StatEditorWindow* window = Open();
+  StatListGrid* grid = window->Editor()->Grid();
+  for (const Case& c : cases) {
+    PutList("\xe4\x5d", many, "system");
+    window->Editor()->EndEdit(true);
+    grid->Select(1, 35);
+    grid->Scrolled(true, 30);
+    ASSERT_EQ(grid->FirstRow(), 30);
+    RunScripted(c.keys, [&] { return window->RunCommand(c.command); });
+    EXPECT_EQ(grid->Row(), c.row) << c.command;
+    EXPECT_EQ(grid->FirstRow(), c.firstRow) << c.command;
+    EXPECT_EQ(grid->VerticalBar()->Info().position, c.firstRow) << c.command;
+    statcalc::ListSysSetSlot(1, "system", "\xe4\x5d");
+  }
+}
+
+// The view never runs past the ends: more columns shown at column 99 pull
+// the view back to end on 99; a higher pane at row 9999 ends on 9999.
+TEST_F(ListEditorTest, TheViewStaysWithinTheRanges) {
+  StatEditorWindow* window = Open();
+  StatListGrid* grid = window->Editor()->Grid();
+  ASSERT_TRUE(window->RunCommand(2020));
+  grid->Select(99, 0);
+  ASSERT_EQ(grid->FirstColumn(), 98);
+  ASSERT_TRUE(window->RunCommand(2022));
+  EXPECT_EQ(grid->FirstColumn(), 96);
+  EXPECT_EQ(grid->HorizontalBar()->Info().position, 96);
+
+  StatListGrid low(kittest::R(1, 33, 158, 110), 3, 1, 9999);
+  ASSERT_EQ(low.FirstRow(), 9995);
+  low.Resize(kittest::R(1, 33, 158, 211));
+  EXPECT_EQ(low.VisibleRows(), 16);
+  EXPECT_EQ(low.FirstRow(), 9984);
+  EXPECT_EQ(low.VerticalBar()->Info().maximum, 10000);
+  EXPECT_EQ(low.VerticalBar()->Info().position, 9984);
+}
+
+// While a failed commit's error is up a tap selects nothing, so the kept
+// text stays with the cell it was typed for.
+TEST_F(ListEditorTest, NoTapMovesTheCursorWhileACommitErrorIsUp) {
+  StatEditorWindow* window = Open();
+  StatListGrid* grid = window->Editor()->Grid();
+  RunSteps("type {1,2}\n");
+  int boxes = 0;
+  kittest::Pump() = [&] {
+    if (boxes++ == 0) grid->ClickCell(2, 3);
+    GuiGetMessageQueue()->Push(GuiMessage(GuiMessage::kClose, GuiGetRoot()->firstChild));
+  };
+  window->Editor()->Commit(statwin::StatListEditor::kMoveDown);
+  EXPECT_EQ(boxes, 1);
+  EXPECT_EQ(grid->Column(), 1);
+  EXPECT_EQ(grid->Row(), 1);
+  EXPECT_STREQ(window->Editor()->Entry()->Text(), "{1,2}");
+  grid->ClickCell(2, 3);
+  EXPECT_EQ(boxes, 2) << "a tap afterwards commits the kept text again";
+  EXPECT_EQ(grid->Column(), 1);
+  kittest::Pump() = nullptr;
+}
+
+// Scrolled out of view, the cursor cell gives up the focus: the grid holds
+// it and no cell is marked.
+TEST_F(ListEditorTest, ACursorOutOfViewLeavesNoCellFocused) {
+  StatEditorWindow* window = Open();
+  StatListGrid* grid = window->Editor()->Grid();
+  ASSERT_EQ(root->Focus(), grid->CursorCell());
+  grid->Scrolled(true, 50);
+  EXPECT_EQ(grid->CursorCell(), nullptr);
+  EXPECT_EQ(root->Focus(), grid);
+  grid->Scrolled(true, 1);
+  EXPECT_EQ(root->Focus(), grid->CursorCell());
+}
+
+// A column formula that makes its list the longest widens the row range,
+// wherever the view stands.
+TEST_F(ListEditorTest, AFormulaCommitGrowsTheRowRange) {
+  std::vector<double> many(150, 4.0);
+  PutList("big", many);
+  StatEditorWindow* window = Open();
+  StatListGrid* grid = window->Editor()->Grid();
+  grid->Select(1, statwin::kStatCalRow);
+  grid->Scrolled(true, 20);
+  ASSERT_EQ(grid->VerticalBar()->Info().maximum, 101);
+  RunSteps("type big\nkey enter\n");
+  EXPECT_EQ(statcalc::StatListLength({"system", "\xe4\x5d"}), 150);
+  EXPECT_EQ(grid->VerticalBar()->Info().maximum, 151);
+}
+
+// The entry line's own signals: up commits what was typed and moves up;
+// tapping the line starts typing there (">" in the cursor cell), and what
+// is typed after the tap is committed when another cell is tapped.
+TEST_F(ListEditorTest, EntryLineSignalsCommitAndMove) {
+  PutList("\xe4\x5d", {1, 2, 3}, "system");
+  StatEditorWindow* window = Open();
+  StatListGrid* grid = window->Editor()->Grid();
+  grid->Select(1, 3);
+  window->Editor()->ShowEntry();
+  RunSteps("type 5\nkey up\n");
+  EXPECT_EQ(List1(), (std::vector<double>{1, 2, 5}));
+  EXPECT_EQ(grid->Row(), 2);
+
+  auto tapAt = [](const Widget* w) {
+    return "tap " + std::to_string((w->bounds.left + w->bounds.right) / 2) + " " +
+           std::to_string((w->bounds.top + w->bounds.bottom) / 2) + "\n";
+  };
+  RunSteps(tapAt(window->Editor()->Entry()));
+  EXPECT_EQ(grid->CellText(0, 1), ">") << "the cursor cell shows the entry is in use";
+  ASSERT_TRUE(window->RunCommand(1030));  // Select All in the entry line
+  RunSteps("type 8\n" + tapAt(grid->FindById(305, 1)));
+  EXPECT_EQ(List1(), (std::vector<double>{1, 8, 5}));
+  EXPECT_EQ(grid->Column(), 2);
+  EXPECT_EQ(grid->Row(), 5);
+  EXPECT_NE(grid->CellText(0, 1), ">");
+}
+
+// Typing into a protected list and tapping another cell: "Locked or
+// Protected", the input dropped, and the tap goes on to its cell.
+TEST_F(ListEditorTest, ATapAfterInputIntoAProtectedListMovesOn) {
+  PutList("\xe4\x5d", {1, 2}, "system");
+  ASSERT_EQ(McsSetItemFlags("system", "\xe4\x5d", memstore::kItemFlagLocked), 0);
+  StatEditorWindow* window = Open();
+  StatListGrid* grid = window->Editor()->Grid();
+  RunSteps("type 9\n");
+  const std::vector<std::string> shown = ErrorsShownBy([&] { grid->ClickCell(2, 4); });
+  EXPECT_EQ(shown, std::vector<std::string>{ErrorText(47)});
+  EXPECT_EQ(grid->Column(), 2);
+  EXPECT_EQ(grid->Row(), 4);
+  EXPECT_FALSE(window->Editor()->Entry()->IsEditing());
+  McsSetItemFlags("system", "\xe4\x5d", 0);
+  EXPECT_EQ(List1(), (std::vector<double>{1, 2}));
+}
+
+// A cursor key with the view at the end of the row range grows it by one
+// row (up as well as down); back at the top the range fits the lists
+// again.
+TEST_F(ListEditorTest, CursorKeysGrowTheRowRangeByOne) {
+  StatEditorWindow* window = Open();
+  StatListGrid* grid = window->Editor()->Grid();
+  grid->Select(1, 100);
+  ASSERT_EQ(grid->VerticalBar()->Info().maximum, 101);
+  struct Step {
+    int key, row, maximum;
+  } steps[] = {{607, 101, 102}, {607, 102, 103}, {606, 101, 104}};
+  for (const Step& s : steps) {
+    GuiMessage key = GuiMessage::Key(static_cast<std::uint16_t>(s.key), 0);
+    key.target = grid;
+    grid->Message(key);
+    EXPECT_EQ(grid->Row(), s.row);
+    EXPECT_EQ(grid->VerticalBar()->Info().maximum, s.maximum) << "row " << s.row;
+  }
+  grid->Select(1, 2);
+  GuiMessage up = GuiMessage::Key(606, 0);
+  up.target = grid;
+  grid->Message(up);
+  EXPECT_EQ(grid->FirstRow(), 1);
+  EXPECT_EQ(grid->VerticalBar()->Info().maximum, 101) << "computed anew at the top";
+}
+
+// While a commit's redefine question is up, a focus gained on the editor
+// (the question closing) leaves the slots and the entry alone; the next
+// activation does its checks.
+StatEditorWindow* g_questionedEditor = nullptr;
+bool g_slotKeptDuringQuestion = false;
+
+TEST_F(ListEditorTest, NoActivationWhileTheRedefineQuestionIsUp) {
+  PutList("mine", {5});
+  ASSERT_EQ(statcalc::ListSysSetSlot(4, "main", "mine"), 1);
+  const std::uint8_t real[12] = {};
+  ASSERT_EQ(McsWriteItem("main", "m", 1, sizeof real, real), 0);
+  StatEditorWindow* window = Open();
+  g_questionedEditor = window;
+  statwin::StatCellDialogs dialogs;
+  dialogs.confirmRedefine = [] {
+    McsDeleteItem("main", "mine");
+    GuiMessage gained(GuiMessage::kFocusGained, g_questionedEditor);
+    g_questionedEditor->Message(gained);
+    char folder[9], name[9];
+    g_slotKeptDuringQuestion = statcalc::ListSysGetSlot(4, folder, name) != 0;
+    return 1003;
+  };
+  statwin::StatSetCellDialogs(dialogs);
+  window->Editor()->Grid()->Select(1, 0);
+  RunSteps("type m\nkey enter\n");
+  EXPECT_TRUE(g_slotKeptDuringQuestion);
+  EXPECT_FALSE(window->EditCancelled());
+  GuiMessage gained(GuiMessage::kFocusGained, window);
+  window->Message(gained);
+  char folder[9], name[9];
+  EXPECT_FALSE(statcalc::ListSysGetSlot(4, folder, name)) << "checked on the next activation";
+  statwin::StatSetCellDialogs({});
+  g_questionedEditor = nullptr;
 }
 
 }  // namespace

@@ -8,7 +8,12 @@
 #include "backup/apps/statistics/windows/editor/stat_list_entry_line.h"
 #include "backup/apps/statistics/windows/numberbase/number_base_dialog.h"
 #include "backup/apps/statistics/windows/tests/stat_screen_fixture.h"
+#include "backup/framework/ui/app_ui_helpers.h"
+#include "backup/framework/windows/app_work_window.h"
 #include "backup/widgets/gui_message.h"
+#include "backup/widgets/gui_root.h"
+#include "backup/widgets/menu.h"
+#include "backup/widgets/window.h"
 
 namespace {
 
@@ -50,6 +55,28 @@ TEST_F(NumberBaseDialogTest, HexChoiceTurnsTheButtonToD) {
   EXPECT_STREQ(dialog.TypeButtonCaption(), "d");
 }
 
+// The type button types its letter once into the input: "h" while Dec is
+// chosen, "d" while Hex is.
+TEST_F(NumberBaseDialogTest, TypeButtonTypesItsLetterIntoTheInput) {
+  auto* dialog = new NumberBaseDialog();
+  root->Add(dialog, 1);
+  root->SetFocus(dialog->Input());
+  auto press = [&] {
+    GuiMessage click(GuiMessage::SignalType(NumberBaseDialog::kTypeButtonId, gui_signal::kClicked), dialog);
+    click.code = NumberBaseDialog::kTypeButtonId;
+    dialog->Message(click);
+    Settle();
+  };
+  press();
+  EXPECT_STREQ(dialog->Input()->Text(), "h");
+  GuiMessage hex(GuiMessage::SignalType(NumberBaseDialog::kHexId, gui_signal::kSelected), dialog);
+  dialog->Message(hex);
+  press();
+  EXPECT_STREQ(dialog->Input()->Text(), "hd");
+  root->Remove(dialog, 0);
+  delete dialog;
+}
+
 TEST_F(NumberBaseDialogTest, AComplexInputIsRefusedAndEmptiesTheOutputs) {
   auto* dialog = new NumberBaseDialog();
   dialog->Input()->SetText("255");
@@ -67,6 +94,54 @@ TEST_F(NumberBaseDialogTest, TypedNumberOnTheScreen) {
   auto* dialog = new NumberBaseDialog();
   const std::string close = "tap " + std::to_string(dialog->bounds.right - 6) + " " + std::to_string(dialog->bounds.top + 5) + "\n";
   RunScripted("type -255\nkey enter\nsnapshot number_base_minus_255\n" + close, [&] { return dialog->RunModalAndDestroy(); });
+}
+
+// The Figure and Space menus on the dialog's bar choose the digit count
+// and grouping of the shown result.
+TEST_F(NumberBaseDialogTest, FigureAndSpaceMenusRegroupTheResult) {
+  auto* dialog = new NumberBaseDialog();
+  root->Add(dialog, 1);
+  ASSERT_NE(dialog->Menus(), nullptr);
+  dialog->Input()->SetText("-255");
+  ASSERT_TRUE(dialog->Convert());
+  ASSERT_EQ(dialog->HexText(), "F01");
+  struct Case {
+    std::uint16_t item;
+    const char* hex;
+  } cases[] = {{308, "FFFFFF01"}, {201, "FF FF FF 01"}, {300, "F 01"}, {200, "F01"}};
+  for (const Case& c : cases) {
+    ASSERT_NE(MenuClickPath(dialog->Menus(), c.item), 0) << c.item;
+    Settle();
+    EXPECT_EQ(dialog->HexText(), c.hex) << c.item;
+  }
+  root->Remove(dialog, 0);
+  delete dialog;
+}
+
+// The dialog brings up the soft keyboard for typing; opened over the
+// keyboard layout, it leaves that layout on when it closes.
+TEST_F(NumberBaseDialogTest, ShowsTheKeyboardWhileOpen) {
+  main->SetPane(nullptr, new AppWorkWindow(app_layout::kWholeRect, nullptr, nullptr, main), 1);
+  auto* keyboard = new Window(kittest::R(0, 130, 159, 229), 0);
+  AppMainWindow::SetKeyboard(keyboard);
+  main->HideKeyboard();
+  ASSERT_FALSE(main->IsKeyboardLayout());
+  auto* dialog = new NumberBaseDialog();
+  EXPECT_TRUE(main->IsKeyboardLayout());
+  GuiMessage close(GuiMessage::kClose, dialog);
+  dialog->Message(close);
+  delete dialog;
+  Settle();
+
+  main->ShowKeyboard();
+  ASSERT_TRUE(main->IsKeyboardLayout());
+  auto* again = new NumberBaseDialog();
+  GuiMessage closeAgain(GuiMessage::kClose, again);
+  again->Message(closeAgain);
+  delete again;
+  Settle();
+  EXPECT_TRUE(main->IsKeyboardLayout());
+  AppMainWindow::SetKeyboard(nullptr);
 }
 
 }  // namespace

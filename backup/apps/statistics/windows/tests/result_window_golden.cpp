@@ -10,6 +10,7 @@
 #include "backup/apps/statistics/calc/record/stat_lists.h"
 #include "backup/apps/statistics/calc/record/stat_result_vars.h"
 #include "backup/apps/statistics/windows/results/stat_result_window.h"
+#include "backup/apps/statistics/windows/tests/stat_screen_fixture.h"
 #include "backup/apps/statistics/windows/values/stat_value_holder.h"
 #include "backup/core/core_startup.h"
 #include "backup/framework/windows/app_main_window.h"
@@ -30,22 +31,9 @@ using statcalc::Real;
 
 class ResultWindow : public appkit::ScreenKitTest {
  protected:
-  static void PutList(const char* name, const std::vector<double>& values) {
-    std::vector<Real> reals;
-    for (double v : values) reals.push_back(Real::Of(v));
-    ASSERT_EQ(statcalc::StatWriteRealList({"main", name}, reals), 0);
-  }
-
   statcalc::StatCalcRecord lastLinear_;
   statcalc::StatCalcRecord Linear() {
-    PutList("xs", {1, 2, 3});
-    PutList("ys", {2, 4, 7});
-    statcalc::StatCalcRecord r;
-    r.SetXList("main", "xs", 0);
-    r.SetYList("main", "ys", 0);
-    r.SetFreqList("", "", 1, 0);
-    r.SetCalcType(statcalc::kCalcLinear, 0);
-    EXPECT_EQ(r.Calculate(0), 0);
+    const statcalc::StatCalcRecord r = statwintest::LinearOfThreePoints();
     lastLinear_ = r;
     return r;
   }

@@ -13,6 +13,7 @@
 #include "backup/apps/statistics/calc/commands/stat_app_services.h"
 #include "backup/apps/statistics/calc/items/stat_graph_setting.h"
 #include "backup/apps/statistics/windows/dialogs/stat_graph_set_dialog.h"
+#include "backup/apps/statistics/windows/graphprep/stat_interval_dialog.h"
 #include "backup/apps/statistics/windows/stat_windows_startup.h"
 #include "backup/apps/statistics/windows/tests/stat_screen_fixture.h"
 #include "backup/core/stat_items.h"
@@ -127,6 +128,38 @@ TEST_F(StatGraphWindowTest, TheCycleButtonMirrorsAndSetsSetupFlag24) {
   EXPECT_EQ(window->AutoButton()->State(), 1);
 }
 
+TEST_F(StatGraphWindowTest, ASettingsNoticeRedrawsOnlyWhileNoModalLoopRuns) {
+  Click(3092);
+  ASSERT_EQ(window->View().ItemCount(), 1);
+  ASSERT_EQ(main->MenuOwner(), window);
+  PutList("\xe4\x5e", {2, 4, 5}, "system");
+  // The View Window notice arrives while a box runs modally: the menus
+  // follow, the graphs are not drawn again.
+  auto* box = new Window(kittest::R(40, 40, 119, 99), 0);
+  int pumped = 0;
+  kittest::Pump() = [&] {
+    if (pumped++ == 0) {
+      GuiMessage notice(app_msg::kStateChanged, window);
+      notice.code = 1905;
+      window->Message(notice);
+    }
+    GuiMessage ok(GuiMessage::SignalType(gui_id::kOk, gui_signal::kClicked), box);
+    ok.code = gui_id::kOk;
+    GuiGetMessageQueue()->Push(ok);
+  };
+  EXPECT_EQ(box->RunModal(1, 0), gui_id::kOk);
+  kittest::Pump() = nullptr;
+  delete box;
+  Dispatch();
+  EXPECT_DOUBLE_EQ(PointY(3), 7) << "drawn again under a modal loop";
+  // The same notice with no modal loop running draws them again.
+  for (int code : {1905, 1904}) {
+    PutList("\xe4\x5e", {2, 4, code == 1905 ? 6.0 : 8.0}, "system");
+    Broadcast(code);
+    EXPECT_DOUBLE_EQ(PointY(3), code == 1905 ? 6 : 8) << code;
+  }
+}
+
 TEST_F(StatGraphWindowTest, SetStatGraphsRedrawsOnlyAfterSet) {
   statwin::StatGraphSetDialog probe;
   const int left = probe.client.left, bottom = probe.client.bottom;
@@ -158,6 +191,29 @@ TEST_F(StatGraphWindowTest, DrawStatOpensTheWindowAndTheListEditorsSetArrives) {
   m.SetPointer(set);
   window->Message(m);
   EXPECT_EQ(window->View().ItemCount(), 1);
+}
+
+// DrawStat run by a program: its Set Interval dialog is a program's, so a
+// close request there ends the command with 134 (not a quiet cancel).
+TEST_F(StatGraphWindowTest, DrawStatsIntervalDialogClosedAnswers134) {
+  statcalc::StatGraphSetting histogram;
+  ASSERT_EQ(histogram.Load(1), 0);
+  histogram.on = 1;
+  histogram.graphType = 4;
+  ASSERT_EQ(histogram.Store(1), 0);
+  int dialogs = 0;
+  kittest::Pump() = [&] {
+    Widget* front = root->FirstChild();
+    if (front == nullptr || front == main) {
+      queue->SetQuitFlag(1);
+      return;
+    }
+    if (dynamic_cast<statwin::StatIntervalDialog*>(front) != nullptr) ++dialogs;
+    queue->Push(GuiMessage(GuiMessage::kClose, front));
+  };
+  EXPECT_EQ(statcalc::StatDrawStat(), 134);
+  EXPECT_EQ(dialogs, 1);
+  kittest::Pump() = nullptr;
 }
 
 // Trace steps through the points; xc and yc follow, and the ends hold.

@@ -4,9 +4,11 @@
 // a modal window under a script (snapshots compared with tests/golden).
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "backup/apps/statistics/calc/record/stat_calc_record.h"
 #include "backup/apps/statistics/calc/record/stat_lists.h"
 #include "backup/core/core_startup.h"
 #include "backup/framework/windows/app_main_window.h"
@@ -21,6 +23,25 @@
 namespace statwintest {
 
 constexpr char kGoldenDir[] = ROMWRIGHT_SOURCE_DIR "/backup/apps/statistics/windows/tests/golden";
+
+// Linear Reg over main\xs = {1,2,3} and main\ys = {2,4,7} (both written
+// here), calculated; the caller publishes or shows it.
+inline statcalc::StatCalcRecord LinearOfThreePoints() {
+  const auto reals = [](std::initializer_list<double> values) {
+    std::vector<statcalc::Real> out;
+    for (double v : values) out.push_back(statcalc::Real::Of(v));
+    return out;
+  };
+  EXPECT_EQ(statcalc::StatWriteRealList({"main", "xs"}, reals({1, 2, 3})), 0);
+  EXPECT_EQ(statcalc::StatWriteRealList({"main", "ys"}, reals({2, 4, 7})), 0);
+  statcalc::StatCalcRecord r;
+  r.SetXList("main", "xs", 0);
+  r.SetYList("main", "ys", 0);
+  r.SetFreqList("", "", 1, 0);
+  r.SetCalcType(statcalc::kCalcLinear, 0);
+  EXPECT_EQ(r.Calculate(0), 0);
+  return r;
+}
 
 class StatScreenTest : public appkit::ScreenKitTest {
  protected:

@@ -121,6 +121,21 @@ TEST_F(SeqTableWindowTest, ReTableAfterAStartValueChangeRecomputesEveryRow) {
   EXPECT_EQ(Column(1), (std::vector<double>{10, 12, 14, 16, 18}));
 }
 
+// The sequence table shares the number table's pane entry: a start value
+// changed while the home pane was current is tabled again on return.
+TEST_F(SeqTableWindowTest, EnteringThePaneAfterAChangeTablesAgain) {
+  OddNumbers();
+  SeqTableWindow* w = Open(3104);
+  ASSERT_NE(w, nullptr);
+  GuiGetRoot()->SetFocus(home);
+  Settle();
+  ASSERT_EQ(main->MenuOwner(), home);
+  SeqStore::StartValue(1, 0, "10");
+  main->SetMenuOwner(w);
+  Settle();
+  EXPECT_EQ(Column(1), (std::vector<double>{10, 12, 14, 16, 18}));
+}
+
 TEST_F(SeqTableWindowTest, ARangeErrorIsShownAndTheGridEmptied) {
   OddNumbers();
   SeqStore::Range("5", "3");

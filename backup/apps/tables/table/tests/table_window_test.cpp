@@ -17,6 +17,8 @@
 #include "backup/apps/graph/tests/graph_fixture.h"
 #include "backup/apps/graph/window/graph_window.h"
 #include "backup/apps/graph/windows/graph_dialog_parts.h"
+#include "backup/apps/graph/windows/value_dialogs.h"
+#include "backup/apps/graph/windows/value_widgets.h"
 #include "backup/framework/input/clip_data.h"
 #include "backup/framework/ui/app_ui_helpers.h"
 #include "backup/apps/tables/grid/table_grid_panel.h"
@@ -81,6 +83,16 @@ class TableWindowTest : public appkit::CoreKitTest {
   void Key(TableWindow* w, int key) { appkit::SendKey(w, key); }
   // The next modal box is closed by the button `answer`.
   static void Answer(std::uint16_t answer) { appkit::AnswerNextBox(answer); }
+  // The text dragged from the other pane and released over the table.
+  void DropOn(TableWindow* w, const char* text) {
+    auto* source = new graphtest::DragSource(text);
+    main->OtherPane(w)->Add(source, 0);
+    GuiGetRoot()->SetFocus(source);
+    Settle();
+    GuiMessage release = GuiMessage::Point(GuiMessage::kPenUp, 40, 150);
+    release.target = w;
+    w->Message(release);
+  }
 };
 
 TEST_F(TableWindowTest, TheCellsLieOnTheGridPanelWhoseBarsFollowTheTable) {
@@ -196,7 +208,9 @@ TEST_F(TableWindowTest, ADroppedExpressionBecomesAnotherColumn) {
   w->Message(release);
   EXPECT_EQ(Column(3), (std::vector<double>{2, 4, 6}));
   EXPECT_EQ(Column(2), (std::vector<double>{0, 3, 8}));
-  EXPECT_EQ(GuiGetRoot()->Focus(), w);
+  // The window takes the focus back, and with the pane its cursor cell.
+  EXPECT_EQ(main->MenuOwner(), w);
+  EXPECT_TRUE(w->IsAncestorOf(GuiGetRoot()->Focus()));
   EXPECT_FALSE(w->NeedsRefresh());
 }
 
@@ -433,19 +447,304 @@ TEST_F(TableWindowTest, ADroppedOnlySourceHasUnnumberedHeaders) {
   ASSERT_NE(w, nullptr);
   ASSERT_EQ(GraphSetSelected(1, 0), 0);
   w->DeleteTable();
-  auto* source = new graphtest::DragSource("3x");
-  main->OtherPane(w)->Add(source, 0);
-  GuiGetRoot()->SetFocus(source);
-  Settle();
-  GuiMessage release = GuiMessage::Point(GuiMessage::kPenUp, 40, 150);
-  release.target = w;
-  // A drop is taken over a table item only.
-  ASSERT_EQ(McsCreateMatrix("system", kTable, 12, 1, 3, 1), 0);
-  w->Message(release);
+  DropOn(w, "3x");
   ASSERT_EQ(w->Generator().SourceCount(), 1);
   EXPECT_EQ(Texts(w), (std::vector<std::string>{"x", "1", "2", "y", "3", "6", "y'", "3", "3"}));
   Key(w, 609);
   EXPECT_STREQ(w->GridPanel()->FormulaLine()->Text(), "y=3\xEE\x10x");
+}
+
+}  // namespace
+
+namespace {
+
+// Signals of `id` queued for the window, taken off the queue with the rest.
+int QueuedSignals(std::vector<GuiMessage> queued, const Widget* w, int id) {
+  int count = 0;
+  for (const GuiMessage& m : queued) count += m.target == w && m.type == id * 16 + 136 ? 1 : 0;
+  return count;
+}
+
+// Entering the pane: a change of the store made while the table stood
+// aside posts ReTable (a change made while it was the current pane does
+// not count: leaving takes the mark); a table deleted meanwhile takes its
+// sources with it and nothing is posted.
+TEST_F(TableWindowTest, EnteringThePaneAfterAStoreChangePostsReTable) {
+  enum class Meanwhile { kNothing, kFunctionChanged, kChangedBeforeLeaving, kTableDeleted };
+  struct Case {
+    Meanwhile meanwhile;
+    int retables;
+    std::vector<double> values;  // column 2 after the queue ran
+    int sources;
+  } const cases[] = {
+      {Meanwhile::kNothing, 0, {0, 3, 8}, 1},
+      {Meanwhile::kFunctionChanged, 1, {1, 4, 9}, 1},
+      {Meanwhile::kChangedBeforeLeaving, 0, {0, 3, 8}, 1},
+      {Meanwhile::kTableDeleted, 0, {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.meanwhile));
+    TearDown();
+    SetUp();
+    TableWindow* w = Open("1", "3");
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(main->MenuOwner(), w);
+    Key(w, 607);
+    if (c.meanwhile == Meanwhile::kChangedBeforeLeaving) {
+      ASSERT_EQ(GraphStoreFunction(2, kPlotY, 0, "x", 0, 0, nullptr), 0);
+    }
+    AppWorkWindow* home = main->OtherPane(w);
+    GuiGetRoot()->SetFocus(home);
+    Settle();
+    ASSERT_EQ(main->MenuOwner(), home);
+    if (c.meanwhile == Meanwhile::kFunctionChanged) {
+      ASSERT_EQ(GraphStoreFunction(1, kPlotY, 0, "x^2", 0, 1, nullptr), 0);
+    }
+    if (c.meanwhile == Meanwhile::kTableDeleted) {
+      ASSERT_EQ(McsDeleteItem("system", kTable), 0);
+    }
+    main->SetMenuOwner(w);
+    const std::vector<GuiMessage> queued = Drain();
+    EXPECT_EQ(QueuedSignals(queued, w, 3114), c.retables);
+    for (GuiMessage m : queued) {
+      if (m.target != nullptr) m.target->Message(m);
+    }
+    Settle();
+    EXPECT_EQ(Column(2), c.values);
+    EXPECT_EQ(w->Generator().SourceCount(), c.sources);
+    EXPECT_EQ(w->PendingCommand(), c.sources > 0 ? 3114 : 0);
+    if (c.sources == 0) {
+      EXPECT_EQ(Texts(w), (std::vector<std::string>{"x", "Null", "y", "Null"}));
+      EXPECT_EQ(w->CursorRow(), 1);
+    }
+  }
+}
+
+// A window built over a table made with derivative display reads the
+// columns as the table has them: value and slope per source.
+TEST_F(TableWindowTest, AWindowBuiltOverATableReadsItsDerivativeColumns) {
+  SysSetSetupFlag(22, 1);
+  TableWindow* first = Open("1", "2");
+  ASSERT_NE(first, nullptr);
+  ASSERT_EQ(Column(3).size(), 2u);
+  ASSERT_NE(main->CloseWindow(first), 0);
+  Settle();
+  auto* w = static_cast<TableWindow*>(AppOpenWindow(205, nullptr, 1));
+  ASSERT_NE(w, nullptr);
+  Settle();
+  EXPECT_EQ(w->PendingCommand(), 3114);
+  EXPECT_EQ(w->ColumnName(1), "y1");
+  EXPECT_EQ(w->ColumnName(2), "y\xED\xE1" "1");
+  EXPECT_EQ(w->ColumnFormula(2), "dy/dx");
+  EXPECT_EQ(Texts(w), (std::vector<std::string>{"x", "1", "2", "y1", "0", "3", "y'1", "2", "4"}));
+}
+
+// Rows traced in the graph window beside: the first makes the table (with
+// the slope column under derivative display), later ones are appended; a
+// graph of another kind adds nothing. The coordinate is the sender's.
+TEST_F(TableWindowTest, TracedRowsAppendTheSendersCoordinate) {
+  SysSetSetupFlag(22, 1);
+  TableWindow* w = Open("1", "2");
+  ASSERT_NE(w, nullptr);
+  w->DeleteTable();
+  ASSERT_FALSE(TableExists());
+  auto* graph = static_cast<GraphWindow*>(AppOpenWindow(3097, nullptr, 0));
+  ASSERT_NE(graph, nullptr);
+  Settle();
+  ASSERT_EQ(main->OtherPane(graph), w);
+  auto traced = [&](std::uint32_t flags, const char* x) {
+    graph->View().SetTableValue(Real(x));
+    GuiMessage m(static_cast<std::uint16_t>(3186 * 16 + 136), w);
+    m.code = 3186;
+    m.source = graph;
+    std::memcpy(m.payload, &flags, sizeof flags);
+    w->Message(m);
+  };
+  traced(0x108, "2");
+  EXPECT_EQ(Column(1), (std::vector<double>{2}));
+  EXPECT_EQ(Column(2), (std::vector<double>{3}));
+  ASSERT_EQ(Column(3).size(), 1u);
+  EXPECT_NEAR(Column(3)[0], 4, 1e-6);
+  traced(0x108, "3");
+  EXPECT_EQ(Column(1), (std::vector<double>{2, 3}));
+  ASSERT_EQ(Column(3).size(), 2u);
+  EXPECT_NEAR(Column(3)[1], 6, 1e-6);
+  EXPECT_EQ(w->CursorRow(), 2);
+  EXPECT_TRUE(w->GridState().onVariableColumn);
+  traced(0x208, "5");  // an x= graph: not this table's kind
+  EXPECT_EQ(Column(1), (std::vector<double>{2, 3}));
+}
+
+// An expression dragged onto the number table becomes its column even
+// when no table is on show yet.
+TEST_F(TableWindowTest, ADropMakesATableWhereThereWasNone) {
+  TableWindow* w = Open("1", "3");
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(GraphSetSelected(1, 0), 0);
+  w->DeleteTable();
+  ASSERT_FALSE(TableExists());
+  DropOn(w, "2x");
+  EXPECT_EQ(Column(2), (std::vector<double>{2, 4, 6}));
+  EXPECT_EQ(w->PendingCommand(), 3114);
+}
+
+// A click on a value cell sends the linked graph window to that cell's
+// point: signal 3120 with (source, matrix row, 0); the variable column
+// sends nothing.
+TEST_F(TableWindowTest, AClickedValueCellMovesTheLinkedGraphsCursor) {
+  TableWindow* w = Open("1", "5");
+  ASSERT_NE(w, nullptr);
+  AppWorkWindow* graph = AppOpenWindow(3009, nullptr, 0);
+  ASSERT_NE(graph, nullptr);
+  Settle();
+  ASSERT_EQ(main->MenuOwner(), w);
+  auto click = [&](std::size_t label) {
+    const Rect cell = Labels(w)[label].bounds;
+    Send(At(GuiMessage::kPenDown, cell.left + 3, cell.top + 3));
+    Send(At(GuiMessage::kPenUp, cell.left + 3, cell.top + 3));
+    // Everything runs but the graph's cursor signal, which is kept.
+    std::vector<std::int16_t> sent;
+    GuiMessage m;
+    while (queue->TryPop(&m)) {
+      if (m.target == graph && m.type == 3120 * 16 + 136) {
+        std::int16_t values[3] = {};
+        std::memcpy(values, m.payload, sizeof values);
+        sent.assign(values, values + 3);
+      } else if (m.target != nullptr) {
+        m.target->Message(m);
+      }
+    }
+    return sent;
+  };
+  EXPECT_EQ(click(10), (std::vector<std::int16_t>{0, 4, 0}));  // y1 at x = 4
+  EXPECT_EQ(click(2), (std::vector<std::int16_t>{}));          // x = 2
+}
+
+// ReTable keeps the cursor on its cell; a shorter table takes it to its
+// last row. A failed regeneration deletes the table with its sources.
+TEST_F(TableWindowTest, RegenerationKeepsTheCursorAndAFailureLeavesNoSources) {
+  TableWindow* w = Open("1", "5");
+  ASSERT_NE(w, nullptr);
+  Key(w, 607);
+  Key(w, 607);
+  Key(w, 609);
+  ASSERT_EQ(w->CursorRow(), 3);
+  Command(w, 3114);
+  EXPECT_EQ(w->CursorRow(), 3);
+  EXPECT_FALSE(w->GridState().onVariableColumn);
+  const BcdReal end = Real("2");
+  ASSERT_EQ(McsWriteItemBytes("system", "\xE4\x2D", 0, 12, end.bytes), 0);
+  Command(w, 3114);
+  EXPECT_EQ(w->CursorRow(), 2);
+  EXPECT_STREQ(w->CellEditLine()->Text(), "3");
+  const BcdReal zero = Real("0");
+  ASSERT_EQ(McsWriteItemBytes("system", "\xE4\x2E", 0, 12, zero.bytes), 0);
+  appkit::ModalSteps errors({});
+  Command(w, 3114);
+  EXPECT_EQ(errors.Closed(), 1);  // 118 shown
+  EXPECT_FALSE(TableExists());
+  EXPECT_EQ(w->Generator().SourceCount(), 0);
+  EXPECT_EQ(w->PendingCommand(), 0);
+  EXPECT_EQ(Texts(w), (std::vector<std::string>{"x", "Null", "y", "Null"}));
+}
+
+// A key that types a value on the variable column opens Enter Value with
+// it, prompted by the sources' kind; OK fills the cursor's row again for
+// the value. Keys that move or command open nothing, nor does a value
+// column.
+TEST_F(TableWindowTest, TypingOnTheVariableColumnEntersAValue) {
+  TableWindow* w = Open("1", "3");
+  ASSERT_NE(w, nullptr);
+  Key(w, 607);  // row 2
+  std::string prompt;
+  std::string typed;
+  {
+    appkit::ModalSteps steps({[&](Widget* front) {
+      auto* dialog = dynamic_cast<SeqTableInputDialog*>(front);
+      ASSERT_NE(dialog, nullptr);
+      for (Widget* c = dialog->FirstChild(); c != nullptr; c = c->NextSibling()) {
+        if (c->TypeCode() == gui_type::kTextLabel && c->Id() == 0) prompt = static_cast<TextLabel*>(c)->Text();
+      }
+      typed = dialog->Row(0)->Text();
+      dialog->Row(0)->SetText("7");
+      appkit::PostSignal(dialog, gui_id::kOk, gui_signal::kClicked);
+    }});
+    Key(w, '7');
+  }
+  EXPECT_EQ(prompt, "x-value:");
+  EXPECT_EQ(typed, "7");
+  EXPECT_EQ(Column(1), (std::vector<double>{1, 7, 3}));
+  EXPECT_EQ(Column(2), (std::vector<double>{0, 48, 8}));
+  EXPECT_STREQ(w->CellEditLine()->Text(), "7");
+  // Moving and command keys, and any key on a value column: no dialog.
+  appkit::ModalSteps none({});
+  for (int key : {13, 27, 61, 9}) Key(w, key);
+  Key(w, 609);
+  Key(w, '5');
+  EXPECT_EQ(none.Closed(), 0);
+  EXPECT_EQ(Column(1), (std::vector<double>{1, 7, 3}));
+}
+
+// The prompt follows the first source's kind: x= asks for y, r= for
+// theta, parametric for the variable.
+TEST_F(TableWindowTest, EnterValuePromptsByTheTableType) {
+  struct Case {
+    int type;  // setup flag 31
+    int kind;
+    const char* prompt;
+  } const cases[] = {{3, kPlotY + 3, "y-value:"}, {2, kPlotY + 2, "\xED\x6E-value:"}, {1, kPlotY + 1, "Variable:"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    TearDown();
+    SetUp();
+    SysSetSetupFlag(31, c.type);
+    ASSERT_EQ(GraphStoreFunction(1, c.kind, 0, "2", 0, 1, nullptr), 0);
+    if (c.type == 1) {
+      ASSERT_EQ(GraphStoreFunction(1, c.kind, 1, "3", 0, 1, nullptr), 0);
+    }
+    for (auto [name, text] : {std::pair{"\xE4\x2C", "1"}, std::pair{"\xE4\x2D", "2"}, std::pair{"\xE4\x2E", "1"}}) {
+      const BcdReal v = Real(text);
+      ASSERT_EQ(McsWriteItemBytes("system", name, 0, 12, v.bytes), 0);
+    }
+    auto* w = static_cast<TableWindow*>(AppOpenWindow(3102, nullptr, 1));
+    ASSERT_NE(w, nullptr);
+    Settle();
+    ASSERT_EQ(w->Generator().SourceCount(), 1);
+    std::string prompt;
+    {
+      appkit::ModalSteps steps({[&](Widget* front) {
+        for (Widget* ch = front->FirstChild(); ch != nullptr; ch = ch->NextSibling()) {
+          if (ch->TypeCode() == gui_type::kTextLabel && ch->Id() == 0) prompt = static_cast<TextLabel*>(ch)->Text();
+        }
+        appkit::PostSignal(front, gui_id::kCancel, gui_signal::kClicked);
+      }});
+      Key(w, '4');
+    }
+    EXPECT_EQ(prompt, c.prompt);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The number table's menus, stored last first: Edit, T-Fact, Graph and the
+// calculator menu on screen, each entry with its command.
+TEST_F(TableWindowTest, TheMenusCarryTheTableCommands) {
+  TableWindow* w = Open("1", "3");
+  ASSERT_NE(w, nullptr);
+  std::vector<int> captions;
+  std::vector<std::vector<int>> ids;
+  for (const MenuFullItem* m = w->MenuPart(); m != nullptr && m->text != nullptr; ++m) {
+    captions.push_back(m->message);
+    ids.emplace_back();
+    for (const MenuFullItem* e = m->submenu; e != nullptr && e->text != nullptr; ++e) ids.back().push_back(e->id);
+  }
+  EXPECT_EQ(captions, (std::vector<int>{110, 19, 765, 41}));
+  EXPECT_EQ(ids, (std::vector<std::vector<int>>{{3009, 0, 3113, 3114, 0, 3119},
+                                                {3110, 3109},
+                                                {3116, 3117, 3118},
+                                                {1914, 0, 1030, 1028, 1027, 1026}}));
 }
 
 }  // namespace
