@@ -54,6 +54,14 @@ TEST(TokNameTable, EveryEntryIsReachableFromItsHashSlotAndUnique) {
   }
 }
 
+TEST(TokNameTable, EveryCodeFindsItsSlotAndNoOtherCodeFindsOne) {
+  std::vector<int> slotOf(0x10000, -1);
+  for (int slot = kTokenNameCount - 1; slot >= 0; --slot) slotOf[TokNameTable()[slot].code] = slot;
+  for (int code = 0; code < 0x10000; ++code) {
+    ASSERT_EQ(TokFindCode(static_cast<uint16_t>(code)), slotOf[code]) << "code " << code;
+  }
+}
+
 TEST(TokNameTable, ClassesArgumentCountsAndKeywords) {
   int perClass[9] = {};
   int keywords = 0;

@@ -1,7 +1,9 @@
 #include "backup/memstore/tokens/tok_name_table.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <utility>
 
 #include "backup/memstore/tokens/tok_code.h"
 #include "backup/memstore/tokens/tok_graph_function.h"
@@ -783,11 +785,24 @@ uint16_t TokLookupName(const char* name) {
   return TokLookupNameN(name, Length(name), nullptr);
 }
 
+namespace {
+
+// The first slot of each code, ordered by code: printing looks a code up for
+// every token it writes.
+using TokCodeSlot = std::pair<uint16_t, int>;
+constexpr std::array<TokCodeSlot, kTokenNameCount> TokBuildCodeIndex() {
+  std::array<TokCodeSlot, kTokenNameCount> index{};
+  for (int slot = 0; slot < kTokenNameCount; ++slot) index[slot] = {kTable[slot].code, slot};
+  std::sort(index.begin(), index.end());
+  return index;
+}
+constexpr std::array<TokCodeSlot, kTokenNameCount> kTokSlotsByCode = TokBuildCodeIndex();
+
+}  // namespace
+
 int TokFindCode(uint16_t code) {
-  for (int slot = 0; slot < kTokenNameCount; ++slot) {
-    if (kTable[slot].code == code) return slot;
-  }
-  return -1;
+  const auto it = std::lower_bound(kTokSlotsByCode.begin(), kTokSlotsByCode.end(), TokCodeSlot(code, -1));
+  return it != kTokSlotsByCode.end() && it->first == code ? it->second : -1;
 }
 
 int TokCheckArgCount(const TokenNameEntry& entry, int count) {

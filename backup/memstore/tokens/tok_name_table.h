@@ -43,7 +43,7 @@ uint16_t TokLookupNameN(const char* text, int n, int* index);
 // TokLookupNameN over a whole NUL-terminated name (0 for null).
 uint16_t TokLookupName(const char* name);
 
-// Slot of the entry with this code, -1 when none (linear search).
+// The first slot (in table order) of the entry with this code, -1 when none.
 int TokFindCode(uint16_t code);
 
 // 0 when a call or command with `count` arguments fits the entry, else 45.

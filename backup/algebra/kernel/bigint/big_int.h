@@ -91,6 +91,9 @@ void BigDigitStringFree(BigDigitString* digits);
 
 // ---- text and real conversion ----
 BigInt* BigFromDecimalText(const char* text);  // digits only, no sign
+// digits x 10^zeros (zeros >= 0), as the text of those digits and zeros
+// gives it (the overflow kind from 255 bytes on).
+BigInt* BigFromScaledDecimal(std::uint64_t digits, int zeros);
 int BigDecimalLength(const BigInt* x);         // characters, '-' included
 // Append "-" and the digits through the counted appends of the output
 // buffer; return the new output pointer. x is consumed.

@@ -1,5 +1,6 @@
 // Big integers: conversion from and to decimal text.
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -29,6 +30,12 @@ std::string MagnitudeDigits(const BigInt* x) {
     }
   }
   return std::string(reversed.rbegin(), reversed.rend());
+}
+
+bool AllDecimalDigits(const char* text, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i)
+    if (text[i] < '0' || text[i] > '9') return false;
+  return true;
 }
 
 BigInt* Overflowed() {
@@ -65,11 +72,41 @@ BigInt* BigFromDecimalText(const char* text) {
   const std::size_t pairs = (count + 1) / 2;
   Limbs value;
   value.n = 0;
+  if (AllDecimalDigits(text, count)) {
+    // Plain digits: nineteen at a time. Every prefix is at most the whole
+    // value, so the size check at each chunk ends where the pairs' would.
+    std::size_t at = 0;
+    while (at < count) {
+      const std::size_t take = std::min<std::size_t>(19, count - at);
+      std::uint64_t chunk = 0, scale = 1;
+      for (std::size_t i = 0; i < take; ++i, scale *= 10) chunk = chunk * 10 + static_cast<unsigned>(text[at + i] - '0');
+      MulSmallAdd(value, scale, chunk);
+      at += take;
+      if (ByteLength(value) >= 255) return Overflowed();
+    }
+    return StoreValue(BigNew(static_cast<unsigned>(ByteLength(value))), value, false);
+  }
   for (std::size_t p = pairs; p-- > 0;) {
     const std::size_t low = count - 1 - 2 * p;  // character index of the ones digit
     unsigned digit = static_cast<unsigned char>(text[low]) - '0';
     if (low > 0 && 2 * p + 1 < count) digit += 10u * (static_cast<unsigned char>(text[low - 1]) - '0');
     MulSmallAdd(value, 100, digit & 0xFFu);
+    if (ByteLength(value) >= 255) return Overflowed();
+  }
+  return StoreValue(BigNew(static_cast<unsigned>(ByteLength(value))), value, false);
+}
+
+BigInt* BigFromScaledDecimal(std::uint64_t digits, int zeros) {
+  if (zeros < 0) CasRaiseError(kCasErrInternal);
+  Limbs value;
+  value.n = 0;
+  MulSmallAdd(value, 1, digits);
+  // The value only grows, so the size check after each factor ends where
+  // the text's would.
+  for (; zeros > 0; zeros -= 19) {
+    std::uint64_t scale = 1;
+    for (int i = 0; i < std::min(zeros, 19); ++i) scale *= 10;
+    MulSmallAdd(value, scale, 0);
     if (ByteLength(value) >= 255) return Overflowed();
   }
   return StoreValue(BigNew(static_cast<unsigned>(ByteLength(value))), value, false);

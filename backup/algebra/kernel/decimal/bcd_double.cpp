@@ -11,6 +11,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <system_error>
@@ -38,12 +39,39 @@ double ParseText(const char* text) {
   return value;
 }
 
+// Adds one in the last of the first 13 digits; true when that carries out
+// of the first (the digits are then 1 and zeros, a place higher).
+bool IncrementDigits(char* digits) {
+  int i = kKernelDigits - 1;
+  while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+  if (i >= 0) {
+    ++digits[i];
+    return false;
+  }
+  digits[0] = '1';
+  return true;
+}
+
+// RoundHalfUp for a whole number below 2^53, whose digits are exact in
+// integer arithmetic.
+int RoundWholeHalfUp(std::uint64_t n, char digits[kKernelDigits + 1]) {
+  char all[21];
+  const auto r = std::to_chars(all, all + sizeof all, n);
+  int length = static_cast<int>(r.ptr - all);
+  // Half up: a dropped first digit of 5 or more carries.
+  if (length > kKernelDigits && all[kKernelDigits] >= '5' && IncrementDigits(all)) ++length;
+  for (int i = 0; i < kKernelDigits; ++i) digits[i] = i < length ? all[i] : '0';
+  digits[kKernelDigits] = '\0';
+  return length;
+}
+
 // The 13 significant digits of |d| (finite, non-zero) rounded half up on the
 // exact binary value; returns p with |d| ~ 0.d1...d13 x 10^p. The common case
 // needs 17 correctly rounded digits; only when they cannot tell a tie from
 // its neighbours is the exact expansion written out.
 int RoundHalfUp(double d, char digits[kKernelDigits + 1]) {
   d = std::fabs(d);
+  if (d < 9007199254740992.0 && d == std::floor(d)) return RoundWholeHalfUp(static_cast<std::uint64_t>(d), digits);
   char buf[40];
   auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific, 16);
   *r.ptr = '\0';
@@ -67,17 +95,41 @@ int RoundHalfUp(double d, char digits[kKernelDigits + 1]) {
   }
   std::memcpy(digits, mantissa, kKernelDigits);
   digits[kKernelDigits] = '\0';
-  if (up) {
-    int i = kKernelDigits - 1;
-    while (i >= 0 && digits[i] == '9') digits[i--] = '0';
-    if (i >= 0) {
-      ++digits[i];
-    } else {
-      digits[0] = '1';
-      ++exponent;
-    }
-  }
+  if (up && IncrementDigits(digits)) ++exponent;
   return exponent + 1;
+}
+
+// The value of a packed real's text without writing it, where that is
+// exact: its 15 digits make an integer below 2^53 and a power of ten up to
+// 10^22 is a double, so one product or quotient is the nearest double, as
+// the text's conversion gives. False (the text is read) for anything else:
+// zero digits, damaged nibbles, larger scales.
+bool ReadDirect(const BcdReal& x, double* out) {
+  static constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  std::uint16_t word = BcdExponentWord(x);
+  if (word == 0) return false;
+  const bool negative = word >= kBcdNegativeWord;
+  if (negative) word = static_cast<std::uint16_t>(word - kBcdNegativeWord);
+  int biased = 0;
+  for (int shift = 12; shift >= 0; shift -= 4) {
+    const int nibble = (word >> shift) & 0xF;
+    if (nibble > 9) return false;
+    biased = biased * 10 + nibble;
+  }
+  std::uint64_t mantissa = 0;
+  for (int i = 0; i < 15; ++i) {
+    const int nibble = DigitAt(x.bytes, i);
+    if (nibble > 9) return false;
+    mantissa = mantissa * 10 + static_cast<unsigned>(nibble);
+  }
+  if (mantissa == 0) return false;
+  const int scale = biased - 1000 - 14;
+  if (scale > 22 || scale < -22) return false;
+  const double m = static_cast<double>(mantissa);
+  const double value = scale >= 0 ? m * kExactPowers[scale] : m / kExactPowers[-scale];
+  *out = negative ? -value : value;
+  return true;
 }
 
 }  // namespace
@@ -89,6 +141,8 @@ double BcdWideToDouble(const BcdWideReal& w) {
 }
 
 double BcdToDouble(const BcdReal& x) {
+  double direct = 0.0;
+  if (ReadDirect(x, &direct)) return direct;
   char text[kBcdTextBytes];
   BcdToText(x, text);
   return ParseText(text);

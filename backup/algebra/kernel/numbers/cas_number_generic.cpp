@@ -1,6 +1,7 @@
 // Operations on any number node: promotion to a common kind, then the
 // kind's operation.
 
+#include "backup/algebra/functions/cas_rational.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/kernel/numbers/cas_number_kinds.h"
@@ -69,6 +70,31 @@ CasNode* Binary(CasNode* a, CasNode* b, IntOp intOp, FracOp fracOp, RealOp realO
 
 // Sign bit of an integer payload that is not zero.
 bool Negative(const CasNode* integer) { return BigIsNegative(integer->u.integer) && !BigIsZero(integer->u.integer); }
+
+// An integer, or a fraction of two integers, with plain (not overflowed)
+// values: the numbers the rational comparison reads in place.
+bool IsPlainRational(const CasNode* x) {
+  const auto plain = [](const CasNode* n) {
+    return n != nullptr && n->opcode == kOpInteger && n->u.integer != nullptr && !BigIsSpecial(n->u.integer);
+  };
+  if (x->opcode == kOpInteger) return plain(x);
+  return x->opcode == kOpFraction && x->count == 2 && plain(First(x)) && plain(Second(x));
+}
+
+const BigInt* RationalNumeratorOf(const CasNode* x) { return x->opcode == kOpInteger ? x->u.integer : First(x)->u.integer; }
+
+bool IsBelowZero(const CasNode* x) { return Negative(x->opcode == kOpInteger ? x : First(x)); }
+
+// An integer and a fraction, in either order, compared as the integer made
+// a fraction over 1 compares, without making it.
+int CompareMixedRationals(const CasNode* a, const CasNode* b) {
+  BigInt* one = BigFromByte(1);
+  const BigInt* da = a->opcode == kOpInteger ? one : Second(a)->u.integer;
+  const BigInt* db = b->opcode == kOpInteger ? one : Second(b)->u.integer;
+  const int order = CasRatCompare(RationalNumeratorOf(a), da, RationalNumeratorOf(b), db);
+  BigFree(one);
+  return order;
+}
 
 // An integer beside a fraction: the pair the word-sized fraction arithmetic
 // may take without the promoted n/1 being built.
@@ -141,6 +167,7 @@ CasNode* CasNumberNegate(CasNode* x) {
 int CasNumberCompare(const CasNode* a, const CasNode* b) {
   NeedRealNumber(a);
   NeedRealNumber(b);
+  if (a->opcode != b->opcode && IsPlainRational(a) && IsPlainRational(b)) return CompareMixedRationals(a, b);
   if (a->opcode == b->opcode) {
     switch (a->opcode) {
       case kOpInteger:
@@ -164,6 +191,15 @@ int CasNumberCompare(const CasNode* a, const CasNode* b) {
 int CasNumberCompareAbs(const CasNode* a, const CasNode* b) {
   NeedRealNumber(a);
   NeedRealNumber(b);
+  // Two exact rationals of one sign compare as they are (reversed when both
+  // are negative), without the copies that take their absolute values.
+  if (IsPlainRational(a) && IsPlainRational(b)) {
+    const bool negative = IsBelowZero(a);
+    if (negative == IsBelowZero(b)) {
+      const int order = CasNumberCompare(a, b);
+      return negative && order != 0 ? 3 - order : order;
+    }
+  }
   CasNode* x = CasNumberAbsSign(CasCopyTree(a), nullptr);
   CasNode* y = CasNumberAbsSign(CasCopyTree(b), nullptr);
   const int order = CasNumberCompare(x, y);

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -304,6 +305,84 @@ TEST(BcdRealLayout, TextRoundTrips) {
       BcdReal back;
       BcdFromDouble(BcdToDouble(x), back);
       EXPECT_EQ(Hex(back), Hex(x)) << text;
+    }
+  }
+}
+
+// Reading a value gives the double nearest its text, bit for bit, on both
+// sides of the scales (10^-22 .. 10^22 times the 15-digit integer) that are
+// read without the text.
+TEST(BcdRealLayout, ReadingGivesTheDoubleNearestTheText) {
+  const auto nearest = [](const BcdReal& x) {
+    char text[kBcdTextBytes];
+    BcdToText(x, text);
+    double d = 0.0;
+    std::from_chars(text, text + std::strlen(text), d, std::chars_format::general);
+    return d;
+  };
+  const auto check = [&](const std::string& mantissa, int point, bool negative) {
+    BcdReal x;
+    ASSERT_EQ(BcdFromDigits(mantissa.c_str(), static_cast<std::int16_t>(point), negative, x), 0);
+    const double got = BcdToDouble(x), want = nearest(x);
+    EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << mantissa << " point " << point << ": " << got << " vs "
+                                                       << want;
+  };
+  // point p: 0.d1..d15 x 10^p, so the 15-digit integer is scaled by 10^(p-15).
+  for (const int point : {-7, -6, 0, 1, 15, 37, 38, 39, -300, 300}) {
+    check("999999999999999", point, false);
+    check("123456789012345", point, true);
+    check("100000000000001", point, false);
+    check("7", point, false);
+  }
+  std::mt19937 rng(22);
+  for (int i = 0; i < 20000; ++i) {
+    const int digits = 1 + static_cast<int>(rng() % 15);
+    std::string mantissa(1, static_cast<char>('1' + rng() % 9));
+    for (int d = 1; d < digits; ++d) mantissa += static_cast<char>('0' + rng() % 10);
+    const int point = i % 10 == 0 ? static_cast<int>(rng() % 599) - 299 : static_cast<int>(rng() % 81) - 25;
+    check(mantissa, point, rng() % 2 != 0);
+  }
+}
+
+// A whole-number double is stored as its decimal digits rounded half up to
+// 13, by exact integer rounding, up to 2^53 and on either side of it.
+TEST(BcdRealLayout, WholeNumbersStoreTheirDigitsRoundedHalfUp) {
+  const auto expected = [](std::uint64_t n, bool negative) {
+    std::string digits = std::to_string(n);
+    int point = static_cast<int>(digits.size());
+    if (digits.size() > 13) {
+      const bool up = digits[13] >= '5';
+      digits.resize(13);
+      for (int i = 12; up && i >= 0; --i) {
+        if (digits[i] != '9') {
+          ++digits[i];
+          break;
+        }
+        digits[i] = '0';
+        if (i == 0) {
+          digits.insert(digits.begin(), '1');
+          digits.resize(13);
+          ++point;
+        }
+      }
+    }
+    BcdReal x;
+    EXPECT_EQ(BcdFromDigits(digits.c_str(), static_cast<std::int16_t>(point), negative, x), 0);
+    return Hex(x);
+  };
+  std::vector<std::uint64_t> values = {1, 9, 10, 1234567890123, 9999999999999, 12345678901234, 12345678901235,
+                                       99999999999994, 99999999999995, 999999999999950, 1000000000000049,
+                                       9007199254740991, 9007199254740992, 9007199254740994};
+  std::mt19937_64 rng(53);
+  for (int i = 0; i < 5000; ++i) values.push_back(rng() >> (11 + rng() % 53));
+  for (const std::uint64_t n : values) {
+    if (n == 0) continue;
+    for (const bool negative : {false, true}) {
+      SCOPED_TRACE(std::to_string(n));
+      const double d = negative ? -static_cast<double>(n) : static_cast<double>(n);
+      BcdReal x;
+      BcdFromDouble(d, x);
+      EXPECT_EQ(Hex(x), expected(n, negative));
     }
   }
 }

@@ -3,9 +3,14 @@
 
 #include "backup/algebra/kernel/bigint/big_int.h"
 
+#include <random>
 #include <string>
 #include <vector>
 
+#include "backup/algebra/kernel/decimal/bcd_add.h"
+#include "backup/algebra/kernel/decimal/bcd_convert.h"
+#include "backup/algebra/kernel/decimal/bcd_mul.h"
+#include "backup/algebra/kernel/decimal/bcd_sign.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "testing/decimal_real.h"
@@ -231,7 +236,9 @@ TEST_F(BigInts, DecimalText) {
               const struct {
                 const char* text;
                 const char* printed;
-              } rows[] = {{"000", "0"}, {"", "0"}, {"00012", "12"}, {"100", "100"}, {"5", "5"}};
+              } rows[] = {{"000", "0"}, {"", "0"}, {"00012", "12"}, {"100", "100"}, {"5", "5"},
+                            {"12345678901234567890123456789012345678901", "12345678901234567890123456789012345678901"},
+                            {"1:", "20"}};  // unchecked characters pair as their bytes give
               for (const auto& row : rows) {
                 SCOPED_TRACE(row.text);
                 EXPECT_EQ(Decimal(BigFromDecimalText(row.text)), row.printed);
@@ -242,6 +249,30 @@ TEST_F(BigInts, DecimalText) {
               EXPECT_EQ(BigDecimalLength(BigFromShort(0)), 1);
             }),
             kCasOk);
+}
+
+// digits x 10^zeros is the value of the digits' text with the zeros
+// written out, the overflow kind included.
+TEST_F(BigInts, ScaledDecimalIsItsText) {
+  const struct {
+    std::uint64_t digits;
+    int zeros;
+  } rows[] = {{0, 0}, {0, 40}, {7, 0}, {1, 1}, {1, 19}, {1, 20}, {123456789012345, 38},
+              {18446744073709551615ull, 0}, {18446744073709551615ull, 573}, {1, 611}, {1, 612}, {99, 700}};
+  for (const auto& row : rows) {
+    const std::string text = std::to_string(row.digits) + std::string(static_cast<std::size_t>(row.zeros), '0');
+    SCOPED_TRACE(text.size());
+    ASSERT_EQ(Raised([&] {
+                BigInt* scaled = BigFromScaledDecimal(row.digits, row.zeros);
+                BigInt* fromText = BigFromDecimalText(text.c_str());
+                EXPECT_EQ(MagnitudeBytes(scaled), MagnitudeBytes(fromText));
+                BigFree(scaled);
+                BigFree(fromText);
+              }),
+              kCasOk);
+  }
+  EXPECT_EQ(Raised([] { BigFromScaledDecimal(1, -1); }), kCasErrInternal);
+  EXPECT_EQ(cas::PoolBytesInUse(), 0u);
 }
 
 TEST_F(BigInts, UncountedAppendRestoresTheCount) {
@@ -361,6 +392,82 @@ TEST_F(BigInts, ToRealSumsBase100Digits) {
             }),
             kCasOk);
   EXPECT_EQ(cas::PoolBytesInUse(), 0u) << "the argument was consumed";
+}
+
+// The conversion's meaning, step by step: the base-100 digits of the text,
+// lowest first, each times its power of 100 and added with the decimal
+// arithmetic (which rounds every sum through doubles to 13 digits).
+std::vector<int> DecimalAddsOf(const std::string& text) {
+  const bool negative = text[0] == '-';
+  const std::string magnitude = negative ? text.substr(1) : text;
+  BcdReal hundred{}, power{}, sum{};
+  BcdFromInt16(100, hundred);
+  BcdFromInt16(1, power);
+  for (std::size_t end = magnitude.size(); end > 0; end = end >= 2 ? end - 2 : 0) {
+    const std::size_t begin = end >= 2 ? end - 2 : 0;
+    BcdReal term = power, digit{};
+    BcdFromInt16(static_cast<std::int16_t>(std::stoi(magnitude.substr(begin, end - begin))), digit);
+    BcdMul(term, digit);
+    BcdAdd(sum, term);
+    BcdMul(power, hundred);
+  }
+  if (negative) BcdNegate(sum);
+  return std::vector<int>(sum.bytes, sum.bytes + 12);
+}
+
+std::vector<int> ConvertedBytes(const std::string& text) {
+  std::vector<int> bytes;
+  CasErrorCode error = 99;
+  EXPECT_EQ(cas::RunGuarded([&] {
+              const BcdReal got = BigToBcd(Value(text.c_str()), &error);
+              bytes.assign(got.bytes, got.bytes + 12);
+            }),
+            kCasOk);
+  EXPECT_EQ(error, kCasOk) << text;
+  return bytes;
+}
+
+// Every rounding of the step-by-step sum is kept, ties and double rounding
+// included: sums whose dropped digits are exactly half, just under or over
+// it, runs of 9s that carry into a new digit, long runs of zeros between
+// digits, and both sides of 10^300, where the exact steps hand over to the
+// decimal adds.
+TEST_F(BigInts, ToRealKeepsEveryRoundingOfTheDecimalAdds) {
+  const std::string nines300(300, '9');
+  const char* rows[] = {
+      "123456789012350",     // a 15-digit sum ending in a tie
+      "123456789012349",     "123456789012351", "-123456789012350",
+      "1234567890123450",    // the tie one digit lower
+      "12345678901234450",   // rounded to ...45 first, then a tie
+      "12345678901234449",   "99999999999995",  "999999999999950", "9999999999999499",
+      "100000000000000000000000000000000000000000000000000000000050",
+      "1000000000000000000000000000000000000000000000000000000000000000000000001",
+      "4999999999999500000000000000000000000000000000000000000000000000000000001",
+      "12300000000000000000000000000000000000000000000000000045",
+      "9007199254740993",    // 2^53 + 1: not a double
+      "18446744073709551615",
+  };
+  for (const char* row : rows) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(ConvertedBytes(row), DecimalAddsOf(row));
+  }
+  for (const std::string& text : {nines300, "1" + std::string(299, '0'), "1" + std::string(300, '0'),
+                                  "-" + nines300 + "5", std::string(298, '5') + "50"}) {
+    SCOPED_TRACE(text.size());
+    EXPECT_EQ(ConvertedBytes(text), DecimalAddsOf(text));
+  }
+  // Many sums of every length, from digits that make ties and runs often.
+  std::mt19937 rng(35);
+  const char alphabet[] = "0459";
+  for (int i = 0; i < 1500; ++i) {
+    const int length = 1 + static_cast<int>(rng() % 305);
+    std::string text(1, "123456789"[rng() % 9]);
+    for (int k = 1; k < length; ++k) text.push_back(i % 3 == 0 ? "0123456789"[rng() % 10] : alphabet[rng() % 4]);
+    if (i % 5 == 0) text.insert(0, "-");
+    SCOPED_TRACE(text);
+    ASSERT_EQ(ConvertedBytes(text), DecimalAddsOf(text));
+  }
+  EXPECT_EQ(cas::PoolBytesInUse(), 0u);
 }
 
 }  // namespace

@@ -48,23 +48,28 @@ CasNode* ExactValue(const BcdReal& x) {
   if (BcdKindOf(x) != BcdKind::Finite) return nullptr;
   const int exponent = BcdExponent(x);
   if (exponent == kUnconvertedExponent || exponent == -kUnconvertedExponent) return nullptr;
-  std::string digits;
-  for (int i = 0; i < 15; ++i) digits += static_cast<char>('0' + Nibble(x, i));
-  const std::size_t last = digits.find_last_not_of('0');
-  if (last == std::string::npos) return CasNewZero();
-  digits.resize(last + 1);
+  // The digits up to the last non-zero one, as an integer (damaged nibbles
+  // above 9 count as their values, as the digit text reads them).
+  std::uint64_t digits = 0;
+  int count = 0;
+  for (int i = 0, kept = 0; i < 15; ++i) {
+    const int nibble = Nibble(x, i);
+    digits = digits * 10 + static_cast<unsigned>(nibble);
+    ++kept;
+    if (nibble != 0) count = kept;
+  }
+  if (count == 0) return CasNewZero();
+  for (int i = count; i < 15; ++i) digits /= 10;
   // value = d0.d1d2... x 10^e = digits x 10^(e - (n - 1))
-  const int shift = exponent - static_cast<int>(digits.size() - 1);
+  const int shift = exponent - (count - 1);
   if (shift > kMaxPowerOfTen || -shift > kMaxPowerOfTen) return nullptr;
   // The word is the BCD of 1000 + e (at most 0x1999), plus 0x5000 when negative.
   const bool negative = BcdExponentWord(x) >= kBcdNegativeWord;
-  if (shift >= 0) digits.append(static_cast<std::size_t>(shift), '0');
   ExactArithScope exact;
-  BigInt* numerator = BigFromDecimalText(digits.c_str());
+  BigInt* numerator = BigFromScaledDecimal(digits, shift >= 0 ? shift : 0);
   if (negative) numerator = BigNegate(numerator);
   if (shift >= 0) return CasNewIntegerLeafChecked(numerator);
-  const std::string power = "1" + std::string(static_cast<std::size_t>(-shift), '0');
-  return CasFractionOf(CasNewIntegerLeafChecked(numerator), CasNewIntegerLeafChecked(BigFromDecimalText(power.c_str())));
+  return CasFractionOf(CasNewIntegerLeafChecked(numerator), CasNewIntegerLeafChecked(BigFromScaledDecimal(1, -shift)));
 }
 
 void ConvertAll(CasNode** slot) {
