@@ -198,7 +198,10 @@ TEST_F(NumberNodes, WordSizedFractionArithmeticMatchesTheBigIntegerRules) {
       const std::int64_t n = part(false);
       std::int64_t d = part(true);
       if (random() % 4 == 0) d = 1;
-      if (random() % 6 == 0) return std::to_string(n) + "/" + std::to_string(n == 0 ? d : n * d);
+      // An unreduced n/(n*d) where the product fits a machine word.
+      const bool productFits = n > -(std::int64_t{1} << 31) && n < (std::int64_t{1} << 31) &&
+                               d > -(std::int64_t{1} << 31) && d < (std::int64_t{1} << 31);
+      if (random() % 6 == 0 && productFits) return std::to_string(n) + "/" + std::to_string(n == 0 ? d : n * d);
       return std::to_string(n) + "/" + std::to_string(d);
     };
     const std::string integer = std::to_string(part(false));
