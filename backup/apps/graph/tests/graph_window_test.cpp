@@ -78,6 +78,33 @@ TEST_F(GraphWindowTest, DrawOpensTheWindowBesideTheHomePaneAndPlots) {
                                          "graph_window_x_squared"));
 }
 
+// The first show makes the picture (background, axes) while the window
+// is still hidden, so that its first paint shows it; a second show makes
+// nothing again.
+class PaintRecordingGraphWindow : public GraphWindow {
+ public:
+  using GraphWindow::GraphWindow;
+  void ShowPicture() override {
+    visibleAtShowPicture.push_back(HasStatus(gui_status::kVisible));
+    GraphWindow::ShowPicture();
+  }
+  std::vector<bool> visibleAtShowPicture;
+};
+
+TEST_F(GraphWindowTest, TheFirstShowMakesThePictureBeforeTheWindowIsVisible) {
+  auto* w = new PaintRecordingGraphWindow(kittest::R(1, 33, 158, 128), main);
+  GuiMessage show(GuiMessage::kShow, w);
+  w->Message(show);
+  EXPECT_EQ(w->visibleAtShowPicture, std::vector<bool>{false});
+  EXPECT_TRUE(w->HasStatus(gui_status::kVisible));
+  EXPECT_TRUE(w->Picture().Lit(78, 60));  // the y axis
+  w->Picture().Clear();
+  w->Message(show);
+  EXPECT_EQ(w->visibleAtShowPicture.size(), 1u);
+  EXPECT_FALSE(w->Picture().Lit(78, 60));
+  delete w;
+}
+
 TEST_F(GraphWindowTest, MenusFollowTheDrawnGraphsAndTheIconBarHasTwoPages) {
   GraphWindow* w = Draw();
   ASSERT_NE(w, nullptr);
