@@ -105,6 +105,23 @@ TEST_F(GraphWindowTest, TheFirstShowMakesThePictureBeforeTheWindowIsVisible) {
   delete w;
 }
 
+// In the idle state "x" and its second code redraw the graphs with the
+// grid and axes of the settings; the key starts nothing after that (no
+// readouts, no cursor, still idle).
+TEST_F(GraphWindowTest, TheGridKeyRedrawsAndStartsNothing) {
+  GraphWindow* w = Draw();
+  ASSERT_NE(w, nullptr);
+  for (int key : {int{'x'}, 0xEDB8}) {
+    w->Picture().Clear();
+    Key(w, key);
+    EXPECT_EQ(w->Mode(), kGraphModeIdle) << key;
+    EXPECT_EQ(w->ReadoutX(), nullptr) << key;
+    EXPECT_FALSE(w->Area().CursorShown()) << key;
+    EXPECT_TRUE(w->Picture().Lit(78, 60)) << key;  // the y axis of the settings
+    EXPECT_TRUE(w->Picture().Lit(78, 98)) << key;  // the vertex (0, -1)
+  }
+}
+
 TEST_F(GraphWindowTest, MenusFollowTheDrawnGraphsAndTheIconBarHasTwoPages) {
   GraphWindow* w = Draw();
   ASSERT_NE(w, nullptr);
