@@ -78,6 +78,50 @@ TEST_F(GraphWindowTest, DrawOpensTheWindowBesideTheHomePaneAndPlots) {
                                          "graph_window_x_squared"));
 }
 
+// The first show makes the picture (background, axes) while the window
+// is still hidden, so that its first paint shows it; a second show makes
+// nothing again.
+class PaintRecordingGraphWindow : public GraphWindow {
+ public:
+  using GraphWindow::GraphWindow;
+  void ShowPicture() override {
+    visibleAtShowPicture.push_back(HasStatus(gui_status::kVisible));
+    GraphWindow::ShowPicture();
+  }
+  std::vector<bool> visibleAtShowPicture;
+};
+
+TEST_F(GraphWindowTest, TheFirstShowMakesThePictureBeforeTheWindowIsVisible) {
+  auto* w = new PaintRecordingGraphWindow(kittest::R(1, 33, 158, 128), main);
+  GuiMessage show(GuiMessage::kShow, w);
+  w->Message(show);
+  EXPECT_EQ(w->visibleAtShowPicture, std::vector<bool>{false});
+  EXPECT_TRUE(w->HasStatus(gui_status::kVisible));
+  EXPECT_TRUE(w->Picture().Lit(78, 60));  // the y axis
+  w->Picture().Clear();
+  w->Message(show);
+  EXPECT_EQ(w->visibleAtShowPicture.size(), 1u);
+  EXPECT_FALSE(w->Picture().Lit(78, 60));
+  delete w;
+}
+
+// In the idle state "x" and its second code redraw the graphs with the
+// grid and axes of the settings; the key starts nothing after that (no
+// readouts, no cursor, still idle).
+TEST_F(GraphWindowTest, TheGridKeyRedrawsAndStartsNothing) {
+  GraphWindow* w = Draw();
+  ASSERT_NE(w, nullptr);
+  for (int key : {int{'x'}, 0xEDB8}) {
+    w->Picture().Clear();
+    Key(w, key);
+    EXPECT_EQ(w->Mode(), kGraphModeIdle) << key;
+    EXPECT_EQ(w->ReadoutX(), nullptr) << key;
+    EXPECT_FALSE(w->Area().CursorShown()) << key;
+    EXPECT_TRUE(w->Picture().Lit(78, 60)) << key;  // the y axis of the settings
+    EXPECT_TRUE(w->Picture().Lit(78, 98)) << key;  // the vertex (0, -1)
+  }
+}
+
 TEST_F(GraphWindowTest, MenusFollowTheDrawnGraphsAndTheIconBarHasTwoPages) {
   GraphWindow* w = Draw();
   ASSERT_NE(w, nullptr);

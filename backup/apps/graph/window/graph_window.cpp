@@ -295,6 +295,19 @@ void GraphWindow::WriteReadouts() {
     readoutY_->SetPrefixAndValue("yc=", point_.y, 0);
     return;
   }
+  // The conics' lines and curves (readout kinds 4 and 20) name their
+  // slope "m"; a parametric conic shows its parameter above x and y.
+  const bool conicLine = item.ReadoutKind() == 4 || item.ReadoutKind() == 20;
+  if (item.IsParametric() && item.ReadoutKind() == 20) {
+    UpperBox(false)->SetPrefixAndValue("tc=", point_.t, 9);
+    readoutX_->SetPrefixAndValue("xc=", point_.x, 0);
+    readoutY_->SetPrefixAndValue("yc=", point_.y, 0);
+    if (derivative) {
+      GraphSlopeParametric(item, point_.t, member, view_->AngleUnit(), &slopes);
+      UpperBox(true)->SetPrefixAndValue("m=", slopes.dydx, 6);
+    }
+    return;
+  }
   if (item.IsParametric()) {
     if (derivative) {
       GraphSlopeParametric(item, point_.t, member, view_->AngleUnit(), &slopes);
@@ -332,7 +345,7 @@ void GraphWindow::WriteReadouts() {
   readoutY_->SetPrefixAndValue(yPrefix.c_str(), point_.y, 0);
   if (derivative && (item.flags & (kItemY | kItemX)) != 0) {
     GraphSlopeFromPoint(item, xSide ? point_.y : point_.x, member, &slopes);
-    UpperBox(true)->SetPrefixAndValue("dy/dx=", slopes.dydx, 6);
+    UpperBox(true)->SetPrefixAndValue(conicLine ? "m=" : "dy/dx=", slopes.dydx, 6);
   }
 }
 
@@ -1267,10 +1280,11 @@ std::uint16_t GraphWindow::Message(GuiMessage& message) {
     return AppWorkWindow::Message(message);
   }
   if (message.type == 8 && redrawPending_) {
+    // The picture is made before the window becomes visible, so that the
+    // first paint of the pane shows it.
     redrawPending_ = false;
-    const std::uint16_t result = AppWorkWindow::Message(message);
     view_->RedrawBackground();
-    return result;
+    return AppWorkWindow::Message(message);
   }
   return AppWorkWindow::Message(message);
 }

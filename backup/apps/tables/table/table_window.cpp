@@ -196,15 +196,17 @@ bool TableWindow::ReadCell(int row, int column, BcdReal* value) const {
   return true;
 }
 
-int TableWindow::CellKind(int row, int column) const {
+int TableWindow::CellKind(int row, int column, BcdReal* value) const {
   std::uint32_t size = 0;
   std::uint8_t* data = nullptr;
   int kind = 0;
+  *value = BcdReal{};
   if (row < 1 || column < 1 ||
       McsLocateMatrixElement("system", item_.c_str(), static_cast<std::uint32_t>(row - 1),
                              static_cast<std::uint32_t>(column - 1), &size, &data, &kind) != 0) {
     return 0;
   }
+  std::memcpy(value->bytes, data, std::min<std::size_t>(size, sizeof value->bytes));
   return kind;
 }
 
@@ -469,6 +471,9 @@ std::uint16_t TableWindow::CellLabelId(int column, int row) const {
 }
 
 void TableWindow::RebuildLabels(bool headers, std::uint16_t cellStyle) {
+  // One drawing block around the whole rebuild: the screen shows the new
+  // grid once, not the old labels going and each new one arriving.
+  panel_->BeginDraw();
   ApplyColumnSetting();
   DestroyCellLabels();
   int rows = 0, columns = 0;
@@ -492,6 +497,7 @@ void TableWindow::RebuildLabels(bool headers, std::uint16_t cellStyle) {
   SetEditText("");
   SetFormulaText("");
   panel_->UpdateScrollBars();
+  panel_->EndDraw();
   GuiGetMessageQueue()->PurgeTarget(panel_);
 }
 
@@ -543,12 +549,14 @@ void TableWindow::RefreshCells() {
         const int row = grid_.firstRow + j - 1;
         std::string full;
         if (sources) {
+          // An element of another kind (a restored table may hold one) is
+          // shown as the real its bytes start with.
           BcdReal v{};
-          const bool real = ReadCell(row, index + 1, &v);
-          if (!real || BcdKindOf(v) == BcdKind::Finite) {
+          const int kind = CellKind(row, index + 1, &v);
+          if (kind != 1 || BcdKindOf(v) == BcdKind::Finite) {
             SetTextStyle(label, 0x20);
-            label->SetText(real ? CellText(v, digits_).c_str() : "");
-            full = real ? FullText(v) : "";
+            full = kind != 0 ? FullText(v) : "";
+            label->SetText(kind != 0 ? CellText(v, digits_).c_str() : "");
           } else {
             SetTextStyle(label, 0x40);
             label->SetText("Error");

@@ -132,8 +132,9 @@ class TableWindow : public AppWorkWindow, public TableGridOwner {
   virtual std::vector<std::uint16_t> IconIds() const;
   // Cell (row, column from 1) of the table item: true for a real.
   bool ReadCell(int row, int column, BcdReal* value) const;
-  // The element's kind byte; 0 when it cannot be located.
-  int CellKind(int row, int column) const;
+  // The element's kind code (0 when it cannot be located) with its first
+  // 12 bytes read as a real; a shorter element is read zero-filled.
+  int CellKind(int row, int column, BcdReal* value) const;
   const char* Item() const { return item_.c_str(); }
   bool ItemExists() const;
   // Every cursor and scroll field back to 1, on the variable column.

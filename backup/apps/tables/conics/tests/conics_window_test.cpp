@@ -5,6 +5,7 @@
 // and the graph window's G-Solve entries by kind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "backup/apps/graph/conics/conics_graph_window.h"
 #include "backup/apps/graph/conics/conics_solve.h"
 #include "backup/apps/graph/tests/graph_fixture.h"
+#include "backup/apps/graph/windows/value_widgets.h"
 #include "backup/apps/tables/conics/conics_window.h"
 #include "backup/framework/windows/app_window_factory.h"
 #include "backup/matheditor/edit/math_edit.h"
@@ -212,6 +214,52 @@ TEST_F(ConicsWindowTest, GraphWindowWithoutAnEquationReports49) {
   Settle();
   EXPECT_EQ(graph->View().ItemCount(), 0);
   for (int id : kConicsSolveCommands) EXPECT_FALSE(graph->SolveEntryEnabled(id)) << id;
+}
+
+// A traced conic names its slope "m": a parabola (a y= line of the
+// conics) shows x, y and m; an ellipse (a parametric conic) shows its
+// parameter above x and y, and m.
+TEST_F(ConicsWindowTest, TracedConicsShowTheirSlopeAsM) {
+  SysSetSetupFlag(22, 1);
+  ConicsWindow* w = OpenEditor();
+  Type(w, "y=x^2");
+  ASSERT_TRUE(w->DrawCommand());
+  Settle();
+  auto* graph = static_cast<ConicsGraphWindow*>(main->OtherPane(w));
+  ASSERT_NE(graph, nullptr);
+  ASSERT_EQ(graph->View().ItemCount(), 1);
+  ASSERT_EQ(graph->View().Item(0).ReadoutKind(), 4);
+  Click(graph, 3008);
+  for (int i = 0; i < 3; ++i) appkit::SendKey(graph, 609);
+  ASSERT_NE(graph->PromptBox(), nullptr);
+  EXPECT_EQ(std::string(graph->PromptBox()->DisplayText()).substr(0, 2), "m=");
+  EXPECT_NEAR(graphtest::D(graph->PromptBox()->Value()), 0.6, 1e-7);
+  EXPECT_STREQ(graph->ReadoutX()->DisplayText(), "xc=0.3");
+  EXPECT_STREQ(graph->ReadoutY()->DisplayText(), "yc=0.09");
+  appkit::SendKey(graph, 27);
+
+  // Stored by Draw; the graph window, now the active pane, draws it anew
+  // on ReDraw.
+  Type(w, "x^2/9+y^2/4=1");
+  ASSERT_TRUE(w->DrawCommand());
+  Click(graph, 3098);
+  Settle();
+  ASSERT_EQ(graph->View().ItemCount(), 1);
+  ASSERT_EQ(graph->View().Item(0).ReadoutKind(), 20);
+  Click(graph, 3008);
+  for (int i = 0; i < 8; ++i) appkit::SendKey(graph, 609);
+  ASSERT_NE(graph->ReadoutC(), nullptr);
+  ASSERT_NE(graph->PromptBox(), nullptr);
+  EXPECT_EQ(std::string(graph->ReadoutC()->DisplayText()).substr(0, 3), "tc=");
+  EXPECT_EQ(std::string(graph->ReadoutX()->DisplayText()).substr(0, 3), "xc=");
+  EXPECT_EQ(std::string(graph->ReadoutY()->DisplayText()).substr(0, 3), "yc=");
+  EXPECT_EQ(std::string(graph->PromptBox()->DisplayText()).substr(0, 2), "m=");
+  // The slope of the ellipse at its traced point, -4x / (9y), within the
+  // central difference's error.
+  const double x = graphtest::D(graph->Point().x);
+  const double y = graphtest::D(graph->Point().y);
+  const double slope = -4 * x / (9 * y);
+  EXPECT_NEAR(graphtest::D(graph->PromptBox()->Value()), slope, 1e-3 * std::max(1.0, std::fabs(slope)));
 }
 
 }  // namespace

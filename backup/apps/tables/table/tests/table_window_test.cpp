@@ -391,6 +391,43 @@ TEST_F(TableWindowTest, ErrorCellsAndTheNullRow) {
   EXPECT_EQ(std::string(w->CellEditLine()->Text() ? w->CellEditLine()->Text() : ""), "");
 }
 
+// An element that is not a real (a restored table may hold one) shows the
+// real its first bytes hold, as a value cell: a complex element its real
+// part, an element shorter than a real reads as zero-filled.
+TEST_F(TableWindowTest, NonRealCellsShowTheRealTheirBytesStartWith) {
+  TableWindow* w = Open("1", "3");
+  ASSERT_NE(w, nullptr);
+  const BcdReal parts[2] = {Real("2.5"), Real("-4")};
+  ASSERT_EQ(McsSetMatrixElement("system", kTable, 24, 1, 1, 2, parts), 0);
+  const std::uint8_t word[4] = {};
+  ASSERT_EQ(McsSetMatrixElement("system", kTable, 4, 2, 1, 6, word), 0);
+  Key(w, 607);
+  Key(w, 609);
+  const std::vector<LabelSeen> labels = Labels(w);
+  ASSERT_EQ(labels.size(), 8u);
+  EXPECT_EQ(labels[6].text, "2.5");
+  EXPECT_EQ(labels[6].style & 0x00E0, 0x20);
+  EXPECT_STREQ(w->CellEditLine()->Text(), "2.5");
+  EXPECT_EQ(labels[7].text, "0");
+  EXPECT_EQ(labels[7].style & 0x00E0, 0x20);
+}
+
+// Rebuilding the labels shows the screen once, at the end of its drawing
+// block, not for each label destroyed or made.
+TEST_F(TableWindowTest, RebuildingTheLabelsShowsTheScreenOnce) {
+  TableWindow* w = Open("1", "20");
+  ASSERT_NE(w, nullptr);
+  CalcScreen* screen = GuiGetCalcScreen();
+  ASSERT_NE(screen, nullptr);
+  Key(w, 609);
+  for (int i = 0; i < 8; ++i) Key(w, 607);  // scrolled, off the variable column
+  const std::uint32_t before = screen->Frames();
+  w->RebuildCells();
+  EXPECT_EQ(screen->Frames(), before + 1);
+  EXPECT_EQ(screen->DrawNesting(), 0);
+  EXPECT_EQ(Labels(w).size(), 12u);
+}
+
 // Sixteen rows in a tall pane: the labels are made again for them, and
 // the cursor cell keeps the focus across the rebuild.
 TEST_F(TableWindowTest, ResizingRebuildsTheLabels) {
