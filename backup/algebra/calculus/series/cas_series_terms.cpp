@@ -3,6 +3,7 @@
 #include "backup/algebra/calculus/series/cas_series_internal.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/simplify/canonical/cas_sum.h"
 
 using namespace cas::series;
 
@@ -191,7 +192,7 @@ void CasSeriesAddTerm(CasNode* list, CasNode* exponent, CasNode* coefficient) {
   // being copied out and set back.
   const SeriesTermPlace place = FindSeriesTerm(list, exponent);
   if (place.term == nullptr) {
-    InsertNewSeriesTerm(list, place, exponent, SeriesAdd(coefficient, CasNewZero()));
+    InsertNewSeriesTerm(list, place, exponent, CasMakeSumWithZero(coefficient));
     return;
   }
   CasNode** slot = &place.term->u.links.cells->operand;

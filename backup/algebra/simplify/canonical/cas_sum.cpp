@@ -296,6 +296,12 @@ CasNode* CasSimplifySum(CasNode* sum) {
 
 CasNode* CasMakeSum(CasNode* a, CasNode* b) { return CasSimplifySum(CasNewBinaryRaw(kOpSum, a, b)); }
 
+CasNode* CasMakeSumWithZero(CasNode* a) {
+  if (a == nullptr) CasRaiseError(kCasErrInternal);
+  CasCheckBreak();
+  return KeepAlone(a);
+}
+
 CasNode* CasMakeDifference(CasNode* a, CasNode* b) {
   return CasMakeSum(a, CasMakeProduct(CasNewMinusOne(), b));
 }
