@@ -538,7 +538,16 @@ CasNode* CasSimplifyProduct(CasNode* product) {
   return BuildNode(kOpProduct, merged);
 }
 
-CasNode* CasMakeProduct(CasNode* a, CasNode* b) { return CasSimplifyProduct(CasNewBinaryRaw(kOpProduct, a, b)); }
+CasNode* CasMakeProduct(CasNode* a, CasNode* b) {
+  // Two exact rationals are multiplied as CasSimplifyProduct multiplies them
+  // without building the product node over them.
+  if (cas::canon::IsExactRationalPair(a, b)) {
+    CasCheckBreak();
+    cas::RecursionGuard guard;
+    return CasNumberMul(a, b);
+  }
+  return CasSimplifyProduct(CasNewBinaryRaw(kOpProduct, a, b));
+}
 
 CasNode* CasMakeQuotient(CasNode* a, CasNode* b) { return CasMakeProduct(a, CasMakePower(b, CasNewMinusOne())); }
 

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
@@ -372,6 +374,63 @@ TEST_F(CanonicalHelpers, NumericCoefficientsAndLargestExponent) {
               return largest == nullptr ? CasNewZero() : CasNewOne();
             }),
             "0");
+}
+
+// CasMakeSum and CasMakeProduct work out two exact rationals without the
+// node over them: the result, its flags and the pool must be as the
+// simplifier gives them over that node, in and outside a decimal command.
+TEST_F(CanonicalHelpers, TwoNumbersMadeDirectlyAsOverTheirNode) {
+  struct Row {
+    const char* a;
+    const char* b;
+    bool plainA;  // a's flags cleared, so the two are not alike
+  };
+  const Row rows[] = {
+      {"0", "5", false},     {"5", "0", false},   {"0", "0", false},      {"0", "1/2", false},
+      {"1/3", "0", false},   {"1/3", "1/6", false}, {"1/3", "2/3", false}, {"-7", "7", false},
+      {"3", "-1/2", false},  {"-2/9", "9/4", false}, {"12345678901234567890123", "98765432109876543210", false},
+      {"4", "6", true},      {"6", "4", true},    {"0", "6", true},       {"1/2", "1/2", true},
+  };
+  const auto make = [](const Row& row) {
+    CasNode* a = Tree(row.a);
+    if (row.plainA) a->flags = 0;
+    return std::pair{a, Tree(row.b)};
+  };
+  // Text and flags of the result, and whether the pool is back where it was.
+  const auto shown = [&](auto work) {
+    const std::uint32_t before = cas::PoolBytesInUse();
+    std::string text;
+    const CasErrorCode code = Raised([&] {
+      CasNode* result = work();
+      text = Text(result) + " flags " + std::to_string(result->flags);
+      CasFreeTree(result);
+    });
+    if (code != kCasOk) return "raised " + std::to_string(code);
+    return text + (cas::PoolBytesInUse() == before ? "" : " (pool not back)");
+  };
+  for (const int decimal : {0, 1}) {
+    CasSetDecimalCommand(decimal);
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(row.a) + " and " + row.b + (decimal != 0 ? " in a decimal command" : ""));
+      EXPECT_EQ(shown([&] {
+                  auto [a, b] = make(row);
+                  return CasMakeSum(a, b);
+                }),
+                shown([&] {
+                  auto [a, b] = make(row);
+                  return CasSimplifySum(CasNewBinaryRaw(kOpSum, a, b));
+                }));
+      EXPECT_EQ(shown([&] {
+                  auto [a, b] = make(row);
+                  return CasMakeProduct(a, b);
+                }),
+                shown([&] {
+                  auto [a, b] = make(row);
+                  return CasSimplifyProduct(CasNewBinaryRaw(kOpProduct, a, b));
+                }));
+    }
+  }
+  CasSetDecimalCommand(0);
 }
 
 TEST_F(CanonicalHelpers, ProductsSortedInMagnitudeModeRestoreTheMode) {
