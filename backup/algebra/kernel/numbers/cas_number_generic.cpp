@@ -1,6 +1,9 @@
 // Operations on any number node: promotion to a common kind, then the
 // kind's operation.
 
+#include <cstdint>
+
+#include "backup/algebra/functions/cas_rational.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/kernel/numbers/cas_number_kinds.h"
@@ -30,6 +33,30 @@ void NeedNumber(const CasNode* x) {
 
 void NeedRealNumber(const CasNode* x) {
   if (x == nullptr || !IsRealNumberOpcode(x->opcode)) CasRaiseError(kCasErrInternal);
+}
+
+// The integer 1 as a block, only read: the denominator an integer gets
+// when it is promoted to a fraction.
+alignas(8) constexpr std::uint8_t kPromotedDenominatorBytes[3] = {0, 1, 1};
+
+// The parts of a well-formed exact rational, an integer as the n/1 it is
+// promoted to, when no part is of a special kind; false otherwise (the
+// comparison then takes the general way, with its checks).
+bool PlainRationalParts(const CasNode* x, const BigInt** n, const BigInt** d) {
+  if (x->opcode == kOpInteger) {
+    *n = x->u.integer;
+    *d = reinterpret_cast<const BigInt*>(kPromotedDenominatorBytes);
+  } else if (x->opcode == kOpFraction && x->count == 2 && x->u.links.first != nullptr &&
+             x->u.links.cells != nullptr) {
+    const CasNode* top = x->u.links.first;
+    const CasNode* bottom = x->u.links.cells->operand;
+    if (top->opcode != kOpInteger || bottom == nullptr || bottom->opcode != kOpInteger) return false;
+    *n = top->u.integer;
+    *d = bottom->u.integer;
+  } else {
+    return false;
+  }
+  return *n != nullptr && *d != nullptr && !BigIsSpecial(*n) && !BigIsSpecial(*d);
 }
 
 // An error node among the operands wins; the other operand is freed.
@@ -151,6 +178,10 @@ int CasNumberCompare(const CasNode* a, const CasNode* b) {
         return CasRealLeafCompare(a, b);
     }
   }
+  // An integer beside a fraction is compared as the n/1 it is promoted to,
+  // without promoting a copy.
+  const BigInt *an, *ad, *bn, *bd;
+  if (PlainRationalParts(a, &an, &ad) && PlainRationalParts(b, &bn, &bd)) return CasRatCompare(an, ad, bn, bd);
   CasNode* x = CasCopyTree(a);
   CasNode* y = CasCopyTree(b);
   CasPromoteNumbers(&x, &y);
@@ -164,6 +195,12 @@ int CasNumberCompare(const CasNode* a, const CasNode* b) {
 int CasNumberCompareAbs(const CasNode* a, const CasNode* b) {
   NeedRealNumber(a);
   NeedRealNumber(b);
+  // Exact rationals are compared by magnitude without copies made positive.
+  const BigInt *an, *ad, *bn, *bd;
+  if (PlainRationalParts(a, &an, &ad) && PlainRationalParts(b, &bn, &bd)) {
+    if (a->opcode == kOpInteger && b->opcode == kOpInteger) return BigCompareAbs(an, bn);
+    return CasRatCompareAbs(an, ad, bn, bd);
+  }
   CasNode* x = CasNumberAbsSign(CasCopyTree(a), nullptr);
   CasNode* y = CasNumberAbsSign(CasCopyTree(b), nullptr);
   const int order = CasNumberCompare(x, y);
