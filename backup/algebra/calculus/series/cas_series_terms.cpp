@@ -3,6 +3,7 @@
 #include "backup/algebra/calculus/series/cas_series_internal.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/simplify/canonical/cas_product.h"
 #include "backup/algebra/simplify/canonical/cas_sum.h"
 
 using namespace cas::series;
@@ -221,7 +222,7 @@ CasNode* CasSeriesMultiply(CasNode* a, CasNode* b) {
   for (const CasNode* ta : Operands(a))
     for (const CasNode* tb : Operands(b))
       CasSeriesAddTerm(result, SeriesAdd(CasCopyTree(ExponentOf(ta)), CasCopyTree(ExponentOf(tb))),
-                       SeriesMul(CasCopyTree(CoefficientOf(ta)), CasCopyTree(CoefficientOf(tb))));
+                       CasMakeProductOfCopies(CoefficientOf(ta), CoefficientOf(tb)));
   CasFreeTree(a);
   CasFreeTree(b);
   return result;

@@ -549,6 +549,18 @@ CasNode* CasMakeProduct(CasNode* a, CasNode* b) {
   return CasSimplifyProduct(CasNewBinaryRaw(kOpProduct, a, b));
 }
 
+CasNode* CasMakeProductOfCopies(const CasNode* a, const CasNode* b) {
+  if (cas::canon::IsExactRationalPair(a, b)) {
+    CasCheckBreak();
+    cas::RecursionGuard guard;
+    // Word-sized parts are multiplied from the operands themselves; only the
+    // result is built.
+    if (CasNode* small = CasSmallFractionMulOfCopies(a, b)) return small;
+    return CasNumberMul(CasCopyTree(a), CasCopyTree(b));
+  }
+  return CasMakeProduct(CasCopyTree(a), CasCopyTree(b));
+}
+
 CasNode* CasMakeQuotient(CasNode* a, CasNode* b) { return CasMakeProduct(a, CasMakePower(b, CasNewMinusOne())); }
 
 CasNode* CasTidyProduct(CasNode* tree) {

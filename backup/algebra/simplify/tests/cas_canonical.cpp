@@ -377,8 +377,9 @@ TEST_F(CanonicalHelpers, NumericCoefficientsAndLargestExponent) {
 }
 
 // CasMakeSum and CasMakeProduct work out two exact rationals without the
-// node over them: the result, its flags and the pool must be as the
-// simplifier gives them over that node, in and outside a decimal command.
+// node over them, and CasMakeProductOfCopies without the copies: the
+// result, its flags and the pool must be as the simplifier gives them over
+// that node (of copies), in and outside a decimal command.
 TEST_F(CanonicalHelpers, TwoNumbersMadeDirectlyAsOverTheirNode) {
   struct Row {
     const char* a;
@@ -389,6 +390,7 @@ TEST_F(CanonicalHelpers, TwoNumbersMadeDirectlyAsOverTheirNode) {
       {"0", "5", false},     {"5", "0", false},   {"0", "0", false},      {"0", "1/2", false},
       {"1/3", "0", false},   {"1/3", "1/6", false}, {"1/3", "2/3", false}, {"-7", "7", false},
       {"3", "-1/2", false},  {"-2/9", "9/4", false}, {"12345678901234567890123", "98765432109876543210", false},
+      {"-5/7", "49/10", false}, {"8388607/3", "5/8388607", false}, {"16777216/3", "3/2", false},
       {"4", "6", true},      {"6", "4", true},    {"0", "6", true},       {"1/2", "1/2", true},
   };
   const auto make = [](const Row& row) {
@@ -402,7 +404,10 @@ TEST_F(CanonicalHelpers, TwoNumbersMadeDirectlyAsOverTheirNode) {
     std::string text;
     const CasErrorCode code = Raised([&] {
       CasNode* result = work();
-      text = Text(result) + " flags " + std::to_string(result->flags);
+      text = Text(result) + " flags " + std::to_string(result->flags) + " count " + std::to_string(result->count);
+      if (result->opcode == kOpFraction)
+        for (const CasNode* part : {result->u.links.first, result->u.links.cells->operand})
+          text += " part " + std::to_string(part->flags) + " " + std::to_string(part->count);
       CasFreeTree(result);
     });
     if (code != kCasOk) return "raised " + std::to_string(code);
@@ -428,6 +433,21 @@ TEST_F(CanonicalHelpers, TwoNumbersMadeDirectlyAsOverTheirNode) {
                   auto [a, b] = make(row);
                   return CasSimplifyProduct(CasNewBinaryRaw(kOpProduct, a, b));
                 }));
+      // The product of copies, the operands left as they were.
+      std::string operands;
+      EXPECT_EQ(shown([&] {
+                  auto [a, b] = make(row);
+                  CasNode* product = CasMakeProductOfCopies(a, b);
+                  operands = Text(a) + " " + std::to_string(a->flags) + " " + Text(b);
+                  CasFreeTree(a);
+                  CasFreeTree(b);
+                  return product;
+                }),
+                shown([&] {
+                  auto [a, b] = make(row);
+                  return CasMakeProduct(a, b);
+                }));
+      EXPECT_EQ(operands, std::string(row.a) + " " + (row.plainA ? "0" : "5") + " " + row.b);
     }
   }
   CasSetDecimalCommand(0);
