@@ -8,6 +8,7 @@
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
+#include "backup/algebra/simplify/canonical/cas_product.h"
 #include "backup/algebra/simplify/canonical/cas_sum.h"
 #include "backup/algebra/simplify/rational/cas_normal_form.h"
 
@@ -30,7 +31,17 @@ CasNode* ConvolveUpTo(const CasNode* b, const CasNode* a, int k, bool inner) {
       CasFreeTree(bk);
       continue;
     }
-    CasNode* product = SeriesMul(SeriesMul(Int(j), CasCopyTree(term->u.links.cells->operand)), bk);
+    // j times the coefficient; an exact one is not copied for it.
+    const CasNode* coefficient = term->u.links.cells->operand;
+    CasNode* weighted = Int(j);
+    if (coefficient->opcode == kOpInteger || coefficient->opcode == kOpFraction) {
+      CasNode* weight = weighted;
+      weighted = CasMakeProductOfCopies(weight, coefficient);
+      CasFreeTree(weight);
+    } else {
+      weighted = SeriesMul(weighted, CasCopyTree(coefficient));
+    }
+    CasNode* product = SeriesMul(weighted, bk);
     if (sum != nullptr) {
       sum = SeriesAdd(sum, product);
     } else if (CasIsZero(product) != 0) {
