@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
 
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
@@ -393,17 +392,15 @@ TEST_F(CanonicalHelpers, TwoNumbersMadeDirectlyAsOverTheirNode) {
       {"-5/7", "49/10", false}, {"8388607/3", "5/8388607", false}, {"16777216/3", "3/2", false},
       {"4", "6", true},      {"6", "4", true},    {"0", "6", true},       {"1/2", "1/2", true},
   };
-  const auto make = [](const Row& row) {
-    CasNode* a = Tree(row.a);
-    if (row.plainA) a->flags = 0;
-    return std::pair{a, Tree(row.b)};
-  };
-  // Text and flags of the result, and whether the pool is back where it was.
-  const auto shown = [&](auto work) {
+  // Text and flags of what work makes of the row's two numbers, and whether
+  // the pool is back where it was.
+  const auto shown = [&](const Row& row, auto work) {
     const std::uint32_t before = cas::PoolBytesInUse();
     std::string text;
     const CasErrorCode code = Raised([&] {
-      CasNode* result = work();
+      CasNode* a = Tree(row.a);
+      if (row.plainA) a->flags = 0;
+      CasNode* result = work(a, Tree(row.b));
       text = Text(result) + " flags " + std::to_string(result->flags) + " count " + std::to_string(result->count);
       if (result->opcode == kOpFraction)
         for (const CasNode* part : {result->u.links.first, result->u.links.cells->operand})
@@ -413,40 +410,26 @@ TEST_F(CanonicalHelpers, TwoNumbersMadeDirectlyAsOverTheirNode) {
     if (code != kCasOk) return "raised " + std::to_string(code);
     return text + (cas::PoolBytesInUse() == before ? "" : " (pool not back)");
   };
+  const auto overSum = [](CasNode* a, CasNode* b) { return CasSimplifySum(CasNewBinaryRaw(kOpSum, a, b)); };
+  const auto overProduct = [](CasNode* a, CasNode* b) {
+    return CasSimplifyProduct(CasNewBinaryRaw(kOpProduct, a, b));
+  };
   for (const int decimal : {0, 1}) {
     CasSetDecimalCommand(decimal);
     for (const Row& row : rows) {
       SCOPED_TRACE(std::string(row.a) + " and " + row.b + (decimal != 0 ? " in a decimal command" : ""));
-      EXPECT_EQ(shown([&] {
-                  auto [a, b] = make(row);
-                  return CasMakeSum(a, b);
-                }),
-                shown([&] {
-                  auto [a, b] = make(row);
-                  return CasSimplifySum(CasNewBinaryRaw(kOpSum, a, b));
-                }));
-      EXPECT_EQ(shown([&] {
-                  auto [a, b] = make(row);
-                  return CasMakeProduct(a, b);
-                }),
-                shown([&] {
-                  auto [a, b] = make(row);
-                  return CasSimplifyProduct(CasNewBinaryRaw(kOpProduct, a, b));
-                }));
+      EXPECT_EQ(shown(row, CasMakeSum), shown(row, overSum));
+      EXPECT_EQ(shown(row, CasMakeProduct), shown(row, overProduct));
       // The product of copies, the operands left as they were.
       std::string operands;
-      EXPECT_EQ(shown([&] {
-                  auto [a, b] = make(row);
-                  CasNode* product = CasMakeProductOfCopies(a, b);
-                  operands = Text(a) + " " + std::to_string(a->flags) + " " + Text(b);
-                  CasFreeTree(a);
-                  CasFreeTree(b);
-                  return product;
-                }),
-                shown([&] {
-                  auto [a, b] = make(row);
-                  return CasMakeProduct(a, b);
-                }));
+      const auto ofCopies = [&](CasNode* a, CasNode* b) {
+        CasNode* product = CasMakeProductOfCopies(a, b);
+        operands = Text(a) + " " + std::to_string(a->flags) + " " + Text(b);
+        CasFreeTree(a);
+        CasFreeTree(b);
+        return product;
+      };
+      EXPECT_EQ(shown(row, ofCopies), shown(row, CasMakeProduct));
       EXPECT_EQ(operands, std::string(row.a) + " " + (row.plainA ? "0" : "5") + " " + row.b);
     }
   }
