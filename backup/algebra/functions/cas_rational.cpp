@@ -182,7 +182,10 @@ BcdReal CasRatToReal(BigInt* n, BigInt* d, CasErrorCode* error) {
   return CasRealDiv(top, bottom, error);
 }
 
-int CasRatCompare(const BigInt* a, const BigInt* b, const BigInt* c, const BigInt* d) {
+namespace {
+
+// The rational comparison, the numerators' signs read or taken as plus.
+int RatCompare(const BigInt* a, const BigInt* b, const BigInt* c, const BigInt* d, bool withSigns) {
   Need(a);
   Need(b);
   Need(c);
@@ -191,11 +194,21 @@ int CasRatCompare(const BigInt* a, const BigInt* b, const BigInt* c, const BigIn
   // The cross products are compared at full width: two 254-byte values
   // multiply to more than a BigInt holds, and an overflowed product has no
   // order.
-  const bool leftNegative = BigIsNegative(a) && !IsZero(a);
-  const bool rightNegative = BigIsNegative(c) && !IsZero(c);
+  const bool leftNegative = withSigns && BigIsNegative(a) && !IsZero(a);
+  const bool rightNegative = withSigns && BigIsNegative(c) && !IsZero(c);
   if (leftNegative != rightNegative) return leftNegative ? 2 : 1;
   const int magnitudeOrder = CompareWide(WideProduct(a, d), WideProduct(c, b));
   if (magnitudeOrder == 0) return 0;
   const bool leftLarger = magnitudeOrder > 0;
   return (leftLarger != leftNegative) ? 1 : 2;
+}
+
+}  // namespace
+
+int CasRatCompare(const BigInt* a, const BigInt* b, const BigInt* c, const BigInt* d) {
+  return RatCompare(a, b, c, d, true);
+}
+
+int CasRatCompareAbs(const BigInt* a, const BigInt* b, const BigInt* c, const BigInt* d) {
+  return RatCompare(a, b, c, d, false);
 }

@@ -28,6 +28,9 @@ BcdReal CasRatToReal(BigInt* n, BigInt* d, CasErrorCode* error);
 // a/b against c/d (positive denominators), operands kept: 0 equal, 1 a/b
 // greater, 2 a/b smaller.
 int CasRatCompare(const BigInt* a, const BigInt* b, const BigInt* c, const BigInt* d);
+// |a|/b against |c|/d likewise: CasRatCompare of the two after their
+// numerators' signs are dropped, without dropping them.
+int CasRatCompareAbs(const BigInt* a, const BigInt* b, const BigInt* c, const BigInt* d);
 
 namespace cas {
 // Greatest common divisor of the magnitudes; operands kept. gcd(x, 0) = |x|.

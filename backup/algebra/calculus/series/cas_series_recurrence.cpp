@@ -8,6 +8,8 @@
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
+#include "backup/algebra/simplify/canonical/cas_product.h"
+#include "backup/algebra/simplify/canonical/cas_sum.h"
 #include "backup/algebra/simplify/rational/cas_normal_form.h"
 
 using namespace cas::series;
@@ -15,7 +17,10 @@ using namespace cas::series;
 namespace {
 
 CasNode* ConvolveUpTo(const CasNode* b, const CasNode* a, int k, bool inner) {
-  CasNode* sum = CasNewZero();
+  // Null stands for the starting 0 until a term is added to it; 0 + term
+  // is worked out as the sum would (a zero term keeps the 0) without
+  // building the 0.
+  CasNode* sum = nullptr;
   for (const CasNode* term : Operands(a)) {
     const CasNode* exponent = term->u.links.first;
     if (exponent->opcode != kOpInteger) continue;
@@ -26,9 +31,27 @@ CasNode* ConvolveUpTo(const CasNode* b, const CasNode* a, int k, bool inner) {
       CasFreeTree(bk);
       continue;
     }
-    sum = SeriesAdd(sum, SeriesMul(SeriesMul(Int(j), CasCopyTree(term->u.links.cells->operand)), bk));
+    // j times the coefficient; an exact one is not copied for it.
+    const CasNode* coefficient = term->u.links.cells->operand;
+    CasNode* weighted = Int(j);
+    if (coefficient->opcode == kOpInteger || coefficient->opcode == kOpFraction) {
+      CasNode* weight = weighted;
+      weighted = CasMakeProductOfCopies(weight, coefficient);
+      CasFreeTree(weight);
+    } else {
+      weighted = SeriesMul(weighted, CasCopyTree(coefficient));
+    }
+    CasNode* product = SeriesMul(weighted, bk);
+    if (sum != nullptr) {
+      sum = SeriesAdd(sum, product);
+    } else if (CasIsZero(product) != 0) {
+      CasCheckBreak();
+      CasFreeTree(product);
+    } else {
+      sum = CasMakeSumWithZero(product);
+    }
   }
-  return sum;
+  return sum != nullptr ? sum : CasNewZero();
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include "backup/algebra/calculus/series/cas_series_internal.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/simplify/canonical/cas_product.h"
+#include "backup/algebra/simplify/canonical/cas_sum.h"
 
 using namespace cas::series;
 
@@ -191,7 +193,7 @@ void CasSeriesAddTerm(CasNode* list, CasNode* exponent, CasNode* coefficient) {
   // being copied out and set back.
   const SeriesTermPlace place = FindSeriesTerm(list, exponent);
   if (place.term == nullptr) {
-    InsertNewSeriesTerm(list, place, exponent, SeriesAdd(coefficient, CasNewZero()));
+    InsertNewSeriesTerm(list, place, exponent, CasMakeSumWithZero(coefficient));
     return;
   }
   CasNode** slot = &place.term->u.links.cells->operand;
@@ -220,7 +222,7 @@ CasNode* CasSeriesMultiply(CasNode* a, CasNode* b) {
   for (const CasNode* ta : Operands(a))
     for (const CasNode* tb : Operands(b))
       CasSeriesAddTerm(result, SeriesAdd(CasCopyTree(ExponentOf(ta)), CasCopyTree(ExponentOf(tb))),
-                       SeriesMul(CasCopyTree(CoefficientOf(ta)), CasCopyTree(CoefficientOf(tb))));
+                       CasMakeProductOfCopies(CoefficientOf(ta), CoefficientOf(tb)));
   CasFreeTree(a);
   CasFreeTree(b);
   return result;

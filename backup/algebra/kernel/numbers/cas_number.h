@@ -52,6 +52,10 @@ CasNode* CasIntegerToReal(CasNode* x);
 // ---- fractions as numbers ----
 CasNode* CasFractionAdd(CasNode* a, CasNode* b);
 CasNode* CasFractionMul(CasNode* a, CasNode* b);
+// The product of two exact rationals, at least one a fraction, with
+// word-sized parts, as CasNumberMul makes it of copies of them, the two
+// left as they are; null for any other pair.
+CasNode* CasSmallFractionMulOfCopies(const CasNode* a, const CasNode* b);
 CasNode* CasFractionReciprocal(CasNode* x);
 CasNode* CasFractionNegate(CasNode* x);
 CasNode* CasFractionAbsSign(CasNode* x, int* sign);

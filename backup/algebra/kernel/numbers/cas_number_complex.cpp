@@ -75,6 +75,13 @@ CasNode* CasComplexAdd(CasNode* a, CasNode* b) {
 
 namespace {
 
+// (p + qi)·x for exact parts and an exact real x, all taken over.
+CasNode* TimesExactReal(CasNode* p, CasNode* q, CasNode* x) {
+  CasNode* im = CasNumberMul(q, Copy(x));
+  CasNode* re = CasNumberMul(p, x);
+  return Assemble(re, im);
+}
+
 // (p + qi)(r + si) from its four parts, all taken over.
 CasNode* MultiplyComplexParts(CasNode* p, CasNode* q, CasNode* r, CasNode* s) {
   // A factor that is exactly real (a real number made complex for the
@@ -88,9 +95,7 @@ CasNode* MultiplyComplexParts(CasNode* p, CasNode* q, CasNode* r, CasNode* s) {
       }
       // Now s is zero: (p + qi)·r.
       CasFreeTree(s);
-      CasNode* im = CasNumberMul(q, Copy(r));
-      CasNode* re = CasNumberMul(p, r);
-      return Assemble(re, im);
+      return TimesExactReal(p, q, r);
     }
     // Likewise a factor with a zero real part: qi·(r + si) = -qs + qr·i.
     if (IsZeroNumber(p) || IsZeroNumber(r)) {
@@ -121,18 +126,22 @@ CasNode* CasComplexMul(CasNode* a, CasNode* b) {
 }
 
 CasNode* CasExactRealTimesComplex(CasNode* a, CasNode* b) {
-  // The parts (x, 0) are those CasToComplex gives an exact x.
+  // The parts (x, 0) are those CasToComplex gives an exact x. Where the
+  // product of the parts would only free that 0, it is not built.
+  const bool exact = !CasDecimalCommand() && IsExactPart(a->opcode == kOpComplex ? b : a);
   CasNode *p, *q, *r, *s;
   if (a->opcode == kOpComplex) {
     NeedComplex(a);
     Split(a, &p, &q);
+    if (exact && IsExactPart(p) && IsExactPart(q) && !IsZeroNumber(q)) return TimesExactReal(p, q, b);
     r = b;
     s = CasNewZero();
   } else {
     NeedComplex(b);
+    Split(b, &r, &s);
+    if (exact && IsExactPart(r) && IsExactPart(s)) return TimesExactReal(r, s, a);
     p = a;
     q = CasNewZero();
-    Split(b, &r, &s);
   }
   return MultiplyComplexParts(p, q, r, s);
 }

@@ -127,16 +127,18 @@ SmallFraction WordAdd(SmallFraction x, SmallFraction y) {
 // CasRatMul on words: parts below 2^24, so both products fit.
 SmallFraction WordMul(SmallFraction x, SmallFraction y) { return WordReduce(x.n * y.n, x.d * y.d); }
 
-// value as a plain BigInt, in the block held when it is long enough.
+// value as a plain BigInt, in the block held when it is long enough (a new
+// block when none is held).
 BigInt* StoreWord(BigInt* held, std::int64_t value) {
   const std::uint64_t magnitude =
       value < 0 ? -static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
   unsigned length = 1;
   while (length < 8 && (magnitude >> (8 * length)) != 0) ++length;
-  if (length > BigLength(held)) {
+  if (held != nullptr && length > BigLength(held)) {
     BigFree(held);
-    held = BigNew(length);
+    held = nullptr;
   }
+  if (held == nullptr) held = BigNew(length);
   std::uint8_t* bytes = BigBytes(held);
   bytes[0] = value < 0 ? kBigSignBit : 0;
   bytes[1] = static_cast<std::uint8_t>(length);
@@ -302,6 +304,15 @@ void CasSplitFraction(CasNode* fraction, BigInt** numerator, BigInt** denominato
 CasNode* CasSmallMixedFractionAdd(CasNode* a, CasNode* b) { return SmallFractionArithmetic(a, b, WordAdd); }
 
 CasNode* CasSmallMixedFractionMul(CasNode* a, CasNode* b) { return SmallFractionArithmetic(a, b, WordMul); }
+
+CasNode* CasSmallFractionMulOfCopies(const CasNode* a, const CasNode* b) {
+  if (a->opcode != kOpFraction && b->opcode != kOpFraction) return nullptr;
+  SmallFraction p, q;
+  if (!SmallOperand(a, &p) || !SmallOperand(b, &q)) return nullptr;
+  const SmallFraction r = WordMul(p, q);
+  // Made fresh: the nodes SmallFractionArithmetic reuses are set as fresh.
+  return CasMakeFraction(StoreWord(nullptr, r.n), StoreWord(nullptr, r.d));
+}
 
 CasNode* CasFractionAdd(CasNode* a, CasNode* b) { return FractionArithmetic(a, b, CasRatAdd, CasRealAdd, WordAdd); }
 

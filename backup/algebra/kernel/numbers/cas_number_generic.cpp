@@ -1,6 +1,8 @@
 // Operations on any number node: promotion to a common kind, then the
 // kind's operation.
 
+#include <cstdint>
+
 #include "backup/algebra/functions/cas_rational.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
@@ -31,6 +33,30 @@ void NeedNumber(const CasNode* x) {
 
 void NeedRealNumber(const CasNode* x) {
   if (x == nullptr || !IsRealNumberOpcode(x->opcode)) CasRaiseError(kCasErrInternal);
+}
+
+// The integer 1 as a block, only read: the denominator an integer gets
+// when it is promoted to a fraction.
+alignas(8) constexpr std::uint8_t kPromotedDenominatorBytes[3] = {0, 1, 1};
+
+// The parts of a well-formed exact rational, an integer as the n/1 it is
+// promoted to, when no part is of a special kind; false otherwise (the
+// comparison then takes the general way, with its checks).
+bool PlainRationalParts(const CasNode* x, const BigInt** n, const BigInt** d) {
+  if (x->opcode == kOpInteger) {
+    *n = x->u.integer;
+    *d = reinterpret_cast<const BigInt*>(kPromotedDenominatorBytes);
+  } else if (x->opcode == kOpFraction && x->count == 2 && x->u.links.first != nullptr &&
+             x->u.links.cells != nullptr) {
+    const CasNode* top = x->u.links.first;
+    const CasNode* bottom = x->u.links.cells->operand;
+    if (top->opcode != kOpInteger || bottom == nullptr || bottom->opcode != kOpInteger) return false;
+    *n = top->u.integer;
+    *d = bottom->u.integer;
+  } else {
+    return false;
+  }
+  return *n != nullptr && *d != nullptr && !BigIsSpecial(*n) && !BigIsSpecial(*d);
 }
 
 // An error node among the operands wins; the other operand is freed.
@@ -70,31 +96,6 @@ CasNode* Binary(CasNode* a, CasNode* b, IntOp intOp, FracOp fracOp, RealOp realO
 
 // Sign bit of an integer payload that is not zero.
 bool Negative(const CasNode* integer) { return BigIsNegative(integer->u.integer) && !BigIsZero(integer->u.integer); }
-
-// An integer, or a fraction of two integers, with plain (not overflowed)
-// values: the numbers the rational comparison reads in place.
-bool IsPlainRational(const CasNode* x) {
-  const auto plain = [](const CasNode* n) {
-    return n != nullptr && n->opcode == kOpInteger && n->u.integer != nullptr && !BigIsSpecial(n->u.integer);
-  };
-  if (x->opcode == kOpInteger) return plain(x);
-  return x->opcode == kOpFraction && x->count == 2 && plain(First(x)) && plain(Second(x));
-}
-
-const BigInt* RationalNumeratorOf(const CasNode* x) { return x->opcode == kOpInteger ? x->u.integer : First(x)->u.integer; }
-
-bool IsBelowZero(const CasNode* x) { return Negative(x->opcode == kOpInteger ? x : First(x)); }
-
-// An integer and a fraction, in either order, compared as the integer made
-// a fraction over 1 compares, without making it.
-int CompareMixedRationals(const CasNode* a, const CasNode* b) {
-  BigInt* one = BigFromByte(1);
-  const BigInt* da = a->opcode == kOpInteger ? one : Second(a)->u.integer;
-  const BigInt* db = b->opcode == kOpInteger ? one : Second(b)->u.integer;
-  const int order = CasRatCompare(RationalNumeratorOf(a), da, RationalNumeratorOf(b), db);
-  BigFree(one);
-  return order;
-}
 
 // An integer beside a fraction: the pair the word-sized fraction arithmetic
 // may take without the promoted n/1 being built.
@@ -167,7 +168,6 @@ CasNode* CasNumberNegate(CasNode* x) {
 int CasNumberCompare(const CasNode* a, const CasNode* b) {
   NeedRealNumber(a);
   NeedRealNumber(b);
-  if (a->opcode != b->opcode && IsPlainRational(a) && IsPlainRational(b)) return CompareMixedRationals(a, b);
   if (a->opcode == b->opcode) {
     switch (a->opcode) {
       case kOpInteger:
@@ -178,6 +178,10 @@ int CasNumberCompare(const CasNode* a, const CasNode* b) {
         return CasRealLeafCompare(a, b);
     }
   }
+  // An integer beside a fraction is compared as the n/1 it is promoted to,
+  // without promoting a copy.
+  const BigInt *an, *ad, *bn, *bd;
+  if (PlainRationalParts(a, &an, &ad) && PlainRationalParts(b, &bn, &bd)) return CasRatCompare(an, ad, bn, bd);
   CasNode* x = CasCopyTree(a);
   CasNode* y = CasCopyTree(b);
   CasPromoteNumbers(&x, &y);
@@ -191,14 +195,11 @@ int CasNumberCompare(const CasNode* a, const CasNode* b) {
 int CasNumberCompareAbs(const CasNode* a, const CasNode* b) {
   NeedRealNumber(a);
   NeedRealNumber(b);
-  // Two exact rationals of one sign compare as they are (reversed when both
-  // are negative), without the copies that take their absolute values.
-  if (IsPlainRational(a) && IsPlainRational(b)) {
-    const bool negative = IsBelowZero(a);
-    if (negative == IsBelowZero(b)) {
-      const int order = CasNumberCompare(a, b);
-      return negative && order != 0 ? 3 - order : order;
-    }
+  // Exact rationals are compared by magnitude without copies made positive.
+  const BigInt *an, *ad, *bn, *bd;
+  if (PlainRationalParts(a, &an, &ad) && PlainRationalParts(b, &bn, &bd)) {
+    if (a->opcode == kOpInteger && b->opcode == kOpInteger) return BigCompareAbs(an, bn);
+    return CasRatCompareAbs(an, ad, bn, bd);
   }
   CasNode* x = CasNumberAbsSign(CasCopyTree(a), nullptr);
   CasNode* y = CasNumberAbsSign(CasCopyTree(b), nullptr);

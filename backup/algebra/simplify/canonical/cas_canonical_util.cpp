@@ -50,16 +50,18 @@ void FreeShell(CasNode* node) {
   CasFree(node);
 }
 
-bool TakeTwoExactRationals(CasNode* node, CasNode** a, CasNode** b) {
-  const CasOperandCell* cell = node->u.links.cells;
-  if (node->count != 2 || cell == nullptr || cell->next != nullptr || CasDecimalCommand()) return false;
-  const CasNode* x = node->u.links.first;
-  const CasNode* y = cell->operand;
+bool IsExactRationalPair(const CasNode* x, const CasNode* y) {
   const auto exact = [](const CasNode* v) {
     return v != nullptr && (v->opcode == kOpInteger || v->opcode == kOpFraction);
   };
   // An integer result keeps its first operand's node, flags and all.
-  if (!exact(x) || !exact(y) || x->flags != y->flags || x->spare != y->spare) return false;
+  return exact(x) && exact(y) && x->flags == y->flags && x->spare == y->spare && !CasDecimalCommand();
+}
+
+bool TakeTwoExactRationals(CasNode* node, CasNode** a, CasNode** b) {
+  const CasOperandCell* cell = node->u.links.cells;
+  if (node->count != 2 || cell == nullptr || cell->next != nullptr) return false;
+  if (!IsExactRationalPair(node->u.links.first, cell->operand)) return false;
   *a = node->u.links.first;
   *b = cell->operand;
   FreeShell(node);

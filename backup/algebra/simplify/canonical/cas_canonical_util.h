@@ -48,6 +48,9 @@ void FreeShell(CasNode* node);
 // in either order, so the caller may combine them without sorting them
 // first. False, with nothing changed, otherwise.
 bool TakeTwoExactRationals(CasNode* node, CasNode** a, CasNode** b);
+// The operand pair TakeTwoExactRationals takes: both exact rationals, alike
+// in flags, outside a decimal command.
+bool IsExactRationalPair(const CasNode* x, const CasNode* y);
 // Frees every tree of the list.
 void FreeAll(const std::vector<CasNode*>& trees);
 // Operand 2 of a two-operand node; 156 otherwise.

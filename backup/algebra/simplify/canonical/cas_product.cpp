@@ -538,7 +538,28 @@ CasNode* CasSimplifyProduct(CasNode* product) {
   return BuildNode(kOpProduct, merged);
 }
 
-CasNode* CasMakeProduct(CasNode* a, CasNode* b) { return CasSimplifyProduct(CasNewBinaryRaw(kOpProduct, a, b)); }
+CasNode* CasMakeProduct(CasNode* a, CasNode* b) {
+  // Two exact rationals are multiplied as CasSimplifyProduct multiplies them
+  // without building the product node over them.
+  if (cas::canon::IsExactRationalPair(a, b)) {
+    CasCheckBreak();
+    cas::RecursionGuard guard;
+    return CasNumberMul(a, b);
+  }
+  return CasSimplifyProduct(CasNewBinaryRaw(kOpProduct, a, b));
+}
+
+CasNode* CasMakeProductOfCopies(const CasNode* a, const CasNode* b) {
+  if (cas::canon::IsExactRationalPair(a, b)) {
+    CasCheckBreak();
+    cas::RecursionGuard guard;
+    // Word-sized parts are multiplied from the operands themselves; only the
+    // result is built.
+    if (CasNode* small = CasSmallFractionMulOfCopies(a, b)) return small;
+    return CasNumberMul(CasCopyTree(a), CasCopyTree(b));
+  }
+  return CasMakeProduct(CasCopyTree(a), CasCopyTree(b));
+}
 
 CasNode* CasMakeQuotient(CasNode* a, CasNode* b) { return CasMakeProduct(a, CasMakePower(b, CasNewMinusOne())); }
 

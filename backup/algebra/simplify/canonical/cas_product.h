@@ -14,6 +14,8 @@
 // 156.
 CasNode* CasSimplifyProduct(CasNode* product);
 CasNode* CasMakeProduct(CasNode* a, CasNode* b);
+// CasMakeProduct of copies of a and b, which are left as they are.
+CasNode* CasMakeProductOfCopies(const CasNode* a, const CasNode* b);
 // a · b^(-1).
 CasNode* CasMakeQuotient(CasNode* a, CasNode* b);
 // A product of no operands becomes 0, of one that operand, others are

@@ -44,6 +44,18 @@ CasNode* KeepAlone(CasNode* kept) {
   return kept;
 }
 
+// a + b where one of them is 0 (b tested first): the 0 freed, then the
+// sum node over them when there is one, and the other kept alone.
+CasNode* KeepBesideZero(CasNode* a, CasNode* b, CasNode* sum) {
+  const bool zeroB = CasIsZero(b) != 0;
+  CasFreeTree(zeroB ? b : a);
+  if (sum != nullptr) {
+    CasFree(sum->u.links.cells);
+    CasFree(sum);
+  }
+  return KeepAlone(zeroB ? a : b);
+}
+
 bool SumHasInequalityOperand(const CasNode* node) {
   for (const CasNode* operand : cas::OperandsOf(node))
     if (CasIsInequalityOp(operand->opcode)) return true;
@@ -223,18 +235,7 @@ CasNode* CasSimplifySum(CasNode* sum) {
   if (sum->u.links.cells->next == nullptr) {
     CasNode* a = sum->u.links.first;
     CasNode* b = sum->u.links.cells->operand;
-    if (CasIsZero(b)) {
-      CasFreeTree(b);
-      CasFree(sum->u.links.cells);
-      CasFree(sum);
-      return KeepAlone(a);
-    }
-    if (CasIsZero(a)) {
-      CasFreeTree(a);
-      CasFree(sum->u.links.cells);
-      CasFree(sum);
-      return KeepAlone(b);
-    }
+    if (CasIsZero(b) || CasIsZero(a)) return KeepBesideZero(a, b, sum);
   }
   cas::RecursionGuard guard;
   CasNode* x = nullptr;
@@ -294,7 +295,23 @@ CasNode* CasSimplifySum(CasNode* sum) {
   return BuildNode(kOpSum, merged);
 }
 
-CasNode* CasMakeSum(CasNode* a, CasNode* b) { return CasSimplifySum(CasNewBinaryRaw(kOpSum, a, b)); }
+CasNode* CasMakeSum(CasNode* a, CasNode* b) {
+  // Two exact rationals are added as CasSimplifySum adds them (the same
+  // checks in the same order) without building the sum node over them.
+  if (cas::canon::IsExactRationalPair(a, b)) {
+    CasCheckBreak();
+    if (CasIsZero(b) || CasIsZero(a)) return KeepBesideZero(a, b, nullptr);
+    cas::RecursionGuard guard;
+    return CasNumberAdd(a, b);
+  }
+  return CasSimplifySum(CasNewBinaryRaw(kOpSum, a, b));
+}
+
+CasNode* CasMakeSumWithZero(CasNode* a) {
+  if (a == nullptr) CasRaiseError(kCasErrInternal);
+  CasCheckBreak();
+  return KeepAlone(a);
+}
 
 CasNode* CasMakeDifference(CasNode* a, CasNode* b) {
   return CasMakeSum(a, CasMakeProduct(CasNewMinusOne(), b));

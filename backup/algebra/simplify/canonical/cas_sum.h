@@ -16,6 +16,9 @@
 // Handler of opcode 13. Null or another opcode is returned unchanged.
 CasNode* CasSimplifySum(CasNode* sum);
 CasNode* CasMakeSum(CasNode* a, CasNode* b);
+// a + 0 as CasMakeSum(a, 0) gives it (the break check and the checks of a
+// term kept alone), without building the 0 and the sum around it.
+CasNode* CasMakeSumWithZero(CasNode* a);
 // a + (-1)·b.
 CasNode* CasMakeDifference(CasNode* a, CasNode* b);
 // A sum of no operands becomes 0, of one that operand, others are

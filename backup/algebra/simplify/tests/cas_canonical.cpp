@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
@@ -372,6 +373,67 @@ TEST_F(CanonicalHelpers, NumericCoefficientsAndLargestExponent) {
               return largest == nullptr ? CasNewZero() : CasNewOne();
             }),
             "0");
+}
+
+// CasMakeSum and CasMakeProduct work out two exact rationals without the
+// node over them, and CasMakeProductOfCopies without the copies: the
+// result, its flags and the pool must be as the simplifier gives them over
+// that node (of copies), in and outside a decimal command.
+TEST_F(CanonicalHelpers, TwoNumbersMadeDirectlyAsOverTheirNode) {
+  struct Row {
+    const char* a;
+    const char* b;
+    bool plainA;  // a's flags cleared, so the two are not alike
+  };
+  const Row rows[] = {
+      {"0", "5", false},     {"5", "0", false},   {"0", "0", false},      {"0", "1/2", false},
+      {"1/3", "0", false},   {"1/3", "1/6", false}, {"1/3", "2/3", false}, {"-7", "7", false},
+      {"3", "-1/2", false},  {"-2/9", "9/4", false}, {"12345678901234567890123", "98765432109876543210", false},
+      {"-5/7", "49/10", false}, {"8388607/3", "5/8388607", false}, {"16777216/3", "3/2", false},
+      {"4", "6", true},      {"6", "4", true},    {"0", "6", true},       {"1/2", "1/2", true},
+  };
+  // Text and flags of what work makes of the row's two numbers, and whether
+  // the pool is back where it was.
+  const auto shown = [&](const Row& row, auto work) {
+    const std::uint32_t before = cas::PoolBytesInUse();
+    std::string text;
+    const CasErrorCode code = Raised([&] {
+      CasNode* a = Tree(row.a);
+      if (row.plainA) a->flags = 0;
+      CasNode* result = work(a, Tree(row.b));
+      text = Text(result) + " flags " + std::to_string(result->flags) + " count " + std::to_string(result->count);
+      if (result->opcode == kOpFraction)
+        for (const CasNode* part : {result->u.links.first, result->u.links.cells->operand})
+          text += " part " + std::to_string(part->flags) + " " + std::to_string(part->count);
+      CasFreeTree(result);
+    });
+    if (code != kCasOk) return "raised " + std::to_string(code);
+    return text + (cas::PoolBytesInUse() == before ? "" : " (pool not back)");
+  };
+  const auto overSum = [](CasNode* a, CasNode* b) { return CasSimplifySum(CasNewBinaryRaw(kOpSum, a, b)); };
+  const auto overProduct = [](CasNode* a, CasNode* b) {
+    return CasSimplifyProduct(CasNewBinaryRaw(kOpProduct, a, b));
+  };
+  for (const int decimal : {0, 1}) {
+    CasSetDecimalCommand(decimal);
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(row.a) + " and " + row.b + (decimal != 0 ? " in a decimal command" : ""));
+      EXPECT_EQ(shown(row, CasMakeSum), shown(row, overSum));
+      EXPECT_EQ(shown(row, CasMakeProduct), shown(row, overProduct));
+      // The product of copies, the operands left as they were.
+      std::string operands;
+      const auto ofCopies = [&](CasNode* a, CasNode* b) {
+        CasNode* product = CasMakeProductOfCopies(a, b);
+        operands = Text(a) + " " + std::to_string(a->flags) + " " + Text(b);
+        CasFreeTree(a);
+        CasFreeTree(b);
+        return product;
+      };
+      EXPECT_EQ(shown(row, ofCopies), shown(row, CasMakeProduct));
+      EXPECT_EQ(operands, std::string(row.a) + " " + (row.plainA ? "0" : "5") + " " + row.b);
+    }
+  }
+  CasSetDecimalCommand(0);
 }
 
 TEST_F(CanonicalHelpers, ProductsSortedInMagnitudeModeRestoreTheMode) {
