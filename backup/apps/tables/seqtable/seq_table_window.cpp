@@ -39,6 +39,19 @@ constexpr char kSeqTable[] = "\xE4\x47";
 constexpr int kSeqReTable = 3115;
 constexpr int kSeqNoSequences = 52;
 
+// Menu tables run from the last entry on screen to the first.
+constexpr std::uint16_t kSeqMenuOn = gui_menu::kEnabled;
+const MenuFullItem kSeqGraphMenu[] = {
+    {"", 793, 3112, kSeqMenuOn, nullptr}, {"", 792, 3111, kSeqMenuOn, nullptr}, {nullptr, 0, 0, 0, nullptr}};
+const MenuFullItem kSeqTableMenu[] = {
+    {"", 760, 3010, kSeqMenuOn, nullptr}, {"", -1, 0, gui_menu::kSeparator, nullptr},
+    {"", 797, 3113, kSeqMenuOn, nullptr}, {"", 794, kSeqReTable, kSeqMenuOn, nullptr},
+    {"", -1, 0, gui_menu::kSeparator, nullptr}, {"", 766, 3119, kSeqMenuOn, nullptr},
+    {nullptr, 0, 0, 0, nullptr}};
+const MenuFullItem kSeqMenuBar[] = {
+    {"", 110, 0, kSeqMenuOn, kSeqTableMenu}, {"", 19, 0, kSeqMenuOn, kSeqGraphMenu},
+    {"", 41, 0, kSeqMenuOn, kTableEditMenu}, {nullptr, 0, 0, 0, nullptr}};
+
 bool SeqIsClickSignal(const GuiMessage& m) {
   return m.type >= 136 && (m.type - 136) % 16 == 0 && (m.type - 136) / 16 == m.code;
 }
@@ -163,6 +176,8 @@ std::string SeqTableWindow::ColumnFormula(int index) const {
   if (TokTokensToText(s.tokens.c_str(), text.data(), nullptr) != 0) text[0] = '\0';
   return name + "=" + text.data();
 }
+
+const MenuFullItem* SeqTableWindow::MenuPart() { return kSeqMenuBar; }
 
 std::uint16_t SeqTableWindow::Message(GuiMessage& message) {
   const bool click = SeqIsClickSignal(message);

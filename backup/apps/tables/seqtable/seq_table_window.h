@@ -28,6 +28,9 @@ class SeqTableWindow : public TableWindow {
   SeqTableWindow(const Rect& pane, AppMainWindow* main);
 
   std::uint16_t Message(GuiMessage& message) override;
+  // Edit, Graph (G-Connect, G-Plot) and the calculator menu (Table to
+  // List, ReTable, Delete Table, Link).
+  const MenuFullItem* MenuPart() override;
 
   // Collects the sources and generates: 0, or the code shown (52 without
   // sources); after a failure nothing is pending.

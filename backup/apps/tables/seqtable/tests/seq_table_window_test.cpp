@@ -91,6 +91,29 @@ TEST_F(SeqTableWindowTest, HeadersOfTwoSequencesInModeThree) {
   EXPECT_EQ(w->ColumnFormula(4), seqtest::An1('b') + "=" + seqtest::An('b') + "\xEE\x10" "2");
 }
 
+// The sequence table's menus, stored last first: Edit, Graph and the
+// calculator menu on screen; their Delete Table deletes the table.
+TEST_F(SeqTableWindowTest, TheMenusCarryTheSequenceTableCommands) {
+  OddNumbers();
+  SeqTableWindow* w = Open(3104);
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(SeqStore::TableExists());
+  std::vector<int> captions;
+  std::vector<std::vector<int>> ids;
+  for (const MenuFullItem* m = w->MenuPart(); m != nullptr && m->text != nullptr; ++m) {
+    captions.push_back(m->message);
+    ids.emplace_back();
+    for (const MenuFullItem* e = m->submenu; e != nullptr && e->text != nullptr; ++e) ids.back().push_back(e->id);
+  }
+  EXPECT_EQ(captions, (std::vector<int>{110, 19, 41}));
+  EXPECT_EQ(ids, (std::vector<std::vector<int>>{
+                     {3010, 0, 3113, 3115, 0, 3119}, {3112, 3111}, {1914, 0, 1030, 1028, 1027, 1026}}));
+  Answer(gui_id::kOk);
+  Command(w, ids[0][2]);
+  Settle();
+  EXPECT_FALSE(SeqStore::TableExists());
+}
+
 TEST_F(SeqTableWindowTest, NothingSelectedShowsError52AndLeavesNoTable) {
   OddNumbers();
   SeqSetSelection(1, kSeqNext0, 0);
