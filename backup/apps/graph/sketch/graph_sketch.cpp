@@ -277,7 +277,8 @@ std::string SketchLineTextRounded(int command, const BcdReal& x0, const BcdReal&
 // A derived graph drawn in its form and its equation shown by setup flag
 // 26: 0 drawn without the formula display and the line cleared, 1 drawn
 // and shown, 2 drawn first and shown on the second call.
-int SketchDrawBySetting(GraphView& view, const std::string& text, std::uint32_t form, GraphSketchRecord& record) {
+int SketchDrawBySetting(GraphView& view, const std::string& text, std::uint32_t form, GraphSketchRecord& record,
+                        int traced) {
   const std::string equation = (form == kItemX ? "x=" : "y=") + text;
   const int setting = GraphSketchEquationSetting();
   if (setting == 2 && record.waiting != 0) {
@@ -290,7 +291,13 @@ int SketchDrawBySetting(GraphView& view, const std::string& text, std::uint32_t 
   const int result = GraphDrawFunctionText(view, text, form, true);
   view.SetDisplayFlags(saved);
   if (result != 0) return result;
-  view.Owner().SetEditLine(setting == 1 ? equation : "");
+  if (setting == 1) {
+    view.Owner().SetEditLine(equation);
+  } else if (traced >= 0 && traced < view.ItemCount() && (saved & kShowFunction) != 0) {
+    view.ShowItemText(traced);
+  } else {
+    view.Owner().SetEditLine("");
+  }
   if (setting == 2) record.waiting = 1;
   return 0;
 }
@@ -298,7 +305,7 @@ int SketchDrawBySetting(GraphView& view, const std::string& text, std::uint32_t 
 }  // namespace
 
 int GraphSketchLine(GraphView& view, int command, const BcdReal& x0, const BcdReal& y0, const BcdReal& m,
-                    const BcdReal& n, GraphSketchRecord& record) {
+                    const BcdReal& n, GraphSketchRecord& record, int traced) {
   bool vertical = false;
   int code = 0;
   const std::string text = GraphSketchLineText(command, x0, y0, m, n, &vertical, &code);
@@ -306,7 +313,7 @@ int GraphSketchLine(GraphView& view, int command, const BcdReal& x0, const BcdRe
     view.Owner().ShowError(code);
     return 0;
   }
-  return SketchDrawBySetting(view, text, vertical ? kItemX : kItemY, record);
+  return SketchDrawBySetting(view, text, vertical ? kItemX : kItemY, record, traced);
 }
 
 int GraphSketchInverse(GraphView& view, int item, GraphSketchRecord& record) {
@@ -316,5 +323,5 @@ int GraphSketchInverse(GraphView& view, int item, GraphSketchRecord& record) {
   CalcString display;
   TokStringFromTokenForm(display, source.text.c_str());
   const std::string swapped = GraphSwapXY(display.Text());
-  return SketchDrawBySetting(view, swapped, yForm ? kItemX : kItemY, record);
+  return SketchDrawBySetting(view, swapped, yForm ? kItemX : kItemY, record, -1);
 }

@@ -76,10 +76,12 @@ std::string GraphSwapXY(const std::string& text);
 
 // Tangent (3022) or Normal (3023) at (x0, y0) with slopes m = dy/dx and
 // n = dx/dy, drawn and shown by setup flag 26 (record.waiting for the step
-// display). 0 (the mode stays; 18 "No Solution" already shown for a point
-// or slopes that are not finite) or the drawing's error code.
+// display). When the equation is not shown, the traced item's formula comes
+// back into the edit line under the formula display. 0 (the mode stays; 18
+// "No Solution" already shown for a point or slopes that are not finite) or
+// the drawing's error code.
 int GraphSketchLine(GraphView& view, int command, const BcdReal& x0, const BcdReal& y0, const BcdReal& m,
-                    const BcdReal& n, GraphSketchRecord& record);
+                    const BcdReal& n, GraphSketchRecord& record, int traced = -1);
 // The text of the tangent or normal line; *vertical set for the form x=.
 // Empty with 18 when the point or the slopes are not finite.
 std::string GraphSketchLineText(int command, const BcdReal& x0, const BcdReal& y0, const BcdReal& m,

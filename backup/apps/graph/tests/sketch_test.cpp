@@ -120,6 +120,34 @@ TEST_F(Sketch, StepDisplayDrawsFirstAndShowsOnTheSecondEnter) {
   EXPECT_EQ(owner->editLine.substr(0, 2), "y=");
 }
 
+// Without the equation (setup flag 26 at 0, or the first EXE of the step
+// display) the traced graph's formula comes back under the formula display.
+TEST_F(Sketch, WithoutTheEquationTheTracedFormulaIsShownAgain) {
+  Store(1, "x^2");
+  ASSERT_EQ(view->DrawGraphFunctions(), 0);
+  view->SetDisplayFlags(static_cast<std::uint16_t>(view->DisplayFlags() | kShowFunction));
+  view->ShowItemText(0);
+  const std::string formula = owner->editLine;
+  ASSERT_NE(formula.find("x^2"), std::string::npos) << formula;
+  const struct {
+    int setting;
+    bool display;
+    const char* shown;
+  } cases[] = {{0, true, nullptr}, {2, true, nullptr}, {0, false, ""}, {2, false, ""}};
+  for (const auto& c : cases) {
+    SysSetSetupFlag(26, c.setting);
+    const std::uint16_t flags = view->DisplayFlags();
+    view->SetDisplayFlags(static_cast<std::uint16_t>(c.display ? flags | kShowFunction : flags & ~kShowFunction));
+    owner->editLine = "stale";
+    GraphSketchRecord record;
+    ASSERT_EQ(GraphSketchLine(*view, 3022, Real("1"), Real("1"), Real("2"), Real("0.5"), record, 0), 0);
+    EXPECT_EQ(owner->editLine, c.shown != nullptr ? std::string(c.shown) : formula)
+        << "setting " << c.setting << " display " << c.display;
+    // The formula display is as it was.
+    EXPECT_EQ((view->DisplayFlags() & kShowFunction) != 0, c.display);
+  }
+}
+
 TEST_F(Sketch, FlatAndSteepSlopesGiveAxisParallelLines) {
   bool vertical = false;
   int code = 0;

@@ -823,7 +823,8 @@ bool GraphWindow::SketchKey(int key) {
         return true;
       }
     }
-    const int result = GraphSketchLine(*view_, point_.command, point_.x, point_.y, slopes.dydx, slopes.dxdy, sketch_);
+    const int result = GraphSketchLine(*view_, point_.command, point_.x, point_.y, slopes.dydx, slopes.dxdy, sketch_,
+                                       point_.item);
     if (result != 0) {
       programDrawId_ = 0;
       view_->RedrawBackground();
