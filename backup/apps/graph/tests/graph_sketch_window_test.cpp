@@ -18,7 +18,9 @@
 #include "backup/apps/graph/windows/value_widgets.h"
 #include "backup/framework/editing/edit_line.h"
 #include "backup/framework/ui/text_input_dialog.h"
+#include "backup/widgets/draw/screen.h"
 #include "backup/widgets/edit_string.h"
+#include "backup/widgets/text_mixin.h"
 #include "backup/memstore/store/mcs_folders.h"
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/memstore/variables/mcs_var_numbers.h"
@@ -237,6 +239,52 @@ TEST_F(SketchWindow, TextGoesIntoThePictureAtThePointer) {
     Signal(w, 3021);
   }
   EXPECT_EQ(w->Mode(), kGraphModeIdle);
+}
+
+// The text's top row is the pointer's row less the height of font 6, so
+// its glyph rows end just above the pointer: every pixel the tool adds is
+// one of the glyph's, at that place.
+TEST_F(SketchWindow, TextTopRowIsThePointerLessTheFontHeight) {
+  SysSetSetupFlag(16, 0);
+  GraphWindow* w = Draw("x^2");
+  ASSERT_NE(w, nullptr);
+  const GuiFont* font = GuiGetFont(6);
+  ASSERT_NE(font, nullptr);
+  const GuiFont* range = font;
+  while (range != nullptr && ('A' < range->firstCode || 'A' > range->lastCode)) range = range->next;
+  ASSERT_NE(range, nullptr);
+  const int first = range->columns['A' - range->firstCode];
+  const int last = range->columns['A' - range->firstCode + 1] - 1;
+  constexpr int kColumn = 20;
+  constexpr int kRow = 40;
+  const int top = kRow - font->lineHeight;
+  GraphPicture expected = w->Picture();
+  int glyphPixels = 0;
+  for (int r = 0; r < range->lineHeight; ++r) {
+    for (int c = first; c <= last; ++c) {
+      if ((range->strip[r * range->rowBytes + c / 8] & (0x80 >> (c % 8))) == 0) continue;
+      expected.Set(expected.main, kColumn + c - first, top + r + kGraphHalfPaneFirstRow, true);
+      ++glyphPixels;
+    }
+  }
+  ASSERT_GT(glyphPixels, 0);
+  {
+    graphwindowtest::DialogRun run({[](Widget* d) {
+      auto* dialog = dynamic_cast<TextInputDialog*>(d);
+      ASSERT_NE(dialog, nullptr);
+      dialog->Field()->SetText("A");
+      PostSignal(dialog, gui_id::kOk, gui_signal::kClicked);
+    }});
+    Signal(w, 3021);
+  }
+  ASSERT_FALSE(w->TallPane());
+  Drag(w, X(w, kColumn), Y(w, kRow), X(w, kColumn), Y(w, kRow));
+  EXPECT_EQ(w->Mode(), kGraphModeIdle);
+  int differing = 0;
+  for (int r = 0; r < kGraphPictureRows; ++r) {
+    for (int c = 0; c < 156; ++c) differing += w->Picture().Lit(c, r) != expected.Lit(c, r) ? 1 : 0;
+  }
+  EXPECT_EQ(differing, 0);
 }
 
 TEST_F(SketchWindow, ThePointerReadoutReplacesTheModeFields) {

@@ -183,12 +183,13 @@ void GraphWindow::PictureCross(int c, int r) {
   PictureLine(c, r - 2, c, r + 2);
 }
 
-// The text in font 6 with its bottom-left corner at (c, bottom).
+// The text in font 6 with its bottom-left corner at (c, bottom): its top
+// row is the font's height above that row, so the text sits on it.
 void GraphWindow::PictureText(int c, int bottom, const std::string& text) {
   const GuiFont* font = GuiGetFont(6);
   if (font == nullptr) return;
   GraphPicture& p = area_->picture;
-  const int top = bottom - font->lineHeight + 1;
+  const int top = bottom - font->lineHeight;
   int x = c;
   for (std::size_t i = 0; i < text.size(); ++i) {
     int code = static_cast<unsigned char>(text[i]);
