@@ -11,6 +11,7 @@
 #include "backup/apps/graph/sequence/sequence_definitions.h"
 #include "backup/apps/graph/sequence/sequence_table.h"
 #include "backup/apps/graph/windows/graph_value_helpers.h"
+#include "backup/framework/numbers/bcd_val.h"
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/memstore/system/sys_setup_flags.h"
 #include "backup/memstore/tokens/tok_expand.h"
@@ -145,6 +146,9 @@ bool SeqRewriteSum(const std::vector<unsigned>& codes, std::size_t i, std::strin
   TxtFormatReal(sum, text);
   std::string tokens;
   if (!SeqTokenise(text, &tokens)) return false;
+  // A negative value keeps its sign to itself: the sum squared, or a
+  // factor before the sum, must not take the minus as an operator.
+  if (BcdValSign(sum) < 0) tokens = "(" + tokens + ")";
   out += tokens;
   *next = at + 1;
   return true;

@@ -170,10 +170,9 @@ int SeqDeleteDefinition(int index, int kind, bool resetStartValues) {
     SeqItemName(name, kind, index, k);
     std::uint8_t type = 0;
     std::uint32_t size = 0;
-    if (McsFindItem("system", name, &type, nullptr, nullptr, &size) != 0) {
-      status = 48;
-      continue;
-    }
+    // An absent start value stays absent: nothing is written, so it sets
+    // no status.
+    if (McsFindItem("system", name, &type, nullptr, nullptr, &size) != 0) continue;
     // A restored item of another type under this name is not ours to
     // overwrite.
     if (type != kSeqRealType || size < sizeof zero) {

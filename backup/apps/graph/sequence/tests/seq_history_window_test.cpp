@@ -64,6 +64,24 @@ TEST_F(SeqHistorySheet, ASumOfASequenceIsComputedByTheStepper) {
   EXPECT_EQ(HistorySheetWindow::RowText(Sheet()->RowAt(1), false), "16");  // 3+5+7+1
 }
 
+// A negative sum stands in the line as one value: squared as a whole, and
+// a factor written before it multiplies it.
+TEST_F(SeqHistorySheet, ANegativeSumIsOneValueInTheLine) {
+  SeqStore::StartValue(1, 0, "-9");  // -9, -7, -5, -3, -1: the sum is -25
+  struct Case {
+    std::string typed;
+    const char* answer;
+  };
+  const std::string sum = "\xEE\x51(" + seqtest::An() + ")";
+  const Case cases[] = {{sum + "^2", "625"}, {"(2" + sum + ")^2", "2500"}, {"1-" + sum, "26"}};
+  for (const Case& c : cases) {
+    const int before = Sheet()->RowCount();
+    EnterOnLast(c.typed);
+    ASSERT_GE(Sheet()->RowCount(), before + 2) << c.typed;
+    EXPECT_EQ(HistorySheetWindow::RowText(Sheet()->RowAt(before), false), c.answer) << c.typed;
+  }
+}
+
 TEST_F(SeqHistorySheet, TheMenusInsertSequenceNamesIntoTheFocusedLine) {
   HistoryRowBox* row = Sheet()->RowAt(Sheet()->RowCount() - 1);
   root->SetFocus(row->Edit());

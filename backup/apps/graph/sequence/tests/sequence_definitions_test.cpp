@@ -98,7 +98,8 @@ TEST_F(SequenceDefinitions, DeleteWithResetZeroesStartValuesWhateverTheKind) {
   char a2[3];
   SeqItemName(a2, kSeqNext0, 1, 3);
   McsDeleteItem("system", a2);
-  SeqDeleteDefinition(1, kSeqExplicit, true);
+  // The last write (a1's) succeeded: an absent a2 is no failure.
+  EXPECT_EQ(SeqDeleteDefinition(1, kSeqExplicit, true), 0);
   EXPECT_EQ(SeqQueryDefinition(1, nullptr, nullptr, kSeqExplicit), 0);
   for (int k = 1; k <= 2; ++k) {
     char name[3];

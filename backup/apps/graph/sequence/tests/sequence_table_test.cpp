@@ -91,6 +91,39 @@ TEST_F(SequenceTable, TwoTermKindWithOneRow) {
   EXPECT_EQ(D(sum), 1);  // a0 alone, not a0 + a1
 }
 
+// Sums from the kinds that start at index 1 or from two terms: each range
+// counts its own first terms once (terms by hand: 2, 1, 3, 4, 7, 11 for
+// a(n+2) = a(n+1) + a(n); 1, 3, 5 for a(n+1) = a(n) + 2 from a1).
+TEST_F(SequenceTable, SumsOfTheKindsThatStartLaterOrFromTwoTerms) {
+  struct Case {
+    int kind;
+    int start;
+    int end;
+    double sum;
+  };
+  const Case cases[] = {
+      {kSeqTwoTerm0, 0, 0, 2},  {kSeqTwoTerm0, 0, 1, 3},  {kSeqTwoTerm0, 1, 1, 1},  {kSeqTwoTerm0, 1, 3, 8},
+      {kSeqTwoTerm0, 2, 4, 14}, {kSeqTwoTerm0, 0, 5, 28}, {kSeqTwoTerm1, 1, 1, 2},  {kSeqTwoTerm1, 2, 2, 1},
+      {kSeqTwoTerm1, 2, 4, 8},  {kSeqTwoTerm1, 1, 5, 17}, {kSeqTwoTerm1, 3, 6, 25}, {kSeqNext1, 1, 3, 9},
+      {kSeqNext1, 2, 3, 8},     {kSeqNext1, 3, 3, 5},
+  };
+  for (const Case& c : cases) {
+    SysSetSetupFlag(30, c.kind - kSeqNext0);
+    const int first = c.kind == kSeqNext1 || c.kind == kSeqTwoTerm1 ? 1 : 0;
+    if (c.kind == kSeqNext1) {
+      Define(1, c.kind, An() + "+2");
+      StartValue(1, 1, "1");
+    } else {
+      Define(1, c.kind, seqtest::An1() + "+" + An());
+      StartValue(1, first, "2");
+      StartValue(1, first + 1, "1");
+    }
+    BcdReal sum{};
+    ASSERT_EQ(SeqTableSum(1, &sum, c.start, c.end, c.kind), 0) << c.kind << " " << c.start << ".." << c.end;
+    EXPECT_EQ(D(sum), c.sum) << c.kind << " " << c.start << ".." << c.end;
+  }
+}
+
 TEST_F(SequenceTable, ViewModeThreeLeavesTheFirstDifferencesUndefined) {
   SysSetSetupFlag(30, 2);
   Define(1, kSeqTwoTerm0, seqtest::An1() + "+" + An());

@@ -91,6 +91,26 @@ TEST_F(SeqTableWindowTest, HeadersOfTwoSequencesInModeThree) {
   EXPECT_EQ(w->ColumnFormula(4), seqtest::An1('b') + "=" + seqtest::An('b') + "\xEE\x10" "2");
 }
 
+// In the Explicit form the sources are the explicit formulas: each column
+// is named after its own sequence's letter (c stays c when b is not
+// selected), and the formula line shows its explicit name.
+TEST_F(SeqTableWindowTest, ExplicitSourcesAreNamedAfterTheirOwnLetter) {
+  SeqSetEditorForm(1);
+  SeqStore::Define(1, kSeqExplicit, "n^2");
+  SeqStore::Define(2, kSeqExplicit, "n", false);
+  SeqStore::Define(3, kSeqExplicit, "n+1");
+  SeqStore::Range("0", "4");
+  SeqTableWindow* w = Open(3104);
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->PendingCommand(), 3115);
+  const std::vector<std::string> want = {"n", seqtest::AnE(), seqtest::AnE('c')};
+  for (int i = 0; i < static_cast<int>(want.size()); ++i) EXPECT_EQ(w->ColumnName(i), want[i]) << i;
+  EXPECT_EQ(Column(1), (std::vector<double>{0, 1, 4, 9, 16}));
+  EXPECT_EQ(Column(2), (std::vector<double>{1, 2, 3, 4, 5}));
+  w->GridState().onVariableColumn = false;
+  EXPECT_EQ(w->ColumnFormula(2), seqtest::AnE('c') + "=n+1");
+}
+
 // The sequence table's menus, stored last first: Edit, Graph and the
 // calculator menu on screen; their Delete Table deletes the table.
 TEST_F(SeqTableWindowTest, TheMenusCarryTheSequenceTableCommands) {
