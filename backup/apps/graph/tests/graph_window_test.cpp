@@ -349,6 +349,8 @@ TEST_F(GraphWindowTest, TableInputEditsTheRangeOnOkOnly) {
                      auto* dialog = static_cast<TableInputDialog*>(d);
                      EXPECT_STREQ(dialog->Row(0)->Text(), "1");
                      EXPECT_STREQ(dialog->Row(1)->Text(), "5");
+                     // Start has the focus when the dialog opens.
+                     EXPECT_EQ(GuiGetRoot()->Focus(), dialog->Row(0));
                      dialog->Row(2)->EditString::SetText("2+3");
                      Click(dialog, 3002, gui_signal::kEnter);
                    },

@@ -260,6 +260,9 @@ TableInputDialog::TableInputDialog() : DialogWindow(1, 0, ValueMessageText(302),
     rows_[i]->SetSignalMask(static_cast<std::uint16_t>((1u << 11) | (1u << 12) | (1u << 13)));
     Add(rows_[i], 0);
   }
+  // Start takes the focus when the dialog opens (the child list holds the
+  // last added row first).
+  RememberFocus(rows_[0]);
 }
 
 std::uint16_t TableInputDialog::Message(GuiMessage& m) {
