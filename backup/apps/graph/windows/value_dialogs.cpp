@@ -136,7 +136,8 @@ SeqTableInputDialog::SeqTableInputDialog(const char* title, const char* label1, 
   const std::string t2 = numeric && value2 != nullptr ? Display(*value2) : "";
   AddRow(x, c.top + 5, kFirstRow, kValueLength, t1.c_str());
   AddRow(x, c.top + 19, kSecondRow, kValueLength, t2.c_str());
-  keyPending_ = !numeric && key != 0;
+  // A numeric form shows its values, yet the key still reaches row 1.
+  keyPending_ = key != 0;
 }
 
 SeqTableInputDialog::SeqTableInputDialog(const char* title, const char* label, BcdReal* value, int key)
