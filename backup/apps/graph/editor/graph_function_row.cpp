@@ -147,6 +147,8 @@ void GraphFunctionRow::SetKindStored(int kind) {
   kind_ = static_cast<std::uint16_t>(kind);
   GraphSetKind(number_, kind);
   MakeLabels();
+  // The relation's width moves the box.
+  LayOut();
 }
 
 void GraphFunctionRow::SetKind(int kind) {

@@ -491,6 +491,20 @@ TEST_F(GraphEditorTest, TappingTheStyleAndTheRelationOpensTheirDialogs) {
 
 namespace {
 
+// A relation changed on a stored line: the box starts after the new label,
+// as on a line built with that kind.
+TEST_F(GraphEditorTest, TheBoxFollowsTheLabelOfAChangedRelation) {
+  ASSERT_EQ(GraphStoreFunction(1, kPlotY, 0, "x", 0, 1, nullptr), 0);
+  GraphEditorWindow* w = Open();
+  GraphFunctionRow* line = w->Page().Line(0);
+  for (int kind : {kPlotYGreaterEq, kPlotYLess, kPlotYLessEq, kPlotY}) {
+    line->SetKindStored(kind);
+    EXPECT_EQ(line->FirstBox()->bounds.left,
+              line->bounds.left + GraphFunctionRow::kCheckWidth + line->TextWidth(line->Label().c_str(), GuiDefaultFont()) + 3)
+        << kind;
+  }
+}
+
 TEST_F(GraphEditorTest, ABreakStopsACheckingStoreAllBeforeTheNextLine) {
   GraphEditorWindow* w = Open();
   Type(w->Page().Line(0)->FirstEdit(), "x+1");
