@@ -189,25 +189,31 @@ int GraphStoreFunction(int n, int kind, int secondPart, const char* text, int li
   return TokStoreFunction("system", name, TokFunctionVariable(name), text, GraphAttrWord(attr), position);
 }
 
-int GraphSetSelected(int n, int selected) {
+namespace {
+
+// Writes the masked bits into the function's own item and, for a
+// parametric function only, into its yt part: a yt item left beside a y, x
+// or r function belongs to no function and keeps its word.
+int UpdateFunctionWords(int n, std::uint32_t mask, std::uint32_t bits) {
   char name[12];
   char yt[12];
   Name(yt, "yt", n);
+  const bool own = StoredName(n, name);
+  const bool parametric = !own || std::strncmp(name, "xt", 2) == 0;
   int status = 48;
-  if (StoredName(n, name)) status = UpdateWord(name, 0xFF000000u, selected != 0 ? 0x01000000u : 0u);
-  if (CheckedBody(yt, nullptr) != nullptr) status = UpdateWord(yt, 0xFF000000u, selected != 0 ? 0x01000000u : 0u);
+  if (own) status = UpdateWord(name, mask, bits);
+  if (parametric && CheckedBody(yt, nullptr) != nullptr) status = UpdateWord(yt, mask, bits);
   return status;
 }
 
+}  // namespace
+
+int GraphSetSelected(int n, int selected) {
+  return UpdateFunctionWords(n, 0xFF000000u, selected != 0 ? 0x01000000u : 0u);
+}
+
 int GraphSetLineStyle(int n, int style) {
-  char name[12];
-  char yt[12];
-  Name(yt, "yt", n);
-  const std::uint32_t bits = static_cast<std::uint32_t>(style & 0xFF) << 16;
-  int status = 48;
-  if (StoredName(n, name)) status = UpdateWord(name, 0x00FF0000u, bits);
-  if (CheckedBody(yt, nullptr) != nullptr) status = UpdateWord(yt, 0x00FF0000u, bits);
-  return status;
+  return UpdateFunctionWords(n, 0x00FF0000u, static_cast<std::uint32_t>(style & 0xFF) << 16);
 }
 
 int GraphSetKind(int n, int kind) {

@@ -11,6 +11,7 @@
 
 #include "backup/apps/graph/editor/graph_picture_target.h"
 #include "backup/apps/graph/windows/graph_value_helpers.h"
+#include "backup/core/graph_link_defaults.h"
 #include "backup/framework/data/free_memory.h"
 #include "backup/framework/ui/message_boxes.h"
 #include "backup/matheditor/answer/answer_eval.h"
@@ -146,6 +147,8 @@ void GraphFunctionRow::SetKindStored(int kind) {
   kind_ = static_cast<std::uint16_t>(kind);
   GraphSetKind(number_, kind);
   MakeLabels();
+  // The relation's width moves the box.
+  LayOut();
 }
 
 void GraphFunctionRow::SetKind(int kind) {
@@ -250,7 +253,9 @@ void GraphFunctionRow::OnChanged(MathEdit* edit) {
       }
     } else {
       ClearAttributes();
-      GraphDeleteYXR(number_);
+      // The whole function: a yt part left from an earlier parametric
+      // function would otherwise come back as function n.
+      GraphDeleteFunction(number_);
       relayout = host_->CurrentPlotKind() != kind_;
     }
   } else if (!isFirst && empty && secondText_) {

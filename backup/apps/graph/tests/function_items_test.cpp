@@ -113,6 +113,28 @@ TEST_F(FunctionItems, AttributeUpdatesReachBothParametricParts) {
   EXPECT_EQ(GraphSetSelected(50, 1), 48);
 }
 
+// A yt item left beside a y function (storing y5 deletes y, x, r and xt
+// only) is no part of function 5: selecting the function or changing its
+// line style leaves that item's word as it was.
+TEST_F(FunctionItems, AttributeUpdatesLeaveAYtPartBesideAYFunction) {
+  ASSERT_EQ(GraphStoreFunction(5, kPlotParam, 1, "sin(t)", 0, 0, nullptr), 0);
+  ASSERT_EQ(GraphStoreFunction(5, kPlotY, 0, "x", 0, 0, nullptr), 0);
+  EXPECT_EQ(GraphSetSelected(5, 1), 0);
+  EXPECT_EQ(GraphSetLineStyle(5, 3), 0);
+  std::uint32_t word = 0;
+  ASSERT_EQ(TokReadItemWord12("system", "y5", &word), 0);
+  EXPECT_EQ(GraphAttrFromWord(word).selected, 1);
+  EXPECT_EQ(GraphAttrFromWord(word).lineStyle, 3);
+  ASSERT_EQ(TokReadItemWord12("system", "yt5", &word), 0);
+  EXPECT_EQ(GraphAttrFromWord(word).selected, 0);
+  EXPECT_EQ(GraphAttrFromWord(word).lineStyle, 0);
+  // With only the yt part stored, the function is that part.
+  ASSERT_EQ(GraphStoreFunction(6, kPlotParam, 1, "t", 0, 0, nullptr), 0);
+  EXPECT_EQ(GraphSetSelected(6, 1), 0);
+  ASSERT_EQ(TokReadItemWord12("system", "yt6", &word), 0);
+  EXPECT_EQ(GraphAttrFromWord(word).selected, 1);
+}
+
 // Items from a restored backup: a bad kind, a bad style, texts that run
 // past the item's end, a header that does not fit: all count as missing.
 TEST_F(FunctionItems, DamagedItemsCountAsMissing) {

@@ -180,6 +180,23 @@ TEST_F(GraphEditorTest, EmptyingAStoredLineDeletesItsItemAtOnce) {
   EXPECT_EQ(line1->Label(), "x1:");
 }
 
+// A y line stored over the yt part of an earlier parametric function (the
+// store of a y item leaves yt alone): emptying the line deletes the whole
+// function, so the old yt part does not come back as function 1.
+TEST_F(GraphEditorTest, EmptyingALineDeletesAYtPartLeftBehind) {
+  ASSERT_EQ(GraphStoreFunction(1, kPlotParam, 1, "sin(t)", 0, 1, nullptr), 0);
+  ASSERT_EQ(GraphStoreFunction(1, kPlotY, 0, "x+1", 0, 1, nullptr), 0);
+  GraphEditorWindow* w = Open();
+  GraphFunctionRow* line1 = w->Page().Line(0);
+  ASSERT_EQ(line1->Kind(), kPlotY);
+  MathEdit* edit = line1->FirstEdit();
+  root->SetFocus(edit);
+  GuiMessage clear(GuiMessage::kClear, edit);
+  edit->Message(clear);
+  Settle();
+  EXPECT_EQ(Stored(1), 0);
+}
+
 TEST_F(GraphEditorTest, ThePlotKindChangesOnlyEmptyLines) {
   ASSERT_EQ(GraphStoreFunction(1, kPlotY, 0, "x", 0, 0, nullptr), 0);
   GraphEditorWindow* w = Open();
@@ -473,6 +490,20 @@ TEST_F(GraphEditorTest, TappingTheStyleAndTheRelationOpensTheirDialogs) {
 }  // namespace
 
 namespace {
+
+// A relation changed on a stored line: the box starts after the new label,
+// as on a line built with that kind.
+TEST_F(GraphEditorTest, TheBoxFollowsTheLabelOfAChangedRelation) {
+  ASSERT_EQ(GraphStoreFunction(1, kPlotY, 0, "x", 0, 1, nullptr), 0);
+  GraphEditorWindow* w = Open();
+  GraphFunctionRow* line = w->Page().Line(0);
+  for (int kind : {kPlotYGreaterEq, kPlotYLess, kPlotYLessEq, kPlotY}) {
+    line->SetKindStored(kind);
+    EXPECT_EQ(line->FirstBox()->bounds.left,
+              line->bounds.left + GraphFunctionRow::kCheckWidth + line->TextWidth(line->Label().c_str(), GuiDefaultFont()) + 3)
+        << kind;
+  }
+}
 
 TEST_F(GraphEditorTest, ABreakStopsACheckingStoreAllBeforeTheNextLine) {
   GraphEditorWindow* w = Open();

@@ -20,6 +20,7 @@
 #include "backup/apps/graph/window/graph_icon_bar.h"
 #include "backup/framework/windows/app_tool_bar.h"
 #include "backup/widgets/menu.h"
+#include "backup/widgets/message_queue.h"
 #include "backup/apps/graph/window/graph_window.h"
 #include "backup/apps/graph/windows/graph_broadcast.h"
 #include "backup/apps/graph/windows/graph_editor_dialogs.h"
@@ -349,6 +350,8 @@ TEST_F(GraphWindowTest, TableInputEditsTheRangeOnOkOnly) {
                      auto* dialog = static_cast<TableInputDialog*>(d);
                      EXPECT_STREQ(dialog->Row(0)->Text(), "1");
                      EXPECT_STREQ(dialog->Row(1)->Text(), "5");
+                     // Start has the focus when the dialog opens.
+                     EXPECT_EQ(GuiGetRoot()->Focus(), dialog->Row(0));
                      dialog->Row(2)->EditString::SetText("2+3");
                      Click(dialog, 3002, gui_signal::kEnter);
                    },
@@ -407,6 +410,37 @@ TEST_F(GraphWindowTest, ValueAndTextForms) {
   text.Row(0)->EditString::SetText("abcdefghijklmno\xEE\x12z");
   text.Message(ok2);
   EXPECT_STREQ(name, "abcdefghijklmno");
+}
+
+// A form opened by a typed key: the first row shows the key's character
+// (a numeric form its value) and, when the dialog first gets the focus,
+// row 1 receives key 603, once.
+TEST_F(GraphWindowTest, AnInitialKeyReachesTheFirstRowWhenTheDialogGetsTheFocus) {
+  BcdReal x = graphtest::Real("4");
+  BcdReal y = graphtest::Real("6");
+  SeqTableInputDialog one("Enter Value", "x-value:", &x, '3');
+  SeqTableInputDialog two("Enter Value", "x-value:", &x, "y-value:", &y, false, false, '3');
+  SeqTableInputDialog numeric("Factor", "xFactor", &x, "yFactor", &y, true, true, '3');
+  struct Case {
+    SeqTableInputDialog* dialog;
+    const char* firstRow;
+  } cases[] = {{&one, "3"}, {&two, "3"}, {&numeric, "4"}};
+  for (const Case& c : cases) {
+    EXPECT_STREQ(c.dialog->Row(0)->Text(), c.firstRow);
+    MessageQueue* queue = GuiGetMessageQueue();
+    GuiMessage drained;
+    while (queue->TakeFirstMatching(TypeMatcher(GuiMessage::kKey), &drained)) {
+    }
+    for (int gained = 0; gained < 2; ++gained) {
+      GuiMessage focus(GuiMessage::kFocusGained, c.dialog);
+      c.dialog->Message(focus);
+    }
+    GuiMessage key;
+    ASSERT_TRUE(queue->TakeFirstMatching(TypeMatcher(GuiMessage::kKey), &key)) << c.firstRow;
+    EXPECT_EQ(key.code, 603);
+    EXPECT_EQ(key.target, c.dialog->Row(0));
+    EXPECT_FALSE(queue->TakeFirstMatching(TypeMatcher(GuiMessage::kKey), &key));
+  }
 }
 
 }  // namespace

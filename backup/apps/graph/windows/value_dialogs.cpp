@@ -136,7 +136,8 @@ SeqTableInputDialog::SeqTableInputDialog(const char* title, const char* label1, 
   const std::string t2 = numeric && value2 != nullptr ? Display(*value2) : "";
   AddRow(x, c.top + 5, kFirstRow, kValueLength, t1.c_str());
   AddRow(x, c.top + 19, kSecondRow, kValueLength, t2.c_str());
-  keyPending_ = !numeric && key != 0;
+  // A numeric form shows its values, yet the key still reaches row 1.
+  keyPending_ = key != 0;
 }
 
 SeqTableInputDialog::SeqTableInputDialog(const char* title, const char* label, BcdReal* value, int key)
@@ -260,6 +261,9 @@ TableInputDialog::TableInputDialog() : DialogWindow(1, 0, ValueMessageText(302),
     rows_[i]->SetSignalMask(static_cast<std::uint16_t>((1u << 11) | (1u << 12) | (1u << 13)));
     Add(rows_[i], 0);
   }
+  // Start takes the focus when the dialog opens (the child list holds the
+  // last added row first).
+  RememberFocus(rows_[0]);
 }
 
 std::uint16_t TableInputDialog::Message(GuiMessage& m) {
