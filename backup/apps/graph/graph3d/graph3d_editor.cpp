@@ -7,6 +7,7 @@
 #include <new>
 
 #include "backup/apps/graph/editor/graph_function_row.h"
+#include "backup/apps/graph/editor/graph_row_store.h"
 #include "backup/apps/graph/graph3d/graph3d_function_items.h"
 #include "backup/apps/graph/mode_status_bar.h"
 #include "backup/apps/graph/settings/graph_settings.h"
@@ -329,16 +330,10 @@ void Graph3DSheetPage::Relayout(const Graph3DFunctionRow* from) {
 }
 
 int Graph3DSheetPage::StoreAll(Graph3DFunctionRow::StoreMode mode) {
-  int result = 0;
-  for (int i = 0; i < kLinesPerSheet; ++i) {
-    Graph3DFunctionRow* line = Line(i);
-    if (line == nullptr) continue;
-    if (line->Store(mode) != 0) {
-      result = 1;
-      if (mode == Graph3DFunctionRow::kChecking) break;
-    }
-  }
-  return result;
+  return GraphStoreLinesInTurn(kLinesPerSheet, mode == Graph3DFunctionRow::kChecking, [this](int k, bool checking) {
+    Graph3DFunctionRow* line = Line(k);
+    return line == nullptr ? 0 : line->Store(checking ? Graph3DFunctionRow::kChecking : Graph3DFunctionRow::kSilent);
+  });
 }
 
 // The sheet selector.

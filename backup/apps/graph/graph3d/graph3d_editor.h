@@ -68,7 +68,9 @@ class Graph3DSheetPage : public GraphSheetPageBase {
   using GraphSheetPageBase::GraphSheetPageBase;
   // Rebuilds the lines of the active 3D sheet from the items.
   void Fill();
-  // 0 when every line stored, 1 when one failed (checking mode stops there).
+  // 0 when every line stored, 1 when one failed (checking mode stops there,
+  // and at a break, shown as error 1; silent mode works under a "Save"
+  // progress box).
   int StoreAll(Graph3DFunctionRow::StoreMode mode);
   // Every line of this page is a surface line.
   Graph3DFunctionRow* Line(int index) const { return static_cast<Graph3DFunctionRow*>(LineAt(index)); }

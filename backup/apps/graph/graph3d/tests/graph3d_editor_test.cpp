@@ -16,6 +16,7 @@
 #include "backup/apps/graph/windows/value_widgets.h"
 #include "backup/matheditor/edit/math_edit.h"
 #include "backup/matheditor/edit/math_entry_box.h"
+#include "backup/shell/shell_break.h"
 #include "backup/widgets/calc_screen.h"
 #include "backup/widgets/gui_root.h"
 #include "testing/screen_golden.h"
@@ -138,6 +139,25 @@ TEST_F(Graph3DEditor, DrawStoresTheSheetAndOpensTheGraphUnlessALineFails) {
   ASSERT_NE(graph, nullptr);
   EXPECT_TRUE(graph->Shown());
   EXPECT_EQ(graph->EditText().rfind("z1=x^2-", 0), 0u) << graph->EditText();
+}
+
+TEST_F(Graph3DEditor, ABreakStopsDrawBeforeTheNextLineAndSilentStoringStoresAll) {
+  Graph3DEditorWindow* w = Open();
+  Type(w->Page().Line(0), "x+y");
+  shell::SetEscapeDown(true);
+  {
+    DialogSteps steps({});
+    w->Command(3101);
+    EXPECT_EQ(steps.Closed(), 1);  // "Break", and no graph
+  }
+  shell::SetEscapeDown(false);
+  Settle();
+  EXPECT_EQ(OpenGraph(), nullptr);
+  EXPECT_FALSE(Stored(1));
+  // Silent mode stores every line under its progress box, gone after.
+  EXPECT_EQ(w->Page().StoreAll(Graph3DFunctionRow::kSilent), 0);
+  EXPECT_TRUE(Stored(1));
+  EXPECT_EQ(GuiGetRoot()->firstChild, main);
 }
 
 TEST_F(Graph3DEditor, TheGraphBroadcastRefillsTheLines) {
