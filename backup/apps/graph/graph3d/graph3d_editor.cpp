@@ -349,6 +349,12 @@ Graph3DSheetList::Graph3DSheetList(const Rect& bounds, Widget* editor) : GraphSh
   ShowCurrentPage(0);
 }
 
+void Graph3DSheetList::Resize(const Rect& rect) {
+  Window::Resize(rect);
+  Relayout();
+  if (page_ != nullptr) page_->Resize(PageRect());
+}
+
 void Graph3DSheetList::SheetChanged() {
   Graph3DSetActiveSheet(CurrentPage());
   page_->Fill();
@@ -427,6 +433,11 @@ Graph3DEditorWindow::Graph3DEditorWindow(const Rect& pane, AppMainWindow* main)
   sheets_ = new Graph3DSheetList(client, this);
   Add(sheets_, 0);
   sheets_->Page().Fill();
+}
+
+void Graph3DEditorWindow::Resize(const Rect& rect) {
+  AppWorkWindow::Resize(rect);
+  if (sheets_ != nullptr) sheets_->Resize(client);
 }
 
 Widget* Graph3DEditorWindow::DefaultFocusChild() {

@@ -90,6 +90,8 @@ class Graph3DSheetList : public GraphSheetTabs {
 
   Graph3DSheetList(const Rect& bounds, Widget* editor);
   std::uint16_t Message(GuiMessage& message) override;
+  // The tabs measured again and the page over the new page area.
+  void Resize(const Rect& rect) override;
 
   Graph3DSheetPage& Page() { return *page_; }
   // After confirmation: every surface deleted, default names, sheet 1.
@@ -110,6 +112,8 @@ class Graph3DEditorWindow : public AppWorkWindow {
   Graph3DEditorWindow(const Rect& pane, AppMainWindow* main);
 
   std::uint16_t Message(GuiMessage& message) override;
+  // The sheet selector follows the window's new client area.
+  void Resize(const Rect& rect) override;
   Widget* DefaultFocusChild() override;
   ::StatusBar* CreateStatusBar() override;
   const MenuFullItem* MenuPart() override;
