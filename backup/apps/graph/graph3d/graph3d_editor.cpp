@@ -7,6 +7,7 @@
 #include <new>
 
 #include "backup/apps/graph/editor/graph_function_row.h"
+#include "backup/apps/graph/editor/graph_row_store.h"
 #include "backup/apps/graph/graph3d/graph3d_function_items.h"
 #include "backup/apps/graph/mode_status_bar.h"
 #include "backup/apps/graph/settings/graph_settings.h"
@@ -329,16 +330,10 @@ void Graph3DSheetPage::Relayout(const Graph3DFunctionRow* from) {
 }
 
 int Graph3DSheetPage::StoreAll(Graph3DFunctionRow::StoreMode mode) {
-  int result = 0;
-  for (int i = 0; i < kLinesPerSheet; ++i) {
-    Graph3DFunctionRow* line = Line(i);
-    if (line == nullptr) continue;
-    if (line->Store(mode) != 0) {
-      result = 1;
-      if (mode == Graph3DFunctionRow::kChecking) break;
-    }
-  }
-  return result;
+  return GraphStoreLinesInTurn(kLinesPerSheet, mode == Graph3DFunctionRow::kChecking, [this](int k, bool checking) {
+    Graph3DFunctionRow* line = Line(k);
+    return line == nullptr ? 0 : line->Store(checking ? Graph3DFunctionRow::kChecking : Graph3DFunctionRow::kSilent);
+  });
 }
 
 // The sheet selector.
@@ -352,6 +347,12 @@ Graph3DSheetList::Graph3DSheetList(const Rect& bounds, Widget* editor) : GraphSh
   for (int s = 0; s < kSheets; ++s) SetPageWindow(s, page_);
   if (sheet > 0 && sheet < kSheets) SelectPage(sheet);
   ShowCurrentPage(0);
+}
+
+void Graph3DSheetList::Resize(const Rect& rect) {
+  Window::Resize(rect);
+  Relayout();
+  if (page_ != nullptr) page_->Resize(PageRect());
 }
 
 void Graph3DSheetList::SheetChanged() {
@@ -432,6 +433,11 @@ Graph3DEditorWindow::Graph3DEditorWindow(const Rect& pane, AppMainWindow* main)
   sheets_ = new Graph3DSheetList(client, this);
   Add(sheets_, 0);
   sheets_->Page().Fill();
+}
+
+void Graph3DEditorWindow::Resize(const Rect& rect) {
+  AppWorkWindow::Resize(rect);
+  if (sheets_ != nullptr) sheets_->Resize(client);
 }
 
 Widget* Graph3DEditorWindow::DefaultFocusChild() {

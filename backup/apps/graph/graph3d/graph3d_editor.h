@@ -68,7 +68,9 @@ class Graph3DSheetPage : public GraphSheetPageBase {
   using GraphSheetPageBase::GraphSheetPageBase;
   // Rebuilds the lines of the active 3D sheet from the items.
   void Fill();
-  // 0 when every line stored, 1 when one failed (checking mode stops there).
+  // 0 when every line stored, 1 when one failed (checking mode stops there,
+  // and at a break, shown as error 1; silent mode works under a "Save"
+  // progress box).
   int StoreAll(Graph3DFunctionRow::StoreMode mode);
   // Every line of this page is a surface line.
   Graph3DFunctionRow* Line(int index) const { return static_cast<Graph3DFunctionRow*>(LineAt(index)); }
@@ -88,6 +90,8 @@ class Graph3DSheetList : public GraphSheetTabs {
 
   Graph3DSheetList(const Rect& bounds, Widget* editor);
   std::uint16_t Message(GuiMessage& message) override;
+  // The tabs measured again and the page over the new page area.
+  void Resize(const Rect& rect) override;
 
   Graph3DSheetPage& Page() { return *page_; }
   // After confirmation: every surface deleted, default names, sheet 1.
@@ -108,6 +112,8 @@ class Graph3DEditorWindow : public AppWorkWindow {
   Graph3DEditorWindow(const Rect& pane, AppMainWindow* main);
 
   std::uint16_t Message(GuiMessage& message) override;
+  // The sheet selector follows the window's new client area.
+  void Resize(const Rect& rect) override;
   Widget* DefaultFocusChild() override;
   ::StatusBar* CreateStatusBar() override;
   const MenuFullItem* MenuPart() override;

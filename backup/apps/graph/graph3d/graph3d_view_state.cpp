@@ -6,6 +6,7 @@
 #include "backup/algebra/kernel/decimal/bcd_real.h"
 #include "backup/apps/graph/settings/view_window.h"
 #include "backup/memstore/store/mcs_items.h"
+#include "backup/memstore/system/busy_clock.h"
 #include "backup/shell/shell_break.h"
 #include "platform/clock.h"
 
@@ -91,6 +92,8 @@ int Graph3DRotate(Graph3DViewState& state, int command, const std::function<void
   platform::Clock& clock = platform::CurrentClock();
   const std::uint64_t start = clock.NowMs();
   int steps = 0;
+  // The break is seen only inside a busy period.
+  SysBusyClockStart();
   while (ShellPollBreak() == 0) {
     clock.SleepMs(50);
     if (clock.NowMs() - start >= 30000) break;
@@ -99,5 +102,7 @@ int Graph3DRotate(Graph3DViewState& state, int command, const std::function<void
     state.StoreAngles();
     ++steps;
   }
+  // A break that ended the turning is not seen again by what follows.
+  SysBusyClockStop();
   return steps;
 }

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "backup/algebra/kernel/number_text/txt_number_parse.h"
+#include "backup/apps/graph/analysis/graph_trace.h"
 #include "backup/apps/graph/analysis/graph_zoom.h"
 #include "backup/apps/graph/graph3d/graph3d_drawing.h"
 #include "backup/apps/graph/graph3d/graph3d_editor.h"
@@ -48,10 +49,6 @@ constexpr int kWindowPolarFlag = 27;
 constexpr std::uint16_t kMessageLabelId = 2500;
 // A typed text: at most 100 characters of up to two bytes.
 constexpr std::uint16_t kTextBytes = 200;
-
-// Keys that start typing a value: digits, the point, a minus and an
-// opening parenthesis.
-bool Is3DValueKey(int key) { return (key >= '0' && key <= '9') || key == '.' || key == '-' || key == '('; }
 
 bool IsClickSignal(const GuiMessage& m) {
   return m.type >= 136 && (m.type - 136) % 16 == 0 && (m.type - 136) / 16 == m.code;
@@ -604,7 +601,7 @@ void Graph3DWindow::KeyInMode(int key) {
       return;
     }
   }
-  if ((mode_ == kTrace || mode_ == kZCal) && Is3DValueKey(key)) {
+  if ((mode_ == kTrace || mode_ == kZCal) && GraphIsValueEntryKey(key)) {
     BcdReal x{};
     BcdReal y{};
     if (AskPoint(key, &x, &y)) ZCal(x, y);

@@ -14,10 +14,13 @@
 #include "backup/apps/graph/windows/graph_broadcast.h"
 #include "backup/core/graph_link_defaults.h"
 #include "backup/apps/graph/windows/value_widgets.h"
+#include "backup/framework/windows/app_main_window.h"
 #include "backup/matheditor/edit/math_edit.h"
 #include "backup/matheditor/edit/math_entry_box.h"
+#include "backup/shell/shell_break.h"
 #include "backup/widgets/calc_screen.h"
 #include "backup/widgets/gui_root.h"
+#include "backup/widgets/widget_geometry.h"
 #include "testing/screen_golden.h"
 
 namespace {
@@ -138,6 +141,38 @@ TEST_F(Graph3DEditor, DrawStoresTheSheetAndOpensTheGraphUnlessALineFails) {
   ASSERT_NE(graph, nullptr);
   EXPECT_TRUE(graph->Shown());
   EXPECT_EQ(graph->EditText().rfind("z1=x^2-", 0), 0u) << graph->EditText();
+}
+
+TEST_F(Graph3DEditor, ABreakStopsDrawBeforeTheNextLineAndSilentStoringStoresAll) {
+  Graph3DEditorWindow* w = Open();
+  Type(w->Page().Line(0), "x+y");
+  shell::SetEscapeDown(true);
+  {
+    DialogSteps steps({});
+    w->Command(3101);
+    EXPECT_EQ(steps.Closed(), 1);  // "Break", and no graph
+  }
+  shell::SetEscapeDown(false);
+  Settle();
+  EXPECT_EQ(OpenGraph(), nullptr);
+  EXPECT_FALSE(Stored(1));
+  // Silent mode stores every line under its progress box, gone after.
+  EXPECT_EQ(w->Page().StoreAll(Graph3DFunctionRow::kSilent), 0);
+  EXPECT_TRUE(Stored(1));
+  EXPECT_EQ(GuiGetRoot()->firstChild, main);
+}
+
+// Moved between the whole screen and a half pane, the sheet tabs and the
+// page follow the window's client area.
+TEST_F(Graph3DEditor, TheSheetsFollowTheWindowsNewSize) {
+  Graph3DEditorWindow* w = Open();
+  for (const Rect& pane : {app_layout::kUpperRect, app_layout::kLowerRect, app_layout::kWholeRect}) {
+    w->Resize(pane);
+    EXPECT_TRUE(geo::Equal(w->Sheets().bounds, w->client));
+    EXPECT_TRUE(geo::Equal(w->Page().bounds, w->Sheets().PageRect()));
+    EXPECT_LT(w->Page().bounds.bottom, pane.bottom);
+    EXPECT_GT(w->Page().bounds.top, pane.top);
+  }
 }
 
 TEST_F(Graph3DEditor, TheGraphBroadcastRefillsTheLines) {

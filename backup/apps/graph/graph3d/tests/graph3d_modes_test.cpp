@@ -147,6 +147,52 @@ TEST_F(Graph3DModes, ATypedDigitInTraceStartsTheValueDialogWithIt) {
   EXPECT_EQ(w->TracePoint().j, 16);
 }
 
+// Any key that can begin a value (a letter, an operator) opens the
+// value dialog during trace and z-Cal with that key typed; the keys
+// that move, end, confirm or redraw do not.
+TEST_F(Graph3DModes, EveryValueEntryKeyOpensTheValueDialogInTraceAndZCal) {
+  struct Case {
+    int mode;
+    int key;
+    const char* typed;  // null: no dialog opens
+  };
+  const Case cases[] = {
+      {Graph3DWindow::kTrace, 'a', "a"},          {Graph3DWindow::kTrace, 'x', "x"},
+      {Graph3DWindow::kTrace, '+', "+"},          {Graph3DWindow::kZCal, 'b', "b"},
+      {Graph3DWindow::kZCal, 'y', "y"}, {Graph3DWindow::kTrace, 13, nullptr},
+      {Graph3DWindow::kTrace, '=', nullptr},      {Graph3DWindow::kZCal, 8, nullptr},
+      {Graph3DWindow::kTrace, 604, nullptr},      {Graph3DWindow::kZCal, 655, nullptr},
+  };
+  Graph3DWindow* w = Open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    if (c.mode == Graph3DWindow::kTrace) {
+      w->Command(3008);
+    } else {
+      DialogSteps steps({[](Widget* d) {
+        auto* dialog = static_cast<SeqTableInputDialog*>(d);
+        dialog->Row(0)->EditString::SetText("1");
+        dialog->Row(1)->EditString::SetText("1");
+        Signal(d, gui_id::kOk, gui_signal::kClicked);
+      }});
+      w->Command(3068);
+    }
+    ASSERT_EQ(w->Mode(), c.mode);
+    std::string seen = "(no dialog)";
+    {
+      DialogSteps steps({[&seen](Widget* d) {
+        seen = static_cast<SeqTableInputDialog*>(d)->Row(0)->Text();
+        Signal(d, gui_id::kCancel, gui_signal::kClicked);
+      }});
+      Key(w, c.key);
+      Settle();
+    }
+    EXPECT_EQ(seen, c.typed != nullptr ? c.typed : "(no dialog)");
+    EXPECT_EQ(w->Mode(), c.mode);
+    w->EndMode();
+  }
+}
+
 TEST_F(Graph3DModes, ZCalFarOutsideTheViewSaturatesAndHides) {
   Graph3DWindow* w = Open();
   const struct {

@@ -9,6 +9,8 @@
 #include "backup/apps/graph/graph3d/graph3d_drawing.h"
 #include "backup/apps/graph/graph3d/graph3d_view_state.h"
 #include "backup/apps/graph/graph3d/tests/graph3d_fixture.h"
+#include "backup/memstore/system/busy_clock.h"
+#include "backup/shell/shell_break.h"
 #include "testing/jump_clock.h"
 
 namespace {
@@ -114,6 +116,23 @@ TEST_F(Graph3DState, RotationStopsAfterThirtySecondsOfTheClock) {
   Graph3DDrawSurface(direct, surface, 150, 70, 16, 0);
   EXPECT_EQ(std::memcmp(direct.main, shown.main, sizeof direct.main), 0);
   EXPECT_EQ(Graph3DRotate(s, 3101, [] {}), 0);
+}
+
+// Outside a busy period (as after the message loop took the command) the
+// break key still stops the turning at once.
+TEST_F(Graph3DState, TheBreakKeyStopsTheRotation) {
+  testsupport::JumpClock clock;
+  platform::ScopedClock scoped(clock);
+  SysBusyClockStop();
+  shell::SetEscapeDown(true);
+  Graph3DViewState s;
+  int draws = 0;
+  const int steps = Graph3DRotate(s, 3056, [&] { ++draws; });
+  shell::SetEscapeDown(false);
+  EXPECT_EQ(steps, 0);
+  EXPECT_EQ(draws, 0);
+  EXPECT_EQ(s.theta, 20);
+  EXPECT_EQ(clock.NowMs(), 5000u);
 }
 
 }  // namespace
