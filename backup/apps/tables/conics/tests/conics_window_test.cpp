@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "backup/apps/graph/conics/conic_items.h"
 #include "backup/apps/graph/conics/conics_graph_window.h"
@@ -19,8 +20,10 @@
 #include "backup/matheditor/edit/math_edit.h"
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/memstore/text/calc_string.h"
+#include "backup/widgets/buttons.h"
 #include "backup/widgets/gui_root.h"
 #include "backup/widgets/tests/kit_fixture.h"
+#include "backup/widgets/widget_geometry.h"
 #include "testing/app_kit_fixture.h"
 
 namespace {
@@ -260,6 +263,45 @@ TEST_F(ConicsWindowTest, TracedConicsShowTheirSlopeAsM) {
   const double y = graphtest::D(graph->Point().y);
   const double slope = -4 * x / (9 * y);
   EXPECT_NEAR(graphtest::D(graph->PromptBox()->Value()), slope, 1e-3 * std::max(1.0, std::fabs(slope)));
+}
+
+}  // namespace
+
+namespace {
+
+// OK and Cancel are both 39 x 12, Cancel 46 pixels right of OK; the ten
+// radio buttons are 16 rows apart from (3, 11) to (right - 3, 26), row 0
+// selected.
+TEST_F(ConicsWindowTest, FormDialogLayout) {
+  int row = -1;
+  auto* dialog = new ConicsFormDialog(&row);
+  const Rect c = dialog->client;
+  std::vector<Widget*> radios;
+  Widget* ok = nullptr;
+  Widget* cancel = nullptr;
+  for (Widget* w = dialog->FirstChild(); w != nullptr; w = w->NextSibling()) {
+    if (w->Id() == gui_id::kOk) ok = w;
+    if (w->Id() == gui_id::kCancel) cancel = w;
+    if (w->TypeCode() == gui_type::kRadioButton) radios.push_back(w);
+  }
+  ASSERT_NE(ok, nullptr);
+  ASSERT_NE(cancel, nullptr);
+  for (Widget* b : {ok, cancel}) {
+    EXPECT_EQ(geo::Width(b->bounds), 39) << b->Id();
+    EXPECT_EQ(geo::Height(b->bounds), 12) << b->Id();
+    EXPECT_EQ(b->bounds.top, c.bottom - 15) << b->Id();
+  }
+  EXPECT_EQ(ok->bounds.left, c.left + 30);
+  EXPECT_EQ(cancel->bounds.left, ok->bounds.left + 46);
+  ASSERT_EQ(radios.size(), 10u);
+  std::sort(radios.begin(), radios.end(), [](Widget* a, Widget* b) { return a->Id() < b->Id(); });
+  for (int i = 0; i < 10; ++i) {
+    const Rect& b = radios[static_cast<std::size_t>(i)]->bounds;
+    EXPECT_EQ(radios[static_cast<std::size_t>(i)]->Id(), 1280 + i);
+    EXPECT_TRUE(geo::Equal(b, geo::Make(c.left + 3, c.top + 11 + 16 * i, c.right - 3, c.top + 26 + 16 * i))) << i;
+    EXPECT_EQ(static_cast<RadioButton*>(radios[static_cast<std::size_t>(i)])->IsSelected(), i == 0) << i;
+  }
+  delete dialog;
 }
 
 }  // namespace
