@@ -269,6 +269,39 @@ TEST_F(ConicsWindowTest, TracedConicsShowTheirSlopeAsM) {
 
 namespace {
 
+// Clear All asks first; Enter in the equation reformats and stores it;
+// the graph window's 211 brings the editor back as the active pane.
+TEST_F(ConicsWindowTest, ClearAllEnterAndBackToTheEditor) {
+  ConicsWindow* w = OpenEditor();
+  Type(w, "y=x^2");
+  Answer(gui_id::kCancel);
+  Click(w, 3158);
+  EXPECT_EQ(w->EquationText(), "y=x^2");
+  Answer(gui_id::kOk);
+  Click(w, 3158);
+  EXPECT_EQ(w->EquationText(), "");
+
+  Type(w, "x^2+y^2=4");
+  ASSERT_EQ(StoredSize(), 0u);
+  GuiGetRoot()->SetFocus(w->Edit());
+  GuiMessage enter(GuiMessage::SignalType(kConicsEntryId, 8), w);
+  enter.code = kConicsEntryId;
+  w->Message(enter);
+  std::string stored;
+  EXPECT_GT(StoredSize(&stored), 0u);
+  EXPECT_EQ(Normal(stored), Normal("x^2+y^2=4"));
+
+  ASSERT_TRUE(w->DrawCommand());
+  Settle();
+  AppWorkWindow* graph = main->OtherPane(w);
+  ASSERT_NE(graph, nullptr);
+  EXPECT_EQ(main->MenuOwner(), graph);
+  Click(graph, 211);
+  Settle();
+  EXPECT_EQ(main->MenuOwner(), w);
+  EXPECT_EQ(Normal(w->EquationText()), Normal("x^2+y^2=4"));
+}
+
 // OK and Cancel are both 39 x 12, Cancel 46 pixels right of OK; the ten
 // radio buttons are 16 rows apart from (3, 11) to (right - 3, 26), row 0
 // selected.
