@@ -14,6 +14,7 @@
 #include "backup/apps/graph/conics/conics_graph_window.h"
 #include "backup/apps/graph/conics/conics_solve.h"
 #include "backup/apps/graph/tests/graph_fixture.h"
+#include "backup/apps/graph/windows/value_dialogs.h"
 #include "backup/apps/graph/windows/value_widgets.h"
 #include "backup/apps/tables/conics/conics_window.h"
 #include "backup/framework/windows/app_window_factory.h"
@@ -300,6 +301,63 @@ TEST_F(ConicsWindowTest, ClearAllEnterAndBackToTheEditor) {
   Settle();
   EXPECT_EQ(main->MenuOwner(), w);
   EXPECT_EQ(Normal(w->EquationText()), Normal("x^2+y^2=4"));
+}
+
+// x-Cal asks "y-value:" once: the right key steps to the other solution
+// for the same y without a dialog. Cancel on y-Cal's "x-value:" ends the
+// mode without a message.
+TEST_F(ConicsWindowTest, CalAsksForItsValueOnceAndCancelEndsTheMode) {
+  ConicsWindow* w = OpenEditor();
+  Type(w, "y=x^2");
+  ASSERT_TRUE(w->DrawCommand());
+  Settle();
+  auto* graph = static_cast<ConicsGraphWindow*>(main->OtherPane(w));
+  ASSERT_NE(graph, nullptr);
+  auto promptOf = [](Widget* front) {
+    std::string prompt;
+    if (auto* dialog = dynamic_cast<SeqTableInputDialog*>(front)) {
+      for (Widget* c = dialog->FirstChild(); c != nullptr; c = c->NextSibling()) {
+        if (c->TypeCode() == gui_type::kTextLabel && c->Id() == 0) prompt = static_cast<TextLabel*>(c)->Text();
+      }
+    }
+    return prompt;
+  };
+  std::string prompt;
+  {
+    appkit::ModalSteps steps({[&](Widget* front) {
+      prompt = promptOf(front);
+      auto* dialog = dynamic_cast<SeqTableInputDialog*>(front);
+      ASSERT_NE(dialog, nullptr);
+      dialog->Row(0)->SetText("4");
+      appkit::PostSignal(dialog, gui_id::kOk, gui_signal::kClicked);
+    }});
+    Click(graph, kConicsXCal);
+    EXPECT_EQ(steps.Closed(), 0);
+  }
+  EXPECT_EQ(prompt, "y-value:");
+  ASSERT_EQ(graph->Mode(), kGraphModeConics);
+  EXPECT_NEAR(graphtest::D(graph->Point().y), 4, 1e-12);
+  const double firstX = graphtest::D(graph->Point().x);
+  EXPECT_NEAR(std::fabs(firstX), 2, 1e-9);
+  {
+    appkit::ModalSteps none({});
+    appkit::SendKey(graph, 609);
+    EXPECT_EQ(none.Closed(), 0);
+  }
+  EXPECT_NEAR(graphtest::D(graph->Point().y), 4, 1e-12);
+  EXPECT_NEAR(graphtest::D(graph->Point().x), -firstX, 1e-9);
+
+  prompt.clear();
+  {
+    appkit::ModalSteps steps({[&](Widget* front) {
+      prompt = promptOf(front);
+      appkit::PostSignal(front, gui_id::kCancel, gui_signal::kClicked);
+    }});
+    Click(graph, kConicsYCal);
+    EXPECT_EQ(steps.Closed(), 0);  // no message box after the cancel
+  }
+  EXPECT_EQ(prompt, "x-value:");
+  EXPECT_EQ(graph->Mode(), 0);
 }
 
 // OK and Cancel are both 39 x 12, Cancel 46 pixels right of OK; the ten
