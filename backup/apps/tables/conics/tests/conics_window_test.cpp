@@ -197,15 +197,19 @@ TEST_F(ConicsWindowTest, InsertAndFitUseTheFormsOfTheDialogRows) {
   EXPECT_EQ(w->EquationText(), "");
 }
 
+// Cancel in the form dialog (Insert, Fit) or in Clear All's question
+// keeps the equation.
 TEST_F(ConicsWindowTest, FormDialogCancelKeepsTheEquation) {
   ConicsWindow* w = OpenEditor();
   Type(w, "y=x^2");
-  Answer(gui_id::kCancel);
-  Click(w, 3099);
-  EXPECT_EQ(w->EquationText(), "y=x^2");
-  Answer(gui_id::kCancel);
-  Click(w, 3100);
-  EXPECT_EQ(w->EquationText(), "y=x^2");
+  for (int command : {3099, 3100, 3158}) {
+    Answer(gui_id::kCancel);
+    Click(w, command);
+    EXPECT_EQ(w->EquationText(), "y=x^2") << command;
+  }
+  Answer(gui_id::kOk);  // Clear All confirmed
+  Click(w, 3158);
+  EXPECT_EQ(w->EquationText(), "");
   Answer(gui_id::kOk);  // row 0 starts selected
   Click(w, 3099);
   EXPECT_EQ(Normal(w->EquationText()), Normal("x=A*(y-K)^2+H"));
@@ -270,18 +274,10 @@ TEST_F(ConicsWindowTest, TracedConicsShowTheirSlopeAsM) {
 
 namespace {
 
-// Clear All asks first; Enter in the equation reformats and stores it;
-// the graph window's 211 brings the editor back as the active pane.
-TEST_F(ConicsWindowTest, ClearAllEnterAndBackToTheEditor) {
+// Enter in the equation reformats and stores it; the graph window's 211
+// brings the editor back as the active pane.
+TEST_F(ConicsWindowTest, EnterStoresAndTheGraphBringsTheEditorBack) {
   ConicsWindow* w = OpenEditor();
-  Type(w, "y=x^2");
-  Answer(gui_id::kCancel);
-  Click(w, 3158);
-  EXPECT_EQ(w->EquationText(), "y=x^2");
-  Answer(gui_id::kOk);
-  Click(w, 3158);
-  EXPECT_EQ(w->EquationText(), "");
-
   Type(w, "x^2+y^2=4");
   ASSERT_EQ(StoredSize(), 0u);
   GuiGetRoot()->SetFocus(w->Edit());
