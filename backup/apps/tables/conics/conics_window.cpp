@@ -301,7 +301,7 @@ ConicsFormDialog::ConicsFormDialog(int* row)
   const Rect c = client;
   auto* ok = new (std::nothrow) TextButton(geo::Make(c.left + 30, c.bottom - 15, c.left + 68, c.bottom - 4),
                                            ConicsMessageText(93), gui_id::kOk, 0x8080);
-  auto* cancel = new (std::nothrow) TextButton(geo::Make(c.left + 76, c.bottom - 15, c.left + 121, c.bottom - 4),
+  auto* cancel = new (std::nothrow) TextButton(geo::Make(c.left + 76, c.bottom - 15, c.left + 114, c.bottom - 4),
                                                ConicsMessageText(94), gui_id::kCancel, 0x8080);
   for (TextButton* b : {ok, cancel}) {
     if (b == nullptr) continue;

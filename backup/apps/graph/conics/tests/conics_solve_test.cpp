@@ -221,6 +221,35 @@ TEST_F(ConicsTest, HyperbolaAsymptotesAndBox) {
   EXPECT_GT(litOnBox, (right - left) / 3);
 }
 
+// x*y=1 is a turned hyperbola whose asymptotes are the axes: the vertical
+// one is written and drawn as an x= line, the other stays y=.
+TEST_F(ConicsTest, TurnedHyperbolaWithAVerticalAsymptoteGetsAnXLine) {
+  ASSERT_EQ(DrawEquation("x*y=1"), 0);
+  ASSERT_EQ(view->Item(0).number, 13);
+  owner->picture.Clear();
+  ASSERT_EQ(view->ConicsSolve(kConicsAsymptotes, 0), 0);
+  const std::string& text = State().text;
+  const std::size_t comma = text.find(',');
+  ASSERT_NE(comma, std::string::npos) << text;
+  const std::string lines[2] = {text.substr(0, comma), text.substr(comma + 1)};
+  int vertical = 0;
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    ASSERT_GT(line.size(), 2u);
+    int code = 0;
+    // Both asymptotes pass through the origin: x = 0, or y = f(x) with f(1) = 0.
+    const std::string value = line[0] == 'x' ? line.substr(2) : "approx((" + line.substr(2) + ")|x=1)";
+    EXPECT_NEAR(D(ConicsEvaluate(value, ConicsProtect::kNone, &code).ToReal()), 0, kTight);
+    EXPECT_EQ(code, 0);
+    vertical += line[0] == 'x' ? 1 : 0;
+  }
+  EXPECT_EQ(vertical, 1) << text;
+  // The x= line is drawn: the column of x = 0 is lit from top to bottom.
+  int column = 0;
+  view->XToColumn(graphtest::Real("0"), &column);
+  EXPECT_GT(static_cast<int>(LitRows(column).size()), (view->Bottom() - view->Top()) / 2);
+}
+
 TEST_F(ConicsTest, TurnedWithEqualSquaresIsAnExactQuarterTurn) {
   ConicsWork w;
   ASSERT_EQ(w.Load("x^2+x*y+y^2=1"), 0);

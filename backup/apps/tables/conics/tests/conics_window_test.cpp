@@ -8,19 +8,23 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "backup/apps/graph/conics/conic_items.h"
 #include "backup/apps/graph/conics/conics_graph_window.h"
 #include "backup/apps/graph/conics/conics_solve.h"
 #include "backup/apps/graph/tests/graph_fixture.h"
+#include "backup/apps/graph/windows/value_dialogs.h"
 #include "backup/apps/graph/windows/value_widgets.h"
 #include "backup/apps/tables/conics/conics_window.h"
 #include "backup/framework/windows/app_window_factory.h"
 #include "backup/matheditor/edit/math_edit.h"
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/memstore/text/calc_string.h"
+#include "backup/widgets/buttons.h"
 #include "backup/widgets/gui_root.h"
 #include "backup/widgets/tests/kit_fixture.h"
+#include "backup/widgets/widget_geometry.h"
 #include "testing/app_kit_fixture.h"
 
 namespace {
@@ -193,15 +197,19 @@ TEST_F(ConicsWindowTest, InsertAndFitUseTheFormsOfTheDialogRows) {
   EXPECT_EQ(w->EquationText(), "");
 }
 
+// Cancel in the form dialog (Insert, Fit) or in Clear All's question
+// keeps the equation.
 TEST_F(ConicsWindowTest, FormDialogCancelKeepsTheEquation) {
   ConicsWindow* w = OpenEditor();
   Type(w, "y=x^2");
-  Answer(gui_id::kCancel);
-  Click(w, 3099);
-  EXPECT_EQ(w->EquationText(), "y=x^2");
-  Answer(gui_id::kCancel);
-  Click(w, 3100);
-  EXPECT_EQ(w->EquationText(), "y=x^2");
+  for (int command : {3099, 3100, 3158}) {
+    Answer(gui_id::kCancel);
+    Click(w, command);
+    EXPECT_EQ(w->EquationText(), "y=x^2") << command;
+  }
+  Answer(gui_id::kOk);  // Clear All confirmed
+  Click(w, 3158);
+  EXPECT_EQ(w->EquationText(), "");
   Answer(gui_id::kOk);  // row 0 starts selected
   Click(w, 3099);
   EXPECT_EQ(Normal(w->EquationText()), Normal("x=A*(y-K)^2+H"));
@@ -260,6 +268,127 @@ TEST_F(ConicsWindowTest, TracedConicsShowTheirSlopeAsM) {
   const double y = graphtest::D(graph->Point().y);
   const double slope = -4 * x / (9 * y);
   EXPECT_NEAR(graphtest::D(graph->PromptBox()->Value()), slope, 1e-3 * std::max(1.0, std::fabs(slope)));
+}
+
+}  // namespace
+
+namespace {
+
+// Enter in the equation reformats and stores it; the graph window's 211
+// brings the editor back as the active pane.
+TEST_F(ConicsWindowTest, EnterStoresAndTheGraphBringsTheEditorBack) {
+  ConicsWindow* w = OpenEditor();
+  Type(w, "x^2+y^2=4");
+  ASSERT_EQ(StoredSize(), 0u);
+  GuiGetRoot()->SetFocus(w->Edit());
+  GuiMessage enter(GuiMessage::SignalType(kConicsEntryId, 8), w);
+  enter.code = kConicsEntryId;
+  w->Message(enter);
+  std::string stored;
+  EXPECT_GT(StoredSize(&stored), 0u);
+  EXPECT_EQ(Normal(stored), Normal("x^2+y^2=4"));
+
+  ASSERT_TRUE(w->DrawCommand());
+  Settle();
+  AppWorkWindow* graph = main->OtherPane(w);
+  ASSERT_NE(graph, nullptr);
+  EXPECT_EQ(main->MenuOwner(), graph);
+  Click(graph, 211);
+  Settle();
+  EXPECT_EQ(main->MenuOwner(), w);
+  EXPECT_EQ(Normal(w->EquationText()), Normal("x^2+y^2=4"));
+}
+
+// x-Cal asks "y-value:" once: the right key steps to the other solution
+// for the same y without a dialog. Cancel on y-Cal's "x-value:" ends the
+// mode without a message.
+TEST_F(ConicsWindowTest, CalAsksForItsValueOnceAndCancelEndsTheMode) {
+  ConicsWindow* w = OpenEditor();
+  Type(w, "y=x^2");
+  ASSERT_TRUE(w->DrawCommand());
+  Settle();
+  auto* graph = static_cast<ConicsGraphWindow*>(main->OtherPane(w));
+  ASSERT_NE(graph, nullptr);
+  auto promptOf = [](Widget* front) {
+    std::string prompt;
+    if (auto* dialog = dynamic_cast<SeqTableInputDialog*>(front)) {
+      for (Widget* c = dialog->FirstChild(); c != nullptr; c = c->NextSibling()) {
+        if (c->TypeCode() == gui_type::kTextLabel && c->Id() == 0) prompt = static_cast<TextLabel*>(c)->Text();
+      }
+    }
+    return prompt;
+  };
+  std::string prompt;
+  {
+    appkit::ModalSteps steps({[&](Widget* front) {
+      prompt = promptOf(front);
+      auto* dialog = dynamic_cast<SeqTableInputDialog*>(front);
+      ASSERT_NE(dialog, nullptr);
+      dialog->Row(0)->SetText("4");
+      appkit::PostSignal(dialog, gui_id::kOk, gui_signal::kClicked);
+    }});
+    Click(graph, kConicsXCal);
+    EXPECT_EQ(steps.Closed(), 0);
+  }
+  EXPECT_EQ(prompt, "y-value:");
+  ASSERT_EQ(graph->Mode(), kGraphModeConics);
+  EXPECT_NEAR(graphtest::D(graph->Point().y), 4, 1e-12);
+  const double firstX = graphtest::D(graph->Point().x);
+  EXPECT_NEAR(std::fabs(firstX), 2, 1e-9);
+  {
+    appkit::ModalSteps none({});
+    appkit::SendKey(graph, 609);
+    EXPECT_EQ(none.Closed(), 0);
+  }
+  EXPECT_NEAR(graphtest::D(graph->Point().y), 4, 1e-12);
+  EXPECT_NEAR(graphtest::D(graph->Point().x), -firstX, 1e-9);
+
+  prompt.clear();
+  {
+    appkit::ModalSteps steps({[&](Widget* front) {
+      prompt = promptOf(front);
+      appkit::PostSignal(front, gui_id::kCancel, gui_signal::kClicked);
+    }});
+    Click(graph, kConicsYCal);
+    EXPECT_EQ(steps.Closed(), 0);  // no message box after the cancel
+  }
+  EXPECT_EQ(prompt, "x-value:");
+  EXPECT_EQ(graph->Mode(), 0);
+}
+
+// OK and Cancel are both 39 x 12, Cancel 46 pixels right of OK; the ten
+// radio buttons are 16 rows apart from (3, 11) to (right - 3, 26), row 0
+// selected.
+TEST_F(ConicsWindowTest, FormDialogLayout) {
+  int row = -1;
+  auto* dialog = new ConicsFormDialog(&row);
+  const Rect c = dialog->client;
+  std::vector<Widget*> radios;
+  Widget* ok = nullptr;
+  Widget* cancel = nullptr;
+  for (Widget* w = dialog->FirstChild(); w != nullptr; w = w->NextSibling()) {
+    if (w->Id() == gui_id::kOk) ok = w;
+    if (w->Id() == gui_id::kCancel) cancel = w;
+    if (w->TypeCode() == gui_type::kRadioButton) radios.push_back(w);
+  }
+  ASSERT_NE(ok, nullptr);
+  ASSERT_NE(cancel, nullptr);
+  for (Widget* b : {ok, cancel}) {
+    EXPECT_EQ(geo::Width(b->bounds), 39) << b->Id();
+    EXPECT_EQ(geo::Height(b->bounds), 12) << b->Id();
+    EXPECT_EQ(b->bounds.top, c.bottom - 15) << b->Id();
+  }
+  EXPECT_EQ(ok->bounds.left, c.left + 30);
+  EXPECT_EQ(cancel->bounds.left, ok->bounds.left + 46);
+  ASSERT_EQ(radios.size(), 10u);
+  std::sort(radios.begin(), radios.end(), [](Widget* a, Widget* b) { return a->Id() < b->Id(); });
+  for (int i = 0; i < 10; ++i) {
+    const Rect& b = radios[static_cast<std::size_t>(i)]->bounds;
+    EXPECT_EQ(radios[static_cast<std::size_t>(i)]->Id(), 1280 + i);
+    EXPECT_TRUE(geo::Equal(b, geo::Make(c.left + 3, c.top + 11 + 16 * i, c.right - 3, c.top + 26 + 16 * i))) << i;
+    EXPECT_EQ(static_cast<RadioButton*>(radios[static_cast<std::size_t>(i)])->IsSelected(), i == 0) << i;
+  }
+  delete dialog;
 }
 
 }  // namespace
