@@ -16,6 +16,7 @@
 #include "backup/framework/windows/app_work_window.h"
 #include "backup/link/fonts/kit_glyph_source.h"
 #include "backup/widgets/gui_root.h"
+#include "backup/widgets/menu.h"
 #include "backup/widgets/message_queue.h"
 #include "backup/widgets/tests/kit_fixture.h"
 
@@ -116,6 +117,22 @@ inline void AnswerNextBox(std::uint16_t answer) {
     GuiGetMessageQueue()->Push(m);
     kittest::Pump() = nullptr;
   };
+}
+
+// A window's menu bar as stored (last first): each menu's caption message
+// and its entries' command ids (0 for a separator).
+struct MenuLayout {
+  std::vector<int> captions;
+  std::vector<std::vector<int>> ids;
+};
+inline MenuLayout MenuLayoutOf(const MenuFullItem* bar) {
+  MenuLayout out;
+  for (const MenuFullItem* m = bar; m != nullptr && m->text != nullptr; ++m) {
+    out.captions.push_back(m->message);
+    out.ids.emplace_back();
+    for (const MenuFullItem* e = m->submenu; e != nullptr && e->text != nullptr; ++e) out.ids.back().push_back(e->id);
+  }
+  return out;
 }
 
 }  // namespace appkit

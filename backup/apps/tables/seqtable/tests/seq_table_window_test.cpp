@@ -118,13 +118,9 @@ TEST_F(SeqTableWindowTest, TheMenusCarryTheSequenceTableCommands) {
   SeqTableWindow* w = Open(3104);
   ASSERT_NE(w, nullptr);
   ASSERT_TRUE(SeqStore::TableExists());
-  std::vector<int> captions;
-  std::vector<std::vector<int>> ids;
-  for (const MenuFullItem* m = w->MenuPart(); m != nullptr && m->text != nullptr; ++m) {
-    captions.push_back(m->message);
-    ids.emplace_back();
-    for (const MenuFullItem* e = m->submenu; e != nullptr && e->text != nullptr; ++e) ids.back().push_back(e->id);
-  }
+  const appkit::MenuLayout menus = appkit::MenuLayoutOf(w->MenuPart());
+  const std::vector<int>& captions = menus.captions;
+  const std::vector<std::vector<int>>& ids = menus.ids;
   EXPECT_EQ(captions, (std::vector<int>{110, 19, 41}));
   EXPECT_EQ(ids, (std::vector<std::vector<int>>{
                      {3010, 0, 3113, 3115, 0, 3119}, {3112, 3111}, {1914, 0, 1030, 1028, 1027, 1026}}));

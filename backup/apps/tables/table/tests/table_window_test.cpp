@@ -770,13 +770,9 @@ namespace {
 TEST_F(TableWindowTest, TheMenusCarryTheTableCommands) {
   TableWindow* w = Open("1", "3");
   ASSERT_NE(w, nullptr);
-  std::vector<int> captions;
-  std::vector<std::vector<int>> ids;
-  for (const MenuFullItem* m = w->MenuPart(); m != nullptr && m->text != nullptr; ++m) {
-    captions.push_back(m->message);
-    ids.emplace_back();
-    for (const MenuFullItem* e = m->submenu; e != nullptr && e->text != nullptr; ++e) ids.back().push_back(e->id);
-  }
+  const appkit::MenuLayout menus = appkit::MenuLayoutOf(w->MenuPart());
+  const std::vector<int>& captions = menus.captions;
+  const std::vector<std::vector<int>>& ids = menus.ids;
   EXPECT_EQ(captions, (std::vector<int>{110, 19, 765, 41}));
   EXPECT_EQ(ids, (std::vector<std::vector<int>>{{3009, 0, 3113, 3114, 0, 3119},
                                                 {3110, 3109},
