@@ -61,7 +61,7 @@ GraphWindow* SeqGraphWindowForProgram() {
 // The table built afresh, then drawn by the graph window as its recorded
 // drawing (joined or as marks, of the terms or their running sums).
 int SeqDrawGraph(int request) {
-  if ((SeqComputeMask() & kSeqShowBits) == 0) return 52;
+  if ((SeqComputeMask(SeqCurrentKind()) & kSeqShowBits) == 0) return 52;
   if (const int code = SeqTableGenerate(); code != 0) return code;
   GraphWindow* w = SeqGraphWindowForProgram();
   if (w == nullptr || GraphPrepareForProgram(w) != 0) return prg::kSilent;

@@ -107,21 +107,27 @@ int SeqKindFirstIndex(int kind) { return (kind == kSeqNext1 || kind == kSeqTwoTe
 
 bool SeqIsWhole(const BcdReal& v) { return Finite(v) && BcdValEqual(BcdValFloor(v), &v) != 0; }
 
-// The formula of a stepper index as stored, converted back to display text.
-bool SeqFormulaOf(int index, int recursiveKind, std::string* display) {
+int SeqRecursiveKindNow() {
+  const int type = SysGetSetupFlag(30);
+  return kSeqNext0 + ((type >= 0 && type <= 3) ? type : 0);
+}
+
+// The kind whose formula item a stepper index reads under a run's kind.
+int SeqFormulaKind(int index, int kind) {
+  if (index > 3) return kSeqExplicit;
+  return kind == kSeqExplicit || !SeqIsKind(kind) ? SeqRecursiveKindNow() : kind;
+}
+
+// The formula of a stepper index under a run's kind as stored, converted
+// back to display text.
+bool SeqFormulaOf(int index, int kind, std::string* display) {
   if (index < 1 || index > 6) return false;
   std::string tokens;
-  const int kind = index <= 3 ? recursiveKind : kSeqExplicit;
-  if (SeqQueryDefinition(((index - 1) % 3) + 1, &tokens, nullptr, kind) == 0) return false;
+  if (SeqQueryDefinition(((index - 1) % 3) + 1, &tokens, nullptr, SeqFormulaKind(index, kind)) == 0) return false;
   std::vector<char> text(kTokLineBytes + 1, '\0');
   if (TokTokensToText(tokens.c_str(), text.data(), nullptr) != 0) return false;
   *display = text.data();
   return true;
-}
-
-int SeqRecursiveKindNow() {
-  const int type = SysGetSetupFlag(30);
-  return kSeqNext0 + ((type >= 0 && type <= 3) ? type : 0);
 }
 
 // One run of the stepper: its kind, mask, range, compiled texts and the
@@ -201,11 +207,10 @@ int SeqStepper::WriteWork(int index, const BcdReal& value) {
 
 // The translated formulas in token form, once per run.
 int SeqStepper::Prepare() {
-  const int recursiveKind = kind_ == kSeqExplicit ? SeqRecursiveKindNow() : kind_;
   for (int index = 1; index <= 6; ++index) {
     if ((mask_ & (1u << (index - 1))) == 0) continue;
     std::string display;
-    if (!SeqFormulaOf(index, recursiveKind, &display)) return kSeqMemory;
+    if (!SeqFormulaOf(index, kind_, &display)) return kSeqMemory;
     std::vector<char> tokens(kTokLineBytes, '\0');
     if (const int code = TokTextToTokens(SeqTranslateFormula(display).c_str(), tokens.data(), nullptr, nullptr);
         code != 0) {
@@ -442,7 +447,7 @@ int SeqStepper::WriteTable() {
 void SeqStoreExplicitFunctions() {
   for (int letter = 0; letter < 3; ++letter) {
     std::string display;
-    if (!SeqFormulaOf(4 + letter, SeqRecursiveKindNow(), &display)) continue;
+    if (!SeqFormulaOf(4 + letter, kSeqExplicit, &display)) continue;
     char name[3];
     SeqCodeName(static_cast<std::uint16_t>(0xE4D4 + letter), name);
     McsDeleteItem("system", name);
@@ -499,18 +504,19 @@ int SeqGroupWidth(int viewMode, bool sums) {
   }
 }
 
-int SeqIsSelected(int index) {
+int SeqIsSelected(int index, int kind) {
   if (index < 1 || index > 6) return 0;
   int selection = 0;
-  const int kind = index <= 3 ? SeqRecursiveKindNow() : kSeqExplicit;
-  if (SeqQueryDefinition(((index - 1) % 3) + 1, nullptr, &selection, kind) == 0) return 0;
+  if (SeqQueryDefinition(((index - 1) % 3) + 1, nullptr, &selection, SeqFormulaKind(index, kind)) == 0) return 0;
   return selection;
 }
 
-std::uint32_t SeqFormulaRefs(int index) {
+std::uint32_t SeqFormulaRefs(int index, int kind) {
   std::string tokens;
-  const int kind = index <= 3 ? SeqRecursiveKindNow() : kSeqExplicit;
-  if (index < 1 || index > 6 || SeqQueryDefinition(((index - 1) % 3) + 1, &tokens, nullptr, kind) == 0) return 0;
+  if (index < 1 || index > 6 ||
+      SeqQueryDefinition(((index - 1) % 3) + 1, &tokens, nullptr, SeqFormulaKind(index, kind)) == 0) {
+    return 0;
+  }
   std::uint32_t refs = 0;
   for (std::size_t at = 0; at < tokens.size();) {
     const auto b = static_cast<unsigned char>(tokens[at]);
@@ -528,18 +534,18 @@ std::uint32_t SeqFormulaRefs(int index) {
   return refs;
 }
 
-std::uint32_t SeqComputeMask() {
+std::uint32_t SeqComputeMask(int kind) {
   std::uint32_t refs[6];
-  for (int i = 1; i <= 6; ++i) refs[i - 1] = SeqFormulaRefs(i);
+  for (int i = 1; i <= 6; ++i) refs[i - 1] = SeqFormulaRefs(i, kind);
   for (int i = 0; i < 6; ++i) {
     for (int j = 0; j < 6; ++j) {
       if ((refs[i] & (1u << j)) != 0) refs[i] |= refs[j];
     }
   }
-  const bool explicitForm = SeqGetEditorForm() == 1;
+  const bool explicitFamily = kind == kSeqExplicit;
   std::uint32_t mask = 0;
-  for (int i = explicitForm ? 4 : 1; i <= (explicitForm ? 6 : 3); ++i) {
-    if (SeqIsSelected(i) == 0) continue;
+  for (int i = explicitFamily ? 4 : 1; i <= (explicitFamily ? 6 : 3); ++i) {
+    if (SeqIsSelected(i, kind) == 0) continue;
     mask |= (kSeqShowRecursive << (i - 1)) | (1u << (i - 1)) | refs[i - 1];
   }
   return mask;
@@ -584,7 +590,7 @@ int SeqTableGenerate() {
   int mode = SeqGetViewMode();
   if (mode < 0 || mode > 4) mode = 0;
   McsDeleteItem("system", kSeqResultName);
-  const std::uint32_t mask = SeqComputeMask();
+  const std::uint32_t mask = SeqComputeMask(kind);
   if (const int code = SeqCheckRange(kind); code != 0) return code;
   SeqStepper stepper(kind, mask, sums, mode);
   int rows = 0;
@@ -631,7 +637,7 @@ int SeqTableSum(int index, BcdReal* sum, int start, int end, int kind) {
   SysBusyClockStart();
   const std::uint32_t show = index <= 3 ? (kSeqShowRecursive << (index - 1)) : (kSeqShowExplicit << (index - 4));
   // The summed sequence is computed too, with what its formula refers to.
-  const std::uint32_t mask = SeqComputeMask() | show | (1u << (index - 1)) | SeqFormulaRefs(index);
+  const std::uint32_t mask = SeqComputeMask(kind) | show | (1u << (index - 1)) | SeqFormulaRefs(index, kind);
   if (const int code = SeqCheckRange(kind); code != 0) return code;
   int rows = 0;
   if (const int code = SeqTableSize(false, mask, &rows, false); code != 0) return code;

@@ -28,15 +28,19 @@ inline constexpr std::uint32_t kSeqShowBits = 0xFC0;
 // running-sum switch.
 int SeqGroupWidth(int viewMode, bool sums);
 
-// Stepper index 1..3 (recursive a, b, c of the current recursive kind) or
-// 4..6 (explicit a, b, c): the selection byte when the formula exists, else
-// 0.
-int SeqIsSelected(int index);
-// Which sequences the formula of the index refers to (bits 0x01..0x20).
-std::uint32_t SeqFormulaRefs(int index);
-// The sequences to compute and show: the shown family (explicit in the
-// Explicit form, else recursive) by selection, with what they refer to.
-std::uint32_t SeqComputeMask();
+// Stepper index 1..3 (recursive a, b, c) or 4..6 (explicit a, b, c) under
+// a kind: the recursive formulas are those of the kind, or of the current
+// recursive type when the kind is explicit. The selection byte when the
+// formula exists, else 0.
+int SeqIsSelected(int index, int kind);
+// Which sequences the formula of the index under the kind refers to (bits
+// 0x01..0x20).
+std::uint32_t SeqFormulaRefs(int index, int kind);
+// The sequences to compute and show under the kind: the shown family
+// (explicit for the explicit kind, else recursive) by selection, with what
+// they refer to. A sum of another type than the current one must not pull
+// in sequences that only have a formula of the current type.
+std::uint32_t SeqComputeMask(int kind);
 // 0 or 118 for the range SqStart..SqEnd under the kind.
 int SeqCheckRange(int kind);
 // Rows of the table (0 or 118; 4 without columns); with create, SqResult

@@ -112,6 +112,48 @@ TEST_F(SeqHistoryTranslation, ASumOfAnExplicitNameUsesTheExplicitDefinition) {
   EXPECT_EQ(text, "14");
 }
 
+// A sum names its own type: the sequences it computes are those with a
+// formula of that type, not those selected under the current type (b has
+// only a formula of the current type). Sums over n = 0..4 by hand:
+// 1+3+5+7+9; 1+1+2+3+5; 0+1+4+9+16.
+TEST_F(SeqHistoryTranslation, ASumOfAnotherTypeThanTheCurrentUsesItsOwnType) {
+  struct Case {
+    int currentType;
+    int sumKind;
+    int otherKind;
+    std::string name;
+    const char* sum;
+  };
+  const Case cases[] = {
+      {2, kSeqNext0, kSeqTwoTerm0, An1(), "25"},
+      {0, kSeqTwoTerm0, kSeqNext0, An2(), "12"},
+      {0, kSeqExplicit, kSeqNext0, AnE(), "30"},
+  };
+  for (const Case& c : cases) {
+    // Each case on a fresh store.
+    TearDown();
+    SetUp();
+    SysSetSetupFlag(30, c.currentType);
+    Range("0", "4");
+    if (c.sumKind == kSeqNext0) {
+      Define(1, c.sumKind, An() + "+2");
+      StartValue(1, 0, "1");
+    } else if (c.sumKind == kSeqTwoTerm0) {
+      Define(1, c.sumKind, An1() + "+" + An());
+      StartValue(1, 0, "1");
+      StartValue(1, 1, "1");
+    } else {
+      Define(1, c.sumKind, "n^2");
+    }
+    Define(2, c.otherKind, SeqIsTwoTerm(c.otherKind) ? An1('b') + "+" + An('b') : An('b') + "+1");
+    StartValue(2, 0, "1");
+    StartValue(2, 1, "1");
+    std::string text = "2+" + kSeqSigma + "(" + c.name + ")";
+    EXPECT_EQ(SeqHistoryTranslate(text), 0) << c.sumKind;
+    EXPECT_EQ(text, "2+" + std::string(c.sum)) << c.sumKind;
+  }
+}
+
 TEST_F(SeqHistoryTranslation, ARestoredFormulaThatIsNotOneExpressionGives2) {
   char name[3];
   SeqItemName(name, kSeqNext0, 1, 0);

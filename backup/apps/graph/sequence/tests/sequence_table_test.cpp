@@ -168,7 +168,7 @@ TEST_F(SequenceTable, AReferredSequenceIsComputedButNotShown) {
   StartValue(2, 0, "1");
   Range("0", "3");
   ASSERT_EQ(SeqTableGenerate(), 0);
-  EXPECT_EQ(SeqComputeMask(), 0x03u | 0x80u);
+  EXPECT_EQ(SeqComputeMask(SeqCurrentKind()), 0x03u | 0x80u);
   ASSERT_EQ(Columns(), 2);
   // b: 1, 1*1, 1*3, 3*5
   EXPECT_EQ(D(Cell(1, 1)), 1);
