@@ -682,6 +682,7 @@ void EditString::SetFocusState(bool saveText) {
 }
 
 void EditString::FocusLost(bool freeSaved) {
+  entered_ = false;
   if ((flags_ & edit_flag::kTouched) != 0) Signal(gui_signal::kOff);
   ResetEditFlags();
   HideCaretBar();
@@ -1021,8 +1022,16 @@ int EditString::Key(std::uint16_t code) {
 
 std::uint16_t EditString::KeyMessage(GuiMessage& m) {
   const std::uint16_t code = m.code;
+  const bool entered = entered_;
+  entered_ = false;
   if ((m.Modifiers() & kModifierBits) != 0 && ShiftArrow(code, m.Modifiers()) != 0) return 0;
   if ((flags_ & edit_flag::kPointerSelecting) != 0 || (style & edit_style::kEditable) == 0) return 0;
+  if (entered && GuiIsTextCode(code) && Text() != nullptr && Length() > 0) {
+    // Typed over: the character takes the place of the whole text.
+    selStart_ = 0;
+    selEnd_ = static_cast<std::uint16_t>(Length());
+    flags_ |= edit_flag::kSelection;
+  }
   if (Key(code) != 0) {
     Draw();
     if (code != gui_key::kHome && code != gui_key::kEnd && code != gui_key::kUp && code != gui_key::kDown &&
@@ -1059,6 +1068,7 @@ std::uint16_t EditString::Message(GuiMessage& m) {
       UpdateCaretPosition();
       return Widget::Message(m);
     case GuiMessage::kPenDown: {
+      entered_ = false;
       if ((flags_ & edit_flag::kArrivalSelection) != 0) return 0;
       CapturePointer();
       lastPointerX_ = m.X();

@@ -82,6 +82,12 @@ class EditString : public Widget, public TextMixin {
   void RestoreSavedText();
   void SetCaretToCharacter(int n);
   std::uint16_t SelectOnFocusMessage(GuiMessage& message);
+  // Set by a dialog that moves the focus here from another field: the
+  // first typed character then replaces the whole text, whatever the
+  // caret and selection. The first key, a press or the loss of the focus
+  // clears it.
+  void SetEntered(bool on) { entered_ = on; }
+  bool Entered() const { return entered_; }
 
   int ShiftArrow(std::uint16_t code, std::uint32_t modifiers);
   void DeleteSelection();
@@ -145,6 +151,7 @@ class EditString : public Widget, public TextMixin {
   std::uint16_t flags_ = 0;
   std::uint16_t lineHeight_ = 0;
   std::int32_t textId_ = -1;
+  bool entered_ = false;
 };
 
 // The caret, selection and scroll position of an edit field, put back after

@@ -160,6 +160,47 @@ TEST_F(EditTest, TypingOverAnArrivalSelectionReplacesItAndEscPutsTheSavedTextBac
   EXPECT_EQ(f->SelectionEnd(), 5);
 }
 
+// A field marked as entered by a dialog's navigation is typed over even
+// when neither the caret nor a selection says so (here the caret stands at
+// the end, the selection dropped); the mark lasts for one key only and a
+// press or the loss of the focus ends it as well.
+TEST_F(EditTest, AnEnteredFieldIsTypedOverByItsFirstKeyOnly) {
+  struct Case {
+    const char* what;
+    bool mark;
+    void (*before)(EditString*);
+    const char* typed;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"marked", true, [](EditString*) {}, "78", "78"},
+      {"not marked", false, [](EditString*) {}, "7", "hello7"},
+      {"a key first", true, [](EditString* f) { KeyTo(f, gui_key::kEnd); }, "7", "hello7"},
+      {"a press first", true,
+       [](EditString* f) {
+         Pointer(f, GuiMessage::kPenDown, f->client.right - 1);
+         Pointer(f, GuiMessage::kPenUp, f->client.right - 1);
+       },
+       "7", "hello7"},
+  };
+  for (const Case& c : cases) {
+    EditString* f = Focused("hello");
+    f->SetCaretToCharacter(5);
+    ASSERT_EQ(f->Flags() & 0x06, 0) << c.what;
+    f->SetEntered(c.mark);
+    c.before(f);
+    Type(f, c.typed);
+    EXPECT_EQ(TextOf(f), c.expected) << c.what;
+    EXPECT_FALSE(f->Entered()) << c.what;
+    window->Remove(f, 0);
+    delete f;
+  }
+  EditString* f = Focused("hello");
+  f->SetEntered(true);
+  To(f, GuiMessage::kFocusLost);
+  EXPECT_FALSE(f->Entered());
+}
+
 TEST_F(EditTest, DeletingAnArrivalSelectionEmptiesTheField) {
   for (std::uint16_t key : {gui_key::kDelete, gui_key::kBackspace}) {
     EditString* f = Focused("hello");

@@ -81,10 +81,38 @@ bool SketchValueDialog::ParseRow(int i, BcdReal* value) {
   return false;
 }
 
-void SketchValueDialog::FocusRow(int i, bool enter) {
-  if (i >= 0 && i < RowCount()) {
-    GuiGetRoot()->SetFocus(rows_[static_cast<std::size_t>(i)]);
-  } else if (enter && i >= RowCount()) {
+int SketchValueDialog::FocusedRow() const {
+  const Widget* focus = GuiGetRoot()->Focus();
+  for (int i = 0; i < RowCount(); ++i) {
+    if (rows_[static_cast<std::size_t>(i)] == focus) return i;
+  }
+  return -1;
+}
+
+void SketchValueDialog::MoveFromRow(int row, bool next, bool enter) {
+  const Widget* from = rows_[static_cast<std::size_t>(row)];
+  ValueEditLine* before = nullptr;
+  ValueEditLine* to = nullptr;
+  bool passed = false;
+  for (Widget* c = FirstChild(); c != nullptr; c = c->NextSibling()) {
+    const auto found = std::find(rows_.begin(), rows_.end(), c);
+    if (found == rows_.end()) continue;
+    if (c == from) {
+      if (!next) {
+        to = before;
+        break;
+      }
+      passed = true;
+    } else if (passed) {
+      to = *found;
+      break;
+    }
+    before = *found;
+  }
+  if (to != nullptr) {
+    GuiGetRoot()->SetFocus(to);
+    to->SetEntered(true);
+  } else if (enter) {
     GuiGetRoot()->SetFocus(this);
   }
 }
@@ -107,24 +135,21 @@ std::uint16_t SketchValueDialog::Message(GuiMessage& m) {
     }
     return DialogWindow::Message(m);
   }
-  if (const int entered = SketchRowOf(m, gui_signal::kEnter, RowCount()); entered >= 0) {
-    ValueEditLine* row = rows_[static_cast<std::size_t>(entered)];
-    if (row->Text() != nullptr && row->Text()[0] != '\0') {
+  const bool enter = SketchRowOf(m, gui_signal::kEnter, RowCount()) >= 0;
+  const bool up = SketchRowOf(m, gui_signal::kSelected, RowCount()) >= 0;
+  const bool down = SketchRowOf(m, gui_signal::kDeselected, RowCount()) >= 0;
+  if (enter || up || down) {
+    const int focused = FocusedRow();
+    if (focused < 0) return 0;
+    ValueEditLine* row = rows_[static_cast<std::size_t>(focused)];
+    if (enter && row->Text() != nullptr && row->Text()[0] != '\0') {
       BcdReal v{};
-      if (!ParseRow(entered, &v)) return 0;
+      if (!ParseRow(focused, &v)) return 0;
       row->SetText(GraphFormatReal(v).c_str());
       InvalidateBounds();
       Draw();
     }
-    FocusRow(entered + 1, true);
-    return 0;
-  }
-  if (const int up = SketchRowOf(m, gui_signal::kSelected, RowCount()); up >= 0) {
-    FocusRow(up - 1, false);
-    return 0;
-  }
-  if (const int down = SketchRowOf(m, gui_signal::kDeselected, RowCount()); down >= 0) {
-    FocusRow(down + 1, false);
+    MoveFromRow(focused, up, enter);
     return 0;
   }
   return DialogWindow::Message(m);

@@ -5,7 +5,9 @@
 // opened the dialog becomes the start of the first row. OK parses every
 // row: an empty row keeps the dialog open without a message, a row that
 // does not give a finite real shows its error and takes the focus. The
-// outputs are written only on OK.
+// outputs are written only on OK. Up, down and Enter move between the rows
+// only from the row that has the focus: a signal queued behind a move or
+// arriving while the dialog itself has the focus moves nothing twice.
 
 #include <vector>
 
@@ -28,7 +30,13 @@ class SketchValueDialog : public DialogWindow {
 
  private:
   bool ParseRow(int i, BcdReal* value);
-  void FocusRow(int i, bool enter);
+  // The row that has the input focus, or -1 (the dialog itself, a button).
+  int FocusedRow() const;
+  // From the focused row to its neighbour in the child list (the row
+  // above for next, as the last added child comes first); that row is
+  // marked as entered, so typing replaces its text. Without a neighbour
+  // an Enter gives the focus to the dialog.
+  void MoveFromRow(int row, bool next, bool enter);
 
   std::vector<BcdReal*> outputs_;
   std::vector<ValueEditLine*> rows_;

@@ -9,6 +9,7 @@
 
 #include "backup/apps/graph/editor/graph_function_items.h"
 #include "backup/apps/graph/settings/graph_settings.h"
+#include "backup/apps/graph/sketch/graph_sketch_dialogs.h"
 #include "backup/apps/graph/tests/graph_fixture.h"
 #include "backup/apps/graph/tests/graph_kit_fixture.h"
 #include "backup/apps/graph/windows/graph_editor_dialogs.h"
@@ -140,6 +141,10 @@ TEST_F(GraphDialogsTest, BuiltInFillsTheTemplateAndSimplifies) {
   dialog->Field(1)->EditString::SetText("1+2");
   Send(dialog, dialog->Field(1), 3001, gui_signal::kEnter);
   EXPECT_STREQ(dialog->Field(1)->Text(), "3");
+  // EXE in the first field moves on to the second, marked as entered.
+  Send(dialog, dialog->Field(0), 3000, gui_signal::kEnter);
+  EXPECT_EQ(root->Focus(), dialog->Field(1));
+  EXPECT_TRUE(dialog->Field(1)->Entered());
   Press(dialog, gui_id::kOk);
   const std::string text = result.Text();
   ASSERT_EQ(text.substr(0, 2), "y=");
@@ -185,6 +190,50 @@ TEST_F(GraphDialogsTest, ControllerShowsAnUnterminatedNameCutToEightCharacters) 
   auto* dialog = new GraphControllerDialog();
   root->Add(dialog, 1);
   EXPECT_STREQ(dialog->Field(0)->Text(), "abcdefgh");
+}
+
+// Up and down in the Enter Value rows go from the row that has the focus:
+// two downs typed before the first is handled go two rows down, a signal
+// that arrives while the dialog itself has the focus moves nothing. The
+// row reached is marked so that typing replaces its text.
+TEST_F(GraphDialogsTest, ValueRowsMoveFromTheFocusedRowAndMarkTheRowReached) {
+  BcdReal out[4]{};
+  auto* dialog = new TwoPointValueDialog(&out[0], &out[1], &out[2], &out[3], 0);
+  root->Add(dialog, 1);
+  const auto key = [](Widget* to, std::uint16_t code) {
+    GuiMessage m = GuiMessage::Key(code, 0);
+    m.target = to;
+    to->Message(m);
+  };
+  for (int i = 0; i < 4; ++i) dialog->Row(i)->EditString::SetText(std::to_string(i + 1).c_str());
+  root->SetFocus(dialog->Row(0));
+  Settle();
+  key(dialog->Row(0), gui_key::kDown);
+  key(dialog->Row(0), gui_key::kDown);
+  Settle();
+  EXPECT_EQ(root->Focus(), dialog->Row(2));
+  EXPECT_TRUE(dialog->Row(2)->Entered());
+  EXPECT_FALSE(dialog->Row(1)->Entered());
+  // Up goes to the row above; the one left loses its mark.
+  key(dialog->Row(2), gui_key::kUp);
+  Settle();
+  EXPECT_EQ(root->Focus(), dialog->Row(1));
+  EXPECT_TRUE(dialog->Row(1)->Entered());
+  EXPECT_FALSE(dialog->Row(2)->Entered());
+  dialog->Row(1)->SetCaretToCharacter(1);
+  key(dialog->Row(1), '7');
+  key(dialog->Row(1), '8');
+  EXPECT_STREQ(dialog->Row(1)->Text(), "78");
+  // Enter on the last row gives the focus to the dialog; a row's signal
+  // arriving then is not a move.
+  root->SetFocus(dialog->Row(3));
+  Settle();
+  key(dialog->Row(3), gui_key::kEnter);
+  Settle();
+  EXPECT_EQ(root->Focus(), dialog);
+  Send(dialog, dialog->Row(2), 3002, gui_signal::kSelected);
+  Send(dialog, dialog->Row(2), 3002, gui_signal::kDeselected);
+  EXPECT_EQ(root->Focus(), dialog);
 }
 
 class ViewWindowDialogTest : public GraphDialogsTest {

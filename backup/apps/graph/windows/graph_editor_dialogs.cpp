@@ -188,6 +188,8 @@ void BuiltInFunctionDialog::MoveFocus(int from, int delta, bool enter) {
   if (to >= 0 && to < FieldCount()) {
     panel_->ShowChild(fields_[static_cast<std::size_t>(to)]);
     GuiGetRoot()->SetFocus(fields_[static_cast<std::size_t>(to)]);
+    // Reached by navigation: typing replaces the field's text.
+    fields_[static_cast<std::size_t>(to)]->SetEntered(true);
   } else if (delta > 0 && enter) {
     GuiGetRoot()->SetFocus(this);
   }
@@ -330,6 +332,8 @@ void GraphControllerDialog::MoveFocus(int from, int delta, bool enter) {
   if (to >= 0 && to < static_cast<int>(fields_.size())) {
     panel_->ShowChild(fields_[static_cast<std::size_t>(to)]);
     GuiGetRoot()->SetFocus(fields_[static_cast<std::size_t>(to)]);
+    // Reached by navigation: typing replaces the field's text.
+    fields_[static_cast<std::size_t>(to)]->SetEntered(true);
   } else if (delta > 0 && enter) {
     GuiGetRoot()->SetFocus(this);
   }
