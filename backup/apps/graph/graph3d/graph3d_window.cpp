@@ -324,8 +324,9 @@ void Graph3DWindow::Drop() {
 
 // Readouts and the cursor.
 
+// Labels 1..3 and the message label at place 4.
 void Graph3DWindow::CreateReadouts() {
-  for (int n = 1; n <= 3; ++n) {
+  for (int n = 1; n <= 4; ++n) {
     if (labels_[n - 1] != nullptr) continue;
     labels_[n - 1] = new (std::nothrow) Readout3DLabel(ReadoutRect(n, false), "", kMessageLabelId, 0xA040, this);
     if (labels_[n - 1] != nullptr) area_->Add(labels_[n - 1], 1);

@@ -50,6 +50,13 @@ TEST_F(Graph3DModes, TraceStartsAtTheGridCentreAndWalksWithinTheGrid) {
   EXPECT_EQ(SystemValue(kZc), 0.0);
   EXPECT_EQ(Shown(w, 1), "xc=0");
   EXPECT_EQ(Shown(w, 3), "zc=0");
+  // The message label comes with the readouts, empty, at place 4.
+  ValueLabel* message = w->Readout(4);
+  ASSERT_NE(message, nullptr);
+  EXPECT_EQ(message->id, 2500);
+  EXPECT_EQ(message->style, 0xA040);
+  EXPECT_TRUE(message->bounds == w->ReadoutRect(4, false));
+  EXPECT_EQ(Shown(w, 4), "");
   EXPECT_FALSE(w->TracePoint().hidden);
   Key(w, 609);  // right: x one grid step on
   EXPECT_EQ(SystemValue(kXc), 0.25);
@@ -67,6 +74,7 @@ TEST_F(Graph3DModes, TraceStartsAtTheGridCentreAndWalksWithinTheGrid) {
   Key(w, 27);
   EXPECT_EQ(w->Mode(), Graph3DWindow::kIdle);
   EXPECT_EQ(w->Readout(1), nullptr);
+  EXPECT_EQ(w->Readout(4), nullptr);
 }
 
 TEST_F(Graph3DModes, ATappedReadoutGoesToTheEditLine) {
