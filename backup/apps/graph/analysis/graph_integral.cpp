@@ -101,6 +101,8 @@ int GraphShadeIntegral(GraphView& view, const GraphSolveState& state) {
   const std::string text = view.Item(state.item).text;
   view.PushItem(GraphPlotItem::IntegralItem(text.c_str(), state.lower, state.upper));
   int pushed = 1;
+  // The formula being shaded stays in the edit line while it is drawn.
+  if ((view.DisplayFlags() & kShowFunction) != 0) view.ShowItemText(view.ItemCount() - 1);
   if (GraphIsVolumeStage(state.command)) {
     // The mirror image: -(f) in token form.
     CalcString mirrored;
@@ -108,6 +110,7 @@ int GraphShadeIntegral(GraphView& view, const GraphSolveState& state) {
     TokStringToTokenForm(mirrored, CalcString(("-(" + IntegralDisplay(text) + ")").c_str()), &status);
     if (status != 0) {
       view.PopItem();
+      view.Owner().SetEditLine("");
       return status;
     }
     view.PushItem(GraphPlotItem::IntegralItem(mirrored.Text(), state.lower, state.upper));

@@ -104,6 +104,43 @@ TEST_F(GraphIntegralTest, ShadingCoversTheColumnsBetweenTheBoundsOnly) {
   EXPECT_EQ(OverlayColumnsLit(), 11);
 }
 
+// With the formula display on, the shaded graph's formula is in the edit
+// line while the shading is drawn (Simul draws without naming each graph)
+// and the line is empty once it is drawn.
+TEST_F(GraphIntegralTest, TheShadedFormulaShowsWhileTheShadingIsDrawn) {
+  struct EditLineWatch : PlainGraphOwner {
+    void EchoPixel(int, int, bool) override {
+      if (watching && !seen) {
+        seen = true;
+        whileDrawing = editLine;
+      }
+    }
+    bool watching = false;
+    bool seen = false;
+    std::string whileDrawing;
+  };
+  SysSetSetupFlag(13, 1);
+  for (int simul : {0, 1}) {
+    SysSetSetupFlag(21, simul);
+    EditLineWatch watch;
+    GraphView shaded(watch);
+    shaded.PushItem(GraphPlotItem::FromText(kItemY, Tokens("x^2").c_str(), 1, 0));
+    ASSERT_EQ(shaded.Redraw(false), 0);
+    GraphSolveState s;
+    s.item = 0;
+    ASSERT_EQ(GraphIntegralStart(shaded, s, 3069), 0);
+    s.lower = Real("0");
+    s.upper = Real("1");
+    s.command = kIntegralUpper;
+    watch.editLine.clear();
+    watch.watching = true;
+    ASSERT_EQ(GraphShadeIntegral(shaded, s), 0);
+    EXPECT_TRUE(watch.seen) << simul;
+    EXPECT_EQ(watch.whileDrawing, "y=x^2") << simul;
+    EXPECT_EQ(watch.editLine, "") << simul;
+  }
+}
+
 TEST_F(GraphIntegralTest, VolumeShadesTheMirrorImageToo) {
   SetView(kViewYMin, "-3.8");
   SetView(kViewYMax, "3.8");
