@@ -147,7 +147,13 @@ TEST_F(GraphWindowTest, MenusFollowTheDrawnGraphsAndTheIconBarHasTwoPages) {
   ASSERT_NE(bar, nullptr);
   for (int page = 0; page < 2; ++page) {
     std::vector<std::uint16_t> ids;
-    for (Widget* c = bar->Page(page)->FirstChild(); c != nullptr; c = c->NextSibling()) ids.push_back(c->Id());
+    for (Widget* c = bar->Page(page)->FirstChild(); c != nullptr; c = c->NextSibling()) {
+      ids.push_back(c->Id());
+      // Picture buttons of 22 x 16, type code 12.
+      EXPECT_EQ(c->TypeCode(), gui_type::kBitmapButton) << c->Id();
+      EXPECT_EQ(c->bounds.right - c->bounds.left + 1, 22) << c->Id();
+      EXPECT_EQ(c->bounds.bottom - c->bounds.top + 1, 16) << c->Id();
+    }
     std::vector<std::uint16_t> expected(std::begin(kGraphIconIds[page]), std::end(kGraphIconIds[page]));
     std::sort(ids.begin(), ids.end());
     std::sort(expected.begin(), expected.end());

@@ -17,6 +17,7 @@
 #include "backup/apps/graph/windows/value_dialogs.h"
 #include "backup/apps/graph/windows/value_widgets.h"
 #include "backup/apps/tables/conics/conics_window.h"
+#include "backup/framework/windows/app_tool_bar.h"
 #include "backup/framework/windows/app_window_factory.h"
 #include "backup/matheditor/edit/math_edit.h"
 #include "backup/memstore/store/mcs_items.h"
@@ -144,6 +145,44 @@ TEST_F(ConicsWindowTest, DrawOpensTheGraphWindowThatDrawsTheConic) {
   Type(w, "");
   EXPECT_FALSE(w->DrawCommand());
   EXPECT_EQ(StoredSize(), 0u);
+}
+
+// The editor's five bitmap buttons are 21 x 15, the graph window's eight
+// (seven, then the Variable Manager on the second page) 22 x 16.
+TEST_F(ConicsWindowTest, EachWindowsButtonsHaveItsOwnSize) {
+  ConicsWindow* w = OpenEditor();
+  Type(w, "x^2+y^2=1");
+  ASSERT_TRUE(w->DrawCommand());
+  Settle();
+  auto* graph = static_cast<ConicsGraphWindow*>(main->OtherPane(w));
+  ASSERT_NE(graph, nullptr);
+  struct Case {
+    AppWorkWindow* window;
+    std::vector<std::vector<std::uint16_t>> pages;
+    int width;
+    int height;
+  };
+  const Case cases[] = {
+      {w, {{3098, 3099, 3100, 1905, 1904}}, 21, 15},
+      {graph, {{211, 1905, 3008, 3035, 3012, 3039, 3098}, {1904}}, 22, 16},
+  };
+  for (const Case& c : cases) {
+    ASSERT_NE(c.window->ToolBar(), nullptr);
+    for (std::size_t page = 0; page < c.pages.size(); ++page) {
+      std::vector<std::uint16_t> ids;
+      for (Widget* b = c.window->ToolBar()->Page(static_cast<int>(page))->FirstChild(); b != nullptr;
+           b = b->NextSibling()) {
+        ids.push_back(b->Id());
+        EXPECT_EQ(b->TypeCode(), gui_type::kBitmapButton) << b->Id();
+        EXPECT_EQ(geo::Width(b->bounds), c.width) << b->Id();
+        EXPECT_EQ(geo::Height(b->bounds), c.height) << b->Id();
+      }
+      std::sort(ids.begin(), ids.end());
+      std::vector<std::uint16_t> expected = c.pages[page];
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(ids, expected) << c.width << " page " << page;
+    }
+  }
 }
 
 TEST_F(ConicsWindowTest, LeavingThePaneSavesAndABroadcastReloads) {
