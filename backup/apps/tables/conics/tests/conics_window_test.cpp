@@ -20,10 +20,12 @@
 #include "backup/framework/windows/app_tool_bar.h"
 #include "backup/framework/windows/app_window_factory.h"
 #include "backup/matheditor/edit/math_edit.h"
+#include "backup/memstore/messages/language.h"
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/memstore/text/calc_string.h"
 #include "backup/widgets/buttons.h"
 #include "backup/widgets/gui_root.h"
+#include "backup/widgets/menu.h"
 #include "backup/widgets/tests/kit_fixture.h"
 #include "backup/widgets/widget_geometry.h"
 #include "testing/app_kit_fixture.h"
@@ -127,6 +129,13 @@ TEST_F(ConicsWindowTest, DrawOpensTheGraphWindowThatDrawsTheConic) {
   Click(graph, kConicsFocus);
   EXPECT_EQ(graph->Mode(), kGraphModeConics);
   EXPECT_NEAR(graphtest::D(graph->Point().x), std::sqrt(5.0), 1e-10);
+  // During the analysis the bar still ends with the picture menu.
+  ASSERT_NE(graph->MenuBar(), nullptr);
+  MenuItem* last = nullptr;
+  for (Widget* i = graph->MenuBar()->FirstChild(); i != nullptr; i = i->NextSibling()) last = dynamic_cast<MenuItem*>(i);
+  ASSERT_NE(last, nullptr);
+  EXPECT_STREQ(last->Text(), SysMessageText(110));
+  for (int entry : {673, 669, 670}) EXPECT_NE(last->FindInSubmenu(SysMessageText(entry)), nullptr) << entry;
   GuiMessage right = GuiMessage::Key(609, 0);
   right.target = graph;
   graph->Message(right);
