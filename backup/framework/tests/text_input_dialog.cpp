@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "backup/framework/tests/framework_fixture.h"
@@ -113,6 +114,50 @@ TEST_F(TextInputDialogTest, TheFieldLimitCountsBytesSoTwoByteCharactersFitTheBuf
   GuiMessage ok(GuiMessage::SignalType(gui_id::kOk, gui_signal::kClicked), &dialog);
   dialog.Message(ok);
   EXPECT_STREQ(buffer, dialog.Field()->Text());
+}
+
+TEST_F(TextInputDialogTest, ACharacterLimitCountsATwoByteCharacterOnceAndTheCopyNeverSplitsOne) {
+  std::string twoByte;  // 101 two-byte characters, one more than the limit
+  for (int i = 0; i < 101; ++i) twoByte += "\xEC\x41";
+  struct Case {
+    const char* name;
+    std::string typed;
+    std::uint16_t maxLength;
+    std::size_t fieldBytes;
+    std::size_t copiedBytes;
+  };
+  const Case cases[] = {
+      {"two-byte characters stop at 100 characters", twoByte, 203, 200, 200},
+      {"single bytes stop at 100 characters", std::string(150, 'a'), 203, 100, 100},
+      {"a mixed text one character over", "A" + twoByte.substr(0, 196) + "BC", 203, 198, 198},
+      // A buffer smaller than the characters allow: the copy stops before
+      // the character that does not fit.
+      {"a short buffer", twoByte.substr(0, 10), 5, 10, 4},
+  };
+  for (const Case& c : cases) {
+    std::vector<char> result(c.maxLength + 1u, '\0');
+    TextInputDialog dialog("Input Text", "", result.data(), c.maxLength, dialog_mode::kLeaveKeyboard, 100);
+    dialog.Field()->SetText(c.typed.c_str());
+    EXPECT_EQ(std::strlen(dialog.Field()->Text()), c.fieldBytes) << c.name;
+    GuiMessage ok(GuiMessage::SignalType(gui_id::kOk, gui_signal::kClicked), &dialog);
+    dialog.Message(ok);
+    EXPECT_EQ(std::strlen(result.data()), c.copiedBytes) << c.name;
+    EXPECT_EQ(std::string(result.data()), c.typed.substr(0, c.copiedBytes)) << c.name;
+  }
+}
+
+TEST_F(TextInputDialogTest, AFieldAtItsCharacterLimitTakesNoFurtherKey) {
+  char result[204] = {};
+  TextInputDialog dialog("Input Text", "", result, 203, dialog_mode::kLeaveKeyboard, 100);
+  std::string full;
+  for (int i = 0; i < 99; ++i) full += "\xEC\x42";
+  dialog.Field()->SetText(full.c_str());
+  dialog.Field()->Select(198, 198);
+  dialog.Field()->Key(0xEC43);  // the hundredth character fits
+  EXPECT_EQ(std::strlen(dialog.Field()->Text()), 200u);
+  dialog.Field()->Key('x');  // a hundred and first does not
+  EXPECT_EQ(std::strlen(dialog.Field()->Text()), 200u);
+  EXPECT_EQ(std::strchr(dialog.Field()->Text(), 'x'), nullptr);
 }
 
 }  // namespace

@@ -106,6 +106,53 @@ TEST_F(ToolBarTest, AddedButtonsGoToPageZeroAsToolButtonsInARow) {
   delete second;
 }
 
+// A window that sizes its own buttons: they keep the bitmap button's type
+// and take the given size on both pages, and a chooser between them takes
+// their height; the default shape stays the framework's tool button.
+TEST_F(ToolBarTest, AWindowsOwnButtonShapeSizesTheButtonsAndTheChooserOnBothPages) {
+  static const ChoiceRecord table[] = {{&Icon(), 1}, {&Icon(), 2}, {nullptr, 0}};
+  struct Case {
+    ToolButtonShape shape;
+    int width;
+    int height;
+    std::uint8_t type;
+  };
+  const int barHeight = bar->client.bottom - bar->client.top + 1;
+  const Case cases[] = {
+      {ToolButtonShape{}, 22, barHeight, app_type::kToolButton},
+      {ToolButtonShape{21, 15, gui_type::kBitmapButton}, 21, 15, gui_type::kBitmapButton},
+      {ToolButtonShape{22, 16, gui_type::kBitmapButton}, 22, 16, gui_type::kBitmapButton},
+  };
+  for (const Case& c : cases) {
+    auto* own = new AppToolBar(R(40, 15, 158, 30));
+    owner->Add(own, 1);
+    own->SetButtonShape(c.shape);
+    BitmapButton* first = Button(1);
+    own->AddToRow(first, 0);
+    Rect r = R(0, 0, 5, 5);
+    auto* chooser = new ChoiceBox(&r, table, 2, 0, 0, gui_button::kEnabled);
+    own->AddToRow(chooser, 0);
+    BitmapButton* last = Button(2);
+    own->AddToRow(last, 0);
+    BitmapButton* second = Button(3);
+    own->AddToPage(second, 0, 1);
+    for (BitmapButton* b : {first, last, second}) {
+      EXPECT_EQ(b->TypeCode(), c.type) << c.width << "x" << c.height;
+      EXPECT_EQ(b->bounds.right - b->bounds.left + 1, c.width) << c.width << "x" << c.height;
+      EXPECT_EQ(b->bounds.bottom - b->bounds.top + 1, c.height) << c.width << "x" << c.height;
+      EXPECT_EQ(b->bounds.top, own->client.top);
+      EXPECT_FALSE(b->HasStatus(gui_status::kSelectable));
+    }
+    EXPECT_EQ(chooser->TypeCode(), app_type::kChoiceBox);
+    EXPECT_EQ(chooser->bounds.left, first->bounds.right);
+    EXPECT_EQ(chooser->bounds.bottom - chooser->bounds.top + 1, c.height);
+    EXPECT_EQ(last->bounds.left, chooser->bounds.right);
+    EXPECT_EQ(second->bounds.left, own->Page(1)->bounds.left);
+    owner->Remove(own, 0);
+    delete own;
+  }
+}
+
 TEST_F(ToolBarTest, HidingThePagesLeavesAnEmptyBarWithAGreyedButton) {
   bar->AddToRow(Button(1), 0);
   bar->HidePages();

@@ -18,6 +18,18 @@ constexpr std::uint16_t kOkClicked = GuiMessage::SignalType(gui_id::kOk, gui_sig
 constexpr std::uint16_t kFieldEnter =
     GuiMessage::SignalType(TextInputDialog::kFieldId, gui_signal::kEnter);
 
+// Bytes of text that fit in limit bytes without splitting a two-byte
+// character.
+std::size_t WholeCharacterBytes(const char* text, std::size_t limit) {
+  std::size_t i = 0;
+  while (text[i] != '\0') {
+    const std::size_t size = GuiIsLeadByte(static_cast<std::uint8_t>(text[i])) && text[i + 1] != '\0' ? 2 : 1;
+    if (i + size > limit) break;
+    i += size;
+  }
+  return i;
+}
+
 const char* Caption(int number) {
   const char* text = SysMessageText(number);
   return text != nullptr ? text : "";
@@ -26,7 +38,7 @@ const char* Caption(int number) {
 }  // namespace
 
 TextInputDialog::TextInputDialog(const char* title, const char* prompt, char* result, std::uint16_t maxLength,
-                                 int keyboardMode)
+                                 int keyboardMode, std::uint16_t maxChars)
     : DialogWindow(0, 1, title, nullptr, 2, keyboardMode), result_(result), maxLength_(maxLength) {
   InitClient();
   const Rect c = client;
@@ -38,7 +50,8 @@ TextInputDialog::TextInputDialog(const char* title, const char* prompt, char* re
   }
   field_ = new (std::nothrow) EditString(Rect{static_cast<std::int16_t>(fieldLeft), static_cast<std::int16_t>(c.top + 11),
                                               static_cast<std::int16_t>(c.right - 5), static_cast<std::int16_t>(c.top + 24)},
-                                         result_ != nullptr ? result_ : "", kFieldId, 0x0102, maxLength, 1);
+                                         result_ != nullptr ? result_ : "", kFieldId, 0x0102,
+                                         maxChars != 0 ? maxChars : maxLength, maxChars != 0 ? 0 : 1);
   auto* ok = new (std::nothrow) TextButton(Rect{static_cast<std::int16_t>(c.left + 30), static_cast<std::int16_t>(c.bottom - 15),
                                                 static_cast<std::int16_t>(c.left + 69), static_cast<std::int16_t>(c.bottom - 3)},
                                            Caption(kOkCaption), gui_id::kOk, 0x8080);
@@ -58,9 +71,9 @@ std::uint16_t TextInputDialog::Message(GuiMessage& m) {
   if (m.type == kOkClicked) {
     if (!hasText) return 0;
     if (result_ != nullptr) {
-      // The field's limit counts bytes: its text always fits, and the copy
-      // is bounded all the same.
-      const std::size_t n = std::min<std::size_t>(std::strlen(field_->Text()), maxLength_);
+      // A limit in characters does not bound the bytes: the copy is cut
+      // at the buffer's size, never inside a character.
+      const std::size_t n = WholeCharacterBytes(field_->Text(), maxLength_);
       std::memcpy(result_, field_->Text(), n);
       result_[n] = '\0';
     }

@@ -15,9 +15,13 @@ class TextInputDialog : public DialogWindow {
   static constexpr std::uint16_t kFieldId = 3002;
 
   // The buffer holds the default text and receives the answer; it must
-  // have room for maxLength bytes and a terminator. The field's limit
-  // counts bytes, so a text of two-byte characters still fits.
-  TextInputDialog(const char* title, const char* prompt, char* result, std::uint16_t maxLength, int keyboardMode);
+  // have room for maxLength bytes and a terminator. Without maxChars the
+  // field's limit counts bytes, so a text of two-byte characters still
+  // fits; with it the field takes at most that many characters (a
+  // two-byte character counts once) and the answer is still cut to
+  // maxLength bytes at a whole character.
+  TextInputDialog(const char* title, const char* prompt, char* result, std::uint16_t maxLength, int keyboardMode,
+                  std::uint16_t maxChars = 0);
 
   std::uint16_t Message(GuiMessage& message) override;
 

@@ -87,6 +87,12 @@ Widget* AppToolBar::Remove(Widget* child, int draw) {
 
 void AppToolBar::AddToRow(Widget* child, int flag) { AddToPage(child, flag, 0); }
 
+void AppToolBar::SetButtonShape(const ToolButtonShape& shape) {
+  AppPanel::SetButtonShape(shape);
+  if (page0_ != nullptr) page0_->SetButtonShape(shape);
+  if (page1_ != nullptr) page1_->SetButtonShape(shape);
+}
+
 void AppToolBar::AddToPage(Widget* child, int flag, int page) {
   AppPanel* target = Page(page);
   if (child == nullptr || target == nullptr) return;

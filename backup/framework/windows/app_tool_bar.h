@@ -26,6 +26,9 @@ class AppToolBar : public AppPanel {
   void AddToRow(Widget* child, int flag) override;
   void ResetChoiceBoxes() override;
 
+  // The shape of the bitmap buttons added to either page from now on (a
+  // window that sizes its own buttons sets it before adding them).
+  void SetButtonShape(const ToolButtonShape& shape) override;
   // Page 0 or 1; other page numbers and null do nothing.
   void AddToPage(Widget* child, int flag, int page);
   // 0 when the page has no child; otherwise 1 (also when already shown).

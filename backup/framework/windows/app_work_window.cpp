@@ -49,15 +49,16 @@ std::uint16_t AppPanel::Message(GuiMessage& message) {
 void AppPanel::AddToRow(Widget* child, int flag) {
   if (child == nullptr) return;
   client = bounds;
-  if (child->TypeCode() == gui_type::kBitmapButton) child->SetTypeCode(app_type::kToolButton);
-  if (child->TypeCode() == app_type::kToolButton) {
+  const ToolButtonShape& shape = buttonShape_;
+  if (child->TypeCode() == gui_type::kBitmapButton || child->TypeCode() == app_type::kToolButton) {
+    child->SetTypeCode(shape.typeCode);
     child->status &= static_cast<std::uint16_t>(~gui_status::kSelectable);
-    child->bounds = Rect{0, 0, 21, 14};
+    child->bounds = Rect{0, 0, static_cast<std::int16_t>(shape.width - 1), 14};
   }
   const Rect extent = ChildrenExtent(this);
   Rect r = child->bounds;
   r.Offset(extent.right - r.left, extent.top - r.top);
-  r.bottom = bounds.bottom;
+  r.bottom = shape.height > 0 ? static_cast<std::int16_t>(r.top + shape.height - 1) : bounds.bottom;
   child->Resize(r);
   Window::Add(child, flag);
 }

@@ -26,6 +26,17 @@ inline constexpr std::uint8_t kMathEdit = 80;
 inline constexpr std::uint8_t kEditType165 = 165;
 }  // namespace app_type
 
+// How a row of tool buttons shapes a bitmap button added to it: the
+// button's size in pixels and the type code it takes. A height of 0 is the
+// row's own height; a set height applies to every child of the row, so a
+// chooser keeps the buttons' size. The default is the framework's own
+// tool button.
+struct ToolButtonShape {
+  std::int16_t width = 22;
+  std::int16_t height = 0;
+  std::uint8_t typeCode = app_type::kToolButton;
+};
+
 // Framework command messages.
 namespace app_msg {
 inline constexpr std::uint16_t kStateChanged = 3841;
@@ -59,10 +70,16 @@ class AppPanel : public Window {
   virtual void OnPointerMove(int, int) {}
   virtual std::uint16_t OnKey(GuiMessage& message) { return Window::Message(message); }
   // Adds a child to the right of the present ones, as in a tool bar; a
-  // bitmap button becomes a 22 x 15 tool button.
+  // bitmap button takes the row's button shape (by default a tool button
+  // 22 wide and as high as the row).
   virtual void AddToRow(Widget* child, int flag);
+  virtual void SetButtonShape(const ToolButtonShape& shape) { buttonShape_ = shape; }
+  const ToolButtonShape& ButtonShape() const { return buttonShape_; }
   // Every direct child that is a choice box goes back to its first choice.
   virtual void ResetChoiceBoxes();
+
+ private:
+  ToolButtonShape buttonShape_;
 };
 
 class AppWorkWindow;

@@ -109,6 +109,7 @@ ConicsGraphWindow::ConicsGraphWindow(const Rect& pane, AppMainWindow* main) : Gr
 AppToolBar* ConicsGraphWindow::CreateToolBar() {
   AppToolBar* bar = AppWorkWindow::CreateToolBar();
   if (bar == nullptr) return nullptr;
+  bar->SetButtonShape(ToolButtonShape{22, 16, gui_type::kBitmapButton});
   const std::uint16_t first[] = {211, 1905, 3008, 3035, 3012, 3039, 3098};
   for (std::uint16_t id : first) bar->AddToPage(new BitmapButton(0, 0, &ConicsIconPicture(id), id, 0x8000, 1), 0, 0);
   bar->AddToPage(new BitmapButton(0, 0, &ConicsIconPicture(1904), 1904, 0x8000, 1), 0, 1);

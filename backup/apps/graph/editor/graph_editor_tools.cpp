@@ -143,6 +143,7 @@ void AddButton(AppToolBar* bar, const Picture& picture, int id) {
 
 ChoiceBox* GraphEditorAddTools(AppToolBar* bar, int kindIndex) {
   if (bar == nullptr) return nullptr;
+  bar->SetButtonShape(ToolButtonShape{21, 15, gui_type::kBitmapButton});
   const Art& art = TheArt();
   AddButton(bar, art.draw, 3097);
   AddButton(bar, art.table, 3102);

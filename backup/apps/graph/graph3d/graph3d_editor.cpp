@@ -452,8 +452,9 @@ const MenuFullItem* Graph3DEditorWindow::MenuPart() { return kEditorMenus3D; }
 AppToolBar* Graph3DEditorWindow::CreateToolBar() {
   AppToolBar* bar = AppWorkWindow::CreateToolBar();
   if (bar == nullptr) return bar;
+  bar->SetButtonShape(ToolButtonShape{21, 15, gui_type::kBitmapButton});
   for (std::uint16_t id : kEditorTools3D) {
-    auto* button = new (std::nothrow) BitmapButton(0, 0, &GraphIconPicture(id), id, gui_button::kEnabled, 1);
+    auto* button = new (std::nothrow) BitmapButton(0, 0, &GraphIconPicture(id, 19, 13), id, gui_button::kEnabled, 1);
     if (button != nullptr) bar->AddToPage(button, 0, 0);
   }
   return bar;

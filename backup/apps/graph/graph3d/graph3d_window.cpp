@@ -47,8 +47,10 @@ constexpr std::uint16_t kEditLineCapacity = 3072;
 constexpr int kFrameFlag = 28;
 constexpr int kWindowPolarFlag = 27;
 constexpr std::uint16_t kMessageLabelId = 2500;
-// A typed text: at most 100 characters of up to two bytes.
-constexpr std::uint16_t kTextBytes = 200;
+// A typed text: a 204-byte buffer, at most 100 characters of up to two
+// bytes.
+constexpr std::uint16_t kTextBufferBytes = 204;
+constexpr std::uint16_t kTextCharacters = 100;
 
 bool IsClickSignal(const GuiMessage& m) {
   return m.type >= 136 && (m.type - 136) % 16 == 0 && (m.type - 136) / 16 == m.code;
@@ -417,8 +419,9 @@ bool Graph3DWindow::AskPoint(int key, BcdReal* x, BcdReal* y) {
 // Text on the picture.
 
 void Graph3DWindow::StartText() {
-  char buffer[kTextBytes + 4] = {};
-  auto* dialog = new (std::nothrow) TextInputDialog(SysMessageText(893), "", buffer, kTextBytes, 0);
+  char buffer[kTextBufferBytes] = {};
+  auto* dialog =
+      new (std::nothrow) TextInputDialog(SysMessageText(893), "", buffer, kTextBufferBytes - 1, 0, kTextCharacters);
   if (dialog == nullptr) return;
   GuiGetRoot()->Add(dialog, 1);
   const bool ok = dialog->RunModalAndDestroy() == gui_id::kOk;

@@ -17,6 +17,7 @@
 #include "backup/shell/shell_break.h"
 #include "backup/widgets/buttons.h"
 #include "backup/widgets/message_queue.h"
+#include "backup/widgets/widget_geometry.h"
 #include <functional>
 #include "backup/apps/graph/window/graph_window.h"
 #include "backup/framework/windows/app_window_factory.h"
@@ -389,6 +390,18 @@ TEST_F(GraphEditorTest, TheToolBarHoldsTheToolsAndTheTypeSelectorFollowsTheKind)
   ChoiceBox* type = w->TypeSelector();
   ASSERT_NE(type, nullptr);
   EXPECT_EQ(type->CurrentIndex(), 2);
+  // Bitmap buttons of 21 x 15 with 19 x 13 pictures; the selector as high.
+  for (Widget* c = w->ToolBar()->Page(0)->FirstChild(); c != nullptr; c = c->NextSibling()) {
+    EXPECT_EQ(geo::Height(c->bounds), 15) << c->Id();
+    if (c == type) continue;
+    auto* button = dynamic_cast<BitmapButton*>(c);
+    ASSERT_NE(button, nullptr) << c->Id();
+    EXPECT_EQ(button->TypeCode(), gui_type::kBitmapButton) << c->Id();
+    EXPECT_EQ(geo::Width(button->bounds), 21) << c->Id();
+    ASSERT_NE(button->Bitmap(), nullptr) << c->Id();
+    EXPECT_EQ(button->Bitmap()->width, 19) << c->Id();
+    EXPECT_EQ(button->Bitmap()->height, 13) << c->Id();
+  }
   // Choosing x= on the selector (its signal carries the kind's id).
   type->Select(3);
   GuiMessage chosen(static_cast<std::uint16_t>(3126 * 16 + 136), w);

@@ -241,6 +241,30 @@ TEST_F(SketchWindow, TextGoesIntoThePictureAtThePointer) {
   EXPECT_EQ(w->Mode(), kGraphModeIdle);
 }
 
+// The Text tool's dialog takes 100 characters, a two-byte one counting
+// once: 101 two-byte characters keep 200 bytes, 150 letters keep 100.
+TEST_F(SketchWindow, TheTextDialogTakesAHundredCharactersOfEitherWidth) {
+  GraphWindow* w = Draw("x^2");
+  ASSERT_NE(w, nullptr);
+  std::string twoByte;
+  for (int i = 0; i < 101; ++i) twoByte += "\xEC\x41";
+  std::size_t kept[2] = {};
+  {
+    graphwindowtest::DialogRun run({[&](Widget* d) {
+      auto* dialog = dynamic_cast<TextInputDialog*>(d);
+      ASSERT_NE(dialog, nullptr);
+      dialog->Field()->SetText(twoByte.c_str());
+      kept[0] = std::strlen(dialog->Field()->Text());
+      dialog->Field()->SetText(std::string(150, 'a').c_str());
+      kept[1] = std::strlen(dialog->Field()->Text());
+      PostSignal(dialog, gui_id::kCancel, gui_signal::kClicked);
+    }});
+    Signal(w, 3021);
+  }
+  EXPECT_EQ(kept[0], 200u);
+  EXPECT_EQ(kept[1], 100u);
+}
+
 // The text's top row is the pointer's row less the height of font 6, so
 // its glyph rows end just above the pointer: every pixel the tool adds is
 // one of the glyph's, at that place.

@@ -33,6 +33,7 @@
 #include "backup/framework/windows/app_main_window.h"
 #include "backup/framework/windows/app_window_factory.h"
 #include "backup/link/fonts/kit_glyph_source.h"
+#include "backup/memstore/messages/language.h"
 #include "backup/memstore/variables/mcs_list_items.h"
 #include "backup/widgets/calc_screen.h"
 #include "backup/widgets/tests/kit_fixture.h"
@@ -147,11 +148,57 @@ TEST_F(GraphWindowTest, MenusFollowTheDrawnGraphsAndTheIconBarHasTwoPages) {
   ASSERT_NE(bar, nullptr);
   for (int page = 0; page < 2; ++page) {
     std::vector<std::uint16_t> ids;
-    for (Widget* c = bar->Page(page)->FirstChild(); c != nullptr; c = c->NextSibling()) ids.push_back(c->Id());
+    for (Widget* c = bar->Page(page)->FirstChild(); c != nullptr; c = c->NextSibling()) {
+      ids.push_back(c->Id());
+      // Picture buttons of 22 x 16, type code 12.
+      EXPECT_EQ(c->TypeCode(), gui_type::kBitmapButton) << c->Id();
+      EXPECT_EQ(c->bounds.right - c->bounds.left + 1, 22) << c->Id();
+      EXPECT_EQ(c->bounds.bottom - c->bounds.top + 1, 16) << c->Id();
+    }
     std::vector<std::uint16_t> expected(std::begin(kGraphIconIds[page]), std::end(kGraphIconIds[page]));
     std::sort(ids.begin(), ids.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(ids, expected) << page;
+  }
+}
+
+// In every mode (trace, G-Solve, an integral, the sketch tools, Modify,
+// pan, box, distance) the main window shows the graph window's own bar:
+// the main menu, Edit, Zoom, Analysis and, at its right end, the picture
+// menu (message 110) with Store Picture, Recall Picture and ReDraw.
+TEST_F(GraphWindowTest, EveryModeKeepsTheMenuBarWithThePictureMenuAtItsRightEnd) {
+  GraphWindow* w = Draw();
+  ASSERT_NE(w, nullptr);
+  const std::vector<std::string> captions = {SysMessageText(39), SysMessageText(41), SysMessageText(682),
+                                             SysMessageText(759), SysMessageText(110)};
+  const auto shownBar = [&]() -> Widget* {
+    for (Widget* c = main->FirstChild(); c != nullptr; c = c->NextSibling()) {
+      if (c->TypeCode() == gui_type::kMenuBar) return c;
+    }
+    return nullptr;
+  };
+  const struct {
+    int command;
+    int mode;
+  } cases[] = {{0, kGraphModeIdle}, {3008, 5}, {3060, 7}, {3069, 5}, {3019, 9}, {3022, 5},
+               {3007, 30},          {3012, 1}, {3035, 3}, {3073, 32}};
+  for (const auto& c : cases) {
+    if (c.command != 0) Signal(w, c.command);
+    Settle();
+    EXPECT_EQ(w->Mode(), c.mode) << c.command;
+    Widget* bar = shownBar();
+    ASSERT_NE(bar, nullptr) << c.command;
+    EXPECT_EQ(bar, w->MenuBar()) << c.command;
+    std::vector<std::string> shown;
+    MenuItem* last = nullptr;
+    for (Widget* i = bar->FirstChild(); i != nullptr; i = i->NextSibling()) {
+      last = dynamic_cast<MenuItem*>(i);
+      shown.push_back(last != nullptr && last->Text() != nullptr ? last->Text() : "?");
+    }
+    EXPECT_EQ(shown, captions) << c.command;
+    ASSERT_NE(last, nullptr);
+    for (int entry : {673, 669, 670}) EXPECT_NE(last->FindInSubmenu(SysMessageText(entry)), nullptr) << entry;
+    Key(w, 27);
   }
 }
 

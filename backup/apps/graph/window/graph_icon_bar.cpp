@@ -12,9 +12,8 @@
 
 namespace {
 
-constexpr int kWidth = 20;
-constexpr int kHeight = 12;
-constexpr int kRowBytes = (kWidth + 7) / 8;
+constexpr int kIconWidth = 20;
+constexpr int kIconHeight = 12;
 
 // Five rows of three pixels per letter, bit 2 leftmost.
 const std::map<char, std::array<std::uint8_t, 5>>& Alphabet() {
@@ -73,12 +72,13 @@ struct Icon {
 };
 
 // The name centred, four pixels a letter.
-Icon MakeIcon(const char* name) {
+Icon MakeIcon(const char* name, int width, int height) {
   Icon icon;
-  icon.pixels.assign(static_cast<std::size_t>(kRowBytes * kHeight), 0);
+  const int rowBytes = (width + 7) / 8;
+  icon.pixels.assign(static_cast<std::size_t>(rowBytes * height), 0);
   const int count = static_cast<int>(std::strlen(name));
-  const int left = (kWidth - (count * 4 - 1)) / 2;
-  const int top = (kHeight - 5) / 2;
+  const int left = (width - (count * 4 - 1)) / 2;
+  const int top = (height - 5) / 2;
   for (int i = 0; i < count; ++i) {
     const auto found = Alphabet().find(name[i]);
     if (found == Alphabet().end()) continue;
@@ -86,28 +86,32 @@ Icon MakeIcon(const char* name) {
       for (int b = 0; b < 3; ++b) {
         if ((found->second[static_cast<std::size_t>(r)] & (4 >> b)) == 0) continue;
         const int x = left + i * 4 + b;
-        icon.pixels[static_cast<std::size_t>((top + r) * kRowBytes + x / 8)] |= static_cast<std::uint8_t>(0x80u >> (x % 8));
+        if (x < 0 || x >= width) continue;
+        icon.pixels[static_cast<std::size_t>((top + r) * rowBytes + x / 8)] |= static_cast<std::uint8_t>(0x80u >> (x % 8));
       }
     }
   }
   icon.bitmap.bitsPerPixel = 1;
-  icon.bitmap.width = kWidth;
-  icon.bitmap.height = kHeight;
+  icon.bitmap.width = static_cast<std::uint16_t>(width);
+  icon.bitmap.height = static_cast<std::uint16_t>(height);
   return icon;
 }
 
 }  // namespace
 
-const GuiBitmap& GraphIconPicture(std::uint16_t id) {
-  static std::map<std::uint16_t, Icon> icons;
-  auto [it, made] = icons.try_emplace(id);
-  if (made) it->second = MakeIcon(NameOf(id));
+const GuiBitmap& GraphIconPicture(std::uint16_t id) { return GraphIconPicture(id, kIconWidth, kIconHeight); }
+
+const GuiBitmap& GraphIconPicture(std::uint16_t id, int width, int height) {
+  static std::map<std::array<int, 3>, Icon> icons;
+  auto [it, made] = icons.try_emplace(std::array<int, 3>{id, width, height});
+  if (made) it->second = MakeIcon(NameOf(id), width, height);
   it->second.bitmap.pixels = it->second.pixels.data();
   return it->second.bitmap;
 }
 
 void GraphFillIconBar(AppToolBar* bar) {
   if (bar == nullptr) return;
+  bar->SetButtonShape(ToolButtonShape{22, 16, gui_type::kBitmapButton});
   for (int page = 0; page < 2; ++page) {
     for (std::uint16_t id : kGraphIconIds[page]) {
       auto* button = new BitmapButton(0, 0, &GraphIconPicture(id), id, gui_button::kEnabled, 1);

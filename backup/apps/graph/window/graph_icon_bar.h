@@ -15,5 +15,8 @@ inline constexpr std::uint16_t kGraphIconIds[2][7] = {{3102, 3103, 208, 1905, 30
 // The picture of a button's command, also for the number table's G-Connect
 // (3109) and G-Plot (3110); a blank one for other ids.
 const GuiBitmap& GraphIconPicture(std::uint16_t id);
-// Adds the fourteen buttons to the bar's two pages.
-void GraphFillIconBar(AppToolBar* bar);
+// The same name centred in a picture of another size (the editors' buttons
+// show 19 x 13 pictures).
+const GuiBitmap& GraphIconPicture(std::uint16_t id, int width, int height);
+// Adds the fourteen buttons, 22 x 16 bitmap buttons, to the bar's two
+// pages.void GraphFillIconBar(AppToolBar* bar);

@@ -41,7 +41,10 @@ const char* SketchText(int number) {
 
 constexpr int kSketchLastColumn = 155;
 constexpr int kSketchLastRow = kGraphPictureRows - 1;
-constexpr int kSketchTextBytes = 100;
+// The typed text: a 204-byte buffer, at most 100 characters of up to two
+// bytes.
+constexpr int kSketchTextBufferBytes = 204;
+constexpr std::uint16_t kSketchTextCharacters = 100;
 constexpr int kSketchKeyEnter = 13;
 constexpr int kSketchKeyEsc = 27;
 
@@ -247,8 +250,9 @@ bool GraphWindow::SketchCommand(int id, const GuiMessage* message) {
         ShowError(code);
         return true;
       }
-      char buffer[kSketchTextBytes * 2 + 4] = {};
-      auto* dialog = new TextInputDialog(SketchText(893), SketchText(893), buffer, kSketchTextBytes, 0);
+      char buffer[kSketchTextBufferBytes] = {};
+      auto* dialog = new TextInputDialog(SketchText(893), SketchText(893), buffer, kSketchTextBufferBytes - 1, 0,
+                                         kSketchTextCharacters);
       GuiGetRoot()->Add(dialog, 1);
       if (dialog->RunModalAndDestroy() != gui_id::kOk) return true;
       sketchText_ = buffer;

@@ -105,6 +105,7 @@ std::string ConicsWindow::EquationText() const {
 AppToolBar* ConicsWindow::CreateToolBar() {
   AppToolBar* bar = AppWorkWindow::CreateToolBar();
   if (bar == nullptr) return nullptr;
+  bar->SetButtonShape(ToolButtonShape{21, 15, gui_type::kBitmapButton});
   for (std::uint16_t id : {kConicsDraw, kConicsInsertForm, kConicsFit, std::uint16_t{1905}, std::uint16_t{1904}}) {
     bar->AddToRow(new BitmapButton(0, 0, &ConicsIconPicture(id), id, 0x8000, 1), 0);
   }

@@ -164,6 +164,9 @@ std::vector<std::uint16_t> TableWindow::IconIds() const { return {3109, 3110, 20
 AppToolBar* TableWindow::CreateToolBar() {
   AppToolBar* bar = AppWorkWindow::CreateToolBar();
   if (bar == nullptr) return nullptr;
+  // The number table's picture buttons are 22 x 16 whatever the bar's
+  // height; the summary and sequence tables keep the bar's own.
+  if (variant_ == kType) bar->SetButtonShape(ToolButtonShape{22, 16, app_type::kToolButton});
   for (std::uint16_t id : IconIds()) {
     bar->AddToPage(new BitmapButton(0, 0, &GraphIconPicture(id), id, gui_button::kEnabled, 1), 0, 0);
   }

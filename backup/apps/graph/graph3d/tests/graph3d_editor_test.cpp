@@ -4,7 +4,9 @@
 // Sheet, sheet names; and the 3D View Window dialog (request 3004).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "backup/apps/graph/graph3d/graph3d_editor.h"
 #include "backup/apps/graph/graph3d/graph3d_function_items.h"
@@ -15,6 +17,7 @@
 #include "backup/core/graph_link_defaults.h"
 #include "backup/apps/graph/windows/value_widgets.h"
 #include "backup/framework/windows/app_main_window.h"
+#include "backup/framework/windows/app_tool_bar.h"
 #include "backup/matheditor/edit/math_edit.h"
 #include "backup/matheditor/edit/math_entry_box.h"
 #include "backup/shell/shell_break.h"
@@ -71,6 +74,26 @@ class Graph3DEditor : public graph3dkit::Graph3DKitTest {
     line->Message(up);
   }
 };
+
+// The tools are bitmap buttons of 21 x 15 pixels with 19 x 13 pictures.
+TEST_F(Graph3DEditor, TheToolsAreSmallBitmapButtonsInTheirOrder) {
+  Graph3DEditorWindow* w = Open();
+  ASSERT_NE(w->ToolBar(), nullptr);
+  std::vector<std::uint16_t> ids;
+  for (Widget* c = w->ToolBar()->Page(0)->FirstChild(); c != nullptr; c = c->NextSibling()) {
+    ids.push_back(c->Id());
+    auto* button = dynamic_cast<BitmapButton*>(c);
+    ASSERT_NE(button, nullptr) << c->Id();
+    EXPECT_EQ(button->TypeCode(), gui_type::kBitmapButton) << c->Id();
+    EXPECT_EQ(geo::Width(button->bounds), 21) << c->Id();
+    EXPECT_EQ(geo::Height(button->bounds), 15) << c->Id();
+    ASSERT_NE(button->Bitmap(), nullptr) << c->Id();
+    EXPECT_EQ(button->Bitmap()->width, 19) << c->Id();
+    EXPECT_EQ(button->Bitmap()->height, 13) << c->Id();
+  }
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(ids, (std::vector<std::uint16_t>{203, 1029, 1904, 3004, 3101, 3122}));
+}
 
 TEST_F(Graph3DEditor, LinesShowTheStoredSurfacesWithOneSelected) {
   ASSERT_EQ(Graph3DStoreFunction(1, "x+y", 1, nullptr), 0);

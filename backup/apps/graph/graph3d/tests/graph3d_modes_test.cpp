@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "backup/apps/graph/graph3d/graph3d_drawing.h"
@@ -224,6 +225,29 @@ TEST_F(Graph3DModes, ZCalFarOutsideTheViewSaturatesAndHides) {
   }
   EXPECT_EQ(SystemValue(kXc), 0.0);
   EXPECT_EQ(SystemValue(kZc), -1E24);
+}
+
+// The Text dialog takes 100 characters, a two-byte one counting once:
+// 101 two-byte characters keep 200 bytes, 150 letters keep 100.
+TEST_F(Graph3DModes, TheTextDialogTakesAHundredCharactersOfEitherWidth) {
+  Graph3DWindow* w = Open();
+  std::string twoByte;
+  for (int i = 0; i < 101; ++i) twoByte += "\xEC\x41";
+  std::size_t kept[2] = {};
+  {
+    DialogSteps steps({[&](Widget* d) {
+      auto* dialog = static_cast<TextInputDialog*>(d);
+      dialog->Field()->SetText(twoByte.c_str());
+      kept[0] = std::strlen(dialog->Field()->Text());
+      dialog->Field()->SetText(std::string(150, 'a').c_str());
+      kept[1] = std::strlen(dialog->Field()->Text());
+      Signal(d, gui_id::kCancel, gui_signal::kClicked);
+    }});
+    w->Command(3021);
+  }
+  EXPECT_EQ(kept[0], 200u);
+  EXPECT_EQ(kept[1], 100u);
+  EXPECT_EQ(w->Mode(), Graph3DWindow::kIdle);
 }
 
 TEST_F(Graph3DModes, TextFollowsThePointerAndLandsInThePicture) {

@@ -17,12 +17,15 @@
 #include "backup/apps/graph/windows/value_dialogs.h"
 #include "backup/apps/graph/windows/value_widgets.h"
 #include "backup/apps/tables/conics/conics_window.h"
+#include "backup/framework/windows/app_tool_bar.h"
 #include "backup/framework/windows/app_window_factory.h"
 #include "backup/matheditor/edit/math_edit.h"
+#include "backup/memstore/messages/language.h"
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/memstore/text/calc_string.h"
 #include "backup/widgets/buttons.h"
 #include "backup/widgets/gui_root.h"
+#include "backup/widgets/menu.h"
 #include "backup/widgets/tests/kit_fixture.h"
 #include "backup/widgets/widget_geometry.h"
 #include "testing/app_kit_fixture.h"
@@ -126,6 +129,13 @@ TEST_F(ConicsWindowTest, DrawOpensTheGraphWindowThatDrawsTheConic) {
   Click(graph, kConicsFocus);
   EXPECT_EQ(graph->Mode(), kGraphModeConics);
   EXPECT_NEAR(graphtest::D(graph->Point().x), std::sqrt(5.0), 1e-10);
+  // During the analysis the bar still ends with the picture menu.
+  ASSERT_NE(graph->MenuBar(), nullptr);
+  MenuItem* last = nullptr;
+  for (Widget* i = graph->MenuBar()->FirstChild(); i != nullptr; i = i->NextSibling()) last = dynamic_cast<MenuItem*>(i);
+  ASSERT_NE(last, nullptr);
+  EXPECT_STREQ(last->Text(), SysMessageText(110));
+  for (int entry : {673, 669, 670}) EXPECT_NE(last->FindInSubmenu(SysMessageText(entry)), nullptr) << entry;
   GuiMessage right = GuiMessage::Key(609, 0);
   right.target = graph;
   graph->Message(right);
@@ -144,6 +154,44 @@ TEST_F(ConicsWindowTest, DrawOpensTheGraphWindowThatDrawsTheConic) {
   Type(w, "");
   EXPECT_FALSE(w->DrawCommand());
   EXPECT_EQ(StoredSize(), 0u);
+}
+
+// The editor's five bitmap buttons are 21 x 15, the graph window's eight
+// (seven, then the Variable Manager on the second page) 22 x 16.
+TEST_F(ConicsWindowTest, EachWindowsButtonsHaveItsOwnSize) {
+  ConicsWindow* w = OpenEditor();
+  Type(w, "x^2+y^2=1");
+  ASSERT_TRUE(w->DrawCommand());
+  Settle();
+  auto* graph = static_cast<ConicsGraphWindow*>(main->OtherPane(w));
+  ASSERT_NE(graph, nullptr);
+  struct Case {
+    AppWorkWindow* window;
+    std::vector<std::vector<std::uint16_t>> pages;
+    int width;
+    int height;
+  };
+  const Case cases[] = {
+      {w, {{3098, 3099, 3100, 1905, 1904}}, 21, 15},
+      {graph, {{211, 1905, 3008, 3035, 3012, 3039, 3098}, {1904}}, 22, 16},
+  };
+  for (const Case& c : cases) {
+    ASSERT_NE(c.window->ToolBar(), nullptr);
+    for (std::size_t page = 0; page < c.pages.size(); ++page) {
+      std::vector<std::uint16_t> ids;
+      for (Widget* b = c.window->ToolBar()->Page(static_cast<int>(page))->FirstChild(); b != nullptr;
+           b = b->NextSibling()) {
+        ids.push_back(b->Id());
+        EXPECT_EQ(b->TypeCode(), gui_type::kBitmapButton) << b->Id();
+        EXPECT_EQ(geo::Width(b->bounds), c.width) << b->Id();
+        EXPECT_EQ(geo::Height(b->bounds), c.height) << b->Id();
+      }
+      std::sort(ids.begin(), ids.end());
+      std::vector<std::uint16_t> expected = c.pages[page];
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(ids, expected) << c.width << " page " << page;
+    }
+  }
 }
 
 TEST_F(ConicsWindowTest, LeavingThePaneSavesAndABroadcastReloads) {

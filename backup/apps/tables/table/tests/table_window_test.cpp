@@ -185,7 +185,12 @@ TEST_F(TableWindowTest, TheIconBarHoldsSixButtons) {
   Settle();
   ASSERT_NE(w->ToolBar(), nullptr);
   std::vector<std::uint16_t> ids;
-  for (Widget* c = w->ToolBar()->Page(0)->FirstChild(); c != nullptr; c = c->NextSibling()) ids.push_back(c->Id());
+  for (Widget* c = w->ToolBar()->Page(0)->FirstChild(); c != nullptr; c = c->NextSibling()) {
+    ids.push_back(c->Id());
+    // Picture buttons of 22 x 16.
+    EXPECT_EQ(c->bounds.right - c->bounds.left + 1, 22) << c->Id();
+    EXPECT_EQ(c->bounds.bottom - c->bounds.top + 1, 16) << c->Id();
+  }
   std::sort(ids.begin(), ids.end());
   EXPECT_EQ(ids, (std::vector<std::uint16_t>{208, 1904, 1905, 3005, 3109, 3110}));
 }
