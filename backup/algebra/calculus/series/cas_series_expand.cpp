@@ -124,20 +124,7 @@ CasNode* MultiplyFactor(CasNode* node, CasNode* factor, int n, std::uint8_t* fla
   }
   CasNode* running = TakeOperandAt(node, kTerms);
   CasNode* multiplier = TakeOperandAt(other, kTerms);
-  const CasNode* qExp = LowestExponent(running);
-  const CasNode* gExp = LowestExponent(multiplier);
-  CasNode* qShift = qExp != nullptr && CasNumberIsNegative(qExp) != 0 ? CasCopyTree(qExp) : CasNewZero();
-  CasNode* gShift = gExp != nullptr && CasNumberIsNegative(gExp) != 0 ? CasCopyTree(gExp) : CasNewZero();
-  CasShiftExponents(running, qShift);
-  CasShiftExponents(multiplier, gShift);
-  CasNode* product = CasSeriesMultiply(running, multiplier);
-  CasNode* total = CasMakeSum(qShift, gShift);
-  CasNode* limit = CasMakeDifference(Int(n), CasCopyTree(total));
-  DropAbove(product, limit);
-  CasFreeTree(limit);
-  CasNode* back = CasMakeProduct(CasNewMinusOne(), total);
-  CasShiftExponents(product, back);
-  CasFreeTree(back);
+  CasNode* product = CasSeriesMultiplyUpTo(running, multiplier, n);
   ReplaceOperandAt(node, kTerms, product);
   ReplaceOperandAt(other, kTerms, NewEmptyList());
   CasFreeTree(other);

@@ -57,10 +57,28 @@ CasNode* ConvolveUpTo(const CasNode* b, const CasNode* a, int k, bool inner) {
 }  // namespace
 
 CasNode* CasSeriesCoefficientAt(const CasNode* list, int e) {
-  CasNode* exponent = Int(e);
-  CasNode* coefficient = CasSeriesCoefficient(list, exponent);
-  CasFreeTree(exponent);
-  return coefficient;
+  Need(list != nullptr && list->opcode == kOpList);
+  if (list->count == 0) return CasNewZero();
+  CasNode* exponent = nullptr;
+  CasNode* coefficient = nullptr;
+  for (const CasOperandCell* cell = CasSeriesFirstTerm(list, &exponent, &coefficient);;
+       cell = CasSeriesNextTerm(cell, &exponent, &coefficient)) {
+    // Integer exponents compared with e as machine values, as
+    // CompareExponents orders them; a leaf for e only for other exponents.
+    int value = 0;
+    int order = 0;
+    if (SmallIntValue(exponent, &value)) {
+      order = value > e ? 1 : value < e ? -1 : 0;
+    } else {
+      CasNode* leaf = Int(e);
+      order = CompareExponents(exponent, leaf);
+      CasFreeTree(leaf);
+    }
+    if (order < 0) break;
+    if (order == 0) return CasCopyTree(coefficient);
+    if (cell == nullptr) break;
+  }
+  return CasNewZero();
 }
 
 CasNode* CasSeriesConvolve(const CasNode* b, const CasNode* a, int k) { return ConvolveUpTo(b, a, k, false); }
