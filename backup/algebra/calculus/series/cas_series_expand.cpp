@@ -180,8 +180,15 @@ CasNode* CasSeriesSum(CasNode* node, int order, std::uint8_t* flag) {
       }
     }
     CasNode* list = TermsOf(node);
-    for (const CasNode* t : Operands(TermsOf(term)))
-      CasSeriesAddTerm(list, CasCopyTree(t->u.links.first), CasCopyTree(t->u.links.cells->operand));
+    // The term's series is freed below: its exponents and coefficients are
+    // handed over rather than copied.
+    for (CasNode* t : Operands(TermsOf(term))) {
+      CasNode* exponent = t->u.links.first;
+      CasNode* coefficient = t->u.links.cells->operand;
+      t->u.links.first = nullptr;
+      t->u.links.cells->operand = nullptr;
+      CasSeriesAddTerm(list, exponent, coefficient);
+    }
     SetExpression(node, CasMakeSum(TakeOperandAt(node, kExpression), TakeOperandAt(term, kExpression)));
     ReplaceOperandAt(term, kExpression, CasNewZero());
     CasFreeTree(term);
