@@ -10,6 +10,7 @@
 #include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
+#include "backup/algebra/simplify/canonical/cas_canonical_util.h"
 #include "backup/algebra/simplify/canonical/cas_product.h"
 #include "backup/algebra/simplify/canonical/cas_sum.h"
 
@@ -241,6 +242,7 @@ namespace {
 struct SmallExponentTerms {
   std::vector<int> exponents;
   std::vector<const CasNode*> coefficients;
+  std::vector<CasNode**> slots;  // where each coefficient is held
 };
 
 bool ReadSmallExponentTerms(const CasNode* list, SmallExponentTerms* terms) {
@@ -251,6 +253,7 @@ bool ReadSmallExponentTerms(const CasNode* list, SmallExponentTerms* terms) {
     if (!SmallIntValue(ExponentOf(term), &e)) return false;
     terms->exponents.push_back(e);
     terms->coefficients.push_back(CoefficientOf(term));
+    terms->slots.push_back(&term->u.links.cells->operand);
   }
   return true;
 }
@@ -309,7 +312,17 @@ CasNode* CasSeriesMultiplySmallExponents(CasNode* a, CasNode* b, int limit) {
     for (std::size_t j = 0; j < tb.exponents.size(); ++j) {
       const int e = ta.exponents[i] + tb.exponents[j];
       if (e > limit && skipDropped) continue;
-      CasNode* product = CasMakeProductOfCopies(ta.coefficients[i], tb.coefficients[j]);
+      const CasNode* ca = ta.coefficients[i];
+      const CasNode* cb = tb.coefficients[j];
+      CasNode* product = nullptr;
+      if (i + 1 == ta.exponents.size() && !cas::canon::IsExactRationalPair(ca, cb)) {
+        // b's coefficient is used for the last time and its list is freed
+        // below: it goes into the product itself where a copy would.
+        *tb.slots[j] = nullptr;
+        product = CasMakeProduct(CasCopyTree(ca), const_cast<CasNode*>(cb));
+      } else {
+        product = CasMakeProductOfCopies(ca, cb);
+      }
       CasNode*& sum = sums[static_cast<std::size_t>(e - low)];
       if (sum == nullptr) {
         sum = CasMakeSumWithZero(product);
