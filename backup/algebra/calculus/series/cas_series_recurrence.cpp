@@ -16,49 +16,10 @@ using namespace cas::series;
 
 namespace {
 
-CasNode* ConvolveUpTo(const CasNode* b, const CasNode* a, int k, bool inner) {
-  // Null stands for the starting 0 until a term is added to it; 0 + term
-  // is worked out as the sum would (a zero term keeps the 0) without
-  // building the 0.
-  CasNode* sum = nullptr;
-  for (const CasNode* term : Operands(a)) {
-    const CasNode* exponent = term->u.links.first;
-    if (exponent->opcode != kOpInteger) continue;
-    const int j = SmallIntOf(exponent);
-    if (j <= 0 || j > k || (inner && j == k)) continue;
-    CasNode* bk = CasSeriesCoefficientAt(b, k - j);
-    if (bk->opcode == kOpInteger && CasIsZero(bk) != 0) {
-      CasFreeTree(bk);
-      continue;
-    }
-    // j times the coefficient; an exact one is not copied for it.
-    const CasNode* coefficient = term->u.links.cells->operand;
-    CasNode* weighted = Int(j);
-    if (coefficient->opcode == kOpInteger || coefficient->opcode == kOpFraction) {
-      CasNode* weight = weighted;
-      weighted = CasMakeProductOfCopies(weight, coefficient);
-      CasFreeTree(weight);
-    } else {
-      weighted = SeriesMul(weighted, CasCopyTree(coefficient));
-    }
-    CasNode* product = SeriesMul(weighted, bk);
-    if (sum != nullptr) {
-      sum = SeriesAdd(sum, product);
-    } else if (CasIsZero(product) != 0) {
-      CasCheckBreak();
-      CasFreeTree(product);
-    } else {
-      sum = CasMakeSumWithZero(product);
-    }
-  }
-  return sum != nullptr ? sum : CasNewZero();
-}
-
-}  // namespace
-
-CasNode* CasSeriesCoefficientAt(const CasNode* list, int e) {
+// The coefficient of exponent e, borrowed; null when the list has none.
+const CasNode* CoefficientAtOrNull(const CasNode* list, int e) {
   Need(list != nullptr && list->opcode == kOpList);
-  if (list->count == 0) return CasNewZero();
+  if (list->count == 0) return nullptr;
   CasNode* exponent = nullptr;
   CasNode* coefficient = nullptr;
   for (const CasOperandCell* cell = CasSeriesFirstTerm(list, &exponent, &coefficient);;
@@ -75,15 +36,88 @@ CasNode* CasSeriesCoefficientAt(const CasNode* list, int e) {
       CasFreeTree(leaf);
     }
     if (order < 0) break;
-    if (order == 0) return CasCopyTree(coefficient);
+    if (order == 0) return coefficient;
     if (cell == nullptr) break;
   }
-  return CasNewZero();
+  return nullptr;
 }
 
-CasNode* CasSeriesConvolve(const CasNode* b, const CasNode* a, int k) { return ConvolveUpTo(b, a, k, false); }
+CasNode* ConvolveUpTo(const CasNode* b, const CasNode* a, int k, bool inner, CasSeriesWeights* weights) {
+  // Null stands for the starting 0 until a term is added to it; 0 + term
+  // is worked out as the sum would (a zero term keeps the 0) without
+  // building the 0.
+  CasNode* sum = nullptr;
+  for (const CasNode* term : Operands(a)) {
+    const CasNode* exponent = term->u.links.first;
+    if (exponent->opcode != kOpInteger) continue;
+    const int j = SmallIntOf(exponent);
+    if (j <= 0 || j > k || (inner && j == k)) continue;
+    const CasNode* bk = CoefficientAtOrNull(b, k - j);
+    if (bk == nullptr || (bk->opcode == kOpInteger && CasIsZero(bk) != 0)) continue;
+    // The product of copies is the product of j A_j and B_(k-j) as made
+    // afresh, without copying either for it.
+    CasNode* product = CasMakeProductOfCopies(weights->For(j, term->u.links.cells->operand), bk);
+    if (sum != nullptr) {
+      sum = SeriesAdd(sum, product);
+    } else if (CasIsZero(product) != 0) {
+      CasCheckBreak();
+      CasFreeTree(product);
+    } else {
+      sum = CasMakeSumWithZero(product);
+    }
+  }
+  return sum != nullptr ? sum : CasNewZero();
+}
 
-CasNode* CasSeriesConvolveInner(const CasNode* b, const CasNode* a, int k) { return ConvolveUpTo(b, a, k, true); }
+CasNode* ConvolveOnce(const CasNode* b, const CasNode* a, int k, bool inner) {
+  CasSeriesWeights weights;
+  CasNode* sum = ConvolveUpTo(b, a, k, inner, &weights);
+  weights.Free();
+  return sum;
+}
+
+}  // namespace
+
+CasNode* CasSeriesCoefficientAt(const CasNode* list, int e) {
+  const CasNode* coefficient = CoefficientAtOrNull(list, e);
+  return coefficient != nullptr ? CasCopyTree(coefficient) : CasNewZero();
+}
+
+const CasNode* CasSeriesWeights::For(int j, const CasNode* coefficient) {
+  if (static_cast<std::size_t>(j) >= made_.size()) made_.resize(static_cast<std::size_t>(j) + 1);
+  Made& slot = made_[static_cast<std::size_t>(j)];
+  if (slot.weighted != nullptr && slot.coefficient == coefficient) return slot.weighted;
+  CasFreeTree(slot.weighted);
+  slot.weighted = nullptr;
+  // j times the coefficient; an exact one is not copied for it.
+  CasNode* weighted = Int(j);
+  if (coefficient->opcode == kOpInteger || coefficient->opcode == kOpFraction) {
+    CasNode* weight = weighted;
+    weighted = CasMakeProductOfCopies(weight, coefficient);
+    CasFreeTree(weight);
+  } else {
+    weighted = SeriesMul(weighted, CasCopyTree(coefficient));
+  }
+  slot = {coefficient, weighted};
+  return weighted;
+}
+
+void CasSeriesWeights::Free() {
+  for (Made& slot : made_) CasFreeTree(slot.weighted);
+  made_.clear();
+}
+
+CasNode* CasSeriesConvolve(const CasNode* b, const CasNode* a, int k) { return ConvolveOnce(b, a, k, false); }
+
+CasNode* CasSeriesConvolveInner(const CasNode* b, const CasNode* a, int k) { return ConvolveOnce(b, a, k, true); }
+
+CasNode* CasSeriesConvolve(const CasNode* b, const CasNode* a, int k, CasSeriesWeights* weights) {
+  return ConvolveUpTo(b, a, k, false, weights);
+}
+
+CasNode* CasSeriesConvolveInner(const CasNode* b, const CasNode* a, int k, CasSeriesWeights* weights) {
+  return ConvolveUpTo(b, a, k, true, weights);
+}
 
 CasNode* CasTidyCoefficient(CasNode* t) {
   if (t == nullptr || CasTreeHasOpcode(t, kOpFraction) == 0 || CasCountNodes(t) > 100) return t;

@@ -1,18 +1,23 @@
 // The product of term lists at an order, worked out on machine-integer
 // exponents, against the general path (lists lowered to exponent 0,
-// multiplied term by term, cut and raised back): on generated lists the two
-// must build the same trees node for node, flags and number bytes included.
+// multiplied term by term, cut and raised back), and the recurrences'
+// convolution sums with their weights kept against the sums made afresh
+// each time: on generated lists the two must build the same trees node for
+// node, flags and number bytes included.
 
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "backup/algebra/calculus/series/cas_series_rules.h"
 #include "backup/algebra/calculus/series/cas_series_terms.h"
 #include "backup/algebra/kernel/bigint/big_int.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
+#include "backup/algebra/simplify/canonical/cas_product.h"
+#include "backup/algebra/simplify/canonical/cas_sum.h"
 
 namespace {
 
@@ -146,6 +151,82 @@ TEST_F(SeriesMultiplyPaths, TermsAboveTheOrderAreDroppedAndCancellationsRemoved)
             kCasOk);
   // (x + 1/x)(x^2 - 1 + 1/x^2) = x^3 + 1/x^3: every middle term cancels.
   EXPECT_EQ(shown, "(list (list -3 1))");
+}
+
+// The convolution sum as the recurrences first made it: j A_j made afresh
+// for every term and multiplied by a copy of B_(k-j).
+CasNode* ConvolveAfresh(const CasNode* b, const CasNode* a, int k, bool inner) {
+  CasNode* sum = nullptr;
+  CasOperandCell* cell = a->u.links.cells;
+  for (const CasNode* term = a->count > 0 ? a->u.links.first : nullptr; term != nullptr;
+       term = cell != nullptr ? cell->operand : nullptr, cell = cell != nullptr ? cell->next : nullptr) {
+    const CasNode* exponent = term->u.links.first;
+    if (exponent->opcode != kOpInteger) continue;
+    const int j = BigToShort(exponent->u.integer);
+    if (j <= 0 || j > k || (inner && j == k)) continue;
+    CasNode* bk = CasSeriesCoefficientAt(b, k - j);
+    if (bk->opcode == kOpInteger && CasIsZero(bk) != 0) {
+      CasFreeTree(bk);
+      continue;
+    }
+    const CasNode* coefficient = term->u.links.cells->operand;
+    CasNode* weighted = CasNewIntegerFromInt(j);
+    if (coefficient->opcode == kOpInteger || coefficient->opcode == kOpFraction) {
+      CasNode* weight = weighted;
+      weighted = CasMakeProductOfCopies(weight, coefficient);
+      CasFreeTree(weight);
+    } else {
+      weighted = CasMakeProduct(weighted, CasCopyTree(coefficient));
+    }
+    CasNode* product = CasMakeProduct(weighted, bk);
+    if (sum != nullptr) {
+      sum = CasMakeSum(sum, product);
+    } else if (CasIsZero(product) != 0) {
+      CasFreeTree(product);
+    } else {
+      sum = CasMakeSumWithZero(product);
+    }
+  }
+  return sum != nullptr ? sum : CasNewZero();
+}
+
+TEST_F(SeriesMultiplyPaths, KeptWeightsGiveTheSumsMadeAfresh) {
+  std::mt19937 random(1214);
+  for (int round = 0; round < 120; ++round) {
+    const std::string a = RandomList(random, 0, 1 + static_cast<int>(random() % 9), round % 3 == 0);
+    const std::string b = RandomList(random, 0, 1 + static_cast<int>(random() % 9), round % 3 == 1);
+    std::string difference;
+    const CasErrorCode code = cas::RunGuarded([&] {
+      CasNode* la = EvaluatedList(a);
+      CasNode* lb = EvaluatedList(b);
+      // As a recurrence runs: the weights of A kept over k = 1, 2, ... while
+      // B gains a new highest term after each step.
+      CasSeriesWeights weightsOfA;
+      CasSeriesWeights weightsOfB;
+      for (int k = 1; k <= 20 && difference.empty(); ++k) {
+        for (const bool inner : {false, true}) {
+          CasNode* fresh = ConvolveAfresh(lb, la, k, inner);
+          CasNode* kept = inner ? CasSeriesConvolveInner(lb, la, k, &weightsOfA) : CasSeriesConvolve(lb, la, k, &weightsOfA);
+          if (difference.empty()) difference = FirstDifference(fresh, kept);
+          CasFreeTree(fresh);
+          CasFreeTree(kept);
+          fresh = ConvolveAfresh(la, lb, k, inner);
+          kept = inner ? CasSeriesConvolveInner(la, lb, k, &weightsOfB) : CasSeriesConvolve(la, lb, k, &weightsOfB);
+          if (difference.empty()) difference = FirstDifference(fresh, kept);
+          CasFreeTree(fresh);
+          CasFreeTree(kept);
+        }
+        // Above every exponent the list had (at most 9): used by later k.
+        CasSeriesSetTerm(lb, CasNewIntegerFromInt(10 + k), CasEvaluate(Tree(kCoefficients[random() % 8])));
+      }
+      weightsOfA.Free();
+      weightsOfB.Free();
+      CasFreeTree(la);
+      CasFreeTree(lb);
+    });
+    ASSERT_EQ(code, kCasOk) << a << " with " << b;
+    EXPECT_EQ(difference, "") << a << " with " << b;
+  }
 }
 
 }  // namespace
