@@ -124,20 +124,7 @@ CasNode* MultiplyFactor(CasNode* node, CasNode* factor, int n, std::uint8_t* fla
   }
   CasNode* running = TakeOperandAt(node, kTerms);
   CasNode* multiplier = TakeOperandAt(other, kTerms);
-  const CasNode* qExp = LowestExponent(running);
-  const CasNode* gExp = LowestExponent(multiplier);
-  CasNode* qShift = qExp != nullptr && CasNumberIsNegative(qExp) != 0 ? CasCopyTree(qExp) : CasNewZero();
-  CasNode* gShift = gExp != nullptr && CasNumberIsNegative(gExp) != 0 ? CasCopyTree(gExp) : CasNewZero();
-  CasShiftExponents(running, qShift);
-  CasShiftExponents(multiplier, gShift);
-  CasNode* product = CasSeriesMultiply(running, multiplier);
-  CasNode* total = CasMakeSum(qShift, gShift);
-  CasNode* limit = CasMakeDifference(Int(n), CasCopyTree(total));
-  DropAbove(product, limit);
-  CasFreeTree(limit);
-  CasNode* back = CasMakeProduct(CasNewMinusOne(), total);
-  CasShiftExponents(product, back);
-  CasFreeTree(back);
+  CasNode* product = CasSeriesMultiplyUpTo(running, multiplier, n);
   ReplaceOperandAt(node, kTerms, product);
   ReplaceOperandAt(other, kTerms, NewEmptyList());
   CasFreeTree(other);
@@ -193,8 +180,15 @@ CasNode* CasSeriesSum(CasNode* node, int order, std::uint8_t* flag) {
       }
     }
     CasNode* list = TermsOf(node);
-    for (const CasNode* t : Operands(TermsOf(term)))
-      CasSeriesAddTerm(list, CasCopyTree(t->u.links.first), CasCopyTree(t->u.links.cells->operand));
+    // The term's series is freed below: its exponents and coefficients are
+    // handed over rather than copied.
+    for (CasNode* t : Operands(TermsOf(term))) {
+      CasNode* exponent = t->u.links.first;
+      CasNode* coefficient = t->u.links.cells->operand;
+      t->u.links.first = nullptr;
+      t->u.links.cells->operand = nullptr;
+      CasSeriesAddTerm(list, exponent, coefficient);
+    }
     SetExpression(node, CasMakeSum(TakeOperandAt(node, kExpression), TakeOperandAt(term, kExpression)));
     ReplaceOperandAt(term, kExpression, CasNewZero());
     CasFreeTree(term);

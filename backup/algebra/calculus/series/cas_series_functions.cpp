@@ -194,13 +194,15 @@ CasNode* CasSeriesLn(CasNode* node, int order, std::uint8_t* flag) {
     return Finish(node, ln);
   }
   CasNode* l = SingleTerm(CasNewZero(), Ln(CasCopyTree(u0)));
+  CasSeriesWeights weights;
   for (int i = 1; i <= order; ++i) {
-    CasNode* f = CasSeriesConvolveInner(u, l, i);
+    CasNode* f = CasSeriesConvolveInner(u, l, i, &weights);
     CasNode* g = CasMakeProduct(Int(i), CasSeriesCoefficientAt(u, i));
     CasNode* divisor = i == 1 ? CasCopyTree(u0) : CasMakeProduct(Int(i), CasCopyTree(u0));
     CasNode* h = CasMakeQuotient(CasMakeDifference(g, f), divisor);
     CasSeriesSetTerm(l, Int(i), h);
   }
+  weights.Free();
   CasFreeTree(u0);
   SetTerms(node, l);
   SetBoundInt(node, order + 1);

@@ -1,5 +1,6 @@
 #include "backup/algebra/calculus/series/cas_series_internal.h"
 
+#include "backup/algebra/kernel/bigint/big_int.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
@@ -72,7 +73,22 @@ bool IsRational(const CasNode* node) {
   return node != nullptr && (node->opcode == kOpInteger || node->opcode == kOpFraction);
 }
 
+bool SmallIntValue(const CasNode* leaf, int* value) {
+  if (leaf == nullptr || leaf->opcode != kOpInteger || leaf->u.integer == nullptr) return false;
+  const BigInt* big = leaf->u.integer;
+  if (BigIsSpecial(big) || BigLength(big) > 2) return false;
+  const std::uint8_t* m = BigMagnitude(big);
+  const int magnitude = m[0] | (BigLength(big) == 2 ? m[1] << 8 : 0);
+  if (magnitude > 32767) return false;
+  *value = BigIsNegative(big) ? -magnitude : magnitude;
+  return true;
+}
+
 int CompareExponents(const CasNode* a, const CasNode* b) {
+  // Integer exponents, nearly all of them, by their machine values.
+  int x = 0;
+  int y = 0;
+  if (SmallIntValue(a, &x) && SmallIntValue(b, &y)) return x > y ? 1 : x < y ? -1 : 0;
   if (CasIsRealNumber(a) != 0 && CasIsRealNumber(b) != 0) {
     const int order = CasNumberCompare(a, b);
     return order == 1 ? 1 : order == 2 ? -1 : 0;

@@ -31,6 +31,9 @@ CasNode* TakeOperandAt(CasNode* node, std::size_t i);
 // The value of an integer leaf as an int; 156 outside -32767..32767 or for
 // another node.
 int SmallIntOf(const CasNode* leaf);
+// The value of an integer leaf in -32767..32767; false (value untouched)
+// for any other node or value.
+bool SmallIntValue(const CasNode* leaf, int* value);
 // Integer or fraction leaf.
 bool IsRational(const CasNode* node);
 // The order of two exponents: numbers by value, anything else by the

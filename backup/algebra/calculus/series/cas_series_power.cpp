@@ -35,9 +35,11 @@ CasNode* PowerRecurrence(const CasNode* a, const CasNode* alpha, int n) {
   CasNode* a0 = CasSeriesCoefficientAt(a, 0);
   CasNode* b = NewEmptyList();
   CasSeriesSetTerm(b, CasNewZero(), CasMakePower(CasCopyTree(a0), CasCopyTree(alpha)));
+  CasSeriesWeights weightsOfA;
+  CasSeriesWeights weightsOfB;
   for (int i = 1; i <= n; ++i) {
-    CasNode* c = CasTidyCoefficient(CasSeriesConvolve(b, a, i));
-    CasNode* d = CasTidyCoefficient(CasSeriesConvolveInner(a, b, i));
+    CasNode* c = CasTidyCoefficient(CasSeriesConvolve(b, a, i, &weightsOfA));
+    CasNode* d = CasTidyCoefficient(CasSeriesConvolveInner(a, b, i, &weightsOfB));
     CasNode* g = CasTidyCoefficient(CasMakeDifference(CasMakeProduct(CasCopyTree(alpha), c), d));
     if (PowerIsIntegerZero(g)) {
       CasFreeTree(g);
@@ -46,6 +48,8 @@ CasNode* PowerRecurrence(const CasNode* a, const CasNode* alpha, int n) {
     CasNode* divisor = i == 1 ? CasCopyTree(a0) : CasMakeProduct(Int(i), CasCopyTree(a0));
     CasSeriesSetTerm(b, Int(i), CasMakeQuotient(g, divisor));
   }
+  weightsOfA.Free();
+  weightsOfB.Free();
   CasFreeTree(a0);
   return b;
 }
@@ -240,8 +244,9 @@ CasNode* CasSeriesConstPower(CasNode* node, int order, std::uint8_t* flag) {
     return PowerFinish(node, power);
   }
   CasNode* b = PowerSingleTerm(CasNewZero(), atZero ? CasMakePower(CasCopyTree(a), g0) : CasNewOne());
+  CasSeriesWeights weights;
   for (int f = 1; f <= order; ++f) {
-    CasNode* h = CasSeriesConvolve(b, g, f);
+    CasNode* h = CasSeriesConvolve(b, g, f, &weights);
     if (PowerIsIntegerZero(h)) {
       CasFreeTree(h);
       continue;
@@ -250,6 +255,7 @@ CasNode* CasSeriesConstPower(CasNode* node, int order, std::uint8_t* flag) {
     if (f > 1) h = CasMakeQuotient(h, Int(f));
     CasSeriesSetTerm(b, Int(f), h);
   }
+  weights.Free();
   CasFreeTree(lnA);
   SetTerms(node, b);
   SetBoundInt(node, order + 1);

@@ -16,7 +16,33 @@ using namespace cas::series;
 
 namespace {
 
-CasNode* ConvolveUpTo(const CasNode* b, const CasNode* a, int k, bool inner) {
+// The coefficient of exponent e, borrowed; null when the list has none.
+const CasNode* CoefficientAtOrNull(const CasNode* list, int e) {
+  Need(list != nullptr && list->opcode == kOpList);
+  if (list->count == 0) return nullptr;
+  CasNode* exponent = nullptr;
+  CasNode* coefficient = nullptr;
+  for (const CasOperandCell* cell = CasSeriesFirstTerm(list, &exponent, &coefficient);;
+       cell = CasSeriesNextTerm(cell, &exponent, &coefficient)) {
+    // Integer exponents compared with e as machine values, as
+    // CompareExponents orders them; a leaf for e only for other exponents.
+    int value = 0;
+    int order = 0;
+    if (SmallIntValue(exponent, &value)) {
+      order = value > e ? 1 : value < e ? -1 : 0;
+    } else {
+      CasNode* leaf = Int(e);
+      order = CompareExponents(exponent, leaf);
+      CasFreeTree(leaf);
+    }
+    if (order < 0) break;
+    if (order == 0) return coefficient;
+    if (cell == nullptr) break;
+  }
+  return nullptr;
+}
+
+CasNode* ConvolveUpTo(const CasNode* b, const CasNode* a, int k, bool inner, CasSeriesWeights* weights) {
   // Null stands for the starting 0 until a term is added to it; 0 + term
   // is worked out as the sum would (a zero term keeps the 0) without
   // building the 0.
@@ -26,22 +52,11 @@ CasNode* ConvolveUpTo(const CasNode* b, const CasNode* a, int k, bool inner) {
     if (exponent->opcode != kOpInteger) continue;
     const int j = SmallIntOf(exponent);
     if (j <= 0 || j > k || (inner && j == k)) continue;
-    CasNode* bk = CasSeriesCoefficientAt(b, k - j);
-    if (bk->opcode == kOpInteger && CasIsZero(bk) != 0) {
-      CasFreeTree(bk);
-      continue;
-    }
-    // j times the coefficient; an exact one is not copied for it.
-    const CasNode* coefficient = term->u.links.cells->operand;
-    CasNode* weighted = Int(j);
-    if (coefficient->opcode == kOpInteger || coefficient->opcode == kOpFraction) {
-      CasNode* weight = weighted;
-      weighted = CasMakeProductOfCopies(weight, coefficient);
-      CasFreeTree(weight);
-    } else {
-      weighted = SeriesMul(weighted, CasCopyTree(coefficient));
-    }
-    CasNode* product = SeriesMul(weighted, bk);
+    const CasNode* bk = CoefficientAtOrNull(b, k - j);
+    if (bk == nullptr || (bk->opcode == kOpInteger && CasIsZero(bk) != 0)) continue;
+    // The product of copies is the product of j A_j and B_(k-j) as made
+    // afresh, without copying either for it.
+    CasNode* product = CasMakeProductOfCopies(weights->For(j, term->u.links.cells->operand), bk);
     if (sum != nullptr) {
       sum = SeriesAdd(sum, product);
     } else if (CasIsZero(product) != 0) {
@@ -54,18 +69,55 @@ CasNode* ConvolveUpTo(const CasNode* b, const CasNode* a, int k, bool inner) {
   return sum != nullptr ? sum : CasNewZero();
 }
 
+CasNode* ConvolveOnce(const CasNode* b, const CasNode* a, int k, bool inner) {
+  CasSeriesWeights weights;
+  CasNode* sum = ConvolveUpTo(b, a, k, inner, &weights);
+  weights.Free();
+  return sum;
+}
+
 }  // namespace
 
 CasNode* CasSeriesCoefficientAt(const CasNode* list, int e) {
-  CasNode* exponent = Int(e);
-  CasNode* coefficient = CasSeriesCoefficient(list, exponent);
-  CasFreeTree(exponent);
-  return coefficient;
+  const CasNode* coefficient = CoefficientAtOrNull(list, e);
+  return coefficient != nullptr ? CasCopyTree(coefficient) : CasNewZero();
 }
 
-CasNode* CasSeriesConvolve(const CasNode* b, const CasNode* a, int k) { return ConvolveUpTo(b, a, k, false); }
+const CasNode* CasSeriesWeights::For(int j, const CasNode* coefficient) {
+  if (static_cast<std::size_t>(j) >= made_.size()) made_.resize(static_cast<std::size_t>(j) + 1);
+  Made& slot = made_[static_cast<std::size_t>(j)];
+  if (slot.weighted != nullptr && slot.coefficient == coefficient) return slot.weighted;
+  CasFreeTree(slot.weighted);
+  slot.weighted = nullptr;
+  // j times the coefficient; an exact one is not copied for it.
+  CasNode* weighted = Int(j);
+  if (coefficient->opcode == kOpInteger || coefficient->opcode == kOpFraction) {
+    CasNode* weight = weighted;
+    weighted = CasMakeProductOfCopies(weight, coefficient);
+    CasFreeTree(weight);
+  } else {
+    weighted = SeriesMul(weighted, CasCopyTree(coefficient));
+  }
+  slot = {coefficient, weighted};
+  return weighted;
+}
 
-CasNode* CasSeriesConvolveInner(const CasNode* b, const CasNode* a, int k) { return ConvolveUpTo(b, a, k, true); }
+void CasSeriesWeights::Free() {
+  for (Made& slot : made_) CasFreeTree(slot.weighted);
+  made_.clear();
+}
+
+CasNode* CasSeriesConvolve(const CasNode* b, const CasNode* a, int k) { return ConvolveOnce(b, a, k, false); }
+
+CasNode* CasSeriesConvolveInner(const CasNode* b, const CasNode* a, int k) { return ConvolveOnce(b, a, k, true); }
+
+CasNode* CasSeriesConvolve(const CasNode* b, const CasNode* a, int k, CasSeriesWeights* weights) {
+  return ConvolveUpTo(b, a, k, false, weights);
+}
+
+CasNode* CasSeriesConvolveInner(const CasNode* b, const CasNode* a, int k, CasSeriesWeights* weights) {
+  return ConvolveUpTo(b, a, k, true, weights);
+}
 
 CasNode* CasTidyCoefficient(CasNode* t) {
   if (t == nullptr || CasTreeHasOpcode(t, kOpFraction) == 0 || CasCountNodes(t) > 100) return t;

@@ -10,6 +10,7 @@
 // answers with the node updated or the Failed leaf, as CasSeriesExpand.
 
 #include <cstdint>
+#include <vector>
 
 #include "backup/algebra/kernel/nodes/cas_node.h"
 
@@ -30,6 +31,25 @@ CasNode* CasSeriesCoefficientAt(const CasNode* list, int e);
 // j * A_j * B_(k-j), simplified; 0 when empty.
 CasNode* CasSeriesConvolve(const CasNode* b, const CasNode* a, int k);
 CasNode* CasSeriesConvolveInner(const CasNode* b, const CasNode* a, int k);
+// The weights j * A_j of a recurrence's list A, each made the first time it
+// is needed and reused while A's coefficient of j stays the same node (the
+// recurrences only add terms to their lists). Free() before it goes.
+class CasSeriesWeights {
+ public:
+  const CasNode* For(int j, const CasNode* coefficient);
+  void Free();
+
+ private:
+  struct Made {
+    const CasNode* coefficient = nullptr;
+    CasNode* weighted = nullptr;
+  };
+  std::vector<Made> made_;  // by j
+};
+// The sums above with the weights of A kept across the calls of one
+// recurrence.
+CasNode* CasSeriesConvolve(const CasNode* b, const CasNode* a, int k, CasSeriesWeights* weights);
+CasNode* CasSeriesConvolveInner(const CasNode* b, const CasNode* a, int k, CasSeriesWeights* weights);
 // A coefficient holding a fraction, of at most 100 nodes, over a common
 // denominator after evaluation; anything else as it is.
 CasNode* CasTidyCoefficient(CasNode* t);

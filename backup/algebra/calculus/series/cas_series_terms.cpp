@@ -1,8 +1,16 @@
 #include "backup/algebra/calculus/series/cas_series_terms.h"
 
+#include <algorithm>
+#include <limits>
+
+#include "backup/algebra/calculus/series/cas_series.h"
 #include "backup/algebra/calculus/series/cas_series_internal.h"
+#include "backup/algebra/calculus/series/cas_series_node.h"
+#include "backup/algebra/kernel/bigint/big_int.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/numbers/cas_number.h"
+#include "backup/algebra/simplify/canonical/cas_canonical_util.h"
 #include "backup/algebra/simplify/canonical/cas_product.h"
 #include "backup/algebra/simplify/canonical/cas_sum.h"
 
@@ -207,7 +215,7 @@ void CasSeriesAddTerm(CasNode* list, CasNode* exponent, CasNode* coefficient) {
   if (IsIntegerZero(sum)) RemoveTermAt(list, place.index, place.before);
 }
 
-CasNode* CasSeriesMultiply(CasNode* a, CasNode* b) {
+CasNode* CasSeriesMultiplyTermByTerm(CasNode* a, CasNode* b) {
   NeedList(a);
   NeedList(b);
   if (a->count == 0) {
@@ -228,10 +236,158 @@ CasNode* CasSeriesMultiply(CasNode* a, CasNode* b) {
   return result;
 }
 
+namespace {
+
+// A list's terms read once: exponents as ints, coefficients borrowed.
+struct SmallExponentTerms {
+  std::vector<int> exponents;
+  std::vector<const CasNode*> coefficients;
+  std::vector<CasNode**> slots;  // where each coefficient is held
+};
+
+bool ReadSmallExponentTerms(const CasNode* list, SmallExponentTerms* terms) {
+  terms->exponents.reserve(list->count);
+  terms->coefficients.reserve(list->count);
+  for (const CasNode* term : Operands(list)) {
+    int e = 0;
+    if (!SmallIntValue(ExponentOf(term), &e)) return false;
+    terms->exponents.push_back(e);
+    terms->coefficients.push_back(CoefficientOf(term));
+    terms->slots.push_back(&term->u.links.cells->operand);
+  }
+  return true;
+}
+
+// An exact integer of at most 3 bytes.
+bool IsShortInteger(const CasNode* node) {
+  return node != nullptr && node->opcode == kOpInteger && node->u.integer != nullptr &&
+         !BigIsSpecial(node->u.integer) && BigLength(node->u.integer) <= 3;
+}
+
+bool IsShortRational(const CasNode* node) {
+  if (IsShortInteger(node)) return true;
+  return node != nullptr && node->opcode == kOpFraction && node->count == 2 && IsShortInteger(node->u.links.first) &&
+         node->u.links.cells != nullptr && IsShortInteger(node->u.links.cells->operand);
+}
+
+// An exact rational or complex rational whose parts fit 3 bytes.
+bool IsShortExactNumber(const CasNode* node) {
+  if (IsShortRational(node)) return true;
+  return node->opcode == kOpComplex && node->count == 2 && IsShortRational(node->u.links.first) &&
+         node->u.links.cells != nullptr && IsShortRational(node->u.links.cells->operand);
+}
+
+// Whether the products and sums that would only make dropped terms can be
+// left out without losing anything they could raise. With every coefficient
+// an exact number of 3-byte parts, a product's parts stay within 12 bytes
+// and a sum of at most 16 of them within about 200, below the 254 bytes
+// where exact arithmetic overflows; nothing else of theirs can raise but a
+// break or a full pool.
+bool DroppedWorkCanBeSkipped(const SmallExponentTerms& a, const SmallExponentTerms& b) {
+  if (std::min(a.coefficients.size(), b.coefficients.size()) > 16) return false;
+  for (const SmallExponentTerms* terms : {&a, &b})
+    for (const CasNode* c : terms->coefficients)
+      if (!IsShortExactNumber(c)) return false;
+  return true;
+}
+
+}  // namespace
+
+CasNode* CasSeriesMultiplySmallExponents(CasNode* a, CasNode* b, int limit) {
+  NeedList(a);
+  NeedList(b);
+  if (a->count == 0 || b->count == 0) return nullptr;
+  SmallExponentTerms ta;
+  SmallExponentTerms tb;
+  if (!ReadSmallExponentTerms(a, &ta) || !ReadSmallExponentTerms(b, &tb)) return nullptr;
+  // Each exponent's coefficient goes through the same steps, in the same
+  // order, as term-by-term insertion makes them: the first product kept
+  // beside 0, later ones added in front of the running sum, an integer 0
+  // taking the term out. Only the places are found by index here.
+  const int high = ta.exponents.front() + tb.exponents.front();
+  const int low = ta.exponents.back() + tb.exponents.back();
+  std::vector<CasNode*> sums(static_cast<std::size_t>(high - low + 1), nullptr);
+  const bool skipDropped = DroppedWorkCanBeSkipped(ta, tb);
+  for (std::size_t i = 0; i < ta.exponents.size(); ++i) {
+    for (std::size_t j = 0; j < tb.exponents.size(); ++j) {
+      const int e = ta.exponents[i] + tb.exponents[j];
+      if (e > limit && skipDropped) continue;
+      const CasNode* ca = ta.coefficients[i];
+      const CasNode* cb = tb.coefficients[j];
+      CasNode* product = nullptr;
+      if (i + 1 == ta.exponents.size() && !cas::canon::IsExactRationalPair(ca, cb)) {
+        // b's coefficient is used for the last time and its list is freed
+        // below: it goes into the product itself where a copy would.
+        *tb.slots[j] = nullptr;
+        product = CasMakeProduct(CasCopyTree(ca), const_cast<CasNode*>(cb));
+      } else {
+        product = CasMakeProductOfCopies(ca, cb);
+      }
+      CasNode*& sum = sums[static_cast<std::size_t>(e - low)];
+      if (sum == nullptr) {
+        sum = CasMakeSumWithZero(product);
+      } else {
+        CasNode* old = sum;
+        sum = nullptr;
+        sum = SeriesAdd(product, old);
+      }
+      if (IsIntegerZero(sum)) {
+        CasFreeTree(sum);
+        sum = nullptr;
+      }
+    }
+  }
+  std::vector<CasNode*> terms;
+  for (int e = high; e >= low; --e) {
+    CasNode*& sum = sums[static_cast<std::size_t>(e - low)];
+    if (sum == nullptr) continue;
+    if (e > limit) {
+      CasFreeTree(sum);
+    } else {
+      terms.push_back(NewOver(kOpList, {Int(e), sum}));
+    }
+    sum = nullptr;
+  }
+  CasFreeTree(a);
+  CasFreeTree(b);
+  return NewOver(kOpList, terms);
+}
+
+CasNode* CasSeriesMultiply(CasNode* a, CasNode* b) {
+  if (CasNode* product = CasSeriesMultiplySmallExponents(a, b, std::numeric_limits<int>::max())) return product;
+  return CasSeriesMultiplyTermByTerm(a, b);
+}
+
 int CasSeriesHasFractionalExponent(const CasNode* list) {
   NeedList(list);
   const std::vector<CasNode*> terms = Operands(list);
   for (std::size_t i = 0; i + 1 < terms.size(); ++i)
     if (ExponentOf(terms[i])->opcode != kOpInteger) return 1;
   return 0;
+}
+
+CasNode* CasSeriesMultiplyShifted(CasNode* running, CasNode* multiplier, int n) {
+  const CasNode* qExp = LowestExponent(running);
+  const CasNode* gExp = LowestExponent(multiplier);
+  CasNode* qShift = qExp != nullptr && CasNumberIsNegative(qExp) != 0 ? CasCopyTree(qExp) : CasNewZero();
+  CasNode* gShift = gExp != nullptr && CasNumberIsNegative(gExp) != 0 ? CasCopyTree(gExp) : CasNewZero();
+  CasShiftExponents(running, qShift);
+  CasShiftExponents(multiplier, gShift);
+  CasNode* product = CasSeriesMultiplyTermByTerm(running, multiplier);
+  CasNode* total = CasMakeSum(qShift, gShift);
+  CasNode* limit = CasMakeDifference(Int(n), CasCopyTree(total));
+  DropAbove(product, limit);
+  CasFreeTree(limit);
+  CasNode* back = CasMakeProduct(CasNewMinusOne(), total);
+  CasShiftExponents(product, back);
+  CasFreeTree(back);
+  return product;
+}
+
+CasNode* CasSeriesMultiplyUpTo(CasNode* a, CasNode* b, int n) {
+  // With integer exponents, lowering both lists to exponent 0, multiplying,
+  // dropping above n - (q + g) and raising back by q + g is the product of
+  // the lists as they are with the terms above n dropped.
+  if (CasNode* product = CasSeriesMultiplySmallExponents(a, b, n)) return product;
+  return CasSeriesMultiplyShifted(a, b, n);
 }

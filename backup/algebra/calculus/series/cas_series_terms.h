@@ -35,6 +35,18 @@ void CasSeriesSetTerm(CasNode* list, CasNode* exponent, CasNode* coefficient);
 void CasSeriesAddTerm(CasNode* list, CasNode* exponent, CasNode* coefficient);
 // The product series of two lists (both taken over).
 CasNode* CasSeriesMultiply(CasNode* a, CasNode* b);
+// The same, one pair of terms after another, whatever the exponents.
+CasNode* CasSeriesMultiplyTermByTerm(CasNode* a, CasNode* b);
+// The same for lists whose exponents are all integers in -32767..32767,
+// without the terms whose exponent passes limit; null (both lists left
+// alone) for an empty list or another exponent.
+CasNode* CasSeriesMultiplySmallExponents(CasNode* a, CasNode* b, int limit);
+// The product of two lists (both taken over) with every term above exponent
+// n dropped, as a product of series at order n keeps it.
+CasNode* CasSeriesMultiplyUpTo(CasNode* a, CasNode* b, int n);
+// The same by lowering both lists to a lowest exponent of at least 0,
+// multiplying term by term, cutting and raising back; any exponents.
+CasNode* CasSeriesMultiplyShifted(CasNode* a, CasNode* b, int n);
 // 1 when some term other than the last has an exponent that is not an
 // integer leaf.
 int CasSeriesHasFractionalExponent(const CasNode* list);

@@ -1,0 +1,232 @@
+// The product of term lists at an order, worked out on machine-integer
+// exponents, against the general path (lists lowered to exponent 0,
+// multiplied term by term, cut and raised back), and the recurrences'
+// convolution sums with their weights kept against the sums made afresh
+// each time: on generated lists the two must build the same trees node for
+// node, flags and number bytes included.
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "backup/algebra/calculus/series/cas_series_rules.h"
+#include "backup/algebra/calculus/series/cas_series_terms.h"
+#include "backup/algebra/kernel/bigint/big_int.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/tests/engine_fixture.h"
+#include "backup/algebra/kernel/tests/tree_text.h"
+#include "backup/algebra/simplify/canonical/cas_product.h"
+#include "backup/algebra/simplify/canonical/cas_sum.h"
+
+namespace {
+
+using treetext::Text;
+using treetext::Tree;
+
+// Where two trees first differ, empty when they are the same node for node.
+std::string FirstDifference(const CasNode* a, const CasNode* b) {
+  if (a == nullptr || b == nullptr) return a == b ? "" : "null beside a tree";
+  if (a->opcode != b->opcode || a->flags != b->flags || a->count != b->count)
+    return "node " + Text(a) + " beside " + Text(b);
+  if (a->opcode == kOpInteger) {
+    const int length = BigLength(a->u.integer) + 2;
+    return std::memcmp(a->u.integer, b->u.integer, static_cast<std::size_t>(length)) == 0
+               ? ""
+               : "integer bytes " + Text(a) + " beside " + Text(b);
+  }
+  if (CasIsLeaf(a)) return Text(a) == Text(b) ? "" : "leaf " + Text(a) + " beside " + Text(b);
+  if (a->count == 0) return "";
+  std::string inner = FirstDifference(a->u.links.first, b->u.links.first);
+  const CasOperandCell* ca = a->u.links.cells;
+  const CasOperandCell* cb = b->u.links.cells;
+  for (; inner.empty() && ca != nullptr && cb != nullptr; ca = ca->next, cb = cb->next)
+    inner = FirstDifference(ca->operand, cb->operand);
+  if (inner.empty() && (ca != nullptr) != (cb != nullptr)) return "operand count in " + Text(a);
+  return inner;
+}
+
+// Coefficients the series code meets: small and large exact numbers,
+// complex ones, names and products, and pairs that cancel.
+const char* const kCoefficients[] = {
+    "1",        "-1",          "2",         "-1/6",         "1/120",       "(c 0 1)",   "(c 0 -1/2)", "(c 1/3 -2)",
+    "x",        "(* -1 x)",    "(* 2 a)",   "(sin a)",      "(^ a 2)",     "r2.5",      "0",          "123456789",
+    "-98765/3", "(c 7/11 5)",  "(+ a 1)",   "(* -1 (+ a 1))", "1000000007", "(c 0 1/720)",
+};
+
+// A list of distinct descending integer exponents between low and low +
+// span, each with an evaluated coefficient of the table.
+std::string RandomList(std::mt19937& random, int low, int span, bool exactOnly) {
+  std::vector<int> exponents;
+  for (int e = low + span; e >= low; --e)
+    if (random() % 3 != 0) exponents.push_back(e);
+  std::string text = "(list";
+  const std::size_t choices = exactOnly ? 8 : std::size(kCoefficients);
+  for (int e : exponents) text += " (list " + std::to_string(e) + " " + kCoefficients[random() % choices] + ")";
+  return text + ")";
+}
+
+CasNode* EvaluatedList(const std::string& text) {
+  CasNode* list = Tree(text.c_str());
+  // Coefficients as the engine would hold them: simplified.
+  CasOperandCell* cell = list->u.links.cells;
+  for (CasNode** slot = list->count > 0 ? &list->u.links.first : nullptr; slot != nullptr;
+       slot = cell != nullptr ? &cell->operand : nullptr, cell = cell != nullptr ? cell->next : nullptr) {
+    CasNode* term = *slot;
+    term->u.links.cells->operand = CasEvaluate(term->u.links.cells->operand);
+  }
+  return list;
+}
+
+class SeriesMultiplyPaths : public EngineTest {};
+
+TEST_F(SeriesMultiplyPaths, IntegerExponentProductsMatchTheShiftedPath) {
+  std::mt19937 random(20261214);
+  int compared = 0;
+  for (int round = 0; round < 600; ++round) {
+    const bool exactOnly = round % 2 == 0;
+    const std::string a = RandomList(random, static_cast<int>(random() % 7) - 4, 1 + static_cast<int>(random() % 8),
+                                     exactOnly);
+    const std::string b = RandomList(random, static_cast<int>(random() % 7) - 4, 1 + static_cast<int>(random() % 8),
+                                     exactOnly);
+    const int order = static_cast<int>(random() % 14) - 4;
+    std::string difference;
+    bool fast = false;
+    const CasErrorCode code = cas::RunGuarded([&] {
+      CasNode* general = CasSeriesMultiplyShifted(EvaluatedList(a), EvaluatedList(b), order);
+      CasNode* viaIntegers = CasSeriesMultiplySmallExponents(EvaluatedList(a), EvaluatedList(b), order);
+      fast = viaIntegers != nullptr;
+      if (fast) difference = FirstDifference(general, viaIntegers);
+      CasFreeTree(general);
+      CasFreeTree(viaIntegers);
+      CasNode* plain = CasSeriesMultiplyTermByTerm(EvaluatedList(a), EvaluatedList(b));
+      CasNode* product = CasSeriesMultiply(EvaluatedList(a), EvaluatedList(b));
+      if (difference.empty()) difference = FirstDifference(plain, product);
+      CasFreeTree(plain);
+      CasFreeTree(product);
+    });
+    ASSERT_EQ(code, kCasOk) << a << " * " << b;
+    EXPECT_EQ(difference, "") << a << " * " << b << " at " << order;
+    if (fast) ++compared;
+  }
+  // Empty lists fall to the general path; the rest must have been compared.
+  EXPECT_GT(compared, 500);
+}
+
+TEST_F(SeriesMultiplyPaths, OtherExponentsAndEmptyListsTakeTheGeneralPath) {
+  const struct {
+    const char* a;
+    const char* b;
+  } rows[] = {
+      {"(list (list 1/2 a) (list 0 1))", "(list (list 1 1))"},
+      {"(list (list 1 a))", "(list (list r1.5 b))"},
+      {"(list (list 40000 a))", "(list (list 1 b))"},
+      {"(list)", "(list (list 1 b))"},
+      {"(list (list 1 b))", "(list)"},
+  };
+  for (const auto& row : rows) {
+    CasNode* result = reinterpret_cast<CasNode*>(1);
+    ASSERT_EQ(cas::RunGuarded([&] {
+                CasNode* a = Tree(row.a);
+                CasNode* b = Tree(row.b);
+                result = CasSeriesMultiplySmallExponents(a, b, 10);
+                if (result == nullptr) {
+                  CasFreeTree(a);
+                  CasFreeTree(b);
+                }
+              }),
+              kCasOk);
+    EXPECT_EQ(result, nullptr) << row.a << " * " << row.b;
+  }
+}
+
+TEST_F(SeriesMultiplyPaths, TermsAboveTheOrderAreDroppedAndCancellationsRemoved) {
+  std::string shown;
+  ASSERT_EQ(cas::RunGuarded([&] {
+              CasNode* product = CasSeriesMultiplyUpTo(Tree("(list (list 1 1) (list -1 1))"),
+                                                       Tree("(list (list 2 1) (list 0 -1) (list -2 1))"), 1);
+              shown = Text(product);
+              CasFreeTree(product);
+            }),
+            kCasOk);
+  // (x + 1/x)(x^2 - 1 + 1/x^2) = x^3 + 1/x^3: every middle term cancels.
+  EXPECT_EQ(shown, "(list (list -3 1))");
+}
+
+// The convolution sum as the recurrences first made it: j A_j made afresh
+// for every term and multiplied by a copy of B_(k-j).
+CasNode* ConvolveAfresh(const CasNode* b, const CasNode* a, int k, bool inner) {
+  CasNode* sum = nullptr;
+  CasOperandCell* cell = a->u.links.cells;
+  for (const CasNode* term = a->count > 0 ? a->u.links.first : nullptr; term != nullptr;
+       term = cell != nullptr ? cell->operand : nullptr, cell = cell != nullptr ? cell->next : nullptr) {
+    const CasNode* exponent = term->u.links.first;
+    if (exponent->opcode != kOpInteger) continue;
+    const int j = BigToShort(exponent->u.integer);
+    if (j <= 0 || j > k || (inner && j == k)) continue;
+    CasNode* bk = CasSeriesCoefficientAt(b, k - j);
+    if (bk->opcode == kOpInteger && CasIsZero(bk) != 0) {
+      CasFreeTree(bk);
+      continue;
+    }
+    const CasNode* coefficient = term->u.links.cells->operand;
+    CasNode* weighted = CasNewIntegerFromInt(j);
+    if (coefficient->opcode == kOpInteger || coefficient->opcode == kOpFraction) {
+      CasNode* weight = weighted;
+      weighted = CasMakeProductOfCopies(weight, coefficient);
+      CasFreeTree(weight);
+    } else {
+      weighted = CasMakeProduct(weighted, CasCopyTree(coefficient));
+    }
+    CasNode* product = CasMakeProduct(weighted, bk);
+    if (sum != nullptr) {
+      sum = CasMakeSum(sum, product);
+    } else if (CasIsZero(product) != 0) {
+      CasFreeTree(product);
+    } else {
+      sum = CasMakeSumWithZero(product);
+    }
+  }
+  return sum != nullptr ? sum : CasNewZero();
+}
+
+TEST_F(SeriesMultiplyPaths, KeptWeightsGiveTheSumsMadeAfresh) {
+  std::mt19937 random(1214);
+  for (int round = 0; round < 120; ++round) {
+    const std::string a = RandomList(random, 0, 1 + static_cast<int>(random() % 9), round % 3 == 0);
+    const std::string b = RandomList(random, 0, 1 + static_cast<int>(random() % 9), round % 3 == 1);
+    std::string difference;
+    const CasErrorCode code = cas::RunGuarded([&] {
+      CasNode* la = EvaluatedList(a);
+      CasNode* lb = EvaluatedList(b);
+      // As a recurrence runs: the weights of A kept over k = 1, 2, ... while
+      // B gains a new highest term after each step.
+      CasSeriesWeights weightsOfA;
+      CasSeriesWeights weightsOfB;
+      for (int k = 1; k <= 20 && difference.empty(); ++k) {
+        for (const bool inner : {false, true}) {
+          CasNode* fresh = ConvolveAfresh(lb, la, k, inner);
+          CasNode* kept = inner ? CasSeriesConvolveInner(lb, la, k, &weightsOfA) : CasSeriesConvolve(lb, la, k, &weightsOfA);
+          if (difference.empty()) difference = FirstDifference(fresh, kept);
+          CasFreeTree(fresh);
+          CasFreeTree(kept);
+          fresh = ConvolveAfresh(la, lb, k, inner);
+          kept = inner ? CasSeriesConvolveInner(la, lb, k, &weightsOfB) : CasSeriesConvolve(la, lb, k, &weightsOfB);
+          if (difference.empty()) difference = FirstDifference(fresh, kept);
+          CasFreeTree(fresh);
+          CasFreeTree(kept);
+        }
+        // Above every exponent the list had (at most 9): used by later k.
+        CasSeriesSetTerm(lb, CasNewIntegerFromInt(10 + k), CasEvaluate(Tree(kCoefficients[random() % 8])));
+      }
+      weightsOfA.Free();
+      weightsOfB.Free();
+      CasFreeTree(la);
+      CasFreeTree(lb);
+    });
+    ASSERT_EQ(code, kCasOk) << a << " with " << b;
+    EXPECT_EQ(difference, "") << a << " with " << b;
+  }
+}
+
+}  // namespace
