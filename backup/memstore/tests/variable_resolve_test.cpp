@@ -83,6 +83,47 @@ TEST_F(VariableTest, LocalLevelIsSearchedAndWrittenOnlyForItsOwnNames) {
   McsArenaBase()->bytes[memstore::kHeaderLocalOnly] = 0;
 }
 
+// A find answers what resolving the place and then finding the item there
+// answers: status, place, name and every output, found or not, with and
+// without a local level.
+TEST_F(VariableTest, FindIsResolveThenFindItem) {
+  ASSERT_EQ(Put("main", "a", 12), 0);
+  ASSERT_EQ(Put("main", "m", 24), 0);
+  ASSERT_EQ(Put("library", "a", 12), 0);
+  ASSERT_EQ(Put("library", "b", 12), 0);
+  ASSERT_EQ(Put("system", "\xE4\x1A", 12), 0);
+  auto compare = [](const char* folder, const char* name) {
+    SCOPED_TRACE(std::string(folder) + "/" + name);
+    VarNames old(folder, name);
+    VarNames now(folder, name);
+    McsResolveReadFolder(old.folder, old.name);
+    uint8_t oldType = 9, nowType = 7;
+    McsDirEntry* oldEntry = nullptr;
+    McsDirEntry* nowEntry = reinterpret_cast<McsDirEntry*>(&nowType);
+    uint8_t* oldData = nullptr;
+    uint8_t* nowData = &nowType;
+    uint32_t oldSize = 5, nowSize = 6;
+    int oldStatus = McsFindItem(old.folder, old.name, &oldType, &oldEntry, &oldData, &oldSize);
+    if (oldStatus == 0 && std::strncmp(old.folder, "@LOCAL", 6) == 0) oldStatus = kVarFoundInLocal;
+    EXPECT_EQ(McsFindVariable(now.folder, now.name, &nowType, &nowEntry, &nowData, &nowSize), oldStatus);
+    EXPECT_EQ(std::string(now.folder, 9), std::string(old.folder, 9));
+    EXPECT_EQ(std::string(now.name, 9), std::string(old.name, 9));
+    EXPECT_EQ(nowType, oldType);
+    EXPECT_EQ(nowEntry, oldEntry);
+    EXPECT_EQ(nowData, oldData);
+    EXPECT_EQ(nowSize, oldSize);
+  };
+  const char* const names[] = {"a", "b", "m", "zz", "\xE4\x1A", "\xE4\x1B"};
+  const char* const folders[] = {"", "main", "library", "system", "nofolder", "@LOCAL1"};
+  for (const char* folder : folders)
+    for (const char* name : names) compare(folder, name);
+  ASSERT_EQ(McsPushLocalFrame(nullptr, nullptr, nullptr), 0);
+  ASSERT_EQ(McsDeclareLocal("b", nullptr, nullptr), 0);
+  ASSERT_EQ(McsDeclareLocal("m", nullptr, nullptr), 0);
+  for (const char* folder : folders)
+    for (const char* name : names) compare(folder, name);
+}
+
 TEST_F(VariableTest, DeclaredLocalHoldsTheNoValueReal) {
   EXPECT_EQ(McsDeclareLocal("x", nullptr, nullptr), kNoLocalLevel);
   ASSERT_EQ(McsPushLocalFrame(nullptr, nullptr, nullptr), 0);

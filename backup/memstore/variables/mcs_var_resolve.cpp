@@ -55,24 +55,39 @@ bool InnermostLocal(char out9[9]) {
 
 }  // namespace
 
-int McsResolveReadFolder(char* folder, char* name) {
-  if (folder[0] != '\0') return Exists(folder, name) ? kOk : kItemNotFound;
+namespace {
+
+// The read order, probing each place with probe(folder, name) (a status,
+// 0 when the item is there); answers the status of the last place probed,
+// which is the place left in folder.
+template <class Probe>
+int ResolveRead(char* folder, char* name, const Probe& probe) {
+  if (folder[0] != '\0') return probe(folder, name);
   if (SystemVariable(name)) {
     SetFolder(folder, "system");
-    return Exists(folder, name) ? kOk : kItemNotFound;
+    return probe(folder, name);
   }
   char local[9];
-  if (InnermostLocal(local) && Exists(local, name)) {
+  if (InnermostLocal(local) && probe(local, name) == kOk) {
     SetFolder(folder, local);
     return kOk;
   }
   char current[9];
   if (CurrentFolderName(current) == kOk) {
     SetFolder(folder, current);
-    if (Exists(folder, name)) return kOk;
+    if (probe(folder, name) == kOk) return kOk;
   }
   SetFolder(folder, "library");
-  return Exists(folder, name) ? kOk : kItemNotFound;
+  return probe(folder, name);
+}
+
+}  // namespace
+
+int McsResolveReadFolder(char* folder, char* name) {
+  const int status = ResolveRead(folder, name, [](const char* f, const char* n) {
+    return McsFindItem(f, n, nullptr, nullptr, nullptr, nullptr);
+  });
+  return status == kOk ? kOk : kItemNotFound;
 }
 
 int McsResolveWriteFolder(char* folder, char* name) {
@@ -96,8 +111,11 @@ int McsResolveWriteFolder(char* folder, char* name) {
 }
 
 int McsFindVariable(char* folder, char* name, uint8_t* type, McsDirEntry** entry, uint8_t** data, uint32_t* size) {
-  McsResolveReadFolder(folder, name);
-  const int status = McsFindItem(folder, name, type, entry, data, size);
+  // Every probe fills the outputs as a find in the place resolved would:
+  // the last one probed is that place, so it is not looked up again.
+  const int status = ResolveRead(folder, name, [&](const char* f, const char* n) {
+    return McsFindItem(f, n, type, entry, data, size);
+  });
   if (status == kOk && std::strncmp(folder, "@LOCAL", 6) == 0) return kVarFoundInLocal;
   return status;
 }

@@ -56,6 +56,21 @@ std::string PrintedKey(const CasNode* node) {
   return std::string(buffer);
 }
 
+NameKey::NameKey(const CasNode* name) {
+  for (std::size_t i = 0; i < sizeof name->u.name.bytes; ++i) {
+    const char c = name->u.name.bytes[i];
+    bytes_[i] = c;
+    if (c == '\0') return;
+    // Token leads, control bytes and '*' print as something else.
+    if (c < ' ' || c > '~' || c == '*') {
+      plain_ = false;
+      printed_ = PrintedKey(name);
+      return;
+    }
+  }
+  bytes_[8] = '\0';
+}
+
 ProtectedNamesSnapshot SaveAndClearProtectedNames() {
   ProtectedNamesSnapshot saved{std::move(TheTable())};
   CasClearProtectedNames();
@@ -115,17 +130,15 @@ CasNode* CasCheckReservedName(const char* text) {
 }
 
 CasNode* CasProtectName(const CasNode* name) {
-  const std::string key = cas::PrintedKey(RequireName(name));
+  const cas::NameKey key(RequireName(name));
   if (CasNode* refusal = CasCheckReservedName(key.c_str())) return refusal;
   CasProtectKey(key.c_str());
   return nullptr;
 }
 
-int CasUnprotectName(const CasNode* name) { return CasUnprotectKey(cas::PrintedKey(RequireName(name)).c_str()); }
+int CasUnprotectName(const CasNode* name) { return CasUnprotectKey(cas::NameKey(RequireName(name)).c_str()); }
 
-int CasIsNameUnprotected(const CasNode* name) {
-  return CasIsKeyUnprotected(cas::PrintedKey(RequireName(name)).c_str());
-}
+int CasIsNameUnprotected(const CasNode* name) { return CasIsKeyUnprotected(cas::NameKey(RequireName(name)).c_str()); }
 
 namespace {
 

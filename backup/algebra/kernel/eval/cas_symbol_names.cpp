@@ -104,7 +104,7 @@ int CasNameValue(CasNode** slot) {
   CasNode* name = *slot;
   if (name == nullptr || name->opcode != kOpName) CasRaiseError(kCasErrInternal);
   if (CasDisplayDone()) return 0;
-  const std::string key = cas::PrintedKey(name);
+  const cas::NameKey key(name);
   if (CasIsKeyProtected(key.c_str())) return 0;
   // The solvers' temporary unknowns are never looked up.
   if (CasIsIndexedTempName(name)) return 0;
@@ -114,7 +114,7 @@ int CasNameValue(CasNode** slot) {
   if (sequenceName && CasParsedRSolve() != 0) return 0;
 
   CasNode* result = nullptr;
-  if (key == "ans") {
+  if (std::strcmp(key.c_str(), "ans") == 0) {
     result = CasAnswerValue();
   } else {
     if (!cas::StoreIsOpen()) return 0;

@@ -20,6 +20,20 @@ bool StoreIsOpen();
 // The text the printer writes for the node (a name leaf, a prime form).
 std::string PrintedKey(const CasNode* node);
 
+// PrintedKey of a name leaf. Every name looked up needs it: a name whose
+// bytes are all plain characters (printable, not '*') prints as itself and
+// is read without the printer.
+class NameKey {
+ public:
+  explicit NameKey(const CasNode* name);
+  const char* c_str() const { return plain_ ? bytes_ : printed_.c_str(); }
+
+ private:
+  char bytes_[9];
+  bool plain_ = true;
+  std::string printed_;
+};
+
 // The table's entries as they were.
 struct ProtectedNamesSnapshot {
   std::vector<std::pair<std::string, std::uint8_t>> entries;

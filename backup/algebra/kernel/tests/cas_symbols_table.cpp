@@ -1,11 +1,14 @@
 // The protected-names table, the free-name picker and the list and matrix
 // shape queries.
 
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/eval/cas_symbols.h"
+#include "backup/algebra/kernel/eval/cas_symbols_internal.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
 
@@ -194,6 +197,28 @@ TEST_F(ShapeQueries, ClearFinalFlagsReachesEveryNode) {
       for (const CasNode* operand : numtest::Operands(node)) pending.push_back(operand);
   }
   CasFreeTree(tree);
+}
+
+// The look-up key read from a name's bytes must be the printer's text for
+// every name: plain ones, and ones with token leads, control bytes, '*',
+// 0x7F and full eight-byte names among them.
+TEST_F(ProtectedNames, NameKeysAreThePrintedText) {
+  std::mt19937 random(37);
+  const std::string special = std::string("*\x7F\x01\x1F\x80\x8F\xE6\xEE\xFF", 9) + "~ aZ09_";
+  for (int round = 0; round < 3000; ++round) {
+    CasNode* name = CasNewEmptyName();
+    std::memset(name->u.name.bytes, 0, sizeof name->u.name.bytes);
+    const int length = 1 + static_cast<int>(random() % 8);
+    for (int i = 0; i < length; ++i) {
+      const unsigned pick = random() % 10;
+      name->u.name.bytes[i] = pick < 2 ? special[random() % special.size()]
+                                       : static_cast<char>(pick < 4 ? random() % 256 : ' ' + random() % 95);
+      if (name->u.name.bytes[i] == '\0') name->u.name.bytes[i] = 'q';
+    }
+    EXPECT_EQ(std::string(cas::NameKey(name).c_str()), cas::PrintedKey(name))
+        << "round " << round << ": " << std::string(name->u.name.bytes, sizeof name->u.name.bytes);
+    CasFreeTree(name);
+  }
 }
 
 }  // namespace

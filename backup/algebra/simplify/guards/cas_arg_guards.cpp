@@ -1,5 +1,7 @@
 #include "backup/algebra/simplify/guards/cas_arg_guards.h"
 
+#include <array>
+
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
@@ -105,31 +107,72 @@ int CasHasTruthValue(const CasNode* tree) {
 
 namespace {
 
-// HasLogic(tree) || CasHasTruthValue(tree) in one walk of the tree.
-bool HasLogicOrTruthValue(const CasNode* tree) {
-  if (tree == nullptr) return false;
-  if (CasIsLogicalOp(tree->opcode)) return true;
-  // Where the two walks part (a call is entered only for truth values):
-  // each on its own.
-  if (tree->opcode == kOpCall || (!CasIsLeaf(tree) && tree->u.links.first == nullptr))
-    return HasLogic(tree) || CasHasTruthValue(tree) != 0;
-  if (tree->opcode == kOpTrue || tree->opcode == kOpFalse) return true;
-  if (CasIsLeaf(tree)) return false;
-  if (tree->opcode == kOpError && IsTruthErrorNode(tree)) return true;
+// What the combined walk below does at a node, by opcode: one table read
+// in place of a row of opcode tests at every node of every operand tree.
+enum GuardNodeKind : std::uint8_t {
+  kGuardInner,  // walked into
+  kGuardLeaf,   // nothing below, neither logic nor truth
+  kGuardFound,  // a logical operator, TRUE or FALSE
+  kGuardCall,   // entered for truth values only
+  kGuardError,  // a truth value when it carries 246 or 247
+};
+
+constexpr std::array<std::uint8_t, 256> kGuardNodeKinds = [] {
+  std::array<std::uint8_t, 256> kinds{};
+  for (unsigned op = 0; op < kinds.size(); ++op) {
+    if (CasIsLeafOpcode(op))
+      kinds[op] = kGuardLeaf;
+    else if ((op >= kOpAnd && op <= kOpXor) || op == kOpTrue || op == kOpFalse)
+      kinds[op] = kGuardFound;
+    else if (op == kOpCall)
+      kinds[op] = kGuardCall;
+    else if (op == kOpError)
+      kinds[op] = kGuardError;
+    else
+      kinds[op] = kGuardInner;
+  }
+  return kinds;
+}();
+
+bool HasLogicOrTruthValueBelow(const CasNode* tree);
+
+// Whether the operand is or holds logic or a truth value; leaves and found
+// nodes are answered without a call.
+inline bool GuardOperandHits(const CasNode* operand) {
+  if (operand == nullptr) return false;
+  switch (kGuardNodeKinds[operand->opcode]) {
+    case kGuardLeaf:
+      return false;
+    case kGuardFound:
+      return true;
+    default:
+      return HasLogicOrTruthValueBelow(operand);
+  }
+}
+
+// An inner node that is neither a logical operator nor a truth value.
+bool HasLogicOrTruthValueBelow(const CasNode* tree) {
+  // A call (entered for truth values only) and a node without operands
+  // are where the two walks part: each on its own.
+  const std::uint8_t kind = kGuardNodeKinds[tree->opcode];
+  if (kind == kGuardCall || tree->u.links.first == nullptr) return HasLogic(tree) || CasHasTruthValue(tree) != 0;
+  if (kind == kGuardError && IsTruthErrorNode(tree)) return true;
   cas::RecursionGuard guard;
-  if (GuardWalkEnters(tree->u.links.first) && HasLogicOrTruthValue(tree->u.links.first)) return true;
+  if (GuardOperandHits(tree->u.links.first)) return true;
   for (const CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
-    if (GuardWalkEnters(cell->operand) && HasLogicOrTruthValue(cell->operand)) return true;
+    if (GuardOperandHits(cell->operand)) return true;
   return false;
 }
 
 }  // namespace
 
+bool CasHasLogicOrTruthValue(const CasNode* tree) { return GuardOperandHits(tree); }
+
 int CasCheckOperands(CasNode** slot) {
   if (slot == nullptr || *slot == nullptr) CasRaiseError(kCasErrInternal);
   CasNode* node = *slot;
   if (!CasIsLeaf(node) && AnyDirectOperand(node, IsString)) return Replace(slot, kCasErrArgumentType);
-  if (HasLogicOrTruthValue(node)) return Replace(slot, kCasErrSyntax);
+  if (GuardOperandHits(node)) return Replace(slot, kCasErrSyntax);
   return CasCollapseErrors(slot);
 }
 

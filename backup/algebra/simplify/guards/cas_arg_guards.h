@@ -23,6 +23,9 @@
 // 1 when the tree is or holds TRUE or FALSE, or an error node carrying 246
 // or 247.
 int CasHasTruthValue(const CasNode* tree);
+// The test of CasCheckOperands: a logical operator anywhere outside calls,
+// or a truth value anywhere (CasHasTruthValue).
+bool CasHasLogicOrTruthValue(const CasNode* tree);
 
 // Sums, products, powers and several editing and calculus commands: a
 // string operand gives 43; logic or a truth value anywhere 2; then error

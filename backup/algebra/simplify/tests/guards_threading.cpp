@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "backup/algebra/kernel/engine/cas_error.h"
@@ -51,6 +52,52 @@ TEST_F(Guards, TruthValuesAreFoundAnywhere) {
     EXPECT_EQ(Run([&] { return std::to_string(CasHasTruthValue(Tree(row.tree))); }), std::to_string(row.has));
   }
   EXPECT_EQ(CasHasTruthValue(nullptr), 0);
+}
+
+// The arithmetic guard's one-walk test against its definition, walked
+// here separately: logic anywhere outside calls, or a truth value anywhere
+// (calls entered). Generated trees mix calls, logic, TRUE and FALSE with
+// and without operands, truth-carrying and other error nodes, and inner
+// nodes without operands.
+bool LogicOutsideCalls(const CasNode* tree) {
+  if (tree == nullptr) return false;
+  if (tree->opcode >= kOpAnd && tree->opcode <= kOpXor) return true;
+  if (CasIsLeaf(tree) || tree->opcode == kOpCall) return false;
+  if (LogicOutsideCalls(tree->u.links.first)) return true;
+  for (const CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
+    if (LogicOutsideCalls(cell->operand)) return true;
+  return false;
+}
+
+std::string GeneratedGuardTree(std::mt19937& random, int depth) {
+  static const char* const kLeaves[] = {"x", "1", "pi", "err246", "err247", "err18", "(#212)", "(#211)", "(+)", "\"s\""};
+  static const char* const kHeads[] = {"+", "*", "^", "list", "call", "and", "or", "not", "#212", "#211", "sin", "="};
+  if (depth == 0 || random() % 3 == 0) return kLeaves[random() % std::size(kLeaves)];
+  std::string text = std::string("(") + kHeads[random() % std::size(kHeads)];
+  for (unsigned n = 1 + random() % 3; n > 0; --n) text += " " + GeneratedGuardTree(random, depth - 1);
+  return text + ")";
+}
+
+TEST_F(Guards, LogicOrTruthTestMatchesItsDefinition) {
+  std::mt19937 random(370);
+  int found = 0;
+  for (int round = 0; round < 4000; ++round) {
+    const std::string text = GeneratedGuardTree(random, 4);
+    SCOPED_TRACE(text);
+    CasResetPool();  // a fresh pool for each tree
+    const std::string answer = Run([&] {
+      CasNode* tree = Tree(text);
+      const bool expected = LogicOutsideCalls(tree) || CasHasTruthValue(tree) != 0;
+      const bool got = CasHasLogicOrTruthValue(tree);
+      CasFreeTree(tree);
+      found += got ? 1 : 0;
+      return std::string(got == expected ? "same" : "differs");
+    });
+    ASSERT_EQ(answer, "same") << "round " << round;
+  }
+  EXPECT_GT(found, 400);
+  EXPECT_LT(found, 3600);
+  EXPECT_FALSE(CasHasLogicOrTruthValue(nullptr));
 }
 
 TEST_F(Guards, ArithmeticGuard) {
