@@ -239,6 +239,24 @@ TEST_F(GraphEditorTest, AFailedStoreKeepsTheTextAndDrawIsNotStarted) {
   EXPECT_EQ(main->FindPaneByType(GraphWindow::kType), nullptr);
 }
 
+// Moved between a half pane and the whole screen, the sheet tabs and the
+// page of lines follow the window's client area, and the lines keep their
+// texts.
+TEST_F(GraphEditorTest, TheSheetsFollowTheWindowsNewSize) {
+  ASSERT_EQ(GraphStoreFunction(2, kPlotY, 0, "x+2", 0, 1, nullptr), 0);
+  GraphEditorWindow* w = Open();
+  for (const Rect& pane : {app_layout::kWholeRect, app_layout::kUpperRect, app_layout::kLowerRect,
+                           app_layout::kWholeRect}) {
+    w->Resize(pane);
+    Settle();
+    EXPECT_TRUE(geo::Equal(w->Sheets().bounds, w->client));
+    EXPECT_TRUE(geo::Equal(w->Page().bounds, w->Sheets().PageRect()));
+    EXPECT_GT(w->Page().bounds.top, pane.top);
+    EXPECT_LT(w->Page().bounds.bottom, pane.bottom);
+    EXPECT_EQ(w->Page().Line(1)->Label(), "y2=");
+  }
+}
+
 }  // namespace
 
 namespace {
