@@ -92,6 +92,11 @@ int GraphZoomCommand(GraphView& view, int command) {
   const BcdReal width = Int(view.Right() - view.Left());
   const BcdReal height = Int(view.Bottom() - view.Top());
   const BcdReal two = Int(2);
+  // Original and Previous bring their log-axis settings with them; a view
+  // refused by the range test puts the settings back as they were.
+  const int xLogBefore = GraphGetXLog();
+  const int yLogBefore = GraphGetYLog();
+  bool logsRestored = false;
   switch (command) {
     case 3039: {
       view.View() = r;
@@ -128,6 +133,7 @@ int GraphZoomCommand(GraphView& view, int command) {
       ViewWindowRecord saved{};
       if ((command == 3040 ? GraphRestoreHomeView(saved) : GraphRestorePreviousView(saved)) != 0) return 0;
       r = saved;
+      logsRestored = true;
       view.RefreshDisplayFlags();
       if (enlarged) GraphFitYRange(r, 0, 0);
       break;
@@ -175,6 +181,11 @@ int GraphZoomCommand(GraphView& view, int command) {
   r.v[kViewXDot] = Div(Sub(r.v[kViewXMax], r.v[kViewXMin]), width);
   r.v[kViewYDot] = Div(Sub(r.v[kViewYMax], r.v[kViewYMin]), height);
   if (IsZero(r.v[kViewXDot]) || IsZero(r.v[kViewYDot]) || GraphViewRangeError(view, r, enlarged) != 0) {
+    if (logsRestored) {
+      GraphSetXLog(xLogBefore);
+      GraphSetYLog(yLogBefore);
+      view.RefreshDisplayFlags();
+    }
     view.Owner().ShowError(kInvalidRange);
     return 1;
   }
