@@ -4,6 +4,7 @@
 
 #include "backup/algebra/kernel/number_text/txt_number_parse.h"
 #include "backup/apps/graph/settings/graph_settings.h"
+#include "backup/apps/graph/settings/graph_store_items.h"
 #include "backup/apps/graph/view/graph_bcd.h"
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/memstore/system/sys_setup_flags.h"
@@ -205,18 +206,9 @@ void GraphResetViewWindow(GraphView& view) {
 }
 
 void Graph3DLoadViewWindow(View3DRecord& record) {
-  for (int i = 0; i < 10; ++i) {
-    char name[3];
-    GraphCodeName(static_cast<std::uint16_t>(0xE410 + i), name);
-    BcdReal v{};
-    if (McsReadItemBytes("system", name, 0, 12, v.bytes) == 0) record.v[i] = v;
-  }
+  for (int i = 0; i < 10; ++i) GraphReadSystemReal(static_cast<std::uint16_t>(0xE410 + i), &record.v[i]);
 }
 
 void Graph3DStoreViewWindow(const View3DRecord& record) {
-  for (int i = 0; i < 10; ++i) {
-    char name[3];
-    GraphCodeName(static_cast<std::uint16_t>(0xE410 + i), name);
-    McsWriteItemBytes("system", name, 0, 12, record.v[i].bytes);
-  }
+  for (int i = 0; i < 10; ++i) GraphWriteSystemReal(static_cast<std::uint16_t>(0xE410 + i), record.v[i]);
 }
