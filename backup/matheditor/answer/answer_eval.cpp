@@ -56,6 +56,15 @@ void FreeAnswer(CasNode* answer) {
 }  // namespace
 
 MathNodeHandle AppEvalToMathNode(const CalcString& text, bool plainNumber, bool report, int reset) {
+  int code = 0;
+  int position = 0;
+  return AppEvalToMathNode(text, plainNumber, report, reset, &code, &position);
+}
+
+MathNodeHandle AppEvalToMathNode(const CalcString& text, bool plainNumber, bool report, int reset, int* outCode,
+                                 int* outPosition) {
+  *outCode = 0;
+  *outPosition = 0;
   PlainNumbers plain(plainNumber);
   if (text.ByteLength() == 0) return TextNode(text.Text());
   // AppEvalText may clear its text on a failure: it works on a copy.
@@ -68,6 +77,14 @@ MathNodeHandle AppEvalToMathNode(const CalcString& text, bool plainNumber, bool 
     report = false;
   } else {
     code = AppEvalText(copy.data(), &answer, AppHeapAllocate, AppHeapRelease, kAppEvalDisplayTree, &position, reset);
+  }
+  // After a statement run a failure comes back as an error node with the
+  // code in place of the offset.
+  if (code != 0) {
+    *outCode = code;
+    *outPosition = position;
+  } else if (answer == nullptr || IsErrorNode(answer)) {
+    *outCode = position != 0 ? position : 1;
   }
   if (code != 0 && !report) {
     FreeAnswer(answer);

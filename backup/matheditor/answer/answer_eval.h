@@ -10,6 +10,13 @@
 #include "backup/framework/editor_interface.h"
 
 MathNodeHandle AppEvalToMathNode(const CalcString& text, bool plainNumber, bool report, int reset);
+// The same, telling the caller whether the text converted: *code is 0 for
+// a display tree of the answer, else the evaluation's code (1 for the
+// printed form of an error), with *position the offset in the text that
+// the evaluation reported (0 when it named none). For callers that must
+// keep the input when it does not convert back.
+MathNodeHandle AppEvalToMathNode(const CalcString& text, bool plainNumber, bool report, int reset, int* code,
+                                 int* position);
 // The same in Standard mode: setup flag 4 (Decimal) is cleared for the call
 // and restored afterwards on every path.
 MathNodeHandle AppEvalToMathNodeStandard(const CalcString& text, bool plainNumber, bool report, int reset);

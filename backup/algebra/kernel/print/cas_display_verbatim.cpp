@@ -16,7 +16,8 @@ bool VerbatimIsInteger(const CasNode* node, std::uint8_t value) {
 }
 
 bool IsHalf(const CasNode* node) {
-  if (node->count != 2) return false;
+  // An integer leaf's count is its length byte: it has no operands.
+  if (CasIsLeaf(node) || node->count != 2) return false;
   const CasNode* top = node->u.links.first;
   const CasNode* bottom = node->u.links.cells->operand;
   return (node->opcode == kOpFraction || node->opcode == kOpDivide) && VerbatimIsInteger(top, 1) && VerbatimIsInteger(bottom, 2);

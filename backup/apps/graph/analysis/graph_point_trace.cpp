@@ -2,6 +2,7 @@
 
 #include "backup/apps/graph/analysis/graph_point_trace.h"
 
+#include "backup/apps/graph/settings/graph_store_items.h"
 #include "backup/memstore/store/mcs_items.h"
 
 namespace {
@@ -21,8 +22,8 @@ void GraphPointTraceLocate(GraphView& view, GraphSolveState& state) {
   state.x = x;
   state.y = y;
   state.bits = view.XToColumn(x, &state.column) | view.YToRow(y, &state.row);
-  McsWriteItemBytes("system", "\xE4\x30", 0, 12, x.bytes);
-  McsWriteItemBytes("system", "\xE4\x31", 0, 12, y.bytes);
+  GraphWriteSystemReal(0xE430, x);
+  GraphWriteSystemReal(0xE431, y);
 }
 
 void GraphPointTraceLimit(GraphView& view, GraphSolveState& state) {

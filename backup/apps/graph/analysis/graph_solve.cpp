@@ -3,6 +3,7 @@
 #include "backup/apps/graph/analysis/graph_solve.h"
 
 #include "backup/algebra/kernel/decimal_math/bcd_trig.h"
+#include "backup/apps/graph/settings/graph_store_items.h"
 #include "backup/apps/graph/settings/view_window.h"
 #include "backup/apps/graph/view/graph_bcd.h"
 #include "backup/apps/graph/view/graph_trace_eval.h"
@@ -16,12 +17,6 @@ constexpr int kSolveNotFound = 21;
 constexpr int kIncorrectArgument = 8;
 constexpr int kGraphSolveKeyRefresh = 602;
 
-void WriteSystemReal(std::uint16_t code, const BcdReal& value) {
-  char name[3];
-  GraphCodeName(code, name);
-  McsWriteItemBytes("system", name, 0, 12, value.bytes);
-}
-
 BcdReal Stored(int slot) {
   ViewWindowRecord r{};
   GraphLoadViewWindow(r);
@@ -33,8 +28,8 @@ bool IsPolar(const GraphPlotItem& item) { return (item.flags & kItemPolar) != 0 
 // The point on the screen and in xc, yc.
 void Show(GraphView& view, GraphSolveState& s) {
   s.bits = view.XToColumn(s.x, &s.column) | view.YToRow(s.y, &s.row);
-  WriteSystemReal(0xE430, s.x);
-  WriteSystemReal(0xE431, s.y);
+  GraphWriteSystemReal(0xE430, s.x);
+  GraphWriteSystemReal(0xE431, s.y);
 }
 
 // x and y of the point for the solution of the command's search.
@@ -50,7 +45,7 @@ int PointFromSolution(GraphView& view, GraphSolveState& s, GraphSolveSearch& sea
     BcdSin(si, static_cast<std::uint16_t>(view.AngleUnit()));
     s.x = Mul(r, c);
     s.y = Mul(r, si);
-    WriteSystemReal(0xE434, solution);
+    GraphWriteSystemReal(0xE434, solution);
     return 0;
   }
   s.x = solution;

@@ -4,6 +4,7 @@
 
 #include "backup/algebra/kernel/number_text/txt_number_parse.h"
 #include "backup/apps/graph/settings/graph_settings.h"
+#include "backup/apps/graph/settings/graph_store_items.h"
 #include "backup/apps/graph/view/graph_bcd.h"
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/memstore/system/sys_setup_flags.h"
@@ -92,6 +93,11 @@ int GraphZoomCommand(GraphView& view, int command) {
   const BcdReal width = Int(view.Right() - view.Left());
   const BcdReal height = Int(view.Bottom() - view.Top());
   const BcdReal two = Int(2);
+  // Original and Previous bring their log-axis settings with them; a view
+  // refused by the range test puts the settings back as they were.
+  const int xLogBefore = GraphGetXLog();
+  const int yLogBefore = GraphGetYLog();
+  bool logsRestored = false;
   switch (command) {
     case 3039: {
       view.View() = r;
@@ -128,6 +134,7 @@ int GraphZoomCommand(GraphView& view, int command) {
       ViewWindowRecord saved{};
       if ((command == 3040 ? GraphRestoreHomeView(saved) : GraphRestorePreviousView(saved)) != 0) return 0;
       r = saved;
+      logsRestored = true;
       view.RefreshDisplayFlags();
       if (enlarged) GraphFitYRange(r, 0, 0);
       break;
@@ -175,6 +182,11 @@ int GraphZoomCommand(GraphView& view, int command) {
   r.v[kViewXDot] = Div(Sub(r.v[kViewXMax], r.v[kViewXMin]), width);
   r.v[kViewYDot] = Div(Sub(r.v[kViewYMax], r.v[kViewYMin]), height);
   if (IsZero(r.v[kViewXDot]) || IsZero(r.v[kViewYDot]) || GraphViewRangeError(view, r, enlarged) != 0) {
+    if (logsRestored) {
+      GraphSetXLog(xLogBefore);
+      GraphSetYLog(yLogBefore);
+      view.RefreshDisplayFlags();
+    }
     view.Owner().ShowError(kInvalidRange);
     return 1;
   }
@@ -194,18 +206,9 @@ void GraphResetViewWindow(GraphView& view) {
 }
 
 void Graph3DLoadViewWindow(View3DRecord& record) {
-  for (int i = 0; i < 10; ++i) {
-    char name[3];
-    GraphCodeName(static_cast<std::uint16_t>(0xE410 + i), name);
-    BcdReal v{};
-    if (McsReadItemBytes("system", name, 0, 12, v.bytes) == 0) record.v[i] = v;
-  }
+  for (int i = 0; i < 10; ++i) GraphReadSystemReal(static_cast<std::uint16_t>(0xE410 + i), &record.v[i]);
 }
 
 void Graph3DStoreViewWindow(const View3DRecord& record) {
-  for (int i = 0; i < 10; ++i) {
-    char name[3];
-    GraphCodeName(static_cast<std::uint16_t>(0xE410 + i), name);
-    McsWriteItemBytes("system", name, 0, 12, record.v[i].bytes);
-  }
+  for (int i = 0; i < 10; ++i) GraphWriteSystemReal(static_cast<std::uint16_t>(0xE410 + i), record.v[i]);
 }

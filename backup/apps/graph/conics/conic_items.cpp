@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "backup/apps/graph/settings/graph_store_items.h"
 #include "backup/apps/graph/view/graph_plot_item.h"
 #include "backup/apps/graph/view/graph_view.h"
 #include "backup/apps/graph/windows/graph_value_helpers.h"
@@ -63,11 +64,10 @@ ConicsEqStatus ConicsEquationFromBytes(std::uint8_t type, const std::uint8_t* da
 
 ConicsEqStatus ConicsReadEquation(std::string* text) {
   text->clear();
-  std::uint8_t type = 0;
-  std::uint8_t* data = nullptr;
+  if (GraphItemExists("system", kConicsEqName) == 0) return ConicsEqStatus::kMissing;
   std::uint32_t size = 0;
-  if (McsFindItem("system", kConicsEqName, &type, nullptr, &data, &size) != 0) return ConicsEqStatus::kMissing;
-  return ConicsEquationFromBytes(type, data, size, text);
+  const std::uint8_t* data = GraphItemData("system", kConicsEqName, &size);
+  return ConicsEquationFromBytes(GraphItemType("system", kConicsEqName), data, size, text);
 }
 
 bool ConicsIsOneExpression(const std::string& text) {

@@ -10,6 +10,7 @@
 
 #include "backup/apps/graph/conics/conic_items.h"
 #include "backup/apps/graph/conics/conics_working.h"
+#include "backup/apps/graph/settings/graph_store_items.h"
 #include "backup/apps/graph/view/graph_plot_item.h"
 #include "backup/apps/graph/view/graph_view.h"
 #include "backup/apps/graph/windows/graph_value_helpers.h"
@@ -343,8 +344,8 @@ int GraphView::ConicsSolve(int command, int key, const BcdReal* given) {
   s.y = ConicsDecimal(p.y);
   if (s.count != 0) {
     s.bits = XToColumn(s.x, &s.column) | YToRow(s.y, &s.row);
-    McsWriteItemBytes("system", "\xE4\x30", 0, 12, s.x.bytes);
-    McsWriteItemBytes("system", "\xE4\x31", 0, 12, s.y.bytes);
+    GraphWriteSystemReal(0xE430, s.x);
+    GraphWriteSystemReal(0xE431, s.y);
   }
   return 0;
 }

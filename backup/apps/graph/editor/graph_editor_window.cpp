@@ -129,6 +129,11 @@ GraphEditorWindow::GraphEditorWindow(const Rect& pane, AppMainWindow* main)
   sheets_->Page().Fill();
 }
 
+void GraphEditorWindow::Resize(const Rect& rect) {
+  AppWorkWindow::Resize(rect);
+  if (sheets_ != nullptr) sheets_->Resize(client);
+}
+
 Widget* GraphEditorWindow::DefaultFocusChild() {
   GraphFunctionRow* first = Page().Line(0);
   return first != nullptr ? static_cast<Widget*>(first->FirstEdit()) : static_cast<Widget*>(&Page());

@@ -48,6 +48,8 @@ class GraphEditorWindow : public AppWorkWindow {
   GraphEditorWindow(const Rect& pane, AppMainWindow* main);
 
   std::uint16_t Message(GuiMessage& message) override;
+  // The sheet selector follows the window's new client area.
+  void Resize(const Rect& rect) override;
   Widget* DefaultFocusChild() override;
   ::StatusBar* CreateStatusBar() override;
   const MenuFullItem* MenuPart() override;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "backup/apps/graph/settings/graph_store_items.h"
 #include "backup/core/graph_link_defaults.h"
 #include "backup/memstore/program/prg_function_store.h"
 #include "backup/memstore/program/prg_item_header.h"
@@ -31,24 +32,12 @@ const char* PrefixOf(int kind) {
 
 void Name(char out[12], const char* prefix, int n) { std::snprintf(out, 12, "%s%d", prefix, n); }
 
-// The body of a well-formed graph function item, or null: the header and
-// both texts inside the item, a kind of 3123..3134 and a style of 0..5.
+// The body of a well-formed 2D graph function item, or null: a kind of
+// 3123..3134 and a style of 0..5.
 const char* CheckedBody(const char* name, GraphFunctionAttr* attr) {
-  std::uint8_t type = 0;
-  std::uint8_t* data = nullptr;
-  std::uint32_t size = 0;
-  if (McsFindItem("system", name, &type, nullptr, &data, &size) != 0) return nullptr;
-  if (type != memstore::kItemTypeFunction || data == nullptr || size <= kHeaderBytes) return nullptr;
-  std::uint32_t word = 0;
-  std::memcpy(&word, data + kAttrOffset, sizeof word);
-  const GraphFunctionAttr a = GraphAttrFromWord(word);
-  if (a.kind < kPlotY || a.kind > kPlotXLessEq || a.lineStyle >= kGraphLineStyles) return nullptr;
-  const char* start = reinterpret_cast<const char*>(data + kHeaderBytes);
-  const char* end = reinterpret_cast<const char*>(data + size);
-  const char* variablesEnd = static_cast<const char*>(std::memchr(start, '\0', static_cast<std::size_t>(end - start)));
-  if (variablesEnd == nullptr) return nullptr;
-  const char* body = variablesEnd + 1;
-  if (body >= end || std::memchr(body, '\0', static_cast<std::size_t>(end - body)) == nullptr) return nullptr;
+  GraphFunctionAttr a;
+  const char* body = GraphFunctionItemBody(name, &a);
+  if (body == nullptr || a.kind < kPlotY || a.kind > kPlotXLessEq || a.lineStyle >= kGraphLineStyles) return nullptr;
   if (attr != nullptr) *attr = a;
   return body;
 }
@@ -80,6 +69,22 @@ bool StoredName(int n, char out[12]) {
 }
 
 }  // namespace
+
+const char* GraphFunctionItemBody(const char* name, GraphFunctionAttr* attr) {
+  std::uint32_t size = 0;
+  const std::uint8_t* data = GraphItemDataOfType("system", name, memstore::kItemTypeFunction, kHeaderBytes + 1, &size);
+  if (data == nullptr) return nullptr;
+  std::uint32_t word = 0;
+  std::memcpy(&word, data + kAttrOffset, sizeof word);
+  const char* start = reinterpret_cast<const char*>(data + kHeaderBytes);
+  const char* end = reinterpret_cast<const char*>(data + size);
+  const char* variablesEnd = static_cast<const char*>(std::memchr(start, '\0', static_cast<std::size_t>(end - start)));
+  if (variablesEnd == nullptr) return nullptr;
+  const char* body = variablesEnd + 1;
+  if (body >= end || std::memchr(body, '\0', static_cast<std::size_t>(end - body)) == nullptr) return nullptr;
+  *attr = GraphAttrFromWord(word);
+  return body;
+}
 
 std::uint32_t GraphAttrWord(const GraphFunctionAttr& attr) {
   return static_cast<std::uint32_t>(attr.kind) | (static_cast<std::uint32_t>(attr.lineStyle) << 16) |

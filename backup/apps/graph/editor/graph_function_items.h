@@ -43,6 +43,11 @@ void GraphFunctionVarName(char out[12], int kind, int n);
 // Appends the relation text of the kind ("=", ">", "<", 0xEE13, 0xEE12).
 void GraphFunctionRelation(char* text, int kind);
 
+// The body text of a function item of folder "system" whose 16-byte header
+// and both NUL-terminated texts lie inside it, with its attribute word as
+// stored (not checked); null for any other item or none.
+const char* GraphFunctionItemBody(const char* name, GraphFunctionAttr* attr);
+
 // 1 with the body texts (null when absent; valid until the store next
 // changes) and the attribute word; 0 with kind, style and selected 0.
 int GraphFindFunction(int n, const char** body1, const char** body2, GraphFunctionAttr* attr);

@@ -170,7 +170,9 @@ int GraphFunctionRow::StoreBox(bool secondPart, int* position) {
                             position);
 }
 
-void GraphFunctionRow::ShowStored(MathEntryBox* box, const char* text) { GraphShowStoredInBox(box, text); }
+int GraphFunctionRow::ShowStored(MathEntryBox* box, const char* text, int* position) {
+  return GraphShowStoredInBox(box, text, position);
+}
 
 void GraphFunctionRow::OnExe(bool secondPart) {
   MathEntryBox* box = secondPart ? second_ : first_;
@@ -216,12 +218,16 @@ int GraphFunctionRow::Store(StoreMode mode) {
     if (text.empty()) continue;
     int position = 0;
     int code = StoreBox(secondPart, &position);
+    // A stored text that does not convert back fails the line like a
+    // failed store; the conversion has shown its message already.
+    bool shown = false;
     if (code == 0 && mode == kChecking) {
-      ShowStored(box, text.c_str());
+      code = ShowStored(box, text.c_str(), &position);
+      shown = code != 0;
     }
     if (code == 0) continue;
     if (mode == kChecking) {
-      AppShowError(code, 0);
+      if (!shown) AppShowError(code, 0);
       SetSelected(false);
       FocusBox(box, false, false);
       if (box->Edit() != nullptr) box->Edit()->PlaceCursorAt(position, true);
@@ -463,14 +469,23 @@ void GraphFillMathBox(MathEntryBox* box, const char* text, int limit) {
   }
 }
 
-void GraphShowStoredInBox(MathEntryBox* box, const char* text) {
-  if (box == nullptr || AppHasFreeMemory(kMathDisplayBytes) == 0) return;
+int GraphShowStoredInBox(MathEntryBox* box, const char* text, int* position) {
+  if (position != nullptr) *position = 0;
+  if (box == nullptr || AppHasFreeMemory(kMathDisplayBytes) == 0) return 0;
   SysBusyClockStart();
-  MathNodeHandle node = AppEvalToMathNode(CalcString(text), true, true, 1);
+  int code = 0;
+  int at = 0;
+  MathNodeHandle node = AppEvalToMathNode(CalcString(text), true, true, 1, &code, &at);
   MathEdit* edit = box->Edit();
-  if (node.NodeOrNull() != nullptr && !node->IsEmptyNode() && edit != nullptr) edit->InsertNode(node, false);
+  // A failed conversion hands back an error text or nothing: the typed
+  // text stays, or the next store would keep the error text instead.
+  if (code == 0 && node.NodeOrNull() != nullptr && !node->IsEmptyNode() && edit != nullptr) {
+    edit->InsertNode(node, false);
+  }
   if (edit != nullptr && edit->bounds.left < box->client.left) box->ScrollBy(box->client.left - edit->bounds.left);
   box->FitToContent();
+  if (position != nullptr) *position = at;
+  return code;
 }
 
 std::string GraphMathBoxText(MathEntryBox* box, bool answer) {

@@ -25,8 +25,10 @@ std::string GraphFirstCharacters(const char* text, int limit);
 // bytes are free and the text converts, else as plain text.
 void GraphFillMathBox(MathEntryBox* box, const char* text, int limit);
 // After a store: the text shown again in its 2D form (when memory allows),
-// the box scrolled back to its start and fitted to its contents.
-void GraphShowStoredInBox(MathEntryBox* box, const char* text);
+// the box scrolled back to its start and fitted to its contents. 0, or the
+// code of a conversion that failed (already shown, with *position its
+// offset in the text); the box then keeps the typed text.
+int GraphShowStoredInBox(MathEntryBox* box, const char* text, int* position = nullptr);
 // The box's typed text, or with its parts evaluated in place (answer).
 std::string GraphMathBoxText(MathEntryBox* box, bool answer);
 
@@ -97,8 +99,9 @@ class GraphFunctionRow : public GraphSheetRowBase {
   void Fill(MathEntryBox* box, const char* text);
   // Stores one box; 0, or the store's code with *position.
   int StoreBox(bool secondPart, int* position);
-  // Shows the stored form again in the box (when memory allows).
-  void ShowStored(MathEntryBox* box, const char* text);
+  // Shows the stored form again in the box (when memory allows); 0, or
+  // the failed conversion's code with *position.
+  int ShowStored(MathEntryBox* box, const char* text, int* position = nullptr);
   void OnExe(bool secondPart);
   void OnChanged(MathEdit* edit);
   void MoveFocus(int direction, bool fromSecond);

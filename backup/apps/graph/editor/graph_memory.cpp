@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "backup/apps/graph/settings/graph_settings.h"
+#include "backup/apps/graph/settings/graph_store_items.h"
 #include "backup/apps/graph/settings/view_window.h"
 #include "backup/core/graph_link_defaults.h"
 #include "backup/memstore/store/mcs_items.h"
@@ -62,10 +63,9 @@ void FunctionName(char out[12], const char* prefix, int n) { std::snprintf(out, 
 
 // A function item's data when it exists.
 bool ItemBytes(const char* name, std::vector<std::uint8_t>* out) {
-  std::uint8_t type = 0;
-  std::uint8_t* data = nullptr;
   std::uint32_t size = 0;
-  if (McsFindItem("system", name, &type, nullptr, &data, &size) != 0 || data == nullptr || size == 0) return false;
+  const std::uint8_t* data = GraphItemData("system", name, &size);
+  if (data == nullptr || size == 0) return false;
   out->assign(data, data + size);
   return true;
 }
@@ -125,7 +125,9 @@ int GraphMemoryStore(const char* folder, const char* name) {
   GraphLoadViewWindow(view);
   std::memcpy(image.data() + kMemViewOffset, &view, kMemViewBytes);
   for (int i = 0; i < 5; ++i) {
-    McsReadItemBytes("system", kMemValueNames[i], 0, 12, image.data() + kMemValuesOffset + 12 * i);
+    BcdReal value{};
+    GraphReadSystemReal(kMemValueNames[i], &value);
+    std::memcpy(image.data() + kMemValuesOffset + 12 * i, value.bytes, 12);
   }
   const int settings[4] = {GraphGetActiveSheet(), GraphGetXLog(), GraphGetYLog(), GraphGetAutoView()};
   for (int i = 0; i < 4; ++i) {
@@ -156,11 +158,9 @@ int GraphMemoryStore(const char* folder, const char* name) {
 }
 
 int GraphMemoryRecall(const char* folder, const char* name) {
-  std::uint8_t type = 0;
-  std::uint8_t* data = nullptr;
   std::uint32_t size = 0;
-  if (McsFindItem(folder, name, &type, nullptr, &data, &size) != 0 || type != kGraphMemoryItemType ||
-      !GraphMemoryImageValid(data, size)) {
+  const std::uint8_t* data = GraphItemDataOfType(folder, name, kGraphMemoryItemType, 0, &size);
+  if (data == nullptr || !GraphMemoryImageValid(data, size)) {
     return 32;
   }
   // A private copy: creating the function items moves the store's data,
@@ -180,7 +180,9 @@ int GraphMemoryRecall(const char* folder, const char* name) {
   std::memcpy(&view, image.data() + kMemViewOffset, kMemViewBytes);
   GraphStoreViewWindow(view);
   for (int i = 0; i < 5; ++i) {
-    McsWriteItemBytes("system", kMemValueNames[i], 0, 12, image.data() + kMemValuesOffset + 12 * i);
+    BcdReal value{};
+    std::memcpy(value.bytes, image.data() + kMemValuesOffset + 12 * i, 12);
+    GraphWriteSystemReal(kMemValueNames[i], value);
   }
   GraphSetActiveSheet(static_cast<int>(ReadWord(image.data() + kMemSettingsOffset)));
   GraphSetXLog(static_cast<int>(ReadWord(image.data() + kMemSettingsOffset + 4)));

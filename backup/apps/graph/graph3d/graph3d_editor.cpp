@@ -349,12 +349,6 @@ Graph3DSheetList::Graph3DSheetList(const Rect& bounds, Widget* editor) : GraphSh
   ShowCurrentPage(0);
 }
 
-void Graph3DSheetList::Resize(const Rect& rect) {
-  Window::Resize(rect);
-  Relayout();
-  if (page_ != nullptr) page_->Resize(PageRect());
-}
-
 void Graph3DSheetList::SheetChanged() {
   Graph3DSetActiveSheet(CurrentPage());
   page_->Fill();

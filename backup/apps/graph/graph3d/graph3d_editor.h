@@ -90,8 +90,6 @@ class Graph3DSheetList : public GraphSheetTabs {
 
   Graph3DSheetList(const Rect& bounds, Widget* editor);
   std::uint16_t Message(GuiMessage& message) override;
-  // The tabs measured again and the page over the new page area.
-  void Resize(const Rect& rect) override;
 
   Graph3DSheetPage& Page() { return *page_; }
   // After confirmation: every surface deleted, default names, sheet 1.

@@ -7,16 +7,8 @@
 #include "backup/core/graph_link_defaults.h"
 #include "backup/memstore/program/prg_function_store.h"
 #include "backup/memstore/program/prg_item_header.h"
-#include "backup/memstore/store/mcs_items.h"
 #include "backup/memstore/tokens/tok_graph_function.h"
 #include "backup/memstore/tokens/tok_statement.h"
-
-namespace {
-
-constexpr std::uint32_t kHeaderBytes = 16;
-constexpr std::uint32_t kAttrOffset = 12;
-
-}  // namespace
 
 void Graph3DFunctionName(char out[12], int n) { std::snprintf(out, 12, "z%d", n); }
 
@@ -25,21 +17,9 @@ int Graph3DFindFunction(int n, const char** body, GraphFunctionAttr* attr) {
   if (attr != nullptr) attr->selected = 0;
   char name[12];
   Graph3DFunctionName(name, n);
-  std::uint8_t type = 0;
-  std::uint8_t* data = nullptr;
-  std::uint32_t size = 0;
-  if (McsFindItem("system", name, &type, nullptr, &data, &size) != 0) return 0;
-  if (type != memstore::kItemTypeFunction || data == nullptr || size <= kHeaderBytes) return 0;
-  std::uint32_t word = 0;
-  std::memcpy(&word, data + kAttrOffset, sizeof word);
-  const GraphFunctionAttr a = GraphAttrFromWord(word);
-  if (a.kind != 0 || a.lineStyle != 0) return 0;
-  const char* start = reinterpret_cast<const char*>(data + kHeaderBytes);
-  const char* end = reinterpret_cast<const char*>(data + size);
-  const char* variablesEnd = static_cast<const char*>(std::memchr(start, '\0', static_cast<std::size_t>(end - start)));
-  if (variablesEnd == nullptr) return 0;
-  const char* text = variablesEnd + 1;
-  if (text >= end || std::memchr(text, '\0', static_cast<std::size_t>(end - text)) == nullptr) return 0;
+  GraphFunctionAttr a;
+  const char* text = GraphFunctionItemBody(name, &a);
+  if (text == nullptr || a.kind != 0 || a.lineStyle != 0) return 0;
   *body = text;
   if (attr != nullptr) *attr = a;
   return 1;

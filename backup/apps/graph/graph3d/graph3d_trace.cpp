@@ -8,6 +8,7 @@
 #include "backup/algebra/kernel/decimal_math/bcd_complex.h"
 #include "backup/apps/graph/graph3d/graph3d_drawing.h"
 #include "backup/apps/graph/graph3d/graph3d_projection.h"
+#include "backup/apps/graph/settings/graph_store_items.h"
 #include "backup/apps/graph/settings/view_window.h"
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/memstore/system/sys_setup_flags.h"
@@ -21,11 +22,6 @@ bool TraceBelow(const BcdReal& a, const BcdReal& b) {
   return BcdCompare(left, b) == BcdLess;
 }
 
-void WriteTraceReal(std::uint16_t code, const BcdReal& value) {
-  char name[3];
-  GraphCodeName(code, name);
-  McsWriteItemBytes("system", name, 0, 12, value.bytes);
-}
 
 // Strictly inside the drawing bounds.
 bool InsideBounds(std::int64_t column, std::int64_t row) {
@@ -112,10 +108,10 @@ bool Graph3DTraceStep(int key, int xgrid, int ygrid, int* i, int* j) {
 
 void Graph3DWriteTracePosition(const Graph3DTracePoint& point) {
   if (SysGetSetupFlag(kTracePolarFlag) != 1) {
-    WriteTraceReal(0xE430, point.x);
-    WriteTraceReal(0xE431, point.y);
+    GraphWriteSystemReal(0xE430, point.x);
+    GraphWriteSystemReal(0xE431, point.y);
   }
-  WriteTraceReal(0xE432, point.z);
+  GraphWriteSystemReal(0xE432, point.z);
 }
 
 void Graph3DPolarOf(const Graph3DTracePoint& point, BcdReal* r, BcdReal* theta) {
@@ -125,6 +121,6 @@ void Graph3DPolarOf(const Graph3DTracePoint& point, BcdReal* r, BcdReal* theta) 
   c = BcdComplex{point.x, point.y};
   BcdComplexArg(c, static_cast<std::uint16_t>(SysGetSetupFlag(2) == 1 ? 1 : 0));
   *theta = c.re;
-  WriteTraceReal(0xE433, *r);
-  WriteTraceReal(0xE434, *theta);
+  GraphWriteSystemReal(0xE433, *r);
+  GraphWriteSystemReal(0xE434, *theta);
 }

@@ -4,6 +4,7 @@
 
 #include "backup/algebra/kernel/decimal/bcd_convert.h"
 #include "backup/algebra/kernel/decimal/bcd_real.h"
+#include "backup/apps/graph/settings/graph_store_items.h"
 #include "backup/apps/graph/settings/view_window.h"
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/memstore/system/busy_clock.h"
@@ -21,11 +22,9 @@ int WrapTheta(int theta) {
 }
 
 void WriteAngle(std::uint16_t code, int degrees) {
-  char name[3];
-  GraphCodeName(code, name);
   BcdReal v{};
   BcdFromInt32(degrees, v);
-  McsWriteItemBytes("system", name, 0, 12, v.bytes);
+  GraphWriteSystemReal(code, v);
 }
 
 }  // namespace

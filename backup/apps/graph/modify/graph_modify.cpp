@@ -9,6 +9,7 @@
 
 #include "backup/apps/graph/analysis/graph_solve.h"
 #include "backup/apps/graph/settings/graph_settings.h"
+#include "backup/apps/graph/settings/graph_store_items.h"
 #include "backup/apps/graph/sketch/graph_sketch.h"
 #include "backup/apps/graph/view/graph_bcd.h"
 #include "backup/apps/graph/window/graph_picture_items.h"
@@ -42,12 +43,8 @@ constexpr const char* kGconNames[6] = {"\xE4\x26", "\xE4\x27", "\xE4\x28", "\xE4
 // A 12-byte real of folder "system"; the error value 3 when the item is
 // missing or shorter.
 BcdReal ModifySystemReal(const char* name) {
-  std::uint8_t* data = nullptr;
-  std::uint32_t size = 0;
   BcdReal v = ErrorValue(3);
-  if (McsFindItem("system", name, nullptr, nullptr, &data, &size) == 0 && data != nullptr && size >= 12) {
-    std::memcpy(v.bytes, data, 12);
-  }
+  GraphReadSystemReal(name, &v);
   return v;
 }
 
@@ -157,8 +154,8 @@ int ControllerStore(const std::string& name, const BcdReal& value, bool ask) {
   }
   char folder[16] = {};
   McsGetCurrentFolder(folder, nullptr, nullptr);
-  std::uint8_t type = 0;
-  if (McsFindItem(folder, name.c_str(), &type, nullptr, nullptr, nullptr) == 0) {
+  if (GraphItemExists(folder, name.c_str()) != 0) {
+    const std::uint8_t type = GraphItemType(folder, name.c_str());
     if (GraphRefuseLockedItem(folder, name.c_str()) != 0) return 2;
     if (ask && type != 1) {
       const char* title = SysMessageText(450);
@@ -278,8 +275,7 @@ int GraphModifyKey(GraphView& view, GraphModifyLine& line, GraphModifyState& sta
 }
 
 void GraphModifyEnd(GraphView& view) {
-  std::uint8_t type = 0;
-  if (McsFindItem(kModifyFolder, kModifySave, &type, nullptr, nullptr, nullptr) != 0) return;
+  if (GraphItemExists(kModifyFolder, kModifySave) == 0) return;
   GraphPicture& picture = view.Owner().Picture();
   GraphPicture restored;
   std::memcpy(restored.marker, picture.marker, sizeof restored.marker);
@@ -304,7 +300,7 @@ int GraphControllerStart(GraphView& view, GraphModifyState& state) {
   for (int step : {2, 5}) {
     if (BcdValSign(g[step]) < 0) {
       g[step] = BcdValNegate(g[step]);
-      McsWriteItemBytes("system", kGconNames[step], 0, 12, g[step].bytes);
+      GraphWriteSystemReal(kGconNames[step], g[step]);
     }
   }
   state.values[0] = g[0];

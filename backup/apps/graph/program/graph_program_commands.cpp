@@ -16,6 +16,7 @@
 #include "backup/apps/graph/editor/graph_memory.h"
 #include "backup/apps/graph/program/graph_program_draw.h"
 #include "backup/apps/graph/settings/graph_settings.h"
+#include "backup/apps/graph/settings/graph_store_items.h"
 #include "backup/apps/graph/settings/view_window.h"
 #include "backup/apps/graph/view/graph_bcd.h"
 #include "backup/apps/graph/view/graph_view.h"
@@ -204,8 +205,8 @@ int PlotCommand(const char** cursor) {
   int row = 0;
   if ((w->View().XToColumn(v[0], &column) | w->View().YToRow(v[1], &row)) != 0) return 0;
   GraphPlotPixel(column, row, w, 0, 0);
-  McsWriteItemBytes("system", "\xE4\x30", 0, 12, v[0].bytes);
-  McsWriteItemBytes("system", "\xE4\x31", 0, 12, v[1].bytes);
+  GraphWriteSystemReal(0xE430, v[0]);
+  GraphWriteSystemReal(0xE431, v[1]);
   w->MarkProgramPoint(v[0], v[1], column, row);
   return 0;
 }
@@ -631,8 +632,7 @@ int VariableArg(const char** cursor, bool forWriting, PrgVarRef* ref) {
 }
 
 void DeleteOfType(const PrgVarRef& ref, std::uint8_t type) {
-  std::uint8_t found = 0;
-  if (McsFindItem(ref.folder, ref.name, &found, nullptr, nullptr, nullptr) == 0 && found == type) {
+  if (GraphItemType(ref.folder, ref.name) == type) {
     McsDeleteItem(ref.folder, ref.name);
   }
 }
@@ -698,9 +698,7 @@ int ViewValue(const ArgSpan& span, BcdReal* out) {
 }
 
 int WriteViewVariable(std::uint16_t code, const BcdReal& value) {
-  char name[3];
-  GraphCodeName(code, name);
-  const int status = McsWriteItemBytes("system", name, 0, 12, value.bytes);
+  const int status = GraphWriteSystemReal(code, value);
   return status != 0 ? PrgMcsStatusToError(status) : 0;
 }
 

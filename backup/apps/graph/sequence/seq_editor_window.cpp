@@ -14,6 +14,7 @@
 #include "backup/apps/graph/sequence/seq_view_choices.h"
 #include "backup/apps/graph/sequence/sequence_definitions.h"
 #include "backup/apps/graph/settings/graph_settings.h"
+#include "backup/apps/graph/settings/graph_store_items.h"
 #include "backup/apps/graph/window/graph_icon_bar.h"
 #include "backup/apps/graph/window/graph_window.h"
 #include "backup/framework/controls/choice_box.h"
@@ -63,13 +64,8 @@ bool SeqStartValueText(int index, int start, std::string* text) {
   text->clear();
   char name[3];
   SeqItemName(name, kSeqNext0, index, start);
-  std::uint8_t type = 0;
-  std::uint8_t* data = nullptr;
-  std::uint32_t size = 0;
-  if (name[0] == '\0' || McsFindItem("system", name, &type, nullptr, &data, &size) != 0) return false;
-  if (type != 1 || data == nullptr || size < 12) return false;
   BcdReal value{};
-  std::memcpy(value.bytes, data, sizeof value.bytes);
+  if (name[0] == '\0' || GraphReadRealItem("system", name, &value) != 0) return false;
   char out[64] = {};
   TxtFormatReal(value, out);
   *text = out;

@@ -10,6 +10,7 @@
 #include "backup/algebra/kernel/number_text/txt_number_format.h"
 #include "backup/apps/graph/sequence/sequence_definitions.h"
 #include "backup/apps/graph/sequence/sequence_table.h"
+#include "backup/apps/graph/settings/graph_store_items.h"
 #include "backup/apps/graph/windows/graph_value_helpers.h"
 #include "backup/framework/numbers/bcd_val.h"
 #include "backup/memstore/store/mcs_items.h"
@@ -157,12 +158,8 @@ bool SeqRewriteSum(const std::vector<unsigned>& codes, std::size_t i, std::strin
 // A start value as "name=value" in token form; false when it is missing.
 bool SeqStartText(unsigned code, std::string& out) {
   const char name[3] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF), 0};
-  std::uint8_t type = 0;
-  std::uint8_t* data = nullptr;
-  std::uint32_t size = 0;
-  if (McsFindItem("system", name, &type, nullptr, &data, &size) != 0 || type != 1 || size < 12) return false;
   BcdReal v{};
-  std::memcpy(v.bytes, data, 12);
+  if (GraphReadRealItem("system", name, &v) != 0) return false;
   char text[40] = {};
   TxtFormatReal(v, text);
   std::string tokens;

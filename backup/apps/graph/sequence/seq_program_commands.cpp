@@ -7,6 +7,7 @@
 #include "backup/apps/graph/sequence/sequence_definitions.h"
 #include "backup/apps/graph/sequence/sequence_table.h"
 #include "backup/apps/graph/settings/graph_settings.h"
+#include "backup/apps/graph/settings/graph_store_items.h"
 #include "backup/apps/graph/window/graph_window.h"
 #include "backup/framework/windows/app_window_factory.h"
 #include "backup/memstore/store/mcs_items.h"
@@ -157,7 +158,7 @@ bool SeqSelectByName(const std::string& name, bool on) {
   for (const SeqNamedDefinition& d : kSeqNamedDefinitions) {
     const char spelled[3] = {static_cast<char>(d.code >> 8), static_cast<char>(d.code & 0xFF), '\0'};
     if (name != spelled) continue;
-    if (McsFindItem("system", spelled, nullptr, nullptr, nullptr, nullptr) == 0) {
+    if (GraphItemExists("system", spelled) != 0) {
       SeqSetSelection(d.index, d.kind, on ? 1 : 0);
       SeqSetEditorForm(d.kind == kSeqExplicit ? 1 : 0);
     }

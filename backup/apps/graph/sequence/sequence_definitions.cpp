@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "backup/apps/graph/settings/graph_settings.h"
+#include "backup/apps/graph/settings/graph_store_items.h"
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/memstore/system/sys_setup_flags.h"
 #include "backup/memstore/tokens/tok_expand.h"
@@ -122,12 +123,9 @@ int SeqQueryDefinition(int index, std::string* text, int* selection, int kind) {
   if (index < 1 || index > 3 || !SeqIsKind(kind)) return 0;
   char name[3];
   SeqCodeToName(SeqFormulaCode(kind, index), name);
-  std::uint8_t type = 0;
-  std::uint8_t* data = nullptr;
   std::uint32_t size = 0;
-  if (McsFindItem("system", name, &type, nullptr, &data, &size) != 0 || type != kSeqTextType || data == nullptr) {
-    return 0;
-  }
+  const std::uint8_t* data = GraphItemDataOfType("system", name, kSeqTextType, 0, &size);
+  if (data == nullptr) return 0;
   const void* end = std::memchr(data, 0, size);
   if (end == nullptr) return 0;
   // A copy: the store moves item data on every change.
@@ -164,22 +162,20 @@ int SeqDeleteDefinition(int index, int kind, bool resetStartValues) {
   }
   if (!resetStartValues) return 0;
   int status = 0;
-  const std::uint8_t zero[12] = {};
+  const BcdReal zero{};
   for (int k = 1; k <= 3; ++k) {
     char name[3];
     SeqItemName(name, kind, index, k);
-    std::uint8_t type = 0;
-    std::uint32_t size = 0;
     // An absent start value stays absent: nothing is written, so it sets
     // no status.
-    if (McsFindItem("system", name, &type, nullptr, nullptr, &size) != 0) continue;
+    if (GraphItemExists("system", name) == 0) continue;
     // A restored item of another type under this name is not ours to
     // overwrite.
-    if (type != kSeqRealType || size < sizeof zero) {
+    if (GraphItemType("system", name) != kSeqRealType || GraphItemSize("system", name) < sizeof zero.bytes) {
       status = 32;
       continue;
     }
-    status = McsWriteItemBytes("system", name, 0, sizeof zero, zero);
+    status = GraphWriteSystemReal(name, zero);
   }
   return status;
 }

@@ -12,6 +12,7 @@
 #include "backup/algebra/kernel/stored/cas_stored_expr.h"
 #include "backup/apps/graph/sequence/sequence_definitions.h"
 #include "backup/apps/graph/settings/graph_settings.h"
+#include "backup/apps/graph/settings/graph_store_items.h"
 #include "backup/apps/graph/settings/view_window.h"
 #include "backup/apps/graph/view/graph_bcd.h"
 #include "backup/memstore/program/prg_function_store.h"
@@ -57,23 +58,9 @@ std::uint16_t SeqTermCode(int letter) { return static_cast<std::uint16_t>(0xE4D1
 std::uint16_t SeqNextTermCode(int letter) { return static_cast<std::uint16_t>(0xE439 + 5 * letter); }   // a(n+1)
 std::uint16_t SeqStartCode(int letter, int k) { return static_cast<std::uint16_t>(0xE449 + 3 * letter + k); }
 
-// A real item read within its size: 0 with the value; 48 when missing,
-// 32 when it is not a 12-byte real.
-int SeqReadRealItem(const char* folder, const char* name, BcdReal* value) {
-  std::uint8_t type = 0;
-  std::uint8_t* data = nullptr;
-  std::uint32_t size = 0;
-  if (McsFindItem(folder, name, &type, nullptr, &data, &size) != 0) return 48;
-  if (type != kSeqReal || size < kSeqRealBytes || data == nullptr) return 32;
-  std::memcpy(value->bytes, data, kSeqRealBytes);
-  return 0;
-}
-
 // Overwrites a real item in place, or makes it: 0 or 4.
 int SeqWriteRealItem(const char* folder, const char* name, const BcdReal& value) {
-  std::uint8_t type = 0;
-  std::uint32_t size = 0;
-  if (McsFindItem(folder, name, &type, nullptr, nullptr, &size) == 0 && type == kSeqReal && size == kSeqRealBytes) {
+  if (GraphItemType(folder, name) == kSeqReal && GraphItemSize(folder, name) == kSeqRealBytes) {
     return McsWriteItemBytes(folder, name, 0, kSeqRealBytes, value.bytes) == 0 ? 0 : kSeqMemory;
   }
   return McsWriteItem(folder, name, kSeqReal, kSeqRealBytes, value.bytes) == 0 ? 0 : kSeqMemory;
@@ -96,7 +83,7 @@ BcdReal SeqUndefined() {
 int SeqReadSystemOrMake(std::uint16_t code, int made, BcdReal* value) {
   char name[3];
   SeqCodeName(code, name);
-  const int status = SeqReadRealItem("system", name, value);
+  const int status = GraphReadRealItem("system", name, value);
   if (status == 0) return 0;
   if (status != 48) return kSeqMemory;
   *value = Int(made);
@@ -186,7 +173,7 @@ int SeqStepper::ReadVar(std::uint16_t code, BcdReal* value) {
   if (!always && !recursive && !next && !explicitN) return kSeqNotAllowed;
   char name[3];
   SeqCodeName(code, name);
-  return SeqReadRealItem("system", name, value) == 0 ? 0 : kSeqMemory;
+  return GraphReadRealItem("system", name, value) == 0 ? 0 : kSeqMemory;
 }
 
 int SeqStepper::WriteVar(std::uint16_t code, const BcdReal& value) {
@@ -196,7 +183,7 @@ int SeqStepper::WriteVar(std::uint16_t code, const BcdReal& value) {
 }
 
 int SeqStepper::ReadWork(int index, BcdReal* value) {
-  if (SeqReadRealItem(kSeqWorkFolder, kSeqWorkItems[index], value) == 0) return 0;
+  if (GraphReadRealItem(kSeqWorkFolder, kSeqWorkItems[index], value) == 0) return 0;
   *value = Int(0);
   return SeqWriteRealItem(kSeqWorkFolder, kSeqWorkItems[index], *value);
 }
@@ -293,7 +280,7 @@ BcdReal SeqStepper::Term(int letter, bool next) {
   BcdReal v = SeqUndefined();
   char name[3];
   SeqCodeName(next ? SeqNextTermCode(letter) : SeqTermCode(letter), name);
-  SeqReadRealItem("system", name, &v);
+  GraphReadRealItem("system", name, &v);
   return v;
 }
 

@@ -11,6 +11,7 @@
 #include "backup/algebra/kernel/decimal/bcd_sign.h"
 #include "backup/algebra/kernel/decimal/bcd_compare.h"
 #include "backup/algebra/kernel/decimal_math/bcd_exp_log.h"
+#include "backup/apps/graph/settings/graph_store_items.h"
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/memstore/variables/mcs_list_items.h"
 
@@ -52,19 +53,14 @@ void GraphCodeName(std::uint16_t code, char name[3]) {
 
 void GraphLoadViewWindow(ViewWindowRecord& record) {
   for (int i = 0; i < kViewSlots; ++i) {
-    char name[3];
-    GraphCodeName(kViewVariableCodes[i], name);
-    BcdReal value{};
-    if (McsReadItemBytes("system", name, 0, kRealBytes, value.bytes) == 0) record.v[i] = value;
+    GraphReadSystemReal(kViewVariableCodes[i], &record.v[i]);
   }
 }
 
 int GraphStoreViewWindow(const ViewWindowRecord& record) {
   int status = 0;
   for (int i = 0; i < kViewSlots; ++i) {
-    char name[3];
-    GraphCodeName(kViewVariableCodes[i], name);
-    status = McsWriteItemBytes("system", name, 0, kRealBytes, record.v[i].bytes);
+    status = GraphWriteSystemReal(kViewVariableCodes[i], record.v[i]);
   }
   return status;
 }
@@ -137,8 +133,7 @@ int ViewWindowStoreList(const char* folder, const char* name, const ViewWindowRe
 
 int ViewWindowRecallList(const char* folder, const char* name, ViewWindowRecord& record, int* xLog, int* yLog,
                          int* autoView) {
-  std::uint8_t type = 0;
-  if (McsFindItem(folder, name, &type, nullptr, nullptr, nullptr) != 0 || type != 10) return 32;
+  if (GraphItemType(folder, name) != 10) return 32;
   std::uint32_t count = 0;
   if (McsGetListHeader(folder, name, nullptr, nullptr, nullptr, nullptr, &count) != 0) return 4;
   if (count != kMemoryElements) return 32;

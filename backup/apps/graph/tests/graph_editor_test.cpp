@@ -240,6 +240,24 @@ TEST_F(GraphEditorTest, AFailedStoreKeepsTheTextAndDrawIsNotStarted) {
   EXPECT_EQ(main->FindPaneByType(GraphWindow::kType), nullptr);
 }
 
+// Moved between a half pane and the whole screen, the sheet tabs and the
+// page of lines follow the window's client area, and the lines keep their
+// texts.
+TEST_F(GraphEditorTest, TheSheetsFollowTheWindowsNewSize) {
+  ASSERT_EQ(GraphStoreFunction(2, kPlotY, 0, "x+2", 0, 1, nullptr), 0);
+  GraphEditorWindow* w = Open();
+  for (const Rect& pane : {app_layout::kWholeRect, app_layout::kUpperRect, app_layout::kLowerRect,
+                           app_layout::kWholeRect}) {
+    w->Resize(pane);
+    Settle();
+    EXPECT_TRUE(geo::Equal(w->Sheets().bounds, w->client));
+    EXPECT_TRUE(geo::Equal(w->Page().bounds, w->Sheets().PageRect()));
+    EXPECT_GT(w->Page().bounds.top, pane.top);
+    EXPECT_LT(w->Page().bounds.bottom, pane.bottom);
+    EXPECT_EQ(w->Page().Line(1)->Label(), "y2=");
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -516,6 +534,36 @@ TEST_F(GraphEditorTest, TheBoxFollowsTheLabelOfAChangedRelation) {
               line->bounds.left + GraphFunctionRow::kCheckWidth + line->TextWidth(line->Label().c_str(), GuiDefaultFont()) + 3)
         << kind;
   }
+}
+
+// "x→y" stores as a function but does not convert back to 2D math: Draw's
+// checking store-all shows the conversion's one message, deselects the
+// line, focuses its box with the typed text kept, stores no later line and
+// opens no graph.
+TEST_F(GraphEditorTest, AStoredTextThatDoesNotConvertBackEndsACheckingStoreAll) {
+  GraphEditorWindow* w = Open();
+  Type(w->Page().Line(0)->FirstEdit(), "x+1");
+  GraphFunctionRow* line2 = w->Page().Line(1);
+  line2->FirstEdit()->InsertText(CalcString("x\x0Ey"), false);  // no key types the arrow
+  Settle();
+  Type(w->Page().Line(2)->FirstEdit(), "x^2");
+  int boxes = 0;
+  kittest::Pump() = [&boxes] {
+    ++boxes;
+    GuiGetMessageQueue()->Push(GuiMessage(GuiMessage::kClose, GuiGetRoot()->firstChild));
+  };
+  Signal(w, 3097);
+  EXPECT_EQ(boxes, 1);
+  EXPECT_NE(Stored(1), 0);
+  EXPECT_NE(Stored(2), 0);  // stored before the conversion failed
+  EXPECT_FALSE(line2->IsSelected());
+  EXPECT_EQ(root->Focus(), line2->FirstEdit());
+  EXPECT_EQ(Text(line2->FirstEdit()), "x\x0Ey");
+  EXPECT_EQ(Stored(3), 0);
+  EXPECT_EQ(main->FindPaneByType(GraphWindow::kType), nullptr);
+  EXPECT_EQ(w->Page().StoreAll(GraphFunctionRow::kChecking), 1);  // and again, answered 1
+  kittest::Pump() = nullptr;
+  EXPECT_EQ(boxes, 2);
 }
 
 TEST_F(GraphEditorTest, ABreakStopsACheckingStoreAllBeforeTheNextLine) {

@@ -2,6 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "backup/apps/graph/analysis/graph_zoom.h"
+
+#include <vector>
+
+#include "backup/apps/graph/settings/graph_settings.h"
+#include "backup/apps/graph/settings/view_window.h"
 #include "backup/apps/graph/tests/graph_view_fixture.h"
 
 namespace {
@@ -79,6 +84,34 @@ TEST_F(Zoom, OriginalAndPreviousWithNothingSavedDoNothing) {
   EXPECT_EQ(GraphZoomCommand(*view, 3044), 0);
   EXPECT_DOUBLE_EQ(D(GetView(kViewXMax)), 3);
   EXPECT_TRUE(owner->errors.empty());
+}
+
+// A saved view the range test refuses (x range of width 0) gives 28 and
+// leaves the view and the log-axis settings as they were, although the
+// saved view carries other settings.
+TEST_F(Zoom, ARefusedOriginalOrPreviousKeepsTheLogAxisSettings) {
+  ViewWindowRecord flat{};
+  GraphLoadViewWindow(flat);
+  flat.v[kViewXMax] = flat.v[kViewXMin];
+  for (const int command : {3040, 3044}) {
+    GraphSetXLog(1);
+    GraphSetYLog(1);
+    if (command == 3040) {
+      GraphSaveHomeView(flat, false);
+    } else {
+      GraphSavePreviousView(flat);
+    }
+    GraphSetXLog(0);
+    GraphSetYLog(0);
+    view->RefreshDisplayFlags();
+    owner->errors.clear();
+    EXPECT_EQ(GraphZoomCommand(*view, command), 1) << command;
+    EXPECT_EQ(owner->errors, std::vector<int>{28}) << command;
+    EXPECT_EQ(GraphGetXLog(), 0) << command;
+    EXPECT_EQ(GraphGetYLog(), 0) << command;
+    EXPECT_EQ(view->DisplayFlags() & (kShowXLog | kShowYLog), 0) << command;
+    EXPECT_DOUBLE_EQ(D(GetView(kViewXMax)), 7.7) << command;
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "backup/algebra/kernel/decimal/bcd_mul.h"
 #include "backup/algebra/kernel/decimal_math/bcd_trig.h"
 #include "backup/algebra/kernel/service/cas_service.h"
+#include "backup/apps/graph/settings/graph_store_items.h"
 #include "backup/apps/graph/settings/view_window.h"
 #include "backup/framework/bridge/app_bridge.h"
 #include "backup/framework/bridge/app_text_eval.h"
@@ -17,12 +18,6 @@
 namespace {
 
 constexpr char kTraceTheta[] = "\xED\x6E";
-
-void WriteSystemReal(std::uint16_t code, const BcdReal& value) {
-  char name[3];
-  GraphCodeName(code, name);
-  McsWriteItemBytes("system", name, 0, 12, value.bytes);
-}
 
 // The texts compiled while a scope is open, by text.
 struct CompileCache {
@@ -90,8 +85,8 @@ int GraphTraceFunction(const GraphPlotItem& item, const BcdReal& argument, int m
   const bool xFunction = (item.flags & kItemX) != 0;
   const int code = EvalText(item.text, xFunction ? "y" : "x", argument, member, value);
   if (code != 0) return code;
-  WriteSystemReal(0xE430, xFunction ? *value : argument);
-  WriteSystemReal(0xE431, xFunction ? argument : *value);
+  GraphWriteSystemReal(0xE430, xFunction ? *value : argument);
+  GraphWriteSystemReal(0xE431, xFunction ? argument : *value);
   return 0;
 }
 
@@ -100,7 +95,7 @@ int GraphTracePolarParam(const GraphPlotItem& item, const BcdReal& t, int member
   if (item.IsParametric()) {
     if (const int code = EvalText(item.text, "t", t, member, x); code != 0) return code;
     if (const int code = EvalText(item.secondText, "t", t, member, y); code != 0) return code;
-    WriteSystemReal(0xE435, t);
+    GraphWriteSystemReal(0xE435, t);
   } else {
     BcdReal r{};
     if (const int code = EvalText(item.text, kTraceTheta, t, member, &r); code != 0) return code;
@@ -112,11 +107,11 @@ int GraphTracePolarParam(const GraphPlotItem& item, const BcdReal& t, int member
     BcdMul(*x, c);
     *y = r;
     BcdMul(*y, s);
-    WriteSystemReal(0xE433, r);
-    WriteSystemReal(0xE434, t);
+    GraphWriteSystemReal(0xE433, r);
+    GraphWriteSystemReal(0xE434, t);
     if (rOut != nullptr) *rOut = r;
   }
-  WriteSystemReal(0xE430, *x);
-  WriteSystemReal(0xE431, *y);
+  GraphWriteSystemReal(0xE430, *x);
+  GraphWriteSystemReal(0xE431, *y);
   return 0;
 }

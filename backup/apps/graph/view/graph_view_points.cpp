@@ -8,6 +8,7 @@
 #include "backup/algebra/kernel/decimal_math/bcd_trig.h"
 #include "backup/apps/graph/editor/graph_function_items.h"
 #include "backup/apps/graph/settings/graph_settings.h"
+#include "backup/apps/graph/settings/graph_store_items.h"
 #include "backup/apps/graph/view/graph_bcd.h"
 #include "backup/apps/graph/view/graph_view.h"
 #include "backup/apps/graph/windows/graph_value_helpers.h"
@@ -74,11 +75,8 @@ int GraphView::PlotPointItem(int index) {
       // The parameter range widened to the table's range for the curve.
       const ViewWindowRecord saved = view_;
       BcdReal start{}, end{};
-      char name[3];
-      GraphCodeName(0xE42C, name);
-      McsReadItemBytes("system", name, 0, 12, start.bytes);
-      GraphCodeName(0xE42D, name);
-      McsReadItemBytes("system", name, 0, 12, end.bytes);
+      GraphReadSystemReal(0xE42C, &start);
+      GraphReadSystemReal(0xE42D, &end);
       if (Finite(start) && Less(start, view_.v[kViewTMin])) view_.v[kViewTMin] = start;
       if (Finite(end) && Less(view_.v[kViewTMax], end)) view_.v[kViewTMax] = end;
       code = PlotPolarParam(index, 1);
@@ -132,7 +130,7 @@ int GraphView::PlotPointItem(int index) {
 
 int GraphView::DrawTableGraphs(bool joined) {
   ClearItems();
-  if (McsFindItem("system", kTable, nullptr, nullptr, nullptr, nullptr) != 0) {
+  if (GraphItemExists("system", kTable) == 0) {
     owner_.ShowError(16);
     return 1;
   }

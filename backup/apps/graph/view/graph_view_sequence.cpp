@@ -6,6 +6,7 @@
 #include <string>
 
 #include "backup/apps/graph/sequence/sequence_definitions.h"
+#include "backup/apps/graph/settings/graph_store_items.h"
 #include "backup/apps/graph/settings/view_window.h"
 #include "backup/apps/graph/view/graph_bcd.h"
 #include "backup/apps/graph/view/graph_view.h"
@@ -48,7 +49,7 @@ std::unique_ptr<GraphPlotItem> GraphPlotItem::SequenceItem(const char* text, int
 
 int GraphView::DrawSequenceGraphs(int columns, bool offset, bool joined) {
   ClearItems();
-  if (McsFindItem("system", kSeqGraphTable, nullptr, nullptr, nullptr, nullptr) != 0) {
+  if (GraphItemExists("system", kSeqGraphTable) == 0) {
     owner_.ShowError(16);
     return 1;
   }

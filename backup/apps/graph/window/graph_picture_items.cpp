@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "backup/apps/graph/settings/graph_store_items.h"
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/memstore/system/sys_setup_flags.h"
 #include "backup/memstore/variables/mcs_list_items.h"
@@ -20,11 +21,9 @@ std::uint16_t Read16(const std::uint8_t* p) { return static_cast<std::uint16_t>(
 // ORs a checked picture item's rows into the main picture; false when the
 // item is missing or malformed.
 bool LayOnto(const char* folder, const char* name, GraphPicture& picture) {
-  std::uint8_t type = 0;
-  std::uint8_t* data = nullptr;
   std::uint32_t size = 0;
-  if (McsFindItem(folder, name, &type, nullptr, &data, &size) != 0 || data == nullptr) return false;
-  if (type != kPictureItemType || size < kHeaderBytes) return false;
+  const std::uint8_t* data = GraphItemDataOfType(folder, name, kPictureItemType, kHeaderBytes, &size);
+  if (data == nullptr) return false;
   const int bits = data[1];
   const int width = Read16(data + 2);
   const int height = Read16(data + 4);

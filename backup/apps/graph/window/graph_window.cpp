@@ -14,6 +14,7 @@
 #include "backup/apps/graph/analysis/graph_trace.h"
 #include "backup/apps/graph/analysis/graph_zoom.h"
 #include "backup/apps/graph/mode_status_bar.h"
+#include "backup/apps/graph/settings/graph_store_items.h"
 #include "backup/program/prg_graph_services.h"
 #include "backup/apps/graph/settings/view_window.h"
 #include "backup/apps/graph/view/graph_bcd.h"
@@ -719,17 +720,9 @@ void GraphWindow::Cls(bool selfPosted) {
 namespace {
 
 BcdReal ReadFactor(std::uint16_t code) {
-  char name[3];
-  GraphCodeName(code, name);
   BcdReal v{};
-  McsReadItemBytes("system", name, 0, 12, v.bytes);
+  GraphReadSystemReal(code, &v);
   return v;
-}
-
-void WriteFactor(std::uint16_t code, const BcdReal& v) {
-  char name[3];
-  GraphCodeName(code, name);
-  McsWriteItemBytes("system", name, 0, 12, v.bytes);
 }
 
 // Zoom In divides by the factor, Zoom Out multiplies; a negative factor
@@ -750,8 +743,8 @@ void GraphWindow::ZoomFactorDialog() {
   auto* dialog = new SeqTableInputDialog(MessageText(675), MessageText(692), &x, MessageText(693), &y, true, true, 0);
   GuiGetRoot()->Add(dialog, 1);
   if (dialog->RunModalAndDestroy() != gui_id::kOk) return;
-  WriteFactor(0xE424, x);
-  WriteFactor(0xE425, y);
+  GraphWriteSystemReal(0xE424, x);
+  GraphWriteSystemReal(0xE425, y);
 }
 
 void GraphWindow::ZoomInOut(bool zoomIn) {
@@ -982,8 +975,8 @@ void GraphWindow::FollowTable(int source, int row, int end) {
   if (point_.command == kLinkedPointTrace) {
     // The point of the table item: y from its value column.
     if (GraphReadMatrixReal("system", "\xE4\x2F", row, 2, &point_.y) != 0) return;
-    McsWriteItemBytes("system", "\xE4\x30", 0, 12, point_.x.bytes);  // xc and yc follow the point
-    McsWriteItemBytes("system", "\xE4\x31", 0, 12, point_.y.bytes);
+    GraphWriteSystemReal(0xE430, point_.x);  // xc and yc follow the point
+    GraphWriteSystemReal(0xE431, point_.y);
   } else if (const int code = GraphTraceFunction(view_->Item(point_.item), x, 0, &point_.y); code != 0) {
     ShowError(code);
     EndMode(true);

@@ -25,6 +25,7 @@
 #include "backup/framework/ui/text_input_dialog.h"
 #include "backup/framework/windows/app_main_window.h"
 #include "backup/memstore/messages/language.h"
+#include "backup/memstore/store/mcs_marks.h"
 #include "backup/widgets/draw/screen.h"
 #include "backup/widgets/gui_root.h"
 #include "backup/widgets/message_queue.h"

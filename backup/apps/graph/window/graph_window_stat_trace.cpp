@@ -4,6 +4,7 @@
 // follow the point.
 
 #include "backup/apps/graph/analysis/graph_point_trace.h"
+#include "backup/apps/graph/settings/graph_store_items.h"
 #include "backup/apps/graph/view/graph_bcd.h"
 #include "backup/apps/graph/window/graph_area.h"
 #include "backup/apps/graph/window/graph_window.h"
@@ -74,8 +75,8 @@ int GraphWindow::StatTracePoint() {
   }
   const BcdReal drawnX = kind == 4 || kind == 8 ? graphbcd::Add(x, item.stat->halfBinWidth.v) : x;
   point_.bits = view_->XToColumn(drawnX, &point_.column) | view_->YToRow(y, &point_.row);
-  McsWriteItemBytes("system", "\xE4\x30", 0, 12, x.bytes);
-  McsWriteItemBytes("system", kind == 4 || kind == 8 ? "\xE4\xC4" : "\xE4\x31", 0, 12, y.bytes);
+  GraphWriteSystemReal(0xE430, x);
+  GraphWriteSystemReal(static_cast<std::uint16_t>(kind == 4 || kind == 8 ? 0xE4C4 : 0xE431), y);
   return 0;
 }
 

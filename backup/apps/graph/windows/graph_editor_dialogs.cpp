@@ -9,6 +9,7 @@
 #include "backup/apps/graph/editor/graph_function_items.h"
 #include "backup/apps/graph/editor/graph_function_row.h"
 #include "backup/apps/graph/settings/graph_settings.h"
+#include "backup/apps/graph/settings/graph_store_items.h"
 #include "backup/apps/graph/settings/view_window.h"
 #include "backup/apps/graph/view/graph_bcd.h"
 #include "backup/apps/graph/windows/graph_dialog_parts.h"
@@ -269,11 +270,7 @@ std::uint16_t BuiltInFunctionDialog::Message(GuiMessage& m) {
 GraphControllerDialog::GraphControllerDialog() : DialogWindow(1, 0, GraphMessageText(749), nullptr, 2, 4) {
   InitClient();
   GraphAddDialogButtons(this, 7, {{753, kModify}, {100, kSet}, {94, gui_id::kCancel}});
-  for (int i = 0; i < 6; ++i) {
-    char name[3];
-    GraphCodeName(kControllerCodes[i], name);
-    McsReadItemBytes("system", name, 0, 12, values_[i].bytes);
-  }
+  for (int i = 0; i < 6; ++i) GraphReadSystemReal(kControllerCodes[i], &values_[i]);
   const Rect c = client;
   auto* title = new TextLabel(c.left + 5, c.top + 2, GraphMessageText(751), 0, 0x2041, nullptr);
   Add(title, 0);
@@ -399,11 +396,7 @@ bool GraphControllerDialog::Store() {
   for (int step : {2, 5}) {
     if (BcdValSign(values_[step]) < 0) values_[step] = BcdValNegate(values_[step]);
   }
-  for (int i = 0; i < 6; ++i) {
-    char name[3];
-    GraphCodeName(kControllerCodes[i], name);
-    McsWriteItemBytes("system", name, 0, 12, values_[i].bytes);
-  }
+  for (int i = 0; i < 6; ++i) GraphWriteSystemReal(kControllerCodes[i], values_[i]);
   for (int element : {0, 1}) {
     std::uint8_t bytes[12] = {};
     const char* text = fields_[static_cast<std::size_t>(element * 4)]->Text();

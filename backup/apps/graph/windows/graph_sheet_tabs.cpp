@@ -41,6 +41,12 @@ void GraphSheetTabs::RenameCurrent() {
   }
 }
 
+void GraphSheetTabs::Resize(const Rect& rect) {
+  Window::Resize(rect);
+  Relayout();
+  if (Window* page = PageWindow(CurrentPage())) page->Resize(PageRect());
+}
+
 int GraphSheetTabs::TabAt(int x, int y) {
   if (y >= PageRect().top || TabWidth() <= 0) return -1;
   const int tab = FirstVisibleTab() + (x - bounds.left) / TabWidth();

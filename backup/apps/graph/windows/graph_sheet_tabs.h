@@ -16,6 +16,9 @@ class GraphSheetTabs : public TabSelector {
   // The current sheet's name from the text dialog, at most 8 characters;
   // an empty name brings the default name back.
   void RenameCurrent();
+  // The tabs measured again for the new width and the current page's
+  // window over the new page area.
+  void Resize(const Rect& rect) override;
 
  protected:
   // `item` names the list item and must outlive the tabs (a literal).

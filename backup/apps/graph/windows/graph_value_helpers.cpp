@@ -133,10 +133,6 @@ ExpressionHandle ExprDivide(const ExpressionHandle& l, const ExpressionHandle& r
 ExpressionHandle ExprPower(const ExpressionHandle& l, const ExpressionHandle& r) { return l.ApplyBinary(14, r); }
 ExpressionHandle ExprSqrt(const ExpressionHandle& operand) { return operand.ApplyUnary(173); }
 
-int GraphItemExists(const char* folder, const char* name) {
-  return McsFindItem(folder, name, nullptr, nullptr, nullptr, nullptr) == 0 ? 1 : 0;
-}
-
 int GraphRefuseLockedItem(const char* folder, const char* name) {
   std::uint8_t type = 0;
   McsDirEntry* entry = nullptr;

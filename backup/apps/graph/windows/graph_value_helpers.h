@@ -8,6 +8,7 @@
 #include <string>
 
 #include "backup/algebra/kernel/decimal/bcd_real.h"
+#include "backup/apps/graph/settings/graph_store_items.h"
 #include "backup/framework/bridge/expression_handle.h"
 
 class CalcString;
@@ -36,7 +37,6 @@ ExpressionHandle ExprDivide(const ExpressionHandle& left, const ExpressionHandle
 ExpressionHandle ExprPower(const ExpressionHandle& left, const ExpressionHandle& right);
 ExpressionHandle ExprSqrt(const ExpressionHandle& operand);
 
-int GraphItemExists(const char* folder, const char* name);
 // 1 after showing 47 when the item exists and is locked or of a type with
 // bit 0x40 (programs, functions, pictures, graph memories); else 0.
 int GraphRefuseLockedItem(const char* folder, const char* name);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "backup/algebra/kernel/number_text/txt_number_format.h"
+#include "backup/apps/graph/settings/graph_store_items.h"
 #include "backup/apps/graph/settings/view_window.h"
 #include "backup/apps/graph/windows/graph_dialog_parts.h"
 #include "backup/apps/graph/windows/graph_value_helpers.h"
@@ -60,17 +61,9 @@ std::string KeyText(int key) {
 }
 
 BcdReal ReadSystem(std::uint16_t code, const char* fallback) {
-  char name[3];
-  GraphCodeName(code, name);
   BcdReal v{};
-  if (McsReadItemBytes("system", name, 0, 12, v.bytes) != 0) GraphParseValueText(fallback, &v, true);
+  if (GraphReadSystemReal(code, &v) != 0) GraphParseValueText(fallback, &v, true);
   return v;
-}
-
-void WriteSystem(std::uint16_t code, const BcdReal& v) {
-  char name[3];
-  GraphCodeName(code, name);
-  McsWriteItemBytes("system", name, 0, 12, v.bytes);
 }
 
 void PostRefresh() {
@@ -93,8 +86,8 @@ void RunSequenceInput(int) {
   auto* dialog = new SeqTableInputDialog(ValueMessageText(801), ValueMessageText(717), &start, ValueMessageText(715), &end, true, true, 0);
   GuiGetRoot()->Add(dialog, 1);
   if (dialog->RunModalAndDestroy() == gui_id::kOk) {
-    WriteSystem(0xE445, start);
-    WriteSystem(0xE446, end);
+    GraphWriteSystemReal(0xE445, start);
+    GraphWriteSystemReal(0xE446, end);
     PostRefresh();
   }
 }
@@ -281,9 +274,9 @@ std::uint16_t TableInputDialog::Message(GuiMessage& m) {
       if (!parse(i, &values[i])) return 0;
     }
     for (int i = 0; i < 3; ++i) slots_[i] = values[i];
-    WriteSystem(0xE42C, slots_[0]);
-    WriteSystem(0xE42D, slots_[1]);
-    WriteSystem(0xE42E, slots_[2]);
+    GraphWriteSystemReal(0xE42C, slots_[0]);
+    GraphWriteSystemReal(0xE42D, slots_[1]);
+    GraphWriteSystemReal(0xE42E, slots_[2]);
     return DialogWindow::Message(m);
   }
   const int entered = RowSignal(m, gui_signal::kEnter, 3000, 3);

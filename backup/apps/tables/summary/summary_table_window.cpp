@@ -11,6 +11,7 @@
 #include "backup/apps/graph/editor/graph_function_items.h"
 #include "backup/apps/graph/mode_status_bar.h"
 #include "backup/apps/graph/settings/graph_settings.h"
+#include "backup/apps/graph/settings/graph_store_items.h"
 #include "backup/apps/graph/window/graph_icon_bar.h"
 #include "backup/apps/graph/window/graph_window.h"
 #include "backup/apps/graph/windows/graph_value_helpers.h"
@@ -51,7 +52,7 @@ bool SummaryIsClickSignal(const GuiMessage& m) {
   return m.type >= 136 && (m.type - 136) % 16 == 0 && (m.type - 136) / 16 == m.code;
 }
 
-bool SummaryItemExists() { return McsFindItem("system", kSummaryItem, nullptr, nullptr, nullptr, nullptr) == 0; }
+bool SummaryItemExists() { return GraphItemExists("system", kSummaryItem) != 0; }
 
 // Menu tables run from the last entry on screen to the first.
 constexpr std::uint16_t kSummaryOn = gui_menu::kEnabled;

@@ -8,6 +8,7 @@
 
 #include "backup/apps/graph/editor/graph_function_items.h"
 #include "backup/apps/graph/settings/graph_settings.h"
+#include "backup/apps/graph/settings/graph_store_items.h"
 #include "backup/apps/graph/settings/view_window.h"
 #include "backup/apps/graph/view/graph_bcd.h"
 #include "backup/apps/graph/view/graph_slopes.h"
@@ -47,11 +48,9 @@ bool HasBar(const char* text) {
 }
 
 BcdReal ReadSystem(std::uint16_t code) {
-  char name[3];
-  GraphCodeName(code, name);
   BcdReal v{};
   BcdMakeUndefined(v);
-  McsReadItemBytes("system", name, 0, kElementBytes, v.bytes);
+  GraphReadSystemReal(code, &v);
   return v;
 }
 
@@ -201,9 +200,7 @@ int NumberTableGenerator::FillFromRange() {
   }
   if ((Less(end, start) && BcdValSign(step) > 0) || (Less(start, end) && BcdValSign(step) < 0)) {
     step = BcdValNegate(step);
-    char name[3];
-    GraphCodeName(0xE42E, name);
-    McsWriteItemBytes("system", name, 0, kElementBytes, step.bytes);
+    GraphWriteSystemReal(0xE42E, step);
   }
   const BcdReal n = Div(Sub(end, start), step);
   if (!Finite(n) || BcdValSign(n) < 0 || Less(Int(kMaxQuotient), n)) return kRangeError;

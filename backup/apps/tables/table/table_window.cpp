@@ -3,6 +3,7 @@
 #include "backup/apps/tables/table/table_window.h"
 
 #include "backup/apps/graph/mode_status_bar.h"
+#include "backup/apps/graph/settings/graph_store_items.h"
 #include "backup/apps/tables/grid/table_cursor.h"
 #include "backup/apps/tables/grid/table_grid_panel.h"
 #include "backup/apps/graph/window/graph_icon_bar.h"
@@ -182,7 +183,7 @@ bool TableWindow::ConfirmDelete() {
 }
 
 bool TableWindow::ItemExists() const {
-  return McsFindItem("system", item_.c_str(), nullptr, nullptr, nullptr, nullptr) == 0;
+  return GraphItemExists("system", item_.c_str()) != 0;
 }
 
 bool TableWindow::ReadCell(int row, int column, BcdReal* value) const {

@@ -109,6 +109,28 @@ TEST_F(AnswerDisplay, TextsEvaluateToDisplayTreesOrFallBackToThemselves) {
   EXPECT_EQ(Linear(AppEvalToMathNode(CalcString(prefixed.c_str()), false, true, 1)), prefixed);
 }
 
+// The variant with a code tells a converted text from a fallback, which
+// looks the same as a display tree of a plain text.
+TEST_F(AnswerDisplay, TheCodeTellsAConvertedTextFromAFallback) {
+  struct Case {
+    const char* text;
+    bool converted;
+  };
+  const std::string prefixed = std::string(SysMessageText(341)) + " Syntax";
+  // An exponent of two bytes ("x^999") once read as a node with operands.
+  for (const Case& c : {Case{"5/6", true}, Case{"x+1", true}, Case{"x^999", true}, Case{"10^999", true},
+                        Case{"1+*", false}, Case{"x\x0Ey", false}, Case{prefixed.c_str(), false}}) {
+    int code = -1;
+    int position = -1;
+    const MathNodeHandle node = AppEvalToMathNode(CalcString(c.text), false, false, 1, &code, &position);
+    EXPECT_EQ(code == 0, c.converted) << c.text << " " << code;
+    EXPECT_GE(position, 0) << c.text;
+    if (!c.converted) {
+      EXPECT_EQ(Linear(node), c.text);
+    }
+  }
+}
+
 // The meaning oracle: a display tree's linear text evaluates to what the
 // answer itself evaluates to.
 TEST_F(AnswerDisplay, TheLinearTextOfADisplayTreeMeansItsAnswer) {
