@@ -24,6 +24,8 @@ void MapOperands(CasNode* node, CasNode* (*fn)(CasNode*));
 CasNode* ExpPower(CasNode* exponent);
 bool IsPowerOfE(const CasNode* node);
 bool IsIntegerLeaf(const CasNode* node);
+// The same tree node for node: kinds, flags, counts and payloads.
+bool IdenticalTrees(const CasNode* a, const CasNode* b);
 
 // One sin, cos (always), tan (tangent switch), sinh, cosh (hyperbolic
 // switch) or tanh (both) node as powers of e, flagged for re-evaluation;
@@ -46,6 +48,9 @@ CasNode* SplitExpPowers(CasNode* tree);
 // Sines and cosines of a product or power as powers of e, multiplied out,
 // flagged nodes re-evaluated.
 CasNode* ProductTrigToExpEval(CasNode* tree);
+// A product or power of sines and cosines through powers of e,
+// multiplied out there, and back: the core of tCollect.
+CasNode* RoundTripThroughE(CasNode* node);
 // first · (the rest multiplied out), then the sum simplified.
 CasNode* MultiplyOutProduct(CasNode* product);
 // base^n with an integer leaf n whose base holds e: the base expanded and
