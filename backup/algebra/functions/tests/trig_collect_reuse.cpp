@@ -1,7 +1,8 @@
 // Work tCollect's worker leaves out: the kept answer inside a
 // CasTrigCollectScope (every answer, kept or worked out, must be node for
 // node the one a call without the scope gives, whatever came before it in
-// the scope).
+// the scope), and single sines and cosines that the round trip through
+// powers of e would give back unchanged.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
 #include "backup/algebra/simplify/canonical/cas_infinite_power.h"
+#include "backup/algebra/simplify/expand/cas_expand.h"
 
 namespace {
 
@@ -228,6 +230,75 @@ TEST_F(TrigCollectKeep, IdenticalTreesComparesKindsFlagsAndPayloads) {
                 b->flags ^= kCasFlagReevaluate;
                 EXPECT_FALSE(cas::trigrw::IdenticalTrees(a, b)) << p.a << " with other flags";
               }
+            }),
+            kCasOk);
+}
+
+// Every product the shortcut accepts, in every angle and Real/Complex
+// setting, is what the full round trip gives back, node for node; the
+// products are evaluated and expanded, as the collect hands them over.
+// Among the arguments refused, 2·(x+1) and ln(x) do come back changed.
+TEST_F(TrigCollectKeep, AcceptedSinglesAreFixedPointsOfTheRoundTrip) {
+  const char* const coefficients[] = {"-1", "3", "-7", "1/2", "-3/4", "22/7", "123456789012345678901"};
+  struct Argument {
+    const char* text;
+    bool accepted;
+  };
+  const Argument arguments[] = {
+      {"x", true},         {"y", true},          {"(* 2 x)", true},        {"(* 3 x)", true},
+      {"(* 1/2 x)", true}, {"(* 5/3 y)", true},  {"(* 10 x)", true},       {"(* 2 (+ x 1))", false},
+      {"(ln x)", false},   {"(+ x y)", false},   {"(* a x)", false},       {"(^ x 2)", false},
+  };
+  int accepted = 0;
+  for (int angle = 0; angle <= 1; ++angle) {
+    for (int complex = 1; complex <= 2; ++complex) {
+      for (const char* c : coefficients) {
+        for (const char* f : {"sin", "cos"}) {
+          for (const Argument& u : arguments) {
+            const std::string text = std::string("(* ") + c + " (" + f + " " + u.text + "))";
+            ASSERT_EQ(Raised([&] {
+                        cas::ModeScope mode;
+                        mode.ComplexMode(complex).AngleMode(angle);
+                        CasNode* node = CasExpand(CasEvaluate(Tree(text)));
+                        const bool fixed = cas::trigrw::IsRoundTripFixedPoint(node);
+                        EXPECT_EQ(fixed, u.accepted) << text << " evaluates to " << Text(node);
+                        accepted += fixed ? 1 : 0;
+                        CasNode* back = cas::trigrw::RoundTripThroughE(CasCopyTree(node));
+                        if (fixed) {
+                          EXPECT_TRUE(cas::trigrw::IdenticalTrees(node, back))
+                              << text << " angle " << angle << " mode " << complex << "\n  in   " << Text(node)
+                              << "\n  back " << Text(back);
+                        }
+                        CasFreeTree(node);
+                        CasFreeTree(back);
+                      }),
+                      kCasOk)
+                << text;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_EQ(accepted, 4 * 7 * 2 * 7);
+}
+
+// Products the round trip may change are refused: other functions,
+// powers, two trigonometric factors, arguments that are not a positive
+// multiple of a name, symbolic coefficients, and Assistant mode.
+TEST_F(TrigCollectKeep, OtherProductsTakeTheRoundTrip) {
+  const char* const refused[] = {
+      "(* 2 (tan x))",       "(* 2 (^ (sin x) 2))",         "(* 2 (sin x) (cos x))", "(* 2 (sin (+ x 1)))",
+      "(* 2 (sin (* x y)))", "(* 2 (cos (* -2 x)))",        "(* a (sin x))",         "(* r2.5 (sin x))",
+      "(* 2 (sin (* pi x)))", "(* 2 (sin (* (c 0 1) x)))",
+  };
+  ASSERT_EQ(Raised([&] {
+              for (const char* text : refused) EXPECT_FALSE(cas::trigrw::IsRoundTripFixedPoint(Tree(text))) << text;
+              CasNode* single = Tree("(* 2 (sin x))");
+              EXPECT_TRUE(cas::trigrw::IsRoundTripFixedPoint(single));
+              CasEnableAssistMode();
+              cas::ModeScope mode;
+              mode.AssistMode(1);
+              EXPECT_FALSE(cas::trigrw::IsRoundTripFixedPoint(single)) << "in Assistant mode";
             }),
             kCasOk);
 }

@@ -127,6 +127,7 @@ CasNode* ExpandExpForms(CasNode* tree) { return MapBottomUp(tree, ExpandExpForm)
 // A product or power of sines and cosines through powers of e and back.
 CasNode* CollectTrigProduct(CasNode* node) {
   if (node->opcode != kOpProduct && node->opcode != kOpPower) return node;
+  if (IsRoundTripFixedPoint(node)) return node;
   return RoundTripThroughE(node);
 }
 
@@ -184,6 +185,31 @@ CasNode* RoundTripThroughE(CasNode* node) {
   tree = CasEvaluate(tree);
   tree = ExpToTrigTree(tree);
   return CasExpand(tree);
+}
+
+namespace {
+bool PositiveIntegerLeaf(const CasNode* n) {
+  return n->opcode == kOpInteger && n->u.integer != nullptr && !BigIsNegative(n->u.integer) && CasIsZero(n) == 0;
+}
+
+// A name, or a positive integer or fraction times a name.
+bool PlainArgument(const CasNode* u) {
+  if (u->opcode == kOpName) return true;
+  if (u->opcode != kOpProduct || u->count != 2 || CasSecondOperand(u)->opcode != kOpName) return false;
+  const CasNode* k = u->u.links.first;
+  if (k->opcode == kOpFraction && k->count == 2)
+    return PositiveIntegerLeaf(k->u.links.first) && PositiveIntegerLeaf(CasSecondOperand(k));
+  return PositiveIntegerLeaf(k);
+}
+}  // namespace
+
+bool IsRoundTripFixedPoint(const CasNode* node) {
+  if (node->opcode != kOpProduct || node->count != 2) return false;
+  if (CasIsAssistMode() != 0) return false;
+  const CasNode* c = node->u.links.first;
+  const CasNode* f = CasSecondOperand(node);
+  return CasIsRationalNumber(c) != 0 && (f->opcode == kOpSin || f->opcode == kOpCos) && f->count == 1 &&
+         PlainArgument(f->u.links.first);
 }
 
 CasNode* ProductTrigToExpEval(CasNode* tree) { return CasReevaluateMarked(ProductTrigToExp(tree)); }

@@ -51,6 +51,10 @@ CasNode* ProductTrigToExpEval(CasNode* tree);
 // A product or power of sines and cosines through powers of e,
 // multiplied out there, and back: the core of tCollect.
 CasNode* RoundTripThroughE(CasNode* node);
+// c·sin(u) or c·cos(u), c rational, u a name or a positive rational times
+// a name, outside Assistant mode: the round trip gives such an evaluated
+// product back node for node, so the collect leaves it as it is.
+bool IsRoundTripFixedPoint(const CasNode* node);
 // first · (the rest multiplied out), then the sum simplified.
 CasNode* MultiplyOutProduct(CasNode* product);
 // base^n with an integer leaf n whose base holds e: the base expanded and
