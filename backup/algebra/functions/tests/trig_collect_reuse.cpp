@@ -303,4 +303,82 @@ TEST_F(TrigCollectKeep, OtherProductsTakeTheRoundTrip) {
             kCasOk);
 }
 
+// Products of sine and cosine powers, generated over arguments in and out
+// of the accepted shape: where the exponential form is accepted, the middle
+// step gives it back node for node. Exponents such as 2·i·(x+1) are not
+// expanded yet and must be refused (the middle step does change them).
+TEST_F(TrigCollectKeep, AcceptedExponentialFormsAreFixedPointsOfTheMiddleStep) {
+  static const char* const kArguments[] = {"x", "y", "(* 2 x)", "(* 1/2 x)", "(* 3 y)", "(+ x 1)", "(* 2 (+ x 1))", "(* a x)"};
+  static const char* const kCoefficients[] = {"1", "-1", "3/2", "a"};
+  std::mt19937 random(8);
+  auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  int accepted = 0;
+  int refused = 0;
+  for (int round = 0; round < 120; ++round) {
+    std::string text = std::string("(* ") + kCoefficients[pick(0, 3)];
+    const int factors = pick(1, 3);
+    for (int f = 0; f < factors; ++f) {
+      const std::string function = std::string(pick(0, 1) == 0 ? "(sin " : "(cos ") + kArguments[pick(0, 7)] + ")";
+      const int power = pick(1, 3);
+      text += power == 1 ? " " + function : " (^ " + function + " " + std::to_string(power) + ")";
+    }
+    text += ")";
+    const int complex = 1 + round % 2;
+    ASSERT_EQ(Raised([&] {
+                cas::ModeScope mode;
+                mode.ComplexMode(complex);
+                CasNode* node = CasExpand(CasEvaluate(Tree(text)));
+                if (node->opcode != kOpProduct && node->opcode != kOpPower) {
+                  CasFreeTree(node);
+                  return;
+                }
+                CasNode* form = cas::trigrw::ProductTrigToExpEval(node);
+                CasNode* again = cas::trigrw::ExpFormsExpandedEval(CasCopyTree(form));
+                const bool same = cas::trigrw::IdenticalTrees(form, again);
+                if (cas::trigrw::IsExpandedExpSum(form)) {
+                  ++accepted;
+                  EXPECT_TRUE(same) << text << " mode " << complex << "\n  form  " << Text(form) << "\n  again "
+                                    << Text(again);
+                } else {
+                  ++refused;
+                }
+                CasFreeTree(form);
+                CasFreeTree(again);
+              }),
+              kCasOk)
+        << text;
+  }
+  EXPECT_GT(accepted, 30);
+  EXPECT_GT(refused, 30);
+}
+
+TEST_F(TrigCollectKeep, ExponentialFormShapes) {
+  struct Shape {
+    const char* tree;
+    bool accepted;
+  };
+  const Shape shapes[] = {
+      {"(+ 1/2 (* -1/4 (^ e (* (c 0 -2) x))) (* -1/4 (^ e (* (c 0 2) x))))", true},
+      {"(* (c 0 1/4) (^ e (+ (c 0 1) (* (c 0 2) x))))", true},
+      {"(^ e (* (c 0 1) x))", true},
+      {"(+ 1/2 (* (c 1 1) (^ e (* (c 0 2) x))))", false},
+      {"(+ 1/2 (* 1/4 (^ e (* (c 1 2) x))))", false},
+      {"(+ 1/2 (* 1/4 (^ e (* (c 0 2) (+ 1 x)))))", false},
+      {"(+ 1/2 (* 1/4 (^ e (* (c 0 2) x)) a))", false},
+      {"(+ 1/2 (* a (^ e (* (c 0 2) x))))", false},
+      {"(+ 1/2 (* 1/4 (^ e (* 2 x))))", false},
+      {"(+ 1/2 (* 1/4 (^ e (* (c 0 2) x y))))", false},
+      {"(+ 1/2 (cos x))", false},
+  };
+  ASSERT_EQ(Raised([&] {
+              for (const Shape& s : shapes)
+                EXPECT_EQ(cas::trigrw::IsExpandedExpSum(Tree(s.tree)), s.accepted) << s.tree;
+              CasEnableAssistMode();
+              cas::ModeScope mode;
+              mode.AssistMode(1);
+              EXPECT_FALSE(cas::trigrw::IsExpandedExpSum(Tree(shapes[0].tree))) << "in Assistant mode";
+            }),
+            kCasOk);
+}
+
 }  // namespace

@@ -179,10 +179,53 @@ CasNode* NormalFormIfTrig(CasNode* tree) { return HoldsTrig(tree) ? CasNormalFor
 
 }  // namespace
 
+CasNode* ExpFormsExpandedEval(CasNode* tree) { return CasEvaluate(ExpandExpForms(tree)); }
+
+namespace {
+bool ZeroIntegerLeaf(const CasNode* n) { return n->opcode == kOpInteger && CasIsZero(n) != 0; }
+
+// (c 0 k) with a rational k.
+bool IsExactImaginary(const CasNode* n) {
+  return n->opcode == kOpComplex && n->count == 2 && ZeroIntegerLeaf(n->u.links.first) &&
+         CasIsRationalNumber(CasSecondOperand(n)) != 0;
+}
+
+// (c 0 k) or (c 0 k)·name.
+bool IsImaginaryLinearTerm(const CasNode* t) {
+  if (IsExactImaginary(t)) return true;
+  return t->opcode == kOpProduct && t->count == 2 && IsExactImaginary(t->u.links.first) &&
+         CasSecondOperand(t)->opcode == kOpName;
+}
+
+// A single term that passes, or a sum whose every term passes.
+bool EveryTermPasses(const CasNode* tree, bool (*test)(const CasNode*)) {
+  if (tree->opcode != kOpSum) return test(tree);
+  if (tree->count < 2 || !test(tree->u.links.first)) return false;
+  for (const CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
+    if (!test(cell->operand)) return false;
+  return true;
+}
+
+bool IsImaginaryLinearExponent(const CasNode* u) { return EveryTermPasses(u, IsImaginaryLinearTerm); }
+
+bool IsExpOfImaginaryLinear(const CasNode* t) { return IsPowerOfE(t) && IsImaginaryLinearExponent(CasSecondOperand(t)); }
+
+// r, e^u or c·e^u with r rational, c rational or (c 0 k), u imaginary linear.
+bool IsExpandedExpTerm(const CasNode* t) {
+  if (CasIsRationalNumber(t) != 0 || IsExpOfImaginaryLinear(t)) return true;
+  if (t->opcode != kOpProduct || t->count != 2) return false;
+  const CasNode* c = t->u.links.first;
+  return (CasIsRationalNumber(c) != 0 || IsExactImaginary(c)) && IsExpOfImaginaryLinear(CasSecondOperand(t));
+}
+}  // namespace
+
+bool IsExpandedExpSum(const CasNode* tree) {
+  return CasIsAssistMode() == 0 && EveryTermPasses(tree, IsExpandedExpTerm);
+}
+
 CasNode* RoundTripThroughE(CasNode* node) {
   CasNode* tree = ProductTrigToExpEval(node);
-  tree = ExpandExpForms(tree);
-  tree = CasEvaluate(tree);
+  if (!IsExpandedExpSum(tree)) tree = ExpFormsExpandedEval(tree);
   tree = ExpToTrigTree(tree);
   return CasExpand(tree);
 }

@@ -51,6 +51,14 @@ CasNode* ProductTrigToExpEval(CasNode* tree);
 // A product or power of sines and cosines through powers of e,
 // multiplied out there, and back: the core of tCollect.
 CasNode* RoundTripThroughE(CasNode* node);
+// Its middle step: products and powers of e in the exponential form
+// multiplied out bottom-up, then the whole evaluated.
+CasNode* ExpFormsExpandedEval(CasNode* tree);
+// A sum of rationals and of c·e^u, c rational or (c 0 k), u a sum of
+// (c 0 k) and (c 0 k)·name, outside Assistant mode: the exponential form
+// of products of sines and cosines of multiples of names, which the
+// middle step gives back node for node, so the round trip leaves it out.
+bool IsExpandedExpSum(const CasNode* tree);
 // c·sin(u) or c·cos(u), c rational, u a name or a positive rational times
 // a name, outside Assistant mode: the round trip gives such an evaluated
 // product back node for node, so the collect leaves it as it is.
