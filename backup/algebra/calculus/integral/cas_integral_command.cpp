@@ -101,6 +101,8 @@ CasNode* CasIntegrate(CasNode* node) {
   }
   if (node->u.links.first->opcode != kOpDiff && CasFreezeIfOperandInert(&node) != 0) return node;
   if (CasIntegrateChainPower(&node) != 0) return node;
+  // The pre-pass and the driver collect the same integrand.
+  CasTrigCollectScope collectScope;
   PrePasses(&node);
   if (node->opcode != kOpIntegral) return node;
 

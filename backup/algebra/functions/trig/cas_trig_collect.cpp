@@ -1,16 +1,22 @@
 // tCollect: products and integer powers of sines and cosines through
 // powers of e to sines and cosines of combined arguments.
 
+#include <cstring>
+
 #include "backup/algebra/functions/trig/cas_tan_to_sin_cos.h"
 #include "backup/algebra/functions/trig/cas_trig_rewrite.h"
 #include "backup/algebra/functions/trig/cas_trig_rewrite_internal.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/engine/engine.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/simplify/canonical/cas_infinite_power.h"
 #include "backup/algebra/simplify/cas_simplify.h"
+#include "backup/algebra/simplify/cas_simplify_start.h"
 #include "backup/algebra/simplify/expand/cas_expand.h"
 #include "backup/algebra/simplify/rational/cas_normal_form.h"
 
@@ -121,11 +127,8 @@ CasNode* ExpandExpForms(CasNode* tree) { return MapBottomUp(tree, ExpandExpForm)
 // A product or power of sines and cosines through powers of e and back.
 CasNode* CollectTrigProduct(CasNode* node) {
   if (node->opcode != kOpProduct && node->opcode != kOpPower) return node;
-  CasNode* tree = ProductTrigToExpEval(node);
-  tree = ExpandExpForms(tree);
-  tree = CasEvaluate(tree);
-  tree = ExpToTrigTree(tree);
-  return CasExpand(tree);
+  if (IsRoundTripFixedPoint(node)) return node;
+  return RoundTripThroughE(node);
 }
 
 bool IsTrigPower(const CasNode* node) { return IsIntegerPower(node) && IsTrigOpcode(node->u.links.first->opcode); }
@@ -176,6 +179,82 @@ CasNode* NormalFormIfTrig(CasNode* tree) { return HoldsTrig(tree) ? CasNormalFor
 
 }  // namespace
 
+CasNode* ExpFormsExpandedEval(CasNode* tree) { return CasEvaluate(ExpandExpForms(tree)); }
+
+namespace {
+bool ZeroIntegerLeaf(const CasNode* n) { return n->opcode == kOpInteger && CasIsZero(n) != 0; }
+
+// (c 0 k) with a rational k.
+bool IsExactImaginary(const CasNode* n) {
+  return n->opcode == kOpComplex && n->count == 2 && ZeroIntegerLeaf(n->u.links.first) &&
+         CasIsRationalNumber(CasSecondOperand(n)) != 0;
+}
+
+// (c 0 k) or (c 0 k)·name.
+bool IsImaginaryLinearTerm(const CasNode* t) {
+  if (IsExactImaginary(t)) return true;
+  return t->opcode == kOpProduct && t->count == 2 && IsExactImaginary(t->u.links.first) &&
+         CasSecondOperand(t)->opcode == kOpName;
+}
+
+// A single term that passes, or a sum whose every term passes.
+bool EveryTermPasses(const CasNode* tree, bool (*test)(const CasNode*)) {
+  if (tree->opcode != kOpSum) return test(tree);
+  if (tree->count < 2 || !test(tree->u.links.first)) return false;
+  for (const CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
+    if (!test(cell->operand)) return false;
+  return true;
+}
+
+bool IsImaginaryLinearExponent(const CasNode* u) { return EveryTermPasses(u, IsImaginaryLinearTerm); }
+
+bool IsExpOfImaginaryLinear(const CasNode* t) { return IsPowerOfE(t) && IsImaginaryLinearExponent(CasSecondOperand(t)); }
+
+// r, e^u or c·e^u with r rational, c rational or (c 0 k), u imaginary linear.
+bool IsExpandedExpTerm(const CasNode* t) {
+  if (CasIsRationalNumber(t) != 0 || IsExpOfImaginaryLinear(t)) return true;
+  if (t->opcode != kOpProduct || t->count != 2) return false;
+  const CasNode* c = t->u.links.first;
+  return (CasIsRationalNumber(c) != 0 || IsExactImaginary(c)) && IsExpOfImaginaryLinear(CasSecondOperand(t));
+}
+}  // namespace
+
+bool IsExpandedExpSum(const CasNode* tree) {
+  return CasIsAssistMode() == 0 && EveryTermPasses(tree, IsExpandedExpTerm);
+}
+
+CasNode* RoundTripThroughE(CasNode* node) {
+  CasNode* tree = ProductTrigToExpEval(node);
+  if (!IsExpandedExpSum(tree)) tree = ExpFormsExpandedEval(tree);
+  tree = ExpToTrigTree(tree);
+  return CasExpand(tree);
+}
+
+namespace {
+bool PositiveIntegerLeaf(const CasNode* n) {
+  return n->opcode == kOpInteger && n->u.integer != nullptr && !BigIsNegative(n->u.integer) && CasIsZero(n) == 0;
+}
+
+// A name, or a positive integer or fraction times a name.
+bool PlainArgument(const CasNode* u) {
+  if (u->opcode == kOpName) return true;
+  if (u->opcode != kOpProduct || u->count != 2 || CasSecondOperand(u)->opcode != kOpName) return false;
+  const CasNode* k = u->u.links.first;
+  if (k->opcode == kOpFraction && k->count == 2)
+    return PositiveIntegerLeaf(k->u.links.first) && PositiveIntegerLeaf(CasSecondOperand(k));
+  return PositiveIntegerLeaf(k);
+}
+}  // namespace
+
+bool IsRoundTripFixedPoint(const CasNode* node) {
+  if (node->opcode != kOpProduct || node->count != 2) return false;
+  if (CasIsAssistMode() != 0) return false;
+  const CasNode* c = node->u.links.first;
+  const CasNode* f = CasSecondOperand(node);
+  return CasIsRationalNumber(c) != 0 && (f->opcode == kOpSin || f->opcode == kOpCos) && f->count == 1 &&
+         PlainArgument(f->u.links.first);
+}
+
 CasNode* ProductTrigToExpEval(CasNode* tree) { return CasReevaluateMarked(ProductTrigToExp(tree)); }
 
 CasNode* MultiplyOutProduct(CasNode* product) {
@@ -199,10 +278,40 @@ CasNode* ExpandPowerOfExpSum(CasNode* power) {
   return inverted ? CasMakePower(result, CasNewMinusOne()) : result;
 }
 
-}  // namespace cas::trigrw
+bool IdenticalTrees(const CasNode* a, const CasNode* b) {
+  if (a == b) return true;
+  if (a == nullptr || b == nullptr) return false;
+  if (a->opcode != b->opcode || a->flags != b->flags || a->count != b->count) return false;
+  switch (a->opcode) {
+    case kOpInteger: {
+      if (a->u.integer == nullptr || b->u.integer == nullptr) return a->u.integer == b->u.integer;
+      const unsigned size = BigLength(a->u.integer) + 2u;
+      return BigLength(b->u.integer) == BigLength(a->u.integer) &&
+             std::memcmp(BigBytes(a->u.integer), BigBytes(b->u.integer), size) == 0;
+    }
+    case kOpReal:
+      return std::memcmp(a->u.real.bytes, b->u.real.bytes, sizeof a->u.real.bytes) == 0;
+    case kOpName:
+      return std::memcmp(a->u.name.bytes, b->u.name.bytes, sizeof a->u.name.bytes) == 0;
+    case kOpString:
+    case kOpQualifiedName:
+      if (a->u.text == nullptr || b->u.text == nullptr) return a->u.text == b->u.text;
+      return std::strcmp(a->u.text, b->u.text) == 0;
+    default:
+      break;
+  }
+  cas::RecursionGuard guard;
+  if (!IdenticalTrees(a->u.links.first, b->u.links.first)) return false;
+  const CasOperandCell* x = a->u.links.cells;
+  const CasOperandCell* y = b->u.links.cells;
+  for (; x != nullptr && y != nullptr; x = x->next, y = y->next)
+    if (!IdenticalTrees(x->operand, y->operand)) return false;
+  return x == y;
+}
 
-CasNode* CasTrigCollect(CasNode* tree) {
-  using namespace cas::trigrw;
+namespace {
+
+CasNode* CollectUnkept(CasNode* tree) {
   tree = MarkComplexAndInfinity(tree);
   tree = CasTanToSinCos(tree);
   tree = NormalFormIfTrig(tree);
@@ -210,6 +319,69 @@ CasNode* CasTrigCollect(CasNode* tree) {
   tree = NormalFormIfTrig(tree);
   tree = UnmarkComplexAndInfinity(tree);
   return CasEvaluate(tree);
+}
+
+CasTrigCollectScope::Settings CurrentSettings() {
+  cas::SimplifyState& simplify = cas::TheSimplifyState();
+  CasTrigCollectScope::Settings settings;
+  settings.switches = {CasGetAngleMode(),
+                       CasGetComplexMode(),
+                       CasGetDecimalMode(),
+                       CasIsAssistMode(),
+                       CasIsApproxArith(),
+                       CasDecimalCommand(),
+                       CasComplexAllowed(),
+                       CasGetProductSortMode(),
+                       (simplify.factorActive ? 1 : 0) | (simplify.expandInProgress ? 2 : 0),
+                       cas::TheEngine().sysVarRestricted ? 1 : 0};
+  settings.protectedNames = cas::TheEngine().protectedNames;
+  return settings;
+}
+
+}  // namespace
+
+}  // namespace cas::trigrw
+
+CasTrigCollectScope::CasTrigCollectScope() : outer_(current_) { current_ = this; }
+
+CasTrigCollectScope::~CasTrigCollectScope() {
+  current_ = outer_;
+  CasFreeTree(input_);
+  CasFreeTree(result_);
+}
+
+CasNode* CasTrigCollect(CasNode* tree) {
+  using namespace cas::trigrw;
+  CasTrigCollectScope* scope = CasTrigCollectScope::current_;
+  // Collects nested inside a running one (through the simplifier) leave
+  // the kept pair alone.
+  if (scope == nullptr || scope->running_) return CollectUnkept(tree);
+  CasTrigCollectScope::Settings settings = CurrentSettings();
+  if (scope->result_ != nullptr && scope->settings_ == settings && IdenticalTrees(scope->input_, tree)) {
+    CasNode* answer = CasCopyTree(scope->result_);
+    CasFreeTree(tree);
+    if (scope->setsIndeterminate_) CasSetIndeterminateOneFlag(1);
+    return answer;
+  }
+  CasFreeTree(scope->input_);
+  scope->input_ = nullptr;
+  CasFreeTree(scope->result_);
+  scope->result_ = nullptr;
+  // A run that starts with the 1^inf flag set cannot show whether it sets
+  // it, so it is not kept. The input is held by the scope at once, so that
+  // a raise inside the run frees it.
+  if (CasGetIndeterminateOneFlag() != 0) return CollectUnkept(tree);
+  scope->input_ = CasCopyTree(tree);
+  struct Running {
+    bool& flag;
+    ~Running() { flag = false; }
+  } running{scope->running_};
+  running.flag = true;
+  CasNode* result = CollectUnkept(tree);
+  scope->result_ = CasCopyTree(result);
+  scope->setsIndeterminate_ = CasGetIndeterminateOneFlag() != 0;
+  scope->settings_ = std::move(settings);
+  return result;
 }
 
 CasNode* CasTrigCollectAssist(CasNode* tree) {

@@ -14,7 +14,13 @@
 // result; errors are raised through the engine's error frames (4 when the
 // pool runs out, 15 for a binomial coefficient too large for an exact
 // integer, 156 for a malformed node), faults of the argument are error
-// nodes. No state is kept between calls.
+// nodes. No state is kept between calls, except by a CasTrigCollectScope.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "backup/algebra/kernel/nodes/cas_node.h"
 
@@ -33,6 +39,39 @@ CasNode* CasTrigExpandTree(CasNode* tree);
 // tCollect of the normal mode: products and integer powers of sines and
 // cosines as sums of sines and cosines of combined arguments; evaluated.
 CasNode* CasTrigCollect(CasNode* tree);
+
+// While a scope lives, CasTrigCollect keeps its last input and answer: the
+// same tree again, node for node with its flags, under the same settings
+// gets a copy of the kept answer instead of a second round through powers
+// of e (the integral command collects one integrand in its pre-pass and
+// again in its driver). A nested scope starts empty and hides the outer
+// one; kept trees are freed when the scope ends, raised errors included.
+class CasTrigCollectScope {
+ public:
+  CasTrigCollectScope();
+  ~CasTrigCollectScope();
+  CasTrigCollectScope(const CasTrigCollectScope&) = delete;
+  CasTrigCollectScope& operator=(const CasTrigCollectScope&) = delete;
+
+  // What the collect reads besides its tree: the settings and switches of
+  // the arithmetic and the protected names.
+  struct Settings {
+    std::array<int, 10> switches{};
+    std::vector<std::pair<std::string, std::uint8_t>> protectedNames;
+    bool operator==(const Settings&) const = default;
+  };
+
+ private:
+  friend CasNode* CasTrigCollect(CasNode* tree);
+  static inline CasTrigCollectScope* current_ = nullptr;
+  CasTrigCollectScope* outer_;
+  CasNode* input_ = nullptr;
+  CasNode* result_ = nullptr;
+  bool setsIndeterminate_ = false;  // the kept run set the 1^inf flag
+  bool running_ = false;            // a kept run is under way
+  Settings settings_;
+};
+
 // Every trigonometric and hyperbolic function as powers of e.
 CasNode* CasTrigToExp(CasNode* tree);
 // Every inverse trigonometric and hyperbolic function as logarithms.

@@ -24,6 +24,8 @@ void MapOperands(CasNode* node, CasNode* (*fn)(CasNode*));
 CasNode* ExpPower(CasNode* exponent);
 bool IsPowerOfE(const CasNode* node);
 bool IsIntegerLeaf(const CasNode* node);
+// The same tree node for node: kinds, flags, counts and payloads.
+bool IdenticalTrees(const CasNode* a, const CasNode* b);
 
 // One sin, cos (always), tan (tangent switch), sinh, cosh (hyperbolic
 // switch) or tanh (both) node as powers of e, flagged for re-evaluation;
@@ -46,6 +48,21 @@ CasNode* SplitExpPowers(CasNode* tree);
 // Sines and cosines of a product or power as powers of e, multiplied out,
 // flagged nodes re-evaluated.
 CasNode* ProductTrigToExpEval(CasNode* tree);
+// A product or power of sines and cosines through powers of e,
+// multiplied out there, and back: the core of tCollect.
+CasNode* RoundTripThroughE(CasNode* node);
+// Its middle step: products and powers of e in the exponential form
+// multiplied out bottom-up, then the whole evaluated.
+CasNode* ExpFormsExpandedEval(CasNode* tree);
+// A sum of rationals and of c·e^u, c rational or (c 0 k), u a sum of
+// (c 0 k) and (c 0 k)·name, outside Assistant mode: the exponential form
+// of products of sines and cosines of multiples of names, which the
+// middle step gives back node for node, so the round trip leaves it out.
+bool IsExpandedExpSum(const CasNode* tree);
+// c·sin(u) or c·cos(u), c rational, u a name or a positive rational times
+// a name, outside Assistant mode: the round trip gives such an evaluated
+// product back node for node, so the collect leaves it as it is.
+bool IsRoundTripFixedPoint(const CasNode* node);
 // first · (the rest multiplied out), then the sum simplified.
 CasNode* MultiplyOutProduct(CasNode* product);
 // base^n with an integer leaf n whose base holds e: the base expanded and
