@@ -20,6 +20,7 @@
 #include "backup/algebra/simplify/guards/cas_threading.h"
 #include "backup/algebra/simplify/cas_simplify_flags.h"
 #include "backup/algebra/simplify/canonical/cas_canonical_util.h"
+#include "backup/algebra/simplify/sets/cas_error_search.h"
 
 namespace {
 
@@ -361,4 +362,151 @@ bool MultiplyOutWalk(CasNode** slot, bool keepSmaller) {
 CasNode* CasMultiplyOutProducts(CasNode* tree, int keepSmaller) {
   MultiplyOutWalk(&tree, keepSmaller != 0);
   return tree;
+}
+
+namespace {
+
+// Kinds whose walk reads only the tree, the settings and stored names.
+bool MemoKind(std::uint8_t opcode) {
+  switch (opcode) {
+    case kOpInteger:
+    case kOpReal:
+    case kOpName:
+    case kOpFraction:
+    case kOpComplex:
+    case kOpPi:
+    case kOpE:
+    case kOpImagUnit:
+    case kOpInfinity:
+    case kOpProduct:
+    case kOpSum:
+    case kOpPower:
+      return true;
+    default:
+      return opcode >= kOpSignum && opcode <= kOpFactorial;
+  }
+}
+
+void AppendRaw(std::string& out, const void* bytes, std::size_t size) {
+  out.append(static_cast<const char*>(bytes), size);
+}
+
+// Every node's opcode, flags, count and payload in pre-order; false (and an
+// unfinished text) when a node's kind does not qualify. Iterative, so a deep
+// tree cannot exhaust the stack.
+bool MemoBytes(const CasNode* tree, std::string& out) {
+  out.clear();
+  std::vector<const CasNode*> pending{tree};
+  std::vector<const CasNode*> operands;
+  while (!pending.empty()) {
+    const CasNode* node = pending.back();
+    pending.pop_back();
+    if (node == nullptr || !MemoKind(node->opcode)) return false;
+    const std::uint8_t head[4] = {node->opcode, node->flags, static_cast<std::uint8_t>(node->count & 0xFF),
+                                  static_cast<std::uint8_t>(node->count >> 8)};
+    AppendRaw(out, head, sizeof head);
+    switch (node->opcode) {
+      case kOpInteger:
+        if (node->u.integer == nullptr) return false;
+        AppendRaw(out, BigBytes(node->u.integer), 2u + BigLength(node->u.integer));
+        continue;
+      case kOpReal:
+        AppendRaw(out, node->u.real.bytes, sizeof node->u.real.bytes);
+        continue;
+      case kOpName:
+        AppendRaw(out, node->u.name.bytes, sizeof node->u.name.bytes);
+        continue;
+      default:
+        break;
+    }
+    if (CasIsLeaf(node)) return false;
+    operands.clear();
+    if (node->u.links.first != nullptr) operands.push_back(node->u.links.first);
+    for (const CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next)
+      operands.push_back(cell->operand);
+    // The number of operands actually linked, so that the pre-order is read
+    // back one way only.
+    const std::uint32_t linked = static_cast<std::uint32_t>(operands.size());
+    AppendRaw(out, &linked, sizeof linked);
+    pending.insert(pending.end(), operands.rbegin(), operands.rend());
+  }
+  return true;
+}
+
+// The settings and switches that the walks of remembered trees read.
+std::array<int, 9> WalkSettings() {
+  return {CasGetAngleMode(),     CasGetComplexMode(),  CasGetDecimalMode(),
+          CasIsAssistMode(),     CasIsApproxArith(),   CasDecimalCommand(),
+          CasComplexAllowed(),   CasIsFactorActive(),  CasIsExpandInProgress()};
+}
+
+// CasMapOperands with a closure: the break poll, and the first operand that
+// carries a failure replacing the node by a copy of it.
+template <class Fn>
+void MapOperandsThrough(CasNode** slot, Fn fn) {
+  CasPollBreak();
+  CasNode* node = *slot;
+  if (node == nullptr || CasIsLeaf(node) || node->u.links.first == nullptr) return;
+  cas::RecursionGuard guard;
+  auto replace = [&](CasNode** operandSlot) {
+    *operandSlot = fn(*operandSlot);
+    if (CasFindRealError(*operandSlot) == kCasOk) return true;
+    CasNode* failure = CasCopyTree(*operandSlot);
+    CasFreeTree(node);
+    *slot = failure;
+    return false;
+  };
+  if (!replace(&node->u.links.first)) return;
+  for (CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next)
+    if (!replace(&cell->operand)) return;
+}
+
+// CasEvaluate, with the terms of a sum evaluated through the memo.
+CasNode* EvaluateRemembering(CasNode* tree, CasExpandMemo& memo) {
+  if (tree == nullptr || tree->opcode != kOpSum || (tree->flags & kCasFlagFinal) != 0 || !HasOperands(tree))
+    return CasEvaluate(tree);
+  CasPollBreak();
+  cas::RecursionGuard guard;
+  MapOperandsThrough(&tree, [&](CasNode* term) { return memo.EvaluateTerm(term); });
+  return CasDispatch(tree);
+}
+
+}  // namespace
+
+void CasExpandMemo::Forget() {
+  expanded_.clear();
+  evaluated_.clear();
+}
+
+CasNode* CasExpandMemo::Through(std::unordered_set<std::string>& fixed, CasNode* term, CasNode* (*walk)(CasNode*)) {
+  const std::array<int, 9> settings = WalkSettings();
+  if (settings != settings_) {
+    Forget();
+    settings_ = settings;
+  }
+  std::string before;
+  if (!MemoBytes(term, before)) {
+    // Its walk may change what the remembered walks read.
+    CasNode* result = walk(term);
+    Forget();
+    return result;
+  }
+  if (fixed.contains(before)) return term;
+  CasNode* after = walk(term);
+  std::string afterBytes;
+  if (MemoBytes(after, afterBytes) && afterBytes == before) fixed.insert(std::move(before));
+  return after;
+}
+
+CasNode* CasExpandMemo::ExpandTerm(CasNode* term) { return Through(expanded_, term, CasExpandTree); }
+
+CasNode* CasExpandMemo::EvaluateTerm(CasNode* term) { return Through(evaluated_, term, CasEvaluate); }
+
+CasNode* CasExpandRemembering(CasNode* tree, CasExpandMemo& memo) {
+  tree = EvaluateRemembering(tree, memo);
+  if (tree == nullptr || tree->opcode != kOpSum || !HasOperands(tree)) return CasExpandTree(tree);
+  // CasExpandTree's sum, each term walked through the memo.
+  cas::RecursionGuard guard;
+  MapOperandsThrough(&tree, [&](CasNode* term) { return memo.ExpandTerm(term); });
+  return EvaluateRemembering(tree, memo);
 }

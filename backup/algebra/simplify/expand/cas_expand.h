@@ -8,7 +8,10 @@
 // Every operation takes over its trees and returns the result; 156 for
 // inconsistent input; the pool running out raises 4 and a break 1.
 
+#include <array>
 #include <cstdint>
+#include <string>
+#include <unordered_set>
 
 #include "backup/algebra/kernel/nodes/cas_node.h"
 
@@ -43,3 +46,32 @@ CasNode* CasEvalExpand(CasNode* node);
 // Every product that holds a sum multiplied out, bottom-up; with
 // keepSmaller set, a product whose multiplied-out form has more nodes stays.
 CasNode* CasMultiplyOutProducts(CasNode* tree, int keepSmaller);
+
+// Trees that the expand walker, or the evaluator, gave back unchanged (node
+// for node, flags included), remembered as bytes outside the node pool.
+// Only trees of numbers, names, sums, products, powers and the elementary
+// functions are remembered: walking them changes no setting and no stored
+// name, so the same tree walks to itself again as long as those stay. The
+// settings the walks read are compared on every use (a change forgets
+// everything), and so is anything walked that is not such a tree, since its
+// walk might change them. A memo serves one computation.
+class CasExpandMemo {
+ public:
+  // CasExpandTree(term), or the term itself when the memo holds it.
+  CasNode* ExpandTerm(CasNode* term);
+  // CasEvaluate(term), or the term itself when the memo holds it.
+  CasNode* EvaluateTerm(CasNode* term);
+
+ private:
+  CasNode* Through(std::unordered_set<std::string>& fixed, CasNode* term, CasNode* (*walk)(CasNode*));
+  void Forget();
+  std::unordered_set<std::string> expanded_;
+  std::unordered_set<std::string> evaluated_;
+  std::array<int, 9> settings_{};
+};
+
+// CasExpand of a tree that is expanded again and again as it grows (the
+// running numerator of a common denominator): the terms of a sum go through
+// the memo, in the evaluation before the walk, in the walk and in the
+// evaluation after it. The result is CasExpand's, node for node.
+CasNode* CasExpandRemembering(CasNode* tree, CasExpandMemo& memo);
