@@ -1,5 +1,6 @@
 #include "backup/algebra/simplify/expand/cas_expand.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "backup/algebra/kernel/engine/cas_error.h"
@@ -23,6 +24,30 @@
 #include "backup/algebra/simplify/sets/cas_error_search.h"
 
 namespace {
+
+// The memo of the expansion running on this thread, if any: the evaluations
+// inside the expand walker go through it.
+thread_local CasExpandMemo* runningExpandMemo = nullptr;
+
+// Makes a memo the running one for a scope and puts back the one before.
+class RunningExpandMemoScope {
+ public:
+  explicit RunningExpandMemoScope(CasExpandMemo* memo) : previous_(runningExpandMemo) { runningExpandMemo = memo; }
+  ~RunningExpandMemoScope() { runningExpandMemo = previous_; }
+  RunningExpandMemoScope(const RunningExpandMemoScope&) = delete;
+  RunningExpandMemoScope& operator=(const RunningExpandMemoScope&) = delete;
+
+ private:
+  CasExpandMemo* previous_;
+};
+
+// Set while CasExpandWithoutMemo works: no expansion makes a memo.
+thread_local bool expandingWithoutMemo = false;
+
+// CasEvaluate, through the running memo when there is one.
+CasNode* EvaluateInExpansion(CasNode* tree) {
+  return runningExpandMemo != nullptr ? runningExpandMemo->EvaluateTerm(tree) : CasEvaluate(tree);
+}
 
 // Sums of larger exponents are left to the power simplifier.
 constexpr int kMaxExpandedExponent = 255;
@@ -74,7 +99,7 @@ class ExpandFlagScope {
 CasNode* ExpandProduct(CasNode* product) {
   CasMapOperands(&product, CasExpandTree);
   if (product->opcode != kOpProduct) return product;
-  product = CasEvaluate(product);
+  product = EvaluateInExpansion(product);
   if (product->opcode != kOpProduct) return product;
   if (CasIsExpandInProgress()) {
     CasFlattenNested(product);
@@ -183,7 +208,7 @@ CasNode* CasExpandTree(CasNode* tree) {
       return ExpandProduct(tree);
     case kOpSum:
       CasMapOperands(&tree, CasExpandTree);
-      return CasEvaluate(tree);
+      return EvaluateInExpansion(tree);
     case kOpPower:
       return ExpandPower(tree);
     case kOpAbs:
@@ -194,7 +219,25 @@ CasNode* CasExpandTree(CasNode* tree) {
   }
 }
 
-CasNode* CasExpand(CasNode* tree) { return CasExpandTree(CasEvaluate(tree)); }
+CasNode* CasExpand(CasNode* tree) {
+  if (expandingWithoutMemo) return CasExpandTree(CasEvaluate(tree));
+  if (runningExpandMemo != nullptr) return CasExpandTree(runningExpandMemo->EvaluateTerm(tree));
+  // The walker evaluates the same subtrees again level by level; a memo for
+  // this expansion lets it skip those that are already their own value.
+  CasExpandMemo memo;
+  RunningExpandMemoScope running(&memo);
+  return CasExpandTree(memo.EvaluateTerm(tree));
+}
+
+CasNode* CasExpandWithoutMemo(CasNode* tree) {
+  struct Plain {
+    bool previous = expandingWithoutMemo;
+    RunningExpandMemoScope running{nullptr};
+    Plain() { expandingWithoutMemo = true; }
+    ~Plain() { expandingWithoutMemo = previous; }
+  } plain;
+  return CasExpand(tree);
+}
 
 CasNode* CasExpandFully(CasNode* tree) {
   ExpandFlagScope scope;
@@ -394,10 +437,10 @@ void AppendRaw(std::string& out, const void* bytes, std::size_t size) {
 // Every node's opcode, flags, count and payload in pre-order; false (and an
 // unfinished text) when a node's kind does not qualify. Iterative, so a deep
 // tree cannot exhaust the stack.
-bool MemoBytes(const CasNode* tree, std::string& out) {
+bool MemoBytes(const CasNode* tree, std::string& out, std::vector<const CasNode*>& pending) {
   out.clear();
-  std::vector<const CasNode*> pending{tree};
-  std::vector<const CasNode*> operands;
+  pending.clear();
+  pending.push_back(tree);
   while (!pending.empty()) {
     const CasNode* node = pending.back();
     pending.pop_back();
@@ -420,15 +463,16 @@ bool MemoBytes(const CasNode* tree, std::string& out) {
         break;
     }
     if (CasIsLeaf(node)) return false;
-    operands.clear();
-    if (node->u.links.first != nullptr) operands.push_back(node->u.links.first);
+    // The operands go on the stack in reverse, so the first comes off first.
+    const std::size_t mark = pending.size();
+    if (node->u.links.first != nullptr) pending.push_back(node->u.links.first);
     for (const CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next)
-      operands.push_back(cell->operand);
+      pending.push_back(cell->operand);
+    std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(mark), pending.end());
     // The number of operands actually linked, so that the pre-order is read
     // back one way only.
-    const std::uint32_t linked = static_cast<std::uint32_t>(operands.size());
+    const std::uint32_t linked = static_cast<std::uint32_t>(pending.size() - mark);
     AppendRaw(out, &linked, sizeof linked);
-    pending.insert(pending.end(), operands.rbegin(), operands.rend());
   }
   return true;
 }
@@ -461,16 +505,6 @@ void MapOperandsThrough(CasNode** slot, Fn fn) {
     if (!replace(&cell->operand)) return;
 }
 
-// CasEvaluate, with the terms of a sum evaluated through the memo.
-CasNode* EvaluateRemembering(CasNode* tree, CasExpandMemo& memo) {
-  if (tree == nullptr || tree->opcode != kOpSum || (tree->flags & kCasFlagFinal) != 0 || !HasOperands(tree))
-    return CasEvaluate(tree);
-  CasPollBreak();
-  cas::RecursionGuard guard;
-  MapOperandsThrough(&tree, [&](CasNode* term) { return memo.EvaluateTerm(term); });
-  return CasDispatch(tree);
-}
-
 }  // namespace
 
 void CasExpandMemo::Forget() {
@@ -478,35 +512,52 @@ void CasExpandMemo::Forget() {
   evaluated_.clear();
 }
 
-CasNode* CasExpandMemo::Through(std::unordered_set<std::string>& fixed, CasNode* term, CasNode* (*walk)(CasNode*)) {
+CasNode* CasExpandMemo::Through(std::unordered_set<std::string>& fixed, CasNode* term, CasNode* (*plain)(CasNode*),
+                                CasNode* (*walk)(CasNode*, CasExpandMemo&)) {
   const std::array<int, 9> settings = WalkSettings();
   if (settings != settings_) {
     Forget();
     settings_ = settings;
   }
   std::string before;
-  if (!MemoBytes(term, before)) {
+  if (!MemoBytes(term, before, pending_)) {
     // Its walk may change what the remembered walks read.
-    CasNode* result = walk(term);
+    CasNode* result = plain(term);
     Forget();
     return result;
   }
   if (fixed.contains(before)) return term;
-  CasNode* after = walk(term);
+  CasNode* after = walk(term, *this);
   std::string afterBytes;
-  if (MemoBytes(after, afterBytes) && afterBytes == before) fixed.insert(std::move(before));
+  if (MemoBytes(after, afterBytes, pending_) && afterBytes == before) fixed.insert(std::move(before));
   return after;
 }
 
-CasNode* CasExpandMemo::ExpandTerm(CasNode* term) { return Through(expanded_, term, CasExpandTree); }
+CasNode* CasExpandMemo::ExpandTerm(CasNode* term) {
+  return Through(expanded_, term, CasExpandTree, [](CasNode* t, CasExpandMemo&) { return CasExpandTree(t); });
+}
 
-CasNode* CasExpandMemo::EvaluateTerm(CasNode* term) { return Through(evaluated_, term, CasEvaluate); }
+CasNode* CasExpandMemo::EvaluateTerm(CasNode* term) {
+  // A final tree, or a leaf, costs the evaluator less than the memo.
+  if (term == nullptr || (term->flags & kCasFlagFinal) != 0 || (CasIsLeaf(term) && term->opcode != kOpName))
+    return CasEvaluate(term);
+  // CasEvaluate of a tree that qualifies (never a Protect, call or held
+  // form) with its operands evaluated through the memo.
+  return Through(evaluated_, term, CasEvaluate, [](CasNode* tree, CasExpandMemo& memo) {
+    if (CasIsLeaf(tree)) return CasEvaluate(tree);
+    CasPollBreak();
+    cas::RecursionGuard guard;
+    MapOperandsThrough(&tree, [&](CasNode* operand) { return memo.EvaluateTerm(operand); });
+    return CasDispatch(tree);
+  });
+}
 
 CasNode* CasExpandRemembering(CasNode* tree, CasExpandMemo& memo) {
-  tree = EvaluateRemembering(tree, memo);
+  RunningExpandMemoScope running(&memo);
+  tree = memo.EvaluateTerm(tree);
   if (tree == nullptr || tree->opcode != kOpSum || !HasOperands(tree)) return CasExpandTree(tree);
   // CasExpandTree's sum, each term walked through the memo.
   cas::RecursionGuard guard;
   MapOperandsThrough(&tree, [&](CasNode* term) { return memo.ExpandTerm(term); });
-  return EvaluateRemembering(tree, memo);
+  return memo.EvaluateTerm(tree);
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "backup/algebra/kernel/nodes/cas_node.h"
 
@@ -24,8 +25,12 @@ CasNode* CasMultiplyOutCells(CasOperandCell* cells);
 // The expand walker over an evaluated tree: products, sums, powers and the
 // argument of abs; every other node as it is.
 CasNode* CasExpandTree(CasNode* tree);
-// Evaluates the tree, then CasExpandTree.
+// Evaluates the tree, then CasExpandTree; the evaluations of subtrees
+// that are already their own value are skipped (CasExpandMemo).
 CasNode* CasExpand(CasNode* tree);
+// CasExpand computed without any memo, nested expansions included: the
+// reference the memo is compared with.
+CasNode* CasExpandWithoutMemo(CasNode* tree);
 // CasExpand with the expand flag on for its duration (and off after it).
 CasNode* CasExpandFully(CasNode* tree);
 // base^n for a non-negative integer leaf n (else 156): a sum with n at
@@ -59,15 +64,20 @@ class CasExpandMemo {
  public:
   // CasExpandTree(term), or the term itself when the memo holds it.
   CasNode* ExpandTerm(CasNode* term);
-  // CasEvaluate(term), or the term itself when the memo holds it.
+  // CasEvaluate(term), or the term itself when the memo holds it; the
+  // operands of a sum, product, power or function go through the memo too.
   CasNode* EvaluateTerm(CasNode* term);
 
  private:
-  CasNode* Through(std::unordered_set<std::string>& fixed, CasNode* term, CasNode* (*walk)(CasNode*));
+  // plain(term) for a tree that does not qualify (and everything is
+  // forgotten after it), else walk(term, memo) unless the memo holds it.
+  CasNode* Through(std::unordered_set<std::string>& fixed, CasNode* term, CasNode* (*plain)(CasNode*),
+                   CasNode* (*walk)(CasNode*, CasExpandMemo&));
   void Forget();
   std::unordered_set<std::string> expanded_;
   std::unordered_set<std::string> evaluated_;
   std::array<int, 9> settings_{};
+  std::vector<const CasNode*> pending_;
 };
 
 // CasExpand of a tree that is expanded again and again as it grows (the

@@ -1,6 +1,8 @@
-// Expansion through the memo against plain CasExpand: a running sum grown
+// Expansion through the memo against expansion without one: CasExpand
+// (whose walker skips evaluating subtrees that are already their own value)
+// and CasExpandRemembering (a memo kept across calls). A running sum grown
 // term by term as the common-denominator step grows its numerator, each
-// step expanded both ways (the memo kept across steps) must give the same
+// step expanded every way (the shared memo kept across steps) must give the same
 // tree, node for node and flags included, or raise the same error. The
 // inputs are generated: rational coefficients, several names, powers, abs,
 // sin, ln and exp, sums and powers of sums inside the terms, products that
@@ -101,9 +103,11 @@ class ExpandMemoAgainstPlain : public ShownOrRaisedTest {
       CasFreeTree(result);
       return text;
     };
-    const std::string plain = Run([&] { return shown(CasExpand(CasCopyTree(tree))); });
+    const std::string plain = Run([&] { return shown(CasExpandWithoutMemo(CasCopyTree(tree))); });
+    const std::string alone = Run([&] { return shown(CasExpand(CasCopyTree(tree))); });
     const std::string remembered = Run([&] { return shown(CasExpandRemembering(CasCopyTree(tree), memo)); });
-    EXPECT_EQ(remembered, plain) << step << ": " << Text(tree);
+    EXPECT_EQ(alone, plain) << step << ", a memo of its own: " << Text(tree);
+    EXPECT_EQ(remembered, plain) << step << ", the shared memo: " << Text(tree);
   }
 
   // Grows N = expand(N) + expand(n) over the terms, comparing both
@@ -127,7 +131,7 @@ class ExpandMemoAgainstPlain : public ShownOrRaisedTest {
       if (::testing::Test::HasFailure()) return;
       const CasErrorCode code = Raised([&] {
         CasFreeTree(product);
-        running = CasMakeSum(CasExpand(running), CasExpand(term));
+        running = CasMakeSum(CasExpandWithoutMemo(running), CasExpandWithoutMemo(term));
       });
       ASSERT_EQ(code, kCasOk) << step;
     }
@@ -201,8 +205,14 @@ TEST_F(ExpandMemoAgainstPlain, TermsThatChangeAreWalkedAgain) {
   // with one memo: what the first walk changed must be walked again.
   MemoTermMaker maker(5u);
   CasExpandMemo memo;
-  for (int k = 0; k < 40; ++k) {
-    const std::string sum = "(+ " + maker.Term() + " " + maker.Term() + " " + maker.Term() + ")";
+  std::vector<std::string> sums = {
+      // Cofactor expansions as the determinant builds them: sums of
+      // products of a name and a smaller expansion.
+      "(+ (* a (+ (* b (+ (* c d) (* -1 e f))) (* -1 g (+ (* c h) (* -1 e k))))) (* -1 m (+ (* b d) (* g f))))",
+      "(* (+ (* a b) (* -1 c d)) (+ (* a b) (* c d)) (+ a (* -1 b)))",
+  };
+  for (int k = 0; k < 40; ++k) sums.push_back("(+ " + maker.Term() + " " + maker.Term() + " " + maker.Term() + ")");
+  for (const std::string& sum : sums) {
     SCOPED_TRACE(sum);
     CasNode* tree = nullptr;
     ASSERT_EQ(Raised([&] { tree = Tree(sum.c_str()); }), kCasOk);
