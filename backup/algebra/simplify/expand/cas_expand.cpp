@@ -1,6 +1,7 @@
 #include "backup/algebra/simplify/expand/cas_expand.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "backup/algebra/kernel/engine/cas_error.h"
@@ -430,15 +431,13 @@ bool MemoKind(std::uint8_t opcode) {
   }
 }
 
-void AppendRaw(std::string& out, const void* bytes, std::size_t size) {
-  out.append(static_cast<const char*>(bytes), size);
-}
 
-// Every node's opcode, flags, count and payload in pre-order; false (and an
-// unfinished text) when a node's kind does not qualify. Iterative, so a deep
-// tree cannot exhaust the stack.
-bool MemoBytes(const CasNode* tree, std::string& out, std::vector<const CasNode*>& pending) {
-  out.clear();
+// Hands every node's opcode, flags, count and payload in pre-order to
+// put(bytes, size), which answers false to stop; false when it stopped or a
+// node's kind does not qualify. Iterative, so a deep tree cannot exhaust the
+// stack.
+template <class Put>
+bool WalkMemoBytes(const CasNode* tree, std::vector<const CasNode*>& pending, Put put) {
   pending.clear();
   pending.push_back(tree);
   while (!pending.empty()) {
@@ -447,17 +446,17 @@ bool MemoBytes(const CasNode* tree, std::string& out, std::vector<const CasNode*
     if (node == nullptr || !MemoKind(node->opcode)) return false;
     const std::uint8_t head[4] = {node->opcode, node->flags, static_cast<std::uint8_t>(node->count & 0xFF),
                                   static_cast<std::uint8_t>(node->count >> 8)};
-    AppendRaw(out, head, sizeof head);
+    if (!put(head, sizeof head)) return false;
     switch (node->opcode) {
       case kOpInteger:
         if (node->u.integer == nullptr) return false;
-        AppendRaw(out, BigBytes(node->u.integer), 2u + BigLength(node->u.integer));
+        if (!put(BigBytes(node->u.integer), 2u + BigLength(node->u.integer))) return false;
         continue;
       case kOpReal:
-        AppendRaw(out, node->u.real.bytes, sizeof node->u.real.bytes);
+        if (!put(node->u.real.bytes, sizeof node->u.real.bytes)) return false;
         continue;
       case kOpName:
-        AppendRaw(out, node->u.name.bytes, sizeof node->u.name.bytes);
+        if (!put(node->u.name.bytes, sizeof node->u.name.bytes)) return false;
         continue;
       default:
         break;
@@ -472,9 +471,29 @@ bool MemoBytes(const CasNode* tree, std::string& out, std::vector<const CasNode*
     // The number of operands actually linked, so that the pre-order is read
     // back one way only.
     const std::uint32_t linked = static_cast<std::uint32_t>(pending.size() - mark);
-    AppendRaw(out, &linked, sizeof linked);
+    if (!put(&linked, sizeof linked)) return false;
   }
   return true;
+}
+
+// The tree's bytes; false when it does not qualify.
+bool MemoBytes(const CasNode* tree, std::string& out, std::vector<const CasNode*>& pending) {
+  out.clear();
+  return WalkMemoBytes(tree, pending, [&](const void* bytes, std::size_t size) {
+    out.append(static_cast<const char*>(bytes), size);
+    return true;
+  });
+}
+
+// True when the tree qualifies and its bytes are exactly `bytes`.
+bool HasMemoBytes(const CasNode* tree, const std::string& bytes, std::vector<const CasNode*>& pending) {
+  std::size_t at = 0;
+  const bool walked = WalkMemoBytes(tree, pending, [&](const void* part, std::size_t size) {
+    if (bytes.size() - at < size || std::memcmp(bytes.data() + at, part, size) != 0) return false;
+    at += size;
+    return true;
+  });
+  return walked && at == bytes.size();
 }
 
 // The settings and switches that the walks of remembered trees read.
@@ -528,8 +547,7 @@ CasNode* CasExpandMemo::Through(std::unordered_set<std::string>& fixed, CasNode*
   }
   if (fixed.contains(before)) return term;
   CasNode* after = walk(term, *this);
-  std::string afterBytes;
-  if (MemoBytes(after, afterBytes, pending_) && afterBytes == before) fixed.insert(std::move(before));
+  if (HasMemoBytes(after, before, pending_)) fixed.insert(std::move(before));
   return after;
 }
 
