@@ -22,7 +22,6 @@
 #include "backup/algebra/simplify/guards/cas_threading.h"
 #include "backup/algebra/simplify/cas_simplify_flags.h"
 #include "backup/algebra/simplify/canonical/cas_canonical_util.h"
-#include "backup/algebra/simplify/sets/cas_error_search.h"
 
 namespace {
 
@@ -503,32 +502,17 @@ std::array<int, 9> WalkSettings() {
           CasComplexAllowed(),   CasIsFactorActive(),  CasIsExpandInProgress()};
 }
 
-// CasMapOperands with a closure: the break poll, and the first operand that
-// carries a failure replacing the node by a copy of it.
-template <class Fn>
-void MapOperandsThrough(CasNode** slot, Fn fn) {
-  CasPollBreak();
-  CasNode* node = *slot;
-  if (node == nullptr || CasIsLeaf(node) || node->u.links.first == nullptr) return;
-  cas::RecursionGuard guard;
-  auto replace = [&](CasNode** operandSlot) {
-    *operandSlot = fn(*operandSlot);
-    if (CasFindRealError(*operandSlot) == kCasOk) return true;
-    CasNode* failure = CasCopyTree(*operandSlot);
-    CasFreeTree(node);
-    *slot = failure;
-    return false;
-  };
-  if (!replace(&node->u.links.first)) return;
-  for (CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next)
-    if (!replace(&cell->operand)) return;
-}
+// The memo's walks of operands, for CasMapOperands: through the running
+// memo, which the memo's own walks set.
+CasNode* EvaluateThroughRunningMemo(CasNode* tree) { return runningExpandMemo->EvaluateTerm(tree); }
+CasNode* ExpandThroughRunningMemo(CasNode* tree) { return runningExpandMemo->ExpandTerm(tree); }
 
 }  // namespace
 
 void CasExpandMemo::Forget() {
   expanded_.clear();
   evaluated_.clear();
+  heldBytes_ = 0;
 }
 
 CasNode* CasExpandMemo::Through(std::unordered_set<std::string>& fixed, CasNode* term, CasNode* (*plain)(CasNode*),
@@ -547,7 +531,13 @@ CasNode* CasExpandMemo::Through(std::unordered_set<std::string>& fixed, CasNode*
   }
   if (fixed.contains(before)) return term;
   CasNode* after = walk(term, *this);
-  if (HasMemoBytes(after, before, pending_)) fixed.insert(std::move(before));
+  if (HasMemoBytes(after, before, pending_)) {
+    // A growing sum is remembered whole at every size; past the bound the
+    // memo starts afresh rather than grow without end.
+    heldBytes_ += before.size();
+    if (heldBytes_ > kMaxHeldBytes) Forget();
+    fixed.insert(std::move(before));
+  }
   return after;
 }
 
@@ -565,7 +555,8 @@ CasNode* CasExpandMemo::EvaluateTerm(CasNode* term) {
     if (CasIsLeaf(tree)) return CasEvaluate(tree);
     CasPollBreak();
     cas::RecursionGuard guard;
-    MapOperandsThrough(&tree, [&](CasNode* operand) { return memo.EvaluateTerm(operand); });
+    RunningExpandMemoScope running(&memo);
+    CasMapOperands(&tree, EvaluateThroughRunningMemo);
     return CasDispatch(tree);
   });
 }
@@ -576,6 +567,6 @@ CasNode* CasExpandRemembering(CasNode* tree, CasExpandMemo& memo) {
   if (tree == nullptr || tree->opcode != kOpSum || !HasOperands(tree)) return CasExpandTree(tree);
   // CasExpandTree's sum, each term walked through the memo.
   cas::RecursionGuard guard;
-  MapOperandsThrough(&tree, [&](CasNode* term) { return memo.ExpandTerm(term); });
+  CasMapOperands(&tree, ExpandThroughRunningMemo);
   return memo.EvaluateTerm(tree);
 }

@@ -9,6 +9,7 @@
 // inconsistent input; the pool running out raises 4 and a break 1.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <unordered_set>
@@ -74,10 +75,12 @@ class CasExpandMemo {
   CasNode* Through(std::unordered_set<std::string>& fixed, CasNode* term, CasNode* (*plain)(CasNode*),
                    CasNode* (*walk)(CasNode*, CasExpandMemo&));
   void Forget();
+  static constexpr std::size_t kMaxHeldBytes = std::size_t{8} << 20;
   std::unordered_set<std::string> expanded_;
   std::unordered_set<std::string> evaluated_;
   std::array<int, 9> settings_{};
   std::vector<const CasNode*> pending_;
+  std::size_t heldBytes_ = 0;
 };
 
 // CasExpand of a tree that is expanded again and again as it grows (the
