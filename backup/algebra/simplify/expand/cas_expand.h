@@ -58,9 +58,9 @@ CasNode* CasMultiplyOutProducts(CasNode* tree, int keepSmaller);
 // Only trees of numbers, names, sums, products, powers and the elementary
 // functions are remembered: walking them changes no setting and no stored
 // name, so the same tree walks to itself again as long as those stay. The
-// settings the walks read are compared on every use (a change forgets
-// everything), and so is anything walked that is not such a tree, since its
-// walk might change them. A memo serves one computation.
+// settings the walks read are compared on every use, and a change forgets
+// everything; so does walking a tree that does not qualify, since that walk
+// might change them. A memo serves one computation.
 class CasExpandMemo {
  public:
   // CasExpandTree(term), or the term itself when the memo holds it.
