@@ -1,5 +1,7 @@
 #include "backup/algebra/simplify/expand/cas_expand.h"
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "backup/algebra/kernel/engine/cas_error.h"
@@ -22,6 +24,30 @@
 #include "backup/algebra/simplify/canonical/cas_canonical_util.h"
 
 namespace {
+
+// The memo of the expansion running on this thread, if any: the evaluations
+// inside the expand walker go through it.
+thread_local CasExpandMemo* runningExpandMemo = nullptr;
+
+// Makes a memo the running one for a scope and puts back the one before.
+class RunningExpandMemoScope {
+ public:
+  explicit RunningExpandMemoScope(CasExpandMemo* memo) : previous_(runningExpandMemo) { runningExpandMemo = memo; }
+  ~RunningExpandMemoScope() { runningExpandMemo = previous_; }
+  RunningExpandMemoScope(const RunningExpandMemoScope&) = delete;
+  RunningExpandMemoScope& operator=(const RunningExpandMemoScope&) = delete;
+
+ private:
+  CasExpandMemo* previous_;
+};
+
+// Set while CasExpandWithoutMemo works: no expansion makes a memo.
+thread_local bool expandingWithoutMemo = false;
+
+// CasEvaluate, through the running memo when there is one.
+CasNode* EvaluateInExpansion(CasNode* tree) {
+  return runningExpandMemo != nullptr ? runningExpandMemo->EvaluateTerm(tree) : CasEvaluate(tree);
+}
 
 // Sums of larger exponents are left to the power simplifier.
 constexpr int kMaxExpandedExponent = 255;
@@ -73,7 +99,7 @@ class ExpandFlagScope {
 CasNode* ExpandProduct(CasNode* product) {
   CasMapOperands(&product, CasExpandTree);
   if (product->opcode != kOpProduct) return product;
-  product = CasEvaluate(product);
+  product = EvaluateInExpansion(product);
   if (product->opcode != kOpProduct) return product;
   if (CasIsExpandInProgress()) {
     CasFlattenNested(product);
@@ -182,7 +208,7 @@ CasNode* CasExpandTree(CasNode* tree) {
       return ExpandProduct(tree);
     case kOpSum:
       CasMapOperands(&tree, CasExpandTree);
-      return CasEvaluate(tree);
+      return EvaluateInExpansion(tree);
     case kOpPower:
       return ExpandPower(tree);
     case kOpAbs:
@@ -193,7 +219,25 @@ CasNode* CasExpandTree(CasNode* tree) {
   }
 }
 
-CasNode* CasExpand(CasNode* tree) { return CasExpandTree(CasEvaluate(tree)); }
+CasNode* CasExpand(CasNode* tree) {
+  if (expandingWithoutMemo) return CasExpandTree(CasEvaluate(tree));
+  if (runningExpandMemo != nullptr) return CasExpandTree(runningExpandMemo->EvaluateTerm(tree));
+  // The walker evaluates the same subtrees again level by level; a memo for
+  // this expansion lets it skip those that are already their own value.
+  CasExpandMemo memo;
+  RunningExpandMemoScope running(&memo);
+  return CasExpandTree(memo.EvaluateTerm(tree));
+}
+
+CasNode* CasExpandWithoutMemo(CasNode* tree) {
+  struct Plain {
+    bool previous = expandingWithoutMemo;
+    RunningExpandMemoScope running{nullptr};
+    Plain() { expandingWithoutMemo = true; }
+    ~Plain() { expandingWithoutMemo = previous; }
+  } plain;
+  return CasExpand(tree);
+}
 
 CasNode* CasExpandFully(CasNode* tree) {
   ExpandFlagScope scope;
@@ -361,4 +405,168 @@ bool MultiplyOutWalk(CasNode** slot, bool keepSmaller) {
 CasNode* CasMultiplyOutProducts(CasNode* tree, int keepSmaller) {
   MultiplyOutWalk(&tree, keepSmaller != 0);
   return tree;
+}
+
+namespace {
+
+// Kinds whose walk reads only the tree, the settings and stored names.
+bool MemoKind(std::uint8_t opcode) {
+  switch (opcode) {
+    case kOpInteger:
+    case kOpReal:
+    case kOpName:
+    case kOpFraction:
+    case kOpComplex:
+    case kOpPi:
+    case kOpE:
+    case kOpImagUnit:
+    case kOpInfinity:
+    case kOpProduct:
+    case kOpSum:
+    case kOpPower:
+      return true;
+    default:
+      return opcode >= kOpSignum && opcode <= kOpFactorial;
+  }
+}
+
+
+// Hands every node's opcode, flags, count and payload in pre-order to
+// put(bytes, size), which answers false to stop; false when it stopped or a
+// node's kind does not qualify. Iterative, so a deep tree cannot exhaust the
+// stack.
+template <class Put>
+bool WalkMemoBytes(const CasNode* tree, std::vector<const CasNode*>& pending, Put put) {
+  pending.clear();
+  pending.push_back(tree);
+  while (!pending.empty()) {
+    const CasNode* node = pending.back();
+    pending.pop_back();
+    if (node == nullptr || !MemoKind(node->opcode)) return false;
+    const std::uint8_t head[4] = {node->opcode, node->flags, static_cast<std::uint8_t>(node->count & 0xFF),
+                                  static_cast<std::uint8_t>(node->count >> 8)};
+    if (!put(head, sizeof head)) return false;
+    switch (node->opcode) {
+      case kOpInteger:
+        if (node->u.integer == nullptr) return false;
+        if (!put(BigBytes(node->u.integer), 2u + BigLength(node->u.integer))) return false;
+        continue;
+      case kOpReal:
+        if (!put(node->u.real.bytes, sizeof node->u.real.bytes)) return false;
+        continue;
+      case kOpName:
+        if (!put(node->u.name.bytes, sizeof node->u.name.bytes)) return false;
+        continue;
+      default:
+        break;
+    }
+    if (CasIsLeaf(node)) return false;
+    // The operands go on the stack in reverse, so the first comes off first.
+    const std::size_t mark = pending.size();
+    if (node->u.links.first != nullptr) pending.push_back(node->u.links.first);
+    for (const CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next)
+      pending.push_back(cell->operand);
+    std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(mark), pending.end());
+    // The number of operands actually linked, so that the pre-order is read
+    // back one way only.
+    const std::uint32_t linked = static_cast<std::uint32_t>(pending.size() - mark);
+    if (!put(&linked, sizeof linked)) return false;
+  }
+  return true;
+}
+
+// The tree's bytes; false when it does not qualify.
+bool MemoBytes(const CasNode* tree, std::string& out, std::vector<const CasNode*>& pending) {
+  out.clear();
+  return WalkMemoBytes(tree, pending, [&](const void* bytes, std::size_t size) {
+    out.append(static_cast<const char*>(bytes), size);
+    return true;
+  });
+}
+
+// True when the tree qualifies and its bytes are exactly `bytes`.
+bool HasMemoBytes(const CasNode* tree, const std::string& bytes, std::vector<const CasNode*>& pending) {
+  std::size_t at = 0;
+  const bool walked = WalkMemoBytes(tree, pending, [&](const void* part, std::size_t size) {
+    if (bytes.size() - at < size || std::memcmp(bytes.data() + at, part, size) != 0) return false;
+    at += size;
+    return true;
+  });
+  return walked && at == bytes.size();
+}
+
+// The settings and switches that the walks of remembered trees read.
+std::array<int, 9> WalkSettings() {
+  return {CasGetAngleMode(),     CasGetComplexMode(),  CasGetDecimalMode(),
+          CasIsAssistMode(),     CasIsApproxArith(),   CasDecimalCommand(),
+          CasComplexAllowed(),   CasIsFactorActive(),  CasIsExpandInProgress()};
+}
+
+// The memo's walks of operands, for CasMapOperands: through the running
+// memo, which the memo's own walks set.
+CasNode* EvaluateThroughRunningMemo(CasNode* tree) { return runningExpandMemo->EvaluateTerm(tree); }
+CasNode* ExpandThroughRunningMemo(CasNode* tree) { return runningExpandMemo->ExpandTerm(tree); }
+
+}  // namespace
+
+void CasExpandMemo::Forget() {
+  expanded_.clear();
+  evaluated_.clear();
+  heldBytes_ = 0;
+}
+
+CasNode* CasExpandMemo::Through(std::unordered_set<std::string>& fixed, CasNode* term, CasNode* (*plain)(CasNode*),
+                                CasNode* (*walk)(CasNode*, CasExpandMemo&)) {
+  const std::array<int, 9> settings = WalkSettings();
+  if (settings != settings_) {
+    Forget();
+    settings_ = settings;
+  }
+  std::string before;
+  if (!MemoBytes(term, before, pending_)) {
+    // Its walk may change what the remembered walks read.
+    CasNode* result = plain(term);
+    Forget();
+    return result;
+  }
+  if (fixed.contains(before)) return term;
+  CasNode* after = walk(term, *this);
+  if (HasMemoBytes(after, before, pending_)) {
+    // A growing sum is remembered whole at every size; past the bound the
+    // memo starts afresh rather than grow without end.
+    heldBytes_ += before.size();
+    if (heldBytes_ > kMaxHeldBytes) Forget();
+    fixed.insert(std::move(before));
+  }
+  return after;
+}
+
+CasNode* CasExpandMemo::ExpandTerm(CasNode* term) {
+  return Through(expanded_, term, CasExpandTree, [](CasNode* t, CasExpandMemo&) { return CasExpandTree(t); });
+}
+
+CasNode* CasExpandMemo::EvaluateTerm(CasNode* term) {
+  // A final tree, or a leaf, costs the evaluator less than the memo.
+  if (term == nullptr || (term->flags & kCasFlagFinal) != 0 || (CasIsLeaf(term) && term->opcode != kOpName))
+    return CasEvaluate(term);
+  // CasEvaluate of a tree that qualifies (never a Protect, call or held
+  // form) with its operands evaluated through the memo.
+  return Through(evaluated_, term, CasEvaluate, [](CasNode* tree, CasExpandMemo& memo) {
+    if (CasIsLeaf(tree)) return CasEvaluate(tree);
+    CasPollBreak();
+    cas::RecursionGuard guard;
+    RunningExpandMemoScope running(&memo);
+    CasMapOperands(&tree, EvaluateThroughRunningMemo);
+    return CasDispatch(tree);
+  });
+}
+
+CasNode* CasExpandRemembering(CasNode* tree, CasExpandMemo& memo) {
+  RunningExpandMemoScope running(&memo);
+  tree = memo.EvaluateTerm(tree);
+  if (tree == nullptr || tree->opcode != kOpSum || !HasOperands(tree)) return CasExpandTree(tree);
+  // CasExpandTree's sum, each term walked through the memo.
+  cas::RecursionGuard guard;
+  CasMapOperands(&tree, ExpandThroughRunningMemo);
+  return memo.EvaluateTerm(tree);
 }

@@ -8,7 +8,12 @@
 // Every operation takes over its trees and returns the result; 156 for
 // inconsistent input; the pool running out raises 4 and a break 1.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "backup/algebra/kernel/nodes/cas_node.h"
 
@@ -21,8 +26,12 @@ CasNode* CasMultiplyOutCells(CasOperandCell* cells);
 // The expand walker over an evaluated tree: products, sums, powers and the
 // argument of abs; every other node as it is.
 CasNode* CasExpandTree(CasNode* tree);
-// Evaluates the tree, then CasExpandTree.
+// Evaluates the tree, then CasExpandTree; the evaluations of subtrees
+// that are already their own value are skipped (CasExpandMemo).
 CasNode* CasExpand(CasNode* tree);
+// CasExpand computed without any memo, nested expansions included: the
+// reference the memo is compared with.
+CasNode* CasExpandWithoutMemo(CasNode* tree);
 // CasExpand with the expand flag on for its duration (and off after it).
 CasNode* CasExpandFully(CasNode* tree);
 // base^n for a non-negative integer leaf n (else 156): a sum with n at
@@ -43,3 +52,39 @@ CasNode* CasEvalExpand(CasNode* node);
 // Every product that holds a sum multiplied out, bottom-up; with
 // keepSmaller set, a product whose multiplied-out form has more nodes stays.
 CasNode* CasMultiplyOutProducts(CasNode* tree, int keepSmaller);
+
+// Trees that the expand walker, or the evaluator, gave back unchanged (node
+// for node, flags included), remembered as bytes outside the node pool.
+// Only trees of numbers, names, sums, products, powers and the elementary
+// functions are remembered: walking them changes no setting and no stored
+// name, so the same tree walks to itself again as long as those stay. The
+// settings the walks read are compared on every use, and a change forgets
+// everything; so does walking a tree that does not qualify, since that walk
+// might change them. A memo serves one computation.
+class CasExpandMemo {
+ public:
+  // CasExpandTree(term), or the term itself when the memo holds it.
+  CasNode* ExpandTerm(CasNode* term);
+  // CasEvaluate(term), or the term itself when the memo holds it; the
+  // operands of a sum, product, power or function go through the memo too.
+  CasNode* EvaluateTerm(CasNode* term);
+
+ private:
+  // plain(term) for a tree that does not qualify (and everything is
+  // forgotten after it), else walk(term, memo) unless the memo holds it.
+  CasNode* Through(std::unordered_set<std::string>& fixed, CasNode* term, CasNode* (*plain)(CasNode*),
+                   CasNode* (*walk)(CasNode*, CasExpandMemo&));
+  void Forget();
+  static constexpr std::size_t kMaxHeldBytes = std::size_t{8} << 20;
+  std::unordered_set<std::string> expanded_;
+  std::unordered_set<std::string> evaluated_;
+  std::array<int, 9> settings_{};
+  std::vector<const CasNode*> pending_;
+  std::size_t heldBytes_ = 0;
+};
+
+// CasExpand of a tree that is expanded again and again as it grows (the
+// running numerator of a common denominator): the terms of a sum go through
+// the memo, in the evaluation before the walk, in the walk and in the
+// evaluation after it. The result is CasExpand's, node for node.
+CasNode* CasExpandRemembering(CasNode* tree, CasExpandMemo& memo);

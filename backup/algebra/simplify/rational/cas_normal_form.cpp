@@ -200,6 +200,9 @@ void CasSplitSumOverCommonDenominator(CasNode* sum, CasNode** numerator, CasNode
   CasNode* N = nullptr;
   CasNode* D = nullptr;
   CasSplitNumDenReduced(first, &N, &D);
+  // The running numerator is expanded again with every term; its terms that
+  // expand to themselves are not walked again.
+  CasExpandMemo memo;
   while (cells != nullptr) {
     CasOperandCell* next = cells->next;
     CasNode* term = cells->operand;
@@ -212,7 +215,7 @@ void CasSplitSumOverCommonDenominator(CasNode* sum, CasNode** numerator, CasNode
       // Polynomial terms: over the common denominator 1 nothing cancels, so
       // the sum of the multiplied-out numerators is the whole step.
       CasFreeTree(d);
-      N = CasMakeSum(CasExpand(N), CasExpand(n));
+      N = CasMakeSum(CasExpandRemembering(N, memo), CasExpandRemembering(n, memo));
       if (N->opcode == kOpError) {
         CasFreeOperandCells(cells);
         break;
@@ -220,8 +223,8 @@ void CasSplitSumOverCommonDenominator(CasNode* sum, CasNode** numerator, CasNode
       continue;
     }
     CasNode* g = CasCancelCommonFactor(&D, &d);
-    N = CasExpand(CasMakeProduct(CasCopyTree(d), N));
-    n = CasExpand(CasMakeProduct(CasCopyTree(D), n));
+    N = CasExpandRemembering(CasMakeProduct(CasCopyTree(d), N), memo);
+    n = CasExpandRemembering(CasMakeProduct(CasCopyTree(D), n), memo);
     N = CasMakeSum(N, n);
     D = CasMakeProduct(D, d);
     if (NormalIsOne(g))
