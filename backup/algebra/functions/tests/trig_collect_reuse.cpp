@@ -88,12 +88,19 @@ class TrigPolynomials {
   std::string Term() {
     static const char* const kArguments[] = {"x", "(* 2 x)", "y", "(+ x y)", "(* 1/2 x)"};
     static const char* const kFunctions[] = {"sin", "cos", "tan"};
-    std::string product = "(* " + std::to_string(Pick(-5, 5) == 0 ? 1 : Pick(-5, 5)) + "/" +
-                          std::to_string(Pick(1, 4));
+    // Each draw in a statement of its own: the order in which operands of
+    // one expression are evaluated differs between compilers, and so would
+    // the generated inputs. The numerator is never 0 (a zero term leaves
+    // nothing to collect).
+    int numerator = Pick(-5, 4);
+    if (numerator >= 0) ++numerator;
+    const int denominator = Pick(1, 4);
+    std::string product = "(* " + std::to_string(numerator) + "/" + std::to_string(denominator);
     const int factors = Pick(1, 2);
     for (int f = 0; f < factors; ++f) {
-      const std::string function =
-          std::string("(") + kFunctions[Pick(0, 2)] + " " + kArguments[Pick(0, 4)] + ")";
+      const char* name = kFunctions[Pick(0, 2)];
+      const char* argument = kArguments[Pick(0, 4)];
+      const std::string function = std::string("(") + name + " " + argument + ")";
       const int power = Pick(1, 3);
       product += power == 1 ? " " + function : " (^ " + function + " " + std::to_string(power) + ")";
     }
