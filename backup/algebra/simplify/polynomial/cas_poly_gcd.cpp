@@ -129,6 +129,32 @@ int PositiveExponent(const CasNode* power) {
   return BigToShort(e);
 }
 
+// Sums and products of exact numbers, names, held atoms and their positive
+// integer powers.
+bool GcdIsPlainPolynomial(const CasNode* tree) {
+  cas::RecursionGuard guard;
+  switch (tree->opcode) {
+    case kOpInteger:
+    case kOpFraction:
+    case kOpName:
+    case kOpInert:
+      return true;
+    case kOpPower: {
+      if (!GcdIsPower(tree) || !HasIntegerExponent(tree)) return false;
+      const BigInt* e = GcdExponent(tree)->u.integer;
+      if (BigIsNegative(e) || BigIsZeroValue(e)) return false;
+      return tree->u.links.first->opcode == kOpName || tree->u.links.first->opcode == kOpInert;
+    }
+    case kOpSum:
+    case kOpProduct:
+      for (const CasNode* operand : Operands(tree))
+        if (!GcdIsPlainPolynomial(operand)) return false;
+      return true;
+    default:
+      return false;
+  }
+}
+
 CasNode* ProductRule(CasNode** p, CasNode** q);
 CasNode* PowerRule(CasNode** p, CasNode** q);
 CasNode* TwoPowersRule(CasNode** p, CasNode** q);
@@ -145,8 +171,8 @@ CasNode* ExpandedRule(CasNode** a, CasNode** b) {
   }
   CasNode* g = CasGcdExpanded(CasCopyTree(*a), CasCopyTree(*b));
   if (!IsOne(g)) {
-    *a = CasPolyDivide(*a, CasCopyTree(g));
-    *b = CasPolyDivide(*b, CasCopyTree(g));
+    *a = CasDivideByGcd(*a, g);
+    *b = CasDivideByGcd(*b, g);
   }
   return g;
 }
@@ -509,6 +535,18 @@ CasNode* CasGcdIntegerWithExpression(CasNode* integer, CasNode* tree) {
   Need(integer != nullptr && integer->opcode == kOpInteger && tree != nullptr);
   BigInt* content = CasIntegerContent(CasExpand(tree));
   return CasNewIntegerLeafChecked(BigGcd(CasTakeBigInt(integer), content));
+}
+
+CasNode* CasDivideByGcd(CasNode* p, const CasNode* g) {
+  Need(p != nullptr && g != nullptr);
+  // A polynomial over exact numbers divided by itself leaves 1: its
+  // coefficient lists build without error, the leading coefficients divide
+  // to 1 and the one elimination step cancels every coefficient.
+  if (g->opcode != kOpInteger && g->opcode != kOpFraction && CasTreesEqual(p, g) && GcdIsPlainPolynomial(g)) {
+    CasFreeTree(p);
+    return CasNewOne();
+  }
+  return CasPolyDivide(p, CasCopyTree(g));
 }
 
 CasNode* CasCancelCommonFactor(CasNode** a, CasNode** b) {

@@ -44,6 +44,8 @@ CasNode* CasGcdExpanded(CasNode* a, CasNode* b);
 CasNode* CasSubresultantGcd(CasNode* a, CasNode* b);
 // gcd of an integer leaf and the integer content of an expression.
 CasNode* CasGcdIntegerWithExpression(CasNode* integer, CasNode* tree);
+// p / g for a gcd g of p (exact division), p taken over.
+CasNode* CasDivideByGcd(CasNode* p, const CasNode* g);
 // Holds, gcd with cofactors, releases: a and b divided by the gcd, which
 // is returned.
 CasNode* CasCancelCommonFactor(CasNode** a, CasNode** b);
