@@ -10,6 +10,7 @@
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_flatten.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
@@ -496,10 +497,10 @@ bool HasMemoBytes(const CasNode* tree, const std::string& bytes, std::vector<con
 }
 
 // The settings and switches that the walks of remembered trees read.
-std::array<int, 9> WalkSettings() {
-  return {CasGetAngleMode(),     CasGetComplexMode(),  CasGetDecimalMode(),
-          CasIsAssistMode(),     CasIsApproxArith(),   CasDecimalCommand(),
-          CasComplexAllowed(),   CasIsFactorActive(),  CasIsExpandInProgress()};
+std::array<int, 10> WalkSettings() {
+  return {CasGetAngleMode(),     CasGetComplexMode(),  CasGetDecimalMode(),     CasIsAssistMode(),
+          CasIsApproxArith(),    CasDecimalCommand(),  CasComplexAllowed(),     CasIsFactorActive(),
+          CasIsExpandInProgress(), CasGetProductSortMode()};
 }
 
 // The memo's walks of operands, for CasMapOperands: through the running
@@ -517,7 +518,7 @@ void CasExpandMemo::Forget() {
 
 CasNode* CasExpandMemo::Through(std::unordered_set<std::string>& fixed, CasNode* term, CasNode* (*plain)(CasNode*),
                                 CasNode* (*walk)(CasNode*, CasExpandMemo&)) {
-  const std::array<int, 9> settings = WalkSettings();
+  const std::array<int, 10> settings = WalkSettings();
   if (settings != settings_) {
     Forget();
     settings_ = settings;
@@ -569,4 +570,14 @@ CasNode* CasExpandRemembering(CasNode* tree, CasExpandMemo& memo) {
   cas::RecursionGuard guard;
   CasMapOperands(&tree, ExpandThroughRunningMemo);
   return memo.EvaluateTerm(tree);
+}
+
+CasExpandMemoScope::CasExpandMemoScope() : previous_(runningExpandMemo) {
+  if (runningExpandMemo != nullptr || expandingWithoutMemo) return;
+  runningExpandMemo = &memo_;
+  opened_ = true;
+}
+
+CasExpandMemoScope::~CasExpandMemoScope() {
+  if (opened_) runningExpandMemo = previous_;
 }

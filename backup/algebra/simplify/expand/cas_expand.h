@@ -78,7 +78,7 @@ class CasExpandMemo {
   static constexpr std::size_t kMaxHeldBytes = std::size_t{8} << 20;
   std::unordered_set<std::string> expanded_;
   std::unordered_set<std::string> evaluated_;
-  std::array<int, 9> settings_{};
+  std::array<int, 10> settings_{};
   std::vector<const CasNode*> pending_;
   std::size_t heldBytes_ = 0;
 };
@@ -88,3 +88,21 @@ class CasExpandMemo {
 // the memo, in the evaluation before the walk, in the walk and in the
 // evaluation after it. The result is CasExpand's, node for node.
 CasNode* CasExpandRemembering(CasNode* tree, CasExpandMemo& memo);
+
+// The expansions inside a scope share one memo: for a step that expands many
+// related trees (the polynomial code splitting, dividing and taking contents
+// of the same polynomial). Each CasExpand gives what it gives alone, node for
+// node. Opens nothing inside a running memo, or while CasExpandWithoutMemo
+// works.
+class CasExpandMemoScope {
+ public:
+  CasExpandMemoScope();
+  ~CasExpandMemoScope();
+  CasExpandMemoScope(const CasExpandMemoScope&) = delete;
+  CasExpandMemoScope& operator=(const CasExpandMemoScope&) = delete;
+
+ private:
+  CasExpandMemo memo_;
+  CasExpandMemo* previous_ = nullptr;
+  bool opened_ = false;
+};

@@ -172,6 +172,9 @@ CasNode* CasSquareFreeFactorPolynomial(CasNode* f) {
 
 CasNode* CasFactorRationalSquareFree(CasNode* tree) {
   Need(tree != nullptr);
+  // The content, division and gcd steps expand the same polynomial and its
+  // parts again and again.
+  CasExpandMemoScope sharedExpansions;
   if (!CasIsExpanded(tree)) tree = CasToCommonDenominator(tree);
   CasNode* numerator = nullptr;
   CasNode* denominator = nullptr;

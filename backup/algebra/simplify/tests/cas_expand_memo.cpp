@@ -159,6 +159,48 @@ TEST_F(ExpandMemoAgainstPlain, GrowingSumsGiveTheSameTrees) {
   CompareGenerated(20261214u, 30, 12);
 }
 
+TEST_F(ExpandMemoAgainstPlain, AScopeSharesOneMemoAcrossExpansions) {
+  // The polynomial code's pattern: the same sum, its parts and multiples of
+  // it expanded one after another in one scope, the memo kept throughout;
+  // a setting changed inside the scope and a nested scope between uses.
+  MemoTermMaker maker(77u);
+  for (int s = 0; s < 12; ++s) {
+    SCOPED_TRACE("sequence " + std::to_string(s));
+    std::string sum = "(+";
+    for (int k = 0; k < 6; ++k) sum += " " + maker.Term();
+    sum += ")";
+    // The first shape comes again at step 3 with the expand switch on,
+    // which splits its negative power of a sum.
+    const std::string withPower = "(+ (* (^ (+ x 1) -2) y) " + sum + ")";
+    const std::string shapes[] = {withPower, "(* (+ x 1) " + sum + ")", "(* -1/2 " + sum + ")", withPower,
+                                  "(^ " + sum + " 2)", "(* y " + sum + " " + sum + ")", withPower};
+    CasExpandMemoScope scope;
+    int step = 0;
+    for (const std::string& shape : shapes) {
+      CasNode* tree = nullptr;
+      ASSERT_EQ(Raised([&] { tree = Tree(shape.c_str()); }), kCasOk);
+      auto shown = [](CasNode* result) {
+        std::string text = TreeWithFlags(result);
+        CasFreeTree(result);
+        return text;
+      };
+      if (step == 3) CasSetExpandFlag();
+      const std::string plain = Run([&] { return shown(CasExpandWithoutMemo(CasCopyTree(tree))); });
+      const std::string shared = Run([&] { return shown(CasExpand(CasCopyTree(tree))); });
+      const std::string nested = Run([&] {
+        CasExpandMemoScope inner;
+        return shown(CasExpand(CasCopyTree(tree)));
+      });
+      if (step == 3) CasClearExpandFlag();
+      EXPECT_EQ(shared, plain) << "step " << step << ": " << shape;
+      EXPECT_EQ(nested, plain) << "step " << step << ", nested scope: " << shape;
+      CasFreeTree(tree);
+      ++step;
+    }
+    if (::testing::Test::HasFailure()) return;
+  }
+}
+
 TEST_F(ExpandMemoAgainstPlain, TheSameInOtherSettings) {
   for (int decimal : {0, 1}) {
     for (int complex : {1, 2}) {
