@@ -58,6 +58,19 @@ bool IsExactRationalPair(const CasNode* x, const CasNode* y) {
   return exact(x) && exact(y) && x->flags == y->flags && x->spare == y->spare && !CasDecimalCommand();
 }
 
+bool IsExactComplexPair(const CasNode* x, const CasNode* y) {
+  const auto rational = [](const CasNode* v) {
+    return v != nullptr && (v->opcode == kOpInteger || v->opcode == kOpFraction);
+  };
+  const auto complex = [&](const CasNode* v) {
+    return v != nullptr && v->opcode == kOpComplex && v->count == 2 && v->u.links.cells != nullptr &&
+           v->u.links.cells->next == nullptr && rational(v->u.links.first) && rational(v->u.links.cells->operand);
+  };
+  const bool cx = complex(x);
+  const bool cy = complex(y);
+  return (cx || cy) && (cx || rational(x)) && (cy || rational(y)) && !CasDecimalCommand();
+}
+
 bool TakeTwoExactRationals(CasNode* node, CasNode** a, CasNode** b) {
   const CasOperandCell* cell = node->u.links.cells;
   if (node->count != 2 || cell == nullptr || cell->next != nullptr) return false;

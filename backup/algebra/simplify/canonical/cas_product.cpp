@@ -2,6 +2,7 @@
 
 #include "backup/algebra/simplify/canonical/cas_product.h"
 
+#include <utility>
 #include <vector>
 
 #include "backup/algebra/kernel/bigint/big_int.h"
@@ -545,6 +546,19 @@ CasNode* CasMakeProduct(CasNode* a, CasNode* b) {
     CasCheckBreak();
     cas::RecursionGuard guard;
     return CasNumberMul(a, b);
+  }
+  // Two exact numbers with a complex one among them: as CasSimplifyProduct
+  // folds them, in its term order, without the node over them or its checks.
+  if (cas::canon::IsExactComplexPair(a, b)) {
+    CasCheckBreak();
+    cas::RecursionGuard guard;
+    {
+      cas::ProductSortModeScope mode(kCasSortNumbersByMagnitude);
+      // The insertion sort of two terms moves b first only when it does not
+      // follow a.
+      if (CasCompareTerms(a, b) == 1 && CasCompareTerms(b, a) != 1) std::swap(a, b);
+    }
+    return CasMulNumberFactors(a, b);
   }
   return CasSimplifyProduct(CasNewBinaryRaw(kOpProduct, a, b));
 }
