@@ -58,17 +58,29 @@ bool IsExactRationalPair(const CasNode* x, const CasNode* y) {
   return exact(x) && exact(y) && x->flags == y->flags && x->spare == y->spare && !CasDecimalCommand();
 }
 
+namespace {
+
+bool IsExactRationalNode(const CasNode* v) {
+  return v != nullptr && (v->opcode == kOpInteger || v->opcode == kOpFraction);
+}
+
+bool IsExactComplexNode(const CasNode* v) {
+  return v != nullptr && v->opcode == kOpComplex && v->count == 2 && v->u.links.cells != nullptr &&
+         v->u.links.cells->next == nullptr && IsExactRationalNode(v->u.links.first) &&
+         IsExactRationalNode(v->u.links.cells->operand);
+}
+
+}  // namespace
+
 bool IsExactComplexPair(const CasNode* x, const CasNode* y) {
-  const auto rational = [](const CasNode* v) {
-    return v != nullptr && (v->opcode == kOpInteger || v->opcode == kOpFraction);
-  };
-  const auto complex = [&](const CasNode* v) {
-    return v != nullptr && v->opcode == kOpComplex && v->count == 2 && v->u.links.cells != nullptr &&
-           v->u.links.cells->next == nullptr && rational(v->u.links.first) && rational(v->u.links.cells->operand);
-  };
-  const bool cx = complex(x);
-  const bool cy = complex(y);
-  return (cx || cy) && (cx || rational(x)) && (cy || rational(y)) && !CasDecimalCommand();
+  const bool cx = IsExactComplexNode(x);
+  const bool cy = IsExactComplexNode(y);
+  return (cx || cy) && (cx || IsExactRationalNode(x)) && (cy || IsExactRationalNode(y)) && !CasDecimalCommand();
+}
+
+bool IsPlainExactDivisor(const CasNode* x) {
+  if (!IsExactRationalNode(x) && !IsExactComplexNode(x)) return false;
+  return !CasIsZero(x) && !IsIntegerOne(x) && CasIsMinusOne(x) == 0 && !CasDecimalCommand();
 }
 
 bool TakeTwoExactRationals(CasNode* node, CasNode** a, CasNode** b) {

@@ -575,7 +575,16 @@ CasNode* CasMakeProductOfCopies(const CasNode* a, const CasNode* b) {
   return CasMakeProduct(CasCopyTree(a), CasCopyTree(b));
 }
 
-CasNode* CasMakeQuotient(CasNode* a, CasNode* b) { return CasMakeProduct(a, CasMakePower(b, CasNewMinusOne())); }
+CasNode* CasMakeQuotient(CasNode* a, CasNode* b) {
+  // An exact divisor is inverted as the power simplifier inverts it, without
+  // the power node or its checks.
+  if (cas::canon::IsPlainExactDivisor(b)) {
+    CasCheckBreak();
+    cas::RecursionGuard guard;
+    return CasMakeProduct(a, CasNumberPower(b, CasNewMinusOne()));
+  }
+  return CasMakeProduct(a, CasMakePower(b, CasNewMinusOne()));
+}
 
 CasNode* CasTidyProduct(CasNode* tree) {
   if (tree == nullptr || tree->opcode != kOpProduct) return tree;

@@ -502,6 +502,60 @@ TEST_F(CanonicalHelpers, ComplexNumberProductsMadeDirectlyAsOverTheirNode) {
   EXPECT_GT(direct, 4000);
 }
 
+// CasMakeQuotient inverts an exact divisor without the power node over it:
+// over generated pairs, in real and complex mode and in a decimal command,
+// it must give what the product with the simplified power gives, node for
+// node, and leave the pool as that does.
+TEST_F(CanonicalHelpers, QuotientsByExactNumbersMadeDirectlyAsOverThePower) {
+  const char* const parts[] = {"0", "1", "-1", "2", "-1/2", "3/7", "12345678901234567890123", "-98765432109876543211/9"};
+  std::vector<std::string> numbers;
+  for (const char* re : parts) {
+    numbers.emplace_back(re);
+    for (const char* im : parts) numbers.push_back(std::string("(c ") + re + " " + im + ")");
+  }
+  const std::string others[] = {"x", "(* 2 x)", "r0.5", "(c r1.5 2)"};
+  const auto shown = [&](const std::string& a, const std::string& b, bool plainB, auto work) {
+    const std::uint32_t before = cas::PoolBytesInUse();
+    std::string text;
+    const CasErrorCode code = Raised([&] {
+      CasNode* y = Tree(b.c_str());
+      if (plainB) y->flags = 0;
+      CasNode* result = work(Tree(a.c_str()), y);
+      text = NodeByNode(result);
+      CasFreeTree(result);
+    });
+    if (code != kCasOk) return "raised " + std::to_string(code);
+    return text + (cas::PoolBytesInUse() == before ? "" : " (pool not back)");
+  };
+  const auto overPower = [](CasNode* a, CasNode* b) {
+    return CasMakeProduct(a, CasMakePower(b, CasNewMinusOne()));
+  };
+  int direct = 0;
+  for (const int complexMode : {0, 1})
+    for (const int decimal : {0, 1}) {
+      CasSetComplexAllowed(complexMode);
+      CasSetDecimalCommand(decimal);
+      for (std::size_t j = 0; j < numbers.size(); ++j) {
+        {
+          CasNode* b = Tree(numbers[j].c_str());
+          if (cas::canon::IsPlainExactDivisor(b)) ++direct;
+          CasFreeTree(b);
+        }
+        const auto check = [&](const std::string& a, bool plainB) {
+          SCOPED_TRACE(a + " over " + numbers[j] + (plainB ? " (b plain)" : "") +
+                       (complexMode != 0 ? " in complex mode" : "") + (decimal != 0 ? " in a decimal command" : ""));
+          EXPECT_EQ(shown(a, numbers[j], plainB, CasMakeQuotient), shown(a, numbers[j], plainB, overPower));
+        };
+        for (std::size_t i = 0; i < numbers.size(); i += 3) check(numbers[i], (i + j) % 5 == 0);
+        for (const std::string& a : others) check(a, false);
+      }
+    }
+  CasSetComplexAllowed(0);
+  CasSetDecimalCommand(0);
+  // Most divisors take the direct way, so the comparison covers it.
+  EXPECT_GT(direct, 100);
+}
+
 TEST_F(CanonicalHelpers, ProductsSortedInMagnitudeModeRestoreTheMode) {
   CasSetProductSortMode(kCasSortNumbersEqual);
   EXPECT_EQ(Shown([] { return CasEvaluate(Tree("(* y x 3)")); }), "(* 3 y x)");
