@@ -58,6 +58,31 @@ bool IsExactRationalPair(const CasNode* x, const CasNode* y) {
   return exact(x) && exact(y) && x->flags == y->flags && x->spare == y->spare && !CasDecimalCommand();
 }
 
+namespace {
+
+bool IsExactRationalNode(const CasNode* v) {
+  return v != nullptr && (v->opcode == kOpInteger || v->opcode == kOpFraction);
+}
+
+bool IsExactComplexNode(const CasNode* v) {
+  return v != nullptr && v->opcode == kOpComplex && v->count == 2 && v->u.links.cells != nullptr &&
+         v->u.links.cells->next == nullptr && IsExactRationalNode(v->u.links.first) &&
+         IsExactRationalNode(v->u.links.cells->operand);
+}
+
+}  // namespace
+
+bool IsExactComplexPair(const CasNode* x, const CasNode* y) {
+  const bool cx = IsExactComplexNode(x);
+  const bool cy = IsExactComplexNode(y);
+  return (cx || cy) && (cx || IsExactRationalNode(x)) && (cy || IsExactRationalNode(y)) && !CasDecimalCommand();
+}
+
+bool IsPlainExactDivisor(const CasNode* x) {
+  if (!IsExactRationalNode(x) && !IsExactComplexNode(x)) return false;
+  return !CasIsZero(x) && !IsIntegerOne(x) && CasIsMinusOne(x) == 0 && !CasDecimalCommand();
+}
+
 bool TakeTwoExactRationals(CasNode* node, CasNode** a, CasNode** b) {
   const CasOperandCell* cell = node->u.links.cells;
   if (node->count != 2 || cell == nullptr || cell->next != nullptr) return false;

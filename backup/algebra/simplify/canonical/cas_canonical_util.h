@@ -51,6 +51,16 @@ bool TakeTwoExactRationals(CasNode* node, CasNode** a, CasNode** b);
 // The operand pair TakeTwoExactRationals takes: both exact rationals, alike
 // in flags, outside a decimal command.
 bool IsExactRationalPair(const CasNode* x, const CasNode* y);
+// Two exact numbers, at least one of them complex (its parts integers or
+// fractions), outside a decimal command: a product of them passes none of
+// the simplifier's checks (none reads flags) and is their number product,
+// the two taken in term order.
+bool IsExactComplexPair(const CasNode* x, const CasNode* y);
+// An exact number (integer, fraction, or complex with such parts) other than
+// 0, 1 and -1, outside a decimal command: raised to the integer -1 it passes
+// every check and special case of the power simplifier and is its number
+// power.
+bool IsPlainExactDivisor(const CasNode* x);
 // Frees every tree of the list.
 void FreeAll(const std::vector<CasNode*>& trees);
 // Operand 2 of a two-operand node; 156 otherwise.

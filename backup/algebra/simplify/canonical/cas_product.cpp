@@ -2,6 +2,7 @@
 
 #include "backup/algebra/simplify/canonical/cas_product.h"
 
+#include <utility>
 #include <vector>
 
 #include "backup/algebra/kernel/bigint/big_int.h"
@@ -538,6 +539,25 @@ CasNode* CasSimplifyProduct(CasNode* product) {
   return BuildNode(kOpProduct, merged);
 }
 
+namespace {
+
+// Two exact numbers with a complex one among them, folded as
+// CasSimplifyProduct folds them, in its term order. Out of line, so that the
+// common way through CasMakeProduct keeps its short entry.
+[[gnu::noinline]] CasNode* MulExactComplexPairInTermOrder(CasNode* a, CasNode* b) {
+  CasCheckBreak();
+  cas::RecursionGuard guard;
+  {
+    cas::ProductSortModeScope mode(kCasSortNumbersByMagnitude);
+    // The insertion sort of two terms moves b first only when it does not
+    // follow a.
+    if (CasCompareTerms(a, b) == 1 && CasCompareTerms(b, a) != 1) std::swap(a, b);
+  }
+  return CasMulNumberFactors(a, b);
+}
+
+}  // namespace
+
 CasNode* CasMakeProduct(CasNode* a, CasNode* b) {
   // Two exact rationals are multiplied as CasSimplifyProduct multiplies them
   // without building the product node over them.
@@ -546,6 +566,11 @@ CasNode* CasMakeProduct(CasNode* a, CasNode* b) {
     cas::RecursionGuard guard;
     return CasNumberMul(a, b);
   }
+  // Two exact numbers with a complex one among them skip the node over them
+  // and its checks, none of which can act on them.
+  if (a != nullptr && b != nullptr && (a->opcode == kOpComplex || b->opcode == kOpComplex) &&
+      cas::canon::IsExactComplexPair(a, b))
+    return MulExactComplexPairInTermOrder(a, b);
   return CasSimplifyProduct(CasNewBinaryRaw(kOpProduct, a, b));
 }
 
@@ -561,7 +586,17 @@ CasNode* CasMakeProductOfCopies(const CasNode* a, const CasNode* b) {
   return CasMakeProduct(CasCopyTree(a), CasCopyTree(b));
 }
 
-CasNode* CasMakeQuotient(CasNode* a, CasNode* b) { return CasMakeProduct(a, CasMakePower(b, CasNewMinusOne())); }
+CasNode* CasMakeQuotient(CasNode* a, CasNode* b) {
+  // An exact divisor is inverted as the power simplifier inverts it, without
+  // the power node or its checks.
+  if (b != nullptr && (b->opcode == kOpInteger || b->opcode == kOpFraction || b->opcode == kOpComplex) &&
+      cas::canon::IsPlainExactDivisor(b)) {
+    CasCheckBreak();
+    cas::RecursionGuard guard;
+    return CasMakeProduct(a, CasNumberPower(b, CasNewMinusOne()));
+  }
+  return CasMakeProduct(a, CasMakePower(b, CasNewMinusOne()));
+}
 
 CasNode* CasTidyProduct(CasNode* tree) {
   if (tree == nullptr || tree->opcode != kOpProduct) return tree;

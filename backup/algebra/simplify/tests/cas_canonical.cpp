@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
@@ -12,6 +13,7 @@
 #include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
+#include "backup/algebra/simplify/canonical/cas_canonical_util.h"
 #include "backup/algebra/simplify/canonical/cas_equal_exponents.h"
 #include "backup/algebra/simplify/canonical/cas_infinite_power.h"
 #include "backup/algebra/simplify/cas_simplify.h"
@@ -434,6 +436,124 @@ TEST_F(CanonicalHelpers, TwoNumbersMadeDirectlyAsOverTheirNode) {
     }
   }
   CasSetDecimalCommand(0);
+}
+
+// Every node of a tree with its opcode, flags, spare byte and count.
+std::string NodeByNode(const CasNode* node) {
+  if (node == nullptr) return "null";
+  std::string out = "[" + std::to_string(node->opcode) + " " + std::to_string(node->flags) + " " +
+                    std::to_string(node->spare) + " " + std::to_string(node->count);
+  if (CasIsLeaf(node)) return out + " " + Text(node) + "]";
+  out += " " + NodeByNode(node->u.links.first);
+  for (const CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next)
+    out += " " + NodeByNode(cell->operand);
+  return out + "]";
+}
+
+// CasMakeProduct multiplies two exact numbers with a complex one among them
+// without the node over them: over generated pairs (zero, unit, fraction and
+// large parts, either order, flags alike or not, in and outside a decimal
+// command) it must give what the simplifier gives over that node, node for
+// node, and leave the pool as it does.
+TEST_F(CanonicalHelpers, ComplexNumberProductsMadeDirectlyAsOverTheirNode) {
+  const char* const parts[] = {"0", "1", "-1", "2", "-1/2", "3/7", "12345678901234567890123", "-98765432109876543211/9"};
+  std::vector<std::string> numbers;
+  for (const char* re : parts) {
+    numbers.emplace_back(re);
+    for (const char* im : parts) numbers.push_back(std::string("(c ") + re + " " + im + ")");
+  }
+  const auto shown = [&](const std::string& a, const std::string& b, bool plainA, auto work) {
+    const std::uint32_t before = cas::PoolBytesInUse();
+    std::string text;
+    const CasErrorCode code = Raised([&] {
+      CasNode* x = Tree(a.c_str());
+      if (plainA) x->flags = 0;
+      CasNode* result = work(x, Tree(b.c_str()));
+      text = NodeByNode(result);
+      CasFreeTree(result);
+    });
+    if (code != kCasOk) return "raised " + std::to_string(code);
+    return text + (cas::PoolBytesInUse() == before ? "" : " (pool not back)");
+  };
+  const auto overProduct = [](CasNode* a, CasNode* b) {
+    return CasSimplifyProduct(CasNewBinaryRaw(kOpProduct, a, b));
+  };
+  int direct = 0;
+  for (const int decimal : {0, 1}) {
+    CasSetDecimalCommand(decimal);
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+      for (std::size_t j = 0; j < numbers.size(); ++j) {
+        const bool plainA = (i + j) % 7 == 0;
+        if (decimal == 0) {
+          CasNode* a = Tree(numbers[i].c_str());
+          CasNode* b = Tree(numbers[j].c_str());
+          if (cas::canon::IsExactComplexPair(a, b)) ++direct;
+          CasFreeTree(a);
+          CasFreeTree(b);
+        }
+        SCOPED_TRACE(numbers[i] + " and " + numbers[j] + (plainA ? " (a plain)" : "") +
+                     (decimal != 0 ? " in a decimal command" : ""));
+        EXPECT_EQ(shown(numbers[i], numbers[j], plainA, CasMakeProduct),
+                  shown(numbers[i], numbers[j], plainA, overProduct));
+      }
+  }
+  CasSetDecimalCommand(0);
+  // Most pairs take the direct way, so the comparison covers it.
+  EXPECT_GT(direct, 4000);
+}
+
+// CasMakeQuotient inverts an exact divisor without the power node over it:
+// over generated pairs, in real and complex mode and in a decimal command,
+// it must give what the product with the simplified power gives, node for
+// node, and leave the pool as that does.
+TEST_F(CanonicalHelpers, QuotientsByExactNumbersMadeDirectlyAsOverThePower) {
+  const char* const parts[] = {"0", "1", "-1", "2", "-1/2", "3/7", "12345678901234567890123", "-98765432109876543211/9"};
+  std::vector<std::string> numbers;
+  for (const char* re : parts) {
+    numbers.emplace_back(re);
+    for (const char* im : parts) numbers.push_back(std::string("(c ") + re + " " + im + ")");
+  }
+  const std::string others[] = {"x", "(* 2 x)", "r0.5", "(c r1.5 2)"};
+  const auto shown = [&](const std::string& a, const std::string& b, bool plainB, auto work) {
+    const std::uint32_t before = cas::PoolBytesInUse();
+    std::string text;
+    const CasErrorCode code = Raised([&] {
+      CasNode* y = Tree(b.c_str());
+      if (plainB) y->flags = 0;
+      CasNode* result = work(Tree(a.c_str()), y);
+      text = NodeByNode(result);
+      CasFreeTree(result);
+    });
+    if (code != kCasOk) return "raised " + std::to_string(code);
+    return text + (cas::PoolBytesInUse() == before ? "" : " (pool not back)");
+  };
+  const auto overPower = [](CasNode* a, CasNode* b) {
+    return CasMakeProduct(a, CasMakePower(b, CasNewMinusOne()));
+  };
+  int direct = 0;
+  for (const int complexMode : {0, 1})
+    for (const int decimal : {0, 1}) {
+      CasSetComplexAllowed(complexMode);
+      CasSetDecimalCommand(decimal);
+      for (std::size_t j = 0; j < numbers.size(); ++j) {
+        {
+          CasNode* b = Tree(numbers[j].c_str());
+          if (cas::canon::IsPlainExactDivisor(b)) ++direct;
+          CasFreeTree(b);
+        }
+        const auto check = [&](const std::string& a, bool plainB) {
+          SCOPED_TRACE(a + " over " + numbers[j] + (plainB ? " (b plain)" : "") +
+                       (complexMode != 0 ? " in complex mode" : "") + (decimal != 0 ? " in a decimal command" : ""));
+          EXPECT_EQ(shown(a, numbers[j], plainB, CasMakeQuotient), shown(a, numbers[j], plainB, overPower));
+        };
+        for (std::size_t i = 0; i < numbers.size(); i += 3) check(numbers[i], (i + j) % 5 == 0);
+        for (const std::string& a : others) check(a, false);
+      }
+    }
+  CasSetComplexAllowed(0);
+  CasSetDecimalCommand(0);
+  // Most divisors take the direct way, so the comparison covers it.
+  EXPECT_GT(direct, 100);
 }
 
 TEST_F(CanonicalHelpers, ProductsSortedInMagnitudeModeRestoreTheMode) {
