@@ -381,4 +381,87 @@ TEST_F(TrigCollectKeep, ExponentialFormShapes) {
             kCasOk);
 }
 
+// The way back from an exponential form by pairing e^(ikx) with e^(-ikx)
+// gives what each power as cos + i·sin, expanded, gives, node for node, on
+// generated products of sine and cosine powers in every angle and
+// Real/Complex setting; forms it cannot pair go the long way.
+TEST_F(TrigCollectKeep, PairedWayBackIsTheExpandedOneNodeForNode) {
+  static const char* const kArguments[] = {"x", "x", "(* 2 x)", "(* 3 x)", "y", "(* 1/2 x)", "(+ x 1)", "(* a x)"};
+  static const char* const kCoefficients[] = {"1", "-1", "3/2", "-5/7", "a"};
+  std::mt19937 random(41);
+  auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  int paired = 0;
+  int unpaired = 0;
+  for (int round = 0; round < 160; ++round) {
+    std::string text = std::string("(* ") + kCoefficients[pick(0, 4)];
+    const int factors = pick(1, 3);
+    for (int f = 0; f < factors; ++f) {
+      const std::string function = std::string(pick(0, 1) == 0 ? "(sin " : "(cos ") + kArguments[pick(0, 7)] + ")";
+      const int power = pick(1, factors == 3 ? 2 : 4);
+      text += power == 1 ? " " + function : " (^ " + function + " " + std::to_string(power) + ")";
+    }
+    text += ")";
+    const int complex = 1 + round % 2;
+    const int angle = (round / 2) % 2;
+    ASSERT_EQ(Raised([&] {
+                cas::ModeScope mode;
+                mode.ComplexMode(complex).AngleMode(angle);
+                CasNode* node = CasExpand(CasEvaluate(Tree(text)));
+                if (node->opcode != kOpProduct && node->opcode != kOpPower) {
+                  CasFreeTree(node);
+                  return;
+                }
+                CasNode* form = cas::trigrw::ProductTrigToExpEval(CasCopyTree(node));
+                if (!cas::trigrw::IsExpandedExpSum(form)) form = cas::trigrw::ExpFormsExpandedEval(form);
+                CasNode* expanded = cas::trigrw::RoundTripThroughEByExpand(CasCopyTree(form));
+                CasNode* direct = nullptr;
+                if (form->opcode == kOpSum && cas::trigrw::IsExpandedExpSum(form))
+                  direct = cas::trigrw::PairedExpFormToTrig(form);
+                if (direct != nullptr) {
+                  ++paired;
+                  EXPECT_TRUE(cas::trigrw::IdenticalTrees(direct, expanded))
+                      << text << " mode " << complex << " angle " << angle << "\n  form     " << Text(form)
+                      << "\n  paired   " << Text(direct) << "\n  expanded " << Text(expanded);
+                } else {
+                  ++unpaired;
+                }
+                CasNode* whole = cas::trigrw::RoundTripThroughE(node);
+                EXPECT_TRUE(cas::trigrw::IdenticalTrees(whole, expanded))
+                    << text << "\n  round trip " << Text(whole) << "\n  expanded   " << Text(expanded);
+                CasFreeTree(form);
+                CasFreeTree(expanded);
+                CasFreeTree(direct);
+                CasFreeTree(whole);
+              }),
+              kCasOk)
+        << text;
+  }
+  EXPECT_GT(paired, 40);
+  EXPECT_GT(unpaired, 20);
+}
+
+// Forms the pairing refuses: two names, a fractional or constant exponent,
+// a part left non-real, two terms with the same exponent.
+TEST_F(TrigCollectKeep, PairingRefusesOtherForms) {
+  const char* const refused[] = {
+      "(+ (* 1/2 (^ e (* (c 0 1) x))) (* 1/2 (^ e (* (c 0 1) y))))",
+      "(+ (* 1/2 (^ e (* (c 0 1/2) x))) (* 1/2 (^ e (* (c 0 -1/2) x))))",
+      "(+ (* 1/2 (^ e (c 0 1))) (* 1/2 (^ e (* (c 0 -1) x))))",
+      "(+ (* 1/2 (^ e (+ (c 0 1) (* (c 0 2) x)))) (* 1/2 (^ e (* (c 0 -2) x))))",
+      "(+ 1 (* (c 0 1) (^ e (* (c 0 1) x))))",
+      "(+ (* 1/2 (^ e (* (c 0 1) x))) (* 1/3 (^ e (* (c 0 1) x))))",
+  };
+  ASSERT_EQ(Raised([&] {
+              for (const char* text : refused) {
+                CasNode* form = Tree(text);
+                EXPECT_EQ(cas::trigrw::PairedExpFormToTrig(form), nullptr) << text;
+              }
+              CasNode* cosine = cas::trigrw::PairedExpFormToTrig(
+                  Tree("(+ (* 1/2 (^ e (* (c 0 -2) x))) (* 1/2 (^ e (* (c 0 2) x))))"));
+              ASSERT_NE(cosine, nullptr);
+              EXPECT_EQ(Text(cosine), "(cos (* 2 x))");
+            }),
+            kCasOk);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // powers of e to sines and cosines of combined arguments.
 
 #include <cstring>
+#include <vector>
 
 #include "backup/algebra/functions/trig/cas_tan_to_sin_cos.h"
 #include "backup/algebra/functions/trig/cas_trig_rewrite.h"
@@ -223,9 +224,129 @@ bool IsExpandedExpSum(const CasNode* tree) {
   return CasIsAssistMode() == 0 && EveryTermPasses(tree, IsExpandedExpTerm);
 }
 
+namespace {
+// One term of an accepted exponential form: r, or c·e^((c 0 k)·x) with an
+// integer k (coefficient null for c = 1).
+struct ExpFormTerm {
+  const CasNode* coefficient = nullptr;
+  const CasNode* k = nullptr;  // null for the rational term
+  const CasNode* name = nullptr;
+};
+
+bool ReadExpFormTerm(const CasNode* t, ExpFormTerm* out) {
+  if (CasIsRationalNumber(t) != 0) {
+    out->coefficient = t;
+    return true;
+  }
+  const CasNode* power = t;
+  if (t->opcode == kOpProduct) {
+    out->coefficient = t->u.links.first;
+    power = CasSecondOperand(t);
+  }
+  const CasNode* u = CasSecondOperand(power);
+  if (u->opcode != kOpProduct || u->count != 2 || !IsExactImaginary(u->u.links.first)) return false;
+  const CasNode* k = CasSecondOperand(u->u.links.first);
+  if (k->opcode != kOpInteger || k->u.integer == nullptr) return false;
+  out->k = k;
+  out->name = CasSecondOperand(u);
+  return true;
+}
+
+bool SameMagnitude(const CasNode* a, const CasNode* b) {
+  const unsigned length = BigLength(a->u.integer);
+  return BigLength(b->u.integer) == length &&
+         std::memcmp(BigMagnitude(a->u.integer), BigMagnitude(b->u.integer), length) == 0;
+}
+
+// The coefficient of a term, 0 for a missing one.
+CasNode* CoefficientCopy(const ExpFormTerm* t) {
+  if (t == nullptr) return CasNewZero();
+  return t->coefficient == nullptr ? CasNewOne() : CasCopyTree(t->coefficient);
+}
+
+// c·e^(ikx) + d·e^(-ikx) = (c + d)·cos(kx) + i·(c - d)·sin(kx), for k > 0.
+// False when either part is not rational.
+bool PairParts(const ExpFormTerm* c, const ExpFormTerm* d, CasNode** cosPart, CasNode** sinPart) {
+  CasNode* cn = CoefficientCopy(c);
+  CasNode* dn = CoefficientCopy(d);
+  *cosPart = CasMakeSum(CasCopyTree(cn), CasCopyTree(dn));
+  *sinPart = CasMakeProduct(CasNewImagUnit(), CasMakeSum(cn, CasMakeProduct(CasNewMinusOne(), dn)));
+  if (CasIsRationalNumber(*cosPart) != 0 && CasIsRationalNumber(*sinPart) != 0) return true;
+  CasFreeTree(*cosPart);
+  CasFreeTree(*sinPart);
+  return false;
+}
+
+}  // namespace
+
+CasNode* PairedExpFormToTrig(const CasNode* tree) {
+  std::vector<ExpFormTerm> terms;
+  const CasNode* rational = nullptr;
+  const CasNode* name = nullptr;
+  for (const CasNode* t : cas::OperandsOf(tree)) {
+    ExpFormTerm term;
+    if (!ReadExpFormTerm(t, &term)) return nullptr;
+    if (term.k == nullptr) {
+      if (rational != nullptr) return nullptr;
+      rational = term.coefficient;
+      continue;
+    }
+    if (name == nullptr) name = term.name;
+    if (!IdenticalTrees(name, term.name)) return nullptr;
+    terms.push_back(term);
+  }
+  std::vector<CasNode*> operands;
+  auto dropAll = [&operands] {
+    for (CasNode* n : operands) CasFreeTree(n);
+  };
+  if (rational != nullptr) operands.push_back(CasCopyTree(rational));
+  std::vector<bool> used(terms.size(), false);
+  for (std::size_t i = 0; i < terms.size(); ++i) {
+    if (used[i]) continue;
+    used[i] = true;
+    const ExpFormTerm* plus = nullptr;
+    const ExpFormTerm* minus = nullptr;
+    const CasNode* k = terms[i].k;
+    (BigIsNegative(k->u.integer) ? minus : plus) = &terms[i];
+    for (std::size_t j = i + 1; j < terms.size(); ++j) {
+      if (used[j] || !SameMagnitude(k, terms[j].k)) continue;
+      const bool negative = BigIsNegative(terms[j].k->u.integer);
+      if (negative == BigIsNegative(k->u.integer)) {
+        dropAll();
+        return nullptr;
+      }
+      used[j] = true;
+      (negative ? minus : plus) = &terms[j];
+    }
+    CasNode* cosPart = nullptr;
+    CasNode* sinPart = nullptr;
+    if (!PairParts(plus, minus, &cosPart, &sinPart)) {
+      dropAll();
+      return nullptr;
+    }
+    CasNode* magnitude = CasCopyTree(k);
+    if (BigIsNegative(k->u.integer)) magnitude = CasMultiplyExpand(CasNewMinusOne(), magnitude);
+    CasNode* argument = CasNewBinaryRaw(kOpProduct, magnitude, CasCopyTree(name));
+    operands.push_back(CasNewBinaryRaw(kOpProduct, cosPart, CasNewUnaryRaw(kOpCos, CasCopyTree(argument))));
+    operands.push_back(CasNewBinaryRaw(kOpProduct, sinPart, CasNewUnaryRaw(kOpSin, argument)));
+  }
+  if (operands.empty()) return nullptr;
+  return CasEvaluate(CasNewNodeOver(kOpSum, operands));
+}
+
 CasNode* RoundTripThroughE(CasNode* node) {
   CasNode* tree = ProductTrigToExpEval(node);
   if (!IsExpandedExpSum(tree)) tree = ExpFormsExpandedEval(tree);
+  if (tree->opcode == kOpSum && IsExpandedExpSum(tree)) {
+    if (CasNode* paired = PairedExpFormToTrig(tree)) {
+      CasFreeTree(tree);
+      return paired;
+    }
+  }
+  return RoundTripThroughEByExpand(tree);
+}
+
+CasNode* RoundTripThroughEByExpand(CasNode* tree) {
   tree = ExpToTrigTree(tree);
   return CasExpand(tree);
 }
