@@ -464,4 +464,55 @@ TEST_F(TrigCollectKeep, PairingRefusesOtherForms) {
             kCasOk);
 }
 
+// c·sin(u)^a·cos(u)^b worked out by the binomial expansion is what the
+// round trip through powers of e gives, node for node, for every a and b
+// up to 6 in every angle and Real/Complex setting; other products and
+// arguments are refused.
+TEST_F(TrigCollectKeep, BinomialSinCosPowersAreTheRoundTripsNodeForNode) {
+  static const char* const kArguments[] = {"x", "(* 2 x)", "(* 3 y)"};
+  static const char* const kCoefficients[] = {"", "-1", "3/2", "-5/7"};
+  int worked = 0;
+  for (int setting = 0; setting < 4; ++setting) {
+    for (int a = 0; a <= 6; ++a) {
+      for (int b = 0; b <= 6; ++b) {
+        if (a + b < 2) continue;
+        const char* u = kArguments[(a + b + setting) % 3];
+        const char* c = kCoefficients[(a * 7 + b + setting) % 4];
+        auto factor = [u](const char* f, int n) {
+          const std::string call = std::string("(") + f + " " + u + ")";
+          return n == 0 ? std::string() : n == 1 ? " " + call : " (^ " + call + " " + std::to_string(n) + ")";
+        };
+        const std::string text = std::string("(* ") + c + factor("sin", a) + factor("cos", b) + ")";
+        ASSERT_EQ(Raised([&] {
+                    cas::ModeScope mode;
+                    mode.ComplexMode(1 + setting % 2).AngleMode(setting / 2);
+                    CasNode* node = CasExpand(CasEvaluate(Tree(text)));
+                    CasNode* direct = cas::trigrw::SinCosPowerToTrig(node);
+                    ASSERT_NE(direct, nullptr) << text << " evaluates to " << Text(node);
+                    ++worked;
+                    CasNode* form = cas::trigrw::ProductTrigToExpEval(node);
+                    if (!cas::trigrw::IsExpandedExpSum(form)) form = cas::trigrw::ExpFormsExpandedEval(form);
+                    CasNode* expanded = cas::trigrw::RoundTripThroughEByExpand(form);
+                    EXPECT_TRUE(cas::trigrw::IdenticalTrees(direct, expanded))
+                        << text << " setting " << setting << "\n  binomial " << Text(direct) << "\n  expanded "
+                        << Text(expanded);
+                    CasFreeTree(direct);
+                    CasFreeTree(expanded);
+                  }),
+                  kCasOk)
+            << text;
+      }
+    }
+  }
+  EXPECT_EQ(worked, 4 * (49 - 3));
+  const char* const refused[] = {
+      "(* 2 (sin x))",     "(* (sin x) (cos y))", "(* (sin (* 1/2 x)) (cos (* 1/2 x)))", "(* a (^ (sin x) 2))",
+      "(^ (sin (+ x 1)) 2)", "(* (sin x) (tan x))", "(^ (cos x) 25)",                      "(^ (cos x) -2)",
+  };
+  ASSERT_EQ(Raised([&] {
+              for (const char* text : refused) EXPECT_EQ(cas::trigrw::SinCosPowerToTrig(Tree(text)), nullptr) << text;
+            }),
+            kCasOk);
+}
+
 }  // namespace

@@ -334,7 +334,105 @@ CasNode* PairedExpFormToTrig(const CasNode* tree) {
   return CasEvaluate(CasNewNodeOver(kOpSum, operands));
 }
 
+namespace {
+bool PositiveIntegerLeaf(const CasNode* n);
+
+// sin(u)^a·cos(u)^b read off one factor; false for any other factor.
+bool ReadSinCosFactor(const CasNode* f, const CasNode** argument, int* a, int* b) {
+  int power = 1;
+  if (f->opcode == kOpPower && f->count == 2) {
+    const CasNode* n = CasSecondOperand(f);
+    if (n->opcode != kOpInteger || n->u.integer == nullptr || BigIsNegative(n->u.integer) ||
+        BigLength(n->u.integer) != 1)
+      return false;
+    power = BigMagnitude(n->u.integer)[0];
+    f = f->u.links.first;
+  }
+  if ((f->opcode != kOpSin && f->opcode != kOpCos) || f->count != 1) return false;
+  if (*argument != nullptr && !IdenticalTrees(*argument, f->u.links.first)) return false;
+  *argument = f->u.links.first;
+  int& slot = f->opcode == kOpSin ? *a : *b;
+  if (slot != 0) return false;
+  slot = power;
+  return true;
+}
+
+// A name or a positive integer times a name.
+bool IntegerMultipleOfName(const CasNode* u) {
+  if (u->opcode == kOpName) return true;
+  return u->opcode == kOpProduct && u->count == 2 && CasSecondOperand(u)->opcode == kOpName &&
+         PositiveIntegerLeaf(u->u.links.first);
+}
+
+constexpr int kMostSinCosPowers = 24;  // 2^24 and the binomial sums fit an int
+
+CasNode* FractionNode(long long numerator, long long denominator) {
+  return CasMakeQuotient(CasNewIntegerFromInt(static_cast<std::int32_t>(numerator)),
+                         CasNewIntegerFromInt(static_cast<std::int32_t>(denominator)));
+}
+}  // namespace
+
+CasNode* SinCosPowerToTrig(const CasNode* node) {
+  if (CasIsAssistMode() != 0) return nullptr;
+  const CasNode* c = nullptr;
+  const CasNode* argument = nullptr;
+  int a = 0;
+  int b = 0;
+  if (node->opcode == kOpPower) {
+    if (!ReadSinCosFactor(node, &argument, &a, &b)) return nullptr;
+  } else if (node->opcode == kOpProduct && node->count >= 2) {
+    bool first = true;
+    for (const CasNode* f : cas::OperandsOf(node)) {
+      if (first && CasIsRationalNumber(f) != 0) {
+        c = f;
+      } else if (!ReadSinCosFactor(f, &argument, &a, &b)) {
+        return nullptr;
+      }
+      first = false;
+    }
+  } else {
+    return nullptr;
+  }
+  const int total = a + b;
+  if (argument == nullptr || total < 2 || total > kMostSinCosPowers || !IntegerMultipleOfName(argument)) return nullptr;
+  // With z = e^(iu): sin^a·cos^b = (z - 1/z)^a·(z + 1/z)^b / ((2i)^a·2^b);
+  // sums[n + total] is the integer coefficient of z^n in the numerator.
+  std::vector<long long> sums(2 * total + 1, 0);
+  std::vector<long long> binomialA(a + 1, 1);
+  std::vector<long long> binomialB(b + 1, 1);
+  for (int j = 1; j <= a; ++j) binomialA[j] = binomialA[j - 1] * (a - j + 1) / j;
+  for (int l = 1; l <= b; ++l) binomialB[l] = binomialB[l - 1] * (b - l + 1) / l;
+  for (int j = 0; j <= a; ++j)
+    for (int l = 0; l <= b; ++l)
+      sums[2 * j - a + 2 * l - b + total] += ((a - j) % 2 == 0 ? 1 : -1) * binomialA[j] * binomialB[l];
+  const long long denominator = 1LL << total;
+  // Even a: real coefficients ±S/2^N on the cosines; odd a: on the sines.
+  const long long sign = a % 2 == 0 ? ((a / 2) % 2 == 0 ? 1 : -1) : (a % 4 == 1 ? 1 : -1);
+  auto scaled = [&](long long value) {
+    CasNode* part = FractionNode(sign * value, denominator);
+    return c == nullptr ? part : CasMakeProduct(CasCopyTree(c), part);
+  };
+  std::vector<CasNode*> operands;
+  if (sums[total] != 0) operands.push_back(scaled(sums[total]));
+  for (int m = total; m > 0; --m) {
+    const long long up = sums[total + m];
+    const long long down = sums[total - m];
+    if (up == 0 && down == 0) continue;
+    CasNode* cosPart = a % 2 == 0 ? scaled(up + down) : CasNewZero();
+    CasNode* sinPart = a % 2 == 0 ? CasNewZero() : scaled(up - down);
+    CasNode* multiple = CasMakeProduct(CasNewIntegerFromInt(m), CasCopyTree(argument));
+    operands.push_back(CasNewBinaryRaw(kOpProduct, cosPart, CasNewUnaryRaw(kOpCos, CasCopyTree(multiple))));
+    operands.push_back(CasNewBinaryRaw(kOpProduct, sinPart, CasNewUnaryRaw(kOpSin, multiple)));
+  }
+  if (operands.empty()) return nullptr;
+  return CasEvaluate(CasNewNodeOver(kOpSum, operands));
+}
+
 CasNode* RoundTripThroughE(CasNode* node) {
+  if (CasNode* direct = SinCosPowerToTrig(node)) {
+    CasFreeTree(node);
+    return direct;
+  }
   CasNode* tree = ProductTrigToExpEval(node);
   if (!IsExpandedExpSum(tree)) tree = ExpFormsExpandedEval(tree);
   if (tree->opcode == kOpSum && IsExpandedExpSum(tree)) {
