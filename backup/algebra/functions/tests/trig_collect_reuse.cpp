@@ -388,4 +388,138 @@ TEST_F(TrigCollectKeep, ExponentialFormShapes) {
             kCasOk);
 }
 
+// The way back from an exponential form by pairing e^(ikx) with e^(-ikx)
+// gives what each power as cos + i·sin, expanded, gives, node for node, on
+// generated products of sine and cosine powers in every angle and
+// Real/Complex setting; forms it cannot pair go the long way.
+TEST_F(TrigCollectKeep, PairedWayBackIsTheExpandedOneNodeForNode) {
+  static const char* const kArguments[] = {"x", "x", "(* 2 x)", "(* 3 x)", "y", "(* 1/2 x)", "(+ x 1)", "(* a x)"};
+  static const char* const kCoefficients[] = {"1", "-1", "3/2", "-5/7", "a"};
+  std::mt19937 random(41);
+  auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  int paired = 0;
+  int unpaired = 0;
+  for (int round = 0; round < 160; ++round) {
+    std::string text = std::string("(* ") + kCoefficients[pick(0, 4)];
+    const int factors = pick(1, 3);
+    for (int f = 0; f < factors; ++f) {
+      const std::string function = std::string(pick(0, 1) == 0 ? "(sin " : "(cos ") + kArguments[pick(0, 7)] + ")";
+      const int power = pick(1, factors == 3 ? 2 : 4);
+      text += power == 1 ? " " + function : " (^ " + function + " " + std::to_string(power) + ")";
+    }
+    text += ")";
+    const int complex = 1 + round % 2;
+    const int angle = (round / 2) % 2;
+    ASSERT_EQ(Raised([&] {
+                cas::ModeScope mode;
+                mode.ComplexMode(complex).AngleMode(angle);
+                CasNode* node = CasExpand(CasEvaluate(Tree(text)));
+                if (node->opcode != kOpProduct && node->opcode != kOpPower) {
+                  CasFreeTree(node);
+                  return;
+                }
+                CasNode* form = cas::trigrw::ProductTrigToExpEval(CasCopyTree(node));
+                if (!cas::trigrw::IsExpandedExpSum(form)) form = cas::trigrw::ExpFormsExpandedEval(form);
+                CasNode* expanded = cas::trigrw::RoundTripThroughEByExpand(CasCopyTree(form));
+                CasNode* direct = nullptr;
+                if (form->opcode == kOpSum && cas::trigrw::IsExpandedExpSum(form))
+                  direct = cas::trigrw::PairedExpFormToTrig(form);
+                if (direct != nullptr) {
+                  ++paired;
+                  EXPECT_TRUE(cas::trigrw::IdenticalTrees(direct, expanded))
+                      << text << " mode " << complex << " angle " << angle << "\n  form     " << Text(form)
+                      << "\n  paired   " << Text(direct) << "\n  expanded " << Text(expanded);
+                } else {
+                  ++unpaired;
+                }
+                CasNode* whole = cas::trigrw::RoundTripThroughE(node);
+                EXPECT_TRUE(cas::trigrw::IdenticalTrees(whole, expanded))
+                    << text << "\n  round trip " << Text(whole) << "\n  expanded   " << Text(expanded);
+                CasFreeTree(form);
+                CasFreeTree(expanded);
+                CasFreeTree(direct);
+                CasFreeTree(whole);
+              }),
+              kCasOk)
+        << text;
+  }
+  EXPECT_GT(paired, 40);
+  EXPECT_GT(unpaired, 20);
+}
+
+// Forms the pairing refuses: two names, a fractional or constant exponent,
+// a part left non-real, two terms with the same exponent.
+TEST_F(TrigCollectKeep, PairingRefusesOtherForms) {
+  const char* const refused[] = {
+      "(+ (* 1/2 (^ e (* (c 0 1) x))) (* 1/2 (^ e (* (c 0 1) y))))",
+      "(+ (* 1/2 (^ e (* (c 0 1/2) x))) (* 1/2 (^ e (* (c 0 -1/2) x))))",
+      "(+ (* 1/2 (^ e (c 0 1))) (* 1/2 (^ e (* (c 0 -1) x))))",
+      "(+ (* 1/2 (^ e (+ (c 0 1) (* (c 0 2) x)))) (* 1/2 (^ e (* (c 0 -2) x))))",
+      "(+ 1 (* (c 0 1) (^ e (* (c 0 1) x))))",
+      "(+ (* 1/2 (^ e (* (c 0 1) x))) (* 1/3 (^ e (* (c 0 1) x))))",
+  };
+  ASSERT_EQ(Raised([&] {
+              for (const char* text : refused) {
+                CasNode* form = Tree(text);
+                EXPECT_EQ(cas::trigrw::PairedExpFormToTrig(form), nullptr) << text;
+              }
+              CasNode* cosine = cas::trigrw::PairedExpFormToTrig(
+                  Tree("(+ (* 1/2 (^ e (* (c 0 -2) x))) (* 1/2 (^ e (* (c 0 2) x))))"));
+              ASSERT_NE(cosine, nullptr);
+              EXPECT_EQ(Text(cosine), "(cos (* 2 x))");
+            }),
+            kCasOk);
+}
+
+// c·sin(u)^a·cos(u)^b worked out by the binomial expansion is what the
+// round trip through powers of e gives, node for node, for every a and b
+// up to 6 in every angle and Real/Complex setting; other products and
+// arguments are refused.
+TEST_F(TrigCollectKeep, BinomialSinCosPowersAreTheRoundTripsNodeForNode) {
+  static const char* const kArguments[] = {"x", "(* 2 x)", "(* 3 y)"};
+  static const char* const kCoefficients[] = {"", "-1", "3/2", "-5/7"};
+  int worked = 0;
+  for (int setting = 0; setting < 4; ++setting) {
+    for (int a = 0; a <= 6; ++a) {
+      for (int b = 0; b <= 6; ++b) {
+        if (a + b < 2) continue;
+        const char* u = kArguments[(a + b + setting) % 3];
+        const char* c = kCoefficients[(a * 7 + b + setting) % 4];
+        auto factor = [u](const char* f, int n) {
+          const std::string call = std::string("(") + f + " " + u + ")";
+          return n == 0 ? std::string() : n == 1 ? " " + call : " (^ " + call + " " + std::to_string(n) + ")";
+        };
+        const std::string text = std::string("(* ") + c + factor("sin", a) + factor("cos", b) + ")";
+        ASSERT_EQ(Raised([&] {
+                    cas::ModeScope mode;
+                    mode.ComplexMode(1 + setting % 2).AngleMode(setting / 2);
+                    CasNode* node = CasExpand(CasEvaluate(Tree(text)));
+                    CasNode* direct = cas::trigrw::SinCosPowerToTrig(node);
+                    ASSERT_NE(direct, nullptr) << text << " evaluates to " << Text(node);
+                    ++worked;
+                    CasNode* form = cas::trigrw::ProductTrigToExpEval(node);
+                    if (!cas::trigrw::IsExpandedExpSum(form)) form = cas::trigrw::ExpFormsExpandedEval(form);
+                    CasNode* expanded = cas::trigrw::RoundTripThroughEByExpand(form);
+                    EXPECT_TRUE(cas::trigrw::IdenticalTrees(direct, expanded))
+                        << text << " setting " << setting << "\n  binomial " << Text(direct) << "\n  expanded "
+                        << Text(expanded);
+                    CasFreeTree(direct);
+                    CasFreeTree(expanded);
+                  }),
+                  kCasOk)
+            << text;
+      }
+    }
+  }
+  EXPECT_EQ(worked, 4 * (49 - 3));
+  const char* const refused[] = {
+      "(* 2 (sin x))",     "(* (sin x) (cos y))", "(* (sin (* 1/2 x)) (cos (* 1/2 x)))", "(* a (^ (sin x) 2))",
+      "(^ (sin (+ x 1)) 2)", "(* (sin x) (tan x))", "(^ (cos x) 25)",                      "(^ (cos x) -2)",
+  };
+  ASSERT_EQ(Raised([&] {
+              for (const char* text : refused) EXPECT_EQ(cas::trigrw::SinCosPowerToTrig(Tree(text)), nullptr) << text;
+            }),
+            kCasOk);
+}
+
 }  // namespace

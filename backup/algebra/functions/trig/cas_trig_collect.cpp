@@ -2,6 +2,7 @@
 // powers of e to sines and cosines of combined arguments.
 
 #include <cstring>
+#include <vector>
 
 #include "backup/algebra/functions/trig/cas_tan_to_sin_cos.h"
 #include "backup/algebra/functions/trig/cas_trig_rewrite.h"
@@ -223,9 +224,227 @@ bool IsExpandedExpSum(const CasNode* tree) {
   return CasIsAssistMode() == 0 && EveryTermPasses(tree, IsExpandedExpTerm);
 }
 
+namespace {
+// One term of an accepted exponential form: r, or c·e^((c 0 k)·x) with an
+// integer k (coefficient null for c = 1).
+struct ExpFormTerm {
+  const CasNode* coefficient = nullptr;
+  const CasNode* k = nullptr;  // null for the rational term
+  const CasNode* name = nullptr;
+};
+
+bool ReadExpFormTerm(const CasNode* t, ExpFormTerm* out) {
+  if (CasIsRationalNumber(t) != 0) {
+    out->coefficient = t;
+    return true;
+  }
+  const CasNode* power = t;
+  if (t->opcode == kOpProduct) {
+    out->coefficient = t->u.links.first;
+    power = CasSecondOperand(t);
+  }
+  const CasNode* u = CasSecondOperand(power);
+  if (u->opcode != kOpProduct || u->count != 2 || !IsExactImaginary(u->u.links.first)) return false;
+  const CasNode* k = CasSecondOperand(u->u.links.first);
+  if (k->opcode != kOpInteger || k->u.integer == nullptr) return false;
+  out->k = k;
+  out->name = CasSecondOperand(u);
+  return true;
+}
+
+bool SameMagnitude(const CasNode* a, const CasNode* b) {
+  const unsigned length = BigLength(a->u.integer);
+  return BigLength(b->u.integer) == length &&
+         std::memcmp(BigMagnitude(a->u.integer), BigMagnitude(b->u.integer), length) == 0;
+}
+
+// The coefficient of a term, 0 for a missing one.
+CasNode* CoefficientCopy(const ExpFormTerm* t) {
+  if (t == nullptr) return CasNewZero();
+  return t->coefficient == nullptr ? CasNewOne() : CasCopyTree(t->coefficient);
+}
+
+// c·e^(ikx) + d·e^(-ikx) = (c + d)·cos(kx) + i·(c - d)·sin(kx), for k > 0.
+// False when either part is not rational.
+bool PairParts(const ExpFormTerm* c, const ExpFormTerm* d, CasNode** cosPart, CasNode** sinPart) {
+  CasNode* cn = CoefficientCopy(c);
+  CasNode* dn = CoefficientCopy(d);
+  *cosPart = CasMakeSum(CasCopyTree(cn), CasCopyTree(dn));
+  *sinPart = CasMakeProduct(CasNewImagUnit(), CasMakeSum(cn, CasMakeProduct(CasNewMinusOne(), dn)));
+  if (CasIsRationalNumber(*cosPart) != 0 && CasIsRationalNumber(*sinPart) != 0) return true;
+  CasFreeTree(*cosPart);
+  CasFreeTree(*sinPart);
+  return false;
+}
+
+}  // namespace
+
+CasNode* PairedExpFormToTrig(const CasNode* tree) {
+  std::vector<ExpFormTerm> terms;
+  const CasNode* rational = nullptr;
+  const CasNode* name = nullptr;
+  for (const CasNode* t : cas::OperandsOf(tree)) {
+    ExpFormTerm term;
+    if (!ReadExpFormTerm(t, &term)) return nullptr;
+    if (term.k == nullptr) {
+      if (rational != nullptr) return nullptr;
+      rational = term.coefficient;
+      continue;
+    }
+    if (name == nullptr) name = term.name;
+    if (!IdenticalTrees(name, term.name)) return nullptr;
+    terms.push_back(term);
+  }
+  std::vector<CasNode*> operands;
+  auto dropAll = [&operands] {
+    for (CasNode* n : operands) CasFreeTree(n);
+  };
+  if (rational != nullptr) operands.push_back(CasCopyTree(rational));
+  std::vector<bool> used(terms.size(), false);
+  for (std::size_t i = 0; i < terms.size(); ++i) {
+    if (used[i]) continue;
+    used[i] = true;
+    const ExpFormTerm* plus = nullptr;
+    const ExpFormTerm* minus = nullptr;
+    const CasNode* k = terms[i].k;
+    (BigIsNegative(k->u.integer) ? minus : plus) = &terms[i];
+    for (std::size_t j = i + 1; j < terms.size(); ++j) {
+      if (used[j] || !SameMagnitude(k, terms[j].k)) continue;
+      const bool negative = BigIsNegative(terms[j].k->u.integer);
+      if (negative == BigIsNegative(k->u.integer)) {
+        dropAll();
+        return nullptr;
+      }
+      used[j] = true;
+      (negative ? minus : plus) = &terms[j];
+    }
+    CasNode* cosPart = nullptr;
+    CasNode* sinPart = nullptr;
+    if (!PairParts(plus, minus, &cosPart, &sinPart)) {
+      dropAll();
+      return nullptr;
+    }
+    CasNode* magnitude = CasCopyTree(k);
+    if (BigIsNegative(k->u.integer)) magnitude = CasMultiplyExpand(CasNewMinusOne(), magnitude);
+    CasNode* argument = CasNewBinaryRaw(kOpProduct, magnitude, CasCopyTree(name));
+    operands.push_back(CasNewBinaryRaw(kOpProduct, cosPart, CasNewUnaryRaw(kOpCos, CasCopyTree(argument))));
+    operands.push_back(CasNewBinaryRaw(kOpProduct, sinPart, CasNewUnaryRaw(kOpSin, argument)));
+  }
+  if (operands.empty()) return nullptr;
+  return CasEvaluate(CasNewNodeOver(kOpSum, operands));
+}
+
+namespace {
+bool PositiveIntegerLeaf(const CasNode* n);
+
+// sin(u)^a·cos(u)^b read off one factor; false for any other factor.
+bool ReadSinCosFactor(const CasNode* f, const CasNode** argument, int* a, int* b) {
+  int power = 1;
+  if (f->opcode == kOpPower && f->count == 2) {
+    const CasNode* n = CasSecondOperand(f);
+    if (n->opcode != kOpInteger || n->u.integer == nullptr || BigIsNegative(n->u.integer) ||
+        BigLength(n->u.integer) != 1)
+      return false;
+    power = BigMagnitude(n->u.integer)[0];
+    f = f->u.links.first;
+  }
+  if ((f->opcode != kOpSin && f->opcode != kOpCos) || f->count != 1) return false;
+  if (*argument != nullptr && !IdenticalTrees(*argument, f->u.links.first)) return false;
+  *argument = f->u.links.first;
+  int& slot = f->opcode == kOpSin ? *a : *b;
+  if (slot != 0) return false;
+  slot = power;
+  return true;
+}
+
+// A name or a positive integer times a name.
+bool IntegerMultipleOfName(const CasNode* u) {
+  if (u->opcode == kOpName) return true;
+  return u->opcode == kOpProduct && u->count == 2 && CasSecondOperand(u)->opcode == kOpName &&
+         PositiveIntegerLeaf(u->u.links.first);
+}
+
+constexpr int kMostSinCosPowers = 24;  // 2^24 and the binomial sums fit an int
+
+CasNode* FractionNode(long long numerator, long long denominator) {
+  return CasMakeQuotient(CasNewIntegerFromInt(static_cast<std::int32_t>(numerator)),
+                         CasNewIntegerFromInt(static_cast<std::int32_t>(denominator)));
+}
+}  // namespace
+
+CasNode* SinCosPowerToTrig(const CasNode* node) {
+  if (CasIsAssistMode() != 0) return nullptr;
+  const CasNode* c = nullptr;
+  const CasNode* argument = nullptr;
+  int a = 0;
+  int b = 0;
+  if (node->opcode == kOpPower) {
+    if (!ReadSinCosFactor(node, &argument, &a, &b)) return nullptr;
+  } else if (node->opcode == kOpProduct && node->count >= 2) {
+    bool first = true;
+    for (const CasNode* f : cas::OperandsOf(node)) {
+      if (first && CasIsRationalNumber(f) != 0) {
+        c = f;
+      } else if (!ReadSinCosFactor(f, &argument, &a, &b)) {
+        return nullptr;
+      }
+      first = false;
+    }
+  } else {
+    return nullptr;
+  }
+  const int total = a + b;
+  if (argument == nullptr || total < 2 || total > kMostSinCosPowers || !IntegerMultipleOfName(argument)) return nullptr;
+  // With z = e^(iu): sin^a·cos^b = (z - 1/z)^a·(z + 1/z)^b / ((2i)^a·2^b);
+  // sums[n + total] is the integer coefficient of z^n in the numerator.
+  std::vector<long long> sums(2 * total + 1, 0);
+  std::vector<long long> binomialA(a + 1, 1);
+  std::vector<long long> binomialB(b + 1, 1);
+  for (int j = 1; j <= a; ++j) binomialA[j] = binomialA[j - 1] * (a - j + 1) / j;
+  for (int l = 1; l <= b; ++l) binomialB[l] = binomialB[l - 1] * (b - l + 1) / l;
+  for (int j = 0; j <= a; ++j)
+    for (int l = 0; l <= b; ++l)
+      sums[2 * j - a + 2 * l - b + total] += ((a - j) % 2 == 0 ? 1 : -1) * binomialA[j] * binomialB[l];
+  const long long denominator = 1LL << total;
+  // Even a: real coefficients ±S/2^N on the cosines; odd a: on the sines.
+  const long long sign = a % 2 == 0 ? ((a / 2) % 2 == 0 ? 1 : -1) : (a % 4 == 1 ? 1 : -1);
+  auto scaled = [&](long long value) {
+    CasNode* part = FractionNode(sign * value, denominator);
+    return c == nullptr ? part : CasMakeProduct(CasCopyTree(c), part);
+  };
+  std::vector<CasNode*> operands;
+  if (sums[total] != 0) operands.push_back(scaled(sums[total]));
+  for (int m = total; m > 0; --m) {
+    const long long up = sums[total + m];
+    const long long down = sums[total - m];
+    if (up == 0 && down == 0) continue;
+    CasNode* cosPart = a % 2 == 0 ? scaled(up + down) : CasNewZero();
+    CasNode* sinPart = a % 2 == 0 ? CasNewZero() : scaled(up - down);
+    CasNode* multiple = CasMakeProduct(CasNewIntegerFromInt(m), CasCopyTree(argument));
+    operands.push_back(CasNewBinaryRaw(kOpProduct, cosPart, CasNewUnaryRaw(kOpCos, CasCopyTree(multiple))));
+    operands.push_back(CasNewBinaryRaw(kOpProduct, sinPart, CasNewUnaryRaw(kOpSin, multiple)));
+  }
+  if (operands.empty()) return nullptr;
+  return CasEvaluate(CasNewNodeOver(kOpSum, operands));
+}
+
 CasNode* RoundTripThroughE(CasNode* node) {
+  if (CasNode* direct = SinCosPowerToTrig(node)) {
+    CasFreeTree(node);
+    return direct;
+  }
   CasNode* tree = ProductTrigToExpEval(node);
   if (!IsExpandedExpSum(tree)) tree = ExpFormsExpandedEval(tree);
+  if (tree->opcode == kOpSum && IsExpandedExpSum(tree)) {
+    if (CasNode* paired = PairedExpFormToTrig(tree)) {
+      CasFreeTree(tree);
+      return paired;
+    }
+  }
+  return RoundTripThroughEByExpand(tree);
+}
+
+CasNode* RoundTripThroughEByExpand(CasNode* tree) {
   tree = ExpToTrigTree(tree);
   return CasExpand(tree);
 }

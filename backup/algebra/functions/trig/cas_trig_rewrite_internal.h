@@ -51,6 +51,21 @@ CasNode* ProductTrigToExpEval(CasNode* tree);
 // A product or power of sines and cosines through powers of e,
 // multiplied out there, and back: the core of tCollect.
 CasNode* RoundTripThroughE(CasNode* node);
+// c·sin(u)^a·cos(u)^b, c rational, u a name or a positive integer times a
+// name, 2 <= a + b <= 24, outside Assistant mode: the sum of rational
+// multiples of cos(m·u) and sin(m·u) the round trip gives, its coefficients
+// worked out on machine integers by the binomial expansion; null for any
+// other product or power.
+CasNode* SinCosPowerToTrig(const CasNode* node);
+// Its way back from an exponential form: each power of e as cos + i·sin,
+// then the whole expanded.
+CasNode* RoundTripThroughEByExpand(CasNode* tree);
+// An accepted exponential form (IsExpandedExpSum) whose exponents are
+// i·k·x, one name x and integers k, with e^(ikx) and e^(-ikx) paired into
+// rational multiples of cos(kx) and sin(kx) and evaluated: the tree the way
+// back above gives, without expanding its products of complex sums. Null
+// (tree untouched) for any other form or when a part is not rational.
+CasNode* PairedExpFormToTrig(const CasNode* tree);
 // Its middle step: products and powers of e in the exponential form
 // multiplied out bottom-up, then the whole evaluated.
 CasNode* ExpFormsExpandedEval(CasNode* tree);
