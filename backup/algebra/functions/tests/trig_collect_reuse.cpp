@@ -325,7 +325,10 @@ TEST_F(TrigCollectKeep, AcceptedExponentialFormsAreFixedPointsOfTheMiddleStep) {
     std::string text = std::string("(* ") + kCoefficients[pick(0, 3)];
     const int factors = pick(1, 3);
     for (int f = 0; f < factors; ++f) {
-      const std::string function = std::string(pick(0, 1) == 0 ? "(sin " : "(cos ") + kArguments[pick(0, 7)] + ")";
+      // One draw per statement: operand order is unspecified, and the
+      // inputs would differ between compilers.
+      const char* head = pick(0, 1) == 0 ? "(sin " : "(cos ";
+      const std::string function = std::string(head) + kArguments[pick(0, 7)] + ")";
       const int power = pick(1, 3);
       text += power == 1 ? " " + function : " (^ " + function + " " + std::to_string(power) + ")";
     }
@@ -403,7 +406,10 @@ TEST_F(TrigCollectKeep, PairedWayBackIsTheExpandedOneNodeForNode) {
     std::string text = std::string("(* ") + kCoefficients[pick(0, 4)];
     const int factors = pick(1, 3);
     for (int f = 0; f < factors; ++f) {
-      const std::string function = std::string(pick(0, 1) == 0 ? "(sin " : "(cos ") + kArguments[pick(0, 7)] + ")";
+      // One draw per statement: operand order is unspecified, and the
+      // inputs would differ between compilers.
+      const char* head = pick(0, 1) == 0 ? "(sin " : "(cos ";
+      const std::string function = std::string(head) + kArguments[pick(0, 7)] + ")";
       const int power = pick(1, factors == 3 ? 2 : 4);
       text += power == 1 ? " " + function : " (^ " + function + " " + std::to_string(power) + ")";
     }
