@@ -49,6 +49,14 @@ class ConicsWindowTest : public appkit::CoreKitTest {
   static void Type(ConicsWindow* w, const char* text) {
     w->Edit()->InsertText(CalcString(text), false);
   }
+  // Types the equation and draws it: the graph window beside the editor,
+  // null when the drawing failed.
+  ConicsGraphWindow* DrawGraph(ConicsWindow* w, const char* equation) {
+    Type(w, equation);
+    if (!w->DrawCommand()) return nullptr;
+    Settle();
+    return static_cast<ConicsGraphWindow*>(main->OtherPane(w));
+  }
   static std::uint32_t StoredSize(std::string* text = nullptr) {
     std::uint8_t* data = nullptr;
     std::uint32_t size = 0;
@@ -160,10 +168,7 @@ TEST_F(ConicsWindowTest, DrawOpensTheGraphWindowThatDrawsTheConic) {
 // (seven, then the Variable Manager on the second page) 22 x 16.
 TEST_F(ConicsWindowTest, EachWindowsButtonsHaveItsOwnSize) {
   ConicsWindow* w = OpenEditor();
-  Type(w, "x^2+y^2=1");
-  ASSERT_TRUE(w->DrawCommand());
-  Settle();
-  auto* graph = static_cast<ConicsGraphWindow*>(main->OtherPane(w));
+  ConicsGraphWindow* graph = DrawGraph(w, "x^2+y^2=1");
   ASSERT_NE(graph, nullptr);
   struct Case {
     AppWorkWindow* window;
@@ -278,10 +283,7 @@ TEST_F(ConicsWindowTest, GraphWindowWithoutAnEquationReports49) {
 TEST_F(ConicsWindowTest, TracedConicsShowTheirSlopeAsM) {
   SysSetSetupFlag(22, 1);
   ConicsWindow* w = OpenEditor();
-  Type(w, "y=x^2");
-  ASSERT_TRUE(w->DrawCommand());
-  Settle();
-  auto* graph = static_cast<ConicsGraphWindow*>(main->OtherPane(w));
+  ConicsGraphWindow* graph = DrawGraph(w, "y=x^2");
   ASSERT_NE(graph, nullptr);
   ASSERT_EQ(graph->View().ItemCount(), 1);
   ASSERT_EQ(graph->View().Item(0).ReadoutKind(), 4);
@@ -352,10 +354,7 @@ TEST_F(ConicsWindowTest, EnterStoresAndTheGraphBringsTheEditorBack) {
 // mode without a message.
 TEST_F(ConicsWindowTest, CalAsksForItsValueOnceAndCancelEndsTheMode) {
   ConicsWindow* w = OpenEditor();
-  Type(w, "y=x^2");
-  ASSERT_TRUE(w->DrawCommand());
-  Settle();
-  auto* graph = static_cast<ConicsGraphWindow*>(main->OtherPane(w));
+  ConicsGraphWindow* graph = DrawGraph(w, "y=x^2");
   ASSERT_NE(graph, nullptr);
   auto promptOf = [](Widget* front) {
     std::string prompt;
