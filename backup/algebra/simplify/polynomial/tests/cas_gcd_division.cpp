@@ -53,6 +53,10 @@ std::string Divided(const std::string& p, const std::string& g, bool shortcut) {
     CasNode* d = CasExpand(CanonicalOf(g));
     CasNode* q = shortcut ? CasDivideByGcd(a, d) : CasPolyDivide(a, CasCopyTree(d));
     std::string shown = Text(q) + " / " + Text(d);
+    // Freed, so that the pool does not fill over the many cases and turn
+    // a later division's answer into a full-pool error.
+    CasFreeTree(q);
+    CasFreeTree(d);
     return shown;
   });
 }
