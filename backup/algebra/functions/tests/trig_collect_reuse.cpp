@@ -1,8 +1,9 @@
 // Work tCollect's worker leaves out: the kept answer inside a
 // CasTrigCollectScope (every answer, kept or worked out, must be node for
 // node the one a call without the scope gives, whatever came before it in
-// the scope), and single sines and cosines that the round trip through
-// powers of e would give back unchanged.
+// the scope), single sines and cosines that the round trip through powers
+// of e would give back unchanged, and the walk through the operands of a
+// whole c·sin(u)^a·cos(u)^b.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "backup/algebra/functions/trig/cas_trig_rewrite_internal.h"
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
 #include "backup/algebra/simplify/canonical/cas_infinite_power.h"
@@ -526,6 +528,65 @@ TEST_F(TrigCollectKeep, BinomialSinCosPowersAreTheRoundTripsNodeForNode) {
               for (const char* text : refused) EXPECT_EQ(cas::trigrw::SinCosPowerToTrig(Tree(text)), nullptr) << text;
             }),
             kCasOk);
+}
+
+// A whole c·sin(u)^a·cos(u)^b is collected in one step; the answer (and
+// the 1^inf flag) is node for node the one of the walk that collects
+// sin(u)^a and cos(u)^b first and then each product of their terms: every
+// a and b with 2 <= a + b <= 24 in the default settings, and a + b <= 6 in
+// degrees, Complex mode with non-real results, Decimal mode, the decimal
+// command and the product sort by magnitude.
+TEST_F(TrigCollectKeep, WholeSinCosProductsCollectAsTheWalkDoes) {
+  static const char* const kArguments[] = {"x", "(* 2 x)", "(* 3 y)", "(* 1/2 x)"};
+  static const char* const kCoefficients[] = {"", "-1", "3", "-2/3", "5/4", "22/7"};
+  std::mt19937 random(24);
+  auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  int compared = 0;
+  for (int setting = 0; setting < 6; ++setting) {
+    const int most = setting == 0 ? 24 : 6;
+    for (int total = 2; total <= most; ++total) {
+      for (int a = 0; a <= total; ++a) {
+        const int b = total - a;
+        // One draw per statement: operand order is unspecified, and the
+        // inputs would differ between compilers.
+        const char* u = kArguments[pick(0, 3)];
+        const char* c = kCoefficients[pick(0, 5)];
+        auto factor = [u](const char* f, int n) {
+          const std::string call = std::string("(") + f + " " + u + ")";
+          return n == 0 ? std::string() : n == 1 ? " " + call : " (^ " + call + " " + std::to_string(n) + ")";
+        };
+        const std::string text = std::string("(* ") + c + factor("sin", a) + factor("cos", b) + ")";
+        ASSERT_EQ(Raised([&] {
+                    cas::ModeScope mode;
+                    cas::ProductSortModeScope sort(setting == 5 ? kCasSortNumbersByMagnitude
+                                                                : CasGetProductSortMode());
+                    if (setting == 1) mode.AngleMode(0);
+                    if (setting == 2) mode.AngleMode(1).ComplexMode(2).ComplexAllowed(1);
+                    if (setting == 3) mode.AngleMode(1).ComplexMode(1);
+                    const int decimalMode = CasGetDecimalMode();
+                    if (setting == 3) CasSetDecimalMode(1);
+                    if (setting == 4) CasSetDecimalCommand(1);
+                    CasSetIndeterminateOneFlag(0);
+                    CasNode* walked = cas::trigrw::CollectUnkeptOperandsFirst(CasEvaluate(Tree(text)));
+                    const int walkedFlag = CasGetIndeterminateOneFlag();
+                    CasSetIndeterminateOneFlag(0);
+                    CasNode* whole = CasTrigCollect(CasEvaluate(Tree(text)));
+                    EXPECT_EQ(CasGetIndeterminateOneFlag(), walkedFlag) << text;
+                    EXPECT_TRUE(cas::trigrw::IdenticalTrees(walked, whole))
+                        << text << " setting " << setting << "\n  walked " << Text(walked) << "\n  whole  "
+                        << Text(whole);
+                    ++compared;
+                    CasFreeTree(walked);
+                    CasFreeTree(whole);
+                    CasSetDecimalCommand(0);
+                    CasSetDecimalMode(decimalMode);
+                  }),
+                  kCasOk)
+            << text;
+      }
+    }
+  }
+  EXPECT_EQ(compared, (25 * 26 / 2 - 3) + 5 * (7 * 8 / 2 - 3));
 }
 
 }  // namespace

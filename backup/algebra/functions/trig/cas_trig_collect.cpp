@@ -530,15 +530,30 @@ bool IdenticalTrees(const CasNode* a, const CasNode* b) {
 
 namespace {
 
-CasNode* CollectUnkept(CasNode* tree) {
+CasNode* CollectUnkeptBy(CasNode* tree, CasNode* (*collect)(CasNode*)) {
   tree = MarkComplexAndInfinity(tree);
   tree = CasTanToSinCos(tree);
   tree = NormalFormIfTrig(tree);
-  tree = CollectTree(tree);
+  tree = collect(tree);
   tree = NormalFormIfTrig(tree);
   tree = UnmarkComplexAndInfinity(tree);
   return CasEvaluate(tree);
 }
+
+// A whole c·sin(u)^a·cos(u)^b goes to multiple angles in one step; the
+// walk would first turn sin(u)^a and cos(u)^b into sums and then take
+// every product of their terms through powers of e. Both give the same
+// linear combination of cos(m·u) and sin(m·u), which the normal form that
+// follows brings to one shape.
+CasNode* CollectWholeOrTree(CasNode* tree) {
+  if (CasNode* direct = SinCosPowerToTrig(tree)) {
+    CasFreeTree(tree);
+    return direct;
+  }
+  return CollectTree(tree);
+}
+
+CasNode* CollectUnkept(CasNode* tree) { return CollectUnkeptBy(tree, CollectWholeOrTree); }
 
 CasTrigCollectScope::Settings CurrentSettings() {
   cas::SimplifyState& simplify = cas::TheSimplifyState();
@@ -558,6 +573,8 @@ CasTrigCollectScope::Settings CurrentSettings() {
 }
 
 }  // namespace
+
+CasNode* CollectUnkeptOperandsFirst(CasNode* tree) { return CollectUnkeptBy(tree, CollectTree); }
 
 }  // namespace cas::trigrw
 

@@ -57,6 +57,10 @@ CasNode* RoundTripThroughE(CasNode* node);
 // worked out on machine integers by the binomial expansion; null for any
 // other product or power.
 CasNode* SinCosPowerToTrig(const CasNode* node);
+// tCollect without a scope, its walk taking operands before their node
+// even where the whole tree is c·sin(u)^a·cos(u)^b: the general path that
+// tCollect's one-step conversion of such a product must match.
+CasNode* CollectUnkeptOperandsFirst(CasNode* tree);
 // Its way back from an exponential form: each power of e as cos + i·sin,
 // then the whole expanded.
 CasNode* RoundTripThroughEByExpand(CasNode* tree);
