@@ -6,6 +6,7 @@
 #include "backup/algebra/functions/trig/cas_trig_rewrite.h"
 #include "backup/algebra/functions/trig/cas_trig_rewrite_internal.h"
 #include "backup/algebra/kernel/bigint/big_int.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/engine/engine.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
@@ -150,21 +151,33 @@ CasNode* ExpandTangent(CasNode* node) {
   return node;
 }
 
-// sin or cos through powers of e and back; assist keeps a sum argument as
-// written and skips the evaluation before the split.
+// sin or cos with its argument expanded, then through powers of e and
+// back; assist keeps a sum argument as written and skips the evaluation
+// before the split.
 CasNode* ExpandSineOrCosine(CasNode* node, bool assist) {
   CasNode*& argument = node->u.links.first;
   if (!assist || argument->opcode != kOpSum) argument = CasExpand(argument);
   argument = assist ? ExpandTreeAssist(argument) : CasTrigExpandTree(argument);
   if (argument->opcode == kOpError) return CasUnwrap(node);
+  if (!assist && IsSineOrCosineOfUnknown(node)) return node;
+  return SineOrCosineThroughE(node, assist);
+}
+
+}  // namespace
+
+bool IsSineOrCosineOfUnknown(const CasNode* node) {
+  if ((node->opcode != kOpSin && node->opcode != kOpCos) || node->count != 1 || node->flags != 0) return false;
+  const CasNode* argument = node->u.links.first;
+  return argument->opcode == kOpName && argument->flags == 0 && CasIsAssistMode() == 0;
+}
+
+CasNode* SineOrCosineThroughE(CasNode* node, bool assist) {
   CasNode* tree = CasReevaluateMarked(TrigNodeToExp(node, false, false));
   if (!assist) tree = CasEvaluate(tree);
   tree = SplitExpPowers(tree);
   tree = ExpToTrigTree(tree);
   return CasExpand(tree);
 }
-
-}  // namespace
 
 CasNode* ExpandTreeAssist(CasNode* tree) { return ExpandTree(tree, true); }
 

@@ -88,6 +88,15 @@ CasNode* MultiplyOutProduct(CasNode* product);
 // raised by the binomial expansion (a negative n inverts the result).
 CasNode* ExpandPowerOfExpSum(CasNode* power);
 
+// sin(v) or cos(v), its argument already expanded, through powers of e and
+// back: tExpand's step for one sine or cosine (assist: the Assistant form,
+// without the evaluation before the split).
+CasNode* SineOrCosineThroughE(CasNode* node, bool assist);
+// sin(v) or cos(v) of a name v the evaluator left as it is (no stored
+// value), both without flags, outside Assistant mode: the step above gives
+// such a node back node for node, so tExpand leaves it as it is.
+bool IsSineOrCosineOfUnknown(const CasNode* node);
+
 // The expansion core of tExpand; in the Assistant form a sum argument of
 // sin or cos stays as written and nothing is evaluated before the split.
 CasNode* ExpandTree(CasNode* tree, bool assist);
