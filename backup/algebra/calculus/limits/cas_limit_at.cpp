@@ -64,6 +64,7 @@ namespace {
 int IsSinOrCos(const CasNode* node) { return node->opcode == kOpSin || node->opcode == kOpCos ? 1 : 0; }
 
 CasNode* BothSides(CasNode* e, CasNode* x, CasNode* a, int depth) {
+  SeriesSidesScope sides;
   CasNode* above = CasLimitAt(CasCopyTree(e), CasCopyTree(x), CasCopyTree(a), CasNewOne(), depth);
   if (IsUndecided(above)) {
     CasFreeTree(above);

@@ -1,6 +1,8 @@
 #pragma once
 // Internal to the limit engine: the pieces its files share.
 
+#include <array>
+
 #include "backup/algebra/kernel/nodes/cas_node.h"
 
 namespace cas::limits {
@@ -28,6 +30,31 @@ CasNode* AtPoint(CasNode* tree, const CasNode* variable, const CasNode* point);
 // CasLimitCore on copies.
 CasNode* SubLimit(const CasNode* tree, const CasNode* variable, const CasNode* point, const CasNode* direction,
                   int depth, int mode);
+
+// While one is open (around the two sides of a two-sided limit), the
+// leading-term method keeps its last series of a rational expression
+// (numbers, names, sums, products, integer powers) at a finite point and
+// hands a copy to the other side when the expression, variable, point and
+// settings are the same node for node. The series engine reads the side
+// only to correct principal powers with a fractional exponent from below,
+// which such an expression never meets, so both sides expand to the same
+// terms. Nested scopes keep their own series.
+class SeriesSidesScope {
+ public:
+  SeriesSidesScope();
+  ~SeriesSidesScope();
+  SeriesSidesScope(const SeriesSidesScope&) = delete;
+  SeriesSidesScope& operator=(const SeriesSidesScope&) = delete;
+  void Forget();
+
+  static inline SeriesSidesScope* current_ = nullptr;
+  SeriesSidesScope* outer_;
+  std::array<int, 9> settings_{};
+  CasNode* expression_ = nullptr;
+  CasNode* variable_ = nullptr;
+  CasNode* point_ = nullptr;
+  CasNode* series_ = nullptr;
+};
 
 // abs and signum, then int, intg and frac, resolved where the sign or the
 // integer part near the point is decided. Tree taken over.

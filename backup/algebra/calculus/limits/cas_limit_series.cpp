@@ -1,6 +1,8 @@
 // The leading-term method: the limit read off the lowest term of a series
 // expansion to order 1.
 
+#include <array>
+
 #include "backup/algebra/calculus/limits/cas_limit.h"
 #include "backup/algebra/calculus/limits/cas_limit_internal.h"
 #include "backup/algebra/calculus/series/cas_series.h"
@@ -9,14 +11,18 @@
 #include "backup/algebra/calculus/series/cas_series_terms.h"
 #include "backup/algebra/functions/trig/cas_trig_rewrite.h"
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/engine/engine.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/eval/cas_handlers.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/simplify/canonical/cas_power_simplify.h"
+#include "backup/algebra/simplify/canonical/cas_infinite_power.h"
 #include "backup/algebra/simplify/canonical/cas_product.h"
 #include "backup/algebra/simplify/canonical/cas_sum.h"
 #include "backup/algebra/simplify/elementary/cas_log_passes.h"
@@ -84,14 +90,13 @@ CasNode* FromLowestTerm(CasNode* list, int directionSign) {
   return CasNewUnsignedInfinity();
 }
 
-CasNode* OneSided(CasNode* e, CasNode* x, CasNode* a, CasNode* d) {
-  e = Prepare(e, a);
-  int sign = DirectionSign(d);
-  if (a->opcode == kOpInfinity) sign = -sign;
+// The series of e at a to order 1, taken from the side sign (0: none);
+// x and a taken over.
+CasNode* LowestTermSeries(CasNode* e, CasNode* x, CasNode* a, int sign) {
   CasNode* side = sign == 0 ? nullptr : cas::series::Int(sign);
   CasNode* node = CasNewSeriesNode(x, a, e, side);
   CasFreeTree(side);
-  FreeInputs(nullptr, x, a, d);
+  FreeInputs(nullptr, x, a, nullptr);
   std::uint8_t flag = 0;
   CasNode* order = CasNewOne();
   {
@@ -100,6 +105,11 @@ CasNode* OneSided(CasNode* e, CasNode* x, CasNode* a, CasNode* d) {
     node = CasSeriesExpand(node, order, &flag);
   }
   CasFreeTree(order);
+  return node;
+}
+
+// The limit read off the series (taken over) from the side sign.
+CasNode* FromSeries(CasNode* node, int sign) {
   if (cas::series::IsFailed(node)) return node;
   CasNode* list = cas::series::TermsOf(node);
   CasNode* result = list->count == 0 ? CasNewZero() : FromLowestTerm(list, sign);
@@ -107,7 +117,96 @@ CasNode* OneSided(CasNode* e, CasNode* x, CasNode* a, CasNode* d) {
   return result;
 }
 
+int SeriesSign(const CasNode* a, const CasNode* d) {
+  const int sign = DirectionSign(d);
+  return a->opcode == kOpInfinity ? -sign : sign;
+}
+
+CasNode* KeptOrLowestTermSeries(CasNode* e, CasNode* x, CasNode* a, int sign);
+
+CasNode* OneSided(CasNode* e, CasNode* x, CasNode* a, CasNode* d) {
+  e = Prepare(e, a);
+  const int sign = SeriesSign(a, d);
+  CasFreeTree(d);
+  return FromSeries(KeptOrLowestTermSeries(e, x, a, sign), sign);
+}
+
+// Numbers, names, sums, products and integer powers.
+bool IsSeriesRationalExpression(const CasNode* tree) {
+  switch (tree->opcode) {
+    case kOpInteger:
+    case kOpFraction:
+    case kOpName:
+      return true;
+    case kOpSum:
+    case kOpProduct:
+      break;
+    case kOpPower:
+      if (tree->count != 2 || CasSecondOperand(tree)->opcode != kOpInteger) return false;
+      break;
+    default:
+      return false;
+  }
+  cas::RecursionGuard guard;
+  for (const CasNode* operand : Operands(tree))
+    if (!IsSeriesRationalExpression(operand)) return false;
+  return true;
+}
+
+std::array<int, 9> SeriesSettings() {
+  return {CasGetAngleMode(),   CasGetComplexMode(),  CasGetDecimalMode(),
+          CasIsAssistMode(),   CasIsApproxArith(),   CasDecimalCommand(),
+          CasComplexAllowed(), CasGetProductSortMode(), CasGetIndeterminateOneFlag()};
+}
+
+// Inside a SeriesSidesScope the series of a rational expression at a finite
+// point from one side is kept, and serves the other side.
+CasNode* KeptOrLowestTermSeries(CasNode* e, CasNode* x, CasNode* a, int sign) {
+  SeriesSidesScope* scope = SeriesSidesScope::current_;
+  if (scope == nullptr || sign == 0 || a->opcode == kOpInfinity || !IsSeriesRationalExpression(e))
+    return LowestTermSeries(e, x, a, sign);
+  const std::array<int, 9> settings = SeriesSettings();
+  if (scope->series_ != nullptr && scope->settings_ == settings && CasTreesIdentical(scope->expression_, e) != 0 &&
+      CasTreesIdentical(scope->variable_, x) != 0 && CasTreesIdentical(scope->point_, a) != 0) {
+    FreeInputs(e, x, a, nullptr);
+    return CasCopyTree(scope->series_);
+  }
+  scope->Forget();
+  // A run that starts with the 1^inf flag set cannot show whether it sets
+  // it, and one that sets it would not set it again when reused.
+  if (CasGetIndeterminateOneFlag() != 0) return LowestTermSeries(e, x, a, sign);
+  scope->expression_ = CasCopyTree(e);
+  scope->variable_ = CasCopyTree(x);
+  scope->point_ = CasCopyTree(a);
+  CasNode* series = LowestTermSeries(e, x, a, sign);
+  if (CasGetIndeterminateOneFlag() != 0) {
+    scope->Forget();
+    return series;
+  }
+  scope->series_ = CasCopyTree(series);
+  scope->settings_ = settings;
+  return series;
+}
+
 }  // namespace
+
+namespace cas::limits {
+
+SeriesSidesScope::SeriesSidesScope() : outer_(current_) { current_ = this; }
+
+SeriesSidesScope::~SeriesSidesScope() {
+  current_ = outer_;
+  Forget();
+}
+
+void SeriesSidesScope::Forget() {
+  for (CasNode** kept : {&expression_, &variable_, &point_, &series_}) {
+    CasFreeTree(*kept);
+    *kept = nullptr;
+  }
+}
+
+}  // namespace cas::limits
 
 CasNode* CasLimitBySeries(CasNode* expression, CasNode* variable, CasNode* point, CasNode* direction) {
   if (DirectionSign(direction) != 0) return OneSided(expression, variable, point, direction);
@@ -116,6 +215,7 @@ CasNode* CasLimitBySeries(CasNode* expression, CasNode* variable, CasNode* point
     return Failed();
   }
   CasFreeTree(direction);
+  SeriesSidesScope sides;
   CasNode* above = OneSided(CasCopyTree(expression), CasCopyTree(variable), CasCopyTree(point), CasNewOne());
   CasNode* below = OneSided(expression, variable, point, CasNewMinusOne());
   if (IsUndecided(above) || IsUndecided(below)) {

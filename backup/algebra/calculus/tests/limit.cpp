@@ -3,12 +3,15 @@
 // command itself is checked through the case files (cases/limits.txt) and
 // against SymPy (tools/oracles/algebra/limits.cases).
 
+#include <random>
 #include <string>
 
 #include "backup/algebra/calculus/limits/cas_limit.h"
+#include "backup/algebra/calculus/limits/cas_limit_internal.h"
 #include "backup/algebra/calculus/limits/cas_limit_structure.h"
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
@@ -244,6 +247,76 @@ TEST_F(Limit, StirlingsFormulaReplacesFactorialsOfTheVariable) {
             }),
             kCasOk);
   EXPECT_EQ(shown, "1 1");  // y! stays, x! became (2 pi x)^(1/2) x^x e^-x
+}
+
+// Inside a SeriesSidesScope, the series of a rational expression at a
+// finite point serves the second side: each side's answer is node for node
+// the one worked out without the scope, whichever side comes first, and the
+// second side then makes next to no break polls. Expressions with fractional
+// exponents, logarithms or sines (whose sides can differ) are expanded
+// again.
+TEST_F(Limit, SeriesKeptForTheOtherSideGivesEachSidesAnswer) {
+  static const char* const kPoints[] = {"0", "1", "-1", "2", "1/2", "b"};
+  static const char* const kOthers[] = {"(^ (+ (^ x 2) (^ x 3)) -1/3)", "(^ (+ x -1) -1/3)", "(ln (+ x 2))", "(sin x)"};
+  std::mt19937 random(20);
+  auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  int polls = 0;
+  engine.breakPoll = [&polls] {
+    ++polls;
+    return false;
+  };
+  int reused = 0;
+  int rationalRuns = 0;
+  for (int round = 0; round < 60; ++round) {
+    // (x^n - p^n)·(other or 1) / (x^m - p^m)·(x + k), one draw per statement.
+    const char* point = kPoints[round % 3 == 0 ? round % 2 : pick(0, 5)];
+    const int n = pick(1, 6);
+    const int m = pick(1, 5);
+    const int k = pick(-2, 2);
+    const int other = pick(0, 7);
+    const std::string p = point;
+    std::string text = "(* (+ (^ x " + std::to_string(n) + ") (* -1 (^ " + p + " " + std::to_string(n) + ")))";
+    if (other < 4) text += " " + std::string(kOthers[other]);
+    text += " (^ (+ (^ x " + std::to_string(m) + ") (* -1 (^ " + p + " " + std::to_string(m) + "))) -1)";
+    text += " (^ (+ x " + std::to_string(k) + ") -1))";
+    const bool rational = other >= 4;
+    ASSERT_EQ(cas::RunGuarded([&] {
+                CasNode* e = CasEvaluate(Tree(text));
+                CasNode* a = CasEvaluate(Tree(point));
+                auto side = [&](int sign) {
+                  return CasLimitBySeries(CasCopyTree(e), Tree("x"), CasCopyTree(a), CasNewIntegerFromInt(sign));
+                };
+                CasNode* fresh[2] = {side(1), side(-1)};
+                for (int first = 0; first < 2; ++first) {
+                  cas::limits::SeriesSidesScope scope;
+                  const int firstSign = first == 0 ? 1 : -1;
+                  const int start = polls;
+                  CasNode* one = side(firstSign);
+                  const int before = polls;
+                  CasNode* two = side(-firstSign);
+                  // Reading the answer off the kept series polls a few times.
+                  const bool kept = 4 * (polls - before) < before - start;
+                  reused += kept && rational ? 1 : 0;
+                  rationalRuns += rational ? 1 : 0;
+                  if (rational) {
+                    EXPECT_TRUE(kept) << text << " at " << point << ": the kept series was not used";
+                  }
+                  EXPECT_TRUE(CasTreesIdentical(one, fresh[first]) != 0 && CasTreesIdentical(two, fresh[1 - first]) != 0)
+                      << text << " at " << point << " first side " << firstSign << "\n  fresh  " << Text(fresh[first])
+                      << " / " << Text(fresh[1 - first]) << "\n  scoped " << Text(one) << " / " << Text(two);
+                  CasFreeTree(one);
+                  CasFreeTree(two);
+                }
+                CasFreeTree(fresh[0]);
+                CasFreeTree(fresh[1]);
+                CasFreeTree(e);
+                CasFreeTree(a);
+              }),
+              kCasOk)
+        << text << " at " << point;
+  }
+  EXPECT_EQ(reused, rationalRuns);
+  EXPECT_GT(rationalRuns, 40);
 }
 
 }  // namespace

@@ -497,36 +497,7 @@ CasNode* ExpandPowerOfExpSum(CasNode* power) {
   return inverted ? CasMakePower(result, CasNewMinusOne()) : result;
 }
 
-bool IdenticalTrees(const CasNode* a, const CasNode* b) {
-  if (a == b) return true;
-  if (a == nullptr || b == nullptr) return false;
-  if (a->opcode != b->opcode || a->flags != b->flags || a->count != b->count) return false;
-  switch (a->opcode) {
-    case kOpInteger: {
-      if (a->u.integer == nullptr || b->u.integer == nullptr) return a->u.integer == b->u.integer;
-      const unsigned size = BigLength(a->u.integer) + 2u;
-      return BigLength(b->u.integer) == BigLength(a->u.integer) &&
-             std::memcmp(BigBytes(a->u.integer), BigBytes(b->u.integer), size) == 0;
-    }
-    case kOpReal:
-      return std::memcmp(a->u.real.bytes, b->u.real.bytes, sizeof a->u.real.bytes) == 0;
-    case kOpName:
-      return std::memcmp(a->u.name.bytes, b->u.name.bytes, sizeof a->u.name.bytes) == 0;
-    case kOpString:
-    case kOpQualifiedName:
-      if (a->u.text == nullptr || b->u.text == nullptr) return a->u.text == b->u.text;
-      return std::strcmp(a->u.text, b->u.text) == 0;
-    default:
-      break;
-  }
-  cas::RecursionGuard guard;
-  if (!IdenticalTrees(a->u.links.first, b->u.links.first)) return false;
-  const CasOperandCell* x = a->u.links.cells;
-  const CasOperandCell* y = b->u.links.cells;
-  for (; x != nullptr && y != nullptr; x = x->next, y = y->next)
-    if (!IdenticalTrees(x->operand, y->operand)) return false;
-  return x == y;
-}
+bool IdenticalTrees(const CasNode* a, const CasNode* b) { return CasTreesIdentical(a, b) != 0; }
 
 namespace {
 

@@ -43,6 +43,9 @@ class ProductSortModeScope {
 int CasCompareTrees(const CasNode* a, const CasNode* b);
 // 1 when both have the same opcode and operand count and compare equal.
 int CasTreesEqual(const CasNode* a, const CasNode* b);
+// 1 when both are the same tree node for node: kinds, flags, counts and
+// payloads (1/2 and 2/4 differ, and so do 0.5 and 1/2).
+int CasTreesIdentical(const CasNode* a, const CasNode* b);
 // Non-axis names in reverse bytewise order, then the axis names z, y, x.
 int CasCompareNames(const CasName& a, const CasName& b);
 // Up to eight bytes as signed characters; two zero bytes end it equal.

@@ -3,8 +3,10 @@
 
 #include <cstring>
 
+#include "backup/algebra/kernel/bigint/big_int.h"
 #include "backup/algebra/kernel/decimal/bcd_compare.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/engine.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
 
 namespace {
@@ -110,6 +112,39 @@ int CasTreesEqual(const CasNode* a, const CasNode* b) {
   if (a == b) return 1;
   if (a == nullptr || b == nullptr) return 0;
   return a->opcode == b->opcode && a->count == b->count && CasCompareTrees(a, b) == 0 ? 1 : 0;
+}
+
+int CasTreesIdentical(const CasNode* a, const CasNode* b) {
+  if (a == b) return 1;
+  if (a == nullptr || b == nullptr) return 0;
+  if (a->opcode != b->opcode || a->flags != b->flags || a->count != b->count) return 0;
+  switch (a->opcode) {
+    case kOpInteger: {
+      if (a->u.integer == nullptr || b->u.integer == nullptr) return a->u.integer == b->u.integer ? 1 : 0;
+      const unsigned size = BigLength(a->u.integer) + 2u;
+      return BigLength(b->u.integer) == BigLength(a->u.integer) &&
+                     std::memcmp(BigBytes(a->u.integer), BigBytes(b->u.integer), size) == 0
+                 ? 1
+                 : 0;
+    }
+    case kOpReal:
+      return std::memcmp(a->u.real.bytes, b->u.real.bytes, sizeof a->u.real.bytes) == 0 ? 1 : 0;
+    case kOpName:
+      return std::memcmp(a->u.name.bytes, b->u.name.bytes, sizeof a->u.name.bytes) == 0 ? 1 : 0;
+    case kOpString:
+    case kOpQualifiedName:
+      if (a->u.text == nullptr || b->u.text == nullptr) return a->u.text == b->u.text ? 1 : 0;
+      return std::strcmp(a->u.text, b->u.text) == 0 ? 1 : 0;
+    default:
+      break;
+  }
+  cas::RecursionGuard guard;
+  if (CasTreesIdentical(a->u.links.first, b->u.links.first) == 0) return 0;
+  const CasOperandCell* x = a->u.links.cells;
+  const CasOperandCell* y = b->u.links.cells;
+  for (; x != nullptr && y != nullptr; x = x->next, y = y->next)
+    if (CasTreesIdentical(x->operand, y->operand) == 0) return 0;
+  return x == y ? 1 : 0;
 }
 
 int CasIsAxisName(const CasName& name) {
