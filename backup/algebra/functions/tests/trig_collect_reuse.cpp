@@ -479,6 +479,15 @@ TEST_F(TrigCollectKeep, PairingRefusesOtherForms) {
             kCasOk);
 }
 
+// c·sin(u)^a·cos(u)^b in prefix form (c may be empty).
+std::string CollectSinCosProductText(const char* c, const char* u, int a, int b) {
+  auto factor = [u](const char* f, int n) {
+    const std::string call = std::string("(") + f + " " + u + ")";
+    return n == 0 ? std::string() : n == 1 ? " " + call : " (^ " + call + " " + std::to_string(n) + ")";
+  };
+  return std::string("(* ") + c + factor("sin", a) + factor("cos", b) + ")";
+}
+
 // c·sin(u)^a·cos(u)^b worked out by the binomial expansion is what the
 // round trip through powers of e gives, node for node, for every a and b
 // up to 6 in every angle and Real/Complex setting; other products and
@@ -493,11 +502,7 @@ TEST_F(TrigCollectKeep, BinomialSinCosPowersAreTheRoundTripsNodeForNode) {
         if (a + b < 2) continue;
         const char* u = kArguments[(a + b + setting) % 3];
         const char* c = kCoefficients[(a * 7 + b + setting) % 4];
-        auto factor = [u](const char* f, int n) {
-          const std::string call = std::string("(") + f + " " + u + ")";
-          return n == 0 ? std::string() : n == 1 ? " " + call : " (^ " + call + " " + std::to_string(n) + ")";
-        };
-        const std::string text = std::string("(* ") + c + factor("sin", a) + factor("cos", b) + ")";
+        const std::string text = CollectSinCosProductText(c, u, a, b);
         ASSERT_EQ(Raised([&] {
                     cas::ModeScope mode;
                     mode.ComplexMode(1 + setting % 2).AngleMode(setting / 2);
@@ -551,11 +556,7 @@ TEST_F(TrigCollectKeep, WholeSinCosProductsCollectAsTheWalkDoes) {
         // inputs would differ between compilers.
         const char* u = kArguments[pick(0, 3)];
         const char* c = kCoefficients[pick(0, 5)];
-        auto factor = [u](const char* f, int n) {
-          const std::string call = std::string("(") + f + " " + u + ")";
-          return n == 0 ? std::string() : n == 1 ? " " + call : " (^ " + call + " " + std::to_string(n) + ")";
-        };
-        const std::string text = std::string("(* ") + c + factor("sin", a) + factor("cos", b) + ")";
+        const std::string text = CollectSinCosProductText(c, u, a, b);
         ASSERT_EQ(Raised([&] {
                     cas::ModeScope mode;
                     cas::ProductSortModeScope sort(setting == 5 ? kCasSortNumbersByMagnitude
