@@ -17,20 +17,8 @@
 
 namespace {
 
-using treetext::Text;
+using treetext::TextWithFlags;
 using treetext::Tree;
-
-// Every node's opcode and flags beside its text, so that a flag the
-// evaluator reads later differs visibly.
-std::string SharedGcdTreeText(const CasNode* node) {
-  if (node == nullptr) return "null";
-  std::string text = std::to_string(node->opcode) + "/" + std::to_string(node->flags);
-  if (CasIsLeaf(node) || node->u.links.first == nullptr) return text + ":" + Text(node);
-  text += "(" + SharedGcdTreeText(node->u.links.first);
-  for (const CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next)
-    text += " " + SharedGcdTreeText(cell->operand);
-  return text + ")";
-}
 
 // Sums of products of powers of a few polynomials that meet one another
 // (some of them sums of products, which the gcd expands), with integer and fraction coefficients.
@@ -108,7 +96,7 @@ class GcdSharedExpansions : public EngineTest {
 
   static std::string CommonDenominator(CasNode* tree) {
     CasNode* result = CasToCommonDenominator(tree);
-    std::string shown = SharedGcdTreeText(result);
+    std::string shown = TextWithFlags(result);
     CasFreeTree(result);
     return shown;
   }
@@ -118,7 +106,7 @@ class GcdSharedExpansions : public EngineTest {
     CasNode* d = nullptr;
     CasSplitNumDen(tree, &n, &d);
     CasNode* g = CasCancelCommonFactor(&n, &d);
-    std::string shown = SharedGcdTreeText(g) + " | " + SharedGcdTreeText(n) + " | " + SharedGcdTreeText(d);
+    std::string shown = TextWithFlags(g) + " | " + TextWithFlags(n) + " | " + TextWithFlags(d);
     CasFreeTree(g);
     CasFreeTree(n);
     CasFreeTree(d);
@@ -127,7 +115,7 @@ class GcdSharedExpansions : public EngineTest {
 
   // The tree as it evaluated (a derivative's text is its whole work).
   static std::string Evaluated(CasNode* tree) {
-    std::string shown = SharedGcdTreeText(tree);
+    std::string shown = TextWithFlags(tree);
     CasFreeTree(tree);
     return shown;
   }
