@@ -21,6 +21,7 @@
 #include "backup/algebra/simplify/elementary/cas_ln_exp.h"
 #include "backup/algebra/simplify/guards/cas_arg_guards.h"
 #include "backup/algebra/simplify/guards/cas_threading.h"
+#include "backup/algebra/simplify/polynomial/cas_poly_gcd.h"
 #include "backup/algebra/simplify/rational/cas_normal_form.h"
 
 namespace {
@@ -368,7 +369,11 @@ CasNode* CasDiffCore(CasNode* node) {
     CasPollBreak();
     result = result->opcode == kOpDiff ? DerivativeOfDerivative(result, variable) : CasDerivative(result, variable);
   }
-  result = CasNormalForm(result);
+  {
+    // The factors of the derivative's terms meet one another in many gcds.
+    CasGcdExpansionScope sharedExpansions;
+    result = CasNormalForm(result);
+  }
   if (point != nullptr) result = CasSubstituteEverywhereAndEval(result, variable, point);
   CasFreeTree(node);
   return result;

@@ -214,4 +214,16 @@ inline std::string Text(const CasNode* x) {
   return s + ")";
 }
 
+// Every node's opcode and flags beside its text, so that two trees that
+// differ only in a flag the evaluator reads later show differently.
+inline std::string TextWithFlags(const CasNode* node) {
+  if (node == nullptr) return "null";
+  std::string text = std::to_string(node->opcode) + "/" + std::to_string(node->flags);
+  if (CasIsLeaf(node) || node->u.links.first == nullptr) return text + ":" + Text(node);
+  text += "(" + TextWithFlags(node->u.links.first);
+  for (const CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next)
+    text += " " + TextWithFlags(cell->operand);
+  return text + ")";
+}
+
 }  // namespace treetext

@@ -24,6 +24,21 @@ using namespace cas::poly;
 
 namespace {
 
+// The memo that the expansions of the gcds with cofactors in an open scope
+// share (CasGcdExpansionScope): every factor of one side meets the same
+// polynomials of the other, and each meeting expands both again. The scope
+// that opened it owns it; it is made on first use.
+thread_local CasGcdExpansionScope* openGcdScope = nullptr;
+// Off only for the tests that compare the shared expansions with plain ones.
+thread_local bool gcdSharesExpansions = true;
+
+// CasExpand, through the shared memo when a scope is open (node for node
+// the same tree: CasExpandRemembering gives CasExpand's result).
+CasNode* GcdExpand(CasNode* tree) {
+  CasExpandMemo* memo = CasGcdExpansionMemo();
+  return memo != nullptr ? CasExpandRemembering(tree, *memo) : CasExpand(tree);
+}
+
 CasNode* Hold(CasNode* tree) { return CasNewUnary(kOpInert, tree); }
 
 CasNode* GcdExponent(const CasNode* power) { return power->u.links.cells->operand; }
@@ -160,8 +175,8 @@ CasNode* PowerRule(CasNode** p, CasNode** q);
 CasNode* TwoPowersRule(CasNode** p, CasNode** q);
 
 CasNode* ExpandedRule(CasNode** a, CasNode** b) {
-  *a = CasExpand(*a);
-  *b = CasExpand(*b);
+  *a = GcdExpand(*a);
+  *b = GcdExpand(*b);
   if ((*a)->opcode == kOpError || (*b)->opcode == kOpError) {
     CasNode* error = (*a)->opcode == kOpError ? *a : *b;
     CasFreeTree(error == *a ? *b : *a);
@@ -384,6 +399,7 @@ CasNode* CasGcdOfValues(CasNode* a, CasNode* b) {
 CasNode* CasGcdWithCofactors(CasNode** a, CasNode** b) {
   Need(a != nullptr && b != nullptr && *a != nullptr && *b != nullptr);
   cas::RecursionGuard guard;
+  CasGcdExpansionScope shared;
   CasNode* x = *a;
   CasNode* y = *b;
   if (x->opcode == kOpProduct) return ProductRule(a, b);
@@ -533,7 +549,7 @@ CasNode* CasSubresultantGcd(CasNode* a, CasNode* b) {
 
 CasNode* CasGcdIntegerWithExpression(CasNode* integer, CasNode* tree) {
   Need(integer != nullptr && integer->opcode == kOpInteger && tree != nullptr);
-  BigInt* content = CasIntegerContent(CasExpand(tree));
+  BigInt* content = CasIntegerContent(GcdExpand(tree));
   return CasNewIntegerLeafChecked(BigGcd(CasTakeBigInt(integer), content));
 }
 
@@ -547,6 +563,27 @@ CasNode* CasDivideByGcd(CasNode* p, const CasNode* g) {
     return CasNewOne();
   }
   return CasPolyDivide(p, CasCopyTree(g));
+}
+
+CasGcdExpansionScope::CasGcdExpansionScope(CasExpandMemo* memo) : previous_(openGcdScope), memo_(memo) {
+  if (!gcdSharesExpansions || (memo == nullptr && openGcdScope != nullptr)) return;
+  openGcdScope = this;
+  opened_ = true;
+}
+
+CasGcdExpansionScope::~CasGcdExpansionScope() {
+  if (opened_) openGcdScope = previous_;
+}
+
+void CasSetGcdSharedExpansions(bool on) { gcdSharesExpansions = on; }
+
+CasExpandMemo* CasGcdExpansionMemo() {
+  CasGcdExpansionScope* scope = openGcdScope;
+  if (scope == nullptr) return nullptr;
+  if (scope->memo_ == nullptr) {
+    scope->memo_ = &scope->own_.emplace();
+  }
+  return scope->memo_;
 }
 
 CasNode* CasCancelCommonFactor(CasNode** a, CasNode** b) {

@@ -14,7 +14,10 @@
 // error node met by CasGcdWithCofactors ends that gcd with 0 and is handed
 // back as a cofactor; division by the gcd can raise CasPolyDivide's 4.
 
+#include <optional>
+
 #include "backup/algebra/kernel/nodes/cas_node.h"
+#include "backup/algebra/simplify/expand/cas_expand.h"
 
 // ---- holding ----
 // Non-polynomial parts held: reals, complex numbers, held atoms, powers
@@ -52,3 +55,28 @@ CasNode* CasCancelCommonFactor(CasNode** a, CasNode** b);
 // The same on a numerator and denominator, the gcd discarded; an error node
 // on either side becomes the numerator over 1.
 void CasCancelCommonFactorPair(CasNode** numerator, CasNode** denominator);
+
+// The gcds with cofactors inside a scope expand through one memo (each
+// expansion gives CasExpand's tree, node for node): the given one, shared
+// with the caller's own expansions, or else a memo of the scope's own, made
+// when first used, unless a scope is open already. A memo given replaces
+// the open one for the scope.
+class CasGcdExpansionScope {
+ public:
+  explicit CasGcdExpansionScope(CasExpandMemo* memo = nullptr);
+  ~CasGcdExpansionScope();
+  CasGcdExpansionScope(const CasGcdExpansionScope&) = delete;
+  CasGcdExpansionScope& operator=(const CasGcdExpansionScope&) = delete;
+
+ private:
+  friend CasExpandMemo* CasGcdExpansionMemo();
+  CasGcdExpansionScope* previous_;
+  CasExpandMemo* memo_;
+  std::optional<CasExpandMemo> own_;
+  bool opened_ = false;
+};
+// The memo of the open scope (made now if it has none yet), or null.
+CasExpandMemo* CasGcdExpansionMemo();
+// For tests: false makes every scope open nothing, so that each expansion
+// is a plain CasExpand.
+void CasSetGcdSharedExpansions(bool on);

@@ -202,7 +202,9 @@ void CasSplitSumOverCommonDenominator(CasNode* sum, CasNode** numerator, CasNode
   CasSplitNumDenReduced(first, &N, &D);
   // The running numerator is expanded again with every term; its terms that
   // expand to themselves are not walked again.
-  CasExpandMemo memo;
+  CasExpandMemo local;
+  CasExpandMemo& memo = CasGcdExpansionMemo() != nullptr ? *CasGcdExpansionMemo() : local;
+  CasGcdExpansionScope sharedWithGcds(&memo);
   while (cells != nullptr) {
     CasOperandCell* next = cells->next;
     CasNode* term = cells->operand;
@@ -317,6 +319,8 @@ CasNode* CasComplexOverCommonDenominator(CasNode* literal) {
 CasNode* CasToCommonDenominator(CasNode* tree) {
   if (tree == nullptr || CasIsLeaf(tree) || !HasOperands(tree)) return tree;
   cas::RecursionGuard guard;
+  // The terms' factors meet one another in many gcds.
+  CasGcdExpansionScope sharedExpansions;
   switch (tree->opcode) {
     case kOpList:
       CasMapOperands(&tree, CasToCommonDenominator);
