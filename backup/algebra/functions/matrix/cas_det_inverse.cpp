@@ -144,8 +144,9 @@ CasNode* DetIntegerNode(long long value) {
   return CasNewIntegerLeaf(big);
 }
 
-// A term of the polynomial: its names as sorted indices (up to 5, five bits
-// each, with their number on top) and its coefficient.
+// A term of the polynomial: its names as sorted indices, each plus one in
+// five bits, the first on top (so that keys order terms by their name
+// lists, shorter lists first), and its coefficient.
 struct DetTerm {
   std::uint32_t key;
   long long coefficient;
@@ -162,8 +163,8 @@ bool CollectDetTerms(const std::vector<DetEntry>& entries, std::uint32_t n, std:
       for (; j > 0 && sorted[j - 1] > names[k]; --j) sorted[j] = sorted[j - 1];
       sorted[j] = names[k];
     }
-    std::uint32_t key = static_cast<std::uint32_t>(named) << 25;
-    for (int k = 0; k < named && k < 5; ++k) key |= static_cast<std::uint32_t>(sorted[k]) << (5 * k);
+    std::uint32_t key = 0;
+    for (int k = 0; k < named && k < 5; ++k) key |= static_cast<std::uint32_t>(sorted[k] + 1) << (5 * (4 - k));
     terms.push_back({key, odd ? -coefficient : coefficient});
     return true;
   }
@@ -226,6 +227,26 @@ CasNode* ExpandedDeterminantOfNamesAndIntegers(const MatrixGrid& g) {
   }
   CasFreeTree(one);
   if (!fits) return nullptr;
+  // Names numbered in the product's term order, so that each term's factors
+  // reach the product simplifier already sorted, and the terms the sum
+  // simplifier mostly so (their sorts then only check them). Distinct names
+  // never compare equal: like factors would be merged.
+  std::vector<int> rank(names.size());
+  {
+    cas::ProductSortModeScope mode(kCasSortNumbersByMagnitude);
+    std::vector<int> order(names.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return CasCompareTerms(names[b], names[a]) == 1; });
+    std::vector<const CasNode*> sortedNames(names.size());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+      rank[static_cast<std::size_t>(order[k])] = static_cast<int>(k);
+      sortedNames[k] = names[static_cast<std::size_t>(order[k])];
+    }
+    names = std::move(sortedNames);
+  }
+  for (DetEntry& entry : entries)
+    if (entry.name >= 0) entry.name = rank[static_cast<std::size_t>(entry.name)];
   std::vector<DetTerm> terms;
   int chosen[5];
   if (!CollectDetTerms(entries, n, 0, 0, 1, chosen, 0, false, terms)) return nullptr;
@@ -243,9 +264,10 @@ CasNode* ExpandedDeterminantOfNamesAndIntegers(const MatrixGrid& g) {
     }
     if (coefficient == 0) continue;
     std::vector<CasNode*> factors;
-    const int named = static_cast<int>(key >> 25);
+    int named = 0;
+    while (named < 5 && (key >> (5 * (4 - named)) & 31u) != 0) ++named;
     if (coefficient != 1 || named == 0) factors.push_back(DetIntegerNode(coefficient));
-    for (int j = 0; j < named; ++j) factors.push_back(CasCopyTree(names[key >> (5 * j) & 31u]));
+    for (int j = 0; j < named; ++j) factors.push_back(CasCopyTree(names[(key >> (5 * (4 - j)) & 31u) - 1]));
     built.push_back(factors.size() == 1 ? factors[0] : CasSimplifyProduct(CasNewNodeOver(kOpProduct, factors)));
   }
   if (built.empty()) return CasNewZero();
