@@ -199,6 +199,7 @@ CasNode* ExpandedDeterminantOfNamesAndIntegers(const MatrixGrid& g) {
     return nullptr;
   CasPollBreak();
   std::vector<const CasNode*> names;
+  std::vector<const CasNode*> integers;
   std::vector<DetEntry> entries(static_cast<std::size_t>(n) * n);
   CasNode* one = CasNewOne();
   bool fits = true;
@@ -209,8 +210,12 @@ CasNode* ExpandedDeterminantOfNamesAndIntegers(const MatrixGrid& g) {
       if (x->opcode == kOpInteger) {
         // Integers as the arithmetic makes them, so that a coefficient built
         // here is the node the expansion would build.
-        fits = x->flags == one->flags && x->spare == one->spare &&
-               cas::canon::SmallIntegerValue(x, &entry.value) && IsOwnValue(x);
+        fits = x->flags == one->flags && x->spare == one->spare && cas::canon::SmallIntegerValue(x, &entry.value);
+        // Each distinct integer is evaluated once.
+        if (fits && std::none_of(integers.begin(), integers.end(), [&](const CasNode* y) { return SameDetLeaf(x, y); })) {
+          fits = IsOwnValue(x);
+          integers.push_back(x);
+        }
         continue;
       }
       if (x->opcode != kOpName) {
