@@ -16,26 +16,14 @@
 #include "backup/algebra/functions/matrix/cas_matrix_grid.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
-#include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
 #include "backup/algebra/simplify/cas_simplify_flags.h"
 #include "backup/algebra/simplify/expand/cas_expand.h"
+#include "backup/algebra/simplify/tests/shown_or_raised.h"
 
 namespace {
 
-using treetext::Text;
 using treetext::Tree;
-
-// Every node's opcode and flags beside its text.
-std::string DetTreeWithFlags(const CasNode* node) {
-  if (node == nullptr) return "null";
-  std::string text = std::to_string(node->opcode) + "/" + std::to_string(node->flags);
-  if (CasIsLeaf(node) || node->u.links.first == nullptr) return text + ":" + Text(node);
-  text += "(" + DetTreeWithFlags(node->u.links.first);
-  for (const CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next)
-    text += " " + DetTreeWithFlags(cell->operand);
-  return text + ")";
-}
 
 // Square grids in prefix text: entries drawn from a few names (so that they
 // repeat), many distinct names, and integers small and large.
@@ -73,16 +61,10 @@ class DetGridMaker {
   std::mt19937 random_;
 };
 
-class DetOfNamesAndIntegers : public EngineTest {
+class DetOfNamesAndIntegers : public ShownOrRaisedTest {
  protected:
-  template <class Work>
-  static std::string Run(Work&& work) {
-    std::string shown;
-    const CasErrorCode code = Raised([&] { shown = work(); });
-    return code == kCasOk ? shown : "raise " + std::to_string(code);
-  }
   static std::string Shown(CasNode* result) {
-    std::string text = DetTreeWithFlags(result);
+    std::string text = TreeTextWithFlags(result);
     CasFreeTree(result);
     return text;
   }

@@ -81,25 +81,13 @@ class MemoTermMaker {
   std::mt19937 random_;
 };
 
-// The tree as text with every node's flags, so that a difference in a flag
-// the evaluator reads later shows as well as one in shape.
-std::string TreeWithFlags(const CasNode* node) {
-  if (node == nullptr) return "null";
-  std::string text = std::to_string(node->opcode) + "/" + std::to_string(node->flags);
-  if (CasIsLeaf(node) || node->u.links.first == nullptr) return text + ":" + Text(node);
-  text += "(" + TreeWithFlags(node->u.links.first);
-  for (const CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next)
-    text += " " + TreeWithFlags(cell->operand);
-  return text + ")";
-}
-
 class ExpandMemoAgainstPlain : public ShownOrRaisedTest {
  protected:
   // Plain and remembering expansion of a copy of the tree; the failure
   // text names the step.
   static void ExpectSame(const CasNode* tree, CasExpandMemo& memo, const std::string& step) {
     auto shown = [](CasNode* result) {
-      std::string text = TreeWithFlags(result);
+      std::string text = TreeTextWithFlags(result);
       CasFreeTree(result);
       return text;
     };
@@ -180,7 +168,7 @@ TEST_F(ExpandMemoAgainstPlain, AScopeSharesOneMemoAcrossExpansions) {
       CasNode* tree = nullptr;
       ASSERT_EQ(Raised([&] { tree = Tree(shape.c_str()); }), kCasOk);
       auto shown = [](CasNode* result) {
-        std::string text = TreeWithFlags(result);
+        std::string text = TreeTextWithFlags(result);
         CasFreeTree(result);
         return text;
       };

@@ -5,6 +5,19 @@
 #include <string>
 
 #include "backup/algebra/kernel/tests/engine_fixture.h"
+#include "backup/algebra/kernel/tests/tree_text.h"
+
+// The tree as text with every node's opcode and flags, so that a difference
+// in a flag the evaluator reads later shows as well as one in shape.
+inline std::string TreeTextWithFlags(const CasNode* node) {
+  if (node == nullptr) return "null";
+  std::string text = std::to_string(node->opcode) + "/" + std::to_string(node->flags);
+  if (CasIsLeaf(node) || node->u.links.first == nullptr) return text + ":" + treetext::Text(node);
+  text += "(" + TreeTextWithFlags(node->u.links.first);
+  for (const CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next)
+    text += " " + TreeTextWithFlags(cell->operand);
+  return text + ")";
+}
 
 class ShownOrRaisedTest : public EngineTest {
  protected:
