@@ -1,5 +1,7 @@
 #include "backup/algebra/functions/matrix/cas_det_inverse.h"
 
+#include <algorithm>
+#include <cstring>
 #include <numeric>
 #include <utility>
 #include <vector>
@@ -13,8 +15,11 @@
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/simplify/canonical/cas_canonical_util.h"
 #include "backup/algebra/simplify/cas_simplify.h"
+#include "backup/algebra/simplify/cas_simplify_flags.h"
 #include "backup/algebra/simplify/expand/cas_expand.h"
 #include "backup/algebra/simplify/rational/cas_normal_form.h"
 
@@ -90,9 +95,197 @@ CasNode* DeterminantByElimination(const MatrixGrid& g) {
   return sign < 0 ? CasMakeProduct(det, CasNewMinusOne()) : det;
 }
 
+// ---- the determinant of names and integers as a polynomial ----
+//
+// For such a grid the cofactor expansion, multiplied out, is the sum of the
+// n! signed products of one entry per row and column with like terms
+// combined: a polynomial in the names with integer coefficients. Products
+// and sums of names and integers have one canonical form each (the
+// simplifiers sort factors and terms in term order, merge like factors into
+// powers and like terms into one coefficient, drop zero terms), which does
+// not depend on the grouping in which they were multiplied or added. So the
+// canonical sum of the polynomial's terms, each term the canonical product
+// of its coefficient and names, is the tree the expansion ends with.
+
+// One entry: a name (index into the distinct names) or an integer.
+struct DetEntry {
+  int name = -1;
+  long long value = 0;
+};
+
+// Same kind, flags, count and payload.
+bool SameDetLeaf(const CasNode* a, const CasNode* b) {
+  if (a == nullptr || b == nullptr || a->opcode != b->opcode || a->flags != b->flags || a->count != b->count)
+    return false;
+  if (a->opcode == kOpName) return std::memcmp(a->u.name.bytes, b->u.name.bytes, sizeof a->u.name.bytes) == 0;
+  if (a->opcode == kOpInteger) return BigCompare(a->u.integer, b->u.integer) == 0 && BigIsNegative(a->u.integer) ==
+                                                                                      BigIsNegative(b->u.integer);
+  return false;
+}
+
+// True when evaluating a copy of the leaf gives the leaf back, flags included.
+bool IsOwnValue(const CasNode* leaf) {
+  CasNode* value = CasEvaluate(CasCopyTree(leaf));
+  const bool same = SameDetLeaf(value, leaf);
+  CasFreeTree(value);
+  return same;
+}
+
+// The integer leaf as CasNewIntegerFromInt would make it.
+CasNode* DetIntegerNode(long long value) {
+  if (value >= INT32_MIN && value <= INT32_MAX) return CasNewIntegerFromInt(static_cast<std::int32_t>(value));
+  unsigned long long magnitude = value < 0 ? 0ull - static_cast<unsigned long long>(value)
+                                           : static_cast<unsigned long long>(value);
+  unsigned length = 0;
+  for (unsigned long long rest = magnitude; rest != 0; rest >>= 8) ++length;
+  BigInt* big = BigNew(length);
+  BigBytes(big)[0] = value < 0 ? kBigSignBit : 0;
+  for (unsigned k = 0; k < length; ++k, magnitude >>= 8) BigMagnitude(big)[k] = static_cast<std::uint8_t>(magnitude);
+  return CasNewIntegerLeaf(big);
+}
+
+// A term of the polynomial: its names as sorted indices, each plus one in
+// five bits, the first on top (so that keys order terms by their name
+// lists, shorter lists first), and its coefficient.
+struct DetTerm {
+  std::uint32_t key;
+  long long coefficient;
+};
+
+// Adds the signed products of the rows from `row` on, over the columns not
+// in `used`, to `terms`; false when a coefficient leaves 64 bits.
+bool CollectDetTerms(const std::vector<DetEntry>& entries, std::uint32_t n, std::uint32_t row, std::uint32_t used,
+                     long long coefficient, int* names, int named, bool odd, std::vector<DetTerm>& terms) {
+  if (row == n) {
+    int sorted[5] = {};
+    for (int k = 0; k < named && k < 5; ++k) {
+      int j = k;
+      for (; j > 0 && sorted[j - 1] > names[k]; --j) sorted[j] = sorted[j - 1];
+      sorted[j] = names[k];
+    }
+    std::uint32_t key = 0;
+    for (int k = 0; k < named && k < 5; ++k) key |= static_cast<std::uint32_t>(sorted[k] + 1) << (5 * (4 - k));
+    terms.push_back({key, odd ? -coefficient : coefficient});
+    return true;
+  }
+  std::uint32_t passed = 0;  // free columns before this one: the inversions it makes with the rows below
+  for (std::uint32_t column = 0; column < n; ++column) {
+    if ((used >> column & 1u) != 0) continue;
+    const DetEntry& entry = entries[row * n + column];
+    const bool flip = (passed & 1u) != 0;
+    ++passed;
+    if (entry.name < 0 && entry.value == 0) continue;
+    long long next = coefficient;
+    if (entry.name < 0 && __builtin_mul_overflow(coefficient, entry.value, &next)) return false;
+    if (entry.name >= 0) names[named] = entry.name;
+    if (!CollectDetTerms(entries, n, row + 1, used | 1u << column, next, names, entry.name >= 0 ? named + 1 : named,
+                         odd != flip, terms))
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 namespace cas {
+
+CasNode* ExpandedDeterminantOfNamesAndIntegers(const MatrixGrid& g) {
+  const std::uint32_t n = g.Rows();
+  if (n < 2 || n > 5 || g.Columns() != n) return nullptr;
+  // The settings under which the expansion of names and integers does no
+  // more than multiply out, sort and combine.
+  if (CasIsAssistMode() || CasIsApproxArith() || CasDecimalCommand() || CasIsFactorActive() ||
+      CasIsExpandInProgress() || CasGetProductSortMode() != kCasSortNumbersEqual)
+    return nullptr;
+  CasPollBreak();
+  std::vector<const CasNode*> names;
+  std::vector<const CasNode*> integers;
+  std::vector<DetEntry> entries(static_cast<std::size_t>(n) * n);
+  CasNode* one = CasNewOne();
+  bool fits = true;
+  for (std::uint32_t r = 1; r <= n && fits; ++r) {
+    for (std::uint32_t c = 1; c <= n && fits; ++c) {
+      const CasNode* x = g.At(r, c);
+      DetEntry& entry = entries[(r - 1) * n + (c - 1)];
+      if (x->opcode == kOpInteger) {
+        // Integers as the arithmetic makes them, so that a coefficient built
+        // here is the node the expansion would build.
+        fits = x->flags == one->flags && x->spare == one->spare && cas::canon::SmallIntegerValue(x, &entry.value);
+        // Each distinct integer is evaluated once.
+        if (fits && std::none_of(integers.begin(), integers.end(), [&](const CasNode* y) { return SameDetLeaf(x, y); })) {
+          fits = IsOwnValue(x);
+          integers.push_back(x);
+        }
+        continue;
+      }
+      if (x->opcode != kOpName) {
+        fits = false;
+        continue;
+      }
+      auto same = std::find_if(names.begin(), names.end(), [&](const CasNode* y) { return SameDetLeaf(x, y); });
+      if (same == names.end()) {
+        fits = IsOwnValue(x);
+        same = names.insert(names.end(), x);
+      }
+      entry.name = static_cast<int>(same - names.begin());
+    }
+  }
+  CasFreeTree(one);
+  if (!fits) return nullptr;
+  // Names numbered in the product's term order, so that each term's factors
+  // reach the product simplifier already sorted, and the terms the sum
+  // simplifier mostly so (their sorts then only check them). Distinct names
+  // never compare equal: like factors would be merged.
+  std::vector<int> rank(names.size());
+  {
+    cas::ProductSortModeScope mode(kCasSortNumbersByMagnitude);
+    std::vector<int> order(names.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return CasCompareTerms(names[b], names[a]) == 1; });
+    std::vector<const CasNode*> sortedNames(names.size());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+      rank[static_cast<std::size_t>(order[k])] = static_cast<int>(k);
+      sortedNames[k] = names[static_cast<std::size_t>(order[k])];
+    }
+    names = std::move(sortedNames);
+  }
+  for (DetEntry& entry : entries)
+    if (entry.name >= 0) entry.name = rank[static_cast<std::size_t>(entry.name)];
+  std::vector<DetTerm> terms;
+  int chosen[5];
+  if (!CollectDetTerms(entries, n, 0, 0, 1, chosen, 0, false, terms)) return nullptr;
+  std::sort(terms.begin(), terms.end(), [](const DetTerm& a, const DetTerm& b) { return a.key < b.key; });
+  std::vector<CasNode*> built;
+  for (std::size_t k = 0; k < terms.size();) {
+    long long coefficient = terms[k].coefficient;
+    const std::uint32_t key = terms[k].key;
+    bool overflow = false;
+    for (++k; k < terms.size() && terms[k].key == key; ++k)
+      overflow = overflow || __builtin_add_overflow(coefficient, terms[k].coefficient, &coefficient);
+    if (overflow) {
+      cas::canon::FreeAll(built);
+      return nullptr;
+    }
+    if (coefficient == 0) continue;
+    std::vector<CasNode*> factors;
+    int named = 0;
+    while (named < 5 && (key >> (5 * (4 - named)) & 31u) != 0) ++named;
+    if (coefficient != 1 || named == 0) factors.push_back(DetIntegerNode(coefficient));
+    for (int j = 0; j < named; ++j) factors.push_back(CasCopyTree(names[(key >> (5 * (4 - j)) & 31u) - 1]));
+    built.push_back(factors.size() == 1 ? factors[0] : CasSimplifyProduct(CasNewNodeOver(kOpProduct, factors)));
+  }
+  if (built.empty()) return CasNewZero();
+  if (built.size() == 1) return built[0];
+  CasNode* sum = CasNewNodeOver(kOpSum, built);
+  CasUpdateConstFlag(sum);
+  return CasSimplifySum(sum);
+}
+
+CasNode* ExpandedDeterminant(const MatrixGrid& g) {
+  if (CasNode* fast = ExpandedDeterminantOfNamesAndIntegers(g)) return fast;
+  return CasExpand(Determinant(g));
+}
 
 CasNode* Determinant(const MatrixGrid& g) {
   const std::uint32_t n = g.Rows();
@@ -203,8 +396,8 @@ CasNode* CasEvalDet(CasNode* node) {
   if (!CasIsMatrix(m) || CasIsEmptyMatrixNode(m) || CasMatrixHasForeignElement(m))
     return CasReplaceByError(m, kCasErrArgumentType);
   if (CasMatrixRowCount(m) != CasMatrixColumnCount(m)) return CasReplaceByError(m, kCasErrDimension);
-  CasNode* det = CasDeterminant(m);
-  return CasIsAssistMode() ? det : CasExpand(det);
+  MatrixGrid g = MatrixGrid::From(m);
+  return CasIsAssistMode() ? cas::Determinant(g) : cas::ExpandedDeterminant(g);
 }
 
 CasNode* CasDeterminant(CasNode* matrix) {
@@ -223,7 +416,7 @@ CasNode* CasMatrixInverse(CasNode* matrix) {
   MatrixGrid g = MatrixGrid::From(matrix);
   const std::uint32_t n = g.Rows();
   if (n == 0 || g.Columns() != n) CasRaiseError(kCasErrInternal);
-  CasNode* d = CasExpand(cas::Determinant(g));
+  CasNode* d = cas::ExpandedDeterminant(g);
   if (CasIsZero(d)) {
     CasFreeTree(d);
     return CasNewNode(kOpUndefined, 0);
@@ -242,7 +435,7 @@ CasNode* CasMatrixInverse(CasNode* matrix) {
     // The adjugate: cofactors, transposed, signs by position.
     for (std::uint32_t i = 1; i <= n; ++i)
       for (std::uint32_t j = 1; j <= n; ++j) {
-        CasNode* cofactor = CasExpand(cas::Determinant(Minor(g, i, j)));
+        CasNode* cofactor = cas::ExpandedDeterminant(Minor(g, i, j));
         if ((i + j) % 2 == 1) cofactor = CasMakeProduct(cofactor, CasNewMinusOne());
         out.Set(j, i, cofactor);
       }

@@ -33,6 +33,13 @@ CasNode* CasMatrixInverse(CasNode* matrix);
 
 namespace cas {
 CasNode* Determinant(const MatrixGrid& grid);
+// CasExpand(Determinant(grid)), node for node; the grid is kept.
+CasNode* ExpandedDeterminant(const MatrixGrid& grid);
+// The same worked out as a polynomial, for a 2 × 2 to 5 × 5 grid of plain
+// names and integers below 2^24 in magnitude that are their own values,
+// in the settings where the expansion only multiplies out and sorts; null
+// outside them.
+CasNode* ExpandedDeterminantOfNamesAndIntegers(const MatrixGrid& grid);
 void BareissEliminate(MatrixGrid& grid, std::uint32_t n, std::uint32_t last, int* singular, int* sign, int zeroMode,
                       int stopOnSingular);
 }  // namespace cas

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <vector>
 
 #include "backup/algebra/kernel/engine/cas_error.h"
@@ -503,6 +504,12 @@ std::array<int, 10> WalkSettings() {
           CasIsExpandInProgress(), CasGetProductSortMode()};
 }
 
+// The bytes of the trees that memos are looking up, one buffer per level of
+// nested look-ups, kept with their capacity from one look-up to the next (a
+// deque, so that a deeper level's new buffer moves none above it).
+thread_local std::deque<std::string> memoKeyBuffers;
+thread_local std::size_t memoKeyDepth = 0;
+
 // The memo's walks of operands, for CasMapOperands: through the running
 // memo, which the memo's own walks set.
 CasNode* EvaluateThroughRunningMemo(CasNode* tree) { return runningExpandMemo->EvaluateTerm(tree); }
@@ -523,7 +530,9 @@ CasNode* CasExpandMemo::Through(std::unordered_set<std::string>& fixed, CasNode*
     Forget();
     settings_ = settings;
   }
-  std::string before;
+  // The walks below look trees up too, each in a buffer of its own level.
+  if (memoKeyDepth == memoKeyBuffers.size()) memoKeyBuffers.emplace_back();
+  std::string& before = memoKeyBuffers[memoKeyDepth];
   if (!MemoBytes(term, before, pending_)) {
     // Its walk may change what the remembered walks read.
     CasNode* result = plain(term);
@@ -531,13 +540,24 @@ CasNode* CasExpandMemo::Through(std::unordered_set<std::string>& fixed, CasNode*
     return result;
   }
   if (fixed.contains(before)) return term;
-  CasNode* after = walk(term, *this);
+  struct Deeper {
+    std::size_t& depth;
+    explicit Deeper(std::size_t& d) : depth(d) { ++depth; }
+    ~Deeper() { --depth; }
+    Deeper(const Deeper&) = delete;
+    Deeper& operator=(const Deeper&) = delete;
+  };
+  CasNode* after = nullptr;
+  {
+    Deeper deeper(memoKeyDepth);
+    after = walk(term, *this);
+  }
   if (HasMemoBytes(after, before, pending_)) {
     // A growing sum is remembered whole at every size; past the bound the
     // memo starts afresh rather than grow without end.
     heldBytes_ += before.size();
     if (heldBytes_ > kMaxHeldBytes) Forget();
-    fixed.insert(std::move(before));
+    fixed.insert(before);
   }
   return after;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "backup/algebra/kernel/tests/engine_fixture.h"
+#include "backup/algebra/kernel/tests/tree_text.h"
 
 class ShownOrRaisedTest : public EngineTest {
  protected:
