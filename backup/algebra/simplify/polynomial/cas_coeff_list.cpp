@@ -78,14 +78,13 @@ CasNode* SplitTerm(CasNode* summand, const CasNode* variable) {
   return NewTerm(CasNewZero(), summand);
 }
 
-// Merges a term into the list (term consumed).
-void InsertTerm(CasNode* list, CasNode* term) {
-  std::vector<CasNode*> terms = Operands(list);
+// Merges a term into the terms of a list being built (term consumed); the
+// list is relinked once at the end, not after every merge.
+void InsertTerm(std::vector<CasNode*>& terms, CasNode* term) {
   for (std::size_t i = 0; i < terms.size(); ++i) {
     const int order = CasCompareTrees(TermExponent(term), TermExponent(terms[i]));
     if (order > 0) {
       terms.insert(terms.begin() + static_cast<std::ptrdiff_t>(i), term);
-      SetOperands(list, terms);
       return;
     }
     if (order == 0) {
@@ -105,12 +104,10 @@ void InsertTerm(CasNode* list, CasNode* term) {
         CasFreeTree(old);
         terms[i] = NewTerm(exponent, sum);
       }
-      SetOperands(list, terms);
       return;
     }
   }
   terms.push_back(term);
-  SetOperands(list, terms);
 }
 
 CasNode* FromList(CasNode* list, CasNode* variable, bool simplify) {
@@ -229,13 +226,10 @@ CasNode* CasBuildCoefficientList(CasNode* tree, const CasNode* variable) {
     std::vector<CasNode*> summands = Operands(tree);
     SetOperands(tree, {});
     CasFreeTree(tree);
-    for (std::size_t i = 0; i < summands.size(); ++i) {
-      CasNode* term = SplitTerm(summands[i], variable);
-      if (i == 0)
-        SetOperands(list, {term});
-      else
-        InsertTerm(list, term);
-    }
+    std::vector<CasNode*> terms;
+    terms.reserve(summands.size());
+    for (CasNode* summand : summands) InsertTerm(terms, SplitTerm(summand, variable));
+    SetOperands(list, terms);
     return list;
   }
   SetOperands(list, {SplitTerm(tree, variable)});
