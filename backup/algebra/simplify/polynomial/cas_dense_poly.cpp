@@ -7,9 +7,6 @@
 
 namespace cas::poly {
 
-namespace {
-
-// The value of a small integer leaf.
 bool DenseLeafValue(const CasNode* leaf, long long* value) {
   if (leaf->opcode != kOpInteger) return false;
   const BigInt* big = leaf->u.integer;
@@ -19,6 +16,8 @@ bool DenseLeafValue(const CasNode* leaf, long long* value) {
   *value = BigIsNegative(big) ? -v : v;
   return true;
 }
+
+namespace {
 
 bool DenseIsTheName(const CasNode* leaf, const CasNode** name) {
   if (leaf->opcode != kOpName) return false;

@@ -18,6 +18,8 @@ namespace cas::poly {
 inline constexpr long long kDenseDegreeLimit = 4096;
 inline constexpr long long kDenseValueLimit = 1LL << 46;
 
+// The value of an integer leaf of at most 6 bytes.
+bool DenseLeafValue(const CasNode* leaf, long long* value);
 // The coefficients by exponent (index = exponent, no trailing zeros) of a
 // tree of those shapes in one name, the name shared with *name when it is
 // set and recorded there otherwise; false for any other tree and for a

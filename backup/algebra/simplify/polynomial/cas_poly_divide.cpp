@@ -155,7 +155,17 @@ CasNode* DenseQuotient(const CasNode* a, const CasNode* b) {
   const CasNode* name = nullptr;
   std::vector<long long> dividend;
   std::vector<long long> divisor;
-  if (!DenseRead(a, &name, dividend) || !DenseRead(b, &name, divisor) || !DenseNameIsFree(name)) return nullptr;
+  if (!DenseRead(a, &name, dividend)) return nullptr;
+  if (b->opcode == kOpInteger) {
+    // The general way scales each coefficient by the reciprocal: with every
+    // coefficient a multiple, the same integers as dividing by it here.
+    long long number = 0;
+    if (!DenseLeafValue(b, &number) || number == 0) return nullptr;
+    divisor.push_back(number);
+  } else if (!DenseRead(b, &name, divisor)) {
+    return nullptr;
+  }
+  if (!DenseNameIsFree(name)) return nullptr;
   const long long da = static_cast<long long>(dividend.size()) - 1;
   const long long db = static_cast<long long>(divisor.size()) - 1;
   if (da < db) return nullptr;

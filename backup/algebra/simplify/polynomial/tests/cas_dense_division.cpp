@@ -1,8 +1,8 @@
 // Division of small integer polynomials in one name: the machine-word way
 // of CasPolyDivide against the division on coefficient lists of trees,
 // node for node with every flag, raises included, on generated dividends
-// and divisors (exact and inexact, huge coefficients, raw and canonical
-// trees, decimal arithmetic).
+// and divisors (exact and inexact, integer divisors, huge coefficients, raw
+// and canonical trees, decimal arithmetic).
 
 #include <gtest/gtest.h>
 
@@ -92,9 +92,10 @@ TEST_F(DenseDivision, MatchesTheDivisionOnTreesNodeForNode) {
         const std::string product = "(* " + p + " " + q + ")";
         SCOPED_TRACE(p + " | " + q + (decimal ? " decimal" : ""));
         for (const DenseForm form : {DenseForm::kExpanded, DenseForm::kRaw}) {
+          const std::string tripled = "(* 3 " + p + ")";
           for (const auto& [dividend, divisor] : std::vector<std::pair<std::string, std::string>>{
-                   {product, p}, {product, q}, {p, q}, {q, p}, {p, p}}) {
-            if (form == DenseForm::kRaw && dividend == product) continue;
+                   {product, p}, {product, q}, {p, q}, {q, p}, {p, p}, {tripled, "3"}, {p, "-1"}, {p, "2"}, {p, "0"}}) {
+            if (form == DenseForm::kRaw && (dividend == product || dividend == tripled)) continue;
             EXPECT_EQ(DenseDivided(dividend, divisor, form, false), DenseDivided(dividend, divisor, form, true))
                 << dividend << " / " << divisor;
             ++cases;
@@ -119,6 +120,8 @@ TEST_F(DenseDivision, QuotientsOfChosenPairs) {
       {"(+ (^ x 2) (* -1 1))", "(+ x -1)", "(+ x 1)"},
       {"(+ (* 6 (^ x 3)) (* 4 x) 2)", "(+ (* 2 x) 1)", "(+ (* 3 (^ x 2)) (* -3/2 x) 11/4)"},
       {"(+ (* 6 (^ x 3)) 2)", "(* 3 (^ x 3))", "2"},
+      {"(+ (* 6 (^ x 3)) -4)", "-2", "(+ (* -3 (^ x 3)) 2)"},
+      {"(+ (* 6 (^ x 3)) 3)", "2", "(+ (* 3 (^ x 3)) 3/2)"},
       {"(+ x 1)", "(+ (^ x 2) 1)", "error 4"},
       {"(+ (* x y) y)", "(+ x 1)", "y"},
       {"(+ (* 12 (^ x 4)) (* -12 x))", "(+ (* 3 (^ x 2)) (* 3 x) 3)", "(+ (* 4 (^ x 2)) (* -4 x))"},
