@@ -1,5 +1,8 @@
 #include "backup/algebra/simplify/polynomial/cas_coeff_list.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
@@ -8,6 +11,7 @@
 #include "backup/algebra/simplify/expand/cas_expand.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 #include "backup/algebra/simplify/polynomial/cas_coeff_arith.h"
+#include "backup/algebra/simplify/polynomial/cas_dense_poly.h"
 #include "backup/algebra/simplify/polynomial/cas_poly_internal.h"
 
 using namespace cas::poly;
@@ -79,16 +83,28 @@ CasNode* SplitTerm(CasNode* summand, const CasNode* variable) {
 }
 
 // Merges a term into the terms of a list being built (term consumed); the
-// list is relinked once at the end, not after every merge.
-void InsertTerm(std::vector<CasNode*>& terms, CasNode* term) {
+// list is relinked once at the end, not after every merge. With parts set,
+// the coefficients of a merge are gathered there (parts[i] beside terms[i])
+// and summed later, in one sum; the term keeps the later exponent node as
+// a merge does.
+void InsertTerm(std::vector<CasNode*>& terms, CasNode* term, std::vector<std::vector<CasNode*>>* parts) {
   for (std::size_t i = 0; i < terms.size(); ++i) {
     const int order = CasCompareTrees(TermExponent(term), TermExponent(terms[i]));
     if (order > 0) {
       terms.insert(terms.begin() + static_cast<std::ptrdiff_t>(i), term);
+      if (parts != nullptr) parts->insert(parts->begin() + static_cast<std::ptrdiff_t>(i), std::vector<CasNode*>{});
       return;
     }
     if (order == 0) {
       CasNode* old = terms[i];
+      if (parts != nullptr) {
+        (*parts)[i].push_back(TermCoefficient(term));
+        SetTermCoefficient(term, TermCoefficient(old));
+        SetTermCoefficient(old, nullptr);
+        CasFreeTree(old);
+        terms[i] = term;
+        return;
+      }
       CasNode* sum = CasMakeSum(TermCoefficient(term), TermCoefficient(old));
       SetTermCoefficient(term, nullptr);
       SetTermCoefficient(old, nullptr);
@@ -108,6 +124,52 @@ void InsertTerm(std::vector<CasNode*>& terms, CasNode* term) {
     }
   }
   terms.push_back(term);
+  if (parts != nullptr) parts->push_back({});
+}
+
+// Whether the sum's summands are monomials (a number other than 0 and 1
+// times names and their powers, each name once) with no two of the same
+// exponents. Then no two summands leave like coefficients in any
+// variable, so merging them one by one (each merge sorting the growing
+// sum and finding no like terms) and sorting them all in one sum give the
+// same sorted sum of the same nodes.
+bool DistinctMonomials(const CasNode* sum) {
+  std::vector<const CasNode*> names;
+  std::vector<std::vector<long long>> exponents;
+  for (const CasNode* summand : Operands(sum)) {
+    std::vector<long long> vector(names.size(), 0);
+    std::vector<const CasNode*> factors =
+        summand->opcode == kOpProduct ? std::vector<const CasNode*>{} : std::vector<const CasNode*>{summand};
+    if (summand->opcode == kOpProduct)
+      for (const CasNode* f : Operands(summand)) factors.push_back(f);
+    for (std::size_t k = 0; k < factors.size(); ++k) {
+      const CasNode* f = factors[k];
+      if (f->opcode == kOpInteger) {
+        if (k != 0 || IsBigIntegerZero(f) || (IsBigIntegerOne(f) && factors.size() > 1)) return false;
+        continue;
+      }
+      long long e = 1;
+      const CasNode* name = f;
+      if (f->opcode == kOpPower) {
+        if (f->count != 2 || f->u.links.cells == nullptr || !DenseLeafValue(f->u.links.cells->operand, &e) || e < 2)
+          return false;
+        name = f->u.links.first;
+      }
+      if (name->opcode != kOpName) return false;
+      std::size_t at = 0;
+      while (at < names.size() && !CasTreesEqual(names[at], name)) ++at;
+      if (at == names.size()) {
+        names.push_back(name);
+        vector.push_back(0);
+      }
+      if (vector[at] != 0) return false;
+      vector[at] = e;
+    }
+    exponents.push_back(std::move(vector));
+  }
+  for (auto& vector : exponents) vector.resize(names.size(), 0);
+  std::sort(exponents.begin(), exponents.end());
+  return std::adjacent_find(exponents.begin(), exponents.end()) == exponents.end();
 }
 
 CasNode* FromList(CasNode* list, CasNode* variable, bool simplify) {
@@ -204,13 +266,9 @@ const BigInt* IntegerCoefficient(const CasNode* term) {
   return c->u.integer;
 }
 
-}  // namespace
-
-CasNode* CasToCoefficientList(CasNode* tree, const CasNode* variable) {
-  return CasBuildCoefficientList(CasExpand(tree), variable);
-}
-
-CasNode* CasBuildCoefficientList(CasNode* tree, const CasNode* variable) {
+// The list of an expanded tree (consumed); gather: a coefficient's parts
+// summed at once where DistinctMonomials allows it.
+CasNode* BuildList(CasNode* tree, const CasNode* variable, bool gather) {
   Need(tree != nullptr && variable != nullptr);
   CasNode* list = NewList();
   if (CasIsLeaf(tree)) {
@@ -223,17 +281,41 @@ CasNode* CasBuildCoefficientList(CasNode* tree, const CasNode* variable) {
     return list;
   }
   if (tree->opcode == kOpSum) {
+    const bool distinct = gather && DistinctMonomials(tree);
     std::vector<CasNode*> summands = Operands(tree);
     SetOperands(tree, {});
     CasFreeTree(tree);
     std::vector<CasNode*> terms;
     terms.reserve(summands.size());
-    for (CasNode* summand : summands) InsertTerm(terms, SplitTerm(summand, variable));
+    std::vector<std::vector<CasNode*>> parts;
+    std::vector<std::vector<CasNode*>>* gathered = distinct ? &parts : nullptr;
+    for (CasNode* summand : summands) InsertTerm(terms, SplitTerm(summand, variable), gathered);
+    if (distinct) {
+      for (std::size_t i = 0; i < terms.size(); ++i) {
+        if (parts[i].empty()) continue;
+        std::vector<CasNode*>& sum = parts[i];
+        sum.push_back(TermCoefficient(terms[i]));
+        SetTermCoefficient(terms[i], CasSimplifySum(NewOver(kOpSum, sum)));
+      }
+    }
     SetOperands(list, terms);
     return list;
   }
   SetOperands(list, {SplitTerm(tree, variable)});
   return list;
+}
+
+
+}  // namespace
+
+CasNode* CasToCoefficientList(CasNode* tree, const CasNode* variable) {
+  return CasBuildCoefficientList(CasExpand(tree), variable);
+}
+
+CasNode* CasBuildCoefficientList(CasNode* tree, const CasNode* variable) { return BuildList(tree, variable, true); }
+
+CasNode* CasBuildCoefficientListByMerges(CasNode* tree, const CasNode* variable) {
+  return BuildList(tree, variable, false);
 }
 
 CasNode* CasFromCoefficientList(CasNode* list, CasNode* variable) { return FromList(list, variable, true); }
