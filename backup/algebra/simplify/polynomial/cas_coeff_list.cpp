@@ -1,6 +1,7 @@
 #include "backup/algebra/simplify/polynomial/cas_coeff_list.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "backup/algebra/kernel/engine/cas_error_node.h"
@@ -127,47 +128,56 @@ void InsertTerm(std::vector<CasNode*>& terms, CasNode* term, std::vector<std::ve
   if (parts != nullptr) parts->push_back({});
 }
 
-// Whether the sum's summands are monomials (a number other than 0 and 1
+// Whether the sum's summands are monomials (an integer other than 0 and 1
 // times names and their powers, each name once) with no two of the same
 // exponents. Then no two summands leave like coefficients in any
 // variable, so merging them one by one (each merge sorting the growing
 // sum and finding no like terms) and sorting them all in one sum give the
 // same sorted sum of the same nodes.
 bool DistinctMonomials(const CasNode* sum) {
-  std::vector<const CasNode*> names;
-  std::vector<std::vector<long long>> exponents;
-  for (const CasNode* summand : Operands(sum)) {
-    std::vector<long long> vector(names.size(), 0);
-    std::vector<const CasNode*> factors =
-        summand->opcode == kOpProduct ? std::vector<const CasNode*>{} : std::vector<const CasNode*>{summand};
-    if (summand->opcode == kOpProduct)
-      for (const CasNode* f : Operands(summand)) factors.push_back(f);
-    for (std::size_t k = 0; k < factors.size(); ++k) {
-      const CasNode* f = factors[k];
-      if (f->opcode == kOpInteger) {
-        if (k != 0 || IsBigIntegerZero(f) || (IsBigIntegerOne(f) && factors.size() > 1)) return false;
-        continue;
-      }
-      long long e = 1;
-      const CasNode* name = f;
-      if (f->opcode == kOpPower) {
-        if (f->count != 2 || f->u.links.cells == nullptr || !DenseLeafValue(f->u.links.cells->operand, &e) || e < 2)
-          return false;
-        name = f->u.links.first;
-      }
-      if (name->opcode != kOpName) return false;
-      std::size_t at = 0;
-      while (at < names.size() && !CasTreesEqual(names[at], name)) ++at;
-      if (at == names.size()) {
-        names.push_back(name);
-        vector.push_back(0);
-      }
-      if (vector[at] != 0) return false;
-      vector[at] = e;
+  // Few summands make few merges: nothing to gain from the check.
+  if (sum->count < 8) return false;
+  constexpr std::size_t kNames = 4;
+  std::array<const CasNode*, kNames> names{};
+  std::size_t known = 0;
+  std::vector<std::array<long long, kNames>> exponents;
+  exponents.reserve(sum->count);
+  // One factor into the row; false for a factor of another shape.
+  const auto take = [&](const CasNode* f, bool first, bool alone, std::array<long long, kNames>& row) {
+    if (f->opcode == kOpInteger) return first && !IsBigIntegerZero(f) && (alone || !IsBigIntegerOne(f));
+    long long e = 1;
+    const CasNode* name = f;
+    if (f->opcode == kOpPower) {
+      if (f->count != 2 || f->u.links.cells == nullptr || !DenseLeafValue(f->u.links.cells->operand, &e) || e < 2)
+        return false;
+      name = f->u.links.first;
     }
-    exponents.push_back(std::move(vector));
-  }
-  for (auto& vector : exponents) vector.resize(names.size(), 0);
+    if (name->opcode != kOpName) return false;
+    std::size_t at = 0;
+    while (at < known && !CasTreesEqual(names[at], name)) ++at;
+    if (at == known) {
+      if (known == kNames) return false;
+      names[known++] = name;
+    }
+    if (row[at] != 0) return false;
+    row[at] = e;
+    return true;
+  };
+  const auto summandRow = [&](const CasNode* summand) {
+    std::array<long long, kNames> row{};
+    if (summand->opcode != kOpProduct) {
+      if (!take(summand, true, true, row)) return false;
+    } else {
+      if (summand->u.links.first == nullptr || !take(summand->u.links.first, true, false, row)) return false;
+      for (const CasOperandCell* cell = summand->u.links.cells; cell != nullptr; cell = cell->next)
+        if (!take(cell->operand, false, false, row)) return false;
+    }
+    exponents.push_back(row);
+    return true;
+  };
+  if (!summandRow(sum->u.links.first)) return false;
+  for (const CasOperandCell* cell = sum->u.links.cells; cell != nullptr; cell = cell->next)
+    if (!summandRow(cell->operand)) return false;
   std::sort(exponents.begin(), exponents.end());
   return std::adjacent_find(exponents.begin(), exponents.end()) == exponents.end();
 }

@@ -73,7 +73,7 @@ TEST_F(ListGathering, MatchesMergingOneSummandAtATime) {
   for (const auto& atoms : atomSets) {
     for (const auto& numbers : numberSets) {
       for (int round = 0; round < 20; ++round) {
-        const int terms = 2 + maker.Next(12);
+        const int terms = 4 + maker.Next(14);
         const std::string text = maker.Sum(atoms, numbers, terms);
         SCOPED_TRACE(text);
         for (const bool canonical : {true, false}) {
