@@ -117,6 +117,23 @@ BigInt* ContentOf(const CasNode* tree, BigInt* running) {
   }
 }
 
+// The content of two or more finished non-zero integer coefficients, or
+// null for other lists. In exact arithmetic the gcd of two integer leaves
+// evaluates each to itself and answers the leaf of the BigGcd of their
+// values, so the fold is taken on the values alone.
+CasNode* IntegerContent(const std::vector<CasNode*>& terms) {
+  if (terms.size() < 2) return nullptr;
+  for (const CasNode* term : terms) {
+    NeedTerm(term);
+    const CasNode* c = TermCoefficient(term);
+    if (c->opcode != kOpInteger || (c->flags & kCasFlagFinal) == 0 || IsBigIntegerZero(c)) return nullptr;
+  }
+  if (!DenseExactArithmetic()) return nullptr;
+  BigInt* gcd = BigCopy(TermCoefficient(terms[0])->u.integer);
+  for (std::size_t i = 1; i < terms.size(); ++i) gcd = BigGcd(gcd, BigCopy(TermCoefficient(terms[i])->u.integer));
+  return CasNewIntegerLeafChecked(gcd);
+}
+
 // The content of coefficients that are small integer polynomials in one
 // name (the common case of a polynomial in two names): once the running
 // content g is the gcd's own answer and a multiple of it comes, the gcd
@@ -274,6 +291,7 @@ CasNode* CasContent(const CasNode* list) {
   std::vector<CasNode*> terms = Operands(list);
   if (terms.empty()) return CasNewOne();
   NeedTerm(terms[0]);
+  if (CasNode* content = IntegerContent(terms); content != nullptr) return content;
   CasNode* content = CasCopyTree(TermCoefficient(terms[0]));
   ContentOfSmallPolynomials small;
   for (std::size_t i = 1; i < terms.size(); ++i) {

@@ -200,7 +200,7 @@ CasNode* DenseQuotient(const CasNode* a, const CasNode* b) {
 
 CasNode* CasPolyDivide(CasNode* a, CasNode* b) {
   Need(a != nullptr && b != nullptr);
-  if (DenseExactArithmetic()) {
+  if (!IsNumberNode(a) && DenseExactArithmetic()) {
     if (CasNode* quotient = DenseQuotient(a, b); quotient != nullptr) {
       CasFreeTree(a);
       CasFreeTree(b);

@@ -141,4 +141,44 @@ TEST_F(DenseContent, ChosenLists) {
   }
 }
 
+// Lists of integers: the content from the values alone against the gcd of
+// every coefficient, leaves made by the engine and raw ones, a zero among
+// them, signs, and decimal arithmetic.
+TEST_F(DenseContent, IntegerListsMatchTheGcdOfEveryCoefficient) {
+  const char* rows[] = {
+      "(+ (* 6 (^ y 3)) (* -4 y) 10)", "(+ (* -6 (^ y 3)) (* 4 y) -10)", "(+ (* 7 (^ y 2)) (* 5 y))",
+      "(+ (* 12 (^ y 4)) (* 18 (^ y 2)) 1)", "(+ (* 4294967296 (^ y 2)) (* 8589934592 y) 12884901888)",
+  };
+  for (const bool decimal : {false, true}) {
+    if (decimal) CasSetApproxArith();
+    for (const char* row : rows) {
+      SCOPED_TRACE(std::string(row) + (decimal ? " decimal" : ""));
+      EXPECT_EQ(ContentShown(row, false), ContentShown(row, true));
+    }
+    if (decimal) CasClearApproxArith();
+  }
+  for (const char* list : {"(list (list 2 6) (list 1 -4) (list 0 10))", "(list (list 2 6) (list 1 0) (list 0 -9))",
+                           "(list (list 1 -8) (list 0 -12))"}) {
+    SCOPED_TRACE(list);
+    const auto shown = [&](bool everyGcd) {
+      return Outcome([&] {
+        CasNode* raw = Tree(list);
+        CasNode* finished = CasCopyTree(raw);
+        for (CasOperandCell* cell = finished->u.links.cells; cell != nullptr; cell = cell->next)
+          cell->operand->u.links.cells->operand->flags |= kCasFlagFinal;
+        finished->u.links.first->u.links.cells->operand->flags |= kCasFlagFinal;
+        std::string text;
+        for (CasNode* l : {raw, finished}) {
+          CasNode* content = everyGcd ? ContentByEveryGcd(l) : CasContent(l);
+          text += ContentNodes(content) + " ";
+          CasFreeTree(content);
+          CasFreeTree(l);
+        }
+        return text;
+      });
+    };
+    EXPECT_EQ(shown(false), shown(true));
+  }
+}
+
 }  // namespace
