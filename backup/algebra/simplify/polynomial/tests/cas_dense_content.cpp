@@ -26,16 +26,6 @@ using treetext::Tree;
 
 using DenseContent = EngineTest;
 
-std::string ContentNodes(const CasNode* node) {
-  if (node == nullptr) return "null";
-  std::string text = std::to_string(node->opcode) + "/" + std::to_string(node->flags);
-  if (CasIsLeaf(node) || node->u.links.first == nullptr) return text + ":" + Text(node);
-  text += "(" + ContentNodes(node->u.links.first);
-  for (const CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next)
-    text += " " + ContentNodes(cell->operand);
-  return text + ")";
-}
-
 // The gcd of every coefficient in turn, as the content was always taken.
 CasNode* ContentByEveryGcd(const CasNode* list) {
   const CasNode* first = list->u.links.first;
@@ -46,11 +36,8 @@ CasNode* ContentByEveryGcd(const CasNode* list) {
 }
 
 struct ContentMaker {
-  std::uint32_t state = 777;
-  int Next(int n) {
-    state = state * 1103515245u + 12345u;
-    return static_cast<int>((state >> 16) % static_cast<std::uint32_t>(n));
-  }
+  polytest::Draws draws{777u};
+  int Next(int n) { return draws.Next(n); }
   // A sum of c*x^e over the numbers, in the order drawn.
   std::string Poly(const std::vector<std::string>& numbers, int maxDegree) {
     std::string sum = "(+";
@@ -91,7 +78,7 @@ std::string ContentShown(const std::string& text, bool everyGcd) {
   return Outcome([&] {
     CasNode* list = CasToCoefficientList(CasEvaluate(Tree(text)), Tree("y"));
     CasNode* content = everyGcd ? ContentByEveryGcd(list) : CasContent(list);
-    std::string shown = ContentNodes(content);
+    std::string shown = polytest::NodesWithFlags(content);
     // Freed, so that the pool never fills over the many cases.
     CasFreeTree(content);
     CasFreeTree(list);
@@ -170,7 +157,7 @@ TEST_F(DenseContent, IntegerListsMatchTheGcdOfEveryCoefficient) {
         std::string text;
         for (CasNode* l : {raw, finished}) {
           CasNode* content = everyGcd ? ContentByEveryGcd(l) : CasContent(l);
-          text += ContentNodes(content) + " ";
+          text += polytest::NodesWithFlags(content) + " ";
           CasFreeTree(content);
           CasFreeTree(l);
         }

@@ -25,23 +25,9 @@ using treetext::Tree;
 
 using DenseDivision = EngineTest;
 
-// The tree with every node's opcode and flags.
-std::string DenseDivisionNodes(const CasNode* node) {
-  if (node == nullptr) return "null";
-  std::string text = std::to_string(node->opcode) + "/" + std::to_string(node->flags);
-  if (CasIsLeaf(node) || node->u.links.first == nullptr) return text + ":" + Text(node);
-  text += "(" + DenseDivisionNodes(node->u.links.first);
-  for (const CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next)
-    text += " " + DenseDivisionNodes(cell->operand);
-  return text + ")";
-}
-
 struct DenseDivisionMaker {
-  std::uint32_t state = 2024;
-  int Next(int n) {
-    state = state * 1103515245u + 12345u;
-    return static_cast<int>((state >> 16) % static_cast<std::uint32_t>(n));
-  }
+  polytest::Draws draws{2024u};
+  int Next(int n) { return draws.Next(n); }
   // A sum of c*x^e in prefix text, in the order drawn (repeats allowed).
   std::string Make(const std::vector<std::string>& numbers) {
     std::string sum = "(+";
@@ -68,7 +54,7 @@ std::string DenseDivided(const std::string& dividend, const std::string& divisor
     CasNode* a = DenseDivisionInput(dividend, form);
     CasNode* b = DenseDivisionInput(divisor, form);
     CasNode* q = general ? CasPolyDivideGeneral(a, b) : CasPolyDivide(a, b);
-    std::string shown = DenseDivisionNodes(q);
+    std::string shown = polytest::NodesWithFlags(q);
     // Freed, so that the pool never fills over the many cases.
     CasFreeTree(q);
     return shown;

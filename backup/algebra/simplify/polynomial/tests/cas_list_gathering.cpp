@@ -22,22 +22,9 @@ using treetext::Tree;
 
 using ListGathering = EngineTest;
 
-std::string GatheredNodes(const CasNode* node) {
-  if (node == nullptr) return "null";
-  std::string text = std::to_string(node->opcode) + "/" + std::to_string(node->flags);
-  if (CasIsLeaf(node) || node->u.links.first == nullptr) return text + ":" + Text(node);
-  text += "(" + GatheredNodes(node->u.links.first);
-  for (const CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next)
-    text += " " + GatheredNodes(cell->operand);
-  return text + ")";
-}
-
 struct MonomialMaker {
-  std::uint32_t state = 4242;
-  int Next(int n) {
-    state = state * 1103515245u + 12345u;
-    return static_cast<int>((state >> 16) % static_cast<std::uint32_t>(n));
-  }
+  polytest::Draws draws{4242u};
+  int Next(int n) { return draws.Next(n); }
   std::string Sum(const std::vector<std::string>& atoms, const std::vector<std::string>& numbers, int terms) {
     std::string sum = "(+";
     for (int t = 0; t < terms; ++t) {
@@ -59,7 +46,7 @@ std::string ListShown(const std::string& text, bool canonical, const char* varia
     CasNode* tree = canonical ? CasEvaluate(Tree(text)) : Tree(text);
     CasNode* list = byMerges ? CasBuildCoefficientListByMerges(tree, Tree(variable))
                              : CasBuildCoefficientList(tree, Tree(variable));
-    std::string shown = GatheredNodes(list);
+    std::string shown = polytest::NodesWithFlags(list);
     CasFreeTree(list);
     return shown;
   });
