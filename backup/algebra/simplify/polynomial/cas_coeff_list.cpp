@@ -128,6 +128,36 @@ void InsertTerm(std::vector<CasNode*>& terms, CasNode* term, std::vector<std::ve
   if (parts != nullptr) parts->push_back({});
 }
 
+// Every integer leaf of a sum, product or power as the engine makes it
+// (finished and constant, nothing else).
+bool IntegerLeavesFinished(const CasNode* tree) {
+  if (tree->opcode == kOpInteger) return tree->flags == (kCasFlagFinal | kCasFlagConstant);
+  if (CasIsLeaf(tree) || tree->u.links.first == nullptr) return true;
+  if (!IntegerLeavesFinished(tree->u.links.first)) return false;
+  for (const CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
+    if (!IntegerLeavesFinished(cell->operand)) return false;
+  return true;
+}
+
+// The list of a small integer polynomial in the variable (a free name),
+// read without expanding, or null for any other tree. The expander gives
+// such a tree back as the same polynomial; its list holds the integer
+// coefficients by descending exponent, every leaf a finished one as these.
+CasNode* DenseListOf(const CasNode* tree, const CasNode* variable) {
+  if (variable->opcode != kOpName || !DenseExactArithmetic()) return nullptr;
+  const CasNode* name = variable;
+  std::vector<long long> coefficients;
+  if (!DenseRead(tree, &name, coefficients) || !IntegerLeavesFinished(tree) || !DenseNameIsFree(variable))
+    return nullptr;
+  std::vector<CasNode*> terms;
+  for (std::size_t k = coefficients.size(); k-- > 0;)
+    if (coefficients[k] != 0)
+      terms.push_back(NewTerm(DenseLeaf(static_cast<long long>(k)), DenseLeaf(coefficients[k])));
+  CasNode* list = NewList();
+  SetOperands(list, terms);
+  return list;
+}
+
 // Whether the sum's summands are monomials (an integer other than 0 and 1
 // times names and their powers, each name once) with no two of the same
 // exponents. Then no two summands leave like coefficients in any
@@ -319,6 +349,10 @@ CasNode* BuildList(CasNode* tree, const CasNode* variable, bool gather) {
 }  // namespace
 
 CasNode* CasToCoefficientList(CasNode* tree, const CasNode* variable) {
+  if (CasNode* list = DenseListOf(tree, variable); list != nullptr) {
+    CasFreeTree(tree);
+    return list;
+  }
   return CasBuildCoefficientList(CasExpand(tree), variable);
 }
 

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/simplify/expand/cas_expand.h"
 #include "backup/algebra/simplify/polynomial/cas_coeff_list.h"
 #include "backup/algebra/simplify/polynomial/tests/poly_fixture.h"
 
@@ -74,6 +76,46 @@ TEST_F(ListGathering, MatchesMergingOneSummandAtATime) {
     }
   }
   EXPECT_GT(cases, 400);
+}
+
+// Lists of expressions read without expanding: against expanding first,
+// on small integer polynomials in one name (canonical, raw, expanded
+// products, huge coefficients, another name, decimal arithmetic).
+TEST_F(ListGathering, ReadingMatchesExpandingFirst) {
+  MonomialMaker maker;
+  const std::vector<std::vector<std::string>> numberSets = {
+      {"1", "-1", "2", "7", "0"}, {"3", "-5", "1"}, {"1", "-1", "70368744177663", "-4398046511104"}};
+  int cases = 0;
+  for (const bool decimal : {false, true}) {
+    if (decimal) CasSetApproxArith();
+    for (const auto& numbers : numberSets) {
+      for (int round = 0; round < 25; ++round) {
+        const std::string p = maker.Sum({"x"}, numbers, 1 + maker.Next(6));
+        const std::string q = maker.Sum({"x"}, numbers, 1 + maker.Next(4));
+        for (const std::string& text : {p, "(* " + p + " " + q + ")"}) {
+          SCOPED_TRACE(text + (decimal ? " decimal" : ""));
+          for (const bool canonical : {true, false}) {
+            for (const char* variable : {"x", "y"}) {
+              const auto shown = [&](bool read) {
+                return Outcome([&] {
+                  CasNode* tree = canonical ? CasEvaluate(Tree(text)) : Tree(text);
+                  CasNode* list = read ? CasToCoefficientList(tree, Tree(variable))
+                                       : CasBuildCoefficientList(CasExpand(tree), Tree(variable));
+                  std::string nodes = polytest::NodesWithFlags(list);
+                  CasFreeTree(list);
+                  return nodes;
+                });
+              };
+              EXPECT_EQ(shown(true), shown(false)) << variable << (canonical ? " canonical" : " raw");
+              ++cases;
+            }
+          }
+        }
+      }
+    }
+    if (decimal) CasClearApproxArith();
+  }
+  EXPECT_GT(cases, 500);
 }
 
 // The 200-term sum of the simplify benchmark, cut down: every coefficient
