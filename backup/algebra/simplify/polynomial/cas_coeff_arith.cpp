@@ -8,6 +8,7 @@
 #include "backup/algebra/simplify/cas_simplify.h"
 #include "backup/algebra/simplify/integers/cas_big_gcd.h"
 #include "backup/algebra/simplify/polynomial/cas_coeff_list.h"
+#include "backup/algebra/simplify/polynomial/cas_dense_poly.h"
 #include "backup/algebra/simplify/polynomial/cas_poly_divide.h"
 #include "backup/algebra/simplify/polynomial/cas_poly_gcd.h"
 #include "backup/algebra/simplify/polynomial/cas_poly_internal.h"
@@ -116,6 +117,119 @@ BigInt* ContentOf(const CasNode* tree, BigInt* running) {
   }
 }
 
+// The content of two or more finished non-zero integer coefficients, or
+// null for other lists. In exact arithmetic the gcd of two integer leaves
+// evaluates each to itself and answers the leaf of the BigGcd of their
+// values, so the fold is taken on the values alone.
+CasNode* IntegerContent(const std::vector<CasNode*>& terms) {
+  if (terms.size() < 2) return nullptr;
+  for (const CasNode* term : terms) {
+    NeedTerm(term);
+    const CasNode* c = TermCoefficient(term);
+    if (c->opcode != kOpInteger || (c->flags & kCasFlagFinal) == 0 || IsBigIntegerZero(c)) return nullptr;
+  }
+  if (!DenseExactArithmetic()) return nullptr;
+  BigInt* gcd = BigCopy(TermCoefficient(terms[0])->u.integer);
+  for (std::size_t i = 1; i < terms.size(); ++i) gcd = BigGcd(gcd, BigCopy(TermCoefficient(terms[i])->u.integer));
+  return CasNewIntegerLeafChecked(gcd);
+}
+
+// The content of coefficients that are small integer polynomials in one
+// name (the common case of a polynomial in two names): once the running
+// content g is the gcd's own answer and a multiple of it comes, the gcd
+// would hand back g itself, so that gcd is not run. For two sums g and c in
+// one free name with integer coefficients, the gcd expands both, lists them
+// in the name and takes their contents (gcd content(g) = content(g), as g
+// divides c) and their primitive gcd by modular images, which settles at
+// pp(g) with a positive leading coefficient (no prime is unlucky when one
+// divides the other; the values stay far below the images' size limit);
+// scaled by the content that is g's own list, and with g's leading
+// coefficient positive the answer is that list converted back. g is taken
+// so only when it is node for node (flags included) that conversion.
+class ContentOfSmallPolynomials {
+ public:
+  // The running content is a new answer of the gcd.
+  void NewGcd() {
+    fromGcd_ = true;
+    fixed_ = Unknown;
+  }
+  // True when gcd(g, c) would give back g itself.
+  bool GcdKeeps(const CasNode* g, const CasNode* c) {
+    if (!fromGcd_ || c->opcode != kOpSum) return false;
+    if (fixed_ == Unknown) fixed_ = IsGcdAnswer(g) ? Yes : No;
+    if (fixed_ == No) return false;
+    const CasNode* name = name_;
+    std::vector<long long> multiple;
+    return DenseRead(c, &name, multiple) && Terms(multiple) >= 2 && Divides(multiple);
+  }
+
+ private:
+  enum Known { Unknown, Yes, No };
+
+  static int Terms(const std::vector<long long>& coefficients) {
+    int n = 0;
+    for (long long v : coefficients) n += v != 0 ? 1 : 0;
+    return n;
+  }
+
+  // Nodes, opcodes, flags and leaves alike.
+  static bool SameNodes(const CasNode* a, const CasNode* b) {
+    if (a->opcode != b->opcode || a->flags != b->flags || a->count != b->count) return false;
+    if (CasIsLeaf(a)) return CasTreesEqual(a, b);
+    if (a->u.links.first == nullptr || b->u.links.first == nullptr) return a->u.links.first == b->u.links.first;
+    if (!SameNodes(a->u.links.first, b->u.links.first)) return false;
+    const CasOperandCell* x = a->u.links.cells;
+    const CasOperandCell* y = b->u.links.cells;
+    for (; x != nullptr && y != nullptr; x = x->next, y = y->next)
+      if (!SameNodes(x->operand, y->operand)) return false;
+    return x == nullptr && y == nullptr;
+  }
+
+  bool IsGcdAnswer(const CasNode* g) {
+    name_ = nullptr;
+    if (g->opcode != kOpSum || !DenseExactArithmetic() || !DenseRead(g, &name_, g_) || Terms(g_) < 2 ||
+        g_.back() <= 0 || (name_->flags & kCasFlagReevaluate) != 0 || !DenseNameIsFree(name_))
+      return false;
+    std::vector<CasNode*> listed;
+    for (std::size_t k = g_.size(); k-- > 0;)
+      if (g_[k] != 0) listed.push_back(NewTerm(DenseLeaf(static_cast<long long>(k)), DenseLeaf(g_[k])));
+    CasNode* list = NewOver(kOpList, listed);
+    CasNode* converted = CasFromCoefficientList(list, CasCopyTree(name_));
+    const bool same = SameNodes(g, converted);
+    CasFreeTree(converted);
+    return same;
+  }
+
+  // Exact division of the multiple by g over the integers, every value
+  // checked to stay small.
+  bool Divides(std::vector<long long> a) const {
+    const std::size_t db = g_.size() - 1;
+    if (a.size() < g_.size()) return false;
+    const long long lead = g_.back();
+    for (std::size_t k = a.size() - g_.size() + 1; k-- > 0;) {
+      const long long top = a[k + db];
+      if (top % lead != 0) return false;
+      const long long d = top / lead;
+      if (d == 0) continue;
+      for (std::size_t e = 0; e <= db; ++e) {
+        long long product = 0;
+        long long& slot = a[k + e];
+        if (__builtin_mul_overflow(d, g_[e], &product) || __builtin_sub_overflow(slot, product, &slot) ||
+            slot >= kDenseValueLimit || slot <= -kDenseValueLimit)
+          return false;
+      }
+    }
+    for (long long v : a)
+      if (v != 0) return false;
+    return true;
+  }
+
+  bool fromGcd_ = false;
+  Known fixed_ = Unknown;
+  const CasNode* name_ = nullptr;
+  std::vector<long long> g_;
+};
+
 }  // namespace
 
 CasNode* CasScaleCoefficients(CasNode* list, CasNode* factor) {
@@ -177,10 +291,14 @@ CasNode* CasContent(const CasNode* list) {
   std::vector<CasNode*> terms = Operands(list);
   if (terms.empty()) return CasNewOne();
   NeedTerm(terms[0]);
+  if (CasNode* content = IntegerContent(terms); content != nullptr) return content;
   CasNode* content = CasCopyTree(TermCoefficient(terms[0]));
+  ContentOfSmallPolynomials small;
   for (std::size_t i = 1; i < terms.size(); ++i) {
     NeedTerm(terms[i]);
+    if (small.GcdKeeps(content, TermCoefficient(terms[i]))) continue;
     content = CasGcd(content, CasCopyTree(TermCoefficient(terms[i])));
+    small.NewGcd();
   }
   return content;
 }

@@ -1,5 +1,9 @@
 #include "backup/algebra/simplify/polynomial/cas_coeff_list.h"
 
+#include <algorithm>
+#include <array>
+#include <vector>
+
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
@@ -8,6 +12,7 @@
 #include "backup/algebra/simplify/expand/cas_expand.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 #include "backup/algebra/simplify/polynomial/cas_coeff_arith.h"
+#include "backup/algebra/simplify/polynomial/cas_dense_poly.h"
 #include "backup/algebra/simplify/polynomial/cas_poly_internal.h"
 
 using namespace cas::poly;
@@ -78,18 +83,29 @@ CasNode* SplitTerm(CasNode* summand, const CasNode* variable) {
   return NewTerm(CasNewZero(), summand);
 }
 
-// Merges a term into the list (term consumed).
-void InsertTerm(CasNode* list, CasNode* term) {
-  std::vector<CasNode*> terms = Operands(list);
+// Merges a term into the terms of a list being built (term consumed); the
+// list is relinked once at the end, not after every merge. With parts set,
+// the coefficients of a merge are gathered there (parts[i] beside terms[i])
+// and summed later, in one sum; the term keeps the later exponent node as
+// a merge does.
+void InsertTerm(std::vector<CasNode*>& terms, CasNode* term, std::vector<std::vector<CasNode*>>* parts) {
   for (std::size_t i = 0; i < terms.size(); ++i) {
     const int order = CasCompareTrees(TermExponent(term), TermExponent(terms[i]));
     if (order > 0) {
       terms.insert(terms.begin() + static_cast<std::ptrdiff_t>(i), term);
-      SetOperands(list, terms);
+      if (parts != nullptr) parts->insert(parts->begin() + static_cast<std::ptrdiff_t>(i), std::vector<CasNode*>{});
       return;
     }
     if (order == 0) {
       CasNode* old = terms[i];
+      if (parts != nullptr) {
+        (*parts)[i].push_back(TermCoefficient(term));
+        SetTermCoefficient(term, TermCoefficient(old));
+        SetTermCoefficient(old, nullptr);
+        CasFreeTree(old);
+        terms[i] = term;
+        return;
+      }
       CasNode* sum = CasMakeSum(TermCoefficient(term), TermCoefficient(old));
       SetTermCoefficient(term, nullptr);
       SetTermCoefficient(old, nullptr);
@@ -105,12 +121,95 @@ void InsertTerm(CasNode* list, CasNode* term) {
         CasFreeTree(old);
         terms[i] = NewTerm(exponent, sum);
       }
-      SetOperands(list, terms);
       return;
     }
   }
   terms.push_back(term);
+  if (parts != nullptr) parts->push_back({});
+}
+
+// Every integer leaf of a sum, product or power as the engine makes it
+// (finished and constant, nothing else).
+bool IntegerLeavesFinished(const CasNode* tree) {
+  if (tree->opcode == kOpInteger) return tree->flags == (kCasFlagFinal | kCasFlagConstant);
+  if (CasIsLeaf(tree) || tree->u.links.first == nullptr) return true;
+  if (!IntegerLeavesFinished(tree->u.links.first)) return false;
+  for (const CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
+    if (!IntegerLeavesFinished(cell->operand)) return false;
+  return true;
+}
+
+// The list of a small integer polynomial in the variable (a free name),
+// read without expanding, or null for any other tree. The expander gives
+// such a tree back as the same polynomial; its list holds the integer
+// coefficients by descending exponent, every leaf a finished one as these.
+CasNode* DenseListOf(const CasNode* tree, const CasNode* variable) {
+  if (variable->opcode != kOpName || !DenseExactArithmetic()) return nullptr;
+  const CasNode* name = variable;
+  std::vector<long long> coefficients;
+  if (!DenseRead(tree, &name, coefficients) || !IntegerLeavesFinished(tree) || !DenseNameIsFree(variable))
+    return nullptr;
+  std::vector<CasNode*> terms;
+  for (std::size_t k = coefficients.size(); k-- > 0;)
+    if (coefficients[k] != 0)
+      terms.push_back(NewTerm(DenseLeaf(static_cast<long long>(k)), DenseLeaf(coefficients[k])));
+  CasNode* list = NewList();
   SetOperands(list, terms);
+  return list;
+}
+
+// Whether the sum's summands are monomials (an integer other than 0 and 1
+// times names and their powers, each name once) with no two of the same
+// exponents. Then no two summands leave like coefficients in any
+// variable, so merging them one by one (each merge sorting the growing
+// sum and finding no like terms) and sorting them all in one sum give the
+// same sorted sum of the same nodes.
+bool DistinctMonomials(const CasNode* sum) {
+  // Few summands make few merges: nothing to gain from the check.
+  if (sum->count < 8) return false;
+  constexpr std::size_t kNames = 4;
+  std::array<const CasNode*, kNames> names{};
+  std::size_t known = 0;
+  std::vector<std::array<long long, kNames>> exponents;
+  exponents.reserve(sum->count);
+  // One factor into the row; false for a factor of another shape.
+  const auto take = [&](const CasNode* f, bool first, bool alone, std::array<long long, kNames>& row) {
+    if (f->opcode == kOpInteger) return first && !IsBigIntegerZero(f) && (alone || !IsBigIntegerOne(f));
+    long long e = 1;
+    const CasNode* name = f;
+    if (f->opcode == kOpPower) {
+      if (f->count != 2 || f->u.links.cells == nullptr || !DenseLeafValue(f->u.links.cells->operand, &e) || e < 2)
+        return false;
+      name = f->u.links.first;
+    }
+    if (name->opcode != kOpName) return false;
+    std::size_t at = 0;
+    while (at < known && !CasTreesEqual(names[at], name)) ++at;
+    if (at == known) {
+      if (known == kNames) return false;
+      names[known++] = name;
+    }
+    if (row[at] != 0) return false;
+    row[at] = e;
+    return true;
+  };
+  const auto summandRow = [&](const CasNode* summand) {
+    std::array<long long, kNames> row{};
+    if (summand->opcode != kOpProduct) {
+      if (!take(summand, true, true, row)) return false;
+    } else {
+      if (summand->u.links.first == nullptr || !take(summand->u.links.first, true, false, row)) return false;
+      for (const CasOperandCell* cell = summand->u.links.cells; cell != nullptr; cell = cell->next)
+        if (!take(cell->operand, false, false, row)) return false;
+    }
+    exponents.push_back(row);
+    return true;
+  };
+  if (!summandRow(sum->u.links.first)) return false;
+  for (const CasOperandCell* cell = sum->u.links.cells; cell != nullptr; cell = cell->next)
+    if (!summandRow(cell->operand)) return false;
+  std::sort(exponents.begin(), exponents.end());
+  return std::adjacent_find(exponents.begin(), exponents.end()) == exponents.end();
 }
 
 CasNode* FromList(CasNode* list, CasNode* variable, bool simplify) {
@@ -207,13 +306,9 @@ const BigInt* IntegerCoefficient(const CasNode* term) {
   return c->u.integer;
 }
 
-}  // namespace
-
-CasNode* CasToCoefficientList(CasNode* tree, const CasNode* variable) {
-  return CasBuildCoefficientList(CasExpand(tree), variable);
-}
-
-CasNode* CasBuildCoefficientList(CasNode* tree, const CasNode* variable) {
+// The list of an expanded tree (consumed); gather: a coefficient's parts
+// summed at once where DistinctMonomials allows it.
+CasNode* BuildList(CasNode* tree, const CasNode* variable, bool gather) {
   Need(tree != nullptr && variable != nullptr);
   CasNode* list = NewList();
   if (CasIsLeaf(tree)) {
@@ -226,20 +321,45 @@ CasNode* CasBuildCoefficientList(CasNode* tree, const CasNode* variable) {
     return list;
   }
   if (tree->opcode == kOpSum) {
+    const bool distinct = gather && DistinctMonomials(tree);
     std::vector<CasNode*> summands = Operands(tree);
     SetOperands(tree, {});
     CasFreeTree(tree);
-    for (std::size_t i = 0; i < summands.size(); ++i) {
-      CasNode* term = SplitTerm(summands[i], variable);
-      if (i == 0)
-        SetOperands(list, {term});
-      else
-        InsertTerm(list, term);
+    std::vector<CasNode*> terms;
+    terms.reserve(summands.size());
+    std::vector<std::vector<CasNode*>> parts;
+    std::vector<std::vector<CasNode*>>* gathered = distinct ? &parts : nullptr;
+    for (CasNode* summand : summands) InsertTerm(terms, SplitTerm(summand, variable), gathered);
+    if (distinct) {
+      for (std::size_t i = 0; i < terms.size(); ++i) {
+        if (parts[i].empty()) continue;
+        std::vector<CasNode*>& sum = parts[i];
+        sum.push_back(TermCoefficient(terms[i]));
+        SetTermCoefficient(terms[i], CasSimplifySum(NewOver(kOpSum, sum)));
+      }
     }
+    SetOperands(list, terms);
     return list;
   }
   SetOperands(list, {SplitTerm(tree, variable)});
   return list;
+}
+
+
+}  // namespace
+
+CasNode* CasToCoefficientList(CasNode* tree, const CasNode* variable) {
+  if (CasNode* list = DenseListOf(tree, variable); list != nullptr) {
+    CasFreeTree(tree);
+    return list;
+  }
+  return CasBuildCoefficientList(CasExpand(tree), variable);
+}
+
+CasNode* CasBuildCoefficientList(CasNode* tree, const CasNode* variable) { return BuildList(tree, variable, true); }
+
+CasNode* CasBuildCoefficientListByMerges(CasNode* tree, const CasNode* variable) {
+  return BuildList(tree, variable, false);
 }
 
 CasNode* CasFromCoefficientList(CasNode* list, CasNode* variable) { return FromList(list, variable, true); }

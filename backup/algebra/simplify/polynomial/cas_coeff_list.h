@@ -36,6 +36,10 @@
 CasNode* CasToCoefficientList(CasNode* tree, const CasNode* variable);
 // The list of an expanded tree (consumed).
 CasNode* CasBuildCoefficientList(CasNode* tree, const CasNode* variable);
+// The same with like powers merged one summand at a time, each merge a
+// CasMakeSum; CasBuildCoefficientList sums a coefficient's parts at once
+// where that gives the same nodes.
+CasNode* CasBuildCoefficientListByMerges(CasNode* tree, const CasNode* variable);
 // The simplified sum of the terms; a non-list is returned unchanged.
 CasNode* CasFromCoefficientList(CasNode* list, CasNode* variable);
 // The same without the final sum simplification: descending powers.

@@ -1,5 +1,6 @@
 #include "backup/algebra/simplify/polynomial/cas_poly_divide.h"
 
+#include <algorithm>
 #include <set>
 
 #include "backup/algebra/kernel/engine/cas_error_node.h"
@@ -11,6 +12,7 @@
 #include "backup/algebra/simplify/cas_simplify.h"
 #include "backup/algebra/simplify/polynomial/cas_coeff_arith.h"
 #include "backup/algebra/simplify/polynomial/cas_coeff_list.h"
+#include "backup/algebra/simplify/polynomial/cas_dense_poly.h"
 #include "backup/algebra/simplify/polynomial/cas_poly_gcd.h"
 #include "backup/algebra/simplify/polynomial/cas_poly_internal.h"
 
@@ -32,13 +34,7 @@ long long Degree(const CasNode* list) {
   return d == nullptr ? 0 : ExponentValue(d);
 }
 
-BigInt* BigOf(long long v) {
-  // Exponents past 32 bits are built by parts.
-  if (v >= INT32_MIN && v <= INT32_MAX) return BigFromInt32(static_cast<std::int32_t>(v));
-  BigInt* high = BigFromInt32(static_cast<std::int32_t>(v / 65536));
-  for (int i = 0; i < 16; ++i) high = BigShiftLeft1(high);
-  return BigAdd(high, BigFromInt32(static_cast<std::int32_t>(v % 65536)));
-}
+BigInt* BigOf(long long v) { return DenseBig(v); }
 
 CasNode* CoefficientAt(const CasNode* list, long long e) {
   BigInt* big = BigOf(e);
@@ -143,9 +139,78 @@ CasNode* FirstCommonAtom(const CasNode* a, const CasNode* b) {
   return found;
 }
 
+// ---- one name, integer coefficients, on machine words ----
+// The general division expands both operands (with a free name and exact
+// arithmetic: the same polynomials), lists them in the name, and for k from
+// deg a - deg b down divides the coefficient at k + deg b by b's leading
+// one and takes d times b off the exponents deg b and above. When every
+// such division is exact its coefficients are integers throughout, so the
+// same steps on machine words give the same quotient list, and that list
+// converted back the same nodes. Otherwise the general division runs on
+// the untouched trees.
+
+// The quotient, or null when a step is not an exact division or a value
+// leaves the safe range. The trees are only read.
+CasNode* DenseQuotient(const CasNode* a, const CasNode* b) {
+  const CasNode* name = nullptr;
+  std::vector<long long> dividend;
+  std::vector<long long> divisor;
+  if (!DenseRead(a, &name, dividend)) return nullptr;
+  if (b->opcode == kOpInteger) {
+    // The general way scales each coefficient by the reciprocal: with every
+    // coefficient a multiple, the same integers as dividing by it here.
+    long long number = 0;
+    if (!DenseLeafValue(b, &number) || number == 0) return nullptr;
+    divisor.push_back(number);
+  } else if (!DenseRead(b, &name, divisor)) {
+    return nullptr;
+  }
+  if (!DenseNameIsFree(name)) return nullptr;
+  const long long da = static_cast<long long>(dividend.size()) - 1;
+  const long long db = static_cast<long long>(divisor.size()) - 1;
+  if (da < db) return nullptr;
+  const long long lead = divisor.back();
+  std::vector<long long> quotient(static_cast<std::size_t>(da - db + 1), 0);
+  for (long long k = da - db; k >= 0; --k) {
+    const long long top = dividend[static_cast<std::size_t>(k + db)];
+    if (top % lead != 0) return nullptr;
+    const long long d = top / lead;
+    quotient[static_cast<std::size_t>(k)] = d;
+    if (d == 0) continue;
+    // Only the exponents the later steps read (db and above) change.
+    for (long long e = std::max(0LL, db - k); e < db; ++e) {
+      long long product = 0;
+      long long& slot = dividend[static_cast<std::size_t>(k + e)];
+      if (__builtin_mul_overflow(d, divisor[static_cast<std::size_t>(e)], &product) ||
+          __builtin_sub_overflow(slot, product, &slot) || slot >= kDenseValueLimit || slot <= -kDenseValueLimit)
+        return nullptr;
+    }
+  }
+  CasNode* list = DivideEmptyList();
+  std::vector<CasNode*> terms;
+  for (long long k = da - db; k >= 0; --k) {
+    const long long q = quotient[static_cast<std::size_t>(k)];
+    if (q != 0) terms.push_back(NewTerm(IntegerLeaf(k), IntegerLeaf(q)));
+  }
+  SetOperands(list, terms);
+  return CasFromCoefficientList(list, CasCopyTree(name));
+}
+
 }  // namespace
 
 CasNode* CasPolyDivide(CasNode* a, CasNode* b) {
+  Need(a != nullptr && b != nullptr);
+  if (!IsNumberNode(a) && DenseExactArithmetic()) {
+    if (CasNode* quotient = DenseQuotient(a, b); quotient != nullptr) {
+      CasFreeTree(a);
+      CasFreeTree(b);
+      return quotient;
+    }
+  }
+  return CasPolyDivideGeneral(a, b);
+}
+
+CasNode* CasPolyDivideGeneral(CasNode* a, CasNode* b) {
   Need(a != nullptr && b != nullptr);
   if (IsNumberNode(b)) {
     if (IsNumberNode(a)) return CasMakeQuotient(a, b);

@@ -18,6 +18,10 @@
 // a / b, assumed exact: the remainder of the long division is ignored. A
 // divisor of higher degree gives an error node 4 in place of the quotient.
 CasNode* CasPolyDivide(CasNode* a, CasNode* b);
+// The same division always on coefficient lists of trees; CasPolyDivide
+// takes a shorter way for small integer polynomials in one name and gives
+// the same nodes.
+CasNode* CasPolyDivideGeneral(CasNode* a, CasNode* b);
 // Quotient list of the exact division, or an error node 4 when deg a <
 // deg b.
 CasNode* CasCoefficientListDivide(CasNode* a, CasNode* b);

@@ -60,6 +60,23 @@ TEST_F(PolyTrees, BuildingListsFromCanonicalTrees) {
   }
 }
 
+// Raw sums in any order: like powers merge wherever they stand, a pair that
+// cancels leaves no term, and the list comes out in descending order.
+TEST_F(PolyTrees, BuildingListsFromRawSumsMergesLikePowers) {
+  const struct {
+    const char* tree;
+    const char* list;
+  } rows[] = {
+      {"(+ x (* 2 (^ x 3)) (* -1 x) 5 (^ x 3))", "(list (list 3 3) (list 0 5))"},
+      {"(+ 1 x (^ x 2) (* 4 x) (* -1 (^ x 2)) -1)", "(list (list 1 5))"},
+      {"(+ 7 (^ x 4) 3 (* y x))", "(list (list 4 1) (list 1 y) (list 0 10))"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.tree);
+    EXPECT_EQ(Outcome([&] { return Text(CasBuildCoefficientList(Tree(row.tree), Tree("x"))); }), row.list);
+  }
+}
+
 // The result of work compared with the canonical form of an expected text.
 #define EXPECT_CANON(work, expected) \
   EXPECT_EQ(Outcome([&] { return Text(work); }), Same(expected))

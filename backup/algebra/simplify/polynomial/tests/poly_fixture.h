@@ -2,6 +2,7 @@
 // Test helpers of the polynomial code: coefficient lists from dense
 // coefficient text and back, and a guarded run that shows a raise.
 
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -46,6 +47,28 @@ inline std::string DenseText(const CasNode* list) {
   for (const auto& v : out) s += (s.empty() ? "" : " ") + v;
   return s;
 }
+
+// The tree with every node's opcode and flags beside its text, so that a
+// difference in a flag shows as well as one in shape.
+inline std::string NodesWithFlags(const CasNode* node) {
+  if (node == nullptr) return "null";
+  std::string text = std::to_string(node->opcode) + "/" + std::to_string(node->flags);
+  if (CasIsLeaf(node) || node->u.links.first == nullptr) return text + ":" + treetext::Text(node);
+  text += "(" + NodesWithFlags(node->u.links.first);
+  for (const CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next)
+    text += " " + NodesWithFlags(cell->operand);
+  return text + ")";
+}
+
+// A small generator for generated cases: one draw per call, the same on
+// every compiler.
+struct Draws {
+  std::uint32_t state;
+  int Next(int n) {
+    state = state * 1103515245u + 12345u;
+    return static_cast<int>((state >> 16) % static_cast<std::uint32_t>(n));
+  }
+};
 
 // The text of work(), or "raise N".
 template <class Work>
