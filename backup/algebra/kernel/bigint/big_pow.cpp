@@ -128,8 +128,11 @@ BigInt* BigFactorial(BigInt* n) {
   r.n = 1;
   std::uint64_t gathered = 1;
   for (int i = 2; i <= count + 1; ++i) {
-    if (i <= count && gathered <= (~std::uint64_t{0}) / static_cast<std::uint64_t>(i)) {
-      gathered *= static_cast<std::uint64_t>(i);
+    // The overflow test of the multiplication itself: a division per factor
+    // costs more than the whole pass over the limbs.
+    std::uint64_t next;
+    if (i <= count && !__builtin_mul_overflow(gathered, static_cast<std::uint64_t>(i), &next)) {
+      gathered = next;
       continue;
     }
     MulSmallAdd(r, gathered, 0);
