@@ -145,6 +145,13 @@ void MulMagnitude(const Limbs& a, const Limbs& b, Limbs& out) {
     out.n = 0;
     return;
   }
+  if (a.n == 1 && b.n == 1) {  // the common case of the engine's numbers
+    const u128 p = u128{a.w[0]} * b.w[0];
+    out.w[0] = static_cast<std::uint64_t>(p);
+    out.w[1] = static_cast<std::uint64_t>(p >> 64);
+    out.n = out.w[1] != 0 ? 2 : 1;
+    return;
+  }
   const int n = a.n + b.n;
   // Row i writes limb i + a.n afresh; only the first row reads zeros.
   for (int i = 0; i < a.n; ++i) out.w[i] = 0;
@@ -164,6 +171,12 @@ void MulMagnitude(const Limbs& a, const Limbs& b, Limbs& out) {
 
 std::uint64_t DivSmall(Limbs& v, std::uint64_t d) {
   if (v.n == 0) return 0;
+  if (v.n == 1) {  // one division; the reciprocal would cost one of its own
+    const std::uint64_t r = v.w[0] % d;
+    v.w[0] /= d;
+    v.n = v.w[0] != 0 ? 1 : 0;
+    return r;
+  }
   // Divide v * 2^s by d * 2^s (top bit set): same quotient, remainder
   // shifted by s.
   const int s = std::countl_zero(d);
