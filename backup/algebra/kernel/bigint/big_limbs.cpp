@@ -290,7 +290,14 @@ BigInt* WithRoom(BigInt* x, int length) {
 
 BigInt* StoreValue(BigInt* x, const Limbs& v, bool negative) {
   const int length = ByteLength(v);
-  x = WithRoom(x, length);
+  const auto need = static_cast<std::uint32_t>(length + 2);
+  if (PoolBlockBytes(x) < need) {
+    // Every byte is written below, so the old contents need no copy; the
+    // new block is taken before the old one goes, as a reallocation does.
+    auto* moved = static_cast<BigInt*>(CasAlloc(need));
+    CasFree(x);
+    x = moved;
+  }
   std::uint8_t* bytes = BigBytes(x);
   bytes[0] = (negative && v.n != 0) ? kBigSignBit : 0;
   bytes[1] = static_cast<std::uint8_t>(length);
