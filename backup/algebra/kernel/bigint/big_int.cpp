@@ -84,8 +84,6 @@ void BigFree(BigInt* x) {
   CasFree(x);
 }
 
-std::uint8_t BigLength(const BigInt* x) { return BigBytes(x)[1]; }
-
 std::int16_t BigToShort(const BigInt* x) {
   NeedBlock(x);
   if (BigIsSpecial(x) || BigLength(x) > 2) CasRaiseError(kCasErrInternal);

@@ -63,27 +63,37 @@ class NormalisedDivisor {
 
 }  // namespace
 
-void Trim(Limbs& v) {
-  while (v.n > 0 && v.w[v.n - 1] == 0) --v.n;
-}
-
 void Load(Limbs& out, const std::uint8_t* magnitude, int length) {
-  const int limbs = (length + 7) / 8;
+  const int full = length / 8;
+  const int rest = length % 8;
   if constexpr (std::endian::native == std::endian::little) {
-    for (int i = 0; i < limbs; ++i) out.w[i] = 0;
-    std::memcpy(out.w, magnitude, static_cast<std::size_t>(length));
+    // Whole limbs by word moves; the last part by at most two overlapping
+    // moves, not the library copy's call for a few bytes.
+    for (int i = 0; i < full; ++i) std::memcpy(&out.w[i], magnitude + 8 * i, 8);
+    if (rest != 0) {
+      std::uint64_t top;
+      if (length >= 8) {
+        std::memcpy(&top, magnitude + length - 8, 8);
+        top >>= 8 * (8 - rest);
+      } else if (rest >= 4) {
+        std::uint32_t low, high;
+        std::memcpy(&low, magnitude, 4);
+        std::memcpy(&high, magnitude + rest - 4, 4);
+        top = low | (std::uint64_t{high} << (8 * (rest - 4)));
+      } else {
+        top = magnitude[0];
+        if (rest > 1) top |= std::uint64_t{magnitude[1]} << 8;
+        if (rest > 2) top |= std::uint64_t{magnitude[2]} << 16;
+      }
+      out.w[full] = top;
+    }
   } else {
+    const int limbs = (length + 7) / 8;
     for (int i = 0; i < limbs; ++i) out.w[i] = 0;
     for (int i = 0; i < length; ++i) out.w[i / 8] |= std::uint64_t{magnitude[i]} << (8 * (i % 8));
   }
-  out.n = limbs;
+  out.n = full + (rest != 0 ? 1 : 0);
   Trim(out);
-}
-
-int ByteLength(const Limbs& v) {
-  if (v.n == 0) return 1;
-  const std::uint64_t top = v.w[v.n - 1];
-  return (v.n - 1) * 8 + (64 - std::countl_zero(top) + 7) / 8;
 }
 
 void Store(const Limbs& v, std::uint8_t* magnitude, int bytes) {
