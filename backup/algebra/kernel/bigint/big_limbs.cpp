@@ -256,19 +256,20 @@ void DivModMagnitude(const Limbs& a, const Limbs& b, Limbs& q, Limbs& r) {
       --qhat;
       rhat += vn[n - 1];
     }
-    // Multiply and subtract.
+    // Multiply and subtract. The borrow joins the next limb's carry
+    // (q64 * vn[i] + carry stays below 2^128), so the loop runs on words.
     std::uint64_t q64 = static_cast<std::uint64_t>(qhat);
-    std::uint64_t borrow = 0, carry = 0;
+    std::uint64_t carry = 0;
     for (int i = 0; i < n; ++i) {
       const u128 p = u128{q64} * vn[i] + carry;
-      carry = static_cast<std::uint64_t>(p >> 64);
-      const u128 t = u128{un[i + j]} - static_cast<std::uint64_t>(p) - borrow;
-      un[i + j] = static_cast<std::uint64_t>(t);
-      borrow = static_cast<std::uint64_t>(t >> 64) & 1;
+      const auto low = static_cast<std::uint64_t>(p);
+      const std::uint64_t u = un[i + j];
+      un[i + j] = u - low;
+      carry = static_cast<std::uint64_t>(p >> 64) + (u < low ? 1 : 0);
     }
-    const u128 top = u128{un[j + n]} - carry - borrow;
-    un[j + n] = static_cast<std::uint64_t>(top);
-    if ((top >> 64) != 0) {  // q64 was one too large: add the divisor back
+    const std::uint64_t topLimb = un[j + n];
+    un[j + n] = topLimb - carry;
+    if (topLimb < carry) {  // q64 was one too large: add the divisor back
       --q64;
       std::uint64_t c = 0;
       for (int i = 0; i < n; ++i) {
