@@ -12,6 +12,9 @@ order: all lengths 1..254, either sign, zero, and magnitudes of all ones, a
 lone top bit or a lone top and low byte (values at 64-bit limb boundaries),
 with second operands chosen so that results land at 254 and 255 bytes.
 
+Comparisons hash the two answers (0 equal, 1 greater, 2 smaller) of the
+signed and the magnitude comparison.
+
 Line format: `op index result`, where result is `E<code>` for a raised
 error or the FNV-1a 64 hash (16 hex digits) of the result's bytes: flags,
 length and magnitude for a plain value, the flags alone for the overflow
@@ -190,6 +193,20 @@ def factorial(n):
     return plain(f, False)
 
 
+def compare_abs(a, b):
+    return 0 if a == b else (1 if a > b else 2)
+
+
+def compare(a, na, b, nb):
+    if na and nb:
+        return compare_abs(b, a)
+    if na:
+        return 2
+    if nb:
+        return 1
+    return compare_abs(a, b)
+
+
 def result(r):
     return r if isinstance(r, str) else fnv(r)
 
@@ -258,6 +275,18 @@ def main():
         lb = rng.next() % 253 + 2
         d = divisor_magnitude(rng, lb)
         emit("limitdiv", index, div(a, na, d, nb))
+    # Comparisons of equal lengths differing in one byte (or none).
+    for index in range(508):
+        length = index // 2 + 1
+        a, na = operand(rng, length)
+        data = bytearray(a.to_bytes(byte_length(a), "little"))
+        position = rng.next() % len(data)
+        data[position] = rng.next() & 0xFF
+        if len(data) > 1 and data[-1] == 0:
+            data[-1] = 1
+        b = int.from_bytes(bytes(data), "little")
+        nb = rng.next() & 1 == 1 and b != 0
+        emit("compare", index, bytes([compare(a, na, b, nb), compare_abs(a, b)]))
     for n in range(0, 301):
         emit("fact", n, factorial(n))
     with open(OUT, "w") as f:

@@ -211,6 +211,28 @@ TEST_F(BigIntBytes, EveryOperationMatchesTheRecordedBytes) {
       HashResult(h, remainder);
     });
   }
+  // Equal lengths differing in one byte (or none): every position of the
+  // word-wise comparison decides once.
+  for (int index = 0; index < 508; ++index) {
+    const int length = index / 2 + 1;
+    const Stored a = DrawOperand(rng, length);
+    Stored b = a;
+    const int position = static_cast<int>(rng.next() % b[1]);
+    b[2 + position] = static_cast<std::uint8_t>(rng.next());
+    if (b[1] > 1 && b[1 + b[1]] == 0) b[1 + b[1]] = 1;
+    const bool bIsZero = b[1] == 1 && b[2] == 0;
+    const bool negativeB = (rng.next() & 1) != 0;
+    b[0] = negativeB && !bIsZero ? kBigSignBit : 0;
+    Check("compare", index, [&](std::uint64_t& h) {
+      BigInt* x = Make(a);
+      BigInt* y = Make(b);
+      const std::uint8_t answers[2] = {static_cast<std::uint8_t>(BigCompare(x, y)),
+                                       static_cast<std::uint8_t>(BigCompareAbs(x, y))};
+      HashBytes(h, answers, 2);
+      CasFree(x);
+      CasFree(y);
+    });
+  }
   for (int n = 0; n <= 300; ++n) {
     Check("fact", n, [&](std::uint64_t& h) { HashResult(h, BigFactorial(BigFromShort(static_cast<std::int16_t>(n)))); });
   }
