@@ -168,12 +168,22 @@ void MulMagnitude(const Limbs& a, const Limbs& b, Limbs& out) {
   for (int i = 0; i < b.n; ++i) {
     std::uint64_t carry = 0;
     const std::uint64_t bi = b.w[i];
+    std::uint64_t* row = out.w + i;
     for (int j = 0; j < a.n; ++j) {
-      const u128 t = u128{a.w[j]} * bi + out.w[i + j] + carry;
-      out.w[i + j] = static_cast<std::uint64_t>(t);
-      carry = static_cast<std::uint64_t>(t >> 64);
+      // Word additions with their carries spelled out: the compiler's
+      // 128-bit sums zero-extend each addend with extra steps.
+      const u128 t = u128{a.w[j]} * bi;
+      auto low = static_cast<std::uint64_t>(t);
+      auto high = static_cast<std::uint64_t>(t >> 64);
+      low += carry;
+      high += low < carry ? 1 : 0;
+      const std::uint64_t old = row[j];
+      low += old;
+      high += low < old ? 1 : 0;
+      row[j] = low;
+      carry = high;
     }
-    out.w[i + a.n] = carry;
+    row[a.n] = carry;
   }
   out.n = n;
   Trim(out);
