@@ -122,17 +122,20 @@ int CompareMagnitude(const Limbs& a, const Limbs& b) {
 void AddMagnitude(const Limbs& a, const Limbs& b, Limbs& out) {
   const Limbs& longer = a.n >= b.n ? a : b;
   const Limbs& shorter = a.n >= b.n ? b : a;
+  // Carries as word comparisons (see MulMagnitude).
   std::uint64_t carry = 0;
   int i = 0;
   for (; i < shorter.n; ++i) {
-    const u128 t = u128{longer.w[i]} + shorter.w[i] + carry;
-    out.w[i] = static_cast<std::uint64_t>(t);
-    carry = static_cast<std::uint64_t>(t >> 64);
+    const std::uint64_t x = longer.w[i];
+    const std::uint64_t sum = x + shorter.w[i];
+    const std::uint64_t total = sum + carry;
+    carry = (sum < x ? 1 : 0) | (total < sum ? 1 : 0);
+    out.w[i] = total;
   }
   for (; i < longer.n; ++i) {
-    const u128 t = u128{longer.w[i]} + carry;
-    out.w[i] = static_cast<std::uint64_t>(t);
-    carry = static_cast<std::uint64_t>(t >> 64);
+    const std::uint64_t total = longer.w[i] + carry;
+    carry = total < carry ? 1 : 0;
+    out.w[i] = total;
   }
   out.n = longer.n;
   if (carry != 0) out.w[out.n++] = carry;
@@ -140,11 +143,18 @@ void AddMagnitude(const Limbs& a, const Limbs& b, Limbs& out) {
 
 void SubMagnitude(const Limbs& a, const Limbs& b, Limbs& out) {
   std::uint64_t borrow = 0;
-  for (int i = 0; i < a.n; ++i) {
-    const std::uint64_t bi = i < b.n ? b.w[i] : 0;
-    const std::uint64_t d = a.w[i] - bi - borrow;
-    borrow = (a.w[i] < bi || (a.w[i] == bi && borrow != 0)) ? 1 : 0;
-    out.w[i] = d;
+  int i = 0;
+  for (; i < b.n; ++i) {
+    const std::uint64_t x = a.w[i];
+    const std::uint64_t difference = x - b.w[i];
+    const std::uint64_t rest = difference - borrow;
+    borrow = (x < b.w[i] ? 1 : 0) | (difference < borrow ? 1 : 0);
+    out.w[i] = rest;
+  }
+  for (; i < a.n; ++i) {
+    const std::uint64_t x = a.w[i];
+    out.w[i] = x - borrow;
+    borrow = x < borrow ? 1 : 0;
   }
   out.n = a.n;
   Trim(out);
