@@ -230,16 +230,24 @@ void MulSmallAdd(Limbs& v, std::uint64_t factor, std::uint64_t addend) {
   if (carry != 0) v.w[v.n++] = carry;
 }
 
+namespace {
+// The significant limbs only: a whole Limbs is over 500 bytes.
+void CopyLimbs(Limbs& to, const Limbs& from) {
+  for (int i = 0; i < from.n; ++i) to.w[i] = from.w[i];
+  to.n = from.n;
+}
+}  // namespace
+
 // Long division in base 2^64 (Knuth's algorithm D): the same quotient and
 // remainder as the byte-wise division, in an eighth of the steps.
 void DivModMagnitude(const Limbs& a, const Limbs& b, Limbs& q, Limbs& r) {
   if (CompareMagnitude(a, b) < 0) {
     q.n = 0;
-    r = a;
+    CopyLimbs(r, a);
     return;
   }
   if (b.n == 1) {
-    q = a;
+    CopyLimbs(q, a);
     const std::uint64_t rem = DivSmall(q, b.w[0]);
     r.n = rem != 0 ? 1 : 0;
     r.w[0] = rem;
