@@ -5,11 +5,12 @@
 // raised, so a change of sign of zero, of length, of the overflow kind's
 // sign or of which operation raises what shows as a mismatch.
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
