@@ -151,7 +151,9 @@ void MpzAddition(benchmark::State& state) {
   mpz_clears(a, b, minusB, nullptr);
 }
 
-// 3^e and n!: a chain of multiplications whose operands grow.
+// 3^e and n!: a chain of multiplications whose operands grow. Ours makes
+// its operand and frees its result per call, so GMP's side initialises and
+// clears its result per call as well.
 void BigPower(benchmark::State& state) {
   const auto e = static_cast<std::uint8_t>(state.range(0));
   cas::Engine engine;
@@ -165,13 +167,13 @@ void BigPower(benchmark::State& state) {
 }
 
 void MpzPower(benchmark::State& state) {
-  mpz_t power;
-  mpz_init(power);
   for (auto _ : state) {
+    mpz_t power;
+    mpz_init(power);
     mpz_ui_pow_ui(power, 3, static_cast<unsigned long>(state.range(0)));
     benchmark::DoNotOptimize(power);
+    mpz_clear(power);
   }
-  mpz_clear(power);
 }
 
 void BigFactorialOf(benchmark::State& state) {
@@ -187,13 +189,13 @@ void BigFactorialOf(benchmark::State& state) {
 }
 
 void MpzFactorialOf(benchmark::State& state) {
-  mpz_t factorial;
-  mpz_init(factorial);
   for (auto _ : state) {
+    mpz_t factorial;
+    mpz_init(factorial);
     mpz_fac_ui(factorial, static_cast<unsigned long>(state.range(0)));
     benchmark::DoNotOptimize(factorial);
+    mpz_clear(factorial);
   }
-  mpz_clear(factorial);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "backup/algebra/kernel/bigint/big_int.h"
 
+#include <bit>
 #include <cstring>
 
 #include "backup/algebra/kernel/bigint/big_limbs.h"
@@ -84,8 +85,6 @@ void BigFree(BigInt* x) {
   CasFree(x);
 }
 
-std::uint8_t BigLength(const BigInt* x) { return BigBytes(x)[1]; }
-
 std::int16_t BigToShort(const BigInt* x) {
   NeedBlock(x);
   if (BigIsSpecial(x) || BigLength(x) > 2) CasRaiseError(kCasErrInternal);
@@ -119,8 +118,21 @@ int BigTestBit(const BigInt* x, std::uint16_t bit) {
 int BigCompareAbs(const BigInt* a, const BigInt* b) {
   const int la = BigLength(a), lb = BigLength(b);
   if (la != lb) return la > lb ? 1 : 2;
-  for (int i = la - 1; i >= 0; --i) {
-    const int c = CompareBytes(BigMagnitude(a)[i], BigMagnitude(b)[i]);
+  const std::uint8_t* ma = BigMagnitude(a);
+  const std::uint8_t* mb = BigMagnitude(b);
+  int i = la;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Eight bytes at a time from the top: a little-endian word's order is
+    // the order of its bytes read from the most significant.
+    for (; i >= 8; i -= 8) {
+      std::uint64_t wa, wb;
+      std::memcpy(&wa, ma + i - 8, 8);
+      std::memcpy(&wb, mb + i - 8, 8);
+      if (wa != wb) return wa > wb ? 1 : 2;
+    }
+  }
+  for (--i; i >= 0; --i) {
+    const int c = CompareBytes(ma[i], mb[i]);
     if (c != 0) return c;
   }
   return 0;

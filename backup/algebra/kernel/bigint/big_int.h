@@ -40,6 +40,7 @@ inline const std::uint8_t* BigBytes(const BigInt* x) {
 inline std::uint8_t BigFlags(const BigInt* x) { return BigBytes(x)[0]; }
 inline std::uint8_t* BigMagnitude(BigInt* x) { return BigBytes(x) + 2; }
 inline const std::uint8_t* BigMagnitude(const BigInt* x) { return BigBytes(x) + 2; }
+inline std::uint8_t BigLength(const BigInt* x) { return BigBytes(x)[1]; }
 inline bool BigIsNegative(const BigInt* x) { return (BigFlags(x) & kBigSignBit) != 0; }
 inline unsigned BigKind(const BigInt* x) { return (BigFlags(x) & kBigKindMask) >> 1; }
 inline bool BigIsSpecial(const BigInt* x) { return (BigFlags(x) & kBigKindMask) != 0; }
@@ -51,7 +52,6 @@ BigInt* BigFromShort(std::int16_t value);
 BigInt* BigFromInt32(std::int32_t value);
 BigInt* BigCopy(const BigInt* x);
 void BigFree(BigInt* x);
-std::uint8_t BigLength(const BigInt* x);
 std::int16_t BigToShort(const BigInt* x);  // -32767..32767, else 156
 BigInt* BigNegate(BigInt* x);              // in place
 BigInt* BigAbs(BigInt* x);                 // in place

@@ -63,27 +63,37 @@ class NormalisedDivisor {
 
 }  // namespace
 
-void Trim(Limbs& v) {
-  while (v.n > 0 && v.w[v.n - 1] == 0) --v.n;
-}
-
 void Load(Limbs& out, const std::uint8_t* magnitude, int length) {
-  const int limbs = (length + 7) / 8;
+  const int full = length / 8;
+  const int rest = length % 8;
   if constexpr (std::endian::native == std::endian::little) {
-    for (int i = 0; i < limbs; ++i) out.w[i] = 0;
-    std::memcpy(out.w, magnitude, static_cast<std::size_t>(length));
+    // Whole limbs by word moves; the last part by at most two overlapping
+    // moves, not the library copy's call for a few bytes.
+    for (int i = 0; i < full; ++i) std::memcpy(&out.w[i], magnitude + 8 * i, 8);
+    if (rest != 0) {
+      std::uint64_t top;
+      if (length >= 8) {
+        std::memcpy(&top, magnitude + length - 8, 8);
+        top >>= 8 * (8 - rest);
+      } else if (rest >= 4) {
+        std::uint32_t low, high;
+        std::memcpy(&low, magnitude, 4);
+        std::memcpy(&high, magnitude + rest - 4, 4);
+        top = low | (std::uint64_t{high} << (8 * (rest - 4)));
+      } else {
+        top = magnitude[0];
+        if (rest > 1) top |= std::uint64_t{magnitude[1]} << 8;
+        if (rest > 2) top |= std::uint64_t{magnitude[2]} << 16;
+      }
+      out.w[full] = top;
+    }
   } else {
+    const int limbs = (length + 7) / 8;
     for (int i = 0; i < limbs; ++i) out.w[i] = 0;
     for (int i = 0; i < length; ++i) out.w[i / 8] |= std::uint64_t{magnitude[i]} << (8 * (i % 8));
   }
-  out.n = limbs;
+  out.n = full + (rest != 0 ? 1 : 0);
   Trim(out);
-}
-
-int ByteLength(const Limbs& v) {
-  if (v.n == 0) return 1;
-  const std::uint64_t top = v.w[v.n - 1];
-  return (v.n - 1) * 8 + (64 - std::countl_zero(top) + 7) / 8;
 }
 
 void Store(const Limbs& v, std::uint8_t* magnitude, int bytes) {
@@ -112,17 +122,20 @@ int CompareMagnitude(const Limbs& a, const Limbs& b) {
 void AddMagnitude(const Limbs& a, const Limbs& b, Limbs& out) {
   const Limbs& longer = a.n >= b.n ? a : b;
   const Limbs& shorter = a.n >= b.n ? b : a;
+  // Carries as word comparisons (see MulMagnitude).
   std::uint64_t carry = 0;
   int i = 0;
   for (; i < shorter.n; ++i) {
-    const u128 t = u128{longer.w[i]} + shorter.w[i] + carry;
-    out.w[i] = static_cast<std::uint64_t>(t);
-    carry = static_cast<std::uint64_t>(t >> 64);
+    const std::uint64_t x = longer.w[i];
+    const std::uint64_t sum = x + shorter.w[i];
+    const std::uint64_t total = sum + carry;
+    carry = (sum < x ? 1 : 0) | (total < sum ? 1 : 0);
+    out.w[i] = total;
   }
   for (; i < longer.n; ++i) {
-    const u128 t = u128{longer.w[i]} + carry;
-    out.w[i] = static_cast<std::uint64_t>(t);
-    carry = static_cast<std::uint64_t>(t >> 64);
+    const std::uint64_t total = longer.w[i] + carry;
+    carry = total < carry ? 1 : 0;
+    out.w[i] = total;
   }
   out.n = longer.n;
   if (carry != 0) out.w[out.n++] = carry;
@@ -130,11 +143,18 @@ void AddMagnitude(const Limbs& a, const Limbs& b, Limbs& out) {
 
 void SubMagnitude(const Limbs& a, const Limbs& b, Limbs& out) {
   std::uint64_t borrow = 0;
-  for (int i = 0; i < a.n; ++i) {
-    const std::uint64_t bi = i < b.n ? b.w[i] : 0;
-    const std::uint64_t d = a.w[i] - bi - borrow;
-    borrow = (a.w[i] < bi || (a.w[i] == bi && borrow != 0)) ? 1 : 0;
-    out.w[i] = d;
+  int i = 0;
+  for (; i < b.n; ++i) {
+    const std::uint64_t x = a.w[i];
+    const std::uint64_t difference = x - b.w[i];
+    const std::uint64_t rest = difference - borrow;
+    borrow = (x < b.w[i] ? 1 : 0) | (difference < borrow ? 1 : 0);
+    out.w[i] = rest;
+  }
+  for (; i < a.n; ++i) {
+    const std::uint64_t x = a.w[i];
+    out.w[i] = x - borrow;
+    borrow = x < borrow ? 1 : 0;
   }
   out.n = a.n;
   Trim(out);
@@ -145,18 +165,35 @@ void MulMagnitude(const Limbs& a, const Limbs& b, Limbs& out) {
     out.n = 0;
     return;
   }
+  if (a.n == 1 && b.n == 1) {  // the common case of the engine's numbers
+    const u128 p = u128{a.w[0]} * b.w[0];
+    out.w[0] = static_cast<std::uint64_t>(p);
+    out.w[1] = static_cast<std::uint64_t>(p >> 64);
+    out.n = out.w[1] != 0 ? 2 : 1;
+    return;
+  }
   const int n = a.n + b.n;
   // Row i writes limb i + a.n afresh; only the first row reads zeros.
   for (int i = 0; i < a.n; ++i) out.w[i] = 0;
   for (int i = 0; i < b.n; ++i) {
     std::uint64_t carry = 0;
     const std::uint64_t bi = b.w[i];
+    std::uint64_t* row = out.w + i;
     for (int j = 0; j < a.n; ++j) {
-      const u128 t = u128{a.w[j]} * bi + out.w[i + j] + carry;
-      out.w[i + j] = static_cast<std::uint64_t>(t);
-      carry = static_cast<std::uint64_t>(t >> 64);
+      // Word additions with their carries spelled out: the compiler's
+      // 128-bit sums zero-extend each addend with extra steps.
+      const u128 t = u128{a.w[j]} * bi;
+      auto low = static_cast<std::uint64_t>(t);
+      auto high = static_cast<std::uint64_t>(t >> 64);
+      low += carry;
+      high += low < carry ? 1 : 0;
+      const std::uint64_t old = row[j];
+      low += old;
+      high += low < old ? 1 : 0;
+      row[j] = low;
+      carry = high;
     }
-    out.w[i + a.n] = carry;
+    row[a.n] = carry;
   }
   out.n = n;
   Trim(out);
@@ -164,6 +201,12 @@ void MulMagnitude(const Limbs& a, const Limbs& b, Limbs& out) {
 
 std::uint64_t DivSmall(Limbs& v, std::uint64_t d) {
   if (v.n == 0) return 0;
+  if (v.n == 1) {  // one division; the reciprocal would cost one of its own
+    const std::uint64_t r = v.w[0] % d;
+    v.w[0] /= d;
+    v.n = v.w[0] != 0 ? 1 : 0;
+    return r;
+  }
   // Divide v * 2^s by d * 2^s (top bit set): same quotient, remainder
   // shifted by s.
   const int s = std::countl_zero(d);
@@ -187,16 +230,24 @@ void MulSmallAdd(Limbs& v, std::uint64_t factor, std::uint64_t addend) {
   if (carry != 0) v.w[v.n++] = carry;
 }
 
+namespace {
+// The significant limbs only: a whole Limbs is over 500 bytes.
+void CopyLimbs(Limbs& to, const Limbs& from) {
+  for (int i = 0; i < from.n; ++i) to.w[i] = from.w[i];
+  to.n = from.n;
+}
+}  // namespace
+
 // Long division in base 2^64 (Knuth's algorithm D): the same quotient and
 // remainder as the byte-wise division, in an eighth of the steps.
 void DivModMagnitude(const Limbs& a, const Limbs& b, Limbs& q, Limbs& r) {
   if (CompareMagnitude(a, b) < 0) {
     q.n = 0;
-    r = a;
+    CopyLimbs(r, a);
     return;
   }
   if (b.n == 1) {
-    q = a;
+    CopyLimbs(q, a);
     const std::uint64_t rem = DivSmall(q, b.w[0]);
     r.n = rem != 0 ? 1 : 0;
     r.w[0] = rem;
@@ -233,19 +284,20 @@ void DivModMagnitude(const Limbs& a, const Limbs& b, Limbs& q, Limbs& r) {
       --qhat;
       rhat += vn[n - 1];
     }
-    // Multiply and subtract.
+    // Multiply and subtract. The borrow joins the next limb's carry
+    // (q64 * vn[i] + carry stays below 2^128), so the loop runs on words.
     std::uint64_t q64 = static_cast<std::uint64_t>(qhat);
-    std::uint64_t borrow = 0, carry = 0;
+    std::uint64_t carry = 0;
     for (int i = 0; i < n; ++i) {
       const u128 p = u128{q64} * vn[i] + carry;
-      carry = static_cast<std::uint64_t>(p >> 64);
-      const u128 t = u128{un[i + j]} - static_cast<std::uint64_t>(p) - borrow;
-      un[i + j] = static_cast<std::uint64_t>(t);
-      borrow = static_cast<std::uint64_t>(t >> 64) & 1;
+      const auto low = static_cast<std::uint64_t>(p);
+      const std::uint64_t u = un[i + j];
+      un[i + j] = u - low;
+      carry = static_cast<std::uint64_t>(p >> 64) + (u < low ? 1 : 0);
     }
-    const u128 top = u128{un[j + n]} - carry - borrow;
-    un[j + n] = static_cast<std::uint64_t>(top);
-    if ((top >> 64) != 0) {  // q64 was one too large: add the divisor back
+    const std::uint64_t topLimb = un[j + n];
+    un[j + n] = topLimb - carry;
+    if (topLimb < carry) {  // q64 was one too large: add the divisor back
       --q64;
       std::uint64_t c = 0;
       for (int i = 0; i < n; ++i) {
@@ -277,7 +329,14 @@ BigInt* WithRoom(BigInt* x, int length) {
 
 BigInt* StoreValue(BigInt* x, const Limbs& v, bool negative) {
   const int length = ByteLength(v);
-  x = WithRoom(x, length);
+  const auto need = static_cast<std::uint32_t>(length + 2);
+  if (PoolBlockBytes(x) < need) {
+    // Every byte is written below, so the old contents need no copy; the
+    // new block is taken before the old one goes, as a reallocation does.
+    auto* moved = static_cast<BigInt*>(CasAlloc(need));
+    CasFree(x);
+    x = moved;
+  }
   std::uint8_t* bytes = BigBytes(x);
   bytes[0] = (negative && v.n != 0) ? kBigSignBit : 0;
   bytes[1] = static_cast<std::uint8_t>(length);

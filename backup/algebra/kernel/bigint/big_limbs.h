@@ -4,6 +4,7 @@
 // every result is written back in normal form, byte for byte what the
 // byte-wise algorithms give.
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -19,13 +20,19 @@ struct Limbs {
   int n = 0;  // significant limbs; 0 is the value 0
 };
 
+inline void Trim(Limbs& v) {
+  while (v.n > 0 && v.w[v.n - 1] == 0) --v.n;
+}
 void Load(Limbs& out, const std::uint8_t* magnitude, int length);
 inline void Load(Limbs& out, const BigInt* x) { Load(out, BigMagnitude(x), BigLength(x)); }
 // Significant bytes of the value, at least 1.
-int ByteLength(const Limbs& v);
+inline int ByteLength(const Limbs& v) {
+  if (v.n == 0) return 1;
+  const std::uint64_t top = v.w[v.n - 1];
+  return (v.n - 1) * 8 + (64 - std::countl_zero(top) + 7) / 8;
+}
 // Writes the low `bytes` bytes of v (zero-extended) to magnitude.
 void Store(const Limbs& v, std::uint8_t* magnitude, int bytes);
-void Trim(Limbs& v);
 
 int CompareMagnitude(const Limbs& a, const Limbs& b);  // -1, 0, 1
 void AddMagnitude(const Limbs& a, const Limbs& b, Limbs& out);

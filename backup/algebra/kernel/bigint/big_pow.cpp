@@ -20,22 +20,45 @@ class PowerSteps {
  public:
   explicit PowerSteps(const BigInt* base) : baseNegative_(BigIsNegative(base)), negative_(baseNegative_) {
     Load(base_, base);
-    Load(value_[0], base);
+    word_ = base_.n != 0 ? base_.w[0] : 0;
+    onWord_ = base_.n <= 1;
+    if (!onWord_) {
+      for (int i = 0; i < base_.n; ++i) value_[0].w[i] = base_.w[i];
+      value_[0].n = base_.n;
+    }
   }
-  void square() { step(current(), false); }
-  void multiply() { step(base_, negative_ != baseNegative_); }
+  void square() { step(false); }
+  void multiply() { step(true); }
   // The result in block x (consumed or reused).
-  BigInt* into(BigInt* x) const {
+  BigInt* into(BigInt* x) {
     if (overflow_) return MarkOverflow(x, negative_);
+    if (onWord_) toLimbs();
     return StoreValue(x, current(), negative_);
   }
 
  private:
   const Limbs& current() const { return value_[which_]; }
-  void step(const Limbs& factor, bool productNegative) {
+  // While the value fits one machine word the steps multiply words; a
+  // product of one word is far from 255 bytes, so only the signs matter.
+  void toLimbs() {
+    value_[which_].w[0] = word_;
+    value_[which_].n = word_ != 0 ? 1 : 0;
+    onWord_ = false;
+  }
+  void step(bool byBase) {
     if (overflow_) return;
+    const bool productNegative = byBase && negative_ != baseNegative_;
+    if (onWord_) {
+      std::uint64_t product;
+      if (!__builtin_mul_overflow(word_, byBase ? word0() : word_, &product)) {
+        word_ = product;
+        negative_ = productNegative && product != 0;
+        return;
+      }
+      toLimbs();
+    }
     Limbs& product = value_[1 - which_];
-    MulMagnitude(current(), factor, product);
+    MulMagnitude(current(), byBase ? base_ : current(), product);
     if (ByteLength(product) >= 255) {
       overflow_ = true;
       negative_ = productNegative;
@@ -44,6 +67,7 @@ class PowerSteps {
     which_ = 1 - which_;
     negative_ = productNegative && current().n != 0;
   }
+  std::uint64_t word0() const { return base_.n != 0 ? base_.w[0] : 0; }
 
   Limbs base_;
   bool baseNegative_;
@@ -51,6 +75,8 @@ class PowerSteps {
   int which_ = 0;
   bool negative_;
   bool overflow_ = false;
+  bool onWord_;
+  std::uint64_t word_;
 };
 
 BigInt* OverflowBlock() {
@@ -128,8 +154,11 @@ BigInt* BigFactorial(BigInt* n) {
   r.n = 1;
   std::uint64_t gathered = 1;
   for (int i = 2; i <= count + 1; ++i) {
-    if (i <= count && gathered <= (~std::uint64_t{0}) / static_cast<std::uint64_t>(i)) {
-      gathered *= static_cast<std::uint64_t>(i);
+    // The overflow test of the multiplication itself: a division per factor
+    // costs more than the whole pass over the limbs.
+    std::uint64_t next;
+    if (i <= count && !__builtin_mul_overflow(gathered, static_cast<std::uint64_t>(i), &next)) {
+      gathered = next;
       continue;
     }
     MulSmallAdd(r, gathered, 0);
