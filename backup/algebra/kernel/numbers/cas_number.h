@@ -56,6 +56,10 @@ CasNode* CasFractionMul(CasNode* a, CasNode* b);
 // word-sized parts, as CasNumberMul makes it of copies of them, the two
 // left as they are; null for any other pair.
 CasNode* CasSmallFractionMulOfCopies(const CasNode* a, const CasNode* b);
+// The same pair with a taken over and b only read: as CasNumberMul makes
+// it of a and a copy of b, without the copy; null, nothing consumed, for
+// any other pair.
+CasNode* CasSmallFractionMulBorrowing(CasNode* a, const CasNode* b);
 CasNode* CasFractionReciprocal(CasNode* x);
 CasNode* CasFractionNegate(CasNode* x);
 CasNode* CasFractionAbsSign(CasNode* x, int* sign);

@@ -75,9 +75,15 @@ CasNode* CasComplexAdd(CasNode* a, CasNode* b) {
 
 namespace {
 
+// a·b as CasNumberMul(a, Copy(b)) makes it, the copy spared where it can be.
+CasNode* MulByCopyOf(CasNode* a, const CasNode* b) {
+  if (CasNode* small = CasSmallFractionMulBorrowing(a, b)) return small;
+  return CasNumberMul(a, Copy(b));
+}
+
 // (p + qi)·x for exact parts and an exact real x, all taken over.
 CasNode* TimesExactReal(CasNode* p, CasNode* q, CasNode* x) {
-  CasNode* im = CasNumberMul(q, Copy(x));
+  CasNode* im = MulByCopyOf(q, x);
   CasNode* re = CasNumberMul(p, x);
   return Assemble(re, im);
 }
@@ -104,7 +110,9 @@ CasNode* MultiplyComplexParts(CasNode* p, CasNode* q, CasNode* r, CasNode* s) {
         std::swap(q, s);
       }
       CasFreeTree(p);
-      CasNode* re = CasNumberNegate(CasNumberMul(Copy(q), s));
+      // The word-sized product is the same in either order.
+      CasNode* qs = CasSmallFractionMulBorrowing(s, q);
+      CasNode* re = CasNumberNegate(qs != nullptr ? qs : CasNumberMul(Copy(q), s));
       CasNode* im = CasNumberMul(q, r);
       return Assemble(re, im);
     }

@@ -314,6 +314,40 @@ CasNode* CasSmallFractionMulOfCopies(const CasNode* a, const CasNode* b) {
   return CasMakeFraction(StoreWord(nullptr, r.n), StoreWord(nullptr, r.d));
 }
 
+CasNode* CasSmallFractionMulBorrowing(CasNode* a, const CasNode* b) {
+  if (a->opcode != kOpFraction && b->opcode != kOpFraction) return nullptr;
+  SmallFraction p, q;
+  if (!SmallOperand(a, &p) || !SmallOperand(b, &q)) return nullptr;
+  const SmallFraction r = WordMul(p, q);  // reduced: the denominator is positive
+  if (a->opcode == kOpFraction) {
+    // a's nodes are reused as SmallFractionArithmetic reuses a fraction's.
+    CasNode* top = First(a);
+    top->u.integer = StoreWord(top->u.integer, r.n);
+    SetFreshIntegerLeaf(top);
+    if (r.d == 1 || r.n == 0) {
+      a->u.links.first = nullptr;
+      CasFreeTree(a);
+      return top;
+    }
+    CasNode* bottom = Second(a);
+    bottom->u.integer = StoreWord(bottom->u.integer, r.d);
+    SetFreshIntegerLeaf(bottom);
+    a->flags = kCasFlagFinal | kCasFlagConstant;
+    a->spare = 0;
+    return a;
+  }
+  // An integer a times a fraction: its block holds the new numerator.
+  BigInt* numerator = StoreWord(a->u.integer, r.n);
+  if (r.d == 1 || r.n == 0) {
+    a->u.integer = numerator;
+    SetFreshIntegerLeaf(a);
+    return a;
+  }
+  a->u.integer = nullptr;
+  CasFreeTree(a);
+  return CasMakeFraction(numerator, StoreWord(nullptr, r.d));
+}
+
 CasNode* CasFractionAdd(CasNode* a, CasNode* b) { return FractionArithmetic(a, b, CasRatAdd, CasRealAdd, WordAdd); }
 
 CasNode* CasFractionMul(CasNode* a, CasNode* b) { return FractionArithmetic(a, b, CasRatMul, CasRealMul, WordMul); }

@@ -262,6 +262,82 @@ TEST_F(NumberNodes, WordSizedFractionArithmeticMatchesTheBigIntegerRules) {
   EXPECT_EQ(cas::PoolBytesInUse(), 0u);
 }
 
+// The word-sized product that reads its second operand instead of taking a
+// copy over: on generated exact pairs (unreduced fractions, negative and
+// zero denominators, parts just above the word size, two integers) it must
+// come out as CasNumberMul of the first and a copy of the second, headers
+// included, or decline with both operands as they were; the second is
+// never changed.
+TEST_F(NumberNodes, WordSizedProductWithABorrowedOperandMatchesTheProductOfACopy) {
+  std::mt19937_64 random(20261214);
+  const int widths[] = {1, 2, 8, 16, 23, 24, 25, 31};
+  auto part = [&] {
+    const int bits = widths[random() % std::size(widths)];
+    std::int64_t v = static_cast<std::int64_t>(random() & ((std::uint64_t{1} << bits) - 1));
+    if (random() % 8 == 0) v = (std::int64_t{1} << bits) - 1;
+    const bool negative = random() % 3 == 0;
+    return negative ? -v : v;
+  };
+  auto exact = [&] {
+    const std::int64_t n = part();
+    const int kind = static_cast<int>(random() % 4);
+    if (kind == 0) return std::to_string(n);
+    std::int64_t d = part();
+    if (kind == 1 && d != 0 && n > -(std::int64_t{1} << 31) && n < (std::int64_t{1} << 31) &&
+        d > -(std::int64_t{1} << 31) && d < (std::int64_t{1} << 31))
+      d *= n == 0 ? 1 : n;  // unreduced
+    return std::to_string(n) + "/" + std::to_string(d);
+  };
+  auto shape = [](const CasNode* x) {
+    std::string text = Show(x) + " " + std::to_string(x->opcode) + ":" + std::to_string(x->flags) + ":" +
+                       std::to_string(x->count) + ":" + std::to_string(x->spare);
+    if (x->opcode == kOpFraction) {
+      for (const CasNode* part : {x->u.links.first, x->u.links.cells->operand})
+        text += " " + std::to_string(part->flags) + ":" + std::to_string(part->count) + ":" + std::to_string(part->spare);
+    }
+    return text;
+  };
+  int worked = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string a = exact();
+    const std::string b = exact();
+    SCOPED_TRACE(a + " times " + b);
+    std::string expected, actual, second, declined;
+    bool took = false;
+    ASSERT_EQ(Raised([&] {
+                CasNode* x = Node(a);
+                const CasNode* y = Node(b);
+                const std::string before = shape(x);
+                const std::string borrowed = shape(y);
+                CasNode* result = CasSmallFractionMulBorrowing(x, y);
+                took = result != nullptr;
+                if (took) {
+                  actual = shape(result);
+                  CasFreeTree(result);
+                } else {
+                  declined = shape(x) == before ? "" : "changed " + shape(x);
+                  CasFreeTree(x);
+                }
+                second = shape(y) == borrowed ? "" : "changed " + shape(y);
+                CasFreeTree(const_cast<CasNode*>(y));
+              }),
+              kCasOk);
+    EXPECT_EQ(second, "");
+    EXPECT_EQ(declined, "");
+    if (!took) continue;
+    ++worked;
+    ASSERT_EQ(Raised([&] {
+                CasNode* reference = CasNumberMul(Node(a), Node(b));
+                expected = shape(reference);
+                CasFreeTree(reference);
+              }),
+              kCasOk);
+    EXPECT_EQ(actual, expected);
+  }
+  EXPECT_GT(worked, 500);
+  EXPECT_EQ(cas::PoolBytesInUse(), 0u);
+}
+
 // An integer or fraction times a complex number is worked out without the
 // promoted (x, 0) being built: in both orders, in an exact and a decimal
 // command, it must come out as the explicit promotion and complex product
