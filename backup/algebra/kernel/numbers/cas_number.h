@@ -60,6 +60,14 @@ CasNode* CasSmallFractionMulOfCopies(const CasNode* a, const CasNode* b);
 // it of a and a copy of b, without the copy; null, nothing consumed, for
 // any other pair.
 CasNode* CasSmallFractionMulBorrowing(CasNode* a, const CasNode* b);
+// a·(1/f) for an exact a and an integer f, as the product of a and the
+// reciprocal of f comes out of the canonical product in an exact command,
+// when f is word-sized and not 0 or ±1 and a is an integer or fraction with
+// the flags of a fresh number, or a complex number of two such parts with a
+// non-zero imaginary part, every part word-sized (Applies tells). a is taken
+// over, f only read.
+bool CasSmallExactOverIntegerApplies(const CasNode* a, const CasNode* f);
+CasNode* CasSmallExactOverInteger(CasNode* a, const CasNode* f);
 CasNode* CasFractionReciprocal(CasNode* x);
 CasNode* CasFractionNegate(CasNode* x);
 CasNode* CasFractionAbsSign(CasNode* x, int* sign);

@@ -154,6 +154,35 @@ CasNode* CasExactRealTimesComplex(CasNode* a, CasNode* b) {
   return MultiplyComplexParts(p, q, r, s);
 }
 
+bool CasSmallExactOverIntegerApplies(const CasNode* a, const CasNode* f) {
+  if (a == nullptr || f == nullptr || CasDecimalCommand()) return false;
+  if (a->opcode == kOpInteger || a->opcode == kOpFraction) {
+    // The product of two exact rationals skips the simplifier only for
+    // operands of equal flags, and the reciprocal is a fresh fraction.
+    return a->flags == (kCasFlagFinal | kCasFlagConstant) && a->spare == 0 &&
+           CasSmallRationalOverIntegerApplies(a, f);
+  }
+  if (a->opcode != kOpComplex || a->count != 2 || a->u.links.first == nullptr || a->u.links.cells == nullptr ||
+      a->u.links.cells->next != nullptr)
+    return false;
+  const CasNode* re = a->u.links.first;
+  const CasNode* im = a->u.links.cells->operand;
+  return im != nullptr && !IsZeroNumber(im) && CasSmallRationalOverIntegerApplies(re, f) &&
+         CasSmallRationalOverIntegerApplies(im, f);
+}
+
+CasNode* CasSmallExactOverInteger(CasNode* a, const CasNode* f) {
+  if (!CasSmallExactOverIntegerApplies(a, f)) CasRaiseError(kCasErrInternal);
+  if (a->opcode != kOpComplex) return CasSmallRationalOverInteger(a, f);
+  // Each part times the reciprocal, the imaginary one first, as the exact
+  // real times the complex takes them.
+  CasNode *p, *q;
+  Split(a, &p, &q);
+  CasNode* im = CasSmallRationalOverInteger(q, f);
+  CasNode* re = CasSmallRationalOverInteger(p, f);
+  return Assemble(re, im);
+}
+
 CasNode* CasComplexReciprocal(CasNode* x) {
   NeedComplex(x);
   CasNode *a, *b;

@@ -314,11 +314,12 @@ CasNode* CasSmallFractionMulOfCopies(const CasNode* a, const CasNode* b) {
   return CasMakeFraction(StoreWord(nullptr, r.n), StoreWord(nullptr, r.d));
 }
 
-CasNode* CasSmallFractionMulBorrowing(CasNode* a, const CasNode* b) {
-  if (a->opcode != kOpFraction && b->opcode != kOpFraction) return nullptr;
-  SmallFraction p, q;
-  if (!SmallOperand(a, &p) || !SmallOperand(b, &q)) return nullptr;
-  const SmallFraction r = WordMul(p, q);  // reduced: the denominator is positive
+namespace {
+
+// The reduced product r written into the blocks of a (an integer or a
+// fraction, taken over), its nodes set as fresh ones: what the word-sized
+// product of a and any other exact rational makes of it.
+CasNode* StoreReducedProduct(CasNode* a, SmallFraction r) {
   if (a->opcode == kOpFraction) {
     // a's nodes are reused as SmallFractionArithmetic reuses a fraction's.
     CasNode* top = First(a);
@@ -346,6 +347,36 @@ CasNode* CasSmallFractionMulBorrowing(CasNode* a, const CasNode* b) {
   a->u.integer = nullptr;
   CasFreeTree(a);
   return CasMakeFraction(numerator, StoreWord(nullptr, r.d));
+}
+
+// The reciprocal 1/f of a word-sized integer f other than 0 and 1 as the
+// fraction its promotion gives: the sign above the line.
+bool SmallReciprocal(const CasNode* f, SmallFraction* out) {
+  std::int64_t v = 0;
+  if (f->opcode != kOpInteger || f->u.integer == nullptr || !SmallPart(f, kSmallFractionBytes, &v)) return false;
+  if (v == 0 || v == 1 || v == -1) return false;
+  *out = v < 0 ? SmallFraction{-1, -v} : SmallFraction{1, v};
+  return true;
+}
+
+}  // namespace
+
+CasNode* CasSmallFractionMulBorrowing(CasNode* a, const CasNode* b) {
+  if (a->opcode != kOpFraction && b->opcode != kOpFraction) return nullptr;
+  SmallFraction p, q;
+  if (!SmallOperand(a, &p) || !SmallOperand(b, &q)) return nullptr;
+  return StoreReducedProduct(a, WordMul(p, q));  // reduced: the denominator is positive
+}
+
+bool CasSmallRationalOverIntegerApplies(const CasNode* x, const CasNode* f) {
+  SmallFraction p, q;
+  return SmallOperand(x, &p) && SmallReciprocal(f, &q);
+}
+
+CasNode* CasSmallRationalOverInteger(CasNode* x, const CasNode* f) {
+  SmallFraction p, q;
+  if (!SmallOperand(x, &p) || !SmallReciprocal(f, &q)) CasRaiseError(kCasErrInternal);
+  return StoreReducedProduct(x, WordMul(p, q));
 }
 
 CasNode* CasFractionAdd(CasNode* a, CasNode* b) { return FractionArithmetic(a, b, CasRatAdd, CasRealAdd, WordAdd); }

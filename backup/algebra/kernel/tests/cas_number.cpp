@@ -301,11 +301,14 @@ TEST_F(NumberNodes, WordSizedProductWithABorrowedOperandMatchesTheProductOfACopy
   for (int i = 0; i < 3000; ++i) {
     const std::string a = exact();
     const std::string b = exact();
-    SCOPED_TRACE(a + " times " + b);
+    // Parts of complex numbers come with other flags too.
+    const bool plain = random() % 4 == 0;
+    SCOPED_TRACE(a + " times " + b + (plain ? " (first without flags)" : ""));
     std::string expected, actual, second, declined;
     bool took = false;
     ASSERT_EQ(Raised([&] {
                 CasNode* x = Node(a);
+                if (plain) x->flags = 0;
                 const CasNode* y = Node(b);
                 const std::string before = shape(x);
                 const std::string borrowed = shape(y);
@@ -327,7 +330,9 @@ TEST_F(NumberNodes, WordSizedProductWithABorrowedOperandMatchesTheProductOfACopy
     if (!took) continue;
     ++worked;
     ASSERT_EQ(Raised([&] {
-                CasNode* reference = CasNumberMul(Node(a), Node(b));
+                CasNode* first = Node(a);
+                if (plain) first->flags = 0;
+                CasNode* reference = CasNumberMul(first, Node(b));
                 expected = shape(reference);
                 CasFreeTree(reference);
               }),

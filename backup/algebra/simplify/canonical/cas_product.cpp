@@ -593,6 +593,15 @@ CasNode* CasMakeQuotient(CasNode* a, CasNode* b) {
       cas::canon::IsPlainExactDivisor(b)) {
     CasCheckBreak();
     cas::RecursionGuard guard;
+    // An exact number over a word-sized integer: its parts times the
+    // reciprocal on machine words, after the checks of the product skipped.
+    if (b->opcode == kOpInteger && CasSmallExactOverIntegerApplies(a, b)) {
+      CasCheckBreak();
+      cas::RecursionGuard product;
+      CasNode* quotient = CasSmallExactOverInteger(a, b);
+      CasFreeTree(b);
+      return quotient;
+    }
     return CasMakeProduct(a, CasNumberPower(b, CasNewMinusOne()));
   }
   return CasMakeProduct(a, CasMakePower(b, CasNewMinusOne()));

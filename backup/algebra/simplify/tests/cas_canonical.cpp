@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
+#include "backup/algebra/kernel/numbers/cas_number.h"
+#include "backup/algebra/kernel/numbers/cas_power.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
 #include "backup/algebra/simplify/canonical/cas_canonical_util.h"
@@ -554,6 +557,90 @@ TEST_F(CanonicalHelpers, QuotientsByExactNumbersMadeDirectlyAsOverThePower) {
   CasSetDecimalCommand(0);
   // Most divisors take the direct way, so the comparison covers it.
   EXPECT_GT(direct, 100);
+}
+
+// Exact numbers over word-sized integers are worked out on machine words:
+// over generated numerators (integers, fractions reduced or not, complex
+// numbers of them, parts around the word size, flags of a fresh number or
+// not) and integer divisors (0, ±1, negative, just over the word size) the
+// quotient must be what the product with the reciprocal gives, node for
+// node, and leave the pool as that does.
+TEST_F(CanonicalHelpers, QuotientsOfExactNumbersByIntegersMatchTheProductWithTheReciprocal) {
+  std::mt19937_64 random(20261214);
+  const int widths[] = {1, 2, 5, 8, 16, 23, 24, 25, 33};
+  auto part = [&](bool nonZero) {
+    const int bits = widths[random() % std::size(widths)];
+    std::int64_t v = static_cast<std::int64_t>(random() & ((std::uint64_t{1} << bits) - 1));
+    const bool top = random() % 8 == 0;
+    if (top) v = (std::int64_t{1} << bits) - 1;
+    if (nonZero && v == 0) v = 1 + static_cast<std::int64_t>(random() % 3);
+    const bool negative = random() % 3 == 0;
+    return negative ? -v : v;
+  };
+  auto rational = [&] {
+    const std::int64_t n = part(false);
+    if (random() % 3 == 0) return std::to_string(n);
+    std::int64_t d = part(true);
+    const bool unreduced = random() % 5 == 0;
+    if (unreduced && n > -(1 << 20) && n < (1 << 20) && d > -(1 << 20) && d < (1 << 20) && n != 0) d *= n;
+    return std::to_string(n) + "/" + std::to_string(d);
+  };
+  // Flags 0 or 1 on the number itself; 10 and 11 clear the flags of a
+  // complex number's real or imaginary part.
+  const auto Flag = [](CasNode* x, int flags) {
+    if (flags == 0 || flags == kCasFlagFinal) x->flags = static_cast<std::uint8_t>(flags);
+    if (flags == 10 && x->opcode == kOpComplex) x->u.links.first->flags = 0;
+    if (flags == 11 && x->opcode == kOpComplex) x->u.links.cells->operand->flags = 0;
+  };
+  const auto shown = [&](const std::string& a, const std::string& b, int flags, auto work) {
+    const std::uint32_t before = cas::PoolBytesInUse();
+    std::string text;
+    const CasErrorCode code = Raised([&] {
+      CasNode* x = Tree(a.c_str());
+      Flag(x, flags);
+      CasNode* result = work(x, Tree(b.c_str()));
+      text = NodeByNode(result);
+      CasFreeTree(result);
+    });
+    if (code != kCasOk) return "raised " + std::to_string(code);
+    return text + (cas::PoolBytesInUse() == before ? "" : " (pool not back)");
+  };
+  const auto overReciprocal = [](CasNode* a, CasNode* b) {
+    return CasMakeProduct(a, CasNumberPower(b, CasNewMinusOne()));
+  };
+  int onWords = 0;
+  for (int i = 0; i < 2500; ++i) {
+    std::string a = rational();
+    if (i % 2 == 0) {
+      const std::string im = rational();
+      a = "(c " + a + " " + im + ")";
+    }
+    std::string b = std::to_string(part(true));
+    const int pick = static_cast<int>(random() % 16);
+    if (pick == 0) b = "-1";
+    if (pick == 1) b = "1";
+    if (pick == 2) b = "0";
+    // Mostly the flags the number is made with; sometimes none or others.
+    const int flagPick = static_cast<int>(random() % 8);
+    const int flags = flagPick == 0 ? 0 : flagPick == 1 ? kCasFlagFinal : flagPick == 2 ? 10 : flagPick == 3 ? 11 : -1;
+    {
+      CasNode* x = Tree(a.c_str());
+      Flag(x, flags);
+      CasNode* y = Tree(b.c_str());
+      if (cas::canon::IsPlainExactDivisor(y) && CasSmallExactOverIntegerApplies(x, y)) ++onWords;
+      CasFreeTree(x);
+      CasFreeTree(y);
+    }
+    SCOPED_TRACE(a + " over " + b + " flags " + std::to_string(flags));
+    if (b == "0") {
+      // The reciprocal of 0 is no number to multiply by; the quotient is
+      // the general one.
+      EXPECT_NE(shown(a, b, flags, CasMakeQuotient), "");
+      continue;
+    }
+    EXPECT_EQ(shown(a, b, flags, CasMakeQuotient), shown(a, b, flags, overReciprocal));
+  }
+  EXPECT_GT(onWords, 700);
 }
 
 TEST_F(CanonicalHelpers, ProductsSortedInMagnitudeModeRestoreTheMode) {
