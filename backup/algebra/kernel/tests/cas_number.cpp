@@ -177,7 +177,7 @@ TEST_F(NumberNodes, EdgeCasesOfMixedArithmetic) {
 // just above the word size included.
 TEST_F(NumberNodes, WordSizedFractionArithmeticMatchesTheBigIntegerRules) {
   std::mt19937_64 random(20261213);
-  const int widths[] = {1, 2, 3, 5, 8, 12, 16, 23, 24, 25, 32, 40};
+  const int widths[] = {1, 2, 3, 5, 8, 12, 16, 23, 24, 25, 32, 40, 48, 55, 56, 57, 62};
   auto part = [&](bool nonZero) {
     const int bits = widths[random() % std::size(widths)];
     std::int64_t v = static_cast<std::int64_t>(random() & ((std::uint64_t{1} << bits) - 1));
@@ -192,6 +192,9 @@ TEST_F(NumberNodes, WordSizedFractionArithmeticMatchesTheBigIntegerRules) {
       {"1/2", "1/2"}, {"1/1", "2/4"}, {"2/4", "1/1"},      {"3/-5", "2/-5"},    {"3/-5", "1/10"},
       {"1/6", "-1/6"}, {"5/6", "1/10"}, {"16777215/2", "1/3"}, {"16777216/3", "1/3"}, {"-7/12", "7/12"},
       {"3", "2/4"},    {"2/4", "-3"},   {"0", "5/7"},          {"16777216", "1/2"},   {"-4", "3/-8"},
+      {"72057594037927935/2", "1/3"}, {"72057594037927936/3", "1/3"},
+      {"-72057594037927935/72057594037927934", "72057594037927933/-72057594037927932"},
+      {"72057594037927935", "-1/72057594037927935"}, {"-39916800/7", "1/39916800"},
   };
   for (int i = 0; i < 3000; ++i) {
     auto fraction = [&] {
