@@ -66,6 +66,12 @@ CasNode* CasSmallFractionMulBorrowing(CasNode* a, const CasNode* b);
 // the flags of a fresh number, or a complex number of two such parts with a
 // non-zero imaginary part, every part word-sized (Applies tells). a is taken
 // over, f only read.
+// The product of two exact numbers, at least one complex, as the product
+// of exact numbers makes it of copies of them in an exact command, when
+// every part and every real operand has the headers of a fresh number and
+// is below 2^24 (Applies tells). Both are only read.
+bool CasSmallExactComplexProductApplies(const CasNode* a, const CasNode* b);
+CasNode* CasSmallExactComplexProductOfCopies(const CasNode* a, const CasNode* b);
 bool CasSmallExactOverIntegerApplies(const CasNode* a, const CasNode* f);
 CasNode* CasSmallExactOverInteger(CasNode* a, const CasNode* f);
 CasNode* CasFractionReciprocal(CasNode* x);

@@ -443,6 +443,77 @@ CasNode* CasSmallRationalOverInteger(CasNode* x, const CasNode* f) {
   return StoreReducedProduct(x, OnWords(p, q, MulOnWords{}));
 }
 
+namespace {
+
+// An exact rational whose node and parts have the headers of fresh ones
+// and whose parts are below 2^24, as a word-sized fraction.
+bool FreshNarrowPart(const CasNode* x, SmallFraction* out) {
+  constexpr std::uint8_t kFresh = kCasFlagFinal | kCasFlagConstant;
+  if (x == nullptr || x->flags != kFresh || x->spare != 0) return false;
+  if (x->opcode == kOpInteger) {
+    if (x->u.integer == nullptr || x->count != BigLength(x->u.integer)) return false;
+  } else if (x->opcode == kOpFraction && x->count == 2 && x->u.links.first != nullptr &&
+             x->u.links.cells != nullptr && x->u.links.cells->next == nullptr) {
+    const CasNode* n = x->u.links.first;
+    const CasNode* d = x->u.links.cells->operand;
+    if (d == nullptr || n->flags != kFresh || d->flags != kFresh || n->spare != 0 || d->spare != 0 ||
+        n->opcode != kOpInteger || d->opcode != kOpInteger || n->u.integer == nullptr || d->u.integer == nullptr ||
+        n->count != BigLength(n->u.integer) || d->count != BigLength(d->u.integer))
+      return false;
+  } else {
+    return false;
+  }
+  return SmallOperand(x, out) && Narrow(out->n) && Narrow(out->d);
+}
+
+// The parts of an exact number whose parts are fresh and narrow: a complex
+// number's two, an exact rational and 0.
+bool FreshNarrowParts(const CasNode* x, SmallFraction* re, SmallFraction* im) {
+  if (x->opcode != kOpComplex) {
+    *im = SmallFraction{};
+    return FreshNarrowPart(x, re);
+  }
+  if (x->count != 2 || x->u.links.first == nullptr || x->u.links.cells == nullptr ||
+      x->u.links.cells->next != nullptr)
+    return false;
+  return FreshNarrowPart(x->u.links.first, re) && FreshNarrowPart(x->u.links.cells->operand, im) && im->n != 0;
+}
+
+// A canonical rational as a fresh number node.
+CasNode* FreshRational(WideFraction r) {
+  if (r.d == 1) return CasNewIntegerLeaf(StoreWord(nullptr, r.n));
+  return CasMakeFraction(StoreWord(nullptr, r.n), StoreWord(nullptr, r.d));
+}
+
+}  // namespace
+
+bool CasSmallExactComplexProductApplies(const CasNode* a, const CasNode* b) {
+  if (a == nullptr || b == nullptr || CasDecimalCommand() || (a->opcode != kOpComplex && b->opcode != kOpComplex))
+    return false;
+  SmallFraction p, q, r, t;
+  return FreshNarrowParts(a, &p, &q) && FreshNarrowParts(b, &r, &t);
+}
+
+CasNode* CasSmallExactComplexProductOfCopies(const CasNode* a, const CasNode* b) {
+  SmallFraction p, q, r, t;
+  if (!CasSmallExactComplexProductApplies(a, b) || !FreshNarrowParts(a, &p, &q) || !FreshNarrowParts(b, &r, &t))
+    CasRaiseError(kCasErrInternal);
+  // Parts below 2^24: the products' parts stay below 2^48 and the sums of
+  // two products below 2^97. Every product is reduced, so every sum of them
+  // is too: the parts come out canonical, whatever way the complex product
+  // takes through them.
+  const auto wide = [](SmallFraction x) { return WideFraction{x.n, x.d}; };
+  const WideFraction pr = WordMul(wide(p), wide(r));
+  const WideFraction qt = WordMul(wide(q), wide(t));
+  const WideFraction pt = WordMul(wide(p), wide(t));
+  const WideFraction qr = WordMul(wide(q), wide(r));
+  const WideFraction re = WordAdd(pr, WideFraction{-qt.n, qt.d});
+  const WideFraction im = WordAdd(pt, qr);
+  if (im.n == 0) return FreshRational(re);
+  CasNode* real = FreshRational(re);
+  return CasNewBinaryConst(kOpComplex, real, FreshRational(im));
+}
+
 CasNode* CasFractionAdd(CasNode* a, CasNode* b) {
   return FractionArithmetic(a, b, CasRatAdd, CasRealAdd, AddOnWords{});
 }

@@ -583,6 +583,14 @@ CasNode* CasMakeProductOfCopies(const CasNode* a, const CasNode* b) {
     if (CasNode* small = CasSmallFractionMulOfCopies(a, b)) return small;
     return CasNumberMul(CasCopyTree(a), CasCopyTree(b));
   }
+  // Two exact numbers with a complex one among them: word-sized parts are
+  // multiplied from the operands, after the checks of the product.
+  if (a != nullptr && b != nullptr && (a->opcode == kOpComplex || b->opcode == kOpComplex) &&
+      cas::canon::IsExactComplexPair(a, b) && CasSmallExactComplexProductApplies(a, b)) {
+    CasCheckBreak();
+    cas::RecursionGuard guard;
+    return CasSmallExactComplexProductOfCopies(a, b);
+  }
   return CasMakeProduct(CasCopyTree(a), CasCopyTree(b));
 }
 

@@ -643,6 +643,79 @@ TEST_F(CanonicalHelpers, QuotientsOfExactNumbersByIntegersMatchTheProductWithThe
   EXPECT_GT(onWords, 700);
 }
 
+// Products of copies of two exact numbers with a complex one among them are
+// worked out on machine words from the operands: over generated pairs
+// (zero, unit and unreduced parts, negative denominators, parts around the
+// word size, headers of fresh numbers or not, either order) they must be
+// what the product of copies gives, node for node, with both operands left
+// as they were and the pool back where it was.
+TEST_F(CanonicalHelpers, ComplexProductsOfCopiesMatchTheProductOfCopiesMadeFirst) {
+  std::mt19937_64 random(20261215);
+  const int widths[] = {0, 1, 2, 5, 12, 20, 23, 24, 25};
+  auto part = [&](bool nonZero) {
+    const int bits = widths[random() % std::size(widths)];
+    std::int64_t v = bits == 0 ? 0 : static_cast<std::int64_t>(random() & ((std::uint64_t{1} << bits) - 1));
+    const bool top = random() % 8 == 0;
+    if (top && bits > 0) v = (std::int64_t{1} << bits) - 1;
+    if (nonZero && v == 0) v = 1;
+    const bool negative = random() % 3 == 0;
+    return negative ? -v : v;
+  };
+  auto rational = [&] {
+    const std::int64_t n = part(false);
+    if (random() % 3 == 0) return std::to_string(n);
+    std::int64_t d = part(true);
+    const bool unreduced = random() % 6 == 0;
+    if (unreduced && n > -(1 << 12) && n < (1 << 12) && d > -(1 << 12) && d < (1 << 12) && n != 0) d *= n;
+    return std::to_string(n) + "/" + std::to_string(d);
+  };
+  auto number = [&] {
+    const bool complex = random() % 4 != 0;
+    const std::string re = rational();
+    if (!complex) return re;
+    const std::string im = rational();
+    return "(c " + re + " " + im + ")";
+  };
+  // 0 leaves the headers; 1..3 clear the flags of the number, of its first
+  // part, of its second part.
+  const auto Plain = [](CasNode* x, int which) {
+    if (which == 1) x->flags = 0;
+    if (which == 2 && !CasIsLeaf(x)) x->u.links.first->flags = 0;
+    if (which == 3 && x->opcode == kOpComplex) x->u.links.cells->operand->flags = kCasFlagConstant;
+  };
+  int onWords = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string a = number();
+    const std::string b = number();
+    const int pick = static_cast<int>(random() % 12);
+    const int plainA = pick < 3 ? pick + 1 : 0;
+    SCOPED_TRACE(a + " times " + b + " plain " + std::to_string(plainA));
+    std::string direct, copied, left;
+    const std::uint32_t before = cas::PoolBytesInUse();
+    ASSERT_EQ(Raised([&] {
+                CasNode* x = Tree(a.c_str());
+                Plain(x, plainA);
+                CasNode* y = Tree(b.c_str());
+                if (CasSmallExactComplexProductApplies(x, y)) ++onWords;
+                const std::string shownX = NodeByNode(x), shownY = NodeByNode(y);
+                CasNode* result = CasMakeProductOfCopies(x, y);
+                direct = NodeByNode(result);
+                left = NodeByNode(x) == shownX && NodeByNode(y) == shownY ? "" : "operands changed";
+                CasFreeTree(result);
+                CasNode* reference = CasMakeProduct(CasCopyTree(x), CasCopyTree(y));
+                copied = NodeByNode(reference);
+                CasFreeTree(reference);
+                CasFreeTree(x);
+                CasFreeTree(y);
+              }),
+              kCasOk);
+    EXPECT_EQ(direct, copied);
+    EXPECT_EQ(left, "");
+    EXPECT_EQ(cas::PoolBytesInUse(), before);
+  }
+  EXPECT_GT(onWords, 800);
+}
+
 TEST_F(CanonicalHelpers, ProductsSortedInMagnitudeModeRestoreTheMode) {
   CasSetProductSortMode(kCasSortNumbersEqual);
   EXPECT_EQ(Shown([] { return CasEvaluate(Tree("(* y x 3)")); }), "(* 3 y x)");
