@@ -432,6 +432,16 @@ CasNode* CasSmallFractionMulBorrowing(CasNode* a, const CasNode* b) {
   return StoreReducedProduct(a, OnWords(p, q, MulOnWords{}));  // reduced: the denominator is positive
 }
 
+bool CasSmallIntegerProductInPlace(CasNode* a, const CasNode* b) {
+  std::int64_t x = 0, y = 0;
+  if (a->u.integer == nullptr || b->u.integer == nullptr || !SmallPart(a, kWideFractionBytes, &x) ||
+      !SmallPart(b, kWideFractionBytes, &y))
+    return false;
+  a->u.integer = StoreWord(a->u.integer, Wide{x} * y);
+  a->count = BigLength(a->u.integer);
+  return true;
+}
+
 bool CasSmallRationalOverIntegerApplies(const CasNode* x, const CasNode* f) {
   SmallFraction p, q;
   return SmallOperand(x, &p) && SmallReciprocal(f, &q);

@@ -78,4 +78,8 @@ CasNode* CasExactRealTimesComplex(CasNode* a, CasNode* b);
 // and the fraction the reciprocal of f makes, when x and f are word-sized
 // and f is not 0 or ±1 (Applies tells; x is taken over, f only read).
 bool CasSmallRationalOverIntegerApplies(const CasNode* x, const CasNode* f);
+// a·b for two integer leaves of at most 7 magnitude bytes, written into a's
+// payload (its block reused when long enough) as the big-integer product
+// makes it; false, nothing changed, for longer ones. b is only read.
+bool CasSmallIntegerProductInPlace(CasNode* a, const CasNode* b);
 CasNode* CasSmallRationalOverInteger(CasNode* x, const CasNode* f);

@@ -346,6 +346,53 @@ TEST_F(NumberNodes, WordSizedProductWithABorrowedOperandMatchesTheProductOfACopy
   EXPECT_EQ(cas::PoolBytesInUse(), 0u);
 }
 
+// Integer products of word-sized factors are worked out on words into the
+// first factor's block: over generated pairs (zero, signs, the top of each
+// width, factors just over 7 bytes) the leaf must be the big-integer
+// product's, its bytes, length and the first factor's header included.
+TEST_F(NumberNodes, WordSizedIntegerProductsMatchTheBigIntegerProduct) {
+  std::mt19937_64 random(20261216);
+  const int widths[] = {0, 1, 7, 8, 9, 24, 31, 32, 33, 48, 55, 56, 57, 63};
+  auto integer = [&] {
+    const int bits = widths[random() % std::size(widths)];
+    std::uint64_t v = bits == 0 ? 0 : random() & ((std::uint64_t{1} << bits) - 1);
+    const bool top = random() % 6 == 0;
+    if (top && bits > 0) v = (std::uint64_t{1} << bits) - 1;
+    const bool negative = random() % 2 == 0;
+    return (negative && v != 0 ? "-" : "") + std::to_string(v);
+  };
+  auto shape = [](const CasNode* x) {
+    const std::uint8_t* bytes = BigBytes(x->u.integer);
+    return Show(x) + " " + std::to_string(x->flags) + ":" + std::to_string(x->count) + ":" +
+           std::to_string(x->spare) + " bytes " + std::to_string(bytes[0]) + ":" + std::to_string(bytes[1]);
+  };
+  for (int i = 0; i < 2000; ++i) {
+    const std::string a = integer();
+    const std::string b = integer();
+    const bool plain = random() % 4 == 0;
+    SCOPED_TRACE(a + " times " + b + (plain ? " (first without flags)" : ""));
+    std::string expected, actual;
+    ASSERT_EQ(Raised([&] {
+                CasNode* x = Node(a);
+                if (plain) x->flags = 0;
+                CasNode* product = CasNumberMul(x, Node(b));
+                actual = shape(product);
+                CasFreeTree(product);
+                CasNode* reference = Node(a);
+                if (plain) reference->flags = 0;
+                BigInt* value = BigMul(numtest::BigFromText(a), numtest::BigFromText(b));
+                BigFree(reference->u.integer);
+                reference->u.integer = value;
+                reference->count = BigLength(value);
+                expected = shape(reference);
+                CasFreeTree(reference);
+              }),
+              kCasOk);
+    EXPECT_EQ(actual, expected);
+  }
+  EXPECT_EQ(cas::PoolBytesInUse(), 0u);
+}
+
 // An integer or fraction times a complex number is worked out without the
 // promoted (x, 0) being built: in both orders, in an exact and a decimal
 // command, it must come out as the explicit promotion and complex product
