@@ -416,6 +416,19 @@ TEST(WorkHeapIndex, HeapImageWrittenBackFromOutsideIsFollowed) {
   RunWorkload(pair, 11, 3000, 1, live);
 }
 
+// Forty blocks of 32 bytes with the 11th and 21st freed; the heap's image
+// with its rover set to the 21st, past the lowest hole, as an outside
+// writer might leave it.
+std::vector<unsigned char> ImageWithTheRoverPastAHole(HeapPair& pair, std::vector<std::uint32_t>* blocks) {
+  for (int i = 0; i < 40; ++i) blocks->push_back(pair.alloc(32));
+  pair.free((*blocks)[10]);
+  pair.free((*blocks)[20]);
+  auto image = pair.image();
+  const std::uint32_t rover = (*blocks)[20] - 12;
+  std::memcpy(image.data(), &rover, 4);
+  return image;
+}
+
 TEST(WorkHeapIndex, RoverWrittenFromOutsideIsWalkedFromAsItStands) {
   // A rover set past the lowest free block from outside: the plain walk
   // then starts there and does not see the hole below until a free moves
@@ -424,12 +437,8 @@ TEST(WorkHeapIndex, RoverWrittenFromOutsideIsWalkedFromAsItStands) {
   HeapPair pair(16384);
   pair.init(true);
   std::vector<std::uint32_t> blocks;
-  for (int i = 0; i < 40; ++i) blocks.push_back(pair.alloc(32));
-  pair.free(blocks[10]);
-  pair.free(blocks[20]);
-  auto image = pair.image();
+  auto image = ImageWithTheRoverPastAHole(pair, &blocks);
   const std::uint32_t rover = blocks[20] - 12;
-  std::memcpy(image.data(), &rover, 4);
   // Meanwhile the heap moved on to another rover.
   pair.alloc(32);
   pair.alloc(32);
@@ -468,13 +477,7 @@ TEST(WorkHeapIndex, ClearingOnlyTheWrittenBytesClearsAllAfterWritesBehindTheInde
   pair.fillPayloads = true;
   pair.init(true);
   std::vector<std::uint32_t> blocks;
-  for (int i = 0; i < 40; ++i) blocks.push_back(pair.alloc(32));
-  pair.free(blocks[10]);
-  pair.free(blocks[20]);
-  auto image = pair.image();
-  const std::uint32_t rover = blocks[20] - 12;
-  std::memcpy(image.data(), &rover, 4);
-  pair.overwrite(image);
+  pair.overwrite(ImageWithTheRoverPastAHole(pair, &blocks));
   for (int i = 0; i < 60; ++i) pair.alloc(static_cast<std::uint32_t>(100 + i));
   pair.init(false);
   pair.init(true);

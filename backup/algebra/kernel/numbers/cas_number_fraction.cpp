@@ -235,21 +235,10 @@ bool SmallOperand(const CasNode* x, SmallFraction* out) {
   return SmallFractionOf(x, kWideFractionBytes, out);
 }
 
-// The word-sized sum or product of x and y, at least one a fraction, or
-// null (nothing consumed) when a part is too long.
-template <class WordOp>
-CasNode* SmallFractionArithmetic(CasNode* x, CasNode* y, WordOp wordOp) {
-  SmallFraction p, q;
-  if (!SmallOperand(x, &p) || !SmallOperand(y, &q)) return nullptr;
-  const WideFraction r = OnWords(p, q, wordOp);
-  if (x->opcode != kOpFraction) std::swap(x, y);
-  CasFreeTree(y);
-  if (r.d < 1) {  // an unreduced part may carry the sign below
-    BigInt *n, *d;
-    CasSplitFraction(x, &n, &d);
-    return CasMakeFraction(StoreWord(n, r.n), StoreWord(d, r.d));
-  }
-  // x's nodes are reused, set as CasMakeFraction would make them fresh.
+// r (denominator positive) written into the blocks of the fraction x,
+// taken over: its nodes are reused, set as CasMakeFraction would make them
+// fresh.
+[[gnu::always_inline]] inline CasNode* StoreIntoFraction(CasNode* x, WideFraction r) {
   CasNode* top = First(x);
   top->u.integer = StoreWord(top->u.integer, r.n);
   SetFreshIntegerLeaf(top);
@@ -264,6 +253,23 @@ CasNode* SmallFractionArithmetic(CasNode* x, CasNode* y, WordOp wordOp) {
   x->flags = kCasFlagFinal | kCasFlagConstant;
   x->spare = 0;
   return x;
+}
+
+// The word-sized sum or product of x and y, at least one a fraction, or
+// null (nothing consumed) when a part is too long.
+template <class WordOp>
+CasNode* SmallFractionArithmetic(CasNode* x, CasNode* y, WordOp wordOp) {
+  SmallFraction p, q;
+  if (!SmallOperand(x, &p) || !SmallOperand(y, &q)) return nullptr;
+  const WideFraction r = OnWords(p, q, wordOp);
+  if (x->opcode != kOpFraction) std::swap(x, y);
+  CasFreeTree(y);
+  if (r.d < 1) {  // an unreduced part may carry the sign below
+    BigInt *n, *d;
+    CasSplitFraction(x, &n, &d);
+    return CasMakeFraction(StoreWord(n, r.n), StoreWord(d, r.d));
+  }
+  return StoreIntoFraction(x, r);
 }
 
 // The exact sum or product by combine, falling back to decimal reals in a
@@ -384,23 +390,7 @@ namespace {
 // fraction, taken over), its nodes set as fresh ones: what the word-sized
 // product of a and any other exact rational makes of it.
 CasNode* StoreReducedProduct(CasNode* a, WideFraction r) {
-  if (a->opcode == kOpFraction) {
-    // a's nodes are reused as SmallFractionArithmetic reuses a fraction's.
-    CasNode* top = First(a);
-    top->u.integer = StoreWord(top->u.integer, r.n);
-    SetFreshIntegerLeaf(top);
-    if (r.d == 1 || r.n == 0) {
-      a->u.links.first = nullptr;
-      CasFreeTree(a);
-      return top;
-    }
-    CasNode* bottom = Second(a);
-    bottom->u.integer = StoreWord(bottom->u.integer, r.d);
-    SetFreshIntegerLeaf(bottom);
-    a->flags = kCasFlagFinal | kCasFlagConstant;
-    a->spare = 0;
-    return a;
-  }
+  if (a->opcode == kOpFraction) return StoreIntoFraction(a, r);
   // An integer a times a fraction: its block holds the new numerator.
   BigInt* numerator = StoreWord(a->u.integer, r.n);
   if (r.d == 1 || r.n == 0) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
@@ -559,6 +560,35 @@ TEST_F(CanonicalHelpers, QuotientsByExactNumbersMadeDirectlyAsOverThePower) {
   EXPECT_GT(direct, 100);
 }
 
+// Texts of exact rationals for generated tests, one draw a statement: parts
+// of the given bit widths (0 gives zero), now and then the top of a width,
+// signs, and now and then a fraction left unreduced.
+struct ExactTexts {
+  ExactTexts(std::uint64_t seed, std::vector<int> partWidths) : random(seed), widths(std::move(partWidths)) {}
+
+  std::int64_t Part(bool nonZero) {
+    const int bits = widths[random() % widths.size()];
+    std::int64_t v = bits == 0 ? 0 : static_cast<std::int64_t>(random() & ((std::uint64_t{1} << bits) - 1));
+    const bool top = random() % 8 == 0;
+    if (top && bits > 0) v = (std::int64_t{1} << bits) - 1;
+    if (nonZero && v == 0) v = 1 + static_cast<std::int64_t>(random() % 3);
+    const bool negative = random() % 3 == 0;
+    return negative ? -v : v;
+  }
+
+  std::string Rational() {
+    const std::int64_t n = Part(false);
+    if (random() % 3 == 0) return std::to_string(n);
+    std::int64_t d = Part(true);
+    const bool unreduced = random() % 5 == 0;
+    if (unreduced && n > -(1 << 20) && n < (1 << 20) && d > -(1 << 20) && d < (1 << 20) && n != 0) d *= n;
+    return std::to_string(n) + "/" + std::to_string(d);
+  }
+
+  std::mt19937_64 random;
+  std::vector<int> widths;
+};
+
 // Exact numbers over word-sized integers are worked out on machine words:
 // over generated numerators (integers, fractions reduced or not, complex
 // numbers of them, parts around the word size, flags of a fresh number or
@@ -566,25 +596,10 @@ TEST_F(CanonicalHelpers, QuotientsByExactNumbersMadeDirectlyAsOverThePower) {
 // quotient must be what the product with the reciprocal gives, node for
 // node, and leave the pool as that does.
 TEST_F(CanonicalHelpers, QuotientsOfExactNumbersByIntegersMatchTheProductWithTheReciprocal) {
-  std::mt19937_64 random(20261214);
-  const int widths[] = {1, 2, 5, 8, 16, 23, 24, 25, 33};
-  auto part = [&](bool nonZero) {
-    const int bits = widths[random() % std::size(widths)];
-    std::int64_t v = static_cast<std::int64_t>(random() & ((std::uint64_t{1} << bits) - 1));
-    const bool top = random() % 8 == 0;
-    if (top) v = (std::int64_t{1} << bits) - 1;
-    if (nonZero && v == 0) v = 1 + static_cast<std::int64_t>(random() % 3);
-    const bool negative = random() % 3 == 0;
-    return negative ? -v : v;
-  };
-  auto rational = [&] {
-    const std::int64_t n = part(false);
-    if (random() % 3 == 0) return std::to_string(n);
-    std::int64_t d = part(true);
-    const bool unreduced = random() % 5 == 0;
-    if (unreduced && n > -(1 << 20) && n < (1 << 20) && d > -(1 << 20) && d < (1 << 20) && n != 0) d *= n;
-    return std::to_string(n) + "/" + std::to_string(d);
-  };
+  ExactTexts texts(20261214, {1, 2, 5, 8, 16, 23, 24, 25, 33});
+  auto& random = texts.random;
+  auto part = [&](bool nonZero) { return texts.Part(nonZero); };
+  auto rational = [&] { return texts.Rational(); };
   // Flags 0 or 1 on the number itself; 10 and 11 clear the flags of a
   // complex number's real or imaginary part.
   const auto Flag = [](CasNode* x, int flags) {
@@ -650,25 +665,9 @@ TEST_F(CanonicalHelpers, QuotientsOfExactNumbersByIntegersMatchTheProductWithThe
 // what the product of copies gives, node for node, with both operands left
 // as they were and the pool back where it was.
 TEST_F(CanonicalHelpers, ComplexProductsOfCopiesMatchTheProductOfCopiesMadeFirst) {
-  std::mt19937_64 random(20261215);
-  const int widths[] = {0, 1, 2, 5, 12, 20, 23, 24, 25};
-  auto part = [&](bool nonZero) {
-    const int bits = widths[random() % std::size(widths)];
-    std::int64_t v = bits == 0 ? 0 : static_cast<std::int64_t>(random() & ((std::uint64_t{1} << bits) - 1));
-    const bool top = random() % 8 == 0;
-    if (top && bits > 0) v = (std::int64_t{1} << bits) - 1;
-    if (nonZero && v == 0) v = 1;
-    const bool negative = random() % 3 == 0;
-    return negative ? -v : v;
-  };
-  auto rational = [&] {
-    const std::int64_t n = part(false);
-    if (random() % 3 == 0) return std::to_string(n);
-    std::int64_t d = part(true);
-    const bool unreduced = random() % 6 == 0;
-    if (unreduced && n > -(1 << 12) && n < (1 << 12) && d > -(1 << 12) && d < (1 << 12) && n != 0) d *= n;
-    return std::to_string(n) + "/" + std::to_string(d);
-  };
+  ExactTexts texts(20261215, {0, 1, 2, 5, 12, 20, 23, 24, 25});
+  auto& random = texts.random;
+  auto rational = [&] { return texts.Rational(); };
   auto number = [&] {
     const bool complex = random() % 4 != 0;
     const std::string re = rational();
