@@ -145,14 +145,27 @@ class HeapPair {
   std::uint32_t total() const { return total_; }
 
   void init(bool zeroFill) {
-    WorkHeapInit(heap(), total_, zeroFill);
+    if (zeroFill && zeroWrittenOnly) {
+      WorkHeapInitZeroingWritten(heap(), total_);
+    } else {
+      WorkHeapInit(heap(), total_, zeroFill);
+    }
     ref_.init(zeroFill);
   }
   std::uint32_t alloc(std::uint32_t n) {
     const std::uint32_t expected = ref_.alloc(n);
     EXPECT_EQ(offsetOf(WorkHeapAlloc(heap(), total_, n)), expected) << "alloc " << n;
+    if (fillPayloads && expected != 0) {
+      // What the holder of a block does: it writes all of its payload.
+      std::memset(heap() + expected, 0xEE, n);
+      std::memset(ref_.base() + expected, 0xEE, n);
+    }
     return expected;
   }
+  // A zero-filling init clears only the bytes written since the last one.
+  bool zeroWrittenOnly = false;
+  // Every payload is written all over when it is handed out.
+  bool fillPayloads = false;
   void free(std::uint32_t payload) {
     ref_.free(payload);
     WorkHeapFree(heap(), total_, payload == 0 ? nullptr : heap() + payload);
@@ -403,6 +416,19 @@ TEST(WorkHeapIndex, HeapImageWrittenBackFromOutsideIsFollowed) {
   RunWorkload(pair, 11, 3000, 1, live);
 }
 
+// Forty blocks of 32 bytes with the 11th and 21st freed; the heap's image
+// with its rover set to the 21st, past the lowest hole, as an outside
+// writer might leave it.
+std::vector<unsigned char> ImageWithTheRoverPastAHole(HeapPair& pair, std::vector<std::uint32_t>* blocks) {
+  for (int i = 0; i < 40; ++i) blocks->push_back(pair.alloc(32));
+  pair.free((*blocks)[10]);
+  pair.free((*blocks)[20]);
+  auto image = pair.image();
+  const std::uint32_t rover = (*blocks)[20] - 12;
+  std::memcpy(image.data(), &rover, 4);
+  return image;
+}
+
 TEST(WorkHeapIndex, RoverWrittenFromOutsideIsWalkedFromAsItStands) {
   // A rover set past the lowest free block from outside: the plain walk
   // then starts there and does not see the hole below until a free moves
@@ -411,12 +437,8 @@ TEST(WorkHeapIndex, RoverWrittenFromOutsideIsWalkedFromAsItStands) {
   HeapPair pair(16384);
   pair.init(true);
   std::vector<std::uint32_t> blocks;
-  for (int i = 0; i < 40; ++i) blocks.push_back(pair.alloc(32));
-  pair.free(blocks[10]);
-  pair.free(blocks[20]);
-  auto image = pair.image();
+  auto image = ImageWithTheRoverPastAHole(pair, &blocks);
   const std::uint32_t rover = blocks[20] - 12;
-  std::memcpy(image.data(), &rover, 4);
   // Meanwhile the heap moved on to another rover.
   pair.alloc(32);
   pair.alloc(32);
@@ -428,6 +450,44 @@ TEST(WorkHeapIndex, RoverWrittenFromOutsideIsWalkedFromAsItStands) {
   // A fresh set-up brings the index back.
   pair.init(false);
   RunWorkload(pair, 12, 2000, 1);
+}
+
+TEST(WorkHeapIndex, ClearingOnlyTheWrittenBytesLeavesWhatAFullZeroFillLeaves) {
+  // Workloads whose holders write every payload, with plain and zero-filling
+  // resets among them: the heap's bytes stay those of the plain walk, whose
+  // zero fill clears everything.
+  for (std::uint32_t seed = 21; seed < 27; ++seed) {
+    HeapPair pair(32768);
+    pair.zeroWrittenOnly = true;
+    pair.fillPayloads = true;
+    pair.init(true);
+    RunWorkload(pair, seed, 4000, 1);
+    pair.init(true);
+    EXPECT_TRUE(pair.same()) << "seed " << seed;
+  }
+}
+
+TEST(WorkHeapIndex, ClearingOnlyTheWrittenBytesClearsAllAfterWritesBehindTheIndex) {
+  // The rover written from outside sends the heap to the plain walk, which
+  // writes where the index cannot follow; and bytes restored from outside
+  // were never seen at all. Either way the next zero fill clears the whole
+  // heap.
+  HeapPair pair(16384);
+  pair.zeroWrittenOnly = true;
+  pair.fillPayloads = true;
+  pair.init(true);
+  std::vector<std::uint32_t> blocks;
+  pair.overwrite(ImageWithTheRoverPastAHole(pair, &blocks));
+  for (int i = 0; i < 60; ++i) pair.alloc(static_cast<std::uint32_t>(100 + i));
+  pair.init(false);
+  pair.init(true);
+  EXPECT_TRUE(pair.same());
+
+  pair.alloc(40);
+  std::vector<unsigned char> written(pair.total(), 0x3C);
+  pair.overwrite(written);
+  pair.init(true);
+  EXPECT_TRUE(pair.same());
 }
 
 TEST(WorkHeapIndex, SeveralHeapsKeepTheirOwnIndexes) {

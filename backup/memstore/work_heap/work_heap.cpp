@@ -406,7 +406,24 @@ void WorkHeapInit(void* heap, std::uint32_t sizeBytes, bool zeroFill) {
     return;
   }
   plainInit(heap, sizeBytes, zeroFill);
-  registry().setUp(heap, sizeBytes);
+  IndexedHeap* entry = registry().setUp(heap, sizeBytes);
+  if (zeroFill && entry != nullptr) entry->index.markZeroed();
+}
+
+void WorkHeapInitZeroingWritten(void* heap, std::uint32_t sizeBytes) {
+  if (heap == nullptr || sizeBytes < kWorkHeapHeaderBytes) {
+    return;
+  }
+  std::uint32_t written = sizeBytes;
+  // A heap image restored from outside changes the rover, and with it the
+  // agreement; then nothing is known of where it was written.
+  if (IndexedHeap* entry = registry().find(heap, sizeBytes);
+      entry != nullptr && entry->usable && entry->index.agreesWithHeap()) {
+    written = std::min(written, entry->index.reach());
+  }
+  std::memset(heap, 0, written);
+  WorkHeapInit(heap, sizeBytes, false);
+  if (IndexedHeap* entry = registry().find(heap, sizeBytes)) entry->index.markZeroed();
 }
 
 // A heap with an index is never null nor too small, and its index ignores a

@@ -54,6 +54,13 @@ inline constexpr std::uint32_t kWorkHeapGuardHigh = 0x88888888u;
 // left untouched.
 void WorkHeapInit(void* heap, std::uint32_t sizeBytes, bool zeroFill);
 
+// WorkHeapInit with zeroFill, for a heap whose bytes only these functions
+// and the holders of its live blocks (inside their payloads) write: only the
+// bytes that may have been written since the heap was last zeroed are
+// cleared, which leaves every byte zero just the same. Bytes written
+// anywhere else beyond the blocks handed out may survive.
+void WorkHeapInitZeroingWritten(void* heap, std::uint32_t sizeBytes);
+
 // Returns a 4-byte aligned (relative to the heap) payload of at least n
 // bytes, or null when no block fits. Never throws.
 void* WorkHeapAlloc(void* heap, std::uint32_t sizeBytes, std::uint32_t n);

@@ -12,7 +12,8 @@ namespace memstore {
 // agreesWithHeap reads the rover as the header's first word.
 static_assert(offsetof(WorkHeapHeader, rover) == 0);
 
-WorkHeapIndex::WorkHeapIndex(unsigned char* base, std::uint32_t totalBytes) : base_(base), total_(totalBytes) {
+WorkHeapIndex::WorkHeapIndex(unsigned char* base, std::uint32_t totalBytes)
+    : base_(base), total_(totalBytes), reach_(totalBytes) {
   static_assert(kFirstBlock == kWorkHeapHeaderBytes && kBlockHeader == kWorkHeapBlockHeaderBytes);
   const std::uint32_t granules = static_cast<std::uint32_t>((std::uint64_t{totalBytes} + 3) / 4);
   words_ = (granules + 63) / 64;
@@ -157,6 +158,9 @@ std::uint32_t WorkHeapIndex::firstFitAbove(std::uint32_t at, std::uint64_t need)
 std::uint32_t WorkHeapIndex::lowestFree() { return firstFreeFromWord(0); }
 
 bool WorkHeapIndex::rebuild() {
+  // Whatever wrote the heap behind the index's back, and the plain walk
+  // should the index give up now, write where it cannot follow.
+  forgetReach();
   touched_ = true;
   clear();
   std::uint32_t rover;
@@ -228,6 +232,8 @@ WorkHeapIndex::Taken WorkHeapIndex::allocAtEnd(std::uint32_t at, std::uint64_t n
   write(after, Header{0, 0, 0});
   write(at, Header{after, needBytes, 1});
   terminator_ = after;
+  // Every other write lies below the terminator's header.
+  reach_ = std::max(reach_, after + kBlockHeader);
   coverTerminator();
   setStart(at);
   // The rover stays on a free block below; one on the terminator moves on.

@@ -37,8 +37,15 @@ class WorkHeapIndex {
   unsigned char* base() const { return base_; }
   std::uint32_t totalBytes() const { return total_; }
 
-  // Back to the empty heap (rover 0, no blocks).
+  // Back to the empty heap (rover 0, no blocks). The reach is kept.
   void clear();
+  // End of the bytes the heap's functions may have written since the heap
+  // was last zeroed (see markZeroed); the whole heap when that is unknown.
+  std::uint32_t reach() const { return reach_; }
+  // The heap's bytes were all zeroed and then its empty header written.
+  void markZeroed() { reach_ = kFirstBlock; }
+  // Writes the index did not see may have happened.
+  void forgetReach() { reach_ = total_; }
   // Reads the chain out of the heap; false (index unusable) when the chain
   // is not well formed or the rover is not its lowest free block.
   bool rebuild();
@@ -145,6 +152,7 @@ class WorkHeapIndex {
   std::uint32_t terminator_ = 0;  // 0 while empty
   std::uint32_t height_ = 0;      // of the root above the leaves
   bool touched_ = false;          // any bit set since the last clear
+  std::uint32_t reach_;           // see reach(); only the terminator's move up raises it
 };
 
 

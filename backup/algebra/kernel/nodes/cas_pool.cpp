@@ -58,7 +58,8 @@ void* CasRealloc(void* block, std::uint32_t size) {
 
 void CasResetPool() {
   cas::Engine& engine = cas::TheEngine();
-  WorkHeapInit(engine.poolBase, kCasPoolBytes, true);
+  // Nothing writes the pool but the heap and the holders of its blocks.
+  WorkHeapInitZeroingWritten(engine.poolBase, kCasPoolBytes);
   engine.freeSuppressed = true;
   engine.approxArith = false;
 }

@@ -56,6 +56,24 @@ CasNode* CasFractionMul(CasNode* a, CasNode* b);
 // word-sized parts, as CasNumberMul makes it of copies of them, the two
 // left as they are; null for any other pair.
 CasNode* CasSmallFractionMulOfCopies(const CasNode* a, const CasNode* b);
+// The same pair with a taken over and b only read: as CasNumberMul makes
+// it of a and a copy of b, without the copy; null, nothing consumed, for
+// any other pair.
+CasNode* CasSmallFractionMulBorrowing(CasNode* a, const CasNode* b);
+// a·(1/f) for an exact a and an integer f, as the product of a and the
+// reciprocal of f comes out of the canonical product in an exact command,
+// when f is word-sized and not 0 or ±1 and a is an integer or fraction with
+// the flags of a fresh number, or a complex number of two such parts with a
+// non-zero imaginary part, every part word-sized (Applies tells). a is taken
+// over, f only read.
+// The product of two exact numbers, at least one complex, as the product
+// of exact numbers makes it of copies of them in an exact command, when
+// every part and every real operand has the headers of a fresh number and
+// is below 2^24 (Applies tells). Both are only read.
+bool CasSmallExactComplexProductApplies(const CasNode* a, const CasNode* b);
+CasNode* CasSmallExactComplexProductOfCopies(const CasNode* a, const CasNode* b);
+bool CasSmallExactOverIntegerApplies(const CasNode* a, const CasNode* f);
+CasNode* CasSmallExactOverInteger(CasNode* a, const CasNode* f);
 CasNode* CasFractionReciprocal(CasNode* x);
 CasNode* CasFractionNegate(CasNode* x);
 CasNode* CasFractionAbsSign(CasNode* x, int* sign);

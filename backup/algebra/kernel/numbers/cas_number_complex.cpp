@@ -75,9 +75,15 @@ CasNode* CasComplexAdd(CasNode* a, CasNode* b) {
 
 namespace {
 
+// a·b as CasNumberMul(a, Copy(b)) makes it, the copy spared where it can be.
+CasNode* MulByCopyOf(CasNode* a, const CasNode* b) {
+  if (CasNode* small = CasSmallFractionMulBorrowing(a, b)) return small;
+  return CasNumberMul(a, Copy(b));
+}
+
 // (p + qi)·x for exact parts and an exact real x, all taken over.
 CasNode* TimesExactReal(CasNode* p, CasNode* q, CasNode* x) {
-  CasNode* im = CasNumberMul(q, Copy(x));
+  CasNode* im = MulByCopyOf(q, x);
   CasNode* re = CasNumberMul(p, x);
   return Assemble(re, im);
 }
@@ -104,7 +110,9 @@ CasNode* MultiplyComplexParts(CasNode* p, CasNode* q, CasNode* r, CasNode* s) {
         std::swap(q, s);
       }
       CasFreeTree(p);
-      CasNode* re = CasNumberNegate(CasNumberMul(Copy(q), s));
+      // The word-sized product is the same in either order.
+      CasNode* qs = CasSmallFractionMulBorrowing(s, q);
+      CasNode* re = CasNumberNegate(qs != nullptr ? qs : CasNumberMul(Copy(q), s));
       CasNode* im = CasNumberMul(q, r);
       return Assemble(re, im);
     }
@@ -144,6 +152,35 @@ CasNode* CasExactRealTimesComplex(CasNode* a, CasNode* b) {
     q = CasNewZero();
   }
   return MultiplyComplexParts(p, q, r, s);
+}
+
+bool CasSmallExactOverIntegerApplies(const CasNode* a, const CasNode* f) {
+  if (a == nullptr || f == nullptr || CasDecimalCommand()) return false;
+  if (a->opcode == kOpInteger || a->opcode == kOpFraction) {
+    // The product of two exact rationals skips the simplifier only for
+    // operands of equal flags, and the reciprocal is a fresh fraction.
+    return a->flags == (kCasFlagFinal | kCasFlagConstant) && a->spare == 0 &&
+           CasSmallRationalOverIntegerApplies(a, f);
+  }
+  if (a->opcode != kOpComplex || a->count != 2 || a->u.links.first == nullptr || a->u.links.cells == nullptr ||
+      a->u.links.cells->next != nullptr)
+    return false;
+  const CasNode* re = a->u.links.first;
+  const CasNode* im = a->u.links.cells->operand;
+  return im != nullptr && !IsZeroNumber(im) && CasSmallRationalOverIntegerApplies(re, f) &&
+         CasSmallRationalOverIntegerApplies(im, f);
+}
+
+CasNode* CasSmallExactOverInteger(CasNode* a, const CasNode* f) {
+  if (!CasSmallExactOverIntegerApplies(a, f)) CasRaiseError(kCasErrInternal);
+  if (a->opcode != kOpComplex) return CasSmallRationalOverInteger(a, f);
+  // Each part times the reciprocal, the imaginary one first, as the exact
+  // real times the complex takes them.
+  CasNode *p, *q;
+  Split(a, &p, &q);
+  CasNode* im = CasSmallRationalOverInteger(q, f);
+  CasNode* re = CasSmallRationalOverInteger(p, f);
+  return Assemble(re, im);
 }
 
 CasNode* CasComplexReciprocal(CasNode* x) {

@@ -57,16 +57,28 @@ CasNode* DecimalFallback(BigInt* a, BigInt* b, BigInt* c, BigInt* d, Op op) {
 // parts, reduced or not), and written back into the operands' integer
 // blocks: no big-integer temporaries, no gcd copies, no division blocks. An
 // integer beside a fraction is taken as the n/1 it would be promoted to,
-// without building that fraction. Zero denominators and longer parts take
-// the general path.
+// without building that fraction. Zero denominators and parts longer than
+// kWideFractionBytes take the general path.
 
-struct SmallFraction {
-  std::int64_t n = 0;
-  std::int64_t d = 1;
+// Parts up to kSmallFractionBytes bytes are combined on 64-bit words,
+// parts up to kWideFractionBytes bytes on 128-bit ones; either way every
+// product and sum of the steps fits.
+constexpr int kSmallFractionBytes = 3;
+constexpr int kWideFractionBytes = 7;
+
+using Wide = __int128;
+using WideMagnitude = unsigned __int128;
+
+template <class T>
+struct FractionOf {
+  T n = 0;
+  T d = 1;
 };
+using SmallFraction = FractionOf<std::int64_t>;
+using WideFraction = FractionOf<Wide>;
 
 // The integer of a leaf as a word when it has at most maxBytes magnitude
-// bytes.
+// bytes (at most 7).
 bool SmallPart(const CasNode* leaf, int maxBytes, std::int64_t* value) {
   const BigInt* x = leaf->u.integer;
   if (BigIsSpecial(x) || BigLength(x) > maxBytes) return false;
@@ -81,59 +93,112 @@ bool SmallFractionOf(const CasNode* x, int maxBytes, SmallFraction* out) {
   return SmallPart(First(x), maxBytes, &out->n) && SmallPart(Second(x), maxBytes, &out->d) && out->d != 0;
 }
 
-std::int64_t WordGcd(std::int64_t a, std::int64_t b) {
-  std::uint64_t x = a < 0 ? -static_cast<std::uint64_t>(a) : static_cast<std::uint64_t>(a);
-  std::uint64_t y = b < 0 ? -static_cast<std::uint64_t>(b) : static_cast<std::uint64_t>(b);
+std::uint64_t MagnitudeOf(std::int64_t a) {
+  return a < 0 ? -static_cast<std::uint64_t>(a) : static_cast<std::uint64_t>(a);
+}
+WideMagnitude MagnitudeOf(Wide a) { return a < 0 ? -static_cast<WideMagnitude>(a) : static_cast<WideMagnitude>(a); }
+
+std::uint64_t GcdOfMagnitudes(std::uint64_t x, std::uint64_t y) {
   while (y != 0) {
     const std::uint64_t r = x % y;
     x = y;
     y = r;
   }
-  return static_cast<std::int64_t>(x);
+  return x;
+}
+
+WideMagnitude GcdOfMagnitudes(WideMagnitude x, WideMagnitude y) {
+  while (y != 0) {
+    // Once both fit a 64-bit word the steps are the word's.
+    if ((x >> 64) == 0 && (y >> 64) == 0)
+      return GcdOfMagnitudes(static_cast<std::uint64_t>(x), static_cast<std::uint64_t>(y));
+    const WideMagnitude r = x % y;
+    x = y;
+    y = r;
+  }
+  return x;
+}
+
+template <class T>
+T WordGcd(T a, T b) {
+  return static_cast<T>(GcdOfMagnitudes(MagnitudeOf(a), MagnitudeOf(b)));
 }
 
 // CasRatReduce on words (d not 0): lowest terms, denominator positive.
-SmallFraction WordReduce(std::int64_t n, std::int64_t d) {
+template <class T>
+FractionOf<T> WordReduce(T n, T d) {
   if (n == 0) return {0, 1};
-  const std::int64_t g = WordGcd(n, d);
+  const T g = WordGcd(n, d);
   n /= g;
   d /= g;
   if (d < 0) return {-n, -d};
   return {n, d};
 }
 
-// CasRatAdd on words: parts below 2^24, so every product and sum fits.
-SmallFraction WordAdd(SmallFraction x, SmallFraction y) {
-  const std::int64_t a = x.n, b = x.d, c = y.n, d = y.d;
+// CasRatAdd on words.
+template <class T>
+FractionOf<T> WordAdd(FractionOf<T> x, FractionOf<T> y) {
+  const T a = x.n, b = x.d, c = y.n, d = y.d;
   if (b != 1 && b == d) return WordReduce(a + c, b);
   if (b == 1) return {a * d + c, d};
   if (d == 1) return {c * b + a, b};
   if (b > 0 && d > 0) {
-    const std::int64_t g = WordGcd(b, d);
+    const T g = WordGcd(b, d);
     if (g == 1) {
-      const std::int64_t numerator = a * d + c * b;
+      const T numerator = a * d + c * b;
       if (numerator == 0) return {0, 1};
       return {numerator, b * d};
     }
-    const std::int64_t b1 = b / g;
-    const std::int64_t t = a * (d / g) + c * b1;
+    const T b1 = b / g;
+    const T t = a * (d / g) + c * b1;
     if (t == 0) return {0, 1};
-    const std::int64_t g2 = WordGcd(t, g);
+    const T g2 = WordGcd(t, g);
     return {t / g2, b1 * (d / g2)};
   }
   return WordReduce(a * d + c * b, b * d);
 }
 
-// CasRatMul on words: parts below 2^24, so both products fit.
-SmallFraction WordMul(SmallFraction x, SmallFraction y) { return WordReduce(x.n * y.n, x.d * y.d); }
+// CasRatMul on words.
+template <class T>
+FractionOf<T> WordMul(FractionOf<T> x, FractionOf<T> y) {
+  return WordReduce(x.n * y.n, x.d * y.d);
+}
+
+struct AddOnWords {
+  template <class T>
+  FractionOf<T> operator()(FractionOf<T> x, FractionOf<T> y) const {
+    return WordAdd(x, y);
+  }
+};
+struct MulOnWords {
+  template <class T>
+  FractionOf<T> operator()(FractionOf<T> x, FractionOf<T> y) const {
+    return WordMul(x, y);
+  }
+};
+
+bool Narrow(std::int64_t v) {
+  constexpr std::int64_t kLimit = std::int64_t{1} << (8 * kSmallFractionBytes);
+  return v > -kLimit && v < kLimit;
+}
+
+// op of two word-sized fractions: on 64-bit words when every part is below
+// 2^24, else on 128-bit ones (parts below 2^56).
+template <class Op>
+WideFraction OnWords(SmallFraction x, SmallFraction y, Op op) {
+  if (Narrow(x.n) && Narrow(x.d) && Narrow(y.n) && Narrow(y.d)) {
+    const SmallFraction r = op(x, y);
+    return {r.n, r.d};
+  }
+  return op(WideFraction{x.n, x.d}, WideFraction{y.n, y.d});
+}
 
 // value as a plain BigInt, in the block held when it is long enough (a new
 // block when none is held).
-BigInt* StoreWord(BigInt* held, std::int64_t value) {
-  const std::uint64_t magnitude =
-      value < 0 ? -static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+BigInt* StoreWord(BigInt* held, Wide value) {
+  const WideMagnitude magnitude = MagnitudeOf(value);
   unsigned length = 1;
-  while (length < 8 && (magnitude >> (8 * length)) != 0) ++length;
+  while (length < 16 && (magnitude >> (8 * length)) != 0) ++length;
   if (held != nullptr && length > BigLength(held)) {
     BigFree(held);
     held = nullptr;
@@ -154,38 +219,26 @@ void SetFreshIntegerLeaf(CasNode* leaf) {
   leaf->spare = 0;
 }
 
-constexpr int kSmallFractionBytes = 3;
 
 // A well-formed fraction, or an integer leaf as the fraction n/1 it is
 // promoted to, with word-sized parts.
 bool SmallOperand(const CasNode* x, SmallFraction* out) {
   if (x->opcode == kOpInteger) {
     out->d = 1;
-    return x->u.integer != nullptr && SmallPart(x, kSmallFractionBytes, &out->n);
+    return x->u.integer != nullptr && SmallPart(x, kWideFractionBytes, &out->n);
   }
   if (x->opcode != kOpFraction || x->count != 2) return false;
   const CasNode* n = First(x);
   const CasNode* d = Second(x);
   if (n->opcode != kOpInteger || d->opcode != kOpInteger || n->u.integer == nullptr || d->u.integer == nullptr)
     return false;
-  return SmallFractionOf(x, kSmallFractionBytes, out);
+  return SmallFractionOf(x, kWideFractionBytes, out);
 }
 
-// The word-sized sum or product of x and y, at least one a fraction, or
-// null (nothing consumed) when a part is too long.
-template <class WordOp>
-CasNode* SmallFractionArithmetic(CasNode* x, CasNode* y, WordOp wordOp) {
-  SmallFraction p, q;
-  if (!SmallOperand(x, &p) || !SmallOperand(y, &q)) return nullptr;
-  const SmallFraction r = wordOp(p, q);
-  if (x->opcode != kOpFraction) std::swap(x, y);
-  CasFreeTree(y);
-  if (r.d < 1) {  // an unreduced part may carry the sign below
-    BigInt *n, *d;
-    CasSplitFraction(x, &n, &d);
-    return CasMakeFraction(StoreWord(n, r.n), StoreWord(d, r.d));
-  }
-  // x's nodes are reused, set as CasMakeFraction would make them fresh.
+// r (denominator positive) written into the blocks of the fraction x,
+// taken over: its nodes are reused, set as CasMakeFraction would make them
+// fresh.
+[[gnu::always_inline]] inline CasNode* StoreIntoFraction(CasNode* x, WideFraction r) {
   CasNode* top = First(x);
   top->u.integer = StoreWord(top->u.integer, r.n);
   SetFreshIntegerLeaf(top);
@@ -200,6 +253,23 @@ CasNode* SmallFractionArithmetic(CasNode* x, CasNode* y, WordOp wordOp) {
   x->flags = kCasFlagFinal | kCasFlagConstant;
   x->spare = 0;
   return x;
+}
+
+// The word-sized sum or product of x and y, at least one a fraction, or
+// null (nothing consumed) when a part is too long.
+template <class WordOp>
+CasNode* SmallFractionArithmetic(CasNode* x, CasNode* y, WordOp wordOp) {
+  SmallFraction p, q;
+  if (!SmallOperand(x, &p) || !SmallOperand(y, &q)) return nullptr;
+  const WideFraction r = OnWords(p, q, wordOp);
+  if (x->opcode != kOpFraction) std::swap(x, y);
+  CasFreeTree(y);
+  if (r.d < 1) {  // an unreduced part may carry the sign below
+    BigInt *n, *d;
+    CasSplitFraction(x, &n, &d);
+    return CasMakeFraction(StoreWord(n, r.n), StoreWord(d, r.d));
+  }
+  return StoreIntoFraction(x, r);
 }
 
 // The exact sum or product by combine, falling back to decimal reals in a
@@ -301,22 +371,156 @@ void CasSplitFraction(CasNode* fraction, BigInt** numerator, BigInt** denominato
   CasFreeTree(fraction);
 }
 
-CasNode* CasSmallMixedFractionAdd(CasNode* a, CasNode* b) { return SmallFractionArithmetic(a, b, WordAdd); }
+CasNode* CasSmallMixedFractionAdd(CasNode* a, CasNode* b) { return SmallFractionArithmetic(a, b, AddOnWords{}); }
 
-CasNode* CasSmallMixedFractionMul(CasNode* a, CasNode* b) { return SmallFractionArithmetic(a, b, WordMul); }
+CasNode* CasSmallMixedFractionMul(CasNode* a, CasNode* b) { return SmallFractionArithmetic(a, b, MulOnWords{}); }
 
 CasNode* CasSmallFractionMulOfCopies(const CasNode* a, const CasNode* b) {
   if (a->opcode != kOpFraction && b->opcode != kOpFraction) return nullptr;
   SmallFraction p, q;
   if (!SmallOperand(a, &p) || !SmallOperand(b, &q)) return nullptr;
-  const SmallFraction r = WordMul(p, q);
+  const WideFraction r = OnWords(p, q, MulOnWords{});
   // Made fresh: the nodes SmallFractionArithmetic reuses are set as fresh.
   return CasMakeFraction(StoreWord(nullptr, r.n), StoreWord(nullptr, r.d));
 }
 
-CasNode* CasFractionAdd(CasNode* a, CasNode* b) { return FractionArithmetic(a, b, CasRatAdd, CasRealAdd, WordAdd); }
+namespace {
 
-CasNode* CasFractionMul(CasNode* a, CasNode* b) { return FractionArithmetic(a, b, CasRatMul, CasRealMul, WordMul); }
+// The reduced product r written into the blocks of a (an integer or a
+// fraction, taken over), its nodes set as fresh ones: what the word-sized
+// product of a and any other exact rational makes of it.
+CasNode* StoreReducedProduct(CasNode* a, WideFraction r) {
+  if (a->opcode == kOpFraction) return StoreIntoFraction(a, r);
+  // An integer a times a fraction: its block holds the new numerator.
+  BigInt* numerator = StoreWord(a->u.integer, r.n);
+  if (r.d == 1 || r.n == 0) {
+    a->u.integer = numerator;
+    SetFreshIntegerLeaf(a);
+    return a;
+  }
+  a->u.integer = nullptr;
+  CasFreeTree(a);
+  return CasMakeFraction(numerator, StoreWord(nullptr, r.d));
+}
+
+// The reciprocal 1/f of a word-sized integer f other than 0 and 1 as the
+// fraction its promotion gives: the sign above the line.
+bool SmallReciprocal(const CasNode* f, SmallFraction* out) {
+  std::int64_t v = 0;
+  if (f->opcode != kOpInteger || f->u.integer == nullptr || !SmallPart(f, kWideFractionBytes, &v)) return false;
+  if (v == 0 || v == 1 || v == -1) return false;
+  *out = v < 0 ? SmallFraction{-1, -v} : SmallFraction{1, v};
+  return true;
+}
+
+}  // namespace
+
+CasNode* CasSmallFractionMulBorrowing(CasNode* a, const CasNode* b) {
+  if (a->opcode != kOpFraction && b->opcode != kOpFraction) return nullptr;
+  SmallFraction p, q;
+  if (!SmallOperand(a, &p) || !SmallOperand(b, &q)) return nullptr;
+  return StoreReducedProduct(a, OnWords(p, q, MulOnWords{}));  // reduced: the denominator is positive
+}
+
+bool CasSmallIntegerProductInPlace(CasNode* a, const CasNode* b) {
+  std::int64_t x = 0, y = 0;
+  if (a->u.integer == nullptr || b->u.integer == nullptr || !SmallPart(a, kWideFractionBytes, &x) ||
+      !SmallPart(b, kWideFractionBytes, &y))
+    return false;
+  a->u.integer = StoreWord(a->u.integer, Wide{x} * y);
+  a->count = BigLength(a->u.integer);
+  return true;
+}
+
+bool CasSmallRationalOverIntegerApplies(const CasNode* x, const CasNode* f) {
+  SmallFraction p, q;
+  return SmallOperand(x, &p) && SmallReciprocal(f, &q);
+}
+
+CasNode* CasSmallRationalOverInteger(CasNode* x, const CasNode* f) {
+  SmallFraction p, q;
+  if (!SmallOperand(x, &p) || !SmallReciprocal(f, &q)) CasRaiseError(kCasErrInternal);
+  return StoreReducedProduct(x, OnWords(p, q, MulOnWords{}));
+}
+
+namespace {
+
+// An exact rational whose node and parts have the headers of fresh ones
+// and whose parts are below 2^24, as a word-sized fraction.
+bool FreshNarrowPart(const CasNode* x, SmallFraction* out) {
+  constexpr std::uint8_t kFresh = kCasFlagFinal | kCasFlagConstant;
+  if (x == nullptr || x->flags != kFresh || x->spare != 0) return false;
+  if (x->opcode == kOpInteger) {
+    if (x->u.integer == nullptr || x->count != BigLength(x->u.integer)) return false;
+  } else if (x->opcode == kOpFraction && x->count == 2 && x->u.links.first != nullptr &&
+             x->u.links.cells != nullptr && x->u.links.cells->next == nullptr) {
+    const CasNode* n = x->u.links.first;
+    const CasNode* d = x->u.links.cells->operand;
+    if (d == nullptr || n->flags != kFresh || d->flags != kFresh || n->spare != 0 || d->spare != 0 ||
+        n->opcode != kOpInteger || d->opcode != kOpInteger || n->u.integer == nullptr || d->u.integer == nullptr ||
+        n->count != BigLength(n->u.integer) || d->count != BigLength(d->u.integer))
+      return false;
+  } else {
+    return false;
+  }
+  return SmallOperand(x, out) && Narrow(out->n) && Narrow(out->d);
+}
+
+// The parts of an exact number whose parts are fresh and narrow: a complex
+// number's two, an exact rational and 0.
+bool FreshNarrowParts(const CasNode* x, SmallFraction* re, SmallFraction* im) {
+  if (x->opcode != kOpComplex) {
+    *im = SmallFraction{};
+    return FreshNarrowPart(x, re);
+  }
+  if (x->count != 2 || x->u.links.first == nullptr || x->u.links.cells == nullptr ||
+      x->u.links.cells->next != nullptr)
+    return false;
+  return FreshNarrowPart(x->u.links.first, re) && FreshNarrowPart(x->u.links.cells->operand, im) && im->n != 0;
+}
+
+// A canonical rational as a fresh number node.
+CasNode* FreshRational(WideFraction r) {
+  if (r.d == 1) return CasNewIntegerLeaf(StoreWord(nullptr, r.n));
+  return CasMakeFraction(StoreWord(nullptr, r.n), StoreWord(nullptr, r.d));
+}
+
+}  // namespace
+
+bool CasSmallExactComplexProductApplies(const CasNode* a, const CasNode* b) {
+  if (a == nullptr || b == nullptr || CasDecimalCommand() || (a->opcode != kOpComplex && b->opcode != kOpComplex))
+    return false;
+  SmallFraction p, q, r, t;
+  return FreshNarrowParts(a, &p, &q) && FreshNarrowParts(b, &r, &t);
+}
+
+CasNode* CasSmallExactComplexProductOfCopies(const CasNode* a, const CasNode* b) {
+  SmallFraction p, q, r, t;
+  if (!CasSmallExactComplexProductApplies(a, b) || !FreshNarrowParts(a, &p, &q) || !FreshNarrowParts(b, &r, &t))
+    CasRaiseError(kCasErrInternal);
+  // Parts below 2^24: the products' parts stay below 2^48 and the sums of
+  // two products below 2^97. Every product is reduced, so every sum of them
+  // is too: the parts come out canonical, whatever way the complex product
+  // takes through them.
+  const auto wide = [](SmallFraction x) { return WideFraction{x.n, x.d}; };
+  const WideFraction pr = WordMul(wide(p), wide(r));
+  const WideFraction qt = WordMul(wide(q), wide(t));
+  const WideFraction pt = WordMul(wide(p), wide(t));
+  const WideFraction qr = WordMul(wide(q), wide(r));
+  const WideFraction re = WordAdd(pr, WideFraction{-qt.n, qt.d});
+  const WideFraction im = WordAdd(pt, qr);
+  if (im.n == 0) return FreshRational(re);
+  CasNode* real = FreshRational(re);
+  return CasNewBinaryConst(kOpComplex, real, FreshRational(im));
+}
+
+CasNode* CasFractionAdd(CasNode* a, CasNode* b) {
+  return FractionArithmetic(a, b, CasRatAdd, CasRealAdd, AddOnWords{});
+}
+
+CasNode* CasFractionMul(CasNode* a, CasNode* b) {
+  return FractionArithmetic(a, b, CasRatMul, CasRealMul, MulOnWords{});
+}
 
 CasNode* CasFractionReciprocal(CasNode* x) {
   BigInt *n, *d;

@@ -51,6 +51,12 @@ CasNode* CasIntegerAdd(CasNode* a, CasNode* b) {
 CasNode* CasIntegerMul(CasNode* a, CasNode* b) {
   NeedInteger(a);
   NeedInteger(b);
+  // Word-sized factors: a product of at most 14 bytes, exact in either
+  // kind of command.
+  if (CasSmallIntegerProductInPlace(a, b)) {
+    CasFreeTree(b);
+    return a;
+  }
   if (!CasDecimalCommand()) {
     BigInt* product = BigMul(Detach(a), Detach(b));
     CasFreeTree(b);

@@ -74,3 +74,12 @@ CasNode* CasSmallMixedFractionMul(CasNode* a, CasNode* b);
 // promoting it to (x, 0) and CasComplexMul make it, without the promoted
 // node.
 CasNode* CasExactRealTimesComplex(CasNode* a, CasNode* b);
+// x·(1/f) for an integer or fraction x and an integer f, as the product of x
+// and the fraction the reciprocal of f makes, when x and f are word-sized
+// and f is not 0 or ±1 (Applies tells; x is taken over, f only read).
+bool CasSmallRationalOverIntegerApplies(const CasNode* x, const CasNode* f);
+// a·b for two integer leaves of at most 7 magnitude bytes, written into a's
+// payload (its block reused when long enough) as the big-integer product
+// makes it; false, nothing changed, for longer ones. b is only read.
+bool CasSmallIntegerProductInPlace(CasNode* a, const CasNode* b);
+CasNode* CasSmallRationalOverInteger(CasNode* x, const CasNode* f);

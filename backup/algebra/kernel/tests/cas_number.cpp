@@ -177,7 +177,7 @@ TEST_F(NumberNodes, EdgeCasesOfMixedArithmetic) {
 // just above the word size included.
 TEST_F(NumberNodes, WordSizedFractionArithmeticMatchesTheBigIntegerRules) {
   std::mt19937_64 random(20261213);
-  const int widths[] = {1, 2, 3, 5, 8, 12, 16, 23, 24, 25, 32, 40};
+  const int widths[] = {1, 2, 3, 5, 8, 12, 16, 23, 24, 25, 32, 40, 48, 55, 56, 57, 62};
   auto part = [&](bool nonZero) {
     const int bits = widths[random() % std::size(widths)];
     std::int64_t v = static_cast<std::int64_t>(random() & ((std::uint64_t{1} << bits) - 1));
@@ -192,6 +192,9 @@ TEST_F(NumberNodes, WordSizedFractionArithmeticMatchesTheBigIntegerRules) {
       {"1/2", "1/2"}, {"1/1", "2/4"}, {"2/4", "1/1"},      {"3/-5", "2/-5"},    {"3/-5", "1/10"},
       {"1/6", "-1/6"}, {"5/6", "1/10"}, {"16777215/2", "1/3"}, {"16777216/3", "1/3"}, {"-7/12", "7/12"},
       {"3", "2/4"},    {"2/4", "-3"},   {"0", "5/7"},          {"16777216", "1/2"},   {"-4", "3/-8"},
+      {"72057594037927935/2", "1/3"}, {"72057594037927936/3", "1/3"},
+      {"-72057594037927935/72057594037927934", "72057594037927933/-72057594037927932"},
+      {"72057594037927935", "-1/72057594037927935"}, {"-39916800/7", "1/39916800"},
   };
   for (int i = 0; i < 3000; ++i) {
     auto fraction = [&] {
@@ -258,6 +261,134 @@ TEST_F(NumberNodes, WordSizedFractionArithmeticMatchesTheBigIntegerRules) {
                 kCasOk);
       EXPECT_EQ(actual, expected) << (product ? "product" : "sum");
     }
+  }
+  EXPECT_EQ(cas::PoolBytesInUse(), 0u);
+}
+
+// The word-sized product that reads its second operand instead of taking a
+// copy over: on generated exact pairs (unreduced fractions, negative and
+// zero denominators, parts just above the word size, two integers) it must
+// come out as CasNumberMul of the first and a copy of the second, headers
+// included, or decline with both operands as they were; the second is
+// never changed.
+TEST_F(NumberNodes, WordSizedProductWithABorrowedOperandMatchesTheProductOfACopy) {
+  std::mt19937_64 random(20261214);
+  const int widths[] = {1, 2, 8, 16, 23, 24, 25, 31};
+  auto part = [&] {
+    const int bits = widths[random() % std::size(widths)];
+    std::int64_t v = static_cast<std::int64_t>(random() & ((std::uint64_t{1} << bits) - 1));
+    if (random() % 8 == 0) v = (std::int64_t{1} << bits) - 1;
+    const bool negative = random() % 3 == 0;
+    return negative ? -v : v;
+  };
+  auto exact = [&] {
+    const std::int64_t n = part();
+    const int kind = static_cast<int>(random() % 4);
+    if (kind == 0) return std::to_string(n);
+    std::int64_t d = part();
+    if (kind == 1 && d != 0 && n > -(std::int64_t{1} << 31) && n < (std::int64_t{1} << 31) &&
+        d > -(std::int64_t{1} << 31) && d < (std::int64_t{1} << 31))
+      d *= n == 0 ? 1 : n;  // unreduced
+    return std::to_string(n) + "/" + std::to_string(d);
+  };
+  auto shape = [](const CasNode* x) {
+    std::string text = Show(x) + " " + std::to_string(x->opcode) + ":" + std::to_string(x->flags) + ":" +
+                       std::to_string(x->count) + ":" + std::to_string(x->spare);
+    if (x->opcode == kOpFraction) {
+      for (const CasNode* part : {x->u.links.first, x->u.links.cells->operand})
+        text += " " + std::to_string(part->flags) + ":" + std::to_string(part->count) + ":" + std::to_string(part->spare);
+    }
+    return text;
+  };
+  int worked = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string a = exact();
+    const std::string b = exact();
+    // Parts of complex numbers come with other flags too.
+    const bool plain = random() % 4 == 0;
+    SCOPED_TRACE(a + " times " + b + (plain ? " (first without flags)" : ""));
+    std::string expected, actual, second, declined;
+    bool took = false;
+    ASSERT_EQ(Raised([&] {
+                CasNode* x = Node(a);
+                if (plain) x->flags = 0;
+                const CasNode* y = Node(b);
+                const std::string before = shape(x);
+                const std::string borrowed = shape(y);
+                CasNode* result = CasSmallFractionMulBorrowing(x, y);
+                took = result != nullptr;
+                if (took) {
+                  actual = shape(result);
+                  CasFreeTree(result);
+                } else {
+                  declined = shape(x) == before ? "" : "changed " + shape(x);
+                  CasFreeTree(x);
+                }
+                second = shape(y) == borrowed ? "" : "changed " + shape(y);
+                CasFreeTree(const_cast<CasNode*>(y));
+              }),
+              kCasOk);
+    EXPECT_EQ(second, "");
+    EXPECT_EQ(declined, "");
+    if (!took) continue;
+    ++worked;
+    ASSERT_EQ(Raised([&] {
+                CasNode* first = Node(a);
+                if (plain) first->flags = 0;
+                CasNode* reference = CasNumberMul(first, Node(b));
+                expected = shape(reference);
+                CasFreeTree(reference);
+              }),
+              kCasOk);
+    EXPECT_EQ(actual, expected);
+  }
+  EXPECT_GT(worked, 500);
+  EXPECT_EQ(cas::PoolBytesInUse(), 0u);
+}
+
+// Integer products of word-sized factors are worked out on words into the
+// first factor's block: over generated pairs (zero, signs, the top of each
+// width, factors just over 7 bytes) the leaf must be the big-integer
+// product's, its bytes, length and the first factor's header included.
+TEST_F(NumberNodes, WordSizedIntegerProductsMatchTheBigIntegerProduct) {
+  std::mt19937_64 random(20261216);
+  const int widths[] = {0, 1, 7, 8, 9, 24, 31, 32, 33, 48, 55, 56, 57, 63};
+  auto integer = [&] {
+    const int bits = widths[random() % std::size(widths)];
+    std::uint64_t v = bits == 0 ? 0 : random() & ((std::uint64_t{1} << bits) - 1);
+    const bool top = random() % 6 == 0;
+    if (top && bits > 0) v = (std::uint64_t{1} << bits) - 1;
+    const bool negative = random() % 2 == 0;
+    return (negative && v != 0 ? "-" : "") + std::to_string(v);
+  };
+  auto shape = [](const CasNode* x) {
+    const std::uint8_t* bytes = BigBytes(x->u.integer);
+    return Show(x) + " " + std::to_string(x->flags) + ":" + std::to_string(x->count) + ":" +
+           std::to_string(x->spare) + " bytes " + std::to_string(bytes[0]) + ":" + std::to_string(bytes[1]);
+  };
+  for (int i = 0; i < 2000; ++i) {
+    const std::string a = integer();
+    const std::string b = integer();
+    const bool plain = random() % 4 == 0;
+    SCOPED_TRACE(a + " times " + b + (plain ? " (first without flags)" : ""));
+    std::string expected, actual;
+    ASSERT_EQ(Raised([&] {
+                CasNode* x = Node(a);
+                if (plain) x->flags = 0;
+                CasNode* product = CasNumberMul(x, Node(b));
+                actual = shape(product);
+                CasFreeTree(product);
+                CasNode* reference = Node(a);
+                if (plain) reference->flags = 0;
+                BigInt* value = BigMul(numtest::BigFromText(a), numtest::BigFromText(b));
+                BigFree(reference->u.integer);
+                reference->u.integer = value;
+                reference->count = BigLength(value);
+                expected = shape(reference);
+                CasFreeTree(reference);
+              }),
+              kCasOk);
+    EXPECT_EQ(actual, expected);
   }
   EXPECT_EQ(cas::PoolBytesInUse(), 0u);
 }

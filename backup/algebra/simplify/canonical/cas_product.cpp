@@ -583,6 +583,14 @@ CasNode* CasMakeProductOfCopies(const CasNode* a, const CasNode* b) {
     if (CasNode* small = CasSmallFractionMulOfCopies(a, b)) return small;
     return CasNumberMul(CasCopyTree(a), CasCopyTree(b));
   }
+  // Two exact numbers with a complex one among them: word-sized parts are
+  // multiplied from the operands, after the checks of the product.
+  if (a != nullptr && b != nullptr && (a->opcode == kOpComplex || b->opcode == kOpComplex) &&
+      cas::canon::IsExactComplexPair(a, b) && CasSmallExactComplexProductApplies(a, b)) {
+    CasCheckBreak();
+    cas::RecursionGuard guard;
+    return CasSmallExactComplexProductOfCopies(a, b);
+  }
   return CasMakeProduct(CasCopyTree(a), CasCopyTree(b));
 }
 
@@ -593,6 +601,15 @@ CasNode* CasMakeQuotient(CasNode* a, CasNode* b) {
       cas::canon::IsPlainExactDivisor(b)) {
     CasCheckBreak();
     cas::RecursionGuard guard;
+    // An exact number over a word-sized integer: its parts times the
+    // reciprocal on machine words, after the checks of the product skipped.
+    if (b->opcode == kOpInteger && CasSmallExactOverIntegerApplies(a, b)) {
+      CasCheckBreak();
+      cas::RecursionGuard product;
+      CasNode* quotient = CasSmallExactOverInteger(a, b);
+      CasFreeTree(b);
+      return quotient;
+    }
     return CasMakeProduct(a, CasNumberPower(b, CasNewMinusOne()));
   }
   return CasMakeProduct(a, CasMakePower(b, CasNewMinusOne()));

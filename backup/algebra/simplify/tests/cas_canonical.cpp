@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
+#include "backup/algebra/kernel/numbers/cas_number.h"
+#include "backup/algebra/kernel/numbers/cas_power.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
 #include "backup/algebra/simplify/canonical/cas_canonical_util.h"
@@ -554,6 +558,161 @@ TEST_F(CanonicalHelpers, QuotientsByExactNumbersMadeDirectlyAsOverThePower) {
   CasSetDecimalCommand(0);
   // Most divisors take the direct way, so the comparison covers it.
   EXPECT_GT(direct, 100);
+}
+
+// Texts of exact rationals for generated tests, one draw a statement: parts
+// of the given bit widths (0 gives zero), now and then the top of a width,
+// signs, and now and then a fraction left unreduced.
+struct ExactTexts {
+  ExactTexts(std::uint64_t seed, std::vector<int> partWidths) : random(seed), widths(std::move(partWidths)) {}
+
+  std::int64_t Part(bool nonZero) {
+    const int bits = widths[random() % widths.size()];
+    std::int64_t v = bits == 0 ? 0 : static_cast<std::int64_t>(random() & ((std::uint64_t{1} << bits) - 1));
+    const bool top = random() % 8 == 0;
+    if (top && bits > 0) v = (std::int64_t{1} << bits) - 1;
+    if (nonZero && v == 0) v = 1 + static_cast<std::int64_t>(random() % 3);
+    const bool negative = random() % 3 == 0;
+    return negative ? -v : v;
+  }
+
+  std::string Rational() {
+    const std::int64_t n = Part(false);
+    if (random() % 3 == 0) return std::to_string(n);
+    std::int64_t d = Part(true);
+    const bool unreduced = random() % 5 == 0;
+    if (unreduced && n > -(1 << 20) && n < (1 << 20) && d > -(1 << 20) && d < (1 << 20) && n != 0) d *= n;
+    return std::to_string(n) + "/" + std::to_string(d);
+  }
+
+  std::mt19937_64 random;
+  std::vector<int> widths;
+};
+
+// Exact numbers over word-sized integers are worked out on machine words:
+// over generated numerators (integers, fractions reduced or not, complex
+// numbers of them, parts around the word size, flags of a fresh number or
+// not) and integer divisors (0, ±1, negative, just over the word size) the
+// quotient must be what the product with the reciprocal gives, node for
+// node, and leave the pool as that does.
+TEST_F(CanonicalHelpers, QuotientsOfExactNumbersByIntegersMatchTheProductWithTheReciprocal) {
+  ExactTexts texts(20261214, {1, 2, 5, 8, 16, 23, 24, 25, 33});
+  auto& random = texts.random;
+  auto part = [&](bool nonZero) { return texts.Part(nonZero); };
+  auto rational = [&] { return texts.Rational(); };
+  // Flags 0 or 1 on the number itself; 10 and 11 clear the flags of a
+  // complex number's real or imaginary part.
+  const auto Flag = [](CasNode* x, int flags) {
+    if (flags == 0 || flags == kCasFlagFinal) x->flags = static_cast<std::uint8_t>(flags);
+    if (flags == 10 && x->opcode == kOpComplex) x->u.links.first->flags = 0;
+    if (flags == 11 && x->opcode == kOpComplex) x->u.links.cells->operand->flags = 0;
+  };
+  const auto shown = [&](const std::string& a, const std::string& b, int flags, auto work) {
+    const std::uint32_t before = cas::PoolBytesInUse();
+    std::string text;
+    const CasErrorCode code = Raised([&] {
+      CasNode* x = Tree(a.c_str());
+      Flag(x, flags);
+      CasNode* result = work(x, Tree(b.c_str()));
+      text = NodeByNode(result);
+      CasFreeTree(result);
+    });
+    if (code != kCasOk) return "raised " + std::to_string(code);
+    return text + (cas::PoolBytesInUse() == before ? "" : " (pool not back)");
+  };
+  const auto overReciprocal = [](CasNode* a, CasNode* b) {
+    return CasMakeProduct(a, CasNumberPower(b, CasNewMinusOne()));
+  };
+  int onWords = 0;
+  for (int i = 0; i < 2500; ++i) {
+    std::string a = rational();
+    if (i % 2 == 0) {
+      const std::string im = rational();
+      a = "(c " + a + " " + im + ")";
+    }
+    std::string b = std::to_string(part(true));
+    const int pick = static_cast<int>(random() % 16);
+    if (pick == 0) b = "-1";
+    if (pick == 1) b = "1";
+    if (pick == 2) b = "0";
+    // Mostly the flags the number is made with; sometimes none or others.
+    const int flagPick = static_cast<int>(random() % 8);
+    const int flags = flagPick == 0 ? 0 : flagPick == 1 ? kCasFlagFinal : flagPick == 2 ? 10 : flagPick == 3 ? 11 : -1;
+    {
+      CasNode* x = Tree(a.c_str());
+      Flag(x, flags);
+      CasNode* y = Tree(b.c_str());
+      if (cas::canon::IsPlainExactDivisor(y) && CasSmallExactOverIntegerApplies(x, y)) ++onWords;
+      CasFreeTree(x);
+      CasFreeTree(y);
+    }
+    SCOPED_TRACE(a + " over " + b + " flags " + std::to_string(flags));
+    if (b == "0") {
+      // The reciprocal of 0 is no number to multiply by; the quotient is
+      // the general one.
+      EXPECT_NE(shown(a, b, flags, CasMakeQuotient), "");
+      continue;
+    }
+    EXPECT_EQ(shown(a, b, flags, CasMakeQuotient), shown(a, b, flags, overReciprocal));
+  }
+  EXPECT_GT(onWords, 700);
+}
+
+// Products of copies of two exact numbers with a complex one among them are
+// worked out on machine words from the operands: over generated pairs
+// (zero, unit and unreduced parts, negative denominators, parts around the
+// word size, headers of fresh numbers or not, either order) they must be
+// what the product of copies gives, node for node, with both operands left
+// as they were and the pool back where it was.
+TEST_F(CanonicalHelpers, ComplexProductsOfCopiesMatchTheProductOfCopiesMadeFirst) {
+  ExactTexts texts(20261215, {0, 1, 2, 5, 12, 20, 23, 24, 25});
+  auto& random = texts.random;
+  auto rational = [&] { return texts.Rational(); };
+  auto number = [&] {
+    const bool complex = random() % 4 != 0;
+    const std::string re = rational();
+    if (!complex) return re;
+    const std::string im = rational();
+    return "(c " + re + " " + im + ")";
+  };
+  // 0 leaves the headers; 1..3 clear the flags of the number, of its first
+  // part, of its second part.
+  const auto Plain = [](CasNode* x, int which) {
+    if (which == 1) x->flags = 0;
+    if (which == 2 && !CasIsLeaf(x)) x->u.links.first->flags = 0;
+    if (which == 3 && x->opcode == kOpComplex) x->u.links.cells->operand->flags = kCasFlagConstant;
+  };
+  int onWords = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string a = number();
+    const std::string b = number();
+    const int pick = static_cast<int>(random() % 12);
+    const int plainA = pick < 3 ? pick + 1 : 0;
+    SCOPED_TRACE(a + " times " + b + " plain " + std::to_string(plainA));
+    std::string direct, copied, left;
+    const std::uint32_t before = cas::PoolBytesInUse();
+    ASSERT_EQ(Raised([&] {
+                CasNode* x = Tree(a.c_str());
+                Plain(x, plainA);
+                CasNode* y = Tree(b.c_str());
+                if (CasSmallExactComplexProductApplies(x, y)) ++onWords;
+                const std::string shownX = NodeByNode(x), shownY = NodeByNode(y);
+                CasNode* result = CasMakeProductOfCopies(x, y);
+                direct = NodeByNode(result);
+                left = NodeByNode(x) == shownX && NodeByNode(y) == shownY ? "" : "operands changed";
+                CasFreeTree(result);
+                CasNode* reference = CasMakeProduct(CasCopyTree(x), CasCopyTree(y));
+                copied = NodeByNode(reference);
+                CasFreeTree(reference);
+                CasFreeTree(x);
+                CasFreeTree(y);
+              }),
+              kCasOk);
+    EXPECT_EQ(direct, copied);
+    EXPECT_EQ(left, "");
+    EXPECT_EQ(cas::PoolBytesInUse(), before);
+  }
+  EXPECT_GT(onWords, 800);
 }
 
 TEST_F(CanonicalHelpers, ProductsSortedInMagnitudeModeRestoreTheMode) {
