@@ -55,18 +55,6 @@ inline void WorkHeapIndex::clearStart(std::uint32_t at) {
 
 inline bool WorkHeapIndex::isFree(std::uint32_t at) const { return (free_[wordOf(at)] & bitOf(at)) != 0; }
 
-std::uint32_t WorkHeapIndex::previousStartBelowWord(std::uint32_t w) const {
-  // The nearest non-empty word below, through the summary bits.
-  std::uint32_t s = w >> 6;
-  std::uint64_t summary = startWords_[s] & ((std::uint64_t{1} << (w & 63)) - 1);
-  while (summary == 0) {
-    if (s == 0) return 0;
-    summary = startWords_[--s];
-  }
-  w = (s << 6) + static_cast<std::uint32_t>(63 - std::countl_zero(summary));
-  return offsetOf(w, 63 - std::countl_zero(starts_[w]));
-}
-
 inline void WorkHeapIndex::setFree(std::uint32_t at) {
   const std::uint32_t w = wordOf(at);
   free_[w] |= bitOf(at);

@@ -87,18 +87,22 @@ class WorkHeapIndex {
   };
   // Word by word: a header is often read right after its words were
   // written one by one, and a wider load would wait for them.
-  Header read(std::uint32_t at) const {
+  // The busy paths pass a local copy of base_: after a write through the
+  // heap's bytes the member would have to be loaded again.
+  static Header readAt(const unsigned char* base, std::uint32_t at) {
     Header h;
-    std::memcpy(&h.next, base_ + at, 4);
-    std::memcpy(&h.size, base_ + at + 4, 4);
-    std::memcpy(&h.inUse, base_ + at + 8, 4);
+    std::memcpy(&h.next, base + at, 4);
+    std::memcpy(&h.size, base + at + 4, 4);
+    std::memcpy(&h.inUse, base + at + 8, 4);
     return h;
   }
-  void write(std::uint32_t at, const Header& h) const {
-    std::memcpy(base_ + at, &h.next, 4);
-    std::memcpy(base_ + at + 4, &h.size, 4);
-    std::memcpy(base_ + at + 8, &h.inUse, 4);
+  static void writeAt(unsigned char* base, std::uint32_t at, const Header& h) {
+    std::memcpy(base + at, &h.next, 4);
+    std::memcpy(base + at + 4, &h.size, 4);
+    std::memcpy(base + at + 8, &h.inUse, 4);
   }
+  Header read(std::uint32_t at) const { return readAt(base_, at); }
+  void write(std::uint32_t at, const Header& h) const { writeAt(base_, at, h); }
   void writeRover(std::uint32_t rover);
   // Takes the free block at (header whole) for need bytes.
   Taken take(std::uint32_t at, Header whole, std::uint64_t need, bool atRover);
@@ -166,7 +170,9 @@ class WorkHeapIndex {
 inline WorkHeapIndex::Taken WorkHeapIndex::alloc(std::uint32_t n) {
   const std::uint64_t need = ((std::uint64_t{n} + 3) & ~std::uint64_t{3}) + kBlockHeader;
   const std::uint32_t rover = rover_;
-  if (rover != 0 && rover != terminator_) {
+  if (rover != 0) {
+    // Nothing free below the terminator: the block goes at the end.
+    if (rover == terminator_) return allocAtEnd(rover, need, false);
     // The rover is the lowest free block: when it fits it is the first fit.
     const Header whole = read(rover);
     if (whole.inUse == 0 && whole.size >= need) return take(rover, whole, need, true);
@@ -197,8 +203,8 @@ inline WorkHeapIndex::Taken WorkHeapIndex::take(std::uint32_t at, Header whole, 
   const auto needBytes = static_cast<std::uint32_t>(need);
   const std::uint32_t after = at + needBytes;
   const std::uint32_t rest = whole.size - needBytes;
-  write(after, Header{whole.next, rest, 0});
-  write(at, Header{after, needBytes, 1});
+  writeAt(base, after, Header{whole.next, rest, 0});
+  writeAt(base, at, Header{after, needBytes, 1});
   std::uint64_t* const starts = starts_.data();
   const std::uint32_t wa = wordOf(after);
   const std::uint64_t bitAfter = bitOf(after);
@@ -232,7 +238,7 @@ inline bool WorkHeapIndex::release(void* payload) {
   const std::uint64_t bit = bitOf(at);
   const std::uint64_t startsHere = starts[w];
   if ((startsHere & bit) == 0) return true;
-  const Header b = read(at);
+  const Header b = readAt(base, at);
   if (b.inUse != 1) return true;
   // Everything relied on below, checked before the first write. A block
   // that reaches past the terminator is no live block (ignored), unless
@@ -247,13 +253,13 @@ inline bool WorkHeapIndex::release(void* payload) {
   if (below != 0 || at != kFirstBlock) {
     prev = below != 0 ? offsetOf(w, 63 - std::countl_zero(below)) : previousStartBelowWord(w);
     if (prev == 0) return false;
-    before = read(prev);
+    before = readAt(base, prev);
     if (before.next != at) return false;
   }
   const bool nextIsBlock = following != terminator;
   Header n{};
   if (nextIsBlock) {
-    n = read(following);
+    n = readAt(base, following);
     if (!isStart(following) || n.next == 0) return false;
   }
 
@@ -309,6 +315,18 @@ inline void WorkHeapIndex::writeRover(std::uint32_t rover) {
 
 inline bool WorkHeapIndex::isStart(std::uint32_t at) const { return (starts_[wordOf(at)] & bitOf(at)) != 0; }
 
+
+inline std::uint32_t WorkHeapIndex::previousStartBelowWord(std::uint32_t w) const {
+  // The nearest non-empty word below, through the summary bits.
+  std::uint32_t s = w >> 6;
+  std::uint64_t summary = startWords_[s] & ((std::uint64_t{1} << (w & 63)) - 1);
+  while (summary == 0) {
+    if (s == 0) return 0;
+    summary = startWords_[--s];
+  }
+  w = (s << 6) + static_cast<std::uint32_t>(63 - std::countl_zero(summary));
+  return offsetOf(w, 63 - std::countl_zero(starts_[w]));
+}
 
 inline void WorkHeapIndex::raiseChunk(std::uint32_t chunk, std::uint32_t size) {
   const std::uint32_t top = root();
