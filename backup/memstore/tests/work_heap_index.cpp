@@ -416,6 +416,51 @@ TEST(WorkHeapIndex, HeapImageWrittenBackFromOutsideIsFollowed) {
   RunWorkload(pair, 11, 3000, 1, live);
 }
 
+TEST(WorkHeapIndex, HeadersEditedBehindItWithRoverAndEndKeptAreWalkedAsTheyStand) {
+  // Edits the cheap agreement test does not see (rover and terminator stay):
+  // the operation that meets them gives the heap over to a fresh reading or
+  // to the plain walk, which must answer for this very heap.
+  struct Row {
+    const char* edit;
+    bool freeNext;  // else allocate
+  };
+  for (const Row& row : {Row{"a live block split in two", true}, Row{"a free block marked in use", false}}) {
+    SCOPED_TRACE(row.edit);
+    HeapPair pair(16384);
+    pair.init(true);
+    std::vector<std::uint32_t> blocks;
+    for (int i = 0; i < 12; ++i) blocks.push_back(pair.alloc(60));
+    for (const int i : {6, 8, 9}) pair.free(blocks[static_cast<std::size_t>(i)]);
+    auto image = pair.image();
+    auto setWord = [&](std::uint32_t at, std::uint32_t v) { std::memcpy(image.data() + at, &v, 4); };
+    if (row.freeNext) {
+      // Block 3 (72 bytes) becomes two of 36; block 4's predecessor is then
+      // one the index never saw.
+      const std::uint32_t at = blocks[3] - 12;
+      setWord(at, at + 36);
+      setWord(at + 4, 36);
+      setWord(at + 36, at + 72);
+      setWord(at + 40, 36);
+      setWord(at + 44, 1);
+    } else {
+      // The free block of 144 bytes above the rover, the first fit the
+      // index knows for 100 bytes, marked in use.
+      ASSERT_EQ(pair.rover(), blocks[6] - 12);
+      setWord(blocks[8] - 12 + 8, 1);
+    }
+    pair.overwrite(image);
+    if (row.freeNext) {
+      pair.free(blocks[4]);
+    } else {
+      pair.alloc(100);
+    }
+    EXPECT_TRUE(pair.same());
+    pair.alloc(8);
+    pair.free(blocks[10]);
+    EXPECT_TRUE(pair.same());
+  }
+}
+
 // Forty blocks of 32 bytes with the 11th and 21st freed; the heap's image
 // with its rover set to the 21st, past the lowest hole, as an outside
 // writer might leave it.

@@ -384,17 +384,21 @@ memstore::WorkHeapIndex* reindexed(void* heap, std::uint32_t total) {
 
 // The path of every allocation and free of a busy heap: its index answers
 // at once.
+// After the index answered, the heap and its size are read back from it
+// (they are equal), so they need not be kept in registers across its work.
 inline void* allocLocked(void* heap, std::uint32_t sizeBytes, std::uint32_t n) {
   if (memstore::WorkHeapIndex* index = registry().recentUsable(heap, sizeBytes)) {
     const memstore::WorkHeapIndex::Taken taken = index->alloc(n);
     if (taken.consistent) return taken.payload;
+    return allocSlow(index->base(), index->totalBytes(), n);
   }
   return allocSlow(heap, sizeBytes, n);
 }
 
 inline void freeLocked(void* heap, std::uint32_t sizeBytes, void* payload) {
   if (memstore::WorkHeapIndex* index = registry().recentUsable(heap, sizeBytes)) {
-    if (index->release(payload)) return;
+    if (!index->release(payload)) freeSlow(index->base(), index->totalBytes(), payload);
+    return;
   }
   freeSlow(heap, sizeBytes, payload);
 }
