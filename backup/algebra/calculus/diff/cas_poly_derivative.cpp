@@ -49,7 +49,30 @@ CasNode* Over(std::uint8_t opcode, const std::vector<CasNode*>& operands) {
 
 bool IsSmallZero(const CasNode* x) { return CasIsSmallInt(x, 0) != 0; }
 
-CasNode* Derivative(CasNode* tree, const CasNode* v);
+CasNode* Derivative(CasNode* tree, const CasNode* v, bool direct);
+
+// c*v^k and v^k with integer c and k, the terms of an expanded polynomial in
+// v: the product rule would copy both factors and evaluate three products
+// for the one term c*k*v^(k-1), evaluated here once. Null for other shapes.
+CasNode* MonomialDerivative(CasNode* term, const CasNode* v) {
+  CasNode* power = term;
+  CasNode* coefficient = nullptr;
+  if (term->opcode == kOpProduct) {
+    if (term->count != 2 || term->u.links.first->opcode != kOpInteger) return nullptr;
+    coefficient = term->u.links.first;
+    power = term->u.links.cells->operand;
+  }
+  if (power->opcode != kOpPower || power->count != 2 || !CasTreesEqual(power->u.links.first, v)) return nullptr;
+  const CasNode* exponent = power->u.links.cells->operand;
+  if (exponent->opcode != kOpInteger) return nullptr;
+  CasNode* lowered = Over(kOpSum, {CasCopyTree(exponent), CasNewMinusOne()});
+  std::vector<CasNode*> factors;
+  if (coefficient != nullptr) factors.push_back(CasCopyTree(coefficient));
+  factors.push_back(CasCopyTree(exponent));
+  factors.push_back(CasNewPowerNode(CasCopyTree(v), lowered));
+  CasFreeTree(term);
+  return CasEvaluate(Over(kOpProduct, factors));
+}
 
 // Sum of the parts, evaluated; none gives 0, one gives itself.
 CasNode* SumOf(std::vector<CasNode*> parts) {
@@ -65,7 +88,7 @@ CasNode* SumOf(std::vector<CasNode*> parts) {
   return CasEvaluate(Over(kOpSum, kept));
 }
 
-CasNode* Derivative(CasNode* tree, const CasNode* v) {
+CasNode* Derivative(CasNode* tree, const CasNode* v, bool direct) {
   if (tree == nullptr || v == nullptr) CasRaiseError(kCasErrInternal);
   cas::RecursionGuard guard;
   if (CasTreesEqual(tree, v)) {
@@ -76,13 +99,16 @@ CasNode* Derivative(CasNode* tree, const CasNode* v) {
     case kOpSum: {
       std::vector<CasNode*> terms = Detach(tree);
       CasFreeTree(tree);
-      for (CasNode*& term : terms) term = Derivative(term, v);
+      for (CasNode*& term : terms) {
+        CasNode* d = direct ? MonomialDerivative(term, v) : nullptr;
+        term = d != nullptr ? d : Derivative(term, v, direct);
+      }
       return SumOf(terms);
     }
     case kOpList: {
       std::vector<CasNode*> elements = Detach(tree);
       CasFreeTree(tree);
-      for (CasNode*& element : elements) element = Derivative(element, v);
+      for (CasNode*& element : elements) element = Derivative(element, v, direct);
       return Over(kOpList, elements);
     }
     case kOpProduct: {
@@ -90,7 +116,7 @@ CasNode* Derivative(CasNode* tree, const CasNode* v) {
       CasFreeTree(tree);
       std::vector<CasNode*> terms;
       for (std::size_t i = 0; i < factors.size(); ++i) {
-        CasNode* d = Derivative(CasCopyTree(factors[i]), v);
+        CasNode* d = Derivative(CasCopyTree(factors[i]), v, direct);
         if (IsSmallZero(d)) {
           CasFreeTree(d);
           continue;
@@ -109,7 +135,7 @@ CasNode* Derivative(CasNode* tree, const CasNode* v) {
       CasNode* exponent = nullptr;
       CasSplitBinary(tree, &base, &exponent);
       std::vector<CasNode*> terms;
-      CasNode* de = Derivative(CasCopyTree(exponent), v);
+      CasNode* de = Derivative(CasCopyTree(exponent), v, direct);
       if (!IsSmallZero(de)) {
         CasNode* power = CasNewPowerNode(CasCopyTree(base), CasCopyTree(exponent));
         CasNode* ln = CasNewUnary(kOpLn, CasCopyTree(base));
@@ -117,7 +143,7 @@ CasNode* Derivative(CasNode* tree, const CasNode* v) {
       } else {
         CasFreeTree(de);
       }
-      CasNode* db = Derivative(CasCopyTree(base), v);
+      CasNode* db = Derivative(CasCopyTree(base), v, direct);
       if (!IsSmallZero(db)) {
         CasNode* lowered = CasEvaluate(Over(kOpSum, {CasCopyTree(exponent), CasNewMinusOne()}));
         CasNode* power = CasNewPowerNode(CasCopyTree(base), lowered);
@@ -137,10 +163,14 @@ CasNode* Derivative(CasNode* tree, const CasNode* v) {
 
 }  // namespace
 
-CasNode* CasPolyDerivative(CasNode* tree, const CasNode* variable) { return Derivative(tree, variable); }
+CasNode* CasPolyDerivative(CasNode* tree, const CasNode* variable) { return Derivative(tree, variable, true); }
+
+CasNode* CasPolyDerivativeByProductRule(CasNode* tree, const CasNode* variable) {
+  return Derivative(tree, variable, false);
+}
 
 CasNode* CasPolyNthDerivative(CasNode* tree, const CasNode* variable, int n) {
   if (n < 0) CasRaiseError(kCasErrInternal);
-  for (int i = 0; i < n; ++i) tree = Derivative(tree, variable);
+  for (int i = 0; i < n; ++i) tree = Derivative(tree, variable, true);
   return tree;
 }
