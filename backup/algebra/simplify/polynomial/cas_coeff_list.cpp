@@ -128,17 +128,6 @@ void InsertTerm(std::vector<CasNode*>& terms, CasNode* term, std::vector<std::ve
   if (parts != nullptr) parts->push_back({});
 }
 
-// Every integer leaf of a sum, product or power as the engine makes it
-// (finished and constant, nothing else).
-bool IntegerLeavesFinished(const CasNode* tree) {
-  if (tree->opcode == kOpInteger) return tree->flags == (kCasFlagFinal | kCasFlagConstant);
-  if (CasIsLeaf(tree) || tree->u.links.first == nullptr) return true;
-  if (!IntegerLeavesFinished(tree->u.links.first)) return false;
-  for (const CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
-    if (!IntegerLeavesFinished(cell->operand)) return false;
-  return true;
-}
-
 // The list of a small integer polynomial in the variable (a free name),
 // read without expanding, or null for any other tree. The expander gives
 // such a tree back as the same polynomial; its list holds the integer
@@ -147,7 +136,7 @@ CasNode* DenseListOf(const CasNode* tree, const CasNode* variable) {
   if (variable->opcode != kOpName || !DenseExactArithmetic()) return nullptr;
   const CasNode* name = variable;
   std::vector<long long> coefficients;
-  if (!DenseRead(tree, &name, coefficients) || !IntegerLeavesFinished(tree) || !DenseNameIsFree(variable))
+  if (!DenseRead(tree, &name, coefficients) || !DenseLeavesFinished(tree) || !DenseNameIsFree(variable))
     return nullptr;
   std::vector<CasNode*> terms;
   for (std::size_t k = coefficients.size(); k-- > 0;)

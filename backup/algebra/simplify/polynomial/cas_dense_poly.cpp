@@ -72,6 +72,15 @@ bool DenseRead(const CasNode* tree, const CasNode** name, std::vector<long long>
   return coefficients.size() >= 2;
 }
 
+bool DenseLeavesFinished(const CasNode* tree) {
+  if (tree->opcode == kOpInteger) return tree->flags == (kCasFlagFinal | kCasFlagConstant);
+  if (CasIsLeaf(tree) || tree->u.links.first == nullptr) return true;
+  if (!DenseLeavesFinished(tree->u.links.first)) return false;
+  for (const CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
+    if (!DenseLeavesFinished(cell->operand)) return false;
+  return true;
+}
+
 bool DenseNameIsFree(const CasNode* name) {
   CasNode* probe = CasCopyTree(name);
   const bool free = CasNameValue(&probe) == 0;

@@ -25,6 +25,9 @@ bool DenseLeafValue(const CasNode* leaf, long long* value);
 // set and recorded there otherwise; false for any other tree and for a
 // tree of degree 0.
 bool DenseRead(const CasNode* tree, const CasNode** name, std::vector<long long>& coefficients);
+// Every integer leaf of a sum, product or power as the engine makes it
+// (finished and constant, nothing else).
+bool DenseLeavesFinished(const CasNode* tree);
 // The general ways expand their operands, which looks the name up: true
 // when the name has no value there.
 bool DenseNameIsFree(const CasNode* name);

@@ -16,6 +16,7 @@
 #include "backup/algebra/simplify/integers/cas_big_gcd.h"
 #include "backup/algebra/simplify/polynomial/cas_coeff_arith.h"
 #include "backup/algebra/simplify/polynomial/cas_coeff_list.h"
+#include "backup/algebra/simplify/polynomial/cas_dense_poly.h"
 #include "backup/algebra/simplify/polynomial/cas_modular_gcd.h"
 #include "backup/algebra/simplify/polynomial/cas_poly_divide.h"
 #include "backup/algebra/simplify/polynomial/cas_poly_internal.h"
@@ -31,6 +32,8 @@ namespace {
 thread_local CasGcdExpansionScope* openGcdScope = nullptr;
 // Off only for the tests that compare the shared expansions with plain ones.
 thread_local bool gcdSharesExpansions = true;
+// Off only for the tests that compare the word gcd with the general one.
+thread_local bool gcdOnWords = true;
 
 // CasExpand, through the shared memo when a scope is open (node for node
 // the same tree: CasExpandRemembering gives CasExpand's result).
@@ -302,6 +305,104 @@ CasNode* FractionDenominator(const CasNode* f) { return CasCopyTree(f->u.links.c
 
 bool IsInfinityAnywhere(const CasNode* x) { return CasTreeHasOpcode(x, kOpInfinity) != 0; }
 
+// ---- the gcd of two small integer polynomials in one name, on words ----
+using WordPoly = std::vector<long long>;  // index = exponent, no trailing zeros
+
+long long WordGcd(long long a, long long b) {
+  a = a < 0 ? -a : a;
+  b = b < 0 ? -b : b;
+  while (b != 0) {
+    const long long r = a % b;
+    a = b;
+    b = r;
+  }
+  return a;
+}
+
+long long WordContent(const WordPoly& p) {
+  long long c = 0;
+  for (long long v : p) c = WordGcd(c, v);
+  return c;
+}
+
+void WordDivideBy(WordPoly& p, long long c) {
+  for (long long& v : p) v /= c;
+}
+
+bool WordSmall(long long v) { return v < kDenseValueLimit && v > -kDenseValueLimit; }
+
+// a becomes the primitive part of its pseudo-remainder by b (both
+// primitive, deg a >= deg b >= 1); false when a value would leave the
+// word range (the caller then takes the general way).
+bool WordPrimitiveRemainder(WordPoly& a, const WordPoly& b) {
+  const long long lb = b.back();
+  while (a.size() >= b.size()) {
+    const long long la = a.back();
+    const long long g = WordGcd(la, lb);
+    const long long ma = lb / g;  // a := ma * a - mb * x^shift * b
+    const long long mb = la / g;
+    const std::size_t shift = a.size() - b.size();
+    for (std::size_t k = 0; k < a.size(); ++k) {
+      long long left = 0;
+      long long right = 0;
+      if (__builtin_mul_overflow(a[k], ma, &left)) return false;
+      if (k >= shift && __builtin_mul_overflow(b[k - shift], mb, &right)) return false;
+      if (__builtin_sub_overflow(left, right, &a[k]) || !WordSmall(a[k])) return false;
+    }
+    while (!a.empty() && a.back() == 0) a.pop_back();
+    if (a.empty()) return true;
+    WordDivideBy(a, WordContent(a));
+  }
+  return true;
+}
+
+// gcd(a, b) for two dense polynomials of degree >= 1: the gcd of the
+// contents times the primitive gcd with a positive leading coefficient,
+// which is the general way's answer (its remainder sequence or modular
+// images settle at the same primitive polynomial, and its content is the
+// gcd of the contents). False when a value leaves the word range.
+bool WordPolyGcd(WordPoly a, WordPoly b, WordPoly& gcd) {
+  const long long c = WordGcd(WordContent(a), WordContent(b));
+  WordDivideBy(a, WordContent(a));
+  WordDivideBy(b, WordContent(b));
+  if (a.size() < b.size()) std::swap(a, b);
+  while (b.size() >= 2) {
+    if (!WordPrimitiveRemainder(a, b)) return false;
+    std::swap(a, b);
+  }
+  // b is now 0 (a is the primitive gcd) or a non-zero constant (gcd 1).
+  if (!b.empty()) a.assign(1, 1);
+  const long long sign = a.back() < 0 ? -1 : 1;
+  for (long long& v : a) {
+    if (__builtin_mul_overflow(v, sign * c, &v) || !WordSmall(v)) return false;
+  }
+  gcd = std::move(a);
+  return true;
+}
+
+// The gcd of two expanded polynomials in one free name with small integer
+// coefficients (each of degree >= 1, every integer leaf a finished one), as
+// the general way builds it: that way lists both in the name, takes their
+// gcd as a list of integer leaves and converts that list back. Null (a and
+// b untouched) for other trees or when the values grow past words.
+CasNode* GcdOnWordsOrNull(CasNode* a, CasNode* b) {
+  if (!gcdOnWords || !DenseExactArithmetic()) return nullptr;
+  const CasNode* name = nullptr;
+  WordPoly pa;
+  WordPoly pb;
+  if (!DenseRead(a, &name, pa) || !DenseRead(b, &name, pb)) return nullptr;
+  if (!DenseLeavesFinished(a) || !DenseLeavesFinished(b) || !DenseNameIsFree(name)) return nullptr;
+  WordPoly g;
+  if (!WordPolyGcd(std::move(pa), std::move(pb), g)) return nullptr;
+  std::vector<CasNode*> terms;
+  for (std::size_t k = g.size(); k-- > 0;)
+    if (g[k] != 0) terms.push_back(NewTerm(DenseLeaf(static_cast<long long>(k)), DenseLeaf(g[k])));
+  CasNode* variable = CasCopyTree(name);
+  CasFreeTree(a);
+  CasFreeTree(b);
+  return CasFromCoefficientList(NewOver(kOpList, terms), variable);
+}
+
 }  // namespace
 
 CasNode* CasHoldNonPolynomialParts(CasNode* tree) {
@@ -456,6 +557,7 @@ CasNode* CasGcdExpanded(CasNode* a, CasNode* b) {
     return CasNewIntegerLeafChecked(BigGcd(CasTakeBigInt(a), CasTakeBigInt(b)));
   if (a->opcode == kOpInteger) return CasGcdIntegerWithExpression(a, b);
   if (b->opcode == kOpInteger) return CasGcdIntegerWithExpression(b, a);
+  if (CasNode* words = GcdOnWordsOrNull(a, b); words != nullptr) return words;
   CasNode* x = MainVariable(a, b);
   if (x == nullptr) {
     BigInt* ca = CasIntegerContent(a);
@@ -576,6 +678,8 @@ CasGcdExpansionScope::~CasGcdExpansionScope() {
 }
 
 void CasSetGcdSharedExpansions(bool on) { gcdSharesExpansions = on; }
+
+void CasSetGcdOnWords(bool on) { gcdOnWords = on; }
 
 CasExpandMemo* CasGcdExpansionMemo() {
   CasGcdExpansionScope* scope = openGcdScope;

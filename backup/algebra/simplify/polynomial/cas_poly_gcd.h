@@ -80,3 +80,6 @@ CasExpandMemo* CasGcdExpansionMemo();
 // For tests: false makes every scope open nothing, so that each expansion
 // is a plain CasExpand.
 void CasSetGcdSharedExpansions(bool on);
+// For tests: false sends the gcds of small integer polynomials in one name
+// the general way instead of computing them on machine words.
+void CasSetGcdOnWords(bool on);
