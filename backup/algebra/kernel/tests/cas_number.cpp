@@ -435,6 +435,43 @@ TEST_F(NumberNodes, ExactRealTimesComplexMatchesThePromotedProduct) {
   EXPECT_EQ(cas::PoolBytesInUse(), 0u);
 }
 
+// The reciprocal of ±i skips the squared norm: every complex number, the
+// units among them, must come out as the general way makes it, node and
+// part headers included, in an exact and a decimal command.
+TEST_F(NumberNodes, ReciprocalOfAComplexMatchesTheWayThroughTheNorm) {
+  const char* parts[] = {"0", "1", "-1", "2", "-3", "1/2", "-2/3", "r0", "r1", "r-1", "r2.5"};
+  auto shape = [](const CasNode* x) {
+    std::string text = Show(x) + " " + std::to_string(x->flags) + " " + std::to_string(x->spare);
+    if (x->opcode == kOpComplex)
+      for (const CasNode* part : {x->u.links.first, x->u.links.cells->operand})
+        text += " " + std::to_string(part->flags) + " " + std::to_string(part->spare);
+    return text;
+  };
+  for (const bool decimal : {false, true}) {
+    for (const char* re : parts) {
+      for (const char* im : parts) {
+        if (std::string(im) == "0" || std::string(im) == "r0") continue;
+        const std::string text = std::string("(") + re + "," + im + ")";
+        SCOPED_TRACE(text + (decimal ? " in a decimal command" : ""));
+        std::string expected, actual;
+        ASSERT_EQ(Raised([&] {
+                    CasSetDecimalCommand(decimal);
+                    CasNode* reference = CasComplexReciprocalByNorm(Node(text.c_str()));
+                    expected = shape(reference);
+                    CasFreeTree(reference);
+                    CasNode* result = CasNumberReciprocal(Node(text.c_str()));
+                    actual = shape(result);
+                    CasFreeTree(result);
+                    CasSetDecimalCommand(false);
+                  }),
+                  kCasOk);
+        EXPECT_EQ(actual, expected);
+      }
+    }
+  }
+  EXPECT_EQ(cas::PoolBytesInUse(), 0u);
+}
+
 // The decimal reals of this engine stop near 1.8E308, below the smallest
 // overflowed integer (256^254, about 1E611): an overflowed integer product
 // has no decimal value either, so it raises 15 in a decimal command too.
