@@ -252,8 +252,10 @@ CasNode* CasSeriesConstPower(CasNode* node, int order, std::uint8_t* flag) {
       continue;
     }
     if (CasIsOne(lnA) == 0) h = CasMakeProduct(h, CasCopyTree(lnA));
-    if (f > 1) h = CasMakeQuotient(h, Int(f));
-    CasSeriesSetTerm(b, Int(f), h);
+    // The exponent f is also the divisor: one integer serves both.
+    CasNode* exponent = Int(f);
+    if (f > 1) h = CasMakeQuotientByCopyOf(h, exponent);
+    CasSeriesSetTerm(b, exponent, h);
   }
   weights.Free();
   CasFreeTree(lnA);
