@@ -662,7 +662,8 @@ TEST_F(CanonicalHelpers, QuotientsOfExactNumbersByIntegersMatchTheProductWithThe
 // (exact numbers, complex ones, names and sums that take the general way)
 // and divisors (integers around the word size, 0, ±1, fractions), it must be
 // what the quotient by a copy gives, node for node, with the divisor left as
-// it was and the pool back where it was.
+// it was and the pool back where it was; an integer divisor also as the
+// quotient by its product with 1.
 TEST_F(CanonicalHelpers, QuotientsByABorrowedDivisorMatchTheQuotientByACopy) {
   ExactTexts texts(20261216, {1, 2, 5, 8, 16, 23, 24, 25, 33});
   auto& random = texts.random;
@@ -683,6 +684,9 @@ TEST_F(CanonicalHelpers, QuotientsByABorrowedDivisorMatchTheQuotientByACopy) {
   };
   const auto byCopy = [](CasNode* a, const CasNode* b) { return CasMakeQuotient(a, CasCopyTree(b)); };
   const auto borrowed = [](CasNode* a, const CasNode* b) { return CasMakeQuotientByCopyOf(a, b); };
+  const auto byProductWithOne = [](CasNode* a, const CasNode* b) {
+    return CasMakeQuotient(a, CasMakeProduct(CasCopyTree(b), CasNewOne()));
+  };
   for (int i = 0; i < 1500; ++i) {
     const int kind = static_cast<int>(random() % 6);
     std::string a = texts.Rational();
@@ -699,7 +703,13 @@ TEST_F(CanonicalHelpers, QuotientsByABorrowedDivisorMatchTheQuotientByACopy) {
     if (pick == 2) b = "0";
     if (pick == 3) b = texts.Rational();
     SCOPED_TRACE(a + " over " + b);
-    EXPECT_EQ(shown(a, b, borrowed), shown(a, b, byCopy));
+    const std::string quotient = shown(a, b, borrowed);
+    EXPECT_EQ(quotient, shown(a, b, byCopy));
+    // An integer divisor made as a product with the integer 1, as the power
+    // recurrence's i·a0 is for a0 = 1, divides as the integer itself does.
+    if (pick != 3) {
+      EXPECT_EQ(quotient, shown(a, b, byProductWithOne));
+    }
   }
 }
 
