@@ -12,6 +12,7 @@
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
+#include "backup/algebra/simplify/canonical/cas_canonical_util.h"
 #include "backup/algebra/simplify/canonical/cas_power_simplify.h"
 #include "backup/algebra/simplify/canonical/cas_product.h"
 #include "backup/algebra/simplify/canonical/cas_sum.h"
@@ -33,6 +34,7 @@ CasNode* PowerSingleTerm(CasNode* exponent, CasNode* coefficient) {
 // B = A^alpha for a list A whose lowest exponent is 0, up to exponent n.
 CasNode* PowerRecurrence(const CasNode* a, const CasNode* alpha, int n) {
   CasNode* a0 = CasSeriesCoefficientAt(a, 0);
+  const bool unitA0 = cas::canon::IsIntegerOne(a0);
   CasNode* b = NewEmptyList();
   CasSeriesSetTerm(b, CasNewZero(), CasMakePower(CasCopyTree(a0), CasCopyTree(alpha)));
   CasSeriesWeights weightsOfA;
@@ -45,8 +47,17 @@ CasNode* PowerRecurrence(const CasNode* a, const CasNode* alpha, int n) {
       CasFreeTree(g);
       continue;
     }
-    CasNode* divisor = i == 1 ? CasCopyTree(a0) : CasMakeProduct(Int(i), CasCopyTree(a0));
-    CasSeriesSetTerm(b, Int(i), CasMakeQuotient(g, divisor));
+    CasNode* exponent = Int(i);
+    CasNode* quotient = nullptr;
+    if (i == 1) {
+      quotient = CasMakeQuotient(g, CasCopyTree(a0));
+    } else if (unitA0) {
+      // i·a0 is the integer i itself, which the exponent already holds.
+      quotient = CasMakeQuotientByCopyOf(g, exponent);
+    } else {
+      quotient = CasMakeQuotient(g, CasMakeProduct(Int(i), CasCopyTree(a0)));
+    }
+    CasSeriesSetTerm(b, exponent, quotient);
   }
   weightsOfA.Free();
   weightsOfB.Free();
@@ -252,8 +263,10 @@ CasNode* CasSeriesConstPower(CasNode* node, int order, std::uint8_t* flag) {
       continue;
     }
     if (CasIsOne(lnA) == 0) h = CasMakeProduct(h, CasCopyTree(lnA));
-    if (f > 1) h = CasMakeQuotient(h, Int(f));
-    CasSeriesSetTerm(b, Int(f), h);
+    // The exponent f is also the divisor: one integer serves both.
+    CasNode* exponent = Int(f);
+    if (f > 1) h = CasMakeQuotientByCopyOf(h, exponent);
+    CasSeriesSetTerm(b, exponent, h);
   }
   weights.Free();
   CasFreeTree(lnA);

@@ -97,6 +97,9 @@ CasNode* CasRealLeafFloor(CasNode* x);
 CasNode* CasComplexAdd(CasNode* a, CasNode* b);
 CasNode* CasComplexMul(CasNode* a, CasNode* b);
 CasNode* CasComplexReciprocal(CasNode* x);
+// The reciprocal through the squared norm, for any complex number (the
+// general way CasComplexReciprocal shortens for ±i).
+CasNode* CasComplexReciprocalByNorm(CasNode* x);
 CasNode* CasComplexNegate(CasNode* x);
 // (x, 0): a real 0 beside a real, the integer 0 beside an exact part.
 CasNode* CasToComplex(CasNode* x);

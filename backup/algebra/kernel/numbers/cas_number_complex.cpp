@@ -183,7 +183,34 @@ CasNode* CasSmallExactOverInteger(CasNode* a, const CasNode* f) {
   return Assemble(re, im);
 }
 
+namespace {
+
+bool IsIntegerZeroPart(const CasNode* x) {
+  return x->opcode == kOpInteger && x->u.integer != nullptr && BigIsZero(x->u.integer);
+}
+
+bool IsIntegerUnitPart(const CasNode* x) {
+  return x->opcode == kOpInteger && x->u.integer != nullptr && !BigIsSpecial(x->u.integer) &&
+         BigLength(x->u.integer) == 1 && BigMagnitude(x->u.integer)[0] == 1;
+}
+
+}  // namespace
+
 CasNode* CasComplexReciprocal(CasNode* x) {
+  NeedComplex(x);
+  // 1/(±i) = ∓i: the squared norm is exactly the integer 1, so the parts are
+  // multiplied by the 1 and -1 the general way would reach.
+  if (!CasDecimalCommand() && IsIntegerZeroPart(First(x)) && IsIntegerUnitPart(Second(x))) {
+    CasNode *a, *b;
+    Split(x, &a, &b);
+    CasNode* re = CasNumberMul(CasNewOne(), a);
+    CasNode* im = CasNumberMul(CasNumberNegate(CasNewOne()), b);
+    return Assemble(re, im);
+  }
+  return CasComplexReciprocalByNorm(x);
+}
+
+CasNode* CasComplexReciprocalByNorm(CasNode* x) {
   NeedComplex(x);
   CasNode *a, *b;
   Split(x, &a, &b);

@@ -32,6 +32,34 @@ class NumberNodes : public EngineTest {
     });
     return code == kCasOk ? shown : "raise " + std::to_string(code);
   }
+
+  // A number's text with its headers and those of a complex number's parts.
+  static std::string Shape(const CasNode* x) {
+    std::string text = Show(x) + " " + std::to_string(x->flags) + " " + std::to_string(x->spare);
+    if (x->opcode == kOpComplex)
+      for (const CasNode* part : {x->u.links.first, x->u.links.cells->operand})
+        text += " " + std::to_string(part->flags) + " " + std::to_string(part->spare);
+    return text;
+  }
+
+  // The result of work must be the reference's, headers included, in an
+  // exact or a decimal command.
+  template <class Reference, class Work>
+  void ExpectSameShape(bool decimal, Reference&& reference, Work&& work) {
+    std::string expected, actual;
+    ASSERT_EQ(Raised([&] {
+                CasSetDecimalCommand(decimal);
+                CasNode* made = reference();
+                expected = Shape(made);
+                CasFreeTree(made);
+                CasNode* result = work();
+                actual = Shape(result);
+                CasFreeTree(result);
+                CasSetDecimalCommand(false);
+              }),
+              kCasOk);
+    EXPECT_EQ(actual, expected);
+  }
 };
 
 // A BigInt of `bytes` magnitude bytes, all 0xFF.
@@ -400,35 +428,42 @@ TEST_F(NumberNodes, WordSizedIntegerProductsMatchTheBigIntegerProduct) {
 TEST_F(NumberNodes, ExactRealTimesComplexMatchesThePromotedProduct) {
   const char* reals[] = {"0", "1", "-3", "2/3", "-5/7", "16777217"};
   const char* complexes[] = {"(1,2)", "(0,3)", "(1/2,-3)", "(-2/3,0)", "(0,-1/4)", "(r1.5,2)", "(3,r5E-1)"};
-  auto shape = [](const CasNode* x) {
-    std::string text = Show(x) + " " + std::to_string(x->flags);
-    if (x->opcode == kOpComplex)
-      text += " " + std::to_string(x->u.links.first->flags) + " " + std::to_string(x->u.links.cells->operand->flags);
-    return text;
-  };
   for (const bool decimal : {false, true}) {
     for (const char* real : reals) {
       for (const char* complex : complexes) {
         for (const bool realFirst : {true, false}) {
           SCOPED_TRACE(std::string(real) + " and " + complex + (realFirst ? "" : " (complex first)") +
                        (decimal ? " in a decimal command" : ""));
-          std::string expected, actual;
-          ASSERT_EQ(Raised([&] {
-                      CasSetDecimalCommand(decimal);
-                      CasNode* promoted = CasToComplex(Node(real));
-                      CasNode* reference = realFirst ? CasComplexMul(promoted, Node(complex))
-                                                     : CasComplexMul(Node(complex), promoted);
-                      expected = shape(reference);
-                      CasFreeTree(reference);
-                      CasNode* result =
-                          realFirst ? CasNumberMul(Node(real), Node(complex)) : CasNumberMul(Node(complex), Node(real));
-                      actual = shape(result);
-                      CasFreeTree(result);
-                      CasSetDecimalCommand(false);
-                    }),
-                    kCasOk);
-          EXPECT_EQ(actual, expected);
+          ExpectSameShape(
+              decimal,
+              [&] {
+                CasNode* promoted = CasToComplex(Node(real));
+                return realFirst ? CasComplexMul(promoted, Node(complex)) : CasComplexMul(Node(complex), promoted);
+              },
+              [&] {
+                return realFirst ? CasNumberMul(Node(real), Node(complex)) : CasNumberMul(Node(complex), Node(real));
+              });
         }
+      }
+    }
+  }
+  EXPECT_EQ(cas::PoolBytesInUse(), 0u);
+}
+
+// The reciprocal of ±i skips the squared norm: every complex number, the
+// units among them, must come out as the general way makes it, node and
+// part headers included, in an exact and a decimal command.
+TEST_F(NumberNodes, ReciprocalOfAComplexMatchesTheWayThroughTheNorm) {
+  const char* parts[] = {"0", "1", "-1", "2", "-3", "1/2", "-2/3", "r0", "r1", "r-1", "r2.5"};
+  for (const bool decimal : {false, true}) {
+    for (const char* re : parts) {
+      for (const char* im : parts) {
+        if (std::string(im) == "0" || std::string(im) == "r0") continue;
+        const std::string text = std::string("(") + re + "," + im + ")";
+        SCOPED_TRACE(text + (decimal ? " in a decimal command" : ""));
+        ExpectSameShape(
+            decimal, [&] { return CasComplexReciprocalByNorm(Node(text.c_str())); },
+            [&] { return CasNumberReciprocal(Node(text.c_str())); });
       }
     }
   }

@@ -615,6 +615,20 @@ CasNode* CasMakeQuotient(CasNode* a, CasNode* b) {
   return CasMakeProduct(a, CasMakePower(b, CasNewMinusOne()));
 }
 
+CasNode* CasMakeQuotientByCopyOf(CasNode* a, const CasNode* b) {
+  // The word-sized way of CasMakeQuotient only reads its integer divisor, so
+  // there it is read in place; every other divisor goes over as a copy.
+  if (b != nullptr && b->opcode == kOpInteger && cas::canon::IsPlainExactDivisor(b) &&
+      CasSmallExactOverIntegerApplies(a, b)) {
+    CasCheckBreak();
+    cas::RecursionGuard guard;
+    CasCheckBreak();
+    cas::RecursionGuard product;
+    return CasSmallExactOverInteger(a, b);
+  }
+  return CasMakeQuotient(a, CasCopyTree(b));
+}
+
 CasNode* CasTidyProduct(CasNode* tree) {
   if (tree == nullptr || tree->opcode != kOpProduct) return tree;
   if (tree->count == 0 || tree->u.links.first == nullptr) {

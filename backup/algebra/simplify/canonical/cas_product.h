@@ -18,6 +18,8 @@ CasNode* CasMakeProduct(CasNode* a, CasNode* b);
 CasNode* CasMakeProductOfCopies(const CasNode* a, const CasNode* b);
 // a · b^(-1).
 CasNode* CasMakeQuotient(CasNode* a, CasNode* b);
+// a / b as CasMakeQuotient(a, CasCopyTree(b)) makes it; b stays the caller's.
+CasNode* CasMakeQuotientByCopyOf(CasNode* a, const CasNode* b);
 // A product of no operands becomes 0, of one that operand, others are
 // simplified; other trees unchanged.
 CasNode* CasTidyProduct(CasNode* tree);

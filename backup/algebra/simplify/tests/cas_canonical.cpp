@@ -658,6 +658,61 @@ TEST_F(CanonicalHelpers, QuotientsOfExactNumbersByIntegersMatchTheProductWithThe
   EXPECT_GT(onWords, 700);
 }
 
+// A quotient by a divisor the caller keeps: over generated numerators
+// (exact numbers, complex ones, names and sums that take the general way)
+// and divisors (integers around the word size, 0, ±1, fractions), it must be
+// what the quotient by a copy gives, node for node, with the divisor left as
+// it was and the pool back where it was; an integer divisor also as the
+// quotient by its product with 1.
+TEST_F(CanonicalHelpers, QuotientsByABorrowedDivisorMatchTheQuotientByACopy) {
+  ExactTexts texts(20261216, {1, 2, 5, 8, 16, 23, 24, 25, 33});
+  auto& random = texts.random;
+  const auto shown = [&](const std::string& a, const std::string& b, auto work) {
+    const std::uint32_t before = cas::PoolBytesInUse();
+    std::string text;
+    const CasErrorCode code = Raised([&] {
+      CasNode* divisor = Tree(b.c_str());
+      const std::string divisorBefore = NodeByNode(divisor);
+      CasNode* result = work(Tree(a.c_str()), divisor);
+      text = NodeByNode(result);
+      if (NodeByNode(divisor) != divisorBefore) text += " (divisor changed)";
+      CasFreeTree(result);
+      CasFreeTree(divisor);
+    });
+    if (code != kCasOk) return "raised " + std::to_string(code);
+    return text + (cas::PoolBytesInUse() == before ? "" : " (pool not back)");
+  };
+  const auto byCopy = [](CasNode* a, const CasNode* b) { return CasMakeQuotient(a, CasCopyTree(b)); };
+  const auto borrowed = [](CasNode* a, const CasNode* b) { return CasMakeQuotientByCopyOf(a, b); };
+  const auto byProductWithOne = [](CasNode* a, const CasNode* b) {
+    return CasMakeQuotient(a, CasMakeProduct(CasCopyTree(b), CasNewOne()));
+  };
+  for (int i = 0; i < 1500; ++i) {
+    const int kind = static_cast<int>(random() % 6);
+    std::string a = texts.Rational();
+    if (kind == 1 || kind == 2) {
+      const std::string im = texts.Rational();
+      a = "(c " + a + " " + im + ")";
+    }
+    if (kind == 3) a = "x";
+    if (kind == 4) a = "(+ x " + a + ")";
+    std::string b = std::to_string(texts.Part(true));
+    const int pick = static_cast<int>(random() % 12);
+    if (pick == 0) b = "-1";
+    if (pick == 1) b = "1";
+    if (pick == 2) b = "0";
+    if (pick == 3) b = texts.Rational();
+    SCOPED_TRACE(a + " over " + b);
+    const std::string quotient = shown(a, b, borrowed);
+    EXPECT_EQ(quotient, shown(a, b, byCopy));
+    // An integer divisor made as a product with the integer 1, as the power
+    // recurrence's i·a0 is for a0 = 1, divides as the integer itself does.
+    if (pick != 3) {
+      EXPECT_EQ(quotient, shown(a, b, byProductWithOne));
+    }
+  }
+}
+
 // Products of copies of two exact numbers with a complex one among them are
 // worked out on machine words from the operands: over generated pairs
 // (zero, unit and unreduced parts, negative denominators, parts around the
