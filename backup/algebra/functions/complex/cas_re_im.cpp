@@ -13,6 +13,8 @@
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
+#include "backup/algebra/simplify/canonical/cas_canonical_util.h"
+#include "backup/algebra/simplify/canonical/cas_product.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 #include "backup/algebra/simplify/guards/cas_arg_guards.h"
 
@@ -86,7 +88,7 @@ CasNode* Part(CasNode* t, bool imaginary) {
   }
   if (t->opcode == kOpProduct && t->u.links.first != nullptr && t->u.links.cells != nullptr) {
     CasNode* f = CasCopyTree(t->u.links.first);
-    CasNode* rest = CasMakeQuotient(t, CasCopyTree(f));
+    CasNode* rest = CasProductAfterFirstFactor(t);
     CasNode* reF = Part(CasCopyTree(f), false);
     CasNode* imF = Part(f, true);
     CasNode* reR = Part(CasCopyTree(rest), false);
@@ -135,6 +137,24 @@ CasNode* Part(CasNode* t, bool imaginary) {
 CasNode* UnwrapArg(CasNode* node) { return CasUnwrap(node); }
 
 }  // namespace
+
+CasNode* CasProductAfterFirstFactor(CasNode* product) {
+  // c·v over an exact number c other than 0 and ±1, in exact arithmetic:
+  // c·c^-1 folds to the integer 1, which the product drops, leaving v as it
+  // was.
+  const CasNode* first = product->u.links.first;
+  if (product->count == 2 && first != nullptr && CasIsApproxArith() == 0 &&
+      (first->opcode == kOpInteger || first->opcode == kOpFraction || first->opcode == kOpComplex) &&
+      cas::canon::IsPlainExactDivisor(first)) {
+    const CasNode* second = product->u.links.cells->operand;
+    if (second != nullptr && second->opcode == kOpName) {
+      CasNode* rest = CasCopyTree(second);
+      CasFreeTree(product);
+      return rest;
+    }
+  }
+  return CasMakeQuotient(product, CasCopyTree(first));
+}
 
 CasNode* CasRealPartTree(CasNode* t) { return Part(t, false); }
 CasNode* CasImagPartTree(CasNode* t) { return Part(t, true); }

@@ -13,6 +13,9 @@ CasNode* CasEvalIm(CasNode* node);
 
 CasNode* CasRealPartTree(CasNode* tree);
 CasNode* CasImagPartTree(CasNode* tree);
+// A product (taken over) divided by its first operand, as CasMakeQuotient
+// divides it; a number times a name gives the name without the division.
+CasNode* CasProductAfterFirstFactor(CasNode* product);
 
 inline constexpr int kCasRealYes = 0;      // the tree is real
 inline constexpr int kCasRealNo = 1;       // it can take non-real values

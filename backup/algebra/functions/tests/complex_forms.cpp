@@ -9,7 +9,9 @@
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
+#include "backup/algebra/simplify/canonical/cas_product.h"
 #include "backup/algebra/simplify/elementary/cas_arg.h"
 
 namespace {
@@ -269,6 +271,56 @@ TEST_F(ComplexForms, RealnessTests) {
   EXPECT_EQ(atoms[1], 1);
   EXPECT_EQ(atoms[2], 1);
   EXPECT_EQ(atoms[3], 0) << "ln of a sum with a complex name is not cheap";
+}
+
+// The part-takers split a product into its first operand and the rest; a
+// number times a name gives the name without the division. Against the
+// division itself, node for node (flags included), in every arithmetic mode.
+TEST_F(ComplexForms, ProductAfterFirstFactorMatchesTheDivision) {
+  const char* const numbers[] = {"(c 0 1)",  "(c 0 -1)", "(c 2 3)", "(c 1/2 -5/7)", "2",   "-3", "7/9",
+                                 "-1/12",    "123456789012345678901234567890",      "r1.5", "(c r0.5 2)", "-1"};
+  const char* const others[] = {"x", "a", "(sin x)", "(* x y)", "(^ x 2)", "(+ x 1)"};
+  int shortcut = 0;
+  int compared = 0;
+  for (int approx = 0; approx < 2; ++approx) {
+    for (int complex = 0; complex < 2; ++complex) {
+      for (int decimal = 0; decimal < 2; ++decimal) {
+        for (const char* number : numbers) {
+          for (const char* other : others) {
+            bool same = false;
+            bool product = false;
+            const CasErrorCode code = cas::RunGuarded([&] {
+              cas::ModeScope scope;
+              scope.ComplexAllowed(complex);
+              if (approx != 0) CasSetApproxArith();
+              CasSetDecimalCommand(decimal);
+              CasNode* t = CasEvaluate(Tree(std::string("(* ") + number + " " + other + ")"));
+              product = t->opcode == kOpProduct && t->count >= 2;
+              if (product) {
+                const CasNode* first = t->u.links.first;
+                CasNode* divided = CasMakeQuotient(CasCopyTree(t), CasCopyTree(first));
+                CasNode* rest = CasProductAfterFirstFactor(CasCopyTree(t));
+                same = CasTreesIdentical(divided, rest) != 0;
+                if (approx == 0 && decimal == 0 && rest->opcode == kOpName) ++shortcut;
+                CasFreeTree(divided);
+                CasFreeTree(rest);
+              }
+              CasFreeTree(t);
+              CasSetDecimalCommand(0);
+              CasClearApproxArith();
+            });
+            ASSERT_EQ(code, kCasOk) << number << " " << other;
+            if (!product) continue;
+            ++compared;
+            EXPECT_TRUE(same) << number << " · " << other << " approx " << approx << " complex " << complex
+                              << " decimal " << decimal;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(shortcut, 30);
+  EXPECT_GT(compared, 200);
 }
 
 }  // namespace
