@@ -44,6 +44,11 @@ int CasIsLaurentPolynomialAt(const CasNode* expression, const CasNode* variable,
 // and the term list filled directly. At an infinite point the exponents are
 // those of 1/variable, in ascending order.
 CasNode* CasSeriesOfPolynomial(CasNode* node, const CasNode* order);
+// CasToCoefficientList of the tree (taken over) in the variable, the
+// expansion skipped for an exact number, the variable, or an exact number
+// times the variable (outside approximate arithmetic), which it gives back
+// unchanged.
+CasNode* CasSeriesTermsOfPolynomial(CasNode* tree, const CasNode* variable);
 
 // Leading terms with an exponent above order dropped; other nodes as they
 // are. CasTruncateTerms does it on a bare term list.

@@ -6,6 +6,8 @@
 #include "backup/algebra/calculus/series/cas_series_node.h"
 #include "backup/algebra/calculus/series/cas_series_rules.h"
 #include "backup/algebra/calculus/series/cas_series_terms.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
@@ -56,7 +58,7 @@ CasNode* ExpandPolynomial(CasNode* node, const CasNode* order) {
     CasFreeTree(moved);
     expression = before > 0 ? CasExpand(shifted) : shifted;
   }
-  CasNode* list = CasToCoefficientList(expression, variable);
+  CasNode* list = CasSeriesTermsOfPolynomial(expression, variable);
   DropAbove(list, order);
   SetTerms(node, list);
   SetBound(node, CasCopyTree(order));
@@ -134,6 +136,32 @@ CasNode* MultiplyFactor(CasNode* node, CasNode* factor, int n, std::uint8_t* fla
 }
 
 }  // namespace
+
+namespace {
+
+bool IsExactRationalLeaf(const CasNode* node) { return node->opcode == kOpInteger || node->opcode == kOpFraction; }
+
+bool IsExactNumberLeaf(const CasNode* node) {
+  if (IsExactRationalLeaf(node)) return true;
+  return node->opcode == kOpComplex && node->count == 2 && IsExactRationalLeaf(node->u.links.first) &&
+         IsExactRationalLeaf(node->u.links.cells->operand);
+}
+
+// An exact number, the variable, or an exact number times the variable, in
+// exact arithmetic: expanding gives such a tree back as it is.
+bool IsPlainMonomial(const CasNode* tree, const CasNode* variable) {
+  if (CasIsApproxArith() != 0 || CasDecimalCommand() != 0) return false;
+  if (IsExactNumberLeaf(tree) || CasTreesEqual(tree, variable) != 0) return true;
+  return tree->opcode == kOpProduct && tree->count == 2 && IsExactNumberLeaf(tree->u.links.first) &&
+         CasTreesEqual(tree->u.links.cells->operand, variable) != 0;
+}
+
+}  // namespace
+
+CasNode* CasSeriesTermsOfPolynomial(CasNode* tree, const CasNode* variable) {
+  if (IsPlainMonomial(tree, variable)) return CasBuildCoefficientList(tree, variable);
+  return CasToCoefficientList(tree, variable);
+}
 
 CasNode* CasSeriesExpand(CasNode* node, const CasNode* order, std::uint8_t* flag) {
   NeedSeriesNode(node);

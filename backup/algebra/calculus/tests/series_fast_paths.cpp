@@ -10,14 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "backup/algebra/calculus/series/cas_series.h"
 #include "backup/algebra/calculus/series/cas_series_rules.h"
 #include "backup/algebra/calculus/series/cas_series_terms.h"
 #include "backup/algebra/kernel/bigint/big_int.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
 #include "backup/algebra/simplify/canonical/cas_product.h"
 #include "backup/algebra/simplify/canonical/cas_sum.h"
+#include "backup/algebra/simplify/polynomial/cas_coeff_list.h"
 
 namespace {
 
@@ -226,6 +230,52 @@ TEST_F(SeriesMultiplyPaths, KeptWeightsGiveTheSumsMadeAfresh) {
     });
     ASSERT_EQ(code, kCasOk) << a << " with " << b;
     EXPECT_EQ(difference, "") << a << " with " << b;
+  }
+}
+
+// The term list of a polynomial with the expansion skipped for a number,
+// the variable or a number times it, against the list made through the
+// expansion, node for node, in every arithmetic mode.
+TEST_F(SeriesMultiplyPaths, MonomialListsMatchTheListsOfTheExpansion) {
+  std::mt19937 random(20261215);
+  const char* const numbers[] = {"(c 0 1)", "(c 0 -1)", "(c 2 3)", "(c 1/2 -5/7)", "2",    "-3",  "7/9", "-1/12",
+                                 "1",       "-1",       "0",       "123456789012345678901234567890", "r1.5", "(c r0.5 2)"};
+  const char* const shapes[] = {"N",         "x",         "(* N x)",       "(* N y)",
+                                "(* N (^ x 2))", "(+ x N)", "(* N x y)",     "(* N (+ x 1))",
+                                "(* N (^ (+ x 1) 2))"};
+  for (int approx = 0; approx < 2; ++approx) {
+    for (int complex = 0; complex < 2; ++complex) {
+      for (int decimal = 0; decimal < 2; ++decimal) {
+        for (const char* number : numbers) {
+          for (std::string shape : shapes) {
+            if (const std::size_t at = shape.find('N'); at != std::string::npos) shape.replace(at, 1, number);
+            // The variable may carry other flags than the name in the tree.
+            const std::uint8_t variableFlags = static_cast<std::uint8_t>(random() % 256);
+            std::string difference;
+            const CasErrorCode code = cas::RunGuarded([&] {
+              cas::ModeScope scope;
+              scope.ComplexAllowed(complex);
+              if (approx != 0) CasSetApproxArith();
+              CasSetDecimalCommand(decimal);
+              CasNode* x = Tree("x");
+              x->flags = variableFlags;
+              CasNode* tree = CasEvaluate(Tree(shape.c_str()));
+              CasNode* expanded = CasToCoefficientList(CasCopyTree(tree), x);
+              CasNode* listed = CasSeriesTermsOfPolynomial(tree, x);
+              difference = FirstDifference(expanded, listed);
+              CasFreeTree(expanded);
+              CasFreeTree(listed);
+              CasFreeTree(x);
+              CasSetDecimalCommand(0);
+              CasClearApproxArith();
+            });
+            ASSERT_EQ(code, kCasOk) << shape;
+            EXPECT_EQ(difference, "") << shape << " approx " << approx << " complex " << complex << " decimal "
+                                      << decimal;
+          }
+        }
+      }
+    }
   }
 }
 
