@@ -293,6 +293,18 @@ bool DroppedWorkCanBeSkipped(const SmallExponentTerms& a, const SmallExponentTer
 
 }  // namespace
 
+namespace {
+
+// Exact numbers, one complex, whose product CasMakeProductOfCopies works out
+// on machine words from the operands themselves: taking b over would only
+// add a copy of a.
+bool IsSmallComplexPair(const CasNode* a, const CasNode* b) {
+  return (a->opcode == kOpComplex || b->opcode == kOpComplex) && cas::canon::IsExactComplexPair(a, b) &&
+         CasSmallExactComplexProductApplies(a, b);
+}
+
+}  // namespace
+
 CasNode* CasSeriesMultiplySmallExponents(CasNode* a, CasNode* b, int limit) {
   NeedList(a);
   NeedList(b);
@@ -315,7 +327,7 @@ CasNode* CasSeriesMultiplySmallExponents(CasNode* a, CasNode* b, int limit) {
       const CasNode* ca = ta.coefficients[i];
       const CasNode* cb = tb.coefficients[j];
       CasNode* product = nullptr;
-      if (i + 1 == ta.exponents.size() && !cas::canon::IsExactRationalPair(ca, cb)) {
+      if (i + 1 == ta.exponents.size() && !cas::canon::IsExactRationalPair(ca, cb) && !IsSmallComplexPair(ca, cb)) {
         // b's coefficient is used for the last time and its list is freed
         // below: it goes into the product itself where a copy would.
         *tb.slots[j] = nullptr;
