@@ -17,6 +17,7 @@
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
@@ -81,6 +82,38 @@ int CasHasZeroBasePower(const CasNode* tree) {
   return 0;
 }
 
+namespace {
+
+bool IsExactRationalNumber(const CasNode* node) {
+  return node->opcode == kOpInteger || node->opcode == kOpFraction;
+}
+
+bool IsSinCosAtom(const CasNode* tree, const CasNode* variable) {
+  if ((tree->opcode != kOpSin && tree->opcode != kOpCos) || tree->count != 1) return false;
+  const CasNode* u = tree->u.links.first;
+  if (CasTreesEqual(u, variable) != 0) return true;
+  return u->opcode == kOpProduct && u->count == 2 && IsExactRationalNumber(u->u.links.first) &&
+         CasTreesEqual(u->u.links.cells->operand, variable) != 0;
+}
+
+bool IsSinCosPower(const CasNode* tree, const CasNode* variable) {
+  if (tree->opcode != kOpPower) return IsSinCosAtom(tree, variable);
+  if (tree->count != 2) return false;
+  const CasNode* exponent = tree->u.links.cells->operand;
+  return exponent->opcode == kOpInteger && CasIsZero(exponent) == 0 && IsSinCosAtom(tree->u.links.first, variable);
+}
+
+}  // namespace
+
+int CasIsSinCosMonomial(const CasNode* tree, const CasNode* variable) {
+  if (variable->opcode != kOpName || CasIsApproxArith() != 0 || CasDecimalCommand() != 0) return 0;
+  if (tree->opcode != kOpProduct) return IsSinCosPower(tree, variable) ? 1 : 0;
+  return tree->count == 2 && IsSinCosPower(tree->u.links.first, variable) &&
+                 IsSinCosPower(tree->u.links.cells->operand, variable)
+             ? 1
+             : 0;
+}
+
 CasNode* CasTaylorBySeries(CasNode* node) {
   if (node == nullptr || node->opcode != kOpTaylor || node->count < 4) CasRaiseError(kCasErrInternal);
   const std::vector<const CasNode*> operands = cas::OperandsOf(node);
@@ -92,7 +125,9 @@ CasNode* CasTaylorBySeries(CasNode* node) {
   if (order < 0 || variable->opcode != kOpName || CasTreeContains(variable, point) != 0) return node;
 
   CasNode* prepared = CasTanToSinCos(CasCopyTree(expression));
-  prepared = CasTreeHasOpcode(prepared, kOpSin) != 0 ? CasFactorRationalSquareFree(prepared) : CasExpand(prepared);
+  if (CasIsSinCosMonomial(prepared, variable) == 0)
+    prepared =
+        CasTreeHasOpcode(prepared, kOpSin) != 0 ? CasFactorRationalSquareFree(prepared) : CasExpand(prepared);
   CasNode* series = nullptr;
   if (CasIsLaurentPolynomialAt(expression, variable, point) != 0) {
     CasNode* shell = CasNewSeriesNode(variable, point, prepared, nullptr);

@@ -15,3 +15,8 @@ CasNode* CasTaylorBySeries(CasNode* node);
 CasNode* CasTaylorByDerivatives(CasNode* node);
 // 1 when the tree holds a power whose base is the integer or real 0.
 int CasHasZeroBasePower(const CasNode* tree);
+// 1 for sin(u) or cos(u), or a power of one with a non-zero integer
+// exponent, or the product of two such, u the variable or an exact
+// rational times it, in exact arithmetic: the square-free factoring in front
+// of the series gives such a tree back as it is.
+int CasIsSinCosMonomial(const CasNode* tree, const CasNode* variable);

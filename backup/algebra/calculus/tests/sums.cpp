@@ -5,11 +5,14 @@
 // names that a stored variable must not reach.
 
 #include <string>
+#include <vector>
 
 #include "backup/algebra/calculus/shared/cas_poly_test.h"
 #include "backup/algebra/calculus/sums/cas_sequence.h"
 #include "backup/algebra/calculus/sums/cas_sum_sign.h"
 #include "backup/algebra/calculus/sums/cas_taylor.h"
+#include "backup/algebra/functions/trig/cas_tan_to_sin_cos.h"
+#include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/eval/cas_symbols.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
@@ -18,6 +21,7 @@
 #include "backup/algebra/kernel/tests/tree_text.h"
 #include "backup/algebra/simplify/canonical/cas_sum.h"
 #include "backup/algebra/simplify/expand/cas_expand.h"
+#include "backup/algebra/simplify/polynomial/cas_square_free.h"
 #include "backup/algebra/simplify/rational/cas_normal_form.h"
 
 namespace {
@@ -265,6 +269,55 @@ TEST_F(Sums, TaylorMethodsAgree) {
   EXPECT_EQ(Outcome([&] { return CasTaylorByDerivatives(node("(^ x -1)")); }).rfind("(taylor", 0), 0u);
   EXPECT_EQ(Outcome([] { return CasNewIntegerFromInt(CasHasZeroBasePower(Tree("(+ 1 (^ 0 x))"))); }), "1");
   EXPECT_EQ(Outcome([] { return CasNewIntegerFromInt(CasHasZeroBasePower(Tree("(+ 1 (^ x 0))"))); }), "0");
+}
+
+// taylor skips the square-free factoring in front of the series for a sine
+// or cosine power, or a product of two: the factoring must give every such
+// tree back node for node, flags included.
+TEST_F(Sums, SinCosMonomialsComeBackFromTheFactoring) {
+  const char* const arguments[] = {"x", "(* 2 x)", "(* 1/3 x)", "(* -1 x)", "(* -5/2 x)", "y", "(+ x 1)"};
+  const char* const exponents[] = {"1", "2", "3", "-1", "-2", "-4", "1/2"};
+  const char* const functions[] = {"sin", "cos", "tan"};
+  std::vector<std::string> texts;
+  for (const char* function : functions)
+    for (const char* argument : arguments)
+      for (const char* exponent : exponents)
+        texts.push_back(std::string("(^ (") + function + " " + argument + ") " + exponent + ")");
+  const std::size_t singles = texts.size();
+  for (std::size_t a = 0; a < singles; a += 2)
+    for (std::size_t b = 1; b < singles; b += 3) texts.push_back("(* " + texts[a] + " " + texts[b] + ")");
+  texts.push_back("(* 3 (sin x))");
+  texts.push_back("(+ (sin x) (cos x))");
+  // Trees the factoring changes.
+  texts.push_back("(* (sin x) (^ (+ (^ x 2) (* 2 x) 1) -1))");
+  texts.push_back("(* (^ (cos x) 2) (+ (^ x 2) (* -1 1)))");
+  int accepted = 0;
+  for (int complex = 0; complex < 2; ++complex) {
+    for (const std::string& text : texts) {
+      bool taken = false;
+      bool same = true;
+      std::string shown;
+      const CasErrorCode code = cas::RunGuarded([&] {
+        cas::ModeScope scope;
+        scope.ComplexAllowed(complex);
+        CasNode* x = Tree("x");
+        CasNode* prepared = CasTanToSinCos(CasEvaluate(Tree(text.c_str())));
+        taken = CasIsSinCosMonomial(prepared, x) != 0;
+        if (taken) {
+          CasNode* factored = CasFactorRationalSquareFree(CasCopyTree(prepared));
+          same = CasTreesIdentical(factored, prepared) != 0;
+          shown = Text(prepared) + " factored " + Text(factored);
+          CasFreeTree(factored);
+        }
+        CasFreeTree(prepared);
+        CasFreeTree(x);
+      });
+      ASSERT_EQ(code, kCasOk) << text;
+      if (taken) ++accepted;
+      EXPECT_TRUE(same) << shown;
+    }
+  }
+  EXPECT_GT(accepted, 300);
 }
 
 }  // namespace
