@@ -1,6 +1,9 @@
 #include "backup/algebra/simplify/factor/cas_modular_factor.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/simplify/factor/cas_factor_dense.h"
@@ -8,6 +11,7 @@
 #include "backup/algebra/simplify/integers/cas_big_gcd.h"
 #include "backup/algebra/simplify/integers/cas_integer_factor.h"
 #include "backup/algebra/simplify/polynomial/cas_coeff_list.h"
+#include "backup/algebra/simplify/polynomial/cas_dense_poly.h"
 #include "backup/algebra/simplify/polynomial/cas_poly_internal.h"
 #include "backup/algebra/simplify/sets/cas_operand_sets.h"
 
@@ -25,7 +29,87 @@ int ModularDegree(const CasNode* list) { return list->count == 0 ? -1 : CasIntDe
 
 CasNode* NewList(const std::vector<CasNode*>& items) { return NewOver(kOpList, items); }
 
+// Lists read into words have exponents up to this.
+constexpr long long kWordDegreeLimit = 4096;
+
+// The residue mod p of an integer leaf's value (0 .. p-1), or false for a
+// node that is not an ordinary integer.
+bool ResidueOnWords(const CasNode* leaf, std::uint32_t p, std::uint32_t* residue) {
+  if (leaf == nullptr || leaf->opcode != kOpInteger || BigIsSpecial(leaf->u.integer)) return false;
+  const BigInt* big = leaf->u.integer;
+  std::uint32_t r = 0;
+  for (int i = BigLength(big) - 1; i >= 0; --i) r = (r * 256 + BigMagnitude(big)[i]) % p;
+  *residue = BigIsNegative(big) && r != 0 ? p - r : r;
+  return true;
+}
+
+// The residues mod p by exponent (index = exponent) of an integer-form
+// list whose exponents are small and strictly descending; false for any
+// other list (the list routines then decide, errors included).
+bool ListResiduesOnWords(const CasNode* list, std::uint32_t p, std::vector<std::uint32_t>& residues) {
+  if (list == nullptr || list->opcode != kOpList || list->count == 0) return false;
+  long long previous = kWordDegreeLimit + 1;
+  for (const CasNode* term : Operands(list)) {
+    long long e = 0;
+    std::uint32_t r = 0;
+    if (!IsTerm(term) || !DenseLeafValue(TermExponent(term), &e) || e < 0 || e >= previous ||
+        !ResidueOnWords(TermCoefficient(term), p, &r))
+      return false;
+    if (residues.empty()) residues.assign(static_cast<std::size_t>(e) + 1, 0);
+    residues[static_cast<std::size_t>(e)] = r;
+    previous = e;
+  }
+  return true;
+}
+
+std::uint32_t InverseModWord(std::uint32_t a, std::uint32_t p) {
+  // a^(p-2) mod p; p is prime and a is not 0 mod p.
+  std::uint64_t result = 1;
+  std::uint64_t base = a % p;
+  for (std::uint32_t e = p - 2; e != 0; e >>= 1) {
+    if ((e & 1) != 0) result = result * base % p;
+    base = base * base % p;
+  }
+  return static_cast<std::uint32_t>(result);
+}
+
+void TrimWords(std::vector<std::uint32_t>& a) {
+  while (!a.empty() && a.back() == 0) a.pop_back();
+}
+
+// The degree of gcd(a, b) mod p (a and b without trailing zeros, b not
+// empty), by Euclid's remainders.
+int GcdDegreeOnWords(std::vector<std::uint32_t> a, std::vector<std::uint32_t> b, std::uint32_t p) {
+  while (!b.empty()) {
+    const std::uint32_t inverse = InverseModWord(b.back(), p);
+    const std::size_t nb = b.size();
+    while (a.size() >= nb) {
+      const std::uint32_t q = static_cast<std::uint32_t>(std::uint64_t{a.back()} * inverse % p);
+      const std::size_t shift = a.size() - nb;
+      for (std::size_t k = 0; k < nb; ++k)
+        a[shift + k] = static_cast<std::uint32_t>((a[shift + k] + std::uint64_t{p - b[k]} * q) % p);
+      TrimWords(a);
+    }
+    std::swap(a, b);
+  }
+  return static_cast<int>(a.size()) - 1;
+}
+
 }  // namespace
+
+int CasPrimeIsUnluckyByLists(const CasNode* f, std::uint16_t p) {
+  BigInt* lc = CasIntLeadingCoefficient(f);
+  BigInt* prime = BigOfPrime(p);
+  BigInt* r = BigResidue(lc, prime);
+  const bool divides = BigIsZeroValue(r);
+  BigFree(r);
+  if (divides) {
+    BigFree(prime);
+    return 1;
+  }
+  CasNode* reduced = CasIntReduceMod(CasCopyTree(f), BigCopy(prime));
+  return CasNotSquareFreeModP(reduced, prime);
+}
 
 ModMatrix::ModMatrix(int n) : n_(n), cells_(static_cast<std::size_t>(n) * static_cast<std::size_t>(n), 0) {
   Need(n >= 0);
@@ -61,17 +145,16 @@ int CasNotSquareFreeModP(CasNode* fModP, BigInt* p) {
 }
 
 int CasPrimeIsUnlucky(const CasNode* f, std::uint16_t p) {
-  BigInt* lc = CasIntLeadingCoefficient(f);
-  BigInt* prime = BigOfPrime(p);
-  BigInt* r = BigResidue(lc, prime);
-  const bool divides = BigIsZeroValue(r);
-  BigFree(r);
-  if (divides) {
-    BigFree(prime);
-    return 1;
-  }
-  CasNode* reduced = CasIntReduceMod(CasCopyTree(f), BigCopy(prime));
-  return CasNotSquareFreeModP(reduced, prime);
+  std::vector<std::uint32_t> residues;
+  if (p < 2 || !ListResiduesOnWords(f, p, residues)) return CasPrimeIsUnluckyByLists(f, p);
+  // The leading coefficient is the first term's, at the highest exponent.
+  if (residues.back() == 0) return 1;
+  std::vector<std::uint32_t> derivative(residues.size() - 1, 0);
+  for (std::size_t k = 1; k < residues.size(); ++k)
+    derivative[k - 1] = static_cast<std::uint32_t>(std::uint64_t{residues[k]} * (k % p) % p);
+  TrimWords(derivative);
+  if (derivative.empty()) return 1;
+  return GcdDegreeOnWords(std::move(residues), std::move(derivative), p) > 0 ? 1 : 0;
 }
 
 ModMatrix CasBerlekampMatrix(const CasNode* g, std::uint16_t p) {
