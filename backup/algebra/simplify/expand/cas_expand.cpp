@@ -22,6 +22,7 @@
 #include "backup/algebra/simplify/canonical/cas_equal_exponents.h"
 #include "backup/algebra/simplify/guards/cas_arg_guards.h"
 #include "backup/algebra/simplify/guards/cas_threading.h"
+#include "backup/algebra/simplify/polynomial/cas_dense_poly.h"
 #include "backup/algebra/simplify/cas_simplify_flags.h"
 #include "backup/algebra/simplify/canonical/cas_canonical_util.h"
 
@@ -377,15 +378,9 @@ namespace {
 // Set while a CasMultiplyOutBuildingAllScope lives.
 thread_local bool multiplyOutBuildingAll = false;
 
-// The magnitude of an integer leaf of 1 to 6 bytes, or false (for 0 too).
+// An integer leaf of at most 6 bytes other than 0, its value in *value.
 bool MonomialInteger(const CasNode* leaf, long long* value) {
-  if (leaf->opcode != kOpInteger) return false;
-  const BigInt* big = leaf->u.integer;
-  if (BigIsSpecial(big) || BigLength(big) == 0 || BigLength(big) > 6) return false;
-  long long v = 0;
-  for (int i = BigLength(big) - 1; i >= 0; --i) v = (v << 8) | BigMagnitude(big)[i];
-  *value = v;
-  return v != 0;
+  return cas::poly::DenseLeafValue(leaf, value) && *value != 0;
 }
 
 // Reads the monomials of one factor of a product. Names are numbered in
@@ -402,8 +397,7 @@ class MonomialFactorReader {
     const CasNode* name = node;
     if (node->opcode == kOpPower) {
       if (node->count != 2 || node->u.links.cells == nullptr ||
-          !MonomialInteger(node->u.links.cells->operand, &exponent) ||
-          BigIsNegative(node->u.links.cells->operand->u.integer))
+          !MonomialInteger(node->u.links.cells->operand, &exponent) || exponent < 1)
         return false;
       name = node->u.links.first;
     }
