@@ -29,67 +29,11 @@ int ModularDegree(const CasNode* list) { return list->count == 0 ? -1 : CasIntDe
 
 CasNode* NewList(const std::vector<CasNode*>& items) { return NewOver(kOpList, items); }
 
-// Lists read into words have exponents up to this.
-constexpr long long kWordDegreeLimit = 4096;
-
-// The residue mod p of an integer leaf's value (0 .. p-1), or false for a
-// node that is not an ordinary integer.
-bool ResidueOnWords(const CasNode* leaf, std::uint32_t p, std::uint32_t* residue) {
-  if (leaf == nullptr || leaf->opcode != kOpInteger || BigIsSpecial(leaf->u.integer)) return false;
-  const BigInt* big = leaf->u.integer;
-  std::uint32_t r = 0;
-  for (int i = BigLength(big) - 1; i >= 0; --i) r = (r * 256 + BigMagnitude(big)[i]) % p;
-  *residue = BigIsNegative(big) && r != 0 ? p - r : r;
-  return true;
-}
-
-// The residues mod p by exponent (index = exponent) of an integer-form
-// list whose exponents are small and strictly descending; false for any
-// other list (the list routines then decide, errors included).
-bool ListResiduesOnWords(const CasNode* list, std::uint32_t p, std::vector<std::uint32_t>& residues) {
-  if (list == nullptr || list->opcode != kOpList || list->count == 0) return false;
-  long long previous = kWordDegreeLimit + 1;
-  for (const CasNode* term : Operands(list)) {
-    long long e = 0;
-    std::uint32_t r = 0;
-    if (!IsTerm(term) || !DenseLeafValue(TermExponent(term), &e) || e < 0 || e >= previous ||
-        !ResidueOnWords(TermCoefficient(term), p, &r))
-      return false;
-    if (residues.empty()) residues.assign(static_cast<std::size_t>(e) + 1, 0);
-    residues[static_cast<std::size_t>(e)] = r;
-    previous = e;
-  }
-  return true;
-}
-
-std::uint32_t InverseModWord(std::uint32_t a, std::uint32_t p) {
-  // a^(p-2) mod p; p is prime and a is not 0 mod p.
-  std::uint64_t result = 1;
-  std::uint64_t base = a % p;
-  for (std::uint32_t e = p - 2; e != 0; e >>= 1) {
-    if ((e & 1) != 0) result = result * base % p;
-    base = base * base % p;
-  }
-  return static_cast<std::uint32_t>(result);
-}
-
-void TrimWords(std::vector<std::uint32_t>& a) {
-  while (!a.empty() && a.back() == 0) a.pop_back();
-}
-
-// The degree of gcd(a, b) mod p (a and b without trailing zeros, b not
-// empty), by Euclid's remainders.
-int GcdDegreeOnWords(std::vector<std::uint32_t> a, std::vector<std::uint32_t> b, std::uint32_t p) {
+// The degree of gcd(a, b) mod p (a and b without zeros at the top, b not
+// zero), by Euclid's remainders.
+int GcdDegreeOnWords(ModWords a, ModWords b, std::uint32_t p) {
   while (!b.empty()) {
-    const std::uint32_t inverse = InverseModWord(b.back(), p);
-    const std::size_t nb = b.size();
-    while (a.size() >= nb) {
-      const std::uint32_t q = static_cast<std::uint32_t>(std::uint64_t{a.back()} * inverse % p);
-      const std::size_t shift = a.size() - nb;
-      for (std::size_t k = 0; k < nb; ++k)
-        a[shift + k] = static_cast<std::uint32_t>((a[shift + k] + std::uint64_t{p - b[k]} * q) % p);
-      TrimWords(a);
-    }
+    RemainderModWords(a, b, p);
     std::swap(a, b);
   }
   return static_cast<int>(a.size()) - 1;
@@ -145,14 +89,19 @@ int CasNotSquareFreeModP(CasNode* fModP, BigInt* p) {
 }
 
 int CasPrimeIsUnlucky(const CasNode* f, std::uint16_t p) {
-  std::vector<std::uint32_t> residues;
-  if (p < 2 || !ListResiduesOnWords(f, p, residues)) return CasPrimeIsUnluckyByLists(f, p);
-  // The leading coefficient is the first term's, at the highest exponent.
-  if (residues.back() == 0) return 1;
-  std::vector<std::uint32_t> derivative(residues.size() - 1, 0);
+  // The leading coefficient is the first term's, at the highest exponent:
+  // read before the zeros at the top are dropped.
+  ModWords residues;
+  if (p < 2 || f == nullptr || f->opcode != kOpList || f->count == 0) return CasPrimeIsUnluckyByLists(f, p);
+  long long top = 0;
+  const CasNode* first = f->u.links.first;
+  if (!IsTerm(first) || !DenseLeafValue(TermExponent(first), &top) || !ReadModWords(f, p, false, residues))
+    return CasPrimeIsUnluckyByLists(f, p);
+  if (residues.size() != static_cast<std::size_t>(top) + 1) return 1;
+  ModWords derivative(residues.size() - 1, 0);
   for (std::size_t k = 1; k < residues.size(); ++k)
     derivative[k - 1] = static_cast<std::uint32_t>(std::uint64_t{residues[k]} * (k % p) % p);
-  TrimWords(derivative);
+  TrimModWords(derivative);
   if (derivative.empty()) return 1;
   return GcdDegreeOnWords(std::move(residues), std::move(derivative), p) > 0 ? 1 : 0;
 }

@@ -11,6 +11,7 @@
 #include "backup/algebra/simplify/factor/cas_poly_mod.h"
 #include "backup/algebra/simplify/factor/tests/factor_fixture.h"
 #include "backup/algebra/simplify/integers/cas_integer_factor.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/simplify/polynomial/cas_coeff_arith.h"
 
 namespace {
@@ -171,6 +172,49 @@ TEST_F(ModularFactor, UnluckyPrimesOnWordsAsThroughLists) {
   // Both answers occur often enough to tell.
   EXPECT_GT(unlucky, compared / 10);
   EXPECT_LT(unlucky, compared - compared / 10);
+}
+
+// The monic gcd modulo a prime on machine words and on the dense arrays,
+// node for node: lists with common factors, coprime ones, constants and
+// zero, moduli from 2 to the largest 16-bit prime, and moduli the words do
+// not take (a prime power, a prime past 16 bits).
+TEST_F(ModularFactor, GcdModuloAPrimeOnWordsAsOnDenseArrays) {
+  std::mt19937 random(20261215u);
+  auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+  auto residues = [&](int degree, int p) {
+    std::vector<int> dense;
+    for (int k = 0; k <= degree; ++k) dense.push_back(pick(p));
+    return dense;
+  };
+  const int moduli[] = {2, 3, 5, 7, 101, 65521, 59049, 131071};
+  int nontrivial = 0;
+  for (int round = 0; round < 400 && !HasFailure(); ++round) {
+    const int p = moduli[pick(8)];
+    const int degreeA = pick(6);
+    const int degreeB = pick(6);
+    const int degreeC = pick(4);
+    const bool common = pick(3) != 0;
+    std::string shown = Run([&] {
+      BigInt* modulus = BigFromInt32(p);
+      CasNode* a = Poly(residues(degreeA, p));
+      CasNode* b = Poly(residues(degreeB, p));
+      if (common) {
+        CasNode* c = Poly(residues(degreeC, p));
+        a = CasIntReduceMod(CasIntMultiply(a, CasCopyTree(c)), BigCopy(modulus));
+        b = CasIntReduceMod(CasIntMultiply(b, c), BigCopy(modulus));
+      }
+      CasNode* words = CasIntGcdMod(CasCopyTree(a), CasCopyTree(b), BigCopy(modulus));
+      CasNode* dense = CasIntGcdModByDense(a, b, modulus);
+      const bool same = CasTreesIdentical(words, dense) != 0;
+      if (words->count > 1) ++nontrivial;
+      std::string text = same ? "" : "p=" + std::to_string(p) + " " + Coefficients(words) + " vs " + Coefficients(dense);
+      CasFreeTree(words);
+      CasFreeTree(dense);
+      return text;
+    });
+    EXPECT_EQ(shown, "") << "round " << round;
+  }
+  EXPECT_GT(nontrivial, 40);
 }
 
 TEST_F(ModularFactor, BoundLiftingExponentAndOneFactor) {
