@@ -22,6 +22,7 @@
 #include "backup/algebra/simplify/canonical/cas_equal_exponents.h"
 #include "backup/algebra/simplify/guards/cas_arg_guards.h"
 #include "backup/algebra/simplify/guards/cas_threading.h"
+#include "backup/algebra/simplify/polynomial/cas_dense_poly.h"
 #include "backup/algebra/simplify/cas_simplify_flags.h"
 #include "backup/algebra/simplify/canonical/cas_canonical_util.h"
 
@@ -374,6 +375,112 @@ CasNode* CasEvalExpand(CasNode* node) {
 
 namespace {
 
+// Set while a CasMultiplyOutBuildingAllScope lives.
+thread_local bool multiplyOutBuildingAll = false;
+
+// An integer leaf of at most 6 bytes other than 0, its value in *value.
+bool MonomialInteger(const CasNode* leaf, long long* value) {
+  return cas::poly::DenseLeafValue(leaf, value) && *value != 0;
+}
+
+// Reads the monomials of one factor of a product. Names are numbered in
+// `names`; those from `own` on belong to this factor, an earlier one to
+// another factor, which refuses the factor.
+class MonomialFactorReader {
+ public:
+  explicit MonomialFactorReader(std::vector<const CasNode*>& names) : names_(names), own_(names.size()) {}
+
+  // A name x or a power x^n (n >= 1) into the row; false for other shapes,
+  // for a name of another factor and for a name met twice in the row.
+  bool AddPower(const CasNode* node, std::vector<std::pair<std::size_t, long long>>& row) {
+    long long exponent = 1;
+    const CasNode* name = node;
+    if (node->opcode == kOpPower) {
+      if (node->count != 2 || node->u.links.cells == nullptr ||
+          !MonomialInteger(node->u.links.cells->operand, &exponent) || exponent < 1)
+        return false;
+      name = node->u.links.first;
+    }
+    if (name == nullptr || name->opcode != kOpName) return false;
+    std::size_t at = 0;
+    while (at < names_.size() && !CasTreesEqual(names_[at], name)) ++at;
+    if (at < own_) return false;
+    if (at == names_.size()) names_.push_back(name);
+    for (const auto& entry : row)
+      if (entry.first == at) return false;
+    row.emplace_back(at, exponent);
+    return true;
+  }
+
+  // A monomial: an integer other than 0, or a leading such integer times
+  // names and powers, or those alone. Its exponents (sorted) into the row.
+  bool Monomial(const CasNode* node, std::vector<std::pair<std::size_t, long long>>& row) {
+    row.clear();
+    long long value = 0;
+    if (node->opcode == kOpInteger) return MonomialInteger(node, &value);
+    if (node->opcode != kOpProduct) return AddPower(node, row);
+    if (node->count < 2 || node->u.links.first == nullptr) return false;
+    const CasNode* first = node->u.links.first;
+    if (first->opcode == kOpInteger ? !MonomialInteger(first, &value) : !AddPower(first, row)) return false;
+    for (const CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next)
+      if (!AddPower(cell->operand, row)) return false;
+    std::sort(row.begin(), row.end());
+    return true;
+  }
+
+  // The number of summands of a factor: a sum of monomials of which no two
+  // have the same exponents, or one monomial (1); 0 for anything else.
+  long long Summands(const CasNode* factor) {
+    std::vector<std::pair<std::size_t, long long>> row;
+    if (factor->opcode != kOpSum) return Monomial(factor, row) ? 1 : 0;
+    if (factor->count < 2 || factor->u.links.first == nullptr) return 0;
+    std::vector<std::vector<std::pair<std::size_t, long long>>> rows;
+    rows.reserve(factor->count);
+    if (!Monomial(factor->u.links.first, row)) return 0;
+    rows.push_back(row);
+    for (const CasOperandCell* cell = factor->u.links.cells; cell != nullptr; cell = cell->next) {
+      if (!Monomial(cell->operand, row)) return 0;
+      rows.push_back(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    if (std::adjacent_find(rows.begin(), rows.end()) != rows.end()) return 0;
+    return static_cast<long long>(rows.size());
+  }
+
+ private:
+  std::vector<const CasNode*>& names_;
+  std::size_t own_;
+};
+
+// The number of summands the product would multiply out to if no two of
+// its terms met: the product of its sums' operand counts (capped).
+long long UnmetTermCount(const CasNode* product) {
+  constexpr long long kTermCap = 1LL << 30;
+  long long terms = product->u.links.first->opcode == kOpSum ? product->u.links.first->count : 1;
+  for (const CasOperandCell* cell = product->u.links.cells; cell != nullptr; cell = cell->next)
+    if (cell->operand->opcode == kOpSum) terms = std::min(terms * cell->operand->count, kTermCap);
+  return terms;
+}
+
+// Whether no two terms of the multiplied-out product meet or cancel, and
+// nothing raises on the way. So when every factor is a monomial or a sum of
+// monomials with distinct exponents (see MonomialFactorReader), at most 8
+// factors, in exact arithmetic, and no name is in two factors: then each
+// choice of one summand per factor gives a monomial whose exponents no
+// other choice has, with a product of integers that are not 0 (at most 48
+// bytes, far below the integers' limit).
+bool MultipliesOutWithoutMeeting(const CasNode* product) {
+  constexpr unsigned kMostFactors = 8;
+  if (product->count > kMostFactors || CasIsApproxArith() || CasDecimalCommand() || CasGetDecimalMode() != 0)
+    return false;
+  std::vector<const CasNode*> names;
+  for (const CasNode* factor : cas::OperandsOf(product)) {
+    MonomialFactorReader reader(names);
+    if (!reader.Summands(factor)) return false;
+  }
+  return true;
+}
+
 // *slot multiplied out as CasMultiplyOutProducts says; true when changed.
 bool MultiplyOutWalk(CasNode** slot, bool keepSmaller) {
   CasNode* node = *slot;
@@ -387,13 +494,19 @@ bool MultiplyOutWalk(CasNode** slot, bool keepSmaller) {
         return x->opcode == kOpSum ? 1 : 0;
       }))
     return changed;
+  const int size = keepSmaller ? CasCountNodes(node) : 0;
+  // Where no terms meet, the multiplied-out form is a sum of UnmetTermCount
+  // summands, each a node at least: when that is already more, it would
+  // not be kept.
+  if (keepSmaller && !multiplyOutBuildingAll && size < 1 + UnmetTermCount(node) && MultipliesOutWithoutMeeting(node))
+    return true;
   const std::vector<const CasNode*> factors = cas::OperandsOf(node);
   CasNode* result = CasCopyTree(factors[0]);
   for (std::size_t k = 1; k < factors.size(); ++k) {
     result = CasMultiplyExpand(result, CasCopyTree(factors[k]));
     if (CasIsSmallInt(result, 0)) break;
   }
-  if (keepSmaller && !CasIsSmallInt(result, 0) && CasCountNodes(node) < CasCountNodes(result)) {
+  if (keepSmaller && !CasIsSmallInt(result, 0) && size < CasCountNodes(result)) {
     CasFreeTree(result);
     return true;
   }
@@ -408,6 +521,12 @@ CasNode* CasMultiplyOutProducts(CasNode* tree, int keepSmaller) {
   MultiplyOutWalk(&tree, keepSmaller != 0);
   return tree;
 }
+
+CasMultiplyOutBuildingAllScope::CasMultiplyOutBuildingAllScope() : previous_(multiplyOutBuildingAll) {
+  multiplyOutBuildingAll = true;
+}
+
+CasMultiplyOutBuildingAllScope::~CasMultiplyOutBuildingAllScope() { multiplyOutBuildingAll = previous_; }
 
 namespace {
 

@@ -52,6 +52,19 @@ CasNode* CasEvalExpand(CasNode* node);
 // Every product that holds a sum multiplied out, bottom-up; with
 // keepSmaller set, a product whose multiplied-out form has more nodes stays.
 CasNode* CasMultiplyOutProducts(CasNode* tree, int keepSmaller);
+// While one lives on this thread, CasMultiplyOutProducts builds every
+// product out before comparing sizes, also where the multiplied-out form is
+// known to be larger without building it (for comparing the two ways).
+class CasMultiplyOutBuildingAllScope {
+ public:
+  CasMultiplyOutBuildingAllScope();
+  ~CasMultiplyOutBuildingAllScope();
+  CasMultiplyOutBuildingAllScope(const CasMultiplyOutBuildingAllScope&) = delete;
+  CasMultiplyOutBuildingAllScope& operator=(const CasMultiplyOutBuildingAllScope&) = delete;
+
+ private:
+  bool previous_;
+};
 
 // Trees that the expand walker, or the evaluator, gave back unchanged (node
 // for node, flags included), remembered as bytes outside the node pool.

@@ -33,4 +33,21 @@ CasNode* MultiplyLists(const CasNode* a, const CasNode* b);
 CasNode* SubtractProductOfLists(const CasNode* f, const CasNode* a, const CasNode* b);
 bool IsZeroBig(const BigInt* x);
 
+// ---- residues modulo a 16-bit prime in machine words ----
+// Residues by exponent (index = exponent, no zero at the top).
+using ModWords = std::vector<std::uint32_t>;
+// The prime value of p when it is one below 2^16, else 0.
+std::uint32_t SmallPrimeOf(const BigInt* p);
+// The residues of an integer-form list (borrowed) whose exponents are
+// strictly descending and at most 4096; with `residuesOnly`, every
+// coefficient must already be one (0 .. p-1). False for any other list,
+// which the list routines then take (errors included).
+bool ReadModWords(const CasNode* list, std::uint32_t p, bool residuesOnly, ModWords& out);
+std::uint32_t InverseModWord(std::uint32_t a, std::uint32_t p);
+void TrimModWords(ModWords& a);
+// In place: a becomes a mod b (b not zero).
+void RemainderModWords(ModWords& a, const ModWords& b, std::uint32_t p);
+// A new integer-form list of the residues (as FromDense makes it).
+CasNode* FromModWords(const ModWords& a);
+
 }  // namespace cas::factor

@@ -1,6 +1,9 @@
 #include "backup/algebra/simplify/factor/cas_modular_factor.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/simplify/factor/cas_factor_dense.h"
@@ -8,6 +11,7 @@
 #include "backup/algebra/simplify/integers/cas_big_gcd.h"
 #include "backup/algebra/simplify/integers/cas_integer_factor.h"
 #include "backup/algebra/simplify/polynomial/cas_coeff_list.h"
+#include "backup/algebra/simplify/polynomial/cas_dense_poly.h"
 #include "backup/algebra/simplify/polynomial/cas_poly_internal.h"
 #include "backup/algebra/simplify/sets/cas_operand_sets.h"
 
@@ -25,7 +29,31 @@ int ModularDegree(const CasNode* list) { return list->count == 0 ? -1 : CasIntDe
 
 CasNode* NewList(const std::vector<CasNode*>& items) { return NewOver(kOpList, items); }
 
+// The degree of gcd(a, b) mod p (a and b without zeros at the top, b not
+// zero), by Euclid's remainders.
+int GcdDegreeOnWords(ModWords a, ModWords b, std::uint32_t p) {
+  while (!b.empty()) {
+    RemainderModWords(a, b, p);
+    std::swap(a, b);
+  }
+  return static_cast<int>(a.size()) - 1;
+}
+
 }  // namespace
+
+int CasPrimeIsUnluckyByLists(const CasNode* f, std::uint16_t p) {
+  BigInt* lc = CasIntLeadingCoefficient(f);
+  BigInt* prime = BigOfPrime(p);
+  BigInt* r = BigResidue(lc, prime);
+  const bool divides = BigIsZeroValue(r);
+  BigFree(r);
+  if (divides) {
+    BigFree(prime);
+    return 1;
+  }
+  CasNode* reduced = CasIntReduceMod(CasCopyTree(f), BigCopy(prime));
+  return CasNotSquareFreeModP(reduced, prime);
+}
 
 ModMatrix::ModMatrix(int n) : n_(n), cells_(static_cast<std::size_t>(n) * static_cast<std::size_t>(n), 0) {
   Need(n >= 0);
@@ -61,17 +89,21 @@ int CasNotSquareFreeModP(CasNode* fModP, BigInt* p) {
 }
 
 int CasPrimeIsUnlucky(const CasNode* f, std::uint16_t p) {
-  BigInt* lc = CasIntLeadingCoefficient(f);
-  BigInt* prime = BigOfPrime(p);
-  BigInt* r = BigResidue(lc, prime);
-  const bool divides = BigIsZeroValue(r);
-  BigFree(r);
-  if (divides) {
-    BigFree(prime);
-    return 1;
-  }
-  CasNode* reduced = CasIntReduceMod(CasCopyTree(f), BigCopy(prime));
-  return CasNotSquareFreeModP(reduced, prime);
+  // The leading coefficient is the first term's, at the highest exponent:
+  // read before the zeros at the top are dropped.
+  ModWords residues;
+  if (p < 2 || f == nullptr || f->opcode != kOpList || f->count == 0) return CasPrimeIsUnluckyByLists(f, p);
+  long long top = 0;
+  const CasNode* first = f->u.links.first;
+  if (!IsTerm(first) || !DenseLeafValue(TermExponent(first), &top) || !ReadModWords(f, p, false, residues))
+    return CasPrimeIsUnluckyByLists(f, p);
+  if (residues.size() != static_cast<std::size_t>(top) + 1) return 1;
+  ModWords derivative(residues.size() - 1, 0);
+  for (std::size_t k = 1; k < residues.size(); ++k)
+    derivative[k - 1] = static_cast<std::uint32_t>(std::uint64_t{residues[k]} * (k % p) % p);
+  TrimModWords(derivative);
+  if (derivative.empty()) return 1;
+  return GcdDegreeOnWords(std::move(residues), std::move(derivative), p) > 0 ? 1 : 0;
 }
 
 ModMatrix CasBerlekampMatrix(const CasNode* g, std::uint16_t p) {

@@ -36,6 +36,9 @@ class ModMatrix {
 std::uint16_t CasChooseFactorPrime(const CasNode* f, CasNode** factors, CasNode** degreeSet, BigInt* N);
 // 1 when p divides lc(f) or f mod p is not square-free.
 int CasPrimeIsUnlucky(const CasNode* f, std::uint16_t p);
+// The same through the coefficient-list routines mod p (the way for lists
+// that are not read into machine words).
+int CasPrimeIsUnluckyByLists(const CasNode* f, std::uint16_t p);
 // Both consumed.
 int CasNotSquareFreeModP(CasNode* fModP, BigInt* p);
 // g monic and square-free mod p, degree >= 2 (consumed): its factors.

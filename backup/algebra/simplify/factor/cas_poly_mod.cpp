@@ -1,5 +1,8 @@
 #include "backup/algebra/simplify/factor/cas_poly_mod.h"
 
+#include <cstdint>
+#include <utility>
+
 #include "backup/algebra/simplify/factor/cas_factor_dense.h"
 #include "backup/algebra/simplify/integers/cas_big_gcd.h"
 #include "backup/algebra/simplify/polynomial/cas_coeff_list.h"
@@ -186,6 +189,33 @@ CasNode* CasIntRemainderMod(CasNode* a, CasNode* b, BigInt* p) {
 CasNode* CasIntQuotientMod(CasNode* a, CasNode* b, BigInt* p) { return CasIntDivideMod(a, b, p, nullptr); }
 
 CasNode* CasIntGcdMod(CasNode* a, CasNode* b, BigInt* p) {
+  // Residues modulo a 16-bit prime: the same steps on machine words.
+  const std::uint32_t prime = SmallPrimeOf(p);
+  ModWords wa;
+  ModWords wb;
+  if (prime != 0 && ReadModWords(a, prime, true, wa) && ReadModWords(b, prime, true, wb)) {
+    CasFreeTree(a);
+    CasFreeTree(b);
+    BigFree(p);
+    if (wa.size() < wb.size()) std::swap(wa, wb);
+    while (!wb.empty()) {
+      if (wb.size() == 1) {
+        wa.assign(1, 1);
+        break;
+      }
+      RemainderModWords(wa, wb, prime);
+      std::swap(wa, wb);
+    }
+    if (!wa.empty()) {
+      const std::uint32_t inverse = InverseModWord(wa.back(), prime);
+      for (std::uint32_t& c : wa) c = static_cast<std::uint32_t>(std::uint64_t{c} * inverse % prime);
+    }
+    return FromModWords(wa);
+  }
+  return CasIntGcdModByDense(a, b, p);
+}
+
+CasNode* CasIntGcdModByDense(CasNode* a, CasNode* b, BigInt* p) {
   Dense da = TakeDense(a);
   Dense db = TakeDense(b);
   TrimDense(da);

@@ -36,6 +36,9 @@ CasNode* CasIntRemainderMod(CasNode* a, CasNode* b, BigInt* p);
 CasNode* CasIntQuotientMod(CasNode* a, CasNode* b, BigInt* p);
 // The monic gcd ([(0, 1)] for coprime lists).
 CasNode* CasIntGcdMod(CasNode* a, CasNode* b, BigInt* p);
+// The same on the dense BigInt arrays (the way for moduli past 16 bits and
+// lists that are not read into machine words).
+CasNode* CasIntGcdModByDense(CasNode* a, CasNode* b, BigInt* p);
 // The monic gcd g with s*a + t*b = g.
 CasNode* CasIntExtendedGcdMod(CasNode* a, CasNode* b, BigInt* p, CasNode** s, CasNode** t);
 // The derivative, in place.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "backup/algebra/kernel/engine/cas_error.h"
@@ -21,6 +22,7 @@
 namespace {
 
 using treetext::Text;
+using treetext::TextWithFlags;
 using treetext::Tree;
 
 class Expansion : public ShownOrRaisedTest {
@@ -159,6 +161,89 @@ TEST_F(Expansion, MultiplyingOutKeepsTheSmallerFormWhenAsked) {
   EXPECT_EQ(shown, "(* (+ x 1) (+ y 1) (+ z 1))");
   ASSERT_EQ(Raised([&] { shown = Text(CasMultiplyOutProducts(Tree("(* 2 (+ x 1))"), 1)); }), kCasOk);
   EXPECT_EQ(shown.rfind("(+", 0), 0u) << shown;
+}
+
+// Products of sums of monomials, multiplied out keeping the smaller form:
+// built out every time, and with the size known beforehand where it can be.
+// The factors take their names from pools of their own or, now and then,
+// from a shared one (then the count is not known and the product is built).
+class MultiplyOutProductMaker {
+ public:
+  explicit MultiplyOutProductMaker(unsigned seed) : random_(seed) {}
+
+  std::string Product() {
+    const int factors = 1 + Pick(3);
+    const bool shared = Pick(5) == 0;
+    std::string text = "(*";
+    if (Pick(3) == 0) text += " " + Coefficient();
+    for (int f = 0; f < factors; ++f) text += " " + Sum(shared ? 0 : f);
+    text += ")";
+    // Sometimes inside a sum or a list, which walk on after the product.
+    const int outer = Pick(4);
+    if (outer == 0) return "(+ " + text + " w)";
+    if (outer == 1) return "(list " + text + " 2)";
+    return text;
+  }
+
+ private:
+  int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
+  std::string Coefficient() {
+    static const char* const values[] = {"1", "-1", "2", "-3", "7", "1000000", "-281474976710655", "1/2"};
+    return values[Pick(8)];
+  }
+  std::string Power(int pool) {
+    static const char* const names[3][2] = {{"a", "b"}, {"c", "d"}, {"x", "y"}};
+    const std::string name = names[pool][Pick(2)];
+    const int exponent = Pick(4);
+    return exponent <= 1 ? name : "(^ " + name + " " + std::to_string(exponent) + ")";
+  }
+  std::string Monomial(int pool) {
+    const int shape = Pick(4);
+    if (shape == 0) return Coefficient();
+    if (shape == 1) return Power(pool);
+    std::string text = "(* " + Coefficient();
+    text += " " + Power(pool);
+    if (shape == 3) text += " " + Power(pool);
+    return text + ")";
+  }
+  std::string Sum(int pool) {
+    const int summands = 1 + Pick(6);
+    std::string text = "(+";
+    for (int k = 0; k < summands; ++k) text += " " + Monomial(pool);
+    return text + ")";
+  }
+  std::mt19937 random_;
+};
+
+TEST_F(Expansion, KeepingTheSmallerFormWithoutBuildingGivesTheSameTrees) {
+  auto both = [](const std::string& input) {
+    auto shown = [&](bool buildAll) {
+      return Run([&] {
+        CasNode* tree = CasEvaluate(Tree(input.c_str()));
+        CasNode* result = nullptr;
+        if (buildAll) {
+          CasMultiplyOutBuildingAllScope scope;
+          result = CasMultiplyOutProducts(tree, 1);
+        } else {
+          result = CasMultiplyOutProducts(tree, 1);
+        }
+        std::string text = TextWithFlags(result);
+        CasFreeTree(result);
+        return text;
+      });
+    };
+    EXPECT_EQ(shown(false), shown(true)) << input;
+  };
+  // By hand: the larger multiplied-out form (left), a smaller one (built),
+  // a shared name (built), terms that cancel, a factor of another shape,
+  // factors in one name whose 32 products collapse to x^16 - 1 (built).
+  for (const char* input : {"(* (+ 1 (* 2 x) (* 3 (^ x 2))) (+ 1 (* 2 y) (* 3 (^ y 2))))", "(* 2 (+ x 1))",
+                            "(* (+ x 1) (+ x -1))", "(* (+ x y) (+ x (* -1 y)))", "(* (+ x 1) (+ y (sin z)))",
+                            "(* (+ a b c d) (+ x y) (+ 1 z) (+ 2 w))",
+                            "(* (+ 1 x) (+ -1 x) (+ 1 (^ x 2)) (+ 1 (^ x 4)) (+ 1 (^ x 8)))"})
+    both(input);
+  MultiplyOutProductMaker maker(20261214u);
+  for (int k = 0; k < 300 && !::testing::Test::HasFailure(); ++k) both(maker.Product());
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "backup/algebra/simplify/factor/cas_modular_factor.h"
 #include "backup/algebra/simplify/factor/cas_poly_mod.h"
 #include "backup/algebra/simplify/factor/tests/factor_fixture.h"
+#include "backup/algebra/simplify/integers/cas_integer_factor.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/simplify/polynomial/cas_coeff_arith.h"
 
 namespace {
@@ -122,6 +124,97 @@ TEST_F(ModularFactor, ChoiceOfThePrime) {
   EXPECT_EQ(CasBetterPrimeChoice(1, 3, 1, 3), 1);
   EXPECT_EQ(CasBetterPrimeChoice(1, 3, 2, 3), 0);
   EXPECT_EQ(CasBetterPrimeChoice(5, 4, 1, 3), 0);
+}
+
+// Whether a prime is unlucky, read on machine words and through the list
+// routines, for products of small factors (squares among them, so that many
+// primes fail), coefficients past 6 bytes now and then, and small primes.
+TEST_F(ModularFactor, UnluckyPrimesOnWordsAsThroughLists) {
+  std::mt19937 random(20261214u);
+  auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+  auto factor = [&] {
+    std::vector<int> dense;
+    const int degree = 1 + pick(3);
+    dense.push_back(1 + pick(4));
+    for (int k = 0; k < degree; ++k) dense.push_back(pick(9) - 4);
+    return dense;
+  };
+  const std::uint16_t primes[] = {2, 3, 5, 7, CasPrimeAt(4), CasPrimeAt(20), CasPrimeAt(kCasPrimeCount - 1)};
+  int unlucky = 0;
+  int compared = 0;
+  for (int round = 0; round < 300 && !HasFailure(); ++round) {
+    std::string shown = Run([&] {
+      CasNode* f = Poly(factor());
+      const int more = pick(3);
+      for (int k = 0; k < more; ++k) {
+        CasNode* g = Poly(factor());
+        const bool squared = pick(2) == 0;
+        if (squared) g = CasIntMultiply(g, CasCopyTree(g));
+        f = CasIntMultiply(f, g);
+      }
+      const bool wide = pick(6) == 0;
+      if (wide) f = CasIntMultiply(f, Poly({1000003 * 1000, -999999937}));
+      const bool wider = pick(8) == 0;
+      if (wider) f = CasIntMultiply(f, CasIntMultiply(Poly({2147483647}), Poly({-2147483629})));
+      std::string differences;
+      for (std::uint16_t p : primes) {
+        const int words = CasPrimeIsUnlucky(f, p);
+        const int lists = CasPrimeIsUnluckyByLists(f, p);
+        unlucky += words;
+        ++compared;
+        if (words != lists) differences += " p=" + std::to_string(p) + " " + Coefficients(f);
+      }
+      CasFreeTree(f);
+      return differences;
+    });
+    EXPECT_EQ(shown, "") << "round " << round;
+  }
+  // Both answers occur often enough to tell.
+  EXPECT_GT(unlucky, compared / 10);
+  EXPECT_LT(unlucky, compared - compared / 10);
+}
+
+// The monic gcd modulo a prime on machine words and on the dense arrays,
+// node for node: lists with common factors, coprime ones, constants and
+// zero, moduli from 2 to the largest 16-bit prime, and moduli the words do
+// not take (a prime power, a prime past 16 bits).
+TEST_F(ModularFactor, GcdModuloAPrimeOnWordsAsOnDenseArrays) {
+  std::mt19937 random(20261215u);
+  auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+  auto residues = [&](int degree, int p) {
+    std::vector<int> dense;
+    for (int k = 0; k <= degree; ++k) dense.push_back(pick(p));
+    return dense;
+  };
+  const int moduli[] = {2, 3, 5, 7, 101, 65521, 59049, 131071};
+  int nontrivial = 0;
+  for (int round = 0; round < 400 && !HasFailure(); ++round) {
+    const int p = moduli[pick(8)];
+    const int degreeA = pick(6);
+    const int degreeB = pick(6);
+    const int degreeC = pick(4);
+    const bool common = pick(3) != 0;
+    std::string shown = Run([&] {
+      BigInt* modulus = BigFromInt32(p);
+      CasNode* a = Poly(residues(degreeA, p));
+      CasNode* b = Poly(residues(degreeB, p));
+      if (common) {
+        CasNode* c = Poly(residues(degreeC, p));
+        a = CasIntReduceMod(CasIntMultiply(a, CasCopyTree(c)), BigCopy(modulus));
+        b = CasIntReduceMod(CasIntMultiply(b, c), BigCopy(modulus));
+      }
+      CasNode* words = CasIntGcdMod(CasCopyTree(a), CasCopyTree(b), BigCopy(modulus));
+      CasNode* dense = CasIntGcdModByDense(a, b, modulus);
+      const bool same = CasTreesIdentical(words, dense) != 0;
+      if (words->count > 1) ++nontrivial;
+      std::string text = same ? "" : "p=" + std::to_string(p) + " " + Coefficients(words) + " vs " + Coefficients(dense);
+      CasFreeTree(words);
+      CasFreeTree(dense);
+      return text;
+    });
+    EXPECT_EQ(shown, "") << "round " << round;
+  }
+  EXPECT_GT(nontrivial, 40);
 }
 
 TEST_F(ModularFactor, BoundLiftingExponentAndOneFactor) {
