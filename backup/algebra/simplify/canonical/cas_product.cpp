@@ -377,6 +377,57 @@ CasOperandCell* CasMergeLikeFactors(CasOperandCell* cells) {
   return CellsOver(MergeLikeFactors(TakeCells(cells)));
 }
 
+namespace {
+
+// Off only for the tests that compare the short way with the general one.
+thread_local bool productShortcuts = true;
+
+// A name, or a name to an integer power: a factor that no check of the
+// general way acts on and that no integer merges with.
+bool IsNameOrNamePower(const CasNode* x) {
+  if (x->opcode == kOpName) return true;
+  return x->opcode == kOpPower && x->count == 2 && x->u.links.first != nullptr &&
+         x->u.links.first->opcode == kOpName && x->u.links.cells != nullptr && x->u.links.cells->next == nullptr &&
+         x->u.links.cells->operand != nullptr && x->u.links.cells->operand->opcode == kOpInteger;
+}
+
+// An integer times a name or a name's power, in either order, as the general
+// way leaves it: the integer first (numbers sort before names), 0 for 0, the
+// factor alone for 1. Nothing else can act on the two: no list, relation,
+// error, real, infinity or logic among them, no sum to turn, no like factors.
+// Null when the product has another shape.
+CasNode* IntegerTimesNamePower(CasNode* product) {
+  if (product->count != 2 || product->u.links.cells->next != nullptr) return nullptr;
+  CasNode* a = product->u.links.first;
+  CasNode* b = product->u.links.cells->operand;
+  if (b == nullptr) return nullptr;
+  if (a->opcode != kOpInteger) std::swap(a, b);
+  if (a->opcode != kOpInteger || a->u.integer == nullptr || !IsNameOrNamePower(b)) return nullptr;
+  if (IsIntegerZero(a)) {
+    cas::canon::FreeShell(product);
+    CasFreeTree(b);
+    return a;
+  }
+  CasSetProductRestart(0);
+  if (IsIntegerOne(a)) {
+    cas::canon::FreeShell(product);
+    CasFreeTree(a);
+    if (!CasIsLeaf(b)) CasUpdateConstFlag(b);
+    return b;
+  }
+  // A new pair in place of the old, as the general way makes it: the pool
+  // keeps the placement it would have had.
+  cas::canon::FreeShell(product);
+  CasNode* const pair[] = {a, b};
+  CasNode* result = CasNewNodeOver(kOpProduct, pair);
+  CasUpdateConstFlag(result);
+  return result;
+}
+
+}  // namespace
+
+void CasSetProductShortcuts(bool on) { productShortcuts = on; }
+
 CasNode* CasSimplifyProduct(CasNode* product) {
   if (product == nullptr) CasRaiseError(kCasErrInternal);
   CasCheckBreak();
@@ -384,6 +435,8 @@ CasNode* CasSimplifyProduct(CasNode* product) {
   if (product->count == 0 || product->u.links.first == nullptr) CasRaiseError(kCasErrInternal);
   if (product->u.links.cells == nullptr) return CasUnwrap(product);
   cas::RecursionGuard guard;
+  if (productShortcuts)
+    if (CasNode* shortcut = IntegerTimesNamePower(product)) return shortcut;
   CasNode* x = nullptr;
   CasNode* y = nullptr;
   if (cas::canon::TakeTwoExactRationals(product, &x, &y)) return CasNumberMul(x, y);

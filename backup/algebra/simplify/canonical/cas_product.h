@@ -43,6 +43,10 @@ CasNode* CasSignumOfDirection(CasNode* factor);
 // InertPower (92) back to a power, also as the base of a power.
 CasNode* CasUnmarkInertPower(CasNode* tree);
 
+// Off only for the tests that compare the short ways through the product
+// simplifier with its general way (on by default).
+void CasSetProductShortcuts(bool on);
+
 // The merge-restart mark of the running product simplification.
 int CasGetProductRestart();
 void CasSetProductRestart(int value);

@@ -31,6 +31,9 @@ namespace {
 // The memo of the expansion running on this thread, if any: the evaluations
 // inside the expand walker go through it.
 thread_local CasExpandMemo* runningExpandMemo = nullptr;
+// Off only for the tests that compare the look-up of whole trees with the
+// walk of their terms.
+thread_local bool rememberWholeTrees = true;
 
 // Makes a memo the running one for a scope and puts back the one before.
 class RunningExpandMemoScope {
@@ -637,6 +640,7 @@ CasNode* ExpandThroughRunningMemo(CasNode* tree) { return runningExpandMemo->Exp
 }  // namespace
 
 void CasExpandMemo::Forget() {
+  expandedWhole_.clear();
   expanded_.clear();
   evaluated_.clear();
   heldBytes_ = 0;
@@ -701,7 +705,10 @@ CasNode* CasExpandMemo::EvaluateTerm(CasNode* term) {
   });
 }
 
-CasNode* CasExpandRemembering(CasNode* tree, CasExpandMemo& memo) {
+namespace {
+
+// CasExpand of the tree, its terms through the memo.
+CasNode* ExpandTermsRemembering(CasNode* tree, CasExpandMemo& memo) {
   RunningExpandMemoScope running(&memo);
   tree = memo.EvaluateTerm(tree);
   if (tree == nullptr || tree->opcode != kOpSum || !HasOperands(tree)) return CasExpandTree(tree);
@@ -710,6 +717,26 @@ CasNode* CasExpandRemembering(CasNode* tree, CasExpandMemo& memo) {
   CasMapOperands(&tree, ExpandThroughRunningMemo);
   return memo.EvaluateTerm(tree);
 }
+
+CasNode* ExpandTermsThroughRunningMemo(CasNode* tree) { return ExpandTermsRemembering(tree, *runningExpandMemo); }
+
+}  // namespace
+
+CasNode* CasExpandMemo::ExpandWhole(CasNode* tree) {
+  return Through(expandedWhole_, tree, ExpandTermsThroughRunningMemo, ExpandTermsRemembering);
+}
+
+CasNode* CasExpandRemembering(CasNode* tree, CasExpandMemo& memo) { return ExpandTermsRemembering(tree, memo); }
+
+CasNode* CasExpandRememberingWhole(CasNode* tree, CasExpandMemo& memo) {
+  if (!rememberWholeTrees) return ExpandTermsRemembering(tree, memo);
+  // A tree that expanded to itself before does so again (the memo's rule),
+  // found without walking its terms.
+  RunningExpandMemoScope running(&memo);
+  return memo.ExpandWhole(tree);
+}
+
+void CasSetExpandRemembersWholeTrees(bool on) { rememberWholeTrees = on; }
 
 CasExpandMemoScope::CasExpandMemoScope() : previous_(runningExpandMemo) {
   if (runningExpandMemo != nullptr || expandingWithoutMemo) return;

@@ -81,6 +81,9 @@ class CasExpandMemo {
   // CasEvaluate(term), or the term itself when the memo holds it; the
   // operands of a sum, product, power or function go through the memo too.
   CasNode* EvaluateTerm(CasNode* term);
+  // CasExpandRemembering(tree), or the tree itself when the memo holds it
+  // whole; for the running memo (CasExpandRemembering sets it).
+  CasNode* ExpandWhole(CasNode* tree);
 
  private:
   // plain(term) for a tree that does not qualify (and everything is
@@ -89,6 +92,7 @@ class CasExpandMemo {
                    CasNode* (*walk)(CasNode*, CasExpandMemo&));
   void Forget();
   static constexpr std::size_t kMaxHeldBytes = std::size_t{8} << 20;
+  std::unordered_set<std::string> expandedWhole_;
   std::unordered_set<std::string> expanded_;
   std::unordered_set<std::string> evaluated_;
   std::array<int, 10> settings_{};
@@ -101,6 +105,14 @@ class CasExpandMemo {
 // the memo, in the evaluation before the walk, in the walk and in the
 // evaluation after it. The result is CasExpand's, node for node.
 CasNode* CasExpandRemembering(CasNode* tree, CasExpandMemo& memo);
+// CasExpandRemembering for trees that come back again and again whole (the
+// polynomials a gcd meets): a tree that expanded to itself is looked up
+// whole before its terms are walked. Not for a growing sum, whose every size
+// would be held.
+CasNode* CasExpandRememberingWhole(CasNode* tree, CasExpandMemo& memo);
+// Off only for the tests that compare it with the walk of every term: whole
+// trees that expanded to themselves are then not looked up (on by default).
+void CasSetExpandRemembersWholeTrees(bool on);
 
 // The expansions inside a scope share one memo: for a step that expands many
 // related trees (the polynomial code splitting, dividing and taking contents

@@ -36,10 +36,10 @@ thread_local bool gcdSharesExpansions = true;
 thread_local bool gcdOnWords = true;
 
 // CasExpand, through the shared memo when a scope is open (node for node
-// the same tree: CasExpandRemembering gives CasExpand's result).
+// the same tree: CasExpandRememberingWhole gives CasExpand's result).
 CasNode* GcdExpand(CasNode* tree) {
   CasExpandMemo* memo = CasGcdExpansionMemo();
-  return memo != nullptr ? CasExpandRemembering(tree, *memo) : CasExpand(tree);
+  return memo != nullptr ? CasExpandRememberingWhole(tree, *memo) : CasExpand(tree);
 }
 
 CasNode* Hold(CasNode* tree) { return CasNewUnary(kOpInert, tree); }

@@ -1,6 +1,7 @@
 // Expansion through the memo against expansion without one: CasExpand
-// (whose walker skips evaluating subtrees that are already their own value)
-// and CasExpandRemembering (a memo kept across calls). A running sum grown
+// (whose walker skips evaluating subtrees that are already their own value),
+// CasExpandRemembering (a memo kept across calls) and
+// CasExpandRememberingWhole (which looks whole trees up first). A running sum grown
 // term by term as the common-denominator step grows its numerator, each
 // step expanded every way (the shared memo kept across steps) must give the same
 // tree, node for node and flags included, or raise the same error. The
@@ -95,8 +96,13 @@ class ExpandMemoAgainstPlain : public ShownOrRaisedTest {
     const std::string plain = Run([&] { return shown(CasExpandWithoutMemo(CasCopyTree(tree))); });
     const std::string alone = Run([&] { return shown(CasExpand(CasCopyTree(tree))); });
     const std::string remembered = Run([&] { return shown(CasExpandRemembering(CasCopyTree(tree), memo)); });
+    // Looked up whole, twice: the second time finds what the first left.
+    const std::string whole = Run([&] { return shown(CasExpandRememberingWhole(CasCopyTree(tree), memo)); });
+    const std::string wholeAgain = Run([&] { return shown(CasExpandRememberingWhole(CasCopyTree(tree), memo)); });
     EXPECT_EQ(alone, plain) << step << ", a memo of its own: " << Text(tree);
     EXPECT_EQ(remembered, plain) << step << ", the shared memo: " << Text(tree);
+    EXPECT_EQ(whole, plain) << step << ", the shared memo, whole: " << Text(tree);
+    EXPECT_EQ(wholeAgain, plain) << step << ", the shared memo, whole again: " << Text(tree);
   }
 
   // Grows N = expand(N) + expand(n) over the terms, comparing both
@@ -215,6 +221,7 @@ TEST_F(ExpandMemoAgainstPlain, ASettingChangedBetweenUsesIsNoticed) {
     void (*restore)();
   } rows[] = {
       {"(* (^ (+ x 1) -2) y)", [] { CasSetExpandFlag(); }, [] { CasClearExpandFlag(); }},
+      {"(* 1/3 (^ x 2))", [] { CasSetApproxArith(); }, [] { CasClearApproxArith(); }},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.term);
