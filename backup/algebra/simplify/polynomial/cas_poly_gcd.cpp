@@ -20,6 +20,7 @@
 #include "backup/algebra/simplify/polynomial/cas_modular_gcd.h"
 #include "backup/algebra/simplify/polynomial/cas_poly_divide.h"
 #include "backup/algebra/simplify/polynomial/cas_poly_internal.h"
+#include "backup/algebra/simplify/polynomial/cas_subresultant_words.h"
 
 using namespace cas::poly;
 
@@ -296,6 +297,12 @@ CasNode* ConstantList(CasNode* c) {
   CasSetLeadingCoefficient(list, c);
   if (IsBigIntegerZero(TermCoefficient(list->u.links.first))) SetOperands(list, {});
   return list;
+}
+
+// The primitive part of the last remainder times the gcd of the contents.
+CasNode* PrimitiveTimes(CasNode* last, CasNode* c) {
+  CasFreeTree(CasPrimitivePart(last));
+  return CasScaleCoefficients(last, c);
 }
 
 bool GcdIsFraction(const CasNode* x) { return x->opcode == kOpFraction; }
@@ -608,6 +615,18 @@ CasNode* CasSubresultantGcd(CasNode* a, CasNode* b) {
     }
     return CasScaleCoefficients(b, c);
   }
+  CasNode* last = nullptr;
+  switch (SubresultantSequenceOnWords(a, b, &last)) {
+    case WordSequenceEnd::AtB:
+      CasFreeTree(a);
+      return PrimitiveTimes(b, c);
+    case WordSequenceEnd::Computed:
+      CasFreeTree(a);
+      CasFreeTree(b);
+      return PrimitiveTimes(last, c);
+    case WordSequenceEnd::Refused:
+      break;
+  }
   long long delta = ListDegree(a) - db;
   CasNode* g = CasNewOne();
   CasNode* h = CasNewOne();
@@ -645,8 +664,7 @@ CasNode* CasSubresultantGcd(CasNode* a, CasNode* b) {
   CasFreeTree(a);
   CasFreeTree(g);
   CasFreeTree(h);
-  CasFreeTree(CasPrimitivePart(b));
-  return CasScaleCoefficients(b, c);
+  return PrimitiveTimes(b, c);
 }
 
 CasNode* CasGcdIntegerWithExpression(CasNode* integer, CasNode* tree) {

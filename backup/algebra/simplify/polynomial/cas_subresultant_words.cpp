@@ -1,0 +1,215 @@
+#include "backup/algebra/simplify/polynomial/cas_subresultant_words.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "backup/algebra/kernel/bigint/big_limbs.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/simplify/polynomial/cas_coeff_list.h"
+#include "backup/algebra/simplify/polynomial/cas_dense_poly.h"
+#include "backup/algebra/simplify/polynomial/cas_poly_internal.h"
+
+namespace cas::poly {
+
+namespace {
+
+// Off only for the tests that compare the words with the tree steps.
+thread_local bool subresultantOnWords = true;
+
+// Remainders grow past 64 bits long before their primitive parts do.
+using SeqValue = __int128;
+constexpr SeqValue kSeqValueMin = static_cast<SeqValue>(static_cast<unsigned __int128>(1) << 127);
+using SeqCoeff = std::vector<SeqValue>;  // in the inner name, index = exponent, no trailing zeros; empty = 0
+using SeqPoly = std::vector<SeqCoeff>;    // in the main name, index = exponent, no trailing zero entries
+
+void SeqTrimCoeff(SeqCoeff& p) {
+  while (!p.empty() && p.back() == 0) p.pop_back();
+}
+
+void SeqTrimPoly(SeqPoly& p) {
+  while (!p.empty() && p.back().empty()) p.pop_back();
+}
+
+bool SeqMul(const SeqCoeff& a, const SeqCoeff& b, SeqCoeff& out) {
+  out.assign(a.empty() || b.empty() ? 0 : a.size() + b.size() - 1, 0);
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] == 0) continue;
+    for (std::size_t j = 0; j < b.size(); ++j) {
+      SeqValue product = 0;
+      if (__builtin_mul_overflow(a[i], b[j], &product) || __builtin_add_overflow(out[i + j], product, &out[i + j]))
+        return false;
+    }
+  }
+  SeqTrimCoeff(out);
+  return true;
+}
+
+bool SeqPow(const SeqCoeff& a, long long n, SeqCoeff& out) {
+  out.assign(1, 1);
+  for (long long k = 0; k < n; ++k) {
+    SeqCoeff next;
+    if (!SeqMul(out, a, next)) return false;
+    out = std::move(next);
+  }
+  return true;
+}
+
+// a = q * d with q in the integer polynomials, or false.
+bool SeqExactDivide(SeqCoeff a, const SeqCoeff& d, SeqCoeff& q) {
+  if (d.empty()) return false;
+  q.clear();
+  if (a.empty()) return true;
+  if (a.size() < d.size()) return false;
+  const std::size_t dd = d.size() - 1;
+  const SeqValue lead = d.back();
+  q.assign(a.size() - dd, 0);
+  for (std::size_t k = a.size() - d.size() + 1; k-- > 0;) {
+    const SeqValue top = a[k + dd];
+    if (top == kSeqValueMin || top % lead != 0) return false;  // the one quotient past the range
+    const SeqValue t = top / lead;
+    q[k] = t;
+    if (t == 0) continue;
+    for (std::size_t i = 0; i <= dd; ++i) {
+      SeqValue product = 0;
+      if (__builtin_mul_overflow(t, d[i], &product) || __builtin_sub_overflow(a[k + i], product, &a[k + i]))
+        return false;
+    }
+  }
+  for (const SeqValue v : a)
+    if (v != 0) return false;
+  SeqTrimCoeff(q);
+  return true;
+}
+
+// lc(b)^(deg a - deg b + 1) * a reduced modulo b, in place.
+bool SeqPseudoRemainder(SeqPoly& a, const SeqPoly& b) {
+  const std::size_t db = b.size() - 1;
+  const SeqCoeff& c = b.back();
+  SeqCoeff scaled;
+  SeqCoeff sub;
+  for (std::size_t k = a.size() - b.size() + 1; k-- > 0;) {
+    const SeqCoeff e = a[k + db];
+    for (std::size_t l = 0; l < k + db; ++l) {
+      if (!SeqMul(c, a[l], scaled)) return false;
+      if (l >= k && !e.empty()) {
+        if (!SeqMul(e, b[l - k], sub)) return false;
+        if (scaled.size() < sub.size()) scaled.resize(sub.size(), 0);
+        for (std::size_t i = 0; i < sub.size(); ++i)
+          if (__builtin_sub_overflow(scaled[i], sub[i], &scaled[i])) return false;
+        SeqTrimCoeff(scaled);
+      }
+      a[l] = std::move(scaled);
+      scaled = SeqCoeff();
+    }
+  }
+  a.resize(db);
+  SeqTrimPoly(a);
+  return true;
+}
+
+bool SeqReadList(const CasNode* list, const CasNode** name, SeqPoly& out) {
+  out.clear();
+  long long previous = kDenseDegreeLimit + 1;
+  std::vector<long long> read;
+  for (const CasNode* term : Operands(list)) {
+    long long e = 0;
+    if (!IsTerm(term) || !DenseLeafValue(TermExponent(term), &e) || e < 0 || e >= previous) return false;
+    previous = e;
+    if (out.empty()) out.resize(static_cast<std::size_t>(e) + 1);
+    const CasNode* c = TermCoefficient(term);
+    if (!DenseLeavesFinished(c)) return false;
+    if (c->opcode == kOpInteger) {
+      long long v = 0;
+      if (!DenseLeafValue(c, &v) || v == 0) return false;
+      read.assign(1, v);
+    } else if (!DenseRead(c, name, read)) {
+      return false;
+    }
+    out[static_cast<std::size_t>(e)].assign(read.begin(), read.end());
+  }
+  return !out.empty();
+}
+
+// An integer leaf of the value, made as the tree steps make it.
+CasNode* SeqLeaf(SeqValue v) {
+  if (v < kDenseValueLimit && v > -kDenseValueLimit) return DenseLeaf(static_cast<long long>(v));
+  const bool negative = v < 0;
+  const unsigned __int128 magnitude = negative ? -static_cast<unsigned __int128>(v) : static_cast<unsigned __int128>(v);
+  cas::big::Limbs limbs;
+  limbs.w[0] = static_cast<std::uint64_t>(magnitude);
+  limbs.w[1] = static_cast<std::uint64_t>(magnitude >> 64);
+  limbs.n = limbs.w[1] != 0 ? 2 : 1;
+  return CasNewIntegerLeafChecked(cas::big::StoreValue(BigFromByte(0), limbs, negative));
+}
+
+CasNode* SeqCoefficientTree(const SeqCoeff& c, const CasNode* name) {
+  if (c.size() == 1) return SeqLeaf(c[0]);
+  std::vector<CasNode*> terms;
+  for (std::size_t k = c.size(); k-- > 0;)
+    if (c[k] != 0) terms.push_back(NewTerm(DenseLeaf(static_cast<long long>(k)), SeqLeaf(c[k])));
+  return CasFromCoefficientList(NewOver(kOpList, terms), CasCopyTree(name));
+}
+
+CasNode* SeqBuildList(const SeqPoly& p, const CasNode* name) {
+  std::vector<CasNode*> terms;
+  for (std::size_t k = p.size(); k-- > 0;)
+    if (!p[k].empty())
+      terms.push_back(NewTerm(DenseLeaf(static_cast<long long>(k)), SeqCoefficientTree(p[k], name)));
+  return NewOver(kOpList, terms);
+}
+
+}  // namespace
+
+WordSequenceEnd SubresultantSequenceOnWords(const CasNode* la, const CasNode* lb, CasNode** last) {
+  if (!subresultantOnWords || !DenseExactArithmetic()) return WordSequenceEnd::Refused;
+  const CasNode* name = nullptr;
+  SeqPoly a;
+  SeqPoly b;
+  if (!SeqReadList(la, &name, a) || !SeqReadList(lb, &name, b)) return WordSequenceEnd::Refused;
+  if (name == nullptr || !DenseNameIsFree(name) || b.size() < 3 || a.size() < b.size())
+    return WordSequenceEnd::Refused;
+  // The steps of CasSubresultantGcd's loop, each value the same polynomial.
+  long long delta = static_cast<long long>(a.size() - b.size());
+  SeqCoeff g(1, 1);
+  SeqCoeff h(1, 1);
+  bool atB = true;
+  for (;;) {
+    CasCheckBreak();
+    SeqPoly r = std::move(a);
+    if (!SeqPseudoRemainder(r, b)) return WordSequenceEnd::Refused;
+    if (r.empty()) break;
+    if (r.size() == 1) {
+      *last = CasCoefficientListOne();
+      return WordSequenceEnd::Computed;
+    }
+    SeqCoeff power;
+    SeqCoeff divisor;
+    if (!SeqPow(h, delta, power) || !SeqMul(power, g, divisor)) return WordSequenceEnd::Refused;
+    for (SeqCoeff& c : r) {
+      SeqCoeff q;
+      if (!SeqExactDivide(std::move(c), divisor, q)) return WordSequenceEnd::Refused;
+      c = std::move(q);
+    }
+    SeqTrimPoly(r);
+    g = b.back();
+    if (delta > 0) {
+      SeqCoeff top;
+      SeqCoeff bottom;
+      if (!SeqPow(g, delta, top) || !SeqPow(h, delta - 1, bottom) || !SeqExactDivide(std::move(top), bottom, h))
+        return WordSequenceEnd::Refused;
+    }
+    delta = static_cast<long long>(b.size() - r.size());
+    a = std::move(b);
+    b = std::move(r);
+    atB = false;
+  }
+  if (atB) return WordSequenceEnd::AtB;
+  *last = SeqBuildList(b, name);
+  return WordSequenceEnd::Computed;
+}
+
+void SetSubresultantOnWords(bool on) { subresultantOnWords = on; }
+
+}  // namespace cas::poly
