@@ -620,10 +620,14 @@ CasNode* CasSubresultantGcd(CasNode* a, CasNode* b) {
     case WordSequenceEnd::AtB:
       CasFreeTree(a);
       return PrimitiveTimes(b, c);
-    case WordSequenceEnd::Computed:
+    case WordSequenceEnd::Constant:
       CasFreeTree(a);
       CasFreeTree(b);
       return PrimitiveTimes(last, c);
+    case WordSequenceEnd::Primitive:
+      CasFreeTree(a);
+      CasFreeTree(b);
+      return CasScaleCoefficients(last, c);
     case WordSequenceEnd::Refused:
       break;
   }

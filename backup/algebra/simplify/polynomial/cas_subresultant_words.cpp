@@ -160,6 +160,97 @@ CasNode* SeqBuildList(const SeqPoly& p, const CasNode* name) {
   return NewOver(kOpList, terms);
 }
 
+SeqValue SeqValueGcd(SeqValue a, SeqValue b) {
+  a = a < 0 ? -a : a;
+  b = b < 0 ? -b : b;
+  while (b != 0) {
+    const SeqValue r = a % b;
+    a = b;
+    b = r;
+  }
+  return a;
+}
+
+SeqValue SeqIntegerContent(const SeqCoeff& p) {
+  SeqValue c = 0;
+  for (const SeqValue v : p) c = SeqValueGcd(c, v);
+  return c;
+}
+
+void SeqDivideValues(SeqCoeff& p, SeqValue c) {
+  for (SeqValue& v : p) v /= c;
+}
+
+// a becomes the primitive part of its pseudo-remainder by b (both
+// primitive, deg a >= deg b >= 1), or false past the range.
+bool SeqPrimitiveRemainder(SeqCoeff& a, const SeqCoeff& b) {
+  const SeqValue lb = b.back();
+  while (a.size() >= b.size()) {
+    const SeqValue la = a.back();
+    const SeqValue g = SeqValueGcd(la, lb);
+    const SeqValue ma = lb / g;
+    const SeqValue mb = la / g;
+    const std::size_t shift = a.size() - b.size();
+    for (std::size_t k = 0; k < a.size(); ++k) {
+      SeqValue left = 0;
+      SeqValue right = 0;
+      if (__builtin_mul_overflow(a[k], ma, &left)) return false;
+      if (k >= shift && __builtin_mul_overflow(b[k - shift], mb, &right)) return false;
+      if (__builtin_sub_overflow(left, right, &a[k]) || a[k] == kSeqValueMin) return false;
+    }
+    SeqTrimCoeff(a);
+    if (a.empty()) return true;
+    SeqDivideValues(a, SeqIntegerContent(a));
+  }
+  return true;
+}
+
+// The gcd of two non-zero polynomials in the inner name as the engine's
+// gcd gives it: the gcd of their integer contents times their primitive
+// gcd with a positive leading coefficient.
+bool SeqCoeffGcd(SeqCoeff a, SeqCoeff b, SeqCoeff& gcd) {
+  const SeqValue c = SeqValueGcd(SeqIntegerContent(a), SeqIntegerContent(b));
+  if (a.size() == 1 || b.size() == 1) {
+    gcd.assign(1, c);
+    return true;
+  }
+  SeqDivideValues(a, SeqIntegerContent(a));
+  SeqDivideValues(b, SeqIntegerContent(b));
+  if (a.size() < b.size()) std::swap(a, b);
+  while (b.size() >= 2) {
+    if (!SeqPrimitiveRemainder(a, b)) return false;
+    std::swap(a, b);
+  }
+  if (!b.empty()) a.assign(1, 1);
+  const SeqValue sign = a.back() < 0 ? -1 : 1;
+  for (SeqValue& v : a)
+    if (__builtin_mul_overflow(v, sign * c, &v)) return false;
+  gcd = std::move(a);
+  return true;
+}
+
+// p divided by its content, the content being the engine's: the gcd of the
+// coefficients as above (with at least two of them). False past the range.
+bool SeqMakePrimitive(SeqPoly& p) {
+  SeqCoeff content;
+  for (const SeqCoeff& c : p) {
+    if (c.empty()) continue;
+    if (content.empty()) {
+      content = c;
+      continue;
+    }
+    SeqCoeff next;
+    if (!SeqCoeffGcd(std::move(content), c, next)) return false;
+    content = std::move(next);
+  }
+  for (SeqCoeff& c : p) {
+    SeqCoeff q;
+    if (!SeqExactDivide(std::move(c), content, q)) return false;
+    c = std::move(q);
+  }
+  return true;
+}
+
 }  // namespace
 
 WordSequenceEnd SubresultantSequenceOnWords(const CasNode* la, const CasNode* lb, CasNode** last) {
@@ -182,7 +273,7 @@ WordSequenceEnd SubresultantSequenceOnWords(const CasNode* la, const CasNode* lb
     if (r.empty()) break;
     if (r.size() == 1) {
       *last = CasCoefficientListOne();
-      return WordSequenceEnd::Computed;
+      return WordSequenceEnd::Constant;
     }
     SeqCoeff power;
     SeqCoeff divisor;
@@ -206,8 +297,16 @@ WordSequenceEnd SubresultantSequenceOnWords(const CasNode* la, const CasNode* lb
     atB = false;
   }
   if (atB) return WordSequenceEnd::AtB;
+  // One term: the primitive part's coefficient is the engine's own 1.
+  std::size_t terms = 0;
+  for (const SeqCoeff& c : b) terms += c.empty() ? 0 : 1;
+  if (terms == 1) {
+    *last = SeqBuildList(b, name);
+    return WordSequenceEnd::Constant;
+  }
+  if (!SeqMakePrimitive(b)) return WordSequenceEnd::Refused;
   *last = SeqBuildList(b, name);
-  return WordSequenceEnd::Computed;
+  return WordSequenceEnd::Primitive;
 }
 
 void SetSubresultantOnWords(bool on) { subresultantOnWords = on; }

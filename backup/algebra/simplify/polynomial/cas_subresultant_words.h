@@ -12,8 +12,11 @@ namespace cas::poly {
 
 enum class WordSequenceEnd {
   Refused,   // another shape, a value past the word range, an inexact step
-  AtB,       // b divides a: the sequence ends at b itself
-  Computed,  // *last holds the last non-zero remainder (or the list 1)
+  AtB,        // b divides a: the sequence ends at b itself
+  Constant,   // *last holds the last remainder, a list 1 or of one term
+  Primitive,  // *last holds the last remainder's primitive part, as
+              // CasPrimitivePart leaves it (its content taken as the
+              // engine's gcd of the coefficients takes it)
 };
 
 // a and b are read only (deg a >= deg b >= 2, both primitive, as

@@ -15,6 +15,7 @@
 #include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/simplify/expand/cas_expand.h"
 #include "backup/algebra/simplify/canonical/cas_product.h"
+#include "backup/algebra/simplify/polynomial/cas_coeff_list.h"
 #include "backup/algebra/simplify/polynomial/cas_poly_divide.h"
 #include "backup/algebra/simplify/polynomial/cas_poly_gcd.h"
 #include "backup/algebra/simplify/polynomial/cas_subresultant_words.h"
@@ -33,8 +34,9 @@ class SubresultantOnWords : public EngineTest {
     EngineTest::TearDown();
   }
 
-  // CasGcdExpanded of the two expanded trees shown with flags, the
-  // sequence on words or on trees.
+  // CasGcdExpanded of the two expanded trees shown with flags, then the
+  // gcd list of their lists in x (before the sign the gcd of trees gives
+  // its answer), the sequence on words or on trees.
   static std::string Shown(const std::string& a, const std::string& b, bool words, bool decimals) {
     cas::poly::SetSubresultantOnWords(words);
     CasResetPool();  // a raise leaves its trees behind
@@ -46,6 +48,20 @@ class SubresultantOnWords : public EngineTest {
       CasClearApproxArith();
       std::string text = NodesWithFlags(g);
       CasFreeTree(g);
+      return text;
+    });
+    CasClearApproxArith();
+    CasResetPool();
+    shown += " | " + Outcome([&] {
+      CasNode* name = Tree("x");
+      CasNode* la = CasBuildCoefficientList(CasExpand(CasEvaluate(Tree(a))), name);
+      CasNode* lb = CasBuildCoefficientList(CasExpand(CasEvaluate(Tree(b))), name);
+      if (decimals) CasSetApproxArith();
+      CasNode* list = CasSubresultantGcd(la, lb);
+      CasClearApproxArith();
+      std::string text = NodesWithFlags(list);
+      CasFreeTree(list);
+      CasFreeTree(name);
       return text;
     });
     CasClearApproxArith();
@@ -75,7 +91,7 @@ class SubresultantOnWords : public EngineTest {
   static void ExpectSame(const std::string& a, const std::string& b, bool decimals = false) {
     const std::string trees = Shown(a, b, false, decimals);
     EXPECT_EQ(Shown(a, b, true, decimals), trees) << a << " | " << b;
-    EXPECT_EQ(trees.rfind("raise", 0), std::string::npos) << a << " | " << b << ": " << trees;
+    EXPECT_EQ(trees.find("raise"), std::string::npos) << a << " | " << b << ": " << trees;
   }
 };
 
@@ -119,12 +135,12 @@ TEST_F(SubresultantOnWords, GeneratedPairsMatchTheTreeStepsNodeForNode) {
     const std::string a = maker.Product();
     const std::string b = maker.Product();
     const std::string trees = Shown(a, b, false, false);
-    if (trees == "raise 4") {
+    if (trees.find("raise 4") != std::string::npos) {
       EXPECT_EQ(DividesBoth(a, b), "divides") << a << " | " << b;
     } else {
       ++compared;
       EXPECT_EQ(Shown(a, b, true, false), trees) << a << " | " << b;
-      EXPECT_EQ(trees.rfind("raise", 0), std::string::npos) << a << " | " << b << ": " << trees;
+      EXPECT_EQ(trees.find("raise"), std::string::npos) << a << " | " << b << ": " << trees;
     }
     if (HasFailure()) return;
   }
@@ -144,7 +160,7 @@ TEST_F(SubresultantOnWords, ChosenPairsMatchTheTreeSteps) {
       {"(* (+ (* y (^ x 5)) (* 3 x) 1) (+ x y))", "(* (+ (* (+ y 2) (^ x 2)) -1) (+ x y))"},
       {"(+ (* y (^ x 6)) (* 3 (^ x 2)) (* -1 y))", "(+ (* (+ y 2) (^ x 2)) (* y x) -1)"},
       {"(+ (^ x 3) (* y x) 1)", "(+ (^ x 3) (* 2 y x) 5)"},
-      {"(* (^ (+ (* 40000 y x) 1) 3) (+ (* 90000 (^ x 3)) y))", "(* (+ (* 70000 (^ y 2) x) -3) (+ (^ x 2) (* 99991 y)))"},
+      {"(* (+ (* 7000000000000 y (^ x 2)) 1) (+ x y))", "(* (+ (* 5000000000000 (^ y 2) (^ x 2)) -3) (+ x (* -1 y)))"},
   };
   for (const auto& row : rows) ExpectSame(row[0], row[1]);
 }
