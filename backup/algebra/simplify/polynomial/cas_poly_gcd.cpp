@@ -586,6 +586,11 @@ CasNode* CasSubresultantGcd(CasNode* a, CasNode* b) {
     CasFreeTree(b);
     return a;
   }
+  if (CasNode* words = SubresultantGcdOnWords(a, b); words != nullptr) {
+    CasFreeTree(a);
+    CasFreeTree(b);
+    return words;
+  }
   CasNode* ca = CasPrimitivePart(a);
   CasNode* cb = CasPrimitivePart(b);
   CasNode* c = CasGcd(ca, cb);

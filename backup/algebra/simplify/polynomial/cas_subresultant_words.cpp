@@ -7,6 +7,7 @@
 
 #include "backup/algebra/kernel/bigint/big_limbs.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/simplify/polynomial/cas_coeff_arith.h"
 #include "backup/algebra/simplify/polynomial/cas_coeff_list.h"
 #include "backup/algebra/simplify/polynomial/cas_dense_poly.h"
 #include "backup/algebra/simplify/polynomial/cas_poly_internal.h"
@@ -30,6 +31,12 @@ void SeqTrimCoeff(SeqCoeff& p) {
 
 void SeqTrimPoly(SeqPoly& p) {
   while (!p.empty() && p.back().empty()) p.pop_back();
+}
+
+std::size_t SeqTermCount(const SeqPoly& p) {
+  std::size_t terms = 0;
+  for (const SeqCoeff& c : p) terms += c.empty() ? 0 : 1;
+  return terms;
 }
 
 bool SeqMul(const SeqCoeff& a, const SeqCoeff& b, SeqCoeff& out) {
@@ -231,8 +238,8 @@ bool SeqCoeffGcd(SeqCoeff a, SeqCoeff b, SeqCoeff& gcd) {
 
 // p divided by its content, the content being the engine's: the gcd of the
 // coefficients as above (with at least two of them). False past the range.
-bool SeqMakePrimitive(SeqPoly& p) {
-  SeqCoeff content;
+bool SeqMakePrimitive(SeqPoly& p, SeqCoeff& content) {
+  content.clear();
   for (const SeqCoeff& c : p) {
     if (c.empty()) continue;
     if (content.empty()) {
@@ -251,17 +258,10 @@ bool SeqMakePrimitive(SeqPoly& p) {
   return true;
 }
 
-}  // namespace
-
-WordSequenceEnd SubresultantSequenceOnWords(const CasNode* la, const CasNode* lb, CasNode** last) {
-  if (!subresultantOnWords || !DenseExactArithmetic()) return WordSequenceEnd::Refused;
-  const CasNode* name = nullptr;
-  SeqPoly a;
-  SeqPoly b;
-  if (!SeqReadList(la, &name, a) || !SeqReadList(lb, &name, b)) return WordSequenceEnd::Refused;
-  if (name == nullptr || !DenseNameIsFree(name) || b.size() < 3 || a.size() < b.size())
-    return WordSequenceEnd::Refused;
-  // The steps of CasSubresultantGcd's loop, each value the same polynomial.
+// The steps of CasSubresultantGcd's loop on a and b (deg a >= deg b >= 2),
+// each value the same polynomial; AtB leaves b as it was, Constant and
+// Primitive leave the last remainder in b (Primitive: its primitive part).
+WordSequenceEnd SeqRunSequence(SeqPoly a, SeqPoly& b) {
   long long delta = static_cast<long long>(a.size() - b.size());
   SeqCoeff g(1, 1);
   SeqCoeff h(1, 1);
@@ -272,7 +272,7 @@ WordSequenceEnd SubresultantSequenceOnWords(const CasNode* la, const CasNode* lb
     if (!SeqPseudoRemainder(r, b)) return WordSequenceEnd::Refused;
     if (r.empty()) break;
     if (r.size() == 1) {
-      *last = CasCoefficientListOne();
+      b.assign(1, SeqCoeff(1, 1));
       return WordSequenceEnd::Constant;
     }
     SeqCoeff power;
@@ -298,15 +298,56 @@ WordSequenceEnd SubresultantSequenceOnWords(const CasNode* la, const CasNode* lb
   }
   if (atB) return WordSequenceEnd::AtB;
   // One term: the primitive part's coefficient is the engine's own 1.
-  std::size_t terms = 0;
-  for (const SeqCoeff& c : b) terms += c.empty() ? 0 : 1;
-  if (terms == 1) {
-    *last = SeqBuildList(b, name);
-    return WordSequenceEnd::Constant;
-  }
-  if (!SeqMakePrimitive(b)) return WordSequenceEnd::Refused;
-  *last = SeqBuildList(b, name);
-  return WordSequenceEnd::Primitive;
+  if (SeqTermCount(b) == 1) return WordSequenceEnd::Constant;
+  SeqCoeff content;
+  return SeqMakePrimitive(b, content) ? WordSequenceEnd::Primitive : WordSequenceEnd::Refused;
+}
+
+// Both lists read in one free name, the first of degree at least the
+// second's, which is at least 2.
+bool SeqReadPair(const CasNode* la, const CasNode* lb, const CasNode** name, SeqPoly& a, SeqPoly& b) {
+  if (!subresultantOnWords || !DenseExactArithmetic()) return false;
+  if (!SeqReadList(la, name, a) || !SeqReadList(lb, name, b)) return false;
+  return *name != nullptr && DenseNameIsFree(*name) && b.size() >= 3 && a.size() >= b.size();
+}
+
+bool SeqAllConstant(const SeqPoly& p) {
+  for (const SeqCoeff& c : p)
+    if (c.size() > 1) return false;
+  return true;
+}
+
+}  // namespace
+
+WordSequenceEnd SubresultantSequenceOnWords(const CasNode* la, const CasNode* lb, CasNode** last) {
+  const CasNode* name = nullptr;
+  SeqPoly a;
+  SeqPoly b;
+  if (!SeqReadPair(la, lb, &name, a, b)) return WordSequenceEnd::Refused;
+  const WordSequenceEnd end = SeqRunSequence(std::move(a), b);
+  if (end == WordSequenceEnd::Constant || end == WordSequenceEnd::Primitive) *last = SeqBuildList(b, name);
+  return end;
+}
+
+CasNode* SubresultantGcdOnWords(const CasNode* la, const CasNode* lb) {
+  const CasNode* name = nullptr;
+  SeqPoly a;
+  SeqPoly b;
+  if (!SeqReadPair(la, lb, &name, a, b)) return nullptr;
+  // A list of one term has its coefficient, sign and all, as content.
+  if (SeqTermCount(a) == 1 || SeqTermCount(b) == 1) return nullptr;
+  SeqCoeff ca;
+  SeqCoeff cb;
+  SeqCoeff c;
+  if (!SeqMakePrimitive(a, ca) || !SeqMakePrimitive(b, cb)) return nullptr;
+  // Integer primitive parts go to the modular images.
+  if (SeqAllConstant(a) && SeqAllConstant(b)) return nullptr;
+  if (!SeqCoeffGcd(ca, cb, c)) return nullptr;
+  const WordSequenceEnd end = SeqRunSequence(std::move(a), b);
+  if (end == WordSequenceEnd::Refused) return nullptr;
+  CasNode* last = SeqBuildList(b, name);
+  if (end == WordSequenceEnd::Constant) CasFreeTree(CasPrimitivePart(last));
+  return CasScaleCoefficients(last, SeqCoefficientTree(c, name));
 }
 
 void SetSubresultantOnWords(bool on) { subresultantOnWords = on; }

@@ -23,6 +23,13 @@ enum class WordSequenceEnd {
 // CasSubresultantGcd holds them before its loop).
 WordSequenceEnd SubresultantSequenceOnWords(const CasNode* a, const CasNode* b, CasNode** last);
 
+// The whole of CasSubresultantGcd for a and b (read only; deg a >= deg b
+// >= 2, neither of one term, before their primitive parts are taken) when
+// their primitive parts are not both integer lists: the contents, their
+// gcd and the sequence on words, the answer list built as the tree steps
+// build it; null otherwise.
+CasNode* SubresultantGcdOnWords(const CasNode* a, const CasNode* b);
+
 // For tests: false refuses every pair, so that the sequence runs on trees.
 void SetSubresultantOnWords(bool on);
 
