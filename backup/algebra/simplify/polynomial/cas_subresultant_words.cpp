@@ -303,10 +303,25 @@ WordSequenceEnd SeqRunSequence(SeqPoly a, SeqPoly& b) {
   return SeqMakePrimitive(b, content) ? WordSequenceEnd::Primitive : WordSequenceEnd::Refused;
 }
 
+// A term whose coefficient is not an integer leaf (or a term of another
+// shape).
+bool SeqHasNonInteger(const CasNode* list) {
+  if (list->count == 0 || list->u.links.first == nullptr) return false;
+  const auto nonInteger = [](const CasNode* term) {
+    return !IsTerm(term) || TermCoefficient(term)->opcode != kOpInteger;
+  };
+  if (nonInteger(list->u.links.first)) return true;
+  for (const CasOperandCell* cell = list->u.links.cells; cell != nullptr; cell = cell->next)
+    if (nonInteger(cell->operand)) return true;
+  return false;
+}
+
 // Both lists read in one free name, the first of degree at least the
 // second's, which is at least 2.
 bool SeqReadPair(const CasNode* la, const CasNode* lb, const CasNode** name, SeqPoly& a, SeqPoly& b) {
   if (!subresultantOnWords || !DenseExactArithmetic()) return false;
+  // Lists of integers alone name nothing: refused before they are read.
+  if (!SeqHasNonInteger(la) && !SeqHasNonInteger(lb)) return false;
   if (!SeqReadList(la, name, a) || !SeqReadList(lb, name, b)) return false;
   return *name != nullptr && DenseNameIsFree(*name) && b.size() >= 3 && a.size() >= b.size();
 }
