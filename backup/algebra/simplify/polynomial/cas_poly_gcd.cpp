@@ -20,6 +20,7 @@
 #include "backup/algebra/simplify/polynomial/cas_modular_gcd.h"
 #include "backup/algebra/simplify/polynomial/cas_poly_divide.h"
 #include "backup/algebra/simplify/polynomial/cas_poly_internal.h"
+#include "backup/algebra/simplify/polynomial/cas_subresultant_words.h"
 
 using namespace cas::poly;
 
@@ -296,6 +297,12 @@ CasNode* ConstantList(CasNode* c) {
   CasSetLeadingCoefficient(list, c);
   if (IsBigIntegerZero(TermCoefficient(list->u.links.first))) SetOperands(list, {});
   return list;
+}
+
+// The primitive part of the last remainder times the gcd of the contents.
+CasNode* PrimitiveTimes(CasNode* last, CasNode* c) {
+  CasFreeTree(CasPrimitivePart(last));
+  return CasScaleCoefficients(last, c);
 }
 
 bool GcdIsFraction(const CasNode* x) { return x->opcode == kOpFraction; }
@@ -579,6 +586,11 @@ CasNode* CasSubresultantGcd(CasNode* a, CasNode* b) {
     CasFreeTree(b);
     return a;
   }
+  if (CasNode* words = SubresultantGcdOnWords(a, b); words != nullptr) {
+    CasFreeTree(a);
+    CasFreeTree(b);
+    return words;
+  }
   CasNode* ca = CasPrimitivePart(a);
   CasNode* cb = CasPrimitivePart(b);
   CasNode* c = CasGcd(ca, cb);
@@ -607,6 +619,22 @@ CasNode* CasSubresultantGcd(CasNode* a, CasNode* b) {
       return ConstantList(c);
     }
     return CasScaleCoefficients(b, c);
+  }
+  CasNode* last = nullptr;
+  switch (SubresultantSequenceOnWords(a, b, &last)) {
+    case WordSequenceEnd::AtB:
+      CasFreeTree(a);
+      return PrimitiveTimes(b, c);
+    case WordSequenceEnd::Constant:
+      CasFreeTree(a);
+      CasFreeTree(b);
+      return PrimitiveTimes(last, c);
+    case WordSequenceEnd::Primitive:
+      CasFreeTree(a);
+      CasFreeTree(b);
+      return CasScaleCoefficients(last, c);
+    case WordSequenceEnd::Refused:
+      break;
   }
   long long delta = ListDegree(a) - db;
   CasNode* g = CasNewOne();
@@ -645,8 +673,7 @@ CasNode* CasSubresultantGcd(CasNode* a, CasNode* b) {
   CasFreeTree(a);
   CasFreeTree(g);
   CasFreeTree(h);
-  CasFreeTree(CasPrimitivePart(b));
-  return CasScaleCoefficients(b, c);
+  return PrimitiveTimes(b, c);
 }
 
 CasNode* CasGcdIntegerWithExpression(CasNode* integer, CasNode* tree) {
