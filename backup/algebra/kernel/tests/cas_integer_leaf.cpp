@@ -178,32 +178,28 @@ TEST_F(IntegerLeaves, SmallConstructorsMakeTheLeavesOfTheirBigInts) {
   std::vector<std::int32_t> values = {0,     1,      -1,     255,     256,    -256,       32767,
                                       -32768, 65535, 65536, -65536, 1 << 24, INT32_MAX, INT32_MIN};
   for (int i = 0; i < 200; ++i) values.push_back(static_cast<std::int32_t>(random()));
+  // Each constructor against the leaf over the BigInt its own converter
+  // makes of the same value.
+  auto same = [](const char* what, CasNode* (*make)(), CasNode* (*reference)()) {
+    ExpectCleanRun(what, [&] {
+      CasNode* made = make();
+      CasNode* expected = reference();
+      EXPECT_EQ(Difference(made, expected), "");
+      EXPECT_EQ(CasIntegerIsInline(made), BigLength(made->u.integer) <= kCasInlineIntegerBytes);
+      CasFreeTree(expected);
+      CasFreeTree(made);
+    });
+  };
+  static std::int32_t value = 0;
   for (const std::int32_t v : values) {
     SCOPED_TRACE(v);
-    ExpectCleanRun("from int", [&] {
-      CasNode* made = CasNewIntegerFromInt(v);
-      CasNode* reference = CasNewIntegerLeafChecked(BigFromInt32(v));
-      EXPECT_EQ(Difference(made, reference), "");
-      EXPECT_EQ(CasIntegerIsInline(made), BigLength(made->u.integer) <= kCasInlineIntegerBytes);
-      CasFreeTree(reference);
-      CasFreeTree(made);
-    });
-    const auto s = static_cast<std::int16_t>(v);
-    ExpectCleanRun("from short", [&] {
-      CasNode* made = CasNewIntegerFromShort(s);
-      CasNode* reference = CasNewIntegerLeafChecked(BigFromShort(s));
-      EXPECT_EQ(Difference(made, reference), "");
-      CasFreeTree(reference);
-      CasFreeTree(made);
-    });
-    const auto b = static_cast<std::uint8_t>(v);
-    ExpectCleanRun("from byte", [&] {
-      CasNode* made = CasNewIntegerFromByte(b);
-      CasNode* reference = CasNewIntegerLeafChecked(BigFromByte(b));
-      EXPECT_EQ(Difference(made, reference), "");
-      CasFreeTree(reference);
-      CasFreeTree(made);
-    });
+    value = v;
+    same("from int", [] { return CasNewIntegerFromInt(value); },
+         [] { return CasNewIntegerLeafChecked(BigFromInt32(value)); });
+    same("from short", [] { return CasNewIntegerFromShort(static_cast<std::int16_t>(value)); },
+         [] { return CasNewIntegerLeafChecked(BigFromShort(static_cast<std::int16_t>(value))); });
+    same("from byte", [] { return CasNewIntegerFromByte(static_cast<std::uint8_t>(value)); },
+         [] { return CasNewIntegerLeafChecked(BigFromByte(static_cast<std::uint8_t>(value))); });
   }
 }
 
