@@ -187,6 +187,7 @@ void plainFree(void* heap, std::uint32_t sizeBytes, void* payload) {
   std::uint32_t prev = 0;
   std::uint32_t at = liveBlock(view, payload, &prev);
   if (at == 0) {
+    memstore::NoteIgnoredFree();
     return;
   }
   WorkHeapBlock b = view.block(at);
@@ -435,6 +436,8 @@ void WorkHeapInitZeroingWritten(void* heap, std::uint32_t sizeBytes) {
 void* WorkHeapAlloc(void* heap, std::uint32_t sizeBytes, std::uint32_t n) { return allocLocked(heap, sizeBytes, n); }
 
 void WorkHeapFree(void* heap, std::uint32_t sizeBytes, void* payload) { freeLocked(heap, sizeBytes, payload); }
+
+std::uint64_t WorkHeapIgnoredFrees() { return memstore::IgnoredFreeCount(); }
 
 void* WorkHeapRealloc(void* heap, std::uint32_t sizeBytes, void* payload, std::uint32_t n) {
   if (heap == nullptr || sizeBytes < kWorkHeapHeaderBytes) {

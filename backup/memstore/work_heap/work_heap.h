@@ -70,6 +70,10 @@ void* WorkHeapAlloc(void* heap, std::uint32_t sizeBytes, std::uint32_t n);
 // without a report. When the last block goes, the heap returns to its empty
 // state.
 void WorkHeapFree(void* heap, std::uint32_t sizeBytes, void* payload);
+// How many frees, over all heaps since the program started, were ignored so
+// (null excepted): lets tests see that no caller frees a pointer it does not
+// own, which the heap itself never reports.
+std::uint64_t WorkHeapIgnoredFrees();
 
 // Moves a payload into a new block of n bytes, copying min(n, old payload
 // size) bytes, and frees the old one. A null payload is a plain allocation.

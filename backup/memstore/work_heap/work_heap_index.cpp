@@ -1,6 +1,7 @@
 #include "backup/memstore/work_heap/work_heap_index.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstddef>
 #include <cstring>
@@ -8,6 +9,17 @@
 #include "backup/memstore/work_heap/work_heap.h"
 
 namespace memstore {
+
+namespace {
+std::atomic<std::uint64_t> ignoredFrees{0};
+}  // namespace
+
+bool NoteIgnoredFree() {
+  ignoredFrees.fetch_add(1, std::memory_order_relaxed);
+  return true;
+}
+
+std::uint64_t IgnoredFreeCount() { return ignoredFrees.load(std::memory_order_relaxed); }
 
 // agreesWithHeap reads the rover as the header's first word.
 static_assert(offsetof(WorkHeapHeader, rover) == 0);

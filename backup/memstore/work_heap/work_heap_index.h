@@ -27,6 +27,11 @@
 
 namespace memstore {
 
+// Counts a free the heap ignores (see WorkHeapIgnoredFrees); returns true,
+// release's answer for it.
+[[gnu::cold]] bool NoteIgnoredFree();
+std::uint64_t IgnoredFreeCount();
+
 class WorkHeapIndex {
  public:
   // Largest heap that gets an index; bigger heaps use the plain walk.
@@ -231,21 +236,22 @@ inline bool WorkHeapIndex::release(void* payload) {
   // The checks of liveBlock, on locals: below the terminator lie only the
   // heap's own bytes.
   const std::uintptr_t offset = reinterpret_cast<std::uintptr_t>(payload) - reinterpret_cast<std::uintptr_t>(base);
-  if (offset < kFirstBlock + kBlockHeader || offset - kBlockHeader >= terminator || offset % 4 != 0) return true;
+  if (offset < kFirstBlock + kBlockHeader || offset - kBlockHeader >= terminator || offset % 4 != 0)
+    return NoteIgnoredFree();
   std::uint32_t at = static_cast<std::uint32_t>(offset) - kBlockHeader;
   std::uint64_t* const starts = starts_.data();
   const std::uint32_t w = wordOf(at);
   const std::uint64_t bit = bitOf(at);
   const std::uint64_t startsHere = starts[w];
-  if ((startsHere & bit) == 0) return true;
+  if ((startsHere & bit) == 0) return NoteIgnoredFree();
   const Header b = readAt(base, at);
-  if (b.inUse != 1) return true;
+  if (b.inUse != 1) return NoteIgnoredFree();
   // Everything relied on below, checked before the first write. A block
   // that reaches past the terminator is no live block (ignored), unless
   // its header is one the index does not know.
   const std::uint32_t following = b.next;
   if (following != std::uint64_t{at} + b.size || following > terminator) {
-    return following == 0 || std::uint64_t{at} + b.size >= total_;
+    return (following == 0 || std::uint64_t{at} + b.size >= total_) && NoteIgnoredFree();
   }
   const std::uint64_t below = startsHere & (bit - 1);
   std::uint32_t prev = 0;

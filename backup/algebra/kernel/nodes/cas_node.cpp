@@ -63,6 +63,35 @@ CasNode* TextLeaf(std::uint8_t opcode, const char* text, std::size_t length) {
   return node;
 }
 
+// An integer leaf with room for a BigInt of length bytes right after the
+// node; the BigInt's flags and length bytes set, the magnitude left.
+CasNode* InlineIntegerLeaf(unsigned length, std::uint8_t bigFlags) {
+  auto* node = static_cast<CasNode*>(CasAlloc(static_cast<std::uint32_t>(sizeof(CasNode) + 2 + length)));
+  std::memset(node, 0, sizeof *node);
+  node->opcode = kOpInteger;
+  node->flags = kCasFlagFinal | kCasFlagConstant;
+  node->count = static_cast<std::uint16_t>(length);
+  auto* value = reinterpret_cast<BigInt*>(node + 1);
+  BigBytes(value)[0] = bigFlags;
+  BigBytes(value)[1] = static_cast<std::uint8_t>(length);
+  node->u.integer = value;
+  return node;
+}
+
+// The leaf BigFromInt32(value) gives, in one block: the fewest bytes, and
+// no sign on 0.
+CasNode* InlineIntegerFromInt(std::int32_t value) {
+  const std::int64_t wide = value;
+  const auto magnitude = static_cast<std::uint32_t>(wide < 0 ? -wide : wide);
+  unsigned length = 1;
+  while (length < 4 && (magnitude >> (8 * length)) != 0) ++length;
+  if (length > kCasInlineIntegerBytes) return CasNewIntegerLeafChecked(BigFromInt32(value));
+  CasNode* node = InlineIntegerLeaf(length, value < 0 ? kBigSignBit : 0);
+  std::uint8_t* bytes = BigMagnitude(node->u.integer);
+  for (unsigned i = 0; i < length; ++i) bytes[i] = static_cast<std::uint8_t>(magnitude >> (8 * i));
+  return node;
+}
+
 bool IsLeadByte(unsigned char byte) { return byte >= 0x80 && byte <= 0xFE; }
 
 }  // namespace
@@ -128,11 +157,22 @@ CasNode* CasNewIntegerLeafChecked(BigInt* value) {
   }
 }
 
-CasNode* CasNewIntegerFromByte(std::uint8_t value) { return CasNewIntegerLeafChecked(BigFromByte(value)); }
+CasNode* CasNewIntegerFromByte(std::uint8_t value) {
+  CasNode* node = InlineIntegerLeaf(1, 0);
+  BigMagnitude(node->u.integer)[0] = value;
+  return node;
+}
 
-CasNode* CasNewIntegerFromShort(std::int16_t value) { return CasNewIntegerLeafChecked(BigFromShort(value)); }
+CasNode* CasNewIntegerFromShort(std::int16_t value) { return InlineIntegerFromInt(value); }
 
-CasNode* CasNewIntegerFromInt(std::int32_t value) { return CasNewIntegerLeafChecked(BigFromInt32(value)); }
+CasNode* CasNewIntegerFromInt(std::int32_t value) { return InlineIntegerFromInt(value); }
+
+BigInt* CasDetachBigInt(CasNode* leaf) {
+  BigInt* value = leaf->u.integer;
+  if (value != nullptr && CasIntegerIsInline(leaf)) value = BigCopy(value);
+  leaf->u.integer = nullptr;
+  return value;
+}
 
 CasNode* CasNewRealLeaf(const BcdReal& value) {
   CasNode* node = AllocNode(kOpReal, kCasFlagFinal | kCasFlagConstant, 0);

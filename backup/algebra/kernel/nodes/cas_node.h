@@ -128,11 +128,42 @@ CasNode* CasNewUnsignedInfinity();
 CasNode* CasNewPlusInfinity();
 CasNode* CasNewMinusInfinity();
 
+// ---- integer payloads ----
+// The small constructors place an integer leaf's BigInt of up to
+// kCasInlineIntegerBytes magnitude bytes in the leaf's own block, right
+// after the node (one block per leaf instead of two); longer values, copies
+// and a BigInt the caller hands in keep a block of their own. (Copies made
+// so left the pool's small holes unfilled: its first fit then searched
+// more often than the blocks saved.)
+// An inline BigInt is freed with its node: it must never reach BigFree,
+// CasFree, CasRealloc or a BigInt operation that consumes, moves or keeps
+// its operand. Reading it through u.integer is always fine, and so are the
+// sign flips of BigNegate and BigAbs, which write it in place.
+
+// Up to this length the node and its BigInt fit the block a bare node
+// takes anyway (the pool rounds 24 bytes up to 28), so every leaf block
+// stays the size of a node block and the pool's holes fit them all alike.
+inline constexpr unsigned kCasInlineIntegerBytes = 2;
+
+inline bool CasIntegerIsInline(const CasNode* leaf) {
+  return leaf->u.integer == reinterpret_cast<const BigInt*>(leaf + 1);
+}
+// The leaf's BigInt as a block of the caller's own (a copy of an inline
+// one); the leaf keeps a null payload. Raises 4 when the copy finds no room.
+BigInt* CasDetachBigInt(CasNode* leaf);
+// Sets the payload to value (taken over; null allowed), freeing the old one
+// unless it is inline. The count is left for the caller.
+inline void CasReplaceBigInt(CasNode* leaf, BigInt* value) {
+  if (leaf->u.integer != nullptr && !CasIntegerIsInline(leaf)) BigFree(leaf->u.integer);
+  leaf->u.integer = value;
+}
+
 // ---- release and copy ----
 
 void CasFreeTree(CasNode* tree);  // null allowed
 void CasFreeOperandCells(CasOperandCell* cells);
-// Detaches the BigInt of an integer leaf and frees the node; 156 otherwise.
+// Detaches the BigInt of an integer leaf (a copy of an inline one) and
+// frees the node; 156 otherwise.
 BigInt* CasTakeBigInt(CasNode* leaf);
 CasNode* CasCopyTree(const CasNode* tree);  // null gives null
 CasOperandCell* CasCopyOperandCells(const CasOperandCell* cells);

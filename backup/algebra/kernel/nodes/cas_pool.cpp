@@ -41,7 +41,15 @@ void* CasAlloc(std::uint32_t size) {
 void CasFree(void* block) {
   cas::Engine& engine = cas::TheEngine();
   if (engine.freeSuppressed || block == nullptr) return;
+#ifdef ROMWRIGHT_POOL_FREE_CHECK
+  // Checking builds: a free the heap would ignore (a pointer into a block,
+  // or one already freed) stops the program where it happens.
+  const std::uint64_t ignoredBefore = WorkHeapIgnoredFrees();
   WorkHeapFree(engine.poolBase, kCasPoolBytes, block);
+  if (WorkHeapIgnoredFrees() != ignoredBefore) cas::FatalInternalError("a free of a pointer that is not a live pool block");
+#else
+  WorkHeapFree(engine.poolBase, kCasPoolBytes, block);
+#endif
 }
 
 void* CasRealloc(void* block, std::uint32_t size) {

@@ -33,7 +33,7 @@ void CasFreeTree(CasNode* tree) {
   cas::RecursionGuard guard;
   switch (tree->opcode) {
     case kOpInteger:
-      if (tree->u.integer != nullptr) CasFree(tree->u.integer);
+      if (tree->u.integer != nullptr && !CasIntegerIsInline(tree)) CasFree(tree->u.integer);
       break;
     case kOpString:
     case kOpQualifiedName:
@@ -59,7 +59,7 @@ void CasFreeOperandCells(CasOperandCell* cells) {
 
 BigInt* CasTakeBigInt(CasNode* leaf) {
   if (leaf == nullptr || leaf->opcode != kOpInteger) CasRaiseError(kCasErrInternal);
-  BigInt* value = leaf->u.integer;
+  BigInt* value = CasDetachBigInt(leaf);
   CasFree(leaf);
   return value;
 }

@@ -9,6 +9,7 @@
 #include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/kernel/numbers/cas_number_kinds.h"
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
 
 using namespace cas::num;
 
@@ -211,6 +212,26 @@ BigInt* StoreWord(BigInt* held, Wide value) {
   return held;
 }
 
+// value as the integer of leaf: an inline one is rewritten where it lies
+// while its node's block has room, else the leaf gets a block of its own.
+void StoreWordInLeaf(CasNode* leaf, Wide value) {
+  if (!CasIntegerIsInline(leaf)) {
+    leaf->u.integer = StoreWord(leaf->u.integer, value);
+    return;
+  }
+  const WideMagnitude magnitude = MagnitudeOf(value);
+  unsigned length = 1;
+  while (length < 16 && (magnitude >> (8 * length)) != 0) ++length;
+  if (length + 2 + sizeof(CasNode) > cas::PoolBlockBytes(leaf)) {
+    leaf->u.integer = StoreWord(nullptr, value);
+    return;
+  }
+  std::uint8_t* bytes = BigBytes(leaf->u.integer);
+  bytes[0] = value < 0 ? kBigSignBit : 0;
+  bytes[1] = static_cast<std::uint8_t>(length);
+  for (unsigned i = 0; i < length; ++i) bytes[2 + i] = static_cast<std::uint8_t>(magnitude >> (8 * i));
+}
+
 // The header of a leaf over its (rewritten) integer as CasNewIntegerLeaf
 // makes it.
 void SetFreshIntegerLeaf(CasNode* leaf) {
@@ -240,7 +261,7 @@ bool SmallOperand(const CasNode* x, SmallFraction* out) {
 // fresh.
 [[gnu::always_inline]] inline CasNode* StoreIntoFraction(CasNode* x, WideFraction r) {
   CasNode* top = First(x);
-  top->u.integer = StoreWord(top->u.integer, r.n);
+  StoreWordInLeaf(top, r.n);
   SetFreshIntegerLeaf(top);
   if (r.d == 1 || r.n == 0) {
     x->u.links.first = nullptr;
@@ -248,7 +269,7 @@ bool SmallOperand(const CasNode* x, SmallFraction* out) {
     return top;
   }
   CasNode* bottom = Second(x);
-  bottom->u.integer = StoreWord(bottom->u.integer, r.d);
+  StoreWordInLeaf(bottom, r.d);
   SetFreshIntegerLeaf(bottom);
   x->flags = kCasFlagFinal | kCasFlagConstant;
   x->spare = 0;
@@ -331,10 +352,8 @@ CasNode* CasEvalFraction(CasNode* fraction) {
   CasNode* n = First(fraction);
   CasNode* d = Second(fraction);
   BigInt *rn = nullptr, *rd = nullptr;
-  BigInt* takenN = n->u.integer;
-  BigInt* takenD = d->u.integer;
-  n->u.integer = nullptr;
-  d->u.integer = nullptr;
+  BigInt* takenN = CasDetachBigInt(n);
+  BigInt* takenD = CasDetachBigInt(d);
   CasRatReduce(takenN, takenD, &rn, &rd);
   if (BigIsZero(rn) || BigIsZero(rd)) {
     CasFreeTree(fraction);
@@ -364,10 +383,8 @@ void CasSplitFraction(CasNode* fraction, BigInt** numerator, BigInt** denominato
   // splitting costs no allocation (a leaf without an integer frees alone).
   CasNode* top = First(fraction);
   CasNode* bottom = Second(fraction);
-  *numerator = top->u.integer;
-  *denominator = bottom->u.integer;
-  top->u.integer = nullptr;
-  bottom->u.integer = nullptr;
+  *numerator = CasDetachBigInt(top);
+  *denominator = CasDetachBigInt(bottom);
   CasFreeTree(fraction);
 }
 
@@ -392,12 +409,12 @@ namespace {
 CasNode* StoreReducedProduct(CasNode* a, WideFraction r) {
   if (a->opcode == kOpFraction) return StoreIntoFraction(a, r);
   // An integer a times a fraction: its block holds the new numerator.
-  BigInt* numerator = StoreWord(a->u.integer, r.n);
   if (r.d == 1 || r.n == 0) {
-    a->u.integer = numerator;
+    StoreWordInLeaf(a, r.n);
     SetFreshIntegerLeaf(a);
     return a;
   }
+  BigInt* numerator = StoreWord(CasIntegerIsInline(a) ? nullptr : a->u.integer, r.n);
   a->u.integer = nullptr;
   CasFreeTree(a);
   return CasMakeFraction(numerator, StoreWord(nullptr, r.d));
@@ -427,7 +444,7 @@ bool CasSmallIntegerProductInPlace(CasNode* a, const CasNode* b) {
   if (a->u.integer == nullptr || b->u.integer == nullptr || !SmallPart(a, kWideFractionBytes, &x) ||
       !SmallPart(b, kWideFractionBytes, &y))
     return false;
-  a->u.integer = StoreWord(a->u.integer, Wide{x} * y);
+  StoreWordInLeaf(a, Wide{x} * y);
   a->count = BigLength(a->u.integer);
   return true;
 }

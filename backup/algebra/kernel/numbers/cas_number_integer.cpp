@@ -12,10 +12,8 @@ namespace {
 
 // The payload of an integer leaf, detached: the leaf keeps no pointer to it.
 BigInt* Detach(CasNode* leaf) {
-  BigInt* value = leaf->u.integer;
-  if (value == nullptr) CasRaiseError(kCasErrInternal);
-  leaf->u.integer = nullptr;
-  return value;
+  if (leaf->u.integer == nullptr) CasRaiseError(kCasErrInternal);
+  return CasDetachBigInt(leaf);
 }
 
 void NeedInteger(const CasNode* x) {
@@ -65,7 +63,7 @@ CasNode* CasIntegerMul(CasNode* a, CasNode* b) {
   BigInt* product = BigMul(BigCopy(a->u.integer), BigCopy(b->u.integer));
   if (!BigIsSpecial(product)) {
     CasFreeTree(b);
-    BigFree(Detach(a));
+    CasReplaceBigInt(a, nullptr);
     return CasSetIntegerPayload(a, product);
   }
   BigFree(product);
@@ -91,6 +89,11 @@ CasNode* CasIntegerReciprocal(CasNode* x) {
 
 CasNode* CasIntegerNegate(CasNode* x) {
   NeedInteger(x);
+  // An inline value turns its sign where it lies.
+  if (CasIntegerIsInline(x) && !BigIsSpecial(x->u.integer)) {
+    BigNegate(x->u.integer);
+    return x;
+  }
   return CasSetIntegerPayload(x, BigNegate(Detach(x)));
 }
 
@@ -99,6 +102,10 @@ CasNode* CasIntegerAbsSign(CasNode* x, int* sign) {
   const bool negative = BigIsNegative(x->u.integer);
   if (sign != nullptr) *sign = negative ? -1 : 1;
   if (!negative) return x;
+  if (CasIntegerIsInline(x) && !BigIsSpecial(x->u.integer)) {
+    BigAbs(x->u.integer);
+    return x;
+  }
   return CasSetIntegerPayload(x, BigAbs(Detach(x)));
 }
 

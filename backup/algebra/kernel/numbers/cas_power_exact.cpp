@@ -17,11 +17,7 @@ void ExactNeedInteger(const CasNode* x) {
   if (x->u.integer == nullptr) CasRaiseError(kCasErrInternal);
 }
 
-BigInt* DetachExact(CasNode* leaf) {
-  BigInt* value = leaf->u.integer;
-  leaf->u.integer = nullptr;
-  return value;
-}
+BigInt* DetachExact(CasNode* leaf) { return CasDetachBigInt(leaf); }
 
 // The decimal value of an integer payload (consumed); 15 when it has none.
 BcdReal DecimalOrOverflow(BigInt* value) {
@@ -56,7 +52,7 @@ CasNode* CasIntegerPow(CasNode* base, CasNode* exponent) {
         decimal = true;
       } else {
         CasFreeTree(exponent);
-        BigFree(DetachExact(base));
+        CasReplaceBigInt(base, nullptr);
         result = CasSetIntegerPayload(base, power);
       }
     }
@@ -81,7 +77,7 @@ CasNode* CasIntegerPowByte(CasNode* base, std::uint8_t exponent) {
   if (!CasIsApproxArith()) {
     BigInt* power = BigPowByte(BigCopy(base->u.integer), exponent);
     if (!BigIsSpecial(power)) {
-      BigFree(DetachExact(base));
+      CasReplaceBigInt(base, nullptr);
       return CasSetIntegerPayload(base, power);
     }
     BigFree(power);

@@ -409,8 +409,7 @@ TEST_F(NumberNodes, WordSizedIntegerProductsMatchTheBigIntegerProduct) {
                 CasNode* reference = Node(a);
                 if (plain) reference->flags = 0;
                 BigInt* value = BigMul(numtest::BigFromText(a), numtest::BigFromText(b));
-                BigFree(reference->u.integer);
-                reference->u.integer = value;
+                CasReplaceBigInt(reference, value);
                 reference->count = BigLength(value);
                 expected = shape(reference);
                 CasFreeTree(reference);
@@ -670,7 +669,7 @@ TEST_F(NumberNodes, ToRealAndIntegerPayloads) {
   EXPECT_EQ(Result([] { return CasSetIntegerPayload(CasNewZero(), nullptr); }), "raise 156");
   EXPECT_EQ(Result([] {
               CasNode* leaf = CasNewZero();
-              CasFree(leaf->u.integer);
+              CasReplaceBigInt(leaf, nullptr);
               return CasSetIntegerPayload(leaf, numtest::BigFromText("123456789012345678901234567890"));
             }),
             "123456789012345678901234567890");

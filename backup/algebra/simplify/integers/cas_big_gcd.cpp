@@ -155,9 +155,8 @@ CasNode* ReduceTree(CasNode* tree, CasNode* modulus, bool symmetric) {
   cas::RecursionGuard guard;
   const BigInt* m = modulus->u.integer;
   if (tree->opcode == kOpInteger) {
-    BigInt* value = BigResidue(tree->u.integer, m);
+    BigInt* value = BigResidue(CasDetachBigInt(tree), m);
     if (symmetric) value = BigSymmetricResidue(value, m);
-    tree->u.integer = nullptr;
     CasFreeTree(modulus);
     return CasSetIntegerPayload(tree, value);
   }

@@ -590,7 +590,6 @@ void CasSetIntegerLeaf(CasNode* leaf, BigInt* value) {
     BigFree(value);
     CasRaiseError(overflow ? kCasErrOverflow : kCasErrInternal);
   }
-  BigFree(leaf->u.integer);
-  leaf->u.integer = value;
+  CasReplaceBigInt(leaf, value);
   leaf->count = BigLength(value);
 }
