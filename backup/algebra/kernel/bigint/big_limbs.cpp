@@ -63,7 +63,7 @@ class NormalisedDivisor {
 
 }  // namespace
 
-void Load(Limbs& out, const std::uint8_t* magnitude, int length) {
+void LoadLong(Limbs& out, const std::uint8_t* magnitude, int length) {
   const int full = length / 8;
   const int rest = length % 8;
   if constexpr (std::endian::native == std::endian::little) {
@@ -75,15 +75,8 @@ void Load(Limbs& out, const std::uint8_t* magnitude, int length) {
       if (length >= 8) {
         std::memcpy(&top, magnitude + length - 8, 8);
         top >>= 8 * (8 - rest);
-      } else if (rest >= 4) {
-        std::uint32_t low, high;
-        std::memcpy(&low, magnitude, 4);
-        std::memcpy(&high, magnitude + rest - 4, 4);
-        top = low | (std::uint64_t{high} << (8 * (rest - 4)));
       } else {
-        top = magnitude[0];
-        if (rest > 1) top |= std::uint64_t{magnitude[1]} << 8;
-        if (rest > 2) top |= std::uint64_t{magnitude[2]} << 16;
+        top = LoadWord(magnitude, rest);
       }
       out.w[full] = top;
     }
@@ -337,10 +330,21 @@ BigInt* StoreValue(BigInt* x, const Limbs& v, bool negative) {
     CasFree(x);
     x = moved;
   }
+  WriteValue(x, v, negative, length);
+  return x;
+}
+
+void WriteValue(BigInt* x, const Limbs& v, bool negative, int length) {
   std::uint8_t* bytes = BigBytes(x);
   bytes[0] = (negative && v.n != 0) ? kBigSignBit : 0;
   bytes[1] = static_cast<std::uint8_t>(length);
   Store(v, bytes + 2, length);
+}
+
+BigInt* NewValue(const Limbs& v, bool negative) {
+  const int length = ByteLength(v);
+  BigInt* x = BigNew(static_cast<unsigned>(length));
+  WriteValue(x, v, negative, length);
   return x;
 }
 
