@@ -153,6 +153,58 @@ void SubMagnitude(const Limbs& a, const Limbs& b, Limbs& out) {
   Trim(out);
 }
 
+namespace {
+// slot + x * factor + carry: slot gets the low word, the high word is
+// returned. Word additions with their carries spelled out: the compiler's
+// 128-bit sums zero-extend each addend with extra steps.
+inline std::uint64_t AddMulStep(std::uint64_t x, std::uint64_t factor, std::uint64_t& slot, std::uint64_t carry) {
+  const u128 t = u128{x} * factor;
+  auto low = static_cast<std::uint64_t>(t);
+  auto high = static_cast<std::uint64_t>(t >> 64);
+  low += carry;
+  high += low < carry ? 1 : 0;
+  const std::uint64_t old = slot;
+  low += old;
+  high += low < old ? 1 : 0;
+  slot = low;
+  return high;
+}
+
+// row[0..n) += x[0..n) * factor; returns the carry out of the top limb.
+std::uint64_t AddMulRow(std::uint64_t* row, const std::uint64_t* x, int n, std::uint64_t factor) {
+  std::uint64_t carry = 0;
+  int j = 0;
+#if defined(__x86_64__)
+  // Four limbs a pass in the processor's own carry chain: the compiler's
+  // version of the same steps spends about half as many instructions again.
+  const int quads = n & ~3;
+  if (quads != 0) {
+    const std::uint64_t* xEnd = x + quads;
+    std::uint64_t* rowEnd = row + quads;
+    long i = -static_cast<long>(quads);
+#define ROMWRIGHT_ADDMUL_STEP(offset)            \
+  "movq " offset "(%[xe],%[i],8), %%rax\n\t"     \
+  "mulq %[f]\n\t"                                \
+  "addq %[c], %%rax\n\t"                         \
+  "adcq $0, %%rdx\n\t"                           \
+  "addq %%rax, " offset "(%[re],%[i],8)\n\t"     \
+  "adcq $0, %%rdx\n\t"                           \
+  "movq %%rdx, %[c]\n\t"
+    __asm__("1:\n\t" ROMWRIGHT_ADDMUL_STEP("0") ROMWRIGHT_ADDMUL_STEP("8") ROMWRIGHT_ADDMUL_STEP("16")
+                ROMWRIGHT_ADDMUL_STEP("24") "addq $4, %[i]\n\t"
+                "jnz 1b\n\t"
+            : [c] "+&r"(carry), [i] "+&r"(i)
+            : [xe] "r"(xEnd), [re] "r"(rowEnd), [f] "r"(factor)
+            : "rax", "rdx", "cc", "memory");
+#undef ROMWRIGHT_ADDMUL_STEP
+    j = quads;
+  }
+#endif
+  for (; j < n; ++j) carry = AddMulStep(x[j], factor, row[j], carry);
+  return carry;
+}
+}  // namespace
+
 void MulMagnitude(const Limbs& a, const Limbs& b, Limbs& out) {
   if (a.n == 0 || b.n == 0) {
     out.n = 0;
@@ -166,27 +218,20 @@ void MulMagnitude(const Limbs& a, const Limbs& b, Limbs& out) {
     return;
   }
   const int n = a.n + b.n;
-  // Row i writes limb i + a.n afresh; only the first row reads zeros.
-  for (int i = 0; i < a.n; ++i) out.w[i] = 0;
-  for (int i = 0; i < b.n; ++i) {
+  // The first row writes its limbs afresh; row i adds into limbs i.. and
+  // writes limb i + a.n afresh.
+  {
     std::uint64_t carry = 0;
-    const std::uint64_t bi = b.w[i];
-    std::uint64_t* row = out.w + i;
+    const std::uint64_t b0 = b.w[0];
     for (int j = 0; j < a.n; ++j) {
-      // Word additions with their carries spelled out: the compiler's
-      // 128-bit sums zero-extend each addend with extra steps.
-      const u128 t = u128{a.w[j]} * bi;
-      auto low = static_cast<std::uint64_t>(t);
-      auto high = static_cast<std::uint64_t>(t >> 64);
-      low += carry;
-      high += low < carry ? 1 : 0;
-      const std::uint64_t old = row[j];
-      low += old;
-      high += low < old ? 1 : 0;
-      row[j] = low;
-      carry = high;
+      const u128 t = u128{a.w[j]} * b0 + carry;
+      out.w[j] = static_cast<std::uint64_t>(t);
+      carry = static_cast<std::uint64_t>(t >> 64);
     }
-    row[a.n] = carry;
+    out.w[a.n] = carry;
+  }
+  for (int i = 1; i < b.n; ++i) {
+    out.w[i + a.n] = AddMulRow(out.w + i, a.w, a.n, b.w[i]);
   }
   out.n = n;
   Trim(out);
