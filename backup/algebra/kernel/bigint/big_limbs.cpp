@@ -365,17 +365,35 @@ BigInt* WithRoom(BigInt* x, int length) {
   return static_cast<BigInt*>(CasRealloc(x, need));
 }
 
+namespace {
+// x itself when it holds `length` magnitude bytes, else a new block for a
+// value that is written whole: the old contents need no copy, and the new
+// block is taken before the old one goes, as a reallocation does. A block
+// always holds its own value, so a value no longer than x's needs no look
+// at the block.
+BigInt* RoomForValue(BigInt* x, int length) {
+  const auto need = static_cast<std::uint32_t>(length + 2);
+  if (length <= BigLength(x) || PoolBlockBytes(x) >= need) return x;
+  auto* moved = static_cast<BigInt*>(CasAlloc(need));
+  CasFree(x);
+  return moved;
+}
+}  // namespace
+
 BigInt* StoreValue(BigInt* x, const Limbs& v, bool negative) {
   const int length = ByteLength(v);
-  const auto need = static_cast<std::uint32_t>(length + 2);
-  if (PoolBlockBytes(x) < need) {
-    // Every byte is written below, so the old contents need no copy; the
-    // new block is taken before the old one goes, as a reallocation does.
-    auto* moved = static_cast<BigInt*>(CasAlloc(need));
-    CasFree(x);
-    x = moved;
-  }
+  x = RoomForValue(x, length);
   WriteValue(x, v, negative, length);
+  return x;
+}
+
+BigInt* StoreWordValue(BigInt* x, std::uint64_t word, bool negative) {
+  const int length = WordBytes(word);
+  x = RoomForValue(x, length);
+  std::uint8_t* bytes = BigBytes(x);
+  bytes[0] = (negative && word != 0) ? kBigSignBit : 0;
+  bytes[1] = static_cast<std::uint8_t>(length);
+  StoreWord(bytes + 2, word, length);
   return x;
 }
 

@@ -117,6 +117,8 @@ BigInt* WithRoom(BigInt* x, int length);
 // Writes v into block x in normal form with the sign (dropped for 0);
 // v must fit 255 bytes. Returns the (possibly moved) block.
 BigInt* StoreValue(BigInt* x, const Limbs& v, bool negative);
+// StoreValue of a value of one word.
+BigInt* StoreWordValue(BigInt* x, std::uint64_t word, bool negative);
 // The same into a block known to hold ByteLength(v) magnitude bytes.
 void WriteValue(BigInt* x, const Limbs& v, bool negative, int length);
 // v (at most 254 bytes) in a new block of its own size.
