@@ -355,9 +355,7 @@ void DivModMagnitude(const Limbs& a, const Limbs& b, Limbs& q, Limbs& r) {
   Trim(r);
 }
 
-void NeedBlock(const BigInt* x) {
-  if (x == nullptr) CasRaiseError(kCasErrInternal);
-}
+void NullBlock() { CasRaiseError(kCasErrInternal); }
 
 BigInt* WithRoom(BigInt* x, int length) {
   const auto need = static_cast<std::uint32_t>(length + 2);

@@ -66,9 +66,18 @@ inline void StoreWord(std::uint8_t* magnitude, std::uint64_t word, int length) {
 inline int WordBytes(std::uint64_t word) { return word == 0 ? 1 : 8 - std::countl_zero(word) / 8; }
 void LoadLong(Limbs& out, const std::uint8_t* magnitude, int length);
 inline void Load(Limbs& out, const std::uint8_t* magnitude, int length) {
-  if (length <= 8) {  // most of the engine's numbers: no call
+  // Most of the engine's numbers take one or two limbs: no call.
+  if (length <= 8) {
     out.w[0] = LoadWord(magnitude, length);
     out.n = out.w[0] != 0 ? 1 : 0;
+    return;
+  }
+  if (std::endian::native == std::endian::little && length <= 16) {
+    std::uint64_t top;
+    std::memcpy(&out.w[0], magnitude, 8);
+    std::memcpy(&top, magnitude + length - 8, 8);
+    out.w[1] = top >> (8 * (16 - length));
+    out.n = out.w[1] != 0 ? 2 : (out.w[0] != 0 ? 1 : 0);
     return;
   }
   LoadLong(out, magnitude, length);
@@ -128,7 +137,11 @@ BigInt* MarkOverflow(BigInt* x, bool negative);
 // Frees b unless it is the same block as a.
 void FreeOther(BigInt* a, BigInt* b);
 bool IsZero(const BigInt* x);
-void NeedBlock(const BigInt* x);  // 156 for null
+[[noreturn]] void NullBlock();  // raises 156
+inline void NeedBlock(const BigInt* x) {
+  if (x == nullptr) [[unlikely]]
+    NullBlock();
+}
 // Drops leading zero bytes (156 for a zero length); a zero loses its sign.
 void NormaliseBlock(BigInt* x);
 // Grows x by one byte holding value; at 255 bytes marks it overflowed.
