@@ -203,6 +203,22 @@ std::uint64_t AddMulRow(std::uint64_t* row, const std::uint64_t* x, int n, std::
   for (; j < n; ++j) carry = AddMulStep(x[j], factor, row[j], carry);
   return carry;
 }
+// A product of two values of at most two limbs each (apart from the
+// general loops, whose registers it would otherwise share).
+[[gnu::noinline]] void MulTwoLimbs(const Limbs& a, const Limbs& b, Limbs& out) {
+  const std::uint64_t a1 = a.n == 2 ? a.w[1] : 0, b1 = b.n == 2 ? b.w[1] : 0;
+  const u128 low = u128{a.w[0]} * b.w[0];
+  const u128 cross1 = u128{a.w[0]} * b1;
+  const u128 cross2 = u128{a1} * b.w[0];
+  const u128 middle = (low >> 64) + static_cast<std::uint64_t>(cross1) + static_cast<std::uint64_t>(cross2);
+  const u128 high = u128{a1} * b1 + (cross1 >> 64) + (cross2 >> 64) + (middle >> 64);
+  out.w[0] = static_cast<std::uint64_t>(low);
+  out.w[1] = static_cast<std::uint64_t>(middle);
+  out.w[2] = static_cast<std::uint64_t>(high);
+  out.w[3] = static_cast<std::uint64_t>(high >> 64);
+  out.n = 4;
+  Trim(out);
+}
 }  // namespace
 
 void MulMagnitude(const Limbs& a, const Limbs& b, Limbs& out) {
@@ -215,6 +231,10 @@ void MulMagnitude(const Limbs& a, const Limbs& b, Limbs& out) {
     out.w[0] = static_cast<std::uint64_t>(p);
     out.w[1] = static_cast<std::uint64_t>(p >> 64);
     out.n = out.w[1] != 0 ? 2 : 1;
+    return;
+  }
+  if (a.n <= 2 && b.n <= 2) {  // two limbs each at most: four word products, no loops
+    MulTwoLimbs(a, b, out);
     return;
   }
   const int n = a.n + b.n;
