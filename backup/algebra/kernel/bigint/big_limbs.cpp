@@ -219,6 +219,46 @@ std::uint64_t AddMulRow(std::uint64_t* row, const std::uint64_t* x, int n, std::
   out.n = 4;
   Trim(out);
 }
+// row[0..n) -= x[0..n) * factor; returns what is still to be taken from
+// the limb above (the borrow joins the next limb's carry: x * factor +
+// carry stays below 2^128).
+std::uint64_t SubMulRow(std::uint64_t* row, const std::uint64_t* x, int n, std::uint64_t factor) {
+  std::uint64_t carry = 0;
+  int i = 0;
+#if defined(__x86_64__)
+  // Four limbs a pass, as in AddMulRow.
+  const int quads = n & ~3;
+  if (quads != 0) {
+    const std::uint64_t* xEnd = x + quads;
+    std::uint64_t* rowEnd = row + quads;
+    long k = -static_cast<long>(quads);
+#define ROMWRIGHT_SUBMUL_STEP(offset)            \
+  "movq " offset "(%[xe],%[k],8), %%rax\n\t"     \
+  "mulq %[f]\n\t"                                \
+  "addq %[c], %%rax\n\t"                         \
+  "adcq $0, %%rdx\n\t"                           \
+  "subq %%rax, " offset "(%[re],%[k],8)\n\t"     \
+  "adcq $0, %%rdx\n\t"                           \
+  "movq %%rdx, %[c]\n\t"
+    __asm__("1:\n\t" ROMWRIGHT_SUBMUL_STEP("0") ROMWRIGHT_SUBMUL_STEP("8") ROMWRIGHT_SUBMUL_STEP("16")
+                ROMWRIGHT_SUBMUL_STEP("24") "addq $4, %[k]\n\t"
+                "jnz 1b\n\t"
+            : [c] "+&r"(carry), [k] "+&r"(k)
+            : [xe] "r"(xEnd), [re] "r"(rowEnd), [f] "r"(factor)
+            : "rax", "rdx", "cc", "memory");
+#undef ROMWRIGHT_SUBMUL_STEP
+    i = quads;
+  }
+#endif
+  for (; i < n; ++i) {
+    const u128 p = u128{factor} * x[i] + carry;
+    const auto low = static_cast<std::uint64_t>(p);
+    const std::uint64_t u = row[i];
+    row[i] = u - low;
+    carry = static_cast<std::uint64_t>(p >> 64) + (u < low ? 1 : 0);
+  }
+  return carry;
+}
 }  // namespace
 
 void MulMagnitude(const Limbs& a, const Limbs& b, Limbs& out) {
@@ -345,14 +385,7 @@ void DivModMagnitude(const Limbs& a, const Limbs& b, Limbs& q, Limbs& r) {
     // Multiply and subtract. The borrow joins the next limb's carry
     // (q64 * vn[i] + carry stays below 2^128), so the loop runs on words.
     std::uint64_t q64 = static_cast<std::uint64_t>(qhat);
-    std::uint64_t carry = 0;
-    for (int i = 0; i < n; ++i) {
-      const u128 p = u128{q64} * vn[i] + carry;
-      const auto low = static_cast<std::uint64_t>(p);
-      const std::uint64_t u = un[i + j];
-      un[i + j] = u - low;
-      carry = static_cast<std::uint64_t>(p >> 64) + (u < low ? 1 : 0);
-    }
+    const std::uint64_t carry = SubMulRow(un + j, vn, n, q64);
     const std::uint64_t topLimb = un[j + n];
     un[j + n] = topLimb - carry;
     if (topLimb < carry) {  // q64 was one too large: add the divisor back
