@@ -318,15 +318,6 @@ std::uint64_t DivSmall(Limbs& v, std::uint64_t d) {
   return r >> s;
 }
 
-void MulSmallAdd(Limbs& v, std::uint64_t factor, std::uint64_t addend) {
-  std::uint64_t carry = addend;
-  for (int i = 0; i < v.n; ++i) {
-    const u128 t = u128{v.w[i]} * factor + carry;
-    v.w[i] = static_cast<std::uint64_t>(t);
-    carry = static_cast<std::uint64_t>(t >> 64);
-  }
-  if (carry != 0) v.w[v.n++] = carry;
-}
 
 namespace {
 // The significant limbs only: a whole Limbs is over 500 bytes.

@@ -100,7 +100,16 @@ void MulMagnitude(const Limbs& a, const Limbs& b, Limbs& out);
 void DivModMagnitude(const Limbs& a, const Limbs& b, Limbs& q, Limbs& r);
 // In place; returns the remainder.
 std::uint64_t DivSmall(Limbs& v, std::uint64_t d);
-void MulSmallAdd(Limbs& v, std::uint64_t factor, std::uint64_t addend);
+// v * factor + addend, in place; inline, as its loops are short.
+inline void MulSmallAdd(Limbs& v, std::uint64_t factor, std::uint64_t addend) {
+  std::uint64_t carry = addend;
+  for (int i = 0; i < v.n; ++i) {
+    const unsigned __int128 t = static_cast<unsigned __int128>(v.w[i]) * factor + carry;
+    v.w[i] = static_cast<std::uint64_t>(t);
+    carry = static_cast<std::uint64_t>(t >> 64);
+  }
+  if (carry != 0) v.w[v.n++] = carry;
+}
 
 // Copies n bytes between distinct blocks. Blocks are at most 257 bytes:
 // fixed-size moves beat the string-move instruction the compiler would pick

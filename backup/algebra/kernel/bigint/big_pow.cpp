@@ -168,8 +168,8 @@ BigInt* BigFactorial(BigInt* n) {
   // Once the product needs 255 bytes it is the overflow kind, which the
   // remaining steps of the loop pass through.
   // The partial products only grow, so the factors can be gathered into
-  // one 64-bit word per pass over the limbs, two at a time (a pair is below
-  // 2^31). The overflow test is the multiplication's own: a division per
+  // one 64-bit word per pass over the limbs, four at a time (for factors
+  // below 2^15 four of them stay below 2^60), or two at the end of a word. The overflow test is the multiplication's own: a division per
   // factor costs more than the whole pass over the limbs.
   Limbs r;
   r.w[0] = 1;
@@ -186,9 +186,20 @@ BigInt* BigFactorial(BigInt* n) {
     return ByteLength(r) < 255;
   };
   int i = 2;
-  for (; i < count; i += 2)
-    if (!gather(static_cast<std::uint64_t>(i) * static_cast<std::uint64_t>(i + 1))) return OverflowBlock();
-  if (i == count && !gather(static_cast<std::uint64_t>(i))) return OverflowBlock();
+  for (; i + 3 <= count; i += 4) {
+    const auto f = static_cast<std::uint64_t>(i);
+    const std::uint64_t low = f * (f + 1), high = (f + 2) * (f + 3);
+    std::uint64_t next;
+    if (!__builtin_mul_overflow(gathered, low * high, &next)) {
+      gathered = next;
+      continue;
+    }
+    // At the end of a word the pairs go one by one, so that the word
+    // stays as full as pairs leave it.
+    if (!gather(low) || !gather(high)) return OverflowBlock();
+  }
+  for (; i <= count; ++i)
+    if (!gather(static_cast<std::uint64_t>(i))) return OverflowBlock();
   MulSmallAdd(r, gathered, 0);
   if (ByteLength(r) >= 255) return OverflowBlock();
   return NewValue(r, false);
