@@ -170,8 +170,12 @@ inline std::uint64_t AddMulStep(std::uint64_t x, std::uint64_t factor, std::uint
   return high;
 }
 
-// row[0..n) += x[0..n) * factor; returns the carry out of the top limb.
-std::uint64_t AddMulRow(std::uint64_t* row, const std::uint64_t* x, int n, std::uint64_t factor) {
+// row[0..n) += x[0..n) * factor (or -= for kSubtract); returns the carry
+// out of the top limb, or for a subtraction what is still to be taken from
+// the limb above (the borrow joins the next limb's carry: x * factor +
+// carry stays below 2^128).
+template <bool kSubtract>
+std::uint64_t RowMultiplyAdd(std::uint64_t* row, const std::uint64_t* x, int n, std::uint64_t factor) {
   std::uint64_t carry = 0;
   int j = 0;
 #if defined(__x86_64__)
@@ -182,27 +186,36 @@ std::uint64_t AddMulRow(std::uint64_t* row, const std::uint64_t* x, int n, std::
     const std::uint64_t* xEnd = x + quads;
     std::uint64_t* rowEnd = row + quads;
     long i = -static_cast<long>(quads);
-#define ROMWRIGHT_ADDMUL_STEP(offset)            \
-  "movq " offset "(%[xe],%[i],8), %%rax\n\t"     \
-  "mulq %[f]\n\t"                                \
-  "addq %[c], %%rax\n\t"                         \
-  "adcq $0, %%rdx\n\t"                           \
-  "addq %%rax, " offset "(%[re],%[i],8)\n\t"     \
-  "adcq $0, %%rdx\n\t"                           \
-  "movq %%rdx, %[c]\n\t"
-    __asm__("1:\n\t" ROMWRIGHT_ADDMUL_STEP("0") ROMWRIGHT_ADDMUL_STEP("8") ROMWRIGHT_ADDMUL_STEP("16")
-                ROMWRIGHT_ADDMUL_STEP("24") "addq $4, %[i]\n\t"
-                "jnz 1b\n\t"
-            : [c] "+&r"(carry), [i] "+&r"(i)
-            : [xe] "r"(xEnd), [re] "r"(rowEnd), [f] "r"(factor)
-            : "rax", "rdx", "cc", "memory");
-#undef ROMWRIGHT_ADDMUL_STEP
+#define ROMWRIGHT_ROW_STEP(op, offset)                                                                      \
+  "movq " offset "(%[xe],%[i],8), %%rax\n\tmulq %[f]\n\taddq %[c], %%rax\n\tadcq $0, %%rdx\n\t" op " %%rax, " offset \
+  "(%[re],%[i],8)\n\tadcq $0, %%rdx\n\tmovq %%rdx, %[c]\n\t"
+#define ROMWRIGHT_ROW_PASS(op)                                                                                   \
+  "1:\n\t" ROMWRIGHT_ROW_STEP(op, "0") ROMWRIGHT_ROW_STEP(op, "8") ROMWRIGHT_ROW_STEP(op, "16")                     \
+      ROMWRIGHT_ROW_STEP(op, "24") "addq $4, %[i]\n\tjnz 1b\n\t"                                                   \
+      : [c] "+&r"(carry), [i] "+&r"(i) : [xe] "r"(xEnd), [re] "r"(rowEnd), [f] "r"(factor) : "rax", "rdx", "cc", "memory"
+    if constexpr (kSubtract)
+      __asm__(ROMWRIGHT_ROW_PASS("subq"));
+    else
+      __asm__(ROMWRIGHT_ROW_PASS("addq"));
+#undef ROMWRIGHT_ROW_PASS
+#undef ROMWRIGHT_ROW_STEP
     j = quads;
   }
 #endif
-  for (; j < n; ++j) carry = AddMulStep(x[j], factor, row[j], carry);
+  for (; j < n; ++j) {
+    if constexpr (kSubtract) {
+      const u128 p = u128{factor} * x[j] + carry;
+      const auto low = static_cast<std::uint64_t>(p);
+      const std::uint64_t u = row[j];
+      row[j] = u - low;
+      carry = static_cast<std::uint64_t>(p >> 64) + (u < low ? 1 : 0);
+    } else {
+      carry = AddMulStep(x[j], factor, row[j], carry);
+    }
+  }
   return carry;
 }
+
 // A product of two values of at most two limbs each (apart from the
 // general loops, whose registers it would otherwise share).
 [[gnu::noinline]] void MulTwoLimbs(const Limbs& a, const Limbs& b, Limbs& out) {
@@ -218,46 +231,6 @@ std::uint64_t AddMulRow(std::uint64_t* row, const std::uint64_t* x, int n, std::
   out.w[3] = static_cast<std::uint64_t>(high >> 64);
   out.n = 4;
   Trim(out);
-}
-// row[0..n) -= x[0..n) * factor; returns what is still to be taken from
-// the limb above (the borrow joins the next limb's carry: x * factor +
-// carry stays below 2^128).
-std::uint64_t SubMulRow(std::uint64_t* row, const std::uint64_t* x, int n, std::uint64_t factor) {
-  std::uint64_t carry = 0;
-  int i = 0;
-#if defined(__x86_64__)
-  // Four limbs a pass, as in AddMulRow.
-  const int quads = n & ~3;
-  if (quads != 0) {
-    const std::uint64_t* xEnd = x + quads;
-    std::uint64_t* rowEnd = row + quads;
-    long k = -static_cast<long>(quads);
-#define ROMWRIGHT_SUBMUL_STEP(offset)            \
-  "movq " offset "(%[xe],%[k],8), %%rax\n\t"     \
-  "mulq %[f]\n\t"                                \
-  "addq %[c], %%rax\n\t"                         \
-  "adcq $0, %%rdx\n\t"                           \
-  "subq %%rax, " offset "(%[re],%[k],8)\n\t"     \
-  "adcq $0, %%rdx\n\t"                           \
-  "movq %%rdx, %[c]\n\t"
-    __asm__("1:\n\t" ROMWRIGHT_SUBMUL_STEP("0") ROMWRIGHT_SUBMUL_STEP("8") ROMWRIGHT_SUBMUL_STEP("16")
-                ROMWRIGHT_SUBMUL_STEP("24") "addq $4, %[k]\n\t"
-                "jnz 1b\n\t"
-            : [c] "+&r"(carry), [k] "+&r"(k)
-            : [xe] "r"(xEnd), [re] "r"(rowEnd), [f] "r"(factor)
-            : "rax", "rdx", "cc", "memory");
-#undef ROMWRIGHT_SUBMUL_STEP
-    i = quads;
-  }
-#endif
-  for (; i < n; ++i) {
-    const u128 p = u128{factor} * x[i] + carry;
-    const auto low = static_cast<std::uint64_t>(p);
-    const std::uint64_t u = row[i];
-    row[i] = u - low;
-    carry = static_cast<std::uint64_t>(p >> 64) + (u < low ? 1 : 0);
-  }
-  return carry;
 }
 }  // namespace
 
@@ -291,7 +264,7 @@ void MulMagnitude(const Limbs& a, const Limbs& b, Limbs& out) {
     out.w[a.n] = carry;
   }
   for (int i = 1; i < b.n; ++i) {
-    out.w[i + a.n] = AddMulRow(out.w + i, a.w, a.n, b.w[i]);
+    out.w[i + a.n] = RowMultiplyAdd<false>(out.w + i, a.w, a.n, b.w[i]);
   }
   out.n = n;
   Trim(out);
@@ -376,7 +349,7 @@ void DivModMagnitude(const Limbs& a, const Limbs& b, Limbs& q, Limbs& r) {
     // Multiply and subtract. The borrow joins the next limb's carry
     // (q64 * vn[i] + carry stays below 2^128), so the loop runs on words.
     std::uint64_t q64 = static_cast<std::uint64_t>(qhat);
-    const std::uint64_t carry = SubMulRow(un + j, vn, n, q64);
+    const std::uint64_t carry = RowMultiplyAdd<true>(un + j, vn, n, q64);
     const std::uint64_t topLimb = un[j + n];
     un[j + n] = topLimb - carry;
     if (topLimb < carry) {  // q64 was one too large: add the divisor back
