@@ -15,37 +15,33 @@ import sys
 import tempfile
 from pathlib import Path
 
-# (row, benchmark function, names of the calls the loop makes, the call
-# that happens once per iteration)
+# The calls each side's benchmark loop makes; their inclusive cost is counted.
 BIG_LOOP = ["BigCopy", "BigMul", "BigDivMod", "BigAdd", "BigFromByte", "BigPowByte",
             "BigFromShort", "BigFactorial", "CasFree"]
 MPZ_LOOP = ["__gmpz_init_set", "__gmpz_init", "__gmpz_inits", "__gmpz_mul", "__gmpz_tdiv_qr",
             "__gmpz_add", "__gmpz_ui_pow_ui", "__gmpz_fac_ui", "__gmpz_clears", "__gmpz_clear"]
-ROWS = [
-    ("multiply 32", "BigMultiply/32", "BigMultiply", "BigMul", "MpzMultiply/32", "MpzMultiply", "__gmpz_mul"),
-    ("multiply 128", "BigMultiply/128", "BigMultiply", "BigMul", "MpzMultiply/128", "MpzMultiply", "__gmpz_mul"),
-    ("multiply 254", "BigMultiply/254", "BigMultiply", "BigMul", "MpzMultiply/254", "MpzMultiply", "__gmpz_mul"),
-    ("divide 32", "BigDivide/32", "BigDivide", "BigDivMod", "MpzDivide/32", "MpzDivide", "__gmpz_tdiv_qr"),
-    ("divide 128", "BigDivide/128", "BigDivide", "BigDivMod", "MpzDivide/128", "MpzDivide", "__gmpz_tdiv_qr"),
-    ("divide 254", "BigDivide/254", "BigDivide", "BigDivMod", "MpzDivide/254", "MpzDivide", "__gmpz_tdiv_qr"),
-    ("small multiply 8", "BigMultiplySmall/8", "BigMultiply", "BigMul", "MpzMultiplySmall/8", "MpzMultiply",
-     "__gmpz_mul"),
-    ("small multiply 16", "BigMultiplySmall/16", "BigMultiply", "BigMul", "MpzMultiplySmall/16", "MpzMultiply",
-     "__gmpz_mul"),
-    ("small divide 8", "BigDivideSmall/8", "BigDivide", "BigDivMod", "MpzDivideSmall/8", "MpzDivide",
-     "__gmpz_tdiv_qr"),
-    ("small divide 16", "BigDivideSmall/16", "BigDivide", "BigDivMod", "MpzDivideSmall/16", "MpzDivide",
-     "__gmpz_tdiv_qr"),
-    ("add 8", "BigAddition/8", "BigAddition", "BigAdd", "MpzAddition/8", "MpzAddition", "__gmpz_add"),
-    ("add 32", "BigAddition/32", "BigAddition", "BigAdd", "MpzAddition/32", "MpzAddition", "__gmpz_add"),
-    ("add 128", "BigAddition/128", "BigAddition", "BigAdd", "MpzAddition/128", "MpzAddition", "__gmpz_add"),
-    ("3^20", "BigPower/20", "BigPower", "BigPowByte", "MpzPower/20", "MpzPower", "__gmpz_ui_pow_ui"),
-    ("3^200", "BigPower/200", "BigPower", "BigPowByte", "MpzPower/200", "MpzPower", "__gmpz_ui_pow_ui"),
-    ("50!", "BigFactorialOf/50", "BigFactorialOf", "BigFactorial", "MpzFactorialOf/50", "MpzFactorialOf",
-     "__gmpz_fac_ui"),
-    ("290!", "BigFactorialOf/290", "BigFactorialOf", "BigFactorial", "MpzFactorialOf/290", "MpzFactorialOf",
-     "__gmpz_fac_ui"),
-]
+
+
+def rows(label, ours, ours_fn, ours_anchor, gmp, gmp_fn, gmp_anchor, sizes):
+    """(row, our benchmark, its function, the call made once per iteration,
+    and the same three for GMP) for each size."""
+    return [(f"{label} {n}", f"{ours}/{n}", ours_fn, ours_anchor, f"{gmp}/{n}", gmp_fn, gmp_anchor) for n in sizes]
+
+
+ROWS = (rows("multiply", "BigMultiply", "BigMultiply", "BigMul", "MpzMultiply", "MpzMultiply", "__gmpz_mul",
+             [32, 128, 254])
+        + rows("divide", "BigDivide", "BigDivide", "BigDivMod", "MpzDivide", "MpzDivide", "__gmpz_tdiv_qr",
+               [32, 128, 254])
+        + rows("small multiply", "BigMultiplySmall", "BigMultiply", "BigMul", "MpzMultiplySmall", "MpzMultiply",
+               "__gmpz_mul", [8, 16])
+        + rows("small divide", "BigDivideSmall", "BigDivide", "BigDivMod", "MpzDivideSmall", "MpzDivide",
+               "__gmpz_tdiv_qr", [8, 16])
+        + rows("add", "BigAddition", "BigAddition", "BigAdd", "MpzAddition", "MpzAddition", "__gmpz_add",
+               [8, 32, 128])
+        + rows("power of 3, exponent", "BigPower", "BigPower", "BigPowByte", "MpzPower", "MpzPower",
+               "__gmpz_ui_pow_ui", [20, 200])
+        + rows("factorial of", "BigFactorialOf", "BigFactorialOf", "BigFactorial", "MpzFactorialOf",
+               "MpzFactorialOf", "__gmpz_fac_ui", [50, 290]))
 
 
 def bare(name):
@@ -88,11 +84,11 @@ def main():
     binary = str(build / "bin" / "bench_bigint")
     loops = {"Big": BIG_LOOP, "Mpz": MPZ_LOOP}
     with tempfile.TemporaryDirectory() as workdir:
-        print(f"{'row':<18} {'ours':>8} {'GMP':>8} {'ratio':>6}")
+        print(f"{'row':<26} {'ours':>8} {'GMP':>8} {'ratio':>6}")
         for name, ours, ours_fn, ours_anchor, gmp, gmp_fn, gmp_anchor in ROWS:
             a = per_call(binary, ours, ours_fn, loops["Big"], ours_anchor, workdir)
             b = per_call(binary, gmp, gmp_fn, loops["Mpz"], gmp_anchor, workdir)
-            print(f"{name:<18} {a:>8.0f} {b:>8.0f} {a / b:>6.2f}", flush=True)
+            print(f"{name:<26} {a:>8.0f} {b:>8.0f} {a / b:>6.2f}", flush=True)
 
 
 if __name__ == "__main__":
