@@ -289,6 +289,13 @@ def main():
         emit("compare", index, bytes([compare(a, na, b, nb), compare_abs(a, b)]))
     for n in range(0, 301):
         emit("fact", n, factorial(n))
+    # Powers of bases of one to eight bytes whose steps stay within one
+    # 64-bit word, or leave it at the last steps.
+    for index in range(256):
+        length = index % 8 + 1
+        a, na = operand(rng, length)
+        e = 1 + rng.next() % (130 // (8 * length))
+        emit("wordpow", index, power(a, na, e))
     with open(OUT, "w") as f:
         f.write("\n".join(lines) + "\n")
 

@@ -63,7 +63,7 @@ class NormalisedDivisor {
 
 }  // namespace
 
-void Load(Limbs& out, const std::uint8_t* magnitude, int length) {
+void LoadLong(Limbs& out, const std::uint8_t* magnitude, int length) {
   const int full = length / 8;
   const int rest = length % 8;
   if constexpr (std::endian::native == std::endian::little) {
@@ -75,15 +75,8 @@ void Load(Limbs& out, const std::uint8_t* magnitude, int length) {
       if (length >= 8) {
         std::memcpy(&top, magnitude + length - 8, 8);
         top >>= 8 * (8 - rest);
-      } else if (rest >= 4) {
-        std::uint32_t low, high;
-        std::memcpy(&low, magnitude, 4);
-        std::memcpy(&high, magnitude + rest - 4, 4);
-        top = low | (std::uint64_t{high} << (8 * (rest - 4)));
       } else {
-        top = magnitude[0];
-        if (rest > 1) top |= std::uint64_t{magnitude[1]} << 8;
-        if (rest > 2) top |= std::uint64_t{magnitude[2]} << 16;
+        top = LoadWord(magnitude, rest);
       }
       out.w[full] = top;
     }
@@ -160,6 +153,87 @@ void SubMagnitude(const Limbs& a, const Limbs& b, Limbs& out) {
   Trim(out);
 }
 
+namespace {
+// slot + x * factor + carry: slot gets the low word, the high word is
+// returned. Word additions with their carries spelled out: the compiler's
+// 128-bit sums zero-extend each addend with extra steps.
+inline std::uint64_t AddMulStep(std::uint64_t x, std::uint64_t factor, std::uint64_t& slot, std::uint64_t carry) {
+  const u128 t = u128{x} * factor;
+  auto low = static_cast<std::uint64_t>(t);
+  auto high = static_cast<std::uint64_t>(t >> 64);
+  low += carry;
+  high += low < carry ? 1 : 0;
+  const std::uint64_t old = slot;
+  low += old;
+  high += low < old ? 1 : 0;
+  slot = low;
+  return high;
+}
+
+// row[0..n) += x[0..n) * factor (or -= for kSubtract); returns the carry
+// out of the top limb, or for a subtraction what is still to be taken from
+// the limb above (the borrow joins the next limb's carry: x * factor +
+// carry stays below 2^128).
+template <bool kSubtract>
+std::uint64_t RowMultiplyAdd(std::uint64_t* row, const std::uint64_t* x, int n, std::uint64_t factor) {
+  std::uint64_t carry = 0;
+  int j = 0;
+#if defined(__x86_64__)
+  // Four limbs a pass in the processor's own carry chain: the compiler's
+  // version of the same steps spends about half as many instructions again.
+  const int quads = n & ~3;
+  if (quads != 0) {
+    const std::uint64_t* xEnd = x + quads;
+    std::uint64_t* rowEnd = row + quads;
+    long i = -static_cast<long>(quads);
+#define ROMWRIGHT_ROW_STEP(op, offset)                                                                      \
+  "movq " offset "(%[xe],%[i],8), %%rax\n\tmulq %[f]\n\taddq %[c], %%rax\n\tadcq $0, %%rdx\n\t" op " %%rax, " offset \
+  "(%[re],%[i],8)\n\tadcq $0, %%rdx\n\tmovq %%rdx, %[c]\n\t"
+#define ROMWRIGHT_ROW_PASS(op)                                                                                   \
+  "1:\n\t" ROMWRIGHT_ROW_STEP(op, "0") ROMWRIGHT_ROW_STEP(op, "8") ROMWRIGHT_ROW_STEP(op, "16")                     \
+      ROMWRIGHT_ROW_STEP(op, "24") "addq $4, %[i]\n\tjnz 1b\n\t"                                                   \
+      : [c] "+&r"(carry), [i] "+&r"(i) : [xe] "r"(xEnd), [re] "r"(rowEnd), [f] "r"(factor) : "rax", "rdx", "cc", "memory"
+    if constexpr (kSubtract)
+      __asm__(ROMWRIGHT_ROW_PASS("subq"));
+    else
+      __asm__(ROMWRIGHT_ROW_PASS("addq"));
+#undef ROMWRIGHT_ROW_PASS
+#undef ROMWRIGHT_ROW_STEP
+    j = quads;
+  }
+#endif
+  for (; j < n; ++j) {
+    if constexpr (kSubtract) {
+      const u128 p = u128{factor} * x[j] + carry;
+      const auto low = static_cast<std::uint64_t>(p);
+      const std::uint64_t u = row[j];
+      row[j] = u - low;
+      carry = static_cast<std::uint64_t>(p >> 64) + (u < low ? 1 : 0);
+    } else {
+      carry = AddMulStep(x[j], factor, row[j], carry);
+    }
+  }
+  return carry;
+}
+
+// A product of two values of at most two limbs each (apart from the
+// general loops, whose registers it would otherwise share).
+[[gnu::noinline]] void MulTwoLimbs(const Limbs& a, const Limbs& b, Limbs& out) {
+  const std::uint64_t a1 = a.n == 2 ? a.w[1] : 0, b1 = b.n == 2 ? b.w[1] : 0;
+  const u128 low = u128{a.w[0]} * b.w[0];
+  const u128 cross1 = u128{a.w[0]} * b1;
+  const u128 cross2 = u128{a1} * b.w[0];
+  const u128 middle = (low >> 64) + static_cast<std::uint64_t>(cross1) + static_cast<std::uint64_t>(cross2);
+  const u128 high = u128{a1} * b1 + (cross1 >> 64) + (cross2 >> 64) + (middle >> 64);
+  out.w[0] = static_cast<std::uint64_t>(low);
+  out.w[1] = static_cast<std::uint64_t>(middle);
+  out.w[2] = static_cast<std::uint64_t>(high);
+  out.w[3] = static_cast<std::uint64_t>(high >> 64);
+  out.n = 4;
+  Trim(out);
+}
+}  // namespace
+
 void MulMagnitude(const Limbs& a, const Limbs& b, Limbs& out) {
   if (a.n == 0 || b.n == 0) {
     out.n = 0;
@@ -172,28 +246,25 @@ void MulMagnitude(const Limbs& a, const Limbs& b, Limbs& out) {
     out.n = out.w[1] != 0 ? 2 : 1;
     return;
   }
+  if (a.n <= 2 && b.n <= 2) {  // two limbs each at most: four word products, no loops
+    MulTwoLimbs(a, b, out);
+    return;
+  }
   const int n = a.n + b.n;
-  // Row i writes limb i + a.n afresh; only the first row reads zeros.
-  for (int i = 0; i < a.n; ++i) out.w[i] = 0;
-  for (int i = 0; i < b.n; ++i) {
+  // The first row writes its limbs afresh; row i adds into limbs i.. and
+  // writes limb i + a.n afresh.
+  {
     std::uint64_t carry = 0;
-    const std::uint64_t bi = b.w[i];
-    std::uint64_t* row = out.w + i;
+    const std::uint64_t b0 = b.w[0];
     for (int j = 0; j < a.n; ++j) {
-      // Word additions with their carries spelled out: the compiler's
-      // 128-bit sums zero-extend each addend with extra steps.
-      const u128 t = u128{a.w[j]} * bi;
-      auto low = static_cast<std::uint64_t>(t);
-      auto high = static_cast<std::uint64_t>(t >> 64);
-      low += carry;
-      high += low < carry ? 1 : 0;
-      const std::uint64_t old = row[j];
-      low += old;
-      high += low < old ? 1 : 0;
-      row[j] = low;
-      carry = high;
+      const u128 t = u128{a.w[j]} * b0 + carry;
+      out.w[j] = static_cast<std::uint64_t>(t);
+      carry = static_cast<std::uint64_t>(t >> 64);
     }
-    row[a.n] = carry;
+    out.w[a.n] = carry;
+  }
+  for (int i = 1; i < b.n; ++i) {
+    out.w[i + a.n] = RowMultiplyAdd<false>(out.w + i, a.w, a.n, b.w[i]);
   }
   out.n = n;
   Trim(out);
@@ -220,15 +291,6 @@ std::uint64_t DivSmall(Limbs& v, std::uint64_t d) {
   return r >> s;
 }
 
-void MulSmallAdd(Limbs& v, std::uint64_t factor, std::uint64_t addend) {
-  std::uint64_t carry = addend;
-  for (int i = 0; i < v.n; ++i) {
-    const u128 t = u128{v.w[i]} * factor + carry;
-    v.w[i] = static_cast<std::uint64_t>(t);
-    carry = static_cast<std::uint64_t>(t >> 64);
-  }
-  if (carry != 0) v.w[v.n++] = carry;
-}
 
 namespace {
 // The significant limbs only: a whole Limbs is over 500 bytes.
@@ -287,14 +349,7 @@ void DivModMagnitude(const Limbs& a, const Limbs& b, Limbs& q, Limbs& r) {
     // Multiply and subtract. The borrow joins the next limb's carry
     // (q64 * vn[i] + carry stays below 2^128), so the loop runs on words.
     std::uint64_t q64 = static_cast<std::uint64_t>(qhat);
-    std::uint64_t carry = 0;
-    for (int i = 0; i < n; ++i) {
-      const u128 p = u128{q64} * vn[i] + carry;
-      const auto low = static_cast<std::uint64_t>(p);
-      const std::uint64_t u = un[i + j];
-      un[i + j] = u - low;
-      carry = static_cast<std::uint64_t>(p >> 64) + (u < low ? 1 : 0);
-    }
+    const std::uint64_t carry = RowMultiplyAdd<true>(un + j, vn, n, q64);
     const std::uint64_t topLimb = un[j + n];
     un[j + n] = topLimb - carry;
     if (topLimb < carry) {  // q64 was one too large: add the divisor back
@@ -317,9 +372,7 @@ void DivModMagnitude(const Limbs& a, const Limbs& b, Limbs& q, Limbs& r) {
   Trim(r);
 }
 
-void NeedBlock(const BigInt* x) {
-  if (x == nullptr) CasRaiseError(kCasErrInternal);
-}
+void NullBlock() { CasRaiseError(kCasErrInternal); }
 
 BigInt* WithRoom(BigInt* x, int length) {
   const auto need = static_cast<std::uint32_t>(length + 2);
@@ -327,20 +380,49 @@ BigInt* WithRoom(BigInt* x, int length) {
   return static_cast<BigInt*>(CasRealloc(x, need));
 }
 
+namespace {
+// x itself when it holds `length` magnitude bytes, else a new block for a
+// value that is written whole: the old contents need no copy, and the new
+// block is taken before the old one goes, as a reallocation does. A block
+// always holds its own value, so a value no longer than x's needs no look
+// at the block.
+BigInt* RoomForValue(BigInt* x, int length) {
+  const auto need = static_cast<std::uint32_t>(length + 2);
+  if (length <= BigLength(x) || PoolBlockBytes(x) >= need) return x;
+  auto* moved = static_cast<BigInt*>(CasAlloc(need));
+  CasFree(x);
+  return moved;
+}
+}  // namespace
+
 BigInt* StoreValue(BigInt* x, const Limbs& v, bool negative) {
   const int length = ByteLength(v);
-  const auto need = static_cast<std::uint32_t>(length + 2);
-  if (PoolBlockBytes(x) < need) {
-    // Every byte is written below, so the old contents need no copy; the
-    // new block is taken before the old one goes, as a reallocation does.
-    auto* moved = static_cast<BigInt*>(CasAlloc(need));
-    CasFree(x);
-    x = moved;
-  }
+  x = RoomForValue(x, length);
+  WriteValue(x, v, negative, length);
+  return x;
+}
+
+BigInt* StoreWordValue(BigInt* x, std::uint64_t word, bool negative) {
+  const int length = WordBytes(word);
+  x = RoomForValue(x, length);
+  std::uint8_t* bytes = BigBytes(x);
+  bytes[0] = (negative && word != 0) ? kBigSignBit : 0;
+  bytes[1] = static_cast<std::uint8_t>(length);
+  StoreWord(bytes + 2, word, length);
+  return x;
+}
+
+void WriteValue(BigInt* x, const Limbs& v, bool negative, int length) {
   std::uint8_t* bytes = BigBytes(x);
   bytes[0] = (negative && v.n != 0) ? kBigSignBit : 0;
   bytes[1] = static_cast<std::uint8_t>(length);
   Store(v, bytes + 2, length);
+}
+
+BigInt* NewValue(const Limbs& v, bool negative) {
+  const int length = ByteLength(v);
+  BigInt* x = BigNew(static_cast<unsigned>(length));
+  WriteValue(x, v, negative, length);
   return x;
 }
 

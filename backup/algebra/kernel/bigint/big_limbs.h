@@ -23,7 +23,65 @@ struct Limbs {
 inline void Trim(Limbs& v) {
   while (v.n > 0 && v.w[v.n - 1] == 0) --v.n;
 }
-void Load(Limbs& out, const std::uint8_t* magnitude, int length);
+// The value of a magnitude of 1 to 8 bytes, read without touching a byte
+// past it.
+inline std::uint64_t LoadWord(const std::uint8_t* magnitude, int length) {
+  std::uint64_t word = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    if (length == 8) {
+      std::memcpy(&word, magnitude, 8);
+    } else if (length >= 4) {
+      std::uint32_t low, high;
+      std::memcpy(&low, magnitude, 4);
+      std::memcpy(&high, magnitude + length - 4, 4);
+      word = low | (std::uint64_t{high} << (8 * (length - 4)));
+    } else {
+      word = magnitude[0];
+      if (length > 1) word |= std::uint64_t{magnitude[1]} << 8;
+      if (length > 2) word |= std::uint64_t{magnitude[2]} << 16;
+    }
+  } else {
+    for (int i = length - 1; i >= 0; --i) word = (word << 8) | magnitude[i];
+  }
+  return word;
+}
+// Writes the low `length` bytes (1 to 8) of word to magnitude.
+inline void StoreWord(std::uint8_t* magnitude, std::uint64_t word, int length) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (length == 8) {
+      std::memcpy(magnitude, &word, 8);
+      return;
+    }
+    if (length >= 4) {
+      const auto low = static_cast<std::uint32_t>(word);
+      const auto high = static_cast<std::uint32_t>(word >> (8 * (length - 4)));
+      std::memcpy(magnitude, &low, 4);
+      std::memcpy(magnitude + length - 4, &high, 4);
+      return;
+    }
+  }
+  for (int i = 0; i < length; ++i) magnitude[i] = static_cast<std::uint8_t>(word >> (8 * i));
+}
+// Significant bytes of a word, at least 1.
+inline int WordBytes(std::uint64_t word) { return word == 0 ? 1 : 8 - std::countl_zero(word) / 8; }
+void LoadLong(Limbs& out, const std::uint8_t* magnitude, int length);
+inline void Load(Limbs& out, const std::uint8_t* magnitude, int length) {
+  // Most of the engine's numbers take one or two limbs: no call.
+  if (length <= 8) {
+    out.w[0] = LoadWord(magnitude, length);
+    out.n = out.w[0] != 0 ? 1 : 0;
+    return;
+  }
+  if (std::endian::native == std::endian::little && length <= 16) {
+    std::uint64_t top;
+    std::memcpy(&out.w[0], magnitude, 8);
+    std::memcpy(&top, magnitude + length - 8, 8);
+    out.w[1] = top >> (8 * (16 - length));
+    out.n = out.w[1] != 0 ? 2 : (out.w[0] != 0 ? 1 : 0);
+    return;
+  }
+  LoadLong(out, magnitude, length);
+}
 inline void Load(Limbs& out, const BigInt* x) { Load(out, BigMagnitude(x), BigLength(x)); }
 // Significant bytes of the value, at least 1.
 inline int ByteLength(const Limbs& v) {
@@ -42,7 +100,16 @@ void MulMagnitude(const Limbs& a, const Limbs& b, Limbs& out);
 void DivModMagnitude(const Limbs& a, const Limbs& b, Limbs& q, Limbs& r);
 // In place; returns the remainder.
 std::uint64_t DivSmall(Limbs& v, std::uint64_t d);
-void MulSmallAdd(Limbs& v, std::uint64_t factor, std::uint64_t addend);
+// v * factor + addend, in place; inline, as its loops are short.
+inline void MulSmallAdd(Limbs& v, std::uint64_t factor, std::uint64_t addend) {
+  std::uint64_t carry = addend;
+  for (int i = 0; i < v.n; ++i) {
+    const unsigned __int128 t = static_cast<unsigned __int128>(v.w[i]) * factor + carry;
+    v.w[i] = static_cast<std::uint64_t>(t);
+    carry = static_cast<std::uint64_t>(t >> 64);
+  }
+  if (carry != 0) v.w[v.n++] = carry;
+}
 
 // Copies n bytes between distinct blocks. Blocks are at most 257 bytes:
 // fixed-size moves beat the string-move instruction the compiler would pick
@@ -68,12 +135,22 @@ BigInt* WithRoom(BigInt* x, int length);
 // Writes v into block x in normal form with the sign (dropped for 0);
 // v must fit 255 bytes. Returns the (possibly moved) block.
 BigInt* StoreValue(BigInt* x, const Limbs& v, bool negative);
+// StoreValue of a value of one word.
+BigInt* StoreWordValue(BigInt* x, std::uint64_t word, bool negative);
+// The same into a block known to hold ByteLength(v) magnitude bytes.
+void WriteValue(BigInt* x, const Limbs& v, bool negative, int length);
+// v (at most 254 bytes) in a new block of its own size.
+BigInt* NewValue(const Limbs& v, bool negative);
 // Marks x as the overflow kind with the given sign.
 BigInt* MarkOverflow(BigInt* x, bool negative);
 // Frees b unless it is the same block as a.
 void FreeOther(BigInt* a, BigInt* b);
 bool IsZero(const BigInt* x);
-void NeedBlock(const BigInt* x);  // 156 for null
+[[noreturn]] void NullBlock();  // raises 156
+inline void NeedBlock(const BigInt* x) {
+  if (x == nullptr) [[unlikely]]
+    NullBlock();
+}
 // Drops leading zero bytes (156 for a zero length); a zero loses its sign.
 void NormaliseBlock(BigInt* x);
 // Grows x by one byte holding value; at 255 bytes marks it overflowed.

@@ -31,6 +31,46 @@ bool ScalingOverflows(const BigInt* a, const BigInt* b) {
   return carry != 0;
 }
 
+// The block for a product of `length` bytes: an operand's when it has room
+// (the first operand's before the second's), else a block of its own taken
+// before both operands go. A block always holds its own value, so an
+// operand at least as long as the product needs no look at its block.
+BigInt* ProductBlock(BigInt* a, BigInt* b, int length) {
+  const auto need = static_cast<std::uint32_t>(length + 2);
+  if (need <= BigLength(a) + 2u || cas::PoolBlockBytes(a) >= need) {
+    FreeOther(a, b);
+    return a;
+  }
+  if (a != b && (need <= BigLength(b) + 2u || cas::PoolBlockBytes(b) >= need)) {
+    CasFree(a);
+    return b;
+  }
+  BigInt* into = BigNew(static_cast<unsigned>(length));
+  FreeOther(a, b);
+  CasFree(a);
+  return into;
+}
+
+// A product of two operands of at most 8 bytes each, on one 128-bit word.
+BigInt* MulWords(BigInt* a, BigInt* b, bool negative) {
+  const unsigned __int128 p =
+      static_cast<unsigned __int128>(LoadWord(BigMagnitude(a), BigLength(a))) * LoadWord(BigMagnitude(b), BigLength(b));
+  const auto low = static_cast<std::uint64_t>(p);
+  const auto high = static_cast<std::uint64_t>(p >> 64);
+  const int length = high != 0 ? 8 + WordBytes(high) : WordBytes(low);
+  BigInt* into = ProductBlock(a, b, length);
+  std::uint8_t* bytes = BigBytes(into);
+  bytes[0] = (negative && p != 0) ? kBigSignBit : 0;
+  bytes[1] = static_cast<std::uint8_t>(length);
+  if (high != 0) {
+    StoreWord(bytes + 2, low, 8);
+    StoreWord(bytes + 10, high, length - 8);
+  } else {
+    StoreWord(bytes + 2, low, length);
+  }
+  return into;
+}
+
 }  // namespace
 
 BigInt* BigMul(BigInt* a, BigInt* b) {
@@ -49,6 +89,7 @@ BigInt* BigMul(BigInt* a, BigInt* b) {
     FreeOther(a, b);
     return MarkOverflow(a, negative);
   }
+  if (BigLength(a) <= 8 && BigLength(b) <= 8) return MulWords(a, b, negative);
   Limbs x, y, product;
   Load(x, a);
   Load(y, b);
@@ -58,22 +99,9 @@ BigInt* BigMul(BigInt* a, BigInt* b) {
     FreeOther(a, b);
     return MarkOverflow(a, negative);
   }
-  // The product goes into an operand's block when one has room, else into
-  // a block of its own taken before both operands go.
-  const auto need = static_cast<std::uint32_t>(length + 2);
-  BigInt* into;
-  if (cas::PoolBlockBytes(a) >= need) {
-    into = a;
-    FreeOther(a, b);
-  } else if (a != b && cas::PoolBlockBytes(b) >= need) {
-    into = b;
-    CasFree(a);
-  } else {
-    into = BigNew(static_cast<unsigned>(length));
-    FreeOther(a, b);
-    CasFree(a);
-  }
-  return StoreValue(into, product, negative);
+  BigInt* into = ProductBlock(a, b, length);
+  WriteValue(into, product, negative, length);
+  return into;
 }
 
 BigInt* BigMulByte(BigInt* a, std::uint8_t n) {

@@ -79,6 +79,20 @@ class PowerSteps {
   std::uint64_t word_;
 };
 
+// base^e for e >= 1 by the same square-and-multiply steps on one machine
+// word; false when a step's product leaves the word.
+bool PowerOnWord(std::uint64_t base, std::uint8_t e, std::uint64_t* power) {
+  std::uint64_t value = base;
+  int bit = 7;
+  while (((e >> bit) & 1) == 0) --bit;
+  for (--bit; bit >= 0; --bit) {
+    if (__builtin_mul_overflow(value, value, &value)) return false;
+    if (((e >> bit) & 1) != 0 && __builtin_mul_overflow(value, base, &value)) return false;
+  }
+  *power = value;
+  return true;
+}
+
 BigInt* OverflowBlock() {
   BigInt* x = BigFromByte(0);
   return MarkOverflow(x, false);
@@ -93,6 +107,13 @@ BigInt* BigPowByte(BigInt* a, std::uint8_t e) {
     return BigFromByte(1);
   }
   if (BigIsSpecial(a)) return a;  // every step passes it through
+  std::uint64_t word;
+  if (BigLength(a) <= 8 && PowerOnWord(LoadWord(BigMagnitude(a), BigLength(a)), e, &word)) {
+    // No step overflowed: each square is positive and each multiplication
+    // by the base flips the sign, so the last step (a multiplication
+    // exactly when e is odd) leaves the base's sign or none.
+    return StoreWordValue(a, word, BigIsNegative(a) && (e & 1) != 0);
+  }
   PowerSteps power(a);
   int bit = 7;
   while (((e >> bit) & 1) == 0) --bit;  // leading zeros and the first 1 are passed over
@@ -147,25 +168,41 @@ BigInt* BigFactorial(BigInt* n) {
   // Once the product needs 255 bytes it is the overflow kind, which the
   // remaining steps of the loop pass through.
   // The partial products only grow, so the factors can be gathered into
-  // one 64-bit word (at most four of them, each below 2^15) per pass over
-  // the limbs.
+  // one 64-bit word per pass over the limbs, four at a time (for factors
+  // below 2^15 four of them stay below 2^60), or two at the end of a word. The overflow test is the multiplication's own: a division per
+  // factor costs more than the whole pass over the limbs.
   Limbs r;
   r.w[0] = 1;
   r.n = 1;
   std::uint64_t gathered = 1;
-  for (int i = 2; i <= count + 1; ++i) {
-    // The overflow test of the multiplication itself: a division per factor
-    // costs more than the whole pass over the limbs.
+  const auto gather = [&](std::uint64_t factor) {
     std::uint64_t next;
-    if (i <= count && !__builtin_mul_overflow(gathered, static_cast<std::uint64_t>(i), &next)) {
+    if (!__builtin_mul_overflow(gathered, factor, &next)) {
+      gathered = next;
+      return true;
+    }
+    MulSmallAdd(r, gathered, 0);
+    gathered = factor;
+    return ByteLength(r) < 255;
+  };
+  int i = 2;
+  for (; i + 3 <= count; i += 4) {
+    const auto f = static_cast<std::uint64_t>(i);
+    const std::uint64_t low = f * (f + 1), high = (f + 2) * (f + 3);
+    std::uint64_t next;
+    if (!__builtin_mul_overflow(gathered, low * high, &next)) {
       gathered = next;
       continue;
     }
-    MulSmallAdd(r, gathered, 0);
-    if (ByteLength(r) >= 255) return OverflowBlock();
-    gathered = static_cast<std::uint64_t>(i);
+    // At the end of a word the pairs go one by one, so that the word
+    // stays as full as pairs leave it.
+    if (!gather(low) || !gather(high)) return OverflowBlock();
   }
-  return StoreValue(BigNew(static_cast<unsigned>(ByteLength(r))), r, false);
+  for (; i <= count; ++i)
+    if (!gather(static_cast<std::uint64_t>(i))) return OverflowBlock();
+  MulSmallAdd(r, gathered, 0);
+  if (ByteLength(r) >= 255) return OverflowBlock();
+  return NewValue(r, false);
 }
 
 BigInt* BigBinomialBytes(std::uint8_t n, std::uint8_t k) {
@@ -213,5 +250,5 @@ BigInt* BigBinomial(BigInt* n, BigInt* k) {
     if (DivSmall(r, static_cast<std::uint64_t>(i + 1)) != 0) CasRaiseError(kCasErrInternal);
     if (ByteLength(r) >= 255) return OverflowBlock();
   }
-  return StoreValue(BigNew(static_cast<unsigned>(ByteLength(r))), r, false);
+  return NewValue(r, false);
 }

@@ -84,7 +84,7 @@ BigInt* BigFromDecimalText(const char* text) {
       at += take;
       if (ByteLength(value) >= 255) return Overflowed();
     }
-    return StoreValue(BigNew(static_cast<unsigned>(ByteLength(value))), value, false);
+    return NewValue(value, false);
   }
   for (std::size_t p = pairs; p-- > 0;) {
     const std::size_t low = count - 1 - 2 * p;  // character index of the ones digit
@@ -93,7 +93,7 @@ BigInt* BigFromDecimalText(const char* text) {
     MulSmallAdd(value, 100, digit & 0xFFu);
     if (ByteLength(value) >= 255) return Overflowed();
   }
-  return StoreValue(BigNew(static_cast<unsigned>(ByteLength(value))), value, false);
+  return NewValue(value, false);
 }
 
 BigInt* BigFromScaledDecimal(std::uint64_t digits, int zeros) {
@@ -109,7 +109,7 @@ BigInt* BigFromScaledDecimal(std::uint64_t digits, int zeros) {
     MulSmallAdd(value, scale, 0);
     if (ByteLength(value) >= 255) return Overflowed();
   }
-  return StoreValue(BigNew(static_cast<unsigned>(ByteLength(value))), value, false);
+  return NewValue(value, false);
 }
 
 int BigDecimalLength(const BigInt* x) {

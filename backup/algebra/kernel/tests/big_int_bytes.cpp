@@ -237,6 +237,12 @@ TEST_F(BigIntBytes, EveryOperationMatchesTheRecordedBytes) {
   for (int n = 0; n <= 300; ++n) {
     Check("fact", n, [&](std::uint64_t& h) { HashResult(h, BigFactorial(BigFromShort(static_cast<std::int16_t>(n)))); });
   }
+  for (int index = 0; index < 256; ++index) {
+    const int length = index % 8 + 1;
+    const Stored base = DrawOperand(rng, length);
+    const auto e = static_cast<std::uint8_t>(1 + rng.next() % static_cast<unsigned>(130 / (8 * length)));
+    Check("wordpow", index, [&](std::uint64_t& h) { HashResult(h, BigPowByte(Make(base), e)); });
+  }
   EXPECT_EQ(checked_, expected_.size()) << "every vector is checked";
 }
 
