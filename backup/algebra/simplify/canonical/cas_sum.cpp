@@ -2,6 +2,7 @@
 
 #include "backup/algebra/simplify/canonical/cas_sum.h"
 
+#include <utility>
 #include <vector>
 
 #include "backup/algebra/kernel/engine/cas_error.h"
@@ -295,6 +296,25 @@ CasNode* CasSimplifySum(CasNode* sum) {
   return BuildNode(kOpSum, merged);
 }
 
+namespace {
+
+// Two exact numbers with a complex one among them, added as CasSimplifySum
+// adds them over their node: none of its guards, threads or approximations
+// can act on such a pair, so what remains is the zero test, the term order
+// and the fold of the number terms. Out of line, so that the common way
+// through CasMakeSum keeps its short entry.
+[[gnu::noinline]] CasNode* AddExactComplexPairInTermOrder(CasNode* a, CasNode* b) {
+  CasCheckBreak();
+  if (CasIsZero(b) || CasIsZero(a)) return KeepBesideZero(a, b, nullptr);
+  cas::RecursionGuard guard;
+  // The insertion sort of two terms moves b first only when it does not
+  // follow a.
+  if (CasCompareTerms(a, b) == 1 && CasCompareTerms(b, a) != 1) std::swap(a, b);
+  return CasAddNumberTerms(a, b);
+}
+
+}  // namespace
+
 CasNode* CasMakeSum(CasNode* a, CasNode* b) {
   // Two exact rationals are added as CasSimplifySum adds them (the same
   // checks in the same order) without building the sum node over them.
@@ -304,6 +324,9 @@ CasNode* CasMakeSum(CasNode* a, CasNode* b) {
     cas::RecursionGuard guard;
     return CasNumberAdd(a, b);
   }
+  if (a != nullptr && b != nullptr && (a->opcode == kOpComplex || b->opcode == kOpComplex) &&
+      cas::canon::IsExactComplexPair(a, b))
+    return AddExactComplexPairInTermOrder(a, b);
   return CasSimplifySum(CasNewBinaryRaw(kOpSum, a, b));
 }
 

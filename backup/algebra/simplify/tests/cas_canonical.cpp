@@ -454,12 +454,12 @@ std::string NodeByNode(const CasNode* node) {
   return out + "]";
 }
 
-// CasMakeProduct multiplies two exact numbers with a complex one among them
-// without the node over them: over generated pairs (zero, unit, fraction and
-// large parts, either order, flags alike or not, in and outside a decimal
-// command) it must give what the simplifier gives over that node, node for
-// node, and leave the pool as it does.
-TEST_F(CanonicalHelpers, ComplexNumberProductsMadeDirectlyAsOverTheirNode) {
+// CasMakeProduct and CasMakeSum combine two exact numbers with a complex one
+// among them without the node over them: over generated pairs (zero, unit,
+// fraction and large parts, either order, flags alike or not, in and outside
+// a decimal command) each must give what its simplifier gives over that
+// node, node for node, and leave the pool as it does.
+TEST_F(CanonicalHelpers, ComplexNumberProductsAndSumsMadeDirectlyAsOverTheirNode) {
   const char* const parts[] = {"0", "1", "-1", "2", "-1/2", "3/7", "12345678901234567890123", "-98765432109876543211/9"};
   std::vector<std::string> numbers;
   for (const char* re : parts) {
@@ -482,28 +482,36 @@ TEST_F(CanonicalHelpers, ComplexNumberProductsMadeDirectlyAsOverTheirNode) {
   const auto overProduct = [](CasNode* a, CasNode* b) {
     return CasSimplifyProduct(CasNewBinaryRaw(kOpProduct, a, b));
   };
-  int direct = 0;
-  for (const int decimal : {0, 1}) {
-    CasSetDecimalCommand(decimal);
-    for (std::size_t i = 0; i < numbers.size(); ++i)
-      for (std::size_t j = 0; j < numbers.size(); ++j) {
-        const bool plainA = (i + j) % 7 == 0;
-        if (decimal == 0) {
-          CasNode* a = Tree(numbers[i].c_str());
-          CasNode* b = Tree(numbers[j].c_str());
-          if (cas::canon::IsExactComplexPair(a, b)) ++direct;
-          CasFreeTree(a);
-          CasFreeTree(b);
+  const auto overSum = [](CasNode* a, CasNode* b) { return CasSimplifySum(CasNewBinaryRaw(kOpSum, a, b)); };
+  for (const bool sums : {false, true}) {
+    int direct = 0;
+    for (const int decimal : {0, 1}) {
+      CasSetDecimalCommand(decimal);
+      for (std::size_t i = 0; i < numbers.size(); ++i)
+        for (std::size_t j = 0; j < numbers.size(); ++j) {
+          const bool plainA = (i + j) % 7 == 0;
+          if (decimal == 0) {
+            CasNode* a = Tree(numbers[i].c_str());
+            CasNode* b = Tree(numbers[j].c_str());
+            if (cas::canon::IsExactComplexPair(a, b)) ++direct;
+            CasFreeTree(a);
+            CasFreeTree(b);
+          }
+          SCOPED_TRACE(numbers[i] + (sums ? " plus " : " times ") + numbers[j] + (plainA ? " (a plain)" : "") +
+                       (decimal != 0 ? " in a decimal command" : ""));
+          if (sums) {
+            EXPECT_EQ(shown(numbers[i], numbers[j], plainA, CasMakeSum),
+                      shown(numbers[i], numbers[j], plainA, overSum));
+          } else {
+            EXPECT_EQ(shown(numbers[i], numbers[j], plainA, CasMakeProduct),
+                      shown(numbers[i], numbers[j], plainA, overProduct));
+          }
         }
-        SCOPED_TRACE(numbers[i] + " and " + numbers[j] + (plainA ? " (a plain)" : "") +
-                     (decimal != 0 ? " in a decimal command" : ""));
-        EXPECT_EQ(shown(numbers[i], numbers[j], plainA, CasMakeProduct),
-                  shown(numbers[i], numbers[j], plainA, overProduct));
-      }
+    }
+    CasSetDecimalCommand(0);
+    // Most pairs take the direct way, so the comparison covers it.
+    EXPECT_GT(direct, 4000);
   }
-  CasSetDecimalCommand(0);
-  // Most pairs take the direct way, so the comparison covers it.
-  EXPECT_GT(direct, 4000);
 }
 
 // CasMakeQuotient inverts an exact divisor without the power node over it:
