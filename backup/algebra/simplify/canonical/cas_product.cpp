@@ -424,6 +424,69 @@ CasNode* IntegerTimesNamePower(CasNode* product) {
   return result;
 }
 
+// An integer times a product of an integer and a name or a name's power
+// (k·(c·x^n), either way round, the inner pair in either order), as the
+// general way leaves it: the inner product spliced in, the two integers
+// multiplied in the order the term sort gives them, then 0, the power alone
+// for 1, or a new pair. Its blocks are freed and taken in the general way's
+// order, so the pool places everything as that way would. Null (nothing
+// touched) for other shapes.
+CasNode* IntegerTimesIntegerNamePower(CasNode* product) {
+  if (product->count != 2 || product->u.links.cells->next != nullptr) return nullptr;
+  CasNode* outerFirst = product->u.links.first;
+  CasNode* outerSecond = product->u.links.cells->operand;
+  if (outerSecond == nullptr) return nullptr;
+  const bool integerFirst = outerFirst->opcode == kOpInteger;
+  CasNode* k = integerFirst ? outerFirst : outerSecond;
+  CasNode* inner = integerFirst ? outerSecond : outerFirst;
+  if (k->opcode != kOpInteger || k->u.integer == nullptr || inner->opcode != kOpProduct || inner->count != 2 ||
+      inner->u.links.first == nullptr || inner->u.links.cells == nullptr || inner->u.links.cells->next != nullptr)
+    return nullptr;
+  CasNode* innerFirst = inner->u.links.first;
+  CasNode* innerSecond = inner->u.links.cells->operand;
+  if (innerSecond == nullptr) return nullptr;
+  const bool innerIntegerFirst = innerFirst->opcode == kOpInteger;
+  CasNode* c = innerIntegerFirst ? innerFirst : innerSecond;
+  CasNode* power = innerIntegerFirst ? innerSecond : innerFirst;
+  if (c->opcode != kOpInteger || c->u.integer == nullptr || !IsNameOrNamePower(power)) return nullptr;
+  // The factors as the flattening leaves them, sorted as the general way
+  // sorts them (the sort only compares); both integers must come first.
+  std::vector<CasNode*> factors;
+  factors.reserve(3);
+  if (integerFirst) factors.push_back(k);
+  factors.push_back(innerFirst);
+  factors.push_back(innerSecond);
+  if (!integerFirst) factors.push_back(k);
+  {
+    cas::ProductSortModeScope mode(kCasSortNumbersByMagnitude);
+    cas::canon::SortInTermOrder(factors, kOpProduct);
+  }
+  if (factors[0]->opcode != kOpInteger || factors[1]->opcode != kOpInteger || factors[2] != power) return nullptr;
+  // The flattening frees the outer cell, the inner cell and the inner node,
+  // then gives the outer node two new cells, which the general way frees
+  // with the node when it takes the operands: the same frees and takes.
+  CasFree(product->u.links.cells);
+  CasFree(inner->u.links.cells);
+  CasFree(inner);
+  auto* firstCell = static_cast<CasOperandCell*>(CasAlloc(sizeof(CasOperandCell)));
+  auto* secondCell = static_cast<CasOperandCell*>(CasAlloc(sizeof(CasOperandCell)));
+  CasFree(firstCell);
+  CasFree(secondCell);
+  CasFree(product);
+  CasNode* folded = CasMulNumberFactors(factors[0], factors[1]);
+  if ((IsNumber(folded) && CasIsZero(folded)) || folded->opcode == kOpError) {
+    CasFreeTree(power);
+    return folded;
+  }
+  CasSetProductRestart(0);
+  if (IsIntegerOne(folded)) {
+    CasFreeTree(folded);
+    if (!CasIsLeaf(power)) CasUpdateConstFlag(power);
+    return power;
+  }
+  return BuildNode(kOpProduct, {folded, power});
+}
+
 }  // namespace
 
 void CasSetProductShortcuts(bool on) { productShortcuts = on; }
@@ -437,6 +500,8 @@ CasNode* CasSimplifyProduct(CasNode* product) {
   cas::RecursionGuard guard;
   if (productShortcuts)
     if (CasNode* shortcut = IntegerTimesNamePower(product)) return shortcut;
+  if (productShortcuts)
+    if (CasNode* shortcut = IntegerTimesIntegerNamePower(product)) return shortcut;
   CasNode* x = nullptr;
   CasNode* y = nullptr;
   if (cas::canon::TakeTwoExactRationals(product, &x, &y)) return CasNumberMul(x, y);
