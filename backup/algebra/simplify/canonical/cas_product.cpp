@@ -31,6 +31,7 @@
 #include "backup/algebra/simplify/guards/cas_arg_guards.h"
 #include "backup/algebra/simplify/guards/cas_threading.h"
 #include "backup/algebra/simplify/relations/cas_relation_arith.h"
+#include "backup/algebra/simplify/relations/cas_sign_helpers.h"
 #include "backup/algebra/simplify/relations/cas_relation_handlers.h"
 
 using cas::canon::BuildNode;
@@ -487,6 +488,36 @@ CasNode* IntegerTimesIntegerNamePower(CasNode* product) {
   return BuildNode(kOpProduct, {folded, power});
 }
 
+// The integer 1 times a sum, either way round, as the general way leaves
+// it: the sum with its constant flag brought up to date. Not for a sum that
+// looks negative (the flattening turns it). The operand checks run as in
+// the general way; the blocks are freed in its order. Null (nothing
+// touched) for other shapes.
+CasNode* OneTimesSum(CasNode** slot) {
+  CasNode* product = *slot;
+  if (product->count != 2 || product->u.links.cells->next != nullptr) return nullptr;
+  CasNode* a = product->u.links.first;
+  CasNode* b = product->u.links.cells->operand;
+  if (b == nullptr) return nullptr;
+  const auto integerAndSum = [](const CasNode* x, const CasNode* y) {
+    return x->opcode == kOpInteger && y->opcode == kOpSum;
+  };
+  if (integerAndSum(a, b) ? !IsIntegerOne(a) : !integerAndSum(b, a) || !IsIntegerOne(b)) return nullptr;
+  {
+    // The term sort of two factors puts b first only when it does not follow a.
+    cas::ProductSortModeScope mode(kCasSortNumbersByMagnitude);
+    if (CasCompareTerms(a, b) == 1 && CasCompareTerms(b, a) != 1) std::swap(a, b);
+  }
+  if (!IsIntegerOne(a) || b->opcode != kOpSum || CasIsLeaf(b) || b->u.links.first == nullptr) return nullptr;
+  if (CasLooksNegative(b)) return nullptr;
+  if (CasCheckOperands(slot)) return *slot;
+  cas::canon::FreeShell(product);
+  CasFreeTree(a);
+  CasSetProductRestart(0);
+  CasUpdateConstFlag(b);
+  return b;
+}
+
 }  // namespace
 
 void CasSetProductShortcuts(bool on) { productShortcuts = on; }
@@ -502,6 +533,8 @@ CasNode* CasSimplifyProduct(CasNode* product) {
     if (CasNode* shortcut = IntegerTimesNamePower(product)) return shortcut;
   if (productShortcuts)
     if (CasNode* shortcut = IntegerTimesIntegerNamePower(product)) return shortcut;
+  if (productShortcuts)
+    if (CasNode* shortcut = OneTimesSum(&product)) return shortcut;
   CasNode* x = nullptr;
   CasNode* y = nullptr;
   if (cas::canon::TakeTwoExactRationals(product, &x, &y)) return CasNumberMul(x, y);

@@ -115,6 +115,35 @@ TEST_F(ProductShortcuts, IntegerTimesIntegerTimesNameOrPowerMatchesTheGeneralWay
   }
 }
 
+TEST_F(ProductShortcuts, OneTimesSumMatchesTheGeneralWay) {
+  static const char* const numbers[] = {"1", "1", "-1", "0", "6", "1/2", "r1.", "(c 1 1)"};
+  static const char* const sums[] = {"(+ 1 x)",
+                                     "(+ -1 (* 3 (^ x 2)))",
+                                     "(+ (* -1 x) -2)",
+                                     "(+ 2 (* -1 x) (^ x 3))",
+                                     "(+ x (and x y))",
+                                     "(+ x \"s\")",
+                                     "(+ r2.5 x)",
+                                     "(+ x inf1)",
+                                     "(+ x (* 2 y) (^ (+ x 1) 2))",
+                                     "(+ (= x 1) 2)",
+                                     "(+ x (list 1 2))",
+                                     "(+ pi 1)"};
+  static const std::uint8_t productFlags[] = {0, kCasFlagFinal, kCasFlagConstant | kCasFlagKeepShape, 0xFF};
+  static const std::uint8_t operandFlags[] = {0xFF, 0xFF, kCasFlagFinal | kCasFlagConstant, 0};
+  polytest::Draws draws{20261216u};
+  for (int round = 0; round < 400; ++round) {
+    const std::string n = numbers[draws.Next(8)];
+    const std::string sum = sums[draws.Next(12)];
+    const bool numberFirst = draws.Next(2) == 0;
+    const std::uint8_t flags = productFlags[draws.Next(4)];
+    const bool approx = draws.Next(4) == 0;
+    const std::uint8_t operands = operandFlags[draws.Next(4)];
+    ExpectSame(numberFirst ? "(* " + n + " " + sum + ")" : "(* " + sum + " " + n + ")", flags, approx, operands);
+    if (HasFailure()) return;
+  }
+}
+
 // Near shapes: other numbers, other factors, more factors, like bases and
 // operands the checks act on. Each goes the general way and must give what
 // it gives.
