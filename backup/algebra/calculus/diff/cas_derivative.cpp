@@ -28,6 +28,10 @@ namespace {
 
 constexpr int kMaxOrder = 100;
 
+// Off only for the tests that compare the product rule's terms with copies
+// of the whole product.
+thread_local bool productRuleSkipsReplaced = true;
+
 bool IsZero(const CasNode* x) { return CasIsSmallInt(x, 0) != 0; }
 
 CasNode* Zero(CasNode* consumed) {
@@ -216,7 +220,25 @@ CasNode* ProductRule(CasNode* product, const CasNode* v) {
       ++index;
       continue;
     }
-    CasNode* copy = CasCopyTree(product);
+    // The factor being replaced is left out of the copy (a null operand
+    // copies as null) rather than copied and freed again.
+    CasNode** original = &product->u.links.first;
+    if (index > 0) {
+      CasOperandCell* cell = product->u.links.cells;
+      for (std::uint16_t k = 1; k < index; ++k) cell = cell->next;
+      original = &cell->operand;
+    }
+    CasNode* copy = nullptr;
+    {
+      // Put back even when the copy raises, so the product frees whole.
+      struct PutBack {
+        CasNode** at;
+        CasNode* factor;
+        ~PutBack() { *at = factor; }
+      } putBack{original, *original};
+      if (productRuleSkipsReplaced) *original = nullptr;
+      copy = CasCopyTree(product);
+    }
     copy->flags = 0;
     CasNode** slot = &copy->u.links.first;
     if (index > 0) {
@@ -268,6 +290,8 @@ CasNode* PowerRule(CasNode* power, const CasNode* v) {
 }
 
 }  // namespace
+
+void CasSetProductRuleSkipsReplacedFactor(bool on) { productRuleSkipsReplaced = on; }
 
 CasNode* CasNewHeldDerivative(const CasNode* tree, const CasNode* variable) {
   CasNode* held = CasNewBinary(kOpDiff, CasCopyTree(tree), CasCopyTree(variable));
