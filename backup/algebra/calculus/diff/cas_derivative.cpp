@@ -28,8 +28,8 @@ namespace {
 
 constexpr int kMaxOrder = 100;
 
-// Off only for the tests that compare the product rule's terms with copies
-// of the whole product.
+// Off only for the tests that compare the rules with the way that copies
+// whole products and leaves.
 thread_local bool productRuleSkipsReplaced = true;
 
 bool IsZero(const CasNode* x) { return CasIsSmallInt(x, 0) != 0; }
@@ -47,6 +47,24 @@ CasNode* OneMinusSquare(const CasNode* u) {
 CasNode* OnePlusSquare(const CasNode* u) { return CasMakeSum(CasNewOne(), CasMakePower(CasCopyTree(u), CasNewTwo())); }
 
 // A held derivative of the whole node when it holds the variable, else 0.
+// CasDerivative(copy of t): the variable itself gives 1 and a leaf of the
+// kinds that have no derivative 0 without the copy.
+CasNode* DerivativeOfCopy(const CasNode* t, const CasNode* v) {
+  if (productRuleSkipsReplaced) {
+    if (CasTreesEqual(t, v)) return CasNewOne();
+    switch (t->opcode) {
+      case kOpInteger:
+      case kOpReal:
+      case kOpName:
+      case kOpFraction:
+        return CasNewZero();
+      default:
+        break;
+    }
+  }
+  return CasDerivative(CasCopyTree(t), v);
+}
+
 CasNode* HeldOrZero(CasNode* node, const CasNode* v) {
   if (!CasTreeContains(v, node)) return Zero(node);
   CasNode* held = CasNewHeldDerivative(node, v);
@@ -195,7 +213,7 @@ CasNode* ChainRule(CasNode* node, const CasNode* v) {
   }
   if (node->opcode == kOpIntegral) return IntegralRule(node, v);
   if (node->opcode == kOpDiff) return DerivativeOfDerivative(node, v);
-  CasNode* inner = CasDerivative(CasCopyTree(node->u.links.first), v);
+  CasNode* inner = DerivativeOfCopy(node->u.links.first, v);
   // Only the first operand is differentiated; a function of one operand
   // whose operand does not move does not move either.
   if (IsZero(inner) && node->count == 1 && node->opcode != kOpWith) {
@@ -214,7 +232,7 @@ CasNode* ProductRule(CasNode* product, const CasNode* v) {
   std::vector<CasNode*> terms;
   std::uint16_t index = 0;
   for (const CasNode* factor : cas::OperandsOf(product)) {
-    CasNode* d = CasDerivative(CasCopyTree(factor), v);
+    CasNode* d = DerivativeOfCopy(factor, v);
     if (IsZero(d)) {
       CasFreeTree(d);
       ++index;
@@ -268,14 +286,14 @@ CasNode* PowerRule(CasNode* power, const CasNode* v) {
   const CasNode* u = power->u.links.first;
   const CasNode* e = CasSecondOperand(power);
   CasNode* first = nullptr;
-  CasNode* de = CasDerivative(CasCopyTree(e), v);
+  CasNode* de = DerivativeOfCopy(e, v);
   if (!IsZero(de)) {
     CasNode* ln = CasEvalLn(CasNewUnary(kOpLn, CasCopyTree(u)));
     first = CasMakeProduct(CasMakeProduct(CasCopyTree(power), de), ln);
   } else {
     CasFreeTree(de);
   }
-  CasNode* du = CasDerivative(CasCopyTree(u), v);
+  CasNode* du = DerivativeOfCopy(u, v);
   if (IsZero(du)) {
     CasFreeTree(du);
     CasFreeTree(power);

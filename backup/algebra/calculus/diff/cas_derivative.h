@@ -26,5 +26,6 @@ CasNode* CasNewHeldDerivative(const CasNode* tree, const CasNode* variable);
 CasNode* CasDiffCore(CasNode* node);
 
 // For tests: false makes the product rule copy the whole product for each
-// term, the factor it replaces included.
+// term, the factor it replaces included, and the rules differentiate
+// copies of leaves and of the variable itself.
 void CasSetProductRuleSkipsReplacedFactor(bool on);

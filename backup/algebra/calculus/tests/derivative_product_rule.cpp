@@ -1,5 +1,7 @@
 // The product rule builds each term from a copy of the product without the
-// factor it replaces. Against copies of the whole product: the same
+// factor it replaces, and the rules take the derivative of a leaf or of the
+// variable itself without copying it. Against copies of the whole product
+// and of each leaf, by variables that are names, sums and numbers: the same
 // derivatives node for node with every flag, the same raises, and the pool
 // back where it was whenever it is so with the whole copies, on generated
 // products and their higher derivatives.
@@ -29,12 +31,12 @@ class DerivativeProductRule : public EngineTest {
 
   // The evaluated tree's work: the derivative by x, or the diff node's
   // evaluation when the text is one.
-  static std::string Shown(const std::string& text, bool skips) {
+  static std::string Shown(const std::string& text, const std::string& variable, bool skips) {
     CasSetProductRuleSkipsReplacedFactor(skips);
     const std::uint32_t before = cas::PoolBytesInUse();
     std::string shown = Outcome([&] {
       CasNode* tree = CasEvaluate(Tree(text));
-      CasNode* v = Tree("x");
+      CasNode* v = Tree(variable);
       CasNode* result = text.rfind("(diff", 0) == 0 ? tree : CasDerivative(tree, v);
       std::string out = NodesWithFlags(result);
       CasFreeTree(result);
@@ -47,9 +49,9 @@ class DerivativeProductRule : public EngineTest {
     return shown + (cas::PoolBytesInUse() == before ? "" : " (blocks kept)");
   }
 
-  static void ExpectSame(const std::string& text) {
-    const std::string whole = Shown(text, false);
-    EXPECT_EQ(Shown(text, true), whole) << text;
+  static void ExpectSame(const std::string& text, const std::string& variable = "x") {
+    const std::string whole = Shown(text, variable, false);
+    EXPECT_EQ(Shown(text, variable, true), whole) << text << " by " << variable;
     // A case that fills the pool leaves its trees behind and every later
     // case would fill it too: the inputs are kept small enough.
     EXPECT_EQ(whole.find("raise 4"), std::string::npos) << text;
@@ -70,6 +72,7 @@ TEST_F(DerivativeProductRule, TermsMatchCopiesOfTheWholeProduct) {
                                         "(ln x)",
                                         "(^ x y)",
                                         "(^ 2 x)",
+                                        "(^ (+ x 1) 3)",
                                         "(* 2 x)",
                                         "r1.5"};
   polytest::Draws draws{20261217u};
@@ -77,12 +80,15 @@ TEST_F(DerivativeProductRule, TermsMatchCopiesOfTheWholeProduct) {
     const int count = 2 + draws.Next(2);
     std::string product = "(*";
     for (int k = 0; k < count; ++k) {
-      const std::string factor = factors[draws.Next(15)];
+      const std::string factor = factors[draws.Next(16)];
       product += " " + factor;
     }
     product += ")";
     const int order = draws.Next(3);
-    ExpectSame(order == 0 ? product : "(diff " + product + " x " + std::to_string(order) + ")");
+    static const char* const variables[] = {"x", "x", "y", "(+ x 1)", "3"};
+    const std::string variable = variables[draws.Next(5)];
+    ExpectSame(order == 0 ? product : "(diff " + product + " " + variable + " " + std::to_string(order) + ")",
+               variable);
     if (HasFailure()) return;
   }
   ExpectSame("(diff (* (+ (^ x 2) 1) (^ (+ (^ x 3) (* -1 x) 2) -1)) x 3)");
