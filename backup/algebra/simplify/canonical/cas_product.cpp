@@ -432,24 +432,30 @@ CasNode* IntegerTimesNamePower(CasNode* product) {
 // for 1, or a new pair. Its blocks are freed and taken in the general way's
 // order, so the pool places everything as that way would. Null (nothing
 // touched) for other shapes.
+// The integer operand (the first when both are) and the other operand of a
+// node of exactly two operands; false when neither is an integer.
+bool IntegerAndOther(const CasNode* pair, CasNode** integer, CasNode** other) {
+  const CasOperandCell* cell = pair->u.links.cells;
+  if (pair->count != 2 || pair->u.links.first == nullptr || cell == nullptr || cell->next != nullptr ||
+      cell->operand == nullptr)
+    return false;
+  const bool integerFirst = pair->u.links.first->opcode == kOpInteger;
+  *integer = integerFirst ? pair->u.links.first : cell->operand;
+  *other = integerFirst ? cell->operand : pair->u.links.first;
+  return (*integer)->opcode == kOpInteger && (*integer)->u.integer != nullptr;
+}
+
 CasNode* IntegerTimesIntegerNamePower(CasNode* product) {
-  if (product->count != 2 || product->u.links.cells->next != nullptr) return nullptr;
-  CasNode* outerFirst = product->u.links.first;
-  CasNode* outerSecond = product->u.links.cells->operand;
-  if (outerSecond == nullptr) return nullptr;
-  const bool integerFirst = outerFirst->opcode == kOpInteger;
-  CasNode* k = integerFirst ? outerFirst : outerSecond;
-  CasNode* inner = integerFirst ? outerSecond : outerFirst;
-  if (k->opcode != kOpInteger || k->u.integer == nullptr || inner->opcode != kOpProduct || inner->count != 2 ||
-      inner->u.links.first == nullptr || inner->u.links.cells == nullptr || inner->u.links.cells->next != nullptr)
+  CasNode* k = nullptr;
+  CasNode* inner = nullptr;
+  CasNode* c = nullptr;
+  CasNode* power = nullptr;
+  if (!IntegerAndOther(product, &k, &inner) || inner->opcode != kOpProduct || !IntegerAndOther(inner, &c, &power) ||
+      !IsNameOrNamePower(power))
     return nullptr;
+  const bool integerFirst = k == product->u.links.first;
   CasNode* innerFirst = inner->u.links.first;
   CasNode* innerSecond = inner->u.links.cells->operand;
-  if (innerSecond == nullptr) return nullptr;
-  const bool innerIntegerFirst = innerFirst->opcode == kOpInteger;
-  CasNode* c = innerIntegerFirst ? innerFirst : innerSecond;
-  CasNode* power = innerIntegerFirst ? innerSecond : innerFirst;
-  if (c->opcode != kOpInteger || c->u.integer == nullptr || !IsNameOrNamePower(power)) return nullptr;
   // The factors as the flattening leaves them, sorted as the general way
   // sorts them (the sort only compares); both integers must come first.
   std::vector<CasNode*> factors;
