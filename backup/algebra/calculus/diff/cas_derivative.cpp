@@ -28,6 +28,10 @@ namespace {
 
 constexpr int kMaxOrder = 100;
 
+// Off only for the tests that compare the rules with the way that copies
+// whole products and leaves.
+thread_local bool productRuleSkipsReplaced = true;
+
 bool IsZero(const CasNode* x) { return CasIsSmallInt(x, 0) != 0; }
 
 CasNode* Zero(CasNode* consumed) {
@@ -43,6 +47,24 @@ CasNode* OneMinusSquare(const CasNode* u) {
 CasNode* OnePlusSquare(const CasNode* u) { return CasMakeSum(CasNewOne(), CasMakePower(CasCopyTree(u), CasNewTwo())); }
 
 // A held derivative of the whole node when it holds the variable, else 0.
+// CasDerivative(copy of t): the variable itself gives 1 and a leaf of the
+// kinds that have no derivative 0 without the copy.
+CasNode* DerivativeOfCopy(const CasNode* t, const CasNode* v) {
+  if (productRuleSkipsReplaced) {
+    if (CasTreesEqual(t, v)) return CasNewOne();
+    switch (t->opcode) {
+      case kOpInteger:
+      case kOpReal:
+      case kOpName:
+      case kOpFraction:
+        return CasNewZero();
+      default:
+        break;
+    }
+  }
+  return CasDerivative(CasCopyTree(t), v);
+}
+
 CasNode* HeldOrZero(CasNode* node, const CasNode* v) {
   if (!CasTreeContains(v, node)) return Zero(node);
   CasNode* held = CasNewHeldDerivative(node, v);
@@ -191,7 +213,7 @@ CasNode* ChainRule(CasNode* node, const CasNode* v) {
   }
   if (node->opcode == kOpIntegral) return IntegralRule(node, v);
   if (node->opcode == kOpDiff) return DerivativeOfDerivative(node, v);
-  CasNode* inner = CasDerivative(CasCopyTree(node->u.links.first), v);
+  CasNode* inner = DerivativeOfCopy(node->u.links.first, v);
   // Only the first operand is differentiated; a function of one operand
   // whose operand does not move does not move either.
   if (IsZero(inner) && node->count == 1 && node->opcode != kOpWith) {
@@ -210,13 +232,31 @@ CasNode* ProductRule(CasNode* product, const CasNode* v) {
   std::vector<CasNode*> terms;
   std::uint16_t index = 0;
   for (const CasNode* factor : cas::OperandsOf(product)) {
-    CasNode* d = CasDerivative(CasCopyTree(factor), v);
+    CasNode* d = DerivativeOfCopy(factor, v);
     if (IsZero(d)) {
       CasFreeTree(d);
       ++index;
       continue;
     }
-    CasNode* copy = CasCopyTree(product);
+    // The factor being replaced is left out of the copy (a null operand
+    // copies as null) rather than copied and freed again.
+    CasNode** original = &product->u.links.first;
+    if (index > 0) {
+      CasOperandCell* cell = product->u.links.cells;
+      for (std::uint16_t k = 1; k < index; ++k) cell = cell->next;
+      original = &cell->operand;
+    }
+    CasNode* copy = nullptr;
+    {
+      // Put back even when the copy raises, so the product frees whole.
+      struct PutBack {
+        CasNode** at;
+        CasNode* factor;
+        ~PutBack() { *at = factor; }
+      } putBack{original, *original};
+      if (productRuleSkipsReplaced) *original = nullptr;
+      copy = CasCopyTree(product);
+    }
     copy->flags = 0;
     CasNode** slot = &copy->u.links.first;
     if (index > 0) {
@@ -246,14 +286,14 @@ CasNode* PowerRule(CasNode* power, const CasNode* v) {
   const CasNode* u = power->u.links.first;
   const CasNode* e = CasSecondOperand(power);
   CasNode* first = nullptr;
-  CasNode* de = CasDerivative(CasCopyTree(e), v);
+  CasNode* de = DerivativeOfCopy(e, v);
   if (!IsZero(de)) {
     CasNode* ln = CasEvalLn(CasNewUnary(kOpLn, CasCopyTree(u)));
     first = CasMakeProduct(CasMakeProduct(CasCopyTree(power), de), ln);
   } else {
     CasFreeTree(de);
   }
-  CasNode* du = CasDerivative(CasCopyTree(u), v);
+  CasNode* du = DerivativeOfCopy(u, v);
   if (IsZero(du)) {
     CasFreeTree(du);
     CasFreeTree(power);
@@ -268,6 +308,8 @@ CasNode* PowerRule(CasNode* power, const CasNode* v) {
 }
 
 }  // namespace
+
+void CasSetProductRuleSkipsReplacedFactor(bool on) { productRuleSkipsReplaced = on; }
 
 CasNode* CasNewHeldDerivative(const CasNode* tree, const CasNode* variable) {
   CasNode* held = CasNewBinary(kOpDiff, CasCopyTree(tree), CasCopyTree(variable));

@@ -24,3 +24,8 @@ CasNode* CasNewHeldDerivative(const CasNode* tree, const CasNode* variable);
 // to rational normal form and taken at the point when there is one. An
 // order above 100 leaves the node as it is (flagged final).
 CasNode* CasDiffCore(CasNode* node);
+
+// For tests: false makes the product rule copy the whole product for each
+// term, the factor it replaces included, and the rules differentiate
+// copies of leaves and of the variable itself.
+void CasSetProductRuleSkipsReplacedFactor(bool on);

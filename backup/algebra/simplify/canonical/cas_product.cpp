@@ -31,6 +31,7 @@
 #include "backup/algebra/simplify/guards/cas_arg_guards.h"
 #include "backup/algebra/simplify/guards/cas_threading.h"
 #include "backup/algebra/simplify/relations/cas_relation_arith.h"
+#include "backup/algebra/simplify/relations/cas_sign_helpers.h"
 #include "backup/algebra/simplify/relations/cas_relation_handlers.h"
 
 using cas::canon::BuildNode;
@@ -424,6 +425,105 @@ CasNode* IntegerTimesNamePower(CasNode* product) {
   return result;
 }
 
+// An integer times a product of an integer and a name or a name's power
+// (k·(c·x^n), either way round, the inner pair in either order), as the
+// general way leaves it: the inner product spliced in, the two integers
+// multiplied in the order the term sort gives them, then 0, the power alone
+// for 1, or a new pair. Its blocks are freed and taken in the general way's
+// order, so the pool places everything as that way would. Null (nothing
+// touched) for other shapes.
+// The integer operand (the first when both are) and the other operand of a
+// node of exactly two operands; false when neither is an integer.
+bool IntegerAndOther(const CasNode* pair, CasNode** integer, CasNode** other) {
+  const CasOperandCell* cell = pair->u.links.cells;
+  if (pair->count != 2 || pair->u.links.first == nullptr || cell == nullptr || cell->next != nullptr ||
+      cell->operand == nullptr)
+    return false;
+  const bool integerFirst = pair->u.links.first->opcode == kOpInteger;
+  *integer = integerFirst ? pair->u.links.first : cell->operand;
+  *other = integerFirst ? cell->operand : pair->u.links.first;
+  return (*integer)->opcode == kOpInteger && (*integer)->u.integer != nullptr;
+}
+
+CasNode* IntegerTimesIntegerNamePower(CasNode* product) {
+  CasNode* k = nullptr;
+  CasNode* inner = nullptr;
+  CasNode* c = nullptr;
+  CasNode* power = nullptr;
+  if (!IntegerAndOther(product, &k, &inner) || inner->opcode != kOpProduct || !IntegerAndOther(inner, &c, &power) ||
+      !IsNameOrNamePower(power))
+    return nullptr;
+  const bool integerFirst = k == product->u.links.first;
+  CasNode* innerFirst = inner->u.links.first;
+  CasNode* innerSecond = inner->u.links.cells->operand;
+  // The factors as the flattening leaves them, sorted as the general way
+  // sorts them (the sort only compares); both integers must come first.
+  std::vector<CasNode*> factors;
+  factors.reserve(3);
+  if (integerFirst) factors.push_back(k);
+  factors.push_back(innerFirst);
+  factors.push_back(innerSecond);
+  if (!integerFirst) factors.push_back(k);
+  {
+    cas::ProductSortModeScope mode(kCasSortNumbersByMagnitude);
+    cas::canon::SortInTermOrder(factors, kOpProduct);
+  }
+  if (factors[0]->opcode != kOpInteger || factors[1]->opcode != kOpInteger || factors[2] != power) return nullptr;
+  // The flattening frees the outer cell, the inner cell and the inner node,
+  // then gives the outer node two new cells, which the general way frees
+  // with the node when it takes the operands: the same frees and takes.
+  CasFree(product->u.links.cells);
+  CasFree(inner->u.links.cells);
+  CasFree(inner);
+  auto* firstCell = static_cast<CasOperandCell*>(CasAlloc(sizeof(CasOperandCell)));
+  auto* secondCell = static_cast<CasOperandCell*>(CasAlloc(sizeof(CasOperandCell)));
+  CasFree(firstCell);
+  CasFree(secondCell);
+  CasFree(product);
+  CasNode* folded = CasMulNumberFactors(factors[0], factors[1]);
+  if ((IsNumber(folded) && CasIsZero(folded)) || folded->opcode == kOpError) {
+    CasFreeTree(power);
+    return folded;
+  }
+  CasSetProductRestart(0);
+  if (IsIntegerOne(folded)) {
+    CasFreeTree(folded);
+    if (!CasIsLeaf(power)) CasUpdateConstFlag(power);
+    return power;
+  }
+  return BuildNode(kOpProduct, {folded, power});
+}
+
+// The integer 1 times a sum, either way round, as the general way leaves
+// it: the sum with its constant flag brought up to date. Not for a sum that
+// looks negative (the flattening turns it). The operand checks run as in
+// the general way; the blocks are freed in its order. Null (nothing
+// touched) for other shapes.
+CasNode* OneTimesSum(CasNode** slot) {
+  CasNode* product = *slot;
+  if (product->count != 2 || product->u.links.cells->next != nullptr) return nullptr;
+  CasNode* a = product->u.links.first;
+  CasNode* b = product->u.links.cells->operand;
+  if (b == nullptr) return nullptr;
+  const auto integerAndSum = [](const CasNode* x, const CasNode* y) {
+    return x->opcode == kOpInteger && y->opcode == kOpSum;
+  };
+  if (integerAndSum(a, b) ? !IsIntegerOne(a) : !integerAndSum(b, a) || !IsIntegerOne(b)) return nullptr;
+  {
+    // The term sort of two factors puts b first only when it does not follow a.
+    cas::ProductSortModeScope mode(kCasSortNumbersByMagnitude);
+    if (CasCompareTerms(a, b) == 1 && CasCompareTerms(b, a) != 1) std::swap(a, b);
+  }
+  if (!IsIntegerOne(a) || b->opcode != kOpSum || CasIsLeaf(b) || b->u.links.first == nullptr) return nullptr;
+  if (CasLooksNegative(b)) return nullptr;
+  if (CasCheckOperands(slot)) return *slot;
+  cas::canon::FreeShell(product);
+  CasFreeTree(a);
+  CasSetProductRestart(0);
+  CasUpdateConstFlag(b);
+  return b;
+}
+
 }  // namespace
 
 void CasSetProductShortcuts(bool on) { productShortcuts = on; }
@@ -437,6 +537,10 @@ CasNode* CasSimplifyProduct(CasNode* product) {
   cas::RecursionGuard guard;
   if (productShortcuts)
     if (CasNode* shortcut = IntegerTimesNamePower(product)) return shortcut;
+  if (productShortcuts)
+    if (CasNode* shortcut = IntegerTimesIntegerNamePower(product)) return shortcut;
+  if (productShortcuts)
+    if (CasNode* shortcut = OneTimesSum(&product)) return shortcut;
   CasNode* x = nullptr;
   CasNode* y = nullptr;
   if (cas::canon::TakeTwoExactRationals(product, &x, &y)) return CasNumberMul(x, y);

@@ -35,6 +35,9 @@ thread_local CasGcdExpansionScope* openGcdScope = nullptr;
 thread_local bool gcdSharesExpansions = true;
 // Off only for the tests that compare the word gcd with the general one.
 thread_local bool gcdOnWords = true;
+// Off only for the tests that compare the gcd read in place with the gcd of
+// copies.
+thread_local bool gcdReadsInPlace = true;
 
 // CasExpand, through the shared memo when a scope is open (node for node
 // the same tree: CasExpandRememberingWhole gives CasExpand's result).
@@ -178,6 +181,8 @@ CasNode* ProductRule(CasNode** p, CasNode** q);
 CasNode* PowerRule(CasNode** p, CasNode** q);
 CasNode* TwoPowersRule(CasNode** p, CasNode** q);
 
+CasNode* GcdOnWordsInPlaceOrNull(const CasNode* a, const CasNode* b);
+
 CasNode* ExpandedRule(CasNode** a, CasNode** b) {
   *a = GcdExpand(*a);
   *b = GcdExpand(*b);
@@ -188,7 +193,10 @@ CasNode* ExpandedRule(CasNode** a, CasNode** b) {
     *b = CasNewOne();
     return CasNewZero();
   }
-  CasNode* g = CasGcdExpanded(CasCopyTree(*a), CasCopyTree(*b));
+  // Where CasGcdExpanded would take the word way, that way only reads its
+  // operands: the gcd comes from *a and *b themselves, with no copies.
+  CasNode* g = GcdOnWordsInPlaceOrNull(*a, *b);
+  if (g == nullptr) g = CasGcdExpanded(CasCopyTree(*a), CasCopyTree(*b));
   if (!IsOne(g)) {
     *a = CasDivideByGcd(*a, g);
     *b = CasDivideByGcd(*b, g);
@@ -392,21 +400,46 @@ bool WordPolyGcd(WordPoly a, WordPoly b, WordPoly& gcd) {
 // the general way builds it: that way lists both in the name, takes their
 // gcd as a list of integer leaves and converts that list back. Null (a and
 // b untouched) for other trees or when the values grow past words.
-CasNode* GcdOnWordsOrNull(CasNode* a, CasNode* b) {
-  if (!gcdOnWords || !DenseExactArithmetic()) return nullptr;
-  const CasNode* name = nullptr;
+bool WordGcdOfTrees(const CasNode* a, const CasNode* b, const CasNode** name, WordPoly& g) {
+  if (!gcdOnWords || !DenseExactArithmetic()) return false;
   WordPoly pa;
   WordPoly pb;
-  if (!DenseRead(a, &name, pa) || !DenseRead(b, &name, pb)) return nullptr;
-  if (!DenseLeavesFinished(a) || !DenseLeavesFinished(b) || !DenseNameIsFree(name)) return nullptr;
-  WordPoly g;
-  if (!WordPolyGcd(std::move(pa), std::move(pb), g)) return nullptr;
+  if (!DenseRead(a, name, pa) || !DenseRead(b, name, pb)) return false;
+  if (!DenseLeavesFinished(a) || !DenseLeavesFinished(b) || !DenseNameIsFree(*name)) return false;
+  return WordPolyGcd(std::move(pa), std::move(pb), g);
+}
+
+std::vector<CasNode*> WordGcdTerms(const WordPoly& g) {
   std::vector<CasNode*> terms;
   for (std::size_t k = g.size(); k-- > 0;)
     if (g[k] != 0) terms.push_back(NewTerm(DenseLeaf(static_cast<long long>(k)), DenseLeaf(g[k])));
+  return terms;
+}
+
+CasNode* GcdOnWordsOrNull(CasNode* a, CasNode* b) {
+  const CasNode* name = nullptr;
+  WordPoly g;
+  if (!WordGcdOfTrees(a, b, &name, g)) return nullptr;
+  std::vector<CasNode*> terms = WordGcdTerms(g);
   CasNode* variable = CasCopyTree(name);
   CasFreeTree(a);
   CasFreeTree(b);
+  return CasFromCoefficientList(NewOver(kOpList, terms), variable);
+}
+
+// CasGcdExpanded(copy of a, copy of b) where it would reach the word way
+// (neither operand 0, a fraction or an integer: those are settled before
+// it), read from a and b in place; null where it would not.
+CasNode* GcdOnWordsInPlaceOrNull(const CasNode* a, const CasNode* b) {
+  if (!gcdReadsInPlace) return nullptr;
+  const auto settledEarlier = [](const CasNode* x) { return x->opcode == kOpInteger || x->opcode == kOpFraction; };
+  if (settledEarlier(a) || settledEarlier(b)) return nullptr;
+  cas::RecursionGuard guard;
+  const CasNode* name = nullptr;
+  WordPoly g;
+  if (!WordGcdOfTrees(a, b, &name, g)) return nullptr;
+  std::vector<CasNode*> terms = WordGcdTerms(g);
+  CasNode* variable = CasCopyTree(name);
   return CasFromCoefficientList(NewOver(kOpList, terms), variable);
 }
 
@@ -707,6 +740,8 @@ CasGcdExpansionScope::~CasGcdExpansionScope() {
 void CasSetGcdSharedExpansions(bool on) { gcdSharesExpansions = on; }
 
 void CasSetGcdOnWords(bool on) { gcdOnWords = on; }
+
+void CasSetGcdReadsInPlace(bool on) { gcdReadsInPlace = on; }
 
 CasExpandMemo* CasGcdExpansionMemo() {
   CasGcdExpansionScope* scope = openGcdScope;

@@ -83,3 +83,7 @@ void CasSetGcdSharedExpansions(bool on);
 // For tests: false sends the gcds of small integer polynomials in one name
 // the general way instead of computing them on machine words.
 void CasSetGcdOnWords(bool on);
+// For tests: false makes the gcds with cofactors hand copies of their
+// expanded operands to CasGcdExpanded even where the word way could read
+// them in place.
+void CasSetGcdReadsInPlace(bool on);

@@ -48,6 +48,11 @@ class ProductShortcuts : public EngineTest {
       CasSetProductRestart(1);
       CasNode* result = CasSimplifyProduct(product);
       std::string out = NodesWithFlags(result) + " restart " + std::to_string(CasGetProductRestart());
+      // Where the pool placed the result: the short way frees and takes
+      // blocks in the general way's order.
+      out += " at " + std::to_string(reinterpret_cast<std::uintptr_t>(result));
+      if (!CasIsLeaf(result) && result->u.links.cells != nullptr)
+        out += " cell " + std::to_string(reinterpret_cast<std::uintptr_t>(result->u.links.cells));
       CasFreeTree(result);
       return out;
     });
@@ -83,6 +88,58 @@ TEST_F(ProductShortcuts, IntegerTimesNameOrPowerMatchesTheGeneralWay) {
     const bool approx = draws.Next(4) == 0;
     const std::uint8_t operands = operandFlags[draws.Next(4)];
     ExpectSame(integerFirst ? "(* " + n + " " + f + ")" : "(* " + f + " " + n + ")", flags, approx, operands);
+    if (HasFailure()) return;
+  }
+}
+
+TEST_F(ProductShortcuts, IntegerTimesIntegerTimesNameOrPowerMatchesTheGeneralWay) {
+  static const char* const integers[] = {"0",   "1",    "-1", "2", "-7", "255", "-256", "65536",
+                                         "-3", "12345678901234567890", "1/2"};
+  static const char* const factors[] = {"x", "y", "(^ x 2)", "(^ x -3)", "(^ x 0)", "(^ y 11)", "(^ x 1)",
+                                        "(^ x 123456789012345678901)", "(^ x 1/2)", "(* 2 x)"};
+  static const std::uint8_t productFlags[] = {0, kCasFlagFinal, kCasFlagConstant | kCasFlagKeepShape, 0xFF};
+  static const std::uint8_t operandFlags[] = {0xFF, 0xFF, kCasFlagFinal | kCasFlagConstant, 0};
+  polytest::Draws draws{20261215u};
+  for (int round = 0; round < 600; ++round) {
+    const std::string k = integers[draws.Next(11)];
+    const std::string c = integers[draws.Next(11)];
+    const std::string f = factors[draws.Next(10)];
+    const bool innerIntegerFirst = draws.Next(4) != 0;
+    const std::string inner = innerIntegerFirst ? "(* " + c + " " + f + ")" : "(* " + f + " " + c + ")";
+    const bool integerFirst = draws.Next(2) == 0;
+    const std::uint8_t flags = productFlags[draws.Next(4)];
+    const bool approx = draws.Next(4) == 0;
+    const std::uint8_t operands = operandFlags[draws.Next(4)];
+    ExpectSame(integerFirst ? "(* " + k + " " + inner + ")" : "(* " + inner + " " + k + ")", flags, approx, operands);
+    if (HasFailure()) return;
+  }
+}
+
+TEST_F(ProductShortcuts, OneTimesSumMatchesTheGeneralWay) {
+  static const char* const numbers[] = {"1", "1", "-1", "0", "6", "1/2", "r1.", "(c 1 1)"};
+  static const char* const sums[] = {"(+ 1 x)",
+                                     "(+ -1 (* 3 (^ x 2)))",
+                                     "(+ (* -1 x) -2)",
+                                     "(+ 2 (* -1 x) (^ x 3))",
+                                     "(+ x (and x y))",
+                                     "(+ x \"s\")",
+                                     "(+ r2.5 x)",
+                                     "(+ x inf1)",
+                                     "(+ x (* 2 y) (^ (+ x 1) 2))",
+                                     "(+ (= x 1) 2)",
+                                     "(+ x (list 1 2))",
+                                     "(+ pi 1)"};
+  static const std::uint8_t productFlags[] = {0, kCasFlagFinal, kCasFlagConstant | kCasFlagKeepShape, 0xFF};
+  static const std::uint8_t operandFlags[] = {0xFF, 0xFF, kCasFlagFinal | kCasFlagConstant, 0};
+  polytest::Draws draws{20261216u};
+  for (int round = 0; round < 400; ++round) {
+    const std::string n = numbers[draws.Next(8)];
+    const std::string sum = sums[draws.Next(12)];
+    const bool numberFirst = draws.Next(2) == 0;
+    const std::uint8_t flags = productFlags[draws.Next(4)];
+    const bool approx = draws.Next(4) == 0;
+    const std::uint8_t operands = operandFlags[draws.Next(4)];
+    ExpectSame(numberFirst ? "(* " + n + " " + sum + ")" : "(* " + sum + " " + n + ")", flags, approx, operands);
     if (HasFailure()) return;
   }
 }

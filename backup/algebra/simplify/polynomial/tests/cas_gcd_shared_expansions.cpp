@@ -72,19 +72,26 @@ class GcdSharedExpansions : public EngineTest {
  protected:
   void TearDown() override {
     CasSetGcdSharedExpansions(true);
+    CasSetGcdReadsInPlace(true);
     EngineTest::TearDown();
   }
 
   // work(copy of the tree) with the shared expansions on and off.
   template <class Work>
   static void ExpectSame(const std::string& text, Work work) {
-    auto outcome = [&](bool shared) {
-      CasSetGcdSharedExpansions(shared);
+    ExpectSameWith(CasSetGcdSharedExpansions, text, work);
+  }
+
+  // work(copy of the tree) with the way set by turn on and off.
+  template <class Work>
+  static void ExpectSameWith(void (*turn)(bool), const std::string& text, Work work) {
+    auto outcome = [&](bool on) {
+      turn(on);
       std::string shown = polytest::Outcome([&] {
         CasNode* tree = CasEvaluate(Tree(text));
         return work(tree);
       });
-      CasSetGcdSharedExpansions(true);
+      turn(true);
       return shown;
     };
     const std::string plain = outcome(false);
@@ -150,6 +157,24 @@ TEST_F(GcdSharedExpansions, DerivativesOfRationalFunctionsAreTheSame) {
   for (int round = 0; round < 16; ++round) {
     const std::string sum = maker.Sum(2);
     ExpectSame("(diff " + sum + " x " + std::to_string(1 + round % 2) + ")", Evaluated);
+    if (HasFailure()) return;
+  }
+}
+
+// The gcds with cofactors read their expanded operands in place where the
+// word gcd takes them, instead of handing it copies: the same trees as with
+// the copies, on the same generated sums, products and derivatives.
+TEST_F(GcdSharedExpansions, GcdsReadingTheirOperandsInPlaceAreTheSame) {
+  ExpectSameWith(CasSetGcdReadsInPlace, "(diff (* (+ (^ x 2) 1) (^ (+ (^ x 3) (* -1 x) 2) -1)) x 3)", Evaluated);
+  SharedGcdMaker maker(31u);
+  for (int round = 0; round < 40; ++round) {
+    const int terms = 2 + round % 3;
+    ExpectSameWith(CasSetGcdReadsInPlace, maker.Sum(terms), CommonDenominator);
+    ExpectSameWith(CasSetGcdReadsInPlace, maker.Term(), Cancelled);
+    if (round < 8) {
+      const std::string sum = maker.Sum(2);
+      ExpectSameWith(CasSetGcdReadsInPlace, "(diff " + sum + " x " + std::to_string(1 + round % 2) + ")", Evaluated);
+    }
     if (HasFailure()) return;
   }
 }
