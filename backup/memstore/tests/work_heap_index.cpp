@@ -359,6 +359,59 @@ TEST(WorkHeapIndex, FirstFitBehindManyTooSmallHolesIsTheWalksBlock) {
   }
 }
 
+TEST(WorkHeapIndex, RepeatedRequestsPastSmallHolesFollowFreesThatOpenLowerFits) {
+  // Small holes at the bottom and runs of one request size taken past them;
+  // between the runs a free below the last fit opens a hole (alone or
+  // merged with a neighbour) that the next request must take instead, a
+  // smaller request slips into a hole the larger ones skip, or none fits
+  // and the block goes to the end.
+  struct Row {
+    const char* opened;  // "alone", "merged", "none", "smaller"
+    std::uint32_t request;
+    std::uint32_t holeFill;  // live bytes between two holes
+  };
+  for (const Row& row : {Row{"alone", 28, 8}, Row{"merged", 28, 8}, Row{"none", 28, 8}, Row{"smaller", 28, 8},
+                         Row{"alone", 60, 300}, Row{"merged", 20, 300}, Row{"none", 100, 40},
+                         Row{"smaller", 44, 300}}) {
+    SCOPED_TRACE(std::string(row.opened) + " request " + std::to_string(row.request) + " fill " +
+                 std::to_string(row.holeFill));
+    HeapPair pair(65536);
+    pair.init(true);
+    std::vector<std::uint32_t> holes, live, kept, fills;
+    for (int i = 0; i < 30; ++i) {
+      holes.push_back(pair.alloc(4));
+      kept.push_back(pair.alloc(row.request));  // freed below to open a fit
+      fills.push_back(pair.alloc(row.holeFill));
+    }
+    const std::uint32_t wide = pair.alloc(4000);
+    live.push_back(pair.alloc(8));
+    for (std::uint32_t p : holes) pair.free(p);
+    pair.free(wide);
+    for (int round = 0; round < 6; ++round) {
+      for (int i = 0; i < 5; ++i) live.push_back(pair.alloc(row.request));
+      const std::string opened = row.opened;
+      const std::size_t k = static_cast<std::size_t>(round) * 5 + 3;
+      if (opened == "alone" || opened == "merged") {
+        if (opened == "merged") {
+          pair.free(fills[k]);  // merges with the hole above it, then with kept[k]
+          fills[k] = 0;
+        }
+        pair.free(kept[k]);
+        kept[k] = 0;
+      } else if (opened == "smaller") {
+        live.push_back(pair.alloc(4));  // fits the lowest small hole
+      } else {
+        live.push_back(pair.alloc(8000));  // nothing fits: the end
+      }
+      ASSERT_TRUE(pair.same()) << "round " << round;
+    }
+    for (const auto* blocks : {&kept, &fills})
+      for (std::uint32_t p : *blocks)
+        if (p != 0) live.push_back(p);
+    RunWorkload(pair, 23, 600, 1, live);
+  }
+}
+
 TEST(WorkHeapIndex, LargeBlockBeforeAFreedOneIsItsPredecessor) {
   // The predecessor lies tens of kilobytes below: far outside the freed
   // block's own word of the index.

@@ -50,6 +50,7 @@ void WorkHeapIndex::clear() {
   terminator_ = 0;
   height_ = 0;
   touched_ = false;
+  forgetSmallHoles();
 }
 
 inline void WorkHeapIndex::setStart(std::uint32_t at) {
@@ -210,11 +211,36 @@ WorkHeapIndex::Taken WorkHeapIndex::allocElsewhere(std::uint64_t need) {
   if (rover == terminator) return allocAtEnd(terminator, need, false);
   const Header atRover = read(rover);
   if (atRover.inUse == 0 && atRover.size >= need) return take(rover, atRover, need, true);
-  const std::uint32_t at = firstFitAbove(rover, need);
-  if (at == kNotFound) return allocAtEnd(terminator, need, false);
+  std::uint32_t at = kNotFound;
+  const std::uint32_t from = smallBelow_;
+  if (need >= smallUnder_ && from > rover) {
+    // Nothing below `from` fits: the first fit is the end when it is the
+    // terminator, else the free block there when that fits, else above.
+    if (from != terminator) {
+      at = isFree(from) && read(from).size >= need ? from : firstFitAbove(from, need);
+    }
+  } else {
+    at = firstFitAbove(rover, need);
+  }
+  if (at == kNotFound) {
+    const Taken taken = allocAtEnd(terminator, need, false);
+    if (taken.payload != nullptr) {
+      // No free block fits this request: all are smaller.
+      smallUnder_ = need;
+      smallBelow_ = terminator_;
+    }
+    return taken;
+  }
   const Header whole = read(at);
   if (whole.inUse != 0 || whole.size < need) return {nullptr, false};
-  return take(at, whole, need, false);
+  const Taken taken = take(at, whole, need, false);
+  if (taken.consistent) {
+    // The block was the first fit: every free block below it is smaller,
+    // and it is no longer free (a rest split off starts at its end).
+    smallUnder_ = need;
+    smallBelow_ = at + (whole.size - need <= kSplitSlackBytes ? whole.size : static_cast<std::uint32_t>(need));
+  }
+  return taken;
 }
 
 void WorkHeapIndex::roverPastTaken(std::uint32_t at) {
@@ -261,6 +287,7 @@ void WorkHeapIndex::backToEmpty() {
   rover_ = 0;
   terminator_ = 0;
   height_ = 0;
+  forgetSmallHoles();
 }
 
 }  // namespace memstore

@@ -119,6 +119,10 @@ class WorkHeapIndex {
   Taken allocAtEnd(std::uint32_t at, std::uint64_t need, bool wasEmpty);
   // After the last live block was freed.
   void backToEmpty();
+  void forgetSmallHoles() {
+    smallBelow_ = 0;
+    smallUnder_ = ~std::uint64_t{0};
+  }
 
   void setStart(std::uint32_t at);
   void clearStart(std::uint32_t at);
@@ -161,6 +165,13 @@ class WorkHeapIndex {
   std::uint32_t terminator_ = 0;  // 0 while empty
   std::uint32_t height_ = 0;      // of the root above the leaves
   bool touched_ = false;          // any bit set since the last clear
+  // Every free block starting below smallBelow_ is smaller than
+  // smallUnder_: where the last first fit past the rover ended. A request
+  // at least that large finds its first fit at smallBelow_ or above, so
+  // the small holes under it need no search again. Takes only shrink free
+  // blocks; a release that makes a large enough one below lowers it.
+  std::uint32_t smallBelow_ = 0;
+  std::uint64_t smallUnder_ = ~std::uint64_t{0};
   std::uint32_t reach_;           // see reach(); only the terminator's move up raises it
 };
 
@@ -304,6 +315,7 @@ inline bool WorkHeapIndex::release(void* payload) {
     freeWords_[wf >> 6] |= std::uint64_t{1} << (wf & 63);
   }
   raiseChunk(wordOf(at), size);
+  if (at < smallBelow_ && size >= smallUnder_) smallBelow_ = at;
 
   if (at <= rover_) {
     if (at != rover_) writeRover(at);

@@ -131,9 +131,10 @@ CasNode* CasNewMinusInfinity();
 // ---- integer payloads ----
 // The small constructors place an integer leaf's BigInt of up to
 // kCasInlineIntegerBytes magnitude bytes in the leaf's own block, right
-// after the node (one block per leaf instead of two); longer values, copies
-// and a BigInt the caller hands in keep a block of their own. (Copies made
-// so left the pool's small holes unfilled: its first fit then searched
+// after the node (one block per leaf instead of two), and so does a copy of
+// such a leaf; longer values, copies of other leaves and a BigInt the
+// caller hands in keep a block of their own. (Copying every short value
+// inline left the pool's small holes unfilled: its first fit then searched
 // more often than the blocks saved.)
 // An inline BigInt is freed with its node: it must never reach BigFree,
 // CasFree, CasRealloc or a BigInt operation that consumes, moves or keeps

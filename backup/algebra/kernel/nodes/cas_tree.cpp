@@ -26,6 +26,28 @@ CasNode* CopyShell(const CasNode* node) {
   return copy;
 }
 
+// An inline value is copied inline (one block, as the small constructors
+// make it); any other keeps a block of its own, so the blocks taken stay
+// the sizes the pool's holes were left by.
+CasNode* CopyIntegerLeaf(const CasNode* leaf) {
+  if (leaf->u.integer == nullptr || !CasIntegerIsInline(leaf)) {
+    CasNode* copy = CopyShell(leaf);
+    copy->u.integer = leaf->u.integer == nullptr ? nullptr : BigCopy(leaf->u.integer);
+    return copy;
+  }
+  const unsigned bytes = 2u + BigLength(leaf->u.integer);
+  auto* copy = static_cast<CasNode*>(CasAlloc(static_cast<std::uint32_t>(sizeof(CasNode) + bytes)));
+  std::memset(copy, 0, sizeof *copy);
+  copy->opcode = leaf->opcode;
+  copy->flags = leaf->flags;
+  copy->count = leaf->count;
+  copy->spare = leaf->spare;
+  auto* value = reinterpret_cast<BigInt*>(copy + 1);
+  std::memcpy(value, leaf->u.integer, bytes);
+  copy->u.integer = value;
+  return copy;
+}
+
 }  // namespace
 
 void CasFreeTree(CasNode* tree) {
@@ -72,22 +94,25 @@ CasNode* CasCopyNodeShell(const CasNode* node) {
 CasNode* CasCopyTree(const CasNode* tree) {
   if (tree == nullptr) return nullptr;
   cas::RecursionGuard guard;
-  CasNode* copy = CopyShell(tree);
+  CasNode* copy = nullptr;
   switch (tree->opcode) {
     case kOpInteger:
-      copy->u.integer = tree->u.integer == nullptr ? nullptr : BigCopy(tree->u.integer);
-      break;
+      return CopyIntegerLeaf(tree);
     case kOpReal:
+      copy = CopyShell(tree);
       copy->u.real = tree->u.real;
       break;
     case kOpName:
+      copy = CopyShell(tree);
       copy->u.name = tree->u.name;
       break;
     case kOpString:
     case kOpQualifiedName:
+      copy = CopyShell(tree);
       copy->u.text = CasDupText(tree->u.text);
       break;
     default:
+      copy = CopyShell(tree);
       copy->u.links.first = CasCopyTree(tree->u.links.first);
       copy->u.links.cells = CasCopyOperandCells(tree->u.links.cells);
       break;

@@ -103,6 +103,22 @@ std::string Difference(const CasNode* a, const CasNode* b, const std::string& at
   return d;
 }
 
+// The first integer leaf inline on one side only (same shapes assumed).
+std::string InlineLeavesDiffer(const CasNode* a, const CasNode* b, const std::string& at = "root") {
+  if (a == nullptr || b == nullptr) return "";
+  if (a->opcode == kOpInteger)
+    return a->u.integer != nullptr && CasIntegerIsInline(a) != CasIntegerIsInline(b) ? at : "";
+  if (CasIsLeaf(a)) return "";
+  std::string d = InlineLeavesDiffer(a->u.links.first, b->u.links.first, at + ".1");
+  const CasOperandCell* y = b->u.links.cells;
+  int i = 2;
+  for (const CasOperandCell* x = a->u.links.cells; d.empty() && x != nullptr && y != nullptr; x = x->next) {
+    d = InlineLeavesDiffer(x->operand, y->operand, at + "." + std::to_string(i++));
+    y = y->next;
+  }
+  return d;
+}
+
 // A random tree of sums, products, powers and lists over integer leaves of
 // every length (inline or over a BigInt of their own), names and texts.
 CasNode* RandomTree(std::mt19937& random, int depth) {
@@ -156,9 +172,8 @@ TEST_F(IntegerLeaves, CopiesMatchSeparateLeavesNodeForNodeAndFreeCleanly) {
       CasNode* again = CasCopyTree(copy);
       EXPECT_EQ(Difference(copy, tree), "");
       EXPECT_EQ(Difference(again, tree), "");
-      if (copy->opcode == kOpInteger) {
-        EXPECT_FALSE(CasIntegerIsInline(copy)) << "a copy keeps a block of its own";
-      }
+      EXPECT_EQ(InlineLeavesDiffer(copy, tree), "") << "a copy is inline just where its source is";
+      EXPECT_EQ(InlineLeavesDiffer(again, tree), "");
       CasFreeTree(tree);
       CasFreeTree(again);
       CasFreeTree(copy);
