@@ -14,7 +14,10 @@
 #include "backup/algebra/calculus/diff/cas_derivative.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
+#include "backup/algebra/simplify/polynomial/cas_poly_gcd.h"
 #include "backup/algebra/simplify/polynomial/tests/poly_fixture.h"
+#include "backup/algebra/simplify/rational/cas_normal_form.h"
+#include "backup/memstore/work_heap/work_heap.h"
 
 namespace {
 
@@ -26,6 +29,7 @@ class DerivativeProductRule : public EngineTest {
  protected:
   void TearDown() override {
     CasSetProductRuleSkipsReplacedFactor(true);
+    CasSetGcdOnWords(true);
     EngineTest::TearDown();
   }
 
@@ -92,6 +96,60 @@ TEST_F(DerivativeProductRule, TermsMatchCopiesOfTheWholeProduct) {
     if (HasFailure()) return;
   }
   ExpectSame("(diff (* (+ (^ x 2) 1) (^ (+ (^ x 3) (* -1 x) 2) -1)) x 3)");
+}
+
+// The pool is reset only between commands, so a long command (a program, a
+// sum, a table) fills it through any block a step keeps. Derivatives whose
+// normal form cancels over a gcd with a second name or a held kernel (the
+// general gcd way, with its modular images), and those cancellations alone
+// with the gcd on words off too: every block given back, no stray free.
+TEST_F(DerivativeProductRule, LeavesNoBlocksBehind) {
+  const auto expectClean = [](const std::string& what, auto&& work) {
+    const std::uint32_t bytesBefore = cas::PoolBytesInUse();
+    const std::uint64_t ignoredBefore = WorkHeapIgnoredFrees();
+    const std::string shown = Outcome(work);
+    EXPECT_EQ(shown.find("raise"), std::string::npos) << what << ": " << shown;
+    EXPECT_EQ(cas::PoolBytesInUse(), bytesBefore) << what << ": blocks left behind";
+    EXPECT_EQ(WorkHeapIgnoredFrees(), ignoredBefore) << what << ": a free of a pointer that is no live block";
+  };
+  static const char* const evaluated[] = {
+      "(diff (* (ln x) (^ 2 x)) x 1)",       "(diff (* (ln x) (^ 2 x)) x 2)",       "(diff (* (ln x) (^ 2 x)) x 3)",
+      "(diff (* 2 x (ln x) (^ 2 x)) x 2)",   "(diff (* 2 x (ln x) (^ 2 x)) x 3)",   "(diff (* (ln x) (^ 3 x)) x 1)",
+      "(diff (* (ln x) (exp x)) x 1)",       "(+ (^ 2 x) (* (^ 2 x) (^ x -1)))",    "(+ (* (sin x) y) (* (sin x) (^ x -1)))"};
+  for (const char* text : evaluated) {
+    expectClean(text, [&] {
+      CasNode* tree = CasEvaluate(Tree(text));
+      if (std::string(text).rfind("(diff", 0) != 0) {
+        CasGcdExpansionScope shared;
+        tree = CasNormalForm(tree);
+      }
+      std::string out = NodesWithFlags(tree);
+      CasFreeTree(tree);
+      return out;
+    });
+  }
+  static const char* const cancelled[][2] = {{"(+ (* x y) y)", "x"},
+                                             {"(* x (^ 2 x))", "x"},
+                                             {"(+ (* x (^ 2 x)) (^ 2 x))", "x"},
+                                             {"(+ (* x (^ 2 x)) (^ 2 x))", "(+ x 1)"},
+                                             {"(+ (* x (^ 2 y)) (^ 2 y))", "x"},
+                                             {"(+ (* x (sin x)) (sin x))", "x"}};
+  for (const bool onWords : {true, false}) {
+    CasSetGcdOnWords(onWords);
+    for (const auto& pair : cancelled) {
+      const std::string numerator = pair[0];
+      const std::string denominator = pair[1];
+      expectClean(numerator + " over " + denominator + (onWords ? "" : ", words off"), [&] {
+        CasNode* n = CasEvaluate(Tree(numerator));
+        CasNode* d = CasEvaluate(Tree(denominator));
+        CasCancelCommonFactorPair(&n, &d);
+        std::string out = NodesWithFlags(n) + " / " + NodesWithFlags(d);
+        CasFreeTree(n);
+        CasFreeTree(d);
+        return out;
+      });
+    }
+  }
 }
 
 }  // namespace

@@ -185,8 +185,10 @@ CasNode* CasModularGcd(const CasNode* a, const CasNode* b) {
     for (Word& c : g) c = MulMod(c, scale, p);
     bool changed = false;
     if (m == nullptr) {
-      for (Word c : g) h.push_back(BigSymmetricResidue(FromWord(c), FromWord(p)));
+      // The residue only reads its modulus: the one prime serves every
+      // coefficient and then becomes the running modulus.
       m = FromWord(p);
+      for (Word c : g) h.push_back(BigSymmetricResidue(FromWord(c), m));
       changed = true;
     } else {
       // h + m * ((g - h) / m mod p), symmetric modulo m * p.
