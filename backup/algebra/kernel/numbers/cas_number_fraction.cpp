@@ -240,6 +240,24 @@ void SetFreshIntegerLeaf(CasNode* leaf) {
   leaf->spare = 0;
 }
 
+// value as a fresh integer leaf: in the leaf's own block when it is short
+// enough, as the small constructors make it, else over a block of its own.
+CasNode* FreshIntegerLeaf(Wide value) {
+  constexpr Wide kInlineLimit = Wide{1} << (8 * kCasInlineIntegerBytes);
+  if (value > -kInlineLimit && value < kInlineLimit) return CasNewIntegerFromInt(static_cast<std::int32_t>(value));
+  return CasNewIntegerLeaf(StoreWord(nullptr, value));
+}
+
+// A canonical rational (denominator positive, lowest terms) as the fresh
+// number CasMakeFraction makes of its parts, built straight from the words:
+// no checks left to make, no temporaries.
+CasNode* FreshRational(WideFraction r) {
+  if (r.d == 1) return FreshIntegerLeaf(r.n);
+  CasNode* fraction = CasNewBinary(kOpFraction, FreshIntegerLeaf(r.n), FreshIntegerLeaf(r.d));
+  fraction->flags |= kCasFlagFinal;
+  return fraction;
+}
+
 
 // A well-formed fraction, or an integer leaf as the fraction n/1 it is
 // promoted to, with word-sized parts.
@@ -319,6 +337,31 @@ CasNode* FractionArithmetic(CasNode* x, CasNode* y, Combine combine, RealOp real
   return DecimalFallback(a, b, c, d, realOp);
 }
 
+// The integer of a leaf in normal form (no leading zero byte, 0 unsigned)
+// with at most kWideFractionBytes magnitude bytes, as a word.
+bool NormalSmallPart(const CasNode* leaf, std::int64_t* value) {
+  if (leaf->opcode != kOpInteger || leaf->u.integer == nullptr || !SmallPart(leaf, kWideFractionBytes, value))
+    return false;
+  const BigInt* x = leaf->u.integer;
+  const std::uint8_t top = BigMagnitude(x)[BigLength(x) - 1];
+  return BigLength(x) == 1 ? !(top == 0 && BigIsNegative(x)) : top != 0;
+}
+
+// n/d of two word-sized integer leaves, d not 0, reduced on words as
+// CasRatReduce reduces them: the values written into the leaves' own
+// blocks, the count set as CasSetIntegerPayload sets it, the headers left.
+// The zero numerator is left to the caller.
+WideFraction ReduceLeavesOnWords(CasNode* n, CasNode* d, std::int64_t nv, std::int64_t dv) {
+  const SmallFraction r = WordReduce(nv, dv);
+  StoreWordInLeaf(n, r.n);
+  n->count = BigLength(n->u.integer);
+  if (r.d != 1) {
+    StoreWordInLeaf(d, r.d);
+    d->count = BigLength(d->u.integer);
+  }
+  return {r.n, r.d};
+}
+
 }  // namespace
 
 CasNode* CasMakeFraction(BigInt* numerator, BigInt* denominator) {
@@ -351,6 +394,29 @@ CasNode* CasEvalFraction(CasNode* fraction) {
   NeedFraction(fraction);
   CasNode* n = First(fraction);
   CasNode* d = Second(fraction);
+  // Word-sized parts are reduced where they lie: no detached copies, no gcd
+  // or quotient blocks.
+  std::int64_t nv = 0, dv = 0;
+  if (NormalSmallPart(n, &nv) && NormalSmallPart(d, &dv) && dv != 0) {
+    if (nv == 0) {
+      CasFreeTree(fraction);
+      return CasNewZero();
+    }
+    if (ReduceLeavesOnWords(n, d, nv, dv).d == 1) {
+      fraction->u.links.first = nullptr;
+      CasFreeTree(fraction);
+      return n;
+    }
+    fraction->flags |= kCasFlagFinal;
+    return fraction;
+  }
+  return CasEvalFractionOfBigIntegers(fraction);
+}
+
+CasNode* CasEvalFractionOfBigIntegers(CasNode* fraction) {
+  NeedFraction(fraction);
+  CasNode* n = First(fraction);
+  CasNode* d = Second(fraction);
   BigInt *rn = nullptr, *rd = nullptr;
   BigInt* takenN = CasDetachBigInt(n);
   BigInt* takenD = CasDetachBigInt(d);
@@ -373,6 +439,24 @@ CasNode* CasEvalFraction(CasNode* fraction) {
 }
 
 CasNode* CasFractionOf(CasNode* numerator, CasNode* denominator) {
+  // Word-sized parts: the node over them is made only when the reduced
+  // value is a fraction.
+  std::int64_t nv = 0, dv = 0;
+  if (numerator != nullptr && denominator != nullptr && NormalSmallPart(numerator, &nv) &&
+      NormalSmallPart(denominator, &dv) && dv != 0) {
+    if (nv == 0) {
+      CasFreeTree(numerator);
+      CasFreeTree(denominator);
+      return CasNewZero();
+    }
+    if (ReduceLeavesOnWords(numerator, denominator, nv, dv).d == 1) {
+      CasFreeTree(denominator);
+      return numerator;
+    }
+    CasNode* fraction = CasNewBinaryConst(kOpFraction, numerator, denominator);
+    fraction->flags |= kCasFlagFinal;
+    return fraction;
+  }
   return CasEvalFraction(CasNewBinaryConst(kOpFraction, numerator, denominator));
 }
 
@@ -396,9 +480,8 @@ CasNode* CasSmallFractionMulOfCopies(const CasNode* a, const CasNode* b) {
   if (a->opcode != kOpFraction && b->opcode != kOpFraction) return nullptr;
   SmallFraction p, q;
   if (!SmallOperand(a, &p) || !SmallOperand(b, &q)) return nullptr;
-  const WideFraction r = OnWords(p, q, MulOnWords{});
   // Made fresh: the nodes SmallFractionArithmetic reuses are set as fresh.
-  return CasMakeFraction(StoreWord(nullptr, r.n), StoreWord(nullptr, r.d));
+  return FreshRational(OnWords(p, q, MulOnWords{}));
 }
 
 namespace {
@@ -408,16 +491,13 @@ namespace {
 // product of a and any other exact rational makes of it.
 CasNode* StoreReducedProduct(CasNode* a, WideFraction r) {
   if (a->opcode == kOpFraction) return StoreIntoFraction(a, r);
-  // An integer a times a fraction: its block holds the new numerator.
-  if (r.d == 1 || r.n == 0) {
-    StoreWordInLeaf(a, r.n);
-    SetFreshIntegerLeaf(a);
-    return a;
-  }
-  BigInt* numerator = StoreWord(CasIntegerIsInline(a) ? nullptr : a->u.integer, r.n);
-  a->u.integer = nullptr;
-  CasFreeTree(a);
-  return CasMakeFraction(numerator, StoreWord(nullptr, r.d));
+  // An integer a times a fraction: its leaf holds the new numerator.
+  StoreWordInLeaf(a, r.n);
+  SetFreshIntegerLeaf(a);
+  if (r.d == 1 || r.n == 0) return a;
+  CasNode* fraction = CasNewBinary(kOpFraction, a, FreshIntegerLeaf(r.d));
+  fraction->flags |= kCasFlagFinal;
+  return fraction;
 }
 
 // The reciprocal 1/f of a word-sized integer f other than 0 and 1 as the
@@ -494,12 +574,6 @@ bool FreshNarrowParts(const CasNode* x, SmallFraction* re, SmallFraction* im) {
       x->u.links.cells->next != nullptr)
     return false;
   return FreshNarrowPart(x->u.links.first, re) && FreshNarrowPart(x->u.links.cells->operand, im) && im->n != 0;
-}
-
-// A canonical rational as a fresh number node.
-CasNode* FreshRational(WideFraction r) {
-  if (r.d == 1) return CasNewIntegerLeaf(StoreWord(nullptr, r.n));
-  return CasMakeFraction(StoreWord(nullptr, r.n), StoreWord(nullptr, r.d));
 }
 
 }  // namespace
