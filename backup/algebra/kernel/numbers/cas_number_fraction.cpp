@@ -542,67 +542,79 @@ CasNode* CasSmallRationalOverInteger(CasNode* x, const CasNode* f) {
 
 namespace {
 
+// An integer leaf with the header of a fresh one and a value below 2^24.
+bool FreshNarrowLeaf(const CasNode* leaf, std::int64_t* value) {
+  constexpr std::uint8_t kFresh = kCasFlagFinal | kCasFlagConstant;
+  if (leaf == nullptr || leaf->flags != kFresh || leaf->spare != 0 || leaf->opcode != kOpInteger ||
+      leaf->u.integer == nullptr || leaf->count != BigLength(leaf->u.integer))
+    return false;
+  return SmallPart(leaf, kWideFractionBytes, value) && Narrow(*value);
+}
+
 // An exact rational whose node and parts have the headers of fresh ones
 // and whose parts are below 2^24, as a word-sized fraction.
-bool FreshNarrowPart(const CasNode* x, SmallFraction* out) {
-  constexpr std::uint8_t kFresh = kCasFlagFinal | kCasFlagConstant;
-  if (x == nullptr || x->flags != kFresh || x->spare != 0) return false;
+bool FreshNarrowPart(const CasNode* x, std::int64_t* n, std::int64_t* d) {
+  if (x == nullptr) return false;
   if (x->opcode == kOpInteger) {
-    if (x->u.integer == nullptr || x->count != BigLength(x->u.integer)) return false;
-  } else if (x->opcode == kOpFraction && x->count == 2 && x->u.links.first != nullptr &&
-             x->u.links.cells != nullptr && x->u.links.cells->next == nullptr) {
-    const CasNode* n = x->u.links.first;
-    const CasNode* d = x->u.links.cells->operand;
-    if (d == nullptr || n->flags != kFresh || d->flags != kFresh || n->spare != 0 || d->spare != 0 ||
-        n->opcode != kOpInteger || d->opcode != kOpInteger || n->u.integer == nullptr || d->u.integer == nullptr ||
-        n->count != BigLength(n->u.integer) || d->count != BigLength(d->u.integer))
-      return false;
-  } else {
-    return false;
+    *d = 1;
+    return FreshNarrowLeaf(x, n);
   }
-  return SmallOperand(x, out) && Narrow(out->n) && Narrow(out->d);
+  constexpr std::uint8_t kFresh = kCasFlagFinal | kCasFlagConstant;
+  if (x->opcode != kOpFraction || x->flags != kFresh || x->spare != 0 || x->count != 2 ||
+      x->u.links.first == nullptr || x->u.links.cells == nullptr || x->u.links.cells->next != nullptr)
+    return false;
+  return FreshNarrowLeaf(x->u.links.first, n) && FreshNarrowLeaf(x->u.links.cells->operand, d) && *d != 0;
 }
 
 // The parts of an exact number whose parts are fresh and narrow: a complex
-// number's two, an exact rational and 0.
-bool FreshNarrowParts(const CasNode* x, SmallFraction* re, SmallFraction* im) {
+// number's two, an exact rational and 0; into slots first and first + 1.
+bool FreshNarrowParts(const CasNode* x, CasSmallComplexFactors* out, int first) {
+  std::int64_t* n = out->n + first;
+  std::int64_t* d = out->d + first;
   if (x->opcode != kOpComplex) {
-    *im = SmallFraction{};
-    return FreshNarrowPart(x, re);
+    n[1] = 0;
+    d[1] = 1;
+    return FreshNarrowPart(x, &n[0], &d[0]);
   }
   if (x->count != 2 || x->u.links.first == nullptr || x->u.links.cells == nullptr ||
       x->u.links.cells->next != nullptr)
     return false;
-  return FreshNarrowPart(x->u.links.first, re) && FreshNarrowPart(x->u.links.cells->operand, im) && im->n != 0;
+  return FreshNarrowPart(x->u.links.first, &n[0], &d[0]) &&
+         FreshNarrowPart(x->u.links.cells->operand, &n[1], &d[1]) && n[1] != 0;
 }
 
 }  // namespace
 
-bool CasSmallExactComplexProductApplies(const CasNode* a, const CasNode* b) {
+bool CasSmallExactComplexProductApplies(const CasNode* a, const CasNode* b, CasSmallComplexFactors* factors) {
   if (a == nullptr || b == nullptr || CasDecimalCommand() || (a->opcode != kOpComplex && b->opcode != kOpComplex))
     return false;
-  SmallFraction p, q, r, t;
-  return FreshNarrowParts(a, &p, &q) && FreshNarrowParts(b, &r, &t);
+  CasSmallComplexFactors local;
+  if (factors == nullptr) factors = &local;
+  return FreshNarrowParts(a, factors, 0) && FreshNarrowParts(b, factors, 2);
 }
 
-CasNode* CasSmallExactComplexProductOfCopies(const CasNode* a, const CasNode* b) {
-  SmallFraction p, q, r, t;
-  if (!CasSmallExactComplexProductApplies(a, b) || !FreshNarrowParts(a, &p, &q) || !FreshNarrowParts(b, &r, &t))
-    CasRaiseError(kCasErrInternal);
+CasNode* CasSmallExactComplexProductOfFactors(const CasSmallComplexFactors& factors) {
   // Parts below 2^24: the products' parts stay below 2^48 and the sums of
   // two products below 2^97. Every product is reduced, so every sum of them
   // is too: the parts come out canonical, whatever way the complex product
   // takes through them.
-  const auto wide = [](SmallFraction x) { return WideFraction{x.n, x.d}; };
-  const WideFraction pr = WordMul(wide(p), wide(r));
-  const WideFraction qt = WordMul(wide(q), wide(t));
-  const WideFraction pt = WordMul(wide(p), wide(t));
-  const WideFraction qr = WordMul(wide(q), wide(r));
+  const auto part = [&](int i) { return WideFraction{factors.n[i], factors.d[i]}; };
+  const WideFraction p = part(0), q = part(1), r = part(2), t = part(3);
+  const WideFraction pr = WordMul(p, r);
+  const WideFraction qt = WordMul(q, t);
+  const WideFraction pt = WordMul(p, t);
+  const WideFraction qr = WordMul(q, r);
   const WideFraction re = WordAdd(pr, WideFraction{-qt.n, qt.d});
   const WideFraction im = WordAdd(pt, qr);
   if (im.n == 0) return FreshRational(re);
   CasNode* real = FreshRational(re);
   return CasNewBinaryConst(kOpComplex, real, FreshRational(im));
+}
+
+CasNode* CasSmallExactComplexProductOfCopies(const CasNode* a, const CasNode* b) {
+  CasSmallComplexFactors factors;
+  if (!CasSmallExactComplexProductApplies(a, b, &factors)) CasRaiseError(kCasErrInternal);
+  return CasSmallExactComplexProductOfFactors(factors);
 }
 
 CasNode* CasFractionAdd(CasNode* a, CasNode* b) {
