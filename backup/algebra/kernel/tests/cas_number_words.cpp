@@ -11,6 +11,7 @@
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/kernel/numbers/cas_number_kinds.h"
+#include "backup/algebra/kernel/numbers/cas_real_ops.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "backup/algebra/kernel/tests/number_nodes.h"
@@ -293,6 +294,125 @@ TEST_F(WordNumbers, FreshProductsOfCopiesAreBuiltAsTheConstructorsBuildThem) {
   }
   EXPECT_GT(fractions, 600);
   EXPECT_GT(complexes, 600);
+}
+
+// Sums of complex numbers, an exact real times a complex number, and an
+// exact complex number over a word-sized integer put their result into the
+// complex operand's node: over generated operands whose nodes carry other
+// headers (flags, spare byte) each must come out node for node as the same
+// parts assembled into a fresh node (or alone, when the imaginary part
+// vanishes), in an exact and a decimal command, the pool back where it was.
+TEST_F(WordNumbers, ComplexResultsInTheOperandsNodeMatchAFreshlyAssembledOne) {
+  const int widths[] = {0, 1, 7, 8, 15, 16, 17, 23, 24, 25, 40};
+  const std::string fixed[] = {"0", "1", "-1", "1/2", "-2/3", "r1.5", "r-2.5E-1", "r0"};
+  const auto part = [&] {
+    const int pick = static_cast<int>(random() % 10);
+    if (pick < 3) return fixed[random() % std::size(fixed)];
+    const WordsMagnitude n = Around(widths, std::size(widths));
+    const std::string top = WordsText(random() % 2 == 0, n);
+    if (pick < 6) return top;
+    WordsMagnitude d = Around(widths, std::size(widths));
+    if (d == 0) d = 1;
+    return top + "/" + WordsText(false, d);
+  };
+  // A number from its text, fractions reduced; a complex one with the given
+  // header on its node.
+  const auto make = [&](const std::string& text, std::uint8_t flags, std::uint32_t spare) {
+    const auto reduced = [](const std::string& t) {
+      CasNode* x = numtest::Node(t);
+      return x->opcode == kOpFraction ? CasEvalFraction(x) : x;
+    };
+    if (text[0] != '(') return reduced(text);
+    const auto parts = numtest::SplitPair(text.substr(1, text.size() - 2));
+    CasNode* x = CasNewBinaryConst(kOpComplex, reduced(parts.first), reduced(parts.second));
+    x->flags = flags;
+    x->spare = spare;
+    return x;
+  };
+  // The parts of a complex number, copied.
+  const auto re = [](const CasNode* x) { return CasCopyTree(x->u.links.first); };
+  const auto im = [](const CasNode* x) { return CasCopyTree(x->u.links.cells->operand); };
+  // re + im·i as a fresh node, or the part that stands alone.
+  const auto assembled = [](CasNode* r, CasNode* i) -> CasNode* {
+    if (r->opcode == kOpError) {
+      CasFreeTree(i);
+      return r;
+    }
+    if (i->opcode == kOpError) {
+      CasFreeTree(r);
+      return i;
+    }
+    if ((i->opcode == kOpInteger && BigLength(i->u.integer) == 1 && BigMagnitude(i->u.integer)[0] == 0) ||
+        (i->opcode == kOpReal && CasRealIsZero(i->u.real))) {
+      CasFreeTree(i);
+      return r;
+    }
+    return CasNewBinaryConst(kOpComplex, r, i);
+  };
+  const std::uint8_t headers[] = {0, kCasFlagConstant, kCasFlagFinal | kCasFlagConstant, kCasFlagReevaluate};
+  int overInteger = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string a = "(" + part() + "," + part() + ")";
+    const int op = i % 3;  // sum, product, quotient
+    const bool complexB = op == 0;
+    std::string realB;
+    if (op == 2) {
+      const WordsMagnitude divisor = Around(widths, std::size(widths));
+      const bool negative = random() % 2 == 0;
+      realB = WordsText(negative, divisor);
+    } else {
+      realB = part();
+    }
+    const std::string b = complexB ? "(" + part() + "," + part() + ")" : realB;
+    const std::uint8_t flagsA = headers[random() % std::size(headers)];
+    const std::uint8_t flagsB = headers[random() % std::size(headers)];
+    const std::uint32_t spare = static_cast<std::uint32_t>(random() % 2) * 7;
+    const bool decimal = random() % 4 == 0;
+    SCOPED_TRACE(a + (op == 0 ? " plus " : op == 1 ? " times " : " over ") + b + " headers " +
+                 std::to_string(flagsA) + "," + std::to_string(flagsB) + "," + std::to_string(spare) +
+                 (decimal ? " decimal" : ""));
+    std::string direct, reference;
+    const std::uint32_t before = cas::PoolBytesInUse();
+    ASSERT_EQ(Raised([&] {
+                CasSetDecimalCommand(decimal);
+                CasNode* x = make(a, flagsA, spare);
+                CasNode* y = make(b, flagsB, spare);
+                CasNode* made = nullptr;
+                CasNode* expected = nullptr;
+                if (op == 0) {
+                  expected = assembled(CasNumberAdd(re(x), re(y)), CasNumberAdd(im(x), im(y)));
+                  made = CasComplexAdd(x, y);
+                } else if (op == 1) {
+                  // The real one first or second, as the product meets them.
+                  const bool realFirst = spare != 0;
+                  CasNode* promoted = CasToComplex(CasCopyTree(y));
+                  CasNode* copy = CasCopyTree(x);
+                  copy->flags = kCasFlagConstant;
+                  copy->spare = 0;
+                  expected = realFirst ? CasComplexMul(promoted, copy) : CasComplexMul(copy, promoted);
+                  made = realFirst ? CasNumberMul(y, x) : CasNumberMul(x, y);
+                } else if (y->opcode == kOpInteger && CasSmallExactOverIntegerApplies(x, y)) {
+                  ++overInteger;
+                  expected = CasNumberMul(CasCopyTree(x), CasNumberReciprocal(CasCopyTree(y)));
+                  made = CasSmallExactOverInteger(x, y);
+                  CasFreeTree(y);
+                } else {
+                  CasFreeTree(x);
+                  CasFreeTree(y);
+                }
+                if (made != nullptr) {
+                  direct = WordsLayout(made, false);
+                  reference = WordsLayout(expected, false);
+                  CasFreeTree(made);
+                  CasFreeTree(expected);
+                }
+                CasSetDecimalCommand(false);
+              }),
+              kCasOk);
+    EXPECT_EQ(direct, reference);
+    EXPECT_EQ(cas::PoolBytesInUse(), before);
+  }
+  EXPECT_GT(overInteger, 300);
 }
 
 }  // namespace
