@@ -20,6 +20,8 @@
 // fallback. A real result that fails becomes an error node of its code
 // instead of raising. Operations free what they took over before raising.
 
+#include <cstdint>
+
 #include "backup/algebra/kernel/bigint/big_int.h"
 #include "backup/algebra/kernel/nodes/cas_node.h"
 
@@ -70,8 +72,16 @@ CasNode* CasSmallFractionMulBorrowing(CasNode* a, const CasNode* b);
 // of exact numbers makes it of copies of them in an exact command, when
 // every part and every real operand has the headers of a fresh number and
 // is below 2^24 (Applies tells). Both are only read.
-bool CasSmallExactComplexProductApplies(const CasNode* a, const CasNode* b);
+// Applies can hand out the parts it read, for the product to be made of
+// them without reading the operands again.
+struct CasSmallComplexFactors {
+  std::int64_t n[4];  // the first's real and imaginary part, then the second's
+  std::int64_t d[4];
+};
+bool CasSmallExactComplexProductApplies(const CasNode* a, const CasNode* b,
+                                        CasSmallComplexFactors* factors = nullptr);
 CasNode* CasSmallExactComplexProductOfCopies(const CasNode* a, const CasNode* b);
+CasNode* CasSmallExactComplexProductOfFactors(const CasSmallComplexFactors& factors);
 bool CasSmallExactOverIntegerApplies(const CasNode* a, const CasNode* f);
 CasNode* CasSmallExactOverInteger(CasNode* a, const CasNode* f);
 CasNode* CasFractionReciprocal(CasNode* x);

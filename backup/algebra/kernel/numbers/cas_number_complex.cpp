@@ -23,7 +23,9 @@ void NeedComplex(const CasNode* x) {
 
 // The complex result of two computed parts: an error part is the result
 // (the real part's first), a zero imaginary part leaves the real part.
-CasNode* Assemble(CasNode* re, CasNode* im) {
+// Returns that part alone (the other freed), or null when the result is a
+// complex node over both.
+CasNode* AssembledAlone(CasNode* re, CasNode* im) {
   if (IsError(re)) {
     CasFreeTree(im);
     return re;
@@ -36,7 +38,43 @@ CasNode* Assemble(CasNode* re, CasNode* im) {
     CasFreeTree(im);
     return re;
   }
+  return nullptr;
+}
+
+CasNode* Assemble(CasNode* re, CasNode* im) {
+  if (CasNode* alone = AssembledAlone(re, im)) return alone;
   return CasNewBinaryConst(kOpComplex, re, im);
+}
+
+// The two parts of a complex number taken out, its node and cell kept as a
+// shell for the result (Split's checks made).
+struct ComplexShell {
+  CasNode* node;
+  CasNode* re;
+  CasNode* im;
+};
+
+ComplexShell Hollow(CasNode* x) {
+  if (x->count != 2 || x->u.links.cells == nullptr || x->u.links.cells->next != nullptr) CasRaiseError(kCasErrInternal);
+  ComplexShell shell{x, First(x), Second(x)};
+  x->u.links.first = nullptr;
+  x->u.links.cells->operand = nullptr;
+  return shell;
+}
+
+// Assemble into a shell: its node and cell become the node Assemble would
+// make, or are freed where it makes none.
+CasNode* AssembleInto(CasNode* shell, CasNode* re, CasNode* im) {
+  if (CasNode* alone = AssembledAlone(re, im)) {
+    CasFree(shell->u.links.cells);
+    CasFree(shell);
+    return alone;
+  }
+  shell->flags = kCasFlagConstant;
+  shell->spare = 0;
+  shell->u.links.first = re;
+  shell->u.links.cells->operand = im;
+  return shell;
 }
 
 CasNode* Copy(const CasNode* x) { return CasCopyTree(x); }
@@ -65,12 +103,13 @@ CasNode* CasToComplex(CasNode* x) {
 CasNode* CasComplexAdd(CasNode* a, CasNode* b) {
   NeedComplex(a);
   NeedComplex(b);
-  CasNode *ar, *ai, *br, *bi;
-  Split(a, &ar, &ai);
+  // The sum goes into a's node and cell.
+  const ComplexShell x = Hollow(a);
+  CasNode *br, *bi;
   Split(b, &br, &bi);
-  CasNode* re = CasNumberAdd(ar, br);
-  CasNode* im = CasNumberAdd(ai, bi);
-  return Assemble(re, im);
+  CasNode* re = CasNumberAdd(x.re, br);
+  CasNode* im = CasNumberAdd(x.im, bi);
+  return AssembleInto(x.node, re, im);
 }
 
 namespace {
@@ -81,11 +120,12 @@ CasNode* MulByCopyOf(CasNode* a, const CasNode* b) {
   return CasNumberMul(a, Copy(b));
 }
 
-// (p + qi)·x for exact parts and an exact real x, all taken over.
-CasNode* TimesExactReal(CasNode* p, CasNode* q, CasNode* x) {
+// (p + qi)·x for exact parts and an exact real x, all taken over; the
+// result in shell when one is given.
+CasNode* TimesExactReal(CasNode* p, CasNode* q, CasNode* x, CasNode* shell = nullptr) {
   CasNode* im = MulByCopyOf(q, x);
   CasNode* re = CasNumberMul(p, x);
-  return Assemble(re, im);
+  return shell != nullptr ? AssembleInto(shell, re, im) : Assemble(re, im);
 }
 
 // (p + qi)(r + si) from its four parts, all taken over.
@@ -140,14 +180,23 @@ CasNode* CasExactRealTimesComplex(CasNode* a, CasNode* b) {
   CasNode *p, *q, *r, *s;
   if (a->opcode == kOpComplex) {
     NeedComplex(a);
-    Split(a, &p, &q);
-    if (exact && IsExactPart(p) && IsExactPart(q) && !IsZeroNumber(q)) return TimesExactReal(p, q, b);
+    const ComplexShell x = Hollow(a);
+    if (exact && IsExactPart(x.re) && IsExactPart(x.im) && !IsZeroNumber(x.im))
+      return TimesExactReal(x.re, x.im, b, x.node);
+    p = x.re;
+    q = x.im;
+    CasFree(x.node->u.links.cells);
+    CasFree(x.node);
     r = b;
     s = CasNewZero();
   } else {
     NeedComplex(b);
-    Split(b, &r, &s);
-    if (exact && IsExactPart(r) && IsExactPart(s)) return TimesExactReal(r, s, a);
+    const ComplexShell x = Hollow(b);
+    if (exact && IsExactPart(x.re) && IsExactPart(x.im)) return TimesExactReal(x.re, x.im, a, x.node);
+    r = x.re;
+    s = x.im;
+    CasFree(x.node->u.links.cells);
+    CasFree(x.node);
     p = a;
     q = CasNewZero();
   }
@@ -175,12 +224,11 @@ CasNode* CasSmallExactOverInteger(CasNode* a, const CasNode* f) {
   if (!CasSmallExactOverIntegerApplies(a, f)) CasRaiseError(kCasErrInternal);
   if (a->opcode != kOpComplex) return CasSmallRationalOverInteger(a, f);
   // Each part times the reciprocal, the imaginary one first, as the exact
-  // real times the complex takes them.
-  CasNode *p, *q;
-  Split(a, &p, &q);
-  CasNode* im = CasSmallRationalOverInteger(q, f);
-  CasNode* re = CasSmallRationalOverInteger(p, f);
-  return Assemble(re, im);
+  // real times the complex takes them; the result in a's node and cell.
+  const ComplexShell x = Hollow(a);
+  CasNode* im = CasSmallRationalOverInteger(x.im, f);
+  CasNode* re = CasSmallRationalOverInteger(x.re, f);
+  return AssembleInto(x.node, re, im);
 }
 
 namespace {

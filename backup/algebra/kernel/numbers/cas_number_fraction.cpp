@@ -240,6 +240,24 @@ void SetFreshIntegerLeaf(CasNode* leaf) {
   leaf->spare = 0;
 }
 
+// value as a fresh integer leaf: in the leaf's own block when it is short
+// enough, as the small constructors make it, else over a block of its own.
+CasNode* FreshIntegerLeaf(Wide value) {
+  constexpr Wide kInlineLimit = Wide{1} << (8 * kCasInlineIntegerBytes);
+  if (value > -kInlineLimit && value < kInlineLimit) return CasNewIntegerFromInt(static_cast<std::int32_t>(value));
+  return CasNewIntegerLeaf(StoreWord(nullptr, value));
+}
+
+// A canonical rational (denominator positive, lowest terms) as the fresh
+// number CasMakeFraction makes of its parts, built straight from the words:
+// no checks left to make, no temporaries.
+CasNode* FreshRational(WideFraction r) {
+  if (r.d == 1) return FreshIntegerLeaf(r.n);
+  CasNode* fraction = CasNewBinary(kOpFraction, FreshIntegerLeaf(r.n), FreshIntegerLeaf(r.d));
+  fraction->flags |= kCasFlagFinal;
+  return fraction;
+}
+
 
 // A well-formed fraction, or an integer leaf as the fraction n/1 it is
 // promoted to, with word-sized parts.
@@ -319,6 +337,31 @@ CasNode* FractionArithmetic(CasNode* x, CasNode* y, Combine combine, RealOp real
   return DecimalFallback(a, b, c, d, realOp);
 }
 
+// The integer of a leaf in normal form (no leading zero byte, 0 unsigned)
+// with at most kWideFractionBytes magnitude bytes, as a word.
+bool NormalSmallPart(const CasNode* leaf, std::int64_t* value) {
+  if (leaf->opcode != kOpInteger || leaf->u.integer == nullptr || !SmallPart(leaf, kWideFractionBytes, value))
+    return false;
+  const BigInt* x = leaf->u.integer;
+  const std::uint8_t top = BigMagnitude(x)[BigLength(x) - 1];
+  return BigLength(x) == 1 ? !(top == 0 && BigIsNegative(x)) : top != 0;
+}
+
+// n/d of two word-sized integer leaves, d not 0, reduced on words as
+// CasRatReduce reduces them: the values written into the leaves' own
+// blocks, the count set as CasSetIntegerPayload sets it, the headers left.
+// The zero numerator is left to the caller.
+WideFraction ReduceLeavesOnWords(CasNode* n, CasNode* d, std::int64_t nv, std::int64_t dv) {
+  const SmallFraction r = WordReduce(nv, dv);
+  StoreWordInLeaf(n, r.n);
+  n->count = BigLength(n->u.integer);
+  if (r.d != 1) {
+    StoreWordInLeaf(d, r.d);
+    d->count = BigLength(d->u.integer);
+  }
+  return {r.n, r.d};
+}
+
 }  // namespace
 
 CasNode* CasMakeFraction(BigInt* numerator, BigInt* denominator) {
@@ -351,6 +394,29 @@ CasNode* CasEvalFraction(CasNode* fraction) {
   NeedFraction(fraction);
   CasNode* n = First(fraction);
   CasNode* d = Second(fraction);
+  // Word-sized parts are reduced where they lie: no detached copies, no gcd
+  // or quotient blocks.
+  std::int64_t nv = 0, dv = 0;
+  if (NormalSmallPart(n, &nv) && NormalSmallPart(d, &dv) && dv != 0) {
+    if (nv == 0) {
+      CasFreeTree(fraction);
+      return CasNewZero();
+    }
+    if (ReduceLeavesOnWords(n, d, nv, dv).d == 1) {
+      fraction->u.links.first = nullptr;
+      CasFreeTree(fraction);
+      return n;
+    }
+    fraction->flags |= kCasFlagFinal;
+    return fraction;
+  }
+  return CasEvalFractionOfBigIntegers(fraction);
+}
+
+CasNode* CasEvalFractionOfBigIntegers(CasNode* fraction) {
+  NeedFraction(fraction);
+  CasNode* n = First(fraction);
+  CasNode* d = Second(fraction);
   BigInt *rn = nullptr, *rd = nullptr;
   BigInt* takenN = CasDetachBigInt(n);
   BigInt* takenD = CasDetachBigInt(d);
@@ -373,6 +439,24 @@ CasNode* CasEvalFraction(CasNode* fraction) {
 }
 
 CasNode* CasFractionOf(CasNode* numerator, CasNode* denominator) {
+  // Word-sized parts: the node over them is made only when the reduced
+  // value is a fraction.
+  std::int64_t nv = 0, dv = 0;
+  if (numerator != nullptr && denominator != nullptr && NormalSmallPart(numerator, &nv) &&
+      NormalSmallPart(denominator, &dv) && dv != 0) {
+    if (nv == 0) {
+      CasFreeTree(numerator);
+      CasFreeTree(denominator);
+      return CasNewZero();
+    }
+    if (ReduceLeavesOnWords(numerator, denominator, nv, dv).d == 1) {
+      CasFreeTree(denominator);
+      return numerator;
+    }
+    CasNode* fraction = CasNewBinaryConst(kOpFraction, numerator, denominator);
+    fraction->flags |= kCasFlagFinal;
+    return fraction;
+  }
   return CasEvalFraction(CasNewBinaryConst(kOpFraction, numerator, denominator));
 }
 
@@ -396,9 +480,8 @@ CasNode* CasSmallFractionMulOfCopies(const CasNode* a, const CasNode* b) {
   if (a->opcode != kOpFraction && b->opcode != kOpFraction) return nullptr;
   SmallFraction p, q;
   if (!SmallOperand(a, &p) || !SmallOperand(b, &q)) return nullptr;
-  const WideFraction r = OnWords(p, q, MulOnWords{});
   // Made fresh: the nodes SmallFractionArithmetic reuses are set as fresh.
-  return CasMakeFraction(StoreWord(nullptr, r.n), StoreWord(nullptr, r.d));
+  return FreshRational(OnWords(p, q, MulOnWords{}));
 }
 
 namespace {
@@ -408,16 +491,13 @@ namespace {
 // product of a and any other exact rational makes of it.
 CasNode* StoreReducedProduct(CasNode* a, WideFraction r) {
   if (a->opcode == kOpFraction) return StoreIntoFraction(a, r);
-  // An integer a times a fraction: its block holds the new numerator.
-  if (r.d == 1 || r.n == 0) {
-    StoreWordInLeaf(a, r.n);
-    SetFreshIntegerLeaf(a);
-    return a;
-  }
-  BigInt* numerator = StoreWord(CasIntegerIsInline(a) ? nullptr : a->u.integer, r.n);
-  a->u.integer = nullptr;
-  CasFreeTree(a);
-  return CasMakeFraction(numerator, StoreWord(nullptr, r.d));
+  // An integer a times a fraction: its leaf holds the new numerator.
+  StoreWordInLeaf(a, r.n);
+  SetFreshIntegerLeaf(a);
+  if (r.d == 1 || r.n == 0) return a;
+  CasNode* fraction = CasNewBinary(kOpFraction, a, FreshIntegerLeaf(r.d));
+  fraction->flags |= kCasFlagFinal;
+  return fraction;
 }
 
 // The reciprocal 1/f of a word-sized integer f other than 0 and 1 as the
@@ -462,73 +542,79 @@ CasNode* CasSmallRationalOverInteger(CasNode* x, const CasNode* f) {
 
 namespace {
 
+// An integer leaf with the header of a fresh one and a value below 2^24.
+bool FreshNarrowLeaf(const CasNode* leaf, std::int64_t* value) {
+  constexpr std::uint8_t kFresh = kCasFlagFinal | kCasFlagConstant;
+  if (leaf == nullptr || leaf->flags != kFresh || leaf->spare != 0 || leaf->opcode != kOpInteger ||
+      leaf->u.integer == nullptr || leaf->count != BigLength(leaf->u.integer))
+    return false;
+  return SmallPart(leaf, kWideFractionBytes, value) && Narrow(*value);
+}
+
 // An exact rational whose node and parts have the headers of fresh ones
 // and whose parts are below 2^24, as a word-sized fraction.
-bool FreshNarrowPart(const CasNode* x, SmallFraction* out) {
-  constexpr std::uint8_t kFresh = kCasFlagFinal | kCasFlagConstant;
-  if (x == nullptr || x->flags != kFresh || x->spare != 0) return false;
+bool FreshNarrowPart(const CasNode* x, std::int64_t* n, std::int64_t* d) {
+  if (x == nullptr) return false;
   if (x->opcode == kOpInteger) {
-    if (x->u.integer == nullptr || x->count != BigLength(x->u.integer)) return false;
-  } else if (x->opcode == kOpFraction && x->count == 2 && x->u.links.first != nullptr &&
-             x->u.links.cells != nullptr && x->u.links.cells->next == nullptr) {
-    const CasNode* n = x->u.links.first;
-    const CasNode* d = x->u.links.cells->operand;
-    if (d == nullptr || n->flags != kFresh || d->flags != kFresh || n->spare != 0 || d->spare != 0 ||
-        n->opcode != kOpInteger || d->opcode != kOpInteger || n->u.integer == nullptr || d->u.integer == nullptr ||
-        n->count != BigLength(n->u.integer) || d->count != BigLength(d->u.integer))
-      return false;
-  } else {
-    return false;
+    *d = 1;
+    return FreshNarrowLeaf(x, n);
   }
-  return SmallOperand(x, out) && Narrow(out->n) && Narrow(out->d);
+  constexpr std::uint8_t kFresh = kCasFlagFinal | kCasFlagConstant;
+  if (x->opcode != kOpFraction || x->flags != kFresh || x->spare != 0 || x->count != 2 ||
+      x->u.links.first == nullptr || x->u.links.cells == nullptr || x->u.links.cells->next != nullptr)
+    return false;
+  return FreshNarrowLeaf(x->u.links.first, n) && FreshNarrowLeaf(x->u.links.cells->operand, d) && *d != 0;
 }
 
 // The parts of an exact number whose parts are fresh and narrow: a complex
-// number's two, an exact rational and 0.
-bool FreshNarrowParts(const CasNode* x, SmallFraction* re, SmallFraction* im) {
+// number's two, an exact rational and 0; into slots first and first + 1.
+bool FreshNarrowParts(const CasNode* x, CasSmallComplexFactors* out, int first) {
+  std::int64_t* n = out->n + first;
+  std::int64_t* d = out->d + first;
   if (x->opcode != kOpComplex) {
-    *im = SmallFraction{};
-    return FreshNarrowPart(x, re);
+    n[1] = 0;
+    d[1] = 1;
+    return FreshNarrowPart(x, &n[0], &d[0]);
   }
   if (x->count != 2 || x->u.links.first == nullptr || x->u.links.cells == nullptr ||
       x->u.links.cells->next != nullptr)
     return false;
-  return FreshNarrowPart(x->u.links.first, re) && FreshNarrowPart(x->u.links.cells->operand, im) && im->n != 0;
-}
-
-// A canonical rational as a fresh number node.
-CasNode* FreshRational(WideFraction r) {
-  if (r.d == 1) return CasNewIntegerLeaf(StoreWord(nullptr, r.n));
-  return CasMakeFraction(StoreWord(nullptr, r.n), StoreWord(nullptr, r.d));
+  return FreshNarrowPart(x->u.links.first, &n[0], &d[0]) &&
+         FreshNarrowPart(x->u.links.cells->operand, &n[1], &d[1]) && n[1] != 0;
 }
 
 }  // namespace
 
-bool CasSmallExactComplexProductApplies(const CasNode* a, const CasNode* b) {
+bool CasSmallExactComplexProductApplies(const CasNode* a, const CasNode* b, CasSmallComplexFactors* factors) {
   if (a == nullptr || b == nullptr || CasDecimalCommand() || (a->opcode != kOpComplex && b->opcode != kOpComplex))
     return false;
-  SmallFraction p, q, r, t;
-  return FreshNarrowParts(a, &p, &q) && FreshNarrowParts(b, &r, &t);
+  CasSmallComplexFactors local;
+  if (factors == nullptr) factors = &local;
+  return FreshNarrowParts(a, factors, 0) && FreshNarrowParts(b, factors, 2);
 }
 
-CasNode* CasSmallExactComplexProductOfCopies(const CasNode* a, const CasNode* b) {
-  SmallFraction p, q, r, t;
-  if (!CasSmallExactComplexProductApplies(a, b) || !FreshNarrowParts(a, &p, &q) || !FreshNarrowParts(b, &r, &t))
-    CasRaiseError(kCasErrInternal);
+CasNode* CasSmallExactComplexProductOfFactors(const CasSmallComplexFactors& factors) {
   // Parts below 2^24: the products' parts stay below 2^48 and the sums of
   // two products below 2^97. Every product is reduced, so every sum of them
   // is too: the parts come out canonical, whatever way the complex product
   // takes through them.
-  const auto wide = [](SmallFraction x) { return WideFraction{x.n, x.d}; };
-  const WideFraction pr = WordMul(wide(p), wide(r));
-  const WideFraction qt = WordMul(wide(q), wide(t));
-  const WideFraction pt = WordMul(wide(p), wide(t));
-  const WideFraction qr = WordMul(wide(q), wide(r));
+  const auto part = [&](int i) { return WideFraction{factors.n[i], factors.d[i]}; };
+  const WideFraction p = part(0), q = part(1), r = part(2), t = part(3);
+  const WideFraction pr = WordMul(p, r);
+  const WideFraction qt = WordMul(q, t);
+  const WideFraction pt = WordMul(p, t);
+  const WideFraction qr = WordMul(q, r);
   const WideFraction re = WordAdd(pr, WideFraction{-qt.n, qt.d});
   const WideFraction im = WordAdd(pt, qr);
   if (im.n == 0) return FreshRational(re);
   CasNode* real = FreshRational(re);
   return CasNewBinaryConst(kOpComplex, real, FreshRational(im));
+}
+
+CasNode* CasSmallExactComplexProductOfCopies(const CasNode* a, const CasNode* b) {
+  CasSmallComplexFactors factors;
+  if (!CasSmallExactComplexProductApplies(a, b, &factors)) CasRaiseError(kCasErrInternal);
+  return CasSmallExactComplexProductOfFactors(factors);
 }
 
 CasNode* CasFractionAdd(CasNode* a, CasNode* b) {

@@ -83,3 +83,7 @@ bool CasSmallRationalOverIntegerApplies(const CasNode* x, const CasNode* f);
 // makes it; false, nothing changed, for longer ones. b is only read.
 bool CasSmallIntegerProductInPlace(CasNode* a, const CasNode* b);
 CasNode* CasSmallRationalOverInteger(CasNode* x, const CasNode* f);
+// CasEvalFraction the general way, on big integers whatever the parts'
+// size (the way longer parts take); kept callable so the word-sized way
+// can be checked against it.
+CasNode* CasEvalFractionOfBigIntegers(CasNode* fraction);

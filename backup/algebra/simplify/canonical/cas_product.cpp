@@ -741,12 +741,14 @@ CasNode* CasMakeProductOfCopies(const CasNode* a, const CasNode* b) {
     return CasNumberMul(CasCopyTree(a), CasCopyTree(b));
   }
   // Two exact numbers with a complex one among them: word-sized parts are
-  // multiplied from the operands, after the checks of the product.
+  // multiplied from the operands (read once), after the checks of the
+  // product.
+  CasSmallComplexFactors factors;
   if (a != nullptr && b != nullptr && (a->opcode == kOpComplex || b->opcode == kOpComplex) &&
-      cas::canon::IsExactComplexPair(a, b) && CasSmallExactComplexProductApplies(a, b)) {
+      cas::canon::IsExactComplexPair(a, b) && CasSmallExactComplexProductApplies(a, b, &factors)) {
     CasCheckBreak();
     cas::RecursionGuard guard;
-    return CasSmallExactComplexProductOfCopies(a, b);
+    return CasSmallExactComplexProductOfFactors(factors);
   }
   return CasMakeProduct(CasCopyTree(a), CasCopyTree(b));
 }
