@@ -23,6 +23,7 @@
 #include "backup/algebra/simplify/polynomial/cas_poly_divide.h"
 #include "backup/algebra/simplify/polynomial/cas_poly_internal.h"
 #include "backup/algebra/simplify/polynomial/cas_subresultant_words.h"
+#include "backup/algebra/simplify/relations/cas_sign_helpers.h"
 
 using namespace cas::poly;
 
@@ -252,6 +253,34 @@ CasNode* PowerRuleByCopies(CasNode** p, CasNode** q, int n) {
   return gcd;
 }
 
+// The same tree, node for node, every flag included.
+bool SameNodes(const CasNode* a, const CasNode* b) {
+  if (a->opcode != b->opcode || a->flags != b->flags || a->count != b->count) return false;
+  if (CasIsLeaf(a) || a->u.links.first == nullptr || b->u.links.first == nullptr) return CasTreesEqual(a, b) != 0;
+  cas::RecursionGuard guard;
+  if (!SameNodes(a->u.links.first, b->u.links.first)) return false;
+  const CasOperandCell* x = a->u.links.cells;
+  const CasOperandCell* y = b->u.links.cells;
+  for (; x != nullptr && y != nullptr; x = x->next, y = y->next)
+    if (!SameNodes(x->operand, y->operand)) return false;
+  return x == nullptr && y == nullptr;
+}
+
+// Whether the first unit's cofactor times the base to the n-1 comes out as
+// the cofactor to the n, a new power over it with its constant flag brought
+// up to date: the cofactor is the base itself, node for node, and the base
+// a polynomial in a name with small integer coefficients that does not look
+// negative, under exact arithmetic. No check of the power or of the product
+// acts on such a sum (no string, logic value, error, list, matrix, relation,
+// real or infinity in it; a name in it; nothing to turn), and the like
+// factors merge into one power, the exponents added exactly.
+bool MergesWithItsPower(const CasNode* cofactor, const CasNode* base) {
+  if (!powerRuleTakesBase || base->opcode != kOpSum || !DenseExactArithmetic() || CasLooksNegative(base)) return false;
+  const CasNode* name = nullptr;
+  std::vector<long long> coefficients;
+  return DenseRead(base, &name, coefficients) && SameNodes(cofactor, base);
+}
+
 CasNode* PowerRule(CasNode** p, CasNode** q) {
   const BigInt* e = GcdExponent(*p)->u.integer;
   if (BigCompareAbsUShort(e, 32767) == 1) return CasNewOne();
@@ -276,6 +305,14 @@ CasNode* PowerRule(CasNode** p, CasNode** q) {
       break;
     }
     gcd = CasMakeProduct(gcd, g);
+  }
+  if (used == 1 && n >= 2 && MergesWithItsPower(cofactor, base)) {
+    // What the two products below make of it: the base to the n.
+    CasFreeTree(base);
+    CasNode* power = CasNewPowerNode(cofactor, CasNewIntegerFromInt(n));
+    CasUpdateConstFlag(power);
+    *p = power;
+    return gcd;
   }
   if (used < n) cofactor = CasMakeProduct(cofactor, CasMakePower(base, CasNewIntegerFromInt(n - used)));
   *p = cofactor;

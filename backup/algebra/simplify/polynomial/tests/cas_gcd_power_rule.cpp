@@ -1,15 +1,20 @@
 // The gcd with cofactors of an integer power takes the power's base over
-// instead of copying it out, and hands the base itself to the last unit of
-// the exponent. Against the way that copies it (kept for this test): the
-// same gcd and cofactors, node for node with every flag, or the same raise,
-// on generated powers meeting polynomials that hold their base zero, one or
-// several times (so that the units run out, stop early, or all find it),
-// through the cancellation of a fraction and through derivatives.
+// instead of copying it out, hands the base itself to the last unit of the
+// exponent, and builds the base to the n directly where the first unit
+// finds nothing and the products would merge into it. Against the way that
+// copies the base and multiplies (kept for this test): the same gcd and
+// cofactors, node for node with every flag, or the same raise, on generated
+// powers meeting polynomials that hold their base zero, one or several
+// times (so that the units run out, stop early, or all find it), on powers
+// as parsed with odd flags on their bases, through the cancellation of a
+// fraction and through derivatives.
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/simplify/expand/cas_expand.h"
 #include "backup/algebra/simplify/polynomial/cas_poly_gcd.h"
@@ -29,7 +34,10 @@ const char* const kPowerRuleBases[] = {"(+ x 1)",
                                        "(* 2 x)",
                                        "(+ x (* -2 y) 3)",
                                        "(+ (* 1/2 x) 1)",
-                                       "(* (+ x 1) (+ x -1))"};
+                                       "(* (+ x 1) (+ x -1))",
+                                       "(+ x -1)",
+                                       "(+ (^ x 3) (* -1 x) -2)",
+                                       "(+ (^ (+ x 1) 2) 1)"};
 constexpr int kPowerRuleBaseCount = sizeof(kPowerRuleBases) / sizeof(kPowerRuleBases[0]);
 
 // Powers of a base, and what they meet: a product of powers, or the
@@ -65,6 +73,7 @@ class GcdPowerRule : public EngineTest {
  protected:
   void TearDown() override {
     CasSetGcdPowerRuleTakesBase(true);
+    CasClearApproxArith();
     EngineTest::TearDown();
   }
 
@@ -92,14 +101,16 @@ class GcdPowerRule : public EngineTest {
 
   // The gcd with cofactors of the pair's two operands, each side expanded
   // when asked, with the power first or second.
-  static std::string GcdOfPair(CasNode* pair, bool expandOther, bool powerFirst) {
+  static std::string GcdOfPair(CasNode* pair, bool expandOther, bool powerFirst, bool approx = false) {
     CasNode* power = CasCopyTree(pair->u.links.first);
     CasNode* other = CasCopyTree(pair->u.links.cells->operand);
     CasFreeTree(pair);
     if (expandOther) other = CasExpand(other);
     CasNode** a = powerFirst ? &power : &other;
     CasNode** b = powerFirst ? &other : &power;
+    if (approx) CasSetApproxArith();
     CasNode* g = CasGcdWithCofactors(a, b);
+    CasClearApproxArith();
     return Shown(g, power, other);
   }
 
@@ -119,10 +130,14 @@ class GcdPowerRule : public EngineTest {
 };
 
 TEST_F(GcdPowerRule, GcdsOfPowersWithPolynomialsAreTheSame) {
-  // By hand: the units stop at the first (coprime), after two of three, and
-  // find the base every time (the last unit takes the base itself).
+  // By hand: the units stop at the first (coprime: the cofactor becomes the
+  // base to the n, also under decimal arithmetic and for a base that looks
+  // negative), after two of three, and find the base every time (the last
+  // unit takes the base itself).
   const char* const byHand[] = {
       "(list (^ (+ (^ x 3) (* -1 x) 2) 4) (* 36 (+ (* 3 (^ x 2)) -1) (+ (^ x 2) 1) x))",
+      "(list (^ (+ (^ x 3) (* -1 x) 2) 2) (+ (^ x 2) 1))",
+      "(list (^ (+ (^ x 3) (* -1 x) -2) 3) (+ (^ x 2) 1))",
       "(list (^ (+ x 1) 3) (* (^ (+ x 1) 2) (+ x -1)))",
       "(list (^ (+ x 1) 2) (* (^ (+ x 1) 3) (+ x -1)))",
       "(list (^ (* 2 x) 3) (* 6 (^ x 4)))",
@@ -131,6 +146,7 @@ TEST_F(GcdPowerRule, GcdsOfPowersWithPolynomialsAreTheSame) {
     for (const bool expandOther : {false, true}) {
       ExpectSame(text, [&](CasNode* pair) { return GcdOfPair(pair, expandOther, true); });
       ExpectSame(text, [&](CasNode* pair) { return GcdOfPair(pair, expandOther, false); });
+      ExpectSame(text, [&](CasNode* pair) { return GcdOfPair(pair, expandOther, true, true); });
     }
   }
   PowerRuleMaker maker{{20261214u}};
@@ -143,6 +159,39 @@ TEST_F(GcdPowerRule, GcdsOfPowersWithPolynomialsAreTheSame) {
     ExpectSame("(list " + power + " " + other + ")",
                [&](CasNode* pair) { return GcdOfPair(pair, expandOther, powerFirst); });
     if (HasFailure()) return;
+  }
+}
+
+// Powers as parsed, not evaluated (a base that looks negative stays one),
+// their bases carrying flags the engine's steps may or may not leave on
+// them: the cofactor that the first unit leaves differs from the base in
+// its flags, or the products turn the base.
+TEST_F(GcdPowerRule, RawPowersWithOddFlagsAreTheSame) {
+  static const char* const others[] = {"(+ (^ x 2) 1)", "36", "x", "(+ (* 2 (^ x 2)) -2)"};
+  static const std::uint8_t flagsOn[] = {0, kCasFlagFinal, kCasFlagKeepShape, kCasFlagConstant};
+  for (int b = 0; b < kPowerRuleBaseCount; ++b) {
+    for (const int n : {2, 3, 5}) {
+      for (const std::uint8_t flags : flagsOn) {
+        for (const char* other : others) {
+          const std::string text = "(^ " + std::string(kPowerRuleBases[b]) + " " + std::to_string(n) + ")";
+          auto shown = [&](bool takesBase) {
+            CasSetGcdPowerRuleTakesBase(takesBase);
+            std::string out = polytest::Outcome([&] {
+              CasNode* power = Tree(text);
+              power->u.links.first->flags |= flags;
+              CasNode* q = Tree(other);
+              CasNode* g = CasGcdWithCofactors(&power, &q);
+              return Shown(g, power, q);
+            });
+            CasSetGcdPowerRuleTakesBase(true);
+            return out;
+          };
+          const std::string copied = shown(false);
+          EXPECT_EQ(shown(true), copied) << text << " flags " << int{flags} << " | " << other;
+          if (HasFailure()) return;
+        }
+      }
+    }
   }
 }
 
