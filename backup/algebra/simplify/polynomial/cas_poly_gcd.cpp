@@ -253,19 +253,6 @@ CasNode* PowerRuleByCopies(CasNode** p, CasNode** q, int n) {
   return gcd;
 }
 
-// The same tree, node for node, every flag included.
-bool SameNodes(const CasNode* a, const CasNode* b) {
-  if (a->opcode != b->opcode || a->flags != b->flags || a->count != b->count) return false;
-  if (CasIsLeaf(a) || a->u.links.first == nullptr || b->u.links.first == nullptr) return CasTreesEqual(a, b) != 0;
-  cas::RecursionGuard guard;
-  if (!SameNodes(a->u.links.first, b->u.links.first)) return false;
-  const CasOperandCell* x = a->u.links.cells;
-  const CasOperandCell* y = b->u.links.cells;
-  for (; x != nullptr && y != nullptr; x = x->next, y = y->next)
-    if (!SameNodes(x->operand, y->operand)) return false;
-  return x == nullptr && y == nullptr;
-}
-
 // Whether the first unit's cofactor times the base to the n-1 comes out as
 // the cofactor to the n, a new power over it with its constant flag brought
 // up to date: the cofactor is the base itself, node for node, and the base
@@ -530,6 +517,22 @@ CasNode* GcdOnWordsInPlaceOrNull(const CasNode* a, const CasNode* b) {
 }
 
 }  // namespace
+
+namespace cas::poly {
+
+bool SameNodes(const CasNode* a, const CasNode* b) {
+  if (a->opcode != b->opcode || a->flags != b->flags || a->count != b->count) return false;
+  if (CasIsLeaf(a)) return CasTreesEqual(a, b);
+  if (a->u.links.first == nullptr || b->u.links.first == nullptr) return a->u.links.first == b->u.links.first;
+  if (!SameNodes(a->u.links.first, b->u.links.first)) return false;
+  const CasOperandCell* x = a->u.links.cells;
+  const CasOperandCell* y = b->u.links.cells;
+  for (; x != nullptr && y != nullptr; x = x->next, y = y->next)
+    if (!SameNodes(x->operand, y->operand)) return false;
+  return x == nullptr && y == nullptr;
+}
+
+}  // namespace cas::poly
 
 CasNode* CasHoldNonPolynomialParts(CasNode* tree) {
   Need(tree != nullptr);
