@@ -172,19 +172,6 @@ class ContentOfSmallPolynomials {
     return n;
   }
 
-  // Nodes, opcodes, flags and leaves alike.
-  static bool SameNodes(const CasNode* a, const CasNode* b) {
-    if (a->opcode != b->opcode || a->flags != b->flags || a->count != b->count) return false;
-    if (CasIsLeaf(a)) return CasTreesEqual(a, b);
-    if (a->u.links.first == nullptr || b->u.links.first == nullptr) return a->u.links.first == b->u.links.first;
-    if (!SameNodes(a->u.links.first, b->u.links.first)) return false;
-    const CasOperandCell* x = a->u.links.cells;
-    const CasOperandCell* y = b->u.links.cells;
-    for (; x != nullptr && y != nullptr; x = x->next, y = y->next)
-      if (!SameNodes(x->operand, y->operand)) return false;
-    return x == nullptr && y == nullptr;
-  }
-
   bool IsGcdAnswer(const CasNode* g) {
     name_ = nullptr;
     if (g->opcode != kOpSum || !DenseExactArithmetic() || !DenseRead(g, &name_, g_) || Terms(g_) < 2 ||

@@ -1,5 +1,7 @@
 #include "backup/algebra/simplify/polynomial/cas_poly_gcd.h"
 
+#include <utility>
+
 #include "backup/algebra/kernel/engine/engine.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
@@ -21,6 +23,7 @@
 #include "backup/algebra/simplify/polynomial/cas_poly_divide.h"
 #include "backup/algebra/simplify/polynomial/cas_poly_internal.h"
 #include "backup/algebra/simplify/polynomial/cas_subresultant_words.h"
+#include "backup/algebra/simplify/relations/cas_sign_helpers.h"
 
 using namespace cas::poly;
 
@@ -38,6 +41,9 @@ thread_local bool gcdOnWords = true;
 // Off only for the tests that compare the gcd read in place with the gcd of
 // copies.
 thread_local bool gcdReadsInPlace = true;
+// Off only for the tests that compare the power rule taking its base over
+// with the one copying it.
+thread_local bool powerRuleTakesBase = true;
 
 // CasExpand, through the shared memo when a scope is open (node for node
 // the same tree: CasExpandRememberingWhole gives CasExpand's result).
@@ -219,10 +225,10 @@ CasNode* ProductRule(CasNode** p, CasNode** q) {
   return gcd;
 }
 
-CasNode* PowerRule(CasNode** p, CasNode** q) {
-  const BigInt* e = GcdExponent(*p)->u.integer;
-  if (BigCompareAbsUShort(e, 32767) == 1) return CasNewOne();
-  const int n = PositiveExponent(*p);
+// The way before the power rule took its base over: the base copied out of
+// the power and once more for every unit of the exponent. Kept for the
+// tests that compare the two.
+CasNode* PowerRuleByCopies(CasNode** p, CasNode** q, int n) {
   CasNode* base = CasCopyTree((*p)->u.links.first);
   CasFreeTree(*p);
   CasNode* gcd = CasNewOne();
@@ -243,6 +249,59 @@ CasNode* PowerRule(CasNode** p, CasNode** q) {
     cofactor = CasMakeProduct(cofactor, CasMakePower(base, CasNewIntegerFromInt(n - used)));
   else
     CasFreeTree(base);
+  *p = cofactor;
+  return gcd;
+}
+
+// Whether the first unit's cofactor times the base to the n-1 comes out as
+// the cofactor to the n, a new power over it with its constant flag brought
+// up to date: the cofactor is the base itself, node for node, and the base
+// a polynomial in a name with small integer coefficients that does not look
+// negative, under exact arithmetic. No check of the power or of the product
+// acts on such a sum (no string, logic value, error, list, matrix, relation,
+// real or infinity in it; a name in it; nothing to turn), and the like
+// factors merge into one power, the exponents added exactly.
+bool MergesWithItsPower(const CasNode* cofactor, const CasNode* base) {
+  if (!powerRuleTakesBase || base->opcode != kOpSum || !DenseExactArithmetic() || CasLooksNegative(base)) return false;
+  const CasNode* name = nullptr;
+  std::vector<long long> coefficients;
+  return DenseRead(base, &name, coefficients) && SameNodes(cofactor, base);
+}
+
+CasNode* PowerRule(CasNode** p, CasNode** q) {
+  const BigInt* e = GcdExponent(*p)->u.integer;
+  if (BigCompareAbsUShort(e, 32767) == 1) return CasNewOne();
+  const int n = PositiveExponent(*p);
+  if (!powerRuleTakesBase) return PowerRuleByCopies(p, q, n);
+  // The base is taken out of the power, not copied: the tree is the same.
+  CasNode* base = nullptr;
+  CasNode* exponent = nullptr;
+  CasSplitBinary(*p, &base, &exponent);
+  CasFreeTree(exponent);
+  CasNode* gcd = CasNewOne();
+  CasNode* cofactor = CasNewOne();
+  int used = 0;
+  while (used < n) {
+    // The last unit takes the base itself: nothing more is built from it.
+    CasNode* unit = used + 1 == n ? std::exchange(base, nullptr) : CasCopyTree(base);
+    CasNode* g = CasGcdWithCofactors(&unit, q);
+    ++used;
+    cofactor = CasMakeProduct(cofactor, unit);
+    if (IsOne(g)) {
+      CasFreeTree(g);
+      break;
+    }
+    gcd = CasMakeProduct(gcd, g);
+  }
+  if (used == 1 && n >= 2 && MergesWithItsPower(cofactor, base)) {
+    // What the two products below make of it: the base to the n.
+    CasFreeTree(base);
+    CasNode* power = CasNewPowerNode(cofactor, CasNewIntegerFromInt(n));
+    CasUpdateConstFlag(power);
+    *p = power;
+    return gcd;
+  }
+  if (used < n) cofactor = CasMakeProduct(cofactor, CasMakePower(base, CasNewIntegerFromInt(n - used)));
   *p = cofactor;
   return gcd;
 }
@@ -409,6 +468,14 @@ bool WordGcdOfTrees(const CasNode* a, const CasNode* b, const CasNode** name, Wo
   return WordPolyGcd(std::move(pa), std::move(pb), g);
 }
 
+// A constant word gcd as the coefficient list's conversion leaves it: the
+// integer 1 (the power x^0 that the coefficient 1 gives back) or the
+// coefficient's own leaf. Null for a gcd of positive degree.
+CasNode* WordGcdConstantOrNull(const WordPoly& g) {
+  if (g.size() != 1) return nullptr;
+  return g[0] == 1 ? CasNewOne() : DenseLeaf(g[0]);
+}
+
 std::vector<CasNode*> WordGcdTerms(const WordPoly& g) {
   std::vector<CasNode*> terms;
   for (std::size_t k = g.size(); k-- > 0;)
@@ -420,6 +487,11 @@ CasNode* GcdOnWordsOrNull(CasNode* a, CasNode* b) {
   const CasNode* name = nullptr;
   WordPoly g;
   if (!WordGcdOfTrees(a, b, &name, g)) return nullptr;
+  if (CasNode* constant = WordGcdConstantOrNull(g)) {
+    CasFreeTree(a);
+    CasFreeTree(b);
+    return constant;
+  }
   std::vector<CasNode*> terms = WordGcdTerms(g);
   CasNode* variable = CasCopyTree(name);
   CasFreeTree(a);
@@ -438,12 +510,29 @@ CasNode* GcdOnWordsInPlaceOrNull(const CasNode* a, const CasNode* b) {
   const CasNode* name = nullptr;
   WordPoly g;
   if (!WordGcdOfTrees(a, b, &name, g)) return nullptr;
+  if (CasNode* constant = WordGcdConstantOrNull(g)) return constant;
   std::vector<CasNode*> terms = WordGcdTerms(g);
   CasNode* variable = CasCopyTree(name);
   return CasFromCoefficientList(NewOver(kOpList, terms), variable);
 }
 
 }  // namespace
+
+namespace cas::poly {
+
+bool SameNodes(const CasNode* a, const CasNode* b) {
+  if (a->opcode != b->opcode || a->flags != b->flags || a->count != b->count) return false;
+  if (CasIsLeaf(a)) return CasTreesEqual(a, b);
+  if (a->u.links.first == nullptr || b->u.links.first == nullptr) return a->u.links.first == b->u.links.first;
+  if (!SameNodes(a->u.links.first, b->u.links.first)) return false;
+  const CasOperandCell* x = a->u.links.cells;
+  const CasOperandCell* y = b->u.links.cells;
+  for (; x != nullptr && y != nullptr; x = x->next, y = y->next)
+    if (!SameNodes(x->operand, y->operand)) return false;
+  return x == nullptr && y == nullptr;
+}
+
+}  // namespace cas::poly
 
 CasNode* CasHoldNonPolynomialParts(CasNode* tree) {
   Need(tree != nullptr);
@@ -742,6 +831,8 @@ void CasSetGcdSharedExpansions(bool on) { gcdSharesExpansions = on; }
 void CasSetGcdOnWords(bool on) { gcdOnWords = on; }
 
 void CasSetGcdReadsInPlace(bool on) { gcdReadsInPlace = on; }
+
+void CasSetGcdPowerRuleTakesBase(bool on) { powerRuleTakesBase = on; }
 
 CasExpandMemo* CasGcdExpansionMemo() {
   CasGcdExpansionScope* scope = openGcdScope;

@@ -87,3 +87,6 @@ void CasSetGcdOnWords(bool on);
 // expanded operands to CasGcdExpanded even where the word way could read
 // them in place.
 void CasSetGcdReadsInPlace(bool on);
+// For tests: false makes the power rule of the gcd with cofactors copy the
+// power's base out of it and once more for every unit of the exponent.
+void CasSetGcdPowerRuleTakesBase(bool on);

@@ -48,6 +48,9 @@ inline CasNode* TermCoefficient(const CasNode* term) { return term->u.links.cell
 inline void SetTermCoefficient(CasNode* term, CasNode* coefficient) { term->u.links.cells->operand = coefficient; }
 inline void SetTermExponent(CasNode* term, CasNode* exponent) { term->u.links.first = exponent; }
 
+// The same tree: nodes, opcodes, flags and leaves alike.
+bool SameNodes(const CasNode* a, const CasNode* b);
+
 // A term node (exponent, coefficient), both taken over.
 inline CasNode* NewTerm(CasNode* exponent, CasNode* coefficient) {
   return CasNewBinaryRaw(kOpList, exponent, coefficient);
