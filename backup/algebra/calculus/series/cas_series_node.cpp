@@ -69,11 +69,26 @@ CasNode* FailSeries(CasNode* node) {
 }
 
 const CasNode* LowestExponent(const CasNode* list) {
-  const std::vector<CasNode*> terms = Operands(list);
-  return terms.empty() ? nullptr : terms.back()->u.links.first;
+  if (list == nullptr || CasIsLeaf(list) || list->count == 0) return nullptr;
+  const CasNode* last = list->u.links.first;
+  for (const CasOperandCell* cell = list->u.links.cells; cell != nullptr; cell = cell->next) last = cell->operand;
+  return last->u.links.first;
 }
 
+namespace {
+
+bool LeadsWithIntegerZero(const CasNode* list) {
+  if (list == nullptr || CasIsLeaf(list) || list->count == 0) return false;
+  const CasNode* c = list->u.links.first->u.links.cells->operand;
+  return c->opcode == kOpInteger && CasIsZero(c) != 0;
+}
+
+}  // namespace
+
 void DropLeadingZeros(CasNode* list) {
+  // Nearly always nothing to drop: the terms are listed only when the first
+  // one goes.
+  if (!LeadsWithIntegerZero(list)) return;
   std::vector<CasNode*> terms = Operands(list);
   std::size_t drop = 0;
   while (drop < terms.size()) {
