@@ -2,11 +2,16 @@
 // bases that depend on the variable through normalisation to a lowest
 // exponent of 0 and the recurrence for powers of a series.
 
+#include <cstdint>
+#include <vector>
+
 #include "backup/algebra/calculus/series/cas_series.h"
 #include "backup/algebra/calculus/series/cas_series_internal.h"
 #include "backup/algebra/calculus/series/cas_series_node.h"
 #include "backup/algebra/calculus/series/cas_series_rules.h"
 #include "backup/algebra/calculus/series/cas_series_terms.h"
+#include "backup/algebra/kernel/bigint/big_int.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
@@ -31,8 +36,157 @@ CasNode* PowerSingleTerm(CasNode* exponent, CasNode* coefficient) {
   return list;
 }
 
+thread_local bool powerRecurrenceOnWords = true;
+
+// ---- the recurrence on machine words ----
+// With every coefficient of A and alpha exact rationals, each B_i is the
+// rational the tree steps reach, whatever the order of the exact steps; it
+// is worked out on words and only the results are built. Parts are kept
+// within 62 bits (any step past that goes back to the tree steps) and the
+// results within 31 bits, far below where exact arithmetic overflows.
+
+struct RecurrenceFraction {
+  std::int64_t n = 0;
+  std::int64_t d = 1;  // > 0, lowest terms
+};
+
+constexpr std::int64_t kRecurrenceWordLimit = std::int64_t{1} << 62;
+
+__int128 RecurrenceGcd(__int128 a, __int128 b) {
+  if (a < 0) a = -a;
+  while (b != 0) {
+    const __int128 r = a % b;
+    a = b;
+    b = r;
+  }
+  return a;
+}
+
+bool RecurrenceReduced(__int128 n, __int128 d, RecurrenceFraction* out) {
+  if (d == 0) return false;
+  if (d < 0) {
+    n = -n;
+    d = -d;
+  }
+  const __int128 g = n == 0 ? d : RecurrenceGcd(n, d);
+  n /= g;
+  d /= g;
+  if (n >= kRecurrenceWordLimit || n <= -kRecurrenceWordLimit || d >= kRecurrenceWordLimit) return false;
+  *out = {static_cast<std::int64_t>(n), static_cast<std::int64_t>(d)};
+  return true;
+}
+
+bool RecurrenceMul(RecurrenceFraction a, RecurrenceFraction b, RecurrenceFraction* out) {
+  return RecurrenceReduced(static_cast<__int128>(a.n) * b.n, static_cast<__int128>(a.d) * b.d, out);
+}
+
+bool RecurrenceAdd(RecurrenceFraction a, RecurrenceFraction b, RecurrenceFraction* out) {
+  return RecurrenceReduced(static_cast<__int128>(a.n) * b.d + static_cast<__int128>(b.n) * a.d,
+                           static_cast<__int128>(a.d) * b.d, out);
+}
+
+// An integer leaf of at most 7 bytes.
+bool RecurrenceIntegerOf(const CasNode* leaf, std::int64_t* value) {
+  if (leaf == nullptr || leaf->opcode != kOpInteger || leaf->u.integer == nullptr) return false;
+  const BigInt* big = leaf->u.integer;
+  if (BigIsSpecial(big) || BigLength(big) > 7) return false;
+  const std::uint8_t* m = BigMagnitude(big);
+  std::int64_t magnitude = 0;
+  for (int k = BigLength(big) - 1; k >= 0; --k) magnitude = magnitude << 8 | m[k];
+  *value = BigIsNegative(big) ? -magnitude : magnitude;
+  return true;
+}
+
+// An integer or fraction leaf as a word fraction (reduced again, so that
+// nothing depends on how the leaf was made).
+bool RecurrenceFractionOf(const CasNode* node, RecurrenceFraction* out) {
+  std::int64_t n = 0;
+  std::int64_t d = 1;
+  if (node->opcode == kOpFraction) {
+    if (node->count != 2 || node->u.links.cells == nullptr || !RecurrenceIntegerOf(node->u.links.first, &n) ||
+        !RecurrenceIntegerOf(node->u.links.cells->operand, &d))
+      return false;
+  } else if (!RecurrenceIntegerOf(node, &n)) {
+    return false;
+  }
+  return RecurrenceReduced(n, d, out);
+}
+
+CasNode* RecurrenceLeaf(RecurrenceFraction f) {
+  return CasMakeFraction(BigFromInt32(static_cast<std::int32_t>(f.n)), BigFromInt32(static_cast<std::int32_t>(f.d)));
+}
+
+// PowerRecurrence on words; null (nothing built) when some coefficient,
+// alpha or a0^alpha is no small exact rational, outside exact arithmetic,
+// or when a part outgrows its bound.
+CasNode* PowerRecurrenceOnWords(const CasNode* a, const CasNode* alpha, int n) {
+  if (CasIsApproxArith() != 0 || CasDecimalCommand() != 0 || n < 0) return nullptr;
+  RecurrenceFraction al;
+  if (!RecurrenceFractionOf(alpha, &al)) return nullptr;
+  std::vector<RecurrenceFraction> as(static_cast<std::size_t>(n) + 1);
+  std::vector<bool> aHas(static_cast<std::size_t>(n) + 1, false);
+  bool a0Seen = false;
+  for (const CasOperandCell* cell = nullptr;;) {
+    const CasNode* term = cell == nullptr ? a->u.links.first : cell->operand;
+    int e = 0;
+    if (!SmallIntValue(term->u.links.first, &e)) return nullptr;
+    RecurrenceFraction c;
+    if (!RecurrenceFractionOf(term->u.links.cells->operand, &c)) return nullptr;
+    if (e >= 0 && e <= n) {
+      as[static_cast<std::size_t>(e)] = c;
+      aHas[static_cast<std::size_t>(e)] = c.n != 0;
+    }
+    if (e == 0) a0Seen = c.n != 0;
+    cell = cell == nullptr ? a->u.links.cells : cell->next;
+    if (cell == nullptr) break;
+  }
+  if (!a0Seen) return nullptr;
+  // b0 as the tree steps make it; it must be an exact rational too.
+  CasNode* b0 = CasMakePower(CasSeriesCoefficientAt(a, 0), CasCopyTree(alpha));
+  std::vector<RecurrenceFraction> bs(static_cast<std::size_t>(n) + 1);
+  std::vector<bool> bHas(static_cast<std::size_t>(n) + 1, false);
+  bool fits = RecurrenceFractionOf(b0, &bs[0]);
+  bHas[0] = true;
+  const auto term = [](std::int64_t j, RecurrenceFraction x, RecurrenceFraction y, RecurrenceFraction* sum) {
+    RecurrenceFraction product;
+    return RecurrenceMul({j, 1}, x, &product) && RecurrenceMul(product, y, &product) &&
+           RecurrenceAdd(*sum, product, sum);
+  };
+  for (int i = 1; i <= n && fits; ++i) {
+    const auto at = [](int k) { return static_cast<std::size_t>(k); };
+    RecurrenceFraction c;
+    for (int j = 1; j <= i && fits; ++j)
+      if (aHas[at(j)] && bHas[at(i - j)]) fits = term(j, as[at(j)], bs[at(i - j)], &c);
+    RecurrenceFraction d;
+    for (int j = 1; j < i && fits; ++j)
+      if (bHas[at(j)] && aHas[at(i - j)]) fits = term(j, bs[at(j)], as[at(i - j)], &d);
+    RecurrenceFraction g;
+    fits = fits && RecurrenceMul(al, c, &g) && RecurrenceAdd(g, {-d.n, d.d}, &g);
+    if (!fits || g.n == 0) continue;
+    RecurrenceFraction divisor;
+    fits = RecurrenceMul({i, 1}, as[0], &divisor) && RecurrenceMul(g, {divisor.d, divisor.n}, &bs[at(i)]);
+    bHas[at(i)] = true;
+  }
+  constexpr std::int64_t kLeafLimit = 2147483647;
+  for (int i = 1; i <= n && fits; ++i) {
+    const RecurrenceFraction& f = bs[static_cast<std::size_t>(i)];
+    if (bHas[static_cast<std::size_t>(i)]) fits = f.n <= kLeafLimit && f.n >= -kLeafLimit && f.d <= kLeafLimit;
+  }
+  if (!fits) {
+    CasFreeTree(b0);
+    return nullptr;
+  }
+  CasNode* b = NewEmptyList();
+  CasSeriesSetTerm(b, CasNewZero(), b0);
+  for (int i = 1; i <= n; ++i)
+    if (bHas[static_cast<std::size_t>(i)]) CasSeriesSetTerm(b, Int(i), RecurrenceLeaf(bs[static_cast<std::size_t>(i)]));
+  return b;
+}
+
 // B = A^alpha for a list A whose lowest exponent is 0, up to exponent n.
 CasNode* PowerRecurrence(const CasNode* a, const CasNode* alpha, int n) {
+  if (powerRecurrenceOnWords)
+    if (CasNode* b = PowerRecurrenceOnWords(a, alpha, n)) return b;
   CasNode* a0 = CasSeriesCoefficientAt(a, 0);
   const bool unitA0 = cas::canon::IsIntegerOne(a0);
   CasNode* b = NewEmptyList();
@@ -274,3 +428,5 @@ CasNode* CasSeriesConstPower(CasNode* node, int order, std::uint8_t* flag) {
   SetBoundInt(node, order + 1);
   return PowerFinish(node, power);
 }
+
+void CasSetSeriesPowerOnWords(bool on) { powerRecurrenceOnWords = on; }

@@ -491,3 +491,64 @@ TEST_F(SeriesMultiplyPaths, OnlyConstantPowersOfTheVariableAreKept) {
 }
 
 }  // namespace
+
+namespace {
+
+// Powers of polynomials through the power recurrence, worked out on machine
+// words where every coefficient is an exact rational and through the tree
+// steps: node for node the same, in exact and approximate arithmetic, with
+// coefficients large enough to go back to the tree steps and some that are
+// no rationals at all.
+TEST_F(SeriesMultiplyPaths, PowerRecurrenceOnWordsGivesTheTreeSteps) {
+  const char* const coefficients[] = {"1",   "-1", "2",     "-3/7", "5/2",  "1/6",       "-12", "7",
+                                      "1/3", "4",  "-5/11", "9",    "a",    "(c 0 1)", "123456789", "98765/4321"};
+  const char* const alphas[] = {"-1", "-2", "2", "3", "-1/2", "1/2", "0", "-3/2", "1/3"};
+  std::mt19937 random(20261218);
+  int compared = 0;
+  for (int round = 0; round < 160; ++round) {
+    const int degree = 1 + static_cast<int>(random() % 5);
+    const int low = static_cast<int>(random() % 3);
+    const std::size_t choices = round % 4 == 0 ? std::size(coefficients) : 12;
+    std::string sum = "(+";
+    for (int k = 0; k <= degree; ++k) {
+      if (k > 0 && random() % 3 == 0) continue;
+      const std::string c = coefficients[random() % choices];
+      sum += " (* " + c + " (^ x " + std::to_string(low + k) + "))";
+    }
+    sum += ")";
+    const std::string text = "(^ " + sum + " " + alphas[random() % std::size(alphas)] + ")";
+    const int order = static_cast<int>(random() % 13);
+    const int approx = static_cast<int>(random() % 4 == 0);
+    std::string difference;
+    CasErrorCode codes[2] = {kCasOk, kCasOk};
+    CasResetPool();
+    if (approx != 0) CasSetApproxArith();
+    CasNode* results[2] = {nullptr, nullptr};
+    for (int words = 0; words < 2; ++words) {
+      CasSetSeriesPowerOnWords(words != 0);
+      codes[words] = cas::RunGuarded([&] {
+        CasNode* x = Tree("x");
+        CasNode* zero = CasNewZero();
+        CasNode* node = CasNewSeriesNode(x, zero, CasEvaluate(Tree(text.c_str())), nullptr);
+        CasNode* orderLeaf = CasNewIntegerFromInt(order);
+        std::uint8_t flag = 0;
+        results[words] = CasSeriesExpand(node, orderLeaf, &flag);
+        CasFreeTree(orderLeaf);
+        CasFreeTree(zero);
+        CasFreeTree(x);
+      });
+    }
+    CasSetSeriesPowerOnWords(true);
+    EXPECT_EQ(codes[0], codes[1]) << text;
+    if (codes[0] == kCasOk && codes[1] == kCasOk) {
+      difference = FirstDifference(results[0], results[1]);
+      ++compared;
+    }
+    CasClearApproxArith();
+    CasResetPool();
+    EXPECT_EQ(difference, "") << text << " order " << order << " approx " << approx;
+  }
+  EXPECT_GT(compared, 140);
+}
+
+}  // namespace
