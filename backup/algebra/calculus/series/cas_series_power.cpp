@@ -120,7 +120,8 @@ CasNode* RecurrenceLeaf(RecurrenceFraction f) {
 // alpha or a0^alpha is no small exact rational, outside exact arithmetic,
 // or when a part outgrows its bound.
 CasNode* PowerRecurrenceOnWords(const CasNode* a, const CasNode* alpha, int n) {
-  if (CasIsApproxArith() != 0 || CasDecimalCommand() != 0 || n < 0) return nullptr;
+  if (CasIsApproxArith() != 0 || CasDecimalCommand() != 0 || CasGetDecimalMode() != 0 || n < 0) return nullptr;
+  if (a == nullptr || a->opcode != kOpList || a->count == 0) return nullptr;
   RecurrenceFraction al;
   if (!RecurrenceFractionOf(alpha, &al)) return nullptr;
   std::vector<RecurrenceFraction> as(static_cast<std::size_t>(n) + 1);
