@@ -112,6 +112,11 @@ bool RecurrenceFractionOf(const CasNode* node, RecurrenceFraction* out) {
   return RecurrenceReduced(n, d, out);
 }
 
+bool RecurrenceLeafFits(const RecurrenceFraction& f) {
+  constexpr std::int64_t kLeafLimit = 2147483647;
+  return f.n <= kLeafLimit && f.n >= -kLeafLimit && f.d <= kLeafLimit;
+}
+
 CasNode* RecurrenceLeaf(RecurrenceFraction f) {
   return CasMakeFraction(BigFromInt32(static_cast<std::int32_t>(f.n)), BigFromInt32(static_cast<std::int32_t>(f.d)));
 }
@@ -168,11 +173,8 @@ CasNode* PowerRecurrenceOnWords(const CasNode* a, const CasNode* alpha, int n) {
     fits = RecurrenceMul({i, 1}, as[0], &divisor) && RecurrenceMul(g, {divisor.d, divisor.n}, &bs[at(i)]);
     bHas[at(i)] = true;
   }
-  constexpr std::int64_t kLeafLimit = 2147483647;
-  for (int i = 1; i <= n && fits; ++i) {
-    const RecurrenceFraction& f = bs[static_cast<std::size_t>(i)];
-    if (bHas[static_cast<std::size_t>(i)]) fits = f.n <= kLeafLimit && f.n >= -kLeafLimit && f.d <= kLeafLimit;
-  }
+  for (int i = 1; i <= n && fits; ++i)
+    if (bHas[static_cast<std::size_t>(i)]) fits = RecurrenceLeafFits(bs[static_cast<std::size_t>(i)]);
   if (!fits) {
     CasFreeTree(b0);
     return nullptr;
@@ -217,6 +219,92 @@ CasNode* PowerRecurrence(const CasNode* a, const CasNode* alpha, int n) {
   weightsOfA.Free();
   weightsOfB.Free();
   CasFreeTree(a0);
+  return b;
+}
+
+// ---- e^g on machine words ----
+// The same for e raised to a series g without a constant term whose
+// coefficients are exact rationals or complex numbers with rational parts
+// (the e^(±i·x) of sin, cos and tan): every coefficient is such a number,
+// the one the tree steps reach.
+
+struct RecurrenceGaussian {
+  RecurrenceFraction re;
+  RecurrenceFraction im;
+};
+
+bool RecurrenceGaussianOf(const CasNode* node, RecurrenceGaussian* out) {
+  if (node->opcode != kOpComplex) return RecurrenceFractionOf(node, &out->re) && (out->im = {}, true);
+  return node->count == 2 && node->u.links.cells != nullptr && RecurrenceFractionOf(node->u.links.first, &out->re) &&
+         RecurrenceFractionOf(node->u.links.cells->operand, &out->im);
+}
+
+// sum += j·x·y
+bool RecurrenceGaussianTerm(std::int64_t j, const RecurrenceGaussian& x, const RecurrenceGaussian& y,
+                            RecurrenceGaussian* sum) {
+  RecurrenceFraction rr;
+  RecurrenceFraction ii;
+  RecurrenceFraction ri;
+  RecurrenceFraction ir;
+  if (!RecurrenceMul(x.re, y.re, &rr) || !RecurrenceMul(x.im, y.im, &ii) || !RecurrenceMul(x.re, y.im, &ri) ||
+      !RecurrenceMul(x.im, y.re, &ir))
+    return false;
+  RecurrenceFraction re;
+  RecurrenceFraction im;
+  return RecurrenceAdd(rr, {-ii.n, ii.d}, &re) && RecurrenceAdd(ri, ir, &im) && RecurrenceMul({j, 1}, re, &re) &&
+         RecurrenceMul({j, 1}, im, &im) && RecurrenceAdd(sum->re, re, &sum->re) && RecurrenceAdd(sum->im, im, &sum->im);
+}
+
+// As the complex arithmetic assembles it: a zero imaginary part leaves the
+// real part.
+CasNode* RecurrenceGaussianLeaf(const RecurrenceGaussian& z) {
+  CasNode* re = RecurrenceLeaf(z.re);
+  if (z.im.n == 0) return re;
+  return CasNewBinaryConst(kOpComplex, re, RecurrenceLeaf(z.im));
+}
+
+// The list B = e^g up to exponent n for a list g (lowest exponent above 0,
+// integer exponents); null, nothing built, as for PowerRecurrenceOnWords.
+CasNode* ExpRecurrenceOnWords(const CasNode* g, int n) {
+  if (CasIsApproxArith() != 0 || CasDecimalCommand() != 0 || CasGetDecimalMode() != 0 || n < 0) return nullptr;
+  if (g == nullptr || g->opcode != kOpList || g->count == 0) return nullptr;
+  std::vector<RecurrenceGaussian> gs(static_cast<std::size_t>(n) + 1);
+  std::vector<bool> gHas(static_cast<std::size_t>(n) + 1, false);
+  for (const CasOperandCell* cell = nullptr;;) {
+    const CasNode* term = cell == nullptr ? g->u.links.first : cell->operand;
+    int e = 0;
+    if (!SmallIntValue(term->u.links.first, &e) || e <= 0) return nullptr;
+    RecurrenceGaussian c;
+    if (!RecurrenceGaussianOf(term->u.links.cells->operand, &c)) return nullptr;
+    if (e <= n) {
+      gs[static_cast<std::size_t>(e)] = c;
+      gHas[static_cast<std::size_t>(e)] = true;
+    }
+    cell = cell == nullptr ? g->u.links.cells : cell->next;
+    if (cell == nullptr) break;
+  }
+  std::vector<RecurrenceGaussian> bs(static_cast<std::size_t>(n) + 1);
+  std::vector<bool> bHas(static_cast<std::size_t>(n) + 1, false);
+  bs[0].re = {1, 1};
+  bHas[0] = true;
+  bool fits = true;
+  for (int f = 1; f <= n && fits; ++f) {
+    RecurrenceGaussian h;
+    for (int j = 1; j <= f && fits; ++j) {
+      const auto jj = static_cast<std::size_t>(j);
+      const auto rest = static_cast<std::size_t>(f - j);
+      if (gHas[jj] && bHas[rest]) fits = RecurrenceGaussianTerm(j, gs[jj], bs[rest], &h);
+    }
+    if (!fits || (h.re.n == 0 && h.im.n == 0)) continue;
+    RecurrenceGaussian& b = bs[static_cast<std::size_t>(f)];
+    fits = RecurrenceMul(h.re, {1, f}, &b.re) && RecurrenceMul(h.im, {1, f}, &b.im) && RecurrenceLeafFits(b.re) &&
+           RecurrenceLeafFits(b.im);
+    bHas[static_cast<std::size_t>(f)] = true;
+  }
+  if (!fits) return nullptr;
+  CasNode* b = PowerSingleTerm(CasNewZero(), CasNewOne());
+  for (int f = 1; f <= n; ++f)
+    if (bHas[static_cast<std::size_t>(f)]) CasSeriesSetTerm(b, Int(f), RecurrenceGaussianLeaf(bs[static_cast<std::size_t>(f)]));
   return b;
 }
 
@@ -408,6 +496,14 @@ CasNode* CasSeriesConstPower(CasNode* node, int order, std::uint8_t* flag) {
     SetBoundExact(node);
     CasFreeTree(lnA);
     return PowerFinish(node, power);
+  }
+  if (!atZero && powerRecurrenceOnWords && a->opcode == kOpE && CasIsOne(lnA) != 0) {
+    if (CasNode* onWords = ExpRecurrenceOnWords(g, order)) {
+      CasFreeTree(lnA);
+      SetTerms(node, onWords);
+      SetBoundInt(node, order + 1);
+      return PowerFinish(node, power);
+    }
   }
   CasNode* b = PowerSingleTerm(CasNewZero(), atZero ? CasMakePower(CasCopyTree(a), g0) : CasNewOne());
   CasSeriesWeights weights;

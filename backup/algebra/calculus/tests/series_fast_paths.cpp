@@ -333,11 +333,13 @@ const char* const kKeptPowerFactors[] = {
     "(^ e (* a x))",    "(+ x 1)",         "(^ (cos x) -1)", "(^ e (+ x (^ x 2)))",
 };
 
-// The expansion with and without the kept series: node for node (flags
-// included), the sum-met flag, and the answer being Failed or not. Each
-// case starts on an empty pool; one the fresh way cannot finish in the pool
-// is skipped (kept series may finish where it ran out).
-std::string ExpandBothWays(const std::string& text, const char* point, int order, int mode, bool* skipped) {
+// The expansion with a shortcut off and on (usePath switches it): node for
+// node (flags included), the sum-met flag, the answer being Failed or not
+// and the error raised. Mode 1 is approximate arithmetic, mode 2 without
+// complex results. Each case starts on an empty pool; one the old way
+// cannot finish in the pool is skipped (the new one may finish there).
+std::string ExpandBothWays(const std::string& text, const char* point, int order, int mode, void (*usePath)(bool),
+                           bool* skipped) {
   CasResetPool();
   cas::ModeScope scope;
   scope.ComplexAllowed(mode == 2 ? 0 : 1);
@@ -346,7 +348,7 @@ std::string ExpandBothWays(const std::string& text, const char* point, int order
   CasNode* results[2] = {nullptr, nullptr};
   CasErrorCode codes[2] = {kCasOk, kCasOk};
   for (int keep = 0; keep < 2; ++keep) {
-    cas::series::SetConstPowerSeriesKept(keep != 0);
+    usePath(keep != 0);
     codes[keep] = cas::RunGuarded([&] {
       CasNode* x = Tree("x");
       CasNode* at = Tree(point);
@@ -357,7 +359,7 @@ std::string ExpandBothWays(const std::string& text, const char* point, int order
       CasFreeTree(at);
       CasFreeTree(x);
     });
-    cas::series::SetConstPowerSeriesKept(true);
+    usePath(true);
     if (codes[0] == kCasErrMemory) break;
   }
   std::string difference;
@@ -390,7 +392,7 @@ TEST_F(SeriesMultiplyPaths, KeptConstantPowersGiveTheSeriesMadeAfresh) {
     const int order = 1 + static_cast<int>(random() % 8);
     const int mode = static_cast<int>(random() % 3);
     bool skipped = false;
-    EXPECT_EQ(ExpandBothWays(text, point, order, mode, &skipped), "")
+    EXPECT_EQ(ExpandBothWays(text, point, order, mode, cas::series::SetConstPowerSeriesKept, &skipped), "")
         << text << " at " << point << " order " << order << " mode " << mode;
     if (!skipped) ++compared;
   }
@@ -490,10 +492,6 @@ TEST_F(SeriesMultiplyPaths, OnlyConstantPowersOfTheVariableAreKept) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // Powers of polynomials through the power recurrence, worked out on machine
 // words where every coefficient is an exact rational and through the tree
 // steps: node for node the same, in exact and approximate arithmetic, with
@@ -518,37 +516,52 @@ TEST_F(SeriesMultiplyPaths, PowerRecurrenceOnWordsGivesTheTreeSteps) {
     sum += ")";
     const std::string text = "(^ " + sum + " " + alphas[random() % std::size(alphas)] + ")";
     const int order = static_cast<int>(random() % 13);
-    const int approx = static_cast<int>(random() % 4 == 0);
-    std::string difference;
-    CasErrorCode codes[2] = {kCasOk, kCasOk};
-    CasResetPool();
-    if (approx != 0) CasSetApproxArith();
-    CasNode* results[2] = {nullptr, nullptr};
-    for (int words = 0; words < 2; ++words) {
-      CasSetSeriesPowerOnWords(words != 0);
-      codes[words] = cas::RunGuarded([&] {
-        CasNode* x = Tree("x");
-        CasNode* zero = CasNewZero();
-        CasNode* node = CasNewSeriesNode(x, zero, CasEvaluate(Tree(text.c_str())), nullptr);
-        CasNode* orderLeaf = CasNewIntegerFromInt(order);
-        std::uint8_t flag = 0;
-        results[words] = CasSeriesExpand(node, orderLeaf, &flag);
-        CasFreeTree(orderLeaf);
-        CasFreeTree(zero);
-        CasFreeTree(x);
-      });
-    }
-    CasSetSeriesPowerOnWords(true);
-    EXPECT_EQ(codes[0], codes[1]) << text;
-    if (codes[0] == kCasOk && codes[1] == kCasOk) {
-      difference = FirstDifference(results[0], results[1]);
-      ++compared;
-    }
-    CasClearApproxArith();
-    CasResetPool();
-    EXPECT_EQ(difference, "") << text << " order " << order << " approx " << approx;
+    const int mode = random() % 4 == 0 ? 1 : 0;
+    bool skipped = false;
+    EXPECT_EQ(ExpandBothWays(text, "0", order, mode, CasSetSeriesPowerOnWords, &skipped), "")
+        << text << " order " << order << " mode " << mode;
+    if (!skipped) ++compared;
   }
   EXPECT_GT(compared, 140);
+}
+
+// e raised to polynomials through the exponential recurrence, on machine
+// words where every coefficient is an exact (complex) rational and through
+// the tree steps, node for node; constant terms, other bases, names and
+// large coefficients take the tree steps either way.
+TEST_F(SeriesMultiplyPaths, ExponentialRecurrenceOnWordsGivesTheTreeSteps) {
+  const char* const coefficients[] = {"1",        "-1",         "(c 0 1)",   "(c 0 -1)", "2",  "-1/3",
+                                      "(c 1/2 3)", "(c -2/5 -1)", "(c 0 7/3)", "5",        "a",  "123456789",
+                                      "(c 0 98765/4321)"};
+  std::mt19937 random(20261219);
+  int compared = 0;
+  // Other bases keep the tree steps; kept small, their trees grow fast.
+  std::vector<std::pair<std::string, int>> cases = {{"(* 3 (^ 2 x))", 8}, {"(* 3 (^ 2 (* (c 0 1) x)))", 6}};
+  for (int round = 0; round < 120; ++round) {
+    const int degree = 1 + static_cast<int>(random() % 3);
+    const int low = random() % 5 == 0 ? 0 : 1;
+    const std::size_t choices = round % 4 == 0 ? std::size(coefficients) : 10;
+    std::string sum = "(+";
+    for (int k = 0; k < degree; ++k) {
+      const std::string c = coefficients[random() % choices];
+      sum += " (* " + c + " (^ x " + std::to_string(low + k) + "))";
+    }
+    sum += ")";
+    const int order = static_cast<int>(random() % 13);
+    // Alone, the series is the recurrence's list itself; times 3 the
+    // product reads it (kept).
+    cases.emplace_back(round % 2 == 0 ? "(^ e " + sum + ")" : "(* 3 (^ e " + sum + "))", order);
+  }
+  for (std::size_t round = 0; round < cases.size(); ++round) {
+    const std::string& text = cases[round].first;
+    const int order = cases[round].second;
+    const int mode = round % 4 == 3 ? 1 : 0;
+    bool skipped = false;
+    EXPECT_EQ(ExpandBothWays(text, "0", order, mode, CasSetSeriesPowerOnWords, &skipped), "")
+        << text << " order " << order << " mode " << mode;
+    if (!skipped) ++compared;
+  }
+  EXPECT_GT(compared, 100);
 }
 
 }  // namespace
