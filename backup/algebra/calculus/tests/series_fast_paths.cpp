@@ -19,6 +19,7 @@
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
 #include "backup/algebra/simplify/canonical/cas_product.h"
