@@ -54,6 +54,17 @@ constexpr std::int64_t kRecurrenceWordLimit = std::int64_t{1} << 62;
 
 __int128 RecurrenceGcd(__int128 a, __int128 b) {
   if (a < 0) a = -a;
+  // Nearly always both fit a word, whose division is far cheaper.
+  if (a <= INT64_MAX && b <= INT64_MAX) {
+    std::uint64_t x = static_cast<std::uint64_t>(a);
+    std::uint64_t y = static_cast<std::uint64_t>(b);
+    while (y != 0) {
+      const std::uint64_t r = x % y;
+      x = y;
+      y = r;
+    }
+    return x;
+  }
   while (b != 0) {
     const __int128 r = a % b;
     a = b;
