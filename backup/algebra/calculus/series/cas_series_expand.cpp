@@ -3,6 +3,7 @@
 
 #include "backup/algebra/calculus/series/cas_series.h"
 #include "backup/algebra/calculus/series/cas_series_internal.h"
+#include "backup/algebra/calculus/series/cas_series_kept.h"
 #include "backup/algebra/calculus/series/cas_series_node.h"
 #include "backup/algebra/calculus/series/cas_series_rules.h"
 #include "backup/algebra/calculus/series/cas_series_terms.h"
@@ -108,13 +109,22 @@ int NegativeFloorOfLowest(const CasNode* list) {
 // Multiplies the running node by the factor at order n.
 CasNode* MultiplyFactor(CasNode* node, CasNode* factor, int n, std::uint8_t* flag) {
   const int q = NegativeFloorOfLowest(TermsOf(node));
-  CasNode* other = ExpandAt(NewSubSeries(node, CasCopyTree(factor)), n - q, flag);
-  if (IsFailed(other)) {
-    CasFreeTree(factor);
-    CasFreeTree(node);
-    return other;
+  // A constant power's series may be kept from an earlier product (or kept
+  // now): it is then only read, never taken apart.
+  const bool keepable = ConstPowerMayBeKept(node, factor);
+  const CasNode* kept = keepable ? KeptConstPowerSeries(node, factor, n - q) : nullptr;
+  CasNode* other = nullptr;
+  if (kept == nullptr) {
+    other = ExpandAt(NewSubSeries(node, CasCopyTree(factor)), n - q, flag);
+    if (IsFailed(other)) {
+      CasFreeTree(factor);
+      CasFreeTree(node);
+      return other;
+    }
+    if (keepable) kept = KeepConstPowerSeries(other, factor, n - q);
+    if (kept != nullptr) other = nullptr;
   }
-  const int g = NegativeFloorOfLowest(TermsOf(other));
+  const int g = NegativeFloorOfLowest(TermsOf(kept != nullptr ? kept : other));
   if (g < 0) {
     ResetSeries(node);
     node = ExpandAt(node, n - g, flag);
@@ -125,11 +135,15 @@ CasNode* MultiplyFactor(CasNode* node, CasNode* factor, int n, std::uint8_t* fla
     }
   }
   CasNode* running = TakeOperandAt(node, kTerms);
-  CasNode* multiplier = TakeOperandAt(other, kTerms);
-  CasNode* product = CasSeriesMultiplyUpTo(running, multiplier, n);
-  ReplaceOperandAt(node, kTerms, product);
-  ReplaceOperandAt(other, kTerms, NewEmptyList());
-  CasFreeTree(other);
+  if (kept != nullptr) {
+    ReplaceOperandAt(node, kTerms, CasSeriesMultiplyUpToBorrowing(running, TermsOf(kept), n));
+  } else {
+    CasNode* multiplier = TakeOperandAt(other, kTerms);
+    CasNode* product = CasSeriesMultiplyUpTo(running, multiplier, n);
+    ReplaceOperandAt(node, kTerms, product);
+    ReplaceOperandAt(other, kTerms, NewEmptyList());
+    CasFreeTree(other);
+  }
   SetBoundInt(node, n + 1);
   SetExpression(node, CasMakeProduct(TakeOperandAt(node, kExpression), factor));
   return node;
@@ -165,6 +179,7 @@ CasNode* CasSeriesTermsOfPolynomial(CasNode* tree, const CasNode* variable) {
 
 CasNode* CasSeriesExpand(CasNode* node, const CasNode* order, std::uint8_t* flag) {
   NeedSeriesNode(node);
+  const KeptConstPowerScope keptConstPowers;
   const int n = SmallIntOf(order);
   const CasNode* bound = BoundOf(node);
   if (CasIsMinusInfinity(bound) == 0 && BoundServes(bound, order)) return node;

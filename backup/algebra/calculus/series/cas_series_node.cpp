@@ -1,8 +1,12 @@
 #include "backup/algebra/calculus/series/cas_series_node.h"
 
+#include <array>
+
 #include "backup/algebra/calculus/series/cas_series.h"
 #include "backup/algebra/calculus/series/cas_series_internal.h"
+#include "backup/algebra/calculus/series/cas_series_kept.h"
 #include "backup/algebra/calculus/series/cas_series_terms.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
@@ -11,6 +15,7 @@
 #include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/simplify/canonical/cas_product.h"
 #include "backup/algebra/simplify/canonical/cas_sum.h"
+#include "backup/algebra/simplify/cas_simplify_flags.h"
 #include "backup/algebra/simplify/expand/cas_expand.h"
 #include "backup/algebra/simplify/polynomial/cas_coeff_list.h"
 
@@ -64,11 +69,26 @@ CasNode* FailSeries(CasNode* node) {
 }
 
 const CasNode* LowestExponent(const CasNode* list) {
-  const std::vector<CasNode*> terms = Operands(list);
-  return terms.empty() ? nullptr : terms.back()->u.links.first;
+  if (list == nullptr || CasIsLeaf(list) || list->count == 0) return nullptr;
+  const CasNode* last = list->u.links.first;
+  for (const CasOperandCell* cell = list->u.links.cells; cell != nullptr; cell = cell->next) last = cell->operand;
+  return last->u.links.first;
 }
 
+namespace {
+
+bool LeadsWithIntegerZero(const CasNode* list) {
+  if (list == nullptr || CasIsLeaf(list) || list->count == 0) return false;
+  const CasNode* c = list->u.links.first->u.links.cells->operand;
+  return c->opcode == kOpInteger && CasIsZero(c) != 0;
+}
+
+}  // namespace
+
 void DropLeadingZeros(CasNode* list) {
+  // Nearly always nothing to drop: the terms are listed only when the first
+  // one goes.
+  if (!LeadsWithIntegerZero(list)) return;
   std::vector<CasNode*> terms = Operands(list);
   std::size_t drop = 0;
   while (drop < terms.size()) {
@@ -200,3 +220,105 @@ void CasShiftExponents(CasNode* list, const CasNode* s) {
   for (CasNode* term : Operands(list))
     term->u.links.first = CasMakeDifference(term->u.links.first, CasCopyTree(s));
 }
+
+// ---- constant powers' series kept within one expansion ----
+
+namespace cas::series {
+
+namespace {
+
+using KeptSettings = std::array<int, 10>;
+
+// The settings and switches the arithmetic of a series reads.
+KeptSettings CurrentKeptSettings() {
+  return {CasGetAngleMode(),       CasGetComplexMode(),     CasGetDecimalMode(), CasIsAssistMode(),
+          CasIsApproxArith(),      CasDecimalCommand(),     CasComplexAllowed(), CasIsFactorActive(),
+          CasIsExpandInProgress(), CasGetProductSortMode()};
+}
+
+struct KeptConstPower {
+  CasNode* series = nullptr;  // owned: factor, variable, point, side and terms
+  int order = 0;
+  KeptSettings settings{};
+};
+
+// A handful covers e^(±i·u) for the few arguments one command meets.
+constexpr std::size_t kMaxKeptConstPowers = 8;
+
+struct KeptConstPowers {
+  std::vector<KeptConstPower> kept;
+};
+
+// The open scope's series; the storage keeps its capacity between scopes,
+// so that keeping a series never allocates.
+thread_local KeptConstPowers keptConstPowerStorage;
+thread_local KeptConstPowers* openKeptConstPowers = nullptr;
+thread_local bool constPowersKept = true;
+
+// No name in the tree but the variable.
+bool OnlyNameIsVariable(const CasNode* tree, const CasNode* variable) {
+  if (tree->opcode == kOpName) return CasTreesEqual(tree, variable) != 0;
+  if (CasIsLeaf(tree) || tree->count == 0) return true;
+  if (!OnlyNameIsVariable(tree->u.links.first, variable)) return false;
+  for (const CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
+    if (!OnlyNameIsVariable(cell->operand, variable)) return false;
+  return true;
+}
+
+bool SameOrBothAbsent(const CasNode* a, const CasNode* b) {
+  if (a == nullptr || b == nullptr) return a == b;
+  return CasTreesIdentical(a, b) != 0;
+}
+
+}  // namespace
+
+KeptConstPowerScope::KeptConstPowerScope() {
+  if (openKeptConstPowers != nullptr || !constPowersKept) return;
+  keptConstPowerStorage.kept.reserve(kMaxKeptConstPowers);
+  openKeptConstPowers = &keptConstPowerStorage;
+  opened_ = true;
+}
+
+KeptConstPowerScope::~KeptConstPowerScope() {
+  if (!opened_) return;
+  for (KeptConstPower& entry : openKeptConstPowers->kept) CasFreeTree(entry.series);
+  openKeptConstPowers->kept.clear();
+  openKeptConstPowers = nullptr;
+}
+
+bool ConstPowerMayBeKept(const CasNode* node, const CasNode* factor) {
+  if (openKeptConstPowers == nullptr) return false;
+  if (factor->opcode != kOpPower || factor->count != 2) return false;
+  const CasNode* variable = VariableOf(node);
+  const CasNode* point = PointOf(node);
+  if (variable->opcode != kOpName || point->opcode == kOpInfinity) return false;
+  const CasNode* base = factor->u.links.first;
+  const CasNode* exponent = factor->u.links.cells->operand;
+  if (CasTreeHasOpcode(base, kOpName) != 0 || CasTreeContains(variable, exponent) == 0) return false;
+  return OnlyNameIsVariable(exponent, variable) && OnlyNameIsVariable(point, variable) &&
+         CasTreeContains(variable, point) == 0 && CasIsLaurentPolynomialAt(exponent, variable, point) != 0;
+}
+
+const CasNode* KeptConstPowerSeries(const CasNode* node, const CasNode* factor, int order) {
+  if (openKeptConstPowers == nullptr || openKeptConstPowers->kept.empty()) return nullptr;
+  const KeptSettings settings = CurrentKeptSettings();
+  for (const KeptConstPower& entry : openKeptConstPowers->kept) {
+    if (entry.order != order || entry.settings != settings) continue;
+    const CasNode* series = entry.series;
+    if (CasTreesIdentical(ExpressionOf(series), factor) != 0 && CasTreesIdentical(VariableOf(series), VariableOf(node)) != 0 &&
+        CasTreesIdentical(PointOf(series), PointOf(node)) != 0 && SameOrBothAbsent(SideOf(series), SideOf(node)))
+      return series;
+  }
+  return nullptr;
+}
+
+const CasNode* KeepConstPowerSeries(CasNode* series, const CasNode* factor, int order) {
+  if (openKeptConstPowers == nullptr || openKeptConstPowers->kept.size() >= kMaxKeptConstPowers) return nullptr;
+  if (CasTreesIdentical(ExpressionOf(series), factor) == 0) return nullptr;
+  openKeptConstPowers->kept.push_back({series, order, CurrentKeptSettings()});
+  return series;
+}
+
+void SetConstPowerSeriesKept(bool on) { constPowersKept = on; }
+
+}  // namespace cas::series

@@ -2,11 +2,16 @@
 // bases that depend on the variable through normalisation to a lowest
 // exponent of 0 and the recurrence for powers of a series.
 
+#include <cstdint>
+#include <vector>
+
 #include "backup/algebra/calculus/series/cas_series.h"
 #include "backup/algebra/calculus/series/cas_series_internal.h"
 #include "backup/algebra/calculus/series/cas_series_node.h"
 #include "backup/algebra/calculus/series/cas_series_rules.h"
 #include "backup/algebra/calculus/series/cas_series_terms.h"
+#include "backup/algebra/kernel/bigint/big_int.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
@@ -31,8 +36,171 @@ CasNode* PowerSingleTerm(CasNode* exponent, CasNode* coefficient) {
   return list;
 }
 
+thread_local bool powerRecurrenceOnWords = true;
+
+// ---- the recurrence on machine words ----
+// With every coefficient of A and alpha exact rationals, each B_i is the
+// rational the tree steps reach, whatever the order of the exact steps; it
+// is worked out on words and only the results are built. Parts are kept
+// within 62 bits (any step past that goes back to the tree steps) and the
+// results within 31 bits, far below where exact arithmetic overflows.
+
+struct RecurrenceFraction {
+  std::int64_t n = 0;
+  std::int64_t d = 1;  // > 0, lowest terms
+};
+
+constexpr std::int64_t kRecurrenceWordLimit = std::int64_t{1} << 62;
+
+__int128 RecurrenceGcd(__int128 a, __int128 b) {
+  if (a < 0) a = -a;
+  // Nearly always both fit a word, whose division is far cheaper.
+  if (a <= INT64_MAX && b <= INT64_MAX) {
+    std::uint64_t x = static_cast<std::uint64_t>(a);
+    std::uint64_t y = static_cast<std::uint64_t>(b);
+    while (y != 0) {
+      const std::uint64_t r = x % y;
+      x = y;
+      y = r;
+    }
+    return x;
+  }
+  while (b != 0) {
+    const __int128 r = a % b;
+    a = b;
+    b = r;
+  }
+  return a;
+}
+
+bool RecurrenceReduced(__int128 n, __int128 d, RecurrenceFraction* out) {
+  if (d == 0) return false;
+  if (d < 0) {
+    n = -n;
+    d = -d;
+  }
+  const __int128 g = n == 0 ? d : RecurrenceGcd(n, d);
+  n /= g;
+  d /= g;
+  if (n >= kRecurrenceWordLimit || n <= -kRecurrenceWordLimit || d >= kRecurrenceWordLimit) return false;
+  *out = {static_cast<std::int64_t>(n), static_cast<std::int64_t>(d)};
+  return true;
+}
+
+bool RecurrenceMul(RecurrenceFraction a, RecurrenceFraction b, RecurrenceFraction* out) {
+  return RecurrenceReduced(static_cast<__int128>(a.n) * b.n, static_cast<__int128>(a.d) * b.d, out);
+}
+
+bool RecurrenceAdd(RecurrenceFraction a, RecurrenceFraction b, RecurrenceFraction* out) {
+  return RecurrenceReduced(static_cast<__int128>(a.n) * b.d + static_cast<__int128>(b.n) * a.d,
+                           static_cast<__int128>(a.d) * b.d, out);
+}
+
+// An integer leaf of at most 7 bytes.
+bool RecurrenceIntegerOf(const CasNode* leaf, std::int64_t* value) {
+  if (leaf == nullptr || leaf->opcode != kOpInteger || leaf->u.integer == nullptr) return false;
+  const BigInt* big = leaf->u.integer;
+  if (BigIsSpecial(big) || BigLength(big) > 7) return false;
+  const std::uint8_t* m = BigMagnitude(big);
+  std::int64_t magnitude = 0;
+  for (int k = BigLength(big) - 1; k >= 0; --k) magnitude = magnitude << 8 | m[k];
+  *value = BigIsNegative(big) ? -magnitude : magnitude;
+  return true;
+}
+
+// An integer or fraction leaf as a word fraction (reduced again, so that
+// nothing depends on how the leaf was made).
+bool RecurrenceFractionOf(const CasNode* node, RecurrenceFraction* out) {
+  std::int64_t n = 0;
+  std::int64_t d = 1;
+  if (node->opcode == kOpFraction) {
+    if (node->count != 2 || node->u.links.cells == nullptr || !RecurrenceIntegerOf(node->u.links.first, &n) ||
+        !RecurrenceIntegerOf(node->u.links.cells->operand, &d))
+      return false;
+  } else if (!RecurrenceIntegerOf(node, &n)) {
+    return false;
+  }
+  return RecurrenceReduced(n, d, out);
+}
+
+bool RecurrenceLeafFits(const RecurrenceFraction& f) {
+  constexpr std::int64_t kLeafLimit = 2147483647;
+  return f.n <= kLeafLimit && f.n >= -kLeafLimit && f.d <= kLeafLimit;
+}
+
+CasNode* RecurrenceLeaf(RecurrenceFraction f) {
+  return CasMakeFraction(BigFromInt32(static_cast<std::int32_t>(f.n)), BigFromInt32(static_cast<std::int32_t>(f.d)));
+}
+
+// PowerRecurrence on words; null (nothing built) when some coefficient,
+// alpha or a0^alpha is no small exact rational, outside exact arithmetic,
+// or when a part outgrows its bound.
+CasNode* PowerRecurrenceOnWords(const CasNode* a, const CasNode* alpha, int n) {
+  if (CasIsApproxArith() != 0 || CasDecimalCommand() != 0 || CasGetDecimalMode() != 0 || n < 0) return nullptr;
+  if (a == nullptr || a->opcode != kOpList || a->count == 0) return nullptr;
+  RecurrenceFraction al;
+  if (!RecurrenceFractionOf(alpha, &al)) return nullptr;
+  std::vector<RecurrenceFraction> as(static_cast<std::size_t>(n) + 1);
+  std::vector<bool> aHas(static_cast<std::size_t>(n) + 1, false);
+  bool a0Seen = false;
+  for (const CasOperandCell* cell = nullptr;;) {
+    const CasNode* term = cell == nullptr ? a->u.links.first : cell->operand;
+    int e = 0;
+    if (!SmallIntValue(term->u.links.first, &e)) return nullptr;
+    RecurrenceFraction c;
+    if (!RecurrenceFractionOf(term->u.links.cells->operand, &c)) return nullptr;
+    if (e >= 0 && e <= n) {
+      as[static_cast<std::size_t>(e)] = c;
+      aHas[static_cast<std::size_t>(e)] = c.n != 0;
+    }
+    if (e == 0) a0Seen = c.n != 0;
+    cell = cell == nullptr ? a->u.links.cells : cell->next;
+    if (cell == nullptr) break;
+  }
+  if (!a0Seen) return nullptr;
+  // b0 as the tree steps make it; it must be an exact rational too.
+  CasNode* b0 = CasMakePower(CasSeriesCoefficientAt(a, 0), CasCopyTree(alpha));
+  std::vector<RecurrenceFraction> bs(static_cast<std::size_t>(n) + 1);
+  std::vector<bool> bHas(static_cast<std::size_t>(n) + 1, false);
+  bool fits = RecurrenceFractionOf(b0, &bs[0]);
+  bHas[0] = true;
+  const auto term = [](std::int64_t j, RecurrenceFraction x, RecurrenceFraction y, RecurrenceFraction* sum) {
+    RecurrenceFraction product;
+    return RecurrenceMul({j, 1}, x, &product) && RecurrenceMul(product, y, &product) &&
+           RecurrenceAdd(*sum, product, sum);
+  };
+  for (int i = 1; i <= n && fits; ++i) {
+    const auto at = [](int k) { return static_cast<std::size_t>(k); };
+    RecurrenceFraction c;
+    for (int j = 1; j <= i && fits; ++j)
+      if (aHas[at(j)] && bHas[at(i - j)]) fits = term(j, as[at(j)], bs[at(i - j)], &c);
+    RecurrenceFraction d;
+    for (int j = 1; j < i && fits; ++j)
+      if (bHas[at(j)] && aHas[at(i - j)]) fits = term(j, bs[at(j)], as[at(i - j)], &d);
+    RecurrenceFraction g;
+    fits = fits && RecurrenceMul(al, c, &g) && RecurrenceAdd(g, {-d.n, d.d}, &g);
+    if (!fits || g.n == 0) continue;
+    RecurrenceFraction divisor;
+    fits = RecurrenceMul({i, 1}, as[0], &divisor) && RecurrenceMul(g, {divisor.d, divisor.n}, &bs[at(i)]);
+    bHas[at(i)] = true;
+  }
+  for (int i = 1; i <= n && fits; ++i)
+    if (bHas[static_cast<std::size_t>(i)]) fits = RecurrenceLeafFits(bs[static_cast<std::size_t>(i)]);
+  if (!fits) {
+    CasFreeTree(b0);
+    return nullptr;
+  }
+  CasNode* b = NewEmptyList();
+  CasSeriesSetTerm(b, CasNewZero(), b0);
+  for (int i = 1; i <= n; ++i)
+    if (bHas[static_cast<std::size_t>(i)]) CasSeriesSetTerm(b, Int(i), RecurrenceLeaf(bs[static_cast<std::size_t>(i)]));
+  return b;
+}
+
 // B = A^alpha for a list A whose lowest exponent is 0, up to exponent n.
 CasNode* PowerRecurrence(const CasNode* a, const CasNode* alpha, int n) {
+  if (powerRecurrenceOnWords)
+    if (CasNode* b = PowerRecurrenceOnWords(a, alpha, n)) return b;
   CasNode* a0 = CasSeriesCoefficientAt(a, 0);
   const bool unitA0 = cas::canon::IsIntegerOne(a0);
   CasNode* b = NewEmptyList();
@@ -62,6 +230,92 @@ CasNode* PowerRecurrence(const CasNode* a, const CasNode* alpha, int n) {
   weightsOfA.Free();
   weightsOfB.Free();
   CasFreeTree(a0);
+  return b;
+}
+
+// ---- e^g on machine words ----
+// The same for e raised to a series g without a constant term whose
+// coefficients are exact rationals or complex numbers with rational parts
+// (the e^(±i·x) of sin, cos and tan): every coefficient is such a number,
+// the one the tree steps reach.
+
+struct RecurrenceGaussian {
+  RecurrenceFraction re;
+  RecurrenceFraction im;
+};
+
+bool RecurrenceGaussianOf(const CasNode* node, RecurrenceGaussian* out) {
+  if (node->opcode != kOpComplex) return RecurrenceFractionOf(node, &out->re) && (out->im = {}, true);
+  return node->count == 2 && node->u.links.cells != nullptr && RecurrenceFractionOf(node->u.links.first, &out->re) &&
+         RecurrenceFractionOf(node->u.links.cells->operand, &out->im);
+}
+
+// sum += j·x·y
+bool RecurrenceGaussianTerm(std::int64_t j, const RecurrenceGaussian& x, const RecurrenceGaussian& y,
+                            RecurrenceGaussian* sum) {
+  RecurrenceFraction rr;
+  RecurrenceFraction ii;
+  RecurrenceFraction ri;
+  RecurrenceFraction ir;
+  if (!RecurrenceMul(x.re, y.re, &rr) || !RecurrenceMul(x.im, y.im, &ii) || !RecurrenceMul(x.re, y.im, &ri) ||
+      !RecurrenceMul(x.im, y.re, &ir))
+    return false;
+  RecurrenceFraction re;
+  RecurrenceFraction im;
+  return RecurrenceAdd(rr, {-ii.n, ii.d}, &re) && RecurrenceAdd(ri, ir, &im) && RecurrenceMul({j, 1}, re, &re) &&
+         RecurrenceMul({j, 1}, im, &im) && RecurrenceAdd(sum->re, re, &sum->re) && RecurrenceAdd(sum->im, im, &sum->im);
+}
+
+// As the complex arithmetic assembles it: a zero imaginary part leaves the
+// real part.
+CasNode* RecurrenceGaussianLeaf(const RecurrenceGaussian& z) {
+  CasNode* re = RecurrenceLeaf(z.re);
+  if (z.im.n == 0) return re;
+  return CasNewBinaryConst(kOpComplex, re, RecurrenceLeaf(z.im));
+}
+
+// The list B = e^g up to exponent n for a list g (lowest exponent above 0,
+// integer exponents); null, nothing built, as for PowerRecurrenceOnWords.
+CasNode* ExpRecurrenceOnWords(const CasNode* g, int n) {
+  if (CasIsApproxArith() != 0 || CasDecimalCommand() != 0 || CasGetDecimalMode() != 0 || n < 0) return nullptr;
+  if (g == nullptr || g->opcode != kOpList || g->count == 0) return nullptr;
+  std::vector<RecurrenceGaussian> gs(static_cast<std::size_t>(n) + 1);
+  std::vector<bool> gHas(static_cast<std::size_t>(n) + 1, false);
+  for (const CasOperandCell* cell = nullptr;;) {
+    const CasNode* term = cell == nullptr ? g->u.links.first : cell->operand;
+    int e = 0;
+    if (!SmallIntValue(term->u.links.first, &e) || e <= 0) return nullptr;
+    RecurrenceGaussian c;
+    if (!RecurrenceGaussianOf(term->u.links.cells->operand, &c)) return nullptr;
+    if (e <= n) {
+      gs[static_cast<std::size_t>(e)] = c;
+      gHas[static_cast<std::size_t>(e)] = true;
+    }
+    cell = cell == nullptr ? g->u.links.cells : cell->next;
+    if (cell == nullptr) break;
+  }
+  std::vector<RecurrenceGaussian> bs(static_cast<std::size_t>(n) + 1);
+  std::vector<bool> bHas(static_cast<std::size_t>(n) + 1, false);
+  bs[0].re = {1, 1};
+  bHas[0] = true;
+  bool fits = true;
+  for (int f = 1; f <= n && fits; ++f) {
+    RecurrenceGaussian h;
+    for (int j = 1; j <= f && fits; ++j) {
+      const auto jj = static_cast<std::size_t>(j);
+      const auto rest = static_cast<std::size_t>(f - j);
+      if (gHas[jj] && bHas[rest]) fits = RecurrenceGaussianTerm(j, gs[jj], bs[rest], &h);
+    }
+    if (!fits || (h.re.n == 0 && h.im.n == 0)) continue;
+    RecurrenceGaussian& b = bs[static_cast<std::size_t>(f)];
+    fits = RecurrenceMul(h.re, {1, f}, &b.re) && RecurrenceMul(h.im, {1, f}, &b.im) && RecurrenceLeafFits(b.re) &&
+           RecurrenceLeafFits(b.im);
+    bHas[static_cast<std::size_t>(f)] = true;
+  }
+  if (!fits) return nullptr;
+  CasNode* b = PowerSingleTerm(CasNewZero(), CasNewOne());
+  for (int f = 1; f <= n; ++f)
+    if (bHas[static_cast<std::size_t>(f)]) CasSeriesSetTerm(b, Int(f), RecurrenceGaussianLeaf(bs[static_cast<std::size_t>(f)]));
   return b;
 }
 
@@ -254,6 +508,14 @@ CasNode* CasSeriesConstPower(CasNode* node, int order, std::uint8_t* flag) {
     CasFreeTree(lnA);
     return PowerFinish(node, power);
   }
+  if (!atZero && powerRecurrenceOnWords && a->opcode == kOpE && CasIsOne(lnA) != 0) {
+    if (CasNode* onWords = ExpRecurrenceOnWords(g, order)) {
+      CasFreeTree(lnA);
+      SetTerms(node, onWords);
+      SetBoundInt(node, order + 1);
+      return PowerFinish(node, power);
+    }
+  }
   CasNode* b = PowerSingleTerm(CasNewZero(), atZero ? CasMakePower(CasCopyTree(a), g0) : CasNewOne());
   CasSeriesWeights weights;
   for (int f = 1; f <= order; ++f) {
@@ -274,3 +536,5 @@ CasNode* CasSeriesConstPower(CasNode* node, int order, std::uint8_t* flag) {
   SetBoundInt(node, order + 1);
   return PowerFinish(node, power);
 }
+
+void CasSetSeriesPowerOnWords(bool on) { powerRecurrenceOnWords = on; }

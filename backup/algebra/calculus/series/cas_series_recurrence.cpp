@@ -47,7 +47,11 @@ CasNode* ConvolveUpTo(const CasNode* b, const CasNode* a, int k, bool inner, Cas
   // is worked out as the sum would (a zero term keeps the 0) without
   // building the 0.
   CasNode* sum = nullptr;
-  for (const CasNode* term : Operands(a)) {
+  // The terms of a walked cell by cell, as Operands lists them.
+  const bool hasTerms = a != nullptr && !CasIsLeaf(a) && a->count > 0;
+  const CasOperandCell* next = hasTerms ? a->u.links.cells : nullptr;
+  for (const CasNode* term = hasTerms ? a->u.links.first : nullptr; term != nullptr;
+       term = next != nullptr ? next->operand : nullptr, next = next != nullptr ? next->next : nullptr) {
     const CasNode* exponent = term->u.links.first;
     if (exponent->opcode != kOpInteger) continue;
     const int j = SmallIntOf(exponent);

@@ -19,6 +19,10 @@ CasNode* CasSeriesProduct(CasNode* node, int order, std::uint8_t* flag);
 CasNode* CasSeriesPower(CasNode* node, int order, std::uint8_t* flag);
 CasNode* CasSeriesConstPower(CasNode* node, int order, std::uint8_t* flag);
 CasNode* CasSeriesVarPower(CasNode* node, int order, std::uint8_t* flag);
+// Off only for the tests that compare the power recurrence and the one of
+// e^g, worked out on machine words for exact (complex) rational
+// coefficients, with their tree steps (on by default).
+void CasSetSeriesPowerOnWords(bool on);
 CasNode* CasSeriesLn(CasNode* node, int order, std::uint8_t* flag);
 CasNode* CasSeriesLog(CasNode* node, int order, std::uint8_t* flag);
 // sin, cos, tan, their hyperbolic forms and all inverses.

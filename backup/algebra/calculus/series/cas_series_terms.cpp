@@ -305,7 +305,11 @@ bool IsSmallComplexPair(const CasNode* a, const CasNode* b) {
 
 }  // namespace
 
-CasNode* CasSeriesMultiplySmallExponents(CasNode* a, CasNode* b, int limit) {
+namespace {
+
+// The product of CasSeriesMultiplySmallExponents; with takeB false, b is
+// only read and left as it was (every product made of copies).
+CasNode* MultiplySmallExponentLists(CasNode* a, const CasNode* b, int limit, bool takeB) {
   NeedList(a);
   NeedList(b);
   if (a->count == 0 || b->count == 0) return nullptr;
@@ -327,7 +331,8 @@ CasNode* CasSeriesMultiplySmallExponents(CasNode* a, CasNode* b, int limit) {
       const CasNode* ca = ta.coefficients[i];
       const CasNode* cb = tb.coefficients[j];
       CasNode* product = nullptr;
-      if (i + 1 == ta.exponents.size() && !cas::canon::IsExactRationalPair(ca, cb) && !IsSmallComplexPair(ca, cb)) {
+      if (takeB && i + 1 == ta.exponents.size() && !cas::canon::IsExactRationalPair(ca, cb) &&
+          !IsSmallComplexPair(ca, cb)) {
         // b's coefficient is used for the last time and its list is freed
         // below: it goes into the product itself where a copy would.
         *tb.slots[j] = nullptr;
@@ -361,8 +366,14 @@ CasNode* CasSeriesMultiplySmallExponents(CasNode* a, CasNode* b, int limit) {
     sum = nullptr;
   }
   CasFreeTree(a);
-  CasFreeTree(b);
+  if (takeB) CasFreeTree(const_cast<CasNode*>(b));
   return NewOver(kOpList, terms);
+}
+
+}  // namespace
+
+CasNode* CasSeriesMultiplySmallExponents(CasNode* a, CasNode* b, int limit) {
+  return MultiplySmallExponentLists(a, b, limit, true);
 }
 
 CasNode* CasSeriesMultiply(CasNode* a, CasNode* b) {
@@ -402,4 +413,10 @@ CasNode* CasSeriesMultiplyUpTo(CasNode* a, CasNode* b, int n) {
   // the lists as they are with the terms above n dropped.
   if (CasNode* product = CasSeriesMultiplySmallExponents(a, b, n)) return product;
   return CasSeriesMultiplyShifted(a, b, n);
+}
+
+CasNode* CasSeriesMultiplyUpToBorrowing(CasNode* a, const CasNode* b, int n) {
+  NeedList(b);
+  if (CasNode* product = MultiplySmallExponentLists(a, b, n, false)) return product;
+  return CasSeriesMultiplyShifted(a, CasCopyTree(b), n);
 }

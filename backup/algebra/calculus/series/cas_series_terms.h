@@ -44,6 +44,8 @@ CasNode* CasSeriesMultiplySmallExponents(CasNode* a, CasNode* b, int limit);
 // The product of two lists (both taken over) with every term above exponent
 // n dropped, as a product of series at order n keeps it.
 CasNode* CasSeriesMultiplyUpTo(CasNode* a, CasNode* b, int n);
+// CasSeriesMultiplyUpTo with b only read: b stays the caller's, as it was.
+CasNode* CasSeriesMultiplyUpToBorrowing(CasNode* a, const CasNode* b, int n);
 // The same by lowering both lists to a lowest exponent of at least 0,
 // multiplying term by term, cutting and raising back; any exponents.
 CasNode* CasSeriesMultiplyShifted(CasNode* a, CasNode* b, int n);

@@ -146,7 +146,8 @@ CasNode* CasTaylorBySeries(CasNode* node) {
     return node;
   }
   series = CasSeriesTruncate(series, orderLeaf);
-  CasNode* terms = CasCopyTree(cas::series::TermsOf(series));
+  // The terms are handed over rather than copied: the series goes now.
+  CasNode* terms = cas::series::TakeOperandAt(series, cas::series::kTerms);
   CasFreeTree(series);
   CasNode* result = PolynomialOfTerms(terms, variable, point);
   if (CasGetComplexMode() == 1 && CasTreeHasOpcode(result, kOpComplex) != 0) {

@@ -11,12 +11,15 @@
 #include <vector>
 
 #include "backup/algebra/calculus/series/cas_series.h"
+#include "backup/algebra/calculus/series/cas_series_kept.h"
 #include "backup/algebra/calculus/series/cas_series_rules.h"
 #include "backup/algebra/calculus/series/cas_series_terms.h"
 #include "backup/algebra/kernel/bigint/big_int.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
 #include "backup/algebra/simplify/canonical/cas_product.h"
@@ -277,6 +280,289 @@ TEST_F(SeriesMultiplyPaths, MonomialListsMatchTheListsOfTheExpansion) {
       }
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A list read in place by the product must come out as it went in, and the
+// product must be the one made from a list handed over.
+TEST_F(SeriesMultiplyPaths, BorrowedMultiplierGivesTheProductOfTheTakenOne) {
+  std::mt19937 random(20261216);
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (int round = 0; round < 300; ++round) {
+    const int lowA = static_cast<int>(random() % 7) - 4;
+    const int spanA = 1 + static_cast<int>(random() % 8);
+    const bool exactOnly = round % 2 == 0;
+    std::string a = RandomList(random, lowA, spanA, exactOnly);
+    const int lowB = static_cast<int>(random() % 7) - 4;
+    const int spanB = 1 + static_cast<int>(random() % 8);
+    pairs.emplace_back(a, RandomList(random, lowB, spanB, exactOnly));
+  }
+  // Exponents outside machine integers take the general path.
+  pairs.emplace_back("(list (list 1/2 a) (list 0 1))", "(list (list 1 (c 0 1)) (list 0 b))");
+  pairs.emplace_back("(list (list 1 a))", "(list (list 3/2 (+ a 1)) (list -1/2 2))");
+  std::mt19937 orders(7);
+  for (const auto& pair : pairs) {
+    const int order = static_cast<int>(orders() % 14) - 4;
+    std::string difference;
+    const CasErrorCode code = cas::RunGuarded([&] {
+      CasNode* taken = CasSeriesMultiplyUpTo(EvaluatedList(pair.first), EvaluatedList(pair.second), order);
+      CasNode* borrowedList = EvaluatedList(pair.second);
+      CasNode* borrowed = CasSeriesMultiplyUpToBorrowing(EvaluatedList(pair.first), borrowedList, order);
+      difference = FirstDifference(taken, borrowed);
+      CasNode* untouched = EvaluatedList(pair.second);
+      if (difference.empty()) difference = FirstDifference(untouched, borrowedList);
+      CasFreeTree(untouched);
+      CasFreeTree(borrowedList);
+      CasFreeTree(taken);
+      CasFreeTree(borrowed);
+    });
+    ASSERT_EQ(code, kCasOk) << pair.first << " * " << pair.second;
+    EXPECT_EQ(difference, "") << pair.first << " * " << pair.second << " at " << order;
+  }
+}
+
+// Expressions whose series hold the same constant powers again and again:
+// sin, cos, tan and the hyperbolic functions (rewritten to e^(±i·u) and
+// e^(±u)), exponentials and powers of constants, with a name that keeps a
+// power from being kept.
+const char* const kKeptPowerFactors[] = {
+    "(sin x)",          "(cos x)",         "(tan x)",       "(sin (* 2 x))", "(cos (* 2 x))", "(sinh x)",
+    "(cosh x)",         "(^ e x)",         "(^ e (* -1 x))", "(^ 2 x)",      "(^ e (* (c 0 1) x))",
+    "(^ e (* a x))",    "(+ x 1)",         "(^ (cos x) -1)", "(^ e (+ x (^ x 2)))",
+};
+
+// The expansion with a shortcut off and on (usePath switches it): node for
+// node (flags included), the sum-met flag, the answer being Failed or not
+// and the error raised. Mode 1 is approximate arithmetic, mode 2 without
+// complex results. Each case starts on an empty pool; one the old way
+// cannot finish in the pool is skipped (the new one may finish there).
+std::string ExpandBothWays(const std::string& text, const char* point, int order, int mode, void (*usePath)(bool),
+                           bool* skipped) {
+  CasResetPool();
+  cas::ModeScope scope;
+  scope.ComplexAllowed(mode == 2 ? 0 : 1);
+  if (mode == 1) CasSetApproxArith();
+  std::uint8_t flags[2] = {0, 0};
+  CasNode* results[2] = {nullptr, nullptr};
+  CasErrorCode codes[2] = {kCasOk, kCasOk};
+  for (int keep = 0; keep < 2; ++keep) {
+    usePath(keep != 0);
+    codes[keep] = cas::RunGuarded([&] {
+      CasNode* x = Tree("x");
+      CasNode* at = Tree(point);
+      CasNode* node = CasNewSeriesNode(x, at, CasEvaluate(Tree(text.c_str())), nullptr);
+      CasNode* orderLeaf = CasNewIntegerFromInt(order);
+      results[keep] = CasSeriesExpand(node, orderLeaf, &flags[keep]);
+      CasFreeTree(orderLeaf);
+      CasFreeTree(at);
+      CasFreeTree(x);
+    });
+    usePath(true);
+    if (codes[0] == kCasErrMemory) break;
+  }
+  std::string difference;
+  *skipped = codes[0] == kCasErrMemory;
+  if (*skipped) {
+  } else if (codes[0] != codes[1]) {
+    difference = "raised " + std::to_string(codes[0]) + " beside " + std::to_string(codes[1]);
+  } else if (codes[0] == kCasOk) {
+    difference = FirstDifference(results[0], results[1]);
+    if (difference.empty() && flags[0] != flags[1]) difference = "sum-met flag";
+  }
+  CasClearApproxArith();
+  CasResetPool();
+  return difference;
+}
+
+TEST_F(SeriesMultiplyPaths, KeptConstantPowersGiveTheSeriesMadeAfresh) {
+  std::mt19937 random(20261217);
+  int compared = 0;
+  for (int round = 0; round < 70; ++round) {
+    const std::size_t count = std::size(kKeptPowerFactors);
+    const std::string f = kKeptPowerFactors[random() % count];
+    const std::string g = kKeptPowerFactors[random() % count];
+    const std::string h = kKeptPowerFactors[random() % count];
+    const int shape = static_cast<int>(random() % 3);
+    const std::string text = shape == 0   ? "(* " + f + " " + g + ")"
+                             : shape == 1 ? "(+ (* 3 " + f + ") " + g + ")"
+                                          : "(* " + f + " (+ " + g + " " + h + "))";
+    const char* point = random() % 4 == 0 ? "1/2" : "0";
+    const int order = 1 + static_cast<int>(random() % 8);
+    const int mode = static_cast<int>(random() % 3);
+    bool skipped = false;
+    EXPECT_EQ(ExpandBothWays(text, point, order, mode, cas::series::SetConstPowerSeriesKept, &skipped), "")
+        << text << " at " << point << " order " << order << " mode " << mode;
+    if (!skipped) ++compared;
+  }
+  EXPECT_GT(compared, 60);
+}
+
+// Kept series are found by factor and order: a series kept at a lower
+// order, or of another constant power, is not read for a request; and
+// everything kept is freed with the outermost expansion.
+TEST_F(SeriesMultiplyPaths, KeptSeriesAreReadOnlyForTheirFactorAndOrder) {
+  const struct {
+    const char* expression;
+    int order;
+  } requests[] = {
+      {"(* 3 (^ e (* (c 0 1) x)))", 4}, {"(* 3 (^ e (* (c 0 1) x)))", 6}, {"(* 3 (^ e (* (c 0 -1) x)))", 6},
+      {"(* 5 (^ 2 x))", 6},             {"(* 5 (^ 3 x))", 6},             {"(* 3 (^ e (* (c 0 1) x)))", 2},
+  };
+  std::string difference;
+  std::uint32_t before = 0;
+  std::uint32_t after = 0;
+  const CasErrorCode code = cas::RunGuarded([&] {
+    before = cas::PoolBytesInUse();
+    const auto expand = [](const char* text, int order) {
+      CasNode* x = Tree("x");
+      CasNode* zero = CasNewZero();
+      CasNode* node = CasNewSeriesNode(x, zero, CasEvaluate(Tree(text)), nullptr);
+      CasNode* orderLeaf = CasNewIntegerFromInt(order);
+      std::uint8_t flag = 0;
+      node = CasSeriesExpand(node, orderLeaf, &flag);
+      CasFreeTree(orderLeaf);
+      CasFreeTree(zero);
+      CasFreeTree(x);
+      return node;
+    };
+    std::vector<CasNode*> fresh;
+    cas::series::SetConstPowerSeriesKept(false);
+    for (const auto& request : requests) fresh.push_back(expand(request.expression, request.order));
+    cas::series::SetConstPowerSeriesKept(true);
+    {
+      // Held open as an outer expansion holds it.
+      const cas::series::KeptConstPowerScope scope;
+      for (std::size_t i = 0; i < std::size(requests); ++i) {
+        CasNode* kept = expand(requests[i].expression, requests[i].order);
+        if (difference.empty()) difference = FirstDifference(fresh[i], kept);
+        if (!difference.empty() && difference.find(requests[i].expression) == std::string::npos)
+          difference += " for " + std::string(requests[i].expression);
+        CasFreeTree(kept);
+      }
+    }
+    for (CasNode* tree : fresh) CasFreeTree(tree);
+    after = cas::PoolBytesInUse();
+  });
+  cas::series::SetConstPowerSeriesKept(true);
+  ASSERT_EQ(code, kCasOk);
+  EXPECT_EQ(difference, "");
+  EXPECT_EQ(after, before);
+}
+
+// Only a constant raised to a polynomial in the variable with no other name,
+// at a finite point free of names, and only while a scope is open: another
+// name might have a value, another exponent might meet the sum-met flag.
+TEST_F(SeriesMultiplyPaths, OnlyConstantPowersOfTheVariableAreKept) {
+  const struct {
+    const char* factor;
+    const char* point;
+    bool kept;
+  } rows[] = {
+      {"(^ e (* (c 0 1) x))", "0", true},   {"(^ 2 x)", "0", true},
+      {"(^ e (+ x (^ x 2)))", "1/2", true}, {"(^ e (* a x))", "0", false},
+      {"(^ a x)", "0", false},              {"(^ e x)", "a", false},
+      {"(^ e x)", "inf1", false},        {"(^ e (sin x))", "0", false},
+      {"(^ (+ x 1) -1)", "0", false},       {"(^ e 2)", "0", false},
+      {"(+ x 1)", "0", false},
+  };
+  for (const auto& row : rows) {
+    for (const bool open : {false, true}) {
+      bool kept = false;
+      ASSERT_EQ(cas::RunGuarded([&] {
+                  CasNode* x = Tree("x");
+                  CasNode* at = Tree(row.point);
+                  CasNode* node = CasNewSeriesNode(x, at, CasNewZero(), nullptr);
+                  CasNode* factor = Tree(row.factor);
+                  if (open) {
+                    const cas::series::KeptConstPowerScope scope;
+                    kept = cas::series::ConstPowerMayBeKept(node, factor);
+                  } else {
+                    kept = cas::series::ConstPowerMayBeKept(node, factor);
+                  }
+                  CasFreeTree(factor);
+                  CasFreeTree(node);
+                  CasFreeTree(at);
+                  CasFreeTree(x);
+                }),
+                kCasOk);
+      EXPECT_EQ(kept, open && row.kept) << row.factor << " at " << row.point;
+    }
+  }
+}
+
+// Powers of polynomials through the power recurrence, worked out on machine
+// words where every coefficient is an exact rational and through the tree
+// steps: node for node the same, in exact and approximate arithmetic, with
+// coefficients large enough to go back to the tree steps and some that are
+// no rationals at all.
+TEST_F(SeriesMultiplyPaths, PowerRecurrenceOnWordsGivesTheTreeSteps) {
+  const char* const coefficients[] = {"1",   "-1", "2",     "-3/7", "5/2",  "1/6",       "-12", "7",
+                                      "1/3", "4",  "-5/11", "9",    "a",    "(c 0 1)", "123456789", "98765/4321"};
+  const char* const alphas[] = {"-1", "-2", "2", "3", "-1/2", "1/2", "0", "-3/2", "1/3"};
+  std::mt19937 random(20261218);
+  int compared = 0;
+  for (int round = 0; round < 160; ++round) {
+    const int degree = 1 + static_cast<int>(random() % 5);
+    const int low = static_cast<int>(random() % 3);
+    const std::size_t choices = round % 4 == 0 ? std::size(coefficients) : 12;
+    std::string sum = "(+";
+    for (int k = 0; k <= degree; ++k) {
+      if (k > 0 && random() % 3 == 0) continue;
+      const std::string c = coefficients[random() % choices];
+      sum += " (* " + c + " (^ x " + std::to_string(low + k) + "))";
+    }
+    sum += ")";
+    const std::string text = "(^ " + sum + " " + alphas[random() % std::size(alphas)] + ")";
+    const int order = static_cast<int>(random() % 13);
+    const int mode = random() % 4 == 0 ? 1 : 0;
+    bool skipped = false;
+    EXPECT_EQ(ExpandBothWays(text, "0", order, mode, CasSetSeriesPowerOnWords, &skipped), "")
+        << text << " order " << order << " mode " << mode;
+    if (!skipped) ++compared;
+  }
+  EXPECT_GT(compared, 140);
+}
+
+// e raised to polynomials through the exponential recurrence, on machine
+// words where every coefficient is an exact (complex) rational and through
+// the tree steps, node for node; constant terms, other bases, names and
+// large coefficients take the tree steps either way.
+TEST_F(SeriesMultiplyPaths, ExponentialRecurrenceOnWordsGivesTheTreeSteps) {
+  const char* const coefficients[] = {"1",        "-1",         "(c 0 1)",   "(c 0 -1)", "2",  "-1/3",
+                                      "(c 1/2 3)", "(c -2/5 -1)", "(c 0 7/3)", "5",        "a",  "123456789",
+                                      "(c 0 98765/4321)"};
+  std::mt19937 random(20261219);
+  int compared = 0;
+  // Other bases keep the tree steps; kept small, their trees grow fast.
+  std::vector<std::pair<std::string, int>> cases = {{"(* 3 (^ 2 x))", 8}, {"(* 3 (^ 2 (* (c 0 1) x)))", 6}};
+  for (int round = 0; round < 120; ++round) {
+    const int degree = 1 + static_cast<int>(random() % 3);
+    const int low = random() % 5 == 0 ? 0 : 1;
+    const std::size_t choices = round % 4 == 0 ? std::size(coefficients) : 10;
+    std::string sum = "(+";
+    for (int k = 0; k < degree; ++k) {
+      const std::string c = coefficients[random() % choices];
+      sum += " (* " + c + " (^ x " + std::to_string(low + k) + "))";
+    }
+    sum += ")";
+    const int order = static_cast<int>(random() % 13);
+    // Alone, the series is the recurrence's list itself; times 3 the
+    // product reads it (kept).
+    cases.emplace_back(round % 2 == 0 ? "(^ e " + sum + ")" : "(* 3 (^ e " + sum + "))", order);
+  }
+  for (std::size_t round = 0; round < cases.size(); ++round) {
+    const std::string& text = cases[round].first;
+    const int order = cases[round].second;
+    const int mode = round % 4 == 3 ? 1 : 0;
+    bool skipped = false;
+    EXPECT_EQ(ExpandBothWays(text, "0", order, mode, CasSetSeriesPowerOnWords, &skipped), "")
+        << text << " order " << order << " mode " << mode;
+    if (!skipped) ++compared;
+  }
+  EXPECT_GT(compared, 100);
 }
 
 }  // namespace
