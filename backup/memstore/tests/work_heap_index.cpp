@@ -514,6 +514,57 @@ TEST(WorkHeapIndex, HeadersEditedBehindItWithRoverAndEndKeptAreWalkedAsTheyStand
   }
 }
 
+TEST(WorkHeapIndex, FreesBesideHeadersEditedBehindItFollowTheChainAsItStands) {
+  // A free checks the freed block's predecessor and the block after it
+  // against the index before it writes. Twelve blocks of 72 bytes from
+  // offset 16: blocks 0-3 start in the index's first 256-byte word, block 4
+  // is the first to start in the second, so its predecessor is looked up in
+  // an earlier word. Each edit keeps the rover and the terminator.
+  enum class Edit { kSplitUpperFree, kSplitUpperInUse, kTerminatorHeader };
+  struct Row {
+    const char* what;
+    Edit edit;
+    int edited;
+    int freed;
+    bool freeUpperHalf;  // then frees the half the index never saw
+  };
+  for (const Row& row : {Row{"predecessor in the same word split, its upper half free", Edit::kSplitUpperFree, 1, 2, false},
+                         Row{"predecessor in an earlier word split, its upper half free", Edit::kSplitUpperFree, 3, 4, false},
+                         Row{"freed block split, its upper half in use", Edit::kSplitUpperInUse, 6, 6, true},
+                         Row{"block after the freed one a terminator's header", Edit::kTerminatorHeader, 7, 6, false}}) {
+    SCOPED_TRACE(row.what);
+    HeapPair pair(16384);
+    pair.init(true);
+    std::vector<std::uint32_t> blocks;
+    for (int i = 0; i < 12; ++i) blocks.push_back(pair.alloc(60));
+    ASSERT_EQ(blocks[4] - 12, 304u);
+    auto image = pair.image();
+    auto setWord = [&](std::uint32_t at, std::uint32_t v) { std::memcpy(image.data() + at, &v, 4); };
+    const std::uint32_t at = blocks[static_cast<std::size_t>(row.edited)] - 12;
+    if (row.edit == Edit::kTerminatorHeader) {
+      setWord(at, 0);
+      setWord(at + 4, 0);
+      setWord(at + 8, 0);
+    } else {
+      setWord(at, at + 36);
+      setWord(at + 4, 36);
+      setWord(at + 36, at + 72);
+      setWord(at + 40, 36);
+      setWord(at + 44, row.edit == Edit::kSplitUpperFree ? 0 : 1);
+    }
+    pair.overwrite(image);
+    pair.free(blocks[static_cast<std::size_t>(row.freed)]);
+    EXPECT_TRUE(pair.same());
+    if (row.freeUpperHalf) {
+      pair.free(at + 36 + 12);
+      EXPECT_TRUE(pair.same());
+    }
+    pair.alloc(8);
+    pair.free(blocks[10]);
+    EXPECT_TRUE(pair.same());
+  }
+}
+
 // Forty blocks of 32 bytes with the 11th and 21st freed; the heap's image
 // with its rover set to the 21st, past the lowest hole, as an outside
 // writer might leave it.

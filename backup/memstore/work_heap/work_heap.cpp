@@ -396,10 +396,28 @@ inline void* allocLocked(void* heap, std::uint32_t sizeBytes, std::uint32_t n) {
   return allocSlow(heap, sizeBytes, n);
 }
 
+[[gnu::noinline]] void freeFar(memstore::WorkHeapIndex* index, std::uint32_t at, std::uint32_t following,
+                               void* payload) {
+  if (!index->releaseFar(at, following)) freeSlow(index->base(), index->totalBytes(), payload);
+}
+
+// Each way ends in a call of its own, so that this path needs no stack frame.
 inline void freeLocked(void* heap, std::uint32_t sizeBytes, void* payload) {
+  using Way = memstore::WorkHeapIndex::FreeWay;
   if (memstore::WorkHeapIndex* index = registry().recentUsable(heap, sizeBytes)) {
-    if (!index->release(payload)) freeSlow(index->base(), index->totalBytes(), payload);
-    return;
+    const memstore::WorkHeapIndex::FreeStep step = index->planRelease(payload);
+    switch (step.way) {
+      case Way::kIgnored:
+        memstore::NoteIgnoredFree();
+        return;
+      case Way::kDisagrees:
+        return freeSlow(index->base(), index->totalBytes(), payload);
+      case Way::kFar:
+        return freeFar(index, step.at, step.following, payload);
+      default:
+        index->finishRelease(step);
+        return;
+    }
   }
   freeSlow(heap, sizeBytes, payload);
 }

@@ -279,6 +279,78 @@ std::uint32_t WorkHeapIndex::liveBlock(const void* payload) const {
   return at;
 }
 
+inline bool WorkHeapIndex::settleFreed(std::uint32_t at, std::uint32_t size, std::uint32_t next) {
+  raiseChunk(wordOf(at), size);
+  if (at < smallBelow_ && size >= smallUnder_) smallBelow_ = at;
+  if (at <= rover_) {
+    if (at != rover_) writeRover(at);
+    // One free block spanning the heap: back to the empty state, so the next
+    // allocation starts from the bottom again.
+    if (at == kFirstBlock && next == terminator_) backToEmpty();
+  }
+  return true;
+}
+
+bool WorkHeapIndex::releaseAlone(std::uint32_t at, std::uint32_t following) {
+  const std::uint32_t notInUse = 0;
+  std::memcpy(base_ + at + 8, &notInUse, 4);
+  setFree(at);
+  return settleFreed(at, following - at, following);
+}
+
+bool WorkHeapIndex::releaseIntoNext(std::uint32_t at, std::uint32_t following) {
+  unsigned char* const base = base_;
+  const Header n = readAt(base, following);
+  const std::uint32_t size = following - at + n.size;
+  writeAt(base, at, Header{n.next, size, 0});
+  clearStart(following);
+  clearFree(following);
+  setFree(at);
+  return settleFreed(at, size, n.next);
+}
+
+bool WorkHeapIndex::releaseIntoPrevious(std::uint32_t prev, std::uint32_t at, std::uint32_t following) {
+  unsigned char* const base = base_;
+  // B is marked free in place even when it then merges into its predecessor.
+  const std::uint32_t notInUse = 0;
+  std::memcpy(base + at + 8, &notInUse, 4);
+  std::uint32_t size;
+  std::memcpy(&size, base + prev + 4, 4);
+  size += following - at;
+  std::memcpy(base + prev, &following, 4);
+  std::memcpy(base + prev + 4, &size, 4);
+  clearStart(at);
+  return settleFreed(prev, size, following);
+}
+
+bool WorkHeapIndex::releaseBetween(std::uint32_t prev, std::uint32_t at, std::uint32_t following) {
+  unsigned char* const base = base_;
+  const Header n = readAt(base, following);
+  const std::uint32_t notInUse = 0;
+  std::memcpy(base + at + 8, &notInUse, 4);
+  std::uint32_t size;
+  std::memcpy(&size, base + prev + 4, 4);
+  size += following - at + n.size;
+  std::memcpy(base + prev, &n.next, 4);
+  std::memcpy(base + prev + 4, &size, 4);
+  clearStart(at);
+  clearStart(following);
+  clearFree(following);
+  return settleFreed(prev, size, n.next);
+}
+
+bool WorkHeapIndex::releaseFar(std::uint32_t at, std::uint32_t following) {
+  const unsigned char* const base = base_;
+  const std::uint32_t prev = previousStartBelowWord(wordOf(at));
+  if (prev == 0) return false;
+  const Header before = readAt(base, prev);
+  if (before.next != at) return false;
+  std::uint32_t nextInUse = 1;
+  if (following != terminator_) std::memcpy(&nextInUse, base + following + 8, 4);
+  if (before.inUse == 0) return nextInUse == 0 ? releaseBetween(prev, at, following) : releaseIntoPrevious(prev, at, following);
+  return nextInUse == 0 ? releaseIntoNext(at, following) : releaseAlone(at, following);
+}
+
 void WorkHeapIndex::backToEmpty() {
   clearStart(kFirstBlock);
   clearFree(kFirstBlock);

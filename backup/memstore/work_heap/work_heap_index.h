@@ -71,6 +71,44 @@ class WorkHeapIndex {
   };
   Taken alloc(std::uint32_t n);
   bool release(void* payload);  // false: disagrees, nothing written
+
+  // release in two steps, for a caller that ends each way with a call of
+  // its own: the checks, which write nothing, and then the writes.
+  enum class FreeWay {
+    kIgnored,    // no live block: the heap ignores the free
+    kDisagrees,  // the heap disagrees with the index
+    // A live block whose predecessor starts in an earlier word of the index
+    // (a longer look-up): releaseFar(at, following) ends it.
+    kFar,
+    // A live block: finishRelease(step) ends it, by which neighbours of the
+    // block at are free (prev, its predecessor or 0 for the first block;
+    // following, the next block or the terminator, which stays apart).
+    kAlone,
+    kIntoNext,
+    kIntoPrevious,
+    kBetween,
+  };
+  struct FreeStep {
+    FreeWay way;
+    std::uint32_t prev, at, following;
+  };
+  FreeStep planRelease(const void* payload) const;
+  // Ends a free planned kFar once its predecessor agrees: false when it
+  // does not, nothing written.
+  [[gnu::noinline]] bool releaseFar(std::uint32_t at, std::uint32_t following);
+  // Ends a free planned one of the four ways of merging; true.
+  bool finishRelease(const FreeStep& step) {
+    switch (step.way) {
+      case FreeWay::kAlone:
+        return releaseAlone(step.at, step.following);
+      case FreeWay::kIntoNext:
+        return releaseIntoNext(step.at, step.following);
+      case FreeWay::kIntoPrevious:
+        return releaseIntoPrevious(step.prev, step.at, step.following);
+      default:
+        return releaseBetween(step.prev, step.at, step.following);
+    }
+  }
   // Offset of the live block of this payload, or 0 when it is not one.
   std::uint32_t liveBlock(const void* payload) const;
 
@@ -119,6 +157,15 @@ class WorkHeapIndex {
   Taken allocAtEnd(std::uint32_t at, std::uint64_t need, bool wasEmpty);
   // After the last live block was freed.
   void backToEmpty();
+  // The endings of finishRelease, each small enough to keep its values in
+  // registers; true.
+  [[gnu::noinline]] bool releaseAlone(std::uint32_t at, std::uint32_t following);
+  [[gnu::noinline]] bool releaseIntoNext(std::uint32_t at, std::uint32_t following);
+  [[gnu::noinline]] bool releaseIntoPrevious(std::uint32_t prev, std::uint32_t at, std::uint32_t following);
+  [[gnu::noinline]] bool releaseBetween(std::uint32_t prev, std::uint32_t at, std::uint32_t following);
+  // The merged free block at (size bytes, up to next) is in the heap and the
+  // index's bits: its chunk's bound, the small holes' mark and the rover.
+  bool settleFreed(std::uint32_t at, std::uint32_t size, std::uint32_t next);  // true
   void forgetSmallHoles() {
     smallBelow_ = 0;
     smallUnder_ = ~std::uint64_t{0};
@@ -241,89 +288,67 @@ inline WorkHeapIndex::Taken WorkHeapIndex::take(std::uint32_t at, Header whole, 
   return {base + at + kBlockHeader, true};
 }
 
-inline bool WorkHeapIndex::release(void* payload) {
-  unsigned char* const base = base_;
+inline WorkHeapIndex::FreeStep WorkHeapIndex::planRelease(const void* payload) const {
+  const unsigned char* const base = base_;
   const std::uint32_t terminator = terminator_;  // 0 while the heap is empty
   // The checks of liveBlock, on locals: below the terminator lie only the
   // heap's own bytes.
   const std::uintptr_t offset = reinterpret_cast<std::uintptr_t>(payload) - reinterpret_cast<std::uintptr_t>(base);
   if (offset < kFirstBlock + kBlockHeader || offset - kBlockHeader >= terminator || offset % 4 != 0)
-    return NoteIgnoredFree();
-  std::uint32_t at = static_cast<std::uint32_t>(offset) - kBlockHeader;
-  std::uint64_t* const starts = starts_.data();
-  const std::uint32_t w = wordOf(at);
+    return {FreeWay::kIgnored, 0, 0, 0};
+  const std::uint32_t at = static_cast<std::uint32_t>(offset) - kBlockHeader;
+  const std::uint64_t* const starts = starts_.data();
   const std::uint64_t bit = bitOf(at);
-  const std::uint64_t startsHere = starts[w];
-  if ((startsHere & bit) == 0) return NoteIgnoredFree();
-  const Header b = readAt(base, at);
-  if (b.inUse != 1) return NoteIgnoredFree();
+  const std::uint64_t startsHere = starts[wordOf(at)];
+  if ((startsHere & bit) == 0) return {FreeWay::kIgnored, 0, 0, 0};
+  std::uint32_t word;
+  std::memcpy(&word, base + at + 8, 4);
+  if (word != 1) return {FreeWay::kIgnored, 0, 0, 0};
   // Everything relied on below, checked before the first write. A block
   // that reaches past the terminator is no live block (ignored), unless
   // its header is one the index does not know.
-  const std::uint32_t following = b.next;
-  if (following != std::uint64_t{at} + b.size || following > terminator) {
-    return (following == 0 || std::uint64_t{at} + b.size >= total_) && NoteIgnoredFree();
+  std::uint32_t following;
+  std::memcpy(&following, base + at, 4);
+  std::memcpy(&word, base + at + 4, 4);
+  if (following != std::uint64_t{at} + word || following > terminator) {
+    const bool ignored = following == 0 || std::uint64_t{at} + word >= total_;
+    return {ignored ? FreeWay::kIgnored : FreeWay::kDisagrees, 0, 0, 0};
+  }
+  // The following block and the predecessor must be what the headers say
+  // before anything is written; which of them are free picks the ending.
+  bool nextFree = false;
+  if (following != terminator) {
+    if ((starts[wordOf(following)] & bitOf(following)) == 0) return {FreeWay::kDisagrees, 0, 0, 0};
+    std::memcpy(&word, base + following, 4);
+    if (word == 0) return {FreeWay::kDisagrees, 0, 0, 0};
+    std::memcpy(&word, base + following + 8, 4);
+    nextFree = word == 0;
   }
   const std::uint64_t below = startsHere & (bit - 1);
-  std::uint32_t prev = 0;
-  Header before{};
-  if (below != 0 || at != kFirstBlock) {
-    prev = below != 0 ? offsetOf(w, 63 - std::countl_zero(below)) : previousStartBelowWord(w);
-    if (prev == 0) return false;
-    before = readAt(base, prev);
-    if (before.next != at) return false;
+  if (below == 0) {
+    if (at != kFirstBlock) return {FreeWay::kFar, 0, at, following};
+    return {nextFree ? FreeWay::kIntoNext : FreeWay::kAlone, 0, at, following};
   }
-  const bool nextIsBlock = following != terminator;
-  Header n{};
-  if (nextIsBlock) {
-    n = readAt(base, following);
-    if (!isStart(following) || n.next == 0) return false;
-  }
+  const std::uint32_t prev = offsetOf(wordOf(at), 63 - std::countl_zero(below));
+  std::memcpy(&word, base + prev, 4);
+  if (word != at) return {FreeWay::kDisagrees, 0, 0, 0};
+  std::memcpy(&word, base + prev + 8, 4);
+  if (word == 0) return {nextFree ? FreeWay::kBetween : FreeWay::kIntoPrevious, prev, at, following};
+  return {nextFree ? FreeWay::kIntoNext : FreeWay::kAlone, prev, at, following};
+}
 
-  // B is marked free in place even when it then merges into its predecessor.
-  const std::uint32_t notInUse = 0;
-  std::memcpy(base + at + 8, &notInUse, 4);
-  std::uint64_t* const freeBits = free_.data();
-  std::uint32_t size = b.size;
-  std::uint32_t next = following;
-  const bool mergePrev = prev != 0 && before.inUse == 0;
-  const bool mergeNext = nextIsBlock && n.inUse == 0;
-  if (mergePrev) {
-    // Already marked free, in the index too.
-    starts[w] = startsHere & ~bit;
-    if (starts[w] == 0) startWords_[w >> 6] &= ~(std::uint64_t{1} << (w & 63));
-    size += before.size;
-    at = prev;
+inline bool WorkHeapIndex::release(void* payload) {
+  const FreeStep step = planRelease(payload);
+  switch (step.way) {
+    case FreeWay::kIgnored:
+      return NoteIgnoredFree();
+    case FreeWay::kDisagrees:
+      return false;
+    case FreeWay::kFar:
+      return releaseFar(step.at, step.following);
+    default:
+      return finishRelease(step);
   }
-  if (mergeNext) {
-    size += n.size;
-    next = n.next;
-    const std::uint32_t wn = wordOf(following);
-    const std::uint64_t bitNext = bitOf(following);
-    starts[wn] &= ~bitNext;
-    if (starts[wn] == 0) startWords_[wn >> 6] &= ~(std::uint64_t{1} << (wn & 63));
-    freeBits[wn] &= ~bitNext;
-    if (freeBits[wn] == 0) freeWords_[wn >> 6] &= ~(std::uint64_t{1} << (wn & 63));
-  }
-  if (mergePrev || mergeNext) {
-    std::memcpy(base + at, &next, 4);
-    std::memcpy(base + at + 4, &size, 4);
-  }
-  if (!mergePrev) {
-    const std::uint32_t wf = wordOf(at);
-    freeBits[wf] |= bitOf(at);
-    freeWords_[wf >> 6] |= std::uint64_t{1} << (wf & 63);
-  }
-  raiseChunk(wordOf(at), size);
-  if (at < smallBelow_ && size >= smallUnder_) smallBelow_ = at;
-
-  if (at <= rover_) {
-    if (at != rover_) writeRover(at);
-    // One free block spanning the heap: back to the empty state, so the next
-    // allocation starts from the bottom again.
-    if (at == kFirstBlock && next == terminator) backToEmpty();
-  }
-  return true;
 }
 
 inline void WorkHeapIndex::writeRover(std::uint32_t rover) {
