@@ -66,7 +66,6 @@ inline void WorkHeapIndex::clearStart(std::uint32_t at) {
   if (starts_[w] == 0) startWords_[w >> 6] &= ~(std::uint64_t{1} << (w & 63));
 }
 
-inline bool WorkHeapIndex::isFree(std::uint32_t at) const { return (free_[wordOf(at)] & bitOf(at)) != 0; }
 
 inline void WorkHeapIndex::setFree(std::uint32_t at) {
   const std::uint32_t w = wordOf(at);
@@ -253,19 +252,37 @@ WorkHeapIndex::Taken WorkHeapIndex::allocAtEnd(std::uint32_t at, std::uint64_t n
     if (read(at).next != 0) return {nullptr, false};
     if (at + need + kBlockHeader >= total_) return {nullptr, true};
   }
-  const auto needBytes = static_cast<std::uint32_t>(need);
+  return {appendBlock(at, static_cast<std::uint32_t>(need), wasEmpty), true};
+}
+
+inline void* WorkHeapIndex::appendBlock(std::uint32_t at, std::uint32_t needBytes, bool wasEmpty) {
   const std::uint32_t after = at + needBytes;
   write(after, Header{0, 0, 0});
   write(at, Header{after, needBytes, 1});
   terminator_ = after;
   // Every other write lies below the terminator's header.
   reach_ = std::max(reach_, after + kBlockHeader);
-  coverTerminator();
+  if ((std::uint32_t{1} << height_) <= wordOf(after)) coverTerminator();
   setStart(at);
   // The rover stays on a free block below; one on the terminator moves on.
   if (wasEmpty || at == rover_) writeRover(after);
-  return {base_ + at + kBlockHeader, true};
+  return base_ + at + kBlockHeader;
 }
+
+void* WorkHeapIndex::splitAcrossWords(std::uint32_t at, std::uint32_t after, std::uint32_t rest, bool atRover) {
+  clearFree(at);
+  setStart(after);
+  setFree(after);
+  raiseChunk(wordOf(after), rest);
+  if (atRover) writeRover(after);
+  return base_ + at + kBlockHeader;
+}
+
+void* WorkHeapIndex::appendAtRover(std::uint32_t at, std::uint32_t need) { return appendBlock(at, need, false); }
+
+void* WorkHeapIndex::takeRoverWhole(std::uint32_t at) { return takeWhole(at, true); }
+
+void* WorkHeapIndex::splitRover(std::uint32_t at, std::uint32_t need) { return takeSplit(at, read(at), need, true); }
 
 std::uint32_t WorkHeapIndex::liveBlock(const void* payload) const {
   if (payload == nullptr || rover_ == 0) return 0;

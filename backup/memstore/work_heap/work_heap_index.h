@@ -72,6 +72,27 @@ class WorkHeapIndex {
   Taken alloc(std::uint32_t n);
   bool release(void* payload);  // false: disagrees, nothing written
 
+  // alloc in two steps, for a caller that ends each way with a call of its
+  // own: the checks, which write nothing, and then the writes.
+  enum class AllocWay {
+    kElsewhere,   // allocElsewhereFor(n) searches past the rover
+    kDisagrees,   // the heap disagrees with the index
+    kNoRoom,      // nothing fits: no block
+    kAtEnd,       // appendAtRover(at, need): the rover is the terminator
+    kRoverWhole,  // takeRoverWhole(at): the rover's block, whole
+    kRoverSplit,  // splitRover(at, need): the rover's block, split
+  };
+  struct AllocStep {
+    AllocWay way;
+    std::uint32_t at, need;
+  };
+  AllocStep planAlloc(std::uint32_t n) const;
+  // The endings of a planned allocation; each returns the payload.
+  [[gnu::noinline]] void* appendAtRover(std::uint32_t at, std::uint32_t need);
+  [[gnu::noinline]] void* takeRoverWhole(std::uint32_t at);
+  [[gnu::noinline]] void* splitRover(std::uint32_t at, std::uint32_t need);
+  Taken allocElsewhereFor(std::uint32_t n) { return allocElsewhere(needFor(n)); }
+
   // release in two steps, for a caller that ends each way with a call of
   // its own: the checks, which write nothing, and then the writes.
   enum class FreeWay {
@@ -118,6 +139,10 @@ class WorkHeapIndex {
   // A remainder this small is not worth a free block of its own.
   static constexpr std::uint64_t kSplitSlackBytes = 24;
   static constexpr std::uint32_t kNotFound = 0;
+  // Bytes of the block for an n-byte payload.
+  static constexpr std::uint64_t needFor(std::uint32_t n) {
+    return ((std::uint64_t{n} + 3) & ~std::uint64_t{3}) + kBlockHeader;
+  }
   // One bit per 4-byte granule, 64 granules (256 bytes) per word and chunk.
   static constexpr std::uint32_t wordOf(std::uint32_t at) { return at >> 8; }
   static constexpr std::uint64_t bitOf(std::uint32_t at) { return std::uint64_t{1} << ((at >> 2) & 63); }
@@ -149,12 +174,20 @@ class WorkHeapIndex {
   void writeRover(std::uint32_t rover);
   // Takes the free block at (header whole) for need bytes.
   Taken take(std::uint32_t at, Header whole, std::uint64_t need, bool atRover);
+  // take's two ways once its checks passed; the payload.
+  void* takeWhole(std::uint32_t at, bool atRover);
+  void* takeSplit(std::uint32_t at, Header whole, std::uint32_t needBytes, bool atRover);
+  // The index's side of a split whose rest starts in the next word: out of
+  // line, so that the common split needs no stack frame.
+  [[gnu::noinline]] void* splitAcrossWords(std::uint32_t at, std::uint32_t after, std::uint32_t rest, bool atRover);
   // The allocation when the rover is not the first fit.
   Taken allocElsewhere(std::uint64_t need);
   // The rover's block was taken whole: the next free block, or the terminator.
   void roverPastTaken(std::uint32_t at);
   // Allocation from the terminator: the block at becomes the last one.
   Taken allocAtEnd(std::uint32_t at, std::uint64_t need, bool wasEmpty);
+  // Its writes once its checks passed; the payload.
+  void* appendBlock(std::uint32_t at, std::uint32_t needBytes, bool wasEmpty);
   // After the last live block was freed.
   void backToEmpty();
   // The endings of finishRelease, each small enough to keep its values in
@@ -230,62 +263,84 @@ class WorkHeapIndex {
 // assume could change any member, so members read after a write would be
 // loaded again each time.
 
-inline WorkHeapIndex::Taken WorkHeapIndex::alloc(std::uint32_t n) {
-  const std::uint64_t need = ((std::uint64_t{n} + 3) & ~std::uint64_t{3}) + kBlockHeader;
+inline WorkHeapIndex::AllocStep WorkHeapIndex::planAlloc(std::uint32_t n) const {
+  const std::uint64_t need = needFor(n);
   const std::uint32_t rover = rover_;
-  if (rover != 0) {
+  if (rover == 0) return {AllocWay::kElsewhere, 0, 0};
+  const Header whole = read(rover);
+  if (rover == terminator_) {
     // Nothing free below the terminator: the block goes at the end.
-    if (rover == terminator_) return allocAtEnd(rover, need, false);
-    // The rover is the lowest free block: when it fits it is the first fit.
-    const Header whole = read(rover);
-    if (whole.inUse == 0 && whole.size >= need) return take(rover, whole, need, true);
+    if (whole.next != 0) return {AllocWay::kDisagrees, 0, 0};
+    if (rover + need + kBlockHeader >= total_) return {AllocWay::kNoRoom, 0, 0};
+    return {AllocWay::kAtEnd, rover, static_cast<std::uint32_t>(need)};
   }
-  return allocElsewhere(need);
+  // The rover is the lowest free block: when it fits it is the first fit.
+  if (whole.inUse != 0 || whole.size < need) return {AllocWay::kElsewhere, 0, 0};
+  if (std::uint64_t{rover} + whole.size != whole.next || whole.next > terminator_ || !isFree(rover)) {
+    return {AllocWay::kDisagrees, 0, 0};
+  }
+  const AllocWay way = whole.size - need <= kSplitSlackBytes ? AllocWay::kRoverWhole : AllocWay::kRoverSplit;
+  return {way, rover, static_cast<std::uint32_t>(need)};
+}
+
+inline WorkHeapIndex::Taken WorkHeapIndex::alloc(std::uint32_t n) {
+  const AllocStep step = planAlloc(n);
+  switch (step.way) {
+    case AllocWay::kElsewhere:
+      return allocElsewhereFor(n);
+    case AllocWay::kDisagrees:
+      return {nullptr, false};
+    case AllocWay::kNoRoom:
+      return {nullptr, true};
+    case AllocWay::kAtEnd:
+      return {appendAtRover(step.at, step.need), true};
+    case AllocWay::kRoverWhole:
+      return {takeRoverWhole(step.at), true};
+    default:
+      return {splitRover(step.at, step.need), true};
+  }
 }
 
 inline WorkHeapIndex::Taken WorkHeapIndex::take(std::uint32_t at, Header whole, std::uint64_t need,
                                                 bool atRover) {
-  std::uint64_t* const freeBits = free_.data();
-  const std::uint32_t w = wordOf(at);
-  const std::uint64_t bit = bitOf(at);
-  if (std::uint64_t{at} + whole.size != whole.next || whole.next > terminator_ || (freeBits[w] & bit) == 0) {
+  if (std::uint64_t{at} + whole.size != whole.next || whole.next > terminator_ || !isFree(at)) {
     return {nullptr, false};
   }
+  if (whole.size - need <= kSplitSlackBytes) return {takeWhole(at, atRover), true};
+  return {takeSplit(at, whole, static_cast<std::uint32_t>(need), atRover), true};
+}
+
+inline void* WorkHeapIndex::takeWhole(std::uint32_t at, bool atRover) {
+  // Only its in-use word changes.
   unsigned char* const base = base_;
-  if (whole.size - need <= kSplitSlackBytes) {
-    // Taken whole: only its in-use word changes.
-    const std::uint32_t inUse = 1;
-    std::memcpy(base + at + 8, &inUse, 4);
-    freeBits[w] &= ~bit;
-    if (freeBits[w] == 0) freeWords_[w >> 6] &= ~(std::uint64_t{1} << (w & 63));
-    // The rover moves only when its own block was taken; nothing free lies
-    // below the block taken.
-    if (atRover) roverPastTaken(at);
-    return {base + at + kBlockHeader, true};
-  }
-  const auto needBytes = static_cast<std::uint32_t>(need);
+  const std::uint32_t inUse = 1;
+  std::memcpy(base + at + 8, &inUse, 4);
+  std::uint64_t* const freeBits = free_.data();
+  const std::uint32_t w = wordOf(at);
+  freeBits[w] &= ~bitOf(at);
+  if (freeBits[w] == 0) freeWords_[w >> 6] &= ~(std::uint64_t{1} << (w & 63));
+  // The rover moves only when its own block was taken; nothing free lies
+  // below the block taken.
+  if (atRover) roverPastTaken(at);
+  return base + at + kBlockHeader;
+}
+
+inline void* WorkHeapIndex::takeSplit(std::uint32_t at, Header whole, std::uint32_t needBytes, bool atRover) {
+  unsigned char* const base = base_;
   const std::uint32_t after = at + needBytes;
   const std::uint32_t rest = whole.size - needBytes;
   writeAt(base, after, Header{whole.next, rest, 0});
   writeAt(base, at, Header{after, needBytes, 1});
-  std::uint64_t* const starts = starts_.data();
-  const std::uint32_t wa = wordOf(after);
+  const std::uint32_t w = wordOf(at);
+  if (wordOf(after) != w) return splitAcrossWords(at, after, rest, atRover);
+  // The word keeps a free block; the chunk's bound, at least the whole
+  // block's size, covers the smaller rest.
   const std::uint64_t bitAfter = bitOf(after);
-  starts[wa] |= bitAfter;
-  if (wa == w) {
-    // The word keeps a free block; the chunk's bound, at least the whole
-    // block's size, covers the smaller rest.
-    freeBits[w] = (freeBits[w] & ~bit) | bitAfter;
-  } else {
-    startWords_[wa >> 6] |= std::uint64_t{1} << (wa & 63);
-    freeBits[w] &= ~bit;
-    if (freeBits[w] == 0) freeWords_[w >> 6] &= ~(std::uint64_t{1} << (w & 63));
-    freeBits[wa] |= bitAfter;
-    freeWords_[wa >> 6] |= std::uint64_t{1} << (wa & 63);
-    raiseChunk(wa, rest);
-  }
+  starts_.data()[w] |= bitAfter;
+  std::uint64_t* const freeBits = free_.data();
+  freeBits[w] = (freeBits[w] & ~bitOf(at)) | bitAfter;
   if (atRover) writeRover(after);
-  return {base + at + kBlockHeader, true};
+  return base + at + kBlockHeader;
 }
 
 inline WorkHeapIndex::FreeStep WorkHeapIndex::planRelease(const void* payload) const {
@@ -357,6 +412,8 @@ inline void WorkHeapIndex::writeRover(std::uint32_t rover) {
 }
 
 inline bool WorkHeapIndex::isStart(std::uint32_t at) const { return (starts_[wordOf(at)] & bitOf(at)) != 0; }
+
+inline bool WorkHeapIndex::isFree(std::uint32_t at) const { return (free_[wordOf(at)] & bitOf(at)) != 0; }
 
 
 inline std::uint32_t WorkHeapIndex::previousStartBelowWord(std::uint32_t w) const {
