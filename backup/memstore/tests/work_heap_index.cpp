@@ -412,6 +412,27 @@ TEST(WorkHeapIndex, RepeatedRequestsPastSmallHolesFollowFreesThatOpenLowerFits) 
   }
 }
 
+TEST(WorkHeapIndex, FirstFitInTheEndsChunkIsFoundThroughTheTree) {
+  // The heap grows into chunk c of the index (256 bytes each) just as the
+  // tree must cover one chunk more; the only fit lies in that chunk, past
+  // three small holes, where only the tree finds it.
+  for (const std::uint32_t chunk : {1u, 2u, 4u, 8u}) {
+    SCOPED_TRACE("chunk " + std::to_string(chunk));
+    HeapPair pair(16384);
+    pair.init(true);
+    std::vector<std::uint32_t> small;
+    while (small.empty() || small.back() + 8 < 256 * chunk) small.push_back(pair.alloc(8));
+    const std::uint32_t fit = pair.alloc(60);
+    const std::uint32_t fence = pair.alloc(8);
+    ASSERT_EQ((fit - 12) / 256, chunk);
+    ASSERT_EQ((fence + 8) / 256, chunk) << "the end lies in the same chunk";
+    for (const std::size_t i : {1, 3, 5}) pair.free(small[i]);
+    pair.free(fit);
+    EXPECT_EQ(pair.alloc(60), fit);
+    EXPECT_TRUE(pair.same());
+  }
+}
+
 TEST(WorkHeapIndex, LargeBlockBeforeAFreedOneIsItsPredecessor) {
   // The predecessor lies tens of kilobytes below: far outside the freed
   // block's own word of the index.

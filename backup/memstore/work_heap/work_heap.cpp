@@ -399,6 +399,8 @@ inline void* allocLocked(void* heap, std::uint32_t sizeBytes, std::uint32_t n) {
   if (memstore::WorkHeapIndex* index = registry().recentUsable(heap, sizeBytes)) {
     const memstore::WorkHeapIndex::AllocStep step = index->planAlloc(n);
     switch (step.way) {
+      case Way::kEmpty:
+        return index->appendToEmpty(step.need);
       case Way::kAtEnd:
         return index->appendAtRover(step.at, step.need);
       case Way::kRoverWhole:

@@ -262,11 +262,17 @@ inline void* WorkHeapIndex::appendBlock(std::uint32_t at, std::uint32_t needByte
   terminator_ = after;
   // Every other write lies below the terminator's header.
   reach_ = std::max(reach_, after + kBlockHeader);
-  if ((std::uint32_t{1} << height_) <= wordOf(after)) coverTerminator();
   setStart(at);
   // The rover stays on a free block below; one on the terminator moves on.
   if (wasEmpty || at == rover_) writeRover(after);
-  return base_ + at + kBlockHeader;
+  void* const payload = base_ + at + kBlockHeader;
+  if ((std::uint32_t{1} << height_) <= wordOf(after)) return coverTerminatorGiving(payload);
+  return payload;
+}
+
+void* WorkHeapIndex::coverTerminatorGiving(void* payload) {
+  coverTerminator();
+  return payload;
 }
 
 void* WorkHeapIndex::splitAcrossWords(std::uint32_t at, std::uint32_t after, std::uint32_t rest, bool atRover) {
@@ -279,6 +285,8 @@ void* WorkHeapIndex::splitAcrossWords(std::uint32_t at, std::uint32_t after, std
 }
 
 void* WorkHeapIndex::appendAtRover(std::uint32_t at, std::uint32_t need) { return appendBlock(at, need, false); }
+
+void* WorkHeapIndex::appendToEmpty(std::uint32_t need) { return appendBlock(kFirstBlock, need, true); }
 
 void* WorkHeapIndex::takeRoverWhole(std::uint32_t at) { return takeWhole(at, true); }
 

@@ -76,6 +76,7 @@ class WorkHeapIndex {
   // own: the checks, which write nothing, and then the writes.
   enum class AllocWay {
     kElsewhere,   // allocElsewhereFor(n) searches past the rover
+    kEmpty,       // appendToEmpty(need): the first block of the empty heap
     kDisagrees,   // the heap disagrees with the index
     kNoRoom,      // nothing fits: no block
     kAtEnd,       // appendAtRover(at, need): the rover is the terminator
@@ -89,6 +90,7 @@ class WorkHeapIndex {
   AllocStep planAlloc(std::uint32_t n) const;
   // The endings of a planned allocation; each returns the payload.
   [[gnu::noinline]] void* appendAtRover(std::uint32_t at, std::uint32_t need);
+  [[gnu::noinline]] void* appendToEmpty(std::uint32_t need);
   [[gnu::noinline]] void* takeRoverWhole(std::uint32_t at);
   [[gnu::noinline]] void* splitRover(std::uint32_t at, std::uint32_t need);
   Taken allocElsewhereFor(std::uint32_t n) { return allocElsewhere(needFor(n)); }
@@ -188,6 +190,8 @@ class WorkHeapIndex {
   Taken allocAtEnd(std::uint32_t at, std::uint64_t need, bool wasEmpty);
   // Its writes once its checks passed; the payload.
   void* appendBlock(std::uint32_t at, std::uint32_t needBytes, bool wasEmpty);
+  // coverTerminator, out of line so that appendBlock needs no stack frame.
+  [[gnu::noinline]] void* coverTerminatorGiving(void* payload);
   // After the last live block was freed.
   void backToEmpty();
   // The endings of finishRelease, each small enough to keep its values in
@@ -266,7 +270,10 @@ class WorkHeapIndex {
 inline WorkHeapIndex::AllocStep WorkHeapIndex::planAlloc(std::uint32_t n) const {
   const std::uint64_t need = needFor(n);
   const std::uint32_t rover = rover_;
-  if (rover == 0) return {AllocWay::kElsewhere, 0, 0};
+  if (rover == 0) {
+    if (std::uint64_t{total_} <= need + kFirstBlock + kBlockHeader) return {AllocWay::kNoRoom, 0, 0};
+    return {AllocWay::kEmpty, kFirstBlock, static_cast<std::uint32_t>(need)};
+  }
   const Header whole = read(rover);
   if (rover == terminator_) {
     // Nothing free below the terminator: the block goes at the end.
@@ -292,6 +299,8 @@ inline WorkHeapIndex::Taken WorkHeapIndex::alloc(std::uint32_t n) {
       return {nullptr, false};
     case AllocWay::kNoRoom:
       return {nullptr, true};
+    case AllocWay::kEmpty:
+      return {appendToEmpty(step.need), true};
     case AllocWay::kAtEnd:
       return {appendAtRover(step.at, step.need), true};
     case AllocWay::kRoverWhole:
@@ -356,6 +365,8 @@ inline WorkHeapIndex::FreeStep WorkHeapIndex::planRelease(const void* payload) c
   const std::uint64_t bit = bitOf(at);
   const std::uint64_t startsHere = starts[wordOf(at)];
   if ((startsHere & bit) == 0) return {FreeWay::kIgnored, 0, 0, 0};
+  // Block starts below it in its word of the index.
+  const std::uint64_t below = startsHere & (bit - 1);
   std::uint32_t word;
   std::memcpy(&word, base + at + 8, 4);
   if (word != 1) return {FreeWay::kIgnored, 0, 0, 0};
@@ -379,12 +390,11 @@ inline WorkHeapIndex::FreeStep WorkHeapIndex::planRelease(const void* payload) c
     std::memcpy(&word, base + following + 8, 4);
     nextFree = word == 0;
   }
-  const std::uint64_t below = startsHere & (bit - 1);
   if (below == 0) {
     if (at != kFirstBlock) return {FreeWay::kFar, 0, at, following};
     return {nextFree ? FreeWay::kIntoNext : FreeWay::kAlone, 0, at, following};
   }
-  const std::uint32_t prev = offsetOf(wordOf(at), 63 - std::countl_zero(below));
+  const std::uint32_t prev = (at & ~std::uint32_t{255}) + (static_cast<std::uint32_t>(63 - std::countl_zero(below)) << 2);
   std::memcpy(&word, base + prev, 4);
   if (word != at) return {FreeWay::kDisagrees, 0, 0, 0};
   std::memcpy(&word, base + prev + 8, 4);
