@@ -439,11 +439,15 @@ inline std::uint32_t WorkHeapIndex::previousStartBelowWord(std::uint32_t w) cons
 }
 
 inline void WorkHeapIndex::raiseChunk(std::uint32_t chunk, std::uint32_t size) {
+  std::uint32_t* const tree = tree_.data();
+  std::uint32_t i = leaves_ + chunk;
+  if (tree[i] >= size) return;  // mostly: the bound covers it already
   const std::uint32_t top = root();
-  for (std::uint32_t i = leaves_ + chunk; tree_[i] < size; i >>= 1) {
-    tree_[i] = size;
+  do {
+    tree[i] = size;
     if (i == top) break;
-  }
+    i >>= 1;
+  } while (tree[i] < size);
 }
 
 }  // namespace memstore
