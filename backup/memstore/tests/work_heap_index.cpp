@@ -412,6 +412,27 @@ TEST(WorkHeapIndex, RepeatedRequestsPastSmallHolesFollowFreesThatOpenLowerFits) 
   }
 }
 
+TEST(WorkHeapIndex, FirstFitInTheEndsChunkIsFoundThroughTheTree) {
+  // The heap grows into chunk c of the index (256 bytes each) just as the
+  // tree must cover one chunk more; the only fit lies in that chunk, past
+  // three small holes, where only the tree finds it.
+  for (const std::uint32_t chunk : {1u, 2u, 4u, 8u}) {
+    SCOPED_TRACE("chunk " + std::to_string(chunk));
+    HeapPair pair(16384);
+    pair.init(true);
+    std::vector<std::uint32_t> small;
+    while (small.empty() || small.back() + 8 < 256 * chunk) small.push_back(pair.alloc(8));
+    const std::uint32_t fit = pair.alloc(60);
+    const std::uint32_t fence = pair.alloc(8);
+    ASSERT_EQ((fit - 12) / 256, chunk);
+    ASSERT_EQ((fence + 8) / 256, chunk) << "the end lies in the same chunk";
+    for (const std::size_t i : {1, 3, 5}) pair.free(small[i]);
+    pair.free(fit);
+    EXPECT_EQ(pair.alloc(60), fit);
+    EXPECT_TRUE(pair.same());
+  }
+}
+
 TEST(WorkHeapIndex, LargeBlockBeforeAFreedOneIsItsPredecessor) {
   // The predecessor lies tens of kilobytes below: far outside the freed
   // block's own word of the index.
@@ -508,6 +529,57 @@ TEST(WorkHeapIndex, HeadersEditedBehindItWithRoverAndEndKeptAreWalkedAsTheyStand
       pair.alloc(100);
     }
     EXPECT_TRUE(pair.same());
+    pair.alloc(8);
+    pair.free(blocks[10]);
+    EXPECT_TRUE(pair.same());
+  }
+}
+
+TEST(WorkHeapIndex, FreesBesideHeadersEditedBehindItFollowTheChainAsItStands) {
+  // A free checks the freed block's predecessor and the block after it
+  // against the index before it writes. Twelve blocks of 72 bytes from
+  // offset 16: blocks 0-3 start in the index's first 256-byte word, block 4
+  // is the first to start in the second, so its predecessor is looked up in
+  // an earlier word. Each edit keeps the rover and the terminator.
+  enum class Edit { kSplitUpperFree, kSplitUpperInUse, kTerminatorHeader };
+  struct Row {
+    const char* what;
+    Edit edit;
+    int edited;
+    int freed;
+    bool freeUpperHalf;  // then frees the half the index never saw
+  };
+  for (const Row& row : {Row{"predecessor in the same word split, its upper half free", Edit::kSplitUpperFree, 1, 2, false},
+                         Row{"predecessor in an earlier word split, its upper half free", Edit::kSplitUpperFree, 3, 4, false},
+                         Row{"freed block split, its upper half in use", Edit::kSplitUpperInUse, 6, 6, true},
+                         Row{"block after the freed one a terminator's header", Edit::kTerminatorHeader, 7, 6, false}}) {
+    SCOPED_TRACE(row.what);
+    HeapPair pair(16384);
+    pair.init(true);
+    std::vector<std::uint32_t> blocks;
+    for (int i = 0; i < 12; ++i) blocks.push_back(pair.alloc(60));
+    ASSERT_EQ(blocks[4] - 12, 304u);
+    auto image = pair.image();
+    auto setWord = [&](std::uint32_t at, std::uint32_t v) { std::memcpy(image.data() + at, &v, 4); };
+    const std::uint32_t at = blocks[static_cast<std::size_t>(row.edited)] - 12;
+    if (row.edit == Edit::kTerminatorHeader) {
+      setWord(at, 0);
+      setWord(at + 4, 0);
+      setWord(at + 8, 0);
+    } else {
+      setWord(at, at + 36);
+      setWord(at + 4, 36);
+      setWord(at + 36, at + 72);
+      setWord(at + 40, 36);
+      setWord(at + 44, row.edit == Edit::kSplitUpperFree ? 0 : 1);
+    }
+    pair.overwrite(image);
+    pair.free(blocks[static_cast<std::size_t>(row.freed)]);
+    EXPECT_TRUE(pair.same());
+    if (row.freeUpperHalf) {
+      pair.free(at + 36 + 12);
+      EXPECT_TRUE(pair.same());
+    }
     pair.alloc(8);
     pair.free(blocks[10]);
     EXPECT_TRUE(pair.same());

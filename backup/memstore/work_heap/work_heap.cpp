@@ -387,19 +387,59 @@ memstore::WorkHeapIndex* reindexed(void* heap, std::uint32_t total) {
 // at once.
 // After the index answered, the heap and its size are read back from it
 // (they are equal), so they need not be kept in registers across its work.
+[[gnu::noinline]] void* allocElsewhere(memstore::WorkHeapIndex* index, std::uint32_t n) {
+  const memstore::WorkHeapIndex::Taken taken = index->allocElsewhereFor(n);
+  if (taken.consistent) return taken.payload;
+  return allocSlow(index->base(), index->totalBytes(), n);
+}
+
+// Each way ends in a call of its own, so that this path needs no stack frame.
 inline void* allocLocked(void* heap, std::uint32_t sizeBytes, std::uint32_t n) {
+  using Way = memstore::WorkHeapIndex::AllocWay;
   if (memstore::WorkHeapIndex* index = registry().recentUsable(heap, sizeBytes)) {
-    const memstore::WorkHeapIndex::Taken taken = index->alloc(n);
-    if (taken.consistent) return taken.payload;
-    return allocSlow(index->base(), index->totalBytes(), n);
+    const memstore::WorkHeapIndex::AllocStep step = index->planAlloc(n);
+    switch (step.way) {
+      case Way::kEmpty:
+        return index->appendToEmpty(step.need);
+      case Way::kAtEnd:
+        return index->appendAtRover(step.at, step.need);
+      case Way::kRoverWhole:
+        return index->takeRoverWhole(step.at);
+      case Way::kRoverSplit:
+        return index->splitRover(step.at, step.need);
+      case Way::kNoRoom:
+        return nullptr;
+      case Way::kDisagrees:
+        return allocSlow(index->base(), index->totalBytes(), n);
+      default:
+        return allocElsewhere(index, n);
+    }
   }
   return allocSlow(heap, sizeBytes, n);
 }
 
+[[gnu::noinline]] void freeFar(memstore::WorkHeapIndex* index, std::uint32_t at, std::uint32_t following,
+                               void* payload) {
+  if (!index->releaseFar(at, following)) freeSlow(index->base(), index->totalBytes(), payload);
+}
+
+// Each way ends in a call of its own, so that this path needs no stack frame.
 inline void freeLocked(void* heap, std::uint32_t sizeBytes, void* payload) {
+  using Way = memstore::WorkHeapIndex::FreeWay;
   if (memstore::WorkHeapIndex* index = registry().recentUsable(heap, sizeBytes)) {
-    if (!index->release(payload)) freeSlow(index->base(), index->totalBytes(), payload);
-    return;
+    const memstore::WorkHeapIndex::FreeStep step = index->planRelease(payload);
+    switch (step.way) {
+      case Way::kIgnored:
+        memstore::NoteIgnoredFree();
+        return;
+      case Way::kDisagrees:
+        return freeSlow(index->base(), index->totalBytes(), payload);
+      case Way::kFar:
+        return freeFar(index, step.at, step.following, payload);
+      default:
+        index->finishRelease(step);
+        return;
+    }
   }
   freeSlow(heap, sizeBytes, payload);
 }

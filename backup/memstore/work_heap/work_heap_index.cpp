@@ -66,7 +66,6 @@ inline void WorkHeapIndex::clearStart(std::uint32_t at) {
   if (starts_[w] == 0) startWords_[w >> 6] &= ~(std::uint64_t{1} << (w & 63));
 }
 
-inline bool WorkHeapIndex::isFree(std::uint32_t at) const { return (free_[wordOf(at)] & bitOf(at)) != 0; }
 
 inline void WorkHeapIndex::setFree(std::uint32_t at) {
   const std::uint32_t w = wordOf(at);
@@ -253,19 +252,45 @@ WorkHeapIndex::Taken WorkHeapIndex::allocAtEnd(std::uint32_t at, std::uint64_t n
     if (read(at).next != 0) return {nullptr, false};
     if (at + need + kBlockHeader >= total_) return {nullptr, true};
   }
-  const auto needBytes = static_cast<std::uint32_t>(need);
+  return {appendBlock(at, static_cast<std::uint32_t>(need), wasEmpty), true};
+}
+
+inline void* WorkHeapIndex::appendBlock(std::uint32_t at, std::uint32_t needBytes, bool wasEmpty) {
   const std::uint32_t after = at + needBytes;
   write(after, Header{0, 0, 0});
   write(at, Header{after, needBytes, 1});
   terminator_ = after;
   // Every other write lies below the terminator's header.
   reach_ = std::max(reach_, after + kBlockHeader);
-  coverTerminator();
   setStart(at);
   // The rover stays on a free block below; one on the terminator moves on.
   if (wasEmpty || at == rover_) writeRover(after);
-  return {base_ + at + kBlockHeader, true};
+  void* const payload = base_ + at + kBlockHeader;
+  if ((std::uint32_t{1} << height_) <= wordOf(after)) return coverTerminatorGiving(payload);
+  return payload;
 }
+
+void* WorkHeapIndex::coverTerminatorGiving(void* payload) {
+  coverTerminator();
+  return payload;
+}
+
+void* WorkHeapIndex::splitAcrossWords(std::uint32_t at, std::uint32_t after, std::uint32_t rest, bool atRover) {
+  clearFree(at);
+  setStart(after);
+  setFree(after);
+  raiseChunk(wordOf(after), rest);
+  if (atRover) writeRover(after);
+  return base_ + at + kBlockHeader;
+}
+
+void* WorkHeapIndex::appendAtRover(std::uint32_t at, std::uint32_t need) { return appendBlock(at, need, false); }
+
+void* WorkHeapIndex::appendToEmpty(std::uint32_t need) { return appendBlock(kFirstBlock, need, true); }
+
+void* WorkHeapIndex::takeRoverWhole(std::uint32_t at) { return takeWhole(at, true); }
+
+void* WorkHeapIndex::splitRover(std::uint32_t at, std::uint32_t need) { return takeSplit(at, read(at), need, true); }
 
 std::uint32_t WorkHeapIndex::liveBlock(const void* payload) const {
   if (payload == nullptr || rover_ == 0) return 0;
@@ -277,6 +302,78 @@ std::uint32_t WorkHeapIndex::liveBlock(const void* payload) const {
   const Header h = read(at);
   if (std::uint64_t{at} + h.size >= total_ || h.inUse != 1 || h.next == 0) return 0;
   return at;
+}
+
+inline bool WorkHeapIndex::settleFreed(std::uint32_t at, std::uint32_t size, std::uint32_t next) {
+  raiseChunk(wordOf(at), size);
+  if (at < smallBelow_ && size >= smallUnder_) smallBelow_ = at;
+  if (at <= rover_) {
+    if (at != rover_) writeRover(at);
+    // One free block spanning the heap: back to the empty state, so the next
+    // allocation starts from the bottom again.
+    if (at == kFirstBlock && next == terminator_) backToEmpty();
+  }
+  return true;
+}
+
+bool WorkHeapIndex::releaseAlone(std::uint32_t at, std::uint32_t following) {
+  const std::uint32_t notInUse = 0;
+  std::memcpy(base_ + at + 8, &notInUse, 4);
+  setFree(at);
+  return settleFreed(at, following - at, following);
+}
+
+bool WorkHeapIndex::releaseIntoNext(std::uint32_t at, std::uint32_t following) {
+  unsigned char* const base = base_;
+  const Header n = readAt(base, following);
+  const std::uint32_t size = following - at + n.size;
+  writeAt(base, at, Header{n.next, size, 0});
+  clearStart(following);
+  clearFree(following);
+  setFree(at);
+  return settleFreed(at, size, n.next);
+}
+
+bool WorkHeapIndex::releaseIntoPrevious(std::uint32_t prev, std::uint32_t at, std::uint32_t following) {
+  unsigned char* const base = base_;
+  // B is marked free in place even when it then merges into its predecessor.
+  const std::uint32_t notInUse = 0;
+  std::memcpy(base + at + 8, &notInUse, 4);
+  std::uint32_t size;
+  std::memcpy(&size, base + prev + 4, 4);
+  size += following - at;
+  std::memcpy(base + prev, &following, 4);
+  std::memcpy(base + prev + 4, &size, 4);
+  clearStart(at);
+  return settleFreed(prev, size, following);
+}
+
+bool WorkHeapIndex::releaseBetween(std::uint32_t prev, std::uint32_t at, std::uint32_t following) {
+  unsigned char* const base = base_;
+  const Header n = readAt(base, following);
+  const std::uint32_t notInUse = 0;
+  std::memcpy(base + at + 8, &notInUse, 4);
+  std::uint32_t size;
+  std::memcpy(&size, base + prev + 4, 4);
+  size += following - at + n.size;
+  std::memcpy(base + prev, &n.next, 4);
+  std::memcpy(base + prev + 4, &size, 4);
+  clearStart(at);
+  clearStart(following);
+  clearFree(following);
+  return settleFreed(prev, size, n.next);
+}
+
+bool WorkHeapIndex::releaseFar(std::uint32_t at, std::uint32_t following) {
+  const unsigned char* const base = base_;
+  const std::uint32_t prev = previousStartBelowWord(wordOf(at));
+  if (prev == 0) return false;
+  const Header before = readAt(base, prev);
+  if (before.next != at) return false;
+  std::uint32_t nextInUse = 1;
+  if (following != terminator_) std::memcpy(&nextInUse, base + following + 8, 4);
+  if (before.inUse == 0) return nextInUse == 0 ? releaseBetween(prev, at, following) : releaseIntoPrevious(prev, at, following);
+  return nextInUse == 0 ? releaseIntoNext(at, following) : releaseAlone(at, following);
 }
 
 void WorkHeapIndex::backToEmpty() {

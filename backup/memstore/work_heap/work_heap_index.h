@@ -71,6 +71,67 @@ class WorkHeapIndex {
   };
   Taken alloc(std::uint32_t n);
   bool release(void* payload);  // false: disagrees, nothing written
+
+  // alloc in two steps, for a caller that ends each way with a call of its
+  // own: the checks, which write nothing, and then the writes.
+  enum class AllocWay {
+    kElsewhere,   // allocElsewhereFor(n) searches past the rover
+    kEmpty,       // appendToEmpty(need): the first block of the empty heap
+    kDisagrees,   // the heap disagrees with the index
+    kNoRoom,      // nothing fits: no block
+    kAtEnd,       // appendAtRover(at, need): the rover is the terminator
+    kRoverWhole,  // takeRoverWhole(at): the rover's block, whole
+    kRoverSplit,  // splitRover(at, need): the rover's block, split
+  };
+  struct AllocStep {
+    AllocWay way;
+    std::uint32_t at, need;
+  };
+  AllocStep planAlloc(std::uint32_t n) const;
+  // The endings of a planned allocation; each returns the payload.
+  [[gnu::noinline]] void* appendAtRover(std::uint32_t at, std::uint32_t need);
+  [[gnu::noinline]] void* appendToEmpty(std::uint32_t need);
+  [[gnu::noinline]] void* takeRoverWhole(std::uint32_t at);
+  [[gnu::noinline]] void* splitRover(std::uint32_t at, std::uint32_t need);
+  Taken allocElsewhereFor(std::uint32_t n) { return allocElsewhere(needFor(n)); }
+
+  // release in two steps, for a caller that ends each way with a call of
+  // its own: the checks, which write nothing, and then the writes.
+  enum class FreeWay {
+    kIgnored,    // no live block: the heap ignores the free
+    kDisagrees,  // the heap disagrees with the index
+    // A live block whose predecessor starts in an earlier word of the index
+    // (a longer look-up): releaseFar(at, following) ends it.
+    kFar,
+    // A live block: finishRelease(step) ends it, by which neighbours of the
+    // block at are free (prev, its predecessor or 0 for the first block;
+    // following, the next block or the terminator, which stays apart).
+    kAlone,
+    kIntoNext,
+    kIntoPrevious,
+    kBetween,
+  };
+  struct FreeStep {
+    FreeWay way;
+    std::uint32_t prev, at, following;
+  };
+  FreeStep planRelease(const void* payload) const;
+  // Ends a free planned kFar once its predecessor agrees: false when it
+  // does not, nothing written.
+  [[gnu::noinline]] bool releaseFar(std::uint32_t at, std::uint32_t following);
+  // Ends a free planned one of the four ways of merging; true.
+  bool finishRelease(const FreeStep& step) {
+    switch (step.way) {
+      case FreeWay::kAlone:
+        return releaseAlone(step.at, step.following);
+      case FreeWay::kIntoNext:
+        return releaseIntoNext(step.at, step.following);
+      case FreeWay::kIntoPrevious:
+        return releaseIntoPrevious(step.prev, step.at, step.following);
+      default:
+        return releaseBetween(step.prev, step.at, step.following);
+    }
+  }
   // Offset of the live block of this payload, or 0 when it is not one.
   std::uint32_t liveBlock(const void* payload) const;
 
@@ -80,6 +141,10 @@ class WorkHeapIndex {
   // A remainder this small is not worth a free block of its own.
   static constexpr std::uint64_t kSplitSlackBytes = 24;
   static constexpr std::uint32_t kNotFound = 0;
+  // Bytes of the block for an n-byte payload.
+  static constexpr std::uint64_t needFor(std::uint32_t n) {
+    return ((std::uint64_t{n} + 3) & ~std::uint64_t{3}) + kBlockHeader;
+  }
   // One bit per 4-byte granule, 64 granules (256 bytes) per word and chunk.
   static constexpr std::uint32_t wordOf(std::uint32_t at) { return at >> 8; }
   static constexpr std::uint64_t bitOf(std::uint32_t at) { return std::uint64_t{1} << ((at >> 2) & 63); }
@@ -111,14 +176,33 @@ class WorkHeapIndex {
   void writeRover(std::uint32_t rover);
   // Takes the free block at (header whole) for need bytes.
   Taken take(std::uint32_t at, Header whole, std::uint64_t need, bool atRover);
+  // take's two ways once its checks passed; the payload.
+  void* takeWhole(std::uint32_t at, bool atRover);
+  void* takeSplit(std::uint32_t at, Header whole, std::uint32_t needBytes, bool atRover);
+  // The index's side of a split whose rest starts in the next word: out of
+  // line, so that the common split needs no stack frame.
+  [[gnu::noinline]] void* splitAcrossWords(std::uint32_t at, std::uint32_t after, std::uint32_t rest, bool atRover);
   // The allocation when the rover is not the first fit.
   Taken allocElsewhere(std::uint64_t need);
   // The rover's block was taken whole: the next free block, or the terminator.
   void roverPastTaken(std::uint32_t at);
   // Allocation from the terminator: the block at becomes the last one.
   Taken allocAtEnd(std::uint32_t at, std::uint64_t need, bool wasEmpty);
+  // Its writes once its checks passed; the payload.
+  void* appendBlock(std::uint32_t at, std::uint32_t needBytes, bool wasEmpty);
+  // coverTerminator, out of line so that appendBlock needs no stack frame.
+  [[gnu::noinline]] void* coverTerminatorGiving(void* payload);
   // After the last live block was freed.
   void backToEmpty();
+  // The endings of finishRelease, each small enough to keep its values in
+  // registers; true.
+  [[gnu::noinline]] bool releaseAlone(std::uint32_t at, std::uint32_t following);
+  [[gnu::noinline]] bool releaseIntoNext(std::uint32_t at, std::uint32_t following);
+  [[gnu::noinline]] bool releaseIntoPrevious(std::uint32_t prev, std::uint32_t at, std::uint32_t following);
+  [[gnu::noinline]] bool releaseBetween(std::uint32_t prev, std::uint32_t at, std::uint32_t following);
+  // The merged free block at (size bytes, up to next) is in the heap and the
+  // index's bits: its chunk's bound, the small holes' mark and the rover.
+  bool settleFreed(std::uint32_t at, std::uint32_t size, std::uint32_t next);  // true
   void forgetSmallHoles() {
     smallBelow_ = 0;
     smallUnder_ = ~std::uint64_t{0};
@@ -183,147 +267,153 @@ class WorkHeapIndex {
 // assume could change any member, so members read after a write would be
 // loaded again each time.
 
-inline WorkHeapIndex::Taken WorkHeapIndex::alloc(std::uint32_t n) {
-  const std::uint64_t need = ((std::uint64_t{n} + 3) & ~std::uint64_t{3}) + kBlockHeader;
+inline WorkHeapIndex::AllocStep WorkHeapIndex::planAlloc(std::uint32_t n) const {
+  const std::uint64_t need = needFor(n);
   const std::uint32_t rover = rover_;
-  if (rover != 0) {
-    // Nothing free below the terminator: the block goes at the end.
-    if (rover == terminator_) return allocAtEnd(rover, need, false);
-    // The rover is the lowest free block: when it fits it is the first fit.
-    const Header whole = read(rover);
-    if (whole.inUse == 0 && whole.size >= need) return take(rover, whole, need, true);
+  if (rover == 0) {
+    if (std::uint64_t{total_} <= need + kFirstBlock + kBlockHeader) return {AllocWay::kNoRoom, 0, 0};
+    return {AllocWay::kEmpty, kFirstBlock, static_cast<std::uint32_t>(need)};
   }
-  return allocElsewhere(need);
+  const Header whole = read(rover);
+  if (rover == terminator_) {
+    // Nothing free below the terminator: the block goes at the end.
+    if (whole.next != 0) return {AllocWay::kDisagrees, 0, 0};
+    if (rover + need + kBlockHeader >= total_) return {AllocWay::kNoRoom, 0, 0};
+    return {AllocWay::kAtEnd, rover, static_cast<std::uint32_t>(need)};
+  }
+  // The rover is the lowest free block: when it fits it is the first fit.
+  if (whole.inUse != 0 || whole.size < need) return {AllocWay::kElsewhere, 0, 0};
+  if (std::uint64_t{rover} + whole.size != whole.next || whole.next > terminator_ || !isFree(rover)) {
+    return {AllocWay::kDisagrees, 0, 0};
+  }
+  const AllocWay way = whole.size - need <= kSplitSlackBytes ? AllocWay::kRoverWhole : AllocWay::kRoverSplit;
+  return {way, rover, static_cast<std::uint32_t>(need)};
+}
+
+inline WorkHeapIndex::Taken WorkHeapIndex::alloc(std::uint32_t n) {
+  const AllocStep step = planAlloc(n);
+  switch (step.way) {
+    case AllocWay::kElsewhere:
+      return allocElsewhereFor(n);
+    case AllocWay::kDisagrees:
+      return {nullptr, false};
+    case AllocWay::kNoRoom:
+      return {nullptr, true};
+    case AllocWay::kEmpty:
+      return {appendToEmpty(step.need), true};
+    case AllocWay::kAtEnd:
+      return {appendAtRover(step.at, step.need), true};
+    case AllocWay::kRoverWhole:
+      return {takeRoverWhole(step.at), true};
+    default:
+      return {splitRover(step.at, step.need), true};
+  }
 }
 
 inline WorkHeapIndex::Taken WorkHeapIndex::take(std::uint32_t at, Header whole, std::uint64_t need,
                                                 bool atRover) {
-  std::uint64_t* const freeBits = free_.data();
-  const std::uint32_t w = wordOf(at);
-  const std::uint64_t bit = bitOf(at);
-  if (std::uint64_t{at} + whole.size != whole.next || whole.next > terminator_ || (freeBits[w] & bit) == 0) {
+  if (std::uint64_t{at} + whole.size != whole.next || whole.next > terminator_ || !isFree(at)) {
     return {nullptr, false};
   }
+  if (whole.size - need <= kSplitSlackBytes) return {takeWhole(at, atRover), true};
+  return {takeSplit(at, whole, static_cast<std::uint32_t>(need), atRover), true};
+}
+
+inline void* WorkHeapIndex::takeWhole(std::uint32_t at, bool atRover) {
+  // Only its in-use word changes.
   unsigned char* const base = base_;
-  if (whole.size - need <= kSplitSlackBytes) {
-    // Taken whole: only its in-use word changes.
-    const std::uint32_t inUse = 1;
-    std::memcpy(base + at + 8, &inUse, 4);
-    freeBits[w] &= ~bit;
-    if (freeBits[w] == 0) freeWords_[w >> 6] &= ~(std::uint64_t{1} << (w & 63));
-    // The rover moves only when its own block was taken; nothing free lies
-    // below the block taken.
-    if (atRover) roverPastTaken(at);
-    return {base + at + kBlockHeader, true};
-  }
-  const auto needBytes = static_cast<std::uint32_t>(need);
+  const std::uint32_t inUse = 1;
+  std::memcpy(base + at + 8, &inUse, 4);
+  std::uint64_t* const freeBits = free_.data();
+  const std::uint32_t w = wordOf(at);
+  freeBits[w] &= ~bitOf(at);
+  if (freeBits[w] == 0) freeWords_[w >> 6] &= ~(std::uint64_t{1} << (w & 63));
+  // The rover moves only when its own block was taken; nothing free lies
+  // below the block taken.
+  if (atRover) roverPastTaken(at);
+  return base + at + kBlockHeader;
+}
+
+inline void* WorkHeapIndex::takeSplit(std::uint32_t at, Header whole, std::uint32_t needBytes, bool atRover) {
+  unsigned char* const base = base_;
   const std::uint32_t after = at + needBytes;
   const std::uint32_t rest = whole.size - needBytes;
   writeAt(base, after, Header{whole.next, rest, 0});
   writeAt(base, at, Header{after, needBytes, 1});
-  std::uint64_t* const starts = starts_.data();
-  const std::uint32_t wa = wordOf(after);
+  const std::uint32_t w = wordOf(at);
+  if (wordOf(after) != w) return splitAcrossWords(at, after, rest, atRover);
+  // The word keeps a free block; the chunk's bound, at least the whole
+  // block's size, covers the smaller rest.
   const std::uint64_t bitAfter = bitOf(after);
-  starts[wa] |= bitAfter;
-  if (wa == w) {
-    // The word keeps a free block; the chunk's bound, at least the whole
-    // block's size, covers the smaller rest.
-    freeBits[w] = (freeBits[w] & ~bit) | bitAfter;
-  } else {
-    startWords_[wa >> 6] |= std::uint64_t{1} << (wa & 63);
-    freeBits[w] &= ~bit;
-    if (freeBits[w] == 0) freeWords_[w >> 6] &= ~(std::uint64_t{1} << (w & 63));
-    freeBits[wa] |= bitAfter;
-    freeWords_[wa >> 6] |= std::uint64_t{1} << (wa & 63);
-    raiseChunk(wa, rest);
-  }
+  starts_.data()[w] |= bitAfter;
+  std::uint64_t* const freeBits = free_.data();
+  freeBits[w] = (freeBits[w] & ~bitOf(at)) | bitAfter;
   if (atRover) writeRover(after);
-  return {base + at + kBlockHeader, true};
+  return base + at + kBlockHeader;
 }
 
-inline bool WorkHeapIndex::release(void* payload) {
-  unsigned char* const base = base_;
+inline WorkHeapIndex::FreeStep WorkHeapIndex::planRelease(const void* payload) const {
+  const unsigned char* const base = base_;
   const std::uint32_t terminator = terminator_;  // 0 while the heap is empty
   // The checks of liveBlock, on locals: below the terminator lie only the
   // heap's own bytes.
   const std::uintptr_t offset = reinterpret_cast<std::uintptr_t>(payload) - reinterpret_cast<std::uintptr_t>(base);
   if (offset < kFirstBlock + kBlockHeader || offset - kBlockHeader >= terminator || offset % 4 != 0)
-    return NoteIgnoredFree();
-  std::uint32_t at = static_cast<std::uint32_t>(offset) - kBlockHeader;
-  std::uint64_t* const starts = starts_.data();
-  const std::uint32_t w = wordOf(at);
+    return {FreeWay::kIgnored, 0, 0, 0};
+  const std::uint32_t at = static_cast<std::uint32_t>(offset) - kBlockHeader;
+  const std::uint64_t* const starts = starts_.data();
   const std::uint64_t bit = bitOf(at);
-  const std::uint64_t startsHere = starts[w];
-  if ((startsHere & bit) == 0) return NoteIgnoredFree();
-  const Header b = readAt(base, at);
-  if (b.inUse != 1) return NoteIgnoredFree();
+  const std::uint64_t startsHere = starts[wordOf(at)];
+  if ((startsHere & bit) == 0) return {FreeWay::kIgnored, 0, 0, 0};
+  // Block starts below it in its word of the index.
+  const std::uint64_t below = startsHere & (bit - 1);
+  std::uint32_t word;
+  std::memcpy(&word, base + at + 8, 4);
+  if (word != 1) return {FreeWay::kIgnored, 0, 0, 0};
   // Everything relied on below, checked before the first write. A block
   // that reaches past the terminator is no live block (ignored), unless
   // its header is one the index does not know.
-  const std::uint32_t following = b.next;
-  if (following != std::uint64_t{at} + b.size || following > terminator) {
-    return (following == 0 || std::uint64_t{at} + b.size >= total_) && NoteIgnoredFree();
+  std::uint32_t following;
+  std::memcpy(&following, base + at, 4);
+  std::memcpy(&word, base + at + 4, 4);
+  if (following != std::uint64_t{at} + word || following > terminator) {
+    const bool ignored = following == 0 || std::uint64_t{at} + word >= total_;
+    return {ignored ? FreeWay::kIgnored : FreeWay::kDisagrees, 0, 0, 0};
   }
-  const std::uint64_t below = startsHere & (bit - 1);
-  std::uint32_t prev = 0;
-  Header before{};
-  if (below != 0 || at != kFirstBlock) {
-    prev = below != 0 ? offsetOf(w, 63 - std::countl_zero(below)) : previousStartBelowWord(w);
-    if (prev == 0) return false;
-    before = readAt(base, prev);
-    if (before.next != at) return false;
+  // The following block and the predecessor must be what the headers say
+  // before anything is written; which of them are free picks the ending.
+  bool nextFree = false;
+  if (following != terminator) {
+    if ((starts[wordOf(following)] & bitOf(following)) == 0) return {FreeWay::kDisagrees, 0, 0, 0};
+    std::memcpy(&word, base + following, 4);
+    if (word == 0) return {FreeWay::kDisagrees, 0, 0, 0};
+    std::memcpy(&word, base + following + 8, 4);
+    nextFree = word == 0;
   }
-  const bool nextIsBlock = following != terminator;
-  Header n{};
-  if (nextIsBlock) {
-    n = readAt(base, following);
-    if (!isStart(following) || n.next == 0) return false;
+  if (below == 0) {
+    if (at != kFirstBlock) return {FreeWay::kFar, 0, at, following};
+    return {nextFree ? FreeWay::kIntoNext : FreeWay::kAlone, 0, at, following};
   }
+  const std::uint32_t prev = (at & ~std::uint32_t{255}) + (static_cast<std::uint32_t>(63 - std::countl_zero(below)) << 2);
+  std::memcpy(&word, base + prev, 4);
+  if (word != at) return {FreeWay::kDisagrees, 0, 0, 0};
+  std::memcpy(&word, base + prev + 8, 4);
+  if (word == 0) return {nextFree ? FreeWay::kBetween : FreeWay::kIntoPrevious, prev, at, following};
+  return {nextFree ? FreeWay::kIntoNext : FreeWay::kAlone, prev, at, following};
+}
 
-  // B is marked free in place even when it then merges into its predecessor.
-  const std::uint32_t notInUse = 0;
-  std::memcpy(base + at + 8, &notInUse, 4);
-  std::uint64_t* const freeBits = free_.data();
-  std::uint32_t size = b.size;
-  std::uint32_t next = following;
-  const bool mergePrev = prev != 0 && before.inUse == 0;
-  const bool mergeNext = nextIsBlock && n.inUse == 0;
-  if (mergePrev) {
-    // Already marked free, in the index too.
-    starts[w] = startsHere & ~bit;
-    if (starts[w] == 0) startWords_[w >> 6] &= ~(std::uint64_t{1} << (w & 63));
-    size += before.size;
-    at = prev;
+inline bool WorkHeapIndex::release(void* payload) {
+  const FreeStep step = planRelease(payload);
+  switch (step.way) {
+    case FreeWay::kIgnored:
+      return NoteIgnoredFree();
+    case FreeWay::kDisagrees:
+      return false;
+    case FreeWay::kFar:
+      return releaseFar(step.at, step.following);
+    default:
+      return finishRelease(step);
   }
-  if (mergeNext) {
-    size += n.size;
-    next = n.next;
-    const std::uint32_t wn = wordOf(following);
-    const std::uint64_t bitNext = bitOf(following);
-    starts[wn] &= ~bitNext;
-    if (starts[wn] == 0) startWords_[wn >> 6] &= ~(std::uint64_t{1} << (wn & 63));
-    freeBits[wn] &= ~bitNext;
-    if (freeBits[wn] == 0) freeWords_[wn >> 6] &= ~(std::uint64_t{1} << (wn & 63));
-  }
-  if (mergePrev || mergeNext) {
-    std::memcpy(base + at, &next, 4);
-    std::memcpy(base + at + 4, &size, 4);
-  }
-  if (!mergePrev) {
-    const std::uint32_t wf = wordOf(at);
-    freeBits[wf] |= bitOf(at);
-    freeWords_[wf >> 6] |= std::uint64_t{1} << (wf & 63);
-  }
-  raiseChunk(wordOf(at), size);
-  if (at < smallBelow_ && size >= smallUnder_) smallBelow_ = at;
-
-  if (at <= rover_) {
-    if (at != rover_) writeRover(at);
-    // One free block spanning the heap: back to the empty state, so the next
-    // allocation starts from the bottom again.
-    if (at == kFirstBlock && next == terminator) backToEmpty();
-  }
-  return true;
 }
 
 inline void WorkHeapIndex::writeRover(std::uint32_t rover) {
@@ -332,6 +422,8 @@ inline void WorkHeapIndex::writeRover(std::uint32_t rover) {
 }
 
 inline bool WorkHeapIndex::isStart(std::uint32_t at) const { return (starts_[wordOf(at)] & bitOf(at)) != 0; }
+
+inline bool WorkHeapIndex::isFree(std::uint32_t at) const { return (free_[wordOf(at)] & bitOf(at)) != 0; }
 
 
 inline std::uint32_t WorkHeapIndex::previousStartBelowWord(std::uint32_t w) const {
@@ -347,11 +439,15 @@ inline std::uint32_t WorkHeapIndex::previousStartBelowWord(std::uint32_t w) cons
 }
 
 inline void WorkHeapIndex::raiseChunk(std::uint32_t chunk, std::uint32_t size) {
+  std::uint32_t* const tree = tree_.data();
+  std::uint32_t i = leaves_ + chunk;
+  if (tree[i] >= size) return;  // mostly: the bound covers it already
   const std::uint32_t top = root();
-  for (std::uint32_t i = leaves_ + chunk; tree_[i] < size; i >>= 1) {
-    tree_[i] = size;
+  do {
+    tree[i] = size;
     if (i == top) break;
-  }
+    i >>= 1;
+  } while (tree[i] < size);
 }
 
 }  // namespace memstore
