@@ -123,6 +123,21 @@ int CasSetSysVarRestricted(int restricted) {
   return old;
 }
 
+int CasVariableIsUnset(const char* name) {
+  if (name == nullptr) return 0;
+  char stored[9] = {};
+  if (TokSystemVariableName(name, stored) == 1) return 0;
+  char folderName[9];
+  char itemName[9];
+  Copy8(folderName, nullptr);
+  Copy8(itemName, name);
+  std::uint8_t type = 0;
+  std::uint8_t* data = nullptr;
+  std::uint32_t size = 0;
+  const int found = McsFindVariable(folderName, itemName, &type, nullptr, &data, &size);
+  return found != 0 && found != kVarFoundInLocal ? 1 : 0;
+}
+
 std::uint8_t* CasFetchVariable(const char* name, const char* folder, CasErrorCode* code, int* local) {
   CasErrorCode ignoredCode = 0;
   int ignoredLocal = 0;
