@@ -228,17 +228,36 @@ bool LinksCount(const CasNode* n) {
   return linked == n->count;
 }
 
+// The distinct names of a tree, up to a few: a fixed table, so that
+// checking a large sum allocates nothing.
+class DistinctNames {
+ public:
+  // False when the table is full.
+  bool Add(const CasNode* name) {
+    for (std::size_t k = 0; k < count_; ++k)
+      if (CasCompareNameBytes(names_[k]->u.name, name->u.name) == 0) return true;
+    if (count_ == names_.size()) return false;
+    names_[count_++] = name;
+    return true;
+  }
+  const CasNode* const* begin() const { return names_.data(); }
+  const CasNode* const* end() const { return names_.data() + count_; }
+
+ private:
+  std::array<const CasNode*, 16> names_{};
+  std::size_t count_ = 0;
+};
+
 // A term of an expanded polynomial: an integer other than 0, a monomial
 // factor, or a product of an integer other than 0 and 1 (optional) and
 // monomial factors of distinct names in the term order. Names go to `names`.
-bool IsExpandedTerm(const CasNode* term, std::vector<const CasNode*>& names) {
+bool IsExpandedTerm(const CasNode* term, DistinctNames& names) {
   int small = -1;
   const CasNode* base = nullptr;
   if (term->opcode == kOpInteger) return IsFinishedIntegerLeaf(term, &small) && small != 0;
   if (term->opcode != kOpProduct) {
     if (!IsMonomialFactor(term, &base)) return false;
-    names.push_back(base);
-    return true;
+    return names.Add(base);
   }
   if (term->flags != 0 || term->count < 2 || !LinksCount(term)) return false;
   const CasNode* first = term->u.links.first;
@@ -249,7 +268,7 @@ bool IsExpandedTerm(const CasNode* term, std::vector<const CasNode*>& names) {
   } else {
     if (!IsMonomialFactor(first, &previousBase)) return false;
     previous = first;
-    names.push_back(previousBase);
+    if (!names.Add(previousBase)) return false;
   }
   for (const CasOperandCell* cell = term->u.links.cells; cell != nullptr; cell = cell->next) {
     const CasNode* factor = cell->operand;
@@ -259,7 +278,7 @@ bool IsExpandedTerm(const CasNode* term, std::vector<const CasNode*>& names) {
       return false;
     previous = factor;
     previousBase = base;
-    names.push_back(base);
+    if (!names.Add(base)) return false;
   }
   return true;
 }
@@ -277,32 +296,20 @@ int CasIsExpansionFixedPoint(const CasNode* tree) {
       CasComplexAllowed() != 0 || CasIsFactorActive() != 0 || CasIsExpandInProgress() != 0 ||
       CasGetProductSortMode() != kCasSortNumbersEqual)
     return 0;
-  std::vector<const CasNode*> names;
+  DistinctNames names;
   const CasNode* previous = nullptr;
-  const auto byBytes = [](const CasNode* a, const CasNode* b) {
-    return CasCompareNameBytes(a->u.name, b->u.name) < 0;
-  };
-  const auto sameBytes = [](const CasNode* a, const CasNode* b) {
-    return CasCompareNameBytes(a->u.name, b->u.name) == 0;
-  };
-  const auto keepDistinct = [&] {
-    std::sort(names.begin(), names.end(), byBytes);
-    names.erase(std::unique(names.begin(), names.end(), sameBytes), names.end());
-  };
   const auto visit = [&](const CasNode* term) {
     if (!IsExpandedTerm(term, names)) return false;
     // Strictly in the term order: sorted as the sum leaves its terms, and no
     // two of them alike.
     if (previous != nullptr && CasCompareTerms(previous, term) != -1) return false;
     previous = term;
-    if (names.size() > 64) keepDistinct();
     return true;
   };
   if (!visit(tree->u.links.first)) return 0;
   for (const CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
     if (!visit(cell->operand)) return 0;
   // Evaluation keeps each name as it is only when it has no value.
-  keepDistinct();
   for (const CasNode* name : names)
     if (CasNameKeepsItself(name) == 0) return 0;
   return 1;

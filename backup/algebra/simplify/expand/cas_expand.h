@@ -33,7 +33,8 @@ CasNode* CasExpand(CasNode* tree);
 // that it need not walk it: a sum of terms in the strict term order, each an
 // integer, a name (without a value) or its power with an exponent of 2 to
 // 255, or a product of such factors on distinct names in the term order
-// after an optional integer other than 0 and 1; every node with the flags
+// after an optional integer other than 0 and 1, at most 16 distinct names;
+// every node with the flags
 // evaluation leaves; exact arithmetic, Algebra mode, no expand command.
 int CasIsExpansionFixedPoint(const CasNode* tree);
 // CasExpand computed without any memo, nested expansions included: the

@@ -413,6 +413,40 @@ TEST_F(ExpansionSkipNames, ANameWithAValueIsNotSkipped) {
   CasFreeTree(y);
 }
 
+// The names are checked against the store from a table of 16: a polynomial
+// in more is walked, and the last of them may have a value.
+TEST_F(ExpansionSkipNames, SixteenNamesAreCheckedAndMoreAreWalked) {
+  for (const int names : {16, 17}) {
+    // Names of their own in each round: the last round stored one.
+    const std::string prefix = names == 16 ? "n" : "p";
+    std::string text = "(+ 1";
+    for (int k = 1; k <= names; ++k) text += " " + prefix + std::to_string(k);
+    ASSERT_EQ(cas::RunGuarded([&] {
+                CasFreeTree(expanded_);
+                expanded_ = CasExpandWithoutMemo(CasEvaluate(treetext::Tree((text + ")").c_str())));
+              }),
+              kCasOk);
+    // The name of the last term is the last one met.
+    const CasOperandCell* last = expanded_->u.links.cells;
+    while (last->next != nullptr) last = last->next;
+    ASSERT_EQ(last->operand->opcode, kOpName);
+    const std::string lastName = treetext::Text(last->operand);
+    Store(lastName.c_str(), "2");
+    const Outcome outcome = Check();
+    EXPECT_FALSE(outcome.accepted) << names;
+    EXPECT_EQ(outcome.skipped, outcome.walked) << names;
+    EXPECT_EQ(outcome.walked.find(":" + lastName + ")"), std::string::npos) << names << " " << outcome.walked;
+  }
+  std::string text = "(+ 1";
+  for (int k = 1; k <= 16; ++k) text += " m" + std::to_string(k);
+  ASSERT_EQ(cas::RunGuarded([&] {
+              CasFreeTree(expanded_);
+              expanded_ = CasExpandWithoutMemo(CasEvaluate(treetext::Tree((text + ")").c_str())));
+            }),
+            kCasOk);
+  EXPECT_TRUE(Check().accepted);
+}
+
 // The name check reads the store without fetching: it agrees with the
 // evaluation of the name on unset, stored, protected and special names.
 TEST_F(ExpansionSkipNames, TheNameCheckAgreesWithEvaluation) {
