@@ -863,9 +863,14 @@ CasNode* CasExpandMemo::ExpandWhole(CasNode* tree) {
   return Through(expandedWhole_, tree, ExpandTermsThroughRunningMemo, ExpandTermsRemembering);
 }
 
-CasNode* CasExpandRemembering(CasNode* tree, CasExpandMemo& memo) { return ExpandTermsRemembering(tree, memo); }
+CasNode* CasExpandRemembering(CasNode* tree, CasExpandMemo& memo) {
+  // CasExpand's result, which for an expanded polynomial is itself.
+  if (CasIsExpansionFixedPoint(tree) != 0) return tree;
+  return ExpandTermsRemembering(tree, memo);
+}
 
 CasNode* CasExpandRememberingWhole(CasNode* tree, CasExpandMemo& memo) {
+  if (CasIsExpansionFixedPoint(tree) != 0) return tree;
   if (!rememberWholeTrees) return ExpandTermsRemembering(tree, memo);
   // A tree that expanded to itself before does so again (the memo's rule),
   // found without walking its terms.

@@ -241,9 +241,11 @@ CasNode* NearMiss(CasNode* tree, MonomialSumMaker& draw) {
       break;
     }
     case 5: {
-      // The last operand dropped.
+      // The last operand of a sum or product of three or more dropped (a
+      // malformed tree would raise, and a raise leaves its pool blocks to
+      // the command's reset).
       std::vector<CasNode**> slots = OperandSlots(at.node);
-      if (slots.size() < 2) break;
+      if (slots.size() < 3 || (at.node->opcode != kOpSum && at.node->opcode != kOpProduct)) break;
       CasOperandCell** link = &at.node->u.links.cells;
       while ((*link)->next != nullptr) link = &(*link)->next;
       CasFreeTree((*link)->operand);
@@ -279,6 +281,7 @@ class ExpansionSkip : public ShownOrRaisedTest {
       if (Raised([&] { expanded = CasExpandWithoutMemo(CasEvaluate(treetext::Tree(text.c_str()))); }) != kCasOk)
         continue;
       for (int miss = 0; miss < 4; ++miss) {
+        const std::uint32_t inUse = cas::PoolBytesInUse();
         CasNode* tree = CasCopyTree(expanded);
         if (miss > 0) tree = NearMiss(tree, maker);
         const std::string shown = treetext::TextWithFlags(tree);
@@ -295,8 +298,23 @@ class ExpansionSkip : public ShownOrRaisedTest {
           CasFreeTree(result);
           return out;
         });
+        // The memo's ways give CasExpand's result too, and skip the same.
+        const std::string remembered = Run([&] {
+          CasExpandMemo memo;
+          CasNode* result = CasExpandRemembering(CasCopyTree(tree), memo);
+          std::string out = treetext::TextWithFlags(result);
+          CasFreeTree(result);
+          result = CasExpandRememberingWhole(CasCopyTree(tree), memo);
+          if (treetext::TextWithFlags(result) != out) out += " but whole " + treetext::TextWithFlags(result);
+          CasFreeTree(result);
+          return out;
+        });
         CasFreeTree(tree);
         EXPECT_EQ(skipped, walked) << text << " as " << shown;
+        EXPECT_EQ(remembered, walked) << text << " as " << shown;
+        if (walked.rfind("raise", 0) != 0) {
+          EXPECT_EQ(cas::PoolBytesInUse(), inUse) << text << " as " << shown;
+        }
         if (accepted) {
           EXPECT_EQ(walked, shown) << text;
           ++counts.accepted;
@@ -327,7 +345,7 @@ TEST_F(ExpansionSkip, AcceptsOnlyTreesThatExpandToThemselves) {
     const Counts counts = CompareSkips(seed++, 120);
     EXPECT_GT(counts.accepted, 150) << mode[0] << " " << mode[1];
     EXPECT_GT(counts.acceptedNearMisses, 20) << mode[0] << " " << mode[1];
-    EXPECT_GT(counts.changedRejected, 100) << mode[0] << " " << mode[1];
+    EXPECT_GT(counts.changedRejected, 60) << mode[0] << " " << mode[1];
   }
 }
 
