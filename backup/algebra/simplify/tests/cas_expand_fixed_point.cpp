@@ -64,6 +64,21 @@ class ExpansionInputMaker {
   std::mt19937 random_;
 };
 
+// Decimal mode, or approximate arithmetic, for a scope.
+struct ExpandDecimalMode {
+  int previous = CasGetDecimalMode();
+  ExpandDecimalMode() { CasSetDecimalMode(1); }
+  ~ExpandDecimalMode() { CasSetDecimalMode(previous); }
+  ExpandDecimalMode(const ExpandDecimalMode&) = delete;
+  ExpandDecimalMode& operator=(const ExpandDecimalMode&) = delete;
+};
+struct ExpandApproxArith {
+  ExpandApproxArith() { CasSetApproxArith(); }
+  ~ExpandApproxArith() { CasClearApproxArith(); }
+  ExpandApproxArith(const ExpandApproxArith&) = delete;
+  ExpandApproxArith& operator=(const ExpandApproxArith&) = delete;
+};
+
 class ExpansionFixedPoint : public ShownOrRaisedTest {
  protected:
   // Expands each generated polynomial, then its expansion again: the
@@ -108,21 +123,14 @@ TEST_F(ExpansionFixedPoint, ExactArithmetic) {
 }
 
 TEST_F(ExpansionFixedPoint, DecimalResults) {
-  struct DecimalMode {
-    int previous = CasGetDecimalMode();
-    DecimalMode() { CasSetDecimalMode(1); }
-    ~DecimalMode() { CasSetDecimalMode(previous); }
-  } decimal;
+  ExpandDecimalMode decimal;
   int withReal = 0;
   EXPECT_GT(CompareGenerated(13, 800, false, &withReal), 500);
   EXPECT_GT(withReal, 50);
 }
 
 TEST_F(ExpansionFixedPoint, ApproximateArithmetic) {
-  struct Approx {
-    Approx() { CasSetApproxArith(); }
-    ~Approx() { CasClearApproxArith(); }
-  } approx;
+  ExpandApproxArith approx;
   int withReal = 0;
   EXPECT_GT(CompareGenerated(14, 800, false, &withReal), 500);
   EXPECT_GT(withReal, 50);
@@ -354,17 +362,10 @@ TEST_F(ExpansionSkip, AcceptsOnlyTreesThatExpandToThemselves) {
 // answer.
 TEST_F(ExpansionSkip, SkipsNothingOutsideExactArithmetic) {
   {
-    struct DecimalMode {
-      int previous = CasGetDecimalMode();
-      DecimalMode() { CasSetDecimalMode(1); }
-      ~DecimalMode() { CasSetDecimalMode(previous); }
-    } decimal;
+    ExpandDecimalMode decimal;
     EXPECT_EQ(CompareSkips(31, 40).accepted, 0);
   }
-  struct Approx {
-    Approx() { CasSetApproxArith(); }
-    ~Approx() { CasClearApproxArith(); }
-  } approx;
+  ExpandApproxArith approx;
   EXPECT_EQ(CompareSkips(32, 40).accepted, 0);
 }
 
