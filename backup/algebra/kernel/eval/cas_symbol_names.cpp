@@ -139,6 +139,21 @@ int CasNameValue(CasNode** slot) {
   return 1;
 }
 
+int CasNameKeepsItself(const CasNode* name) {
+  if (name == nullptr || name->opcode != kOpName) return 0;
+  // The same checks as CasNameValue, in its order, up to the store.
+  if (CasDisplayDone()) return 1;
+  const cas::NameKey key(name);
+  if (CasIsKeyProtected(key.c_str())) return 1;
+  if (CasIsIndexedTempName(name)) return 1;
+  // Sequence names and the answer take the long way.
+  if (CasRecSequenceNameId(name) >= 0 || std::strcmp(key.c_str(), "ans") == 0) return 0;
+  if (!cas::StoreIsOpen()) return 1;
+  char item[9];
+  LeafBytes(name, item);
+  return CasVariableIsUnset(item);
+}
+
 CasNode* CasEvaluateName(CasNode* name) {
   if (CasNameValue(&name) && name != nullptr && name->opcode == kOpName) name->flags |= kCasFlagFinal;
   return name;

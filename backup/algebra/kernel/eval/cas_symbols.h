@@ -49,6 +49,11 @@ CasNode* CasEvalElement(CasNode* node, int mode);
 // 1 when the name leaf in *slot was replaced by its value (or by an error
 // node), 0 when it stays.
 int CasNameValue(CasNode** slot);
+// 1 when CasNameValue would leave the name leaf as it is (no variable of
+// that name, or the name is kept symbolic), found without fetching or
+// evaluating anything; 0 when it would replace it, and for the answer,
+// sequence names and system variables, which it does not decide.
+int CasNameKeepsItself(const CasNode* name);
 // The value of the stored answer, prepared and evaluated; 0 when there is
 // no answer; error node 33 when the answer itself refers to "ans".
 CasNode* CasAnswerValue();

@@ -31,6 +31,11 @@ CasNode* CasNodeFromStoredValue(const std::uint8_t* data, std::uint8_t type, std
 // be null.
 std::uint8_t* CasFetchVariable(const char* name, const char* folder, CasErrorCode* code, int* local);
 
+// 1 when CasFetchVariable(name, null, ...) would find no variable and give
+// code 1, found without building anything; 0 for a system variable's name
+// and for a variable that is found.
+int CasVariableIsUnset(const char* name);
+
 // Writes size bytes of stored-expression data as an item of type 18: into
 // the program-local folder holding a variable of that name, else into the
 // current folder (CasStoreExprVariable), or into the given folder

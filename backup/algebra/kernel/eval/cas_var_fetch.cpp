@@ -112,6 +112,27 @@ std::uint8_t* StoredBlock(CasNode* tree) {
   return block;
 }
 
+// A variable looked up for reading, with the folder and item names the
+// look-up resolved.
+struct FoundItem {
+  char folder[9];
+  char name[9];
+  std::uint8_t type = 0;
+  std::uint8_t* data = nullptr;
+  std::uint32_t size = 0;
+  bool found = false;
+  bool local = false;
+};
+FoundItem FindForReading(const char* name, const char* folder) {
+  FoundItem item;
+  Copy8(item.folder, folder);
+  Copy8(item.name, name);
+  const int status = McsFindVariable(item.folder, item.name, &item.type, nullptr, &item.data, &item.size);
+  item.found = status == 0 || status == kVarFoundInLocal;
+  item.local = status == kVarFoundInLocal;
+  return item;
+}
+
 }  // namespace
 
 int CasSysVarRestricted() { return cas::TheEngine().sysVarRestricted ? 1 : 0; }
@@ -121,6 +142,14 @@ int CasSetSysVarRestricted(int restricted) {
   const int old = engine.sysVarRestricted ? 1 : 0;
   engine.sysVarRestricted = restricted != 0;
   return old;
+}
+
+int CasVariableIsUnset(const char* name) {
+  if (name == nullptr) return 0;
+  char stored[9] = {};
+  if (TokSystemVariableName(name, stored) == 1) return 0;
+  const FoundItem item = FindForReading(name, nullptr);
+  return item.found ? 0 : 1;
 }
 
 std::uint8_t* CasFetchVariable(const char* name, const char* folder, CasErrorCode* code, int* local) {
@@ -141,19 +170,17 @@ std::uint8_t* CasFetchVariable(const char* name, const char* folder, CasErrorCod
     return nullptr;
   }
 
-  char folderName[9];
-  char itemName[9];
-  Copy8(folderName, folder);
-  Copy8(itemName, name);
-  std::uint8_t type = 0;
-  std::uint8_t* data = nullptr;
-  std::uint32_t size = 0;
-  const int found = McsFindVariable(folderName, itemName, &type, nullptr, &data, &size);
-  if (found != 0 && found != kVarFoundInLocal) {
+  FoundItem item = FindForReading(name, folder);
+  if (!item.found) {
     *code = systemVariable ? kCasErrVariableReference : kCasErrBreak;
     return nullptr;
   }
-  *local = found == kVarFoundInLocal ? 1 : 0;
+  *local = item.local ? 1 : 0;
+  const char* folderName = item.folder;
+  const char* itemName = item.name;
+  const std::uint8_t type = item.type;
+  std::uint8_t* data = item.data;
+  const std::uint32_t size = item.size;
 
   CasNode* tree = nullptr;
   switch (type) {

@@ -9,6 +9,7 @@
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/eval/cas_symbols.h"
 #include "backup/algebra/kernel/nodes/cas_flatten.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
@@ -178,7 +179,141 @@ CasNode* MultinomialPower(CasNode* sum, int exponent) {
   return CasSimplifySum(RawSum(results));
 }
 
+// Flags every number leaf carries after evaluation.
+constexpr std::uint8_t kFinishedNumberFlags = kCasFlagFinal | kCasFlagConstant;
+
+// An integer leaf as evaluation leaves it: plain kind, normal form, its
+// length in the count; *small is its value when that fits 0..255, else -1.
+bool IsFinishedIntegerLeaf(const CasNode* n, int* small) {
+  if (n->opcode != kOpInteger || n->flags != kFinishedNumberFlags || n->u.integer == nullptr) return false;
+  const BigInt* value = n->u.integer;
+  const std::uint8_t length = BigLength(value);
+  if ((BigFlags(value) & static_cast<std::uint8_t>(~kBigSignBit)) != 0 || length == 0 || length > kBigMaxLength ||
+      n->count != length)
+    return false;
+  const std::uint8_t* magnitude = BigMagnitude(value);
+  if (length == 1 && magnitude[0] == 0) {
+    *small = BigIsNegative(value) ? -2 : 0;  // a signed zero is no normal form
+    return !BigIsNegative(value);
+  }
+  if (magnitude[length - 1] == 0) return false;
+  *small = length == 1 && !BigIsNegative(value) ? magnitude[0] : -1;
+  return true;
+}
+
+// A name without a value that evaluation would keep as it is.
+bool IsPlainName(const CasNode* n) { return n->opcode == kOpName && n->flags == 0; }
+
+// A factor of an expanded monomial: a plain name, or one to an integer power
+// of 2 to 255; *base is the name.
+bool IsMonomialFactor(const CasNode* n, const CasNode** base) {
+  if (IsPlainName(n)) {
+    *base = n;
+    return true;
+  }
+  if (n->opcode != kOpPower || n->flags != 0 || n->count != 2 || n->u.links.first == nullptr ||
+      n->u.links.cells == nullptr || n->u.links.cells->next != nullptr || !IsPlainName(n->u.links.first))
+    return false;
+  int exponent = -1;
+  if (!IsFinishedIntegerLeaf(n->u.links.cells->operand, &exponent) || exponent < 2) return false;
+  *base = n->u.links.first;
+  return true;
+}
+
+// Exactly `count` operands linked.
+bool LinksCount(const CasNode* n) {
+  if (n->u.links.first == nullptr) return false;
+  std::size_t linked = 1;
+  for (const CasOperandCell* cell = n->u.links.cells; cell != nullptr; cell = cell->next) ++linked;
+  return linked == n->count;
+}
+
+// The distinct names of a tree, up to a few: a fixed table, so that
+// checking a large sum allocates nothing.
+class DistinctNames {
+ public:
+  // False when the table is full.
+  bool Add(const CasNode* name) {
+    for (std::size_t k = 0; k < count_; ++k)
+      if (CasCompareNameBytes(names_[k]->u.name, name->u.name) == 0) return true;
+    if (count_ == names_.size()) return false;
+    names_[count_++] = name;
+    return true;
+  }
+  const CasNode* const* begin() const { return names_.data(); }
+  const CasNode* const* end() const { return names_.data() + count_; }
+
+ private:
+  std::array<const CasNode*, 16> names_{};
+  std::size_t count_ = 0;
+};
+
+// A term of an expanded polynomial: an integer other than 0, a monomial
+// factor, or a product of an integer other than 0 and 1 (optional) and
+// monomial factors of distinct names in the term order. Names go to `names`.
+bool IsExpandedTerm(const CasNode* term, DistinctNames& names) {
+  int small = -1;
+  const CasNode* base = nullptr;
+  if (term->opcode == kOpInteger) return IsFinishedIntegerLeaf(term, &small) && small != 0;
+  if (term->opcode != kOpProduct) {
+    if (!IsMonomialFactor(term, &base)) return false;
+    return names.Add(base);
+  }
+  if (term->flags != 0 || term->count < 2 || !LinksCount(term)) return false;
+  const CasNode* first = term->u.links.first;
+  const CasNode* previous = nullptr;
+  const CasNode* previousBase = nullptr;
+  if (first->opcode == kOpInteger) {
+    if (!IsFinishedIntegerLeaf(first, &small) || small == 0 || small == 1) return false;
+  } else {
+    if (!IsMonomialFactor(first, &previousBase)) return false;
+    previous = first;
+    if (!names.Add(previousBase)) return false;
+  }
+  for (const CasOperandCell* cell = term->u.links.cells; cell != nullptr; cell = cell->next) {
+    const CasNode* factor = cell->operand;
+    if (!IsMonomialFactor(factor, &base)) return false;
+    if (previous != nullptr &&
+        (CasCompareNameBytes(previousBase->u.name, base->u.name) == 0 || CasCompareTerms(previous, factor) != -1))
+      return false;
+    previous = factor;
+    previousBase = base;
+    if (!names.Add(base)) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+int CasIsExpansionFixedPoint(const CasNode* tree) {
+  if (tree == nullptr || tree->opcode != kOpSum || tree->flags != 0 || tree->count < 2 || !LinksCount(tree))
+    return 0;
+  // The settings the fixed point was shown under: exact arithmetic, no
+  // expand command, Algebra mode, numbers equal in the term order.
+  const int complexMode = CasGetComplexMode();
+  if (CasGetAngleMode() > 1 || CasGetAngleMode() < 0 || complexMode < 0 || complexMode > 2 ||
+      CasGetDecimalMode() != 0 || CasIsAssistMode() != 0 || CasIsApproxArith() != 0 || CasDecimalCommand() != 0 ||
+      CasComplexAllowed() != 0 || CasIsFactorActive() != 0 || CasIsExpandInProgress() != 0 ||
+      CasGetProductSortMode() != kCasSortNumbersEqual)
+    return 0;
+  DistinctNames names;
+  const CasNode* previous = nullptr;
+  const auto visit = [&](const CasNode* term) {
+    if (!IsExpandedTerm(term, names)) return false;
+    // Strictly in the term order: sorted as the sum leaves its terms, and no
+    // two of them alike.
+    if (previous != nullptr && CasCompareTerms(previous, term) != -1) return false;
+    previous = term;
+    return true;
+  };
+  if (!visit(tree->u.links.first)) return 0;
+  for (const CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
+    if (!visit(cell->operand)) return 0;
+  // Evaluation keeps each name as it is only when it has no value.
+  for (const CasNode* name : names)
+    if (CasNameKeepsItself(name) == 0) return 0;
+  return 1;
+}
 
 CasNode* CasMultiplyExpand(CasNode* a, CasNode* b) {
   if (a == nullptr || b == nullptr) CasRaiseError(kCasErrInternal);
@@ -227,6 +362,8 @@ CasNode* CasExpandTree(CasNode* tree) {
 
 CasNode* CasExpand(CasNode* tree) {
   if (expandingWithoutMemo) return CasExpandTree(CasEvaluate(tree));
+  // An expanded polynomial expands to itself, node for node: no walk.
+  if (CasIsExpansionFixedPoint(tree) != 0) return tree;
   if (runningExpandMemo != nullptr) return CasExpandTree(runningExpandMemo->EvaluateTerm(tree));
   // The walker evaluates the same subtrees again level by level; a memo for
   // this expansion lets it skip those that are already their own value.
@@ -726,9 +863,14 @@ CasNode* CasExpandMemo::ExpandWhole(CasNode* tree) {
   return Through(expandedWhole_, tree, ExpandTermsThroughRunningMemo, ExpandTermsRemembering);
 }
 
-CasNode* CasExpandRemembering(CasNode* tree, CasExpandMemo& memo) { return ExpandTermsRemembering(tree, memo); }
+CasNode* CasExpandRemembering(CasNode* tree, CasExpandMemo& memo) {
+  // CasExpand's result, which for an expanded polynomial is itself.
+  if (CasIsExpansionFixedPoint(tree) != 0) return tree;
+  return ExpandTermsRemembering(tree, memo);
+}
 
 CasNode* CasExpandRememberingWhole(CasNode* tree, CasExpandMemo& memo) {
+  if (CasIsExpansionFixedPoint(tree) != 0) return tree;
   if (!rememberWholeTrees) return ExpandTermsRemembering(tree, memo);
   // A tree that expanded to itself before does so again (the memo's rule),
   // found without walking its terms.

@@ -29,6 +29,14 @@ CasNode* CasExpandTree(CasNode* tree);
 // Evaluates the tree, then CasExpandTree; the evaluations of subtrees
 // that are already their own value are skipped (CasExpandMemo).
 CasNode* CasExpand(CasNode* tree);
+// 1 when CasExpand gives the tree back node for node, flags included, so
+// that it need not walk it: a sum of terms in the strict term order, each an
+// integer, a name (without a value) or its power with an exponent of 2 to
+// 255, or a product of such factors on distinct names in the term order
+// after an optional integer other than 0 and 1, at most 16 distinct names;
+// every node with the flags
+// evaluation leaves; exact arithmetic, Algebra mode, no expand command.
+int CasIsExpansionFixedPoint(const CasNode* tree);
 // CasExpand computed without any memo, nested expansions included: the
 // reference the memo is compared with.
 CasNode* CasExpandWithoutMemo(CasNode* tree);
