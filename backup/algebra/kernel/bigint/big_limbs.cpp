@@ -432,10 +432,6 @@ BigInt* MarkOverflow(BigInt* x, bool negative) {
   return x;
 }
 
-void FreeOther(BigInt* a, BigInt* b) {
-  if (a != b) CasFree(b);
-}
-
 bool IsZero(const BigInt* x) { return BigLength(x) == 1 && BigMagnitude(x)[0] == 0; }
 
 }  // namespace cas::big

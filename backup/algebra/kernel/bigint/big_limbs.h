@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "backup/algebra/kernel/bigint/big_int.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
 
 namespace cas::big {
 
@@ -144,7 +145,9 @@ BigInt* NewValue(const Limbs& v, bool negative);
 // Marks x as the overflow kind with the given sign.
 BigInt* MarkOverflow(BigInt* x, bool negative);
 // Frees b unless it is the same block as a.
-void FreeOther(BigInt* a, BigInt* b);
+inline void FreeOther(BigInt* a, BigInt* b) {
+  if (a != b) CasFree(b);
+}
 bool IsZero(const BigInt* x);
 [[noreturn]] void NullBlock();  // raises 156
 inline void NeedBlock(const BigInt* x) {
