@@ -220,6 +220,22 @@ BigInt* BigFactorial(BigInt* n) {
     return ByteLength(r) < 255;
   };
   int i = 2;
+  // Factors below 256 go eight at a time: their product fits a word
+  // (256^8 = 2^64), so one test per eight factors. When the gathered word
+  // cannot take a group, the word goes into the product and the group
+  // starts the next one.
+  for (; i + 7 <= count && i + 7 < 256; i += 8) {
+    const auto f = static_cast<std::uint64_t>(i);
+    const std::uint64_t group = (f * (f + 1)) * ((f + 2) * (f + 3)) * ((f + 4) * (f + 5)) * ((f + 6) * (f + 7));
+    std::uint64_t next;
+    if (!__builtin_mul_overflow(gathered, group, &next)) {
+      gathered = next;
+      continue;
+    }
+    MulSmallAdd(r, gathered, 0);
+    if (ByteLength(r) >= 255) return OverflowBlock();
+    gathered = group;
+  }
   for (; i + 3 <= count; i += 4) {
     const auto f = static_cast<std::uint64_t>(i);
     const std::uint64_t low = f * (f + 1), high = (f + 2) * (f + 3);
