@@ -76,7 +76,11 @@ BigInt* BigCopy(const BigInt* x) {
   NeedBlock(x);
   const unsigned size = BigLength(x) + 2u;
   auto* copy = static_cast<BigInt*>(CasAlloc(size));
-  CopyShort(BigBytes(copy), BigBytes(x), size);
+  // From 64 bytes on the library copy's wide moves pay for its call.
+  if (size >= 64)
+    std::memcpy(BigBytes(copy), BigBytes(x), size);
+  else
+    CopyShort(BigBytes(copy), BigBytes(x), size);
   return copy;
 }
 
