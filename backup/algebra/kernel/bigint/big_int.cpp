@@ -76,11 +76,7 @@ BigInt* BigCopy(const BigInt* x) {
   NeedBlock(x);
   const unsigned size = BigLength(x) + 2u;
   auto* copy = static_cast<BigInt*>(CasAlloc(size));
-  // From 64 bytes on the library copy's wide moves pay for its call.
-  if (size >= 64)
-    std::memcpy(BigBytes(copy), BigBytes(x), size);
-  else
-    CopyShort(BigBytes(copy), BigBytes(x), size);
+  CopyShort(BigBytes(copy), BigBytes(x), size);
   return copy;
 }
 

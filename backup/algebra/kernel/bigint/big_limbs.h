@@ -118,6 +118,11 @@ inline void MulSmallAdd(Limbs& v, std::uint64_t factor, std::uint64_t addend) {
 // limbs just written are read back without waiting for wider loads.
 inline void CopyShort(std::uint8_t* to, const std::uint8_t* from, unsigned n) {
   if (n >= 8) {
+    // From 64 bytes on the library copy's wide moves pay for its call.
+    if (n >= 64) {
+      std::memcpy(to, from, n);
+      return;
+    }
     unsigned i = 0;
     for (; i + 8 <= n; i += 8) std::memcpy(to + i, from + i, 8);
     if (i < n) std::memcpy(to + n - 8, from + n - 8, 8);
