@@ -296,6 +296,15 @@ def main():
         a, na = operand(rng, length)
         e = 1 + rng.next() % (130 // (8 * length))
         emit("wordpow", index, power(a, na, e))
+    # Products of operands of one to sixteen bytes (results of up to four
+    # 64-bit limbs), every pair of lengths twice; and squares of one block.
+    for index in range(512):
+        a, na = operand(rng, index % 16 + 1)
+        b, nb = operand(rng, index // 16 % 16 + 1)
+        emit("smallmul", index, mul(a, na, b, nb))
+    for index in range(64):
+        a, na = operand(rng, index % 16 + 1)
+        emit("smallsquare", index, mul(a, na, a, na))
     with open(OUT, "w") as f:
         f.write("\n".join(lines) + "\n")
 

@@ -69,7 +69,10 @@ void LoadLong(Limbs& out, const std::uint8_t* magnitude, int length) {
   if constexpr (std::endian::native == std::endian::little) {
     // Whole limbs by word moves; the last part by at most two overlapping
     // moves, not the library copy's call for a few bytes.
-    for (int i = 0; i < full; ++i) std::memcpy(&out.w[i], magnitude + 8 * i, 8);
+    if (full >= 8)  // from 64 bytes on the library copy's wide moves pay for its call
+      std::memcpy(out.w, magnitude, 8 * static_cast<std::size_t>(full));
+    else
+      for (int i = 0; i < full; ++i) std::memcpy(&out.w[i], magnitude + 8 * i, 8);
     if (rest != 0) {
       std::uint64_t top;
       if (length >= 8) {
@@ -430,10 +433,6 @@ BigInt* MarkOverflow(BigInt* x, bool negative) {
   std::uint8_t* bytes = BigBytes(x);
   bytes[0] = static_cast<std::uint8_t>(kBigKindOverflow | (negative ? kBigSignBit : 0));
   return x;
-}
-
-void FreeOther(BigInt* a, BigInt* b) {
-  if (a != b) CasFree(b);
 }
 
 bool IsZero(const BigInt* x) { return BigLength(x) == 1 && BigMagnitude(x)[0] == 0; }

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "backup/algebra/kernel/bigint/big_int.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
 
 namespace cas::big {
 
@@ -117,6 +118,11 @@ inline void MulSmallAdd(Limbs& v, std::uint64_t factor, std::uint64_t addend) {
 // limbs just written are read back without waiting for wider loads.
 inline void CopyShort(std::uint8_t* to, const std::uint8_t* from, unsigned n) {
   if (n >= 8) {
+    // From 64 bytes on the library copy's wide moves pay for its call.
+    if (n >= 64) {
+      std::memcpy(to, from, n);
+      return;
+    }
     unsigned i = 0;
     for (; i + 8 <= n; i += 8) std::memcpy(to + i, from + i, 8);
     if (i < n) std::memcpy(to + n - 8, from + n - 8, 8);
@@ -144,7 +150,9 @@ BigInt* NewValue(const Limbs& v, bool negative);
 // Marks x as the overflow kind with the given sign.
 BigInt* MarkOverflow(BigInt* x, bool negative);
 // Frees b unless it is the same block as a.
-void FreeOther(BigInt* a, BigInt* b);
+inline void FreeOther(BigInt* a, BigInt* b) {
+  if (a != b) CasFree(b);
+}
 bool IsZero(const BigInt* x);
 [[noreturn]] void NullBlock();  // raises 156
 inline void NeedBlock(const BigInt* x) {

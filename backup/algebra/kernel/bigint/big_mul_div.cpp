@@ -35,7 +35,7 @@ bool ScalingOverflows(const BigInt* a, const BigInt* b) {
 // (the first operand's before the second's), else a block of its own taken
 // before both operands go. A block always holds its own value, so an
 // operand at least as long as the product needs no look at its block.
-BigInt* ProductBlock(BigInt* a, BigInt* b, int length) {
+[[gnu::always_inline]] inline BigInt* ProductBlock(BigInt* a, BigInt* b, int length) {
   const auto need = static_cast<std::uint32_t>(length + 2);
   if (need <= BigLength(a) + 2u || cas::PoolBlockBytes(a) >= need) {
     FreeOther(a, b);
@@ -52,7 +52,9 @@ BigInt* ProductBlock(BigInt* a, BigInt* b, int length) {
 }
 
 // A product of two operands of at most 8 bytes each, on one 128-bit word.
-BigInt* MulWords(BigInt* a, BigInt* b, bool negative) {
+// The paths of BigMul are functions of their own, so that the small ones
+// do not pay for the stack frame of the limb arrays.
+[[gnu::noinline]] BigInt* MulWords(BigInt* a, BigInt* b, bool negative) {
   const unsigned __int128 p =
       static_cast<unsigned __int128>(LoadWord(BigMagnitude(a), BigLength(a))) * LoadWord(BigMagnitude(b), BigLength(b));
   const auto low = static_cast<std::uint64_t>(p);
@@ -71,6 +73,50 @@ BigInt* MulWords(BigInt* a, BigInt* b, bool negative) {
   return into;
 }
 
+// The low and high words of a magnitude of 1 to 16 bytes.
+inline void LoadTwoWords(const BigInt* x, std::uint64_t& low, std::uint64_t& high) {
+  const int length = BigLength(x);
+  if (length <= 8) {
+    low = LoadWord(BigMagnitude(x), length);
+    high = 0;
+    return;
+  }
+  low = LoadWord(BigMagnitude(x), 8);
+  high = LoadWord(BigMagnitude(x) + 8, length - 8);
+}
+
+// A product of two operands of at most 16 bytes each, on four words held
+// in registers: no limb arrays, and the bytes written straight from the
+// words. At most 32 bytes, so never the overflow kind.
+[[gnu::noinline]] BigInt* MulDoubleWords(BigInt* a, BigInt* b, bool negative) {
+  using u128 = unsigned __int128;
+  std::uint64_t a0, a1, b0, b1;
+  LoadTwoWords(a, a0, a1);
+  LoadTwoWords(b, b0, b1);
+  const u128 low = u128{a0} * b0;
+  const u128 cross1 = u128{a0} * b1;
+  const u128 cross2 = u128{a1} * b0;
+  const u128 middle = (low >> 64) + static_cast<std::uint64_t>(cross1) + static_cast<std::uint64_t>(cross2);
+  const u128 high = u128{a1} * b1 + (cross1 >> 64) + (cross2 >> 64) + (middle >> 64);
+  const std::uint64_t words[4] = {static_cast<std::uint64_t>(low), static_cast<std::uint64_t>(middle),
+                                  static_cast<std::uint64_t>(high), static_cast<std::uint64_t>(high >> 64)};
+  int top = 3;
+  while (top > 0 && words[top] == 0) --top;
+  const int length = 8 * top + WordBytes(words[top]);
+  BigInt* into = ProductBlock(a, b, length);
+  std::uint8_t* bytes = BigBytes(into);
+  bytes[0] = (negative && (top != 0 || words[0] != 0)) ? kBigSignBit : 0;
+  bytes[1] = static_cast<std::uint8_t>(length);
+  if (top >= 1) StoreWord(bytes + 2, words[0], 8);
+  if (top >= 2) StoreWord(bytes + 10, words[1], 8);
+  if (top >= 3) StoreWord(bytes + 18, words[2], 8);
+  StoreWord(bytes + 2 + 8 * top, words[top], length - 8 * top);
+  return into;
+}
+
+// Operands of any length up to 254 bytes, on limb arrays.
+[[gnu::noinline]] BigInt* MulLimbs(BigInt* a, BigInt* b, bool negative);
+
 }  // namespace
 
 BigInt* BigMul(BigInt* a, BigInt* b) {
@@ -85,11 +131,18 @@ BigInt* BigMul(BigInt* a, BigInt* b) {
     return b;
   }
   const bool negative = BigIsNegative(a) != BigIsNegative(b);
+  // Products of up to 32 bytes first: they never reach the overflow kind.
+  if (BigLength(a) <= 8 && BigLength(b) <= 8) return MulWords(a, b, negative);
+  if (BigLength(a) <= 16 && BigLength(b) <= 16) return MulDoubleWords(a, b, negative);
   if (BigLength(a) + BigLength(b) > 255) {
     FreeOther(a, b);
     return MarkOverflow(a, negative);
   }
-  if (BigLength(a) <= 8 && BigLength(b) <= 8) return MulWords(a, b, negative);
+  return MulLimbs(a, b, negative);
+}
+
+namespace {
+BigInt* MulLimbs(BigInt* a, BigInt* b, bool negative) {
   Limbs x, y, product;
   Load(x, a);
   Load(y, b);
@@ -103,6 +156,7 @@ BigInt* BigMul(BigInt* a, BigInt* b) {
   WriteValue(into, product, negative, length);
   return into;
 }
+}  // namespace
 
 BigInt* BigMulByte(BigInt* a, std::uint8_t n) {
   NeedBlock(a);

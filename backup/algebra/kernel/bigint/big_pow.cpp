@@ -3,6 +3,8 @@
 // an overflow carries the sign of the step at which it arose. The steps run
 // on limbs: one pool block for the result instead of one per step.
 
+#include <bit>
+
 #include "backup/algebra/kernel/bigint/big_int.h"
 #include "backup/algebra/kernel/bigint/big_limbs.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
@@ -26,6 +28,12 @@ class PowerSteps {
       for (int i = 0; i < base_.n; ++i) value_[0].w[i] = base_.w[i];
       value_[0].n = base_.n;
     }
+  }
+  // Continues from a value of one word reached by the steps so far, with
+  // its sign (a base of at most 8 bytes only).
+  void resumeOnWord(std::uint64_t word, bool negative) {
+    word_ = word;
+    negative_ = negative;
   }
   void square() { step(false); }
   void multiply() { step(true); }
@@ -79,18 +87,35 @@ class PowerSteps {
   std::uint64_t word_;
 };
 
-// base^e for e >= 1 by the same square-and-multiply steps on one machine
-// word; false when a step's product leaves the word.
-bool PowerOnWord(std::uint64_t base, std::uint8_t e, std::uint64_t* power) {
-  std::uint64_t value = base;
-  int bit = 7;
-  while (((e >> bit) & 1) == 0) --bit;
-  for (--bit; bit >= 0; --bit) {
-    if (__builtin_mul_overflow(value, value, &value)) return false;
-    if (((e >> bit) & 1) != 0 && __builtin_mul_overflow(value, base, &value)) return false;
+// The steps of BigPowByte on limbs, from the step at which the value left
+// one machine word: the value before that step, its sign, the exponent bit
+// of the step, and whether that bit's square was already taken (the
+// multiplication by the base is the step that left the word).
+[[gnu::noinline]] BigInt* PowerFromWord(BigInt* a, std::uint8_t e, std::uint64_t value, bool negative, int bit,
+                                        bool squared) {
+  PowerSteps power(a);
+  power.resumeOnWord(value, negative);
+  if (squared) {
+    power.multiply();
+    --bit;
   }
-  *power = value;
-  return true;
+  for (; bit >= 0; --bit) {
+    power.square();
+    if ((e >> bit) & 1) power.multiply();
+  }
+  return power.into(a);
+}
+
+// BigPowByte of a base longer than one word, from the exponent's bit `bit`
+// down (apart from the word path, so that it does not pay for the stack
+// frame of the limb arrays).
+[[gnu::noinline]] BigInt* PowerOnLimbs(BigInt* a, std::uint8_t e, int bit) {
+  PowerSteps power(a);
+  for (; bit >= 0; --bit) {
+    power.square();
+    if ((e >> bit) & 1) power.multiply();
+  }
+  return power.into(a);
 }
 
 BigInt* OverflowBlock() {
@@ -107,21 +132,30 @@ BigInt* BigPowByte(BigInt* a, std::uint8_t e) {
     return BigFromByte(1);
   }
   if (BigIsSpecial(a)) return a;  // every step passes it through
-  std::uint64_t word;
-  if (BigLength(a) <= 8 && PowerOnWord(LoadWord(BigMagnitude(a), BigLength(a)), e, &word)) {
-    // No step overflowed: each square is positive and each multiplication
-    // by the base flips the sign, so the last step (a multiplication
-    // exactly when e is odd) leaves the base's sign or none.
-    return StoreWordValue(a, word, BigIsNegative(a) && (e & 1) != 0);
+  // The leading zeros and the first 1 of the exponent are passed over.
+  int bit = std::bit_width(static_cast<unsigned>(e)) - 2;
+  if (BigLength(a) <= 8) {
+    // The steps on one machine word while their products fit it: each
+    // square is positive, each multiplication by the base has the base's
+    // sign (a value that fits is not 0 unless the base is).
+    const std::uint64_t base = LoadWord(BigMagnitude(a), BigLength(a));
+    const bool baseNegative = BigIsNegative(a);
+    std::uint64_t value = base;
+    bool negative = baseNegative;
+    for (; bit >= 0; --bit) {
+      std::uint64_t product;
+      if (__builtin_mul_overflow(value, value, &product)) return PowerFromWord(a, e, value, negative, bit, false);
+      value = product;
+      negative = false;
+      if (((e >> bit) & 1) != 0) {
+        if (__builtin_mul_overflow(value, base, &product)) return PowerFromWord(a, e, value, negative, bit, true);
+        value = product;
+        negative = baseNegative;
+      }
+    }
+    return StoreWordValue(a, value, negative);
   }
-  PowerSteps power(a);
-  int bit = 7;
-  while (((e >> bit) & 1) == 0) --bit;  // leading zeros and the first 1 are passed over
-  for (--bit; bit >= 0; --bit) {
-    power.square();
-    if ((e >> bit) & 1) power.multiply();
-  }
-  return power.into(a);
+  return PowerOnLimbs(a, e, bit);
 }
 
 BigInt* BigPow(BigInt* a, BigInt* e) {
@@ -186,6 +220,22 @@ BigInt* BigFactorial(BigInt* n) {
     return ByteLength(r) < 255;
   };
   int i = 2;
+  // Factors below 256 go eight at a time: their product fits a word
+  // (256^8 = 2^64), so one test per eight factors. When the gathered word
+  // cannot take a group, the word goes into the product and the group
+  // starts the next one.
+  for (; i + 7 <= count && i + 7 < 256; i += 8) {
+    const auto f = static_cast<std::uint64_t>(i);
+    const std::uint64_t group = (f * (f + 1)) * ((f + 2) * (f + 3)) * ((f + 4) * (f + 5)) * ((f + 6) * (f + 7));
+    std::uint64_t next;
+    if (!__builtin_mul_overflow(gathered, group, &next)) {
+      gathered = next;
+      continue;
+    }
+    MulSmallAdd(r, gathered, 0);
+    if (ByteLength(r) >= 255) return OverflowBlock();
+    gathered = group;
+  }
   for (; i + 3 <= count; i += 4) {
     const auto f = static_cast<std::uint64_t>(i);
     const std::uint64_t low = f * (f + 1), high = (f + 2) * (f + 3);

@@ -243,6 +243,18 @@ TEST_F(BigIntBytes, EveryOperationMatchesTheRecordedBytes) {
     const auto e = static_cast<std::uint8_t>(1 + rng.next() % static_cast<unsigned>(130 / (8 * length)));
     Check("wordpow", index, [&](std::uint64_t& h) { HashResult(h, BigPowByte(Make(base), e)); });
   }
+  for (int index = 0; index < 512; ++index) {
+    const Stored a = DrawOperand(rng, index % 16 + 1);
+    const Stored b = DrawOperand(rng, index / 16 % 16 + 1);
+    Check("smallmul", index, [&](std::uint64_t& h) { HashResult(h, BigMul(Make(a), Make(b))); });
+  }
+  for (int index = 0; index < 64; ++index) {
+    const Stored a = DrawOperand(rng, index % 16 + 1);
+    Check("smallsquare", index, [&](std::uint64_t& h) {
+      BigInt* x = Make(a);
+      HashResult(h, BigMul(x, x));
+    });
+  }
   EXPECT_EQ(checked_, expected_.size()) << "every vector is checked";
 }
 
