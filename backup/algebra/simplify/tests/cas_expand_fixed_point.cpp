@@ -138,9 +138,9 @@ TEST_F(ExpansionFixedPoint, ApproximateArithmetic) {
 
 // Polynomials with integer coefficients as sums of monomials, in prefix
 // notation; one draw per statement.
-class MonomialSumMaker {
+class ExpandedSumMaker {
  public:
-  explicit MonomialSumMaker(unsigned seed) : random_(seed) {}
+  explicit ExpandedSumMaker(unsigned seed) : random_(seed) {}
 
   std::string Sum() {
     const int terms = 2 + Pick(10);
@@ -195,7 +195,7 @@ std::vector<CasNode**> OperandSlots(CasNode* node) {
 // unfinished tree shows (a flag, a coefficient or exponent 0 or 1, a
 // fraction or decimal, two terms or factors swapped, a term or factor
 // twice, a name changed, a sum inside a term, an operand dropped).
-CasNode* NearMiss(CasNode* tree, MonomialSumMaker& draw) {
+CasNode* NearMiss(CasNode* tree, ExpandedSumMaker& draw) {
   std::vector<NodeAt> nodes;
   CollectNodes(tree, nullptr, nodes);
   const NodeAt at = nodes[static_cast<std::size_t>(draw.Pick(static_cast<int>(nodes.size())))];
@@ -281,7 +281,7 @@ class ExpansionSkip : public ShownOrRaisedTest {
   // skips, on expanded integer polynomials and near misses of them; and
   // every tree the recogniser accepts expands to itself.
   static Counts CompareSkips(unsigned seed, int count) {
-    MonomialSumMaker maker(seed);
+    ExpandedSumMaker maker(seed);
     Counts counts;
     for (int k = 0; k < count; ++k) {
       const std::string text = maker.Sum();
