@@ -35,6 +35,12 @@ CasNode* CasEvalFraction(CasNode* fraction);
 CasNode* CasFractionOf(CasNode* numerator, CasNode* denominator);
 // Copies of numerator and denominator; the node is freed.
 void CasSplitFraction(CasNode* fraction, BigInt** numerator, BigInt** denominator);
+// The fraction n/d, consumed, as the integer n (returned) and the number
+// 1/d (in *reciprocal), each as CasFractionOf and the leaf constructors
+// make them fresh; the fraction's own blocks are reused where they can be.
+CasNode* CasSplitOffReciprocal(CasNode* fraction, CasNode** reciprocal);
+// The same from copies of both integers and new nodes; kept for comparison.
+CasNode* CasSplitOffReciprocalByCopies(CasNode* fraction, CasNode** reciprocal);
 
 // ---- integers ----
 // Stores value into an integer leaf whose old payload was consumed: a plain

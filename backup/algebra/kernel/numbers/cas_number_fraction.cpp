@@ -472,6 +472,34 @@ void CasSplitFraction(CasNode* fraction, BigInt** numerator, BigInt** denominato
   CasFreeTree(fraction);
 }
 
+CasNode* CasSplitOffReciprocalByCopies(CasNode* fraction, CasNode** reciprocal) {
+  BigInt* numerator = nullptr;
+  BigInt* denominator = nullptr;
+  CasSplitFraction(fraction, &numerator, &denominator);
+  CasNode* top = CasNewIntegerLeaf(numerator);
+  *reciprocal = CasFractionOf(CasNewOne(), CasNewIntegerLeaf(denominator));
+  return top;
+}
+
+CasNode* CasSplitOffReciprocal(CasNode* fraction, CasNode** reciprocal) {
+  NeedFraction(fraction);
+  CasNode* bottom = Second(fraction);
+  std::int64_t d = 0;
+  // 1/d of a normal word-sized d above 1 is already in lowest terms, so
+  // CasFractionOf would only rebuild what the fraction holds: its node,
+  // cell and leaves are kept, set as fresh ones.
+  if (fraction->u.links.cells->next != nullptr || !NormalSmallPart(bottom, &d) || d < 2)
+    return CasSplitOffReciprocalByCopies(fraction, reciprocal);
+  CasNode* top = First(fraction);
+  SetFreshIntegerLeaf(top);
+  SetFreshIntegerLeaf(bottom);
+  fraction->u.links.first = CasNewOne();
+  fraction->flags = kCasFlagFinal | kCasFlagConstant;
+  fraction->spare = 0;
+  *reciprocal = fraction;
+  return top;
+}
+
 CasNode* CasSmallMixedFractionAdd(CasNode* a, CasNode* b) { return SmallFractionArithmetic(a, b, AddOnWords{}); }
 
 CasNode* CasSmallMixedFractionMul(CasNode* a, CasNode* b) { return SmallFractionArithmetic(a, b, MulOnWords{}); }

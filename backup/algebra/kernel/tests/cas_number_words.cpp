@@ -59,6 +59,12 @@ bool InlineAsTheConstructorsMakeIt(const CasNode* x) {
   return true;
 }
 
+struct WordsFractionCase {
+  std::string n, d;
+  int formN, formD;          // 0 a block of its own, 1 in the node's block, 2 a leading zero byte
+  std::uint8_t flagsTop, flagsN, flagsD;
+};
+
 class WordNumbers : public EngineTest {
  protected:
   std::mt19937_64 random{20261214};
@@ -98,13 +104,44 @@ class WordNumbers : public EngineTest {
     }
     return CasNewIntegerLeaf(value);
   }
+
+  // What work shows of the row's two leaves (in the row's forms, with its
+  // flags), or the code it raised; and whether the pool came back.
+  template <class Work>
+  std::string ShownForRow(const WordsFractionCase& row, Work&& work) {
+    std::string shown;
+    const std::uint32_t before = cas::PoolBytesInUse();
+    const CasErrorCode code = Raised([&] {
+      CasNode* n = Leaf(row.n, row.formN);
+      CasNode* d = Leaf(row.d, row.formD);
+      n->flags = row.flagsN;
+      d->flags = row.flagsD;
+      shown = work(n, d);
+    });
+    if (cas::PoolBytesInUse() != before) shown += " pool not back";
+    return code == kCasOk ? shown : "raised " + std::to_string(code) + shown;
+  }
 };
 
-struct WordsFractionCase {
-  std::string n, d;
-  int formN, formD;          // 0 a block of its own, 1 in the node's block, 2 a leading zero byte
-  std::uint8_t flagsTop, flagsN, flagsD;
-};
+// n/d with its signs, then the leaves' forms and the three nodes' flags
+// drawn one at a time from the choices.
+WordsFractionCase DrawWordsRow(std::mt19937_64& random, bool negativeN, WordsMagnitude n, bool negativeD,
+                               WordsMagnitude d, const std::uint8_t* flagChoices, std::size_t choices) {
+  WordsFractionCase row;
+  row.n = WordsText(negativeN, n);
+  row.d = WordsText(negativeD, d);
+  row.formN = static_cast<int>(random() % 5 % 3);
+  row.formD = static_cast<int>(random() % 5 % 3);
+  row.flagsTop = flagChoices[random() % choices];
+  row.flagsN = flagChoices[random() % choices];
+  row.flagsD = flagChoices[random() % choices];
+  return row;
+}
+
+std::string WordsRowName(const WordsFractionCase& row) {
+  return row.n + "/" + row.d + " forms " + std::to_string(row.formN) + std::to_string(row.formD) + " flags " +
+         std::to_string(row.flagsTop) + std::to_string(row.flagsN) + std::to_string(row.flagsD);
+}
 
 // CasEvalFraction and CasFractionOf against the big-integer reduction they
 // shorten: the same nodes with the same headers, bytes and errors; a leaf in
@@ -121,7 +158,6 @@ TEST_F(WordNumbers, ReducingOnWordsMatchesTheBigIntegerReduction) {
   };
   const std::uint8_t flagChoices[] = {0, kCasFlagConstant, kCasFlagFinal | kCasFlagConstant, kCasFlagFinal};
   for (int i = 0; i < 2500; ++i) {
-    WordsFractionCase row;
     WordsMagnitude n = Around(widths, std::size(widths));
     WordsMagnitude d = Around(widths, std::size(widths));
     const int shape = static_cast<int>(random() % 8);
@@ -135,36 +171,21 @@ TEST_F(WordNumbers, ReducingOnWordsMatchesTheBigIntegerReduction) {
     if (shape == 3 && d < (WordsMagnitude{1} << 40)) n = d * (random() % 300);      // reduces to an integer
     const bool negativeN = random() % 2 == 0;
     const bool negativeD = random() % 3 == 0;
-    row.n = WordsText(negativeN, n);
-    row.d = WordsText(negativeD, d);
-    row.formN = static_cast<int>(random() % 5 % 3);
-    row.formD = static_cast<int>(random() % 5 % 3);
-    row.flagsTop = flagChoices[random() % 4];
-    row.flagsN = flagChoices[random() % 4];
-    row.flagsD = flagChoices[random() % 4];
-    cases.push_back(row);
+    cases.push_back(DrawWordsRow(random, negativeN, n, negativeD, d, flagChoices, std::size(flagChoices)));
   }
   int onWords = 0;
   for (const WordsFractionCase& row : cases) {
-    SCOPED_TRACE(row.n + "/" + row.d + " forms " + std::to_string(row.formN) + std::to_string(row.formD) +
-                 " flags " + std::to_string(row.flagsTop) + std::to_string(row.flagsN) +
-                 std::to_string(row.flagsD));
+    SCOPED_TRACE(WordsRowName(row));
     for (const bool overTheNode : {true, false}) {
       // What a way makes of the row: the layout, or the code it raised.
       const auto made = [&](auto way, bool checkInline) {
-        std::string shown;
-        const std::uint32_t before = cas::PoolBytesInUse();
-        const CasErrorCode code = Raised([&] {
-          CasNode* n = Leaf(row.n, row.formN);
-          CasNode* d = Leaf(row.d, row.formD);
-          n->flags = row.flagsN;
-          d->flags = row.flagsD;
+        return ShownForRow(row, [&](CasNode* n, CasNode* d) {
           const bool nInline = CasIntegerIsInline(n), dInline = CasIntegerIsInline(d);
           const bool wordSized = row.formN != 2 && row.formD != 2 && BigLength(n->u.integer) <= 7 &&
                                  BigLength(d->u.integer) <= 7 && row.d != "0";
           if (wordSized) ++onWords;
           CasNode* result = way(n, d);
-          shown = WordsLayout(result, false);
+          std::string shown = WordsLayout(result, false);
           if (checkInline && wordSized) {
             // A reused leaf keeps its place in its node's block.
             if (result == n && nInline && !CasIntegerIsInline(n)) shown += " numerator moved out";
@@ -177,9 +198,8 @@ TEST_F(WordNumbers, ReducingOnWordsMatchesTheBigIntegerReduction) {
             }
           }
           CasFreeTree(result);
+          return shown;
         });
-        if (cas::PoolBytesInUse() != before) shown += " pool not back";
-        return code == kCasOk ? shown : "raised " + std::to_string(code) + shown;
       };
       const auto node = [&](CasNode* n, CasNode* d) {
         CasNode* fraction = CasNewBinaryConst(kOpFraction, n, d);
@@ -416,3 +436,75 @@ TEST_F(WordNumbers, ComplexResultsInTheOperandsNodeMatchAFreshlyAssembledOne) {
 }
 
 }  // namespace
+
+// Splitting n/d into n and 1/d in the fraction's own blocks against
+// building both from copies: the same nodes with the same headers and bytes,
+// the same errors, a leaf in its node's block left there, the pool back.
+TEST_F(WordNumbers, SplittingOffTheReciprocalInPlaceMatchesTheCopies) {
+  const int widths[] = {0, 1, 7, 8, 9, 15, 16, 17, 24, 32, 55, 56, 57, 63, 64, 72};
+  const std::uint8_t flagChoices[] = {0, kCasFlagConstant, kCasFlagFinal | kCasFlagConstant, kCasFlagFinal,
+                                      kCasFlagReevaluate | kCasFlagConstant};
+  std::vector<WordsFractionCase> cases = {
+      {"3", "2", 1, 1, 5, 5, 5},     {"-3", "2", 0, 0, 0, 4, 1},   {"1", "1", 1, 1, 5, 5, 5},
+      {"5", "0", 1, 1, 5, 5, 5},     {"5", "-7", 1, 1, 5, 5, 5},   {"7", "-1", 0, 1, 4, 4, 4},
+      {"12", "10", 1, 1, 0, 0, 0},   {"1", "65536", 1, 0, 5, 5, 5}, {"-1", "256", 0, 2, 5, 5, 5},
+      {"72057594037927936", "72057594037927937", 0, 0, 5, 0, 0},
+      {"5", "18446744073709551617", 1, 0, 5, 5, 5},
+  };
+  for (int i = 0; i < 1500; ++i) {
+    const WordsMagnitude n = Around(widths, std::size(widths));
+    WordsMagnitude d = Around(widths, std::size(widths));
+    if (random() % 8 == 0) d = random() % 3;  // 0, 1 and 2
+    const bool negativeN = random() % 2 == 0;
+    const bool negativeD = random() % 6 == 0;
+    cases.push_back(DrawWordsRow(random, negativeN, n, negativeD, d, flagChoices, std::size(flagChoices)));
+  }
+  int inPlace = 0;
+  for (const WordsFractionCase& row : cases) {
+    SCOPED_TRACE(WordsRowName(row));
+    const auto made = [&](auto way, bool checkInline) {
+      return ShownForRow(row, [&](CasNode* n, CasNode* d) {
+        const bool nInline = CasIntegerIsInline(n), dInline = CasIntegerIsInline(d);
+        // Only a normal word-sized d above 1 leaves 1/d as the fraction
+        // holds it (a freed block may come back at its old address either
+        // way, so the addresses alone do not tell).
+        const bool kept = row.formD != 2 && row.d[0] != '-' && row.d != "0" && row.d != "1" &&
+                          BigLength(d->u.integer) <= 7;
+        CasNode* fraction = CasNewBinaryConst(kOpFraction, n, d);
+        fraction->flags = row.flagsTop;
+        CasNode* reciprocal = nullptr;
+        CasNode* numerator = way(fraction, &reciprocal);
+        std::string shown = WordsLayout(numerator, false) + " " + WordsLayout(reciprocal, false);
+        if (checkInline && kept) {
+          ++inPlace;
+          if (numerator != n || nInline != CasIntegerIsInline(n)) shown += " numerator moved";
+          if (reciprocal == fraction && reciprocal->u.links.cells->operand == d) {
+            if (dInline != CasIntegerIsInline(d)) shown += " denominator moved";
+            if (!InlineAsTheConstructorsMakeIt(reciprocal->u.links.first)) shown += " 1 unlike the constructors";
+          } else {
+            shown += " reciprocal rebuilt";
+          }
+        }
+        CasFreeTree(numerator);
+        CasFreeTree(reciprocal);
+        return shown;
+      });
+    };
+    EXPECT_EQ(made(CasSplitOffReciprocal, true), made(CasSplitOffReciprocalByCopies, false));
+  }
+  // A fraction that is not one of two integers raises as before.
+  for (const bool wrongTop : {true, false}) {
+    const auto raisedBy = [&](auto way) {
+      return Raised([&] {
+        CasNode* integer = CasNewIntegerFromInt(3);
+        CasNode* name = CasNewNameX();
+        CasNode* fraction = CasNewBinaryConst(kOpFraction, wrongTop ? name : integer, wrongTop ? integer : name);
+        CasNode* reciprocal = nullptr;
+        way(fraction, &reciprocal);
+      });
+    };
+    EXPECT_EQ(raisedBy(CasSplitOffReciprocal), kCasErrInternal);
+    EXPECT_EQ(raisedBy(CasSplitOffReciprocalByCopies), kCasErrInternal);
+  }
+  EXPECT_GT(inPlace, 400);
+}

@@ -641,13 +641,7 @@ CasNode* CasSimplifyProduct(CasNode* product) {
     rest.insert(rest.begin(), folded);
   }
   CasNode* reciprocal = nullptr;
-  if (rest[0]->opcode == kOpFraction) {
-    BigInt* numerator = nullptr;
-    BigInt* denominator = nullptr;
-    CasSplitFraction(rest[0], &numerator, &denominator);
-    rest[0] = CasNewIntegerLeaf(numerator);
-    reciprocal = CasFractionOf(CasNewOne(), CasNewIntegerLeaf(denominator));
-  }
+  if (rest[0]->opcode == kOpFraction) rest[0] = CasSplitOffReciprocal(rest[0], &reciprocal);
 
   CasSetProductRestart(0);
   std::vector<CasNode*> merged = MergeLikeFactors(std::move(rest));
