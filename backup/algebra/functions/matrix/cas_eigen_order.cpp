@@ -25,7 +25,7 @@ bool Tiny(const CasNode* x) {
 
 CasNode* RealZero() { return CasNewRealLeaf(CasRealZero()); }
 
-CasNode* Tidy(CasNode* x) {
+CasNode* TidyEigenvalue(CasNode* x) {
   if (x->opcode == kOpReal) {
     if (CasRealIsTiny6(CasRealFrac(x->u.real)) == 0) return x;
     BcdReal whole = x->u.real;
@@ -94,7 +94,7 @@ CasNode* EigenOrderListOf(std::vector<CasNode*> elements) {
 CasNode* CasTidyEigenvalues(CasNode* list) {
   if (list == nullptr || list->opcode != kOpList) CasRaiseError(kCasErrInternal);
   std::vector<CasNode*> out;
-  for (CasNode* x : EigenElements(list)) out.push_back(Tidy(CasApproximate(x)));
+  for (CasNode* x : EigenElements(list)) out.push_back(TidyEigenvalue(CasApproximate(x)));
   CasFreeTree(list);
   return EigenOrderListOf(std::move(out));
 }

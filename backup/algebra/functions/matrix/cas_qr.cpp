@@ -23,7 +23,7 @@ namespace {
 
 using cas::MatrixGrid;
 
-CasNode* Tidy(CasNode* tree) { return CasSimplifyMedium(CasExpand(tree)); }
+CasNode* QrTidy(CasNode* tree) { return CasSimplifyMedium(CasExpand(tree)); }
 CasNode* QrSquare(CasNode* x) { return CasMakePower(x, CasNewTwo()); }
 CasNode* Root(CasNode* x) { return CasMakePower(x, CasNewHalf()); }
 
@@ -80,15 +80,15 @@ MatrixGrid Factor(MatrixGrid& a) {
     for (std::uint32_t j = 1; j <= std::min(c - 1, m); ++j) {
       CasNode* s = CasNewZero();
       for (std::uint32_t k = 1; k <= m; ++k) s = CasMakeSum(s, CasMakeProduct(q.Copy(k, j), CasCopyTree(v[k - 1])));
-      s = Tidy(s);
+      s = QrTidy(s);
       for (std::uint32_t k = 1; k <= m; ++k)
-        setV(k, Tidy(CasMakeDifference(CasCopyTree(v[k - 1]), CasMakeProduct(CasCopyTree(s), q.Copy(k, j)))));
+        setV(k, QrTidy(CasMakeDifference(CasCopyTree(v[k - 1]), CasMakeProduct(CasCopyTree(s), q.Copy(k, j)))));
       a.Set(j, c, s);
     }
     if (c > m) continue;
     CasNode* sum = CasNewZero();
     for (std::uint32_t k = 1; k <= m; ++k) sum = CasMakeSum(sum, QrSquare(CasCopyTree(v[k - 1])));
-    CasNode* rho = Tidy(Root(sum));
+    CasNode* rho = QrTidy(Root(sum));
     if (!(rho->opcode == kOpInteger && CasIsZero(rho))) {
       for (std::uint32_t k = 1; k <= m; ++k) q.Set(k, c, CasMakeQuotient(CasCopyTree(v[k - 1]), CasCopyTree(rho)));
     } else {

@@ -19,7 +19,7 @@ namespace {
 
 bool HasName(const CasNode* t) { return CasTreeHasOpcodePair(t, kOpName, kOpString) != 0; }
 
-CasNode* Negate(CasNode* t) { return CasMultiplyExpand(CasNewMinusOne(), t); }
+CasNode* ModNegate(CasNode* t) { return CasMultiplyExpand(CasNewMinusOne(), t); }
 
 CasNode* Undefined(CasNode* a, CasNode* b) {
   CasFreeTree(a);
@@ -121,8 +121,8 @@ CasNode* CasModValue(CasNode* x, CasNode* m) {
     return x;
   }
   if (sm == kCasSignNegative) {
-    if (sx == kCasSignNegative) return Negate(CasModValue(Negate(x), Negate(m)));
-    CasNode* r = CasModValue(x, Negate(CasCopyTree(m)));
+    if (sx == kCasSignNegative) return ModNegate(CasModValue(ModNegate(x), ModNegate(m)));
+    CasNode* r = CasModValue(x, ModNegate(CasCopyTree(m)));
     if (r->opcode == kOpError || CasIsZero(r)) {
       CasFreeTree(m);
       return r;
@@ -130,7 +130,7 @@ CasNode* CasModValue(CasNode* x, CasNode* m) {
     return CasMakeSum(r, m);
   }
   if (sx == kCasSignNegative) {
-    CasNode* r = CasModValue(Negate(x), CasCopyTree(m));
+    CasNode* r = CasModValue(ModNegate(x), CasCopyTree(m));
     if (r->opcode == kOpError || CasIsZero(r)) {
       CasFreeTree(m);
       return r;
@@ -171,7 +171,7 @@ CasNode* CasModPolynomial(CasNode* x, CasNode* m) {
     CasFreeTree(m);
     return x;
   }
-  if (CasCompareWithZero(m) == kCasSignNegative) return Negate(CasModPolynomial(Negate(x), Negate(m)));
+  if (CasCompareWithZero(m) == kCasSignNegative) return ModNegate(CasModPolynomial(ModNegate(x), ModNegate(m)));
   switch (x->opcode) {
     case kOpSum: {
       CasNode* constants = CasNewZero();
