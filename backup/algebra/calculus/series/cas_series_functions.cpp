@@ -6,6 +6,7 @@
 #include "backup/algebra/calculus/limits/cas_limit.h"
 #include "backup/algebra/calculus/series/cas_series.h"
 #include "backup/algebra/calculus/series/cas_series_internal.h"
+#include "backup/algebra/calculus/series/cas_series_kept.h"
 #include "backup/algebra/calculus/series/cas_series_node.h"
 #include "backup/algebra/calculus/series/cas_series_rules.h"
 #include "backup/algebra/calculus/series/cas_series_terms.h"
@@ -78,11 +79,21 @@ CasNode* Ln(CasNode* u) { return CasMakeUnary(kOpLn, u); }
 CasNode* Sqrt(CasNode* u) { return CasMakePower(u, CasNewHalf()); }
 CasNode* Square(const CasNode* u) { return CasMakePower(CasCopyTree(u), CasNewTwo()); }
 
-// c e^(k u) + d e^(-k u), k = i or 1.
-CasNode* ExpPair(const CasNode* u, bool imaginary, CasNode* c, CasNode* d) {
-  CasNode* plus = imaginary ? ImagTimes(CasCopyTree(u)) : CasCopyTree(u);
-  CasNode* minus = CasMakeProduct(CasNewMinusOne(), CasCopyTree(plus));
-  return CasMakeSum(CasMakeProduct(c, ExpOf(plus)), CasMakeProduct(d, ExpOf(minus)));
+// c e^(k u) + d e^(-k u), k = i or 1; the two powers made once per
+// expansion where they may be kept.
+CasNode* ExpPair(const CasNode* node, const CasNode* u, bool imaginary, CasNode* c, CasNode* d) {
+  const bool keep = ExpPairMayBeKept(node, u);
+  CasNode* plusPower = nullptr;
+  CasNode* minusPower = nullptr;
+  if (!keep || !KeptExpPair(u, imaginary, &plusPower, &minusPower)) {
+    CasNode* plus = imaginary ? ImagTimes(CasCopyTree(u)) : CasCopyTree(u);
+    CasNode* minus = CasMakeProduct(CasNewMinusOne(), CasCopyTree(plus));
+    if (!keep) return CasMakeSum(CasMakeProduct(c, ExpOf(plus)), CasMakeProduct(d, ExpOf(minus)));
+    plusPower = ExpOf(plus);
+    minusPower = ExpOf(minus);
+    KeepExpPair(u, imaginary, plusPower, minusPower);
+  }
+  return CasMakeSum(CasMakeProduct(c, plusPower), CasMakeProduct(d, minusPower));
 }
 
 // f / g as a raw product, so that the quotient is not folded back into tan.
@@ -97,26 +108,26 @@ CasNode* ArcSinLogArgument(const CasNode* u) {
 
 enum class TidyKind { kNone, kTrig, kComplex };
 
-CasNode* Rewrite(std::uint8_t op, const CasNode* u, TidyKind* tidy) {
+CasNode* Rewrite(const CasNode* node, std::uint8_t op, const CasNode* u, TidyKind* tidy) {
   *tidy = TidyKind::kNone;
   switch (op) {
     case kOpSin: {
       *tidy = TidyKind::kTrig;
       CasNode* c = CasMakeQuotient(CasNewOne(), CasMakeProduct(CasNewTwo(), CasNewImagUnit()));
       CasNode* d = CasMakeProduct(CasNewMinusOne(), CasCopyTree(c));
-      return ExpPair(u, true, c, d);
+      return ExpPair(node, u, true, c, d);
     }
     case kOpCos:
       *tidy = TidyKind::kTrig;
-      return ExpPair(u, true, CasNewHalf(), CasNewHalf());
+      return ExpPair(node, u, true, CasNewHalf(), CasNewHalf());
     case kOpTan:
       return RawQuotient(CasNewUnary(kOpSin, CasCopyTree(u)), CasNewUnary(kOpCos, CasCopyTree(u)));
     case kOpSinh:
       *tidy = TidyKind::kTrig;
-      return ExpPair(u, false, CasNewHalf(), CasNewMinusHalf());
+      return ExpPair(node, u, false, CasNewHalf(), CasNewMinusHalf());
     case kOpCosh:
       *tidy = TidyKind::kTrig;
-      return ExpPair(u, false, CasNewHalf(), CasNewHalf());
+      return ExpPair(node, u, false, CasNewHalf(), CasNewHalf());
     case kOpTanh:
       return RawQuotient(CasNewUnary(kOpSinh, CasCopyTree(u)), CasNewUnary(kOpCosh, CasCopyTree(u)));
     case kOpAsin:
@@ -232,7 +243,7 @@ CasNode* CasSeriesTrig(CasNode* node, int order, std::uint8_t* flag) {
     return node;
   }
   TidyKind tidy = TidyKind::kNone;
-  CasNode* rewritten = Rewrite(op, u, &tidy);
+  CasNode* rewritten = Rewrite(node, op, u, &tidy);
   SetExpression(node, rewritten);
   node = ExpandAt(node, order, flag);
   if (tidy == TidyKind::kTrig) TidyTrig(node);

@@ -47,4 +47,21 @@ const CasNode* KeepConstPowerSeries(CasNode* series, const CasNode* factor, int 
 // kept series (on by default).
 void SetConstPowerSeriesKept(bool on);
 
+// The pair e^(k·u), e^(-k·u) (k = i or 1) that the rewrites of sin and cos
+// (or sinh and cosh) make of the same argument u, kept within the open scope:
+// tan is sin over cos, so both halves made the same two powers. Making them
+// reads only u and the settings (u's only name is the variable, as above).
+// Whether the pair of u may be kept: a scope is open and u's only name is
+// the variable of the series node.
+bool ExpPairMayBeKept(const CasNode* node, const CasNode* u);
+// Copies of the kept pair of u made under the settings now in force; false
+// (nothing made) when none is kept.
+bool KeptExpPair(const CasNode* u, bool imaginary, CasNode** plus, CasNode** minus);
+// Keeps copies of the pair of u (the caller keeps its own); nothing when the
+// memo is full.
+void KeepExpPair(const CasNode* u, bool imaginary, const CasNode* plus, const CasNode* minus);
+// Off only for the tests that compare the rewrites with and without the
+// kept pairs (on by default).
+void SetExpPairsKept(bool on);
+
 }  // namespace cas::series

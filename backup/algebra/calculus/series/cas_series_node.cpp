@@ -245,8 +245,20 @@ struct KeptConstPower {
 // A handful covers e^(±i·u) for the few arguments one command meets.
 constexpr std::size_t kMaxKeptConstPowers = 8;
 
+struct KeptExpPairEntry {
+  CasNode* argument = nullptr;  // owned copies
+  CasNode* plus = nullptr;
+  CasNode* minus = nullptr;
+  bool imaginary = false;
+  KeptSettings settings{};
+};
+
+// One argument for sin and cos alike; a few more for sums of them.
+constexpr std::size_t kMaxKeptExpPairs = 4;
+
 struct KeptConstPowers {
   std::vector<KeptConstPower> kept;
+  std::vector<KeptExpPairEntry> pairs;
 };
 
 // The open scope's series; the storage keeps its capacity between scopes,
@@ -254,6 +266,7 @@ struct KeptConstPowers {
 thread_local KeptConstPowers keptConstPowerStorage;
 thread_local KeptConstPowers* openKeptConstPowers = nullptr;
 thread_local bool constPowersKept = true;
+thread_local bool expPairsKept = true;
 
 // No name in the tree but the variable.
 bool OnlyNameIsVariable(const CasNode* tree, const CasNode* variable) {
@@ -275,6 +288,7 @@ bool SameOrBothAbsent(const CasNode* a, const CasNode* b) {
 KeptConstPowerScope::KeptConstPowerScope() {
   if (openKeptConstPowers != nullptr || !constPowersKept) return;
   keptConstPowerStorage.kept.reserve(kMaxKeptConstPowers);
+  keptConstPowerStorage.pairs.reserve(kMaxKeptExpPairs);
   openKeptConstPowers = &keptConstPowerStorage;
   opened_ = true;
 }
@@ -283,6 +297,12 @@ KeptConstPowerScope::~KeptConstPowerScope() {
   if (!opened_) return;
   for (KeptConstPower& entry : openKeptConstPowers->kept) CasFreeTree(entry.series);
   openKeptConstPowers->kept.clear();
+  for (KeptExpPairEntry& entry : openKeptConstPowers->pairs) {
+    CasFreeTree(entry.argument);
+    CasFreeTree(entry.plus);
+    CasFreeTree(entry.minus);
+  }
+  openKeptConstPowers->pairs.clear();
   openKeptConstPowers = nullptr;
 }
 
@@ -320,5 +340,37 @@ const CasNode* KeepConstPowerSeries(CasNode* series, const CasNode* factor, int 
 }
 
 void SetConstPowerSeriesKept(bool on) { constPowersKept = on; }
+
+bool ExpPairMayBeKept(const CasNode* node, const CasNode* u) {
+  if (openKeptConstPowers == nullptr || !expPairsKept) return false;
+  const CasNode* variable = VariableOf(node);
+  return variable->opcode == kOpName && OnlyNameIsVariable(u, variable);
+}
+
+bool KeptExpPair(const CasNode* u, bool imaginary, CasNode** plus, CasNode** minus) {
+  if (openKeptConstPowers == nullptr || openKeptConstPowers->pairs.empty()) return false;
+  const KeptSettings settings = CurrentKeptSettings();
+  for (const KeptExpPairEntry& entry : openKeptConstPowers->pairs) {
+    if (entry.imaginary != imaginary || entry.settings != settings) continue;
+    if (CasTreesIdentical(entry.argument, u) == 0) continue;
+    *plus = CasCopyTree(entry.plus);
+    *minus = CasCopyTree(entry.minus);
+    return true;
+  }
+  return false;
+}
+
+void KeepExpPair(const CasNode* u, bool imaginary, const CasNode* plus, const CasNode* minus) {
+  if (openKeptConstPowers == nullptr || openKeptConstPowers->pairs.size() >= kMaxKeptExpPairs) return;
+  KeptExpPairEntry entry;
+  entry.imaginary = imaginary;
+  entry.settings = CurrentKeptSettings();
+  entry.argument = CasCopyTree(u);
+  entry.plus = CasCopyTree(plus);
+  entry.minus = CasCopyTree(minus);
+  openKeptConstPowers->pairs.push_back(entry);
+}
+
+void SetExpPairsKept(bool on) { expPairsKept = on; }
 
 }  // namespace cas::series

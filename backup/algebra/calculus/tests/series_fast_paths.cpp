@@ -493,6 +493,63 @@ TEST_F(SeriesMultiplyPaths, OnlyConstantPowersOfTheVariableAreKept) {
   }
 }
 
+// The e^(±k·u) pairs of the trigonometric and hyperbolic rewrites kept
+// within one expansion: sums, products and quotients of sin, cos, tan, sinh,
+// cosh and tanh of shared arguments (one with another name, never kept) give
+// the expansion made afresh, node for node.
+TEST_F(SeriesMultiplyPaths, KeptExponentialPairsGiveTheRewritesMadeAfresh) {
+  const char* const functions[] = {"sin", "cos", "tan", "sinh", "cosh", "tanh"};
+  const char* const arguments[] = {"x", "(* 2 x)", "(+ x (^ x 2))", "(* a x)", "(* -1 x)", "(* 1/3 x)"};
+  std::mt19937 random(20261219);
+  const auto call = [&random, &functions, &arguments] {
+    const std::string f = functions[random() % std::size(functions)];
+    return "(" + f + " " + arguments[random() % std::size(arguments)] + ")";
+  };
+  int compared = 0;
+  for (int round = 0; round < 60; ++round) {
+    const std::string f = call();
+    const std::string g = call();
+    const std::string h = call();
+    const int shape = static_cast<int>(random() % 4);
+    const std::string text = shape == 0   ? "(* " + f + " " + g + ")"
+                             : shape == 1 ? "(+ (* 3 " + f + ") " + g + ")"
+                             : shape == 2 ? "(* " + f + " (^ " + g + " -1))"
+                                          : "(* " + f + " (+ " + g + " " + h + "))";
+    const char* point = random() % 4 == 0 ? "1/2" : "0";
+    const int order = 1 + static_cast<int>(random() % 7);
+    const int mode = static_cast<int>(random() % 3);
+    bool skipped = false;
+    EXPECT_EQ(ExpandBothWays(text, point, order, mode, cas::series::SetExpPairsKept, &skipped), "")
+        << text << " at " << point << " order " << order << " mode " << mode;
+    if (!skipped) ++compared;
+  }
+  EXPECT_GT(compared, 50);
+}
+
+// The kept pairs are freed with the outermost expansion, also where one
+// argument's pair is read twice.
+TEST_F(SeriesMultiplyPaths, KeptExponentialPairsAreFreedWithTheExpansion) {
+  for (const char* text : {"(tan x)", "(* (sinh (* 2 x)) (cosh (* 2 x)) (sin (* 2 x)))", "(tanh (* a x))"}) {
+    std::uint32_t before = 0;
+    std::uint32_t after = 0;
+    ASSERT_EQ(cas::RunGuarded([&] {
+                before = cas::PoolBytesInUse();
+                CasNode* x = Tree("x");
+                CasNode* zero = CasNewZero();
+                CasNode* node = CasNewSeriesNode(x, zero, CasEvaluate(Tree(text)), nullptr);
+                CasNode* orderLeaf = CasNewIntegerFromInt(5);
+                std::uint8_t flag = 0;
+                CasFreeTree(CasSeriesExpand(node, orderLeaf, &flag));
+                CasFreeTree(orderLeaf);
+                CasFreeTree(zero);
+                CasFreeTree(x);
+                after = cas::PoolBytesInUse();
+              }),
+              kCasOk);
+    EXPECT_EQ(after, before) << text;
+  }
+}
+
 // Powers of polynomials through the power recurrence, worked out on machine
 // words where every coefficient is an exact rational and through the tree
 // steps: node for node the same, in exact and approximate arithmetic, with
