@@ -379,7 +379,7 @@ void NullBlock() { CasRaiseError(kCasErrInternal); }
 
 BigInt* WithRoom(BigInt* x, int length) {
   const auto need = static_cast<std::uint32_t>(length + 2);
-  if (PoolBlockBytes(x) >= need) return x;
+  if (BlockBytes(x) >= need) return x;
   return static_cast<BigInt*>(CasRealloc(x, need));
 }
 
@@ -391,7 +391,7 @@ namespace {
 // at the block.
 BigInt* RoomForValue(BigInt* x, int length) {
   const auto need = static_cast<std::uint32_t>(length + 2);
-  if (length <= BigLength(x) || PoolBlockBytes(x) >= need) return x;
+  if (length <= BigLength(x) || BlockBytes(x) >= need) return x;
   auto* moved = static_cast<BigInt*>(CasAlloc(need));
   CasFree(x);
   return moved;

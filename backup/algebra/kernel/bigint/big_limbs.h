@@ -9,7 +9,9 @@
 #include <cstring>
 
 #include "backup/algebra/kernel/bigint/big_int.h"
+#include "backup/algebra/kernel/engine/engine.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
+#include "backup/memstore/work_heap/work_heap.h"
 
 namespace cas::big {
 
@@ -158,6 +160,21 @@ bool IsZero(const BigInt* x);
 inline void NeedBlock(const BigInt* x) {
   if (x == nullptr) [[unlikely]]
     NullBlock();
+}
+// Usable bytes of x's pool block, as cas::PoolBlockBytes gives them (156
+// for a pointer outside the pool), read inline: the product and store paths
+// ask on nearly every call, and the call and look-up cost as much as a
+// short product's arithmetic.
+inline std::uint32_t BlockBytes(const BigInt* x) {
+  if (x == nullptr) [[unlikely]]
+    NullBlock();
+  const auto p = reinterpret_cast<std::uintptr_t>(x);
+  const auto first = reinterpret_cast<std::uintptr_t>(cas::TheEngine().poolBase);
+  if (p < first || p > first + kCasPoolBytes) [[unlikely]]
+    NullBlock();
+  WorkHeapBlock header;
+  std::memcpy(&header, reinterpret_cast<const std::uint8_t*>(x) - kWorkHeapBlockHeaderBytes, sizeof header);
+  return header.sizeBytes - kWorkHeapBlockHeaderBytes;
 }
 // Drops leading zero bytes (156 for a zero length); a zero loses its sign.
 void NormaliseBlock(BigInt* x);
