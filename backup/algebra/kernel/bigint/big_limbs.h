@@ -98,7 +98,29 @@ void Store(const Limbs& v, std::uint8_t* magnitude, int bytes);
 int CompareMagnitude(const Limbs& a, const Limbs& b);  // -1, 0, 1
 void AddMagnitude(const Limbs& a, const Limbs& b, Limbs& out);
 void SubMagnitude(const Limbs& a, const Limbs& b, Limbs& out);  // a >= b
-void MulMagnitude(const Limbs& a, const Limbs& b, Limbs& out);
+// Products of at most two limbs each, and of longer values (both non-zero).
+void MulTwoLimbs(const Limbs& a, const Limbs& b, Limbs& out);
+void MulLongMagnitude(const Limbs& a, const Limbs& b, Limbs& out);
+// Inline, so that the one-limb products most of the engine's numbers take
+// pay for no call.
+inline void MulMagnitude(const Limbs& a, const Limbs& b, Limbs& out) {
+  if (a.n == 0 || b.n == 0) {
+    out.n = 0;
+    return;
+  }
+  if (a.n == 1 && b.n == 1) {
+    const unsigned __int128 p = static_cast<unsigned __int128>(a.w[0]) * b.w[0];
+    out.w[0] = static_cast<std::uint64_t>(p);
+    out.w[1] = static_cast<std::uint64_t>(p >> 64);
+    out.n = out.w[1] != 0 ? 2 : 1;
+    return;
+  }
+  if (a.n <= 2 && b.n <= 2) {  // four word products, no loops
+    MulTwoLimbs(a, b, out);
+    return;
+  }
+  MulLongMagnitude(a, b, out);
+}
 // b non-zero. q and r may not alias a or b.
 void DivModMagnitude(const Limbs& a, const Limbs& b, Limbs& q, Limbs& r);
 // In place; returns the remainder.
