@@ -153,7 +153,10 @@ void MpzAddition(benchmark::State& state) {
 
 // 3^e and n!: a chain of multiplications whose operands grow. Ours makes
 // its operand and frees its result per call, so GMP's side initialises and
-// clears its result per call as well.
+// clears its result per call as well. For the power ours builds its base as
+// a block each call; GMP's side builds its base as an mpz_t each call too
+// and raises that (rather than taking the base as a machine word), so both
+// sides allocate and free the base.
 void BigPower(benchmark::State& state) {
   const auto e = static_cast<std::uint8_t>(state.range(0));
   cas::Engine engine;
@@ -168,11 +171,12 @@ void BigPower(benchmark::State& state) {
 
 void MpzPower(benchmark::State& state) {
   for (auto _ : state) {
-    mpz_t power;
+    mpz_t base, power;
+    mpz_init_set_ui(base, 3);
     mpz_init(power);
-    mpz_ui_pow_ui(power, 3, static_cast<unsigned long>(state.range(0)));
+    mpz_pow_ui(power, base, static_cast<unsigned long>(state.range(0)));
     benchmark::DoNotOptimize(power);
-    mpz_clear(power);
+    mpz_clears(base, power, nullptr);
   }
 }
 

@@ -18,8 +18,8 @@ from pathlib import Path
 # The calls each side's benchmark loop makes; their inclusive cost is counted.
 BIG_LOOP = ["BigCopy", "BigMul", "BigDivMod", "BigAdd", "BigFromByte", "BigPowByte",
             "BigFromShort", "BigFactorial", "CasFree"]
-MPZ_LOOP = ["__gmpz_init_set", "__gmpz_init", "__gmpz_inits", "__gmpz_mul", "__gmpz_tdiv_qr",
-            "__gmpz_add", "__gmpz_ui_pow_ui", "__gmpz_fac_ui", "__gmpz_clears", "__gmpz_clear"]
+MPZ_LOOP = ["__gmpz_init_set", "__gmpz_init_set_ui", "__gmpz_init", "__gmpz_inits", "__gmpz_mul",
+            "__gmpz_tdiv_qr", "__gmpz_add", "__gmpz_pow_ui", "__gmpz_fac_ui", "__gmpz_clears", "__gmpz_clear"]
 
 
 def rows(label, ours, ours_fn, ours_anchor, gmp, gmp_fn, gmp_anchor, sizes):
@@ -39,7 +39,7 @@ ROWS = (rows("multiply", "BigMultiply", "BigMultiply", "BigMul", "MpzMultiply", 
         + rows("add", "BigAddition", "BigAddition", "BigAdd", "MpzAddition", "MpzAddition", "__gmpz_add",
                [8, 32, 128])
         + rows("power of 3, exponent", "BigPower", "BigPower", "BigPowByte", "MpzPower", "MpzPower",
-               "__gmpz_ui_pow_ui", [20, 200])
+               "__gmpz_pow_ui", [20, 200])
         + rows("factorial of", "BigFactorialOf", "BigFactorialOf", "BigFactorial", "MpzFactorialOf",
                "MpzFactorialOf", "__gmpz_fac_ui", [50, 290]))
 

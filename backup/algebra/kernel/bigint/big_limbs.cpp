@@ -219,9 +219,11 @@ std::uint64_t RowMultiplyAdd(std::uint64_t* row, const std::uint64_t* x, int n, 
   return carry;
 }
 
+}  // namespace
+
 // A product of two values of at most two limbs each (apart from the
 // general loops, whose registers it would otherwise share).
-[[gnu::noinline]] void MulTwoLimbs(const Limbs& a, const Limbs& b, Limbs& out) {
+void MulTwoLimbs(const Limbs& a, const Limbs& b, Limbs& out) {
   const std::uint64_t a1 = a.n == 2 ? a.w[1] : 0, b1 = b.n == 2 ? b.w[1] : 0;
   const u128 low = u128{a.w[0]} * b.w[0];
   const u128 cross1 = u128{a.w[0]} * b1;
@@ -235,24 +237,8 @@ std::uint64_t RowMultiplyAdd(std::uint64_t* row, const std::uint64_t* x, int n, 
   out.n = 4;
   Trim(out);
 }
-}  // namespace
 
-void MulMagnitude(const Limbs& a, const Limbs& b, Limbs& out) {
-  if (a.n == 0 || b.n == 0) {
-    out.n = 0;
-    return;
-  }
-  if (a.n == 1 && b.n == 1) {  // the common case of the engine's numbers
-    const u128 p = u128{a.w[0]} * b.w[0];
-    out.w[0] = static_cast<std::uint64_t>(p);
-    out.w[1] = static_cast<std::uint64_t>(p >> 64);
-    out.n = out.w[1] != 0 ? 2 : 1;
-    return;
-  }
-  if (a.n <= 2 && b.n <= 2) {  // two limbs each at most: four word products, no loops
-    MulTwoLimbs(a, b, out);
-    return;
-  }
+void MulLongMagnitude(const Limbs& a, const Limbs& b, Limbs& out) {
   const int n = a.n + b.n;
   // The first row writes its limbs afresh; row i adds into limbs i.. and
   // writes limb i + a.n afresh.
@@ -379,7 +365,7 @@ void NullBlock() { CasRaiseError(kCasErrInternal); }
 
 BigInt* WithRoom(BigInt* x, int length) {
   const auto need = static_cast<std::uint32_t>(length + 2);
-  if (PoolBlockBytes(x) >= need) return x;
+  if (BlockBytes(x) >= need) return x;
   return static_cast<BigInt*>(CasRealloc(x, need));
 }
 
@@ -391,7 +377,7 @@ namespace {
 // at the block.
 BigInt* RoomForValue(BigInt* x, int length) {
   const auto need = static_cast<std::uint32_t>(length + 2);
-  if (length <= BigLength(x) || PoolBlockBytes(x) >= need) return x;
+  if (length <= BigLength(x) || BlockBytes(x) >= need) return x;
   auto* moved = static_cast<BigInt*>(CasAlloc(need));
   CasFree(x);
   return moved;

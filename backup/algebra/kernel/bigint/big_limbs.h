@@ -9,7 +9,9 @@
 #include <cstring>
 
 #include "backup/algebra/kernel/bigint/big_int.h"
+#include "backup/algebra/kernel/engine/engine.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
+#include "backup/memstore/work_heap/work_heap.h"
 
 namespace cas::big {
 
@@ -96,7 +98,29 @@ void Store(const Limbs& v, std::uint8_t* magnitude, int bytes);
 int CompareMagnitude(const Limbs& a, const Limbs& b);  // -1, 0, 1
 void AddMagnitude(const Limbs& a, const Limbs& b, Limbs& out);
 void SubMagnitude(const Limbs& a, const Limbs& b, Limbs& out);  // a >= b
-void MulMagnitude(const Limbs& a, const Limbs& b, Limbs& out);
+// Products of at most two limbs each, and of longer values (both non-zero).
+void MulTwoLimbs(const Limbs& a, const Limbs& b, Limbs& out);
+void MulLongMagnitude(const Limbs& a, const Limbs& b, Limbs& out);
+// Inline, so that the one-limb products most of the engine's numbers take
+// pay for no call.
+inline void MulMagnitude(const Limbs& a, const Limbs& b, Limbs& out) {
+  if (a.n == 0 || b.n == 0) {
+    out.n = 0;
+    return;
+  }
+  if (a.n == 1 && b.n == 1) {
+    const unsigned __int128 p = static_cast<unsigned __int128>(a.w[0]) * b.w[0];
+    out.w[0] = static_cast<std::uint64_t>(p);
+    out.w[1] = static_cast<std::uint64_t>(p >> 64);
+    out.n = out.w[1] != 0 ? 2 : 1;
+    return;
+  }
+  if (a.n <= 2 && b.n <= 2) {  // four word products, no loops
+    MulTwoLimbs(a, b, out);
+    return;
+  }
+  MulLongMagnitude(a, b, out);
+}
 // b non-zero. q and r may not alias a or b.
 void DivModMagnitude(const Limbs& a, const Limbs& b, Limbs& q, Limbs& r);
 // In place; returns the remainder.
@@ -158,6 +182,21 @@ bool IsZero(const BigInt* x);
 inline void NeedBlock(const BigInt* x) {
   if (x == nullptr) [[unlikely]]
     NullBlock();
+}
+// Usable bytes of x's pool block, as cas::PoolBlockBytes gives them (156
+// for a pointer outside the pool), read inline: the product and store paths
+// ask on nearly every call, and the call and look-up cost as much as a
+// short product's arithmetic.
+inline std::uint32_t BlockBytes(const BigInt* x) {
+  if (x == nullptr) [[unlikely]]
+    NullBlock();
+  const auto p = reinterpret_cast<std::uintptr_t>(x);
+  const auto first = reinterpret_cast<std::uintptr_t>(cas::TheEngine().poolBase);
+  if (p < first || p > first + kCasPoolBytes) [[unlikely]]
+    NullBlock();
+  WorkHeapBlock header;
+  std::memcpy(&header, reinterpret_cast<const std::uint8_t*>(x) - kWorkHeapBlockHeaderBytes, sizeof header);
+  return header.sizeBytes - kWorkHeapBlockHeaderBytes;
 }
 // Drops leading zero bytes (156 for a zero length); a zero loses its sign.
 void NormaliseBlock(BigInt* x);

@@ -37,11 +37,11 @@ bool ScalingOverflows(const BigInt* a, const BigInt* b) {
 // operand at least as long as the product needs no look at its block.
 [[gnu::always_inline]] inline BigInt* ProductBlock(BigInt* a, BigInt* b, int length) {
   const auto need = static_cast<std::uint32_t>(length + 2);
-  if (need <= BigLength(a) + 2u || cas::PoolBlockBytes(a) >= need) {
+  if (need <= BigLength(a) + 2u || BlockBytes(a) >= need) {
     FreeOther(a, b);
     return a;
   }
-  if (a != b && (need <= BigLength(b) + 2u || cas::PoolBlockBytes(b) >= need)) {
+  if (a != b && (need <= BigLength(b) + 2u || BlockBytes(b) >= need)) {
     CasFree(a);
     return b;
   }
@@ -231,7 +231,7 @@ BigInt* BigDivMod(BigInt* a, BigInt* b, BigInt** remainder) {
   DivModMagnitude(x, y, q, r);
   // The quotient takes the divisor's block when it has room.
   BigInt* quotient = b;
-  if (cas::PoolBlockBytes(b) < static_cast<std::uint32_t>(ByteLength(q) + 2)) {
+  if (BlockBytes(b) < static_cast<std::uint32_t>(ByteLength(q) + 2)) {
     quotient = BigNew(static_cast<unsigned>(ByteLength(q)));
     CasFree(b);
   }

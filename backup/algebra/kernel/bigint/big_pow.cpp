@@ -57,13 +57,24 @@ class PowerSteps {
     if (overflow_) return;
     const bool productNegative = byBase && negative_ != baseNegative_;
     if (onWord_) {
+      const std::uint64_t factor = byBase ? word0() : word_;
       std::uint64_t product;
-      if (!__builtin_mul_overflow(word_, byBase ? word0() : word_, &product)) {
+      if (!__builtin_mul_overflow(word_, factor, &product)) {
         word_ = product;
         negative_ = productNegative && product != 0;
         return;
       }
-      toLimbs();
+      // The step that leaves the word: its product takes exactly two limbs
+      // (neither factor is 0), far from 255 bytes, written here rather than
+      // by the general product.
+      const unsigned __int128 wide = static_cast<unsigned __int128>(word_) * factor;
+      which_ = 1 - which_;
+      value_[which_].w[0] = static_cast<std::uint64_t>(wide);
+      value_[which_].w[1] = static_cast<std::uint64_t>(wide >> 64);
+      value_[which_].n = 2;
+      onWord_ = false;
+      negative_ = productNegative;
+      return;
     }
     Limbs& product = value_[1 - which_];
     MulMagnitude(current(), byBase ? base_ : current(), product);

@@ -138,6 +138,32 @@ TEST_F(BigInts, MisuseRaisesInternalError) {
             kCasOk);
 }
 
+// A value whose result needs a look at its block's size must be a pool
+// block: one from elsewhere raises 156 before anything is freed or written.
+TEST_F(BigInts, ValueOutsideThePoolRaisesWhereItsBlockIsAsked) {
+  alignas(8) static std::uint8_t outsideA[8];
+  alignas(8) static std::uint8_t outsideB[16];
+  const auto fresh = [](std::uint8_t* bytes, std::uint8_t value) {
+    bytes[0] = 0;
+    bytes[1] = 1;
+    bytes[2] = value;
+    return reinterpret_cast<BigInt*>(bytes);
+  };
+  EXPECT_EQ(Raised([&] { BigMul(fresh(outsideA, 200), fresh(outsideB, 201)); }), kCasErrInternal);
+  EXPECT_EQ(Raised([&] { BigMul(BigFromShort(30000), fresh(outsideB, 250)); }), kCasErrInternal);
+  EXPECT_EQ(Raised([&] { BigPowByte(fresh(outsideA, 3), 200); }), kCasErrInternal);
+  EXPECT_EQ(Raised([&] {
+              BigInt* remainder = nullptr;
+              // A divisor of nine bytes takes the long division.
+              BigInt* divisor = fresh(outsideB, 7);
+              outsideB[1] = 9;
+              outsideB[10] = 1;
+              BigDivMod(Value("1000000000000000000000000000000000000000"), divisor, &remainder);
+            }),
+            kCasErrInternal);
+  EXPECT_EQ(outsideA[2], 3);  // nothing was written into it
+}
+
 TEST_F(BigInts, OverflowKindTravelsThroughArithmetic) {
   ASSERT_EQ(Raised([] {
               BigInt* big = BigNew(128);
