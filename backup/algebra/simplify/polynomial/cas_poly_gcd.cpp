@@ -1,6 +1,8 @@
 #include "backup/algebra/simplify/polynomial/cas_poly_gcd.h"
 
+#include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "backup/algebra/kernel/engine/engine.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
@@ -44,6 +46,9 @@ thread_local bool gcdReadsInPlace = true;
 // Off only for the tests that compare the power rule taking its base over
 // with the one copying it.
 thread_local bool powerRuleTakesBase = true;
+// Off only for the tests that compare the first unit read from the base in
+// place with the one read from a copy.
+thread_local bool powerRuleReadsBaseInPlace = true;
 
 // CasExpand, through the shared memo when a scope is open (node for node
 // the same tree: CasExpandRememberingWhole gives CasExpand's result).
@@ -268,6 +273,28 @@ bool MergesWithItsPower(const CasNode* cofactor, const CasNode* base) {
   return DenseRead(base, &name, coefficients) && SameNodes(cofactor, base);
 }
 
+// Whether the first unit's gcd with q can be read from the base in place,
+// and the base to the n built from it where that gcd is 1. The unit, a copy
+// of the base, would meet q in the expanded rule (the base is a sum; q is
+// neither a product nor an integer power), which expands both: the base is
+// a fixed point of the expansion, which gives it back as it is, so the rule
+// only expands q and takes their gcd. Where it is 1 nothing is divided, the
+// product of 1 and the unit is the unit with its constant flag brought up
+// to date (a sum that does not look negative), and the merge takes it when
+// that flag was already current.
+bool FirstUnitReadsBaseInPlace(CasNode* base, const CasNode* q, int n) {
+  if (!powerRuleReadsBaseInPlace || n < 2 || q->opcode == kOpProduct || HasIntegerExponent(q)) return false;
+  if (CasIsExpansionFixedPoint(base) == 0) return false;
+  const std::uint8_t flags = base->flags;
+  CasUpdateConstFlag(base);
+  const bool current = base->flags == flags;
+  base->flags = flags;
+  if (!current || !DenseExactArithmetic() || CasLooksNegative(base)) return false;
+  const CasNode* name = nullptr;
+  std::vector<long long> coefficients;
+  return DenseRead(base, &name, coefficients);
+}
+
 CasNode* PowerRule(CasNode** p, CasNode** q) {
   const BigInt* e = GcdExponent(*p)->u.integer;
   if (BigCompareAbsUShort(e, 32767) == 1) return CasNewOne();
@@ -281,6 +308,33 @@ CasNode* PowerRule(CasNode** p, CasNode** q) {
   CasNode* gcd = CasNewOne();
   CasNode* cofactor = CasNewOne();
   int used = 0;
+  if (FirstUnitReadsBaseInPlace(base, *q, n)) {
+    // The expanded rule on a copy of the base, which its expansion leaves
+    // as it is: the copy is made only where the rule keeps it.
+    *q = GcdExpand(*q);
+    CasNode* unit = nullptr;
+    CasNode* g = nullptr;
+    if ((*q)->opcode == kOpError) {
+      unit = std::exchange(*q, CasNewOne());
+      g = CasNewZero();
+    } else {
+      g = GcdOnWordsInPlaceOrNull(base, *q);
+      if (g == nullptr) g = CasGcdExpanded(CasCopyTree(base), CasCopyTree(*q));
+      if (IsOne(g)) {
+        CasFreeTree(g);
+        CasFreeTree(cofactor);
+        CasNode* power = CasNewPowerNode(base, CasNewIntegerFromInt(n));
+        CasUpdateConstFlag(power);
+        *p = power;
+        return gcd;
+      }
+      unit = CasDivideByGcd(CasCopyTree(base), g);
+      *q = CasDivideByGcd(*q, g);
+    }
+    ++used;
+    cofactor = CasMakeProduct(cofactor, unit);
+    gcd = CasMakeProduct(gcd, g);
+  }
   while (used < n) {
     // The last unit takes the base itself: nothing more is built from it.
     CasNode* unit = used + 1 == n ? std::exchange(base, nullptr) : CasCopyTree(base);
@@ -833,6 +887,7 @@ void CasSetGcdOnWords(bool on) { gcdOnWords = on; }
 void CasSetGcdReadsInPlace(bool on) { gcdReadsInPlace = on; }
 
 void CasSetGcdPowerRuleTakesBase(bool on) { powerRuleTakesBase = on; }
+void CasSetGcdPowerRuleReadsBaseInPlace(bool on) { powerRuleReadsBaseInPlace = on; }
 
 CasExpandMemo* CasGcdExpansionMemo() {
   CasGcdExpansionScope* scope = openGcdScope;
