@@ -282,7 +282,9 @@ bool MergesWithItsPower(const CasNode* cofactor, const CasNode* base) {
 // product of 1 and the unit is the unit with its constant flag brought up
 // to date (a sum that does not look negative), and the merge takes it when
 // that flag was already current.
-bool FirstUnitReadsBaseInPlace(CasNode* base, const CasNode* q, int n) {
+long long WordContent(const std::vector<long long>& p);
+
+bool FirstUnitReadsBaseInPlace(CasNode* base, const CasNode* q, int n, std::vector<long long>& coefficients) {
   if (!powerRuleReadsBaseInPlace || n < 2 || q->opcode == kOpProduct || HasIntegerExponent(q)) return false;
   if (CasIsExpansionFixedPoint(base) == 0) return false;
   const std::uint8_t flags = base->flags;
@@ -291,8 +293,17 @@ bool FirstUnitReadsBaseInPlace(CasNode* base, const CasNode* q, int n) {
   base->flags = flags;
   if (!current || !DenseExactArithmetic() || CasLooksNegative(base)) return false;
   const CasNode* name = nullptr;
-  std::vector<long long> coefficients;
   return DenseRead(base, &name, coefficients);
+}
+
+// Whether the gcd of the expanded base and an integer q is 1: the general
+// way takes the gcd of q with the base's integer content, which for a fixed
+// point of the expansion (an integer, or an optional leading integer before
+// the names, in each term, no two terms alike) is the gcd of its dense
+// coefficients; a content of 1 leaves 1 for every q but 0, which gives the
+// base back.
+bool CoprimeToInteger(const std::vector<long long>& coefficients, const CasNode* q) {
+  return q->opcode == kOpInteger && !IsZeroInteger(q) && WordContent(coefficients) == 1;
 }
 
 CasNode* PowerRule(CasNode** p, CasNode** q) {
@@ -308,7 +319,8 @@ CasNode* PowerRule(CasNode** p, CasNode** q) {
   CasNode* gcd = CasNewOne();
   CasNode* cofactor = CasNewOne();
   int used = 0;
-  if (FirstUnitReadsBaseInPlace(base, *q, n)) {
+  std::vector<long long> coefficients;
+  if (FirstUnitReadsBaseInPlace(base, *q, n, coefficients)) {
     // The expanded rule on a copy of the base, which its expansion leaves
     // as it is: the copy is made only where the rule keeps it.
     *q = GcdExpand(*q);
@@ -318,7 +330,8 @@ CasNode* PowerRule(CasNode** p, CasNode** q) {
       unit = std::exchange(*q, CasNewOne());
       g = CasNewZero();
     } else {
-      g = GcdOnWordsInPlaceOrNull(base, *q);
+      if (CoprimeToInteger(coefficients, *q)) g = CasNewOne();
+      if (g == nullptr) g = GcdOnWordsInPlaceOrNull(base, *q);
       if (g == nullptr) g = CasGcdExpanded(CasCopyTree(base), CasCopyTree(*q));
       if (IsOne(g)) {
         CasFreeTree(g);
@@ -447,7 +460,7 @@ long long WordGcd(long long a, long long b) {
   return a;
 }
 
-long long WordContent(const WordPoly& p) {
+long long WordContent(const std::vector<long long>& p) {
   long long c = 0;
   for (long long v : p) c = WordGcd(c, v);
   return c;

@@ -214,13 +214,15 @@ TEST_F(GcdPowerRule, CancelledFractionsAndDerivativesAreTheSame) {
 
 // The first unit read from an expanded base in place against the unit read
 // from a copy: powers over evaluated bases (as they are, with the constant
-// flag on, looking negative, with a fraction) meeting expanded polynomials that hold
-// them none, one or several times, unexpanded ones, integers, names and
-// errors, with the power on either side and under decimal arithmetic.
+// flag on, looking negative, with a fraction or a content other than 1)
+// meeting expanded polynomials that hold them none, one or several times,
+// unexpanded ones, integers (0 among them), names and errors, with the
+// power on either side and under decimal arithmetic.
 TEST_F(GcdPowerRule, FirstUnitReadInPlaceIsTheSame) {
   static const char* const bases[] = {"(+ x 1)", "(+ (^ x 3) (* -1 x) 2)", "(+ (* 3 (^ x 2)) -1)",
                                       "(+ x (* -2 y) 3)", "(+ (* 1/2 x) 1)", "(+ (* -1 x) -1)",
-                                      "(+ (* -1 (^ x 2)) 1)", "(+ (^ x 2) 1)"};
+                                      "(+ (* -1 (^ x 2)) 1)", "(+ (^ x 2) 1)",
+                                      "(+ (* 2 x) 4)"};
   static const char* const others[] = {"(+ (^ x 2) 1)",
                                        "(+ (^ x 3) (* 3 (^ x 2)) (* 3 x) 1)",
                                        "(+ (^ x 4) (* -1 (^ x 2)) (* 4 x) 4)",
@@ -230,6 +232,9 @@ TEST_F(GcdPowerRule, FirstUnitReadInPlaceIsTheSame) {
                                        "(^ (+ x 1) 3)",
                                        "(+ (^ (+ x 1) 2) -1)",
                                        "36",
+                                       "35",
+                                       "-6",
+                                       "0",
                                        "x",
                                        "err16"};
   static const std::uint8_t flagsOn[] = {0, kCasFlagConstant};
