@@ -1,6 +1,8 @@
 #include "backup/algebra/simplify/polynomial/cas_poly_gcd.h"
 
+#include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "backup/algebra/kernel/engine/engine.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
@@ -44,6 +46,9 @@ thread_local bool gcdReadsInPlace = true;
 // Off only for the tests that compare the power rule taking its base over
 // with the one copying it.
 thread_local bool powerRuleTakesBase = true;
+// Off only for the tests that compare the first unit read from the base in
+// place with the one read from a copy.
+thread_local bool powerRuleReadsBaseInPlace = true;
 
 // CasExpand, through the shared memo when a scope is open (node for node
 // the same tree: CasExpandRememberingWhole gives CasExpand's result).
@@ -268,6 +273,39 @@ bool MergesWithItsPower(const CasNode* cofactor, const CasNode* base) {
   return DenseRead(base, &name, coefficients) && SameNodes(cofactor, base);
 }
 
+// Whether the first unit's gcd with q can be read from the base in place,
+// and the base to the n built from it where that gcd is 1. The unit, a copy
+// of the base, would meet q in the expanded rule (the base is a sum; q is
+// neither a product nor an integer power), which expands both: the base is
+// a fixed point of the expansion, which gives it back as it is, so the rule
+// only expands q and takes their gcd. Where it is 1 nothing is divided, the
+// product of 1 and the unit is the unit with its constant flag brought up
+// to date (a sum that does not look negative), and the merge takes it when
+// that flag was already current.
+long long WordContent(const std::vector<long long>& p);
+
+bool FirstUnitReadsBaseInPlace(CasNode* base, const CasNode* q, int n, std::vector<long long>& coefficients) {
+  if (!powerRuleReadsBaseInPlace || n < 2 || q->opcode == kOpProduct || HasIntegerExponent(q)) return false;
+  if (CasIsExpansionFixedPoint(base) == 0) return false;
+  const std::uint8_t flags = base->flags;
+  CasUpdateConstFlag(base);
+  const bool current = base->flags == flags;
+  base->flags = flags;
+  if (!current || !DenseExactArithmetic() || CasLooksNegative(base)) return false;
+  const CasNode* name = nullptr;
+  return DenseRead(base, &name, coefficients);
+}
+
+// Whether the gcd of the expanded base and an integer q is 1: the general
+// way takes the gcd of q with the base's integer content, which for a fixed
+// point of the expansion (an integer, or an optional leading integer before
+// the names, in each term, no two terms alike) is the gcd of its dense
+// coefficients; a content of 1 leaves 1 for every q but 0, which gives the
+// base back.
+bool CoprimeToInteger(const std::vector<long long>& coefficients, const CasNode* q) {
+  return q->opcode == kOpInteger && !IsZeroInteger(q) && WordContent(coefficients) == 1;
+}
+
 CasNode* PowerRule(CasNode** p, CasNode** q) {
   const BigInt* e = GcdExponent(*p)->u.integer;
   if (BigCompareAbsUShort(e, 32767) == 1) return CasNewOne();
@@ -281,6 +319,35 @@ CasNode* PowerRule(CasNode** p, CasNode** q) {
   CasNode* gcd = CasNewOne();
   CasNode* cofactor = CasNewOne();
   int used = 0;
+  std::vector<long long> coefficients;
+  if (FirstUnitReadsBaseInPlace(base, *q, n, coefficients)) {
+    // The expanded rule on a copy of the base, which its expansion leaves
+    // as it is: the copy is made only where the rule keeps it.
+    *q = GcdExpand(*q);
+    CasNode* unit = nullptr;
+    CasNode* g = nullptr;
+    if ((*q)->opcode == kOpError) {
+      unit = std::exchange(*q, CasNewOne());
+      g = CasNewZero();
+    } else {
+      if (CoprimeToInteger(coefficients, *q)) g = CasNewOne();
+      if (g == nullptr) g = GcdOnWordsInPlaceOrNull(base, *q);
+      if (g == nullptr) g = CasGcdExpanded(CasCopyTree(base), CasCopyTree(*q));
+      if (IsOne(g)) {
+        CasFreeTree(g);
+        CasFreeTree(cofactor);
+        CasNode* power = CasNewPowerNode(base, CasNewIntegerFromInt(n));
+        CasUpdateConstFlag(power);
+        *p = power;
+        return gcd;
+      }
+      unit = CasDivideByGcd(CasCopyTree(base), g);
+      *q = CasDivideByGcd(*q, g);
+    }
+    ++used;
+    cofactor = CasMakeProduct(cofactor, unit);
+    gcd = CasMakeProduct(gcd, g);
+  }
   while (used < n) {
     // The last unit takes the base itself: nothing more is built from it.
     CasNode* unit = used + 1 == n ? std::exchange(base, nullptr) : CasCopyTree(base);
@@ -393,7 +460,7 @@ long long WordGcd(long long a, long long b) {
   return a;
 }
 
-long long WordContent(const WordPoly& p) {
+long long WordContent(const std::vector<long long>& p) {
   long long c = 0;
   for (long long v : p) c = WordGcd(c, v);
   return c;
@@ -833,6 +900,7 @@ void CasSetGcdOnWords(bool on) { gcdOnWords = on; }
 void CasSetGcdReadsInPlace(bool on) { gcdReadsInPlace = on; }
 
 void CasSetGcdPowerRuleTakesBase(bool on) { powerRuleTakesBase = on; }
+void CasSetGcdPowerRuleReadsBaseInPlace(bool on) { powerRuleReadsBaseInPlace = on; }
 
 CasExpandMemo* CasGcdExpansionMemo() {
   CasGcdExpansionScope* scope = openGcdScope;

@@ -90,3 +90,5 @@ void CasSetGcdReadsInPlace(bool on);
 // For tests: false makes the power rule of the gcd with cofactors copy the
 // power's base out of it and once more for every unit of the exponent.
 void CasSetGcdPowerRuleTakesBase(bool on);
+// Off only for tests: the first unit of the power rule always works on a copy.
+void CasSetGcdPowerRuleReadsBaseInPlace(bool on);

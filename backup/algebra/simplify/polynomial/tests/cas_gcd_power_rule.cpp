@@ -7,7 +7,8 @@
 // powers meeting polynomials that hold their base zero, one or several
 // times (so that the units run out, stop early, or all find it), on powers
 // as parsed with odd flags on their bases, through the cancellation of a
-// fraction and through derivatives.
+// fraction and through derivatives. The first unit read from an expanded
+// base in place is compared in the same way with the unit read from a copy.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/numbers/cas_power.h"
 #include "backup/algebra/simplify/expand/cas_expand.h"
 #include "backup/algebra/simplify/polynomial/cas_poly_gcd.h"
 #include "backup/algebra/simplify/polynomial/tests/poly_fixture.h"
@@ -73,6 +75,7 @@ class GcdPowerRule : public EngineTest {
  protected:
   void TearDown() override {
     CasSetGcdPowerRuleTakesBase(true);
+    CasSetGcdPowerRuleReadsBaseInPlace(true);
     CasClearApproxArith();
     EngineTest::TearDown();
   }
@@ -207,6 +210,98 @@ TEST_F(GcdPowerRule, CancelledFractionsAndDerivativesAreTheSame) {
   ExpectSame("(diff (* (+ (^ x 2) 1) (^ (+ (^ x 3) (* -1 x) 2) -1)) x 3)", Evaluated);
   ExpectSame("(diff (* (^ (+ x 1) 2) (^ (+ (^ x 2) -1) -2)) x 2)", Evaluated);
   ExpectSame("(diff (* (+ x y) (^ (+ x (* -2 y) 3) -3)) x 2)", Evaluated);
+}
+
+// The first unit read from an expanded base in place against the unit read
+// from a copy: powers over evaluated bases (as they are, with the constant
+// flag on, looking negative, with a fraction or a content other than 1)
+// meeting expanded polynomials that hold them none, one or several times,
+// unexpanded ones, integers (0 among them), names and errors, with the
+// power on either side and under decimal arithmetic.
+TEST_F(GcdPowerRule, FirstUnitReadInPlaceIsTheSame) {
+  static const char* const bases[] = {"(+ x 1)", "(+ (^ x 3) (* -1 x) 2)", "(+ (* 3 (^ x 2)) -1)",
+                                      "(+ x (* -2 y) 3)", "(+ (* 1/2 x) 1)", "(+ (* -1 x) -1)",
+                                      "(+ (* -1 (^ x 2)) 1)", "(+ (^ x 2) 1)",
+                                      "(+ (* 2 x) 4)"};
+  static const char* const others[] = {"(+ (^ x 2) 1)",
+                                       "(+ (^ x 3) (* 3 (^ x 2)) (* 3 x) 1)",
+                                       "(+ (^ x 4) (* -1 (^ x 2)) (* 4 x) 4)",
+                                       "(+ (* 2 (^ x 2)) -2)",
+                                       "(+ (^ x 2) (* -2 y x) (* 3 x) y (* -2 (^ y 2)) 3)",
+                                       "(* (+ x 1) (+ x 5))",
+                                       "(^ (+ x 1) 3)",
+                                       "(+ (^ (+ x 1) 2) -1)",
+                                       "36",
+                                       "35",
+                                       "-6",
+                                       "0",
+                                       "x",
+                                       "err16"};
+  static const std::uint8_t flagsOn[] = {0, kCasFlagConstant};
+  for (const char* base : bases) {
+    for (const int n : {2, 3}) {
+      for (const char* other : others) {
+        for (const std::uint8_t flags : flagsOn) {
+          for (const int order : {0, 1, 2}) {
+            const std::string text = "(^ " + std::string(base) + " " + std::to_string(n) + ")";
+            auto shown = [&](bool inPlace) {
+              CasSetGcdPowerRuleReadsBaseInPlace(inPlace);
+              std::string out = polytest::Outcome([&] {
+                CasNode* power = CasNewPowerNode(CasEvaluate(Tree(base)), CasNewIntegerFromInt(n));
+                power->u.links.first->flags |= flags;
+                CasNode* q = Tree(other);
+                if (order == 2) CasSetApproxArith();
+                CasNode* g = order == 1 ? CasGcdWithCofactors(&q, &power) : CasGcdWithCofactors(&power, &q);
+                CasClearApproxArith();
+                return Shown(g, power, q);
+              });
+              CasSetGcdPowerRuleReadsBaseInPlace(true);
+              return out;
+            };
+            const std::string copied = shown(false);
+            EXPECT_EQ(shown(true), copied) << text << " flags " << int{flags} << " | " << other << " order " << order;
+            if (HasFailure()) return;
+          }
+        }
+      }
+    }
+  }
+  // Generated: expanded powers meeting the expansion of a product that holds
+  // the base as often as drawn, and the cancellations and derivatives whose
+  // numerators are such products.
+  PowerRuleMaker maker{{20261215u}};
+  for (int round = 0; round < 60; ++round) {
+    const std::string base = maker.Base();
+    const std::string power = maker.Power(base);
+    const std::string other = maker.Other(base);
+    const bool powerFirst = round % 2 == 0;
+    auto shown = [&](bool inPlace) {
+      CasSetGcdPowerRuleReadsBaseInPlace(inPlace);
+      std::string out = polytest::Outcome([&] {
+        CasNode* pair = CasEvaluate(Tree("(list " + power + " " + other + ")"));
+        return GcdOfPair(pair, true, powerFirst);
+      });
+      std::string cancelled = polytest::Outcome(
+          [&] { return Cancelled(CasEvaluate(Tree("(* (expand " + other + ") (^ " + power + " -1))"))); });
+      CasSetGcdPowerRuleReadsBaseInPlace(true);
+      return out + " || " + cancelled;
+    };
+    const std::string copied = shown(false);
+    EXPECT_EQ(shown(true), copied) << power << " | " << other;
+    EXPECT_EQ(copied.find("raise 4"), std::string::npos) << power << " | " << other;
+    if (HasFailure()) return;
+  }
+  for (const char* text : {"(diff (* (+ (^ x 2) 1) (^ (+ (^ x 3) (* -1 x) 2) -1)) x 3)",
+                           "(diff (* (^ (+ x 1) 2) (^ (+ (^ x 2) -1) -2)) x 2)",
+                           "(diff (* (+ x y) (^ (+ x (* -2 y) 3) -3)) x 2)"}) {
+    auto shown = [&](bool inPlace) {
+      CasSetGcdPowerRuleReadsBaseInPlace(inPlace);
+      std::string out = polytest::Outcome([&] { return Evaluated(CasEvaluate(Tree(text))); });
+      CasSetGcdPowerRuleReadsBaseInPlace(true);
+      return out;
+    };
+    EXPECT_EQ(shown(true), shown(false)) << text;
+  }
 }
 
 }  // namespace
