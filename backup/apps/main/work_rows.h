@@ -95,6 +95,8 @@ class WorkRow : public FrameBox {
 
   WorkEntryBox* Entry() const { return entry_; }
   LinkedAnswerBox* Answer() const { return answer_; }
+  // The row's key button; the widget's key handler stays callable beside it.
+  using FrameBox::Key;
   KeyButton* Key() const { return key_; }
   TextValue* AnswerValue() const { return answer_ != nullptr ? answer_->Value() : nullptr; }
   WorkEntryBox* CloneEntry() { return entry_ != nullptr ? entry_->Clone() : nullptr; }

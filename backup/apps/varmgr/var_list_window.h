@@ -67,5 +67,6 @@ class VarListWindow : public VarRowsDialog {
   char countText_[11] = {};
   TextLabel* folderLabel_ = nullptr;
   TextLabel* countLabel_ = nullptr;
-  Widget* opener_ = nullptr;
+  // The widget that opened the list, kept as handed over; nothing reads it back.
+  [[maybe_unused]] Widget* opener_ = nullptr;
 };

@@ -37,7 +37,6 @@ class ModalBoxHolder {
 
  private:
   Window* window_ = nullptr;
-  std::uint8_t flag_ = 1;
 };
 
 class SourceMatcher : public MessageMatcher {

@@ -52,5 +52,6 @@ class DialogWindow : public TitledWindow {
   std::uint8_t savedPage_ = 0;
   std::uint8_t toggled_ = 0;
   int keyboardMode_ = 0;
-  const GuiBitmap* icon_ = nullptr;
+  // Kept for the dialog's owner; the frame draws no icon of its own.
+  [[maybe_unused]] const GuiBitmap* icon_ = nullptr;
 };

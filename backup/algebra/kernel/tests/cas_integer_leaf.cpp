@@ -43,28 +43,6 @@ CasNode* ConstructedLeaf(const BigInt* value) {
   return leaf;
 }
 
-// A deep copy whose integer leaves each hold a BigInt block of their own,
-// headers copied as they are.
-CasNode* SeparateCopy(const CasNode* tree) {
-  if (tree->opcode == kOpInteger) {
-    CasNode* leaf = CasCopyNodeShell(tree);
-    leaf->u.integer = BigCopy(tree->u.integer);
-    return leaf;
-  }
-  if (CasIsLeaf(tree)) return CasCopyTree(tree);
-  CasNode* copy = CasCopyNodeShell(tree);
-  copy->u.links.first = tree->u.links.first == nullptr ? nullptr : SeparateCopy(tree->u.links.first);
-  CasOperandCell** tail = &copy->u.links.cells;
-  for (const CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next) {
-    auto* link = static_cast<CasOperandCell*>(CasAlloc(sizeof(CasOperandCell)));
-    link->operand = SeparateCopy(cell->operand);
-    link->next = nullptr;
-    *tail = link;
-    tail = &link->next;
-  }
-  return copy;
-}
-
 // Node for node: opcodes, flags, counts, spare words and payload bytes.
 std::string Difference(const CasNode* a, const CasNode* b, const std::string& at = "root") {
   if (a == nullptr || b == nullptr) return a == b ? "" : at + ": one side null";
