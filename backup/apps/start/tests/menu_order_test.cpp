@@ -16,14 +16,12 @@
 
 #include "backup/apps/start/apps_start.h"
 #include "backup/apps/statistics/windows/numberbase/number_base_dialog.h"
-#include "backup/framework/editor_interface.h"
 #include "backup/framework/windows/app_window_factory.h"
-#include "backup/matheditor/edit/math_editor_install.h"
 #include "backup/memstore/messages/language.h"
 #include "backup/memstore/system/sys_setup_flags.h"
 #include "backup/program/prg_core_start.h"
 #include "backup/widgets/menu.h"
-#include "testing/app_kit_fixture.h"
+#include "backup/apps/graph/tests/editor_kit_fixture.h"
 
 namespace {
 
@@ -199,20 +197,16 @@ void CompareMenu(const Widget* menu, const std::vector<Entry>& expected, const s
   }
 }
 
-class MenuOrderTest : public appkit::CoreKitTest {
+// The applications started over the core and the math editor, the main
+// window with its home pane.
+class MenuOrderTest : public graphtest::EditorKitTest {
  protected:
   void SetUp() override {
-    CoreKitTest::SetUp();
+    EditorKitTest::SetUp();
     if (HasFatalFailure()) return;
     ASSERT_NE(PrgStartProgramCore(), 0);
-    ASSERT_EQ(MathEditorInstall(), 1);
-    MathEmptyNodeCreate();
     ASSERT_EQ(AppsStart(), 1);
     AddMainWindow();
-  }
-  void BeforeCoreStops() override {
-    MathEmptyNodeRelease();
-    FwResetMathEditorServices();
   }
 };
 

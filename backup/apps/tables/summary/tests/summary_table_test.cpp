@@ -39,6 +39,16 @@ class SummaryTableTest : public GraphTest {
     return value;
   }
   static bool Exists() { return McsFindItem("system", kSummaryItem, nullptr, nullptr, nullptr, nullptr) == 0; }
+  // The summary of x^3-3x under an automatic View Window (points -1, 0, 1)
+  // handed to the number table (G-Plot) with the derivative switch given.
+  static void CubicPointsToTable(std::uint8_t derivativeSwitch) {
+    SysSetSetupFlag(31, 0);
+    SysSetSetupFlag(22, derivativeSwitch);
+    GraphSetAutoView(1);
+    SummaryBuildResult r;
+    ASSERT_EQ(SummaryBuildTable("x^3-3x", true, &r), 0);
+    ASSERT_EQ(SummaryPointsToTable(true), 0);
+  }
 };
 
 TEST_F(SummaryTableTest, CubicWithSecondDerivativeHasItsArrows) {
@@ -136,12 +146,8 @@ TEST_F(SummaryTableTest, FailuresLeaveNoTable) {
 TEST_F(SummaryTableTest, PointsGoToTheNumberTable) {
   EXPECT_EQ(SummaryPointsToTable(true), 49) << "no summary table";
   ASSERT_EQ(GraphStoreFunction(1, kPlotY, 0, "x^3-3x", 0, 1, nullptr), 0);
-  SysSetSetupFlag(31, 0);
-  SysSetSetupFlag(22, 0);
-  GraphSetAutoView(1);
-  SummaryBuildResult r;
-  ASSERT_EQ(SummaryBuildTable("x^3-3x", true, &r), 0);
-  ASSERT_EQ(SummaryPointsToTable(true), 0);
+  CubicPointsToTable(0);
+  ASSERT_FALSE(HasFatalFailure());
   std::vector<double> xs;
   std::vector<double> ys;
   for (int row = 1; row <= 3; ++row) {
@@ -164,12 +170,8 @@ TEST_F(SummaryTableTest, PointsGoToTheNumberTable) {
 TEST_F(SummaryTableTest, PointsToTheNumberTableKeepDerivativeColumns) {
   ASSERT_EQ(GraphStoreFunction(1, kPlotY, 0, "x^3-3x", 0, 1, nullptr), 0);
   ASSERT_EQ(GraphStoreFunction(2, kPlotY, 0, "x^2", 0, 1, nullptr), 0);
-  SysSetSetupFlag(31, 0);
-  SysSetSetupFlag(22, 1);
-  GraphSetAutoView(1);
-  SummaryBuildResult r;
-  ASSERT_EQ(SummaryBuildTable("x^3-3x", true, &r), 0);
-  ASSERT_EQ(SummaryPointsToTable(true), 0);
+  CubicPointsToTable(1);
+  ASSERT_FALSE(HasFatalFailure());
   std::uint32_t rows = 0;
   std::uint32_t columns = 0;
   ASSERT_EQ(McsGetMatrixDims("system", "\xE4\x2F", nullptr, nullptr, nullptr, nullptr, &rows, &columns), 0);
