@@ -346,11 +346,11 @@ const MenuFullItem kEditMenu[] = {
     {"", 44, 1026, kEntry, nullptr},   {"", -1, 0, 0x0100, nullptr}, {"", 52, 3846, kEntry, nullptr},
     kEnd};
 
-// Listed from the right, as the bar lays its menus out: Interactive,
-// Action and Edit from the left.
-const MenuFullItem kBar[] = {{"", 41, 1, kEntry, kEditMenu},
+// Like every description, the bar's table stands last entry first: Edit,
+// Action and Interactive from the left.
+const MenuFullItem kBar[] = {{"", 1244, 1, kEntry, kInteractiveMenu},
                              {"", 1243, 1, kEntry, kActionMenu},
-                             {"", 1244, 1, kEntry, kInteractiveMenu},
+                             {"", 41, 1, kEntry, kEditMenu},
                              kEnd};
 
 bool IsEnd(const MenuFullItem& item) { return item.id == 0 && item.flags == 0; }

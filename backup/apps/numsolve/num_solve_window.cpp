@@ -131,10 +131,11 @@ const MenuShortItem* NumSolveWindow::ShortMenuPart() {
   m.edit[4] = {T(45), 1027, 0x8000, nullptr};
   m.edit[5] = {T(44), 1026, 0x8000, nullptr};
   m.edit[6] = {nullptr, 0, 0, nullptr};
-  // Listed from the right, as the bar lays its menus out.
-  m.bar[0] = {T(41), 0, 0x8000, m.edit};
+  // Last entry first, like every level: Edit, Solve and the icon menu from
+  // the left.
+  m.bar[0] = {T(110), 0, 0x8000, m.first};
   m.bar[1] = {T(870), 0, 0x8000, m.solve};
-  m.bar[2] = {T(110), 0, 0x8000, m.first};
+  m.bar[2] = {T(41), 0, 0x8000, m.edit};
   m.bar[3] = {nullptr, 0, 0, nullptr};
   return m.bar;
 }

@@ -50,16 +50,18 @@ Widget* Focused3DWidget() {
 
 constexpr std::uint16_t kOn3D = gui_menu::kEnabled;
 constexpr MenuFullItem kEnd3D = {nullptr, 0, 0, 0, nullptr};
-const MenuFullItem kEdit3D[] = {{"", 123, 1029, kOn3D, nullptr},
+const MenuFullItem kEdit3D[] = {{"", 48, 1914, kOn3D, nullptr},
                                 {"", 0, 0, gui_menu::kSeparator, nullptr},
-                                {"", 44, 1026, kOn3D, nullptr},
-                                {"", 45, 1027, kOn3D, nullptr},
-                                {"", 46, 1028, kOn3D, nullptr},
                                 {"", 47, 1030, kOn3D, nullptr},
+                                {"", 46, 1028, kOn3D, nullptr},
+                                {"", 45, 1027, kOn3D, nullptr},
+                                {"", 44, 1026, kOn3D, nullptr},
                                 {"", 0, 0, gui_menu::kSeparator, nullptr},
-                                {"", 48, 1914, kOn3D, nullptr},
+                                {"", 123, 1029, kOn3D, nullptr},
                                 kEnd3D};
-const MenuFullItem kSheet3D[] = {{"", 757, 3154, kOn3D, nullptr}, {"", 758, 3156, kOn3D, nullptr}, kEnd3D};
+const MenuFullItem kSheet3D[] = {{"", 758, 3156, kOn3D, nullptr},
+                                 {"", 757, 3154, kOn3D, nullptr},
+                                 kEnd3D};
 // The bar's table runs from its last menu on screen to its first.
 const MenuFullItem kEditorMenus3D[] = {{"", 672, 0, kOn3D, kSheet3D}, {"", 41, 0, kOn3D, kEdit3D}, kEnd3D};
 

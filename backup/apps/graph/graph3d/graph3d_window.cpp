@@ -78,32 +78,37 @@ Graph3DPictureNamer& PictureNamer() {
 constexpr std::uint16_t kOn = gui_menu::kEnabled;
 constexpr MenuFullItem kEnd = {nullptr, 0, 0, 0, nullptr};
 
-// Submenus in display order; the bar's own table runs from its last menu
-// on screen to its first.
-const MenuFullItem kRotating[] = {{"", 822, 3055, kOn, nullptr},
-                                  {"", 823, 3056, kOn, nullptr},
+// Every table stands last entry first, the bar's and the submenus' alike:
+// a menu shows its table from the last entry to the first.
+const MenuFullItem kRotating[] = {{"", 825, 3058, kOn, nullptr},
                                   {"", 824, 3057, kOn, nullptr},
-                                  {"", 825, 3058, kOn, nullptr},
+                                  {"", 823, 3056, kOn, nullptr},
+                                  {"", 822, 3055, kOn, nullptr},
                                   kEnd};
-const MenuFullItem kPictureMenu[] = {{"", 821, 0, kOn, kRotating},
-                                     {"", 673, 3087, kOn, nullptr},
+const MenuFullItem kPictureMenu[] = {{"", 670, 3014, kOn, nullptr},
                                      {"", 669, 3088, kOn, nullptr},
-                                     {"", 670, 3014, kOn, nullptr},
+                                     {"", 673, 3087, kOn, nullptr},
+                                     {"", 821, 0, kOn, kRotating},
                                      kEnd};
-const MenuFullItem kSketch[] = {{"", 694, 3101, kOn, nullptr}, {"", 150, 3021, kOn, nullptr}, kEnd};
-const MenuFullItem kAnalysis[] = {{"", 674, 3008, kOn, nullptr},
+const MenuFullItem kSketch[] = {{"", 150, 3021, kOn, nullptr},
+                                {"", 694, 3101, kOn, nullptr},
+                                kEnd};
+const MenuFullItem kAnalysis[] = {{"", 816, 3068, kOn, nullptr},
                                   {"", 701, 0, kOn, kSketch},
-                                  {"", 816, 3068, kOn, nullptr},
+                                  {"", 674, 3008, kOn, nullptr},
                                   kEnd};
-const MenuFullItem kZoom[] = {{"", 683, 3037, kOn, nullptr}, {"", 684, 3038, kOn, nullptr},
-                              {"", 812, 3052, kOn, nullptr}, {"", 813, 3053, kOn, nullptr},
-                              {"", 814, 3054, kOn, nullptr}, {"", 815, 3045, kOn, nullptr},
+const MenuFullItem kZoom[] = {{"", 815, 3045, kOn, nullptr},
+                              {"", 814, 3054, kOn, nullptr},
+                              {"", 813, 3053, kOn, nullptr},
+                              {"", 812, 3052, kOn, nullptr},
+                              {"", 684, 3038, kOn, nullptr},
+                              {"", 683, 3037, kOn, nullptr},
                               kEnd};
 const MenuFullItem kEdit[] = {{"", 48, 1914, kOn, nullptr}, kEnd};
-const MenuFullItem kMenus[] = {{"", 41, 0, kOn, kEdit},
-                               {"", 682, 0, kOn, kZoom},
+const MenuFullItem kMenus[] = {{"", 110, 0, kOn, kPictureMenu},
                                {"", 759, 0, kOn, kAnalysis},
-                               {"", 110, 0, kOn, kPictureMenu},
+                               {"", 682, 0, kOn, kZoom},
+                               {"", 41, 0, kOn, kEdit},
                                kEnd};
 
 constexpr std::uint16_t kToolIds[7] = {209, 3004, 3008, 3037, 3038, 203, 1904};

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "backup/apps/graph/editor/graph_editor_menus.h"
 #include "backup/framework/controls/choice_box.h"
@@ -368,11 +369,13 @@ TEST_F(GraphEditorTest, TheMenusOfferTheKindsTemplatesAndSheetCommands) {
   for (int id : {1914, 3123, 3124, 3134, 3141, 3142, 3143, 3153, 3154, 3156}) {
     EXPECT_NE(w->MenuBar()->FindById(static_cast<std::uint16_t>(id), 1), nullptr) << id;
   }
-  // The Type menu lists the kinds in its display order.
-  const MenuFullItem* type = GraphEditorMenus()[2].submenu;
-  const int order[] = {3123, 3125, 3124, 3126, 3127, 3129, 3131, 3133, 3128, 3130, 3132, 3134};
-  for (int i = 0; i < 12; ++i) EXPECT_EQ(type[i].id, order[i]) << i;
-  EXPECT_EQ(type[12].text, nullptr);
+  // The Type menu shows the kinds from the top in this order.
+  Widget* first = w->MenuBar()->FindById(3123, 1);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(first->Parent(), nullptr);
+  std::vector<int> shown;
+  for (Widget* c = first->Parent()->FirstChild(); c != nullptr; c = c->NextSibling()) shown.push_back(c->Id());
+  EXPECT_EQ(shown, (std::vector<int>{3123, 3125, 3124, 3126, 3127, 3129, 3131, 3133, 3128, 3130, 3132, 3134}));
 }
 
 }  // namespace

@@ -42,6 +42,7 @@ const char* NameOf(std::uint16_t id) {
     case 3061: return "MAX";
     case 3062: return "MIN";
     case 1904: return "VAR";
+    case 3097: return "GC";
     case 3109: return "GC";
     case 3110: return "GP";
     case 3111: return "GC";

@@ -338,8 +338,10 @@ std::uint16_t ConicsFormDialog::Message(GuiMessage& m) {
 // The forms beside their radio buttons: a sketch of the curve and the
 // template, one form every 16 rows.
 void ConicsFormDialog::Draw() {
-  DialogWindow::Draw();
+  // The forms picture belongs to the dialog's own drawing block: drawn after
+  // that block has ended, texts and circles would reach no pixel.
   BeginDraw();
+  DialogWindow::Draw();
   const int left = client.left + 12;
   const ColorSet ink(1, 0, 0);
   for (int i = 0; i < kConicsFormRows; ++i) {

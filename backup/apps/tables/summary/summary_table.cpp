@@ -266,6 +266,10 @@ int SummaryPointsToTable(bool automaticLayout) {
   NumberTableGenerator generator;
   generator.CollectSources();
   if (generator.SourceCount() == 0) return 49;
+  // The number table's derivative switch (setup flag 22) decides its
+  // columns, as for a generated table: the graph window reads the value
+  // and the slope of each source when it is on.
+  generator.CopyDerivativeSwitch();
   for (int k = 0; k < generator.SourceCount(); ++k) {
     const GraphPlotItem& source = generator.Source(k);
     if ((source.flags & kItemList) != 0 || source.text.find('|') != std::string::npos ||

@@ -306,7 +306,7 @@ void SummaryTableWindow::RefreshCells() {
         TextLabel* label = labels[next++];
         const int row = grid_.firstRow + j - 2;  // from 0
         const std::string text =
-            column == 0 ? (item ? ShownCellText(row, 0) : RowName(row, rows)) : ShownCellText(row, column);
+            column == 0 ? TableShownName(item ? ShownCellText(row, 0) : RowName(row, rows)) : ShownCellText(row, column);
         const std::uint16_t bit = CellAlignment(row, column);
         label->SetStyle(static_cast<std::uint16_t>((label->style & ~0x00E0) | bit));
         label->SetText(text.c_str());

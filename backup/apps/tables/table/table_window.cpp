@@ -78,15 +78,6 @@ std::string FullText(const BcdReal& v) {
   return text;
 }
 
-// The cells' font has no prime character: an apostrophe stands for it on
-// the screen.
-std::string ShownHeader(std::string name) {
-  for (std::size_t at = name.find("\xED\xE1"); at != std::string::npos; at = name.find("\xED\xE1", at)) {
-    name.replace(at, 2, "'");
-  }
-  return name;
-}
-
 // Text style bits of a cell label: 0x20, 0x40 or 0x80 alone.
 void SetTextStyle(TextLabel* label, std::uint16_t bit) {
   label->SetStyle(static_cast<std::uint16_t>((label->style & ~0x00E0) | bit));
@@ -543,7 +534,7 @@ void TableWindow::RefreshCells() {
         break;
       }
       const int index = i == 0 ? 0 : grid_.firstColumn + i - 1;  // matrix column - 1
-      labels[next++]->SetText(ShownHeader(ColumnName(index)).c_str());
+      labels[next++]->SetText(TableShownName(ColumnName(index)).c_str());
       for (int j = 1; j <= grid_.visibleRows && grid_.firstRow + j - 1 <= rows; ++j) {
         if (next >= labels.size()) {
           ranOut = true;
@@ -928,6 +919,19 @@ void TableWindow::TableToList() {
   if (const int code = StoreColumnToList(folder.c_str(), name.c_str(), TableCursorMatrixColumn(grid_), Item()); code != 0) {
     AppShowError(code, 0);
   }
+}
+
+std::string TableShownName(std::string name) {
+  static const struct {
+    const char* prime;
+    const char* shown;
+  } kPrimes[] = {{"\xED\xE1", "'"}, {"\xED\xE2", "''"}};
+  for (const auto& p : kPrimes) {
+    for (std::size_t at = name.find(p.prime); at != std::string::npos; at = name.find(p.prime, at)) {
+      name.replace(at, 2, p.shown);
+    }
+  }
+  return name;
 }
 
 void TableRegisterWindows() {

@@ -207,3 +207,8 @@ extern const MenuFullItem kTableEditMenu[];
 // The factory rows of the number table (205, 3102), installed after core
 // start.
 void TableRegisterWindows();
+
+// A header or row name as the cells' font shows it: that font has no prime
+// characters, so an apostrophe stands for the prime and two for the double
+// prime.
+std::string TableShownName(std::string name);

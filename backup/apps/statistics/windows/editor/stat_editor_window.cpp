@@ -91,58 +91,64 @@ enum : std::uint16_t {
   kStatGraphMessage = 3400,
 };
 
-const MenuFullItem kDeleteMenu[] = {{"", 117, kCmdDeleteCell, kOn, nullptr},
+// Every menu table stands last entry first: the menu bar adds each entry
+// at the front of its menu, so the last entry is the topmost one.
+const MenuFullItem kDeleteMenu[] = {{"", 567, kCmdDeleteList, kOn, nullptr},
                                     {"", 566, kCmdDeleteColumn, kOn, nullptr},
-                                    {"", 567, kCmdDeleteList, kOn, nullptr},
+                                    {"", 117, kCmdDeleteCell, kOn, nullptr},
                                     kMenuEnd};
 
-const MenuFullItem kEditMenu[] = {{"", 657, kCmdOpenList, kOn, nullptr},
-                                  {"", 658, kCmdCloseList, kOn, nullptr},
+// Open List at the top, Clear All at the bottom.
+const MenuFullItem kEditMenu[] = {{"", 48, kCmdClearAll, kOn, nullptr},
                                   kMenuLine,
-                                  {"", 133, kCmdJumpTop, kOn, nullptr},
-                                  {"", 132, kCmdJumpBottom, kOn, nullptr},
-                                  {"", 541, kCmdSortAscending, kOn, nullptr},
-                                  {"", 542, kCmdSortDescending, kOn, nullptr},
-                                  {"", 123, 0, kOn, kDeleteMenu},
-                                  {"", 568, kCmdInsertCell, kOn, nullptr},
-                                  kMenuLine,
-                                  {"", 44, 1026, kOn, nullptr},
-                                  {"", 45, 1027, kOn, nullptr},
-                                  {"", 46, 1028, kOn, nullptr},
                                   {"", 47, 1030, kOn, nullptr},
+                                  {"", 46, 1028, kOn, nullptr},
+                                  {"", 45, 1027, kOn, nullptr},
+                                  {"", 44, 1026, kOn, nullptr},
                                   kMenuLine,
-                                  {"", 48, kCmdClearAll, kOn, nullptr},
+                                  {"", 568, kCmdInsertCell, kOn, nullptr},
+                                  {"", 123, 0, kOn, kDeleteMenu},
+                                  {"", 542, kCmdSortDescending, kOn, nullptr},
+                                  {"", 541, kCmdSortAscending, kOn, nullptr},
+                                  {"", 132, kCmdJumpBottom, kOn, nullptr},
+                                  {"", 133, kCmdJumpTop, kOn, nullptr},
+                                  kMenuLine,
+                                  {"", 658, kCmdCloseList, kOn, nullptr},
+                                  {"", 657, kCmdOpenList, kOn, nullptr},
                                   kMenuEnd};
 
-// One-Variable (543) and Two-Variable, then Linear Reg .. Logistic Reg.
-const MenuFullItem kCalcMenu[] = {{"", 543, 1313, kOn, nullptr}, {"", 544, 1312, kOn, nullptr}, kMenuLine,
-                                  {"", 545, 1311, kOn, nullptr}, {"", 546, 1310, kOn, nullptr}, {"", 547, 1309, kOn, nullptr},
-                                  {"", 548, 1308, kOn, nullptr}, {"", 549, 1307, kOn, nullptr}, {"", 550, 1306, kOn, nullptr},
-                                  {"", 551, 1305, kOn, nullptr}, {"", 552, 1304, kOn, nullptr}, {"", 553, 1303, kOn, nullptr},
-                                  {"", 554, 1302, kOn, nullptr}, {"", 555, 1301, kOn, nullptr}, kMenuLine,
-                                  {"", 569, kCmdDispStat, kOn, nullptr}, kMenuEnd};
+// From the top: One-Variable (543), Two-Variable, then Linear Reg ..
+// Logistic Reg, then DispStat.
+const MenuFullItem kCalcMenu[] = {{"", 569, kCmdDispStat, kOn, nullptr}, kMenuLine,
+                                  {"", 555, 1301, kOn, nullptr}, {"", 554, 1302, kOn, nullptr}, {"", 553, 1303, kOn, nullptr},
+                                  {"", 552, 1304, kOn, nullptr}, {"", 551, 1305, kOn, nullptr}, {"", 550, 1306, kOn, nullptr},
+                                  {"", 549, 1307, kOn, nullptr}, {"", 548, 1308, kOn, nullptr}, {"", 547, 1309, kOn, nullptr},
+                                  {"", 546, 1310, kOn, nullptr}, {"", 545, 1311, kOn, nullptr}, kMenuLine,
+                                  {"", 544, 1312, kOn, nullptr}, {"", 543, 1313, kOn, nullptr}, kMenuEnd};
 
-const MenuFullItem kAutoMenu[] = {{"", 141, kCmdAutoOn, kRadioItem | gui_menu::kSelected, nullptr},
-                                  {"", 140, kCmdAutoOff, kRadioItem, nullptr},
+// On above Off.
+const MenuFullItem kAutoMenu[] = {{"", 140, kCmdAutoOff, kRadioItem, nullptr},
+                                  {"", 141, kCmdAutoOn, kRadioItem | gui_menu::kSelected, nullptr},
                                   kMenuEnd};
 
-const MenuFullItem kSetGraphMenu[] = {{"", 571, kCmdSetting, kOn, nullptr},
-                                      kMenuLine,
-                                      {"", 556, 1410, kCheckItem | gui_menu::kChecked, nullptr},
-                                      {"", 557, 1409, kCheckItem, nullptr},
-                                      {"", 558, 1408, kCheckItem, nullptr},
-                                      {"", 559, 1407, kCheckItem, nullptr},
-                                      {"", 560, 1406, kCheckItem, nullptr},
-                                      {"", 561, 1405, kCheckItem, nullptr},
-                                      {"", 562, 1404, kCheckItem, nullptr},
-                                      {"", 563, 1403, kCheckItem, nullptr},
-                                      {"", 564, 1402, kCheckItem, nullptr},
-                                      kMenuLine,
-                                      {"", 270, kCmdGraphFunction, kCheckItem, nullptr},
+// Setting at the top, Stat Window Auto at the bottom.
+const MenuFullItem kSetGraphMenu[] = {{"", 275, 0, kOn, kAutoMenu},
                                       kMenuLine,
                                       {"", 565, kCmdPreviousReg, kCheckItem, nullptr},
                                       kMenuLine,
-                                      {"", 275, 0, kOn, kAutoMenu},
+                                      {"", 270, kCmdGraphFunction, kCheckItem, nullptr},
+                                      kMenuLine,
+                                      {"", 564, 1402, kCheckItem, nullptr},
+                                      {"", 563, 1403, kCheckItem, nullptr},
+                                      {"", 562, 1404, kCheckItem, nullptr},
+                                      {"", 561, 1405, kCheckItem, nullptr},
+                                      {"", 560, 1406, kCheckItem, nullptr},
+                                      {"", 559, 1407, kCheckItem, nullptr},
+                                      {"", 558, 1408, kCheckItem, nullptr},
+                                      {"", 557, 1409, kCheckItem, nullptr},
+                                      {"", 556, 1410, kCheckItem | gui_menu::kChecked, nullptr},
+                                      kMenuLine,
+                                      {"", 571, kCmdSetting, kOn, nullptr},
                                       kMenuEnd};
 
 // The bar lays its table out from the last entry: Edit, Calc, SetGraph.
@@ -353,10 +359,15 @@ void StatEditorWindow::DropStaleSlots() {
   if (StatDropStaleSlots(grid != nullptr ? grid->Column() : 0) && grid != nullptr) grid->CursorColumnDropped();
 }
 
+// After a command that changed the lists or the layout: the visible cells
+// read again and drawn at once (cells, row numbers and lines), then the
+// entry strip for the cursor cell.
 void StatEditorWindow::AfterDataChange() {
   if (editor_ == nullptr || editor_->Grid() == nullptr) return;
-  editor_->Grid()->RefreshCells();
-  editor_->Grid()->InvalidateClient();
+  StatListGrid* grid = editor_->Grid();
+  grid->RefreshCells();
+  grid->InvalidateClient();
+  grid->Draw();
   editor_->ShowEntry();
   editor_->FocusCursor();
 }
@@ -366,6 +377,7 @@ void StatEditorWindow::RunCalculation(int calcType) {
   StatCalcRequest request;
   request.calcType = static_cast<std::int16_t>(calcType);
   if (auto* dialog = new (std::nothrow) StatCalcDialog(&request)) dialog->RunModalAndDestroy();
+  if (!InPane()) return;
   statcalc::StatGraphSetting previous;
   SetMenuItemChecked(kCmdPreviousReg, previous.Load(0) == 0 && previous.on != 0 ? 1 : 0);
   AfterDataChange();
@@ -398,7 +410,7 @@ void StatEditorWindow::SetGraphCheck(std::uint16_t id, bool on) {
 }
 
 void StatEditorWindow::ClearAll() {
-  if (AppConfirmClearAll() != gui_id::kOk) return;
+  if (AppConfirmClearAll() != gui_id::kOk || !InPane()) return;
   LinkResetEntries("Stat List");
   statcalc::StatCalcRecord record;
   record.ClearResults();
@@ -453,6 +465,11 @@ void StatEditorWindow::OpenStatGraph() {
   statcalc::StatGraphSet* set = nullptr;
   graphBusy_ = true;
   const int built = statcalc::StatGraphLoadAll(&set, 0, nullptr, 0);
+  // The loading may ask for the histogram's interval in a dialog.
+  if (!InPane()) {
+    if (built != 0 && set != nullptr) statcalc::StatGraphFreeAll(set);
+    return;
+  }
   graphBusy_ = false;
   if (built == 0) {
     RefreshSettings();
@@ -521,6 +538,7 @@ void StatEditorWindow::InsertCell() {
   if (length >= 9999 || row == 0 || row > length + 1) return;
   editor_->EndEdit(false);
   if (const int status = InsertUndefinedElement(folder, name, row)) AppShowError(PrgMcsStatusToError(status), 0);
+  if (!InPane()) return;
   grid->RecomputeVerticalMaximum();
   grid->ScrollToCursor();
   AfterDataChange();
@@ -539,13 +557,14 @@ void StatEditorWindow::DeleteCell() {
 void StatEditorWindow::DeleteColumn() {
   char folder[9], name[9];
   int readOnly = 0;
-  if (!ColumnList(folder, name, &readOnly) || !ConfirmDelete(582, 583)) return;
+  if (!ColumnList(folder, name, &readOnly) || !ConfirmDelete(582, 583) || !InPane()) return;
   if (readOnly != 0) {
     AppShowError(47, 0);
     return;
   }
   const int column = editor_->Grid()->Column();
   if (const std::uint16_t e = statcalc::StatSlotCreateList(column)) AppShowError(e, 0);
+  if (!InPane()) return;
   editor_->EndEdit(false);
   editor_->Grid()->Select(column, 1);
   editor_->Grid()->ScrollToRow(1);
@@ -555,7 +574,7 @@ void StatEditorWindow::DeleteColumn() {
 
 void StatEditorWindow::DeleteListVariable() {
   char folder[9], name[9];
-  if (!ColumnList(folder, name, nullptr) || !ConfirmDelete(584, 585)) return;
+  if (!ColumnList(folder, name, nullptr) || !ConfirmDelete(584, 585) || !InPane()) return;
   editor_->EndEdit(false);
   const int column = editor_->Grid()->Column();
   // list1 .. list6 stay as empty lists; any other list is deleted.
@@ -591,6 +610,7 @@ void StatEditorWindow::EvaluateCells() {
       }
     }
   }
+  if (!InPane()) return;
   AfterDataChange();
 }
 
@@ -755,6 +775,7 @@ bool StatEditorWindow::RunCommand(std::uint16_t id) {
     case kIconSetting:
       if (editor_ != nullptr) editor_->EndEdit(false);
       if (auto* dialog = new (std::nothrow) StatGraphSetDialog()) dialog->RunModalAndDestroy();
+      if (!InPane()) return true;
       RefreshSettings();
       return true;
     case kCmdAutoOn:
@@ -771,6 +792,7 @@ bool StatEditorWindow::RunCommand(std::uint16_t id) {
       if (editor_ != nullptr) editor_->EndEdit(false);
       const bool ascending = id == kCmdSortAscending || id == kIconSortAscending;
       if (auto* dialog = new (std::nothrow) SortCountDialog(ascending, ascending ? 541 : 542)) dialog->RunModalAndDestroy();
+      if (!InPane()) return true;
       AfterDataChange();
       return true;
     }
@@ -825,6 +847,7 @@ bool StatEditorWindow::RunCommand(std::uint16_t id) {
       // The graph application's View Window, for the graph window's view.
       if (editor_ != nullptr) editor_->EndEdit(false);
       GraphRunViewWindowDialog();
+      if (!InPane()) return true;
       AfterDataChange();
       return true;
     case kIconMain:
@@ -839,6 +862,7 @@ bool StatEditorWindow::RunCommand(std::uint16_t id) {
 
 std::uint16_t StatEditorWindow::Message(GuiMessage& m) {
   if (m.type == kStatGraphMessage) {
+    WorkWindowRef hold(this);
     OpenStatGraph();
     return 0;
   }
@@ -864,6 +888,10 @@ std::uint16_t StatEditorWindow::Message(GuiMessage& m) {
   if (GuiMessage::IsSignal(m.type) && GuiMessage::SignalNumber(m.type) == gui_signal::kClicked &&
       m.type == Clicked(GuiMessage::SignalId(m.type))) {
     const std::uint16_t id = GuiMessage::SignalId(m.type);
+    // A command's dialog runs a loop of its own, and a quit taken there
+    // closes the main window with this pane: the reference keeps the
+    // window alive until the command has seen that (InPane) and returned.
+    WorkWindowRef hold(this);
     if (RunCommand(id)) return 0;
     // The main window's View Window and setting commands: an unfinished
     // entry is dropped before their dialogs change what the cells show.

@@ -77,6 +77,9 @@ class StatEditorWindow : public AppWorkWindow {
   void SetColumns(int count);
   void OpenStatGraph();
   void AfterDataChange();
+  // False once the window has left its pane (its main window closed while
+  // a dialog of a command was up): the command must touch nothing more.
+  bool InPane() const { return Parent() != nullptr; }
   void SetRadio(std::uint16_t id, bool on);
   static void WriteModes(::StatusBar* bar);
 

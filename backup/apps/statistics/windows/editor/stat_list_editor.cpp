@@ -66,7 +66,9 @@ void StatListEditor::ShowEntry(bool draw) {
   if (prefixLabel_ != nullptr) {
     prefixLabel_->SetText(prefix_.c_str());
     prefixLabel_->InvalidateBounds();
-    if (draw) prefixLabel_->Draw();
+    // The label has no background of its own: the editor clears its place
+    // first, or a shorter prefix would keep the old one's tail.
+    if (draw) Draw();
   }
   if (entry_ != nullptr) {
     const std::string text = StatEntryText(grid_->Column(), grid_->Row());

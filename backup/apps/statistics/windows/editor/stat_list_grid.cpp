@@ -164,6 +164,8 @@ void StatListGrid::RefreshColumn(int i) {
     const int width = ColumnWidth(visibleColumns_) - 1;
     while (!header.empty() && TextWidth(header.c_str(), GuiDefaultFont()) > width) header = Whole(header, header.size() - 1);
   }
+  // While a name is typed the name cell shows ">" like any other cell.
+  if (entryMark_ && slot == column_ && row_ == kStatNameRow) header = ">";
   SetLabel(headers_[si], headerTexts_[si], header, kHeaderStyle);
   for (int k = 0; k < kMaxVisibleRows; ++k) {
     const int row = firstRow_ + k;
@@ -186,7 +188,9 @@ void StatListGrid::RefreshColumn(int i) {
     calStyle = kReadOnlyStyle;
   } else if (hasList) {
     char formula[kTokLineBytes];
-    if (statcalc::ListCalGet(slot, formula, sizeof formula)) {
+    // An empty text in LISTCAL stands for no formula (the item is padded
+    // with empty texts up to the highest slot that has one).
+    if (statcalc::ListCalGet(slot, formula, sizeof formula) && formula[0] != '\0') {
       StatValueHolder text(reinterpret_cast<const std::uint8_t*>(formula), false, static_cast<std::uint32_t>(std::strlen(formula) + 1));
       cal = Whole(text.ShortText(visibleColumns_), kCellBytes);
     }
@@ -481,12 +485,16 @@ void StatListGrid::DeleteAtCursor() {
 }
 
 void StatListGrid::Draw() {
+  // The lines belong to the same drawing block as the cells: drawn after
+  // that block has ended they would reach no pixel of a partial redraw.
+  BeginDraw();
   Window::Draw();
   const int w = client.Width(), h = client.Height();
   const int W = ColumnWidth(visibleColumns_) + 3;
   for (int x = 26; x <= w; x += W) DrawClientLine(x, 1, x, h - 10, GuiDefaultColorSet);
   DrawClientLine(1, 11, w - 10, 11, GuiDefaultColorSet);
   DrawClientLine(1, h - 20, w - 10, h - 20, GuiDefaultColorSet);
+  EndDraw();
 }
 
 }  // namespace statwin

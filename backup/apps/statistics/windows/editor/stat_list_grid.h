@@ -88,6 +88,7 @@ class StatListGrid : public Window {
     return dataTexts_[static_cast<size_t>(visibleColumn)][static_cast<size_t>(visibleRow)];
   }
   const std::string& HeaderText(int visibleColumn) const { return headerTexts_[static_cast<size_t>(visibleColumn)]; }
+  const std::string& CalText(int visibleColumn) const { return calTexts_[static_cast<size_t>(visibleColumn)]; }
 
  private:
   static constexpr std::uint8_t kEditorWindowType = 212;

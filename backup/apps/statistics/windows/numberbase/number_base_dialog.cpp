@@ -33,19 +33,21 @@ constexpr std::uint16_t kPlainRadio = gui_menu::kEnabled | gui_menu::kRadio;
 constexpr std::uint16_t kFirstRadio = kPlainRadio | gui_menu::kSelected;
 constexpr MenuFullItem kBaseMenuEnd = {nullptr, 0, 0, 0, nullptr};
 
-const MenuFullItem kSpaceItems[] = {{"NoSpace", -1, 200, kFirstRadio, nullptr}, {"2Space", -1, 201, kPlainRadio, nullptr},
-                                    {"3Space", -1, 202, kPlainRadio, nullptr},  {"4Space", -1, 203, kPlainRadio, nullptr},
-                                    {"5Space", -1, 204, kPlainRadio, nullptr},  {"6Space", -1, 205, kPlainRadio, nullptr},
+// Menu tables stand last entry first: the bar adds each entry at the
+// front, so "NoSpace" and "Auto" end up at the top.
+const MenuFullItem kSpaceItems[] = {{"6Space", -1, 205, kPlainRadio, nullptr},  {"5Space", -1, 204, kPlainRadio, nullptr},
+                                    {"4Space", -1, 203, kPlainRadio, nullptr},  {"3Space", -1, 202, kPlainRadio, nullptr},
+                                    {"2Space", -1, 201, kPlainRadio, nullptr},  {"NoSpace", -1, 200, kFirstRadio, nullptr},
                                     kBaseMenuEnd};
 
 const MenuFullItem kFigureItems[] = {
-    {"Auto", -1, 300, kFirstRadio, nullptr},   {"1Fig", -1, 301, kPlainRadio, nullptr},
-    {"2Fig", -1, 302, kPlainRadio, nullptr},   {"3Fig", -1, 303, kPlainRadio, nullptr},
-    {"4Fig", -1, 304, kPlainRadio, nullptr},   {"5Fig", -1, 305, kPlainRadio, nullptr},
-    {"6Fig", -1, 306, kPlainRadio, nullptr},   {"7Fig", -1, 307, kPlainRadio, nullptr},
-    {"8Fig", -1, 308, kPlainRadio, nullptr},   {"9Fig", -1, 309, kPlainRadio, nullptr},
-    {"10Fig", -1, 310, kPlainRadio, nullptr},  {"11Fig", -1, 311, kPlainRadio, nullptr},
-    {"12Fig", -1, 312, kPlainRadio, nullptr},  {"13Fig", -1, 313, kPlainRadio, nullptr},
+    {"13Fig", -1, 313, kPlainRadio, nullptr},  {"12Fig", -1, 312, kPlainRadio, nullptr},
+    {"11Fig", -1, 311, kPlainRadio, nullptr},  {"10Fig", -1, 310, kPlainRadio, nullptr},
+    {"9Fig", -1, 309, kPlainRadio, nullptr},   {"8Fig", -1, 308, kPlainRadio, nullptr},
+    {"7Fig", -1, 307, kPlainRadio, nullptr},   {"6Fig", -1, 306, kPlainRadio, nullptr},
+    {"5Fig", -1, 305, kPlainRadio, nullptr},   {"4Fig", -1, 304, kPlainRadio, nullptr},
+    {"3Fig", -1, 303, kPlainRadio, nullptr},   {"2Fig", -1, 302, kPlainRadio, nullptr},
+    {"1Fig", -1, 301, kPlainRadio, nullptr},   {"Auto", -1, 300, kFirstRadio, nullptr},
     kBaseMenuEnd};
 
 // The bar lays its table out from the last entry: "Space " left of "Figure".
@@ -102,9 +104,13 @@ NumberBaseDialog::NumberBaseDialog() : DialogWindow(1, 0, "Hex san", nullptr, 2,
 const char* NumberBaseDialog::TypeButtonCaption() const { return hexSelected_ ? "d" : "h"; }
 
 void NumberBaseDialog::Draw() {
+  // One drawing block: a line drawn after the dialog's own block has ended
+  // reaches no pixel unless the whole screen is being repainted.
+  BeginDraw();
   DialogWindow::Draw();
   const int top = menuBar_ != nullptr ? menuBar_->bounds.bottom + 1 - client.top : 0;
   DrawClientLine(0, top + 38, client.Width() - 1, top + 38, GuiDefaultColorSet);
+  EndDraw();
 }
 
 void NumberBaseDialog::SetOutputs(const std::string& decimal, const std::string& hex) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "backup/apps/graph/tests/drag_source.h"
+#include "backup/apps/statistics/calc/items/stat_list_cal.h"
 #include "backup/apps/statistics/calc/items/stat_list_slots.h"
 #include "backup/apps/statistics/windows/editor/stat_cell_input.h"
 #include "backup/apps/statistics/windows/editor/stat_editor_window.h"
@@ -861,6 +862,100 @@ TEST_F(ListEditorTest, CursorKeysGrowTheRowRangeByOne) {
 // activation does its checks.
 StatEditorWindow* g_questionedEditor = nullptr;
 bool g_slotKeptDuringQuestion = false;
+
+
+// What a command leaves on the screen is what a full repaint draws: the
+// cells, row numbers, grid lines and the prefix after each command that
+// changes data or moves the cursor, list1 = {3, 1, 2} and the cursor on
+// row 2 before it. Modal questions and dialogs are answered with OK.
+struct RedrawCase {
+  const char* name;
+  const char* steps;     // typed before the command (after the cursor is on row 2)
+  std::uint16_t command;  // 0: the steps alone
+  std::vector<double> list1;  // an undefined element reads as 0
+};
+
+void PrintTo(const RedrawCase& c, std::ostream* out) { *out << c.name; }
+
+class ListEditorRedrawTest : public ListEditorTest, public ::testing::WithParamInterface<RedrawCase> {
+ protected:
+  static std::vector<std::uint8_t> Screen() {
+    const auto& p = static_cast<const CalcScreen*>(GuiGetScreen())->Pixels();
+    return std::vector<std::uint8_t>(p.begin(), p.end());
+  }
+  // Where two screens differ: the count and the first pixel.
+  static std::string Difference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    int count = 0;
+    std::string first;
+    for (size_t i = 0; i < a.size(); ++i) {
+      if (a[i] == b[i]) continue;
+      if (count++ == 0) first = " first at (" + std::to_string(i % CalcScreen::kWidth) + "," + std::to_string(i / CalcScreen::kWidth) + ")";
+      }
+    return std::to_string(count) + " pixels differ" + first;
+  }
+};
+
+TEST_P(ListEditorRedrawTest, TheScreenAfterTheCommandIsWhatARepaintDraws) {
+  const RedrawCase& c = GetParam();
+  PutList("\xe4\x5d", {3, 1, 2}, "system");
+  StatEditorWindow* window = Open();
+  RunSteps("key down\n");
+  ASSERT_EQ(window->Editor()->Grid()->Row(), 2);
+  if (c.steps[0] != '\0') RunSteps(c.steps);
+  if (c.command != 0) {
+    // Every modal window that comes up is answered with OK.
+    kittest::Pump() = [] {
+      Widget* front = GuiGetRoot()->firstChild;
+      GuiMessage ok(GuiMessage::SignalType(gui_id::kOk, gui_signal::kClicked), front);
+      ok.code = gui_id::kOk;
+      GuiGetMessageQueue()->Push(ok);
+    };
+    appkit::PostSignal(window, c.command, gui_signal::kClicked);
+    Settle();
+    kittest::Pump() = nullptr;
+  }
+  EXPECT_EQ(List1(), c.list1);
+  const std::vector<std::uint8_t> shown = Screen();
+  GuiMessage redraw(GuiMessage::kRedraw, main);
+  main->Message(redraw);
+  EXPECT_TRUE(shown == Screen()) << Difference(shown, Screen());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, ListEditorRedrawTest,
+    ::testing::Values(RedrawCase{"SortAscending", "", 1112, {1, 2, 3}}, RedrawCase{"SortDescending", "", 1111, {3, 2, 1}},
+                      RedrawCase{"InsertCell", "", 1109, {3, 0, 1, 2}},
+                      RedrawCase{"DeleteCell", "", 1102, {3, 2}}, RedrawCase{"DeleteListVariable", "", 1100, {}},
+                      RedrawCase{"DeleteColumn", "", 1101, {}}, RedrawCase{"ClearAll", "", 1105, {}},
+                      RedrawCase{"TwoColumns", "", 2020, {3, 1, 2}}, RedrawCase{"FourColumns", "", 2022, {3, 1, 2}},
+                      RedrawCase{"JumpToBottom", "", 1113, {3, 1, 2}},
+                      RedrawCase{"KeyDown", "key down\n", 0, {3, 1, 2}},
+                      RedrawCase{"UpToTheNameRow", "key up\nkey up\n", 0, {3, 1, 2}}),
+    [](const ::testing::TestParamInfo<RedrawCase>& info) { return std::string(info.param.name); });
+
+// While a list name is typed on the name row its cell shows ">", as every
+// other cell does while its entry is typed.
+TEST_F(ListEditorTest, TheNameCellShowsTheEntryMarkWhileANameIsTyped) {
+  StatEditorWindow* window = Open();
+  RunSteps("key up\ntype ab\n");
+  StatListGrid* grid = window->Editor()->Grid();
+  ASSERT_EQ(grid->Row(), 0);
+  EXPECT_EQ(grid->HeaderText(0), ">");
+  EXPECT_EQ(grid->HeaderText(1), "list2");
+}
+
+// A column without a formula shows an empty Cal cell, also when a later
+// column's formula has made LISTCAL longer (its earlier texts are empty).
+TEST_F(ListEditorTest, ColumnsWithoutAFormulaShowAnEmptyCalCell) {
+  ASSERT_EQ(statcalc::ListCalSet(3, "{1,2}"), 1);
+  StatEditorWindow* window = Open();
+  StatListGrid* grid = window->Editor()->Grid();
+  grid->RefreshCells();
+  RunSteps("key right\nkey right\n");
+  EXPECT_EQ(grid->CalText(0), "");
+  EXPECT_EQ(grid->CalText(1), "");
+  EXPECT_NE(grid->CalText(2), "");
+}
 
 TEST_F(ListEditorTest, NoActivationWhileTheRedefineQuestionIsUp) {
   PutList("mine", {5});

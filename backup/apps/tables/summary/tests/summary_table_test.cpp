@@ -39,6 +39,16 @@ class SummaryTableTest : public GraphTest {
     return value;
   }
   static bool Exists() { return McsFindItem("system", kSummaryItem, nullptr, nullptr, nullptr, nullptr) == 0; }
+  // The summary of x^3-3x under an automatic View Window (points -1, 0, 1)
+  // handed to the number table (G-Plot) with the derivative switch given.
+  static void CubicPointsToTable(std::uint8_t derivativeSwitch) {
+    SysSetSetupFlag(31, 0);
+    SysSetSetupFlag(22, derivativeSwitch);
+    GraphSetAutoView(1);
+    SummaryBuildResult r;
+    ASSERT_EQ(SummaryBuildTable("x^3-3x", true, &r), 0);
+    ASSERT_EQ(SummaryPointsToTable(true), 0);
+  }
 };
 
 TEST_F(SummaryTableTest, CubicWithSecondDerivativeHasItsArrows) {
@@ -136,12 +146,8 @@ TEST_F(SummaryTableTest, FailuresLeaveNoTable) {
 TEST_F(SummaryTableTest, PointsGoToTheNumberTable) {
   EXPECT_EQ(SummaryPointsToTable(true), 49) << "no summary table";
   ASSERT_EQ(GraphStoreFunction(1, kPlotY, 0, "x^3-3x", 0, 1, nullptr), 0);
-  SysSetSetupFlag(31, 0);
-  SysSetSetupFlag(22, 0);
-  GraphSetAutoView(1);
-  SummaryBuildResult r;
-  ASSERT_EQ(SummaryBuildTable("x^3-3x", true, &r), 0);
-  ASSERT_EQ(SummaryPointsToTable(true), 0);
+  CubicPointsToTable(0);
+  ASSERT_FALSE(HasFatalFailure());
   std::vector<double> xs;
   std::vector<double> ys;
   for (int row = 1; row <= 3; ++row) {
@@ -155,6 +161,32 @@ TEST_F(SummaryTableTest, PointsGoToTheNumberTable) {
   EXPECT_EQ(xs, (std::vector<double>{-1, 0, 1}));
   EXPECT_EQ(ys, (std::vector<double>{2, 0, -2}));
   EXPECT_EQ(GraphMatrixRows("system", "\xE4\x2F"), 3);
+}
+
+// With the derivative switch on (setup flag 22) every source brings its
+// value and its slope, as in a generated number table: y1 = x^3-3x and
+// y2 = x^2 at the points -1, 0, 1 of y1 (slopes 3x^2-3 and 2x, sympy's
+// diff).
+TEST_F(SummaryTableTest, PointsToTheNumberTableKeepDerivativeColumns) {
+  ASSERT_EQ(GraphStoreFunction(1, kPlotY, 0, "x^3-3x", 0, 1, nullptr), 0);
+  ASSERT_EQ(GraphStoreFunction(2, kPlotY, 0, "x^2", 0, 1, nullptr), 0);
+  CubicPointsToTable(1);
+  ASSERT_FALSE(HasFatalFailure());
+  std::uint32_t rows = 0;
+  std::uint32_t columns = 0;
+  ASSERT_EQ(McsGetMatrixDims("system", "\xE4\x2F", nullptr, nullptr, nullptr, nullptr, &rows, &columns), 0);
+  EXPECT_EQ(rows, 3u);
+  ASSERT_EQ(columns, 5u) << "x, then value and slope of y1 and of y2";
+  const std::vector<std::vector<double>> expected = {{-1, 2, 0, 1, -2}, {0, 0, -3, 0, 0}, {1, -2, 0, 1, 2}};
+  for (int row = 1; row <= 3; ++row) {
+    for (int column = 1; column <= 5; ++column) {
+      BcdReal v{};
+      ASSERT_EQ(GraphReadMatrixReal("system", "\xE4\x2F", row, column, &v), 0) << row << "," << column;
+      // The slopes are the graph's numeric derivatives.
+      EXPECT_NEAR(D(v), expected[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)], 1e-6)
+          << "row " << row << ", column " << column;
+    }
+  }
 }
 
 TEST_F(SummaryTableTest, ArrowsByTheirCodes) {

@@ -130,6 +130,30 @@ TEST_F(SummaryWindowTest, ReTableTakesThePresentFunction) {
   EXPECT_EQ(w->ShownCellText(0, 2), "0") << "the one point of x^2";
 }
 
+// Every button of the icon bar shows a picture (G-Connect's was blank).
+TEST_F(SummaryWindowTest, EveryIconShowsAPicture) {
+  graphtest::ModalSteps boxes({});
+  SummaryTableWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(w->ToolBar(), nullptr);
+  int buttons = 0;
+  for (int page = 0; page < 2; ++page) {
+    const AppPanel* panel = w->ToolBar()->Page(page);
+    for (Widget* c = panel != nullptr ? panel->FirstChild() : nullptr; c != nullptr; c = c->NextSibling()) {
+      const auto* button = dynamic_cast<const BitmapButton*>(c);
+      if (button == nullptr) continue;
+      ++buttons;
+      const GuiBitmap* picture = button->Bitmap();
+      ASSERT_NE(picture, nullptr) << c->Id();
+      const int bytes = (picture->width + 7) / 8 * picture->height;
+      bool inked = false;
+      for (int i = 0; i < bytes && !inked; ++i) inked = picture->pixels[i] != 0;
+      EXPECT_TRUE(inked) << "blank picture on button " << c->Id();
+    }
+  }
+  EXPECT_EQ(buttons, 6);
+}
+
 TEST_F(SummaryWindowTest, MenusCarryTheTableCommands) {
   graphtest::ModalSteps boxes({});
   SummaryTableWindow* w = Open();
@@ -177,6 +201,10 @@ TEST_F(SummaryWindowTest, TheCellsAreLabelsWithRowNamesOfTheirOwn) {
   for (std::size_t i = 0; i < labels.size(); ++i) EXPECT_EQ(labels[i].id, ids[i]) << i;
   EXPECT_EQ(labels[0].text, "x");
   EXPECT_EQ(labels[0].align, 0x40);
+  // The cells' font has no prime: apostrophes stand for it.
+  EXPECT_EQ(labels[1].text, "f'(x)");
+  EXPECT_EQ(labels[2].text, "f''(x)");
+  EXPECT_EQ(labels[3].text, "f(x)");
   // The first interval: an empty x, the signs and the arrow centred.
   EXPECT_EQ(labels[4].text, "");
   EXPECT_EQ(labels[4].align, 0x40);
