@@ -4,6 +4,7 @@
 #include "backup/matheditor/edit/math_edit.h"
 #include "backup/matheditor/edit/math_edit_window.h"
 #include "backup/matheditor/edit/math_entry_box.h"
+#include "backup/widgets/message_queue.h"
 #include "backup/widgets/widget_geometry.h"
 #include "backup/matheditor/nodes/tests/node_fixture.h"
 
@@ -135,6 +136,21 @@ TEST_F(EntryBoxTest, ASelectionGrownWithTheArrowKeysStaysInView) {
     EXPECT_LE(x, box->client.right) << i;
   }
   EXPECT_TRUE(box->LeftArrowShown());
+}
+
+// A host that is not shown has nothing to scroll: the selection notice
+// goes only to a visible parent, while the caret notice still goes.
+TEST_F(EntryBoxTest, SelectionNoticesGoOnlyToAVisibleHost) {
+  Type("123");
+  queue->DispatchPending();
+  box->status &= static_cast<std::uint16_t>(~gui_status::kVisible);
+  edit->ExtendSelection(2);
+  GuiMessage taken;
+  EXPECT_FALSE(queue->TakeFirstMatching(TypeMatcher(math_edit_msg::kSelectionMoved), &taken));
+  box->status |= gui_status::kVisible;
+  edit->ExtendSelection(2);
+  EXPECT_TRUE(queue->TakeFirstMatching(TypeMatcher(math_edit_msg::kSelectionMoved), &taken));
+  EXPECT_EQ(taken.target, box);
 }
 
 // The plain frame host scrolls for the selection end too.
