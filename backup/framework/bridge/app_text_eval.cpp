@@ -9,6 +9,7 @@
 #include "backup/algebra/functions/assistant/cas_eval_no_simplify.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/engine/cas_output_buffer.h"
 #include "backup/algebra/kernel/engine/cas_text.h"
 #include "backup/algebra/kernel/eval/cas_degree_mode.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
@@ -79,6 +80,14 @@ bool IsPrintedError(const char* text) {
 }
 
 }  // namespace
+
+AppPlainNumberScope::AppPlainNumberScope(bool on) : on_(on), before_(CasRealTextStandard()) {
+  if (on_) CasSetRealTextStandard(true);
+}
+
+AppPlainNumberScope::~AppPlainNumberScope() {
+  if (on_) CasSetRealTextStandard(before_);
+}
 
 CasNode* AppEvalTextToTree(const char* text, AppAllocateFn allocate, AppReleaseFn release, CasErrorCode* code) {
   CasErrorCode local = kCasOk;
@@ -211,7 +220,7 @@ CasErrorCode AppProtectXY() { return AppProtectNamePair("x", "y"); }
 CasErrorCode AppUnprotectXY() { return AppClearProtectedNames(); }
 
 CasNode* AppEvalCalcString(const CalcString& text, int plainNumber) {
-  (void)plainNumber;
+  AppPlainNumberScope plain(plainNumber != 0);
   CalcString copy(text);
   if (copy.ByteLength() == 0) return nullptr;
   if (IsPrintedError(copy.Text())) return nullptr;
@@ -231,7 +240,12 @@ int AppEvalStringInPlace(CalcString& text) {
     return 0;
   }
   CasErrorCode printCode = kCasOk;
-  char* printed = AppTreeToText(answer, AppHeapAllocate, 1, &printCode);
+  char* printed = nullptr;
+  {
+    // The text is stored: it keeps every digit, not the shown format's.
+    AppPlainNumberScope plain(true);
+    printed = AppTreeToText(answer, AppHeapAllocate, 1, &printCode);
+  }
   AppFreeTree(answer, AppHeapRelease);
   // On a print failure the text is the error's message: not the answer.
   if (printed == nullptr || printCode != kCasOk) {

@@ -50,15 +50,32 @@ CasErrorCode AppClearProtectedNames();
 CasErrorCode AppProtectXY();
 CasErrorCode AppUnprotectXY();
 
+// While it lives (and when asked for), reals print in their plain
+// full-precision form whatever the person's Fix or Sci format; the switch
+// goes back to what it was on every way out, a raise included.
+class AppPlainNumberScope {
+ public:
+  explicit AppPlainNumberScope(bool on);
+  ~AppPlainNumberScope();
+  AppPlainNumberScope(const AppPlainNumberScope&) = delete;
+  AppPlainNumberScope& operator=(const AppPlainNumberScope&) = delete;
+
+ private:
+  bool on_;
+  bool before_;
+};
+
 // The answer tree (process heap) of the string's text, or null: for an
 // empty string, for the printed form of an error (a text beginning with
 // the first 5 characters of message 341 "ERROR :"), and for any failure.
-// The caller's string is never changed. plainNumber is accepted for the
-// callers' sake; this engine's printer has no number format to override.
+// The caller's string is never changed. With plainNumber the reals the
+// call prints come out at full precision.
 CasNode* AppEvalCalcString(const CalcString& text, int plainNumber);
 
 // Evaluates the string's text and replaces it by the answer's linear text
 // with the product signs between numbers and letters removed: 1. 0 with
 // the string as it was when the evaluation fails, the answer is an error
-// node, or the answer cannot be printed.
+// node, or the answer cannot be printed. The text is one that gets stored,
+// so its reals are printed at full precision, never in the shown Fix or
+// Sci format.
 int AppEvalStringInPlace(CalcString& text);

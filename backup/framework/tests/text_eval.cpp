@@ -12,12 +12,14 @@
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/engine/cas_output_buffer.h"
 #include "backup/algebra/kernel/eval/cas_symbols.h"
 #include "backup/algebra/kernel/service/cas_service.h"
 #include "backup/algebra/kernel/tests/cas_service_fixture.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
 #include "backup/framework/bridge/app_bridge.h"
 #include "backup/memstore/messages/language.h"
+#include "backup/memstore/system/sys_setup_flags.h"
 #include "backup/memstore/text/calc_string.h"
 #include "backup/memstore/tokens/tok_statement.h"
 
@@ -207,6 +209,59 @@ TEST_F(TextEval, StringInPlaceTakesTheAnswerOrStaysAsItWas) {
   EXPECT_EQ(AppEvalStringInPlace(tooLong), 0);
   EXPECT_EQ(std::string(tooLong.Text()), longSum);
   EXPECT_EQ(CasErrorDepth(), 0);
+}
+
+// A text evaluated in place is stored (a sequence's formula, a dropped
+// expression): its numbers keep every digit whatever format the person
+// has chosen for showing answers, and the format comes back afterwards.
+TEST_F(TextEval, StringInPlaceKeepsFullPrecisionUnderFixAndSci) {
+  struct Format {
+    int form;
+    int digits;
+  };
+  // The texts as the plain (Normal 1) format prints them are the oracle.
+  const char* const texts[] = {"0.123456", "0.123456+n", "12345.678912*x", "1.5E-7", "2/3"};
+  std::vector<std::string> plain;
+  ASSERT_EQ(SysSetSetupFlag(kSetupNumberFormat, 0), 0);
+  ASSERT_EQ(SysSetSetupFlag(kSetupFormatDigits, 1), 0);
+  for (const char* t : texts) {
+    CalcString s(t);
+    EXPECT_EQ(AppEvalStringInPlace(s), 1) << t;
+    plain.push_back(s.Text());
+  }
+  EXPECT_EQ(plain[0], "0.123456");
+  for (const Format f : {Format{1, 2}, Format{2, 3}}) {
+    ASSERT_EQ(SysSetSetupFlag(kSetupNumberFormat, f.form), 0);
+    ASSERT_EQ(SysSetSetupFlag(kSetupFormatDigits, f.digits), 0);
+    for (std::size_t i = 0; i < std::size(texts); ++i) {
+      CalcString s(texts[i]);
+      EXPECT_EQ(AppEvalStringInPlace(s), 1) << texts[i];
+      EXPECT_EQ(std::string(s.Text()), plain[i]) << texts[i] << " form " << f.form << " digits " << f.digits;
+      EXPECT_FALSE(CasRealTextStandard()) << texts[i];
+    }
+    // A failing text leaves the switch as it found it too.
+    CalcString broken("1+");
+    EXPECT_EQ(AppEvalStringInPlace(broken), 0);
+    EXPECT_FALSE(CasRealTextStandard());
+  }
+  SysSetSetupFlag(kSetupNumberFormat, 0);
+  SysSetSetupFlag(kSetupFormatDigits, 1);
+}
+
+// The plain-number flag holds for the call only, and a switch already on
+// stays on.
+TEST_F(TextEval, CalcStringSetsThePlainNumberSwitchForTheCallOnly) {
+  CalcString text("0.5");
+  CasSetRealTextStandard(false);
+  CasNode* tree = AppEvalCalcString(text, 1);
+  ASSERT_NE(tree, nullptr);
+  AppFreeTree(tree, AppHeapRelease);
+  EXPECT_FALSE(CasRealTextStandard());
+  CasSetRealTextStandard(true);
+  tree = AppEvalCalcString(text, 1);
+  AppFreeTree(tree, AppHeapRelease);
+  EXPECT_TRUE(CasRealTextStandard());
+  CasSetRealTextStandard(false);
 }
 
 }  // namespace

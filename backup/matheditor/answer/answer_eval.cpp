@@ -7,8 +7,8 @@
 
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
-#include "backup/algebra/kernel/engine/cas_output_buffer.h"
 #include "backup/framework/bridge/app_bridge.h"
+#include "backup/framework/bridge/app_text_eval.h"
 #include "backup/framework/ui/message_boxes.h"
 #include "backup/matheditor/answer/answer_display_tree.h"
 #include "backup/matheditor/nodes/math_text_node.h"
@@ -23,21 +23,6 @@ constexpr int kSilentCode = 134;
 constexpr std::uint16_t kClosedByCloseButton = 1000;
 
 MathNodeHandle TextNode(const char* text) { return MathNodeHandle(new (std::nothrow) MathTextNode(text, 0)); }
-
-// Sets the real-text switch for the call and puts the old value back.
-class PlainNumbers {
- public:
-  explicit PlainNumbers(bool on) : on_(on), before_(CasRealTextStandard()) {
-    if (on_) CasSetRealTextStandard(true);
-  }
-  ~PlainNumbers() {
-    if (on_) CasSetRealTextStandard(before_);
-  }
-
- private:
-  bool on_;
-  bool before_;
-};
 
 // A text that starts with the error prefix is the printed form of an error.
 bool StartsWithErrorPrefix(const char* text) {
@@ -65,7 +50,7 @@ MathNodeHandle AppEvalToMathNode(const CalcString& text, bool plainNumber, bool 
                                  int* outPosition) {
   *outCode = 0;
   *outPosition = 0;
-  PlainNumbers plain(plainNumber);
+  AppPlainNumberScope plain(plainNumber);
   if (text.ByteLength() == 0) return TextNode(text.Text());
   // AppEvalText may clear its text on a failure: it works on a copy.
   std::vector<char> copy(text.Text(), text.Text() + text.ByteLength() + 1);

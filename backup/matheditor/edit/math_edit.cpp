@@ -2,6 +2,7 @@
 #include "backup/matheditor/edit/math_edit.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 
 #include "backup/framework/bridge/app_text_eval.h"
@@ -48,7 +49,40 @@ class KindSetter : public MathNodeVisitor {
   bool descend_ = true;
 };
 
+// Finds a node whose laid-out box no longer fits the 16-bit coordinates:
+// past 32767 pixels an edge wraps round, so a box ends left of (or above)
+// its start, or starts left of (or above) the root's origin.
+class MathCoordinateWrapSearch : public MathNodeVisitor {
+ public:
+  int Visit(MathNode* node) override {
+    if (node == nullptr || wrapped) return 0;
+    Test(node);
+    if (!wrapped) node->Accept(*this);
+    return 0;
+  }
+  int Test(MathNode* node) override {
+    if (node->Right() < node->Left() || node->Bottom() < node->Top() || node->Left() < 0 || node->Top() < 0)
+      wrapped = true;
+    return 0;
+  }
+  bool wrapped = false;
+};
+
 }  // namespace
+
+MathEditSnapshot::MathEditSnapshot(const MathEditSnapshot& other) { *this = other; }
+
+MathEditSnapshot& MathEditSnapshot::operator=(const MathEditSnapshot& other) {
+  if (this == &other) return *this;
+  root = other.root;
+  cursor = other.cursor;
+  selection = other.selection;
+  inputState.reset(other.inputState != nullptr ? other.inputState->Clone() : nullptr);
+  caret = other.caret;
+  selected = other.selected;
+  valid = other.valid;
+  return *this;
+}
 
 void MathEditUndoClient::Undo() { owner_->Undo(); }
 void MathEditUndoClient::Forget() { owner_->ForgetUndo(); }
@@ -138,6 +172,8 @@ void MathEdit::ContentChanged() {
 
 void MathEdit::Notice(std::uint16_t type, std::uint16_t code, bool atOnce) {
   if (Parent() == nullptr) return;
+  // A hidden host has nothing to scroll into view.
+  if (type == math_edit_msg::kSelectionMoved && !Parent()->HasStatus(gui_status::kVisible)) return;
   GuiMessage m(type, Parent());
   m.code = code;
   m.source = this;
@@ -199,16 +235,29 @@ Rect MathEdit::CaretScreenRect() const {
 
 // Content.
 
+bool MathEdit::FitsCoordinates(const MathNodeHandle& tree) {
+  if (!tree.IsSet()) return true;
+  tree->Layout(this);
+  tree->MoveTo(MathPoint{0, 0});
+  MathCoordinateWrapSearch search;
+  search.Visit(tree.Get());
+  if (search.wrapped) return false;
+  // The control's own box grows round the tree from where it stands.
+  const int right = client.left + tree->Right() + 1 + (bounds.right - client.right);
+  const int bottom = client.top + tree->Bottom() + (bounds.bottom - client.bottom);
+  return right <= INT16_MAX && bottom <= INT16_MAX;
+}
+
 bool MathEdit::CheckLimits(const MathNodeHandle& tree, bool raise) {
-  if (nodeLimit_ < 0 || charLimit_ < 0) return true;
+  if (nodeLimit_ < 0 || charLimit_ < 0) return FitsCoordinates(tree);
   MathSizeCount count;
   if (tree.IsSet()) tree->CountNodes(count);
   if (raise) {
     nodeLimit_ = static_cast<std::int16_t>(std::max<std::int32_t>(nodeLimit_, std::min(count.nodes, 0x7FFF)));
     charLimit_ = static_cast<std::int16_t>(std::max<std::int32_t>(charLimit_, std::min(count.characters, 0x7FFF)));
-    return true;
+    return FitsCoordinates(tree);
   }
-  return count.nodes <= nodeLimit_ && count.characters <= charLimit_;
+  return count.nodes <= nodeLimit_ && count.characters <= charLimit_ && FitsCoordinates(tree);
 }
 
 bool MathEdit::InsertNode(const MathNodeHandle& node, bool raise) {
@@ -330,14 +379,22 @@ void MathEdit::TakeSnapshot(MathEditSnapshot& s) const {
     s.cursor = MathTranslateCursor(root_.Get(), s.root.Get(), cursor_);
     if (!s.cursor.Node().IsSet()) s.cursor = MathCursor(s.root, 0);
   }
+  s.inputState.reset(CurrentState() != nullptr ? CurrentState()->Clone() : nullptr);
   if (selected_) {
     s.selection = MathTranslateRange(root_.Get(), s.root.Get(), selection_);
-    if (!s.selection.Node().IsSet()) s.selected = false;
+    if (!s.selection.Node().IsSet()) {
+      // No selection to come back to: keys then act on the caret.
+      s.selected = false;
+      s.inputState.reset(new (std::nothrow) MathEditEditingState());
+    }
   }
 }
 
-void MathEdit::RestoreSnapshot(const MathEditSnapshot& s) {
+void MathEdit::RestoreSnapshot(const MathEditSnapshot& s, bool withState) {
   if (s.valid) {
+    if (withState && s.inputState != nullptr) {
+      if (InputState* state = s.inputState->Clone()) SetState(state);
+    }
     root_ = s.root;
     cursor_ = s.cursor;
     selection_ = s.selection;
@@ -355,7 +412,7 @@ void MathEdit::Undo() {
   MathEditSnapshot present;
   TakeSnapshot(present);
   InvalidateRect(bounds);
-  RestoreSnapshot(snapshot_);
+  RestoreSnapshot(snapshot_, true);
   snapshot_ = present;
   if (CurrentState() == nullptr || CurrentState()->Kind() == MathEditInactiveState::kKind) {
     SetState(new (std::nothrow) MathEditEditingState());

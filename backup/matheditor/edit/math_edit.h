@@ -10,6 +10,7 @@
 // The caret is drawn by the control itself as an inverted line at the
 // cursor (no blinking), so that screens are deterministic. One GUI thread.
 #include <cstdint>
+#include <memory>
 
 #include "backup/framework/editing/input_state_widget.h"
 #include "backup/framework/editor_interface.h"
@@ -33,10 +34,19 @@ inline constexpr std::uint16_t kFocusOut = 3856;
 }  // namespace math_edit_msg
 
 // The state before the last change, and the control's own undo client.
+// It keeps a clone of the input state of that moment, so that an undo
+// brings back how keys act (a restored selection takes the next key as a
+// selection does); copies clone it again.
 struct MathEditSnapshot {
+  MathEditSnapshot() = default;
+  MathEditSnapshot(const MathEditSnapshot& other);
+  MathEditSnapshot& operator=(const MathEditSnapshot& other);
+  bool IsUsable() const { return root.IsSet() && inputState != nullptr; }
+
   MathNodeHandle root;
   MathCursor cursor;
   MathRange selection;
+  std::unique_ptr<InputState> inputState;
   bool caret = false;
   bool selected = false;
   bool valid = false;
@@ -168,11 +178,16 @@ class MathEdit : public InputStateWidget {
   // Undo.
   void BeginChange();
   void TakeSnapshot(MathEditSnapshot& s) const;
-  void RestoreSnapshot(const MathEditSnapshot& s);
+  // With withState the input state becomes a clone of the snapshot's.
+  void RestoreSnapshot(const MathEditSnapshot& s, bool withState = false);
   void Undo();
   void ForgetUndo() { snapshot_.valid = false; }
   // True (and the content back at the snapshot) when the tree exceeds the limits.
   bool EnforceLimits();
+  // The node and character limits, and a layout that fits the 16-bit
+  // coordinates of the screen (a tree wider or taller than 32767 pixels
+  // could not be shown, scrolled or hit): false when the tree breaks one.
+  // raise grows the two limits to the tree's counts instead.
   bool CheckLimits(const MathNodeHandle& tree, bool raise);
 
   // Geometry.
@@ -195,6 +210,8 @@ class MathEdit : public InputStateWidget {
 
  private:
   void InitEmptyContent();
+  // Lays the tree out; false when a box wrapped round the coordinates.
+  bool FitsCoordinates(const MathNodeHandle& tree);
   void GuardRoot();
   void ApplyKinds(const MathNodeHandle& tree, bool allLevels);
   void KindOf(const MathNodeHandle& tree);

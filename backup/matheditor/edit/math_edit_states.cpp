@@ -202,7 +202,7 @@ int MathEditSelectionState::OnKey(EditCommand& e) {
 }
 
 InputState* MathEditSelectionState::Clone() const {
-  auto* s = new (std::nothrow) MathEditEditingState();
+  auto* s = new (std::nothrow) MathEditSelectionState();
   if (s != nullptr) s->pressed = pressed;
   return s;
 }

@@ -69,8 +69,8 @@ void MathEditFrame::CopyStateFrom(MathEdit& other) {
   if (edit == nullptr || !edit->IsReady() || !other.IsReady()) return;
   MathEditSnapshot state;
   other.TakeSnapshot(state);
-  if (state.valid && state.root.IsSet()) {
-    edit->RestoreSnapshot(state);
+  if (state.valid && state.IsUsable()) {
+    edit->RestoreSnapshot(state, true);
     edit->Relayout();
   }
   edit->Resize(other.bounds);
@@ -117,6 +117,17 @@ std::uint16_t MathEditFrame::Message(GuiMessage& m) {
         Draw();
       }
       return FrameBox::Message(m);
+    case math_edit_msg::kSelectionMoved:
+      // The moving end of a selection left the viewport (a drag past the
+      // edge, an arrow key): the edit scrolls to bring it back.
+      if (edit != nullptr && !geo::ContainsXY(client, m.X(), m.Y())) {
+        ShowPoint(GuiPoint{m.X(), m.Y()}, m.code != 0);
+        if (HasStatus(gui_status::kVisible)) {
+          InvalidateRect(client);
+          Draw();
+        }
+      }
+      return 0;
     default:
       return FrameBox::Message(m);
   }
@@ -366,6 +377,13 @@ std::uint16_t MathEntryBox::Message(GuiMessage& m) {
         Redraw();
       }
       return FrameBox::Message(m);
+    case math_edit_msg::kSelectionMoved:
+      if (edit != nullptr && !geo::ContainsXY(client, m.X(), m.Y())) {
+        ShowPoint(GuiPoint{m.X(), m.Y()}, m.code != 0);
+        UpdateArrows();
+        Redraw();
+      }
+      return 0;
     case kLeftArrowSignal:
       ShowPoint(GuiPoint{static_cast<std::int16_t>(leftLimit_ - 1), client.top}, false);
       UpdateArrows();

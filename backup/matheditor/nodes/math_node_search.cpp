@@ -1,6 +1,8 @@
 // Pre-order searches through the nodes' Accept.
 #include "backup/matheditor/nodes/math_node_search.h"
 
+#include <new>
+
 #include "backup/matheditor/nodes/math_grid_nodes.h"
 
 namespace {
@@ -115,7 +117,20 @@ MathCursor MathTranslateCursor(MathNode* root, MathNode* otherRoot, const MathCu
 }
 
 MathRange MathTranslateRange(MathNode* root, MathNode* otherRoot, const MathRange& range) {
-  MathNode* n = MathCorresponding(root, otherRoot, range.Node().NodeOrNull());
+  MathNode* selected = range.Node().NodeOrNull();
+  if (selected != nullptr && selected->TypeId() == MathSubMatrixNode::kTypeId) {
+    // A block of cells is a view that lives outside the tree: the other
+    // tree gets a view of the same block over its own matrix.
+    const auto* view = static_cast<const MathSubMatrixNode*>(selected);
+    MathNode* matrix = MathCorresponding(root, otherRoot, view->Matrix().NodeOrNull());
+    if (matrix == nullptr) return MathRange();
+    MathNodeHandle block(new (std::nothrow) MathSubMatrixNode(MathNodeHandle(matrix), view->FirstRow(),
+                                                              view->FirstColumn(), view->FirstRow() + view->Rows() - 1,
+                                                              view->FirstColumn() + view->Columns() - 1));
+    if (!block.IsSet()) return MathRange();
+    return MathRange(block, 0, view->Columns());
+  }
+  MathNode* n = MathCorresponding(root, otherRoot, selected);
   if (n == nullptr) return MathRange();
   return MathRange(n, range.Start(), range.End());
 }

@@ -37,6 +37,7 @@ constexpr CalcUnicodeEntry kTable[] = {
     {0xEC73, "\u039D"}, {0xEC74, "\u039E"}, {0xEC75, "\u039F"}, {0xEC76, "\u03A0"},  // Nu Xi Omicron Pi
     {0xEC77, "\u03A1"}, {0xEC78, "\u03A3"}, {0xEC79, "\u03A4"}, {0xEC7A, "\u03A5"},  // Rho Sigma Tau Upsilon
     {0xEC7B, "\u03A6"}, {0xEC7C, "\u03A7"}, {0xEC7D, "\u03A8"}, {0xEC7E, "\u03A9"},  // Phi Chi Psi Omega
+    {0xECEA, "\u02D6"}, {0xECEB, "\u02D7"},  // one-sided limit marks: from the right, from the left
     {0xECF0, "\u2080"}, {0xECF1, "\u2081"}, {0xECF2, "\u2082"}, {0xECF3, "\u2083"},  // subscript digits
     {0xECF4, "\u2084"}, {0xECF5, "\u2085"}, {0xECF6, "\u2086"}, {0xECF7, "\u2087"},
     {0xECF8, "\u2088"}, {0xECF9, "\u2089"}, {0xECFA, "\u208A"}, {0xECFB, "\u208B"},  // subscript plus, minus
@@ -56,6 +57,7 @@ constexpr CalcUnicodeEntry kTable[] = {
     {0xED77, "\u03C1"}, {0xED78, "\u03C3"}, {0xED79, "\u03C4"}, {0xED7A, "\u03C5"},  // rho sigma tau upsilon
     {0xED7B, "\u03C6"}, {0xED7C, "\u03C7"}, {0xED7D, "\u03C8"}, {0xED7E, "\u03C9"},  // phi chi psi omega
     {0xEDF2, "\u00B2"}, {0xEDF3, "\u00B3"}, {0xEDF4, "\u2074"},                      // superscript 2, 3, 4
+    {0xEDFA, "\u207A"}, {0xEDFB, "\u207B"},                                           // limit marks: +, -
     {0xEDFC, "\u207B\u00B9"},                                                        // inverse mark
     {0xEE01, "\u2148"},         // imaginary unit
     {0xEE02, "\u2147"},         // e

@@ -70,6 +70,37 @@ TEST_F(FontgenRun, CharactersGetTheGlyphsOfTheirUnicodeForms) {
   EXPECT_TRUE(boldA->Ink(8, 5));  // and the right edge
 }
 
+// The one-sided limit marks (from the right 0xECEA and 0xEDFA, from the
+// left 0xECEB and 0xEDFB) draw as small plus and minus signs, never as the
+// box of a character without a glyph.
+TEST_F(FontgenRun, TheLimitDirectionMarksGetPlusAndMinusGlyphs) {
+  ASSERT_EQ(run("02D6:0000000000000010107C101000000000\n"
+                "02D7:0000000000000000007C000000000000\n"
+                "207A:0000000010107C101000000000000000\n"
+                "207B:0000000000007C000000000000000000\n"),
+            0);
+  auto basic = load(linkfonts::kBasicFontFile);
+  ASSERT_TRUE(basic);
+  struct Mark {
+    const char* name;
+    bool plus;
+  };
+  for (const Mark m : {Mark{"IDB_0XECEA", true}, Mark{"IDB_0XEDFA", true}, Mark{"IDB_0XECEB", false},
+                       Mark{"IDB_0XEDFB", false}}) {
+    auto glyph = basic->FindBitmap(m.name);
+    ASSERT_TRUE(glyph) << m.name;
+    int inkedRows = 0;
+    for (int y = 0; y < glyph->height; ++y) {
+      bool any = false;
+      for (int x = 0; x < glyph->width; ++x) any = any || glyph->Ink(x, y);
+      inkedRows += any ? 1 : 0;
+    }
+    // A plus has its upright stroke over several rows, a minus one row.
+    EXPECT_EQ(inkedRows > 1, m.plus) << m.name << " rows " << inkedRows;
+    EXPECT_GE(inkedRows, 1) << m.name;
+  }
+}
+
 // Rows of a glyph as hexadecimal bytes (8-pixel glyphs).
 std::string rowBytes(const linkfonts::GlyphBitmap& g) {
   std::string out;

@@ -42,6 +42,11 @@ CasNode* CasDisplayChainInequalities(CasNode* tree);
 CasNode* CasDisplayComplexForms(CasNode* tree);
 // Negative numbers, minus infinity and products led by -1 as negations.
 CasNode* CasDisplayNegatives(CasNode* tree);
+// The same pass for a tree whose form the caller knows: with canonical set
+// a product led by the integer -1 is the evaluator's form of a negation
+// and shows as -b; otherwise (a tree as the Assistant wrote it) the -1
+// stays a number of its own and shows as -1*b.
+CasNode* CasDisplayNegativesOfAnswer(CasNode* tree, int canonical);
 // Negated exponents as divisions, and products as numerator / denominator.
 CasNode* CasDisplayQuotients(CasNode* tree);
 // Bare e as the power e^1.

@@ -135,8 +135,10 @@ CasNode* ComplexInfinity(CasNode* infinity) {
 // ---- negatives ----
 
 // The node without its sign when one can be split off (the node is taken
-// over), else null and the node unchanged.
-CasNode* SplitSign(CasNode* node) {
+// over), else null and the node unchanged. With dropMinusOne a product led
+// by the integer -1 loses that factor; otherwise the -1 splits like any
+// negative number and leaves a factor 1 behind.
+CasNode* SplitSign(CasNode* node, bool dropMinusOne) {
   switch (node->opcode) {
     case kOpInteger:
     case kOpReal:
@@ -161,7 +163,7 @@ CasNode* SplitSign(CasNode* node) {
     }
     case kOpProduct: {
       if (node->count == 0) return nullptr;
-      if (CasDisplayAssist() == 0 && FormIsInteger(node->u.links.first, -1) && node->count >= 2) {
+      if (dropMinusOne && FormIsInteger(node->u.links.first, -1) && node->count >= 2) {
         CasDeleteFirstOperand(node);
         if (node->count == 1) {
           CasNode* only = node->u.links.first;
@@ -170,7 +172,7 @@ CasNode* SplitSign(CasNode* node) {
         }
         return node;
       }
-      if (CasNode* first = SplitSign(node->u.links.first); first != nullptr) {
+      if (CasNode* first = SplitSign(node->u.links.first, dropMinusOne); first != nullptr) {
         node->u.links.first = first;
         return node;
       }
@@ -315,16 +317,25 @@ CasNode* CasDisplayComplexForms(CasNode* tree) {
   }
 }
 
-CasNode* CasDisplayNegatives(CasNode* tree) {
+namespace {
+
+CasNode* NegativesPass(CasNode* tree, bool dropMinusOne) {
   if (tree == nullptr) return tree;
   cas::RecursionGuard guard;
-  if (CasNode* magnitude = SplitSign(tree); magnitude != nullptr) {
-    MapOperands(magnitude, CasDisplayNegatives);
+  auto below = [dropMinusOne](CasNode* operand) { return NegativesPass(operand, dropMinusOne); };
+  if (CasNode* magnitude = SplitSign(tree, dropMinusOne); magnitude != nullptr) {
+    MapOperands(magnitude, below);
     return CasNewUnary(kOpNegate, magnitude);
   }
-  MapOperands(tree, CasDisplayNegatives);
+  MapOperands(tree, below);
   return tree;
 }
+
+}  // namespace
+
+CasNode* CasDisplayNegatives(CasNode* tree) { return NegativesPass(tree, CasDisplayAssist() == 0); }
+
+CasNode* CasDisplayNegativesOfAnswer(CasNode* tree, int canonical) { return NegativesPass(tree, canonical != 0); }
 
 CasNode* CasDisplayQuotients(CasNode* tree) {
   if (tree == nullptr || CasIsLeaf(tree)) return tree;

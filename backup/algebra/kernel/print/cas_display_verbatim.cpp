@@ -4,6 +4,7 @@
 
 #include "backup/algebra/kernel/print/cas_display.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/nodes/cas_flatten.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/print/cas_print.h"
@@ -122,10 +123,15 @@ CasNode* Parenthesize(CasNode* tree) {
 
 CasNode* CasDisplayVerbatim(CasNode* tree) {
   if (tree == nullptr) CasRaiseError(kCasErrInternal);
+  // Outside the Assistant the evaluator and the parser write every
+  // negation as a product led by -1: such a product shows as -b (as the
+  // printer shows it), never as -1*b. The Assistant keeps negations as
+  // written, so a -1 factor there is one the person typed.
+  const int canonical = CasIsAssistMode() == 0 ? 1 : 0;
   CasSetDisplayAssist(1);
   tree = CasDisplayImaginaryFactor(tree);
   tree = Reshape(tree);
-  tree = CasDisplayNegatives(tree);
+  tree = CasDisplayNegativesOfAnswer(tree, canonical);
   tree = StripProtection(tree);
   return Parenthesize(tree);
 }

@@ -8,6 +8,7 @@
 
 #include "backup/algebra/kernel/print/cas_display.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/engine/cas_output_buffer.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
@@ -254,6 +255,41 @@ TEST_F(DisplayForm, VerbatimPipelineWritesRootsAndParentheses) {
   ASSERT_EQ(Raised([&] { tree = CasDisplayVerbatim(tree); }), kCasOk);
   EXPECT_EQ(Text(tree), "(* (#125 (+ a b)) (#125 (#120 c)) (#125 (#120 3)))");
   CasFreeTree(tree);
+}
+
+// Outside the Assistant a product led by -1 is how the evaluator and the
+// parser write a negation: the verbatim pass shows it as the printer does
+// (a-b, x=-y), with no factor 1 left behind. In the Assistant the -1 is
+// one the person wrote and stays.
+TEST_F(DisplayForm, VerbatimPipelineShowsCanonicalNegationsWithoutAUnitFactor) {
+  struct ModeCase {
+    const char* tree;
+    int assist;
+    std::string shown;
+  };
+  const std::vector<ModeCase> cases = {
+      {"(+ a (* -1 b))", 0, "a-b"},
+      {"(+ (* -1 (sin x)) c)", 0, "-sin(x)+c"},
+      {"(= x (* -1 y))", 0, "x=-y"},
+      {"(list 1 -2 (+ x (* -1 y)))", 0, "{1,-2,x-y}"},
+      {"(+ 1 (* -1 (^ x 2)))", 0, "1-x^2"},
+      {"(+ a (* -1 2 b))", 0, "a-2" + kTimes + "b"},
+      {"(+ a (* -3 b))", 0, "a-3" + kTimes + "b"},
+      {"(+ a (* -1 b))", 1, "a-1" + kTimes + "b"},
+      {"(* -1 b)", 1, "-1" + kTimes + "b"},
+  };
+  CasEnableAssistMode();
+  const int assistBefore = CasIsAssistMode();
+  for (const ModeCase& c : cases) {
+    SCOPED_TRACE(std::string(c.tree) + (c.assist != 0 ? " assistant" : " algebra"));
+    CasSetAssistMode(c.assist);
+    CasNode* tree = Tree(c.tree);
+    ASSERT_EQ(Raised([&] { tree = CasDisplayVerbatim(tree); }), kCasOk);
+    EXPECT_EQ(PrintFree(tree), c.shown);
+  }
+  CasSetAssistMode(assistBefore);
+  CasDisableAssistMode();
+  EXPECT_EQ(cas::PoolBytesInUse(), 0u);
 }
 
 TEST_F(DisplayForm, KeepShapeAndDoneLeaveProductsWhole) {

@@ -5,6 +5,7 @@
 
 #include "backup/algebra/kernel/print/cas_print.h"
 #include "backup/framework/bridge/app_guarded.h"
+#include "backup/framework/bridge/app_text_eval.h"
 #include "backup/framework/editor_interface.h"
 #include "backup/framework/tests/app_tree_fixture.h"
 #include "backup/matheditor/answer/answer_display_tree.h"
@@ -36,9 +37,9 @@ class AnswerDisplay : public apptest::AppTreeTest {
   }
   std::string Shown(const std::string& prefix) { return Linear(AppTreeToMathNode(Built(prefix))); }
   // The printed text of an application tree.
-  static std::string Printed(const CasNode* tree) {
+  static std::string Printed(const CasNode* tree, int raw = 1) {
     CasErrorCode code = 0;
-    char* text = AppTreeToText(tree, AppHeapAllocate, 1, &code);
+    char* text = AppTreeToText(tree, AppHeapAllocate, raw, &code);
     std::string out = text != nullptr ? text : "";
     AppHeapRelease(text);
     return out;
@@ -156,6 +157,64 @@ TEST_F(AnswerDisplay, TheLinearTextOfADisplayTreeMeansItsAnswer) {
     Keep(read);
     CasNode* tree = Keep(AppGuardedEvaluate(read, AppHeapAllocate, AppHeapRelease));
     EXPECT_EQ(evaluated(Linear(AppTreeToMathNode(tree))), answer) << text;
+  }
+}
+
+// The display tree's text and the printer's text, both with their
+// brackets dropped and one product sign: the display writes every template
+// with brackets of its own (x^(2), ((1)/(3))) and the dot as product sign.
+std::string SameSpelling(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '(' || text[i] == ')') continue;
+    if (text.compare(i, 2, "\xEE\x92") == 0) {
+      out += "\xEE\x10";
+      ++i;
+      continue;
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+// Evaluated answers as the Main application shows them: the answer is
+// printed, the printed text read back into a display tree. What the tree
+// shows must read as the printer's text, character for character (a-b,
+// never a-1*b), not only mean the same.
+TEST_F(AnswerDisplay, EvaluatedAnswersShowAsThePrinterPrintsThem) {
+  struct Case {
+    const char* typed;
+    const char* printed;  // null: whatever the printer prints
+  };
+  const Case cases[] = {
+      {"a-b", "a-b"},
+      {"c-sin(x)", "-sin(x)+c"},
+      {"x=-y", "x=-y"},
+      {"{1,-2,x-y}", "{1,-2,x-y}"},
+      {"1-x^2", "-x^2+1"},
+      {"1/3-x^2", "-x^2+1/3"},
+      {"abs(x-1)", "abs(-x+1)"},
+      {"-a-b", "-a-b"},
+      {"a-2*b", nullptr},
+      {"x-y*z", nullptr},
+      {"2-3*x", nullptr},
+      {"-b", "-b"},
+      {"[[1,-x][y-1,2]]", nullptr},
+      {"(a-b)^2", nullptr},
+  };
+  for (const Case& c : cases) {
+    CasErrorCode code = 0;
+    CasNode* answer = AppEvalTextToTree(c.typed, AppHeapAllocate, AppHeapRelease, &code);
+    ASSERT_NE(answer, nullptr) << c.typed << " " << code;
+    Keep(answer);
+    const std::string printed = Printed(answer, 0);
+    if (c.printed != nullptr) {
+      EXPECT_EQ(printed, c.printed) << c.typed;
+    }
+    int shownCode = -1, position = -1;
+    const MathNodeHandle shown = AppEvalToMathNode(CalcString(printed.c_str()), true, false, 1, &shownCode, &position);
+    EXPECT_EQ(shownCode, 0) << c.typed;
+    EXPECT_EQ(SameSpelling(Linear(shown)), SameSpelling(printed)) << c.typed << " shows " << Linear(shown);
   }
 }
 

@@ -7,6 +7,11 @@
 
 namespace {
 
+struct Row {
+  const char* typed;
+  const char* answer;
+};
+
 class AnswerText : public mathtest::NodeTest {
  protected:
   void SetUp() override {
@@ -33,10 +38,6 @@ class AnswerText : public mathtest::NodeTest {
 };
 
 TEST_F(AnswerText, TheAnswerReplacesTheTextOrTheTextStays) {
-  struct Row {
-    const char* typed;
-    const char* answer;
-  };
   // The text is read back in answer form (parsed, not evaluated) and printed
   // with the product signs between numbers and letters dropped.
   const Row rows[] = {{"2*x", "2x"}, {"3*a*b", "3a\xEE\x10" "b"}, {"1+", "1+"}, {"", ""}, {"x^2)", "x^2)"}};
@@ -45,6 +46,25 @@ TEST_F(AnswerText, TheAnswerReplacesTheTextOrTheTextStays) {
   CalcString shown;
   edit->GetText(shown, false);
   EXPECT_STREQ(shown.Text(), "x^2)");
+}
+
+// The answer text is what the applications store: under Fix 2 or Sci 3
+// its numbers keep every digit.
+TEST_F(AnswerText, NumbersKeepEveryDigitUnderFixAndSci) {
+  for (const int form : {1, 2}) {
+    SysSetSetupFlag(kSetupNumberFormat, form);
+    SysSetSetupFlag(kSetupFormatDigits, form == 1 ? 2 : 3);
+    EXPECT_EQ(Answer("0.123456"), "0.123456") << form;
+    EXPECT_EQ(Answer("n+0.123456"), "n+0.123456") << form;
+  }
+  SysSetSetupFlag(kSetupNumberFormat, 0);
+  SysSetSetupFlag(kSetupFormatDigits, 1);
+}
+
+// A subtraction stored back is written as typed, never with a factor 1.
+TEST_F(AnswerText, DifferencesComeBackWithoutAUnitFactor) {
+  const Row rows[] = {{"a-b", "a-b"}, {"1-x^2", "1-x^2"}, {"x=-y", "x=-y"}, {"c-sin(x)", "c-sin(x)"}};
+  for (const Row& r : rows) EXPECT_EQ(Answer(r.typed), r.answer) << r.typed;
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // The entry box: arrows, alignment and growing with the expression.
+#include <cstring>
+
 #include "backup/matheditor/edit/math_edit.h"
 #include "backup/matheditor/edit/math_edit_window.h"
 #include "backup/matheditor/edit/math_entry_box.h"
+#include "backup/widgets/message_queue.h"
 #include "backup/widgets/widget_geometry.h"
 #include "backup/matheditor/nodes/tests/node_fixture.h"
 
@@ -81,6 +84,93 @@ TEST_F(EntryBoxTest, HoldingThePointerLeftOfTheViewportScrollsBackStepByStep) {
   EXPECT_LT(edit->Selection().Start(), start);
   edit->PointerUp(beyond);
   EXPECT_FALSE(edit->AutoScrolling());
+}
+
+// A selection dragged past the right edge: the timer's ticks move its end
+// on and the box scrolls with it, until the whole expression is selected
+// and its end is in view.
+TEST_F(EntryBoxTest, SelectingPastTheRightEdgeScrollsToTheEnd) {
+  const char* const text = "123456789+123456789+123456789";
+  Type(text);
+  GuiMessage home = GuiMessage::Key(gui_key::kHome, 0);
+  home.target = edit;
+  edit->Message(home);
+  queue->DispatchPending();
+  ASSERT_TRUE(box->RightArrowShown());
+  const GuiPoint start{2, 4};
+  edit->PointerDown(start);
+  const GuiPoint beyond{static_cast<std::int16_t>(box->client.right - edit->client.left + 20), 4};
+  edit->PointerMove(beyond);
+  ASSERT_TRUE(edit->AutoScrolling());
+  for (int tick = 0; tick < 12; ++tick) {
+    GuiMessage timer(GuiMessage::kTimer, edit);
+    edit->Message(timer);
+    queue->DispatchPending();
+  }
+  edit->PointerUp(GuiPoint{static_cast<std::int16_t>(box->client.right - edit->client.left + 20), 4});
+  queue->DispatchPending();
+  ASSERT_TRUE(edit->HasSelection());
+  EXPECT_EQ(edit->Selection().Start(), 0);
+  EXPECT_EQ(edit->Selection().End(), static_cast<int>(std::strlen(text)));
+  // The end of the expression is in view, its start hidden on the left.
+  EXPECT_LE(edit->bounds.right - 1, box->client.right);
+  EXPECT_TRUE(box->LeftArrowShown());
+  EXPECT_FALSE(box->RightArrowShown());
+}
+
+// Growing a selection with shift and the right key past the edge scrolls
+// so that its moving end stays in view.
+TEST_F(EntryBoxTest, ASelectionGrownWithTheArrowKeysStaysInView) {
+  Type("123456789+123456789+123456789");
+  GuiMessage home = GuiMessage::Key(gui_key::kHome, 0);
+  home.target = edit;
+  edit->Message(home);
+  queue->DispatchPending();
+  for (int i = 0; i < 20; ++i) {
+    edit->ExtendSelection(3);
+    queue->DispatchPending();
+    ASSERT_TRUE(edit->HasSelection());
+    const MathPoint end = MathCursor(edit->Selection().Node(), edit->Selection().End()).CaretPoint();
+    const int x = end.x + edit->client.left;
+    EXPECT_GE(x, box->client.left) << i;
+    EXPECT_LE(x, box->client.right) << i;
+  }
+  EXPECT_TRUE(box->LeftArrowShown());
+}
+
+// A host that is not shown has nothing to scroll: the selection notice
+// goes only to a visible parent, while the caret notice still goes.
+TEST_F(EntryBoxTest, SelectionNoticesGoOnlyToAVisibleHost) {
+  Type("123");
+  queue->DispatchPending();
+  box->status &= static_cast<std::uint16_t>(~gui_status::kVisible);
+  edit->ExtendSelection(2);
+  GuiMessage taken;
+  EXPECT_FALSE(queue->TakeFirstMatching(TypeMatcher(math_edit_msg::kSelectionMoved), &taken));
+  box->status |= gui_status::kVisible;
+  edit->ExtendSelection(2);
+  EXPECT_TRUE(queue->TakeFirstMatching(TypeMatcher(math_edit_msg::kSelectionMoved), &taken));
+  EXPECT_EQ(taken.target, box);
+}
+
+// The plain frame host scrolls for the selection end too.
+TEST_F(EntryBoxTest, AnEditBoxScrollsToTheSelectionEnd) {
+  auto* frame = new MathEditBox(GuiPoint{10, 60}, GuiPoint{70, 74}, 13, gui_border::kThin, false, 3072, 3072);
+  window->Add(frame, 1);
+  MathEdit* hosted = frame->Edit();
+  ASSERT_NE(hosted, nullptr);
+  hosted->InsertText(CalcString("123456789+123456789+123456789"), false);
+  root->SetFocus(hosted);
+  queue->DispatchPending();
+  hosted->MoveCursorTo(MathCursor(hosted->Root(), 0));
+  queue->DispatchPending();
+  for (int i = 0; i < 25; ++i) hosted->ExtendSelection(3);
+  queue->DispatchPending();
+  const MathPoint end = MathCursor(hosted->Selection().Node(), hosted->Selection().End()).CaretPoint();
+  const int x = end.x + hosted->client.left;
+  EXPECT_GE(x, frame->client.left);
+  EXPECT_LE(x, frame->client.right);
+  EXPECT_LT(hosted->bounds.left, frame->client.left);
 }
 
 TEST_F(EntryBoxTest, DragScrollingMovesTheContentOnlyPastFourPixels) {

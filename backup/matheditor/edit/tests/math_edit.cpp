@@ -1,6 +1,10 @@
 // The math edit control: typing, templates around a selection, deletion,
 // undo and the size limits.
 #include "backup/matheditor/edit/math_edit.h"
+#include "backup/matheditor/nodes/math_grid_nodes.h"
+#include "backup/matheditor/nodes/math_node_search.h"
+#include "backup/matheditor/nodes/math_one_child_nodes.h"
+#include "backup/matheditor/nodes/math_text_node.h"
 #include "backup/matheditor/nodes/tests/node_fixture.h"
 #include "backup/widgets/modal_memento.h"
 
@@ -155,6 +159,108 @@ TEST_F(MathEditTest, BackspaceSelectsATemplateThenDeletesItOrDissolvesAFraction)
   ASSERT_TRUE(edit->ApplyTemplate(3863));
   Key(gui_key::kBackspace);
   EXPECT_EQ(Text(), "");
+}
+
+// One undo after a template put round a block of matrix cells brings the
+// block back as the selection: the next key replaces the block, as it
+// would have before the template.
+TEST_F(MathEditTest, UndoAfterATemplateOnABlockOfCellsRestoresTheBlock) {
+  ASSERT_TRUE(edit->ApplyTemplate(3867));
+  Type("1");
+  Key(gui_key::kRight);
+  Type("2");
+  Key(gui_key::kDown);
+  Key(gui_key::kLeft);
+  Type("3");
+  Key(gui_key::kRight);
+  Type("4");
+  ASSERT_EQ(Text(), "[[1,2],[3,4]]");
+  MathNode* matrix = nullptr;
+  for (int i = 0; matrix == nullptr; ++i) {
+    MathNode* n = MathNodeAt(edit->Root().Get(), i);
+    ASSERT_NE(n, nullptr);
+    if (n->TypeId() == MathMatrixNode::kTypeId) matrix = n;
+  }
+  auto* grid = static_cast<MathGridNode*>(matrix);
+  // A drag from the first cell to the last, as the pointer makes it.
+  const MathPoint from = MathCursor(grid->CellAt(0, 0), 0).CaretPoint();
+  const MathPoint to = MathCursor(grid->CellAt(1, 1), 1).CaretPoint();
+  edit->PointerDown(GuiPoint{from.x, static_cast<std::int16_t>(from.y + 2)});
+  edit->PointerMove(GuiPoint{to.x, static_cast<std::int16_t>(to.y + 2)});
+  edit->PointerUp(GuiPoint{to.x, static_cast<std::int16_t>(to.y + 2)});
+  ASSERT_TRUE(edit->HasSelection());
+  ASSERT_EQ(edit->Selection().Node()->TypeId(), MathSubMatrixNode::kTypeId);
+  ASSERT_TRUE(edit->ApplyTemplate(3869));
+  EXPECT_EQ(Text(), "[[(1),2],[3,4]]");
+  edit->Undo();
+  EXPECT_EQ(Text(), "[[1,2],[3,4]]");
+  ASSERT_TRUE(edit->HasSelection());
+  EXPECT_EQ(edit->Selection().Node()->TypeId(), MathSubMatrixNode::kTypeId);
+  Type("z");
+  EXPECT_EQ(Text(), "[[z]]");
+}
+
+// A block of cells maps into a copy of the tree as a block of the same rows
+// and columns over the copy's own matrix.
+TEST_F(MathEditTest, ABlockOfCellsTranslatesIntoACopyAsTheSameBlock) {
+  MathNodeHandle matrix(MathMatrixNode::Make(3, 3));
+  ASSERT_TRUE(matrix.IsSet());
+  MathNodeHandle view(new MathSubMatrixNode(matrix, 1, 0, 2, 1));
+  MathNodeHandle copy(matrix->Clone());
+  const MathRange moved = MathTranslateRange(matrix.Get(), copy.Get(), MathRange(view, 0, 2));
+  ASSERT_TRUE(moved.Node().IsSet());
+  ASSERT_EQ(moved.Node()->TypeId(), MathSubMatrixNode::kTypeId);
+  const auto* block = static_cast<const MathSubMatrixNode*>(moved.Node().Get());
+  EXPECT_TRUE(block->Matrix().RefersTo(copy.Get()));
+  EXPECT_EQ(block->FirstRow(), 1);
+  EXPECT_EQ(block->FirstColumn(), 0);
+  EXPECT_EQ(block->Rows(), 2);
+  EXPECT_EQ(block->Columns(), 2);
+  EXPECT_EQ(moved.Start(), 0);
+  EXPECT_EQ(moved.End(), 2);
+}
+
+// A bracketed one-row matrix of n cells holding "1".
+MathNodeHandle WideRow(int n) {
+  std::vector<MathNodeHandle> cells;
+  for (int i = 0; i < n; ++i) cells.emplace_back(new MathTextNode("1", 0));
+  return MathNodeHandle(new MathBracketNode(MathNodeHandle(MathMatrixNode::Make(std::move(cells), 1, n))));
+}
+
+// A row wider than the 16-bit coordinates can hold, though inside the node
+// and character limits, is refused as a limit refuses: InsertNode answers
+// false and an edit that would make it goes back, the content unchanged.
+TEST_F(MathEditTest, ARowWiderThanTheCoordinatesIsRefusedLikeALimit) {
+  root->SetFocus(nullptr);
+  window->Destroy(edit);
+  edit = new MathEdit(kittest::R(4, 20, 20, 36), true, 12, false, 6000, 6000);
+  window->Add(edit, 1);
+  root->SetFocus(edit);
+  // The widest row the control takes, found by halving.
+  int fits = 1, refused = 4500;
+  ASSERT_FALSE(edit->InsertNode(WideRow(refused), false));
+  while (refused - fits > 1) {
+    const int n = (fits + refused) / 2;
+    (edit->InsertNode(WideRow(n), false) ? fits : refused) = n;
+  }
+  EXPECT_GT(fits, 1000);
+  ASSERT_TRUE(edit->InsertNode(WideRow(fits), false));
+  EXPECT_GT(edit->Root()->Width(), 30000);
+  EXPECT_GT(edit->bounds.right, edit->bounds.left);
+  const std::string before = Text();
+  // Refused whole: the content stays the widest row.
+  EXPECT_FALSE(edit->InsertNode(WideRow(fits + 1), false));
+  EXPECT_FALSE(edit->InsertNode(WideRow(fits + 1), true));
+  EXPECT_EQ(Text(), before);
+  // Typing into the last cell until the row no longer fits: the keys that
+  // would overflow it change nothing.
+  edit->MoveCursorTo(MathCursor(edit->Root(), edit->Root()->Length()));
+  Key(gui_key::kLeft);
+  for (int i = 0; i < 8; ++i) Type("2");
+  const std::string typed = Text();
+  EXPECT_EQ(typed.substr(0, before.size() - 2), before.substr(0, before.size() - 2));
+  EXPECT_LT(typed.size(), before.size() + 8);
+  EXPECT_GT(edit->Root()->Width(), 30000);
 }
 
 TEST_F(MathEditTest, AChangeBeyondTheLimitsRollsBackSilently) {
