@@ -82,4 +82,21 @@ bool RoundHalfUp(const BcdReal& v, long long* out, int* sign) {
   return true;
 }
 
+bool PixelOffset(const BcdReal& v, long long* out, int* sign) {
+  *sign = 0;
+  if (!Finite(v)) return false;
+  BcdReal r = v;
+  BcdReal half{};
+  BcdMakeHalf(half);
+  BcdAdd(r, half);
+  BcdIntPart(r);
+  std::int32_t n = 0;
+  if (BcdToInt32(r, n) != 0) {
+    *sign = BcdValSign(r) < 0 ? -1 : 1;
+    return false;
+  }
+  *out = n;
+  return true;
+}
+
 }  // namespace graphbcd
