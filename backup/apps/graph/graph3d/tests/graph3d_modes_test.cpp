@@ -34,6 +34,20 @@ constexpr const char* kZc = "\xE4\x32";
 
 class Graph3DModes : public graph3dkit::Graph3DKitTest {
  protected:
+  // Trace (3008), or z-Cal (3068) at (1, 1) answered through its dialog.
+  static void StartMode(Graph3DWindow* w, int mode) {
+    if (mode == Graph3DWindow::kTrace) {
+      w->Command(3008);
+      return;
+    }
+    DialogSteps steps({[](Widget* d) {
+      auto* dialog = static_cast<SeqTableInputDialog*>(d);
+      dialog->Row(0)->EditString::SetText("1");
+      dialog->Row(1)->EditString::SetText("1");
+      Signal(d, gui_id::kOk, gui_signal::kClicked);
+    }});
+    w->Command(3068);
+  }
   static std::string Shown(const Graph3DWindow* w, int n) {
     ValueLabel* label = w->Readout(n);
     return label != nullptr ? label->DisplayText() : "(none)";
@@ -173,17 +187,7 @@ TEST_F(Graph3DModes, TypedValuesGoIntoTheFirstRowOfTheValueDialog) {
   for (const int mode : {static_cast<int>(Graph3DWindow::kTrace), static_cast<int>(Graph3DWindow::kZCal)}) {
     SCOPED_TRACE(mode);
     Graph3DWindow* w = Open();
-    if (mode == Graph3DWindow::kTrace) {
-      w->Command(3008);
-    } else {
-      DialogSteps steps({[](Widget* d) {
-        auto* dialog = static_cast<SeqTableInputDialog*>(d);
-        dialog->Row(0)->EditString::SetText("0");
-        dialog->Row(1)->EditString::SetText("0");
-        Signal(d, gui_id::kOk, gui_signal::kClicked);
-      }});
-      w->Command(3068);
-    }
+    StartMode(w, mode);
     ASSERT_EQ(w->Mode(), mode);
     std::vector<std::string> typed;
     {
@@ -222,17 +226,7 @@ TEST_F(Graph3DModes, EveryValueEntryKeyOpensTheValueDialogInTraceAndZCal) {
   Graph3DWindow* w = Open();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
-    if (c.mode == Graph3DWindow::kTrace) {
-      w->Command(3008);
-    } else {
-      DialogSteps steps({[](Widget* d) {
-        auto* dialog = static_cast<SeqTableInputDialog*>(d);
-        dialog->Row(0)->EditString::SetText("1");
-        dialog->Row(1)->EditString::SetText("1");
-        Signal(d, gui_id::kOk, gui_signal::kClicked);
-      }});
-      w->Command(3068);
-    }
+    StartMode(w, c.mode);
     ASSERT_EQ(w->Mode(), c.mode);
     std::string seen = "(no dialog)";
     {
