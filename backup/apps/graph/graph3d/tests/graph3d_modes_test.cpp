@@ -34,19 +34,23 @@ constexpr const char* kZc = "\xE4\x32";
 
 class Graph3DModes : public graph3dkit::Graph3DKitTest {
  protected:
-  // Trace (3008), or z-Cal (3068) at (1, 1) answered through its dialog.
-  static void StartMode(Graph3DWindow* w, int mode) {
-    if (mode == Graph3DWindow::kTrace) {
-      w->Command(3008);
-      return;
-    }
-    DialogSteps steps({[](Widget* d) {
+  // z-Cal (3068) with x and y answered through its dialog.
+  static void ZCalAt(Graph3DWindow* w, const char* x, const char* y) {
+    DialogSteps steps({[x, y](Widget* d) {
       auto* dialog = static_cast<SeqTableInputDialog*>(d);
-      dialog->Row(0)->EditString::SetText("1");
-      dialog->Row(1)->EditString::SetText("1");
+      dialog->Row(0)->EditString::SetText(x);
+      dialog->Row(1)->EditString::SetText(y);
       Signal(d, gui_id::kOk, gui_signal::kClicked);
     }});
     w->Command(3068);
+  }
+  // Trace (3008), or z-Cal at (1, 1).
+  static void StartMode(Graph3DWindow* w, int mode) {
+    if (mode == Graph3DWindow::kTrace) {
+      w->Command(3008);
+    } else {
+      ZCalAt(w, "1", "1");
+    }
   }
   static std::string Shown(const Graph3DWindow* w, int n) {
     ValueLabel* label = w->Readout(n);
@@ -129,15 +133,7 @@ TEST_F(Graph3DModes, PolarReadoutsAndNoReadouts) {
 
 TEST_F(Graph3DModes, ZCalThroughTheDialogFindsItsCellAndPixel) {
   Graph3DWindow* w = Open();
-  {
-    DialogSteps steps({[](Widget* d) {
-      auto* dialog = static_cast<SeqTableInputDialog*>(d);
-      dialog->Row(0)->EditString::SetText("1");
-      dialog->Row(1)->EditString::SetText("2");
-      Signal(d, gui_id::kOk, gui_signal::kClicked);
-    }});
-    w->Command(3068);
-  }
+  ZCalAt(w, "1", "2");
   EXPECT_EQ(w->Mode(), Graph3DWindow::kZCal);
   EXPECT_EQ(Shown(w, 4), "z-Cal");
   EXPECT_EQ(SystemValue(kZc), -3.0);
