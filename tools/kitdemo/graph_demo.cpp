@@ -267,6 +267,7 @@ bool RunGraphDemo(GuiRoot* root, GuiScript& script, const std::vector<std::strin
   root->Add(main, 0);
   auto* home = new HomePane(main);
   main->SetPane(nullptr, home, 1);
+  main->SetHomeWindow(home);
   GraphRegisterWindows();
   GraphEditorRegisterWindows();
   GraphRegisterDialogs();

@@ -82,6 +82,12 @@ class AppMainWindow : public FrameWindow {
   AppWorkWindow* LowerPane() const { return lower_.Get(); }
   bool PaneHasType(std::uint8_t code) const { return FindPaneByType(code) != nullptr; }
   AppWorkWindow* FindPaneByType(std::uint8_t code) const;
+  // The home window: the window that shows when nothing replaces it (the
+  // Main work area on the calculator). The window factory hands it out for
+  // a request of its type instead of building a second one. Held counted,
+  // so it lives while it is hidden; null for none.
+  void SetHomeWindow(AppWorkWindow* w) { home_.Assign(w); }
+  AppWorkWindow* HomeWindow() const { return home_.Get(); }
   int ReplaceWindow(AppWorkWindow* oldWindow, AppWorkWindow* newWindow, int activate);
   int CloseWindow(AppWorkWindow* w);
   int RemovePane(AppWorkWindow* w);
@@ -155,6 +161,7 @@ class AppMainWindow : public FrameWindow {
   WorkWindowRef upper_;
   WorkWindowRef lower_;
   WorkWindowRef menuOwner_;
+  WorkWindowRef home_;
   int state_ = app_layout::kNoPane;
   ::MenuBar* defaultMenuBar_ = nullptr;
   MessageWindow* preparedBox_ = nullptr;

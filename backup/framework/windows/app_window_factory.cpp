@@ -101,12 +101,24 @@ AppWorkWindow* AppOpenWindow(int requestId, const void* data, int focus) {
   if (result == nullptr && row.alternateType != 0 && active != nullptr && active->typeCode == row.alternateType) {
     return active;
   }
+  bool home = false;
+  if (result == nullptr && other != nullptr && Accepts(row, main->HomeWindow())) {
+    // The home window serves a request of its type: the other pane makes
+    // way for it rather than a second window of that type being built.
+    result = main->HomeWindow();
+    home = true;
+    if (other != result) main->CloseWindow(other);
+    // Closing puts the window's opener back in the pane; when that was not
+    // the home window, the home window takes the pane itself, so the window
+    // handed out is always on the screen.
+    if (main->UpperPane() != result && main->LowerPane() != result) main->SetPane(main->MenuOwner(), result, 0);
+  }
   if (result == nullptr) {
     result = row.build(main->PaneRect(active), main);
     if (result == nullptr) return nullptr;
     if (row.extraType != 0) Post(result, row.extraType, row.extraCode, nullptr);
   }
-  main->SetPane(active, result, 0);
+  if (!home) main->SetPane(active, result, 0);
   if (requestId != row.type && requestId != 3090) McsTestChangedFor(result->typeCode);
   if (focus != 0) GuiGetRoot()->SetFocus(result);
   result->InvalidateBounds();

@@ -89,6 +89,24 @@ GraphSelectionMask GraphSolveMask(int command) {
   }
 }
 
+int GraphSolveLabelMessage(int command) {
+  switch (command) {
+    case 3060: return 711;
+    case 3061: return 708;
+    case 3062: return 710;
+    case 3063: return 714;
+    case 3064: case 3065: return 707;
+    case 3066: return 713;
+    case 3067: return 712;
+    case 3069: case 3070: case 3071: return 667;
+    case 3072: return 696;
+    case 3073: return 705;
+    case 3074: case 3075: case 3076: return 668;
+    case 3024: return 697;
+    default: return 0;
+  }
+}
+
 int GraphSolveStart(GraphView& view, GraphSolveState& s, const BcdReal* value) {
   const GraphPlotItem& item = view.Item(s.item);
   s.previous = GraphNoSolution();

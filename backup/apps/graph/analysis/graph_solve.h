@@ -53,3 +53,10 @@ struct GraphSelectionMask {
   std::uint32_t none;
 };
 GraphSelectionMask GraphSolveMask(int command);
+
+// The message that names a command in the window's prompt while its graph
+// is chosen and beside its result: 711 "Root" for 3060, 707 "Intersect"
+// for 3064 and its second stage 3065, 697 "Inverse" for 3024, the
+// integral signs for 3069/3074 and their bound stages; 0 for a command
+// without a label.
+int GraphSolveLabelMessage(int command);

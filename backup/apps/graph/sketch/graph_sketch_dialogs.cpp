@@ -9,10 +9,8 @@
 #include "backup/apps/graph/windows/value_widgets.h"
 #include "backup/framework/ui/message_boxes.h"
 #include "backup/memstore/messages/language.h"
-#include "backup/memstore/text/calc_char_text.h"
 #include "backup/widgets/buttons.h"
 #include "backup/widgets/gui_root.h"
-#include "backup/widgets/message_queue.h"
 #include "backup/widgets/widget_geometry.h"
 
 namespace {
@@ -56,12 +54,7 @@ SketchValueDialog::SketchValueDialog(const std::vector<const char*>& captions, c
     Add(label, 0);
     widest = std::max<int>(widest, label->bounds.right);
   }
-  std::string first;
-  if (key != 0) {
-    CalcCharText ch;
-    ch.SetCode(key);
-    first = ch.Text();
-  }
+  const std::string first = GraphFirstRowEntry::KeyText(key);
   for (std::size_t i = 0; i < captions.size(); ++i) {
     const int top = c.top + firstTop + 15 * static_cast<int>(i);
     auto* row = new ValueEditLine(geo::Make(widest, top, c.right - 6, top + 13), i == 0 ? first.c_str() : "",
@@ -71,6 +64,7 @@ SketchValueDialog::SketchValueDialog(const std::vector<const char*>& captions, c
     Add(row, 0);
     rows_.push_back(row);
   }
+  firstRow_.Attach(*this, rows_.empty() ? nullptr : rows_.front(), key);
 }
 
 bool SketchValueDialog::ParseRow(int i, BcdReal* value) {
@@ -118,13 +112,7 @@ void SketchValueDialog::MoveFromRow(int row, bool next, bool enter) {
 }
 
 std::uint16_t SketchValueDialog::Message(GuiMessage& m) {
-  if (m.type == GuiMessage::kFocusGained && firstFocus_ && !rows_.empty()) {
-    // The caret goes into the first row (after the typed key).
-    firstFocus_ = false;
-    GuiMessage key = GuiMessage::Key(603, 0);
-    key.target = rows_.front();
-    GuiGetMessageQueue()->Push(key);
-  }
+  firstRow_.OnDialogMessage(m);
   if (m.type == GuiMessage::SignalType(gui_id::kOk, gui_signal::kClicked)) {
     for (int i = 0; i < RowCount(); ++i) {
       const char* t = rows_[static_cast<std::size_t>(i)]->Text();

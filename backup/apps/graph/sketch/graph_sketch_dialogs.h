@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "backup/algebra/kernel/decimal/bcd_real.h"
+#include "backup/apps/graph/windows/first_row_entry.h"
 #include "backup/framework/windows/dialog_window.h"
 
 class ValueEditLine;
@@ -40,7 +41,7 @@ class SketchValueDialog : public DialogWindow {
 
   std::vector<BcdReal*> outputs_;
   std::vector<ValueEditLine*> rows_;
-  bool firstFocus_ = true;
+  GraphFirstRowEntry firstRow_;
 };
 
 class CircleValueDialog : public SketchValueDialog {

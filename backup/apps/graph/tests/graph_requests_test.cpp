@@ -16,6 +16,7 @@
 #include "backup/memstore/store/mcs_marks.h"
 #include "backup/memstore/system/sys_setup_flags.h"
 #include "backup/apps/graph/tests/editor_kit_fixture.h"
+#include "testing/app_kit_fixture.h"
 
 namespace {
 
@@ -126,6 +127,40 @@ TEST_F(GraphRequests, TheActiveStatisticsGraphAnswersItsOwnRequests) {
   ASSERT_NE(plain, nullptr);
   EXPECT_EQ(VariantOf(plain), GraphWindow::kType);
   EXPECT_EQ(main->FindPaneByType(GraphWindow::kType), plain);
+}
+
+// Windows of the home window's type built by the test's factory row.
+int requestsHomeBuilds = 0;
+
+// The home window serves a request of its type. With the editor and a
+// graph window in the two panes (the home window hidden behind them), a
+// request for the home window's type closes the other pane's window and
+// answers the home window itself, on the screen; no second window of that
+// type is built.
+TEST_F(GraphRequests, TheHomeWindowAnswersARequestOfItsType) {
+  AppWorkWindow* home = main->UpperPane();
+  ASSERT_NE(home, nullptr);
+  const std::uint8_t homeType = home->typeCode;
+  main->SetHomeWindow(home);
+  requestsHomeBuilds = 0;
+  AppWindowRow row;
+  row.type = homeType;
+  row.build = [](const Rect&, AppMainWindow* m) -> AppWorkWindow* {
+    ++requestsHomeBuilds;
+    return new appkit::HomePane(m);
+  };
+  AppRegisterWindow(homeType, row);
+  Beside(208, 204);
+  AppWorkWindow* graph = main->FindPaneByType(GraphWindow::kType);
+  ASSERT_NE(graph, nullptr);
+  ASSERT_EQ(main->FindPaneByType(homeType), nullptr) << "the home window is hidden";
+  AppWorkWindow* answered = AppOpenWindow(homeType, nullptr, 1);
+  Settle();
+  EXPECT_EQ(answered, home);
+  EXPECT_EQ(requestsHomeBuilds, 0);
+  EXPECT_EQ(main->FindPaneByType(homeType), home) << "the home window is on the screen again";
+  EXPECT_EQ(main->FindPaneByType(GraphWindow::kType), graph) << "the active pane stays";
+  EXPECT_EQ(main->FindPaneByType(208), nullptr) << "the other pane made way";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "backup/apps/graph/mode_status_bar.h"
 #include "backup/apps/graph/modify/graph_modify.h"
@@ -15,6 +16,7 @@
 #include "backup/apps/graph/tests/graph_window_fixture.h"
 #include "backup/apps/graph/window/graph_area.h"
 #include "backup/apps/graph/windows/graph_value_helpers.h"
+#include "backup/apps/graph/windows/value_dialogs.h"
 #include "backup/apps/graph/windows/value_widgets.h"
 #include "backup/framework/editing/edit_line.h"
 #include "backup/framework/ui/text_input_dialog.h"
@@ -350,6 +352,8 @@ TEST_F(SketchWindow, TypingWhileLineWaitsOpensTheValueDialog) {
                    [](Widget* d) {
                      auto* dialog = dynamic_cast<TwoPointValueDialog*>(d);
                      ASSERT_NE(dialog, nullptr);
+                     // Enter in the last row, which the user moved to.
+                     GuiGetRoot()->SetFocus(dialog->Row(3));
                      dialog->Row(3)->EditString::SetText("1/4");
                      PostSignal(dialog, 3003, gui_signal::kEnter);
                    },
@@ -368,6 +372,84 @@ TEST_F(SketchWindow, TypingWhileLineWaitsOpensTheValueDialog) {
   ASSERT_EQ(w->View().XToColumn(Real("0"), &column), 0);
   ASSERT_EQ(w->View().YToRow(Real("0.625"), &row), 0);
   EXPECT_TRUE(LitAt(w, column, row));
+}
+
+// The value dialogs take typing in their first row, as a person types:
+// the key that opened an Enter Value dialog stands there with the caret
+// after it (Circle, then 3 and 5: x-value 35), a dialog opened from the
+// menu starts there too, and Enter moves on to the second row. Keys go
+// through the focus, never into a row directly.
+TEST_F(SketchWindow, TypedValuesGoIntoTheFirstRow) {
+  struct Case {
+    const char* name;
+    int command;       // the tool, or the command that opens the dialog
+    int key;           // the key that opens it (0: the command does)
+    const char* more;  // typed next
+    const char* first; // the first row then
+  };
+  const Case cases[] = {
+      {"Circle", 3025, '3', "5", "35"},   {"Line", 3019, '2', "5", "25"},
+      {"Distance", 3073, '1', ".5", "1.5"}, {"Plot", 3015, '2', "5", "25"},
+      {"Vertical", 3027, '4', "2", "42"}, {"Horizontal", 3028, '-', "1", "-1"},
+      {"Zoom Factor", 3036, 0, "3", "3"}, {"Sequence Table Input", 3006, 0, "2", "2"},
+  };
+  auto type = [](const char* keys) {
+    for (const char* k = keys; *k != '\0'; ++k) {
+      GuiGetMessageQueue()->Push(GuiMessage::Key(static_cast<unsigned char>(*k), 0));
+    }
+  };
+  auto rowsOf = [](Widget* d) {
+    std::vector<std::string> rows;
+    auto text = [](ValueEditLine* r) { return std::string(r->Text() != nullptr ? r->Text() : ""); };
+    if (auto* sketch = dynamic_cast<SketchValueDialog*>(d)) {
+      for (int i = 0; i < sketch->RowCount(); ++i) rows.push_back(text(sketch->Row(i)));
+    } else if (auto* value = dynamic_cast<SeqTableInputDialog*>(d)) {
+      for (int i = 0; i < value->RowCount(); ++i) rows.push_back(text(value->Row(i)));
+    }
+    return rows;
+  };
+  GraphRegisterDialogs();
+  GraphWindow* w = Draw("x^2");
+  ASSERT_NE(w, nullptr);
+  SysSetSetupFlag(26, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> opened;
+    std::vector<std::string> typed;
+    std::vector<std::string> entered;
+    {
+      graphwindowtest::DialogRun run({[&](Widget* d) {
+                                        opened = rowsOf(d);
+                                        type(c.more);
+                                      },
+                                      [&](Widget* d) {
+                                        typed = rowsOf(d);
+                                        type("\r");
+                                      },
+                                      [&](Widget*) { type("7"); },
+                                      [&](Widget* d) {
+                                        entered = rowsOf(d);
+                                        PostSignal(d, gui_id::kCancel, gui_signal::kClicked);
+                                      }});
+      if (c.command == 3006) {
+        AppOpenWindow(3006, nullptr, 0);
+      } else {
+        Signal(w, c.command);
+        if (c.key != 0) Key(w, c.key);
+      }
+      Settle();
+    }
+    ASSERT_FALSE(opened.empty());
+    ASSERT_EQ(typed.size(), opened.size());
+    EXPECT_EQ(typed[0], c.first);
+    for (std::size_t i = 1; i < typed.size(); ++i) EXPECT_EQ(typed[i], opened[i]) << "row " << i + 1 << " untouched";
+    ASSERT_EQ(entered.size(), opened.size());
+    EXPECT_EQ(entered[0], c.first);
+    if (entered.size() > 1) {
+      EXPECT_EQ(entered[1], "7") << "Enter moves on to row 2";
+    }
+    w->EndMode(false);
+  }
 }
 
 TEST_F(SketchWindow, CircleValuesAndStepDisplay) {

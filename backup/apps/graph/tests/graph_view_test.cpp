@@ -2,6 +2,8 @@
 // the item stack, drawing the selected functions and the plotting rules.
 #include <gtest/gtest.h>
 
+#include "backup/apps/graph/settings/graph_store_items.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -94,7 +96,7 @@ TEST_F(GraphViewTest, MappingBothWays) {
   EXPECT_EQ(view->YToRow(Real("0"), &row), 0);
   EXPECT_EQ(row, 38);
   EXPECT_EQ(view->XToColumn(Real("7.8"), &column), kOutRight);
-  EXPECT_EQ(view->XToColumn(Real("-7.8"), &column), kOutLeft);
+  EXPECT_EQ(view->XToColumn(Real("-7.9"), &column), kOutLeft);
   EXPECT_EQ(view->YToRow(Real("4"), &row), kOutAbove);
   EXPECT_EQ(view->YToRow(Real("-4"), &row), kOutBelow);
   BcdReal undefined{};
@@ -108,6 +110,29 @@ TEST_F(GraphViewTest, MappingBothWays) {
   }
   EXPECT_TRUE(graphbcd::IsZero(view->ColumnToX(78)));
   EXPECT_DOUBLE_EQ(D(view->RowToY(0)), 3.8);
+  // Half a pixel and more before the left or below the bottom edge: the
+  // offset's integer part (toward zero) still puts the point on the edge
+  // up to 1.5 pixels out; past the right or top edge the nearest pixel
+  // counts. x dot and y dot are 0.1 here.
+  struct EdgeCase {
+    const char* value;
+    bool isX;
+    int bits;
+    int pixel;
+  };
+  const EdgeCase edges[] = {
+      {"-7.75", true, 0, 1},  {"-7.82", true, 0, 1},         {"-7.849", true, 0, 1},
+      {"-7.86", true, kOutLeft, 0}, {"7.74", true, 0, 155},  {"7.76", true, kOutRight, 156},
+      {"-3.85", false, 0, 76}, {"-3.92", false, 0, 76},       {"-3.96", false, kOutBelow, 77},
+      {"3.84", false, 0, 0},   {"3.86", false, kOutAbove, -1},
+  };
+  for (const EdgeCase& e : edges) {
+    SCOPED_TRACE(e.value);
+    int pixel = -99;
+    const int bits = e.isX ? view->XToColumn(Real(e.value), &pixel) : view->YToRow(Real(e.value), &pixel);
+    EXPECT_EQ(bits, e.bits);
+    EXPECT_EQ(pixel, e.pixel);
+  }
   // A value far below the step snaps to zero.
   EXPECT_TRUE(graphbcd::IsZero(GraphSnapToZero(graphtest::Sci("3", -12), Real("0.1"))));
   EXPECT_FALSE(graphbcd::IsZero(GraphSnapToZero(graphtest::Sci("3", -9), Real("0.1"))));
@@ -367,6 +392,50 @@ TEST_F(GraphViewTest, SimulModeDrawsTheSamePixels) {
   BcdReal xc{};
   ASSERT_EQ(McsReadItemBytes("system", "\xE4\x30", 0, 12, xc.bytes), 0);
   EXPECT_DOUBLE_EQ(D(xc), 7.7);
+}
+
+// Simul Graph with a joined table graph at the bottom of the stack draws
+// every graph once more over the table's parameter range: r = 1 with
+// t-theta 0..pi and the table's FStart..FEnd 0..6.4 becomes the whole
+// circle (its lower half too), while without Simul it stays the upper
+// half. Axes off, so column 78 shows only the curve.
+TEST_F(GraphViewTest, SimulTableGraphsWidenTheParameterRange) {
+  SysSetSetupFlag(16, 0);
+  SetView(kViewTMin, "0");
+  SetView(kViewTMax, "3.14159265358979");
+  SetView(kViewTStep, "0.0314159265358979");
+  ASSERT_EQ(GraphWriteSystemReal(0xE42C, Real("0")), 0);
+  ASSERT_EQ(GraphWriteSystemReal(0xE42D, Real("6.4")), 0);
+  // The enlarged picture: y dot 0.1, so y = -1 is row 98 and y = 1 row 78.
+  auto lowerHalf = [&] {
+    int lit = 0;
+    for (int r : LitRows(78)) lit += r >= 90 ? 1 : 0;
+    return lit;
+  };
+  for (const int simul : {0, 1}) {
+    SCOPED_TRACE(simul);
+    SysSetSetupFlag(21, simul);
+    view->ClearItems();
+    owner->picture.Clear();
+    view->PushItem(GraphPlotItem::TableItem(true, 0x908, "x", 1, 0));
+    view->PushItem(GraphPlotItem::FromText(0x408, "1", 2, 0));
+    ASSERT_EQ(view->Redraw(true), 0) << (owner->errors.empty() ? 0 : owner->errors[0]);
+    std::vector<int> upper;
+    for (int r : LitRows(78)) {
+      if (r < 90) upper.push_back(r);
+    }
+    EXPECT_FALSE(upper.empty());
+    if (simul == 0) {
+      EXPECT_EQ(lowerHalf(), 0);
+    } else {
+      EXPECT_GT(lowerHalf(), 0);
+      bool nearMinusOne = false;
+      for (int r : LitRows(78)) nearMinusOne = nearMinusOne || (r >= 97 && r <= 99);
+      EXPECT_TRUE(nearMinusOne);
+    }
+    // The widening lasts for the drawing only.
+    EXPECT_DOUBLE_EQ(D(view->View().v[kViewTMax]), 3.14159265358979);
+  }
 }
 
 TEST_F(GraphViewTest, ExtentsPassGathersTheViewsXRange) {

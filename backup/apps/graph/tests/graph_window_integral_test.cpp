@@ -76,6 +76,44 @@ TEST_F(GraphWindowIntegralTest, TypedBoundBeyondTheViewShowsDomainAndAsksAgain) 
   EXPECT_EQ(window->View().ItemCount(), 1) << "the shading items are gone, the graph stays";
 }
 
+// Bounds typed through the focus: the digit that opened the two-field
+// dialog is the first character of Lower and the caret stands after it,
+// Enter moves to Upper; "-1" and "2" give the integral 3 of x^2.
+TEST_F(GraphWindowIntegralTest, TypedBoundsStartWithTheKeyThatOpenedTheDialog) {
+  auto type = [](const char* keys) {
+    for (const char* k = keys; *k != '\0'; ++k) {
+      GuiGetMessageQueue()->Push(GuiMessage::Key(static_cast<unsigned char>(*k), 0));
+    }
+  };
+  auto rowsOf = [](Widget* w) {
+    std::vector<std::string> rows;
+    auto* dialog = dynamic_cast<SeqTableInputDialog*>(w);
+    for (int i = 0; dialog != nullptr && i < dialog->RowCount(); ++i) {
+      rows.emplace_back(dialog->Row(i)->Text() != nullptr ? dialog->Row(i)->Text() : "");
+    }
+    return rows;
+  };
+  std::vector<std::string> opened;
+  std::vector<std::string> typed;
+  graphtest::ModalSteps steps({[&](Widget* w) {
+                                 opened = rowsOf(w);
+                                 type("1\r");
+                               },
+                               [&](Widget*) { type("2"); },
+                               [&](Widget* w) {
+                                 typed = rowsOf(w);
+                                 Ok(w);
+                               }});
+  Signal(3069);
+  ASSERT_EQ(window->Point().command, kIntegralLower);
+  Key('-');
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[0], "-");
+  EXPECT_EQ(typed, (std::vector<std::string>{"-1", "2"}));
+  EXPECT_EQ(window->Mode(), kGraphModeIdle);
+  EXPECT_EQ(window->EditText(), "\xEE\x53" "dx=3");
+}
+
 TEST_F(GraphWindowIntegralTest, CancelKeepsTheStageAndEscEndsIt) {
   graphtest::ModalSteps steps({});
   Signal(3074);

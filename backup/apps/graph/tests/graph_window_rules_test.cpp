@@ -395,9 +395,91 @@ TEST_F(GraphWindowRules, AResizeReplacesThePointOnItsCoordinates) {
     w->View().YToRow(w->Point().y, &row);
     EXPECT_EQ(w->Point().row, row);
     EXPECT_EQ(w->Point().column, column);
+    // The rows of the whole screen, worked out from the stored view window
+    // alone: its y dot kept, the range widened about its centre to 176 rows.
+    ViewWindowRecord stored{};
+    GraphLoadViewWindow(stored);
+    const double dot = (D(stored.v[kViewYMax]) - D(stored.v[kViewYMin])) / 76;
+    const double low = (D(stored.v[kViewYMax]) + D(stored.v[kViewYMin])) / 2 - 88 * dot;
+    EXPECT_EQ(w->Point().row, 176 - static_cast<int>(std::floor((y - low) / dot + 0.5)));
+    EXPECT_EQ(row, 176 - static_cast<int>(std::floor((y - low) / dot + 0.5)));
+    int originRow = 0;
+    EXPECT_EQ(w->View().YToRow(Real("0"), &originRow), 0);
+    EXPECT_EQ(originRow, 176 - static_cast<int>(std::floor(-low / dot + 0.5)));
+    EXPECT_NEAR(D(w->View().RowToY(originRow)), 0, 1e-12);
     w->EndMode(false);
     w->Resize(pane);
+    // Back in the half pane the origin is on its short-form row again.
+    ASSERT_EQ(w->View().YToRow(Real("0"), &originRow), 0);
+    EXPECT_EQ(originRow, 76 - static_cast<int>(std::floor(-D(stored.v[kViewYMin]) / dot + 0.5)));
   }
+}
+
+}  // namespace
+
+namespace {
+
+std::string LabelText(const ValueLabel* box) {
+  return box != nullptr && box->Text() != nullptr ? box->Text() : "(none)";
+}
+
+// G-Solve names its command in the prompt beside the result, and while
+// the graph is chosen; the readouts round to nine digits (a root of x^3-3x
+// reads -1.73205081, not a cut -1.73205).
+TEST_F(GraphWindowRules, GSolveShowsItsCommandWithTheResult) {
+  SysSetSetupFlag(14, 1);
+  struct Case {
+    int command;
+    const char* label;
+    const char* x;  // box A after the command
+  };
+  const Case cases[] = {
+      {kSolveRoot, "Root", "xc=-1.73205081"}, {kSolveMax, "Max", "xc=-1"},
+      {kSolveMin, "Min", "xc=1"},              {kSolveYIntercept, "y-Intercept", "xc=0"},
+      {kSolveInflection, "Inflection", "xc=0"},
+  };
+  GraphWindow* w = Draw("x^3-3x");
+  ASSERT_NE(w, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Signal(w, c.command);
+    ASSERT_EQ(w->Mode(), kGraphModeStepping);
+    EXPECT_EQ(LabelText(w->PromptBox()), c.label);
+    EXPECT_EQ(LabelText(w->ReadoutX()), c.x);
+    Key(w, kKeyRight);  // stepping keeps the label
+    EXPECT_EQ(LabelText(w->PromptBox()), c.label);
+    Key(w, 27);
+  }
+  // x-Cal asks for its value first.
+  graphwindowtest::DialogRun run({[](Widget* d) {
+    static_cast<SeqTableInputDialog*>(d)->Row(0)->EditString::SetText("2");
+    graphwindowtest::PostSignal(d, gui_id::kOk, gui_signal::kClicked);
+  }});
+  Signal(w, kSolveXCal);
+  ASSERT_EQ(w->Mode(), kGraphModeStepping);
+  EXPECT_EQ(LabelText(w->PromptBox()), "x-Cal");
+  Key(w, 27);
+  EXPECT_EQ(w->PromptBox(), nullptr);
+}
+
+// While Intersect waits for the user to choose among three graphs, and
+// again while the second graph is chosen, the prompt names it.
+TEST_F(GraphWindowRules, TheLabelStandsWhileTheGraphIsChosen) {
+  ASSERT_EQ(GraphStoreFunction(2, kPlotY, 0, "x", 0, 1, nullptr), 0);
+  ASSERT_EQ(GraphStoreFunction(3, kPlotY, 0, "-x", 0, 1, nullptr), 0);
+  GraphWindow* w = Draw("x^2-2");
+  ASSERT_NE(w, nullptr);
+  Signal(w, kSolveIntersect);
+  ASSERT_EQ(w->Mode(), kGraphModeChoosing);
+  EXPECT_EQ(LabelText(w->PromptBox()), "Intersect");
+  Key(w, 13);  // the first graph; now the second
+  ASSERT_EQ(w->Mode(), kGraphModeChoosing);
+  EXPECT_EQ(LabelText(w->PromptBox()), "Intersect");
+  Key(w, 27);
+  Signal(w, kSolveRoot);
+  ASSERT_EQ(w->Mode(), kGraphModeChoosing);
+  EXPECT_EQ(LabelText(w->PromptBox()), "Root");
+  Key(w, 27);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // the factory's reuse, and the program's pixel tests.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -311,12 +313,12 @@ TEST_F(GraphWindowTest, ValueLabelsChooseTheirDigitsByThePrefix) {
   auto* label = new ValueLabel(kittest::R(0, 0, 80, 8), "", 2500, 0xA040);
   home->Add(label, 0);
   const BcdReal third = graphtest::Real("0.3333333333333");
-  label->SetValue(third, 0);  // no prefix: 9 characters
-  EXPECT_STREQ(label->Text(), "0.3333333");
+  label->SetValue(third, 0);  // no prefix: 9 significant digits
+  EXPECT_STREQ(label->Text(), "0.333333333");
   label->SetPrefixAndValue("dy/dx=", third, 0);  // a wider prefix: 6
-  EXPECT_STREQ(label->Text(), "dy/dx=0.3333");
+  EXPECT_STREQ(label->Text(), "dy/dx=0.333333");
   label->SetPrefixAndValue("x=", third, 0);  // a narrow one: 9 again
-  EXPECT_STREQ(label->Text(), "x=0.3333333");
+  EXPECT_STREQ(label->Text(), "x=0.333333333");
   EXPECT_STREQ(label->DisplayText(), "x=0.3333333333333");
   BcdReal undefined{};
   BcdMakeUndefined(undefined);
@@ -325,6 +327,32 @@ TEST_F(GraphWindowTest, ValueLabelsChooseTheirDigitsByThePrefix) {
   EXPECT_STREQ(label->DisplayText(), "x=Error");
   label->SetText("plain");
   EXPECT_STREQ(label->DisplayText(), "plain");
+}
+
+// A readout rounds its value to the count of significant digits (half away
+// from zero) and never cuts it: the texts come from the decimal oracle
+// (tools/oracles/readout_digits_oracle.py), "E" standing for the exponent
+// mark. A root of x^3-3x shows -1.73205081, a slope a hair below 1 shows 1.
+TEST_F(GraphWindowTest, ReadoutsRoundToTheirSignificantDigits) {
+  auto* label = new ValueLabel(kittest::R(0, 0, 150, 8), "", 2500, 0xA040);
+  home->Add(label, 0);
+  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/backup/apps/graph/tests/data/readout_digits_vectors.txt");
+  ASSERT_TRUE(in.good());
+  std::string value;
+  int digits = 0;
+  std::string expected;
+  int cases = 0;
+  while (in >> value >> digits >> expected) {
+    SCOPED_TRACE(value + " with " + std::to_string(digits) + " digits");
+    std::string calc;
+    for (char ch : expected) calc += ch == 'E' ? std::string("\xEE\x03") : std::string(1, ch);
+    label->SetPrefixAndValue("", graphtest::Real(value.c_str()), digits);
+    EXPECT_EQ(std::string(label->Text()), calc);
+    label->SetPrefixAndValue("xc=", graphtest::Real(value.c_str()), digits);
+    EXPECT_EQ(std::string(label->Text()), "xc=" + calc);
+    ++cases;
+  }
+  EXPECT_GE(cases, 20);
 }
 
 TEST_F(GraphWindowTest, ValueEditLineKeepsTheProgramsTextAndSignalsAChange) {
@@ -471,7 +499,7 @@ TEST_F(GraphWindowTest, AnInitialKeyReachesTheFirstRowWhenTheDialogGetsTheFocus)
   struct Case {
     SeqTableInputDialog* dialog;
     const char* firstRow;
-  } cases[] = {{&one, "3"}, {&two, "3"}, {&numeric, "4"}};
+  } cases[] = {{&one, "3"}, {&two, "3"}, {&numeric, "3"}};  // a typed key wins over the value
   for (const Case& c : cases) {
     EXPECT_STREQ(c.dialog->Row(0)->Text(), c.firstRow);
     MessageQueue* queue = GuiGetMessageQueue();

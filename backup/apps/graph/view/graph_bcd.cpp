@@ -65,14 +65,22 @@ bool IsErrorValue(const BcdReal& a, std::uint16_t code) {
   return BcdKindOf(a) == BcdKind::Error && BcdErrorCode(a) == code;
 }
 
-bool RoundHalfUp(const BcdReal& v, long long* out, int* sign) {
+namespace {
+
+// v + 0.5 made an integer (floor, or toward zero) as an int; false when v
+// is not finite or the result leaves the 32-bit range (*sign tells the side).
+bool GraphBcdHalfShifted(const BcdReal& v, bool towardZero, long long* out, int* sign) {
   *sign = 0;
   if (!Finite(v)) return false;
   BcdReal r = v;
   BcdReal half{};
   BcdMakeHalf(half);
   BcdAdd(r, half);
-  BcdFloor(r);
+  if (towardZero) {
+    BcdIntPart(r);
+  } else {
+    BcdFloor(r);
+  }
   std::int32_t n = 0;
   if (BcdToInt32(r, n) != 0) {
     *sign = BcdValSign(r) < 0 ? -1 : 1;
@@ -81,5 +89,11 @@ bool RoundHalfUp(const BcdReal& v, long long* out, int* sign) {
   *out = n;
   return true;
 }
+
+}  // namespace
+
+bool RoundHalfUp(const BcdReal& v, long long* out, int* sign) { return GraphBcdHalfShifted(v, false, out, sign); }
+
+bool PixelOffset(const BcdReal& v, long long* out, int* sign) { return GraphBcdHalfShifted(v, true, out, sign); }
 
 }  // namespace graphbcd

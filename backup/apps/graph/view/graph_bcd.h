@@ -30,5 +30,10 @@ bool IsErrorValue(const BcdReal& a, std::uint16_t code);
 // false when v is not finite or
 // the result leaves the 32-bit range (*sign then tells the side).
 bool RoundHalfUp(const BcdReal& v, long long* out, int* sign);
+// The pixel offset of a quotient: the integer part of v + 0.5 (toward
+// zero), so a point up to 1.5 pixels before the first pixel still lands on
+// it, while one past the other edge is rounded to the nearest. Same
+// failures as RoundHalfUp.
+bool PixelOffset(const BcdReal& v, long long* out, int* sign);
 
 }  // namespace graphbcd

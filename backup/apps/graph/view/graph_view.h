@@ -198,6 +198,12 @@ class GraphView {
   int PlotPolarParamTogether(std::uint32_t mask);
   // A point item (table rows); 0, 1 after a break, or a function's error.
   int PlotPointItem(int index);
+  // Simul Graph's table graphs: when the bottom item is a joined table
+  // graph, every graph once more together with the parameter range widened
+  // to the table's FStart..FEnd; then every point item.
+  int PlotTableItems();
+  // Widens the view's t-theta range to include the table's FStart and FEnd.
+  void WidenParameterToTable();
   const GraphExtents& Extents() const { return extents_; }
   // The automatic-view pass: gathers the extents of every item, draws
   // nothing. 0 or an error code.

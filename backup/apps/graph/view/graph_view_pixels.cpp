@@ -75,7 +75,7 @@ int GraphView::XToColumn(const BcdReal& x, int* column) const {
   const BcdReal q = Div(Sub(xv, view_.v[kViewXMin]), view_.v[kViewXDot]);
   long long r = 0;
   int sign = 0;
-  if (!RoundHalfUp(q, &r, &sign)) {
+  if (!PixelOffset(q, &r, &sign)) {
     if (sign == 0) return kOutXNotFinite;
     return sign > 0 ? kOutRight : kOutLeft;
   }
@@ -93,7 +93,7 @@ int GraphView::YToRow(const BcdReal& y, int* row) const {
   const BcdReal q = Div(Sub(yv, view_.v[kViewYMin]), view_.v[kViewYDot]);
   long long r = 0;
   int sign = 0;
-  if (!RoundHalfUp(q, &r, &sign)) {
+  if (!PixelOffset(q, &r, &sign)) {
     if (sign == 0) return kOutYNotFinite;
     return sign > 0 ? kOutAbove : kOutBelow;
   }

@@ -158,11 +158,9 @@ int GraphView::PlotItems() {
   int result = 0;
   if ((display_ & kShowSimul) != 0) {
     result = PlotYTogether(kItemPoints);
+    if (result == 0) result = PlotTableItems();
     if (result == 0) result = PlotPolarParamTogether(kItemPoints);
     if (result == 0) result = PlotXTogether(kItemPoints);
-    for (int i = 0; i < ItemCount() && result == 0; ++i) {
-      if ((Item(i).flags & kItemPoints) != 0) result = PlotPointItem(i);
-    }
   } else {
     for (int i = 0; i < ItemCount() && result == 0; ++i) {
       GraphPlotItem& item = Item(i);

@@ -38,7 +38,7 @@ int GraphView::XToColumnWide(const BcdReal& x, int* column) const {
   const BcdReal q = Div(Sub(xv, view_.v[kViewXMin]), view_.v[kViewXDot]);
   long long r = 0;
   int sign = 0;
-  if (!RoundHalfUp(q, &r, &sign)) return bits;
+  if (!PixelOffset(q, &r, &sign)) return bits;
   const long long c = left_ + r;
   if (c > right_ + kWideMargin || c < left_ - kWideMargin) return bits;
   *column = static_cast<int>(c);
@@ -52,11 +52,39 @@ int GraphView::YToRowWide(const BcdReal& y, int* row) const {
   const BcdReal q = Div(Sub(yv, view_.v[kViewYMin]), view_.v[kViewYDot]);
   long long r = 0;
   int sign = 0;
-  if (!RoundHalfUp(q, &r, &sign)) return bits;
+  if (!PixelOffset(q, &r, &sign)) return bits;
   const long long rr = bottom_ - r;
   if (rr < top_ - kWideMargin || rr > bottom_ + kWideMargin) return bits;
   *row = static_cast<int>(rr);
   return 0;
+}
+
+void GraphView::WidenParameterToTable() {
+  BcdReal start{}, end{};
+  if (GraphReadSystemReal(0xE42C, &start) == 0 && Finite(start) && Less(start, view_.v[kViewTMin])) {
+    view_.v[kViewTMin] = start;
+  }
+  if (GraphReadSystemReal(0xE42D, &end) == 0 && Finite(end) && Less(view_.v[kViewTMax], end)) {
+    view_.v[kViewTMax] = end;
+  }
+}
+
+int GraphView::PlotTableItems() {
+  int result = 0;
+  if (!items_.empty() && items_.front()->sourceKind == 20 && (mode_ & kModeExtents) == 0) {
+    // Everything once more, side by side, over the table's whole range; the
+    // widening lasts for these three passes only.
+    const ViewWindowRecord saved = view_;
+    WidenParameterToTable();
+    result = PlotYTogether(0);
+    if (result == 0) result = PlotPolarParamTogether(0);
+    if (result == 0) result = PlotXTogether(0);
+    view_ = saved;
+  }
+  for (int i = 0; i < ItemCount() && result == 0; ++i) {
+    if ((Item(i).flags & kItemPoints) != 0) result = PlotPointItem(i);
+  }
+  return result;
 }
 
 int GraphView::PlotPointItem(int index) {
@@ -74,11 +102,7 @@ int GraphView::PlotPointItem(int index) {
     } else {
       // The parameter range widened to the table's range for the curve.
       const ViewWindowRecord saved = view_;
-      BcdReal start{}, end{};
-      GraphReadSystemReal(0xE42C, &start);
-      GraphReadSystemReal(0xE42D, &end);
-      if (Finite(start) && Less(start, view_.v[kViewTMin])) view_.v[kViewTMin] = start;
-      if (Finite(end) && Less(view_.v[kViewTMax], end)) view_.v[kViewTMax] = end;
+      WidenParameterToTable();
       code = PlotPolarParam(index, 1);
       view_ = saved;
     }

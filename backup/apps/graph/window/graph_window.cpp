@@ -230,8 +230,10 @@ void GraphWindow::Resize(const Rect& rect) {
   area_->Resize(placed.area);
   area_->Rebuild();
   PlaceReadouts();
-  ViewWindowRecord check{};
-  view_->LoadView(check, false);
+  // The view itself takes the pane's geometry: every mapping after this
+  // (cursors, the pointer readout, sketches) uses the new y range.
+  ViewWindowRecord loaded{};
+  if (view_->LoadView(loaded, false) == 0) view_->View() = loaded;
   view_->SetPixelBounds(area_->tall);
   // The y range follows the pane: a program's point is mapped again, an
   // analysis re-places its point through the refresh key.
@@ -353,6 +355,13 @@ void GraphWindow::WriteReadouts() {
 void GraphWindow::ShowPoint() {
   ShowReadouts(true);
   WriteReadouts();
+  // G-Solve names its command in the prompt: while the graph is chosen,
+  // and beside the result when the readouts are on.
+  const bool choosing = mode_ == kGraphModeChoosing;
+  const bool result = mode_ == kGraphModeStepping && (view_->DisplayFlags() & kShowCoordinates) != 0;
+  if (choosing || result) {
+    if (const int label = GraphSolveLabelMessage(point_.command); label != 0) ShowPrompt(MessageText(label));
+  }
   const int offset = TallPane() ? 0 : kGraphHalfPaneFirstRow;
   if (point_.bits == 0) {
     area_->ShowCursor(point_.column, point_.row + offset, mode_ == kGraphModeChoosing);

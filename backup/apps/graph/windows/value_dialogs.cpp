@@ -18,7 +18,6 @@
 #include "backup/framework/windows/app_work_window.h"
 #include "backup/memstore/messages/language.h"
 #include "backup/memstore/store/mcs_items.h"
-#include "backup/memstore/text/calc_char_text.h"
 #include "backup/widgets/buttons.h"
 #include "backup/widgets/gui_root.h"
 #include "backup/widgets/message_queue.h"
@@ -28,7 +27,6 @@ namespace {
 
 constexpr std::uint16_t kRowStyle = 0x2102;
 constexpr std::uint16_t kValueLength = 3072;
-constexpr int kKeyPending = 603;
 
 const char* ValueMessageText(int number) { return GraphMessageText(number); }
 
@@ -51,14 +49,6 @@ void GraphAddDialogButtons(DialogWindow* dialog) {
 }
 
 namespace {
-
-// The text of an initial key: one calculator character.
-std::string KeyText(int key) {
-  if (key == 0) return "";
-  CalcCharText c;
-  c.SetCode(key);
-  return c.Text();
-}
 
 BcdReal ReadSystem(std::uint16_t code, const char* fallback) {
   BcdReal v{};
@@ -125,12 +115,14 @@ SeqTableInputDialog::SeqTableInputDialog(const char* title, const char* label1, 
     Add(new TextLabel(e - 2, c.top + 21, ":", 0, 0x2041, nullptr), 0);
     x = e + 4;
   }
-  const std::string t1 = numeric && value1 != nullptr ? Display(*value1) : KeyText(key);
+  // A typed key is the start of row 1 even in the numeric form (the
+  // integral's bounds): the user's digit is never dropped behind a value.
+  const std::string t1 =
+      key != 0 || !numeric || value1 == nullptr ? GraphFirstRowEntry::KeyText(key) : Display(*value1);
   const std::string t2 = numeric && value2 != nullptr ? Display(*value2) : "";
-  AddRow(x, c.top + 5, kFirstRow, kValueLength, t1.c_str());
+  ValueEditLine* first = AddRow(x, c.top + 5, kFirstRow, kValueLength, t1.c_str());
   AddRow(x, c.top + 19, kSecondRow, kValueLength, t2.c_str());
-  // A numeric form shows its values, yet the key still reaches row 1.
-  keyPending_ = key != 0;
+  firstRow_.Attach(*this, first, key);
 }
 
 SeqTableInputDialog::SeqTableInputDialog(const char* title, const char* label, BcdReal* value, int key)
@@ -139,8 +131,9 @@ SeqTableInputDialog::SeqTableInputDialog(const char* title, const char* label, B
   const Rect c = client;
   auto* l = new TextLabel(c.left + 5, c.top + 13, label != nullptr ? label : "", 0, 0x2041, nullptr);
   Add(l, 0);
-  AddRow(l->bounds.right, c.top + 11, kFirstRow, kValueLength, KeyText(key).c_str());
-  keyPending_ = key != 0;
+  ValueEditLine* row = AddRow(l->bounds.right, c.top + 11, kFirstRow, kValueLength,
+                              GraphFirstRowEntry::KeyText(key).c_str());
+  firstRow_.Attach(*this, row, key);
 }
 
 SeqTableInputDialog::SeqTableInputDialog(const char* title, const char* label, char* text, int maxLength)
@@ -170,12 +163,7 @@ void SeqTableInputDialog::MoveFocus(int from, int delta, bool enter) {
 }
 
 std::uint16_t SeqTableInputDialog::Message(GuiMessage& m) {
-  if (m.type == GuiMessage::kFocusGained && keyPending_ && !rows_.empty()) {
-    keyPending_ = false;
-    GuiMessage key = GuiMessage::Key(kKeyPending, 0);
-    key.target = rows_.front();
-    GuiGetMessageQueue()->Push(key);
-  }
+  firstRow_.OnDialogMessage(m);
   if (IsSignal(m, gui_id::kOk, gui_signal::kClicked)) {
     if (text_ != nullptr) {
       // At most 16 bytes, never half of a two-byte character.

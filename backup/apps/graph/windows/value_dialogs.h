@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "backup/algebra/kernel/decimal/bcd_real.h"
+#include "backup/apps/graph/windows/first_row_entry.h"
 #include "backup/framework/windows/dialog_window.h"
 
 class ValueEditLine;
@@ -46,7 +47,7 @@ class SeqTableInputDialog : public DialogWindow {
   BcdReal* first_ = nullptr;
   BcdReal* second_ = nullptr;
   char* text_ = nullptr;
-  bool keyPending_ = false;
+  GraphFirstRowEntry firstRow_;
   std::vector<ValueEditLine*> rows_;
 };
 

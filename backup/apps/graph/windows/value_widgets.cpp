@@ -2,6 +2,7 @@
 
 #include "backup/apps/graph/windows/value_widgets.h"
 
+#include "backup/algebra/kernel/decimal/bcd_round.h"
 #include "backup/algebra/kernel/number_text/txt_number_format.h"
 #include "backup/widgets/gui_message.h"
 #include "backup/widgets/text_mixin.h"
@@ -14,10 +15,24 @@ constexpr std::uint16_t kChangedSignalBit = 1u << 10;
 constexpr int kChangedSignal = 10;
 constexpr int kReadoutMode = 2;
 
+// Room for a sign, the point and an exponent part beside the digits, so the
+// width never cuts a digit that the rounding kept.
+constexpr int kReadoutExtraChars = 6;
+
+// The value rounded (half away from zero) to `digits` significant digits,
+// then in the normal display form without trailing zeros: -1.7320508076
+// gives -1.73205081 with 9 digits, 0.9999999996 gives 1 with 6.
 std::string Formatted(const BcdReal& v, int digits) {
   if (BcdKindOf(v) != BcdKind::Finite) return "Error";
-  char text[40] = {};
-  TxtFormatRealAs(v, text, digits, kReadoutMode, digits);  // fitted into `digits` characters
+  BcdReal rounded = v;
+  if (digits > 0 && digits < 15) {
+    if (BcdRoundSignificant(rounded, static_cast<std::uint16_t>(digits + 1)) != 0 ||
+        BcdKindOf(rounded) != BcdKind::Finite) {
+      rounded = v;
+    }
+  }
+  char text[kTxtNumberBytes] = {};
+  TxtFormatRealAs(rounded, text, digits + kReadoutExtraChars, kReadoutMode, digits);
   return text;
 }
 

@@ -34,6 +34,24 @@ constexpr const char* kZc = "\xE4\x32";
 
 class Graph3DModes : public graph3dkit::Graph3DKitTest {
  protected:
+  // z-Cal (3068) with x and y answered through its dialog.
+  static void ZCalAt(Graph3DWindow* w, const char* x, const char* y) {
+    DialogSteps steps({[x, y](Widget* d) {
+      auto* dialog = static_cast<SeqTableInputDialog*>(d);
+      dialog->Row(0)->EditString::SetText(x);
+      dialog->Row(1)->EditString::SetText(y);
+      Signal(d, gui_id::kOk, gui_signal::kClicked);
+    }});
+    w->Command(3068);
+  }
+  // Trace (3008), or z-Cal at (1, 1).
+  static void StartMode(Graph3DWindow* w, int mode) {
+    if (mode == Graph3DWindow::kTrace) {
+      w->Command(3008);
+    } else {
+      ZCalAt(w, "1", "1");
+    }
+  }
   static std::string Shown(const Graph3DWindow* w, int n) {
     ValueLabel* label = w->Readout(n);
     return label != nullptr ? label->DisplayText() : "(none)";
@@ -115,15 +133,7 @@ TEST_F(Graph3DModes, PolarReadoutsAndNoReadouts) {
 
 TEST_F(Graph3DModes, ZCalThroughTheDialogFindsItsCellAndPixel) {
   Graph3DWindow* w = Open();
-  {
-    DialogSteps steps({[](Widget* d) {
-      auto* dialog = static_cast<SeqTableInputDialog*>(d);
-      dialog->Row(0)->EditString::SetText("1");
-      dialog->Row(1)->EditString::SetText("2");
-      Signal(d, gui_id::kOk, gui_signal::kClicked);
-    }});
-    w->Command(3068);
-  }
+  ZCalAt(w, "1", "2");
   EXPECT_EQ(w->Mode(), Graph3DWindow::kZCal);
   EXPECT_EQ(Shown(w, 4), "z-Cal");
   EXPECT_EQ(SystemValue(kZc), -3.0);
@@ -156,6 +166,43 @@ TEST_F(Graph3DModes, ATypedDigitInTraceStartsTheValueDialogWithIt) {
   EXPECT_EQ(w->TracePoint().j, 16);
 }
 
+// The value dialog of trace and z-Cal takes typing in its first row: the
+// key that opened it stands there with the caret after it, the next keys
+// follow it, and Enter moves on to y-value.
+TEST_F(Graph3DModes, TypedValuesGoIntoTheFirstRowOfTheValueDialog) {
+  auto type = [](const char* keys) {
+    for (const char* k = keys; *k != '\0'; ++k) {
+      GuiGetMessageQueue()->Push(GuiMessage::Key(static_cast<unsigned char>(*k), 0));
+    }
+  };
+  auto rowsOf = [](Widget* d) {
+    auto* dialog = static_cast<SeqTableInputDialog*>(d);
+    return std::vector<std::string>{dialog->Row(0)->Text() != nullptr ? dialog->Row(0)->Text() : "",
+                                    dialog->Row(1)->Text() != nullptr ? dialog->Row(1)->Text() : ""};
+  };
+  for (const int mode : {static_cast<int>(Graph3DWindow::kTrace), static_cast<int>(Graph3DWindow::kZCal)}) {
+    SCOPED_TRACE(mode);
+    Graph3DWindow* w = Open();
+    StartMode(w, mode);
+    ASSERT_EQ(w->Mode(), mode);
+    std::vector<std::string> typed;
+    {
+      DialogSteps steps({[&](Widget*) { type(".5\r"); }, [&](Widget*) { type("1"); },
+                         [&](Widget* d) {
+                           typed = rowsOf(d);
+                           Signal(d, gui_id::kOk, gui_signal::kClicked);
+                         }});
+      Key(w, '2');
+      Settle();
+    }
+    EXPECT_EQ(typed, (std::vector<std::string>{"2.5", "1"}));
+    EXPECT_EQ(SystemValue(kXc), 2.5);
+    EXPECT_EQ(SystemValue(kYc), 1.0);
+    EXPECT_EQ(SystemValue(kZc), 5.25);
+    w->EndMode();
+  }
+}
+
 // Any key that can begin a value (a letter, an operator) opens the
 // value dialog during trace and z-Cal with that key typed; the keys
 // that move, end, confirm or redraw do not.
@@ -175,17 +222,7 @@ TEST_F(Graph3DModes, EveryValueEntryKeyOpensTheValueDialogInTraceAndZCal) {
   Graph3DWindow* w = Open();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
-    if (c.mode == Graph3DWindow::kTrace) {
-      w->Command(3008);
-    } else {
-      DialogSteps steps({[](Widget* d) {
-        auto* dialog = static_cast<SeqTableInputDialog*>(d);
-        dialog->Row(0)->EditString::SetText("1");
-        dialog->Row(1)->EditString::SetText("1");
-        Signal(d, gui_id::kOk, gui_signal::kClicked);
-      }});
-      w->Command(3068);
-    }
+    StartMode(w, c.mode);
     ASSERT_EQ(w->Mode(), c.mode);
     std::string seen = "(no dialog)";
     {
