@@ -21,6 +21,28 @@ Real Pi() {
 
 const Real kTwoMillion = Real::Int(2000000);
 
+// P(T > y), y >= 0, as ½·I_z(df/2, ½) with z = df/(df + y²) formed
+// without overflow.
+uint16_t TailFromBeta(const Real& y, const Real& df, Real& out) {
+  const Real one = Real::Int(1), half = StudentReal(0.5);
+  const Real r = Sqrt(df);
+  Real z;
+  if (LessEq(r, y)) {
+    const Real w = Square(r / y);
+    z = w / (one + w);
+  } else {
+    const Real w = Square(y / r);
+    z = one / (one + w);
+  }
+  Real i, c;
+  if (const uint16_t e = StatIncompleteBeta(df / Real::Int(2), half, z, one - z, i, c)) {
+    out = i;
+    return e;
+  }
+  out = half * i;
+  return out.ErrorCode();
+}
+
 }  // namespace
 
 uint16_t StatTUpperTail(const Real& t, const Real& df, Real& out) {
@@ -51,24 +73,7 @@ uint16_t StatTUpperTail(const Real& t, const Real& df, Real& out) {
     }
     return out.ErrorCode();
   }
-  if (Less(df, kTwoMillion)) {
-    const Real r = Sqrt(df);
-    Real z;
-    if (LessEq(r, y)) {
-      const Real w = Square(r / y);
-      z = w / (one + w);
-    } else {
-      const Real w = Square(y / r);
-      z = one / (one + w);
-    }
-    Real i, c;
-    if (const uint16_t e = StatIncompleteBeta(df / two, half, z, one - z, i, c)) {
-      out = i;
-      return e;
-    }
-    out = half * i;
-    return out.ErrorCode();
-  }
+  if (Less(df, kTwoMillion)) return TailFromBeta(y, df, out);
   const Real bigR = StatConstSqrt2() * Sqrt(df);
   const Real quarter = Square(half / Sqrt(df));
   Real u;
@@ -123,24 +128,7 @@ namespace {
 // search always takes the tail from there (df below 2E6).
 uint16_t InverseTTail(const Real& t, const Real& df, Real& out) {
   if (!Less(df, kTwoMillion)) return StatTUpperTail(t, df, out);
-  const Real one = Real::Int(1);
-  const Real y = Abs(t);
-  const Real r = Sqrt(df);
-  Real z;
-  if (LessEq(r, y)) {
-    const Real w = Square(r / y);
-    z = w / (one + w);
-  } else {
-    const Real w = Square(y / r);
-    z = one / (one + w);
-  }
-  Real i, c;
-  if (const uint16_t e = StatIncompleteBeta(df / Real::Int(2), StudentReal(0.5), z, one - z, i, c)) {
-    out = i;
-    return e;
-  }
-  out = StudentReal(0.5) * i;
-  return out.ErrorCode();
+  return TailFromBeta(Abs(t), df, out);
 }
 
 // The start value of the search: the normal quantile corrected for df,

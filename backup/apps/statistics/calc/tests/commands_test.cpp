@@ -188,14 +188,16 @@ TEST_F(CommandsTest, ChiTestWritesExpectedAndKeepsTheObservedCountsOnFailure) {
   EXPECT_TRUE(Near(Var(kVarProb), 0.3729984836, 1e-9));
   char expected[3];
   StatSysVarName(kVarExpected, expected);
-  const double want[4] = {12, 18, 28, 42};
-  for (uint32_t k = 0; k < 4; ++k) {
-    uint8_t* data = nullptr;
-    ASSERT_EQ(McsLocateMatrixElement("system", expected, k / 2, k % 2, nullptr, &data, nullptr), 0);
-    Real v;
-    std::memcpy(v.v.bytes, data, 12);
-    EXPECT_TRUE(Near(v.ToDouble(), want[k], 1e-12));
-  }
+  auto expectExpected = [&expected](const double (&want)[4]) {
+    for (uint32_t k = 0; k < 4; ++k) {
+      uint8_t* data = nullptr;
+      ASSERT_EQ(McsLocateMatrixElement("system", expected, k / 2, k % 2, nullptr, &data, nullptr), 0);
+      Real v;
+      std::memcpy(v.v.bytes, data, 12);
+      EXPECT_TRUE(Near(v.ToDouble(), want[k], 1e-12)) << k;
+    }
+  };
+  expectExpected({12, 18, 28, 42});
   const Real half = Real::Of(2.5);
   ASSERT_EQ(McsSetMatrixElement("main", "obs", 12, 0, 0, 1, half.v.bytes), 0);
   EXPECT_EQ(StatCommandChiTest(L("obs")), 16);
@@ -204,14 +206,7 @@ TEST_F(CommandsTest, ChiTestWritesExpectedAndKeepsTheObservedCountsOnFailure) {
   EXPECT_FALSE(VarExists(kVarChiValue));
   EXPECT_FALSE(VarExists(kVarProb));
   EXPECT_EQ(StatCalcStateKind(), 0u);
-  const double observed[4] = {2.5, 20, 30, 40};
-  for (uint32_t k = 0; k < 4; ++k) {
-    uint8_t* data = nullptr;
-    ASSERT_EQ(McsLocateMatrixElement("system", expected, k / 2, k % 2, nullptr, &data, nullptr), 0);
-    Real v;
-    std::memcpy(v.v.bytes, data, 12);
-    EXPECT_EQ(v.ToDouble(), observed[k]);
-  }
+  expectExpected({2.5, 20, 30, 40});
   StatSysVarDelete(kVarExpected);
   ExpectNothingLeft("ChiTest with 2.5");
 }
