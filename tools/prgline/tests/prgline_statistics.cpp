@@ -586,8 +586,89 @@ TEST_F(PrglineStatistics, AFailureOfEveryCommandLeavesNothing) {
     ASSERT_TRUE(Exists(kVarMeanX));
     const prgline::LineResult r = Run(failure);
     EXPECT_FALSE(r.ok) << failure;
+    if (std::string(failure).rfind("ChiTest", 0) == 0) {
+      // A failed ChiTest publishes nothing, but Expected keeps the
+      // observed counts it was given.
+      EXPECT_EQ(Run("Expected").calcText, "[[1,-2],[3,4]]");
+      StatSysVarDelete(kVarExpected);
+    }
     ExpectNothingLeft(failure);
   }
+}
+
+// The far tail of the inverse t: C = 0.999999 with 10 degrees of freedom
+// needs t* = 10.51649; an unguarded Newton run gave 2.808 here, and at
+// C = 0.9999 with df 10 no answer at all. Oracle values from mpmath.
+TEST_F(PrglineStatistics, TIntervalsInTheFarTail) {
+  Ok("OneSampleTInt 0.999999,0,1,11");
+  EXPECT_TRUE(Near(Var(kVarRInterval), 3.170841027148, 1e-11));
+  EXPECT_TRUE(Near(Var(kVarLInterval), -3.170841027148, 1e-11));
+  Ok("OneSampleTInt 0.9999,0,1,11");
+  EXPECT_TRUE(Near(Var(kVarRInterval), 6.211050891291 / std::sqrt(11.0), 1e-11));
+  Ok("TwoSampleTInt 0.99999,0,1,8,0,1,8");
+  EXPECT_TRUE(Near(Var(kVarRInterval), 3.353226146122, 1e-11));
+  EXPECT_EQ(Var(kVarDf), 14);
+}
+
+// Large parameters: the probability, or 53, never a wrong number
+// (PoissonPD gave 9.36E-14 for the true 3.989E-7).
+TEST_F(PrglineStatistics, DiscreteProbabilitiesAtLargeParameters) {
+  Ok("PoissonPD 10^12,10^12");
+  EXPECT_TRUE(Near(Var(kVarProb), 3.989422804014e-7, 1e-10));
+  Ok("BinomialCD 5*10^9,10^10,0.5");
+  EXPECT_TRUE(Near(Var(kVarProb), 0.5000039894228, 1e-11));
+  Ok("BinomialPD 5*10^11,10^12,0.5");
+  EXPECT_TRUE(Near(Var(kVarProb), 7.978845608027e-7, 1e-10));
+}
+
+// OneVariable without arguments (also "OneVariable ," and as a program
+// line) takes list1 with frequency 1.
+TEST_F(PrglineStatistics, OneVariableDefaultsToList1) {
+  Ok("{5,3,8,3,6}->list1");
+  Ok("OneVariable");
+  EXPECT_EQ(Run("x\xCC\x84").calcText, "5");
+  Ok("{1,2}->list1");
+  Ok("OneVariable ,");
+  EXPECT_EQ(Var(kVarMeanX), 1.5);
+  std::string error;
+  ASSERT_TRUE(session_->Load("Program onev()\n"
+                             "{2,4}->list1\n"
+                             "OneVariable\n"
+                             "Program nochi()\n"
+                             "ChiTest\n"
+                             "Program nosel()\n"
+                             "StatGraphSel\n",
+                             &error))
+      << error;
+  ASSERT_EQ(session_->RunProgram("onev()").calcText, "done");
+  EXPECT_EQ(Var(kVarMeanX), 3);
+  EXPECT_EQ(StatCalcStateKind(), 1u);
+  // Without their one required argument: "Invalid Syntax".
+  EXPECT_EQ(session_->RunProgram("nochi()").calcText, "ERROR: " + prgline::ErrorMessage(2));
+  EXPECT_EQ(session_->RunProgram("nosel()").calcText, "ERROR: " + prgline::ErrorMessage(2));
+  Fails("ChiTest", 2);
+}
+
+// Lists of strings as the program language stores them sort by their
+// text, after the numbers; a string in a statistics list is refused as
+// "Invalid Data Type".
+TEST_F(PrglineStatistics, StringsInSortsAndStatistics) {
+  std::string error;
+  ASSERT_TRUE(session_->Load("Program srt()\n"
+                             "{3,1,2}->k1\n"
+                             "{\"a\",\"b\",\"c\"}->k2\n"
+                             "MultiSortA k1,k2\n"
+                             "{\"b\",3,\"a\",1}->k3\n"
+                             "MultiSortD k3\n",
+                             &error))
+      << error;
+  ASSERT_EQ(session_->RunProgram("srt()").calcText, "done");
+  EXPECT_EQ(Run("k1").calcText, "{1,2,3}");
+  EXPECT_EQ(Run("k2").calcText, "{\"b\",\"c\",\"a\"}");
+  EXPECT_EQ(Run("k3").calcText, "{\"b\",\"a\",3,1}");
+  Ok("{1,\"a\"}->sl");
+  Fails("OneVariable sl", 32);
+  Fails("OneSampleTInt 0.95,sl", 32);
 }
 
 // The handlers' own counts, below the token table's (which a stored

@@ -16,7 +16,6 @@ uint16_t StatCommandCalc(int type, const StatCalcCommandArgs& args) {
   StatCalcRecord record;
   record.ClearResults();
   if (type < 1 || type > 13) return 0;
-  record.angleUnit = args.angleUnit;
   record.SetXList(args.x.folder, args.x.name, 1);
   if (type != 1) record.SetYList(args.y.folder, args.y.name, 1);
   const bool useFreq = type <= 11 && args.freq != nullptr && args.freq->name[0] != '\0';

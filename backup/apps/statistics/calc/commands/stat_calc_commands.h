@@ -24,7 +24,6 @@ struct StatCalcCommandArgs {
   const StatListRef* freq = nullptr;
   int copyFunction = 0;
   uint8_t residual = 0;
-  int angleUnit = 1;
 };
 uint16_t StatCommandCalc(int type, const StatCalcCommandArgs& args);
 

@@ -312,8 +312,8 @@ uint16_t StatCommandLinRegTTest(LinRegTTestRecord r, const char* graphFunction, 
     // y = a + b·x: the slope's text, "x+", the intercept's text.
     char slope[kTxtNumberBytes];
     char intercept[kTxtNumberBytes];
-    TxtFormatReal(StatFormulaDigits(r.b).v, slope);
-    TxtFormatReal(StatFormulaDigits(r.a).v, intercept);
+    TxtFormatReal(r.b.v, slope);
+    TxtFormatReal(r.a.v, intercept);
     const std::string line = std::string(slope) + "x+" + intercept;
     if (lineText != nullptr) std::strcpy(lineText, line.c_str());
     if (storeLine) {
@@ -334,8 +334,12 @@ uint16_t StatCommandChiTest(const StatListRef& observed) {
   r.observed = {"system", expected};
   if (e == 0) e = StatChiTest(0, r);
   if (e == 0) e = StatPublish({{kVarChiValue, &r.chi2}, {kVarProb, &r.p}, {kVarDf, &r.df}}, kChiTest, 0);
-  // A failure also takes back Expected (it holds the observed counts).
-  return StatCommandEnd(e);
+  if (e == 0) return StatCommandEnd(0);
+  // A failed test publishes nothing, but Expected goes on holding the
+  // observed counts the command was given.
+  StatCommandEnd(e);
+  McsCopyItem(observed.folder, observed.name, "system", expected);
+  return e;
 }
 
 uint16_t StatCommandTwoSampleFTest(int16_t form, TwoSampleFTestRecord r) {

@@ -51,7 +51,7 @@ uint16_t StatNormalScores(const StatListRef& data, const StatListRef& copy, cons
   const uint16_t read = StatReadList(data, values);
   if (read == 9 || read == 65) return read == 9 ? 8 : 65;
   if (read != 0) return read;
-  StatSortValues(values);
+  if (const uint16_t b = StatSortValues(values)) return b;
   const int32_t n = static_cast<int32_t>(values.size());
   std::vector<Real> z(values.size());
   for (int32_t j = 1; j <= n; ++j) {

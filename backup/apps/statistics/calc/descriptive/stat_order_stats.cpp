@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <numeric>
 
+#include "backup/apps/statistics/calc/descriptive/stat_work_lists.h"
 #include "backup/apps/statistics/calc/record/stat_checks.h"
 #include "backup/apps/statistics/calc/record/stat_lists.h"
 
 namespace statcalc {
 
-void StatSortValues(std::vector<Real>& values) {
-  std::stable_sort(values.begin(), values.end(), [](const Real& a, const Real& b) { return Less(a, b); });
-}
+uint16_t StatSortValues(std::vector<Real>& values) { return StatHeapSortValues(values); }
 
 namespace {
 
@@ -39,7 +38,10 @@ int Plain(std::vector<Real> e, Which which, Real& out) {
     out = Real::Error(b);
     return 1;
   }
-  StatSortValues(e);
+  if (const uint16_t b = StatSortValues(e)) {
+    out = Real::Error(b);
+    return 1;
+  }
   const size_t n = e.size();
   switch (which) {
     case Which::kQ1: {

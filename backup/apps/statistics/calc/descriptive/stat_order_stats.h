@@ -35,7 +35,8 @@ uint16_t StatCheckFrequencies(const std::vector<Real>& f, std::vector<uint32_t>&
 uint16_t StatListMode(const std::vector<Real>& x, const std::vector<Real>* f, std::vector<Real>& modes,
                       Real& modeCount, Real& modeFrequency);
 
-// Sorts values ascending (a stable sort; values compare as reals).
-void StatSortValues(std::vector<Real>& values);
+// Sorts values ascending by the work lists' heap sort (values compare as
+// reals). 0 or the break.
+uint16_t StatSortValues(std::vector<Real>& values);
 
 }  // namespace statcalc

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "backup/algebra/kernel/decimal_math/bcd_complex.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/service/cas_service.h"
+#include "backup/algebra/kernel/stored/cas_stored_expr.h"
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/memstore/store/mcs_le_bytes.h"
 #include "backup/memstore/system/busy_clock.h"
@@ -69,6 +71,16 @@ uint16_t ReadImage(const StatListRef& list, ListImage& image) {
   return 0;
 }
 
+// The text (without quotes) of a stored expression that is a string.
+bool StoredStringText(const std::vector<uint8_t>& data, std::string& text) {
+  if (data.size() < 2 || CasReadStoredExprSize(data.data()) > data.size()) return false;
+  char* block = CasStoredStringText(data.data(), 1);
+  if (block == nullptr) return false;
+  text.assign(block);
+  CasFree(block);
+  return true;
+}
+
 SortValue ValueOf(int kind, const std::vector<uint8_t>& data) {
   SortValue v;
   if (kind == 1 || kind == 2) {
@@ -109,7 +121,13 @@ SortValue ValueOf(int kind, const std::vector<uint8_t>& data) {
       v.failure = 15;
       return v;
     }
-    if (e != 0) return v;
+    if (e != 0) {
+      // The program language and the list editor store a string element
+      // as a stored expression; one that has no number compares by its
+      // text.
+      if (StoredStringText(data, v.text)) v.kind = SortValue::kString;
+      return v;
+    }
     Real re(z.re), im(z.im);
     if (!IsZero(im)) {
       BcdComplexAbs(z);

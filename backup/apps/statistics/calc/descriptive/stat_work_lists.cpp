@@ -1,6 +1,7 @@
 #include "backup/apps/statistics/calc/descriptive/stat_work_lists.h"
 
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "backup/apps/statistics/calc/record/stat_checks.h"
@@ -100,6 +101,14 @@ uint16_t Elementwise(uint32_t count, const StatListRef& a, const StatListRef* b,
 }
 
 }  // namespace
+
+uint16_t StatHeapSortValues(std::vector<Real>& values) {
+  // A Real is its 12 decimal bytes, so the values lie one after another
+  // as in a list item of reals.
+  static_assert(sizeof(Real) == 12 && std::is_trivially_copyable_v<Real>);
+  auto* data = reinterpret_cast<uint8_t*>(values.data());
+  return HeapSort(static_cast<uint32_t>(values.size()), data, {data});
+}
 
 uint16_t StatListHeapSort(uint32_t count, const char* folder, const char* name) {
   uint8_t* data = nullptr;

@@ -7,6 +7,7 @@
 // (anything else gives 8).
 
 #include <cstdint>
+#include <vector>
 
 #include "backup/apps/statistics/calc/record/stat_lists.h"
 
@@ -14,6 +15,9 @@ namespace statcalc {
 
 // Sorts the first count elements ascending in place. 0, 8, 4, or the break.
 uint16_t StatListHeapSort(uint32_t count, const char* folder, const char* name);
+// The same heap sort over values held in memory: 0 or the break (the
+// values are then partly sorted).
+uint16_t StatHeapSortValues(std::vector<Real>& values);
 // Sorts the key list ascending, moving the other two alike.
 uint16_t StatHeapSortByKey(uint32_t count, const char* folder, const char* key, const char* second,
                            const char* third);

@@ -4,6 +4,7 @@
 
 #include "backup/apps/statistics/calc/record/stat_checks.h"
 #include "backup/apps/statistics/calc/distributions/stat_distributions.h"
+#include "backup/apps/statistics/calc/distributions/stat_discrete_wide.h"
 #include "backup/apps/statistics/calc/distributions/stat_special.h"
 
 namespace statcalc {
@@ -89,6 +90,18 @@ bool BinomialTailSum(const Real& n, const Real& x, const Real& p, Real& out) {
   return out.IsFinite();
 }
 
+// The checked arguments in extended precision. False (the caller answers
+// 53) when a whole value lies beyond the range where it is exact there.
+bool WideArgs(const Real& xIn, const Real& nIn, const Real& pIn, long double& x, long double& n, long double& p) {
+  if (!StatWideRead(xIn, x) || !StatWideRead(nIn, n) || !StatWideRead(pIn, p)) return false;
+  return n <= kStatWideCountLimit;
+}
+
+bool WideArgs(const Real& xIn, const Real& muIn, long double& x, long double& mu) {
+  if (!StatWideRead(xIn, x) || !StatWideRead(muIn, mu)) return false;
+  return x <= kStatWideCountLimit;
+}
+
 }  // namespace
 
 uint16_t StatBinomialPD(BinomialRecord& r) {
@@ -111,20 +124,11 @@ uint16_t StatBinomialPD(BinomialRecord& r) {
     r.result = zero;
     return 0;
   }
-  Real lambda;
-  if (LessEq(r.p, DiscreteReal(1e-15))) {
-    lambda = -r.p;
-  } else if (LessEq(r.p, DiscreteReal(0.1))) {
-    Real s = r.p / Real::Int(13);
-    for (int k = 12; k >= 2; --k) s = (s + one / Real::Int(k)) * r.p;
-    lambda = -((s + one) * r.p);
-  } else {
-    lambda = Ln(one - r.p);
-  }
-  Real lnB;
-  StatLnBeta(r.x + one, r.n - r.x + one, lnB);
-  const Real l = -Ln(r.n + one) + r.x * Ln(r.p) + (r.n - r.x) * lambda - lnB;
-  r.result = Exp(l);
+  // ln P as x·ln p + (n - x)·ln(1 - p) - ln B(...) cancels to nothing at
+  // large n; the saddle-point form keeps the digits.
+  long double x = 0, n = 0, p = 0;
+  if (!WideArgs(r.x, r.n, r.p, x, n, p)) return 53;
+  if (const uint16_t e = StatWideBinomialPD(x, n, p, r.result)) return e;
   return CheckProbabilityResult(r.result);
 }
 
@@ -154,8 +158,14 @@ uint16_t StatBinomialCD(BinomialRecord& r) {
   if (Greater(r.p, zero) && Less(r.p, one) && Less(r.n, DiscreteReal(2e9)) && BinomialTailSum(r.n, r.x, r.p, r.result)) {
     return CheckProbabilityResult(r.result);
   }
-  Real complement;
-  if (const uint16_t e = StatIncompleteBeta(r.n - r.x, r.x + one, one - r.p, r.p, r.result, complement)) return e;
+  // 0 <= x < n here: all the mass lies at 0 (p = 0) or at n (p = 1).
+  if (IsZero(r.p) || Equal(r.p, one)) {
+    r.result = IsZero(r.p) ? one : zero;
+    return 0;
+  }
+  long double x = 0, n = 0, p = 0;
+  if (!WideArgs(r.x, r.n, r.p, x, n, p)) return 53;
+  if (const uint16_t e = StatWideBinomialCD(x, n, p, r.result)) return e;
   return CheckProbabilityResult(r.result);
 }
 
@@ -171,21 +181,24 @@ uint16_t StatPoissonPD(PoissonRecord& r) {
     r.result = zero;
     return 0;
   }
-  Real lg;
-  StatLnGamma(r.x + Real::Int(1), lg);
-  const Real l = -lg - r.mu + r.x * Ln(r.mu);
-  if (IsZero(l) && GreaterEq(r.mu, DiscreteReal(1e10))) {
-    r.result = Real::Int(1) / (Sqrt(DiscreteReal(6.28318530717960)) * Sqrt(r.x));
-  } else {
-    r.result = Exp(l);
-  }
+  // -ln x! - mu + x·ln mu cancels at large mu (9.36E-14 for the true
+  // 3.99E-7 at 1E12); the saddle-point form does not.
+  long double x = 0, mu = 0;
+  if (!WideArgs(r.x, r.mu, x, mu)) return 53;
+  if (const uint16_t e = StatWidePoissonPD(x, mu, r.result)) return e;
   return CheckProbabilityResult(r.result);
 }
 
 uint16_t StatPoissonCD(PoissonRecord& r) {
   bool done = false;
   if (const uint16_t e = PoissonArgs(r, done); e != 0 || done) return e;
-  if (const uint16_t e = StatGammaQ(r.x + Real::Int(1), r.mu, r.result)) return e;
+  if (IsZero(r.x)) {
+    r.result = Exp(-r.mu);
+    return CheckProbabilityResult(r.result);
+  }
+  long double x = 0, mu = 0;
+  if (!WideArgs(r.x, r.mu, x, mu)) return 53;
+  if (const uint16_t e = StatWidePoissonCD(x, mu, r.result)) return e;
   return CheckProbabilityResult(r.result);
 }
 

@@ -21,6 +21,28 @@ Real Pi() {
 
 const Real kTwoMillion = Real::Int(2000000);
 
+// P(T > y), y >= 0, as ½·I_z(df/2, ½) with z = df/(df + y²) formed
+// without overflow.
+uint16_t TailFromBeta(const Real& y, const Real& df, Real& out) {
+  const Real one = Real::Int(1), half = StudentReal(0.5);
+  const Real r = Sqrt(df);
+  Real z;
+  if (LessEq(r, y)) {
+    const Real w = Square(r / y);
+    z = w / (one + w);
+  } else {
+    const Real w = Square(y / r);
+    z = one / (one + w);
+  }
+  Real i, c;
+  if (const uint16_t e = StatIncompleteBeta(df / Real::Int(2), half, z, one - z, i, c)) {
+    out = i;
+    return e;
+  }
+  out = half * i;
+  return out.ErrorCode();
+}
+
 }  // namespace
 
 uint16_t StatTUpperTail(const Real& t, const Real& df, Real& out) {
@@ -51,24 +73,7 @@ uint16_t StatTUpperTail(const Real& t, const Real& df, Real& out) {
     }
     return out.ErrorCode();
   }
-  if (Less(df, kTwoMillion)) {
-    const Real r = Sqrt(df);
-    Real z;
-    if (LessEq(r, y)) {
-      const Real w = Square(r / y);
-      z = w / (one + w);
-    } else {
-      const Real w = Square(y / r);
-      z = one / (one + w);
-    }
-    Real i, c;
-    if (const uint16_t e = StatIncompleteBeta(df / two, half, z, one - z, i, c)) {
-      out = i;
-      return e;
-    }
-    out = half * i;
-    return out.ErrorCode();
-  }
+  if (Less(df, kTwoMillion)) return TailFromBeta(y, df, out);
   const Real bigR = StatConstSqrt2() * Sqrt(df);
   const Real quarter = Square(half / Sqrt(df));
   Real u;
@@ -114,56 +119,141 @@ uint16_t StatTLogKernel(const Real& t, const Real& df, Real& out) {
   return out.ErrorCode();
 }
 
+namespace {
+
+// The upper tail for the inverse. The finite sum and the normal form
+// give the tail as one half less a nearly equal quantity, which leaves
+// few relative digits where the tail is small (2E-8 relative at 5E-6,
+// df 250); the incomplete beta's continued fraction keeps them, so the
+// search always takes the tail from there (df below 2E6).
+uint16_t InverseTTail(const Real& t, const Real& df, Real& out) {
+  if (!Less(df, kTwoMillion)) return StatTUpperTail(t, df, out);
+  return TailFromBeta(Abs(t), df, out);
+}
+
+// The start value of the search: the normal quantile corrected for df,
+// and below df 10 (or where that correction breaks down) the value
+// interpolated between the exact df 1 and df 2 quantiles and the normal
+// one. 0 when nothing usable comes out.
+Real InverseTStart(const Real& q, const Real& z, const Real& df) {
+  const Real one = Real::Int(1), two = Real::Int(2);
+  const Real bigR = StatConstSqrt2() * Sqrt(df);
+  Real t = z;
+  if (Less(z, bigR)) t = z / Sqrt(Square(one - one / (Real::Int(4) * df)) - Square(z / bigR));
+  if (Less(df, Real::Int(10)) || GreaterEq(z, bigR)) {
+    const Real t1 = one / Tan(Pi() * q);
+    const Real t2 = (one - two * q) / (StatConstSqrt2() * Sqrt(q) * Sqrt(one - q));
+    const Real a = Sqrt(Sqrt(Sqrt(t1)));
+    const Real b = Sqrt(Sqrt(Sqrt(t2)));
+    const Real zz = Sqrt(Sqrt(Sqrt(z)));
+    const Real rho = (b - zz) / (a - b);
+    t = Square(Square(Square(((rho * a - zz) + zz * df) / ((rho - one) + df))));
+  }
+  if (!t.IsFinite() || LessEq(t, Real::Int(0))) return Real::Int(0);
+  return t;
+}
+
+}  // namespace
+
+// The t with upper tail q is found inside a bracket [lo, hi] with
+// P(lo) > q >= P(hi): Newton steps from the start value while they stay
+// inside the bracket and halve it at least every second step, bisection
+// otherwise. An unguarded Newton run from the start value overshoots in
+// the far tail (t* 2.8 for a true 10.5 at C 0.999999, df 10) and a fixed
+// step count hands back a diverged iterate; here every answer is checked
+// against the bracket, and a search that does not settle answers 53.
 uint16_t StatInvTUpper(const Real& p, const Real& df, Real& out) {
-  const Real one = Real::Int(1), two = Real::Int(2), half = StudentReal(0.5);
+  const Real one = Real::Int(1), two = Real::Int(2), half = StudentReal(0.5), zero = Real::Int(0);
   if (Equal(p, half)) {
-    out = Real::Int(0);
+    out = zero;
     return 0;
   }
   const bool upperHalf = Greater(p, half);
   const Real q = upperHalf ? one - p : p;
+  if (!(Greater(q, zero) && Less(q, half)) || !df.IsFinite() || LessEq(df, zero)) {
+    out = Real::Error(53);
+    return 53;
+  }
   Real e;
   StatInvErf(one - two * q, e);
   const Real z = StatConstSqrt2() * e;
-  const Real bigR = StatConstSqrt2() * Sqrt(df);
-  Real t = z;
-  if (Less(z, bigR)) t = z / Sqrt(Square(one - one / (Real::Int(4) * df)) - Square(z / bigR));
-  if (Less(df, kTwoMillion)) {
-    if (Less(df, Real::Int(10)) || GreaterEq(z, bigR)) {
-      const Real t1 = Tan(Pi() * (one - two * q) / two);
-      const Real t2 = (one - two * q) / (StatConstSqrt2() * Sqrt(q) * Sqrt(one - q));
-      if (Equal(df, one)) {
-        out = upperHalf ? -t1 : t1;
-        return out.ErrorCode();
-      }
-      if (Equal(df, two)) {
-        out = upperHalf ? -t2 : t2;
-        return out.ErrorCode();
-      }
-      const Real a = Sqrt(Sqrt(Sqrt(t1)));
-      const Real b = Sqrt(Sqrt(Sqrt(t2)));
-      const Real zz = Sqrt(Sqrt(Sqrt(z)));
-      const Real rho = (b - zz) / (a - b);
-      t = Square(Square(Square(((rho * a - zz) + zz * df) / ((rho - one) + df))));
-    }
+  Real t;
+  if (!Less(df, kTwoMillion)) {
+    t = z;
+  } else if (Equal(df, one)) {
+    t = one / Tan(Pi() * q);  // cot(πq) = tan(π(1 - 2q)/2), without the pole's cancellation
+  } else if (Equal(df, two)) {
+    t = (one - two * q) / (StatConstSqrt2() * Sqrt(q) * Sqrt(one - q));
+  } else {
     Real lnB;
     StatLnBetaHalf(df / two, lnB);
     static const Real kTolerance = StudentReal(5e-13);
-    for (int iteration = 0; iteration < 13; ++iteration) {
-      Real tail, kernel;
-      if (const uint16_t e2 = StatTUpperTail(t, df, tail)) {
-        out = tail;
+    Real lo = zero, hi;
+    bool haveHi = false;
+    t = InverseTStart(q, z, df);
+    if (IsZero(t)) t = one;
+    Real tail;
+    auto evaluate = [&](const Real& at) -> uint16_t {
+      if (const uint16_t e2 = InverseTTail(at, df, tail)) return e2;
+      if (Greater(tail, q)) {
+        lo = at;
+      } else {
+        hi = at;
+        haveHi = true;
+      }
+      return StatPollBreak();
+    };
+    if (const uint16_t e2 = evaluate(t)) {
+      out = Real::Error(e2);
+      return e2;
+    }
+    // Widen until the bracket closes: the tail falls below q eventually.
+    for (int widen = 0; !haveHi; ++widen) {
+      if (widen == 1100) {
+        out = Real::Error(53);
+        return 53;
+      }
+      t = t * two;
+      if (const uint16_t e2 = evaluate(t)) {
+        out = Real::Error(e2);
         return e2;
       }
+    }
+    Real width = hi - lo;
+    bool converged = false;
+    for (int step = 0; step < 200 && !converged; ++step) {
+      Real kernel;
       StatTLogKernel(t, df, kernel);
       const Real density = Exp(kernel - lnB);
-      const Real delta = (q - tail) / density;
-      t = t - delta;
-      if (Less(Abs(delta), kTolerance * t)) break;
-      if (const uint16_t brk = StatPollBreak()) {
-        out = Real::Error(brk);
-        return brk;
+      Real next = t + (tail - q) / density;
+      const Real previousWidth = width;
+      if (!next.IsFinite() || LessEq(next, lo) || GreaterEq(next, hi)) next = half * (lo + hi);
+      if (Equal(next, t)) {
+        converged = true;
+        break;
       }
+      const Real change = Abs(next - t);
+      t = next;
+      if (const uint16_t e2 = evaluate(t)) {
+        out = Real::Error(e2);
+        return e2;
+      }
+      converged = Less(change, kTolerance * t) || !Greater(hi - lo, kTolerance * hi);
+      width = hi - lo;
+      // A Newton step that left most of the bracket standing is followed
+      // by a bisection.
+      if (!converged && Greater(width, half * previousWidth) && step % 2 == 1) {
+        t = half * (lo + hi);
+        if (const uint16_t e2 = evaluate(t)) {
+          out = Real::Error(e2);
+          return e2;
+        }
+        width = hi - lo;
+      }
+    }
+    if (!converged && Greater(hi - lo, StudentReal(1e-10) * hi)) {
+      out = Real::Error(53);
+      return 53;
     }
   }
   out = upperHalf ? -t : t;

@@ -10,7 +10,6 @@
 #include "backup/apps/statistics/calc/handlers/stat_list_args.h"
 #include "backup/apps/statistics/calc/items/stat_graph_setting.h"
 #include "backup/apps/statistics/calc/record/stat_calc_record.h"
-#include "backup/memstore/system/sys_setup_flags.h"
 #include "backup/program/prg_args.h"
 #include "backup/program/prg_command_table.h"
 #include "backup/program/prg_errors.h"
@@ -66,7 +65,6 @@ int CalcCommand(const char** cursor, int type) {
   args.freq = &freqRef;
   args.copyFunction = copy.option == 1 ? copy.number : 0;
   args.residual = residual.option;
-  args.angleUnit = SysGetSetupFlag(2);
   return statcalc::StatCommandCalc(type, args);
 }
 

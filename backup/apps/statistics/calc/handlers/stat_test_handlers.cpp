@@ -191,7 +191,7 @@ int ChiTest(const char** cursor) {
   int kind = 0;
   std::uint8_t flags = 0;
   if (const int e = PrgParseArgValue(cursor, &number, expr, sizeof expr, &kind, &flags, 1); e != 0) return e;
-  if ((flags & kArgPresent) == 0) return prg::kArgumentCount;
+  if ((flags & kArgPresent) == 0) return prg::kSyntax;
   if (kind != kValueMatrix) return prg::kDataType;
   if ((flags & kArgLast) == 0) return prg::kArgument;
   PrgVarRef observed{};

@@ -1,6 +1,6 @@
 // Two-way analysis of variance: effect-coded nested models fitted by
-// Householder reflections, their residual sums of squares compared
-// (type III sums of squares with sum-to-zero coding).
+// Householder reflections (stat_least_squares.h), their residual sums of
+// squares compared (type III sums of squares with sum-to-zero coding).
 //
 // Every cell must hold an observation: an empty cell leaves the full model
 // rank-deficient and its sums of squares meaningless, so it answers 53.
@@ -11,6 +11,7 @@
 
 #include "backup/apps/statistics/calc/record/stat_checks.h"
 #include "backup/apps/statistics/calc/distributions/stat_distributions.h"
+#include "backup/apps/statistics/calc/inference/stat_least_squares.h"
 #include "backup/apps/statistics/calc/inference/stat_tests.h"
 #include "backup/memstore/store/mcs_memory_info.h"
 
@@ -18,11 +19,12 @@ namespace statcalc {
 
 namespace {
 
-// Level numbers (0-based, increasing with the value) and the level count.
-void NumberLevels(const std::vector<Real>& values, std::vector<int>& level, int& count) {
-  std::vector<size_t> order(values.size());
-  std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(), [&](size_t i, size_t j) { return Less(values[i], values[j]); });
+// Level numbers (0-based, increasing with the value) and the level count,
+// walking the observations in the stable order of their values.
+uint16_t NumberLevels(const std::vector<Real>& values, std::vector<int>& level, int& count) {
+  std::vector<uint32_t> order(values.size());
+  std::iota(order.begin(), order.end(), 0u);
+  if (const uint16_t e = StatMergeSortIndex(values, order)) return e;
   level.assign(values.size(), 0);
   count = 0;
   for (size_t k = 0; k < order.size(); ++k) {
@@ -30,71 +32,51 @@ void NumberLevels(const std::vector<Real>& values, std::vector<int>& level, int&
     level[order[k]] = count;
   }
   ++count;
-}
-
-// Effect code of level i (0-based) of a factor with `levels` levels, for
-// column c of its block.
-int Code(int i, int levels, int c) {
-  if (i == levels - 1) return -1;
-  return i == c ? 1 : 0;
+  return 0;
 }
 
 enum Block { kAEffects, kBEffects, kInteraction };
 
-// The residual sum of squares of y on the intercept and the given blocks,
-// by Householder reflections on a column-major copy. 0 or an error.
-uint16_t ResidualSS(const std::vector<int>& la, const std::vector<int>& lb, int a, int b, const std::vector<Real>& y,
-                    std::initializer_list<Block> blocks, Real& rss) {
-  const size_t n = y.size();
-  std::vector<std::vector<Real>> columns;
-  columns.emplace_back(n, Real::Int(1));
-  for (Block block : blocks) {
-    if (block == kAEffects) {
-      for (int c = 0; c < a - 1; ++c) {
-        std::vector<Real> col(n);
-        for (size_t i = 0; i < n; ++i) col[i] = Real::Int(Code(la[i], a, c));
-        columns.push_back(col);
-      }
-    } else if (block == kBEffects) {
-      for (int c = 0; c < b - 1; ++c) {
-        std::vector<Real> col(n);
-        for (size_t i = 0; i < n; ++i) col[i] = Real::Int(Code(lb[i], b, c));
-        columns.push_back(col);
-      }
-    } else {
-      for (int m = 0; m < b - 1; ++m) {
-        for (int k = 0; k < a - 1; ++k) {
-          std::vector<Real> col(n);
-          for (size_t i = 0; i < n; ++i) col[i] = Real::Int(Code(la[i], a, k) * Code(lb[i], b, m));
-          columns.push_back(col);
-        }
+// Where each block's columns sit in the design row.
+struct DesignLayout {
+  int a, b;
+  int Start(Block block) const {
+    if (block == kInteraction) return 1;
+    if (block == kAEffects) return 1 + (a - 1) * (b - 1);
+    return 1 + (a - 1) * (b - 1) + (a - 1);
+  }
+  int Width(Block block) const {
+    if (block == kInteraction) return (a - 1) * (b - 1);
+    return block == kAEffects ? a - 1 : b - 1;
+  }
+};
+
+// The design matrix of the intercept and the given blocks, in that order,
+// from the observations' design rows.
+StatDesignMatrix ModelMatrix(const std::vector<std::vector<int32_t>>& rows, const DesignLayout& layout,
+                             std::initializer_list<Block> blocks) {
+  int cols = 1;
+  for (Block block : blocks) cols += layout.Width(block);
+  StatDesignMatrix m(static_cast<int>(rows.size()), cols);
+  for (size_t r = 0; r < rows.size(); ++r) {
+    int c = 1;
+    m.At(static_cast<int>(r) + 1, c++) = Real::Int(rows[r][0]);
+    for (Block block : blocks) {
+      for (int k = 0; k < layout.Width(block); ++k) {
+        m.At(static_cast<int>(r) + 1, c++) = Real::Int(rows[r][static_cast<size_t>(layout.Start(block) + k)]);
       }
     }
   }
-  std::vector<Real> w = y;
-  const size_t p = columns.size();
-  for (size_t c = 0; c < p; ++c) {
-    std::vector<Real>& v = columns[c];
-    Real norm2 = Real::Int(0);
-    for (size_t r = c; r < n; ++r) norm2 += Square(v[r]);
-    const Real norm = Sqrt(norm2);
-    if (!norm.IsFinite() || IsZero(norm)) return 53;
-    // v = x + sign(x_c)·|x|·e_c, then the reflection I - 2vvᵀ/vᵀv.
-    v[c] = Less(v[c], Real::Int(0)) ? v[c] - norm : v[c] + norm;
-    Real vv = Real::Int(0);
-    for (size_t r = c; r < n; ++r) vv += Square(v[r]);
-    auto reflect = [&](std::vector<Real>& target) {
-      Real s = Real::Int(0);
-      for (size_t r = c; r < n; ++r) s += v[r] * target[r];
-      const Real factor = Real::Int(2) * s / vv;
-      for (size_t r = c; r < n; ++r) target[r] -= factor * v[r];
-    };
-    for (size_t j = c + 1; j < p; ++j) reflect(columns[j]);
-    reflect(w);
-    if (const uint16_t brk = StatPollBreak()) return brk;
-  }
-  rss = Real::Int(0);
-  for (size_t r = p; r < n; ++r) rss += Square(w[r]);
+  return m;
+}
+
+// The residual sum of squares of y on the model's columns: triangularised
+// in one pass, the reflections applied to a copy of y.
+uint16_t ModelResidualSS(StatDesignMatrix m, const std::vector<Real>& y, Real& rss) {
+  std::vector<Real> d;
+  if (const uint16_t e = StatHouseholderQR(m, d, 1, m.cols)) return e;
+  std::vector<Real> work = y;
+  if (const uint16_t e = StatLeastSquaresApply(m, d, work, 1, m.cols, &rss, false, nullptr, false, true)) return e;
   return rss.ErrorCode();
 }
 
@@ -115,8 +97,8 @@ uint16_t StatTwoWayAnova(int16_t, TwoWayAnovaRecord& r) {
   if (const uint16_t e = StatReadLists({r.factorA, r.factorB, r.data}, {&fa, &fb, &y})) return e;
   std::vector<int> la, lb;
   int a = 0, b = 0;
-  NumberLevels(fa, la, a);
-  NumberLevels(fb, lb, b);
+  if (const uint16_t e = NumberLevels(fa, la, a)) return e;
+  if (const uint16_t e = NumberLevels(fb, lb, b)) return e;
   const size_t n = y.size();
   const size_t cells = static_cast<size_t>(a) * static_cast<size_t>(b);
   if (n < cells) return 9;
@@ -129,10 +111,13 @@ uint16_t StatTwoWayAnova(int16_t, TwoWayAnovaRecord& r) {
     return 4;
   }
   r.noInteraction = std::all_of(perCell.begin(), perCell.end(), [](uint32_t c) { return c == 1; }) ? 1 : 0;
+  std::vector<std::vector<int32_t>> rows(n, std::vector<int32_t>(cells));
+  for (size_t i = 0; i < n; ++i) StatAnovaDesignRow(la[i] + 1, lb[i] + 1, a, b, rows[i].data());
+  const DesignLayout layout{a, b};
   Real rssAdd, rssNoA, rssNoB, rssFull;
-  if (const uint16_t e = ResidualSS(la, lb, a, b, y, {kAEffects, kBEffects}, rssAdd)) return e;
-  if (const uint16_t e = ResidualSS(la, lb, a, b, y, {kInteraction, kBEffects}, rssNoA)) return e;
-  if (const uint16_t e = ResidualSS(la, lb, a, b, y, {kInteraction, kAEffects}, rssNoB)) return e;
+  if (const uint16_t e = ModelResidualSS(ModelMatrix(rows, layout, {kAEffects, kBEffects}), y, rssAdd)) return e;
+  if (const uint16_t e = ModelResidualSS(ModelMatrix(rows, layout, {kInteraction, kBEffects}), y, rssNoA)) return e;
+  if (const uint16_t e = ModelResidualSS(ModelMatrix(rows, layout, {kInteraction, kAEffects}), y, rssNoB)) return e;
   // The full model is the model of cell means: its residual sum of squares
   // is the spread inside the cells, formed directly so that data without
   // spread give exactly 0 (and the F ratios saturate) rather than the

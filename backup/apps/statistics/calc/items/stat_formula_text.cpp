@@ -7,17 +7,11 @@
 
 namespace statcalc {
 
-Real StatFormulaDigits(const Real& value) {
-  Real rounded = value;
-  if (rounded.IsFinite()) BcdRoundSignificant(rounded.v, 13);  // 12 digits
-  return rounded;
-}
-
 namespace {
 
 std::string Text(const Real& value) {
   char buffer[kTxtNumberBytes];
-  TxtFormatReal(StatFormulaDigits(value).v, buffer);
+  TxtFormatReal(value.v, buffer);
   return buffer;
 }
 

@@ -34,7 +34,7 @@ void DefaultSlot(int slot, char folder[9], char name[9]) {
 
 bool FolderExists(const char* folder) { return McsFindFolder(folder, nullptr, nullptr) == 0; }
 
-void PutName(uint8_t* at, const char* text) {
+void PutSlotName(uint8_t* at, const char* text) {
   std::memset(at, 0, 8);
   if (text != nullptr) std::memcpy(at, text, std::min<size_t>(std::strlen(text), 8));
 }
@@ -70,8 +70,8 @@ int ListSysSetSlot(int slot, const char* folder, const char* name) {
   uint32_t count = 0;
   if (!ReadTable(&data, &count)) return 0;
   uint8_t entry[16];
-  PutName(entry, folder);
-  PutName(entry + 8, name);
+  PutSlotName(entry, folder);
+  PutSlotName(entry + 8, name);
   if (McsWriteItemBytes("system", "LISTSYS", 16 * slot - 12, 16, entry) != 0) return 0;
   if (count < static_cast<uint32_t>(slot)) {
     uint8_t word[4];

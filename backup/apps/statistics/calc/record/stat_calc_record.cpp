@@ -7,6 +7,7 @@
 #include "backup/core/stat_items.h"
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/memstore/system/busy_clock.h"
+#include "backup/memstore/system/sys_setup_flags.h"
 #include "backup/memstore/text/calc_text.h"
 
 namespace statcalc {
@@ -105,6 +106,9 @@ void StatCalcRecord::DeleteWorkLists() {
 }
 
 uint16_t StatCalcRecord::Calculate(uint8_t clear) {
+  // The sinusoidal model works in the angle unit of the moment, whoever
+  // runs the calculation (command, dialog or graph).
+  angleUnit = SysGetSetupFlag(2);
   DeleteWorkLists();
   uint16_t e = PrepareWorkLists(calcType);
   if (e != 0) {

@@ -57,7 +57,8 @@ struct StatCalcRecord {
   uint8_t loadedOption = 0;
   uint8_t loadedPooled = 0;
   int32_t loadedAlternative = 0;
-  // Setup flag 2 (angle unit) for the sinusoidal model; 1 radians.
+  // Setup flag 2 (angle unit) of the last Calculate or CalcResiduals, which
+  // read it themselves; 1 radians.
   int angleUnit = 1;
 
   StatListRef XList() const { return {xFolder, xName}; }

@@ -11,6 +11,7 @@
 #include "backup/apps/statistics/calc/record/stat_result_vars.h"
 #include "backup/core/stat_items.h"
 #include "backup/memstore/system/busy_clock.h"
+#include "backup/memstore/system/sys_setup_flags.h"
 
 namespace statcalc {
 
@@ -49,6 +50,7 @@ Real StatCalcRecord::EvaluateFit(const Real& x) const {
 uint16_t StatCalcRecord::CalcResiduals(uint8_t compute) {
   StatSysVarDelete(kVarResidual);
   if (compute == 0 || calcType < kCalcLinear || calcType > kCalcLogistic || resultsPresent == 0) return 0;
+  angleUnit = SysGetSetupFlag(2);
   std::vector<Real> x, y;
   if (StatReadLists({XList(), YList()}, {&x, &y}) != 0) return 0;
   SysBusyClockStart();

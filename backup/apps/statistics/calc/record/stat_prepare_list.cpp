@@ -37,6 +37,9 @@ uint16_t ConvertElement(const StatListRef& source, const StatListRef& work, uint
   if (kind != 18) return 32;
   // The evaluation may move store data: work on a copy.
   std::vector<uint8_t> copy(data, data + size);
+  // A string stored as an expression (as the program language and the
+  // list editor store one) is a string, not a name to look up.
+  if (CasStoredExprVarType(copy.data()) == 5) return 32;
   uint8_t* slot = copy.data();
   BcdComplex value{};
   if (const CasErrorCode e = CasConvertStoredNumber(&slot, &value, 0)) return static_cast<uint16_t>(e);

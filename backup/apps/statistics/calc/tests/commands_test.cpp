@@ -1,9 +1,12 @@
 // The statistics commands over parsed arguments: the published variables
 // of each, STATCALC, and that a failing command (or a break) leaves no
 // result, no STATCALC kind and no work item.
+#include <cmath>
 #include <cstring>
 #include <string>
 
+#include "backup/algebra/kernel/number_text/txt_number_format.h"
+#include "backup/memstore/system/sys_setup_flags.h"
 #include "backup/apps/statistics/calc/commands/stat_calc_commands.h"
 #include "backup/apps/statistics/calc/record/stat_calc_record.h"
 #include "backup/apps/statistics/calc/items/stat_graph_setting.h"
@@ -173,7 +176,7 @@ TEST_F(CommandsTest, OneSampleZTestKeepsMuZeroAsAnswer) {
   EXPECT_EQ(loaded.results[1].ToDouble(), 8.0);
 }
 
-TEST_F(CommandsTest, ChiTestWritesExpectedAndClearsItOnFailure) {
+TEST_F(CommandsTest, ChiTestWritesExpectedAndKeepsTheObservedCountsOnFailure) {
   ASSERT_EQ(McsCreateMatrix("main", "obs", 12, 2, 2, 1), 0);
   const double cells[4] = {10, 20, 30, 40};
   for (uint32_t k = 0; k < 4; ++k) {
@@ -185,18 +188,26 @@ TEST_F(CommandsTest, ChiTestWritesExpectedAndClearsItOnFailure) {
   EXPECT_TRUE(Near(Var(kVarProb), 0.3729984836, 1e-9));
   char expected[3];
   StatSysVarName(kVarExpected, expected);
-  const double want[4] = {12, 18, 28, 42};
-  for (uint32_t k = 0; k < 4; ++k) {
-    uint8_t* data = nullptr;
-    ASSERT_EQ(McsLocateMatrixElement("system", expected, k / 2, k % 2, nullptr, &data, nullptr), 0);
-    Real v;
-    std::memcpy(v.v.bytes, data, 12);
-    EXPECT_TRUE(Near(v.ToDouble(), want[k], 1e-12));
-  }
+  auto expectExpected = [&expected](const double (&want)[4]) {
+    for (uint32_t k = 0; k < 4; ++k) {
+      uint8_t* data = nullptr;
+      ASSERT_EQ(McsLocateMatrixElement("system", expected, k / 2, k % 2, nullptr, &data, nullptr), 0);
+      Real v;
+      std::memcpy(v.v.bytes, data, 12);
+      EXPECT_TRUE(Near(v.ToDouble(), want[k], 1e-12)) << k;
+    }
+  };
+  expectExpected({12, 18, 28, 42});
   const Real half = Real::Of(2.5);
   ASSERT_EQ(McsSetMatrixElement("main", "obs", 12, 0, 0, 1, half.v.bytes), 0);
   EXPECT_EQ(StatCommandChiTest(L("obs")), 16);
-  EXPECT_FALSE(VarExists(kVarExpected));
+  // Nothing is published, but Expected goes on holding the observed
+  // counts, the 2.5 among them.
+  EXPECT_FALSE(VarExists(kVarChiValue));
+  EXPECT_FALSE(VarExists(kVarProb));
+  EXPECT_EQ(StatCalcStateKind(), 0u);
+  expectExpected({2.5, 20, 30, 40});
+  StatSysVarDelete(kVarExpected);
   ExpectNothingLeft("ChiTest with 2.5");
 }
 
@@ -237,6 +248,47 @@ TEST_F(CommandsTest, AnalysisOfVarianceCommands) {
   EXPECT_EQ(Var(kVarFValueA), 9.99e99);
 }
 
+// The record reads the angle unit itself, so a calculation run from the
+// Set Calculation dialog or the graph preparation (which set no unit)
+// gives b and c in degrees in Degree mode, and the residuals evaluate the
+// sine in that unit.
+TEST_F(CommandsTest, SinusoidalRecordFollowsTheAngleUnit) {
+  std::vector<double> x, y;
+  for (int i = 1; i <= 12; ++i) {
+    x.push_back(i);
+    y.push_back(3 * std::sin(0.5 * i + 1) + 2 + (i % 3 == 0 ? 0.05 : -0.02));
+  }
+  PutList("sx", x);
+  PutList("sy", y);
+  auto run = [](uint8_t unit, Real out[4], std::vector<double>& residuals) {
+    ASSERT_EQ(SysSetSetupFlag(2, unit), 0);
+    StatCalcRecord record;
+    record.SetXList("main", "sx", 1);
+    record.SetYList("main", "sy", 1);
+    record.SetFreqList("", "", 1, 1);
+    record.SetCalcType(kCalcSinusoidal, 1);
+    ASSERT_EQ(record.Calculate(1), 0);
+    ASSERT_EQ(record.StoreResults(), 0);
+    ASSERT_EQ(record.CalcResiduals(1), 0);
+    for (int k = 0; k < 4; ++k) out[k] = record.results[k];
+    residuals = stattest::ReadList("system", "\xE4\x63");
+    record.DeleteWorkLists();
+  };
+  Real rad[4], deg[4];
+  std::vector<double> radResiduals, degResiduals;
+  run(1, rad, radResiduals);
+  run(0, deg, degResiduals);
+  ASSERT_EQ(SysSetSetupFlag(2, 1), 0);
+  const double toDegrees = 180 / 3.14159265358979323846;
+  EXPECT_TRUE(Near(deg[0].ToDouble(), rad[0].ToDouble(), 1e-12));
+  EXPECT_TRUE(Near(deg[1].ToDouble(), rad[1].ToDouble() * toDegrees, 1e-11));
+  EXPECT_TRUE(Near(deg[2].ToDouble(), rad[2].ToDouble() * toDegrees, 1e-11));
+  EXPECT_TRUE(Near(deg[3].ToDouble(), rad[3].ToDouble(), 1e-12));
+  ASSERT_EQ(degResiduals.size(), 12u);
+  ASSERT_EQ(radResiduals.size(), 12u);
+  for (size_t i = 0; i < 12; ++i) EXPECT_NEAR(degResiduals[i], radResiduals[i], 1e-9) << i;
+}
+
 TEST_F(CommandsTest, LinRegTTestLineAndSaturation) {
   PutList("x5", {1, 2, 3, 4, 5});
   PutList("y5", {2, 4, 5, 4, 5});
@@ -248,7 +300,16 @@ TEST_F(CommandsTest, LinRegTTestLineAndSaturation) {
   ASSERT_EQ(StatCommandLinRegTTest(r, "y1", line), 0);
   EXPECT_TRUE(Near(Var(kVarTValue), 2.121320344, 1e-9));
   EXPECT_TRUE(Near(Var(kVarACoef), 2.2, 1e-12));
-  EXPECT_STREQ(line, "0.6x+2.2");
+  // The line holds the published coefficients digit for digit (their
+  // 13-digit values, 0.6000000000002 and 2.199999999999 here), not a
+  // rounded copy that would describe another line.
+  Real a, b;
+  ASSERT_EQ(StatSysVarGetReal(kVarACoef, a.v), 1);
+  ASSERT_EQ(StatSysVarGetReal(kVarBCoef, b.v), 1);
+  char aText[kTxtNumberBytes], bText[kTxtNumberBytes];
+  TxtFormatReal(a.v, aText);
+  TxtFormatReal(b.v, bText);
+  EXPECT_EQ(std::string(line), std::string(bText) + "x+" + aText);
   EXPECT_EQ(McsFindItem("system", "y1", nullptr, nullptr, nullptr, nullptr), 0);
   EXPECT_EQ(StatCommandLinRegTTest(r, "yt1", line), 2);
   EXPECT_EQ(StatCommandLinRegTTest(r, "x1", line), 2);

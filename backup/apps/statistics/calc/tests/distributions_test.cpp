@@ -57,9 +57,7 @@ uint16_t Compute1(const std::string& name, std::initializer_list<double> args, s
   return Computations().at(name)(reals, out);
 }
 
-TEST(DistributionOracle, EveryVectorLine) {
-  const std::vector<OracleLine> lines = stattest::ReadOracle("distributions.txt");
-  ASSERT_GT(lines.size(), 90u);
+void ExpectEveryLine(const std::vector<OracleLine>& lines) {
   for (const OracleLine& line : lines) {
     std::vector<Real> args;
     for (double a : line.args) args.push_back(ArgReal(a));
@@ -71,6 +69,39 @@ TEST(DistributionOracle, EveryVectorLine) {
     }
     ASSERT_EQ(e, 0) << line.text;
     for (size_t i = 0; i < line.expected.size(); ++i) EXPECT_TRUE(Matches(line, out[i], line.expected[i]));
+  }
+}
+
+TEST(DistributionOracle, EveryVectorLine) {
+  const std::vector<OracleLine> lines = stattest::ReadOracle("distributions.txt");
+  ASSERT_GT(lines.size(), 90u);
+  ExpectEveryLine(lines);
+}
+
+// The t critical values up to C = 0.999999 for df 1 to 1000, and the
+// binomial and Poisson probabilities for n and mu from 1E6 to 1E13, from
+// 40-digit oracles (tools/oracles/stats_far_tail_oracle.py).
+TEST(DistributionOracle, FarTailsAndLargeParameters) {
+  const std::vector<OracleLine> lines = stattest::ReadOracle("far_tails.txt");
+  ASSERT_GT(lines.size(), 500u);
+  ExpectEveryLine(lines);
+}
+
+// Beyond the counts that are exact in the extended evaluation the answer
+// is 53, never a number; up to there a wrong guard would show.
+TEST(Distributions, LargeCountsEitherExactOr53) {
+  struct Row {
+    const char* name;
+    std::initializer_list<double> args;
+    uint16_t error;
+  } rows[] = {
+      {"BinomialPD", {5e15, 1e16, 0.5}, 53}, {"BinomialCD", {5e15, 1e16, 0.5}, 53},
+      {"PoissonPD", {2e15, 2e15}, 53},       {"PoissonCD", {2e15, 2e15}, 53},
+      {"BinomialCD", {1, 1e15, 0.5}, 0},
+  };
+  for (const Row& row : rows) {
+    std::vector<Real> out;
+    EXPECT_EQ(Compute1(row.name, row.args, out), row.error) << row.name << " " << *row.args.begin();
   }
 }
 

@@ -3,10 +3,12 @@
 // and no result window.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "backup/apps/statistics/calc/items/stat_graph_setting.h"
 #include "backup/apps/statistics/calc/record/stat_result_vars.h"
+#include "backup/memstore/system/sys_setup_flags.h"
 #include "backup/apps/statistics/windows/choices/stat_choice_lists.h"
 #include "backup/apps/statistics/windows/dialogs/stat_calc_dialog.h"
 #include "backup/apps/statistics/windows/tests/stat_screen_fixture.h"
@@ -84,6 +86,29 @@ TEST_F(CalcDialogTest, OkRunsTheRegressionAndShowsTheResultWindow) {
   EXPECT_EQ(previous.on, 1) << "the regression is remembered as Previous Reg";
   EXPECT_EQ(previous.graphType, 9);
   EXPECT_STREQ(previous.xName, "\xe4\x5d");
+}
+
+// In Degree mode the dialog's sinusoidal fit publishes b and c in degrees
+// (radians there made Copy Formula store a curve that is wrong in degrees).
+TEST_F(CalcDialogTest, SinusoidalRunInDegreeModePublishesDegrees) {
+  std::vector<double> x, y;
+  for (int i = 1; i <= 12; ++i) {
+    x.push_back(i);
+    y.push_back(3 * std::sin(0.5 * i + 1) + 2);
+  }
+  PutList("\xe4\x5d", x, "system");
+  PutList("\xe4\x5e", y, "system");
+  ASSERT_EQ(SysSetSetupFlag(2, 0), 0);
+  StatCalcRequest request{12, 1};
+  auto* dialog = new StatCalcDialog(&request);
+  const int ended = RunScripted(Tap(*dialog, 49, 9) + Tap(*dialog, 72, 9), [&] { return dialog->RunModalAndDestroy(); });
+  ASSERT_EQ(SysSetSetupFlag(2, 1), 0);
+  EXPECT_EQ(ended, 1002);
+  EXPECT_EQ(StatCalcStateKind(), 12u);
+  // 0.5 rad per x unit is 28.6478897565 degrees, 1 rad is 57.2957795131.
+  EXPECT_NEAR(statcalc::StatResultVarGet(statcalc::kVarBCoef).ToDouble(), 28.6478897565, 1e-4);
+  EXPECT_NEAR(statcalc::StatResultVarGet(statcalc::kVarCCoef).ToDouble(), 57.2957795131, 1e-3);
+  EXPECT_NEAR(statcalc::StatResultVarGet(statcalc::kVarACoef).ToDouble(), 3, 1e-5);
 }
 
 TEST_F(CalcDialogTest, ListsOfDifferentLengthsShowInvalidDimensionAndNoResultWindow) {

@@ -15,6 +15,11 @@
 #include "backup/apps/statistics/windows/graphprep/stat_graph_preparation.h"
 #include "backup/apps/statistics/windows/graphprep/stat_graph_side.h"
 
+#include <cmath>
+#include <cstdio>
+
+#include "backup/memstore/system/sys_setup_flags.h"
+
 namespace {
 
 using statcalc::Real;
@@ -186,6 +191,32 @@ TEST_F(GraphPreparationTest, RegressionGraphCarriesTheFittedFormula) {
   ASSERT_EQ(calc.Calculate(0), 0);
   EXPECT_EQ(set_[1]->formula, statcalc::StatRegFormulaText(9, calc.results));
   EXPECT_FALSE(set_[1]->formula.empty());
+}
+
+// In Degree mode a SinR graph's curve is drawn in degrees, so its formula
+// must carry b and c in degrees: radians there gave a nearly flat line
+// through sine-shaped data.
+TEST_F(GraphPreparationTest, SinusoidalGraphFollowsTheAngleUnit) {
+  std::vector<double> x, y;
+  for (int i = 1; i <= 12; ++i) {
+    x.push_back(i);
+    y.push_back(3 * std::sin(0.5 * i + 1) + 2);
+  }
+  stattest::PutList("sx", x);
+  stattest::PutList("sy", y);
+  Set(1, 1, 18, "sx", "sy");
+  ASSERT_EQ(SysSetSetupFlag(2, 0), 0);
+  const uint16_t e = Run();
+  ASSERT_EQ(SysSetSetupFlag(2, 1), 0);
+  ASSERT_EQ(e, 0);
+  // 0.5 rad per x unit is 28.6478897565 degrees, 1 rad is 57.2957795131
+  // (the frequency search stops at a relative 5E-7).
+  double a = 0, b = 0, c = 0, d = 0;
+  ASSERT_EQ(std::sscanf(set_[1]->formula.c_str(), "%lf*sin(%lf*x+%lf)+%lf", &a, &b, &c, &d), 4) << set_[1]->formula;
+  EXPECT_NEAR(a, 3, 1e-5);
+  EXPECT_NEAR(b, 28.6478897565, 1e-4);
+  EXPECT_NEAR(c, 57.2957795131, 1e-3);
+  EXPECT_NEAR(d, 2, 1e-5);
 }
 
 TEST_F(GraphPreparationTest, NothingSwitchedOnIsAnErrorUnlessFunctionsAreDrawn) {

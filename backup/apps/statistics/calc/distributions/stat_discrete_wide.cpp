@@ -1,0 +1,171 @@
+// Binomial and Poisson probabilities in extended precision, free of the
+// cancellation that the logarithmic form suffers at large parameters:
+// ln P = x·ln p + (n - x)·ln q - ln B(...) subtracts quantities of size n
+// to leave one of size ln √n, so at n = 1E12 the 13-digit logarithms have
+// no digit of the answer left. Here a probability is the saddle-point
+// form exp(-stirlerr - bd0) / √(2πx), where bd0(x, m) = x·ln(x/m) + m - x is
+// summed as a series when x is near m, and stirlerr(k) = ln k! - ln of
+// Stirling's approximation comes from its asymptotic series. A cumulative
+// probability sums the terms of its smaller side from x outward by the
+// ratio of neighbours, until they no longer add to the sum.
+//
+// Arguments arrive as decimal reals and are read through their text, so
+// that a 13-digit probability is taken exactly; the results are rounded to
+// the decimal reals' 13 digits by the caller.
+#include "backup/apps/statistics/calc/distributions/stat_discrete_wide.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "backup/algebra/kernel/decimal/bcd_text.h"
+#include "backup/apps/statistics/calc/record/stat_lists.h"
+
+namespace statcalc {
+
+namespace {
+
+using Wide = long double;
+
+constexpr Wide kLnSqrt2Pi = 0.918938533204672741780329736405617639861L;
+constexpr Wide kTwoPi = 6.283185307179586476925286766559005768394L;
+
+// ln k! - ((k + ½)·ln k - k + ln √(2π)) for k > 0 (0 for k = 0).
+Wide StirlingError(Wide k) {
+  if (k <= 0) return 0;
+  if (k <= 15) return std::lgamma(k + 1) - ((k + 0.5L) * std::log(k) - k + kLnSqrt2Pi);
+  const Wide s0 = 1.0L / 12, s1 = 1.0L / 360, s2 = 1.0L / 1260, s3 = 1.0L / 1680, s4 = 1.0L / 1188;
+  const Wide kk = k * k;
+  if (k > 500) return (s0 - s1 / kk) / k;
+  if (k > 80) return (s0 - (s1 - s2 / kk) / kk) / k;
+  if (k > 35) return (s0 - (s1 - (s2 - s3 / kk) / kk) / kk) / k;
+  return (s0 - (s1 - (s2 - (s3 - s4 / kk) / kk) / kk) / kk) / k;
+}
+
+// x·ln(x/m) + m - x, x >= 0, m > 0, without cancellation when x is near m.
+Wide DevianceTerm(Wide x, Wide m) {
+  if (std::fabs(x - m) < 0.1L * (x + m)) {
+    Wide v = (x - m) / (x + m);
+    Wide s = (x - m) * v;
+    Wide ej = 2 * x * v;
+    v = v * v;
+    for (int j = 1; j < 1000; ++j) {
+      ej *= v;
+      const Wide next = s + ej / (2 * j + 1);
+      if (next == s) return next;
+      s = next;
+    }
+    return s;
+  }
+  if (x == 0) return m;
+  return x * std::log(x / m) + m - x;
+}
+
+Wide BinomialTerm(Wide x, Wide n, Wide p, Wide q) {
+  if (x == 0) return std::exp(p < 0.1L ? -DevianceTerm(n, n * q) - n * p : n * std::log(q));
+  if (x == n) return std::exp(q < 0.1L ? -DevianceTerm(n, n * p) - n * q : n * std::log(p));
+  const Wide lc = StirlingError(n) - StirlingError(x) - StirlingError(n - x) - DevianceTerm(x, n * p) -
+                  DevianceTerm(n - x, n * q);
+  return std::exp(lc) * std::sqrt(n / (kTwoPi * x * (n - x)));
+}
+
+Wide PoissonTerm(Wide x, Wide mu) {
+  if (x == 0) return std::exp(-mu);
+  return std::exp(-StirlingError(x) - DevianceTerm(x, mu)) / std::sqrt(kTwoPi * x);
+}
+
+// Sums terms from `first` on while each next term is the last one times
+// ratio(k) and they still change the sum. The number of terms is bounded
+// by kMaxTerms (false when reached) and the break is polled now and then.
+constexpr long kMaxTerms = 200000000;
+
+template <typename Ratio>
+bool SumOutward(Wide first, Ratio ratio, long available, Wide& sum, uint16_t& brk) {
+  sum = first;
+  Wide term = first;
+  for (long i = 0; i < available; ++i) {
+    if (i == kMaxTerms) return false;
+    if ((i & 0xFFFF) == 0xFFFF) {
+      brk = StatPollBreak();
+      if (brk != 0) return false;
+    }
+    term *= ratio(i);
+    const Wide next = sum + term;
+    if (next == sum) break;
+    sum = next;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool StatWideRead(const Real& value, long double& out) {
+  if (!value.IsFinite()) return false;
+  char text[kBcdTextBytes];
+  BcdToText(value.v, text);  // "-d.ddddE-n": C's form
+  char* end = nullptr;
+  out = std::strtold(text, &end);
+  if (end == text || *end != '\0') out = value.ToDouble();
+  return true;
+}
+
+Real StatWideToReal(long double v) { return Real::Of(static_cast<double>(v)); }
+
+uint16_t StatWideBinomialPD(long double x, long double n, long double p, Real& out) {
+  out = StatWideToReal(BinomialTerm(x, n, p, 1 - p));
+  return 0;
+}
+
+uint16_t StatWideBinomialCD(long double x, long double n, long double p, Real& out) {
+  const Wide q = 1 - p;
+  const Wide mean = n * p;
+  Wide sum = 0;
+  uint16_t brk = 0;
+  bool finished = false;
+  if (x < mean) {
+    // P(X <= x): terms fall from x downwards.
+    finished = SumOutward(
+        BinomialTerm(x, n, p, q),
+        [&](long i) {
+          const Wide k = x - i;
+          return k / (n - k + 1) * (q / p);
+        },
+        static_cast<long>(x), sum, brk);
+    out = StatWideToReal(sum);
+  } else {
+    // 1 - P(X > x): terms fall from x + 1 upwards.
+    finished = SumOutward(
+        BinomialTerm(x + 1, n, p, q),
+        [&](long i) {
+          const Wide k = x + 1 + i;
+          return (n - k) / (k + 1) * (p / q);
+        },
+        static_cast<long>(n - x - 1), sum, brk);
+    out = StatWideToReal(1 - sum);
+  }
+  if (brk != 0) return brk;
+  return finished ? 0 : 53;
+}
+
+uint16_t StatWidePoissonPD(long double x, long double mu, Real& out) {
+  out = StatWideToReal(PoissonTerm(x, mu));
+  return 0;
+}
+
+uint16_t StatWidePoissonCD(long double x, long double mu, Real& out) {
+  Wide sum = 0;
+  uint16_t brk = 0;
+  bool finished = false;
+  if (x < mu) {
+    finished = SumOutward(
+        PoissonTerm(x, mu), [&](long i) { return (x - i) / mu; }, static_cast<long>(x), sum, brk);
+    out = StatWideToReal(sum);
+  } else {
+    finished = SumOutward(
+        PoissonTerm(x + 1, mu), [&](long i) { return mu / (x + 2 + i); }, kMaxTerms + 1, sum, brk);
+    out = StatWideToReal(1 - sum);
+  }
+  if (brk != 0) return brk;
+  return finished ? 0 : 53;
+}
+
+}  // namespace statcalc
