@@ -351,8 +351,11 @@ void GraphWindow::WriteReadouts() {
 }
 
 void GraphWindow::ShowPoint() {
-  ShowReadouts(true);
-  WriteReadouts();
+  // The readout boxes only with the coordinate readouts switched on.
+  if ((view_->DisplayFlags() & kShowCoordinates) != 0) {
+    ShowReadouts(true);
+    WriteReadouts();
+  }
   const int offset = TallPane() ? 0 : kGraphHalfPaneFirstRow;
   if (point_.bits == 0) {
     area_->ShowCursor(point_.column, point_.row + offset, mode_ == kGraphModeChoosing);
