@@ -510,11 +510,8 @@ TEST_F(SketchWindow, ModifyRunsInTheEditLineAndRestoresThePicture) {
 // Modify as typed: Home and Shift+Right select the 2 of 2x+1 in the edit
 // line, EXE draws and keeps the 2 selected, right steps it by 0.5.
 TEST_F(SketchWindow, ModifyStepsTheNumberSelectedBeforeExe) {
-  GraphWindow* w = Draw("2x+1");
+  GraphWindow* w = DrawAndModify("2x+1", "0.5");
   ASSERT_NE(w, nullptr);
-  const BcdReal step = Real("0.5");
-  ASSERT_EQ(McsWriteItemBytes("system", "\xE4\x28", 0, 12, step.bytes), 0);
-  Signal(w, 3007);
   ASSERT_EQ(w->Mode(), kGraphModeModify);
   ASSERT_EQ(GuiGetRoot()->Focus(), w->EditLineWidget());
   const auto type = [&](std::uint16_t key, std::uint32_t modifiers) {
