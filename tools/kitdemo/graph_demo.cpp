@@ -22,6 +22,9 @@
 #include "backup/apps/graph/windows/value_dialogs.h"
 #include "backup/apps/tables/conics/conics_window.h"
 #include "backup/apps/graph/sequence/seq_editor_window.h"
+#include "backup/apps/graph/sequence/seq_history_window.h"
+#include "backup/matheditor/edit/math_editor_install.h"
+#include "backup/program/prg_core_start.h"
 #include "backup/apps/graph/sequence/sequence_definitions.h"
 #include "backup/apps/tables/seqtable/seq_table_window.h"
 #include "backup/apps/graph/settings/graph_settings.h"
@@ -32,7 +35,9 @@
 #include "backup/framework/windows/app_main_window.h"
 #include "backup/framework/windows/app_window_factory.h"
 #include "backup/framework/windows/app_work_window.h"
+#include "backup/memstore/store/mcs_folders.h"
 #include "backup/memstore/store/mcs_items.h"
+#include "backup/memstore/variables/mcs_var_numbers.h"
 #include "backup/memstore/system/sys_setup_flags.h"
 #include "backup/memstore/variables/mcs_list_items.h"
 #include "backup/widgets/calc_screen.h"
@@ -236,6 +241,17 @@ bool ApplySeed(const std::string& line) {
     in >> value;
     return value >= 0 && GraphSetAutoView(value) == 0;
   }
+  if (what == "variable") {
+    std::string name, text;
+    in >> name >> text;
+    char folder[16] = {};
+    McsGetCurrentFolder(folder, nullptr, nullptr);
+    char item[16] = {};
+    std::strncpy(item, name.c_str(), 8);
+    BcdReal v{};
+    if (name.empty() || TxtParseReal(text.c_str(), v) == 0) return false;
+    return McsStoreReal(folder, item, v.bytes) == 0;
+  }
   if (what == "real") {
     std::string code, text;
     in >> code >> text;
@@ -274,6 +290,11 @@ bool RunGraphDemo(GuiRoot* root, GuiScript& script, const std::vector<std::strin
   TableRegisterWindows();
   SeqTableRegisterWindows();
   SeqEditorRegisterWindow();
+  SeqHistoryRegisterWindow();
+  // The sequence history's lines are two-dimensional math edits, evaluated
+  // by the program core's statement runner.
+  MathEditorInstall();
+  PrgStartProgramCore();
   SummaryTableRegisterWindows();
   Graph3DRegisterWindow();
   ConicsRegisterWindows();

@@ -6,6 +6,7 @@
 //   seed function N KIND TEXT   graph function N (kind 3123..3134) stored and selected
 //   seed flag N VALUE           setup flag N
 //   seed real CODE VALUE        the system variable of two-byte code CODE (hex)
+//   seed variable NAME VALUE    the real NAME stored in the current folder
 //   seed surface N TEXT         3D surface z<N> stored and selected
 //   seed conic TEXT             the conic equation ConicsEq stored
 //   seed clock jump             the jump clock installed (waits take no time)

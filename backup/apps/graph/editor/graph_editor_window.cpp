@@ -160,8 +160,18 @@ void GraphEditorWindow::OnMenuOwnerLost() {
   McsTestChangedFor(kType);
 }
 
+// A new sheet selector in place of the old one: the current sheet, the tab
+// captions and the lines all come from the store again.
 void GraphEditorWindow::Rebuild() {
+  GuiRoot* root = GuiGetRoot();
+  const bool hadFocus = root != nullptr && root->Focus() != nullptr && sheets_->IsAncestorOf(root->Focus());
+  Remove(sheets_, 0);
+  delete sheets_;
+  sheets_ = new GraphSheetList(client, this);
+  Add(sheets_, 0);
   sheets_->Page().Fill();
+  // The focus was on a line that is gone: the first line of the new page.
+  if (hadFocus) root->SetFocus(DefaultFocusChild());
   InvalidateBounds();
   Draw();
 }
@@ -190,7 +200,11 @@ void GraphEditorWindow::Command(int id) {
       if (code != 0) {
         AppShowError(code, 0);
       } else if (!store) {
-        Command(3188);
+        // Rebuilt once the data dialog is gone: the sheets come from the
+        // recalled items.
+        GuiMessage rebuild(static_cast<std::uint16_t>(3188 * 16 + 136), this);
+        rebuild.code = 3188;
+        GuiGetMessageQueue()->Push(rebuild);
       }
       return;
     }
@@ -198,8 +212,16 @@ void GraphEditorWindow::Command(int id) {
       AppOpenWindow(3005, nullptr, 1);
       return;
     case 3121:
-    case 3188:
       if (typeSelector_ != nullptr) typeSelector_->Select(SysGetSetupFlag(31));
+      if (sheets_->CurrentPage() == GraphGetActiveSheet()) {
+        sheets_->Page().Fill();
+        InvalidateBounds();
+        Draw();
+      } else {
+        Rebuild();
+      }
+      return;
+    case 3188:
       Rebuild();
       return;
     case GraphSheetList::kId:
@@ -270,10 +292,7 @@ std::uint16_t GraphEditorWindow::Message(GuiMessage& m) {
       SysSetSetupFlag(31, 0);
       sheets_->Page().ChangePlotKind(kPlotY);
     }
-    if (m.code == 1907 || m.code == 1914) {
-      if (typeSelector_ != nullptr) typeSelector_->Select(SysGetSetupFlag(31));
-      Rebuild();
-    }
+    if (m.code == 1907 || m.code == 1914) Command(3121);
     return 1;
   }
   return AppWorkWindow::Message(m);

@@ -4,6 +4,7 @@
 
 #include "backup/apps/graph/windows/graph_editor_dialogs.h"
 
+#include <array>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -406,19 +407,60 @@ void DrawCheckBox(Widget* w, int x, int y, bool ticked) {
 
 }  // namespace
 
-// Our own 31 x 9 line-style icon: a sample of the style's line.
+// Our own 31 x 9 line-style icon: corner brackets round a sample of the
+// style's line, drawn along the middle row from column 3 to 27.
 void GraphDrawLineStyleIcon(Widget* w, int x, int y, int style) {
   const ColorSet ink(1, 1, 0);
-  const int mid = y + 4;
-  for (int i = 2; i < 29; ++i) {
-    const bool on = style == 3 ? (i % 4) < 2 : style == 4 ? (i % 3) == 0 : true;
-    if (!on) continue;
-    w->DrawLine(x + i, mid, x + i, mid, ink, 1, 0);
-    if (style == 1) w->DrawLine(x + i, mid + 1, x + i, mid + 1, ink, 1, 0);
-    if (style == 2) w->DrawLine(x + i, mid - 1, x + i, mid + 1, ink, 1, 0);
+  const auto dot = [&](int dx, int dy) { w->DrawLine(x + dx, y + dy, x + dx, y + dy, ink, 1, 0); };
+  for (const auto& [cx, cy, sx, sy] : {std::array<int, 4>{0, 0, 1, 1}, std::array<int, 4>{30, 0, -1, 1},
+                                       std::array<int, 4>{0, 8, 1, -1}, std::array<int, 4>{30, 8, -1, -1}}) {
+    dot(cx, cy);
+    dot(cx + sx, cy);
+    dot(cx, cy + sy);
   }
-  if (style == 5) {
-    for (int i = 2; i < 29; i += 4) w->DrawLine(x + i, mid - 2, x + i + 2, mid + 2, ink, 1, 0);
+  constexpr int kMid = 4;
+  constexpr int kFirst = 3;
+  constexpr int kLast = 27;
+  switch (style) {
+    case 0:  // Normal: one pixel
+      for (int i = kFirst; i <= kLast; ++i) dot(i, kMid);
+      break;
+    case 1:  // Thick: two pixels
+      for (int i = kFirst; i <= kLast; ++i) {
+        dot(i, kMid);
+        dot(i, kMid + 1);
+      }
+      break;
+    case 2:  // Broken Thick: two-pixel dashes, two on and one off
+      for (int i = kFirst; i <= kLast; ++i) {
+        if ((i - kFirst) % 3 == 2) continue;
+        dot(i, kMid);
+        dot(i, kMid + 1);
+      }
+      break;
+    case 3:  // Square Plot: hollow 3 x 3 squares, five columns apart
+      for (int c = kFirst + 1; c + 1 <= kLast; c += 5) {
+        for (int d = -1; d <= 1; ++d) {
+          dot(c + d, kMid - 1);
+          dot(c + d, kMid + 1);
+        }
+        dot(c - 1, kMid);
+        dot(c + 1, kMid);
+      }
+      break;
+    case 4:  // Cross Plot: 3 x 3 crosses, five columns apart
+      for (int c = kFirst + 1; c + 1 <= kLast; c += 5) {
+        for (int d = -1; d <= 1; ++d) {
+          dot(c + d, kMid);
+          dot(c, kMid + d);
+        }
+      }
+      break;
+    case 5:  // Dot Plot: every second pixel
+      for (int i = kFirst; i <= kLast; i += 2) dot(i, kMid);
+      break;
+    default:
+      break;
   }
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The Graph Controller dialog in front of the controller form of Modify:
-// it sets the Gcon ranges and answers 1020 (start) or 1003 (Cancel). The
-// graph editor's dialogs install it after core start; until then the
-// default starts at once with the stored ranges.
+// it sets the Gcon ranges and answers 1020 (start), 1023 (Set: stored, no
+// mode) or 1003 (Cancel). The graph's dialog registration installs it at
+// application start; until then the default starts at once with the
+// stored ranges.
 
 inline constexpr int kControllerDialogStart = 1020;
 

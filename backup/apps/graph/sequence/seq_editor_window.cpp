@@ -17,6 +17,7 @@
 #include "backup/apps/graph/settings/graph_store_items.h"
 #include "backup/apps/graph/window/graph_icon_bar.h"
 #include "backup/apps/graph/window/graph_window.h"
+#include "backup/apps/graph/windows/graph_sheet_tabs.h"
 #include "backup/framework/controls/choice_box.h"
 #include "backup/framework/controls/picture_art.h"
 #include "backup/framework/ui/message_boxes.h"
@@ -362,6 +363,8 @@ SeqEditorTabs::SeqEditorTabs(const Rect& bounds, int page) : TabSelector(bounds,
 
 // The base deletes a page window installed twice only once.
 SeqEditorTabs::~SeqEditorTabs() = default;
+
+void SeqEditorTabs::Resize(const Rect& rect) { GraphSheetResize(*this, rect); }
 
 void SeqEditorTabs::RemoveRows() {
   for (SeqEditorRow* row : rows_) {

@@ -93,6 +93,8 @@ class SeqEditorTabs : public TabSelector {
   SeqEditorTabs(const Rect& bounds, int page);
   ~SeqEditorTabs() override;
   std::uint16_t Message(GuiMessage& message) override;
+  // The editors' shared resize: the page follows the window.
+  void Resize(const Rect& rect) override;
 
   // The rows of the current kind rebuilt from the store.
   void LoadRows();

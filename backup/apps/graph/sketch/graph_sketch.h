@@ -32,6 +32,11 @@ struct GraphSketchRecord {
   // Tangent, Normal and Inverse in step display: drawn, equation not yet
   // shown.
   int waiting = 0;
+  // The traced point's dy/dx and dx/dy, taken on the press that draws the
+  // Tangent or Normal, so that the press that shows its equation prints
+  // the line that was drawn.
+  BcdReal dydx{};
+  BcdReal dxdy{};
 };
 
 // The setting of setup flag 26 (0, 1 or 2; anything else counts as 0).

@@ -3,6 +3,7 @@
 // driven through their signals as the widgets send them.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@
 #include "backup/memstore/text/calc_string.h"
 #include "backup/memstore/variables/mcs_list_items.h"
 #include "backup/widgets/buttons.h"
+#include "backup/widgets/calc_screen.h"
+#include "backup/widgets/gui_root.h"
 #include "backup/widgets/message_queue.h"
 #include "backup/widgets/tests/kit_fixture.h"
 
@@ -86,6 +89,77 @@ TEST_F(GraphDialogsTest, PlotTypeOffersTheSixStylesAndOkReturnsTheChosenOne) {
   second->Button(4)->SetSelected(false);
   EXPECT_EQ(Press(second, gui_id::kOk), 0);
   EXPECT_EQ(untouched, 4);
+}
+
+// Beside each style's button the dialog shows its 31 x 9 icon: corner
+// brackets round a sample of the line along the middle row, as the style
+// draws it.
+TEST_F(GraphDialogsTest, PlotTypeShowsTheSixLineStyleIcons) {
+  std::uint8_t style = 0;
+  auto* dialog = new GraphPlotTypeDialog(&style);
+  root->Add(dialog, 1);
+  root->SetFocus(dialog);
+  Settle();
+  const CalcScreen* screen = GuiGetCalcScreen();
+  ASSERT_NE(screen, nullptr);
+  const int left = dialog->client.right - 31 - 2;
+  for (int s = 0; s < 6; ++s) {
+    SCOPED_TRACE(s);
+    const int top = dialog->client.top + 10 + 10 * s;
+    const auto lit = [&](int dx, int dy) {
+      return screen->Pixels()[static_cast<std::size_t>((top + dy) * CalcScreen::kWidth + left + dx)] == 1;
+    };
+    // The row of the sample, columns 3..27, as a string of '#' and '.'.
+    const auto row = [&](int dy) {
+      std::string r;
+      for (int dx = 3; dx <= 27; ++dx) r += lit(dx, dy) ? '#' : '.';
+      return r;
+    };
+    for (const auto& [cx, cy, sx, sy] : {std::array<int, 4>{0, 0, 1, 1}, std::array<int, 4>{30, 0, -1, 1},
+                                         std::array<int, 4>{0, 8, 1, -1}, std::array<int, 4>{30, 8, -1, -1}}) {
+      EXPECT_TRUE(lit(cx, cy) && lit(cx + sx, cy) && lit(cx, cy + sy)) << "corner " << cx << "," << cy;
+      EXPECT_FALSE(lit(cx + sx, cy + sy)) << "inside corner " << cx << "," << cy;
+    }
+    const std::string solid(25, '#');
+    const std::string none(25, '.');
+    switch (s) {
+      case 0:  // one pixel
+        EXPECT_EQ(row(3), none);
+        EXPECT_EQ(row(4), solid);
+        EXPECT_EQ(row(5), none);
+        break;
+      case 1:  // two pixels
+        EXPECT_EQ(row(4), solid);
+        EXPECT_EQ(row(5), solid);
+        EXPECT_EQ(row(3), none);
+        break;
+      case 2:  // two-pixel dashes, two on and one off
+        EXPECT_EQ(row(4), "##.##.##.##.##.##.##.##.#");
+        EXPECT_EQ(row(5), row(4));
+        break;
+      case 3:    // hollow squares
+      case 4: {  // crosses
+        int marks = 0;
+        for (int c = 4; c <= 26; ++c) {
+          const bool square = lit(c, 3) && lit(c, 5) && lit(c - 1, 4) && lit(c + 1, 4) && !lit(c, 4) &&
+                              lit(c - 1, 3) && lit(c + 1, 5);
+          const bool cross = lit(c, 3) && lit(c, 5) && lit(c - 1, 4) && lit(c + 1, 4) && lit(c, 4) &&
+                             !lit(c - 1, 3) && !lit(c + 1, 5);
+          marks += (s == 3 ? square : cross) ? 1 : 0;
+        }
+        EXPECT_GE(marks, 4);
+        EXPECT_EQ(row(1), none);
+        EXPECT_EQ(row(7), none);
+        break;
+      }
+      case 5:  // every second pixel
+        EXPECT_EQ(row(4), "#.#.#.#.#.#.#.#.#.#.#.#.#");
+        EXPECT_EQ(row(3), none);
+        EXPECT_EQ(row(5), none);
+        break;
+    }
+  }
+  root->Destroy(dialog);
 }
 
 TEST_F(GraphDialogsTest, RelationTypeListsTheKindsOfTheLinesSide) {

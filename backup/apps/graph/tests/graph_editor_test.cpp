@@ -12,6 +12,7 @@
 #include "backup/framework/windows/app_tool_bar.h"
 #include "backup/apps/graph/editor/graph_editor_window.h"
 #include "backup/apps/graph/editor/graph_function_items.h"
+#include "backup/apps/graph/editor/graph_memory.h"
 #include "backup/apps/graph/settings/graph_settings.h"
 #include "backup/apps/graph/windows/graph_editor_dialogs.h"
 #include "backup/apps/graph/windows/graph_value_helpers.h"
@@ -302,6 +303,35 @@ TEST_F(GraphEditorSheets, ClearAllEmptiesEverySheetAndNamesThemByDefault) {
   }
   EXPECT_EQ(w->Page().CurrentPlotKind(), kPlotY);
   EXPECT_EQ(w->Page().Line(0)->Label(), "y1:");
+}
+
+// The store changed behind the editor: a GMem Recall brings
+// back the stored sheet as the current tab under its stored name, and an
+// active sheet changed elsewhere moves the tab on the update broadcast.
+TEST_F(GraphEditorSheets, RecallAndUpdatesRebuildTheTabsFromTheStore) {
+  ASSERT_EQ(GraphStoreFunction(1, kPlotY, 0, "x^2", 0, 1, nullptr), 0);
+  ASSERT_EQ(GraphStoreFunction(21, kPlotY, 0, "x^3", 0, 1, nullptr), 0);
+  GraphEditorWindow* w = Open();
+  w->Sheets().SetSheetName(0, "abc");
+  ASSERT_EQ(GraphMemoryStore("main", "g1"), 0);
+  w->Sheets().SetSheetName(0, "zzz");
+  w->Sheets().SelectPage(1);
+  Settle();
+  ASSERT_EQ(GraphGetActiveSheet(), 1);
+  // The recall, then the window's rebuild signal as the recall posts it.
+  ASSERT_EQ(GraphMemoryRecall("main", "g1"), 0);
+  Signal(w, 3188);
+  EXPECT_EQ(GraphGetActiveSheet(), 0);
+  EXPECT_EQ(w->Sheets().CurrentPage(), 0);
+  EXPECT_STREQ(w->Sheets().PageCaption(0), "abc");
+  EXPECT_EQ(w->Page().Line(0)->Number(), 1);
+  EXPECT_EQ(w->Page().Line(0)->Label(), "y1=");
+  // The active sheet set elsewhere, then the update broadcast.
+  GraphSetActiveSheet(1);
+  Signal(w, 3121);
+  EXPECT_EQ(w->Sheets().CurrentPage(), 1);
+  EXPECT_EQ(w->Page().Line(0)->Number(), 21);
+  EXPECT_EQ(w->Page().Line(0)->Label(), "y21=");
 }
 
 TEST_F(GraphEditorSheets, ClearSheetDeletesOnlyTheCurrentSheet) {

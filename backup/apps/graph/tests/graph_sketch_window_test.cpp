@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "backup/apps/graph/tests/graph_fixture.h"
 #include "backup/apps/graph/tests/graph_window_fixture.h"
 #include "backup/apps/graph/window/graph_area.h"
+#include "backup/apps/graph/windows/graph_editor_dialogs.h"
 #include "backup/apps/graph/windows/graph_value_helpers.h"
 #include "backup/apps/graph/windows/value_dialogs.h"
 #include "backup/apps/graph/windows/value_widgets.h"
@@ -512,6 +514,46 @@ TEST_F(SketchWindow, TangentFromTheTraceAndInverseOfTheOnlyGraph) {
   EXPECT_EQ(w->EditText(), "x=y^2");
 }
 
+// Step display (setup flag 26 = 2) shows, on the second EXE, the line the
+// first EXE drew: the same equation as setup flag 26 = 1 at a point whose
+// slope is not 0.
+TEST_F(SketchWindow, StepDisplayShowsTheEquationOfTheLineItDrew) {
+  struct Case {
+    int command;
+    int graph;  // 0 y1 = x^3, 1 y2 = x^2 (one down key)
+    const char* equation;
+  };
+  const Case cases[] = {
+      {3022, 0, "y=3\xEE\x10x-2"},      // tangent of x^3 at (1, 1)
+      {3023, 1, "y=-0.5\xEE\x10x+1.5"},  // normal of x^2 at (1, 1)
+  };
+  ASSERT_EQ(GraphStoreFunction(2, kPlotY, 0, "x^2", 0, 1, nullptr), 0);
+  GraphWindow* w = Draw("x^3");
+  ASSERT_NE(w, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    for (int setting : {1, 2}) {
+      SCOPED_TRACE(setting);
+      SysSetSetupFlag(26, static_cast<std::uint8_t>(setting));
+      Signal(w, c.command);
+      ASSERT_EQ(w->Mode(), kGraphModeAnalysis);
+      for (int i = 0; i < c.graph; ++i) Key(w, 607);
+      for (int i = 0; i < 10; ++i) Key(w, 609);
+      ASSERT_DOUBLE_EQ(D(w->Point().x), 1.0);
+      Key(w, 13);
+      if (setting == 2) {
+        EXPECT_EQ(w->EditText(), "");
+        Key(w, 609);  // ignored between the two presses
+        Key(w, 13);
+      }
+      EXPECT_EQ(w->EditText(), c.equation);
+      EXPECT_DOUBLE_EQ(D(w->Point().x), 1.0);
+      Key(w, 27);
+      ASSERT_EQ(w->Mode(), kGraphModeIdle);
+    }
+  }
+}
+
 TEST_F(SketchWindow, ModifyRunsInTheEditLineAndRestoresThePicture) {
   GraphWindow* w = Draw("2x+1");
   ASSERT_NE(w, nullptr);
@@ -545,17 +587,48 @@ TEST_F(SketchWindow, ModifyRunsInTheEditLineAndRestoresThePicture) {
   EXPECT_EQ(std::memcmp(before.main, w->Picture().main, sizeof before.main), 0);
 }
 
+// Modify as typed: Home and Shift+Right select the 2 of 2x+1 in the edit
+// line, EXE draws and keeps the 2 selected, right steps it by 0.5.
+TEST_F(SketchWindow, ModifyStepsTheNumberSelectedBeforeExe) {
+  GraphWindow* w = DrawAndModify("2x+1", "0.5");
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->Mode(), kGraphModeModify);
+  ASSERT_EQ(GuiGetRoot()->Focus(), w->EditLineWidget());
+  const auto type = [&](std::uint16_t key, std::uint32_t modifiers) {
+    GuiGetMessageQueue()->Push(GuiMessage::Key(key, modifiers));
+    Settle();
+  };
+  type(gui_key::kHome, 0);
+  type(gui_key::kRight, gui_key::kShift);
+  int start = 0, end = 0;
+  ASSERT_TRUE(w->EditSelection(&start, &end));
+  ASSERT_EQ(end - start, 1);
+  type(gui_key::kEnter, 0);
+  EXPECT_EQ(w->Mode(), kGraphModeModify);
+  EXPECT_EQ(GuiGetRoot()->Focus(), &w->Area());
+  ASSERT_TRUE(w->EditSelection(&start, &end));
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(end, 1);
+  type(gui_key::kRight, 0);
+  EXPECT_EQ(w->EditText(), "2.5\xEE\x10x+1");
+  ASSERT_TRUE(w->EditSelection(&start, &end));
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(end, 3);
+  type(gui_key::kLeft, 0);
+  type(gui_key::kLeft, 0);
+  EXPECT_EQ(w->EditText(), "1.5\xEE\x10x+1");
+  Key(w, 27);
+}
+
 }  // namespace
 
 namespace {
 
-TEST_F(SketchWindow, GraphControllerShowsItsVariablesInTheReadouts) {
-  const char* gcon[6] = {"1", "3", "-1", "1", "3", "1"};
-  for (int i = 0; i < 6; ++i) {
-    const char name[3] = {static_cast<char>(0xE4), static_cast<char>(0x26 + i), 0};
-    const BcdReal v = Real(gcon[i]);
-    ASSERT_EQ(McsWriteItemBytes("system", name, 0, 12, v.bytes), 0);
-  }
+// The Graph Controller asks for its ranges in its dialog first: Cancel
+// ends the running mode, Set stores what was typed and starts nothing,
+// Modify starts stepping with the stored values in the readouts.
+TEST_F(SketchWindow, GraphControllerAsksForItsRangesFirst) {
+  GraphRegisterDialogs();
   GraphSetControllerAuto(0);
   for (const char* variable : {"a", "b"}) {
     char folder[16] = {};
@@ -567,7 +640,50 @@ TEST_F(SketchWindow, GraphControllerShowsItsVariablesInTheReadouts) {
   }
   GraphWindow* w = Draw("a*x+b");
   ASSERT_NE(w, nullptr);
-  Signal(w, 3089);
+  // 3089 with its dialog answered by the steps, each run when the queue
+  // is empty (one key of a person at a time).
+  const auto opens = [&](std::vector<std::function<void(Widget*)>> steps) {
+    bool dialog = false;
+    steps.insert(steps.begin(), [&](Widget* d) { dialog = dynamic_cast<GraphControllerDialog*>(d) != nullptr; });
+    graphwindowtest::DialogRun run(steps);
+    Signal(w, 3089);
+    return dialog;
+  };
+  const auto press = [](std::uint16_t key) {
+    return [key](Widget*) { GuiGetMessageQueue()->Push(GuiMessage::Key(key, 0)); };
+  };
+  const auto click = [](std::uint16_t id) { return [id](Widget* d) { PostSignal(d, id, gui_signal::kClicked); }; };
+  // Cancel: the trace that ran is ended, nothing else happens.
+  Signal(w, 3008);
+  ASSERT_EQ(w->Mode(), kGraphModeAnalysis);
+  EXPECT_TRUE(opens({click(gui_id::kCancel)}));
+  EXPECT_EQ(w->Mode(), kGraphModeIdle);
+  EXPECT_EQ(w->ReadoutX(), nullptr);
+  // Set: the fields typed and closed with EXE, in line order (the names
+  // a and b, then start, end and step of each); a step of -1 is kept as 1.
+  // The first name field holds its stored name "a": one backspace first.
+  std::vector<std::function<void(Widget*)>> typing{press(gui_key::kBackspace)};
+  for (const char* field : {"a", "1", "3", "-1", "b", "1", "3", "1"}) {
+    for (const char* c = field; *c != '\0'; ++c) typing.push_back(press(static_cast<std::uint16_t>(*c)));
+    typing.push_back(press(gui_key::kEnter));
+  }
+  std::vector<std::string> typedTexts;
+  typing.push_back([&](Widget* d) {
+    auto* dialog = dynamic_cast<GraphControllerDialog*>(d);
+    ASSERT_NE(dialog, nullptr);
+    for (int line = 0; line < 8; ++line) typedTexts.push_back(dialog->Field(line)->Text());
+    PostSignal(d, GraphControllerDialog::kSet, gui_signal::kClicked);
+  });
+  EXPECT_TRUE(opens(typing));
+  EXPECT_EQ(typedTexts, (std::vector<std::string>{"a", "1", "3", "-1", "b", "1", "3", "1"}));
+  EXPECT_EQ(w->Mode(), kGraphModeIdle);
+  BcdReal stored{};
+  ASSERT_EQ(McsReadItemBytes("system", "\xE4\x28", 0, 12, stored.bytes), 0);
+  EXPECT_DOUBLE_EQ(D(stored), 1.0);
+  ASSERT_EQ(McsReadItemBytes("system", "\xE4\x2A", 0, 12, stored.bytes), 0);
+  EXPECT_DOUBLE_EQ(D(stored), 3.0);
+  // Modify: stepping starts from the stored starts.
+  EXPECT_TRUE(opens({click(GraphControllerDialog::kModify)}));
   ASSERT_EQ(w->Mode(), kGraphModeController);
   EXPECT_EQ(Prompt(w), "Modify");
   ASSERT_NE(w->ReadoutX(), nullptr);

@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "backup/apps/graph/editor/graph_function_items.h"
+#include "backup/apps/graph/tests/graph_fixture.h"
 #include "backup/apps/graph/tests/drag_source.h"
 #include "backup/apps/graph/window/graph_window.h"
 #include "backup/framework/windows/app_window_factory.h"
+#include "backup/memstore/store/mcs_items.h"
 #include "backup/memstore/system/sys_setup_flags.h"
 #include "backup/widgets/gui_root.h"
 #include "testing/app_kit_fixture.h"
@@ -38,6 +40,16 @@ class WindowTest : public appkit::CoreKitTest {
     EXPECT_EQ(GraphStoreFunction(1, kPlotY, 0, formula, 0, 1, nullptr), 0);
     auto* w = static_cast<GraphWindow*>(AppOpenWindow(3097, nullptr, 1));
     Settle();
+    return w;
+  }
+  // The formula drawn and Modify (3007) started with the controller's
+  // step GconWStep; null when nothing was drawn.
+  GraphWindow* DrawAndModify(const char* formula, const char* step) {
+    GraphWindow* w = Draw(formula);
+    if (w == nullptr) return nullptr;
+    const BcdReal s = graphtest::Real(step);
+    EXPECT_EQ(McsWriteItemBytes("system", "\xE4\x28", 0, 12, s.bytes), 0);
+    Signal(w, 3007);
     return w;
   }
   static void Signal(GraphWindow* w, int id) { appkit::SendClick(w, id); }

@@ -328,11 +328,8 @@ TEST_F(GraphWindowRules, EndOfATableLinkEndsTheMode) {
 // Closing the window during Modify ends the mode: the picture saved for
 // Modify in the work folder does not outlive the window.
 TEST_F(GraphWindowRules, ClosingTheWindowEndsModify) {
-  GraphWindow* w = Draw("2x+1");
+  GraphWindow* w = DrawAndModify("2x+1", "0.5");
   ASSERT_NE(w, nullptr);
-  const BcdReal step = Real("0.5");
-  ASSERT_EQ(McsWriteItemBytes("system", "\xE4\x28", 0, 12, step.bytes), 0);
-  Signal(w, 3007);
   ASSERT_EQ(w->Mode(), kGraphModeModify);
   std::uint8_t type = 0;
   ASSERT_EQ(McsFindItem(kModifyFolder, kModifySave, &type, nullptr, nullptr, nullptr), 0);

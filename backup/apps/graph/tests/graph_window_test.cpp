@@ -248,6 +248,39 @@ TEST_F(GraphWindowTest, TraceStartsAtTheVertexAndStepsRight) {
   EXPECT_EQ(w->Mode(), kGraphModeIdle);
 }
 
+// The readout boxes follow the readout setting (setup flag 14); the
+// formula display (setup flag 13) shows the graph of a trace and of an
+// integral's bounds in the edit line.
+TEST_F(GraphWindowTest, TraceReadoutsAndFormulaFollowTheirSettings) {
+  struct Case {
+    int readouts;
+    int formula;
+    int command;
+  };
+  const Case cases[] = {{0, 0, 3008}, {1, 0, 3008}, {0, 1, 3008}, {1, 1, 3069}, {0, 1, 3069}, {0, 0, 3069}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "flag 14 " << c.readouts << ", flag 13 " << c.formula << ", " << c.command);
+    SysSetSetupFlag(14, static_cast<std::uint8_t>(c.readouts));
+    SysSetSetupFlag(13, static_cast<std::uint8_t>(c.formula));
+    GraphWindow* w = Draw();
+    ASSERT_NE(w, nullptr);
+    w->View().RefreshDisplayFlags();
+    w->SetEditLine("");
+    Signal(w, c.command);
+    ASSERT_EQ(w->Mode(), kGraphModeAnalysis);
+    Key(w, 609);
+    EXPECT_EQ(w->ReadoutX() != nullptr, c.readouts == 1);
+    EXPECT_EQ(w->ReadoutY() != nullptr, c.readouts == 1);
+    EXPECT_EQ(w->EditText(), c.formula == 1 ? "y1=x^2-1" : "");
+    if (c.command == 3069) {
+      ASSERT_NE(w->PromptBox(), nullptr);  // the prompt either way
+      EXPECT_STREQ(w->PromptBox()->DisplayText(), "Lower");
+    }
+    Key(w, 27);
+    ASSERT_EQ(w->Mode(), kGraphModeIdle);
+  }
+}
+
 TEST_F(GraphWindowTest, RootStepsAndStopsSilently) {
   GraphWindow* w = Draw();
   ASSERT_NE(w, nullptr);

@@ -353,12 +353,16 @@ void GraphWindow::WriteReadouts() {
 }
 
 void GraphWindow::ShowPoint() {
-  ShowReadouts(true);
-  WriteReadouts();
+  // The readout boxes only with the coordinate readouts switched on.
+  const bool readouts = (view_->DisplayFlags() & kShowCoordinates) != 0;
+  if (readouts) {
+    ShowReadouts(true);
+    WriteReadouts();
+  }
   // G-Solve names its command in the prompt: while the graph is chosen,
   // and beside the result when the readouts are on.
   const bool choosing = mode_ == kGraphModeChoosing;
-  const bool result = mode_ == kGraphModeStepping && (view_->DisplayFlags() & kShowCoordinates) != 0;
+  const bool result = mode_ == kGraphModeStepping && readouts;
   if (choosing || result) {
     if (const int label = GraphSolveLabelMessage(point_.command); label != 0) ShowPrompt(MessageText(label));
   }

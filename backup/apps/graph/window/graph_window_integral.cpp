@@ -31,6 +31,8 @@ void GraphWindow::StartIntegral(int command) {
     return;
   }
   mode_ = kGraphModeAnalysis;
+  // The graph whose bounds are chosen: its formula with the display on.
+  if ((view_->DisplayFlags() & kShowFunction) != 0) view_->ShowItemText(point_.item);
   ShowPoint();
   ShowPrompt(SysMessageText(kIntegralPromptLower));
 }

@@ -810,8 +810,8 @@ bool GraphWindow::SketchKey(int key) {
       return true;
     }
     if (key != kSketchKeyEnter) return sketch_.waiting != 0;  // the trace keys wait for the second Enter
-    GraphSlopes slopes;
     if (sketch_.waiting == 0) {
+      GraphSlopes slopes;
       const GraphPlotItem& item = view_->Item(point_.item);
       int code = 0;
       if ((item.flags & kItemY) != 0) {
@@ -828,8 +828,10 @@ bool GraphWindow::SketchKey(int key) {
         EndMode(true);
         return true;
       }
+      sketch_.dydx = slopes.dydx;
+      sketch_.dxdy = slopes.dxdy;
     }
-    const int result = GraphSketchLine(*view_, point_.command, point_.x, point_.y, slopes.dydx, slopes.dxdy, sketch_,
+    const int result = GraphSketchLine(*view_, point_.command, point_.x, point_.y, sketch_.dydx, sketch_.dxdy, sketch_,
                                        point_.item);
     if (result != 0) {
       programDrawId_ = 0;
@@ -877,8 +879,19 @@ bool GraphWindow::SketchKey(int key) {
     } else if (result == 2) {
       EndMode(true);
     } else if (state == kGraphModeModify && key == kSketchKeyEnter) {
-      // The stepping keys come to the window through the area.
+      // The stepping keys come to the window through the area. The line
+      // drops its selection when it loses the focus, yet the number
+      // selected there is the one the keys step: it is selected again.
+      int start = 0;
+      int end = 0;
+      const bool selected = EditSelection(&start, &end);
       GuiGetRoot()->SetFocus(area_);
+      const std::string text = EditText();
+      if (selected && end <= static_cast<int>(text.size())) {
+        SetEditSelection(text, start, end);
+      } else {
+        SetEditSelection(text, static_cast<int>(text.size()), static_cast<int>(text.size()));
+      }
     }
     return true;
   }

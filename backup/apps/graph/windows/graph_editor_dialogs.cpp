@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "backup/apps/graph/editor/graph_function_items.h"
@@ -38,13 +39,16 @@ bool EmptyField(const ValueEditLine* field) { return field->Text() == nullptr ||
 
 // Radio buttons spanning the client less 3 pixels each side, 9 high, the
 // first 10 rows below the client top, 10 apart.
+// The buttons end `rightInset` pixels inside the client area: a button
+// paints its whole rectangle, so whatever the dialog draws beside it must
+// lie outside.
 std::vector<RadioButton*> AddRadioColumn(DialogWindow* dialog, std::initializer_list<std::pair<int, int>> rows,
-                                         int selectedId) {
+                                         int selectedId, int rightInset = 3) {
   std::vector<RadioButton*> buttons;
   const Rect& c = dialog->client;
   int top = c.top + 10;
   for (const auto& [caption, id] : rows) {
-    auto* b = new RadioButton(geo::Make(c.left + 3, top, c.right - 3, top + 8), GraphMessageText(caption),
+    auto* b = new RadioButton(geo::Make(c.left + 3, top, c.right - rightInset, top + 8), GraphMessageText(caption),
                               static_cast<std::uint16_t>(id), gui_button::kEnabled);
     dialog->Add(b, 0);
     if (id == selectedId) b->SetSelected(true);
@@ -95,6 +99,26 @@ std::string ModifyName(int element) {
 
 // ---- line style ----
 
+namespace {
+
+// One line-style icon beside its button; as a child of the dialog it is
+// drawn again whenever the dialog's children are.
+class GraphLineStyleIconWidget : public Widget {
+ public:
+  GraphLineStyleIconWidget(int x, int y, int style) : Widget(geo::Make(x, y, x + 30, y + 8), 0, 0), style_(style) {}
+  void Draw() override {
+    if (!HasStatus(gui_status::kVisible)) return;
+    BeginDraw();
+    GraphDrawLineStyleIcon(this, bounds.left, bounds.top, style_);
+    EndDraw();
+  }
+
+ private:
+  int style_;
+};
+
+}  // namespace
+
 GraphPlotTypeDialog::GraphPlotTypeDialog(std::uint8_t* style)
     : DialogWindow(1, 1, GraphMessageText(740), nullptr, 2, 2), style_(style) {
   InitClient();
@@ -103,15 +127,12 @@ GraphPlotTypeDialog::GraphPlotTypeDialog(std::uint8_t* style)
   buttons_ = AddRadioColumn(this,
                             {{699, kFirstId}, {732, kFirstId + 1}, {741, kFirstId + 2}, {742, kFirstId + 3},
                              {743, kFirstId + 4}, {744, kFirstId + 5}},
-                            kFirstId + current);
+                            kFirstId + current, kIconInset + 1);
+  for (int s = 0; s < 6; ++s) {
+    Add(new GraphLineStyleIconWidget(client.right - kIconInset, client.top + 10 + 10 * s, s), 0);
+  }
 }
 
-void GraphPlotTypeDialog::Draw() {
-  DialogWindow::Draw();
-  BeginDraw();
-  for (int s = 0; s < 6; ++s) GraphDrawLineStyleIcon(this, client.right - 31 - 2, client.top + 10 + 10 * s, s);
-  EndDraw();
-}
 
 std::uint16_t GraphPlotTypeDialog::Message(GuiMessage& m) {
   if (SignalOf(m, gui_id::kOk, gui_signal::kClicked)) {
@@ -445,4 +466,11 @@ std::uint16_t GraphControllerDialog::Message(GuiMessage& m) {
     }
   }
   return DialogWindow::Message(m);
+}
+
+int GraphRunControllerDialogWindow() {
+  auto* dialog = new (std::nothrow) GraphControllerDialog();
+  if (dialog == nullptr) return gui_id::kCancel;
+  GuiGetRoot()->Add(dialog, 1);
+  return dialog->RunModalAndDestroy();
 }

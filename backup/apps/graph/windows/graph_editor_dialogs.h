@@ -20,9 +20,11 @@ class ValueEditLine;
 class GraphPlotTypeDialog : public DialogWindow {
  public:
   static constexpr std::uint16_t kFirstId = 1280;
+  // The icons stand this far left of the client area's right edge (31
+  // pixels wide, 2 from the edge); the buttons end left of them.
+  static constexpr int kIconInset = 31 + 2;
   explicit GraphPlotTypeDialog(std::uint8_t* style);
   std::uint16_t Message(GuiMessage& message) override;
-  void Draw() override;
   RadioButton* Button(int style) const { return buttons_[static_cast<std::size_t>(style)]; }
 
  private:
@@ -96,6 +98,11 @@ class GraphControllerDialog : public DialogWindow {
   static int ValueSlot(int line) { return line < 4 ? line - 1 : line - 2; }
 
   BcdReal values_[6]{};
+
+// The Graph Controller dialog run modally over the screen: its closing
+// button (1020 Modify, 1023 Set, 1003 Cancel). Installed as the dialog the
+// graph window's controller command opens.
+int GraphRunControllerDialogWindow();
   RadioButton* auto_ = nullptr;
   RadioButton* manual_ = nullptr;
   GraphRowsPanel* panel_ = nullptr;

@@ -41,11 +41,13 @@ void GraphSheetTabs::RenameCurrent() {
   }
 }
 
-void GraphSheetTabs::Resize(const Rect& rect) {
-  Window::Resize(rect);
-  Relayout();
-  if (Window* page = PageWindow(CurrentPage())) page->Resize(PageRect());
+void GraphSheetResize(TabSelector& tabs, const Rect& rect) {
+  tabs.Window::Resize(rect);
+  tabs.TabSelector::Relayout();
+  if (Window* page = tabs.PageWindow(tabs.CurrentPage())) page->Resize(tabs.PageRect());
 }
+
+void GraphSheetTabs::Resize(const Rect& rect) { GraphSheetResize(*this, rect); }
 
 int GraphSheetTabs::TabAt(int x, int y) {
   if (y >= PageRect().top || TabWidth() <= 0) return -1;

@@ -7,6 +7,11 @@
 
 #include "backup/framework/controls/tab_selector.h"
 
+// The resize every editor's tabs share: the tabs take the new rectangle and
+// are measured again, and the current page's window covers the new page
+// area.
+void GraphSheetResize(TabSelector& tabs, const Rect& rect);
+
 class GraphSheetTabs : public TabSelector {
  public:
   std::string SheetName(int sheet) const;

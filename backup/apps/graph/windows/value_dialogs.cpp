@@ -7,9 +7,11 @@
 #include <string>
 
 #include "backup/algebra/kernel/number_text/txt_number_format.h"
+#include "backup/apps/graph/modify/graph_controller_dialog.h"
 #include "backup/apps/graph/settings/graph_store_items.h"
 #include "backup/apps/graph/settings/view_window.h"
 #include "backup/apps/graph/windows/graph_dialog_parts.h"
+#include "backup/apps/graph/windows/graph_editor_dialogs.h"
 #include "backup/apps/graph/windows/graph_value_helpers.h"
 #include "backup/apps/graph/windows/value_widgets.h"
 #include "backup/framework/ui/message_boxes.h"
@@ -300,4 +302,6 @@ void GraphRegisterDialogs() {
   AppWindowRow sequence;
   sequence.runDialog = RunSequenceInput;
   AppRegisterWindow(3006, sequence);
+  // The graph window's controller command asks for the ranges first.
+  GraphInstallControllerDialog(GraphRunControllerDialogWindow);
 }

@@ -64,5 +64,6 @@ class TableInputDialog : public DialogWindow {
 };
 
 // The factory rows of the Table Input (3005) and Sequence Table Input
-// (3006) dialogs: OK posts 3841 with 1914 to the active pane's window.
+// (3006) dialogs: OK posts 3841 with 1914 to the active pane's window. Also
+// installs the Graph Controller dialog in front of the controller mode.
 void GraphRegisterDialogs();

@@ -19,6 +19,7 @@
 #include "backup/matheditor/edit/math_editor_install.h"
 #include "backup/memstore/text/calc_string.h"
 #include "backup/widgets/message_queue.h"
+#include "backup/widgets/widget_geometry.h"
 
 namespace {
 
@@ -430,6 +431,27 @@ TEST_F(SeqEditorTest, TheGraphWindowIsToldOnlyWhenItShowsASequenceDrawing) {
   for (const int drawing : {0, 3097, 3109}) {
     graph->SetProgramDrawId(static_cast<std::uint16_t>(drawing));
     EXPECT_EQ(notices(), 0) << drawing;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The editor follows its pane: after each resize the tabs cover the client
+// area and the page of rows fills the tabs' page area, its rows kept.
+TEST_F(SeqEditorTest, ThePageFollowsTheWindowsNewSize) {
+  SeqEditorWindow* w = Open();
+  const std::size_t rows = w->Tabs().Rows().size();
+  for (const Rect& pane : {app_layout::kWholeRect, app_layout::kUpperRect, app_layout::kLowerRect,
+                           app_layout::kWholeRect}) {
+    w->Resize(pane);
+    Settle();
+    EXPECT_TRUE(geo::Equal(w->Tabs().bounds, w->client));
+    EXPECT_TRUE(geo::Equal(w->Tabs().RowPage()->bounds, w->Tabs().PageRect()));
+    EXPECT_LT(w->Tabs().RowPage()->bounds.bottom, pane.bottom);
+    EXPECT_GT(w->Tabs().RowPage()->bounds.bottom, pane.bottom - 20);
+    EXPECT_EQ(w->Tabs().Rows().size(), rows);
   }
 }
 
