@@ -120,9 +120,21 @@ bool CMyPropertySheet::OnInitDialog() {
       return true;
     }
   }
+  const bool noDevice = dataFilePresent_ && services_.deviceConfigured && !services_.deviceConfigured();
+  if (noDevice && services_.unattended && giveUpMs_ == 0) {
+    // Nothing can change under an unattended run: waiting would never end.
+    outcome_ = WizardOutcome::kNoDevice;
+    ShowMessage(CMyPropertyPage5::kNoDeviceText);
+    EndDialog(kResultClosed);
+    return true;
+  }
   if (dataFilePresent_ && services_.loaderProblem) {
     const std::string problem = services_.loaderProblem();
     if (!problem.empty()) {
+      // What the person must configure comes first: without a device the
+      // loader is judged for no calculator at all (in a build tree it is
+      // the simulated calculator's, refused for anything but a sim: one).
+      if (noDevice) ShowNotice("devices", CMyPropertyPage5::kNoDeviceText);
       ShowMessage(problem);
       EndDialog(kResultClosed);
       return true;
