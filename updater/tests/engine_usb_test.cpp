@@ -280,18 +280,24 @@ TEST_F(EngineUsb, ReadFailureOfThePortEndsTheRun) {
 // played by the scripted calculator: bytes go to the script and come from
 // it, the driver's reset and abort requests are its events. Once the
 // calculator stops reading, a write waits out the time it was given on the
-// test clock and fails as timed out.
+// test clock and fails as timed out. What it saw outlives it (the engine
+// closes and frees the device at the end of the run).
+struct ScriptedUsbTrace {
+  bool stoppedReading = false;
+  std::vector<uint32_t> writeLimits;
+};
+
 class ScriptedUsbChannel final : public platform::UsbChannel {
  public:
-  ScriptedUsbChannel(scripted::ScriptedPort& calculator, scripted::StepClock& clock)
-      : calculator_(calculator), clock_(clock) {}
+  ScriptedUsbChannel(scripted::ScriptedPort& calculator, scripted::StepClock& clock, ScriptedUsbTrace& trace)
+      : calculator_(calculator), clock_(clock), trace_(trace) {}
 
   long Read(uint8_t* buffer, size_t max, uint32_t timeoutMs) override {
     return max > 0 && calculator_.readByte(buffer[0], timeoutMs) ? 1 : 0;
   }
   bool Write(const uint8_t* data, size_t n, uint32_t timeoutMs, const platform::UsbWriteStop&) override {
-    writeLimits.push_back(timeoutMs);
-    if (stoppedReading) {
+    trace_.writeLimits.push_back(timeoutMs);
+    if (trace_.stoppedReading) {
       clock_.Advance(timeoutMs);
       error_ = platform::UsbError::kTimeout;
       return false;
@@ -310,12 +316,10 @@ class ScriptedUsbChannel final : public platform::UsbChannel {
   platform::UsbError LastError() const override { return error_; }
   std::string ErrorDetail() const override { return {}; }
 
-  bool stoppedReading = false;
-  std::vector<uint32_t> writeLimits;
-
  private:
   scripted::ScriptedPort& calculator_;
   scripted::StepClock& clock_;
+  ScriptedUsbTrace& trace_;
   platform::UsbError error_ = platform::UsbError::kNone;
 };
 
@@ -325,7 +329,7 @@ class ScriptedUsbChannel final : public platform::UsbChannel {
 // 65 s instead of spending a second minute on a cancel nobody takes.
 TEST_F(EngineUsb, ACalculatorThatStopsReadingMidImageEndsTheRunWithinAboutAMinute) {
   configure(true, testimg::image(testimg::fullImage(400)), 0);
-  ScriptedUsbChannel* channel = nullptr;
+  ScriptedUsbTrace trace;
   kestrel::UsbAccess access;
   access.enumerate = [](int index, char* path, int bytes) {
     if (index != 0) return -1;
@@ -333,9 +337,8 @@ TEST_F(EngineUsb, ACalculatorThatStopsReadingMidImageEndsTheRunWithinAboutAMinut
     return 0;
   };
   access.open = [&](const std::string&) -> std::unique_ptr<kestrel::LinkPort> {
-    auto owned = std::make_unique<ScriptedUsbChannel>(*port, clock);
-    channel = owned.get();
-    return std::make_unique<kestrel::UsbLinkPort>(std::move(owned), clock, engine.flags());
+    return std::make_unique<kestrel::UsbLinkPort>(std::make_unique<ScriptedUsbChannel>(*port, clock, trace), clock,
+                                                  engine.flags());
   };
   engine.setUsbAccess(access);
 
@@ -347,7 +350,7 @@ TEST_F(EngineUsb, ACalculatorThatStopsReadingMidImageEndsTheRunWithinAboutAMinut
   s.answer(0x89, scripted::be32(0), "first batch answer");
   port->capture(4097, &blocks, "block 3").act(
       [&] {
-        channel->stoppedReading = true;
+        trace.stoppedReading = true;
         stoppedAtMs = clock.NowMs();
       },
       "the calculator stops reading");
@@ -355,14 +358,14 @@ TEST_F(EngineUsb, ACalculatorThatStopsReadingMidImageEndsTheRunWithinAboutAMinut
 
   EXPECT_EQ(engine.runOnce(), 1);
   EXPECT_EQ(finishedResult(), 1);
-  ASSERT_NE(channel, nullptr);
+  ASSERT_TRUE(trace.stoppedReading);
   const uint64_t endedAfterMs = clock.NowMs() - stoppedAtMs;
   EXPECT_GE(endedAfterMs, uint64_t{kestrel::kUsbLimitMs});
   EXPECT_LE(endedAfterMs, 65000u);
   // The stalled image block had the minute, the cancel after it a few
   // seconds.
-  ASSERT_GE(channel->writeLimits.size(), 2u);
-  EXPECT_EQ(channel->writeLimits.back(), kestrel::kUsbCancelAfterTimeOutMs);
+  ASSERT_GE(trace.writeLimits.size(), 2u);
+  EXPECT_EQ(trace.writeLimits.back(), kestrel::kUsbCancelAfterTimeOutMs);
   EXPECT_EQ(reporter.statuses(), (std::vector<int>{4, 5, 3, 6, 7, 2}));
 }
 

@@ -309,7 +309,12 @@ TEST_F(SheetFlow, NoCalculatorConfiguredEndsOnlyAnUnattendedRunWithoutDeadline) 
     ui_.QueueAnswer(UiAnswer::kOk);
     Start();
     if (row.endsAtOnce) {
-      ASSERT_TRUE(WaitEnd());
+      if (!WaitEnd()) {
+        // Without a deadline only a stop ends a run left waiting.
+        if (CMyPropertySheet* sheet = sheet_.load()) sheet->RequestStop();
+        ASSERT_TRUE(WaitEnd());
+        FAIL() << "the run kept waiting";
+      }
       EXPECT_EQ(outcome_, WizardOutcome::kNoDevice);
     } else {
       ASSERT_TRUE(WaitPage("connect"));
