@@ -97,6 +97,15 @@ bool CMyPropertySheet::OnInitDialog() {
   services_.ui->SetTitle(title_);
 
   std::optional<std::filesystem::path> found = platform::FindFileNoCase(dataFolder_, kDataFileName);
+  const bool noDevice = found && services_.deviceConfigured && !services_.deviceConfigured();
+  if (noDevice && services_.unattended && giveUpMs_ == 0) {
+    // Nothing can change under an unattended run: waiting would never end,
+    // so it ends before the data file is even expanded.
+    outcome_ = WizardOutcome::kNoDevice;
+    ShowMessage(CMyPropertyPage5::kNoDeviceText);
+    EndDialog(kResultClosed);
+    return true;
+  }
   if (!found) {
     dataFilePresent_ = false;
     RemovePage(*backup_);
@@ -119,14 +128,6 @@ bool CMyPropertySheet::OnInitDialog() {
       EndDialog(kResultClosed);
       return true;
     }
-  }
-  const bool noDevice = dataFilePresent_ && services_.deviceConfigured && !services_.deviceConfigured();
-  if (noDevice && services_.unattended && giveUpMs_ == 0) {
-    // Nothing can change under an unattended run: waiting would never end.
-    outcome_ = WizardOutcome::kNoDevice;
-    ShowMessage(CMyPropertyPage5::kNoDeviceText);
-    EndDialog(kResultClosed);
-    return true;
   }
   if (dataFilePresent_ && services_.loaderProblem) {
     const std::string problem = services_.loaderProblem();

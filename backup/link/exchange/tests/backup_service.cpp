@@ -471,6 +471,12 @@ class BackupServiceMessagesTest : public BackupServiceTest {
     for (const auto& box : ui_.State().boxes) texts.push_back(box.text);
     return texts;
   }
+  // The boxes shown from the `first`-th on.
+  std::vector<std::string> BoxesFrom(std::size_t first) const {
+    std::vector<std::string> texts = Boxes();
+    texts.erase(texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(std::min(first, texts.size())));
+    return texts;
+  }
   // Whether `later` is shown after `first` (both present).
   bool ShownInOrder(const std::string& first, const std::string& later) const {
     const auto texts = Boxes();
@@ -637,8 +643,7 @@ TEST_F(BackupServiceMessagesTest, ALostLinkIsNamedAfterTheFailedTransfer) {
     ASSERT_TRUE(calcsim->Ready());
     const std::size_t boxesBefore = Boxes().size();
     EXPECT_EQ(BackupServiceSave(), 0) << calcsim->Log();
-    const std::vector<std::string> all = Boxes();
-    const std::vector<std::string> texts(all.begin() + static_cast<std::ptrdiff_t>(boxesBefore), all.end());
+    const std::vector<std::string> texts = BoxesFrom(boxesBefore);
     const auto failed = std::find(texts.begin(), texts.end(), kSendAllFailed);
     ASSERT_NE(failed, texts.end()) << Joined(texts);
     const bool lostShown = std::find(failed, texts.end(), kConnectionLost) != texts.end();
@@ -671,11 +676,10 @@ TEST_F(BackupServiceMessagesTest, ARestoreRefusedForMemoryShowsNoLostConnection)
     ASSERT_TRUE(target->Ready());
     const std::size_t boxesBefore = Boxes().size();
     EXPECT_EQ(BackupServiceRestore(), 0) << target->Log();
-    const std::vector<std::string> all = Boxes();
-    const std::vector<std::string> texts(all.begin() + static_cast<std::ptrdiff_t>(boxesBefore), all.end());
+    const std::vector<std::string> texts = BoxesFrom(boxesBefore);
     ASSERT_FALSE(texts.empty()) << target->Log();
     EXPECT_EQ(texts.front(), row.memoryText) << Joined(texts);
-    EXPECT_TRUE(ShownInOrder(row.memoryText, kSendAllFailed)) << Joined(texts);
+    EXPECT_NE(std::find(texts.begin() + 1, texts.end(), kSendAllFailed), texts.end()) << Joined(texts);
     EXPECT_EQ(std::find(texts.begin(), texts.end(), kConnectionLost), texts.end()) << Joined(texts) << "\n"
                                                                                    << target->Log();
   }
