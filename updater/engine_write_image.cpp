@@ -54,9 +54,13 @@ int RomwrightEngine::WriteImage(const uint8_t* data, size_t size, bool batchChec
   // A calculator that is gone verifies nothing: the run ends with the
   // read/write failure already shown, not with "verifying".
   if (link_.lostSeen()) return kRunFailure;
-  link_.postStatus(kStatusVerifying);
+  // Nor does a write that failed or was aborted: its error (a CAN storm,
+  // an unacknowledged packet, a refused first batch) stays the last status
+  // the host sees, not a "verifying" that never happens.
+  const bool ended = flags_.failed || flags_.abort;
+  if (!ended) link_.postStatus(kStatusVerifying);
   link_.resetLink();
-  if (flags_.failed || flags_.abort) return kRunFailure;
+  if (ended) return kRunFailure;
 
   uint32_t calculatorSum = 0;
   if (!link_.waitResult(calculatorSum)) {

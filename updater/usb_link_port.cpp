@@ -37,9 +37,15 @@ int UsbLinkPort::write(const uint8_t* data, size_t n, bool ignoreFlags) {
   // a short grace after it was set: a calculator that reads still gets the
   // piece whole, so the cancel can follow it; one that stopped reading
   // holds nothing up. An aborted run's cancel sequence waits only briefly
-  // itself: a calculator that took no image will not take the cancel.
+  // itself: a calculator that took no image will not take the cancel. Nor
+  // will one that let a write time out: its cancel gets a few seconds.
   const uint32_t start = static_cast<uint32_t>(clock_.NowMs());
-  const uint32_t limit = ignoreFlags && flags_.abortOrTerminate() ? kUsbCancelLimitMs : kUsbLimitMs;
+  uint32_t limit = kUsbLimitMs;
+  if (ignoreFlags && flags_.abortOrTerminate()) {
+    limit = kUsbCancelLimitMs;
+  } else if (ignoreFlags && writeTimedOut_) {
+    limit = kUsbCancelAfterTimeOutMs;
+  }
   std::optional<std::chrono::steady_clock::time_point> flaggedAt;
   const platform::UsbWriteStop stop = [this, ignoreFlags, &flaggedAt] {
     if (!flags_.terminate && (ignoreFlags || !flags_.any())) return false;
@@ -52,6 +58,7 @@ int UsbLinkPort::write(const uint8_t* data, size_t n, bool ignoreFlags) {
     const uint32_t spent = elapsed(clock_, start);
     const size_t piece = std::min(kUsbBufferBytes, n - off);
     if (spent >= limit || !channel_->Write(data + off, piece, limit - spent, stop)) {
+      if (spent >= limit || channel_->LastError() == platform::UsbError::kTimeout) writeTimedOut_ = true;
       broken();
       return -1;
     }

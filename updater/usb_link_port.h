@@ -19,6 +19,9 @@ constexpr size_t kUsbBufferBytes = 4096;
 constexpr uint32_t kUsbLimitMs = 60000;
 // The cancel sequence of a run that was aborted or is ending.
 constexpr uint32_t kUsbCancelLimitMs = 1000;
+// The cancel sequence once a write has timed out: a calculator that took
+// nothing for a minute gets a few seconds more, not another minute.
+constexpr uint32_t kUsbCancelAfterTimeOutMs = 3000;
 // How long a write that waits for the calculator goes on after a run flag
 // was set (real time).
 constexpr uint32_t kUsbStopGraceMs = 500;
@@ -57,6 +60,7 @@ class UsbLinkPort final : public LinkPort {
   size_t readPos_ = kUsbBufferBytes;
   bool lost_ = false;
   bool closed_ = false;
+  bool writeTimedOut_ = false;
 };
 
 }  // namespace kestrel

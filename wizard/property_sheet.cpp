@@ -97,6 +97,15 @@ bool CMyPropertySheet::OnInitDialog() {
   services_.ui->SetTitle(title_);
 
   std::optional<std::filesystem::path> found = platform::FindFileNoCase(dataFolder_, kDataFileName);
+  const bool noDevice = found && services_.deviceConfigured && !services_.deviceConfigured();
+  if (noDevice && services_.unattended && giveUpMs_ == 0) {
+    // Nothing can change under an unattended run: waiting would never end,
+    // so it ends before the data file is even expanded.
+    outcome_ = WizardOutcome::kNoDevice;
+    ShowMessage(CMyPropertyPage5::kNoDeviceText);
+    EndDialog(kResultClosed);
+    return true;
+  }
   if (!found) {
     dataFilePresent_ = false;
     RemovePage(*backup_);
@@ -123,6 +132,10 @@ bool CMyPropertySheet::OnInitDialog() {
   if (dataFilePresent_ && services_.loaderProblem) {
     const std::string problem = services_.loaderProblem();
     if (!problem.empty()) {
+      // What the person must configure comes first: without a device the
+      // loader is judged for no calculator at all (in a build tree it is
+      // the simulated calculator's, refused for anything but a sim: one).
+      if (noDevice) ShowNotice("devices", CMyPropertyPage5::kNoDeviceText);
       ShowMessage(problem);
       EndDialog(kResultClosed);
       return true;

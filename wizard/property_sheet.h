@@ -37,6 +37,7 @@ enum class WizardOutcome {
   kCancelled,        // the user cancelled and confirmed
   kFailed,           // a message ended the wizard (FailureText)
   kTimedOut,         // the time given up front ran out
+  kNoDevice,         // unattended, and no calculator is configured to wait for
 };
 
 class CMyPropertySheet {

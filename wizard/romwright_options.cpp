@@ -129,6 +129,8 @@ const char* RomwrightUsage() {
          "      accepted the system; after that a signal ends with 0)\n"
          "   3  no TLOSDATA.BIN in the data folder: nothing was installed\n"
          "   4  gave up after --timeout\n"
+         "   5  --yes without --timeout, and no calculator is configured (no --usb,\n"
+         "      TESSELON_USB or profile value): nothing to wait for\n"
          "  64  bad command line\n";
 }
 
@@ -140,6 +142,7 @@ int ExitCodeFor(WizardOutcome outcome) {
     case WizardOutcome::kNoDataFile: return kExitNoDataFile;
     case WizardOutcome::kCancelled: return kExitCancelled;
     case WizardOutcome::kTimedOut: return kExitTimedOut;
+    case WizardOutcome::kNoDevice: return kExitNoDevice;
     case WizardOutcome::kFailed:
     case WizardOutcome::kRunning:
       return kExitFailed;
@@ -154,6 +157,7 @@ std::string OutcomeText(WizardOutcome outcome, const std::string& failureText) {
     case WizardOutcome::kNoDataFile: return "no TLOSDATA.BIN in the data folder: nothing was installed";
     case WizardOutcome::kCancelled: return "cancelled";
     case WizardOutcome::kTimedOut: return "gave up: the time given with --timeout ran out";
+    case WizardOutcome::kNoDevice: return "no calculator is configured: nothing was installed";
     case WizardOutcome::kFailed: return "stopped: " + failureText;
     case WizardOutcome::kRunning: return "ended without a result";
   }

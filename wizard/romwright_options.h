@@ -26,6 +26,7 @@ enum RomwrightExit : int {
   kExitCancelled = 2,
   kExitNoDataFile = 3,
   kExitTimedOut = 4,
+  kExitNoDevice = 5,
   kExitUsage = 64,
 };
 

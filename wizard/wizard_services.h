@@ -24,6 +24,9 @@ struct WizardServices {
   // False when no calculator is configured at all (no --usb, no
   // TESSELON_USB, nothing in the profile): the wizard could only wait.
   std::function<bool()> deviceConfigured;
+  // No person answers (--yes): a run that could only wait without end for
+  // a calculator nobody configured (and that has no deadline) ends at once.
+  bool unattended = false;
   // True when a second calculator is attached (calculator 1 enumerates);
   // the updating library refuses to work with two.
   std::function<bool()> secondCalculatorPresent;

@@ -171,7 +171,7 @@ TEST_F(CalcsimUpdate, FaultsEndWithTheirStatus) {
       {"six CANs", {"--cans", "6"}, 1, 1},
       {"batch below eight on USB", {"--batch", "4"}, 1, 5},
       {"wrong final sum", {"--wrong-sum"}, 1, 11},
-      {"first batch not received", {"--fail-batch"}, 1, 11},
+      {"first batch not received", {"--fail-batch"}, 1, 7},
       {"unplugged while streaming", {"--unplug-after", "40000"}, 1, 2},
       {"foreign header code", {"--flags", "1", "--header-code", "ZZ99"}, 1, 3},
       {"second calculator", {"--second", (dir / "calc2.sock").string()}, 1, 0},
@@ -221,7 +221,8 @@ TEST_F(CalcsimUpdate, AbortWhileStreaming) {
   }
   ASSERT_TRUE(aborted);
   EXPECT_EQ(result, 1);
-  EXPECT_EQ(statuses().back(), 11);
+  // An aborted write verifies nothing: the last status is the writing one.
+  EXPECT_EQ(statuses().back(), 7);
   // The calculator saw the stream stop short: its run ended without the
   // image (by the cancel, or by the link reset when the abort cut a raw
   // block short, as a set flag does).

@@ -3,6 +3,8 @@
 // acknowledged final verdict.
 #include "updater/tests/support/engine_fixture.h"
 
+#include <functional>
+
 namespace {
 
 using scripted::Bytes;
@@ -71,6 +73,45 @@ TEST_F(EngineSerial, FullImageInBatchesOf64Frames) {
   s.stream(imageFile, 64, true, nullptr).verify(scripted::byteSum(imageFile));
   EXPECT_EQ(engine.runOnce(), 0);
   EXPECT_EQ(reporter.statuses(), (std::vector<int>{4, 5, 3, 6, 7, 11}));
+}
+
+// A write that fails in the image ends its statuses on its error: no
+// "verifying" follows a failure, whatever the failure was.
+TEST_F(EngineSerial, AFailedImageWriteEndsOnItsError) {
+  struct Case {
+    const char* label;
+    std::function<void(CalcScript&)> fault;
+    std::vector<int> statuses;
+  };
+  const Case cases[] = {
+      {"six CANs answer an image frame",
+       [&](CalcScript&) {
+         port->expect(scripted::frame(0, 1, Bytes(imageFile.begin(), imageFile.begin() + 512)), "first image frame")
+             .reply(Bytes(6, 0x18), "six CAN");
+       },
+       {4, 5, 3, 6, 7, 1, 2}},
+      {"the calculator stops acknowledging",
+       [&](CalcScript&) {
+         port->expect(scripted::frame(0, 1, Bytes(imageFile.begin(), imageFile.begin() + 512)), "first image frame");
+       },
+       {4, 5, 3, 6, 7, 2}},
+      {"the first batch refused", [&](CalcScript& s) { s.stream(imageFile, 64, true, nullptr, 5); },
+       {4, 5, 3, 6, 7}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    reporter.posts.clear();
+    configure(false, image, 0, 0);
+    CalcScript s(*port, true);
+    s.connectSerial().deviceInfo(info(0x00, 64)).prepare(0x06, loader);
+    port->event("speed 19200").expect(Bytes(10, 0x10), "DLE burst");
+    c.fault(s);
+    EXPECT_EQ(engine.runOnce(), 1);
+    EXPECT_EQ(finishedResult(), 1);
+    EXPECT_EQ(reporter.statuses(), c.statuses);
+    EXPECT_EQ(port->failure(), "");
+    EXPECT_TRUE(port->finished()) << port->pendingRow();
+  }
 }
 
 TEST_F(EngineSerial, UnacknowledgedVerdictIsAFailure) {

@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "platform/sim_loader_mark.h"
+#include "platform/usb_provider.h"
+#include "updater/usb_link_port.h"
 
 namespace {
 
@@ -184,7 +186,8 @@ TEST_F(EngineUsb, FirstBatchAnswerNotZeroFails) {
   s.connectUsb().deviceInfo(info(0x00, 16)).prepare(0xFF, loader).stream(image, 2, true, &blocks, 5);
   port->event("reset").expect(Bytes(10, 0x18), "cancel");
   EXPECT_EQ(engine.runOnce(), 1);
-  EXPECT_EQ(reporter.statuses(), (std::vector<int>{4, 5, 3, 6, 7, 11}));
+  // The refusal is the last word: nothing is verified after it.
+  EXPECT_EQ(reporter.statuses(), (std::vector<int>{4, 5, 3, 6, 7}));
   EXPECT_EQ(blocks.size(), 2 * 4097u);
 }
 
@@ -271,6 +274,99 @@ TEST_F(EngineUsb, ReadFailureOfThePortEndsTheRun) {
   port->act([&] { port->throwOnRead(true); }, "port breaks");
   EXPECT_EQ(engine.runOnce(), 1);
   EXPECT_EQ(finishedResult(), 1);
+}
+
+// The calculator's USB device as a channel under the engine's own USB port,
+// played by the scripted calculator: bytes go to the script and come from
+// it, the driver's reset and abort requests are its events. Once the
+// calculator stops reading, a write waits out the time it was given on the
+// test clock and fails as timed out. What it saw outlives it (the engine
+// closes and frees the device at the end of the run).
+struct ScriptedUsbTrace {
+  bool stoppedReading = false;
+  std::vector<uint32_t> writeLimits;
+};
+
+class ScriptedUsbChannel final : public platform::UsbChannel {
+ public:
+  ScriptedUsbChannel(scripted::ScriptedPort& calculator, scripted::StepClock& clock, ScriptedUsbTrace& trace)
+      : calculator_(calculator), clock_(clock), trace_(trace) {}
+
+  long Read(uint8_t* buffer, size_t max, uint32_t timeoutMs) override {
+    return max > 0 && calculator_.readByte(buffer[0], timeoutMs) ? 1 : 0;
+  }
+  bool Write(const uint8_t* data, size_t n, uint32_t timeoutMs, const platform::UsbWriteStop&) override {
+    trace_.writeLimits.push_back(timeoutMs);
+    if (trace_.stoppedReading) {
+      clock_.Advance(timeoutMs);
+      error_ = platform::UsbError::kTimeout;
+      return false;
+    }
+    return calculator_.write(data, n, false) == 0;
+  }
+  bool Control(uint32_t code, const uint8_t* input, size_t n) override {
+    // Each request goes as the pair 0, 1; the script sees it once.
+    if (n > 0 && input[0] == 0) {
+      if (code == platform::kUsbControlReset) calculator_.resetLink();
+      if (code == platform::kUsbControlAbort) calculator_.sendAbortRequest();
+    }
+    return true;
+  }
+  void Close() override { calculator_.close(); }
+  platform::UsbError LastError() const override { return error_; }
+  std::string ErrorDetail() const override { return {}; }
+
+ private:
+  scripted::ScriptedPort& calculator_;
+  scripted::StepClock& clock_;
+  ScriptedUsbTrace& trace_;
+  platform::UsbError error_ = platform::UsbError::kNone;
+};
+
+// A calculator that stops reading in the middle of the image, with nobody
+// there to cancel: the write gives up after its minute, and the cancel
+// sequence after it gets only a few seconds, so the run ends within about
+// 65 s instead of spending a second minute on a cancel nobody takes.
+TEST_F(EngineUsb, ACalculatorThatStopsReadingMidImageEndsTheRunWithinAboutAMinute) {
+  configure(true, testimg::image(testimg::fullImage(400)), 0);
+  ScriptedUsbTrace trace;
+  kestrel::UsbAccess access;
+  access.enumerate = [](int index, char* path, int bytes) {
+    if (index != 0) return -1;
+    std::snprintf(path, size_t(bytes), "sim:x");
+    return 0;
+  };
+  access.open = [&](const std::string&) -> std::unique_ptr<kestrel::LinkPort> {
+    return std::make_unique<kestrel::UsbLinkPort>(std::make_unique<ScriptedUsbChannel>(*port, clock, trace), clock,
+                                                  engine.flags());
+  };
+  engine.setUsbAccess(access);
+
+  Bytes blocks;
+  uint64_t stoppedAtMs = 0;
+  CalcScript s(*port, false);
+  s.connectUsb().deviceInfo(info(0x00, 16)).prepare(0xFF, loader);
+  port->capture(4097, &blocks, "block 1").capture(4097, &blocks, "block 2");
+  s.answer(0x89, scripted::be32(0), "first batch answer");
+  port->capture(4097, &blocks, "block 3").act(
+      [&] {
+        trace.stoppedReading = true;
+        stoppedAtMs = clock.NowMs();
+      },
+      "the calculator stops reading");
+  port->event("close");
+
+  EXPECT_EQ(engine.runOnce(), 1);
+  EXPECT_EQ(finishedResult(), 1);
+  ASSERT_TRUE(trace.stoppedReading);
+  const uint64_t endedAfterMs = clock.NowMs() - stoppedAtMs;
+  EXPECT_GE(endedAfterMs, uint64_t{kestrel::kUsbLimitMs});
+  EXPECT_LE(endedAfterMs, 65000u);
+  // The stalled image block had the minute, the cancel after it a few
+  // seconds.
+  ASSERT_GE(trace.writeLimits.size(), 2u);
+  EXPECT_EQ(trace.writeLimits.back(), kestrel::kUsbCancelAfterTimeOutMs);
+  EXPECT_EQ(reporter.statuses(), (std::vector<int>{4, 5, 3, 6, 7, 2}));
 }
 
 }  // namespace

@@ -133,6 +133,7 @@ int main(int argc, char** argv) {
     return QDEnumUsbA(0, path, sizeof path) >= 0;
   };
   services.deviceConfigured = [] { return !platform::UsbDeviceList().empty(); };
+  services.unattended = options->unattended;
   services.secondCalculatorPresent = [] {
     char path[1024];
     return QDEnumUsbA(1, path, sizeof path) >= 0;

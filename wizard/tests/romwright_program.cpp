@@ -124,6 +124,27 @@ TEST_F(RomwrightProgram, EachEndHasItsExitStatus) {
   }
 }
 
+// With nothing configured (no --usb, TESSELON_USB or profile value) an
+// unattended run has nothing to wait for: it says what to configure, first
+// (before the build tree's loader for the simulated calculator is judged),
+// and ends at once with the status --help names for it.
+TEST_F(RomwrightProgram, UnattendedWithNoCalculatorConfiguredEndsAtOnce) {
+  EXPECT_EQ(Run({"--help"}), 0);
+  EXPECT_NE(Output().find("   5  --yes without --timeout, and no calculator is configured"), std::string::npos)
+      << Output();
+  WriteData(GoodData());
+  auto program = StartProgram(ROMWRIGHT_BIN_DIR "/Romwright", {"--yes", data_.string()}, root_.path() / "romwright.log",
+                              {"TMPDIR=" + (root_.path() / "tmp").string(),
+                               "XDG_CONFIG_HOME=" + (root_.path() / "config").string(),
+                               "XDG_DOCUMENTS_DIR=" + (root_.path() / "Documents").string(), "TESSELON_USB="});
+  EXPECT_EQ(program->WaitExit(20'000), 5) << Output();
+  const std::string out = Output();
+  EXPECT_EQ(Count(out, "No calculator is configured, so none can be found."), 1u) << out;
+  EXPECT_EQ(out.find("loader made for the simulated calculator"), std::string::npos) << out;
+  EXPECT_NE(out.find("Romwright: no calculator is configured: nothing was installed"), std::string::npos) << out;
+  EXPECT_TRUE(BackupFiles().empty());
+}
+
 TEST_F(RomwrightProgram, InstallsUnattendedAndClearsOsDead) {
   WriteData(GoodData());
   CalcsimProcess calcsim(root_.path());

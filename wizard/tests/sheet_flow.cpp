@@ -3,6 +3,8 @@
 // bind or refuses the image. The updating library is a recording stand-in.
 #include "wizard/tests/wizard_fixture.h"
 
+#include "wizard/connect_page.h"
+
 namespace wizard_test {
 namespace {
 
@@ -279,6 +281,82 @@ TEST_F(SheetFlow, DataFileThatIsAFolderSaysSo) {
   ASSERT_TRUE(WaitEnd());
   EXPECT_EQ(failure_, "The data file " + (dataFolder_ / "TLOSDATA.BIN").string() + " cannot be read: it is a folder.");
   EXPECT_TRUE(fs::is_directory(dataFolder_ / "TLOSDATA.BIN"));
+}
+
+// With no calculator configured nothing can arrive to wait for. An
+// unattended run without a deadline says so and ends at once; a person at
+// the terminal, or a run with a deadline, keeps the waiting page (told
+// once).
+TEST_F(SheetFlow, NoCalculatorConfiguredEndsOnlyAnUnattendedRunWithoutDeadline) {
+  struct Row {
+    const char* name;
+    bool unattended;
+    std::uint32_t giveUpMs;
+    bool endsAtOnce;
+  };
+  const Row rows[] = {
+      {"unattended, no deadline", true, 0, true},
+      {"a person at the terminal", false, 0, false},
+      {"unattended with a deadline", true, 3'600'000, false},
+  };
+  WriteDataFile();
+  configured_ = false;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::size_t boxesBefore = ui_.State().boxes.size();
+    unattended_ = row.unattended;
+    giveUpMs_ = row.giveUpMs;
+    ui_.QueueAnswer(UiAnswer::kOk);
+    Start();
+    if (row.endsAtOnce) {
+      if (!WaitEnd()) {
+        // Without a deadline only a stop ends a run left waiting.
+        if (CMyPropertySheet* sheet = sheet_.load()) sheet->RequestStop();
+        ASSERT_TRUE(WaitEnd());
+        FAIL() << "the run kept waiting";
+      }
+      EXPECT_EQ(outcome_, WizardOutcome::kNoDevice);
+    } else {
+      ASSERT_TRUE(WaitPage("connect"));
+      Tick(1);
+      Tick(2000);
+      EXPECT_EQ(ui_.CurrentPage(), "connect") << "the page keeps waiting";
+      EXPECT_TRUE(running_.load());
+      sheet_.load()->RequestStop();
+      ASSERT_TRUE(WaitEnd());
+      EXPECT_EQ(outcome_, WizardOutcome::kCancelled);
+    }
+    std::vector<std::string> texts;
+    for (const auto& box : ui_.State().boxes) texts.push_back(box.text);
+    texts.erase(texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(boxesBefore));
+    EXPECT_EQ(texts, std::vector<std::string>{CMyPropertyPage5::kNoDeviceText}) << "said once";
+  }
+}
+
+// A loader that cannot be used ends the run, but with no calculator
+// configured the person is first told what to configure: in a build tree
+// the loader is the simulated calculator's, refused only because no sim:
+// device is set.
+TEST_F(SheetFlow, WithoutADeviceTheMissingDeviceIsSaidBeforeTheLoaderProblem) {
+  WriteDataFile();
+  loaderProblem_ = "The file romwright.bin is the loader made for the simulated calculator.";
+  for (const bool configured : {false, true}) {
+    SCOPED_TRACE(configured ? "configured" : "nothing configured");
+    const std::size_t boxesBefore = ui_.State().boxes.size();
+    configured_ = configured;
+    for (int box = configured ? 1 : 2; box > 0; --box) ui_.QueueAnswer(UiAnswer::kOk);
+    Start();
+    ASSERT_TRUE(WaitEnd());
+    EXPECT_EQ(outcome_, WizardOutcome::kFailed);
+    EXPECT_EQ(failure_, loaderProblem_);
+    std::vector<std::string> texts;
+    for (const auto& box : ui_.State().boxes) texts.push_back(box.text);
+    texts.erase(texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(boxesBefore));
+    std::vector<std::string> expected;
+    if (!configured) expected.push_back(CMyPropertyPage5::kNoDeviceText);
+    expected.push_back(loaderProblem_);
+    EXPECT_EQ(texts, expected);
+  }
 }
 
 TEST(SheetTitle, IsTheOwnersTextLessItsLast23Characters) {

@@ -230,11 +230,15 @@ class WizardFixture : public ::testing::Test {
     services.secondCalculatorPresent = [this] { return second_.load(); };
     services.updateFilesProblem = [this] { return filesProblem_; };  // set before Start
     services.cancelLibraryWork = [this] { ++libraryCancels_; };
+    services.deviceConfigured = [this] { return configured_.load(); };
+    services.unattended = unattended_;
+    services.loaderProblem = [this] { return loaderProblem_; };  // set before Start
     return services;
   }
 
   // Runs the wizard on its own thread; it gives up after an hour of the
-  // test clock, which TearDown uses to end a wizard left running.
+  // test clock (unless a test sets giveUpMs_), which TearDown uses to end a
+  // wizard left running.
   void Start(std::string dataFolder = "") {
     if (dataFolder.empty()) dataFolder = dataFolder_.string();
     if (thread_.joinable()) thread_.join();
@@ -242,7 +246,7 @@ class WizardFixture : public ::testing::Test {
     thread_ = std::thread([this, dataFolder, services = Services()] {
       {
         CMyPropertySheet sheet(dataFolder, 0, services);
-        sheet.SetGiveUpAfterMs(3'600'000);
+        sheet.SetGiveUpAfterMs(giveUpMs_);
         sheet_ = &sheet;
         sheet.DoModal();
         sheet_ = nullptr;
@@ -315,6 +319,10 @@ class WizardFixture : public ::testing::Test {
 
   std::atomic<bool> second_{false};
   std::string filesProblem_;
+  std::atomic<bool> configured_{true};  // a calculator is configured
+  bool unattended_ = false;             // --yes
+  std::uint32_t giveUpMs_ = 3'600'000;  // 0: no deadline (the test ends the run)
+  std::string loaderProblem_;
   std::atomic<int> libraryCancels_{0};
 
   std::thread thread_;

@@ -52,8 +52,9 @@ bool backupComplete(const std::filesystem::path& memoryFile, const std::filesyst
 
 // Copies every folder (or container) of the source client to its partner,
 // collecting the source's folders under the lock already held. After a
-// failure the connection is checked, so that a link that is gone is named
-// as such after the transfer's own message.
+// failure the connection is checked, so that a link that went away is named
+// as such after the transfer's own message; one the PC closed itself after
+// a refusal for memory is not (the check knows it).
 int transferAll(ExchangeDocument& document, ExchangeClient& source, int selector) {
   document.SelectImageType(selector);
   FolderJob job(source.Backend(), source.SourcePath());

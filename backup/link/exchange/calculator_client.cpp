@@ -40,7 +40,11 @@ void CalculatorClient::stopIdleThread() {
 int CalculatorClient::IsConnected() {
   std::lock_guard<platform::CriticalSection> hold(lock_);
   if (connected_ && (!connection_ || !connection_->IsOpen())) {
-    ExchangeErrorBox("Connection closed unexpectedly", "Connection closed unexpectedly");
+    // A link the PC closed itself after a refusal for memory was closed on
+    // purpose, and the memory box has said why: no second box claims it
+    // went unexpectedly.
+    if (!connection_ || !connection_->ClosedAfterRefusal())
+      ExchangeErrorBox("Connection closed unexpectedly", "Connection closed unexpectedly");
     connected_ = 0;
     stopIdleThread();
   }

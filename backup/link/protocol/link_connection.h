@@ -58,4 +58,8 @@ class LinkConnection {
   virtual int DeleteStorageFile(TransferRecord& record) = 0;
   // The end of an exchange batch.
   virtual void EndBatch() = 0;
+  // True when the endpoint closed its link itself because the other side
+  // refused a write for memory: the link is gone, but not unexpectedly, and
+  // the memory box has already said why.
+  virtual bool ClosedAfterRefusal() const { return false; }
 };

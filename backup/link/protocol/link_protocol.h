@@ -59,6 +59,7 @@ class CalculatorConnection : public LinkConnection {
   int DeleteContainer(TransferRecord&) override { return 0; }
   int DeleteStorageFile(TransferRecord&) override { return 0; }
   void EndBatch() override {}
+  bool ClosedAfterRefusal() const override { return closedAfterRefusal_; }
   // The handshake; its record's dialog shows the connect progress.
   int Connect(TransferRecord& record);
 
@@ -112,11 +113,15 @@ class CalculatorConnection : public LinkConnection {
   int sendCommandWith(std::uint16_t code, const std::uint8_t* params, std::size_t count);
   int sendStatus(std::uint16_t word);
   void closeDriver();
+  // The calculator refused a write with a memory status: control 0, the
+  // memory box, and the PC closes the link itself.
+  Outcome closeAfterMemoryRefusal(TransferRecord& record, int status);
   Outcome sendStorageRecord(TransferRecord& record, std::vector<std::uint8_t>& bytes);
   // The status answer (command 16) to a write; nothing when it says go on.
   std::optional<Outcome> statusAnswer(TransferRecord& record, const LinkCommandPacket& answer, bool item);
 
   int connected_ = 0;
+  bool closedAfterRefusal_ = false;
   std::unique_ptr<LinkDriver> driver_;
   linkproto::LinkHost* host_;  // none: the current link host
 };

@@ -26,6 +26,7 @@ int CalculatorConnection::Connect(TransferRecord& record) {
     dialog->SetRange(0, 4);
   }
   if (!driver_ || !driver_->Open()) return 0;
+  closedAfterRefusal_ = false;
   const auto fail = [this] {
     closeDriver();
     return 0;

@@ -34,6 +34,14 @@ std::string flagsReason(int flags) {
 
 }  // namespace
 
+CalculatorConnection::Outcome CalculatorConnection::closeAfterMemoryRefusal(TransferRecord& record, int status) {
+  LinkSendControl(kCtlCancel);
+  host().MemoryError(record.dialog, status);
+  closeDriver();
+  closedAfterRefusal_ = true;
+  return Outcome{0, true, false};
+}
+
 std::optional<CalculatorConnection::Outcome> CalculatorConnection::statusAnswer(TransferRecord& record,
                                                                                 const LinkCommandPacket& answer,
                                                                                 bool item) {
@@ -45,12 +53,7 @@ std::optional<CalculatorConnection::Outcome> CalculatorConnection::statusAnswer(
     host().ErrorBox("Error", "Transfer aborted by Tesselon");
     return Outcome{};
   }
-  if (status != 0) {
-    LinkSendControl(kCtlCancel);
-    host().MemoryError(record.dialog, status);
-    closeDriver();
-    return Outcome{0, true, false};
-  }
+  if (status != 0) return closeAfterMemoryRefusal(record, status);
   if (flags == 0) return std::nullopt;
   const int answerCode = host().AskOverwrite(record, flags);
   switch (answerCode) {
@@ -176,12 +179,7 @@ int CalculatorConnection::CreateFolder(TransferRecord& record) {
     if (!answer || answer->Code() != kCmdStatus) return {};
     std::uint8_t status = 0;
     if (!answer->CopyParameters(5, &status, 1)) return {};
-    if (status != 0) {
-      LinkSendControl(kCtlCancel);
-      host().MemoryError(record.dialog, status);
-      closeDriver();
-      return {0, true, false};
-    }
+    if (status != 0) return closeAfterMemoryRefusal(record, status);
     return {1};
   });
 }

@@ -471,6 +471,12 @@ class BackupServiceMessagesTest : public BackupServiceTest {
     for (const auto& box : ui_.State().boxes) texts.push_back(box.text);
     return texts;
   }
+  // The boxes shown from the `first`-th on.
+  std::vector<std::string> BoxesFrom(std::size_t first) const {
+    std::vector<std::string> texts = Boxes();
+    texts.erase(texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(std::min(first, texts.size())));
+    return texts;
+  }
   // Whether `later` is shown after `first` (both present).
   bool ShownInOrder(const std::string& first, const std::string& later) const {
     const auto texts = Boxes();
@@ -637,8 +643,7 @@ TEST_F(BackupServiceMessagesTest, ALostLinkIsNamedAfterTheFailedTransfer) {
     ASSERT_TRUE(calcsim->Ready());
     const std::size_t boxesBefore = Boxes().size();
     EXPECT_EQ(BackupServiceSave(), 0) << calcsim->Log();
-    const std::vector<std::string> all = Boxes();
-    const std::vector<std::string> texts(all.begin() + static_cast<std::ptrdiff_t>(boxesBefore), all.end());
+    const std::vector<std::string> texts = BoxesFrom(boxesBefore);
     const auto failed = std::find(texts.begin(), texts.end(), kSendAllFailed);
     ASSERT_NE(failed, texts.end()) << Joined(texts);
     const bool lostShown = std::find(failed, texts.end(), kConnectionLost) != texts.end();
@@ -647,6 +652,38 @@ TEST_F(BackupServiceMessagesTest, ALostLinkIsNamedAfterTheFailedTransfer) {
     EXPECT_EQ(ReadText(BackupFolder() / "backup_0000.mcs"), "earlier memory");
     EXPECT_EQ(ReadText(BackupFolder() / "backup_0000.fls"), "earlier storage");
   }
+}
+
+// A restore the calculator refuses for memory shows the memory box first
+// and "Send All failed" after it, but never "Connection closed
+// unexpectedly": the PC closed the link itself after that answer, so the
+// link being gone is no news to report.
+TEST_F(BackupServiceMessagesTest, ARestoreRefusedForMemoryShowsNoLostConnection) {
+  MakeBackup();
+  const struct {
+    const char* name;
+    std::vector<std::string> options;
+    const char* memoryText;
+  } rows[] = {
+      {"folder refused", {"--status", "0004", "--fault-at", "9"}, "Folder limit reached"},
+      {"item refused", {"--status", "0001", "--fault-at", "5"}, "Insufficient space"},
+      {"storage file refused", {"--status", "0002", "--fault-at", "12:2"}, "File limit reached"},
+  };
+  int run = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto target = StartCalcsim("target" + std::to_string(run++), row.options);
+    ASSERT_TRUE(target->Ready());
+    const std::size_t boxesBefore = Boxes().size();
+    EXPECT_EQ(BackupServiceRestore(), 0) << target->Log();
+    const std::vector<std::string> texts = BoxesFrom(boxesBefore);
+    ASSERT_FALSE(texts.empty()) << target->Log();
+    EXPECT_EQ(texts.front(), row.memoryText) << Joined(texts);
+    EXPECT_NE(std::find(texts.begin() + 1, texts.end(), kSendAllFailed), texts.end()) << Joined(texts);
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), kConnectionLost), texts.end()) << Joined(texts) << "\n"
+                                                                                   << target->Log();
+  }
+  EXPECT_EQ(BackupFiles(), (std::vector<std::string>{"backup_0000.fls", "backup_0000.mcs"}));
 }
 
 // A folder name longer than a name may be fails the backup with a box that
