@@ -101,4 +101,22 @@ TEST_F(NumSolveWindowTest, AComplexFieldIsRefusedAndAHundredVariablesAreNotListe
   EXPECT_EQ(boxes, 1);  // "Exceeds Maximum Number of Variables"
 }
 
+// Clear All (answered OK) takes the rows away, the focused value field
+// with them: the keys typed next go into the empty equation.
+TEST_F(NumSolveWindowTest, KeysTypedAfterClearAllGoToTheEquation) {
+  Equation("x^2=2");
+  ASSERT_NE(window->Field(1), nullptr);
+  root->SetFocus(window->Field(1));
+  GuiMessage clearAll(GuiMessage::SignalType(numsolve::kClearAll, gui_signal::kClicked), window);
+  window->Message(clearAll);
+  EXPECT_EQ(boxes, 1);  // "Clear All" asked and answered OK
+  EXPECT_TRUE(window->Variables().empty());
+  for (char c : std::string("3=3")) queue->Push(GuiMessage::Key(static_cast<std::uint16_t>(c), 0));
+  Settle();
+  CalcString text;
+  window->Equation()->GetFullText(text, false);
+  EXPECT_EQ(casline::CalcTextToDisplay(text.Text()), "3=3");
+  EXPECT_EQ(root->Focus(), window->Equation());
+}
+
 }  // namespace
