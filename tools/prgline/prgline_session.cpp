@@ -34,6 +34,7 @@
 #include "backup/memstore/variables/mcs_var_resolve.h"
 #include "backup/memstore/tokens/tok_statement.h"
 #include "backup/program/prg_core_start.h"
+#include "backup/program/prg_errors.h"
 #include "backup/program/prg_runner.h"
 #include "backup/memstore/system/busy_clock.h"
 #include "backup/shell/shell_pump.h"
@@ -90,13 +91,22 @@ void AnswerBoxesPump() {
   if (MessageWindow* box = WaitingMessageBox()) {
     const char* title = box->Title() != nullptr ? box->Title()->Text() : nullptr;
     const std::string text = casline::CalcTextToDisplay(BoxText(box));
-    GuiMessage answer = GuiMessage::Key(gui_key::kEnter, 0);
-    if (box == answeredBox) {
-      answer = GuiMessage(GuiMessage::kClose, box);
-    } else if (title != nullptr && std::strcmp(title, SysMessageText(kErrorTitleMessage)) == 0) {
-      AddTranscriptLine("ERROR: " + text);
-    } else {
-      AddTranscriptLine("BOX \"" + casline::CalcTextToDisplay(title != nullptr ? title : "") + "\" " + text);
+    // The default button's click, as Enter would give it (without the
+    // pressed look, whose pause a test clock would never end); a box
+    // without one, or one it did not end, is closed.
+    Widget* button = box->Keys().DefaultButton();
+    GuiMessage answer(GuiMessage::kClose, box);
+    if (button != nullptr && box != answeredBox) {
+      answer = GuiMessage(GuiMessage::SignalType(button->Id(), gui_signal::kClicked), box);
+      answer.code = button->Id();
+      answer.source = button;
+    }
+    if (box != answeredBox) {
+      if (title != nullptr && std::strcmp(title, SysMessageText(kErrorTitleMessage)) == 0) {
+        AddTranscriptLine("ERROR: " + text);
+      } else {
+        AddTranscriptLine("BOX \"" + casline::CalcTextToDisplay(title != nullptr ? title : "") + "\" " + text);
+      }
     }
     answer.target = box;
     answeredBox = box;
@@ -250,6 +260,9 @@ LineResult Session::RunProgramLine(const std::string& call) {
     }
   }
   const int code = PrgRunProgram("", name.c_str(), tokens.data());
+  // A failure that shows nothing: what failed was shown already (a box,
+  // written into the transcript).
+  if (code == prg::kSilent) return out;
   if (code != 0 && code != 105) {
     out.calcText = "ERROR: " + ErrorMessage(code);
     return out;
@@ -272,7 +285,7 @@ std::vector<std::string> Session::RunTranscript(const std::string& call) {
     AddTranscriptLine("END");
   } else if (result.ok) {
     AddTranscriptLine(result.calcText == "paused" ? "PAUSE" : "END");
-  } else {
+  } else if (!result.calcText.empty()) {
     AddTranscriptLine(casline::CalcTextToDisplay(result.calcText));
   }
   return TakeTranscript();

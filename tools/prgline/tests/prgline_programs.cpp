@@ -157,6 +157,16 @@ TEST_F(PrglinePrograms, RunningAFunctionGivesItsValue) {
   EXPECT_EQ(memstore::LocalDepth(), 0);
 }
 
+// A drawing error shows its box while the program runs: nobody is there
+// to answer it, so the transcript has its message and the box takes its
+// default answer (OK): the drawing command fails quietly and the run ends,
+// instead of waiting for ever.
+TEST_F(PrglinePrograms, AnErrorBoxOfACommandIsWrittenDownAndAnswered) {
+  EXPECT_EQ(Run("drawbad()"), (Lines{"ERROR: Undefined Variable"}));
+  EXPECT_EQ(Value("1+1"), "2");  // the session goes on
+  EXPECT_EQ(memstore::LocalDepth(), 0);
+}
+
 TEST_F(PrglinePrograms, CallingATextItemShowsItInTheEditorsView) {
   // A 'G' item of kind word 0 is a text: source "hello", nothing compiled.
   const std::uint8_t item[20] = {8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'h', 'e', 'l', 'l', 'o', 0xFF, 0};
