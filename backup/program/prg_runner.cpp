@@ -216,7 +216,11 @@ int ProgramCall(const char* cursor, int mode, std::uint8_t* answer, std::uint32_
   if (PrgParseVarRef(p, n, &ref, kUsageExisting, false) != 0 || ref.kind != kRefPlain) return 0;
   std::memcpy(folder, ref.folder, 9);
   std::memcpy(name, ref.name, 9);
-  if (folder[0] == 0 && McsResolveReadFolder(folder, name) != 0) return 0;
+  // A missing item is an error whether the name was qualified or not: a
+  // mistyped program name must not pass as an expression thrown away.
+  if (folder[0] == 0) {
+    if (const int status = McsResolveReadFolder(folder, name); status != 0) return PrgMcsStatusToError(status);
+  }
   std::uint8_t type = 0;
   if (const int status = McsFindItem(folder, name, &type, nullptr, nullptr, nullptr); status != 0)
     return PrgMcsStatusToError(status);

@@ -1,6 +1,8 @@
 // The message box (see message_window.h).
 #include "backup/widgets/message_window.h"
 
+#include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "backup/memstore/messages/language.h"
@@ -16,6 +18,13 @@ constexpr std::uint8_t kPlatformCommandB = 43;
 constexpr std::uint16_t kTextBoxLength = 1000;
 // From this many lines on, text 2 gets a fixed box with a scroll bar.
 constexpr int kScrolledLines = 6;
+// The widest line of a message text in the computed-size form (the box is
+// 150 pixels wide).
+constexpr int kWrapWidth = 138;
+// Layout 1: the lines its second box shows, and the most it grows to.
+constexpr int kStackedLines = 2;
+constexpr int kMaxStackedLines = 10;
+constexpr int kLineRows = 9;
 
 struct ButtonSpec {
   bool fromFlags;
@@ -88,8 +97,16 @@ MessageWindow::MessageWindow(const char* title, const char* text, std::uint16_t 
     if (titleBar_ != nullptr) bounds.bottom = static_cast<std::int16_t>(bounds.bottom + titleBar_->Height());
   }
   if (Text() != nullptr) {
-    textWidth_ = static_cast<std::uint16_t>(Widget::TextWidth(Text(), TextMixin::Font()) + 16);
-    bounds.bottom = static_cast<std::int16_t>(bounds.bottom + Widget::TextHeight(Text(), TextMixin::Font()) + 8);
+    const int width = Widget::TextWidth(Text(), TextMixin::Font());
+    textWidth_ = static_cast<std::uint16_t>(width + 16);
+    int lines = 1;
+    // A text with line breaks, or wider than the box, is shown whole on as
+    // many lines as it needs: centred on one line it would lose both ends.
+    if (width > kWrapWidth || std::strpbrk(Text(), "\r\n") != nullptr) {
+      wrapped_ = BreakIntoLines(*this, Text(), TextMixin::Font(), kWrapWidth);
+      lines = std::max<int>(1, static_cast<int>(wrapped_.size()));
+    }
+    bounds.bottom = static_cast<std::int16_t>(bounds.bottom + lines * Widget::TextHeight(Text(), TextMixin::Font()) + 8);
   }
   bounds.right = static_cast<std::int16_t>(bounds.left + 150);
   client.right = static_cast<std::int16_t>(bounds.right - 1);
@@ -137,9 +154,18 @@ void MessageWindow::LayOutTexts(int layout) {
     height1_ = 9;
     width2_ = 137;
     height2_ = 18;
-    AddTextBox(geo::Make(10, 77, 147, 90), 0x0441, text1_, false);
-    AddTextBox(geo::Make(10, 90, 147, 111), 0x0441, text2_, false);
-    bounds = geo::Make(5, 64, 154, 130);
+    // Two lines of text 2 fit; a longer one lifts the box (and text 1)
+    // by its extra lines, so that none of it hides behind the buttons.
+    int extra = 0;
+    if (text2_ != nullptr) {
+      TextBox measure(geo::Make(10, 90, 147, 111), 0, 0x0441, text2_, kTextBoxLength);
+      const int lines = std::min(measure.LineCount(), kMaxStackedLines);
+      if (lines > kStackedLines) extra = (lines - kStackedLines) * kLineRows;
+    }
+    height2_ = static_cast<std::uint16_t>(height2_ + extra);
+    AddTextBox(geo::Make(10, 77 - extra, 147, 90 - extra), 0x0441, text1_, false);
+    AddTextBox(geo::Make(10, 90 - extra, 147, 111), 0x0441, text2_, false);
+    bounds = geo::Make(5, 64 - extra, 154, 130);
     return;
   }
   if (layout != 0) return;
@@ -179,6 +205,50 @@ void MessageWindow::LayOutTexts(int layout) {
 }
 
 MessageWindow::~MessageWindow() = default;
+
+std::vector<std::string> MessageWindow::BreakIntoLines(const Widget& measurer, const char* text, const GuiFont* font,
+                                                       int maxWidth) {
+  std::vector<std::string> lines;
+  if (text == nullptr) return lines;
+  std::string line;
+  std::string word;
+  bool lineOpen = false;
+  const auto width = [&](const std::string& t) { return measurer.TextWidth(t.c_str(), font); };
+  const auto placeWord = [&] {
+    if (word.empty()) return;
+    if (!line.empty() && width(line + " " + word) > maxWidth) {
+      lines.push_back(line);
+      line.clear();
+    }
+    line += line.empty() ? word : " " + word;
+    word.clear();
+    lineOpen = true;
+  };
+  for (const char* p = text;; ++p) {
+    const char c = *p;
+    if (c == '\0' || c == '\r' || c == '\n') {
+      placeWord();
+      if (lineOpen || c != '\0') lines.push_back(line);
+      line.clear();
+      lineOpen = false;
+      if (c == '\0') break;
+      if (c == '\r' && p[1] == '\n') ++p;
+      continue;
+    }
+    if (c == ' ') {
+      placeWord();
+      continue;
+    }
+    const std::uint8_t b = static_cast<std::uint8_t>(c);
+    // A two-byte character stays whole.
+    if (b >= 0x80 && b <= 0xFE && p[1] != '\0') {
+      word += c;
+      ++p;
+    }
+    word += *p;
+  }
+  return lines;
+}
 
 void MessageWindow::AddTitle(const char* title) {
   if (title == nullptr) return;
@@ -279,8 +349,20 @@ void MessageWindow::Draw() {
   if (text1_ == nullptr && text2_ == nullptr && Text() != nullptr) {
     const Rect savedClip = clip;
     clip = geo::Intersect(clip, client);
-    const int x = client.left + (geo::Width(client) - textWidth_) / 2 + 8;
-    DrawText(x, client.top + 8, Text(), ColorSet(colors[2], colors[0], 0), TextMixin::Font());
+    const ColorSet ink(colors[2], colors[0], 0);
+    if (wrapped_.empty()) {
+      const int x = client.left + (geo::Width(client) - textWidth_) / 2 + 8;
+      DrawText(x, client.top + 8, Text(), ink, TextMixin::Font());
+    } else {
+      // Each line centred on its own.
+      const int lineHeight = Widget::TextHeight(Text(), TextMixin::Font());
+      int y = client.top + 8;
+      for (const std::string& line : wrapped_) {
+        const int x = client.left + (geo::Width(client) - Widget::TextWidth(line.c_str(), TextMixin::Font())) / 2;
+        DrawText(x, y, line.c_str(), ink, TextMixin::Font());
+        y += lineHeight;
+      }
+    }
     clip = savedClip;
   }
   EndDraw();

@@ -1,10 +1,12 @@
 #pragma once
 // The kit's message box: a small framed window with an optional title bar,
-// an optional icon, one line of message text (or one or two text boxes) and a row of at most three
+// an optional icon, a message text (or one or two text boxes) and a row of at most three
 // captioned buttons chosen by style and flag bits. Run modally it answers
 // the id of the button pressed (1000 when closed); shown without a modal
 // run it reports that id to its owner (message 37) and destroys itself.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "backup/widgets/buttons.h"
 #include "backup/widgets/frame_window.h"
@@ -71,6 +73,14 @@ class MessageWindow : public Window, public TextMixin {
   std::uint16_t Width2() const { return width2_; }
   std::uint16_t Height1() const { return height1_; }
   std::uint16_t Height2() const { return height2_; }
+  // The lines the computed-size form shows a message text in when it
+  // breaks it (empty: the text stands on one line as it is).
+  const std::vector<std::string>& WrappedLines() const { return wrapped_; }
+  // Lines of at most maxWidth pixels in the font: breaks at CR and LF, and
+  // between words where the next word would pass the width (a word wider
+  // than the width stands alone).
+  static std::vector<std::string> BreakIntoLines(const Widget& measurer, const char* text, const GuiFont* font,
+                                                 int maxWidth);
 
  private:
   void InitCommon(const GuiBitmap* icon, std::uint16_t flags, Widget* owner);
@@ -92,6 +102,7 @@ class MessageWindow : public Window, public TextMixin {
   std::uint16_t height2_ = 0;
   std::uint16_t buttonFlags_ = 0;
   DefaultCancelKeys keys_;
+  std::vector<std::string> wrapped_;
 };
 
 // Shows a message window for a pending error code of the GUI root: the

@@ -81,6 +81,33 @@ bool StartsAt(const std::string& text, std::size_t i, const char* word) {
   return text.compare(i, std::char_traits<char>::length(word), word) == 0;
 }
 
+// The statistics sums, longest first: their names begin with the Greek
+// capital sigma, which on its own is read as the sum sign.
+constexpr uint16_t kStatisticsSums[] = {0xE481, 0xE479, 0xE480, 0xE478, 0xE47F};  // Σxy Σx² Σy² Σx Σy
+constexpr char kGreekSigma[] = "\xCE\xA3";  // U+03A3
+constexpr char kSumSign[] = "\xE2\x88\x91";  // U+2211
+
+// The length of a statistics sum typed at i with either sigma and followed
+// by neither "(" nor a name character, and its name's UTF-8 form; 0 when
+// none stands there.
+std::size_t StatisticsSumAt(const std::string& line, std::size_t i, std::string* name) {
+  std::size_t sigma = 0;
+  if (StartsAt(line, i, kGreekSigma)) sigma = 2;
+  if (StartsAt(line, i, kSumSign)) sigma = 3;
+  if (sigma == 0) return 0;
+  for (uint16_t code : kStatisticsSums) {
+    const std::string full = TokenNameUtf8(code);
+    if (full.size() <= 2 || full.compare(0, 2, kGreekSigma) != 0) continue;
+    const std::string rest = full.substr(2);
+    if (line.compare(i + sigma, rest.size(), rest) != 0) continue;
+    const std::size_t end = i + sigma + rest.size();
+    if (end < line.size() && (line[end] == '(' || IsWordChar(line[end]))) return 0;
+    *name = full;
+    return sigma + rest.size();
+  }
+  return 0;
+}
+
 }  // namespace
 
 const std::vector<StatisticsSpelling>& StatisticsSpellings() {
@@ -119,7 +146,16 @@ std::string ReplaceAsciiSpellings(const std::string& line) {
           break;
         }
       }
+      if (!replaced) {
+        std::string name;
+        if (const std::size_t n = StatisticsSumAt(line, i, &name); n != 0) {
+          out += name;
+          i += n;
+          replaced = true;
+        }
+      }
       for (const Spelling& s : kAlternateCodePoints) {
+        if (replaced) break;
         if (StartsAt(line, i, s.ascii)) {
           out += s.utf8;
           i += std::char_traits<char>::length(s.ascii);

@@ -15,7 +15,9 @@ namespace casline {
 // underscore words "_i", "_e", "_inf", "_E" (exponent mark), "_int(",
 // "_sum(" and "_prod(" where no letter or underscore comes right before.
 // The statistics result names are spelled "_xbar", "_Sx2", "_xsn1" and so
-// on (StatisticsSpellings lists them).
+// on (StatisticsSpellings lists them). The sums Σx, Σx², Σy, Σy² and Σxy
+// typed with either sigma (U+03A3 or U+2211) and followed by neither "("
+// nor a name character are the statistics results, not the sum sign.
 std::string ReplaceAsciiSpellings(const std::string& line);
 
 // One statistics result name: its ASCII spelling, its UTF-8 form and the

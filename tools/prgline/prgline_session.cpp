@@ -30,12 +30,16 @@
 #include "backup/framework/bridge/app_guarded.h"
 #include "backup/framework/ui/message_boxes.h"
 #include "backup/memstore/messages/language.h"
+#include "backup/memstore/program/prg_item_header.h"
+#include "backup/memstore/variables/mcs_var_resolve.h"
 #include "backup/memstore/tokens/tok_statement.h"
 #include "backup/program/prg_core_start.h"
+#include "backup/program/prg_errors.h"
 #include "backup/program/prg_runner.h"
 #include "backup/memstore/system/busy_clock.h"
 #include "backup/shell/shell_pump.h"
 #include "backup/widgets/message_queue.h"
+#include "backup/widgets/message_window.h"
 #include "platform/message.h"
 #include "platform/message_queue.h"
 #include "backup/widgets/gui_root.h"
@@ -51,6 +55,68 @@ namespace {
 constexpr int kLanguageEnglish = 0;
 constexpr int kOwnTextCode = 200;
 constexpr int kFirstEngineText = 150;
+constexpr int kErrorTitleMessage = 340;
+
+// The message box a modal run waits on, front-most first; null for none.
+MessageWindow* WaitingMessageBox() {
+  GuiRoot* root = GuiGetRoot();
+  for (Widget* w = root != nullptr ? root->FirstChild() : nullptr; w != nullptr; w = w->NextSibling()) {
+    if (auto* box = dynamic_cast<MessageWindow*>(w); box != nullptr && box->IsModal()) return box;
+  }
+  return nullptr;
+}
+
+std::string BoxText(MessageWindow* box) {
+  std::string text;
+  for (const char* part : {box->Text1(), box->Text2(), box->Text1() == nullptr && box->Text2() == nullptr
+                                                           ? static_cast<const TextMixin*>(box)->Text()
+                                                           : nullptr}) {
+    if (part == nullptr || part[0] == '\0') continue;
+    if (!text.empty()) text += ' ';
+    text += part;
+  }
+  for (char& c : text) {
+    if (c == '\r' || c == '\n') c = ' ';
+  }
+  return text;
+}
+
+// The kit's wait for input when the queue is empty. Nobody sits at the
+// screen of a prgline run, so a message box that a command shows (an
+// error of a drawing, for one) would wait for ever: it is written into the
+// transcript and answered as Enter answers it (its default button); a box
+// that Enter does not end is closed. Otherwise the shell's pump runs.
+MessageWindow* answeredBox = nullptr;
+void AnswerBoxesPump() {
+  if (MessageWindow* box = WaitingMessageBox()) {
+    const char* title = box->Title() != nullptr ? box->Title()->Text() : nullptr;
+    const std::string text = casline::CalcTextToDisplay(BoxText(box));
+    // The default button's click, as Enter would give it (without the
+    // pressed look, whose pause a test clock would never end); a box
+    // without one, or one it did not end, is closed.
+    Widget* button = box->Keys().DefaultButton();
+    GuiMessage answer(GuiMessage::kClose, box);
+    if (button != nullptr && box != answeredBox) {
+      answer = GuiMessage(GuiMessage::SignalType(button->Id(), gui_signal::kClicked), box);
+      answer.code = button->Id();
+      answer.source = button;
+    }
+    if (box != answeredBox) {
+      if (title != nullptr && std::strcmp(title, SysMessageText(kErrorTitleMessage)) == 0) {
+        AddTranscriptLine("ERROR: " + text);
+      } else {
+        AddTranscriptLine("BOX \"" + casline::CalcTextToDisplay(title != nullptr ? title : "") + "\" " + text);
+      }
+    }
+    answer.target = box;
+    answeredBox = box;
+    GuiGetMessageQueue()->Push(answer);
+    return;
+  }
+  answeredBox = nullptr;
+  ShellPumpOnce();
+  SysBusyClockStop();
+}
 
 }  // namespace
 
@@ -76,6 +142,7 @@ Session::~Session() {
     if (GuiRoot* root = GuiGetRoot()) root->Destroy(main_);
     main_ = nullptr;
   }
+  MessageQueue::SetPumpHook(nullptr);
   GuiStopRoot();
   if (started_) SysStopCore();
 }
@@ -103,6 +170,7 @@ bool Session::Start(const casline::Options& options) {
     if (SeqStartProgramCommands() == 0 || SummaryStartProgramCommands() == 0) return false;
   }
   InstallTranscriptScreen(answers_, main_ != nullptr ? &windowScreen_ : nullptr);
+  MessageQueue::SetPumpHook(&AnswerBoxesPump);
   CasSetAngleMode(options.angleUnit);
   CasSetComplexMode(options.complexMode);
   CasSetDecimalMode(options.decimalMode);
@@ -178,7 +246,23 @@ LineResult Session::RunProgramLine(const std::string& call) {
       return out;
     }
   const std::string name = call.substr(0, open);
+  // A function is not run as a program: its call is evaluated as a line,
+  // and its value is the answer.
+  if (std::string calcName; casline::LineToCalcText(name, &calcName, &detail) && calcName.size() <= 8) {
+    char folder[9] = {};
+    char item[9] = {};
+    std::memcpy(item, calcName.data(), calcName.size());
+    std::uint8_t type = 0;
+    if (McsFindVariable(folder, item, &type, nullptr, nullptr, nullptr) <= 0 && type == memstore::kItemTypeFunction) {
+      out = EvaluateLine(call);
+      if (out.ok) out.calcText = std::string(kFunctionValue) + out.calcText;
+      return out;
+    }
+  }
   const int code = PrgRunProgram("", name.c_str(), tokens.data());
+  // A failure that shows nothing: what failed was shown already (a box,
+  // written into the transcript).
+  if (code == prg::kSilent) return out;
   if (code != 0 && code != 105) {
     out.calcText = "ERROR: " + ErrorMessage(code);
     return out;
@@ -196,9 +280,12 @@ void Session::SetAnswers(const std::vector<std::string>& answers) {
 std::vector<std::string> Session::RunTranscript(const std::string& call) {
   TakeTranscript();
   const LineResult result = RunProgram(call);
-  if (result.ok) {
+  if (result.ok && result.calcText.rfind(kFunctionValue, 0) == 0) {
+    AddTranscriptLine("RESULT " + casline::CalcTextToDisplay(result.calcText.substr(std::strlen(kFunctionValue))));
+    AddTranscriptLine("END");
+  } else if (result.ok) {
     AddTranscriptLine(result.calcText == "paused" ? "PAUSE" : "END");
-  } else {
+  } else if (!result.calcText.empty()) {
     AddTranscriptLine(casline::CalcTextToDisplay(result.calcText));
   }
   return TakeTranscript();

@@ -47,8 +47,11 @@ class Session {
   LineResult Evaluate(const std::string& line);
 
   // Runs a stored program: "name(args)" in UTF-8. The answer is "done",
-  // or the error as Evaluate gives it.
+  // "paused", or the error as Evaluate gives it. A function's call is
+  // evaluated as a line instead: the answer is kFunctionValue followed by
+  // its value (a run's transcript shows "RESULT value").
   LineResult RunProgram(const std::string& call);
+  static constexpr const char* kFunctionValue = "value ";
 
   // Stores and compiles the programs and functions of a source file (see
   // prgline --help). 0 with *error empty, else an error message.

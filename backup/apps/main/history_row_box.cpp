@@ -1,12 +1,16 @@
 #include "backup/apps/main/history_row_box.h"
 
+#include <new>
+
 #include "backup/apps/main/interactive_param_dialog.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_var_bridge.h"
 #include "backup/framework/bridge/expression_handle.h"
+#include "backup/framework/editor_interface.h"
 #include "backup/framework/ui/message_boxes.h"
 #include "backup/matheditor/edit/math_edit.h"
+#include "backup/memstore/files/mcs_stream.h"
 #include "backup/memstore/system/sys_setup_flags.h"
 #include "backup/memstore/text/calc_string.h"
 
@@ -109,4 +113,53 @@ int HistoryRowBox::EvaluateText(CalcString& out, bool markSelection, TextRewrite
     return 1;
   }
   return 0;
+}
+
+void HistoryRowBox::WriteTo(McsStream& stream) {
+  MathEdit* edit = Edit();
+  MathNodeHandle tree;
+  if (edit != nullptr) edit->GetRoot(tree);
+  CalcString text;
+  if (edit != nullptr) edit->GetFullText(text, false);
+  stream.WriteU16(style);
+  stream.WriteByte(text.ByteLength() == 0 ? 1 : 0);
+  stream.WriteByte(format_);
+  if (tree.IsSet()) tree->Save(stream);
+}
+
+int HistoryRowBox::ReadFrom(McsStream& stream, bool withFormat) {
+  const std::uint16_t word = stream.ReadU16();
+  stream.ReadByte();  // the empty mark: the expression below says as much
+  const std::uint8_t format = withFormat ? stream.ReadByte() : 0;
+  if (stream.Failed()) return 0;
+  MathNode* node = MathNodeLoad(stream);
+  if (node == nullptr || stream.Failed()) {
+    MathNodeHandle dropped(node);
+    return 0;
+  }
+  MathNodeHandle tree(node);
+  MathEdit* edit = Edit();
+  if (edit == nullptr || !edit->InsertNode(tree, false)) return 0;
+  // An answer format beyond the known ones evaluates as format 0.
+  format_ = format <= 3 ? format : 0;
+  SetBorderKind(static_cast<std::uint16_t>(word & 0x3));
+  FitToContent();
+  return 1;
+}
+
+HistoryRowBox* HistoryRowBox::Clone() {
+  auto* copy = new (std::nothrow) HistoryRowBox(bounds, kind_);
+  if (copy == nullptr) return nullptr;
+  copy->SetStyle(style);
+  copy->format_ = format_;
+  MathNodeHandle tree;
+  if (MathEdit* edit = Edit()) edit->GetRoot(tree);
+  // The copy gets a tree of its own, not a second reference to this one.
+  tree.Detach();
+  if (copy->Edit() == nullptr || !copy->Edit()->InsertNode(tree, false)) {
+    delete copy;
+    return nullptr;
+  }
+  copy->FitToContent();
+  return copy;
 }

@@ -11,6 +11,7 @@
 #include "backup/matheditor/edit/math_entry_box.h"
 
 class CalcString;
+class McsStream;
 
 namespace history {
 inline constexpr std::uint16_t kEditId = 2201;
@@ -41,6 +42,18 @@ class HistoryRowBox : public MathEntryBox {
   // 0 rewritten, 1 unchanged, another value an error code to show.
   using TextRewriter = int (*)(std::string& text);
   int Evaluate(CalcString& out, bool markSelection, TextRewriter rewrite = nullptr);
+
+  // The row as a stream record: the style word, a byte that is non-zero
+  // for an empty edit, the answer format, then the edit's expression.
+  void WriteTo(McsStream& stream);
+  // Reads such a record; withFormat false reads one written without the
+  // format byte (format 0). The style's low two bits become the border
+  // kind. 1 when the expression was read and taken, else 0 (a short or
+  // broken record leaves the edit as it was).
+  int ReadFrom(McsStream& stream, bool withFormat);
+  // A new row on the same rectangle with the same kind, style, format and
+  // expression; null when the new edit refuses the expression.
+  HistoryRowBox* Clone();
 
  private:
   int EvaluateText(CalcString& out, bool markSelection, TextRewriter rewrite);

@@ -100,22 +100,22 @@ AppToolBar* HistorySheetWindow::CreateToolBar() {
 
 const ChoiceRecord* HistorySheetWindow::ApplicationChoices() {
   // One small picture per application; the pick's value is the window
-  // type the factory opens.
+  // type it opens: an editor shows its "=" lines, a window its drawing.
+  static const PictureArt graphEditor = PictureArt::OneBit({"#.#..", "#.###", ".#...", ".#.##", "#....", });
   static const PictureArt graph = PictureArt::OneBit({"#....", "#..#.", "#.#.#", "##...", "#####"});
-  static const PictureArt graphEditor = PictureArt::OneBit({"y=...", ".....", "#####", ".....", "#####"});
-  static const PictureArt table = PictureArt::OneBit({"#####", "#.#.#", "#####", "#.#.#", "#####"});
   static const PictureArt conics = PictureArt::OneBit({".###.", "#...#", "#...#", "#...#", ".###."});
+  static const PictureArt table = PictureArt::OneBit({"#####", "#.#.#", "#####", "#.#.#", "#####"});
   static const PictureArt sequence = PictureArt::OneBit({"#....", "##...", "###..", "####.", "#####"});
   static const PictureArt geometry = PictureArt::OneBit({"..#..", ".#.#.", "#...#", "#...#", "#####"});
+  static const PictureArt graph3dEditor = PictureArt::OneBit({"###..", "..###", ".#...", "#..##", "###.."});
   static const PictureArt graph3d = PictureArt::OneBit({"..###", ".#.##", "###.#", "#.##.", "###.."});
   static const PictureArt statistics = PictureArt::OneBit({"....#", "..#.#", "..#.#", "#.#.#", "#####"});
-  static const PictureArt financial = PictureArt::OneBit({".###.", "#.#..", ".###.", "..#.#", ".###."});
   static const PictureArt numSolve = PictureArt::OneBit({"#...#", ".#.#.", "..#..", ".#.#.", "#...#"});
   static const ChoiceRecord table_[] = {
-      {&graph.Bitmap(), 208},      {&graphEditor.Bitmap(), 204}, {&table.Bitmap(), 211},
-      {&conics.Bitmap(), 205},     {&sequence.Bitmap(), 210},    {&geometry.Bitmap(), 206},
-      {&graph3d.Bitmap(), 209},    {&statistics.Bitmap(), 207},  {&financial.Bitmap(), 212},
-      {&numSolve.Bitmap(), 217},   {nullptr, kAppChoice},
+      {&graphEditor.Bitmap(), 208}, {&graph.Bitmap(), 204},         {&conics.Bitmap(), 211},
+      {&table.Bitmap(), 205},       {&sequence.Bitmap(), 210},      {&geometry.Bitmap(), 206},
+      {&graph3dEditor.Bitmap(), 209}, {&graph3d.Bitmap(), 207},     {&statistics.Bitmap(), 212},
+      {&numSolve.Bitmap(), 217},    {nullptr, kAppChoice},
   };
   return table_;
 }
@@ -301,6 +301,7 @@ HistoryRowBox* HistorySheetWindow::SetAnswerBefore(Widget* edit) {
   if (lastResult == nullptr) {
     CasStoreAnswerText("0");
     currentIndex_ = 1;
+    if (!rows_.empty() && rows_.front() != target) Focus(rows_.front());
   } else {
     CasStoreAnswerText(RowText(lastResult, true).c_str());
   }
@@ -437,6 +438,12 @@ void HistorySheetWindow::ClearLines() {
   AddRow(EmptyText(), 0, 0);
   RedrawAll();
   Focus(rows_.back());
+  // The application choice shows its first entry again.
+  if (AppToolBar* bar = ToolBar()) {
+    for (Widget* w = bar->FirstChild(); w != nullptr; w = w->NextSibling()) {
+      if (auto* box = dynamic_cast<ChoiceBox*>(w)) box->Select(0);
+    }
+  }
 }
 
 void HistorySheetWindow::InsertUnevaluated() {
@@ -477,7 +484,34 @@ void HistorySheetWindow::ToggleAndRerun() {
   RedrawAll();
 }
 
-void HistorySheetWindow::OpenApplication(int typeCode) { AppOpenWindow(typeCode, nullptr, 1); }
+bool HistorySheetWindow::OpensInPlace(int typeCode) {
+  switch (typeCode) {
+    case 204: case 205: case 207: case 208: case 209: case 210: case 211: case 212: case 217:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void HistorySheetWindow::OpenApplication(int typeCode) {
+  AppMainWindow* main = MainWindow();
+  if (main == nullptr) return;
+  // A pane already shows it: the factory brings it forward.
+  if (main->FindPaneByType(static_cast<std::uint8_t>(typeCode)) != nullptr) {
+    AppOpenWindow(typeCode, nullptr, 1);
+    return;
+  }
+  if (!OpensInPlace(typeCode)) return;
+  AppWorkWindow* active = main->MenuOwner();
+  if (active == nullptr) return;
+  AppWorkWindow* window = AppBuildWindow(typeCode, active->bounds, main);
+  if (window == nullptr) return;
+  // The new window takes the active pane in place of its window; when
+  // that is this sheet, it is deleted once the replacement is done, so
+  // nothing of it may be touched afterwards.
+  WorkWindowRef hold(active);
+  main->ReplaceWindow(active, window, 1);
+}
 
 void HistorySheetWindow::MoveFocus(int delta) {
   HistoryRowBox* row = CurrentRow();
@@ -545,7 +579,16 @@ std::uint16_t HistorySheetWindow::Message(GuiMessage& m) {
     return 0;
   }
   if (m.type == Click(kAppChoice)) {
-    OpenApplication(m.code);
+    if (m.source == this) {
+      OpenApplication(m.code);  // this sheet may be gone now
+      return 0;
+    }
+    // The choice comes through the tool bar, which the new window's pane
+    // takes down: it is carried out once that path has returned.
+    GuiMessage again(m.type, this);
+    again.code = m.code;
+    again.source = this;
+    GuiPost(again);
     return 0;
   }
   if (m.type == Click(kInsertUnevaluated)) {

@@ -73,7 +73,12 @@ class HistorySheetWindow : public AppWorkWindow {
   void ClearLines();
   void InsertUnevaluated();
   void ToggleAndRerun();
+  // The application choice: a pane showing the type is brought forward;
+  // otherwise the window of the type replaces the active pane's window
+  // (this sheet, normally, which is then deleted). Types that open nothing
+  // (206 and unknown ones) are ignored.
   void OpenApplication(int typeCode);
+  static bool OpensInPlace(int typeCode);
   void RefreshStatus();
 
   static std::string StripSelect(const std::string& text);

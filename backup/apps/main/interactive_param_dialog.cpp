@@ -210,7 +210,11 @@ void InteractiveParamDialog::ChooseVariant(int index) {
   shown_ = v.shown;
   if (v.numericRequest >= 0) InteractiveSetNumericRequest(v.numericRequest == 1);
   if (RadioButton* radio = RadioAt(index)) radio->SetSelected(true);
+  // Invalidating alone leaves the new captions and field frames undrawn
+  // until something else repaints the dialog: draw them now (the detached
+  // ones are painted over with the client).
   InvalidateClient();
+  if (HasStatus(gui_status::kVisible)) Draw();
 }
 
 std::string InteractiveParamDialog::ArgumentText(bool withCommas) const {

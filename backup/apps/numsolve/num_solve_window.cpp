@@ -504,6 +504,12 @@ std::uint16_t NumSolveWindow::Message(GuiMessage& m) {
           }
           NumSolveInitBounds();
           Refresh();
+          // The value field that had the focus went with the rows: typing
+          // goes on into the empty equation.
+          if (MathEdit* edit = Equation()) {
+            RememberFocus(edit);
+            if (GuiRoot* root = GuiGetRoot()) root->SetFocus(edit);
+          }
         }
         return 0;
       case kExecute:

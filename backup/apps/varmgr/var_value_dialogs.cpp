@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "backup/apps/varmgr/var_item_types.h"
 #include "backup/apps/varmgr/var_list_entries.h"
@@ -49,6 +51,26 @@ int ValueText(const std::uint8_t* data, std::uint32_t size, std::uint8_t type, s
   return PrgValueText(BcdComplex{}, expr.data(), kind, false, text);
 }
 
+// A string item holds its characters up to a NUL, and list and matrix
+// items the store's element records: none of them is an engine
+// expression. A list or matrix is read by its name through the engine, as
+// a program reads it; a string shows its characters. 0 or the error.
+int NamedValueText(const char* folder, const char* storedName, std::uint8_t type, std::string* text) {
+  if (type == 5) return PrgStringItemText(folder, storedName, text);
+  std::string reference = folder;
+  reference += '\\';
+  reference.append(storedName, strnlen(storedName, 8));
+  BcdComplex number{};
+  std::vector<std::uint8_t> expr(kPrgAnswerBytes, 0);
+  int kind = 0;
+  if (const int code = PrgEvaluateText(reference.c_str(), static_cast<int>(reference.size()), &number, expr.data(),
+                                       static_cast<std::uint32_t>(expr.size()), &kind, 0);
+      code != 0) {
+    return code;
+  }
+  return PrgValueText(number, expr.data(), kind, false, text);
+}
+
 }  // namespace
 
 VarValueView VarValueOf(const char* folder, const char* storedName) {
@@ -81,7 +103,8 @@ VarValueView VarValueOf(const char* folder, const char* storedName) {
     case 12:
     case 18: {
       std::string text;
-      const int code = ValueText(data, size, type, &text);
+      const int code = (type == 5 || type == 10 || type == 12) ? NamedValueText(folder, storedName, type, &text)
+                                                 : ValueText(data, size, type, &text);
       if (code != 0) {
         view.error = ShellPollBreak() != 0 ? 1 : 4;
         return view;

@@ -58,6 +58,15 @@ void AppResetWindowFactory() { Rows().clear(); }
 
 bool AppHasWindowRow(int requestId) { return Rows().count(requestId) != 0; }
 
+AppWorkWindow* AppBuildWindow(int requestId, const Rect& pane, AppMainWindow* main) {
+  const auto found = Rows().find(requestId);
+  if (found == Rows().end() || found->second.build == nullptr || main == nullptr) return nullptr;
+  const AppWindowRow& row = found->second;
+  AppWorkWindow* window = row.build(pane, main);
+  if (window != nullptr && row.extraType != 0) Post(window, row.extraType, row.extraCode, nullptr);
+  return window;
+}
+
 AppWorkWindow* AppOpenWindow(int requestId, const void* data, int focus) {
   const auto found = Rows().find(requestId);
   AppMainWindow* main = AppFindMainWindow();

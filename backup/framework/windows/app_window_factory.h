@@ -66,6 +66,12 @@ void AppResetWindowFactory();
 // Whether a row is registered for the request id.
 bool AppHasWindowRow(int requestId);
 
+// Builds the window of a request id for a pane rectangle without placing
+// it (its queued messages are posted as AppOpenWindow posts them); null
+// for an id without a window builder or when nothing could be built. The
+// caller installs it in a pane or deletes it.
+AppWorkWindow* AppBuildWindow(int requestId, const Rect& pane, AppMainWindow* main);
+
 // Opens or reuses the window for the request; null for an unknown id or
 // when nothing could be built. data rides as the signal's payload (not
 // copied or freed); focus gives the window the input focus.

@@ -288,4 +288,72 @@ TEST_F(MessageWindowTest, FixedLayoutOneStacksTwoBoxesAndOtherLayoutsBuildNone) 
   delete box;
 }
 
+// Texts longer than a line are shown whole: the computed-size form breaks
+// them into lines that fit the box and grows by those lines; layout 1
+// lifts the box by the lines its second box needs beyond two.
+TEST_F(MessageWindowTest, LongTextsAreShownWhole) {
+  const GuiFont* font = GuiGetFont(14);
+  struct Case {
+    const char* text;
+    std::vector<std::string> lines;  // empty: one line as it is
+  } cases[] = {
+      {"Are you sure?", {}},
+      {"Can't solve!\rAdjust initial value or bounds.\rThen try again.", {}},
+      {"Are you sure you want to clear variables a-z in current folder?", {}},
+      {"one\r\rtwo", {"one", "", "two"}},
+  };
+  auto* plain = new MessageWindow("T", "Are you sure?", gui_msgbox::kOk, 0, nullptr, nullptr);
+  const int oneLineHeight = geo::Height(plain->bounds);
+  EXPECT_TRUE(plain->WrappedLines().empty());
+  delete plain;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto* box = new MessageWindow("T", c.text, gui_msgbox::kOk | gui_msgbox::kCancel, 0, nullptr, nullptr);
+    const auto& lines = box->WrappedLines();
+    if (!c.lines.empty()) {
+      EXPECT_EQ(lines, c.lines);
+    }
+    // Every word of the text is on a line, in order, and every line fits.
+    std::string joined;
+    std::string words;
+    for (const std::string& line : lines) {
+      EXPECT_LE(box->TextWidth(line.c_str(), font), geo::Width(box->client) - 8) << line;
+      if (!line.empty()) joined += (joined.empty() ? "" : " ") + line;
+    }
+    for (const char* p = c.text; *p != 0; ++p) words += (*p == '\r') ? ' ' : *p;
+    std::string squeezed;
+    for (char ch : words) {
+      if (ch == ' ' && (squeezed.empty() || squeezed.back() == ' ')) continue;
+      squeezed += ch;
+    }
+    if (lines.empty()) {
+      EXPECT_LE(box->TextWidth(c.text, font), geo::Width(box->client) - 8);
+    } else {
+      EXPECT_EQ(joined, squeezed);
+      const int lineHeight = box->TextHeight("A", font);
+      EXPECT_EQ(geo::Height(box->bounds), oneLineHeight + (static_cast<int>(lines.size()) - 1) * lineHeight);
+      // The last line stands above the buttons.
+      const int lastLineBottom = box->client.top + 8 + static_cast<int>(lines.size()) * lineHeight;
+      for (TextButton* b : Buttons(box)) EXPECT_LE(lastLineBottom, b->bounds.top);
+    }
+    delete box;
+  }
+
+  // Layout 1: every line of the second box is in view, above the buttons.
+  for (const char* text : {"Can't solve!\rAdjust initial value or bounds.\rThen try again.",
+                           "Are you sure you want to clear variables a-z in current folder?", "second"}) {
+    SCOPED_TRACE(text);
+    auto* box = new MessageWindow("T", nullptr, text, gui_msgbox::kOk, 0, nullptr, 1);
+    auto boxes = TextBoxes(box);
+    ASSERT_EQ(boxes.size(), 2u);
+    TextBox* second = boxes[1];
+    EXPECT_GE(second->VisibleLines(), second->LineCount());
+    EXPECT_EQ(second->bounds.bottom, 111);
+    EXPECT_EQ(box->bounds.bottom, 130);
+    EXPECT_EQ(box->bounds.top, 64 - (std::max(second->LineCount(), 2) - 2) * 9);
+    for (TextButton* b : Buttons(box)) EXPECT_GT(b->bounds.top, second->bounds.bottom);
+    delete box;
+  }
+}
+
 }  // namespace

@@ -62,6 +62,33 @@ TEST(CaslineText, OtherCodePointsReadAsTheTableCharacters) {
   EXPECT_EQ(casline::ReplaceAsciiSpellings("\"\xCE\xA3\""), "\"\xCE\xA3\"");
 }
 
+// The statistics sums typed with either sigma are the results' names
+// (statistics sigma 0xEC78 and the letters) unless "(" or more of a name
+// follows: then the sigma is the sum sign as before.
+TEST(CaslineText, StatisticsSumsTypedWithASigmaAreTheResults) {
+  struct Row {
+    const char* in;
+    const char* calc;
+  } rows[] = {
+      {"\xCE\xA3x", "\xEC\x78x"},
+      {"\xE2\x88\x91x", "\xEC\x78x"},
+      {"\xCE\xA3x\xC2\xB2+1", "\xEC\x78x\xED\xF2+1"},  // Σx²
+      {"\xCE\xA3y", "\xEC\x78y"},
+      {"\xCE\xA3y\xC2\xB2", "\xEC\x78y\xED\xF2"},
+      {"2*\xCE\xA3xy", "2*\xEC\x78xy"},
+      {"\xCE\xA3x(k,k,1,3)", "\xEE\x51x(k,k,1,3)"},  // a call: the sum sign
+      {"\xCE\xA3xa", "\xEE\x51xa"},                  // a longer name
+      {"\xCE\xA3(k,k,1,3)", "\xEE\x51(k,k,1,3)"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.in);
+    std::string calc;
+    std::string error;
+    ASSERT_TRUE(casline::LineToCalcText(row.in, &calc, &error)) << error;
+    EXPECT_EQ(casline::CalcTextToRaw(calc), casline::CalcTextToRaw(row.calc));
+  }
+}
+
 TEST(CaslineText, UnicodeInputBecomesCalculatorCharacters) {
   std::string calc;
   std::string error;

@@ -56,6 +56,20 @@ TEST_F(PrglineLines, ExpressionsAndStores) {
   });
 }
 
+// The statistics sums typed with a sigma read as the results of the last
+// calculation unless a "(" follows.
+TEST_F(PrglineLines, StatisticsSumsTypedWithASigma) {
+  RunTable({
+      {"{1,2,3,4}->xl", "{1,2,3,4}"},
+      {"OneVariable xl", "done"},
+      {"Σx", "10"},
+      {"∑x", "10"},
+      {"Σx²", "30"},
+      {"Σx+1", "11"},
+      {"DelVar xl", "done"},
+  });
+}
+
 TEST_F(PrglineLines, StoreAndStatementErrors) {
   RunTable({
       {"{1,2,3}->b", "{1,2,3}"},

@@ -140,6 +140,33 @@ TEST_F(PrglinePrograms, ProgramsCallProgramsAndContinueAfterThem) {
   EXPECT_EQ(memstore::LocalDepth(), 0);
 }
 
+// A call of a program that does not exist stops the run, whether its
+// folder is named or not.
+TEST_F(PrglinePrograms, ACallOfAMissingProgramIsAnUndefinedVariable) {
+  EXPECT_EQ(Run("typo()"), (Lines{"PRINT before", "ERROR: Undefined Variable"}));
+  EXPECT_EQ(Run("typoq()"), (Lines{"ERROR: Undefined Variable"}));
+  EXPECT_EQ(memstore::LocalDepth(), 0);
+}
+
+// A function named as a run is evaluated as its call: its value is the
+// result, and its errors are the call's.
+TEST_F(PrglinePrograms, RunningAFunctionGivesItsValue) {
+  EXPECT_EQ(Run("fact(5)"), (Lines{"RESULT 120", "END"}));
+  EXPECT_EQ(Run("fib(10)"), (Lines{"RESULT 55", "END"}));
+  EXPECT_EQ(Run("fact(1,2)"), (Lines{"ERROR: Incorrect Number of Arguments"}));
+  EXPECT_EQ(memstore::LocalDepth(), 0);
+}
+
+// A drawing error shows its box while the program runs: nobody is there
+// to answer it, so the transcript has its message and the box takes its
+// default answer (OK): the drawing command fails quietly and the run ends,
+// instead of waiting for ever.
+TEST_F(PrglinePrograms, AnErrorBoxOfACommandIsWrittenDownAndAnswered) {
+  EXPECT_EQ(Run("drawbad()"), (Lines{"ERROR: Undefined Variable"}));
+  EXPECT_EQ(Value("1+1"), "2");  // the session goes on
+  EXPECT_EQ(memstore::LocalDepth(), 0);
+}
+
 TEST_F(PrglinePrograms, CallingATextItemShowsItInTheEditorsView) {
   // A 'G' item of kind word 0 is a text: source "hello", nothing compiled.
   const std::uint8_t item[20] = {8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'h', 'e', 'l', 'l', 'o', 0xFF, 0};

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "backup/algebra/kernel/eval/cas_var_bridge.h"
@@ -23,6 +24,7 @@
 #include "backup/framework/windows/app_window_factory.h"
 #include "backup/matheditor/edit/math_edit.h"
 #include "backup/matheditor/edit/math_editor_install.h"
+#include "backup/memstore/files/mcs_stream.h"
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/memstore/text/calc_string.h"
 #include "backup/program/prg_core_start.h"
@@ -268,15 +270,37 @@ TEST_F(MainSheet, ChoiceTwoHundredSixOpensNothing) {
   EXPECT_NE(Sheet(), nullptr);
 }
 
-// The tool bar's application choice: its entries in their order, and a
-// pick that opens the chosen application through the window factory.
-TEST_F(MainSheet, TheApplicationChoiceOpensThePickedApplication) {
+// A work window of one type, standing in for an application's window.
+template <std::uint8_t Type>
+AppWorkWindow* PlainWindowOf(const Rect& pane, AppMainWindow* owner) {
+  auto* window = new AppWorkWindow(pane, nullptr, nullptr, owner);
+  window->SetTypeCode(Type);
+  return window;
+}
+
+// The tool bar's application choice: its entries in their order; a pick
+// puts the chosen application in the work area's own pane in place of the
+// sheet (no second pane), and 206 opens nothing.
+TEST_F(MainSheet, TheApplicationChoiceReplacesTheWorkAreaInItsPane) {
   const int expected[] = {208, 204, 211, 205, 210, 206, 209, 207, 212, 217};
   const ChoiceRecord* table = HistorySheetWindow::ApplicationChoices();
   for (int i = 0; i < 10; ++i) EXPECT_EQ(table[i].value, expected[i]) << i;
   EXPECT_EQ(table[10].picture, nullptr);
   EXPECT_EQ(table[10].value, history::kAppChoice);
 
+  // Every application's maker builds a plain window of its type.
+  const std::pair<int, AppWorkWindow* (*)(const Rect&, AppMainWindow*)> makers[] = {
+      {208, &PlainWindowOf<208>}, {204, &PlainWindowOf<204>}, {211, &PlainWindowOf<211>},
+      {205, &PlainWindowOf<205>}, {210, &PlainWindowOf<210>}, {206, &PlainWindowOf<206>},
+      {209, &PlainWindowOf<209>}, {207, &PlainWindowOf<207>}, {212, &PlainWindowOf<212>},
+      {217, &PlainWindowOf<217>},
+  };
+  for (const auto& [type, maker] : makers) {
+    AppWindowRow row;
+    row.type = static_cast<std::uint8_t>(type);
+    row.build = maker;
+    ASSERT_EQ(AppRegisterWindow(type, row), 1);
+  }
   std::function<ChoiceBox*(Widget*)> find = [&](Widget* w) -> ChoiceBox* {
     for (Widget* c = w != nullptr ? w->FirstChild() : nullptr; c != nullptr; c = c->NextSibling()) {
       if (c->TypeCode() == choice::kBoxType) return static_cast<ChoiceBox*>(c);
@@ -284,21 +308,114 @@ TEST_F(MainSheet, TheApplicationChoiceOpensThePickedApplication) {
     }
     return nullptr;
   };
-  ChoiceBox* box = find(Sheet()->ToolBar());
-  ASSERT_NE(box, nullptr);
-  static int built = 0;
-  AppWindowRow row;
-  row.type = 212;
-  row.build = [](const Rect&, AppMainWindow*) -> AppWorkWindow* {
-    ++built;
-    return nullptr;
+  for (int i = 0; i < 10; ++i) {
+    SCOPED_TRACE(expected[i]);
+    if (Sheet() == nullptr) {
+      ASSERT_NE(AppOpenWindow(history::kTypeCode, nullptr, 1), nullptr);
+      AppWorkWindow* other = main->OtherPane(Sheet());
+      if (other != nullptr) main->CloseWindow(other);
+    }
+    HistorySheetWindow* sheet = Sheet();
+    ASSERT_NE(sheet, nullptr);
+    const Rect paneRect = sheet->bounds;
+    const bool upper = main->UpperPane() == sheet;
+    ASSERT_EQ(main->OtherPane(sheet), nullptr);
+    ChoiceBox* box = find(sheet->ToolBar());
+    ASSERT_NE(box, nullptr);
+    box->Select(i);
+    box->SendSignal(gui_signal::kClicked);
+    Settle();
+    AppWorkWindow* pane = upper ? main->UpperPane() : main->LowerPane();
+    ASSERT_NE(pane, nullptr);
+    if (expected[i] == 206) {
+      EXPECT_EQ(pane, Sheet()) << "206 opens nothing";
+      continue;
+    }
+    EXPECT_EQ(pane->TypeCode(), expected[i]) << "the pane holds the chosen application";
+    EXPECT_EQ(Sheet(), nullptr) << "the work area gave its pane away";
+    EXPECT_EQ(main->OtherPane(pane), nullptr) << "the screen is not split";
+    EXPECT_EQ(main->MenuOwner(), pane);
+    EXPECT_EQ(geo::Width(pane->bounds), geo::Width(paneRect));
+    EXPECT_EQ(geo::Height(pane->bounds), geo::Height(paneRect));
+  }
+}
+
+// A history row as a stream record: the expression, the answer format
+// and the border kind read back; a record written without the format byte
+// reads as format 0; a clone is a private copy; broken bytes change nothing.
+TEST_F(MainSheet, AHistoryRowRecordReadsBackAndACloneCopiesIt) {
+  struct Case {
+    const char* line;
+    std::uint8_t format;
+    bool writeFormat;
+    std::uint8_t expectedFormat;
+  } cases[] = {
+      {"x^2+1", 2, true, 2},
+      {"2+3", 1, true, 1},
+      {"sin(x)", 2, false, 0},  // stored without the format byte
+      {"", 1, true, 1},         // an empty row
   };
-  ASSERT_EQ(AppRegisterWindow(212, row), 1);
-  box->Select(8);
-  box->SendSignal(gui_signal::kClicked);
-  Settle();
-  EXPECT_EQ(built, 1) << "the factory was asked for 212";
-  EXPECT_NE(Sheet(), nullptr);
+  EnterOnLast("");
+  HistoryRowBox* row = Sheet()->RowAt(0);
+  MathEdit* edit = row->Edit();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    root->SetFocus(edit);
+    edit->SelectAll();
+    edit->DeleteSelectionNow();
+    if (c.line[0] != 0) edit->InsertText(CalcString(Calc(c.line).c_str()), false);
+    row->SetFormat(c.format);
+    row->SetBorderKind(gui_border::kLine);
+    {
+      McsStream out;
+      out.InitWriter("RowRec", "@APLWORK", 6);
+      for (int pass = 0; pass < 2; ++pass) {
+        if (c.writeFormat) {
+          row->WriteTo(out);
+        } else {
+          // The older record: style word and empty mark, no format byte.
+          MathNodeHandle tree;
+          edit->GetRoot(tree);
+          out.WriteU16(row->style);
+          out.WriteByte(0);
+          tree->Save(out);
+        }
+        if (pass == 0) out.Finish();
+      }
+      ASSERT_EQ(out.Ok(), 1);
+    }
+    HistoryRowBox copy(row->bounds, 0);
+    copy.SetFormat(3);
+    {
+      McsStream in;
+      in.InitReader("RowRec", "@APLWORK", 6);
+      ASSERT_EQ(copy.ReadFrom(in, c.writeFormat), 1);
+    }
+    EXPECT_EQ(casline::CalcTextToDisplay(HistorySheetWindow::RowText(&copy, false)), c.line);
+    EXPECT_EQ(copy.Format(), c.expectedFormat);
+    EXPECT_EQ(copy.BorderKind(), gui_border::kLine);
+
+    HistoryRowBox* clone = row->Clone();
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(casline::CalcTextToDisplay(HistorySheetWindow::RowText(clone, false)), c.line);
+    EXPECT_EQ(clone->Format(), c.format);
+    EXPECT_EQ(clone->style, row->style);
+    // A private copy: changing the original leaves it.
+    edit->InsertText(CalcString("7"), false);
+    EXPECT_EQ(casline::CalcTextToDisplay(HistorySheetWindow::RowText(clone, false)), c.line);
+    delete clone;
+  }
+  // Bytes that hold no expression are refused and leave the row alone.
+  const std::uint8_t junk[] = {0x00, 0x41, 0x00, 0x02, 0xFF, 0xFF, 0xFF, 0xFF};
+  ASSERT_EQ(McsWriteItem("@APLWORK", "RowRec", 6, sizeof junk, junk), 0);
+  HistoryRowBox target(row->bounds, 0);
+  target.Edit()->InsertText(CalcString("5"), false);
+  target.SetFormat(1);
+  McsStream bad;
+  bad.InitReader("RowRec", "@APLWORK", 6);
+  EXPECT_EQ(target.ReadFrom(bad, true), 0);
+  EXPECT_EQ(HistorySheetWindow::RowText(&target, false), "5");
+  EXPECT_EQ(target.Format(), 1);
 }
 
 TEST_F(MainSheet, TheStartUpRunsStatementsAndCoreStopPutsTheDefaultsBack) {

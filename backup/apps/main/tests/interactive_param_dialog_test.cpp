@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "backup/apps/main/history_sheet_window.h"
 #include "backup/apps/main/interactive_param_dialog.h"
@@ -74,6 +75,53 @@ TEST_F(ParamDialogs, ArgumentTextsFollowTheShownFields) {
   EXPECT_TRUE(InteractiveNumericRequest());
   solve.ChooseVariant(0);
   EXPECT_FALSE(InteractiveNumericRequest());
+}
+
+// Black pixels of the screen inside a rectangle.
+int InkIn(const Rect& r) {
+  const CalcScreen* screen = GuiGetCalcScreen();
+  int ink = 0;
+  for (int y = r.top; y <= r.bottom; ++y) {
+    for (int x = r.left; x <= r.right; ++x) ink += screen->At(x, y) == CalcScreen::kBlack ? 1 : 0;
+  }
+  return ink;
+}
+
+// A radio switch on a shown dialog draws the fields it attaches at once,
+// and the switch back wipes the ones it detaches.
+TEST_F(ParamDialogs, ARadioSwitchDrawsWhatItAttaches) {
+  struct Case {
+    int id;
+    int variant;
+    std::vector<int> attached;  // field indices the variant adds
+  } cases[] = {
+      {563, 1, {1, 2, 3}},  // solve > Num solve: Value, Lower, Upper
+      {519, 1, {2}},        // diff > Diff coefficient: Derivative
+      {562, 1, {2, 3}},     // dSolve > Include condition: two conditions
+  };
+  for (const Case& c : cases) {
+    auto* dialog = new InteractiveParamDialog(c.id, "cmd", nullptr);
+    root->Add(dialog, 1);
+    for (int i : c.attached) {
+      ASSERT_EQ(InkIn(dialog->FieldAt(i)->bounds), 0) << c.id << " field " << i << " before the switch";
+    }
+    dialog->ChooseVariant(c.variant);
+    for (int i : c.attached) {
+      const Rect field = dialog->FieldAt(i)->bounds;
+      // The field's frame: its top edge is drawn across. (The captions'
+      // texts need the fonts, which this fixture does not load: the
+      // kitdemo goldens show them.)
+      const Rect topEdge{static_cast<std::int16_t>(field.left + 2), field.top, static_cast<std::int16_t>(field.right - 2),
+                         field.top};
+      EXPECT_GT(InkIn(topEdge), 0) << c.id << " frame of field " << i;
+    }
+    dialog->ChooseVariant(0);
+    for (int i : c.attached) {
+      EXPECT_EQ(InkIn(dialog->FieldAt(i)->bounds), 0) << c.id << " field " << i << " after the switch back";
+    }
+    root->Remove(dialog, 0);
+    delete dialog;
+  }
 }
 
 TEST_F(ParamDialogs, UpInTheFirstOfThreeFieldsMovesToTheThird) {

@@ -101,4 +101,31 @@ TEST_F(NumSolveWindowTest, AComplexFieldIsRefusedAndAHundredVariablesAreNotListe
   EXPECT_EQ(boxes, 1);  // "Exceeds Maximum Number of Variables"
 }
 
+// Clear All (answered OK) takes the rows away, the focused value field
+// with them: the keys typed next go into the empty equation.
+TEST_F(NumSolveWindowTest, KeysTypedAfterClearAllGoToTheEquation) {
+  const auto typeKeys = [&](const std::string& keys) {
+    for (char c : keys) queue->Push(GuiMessage::Key(static_cast<std::uint16_t>(c), 0));
+    Settle();
+  };
+  // The equation typed and entered as a person does: x's value field
+  // takes the focus.
+  root->SetFocus(window->Equation());
+  typeKeys("x^2=2");
+  queue->Push(GuiMessage::Key(gui_key::kEnter, 0));
+  Settle();
+  ASSERT_NE(window->Field(1), nullptr);
+  ASSERT_EQ(root->Focus(), window->Field(1));
+  GuiMessage clearAll(GuiMessage::SignalType(numsolve::kClearAll, gui_signal::kClicked), window);
+  queue->Push(clearAll);
+  Settle();
+  EXPECT_EQ(boxes, 1);  // "Clear All" asked and answered OK
+  EXPECT_TRUE(window->Variables().empty());
+  typeKeys("3=3");
+  CalcString text;
+  window->Equation()->GetFullText(text, false);
+  EXPECT_EQ(casline::CalcTextToDisplay(text.Text()), "3=3");
+  EXPECT_EQ(root->Focus(), window->Equation());
+}
+
 }  // namespace
