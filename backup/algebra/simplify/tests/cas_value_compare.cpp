@@ -113,7 +113,7 @@ TEST_F(ValueCompare, ByDifference) {
       {"r-1E-20", "0", 2},
       {"r1E-20", "r0", 1},
       {"r0.5", "1/2", 0},
-      {"1/3", "r0.3333333333333", 1},
+      {"r1E-15", "r-1E-15", 1},
   };
   ExpectCodes(CasCompareByDifference, rows);
 }
