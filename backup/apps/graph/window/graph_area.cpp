@@ -44,10 +44,8 @@ class GraphArrowButton : public BitmapButton {
   }
 };
 
-}  // namespace
-
-namespace {
 GraphLeadCursorObserver graphAreaLeadObserver = nullptr;
+
 }  // namespace
 
 void GraphSetLeadCursorObserver(GraphLeadCursorObserver observer) { graphAreaLeadObserver = observer; }
