@@ -18,6 +18,7 @@
 #include "backup/apps/graph/graph3d/graph3d_function_items.h"
 #include "backup/apps/graph/graph3d/graph3d_window.h"
 #include "backup/apps/graph/settings/view_window.h"
+#include "backup/apps/graph/window/graph_area.h"
 #include "backup/apps/graph/window/graph_window.h"
 #include "backup/apps/graph/windows/value_dialogs.h"
 #include "backup/apps/tables/conics/conics_window.h"
@@ -77,6 +78,10 @@ struct GraphDemoState {
   std::string png;
   bool taken = false;
   bool failed = false;
+  // "seed leadsnap N": the screen is taken when the N-th leading cursor of
+  // a plot has been drawn (0: at the end of the script).
+  int leadSnapAt = 0;
+  int leadCursors = 0;
 };
 GraphDemoState graphState;
 // Installed by "seed clock jump": waits and sleeps take no time, so that a
@@ -139,6 +144,15 @@ void WriteScreen() {
     std::fprintf(stderr, "kitdemo: cannot write %s: %s\n", graphState.png.c_str(), error.c_str());
     graphState.failed = true;
   }
+}
+
+// The screen in the middle of a plot, at the cursor asked for.
+void TakeScreenAtLeadCursor(int column, int row) {
+  (void)column;
+  (void)row;
+  if (++graphState.leadCursors != graphState.leadSnapAt || graphState.taken) return;
+  graphState.taken = true;
+  WriteScreen();
 }
 
 void GraphPump() {
@@ -236,6 +250,13 @@ bool ApplySeed(const std::string& line) {
     SysSetSetupFlag(n, static_cast<std::uint8_t>(value));
     return true;
   }
+  if (what == "leadsnap") {
+    int n = 0;
+    in >> n;
+    if (n <= 0) return false;
+    graphState.leadSnapAt = n;
+    return true;
+  }
   if (what == "autoview") {
     int value = -1;
     in >> value;
@@ -302,6 +323,7 @@ bool RunGraphDemo(GuiRoot* root, GuiScript& script, const std::vector<std::strin
   main->Message(redraw);
   graphState.script = &script;
   graphState.png = png;
+  if (graphState.leadSnapAt > 0) GraphSetLeadCursorObserver(&TakeScreenAtLeadCursor);
   script.SetCommandTranslator([main](long id, GuiMessage* m) {
     if (id == kPrintTrace || id == kPrintTable || id == kPrintView || id == kPrintSequenceTable) {
       if (id == kPrintSequenceTable) PrintTable("\xE4\x47");
@@ -328,6 +350,7 @@ bool RunGraphDemo(GuiRoot* root, GuiScript& script, const std::vector<std::strin
   root->RunMainLoop();
   if (!graphState.taken) WriteScreen();
   MessageQueue::SetPumpHook(nullptr);
+  GraphSetLeadCursorObserver(nullptr);
   SysStopCore();
   if (jumpClockInstalled) platform::SetCurrentClock(nullptr);
   return !graphState.failed;

@@ -14,6 +14,8 @@
 //                               selected; a_n, a_n1, a_n2 spell a(n), a(n+1), a(n+2)
 //   seed start N K VALUE        start value K (0..2) of sequence N
 //   seed autoview V             the View Window's automatic setting (0 or 1)
+//   seed leadsnap N             the screen is taken when the N-th leading cursor
+//                               of a plot has been drawn, not at the end
 //
 // Command ids go as click signals to the active pane's window; the home
 // pane opens the window of a request id it receives (as an editor's Draw

@@ -44,6 +44,8 @@
 #include <string>
 #include <vector>
 
+#include "backup/apps/graph/program/graph_program_commands.h"
+#include "backup/apps/graph/window/graph_window.h"
 #include "backup/apps/statistics/calc/handlers/stat_handlers.h"
 #include "backup/apps/program/prg_program_windows.h"
 #include "backup/core/core_startup.h"
@@ -393,6 +395,13 @@ bool RunProgramDemo(GuiRoot* root, const ProgramDemo& program) {
   std::string error;
   if (!in || !prgline::LoadSource(source.str(), &error)) {
     std::fprintf(stderr, "kitdemo: %s: %s\n", program.source.c_str(), error.empty() ? "cannot be read" : error.c_str());
+    SysStopCore();
+    return false;
+  }
+  // The program's graph commands draw in the graph window.
+  GraphRegisterWindows();
+  if (GraphStartProgramCommands() == 0) {
+    std::fprintf(stderr, "kitdemo: the graph commands could not start\n");
     SysStopCore();
     return false;
   }

@@ -15,6 +15,7 @@
 #include "backup/algebra/kernel/engine/cas_output_buffer.h"
 #include "backup/algebra/kernel/eval/cas_symbols.h"
 #include "backup/algebra/kernel/service/cas_service.h"
+#include "backup/algebra/kernel/tests/bcd_test_values.h"
 #include "backup/algebra/kernel/tests/cas_service_fixture.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
 #include "backup/framework/bridge/app_bridge.h"
@@ -91,6 +92,84 @@ TEST_F(TextEval, CompiledFunctionEvaluatesPointByPoint) {
   EXPECT_DOUBLE_EQ(ValueAt(compiled, 3.0), 8.0);
   EXPECT_DOUBLE_EQ(ValueAt(compiled, -0.5), -0.75);
   AppHeapRelease(compiled);
+}
+
+// A relation at a point is TRUE or FALSE exactly as the numbers stand, at
+// equality and a hair either side of it, whichever way it is evaluated:
+// compiled as a graph compiles its function, parsed without the compile
+// step, or typed with the point written out. The exact engine (fractions,
+// as casline evaluates them) answers each row too; the expected truth is
+// the sign of point - constant read through the operator.
+TEST_F(TextEval, RelationsHoldExactlyAtAndAroundEquality) {
+  struct Point {
+    const char* decimal;   // the point as the graph hands it over
+    const char* exact;     // the same number as an exact expression
+    const char* constant;  // the relation's other side
+    int sign;              // of point - constant
+  };
+  const Point points[] = {
+      {"0", "0", "0", 0},
+      {"1E-20", "1/10^20", "0", 1},
+      {"-1E-20", "-1/10^20", "0", -1},
+      {"1E-15", "1/10^15", "0", 1},
+      {"-1E-15", "-1/10^15", "0", -1},
+      {"2", "2", "2", 0},
+      {"2.000000000001", "2000000000001/10^12", "2", 1},
+      {"1.999999999999", "1999999999999/10^12", "2", -1},
+      {"-0.5", "-1/2", "-0.5", 0},
+      {"-0.4999999999999", "-4999999999999/10^13", "-0.5", 1},
+  };
+  struct Relation {
+    const char* name;
+    const char* text;  // display text of the operator
+    bool (*holds)(int sign);
+  };
+  const Relation relations[] = {
+      {">", ">", [](int s) { return s > 0; }},
+      {"<", "<", [](int s) { return s < 0; }},
+      {">=", "\xEE\x13", [](int s) { return s >= 0; }},
+      {"<=", "\xEE\x12", [](int s) { return s <= 0; }},
+      {"=", "=", [](int s) { return s == 0; }},
+      {"<>", "\xEE\x11", [](int s) { return s != 0; }},
+  };
+  const auto truth = [](const BcdReal& v) {
+    return BcdKindOf(v) == BcdKind::True ? "TRUE" : BcdKindOf(v) == BcdKind::False ? "FALSE" : "neither";
+  };
+  for (const Relation& r : relations) {
+    for (const Point& p : points) {
+      SCOPED_TRACE(std::string("x") + r.name + p.constant + " at x=" + p.decimal);
+      const char* expected = r.holds(p.sign) ? "TRUE" : "FALSE";
+      const std::string function = Tokens((std::string("x") + r.text + p.constant).c_str());
+
+      CasErrorCode code = 99;
+      std::uint8_t* compiled = AppCompileFunctionText(function.c_str(), AppHeapAllocate, &code);
+      ASSERT_NE(compiled, nullptr) << code;
+      BcdReal atCompiled = bcd_test::Value(p.decimal);
+      EXPECT_EQ(CasEvalAtValue(compiled, "x", &atCompiled, 0, 0), 0);
+      EXPECT_STREQ(truth(atCompiled), expected) << "compiled";
+      AppHeapRelease(compiled);
+
+      const servicetest::Bytes parsed = Command(function, false);
+      BcdReal atParsed = bcd_test::Value(p.decimal);
+      EXPECT_EQ(CasEvalAtValue(parsed.data(), "x", &atParsed, 0, 0), 0);
+      EXPECT_STREQ(truth(atParsed), expected) << "parsed without compiling";
+
+      // Typed, the exponent is the calculator's exponent mark.
+      std::string decimal = p.decimal;
+      if (const std::size_t e = decimal.find('E'); e != std::string::npos) decimal.replace(e, 1, "\xEE\x03");
+      for (const std::string& side : {decimal, std::string(p.exact)}) {
+        const std::string typed = Tokens((side + r.text + p.constant).c_str());
+        for (const char approximate : {'\0', '\1'}) {
+          BcdComplex number{};
+          std::uint8_t* slot = nullptr;
+          int error = -1;
+          EXPECT_EQ(CasEvalText(typed.c_str(), &number, &slot, &error, approximate), 0) << side;
+          EXPECT_STREQ(truth(number.re), expected) << "typed " << side << (approximate ? " approximately" : "");
+          CasAppResetPool();
+        }
+      }
+    }
+  }
 }
 
 TEST_F(TextEval, CompileRestoresItsSettingsOnEveryExit) {

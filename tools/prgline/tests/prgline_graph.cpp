@@ -221,6 +221,38 @@ TEST_F(PrglineGraph, SketchesPicturesAndNamedViewWindows) {
   EXPECT_NEAR(ViewValue(kViewXMax), 7.7, 1e-12);
 }
 
+// DrawGraph with a list-valued expression draws one graph per element,
+// the same picture as the list stored as y1 and drawn with DrawGraph.
+TEST_F(PrglineGraph, DrawGraphOfAListDrawsEveryElement) {
+  RunTable({
+      {"ViewWindow -7.7,7.7,1,-3.8,3.8,1", "done"},
+      {"DrawGraph {1,2,3}*x", "done"},
+  });
+  GraphWindow* w = Graph();
+  ASSERT_NE(w, nullptr);
+  const auto lit = [](const char* x, const char* y) {
+    BcdReal bx{};
+    BcdReal by{};
+    TxtParseReal(x, bx);
+    TxtParseReal(y, by);
+    return GraphTestPoint(bx, by);
+  };
+  for (const auto& [x, y] : std::vector<std::pair<const char*, const char*>>{
+           {"1", "1"}, {"1", "2"}, {"1", "3"}, {"-2", "-2"}, {"-2", "-4"}, {"-2", "-6"}, {"2.5", "7.5"}}) {
+    EXPECT_EQ(lit(x, y), 1) << x << "," << y;
+  }
+  EXPECT_EQ(lit("1", "1.5"), 0);
+  EXPECT_EQ(w->View().ItemCount(), 1);
+  const GraphPicture fromCommand = w->Picture();
+
+  RunTable({{"ClrGraph", "done"}});
+  EXPECT_EQ(lit("1", "3"), 0);
+  RunTable({{"Define y1(x)={1,2,3}*x", "done"}, {"DrawGraph", "done"}});
+  EXPECT_EQ(lit("1", "3"), 1);
+  EXPECT_EQ(std::memcmp(w->Picture().main, fromCommand.main, sizeof fromCommand.main), 0)
+      << "the same three lines as the stored function";
+}
+
 // Setup flag 26 acts on the program's sketches as on the sketch tools:
 // 0 the drawing alone, 1 its equation at once, 2 the prompt and the wait
 // for Enter, whose equation is the one flag 1 shows. Distance shows its

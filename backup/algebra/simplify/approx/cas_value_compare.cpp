@@ -167,6 +167,11 @@ int CasCompareApprox(CasNode* a, CasNode* b, int byAbs) {
 
 int CasCompareByDifference(const CasNode* a, const CasNode* b) {
   if (a == nullptr || b == nullptr) return kCasSignUnknown;
+  // Two numbers are their own values: no approximation stands between
+  // them, so they compare exactly. The tolerance below is for differences
+  // that come out of approximating constants; applied to numbers it made
+  // 0.>0 and 0.<0 undecided, and an undecided relation counts as true.
+  if (CasIsRealNumber(a) != 0 && CasIsRealNumber(b) != 0) return CasCompareValueCore(a, b);
   Owned difference(CasMakeDifference(CasCopyTree(a), CasCopyTree(b)));
   const bool hasError = CasTreeHasOpcode(difference.get(), kOpError) != 0;
   const bool hasInfinity = CasTreeHasOpcode(difference.get(), kOpInfinity) != 0;

@@ -34,7 +34,9 @@ int CasIsNonNegative(const CasNode* x);
 // Two constants (taken over) by their approximate values, by absolute
 // value when byAbs is set; a difference below 10^-6 gives 3.
 int CasCompareApprox(CasNode* a, CasNode* b, int byAbs);
-// a against b decided from a - b: exactly where the difference simplifies
-// to an exact constant, by the signs of its parts, and numerically at the
-// end (a difference below 10^-14 gives 3). For the relation handlers.
+// a against b: two numbers (integer, fraction, real) exactly as they
+// stand; otherwise decided from a - b: exactly where the difference
+// simplifies to an exact constant, by the signs of its parts, and
+// numerically at the end (a difference below 10^-14 gives 3). For the
+// relation handlers.
 int CasCompareByDifference(const CasNode* a, const CasNode* b);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 
 #include "backup/algebra/kernel/engine/cas_error.h"
@@ -21,14 +22,23 @@ class ValueCompare : public EngineTest {
     const CasErrorCode raised = Raised([&] { code = compare(Tree(a), Tree(b)); });
     return raised == kCasOk ? code : -static_cast<int>(raised);
   }
-};
-
-TEST_F(ValueCompare, TwoValues) {
+  // Two trees and the code a comparison gives for them.
   struct Row {
     const char* a;
     const char* b;
     int code;
-  } rows[] = {
+  };
+  template <std::size_t N>
+  static void ExpectCodes(int (*compare)(const CasNode*, const CasNode*), const Row (&rows)[N]) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(row.a) + " vs " + row.b);
+      EXPECT_EQ(Code(compare, row.a, row.b), row.code);
+    }
+  }
+};
+
+TEST_F(ValueCompare, TwoValues) {
+  const Row rows[] = {
       {"x", "x", 0},
       {"x", "0", 3},
       {"2", "3", 2},
@@ -46,10 +56,7 @@ TEST_F(ValueCompare, TwoValues) {
       {"err16", "1", 3},
       {"(+ 3 (* -1 pi))", "0", 2},
   };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(std::string(row.a) + " vs " + row.b);
-    EXPECT_EQ(Code(CasCompareValues, row.a, row.b), row.code);
-  }
+  ExpectCodes(CasCompareValues, rows);
 }
 
 TEST_F(ValueCompare, Wrappers) {
@@ -88,14 +95,27 @@ TEST_F(ValueCompare, ApproximateComparisonNeverSaysEqualByTolerance) {
 }
 
 TEST_F(ValueCompare, ByDifference) {
-  EXPECT_EQ(Code(CasCompareByDifference, "(+ x 1)", "x"), 1);
-  EXPECT_EQ(Code(CasCompareByDifference, "(^ 8 1/2)", "(* 2 (^ 2 1/2))"), 0);
-  EXPECT_EQ(Code(CasCompareByDifference, "inf1", "5"), 1);
-  EXPECT_EQ(Code(CasCompareByDifference, "x", "y"), 3);
-  EXPECT_EQ(Code(CasCompareByDifference, "pi", "3"), 1);
-  EXPECT_EQ(Code(CasCompareByDifference, "(^ 2 1/2)", "(^ 3 1/2)"), 2);
-  // Values that agree to 14 digits without being equal cannot be told apart.
-  EXPECT_EQ(Code(CasCompareByDifference, "(+ 1 (* 1/100000000000000000 (^ 2 1/2)))", "1"), 3);
+  const Row rows[] = {
+      {"(+ x 1)", "x", 1},
+      {"(^ 8 1/2)", "(* 2 (^ 2 1/2))", 0},
+      {"inf1", "5", 1},
+      {"x", "y", 3},
+      {"pi", "3", 1},
+      {"(^ 2 1/2)", "(^ 3 1/2)", 2},
+      // Values that agree to 14 digits without being equal cannot be told
+      // apart.
+      {"(+ 1 (* 1/100000000000000000 (^ 2 1/2)))", "1", 3},
+      // Numbers need no approximation: they are decided however close they
+      // are, and equal ones are equal (a point where a graph meets its
+      // relation).
+      {"r0", "0", 0},
+      {"r0", "r0", 0},
+      {"r-1E-20", "0", 2},
+      {"r1E-20", "r0", 1},
+      {"r0.5", "1/2", 0},
+      {"r1E-15", "r-1E-15", 1},
+  };
+  ExpectCodes(CasCompareByDifference, rows);
 }
 
 }  // namespace

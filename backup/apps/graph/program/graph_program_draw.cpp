@@ -357,15 +357,9 @@ int GraphPushAndDraw(const char* text, const char* secondText, std::uint32_t fla
     v.View() = drawing;
     code = v.PrepareItems(nullptr);
   }
-  if (code == 0) {
-    if ((flags & kItemX) != 0) {
-      code = v.PlotX(index, 1);
-    } else if ((flags & kItemY) != 0) {
-      code = v.PlotY(index, 1);
-    } else {
-      code = v.PlotPolarParam(index, 1);
-    }
-  }
+  // A list-valued function ({1,2,3}*x) is one graph per element, as when
+  // the same text is drawn from the function list.
+  if (code == 0) code = v.PlotItemMembers(index);
   ViewWindowRecord pane{};
   if (v.LoadView(pane, false) == 0) v.View() = pane;
   v.SetPixelBounds(window->TallPane());

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "backup/apps/graph/settings/graph_settings.h"
@@ -298,11 +300,132 @@ TEST_F(GraphViewTest, ReciprocalInConnectModeNeverJoinsTheBranches) {
 }
 
 TEST_F(GraphViewTest, TruthValuesPlotAsOneAndZero) {
-  Store(1, "x>0");
-  ASSERT_EQ(view->DrawGraphFunctions(), 0);
-  // y = 0 is row 88 and y = 1 row 78 in the tall drawing.
-  EXPECT_EQ(LitRows(20), std::vector<int>{88});
-  EXPECT_EQ(LitRows(120), std::vector<int>{78});
+  // y = 0 is row 88 and y = 1 row 78 in the tall drawing; column 78 is
+  // x = 0 exactly, where only the relations that admit equality hold.
+  struct Row {
+    const char* text;
+    int left;    // row at column 77 (x = -0.1)
+    int origin;  // row at column 78 (x = 0)
+    int right;   // row at column 79 (x = 0.1)
+  };
+  const Row rows[] = {
+      {"x>0", 88, 88, 78},
+      {"x<0", 78, 88, 88},
+      {"x\xEE\x13" "0", 88, 78, 78},
+      {"x\xEE\x12" "0", 78, 78, 88},
+      {"x=0", 88, 78, 88},
+      {"x\xEE\x11" "0", 78, 88, 78},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    owner->picture.Clear();
+    Store(1, row.text);
+    ASSERT_EQ(view->DrawGraphFunctions(), 0);
+    EXPECT_EQ(LitRows(20), std::vector<int>{row.left});
+    EXPECT_EQ(LitRows(77), std::vector<int>{row.left});
+    EXPECT_EQ(LitRows(78), std::vector<int>{row.origin});
+    EXPECT_EQ(LitRows(79), std::vector<int>{row.right});
+    EXPECT_EQ(LitRows(120), std::vector<int>{row.right});
+  }
+}
+
+// An owner that records, in order, every leading cursor shown and every
+// pixel echoed to the screen.
+class LeadRecordingOwner : public PlainGraphOwner {
+ public:
+  struct Event {
+    char kind;  // 'L' leading cursor, 'P' pixel echo
+    int column;
+    int row;
+    bool operator==(const Event&) const = default;
+  };
+  void ShowLeadingCursor(int column, int row) override { events.push_back({'L', column, row}); }
+  void EchoPixel(int column, int row, bool lit) override {
+    if (lit) events.push_back({'P', column, row});
+  }
+  std::vector<Event> Leads() const {
+    std::vector<Event> out;
+    for (const Event& e : events) {
+      if (e.kind == 'L') out.push_back(e);
+    }
+    return out;
+  }
+  std::vector<Event> events;
+};
+
+// With SetLeadCursor on, each plotted point of a single graph gets the
+// leading cursor before its pixel appears; points outside the view get
+// none; Simul Graph and the automatic-view pass show none, nor does a plot
+// with the setting off.
+TEST_F(GraphViewTest, TheLeadingCursorGoesAheadOfEachPlottedPoint) {
+  struct Row {
+    int kind;
+    const char* text;
+    const char* second;
+    int simul;
+    int lead;
+    bool expectLeads;
+  };
+  const Row rows[] = {
+      {kPlotY, "x^2-1", nullptr, 0, 1, true},
+      {kPlotX, "y^2/4-3", nullptr, 0, 1, true},
+      {kPlotParam, "3cos(t)", "2sin(2t)", 0, 1, true},
+      {kPlotY, "x^2-1", nullptr, 0, 0, false},
+      {kPlotY, "x^2-1", nullptr, 1, 1, false},
+  };
+  SetView(kViewTMin, "0");
+  SetView(kViewTMax, "6.283185307179");
+  SetView(kViewTStep, "0.1");
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.text) + " simul " + std::to_string(row.simul) + " lead " +
+                 std::to_string(row.lead));
+    SysSetSetupFlag(18, static_cast<std::uint8_t>(row.lead));
+    SysSetSetupFlag(21, static_cast<std::uint8_t>(row.simul));
+    GraphDeleteYXR(1);
+    ASSERT_EQ(GraphStoreFunction(1, row.kind, 0, row.text, 0, 1, nullptr), 0);
+    if (row.second != nullptr) {
+      ASSERT_EQ(GraphStoreFunction(1, row.kind, 1, row.second, 0, 1, nullptr), 0);
+    }
+    LeadRecordingOwner recording;
+    GraphView plotting(recording);
+    ASSERT_EQ(plotting.DrawGraphFunctions(), 0) << (recording.errors.empty() ? 0 : recording.errors[0]);
+    const std::vector<LeadRecordingOwner::Event> leads = recording.Leads();
+    if (!row.expectLeads) {
+      EXPECT_TRUE(leads.empty()) << leads.size();
+      continue;
+    }
+    // Plot mode: every point inside is one lit pixel, so the cursors stand
+    // on exactly the lit pixels of the graph.
+    std::vector<std::pair<int, int>> lit;
+    for (int c = 0; c < 160; ++c) {
+      for (int r = 0; r < kGraphPictureRows; ++r) {
+        if (recording.picture.Lit(c, r)) lit.emplace_back(c, r);
+      }
+    }
+    std::vector<std::pair<int, int>> cursors;
+    for (const auto& e : leads) cursors.emplace_back(e.column, e.row);
+    std::sort(cursors.begin(), cursors.end());
+    cursors.erase(std::unique(cursors.begin(), cursors.end()), cursors.end());
+    EXPECT_EQ(cursors, lit);
+    EXPECT_GT(lit.size(), 40u);
+    // Each cursor comes before the echo of its own pixel (when that pixel
+    // was not lit already by an earlier point).
+    for (std::size_t i = 0; i < recording.events.size(); ++i) {
+      const auto& e = recording.events[i];
+      if (e.kind != 'P') continue;
+      bool announced = false;
+      for (std::size_t j = 0; j < i && !announced; ++j) {
+        const auto& before = recording.events[j];
+        announced = before.kind == 'L' && before.column == e.column && before.row == e.row;
+      }
+      EXPECT_TRUE(announced) << "pixel " << e.column << "," << e.row << " without its cursor first";
+    }
+    // The automatic-view pass draws nothing and shows no cursor.
+    recording.events.clear();
+    ASSERT_EQ(plotting.GatherExtents(), 0);
+    EXPECT_TRUE(recording.events.empty());
+  }
+  SysSetSetupFlag(21, 0);
 }
 
 TEST_F(GraphViewTest, ListFunctionsDrawOneGraphPerElement) {

@@ -82,6 +82,97 @@ TEST_F(GraphWindowTest, DrawOpensTheWindowBesideTheHomePaneAndPlots) {
                                          "graph_window_x_squared"));
 }
 
+// What the screen showed when a leading cursor had just been drawn.
+struct LeadCursorMoment {
+  int column = 0;
+  int row = 0;
+  std::vector<std::uint8_t> screen;
+  GraphPicture picture;
+};
+std::vector<LeadCursorMoment> leadMoments;
+
+void RecordLeadCursorMoment(int column, int row) {
+  LeadCursorMoment moment;
+  moment.column = column;
+  moment.row = row;
+  const auto& pixels = GuiGetCalcScreen()->Pixels();
+  moment.screen.assign(pixels.begin(), pixels.end());
+  AppMainWindow* main = AppFindMainWindow();
+  if (AppWorkWindow* pane = main != nullptr ? main->FindPaneByType(GraphWindow::kType) : nullptr) {
+    moment.picture = static_cast<GraphWindow*>(pane)->Picture();
+  }
+  leadMoments.push_back(std::move(moment));
+}
+
+// SetLeadCursor on: while y = x^2-1 is plotted the screen shows the
+// leading cursor on the point just computed, over the graph drawn so far,
+// and no trace of the cursors before it; once the plot is done the window
+// is painted again and the cursor is gone.
+TEST_F(GraphWindowTest, TheLeadingCursorRunsAheadOfThePlotOnTheScreen) {
+  SysSetSetupFlag(18, 1);
+  SysSetSetupFlag(23, 0);  // no arrow buttons
+  SysSetSetupFlag(17, 0);  // no axis captions over the picture
+  leadMoments.clear();
+  GraphSetLeadCursorObserver(&RecordLeadCursorMoment);
+  GraphWindow* w = Draw();
+  GraphSetLeadCursorObserver(nullptr);
+  ASSERT_NE(w, nullptr);
+  ASSERT_FALSE(w->TallPane());
+  // One cursor per column whose point lies in the drawing's rows (0..176,
+  // of which a half pane shows 50..126): x^2-1 <= 8.8 for |x| <= 3.13,
+  // columns 47..109.
+  ASSERT_EQ(leadMoments.size(), 63u);
+  EXPECT_EQ(leadMoments.front().column, 47);
+  EXPECT_EQ(leadMoments.back().column, 109);
+
+  const Rect area = w->Area().client;
+  const int originRow = area.top - kGraphHalfPaneFirstRow;  // screen row of picture row 0
+  // The cursor around its point (dx, dy from -3 to 3): '#' black, 'o'
+  // white, '.' whatever the picture holds there.
+  const char* const cursor[7] = {"..###..", "..#o#..", "###o###", "#ooooo#", "###o###", "..#o#..", "..###.."};
+  // The vertex (0, -1): column 78, picture row 98.
+  const LeadCursorMoment& m = leadMoments[78 - 47];
+  ASSERT_EQ(m.column, 78);
+  ASSERT_EQ(m.row, 98);
+  int checked = 0;
+  for (int x = area.left; x <= area.right; ++x) {
+    for (int y = area.top; y <= area.bottom; ++y) {
+      const int column = x - area.left;
+      const int row = y - originRow;
+      const int dx = column - m.column;
+      const int dy = row - m.row;
+      char expected = '.';
+      if (dx >= -3 && dx <= 3 && dy >= -3 && dy <= 3) expected = cursor[dy + 3][dx + 3];
+      const bool lit = m.screen[static_cast<std::size_t>(y * CalcScreen::kWidth + x)] != 0;
+      if (expected == '.') {
+        // Skip the marker row of the x ticks, which the area shows at its
+        // edge in a half pane.
+        if (y == area.top || y == area.bottom) continue;
+        ASSERT_EQ(lit, m.picture.Lit(column, row)) << "column " << column << " row " << row;
+      } else {
+        ASSERT_EQ(lit, expected == '#') << "cursor at " << dx << "," << dy;
+        ++checked;
+      }
+    }
+  }
+  EXPECT_EQ(checked, 33);
+  // At that moment the right branch is not drawn yet: (2, 3) is column 98,
+  // picture row 58.
+  EXPECT_FALSE(m.picture.Lit(98, 58));
+  EXPECT_TRUE(w->Picture().Lit(98, 58));
+  // After the plot the screen shows the picture alone where the cursor was.
+  const auto& pixels = GuiGetCalcScreen()->Pixels();
+  for (int dy = -3; dy <= 3; ++dy) {
+    for (int dx = -3; dx <= 3; ++dx) {
+      const int x = area.left + m.column + dx;
+      const int y = originRow + m.row + dy;
+      EXPECT_EQ(pixels[static_cast<std::size_t>(y * CalcScreen::kWidth + x)] != 0,
+                w->Picture().Lit(m.column + dx, m.row + dy))
+          << dx << "," << dy;
+    }
+  }
+}
+
 // The first show makes the picture (background, axes) while the window
 // is still hidden, so that its first paint shows it; a second show makes
 // nothing again.

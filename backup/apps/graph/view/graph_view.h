@@ -175,6 +175,9 @@ class GraphView {
   };
   void DrawRunPoint(const BcdReal& x, const BcdReal& y, int mark, bool joined, PointRun& run);
   void DrawRectangle(int x0, int y0, int x1, int y1, bool fill);
+  // The leading cursor at a point of the view (in drawing rows) while a
+  // graph is plotted; nothing without screen echo.
+  void ShowLeadingCursor(int column, int row);
   void SetPen(int pen) { pen_ = static_cast<std::uint8_t>(pen); }
   void SelectPicture(int selector) { pictureSelector_ = selector; }
   // View changes from pixel input: 0, or 1 after an error was shown (28).
@@ -193,6 +196,9 @@ class GraphView {
   int PlotY(int index, int member);
   int PlotX(int index, int member);
   int PlotPolarParam(int index, int member);
+  // One function item with every member of a list-valued function (as
+  // PrepareItems counted them), each its own graph; the first error ends it.
+  int PlotItemMembers(int index);
   int PlotYTogether(std::uint32_t mask);
   int PlotXTogether(std::uint32_t mask);
   int PlotPolarParamTogether(std::uint32_t mask);
@@ -241,6 +247,9 @@ class GraphView {
   void ShadeIntegralColumn(int column, int row, int bits, const GraphIntegralRange& range);
   void ExtendExtents(const BcdReal& x, const BcdReal& y, int bits);
   int PlotMember(int index, int member);
+  // The leading cursor of a point of a single-graph plot, when the setting
+  // asks for it and the point is inside the view.
+  void LeadPlotPoint(int column, int row, int bits);
   // The selected graph functions of the active sheet pushed on the stack.
   void PushGraphFunctions();
 

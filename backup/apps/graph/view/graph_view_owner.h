@@ -24,6 +24,13 @@ class GraphViewOwner {
   }
   // The pictures copied to the screen again.
   virtual void ShowPicture() {}
+  // The leading cursor of a plot at a picture position: the pictures are
+  // shown again, which wipes the previous cursor, and the cursor is drawn
+  // on the screen only (the pictures keep the graph alone).
+  virtual void ShowLeadingCursor(int column, int row) {
+    (void)column;
+    (void)row;
+  }
   virtual void SetEditLine(const std::string& text) { (void)text; }
   virtual void UpdateMenus() {}
   // Shows an error box for the code (never 0).

@@ -125,6 +125,12 @@ void GraphView::PlotPixel(int column, int row) {
   if ((mode_ & kModeNoEcho) == 0) owner_.EchoPixel(column, pictureRow, picture.Lit(column, pictureRow));
 }
 
+void GraphView::ShowLeadingCursor(int column, int row) {
+  if ((mode_ & kModeNoEcho) != 0) return;
+  if (column < left_ || column > right_ || row < top_ || row > bottom_) return;
+  owner_.ShowLeadingCursor(column, bottom_ == kGraphShortRows ? row + kGraphHalfPaneFirstRow : row);
+}
+
 void GraphView::PlotStripPixel(int column, int row) {
   if ((mode_ & kModeStrip) != 0) {
     if ((mode_ & kModeRightStrip) != 0 ? column < right_ - 10 : column > left_ + 10) return;

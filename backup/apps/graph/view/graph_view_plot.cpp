@@ -169,8 +169,7 @@ int GraphView::PlotItems() {
         result = PlotPointItem(i);
         continue;
       }
-      const int members = (item.flags & kItemList) != 0 ? item.count : 1;
-      for (int m = 1; m <= members && result == 0; ++m) result = PlotMember(i, m);
+      result = PlotItemMembers(i);
       if (result == 0 && extentsPass) {
         const bool xLog = (display_ & kShowXLog) != 0;
         const bool yLog = (display_ & kShowYLog) != 0;
@@ -203,6 +202,18 @@ int GraphView::GatherExtents() {
   }
   mode_ = saved;
   return result;
+}
+
+int GraphView::PlotItemMembers(int index) {
+  const GraphPlotItem& item = Item(index);
+  const int members = (item.flags & kItemList) != 0 ? item.count : 1;
+  int result = 0;
+  for (int m = 1; m <= members && result == 0; ++m) result = PlotMember(index, m);
+  return result;
+}
+
+void GraphView::LeadPlotPoint(int column, int row, int bits) {
+  if ((display_ & kShowLeadCursor) != 0 && bits == 0) ShowLeadingCursor(column, row);
 }
 
 int GraphView::PlotMember(int index, int member) {
@@ -431,6 +442,7 @@ int GraphView::PlotY(int index, int member) {
       now.column = static_cast<std::int16_t>(column);
       now.row = static_cast<std::int16_t>(row);
       now.bits = static_cast<std::int16_t>(bits);
+      LeadPlotPoint(column, row, bits);
       if (column == first) {
         styleCounter_ = 0;
         if (bits == 0) PlotPixel(column, row);
@@ -469,6 +481,7 @@ int GraphView::PlotX(int index, int member) {
     now.column = static_cast<std::int16_t>(column);
     now.row = static_cast<std::int16_t>(row);
     now.bits = static_cast<std::int16_t>(bits);
+    LeadPlotPoint(column, row, bits);
     if (row == bottom_) {
       styleCounter_ = 0;
       if (bits == 0) PlotPixel(column, row);
@@ -553,6 +566,7 @@ int GraphView::PlotPolarParam(int index, int member) {
     now.column = static_cast<std::int16_t>(column);
     now.row = static_cast<std::int16_t>(row);
     now.bits = static_cast<std::int16_t>(bits);
+    LeadPlotPoint(column, row, bits);
     if (g == 0) {
       styleCounter_ = 0;
       if (bits == 0) PlotPixel(column, row);

@@ -44,7 +44,11 @@ class GraphArrowButton : public BitmapButton {
   }
 };
 
+GraphLeadCursorObserver graphAreaLeadObserver = nullptr;
+
 }  // namespace
+
+void GraphSetLeadCursorObserver(GraphLeadCursorObserver observer) { graphAreaLeadObserver = observer; }
 
 GraphPaneLayout GraphPaneLayoutFor(const Rect& client, const Rect& bounds) {
   constexpr int kEditLineRows = 16;
@@ -142,6 +146,31 @@ void GraphArea::Draw() {
 void GraphArea::DrawPicture() {
   InvalidateClient();
   Draw();
+}
+
+void GraphArea::ShowLeadCursor(int column, int row) {
+  DrawPicture();
+  const int x = client.left + column;
+  const int y = Origin() + row;
+  InvalidateRect(geo::Make(x - 3, y - 3, x + 3, y + 3));
+  BeginDraw();
+  const Rect saved = clip;
+  clip = geo::Intersect(clip, client);
+  // Bars 3 pixels thick from one row above and one column left of the
+  // point: a black cross of 7 centred on it.
+  for (int d = -3; d <= 3; ++d) {
+    for (int t = -1; t <= 1; ++t) {
+      DrawPixel(x + d, y + t, 1);
+      DrawPixel(x + t, y + d, 1);
+    }
+  }
+  for (int d = -2; d <= 2; ++d) {
+    DrawPixel(x + d, y, 0);
+    DrawPixel(x, y + d, 0);
+  }
+  clip = saved;
+  EndDraw();
+  if (graphAreaLeadObserver != nullptr) graphAreaLeadObserver(column, row);
 }
 
 bool GraphArea::PlotPixelDirect(int column, int row, bool lit) {

@@ -17,6 +17,12 @@ struct GraphPaneLayout {
 };
 GraphPaneLayout GraphPaneLayoutFor(const Rect& client, const Rect& bounds);
 
+// Called after each leading cursor was drawn, with its picture position,
+// so that a demo can take the screen in the middle of a plot. None unless
+// installed; installing null removes it.
+using GraphLeadCursorObserver = void (*)(int column, int row);
+void GraphSetLeadCursorObserver(GraphLeadCursorObserver observer);
+
 class GraphArea : public Window {
  public:
   explicit GraphArea(const Rect& bounds);
@@ -26,6 +32,11 @@ class GraphArea : public Window {
 
   // Copies the pictures to the screen again.
   void DrawPicture();
+  // The leading cursor of a plot at a picture position: the pictures
+  // copied again (the previous cursor goes), then, on the screen only, a
+  // black cross 7 pixels wide and high with arms 3 pixels thick, centred
+  // on the point, and a white cross of 5 pixels through the point itself.
+  void ShowLeadCursor(int column, int row);
   // One screen pixel of picture column and row; false outside the area.
   bool PlotPixelDirect(int column, int row, bool lit);
 

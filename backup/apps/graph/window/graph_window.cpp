@@ -160,6 +160,8 @@ void GraphWindow::EchoPixel(int column, int row, bool lit) { area_->PlotPixelDir
 
 void GraphWindow::ShowPicture() { area_->DrawPicture(); }
 
+void GraphWindow::ShowLeadingCursor(int column, int row) { area_->ShowLeadCursor(column, row); }
+
 void GraphWindow::SetEditLine(const std::string& text) {
   editLine_->SetText(text.c_str());
   editLine_->InvalidateBounds();

@@ -169,6 +169,7 @@ class GraphWindow : public AppWorkWindow, public GraphViewOwner {
   bool TallPane() const override;
   void EchoPixel(int column, int row, bool lit) override;
   void ShowPicture() override;
+  void ShowLeadingCursor(int column, int row) override;
   void SetEditLine(const std::string& text) override;
   void UpdateMenus() override;
   void ShowError(int code) override;
