@@ -204,11 +204,11 @@ TEST_F(AnswerDisplay, EvaluatedAnswersShowAsThePrinterPrintsThem) {
       {"-b", "-b"},
       {"[[1,-x][y-1,2]]", nullptr},
       {"(a-b)^2", nullptr},
-      {"a-b/c", "a-b/c", "DUMMY"},
-      {"x/y", "x/y", "DUMMY"},
-      {"1-2/x", "DUMMY", "DUMMY"},
-      {"(a+b)/c", "(a+b)/c", "DUMMY"},
-      {"a/(b*c)", "a/(b*c)", "DUMMY"},
+      {"a-b/c", "a-b/c", "a-((b)/(c))"},
+      {"x/y", "x/y", "((x)/(y))"},
+      {"1-2/x", "-2/x+1", "-((2)/(x))+1"},
+      {"(a+b)/c", "(a+b)/c", "((a+b)/(c))"},
+      {"a/(b*c)", "a/(b\xEE\x10" "c)", "((a)/(b\xEE\x92" "c))"},
   };
   for (const Case& c : cases) {
     CasErrorCode code = 0;

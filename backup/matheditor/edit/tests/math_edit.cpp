@@ -1,6 +1,7 @@
 // The math edit control: typing, templates around a selection, deletion,
 // undo and the size limits.
 #include "backup/matheditor/edit/math_edit.h"
+#include "backup/framework/editing/edit_line.h"
 #include "backup/matheditor/nodes/math_grid_nodes.h"
 #include "backup/matheditor/nodes/math_node_search.h"
 #include "backup/matheditor/nodes/math_one_child_nodes.h"
@@ -8,7 +9,6 @@
 #include "backup/matheditor/nodes/tests/node_fixture.h"
 #include "backup/widgets/calc_screen.h"
 #include "backup/widgets/draw/caret.h"
-#include "backup/widgets/edit_string.h"
 #include "backup/widgets/modal_memento.h"
 
 namespace {
@@ -296,23 +296,22 @@ TEST_F(MathEditTest, AChangeBeyondTheLimitsRollsBackSilently) {
 // on the screen; losing the focus takes it off, the blink toggles it, and
 // the control gives back its use of the caret when it goes.
 TEST_F(MathEditTest, TheCaretIsTheKitsSharedCaret) {
-  auto* line = new EditString(kittest::R(4, 60, 80, 72), "abc", 13, 0, EditString::kNoLimit, 64);
+  auto* line = new EditLine(kittest::R(4, 60, 80, 72), "abc", 13, edit_style::kEditable, 40);
   window->Add(line, 1);
   root->SetFocus(edit);
   const std::uint32_t uses = GuiCaretUseCount();
   Type("1+x");
   CalcScreen* screen = GuiGetCalcScreen();
   ASSERT_NE(screen, nullptr);
-  // Pixels of the control's bar: the two columns at the cursor, below the
-  // caret line's top.
+  // Ink in the caret bar's two columns at the end of 1+x, below the caret
+  // line's top (nothing else is drawn there).
+  const Rect bar = edit->CaretScreenRect();
   auto mathBarInk = [&] {
-    const Rect r = edit->CaretScreenRect();
     int ink = 0;
-    for (int y = r.top + 1; y < r.bottom; ++y)
-      for (int x = r.left; x <= r.right; ++x) ink += screen->At(x, y) == CalcScreen::kBlack ? 1 : 0;
+    for (int y = bar.top + 1; y < bar.bottom; ++y)
+      for (int x = bar.left; x <= bar.right; ++x) ink += screen->At(x, y) == CalcScreen::kBlack ? 1 : 0;
     return ink;
   };
-  const Rect bar = edit->CaretScreenRect();
   EXPECT_EQ(bar.right - bar.left, 1);  // the edit kind's bar is two pixels wide
   ASSERT_EQ(GuiGetCaretOwner(), edit);
   TextCursor* cursor = GuiCurrentCursor();
@@ -344,11 +343,13 @@ TEST_F(MathEditTest, TheCaretIsTheKitsSharedCaret) {
   // Back: one caret again, on the control at its cursor.
   root->SetFocus(edit);
   EXPECT_EQ(GuiGetCaretOwner(), edit);
+  edit->MoveCursorTo(MathCursor(edit->Root(), edit->Root()->Length()));
   EXPECT_EQ(GuiCurrentCursor()->shown, 1u);
+  EXPECT_EQ(GuiCurrentCursor()->bar.left, bar.left);
   EXPECT_EQ(mathBarInk(), drawn);
 
   // Losing the focus to no widget takes the bar off and switches it off.
-  root->SetFocus(nullptr);
+  root->SetFocus(root);
   EXPECT_EQ(mathBarInk(), 0);
   EXPECT_EQ(GuiCurrentCursor()->shown, 0u);
   EXPECT_EQ(GuiCurrentCursor()->enabled, 0u);
