@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <new>
 
 #include "backup/framework/bridge/app_text_eval.h"
@@ -13,6 +14,7 @@
 #include "backup/matheditor/nodes/math_node_search.h"
 #include "backup/matheditor/nodes/math_pair_node.h"
 #include "backup/matheditor/nodes/math_text_node.h"
+#include "backup/widgets/draw/caret.h"
 #include "backup/widgets/gui_root.h"
 #include "backup/widgets/message_queue.h"
 
@@ -99,6 +101,7 @@ MathEdit::MathEdit(const Rect& bounds, bool autoSize, std::uint16_t id, bool rea
     : InputStateWidget(bounds, 0), undoClient_(this), nodeLimit_(nodeLimit), charLimit_(charLimit) {
   mode_ = static_cast<std::uint8_t>((autoSize ? kAutoSize : 0) | (readOnly ? kReadOnly : 0) | kPlaceholders);
   if (readOnly) mode_ = static_cast<std::uint8_t>(mode_ & ~kPlaceholders);
+  GuiAddCaretUser();
   InitEmptyContent();
   SetState(new (std::nothrow) MathEditInactiveState());
   Layout();
@@ -111,7 +114,11 @@ MathEdit::MathEdit(const Rect& bounds, bool autoSize, std::uint16_t id, bool rea
   status &= static_cast<std::uint16_t>(~0x8200);
 }
 
-MathEdit::~MathEdit() { StopAutoScroll(); }
+MathEdit::~MathEdit() {
+  StopAutoScroll();
+  HideCaret();
+  GuiReleaseCaret();
+}
 
 void MathEdit::InitEmptyContent() {
   root_ = MathNodeHandle(new (std::nothrow) MathTextNode("", TextKind()));
@@ -197,18 +204,64 @@ void MathEdit::Notice(std::uint16_t type, std::uint16_t code, bool atOnce) {
 void MathEdit::Draw() {
   if (!HasStatus(gui_status::kVisible)) return;
   BeginDraw();
+  HideCaretBar();
   DrawFrame(1);
   if (root_.IsSet()) root_->Draw(this, 0);
   if (selected_) {
     const MathBounds b = selection_.Bounds();
     const Rect r{b.left, b.top, static_cast<std::int16_t>(b.right - 1), static_cast<std::int16_t>(b.bottom - 1)};
     if (b.right > b.left) DrawRect(ClientToScreenRect(r), ColorSet(0, 0, ColorSet::kFilled), 0, kInvertMode);
-  } else if (caret_ && !IsReadOnly()) {
-    const MathSegment s = cursor_.CaretLine();
-    DrawXorLine(MathLine{GuiPoint{s.top.x, s.top.y}, GuiPoint{s.bottom.x, static_cast<std::int16_t>(s.bottom.y - 1)}},
-                true);
+  } else if (caret_) {
+    ShowCaret();
   }
   EndDraw();
+}
+
+void MathEdit::Resize(const Rect& b) {
+  // The pixels saved under the bar belong where the control stood.
+  HideCaretBar();
+  InputStateWidget::Resize(b);
+}
+
+// Caret.
+
+namespace {
+constexpr std::uint32_t kMathCaretShape = 2;  // the edit kind: a bar two pixels wide
+}  // namespace
+
+void MathEdit::AttachCaret() {
+  CaretPlacement placement;
+  const MathSegment s = cursor_.CaretLine();
+  placement.height = static_cast<std::int16_t>(std::abs(s.bottom.y - s.top.y));
+  GuiAcquireCaret()->Cursor().Place(this, kMathCaretShape, placement);
+}
+
+void MathEdit::HideCaretBar() {
+  if (GuiCaretExists() != 0 && GuiGetCaretOwner() == this) GuiAcquireCaret()->Cursor().Hide();
+}
+
+void MathEdit::ShowCaret() {
+  if (IsReadOnly()) return;
+  if (GuiGetCaretOwner() != this) {
+    // The focused widget keeps its caret.
+    if (GuiGetCaretOwner() != nullptr && !HasStatus(gui_status::kFocusPath)) return;
+    AttachCaret();
+  }
+  const MathSegment s = cursor_.CaretLine();
+  const int top = std::min(s.top.y, s.bottom.y);
+  const int height = std::abs(s.bottom.y - s.top.y);
+  const Rect at = ClientToScreenRect(Rect{static_cast<std::int16_t>(std::min(s.top.x, s.bottom.x) + 1),
+                                          static_cast<std::int16_t>(top), 0, 0});
+  TextCursor& cursor = GuiAcquireCaret()->Cursor();
+  cursor.enabled = 1;
+  cursor.Show(GuiPoint{at.left, at.top}, 0, height);
+}
+
+void MathEdit::HideCaret() {
+  if (GuiCaretExists() == 0 || GuiGetCaretOwner() != this) return;
+  TextCursor& cursor = GuiAcquireCaret()->Cursor();
+  cursor.Hide();
+  cursor.enabled = 0;
 }
 
 void MathEdit::Redraw() {
@@ -229,7 +282,7 @@ void MathEdit::OutlineSelection() {
 
 Rect MathEdit::CaretScreenRect() const {
   const MathSegment s = cursor_.CaretLine();
-  const Rect r{s.top.x, s.top.y, s.top.x, s.bottom.y};
+  const Rect r{s.top.x, s.top.y, static_cast<std::int16_t>(s.top.x + kMathCaretShape - 1), s.bottom.y};
   return ClientToScreenRect(r);
 }
 

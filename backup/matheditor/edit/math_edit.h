@@ -7,8 +7,9 @@
 // reaches it through input-state objects (math_edit_input.cpp), template
 // commands through OnClicked (math_edit_operations.cpp).
 //
-// The caret is drawn by the control itself as an inverted line at the
-// cursor (no blinking), so that screens are deterministic. One GUI thread.
+// The caret is the kit's shared blinking caret: the control holds one use
+// of it from construction to destruction, attaches it when it gets the
+// focus and places it at the cursor after every drawing. One GUI thread.
 #include <cstdint>
 #include <memory>
 
@@ -79,6 +80,7 @@ class MathEdit : public InputStateWidget {
 
   std::uint16_t Message(GuiMessage& message) override;
   void Draw() override;
+  void Resize(const Rect& bounds) override;
   void Key(GuiMessage& message) override;
   int OnClicked(EditCommand& command) override;
 
@@ -194,7 +196,13 @@ class MathEdit : public InputStateWidget {
   void Layout();
   void Relayout();
   void Redraw();
+  // The caret bar's rectangle at the cursor, in screen coordinates.
   Rect CaretScreenRect() const;
+  // The shared caret at the cursor (attached when no other widget holds
+  // it, or when this control is on the focus path); nothing when read-only.
+  void ShowCaret();
+  // Off the screen and switched off, when this control owns the caret.
+  void HideCaret();
   // Redraws the whole control.
   void DrawBack() { Redraw(); }
   // Draws the four edges of a non-empty selection's bounds.
@@ -209,6 +217,9 @@ class MathEdit : public InputStateWidget {
   void SetSelectAllMark(bool on);
 
  private:
+  void AttachCaret();
+  // Puts the pixels under the bar back (the caret stays switched on).
+  void HideCaretBar();
   void InitEmptyContent();
   // Lays the tree out; false when a box wrapped round the coordinates.
   bool FitsCoordinates(const MathNodeHandle& tree);

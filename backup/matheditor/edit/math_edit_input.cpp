@@ -42,6 +42,7 @@ std::uint16_t MathEdit::Message(GuiMessage& m) {
     case GuiMessage::kFocusGained: {
       const std::uint16_t r = InputStateWidget::Message(m);
       selected_ = false;
+      if (!IsReadOnly()) AttachCaret();
       SetState(new (std::nothrow) MathEditEditingState());
       if (!caret_ && Parent() != nullptr) {
         // The first position in view: under the host's client top-left.
@@ -60,6 +61,7 @@ std::uint16_t MathEdit::Message(GuiMessage& m) {
       const std::uint16_t r = InputStateWidget::Message(m);
       selected_ = false;
       caret_ = false;
+      HideCaret();
       SetState(new (std::nothrow) MathEditInactiveState());
       Redraw();
       Notice(math_edit_msg::kFocusOut, 0, true);

@@ -119,19 +119,35 @@ CasNode* Parenthesize(CasNode* tree) {
   return tree;
 }
 
+// Quotients of the canonical form (b*c^(-1)) become b/c as the main
+// pipeline writes them, the products split into numerator and denominator
+// outside the Assistant form; the verbatim pipeline's Assistant form comes
+// back afterwards, also when the pass raises.
+CasNode* VerbatimQuotients(CasNode* tree) {
+  struct AssistBack {
+    ~AssistBack() { CasSetDisplayAssist(1); }
+  } back;
+  CasSetDisplayAssist(0);
+  return CasDisplayQuotients(tree);
+}
+
 }  // namespace
 
 CasNode* CasDisplayVerbatim(CasNode* tree) {
   if (tree == nullptr) CasRaiseError(kCasErrInternal);
   // Outside the Assistant the evaluator and the parser write every
-  // negation as a product led by -1: such a product shows as -b (as the
-  // printer shows it), never as -1*b. The Assistant keeps negations as
+  // negation as a product led by -1 and every quotient as a product with a
+  // negative power: such products show as -b and b/c (as the printer shows
+  // them), never as -1*b or b*c^(-1). The Assistant keeps negations as
   // written, so a -1 factor there is one the person typed.
   const int canonical = CasIsAssistMode() == 0 ? 1 : 0;
   CasSetDisplayAssist(1);
   tree = CasDisplayImaginaryFactor(tree);
   tree = Reshape(tree);
   tree = CasDisplayNegativesOfAnswer(tree, canonical);
+  // The same text writes a quotient as a product with a negative power;
+  // it shows as the fraction the printer wrote.
+  if (canonical != 0) tree = VerbatimQuotients(tree);
   tree = StripProtection(tree);
   return Parenthesize(tree);
 }

@@ -185,6 +185,9 @@ TEST_F(AnswerDisplay, EvaluatedAnswersShowAsThePrinterPrintsThem) {
   struct Case {
     const char* typed;
     const char* printed;  // null: whatever the printer prints
+    // The display tree's own linear text, brackets included, where the
+    // shape matters beyond the spelling: null when not checked.
+    const char* shows = nullptr;
   };
   const Case cases[] = {
       {"a-b", "a-b"},
@@ -201,6 +204,11 @@ TEST_F(AnswerDisplay, EvaluatedAnswersShowAsThePrinterPrintsThem) {
       {"-b", "-b"},
       {"[[1,-x][y-1,2]]", nullptr},
       {"(a-b)^2", nullptr},
+      {"a-b/c", "a-b/c", "a-((b)/(c))"},
+      {"x/y", "x/y", "((x)/(y))"},
+      {"1-2/x", "-2/x+1", "-((2)/(x))+1"},
+      {"(a+b)/c", "(a+b)/c", "((a+b)/(c))"},
+      {"a/(b*c)", "a/(b\xEE\x10" "c)", "((a)/(b\xEE\x92" "c))"},
   };
   for (const Case& c : cases) {
     CasErrorCode code = 0;
@@ -215,6 +223,9 @@ TEST_F(AnswerDisplay, EvaluatedAnswersShowAsThePrinterPrintsThem) {
     const MathNodeHandle shown = AppEvalToMathNode(CalcString(printed.c_str()), true, false, 1, &shownCode, &position);
     EXPECT_EQ(shownCode, 0) << c.typed;
     EXPECT_EQ(SameSpelling(Linear(shown)), SameSpelling(printed)) << c.typed << " shows " << Linear(shown);
+    if (c.shows != nullptr) {
+      EXPECT_EQ(Linear(shown), c.shows) << c.typed;
+    }
   }
 }
 

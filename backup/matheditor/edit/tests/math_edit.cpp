@@ -1,11 +1,14 @@
 // The math edit control: typing, templates around a selection, deletion,
 // undo and the size limits.
 #include "backup/matheditor/edit/math_edit.h"
+#include "backup/framework/editing/edit_line.h"
 #include "backup/matheditor/nodes/math_grid_nodes.h"
 #include "backup/matheditor/nodes/math_node_search.h"
 #include "backup/matheditor/nodes/math_one_child_nodes.h"
 #include "backup/matheditor/nodes/math_text_node.h"
 #include "backup/matheditor/nodes/tests/node_fixture.h"
+#include "backup/widgets/calc_screen.h"
+#include "backup/widgets/draw/caret.h"
 #include "backup/widgets/modal_memento.h"
 
 namespace {
@@ -286,6 +289,78 @@ TEST_F(MathEditTest, AChangeBeyondTheLimitsRollsBackSilently) {
   EXPECT_EQ(Text(), "ab");
   Type("c");
   EXPECT_EQ(Text(), "abc");
+}
+
+// The control shows the kit's one shared caret: the focus moving between a
+// kit edit line and the control moves that caret, so only one bar is ever
+// on the screen; losing the focus takes it off, the blink toggles it, and
+// the control gives back its use of the caret when it goes.
+TEST_F(MathEditTest, TheCaretIsTheKitsSharedCaret) {
+  auto* line = new EditLine(kittest::R(4, 60, 80, 72), "abc", 13, edit_style::kEditable, 40);
+  window->Add(line, 1);
+  root->SetFocus(edit);
+  const std::uint32_t uses = GuiCaretUseCount();
+  Type("1+x");
+  CalcScreen* screen = GuiGetCalcScreen();
+  ASSERT_NE(screen, nullptr);
+  // Ink in the caret bar's two columns at the end of 1+x, below the caret
+  // line's top (nothing else is drawn there).
+  const Rect bar = edit->CaretScreenRect();
+  auto mathBarInk = [&] {
+    int ink = 0;
+    for (int y = bar.top + 1; y < bar.bottom; ++y)
+      for (int x = bar.left; x <= bar.right; ++x) ink += screen->At(x, y) == CalcScreen::kBlack ? 1 : 0;
+    return ink;
+  };
+  EXPECT_EQ(bar.right - bar.left, 1);  // the edit kind's bar is two pixels wide
+  ASSERT_EQ(GuiGetCaretOwner(), edit);
+  TextCursor* cursor = GuiCurrentCursor();
+  ASSERT_NE(cursor, nullptr);
+  EXPECT_EQ(cursor, &GuiAcquireCaret()->Cursor());
+  EXPECT_EQ(cursor->shown, 1u);
+  EXPECT_EQ(cursor->blinkPhase, TextCursor::kDrawn);
+  EXPECT_EQ(cursor->bar.left, bar.left);
+  const int drawn = mathBarInk();
+  EXPECT_EQ(drawn, 2 * (bar.bottom - bar.top - 1));
+  // The blink takes the bar off and puts it back.
+  GuiMessage blink(GuiMessage::kTimer, GuiAcquireCaret());
+  blink.code = static_cast<std::uint16_t>(TextCursor::kTimerId);
+  GuiAcquireCaret()->Message(blink);
+  EXPECT_EQ(mathBarInk(), 0);
+  GuiAcquireCaret()->Message(blink);
+  EXPECT_EQ(mathBarInk(), drawn);
+
+  // To the edit line: the caret goes with the focus, the control's bar is gone.
+  root->SetFocus(line);
+  EXPECT_EQ(GuiGetCaretOwner(), line);
+  EXPECT_EQ(mathBarInk(), 0);
+  EXPECT_FALSE(edit->HasCaret());
+  // Redrawing the control while the line has the focus leaves the caret there.
+  edit->Redraw();
+  EXPECT_EQ(GuiGetCaretOwner(), line);
+  EXPECT_EQ(mathBarInk(), 0);
+
+  // Back: one caret again, on the control at its cursor.
+  root->SetFocus(edit);
+  EXPECT_EQ(GuiGetCaretOwner(), edit);
+  edit->MoveCursorTo(MathCursor(edit->Root(), edit->Root()->Length()));
+  EXPECT_EQ(GuiCurrentCursor()->shown, 1u);
+  EXPECT_EQ(GuiCurrentCursor()->bar.left, bar.left);
+  EXPECT_EQ(mathBarInk(), drawn);
+
+  // Losing the focus to no widget takes the bar off and switches it off.
+  root->SetFocus(root);
+  EXPECT_EQ(mathBarInk(), 0);
+  EXPECT_EQ(GuiCurrentCursor()->shown, 0u);
+  EXPECT_EQ(GuiCurrentCursor()->enabled, 0u);
+
+  // The control's use of the caret goes with it; the line's stays.
+  window->Destroy(edit);
+  edit = nullptr;
+  EXPECT_EQ(GuiCaretUseCount(), uses - 1);
+  EXPECT_EQ(GuiCaretExists(), 1);
+  window->Destroy(line);
+  EXPECT_EQ(GuiCaretExists(), 0);
 }
 
 }  // namespace
