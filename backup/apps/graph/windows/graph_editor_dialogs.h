@@ -98,13 +98,13 @@ class GraphControllerDialog : public DialogWindow {
   static int ValueSlot(int line) { return line < 4 ? line - 1 : line - 2; }
 
   BcdReal values_[6]{};
-
-// The Graph Controller dialog run modally over the screen: its closing
-// button (1020 Modify, 1023 Set, 1003 Cancel). Installed as the dialog the
-// graph window's controller command opens.
-int GraphRunControllerDialogWindow();
   RadioButton* auto_ = nullptr;
   RadioButton* manual_ = nullptr;
   GraphRowsPanel* panel_ = nullptr;
   std::vector<ValueEditLine*> fields_;
 };
+
+// The Graph Controller dialog run modally over the screen: its closing
+// button (1020 Modify, 1023 Set, 1003 Cancel). Installed as the dialog the
+// graph window's controller command opens.
+int GraphRunControllerDialogWindow();
