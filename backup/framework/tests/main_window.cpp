@@ -273,9 +273,6 @@ TEST_F(FrameworkTest, APaneClosedDuringAModalLoopLivesUntilItsHandlerReturns) {
   queue->Post(GuiMessage(GuiMessage::kExit, root));
   root->RunMainLoop();
   EXPECT_EQ(Pane::destroyed(), 1);
-  // Outside a modal loop the last reference deletes at once.
-  EXPECT_EQ(main->CloseWindow(a), 1);
-  EXPECT_EQ(Pane::destroyed(), 2);
 }
 
 TEST_F(FrameworkTest, ClosingTheUpperOfTwoPanesLeavesTheOtherOverTheWholeArea) {

@@ -916,7 +916,9 @@ TEST_P(ListEditorRedrawTest, TheScreenAfterTheCommandIsWhatARepaintDraws) {
     kittest::Pump() = nullptr;
   }
   EXPECT_EQ(List1(), c.list1);
-  if (c.row >= 0) EXPECT_EQ(window->Editor()->Grid()->Row(), c.row);
+  if (c.row >= 0) {
+    EXPECT_EQ(window->Editor()->Grid()->Row(), c.row);
+  }
   const std::vector<std::uint8_t> shown = Screen();
   GuiMessage redraw(GuiMessage::kRedraw, main);
   main->Message(redraw);
