@@ -2,10 +2,12 @@
 
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "backup/memstore/text/calc_unicode.h"
 #include "backup/shell/shell_pump.h"
 #include "backup/widgets/calc_screen.h"
+#include "backup/widgets/idle_deletion.h"
 #include "backup/widgets/message_queue.h"
 #include "backup/widgets/message_window.h"
 #include "backup/widgets/pc_clipboard.h"
@@ -16,6 +18,17 @@ namespace {
 std::unique_ptr<CalcScreen> theScreen;
 std::unique_ptr<MessageQueue> theQueue;
 std::unique_ptr<GuiRoot> theRoot;
+// Widgets out of the tree waiting for the handlers on them to return.
+std::vector<Widget*> idleDeletions;
+
+void RunIdleDeletions() {
+  // A destructor may hand over further widgets: take the list first.
+  while (!idleDeletions.empty()) {
+    std::vector<Widget*> batch;
+    batch.swap(idleDeletions);
+    for (Widget* w : batch) delete w;
+  }
+}
 Widget* caretOwner = nullptr;
 PcClipboard* pcClipboard = nullptr;
 
@@ -617,6 +630,7 @@ std::uint16_t GuiRoot::RunMainLoop() {
     }
     theQueue->Pop(&m);
     const std::uint16_t answer = Dispatch(this, m);
+    RunIdleDeletions();
     if (answer == GuiMessage::kExit) {
       if (GuiAppSwitchPending() != 0 && GuiRunAppSwitch() != 0) {
         GuiPost(GuiMessage(GuiMessage::kStart, focus_));
@@ -647,6 +661,14 @@ int GuiRunAppSwitch() {
   appSwitchHandler(theRoot.get());
   appSwitchPending = 0;
   return 1;
+}
+
+void GuiDeleteWhenIdle(Widget* widget) {
+  if (widget == nullptr) return;
+  for (Widget* w : idleDeletions) {
+    if (w == widget) return;
+  }
+  idleDeletions.push_back(widget);
 }
 
 void GuiPostQuit() {
@@ -705,6 +727,7 @@ void GuiStopRoot() {
     GuiMessage m;
     while (theQueue->TakeFirstMatching(QueuedDestroyMatcher(), &m)) m.target->Message(m);
   }
+  RunIdleDeletions();
   theRoot.reset();
   theQueue.reset();
   theScreen.reset();

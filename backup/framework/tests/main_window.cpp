@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "backup/framework/tests/framework_fixture.h"
+#include "backup/framework/windows/app_pane_gone.h"
 #include "backup/framework/windows/main_window_commands.h"
 #include "backup/widgets/menu.h"
 #include "backup/widgets/status_bar.h"
@@ -250,6 +251,28 @@ TEST_F(FrameworkTest, ClosingSignalsLeaveAPanesWindowToItsReferences) {
   loose->Message(cancel);
   queue->DispatchPending();
   EXPECT_EQ(Pane::destroyed(), 2);
+}
+
+// A quit taken in a modal loop that a pane's handler runs closes the pane
+// under the handler: the window leaves the tree and reads as gone, and is
+// deleted only once the main loop is back between messages.
+TEST_F(FrameworkTest, APaneClosedDuringAModalLoopLivesUntilItsHandlerReturns) {
+  Pane *a, *b;
+  Split(a, b, false);
+  auto* inside = new Window(b->client, 0);
+  b->Add(inside, 0);
+  EXPECT_FALSE(AppPaneGone(inside));
+  queue->EnterModal();
+  EXPECT_EQ(main->CloseWindow(b), 1);
+  EXPECT_EQ(Pane::destroyed(), 0) << "deleted under its running handler";
+  EXPECT_EQ(b->Parent(), nullptr);
+  EXPECT_TRUE(AppPaneGone(inside));
+  EXPECT_FALSE(AppPaneGone(a));
+  queue->LeaveModal();
+  EXPECT_EQ(Pane::destroyed(), 0) << "the handler has not returned yet";
+  queue->Post(GuiMessage(GuiMessage::kExit, root));
+  root->RunMainLoop();
+  EXPECT_EQ(Pane::destroyed(), 1);
 }
 
 TEST_F(FrameworkTest, ClosingTheUpperOfTwoPanesLeavesTheOtherOverTheWholeArea) {

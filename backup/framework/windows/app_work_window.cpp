@@ -8,9 +8,11 @@
 #include "backup/framework/editor_interface.h"
 #include "backup/framework/ui/app_ui_helpers.h"
 #include "backup/framework/windows/app_main_window.h"
+#include "backup/framework/windows/app_pane_gone.h"
 #include "backup/framework/windows/app_tool_bar.h"
 #include "backup/framework/windows/main_window_commands.h"
 #include "backup/widgets/gui_root.h"
+#include "backup/widgets/idle_deletion.h"
 #include "backup/widgets/message_queue.h"
 #include "backup/widgets/status_bar.h"
 
@@ -90,10 +92,28 @@ void WorkWindowRef::Release() {
   window_ = nullptr;
   if (window == nullptr) return;
   if (window->uses_ < 2) {
+    // While a modal loop runs, a handler of this window may be waiting
+    // below it (a quit taken in a dialog closes the main window with its
+    // panes): the window leaves the tree now and is deleted once that
+    // handler has returned.
+    MessageQueue* queue = GuiGetMessageQueue();
+    if (queue != nullptr && queue->StateWord() != 0) {
+      window->uses_ = 0;
+      if (Widget* holder = window->Parent()) holder->Detach(window);
+      GuiDeleteWhenIdle(window);
+      return;
+    }
     delete window;
     return;
   }
   --window->uses_;
+}
+
+bool AppPaneGone(const Widget* widget) {
+  for (const Widget* w = widget; w != nullptr; w = w->Parent()) {
+    if (dynamic_cast<const AppWorkWindow*>(w) != nullptr) return w->Parent() == nullptr;
+  }
+  return false;
 }
 
 // --- AppWorkWindow ---

@@ -10,6 +10,7 @@
 #include "backup/framework/ui/app_ui_helpers.h"
 #include "backup/framework/ui/message_boxes.h"
 #include "backup/framework/windows/app_main_window.h"
+#include "backup/framework/windows/app_pane_gone.h"
 #include "backup/framework/windows/app_work_window.h"
 #include "backup/memstore/text/calc_string.h"
 #include "backup/widgets/buttons.h"
@@ -18,11 +19,6 @@
 #include "backup/widgets/widget_geometry.h"
 
 namespace statwin {
-
-namespace {
-
-
-}  // namespace
 
 StatListEditor::StatListEditor(const Rect& bounds, int columnCount, int column, int row) : Window(bounds, 0) {
   const Rect c = client;
@@ -119,12 +115,17 @@ std::uint16_t StatListEditor::Commit(int moveKey) {
   const std::string text = entry_->Text() != nullptr ? entry_->Text() : "";
   int caret = -1;
   const std::uint16_t e = StatCommitCell(grid_->Column(), grid_->Row(), text, &caret);
+  // The commit may have run a dialog (the number base, the redefine
+  // question), and a quit taken there closes this editor's pane: the
+  // window waits for this handler, which must touch nothing more.
+  if (AppPaneGone(this)) return e;
   if (e != 0) {
     entry_->SetEditing(false);
     // No tap moves the cursor while the error is up: the kept text must go
     // back to the cell it was typed for.
     grid_->EnableSelection(false);
     AppShowError(e, 0);
+    if (AppPaneGone(this)) return e;
     grid_->EnableSelection(true);
     if (e == 47) {
       // Input into a protected list is dropped, and a tap goes on to its
@@ -148,6 +149,15 @@ std::uint16_t StatListEditor::Commit(int moveKey) {
   grid_->GrowVerticalMaximum();
   MoveAfterEntry(moveKey, !text.empty());
   return 0;
+}
+
+// Typing has started: the cursor cell shows ">" on the screen at once,
+// not only on the next full repaint.
+void StatListEditor::DrawEntryMark() {
+  if (grid_ == nullptr) return;
+  grid_->ShowEntryMark(true);
+  grid_->InvalidateClient();
+  grid_->Draw();
 }
 
 // The entry ends and the cursor moves: up, or down unless an empty entry
@@ -189,6 +199,7 @@ bool StatListEditor::DropFromDragSource() {
   clip->GetText(text);
   const std::uint16_t e = StatDropMatrixText(text.Text() != nullptr ? text.Text() : "");
   if (e != 0) AppShowError(e, 0);
+  if (AppPaneGone(this)) return true;
   if (grid_ != nullptr) {
     grid_->RefreshCells();
     grid_->InvalidateClient();
@@ -207,7 +218,7 @@ std::uint16_t StatListEditor::Message(GuiMessage& m) {
     if (!entry_->HasStatus(gui_status::kFocusPath)) {
       entry_->BeginEdit();
       if (GuiRoot* root = GuiGetRoot()) root->SetFocus(entry_);
-      if (grid_ != nullptr) grid_->ShowEntryMark(true);
+      DrawEntryMark();
     }
     entry_->Message(m);
     entry_->SetEditing(true);
@@ -231,8 +242,7 @@ std::uint16_t StatListEditor::Message(GuiMessage& m) {
     // Typing starts: the cursor cell in view, showing ">".
     entry_->BeginEdit();
     if (grid_->CursorCell() == nullptr) grid_->ScrollToCursor();
-    grid_->ShowEntryMark(true);
-    grid_->InvalidateClient();
+    DrawEntryMark();
     return 0;
   }
   if (m.type == GuiMessage::SignalType(kEntryId, gui_signal::kFocusOut) && entry_ != nullptr && grid_ != nullptr) {
@@ -270,7 +280,7 @@ std::uint16_t StatListEditor::Message(GuiMessage& m) {
     entry_->BeginEdit();
     entry_->SetEditing(true);
     if (GuiRoot* root = GuiGetRoot()) root->SetFocus(entry_);
-    if (grid_ != nullptr) grid_->ShowEntryMark(true);
+    DrawEntryMark();
     entry_->Message(m);
     return 0;
   }

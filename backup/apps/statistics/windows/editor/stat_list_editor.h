@@ -56,6 +56,7 @@ class StatListEditor : public Window {
  private:
   void Place(const Rect& grid, const Rect& prefix, const Rect& entry);
   void MoveAfterEntry(int key, bool holdsText);
+  void DrawEntryMark();
   void CommitAndMove(int key);
 
   StatListGrid* grid_ = nullptr;

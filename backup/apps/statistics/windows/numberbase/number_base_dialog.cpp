@@ -81,7 +81,7 @@ NumberBaseDialog::NumberBaseDialog() : DialogWindow(1, 0, "Hex san", nullptr, 2,
   const int x0 = c.left, y0 = c.top, x1 = c.right;
   AddLabel(*this, x0, y0 + 3, 150, "<Input>", 0x4001);
   dec_ = new (std::nothrow) RadioButton(x0 + 5, y0 + 1, "Dec", kDecId, 0x8000);
-  hexRadio_ = new (std::nothrow) RadioButton(x0 + 5, y0 + 11, "Hex", kHexId, 0);
+  hexRadio_ = new (std::nothrow) RadioButton(x0 + 5, y0 + 11, "Hex", kHexId, 0x8000);
   if (dec_ != nullptr) {
     Add(dec_, 0);
     dec_->SetSelected(true);

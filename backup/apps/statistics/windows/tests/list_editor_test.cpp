@@ -873,6 +873,7 @@ struct RedrawCase {
   const char* steps;     // typed before the command (after the cursor is on row 2)
   std::uint16_t command;  // 0: the steps alone
   std::vector<double> list1;  // an undefined element reads as 0
+  int row = -1;               // the cursor row afterwards (-1: not checked)
 };
 
 void PrintTo(const RedrawCase& c, std::ostream* out) { *out << c.name; }
@@ -915,6 +916,9 @@ TEST_P(ListEditorRedrawTest, TheScreenAfterTheCommandIsWhatARepaintDraws) {
     kittest::Pump() = nullptr;
   }
   EXPECT_EQ(List1(), c.list1);
+  if (c.row >= 0) {
+    EXPECT_EQ(window->Editor()->Grid()->Row(), c.row);
+  }
   const std::vector<std::uint8_t> shown = Screen();
   GuiMessage redraw(GuiMessage::kRedraw, main);
   main->Message(redraw);
@@ -930,7 +934,11 @@ INSTANTIATE_TEST_SUITE_P(
                       RedrawCase{"TwoColumns", "", 2020, {3, 1, 2}}, RedrawCase{"FourColumns", "", 2022, {3, 1, 2}},
                       RedrawCase{"JumpToBottom", "", 1113, {3, 1, 2}},
                       RedrawCase{"KeyDown", "key down\n", 0, {3, 1, 2}},
-                      RedrawCase{"UpToTheNameRow", "key up\nkey up\n", 0, {3, 1, 2}}),
+                      RedrawCase{"UpToTheNameRow", "key up\nkey up\n", 0, {3, 1, 2}},
+                      // The first typed character shows ">" in the cursor cell.
+                      RedrawCase{"TypingInARow", "type 7\n", 0, {3, 1, 2}, 2},
+                      RedrawCase{"TypingAFormula", "tap 45 193\ntype 3\n", 0, {3, 1, 2}, statwin::kStatCalRow},
+                      RedrawCase{"TypingAName", "key up\nkey up\ntype li\n", 0, {3, 1, 2}, 0}),
     [](const ::testing::TestParamInfo<RedrawCase>& info) { return std::string(info.param.name); });
 
 // While a list name is typed on the name row its cell shows ">", as every

@@ -10,6 +10,7 @@
 #include "backup/apps/statistics/windows/tests/stat_screen_fixture.h"
 #include "backup/framework/ui/app_ui_helpers.h"
 #include "backup/framework/windows/app_work_window.h"
+#include "backup/widgets/buttons.h"
 #include "backup/widgets/gui_message.h"
 #include "backup/widgets/gui_root.h"
 #include "backup/widgets/menu.h"
@@ -53,6 +54,29 @@ TEST_F(NumberBaseDialogTest, HexChoiceTurnsTheButtonToD) {
   GuiMessage hex(GuiMessage::SignalType(NumberBaseDialog::kHexId, gui_signal::kSelected), &dialog);
   dialog.Message(hex);
   EXPECT_STREQ(dialog.TypeButtonCaption(), "d");
+}
+
+// A person taps "Hex": the radio takes the choice from "Dec", the button
+// turns to "d" and its tap types "d"; a tap on "Dec" brings "h" back.
+TEST_F(NumberBaseDialogTest, TappingHexTurnsTheButtonToD) {
+  auto* dialog = new NumberBaseDialog();
+  auto centre = [&](std::uint16_t id) {
+    Widget* w = dialog->FindById(id, 1);
+    EXPECT_NE(w, nullptr) << id;
+    if (w == nullptr) return std::string();
+    return "tap " + std::to_string((w->bounds.left + w->bounds.right) / 2) + " " +
+           std::to_string((w->bounds.top + w->bounds.bottom) / 2) + "\n";
+  };
+  const std::string close = "tap " + std::to_string(dialog->bounds.right - 6) + " " + std::to_string(dialog->bounds.top + 5) + "\n";
+  RunScripted(centre(NumberBaseDialog::kHexId) + centre(NumberBaseDialog::kTypeButtonId) + close,
+              [&] { return dialog->RunModal(1, 0); });
+  EXPECT_STREQ(dialog->TypeButtonCaption(), "d");
+  EXPECT_STREQ(dialog->Input()->Text(), "d");
+  EXPECT_TRUE(static_cast<RadioButton*>(dialog->FindById(NumberBaseDialog::kHexId, 1))->IsSelected());
+  EXPECT_FALSE(static_cast<RadioButton*>(dialog->FindById(NumberBaseDialog::kDecId, 1))->IsSelected());
+  RunScripted(centre(NumberBaseDialog::kDecId) + close, [&] { return dialog->RunModal(1, 0); });
+  EXPECT_STREQ(dialog->TypeButtonCaption(), "h");
+  delete dialog;
 }
 
 // The type button types its letter once into the input: "h" while Dec is
