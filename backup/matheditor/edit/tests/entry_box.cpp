@@ -5,8 +5,6 @@
 #include "backup/matheditor/edit/math_edit.h"
 #include "backup/matheditor/edit/math_edit_window.h"
 #include "backup/matheditor/edit/math_entry_box.h"
-#include "backup/matheditor/nodes/math_grid_nodes.h"
-#include "backup/matheditor/nodes/math_one_child_nodes.h"
 #include "backup/matheditor/nodes/tests/node_fixture.h"
 #include "backup/widgets/calc_screen.h"
 #include "backup/widgets/message_queue.h"
@@ -281,13 +279,6 @@ TEST_F(EntryBoxTest, UndoKeepsTheRestoredCaretInView) {
   EXPECT_EQ(std::string(text.Text()), "y123456789+123456789+123456789");
 }
 
-namespace {
-MathNodeHandle EntryWideRow(int n) {
-  std::vector<MathNodeHandle> cells;
-  for (int i = 0; i < n; ++i) cells.emplace_back(new MathTextNode("1", 0));
-  return MathNodeHandle(new MathBracketNode(MathNodeHandle(MathMatrixNode::Make(std::move(cells), 1, n))));
-}
-}  // namespace
 
 // A row taken while the box is scrolled to its end must still fit when the
 // box scrolls home: the widest row accepted that way shows at Home.
@@ -300,17 +291,17 @@ TEST_F(EntryBoxTest, AWideRowAcceptedWhileScrolledStillShowsAtHome) {
     edit->MoveCursorTo(MathCursor(edit->Root(), edit->Root()->Length()));
     queue->DispatchPending();
   };
-  ASSERT_TRUE(edit->InsertNode(EntryWideRow(800), false));
+  ASSERT_TRUE(edit->InsertNode(mathtest::WideRow(800), false));
   scrollToEnd();
   ASSERT_LT(edit->bounds.left, wide->bounds.left - 5000);
   int fits = 800, refused = 5000;
   while (refused - fits > 1) {
     const int n = (fits + refused) / 2;
     scrollToEnd();
-    (edit->InsertNode(EntryWideRow(n), false) ? fits : refused) = n;
+    (edit->InsertNode(mathtest::WideRow(n), false) ? fits : refused) = n;
   }
   scrollToEnd();
-  ASSERT_TRUE(edit->InsertNode(EntryWideRow(fits), false));
+  ASSERT_TRUE(edit->InsertNode(mathtest::WideRow(fits), false));
   scrollToEnd();
   Key(gui_key::kHome);
   EXPECT_GT(edit->bounds.right, edit->bounds.left);
