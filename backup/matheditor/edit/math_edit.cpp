@@ -152,11 +152,11 @@ void MathEdit::Layout() {
 
 void MathEdit::Relayout() {
   Layout();
-  AutoSize();
+  AutoSize(true);
   ContentChanged();
 }
 
-void MathEdit::AutoSize() {
+void MathEdit::AutoSize(bool clear) {
   if ((mode_ & kPlaceholders) == 0) ApplyKinds(root_, false);
   if ((mode_ & kAutoSize) == 0 || !root_.IsSet()) return;
   Rect target = bounds;
@@ -164,6 +164,7 @@ void MathEdit::AutoSize() {
   target.bottom = static_cast<std::int16_t>(client.top + root_->Bottom() + (bounds.bottom - client.bottom));
   if (target == bounds) return;
   InvalidateRect(bounds);
+  if (clear) ClearUncovered(bounds, target);
   Resize(target);
   InvalidateRect(bounds);
   if (Parent() != nullptr) {
@@ -171,6 +172,32 @@ void MathEdit::AutoSize() {
     m.source = this;
     Parent()->Message(m);
   }
+}
+
+void MathEdit::ClearUncovered(const Rect& old, const Rect& target) {
+  if (!HasStatus(gui_status::kVisible)) return;
+  // The pixels saved under the bar would bring old content back.
+  HideCaretBar();
+  const ColorSet back(1, colors[0], ColorSet::kFilled);
+  const auto fill = [&](int left, int top, int right, int bottom) {
+    DrawRect(Rect{static_cast<std::int16_t>(left), static_cast<std::int16_t>(top), static_cast<std::int16_t>(right),
+                  static_cast<std::int16_t>(bottom)},
+             back, 0);
+  };
+  // Hiding the bar ends a drawing of its own, which spends what was invalid.
+  InvalidateRect(old);
+  BeginDraw();
+  if (old.left < target.left) fill(old.left, old.top, std::min<int>(target.left - 1, old.right), old.bottom);
+  if (old.right > target.right) fill(std::max<int>(target.right + 1, old.left), old.top, old.right, old.bottom);
+  const int left = std::max(old.left, target.left);
+  const int right = std::min(old.right, target.right);
+  if (left <= right) {
+    if (old.top < target.top) fill(left, old.top, right, std::min<int>(target.top - 1, old.bottom));
+    if (old.bottom > target.bottom) fill(left, std::max<int>(target.bottom + 1, old.top), right, old.bottom);
+  }
+  EndDraw();
+  // The rest of the old box is redrawn with the control.
+  InvalidateRect(old);
 }
 
 void MathEdit::ContentChanged() {
@@ -295,9 +322,16 @@ bool MathEdit::FitsCoordinates(const MathNodeHandle& tree) {
   MathCoordinateWrapSearch search;
   search.Visit(tree.Get());
   if (search.wrapped) return false;
-  // The control's own box grows round the tree from where it stands.
-  const int right = client.left + tree->Right() + 1 + (bounds.right - client.right);
-  const int bottom = client.top + tree->Bottom() + (bounds.bottom - client.bottom);
+  // The box grows round the tree from its home position: a host that has
+  // scrolled the control left or up brings it back there (Home, a shorter
+  // content), so where it stands now says nothing about what fits.
+  int homeLeft = bounds.left, homeTop = bounds.top;
+  if (const Widget* host = Parent()) {
+    homeLeft = std::max<int>({homeLeft, host->bounds.left, host->client.left});
+    homeTop = std::max<int>({homeTop, host->bounds.top, host->client.top});
+  }
+  const int right = homeLeft + (client.left - bounds.left) + tree->Right() + 1 + (bounds.right - client.right);
+  const int bottom = homeTop + (client.top - bounds.top) + tree->Bottom() + (bounds.bottom - client.bottom);
   return right <= INT16_MAX && bottom <= INT16_MAX;
 }
 
@@ -411,8 +445,7 @@ void MathEdit::CursorToAnchor() {
 
 bool MathEdit::EnforceLimits() {
   if (CheckLimits(root_, false)) return false;
-  RestoreSnapshot(snapshot_);
-  Relayout();
+  RestoreSnapshot(snapshot_, false, true);
   Redraw();
   return true;
 }
@@ -443,7 +476,13 @@ void MathEdit::TakeSnapshot(MathEditSnapshot& s) const {
   }
 }
 
-void MathEdit::RestoreSnapshot(const MathEditSnapshot& s, bool withState) {
+void MathEdit::SelectionEndFromRange() {
+  const MathNodeHandle& n = selection_.Node();
+  const bool cursorAtEnd = cursor_.Node().SameNode(n) && cursor_.Position() == selection_.End();
+  selectionEnd_ = MathCursor(n, cursorAtEnd ? selection_.Start() : selection_.End());
+}
+
+void MathEdit::RestoreSnapshot(const MathEditSnapshot& s, bool withState, bool notify) {
   if (s.valid) {
     if (withState && s.inputState != nullptr) {
       if (InputState* state = s.inputState->Clone()) SetState(state);
@@ -453,10 +492,20 @@ void MathEdit::RestoreSnapshot(const MathEditSnapshot& s, bool withState) {
     selection_ = s.selection;
     caret_ = s.caret;
     selected_ = s.selected;
-    if (selected_) selectionEnd_ = MathCursor(selection_.Node(), selection_.End());
+    if (selected_) SelectionEndFromRange();
   }
   ApplyKinds(root_, false);
   Layout();
+  InvalidateRect(bounds);
+  if (notify) {
+    AutoSize(true);
+    ContentChanged();
+  }
+  if (selected_) {
+    Notice(math_edit_msg::kSelectionMoved, 0, false);
+  } else if (caret_) {
+    Notice(math_edit_msg::kCaretMoved, 0, false);
+  }
 }
 
 void MathEdit::Undo() {
@@ -465,12 +514,12 @@ void MathEdit::Undo() {
   MathEditSnapshot present;
   TakeSnapshot(present);
   InvalidateRect(bounds);
-  RestoreSnapshot(snapshot_, true);
+  RestoreSnapshot(snapshot_, true, true);
   snapshot_ = present;
   if (CurrentState() == nullptr || CurrentState()->Kind() == MathEditInactiveState::kKind) {
     SetState(new (std::nothrow) MathEditEditingState());
   }
+  if (!caret_ && !selected_) Notice(math_edit_msg::kCaretMoved, 0, false);
   caret_ = true;
-  Relayout();
   Redraw();
 }

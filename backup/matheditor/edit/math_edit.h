@@ -180,8 +180,10 @@ class MathEdit : public InputStateWidget {
   // Undo.
   void BeginChange();
   void TakeSnapshot(MathEditSnapshot& s) const;
-  // With withState the input state becomes a clone of the snapshot's.
-  void RestoreSnapshot(const MathEditSnapshot& s, bool withState = false);
+  // With withState the input state becomes a clone of the snapshot's; with
+  // notify the box is fitted and the parent told of the change. The parent
+  // always hears where the restored caret or selection end stands.
+  void RestoreSnapshot(const MathEditSnapshot& s, bool withState = false, bool notify = false);
   void Undo();
   void ForgetUndo() { snapshot_.valid = false; }
   // True (and the content back at the snapshot) when the tree exceeds the limits.
@@ -226,8 +228,14 @@ class MathEdit : public InputStateWidget {
   void GuardRoot();
   void ApplyKinds(const MathNodeHandle& tree, bool allLevels);
   void KindOf(const MathNodeHandle& tree);
-  void AutoSize();
+  // Fits the control's box round the tree; with clear the strips the box
+  // leaves behind are painted with the background first.
+  void AutoSize(bool clear = false);
+  // Fills the parts of old outside target with the control's background.
+  void ClearUncovered(const Rect& old, const Rect& target);
   void ContentChanged();
+  // The selection end: the end of the selection opposite the cursor.
+  void SelectionEndFromRange();
   void Notice(std::uint16_t type, std::uint16_t code, bool atOnce);
   void DeleteStep(int direction);
   void DeleteBetween(const MathCursor& before, const MathCursor& after, int direction);

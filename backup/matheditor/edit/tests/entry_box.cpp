@@ -1,12 +1,14 @@
 // The entry box: arrows, alignment and growing with the expression.
 #include <cstring>
+#include <string>
 
 #include "backup/matheditor/edit/math_edit.h"
 #include "backup/matheditor/edit/math_edit_window.h"
 #include "backup/matheditor/edit/math_entry_box.h"
+#include "backup/matheditor/nodes/tests/node_fixture.h"
+#include "backup/widgets/calc_screen.h"
 #include "backup/widgets/message_queue.h"
 #include "backup/widgets/widget_geometry.h"
-#include "backup/matheditor/nodes/tests/node_fixture.h"
 
 namespace {
 
@@ -28,6 +30,12 @@ class EntryBoxTest : public mathtest::NodeTest {
       edit->Message(key);
       queue->DispatchPending();
     }
+  }
+  void Key(std::uint16_t code) {
+    GuiMessage key = GuiMessage::Key(code, 0);
+    key.target = edit;
+    edit->Message(key);
+    queue->DispatchPending();
   }
   kittest::WindowRecorder* window = nullptr;
   MathEntryBox* box = nullptr;
@@ -224,3 +232,80 @@ TEST_F(EntryBoxTest, AWindowHostKeepsTheCaretInViewWithItsScrollBars) {
 }
 
 }  // namespace
+
+// Deleting from the end makes the expression narrower: what the screen shows
+// right after the keys is what a full repaint of the window draws, with no
+// pixels of the deleted characters left beside the caret.
+TEST_F(EntryBoxTest, ANarrowerExpressionLeavesNoOldPixelsBehind) {
+  auto* screen = dynamic_cast<CalcScreen*>(GuiGetScreen());
+  ASSERT_NE(screen, nullptr);
+  Type("123456789");
+  for (int i = 0; i < 4; ++i) Key(gui_key::kBackspace);
+  const auto shown = screen->Pixels();
+  window->InvalidateRect(window->bounds);
+  window->Draw();
+  const auto repainted = screen->Pixels();
+  int differing = 0;
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    if (shown[i] == repainted[i]) continue;
+    ++differing;
+    ADD_FAILURE() << "x " << i % CalcScreen::kWidth << " y " << i / CalcScreen::kWidth << ": " << int(shown[i]) << " "
+                  << int(repainted[i]);
+    if (differing > 5) break;
+  }
+  EXPECT_EQ(differing, 0);
+}
+
+// Undo while the box is scrolled to the end brings the restored caret (at
+// the start, where the undone letter was) back into view.
+TEST_F(EntryBoxTest, UndoKeepsTheRestoredCaretInView) {
+  Type("123456789+123456789+123456789");
+  Key(gui_key::kHome);
+  Type("x");
+  Key(gui_key::kEnd);
+  ASSERT_TRUE(box->LeftArrowShown());
+  edit->Undo();
+  queue->DispatchPending();
+  CalcString text;
+  edit->GetText(text, false);
+  EXPECT_EQ(std::string(text.Text()), "123456789+123456789+123456789");
+  const Rect caret = edit->CaretScreenRect();
+  EXPECT_GE(caret.right, box->client.left);
+  EXPECT_LE(caret.left, box->client.right);
+  EXPECT_FALSE(box->LeftArrowShown());
+  // The next key goes where the caret is seen.
+  Type("y");
+  edit->GetText(text, false);
+  EXPECT_EQ(std::string(text.Text()), "y123456789+123456789+123456789");
+}
+
+
+// A row taken while the box is scrolled to its end must still fit when the
+// box scrolls home: the widest row accepted that way shows at Home.
+TEST_F(EntryBoxTest, AWideRowAcceptedWhileScrolledStillShowsAtHome) {
+  auto* wide = new MathEntryBox(GuiPoint{10, 60}, GuiPoint{70, 74}, 0, 13, gui_border::kThin, false, 12000, 12000);
+  window->Add(wide, 1);
+  edit = wide->Edit();
+  root->SetFocus(edit);
+  const auto scrollToEnd = [&] {
+    edit->MoveCursorTo(MathCursor(edit->Root(), edit->Root()->Length()));
+    queue->DispatchPending();
+  };
+  ASSERT_TRUE(edit->InsertNode(mathtest::WideRow(800), false));
+  scrollToEnd();
+  ASSERT_LT(edit->bounds.left, wide->bounds.left - 5000);
+  int fits = 800, refused = 5000;
+  while (refused - fits > 1) {
+    const int n = (fits + refused) / 2;
+    scrollToEnd();
+    (edit->InsertNode(mathtest::WideRow(n), false) ? fits : refused) = n;
+  }
+  scrollToEnd();
+  ASSERT_TRUE(edit->InsertNode(mathtest::WideRow(fits), false));
+  scrollToEnd();
+  Key(gui_key::kHome);
+  EXPECT_GT(edit->bounds.right, edit->bounds.left);
+  EXPECT_GT(edit->bounds.right, wide->client.right);
+  EXPECT_GE(edit->bounds.left, wide->bounds.left);
+  EXPECT_TRUE(wide->RightArrowShown());
+}

@@ -223,13 +223,6 @@ TEST_F(MathEditTest, ABlockOfCellsTranslatesIntoACopyAsTheSameBlock) {
   EXPECT_EQ(moved.End(), 2);
 }
 
-// A bracketed one-row matrix of n cells holding "1".
-MathNodeHandle WideRow(int n) {
-  std::vector<MathNodeHandle> cells;
-  for (int i = 0; i < n; ++i) cells.emplace_back(new MathTextNode("1", 0));
-  return MathNodeHandle(new MathBracketNode(MathNodeHandle(MathMatrixNode::Make(std::move(cells), 1, n))));
-}
-
 // A row wider than the 16-bit coordinates can hold, though inside the node
 // and character limits, is refused as a limit refuses: InsertNode answers
 // false and an edit that would make it goes back, the content unchanged.
@@ -241,19 +234,19 @@ TEST_F(MathEditTest, ARowWiderThanTheCoordinatesIsRefusedLikeALimit) {
   root->SetFocus(edit);
   // The widest row the control takes, found by halving.
   int fits = 1, refused = 4500;
-  ASSERT_FALSE(edit->InsertNode(WideRow(refused), false));
+  ASSERT_FALSE(edit->InsertNode(mathtest::WideRow(refused), false));
   while (refused - fits > 1) {
     const int n = (fits + refused) / 2;
-    (edit->InsertNode(WideRow(n), false) ? fits : refused) = n;
+    (edit->InsertNode(mathtest::WideRow(n), false) ? fits : refused) = n;
   }
   EXPECT_GT(fits, 1000);
-  ASSERT_TRUE(edit->InsertNode(WideRow(fits), false));
+  ASSERT_TRUE(edit->InsertNode(mathtest::WideRow(fits), false));
   EXPECT_GT(edit->Root()->Width(), 30000);
   EXPECT_GT(edit->bounds.right, edit->bounds.left);
   const std::string before = Text();
   // Refused whole: the content stays the widest row.
-  EXPECT_FALSE(edit->InsertNode(WideRow(fits + 1), false));
-  EXPECT_FALSE(edit->InsertNode(WideRow(fits + 1), true));
+  EXPECT_FALSE(edit->InsertNode(mathtest::WideRow(fits + 1), false));
+  EXPECT_FALSE(edit->InsertNode(mathtest::WideRow(fits + 1), true));
   EXPECT_EQ(Text(), before);
   // Typing into the last cell until the row no longer fits: the keys that
   // would overflow it change nothing.

@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "backup/framework/editor_interface.h"
 #include "backup/link/fonts/kit_glyph_source.h"
 #include "backup/matheditor/edit/math_editor_install.h"
+#include "backup/matheditor/nodes/math_grid_nodes.h"
+#include "backup/matheditor/nodes/math_one_child_nodes.h"
 #include "backup/matheditor/nodes/math_text_node.h"
 #include "backup/widgets/tests/kit_fixture.h"
 
@@ -31,6 +35,13 @@ class NodeTest : public kittest::KitTest {
 };
 
 inline MathNodeHandle Text(const char* text) { return MathNodeHandle(new MathTextNode(text, 0)); }
+
+// A bracketed one-row matrix of n cells holding "1".
+inline MathNodeHandle WideRow(int n) {
+  std::vector<MathNodeHandle> cells;
+  for (int i = 0; i < n; ++i) cells.emplace_back(new MathTextNode("1", 0));
+  return MathNodeHandle(new MathBracketNode(MathNodeHandle(MathMatrixNode::Make(std::move(cells), 1, n))));
+}
 
 inline std::string Linear(MathNode* node, const MathRange* selection = nullptr) {
   CalcString out;
