@@ -470,6 +470,27 @@ TEST_F(PrglineStatistics, DataFormsAndArgumentErrorsOfTheTests) {
   EXPECT_EQ(Var(kVarFValueA), 9.99e299);
 }
 
+// Data of the other kind in the second data slot is refused as such, whichever comes first:
+// a literal and a real variable after a list, and a list after a number.
+TEST_F(PrglineStatistics, SecondDataArgumentOfTheOtherKind) {
+  PutList("ka", {1, 2, 3, 4, 5});
+  PutList("kb", {2, 3, 4, 5, 9});
+  PutReal("kq", 3);
+  const std::string ne = "\"\xE2\x89\xA0\",";
+  const std::vector<std::string> heads = {"TwoSampleTTest " + ne, "TwoSampleZTest " + ne + "1,1,",
+                                          "TwoSampleFTest " + ne, "TwoSampleTInt 0.95,",
+                                          "TwoSampleZInt 0.95,1,1,"};
+  for (const std::string& head : heads) {
+    Fails(head + "ka,3", 32);
+    Fails(head + "ka,kq", 32);
+    Fails(head + "ka,-kq", 32);
+    Fails(head + "kq,ka", 32);
+    Fails(head + "3,ka", 32);
+    Fails(head + "ka,nosuch", 65);
+    Ok(head + "ka,kb");
+  }
+}
+
 TEST_F(PrglineStatistics, OneTwoVariableAndListFormsAgainstTheOracle) {
   int run = 0;
   for (const OracleLine& line : stattest::ReadOracle("commands.txt")) {
@@ -726,6 +747,7 @@ TEST_F(PrglineStatistics, CalculationErrorsInTheirOrder) {
   PutList("cz", {0, 0, 0});
   PutList("cs", {1, -1, 0});
   PutList("ch", {1, 0.5, 1});
+  PutList("cn", {2, -1, 0});
   Ok("\"a\"->cq");
   const struct {
     const char* line;
@@ -735,6 +757,10 @@ TEST_F(PrglineStatistics, CalculationErrorsInTheirOrder) {
       {"LinearReg cq,nosuch", 65},    {"OneVariable cq", 43},       {"LinearReg c1,c4", 9},
       {"OneVariable c1,cz", 9},       {"OneVariable c1,cs", 53},    {"OneSampleZTest \"<\",0,1,c1,ch", 16},
       {"SinReg c1,c1", 53},
+      // Frequencies of a test: the zero total before any single frequency's kind.
+      {"OneSampleTTest \"<\",0,c1,cs", 53}, {"OneSampleZTest \"<\",0,1,c1,cs", 53},
+      {"OneSampleTInt 0.95,c1,cs", 53},       {"OneSampleTTest \"<\",0,c1,cn", 16},
+      {"OneSampleTTest \"<\",0,c1,cz", 9},
   };
   for (const auto& row : rows) {
     Fails(row.line, row.error);

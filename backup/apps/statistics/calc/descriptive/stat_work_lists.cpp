@@ -4,6 +4,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "backup/algebra/kernel/decimal_math/bcd_complex.h"
 #include "backup/apps/statistics/calc/record/stat_checks.h"
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/memstore/variables/mcs_list_items.h"
@@ -162,35 +163,65 @@ int StatListSum(const StatListRef& list, Real& out) {
   return out.IsError() ? 1 : 0;
 }
 
-uint16_t StatMatrixProduct(const StatListRef& a, const StatListRef& b, const StatListRef& c) {
+namespace {
+
+// An element of a product operand as a complex number: a 24-byte element
+// carries its imaginary part after the real one, a real element has none.
+bool ProductOperandAt(const StatListRef& m, uint32_t row, uint32_t column, BcdComplex& out) {
+  uint8_t* data = nullptr;
+  uint32_t size = 0;
+  if (McsLocateMatrixElement(m.folder, m.name, row, column, &size, &data, nullptr) != 0 || size < 12) return false;
+  out = BcdComplex{};
+  std::memcpy(out.re.bytes, data, 12);
+  if (size >= 24) std::memcpy(out.im.bytes, data + 12, 12);
+  else out.im = Real::Int(0).v;
+  return true;
+}
+
+}  // namespace
+
+uint16_t StatMatrixProduct(const StatListRef& a, const StatListRef& b, const StatListRef& c, int mode) {
   uint32_t m = 0, p = 0, rowsB = 0, q = 0;
   if (McsGetMatrixDims(a.folder, a.name, nullptr, nullptr, nullptr, nullptr, &m, &p) != 0 ||
       McsGetMatrixDims(b.folder, b.name, nullptr, nullptr, nullptr, nullptr, &rowsB, &q) != 0) {
     return 4;
   }
-  std::vector<Real> product(static_cast<size_t>(m) * q);
+  const bool complex = mode != 1;
+  std::vector<BcdComplex> product(static_cast<size_t>(m) * q);
   for (uint32_t i = 0; i < m; ++i) {
     for (uint32_t j = 0; j < q; ++j) {
-      Real s = Real::Int(0);
+      BcdComplex s{Real::Int(0).v, Real::Int(0).v};
       for (uint32_t k = 0; k < p; ++k) {
-        uint8_t *x = nullptr, *y = nullptr;
-        uint32_t sx = 0, sy = 0;
-        if (McsLocateMatrixElement(a.folder, a.name, i, k, &sx, &x, nullptr) != 0 ||
-            McsLocateMatrixElement(b.folder, b.name, k, j, &sy, &y, nullptr) != 0 || sx < 12 || sy < 12) {
-          return 4;
+        BcdComplex x, y;
+        if (!ProductOperandAt(a, i, k, x) || !ProductOperandAt(b, k, j, y)) return 4;
+        if (complex) {
+          BcdComplexMul(x, y);
+          BcdComplexAdd(s, x);
+        } else {
+          s.re = (Real(s.re) + Real(x.re) * Real(y.re)).v;
         }
-        s += At(x, 0) * At(y, 0);
       }
       product[static_cast<size_t>(i) * q + j] = s;
     }
     if (const uint16_t brk = StatPollBreak()) return brk;
   }
-  if (McsCreateMatrix(c.folder, c.name, 12, m, q, 1) != 0) return 4;
+  // Complex products start as complex zeros; a real sum is written as a
+  // 12-byte real element, an error sum leaves its element as created.
+  if (McsCreateMatrix(c.folder, c.name, complex ? 24 : 12, m, q, complex ? 2 : 1) != 0) return 4;
   for (uint32_t i = 0; i < m; ++i) {
     for (uint32_t j = 0; j < q; ++j) {
-      if (McsSetMatrixElement(c.folder, c.name, 12, i, j, 1, product[static_cast<size_t>(i) * q + j].v.bytes) != 0) {
-        return 4;
+      const BcdComplex& s = product[static_cast<size_t>(i) * q + j];
+      int code = 0;
+      if (!complex) {
+        code = McsSetMatrixElement(c.folder, c.name, 12, i, j, 1, s.re.bytes);
+      } else {
+        switch (BcdComplexKind(s)) {
+          case BcdComplexIsReal: code = McsSetMatrixElement(c.folder, c.name, 12, i, j, 1, s.re.bytes); break;
+          case BcdComplexIsComplex: code = McsSetMatrixElement(c.folder, c.name, 24, i, j, 2, &s); break;
+          default: break;
+        }
       }
+      if (code != 0) return 4;
     }
   }
   return 0;

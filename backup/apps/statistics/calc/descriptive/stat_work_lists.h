@@ -30,7 +30,10 @@ uint16_t StatListMul(uint32_t count, const StatListRef& a, const StatListRef& b,
 uint16_t StatListSquare(uint32_t count, const StatListRef& a, const StatListRef& c);
 // 0 with the sum; 1 with an error value in out (65, 4, 16, 8, the break).
 int StatListSum(const StatListRef& list, Real& out);
-// C = A·B of real matrices (12-byte elements); 0, 4 or the break.
-uint16_t StatMatrixProduct(const StatListRef& a, const StatListRef& b, const StatListRef& c);
+// C = A·B. Mode 1 takes every element as real and writes 12-byte real
+// elements; any other mode multiplies complex numbers (real elements with
+// imaginary part 0) and writes each real result as a 12-byte real element,
+// any other as a 24-byte complex one. 0, 4 or the break.
+uint16_t StatMatrixProduct(const StatListRef& a, const StatListRef& b, const StatListRef& c, int mode);
 
 }  // namespace statcalc

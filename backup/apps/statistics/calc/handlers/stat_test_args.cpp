@@ -54,8 +54,16 @@ int ParseOne(const char** cursor, StatArgPos pos, int i, StatParsedArgs* out, st
     case kPosValueOrList:
     case kPosList:
       if (lists || pos == kPosList) {
+        const char* start = *cursor;
         const int code = PrgParseStatValueArg(cursor, kModeList, false, &value, flags);
         out->ref[i] = value.list;
+        if (code != 0 && pos == kPosValueOrList) {
+          // The first data argument chose lists; a number here is data of the other kind.
+          const char* again = start;
+          std::uint8_t numberFlags = 0;
+          StatValueArg number;
+          if (PrgParseStatValueArg(&again, kModeNumber, true, &number, &numberFlags) == 0) return prg::kDataType;
+        }
         return code;
       }
       return PrgParseStatFreqArg(cursor, &out->number[i], flags);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "backup/apps/statistics/calc/record/stat_checks.h"
+#include "backup/apps/statistics/calc/record/stat_lists.h"
 #include "backup/apps/statistics/calc/descriptive/stat_one_var.h"
 #include "backup/memstore/system/busy_clock.h"
 
@@ -15,6 +16,11 @@ uint16_t StatListSummary(const StatListRef& list, const StatListRef* freq, Real&
   if (read != 0) return read;
   OneVarSums sums;
   if (freq != nullptr) {
+    // The frequency list as a whole is met first (its own check, then a zero total),
+    // and only then each frequency's kind.
+    Real total;
+    if (StatFreqListSum(f, total)) return total.ErrorCode();
+    if (IsZero(total)) return 53;
     for (const Real& fi : f) {
       if (const uint16_t e = StatCheckNonNegInteger(fi)) return e;
     }

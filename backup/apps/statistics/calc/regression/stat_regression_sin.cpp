@@ -32,6 +32,7 @@ Real Pi() {
 struct SinData {
   Values x, y;
   Real h;  // the common step of equally spaced x, else 0
+  bool constantY = false;
 };
 
 // The columns cos(b·x) and sin(b·x); by rotation when x is equally spaced.
@@ -90,6 +91,12 @@ uint16_t FitAt(const SinData& d, const Real& b, Real p[3], Real& g) {
     return e;
   }
   for (int k = 0; k < 3; ++k) p[k] = solution[static_cast<size_t>(k)];
+  if (d.constantY) {
+    // The right side is y times the first column of the matrix: the exact
+    // solution is (y, 0, 0), which the elimination only approximates.
+    p[0] = d.y[0];
+    p[1] = p[2] = Real::Int(0);
+  }
   g = Real::Int(0);
   for (size_t i = 0; i < n; ++i) {
     const Real r = d.y[i] - p[0] - p[1] * c[i] - p[2] * s[i];
@@ -206,6 +213,7 @@ uint16_t StatSinRegression(const Values& xIn, const Values& yIn, int angleUnit, 
     data.x.push_back(xIn[i]);
     data.y.push_back(yIn[i]);
   }
+  data.constantY = std::all_of(data.y.begin(), data.y.end(), [&](const Real& v) { return Equal(v, data.y[0]); });
   int distinct = 1;
   for (size_t i = 1; i < n && distinct < 4; ++i) {
     if (!Equal(data.x[i], data.x[i - 1])) ++distinct;

@@ -190,12 +190,24 @@ TEST_F(NonlinearTest, RefusedData) {
 }
 
 TEST_F(NonlinearTest, ConstantDataGiveNoWave) {
-  Real coef[4];
-  ASSERT_EQ(StatSinRegression(Reals({1, 2, 3, 4, 5}), Reals({3, 3, 3, 3, 3}), 1, coef), 0);
-  // No sign change: b = π/range, and no amplitude to speak of.
-  EXPECT_NEAR(coef[1].ToDouble(), M_PI / 4, 1e-12);
-  EXPECT_NEAR(coef[0].ToDouble(), 0.0, 1e-9);
-  EXPECT_NEAR(coef[3].ToDouble(), 3.0, 1e-9);
+  // No sign change: b = π/range, and the fit has no wave at all: amplitude
+  // and phase exactly 0, the level exactly the constant.
+  const struct {
+    std::vector<double> x;
+    double y;
+  } rows[] = {
+      {{1, 2, 3, 4, 5}, 3},
+      {{0.5, 1.7, 2, 4.25, 9}, 0.1},
+      {{-3, -1, 2, 7, 8, 11}, -2.5e7},
+  };
+  for (const auto& row : rows) {
+    Real coef[4];
+    ASSERT_EQ(StatSinRegression(Reals(row.x), Reals(std::vector<double>(row.x.size(), row.y)), 1, coef), 0);
+    EXPECT_NEAR(coef[1].ToDouble(), M_PI / (row.x.back() - row.x.front()), 1e-12) << row.y;
+    EXPECT_EQ(coef[0].ToDouble(), 0.0) << row.y;
+    EXPECT_EQ(coef[2].ToDouble(), 0.0) << row.y;
+    EXPECT_EQ(coef[3].ToDouble(), row.y) << row.y;
+  }
 }
 
 TEST_F(NonlinearTest, DegreesScaleFrequencyAndPhase) {
