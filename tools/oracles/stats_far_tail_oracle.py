@@ -9,15 +9,24 @@ anywhere in the chain):
   P(T > t) = I_{df/(df+t^2)}(df/2, 1/2) / 2;
 - BinomialPD/BinomialCD x n p and PoissonPD/PoissonCD x mu for n and mu
   from 1E6 to 1E13, at the mean and 1, 3 and 8 standard deviations away,
-  summed or evaluated with exact log-gamma.
+  summed or evaluated with exact log-gamma;
+- ChiPD/ChiCD for df from 1E4 to 1E13, FPD/FCD and TCD for df up to
+  2E6 (and the normal branch above), and TCritical for df from 1E4 to 1E9,
+  at and around the centre: mpmath's hypergeometric series do not converge
+  at these parameters, so these rows come from R (pchisq, pf, pt, qt,
+  dchisq, df), whose incomplete gamma and beta use asymptotic expansions
+  there; the densities come from mpmath at 40 digits.
 
-Writes backup/apps/statistics/calc/tests/data/far_tails.txt in the format
+Writes backup/apps/statistics/calc/tests/data/far_tails.txt (and the large
+degrees of freedom to large_df.txt) in the format
 of stats_oracle.py (NAME ARG ... = EXPECTED ... TOL; "rel" before a
 relative tolerance).
 
-Run: python3 tools/oracles/stats_far_tail_oracle.py
+Run: python3 tools/oracles/stats_far_tail_oracle.py [large-df]
 """
 import os
+import subprocess
+import sys
 
 import mpmath as mp
 
@@ -25,6 +34,7 @@ mp.mp.dps = 40
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 OUT = os.path.join(ROOT, "backup/apps/statistics/calc/tests/data/far_tails.txt")
+OUT_LARGE_DF = os.path.join(ROOT, "backup/apps/statistics/calc/tests/data/large_df.txt")
 
 
 def num(v):
@@ -102,6 +112,67 @@ def prob_line(name, args, value):
     return f"{name} {' '.join(args)} = {num(value)} {tol}"
 
 
+def r_values(expressions):
+    """Each R expression's value, to 17 significant digits."""
+    script = "\n".join(f"cat(sprintf('%.17g', {e}), '\\n')" for e in expressions)
+    out = subprocess.run(["R", "--vanilla", "--slave"], input=script, check=True, capture_output=True,
+                         text=True).stdout
+    return [mp.mpf(v) for v in out.split()]
+
+
+def even13(x):
+    """An even whole number of at most 13 significant digits near x (its
+    half is then exact in 13 digits too)."""
+    v = whole13(x)
+    digits = max(int(mp.floor(mp.log10(v))) - 12, 0)
+    unit = mp.mpf(10) ** digits
+    return v if int(v / unit) % 2 == 0 else v + unit
+
+
+def r13(x):
+    return mp.mpf(mp.nstr(x, 13))
+
+
+def large_df_lines():
+    """(name, args, R expression or mpmath value, tolerance kind) rows."""
+    rows = []
+    for exponent in range(4, 14):
+        df = mp.mpf(10) ** exponent
+        sd = mp.sqrt(2 * df)
+        for k in (-3, -1, 0, 1, 3):
+            x = even13(df + k * sd)
+            rows.append(("ChiCD", ["0", num(x), num(df)], f"pchisq({num(x)}, {num(df)})"))
+        x = even13(df + sd)
+        a = df / 2
+        rows.append(("ChiPD", [num(x), num(df)],
+                     mp.exp(-x / 2 + (a - 1) * mp.log(x) - a * mp.log(2) - mp.loggamma(a))))
+    for x, df in (("1000002000000", "1e12"), ("10000010000000", "1e13"), ("100000500000", "1e11"),
+                  ("10000050000", "1e10"), ("1000050000", "1e9"), ("1002000", "1e6")):
+        rows.append(("ChiCD", ["0", x, df], f"pchisq({x}, {df})"))
+    for d1, d2 in (("1e4", "1e4"), ("1e6", "1e6"), ("2e6", "2e6"), ("3", "2e6"), ("2e6", "5"), ("1e5", "2e6"),
+                   ("1000", "1000")):
+        spread = mp.sqrt(2 / mp.mpf(d1) + 2 / mp.mpf(d2))
+        for k in (-3, -1, 0, 1, 3):
+            f = r13(1 + k * spread)
+            if f <= 0:
+                continue
+            rows.append(("FCD", ["0", num(f), d1, d2], f"pf({num(f)}, {d1}, {d2})"))
+            rows.append(("FCD", [num(f), "inf", d1, d2], f"pf({num(f)}, {d1}, {d2}, lower.tail=FALSE)"))
+        f = r13(1 + spread)
+        a, b = mp.mpf(d1) / 2, mp.mpf(d2) / 2
+        rows.append(("FPD", [num(f), d1, d2],
+                     mp.exp(a * mp.log(2 * a) + b * mp.log(2 * b) + (a - 1) * mp.log(f) - (a + b) * mp.log(2 * a * f + 2 * b) -
+                            mp.loggamma(a) - mp.loggamma(b) + mp.loggamma(a + b))))
+    rows.append(("FCD", ["1", "2", "3", "2e6"], "pf(2, 3, 2e6) - pf(1, 3, 2e6)"))
+    rows.append(("FCD", ["1.002", "inf", "2e6", "2e6"], "pf(1.002, 2e6, 2e6, lower.tail=FALSE)"))
+    rows.append(("FCD", ["1.003", "inf", "1e6", "1e6"], "pf(1.003, 1e6, 1e6, lower.tail=FALSE)"))
+    for df in ("1e4", "1e5", "1e6", "1999999.5", "2e6", "3e6"):
+        for t in ("0.5", "1.96", "3", "5"):
+            rows.append(("TCD", [t, "1e99", df], f"pt({t}, {df}, lower.tail=FALSE)"))
+        rows.append(("TCD", ["-1", "2", df], f"pt(2, {df}) - pt(-1, {df})"))
+    return rows
+
+
 def main():
     lines = ["# Student's t critical values: levels up to 0.999999, df 1 to 1000"]
     levels = ["0.9", "0.95", "0.99", "0.999", "0.9999", "0.99999", "0.999999"]
@@ -111,7 +182,8 @@ def main():
         cm = mp.mpf(c)
         for df in dfs:
             t = t_quantile((1 - cm) / 2, mp.mpf(df))
-            lines.append(f"TCritical {c} {df} = {num(-t)} {num(t)} rel 1e-10")
+            tol = "rel 1e-10" if mp.mpf(df) < 2000000 else "rel 2e-9"
+        lines.append(f"TCritical {c} {df} = {num(-t)} {num(t)} {tol}")
     lines.append("# Binomial at large n: mean, 1, 3 and 8 standard deviations either side")
     for exponent in range(6, 14):
         for lead in (1, 3):
@@ -157,5 +229,31 @@ def main():
     print(f"{len(lines)} lines to {OUT}")
 
 
+def main_large_df():
+    lines = ["# Chi-square, F and t at large degrees of freedom"]
+    rows = large_df_lines()
+    exprs = [r[2] for r in rows if isinstance(r[2], str)]
+    values = iter(r_values(exprs))
+    for name, args, source in rows:
+        value = next(values) if isinstance(source, str) else source
+        if name.endswith("PD"):
+            # A density above 1 is checked to relative digits.
+            lines.append(f"{name} {' '.join(args)} = {num(value)} rel 1e-10")
+        else:
+            lines.append(prob_line(name, args, value))
+    lines.append("# t critical values at large df, from R's qt; from df 2E6 on the quantile is the")
+    lines.append("# normal one corrected for df, and the normal quantile of 1E-6 carries about 1E-9")
+    crit = [(c, df) for c in ("0.95", "0.999999") for df in ("1e4", "1e6", "1999999", "2e6", "2000001", "1e7", "1e9")]
+    for (c, df), t in zip(crit, r_values([f"qt(1 - (1 - {c}) / 2, {df})" for c, df in crit])):
+        tol = "rel 1e-10" if mp.mpf(df) < 2000000 else "rel 2e-9"
+        lines.append(f"TCritical {c} {df} = {num(-t)} {num(t)} {tol}")
+    with open(OUT_LARGE_DF, "w") as f:
+        f.write("\n".join(lines) + "\n")
+    print(f"{len(lines)} lines to {OUT_LARGE_DF}")
+
+
 if __name__ == "__main__":
-    main()
+    # "large-df" alone writes only large_df.txt (the far tails take minutes).
+    if sys.argv[1:] != ["large-df"]:
+        main()
+    main_large_df()

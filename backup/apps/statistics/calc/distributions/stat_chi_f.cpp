@@ -4,6 +4,7 @@
 
 #include "backup/apps/statistics/calc/record/stat_checks.h"
 #include "backup/apps/statistics/calc/distributions/stat_distributions.h"
+#include "backup/apps/statistics/calc/distributions/stat_discrete_wide.h"
 #include "backup/apps/statistics/calc/distributions/stat_special.h"
 
 namespace statcalc {
@@ -11,6 +12,14 @@ namespace statcalc {
 namespace {
 
 Real R(double d) { return Real::Of(d); }
+
+// From this many degrees of freedom in all the densities are taken from the
+// cancellation-free weights in the extended type: their logarithmic form
+// subtracts terms of size df and loses digits to ln Γ.
+const Real& ChiFWideFrom() {
+  static const Real from = Real::Int(2000);
+  return from;
+}
 
 }  // namespace
 
@@ -20,6 +29,12 @@ uint16_t StatChiPD(ChiPDRecord& r) {
   if (LessEq(r.x, Real::Int(0))) {
     r.result = Real::Int(0);
     return 0;
+  }
+  if (GreaterEq(r.df, ChiFWideFrom())) {
+    long double df = 0, x = 0;
+    if (!StatWideRead(r.df, df) || !StatWideRead(r.x, x)) return 53;
+    r.result = StatWideToReal(StatWideGammaWeight(df / 2 - 1, x / 2) / 2);
+    return CheckDensityResult(r.result);
   }
   static const Real kLn2 = R(0.693147180559945);
   const Real k = r.df / Real::Int(2);
@@ -71,7 +86,9 @@ uint16_t StatChiCD(ChiCDRecord& r) {
   if (const uint16_t e = probability(upper, pu)) return e;
   if (const uint16_t e = probability(lower, pl)) return e;
   r.result = pu - pl;
-  if (Greater(r.result, Real::Int(1))) return 53;
+  // Never a probability outside [-1, 1], nor a negative one for an
+  // increasing interval.
+  if (Greater(Abs(r.result), Real::Int(1)) || (Less(lower, upper) && Less(r.result, zero))) return 53;
   if (const uint16_t e = CheckValue(r.result)) return e;
   return StatFlushTiny(r.result);
 }
@@ -85,6 +102,13 @@ uint16_t StatFPD(FPDRecord& r) {
   if (LessEq(r.x, Real::Int(0)) || GreaterEq(r.x, kLimit)) {
     r.result = Real::Int(0);
     return 0;
+  }
+  if (GreaterEq(r.df1 + r.df2, ChiFWideFrom())) {
+    long double d1 = 0, d2 = 0, x = 0;
+    if (!StatWideRead(r.df1, d1) || !StatWideRead(r.df2, d2) || !StatWideRead(r.x, x)) return 53;
+    const long double s = d1 * x + d2;
+    r.result = StatWideToReal(StatWideBetaWeight(d1 / 2, d2 / 2, d1 * x / s, d2 / s) / x);
+    return CheckDensityResult(r.result);
   }
   const Real a = r.df1 / Real::Int(2);
   const Real b = r.df2 / Real::Int(2);
@@ -114,7 +138,20 @@ uint16_t StatFCD(FCDRecord& r) {
   if (Less(lo, zero)) lo = zero;
   if (hi.Kind() == BcdKind::PlusInfinity) hi = StatConstE299();
   const Real rho = r.df1 / r.df2;
+  const bool wide = GreaterEq(r.df1 + r.df2, ChiFWideFrom());
   auto upperTail = [&](const Real& f, Real& u, Real& c) -> uint16_t {
+    if (wide) {
+      // x and y formed in the extended type: at df near 2E6 a 13-digit
+      // rounding of x moves the tail in the 10th digit.
+      long double d1 = 0, d2 = 0, wf = 0;
+      if (!StatWideRead(r.df1, d1) || !StatWideRead(r.df2, d2) || !StatWideRead(f, wf)) return 53;
+      const long double cf = d1 / d2 * wf;
+      long double wu = 0, wc = 0;
+      if (const uint16_t e = StatWideBeta(d2 / 2, d1 / 2, 1 / (1 + cf), cf / (1 + cf), wu, wc)) return e;
+      u = StatWideToReal(wu);
+      c = StatWideToReal(wc);
+      return 0;
+    }
     Real x, y;
     if (Greater(f, one) && Greater(rho, StatConstHuge() / f)) {
       x = zero;

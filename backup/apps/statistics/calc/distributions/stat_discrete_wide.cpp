@@ -96,7 +96,104 @@ bool SumOutward(Wide first, Ratio ratio, long available, Wide& sum, uint16_t& br
   return true;
 }
 
+// The continued fractions of the incomplete gamma and beta are evaluated
+// forward by the modified Lentz method: a denominator that comes out 0 is
+// replaced by a tiny value, and the fraction has converged when the last
+// factor is 1 to the extended type's precision.
+constexpr Wide kLentzTiny = 1e-4000L;
+constexpr Wide kLentzTolerance = 4e-19L;
+
+Wide LentzGuard(Wide v) { return std::fabs(v) < kLentzTiny ? kLentzTiny : v; }
+
 }  // namespace
+
+long double StatWideGammaWeight(long double a, long double x) { return PoissonTerm(a, x); }
+
+long double StatWideBetaWeight(long double a, long double b, long double x, long double y) {
+  return a * b / (a + b) * BinomialTerm(a, a + b, x, y);
+}
+
+uint16_t StatWideGamma(long double a, long double x, long double& p, long double& q) {
+  if (x <= 0) {
+    p = 0;
+    q = 1;
+    return 0;
+  }
+  uint16_t brk = 0;
+  if (x < a + 1) {
+    Wide sum = 0;
+    const bool finished = SumOutward(1.0L, [&](long i) { return x / (a + 1 + i); }, kMaxTerms + 1, sum, brk);
+    if (brk != 0) return brk;
+    if (!finished) return 53;
+    p = PoissonTerm(a, x) * sum;
+    q = 1 - p;
+    return 0;
+  }
+  // Q = x^a·e^(-x)/Γ(a) · 1/(x + 1 - a - 1·(1 - a)/(x + 3 - a - ...)).
+  Wide b = x + 1 - a;
+  Wide c = 1 / kLentzTiny;
+  Wide d = 1 / b;
+  Wide h = d;
+  for (long i = 1;; ++i) {
+    if (i == kMaxTerms) return 53;
+    if ((i & 0xFFFF) == 0) {
+      brk = StatPollBreak();
+      if (brk != 0) return brk;
+    }
+    const Wide an = -i * (i - a);
+    b += 2;
+    d = 1 / LentzGuard(an * d + b);
+    c = LentzGuard(b + an / c);
+    const Wide del = d * c;
+    h *= del;
+    if (std::fabs(del - 1) < kLentzTolerance) break;
+  }
+  q = a * PoissonTerm(a, x) * h;
+  p = 1 - q;
+  return 0;
+}
+
+uint16_t StatWideBeta(long double a, long double b, long double x, long double y, long double& i, long double& c) {
+  if (x <= 0) {
+    i = 0;
+    c = 1;
+    return 0;
+  }
+  if (y <= 0) {
+    i = 1;
+    c = 0;
+    return 0;
+  }
+  const bool direct = x < (a + 1) / (a + b + 2);
+  const Wide p = direct ? a : b, r = direct ? b : a, z = direct ? x : y, z1 = direct ? y : x;
+  const Wide pq = p + r, pp = p + 1, pm = p - 1;
+  Wide cc = 1;
+  Wide d = 1 / LentzGuard(1 - pq * z / pp);
+  Wide h = d;
+  uint16_t brk = 0;
+  for (long m = 1;; ++m) {
+    if (m == kMaxTerms) return 53;
+    if ((m & 0xFFFF) == 0) {
+      brk = StatPollBreak();
+      if (brk != 0) return brk;
+    }
+    const Wide m2 = 2.0L * m;
+    Wide an = m * (r - m) * z / ((pm + m2) * (p + m2));
+    d = 1 / LentzGuard(1 + an * d);
+    cc = LentzGuard(1 + an / cc);
+    h *= d * cc;
+    an = -(p + m) * (pq + m) * z / ((p + m2) * (pp + m2));
+    d = 1 / LentzGuard(1 + an * d);
+    cc = LentzGuard(1 + an / cc);
+    const Wide del = d * cc;
+    h *= del;
+    if (std::fabs(del - 1) < kLentzTolerance) break;
+  }
+  const Wide v = StatWideBetaWeight(p, r, z, z1) / p * h;
+  i = direct ? v : 1 - v;
+  c = direct ? 1 - v : v;
+  return 0;
+}
 
 bool StatWideRead(const Real& value, long double& out) {
   if (!value.IsFinite()) return false;

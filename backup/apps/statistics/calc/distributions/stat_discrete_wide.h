@@ -25,4 +25,17 @@ uint16_t StatWideBinomialCD(long double x, long double n, long double p, Real& o
 uint16_t StatWidePoissonPD(long double x, long double mu, Real& out);
 uint16_t StatWidePoissonCD(long double x, long double mu, Real& out);
 
+// x^a·e^(-x) / Γ(a + 1), a >= 0, x > 0 (the Poisson term of a real count).
+long double StatWideGammaWeight(long double a, long double x);
+// x^a·y^b / B(a, b), a, b > 0, x, y > 0 with x + y = 1 (given both, so that
+// the smaller keeps its digits).
+long double StatWideBetaWeight(long double a, long double b, long double x, long double y);
+// The regularised incomplete gamma P(a, x) and Q(a, x), a > 0: the series
+// below x = a + 1, the continued fraction above it, both in the extended
+// type with the cancellation-free front factor. About 10·√a steps near
+// x = a; beyond 2E8 the answer is 53, a break its number.
+uint16_t StatWideGamma(long double a, long double x, long double& p, long double& q);
+// The regularised incomplete beta I_x(a, b) and 1 - I_x(a, b), the same way.
+uint16_t StatWideBeta(long double a, long double b, long double x, long double y, long double& i, long double& c);
+
 }  // namespace statcalc

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "backup/apps/statistics/calc/distributions/stat_discrete_wide.h"
 #include "backup/apps/statistics/calc/record/stat_checks.h"
 #include "backup/apps/statistics/calc/record/stat_lists.h"
 
@@ -60,6 +61,39 @@ bool WholeFrontFactor(const Real& p, const Real& q, const Real& z, const Real& z
   for (long i = 1; i <= k; ++i) c = c * Real::Int(static_cast<int32_t>(n - k + i)) / Real::Int(static_cast<int32_t>(i));
   out = c * WholePower(z, static_cast<long>(pd)) * WholePower(z1, static_cast<long>(qd));
   return out.IsFinite();
+}
+
+// Large parameters: the front factor exp(a·ln z + b·ln z' - ln B(a, b))
+// (and exp(a·ln x - x - ln Γ(a))) subtracts terms of size a to leave one
+// of size ln √a, and ln Γ of a large argument keeps few fractional digits
+// in 13-digit arithmetic (ChiCD 0,1000002000000,10^12 came out -366.7).
+// From this sum of the parameters on, both functions are evaluated in the
+// extended type with the cancellation-free front factor.
+const Real& SpecialWideFrom() {
+  static const Real from = Real::Int(1000);
+  return from;
+}
+
+uint16_t SpecialWideBeta(const Real& a, const Real& b, const Real& x, const Real& y, Real& outI, Real& outC) {
+  long double wa = 0, wb = 0, wx = 0, wy = 0;
+  if (!StatWideRead(a, wa) || !StatWideRead(b, wb) || !StatWideRead(x, wx) || !StatWideRead(y, wy)) {
+    outI = Real::Error(53);
+    return 53;
+  }
+  // The smaller of x and y keeps its digits; the other is its complement.
+  if (wx <= wy) {
+    wy = 1 - wx;
+  } else {
+    wx = 1 - wy;
+  }
+  long double i = 0, c = 0;
+  if (const uint16_t e = StatWideBeta(wa, wb, wx, wy, i, c)) {
+    outI = Real::Error(e);
+    return e;
+  }
+  outI = StatWideToReal(i);
+  outC = StatWideToReal(c);
+  return 0;
 }
 
 }  // namespace
@@ -219,6 +253,7 @@ uint16_t StatIncompleteBeta(const Real& a, const Real& b, const Real& x, const R
     outC = zero;
     return 0;
   }
+  if (GreaterEq(a + b, SpecialWideFrom())) return SpecialWideBeta(a, b, x, y, outI, outC);
   const bool direct = Less(x, (a + One()) / (a + b + Real::Int(2)));
   const Real p = direct ? a : b;
   const Real q = direct ? b : a;
@@ -346,6 +381,12 @@ namespace {
 // The two branches of P and Q: below a + 1 the series gives P, above it
 // the continued fraction gives Q.
 uint16_t Gamma(const Real& a, const Real& x, bool upper, Real& out) {
+  if (GreaterEq(a, SpecialWideFrom())) {
+    long double wa = 0, wx = 0, p = 0, q = 0;
+    uint16_t e = StatWideRead(a, wa) && StatWideRead(x, wx) ? StatWideGamma(wa, wx, p, q) : 53;
+    out = e != 0 ? Real::Error(e) : StatWideToReal(upper ? q : p);
+    return e;
+  }
   if (Less(x, a + One())) {
     Real series;
     if (const uint16_t e = StatGammaSeries(a, x, series)) {

@@ -5,6 +5,7 @@
 #include "backup/apps/statistics/calc/record/stat_checks.h"
 #include "backup/apps/statistics/calc/distributions/stat_distributions.h"
 #include "backup/apps/statistics/calc/record/stat_lists.h"
+#include "backup/apps/statistics/calc/distributions/stat_discrete_wide.h"
 #include "backup/apps/statistics/calc/distributions/stat_special.h"
 
 namespace statcalc {
@@ -25,6 +26,22 @@ const Real kTwoMillion = Real::Int(2000000);
 // without overflow.
 uint16_t TailFromBeta(const Real& y, const Real& df, Real& out) {
   const Real one = Real::Int(1), half = StudentReal(0.5);
+  if (GreaterEq(df, Real::Int(1000))) {
+    // Large df: z and 1 - z in the extended type (at df 1E6, 1 - z is
+    // about 4E-6 and a 13-digit z keeps only 8 of its digits).
+    long double wy = 0, wdf = 0;
+    if (!StatWideRead(y, wy) || !StatWideRead(df, wdf)) return 53;
+    const long double w = wy * wy / wdf;
+    const long double z = w > 1 ? 1 / w / (1 + 1 / w) : 1 / (1 + w);
+    const long double z1 = w > 1 ? 1 / (1 + 1 / w) : w / (1 + w);
+    long double i = 0, c = 0;
+    if (const uint16_t e = StatWideBeta(wdf / 2, 0.5L, z, z1, i, c)) {
+      out = Real::Error(e);
+      return e;
+    }
+    out = StatWideToReal(i / 2);
+    return out.ErrorCode();
+  }
   const Real r = Sqrt(df);
   Real z;
   if (LessEq(r, y)) {
@@ -179,7 +196,9 @@ uint16_t StatInvTUpper(const Real& p, const Real& df, Real& out) {
   const Real z = StatConstSqrt2() * e;
   Real t;
   if (!Less(df, kTwoMillion)) {
-    t = z;
+    // The normal quantile corrected for df: accurate to about 1E-11 here.
+    t = InverseTStart(q, z, df);
+    if (IsZero(t)) t = z;
   } else if (Equal(df, one)) {
     t = one / Tan(Pi() * q);  // cot(πq) = tan(π(1 - 2q)/2), without the pole's cancellation
   } else if (Equal(df, two)) {

@@ -113,6 +113,18 @@ uint16_t StatTwoWayAnova(int16_t, TwoWayAnovaRecord& r) {
   r.noInteraction = std::all_of(perCell.begin(), perCell.end(), [](uint32_t c) { return c == 1; }) ? 1 : 0;
   std::vector<std::vector<int32_t>> rows(n, std::vector<int32_t>(cells));
   for (size_t i = 0; i < n; ++i) StatAnovaDesignRow(la[i] + 1, lb[i] + 1, a, b, rows[i].data());
+  // Every model holds the intercept, so the sums of squares are those of
+  // the data less their mean; the reflections then round relative to the
+  // spread rather than to the size of the data.
+  Real mean = Real::Int(0);
+  for (const Real& v : y) mean += v;
+  mean = mean / Real::Int(static_cast<int32_t>(n));
+  Real spread = Real::Int(0);
+  for (Real& v : y) {
+    v = v - mean;
+    spread += Square(v);
+  }
+  if (spread.IsError()) return spread.ErrorCode();
   const DesignLayout layout{a, b};
   Real rssAdd, rssNoA, rssNoB, rssFull;
   if (const uint16_t e = ModelResidualSS(ModelMatrix(rows, layout, {kAEffects, kBEffects}), y, rssAdd)) return e;
@@ -130,6 +142,22 @@ uint16_t StatTwoWayAnova(int16_t, TwoWayAnovaRecord& r) {
     for (size_t i = 0; i < n; ++i) rssFull += Square(y[i] - sums[static_cast<size_t>(la[i]) * b + lb[i]]);
     if (rssFull.IsError()) return rssFull.ErrorCode();
   }
+  // A residual of an exact fit comes out of the reflections as rounding
+  // noise: elements of about u·√(Σ(y - ȳ)²) (u = 5E-13, the 13-digit unit)
+  // grown by at most the number of cells, so a sum of squares of noise is
+  // below n·cells·u²·Σ(y - ȳ)², under 3E-21 of it within the work memory's
+  // n·cells < 1E4. Below 1E-20 of the spread a sum of squares is 0, so
+  // that an effect without spread over an error without spread is 0/0
+  // (53) and not noise over noise.
+  static const Real kNoiseShare = Real::Of(1e-20);
+  const Real noise = kNoiseShare * spread;
+  for (Real* v : {&rssAdd, &rssNoA, &rssNoB, &rssFull}) {
+    if (LessEq(Abs(*v), noise)) *v = Real::Int(0);
+  }
+  auto effectSS = [&](const Real& reduced) {
+    const Real ss = Abs(r.noInteraction ? reduced : reduced - rssFull);
+    return LessEq(ss, noise) ? Real::Int(0) : ss;
+  };
   const Real interactionDf = Real::Int((a - 1) * (b - 1));
   if (r.noInteraction) {
     r.dfErr = interactionDf;
@@ -143,10 +171,10 @@ uint16_t StatTwoWayAnova(int16_t, TwoWayAnovaRecord& r) {
     if (const uint16_t e = CheckValue(*v)) return e;
   }
   r.dfA = Real::Int(a - 1);
-  r.ssA = r.noInteraction ? Abs(rssNoA) : Abs(rssNoA - rssFull);
+  r.ssA = effectSS(rssNoA);
   if (const uint16_t e = EffectRow(r.ssA, r.dfA, r.msErr, r.dfErr, r.msA, r.fA, r.pA)) return e;
   r.dfB = Real::Int(b - 1);
-  r.ssB = r.noInteraction ? Abs(rssNoB) : Abs(rssNoB - rssFull);
+  r.ssB = effectSS(rssNoB);
   if (const uint16_t e = EffectRow(r.ssB, r.dfB, r.msErr, r.dfErr, r.msB, r.fB, r.pB)) return e;
   for (Real* v : {&r.dfA, &r.ssA, &r.msA, &r.fA, &r.pA, &r.dfB, &r.ssB, &r.msB, &r.fB, &r.pB}) {
     if (const uint16_t e = CheckValue(*v)) return e;
@@ -155,7 +183,7 @@ uint16_t StatTwoWayAnova(int16_t, TwoWayAnovaRecord& r) {
     r.dfAB = r.ssAB = r.msAB = r.fAB = r.pAB = Real::Int(0);
   } else {
     r.dfAB = interactionDf;
-    r.ssAB = Abs(rssAdd - rssFull);
+    r.ssAB = effectSS(rssAdd);
     if (const uint16_t e = EffectRow(r.ssAB, r.dfAB, r.msErr, r.dfErr, r.msAB, r.fAB, r.pAB)) return e;
     for (Real* v : {&r.dfAB, &r.ssAB, &r.msAB, &r.fAB, &r.pAB}) {
       if (const uint16_t e = CheckValue(*v)) return e;

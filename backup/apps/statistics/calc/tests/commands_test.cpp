@@ -242,10 +242,42 @@ TEST_F(CommandsTest, AnalysisOfVarianceCommands) {
   EXPECT_EQ(StatCommandTwoWayAnova(L("a7"), L("b7"), L("y7")), 53);
   ExpectNothingLeft("two-way with an empty cell");
   // Identical observations within each cell: the two-way ratio saturates
-  // at 9.99E+99.
-  PutList("y12", {3, 4, 2, 5, 6, 4, 3, 4, 2, 5, 6, 4});
+  // at 9.99E+99 (every effect present, the interaction too).
+  PutList("y12", {3, 4, 2, 5, 6, 7, 3, 4, 2, 5, 6, 7});
   ASSERT_EQ(StatCommandTwoWayAnova(L("a12"), L("b12"), L("y12")), 0);
   EXPECT_EQ(Var(kVarFValueA), 9.99e99);
+  EXPECT_EQ(Var(kVarFValueAB), 9.99e99);
+}
+
+// Data without spread inside the cells and without one of the effects:
+// that effect over the error is 0/0, which ends with 53, whatever
+// rounding noise the reflections leave in the sums of squares.
+TEST_F(CommandsTest, TwoWayExactFitsEndWith53) {
+  struct Design {
+    const char* what;
+    std::initializer_list<double> a, b, y;
+  } designs[] = {
+      {"exact fit, two per cell, no A effect", {1, 1, 2, 2, 1, 1, 2, 2}, {1, 2, 1, 2, 1, 2, 1, 2}, {3, 4, 3, 4, 3, 4, 3, 4}},
+      {"constant data", {1, 1, 2, 2, 1, 1, 2, 2}, {1, 2, 1, 2, 1, 2, 1, 2}, {3, 3, 3, 3, 3, 3, 3, 3}},
+      {"one per cell, additive", {1, 1, 2, 2}, {1, 2, 1, 2}, {3, 4, 3, 4}},
+      {"one per cell, additive, 3 by 3", {1, 1, 1, 2, 2, 2, 3, 3, 3}, {1, 2, 3, 1, 2, 3, 1, 2, 3},
+       {0.1, 0.7, 1.3, 0.1, 0.7, 1.3, 0.1, 0.7, 1.3}},
+  };
+  for (const Design& d : designs) {
+    PutList("ka", d.a);
+    PutList("kb", d.b);
+    PutList("ky", d.y);
+    EXPECT_EQ(StatCommandTwoWayAnova(L("ka"), L("kb"), L("ky")), 53) << d.what;
+    ExpectNothingLeft(d.what);
+  }
+  // An interaction that is all there is: A and B have no effect over an
+  // error of exactly 0, so 53 as well; with a little spread the table runs.
+  PutList("ka", {1, 1, 2, 2, 1, 1, 2, 2});
+  PutList("kb", {1, 2, 1, 2, 1, 2, 1, 2});
+  PutList("ky", {1, 2, 2, 1, 1, 2, 2, 1.5});
+  ASSERT_EQ(StatCommandTwoWayAnova(L("ka"), L("kb"), L("ky")), 0);
+  EXPECT_GT(Var(kVarFValueAB), 0);
+  EXPECT_LT(Var(kVarFValueAB), 100);
 }
 
 // The record reads the angle unit itself, so a calculation run from the

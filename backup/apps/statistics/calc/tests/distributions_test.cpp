@@ -87,6 +87,15 @@ TEST(DistributionOracle, FarTailsAndLargeParameters) {
   ExpectEveryLine(lines);
 }
 
+// Chi-square for df from 1E4 to 1E13, F and t up to df 2E6 and the t
+// critical values above it: the incomplete gamma and beta there (ChiCD
+// 0,1000002000000,10^12 once came out -366.7).
+TEST(DistributionOracle, LargeDegreesOfFreedom) {
+  const std::vector<OracleLine> lines = stattest::ReadOracle("large_df.txt");
+  ASSERT_GT(lines.size(), 150u);
+  ExpectEveryLine(lines);
+}
+
 // Beyond the counts that are exact in the extended evaluation the answer
 // is 53, never a number; up to there a wrong guard would show.
 TEST(Distributions, LargeCountsEitherExactOr53) {
