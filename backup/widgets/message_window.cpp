@@ -21,9 +21,10 @@ constexpr int kScrolledLines = 6;
 // The widest line of a message text in the computed-size form (the box is
 // 150 pixels wide).
 constexpr int kWrapWidth = 138;
-// Layout 1: the lines its second box shows, and the most it grows to.
+// Layout 1: the lines its second box shows, and the most it grows to:
+// nine lines lift its top to row 1, still on the screen.
 constexpr int kStackedLines = 2;
-constexpr int kMaxStackedLines = 10;
+constexpr int kMaxStackedLines = 9;
 constexpr int kLineRows = 9;
 
 struct ButtonSpec {

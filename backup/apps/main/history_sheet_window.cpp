@@ -61,6 +61,20 @@ HistoryRowBox* RowOfWidget(Widget* w) {
 
 }  // namespace
 
+namespace {
+
+// The application choice among the tool bar's widgets, at any depth.
+ChoiceBox* FindSheetAppChoice(Widget* root) {
+  if (root == nullptr) return nullptr;
+  for (Widget* w = root->FirstChild(); w != nullptr; w = w->NextSibling()) {
+    if (auto* box = dynamic_cast<ChoiceBox*>(w)) return box;
+    if (ChoiceBox* inner = FindSheetAppChoice(w)) return inner;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 HistorySheetWindow::HistorySheetWindow(const Rect& r, AppMainWindow* main, const char* folder, const char* item)
     : AppWorkWindow(r, nullptr, nullptr, main), folder_(folder), item_(item) {
   SetTypeCode(kTypeCode);
@@ -438,12 +452,9 @@ void HistorySheetWindow::ClearLines() {
   AddRow(EmptyText(), 0, 0);
   RedrawAll();
   Focus(rows_.back());
-  // The application choice shows its first entry again.
-  if (AppToolBar* bar = ToolBar()) {
-    for (Widget* w = bar->FirstChild(); w != nullptr; w = w->NextSibling()) {
-      if (auto* box = dynamic_cast<ChoiceBox*>(w)) box->Select(0);
-    }
-  }
+  // The application choice shows its first entry again. The bar keeps
+  // its row in a page panel, so the box is looked for at any depth.
+  if (ChoiceBox* box = FindSheetAppChoice(ToolBar())) box->Select(0);
 }
 
 void HistorySheetWindow::InsertUnevaluated() {

@@ -10,6 +10,8 @@
 #include "backup/apps/varmgr/var_picture.h"
 #include "backup/algebra/kernel/number_text/txt_complex_format.h"
 #include "backup/algebra/kernel/number_text/txt_number_format.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
+#include "backup/algebra/kernel/service/cas_service.h"
 #include "backup/algebra/kernel/stored/cas_stored_expr.h"
 #include "backup/framework/ui/message_boxes.h"
 #include "backup/matheditor/answer/answer_eval.h"
@@ -53,22 +55,17 @@ int ValueText(const std::uint8_t* data, std::uint32_t size, std::uint8_t type, s
 
 // A string item holds its characters up to a NUL, and list and matrix
 // items the store's element records: none of them is an engine
-// expression. A list or matrix is read by its name through the engine, as
-// a program reads it; a string shows its characters. 0 or the error.
+// expression. A list or matrix is printed as it is stored (its elements
+// are not evaluated, so a name inside it stays a name); a string shows its
+// characters. 0 or the error.
 int NamedValueText(const char* folder, const char* storedName, std::uint8_t type, std::string* text) {
   if (type == 5) return PrgStringItemText(folder, storedName, text);
-  std::string reference = folder;
-  reference += '\\';
-  reference.append(storedName, strnlen(storedName, 8));
-  BcdComplex number{};
-  std::vector<std::uint8_t> expr(kPrgAnswerBytes, 0);
-  int kind = 0;
-  if (const int code = PrgEvaluateText(reference.c_str(), static_cast<int>(reference.size()), &number, expr.data(),
-                                       static_cast<std::uint32_t>(expr.size()), &kind, 0);
-      code != 0) {
-    return code;
-  }
-  return PrgValueText(number, expr.data(), kind, false, text);
+  const std::string name(storedName, strnlen(storedName, 8));
+  char* printed = CasVariableText(folder, name.c_str());
+  if (printed == nullptr) return prg::kMemory;
+  text->assign(printed);
+  CasFree(printed);
+  return 0;
 }
 
 }  // namespace

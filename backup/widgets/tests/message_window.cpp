@@ -354,6 +354,14 @@ TEST_F(MessageWindowTest, LongTextsAreShownWhole) {
     for (TextButton* b : Buttons(box)) EXPECT_GT(b->bounds.top, second->bounds.bottom);
     delete box;
   }
+  // However long text 2 is, layout 1 stays on the screen.
+  std::string many;
+  for (int i = 0; i < 14; ++i) many += "line\r";
+  auto* tall = new MessageWindow("T", nullptr, many.c_str(), gui_msgbox::kOk, 0, nullptr, 1);
+  EXPECT_GE(tall->bounds.top, 0);
+  EXPECT_EQ(tall->bounds.bottom, 130);
+  for (TextBox* b : TextBoxes(tall)) EXPECT_GE(b->bounds.top, tall->bounds.top);
+  delete tall;
 }
 
 }  // namespace

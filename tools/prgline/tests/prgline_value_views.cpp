@@ -15,6 +15,7 @@
 #include "backup/algebra/kernel/decimal_math/bcd_complex.h"
 #include "backup/algebra/kernel/number_text/txt_number_parse.h"
 #include "backup/apps/varmgr/var_value_dialogs.h"
+#include "backup/memstore/program/prg_item_header.h"
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/memstore/variables/mcs_var_numbers.h"
 #include "tools/casline/casline_text.h"
@@ -130,6 +131,56 @@ TEST_F(PrglineValueViews, AMatrixShowsInTheMathView) {
   EXPECT_EQ(matrix.kind, VarValueView::kMath);
   EXPECT_EQ(casline::CalcTextToDisplay(matrix.text), "[[1,2],[3,4]]");
   EXPECT_EQ(Line("DelVar vm"), "done");
+}
+
+// A list or matrix shows what it holds: a name inside it stays a name
+// after the name gets a value.
+TEST_F(PrglineValueViews, AListOrMatrixShowsItsElementsAsStored) {
+  ASSERT_EQ(Line("DelVar x"), "done");
+  ASSERT_EQ(Line("{x,2}->al"), "{x,2}");
+  ASSERT_EQ(Line("[[x,1][2,3]]->am"), "[[x,1],[2,3]]");
+  ASSERT_EQ(Line("5->x"), "5");
+  const VarValueView list = VarValueOf("main", "al");
+  EXPECT_EQ(list.error, 0);
+  EXPECT_EQ(list.kind, VarValueView::kText);
+  EXPECT_EQ(casline::CalcTextToDisplay(list.text), "{x,2}");
+  const VarValueView matrix = VarValueOf("main", "am");
+  EXPECT_EQ(matrix.error, 0);
+  EXPECT_EQ(matrix.kind, VarValueView::kMath);
+  EXPECT_EQ(casline::CalcTextToDisplay(matrix.text), "[[x,1],[2,3]]");
+  EXPECT_EQ(Line("DelVar al,am,x"), "done");
+}
+
+// The header kinds behind the program cases above: a kind word 2 item
+// (listed "ERR") shows its body text, a Define'd function its token form
+// turned into text.
+TEST_F(PrglineValueViews, ProgramItemsOfTheErrorAndExpressionKindsShowTheirText) {
+  ASSERT_EQ(Line("Define vq(x)=x^3-x"), "done");
+  const std::uint8_t wordTwo[20] = {8, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 'b', 'o', 'd', 'y', 0xFF, 0, 0};
+  ASSERT_EQ(McsWriteItem("main", "ve2", 71, sizeof wordTwo, wordTwo), 0);
+  struct Case {
+    const char* name;
+    std::uint8_t type;
+    int kindCode;
+    const char* text;
+  } cases[] = {
+      {"ve2", 71, memstore::kProgramKindWord2, "body"},
+      {"vq", 72, memstore::kProgramKindExpression, "x^3-x"},
+  };
+  for (const Case& c : cases) {
+    std::uint8_t type = 0;
+    std::uint8_t* data = nullptr;
+    std::uint32_t size = 0;
+    ASSERT_EQ(McsFindItem("main", c.name, &type, nullptr, &data, &size), 0) << c.name;
+    ASSERT_EQ(type, c.type) << c.name;
+    int kind = -1;
+    ASSERT_EQ(TokParseProgramHeader(data, size, type, nullptr, nullptr, &kind), 0) << c.name;
+    ASSERT_EQ(kind, c.kindCode) << c.name;
+    const VarValueView view = VarValueOf("main", c.name);
+    EXPECT_EQ(view.kind, VarValueView::kText) << c.name;
+    EXPECT_EQ(casline::CalcTextToDisplay(view.text), c.text) << c.name;
+  }
+  EXPECT_EQ(Line("DelVar vq,ve2"), "done");
 }
 
 }  // namespace

@@ -128,6 +128,36 @@ TEST_F(MainSheet, AfterClearAllEnterDoesNothingAndTheAnswerIsZero) {
   EXPECT_EQ(Answer(), "0");
 }
 
+// Clear All, chosen as the Edit menu sends it and answered with OK from
+// the keys, also puts the application choice back on its first entry,
+// wherever the tool bar keeps the box.
+TEST_F(MainSheet, ClearAllPutsTheApplicationChoiceBackOnItsFirstEntry) {
+  EnterOnLast("2+3");
+  std::function<ChoiceBox*(Widget*)> find = [&](Widget* w) -> ChoiceBox* {
+    for (Widget* c = w != nullptr ? w->FirstChild() : nullptr; c != nullptr; c = c->NextSibling()) {
+      if (c->TypeCode() == choice::kBoxType) return static_cast<ChoiceBox*>(c);
+      if (ChoiceBox* inner = find(c)) return inner;
+    }
+    return nullptr;
+  };
+  ChoiceBox* box = find(Sheet()->ToolBar());
+  ASSERT_NE(box, nullptr);
+  // The geometry entry (206) opens nothing: the sheet stays with the box.
+  box->Select(5);
+  box->SendSignal(gui_signal::kClicked);
+  Settle();
+  ASSERT_NE(Sheet(), nullptr);
+  ASSERT_EQ(box->CurrentIndex(), 5);
+  root->SetFocus(Sheet()->RowAt(Sheet()->RowCount() - 1)->Edit());
+  kittest::Pump() = [&] { queue->Push(GuiMessage::Key(gui_key::kEnter, 0)); };
+  GuiMessage clearAll;
+  clearAll.type = GuiMessage::SignalType(1914, gui_signal::kClicked);
+  Sheet()->Message(clearAll);
+  Settle();
+  EXPECT_EQ(Rows(), Texts{""});
+  EXPECT_EQ(box->CurrentIndex(), 0);
+}
+
 TEST_F(MainSheet, ReopeningShowsTheSameRowsAndFormats) {
   EnterOnLast("1/3");
   root->SetFocus(Sheet()->RowAt(0)->Edit());
