@@ -16,16 +16,6 @@ constexpr std::uint16_t kChangedSignalBit = 1u << 10;
 constexpr int kChangedSignal = 10;
 constexpr int kReadoutMode = 2;
 
-// Counts calculator characters: a two-byte character counts once.
-int ReadoutCharCount(const char* text) {
-  int count = 0;
-  for (const char* c = text; *c != '\0'; ++c) {
-    if (static_cast<unsigned char>(*c) == 0xEE && c[1] != '\0') ++c;
-    ++count;
-  }
-  return count;
-}
-
 // Significant digits written in a number text, leading zeros and the
 // exponent part left out.
 int ReadoutMantissaDigits(const char* text) {
@@ -68,7 +58,7 @@ std::string Formatted(const BcdReal& v, int digits) {
       TxtFormatRealAs(rounded, text, digits, kReadoutMode, digits);
       // The formatter cuts digits to fit; the text is taken only when it
       // still holds every digit the rounding kept.
-      if (ReadoutCharCount(text) <= digits && ReadoutMantissaDigits(text) >= ReadoutSignificantDigits(rounded)) {
+      if (txt_detail::CharCount(text) <= digits && ReadoutMantissaDigits(text) >= ReadoutSignificantDigits(rounded)) {
         return text;
       }
     }
