@@ -5,6 +5,7 @@
 // background, and the end of a table link.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -421,8 +422,8 @@ std::string LabelText(const ValueLabel* box) {
 }
 
 // G-Solve names its command in the prompt beside the result, and while
-// the graph is chosen; the readouts round to nine digits (a root of x^3-3x
-// reads -1.73205081, not a cut -1.73205).
+// the graph is chosen; the readouts round to what nine characters hold (a
+// root of x^3-3x reads -1.732051, not a cut -1.73205).
 TEST_F(GraphWindowRules, GSolveShowsItsCommandWithTheResult) {
   SysSetSetupFlag(14, 1);
   struct Case {
@@ -431,7 +432,7 @@ TEST_F(GraphWindowRules, GSolveShowsItsCommandWithTheResult) {
     const char* x;  // box A after the command
   };
   const Case cases[] = {
-      {kSolveRoot, "Root", "xc=-1.73205081"}, {kSolveMax, "Max", "xc=-1"},
+      {kSolveRoot, "Root", "xc=-1.732051"}, {kSolveMax, "Max", "xc=-1"},
       {kSolveMin, "Min", "xc=1"},              {kSolveYIntercept, "y-Intercept", "xc=0"},
       {kSolveInflection, "Inflection", "xc=0"},
   };
@@ -458,6 +459,70 @@ TEST_F(GraphWindowRules, GSolveShowsItsCommandWithTheResult) {
   Key(w, 27);
   EXPECT_EQ(w->PromptBox(), nullptr);
 }
+
+// Every readout's text lies inside its box and clear of the down-arrow
+// button, for the longest values the readouts meet: nine significant digits
+// with a sign, a slope beside a y value, an x found by x-Cal. Each case
+// also names what the rounded text reads.
+struct ReadoutFitCase {
+  const char* formula;
+  int command;
+  const char* calValue;  // the x-Cal / y-Cal value, or null
+  bool derivative;
+  int rightSteps;
+  const char* text;  // shown in one of the boxes
+};
+
+class ReadoutBoxFit : public GraphWindowRules, public ::testing::WithParamInterface<ReadoutFitCase> {};
+
+TEST_P(ReadoutBoxFit, EveryGlyphStaysInsideItsBox) {
+  const ReadoutFitCase& c = GetParam();
+  SysSetSetupFlag(14, 1);
+  SysSetSetupFlag(23, 1);  // the arrow buttons
+  SysSetSetupFlag(22, c.derivative ? 1 : 0);
+  GraphWindow* w = Draw(c.formula);
+  ASSERT_NE(w, nullptr);
+  const std::string typed = c.calValue != nullptr ? c.calValue : "";
+  graphwindowtest::DialogRun run({[typed](Widget* d) {
+    static_cast<SeqTableInputDialog*>(d)->Row(0)->EditString::SetText(typed.c_str());
+    graphwindowtest::PostSignal(d, gui_id::kOk, gui_signal::kClicked);
+  }});
+  Signal(w, c.command);
+  for (int i = 0; i < c.rightSteps; ++i) Key(w, kKeyRight);
+  std::vector<std::string> shown;
+  for (ValueLabel* box : {w->ReadoutX(), w->ReadoutY(), w->ReadoutC(), w->PromptBox()}) shown.push_back(LabelText(box));
+  EXPECT_NE(std::find(shown.begin(), shown.end(), c.text), shown.end()) << shown[0] << " | " << shown[1] << " | "
+                                                                        << shown[2] << " | " << shown[3];
+  const Widget* arrow = w->Area().ArrowButton(607);
+  ASSERT_NE(arrow, nullptr);
+  for (ValueLabel* box : {w->ReadoutX(), w->ReadoutY(), w->ReadoutC(), w->PromptBox()}) {
+    if (box == nullptr || box->Text() == nullptr) continue;
+    SCOPED_TRACE(box->Text());
+    const int tw = box->TextWidth(box->Text(), box->TextMixin::Font());
+    int x = box->client.left + (geo::Width(box->client) - tw) / 2;
+    if ((box->style & gui_button::kLeftAligned) != 0) x = box->client.left + 1;
+    if ((box->style & gui_button::kRightAligned) != 0) x = box->client.right - tw - 1;
+    // A glyph's advance ends in one blank column: the ink stops a column
+    // before x + tw.
+    const int inkRight = x + tw - 2;
+    EXPECT_GE(x, box->client.left);
+    EXPECT_LE(inkRight, box->client.right);
+    const bool rowsMeet = box->client.top <= arrow->bounds.bottom && arrow->bounds.top <= box->client.bottom;
+    const bool columnsMeet = x <= arrow->bounds.right && arrow->bounds.left <= inkRight;
+    EXPECT_FALSE(rowsMeet && columnsMeet) << "under the down-arrow button";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GraphWindowRules, ReadoutBoxFit,
+    ::testing::Values(
+        ReadoutFitCase{"sin(x)", kSolveYCal, "1", false, 0, "yc=0.841471"},
+        ReadoutFitCase{"x^3-3x+1.23456789012", kSolveYIntercept, nullptr, false, 0, "yc=1.2345679"},
+        ReadoutFitCase{"x^3-3x", kSolveRoot, nullptr, false, 0, "xc=-1.732051"},
+        ReadoutFitCase{"x^3-3x", kSolveXCal, "1", false, 0, "xc=-1.532089"},
+        ReadoutFitCase{"x^3/3", 3008, nullptr, true, 0, "yc=0"},
+        ReadoutFitCase{"-x/3-1/7", 3008, nullptr, true, 1, "yc=-0.17619"},
+        ReadoutFitCase{"-x/3-1/7", 3008, nullptr, true, 1, "dy/dx=-0.333"}));
 
 // While Intersect waits for the user to choose among three graphs, and
 // again while the second graph is chosen, the prompt names it.

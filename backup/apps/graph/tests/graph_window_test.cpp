@@ -437,12 +437,12 @@ TEST_F(GraphWindowTest, ValueLabelsChooseTheirDigitsByThePrefix) {
   auto* label = new ValueLabel(kittest::R(0, 0, 80, 8), "", 2500, 0xA040);
   home->Add(label, 0);
   const BcdReal third = graphtest::Real("0.3333333333333");
-  label->SetValue(third, 0);  // no prefix: 9 significant digits
-  EXPECT_STREQ(label->Text(), "0.333333333");
+  label->SetValue(third, 0);  // no prefix: 9 characters
+  EXPECT_STREQ(label->Text(), "0.3333333");
   label->SetPrefixAndValue("dy/dx=", third, 0);  // a wider prefix: 6
-  EXPECT_STREQ(label->Text(), "dy/dx=0.333333");
+  EXPECT_STREQ(label->Text(), "dy/dx=0.3333");
   label->SetPrefixAndValue("x=", third, 0);  // a narrow one: 9 again
-  EXPECT_STREQ(label->Text(), "x=0.333333333");
+  EXPECT_STREQ(label->Text(), "x=0.3333333");
   EXPECT_STREQ(label->DisplayText(), "x=0.3333333333333");
   BcdReal undefined{};
   BcdMakeUndefined(undefined);
@@ -469,7 +469,9 @@ TEST_F(GraphWindowTest, ReadoutsRoundToTheirSignificantDigits) {
   while (in >> value >> digits >> expected) {
     SCOPED_TRACE(value + " with " + std::to_string(digits) + " digits");
     std::string calc;
-    for (char ch : expected) calc += ch == 'E' ? std::string("\xEE\x03") : std::string(1, ch);
+    for (char ch : expected) {
+      calc += ch == 'E' ? std::string("\xEE\x03") : ch == '~' ? std::string("\xEE\x8F") : std::string(1, ch);
+    }
     label->SetPrefixAndValue("", graphtest::Real(value.c_str()), digits);
     EXPECT_EQ(std::string(label->Text()), calc);
     label->SetPrefixAndValue("xc=", graphtest::Real(value.c_str()), digits);

@@ -3,6 +3,7 @@
 #include "backup/apps/graph/windows/value_widgets.h"
 
 #include "backup/algebra/kernel/decimal/bcd_round.h"
+#include "backup/algebra/kernel/number_text/txt_digits.h"
 #include "backup/algebra/kernel/number_text/txt_number_format.h"
 #include "backup/widgets/gui_message.h"
 #include "backup/widgets/text_mixin.h"
@@ -15,25 +16,72 @@ constexpr std::uint16_t kChangedSignalBit = 1u << 10;
 constexpr int kChangedSignal = 10;
 constexpr int kReadoutMode = 2;
 
-// Room for a sign, the point and an exponent part beside the digits, so the
-// width never cuts a digit that the rounding kept.
-constexpr int kReadoutExtraChars = 6;
+// Significant digits written in a number text, leading zeros and the
+// exponent part left out.
+int ReadoutMantissaDigits(const char* text) {
+  int count = 0;
+  bool leading = true;
+  for (const char* c = text; *c != '\0'; ++c) {
+    if (static_cast<unsigned char>(*c) == 0xEE) break;
+    if (*c < '0' || *c > '9') continue;
+    if (leading && *c == '0') continue;
+    leading = false;
+    ++count;
+  }
+  return count;
+}
 
-// The value rounded (half away from zero) to `digits` significant digits,
-// then in the normal display form without trailing zeros: -1.7320508076
-// gives -1.73205081 with 9 digits, 0.9999999996 gives 1 with 6.
+// Significant digits of a finite value (trailing zeros not counted).
+int ReadoutSignificantDigits(const BcdReal& v) {
+  TxtDigitRecord record{};
+  if (TxtDecomposeReal(v, record) != 0) return 0;
+  int count = 15;
+  while (count > 0 && record.digits[count - 1] == 0) --count;
+  return count;
+}
+
+// The value in the normal display form in at most `digits` characters,
+// rounded half away from zero to as many significant digits as that room
+// holds: -1.7320508076 gives -1.7320508 with 9, 0.9999999996 gives 1 with 6,
+// 1.23456789E-10 gives 1.2346E-10 with 9. A value whose sign and exponent
+// alone fill the room is left to the formatter's own cut.
 std::string Formatted(const BcdReal& v, int digits) {
   if (BcdKindOf(v) != BcdKind::Finite) return "Error";
-  BcdReal rounded = v;
+  char text[kTxtNumberBytes] = {};
   if (digits > 0 && digits < 15) {
-    if (BcdRoundSignificant(rounded, static_cast<std::uint16_t>(digits + 1)) != 0 ||
-        BcdKindOf(rounded) != BcdKind::Finite) {
-      rounded = v;
+    for (int kept = digits; kept >= 1; --kept) {
+      BcdReal rounded = v;
+      if (BcdRoundSignificant(rounded, static_cast<std::uint16_t>(kept + 1)) != 0 ||
+          BcdKindOf(rounded) != BcdKind::Finite) {
+        break;
+      }
+      TxtFormatRealAs(rounded, text, digits, kReadoutMode, digits);
+      // The formatter cuts digits to fit; the text is taken only when it
+      // still holds every digit the rounding kept.
+      if (txt_detail::CharCount(text) <= digits && ReadoutMantissaDigits(text) >= ReadoutSignificantDigits(rounded)) {
+        return text;
+      }
     }
   }
-  char text[kTxtNumberBytes] = {};
-  TxtFormatRealAs(rounded, text, digits + kReadoutExtraChars, kReadoutMode, digits);
-  return text;
+  // Nothing fits: a small magnitude reads 0, a large one keeps its leading
+  // characters and the truncation mark, never a misleading short number.
+  TxtDigitRecord record{};
+  TxtDecomposeReal(v, record);
+  if (digits <= 0 || digits >= 15) {
+    TxtFormatRealAs(v, text, digits, kReadoutMode, digits);
+    return text;
+  }
+  if (record.exponent < 0) return "0";
+  BcdReal one = v;
+  if (BcdRoundSignificant(one, 2) != 0 || BcdKindOf(one) != BcdKind::Finite) one = v;
+  TxtFormatRealAs(one, text, kTxtNumberBytes / 2, kReadoutMode, digits);
+  std::string cut;
+  int kept = 0;
+  for (const char* c = text; *c != '\0' && kept < digits - 1; ++c, ++kept) {
+    cut += *c;
+    if (static_cast<unsigned char>(*c) == 0xEE && c[1] != '\0') cut += *++c;
+  }
+  return cut + kTxtTruncationMark;
 }
 
 }  // namespace
