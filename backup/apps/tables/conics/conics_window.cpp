@@ -142,7 +142,9 @@ void ConicsWindow::ShowNode(const std::string& text) {
   } else {
     edit->InsertText(shown, false);
   }
-  edit->PlaceCursorAt(static_cast<int>(text.size()), true);
+  // The caret goes after the last position of the shown expression; the
+  // linear text's length is no position in the two-dimensional node.
+  if (edit->IsReady()) edit->CollapseTo(true);
 }
 
 void ConicsWindow::Load() {
@@ -159,7 +161,9 @@ int ConicsWindow::Save(bool report) {
     return 0;
   }
   // The text and at least one NUL, in whole words. The new equation is
-  // written over the old one, so a failed write leaves the stored one.
+  // written over the old one rather than after deleting it, and a failed
+  // write only reports the error: the stored equation and the one typed in
+  // the edit both stay, so a full store never costs the person either.
   std::vector<std::uint8_t> data((text.size() + 4) & ~std::size_t{3}, 0);
   std::copy(text.begin(), text.end(), data.begin());
   const int code = McsWriteItem("system", kConicsEqName, kConicsEqType, static_cast<std::uint32_t>(data.size()),
@@ -209,8 +213,10 @@ void ConicsWindow::InsertForm(int row) {
 }
 
 int ConicsWindow::FitToForm(std::string* text, int row) {
-  // A text that would change the command around it is refused as syntax.
-  if (!ConicsIsOneExpression(*text)) return 2;
+  // A text that would change the command around it is refused before it is
+  // evaluated; like any other text the engine cannot rewrite, it cannot be
+  // put into the form.
+  if (!ConicsIsOneExpression(*text)) return kConicsCantTransform;
   int code = 0;
   const std::string answer = ConicsText(
       ConicsEvaluate("conicsForm(" + *text + "," + std::to_string(ConicsFormNumber(row)) + ")", ConicsProtect::kNone,

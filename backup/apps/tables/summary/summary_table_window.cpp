@@ -313,7 +313,10 @@ void SummaryTableWindow::RefreshCells() {
         const bool cursor = grid_.cursorColumn == i + 1 && grid_.cursorRow == j && (i != 0 || grid_.onVariableColumn);
         MarkCursorLabel(label, cursor);
         if (cursor) {
-          SetEditText(function_.empty() ? RowName(row, rows).c_str() : CursorText(row, column, label->Id()).c_str());
+          // The edit line's font has no prime either: the row name is shown as
+          // the label shows it.
+          SetEditText(function_.empty() ? TableShownName(RowName(row, rows)).c_str()
+                                        : CursorText(row, column, label->Id()).c_str());
         }
       }
       if (i >= columns - grid_.firstColumn) break;

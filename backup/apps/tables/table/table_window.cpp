@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "backup/algebra/kernel/decimal/bcd_real.h"
 #include "backup/algebra/kernel/number_text/txt_number_format.h"
 #include "backup/framework/editing/edit_line.h"
 #include "backup/apps/graph/view/graph_plot_item.h"
@@ -544,10 +545,12 @@ void TableWindow::RefreshCells() {
         const int row = grid_.firstRow + j - 1;
         std::string full;
         if (sources) {
-          // An element of another kind (a restored table may hold one) is
-          // shown as the real its bytes start with.
+          // An element of another kind (the stored undefined of a sequence
+          // table's extra columns, or what a restored table holds) reads as
+          // the undefined value, shown as a value cell.
           BcdReal v{};
           const int kind = CellKind(row, index + 1, &v);
+          if (kind != 0 && kind != 1) BcdMakeUndefined(v);
           if (kind != 1 || BcdKindOf(v) == BcdKind::Finite) {
             SetTextStyle(label, 0x20);
             full = kind != 0 ? FullText(v) : "";

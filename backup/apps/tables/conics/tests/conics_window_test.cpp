@@ -240,14 +240,44 @@ TEST_F(ConicsWindowTest, InsertAndFitUseTheFormsOfTheDialogRows) {
   text = "x^2-y^2=1";
   EXPECT_EQ(ConicsWindow::FitToForm(&text, 8), 72);  // no such form for it
   EXPECT_EQ(text, "x^2-y^2=1");
-  text = "x^2+y^2=4,5";
-  EXPECT_EQ(ConicsWindow::FitToForm(&text, 5), 2);
+  text = "x^2+y^2=4,5";  // not one expression: refused the same way
+  EXPECT_EQ(ConicsWindow::FitToForm(&text, 5), 72);
   EXPECT_EQ(text, "x^2+y^2=4,5");
 
   // Fit with an empty equation opens no dialog and changes nothing.
   Type(w, "");
   EXPECT_EQ(w->FitCommand(5), 0);
   EXPECT_EQ(w->EquationText(), "");
+}
+
+// Fit, Insert and Enter leave the caret after the whole expression: what is
+// typed next goes at its end, not somewhere inside the rewritten form.
+TEST_F(ConicsWindowTest, TypingAfterFitInsertOrEnterAppendsAtTheEnd) {
+  ConicsWindow* w = OpenEditor();
+  ASSERT_EQ(root->Focus(), w->Edit());
+  const auto typeKeys = [this](const char* keys) {
+    for (const char* p = keys; *p != '\0'; ++p) {
+      GuiMessage key = GuiMessage::Key(static_cast<unsigned char>(*p), 0);
+      key.target = root->Focus();
+      Send(key);
+    }
+    Settle();
+  };
+  Type(w, "x^2+y^2-2*x=3");
+  ASSERT_EQ(w->FitCommand(9), 0);
+  const std::string fitted = w->EquationText();
+  typeKeys("5");
+  EXPECT_EQ(w->EquationText(), fitted + "5");
+
+  w->InsertForm(4);
+  const std::string form = w->EquationText();
+  typeKeys("5");
+  EXPECT_EQ(w->EquationText(), form + "5");
+
+  w->InsertForm(9);
+  const std::string general = w->EquationText();
+  typeKeys("\r+7");  // Enter rewrites the entry; what follows goes after it
+  EXPECT_EQ(w->EquationText(), general + "+7");
 }
 
 // Cancel in the form dialog (Insert, Fit) or in Clear All's question

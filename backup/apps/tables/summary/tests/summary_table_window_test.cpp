@@ -369,17 +369,19 @@ TEST_F(SummaryLinkTest, TheEditLineFollowsTheCursorAndTheClicks) {
   EXPECT_EQ(w->EditText(), "\xEE\x94") << "the first interval's arrow";
   Tap(LabelOf(w, 1100, 1));
   EXPECT_EQ(w->EditText(), "x");
-  // Without a function the rows are named.
+  // Without a function the rows are named, the primes written as the
+  // labels write them: the edit line's font has no prime glyph either.
   w->DeleteTable();
   EXPECT_EQ(w->Function(), "");
   EXPECT_EQ(w->EditText(), "x");
   Key(w, 607);
-  EXPECT_EQ(w->EditText(), "f\xED\xE1(x)");
+  EXPECT_EQ(w->EditText(), "f'(x)");
   Key(w, 607);
+  EXPECT_EQ(w->EditText(), "f''(x)");
   // There the left key climbs like the up key.
   Key(w, 608);
   EXPECT_TRUE(w->GridState().onVariableColumn);
-  EXPECT_EQ(w->EditText(), "f\xED\xE1(x)");
+  EXPECT_EQ(w->EditText(), "f'(x)");
 }
 
 // Row names and interval texts sit left, point values right, an

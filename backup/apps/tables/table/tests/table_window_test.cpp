@@ -396,10 +396,10 @@ TEST_F(TableWindowTest, ErrorCellsAndTheNullRow) {
   EXPECT_EQ(std::string(w->CellEditLine()->Text() ? w->CellEditLine()->Text() : ""), "");
 }
 
-// An element that is not a real (a restored table may hold one) shows the
-// real its first bytes hold, as a value cell: a complex element its real
-// part, an element shorter than a real reads as zero-filled.
-TEST_F(TableWindowTest, NonRealCellsShowTheRealTheirBytesStartWith) {
+// An element that is not a real (a sequence table's stored undefined, or a
+// complex or short element a restored table holds) reads as the undefined
+// value: a value cell that shows it, never the real its bytes start with.
+TEST_F(TableWindowTest, NonRealCellsShowTheUndefinedValue) {
   TableWindow* w = Open("1", "3");
   ASSERT_NE(w, nullptr);
   const BcdReal parts[2] = {Real("2.5"), Real("-4")};
@@ -410,11 +410,11 @@ TEST_F(TableWindowTest, NonRealCellsShowTheRealTheirBytesStartWith) {
   Key(w, 609);
   const std::vector<LabelSeen> labels = Labels(w);
   ASSERT_EQ(labels.size(), 8u);
-  EXPECT_EQ(labels[6].text, "2.5");
-  EXPECT_EQ(labels[6].style & 0x00E0, 0x20);
-  EXPECT_STREQ(w->CellEditLine()->Text(), "2.5");
-  EXPECT_EQ(labels[7].text, "0");
-  EXPECT_EQ(labels[7].style & 0x00E0, 0x20);
+  for (int i : {6, 7}) {
+    EXPECT_EQ(labels[i].text, "Undefi\xEE\x8F") << i;  // cut to the column
+    EXPECT_EQ(labels[i].style & 0x00E0, 0x20) << i;
+  }
+  EXPECT_STREQ(w->CellEditLine()->Text(), "Undefined");
 }
 
 // Rebuilding the labels shows the screen once, at the end of its drawing
