@@ -3,6 +3,7 @@
 #include <new>
 
 #include "backup/apps/main/interactive_param_dialog.h"
+#include "backup/apps/main/work_rows.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_var_bridge.h"
@@ -152,11 +153,7 @@ HistoryRowBox* HistoryRowBox::Clone() {
   if (copy == nullptr) return nullptr;
   copy->SetStyle(style);
   copy->format_ = format_;
-  MathNodeHandle tree;
-  if (MathEdit* edit = Edit()) edit->GetRoot(tree);
-  // The copy gets a tree of its own, not a second reference to this one.
-  tree.Detach();
-  if (copy->Edit() == nullptr || !copy->Edit()->InsertNode(tree, false)) {
+  if (!CopyEntryTree(*this, *copy)) {
     delete copy;
     return nullptr;
   }

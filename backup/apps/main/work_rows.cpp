@@ -109,13 +109,17 @@ void WorkEntryBox::WriteTo(McsStream& stream) {
   if (tree.IsSet()) tree->Save(stream);
 }
 
+bool CopyEntryTree(const MathEntryBox& source, MathEntryBox& copy) {
+  MathNodeHandle tree;
+  if (MathEdit* edit = source.Edit()) edit->GetRoot(tree);
+  tree.Detach();
+  return copy.Edit() != nullptr && copy.Edit()->InsertNode(tree, false);
+}
+
 WorkEntryBox* WorkEntryBox::Clone() {
   auto* copy = new (std::nothrow) WorkEntryBox(bounds, frameFlags_);
   if (copy == nullptr) return nullptr;
-  MathNodeHandle tree;
-  if (MathEdit* edit = Edit()) edit->GetRoot(tree);
-  tree.Detach();
-  if (copy->Edit() == nullptr || !copy->Edit()->InsertNode(tree, false)) {
+  if (!CopyEntryTree(*this, *copy)) {
     delete copy;
     return nullptr;
   }

@@ -36,6 +36,10 @@ struct SharedDataRequest {
 
 class LinkedAnswerBox;
 
+// Gives `copy` a tree of its own equal to `source`'s (not a second
+// reference to it); false when the copy's edit refuses the tree.
+bool CopyEntryTree(const MathEntryBox& source, MathEntryBox& copy);
+
 class WorkEntryBox : public MathEntryBox {
  public:
   WorkEntryBox(const Rect& bounds, std::uint16_t frameFlags);
