@@ -73,7 +73,9 @@ int RomwrightEngine::runOnce() {
     } catch (...) {
     }
   }
-  const bool lost = result == kRunFailure && flags_.linkBroken;
+  // The link-broken flag also stands for a CAN storm or a write that timed
+  // out; the host hears of a lost link only when the device itself went.
+  const bool lost = result == kRunFailure && link_.deviceGone();
   reporter_.post(OsupdFinishedMessage, static_cast<uintptr_t>(result), lost ? kOsupdFinishedLinkLost : 0);
   closeLink();
   return result;

@@ -44,6 +44,11 @@ class LinkPort {
   // will cross it; waiting on it is pointless.
   virtual bool lost() const = 0;
 
+  // True once the device or port itself went away or failed (unplugged,
+  // hung up), as opposed to a calculator that stopped answering in time or
+  // cancelled: only then is the calculator said to be disconnected.
+  virtual bool gone() const { return lost(); }
+
   // Releases the device or the port.
   virtual void close() = 0;
 };

@@ -111,6 +111,9 @@ class UpdateLink {
   // lost.
   bool checkLost();
   bool lostSeen() const { return lostSeen_; }
+  // Whether the device itself went away during the run (not a calculator
+  // that cancelled or stopped answering in time).
+  bool deviceGone() const { return port_ && port_->gone(); }
 
   void postStatus(int code, uintptr_t data = 0);
   void postProgress(int64_t done, int64_t total);

@@ -20,15 +20,22 @@ UsbLinkPort::UsbLinkPort(std::unique_ptr<platform::UsbChannel> channel, platform
 
 UsbLinkPort::~UsbLinkPort() { close(); }
 
-void UsbLinkPort::broken() {
-  if (!closed_) lost_ = true;
+void UsbLinkPort::broken(bool timedOut) {
+  // A write that timed out may close the channel itself (half a record
+  // cannot be taken back), so what fails after it says nothing about the
+  // device: only a failure before any time-out means the device is gone.
+  if (timedOut) writeTimedOut_ = true;
+  if (!closed_) {
+    lost_ = true;
+    if (!writeTimedOut_) gone_ = true;
+  }
   flags_.linkBroken = 1;
   flags_.failed = 1;
 }
 
 int UsbLinkPort::write(const uint8_t* data, size_t n, bool ignoreFlags) {
   if (!channel_) {
-    broken();
+    broken(false);
     return -1;
   }
   // A write waits for the calculator in real time, at most for what is left
@@ -58,8 +65,7 @@ int UsbLinkPort::write(const uint8_t* data, size_t n, bool ignoreFlags) {
     const uint32_t spent = elapsed(clock_, start);
     const size_t piece = std::min(kUsbBufferBytes, n - off);
     if (spent >= limit || !channel_->Write(data + off, piece, limit - spent, stop)) {
-      if (spent >= limit || channel_->LastError() == platform::UsbError::kTimeout) writeTimedOut_ = true;
-      broken();
+      broken(spent >= limit || channel_->LastError() == platform::UsbError::kTimeout);
       return -1;
     }
     off += piece;
@@ -87,7 +93,10 @@ bool UsbLinkPort::readByte(uint8_t& out, uint32_t) {
       return true;
     }
     if (n < 0 || elapsed(clock_, start) >= kUsbLimitMs) {
-      if (n < 0 && !closed_) lost_ = true;
+      if (n < 0 && !closed_) {
+        lost_ = true;
+        if (!writeTimedOut_) gone_ = true;
+      }
       close();
       flags_.failed = 1;
       return false;

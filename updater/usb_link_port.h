@@ -42,6 +42,9 @@ class UsbLinkPort final : public LinkPort {
   // True once a read or write of the device failed (unplugged, or gone
   // from the bus); a device closed here after a time-out is not lost.
   bool lost() const override { return lost_; }
+  // True once the device itself failed or went away; a calculator that
+  // only stopped taking data in time is lost to the run but not gone.
+  bool gone() const override { return gone_; }
   void close() override;
 
   // UsbDeviceIoctl: the bytes returned (0 here), or -1.
@@ -52,13 +55,14 @@ class UsbLinkPort final : public LinkPort {
   const std::array<uint8_t, kUsbBufferBytes>& buffer() const { return buffer_; }
 
  private:
-  void broken();
+  void broken(bool timedOut);
   std::unique_ptr<platform::UsbChannel> channel_;
   platform::Clock& clock_;
   LinkFlags& flags_;
   std::array<uint8_t, kUsbBufferBytes> buffer_{};
   size_t readPos_ = kUsbBufferBytes;
   bool lost_ = false;
+  bool gone_ = false;
   bool closed_ = false;
   bool writeTimedOut_ = false;
 };

@@ -109,6 +109,8 @@ TEST_F(EngineSerial, AFailedImageWriteEndsOnItsError) {
     EXPECT_EQ(engine.runOnce(), 1);
     EXPECT_EQ(finishedResult(), 1);
     EXPECT_EQ(reporter.statuses(), c.statuses);
+    // The calculator is still on the line: no lost link, whatever the flags.
+    EXPECT_EQ(reporter.finishedMark(), 0);
     EXPECT_EQ(port->failure(), "");
     EXPECT_TRUE(port->finished()) << port->pendingRow();
   }

@@ -367,6 +367,9 @@ TEST_F(EngineUsb, ACalculatorThatStopsReadingMidImageEndsTheRunWithinAboutAMinut
   ASSERT_GE(trace.writeLimits.size(), 2u);
   EXPECT_EQ(trace.writeLimits.back(), kestrel::kUsbCancelAfterTimeOutMs);
   EXPECT_EQ(reporter.statuses(), (std::vector<int>{4, 5, 3, 6, 7, 2}));
+  // A calculator that stopped reading is still attached: the host is not
+  // told it went away.
+  EXPECT_EQ(reporter.finishedMark(), 0);
 }
 
 }  // namespace

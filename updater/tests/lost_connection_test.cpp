@@ -142,18 +142,23 @@ TEST_F(LostConnection, SerialHangUpEndsTheRunWithoutHammeringTheLine) {
     // Every message reaches this thread's queue: the host window's and the
     // serial component's hidden window's.
     int result = -1, lineErrors = 0;
+    long mark = -1;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (result < 0 && std::chrono::steady_clock::now() < until) {
       platform::Message m;
       if (platform::TakeMessage(m, 50) != platform::QueueResult::kMessage) continue;
       if (m.code == kCommMsgError) ++lineErrors;
       platform::Dispatch(m);
-      if (m.code == OsupdFinishedMessage && m.window == window) result = int(m.first);
+      if (m.code == OsupdFinishedMessage && m.window == window) {
+        result = int(m.first);
+        mark = long(m.second);
+      }
     }
     const platform::SerialPortCounts after = platform::SerialPortCountsNow();
     std::string hungUp;
     EXPECT_TRUE(calc.waitForLine("hung up", 2000, &hungUp)) << testing::PrintToString(calc.lines());
     EXPECT_EQ(result, 1) << testing::PrintToString(calc.lines());
+    EXPECT_EQ(mark, kOsupdFinishedLinkLost) << "the host hears the calculator went away";
     const std::vector<int> statuses = StatusesOf(received);
     ASSERT_FALSE(statuses.empty());
     EXPECT_EQ(statuses.back(), kStatusUnacknowledged) << testing::PrintToString(statuses);
@@ -293,6 +298,7 @@ TEST_F(LostConnection, UsbUnplugEndsTheRunWithoutHammeringTheDevice) {
     ASSERT_FALSE(statuses.empty());
     EXPECT_EQ(statuses.back(), kStatusUnacknowledged) << testing::PrintToString(statuses);
     EXPECT_EQ(std::count(statuses.begin(), statuses.end(), int(kStatusUnacknowledged)), 1);
+    EXPECT_EQ(reporter.finishedMark(), kOsupdFinishedLinkLost) << "the host hears the calculator went away";
     EXPECT_TRUE(counts.closed);
     EXPECT_LE(counts.readsAfterLoss, 2);
     EXPECT_LE(counts.writesAfterLoss, 2);

@@ -172,6 +172,24 @@ TEST_F(FullRun, AnInterruptedWriteStaysMarkedUntilTheRetrySucceeds) {
   EXPECT_TRUE(ReadBytes(calcsim_->Received()) == image_);
 }
 
+// A calculator that cancels the update with a storm of CANs stays attached:
+// the page keeps the cancel's own status and tries again, and never says
+// the calculator was disconnected.
+TEST_F(FullRun, ACalculatorThatCancelsIsNotCalledDisconnected) {
+  StartCalcsim({"--cans", "6", "--fault-runs", "2"});
+  Start();
+  ASSERT_TRUE(Finished()) << calcsim_->Log();
+  EXPECT_EQ(outcome_, WizardOutcome::kInstalled);
+  const std::vector<std::string> statuses = Statuses();
+  const auto cancelled = std::find(statuses.begin(), statuses.end(), "Transfer Canceled.");
+  ASSERT_NE(cancelled, statuses.end()) << testing::PrintToString(statuses);
+  EXPECT_EQ(std::count(statuses.begin(), statuses.end(), "The calculator was disconnected."), 0)
+      << testing::PrintToString(statuses);
+  // What follows the cancel is the retry, from its first status.
+  ASSERT_NE(cancelled + 1, statuses.end());
+  EXPECT_EQ(*(cancelled + 1), "Waiting for Connection.") << testing::PrintToString(statuses);
+}
+
 // The same on a test clock that a ticker thread moves at the pace of real
 // time, so that the test can hold it and step over a long wait at once.
 class FullRunOnTestClock : public FullRun {

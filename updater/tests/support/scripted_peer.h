@@ -225,6 +225,14 @@ class RecordingReporter final : public kestrel::UpdateReporter {
       if (p.message == 0x600) s.push_back(int(p.w));
     return s;
   }
+  // The second parameter of the run's finished message: whether the host
+  // is told the calculator went away (-1 when the run has not finished).
+  long finishedMark() const {
+    long mark = -1;
+    for (const auto& p : posts)
+      if (p.message == 0x601) mark = long(p.l);
+    return mark;
+  }
   std::vector<Posted> posts;
   std::vector<std::string> fileTexts;
 };
