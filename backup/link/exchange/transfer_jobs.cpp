@@ -55,11 +55,14 @@ bool FolderJob::Run(JobRequest& request) {
     create.dialog = request.dialog;
     create.folder = request.path + folder;
     // A folder that cannot be made would be missing on the other side
-    // while the copy reported success.
+    // while the copy reported success. A refusal for memory has had its own
+    // box, which says why.
     if (request.destination && request.destination.CreateFolder(create) != 1) {
-      const bool container = request.destination.Kind() == kStorageImageIndex;
-      linkproto::CurrentLinkHost().ErrorBox(
-          "Error", std::string(container ? "Couldn't create storage folder " : "Couldn't create folder ") + folder);
+      if (!request.destination.Connection()->ClosedAfterRefusal()) {
+        const bool container = request.destination.Kind() == kStorageImageIndex;
+        linkproto::CurrentLinkHost().ErrorBox(
+            "Error", std::string(container ? "Couldn't create storage folder " : "Couldn't create folder ") + folder);
+      }
       return false;
     }
     ItemListJob items(source_, sourcePath_);

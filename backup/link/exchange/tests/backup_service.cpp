@@ -677,10 +677,8 @@ TEST_F(BackupServiceMessagesTest, ARestoreRefusedForMemoryShowsNoLostConnection)
     const std::size_t boxesBefore = Boxes().size();
     EXPECT_EQ(BackupServiceRestore(), 0) << target->Log();
     const std::vector<std::string> texts = BoxesFrom(boxesBefore);
-    ASSERT_FALSE(texts.empty()) << target->Log();
-    EXPECT_EQ(texts.front(), row.memoryText) << Joined(texts);
-    EXPECT_NE(std::find(texts.begin() + 1, texts.end(), kSendAllFailed), texts.end()) << Joined(texts);
-    EXPECT_EQ(std::find(texts.begin(), texts.end(), kConnectionLost), texts.end()) << Joined(texts) << "\n"
+    // The memory box has said why; only the end of the restore follows it.
+    EXPECT_EQ(texts, (std::vector<std::string>{row.memoryText, kSendAllFailed})) << Joined(texts) << "\n"
                                                                                    << target->Log();
   }
   EXPECT_EQ(BackupFiles(), (std::vector<std::string>{"backup_0000.fls", "backup_0000.mcs"}));
