@@ -146,6 +146,42 @@ TEST_F(EntryBoxTest, ASelectionGrownWithTheArrowKeysStaysInView) {
   EXPECT_TRUE(box->LeftArrowShown());
 }
 
+// The box given the focus hands it to its edit and dispatches what was
+// queued at once (a notice posted while the focus was elsewhere reaches its
+// target before the box's own work goes on).
+TEST_F(EntryBoxTest, GainingTheFocusDispatchesQueuedMessages) {
+  auto* other = new MathEntryBox(GuiPoint{10, 50}, GuiPoint{70, 64}, 0, 13, gui_border::kThin, false, 3072, 3072);
+  window->Add(other, 1);
+  root->SetFocus(other->Edit());
+  queue->DispatchPending();
+  window->log.clear();
+  constexpr std::uint16_t kQueuedNotice = 0x7A31;
+  queue->Post(GuiMessage(kQueuedNotice, window));
+  root->SetFocus(box);
+  EXPECT_EQ(root->Focus(), edit);
+  EXPECT_EQ(window->Count(kQueuedNotice), 1);
+  EXPECT_TRUE(Drain().empty());
+}
+
+// A queued message dispatched then may close the window the box stands
+// in: the box is gone, and neither it nor the kit touches it afterwards
+// (the sanitizer build reads freed memory otherwise).
+TEST_F(EntryBoxTest, GainingTheFocusSurvivesAQueuedCloseOfItsWindow) {
+  auto* other = new MathEntryBox(GuiPoint{10, 50}, GuiPoint{70, 64}, 0, 13, gui_border::kThin, false, 3072, 3072);
+  root->Add(other, 1);
+  root->SetFocus(other->Edit());
+  queue->DispatchPending();
+  GuiMessage close(GuiMessage::kDestroy, root);
+  close.source = window;
+  queue->Post(close);
+  root->SetFocus(box);
+  EXPECT_FALSE(root->HasInSubtree(window));
+  EXPECT_TRUE(Drain().empty());
+  window = nullptr;
+  box = nullptr;
+  edit = nullptr;
+}
+
 // A host that is not shown has nothing to scroll: the selection notice
 // goes only to a visible parent, while the caret notice still goes.
 TEST_F(EntryBoxTest, SelectionNoticesGoOnlyToAVisibleHost) {
