@@ -1,12 +1,16 @@
 // The entry box: arrows, alignment and growing with the expression.
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "backup/matheditor/edit/math_edit.h"
 #include "backup/matheditor/edit/math_edit_window.h"
 #include "backup/matheditor/edit/math_entry_box.h"
 #include "backup/matheditor/nodes/tests/node_fixture.h"
 #include "backup/widgets/calc_screen.h"
+#include "backup/widgets/draw/caret.h"
 #include "backup/widgets/message_queue.h"
 #include "backup/widgets/widget_geometry.h"
 
@@ -290,6 +294,53 @@ TEST_F(EntryBoxTest, ANarrowerExpressionLeavesNoOldPixelsBehind) {
     if (differing > 5) break;
   }
   EXPECT_EQ(differing, 0);
+}
+
+// The caret's rectangle, to which the hosts scroll, is where the bar is
+// drawn: the pixels the blink takes off are those inside it, all of them.
+TEST_F(EntryBoxTest, TheCaretRectangleIsTheDrawnBar) {
+  auto* screen = dynamic_cast<CalcScreen*>(GuiGetScreen());
+  ASSERT_NE(screen, nullptr);
+  // Typed text, the caret at the start, and the caret in a fraction's
+  // denominator (a shorter bar, away from the baseline).
+  const std::vector<std::function<void()>> steps = {
+      [&] { Type("1"); },
+      [&] { Type("2+x"); },
+      [&] { Key(gui_key::kHome); },
+      [&] {
+        Key(gui_key::kEnd);
+        ASSERT_TRUE(edit->ApplyTemplate(3863));
+        queue->DispatchPending();
+        Type("3");
+        Key(gui_key::kDown);
+        Type("4");
+      },
+  };
+  for (std::size_t step = 0; step < steps.size(); ++step) {
+    steps[step]();
+    const std::string text = std::to_string(step) + " " + mathtest::Linear(edit->Root().Get());
+    ASSERT_EQ(GuiGetCaretOwner(), edit);
+    ASSERT_EQ(GuiAcquireCaret()->Cursor().blinkPhase, TextCursor::kDrawn);
+    const auto withBar = screen->Pixels();
+    GuiMessage blink(GuiMessage::kTimer, GuiAcquireCaret());
+    blink.code = static_cast<std::uint16_t>(TextCursor::kTimerId);
+    GuiAcquireCaret()->Message(blink);
+    ASSERT_EQ(GuiAcquireCaret()->Cursor().blinkPhase, TextCursor::kOff);
+    const auto withoutBar = screen->Pixels();
+    Rect ink{CalcScreen::kWidth, CalcScreen::kHeight, -1, -1};
+    for (std::size_t i = 0; i < withBar.size(); ++i) {
+      if (withBar[i] == withoutBar[i]) continue;
+      const auto x = static_cast<std::int16_t>(i % CalcScreen::kWidth);
+      const auto y = static_cast<std::int16_t>(i / CalcScreen::kWidth);
+      ink = Rect{std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x), std::max(ink.bottom, y)};
+    }
+    const Rect caret = edit->CaretScreenRect();
+    EXPECT_EQ(ink.left, caret.left) << text;
+    EXPECT_EQ(ink.right, caret.right) << text;
+    EXPECT_GE(ink.top, caret.top) << text;
+    EXPECT_LE(ink.bottom, caret.bottom) << text;
+    GuiAcquireCaret()->Message(blink);
+  }
 }
 
 // Undo while the box is scrolled to the end brings the restored caret (at
