@@ -195,7 +195,11 @@ void GuiRoot::FocusGained(Widget* widget) {
   GuiMessage arriving(GuiMessage::kFocusArriving, widget);
   widget->Message(arriving);
   GuiMessage gained(GuiMessage::kFocusGained, widget);
+  // A widget may dispatch the queue when it gains the focus, and a queued
+  // message may close its window: its parent is told only while it stands.
+  const bool shown = HasInSubtree(widget);
   widget->Message(gained);
+  if (shown && !HasInSubtree(widget)) return;
   widget->NotifyParent(gui_signal::kFocusIn);
 }
 

@@ -102,6 +102,14 @@ std::uint16_t MathEditFrame::Message(GuiMessage& m) {
       const std::uint16_t r = Widget::Message(m);
       GuiRoot* root = GuiGetRoot();
       if (edit != nullptr && root != nullptr && root->Focus() == this) root->SetFocus(edit);
+      // What was queued while the focus moved (the notices of the widget
+      // that lost it among them) is handled before the caret is brought
+      // into view, so that it scrolls to the state those messages leave.
+      // One of them may close the window the box stands in: the box is
+      // not touched again then.
+      const bool shown = root != nullptr && root->HasInSubtree(this);
+      if (MessageQueue* queue = GuiGetMessageQueue()) queue->DispatchPending();
+      if (shown && !root->HasInSubtree(this)) return r;
       KeepCaretVisible(false);
       return r;
     }

@@ -42,11 +42,10 @@ CasNode* CasDisplayChainInequalities(CasNode* tree);
 CasNode* CasDisplayComplexForms(CasNode* tree);
 // Negative numbers, minus infinity and products led by -1 as negations.
 CasNode* CasDisplayNegatives(CasNode* tree);
-// The same pass for a tree whose form the caller knows: with canonical set
-// a product led by the integer -1 is the evaluator's form of a negation
-// and shows as -b; otherwise (a tree as the Assistant wrote it) the -1
-// stays a number of its own and shows as -1*b.
-CasNode* CasDisplayNegativesOfAnswer(CasNode* tree, int canonical);
+// The same pass for a tree the verbatim reading wrote, where every typed
+// minus sign is a factor -1 (in either mode): -1*b shows as -b, x*-1*y as
+// x*(-y), -1*-1*x as --x, and the sum term 1*y that x-(-y) reads as, as y.
+CasNode* CasDisplayNegativesAsWritten(CasNode* tree);
 // Negated exponents as divisions, and products as numerator / denominator.
 CasNode* CasDisplayQuotients(CasNode* tree);
 // Bare e as the power e^1.

@@ -333,9 +333,83 @@ CasNode* NegativesPass(CasNode* tree, bool dropMinusOne) {
 
 }  // namespace
 
+namespace {
+
+// ---- negatives of a tree read as written ----
+//
+// The reading of a typed formula writes every minus sign as a factor -1:
+// -x as -1*x, x*(-y) as x*-1*y (products are flattened), -(-x) as -1*-1*x,
+// and x-(-y) as x+1*y (the subtrahend's leading factor negated). These
+// passes turn the factors back into the minus signs they stand for, so
+// that no unit factor shows that nobody typed.
+
+// A later term of a sum led by the factor 1 is what the reading leaves of
+// a subtracted negation (x-(-y)); the 1 goes. A typed x+1*y reads the same
+// and shows as x+y.
+CasNode* WithoutLeadingUnitFactor(CasNode* term) {
+  if (term->opcode != kOpProduct || term->count < 2 || !FormIsInteger(term->u.links.first, 1)) return term;
+  CasDeleteFirstOperand(term);
+  if (term->count > 1) return term;
+  CasNode* only = term->u.links.first;
+  CasFreeNodeShell(term);
+  return only;
+}
+
+// The factor of a minus sign: the integer -1, or its negation node once a
+// pass has been over it (the quotient split moves the -1 of a typed
+// -x/(-2), read (-1/-2)*x, into the numerator after that).
+bool IsMinusSignFactor(const CasNode* node) {
+  if (FormIsInteger(node, -1)) return true;
+  return node->opcode == kOpNegate && node->count == 1 && FormIsInteger(node->u.links.first, 1);
+}
+
+// A factor -1 after the first with another factor after it is a minus sign
+// typed before that factor: it goes, and the factor after it is negated.
+// Taken from the right, so that x*-1*-1*y reads x*(--y). A trailing -1 is
+// a number the person typed (x*(-1)) and stays.
+void NegateFollowingFactors(CasNode* product) {
+  std::vector<CasOperandCell*> cells;
+  for (CasOperandCell* cell = product->u.links.cells; cell != nullptr; cell = cell->next) cells.push_back(cell);
+  if (cells.size() < 2) return;
+  CasOperandCell* following = cells.back();
+  for (std::size_t i = cells.size() - 1; i-- > 0;) {
+    if (!IsMinusSignFactor(cells[i]->operand)) {
+      following = cells[i];
+      continue;
+    }
+    following->operand = CasNewUnary(kOpNegate, following->operand);
+    CasDeleteOperandCell(product, cells[i]);
+  }
+}
+
+CasNode* NegativesAsWritten(CasNode* tree) {
+  if (tree == nullptr) return tree;
+  cas::RecursionGuard guard;
+  // The magnitude is taken again: -1*-1*x splits twice and reads --x.
+  if (tree->opcode == kOpProduct && tree->count >= 2 && IsMinusSignFactor(tree->u.links.first)) {
+    CasDeleteFirstOperand(tree);
+    CasNode* magnitude = tree;
+    if (tree->count == 1) {
+      magnitude = tree->u.links.first;
+      CasFreeNodeShell(tree);
+    }
+    return CasNewUnary(kOpNegate, NegativesAsWritten(magnitude));
+  }
+  if (CasNode* magnitude = SplitSign(tree, true); magnitude != nullptr)
+    return CasNewUnary(kOpNegate, NegativesAsWritten(magnitude));
+  if (tree->opcode == kOpSum)
+    for (CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
+      cell->operand = WithoutLeadingUnitFactor(cell->operand);
+  if (tree->opcode == kOpProduct) NegateFollowingFactors(tree);
+  MapOperands(tree, NegativesAsWritten);
+  return tree;
+}
+
+}  // namespace
+
 CasNode* CasDisplayNegatives(CasNode* tree) { return NegativesPass(tree, CasDisplayAssist() == 0); }
 
-CasNode* CasDisplayNegativesOfAnswer(CasNode* tree, int canonical) { return NegativesPass(tree, canonical != 0); }
+CasNode* CasDisplayNegativesAsWritten(CasNode* tree) { return NegativesAsWritten(tree); }
 
 CasNode* CasDisplayQuotients(CasNode* tree) {
   if (tree == nullptr || CasIsLeaf(tree)) return tree;

@@ -4,7 +4,6 @@
 
 #include "backup/algebra/kernel/print/cas_display.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
-#include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/nodes/cas_flatten.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/print/cas_print.h"
@@ -119,10 +118,10 @@ CasNode* Parenthesize(CasNode* tree) {
   return tree;
 }
 
-// Quotients of the canonical form (b*c^(-1)) become b/c as the main
+// Quotients as the reading writes them (b*c^(-1)) become b/c as the main
 // pipeline writes them, the products split into numerator and denominator
-// outside the Assistant form; the verbatim pipeline's Assistant form comes
-// back afterwards, also when the pass raises.
+// (as outside the Assistant form); the verbatim pipeline's Assistant form
+// comes back afterwards, also when the pass raises.
 CasNode* VerbatimQuotients(CasNode* tree) {
   struct AssistBack {
     ~AssistBack() { CasSetDisplayAssist(1); }
@@ -135,19 +134,18 @@ CasNode* VerbatimQuotients(CasNode* tree) {
 
 CasNode* CasDisplayVerbatim(CasNode* tree) {
   if (tree == nullptr) CasRaiseError(kCasErrInternal);
-  // Outside the Assistant the evaluator and the parser write every
-  // negation as a product led by -1 and every quotient as a product with a
-  // negative power: such products show as -b and b/c (as the printer shows
-  // them), never as -1*b or b*c^(-1). The Assistant keeps negations as
-  // written, so a -1 factor there is one the person typed.
-  const int canonical = CasIsAssistMode() == 0 ? 1 : 0;
+  // The verbatim reading writes every typed minus sign as a factor -1 and
+  // every slash as a negative power, in the Assistant mode as well: such
+  // products show as -b, x*(-y) and b/c (as the printer writes the typed
+  // text), never as -1*b, x*(-1)*y or b*c^(-1). The quotient split can
+  // make new products led by -1 (-x/(-2) reads (-1/-2)*x, split into
+  // (-1*x)/(-2)), hence the second pass.
   CasSetDisplayAssist(1);
   tree = CasDisplayImaginaryFactor(tree);
   tree = Reshape(tree);
-  tree = CasDisplayNegativesOfAnswer(tree, canonical);
-  // The same text writes a quotient as a product with a negative power;
-  // it shows as the fraction the printer wrote.
-  if (canonical != 0) tree = VerbatimQuotients(tree);
+  tree = CasDisplayNegativesAsWritten(tree);
+  tree = VerbatimQuotients(tree);
+  tree = CasDisplayNegativesAsWritten(tree);
   tree = StripProtection(tree);
   return Parenthesize(tree);
 }

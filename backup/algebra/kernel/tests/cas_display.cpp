@@ -257,35 +257,44 @@ TEST_F(DisplayForm, VerbatimPipelineWritesRootsAndParentheses) {
   CasFreeTree(tree);
 }
 
-// Outside the Assistant a product led by -1 is how the evaluator and the
-// parser write a negation: the verbatim pass shows it as the printer does
-// (a-b, x=-y), with no factor 1 left behind. In the Assistant the -1 is
-// one the person wrote and stays.
+// The verbatim reading writes every typed minus sign as a factor -1, in
+// the Assistant mode as well, and the evaluator writes negations the same
+// way: the verbatim pass shows them as the printer does (a-b, x=-y,
+// x*(-y), --x), with no factor 1 or -1 left behind, in either mode.
 TEST_F(DisplayForm, VerbatimPipelineShowsCanonicalNegationsWithoutAUnitFactor) {
-  struct ModeCase {
-    const char* tree;
-    int assist;
-    std::string shown;
-  };
-  const std::vector<ModeCase> cases = {
-      {"(+ a (* -1 b))", 0, "a-b"},
-      {"(+ (* -1 (sin x)) c)", 0, "-sin(x)+c"},
-      {"(= x (* -1 y))", 0, "x=-y"},
-      {"(list 1 -2 (+ x (* -1 y)))", 0, "{1,-2,x-y}"},
-      {"(+ 1 (* -1 (^ x 2)))", 0, "1-x^2"},
-      {"(+ a (* -1 2 b))", 0, "a-2" + kTimes + "b"},
-      {"(+ a (* -3 b))", 0, "a-3" + kTimes + "b"},
-      {"(+ a (* -1 b))", 1, "a-1" + kTimes + "b"},
-      {"(* -1 b)", 1, "-1" + kTimes + "b"},
+  const std::vector<DisplayCase> cases = {
+      {"(+ a (* -1 b))", "a-b"},
+      {"(+ (* -1 (sin x)) c)", "-sin(x)+c"},
+      {"(= x (* -1 y))", "x=-y"},
+      {"(list 1 -2 (+ x (* -1 y)))", "{1,-2,x-y}"},
+      {"(+ 1 (* -1 (^ x 2)))", "1-x^2"},
+      {"(+ a (* -1 2 b))", "a-2" + kTimes + "b"},
+      {"(+ a (* -3 b))", "a-3" + kTimes + "b"},
+      {"(* -1 b)", "-b"},
+      // x-(-y): the subtrahend's leading -1 negated.
+      {"(+ x (* 1 y))", "x+y"},
+      {"(* 1 x)", "1" + kTimes + "x"},
+      // -(-x), -(-2x) and x*(-y) as read: the products flattened.
+      {"(* -1 -1 x)", "--x"},
+      {"(* -1 -2 x)", "--2" + kTimes + "x"},
+      {"(* x -1 y)", "x" + kTimes + "(-y)"},
+      {"(* x -1 -1 y)", "x" + kTimes + "(--y)"},
+      {"(* -2 -1 y)", "-2" + kTimes + "(-y)"},
+      {"(* x -1)", "x" + kTimes + "(-1)"},
+      // -x/(-2): the numerator's -1 comes out of the fraction.
+      {"(* -1/-2 x)", "(-x)/(-2)"},
+      {"(* x (^ y -1))", "x/y"},
   };
   CasEnableAssistMode();
   const int assistBefore = CasIsAssistMode();
-  for (const ModeCase& c : cases) {
-    SCOPED_TRACE(std::string(c.tree) + (c.assist != 0 ? " assistant" : " algebra"));
-    CasSetAssistMode(c.assist);
-    CasNode* tree = Tree(c.tree);
-    ASSERT_EQ(Raised([&] { tree = CasDisplayVerbatim(tree); }), kCasOk);
-    EXPECT_EQ(PrintFree(tree), c.shown);
+  for (const int assist : {0, 1}) {
+    CasSetAssistMode(assist);
+    for (const DisplayCase& c : cases) {
+      SCOPED_TRACE(std::string(c.tree) + (assist != 0 ? " assistant" : " algebra"));
+      CasNode* tree = Tree(c.tree);
+      ASSERT_EQ(Raised([&] { tree = CasDisplayVerbatim(tree); }), kCasOk);
+      EXPECT_EQ(PrintFree(tree), c.shown);
+    }
   }
   CasSetAssistMode(assistBefore);
   CasDisableAssistMode();

@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/parse/cas_parse.h"
 #include "backup/algebra/kernel/print/cas_print.h"
 #include "backup/framework/bridge/app_guarded.h"
 #include "backup/framework/bridge/app_text_eval.h"
@@ -13,6 +16,7 @@
 #include "backup/matheditor/edit/math_editor_install.h"
 #include "backup/memstore/messages/language.h"
 #include "backup/memstore/system/sys_setup_flags.h"
+#include "backup/memstore/tokens/tok_statement.h"
 #include "backup/widgets/gui_root.h"
 #include "backup/widgets/message_queue.h"
 
@@ -227,6 +231,77 @@ TEST_F(AnswerDisplay, EvaluatedAnswersShowAsThePrinterPrintsThem) {
       EXPECT_EQ(Linear(shown), c.shows) << c.typed;
     }
   }
+}
+
+// Stored formulas as the graph, sequence and conics editors show them: the
+// typed text is read as written, not evaluated. The display must read as
+// the printer writes the formula as typed: the Assistant parser keeps every
+// minus sign and slash as a node of its own, and the printer's Assistant
+// form writes them (x*(-y), --x), never a unit factor (x*(-1)*y, 1*x). The
+// as-written reading the display gets is the same in both modes, so the
+// display is too.
+TEST_F(AnswerDisplay, TypedFormulasShowAsThePrinterWritesThemAsTyped) {
+  struct Case {
+    const char* typed;
+    // The reading parser writes the subtraction of a negated product as
+    // the sum with that product's sign flipped (x-(-y) as x+1*y), so the
+    // two minus signs are gone before the display sees the tree: it shows
+    // that sum (no factor 1). Null: as the printer writes the typed text.
+    const char* folded = nullptr;
+  };
+  const Case cases[] = {
+      {"x-(-y)", "x+y"},
+      {"-(-x)"},
+      {"x*(-y)"},
+      {"-x/(-2)"},
+      {"1-x^2"},
+      {"-x-2*x^2"},
+      {"2-(-3)x", "2+3\xEE\x10x"},
+      {"a-b"},
+      {"c-sin(x)"},
+      {"x=-y"},
+      {"{1,-2,x-y}"},
+      {"x*(-y)*z"},
+      {"x*(-1)"},
+      {"1*x"},
+      {"-(x+1)"},
+      {"(-x)^2"},
+      {"-(-2x)"},
+      {"x-(-(-y))", "x-y"},
+      {"a*(-b)/c"},
+      {"x/y"},
+      {"a-b/c"},
+  };
+  // The printer's text of the formula as typed: read by the Assistant
+  // parser, printed in the Assistant form (no reordering).
+  auto asTyped = [this](const char* typed) {
+    std::vector<char> tokens(kTokLineBytes, '\0');
+    EXPECT_EQ(TokTextToTokens(typed, tokens.data(), nullptr, nullptr), 0) << typed;
+    CasNode* copy = nullptr;
+    EXPECT_EQ(cas::RunGuarded([&] {
+                CasErrorCode parseCode = kCasOk;
+                CasNode* tree = CasParseInputAssist(tokens.data(), nullptr, &parseCode);
+                if (tree == nullptr) CasRaiseError(parseCode);
+                copy = AppCopyTree(tree, AppHeapAllocate, AppHeapRelease);
+              }),
+              0)
+        << typed;
+    CasAppResetPool();
+    return copy != nullptr ? Printed(Keep(copy), 1) : std::string();
+  };
+  CasEnableAssistMode();
+  for (const int assistant : {0, 1}) {
+    ASSERT_EQ(CasSetAssistMode(assistant), 0);
+    for (const Case& c : cases) {
+      const std::string printed = c.folded != nullptr ? c.folded : asTyped(c.typed);
+      int code = -1, position = -1;
+      const MathNodeHandle shown = AppEvalToMathNode(CalcString(c.typed), true, false, 1, &code, &position);
+      EXPECT_EQ(code, 0) << c.typed;
+      EXPECT_EQ(SameSpelling(Linear(shown)), SameSpelling(printed))
+          << c.typed << (assistant != 0 ? " (Assistant)" : "") << " shows " << Linear(shown);
+    }
+  }
+  CasSetAssistMode(0);
 }
 
 // With the report flag a failure shows the error box (closed here by

@@ -1,12 +1,16 @@
 // The entry box: arrows, alignment and growing with the expression.
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "backup/matheditor/edit/math_edit.h"
 #include "backup/matheditor/edit/math_edit_window.h"
 #include "backup/matheditor/edit/math_entry_box.h"
 #include "backup/matheditor/nodes/tests/node_fixture.h"
 #include "backup/widgets/calc_screen.h"
+#include "backup/widgets/draw/caret.h"
 #include "backup/widgets/message_queue.h"
 #include "backup/widgets/widget_geometry.h"
 
@@ -146,6 +150,42 @@ TEST_F(EntryBoxTest, ASelectionGrownWithTheArrowKeysStaysInView) {
   EXPECT_TRUE(box->LeftArrowShown());
 }
 
+// The box given the focus hands it to its edit and dispatches what was
+// queued at once (a notice posted while the focus was elsewhere reaches its
+// target before the box's own work goes on).
+TEST_F(EntryBoxTest, GainingTheFocusDispatchesQueuedMessages) {
+  auto* other = new MathEntryBox(GuiPoint{10, 50}, GuiPoint{70, 64}, 0, 13, gui_border::kThin, false, 3072, 3072);
+  window->Add(other, 1);
+  root->SetFocus(other->Edit());
+  queue->DispatchPending();
+  window->log.clear();
+  constexpr std::uint16_t kQueuedNotice = 0x7A31;
+  queue->Post(GuiMessage(kQueuedNotice, window));
+  root->SetFocus(box);
+  EXPECT_EQ(root->Focus(), edit);
+  EXPECT_EQ(window->Count(kQueuedNotice), 1);
+  EXPECT_TRUE(Drain().empty());
+}
+
+// A queued message dispatched then may close the window the box stands
+// in: the box is gone, and neither it nor the kit touches it afterwards
+// (the sanitizer build reads freed memory otherwise).
+TEST_F(EntryBoxTest, GainingTheFocusSurvivesAQueuedCloseOfItsWindow) {
+  auto* other = new MathEntryBox(GuiPoint{10, 50}, GuiPoint{70, 64}, 0, 13, gui_border::kThin, false, 3072, 3072);
+  root->Add(other, 1);
+  root->SetFocus(other->Edit());
+  queue->DispatchPending();
+  GuiMessage close(GuiMessage::kDestroy, root);
+  close.source = window;
+  queue->Post(close);
+  root->SetFocus(box);
+  EXPECT_FALSE(root->HasInSubtree(window));
+  EXPECT_TRUE(Drain().empty());
+  window = nullptr;
+  box = nullptr;
+  edit = nullptr;
+}
+
 // A host that is not shown has nothing to scroll: the selection notice
 // goes only to a visible parent, while the caret notice still goes.
 TEST_F(EntryBoxTest, SelectionNoticesGoOnlyToAVisibleHost) {
@@ -254,6 +294,53 @@ TEST_F(EntryBoxTest, ANarrowerExpressionLeavesNoOldPixelsBehind) {
     if (differing > 5) break;
   }
   EXPECT_EQ(differing, 0);
+}
+
+// The caret's rectangle, to which the hosts scroll, is where the bar is
+// drawn: the pixels the blink takes off are those inside it, all of them.
+TEST_F(EntryBoxTest, TheCaretRectangleIsTheDrawnBar) {
+  auto* screen = dynamic_cast<CalcScreen*>(GuiGetScreen());
+  ASSERT_NE(screen, nullptr);
+  // Typed text, the caret at the start, and the caret in a fraction's
+  // denominator (a shorter bar, away from the baseline).
+  const std::vector<std::function<void()>> steps = {
+      [&] { Type("1"); },
+      [&] { Type("2+x"); },
+      [&] { Key(gui_key::kHome); },
+      [&] {
+        Key(gui_key::kEnd);
+        ASSERT_TRUE(edit->ApplyTemplate(3863));
+        queue->DispatchPending();
+        Type("3");
+        Key(gui_key::kDown);
+        Type("4");
+      },
+  };
+  for (std::size_t step = 0; step < steps.size(); ++step) {
+    steps[step]();
+    const std::string text = std::to_string(step) + " " + mathtest::Linear(edit->Root().Get());
+    ASSERT_EQ(GuiGetCaretOwner(), edit);
+    ASSERT_EQ(GuiAcquireCaret()->Cursor().blinkPhase, TextCursor::kDrawn);
+    const auto withBar = screen->Pixels();
+    GuiMessage blink(GuiMessage::kTimer, GuiAcquireCaret());
+    blink.code = static_cast<std::uint16_t>(TextCursor::kTimerId);
+    GuiAcquireCaret()->Message(blink);
+    ASSERT_EQ(GuiAcquireCaret()->Cursor().blinkPhase, TextCursor::kOff);
+    const auto withoutBar = screen->Pixels();
+    Rect ink{CalcScreen::kWidth, CalcScreen::kHeight, -1, -1};
+    for (std::size_t i = 0; i < withBar.size(); ++i) {
+      if (withBar[i] == withoutBar[i]) continue;
+      const auto x = static_cast<std::int16_t>(i % CalcScreen::kWidth);
+      const auto y = static_cast<std::int16_t>(i / CalcScreen::kWidth);
+      ink = Rect{std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x), std::max(ink.bottom, y)};
+    }
+    const Rect caret = edit->CaretScreenRect();
+    EXPECT_EQ(ink.left, caret.left) << text;
+    EXPECT_EQ(ink.right, caret.right) << text;
+    EXPECT_GE(ink.top, caret.top) << text;
+    EXPECT_LE(ink.bottom, caret.bottom) << text;
+    GuiAcquireCaret()->Message(blink);
+  }
 }
 
 // Undo while the box is scrolled to the end brings the restored caret (at
