@@ -37,7 +37,8 @@ struct SharedDataRequest {
 class LinkedAnswerBox;
 
 // Gives `copy` a tree of its own equal to `source`'s (not a second
-// reference to it); false when the copy's edit refuses the tree.
+// reference to it); false when the tree cannot be copied or the copy's
+// edit refuses it.
 bool CopyEntryTree(const MathEntryBox& source, MathEntryBox& copy);
 
 class WorkEntryBox : public MathEntryBox {
