@@ -54,7 +54,8 @@ class WorkEntryBox : public MathEntryBox {
   bool ReadFrom(McsStream& stream);
   void WriteTo(McsStream& stream);
   // A new box on the same bounds and style with a copy of the expression;
-  // null when the copy's edit does not take it.
+  // null when the expression cannot be copied or the copy's edit does not
+  // take it.
   WorkEntryBox* Clone();
 
   void SetPartner(LinkedAnswerBox* answer) { partner_ = answer; }
