@@ -16,6 +16,7 @@
 #include "backup/apps/graph/tests/graph_fixture.h"
 #include "backup/apps/graph/windows/value_dialogs.h"
 #include "backup/apps/graph/windows/value_widgets.h"
+#include "backup/apps/tables/conics/conics_form_picture.h"
 #include "backup/apps/tables/conics/conics_window.h"
 #include "backup/framework/windows/app_tool_bar.h"
 #include "backup/framework/windows/app_window_factory.h"
@@ -316,6 +317,13 @@ TEST_F(ConicsWindowTest, EveryFormOfTheDialogShowsWhole) {
   Click(w, 3099);
   EXPECT_TRUE(looked);
   EXPECT_EQ(steps.Closed(), 1);
+  // No character of a template is left out of the picture for want of a
+  // glyph.
+  for (int row = 0; row < 10; ++row) {
+    const int width = ConicsLetteringWidth(ConicsFormTemplate(row));
+    EXPECT_GT(width, 0) << ConicsFormTemplate(row);
+    EXPECT_LE(kConicsPictureTextLeft + width, kConicsPictureWidth) << ConicsFormTemplate(row);
+  }
 }
 
 // Cancel in the form dialog (Insert, Fit) or in Clear All's question
