@@ -52,7 +52,8 @@ class HistoryRowBox : public MathEntryBox {
   // broken record leaves the edit as it was).
   int ReadFrom(McsStream& stream, bool withFormat);
   // A new row on the same rectangle with the same kind, style, format and
-  // expression; null when the new edit refuses the expression.
+  // expression (a copy of its own); null, and nothing made, when the
+  // expression cannot be copied or the new edit refuses it.
   HistoryRowBox* Clone();
 
  private:

@@ -112,7 +112,9 @@ void WorkEntryBox::WriteTo(McsStream& stream) {
 bool CopyEntryTree(const MathEntryBox& source, MathEntryBox& copy) {
   MathNodeHandle tree;
   if (MathEdit* edit = source.Edit()) edit->GetRoot(tree);
-  tree.Detach();
+  // A tree that cannot be copied refuses the clone: handing the copy the
+  // original's own tree would let an edit in one row change the other.
+  if (tree.Detach() == 0) return false;
   return copy.Edit() != nullptr && copy.Edit()->InsertNode(tree, false);
 }
 

@@ -37,7 +37,8 @@ struct SharedDataRequest {
 class LinkedAnswerBox;
 
 // Gives `copy` a tree of its own equal to `source`'s (not a second
-// reference to it); false when the copy's edit refuses the tree.
+// reference to it); false when the tree cannot be copied or the copy's
+// edit refuses it.
 bool CopyEntryTree(const MathEntryBox& source, MathEntryBox& copy);
 
 class WorkEntryBox : public MathEntryBox {
@@ -53,7 +54,8 @@ class WorkEntryBox : public MathEntryBox {
   bool ReadFrom(McsStream& stream);
   void WriteTo(McsStream& stream);
   // A new box on the same bounds and style with a copy of the expression;
-  // null when the copy's edit does not take it.
+  // null when the expression cannot be copied or the copy's edit does not
+  // take it.
   WorkEntryBox* Clone();
 
   void SetPartner(LinkedAnswerBox* answer) { partner_ = answer; }

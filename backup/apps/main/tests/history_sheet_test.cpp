@@ -24,6 +24,7 @@
 #include "backup/framework/windows/app_window_factory.h"
 #include "backup/matheditor/edit/math_edit.h"
 #include "backup/matheditor/edit/math_editor_install.h"
+#include "backup/matheditor/nodes/math_text_node.h"
 #include "backup/memstore/files/mcs_stream.h"
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/memstore/text/calc_string.h"
@@ -446,6 +447,52 @@ TEST_F(MainSheet, AHistoryRowRecordReadsBackAndACloneCopiesIt) {
   EXPECT_EQ(target.ReadFrom(bad, true), 0);
   EXPECT_EQ(HistorySheetWindow::RowText(&target, false), "5");
   EXPECT_EQ(target.Format(), 1);
+}
+
+// A text node whose copy cannot be made, as when memory runs out while a
+// tree is copied.
+class RowCloneRefusedTextNode : public MathTextNode {
+ public:
+  using MathTextNode::MathTextNode;
+  MathNode* Clone() const override { return nullptr; }
+};
+
+// A clone that cannot get a tree of its own is refused: no row comes back
+// (in particular none that shares the original's tree), and the original
+// keeps its tree and text.
+TEST_F(MainSheet, ARefusedCloneGivesNoRowAndLeavesTheOriginal) {
+  struct Case {
+    const char* name;
+    std::function<MathNode*()> make;
+    bool raiseLimits;  // the original's edit takes a tree past the usual limits
+  } cases[] = {
+      {"the tree cannot be copied", [] { return new RowCloneRefusedTextNode(CalcString("x+1"), 1, 0); }, false},
+      {"the tree is past a new edit's limits",
+       [] { return new MathTextNode(CalcString(std::string(3100, '7').c_str()), 1, 0); }, true},
+  };
+  EnterOnLast("");
+  HistoryRowBox* row = Sheet()->RowAt(0);
+  MathEdit* edit = row->Edit();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MathNodeHandle tree(c.make());
+    ASSERT_TRUE(edit->InsertNode(tree, c.raiseLimits));
+    row->SetFormat(2);
+    const std::string before = HistorySheetWindow::RowText(row, false);
+    HistoryRowBox* clone = row->Clone();
+    EXPECT_EQ(clone, nullptr);
+    if (clone != nullptr) {
+      MathNodeHandle cloned;
+      clone->Edit()->GetRoot(cloned);
+      EXPECT_FALSE(cloned.SameNode(tree)) << "the clone shares the original's tree";
+      delete clone;
+    }
+    MathNodeHandle after;
+    edit->GetRoot(after);
+    EXPECT_TRUE(after.SameNode(tree)) << "the original keeps its tree";
+    EXPECT_EQ(HistorySheetWindow::RowText(row, false), before);
+    EXPECT_EQ(row->Format(), 2);
+  }
 }
 
 TEST_F(MainSheet, TheStartUpRunsStatementsAndCoreStopPutsTheDefaultsBack) {

@@ -2,7 +2,6 @@
 
 #include "backup/apps/tables/conics/conics_window.h"
 
-#include <cmath>
 #include <new>
 #include <vector>
 
@@ -10,6 +9,7 @@
 #include "backup/apps/graph/conics/conics_graph_window.h"
 #include "backup/apps/graph/mode_status_bar.h"
 #include "backup/apps/graph/windows/graph_value_helpers.h"
+#include "backup/apps/tables/conics/conics_form_picture.h"
 #include "backup/framework/ui/message_boxes.h"
 #include "backup/framework/windows/app_tool_bar.h"
 #include "backup/framework/windows/app_window_factory.h"
@@ -341,47 +341,14 @@ std::uint16_t ConicsFormDialog::Message(GuiMessage& m) {
   return DialogWindow::Message(m);
 }
 
-// The forms beside their radio buttons: a sketch of the curve and the
-// template, one form every 16 rows.
+// The picture of the forms beside the radio buttons, one form every 16
+// rows.
 void ConicsFormDialog::Draw() {
-  // The forms picture belongs to the dialog's own drawing block: drawn after
-  // that block has ended, texts and circles would reach no pixel.
+  // The picture belongs to the dialog's own drawing block: drawn after that
+  // block has ended, it would reach no pixel.
   BeginDraw();
   DialogWindow::Draw();
-  const int left = client.left + 12;
-  const ColorSet ink(1, 0, 0);
-  for (int i = 0; i < kConicsFormRows; ++i) {
-    const int top = client.top + 10 + 16 * i;
-    const int cx = left + 8;
-    const int cy = top + 7;
-    const int form = kConicsForms[i].form;
-    for (int s = -6; s <= 6; ++s) {
-      const double t = s / 6.0;
-      if (form >= 2 && form <= 3) DrawPixel(cx + static_cast<int>(std::lround(-3 + 9 * t * t)), cy + s, 1);
-      if (form >= 4 && form <= 5) DrawPixel(cx + s, cy + 5 - static_cast<int>(std::lround(9 * t * t)), 1);
-      if (form == 11 || form == 1) {
-        const int dy = static_cast<int>(std::lround(5 * t));
-        const int dx = static_cast<int>(std::lround(2 + 5 * std::sqrt(t * t + 0.2)));
-        DrawPixel(cx + dx, cy + dy, 1);
-        DrawPixel(cx - dx, cy + dy, 1);
-      }
-      if (form == 12) {
-        const int dx = static_cast<int>(std::lround(6 * t));
-        const int dy = static_cast<int>(std::lround(2 + 4 * std::sqrt(t * t + 0.2)));
-        DrawPixel(cx + dx, cy + dy, 1);
-        DrawPixel(cx + dx, cy - dy, 1);
-      }
-    }
-    if (form == 7 || form == 8) DrawCircle(cx, cy, 5, ink);
-    if (form == 9) {
-      for (int a = 0; a < 48; ++a) {
-        const double angle = a * 6.283185307179586 / 48;
-        DrawPixel(cx + static_cast<int>(std::lround(7 * std::cos(angle))),
-                  cy + static_cast<int>(std::lround(4 * std::sin(angle))), 1);
-      }
-    }
-    DrawText(left + 18, top + 2, kConicsForms[i].text, ink, GuiDefaultFont());
-  }
+  DrawBitmap(client.left + 12, client.top + 10, &ConicsFormPicture());
   EndDraw();
 }
 

@@ -402,10 +402,13 @@ std::uint16_t SummaryTableWindow::Message(GuiMessage& message) {
         return 1;
       case 3110:
         // G-Plot: the table's points go to the number table, which the
-        // graph window plots.
+        // graph window plots. A failed generation ends as every failed
+        // table generation does: the table goes, then the code is shown,
+        // and no graph opens.
         if (SummaryItemExists()) {
           SysSetSetupFlag(31, 0);
           if (const int code = Generate(); code != 0) {
+            DeleteTable();
             AppShowError(code, 0);
             return 1;
           }

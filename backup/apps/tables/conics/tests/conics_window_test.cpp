@@ -16,6 +16,7 @@
 #include "backup/apps/graph/tests/graph_fixture.h"
 #include "backup/apps/graph/windows/value_dialogs.h"
 #include "backup/apps/graph/windows/value_widgets.h"
+#include "backup/apps/tables/conics/conics_form_picture.h"
 #include "backup/apps/tables/conics/conics_window.h"
 #include "backup/framework/windows/app_tool_bar.h"
 #include "backup/framework/windows/app_window_factory.h"
@@ -24,6 +25,7 @@
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/memstore/text/calc_string.h"
 #include "backup/widgets/buttons.h"
+#include "backup/widgets/calc_screen.h"
 #include "backup/widgets/gui_root.h"
 #include "backup/widgets/menu.h"
 #include "backup/widgets/tests/kit_fixture.h"
@@ -278,6 +280,50 @@ TEST_F(ConicsWindowTest, TypingAfterFitInsertOrEnterAppendsAtTheEnd) {
   const std::string general = w->EquationText();
   typeKeys("\r+7");  // Enter rewrites the entry; what follows goes after it
   EXPECT_EQ(w->EquationText(), general + "+7");
+}
+
+// Insert Conics Form as a person sees it: each of the ten rows shows its
+// sketch and its template, and every template ends inside the dialog's
+// picture with blank columns before the right border (five of them used
+// to run into the border and lose their ends).
+TEST_F(ConicsWindowTest, EveryFormOfTheDialogShowsWhole) {
+  ConicsWindow* w = OpenEditor();
+  bool looked = false;
+  appkit::ModalSteps steps({[&](Widget* front) {
+    auto* dialog = dynamic_cast<ConicsFormDialog*>(front);
+    ASSERT_NE(dialog, nullptr);
+    looked = true;
+    const CalcScreen* screen = GuiGetCalcScreen();
+    const Rect c = dialog->client;
+    const int left = c.left + 12;  // the picture's left edge
+    for (int row = 0; row < 10; ++row) {
+      const int top = c.top + 10 + 16 * row;
+      int sketch = 0;
+      int text = 0;
+      int rightmost = -1;
+      for (int y = top; y < top + 16; ++y) {
+        for (int x = left; x <= c.right; ++x) {
+          if (screen->At(x, y) != 1) continue;
+          rightmost = std::max(rightmost, x);
+          ++(x < left + 17 ? sketch : text);
+        }
+      }
+      EXPECT_GT(sketch, 0) << "row " << row << " has no sketch";
+      EXPECT_GT(text, 0) << "row " << row << " has no template";
+      EXPECT_LT(rightmost, left + 142) << "row " << row << " runs past the picture";
+      EXPECT_LT(rightmost, c.right - 1) << "row " << row << " runs into the border";
+    }
+  }});
+  Click(w, 3099);
+  EXPECT_TRUE(looked);
+  EXPECT_EQ(steps.Closed(), 1);
+  // No character of a template is left out of the picture for want of a
+  // glyph.
+  for (int row = 0; row < 10; ++row) {
+    const int width = ConicsLetteringWidth(ConicsFormTemplate(row));
+    EXPECT_GT(width, 0) << ConicsFormTemplate(row);
+    EXPECT_LE(kConicsPictureTextLeft + width, kConicsPictureWidth) << ConicsFormTemplate(row);
+  }
 }
 
 // Cancel in the form dialog (Insert, Fit) or in Clear All's question

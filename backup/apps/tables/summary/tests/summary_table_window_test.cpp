@@ -20,6 +20,9 @@
 #include "backup/framework/windows/app_window_factory.h"
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/widgets/buttons.h"
+#include "backup/widgets/menu.h"
+#include "backup/widgets/message_window.h"
+#include "backup/memstore/messages/language.h"
 
 namespace {
 
@@ -344,6 +347,50 @@ TEST_F(SummaryLinkTest, TheLinkedGraphFollowsTheCursorsColumn) {
   Settle();
   EXPECT_EQ(g->Mode(), kGraphModeIdle);
   EXPECT_EQ(boxes.Closed(), 0);
+}
+
+// G-Plot chosen as a person does, a tap on the Graph menu and one on its
+// entry, while a second selected function holds a condition ('|') that the
+// number table cannot take: the error is shown and the summary table goes
+// as after any failed generation (no table, no function, only the row
+// names on screen), and no graph window opens.
+TEST_F(SummaryLinkTest, AFailedGPlotFromTheMenuShowsTheErrorAndDeletesTheTable) {
+  ASSERT_EQ(GraphStoreFunction(2, kPlotY, 0, "{1,2}*x", 0, 1, nullptr), 0);
+  std::vector<std::string> shown;
+  graphtest::ModalSteps boxes({[&](Widget* front) {
+    auto* box = dynamic_cast<MessageWindow*>(front);
+    shown.push_back(box != nullptr && box->Text2() != nullptr ? box->Text2() : "?");
+    GuiGetMessageQueue()->Push(GuiMessage(GuiMessage::kClose, front));
+  }});
+  SummaryTableWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(Exists());
+  ASSERT_TRUE(shown.empty());
+  ASSERT_EQ(main->MenuOwner(), w);
+  ::MenuBar* bar = w->MenuBar();
+  ASSERT_NE(bar, nullptr);
+  MenuItem* graph = bar->FindItemByText(SysMessageText(19));
+  ASSERT_NE(graph, nullptr);
+  Send(At(GuiMessage::kPenDown, graph->bounds.left + 2, graph->bounds.top + 2));
+  Send(At(GuiMessage::kPenUp, graph->bounds.left + 2, graph->bounds.top + 2));
+  ASSERT_TRUE(graph->IsOpen());
+  auto* gPlot = static_cast<MenuItem*>(graph->Submenu()->FindById(3110, 1));
+  ASSERT_NE(gPlot, nullptr);
+  Send(At(GuiMessage::kPenDown, gPlot->bounds.left + 4, gPlot->bounds.top + 3));
+  Send(At(GuiMessage::kPenUp, gPlot->bounds.left + 4, gPlot->bounds.top + 3));
+  Settle();
+  EXPECT_EQ(shown, (std::vector<std::string>{SysMessageText(347)})) << "Wrong Argument Type";
+  EXPECT_FALSE(Exists()) << "the summary table is deleted";
+  EXPECT_EQ(w->Function(), "");
+  EXPECT_EQ(w->FormulaText(), "");
+  EXPECT_EQ(main->FindPaneByType(GraphWindow::kType), nullptr) << "no graph window";
+  std::vector<std::string> cells;
+  for (TextLabel* l : w->CellLabels()) cells.push_back(l->Text() != nullptr ? l->Text() : "");
+  ASSERT_GE(cells.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(cells.begin(), cells.begin() + 4),
+            (std::vector<std::string>{"x", "f'(x)", "f''(x)", "f(x)"}));
+  for (std::size_t i = 4; i < cells.size(); ++i) EXPECT_EQ(cells[i], "") << "cell " << i;
+  EXPECT_EQ(w->EditText(), "x");
 }
 
 // What the edit line shows: on the variable column the row's meaning (x,
