@@ -239,6 +239,19 @@ CasNode* SplitProduct(CasNode* product) {
       numerator.push_back(top);
     denominator.push_back(bottom);
   }
+  // A numerator 1 of a quotient among other factors (1/y*x as the reading
+  // writes a typed 1/y*x) is no factor of the numerator: x/y, not (1*x)/y.
+  if (numerator.size() > 1) {
+    std::vector<CasNode*> kept;
+    for (CasNode* factor : numerator) {
+      if (FormIsInteger(factor, 1))
+        CasFreeTree(factor);
+      else
+        kept.push_back(factor);
+    }
+    if (kept.empty()) kept.push_back(CasNewOne());
+    numerator.swap(kept);
+  }
   const std::uint8_t flags = product->flags;
   CasFreeNodeShell(product);
   CasNode* top = NodeOf(kOpProduct, numerator);

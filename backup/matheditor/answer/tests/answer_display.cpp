@@ -246,7 +246,9 @@ TEST_F(AnswerDisplay, TypedFormulasShowAsThePrinterWritesThemAsTyped) {
     // The reading parser writes the subtraction of a negated product as
     // the sum with that product's sign flipped (x-(-y) as x+1*y), so the
     // two minus signs are gone before the display sees the tree: it shows
-    // that sum (no factor 1). Null: as the printer writes the typed text.
+    // that sum (no factor 1). A quotient's 1 among other factors of the
+    // numerator goes too (1/y*x is x/y). Null: as the printer writes the
+    // typed text.
     const char* folded = nullptr;
   };
   const Case cases[] = {
@@ -271,6 +273,8 @@ TEST_F(AnswerDisplay, TypedFormulasShowAsThePrinterWritesThemAsTyped) {
       {"a*(-b)/c"},
       {"x/y"},
       {"a-b/c"},
+      {"1/y*x", "x/y"},
+      {"(-x)/(-y)"},
   };
   // The printer's text of the formula as typed: read by the Assistant
   // parser, printed in the Assistant form (no reordering).
