@@ -337,10 +337,12 @@ CasNode* NegativesPass(CasNode* tree, bool dropMinusOne) {
   cas::RecursionGuard guard;
   auto below = [dropMinusOne](CasNode* operand) { return NegativesPass(operand, dropMinusOne); };
   if (CasNode* magnitude = SplitSign(tree, dropMinusOne); magnitude != nullptr) {
-    MapOperands(magnitude, below);
+    if (CasIsNumber(magnitude) == 0) MapOperands(magnitude, below);
     return CasNewUnary(kOpNegate, magnitude);
   }
-  MapOperands(tree, below);
+  // A number's operands are its parts (an Assistant fraction 3/(-4) keeps
+  // its sign below the line), not expressions with signs of their own.
+  if (CasIsNumber(tree) == 0) MapOperands(tree, below);
   return tree;
 }
 
@@ -414,7 +416,7 @@ CasNode* NegativesAsWritten(CasNode* tree) {
     for (CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
       cell->operand = WithoutLeadingUnitFactor(cell->operand);
   if (tree->opcode == kOpProduct) NegateFollowingFactors(tree);
-  MapOperands(tree, NegativesAsWritten);
+  if (CasIsNumber(tree) == 0) MapOperands(tree, NegativesAsWritten);
   return tree;
 }
 

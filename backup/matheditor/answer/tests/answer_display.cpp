@@ -275,6 +275,7 @@ TEST_F(AnswerDisplay, TypedFormulasShowAsThePrinterWritesThemAsTyped) {
       {"a-b/c"},
       {"1/y*x", "x/y"},
       {"(-x)/(-y)"},
+      {"3/(-4)"},
   };
   // The printer's text of the formula as typed: read by the Assistant
   // parser, printed in the Assistant form (no reordering).
