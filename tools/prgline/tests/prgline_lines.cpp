@@ -11,6 +11,7 @@
 #include "backup/memstore/program/prg_item_header.h"
 #include "tools/casline/casline_text.h"
 #include "tools/prgline/prgline_session.h"
+#include "tools/prgline/tests/prgline_suite_fixture.h"
 
 #ifndef PRGLINE_TEST_DIR
 #define PRGLINE_TEST_DIR "tools/prgline/tests"
@@ -18,31 +19,21 @@
 
 namespace {
 
-struct Line {
+struct LineCase {
   const char* input;
   const char* expected;
 };
 
-class PrglineLines : public ::testing::Test {
+class PrglineLines : public prglinetest::SuiteSessionTest {
  protected:
-  static void SetUpTestSuite() {
-    session_ = std::make_unique<prgline::Session>();
-    ASSERT_TRUE(session_->Start(casline::Options{}));
-  }
-  static void TearDownTestSuite() { session_.reset(); }
-
-  static void RunTable(const std::vector<Line>& lines) {
-    for (const Line& line : lines) {
+  static void RunTable(const std::vector<LineCase>& lines) {
+    for (const LineCase& line : lines) {
       const prgline::LineResult result = session_->Evaluate(line.input);
       EXPECT_EQ(casline::CalcTextToDisplay(result.calcText), line.expected) << line.input;
       EXPECT_EQ(result.ok, std::string(line.expected).rfind("ERROR: ", 0) != 0) << line.input;
     }
   }
-
-  static std::unique_ptr<prgline::Session> session_;
 };
-
-std::unique_ptr<prgline::Session> PrglineLines::session_;
 
 TEST_F(PrglineLines, ExpressionsAndStores) {
   RunTable({

@@ -16,6 +16,7 @@
 #include "backup/memstore/variables/mcs_list_items.h"
 #include "tools/casline/casline_text.h"
 #include "tools/prgline/prgline_session.h"
+#include "tools/prgline/tests/prgline_suite_fixture.h"
 
 namespace {
 
@@ -23,17 +24,8 @@ namespace {
 // the command writes the value the flag had.
 constexpr std::uint8_t kSentinel = 0x5A;
 
-class PrglineSetup : public ::testing::Test {
+class PrglineSetup : public prglinetest::SuiteSessionTest {
  protected:
-  static void SetUpTestSuite() {
-    session_ = std::make_unique<prgline::Session>();
-    ASSERT_TRUE(session_->Start(casline::Options{}));
-  }
-  static void TearDownTestSuite() { session_.reset(); }
-
-  static std::string Line(const std::string& line) {
-    return casline::CalcTextToDisplay(session_->Evaluate(line).calcText);
-  }
   // The setup commands are program statements: the line runs as the body
   // of a program, and the answer is the run's last transcript line ("END"
   // or the error).
@@ -53,11 +45,7 @@ class PrglineSetup : public ::testing::Test {
     if (McsGetListElement("system", list, 12, static_cast<std::uint32_t>(index), &kind, text) != 0) return "";
     return std::string(text, strnlen(text, 12));
   }
-
-  static std::unique_ptr<prgline::Session> session_;
 };
-
-std::unique_ptr<prgline::Session> PrglineSetup::session_;
 
 TEST_F(PrglineSetup, EachCommandWritesItsFlag) {
   struct Case {

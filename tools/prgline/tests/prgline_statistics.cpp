@@ -22,6 +22,7 @@
 #include "backup/program/prg_command_table.h"
 #include "backup/shell/shell_break.h"
 #include "tools/prgline/prgline_session.h"
+#include "tools/prgline/tests/prgline_suite_fixture.h"
 
 namespace {
 
@@ -34,14 +35,8 @@ using stattest::OracleLine;
   return ::testing::AssertionFailure() << "actual " << actual << " expected " << expected;
 }
 
-class PrglineStatistics : public ::testing::Test {
+class PrglineStatistics : public prglinetest::SuiteSessionTest {
  protected:
-  static void SetUpTestSuite() {
-    session_ = std::make_unique<prgline::Session>();
-    ASSERT_TRUE(session_->Start(casline::Options{}));
-  }
-  static void TearDownTestSuite() { session_.reset(); }
-
   static prgline::LineResult Run(const std::string& line) { return session_->Evaluate(line); }
 
   // Runs the line and expects success.
@@ -99,11 +94,7 @@ class PrglineStatistics : public ::testing::Test {
   }
 
   static std::string Alternative(double code) { return code < 0 ? "\">\"" : code > 0 ? "\"<\"" : "\"\xE2\x89\xA0\""; }
-
-  static std::unique_ptr<prgline::Session> session_;
 };
-
-std::unique_ptr<prgline::Session> PrglineStatistics::session_;
 
 TEST_F(PrglineStatistics, OneVariableOnAStoredList) {
   Ok("{1,2,3,4}->xl");

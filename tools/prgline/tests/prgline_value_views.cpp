@@ -20,23 +20,11 @@
 #include "backup/memstore/variables/mcs_var_numbers.h"
 #include "tools/casline/casline_text.h"
 #include "tools/prgline/prgline_session.h"
+#include "tools/prgline/tests/prgline_suite_fixture.h"
 
 namespace {
 
-class PrglineValueViews : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    session_ = std::make_unique<prgline::Session>();
-    ASSERT_TRUE(session_->Start(casline::Options{}));
-  }
-  static void TearDownTestSuite() { session_.reset(); }
-  static std::string Line(const std::string& line) {
-    return casline::CalcTextToDisplay(session_->Evaluate(line).calcText);
-  }
-  static std::unique_ptr<prgline::Session> session_;
-};
-
-std::unique_ptr<prgline::Session> PrglineValueViews::session_;
+using PrglineValueViews = prglinetest::SuiteSessionTest;
 
 const char* KindName(VarValueView::Kind kind) {
   switch (kind) {
