@@ -138,6 +138,15 @@ CasNode* ComplexInfinity(CasNode* infinity) {
 // over), else null and the node unchanged. With dropMinusOne a product led
 // by the integer -1 loses that factor; otherwise the -1 splits like any
 // negative number and leaves a factor 1 behind.
+// A product without its first factor: the one factor left stands alone.
+CasNode* WithoutFirstFactor(CasNode* product) {
+  CasDeleteFirstOperand(product);
+  if (product->count != 1) return product;
+  CasNode* only = product->u.links.first;
+  CasFreeNodeShell(product);
+  return only;
+}
+
 CasNode* SplitSign(CasNode* node, bool dropMinusOne) {
   switch (node->opcode) {
     case kOpInteger:
@@ -164,13 +173,7 @@ CasNode* SplitSign(CasNode* node, bool dropMinusOne) {
     case kOpProduct: {
       if (node->count == 0) return nullptr;
       if (dropMinusOne && FormIsInteger(node->u.links.first, -1) && node->count >= 2) {
-        CasDeleteFirstOperand(node);
-        if (node->count == 1) {
-          CasNode* only = node->u.links.first;
-          CasFreeNodeShell(node);
-          return only;
-        }
-        return node;
+        return WithoutFirstFactor(node);
       }
       if (CasNode* first = SplitSign(node->u.links.first, dropMinusOne); first != nullptr) {
         node->u.links.first = first;
@@ -363,11 +366,7 @@ namespace {
 // and shows as x+y.
 CasNode* WithoutLeadingUnitFactor(CasNode* term) {
   if (term->opcode != kOpProduct || term->count < 2 || !FormIsInteger(term->u.links.first, 1)) return term;
-  CasDeleteFirstOperand(term);
-  if (term->count > 1) return term;
-  CasNode* only = term->u.links.first;
-  CasFreeNodeShell(term);
-  return only;
+  return WithoutFirstFactor(term);
 }
 
 // The factor of a minus sign: the integer -1, or its negation node once a
@@ -402,13 +401,7 @@ CasNode* NegativesAsWritten(CasNode* tree) {
   cas::RecursionGuard guard;
   // The magnitude is taken again: -1*-1*x splits twice and reads --x.
   if (tree->opcode == kOpProduct && tree->count >= 2 && IsMinusSignFactor(tree->u.links.first)) {
-    CasDeleteFirstOperand(tree);
-    CasNode* magnitude = tree;
-    if (tree->count == 1) {
-      magnitude = tree->u.links.first;
-      CasFreeNodeShell(tree);
-    }
-    return CasNewUnary(kOpNegate, NegativesAsWritten(magnitude));
+    return CasNewUnary(kOpNegate, NegativesAsWritten(WithoutFirstFactor(tree)));
   }
   if (CasNode* magnitude = SplitSign(tree, true); magnitude != nullptr)
     return CasNewUnary(kOpNegate, NegativesAsWritten(magnitude));
