@@ -20,15 +20,18 @@ UsbLinkPort::UsbLinkPort(std::unique_ptr<platform::UsbChannel> channel, platform
 
 UsbLinkPort::~UsbLinkPort() { close(); }
 
-void UsbLinkPort::broken(bool timedOut) {
+void UsbLinkPort::failedOnDevice() {
+  if (closed_) return;
+  lost_ = true;
   // A write that timed out may close the channel itself (half a record
   // cannot be taken back), so what fails after it says nothing about the
   // device: only a failure before any time-out means the device is gone.
+  if (!writeTimedOut_) gone_ = true;
+}
+
+void UsbLinkPort::broken(bool timedOut) {
   if (timedOut) writeTimedOut_ = true;
-  if (!closed_) {
-    lost_ = true;
-    if (!writeTimedOut_) gone_ = true;
-  }
+  failedOnDevice();
   flags_.linkBroken = 1;
   flags_.failed = 1;
 }
@@ -93,10 +96,7 @@ bool UsbLinkPort::readByte(uint8_t& out, uint32_t) {
       return true;
     }
     if (n < 0 || elapsed(clock_, start) >= kUsbLimitMs) {
-      if (n < 0 && !closed_) {
-        lost_ = true;
-        if (!writeTimedOut_) gone_ = true;
-      }
+      if (n < 0) failedOnDevice();
       close();
       flags_.failed = 1;
       return false;

@@ -55,6 +55,7 @@ class UsbLinkPort final : public LinkPort {
   const std::array<uint8_t, kUsbBufferBytes>& buffer() const { return buffer_; }
 
  private:
+  void failedOnDevice();
   void broken(bool timedOut);
   std::unique_ptr<platform::UsbChannel> channel_;
   platform::Clock& clock_;
