@@ -67,6 +67,21 @@ std::uint16_t MathEdit::Message(GuiMessage& m) {
       Notice(math_edit_msg::kFocusOut, 0, true);
       return r;
     }
+    case GuiMessage::kPenDown: {
+      const std::uint16_t r = InputStateWidget::Message(m);
+      // A tap that moves the focus here has its release handled first: the
+      // host runs the queued messages when it gains the focus, before the
+      // press reaches this control. The press is then ended at once as that
+      // release would end it; the capture it took would otherwise wait for
+      // a release that never comes and keep every later tap and key.
+      GuiRoot* gui = GuiGetRoot();
+      if (gui != nullptr && !gui->PenDown() && HasStatus(gui_status::kCaptured)) {
+        GuiMessage up = m;
+        up.type = GuiMessage::kPenUp;
+        InputStateWidget::Message(up);
+      }
+      return r;
+    }
     case GuiMessage::kPointerEntered:
     case GuiMessage::kPointerLeft: {
       PromotePending();
