@@ -4,6 +4,9 @@
 // window is the fixture's own and goes before the core stops.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
 #include "backup/core/core_startup.h"
 #include "backup/framework/windows/app_main_window.h"
 #include "backup/matheditor/edit/math_editor_install.h"
@@ -35,6 +38,26 @@ class ProgramKitTest : public kittest::KitTest {
   void AddMainWindow() {
     main = new AppMainWindow(kittest::R(0, 0, 159, 239), 40);
     root->Add(main, 0);
+  }
+
+  // A tap as the scripted driver and the pen give it: press and release
+  // both queued, then dispatched by the root.
+  void Tap(int x, int y) {
+    queue->Push(At(GuiMessage::kPenDown, x, y));
+    queue->Push(At(GuiMessage::kPenUp, x, y));
+    Settle();
+  }
+  void TapCentre(const Widget* widget) {
+    Tap((widget->bounds.left + widget->bounds.right) / 2, (widget->bounds.top + widget->bounds.bottom) / 2);
+  }
+  // Keys (characters, or a key code) queued for the focus and dispatched.
+  void TypeKeys(const std::string& keys) {
+    for (char c : keys) queue->Push(GuiMessage::Key(static_cast<unsigned char>(c), 0));
+    Settle();
+  }
+  void PressKey(std::uint16_t code) {
+    queue->Push(GuiMessage::Key(code, 0));
+    Settle();
   }
 
   AppMainWindow* main = nullptr;

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -169,6 +170,100 @@ TEST_F(MainSheet, ReopeningShowsTheSameRowsAndFormats) {
   Reopen();
   EXPECT_EQ(Rows(), before);
   EXPECT_EQ(Sheet()->RowAt(0)->Format(), format);
+}
+
+// Rows pressed as a person presses them: taps through the kit after the
+// focus left a tapped row without a tap.
+class MainSheetTaps : public MainSheet {
+ public:
+  using MainSheet::PressKey;
+  using MainSheet::TapCentre;
+  using MainSheet::root;
+ protected:
+  // Typed on the entry line, then Enter.
+  void EnterTyped(const std::string& keys) {
+    TypeKeys(keys);
+    PressKey(gui_key::kEnter);
+  }
+  // A tap right of an input's text puts the caret at its end.
+  void TapInputEnd(int index) {
+    const Rect& b = Sheet()->RowAt(index)->bounds;
+    Tap(b.right - 8, (b.top + b.bottom) / 2);
+  }
+  MathEdit* EditAt(int index) const { return Sheet()->RowAt(index)->Edit(); }
+};
+
+// How the focus leaves the tapped first input.
+struct FocusLeaves {
+  const char* name;
+  void (*leave)(MainSheetTaps&);
+};
+
+void PrintTo(const FocusLeaves& leaves, std::ostream* out) { *out << leaves.name; }
+
+class MainSheetRowTaps : public MainSheetTaps, public ::testing::WithParamInterface<FocusLeaves> {};
+
+TEST_P(MainSheetRowTaps, ATapReachesTheRowAgainHoweverTheFocusLeftIt) {
+  EnterTyped("3");
+  TapInputEnd(0);
+  ASSERT_EQ(root->Focus(), EditAt(0));
+  GetParam().leave(*this);
+  ASSERT_NE(root->Focus(), EditAt(0));
+  TapInputEnd(0);
+  EXPECT_EQ(root->Focus(), EditAt(0));
+  EXPECT_FALSE(root->PointerCaptured());
+  TypeKeys("7");
+  EXPECT_EQ(Rows()[0], "37");
+  EXPECT_EQ(Rows().back(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Leaving, MainSheetRowTaps,
+    ::testing::Values(FocusLeaves{"Enter", [](MainSheetTaps& t) { t.PressKey(gui_key::kEnter); }},
+                      FocusLeaves{"DownTwice",
+                                  [](MainSheetTaps& t) {
+                                    t.PressKey(gui_key::kDown);
+                                    t.PressKey(gui_key::kDown);
+                                  }},
+                      FocusLeaves{"DownUpDown",
+                                  [](MainSheetTaps& t) {
+                                    t.PressKey(gui_key::kDown);
+                                    t.PressKey(gui_key::kUp);
+                                    t.PressKey(gui_key::kDown);
+                                  }},
+                      // The toolbar's format toggle reruns the row and moves on.
+                      FocusLeaves{"FormatToggle",
+                                  [](MainSheetTaps& t) {
+                                    t.TapCentre(t.root->FindById(history::kToggleFormat, 1));
+                                  }}),
+    [](const ::testing::TestParamInfo<FocusLeaves>& info) { return std::string(info.param.name); });
+
+TEST_F(MainSheetTaps, ATapOnAnotherRowAfterEnterTakesTheKeys) {
+  EnterTyped("3");
+  EnterTyped("ans^2");
+  TapInputEnd(0);
+  PressKey(gui_key::kEnter);
+  TapInputEnd(2);
+  TypeKeys("+1");
+  PressKey(gui_key::kEnter);
+  EXPECT_EQ(Rows(), (Texts{"3", "3", "ans^2+1", "10", ""}));
+}
+
+TEST_F(MainSheetTaps, ATapOnAResultSelectsItWholeAndEnterMakesItTheAnswer) {
+  EnterTyped("7");
+  EnterTyped("x/3+1");
+  // The last result, tapped after the focus left the entry line by Enter.
+  MathEdit* result = EditAt(3);
+  TapCentre(result);
+  EXPECT_EQ(root->Focus(), result);
+  EXPECT_TRUE(result->HasSelection());
+  EXPECT_FALSE(root->PointerCaptured());
+  EnterTyped("");
+  EXPECT_EQ(Answer(), Rows()[3]);
+  // An input above it still takes a tap and keys.
+  TapInputEnd(0);
+  TypeKeys("5");
+  EXPECT_EQ(Rows()[0], "75");
 }
 
 TEST_F(MainSheet, TheFormatToggleCyclesExactAndDecimalAnswers) {

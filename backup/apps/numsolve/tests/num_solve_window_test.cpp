@@ -128,4 +128,33 @@ TEST_F(NumSolveWindowTest, KeysTypedAfterClearAllGoToTheEquation) {
   EXPECT_EQ(root->Focus(), window->Equation());
 }
 
+// The equation is reached by a tap each time, also after Enter moved the
+// focus to a value field or relisted the rows; the keys go into it.
+TEST_F(NumSolveWindowTest, TapsReachTheEquationAfterEnterMovedTheFocus) {
+  MathEdit* equation = window->Equation();
+  const auto tapEquationEnd = [&] {
+    const Rect& b = equation->Parent()->bounds;
+    Tap(b.right - 4, (b.top + b.bottom) / 2);
+  };
+  tapEquationEnd();
+  ASSERT_EQ(root->Focus(), equation);
+  TypeKeys("a*x=6");
+  PressKey(gui_key::kEnter);
+  ASSERT_EQ(window->Variables(), (std::vector<std::string>{"a", "x"}));
+  ASSERT_EQ(root->Focus(), window->Field(1));
+  // Enter in the equation again relists the rows and leaves it.
+  tapEquationEnd();
+  EXPECT_EQ(root->Focus(), equation);
+  PressKey(gui_key::kEnter);
+  ASSERT_NE(root->Focus(), equation);
+  tapEquationEnd();
+  EXPECT_EQ(root->Focus(), equation);
+  EXPECT_FALSE(root->PointerCaptured());
+  TypeKeys("+1");
+  CalcString text;
+  equation->GetFullText(text, false);
+  EXPECT_EQ(casline::CalcTextToDisplay(text.Text()), "a*x=6+1");
+  EXPECT_EQ(FieldText(1), "");
+}
+
 }  // namespace
