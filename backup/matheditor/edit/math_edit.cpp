@@ -21,6 +21,10 @@
 namespace {
 
 constexpr std::uint8_t kInvertMode = 2;
+// The glyphs keep their blank column on their left, so a caret bar on the
+// caret line itself would join the last column of the character before
+// it: the bar stands one column further right.
+constexpr int kCaretGap = 1;
 
 // Gives the top-level text nodes (those reached through pairs before the
 // first template) the kind, or every text node with allLevels.
@@ -160,7 +164,10 @@ void MathEdit::AutoSize(bool clear) {
   if ((mode_ & kPlaceholders) == 0) ApplyKinds(root_, false);
   if ((mode_ & kAutoSize) == 0 || !root_.IsSet()) return;
   Rect target = bounds;
-  target.right = static_cast<std::int16_t>(client.left + root_->Right() + 1 + (bounds.right - client.right));
+  // Room after the last character for the caret bar, which stands one
+  // column off the caret line; a read-only edit shows no caret.
+  const int caretRoom = IsReadOnly() ? 1 : 1 + kCaretGap;
+  target.right = static_cast<std::int16_t>(client.left + root_->Right() + caretRoom + (bounds.right - client.right));
   target.bottom = static_cast<std::int16_t>(client.top + root_->Bottom() + (bounds.bottom - client.bottom));
   if (target == bounds) return;
   InvalidateRect(bounds);
@@ -277,7 +284,7 @@ void MathEdit::ShowCaret() {
   const MathSegment s = cursor_.CaretLine();
   const int top = std::min(s.top.y, s.bottom.y);
   const int height = std::abs(s.bottom.y - s.top.y);
-  const Rect at = ClientToScreenRect(Rect{static_cast<std::int16_t>(std::min(s.top.x, s.bottom.x) + 1),
+  const Rect at = ClientToScreenRect(Rect{static_cast<std::int16_t>(std::min(s.top.x, s.bottom.x) + 1 + kCaretGap),
                                           static_cast<std::int16_t>(top), 0, 0});
   TextCursor& cursor = GuiAcquireCaret()->Cursor();
   cursor.enabled = 1;
@@ -309,7 +316,8 @@ void MathEdit::OutlineSelection() {
 
 Rect MathEdit::CaretScreenRect() const {
   const MathSegment s = cursor_.CaretLine();
-  const Rect r{s.top.x, s.top.y, static_cast<std::int16_t>(s.top.x + kMathCaretShape - 1), s.bottom.y};
+  const Rect r{static_cast<std::int16_t>(s.top.x + kCaretGap), s.top.y,
+               static_cast<std::int16_t>(s.top.x + kCaretGap + kMathCaretShape - 1), s.bottom.y};
   return ClientToScreenRect(r);
 }
 

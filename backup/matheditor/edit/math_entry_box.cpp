@@ -231,7 +231,10 @@ bool MathEntryBox::Align() {
     MoveEdit(anchoredRight_ - e().right);
   }
   if (e().right < c().right && e().left < c().left) MoveEdit(std::min(c().right - e().right, c().left - e().left));
-  if (alignment == 0 && e().left > leftLimit_) MoveEdit(leftLimit_ - e().left);
+  // Left-aligned content starts where the viewport does: inside the frame
+  // (the client's left), not on the frame's own column at the left limit.
+  const int viewLeft = leftArrow_ != nullptr ? leftLimit_ : client.left;
+  if (alignment == 0 && e().left > viewLeft) MoveEdit(viewLeft - e().left);
   if (alignment == 1) {
     if (e().left > c().left && e().right > c().right) MoveEdit(-std::min(e().left - c().left, e().right - c().right));
     if (e().right < rightLimit_) MoveEdit(rightLimit_ - e().right);

@@ -1,5 +1,6 @@
 // The entry box: arrows, alignment and growing with the expression.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -50,7 +51,8 @@ TEST_F(EntryBoxTest, AShortExpressionStartsAtTheLeftWithoutArrows) {
   Type("1+2");
   EXPECT_FALSE(box->LeftArrowShown());
   EXPECT_FALSE(box->RightArrowShown());
-  EXPECT_EQ(edit->bounds.left, 10);  // the left limit: the box's own left edge
+  EXPECT_EQ(edit->bounds.left, box->client.left);  // inside the frame's line at the left limit
+  EXPECT_GT(box->client.left, 10);
 }
 
 TEST_F(EntryBoxTest, TypingPastTheRightEdgeKeepsTheEndInViewAndShowsTheLeftArrow) {
@@ -341,6 +343,62 @@ TEST_F(EntryBoxTest, TheCaretRectangleIsTheDrawnBar) {
     EXPECT_LE(ink.bottom, caret.bottom) << text;
     GuiAcquireCaret()->Message(blink);
   }
+}
+
+// The first keys keep the content where the viewport begins, a blank
+// column inside the frame's line, and the caret bar stands clear of the
+// character before it.
+TEST_F(EntryBoxTest, TheFirstKeysLeaveTheContentInsideTheFrameAndTheCaretClearOfIt) {
+  auto* screen = dynamic_cast<CalcScreen*>(GuiGetScreen());
+  ASSERT_NE(screen, nullptr);
+  Caret* caret = GuiAcquireCaret();
+  GuiMessage blink(GuiMessage::kTimer, caret);
+  blink.code = static_cast<std::uint16_t>(TextCursor::kTimerId);
+  // The screen with the bar blinked off, and the bar's columns.
+  const auto withoutBar = [&](int* barLeft) {
+    const auto withBar = screen->Pixels();
+    caret->Message(blink);
+    const auto plain = screen->Pixels();
+    *barLeft = CalcScreen::kWidth;
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+      if (plain[i] != withBar[i]) *barLeft = std::min(*barLeft, static_cast<int>(i % CalcScreen::kWidth));
+    }
+    caret->Message(blink);
+    return plain;
+  };
+  const auto inkColumns = [&](const std::array<std::uint8_t, CalcScreen::kWidth * CalcScreen::kHeight>& px, int x0,
+                              int x1) {
+    std::string columns;
+    for (int x = x0; x <= x1; ++x) {
+      bool ink = false;
+      for (int y = box->client.top; y <= box->client.bottom; ++y) ink = ink || px[y * CalcScreen::kWidth + x] != 0;
+      columns += ink ? '#' : '.';
+    }
+    return columns;
+  };
+  const int frame = box->bounds.left;
+  ASSERT_LT(frame, box->client.left);
+  int bar = 0;
+  Type("1");
+  const auto first = withoutBar(&bar);
+  // The frame's line, then nothing until the glyph: no content under it.
+  EXPECT_EQ(inkColumns(first, frame, box->client.left), "#.");
+  // One blank column between the 1 and the bar.
+  const std::string beforeBar = inkColumns(first, box->client.left, bar - 1);
+  EXPECT_EQ(beforeBar.substr(beforeBar.size() - 1), ".") << beforeBar;
+  EXPECT_EQ(beforeBar.find_last_of('#'), beforeBar.size() - 2) << beforeBar;
+  Type("1");
+  const auto second = withoutBar(&bar);
+  // The first 1 has not moved.
+  EXPECT_EQ(inkColumns(second, frame, static_cast<int>(frame + beforeBar.size())),
+            inkColumns(first, frame, static_cast<int>(frame + beforeBar.size())));
+  for (int y = box->client.top; y <= box->client.bottom; ++y) {
+    for (int x = frame; x < frame + static_cast<int>(beforeBar.size()); ++x) {
+      ASSERT_EQ(second[y * CalcScreen::kWidth + x], first[y * CalcScreen::kWidth + x]) << "x " << x << " y " << y;
+    }
+  }
+  const std::string beforeSecondBar = inkColumns(second, box->client.left, bar - 1);
+  EXPECT_EQ(beforeSecondBar.substr(beforeSecondBar.size() - 2), "#.") << beforeSecondBar;
 }
 
 // Undo while the box is scrolled to the end brings the restored caret (at
