@@ -227,17 +227,10 @@ def norm_rows():
         out.append(f"InvNorm 0 {c} 1 0 = {num(q)} {num(-q)} rel 1e-11")
     out.append("# The t critical values at very large df rest on the same inverse")
     for c, df in (("0.999999999", "5e6"), ("0.9999999999", "1e9")):
-        with mp.workdps(50):
-            # The normal quantile corrected for df, exact to 1E-12 here, is
-            # not an oracle: the quantile is found by bisection on the tail.
-            q = (1 - mp.mpf(c)) / 2
-            lo, hi = mp.mpf(0), mp.mpf(20)
-            for _ in range(120):
-                mid = (lo + hi) / 2
-                if t_upper(mid, df) > q:
-                    lo = mid
-                else:
-                    hi = mid
+        # The normal quantile corrected for df, exact to 1E-12 here, is not
+        # an oracle: the quantile is solved for on the tail's logarithm.
+        q = (1 - mp.mpf(c)) / 2
+        lo = mp.findroot(lambda v: mp.log(t_upper(v, df)) - mp.log(q), -normal_lower_quantile(q))
         out.append(f"TCritical {c} {df} = {num(-lo)} {num(lo)} rel 1e-9")
     return out
 
