@@ -594,14 +594,14 @@ void Window::ScrollChildren(int dx, int dy, int redraw) {
 namespace {
 
 // What is pending when a modal window opens is handled first, except the
-// keys: they were typed for the window that opens (the key that opened a
-// dialog and the next one may arrive together), so they stay queued, in
-// their order, for it.
+// typed keys (those for the focus, not aimed at a widget): they were typed
+// for the window that opens (the key that opened a dialog and the next one
+// may arrive together), so they stay queued, in their order, for it.
 void DispatchPendingKeepingKeys(GuiRoot* root, MessageQueue* queue) {
   std::vector<GuiMessage> typedAhead;
   GuiMessage m;
   while (queue->TryPop(&m)) {
-    if (m.type == GuiMessage::kKey) {
+    if (m.type == GuiMessage::kKey && m.target == nullptr) {
       m.link = nullptr;
       typedAhead.push_back(m);
       continue;
