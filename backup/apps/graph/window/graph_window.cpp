@@ -36,6 +36,7 @@
 #include "backup/apps/graph/settings/graph_settings.h"
 #include "backup/memstore/text/calc_string.h"
 #include "backup/apps/graph/windows/value_widgets.h"
+#include "backup/apps/graph/windows/view_window_dialog.h"
 #include "backup/memstore/messages/language.h"
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/framework/editing/edit_line.h"
@@ -63,6 +64,8 @@ constexpr std::uint16_t kEditLineStyle = 0x2102;
 constexpr std::uint16_t kEditLineCapacity = 3072;
 constexpr int kKeyEscape = 27;
 constexpr int kKeyRefresh = 602;
+
+constexpr std::uint16_t kViewWindowIcon = 1905;
 
 bool IsClickSignal(const GuiMessage& m) {
   return m.type >= 136 && (m.type - 136) % 16 == 0 && (m.type - 136) / 16 == m.code;
@@ -1203,6 +1206,16 @@ std::uint16_t GraphWindow::Message(GuiMessage& message) {
   }
   if (IsClickSignal(message) && message.code == 3013 && message.source == this) {
     Cls(true);
+    return 1;
+  }
+  if (IsClickSignal(message) && message.code == kViewWindowIcon) {
+    // The View Window icon: the 2D dialog for the view this window shows;
+    // after OK the window takes the new view as after any setting.
+    if (GraphRunViewWindowDialog() == gui_id::kOk) {
+      GuiMessage changed(app_msg::kStateChanged, this);
+      changed.code = kViewWindowIcon;
+      GuiGetMessageQueue()->Push(changed);
+    }
     return 1;
   }
   if (IsClickSignal(message) && (message.code >= 3000 || message.code == 208 || message.code == 1914)) {

@@ -904,7 +904,9 @@ bool GraphWindow::SketchKey(int key) {
       m.code = static_cast<std::uint16_t>(command);
       const auto typed = static_cast<std::uint16_t>(key);
       std::memcpy(m.payload, &typed, sizeof typed);
-      GuiGetMessageQueue()->Push(m);
+      // Ahead of keys already queued: they were typed after this one and
+      // belong in the dialog it opens, not in a second dialog of their own.
+      GuiGetMessageQueue()->PushFront(m);
     }
     return true;
   }
