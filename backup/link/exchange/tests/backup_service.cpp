@@ -699,3 +699,53 @@ TEST_F(BackupServiceMessagesTest, AFolderNameOverEightBytesIsNamedWithTheRule) {
 }
 
 }  // namespace
+
+// Items locked on the calculator are kept as they are by a restore (its
+// presets skip them without asking). The restore still succeeds, but the
+// person is told which items were kept; the others arrive as backed up.
+TEST_F(BackupServiceMessagesTest, ARestoreNamesTheLockedItemsItKept) {
+  MakeBackup();
+  Bytes memory = ReadBytes(dir_.path() / "source" / "memory.out");
+  const CalcMemory sent = ParseMemory(memory);
+  // The target holds the same memory with main\A and main\TXT locked and
+  // holding other data.
+  const std::vector<std::string> locked{"A", "TXT"};
+  std::size_t at = 0;
+  int marked = 0;
+  while (at + 49 <= memory.size()) {
+    const std::uint32_t size = Be32(memory, at + 32);
+    const std::string item = FieldName(memory, at + 16);
+    if (FieldName(memory, at) == "main" && std::find(locked.begin(), locked.end(), item) != locked.end()) {
+      memory[at + 37] = 'L';
+      ASSERT_GT(size, 4u);
+      memory[at + 49 + 2] ^= 0x11;
+      ++marked;
+    }
+    at += 49 + size;
+  }
+  ASSERT_EQ(marked, 2);
+  const fs::path lockedMemory = dir_.path() / "locked.mem";
+  {
+    std::ofstream out(lockedMemory, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(memory.data()), static_cast<std::streamsize>(memory.size()));
+  }
+  const CalcMemory before = ParseMemory(memory);
+  auto target = StartCalcsim("target", {"--memory", lockedMemory.string()});
+  ASSERT_TRUE(target->Ready());
+  const std::size_t boxesBefore = Boxes().size();
+  EXPECT_EQ(BackupServiceRestore(), 1) << target->Log();
+  const std::vector<std::string> texts = BoxesFrom(boxesBefore);
+  ASSERT_EQ(texts.size(), 1u) << Joined(texts);
+  EXPECT_NE(texts[0].find("locked"), std::string::npos) << texts[0];
+  EXPECT_NE(texts[0].find("main\\A, main\\TXT"), std::string::npos) << texts[0];
+  const CalcMemory arrived = ParseMemory(ReadBytes(target->MemoryOut()));
+  for (const auto& [key, item] : sent.items) {
+    if (BackupPassesOver(key.first)) continue;
+    SCOPED_TRACE(key.first + "\\" + key.second);
+    const auto found = arrived.items.find(key);
+    ASSERT_NE(found, arrived.items.end());
+    const bool kept = key.first == "main" && std::find(locked.begin(), locked.end(), key.second) != locked.end();
+    EXPECT_EQ(found->second.data, kept ? before.items.at(key).data : item.data);
+    EXPECT_EQ(found->second.locked, kept || item.locked);
+  }
+}
