@@ -358,9 +358,9 @@ LineResult Session::EvaluateLine(const std::string& line) {
     return out;
   }
   // As the Main area evaluates an input: the statement's answer printed in
-  // full is the stored Answer that "ans" reads on a later line; the answer
-  // shown is that text read back as an answer, which in Decimal mode is
-  // where it becomes a decimal.
+  // full is the stored Answer that "ans" reads on a later line. The answer
+  // is shown in the current number format; in Decimal mode it is that text
+  // read back as an answer, which is where the Main area makes it decimal.
   ExpressionHandle answer;
   CasErrorCode code = kCasOk;
   int position = 0;
@@ -371,12 +371,14 @@ LineResult Session::EvaluateLine(const std::string& line) {
   }
   CasErrorCode printCode = kCasOk;
   const CalcString full = answer.ToText(&printCode);
+  CalcString shown;
+  if (printCode == kCasOk) printCode = answer.PrintText(shown);
   if (printCode != kCasOk) {
     out.calcText = "ERROR: " + ErrorMessage(printCode);
     return out;
   }
   if (full.ByteLength() != 0) CasStoreAnswerText(full.Text());
-  out.calcText = ShownAnswer(full);
+  out.calcText = CasGetDecimalMode() != 0 ? ShownAnswer(full) : std::string(shown.Text());
   out.ok = true;
   return out;
 }
