@@ -119,6 +119,10 @@ TEST(PrglineProgram, StatisticsWindowsOfARunArePrintedAndAnswered) {
                           "PRINT after\nEND\n"}) {
     EXPECT_NE(shown.out.find(row), std::string::npos) << row << "in\n" << shown.out;
   }
+  // On a command line too, before its answer.
+  const Outcome line = Prgline({}, "{1,2,3,4}->k\nOneVariable k\nDispStat\n");
+  EXPECT_NE(line.out.find("done\nSTAT One-Variable\nSTAT x̄ =2.5\n"), std::string::npos) << line.out;
+  EXPECT_EQ(line.out.substr(line.out.size() - 5), "done\n") << line.out;
   const std::string dialog = "DIALOG \"Set Interval\" HStart: [1] HStep: [0.3334] -> ";
   const struct {
     const char* answers;
@@ -134,7 +138,7 @@ TEST(PrglineProgram, StatisticsWindowsOfARunArePrintedAndAnswered) {
   for (const auto& row : rows) {
     const std::string answers = TempFile(row.answers);
     const Outcome run = Prgline({"--load", source, "--answers", answers, "--run", "h()", "--show", "HStart,HStep"});
-    EXPECT_EQ(run.out.substr(0, run.out.find("WINDOW")), dialog + row.transcript) << row.answers;
+    EXPECT_EQ(run.out.rfind(dialog + row.transcript, 0), 0u) << row.answers << "\n" << run.out;
     EXPECT_EQ(run.out.substr(run.out.size() - std::string(row.shownValues).size()), row.shownValues) << row.answers;
     unlink(answers.c_str());
   }

@@ -125,6 +125,19 @@ void ExpectImageHolds(const fs::path& file, const CalcMemory& memory, bool exact
   McsFreeArena(image);
 }
 
+// Every item of `sent` that a restore brings back, with what arrived for
+// it (a missing one fails).
+template <class Check>
+void ForEachRestored(const CalcMemory& sent, const CalcMemory& arrived, Check check) {
+  for (const auto& [key, item] : sent.items) {
+    if (BackupPassesOver(key.first)) continue;
+    SCOPED_TRACE(key.first + "\\" + key.second);
+    const auto found = arrived.items.find(key);
+    ASSERT_NE(found, arrived.items.end());
+    check(key, item, found->second);
+  }
+}
+
 void ExpectStorageHolds(const fs::path& file, const CalcStorage& storage) {
   StorageStore store;
   std::string error;
@@ -362,14 +375,10 @@ TEST_F(BackupServiceTest, RestoreSendsTheNewestCompletePairBack) {
   ASSERT_EQ(BackupServiceRestore(), 1) << target->Log();
   const CalcMemory sent = ParseMemory(ReadBytes(dir_.path() / "source" / "memory.out"));
   const CalcMemory arrived = ParseMemory(ReadBytes(target->MemoryOut()));
-  for (const auto& [key, item] : sent.items) {
-    if (BackupPassesOver(key.first)) continue;
-    SCOPED_TRACE(key.first + "\\" + key.second);
-    const auto found = arrived.items.find(key);
-    ASSERT_NE(found, arrived.items.end());
-    EXPECT_EQ(found->second.type, item.type);
-    EXPECT_EQ(found->second.data, item.data);
-  }
+  ForEachRestored(sent, arrived, [](const auto&, const CalcItem& item, const CalcItem& found) {
+    EXPECT_EQ(found.type, item.type);
+    EXPECT_EQ(found.data, item.data);
+  });
   const CalcStorage sentFiles = ParseStorage(ReadBytes(dir_.path() / "source" / "flash.out"));
   const CalcStorage arrivedFiles = ParseStorage(ReadBytes(target->FlashOut()));
   EXPECT_EQ(arrivedFiles.files, sentFiles.files);
@@ -739,13 +748,9 @@ TEST_F(BackupServiceMessagesTest, ARestoreNamesTheLockedItemsItKept) {
   EXPECT_NE(texts[0].find("locked"), std::string::npos) << texts[0];
   EXPECT_NE(texts[0].find("main\\A, main\\TXT"), std::string::npos) << texts[0];
   const CalcMemory arrived = ParseMemory(ReadBytes(target->MemoryOut()));
-  for (const auto& [key, item] : sent.items) {
-    if (BackupPassesOver(key.first)) continue;
-    SCOPED_TRACE(key.first + "\\" + key.second);
-    const auto found = arrived.items.find(key);
-    ASSERT_NE(found, arrived.items.end());
+  ForEachRestored(sent, arrived, [&](const auto& key, const CalcItem& item, const CalcItem& found) {
     const bool kept = key.first == "main" && std::find(locked.begin(), locked.end(), key.second) != locked.end();
-    EXPECT_EQ(found->second.data, kept ? before.items.at(key).data : item.data);
-    EXPECT_EQ(found->second.locked, kept || item.locked);
-  }
+    EXPECT_EQ(found.data, kept ? before.items.at(key).data : item.data);
+    EXPECT_EQ(found.locked, kept || item.locked);
+  });
 }
