@@ -511,6 +511,9 @@ class BackupServiceMessagesTest : public BackupServiceTest {
 
 constexpr char kSendAllFailed[] = "Send All failed";
 constexpr char kConnectionLost[] = "Connection closed unexpectedly";
+// What a restore onto calcsim's sample says of the two items it locks.
+constexpr char kKeptSampleLocks[] =
+    "These items are locked on the Tesselon and were kept as they were: library\\lib, work\\x";
 
 // A damaged storage file is found before anything goes out: the restore
 // names the file, says nothing was sent, and the calculator never hears
@@ -687,8 +690,11 @@ TEST_F(BackupServiceMessagesTest, ARestoreRefusedForMemoryShowsNoLostConnection)
     EXPECT_EQ(BackupServiceRestore(), 0) << target->Log();
     const std::vector<std::string> texts = BoxesFrom(boxesBefore);
     // The memory box has said why; only the end of the restore follows it.
-    EXPECT_EQ(texts, (std::vector<std::string>{row.memoryText, kSendAllFailed})) << Joined(texts) << "\n"
-                                                                                   << target->Log();
+    // Before it, the memory pass that ran through before the storage was
+    // refused named the items it kept (calcsim's sample locks two).
+    std::vector<std::string> expected{row.memoryText, kSendAllFailed};
+    if (std::string(row.name) == "storage file refused") expected.insert(expected.begin(), kKeptSampleLocks);
+    EXPECT_EQ(texts, expected) << Joined(texts) << "\n" << target->Log();
   }
   EXPECT_EQ(BackupFiles(), (std::vector<std::string>{"backup_0000.fls", "backup_0000.mcs"}));
 }
