@@ -21,6 +21,7 @@
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/program/prg_command_table.h"
 #include "backup/shell/shell_break.h"
+#include "tools/prgline/prgline_screen.h"
 #include "tools/prgline/prgline_session.h"
 #include "tools/prgline/tests/prgline_suite_fixture.h"
 
@@ -412,14 +413,18 @@ TEST_F(PrglineStatistics, GraphSettingsAndSortsInAStoredProgram) {
   ASSERT_EQ(session_->RunProgram("offall()").calcText, "done");
   ASSERT_EQ(g.Load(2), 0);
   EXPECT_EQ(g.on, 0);
-  // Only in programs on the command line; windows answer their absence.
+  // Only in programs on the command line; DispStat is allowed there, and
+  // its result window's rows are what prgline prints of it.
   Fails("StatGraph 1,On", 41);
   Fails("MultiSortA k", 41);
   Fails("DrawStat", 41);
   Ok("OneVariable k");
+  prgline::TakeTranscript();
   const prgline::LineResult shown = Run("DispStat");
-  EXPECT_FALSE(shown.ok);
-  EXPECT_NE(shown.calcText.find("DispStat"), std::string::npos) << shown.calcText;
+  EXPECT_TRUE(shown.ok) << shown.calcText;
+  const std::vector<std::string> rows = prgline::TakeTranscript();
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows.front(), "STAT One-Variable");
 }
 
 TEST_F(PrglineStatistics, DataFormsAndArgumentErrorsOfTheTests) {
