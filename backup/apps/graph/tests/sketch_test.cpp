@@ -160,13 +160,15 @@ TEST_F(Sketch, FlatAndSteepSlopesGiveAxisParallelLines) {
   EXPECT_EQ(GraphSketchLineText(3023, Real("2"), Real("5"), Real("0"), BcdReal{}, 0, 0, &vertical, &code), "2");
   EXPECT_TRUE(vertical);
   // Tangent where dx/dy = 0: x = x0 as well.
-  EXPECT_EQ(GraphSketchLineText(3022, Real("-1"), Real("0"), graphbcd::ErrorValue(3), Real("0"), 0, 0, &vertical, &code),
+  EXPECT_EQ(GraphSketchLineText(3022, Real("-1"), Real("0"), graphbcd::ErrorValue(3), Real("0"), 0, 0, &vertical,
+                                &code),
             "-1");
   EXPECT_TRUE(vertical);
   EXPECT_EQ(GraphSketchLineText(3022, Real("2"), Real("5"), Real("0"), Real("1"), 0, 0, &vertical, &code), "5");
   EXPECT_FALSE(vertical);
   // A point that is not finite: 18, nothing to draw.
-  EXPECT_EQ(GraphSketchLineText(3022, graphbcd::ErrorValue(3), Real("5"), Real("1"), Real("1"), 0, 0, &vertical, &code), "");
+  EXPECT_EQ(
+      GraphSketchLineText(3022, graphbcd::ErrorValue(3), Real("5"), Real("1"), Real("1"), 0, 0, &vertical, &code), "");
   EXPECT_EQ(code, 18);
 }
 
@@ -243,14 +245,16 @@ TEST_F(Sketch, TangentsAndNormalsMatchTheOracle) {
     ASSERT_EQ(GraphSlopeFromPoint(*item, Real(x0.c_str()), 1, &s), 0);
     bool vertical = false;
     int code = 0;
-    const std::string tangent = GraphSketchLineText(3022, Real(x0.c_str()), s.value, s.dydx, s.dxdy, s.dydxValue, s.dydxError, &vertical, &code);
+    const std::string tangent =
+        GraphSketchLineText(3022, Real(x0.c_str()), s.value, s.dydx, s.dxdy, s.dydxValue, s.dydxError, &vertical, &code);
     ASSERT_EQ(code, 0);
     ASSERT_FALSE(vertical);
     // The central difference of the trace carries about 5 digits for these.
     const double tol = 1e-4;
     EXPECT_NEAR(SketchLineAt(tangent, "0"), b, tol * std::max(1.0, std::fabs(b)));
     EXPECT_NEAR(SketchLineAt(tangent, "1") - SketchLineAt(tangent, "0"), m, tol * std::max(1.0, std::fabs(m)));
-    const std::string normal = GraphSketchLineText(3023, Real(x0.c_str()), s.value, s.dydx, s.dxdy, s.dydxValue, s.dydxError, &vertical, &code);
+    const std::string normal =
+        GraphSketchLineText(3023, Real(x0.c_str()), s.value, s.dydx, s.dxdy, s.dydxValue, s.dydxError, &vertical, &code);
     ASSERT_EQ(code, 0);
     ASSERT_EQ(vertical, kind == "x") << normal;
     if (vertical) {
