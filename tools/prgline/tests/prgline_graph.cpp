@@ -370,11 +370,9 @@ TEST_F(PrglineGraph, InverseTangentAndNormal) {
   EXPECT_EQ(GraphTestPoint(graphbcd::Int(2), graphbcd::Int(4)), 1);  // the function
   EXPECT_EQ(GraphTestPoint(graphbcd::Int(4), graphbcd::Int(2)), 1);  // its inverse
   RunTable({{"Cls", "done"}, {"TangentLine 2,1", "done"}});
-  // The engine writes m x + b from the central-difference slope
-  // (2.000000004 here).
-  const std::string line = w->EditText();
-  EXPECT_EQ(line.rfind("y=2.00000000", 0), 0u) << line;
-  EXPECT_NE(line.find("\xEE\x10x-1.00000000"), std::string::npos) << line;
+  // The slope and the offset show only the digits the derivative leaves
+  // right: no noise digits of a difference quotient.
+  EXPECT_EQ(w->EditText(), "y=2\xEE\x10x-1");
   // y = 2x - 1 through (0, -1) and (3, 5) beside the parabola.
   EXPECT_EQ(GraphTestPoint(graphbcd::Int(0), graphbcd::Int(-1)), 1);
   EXPECT_EQ(GraphTestPoint(graphbcd::Int(3), graphbcd::Int(5)), 1);

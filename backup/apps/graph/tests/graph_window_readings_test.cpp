@@ -64,6 +64,14 @@ class GraphWindowReadings : public graphwindowtest::WindowTest {
     Settle();
     return open;
   }
+  // A G-Solve command whose value dialog gets the text and OK.
+  static void SolveWithValue(GraphWindow* w, int command, const char* value) {
+    DialogRun run({[value](Widget* d) {
+      static_cast<SeqTableInputDialog*>(d)->Row(0)->EditString::SetText(value);
+      PressOk(d);
+    }});
+    Signal(w, command);
+  }
   static std::string Text(ValueLabel* box) { return box != nullptr ? box->DisplayText() : "(no box)"; }
   // The number after the prefix of a readout ("dy/dx=1.648721271").
   static std::string Value(ValueLabel* box) {
@@ -139,13 +147,7 @@ TEST_F(GraphWindowReadings, SolveResultsReadByTheGraphsKind) {
   auto* w = static_cast<GraphWindow*>(AppOpenWindow(3097, nullptr, 1));
   Settle();
   ASSERT_NE(w, nullptr);
-  {
-    DialogRun run({[](Widget* d) {
-      static_cast<SeqTableInputDialog*>(d)->Row(0)->EditString::SetText("3");
-      PressOk(d);
-    }});
-    Signal(w, 3067);
-  }
+  SolveWithValue(w, 3067, "3");
   ASSERT_EQ(w->Mode(), kGraphModeStepping);
   EXPECT_EQ(Text(w->ReadoutX()), "rc=3");
   EXPECT_EQ(Text(w->ReadoutY()), "\xED\x6E" "c=6");
@@ -155,13 +157,7 @@ TEST_F(GraphWindowReadings, SolveResultsReadByTheGraphsKind) {
   ASSERT_EQ(GraphStoreFunction(1, kPlotParam, 1, "sin(t)", 0, 1, nullptr), 0);
   Signal(w, 3097);
   Settle();
-  {
-    DialogRun run({[](Widget* d) {
-      static_cast<SeqTableInputDialog*>(d)->Row(0)->EditString::SetText("0.5");
-      PressOk(d);
-    }});
-    Signal(w, 3066);
-  }
+  SolveWithValue(w, 3066, "0.5");
   ASSERT_EQ(w->Mode(), kGraphModeStepping);
   EXPECT_EQ(Text(w->ReadoutC()), "tc=0.5");
   EXPECT_EQ(Text(w->ReadoutX()).substr(0, 3), "xc=");
