@@ -40,6 +40,8 @@ Y_CASES = [
     ("tan(x)", "0.7"), ("sin(10*x)", "0.3"), ("exp(-x^2)", "0.8"),
     ("x^3-2*x", "1.5"), ("x^2", "3"), ("x^5-4*x^2+1", "1.3"), ("x^7", "-0.9"), ("3*x-1", "2.25"),
     ("1/x", "0.25"), ("x*ln(x)", "3"),
+    # Far from 1: the steps follow the point's scale where the domain ends.
+    ("ln(x)", "1E-50"), ("x^(1/2)", "1E-40"), ("sin(x)", "1E-8"), ("exp(x)", "200"), ("1/x", "1E+100"),
 ]
 PARAM_CASES = [
     ("2*cos(t)", "sin(t)", "pi/4"), ("t^2", "t^3-t", "1.5"), ("cos(3*t)", "sin(2*t)", "0.4"),
@@ -84,7 +86,9 @@ def main():
     for f_text, x_text in Y_CASES:
         f = function(f_text)
         x = number(x_text)
-        lines.append("y %s @ %s: %s %s" % (f_text, x_text, fmt(f(x)), fmt(mpmath.diff(f, x))))
+        # A step on the point's own scale keeps mpmath inside the domain.
+        h = mpmath.mpf(10) ** (mpmath.floor(mpmath.log10(abs(x))) - 15)
+        lines.append("y %s @ %s: %s %s" % (f_text, x_text, fmt(f(x)), fmt(mpmath.diff(f, x, h=h))))
     for xt, yt, t_text in PARAM_CASES:
         fx = function(xt, "t")
         fy = function(yt, "t")

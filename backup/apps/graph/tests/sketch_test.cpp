@@ -279,6 +279,7 @@ TEST_F(Sketch, SlopesShowEightOrMoreDigitsAllRight) {
     std::snprintf(text, sizeof text, "%.13g", D(v));
     return std::string(text);
   };
+  // A point as text (1E-50 too), or pi/4.
   const auto parameter = [](const std::string& text) {
     BcdReal v{};
     BcdFromDouble(text == "pi/4" ? std::atan(1.0) : std::stod(text), v);
@@ -298,7 +299,7 @@ TEST_F(Sketch, SlopesShowEightOrMoreDigitsAllRight) {
     if (kind == "y") {
       auto item = GraphPlotItem::FromText(kItemY, SketchTokenText(subject.c_str()).c_str(), 1, 0);
       ASSERT_NE(item, nullptr);
-      ASSERT_EQ(GraphSlopeFromPoint(*item, Real(at.c_str()), 1, &s), 0);
+      ASSERT_EQ(GraphSlopeFromPoint(*item, parameter(at), 1, &s), 0);
       derivativetest::ExpectRightDigits(shown(s.dydx), o[1], 8, "dy/dx");
       derivativetest::ExpectRightDigits(shown(s.dxdy), 1 / o[1], 8, "dx/dy");
     } else if (kind == "param") {

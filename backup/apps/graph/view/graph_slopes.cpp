@@ -40,15 +40,12 @@ BcdReal GraphDerivativeStep(const BcdReal& c) {
   return PowerOfTen((IsZero(c) ? 0 : BcdExponent(c)) - 8);
 }
 
-int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphComponentEval& eval,
-                                GraphDerivative* out) {
-  const int n = std::clamp(components, 1, kMaxComponents);
-  for (int c = 0; c < n; ++c) out[c] = GraphDerivative{};
-  if (!Finite(t)) return 0;
-  // Steps 10^(e-2) / 2^i (e the exponent of t, at least 0) keep t +- step
-  // exact in 13 digits, so the difference quotients see only the
-  // function's own rounding; steps that leave the domain are dropped.
-  BcdReal step = PowerOfTen(std::max(IsZero(t) ? 0 : BcdExponent(t), 0) - 2);
+namespace {
+
+// The table from the steps 10^k / 2^i; out untouched when fewer than two
+// steps gave finite values.
+int Extrapolate(const BcdReal& t, int n, int k, const GraphComponentEval& eval, GraphDerivative* out) {
+  BcdReal step = PowerOfTen(k);
   if (!Finite(step)) return 0;
   double table[kMaxComponents][kLevels][kLevels];
   double best[kMaxComponents] = {};
@@ -114,6 +111,23 @@ int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphCom
     out[c] = GraphDerivative{best[c], e, ok};
   }
   return 0;
+}
+
+}  // namespace
+
+int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphComponentEval& eval,
+                                GraphDerivative* out) {
+  const int n = std::clamp(components, 1, kMaxComponents);
+  for (int c = 0; c < n; ++c) out[c] = GraphDerivative{};
+  if (!Finite(t)) return 0;
+  // Steps 10^(e-2) / 2^i (e the exponent of t, at least 0) keep t +- step
+  // exact in 13 digits, so the difference quotients see only the
+  // function's own rounding; steps that leave the domain are dropped. Near
+  // a domain's end below 1 (ln x at 1E-50) the steps start at t's scale.
+  const int e = IsZero(t) ? 0 : BcdExponent(t);
+  if (const int code = Extrapolate(t, n, std::max(e, 0) - 2, eval, out); code != 0) return code;
+  if (e >= 0 || out[0].ok || out[0].error != 0) return 0;
+  return Extrapolate(t, n, e - 2, eval, out);
 }
 
 BcdReal GraphRoundToError(double value, double error, double* shownError) {
