@@ -64,6 +64,15 @@ class GraphWindowReadings : public graphwindowtest::WindowTest {
     Settle();
     return open;
   }
+  // The stored graphs drawn with the parameter from 0 to tMax by 0.1.
+  GraphWindow* DrawOverParameters(const char* tMax) {
+    SetView(kViewTMin, "0");
+    SetView(kViewTMax, tMax);
+    SetView(kViewTStep, "0.1");
+    auto* w = static_cast<GraphWindow*>(AppOpenWindow(3097, nullptr, 1));
+    Settle();
+    return w;
+  }
   // A G-Solve command whose value dialog gets the text and OK.
   static void SolveWithValue(GraphWindow* w, int command, const char* value) {
     DialogRun run({[value](Widget* d) {
@@ -119,11 +128,7 @@ TEST_F(GraphWindowReadings, TraceUpAndDownKeepTheParameterOfParametricGraphs) {
   ASSERT_EQ(GraphStoreFunction(2, kPlotParam, 1, "sin(t)", 0, 1, nullptr), 0);
   ASSERT_EQ(GraphStoreFunction(1, kPlotParam, 0, "t", 0, 1, nullptr), 0);
   ASSERT_EQ(GraphStoreFunction(1, kPlotParam, 1, "t/2", 0, 1, nullptr), 0);
-  SetView(kViewTMin, "0");
-  SetView(kViewTMax, "3");
-  SetView(kViewTStep, "0.1");
-  auto* w = static_cast<GraphWindow*>(AppOpenWindow(3097, nullptr, 1));
-  Settle();
+  GraphWindow* w = DrawOverParameters("3");
   ASSERT_NE(w, nullptr);
   Signal(w, 3008);
   for (int i = 0; i < 5; ++i) Key(w, 609);
@@ -141,11 +146,7 @@ TEST_F(GraphWindowReadings, TraceUpAndDownKeepTheParameterOfParametricGraphs) {
 TEST_F(GraphWindowReadings, SolveResultsReadByTheGraphsKind) {
   SysSetSetupFlag(14, 1);
   ASSERT_EQ(GraphStoreFunction(1, kPlotR, 0, "\xED\x6E/2", 0, 1, nullptr), 0);
-  SetView(kViewTMin, "0");
-  SetView(kViewTMax, "12.5663706143592");
-  SetView(kViewTStep, "0.1");
-  auto* w = static_cast<GraphWindow*>(AppOpenWindow(3097, nullptr, 1));
-  Settle();
+  GraphWindow* w = DrawOverParameters("12.5663706143592");
   ASSERT_NE(w, nullptr);
   SolveWithValue(w, 3067, "3");
   ASSERT_EQ(w->Mode(), kGraphModeStepping);
