@@ -830,9 +830,11 @@ bool GraphWindow::SketchKey(int key) {
       }
       sketch_.dydx = slopes.dydx;
       sketch_.dxdy = slopes.dxdy;
+      sketch_.dydxValue = slopes.dydxValue;
+      sketch_.dydxError = slopes.dydxError;
     }
-    const int result = GraphSketchLine(*view_, point_.command, point_.x, point_.y, sketch_.dydx, sketch_.dxdy, sketch_,
-                                       point_.item);
+    const int result = GraphSketchLine(*view_, point_.command, point_.x, point_.y, sketch_.dydx, sketch_.dxdy,
+                                       sketch_.dydxValue, sketch_.dydxError, sketch_, point_.item);
     if (result != 0) {
       programDrawId_ = 0;
       view_->RedrawBackground();
