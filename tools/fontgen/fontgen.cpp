@@ -121,7 +121,6 @@ constexpr DrawnAs kDrawnAs[] = {
     {0xEE70, "\u00A7"},                                           // section sign of the layouts
     {0xEE85, "\u25B4"}, {0xEE86, "\u25B8"},                       // small triangles: up, right,
     {0xEE87, "\u25BE"}, {0xEE88, "\u25C2"},                       // down, left
-    {0xEE93, "\uFFFD"},                                           // a token without a name
     {0xEE9E, "\u21A9"},                                           // the selected mode key: back
 };
 
