@@ -259,7 +259,8 @@ TEST_F(MainSheetTaps, ATapOnAResultSelectsItWholeAndEnterMakesItTheAnswer) {
   EXPECT_TRUE(result->HasSelection());
   EXPECT_FALSE(root->PointerCaptured());
   EnterTyped("");
-  EXPECT_EQ(Answer(), Rows()[3]);
+  // The answer is the result as its evaluation stored it, in full.
+  EXPECT_EQ(Answer(), "x/3+1");
   // An input above it still takes a tap and keys.
   TapInputEnd(0);
   TypeKeys("5");
