@@ -128,9 +128,7 @@ void PrintTable(const char* table = "\xE4\x2F") {
       if (McsLocateMatrixElement("system", table, r, c, &size, &data, &kind) == 0 && size >= 12) {
         std::memcpy(v.bytes, data, 12);
       }
-      char cell[40] = {};
-      TxtFormatRealAs(v, cell, 10, 0, 6);  // as the table's cells show them
-      line += (c == 0 ? "" : " ") + std::string(cell);
+      line += (c == 0 ? "" : " ") + TableCellText(v, TableCellDigits());  // as the cells show them
     }
     std::printf("%s\n", line.c_str());
   }
