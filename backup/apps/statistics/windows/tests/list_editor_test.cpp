@@ -254,7 +254,11 @@ TEST_F(ListEditorTest, CellsShowValuesRoundedIntoTheColumn) {
     StatEditorWindow* window = Open();
     RunSteps(std::string("type ") + c.typed + "\nkey enter\n");
     EXPECT_EQ(window->Editor()->Grid()->CellText(0, 0), c.shown);
-    EXPECT_EQ(List1().size(), 1u);
+    const std::vector<double> stored = List1();
+    ASSERT_EQ(stored.size(), 1u);
+    if (std::string(c.typed).find('/') == std::string::npos) {
+      EXPECT_DOUBLE_EQ(stored[0], std::stod(c.typed)) << "the stored value keeps every digit";
+    }
   }
   // 1E-50 and -1E200 with the exponent key: cut and marked in four and
   // three columns, never "0".
