@@ -128,8 +128,10 @@ void PrintTable(const char* table = "\xE4\x2F") {
       if (McsLocateMatrixElement("system", table, r, c, &size, &data, &kind) == 0 && size >= 12) {
         std::memcpy(v.bytes, data, 12);
       }
-      char cell[40] = {};
-      TxtFormatRealAs(v, cell, 10, 0, 6);  // as the table's cells show them
+      // Six decimals in ten characters: enough to check values by, and
+      // free of the last digits' noise (this is a dump, not a cell's form).
+      char cell[kTxtNumberBytes] = {};
+      TxtFormatRealAs(v, cell, 10, kTxtModeFix, 6);
       line += (c == 0 ? "" : " ") + std::string(cell);
     }
     std::printf("%s\n", line.c_str());

@@ -17,7 +17,7 @@ number_text_vectors.txt, one case per line:
     P <text as hex> <value bytes, 24 hex digits>
 
 Forms: norm (variant), fix (decimals), sci (digits, 0 meaning 10), real (-),
-as (width,mode,digits). Lines starting with '#' head a group.
+as (width,mode,digits), asr (the same, rounded into the width). Lines starting with '#' head a group.
 
 Run:  python3 tools/oracles/number_text_oracle.py
 """
@@ -196,17 +196,24 @@ def cut(b, width):
     return out + TRUNC
 
 
-def fmt_as(d, width, mode, digits):
-    """The display form fitted into width characters."""
+def mode_text(d, mode, digits):
+    """The display mode's own text (step 1 of the fitted form); None for a
+    value that rounds to infinity."""
     if mode == 1:
-        text = fmt_sci(d, digits)
-    elif mode == 0:
+        return fmt_sci(d, digits)
+    if mode == 0:
         rounded = parse_model(fmt_fix(d, digits))
         if not isinstance(rounded, Decimal):
-            return (b"-" if rounded == "-inf" else b"") + b"\xee\x05"
-        text = fmt_norm(rounded, 2) if abs(rounded) < Decimal("0.01") else fmt_fix(rounded, digits)
-    else:
-        text = fmt_norm(d, 2 if abs(d) < Decimal("0.01") else (3 if mode == 3 else 2))
+            return None
+        return fmt_norm(rounded, 2) if abs(rounded) < Decimal("0.01") else fmt_fix(rounded, digits)
+    return fmt_norm(d, 2 if abs(d) < Decimal("0.01") else (3 if mode == 3 else 2))
+
+
+def fmt_as(d, width, mode, digits):
+    """The display form fitted into width characters."""
+    text = mode_text(d, mode, digits)
+    if text is None:
+        return (b"-" if d < 0 else b"") + b"\xee\x05"
     mantissa, _, exponent = text.partition(EXP)
     exponent = EXP + exponent if exponent else b""
     m = mantissa.decode()
@@ -217,6 +224,7 @@ def fmt_as(d, width, mode, digits):
             m = m.rstrip("0").rstrip(".")
         return (sign + m).encode() + exponent
     ip, dot, fp = m.partition(".")
+    written_zero = not exponent and ip == "0"
     if not exponent and ip == "0" and fp.startswith("00") and fp.strip("0"):
         k = len(fp) - len(fp.lstrip("0"))
         ds = fp[k:]
@@ -227,18 +235,62 @@ def fmt_as(d, width, mode, digits):
         m = ds[0] + ("." + ds[1:] if len(ds) > 1 else "")
         exponent = EXP + ("+" + str(len(ip) - 1)).encode()
     room = width - len(sign) - (len(exponent) - 1 if exponent else 0)
+    whole = m
     if room < len(m):
         m = m[:max(room, 0)]
         if "." in m:
             m = m.rstrip("0")
         m = m.rstrip(".")
-    if not m:
-        result = b"0"
-    else:
-        result = (sign + m).encode() + exponent
-        if result == b"-0":
-            result = b"0"
+    if not m.strip("0."):
+        # No significant digit left: the text up to its first one, cut and
+        # marked (a value that is not zero never reads as "0").
+        if written_zero and exponent == b"":
+            k = len(fp) - len(fp.lstrip("0"))
+            m = "0." + fp[:k + 1]
+        else:
+            m = whole[0]
+    result = (sign + m).encode() + exponent
     return result if chars(result) <= width else cut(result, width)
+
+
+def round_exact(d, keep):
+    """d rounded half away from zero to `keep` significant digits, at any
+    exponent; a carry past the largest exponent cuts the digits instead."""
+    e = d.adjusted()
+    with localcontext() as c:
+        c.prec = 60
+        r = d.quantize(Decimal(1).scaleb(e - keep + 1), rounding=ROUND_HALF_UP)
+        if r.adjusted() > 999:
+            r = d.quantize(Decimal(1).scaleb(e - keep + 1), rounding=ROUND_DOWN)
+    return r
+
+
+def fmt_as_rounded(d, width, mode, digits):
+    """The display form fitted into width characters, the digits that do not
+    fit rounded away: from the digits the mode's text shows down to one, the
+    first rounding of the value whose text fits; written out while the mode
+    writes it out and the integer part fits, else with the exponent part;
+    the one-digit text cut and marked when none fits."""
+    text = mode_text(d, mode, digits)
+    if text is None or d == 0 or chars(text) <= width:
+        return fmt_as(d, width, mode, digits)
+    mantissa, _, exponent = text.partition(EXP)
+    m = mantissa.decode()
+    sign = m[0] if m[:1] in ("-", "+") else ""
+    shown = m[len(sign):].replace(".", "").lstrip("0")
+    written_out = not exponent
+    result = b""
+    for keep in range(min(max(len(shown), 1), 15), 0, -1):
+        r = round_exact(abs(d), keep)
+        e = r.adjusted()
+        s, _ = digits_and_exponent(r)
+        if written_out and -2 <= e <= 9 and len(sign) + (1 if e < 0 else e + 1) <= width:
+            result = (sign + positional(False, s, e, keep, "normal", False)).encode()
+        else:
+            result = sign.encode() + scientific(False, s, e, keep, "normal", False)
+        if chars(result) <= width:
+            return result
+    return cut(result, width)
 
 
 # ---- reading -----------------------------------------------------------------
@@ -339,6 +391,19 @@ def main():
                 if mode == 0 and near_tie(d, max(d.adjusted() + digits + 1, 0)):
                     continue
                 lines.append(line_f(d, "as", "%d,%d,%d" % (width, mode, digits), fmt_as(d, width, mode, digits)))
+    # The rounded fitted form in the widths of list and table cells, with
+    # the digits the cells pass (a separate stream of choices, so the lines
+    # above stay as they were).
+    cell_rng = random.Random(SEED + 1)
+    lines.append("# rounded into cells")
+    for d in values:
+        for width in (3, 4, 5, 6, 7, 9, 10):
+            for mode in (0, 1, 2, 3):
+                digits = cell_rng.choice([min(width, 9), cell_rng.randint(0, 9)])
+                if mode == 0 and near_tie(d, max(d.adjusted() + digits + 1, 0)):
+                    continue
+                lines.append(line_f(d, "asr", "%d,%d,%d" % (width, mode, digits),
+                                    fmt_as_rounded(d, width, mode, digits)))
     lines.append("# parsing")
     texts = []
     for d in values[:200]:

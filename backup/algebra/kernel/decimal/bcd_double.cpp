@@ -166,3 +166,10 @@ void BcdFromDouble(double d, BcdReal& x) {
   BcdWideFromDouble(d, w);
   BcdPack(w, x);
 }
+
+bool BcdInRealRange(const BcdReal& x) {
+  if (BcdKindOf(x) != BcdKind::Finite) return false;
+  const double d = BcdToDouble(x);
+  if (d == 0.0) return (x.bytes[0] & 0x0F) == 0;  // a zero, not a magnitude lost below the range
+  return std::isfinite(d) && std::fabs(d) >= std::numeric_limits<double>::min();
+}

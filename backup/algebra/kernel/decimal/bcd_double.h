@@ -14,3 +14,9 @@ double BcdToDouble(const BcdReal& x);
 // to 13 significant digits.
 void BcdWideFromDouble(double d, BcdWideReal& w);
 void BcdFromDouble(double d, BcdReal& x);
+
+// True for a finite value the double arithmetic can carry: zero, or a
+// magnitude from the smallest normal double to the largest. A finite
+// decimal real may hold exponents up to 999, far beyond that range; such a
+// value typed as a literal is outside the calculator's real range.
+bool BcdInRealRange(const BcdReal& x);

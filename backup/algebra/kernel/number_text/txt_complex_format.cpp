@@ -128,13 +128,26 @@ int TxtFormatComplexSci(const BcdComplex& value, char* out, int digits) {
   return 1;
 }
 
-int TxtFormatComplexAs(const BcdComplex& value, char* out, int width, int mode, int digits) {
+namespace {
+
+using FittedPart = int (*)(const BcdReal&, char*, int, int, int, bool);
+
+void FitRectangular(const BcdComplex& value, char* out, int width, int mode, int digits, FittedPart part) {
   const UnitRule rule = (mode == kTxtModeFix || mode == kTxtModeSci) ? UnitRule::kNone : UnitRule::kByText;
   const std::string text = Rectangular(
-      value,
-      [width, mode, digits](const BcdReal& v, char* o, bool plus) { TxtFormatRealAs(v, o, width, mode, digits, plus); },
-      rule);
+      value, [=](const BcdReal& v, char* o, bool plus) { part(v, o, width, mode, digits, plus); }, rule);
   Fit(text, width, out);
+}
+
+}  // namespace
+
+int TxtFormatComplexAs(const BcdComplex& value, char* out, int width, int mode, int digits) {
+  FitRectangular(value, out, width, mode, digits, TxtFormatRealAs);
+  return 1;
+}
+
+int TxtFormatComplexRoundedAs(const BcdComplex& value, char* out, int width, int mode, int digits) {
+  FitRectangular(value, out, width, mode, digits, TxtFormatRealRoundedAs);
   return 1;
 }
 

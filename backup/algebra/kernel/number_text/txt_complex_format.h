@@ -16,6 +16,8 @@ int TxtFormatComplexFix(const BcdComplex& value, char* out, int decimals);
 int TxtFormatComplexSci(const BcdComplex& value, char* out, int digits);
 // Both parts through TxtFormatRealAs, the whole fitted into the width.
 int TxtFormatComplexAs(const BcdComplex& value, char* out, int width, int mode, int digits);
+// The same with both parts through TxtFormatRealRoundedAs.
+int TxtFormatComplexRoundedAs(const BcdComplex& value, char* out, int width, int mode, int digits);
 // Modulus and argument (angle unit 0 degrees, 1 radians) through
 // TxtFormatRealAs, the whole fitted into the width.
 int TxtFormatPolarAs(const BcdComplex& value, char* out, int width, int mode, int digits, int angleUnit);

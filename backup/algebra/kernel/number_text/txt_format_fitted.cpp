@@ -111,9 +111,133 @@ void FormatForMode(const BcdReal& value, char* out, int mode, int digits, bool p
   }
 }
 
-}  // namespace
+// Significant digits of a value rounded half up to `count` of them; a carry
+// out of the first digit raises the exponent. A carry past the largest
+// exponent would write a number that is not one (it reads back as
+// infinity), so there the digits are cut instead.
+struct RoundedDigits {
+  static constexpr int kLargestExponent = 999;
+  std::string digits;
+  int exponent = 0;
 
-int TxtFormatRealAs(const BcdReal& value, char* out, int width, int mode, int digits, bool plus) {
+  RoundedDigits(const TxtDigitRecord& record, int count) : exponent(record.exponent) {
+    for (int i = 0; i < count && i < 15; ++i) digits.push_back(static_cast<char>('0' + record.digits[i]));
+    const bool carryPastTheRange = record.exponent == kLargestExponent && AllNines(count, record);
+    if (count < 15 && record.digits[count] >= 5 && !carryPastTheRange) {
+      int i = static_cast<int>(digits.size()) - 1;
+      while (i >= 0 && digits[static_cast<std::size_t>(i)] == '9') digits[static_cast<std::size_t>(i--)] = '0';
+      if (i >= 0) {
+        ++digits[static_cast<std::size_t>(i)];
+      } else {
+        digits.insert(digits.begin(), '1');
+        digits.pop_back();
+        ++exponent;
+      }
+    }
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  }
+
+  static bool AllNines(int count, const TxtDigitRecord& record) {
+    for (int i = 0; i < count && i < 15; ++i) {
+      if (record.digits[i] != 9) return false;
+    }
+    return true;
+  }
+
+  std::string Scientific(const std::string& sign) const {
+    std::string s = sign + digits.substr(0, 1);
+    if (digits.size() > 1) s += "." + digits.substr(1);
+    return s + kTxtExponentMark + (exponent < 0 ? "-" : "+") + std::to_string(exponent < 0 ? -exponent : exponent);
+  }
+
+  // Written without an exponent part; the integer part is padded with zeros
+  // when it has more places than digits.
+  std::string Positional(const std::string& sign) const {
+    std::string s = sign;
+    if (exponent < 0) {
+      s += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+      return s;
+    }
+    const std::size_t integerPlaces = static_cast<std::size_t>(exponent) + 1;
+    if (digits.size() <= integerPlaces) return s + digits + std::string(integerPlaces - digits.size(), '0');
+    return s + digits.substr(0, integerPlaces) + "." + digits.substr(integerPlaces);
+  }
+};
+
+// Digits that do not fit are rounded away: from the most the mode's text
+// shows down to one, the first rounding whose text fits. The value's own
+// digits are rounded each time (never an already rounded text), so the
+// result is the value rounded to the digits shown. The text keeps the
+// mode's layout: written out while the integer part fits (and the exponent
+// is one the normal form writes out), else with the exponent part. When not
+// even one digit fits, the one-digit text is cut and marked.
+std::string RoundIntoWidth(const BcdReal& value, const NumberText& modeText, int width) {
+  TxtDigitRecord record;
+  TxtDecomposeReal(value, record);
+  const std::string shown = modeText.integer + modeText.fraction;
+  const std::size_t first = shown.find_first_not_of('0');
+  const int most = first == std::string::npos ? 1 : static_cast<int>(shown.size() - first);
+  const bool writtenOut = modeText.exponent.empty();
+  const int signChars = static_cast<int>(modeText.sign.size());
+  std::string text;
+  for (int count = most < 15 ? most : 15; count >= 1; --count) {
+    const RoundedDigits rounded(record, count);
+    const int e = rounded.exponent;
+    const bool positional = writtenOut && e >= -2 && e <= 9 && signChars + (e < 0 ? 1 : e + 1) <= width;
+    text = positional ? rounded.Positional(modeText.sign) : rounded.Scientific(modeText.sign);
+    if (CharCount(text.c_str()) <= width) return text;
+  }
+  char cut[kTxtNumberBytes];
+  Cut(text.c_str(), width, cut);
+  return cut;
+}
+
+// Step 4 of the cut: a 0.00... text or an integer part that cannot fit is
+// rewritten with the exponent part.
+void RewriteScientific(NumberText& t, int width) {
+  const int signChars = static_cast<int>(t.sign.size());
+  if (t.exponent.empty() && t.integer == "0" && t.fraction.size() >= 2 && t.fraction.compare(0, 2, "00") == 0) {
+    const std::size_t first = t.fraction.find_first_not_of('0');
+    if (first != std::string::npos) t.ToScientific(t.fraction.substr(first), -static_cast<int>(first) - 1);
+  } else if (t.exponent.empty() && static_cast<int>(t.integer.size()) - 1 >= width - signChars) {
+    const int e = static_cast<int>(t.integer.size()) - 1;
+    t.ToScientific(t.integer + t.fraction, e);
+  }
+}
+
+// The mantissa cut so that sign, mantissa and exponent part fit. A cut that
+// leaves no significant digit would show a value that is not there (a "0"
+// for -1234 in four characters), so then the text keeps its first
+// significant digit and is cut and marked instead.
+std::string CutIntoWidth(NumberText t, int width) {
+  RewriteScientific(t, width);
+  const int room = width - static_cast<int>(t.sign.size()) - t.ExponentChars();
+  std::string mantissa = t.integer + (t.point ? "." + t.fraction : "");
+  if (room < static_cast<int>(mantissa.size())) {
+    mantissa.resize(room > 0 ? static_cast<std::size_t>(room) : 0);
+    if (mantissa.find('.') != std::string::npos) {
+      while (!mantissa.empty() && mantissa.back() == '0') mantissa.pop_back();
+    }
+    if (!mantissa.empty() && mantissa.back() == '.') mantissa.pop_back();
+  }
+  std::string result = t.sign + mantissa + t.exponent;
+  if (mantissa.find_first_of("123456789") == std::string::npos) {
+    if (t.exponent.empty() && t.integer == "0") {
+      const std::size_t first = t.fraction.find_first_not_of('0');
+      if (first != std::string::npos) result = t.sign + "0." + t.fraction.substr(0, first + 1);
+    } else {
+      result = t.sign + t.integer.substr(0, 1) + t.exponent;
+    }
+  }
+  if (CharCount(result.c_str()) <= width) return result;
+  char cut[kTxtNumberBytes];
+  Cut(result.c_str(), width, cut);
+  return cut;
+}
+
+enum class FitRule { kCut, kRound };
+
+int FormatIntoWidth(const BcdReal& value, char* out, int width, int mode, int digits, bool plus, FitRule rule) {
   if (width < 1) width = 1;
   char text[kTxtNumberBytes];
   FormatForMode(value, text, mode, digits, plus);
@@ -131,36 +255,17 @@ int TxtFormatRealAs(const BcdReal& value, char* out, int width, int mode, int di
     std::strcpy(out, t.Join().c_str());
     return 1;
   }
-  const int signChars = static_cast<int>(t.sign.size());
-  if (t.exponent.empty() && t.integer == "0" && t.fraction.size() >= 2 && t.fraction.compare(0, 2, "00") == 0) {
-    // 0.00...: scientific from the first significant digit.
-    const std::size_t first = t.fraction.find_first_not_of('0');
-    if (first != std::string::npos) t.ToScientific(t.fraction.substr(first), -static_cast<int>(first) - 1);
-  } else if (t.exponent.empty() && static_cast<int>(t.integer.size()) - 1 >= width - signChars) {
-    const int e = static_cast<int>(t.integer.size()) - 1;
-    t.ToScientific(t.integer + t.fraction, e);
-  }
-  // Cut the mantissa so that sign, mantissa and exponent part fit.
-  const int room = width - signChars - t.ExponentChars();
-  std::string mantissa = t.integer + (t.point ? "." + t.fraction : "");
-  if (room < static_cast<int>(mantissa.size())) {
-    mantissa.resize(room > 0 ? static_cast<std::size_t>(room) : 0);
-    if (mantissa.find('.') != std::string::npos) {
-      while (!mantissa.empty() && mantissa.back() == '0') mantissa.pop_back();
-    }
-    if (!mantissa.empty() && mantissa.back() == '.') mantissa.pop_back();
-  }
-  std::string result;
-  if (mantissa.empty()) {
-    result = "0";
-  } else {
-    result = t.sign + mantissa + t.exponent;
-    if (result == "-0") result = "0";
-  }
-  if (CharCount(result.c_str()) > width) {
-    Cut(result.c_str(), width, out);
-  } else {
-    std::strcpy(out, result.c_str());
-  }
+  const std::string fitted = rule == FitRule::kRound ? RoundIntoWidth(value, t, width) : CutIntoWidth(t, width);
+  std::strcpy(out, fitted.c_str());
   return 1;
+}
+
+}  // namespace
+
+int TxtFormatRealAs(const BcdReal& value, char* out, int width, int mode, int digits, bool plus) {
+  return FormatIntoWidth(value, out, width, mode, digits, plus, FitRule::kCut);
+}
+
+int TxtFormatRealRoundedAs(const BcdReal& value, char* out, int width, int mode, int digits, bool plus) {
+  return FormatIntoWidth(value, out, width, mode, digits, plus, FitRule::kRound);
 }

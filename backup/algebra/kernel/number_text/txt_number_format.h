@@ -35,5 +35,14 @@ int TxtFormatReal(const BcdReal& value, char* out, bool plus = false);
 // The mode's form fitted into `width` characters (a two-byte character
 // counts once): trailing fraction zeros removed when it fits, else rewritten
 // in scientific form and the mantissa cut, and as a last resort cut to
-// width - 1 characters followed by the truncation mark.
+// width - 1 characters followed by the truncation mark. A value that is not
+// zero never comes out as the text of zero: when not one significant digit
+// fits, the text is cut and marked.
 int TxtFormatRealAs(const BcdReal& value, char* out, int width, int mode, int digits, bool plus = false);
+
+// The same fitted form, but the digits that do not fit are rounded away
+// instead of cut: the text reads back as the value rounded to the
+// significant digits it shows, or, when not even one digit fits, ends with
+// the truncation mark. A rounding that carries (9.99 into 10) may change
+// the layout; trailing fraction zeros are dropped as when the text fits.
+int TxtFormatRealRoundedAs(const BcdReal& value, char* out, int width, int mode, int digits, bool plus = false);

@@ -197,11 +197,18 @@ TEST(NumberTextFormat, FittedIntoAWidth) {
       {"-123456.789", 8, 2, 0, "-123456"},
       {"0.000123456", 8, 3, 0, "1.234E-4"},  // 0.000... rewritten scientific
       {"123456789", 5, 2, 0, "1E+8"},
-      {"-3\xEE\x03-100", 3, 2, 0, "0"},        // the exponent part alone does not fit
+      // Not one significant digit fits: the text is cut and marked, never
+      // shown as a zero the value is not.
+      {"-3\xEE\x03-100", 3, 2, 0, "-3>"},
+      {"-1234", 4, 2, 0, "-1E>"},
+      {"1\xEE\x03-50", 4, 2, 0, "1E->"},
+      {"-0.0123", 4, 2, 0, "-0.>"},
+      {"-0.5", 2, 2, 0, "->"},
+      {"-0.5", 1, 2, 0, ">"},
       {"\xE4\x08", 5, 2, 0, "Unde>"},
       {"\xE4\x08", 9, 2, 0, "Undefined"},
-      {"-0.5", 1, 2, 0, "0"},                   // nothing but the sign would fit
       {"123456789", 6, 2, 0, "1.2E+8"},
+      {"-123456789", 5, 2, 0, "-1E+8"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(Show(row.value) + " in " + std::to_string(row.width));

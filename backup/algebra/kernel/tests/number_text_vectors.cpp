@@ -45,7 +45,11 @@ std::string Format(const BcdReal& value, const std::string& form, const std::str
   } else {
     int width = 0, mode = 0, digits = 0;
     std::sscanf(params.c_str(), "%d,%d,%d", &width, &mode, &digits);
-    TxtFormatRealAs(value, out, width, mode, digits);
+    if (form == "asr") {
+      TxtFormatRealRoundedAs(value, out, width, mode, digits);
+    } else {
+      TxtFormatRealAs(value, out, width, mode, digits);
+    }
   }
   return out;
 }
@@ -85,7 +89,7 @@ TEST(NumberTextVectors, EveryLineMatchesTheModel) {
       }
     }
   }
-  EXPECT_GT(formats, 10000);
+  EXPECT_GT(formats, 18000);
   EXPECT_GT(parses, 500);
   EXPECT_EQ(failures, 0);
 }

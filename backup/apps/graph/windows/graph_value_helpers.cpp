@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/decimal_math/bcd_complex.h"
 #include "backup/algebra/kernel/service/cas_service.h"
 #include "backup/algebra/kernel/number_text/txt_number_parse.h"
@@ -22,6 +23,8 @@
 #include "backup/memstore/variables/mcs_list_items.h"
 
 namespace {
+
+constexpr int kOverflowCode = 15;
 
 bool IsLead(unsigned char b) { return b >= 0xEC && b <= 0xEE; }
 
@@ -82,6 +85,9 @@ int GraphParseValueText(const char* text, BcdReal* value, bool realRequired) {
   }
   if (error != 0) return error;
   if (BcdComplexKind(number) != 1) return 17;
+  // A literal beyond the real range (1E500) keeps its digits here; it is
+  // no value the tables can compute with.
+  if (BcdKindOf(number.re) == BcdKind::Finite && !BcdInRealRange(number.re)) return kOverflowCode;
   if (realRequired && BcdKindOf(number.re) != BcdKind::Finite) return 32;
   *value = number.re;
   return 0;

@@ -14,8 +14,9 @@
 class CalcString;
 
 // The text's value: 0 with *value; 2 (no token form), the evaluation's
-// code, 32 (no number, or not finite when a real is required) or 17 (not
-// real). *value is the error value 3 unless the result is 0.
+// code, 32 (no number, or not finite when a real is required), 17 (not
+// real) or 15 (a number beyond the real range). *value is the error value 3
+// unless the result is 0.
 int GraphParseValueText(const char* text, BcdReal* value, bool realRequired);
 
 // Element index (from 0) of a list written as text in braces; the

@@ -58,9 +58,11 @@ std::string Formatted(const BcdReal& v, int digits) {
         break;
       }
       TxtFormatRealAs(rounded, text, digits, kReadoutMode, digits);
-      // The formatter cuts digits to fit; the text is taken only when it
-      // still holds every digit the rounding kept.
-      if (txt_detail::CharCount(text) <= digits && ReadoutMantissaDigits(text) >= ReadoutSignificantDigits(rounded)) {
+      // The formatter cuts digits to fit (and marks a text it had to cut
+      // inside its exponent); the text is taken only when it still holds
+      // every digit the rounding kept and its exponent whole.
+      if (txt_detail::CharCount(text) <= digits && std::strstr(text, kTxtTruncationMark) == nullptr &&
+          ReadoutMantissaDigits(text) >= ReadoutSignificantDigits(rounded)) {
         return text;
       }
     }

@@ -220,9 +220,7 @@ std::string SummaryTableWindow::ShownCellText(int row, int column) const {
     // Undefined and infinite values read "Error" as well, as in the
     // number table.
     if (BcdKindOf(value) != BcdKind::Finite) return "Error";
-    char out[40] = {};
-    TxtFormatRealAs(value, out, digits_ + 1, 0, digits_);
-    return out;
+    return TableCellText(value, digits_);
   }
   const Widget* measure = panel_;
   return SummaryFitCellText(text, grid_.columnWidth, [measure](const std::string& t) {

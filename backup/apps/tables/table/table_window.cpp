@@ -66,13 +66,6 @@ bool IsClickSignal(const GuiMessage& m) {
   return m.type >= 136 && (m.type - 136) % 16 == 0 && (m.type - 136) / 16 == m.code;
 }
 
-// A cell's text in the column's significant digits.
-std::string CellText(const BcdReal& v, int digits) {
-  char text[40] = {};
-  TxtFormatRealAs(v, text, digits + 1, 0, digits);
-  return text;
-}
-
 std::string FullText(const BcdReal& v) {
   char text[40] = {};
   TxtFormatReal(v, text);
@@ -298,7 +291,7 @@ void TableWindow::ApplyColumnSetting() {
   const int flag = SysGetSetupFlag(6);
   grid_.visibleColumns = flag == 1 ? 3 : flag == 2 ? 4 : 2;
   grid_.columnWidth = (geo::Width(panel_->bounds) - 23) / grid_.visibleColumns;
-  digits_ = flag == 0 ? 9 : flag == 1 ? 6 : 4;
+  digits_ = TableCellDigits();
   grid_.visibleRows = VisibleRows();
 }
 
@@ -554,7 +547,7 @@ void TableWindow::RefreshCells() {
           if (kind != 1 || BcdKindOf(v) == BcdKind::Finite) {
             SetTextStyle(label, 0x20);
             full = kind != 0 ? FullText(v) : "";
-            label->SetText(kind != 0 ? CellText(v, digits_).c_str() : "");
+            label->SetText(kind != 0 ? TableCellText(v, digits_).c_str() : "");
           } else {
             SetTextStyle(label, 0x40);
             label->SetText("Error");
@@ -922,6 +915,17 @@ void TableWindow::TableToList() {
   if (const int code = StoreColumnToList(folder.c_str(), name.c_str(), TableCursorMatrixColumn(grid_), Item()); code != 0) {
     AppShowError(code, 0);
   }
+}
+
+int TableCellDigits() {
+  const int flag = SysGetSetupFlag(6);
+  return flag == 0 ? 9 : flag == 1 ? 6 : 4;
+}
+
+std::string TableCellText(const BcdReal& value, int digits) {
+  char text[kTxtNumberBytes] = {};
+  TxtFormatRealRoundedAs(value, text, digits + 1, kTxtModeNorm1, digits);
+  return text;
 }
 
 std::string TableShownName(std::string name) {

@@ -212,3 +212,10 @@ void TableRegisterWindows();
 // characters, so an apostrophe stands for the prime and two for the double
 // prime.
 std::string TableShownName(std::string name);
+
+// A finite or special value as a cell shows it: the normal display form in
+// `digits` + 1 characters, digits that do not fit rounded away (the edit
+// line shows the full value).
+std::string TableCellText(const BcdReal& value, int digits);
+// The cells' digits by the cell-width setting (setup flag 6): 9, 6 or 4.
+int TableCellDigits();

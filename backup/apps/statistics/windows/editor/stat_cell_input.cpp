@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/decimal_math/bcd_complex.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/service/cas_service.h"
@@ -31,6 +32,7 @@ bool g_redefineOpen = false;
 
 constexpr std::uint8_t kListType = 10;
 constexpr std::uint8_t kMatrixType = 12;
+constexpr char kExponentToken[] = "\xE4\x04";
 
 bool SlotNamesList(int column, char folder[9], char name[9]) { return statcalc::ListSysGetSlot(column, folder, name) != 0; }
 
@@ -84,6 +86,24 @@ std::uint16_t CommitName(int column, const std::string& text) {
   }
 }
 
+constexpr std::uint16_t kOverflow = 15;
+
+bool OutOfRealRange(const BcdComplex& z) {
+  for (const BcdReal* part : {&z.re, &z.im}) {
+    if (BcdKindOf(*part) == BcdKind::Finite && !BcdInRealRange(*part)) return true;
+  }
+  return false;
+}
+
+// An exact evaluation turns a literal with an exponent beyond the range
+// (1E500) into undefined without a code; its decimal value shows it.
+bool TypedBeyondTheRange(const char* tokens, const BcdComplex& exact) {
+  if (BcdKindOf(exact.re) != BcdKind::Undefined || std::strstr(tokens, kExponentToken) == nullptr) return false;
+  Evaluated decimal;
+  decimal.kind = CasEvalText(tokens, &decimal.number, &decimal.stored, &decimal.error, 1);
+  return decimal.kind == kCasEvalNumber && (decimal.error != 0 || OutOfRealRange(decimal.number));
+}
+
 std::uint16_t CommitData(int column, int row, const std::string& text, int* caret) {
   std::vector<char> tokens;
   if (std::uint16_t e = ToTokens(text, tokens, caret)) return e;
@@ -91,7 +111,12 @@ std::uint16_t CommitData(int column, int row, const std::string& text, int* care
   Evaluate(tokens.data(), v);
   StatValueHolder holder;
   if (v.kind == kCasEvalNumber) {
-    if (BcdComplexKind(v.number) == 240) return static_cast<std::uint16_t>(v.error != 0 ? v.error : 32);
+    // A number outside the real range must not be stored as the stand-in
+    // the engine answers with (0, undefined, or the literal's own digits):
+    // the commit fails with Overflow and the typed text stays.
+    if (v.error != 0) return static_cast<std::uint16_t>(v.error);
+    if (BcdComplexKind(v.number) == 240) return 32;
+    if (OutOfRealRange(v.number) || TypedBeyondTheRange(tokens.data(), v.number)) return kOverflow;
     if (BcdComplexKind(v.number) == 2) {
       holder.SetComplex(v.number);
     } else {

@@ -71,8 +71,11 @@ std::uint16_t StatIntervalDialog::Validate(int box) {
   if (stored != nullptr) CasFree(stored);
   if (kind == kCasEvalError) return static_cast<std::uint16_t>(error != 0 ? error : 32);
   if (kind != kCasEvalNumber) return 32;
+  // A number beyond the real range comes with its code and 0 in its place:
+  // the code is shown rather than 0 stored.
+  if (error != 0) return static_cast<std::uint16_t>(error);
   const std::uint8_t k = BcdComplexKind(number);
-  if (k == 240) return static_cast<std::uint16_t>(error != 0 ? error : 32);
+  if (k == 240) return 32;
   if (k == 2) return 17;
   const statcalc::Real value(number.re);
   if (StatGraphCheckRange(value) != 0) return 51;

@@ -43,7 +43,8 @@ TEST_F(IntervalDialogTest, ChecksOfEachBox) {
     int box;
     const char* text;
     std::uint16_t error;
-  } cases[] = {{1, "", 2}, {2, "0", 51}, {2, "-1", 51}, {1, "-3", 0}, {2, "2", 0}, {1, "abc", 32}};
+  } cases[] = {{1, "", 2}, {2, "0", 51}, {2, "-1", 51}, {1, "-3", 0}, {2, "2", 0}, {1, "abc", 32},
+               {1, "10^500", 15}, {2, "-10^500", 15}};
   for (const Case& c : cases) {
     (c.box == 1 ? dialog.StartBox() : dialog.StepBox())->SetText(c.text);
     EXPECT_EQ(dialog.Validate(c.box), c.error) << c.box << " " << c.text;

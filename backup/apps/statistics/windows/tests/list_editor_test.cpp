@@ -85,6 +85,29 @@ class ListEditorTest : public statwintest::StatScreenTest {
     }
     for (const std::string& failure : script.Failures()) ADD_FAILURE() << failure;
   }
+  // Runs the steps; every error box that comes up is read and closed with
+  // OK, and its texts are returned.
+  std::vector<std::string> RunStepsReadingErrors(const std::string& steps) {
+    std::vector<std::string> shown;
+    GuiScript::Options options;
+    GuiScript script(options);
+    std::string error;
+    EXPECT_TRUE(script.Load(steps, &error)) << error;
+    kittest::Pump() = [&shown] {
+      Widget* front = GuiGetRoot()->firstChild;
+      auto* box = dynamic_cast<MessageWindow*>(front);
+      shown.push_back(box != nullptr && box->Text2() != nullptr ? box->Text2() : "<not a box>");
+      GuiGetMessageQueue()->Push(GuiMessage(GuiMessage::kClose, front));
+    };
+    while (!script.Finished()) {
+      script.RunOnce();
+      queue->PurgeMatching(TypeMatcher(GuiMessage::kQuit));
+      Settle();
+    }
+    kittest::Pump() = nullptr;
+    for (const std::string& failure : script.Failures()) ADD_FAILURE() << failure;
+    return shown;
+  }
   // The texts of the error boxes shown while `run` runs (each closed).
   template <class Run>
   static std::vector<std::string> ErrorsShownBy(Run run) {
@@ -163,6 +186,94 @@ TEST_F(ListEditorTest, AFailedCommitKeepsTheText) {
   RunSteps("type {1,2}\nkey enter\nkey enter\n");
   EXPECT_TRUE(List1().empty());
   EXPECT_STREQ(window->Editor()->Entry()->Text(), "{1,2}");
+}
+
+// A number beyond the real range, typed into a cell, is refused with
+// Overflow: nothing is stored and the typed text stays for correction,
+// whether the engine answers with a code (10^500), with undefined (1E500
+// evaluated exactly) or with the literal's own digits (decimal mode).
+// Values inside the range, and an undefined result, are stored as before.
+TEST_F(ListEditorTest, ANumberBeyondTheRealRangeIsRefusedWithOverflowAndTheTextKept) {
+  const std::string ee = "key 60931\n";
+  struct Case {
+    const char* what;
+    std::string keys;
+    bool decimal;
+    const char* kept;  // entry text after the refusal
+  } refused[] = {
+      {"10^500", "type 10^500\n", false, "10^500"},
+      {"-10^500", "type -10^500\n", false, "-10^500"},
+      {"1E500", "type 1\n" + ee + "type 500\n", false, "1\xEE\x03" "500"},
+      {"-1E500", "type -1\n" + ee + "type 500\n", false, "-1\xEE\x03" "500"},
+      {"1E-500", "type 1\n" + ee + "type -500\n", false, "1\xEE\x03-500"},
+      {"1E500 in decimal mode", "type 1\n" + ee + "type 500\n", true, "1\xEE\x03" "500"},
+      {"1E309 in decimal mode", "type 1\n" + ee + "type 309\n", true, "1\xEE\x03" "309"},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.what);
+    SysSetSetupFlag(4, c.decimal ? 1 : 0);
+    StatEditorWindow* window = Open();
+    const std::vector<std::string> shown = RunStepsReadingErrors(c.keys + "key enter\n");
+    EXPECT_EQ(shown, std::vector<std::string>{"Overflow"});
+    EXPECT_TRUE(List1().empty()) << "nothing stored";
+    EXPECT_EQ(std::string(window->Editor()->Entry()->Text()), c.kept);
+    EXPECT_EQ(window->Editor()->Grid()->Row(), 1) << "the cursor stays on the cell";
+  }
+  SysSetSetupFlag(4, 0);
+  StatEditorWindow* window = Open();
+  const std::vector<std::string> shown =
+      RunStepsReadingErrors("type 1\n" + ee + "type 300\nkey enter\ntype 2^400\nkey enter\ntype 1/0\nkey enter\n");
+  EXPECT_TRUE(shown.empty());
+  std::vector<statcalc::Real> stored;
+  ASSERT_EQ(statcalc::StatReadList({"system", "\xe4\x5d"}, stored), 0);
+  ASSERT_EQ(stored.size(), 3u);
+  EXPECT_DOUBLE_EQ(stored[0].ToDouble(), 1e300);
+  EXPECT_NEAR(stored[1].ToDouble() / 2.5822498780869e120, 1.0, 1e-12);
+  EXPECT_EQ(BcdKindOf(stored[2].v), BcdKind::Undefined) << "1/0 is stored as undefined, as before";
+  EXPECT_EQ(window->Editor()->Grid()->Row(), 4);
+}
+
+// Cells show their values rounded into the column, never cut and never as
+// a "0" the value is not; what is stored keeps every digit.
+TEST_F(ListEditorTest, CellsShowValuesRoundedIntoTheColumn) {
+  struct Case {
+    int flag6;  // 0: two columns, 1: three, 2: four
+    const char* typed;
+    const char* shown;
+  } cases[] = {
+      {1, "1234.5678", "1234.6"},  {2, "1234.5678", "1235"},     {0, "1234.5678", "1234.5678"},
+      {1, "0.99999999", "1"},      {2, "0.99999999", "1"},       {1, "2468/3.", "822.67"},
+      {2, "-1234", "-1\xEE\x03\xEE\x8F"}, {2, "-123456789", "-1\xEE\x03\xEE\x8F"},
+      {2, "-0.000123", "-1\xEE\x03\xEE\x8F"}, {1, "-0.000123", "-1\xEE\x03-4"},
+      {2, "123456", "1\xEE\x03+5"}, {1, "-123456789", "-1\xEE\x03+8"},
+      {2, "-12", "-12"},           {2, "0.001", "1\xEE\x03-3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + " with flag 6 = " + std::to_string(c.flag6));
+    SysSetSetupFlag(6, static_cast<std::uint8_t>(c.flag6));
+    StatEditorWindow* window = Open();
+    RunSteps(std::string("type ") + c.typed + "\nkey enter\n");
+    EXPECT_EQ(window->Editor()->Grid()->CellText(0, 0), c.shown);
+    const std::vector<double> stored = List1();
+    ASSERT_EQ(stored.size(), 1u);
+    if (std::string(c.typed).find('/') == std::string::npos) {
+      EXPECT_DOUBLE_EQ(stored[0], std::stod(c.typed)) << "the stored value keeps every digit";
+    }
+  }
+  // 1E-50 and -1E200 with the exponent key: cut and marked in four and
+  // three columns, never "0".
+  struct Typed {
+    int flag6;
+    const char* mantissa;
+    const char* exponent;
+    const char* shown;
+  } typed[] = {{2, "1", "-50", "1\xEE\x03-\xEE\x8F"}, {1, "-1", "200", "-1\xEE\x03+2\xEE\x8F"}};
+  for (const Typed& t : typed) {
+    SysSetSetupFlag(6, static_cast<std::uint8_t>(t.flag6));
+    StatEditorWindow* window = Open();
+    RunSteps(std::string("type ") + t.mantissa + "\nkey 60931\ntype " + t.exponent + "\nkey enter\n");
+    EXPECT_EQ(window->Editor()->Grid()->CellText(0, 0), t.shown) << t.mantissa << "E" << t.exponent;
+  }
 }
 
 TEST_F(ListEditorTest, DispListEditorOpensTheEditorOnceAndDefaultListEditorResetsIt) {

@@ -137,10 +137,11 @@ const std::string& StatValueHolder::ShortText(int widthClass) {
   if (kind_ == kReal || kind_ == kComplex) {
     const FormatParams p = Format(widthClass);
     char buffer[2 * kTxtNumberBytes + 2] = {};
+    // Rounded, not cut: a cell never shows digits the value does not have.
     if (kind_ == kReal) {
-      TxtFormatRealAs(value_.re, buffer, p.digits, p.displayMode, p.setupFlag1);
+      TxtFormatRealRoundedAs(value_.re, buffer, p.digits, p.displayMode, p.setupFlag1);
     } else {
-      TxtFormatComplexAs(value_, buffer, p.digits, p.displayMode, p.setupFlag1);
+      TxtFormatComplexRoundedAs(value_, buffer, p.digits, p.displayMode, p.setupFlag1);
     }
     short_ = buffer;
     return short_;

@@ -31,6 +31,7 @@
 #include "backup/memstore/variables/mcs_list_items.h"
 #include "backup/widgets/draw/scroll_bar.h"
 #include "backup/widgets/buttons.h"
+#include "backup/widgets/message_window.h"
 #include "backup/widgets/tests/kit_fixture.h"
 #include "testing/app_kit_fixture.h"
 #include "backup/framework/editing/edit_line.h"
@@ -727,6 +728,78 @@ TEST_F(TableWindowTest, TypingOnTheVariableColumnEntersAValue) {
   Key(w, '5');
   EXPECT_EQ(none.Closed(), 0);
   EXPECT_EQ(Column(1), (std::vector<double>{1, 7, 3}));
+}
+
+// A value beyond the real range typed into Enter Value is refused with
+// Overflow: the dialog stays for correction and the row keeps its value.
+TEST_F(TableWindowTest, EnterValueRefusesANumberBeyondTheRealRange) {
+  TableWindow* w = Open("1", "3");
+  ASSERT_NE(w, nullptr);
+  Key(w, 607);  // row 2
+  for (const char* typed : {"1\xEE\x03" "500", "-1\xEE\x03" "400", "10^500", "1\xEE\x03-500"}) {
+    SCOPED_TRACE(typed);
+    std::vector<std::string> errors;
+    int dialogs = 0;
+    kittest::Pump() = [&] {
+      Widget* front = GuiGetRoot()->firstChild;
+      if (auto* dialog = dynamic_cast<SeqTableInputDialog*>(front)) {
+        if (dialogs++ == 0) {
+          dialog->Row(0)->SetText(typed);
+          appkit::PostSignal(dialog, gui_id::kOk, gui_signal::kClicked);
+        } else {
+          EXPECT_STREQ(dialog->Row(0)->Text(), typed) << "the text stays for correction";
+          GuiGetMessageQueue()->Push(GuiMessage(GuiMessage::kClose, dialog));
+        }
+      } else if (auto* box = dynamic_cast<MessageWindow*>(front)) {
+        errors.push_back(box->Text2() != nullptr ? box->Text2() : "");
+        GuiGetMessageQueue()->Push(GuiMessage(GuiMessage::kClose, box));
+      }
+    };
+    Key(w, '1');
+    kittest::Pump() = nullptr;
+    EXPECT_EQ(errors, std::vector<std::string>{"Overflow"});
+    EXPECT_EQ(Column(1), (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(Column(2), (std::vector<double>{0, 3, 8}));
+  }
+}
+
+// Cells show the normal display form rounded into the column's digits (and
+// one more character): never cut, never a "0" the value is not; the edit
+// line shows the full value.
+TEST_F(TableWindowTest, CellsShowTheNormalFormRoundedIntoTheirDigits) {
+  struct Case {
+    int flag6;
+    const char* y1;
+    const char* y2;
+    const char* start;
+    std::vector<std::string> texts;  // by screen column: header and rows
+  } cases[] = {
+      {1, "x+0.5678", "x*2/3", "1234",
+       {"x", "1234", "1235", "y1", "1234.57", "1235.57", "y2", "822.667", "823.333"}},
+      {2, "x+0.5678", "x*2/3", "1234", {"x", "1234", "1235", "y1", "1235", "1236", "y2", "822.7", "823.3"}},
+      {0, "x+0.5678", "x*2/3", "1234",
+       {"x", "1234", "1235", "y1", "1234.5678", "1235.5678"}},  // two screen columns
+      {1, "x+0.99999999", "x/6", "0", {"x", "0", "1", "y1", "1", "2", "y2", "0", "0.16667"}},
+      {2, "-x*10^150", "x/10^150", "1",
+       {"x", "1", "2", "y1", "-1\xEE\x03+\xEE\x8F", "-2\xEE\x03+\xEE\x8F", "y2", "1\xEE\x03-1\xEE\x8F",
+        "2\xEE\x03-1\xEE\x8F"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.y1) + ", " + c.y2 + " with flag 6 = " + std::to_string(c.flag6));
+    SysSetSetupFlag(6, static_cast<std::uint8_t>(c.flag6));
+    ASSERT_EQ(GraphStoreFunction(1, kPlotY, 0, c.y1, 0, 1, nullptr), 0);
+    ASSERT_EQ(GraphStoreFunction(2, kPlotY, 0, c.y2, 0, 1, nullptr), 0);
+    const BcdReal start = Real(c.start);
+    const BcdReal end = D(start) >= 1000 ? Real("1235") : Real(c.start[0] == '0' ? "1" : "2");
+    ASSERT_EQ(McsWriteItemBytes("system", "\xE4\x2C", 0, 12, start.bytes), 0);
+    ASSERT_EQ(McsWriteItemBytes("system", "\xE4\x2D", 0, 12, end.bytes), 0);
+    ASSERT_EQ(McsWriteItemBytes("system", "\xE4\x2E", 0, 12, Real("1").bytes), 0);
+    auto* w = static_cast<TableWindow*>(AppOpenWindow(3102, nullptr, 1));
+    Settle();
+    ASSERT_NE(w, nullptr);
+    Command(w, 3102);  // the window of the case before is reused: table again
+    EXPECT_EQ(Texts(w), c.texts);
+  }
 }
 
 // The prompt follows the first source's kind: x= asks for y, r= for
