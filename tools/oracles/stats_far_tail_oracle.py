@@ -22,7 +22,7 @@ degrees of freedom to large_df.txt) in the format
 of stats_oracle.py (NAME ARG ... = EXPECTED ... TOL; "rel" before a
 relative tolerance).
 
-Run: python3 tools/oracles/stats_far_tail_oracle.py [large-df]
+Run: python3 tools/oracles/stats_far_tail_oracle.py [large-df | far-tails]
 """
 import os
 import subprocess
@@ -183,7 +183,7 @@ def main():
         for df in dfs:
             t = t_quantile((1 - cm) / 2, mp.mpf(df))
             tol = "rel 1e-10" if mp.mpf(df) < 2000000 else "rel 2e-9"
-        lines.append(f"TCritical {c} {df} = {num(-t)} {num(t)} {tol}")
+            lines.append(f"TCritical {c} {df} = {num(-t)} {num(t)} {tol}")
     lines.append("# Binomial at large n: mean, 1, 3 and 8 standard deviations either side")
     for exponent in range(6, 14):
         for lead in (1, 3):
@@ -253,7 +253,9 @@ def main_large_df():
 
 
 if __name__ == "__main__":
-    # "large-df" alone writes only large_df.txt (the far tails take minutes).
+    # "large-df" alone writes only large_df.txt (the far tails take minutes);
+    # "far-tails" alone writes only far_tails.txt (large_df.txt needs R).
     if sys.argv[1:] != ["large-df"]:
         main()
-    main_large_df()
+    if sys.argv[1:] != ["far-tails"]:
+        main_large_df()

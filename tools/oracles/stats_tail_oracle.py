@@ -174,33 +174,65 @@ def test_rows():
                 p = p_of(alt, t, df)
                 out.append(f"TwoSampleTTest {alt} {m1} {s1} {n1} {m2} {s2} {n2} {pooled} = "
                            f"{num(t)} {pnum(p)} {num(df)} rel 1e-8")
-    # LinRegTTest alt xs ys = t p df a b s r r2
-    data = [
-        ([str(i) for i in range(1, 13)],
-         "2.07,3.93,6.02,8.03,9.87,12.13,13.97,15.98,18.07,20.03,21.87,24.08".split(",")),
-        ([str(i) for i in range(1, 13)], "1.01,2.02,2.99,4.01,5,5.99,7.02,8,9.01,9.99,11.02,12".split(",")),
-        ([str(i) for i in range(1, 9)], "16,13.9,12.1,10,8.05,5.95,4,2.02".split(",")),
-    ]
-    for xs, ys in data:
+    # LinRegTTest alt xs ys [fs] = t p df a b s r r2
+    for xs, ys, fs in linreg_sets():
         x = [mp.mpf(v) for v in xs]
         y = [mp.mpf(v) for v in ys]
-        n = len(x)
-        xb, yb = sum(x) / n, sum(y) / n
-        sxx = sum((v - xb) ** 2 for v in x)
-        syy = sum((v - yb) ** 2 for v in y)
-        sxy = sum((u - xb) * (v - yb) for u, v in zip(x, y))
+        w = [mp.mpf(v) for v in fs] if fs else [mp.mpf(1)] * len(x)
+        n = sum(w)
+        xb = sum(wi * v for wi, v in zip(w, x)) / n
+        yb = sum(wi * v for wi, v in zip(w, y)) / n
+        sxx = sum(wi * (v - xb) ** 2 for wi, v in zip(w, x))
+        syy = sum(wi * (v - yb) ** 2 for wi, v in zip(w, y))
+        sxy = sum(wi * (u - xb) * (v - yb) for wi, u, v in zip(w, x, y))
         b = sxy / sxx
         a = yb - b * xb
         r = sxy / mp.sqrt(sxx * syy)
-        s = mp.sqrt((syy - b * sxy) / (n - 2))
-        t = r * mp.sqrt(n - 2) / mp.sqrt(1 - r * r)
+        # s from the residuals and t as the slope over its standard error:
+        # no 1 - r², whatever the code does.
+        s_res = mp.sqrt(sum(wi * (v - a - b * u) ** 2 for wi, u, v in zip(w, x, y)) / (n - 2))
+        t = b / (s_res / mp.sqrt(sxx))
         for alt in (-1, 0, 1):
             p = p_of(alt, t, n - 2)
-            vals = " ".join([num(t), pnum(p)] + [num(v) for v in (n - 2, a, b, s, r, r * r)])
-            # t = r·√(n - 2)/√(1 - r²) loses digits to 1 - r² as r nears 1
-            # (r = 0.999995 leaves 8); p follows t.
-            out.append(f"LinRegTTest {alt} {','.join(xs)} {','.join(ys)} = {vals} rel 1e-6")
+            vals = " ".join([num(t), pnum(p)] + [num(v) for v in (n - 2, a, b, s_res, r, r * r)])
+            lists = [",".join(xs), ",".join(ys)] + ([",".join(fs)] if fs else [])
+            # The 10 digits shown, but where the residuals are 1E-6 of the
+            # data: 13-digit residuals keep 7 of their digits there (t from
+            # 1 - r² kept 1).
+            tol = "1e-6" if 1 - r * r < mp.mpf("1e-10") else "5e-10"
+            out.append(f"LinRegTTest {alt} {' '.join(lists)} = {vals} rel {tol}")
     return out
+
+
+def linreg_sets():
+    """(xs, ys, frequencies or None): points near a line, the same far from
+    0, points nearer a line than r² can show (1 - r² = 1E-12), calendar
+    years, and ordinary scatter."""
+    import random
+    rnd = random.Random(11)
+    twelve = [str(i) for i in range(1, 13)]
+    y1 = "2.07,3.93,6.02,8.03,9.87,12.13,13.97,15.98,18.07,20.03,21.87,24.08".split(",")
+    y2 = "1.01,2.02,2.99,4.01,5,5.99,7.02,8,9.01,9.99,11.02,12".split(",")
+    sets = [
+        (twelve, y1, None),
+        (twelve, y2, None),
+        ([str(i) for i in range(1, 9)], "16,13.9,12.1,10,8.05,5.95,4,2.02".split(","), None),
+        ([str(1000000 + i) for i in range(1, 13)], y1, None),
+        ([str(1000000 + i) for i in range(1, 13)], [str(mp.mpf(v) + 5000) for v in y2], None),
+        ([str(i) for i in range(1, 11)],
+         [mp.nstr(3 * i + 7 + mp.mpf(d) * mp.mpf("1e-5"), 15) for i, d in
+          zip(range(1, 11), (1, -2, 1, 0, 2, -1, -1, 2, 0, -2))], None),
+        ([str(2000 + i) for i in range(12)], [mp.nstr(mp.mpf(50 - 1.5 * i + rnd.gauss(0, 0.3)), 5) for i in range(12)], None),
+        ([mp.nstr(mp.mpf(rnd.uniform(0, 10)), 4) for _ in range(15)], [mp.nstr(mp.mpf(rnd.uniform(0, 10)), 4) for _ in range(15)],
+         None),
+        ([mp.nstr(mp.mpf(rnd.uniform(-5, 5)), 5) for _ in range(20)],
+         None, None),
+        (twelve, y2, "1,2,1,3,1,1,2,1,1,4,1,2".split(",")),
+    ]
+    # Ordinary scatter with a slope: y from x.
+    xs = sets[8][0]
+    sets[8] = (xs, [mp.nstr(mp.mpf(0.8 * float(v) + rnd.gauss(0, 2)), 5) for v in xs], None)
+    return sets
 
 
 def normal_lower_quantile(area):

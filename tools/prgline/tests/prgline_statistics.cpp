@@ -278,6 +278,36 @@ TEST_F(PrglineStatistics, TheIssueDistributionRows) {
   Fails("InvNorm c,0.95,1,0", 2);
 }
 
+// A slope test on points near a line, typed as a person would: t came from
+// 1 - r², which kept 7 of its digits here (979.7758277 shown for
+// 979.7758009) and 1 where 1 - r² is 1E-12; s cancelled the same way.
+// Residuals of 1E-6 of the data keep 7 digits in 13-digit arithmetic.
+TEST_F(PrglineStatistics, LinRegTTestNearALineShowsEveryDigit) {
+  struct Case {
+    const char* x;
+    const char* y;
+    double t, s, prob, rel;
+  };
+  const Case cases[] = {
+      {"{1,2,3,4,5,6,7,8,9,10,11,12}", "{1.01,2.02,2.99,4.01,5,5.99,7.02,8,9.01,9.99,11.02,12}", 979.77580088987403,
+       0.012201685083672619, 1.5093249992264379e-26, 1e-10},
+      {"{1000001,1000002,1000003,1000004,1000005,1000006,1000007,1000008,1000009,1000010,1000011,1000012}",
+       "{5001.01,5002.02,5002.99,5004.01,5005,5005.99,5007.02,5008,5009.01,5009.99,5011.02,5012}",
+       979.77580088987403, 0.012201685083672619, 1.5093249992264379e-26, 1e-10},
+      {"{1,2,3,4,5,6,7,8,9,10}",
+       "{10.00001,12.99998,16.00001,19,22.00002,24.99999,27.99999,31.00002,34,36.99998}", 1749542.1419427781,
+       1.557484374161608e-5, 6.3795899204302476e-48, 1e-6},
+  };
+  for (const Case& c : cases) {
+    Ok(std::string(c.x) + "->lx");
+    Ok(std::string(c.y) + "->ly");
+    Ok("LinRegTTest \">\",lx,ly");
+    EXPECT_TRUE(Near(Var(kVarTValue), c.t, c.rel)) << c.y;
+    EXPECT_TRUE(Near(Var(kVarSStat), c.s, c.rel)) << c.y;
+    EXPECT_TRUE(Near(Var(kVarProb), c.prob, 10 * c.rel)) << c.y;
+  }
+}
+
 TEST_F(PrglineStatistics, TestsAndIntervalsAgainstTheOracle) {
   int run = 0;
   for (const OracleLine& line : OracleFiles({"tests.txt", "tails.txt"})) {
@@ -309,6 +339,10 @@ TEST_F(PrglineStatistics, TestsAndIntervalsAgainstTheOracle) {
       PutList("s1", line.lists[1]);
       PutList("s2", line.lists[2]);
       command = "LinRegTTest " + alt + "s1,s2";
+      if (line.lists.size() > 3) {
+        PutList("s3", line.lists[3]);
+        command += ",s3";
+      }
       outputs = {kVarTValue, kVarProb, kVarDf, kVarACoef, kVarBCoef, kVarSStat, kVarRCorr, kVarR2Corr};
     } else if (line.name == "ChiTest") {
       const int rows = static_cast<int>(a[0]);

@@ -39,14 +39,18 @@ uint16_t StatListSummary(const StatListRef& list, const StatListRef* freq, Real&
   return 0;
 }
 
-uint16_t StatSumCoDeviation(const StatListRef& x, const StatListRef& y, const StatListRef* freq, const Real& xbar,
-                            const Real& ybar, Real& out) {
+namespace {
+
+// Σ f·term(dx, dy) over two lists, dx = x - xbar and dy = y - ybar.
+template <typename Term>
+uint16_t SumOverDeviations(const StatListRef& x, const StatListRef& y, const StatListRef* freq, const Real& xbar,
+                           const Real& ybar, Real& out, Term term) {
   std::vector<Real> xs, ys, fs;
   const uint16_t read = freq != nullptr ? StatReadLists({x, y, *freq}, {&xs, &ys, &fs}) : StatReadLists({x, y}, {&xs, &ys});
   if (read != 0) return read;
   Real sum = Real::Int(0);
   for (size_t i = 0; i < xs.size(); ++i) {
-    Real d = (xs[i] - xbar) * (ys[i] - ybar);
+    Real d = term(xs[i] - xbar, ys[i] - ybar);
     if (freq != nullptr) {
       if (const uint16_t e = StatCheckNonNegInteger(fs[i])) return e;
       d = d * fs[i];
@@ -56,6 +60,19 @@ uint16_t StatSumCoDeviation(const StatListRef& x, const StatListRef& y, const St
   }
   out = sum;
   return out.ErrorCode();
+}
+
+}  // namespace
+
+uint16_t StatSumCoDeviation(const StatListRef& x, const StatListRef& y, const StatListRef* freq, const Real& xbar,
+                            const Real& ybar, Real& out) {
+  return SumOverDeviations(x, y, freq, xbar, ybar, out, [](const Real& dx, const Real& dy) { return dx * dy; });
+}
+
+uint16_t StatSumLineResidualSquares(const StatListRef& x, const StatListRef& y, const StatListRef* freq,
+                                    const Real& xbar, const Real& ybar, const Real& b, Real& out) {
+  return SumOverDeviations(x, y, freq, xbar, ybar, out,
+                           [&b](const Real& dx, const Real& dy) { return Square(dy - b * dx); });
 }
 
 }  // namespace statcalc

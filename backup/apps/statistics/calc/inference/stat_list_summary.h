@@ -20,4 +20,10 @@ uint16_t StatListSummary(const StatListRef& list, const StatListRef* freq, Real&
 uint16_t StatSumCoDeviation(const StatListRef& x, const StatListRef& y, const StatListRef* freq, const Real& xbar,
                             const Real& ybar, Real& out);
 
+// Σ f·((y - ybar) - b·(x - xbar))², the residual sum of squares of the
+// line through (xbar, ybar) with slope b, summed from the residuals
+// themselves. 0 or an error number.
+uint16_t StatSumLineResidualSquares(const StatListRef& x, const StatListRef& y, const StatListRef* freq,
+                                    const Real& xbar, const Real& ybar, const Real& b, Real& out);
+
 }  // namespace statcalc

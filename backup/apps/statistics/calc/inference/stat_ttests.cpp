@@ -140,17 +140,19 @@ uint16_t StatLinRegTTest(int16_t, LinRegTTestRecord& r) {
   r.r = sxy / ((n - one) * sx * sy);
   if (r.r.IsError()) return r.r.ErrorCode();
   r.df = n - two;
-  // A residual sum of squares cannot be negative; rounding makes it so
-  // for points on a line, whose square root would then fail.
-  Real residual = syy - r.b * sxy;
-  if (Less(residual, Real::Int(0))) residual = Real::Int(0);
+  // The residual sum of squares summed from the residuals themselves:
+  // Syy - b·Sxy and 1 - r² each cancel as the points near a line (at
+  // r = 0.99999 only 8 of 13 digits would be left for s, t and p).
+  Real residual;
+  if (const uint16_t e = StatSumLineResidualSquares(r.xList, r.yList, freq, xbar, ybar, r.b, residual)) return e;
   r.s = Sqrt(residual / (n - two));
   if (const uint16_t e = CheckValue(r.s)) return e;
   r.r2 = r.r * r.r;
   if (r.r2.IsError()) return r.r2.ErrorCode();
+  // A line through every point, met exactly or with r² rounded to 1.
+  const bool onLine = IsZero(residual) || Equal(r.r2, one);
+  const Real unexplained = onLine ? Real::Int(0) : residual / syy;
   const Real rootDf = Sqrt(n - two);
-  Real unexplained = one - r.r2;
-  if (Less(unexplained, Real::Int(0))) unexplained = Real::Int(0);
   const Real saturated = Real::Of(9.99999999999999e299);
   if (GreaterEq(Abs(r.r * rootDf), TTestBig() * Sqrt(unexplained))) {
     r.t = Less(r.r, Real::Int(0)) ? -saturated : saturated;
@@ -165,7 +167,7 @@ uint16_t StatLinRegTTest(int16_t, LinRegTTestRecord& r) {
     if (const uint16_t e = CheckValue(*v)) return e;
   }
   if (const uint16_t e = TP(r.alternative, r.t, r.df, r.p)) return e;
-  if (Equal(r.r2, one)) r.t = Greater(r.r, Real::Int(0)) ? Real::PlusInf() : Real::MinusInf();
+  if (onLine) r.t = Greater(r.r, Real::Int(0)) ? Real::PlusInf() : Real::MinusInf();
   return 0;
 }
 

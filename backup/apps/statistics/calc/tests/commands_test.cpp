@@ -360,6 +360,37 @@ TEST_F(CommandsTest, LinRegTTestLineAndSaturation) {
   ExpectNothingLeft("LinRegTTest of two points");
 }
 
+// Points on a line give t = ±infinity whether the residuals vanish exactly
+// or r² only rounds to 1 (a slope of 1/3 leaves residuals of 1E-13).
+TEST_F(CommandsTest, LinRegTTestOnALineIsInfinite) {
+  struct Case {
+    std::vector<double> x, y;
+    BcdKind t;
+  };
+  const Case cases[] = {
+      {{1, 2, 3, 4, 5}, {3, 5, 7, 9, 11}, BcdKind::PlusInfinity},
+      {{3, 6, 9}, {1, 2, 3}, BcdKind::PlusInfinity},
+      {{1, 2, 3, 4}, {10, 7, 4, 1}, BcdKind::MinusInfinity},
+      {{1000001, 1000002, 1000003}, {5, 7, 9}, BcdKind::PlusInfinity},
+      {{0.3, 0.6, 0.9, 1.2}, {0.7, 0.6, 0.5, 0.4}, BcdKind::MinusInfinity},
+  };
+  for (const Case& c : cases) {
+    PutList("lx", c.x);
+    PutList("ly", c.y);
+    LinRegTTestRecord r;
+    r.alternative = 0;
+    r.xList = L("lx");
+    r.yList = L("ly");
+    char line[64];
+    ASSERT_EQ(StatCommandLinRegTTest(r, nullptr, line), 0) << c.y[0];
+    Real t;
+    ASSERT_EQ(StatSysVarGetReal(kVarTValue, t.v), 1);
+    EXPECT_EQ(t.Kind(), c.t) << c.y[0];
+    EXPECT_EQ(Var(kVarProb), 0) << c.y[0];
+    EXPECT_LT(std::fabs(Var(kVarSStat)), 1e-11) << c.y[0];
+  }
+}
+
 TEST_F(CommandsTest, IntervalWithHugeSigmaFollowsTheSteps) {
   OneSampleZIntRecord r;
   r.c = Real::Of(0.95);

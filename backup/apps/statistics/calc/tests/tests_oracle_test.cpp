@@ -118,6 +118,10 @@ class TestsOracle : public stattest::StatTest {
       r.alternative = alt;
       r.xList = List(l, 1);
       r.yList = List(l, 2);
+      if (l.lists.size() > 3) {
+        r.freq = List(l, 3);
+        r.freqIsList = 1;
+      }
       const uint16_t e = StatLinRegTTest(1, r);
       out = {r.t, r.p, r.df, r.a, r.b, r.s, r.r, r.r2};
       return e;
@@ -242,7 +246,9 @@ class TestsOracle : public stattest::StatTest {
 TEST_F(TestsOracle, EveryVectorLine) { ExpectEveryLine(stattest::ReadOracle("tests.txt"), 60); }
 
 // T tests with t from 13 to 5E5: one-sided p down to 1E-27 once ended in
-// error 53 from a negative tail, two-sided ones came out 0.
+// error 53 from a negative tail, two-sided ones came out 0. LinRegTTest on
+// points near a line, far from 0 and scattered, to the 10 digits shown:
+// t from 1 - r² kept 7 digits at r = 0.99999 and 1 at 1 - r² = 1E-12.
 TEST_F(TestsOracle, TTestsWithLargeT) {
   std::vector<OracleLine> lines;
   for (const OracleLine& line : stattest::ReadOracle("tails.txt")) {
