@@ -16,7 +16,8 @@
 #include "tools/casline/casline_options.h"
 #include "tools/casline/casline_session.h"
 
-namespace {
+// Named, since the files of a test program may share one translation unit.
+namespace multivariate_factor_vectors {
 
 const std::string kVectors = std::string(ROMWRIGHT_SOURCE_DIR) + "/tools/oracles/factor/multivariate.txt";
 const std::string kTimes = "\xC3\x97";  // ×
@@ -131,4 +132,4 @@ TEST_F(FactorVectors, ProductsInSeveralNamesFactorAsTheOracleDoes) {
   EXPECT_GT(cases, 30);
 }
 
-}  // namespace
+}  // namespace multivariate_factor_vectors
