@@ -15,6 +15,7 @@
 
 #include "tools/casline/casline_options.h"
 #include "tools/casline/casline_session.h"
+#include "tools/casline/tests/vector_text.h"
 
 // Named, since the files of a test program may share one translation unit.
 namespace multivariate_factor_vectors {
@@ -22,18 +23,12 @@ namespace multivariate_factor_vectors {
 const std::string kVectors = std::string(ROMWRIGHT_SOURCE_DIR) + "/tools/oracles/factor/multivariate.txt";
 const std::string kTimes = "\xC3\x97";  // ×
 
-std::string Trim(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
+using vectortext::Trim;
 
+// The trimmed pieces between the separators.
 std::vector<std::string> Split(const std::string& text, const std::string& separator) {
-  std::vector<std::string> parts;
-  std::size_t at = 0;
-  for (std::size_t found; (found = text.find(separator, at)) != std::string::npos; at = found + separator.size())
-    parts.push_back(Trim(text.substr(at, found - at)));
-  parts.push_back(Trim(text.substr(at)));
+  std::vector<std::string> parts = vectortext::Split(text, separator);
+  for (std::string& part : parts) part = Trim(part);
   return parts;
 }
 
