@@ -142,6 +142,7 @@ bool Session::Start(const Options& options) {
 
 void Session::SetModes(const Options& options) {
   approximate_ = options.decimalMode == 1;
+  assistant_ = options.assistant;
   CasSetAngleMode(options.angleUnit);
   CasSetComplexMode(options.complexMode);
   CasSetDecimalMode(options.decimalMode);
@@ -213,7 +214,7 @@ LineResult Session::Evaluate(const std::string& line) {
     std::vector<char> text(kCasOutputBufferBytes, 0);
     const CasErrorCode code = cas::RunGuarded([&] {
       CasNode* tree = CasReadStoredExpr(stored.data(), static_cast<std::uint32_t>(stored.size()));
-      CasPrintResult(&tree, text.data(), 1);
+      CasPrintResult(&tree, text.data(), assistant_ ? 0 : 1);
       CasFreeTree(tree);
     });
     if (code != kCasOk) {

@@ -53,6 +53,9 @@ class Session {
   bool started_ = false;
   // Decimal mode asks the driver for approximate results, as Main does.
   bool approximate_ = false;
+  // The Assistant form prints the answer as the handler built it, as the
+  // command driver and Main's answer display do (no display sort).
+  bool assistant_ = false;
 };
 
 }  // namespace casline

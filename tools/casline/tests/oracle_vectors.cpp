@@ -30,6 +30,7 @@
 #include "tools/casline/casline_options.h"
 #include "tools/casline/casline_session.h"
 #include "tools/casline/tests/directive_line.h"
+#include "tools/casline/tests/vector_text.h"
 
 namespace {
 
@@ -48,20 +49,8 @@ std::vector<std::string> VectorFiles() {
   return names;
 }
 
-std::string Trim(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-std::vector<std::string> Split(const std::string& text, const std::string& separator) {
-  std::vector<std::string> parts;
-  std::size_t at = 0;
-  for (std::size_t found; (found = text.find(separator, at)) != std::string::npos; at = found + separator.size())
-    parts.push_back(text.substr(at, found - at));
-  parts.push_back(text.substr(at));
-  return parts;
-}
+using vectortext::Split;
+using vectortext::Trim;
 
 // An exact rational as text ("-12", "7/3"), or a decimal ("1.5E-3").
 struct Number {

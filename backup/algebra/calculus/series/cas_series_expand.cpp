@@ -51,6 +51,11 @@ CasNode* ExpandAtInfinity(CasNode* node, const CasNode* order, std::uint8_t* fla
 CasNode* ExpandPolynomial(CasNode* node, const CasNode* order) {
   const CasNode* variable = VariableOf(node);
   const CasNode* point = PointOf(node);
+  if (CasNode* truncated = CasTruncatedPolynomialTerms(ExpressionOf(node), variable, point, order)) {
+    SetTerms(node, truncated);
+    SetBound(node, CasCopyTree(order));
+    return node;
+  }
   CasNode* expression = CasCopyTree(ExpressionOf(node));
   if (CasIsZero(point) == 0) {
     CasNode* moved = CasMakeSum(CasCopyTree(variable), CasCopyTree(point));

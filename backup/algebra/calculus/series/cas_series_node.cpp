@@ -170,8 +170,13 @@ CasNode* CasSeriesOfPolynomial(CasNode* node, const CasNode* order) {
   const CasNode* point = PointOf(node);
   CasNode* expression = CasCopyTree(ExpressionOf(node));
   if (point->opcode != kOpInfinity) {
-    CasNode* list = CasToCoefficientList(ShiftedToPoint(expression, variable, point), variable);
-    SetTerms(node, CasTruncateTerms(list, order));
+    CasNode* list = CasTruncatedPolynomialTerms(expression, variable, point, order);
+    if (list == nullptr) {
+      list = CasTruncateTerms(CasToCoefficientList(ShiftedToPoint(expression, variable, point), variable), order);
+    } else {
+      CasFreeTree(expression);
+    }
+    SetTerms(node, list);
     return node;
   }
   CasNode* list = CasToCoefficientList(expression, variable);

@@ -124,12 +124,15 @@ CasNode* CasTaylorBySeries(CasNode* node) {
   const int order = OrderOf(orderLeaf);
   if (order < 0 || variable->opcode != kOpName || CasTreeContains(variable, point) != 0) return node;
 
+  const bool polynomial = CasIsLaurentPolynomialAt(expression, variable, point) != 0;
   CasNode* prepared = CasTanToSinCos(CasCopyTree(expression));
-  if (CasIsSinCosMonomial(prepared, variable) == 0)
+  // A polynomial's terms are built only up to the order: expanding it whole
+  // first would multiply out every power of a sum (and stop at 255).
+  if (CasIsSinCosMonomial(prepared, variable) == 0 && !polynomial)
     prepared =
         CasTreeHasOpcode(prepared, kOpSin) != 0 ? CasFactorRationalSquareFree(prepared) : CasExpand(prepared);
   CasNode* series = nullptr;
-  if (CasIsLaurentPolynomialAt(expression, variable, point) != 0) {
+  if (polynomial) {
     CasNode* shell = CasNewSeriesNode(variable, point, prepared, nullptr);
     shell = CasDropFirstOperand(shell);
     series = CasSeriesOfPolynomial(shell, orderLeaf);

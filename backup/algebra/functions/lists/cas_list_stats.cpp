@@ -11,6 +11,7 @@
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
+#include "backup/algebra/kernel/print/cas_display.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 
@@ -156,20 +157,41 @@ bool CasIsPlainElement(const CasNode* node) {
   return node != nullptr && node->opcode != kOpList && !CasIsRelationOrTruth(node);
 }
 
+namespace {
+
+// An element the evaluator wrote as -1 times b (a typed -b) is the operand
+// -b of the written shape: the answer shows a-b or 5--b, never a-1*b.
+CasNode* StatWritten(CasNode* t) {
+  if (t->opcode != kOpProduct || t->count < 2 || CasIsNegSmallInt(t->u.links.first, 1) == 0) return t;
+  CasDeleteFirstOperand(t);
+  if (t->count == 1) {
+    CasNode* only = t->u.links.first;
+    CasFreeNodeShell(t);
+    t = only;
+  }
+  return CasNewUnary(kOpNegate, t);
+}
+
+CasNode* StatRaw(std::uint8_t opcode, CasNode* a, CasNode* b) {
+  return CasNewBinaryRaw(opcode, StatWritten(a), StatWritten(b));
+}
+
+}  // namespace
+
 CasNode* CasStatSum(CasNode* a, CasNode* b) {
-  return CasIsAssistMode() ? CasNewBinaryRaw(kOpSum, a, b) : CasMakeSum(a, b);
+  return CasIsAssistMode() ? StatRaw(kOpSum, a, b) : CasMakeSum(a, b);
 }
 CasNode* CasStatProduct(CasNode* a, CasNode* b) {
-  return CasIsAssistMode() ? CasNewBinaryRaw(kOpProduct, a, b) : CasMakeProduct(a, b);
+  return CasIsAssistMode() ? StatRaw(kOpProduct, a, b) : CasMakeProduct(a, b);
 }
 CasNode* CasStatQuotient(CasNode* a, CasNode* b) {
-  return CasIsAssistMode() ? CasNewBinaryRaw(kOpDivide, a, b) : CasMakeQuotient(a, b);
+  return CasIsAssistMode() ? StatRaw(kOpDivide, a, b) : CasMakeQuotient(a, b);
 }
 CasNode* CasStatDifference(CasNode* a, CasNode* b) {
-  return CasIsAssistMode() ? CasNewBinaryRaw(kOpSubtract, a, b) : CasMakeDifference(a, b);
+  return CasIsAssistMode() ? StatRaw(kOpSubtract, a, b) : CasMakeDifference(a, b);
 }
 CasNode* CasStatPower(CasNode* a, CasNode* b) {
-  return CasIsAssistMode() ? CasNewBinaryRaw(kOpPower, a, b) : CasMakePower(a, b);
+  return CasIsAssistMode() ? StatRaw(kOpPower, a, b) : CasMakePower(a, b);
 }
 
 CasNode* CasEvalMax(CasNode* node) { return Extremum(node, kOpMax, CasMax2); }
@@ -208,6 +230,7 @@ CasNode* CasEvalCuml(CasNode* node) {
   if (elements.empty()) return CasUnwrap(node);
   std::vector<CasNode*> sums;
   CasNode* running = CasCopyTree(elements.front());
+  if (CasIsAssistMode()) running = StatWritten(running);
   sums.push_back(CasCopyTree(running));
   for (std::size_t i = 1; i < elements.size(); ++i) {
     running = CasStatSum(running, CasCopyTree(elements[i]));

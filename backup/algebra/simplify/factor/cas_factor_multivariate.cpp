@@ -111,18 +111,21 @@ struct Prepared {
 // Steps shared by both cases: a good point, the image, its sign and
 // content. False when no point was found within the cap.
 bool Prepare(CasNode* f, const CasNode* x, const std::vector<CasNode*>& others, int n, std::vector<int>& values,
-             EvaluationPoint& point, Prepared& out, bool (*condition)(const EvaluationPoint&, void*), void* data) {
+             EvaluationPoint& point, Prepared& out,
+             bool (*condition)(const EvaluationPoint&, const CasNode*, void*), void* data) {
   CasInitialPoint(values, others.size());
   for (int tries = 0;; ++tries) {
     if (tries >= kCasMaxEvaluationPoints) return false;
     CasPollBreak();
     point = MakePoint(others, values);
-    CasNode* image = GoodImage(f, n, point, x);
-    if (image != nullptr && (condition == nullptr || condition(point, data))) {
-      out.image = CasToCoefficientList(image, x);
-      break;
+    if (CasNode* image = GoodImage(f, n, point, x); image != nullptr) {
+      CasNode* list = CasToCoefficientList(image, x);
+      if (condition == nullptr || condition(point, list, data)) {
+        out.image = list;
+        break;
+      }
+      CasFreeTree(list);
     }
-    CasFreeTree(image);
     FreePoint(point);
     CasNextEvaluationPoint(values);
   }
@@ -240,18 +243,26 @@ bool Divides(const BigInt* q, const BigInt* v) {
   return zero;
 }
 
-bool WangCondition(const EvaluationPoint& point, void* raw) {
+// A prime of the image's content is no distinguishing prime either: the
+// univariate factors are primitive, so the power of that prime a factor's
+// leading coefficient carries would not show in it, and the candidates
+// would take the wrong powers of the leading-coefficient factors.
+bool WangCondition(const EvaluationPoint& point, const CasNode* image, void* raw) {
   auto& data = *static_cast<WangData*>(raw);
   FreeMarks(data.marks);
   std::vector<BigInt*> values{BigCopy(data.numeric)};
-  for (std::size_t i = 1; i < data.bases.size(); ++i) {
+  const std::size_t s = data.bases.size();
+  for (std::size_t i = 1; i < s; ++i) {
     CasNode* value = CasEvaluateAtPoint(CasCopyTree(data.bases[i]), point);
     Need(value->opcode == kOpInteger);
     values.push_back(BigAbs(CasTakeBigInt(value)));
   }
+  CasNode* primitive = CasCopyTree(image);
+  values.push_back(BigAbs(CasIntPrimitivePart(primitive)));
+  CasFreeTree(primitive);
   bool ok = true;
-  data.marks.assign(values.size(), Distinguishing{});
-  for (std::size_t i = 1; i < values.size() && ok; ++i) {
+  data.marks.assign(s, Distinguishing{});
+  for (std::size_t i = 1; i < s && ok; ++i) {
     BigInt* rest = nullptr;
     CasNode* primes = CasFactorByTablePrimes(BigCopy(values[i]), &rest);
     BigFree(rest);

@@ -228,10 +228,22 @@ int HenselLift(const CasNode* f, const EvaluationPoint& point, const CasNode* x,
       CasFreeTree(e);
       e = ModP(Subtract(CasCopyTree(F[j]), CasMakeProduct(CasCopyTree(G), CasCopyTree(H))), P);
     }
+    const bool lifted = IsZeroTree(e);
     CasFreeTree(e);
     CasFreeTree(prod);
     CasFreeTree(G0);
     CasFreeTree(H0);
+    // Every later step adds multiples of (y - a) for later names only, so
+    // an error left in this image stays in f - G*H: the split fails now,
+    // before the next names blow its residues up into dense polynomials
+    // with coefficients near P.
+    if (!lifted) {
+      for (CasNode* t : F) CasFreeTree(t);
+      BigFree(P);
+      CasFreeTree(G);
+      CasFreeTree(H);
+      return 0;
+    }
   }
   for (CasNode* t : F) CasFreeTree(t);
   BigFree(P);

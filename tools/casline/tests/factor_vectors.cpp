@@ -1,0 +1,130 @@
+// The factor command on polynomials in three and four names against
+// SymPy's factor list: tools/oracles/multivariate_factor_oracle.py writes
+// tools/oracles/factor/multivariate.txt (the same product under every
+// order of its names, and random products of a fixed seed). Each product
+// goes through casline's line road; the answer must multiply back to the
+// product, and its factors must be SymPy's, each up to its sign, with the
+// same multiplicities and none left over. The comparisons are casline lines
+// too (expand of a difference or a sum is 0), so that what is checked is
+// the meaning of the printed answer.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tools/casline/casline_options.h"
+#include "tools/casline/casline_session.h"
+#include "tools/casline/tests/vector_text.h"
+
+// Named, since the files of a test program may share one translation unit.
+namespace multivariate_factor_vectors {
+
+const std::string kVectors = std::string(ROMWRIGHT_SOURCE_DIR) + "/tools/oracles/factor/multivariate.txt";
+const std::string kTimes = "\xC3\x97";  // ×
+
+using vectortext::Trim;
+
+// The trimmed pieces between the separators.
+std::vector<std::string> Split(const std::string& text, const std::string& separator) {
+  std::vector<std::string> parts = vectortext::Split(text, separator);
+  for (std::string& part : parts) part = Trim(part);
+  return parts;
+}
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
+  return text;
+}
+
+struct Factor {
+  std::string base;
+  int multiplicity = 1;
+};
+
+// The factors of a printed product (ASCII * for ×): pieces at parenthesis
+// depth 0, a leading minus sign dropped, numbers (the unit and content)
+// left out, b^k read as b with multiplicity k.
+std::vector<Factor> FactorsOf(std::string product) {
+  if (!product.empty() && product[0] == '-') product.erase(0, 1);
+  std::vector<std::string> pieces;
+  int depth = 0;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= product.size(); ++i) {
+    if (i == product.size() || (product[i] == '*' && depth == 0)) {
+      pieces.push_back(product.substr(start, i - start));
+      start = i + 1;
+    } else if (product[i] == '(') {
+      ++depth;
+    } else if (product[i] == ')') {
+      --depth;
+    }
+  }
+  std::vector<Factor> factors;
+  for (std::string piece : pieces) {
+    if (piece.find_first_not_of("0123456789") == std::string::npos) continue;
+    Factor factor;
+    const std::size_t close = piece.rfind(')');
+    const std::size_t caret = piece.rfind('^');
+    if (caret != std::string::npos && (close == std::string::npos || caret > close) && piece[0] == '(') {
+      factor.multiplicity = std::stoi(piece.substr(caret + 1));
+      piece = piece.substr(0, caret);
+    }
+    if (piece.size() >= 2 && piece.front() == '(' && piece.back() == ')') piece = piece.substr(1, piece.size() - 2);
+    factor.base = piece;
+    factors.push_back(factor);
+  }
+  return factors;
+}
+
+class FactorVectors : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(session.Start(casline::Options{})) << "the calculator core did not start"; }
+
+  std::string Shown(const std::string& line) {
+    const casline::ShownLine shown = session.Run(line, false);
+    return shown.ok ? ReplaceAll(shown.text, kTimes, "*") : "failed: " + shown.text;
+  }
+  bool IsZero(const std::string& expression) { return Shown("expand(" + expression + ")") == "0"; }
+
+  casline::Session session;
+};
+
+TEST_F(FactorVectors, ProductsInSeveralNamesFactorAsTheOracleDoes) {
+  std::ifstream in(kVectors);
+  ASSERT_TRUE(in) << kVectors;
+  int cases = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("mfac ", 0) != 0) continue;
+    const std::vector<std::string> fields = Split(line.substr(5), "|");
+    ASSERT_EQ(fields.size(), 2u) << line;
+    const std::string& product = fields[0];
+    SCOPED_TRACE(product);
+    ++cases;
+    const std::string answer = Shown("factor(" + product + ")");
+    ASSERT_EQ(answer.find("failed"), std::string::npos) << answer;
+    ASSERT_EQ(answer.find("factor"), std::string::npos) << "left unevaluated: " << answer;
+    EXPECT_TRUE(IsZero(answer + "-(" + product + ")")) << answer << " does not multiply back";
+    std::vector<Factor> engine = FactorsOf(answer);
+    for (const std::string& listed : Split(fields[1], ";")) {
+      const std::size_t colon = listed.find(':');
+      ASSERT_NE(colon, std::string::npos) << listed;
+      const int multiplicity = std::stoi(listed.substr(0, colon));
+      const std::string oracle = Trim(listed.substr(colon + 1));
+      bool found = false;
+      for (std::size_t i = 0; i < engine.size() && !found; ++i) {
+        if (engine[i].multiplicity != multiplicity) continue;
+        const std::string a = "(" + engine[i].base + ")", b = "(" + oracle + ")";
+        if (IsZero(a + "-" + b) || IsZero(a + "+" + b)) {
+          engine.erase(engine.begin() + static_cast<std::ptrdiff_t>(i));
+          found = true;
+        }
+      }
+      EXPECT_TRUE(found) << "factor " << oracle << " (" << multiplicity << "x) is not among those of " << answer;
+    }
+    for (const Factor& extra : engine) ADD_FAILURE() << "factor " << extra.base << " is not the oracle's, in " << answer;
+  }
+  EXPECT_GT(cases, 30);
+}
+
+}  // namespace multivariate_factor_vectors
