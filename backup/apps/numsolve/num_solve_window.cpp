@@ -536,7 +536,7 @@ std::uint16_t NumSolveWindow::Message(GuiMessage& m) {
         if (AppConfirmClearAll() == gui_id::kOk) {
           // Clear All empties the window, not the variables: typed values
           // are stored, and what cannot be stored goes with the rows.
-          KeepTypedValues();
+          ClearVariableRows();
           unstored_.clear();
           McsDeleteItem("system", "SolveEq");
           if (MathEdit* edit = Equation()) {
@@ -561,7 +561,7 @@ std::uint16_t NumSolveWindow::Message(GuiMessage& m) {
         if (ShowBox(T(kMsgClearAtoZ), nullptr, T(kMsgClearAtoZAsk), 1058) == gui_id::kOk) {
           // Values typed into a-z are cleared with the stored ones; the
           // others are stored before the rows are listed anew.
-          KeepTypedValues();
+          ClearVariableRows();
           std::erase_if(unstored_, [](const auto& kept) {
             return kept.first.size() == 1 && kept.first[0] >= 'a' && kept.first[0] <= 'z';
           });
@@ -576,7 +576,7 @@ std::uint16_t NumSolveWindow::Message(GuiMessage& m) {
       case kInitBounds:
         // Typed variable values are stored; typed bounds give way to the
         // defaults asked for.
-        KeepTypedValues();
+        ClearVariableRows();
         std::erase_if(unstored_, [](const auto& kept) { return kept.first[0] == '#'; });
         NumSolveInitBounds();
         if (StoreEquation() == 0) Refresh();

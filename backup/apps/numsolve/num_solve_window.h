@@ -71,9 +71,9 @@ class NumSolveWindow : public AppWorkWindow {
   void AddRow(int row, const char* caption, bool radio, const std::string& value, int* top, bool locked);
   void ShowError(int code, bool report);
   void Execute();
-  // Stores every value typed into a field and not yet stored; what cannot
-  // be stored (bad input, a locked variable) is kept to be shown again in
-  // its row after the rows are listed anew.
+  // Stores every value typed into a field and not yet stored, before the
+  // rows go; what cannot be stored (bad input, a locked variable) is kept
+  // to be shown again in its row when the rows are listed anew.
   void KeepTypedValues();
 
   TextLabel* equationLabel_ = nullptr;
