@@ -14,6 +14,7 @@
 #include "backup/memstore/variables/mcs_list_items.h"
 #include "backup/program/prg_errors.h"
 #include "backup/program/prg_status_error.h"
+#include "backup/widgets/draw/bitmap_record.h"
 #include "backup/widgets/draw/screen.h"
 #include "backup/widgets/widget.h"
 
@@ -27,7 +28,7 @@ constexpr std::uint32_t kMaxPages = 60;
 constexpr int kCaptureRows = 229;
 constexpr int kRowBytes = 20;
 constexpr int kPartialRows = 130;
-constexpr std::uint32_t kHeaderBytes = 16;
+constexpr std::uint32_t kHeaderBytes = kBitmapRecordBytes;
 constexpr std::uint8_t kCapturePictureType = 77;
 constexpr std::uint8_t kCaptureListType = 10;
 constexpr std::uint8_t kTextType = 5;
@@ -56,9 +57,9 @@ std::vector<std::uint8_t> Picture(int blank) {
 int WritePage(const char* folder, const char* page, int blank) {
   const std::vector<std::uint8_t> rows = Picture(blank);
   std::vector<std::uint8_t> item(kHeaderBytes, 0);
-  // The header gives the picture's width and height.
-  memstore::StoreLe16(item.data(), kRowBytes * 8);
-  memstore::StoreLe16(item.data() + 2, kCaptureRows);
+  // The header every picture item has, so that the value display and the
+  // graph's recall read the page like any stored picture.
+  GuiWriteBitmapRecord(item.data(), kRowBytes * 8, kCaptureRows);
   item.insert(item.end(), rows.begin(), rows.end());
   while (item.size() % 4 != 0) item.pop_back();
   return McsWriteItem(folder, page, kCapturePictureType, static_cast<std::uint32_t>(item.size()), item.data()) == 0

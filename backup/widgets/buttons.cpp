@@ -1,6 +1,7 @@
 // Labels and buttons (see buttons.h).
 #include "backup/widgets/buttons.h"
 
+#include <algorithm>
 #include <new>
 
 #include "backup/memstore/messages/language.h"
@@ -139,6 +140,8 @@ void TextLabel::Draw() {
     } else {
       x = client.left + Half(geo::Width(client) - tw);
     }
+    // A text wider than the label shows its start whole; its end is cut.
+    x = std::max(x, static_cast<int>(client.left));
     DrawText(x, y, Text(), ColorSet(ink, fill, ColorSet::kFilled), font);
     clip = saved;
   }

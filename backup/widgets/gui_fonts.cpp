@@ -49,6 +49,39 @@ struct Cell {
   std::array<std::uint16_t, kLineHeight> rows{};  // bit (15 - x) = ink at column x
 };
 
+// The source rows a glyph is drawn from, at most the line height. A glyph
+// of the line height or less is drawn as it is. The generator's 11-row
+// band (the baseline on row 8, two descender rows below) loses one row of
+// rows 1 to 3, above every small letter's body, so that all keep one
+// x-height: an empty or repeated row first, else the one least different
+// from the row above; and one descender row, the one that repeats the row
+// above it, else the lowest. Any other height keeps its top rows.
+constexpr int kBandHeight = 11;
+
+std::vector<int> LineRows(const GuiGlyph& glyph, int left, int right) {
+  std::vector<int> rows;
+  if (glyph.height != kBandHeight) {
+    for (int y = 0; y < std::min(glyph.height, kLineHeight); ++y) rows.push_back(y);
+    return rows;
+  }
+  auto difference = [&](int y) {
+    int d = 0;
+    for (int x = left; x <= right; ++x) {
+      d += (glyph.ink[y * glyph.width + x] != 0) != (glyph.ink[(y - 1) * glyph.width + x] != 0);
+    }
+    return d;
+  };
+  int upper = 3;
+  for (int y = 3; y >= 1; --y) {
+    if (difference(y) < difference(upper)) upper = y;
+  }
+  const int lower = difference(9) == 0 ? 9 : 10;
+  for (int y = 0; y < kBandHeight; ++y) {
+    if (y != upper && y != lower) rows.push_back(y);
+  }
+  return rows;
+}
+
 Cell FromSource(std::uint16_t code, bool bold, int fixedWidth) {
   Cell cell;
   GuiGlyph glyph;
@@ -87,15 +120,18 @@ Cell FromSource(std::uint16_t code, bool bold, int fixedWidth) {
     return cell;
   }
   if (!inked) return cell;
-  // The generator's band is 11 rows; the kit's 9 keep the top rows, so
-  // that row 0 stays as blank as the band has it (menu items share their
-  // edge rows) and only the lowest descender rows go. A glyph wider than
-  // its fixed cell is narrowed by merging neighbouring columns, so that no
-  // stroke is lost.
-  const int skip = 0;
+  // A glyph taller than the line (the generator's 11-row band: rows 0 to
+  // 8 down to the baseline, two descender rows) keeps row 0 as blank as
+  // the band has it (menu items share their edge rows) and loses one row
+  // above the baseline and one of the descender rows, so that every glyph
+  // keeps its baseline on row 7 and a descender on row 8. A glyph wider
+  // than its fixed cell is narrowed by merging neighbouring columns, so
+  // that no stroke is lost.
+  const std::vector<int> rows = LineRows(glyph, left, right);
   const int room = cell.width - 1;
   const int inkWidth = right - left + 1;
-  for (int y = 0; y < kLineHeight && y + skip < glyph.height; ++y) {
+  for (int y = 0; y < static_cast<int>(rows.size()); ++y) {
+    const std::uint8_t* source = glyph.ink + rows[static_cast<std::size_t>(y)] * glyph.width;
     for (int x = 0; x < room; ++x) {
       int from = left + x, to = left + x + 1;
       if (inkWidth > room) {
@@ -103,7 +139,7 @@ Cell FromSource(std::uint16_t code, bool bold, int fixedWidth) {
         to = std::max(from + 1, left + (x + 1) * inkWidth / room);
       }
       for (int sx = from; sx < to && sx <= right; ++sx) {
-        if (glyph.ink[(y + skip) * glyph.width + sx] != 0) cell.rows[y] |= static_cast<std::uint16_t>(0x8000 >> x);
+        if (source[sx] != 0) cell.rows[y] |= static_cast<std::uint16_t>(0x8000 >> x);
       }
     }
   }

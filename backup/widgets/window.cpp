@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "backup/widgets/calc_screen.h"
 #include "backup/widgets/gui_root.h"
@@ -590,6 +591,28 @@ void Window::ScrollChildren(int dx, int dy, int redraw) {
   Message(m);
 }
 
+namespace {
+
+// What is pending when a modal window opens is handled first, except the
+// typed keys (those for the focus, not aimed at a widget): they were typed
+// for the window that opens (the key that opened a dialog and the next one
+// may arrive together), so they stay queued, in their order, for it.
+void DispatchPendingKeepingKeys(GuiRoot* root, MessageQueue* queue) {
+  std::vector<GuiMessage> typedAhead;
+  GuiMessage m;
+  while (queue->TryPop(&m)) {
+    if (m.type == GuiMessage::kKey && m.target == nullptr) {
+      m.link = nullptr;
+      typedAhead.push_back(m);
+      continue;
+    }
+    if (root->Dispatch(root, m) == GuiMessage::kExit) break;
+  }
+  for (auto it = typedAhead.rbegin(); it != typedAhead.rend(); ++it) queue->PushFront(*it);
+}
+
+}  // namespace
+
 std::uint16_t Window::RunModal(int dispatchPending, int destroyAfter) {
   modal_ = 1;
   GuiRoot* root = GuiGetRoot();
@@ -603,7 +626,7 @@ std::uint16_t Window::RunModal(int dispatchPending, int destroyAfter) {
     ModalRun(const ModalRun&) = delete;
     ModalRun& operator=(const ModalRun&) = delete;
   } run(queue);
-  if (dispatchPending != 0) queue->DispatchPending();
+  if (dispatchPending != 0) DispatchPendingKeepingKeys(root, queue);
   Widget* previous = root->CurrentFocus();
   if (previous != nullptr && previous == root->TopCapture() && !previous->HasStatus(gui_status::kSelectable)) {
     previous = nullptr;

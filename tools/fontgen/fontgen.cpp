@@ -8,6 +8,12 @@
 // two spacing characters gets them side by side. The bold face is the normal glyph
 // emboldened by one pixel to the right.
 //
+// Characters the calculator has but Unicode has not still get a glyph
+// when a key, menu, label or icon shows them: the variable letters are
+// their plain letter emboldened, marks with a close Unicode look-alike
+// (superscript digits, primes, small arrows) borrow its glyph, and the
+// icons are the pixel pictures of kPictures below.
+//
 // The dialogs draw text in a band 11 pixels high, so the 16-row cells are
 // brought down to 11 rows with a common baseline: the three rows from the
 // baseline down (descenders) stay as they are, the empty rows above the
@@ -97,6 +103,42 @@ std::vector<char32_t> codePoints(const std::string& utf8) {
   }
   return out;
 }
+
+// Calculator characters drawn as the glyph of a look-alike code point
+// (their text form stays unmapped).
+struct DrawnAs {
+  std::uint16_t code;
+  const char* utf8;
+};
+constexpr DrawnAs kDrawnAs[] = {
+    {0xEDE1, "\u2032"}, {0xEDE2, "\u2033"}, {0xEDE3, "\u2034"},  // primes: f', f'', f'''
+    {0xEDF0, "\u2070"}, {0xEDF1, "\u00B9"}, {0xEDF5, "\u2075"},  // superscript digits beside 2, 3, 4
+    {0xEDF6, "\u2076"}, {0xEDF7, "\u2077"}, {0xEDF8, "\u2078"}, {0xEDF9, "\u2079"},
+    {0xEDFD, "\u02E3"},                                           // superscript x of the e^x key
+    {0xED76, "\u03C0"},  // the letter pi: its italic form lies outside the bitmap font's plane
+    {0xEE42, "\u2194"},                                           // both ways, as in Prod<->Sum
+    {0xEE59, "^"},                                                 // the caret key of the US layout
+    {0xEE70, "\u00A7"},                                           // section sign of the layouts
+    {0xEE85, "\u25B4"}, {0xEE86, "\u25B8"},                       // small triangles: up, right,
+    {0xEE87, "\u25BE"}, {0xEE88, "\u25C2"},                       // down, left
+    {0xEE9E, "\u21A9"},                                           // the selected mode key: back
+};
+
+// Icons drawn here: nine rows in the band's top, '#' for ink, on the
+// same rows as a capital letter (row 0 stays blank).
+struct Picture {
+  std::uint16_t code;
+  const char* rows[9];
+};
+constexpr Picture kPictures[] = {
+    {0xEE7B, {"", "..###..", ".#...#.", ".#...#.", "#######", "###.###", "###.###", "#######", ""}},  // lock
+    {0xEE83, {"", "#######", "", "#######", ".#####.", "..###..", "...#...", "", ""}},  // the more menu
+    {0xEE9C, {"", "...#...", "..#.#..", ".#...#.", "###.###", "..#.#..", "..###..", "", "..###.."}},  // caps lock
+    {0xEE9D, {"", "...#...", "..#.#..", ".#...#.", "###.###", "..#.#..", "..#.#..", "..###..", ""}},  // shift
+    {0xEEA0, {"", "#######", "#######", "", "#######", "#######", "", "#######", "#######"}},  // main menu
+    {0xEEA1, {"", "...######", "..#.....#", ".#..#.#.#", "#....#..#", ".#..#.#.#", "..#.....#", "...######", ""}},  // delete
+    {0xEEA4, {"", "", ".#####.", ".#####.", ".#####.", ".#####.", ".#####.", "", ""}},  // stop
+};
 
 bool isControl(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp < 0xA0); }
 bool isCombining(char32_t cp) { return cp >= 0x300 && cp < 0x370; }
@@ -190,6 +232,29 @@ GlyphBitmap fitToBand(const GlyphBitmap& glyph) {
   return out;
 }
 
+GlyphBitmap pictureGlyph(const Picture& picture) {
+  GlyphBitmap glyph;
+  for (const char* row : picture.rows) glyph.width = std::max(glyph.width, static_cast<int>(std::strlen(row)));
+  glyph.height = kBandRows;
+  glyph.ink.assign(static_cast<std::size_t>(glyph.width) * glyph.height, 0);
+  for (int y = 0; y < 9; ++y) {
+    for (int x = 0; picture.rows[y][x] != '\0'; ++x) {
+      if (picture.rows[y][x] == '#') glyph.ink[static_cast<std::size_t>(y) * glyph.width + x] = 1;
+    }
+  }
+  return glyph;
+}
+
+// The variable letters 0xECA1..0xECBA and 0xEDA1..0xEDBA ("A".."Z",
+// "a".."z"): the letter they name.
+std::optional<char> variableLetter(std::uint16_t code) {
+  const int trail = code & 0xFF;
+  if (trail < 0xA1 || trail > 0xBA) return std::nullopt;
+  if (code >> 8 == 0xEC) return static_cast<char>('A' + trail - 0xA1);
+  if (code >> 8 == 0xED) return static_cast<char>('a' + trail - 0xA1);
+  return std::nullopt;
+}
+
 GlyphBitmap embolden(const GlyphBitmap& glyph) {
   GlyphBitmap bold;
   bold.width = glyph.width + 1;
@@ -255,9 +320,21 @@ int main(int argc, char** argv) {
   std::vector<NamedBitmap> normal;
   std::vector<NamedBitmap> bold;
   auto add = [&](linkfonts::GlyphKey key, std::uint16_t code) {
-    auto glyph = glyphFor(memstore::CalcCharToUtf8(code), font);
+    std::optional<GlyphBitmap> glyph;
+    const auto picture = std::find_if(std::begin(kPictures), std::end(kPictures),
+                                      [&](const Picture& p) { return p.code == code; });
+    const auto drawnAs = std::find_if(std::begin(kDrawnAs), std::end(kDrawnAs),
+                                      [&](const DrawnAs& d) { return d.code == code; });
+    if (picture != std::end(kPictures)) {
+      glyph = pictureGlyph(*picture);
+    } else if (const std::optional<char> letter = variableLetter(code)) {
+      glyph = glyphFor(std::string(1, *letter), font);
+      if (glyph) glyph = embolden(fitToBand(*glyph));
+    } else {
+      glyph = glyphFor(drawnAs != std::end(kDrawnAs) ? drawnAs->utf8 : memstore::CalcCharToUtf8(code), font);
+      if (glyph) glyph = fitToBand(*glyph);
+    }
     if (!glyph) return;
-    glyph = fitToBand(*glyph);
     const std::string name = linkfonts::GlyphResourceName(key);
     bold.push_back({name, embolden(*glyph)});
     normal.push_back({name, std::move(*glyph)});

@@ -4,6 +4,7 @@
 // for the window that opens it, runs the script against it, prints the
 // final state and writes the screen when the script has ended.
 #include <string>
+#include <vector>
 
 class GuiScript;
 class GuiRoot;
@@ -30,8 +31,10 @@ bool RunNumSolveDemo(GuiScript* script, GuiRoot* root, const std::string& png);
 // (203) after the Main start-up, over a started core with the math editor.
 // Keys go to the focused row; commands with ids of 1000 and above press
 // that button or menu item in the topmost modal window, else in the work
-// area. Prints every row's text and the Answer.
-bool RunMainDemo(GuiScript* script, GuiRoot* root, const std::string& png);
+// area. Prints every row's text and the Answer. "seed flag N V" lines set
+// setup flag N to V once the core runs (V 1 and 2 of flag 0 are Fix and
+// Sci, flag 1 their digits).
+bool RunMainDemo(GuiScript* script, GuiRoot* root, const std::string& png, const std::vector<std::string>& seeds);
 
 // The program editor's view of a text-only program item, opened by a
 // program's call of it in the main window, over a started core with the

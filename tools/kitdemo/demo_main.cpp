@@ -1,5 +1,6 @@
 // The Main work area demo (see demo_apps.h).
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "backup/framework/windows/app_window_factory.h"
 #include "backup/matheditor/edit/math_edit.h"
 #include "backup/matheditor/edit/math_editor_install.h"
+#include "backup/memstore/system/sys_setup_flags.h"
 #include "backup/program/prg_core_start.h"
 #include "backup/widgets/calc_screen.h"
 #include "backup/widgets/gui_root.h"
@@ -88,10 +90,22 @@ Widget* DemoFrontModal() {
   return nullptr;
 }
 
-bool RunMainDemo(GuiScript* script, GuiRoot* root, const std::string& png) {
+bool RunMainDemo(GuiScript* script, GuiRoot* root, const std::string& png, const std::vector<std::string>& seeds) {
   if (SysStartCore(0) == 0 || PrgStartProgramCore() == 0) {
     std::fprintf(stderr, "kitdemo: the core did not start\n");
     return false;
+  }
+  for (const std::string& seed : seeds) {
+    std::istringstream in(seed);
+    std::string word, what;
+    int flag = -1, value = -1;
+    in >> word >> what >> flag >> value;
+    if (what != "flag" || flag < 0 || value < 0 || value > 255) {
+      std::fprintf(stderr, "kitdemo: the Main demo cannot %s\n", seed.c_str());
+      SysStopCore();
+      return false;
+    }
+    SysSetSetupFlag(flag, static_cast<std::uint8_t>(value));
   }
   MathEditorInstall();
   MainStartApplication();

@@ -373,7 +373,7 @@ bool ReadScript(const std::string& path, std::string* text, bool* framework, boo
       }
     }
     if (kitdemo::StatsDemoWanted() && kitdemo::TakeStatsSeedLine(trimmed)) line = "#";
-    if (*graph && trimmed.rfind("seed ", 0) == 0) {
+    if ((*graph || *app == "main") && trimmed.rfind("seed ", 0) == 0) {
       seeds->push_back(trimmed);
       line = "#";
     }
@@ -502,7 +502,7 @@ int main(int argc, char** argv) {
   } else if (app == "varmgr") {
     if (!RunVarmgrDemo(&script, root, demo.png)) demo.pngFailed = true;
   } else if (app == "main") {
-    if (!RunMainDemo(&script, root, demo.png)) demo.pngFailed = true;
+    if (!RunMainDemo(&script, root, demo.png, seeds)) demo.pngFailed = true;
   } else if (app == "numsolve") {
     if (!RunNumSolveDemo(&script, root, demo.png)) demo.pngFailed = true;
   } else if (app == "prgedit") {

@@ -89,6 +89,8 @@ int main(int argc, char** argv) {
     if (line.find_first_not_of(" \t") == std::string::npos) return;
     const prgline::LineResult result = session.Evaluate(line);
     if (!result.ok) anyFailed = true;
+    // What the line showed (a box, DispStat's rows) comes before its answer.
+    for (const std::string& shownLine : prgline::TakeTranscript()) std::printf("%s\n", shownLine.c_str());
     const std::string shown =
         options.base.raw ? casline::CalcTextToRaw(result.calcText) : casline::CalcTextToDisplay(result.calcText);
     std::fputs(shown.c_str(), stdout);

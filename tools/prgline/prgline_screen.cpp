@@ -188,4 +188,10 @@ std::vector<std::string> TakeTranscript() {
 
 void AddTranscriptLine(const std::string& line) { The().transcript.push_back(line); }
 
+bool TakeScriptAnswer(std::string* answer) {
+  if (The().answers.empty()) return false;
+  *answer = TakeAnswer();
+  return true;
+}
+
 }  // namespace prgline

@@ -8,7 +8,9 @@
 //   key INDEX    the key of that index (8 to 41) held at the next poll
 //   pen X Y      the screen touched there at the next pen poll
 //   quit         the host quits during the next wait
-// A dialog without an answer left is closed.
+// A dialog without an answer left is closed; a window's own dialog (the
+// histogram's Set Interval) takes its default button instead. "ok A,B"
+// types A and B into such a dialog's entry boxes, from the top down.
 
 #include <string>
 #include <vector>
@@ -31,5 +33,8 @@ std::vector<std::string> TakeTranscript();
 
 // Adds a line (the run's end, an error, the shown variables).
 void AddTranscriptLine(const std::string& line);
+
+// Takes the next answer of the script: false when none is left.
+bool TakeScriptAnswer(std::string* answer);
 
 }  // namespace prgline

@@ -1,9 +1,12 @@
 #include "tools/prgline/prgline_session.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "backup/apps/statistics/calc/handlers/stat_handlers.h"
+#include "backup/apps/statistics/calc/commands/stat_app_services.h"
+#include "backup/apps/statistics/windows/results/stat_result_window.h"
 #include "backup/apps/statistics/windows/stat_windows_startup.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
@@ -28,6 +31,9 @@
 #include "backup/framework/windows/app_main_window.h"
 #include "backup/framework/bridge/app_bridge.h"
 #include "backup/framework/bridge/app_guarded.h"
+#include "backup/framework/bridge/expression_handle.h"
+#include "backup/algebra/kernel/eval/cas_var_bridge.h"
+#include "backup/memstore/text/calc_string.h"
 #include "backup/framework/ui/message_boxes.h"
 #include "backup/memstore/messages/language.h"
 #include "backup/memstore/program/prg_item_header.h"
@@ -40,6 +46,10 @@
 #include "backup/shell/shell_pump.h"
 #include "backup/widgets/message_queue.h"
 #include "backup/widgets/message_window.h"
+#include "backup/widgets/buttons.h"
+#include "backup/widgets/edit_string.h"
+#include "backup/widgets/frame_window.h"
+#include "backup/widgets/text_box.h"
 #include "platform/message.h"
 #include "platform/message_queue.h"
 #include "backup/widgets/gui_root.h"
@@ -56,12 +66,13 @@ constexpr int kLanguageEnglish = 0;
 constexpr int kOwnTextCode = 200;
 constexpr int kFirstEngineText = 150;
 constexpr int kErrorTitleMessage = 340;
+constexpr char kStoppedSilently[] = "ERROR: stopped without a message";
 
-// The message box a modal run waits on, front-most first; null for none.
-MessageWindow* WaitingMessageBox() {
+// The window a modal run waits on, front-most first; null for none.
+Window* WaitingWindow() {
   GuiRoot* root = GuiGetRoot();
   for (Widget* w = root != nullptr ? root->FirstChild() : nullptr; w != nullptr; w = w->NextSibling()) {
-    if (auto* box = dynamic_cast<MessageWindow*>(w); box != nullptr && box->IsModal()) return box;
+    if (auto* window = dynamic_cast<Window*>(w); window != nullptr && window->IsModal()) return window;
   }
   return nullptr;
 }
@@ -81,41 +92,185 @@ std::string BoxText(MessageWindow* box) {
   return text;
 }
 
-// The kit's wait for input when the queue is empty. Nobody sits at the
-// screen of a prgline run, so a message box that a command shows (an
-// error of a drawing, for one) would wait for ever: it is written into the
-// transcript and answered as Enter answers it (its default button); a box
-// that Enter does not end is closed. Otherwise the shell's pump runs.
-MessageWindow* answeredBox = nullptr;
-void AnswerBoxesPump() {
-  if (MessageWindow* box = WaitingMessageBox()) {
+// The lines of a text ("\n" or "\r" between them).
+std::vector<std::string> Lines(const char* text) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (const char* p = text != nullptr ? text : ""; *p != '\0'; ++p) {
+    if (*p == '\n' || *p == '\r') {
+      lines.push_back(line);
+      line.clear();
+    } else {
+      line += *p;
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+// A dialog's children of one kind in reading order: by the row their
+// bottom edge is on, then from the left (a label and its taller entry box
+// end on about the same row).
+template <class Kind>
+std::vector<Kind*> ChildrenOf(Widget* parent) {
+  std::vector<Kind*> found;
+  for (Widget* c = parent->FirstChild(); c != nullptr; c = c->NextSibling())
+    if (auto* k = dynamic_cast<Kind*>(c)) found.push_back(k);
+  std::sort(found.begin(), found.end(), [](const Kind* a, const Kind* b) {
+    return a->bounds.bottom != b->bounds.bottom ? a->bounds.bottom < b->bounds.bottom : a->bounds.left < b->bounds.left;
+  });
+  return found;
+}
+
+std::string Display(const char* calcText) { return casline::CalcTextToDisplay(calcText != nullptr ? calcText : ""); }
+
+std::string TitleOf(Widget* window) {
+  for (Widget* c = window->FirstChild(); c != nullptr; c = c->NextSibling())
+    if (auto* bar = dynamic_cast<TitleBar*>(c)) return Display(bar->Text());
+  return "";
+}
+
+// The click of a button as the dialog gets it.
+GuiMessage ClickOf(Widget* window, Widget* button) {
+  GuiMessage click(GuiMessage::SignalType(button->Id(), gui_signal::kClicked), window);
+  click.code = button->Id();
+  click.source = button;
+  return click;
+}
+
+// A message box: written into the transcript and answered as Enter
+// answers it (its default button, without the pressed look, whose pause a
+// test clock would never end); a box that did not end is closed.
+void AnswerMessageBox(MessageWindow* box, bool again) {
+  GuiMessage answer(GuiMessage::kClose, box);
+  if (!again) {
     const char* title = box->Title() != nullptr ? box->Title()->Text() : nullptr;
     const std::string text = casline::CalcTextToDisplay(BoxText(box));
-    // The default button's click, as Enter would give it (without the
-    // pressed look, whose pause a test clock would never end); a box
-    // without one, or one it did not end, is closed.
-    Widget* button = box->Keys().DefaultButton();
-    GuiMessage answer(GuiMessage::kClose, box);
-    if (button != nullptr && box != answeredBox) {
-      answer = GuiMessage(GuiMessage::SignalType(button->Id(), gui_signal::kClicked), box);
-      answer.code = button->Id();
-      answer.source = button;
+    if (title != nullptr && std::strcmp(title, SysMessageText(kErrorTitleMessage)) == 0) {
+      AddTranscriptLine("ERROR: " + text);
+    } else {
+      AddTranscriptLine("BOX \"" + casline::CalcTextToDisplay(title != nullptr ? title : "") + "\" " + text);
     }
-    if (box != answeredBox) {
-      if (title != nullptr && std::strcmp(title, SysMessageText(kErrorTitleMessage)) == 0) {
-        AddTranscriptLine("ERROR: " + text);
-      } else {
-        AddTranscriptLine("BOX \"" + casline::CalcTextToDisplay(title != nullptr ? title : "") + "\" " + text);
+    if (Widget* button = box->Keys().DefaultButton()) answer = ClickOf(box, button);
+  }
+  answer.target = box;
+  GuiGetMessageQueue()->Push(answer);
+}
+
+// DispStat's result window: its rows written out ("STAT label value"),
+// then closed with its OK.
+void AnswerResultWindow(statwin::StatResultWindow* window, bool again) {
+  GuiMessage answer(GuiMessage::kClose, window);
+  if (!again) {
+    for (TextLabel* title : ChildrenOf<TextLabel>(window)) AddTranscriptLine("STAT " + Display(title->Text()));
+    const std::vector<std::string> labels =
+        Lines(window->LabelColumn() != nullptr ? window->LabelColumn()->Text() : nullptr);
+    const std::vector<std::string> values =
+        Lines(window->ValueColumn() != nullptr ? window->ValueColumn()->Text() : nullptr);
+    for (std::size_t i = 0; i < labels.size(); ++i)
+      AddTranscriptLine("STAT " + Display(labels[i].c_str()) + " " +
+                        (i < values.size() ? Display(values[i].c_str()) : ""));
+    if (Widget* ok = window->Keys().DefaultButton()) answer = ClickOf(window, ok);
+  }
+  answer.target = window;
+  GuiGetMessageQueue()->Push(answer);
+}
+
+// Any other dialog (the histogram's Set Interval): its labels and entry
+// boxes written out, then answered from the script ("ok", "ok A,B" typing
+// into the entry boxes from the top down, "button" its cancel, "close"),
+// or by its default button when the script has no answer left. A dialog
+// still waiting after its answer (a refused entry) is closed.
+void AnswerDialog(TitledWindow* dialog, bool again) {
+  GuiMessage answer(GuiMessage::kClose, dialog);
+  if (!again) {
+    std::string shown = "DIALOG \"" + TitleOf(dialog) + "\"";
+    for (Widget* field : ChildrenOf<Widget>(dialog)) {
+      if (auto* box = dynamic_cast<EditString*>(field)) {
+        shown += " [" + Display(box->Text()) + "]";
+      } else if (auto* label = dynamic_cast<TextLabel*>(field)) {
+        shown += " " + Display(label->Text());
       }
     }
-    answer.target = box;
-    answeredBox = box;
-    GuiGetMessageQueue()->Push(answer);
+    const std::vector<EditString*> boxes = ChildrenOf<EditString>(dialog);
+    std::string reply;
+    if (!TakeScriptAnswer(&reply)) reply = "ok";
+    AddTranscriptLine(shown + " -> " + reply);
+    if (reply.rfind("ok", 0) == 0) {
+      std::string typed = reply.size() > 3 ? reply.substr(3) : "";
+      for (std::size_t i = 0; i < boxes.size() && !typed.empty(); ++i) {
+        const std::size_t comma = typed.find(',');
+        std::string calc, detail;
+        const std::string one = typed.substr(0, comma);
+        boxes[i]->SetText(casline::LineToCalcText(one, &calc, &detail) ? calc.c_str() : one.c_str());
+        typed = comma == std::string::npos ? "" : typed.substr(comma + 1);
+      }
+      if (Widget* ok = dialog->Keys().DefaultButton()) answer = ClickOf(dialog, ok);
+    } else if (reply == "button") {
+      if (Widget* cancel = dialog->Keys().CancelButton()) answer = ClickOf(dialog, cancel);
+    }
+  }
+  answer.target = dialog;
+  GuiGetMessageQueue()->Push(answer);
+}
+
+// The kit's wait for input when the queue is empty. Nobody sits at the
+// screen of a prgline run, so a modal window that a command shows (an
+// error of a drawing, a graph's dialog) would wait for ever: it is written
+// into the transcript and answered. Otherwise the shell's pump runs.
+// A window answered once carries a timer that never fires as a mark: it
+// goes with the window, so a later window made at the same address is a
+// new one to print and answer, while one still waiting after its answer
+// (an entry refused, a box its default did not end) is closed. The marks
+// are taken off when no window waits any more.
+constexpr std::uint16_t kAnsweredMark = 0xA45E;
+constexpr std::int32_t kNeverTicks = 0x7FFFFFFF;
+std::vector<const Window*> marked;
+void AnswerWindowsPump() {
+  MessageQueue* queue = GuiGetMessageQueue();
+  if (Window* window = WaitingWindow()) {
+    const bool again = queue->FindTimer(window, kAnsweredMark) != nullptr;
+    if (!again) {
+      queue->SetTimer(window, kAnsweredMark, kNeverTicks, 0);
+      marked.push_back(window);
+    }
+    if (auto* box = dynamic_cast<MessageWindow*>(window)) {
+      AnswerMessageBox(box, again);
+    } else if (auto* results = dynamic_cast<statwin::StatResultWindow*>(window)) {
+      AnswerResultWindow(results, again);
+    } else if (auto* dialog = dynamic_cast<TitledWindow*>(window)) {
+      AnswerDialog(dialog, again);
+    } else {
+      GuiMessage close(GuiMessage::kClose, window);
+      queue->Push(close);
+    }
     return;
   }
-  answeredBox = nullptr;
+  // Compared only: a marked window may be gone, its timers with it.
+  for (const Window* window : marked) queue->KillTimer(window, kAnsweredMark);
+  marked.clear();
   ShellPumpOnce();
   SysBusyClockStop();
+}
+
+// The answer text as the Main area shows it: read back as an answer and
+// printed in the current number format. The text itself when it does not
+// read back.
+std::string ShownAnswer(const CalcString& full) {
+  std::vector<char> copy(full.Text(), full.Text() + full.ByteLength() + 1);
+  CasNode* shown = nullptr;
+  int position = 0;
+  if (copy.size() < 2 || AppEvalText(copy.data(), &shown, AppHeapAllocate, AppHeapRelease, 0, &position, 0) != kCasOk)
+    return full.Text();
+  std::string text = full.Text();
+  if (shown != nullptr && shown->opcode != kOpError) {
+    CasErrorCode printCode = kCasOk;
+    char* printed = AppTreeToText(shown, AppHeapAllocate, 0, &printCode);
+    if (printCode == kCasOk && printed != nullptr) text = printed;
+    AppHeapRelease(printed);
+  }
+  AppFreeTree(shown, AppHeapRelease);
+  return text;
 }
 
 }  // namespace
@@ -166,11 +321,15 @@ bool Session::Start(const casline::Options& options) {
     SummaryTableRegisterWindows();
     // DrawStat: the statistics graphs prepared and drawn in their window.
     statwin::StatGraphsStart();
+    // DispStat: the result window, whose rows the transcript shows.
+    statcalc::StatAppServices results;
+    results.showResults = statwin::StatShowResultWindow;
+    statcalc::StatInstallAppServices(results);
     if (GraphStartProgramCommands() == 0 || TableStartProgramCommands() == 0) return false;
     if (SeqStartProgramCommands() == 0 || SummaryStartProgramCommands() == 0) return false;
   }
   InstallTranscriptScreen(answers_, main_ != nullptr ? &windowScreen_ : nullptr);
-  MessageQueue::SetPumpHook(&AnswerBoxesPump);
+  MessageQueue::SetPumpHook(&AnswerWindowsPump);
   CasSetAngleMode(options.angleUnit);
   CasSetComplexMode(options.complexMode);
   CasSetDecimalMode(options.decimalMode);
@@ -198,26 +357,28 @@ LineResult Session::EvaluateLine(const std::string& line) {
     out.calcText = "ERROR: " + ErrorMessage(2);
     return out;
   }
-  std::vector<char> text(calcText.begin(), calcText.end());
-  text.push_back('\0');
-  CasNode* answer = nullptr;
+  // As the Main area evaluates an input: the statement's answer printed in
+  // full is the stored Answer that "ans" reads on a later line. The answer
+  // is shown in the current number format; in Decimal mode it is that text
+  // read back as an answer, which is where the Main area makes it decimal.
+  ExpressionHandle answer;
+  CasErrorCode code = kCasOk;
   int position = 0;
-  const CasErrorCode code =
-      AppEvalText(text.data(), &answer, AppHeapAllocate, AppHeapRelease, kAppEvalStatement, &position, 1);
+  answer.InitFromStringErr(CalcString(calcText.c_str()), &code, 1, &position, 1);
   if (code != kCasOk) {
     out.calcText = "ERROR: " + ErrorMessage(code);
     return out;
   }
   CasErrorCode printCode = kCasOk;
-  char* printed = AppTreeToText(answer, AppHeapAllocate, 0, &printCode);
-  AppFreeTree(answer, AppHeapRelease);
+  const CalcString full = answer.ToText(&printCode);
+  CalcString shown;
+  if (printCode == kCasOk) printCode = answer.PrintText(shown);
   if (printCode != kCasOk) {
     out.calcText = "ERROR: " + ErrorMessage(printCode);
-    AppHeapRelease(printed);
     return out;
   }
-  out.calcText = printed != nullptr ? printed : "";
-  AppHeapRelease(printed);
+  if (full.ByteLength() != 0) CasStoreAnswerText(full.Text());
+  out.calcText = CasGetDecimalMode() != 0 ? ShownAnswer(full) : std::string(shown.Text());
   out.ok = true;
   return out;
 }
@@ -288,7 +449,12 @@ std::vector<std::string> Session::RunTranscript(const std::string& call) {
   } else if (!result.calcText.empty()) {
     AddTranscriptLine(casline::CalcTextToDisplay(result.calcText));
   }
-  return TakeTranscript();
+  std::vector<std::string> lines = TakeTranscript();
+  // A run that failed silently (what failed was shown as a box, or a
+  // dialog of a graph was cancelled) still ends with its ERROR line.
+  if (!result.ok && result.calcText.empty() && (lines.empty() || lines.back().rfind("ERROR", 0) != 0))
+    lines.push_back(kStoppedSilently);
+  return lines;
 }
 
 std::vector<std::string> Session::ResumeTranscript() {

@@ -67,6 +67,7 @@ int HistoryRowBox::Evaluate(CalcString& out, bool markSelection, TextRewriter re
 
 int HistoryRowBox::EvaluateText(CalcString& out, bool markSelection, TextRewriter rewrite) {
   out = CalcString("");
+  answerText_.clear();
   MathEdit* edit = Edit();
   if (edit == nullptr) return 0;
   CalcString text;
@@ -101,6 +102,7 @@ int HistoryRowBox::EvaluateText(CalcString& out, bool markSelection, TextRewrite
   if (switched) SetDecimal(decimal);
   if (code == kCasOk && out.ByteLength() != 0) {
     CasStoreAnswerText(out.Text());
+    answerText_.assign(out.Text(), static_cast<std::size_t>(out.ByteLength()));
     return 1;
   }
   if (code == kCasOk) return 0;
@@ -153,6 +155,7 @@ HistoryRowBox* HistoryRowBox::Clone() {
   if (copy == nullptr) return nullptr;
   copy->SetStyle(style);
   copy->format_ = format_;
+  copy->answerText_ = answerText_;
   if (!CopyEntryTree(*this, *copy)) {
     delete copy;
     return nullptr;

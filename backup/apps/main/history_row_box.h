@@ -7,6 +7,7 @@
 // without evaluation. One thread (the GUI thread).
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "backup/matheditor/edit/math_entry_box.h"
 
@@ -56,8 +57,16 @@ class HistoryRowBox : public MathEntryBox {
   // expression cannot be copied or the new edit refuses it.
   HistoryRowBox* Clone();
 
+  // The answer in full: of an input row, the text its last evaluation
+  // stored as the Answer (empty when it gave none); of a result row, the
+  // answer it shows, which Fix and Sci show rounded. Empty when unknown
+  // (a result read back from the store, or inserted without evaluation).
+  const std::string& AnswerText() const { return answerText_; }
+  void SetAnswerText(std::string text) { answerText_ = std::move(text); }
+
  private:
   int EvaluateText(CalcString& out, bool markSelection, TextRewriter rewrite);
   int kind_ = 0;
   std::uint8_t format_ = 0;
+  std::string answerText_;
 };

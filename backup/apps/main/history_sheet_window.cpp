@@ -156,6 +156,7 @@ void HistorySheetWindow::AddRow(const MathNodeHandle& node, int kind, std::uint8
 
 void HistorySheetWindow::ReplaceResult(HistoryRowBox* row, const MathNodeHandle& node, bool inserted) {
   if (row == nullptr || row->TypeCode() != kRowTypeCode) return;
+  row->SetAnswerText("");
   if (MathEdit* edit = row->Edit()) {
     edit->PlaceCursorAt(0, false);
     edit->SelectAll();
@@ -278,6 +279,15 @@ std::string HistorySheetWindow::RowText(const HistoryRowBox* row, bool markSelec
   return std::string(text.Text(), static_cast<std::size_t>(text.ByteLength()));
 }
 
+std::string HistorySheetWindow::AnswerOf(const HistoryRowBox* row) {
+  const std::string shown = RowText(row, true);
+  // Under Fix and Sci the row shows its answer rounded: the answer the next
+  // input sees keeps every digit. A part of it that is selected is taken as
+  // shown, with its selection mark.
+  if (row == nullptr || row->AnswerText().empty() || shown != RowText(row, false)) return shown;
+  return row->AnswerText();
+}
+
 void HistorySheetWindow::Focus(HistoryRowBox* row) {
   if (row == nullptr || row->Edit() == nullptr) return;
   RememberFocus(row->Edit());
@@ -317,7 +327,7 @@ HistoryRowBox* HistorySheetWindow::SetAnswerBefore(Widget* edit) {
     currentIndex_ = 1;
     if (!rows_.empty() && rows_.front() != target) Focus(rows_.front());
   } else {
-    CasStoreAnswerText(RowText(lastResult, true).c_str());
+    CasStoreAnswerText(AnswerOf(lastResult).c_str());
   }
   return target;
 }
@@ -328,7 +338,7 @@ bool HistorySheetWindow::ExecuteRow(HistoryRowBox* row) {
   HistoryRowBox* afterNext = NextRow(next);
   MathEdit* edit = row->Edit();
   if (row->IsResult()) {
-    if (CasStoreAnswerText(StripSelect(RowText(row, true)).c_str()) != 0) {
+    if (CasStoreAnswerText(StripSelect(AnswerOf(row)).c_str()) != 0) {
       AppShowError(kErrNoMemory, 0);
       return false;
     }
@@ -356,7 +366,10 @@ bool HistorySheetWindow::ExecuteRow(HistoryRowBox* row) {
   if (tree.Get() == nullptr) return false;
   if (!CheckRoom(static_cast<std::uint32_t>(result.ByteLength()), next, tree)) return false;
   chainEvaluated_ = 1;
-  if (PlaceResult(next, tree)) return true;
+  const std::string answer = row->AnswerText();
+  const bool focused = PlaceResult(next, tree);
+  if (HistoryRowBox* placed = NextRow(row); placed != nullptr && placed->IsResult()) placed->SetAnswerText(answer);
+  if (focused) return true;
   Focus(NextRow(row));
   return true;
 }
@@ -437,7 +450,7 @@ void HistorySheetWindow::DeletePair() {
   for (HistoryRowBox* r : rows_) {
     if (r->IsResult()) lastResult = r;
   }
-  CasStoreAnswerText(lastResult != nullptr ? RowText(lastResult, true).c_str() : "0");
+  CasStoreAnswerText(lastResult != nullptr ? AnswerOf(lastResult).c_str() : "0");
 }
 
 void HistorySheetWindow::ClearAll() {

@@ -84,6 +84,10 @@ class HistorySheetWindow : public AppWorkWindow {
   static std::string StripSelect(const std::string& text);
   // The row's text (with the selection mark when asked).
   static std::string RowText(const HistoryRowBox* row, bool markSelection);
+  // What a result row gives as the answer: its answer in full, or its text
+  // with the selection mark when a part of it is selected or the full
+  // answer is not known.
+  static std::string AnswerOf(const HistoryRowBox* row);
 
  protected:
   // The evaluation step of ExecuteRow: a derived sheet may rewrite inputs.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "backup/apps/numsolve/num_solve_continue_box.h"
 #include "backup/apps/numsolve/num_solve_items.h"
 #include "backup/apps/numsolve/num_solve_values.h"
 #include "backup/apps/varmgr/var_manager_window.h"
@@ -428,8 +429,8 @@ bool NumSolveWindow::Solve() {
   if (out.code == 0) {
     ShowBox(T(kMsgResult), out.resultLine.c_str(), out.differenceLine.c_str(), kOkStyle);
   } else if (out.code == 29) {
-    const std::string lines = out.resultLine + "\r" + out.differenceLine;
-    again = ShowBox(T(kMsgResult), lines.c_str(), T(kMsgContinue), gui_msgbox::kYes | gui_msgbox::kNo | 2) == 1006;
+    again = NumSolveAskContinue(T(kMsgResult), out.resultLine.c_str(), out.differenceLine.c_str(), T(kMsgContinue)) ==
+            1006;
   } else if (out.code == 27) {
     ShowBox(T(kMsgWarning), nullptr, T(kMsgCantSolve), kOkStyle);
     return false;

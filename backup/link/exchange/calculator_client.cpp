@@ -65,7 +65,12 @@ int CalculatorClient::SendAll(TransferJob& job) {
   answers.inUse = 2;
   answers.used = 2;
   answers.locked = 4;
-  if (RunJob(job, "") == 1) return 1;
+  TakeKeptLockedItems();
+  const int result = RunJob(job, "");
+  // Locked items are skipped without a question: the person still learns
+  // which ones were not restored.
+  ExchangeReportKeptItems(TakeKeptLockedItems());
+  if (result == 1) return 1;
   ExchangeErrorBox("Error", "Send All failed");
   return 0;
 }

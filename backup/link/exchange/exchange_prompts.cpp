@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <mutex>
 
 #include "backup/link/dialogs/dialog_port.h"
 #include "backup/link/dialogs/error_dialog.h"
@@ -16,6 +17,9 @@ platform::WindowHandle ShellExchangeWindow = platform::kNoWindow;
 namespace {
 
 std::atomic<int> answerDepth{0};
+// Written by a job's worker thread, taken by the caller after the job.
+std::mutex keptLock;
+std::vector<std::string> keptLocked;
 std::atomic<int> progressDepth{0};
 
 int ask(int templateId, const std::string& title, const std::string& text) {
@@ -52,10 +56,16 @@ int ExchangeAskOverwrite(const TransferRecord& request, int flags) {
   const std::string& name = request.item;
   auto& answers = OverwriteAnswers();
   if (flags & 2) {
-    if (answers.locked == 2 || answers.locked == 4) return answers.locked;
-    const int answer = ask(linkdialogs::kLockedQuestionTemplate, "Locked File",
-                           withPath("Can't overwrite locked file %s\\%s", folder, name));
-    answers.locked = answer;
+    int answer = answers.locked;
+    if (answer != 2 && answer != 4) {
+      answer = ask(linkdialogs::kLockedQuestionTemplate, "Locked File",
+                   withPath("Can't overwrite locked file %s\\%s", folder, name));
+      answers.locked = answer;
+    }
+    if (answer == 3 || answer == 4) {
+      std::lock_guard<std::mutex> hold(keptLock);
+      keptLocked.push_back(folder + "\\" + name);
+    }
     return answer;
   }
   if (flags & 4) {
@@ -73,6 +83,24 @@ int ExchangeAskOverwrite(const TransferRecord& request, int flags) {
     return ask(linkdialogs::kOverwriteQuestionTemplate, "Error", text);
   }
   return 0;
+}
+
+std::vector<std::string> TakeKeptLockedItems() {
+  std::vector<std::string> items;
+  std::lock_guard<std::mutex> hold(keptLock);
+  items.swap(keptLocked);
+  return items;
+}
+
+void ExchangeReportKeptItems(const std::vector<std::string>& items) {
+  if (items.empty()) return;
+  std::string text = items.size() == 1 ? "This item is locked on the Tesselon and was kept as it was: "
+                                       : "These items are locked on the Tesselon and were kept as they were: ";
+  for (std::size_t i = 0; i < items.size(); ++i) text += (i == 0 ? "" : ", ") + items[i];
+  ErrorDialog dialog(ShellExchangeWindow);
+  dialog.SetTitle("Locked Files Kept");
+  dialog.SetText(text);
+  dialog.Run();
 }
 
 void ExchangeMemoryError(platform::WindowHandle window, int code) {

@@ -7,6 +7,7 @@
 // runs its worker thread is the only one that changes them.
 #include <array>
 #include <string>
+#include <vector>
 
 #include "backup/link/protocol/link_host.h"
 #include "platform/message.h"
@@ -27,8 +28,17 @@ OverwriteAnswerSet& OverwriteAnswers();
 
 // Flags: 1 exists, 2 locked, 4 in use, 8 used. Answers: 1 overwrite, 2
 // overwrite all, 3 skip, 4 skip all, 5 cancel, 0 no question shown (also
-// for no flag).
+// for no flag). A locked item answered with a skip is noted as kept.
 int ExchangeAskOverwrite(const TransferRecord& request, int flags);
+
+// The locked items ("folder\name") that writes passed over since the last
+// take, in the order met; taking empties the list. A job that skips locked
+// items without asking (the restore's presets) would otherwise report
+// success with nothing said about them.
+std::vector<std::string> TakeKeptLockedItems();
+// Tells the person which locked items a job kept as they were (one box;
+// nothing when the list is empty).
+void ExchangeReportKeptItems(const std::vector<std::string>& items);
 // The error box for a memory error code: 1 "Insufficient space", 2 "File
 // limit reached", 4 "Folder limit reached", else "Unknown memory error %.2x".
 void ExchangeMemoryError(platform::WindowHandle window, int code);

@@ -40,7 +40,13 @@ class HolderSearch : public MathNodeVisitor {
 std::uint16_t MathEdit::Message(GuiMessage& m) {
   switch (m.type) {
     case GuiMessage::kFocusGained: {
+      // The notice climbs to the host, which may run the queued messages;
+      // one of them may take this edit off the screen (its window rebuilt
+      // its lines): the edit then takes neither the caret nor a state.
+      GuiRoot* root = GuiGetRoot();
+      const bool shown = root != nullptr && root->HasInSubtree(this);
       const std::uint16_t r = InputStateWidget::Message(m);
+      if (shown && !root->HasInSubtree(this)) return r;
       selected_ = false;
       if (!IsReadOnly()) AttachCaret();
       SetState(new (std::nothrow) MathEditEditingState());

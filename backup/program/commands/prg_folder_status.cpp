@@ -44,10 +44,11 @@ const char* RealName(const std::uint8_t* data, std::uint32_t size) {
 
 const char* ExpressionName(const std::uint8_t* data, std::uint32_t size) {
   if (size < 2 || CasReadStoredExprSize(data) > size) return "EXPR";
-  // A stored number that converts to a finite real is a number.
+  // Whatever expression converts to a finite real is a number: 7, 5/2 and
+  // the square root of 2 as a statement stores them, not only a decimal.
   std::uint8_t* slot = const_cast<std::uint8_t*>(data);
   BcdComplex value{};
-  if (CasStoredExprVarType(data) != 1 || CasConvertStoredNumber(&slot, &value, 0) != 0) return "EXPR";
+  if (CasConvertStoredNumber(&slot, &value, 0) != 0) return "EXPR";
   return BcdKindOf(value.re) == BcdKind::Finite && BcdComplexKind(value) == BcdComplexIsReal ? "NUM" : "EXPR";
 }
 

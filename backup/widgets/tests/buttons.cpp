@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -320,6 +321,41 @@ TEST_F(ButtonTest, NewButtonsCarryTheirStatusAndMasks) {
   EXPECT_EQ(CheckBox(R(0, 0, 5, 5), nullptr, kId, 0).signalMask, 0x0600);
   TextLabel active(R(0, 0, 5, 5), "x", kId, gui_button::kEnabled);
   EXPECT_TRUE(active.HasStatus(gui_status::kTextual));
+}
+
+// A label narrower than its text shows the text's start whole, whatever
+// its alignment: the first glyph's left stroke lies on the client's first
+// or second column, the latter the left margin of a left-aligned label
+// (the glyph is an "L": a bar on its left edge and a foot).
+TEST_F(ButtonTest, ATextWiderThanItsLabelKeepsItsFirstCharacterWhole) {
+  GuiSetGlyphSource([](std::uint16_t code, bool, GuiGlyph* g) {
+    static const std::uint8_t bar[4 * 9] = {0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1,
+                                            0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0};
+    if (code != 0xEE10) return false;
+    g->width = 4;
+    g->height = 9;
+    g->ink = bar;
+    return true;
+  });
+  for (std::uint16_t align : {gui_button::kRightAligned, gui_button::kLeftAligned, std::uint16_t{0}}) {
+    SCOPED_TRACE(align);
+    auto* label = new TextLabel(R(10, 30, 24, 40), "\xEE\x10\xEE\x10\xEE\x10\xEE\x10", kId,
+                                static_cast<std::uint16_t>(gui_button::kEnabled | align));
+    owner->Add(label, 1);
+    owner->Draw();
+    // The text's top row is the glyph's blank row 0: the background.
+    const int background = Pixels().At(label->client.right, label->client.top + 1);
+    int stroke = 0;
+    for (int x = label->client.left; x <= label->client.left + 1; ++x) {
+      int inked = 0;
+      for (int y = label->client.top + 1; y <= label->client.top + 9; ++y) inked += Pixels().At(x, y) != background ? 1 : 0;
+      stroke = std::max(stroke, inked);
+    }
+    EXPECT_EQ(stroke, 7) << "the bar of the first glyph";
+    owner->Remove(label, 0);
+    delete label;
+  }
+  GuiSetGlyphSource(nullptr);
 }
 
 }  // namespace

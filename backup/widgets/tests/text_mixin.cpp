@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "backup/widgets/tests/kit_fixture.h"
 
@@ -110,6 +111,73 @@ TEST_F(KitTest, TwoByteCharactersAlwaysTakeRoom) {
   EXPECT_EQ(s->TextWidth("Close", GuiDefaultFont(), -1), 28);    // fixed widths stay
   GuiSetGlyphSource(nullptr);
   EXPECT_EQ(s->TextWidth("\xEE\x10", GuiDefaultFont(), -1), 6);
+}
+
+// The kit font's rows of one character, '#' for ink, without the blank
+// last column.
+std::vector<std::string> KitRows(const GuiFont* font, std::uint16_t code) {
+  for (; font != nullptr; font = font->next) {
+    if (code < font->firstCode || code > font->lastCode) continue;
+    const int i = code - font->firstCode;
+    std::vector<std::string> rows;
+    for (int y = 0; y < font->lineHeight; ++y) {
+      std::string row;
+      for (int x = font->columns[i]; x + 1 < font->columns[i + 1]; ++x) {
+        row += (font->strip[y * font->rowBytes + x / 8] & (0x80 >> (x % 8))) != 0 ? '#' : '.';
+      }
+      rows.push_back(row);
+    }
+    return rows;
+  }
+  return {};
+}
+
+// Glyphs of the generator's 11-row band (baseline on row 8, two descender
+// rows) come to the 9-row line with one row gone above the small letters'
+// body and one descender row gone: the baseline on row 7 for every glyph,
+// the descender on row 8, and row 0 as the band has it.
+TEST_F(KitTest, BandGlyphsKeepTheirDescendersOnTheNineRowLine) {
+  struct Band {
+    std::uint16_t code;
+    const char* rows[11];
+    const char* line[9];
+  };
+  static const Band kBands[] = {
+      // p: repeated stem in the descender, the lower one goes.
+      {0xEC01,
+       {"...", "...", "...", "...", "##.", "#.#", "#.#", "#.#", "##.", "#..", "#.."},
+       {"...", "...", "...", "##.", "#.#", "#.#", "#.#", "##.", "#.."}},
+      // y: the stem repeats the baseline row, so the hook stays.
+      {0xEC02,
+       {"...", "...", "...", "...", "#.#", "#.#", "#.#", ".##", "..#", "..#", "##."},
+       {"...", "...", "...", "#.#", "#.#", "#.#", ".##", "..#", "##."}},
+      // A capital-like E with a mark on row 0: of rows 1 to 3 the one most
+      // like the row above goes, row 0 stays.
+      {0xEC03,
+       {"#..", "###", "#..", "#..", "##.", "#..", "#..", "#..", "###", "...", "..."},
+       {"#..", "###", "#..", "##.", "#..", "#..", "#..", "###", "..."}},
+  };
+  static const auto source = [](std::uint16_t code, bool, GuiGlyph* g) {
+    static std::uint8_t ink[3 * 11];
+    for (const Band& b : kBands) {
+      if (b.code != code) continue;
+      for (int y = 0; y < 11; ++y) {
+        for (int x = 0; x < 3; ++x) ink[y * 3 + x] = b.rows[y][x] == '#' ? 1 : 0;
+      }
+      g->width = 3;
+      g->height = 11;
+      g->ink = ink;
+      return true;
+    }
+    return false;
+  };
+  GuiSetGlyphSource(source);
+  for (const Band& b : kBands) {
+    const std::vector<std::string> rows = KitRows(GuiDefaultFont(), b.code);
+    ASSERT_EQ(rows.size(), 9u);
+    for (int y = 0; y < 9; ++y) EXPECT_EQ(rows[static_cast<std::size_t>(y)], b.line[y]) << std::hex << b.code << " row " << y;
+  }
+  GuiSetGlyphSource(nullptr);
 }
 
 }  // namespace

@@ -68,6 +68,30 @@ TEST_F(ModalTest, PressesOutsideAreSwallowedAndAButtonIdEndsTheLoop) {
   delete box;
 }
 
+// Keys typed before a modal window opens are meant for it (the key that
+// opened a dialog and the next one may arrive together): they wait for it,
+// in their order, while a key aimed at a widget is delivered as before.
+TEST_F(ModalTest, KeysTypedAheadWaitForTheModalWindow) {
+  auto* box = new WindowRecorder(R(40, 40, 119, 99), 0);
+  queue->Push(GuiMessage::Key('a', 0));
+  GuiMessage aimed = GuiMessage::Key('z', 0);
+  aimed.target = field;
+  queue->Push(aimed);
+  queue->Push(GuiMessage::Key('b', 0));
+  steps.push_back(Click(gui_id::kOk, box));
+  EXPECT_EQ(box->RunModal(1, 0), gui_id::kOk);
+  auto keys = [](const std::vector<GuiMessage>& log) {
+    std::vector<int> codes;
+    for (const GuiMessage& m : log) {
+      if (m.type == GuiMessage::kKey) codes.push_back(m.code);
+    }
+    return codes;
+  };
+  EXPECT_EQ(keys(box->log), (std::vector<int>{'a', 'b'}));
+  EXPECT_EQ(keys(field->log), (std::vector<int>{'z'}));
+  delete box;
+}
+
 TEST_F(ModalTest, RunModalAndDestroyQueuesAFreshDestroy) {
   auto* box = new Window(R(40, 40, 119, 99), 0);
   steps.push_back(Click(gui_id::kCancel, box));

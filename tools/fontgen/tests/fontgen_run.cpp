@@ -61,7 +61,9 @@ TEST_F(FontgenRun, CharactersGetTheGlyphsOfTheirUnicodeForms) {
 
   EXPECT_FALSE(basic->FindBitmap("IDB_0X01"));   // controls get none
   EXPECT_FALSE(basic->FindBitmap("IDB_0X42"));   // the font has no B
-  EXPECT_EQ(basic->Count(), 4u);  // A, x, pi and x with the bar
+  // A, x, pi and x with the bar; the variable letters A and x, the letter
+  // pi drawn as pi, and the seven icons drawn by the generator itself.
+  EXPECT_EQ(basic->Count(), 4u + 3u + 7u);
 
   auto boldA = bold->FindBitmap("IDB_0X41");
   ASSERT_TRUE(boldA);
@@ -112,6 +114,70 @@ std::string rowBytes(const linkfonts::GlyphBitmap& g) {
     out += byte;
   }
   return out;
+}
+
+// Characters without a Unicode form: a variable letter is its letter
+// emboldened, a mark takes the glyph of its look-alike, and each icon is a
+// picture of its own that is neither blank nor the frame the kit draws for
+// a missing glyph.
+TEST_F(FontgenRun, CharactersWithoutAUnicodeFormGetDrawnGlyphs) {
+  // 'x' a diagonal cross; U+25B8 a right-pointing triangle, and the same
+  // bitmap as the multiplication sign (0xEE10) to compare with.
+  ASSERT_EQ(run("0078:00000000000000004224181824420000\n"
+                "25B8:00000000000000406070604000000000\n"
+                "00D7:00000000000000406070604000000000\n"),
+            0);
+  auto basic = load(linkfonts::kBasicFontFile);
+  auto bold = load(linkfonts::kBoldFontFile);
+  ASSERT_TRUE(basic && bold);
+
+  auto x = basic->FindBitmap("IDB_0X78");
+  auto variableX = basic->FindBitmap("IDB_0XEDB8");
+  ASSERT_TRUE(x && variableX);
+  ASSERT_EQ(variableX->width, x->width + 1);
+  for (int y = 0; y < x->height; ++y) {
+    for (int c = 0; c < variableX->width; ++c) {
+      const bool inked = (c < x->width && x->Ink(c, y)) || (c > 0 && x->Ink(c - 1, y));
+      EXPECT_EQ(variableX->Ink(c, y), inked) << "column " << c << " row " << y;
+    }
+  }
+  auto boldVariableX = bold->FindBitmap("IDB_0XEDB8");
+  ASSERT_TRUE(boldVariableX);
+  EXPECT_EQ(boldVariableX->width, variableX->width + 1);
+
+  auto triangle = basic->FindBitmap("IDB_0XEE86");
+  auto times = basic->FindBitmap("IDB_0XEE10");
+  ASSERT_TRUE(triangle && times);
+  EXPECT_EQ(*triangle, *times);  // brought to the band as every glyph is
+  EXPECT_FALSE(basic->FindBitmap("IDB_0XEE88"));  // its look-alike is not in this font
+
+  std::vector<linkfonts::GlyphBitmap> icons;
+  for (const char* name : {"IDB_0XEE7B", "IDB_0XEE83", "IDB_0XEE9C", "IDB_0XEE9D", "IDB_0XEEA0", "IDB_0XEEA1",
+                           "IDB_0XEEA4"}) {
+    SCOPED_TRACE(name);
+    auto icon = basic->FindBitmap(name);
+    ASSERT_TRUE(icon);
+    ASSERT_TRUE(bold->FindBitmap(name));
+    int left = icon->width, right = -1, top = icon->height, bottom = -1;
+    for (int y = 0; y < icon->height; ++y) {
+      for (int c = 0; c < icon->width; ++c) {
+        if (!icon->Ink(c, y)) continue;
+        left = std::min(left, c), right = std::max(right, c), top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+    }
+    ASSERT_GE(right, left);
+    EXPECT_LE(bottom, 8);  // inside the rows the kit shows
+    bool frameOnly = true;
+    for (int y = top; y <= bottom; ++y) {
+      for (int c = left; c <= right; ++c) {
+        const bool edge = y == top || y == bottom || c == left || c == right;
+        frameOnly = frameOnly && icon->Ink(c, y) == edge;
+      }
+    }
+    EXPECT_FALSE(frameOnly);
+    for (const auto& other : icons) EXPECT_FALSE(other == *icon);
+    icons.push_back(*icon);
+  }
 }
 
 // The 16-row cells become 11 rows on one baseline: the empty rows above

@@ -136,6 +136,23 @@ TEST_F(PrglineGraph, PixelCommandsCountRowsFromOne) {
   EXPECT_EQ(Value("plotTest(1,1)"), "0");
 }
 
+// A point beyond xmin..xmax or ymin..ymax is outside, also where the
+// pixel mapping would put it on the left or bottom edge (the tall pane
+// shows y from -8.8 to 8.8; the axes run along x = 0 and y = 0).
+TEST_F(PrglineGraph, PlotTestAnswersOutsideBeyondTheRangesAtEveryEdge) {
+  RunTable({{"ViewWindow -7.7,7.7,1,-3.8,3.8,1", "done"}, {"Cls", "done"}});
+  const std::string outside = Value("plotTest(0,9)");
+  EXPECT_NE(outside, "1");
+  EXPECT_NE(outside, "0");
+  for (const char* point : {"0,-8.85", "-7.74,0", "0,8.85", "7.74,0", "-7.71,-8.81"}) {
+    EXPECT_EQ(Value(std::string("plotTest(") + point + ")"), outside) << point;
+  }
+  // On the edges themselves the axes' pixels answer.
+  for (const char* point : {"0,-8.8", "-7.7,0", "0,8.8", "7.7,0"}) {
+    EXPECT_EQ(Value(std::string("plotTest(") + point + ")"), "1") << point;
+  }
+}
+
 TEST_F(PrglineGraph, PlotOffTheScreenDrawsNothingButTheValueDialogReports) {
   SysSetSetupFlag(14, 1);  // SetCoord on: Plot shows its coordinates
   RunTable({
@@ -353,11 +370,9 @@ TEST_F(PrglineGraph, InverseTangentAndNormal) {
   EXPECT_EQ(GraphTestPoint(graphbcd::Int(2), graphbcd::Int(4)), 1);  // the function
   EXPECT_EQ(GraphTestPoint(graphbcd::Int(4), graphbcd::Int(2)), 1);  // its inverse
   RunTable({{"Cls", "done"}, {"TangentLine 2,1", "done"}});
-  // The engine writes m x + b from the central-difference slope
-  // (2.000000004 here).
-  const std::string line = w->EditText();
-  EXPECT_EQ(line.rfind("y=2.00000000", 0), 0u) << line;
-  EXPECT_NE(line.find("\xEE\x10x-1.00000000"), std::string::npos) << line;
+  // The slope and the offset show only the digits the derivative leaves
+  // right: no noise digits of a difference quotient.
+  EXPECT_EQ(w->EditText(), "y=2\xEE\x10x-1");
   // y = 2x - 1 through (0, -1) and (3, 5) beside the parabola.
   EXPECT_EQ(GraphTestPoint(graphbcd::Int(0), graphbcd::Int(-1)), 1);
   EXPECT_EQ(GraphTestPoint(graphbcd::Int(3), graphbcd::Int(5)), 1);

@@ -220,6 +220,28 @@ TEST_F(PrglineLines, FolderAndVariableCommands) {
   });
 }
 
+// GetType names every number a statement stores "NUM", in whatever form the
+// store keeps it (integer, fraction, root, constant, decimal); a value that
+// still holds a name, or is no real number, stays "EXPR".
+TEST_F(PrglineLines, GetTypeNamesEveryStoredNumberNum) {
+  struct Case {
+    const char* value;
+    const char* type;
+  } cases[] = {
+      {"7", "NUM"},       {"-5/2", "NUM"},     {"sqrt(2)", "NUM"}, {"0.5", "NUM"},
+      {"π", "NUM"},       {"2^(1/3)", "NUM"},  {"x+1", "EXPR"},    {"sin(y)+x", "EXPR"},
+      {"1/0", "EXPR"},    {"{1,2}", "LIST"},   {"\"7\"", "STR"},
+  };
+  session_->Evaluate("DelVar x,y");
+  for (const Case& c : cases) {
+    session_->Evaluate("DelVar q");
+    session_->Evaluate(std::string(c.value) + "->q");
+    ASSERT_EQ(Line("GetType q,t"), "done") << c.value;
+    EXPECT_EQ(Line("t"), "\"" + std::string(c.type) + "\"") << c.value;
+  }
+  session_->Evaluate("DelVar q,t");
+}
+
 TEST_F(PrglineLines, DefineAndFunctions) {
   RunTable({
       {"Define f(x,y)=x+y", "done"},

@@ -72,4 +72,77 @@ TEST(PrglineProgram, ARunWithAnswersOnTheTestClock) {
   unlink(answers.c_str());
 }
 
+// A second error box made at the freed first one's address is still
+// printed, and every run ends with its ERROR or END line.
+TEST(PrglineProgram, EveryRunEndsWithItsErrorOrEndLine) {
+  const std::string source = TempFile("Program g3()\nPrint \"start\"\nDrawGraph\nPrint \"drawn\"\n"
+                                      "Program ok1()\nPrint 1\n");
+  const Outcome run =
+      Prgline({"--load", source, "--run", "g3()", "--run", "g3()", "--run", "ok1()", "--run", "g3()"});
+  const std::string failed = "PRINT start\nERROR: No Functions Selected\n";
+  EXPECT_EQ(run.out.substr(0, run.out.find("WINDOW")), failed + failed + "PRINT 1\nEND\n" + failed);
+  EXPECT_EQ(run.status, 1);
+  unlink(source.c_str());
+}
+
+// Command lines give decimal answers in Decimal mode, and "ans" holds the
+// last answer, as the Main area keeps it.
+TEST(PrglineProgram, DecimalAnswersAndTheLastAnswerOnCommandLines) {
+  struct Case {
+    std::vector<std::string> options;
+    const char* lines;
+    const char* printed;
+  } cases[] = {
+      {{"--decimal"}, "1/3\n2.5\n{1,1/4}\n", "0.3333333333\n2.5\n{1,0.25}\n"},
+      {{"--decimal"}, "0.5->q\nGetType q,t\nt\n", "0.5\ndone\n\"NUM\"\n"},
+      {{"--decimal"}, "1/3\nans*3\n", "0.3333333333\n1\n"},
+      {{}, "1/3\n2.5\n", "1/3\n5/2\n"},
+      {{}, "2+3\nans*2\nans+1\n", "5\n10\n11\n"},
+      {{}, "{1,2}\nans[2]\n", "{1,2}\n2\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = Prgline(c.options, c.lines);
+    EXPECT_EQ(run.out, c.printed) << c.lines;
+    EXPECT_EQ(run.status, 0) << c.lines;
+  }
+}
+
+// The statistics windows a run opens: DispStat's result rows are printed,
+// and the histogram's Set Interval dialog takes the next answer or its
+// default button; a cancel or a refused entry ends the run, never hangs.
+TEST(PrglineProgram, StatisticsWindowsOfARunArePrintedAndAnswered) {
+  const std::string source = TempFile("Program d()\n{1,2,3,4}->k\nOneVariable k\nDispStat\nPrint \"after\"\n"
+                                      "Program h()\n{1,2,2,3,3,3,4}->k\nStatGraph 1,On,Histogram,k\n"
+                                      "DrawStat\nPrint \"after\"\n");
+  const Outcome shown = Prgline({"--load", source, "--run", "d()"});
+  for (const char* row : {"STAT One-Variable\n", "STAT x̄ =2.5\n", "STAT Σx =10\n", "STAT n =4\n", "STAT maxX =4\n",
+                          "PRINT after\nEND\n"}) {
+    EXPECT_NE(shown.out.find(row), std::string::npos) << row << "in\n" << shown.out;
+  }
+  // On a command line too, before its answer.
+  const Outcome line = Prgline({}, "{1,2,3,4}->k\nOneVariable k\nDispStat\n");
+  EXPECT_NE(line.out.find("done\nSTAT One-Variable\nSTAT x̄ =2.5\n"), std::string::npos) << line.out;
+  EXPECT_EQ(line.out.substr(line.out.size() - 5), "done\n") << line.out;
+  const std::string dialog = "DIALOG \"Set Interval\" HStart: [1] HStep: [0.3334] -> ";
+  const struct {
+    const char* answers;
+    const char* transcript;
+    const char* shownValues;
+  } rows[] = {
+      {"", "ok\nPRINT after\nEND\n", "1\n1667/5000\n"},
+      {"ok 2,0.5\n", "ok 2,0.5\nPRINT after\nEND\n", "2\n1/2\n"},
+      {"button\n", "button\nERROR: stopped without a message\n", "1\n1667/5000\n"},
+      // HStart was taken before HStep was refused.
+      {"ok 2,-1\n", "ok 2,-1\nERROR: Stat Graph Setting\nEND\n", "2\n1667/5000\n"},
+  };
+  for (const auto& row : rows) {
+    const std::string answers = TempFile(row.answers);
+    const Outcome run = Prgline({"--load", source, "--answers", answers, "--run", "h()", "--show", "HStart,HStep"});
+    EXPECT_EQ(run.out.rfind(dialog + row.transcript, 0), 0u) << row.answers << "\n" << run.out;
+    EXPECT_EQ(run.out.substr(run.out.size() - std::string(row.shownValues).size()), row.shownValues) << row.answers;
+    unlink(answers.c_str());
+  }
+  unlink(source.c_str());
+}
+
 }  // namespace

@@ -21,6 +21,7 @@
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/program/prg_command_table.h"
 #include "backup/shell/shell_break.h"
+#include "tools/prgline/prgline_screen.h"
 #include "tools/prgline/prgline_session.h"
 #include "tools/prgline/tests/prgline_suite_fixture.h"
 
@@ -179,10 +180,24 @@ TEST_F(PrglineStatistics, EveryRegressionAgainstTheOracle) {
   EXPECT_GT(run, 8);
 }
 
+// Reads the named oracle files one after the other.
+std::vector<OracleLine> OracleFiles(std::initializer_list<const char*> files) {
+  std::vector<OracleLine> all;
+  for (const char* file : files) {
+    for (OracleLine& line : stattest::ReadOracle(file)) all.push_back(std::move(line));
+  }
+  return all;
+}
+
+// The distributions of scipy's vectors and the far tails of the t and the
+// normal, the short binomial tails at large n and the settled counts past
+// the exact range (tails.txt, 50-digit mpmath).
 TEST_F(PrglineStatistics, DistributionsAgainstTheOracle) {
   int run = 0;
-  for (const OracleLine& line : stattest::ReadOracle("distributions.txt")) {
-    if (line.name == "TCritical") continue;
+  static const char* const kNames[] = {"NormPD", "NormCD", "InvNorm", "TPD", "TCD", "ChiPD", "ChiCD", "FPD", "FCD",
+                                       "BinomialPD", "BinomialCD", "PoissonPD", "PoissonCD", "GeoPD", "GeoCD"};
+  for (const OracleLine& line : OracleFiles({"distributions.txt", "tails.txt"})) {
+    if (std::find(std::begin(kNames), std::end(kNames), line.name) == std::end(kNames)) continue;
     std::string command = line.name + " ";
     if (line.name == "InvNorm") {
       const double tail = line.args[0];
@@ -205,7 +220,32 @@ TEST_F(PrglineStatistics, DistributionsAgainstTheOracle) {
     }
     EXPECT_TRUE(stattest::Matches(line, VarReal(kVarProb), line.expected[0]));
   }
-  EXPECT_GT(run, 80);
+  EXPECT_GT(run, 700);
+}
+
+// Fits on x clustered far from 0 and the far tails, typed as lines: a
+// quartic's r² was -2.7E19, TCD's tail -2E-13, a one-sided T test ended
+// in "Stat Calculation", InvNorm of 1E-20 was -infinity and PoissonCD
+// 1E300,5 error 53.
+TEST_F(PrglineStatistics, ClusteredFitsAndFarTailsAsTyped) {
+  Ok("{1000.001,1000.002,1000.003,1000.004,1000.005,1000.006,1000.007,1000.008,1000.009,1000.01}->qx");
+  Ok("{3,1,4,1,5,9,2,6,5,3}->qy");
+  Ok("QuartReg qx,qy");
+  EXPECT_TRUE(Near(Var(kVarR2Corr), 0.3301765023, 1e-8));
+  EXPECT_TRUE(Near(Var(kVarMSe), 7.354662005, 1e-8));
+  Ok("TCD 15,\xE2\x88\x9E,30");
+  EXPECT_TRUE(Near(Var(kVarProb), 8.766648278742e-16, 1e-9)) << Var(kVarProb);
+  Ok("OneSampleTTest \">\",0,1.492555785315,1,101");
+  EXPECT_TRUE(Near(Var(kVarProb), 1.2123669942297e-27, 1e-8)) << Var(kVarProb);
+  Ok("OneSampleTTest \"\xE2\x89\xA0\",0,1.492555785315,1,101");
+  EXPECT_TRUE(Near(Var(kVarProb), 2.4247339884593e-27, 1e-8)) << Var(kVarProb);
+  Ok("InvNorm \"L\",1ᴇ-20,1,0");
+  EXPECT_TRUE(Near(Var(kVarX1InvN), -9.262340089798, 1e-11)) << Var(kVarX1InvN);
+  Ok("BinomialCD 0,10000000,1ᴇ-7");
+  EXPECT_TRUE(Near(Var(kVarProb), 0.3678794227775, 1e-11)) << Var(kVarProb);
+  Ok("PoissonCD 1ᴇ300,5");
+  EXPECT_EQ(Var(kVarProb), 1.0);
+  Fails("PoissonCD 1ᴇ300,1ᴇ300", 53);
 }
 
 TEST_F(PrglineStatistics, TheIssueDistributionRows) {
@@ -240,7 +280,7 @@ TEST_F(PrglineStatistics, TheIssueDistributionRows) {
 
 TEST_F(PrglineStatistics, TestsAndIntervalsAgainstTheOracle) {
   int run = 0;
-  for (const OracleLine& line : stattest::ReadOracle("tests.txt")) {
+  for (const OracleLine& line : OracleFiles({"tests.txt", "tails.txt"})) {
     std::string command;
     std::vector<std::uint16_t> outputs;
     const std::vector<double>& a = line.args;
@@ -325,7 +365,7 @@ TEST_F(PrglineStatistics, TestsAndIntervalsAgainstTheOracle) {
     for (const char* item : {"prg_k1", "prg_k2", "prg_k3", "prg_k4", "sta_obs"})
       EXPECT_NE(McsFindItem("@APLWORK", item, nullptr, nullptr, nullptr, nullptr), 0) << command << ": " << item;
   }
-  EXPECT_GT(run, 55);
+  EXPECT_GT(run, 90);
 }
 
 TEST_F(PrglineStatistics, GraphSettingsAndSortsInAStoredProgram) {
@@ -373,14 +413,18 @@ TEST_F(PrglineStatistics, GraphSettingsAndSortsInAStoredProgram) {
   ASSERT_EQ(session_->RunProgram("offall()").calcText, "done");
   ASSERT_EQ(g.Load(2), 0);
   EXPECT_EQ(g.on, 0);
-  // Only in programs on the command line; windows answer their absence.
+  // Only in programs on the command line; DispStat is allowed there, and
+  // its result window's rows are what prgline prints of it.
   Fails("StatGraph 1,On", 41);
   Fails("MultiSortA k", 41);
   Fails("DrawStat", 41);
   Ok("OneVariable k");
+  prgline::TakeTranscript();
   const prgline::LineResult shown = Run("DispStat");
-  EXPECT_FALSE(shown.ok);
-  EXPECT_NE(shown.calcText.find("DispStat"), std::string::npos) << shown.calcText;
+  EXPECT_TRUE(shown.ok) << shown.calcText;
+  const std::vector<std::string> rows = prgline::TakeTranscript();
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows.front(), "STAT One-Variable");
 }
 
 TEST_F(PrglineStatistics, DataFormsAndArgumentErrorsOfTheTests) {

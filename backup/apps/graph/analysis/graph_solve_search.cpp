@@ -3,7 +3,12 @@
 
 #include "backup/apps/graph/analysis/graph_solve_search.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "backup/algebra/kernel/decimal/bcd_convert.h"
+#include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/decimal/bcd_round.h"
 #include "backup/apps/graph/settings/view_window.h"
 #include "backup/apps/graph/view/graph_bcd.h"
@@ -161,6 +166,76 @@ int GraphSolveSearch::DifferenceSlope(const BcdReal& x, const BcdReal& target, B
 }
 
 int GraphSolveSearch::Slope(const BcdReal& x, BcdReal* slope) { return DifferenceSlope(x, Int(0), slope); }
+
+int GraphSolveSearch::SettledSlope(const BcdReal& x, BcdReal* slope) {
+  GraphDerivative d;
+  if (const int code = GraphExtrapolatedDerivative(x, 1, ValueEval(), &d); code != 0) return code;
+  if (d.ok) {
+    *slope = GraphRoundToError(d.value, d.error);
+  } else {
+    BcdMakeUndefined(*slope);
+  }
+  return 0;
+}
+
+GraphComponentEval GraphSolveSearch::ValueEval() {
+  return [this](const BcdReal& at, double* values) {
+    BcdReal f{};
+    const int code = Value(at, &f);
+    values[0] = Finite(f) ? BcdToDouble(f) : std::numeric_limits<double>::quiet_NaN();
+    return code;
+  };
+}
+
+int GraphSolveSearch::SettleExtremum(const BcdReal& lo, const BcdReal& hi, BcdReal* x, bool* settled) {
+  *settled = false;
+  const GraphComponentEval eval = ValueEval();
+  const auto derivative = [&](double at, GraphDerivative* d) {
+    BcdReal t{};
+    BcdFromDouble(at, t);
+    return GraphExtrapolatedDerivative(t, 1, eval, d);
+  };
+  double a = BcdToDouble(lo);
+  double b = BcdToDouble(hi);
+  GraphDerivative da, db;
+  if (const int code = derivative(a, &da); code != 0) return code;
+  if (const int code = derivative(b, &db); code != 0) return code;
+  if (!da.ok || !db.ok || !((da.value < 0 && db.value > 0) || (da.value > 0 && db.value < 0))) return 0;
+  const double curvature = std::fabs(db.value - da.value) / (b - a);
+  // Regula falsi, the Illinois way: the end that stays has its value halved.
+  double c = a;
+  GraphDerivative dc = da;
+  double fa = da.value;
+  double fb = db.value;
+  int kept = 0;
+  for (int i = 0; i < 80 && b - a > 1e-13 * std::max(std::fabs(a), std::fabs(b)); ++i) {
+    if (ShellPollBreak() != 0) return kSearchBreak;
+    c = b - fb * (b - a) / (fb - fa);
+    if (!(c > a && c < b)) c = (a + b) / 2;
+    if (const int code = derivative(c, &dc); code != 0) return code;
+    if (!dc.ok) return 0;
+    if (std::fabs(dc.value) <= dc.error) break;
+    if ((dc.value < 0) == (fa < 0)) {
+      a = c;
+      fa = dc.value;
+      if (kept == -1) fb /= 2;
+      kept = -1;
+    } else {
+      b = c;
+      fb = dc.value;
+      if (kept == 1) fa /= 2;
+      kept = 1;
+    }
+  }
+  if (!(curvature > 0)) return 0;
+  // Where the derivative is lost in its error, x is known to error / f''.
+  const double error = std::max(dc.error, std::fabs(dc.value)) / curvature + 1e-13 * std::fabs(c);
+  const BcdReal rounded = GraphRoundToError(c, error);
+  if (!Finite(rounded) || Less(rounded, lo) || Less(hi, rounded)) return 0;
+  *x = rounded;
+  *settled = true;
+  return 0;
+}
 
 bool GraphSolveSearch::Beyond(int direction, const BcdReal& x, const BcdReal& previous) const {
   if (GraphIsNoSolution(previous)) return true;
@@ -476,12 +551,13 @@ int GraphSolveSearch::FindExtremum(int command, int direction, BcdReal* position
       left = Sub(best, quarter);
       right = Add(best, quarter);
     }
-    // Snapping.
+    // Snapping, with the derivative rounded to its right digits: a single
+    // difference of 13-digit values is 0 over a wide flat top.
     BcdReal accepted{};
     bool ok = false;
     BcdReal d{};
     if (Less(Abs(best), OneE13())) {
-      if (const int code = Slope(Int(0), &d); code != 0) return code;
+      if (const int code = SettledSlope(Int(0), &d); code != 0) return code;
       if (Exactly(d, 0)) {
         accepted = Int(0);
         ok = true;
@@ -490,16 +566,21 @@ int GraphSolveSearch::FindExtremum(int command, int direction, BcdReal* position
     for (int digits : {6, 11}) {
       if (ok) break;
       const BcdReal xr = Round(best, digits);
-      if (const int code = Slope(xr, &d); code != 0) return code;
+      if (const int code = SettledSlope(xr, &d); code != 0) return code;
       if (Exactly(d, 0)) {
         accepted = xr;
         ok = true;
       }
     }
     if (!ok) {
-      if (const int code = Slope(best, &d); code != 0) return code;
+      if (const int code = SettledSlope(best, &d); code != 0) return code;
       if (Finite(d) && (IsZero(d) || BcdExponent(d) <= 5)) {
+        // Values this flat near the top settle x to half the digits only:
+        // the derivative's zero settles the rest.
         accepted = best;
+        bool settled = false;
+        if (const int code = SettleExtremum(lo, hi, &accepted, &settled); code != 0) return code;
+        if (!settled) accepted = best;
         ok = true;
       }
     }

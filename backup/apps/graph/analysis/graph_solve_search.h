@@ -79,6 +79,13 @@ class GraphSolveSearch {
   int Refine(int direction, const BcdReal& p, const BcdReal& target, const BcdReal& previous, BcdReal* solution);
   int Newton(const BcdReal& lower, const BcdReal& upper, BcdReal* x, const BcdReal& target);
   bool Beyond(int direction, const BcdReal& x, const BcdReal& previous) const;
+  // The zero of the extrapolated derivative inside [lo, hi], rounded to
+  // the digits its error settles; false without a sign change there.
+  int SettleExtremum(const BcdReal& lo, const BcdReal& hi, BcdReal* x, bool* settled);
+  // The extrapolated derivative at x rounded to its right digits (0 when
+  // it is lost in its error); undefined where there is none.
+  int SettledSlope(const BcdReal& x, BcdReal* slope);
+  GraphComponentEval ValueEval();
 
   GraphView& view_;
   const GraphPlotItem& item_;

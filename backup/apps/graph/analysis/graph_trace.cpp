@@ -125,6 +125,15 @@ int GraphParamIndex(const GraphView& view, const BcdReal& t) {
 
 namespace {
 
+// t limited to the parameter range (either way round).
+void ClipParam(const ViewWindowRecord& r, BcdReal* t) {
+  const bool rising = BcdValSign(r.v[kViewTStep]) > 0;
+  const BcdReal& low = rising ? r.v[kViewTMin] : r.v[kViewTMax];
+  const BcdReal& high = rising ? r.v[kViewTMax] : r.v[kViewTMin];
+  if (Less(*t, low)) *t = low;
+  if (Less(high, *t)) *t = high;
+}
+
 // Evaluates the parameter point and maps it.
 int ParamPoint(GraphView& view, GraphSolveState& s) {
   const GraphPlotItem& item = view.Item(s.item);
@@ -157,12 +166,8 @@ int GraphTraceKeyParam(GraphView& view, GraphSolveState& s, int key) {
     const bool offGrid = BcdValIsZero(Sub(onGrid, s.t)) == 0;
     const bool gridOnKeySide = offGrid && ((right == rising) ? Less(s.t, onGrid) : Less(onGrid, s.t));
     if (!gridOnKeySide) k += right ? 1 : -1;
-    BcdReal t = GraphSnapToZero(Add(r.v[kViewTMin], Mul(Int(k), r.v[kViewTStep])), r.v[kViewTStep]);
-    const BcdReal low = rising ? r.v[kViewTMin] : r.v[kViewTMax];
-    const BcdReal high = rising ? r.v[kViewTMax] : r.v[kViewTMin];
-    if (Less(t, low)) t = low;
-    if (Less(high, t)) t = high;
-    s.t = t;
+    s.t = GraphSnapToZero(Add(r.v[kViewTMin], Mul(Int(k), r.v[kViewTStep])), r.v[kViewTStep]);
+    ClipParam(r, &s.t);
   }
   if (const int code = ParamPoint(view, s); code != 0) {
     if (key == kKeyRefresh) return 0;
@@ -170,6 +175,23 @@ int GraphTraceKeyParam(GraphView& view, GraphSolveState& s, int key) {
     return 2;
   }
   return 0;
+}
+
+int GraphTraceKeep(GraphView& view, GraphSolveState& s) {
+  const GraphPlotItem& item = view.Item(s.item);
+  if ((item.flags & kItemY) != 0) {
+    view.XToColumn(s.x, &s.column);
+    return Evaluate(view, s);
+  }
+  if ((item.flags & kItemX) != 0) {
+    const int member = (item.flags & kItemList) != 0 ? s.member : 0;
+    view.YToRow(s.y, &s.row);
+    if (const int code = GraphTraceFunction(item, s.y, member, &s.x); code != 0) return code;
+    s.bits = view.XToColumn(s.x, &s.column);
+    return 0;
+  }
+  ClipParam(view.View(), &s.t);
+  return ParamPoint(view, s);
 }
 
 bool GraphIsValueEntryKey(int key) {

@@ -25,6 +25,11 @@ int GraphParamIndex(const GraphView& view, const BcdReal& t);
 // failed scroll, items cleared) or an evaluation error's code shown (2).
 int GraphTraceKeyX(GraphView& view, GraphSolveState& state, int key);
 
+// The point on the state's graph (after up or down onto a graph of the same
+// kind) at the x, y or parameter it has, the parameter limited to its
+// range. 0 or an evaluation error.
+int GraphTraceKeep(GraphView& view, GraphSolveState& state);
+
 // Keys that type a value during trace (the value dialog opens with the
 // key as its first character): every key but 8, 9, 13, 27, 61, 600..616
 // and 650..661.

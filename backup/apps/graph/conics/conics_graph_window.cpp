@@ -59,7 +59,8 @@ AppWorkWindow* BuildConicsGraphWindow(const Rect& pane, AppMainWindow* main) {
 }  // namespace
 
 // Our own 1-bit pictures: the editor (an ellipse beside a pencil line),
-// Draw and ReDraw (an ellipse), Insert form ("Fo") and Fit ("Fit").
+// Draw and ReDraw (an ellipse); Insert form and Fit are named in the
+// graph icons' letters, centred as the other named icons are.
 const GuiBitmap& ConicsIconPicture(std::uint16_t id) {
   static const PictureArt editor = PictureArt::OneBit({
       "....................", "..####..........#...", ".#....#........#....", "#......#......#.....",
@@ -69,19 +70,9 @@ const GuiBitmap& ConicsIconPicture(std::uint16_t id) {
       "....................", "......########......", "....##........##....", "...#............#...",
       "..#..............#..", "..#..............#..", "...#............#...", "....##........##....",
       "......########......", "....................", "....................", "...................."});
-  static const PictureArt form = PictureArt::OneBit({
-      "....................", ".#####..............", ".#..................", ".####....###..###...",
-      ".#.....#...#.#......", ".#.....#...#.#......", ".#......###..#......", "....................",
-      "....................", "....................", "....................", "...................."});
-  static const PictureArt fit = PictureArt::OneBit({
-      "....................", ".#####.#.#####......", ".#.......#..........", ".####..#.#..........",
-      ".#.....#.#..........", ".#.....#.#..........", ".#.....#.#..........", "....................",
-      "....................", "....................", "....................", "...................."});
   switch (id) {
     case kConicsEditorRequest: return editor.Bitmap();
     case kConicsDrawCommand: return draw.Bitmap();
-    case 3099: return form.Bitmap();
-    case 3100: return fit.Bitmap();
     default: return GraphIconPicture(id);
   }
 }

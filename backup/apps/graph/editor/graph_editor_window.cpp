@@ -33,6 +33,7 @@
 #include "backup/memstore/store/mcs_marks.h"
 #include "backup/memstore/system/sys_setup_flags.h"
 #include "backup/widgets/gui_root.h"
+#include "backup/widgets/idle_deletion.h"
 #include "backup/widgets/widget_geometry.h"
 
 namespace {
@@ -165,8 +166,13 @@ void GraphEditorWindow::OnMenuOwnerLost() {
 void GraphEditorWindow::Rebuild() {
   GuiRoot* root = GuiGetRoot();
   const bool hadFocus = root != nullptr && root->Focus() != nullptr && sheets_->IsAncestorOf(root->Focus());
-  Remove(sheets_, 0);
-  delete sheets_;
+  // The old selector leaves the tree now but is deleted only once the
+  // running handlers have returned: the rebuild may run from a queue that a
+  // line of it dispatches while it takes the focus, with that line's
+  // handler still below on the stack.
+  GraphSheetList* old = sheets_;
+  Remove(old, 0);
+  GuiDeleteWhenIdle(old);
   sheets_ = new GraphSheetList(client, this);
   Add(sheets_, 0);
   sheets_->Page().Fill();

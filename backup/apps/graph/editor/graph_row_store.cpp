@@ -38,6 +38,10 @@ int GraphStoreLinesInTurn(int count, bool checking, const std::function<int(int,
   return result;
 }
 
+bool GraphRowsInView(const Rect& client, const Rect& box) {
+  return box.top >= client.top && box.bottom <= client.bottom;
+}
+
 int GraphScrollDeltaToShow(const Rect& client, const Rect& box, bool toTop) {
   if (toTop || box.bottom - box.top > client.bottom - client.top || box.top < client.top) return client.top - box.top;
   return client.bottom - box.bottom;

@@ -17,3 +17,8 @@ int GraphStoreLinesInTurn(int count, bool checking, const std::function<int(int,
 // to the client's top when moving up, when it is taller than the client or
 // lies above it; else its bottom to the client's bottom.
 int GraphScrollDeltaToShow(const Rect& client, const Rect& box, bool toTop);
+
+// Whether the box's rows all lie within the client's. Pages scroll only
+// up and down, and an edit scrolled sideways over a long formula is wider
+// than its page, so its width never asks for a scroll.
+bool GraphRowsInView(const Rect& client, const Rect& box);

@@ -3,6 +3,8 @@
 
 #include "backup/apps/graph/editor/graph_row_store.h"
 #include "backup/widgets/gui_root.h"
+#include "backup/widgets/idle_deletion.h"
+#include "backup/widgets/message_queue.h"
 #include "backup/widgets/widget_geometry.h"
 
 void GraphSheetRowBase::MoveTopTo(int top) {
@@ -15,8 +17,19 @@ GraphSheetPageBase::GraphSheetPageBase(const Rect& bounds, Widget* editor) : Win
 }
 
 void GraphSheetPageBase::RemoveLines() {
+  MessageQueue* queue = GuiGetMessageQueue();
   for (GraphSheetRowBase*& line : lines_) {
-    if (line != nullptr) Destroy(line);
+    if (line != nullptr) {
+      // Off the screen at once, deleted once no handler runs on it: a
+      // refill may come from the queue that a line's edit dispatches while
+      // it takes the focus.
+      Remove(line, 0);
+      if (queue != nullptr) {
+        queue->KillTimer(line, 0);
+        queue->PurgeTarget(line);
+      }
+      GuiDeleteWhenIdle(line);
+    }
     line = nullptr;
   }
 }
@@ -50,7 +63,7 @@ void GraphSheetPageBase::FocusEditor() {
 void GraphSheetPageBase::ScrollToFocus(bool toTop) {
   GuiRoot* root = GuiGetRoot();
   Widget* focus = root != nullptr ? root->Focus() : nullptr;
-  if (focus == nullptr || focus->typeCode != 80 || geo::ContainsRect(client, focus->bounds)) return;
+  if (focus == nullptr || focus->typeCode != 80 || GraphRowsInView(client, focus->bounds)) return;
   const int dy = GraphScrollDeltaToShow(client, focus->bounds, toTop);
   for (GraphSheetRowBase* line : lines_) {
     if (line != nullptr) line->MoveTopTo(line->bounds.top + dy);

@@ -239,10 +239,11 @@ int GraphDrawTangentNormal(int n, const BcdReal& value, int tangent) {
   if ((tangent == 0 && mZero) || (tangent != 0 && dxdyZero)) return DrawLineItem(w, NumberText(x0), true);
   if ((tangent == 0 && dxdyZero) || (tangent != 0 && mZero)) return DrawLineItem(w, NumberText(y0), false);
   if (!graphbcd::Finite(m)) return 18;
-  // Tangent y = m x + (y0 - m x0); normal with the slope -1/m.
-  const BcdReal slope = tangent != 0 ? m : graphbcd::Sub(graphbcd::Int(0), graphbcd::Div(graphbcd::Int(1), m));
-  const BcdReal offset = graphbcd::Sub(y0, graphbcd::Mul(slope, x0));
-  if (!graphbcd::Finite(slope) || !graphbcd::Finite(offset)) return 18;
+  // Tangent y = m x + (y0 - m x0); normal with the slope -1/m; each number
+  // with the digits the derivative leaves right.
+  BcdReal slope{};
+  BcdReal offset{};
+  if (!GraphLineThrough(tangent != 0, x0, y0, s.dydxValue, s.dydxError, &slope, &offset)) return 18;
   return DrawLineItem(w, LineText(slope, offset), false);
 }
 

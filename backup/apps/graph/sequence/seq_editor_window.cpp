@@ -428,7 +428,7 @@ void SeqEditorTabs::ScrollToFocus(bool up) {
   Widget* focus = SeqEditorFocus();
   if (rowPage_ == nullptr || focus == nullptr || (focus->typeCode != 80 && focus->typeCode != 22)) return;
   const Rect& c = rowPage_->client;
-  if (geo::ContainsRect(c, focus->bounds)) return;
+  if (GraphRowsInView(c, focus->bounds)) return;
   const int dy = GraphScrollDeltaToShow(c, focus->bounds, up);
   // The page's own scroll message: children move by old - new position.
   GuiMessage scroll(GuiMessage::kVScroll, rowPage_);

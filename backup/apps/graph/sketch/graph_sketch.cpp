@@ -8,6 +8,7 @@
 #include "backup/algebra/kernel/decimal/bcd_round.h"
 #include "backup/algebra/kernel/number_text/txt_number_format.h"
 #include "backup/apps/graph/view/graph_bcd.h"
+#include "backup/apps/graph/view/graph_slopes.h"
 #include "backup/apps/graph/windows/graph_value_helpers.h"
 #include "backup/framework/bridge/app_bridge.h"
 #include "backup/framework/bridge/app_guarded.h"
@@ -51,7 +52,7 @@ ExpressionHandle SketchName(const char* text) {
 }
 
 std::string SketchLineTextRounded(int command, const BcdReal& x0, const BcdReal& y0, const BcdReal& m,
-                                  const BcdReal& n, bool* vertical, int* code);
+                                  const BcdReal& n, double mValue, double mError, bool* vertical, int* code);
 
 std::string SketchShow(GraphView& view, const std::string& text) {
   view.Owner().SetEditLine(text);
@@ -234,22 +235,16 @@ std::string GraphSwapXY(const std::string& text) {
 }
 
 std::string GraphSketchLineText(int command, const BcdReal& x0, const BcdReal& y0, const BcdReal& m,
-                                const BcdReal& n, bool* vertical, int* code) {
+                                const BcdReal& n, double mValue, double mError, bool* vertical, int* code) {
   *code = 0;
   *vertical = false;
-  // The central difference carries about 8 digits; the rest is noise that
-  // would show in the printed line (2.000000004x for the tangent of x^2).
-  BcdReal m8 = m;
-  BcdReal n8 = n;
-  if (Finite(m8)) BcdRoundSignificant(m8, 8);
-  if (Finite(n8)) BcdRoundSignificant(n8, 8);
-  return SketchLineTextRounded(command, x0, y0, m8, n8, vertical, code);
+  return SketchLineTextRounded(command, x0, y0, m, n, mValue, mError, vertical, code);
 }
 
 namespace {
 
 std::string SketchLineTextRounded(int command, const BcdReal& x0, const BcdReal& y0, const BcdReal& m,
-                                  const BcdReal& n, bool* vertical, int* code) {
+                                  const BcdReal& n, double mValue, double mError, bool* vertical, int* code) {
   if (!Finite(x0) || !Finite(y0) || (!Finite(m) && !Finite(n))) {
     *code = 18;
     return "";
@@ -266,11 +261,13 @@ std::string SketchLineTextRounded(int command, const BcdReal& x0, const BcdReal&
     *code = 18;
     return "";
   }
-  ExpressionHandle slope = SketchReal(m);
-  if (!tangent) slope = ExprDivide(SketchName("-1"), slope);
-  const ExpressionHandle px = SketchReal(x0);
-  ExpressionHandle line =
-      ExprAdd(ExprMultiply(slope, SketchName("x")), ExprSubtract(SketchReal(y0), ExprMultiply(slope, px)));
+  BcdReal slope{};
+  BcdReal offset{};
+  if (!GraphLineThrough(tangent, x0, y0, mValue, mError, &slope, &offset)) {
+    *code = 18;
+    return "";
+  }
+  ExpressionHandle line = ExprAdd(ExprMultiply(SketchReal(slope), SketchName("x")), SketchReal(offset));
   return SketchEvaluated(line);
 }
 
@@ -305,10 +302,10 @@ int SketchDrawBySetting(GraphView& view, const std::string& text, std::uint32_t 
 }  // namespace
 
 int GraphSketchLine(GraphView& view, int command, const BcdReal& x0, const BcdReal& y0, const BcdReal& m,
-                    const BcdReal& n, GraphSketchRecord& record, int traced) {
+                    const BcdReal& n, double mValue, double mError, GraphSketchRecord& record, int traced) {
   bool vertical = false;
   int code = 0;
-  const std::string text = GraphSketchLineText(command, x0, y0, m, n, &vertical, &code);
+  const std::string text = GraphSketchLineText(command, x0, y0, m, n, mValue, mError, &vertical, &code);
   if (code != 0) {
     view.Owner().ShowError(code);
     return 0;

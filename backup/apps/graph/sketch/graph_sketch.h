@@ -37,6 +37,8 @@ struct GraphSketchRecord {
   // the line that was drawn.
   BcdReal dydx{};
   BcdReal dxdy{};
+  double dydxValue = 0;  // dy/dx unrounded, and its error bound
+  double dydxError = 0;
 };
 
 // The setting of setup flag 26 (0, 1 or 2; anything else counts as 0).
@@ -80,17 +82,18 @@ int GraphDrawFunctionText(GraphView& view, const std::string& text, std::uint32_
 std::string GraphSwapXY(const std::string& text);
 
 // Tangent (3022) or Normal (3023) at (x0, y0) with slopes m = dy/dx and
-// n = dx/dy, drawn and shown by setup flag 26 (record.waiting for the step
+// n = dx/dy as shown (mValue: dy/dx unrounded, mError its error bound; the
+// line's numbers show only the digits these leave right), drawn and shown by setup flag 26 (record.waiting for the step
 // display). When the equation is not shown, the traced item's formula comes
 // back into the edit line under the formula display. 0 (the mode stays; 18
 // "No Solution" already shown for a point or slopes that are not finite) or
 // the drawing's error code.
 int GraphSketchLine(GraphView& view, int command, const BcdReal& x0, const BcdReal& y0, const BcdReal& m,
-                    const BcdReal& n, GraphSketchRecord& record, int traced = -1);
+                    const BcdReal& n, double mValue, double mError, GraphSketchRecord& record, int traced = -1);
 // The text of the tangent or normal line; *vertical set for the form x=.
 // Empty with 18 when the point or the slopes are not finite.
 std::string GraphSketchLineText(int command, const BcdReal& x0, const BcdReal& y0, const BcdReal& m,
-                                const BcdReal& n, bool* vertical, int* code);
+                                const BcdReal& n, double mValue, double mError, bool* vertical, int* code);
 // Inverse of item: its formula with x and y exchanged, drawn in the
 // exchanged form, shown by setup flag 26. The drawing's result.
 int GraphSketchInverse(GraphView& view, int item, GraphSketchRecord& record);

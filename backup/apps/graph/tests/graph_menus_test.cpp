@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "backup/apps/graph/conics/conics_graph_window.h"
 #include "backup/apps/graph/window/graph_icon_bar.h"
 #include "backup/widgets/draw/screen.h"
 
@@ -172,6 +174,28 @@ TEST(GraphIconBar, FourteenButtonsWithTheirOwnPictures) {
   // Two pictures never share their pixels.
   for (std::size_t i = 0; i < seen.size(); ++i) {
     for (std::size_t j = i + 1; j < seen.size(); ++j) EXPECT_NE(seen[i], seen[j]);
+  }
+}
+
+// The conics editor's named icons (Insert form 3099, Fit 3100) stand in
+// their button as the other named icons do: two blank rows at the top
+// under the button's frame, a blank first column, and their ink inside.
+TEST(GraphIcons, ConicsEditorIconsKeepAMarginToTheButtonFrame) {
+  for (std::uint16_t id : {std::uint16_t{3099}, std::uint16_t{3100}, std::uint16_t{1905}}) {
+    SCOPED_TRACE(id);
+    const GuiBitmap& b = ConicsIconPicture(id);
+    const int rowBytes = (b.width + 7) / 8;
+    auto inked = [&](int x, int y) { return (b.pixels[y * rowBytes + x / 8] & (0x80 >> (x % 8))) != 0; };
+    int top = b.height, left = b.width, count = 0;
+    for (int y = 0; y < b.height; ++y) {
+      for (int x = 0; x < b.width; ++x) {
+        if (!inked(x, y)) continue;
+        top = std::min(top, y), left = std::min(left, x), ++count;
+      }
+    }
+    EXPECT_GT(count, 0);
+    EXPECT_GE(top, 2);
+    EXPECT_GE(left, 1);
   }
 }
 

@@ -11,7 +11,10 @@
 #include "backup/apps/graph/editor/graph_editor_window.h"
 #include "backup/apps/graph/editor/graph_function_items.h"
 #include "backup/apps/graph/window/graph_window.h"
+#include "backup/apps/graph/window/seq_graph_window.h"
 #include "backup/apps/graph/window/stat_graph_window.h"
+#include "backup/apps/graph/windows/view_window_dialog.h"
+#include "backup/framework/windows/app_tool_bar.h"
 #include "backup/framework/windows/app_window_factory.h"
 #include "backup/memstore/store/mcs_marks.h"
 #include "backup/memstore/system/sys_setup_flags.h"
@@ -30,6 +33,7 @@ class GraphRequests : public graphtest::EditorKitTest {
     GraphRegisterWindows();
     GraphEditorRegisterWindows();
     StatGraphRegisterWindows();
+    SeqGraphRegisterWindows();
   }
   // The graph variant of a window of type 204; 0 for another window.
   static int VariantOf(const AppWorkWindow* w) {
@@ -161,6 +165,45 @@ TEST_F(GraphRequests, TheHomeWindowAnswersARequestOfItsType) {
   EXPECT_EQ(main->FindPaneByType(homeType), home) << "the home window is on the screen again";
   EXPECT_EQ(main->FindPaneByType(GraphWindow::kType), graph) << "the active pane stays";
   EXPECT_EQ(main->FindPaneByType(208), nullptr) << "the other pane made way";
+}
+
+// The View Window icon (1905) of the graph, sequence graph and statistics
+// graph windows: a tap on it opens the View Window dialog; its OK tells
+// the window that the view changed (3841, code 1905), which redraws it.
+TEST_F(GraphRequests, TheViewWindowIconOpensTheViewWindowDialog) {
+  ASSERT_EQ(GraphStoreFunction(1, kPlotY, 0, "x^2", 0, 1, nullptr), 0);
+  for (const int request : {3097, kSeqGraphVariant, kStatGraphVariant}) {
+    SCOPED_TRACE(request);
+    AppWorkWindow* w = AppOpenWindow(request, nullptr, 1);
+    ASSERT_NE(w, nullptr);
+    Settle();
+    // The icon on the button bar the active window put up.
+    Widget* icon = main->FindById(1905, 1);
+    ASSERT_NE(icon, nullptr);
+    ASSERT_TRUE(icon->HasStatus(gui_status::kVisible));
+    bool dialogShown = false;
+    appkit::ModalSteps steps({[&](Widget* front) {
+      dialogShown = dynamic_cast<ViewWindowDialog*>(front) != nullptr;
+      GuiMessage ok(GuiMessage::SignalType(gui_id::kOk, gui_signal::kClicked), front);
+      ok.code = gui_id::kOk;
+      GuiGetMessageQueue()->Push(ok);
+    }});
+    const int x = (icon->bounds.left + icon->bounds.right) / 2;
+    const int y = (icon->bounds.top + icon->bounds.bottom) / 2;
+    Send(At(GuiMessage::kPenDown, x, y));
+    Send(At(GuiMessage::kPenUp, x, y));
+    // Dispatched one by one until the window is told of the new view.
+    bool changed = false;
+    GuiMessage m;
+    while (!changed && queue->TryPop(&m)) {
+      changed = m.target == w && m.type == app_msg::kStateChanged && m.code == 1905;
+      if (!changed) root->Dispatch(root, m);
+    }
+    Settle();
+    EXPECT_TRUE(dialogShown);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(steps.Closed(), 0);
+  }
 }
 
 }  // namespace

@@ -50,8 +50,9 @@ TEST_F(PictureItems, MalformedItemsAreRefused) {
       {Item(1, 156, 177, 3556), 0},
       {Item(1, 160, 177, 3556), 0},   // 20 bytes a row either way
       {Item(8, 156, 177, 3556), 32},  // not one bit per pixel
-      {Item(1, 161, 10, 3556), 32},   // too wide
-      {Item(1, 156, 178, 3580), 32},  // too tall
+      {Item(1, 161, 10, 3556), 0},    // wider than the graph: cut at its edge
+      {Item(1, 160, 229, 4596), 0},   // a whole screen: cut at the graph's last row
+      {Item(1, 160, 1025, 20516), 32},  // more than 20480 pixel bytes
       {Item(1, 156, 177, 3552), 32},  // the rows do not fit the item
       {Item(1, 8, 2, 20), 0},
       {std::vector<std::uint8_t>(12, 0), 32},  // no header
@@ -63,6 +64,9 @@ TEST_F(PictureItems, MalformedItemsAreRefused) {
     EXPECT_EQ(GraphRecallPicture("main", "P", p), row.code) << row.data.size();
     if (row.code != 0) {
       EXPECT_FALSE(p.Lit(0, 0));
+    }
+    if (row.code == 0) {
+      EXPECT_TRUE(p.Lit(0, 0));
     }
     EXPECT_FALSE(p.Lit(157, 0));  // never past the picture's 156 columns
   }

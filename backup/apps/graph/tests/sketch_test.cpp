@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "backup/apps/graph/sketch/graph_sketch.h"
+#include "backup/apps/graph/tests/derivative_oracle.h"
 #include "backup/apps/graph/tests/graph_view_fixture.h"
+#include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/apps/graph/view/graph_bcd.h"
 #include "backup/apps/graph/view/graph_slopes.h"
 #include "backup/apps/graph/windows/graph_value_helpers.h"
@@ -93,7 +98,7 @@ TEST_F(Sketch, TangentAtOneOfXSquaredIsTwoXMinusOne) {
   GraphSlopes s;
   ASSERT_EQ(GraphSlopeFromPoint(view->Item(0), Real("1"), 1, &s), 0);
   GraphSketchRecord record;
-  ASSERT_EQ(GraphSketchLine(*view, 3022, Real("1"), Real("1"), s.dydx, s.dxdy, record), 0);
+  ASSERT_EQ(GraphSketchLine(*view, 3022, Real("1"), Real("1"), s.dydx, s.dxdy, s.dydxValue, s.dydxError, record), 0);
   ASSERT_EQ(owner->editLine.substr(0, 2), "y=") << owner->editLine;
   EXPECT_NEAR(SketchLineAt(owner->editLine.substr(2), "0"), -1.0, 1e-9);
   EXPECT_NEAR(SketchLineAt(owner->editLine.substr(2), "3"), 5.0, 1e-9);
@@ -112,10 +117,10 @@ TEST_F(Sketch, StepDisplayDrawsFirstAndShowsOnTheSecondEnter) {
   Store(1, "x^2");
   ASSERT_EQ(view->DrawGraphFunctions(), 0);
   GraphSketchRecord record;
-  ASSERT_EQ(GraphSketchLine(*view, 3022, Real("1"), Real("1"), Real("2"), Real("0.5"), record), 0);
+  ASSERT_EQ(GraphSketchLine(*view, 3022, Real("1"), Real("1"), Real("2"), Real("0.5"), 2.0, 0.0, record), 0);
   EXPECT_EQ(record.waiting, 1);
   EXPECT_EQ(owner->editLine, "");
-  ASSERT_EQ(GraphSketchLine(*view, 3022, Real("1"), Real("1"), Real("2"), Real("0.5"), record), 0);
+  ASSERT_EQ(GraphSketchLine(*view, 3022, Real("1"), Real("1"), Real("2"), Real("0.5"), 2.0, 0.0, record), 0);
   EXPECT_EQ(record.waiting, 0);
   EXPECT_EQ(owner->editLine.substr(0, 2), "y=");
 }
@@ -140,7 +145,7 @@ TEST_F(Sketch, WithoutTheEquationTheTracedFormulaIsShownAgain) {
     view->SetDisplayFlags(static_cast<std::uint16_t>(c.display ? flags | kShowFunction : flags & ~kShowFunction));
     owner->editLine = "stale";
     GraphSketchRecord record;
-    ASSERT_EQ(GraphSketchLine(*view, 3022, Real("1"), Real("1"), Real("2"), Real("0.5"), record, 0), 0);
+    ASSERT_EQ(GraphSketchLine(*view, 3022, Real("1"), Real("1"), Real("2"), Real("0.5"), 2.0, 0.0, record, 0), 0);
     EXPECT_EQ(owner->editLine, c.shown != nullptr ? std::string(c.shown) : formula)
         << "setting " << c.setting << " display " << c.display;
     // The formula display is as it was.
@@ -152,16 +157,18 @@ TEST_F(Sketch, FlatAndSteepSlopesGiveAxisParallelLines) {
   bool vertical = false;
   int code = 0;
   // Normal with slope 0: the vertical line x = x0.
-  EXPECT_EQ(GraphSketchLineText(3023, Real("2"), Real("5"), Real("0"), BcdReal{}, &vertical, &code), "2");
+  EXPECT_EQ(GraphSketchLineText(3023, Real("2"), Real("5"), Real("0"), BcdReal{}, 0, 0, &vertical, &code), "2");
   EXPECT_TRUE(vertical);
   // Tangent where dx/dy = 0: x = x0 as well.
-  EXPECT_EQ(GraphSketchLineText(3022, Real("-1"), Real("0"), graphbcd::ErrorValue(3), Real("0"), &vertical, &code),
+  EXPECT_EQ(GraphSketchLineText(3022, Real("-1"), Real("0"), graphbcd::ErrorValue(3), Real("0"), 0, 0, &vertical,
+                                &code),
             "-1");
   EXPECT_TRUE(vertical);
-  EXPECT_EQ(GraphSketchLineText(3022, Real("2"), Real("5"), Real("0"), Real("1"), &vertical, &code), "5");
+  EXPECT_EQ(GraphSketchLineText(3022, Real("2"), Real("5"), Real("0"), Real("1"), 0, 0, &vertical, &code), "5");
   EXPECT_FALSE(vertical);
   // A point that is not finite: 18, nothing to draw.
-  EXPECT_EQ(GraphSketchLineText(3022, graphbcd::ErrorValue(3), Real("5"), Real("1"), Real("1"), &vertical, &code), "");
+  EXPECT_EQ(
+      GraphSketchLineText(3022, graphbcd::ErrorValue(3), Real("5"), Real("1"), Real("1"), 0, 0, &vertical, &code), "");
   EXPECT_EQ(code, 18);
 }
 
@@ -169,7 +176,7 @@ TEST_F(Sketch, NoSolutionIsShownAndTheModeStays) {
   Store(1, "x^2");
   ASSERT_EQ(view->DrawGraphFunctions(), 0);
   GraphSketchRecord record;
-  EXPECT_EQ(GraphSketchLine(*view, 3022, Real("1"), graphbcd::ErrorValue(3), Real("1"), Real("1"), record), 0);
+  EXPECT_EQ(GraphSketchLine(*view, 3022, Real("1"), graphbcd::ErrorValue(3), Real("1"), Real("1"), 0, 0, record), 0);
   ASSERT_EQ(owner->errors.size(), 1u);
   EXPECT_EQ(owner->errors[0], 18);
 }
@@ -238,14 +245,16 @@ TEST_F(Sketch, TangentsAndNormalsMatchTheOracle) {
     ASSERT_EQ(GraphSlopeFromPoint(*item, Real(x0.c_str()), 1, &s), 0);
     bool vertical = false;
     int code = 0;
-    const std::string tangent = GraphSketchLineText(3022, Real(x0.c_str()), s.value, s.dydx, s.dxdy, &vertical, &code);
+    const std::string tangent =
+        GraphSketchLineText(3022, Real(x0.c_str()), s.value, s.dydx, s.dxdy, s.dydxValue, s.dydxError, &vertical, &code);
     ASSERT_EQ(code, 0);
     ASSERT_FALSE(vertical);
     // The central difference of the trace carries about 5 digits for these.
     const double tol = 1e-4;
     EXPECT_NEAR(SketchLineAt(tangent, "0"), b, tol * std::max(1.0, std::fabs(b)));
     EXPECT_NEAR(SketchLineAt(tangent, "1") - SketchLineAt(tangent, "0"), m, tol * std::max(1.0, std::fabs(m)));
-    const std::string normal = GraphSketchLineText(3023, Real(x0.c_str()), s.value, s.dydx, s.dxdy, &vertical, &code);
+    const std::string normal =
+        GraphSketchLineText(3023, Real(x0.c_str()), s.value, s.dydx, s.dxdy, s.dydxValue, s.dydxError, &vertical, &code);
     ASSERT_EQ(code, 0);
     ASSERT_EQ(vertical, kind == "x") << normal;
     if (vertical) {
@@ -259,4 +268,65 @@ TEST_F(Sketch, TangentsAndNormalsMatchTheOracle) {
   EXPECT_EQ(cases, 12);
 }
 
+// Every derivative of the oracle's cases as the readouts, the table and
+// the sketches take it: at least 8 significant digits, each of them right
+// (the value rounded where its error bound leaves it).
+TEST_F(Sketch, SlopesShowEightOrMoreDigitsAllRight) {
+  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/backup/apps/graph/tests/data/derivative_vectors.txt");
+  ASSERT_TRUE(in.good());
+  const auto shown = [](const BcdReal& v) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.13g", D(v));
+    return std::string(text);
+  };
+  // A point as text (1E-50 too), or pi/4.
+  const auto parameter = [](const std::string& text) {
+    BcdReal v{};
+    BcdFromDouble(text == "pi/4" ? std::atan(1.0) : std::stod(text), v);
+    return v;
+  };
+  std::string line;
+  int cases = 0;
+  while (std::getline(in, line)) {
+    SCOPED_TRACE(line);
+    std::istringstream words(line.substr(line.find(": ") + 2));
+    std::vector<long double> o;
+    for (std::string w; words >> w;) o.push_back(std::strtold(w.c_str(), nullptr));
+    const std::string kind = line.substr(0, line.find(' '));
+    const std::string subject = line.substr(kind.size() + 1, line.find(" @ ") - kind.size() - 1);
+    const std::string at = line.substr(line.find(" @ ") + 3, line.find(": ") - line.find(" @ ") - 3);
+    GraphSlopes s;
+    if (kind == "y") {
+      auto item = GraphPlotItem::FromText(kItemY, SketchTokenText(subject.c_str()).c_str(), 1, 0);
+      ASSERT_NE(item, nullptr);
+      ASSERT_EQ(GraphSlopeFromPoint(*item, parameter(at), 1, &s), 0);
+      derivativetest::ExpectRightDigits(shown(s.dydx), o[1], 8, "dy/dx");
+      derivativetest::ExpectRightDigits(shown(s.dxdy), 1 / o[1], 8, "dx/dy");
+    } else if (kind == "param") {
+      const std::string xt = subject.substr(0, subject.find('|'));
+      const std::string yt = subject.substr(subject.find('|') + 1);
+      auto item = GraphPlotItem::FromTexts(kItemPolar | kItemParam, SketchTokenText(xt.c_str()).c_str(),
+                                           SketchTokenText(yt.c_str()).c_str(), 1, 0);
+      ASSERT_NE(item, nullptr);
+      ASSERT_EQ(GraphSlopeParametric(*item, parameter(at), 1, 1, &s), 0);
+      derivativetest::ExpectRightDigits(shown(s.dxdt), o[2], 8, "dx/dt");
+      derivativetest::ExpectRightDigits(shown(s.dydt), o[3], 8, "dy/dt");
+      derivativetest::ExpectRightDigits(shown(s.dydx), o[4], 8, "dy/dx");
+    } else if (kind == "polar") {
+      std::string r = subject;
+      for (std::size_t t; (t = r.find('t')) != std::string::npos;) r.replace(t, 1, "\xED\x6E");
+      auto item = GraphPlotItem::FromText(kItemPolar, SketchTokenText(r.c_str()).c_str(), 1, 0);
+      ASSERT_NE(item, nullptr);
+      ASSERT_EQ(GraphSlopePolar(*item, parameter(at), 1, 1, &s), 0);
+      derivativetest::ExpectRightDigits(shown(s.drdt), o[1], 8, "dr/dtheta");
+      derivativetest::ExpectRightDigits(shown(s.dydx), o[2], 8, "dy/dx");
+    } else {
+      continue;
+    }
+    ++cases;
+  }
+  EXPECT_GE(cases, 30);
+}
+
 }  // namespace
+

@@ -2,93 +2,264 @@
 
 #include "backup/apps/graph/view/graph_slopes.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "backup/algebra/kernel/decimal/bcd_double.h"
+
 #include "backup/apps/graph/view/graph_bcd.h"
 #include "backup/apps/graph/view/graph_trace_eval.h"
 
 using namespace graphbcd;
 
+
 namespace {
 
-BcdReal Ratio(const BcdReal& a, const BcdReal& b) {
-  if (!Finite(a) || !Finite(b)) return ErrorValue(3);
-  BcdReal r = Div(a, b);
-  if (!Finite(r)) BcdMakeUndefined(r);
-  return r;
+// 10^k in the stored layout: digit 1 and the exponent word; the error value
+// 3 beyond the exponent range.
+BcdReal PowerOfTen(int k) {
+  if (k < -999 || k > 999) return ErrorValue(3);
+  BcdReal v{};
+  v.bytes[0] = 0x01;
+  int bcd = 0;
+  for (int shift = 0, n = 1000 + k; n > 0; shift += 4, n /= 10) bcd |= (n % 10) << shift;
+  BcdSetExponentWord(v, static_cast<std::uint16_t>(bcd));
+  return v;
 }
+
+double Real(const BcdReal& v) { return Finite(v) ? BcdToDouble(v) : std::numeric_limits<double>::quiet_NaN(); }
+
+constexpr int kLevels = 14;
+constexpr int kMaxComponents = 3;
 
 }  // namespace
 
 BcdReal GraphDerivativeStep(const BcdReal& c) {
   if (!Finite(c)) return ErrorValue(3);
-  const int e = IsZero(c) ? 0 : BcdExponent(c);
-  if (e - 8 < -999 || e - 8 > 999) return ErrorValue(3);
-  // 10^(e - 8) in the stored layout: digit 1 and the exponent word.
-  BcdReal v{};
-  v.bytes[0] = 0x01;
-  int bcd = 0;
-  for (int shift = 0, k = 1000 + e - 8; k > 0; shift += 4, k /= 10) bcd |= (k % 10) << shift;
-  BcdSetExponentWord(v, static_cast<std::uint16_t>(bcd));
-  return v;
+  return PowerOfTen((IsZero(c) ? 0 : BcdExponent(c)) - 8);
 }
 
-int GraphSlopeFromPoint(const GraphPlotItem& item, const BcdReal& s, int member, GraphSlopes* out) {
-  const BcdReal h = GraphDerivativeStep(s);
-  BcdReal up{};
-  BcdReal down{};
-  if (Finite(h)) {
-    if (const int code = GraphTraceFunction(item, Add(s, h), member, &up); code != 0) return code;
-    if (const int code = GraphTraceFunction(item, Sub(s, h), member, &down); code != 0) return code;
+namespace {
+
+// The table from the steps 10^k / 2^i; out untouched when fewer than two
+// steps gave finite values.
+int Extrapolate(const BcdReal& t, int n, int k, const GraphComponentEval& eval, GraphDerivative* out) {
+  BcdReal step = PowerOfTen(k);
+  if (!Finite(step)) return 0;
+  double table[kMaxComponents][kLevels][kLevels];
+  double best[kMaxComponents] = {};
+  double error[kMaxComponents];
+  double scale[kMaxComponents] = {};
+  bool done[kMaxComponents] = {};
+  for (double& e : error) e = std::numeric_limits<double>::infinity();
+  double firstWidth = 0;
+  int rows = 0;
+  for (int level = 0; level < kLevels; ++level, step = Div(step, Int(2))) {
+    const BcdReal up = Add(t, step);
+    const BcdReal down = Sub(t, step);
+    double fu[kMaxComponents] = {};
+    double fd[kMaxComponents] = {};
+    if (const int code = eval(up, fu); code != 0) return code;
+    if (const int code = eval(down, fd); code != 0) return code;
+    const double width = Real(up) - Real(down);
+    bool finite = std::isfinite(width) && width > 0;
+    for (int c = 0; c < n; ++c) finite = finite && std::isfinite(fu[c]) && std::isfinite(fd[c]);
+    // Too wide a step may leave the domain: the smaller ones start the
+    // table; a failure after a good level ends it.
+    if (!finite) {
+      if (rows == 0) continue;
+      break;
+    }
+    if (rows == 0) firstWidth = width;
+    const int row = rows++;
+    bool all = true;
+    for (int c = 0; c < n; ++c) {
+      scale[c] = std::max({scale[c], std::fabs(fu[c]), std::fabs(fd[c])});
+      if (done[c]) continue;
+      double (&a)[kLevels][kLevels] = table[c];
+      a[0][row] = (fu[c] - fd[c]) / width;
+      if (row == 0) {
+        best[c] = a[0][0];
+        all = false;
+        continue;
+      }
+      double factor = 4;
+      for (int j = 1; j <= row; ++j, factor *= 4) {
+        a[j][row] = (a[j - 1][row] * factor - a[j - 1][row - 1]) / (factor - 1);
+        const double e = std::max(std::fabs(a[j][row] - a[j - 1][row]), std::fabs(a[j][row] - a[j - 1][row - 1]));
+        if (e <= error[c]) {
+          error[c] = e;
+          best[c] = a[j][row];
+        }
+      }
+      // Once the newest diagonal drifts from the last, rounding rules.
+      if (std::fabs(a[row][row] - a[row - 1][row - 1]) >= 2 * error[c]) done[c] = true;
+      all = all && done[c];
+    }
+    if (all) break;
   }
+  if (rows < 2) return 0;
+  for (int c = 0; c < n; ++c) {
+    // The values' own 13 digits bound what any step can give.
+    const double floor = std::max(1e-12 * std::fabs(best[c]), 1e-13 * scale[c] / firstWidth);
+    // The tableau's error estimate is an estimate, not a bound: widened.
+    const double e = std::max(3 * error[c], floor);
+    // Steps that disagree on the scale of the function (a pole, a jump, a
+    // cusp) give no derivative.
+    const bool ok = std::isfinite(best[c]) && e <= 1e-6 * std::max(std::fabs(best[c]), 2 * scale[c] / firstWidth);
+    out[c] = GraphDerivative{best[c], e, ok};
+  }
+  return 0;
+}
+
+}  // namespace
+
+int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphComponentEval& eval,
+                                GraphDerivative* out) {
+  const int n = std::clamp(components, 1, kMaxComponents);
+  for (int c = 0; c < n; ++c) out[c] = GraphDerivative{};
+  if (!Finite(t)) return 0;
+  // Steps 10^(e-2) / 2^i (e the exponent of t, at least 0) keep t +- step
+  // exact in 13 digits, so the difference quotients see only the
+  // function's own rounding; steps that leave the domain are dropped. Near
+  // a domain's end below 1 (ln x at 1E-50) the steps start at t's scale.
+  const int e = IsZero(t) ? 0 : BcdExponent(t);
+  if (const int code = Extrapolate(t, n, std::max(e, 0) - 2, eval, out); code != 0) return code;
+  if (e >= 0 || out[0].ok || out[0].error != 0) return 0;
+  return Extrapolate(t, n, e - 2, eval, out);
+}
+
+BcdReal GraphRoundToError(double value, double error, double* shownError) {
+  BcdReal r{};
+  if (shownError != nullptr) *shownError = 0;
+  if (!std::isfinite(value) || !std::isfinite(error)) {
+    BcdMakeUndefined(r);
+    if (shownError != nullptr) *shownError = std::numeric_limits<double>::infinity();
+    return r;
+  }
+  const double magnitude = std::fabs(value);
+  const double e = std::max(error, 0.0);
+  if (magnitude == 0 && e == 0) return Int(0);
+  // The last shown digit's unit: 20 errors fit in it (a guard digit), and
+  // no more than 10 significant digits.
+  int unit = std::numeric_limits<int>::min();
+  if (e > 0) unit = static_cast<int>(std::ceil(std::log10(20 * e)));
+  if (magnitude > 0) unit = std::max(unit, static_cast<int>(std::floor(std::log10(magnitude))) - 9);
+  const double scale = std::pow(10.0, unit);
+  const double rounded = std::round(value / scale) * scale;
+  BcdFromDouble(rounded, r);
+  if (shownError != nullptr) *shownError = e + std::fabs(rounded - value);
+  return r;
+}
+
+bool GraphLineThrough(bool tangent, const BcdReal& x0, const BcdReal& y0, double m, double mError, BcdReal* slope,
+                      BcdReal* offset) {
+  if (!std::isfinite(m) || !Finite(x0) || !Finite(y0)) return false;
+  if (!tangent && m == 0) return false;
+  // Both numbers from the unrounded slope: each shown with its own digits.
+  const double s = tangent ? m : -1 / m;
+  const double slopeError = tangent ? mError : mError / (m * m);
+  *slope = GraphRoundToError(s, slopeError);
+  const double x = BcdToDouble(x0);
+  const double y = BcdToDouble(y0);
+  // y0 carries the engine's 13 digits.
+  *offset = GraphRoundToError(y - s * x, std::fabs(x) * slopeError + 1e-12 * (std::fabs(y) + std::fabs(s * x)));
+  return Finite(*slope) && Finite(*offset);
+}
+
+namespace {
+
+// The quotient p / q of two derivatives, shown; *value and *error before
+// the rounding. Undefined when q shows as 0.
+BcdReal Quotient(const GraphDerivative& p, const GraphDerivative& q, double* value, double* error) {
+  if (!p.ok || !q.ok || IsZero(GraphRoundToError(q.value, q.error))) {
+    BcdReal r{};
+    BcdMakeUndefined(r);
+    *value = std::numeric_limits<double>::quiet_NaN();
+    *error = std::numeric_limits<double>::infinity();
+    return r;
+  }
+  *value = p.value / q.value;
+  *error = (p.error + std::fabs(*value) * q.error) / std::fabs(q.value);
+  return GraphRoundToError(*value, *error);
+}
+
+BcdReal Shown(const GraphDerivative& d) {
+  if (d.ok) return GraphRoundToError(d.value, d.error);
+  BcdReal r{};
+  BcdMakeUndefined(r);
+  return r;
+}
+
+constexpr GraphDerivative kOne{1, 0, true};
+
+}  // namespace
+
+int GraphSlopeFromPoint(const GraphPlotItem& item, const BcdReal& s, int member, GraphSlopes* out) {
+  GraphDerivative d;
+  const GraphComponentEval eval = [&](const BcdReal& at, double* values) {
+    BcdReal v{};
+    const int code = GraphTraceFunction(item, at, member, &v);
+    values[0] = Real(v);
+    return code;
+  };
+  if (const int code = GraphExtrapolatedDerivative(s, 1, eval, &d); code != 0) return code;
   // The point itself last, so the trace variables hold it.
   if (const int code = GraphTraceFunction(item, s, member, &out->value); code != 0) return code;
   const bool xFunction = (item.flags & kItemX) != 0;
   out->x = xFunction ? out->value : s;
   out->y = xFunction ? s : out->value;
-  const BcdReal d = Finite(up) && Finite(down) && Finite(h) ? Sub(up, down) : ErrorValue(3);
-  const BcdReal twoH = Mul(Int(2), h);
-  if (!Finite(d)) {
-    BcdMakeUndefined(out->dydx);
-    BcdMakeUndefined(out->dxdy);
-    return 0;
-  }
-  out->dydx = xFunction ? Ratio(twoH, d) : Ratio(d, twoH);
-  out->dxdy = xFunction ? Ratio(d, twoH) : Ratio(twoH, d);
+  // d is dy/dx of y=f(x) and dx/dy of x=f(y).
+  double inverseValue = 0;
+  double inverseError = 0;
+  const BcdReal inverse = Quotient(kOne, d, &inverseValue, &inverseError);
+  out->dydx = xFunction ? inverse : Shown(d);
+  out->dxdy = xFunction ? Shown(d) : inverse;
+  out->dydxValue = xFunction ? inverseValue : d.value;
+  out->dydxError = xFunction ? inverseError : d.error;
+  if (!d.ok && !xFunction) out->dydxValue = std::numeric_limits<double>::quiet_NaN();
   return 0;
 }
 
-static int PointsAround(const GraphPlotItem& item, const BcdReal& t, int member, int angleUnit, GraphSlopes* out,
-                        BcdReal* xp, BcdReal* yp, BcdReal* xm, BcdReal* ym, BcdReal* rp, BcdReal* rm, BcdReal* h) {
-  *h = GraphDerivativeStep(t);
-  if (Finite(*h)) {
-    if (const int code = GraphTracePolarParam(item, Add(t, *h), member, angleUnit, xp, yp, rp); code != 0) return code;
-    if (const int code = GraphTracePolarParam(item, Sub(t, *h), member, angleUnit, xm, ym, rm); code != 0) return code;
-  }
+namespace {
+
+// x, y (and r for a polar graph) of a parameter-driven item and their derivatives at t; the
+// point itself evaluated last.
+int ParameterDerivatives(const GraphPlotItem& item, const BcdReal& t, int member, int angleUnit, int components,
+                         GraphSlopes* out, GraphDerivative* d) {
+  const GraphComponentEval eval = [&](const BcdReal& at, double* values) {
+    BcdReal x{}, y{}, r{};
+    const int code = GraphTracePolarParam(item, at, member, angleUnit, &x, &y, &r);
+    values[0] = Real(x);
+    values[1] = Real(y);
+    values[2] = Real(r);
+    return code;
+  };
+  if (const int code = GraphExtrapolatedDerivative(t, components, eval, d); code != 0) return code;
   return GraphTracePolarParam(item, t, member, angleUnit, &out->x, &out->y, &out->r);
 }
 
+}  // namespace
+
 int GraphSlopePolar(const GraphPlotItem& item, const BcdReal& theta, int member, int angleUnit, GraphSlopes* out) {
-  BcdReal h{}, xp{}, yp{}, xm{}, ym{}, rp{}, rm{};
-  if (const int code = PointsAround(item, theta, member, angleUnit, out, &xp, &yp, &xm, &ym, &rp, &rm, &h);
-      code != 0) {
-    return code;
-  }
+  GraphDerivative d[3];
+  if (const int code = ParameterDerivatives(item, theta, member, angleUnit, 3, out, d); code != 0) return code;
   out->value = out->r;
-  out->drdt = Ratio(Sub(rp, rm), Mul(Int(2), h));
-  out->dydx = Ratio(Sub(yp, ym), Sub(xp, xm));
-  out->dxdy = Ratio(Sub(xp, xm), Sub(yp, ym));
+  out->drdt = Shown(d[2]);
+  double unused = 0;
+  out->dydx = Quotient(d[1], d[0], &out->dydxValue, &out->dydxError);
+  out->dxdy = Quotient(d[0], d[1], &unused, &unused);
   return 0;
 }
 
 int GraphSlopeParametric(const GraphPlotItem& item, const BcdReal& t, int member, int angleUnit, GraphSlopes* out) {
-  BcdReal h{}, xp{}, yp{}, xm{}, ym{};
-  if (const int code = PointsAround(item, t, member, angleUnit, out, &xp, &yp, &xm, &ym, nullptr, nullptr, &h);
-      code != 0) {
-    return code;
-  }
-  const BcdReal twoH = Mul(Int(2), h);
-  out->dxdt = Ratio(Sub(xp, xm), twoH);
-  out->dydt = Ratio(Sub(yp, ym), twoH);
-  out->dydx = Ratio(Sub(yp, ym), Sub(xp, xm));
-  out->dxdy = Ratio(Sub(xp, xm), Sub(yp, ym));
+  GraphDerivative d[3];
+  if (const int code = ParameterDerivatives(item, t, member, angleUnit, 2, out, d); code != 0) return code;
+  out->dxdt = Shown(d[0]);
+  out->dydt = Shown(d[1]);
+  double unused = 0;
+  out->dydx = Quotient(d[1], d[0], &out->dydxValue, &out->dydxError);
+  out->dxdy = Quotient(d[0], d[1], &unused, &unused);
   return 0;
 }

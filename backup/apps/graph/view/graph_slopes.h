@@ -1,10 +1,15 @@
 #pragma once
-// Derivative readouts at a point by the central difference, with the step
-// h = GraphDerivativeStep of the coordinate that varies. Each evaluates
-// the item's text itself and writes the point to the trace variables (xc,
-// yc; rc and theta-c for r=f(theta); tc for parametric graphs), even when
-// the derivative fails. Results: 0 or the evaluation's error (3, 14, 17 and
-// 18 give undefined values, not errors).
+// Derivative readouts at a point. The engine's values carry about 13
+// digits, so a single central difference with a tiny step keeps only four
+// or five; these extrapolate central differences over halving steps and
+// keep an error bound, and every slope comes back rounded to the digits
+// that bound leaves right (at most 10). Each evaluates the item's text
+// itself and writes the point to the trace variables (xc, yc; rc and
+// theta-c for r=f(theta); tc for parametric graphs), even when the
+// derivative fails. Results: 0 or the evaluation's error (3, 14, 17 and 18
+// give undefined values, not errors).
+
+#include <functional>
 
 #include "backup/algebra/kernel/decimal/bcd_real.h"
 #include "backup/apps/graph/view/graph_plot_item.h"
@@ -15,7 +20,37 @@ struct GraphSlopes {
   BcdReal dydx{}, dxdy{};
   BcdReal drdt{};  // dr/dtheta
   BcdReal dxdt{}, dydt{};
+  // dy/dx before its rounding and a bound on that value's error (a line
+  // through the point takes its numbers from these).
+  double dydxValue = 0;
+  double dydxError = 0;
 };
+
+// A derivative and a bound on its error; ok false when no step gave finite
+// values or the steps disagree (no derivative there).
+struct GraphDerivative {
+  double value = 0;
+  double error = 0;
+  bool ok = false;
+};
+// Fills up to three component values at t; 0 or an evaluation error.
+using GraphComponentEval = std::function<int(const BcdReal& t, double* values)>;
+// The derivatives of `components` components at t: central differences
+// with steps 10^(e-2) (e the exponent of t, at least 0), halved up to 13
+// times,
+// extrapolated to step 0; the best tableau entry and its error. 0 or the
+// evaluation's error.
+int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphComponentEval& eval,
+                                GraphDerivative* out);
+// value rounded where error leaves its digits right (one guard digit), at
+// most 10 significant digits; undefined for a value or error that is not
+// finite. *shownError: the bound on |result - true value|.
+BcdReal GraphRoundToError(double value, double error, double* shownError = nullptr);
+// Tangent (tangent true) or normal through (x0, y0) where dy/dx is m
+// (error mError): y = slope x + offset, both rounded to their right digits.
+// false when the line has no such form (m not finite, or 0 for a normal).
+bool GraphLineThrough(bool tangent, const BcdReal& x0, const BcdReal& y0, double m, double mError, BcdReal* slope,
+                      BcdReal* offset);
 
 // y=f(x) at s = x, or x=f(y) at s = y.
 int GraphSlopeFromPoint(const GraphPlotItem& item, const BcdReal& s, int member, GraphSlopes* out);

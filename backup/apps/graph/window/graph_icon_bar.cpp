@@ -19,7 +19,7 @@ constexpr int kIconHeight = 12;
 const std::map<char, std::array<std::uint8_t, 5>>& Alphabet() {
   static const std::map<char, std::array<std::uint8_t, 5>> letters = {
       {'3', {6, 1, 2, 1, 6}}, {'A', {2, 5, 7, 5, 5}}, {'B', {6, 5, 6, 5, 6}}, {'C', {3, 4, 4, 4, 3}}, {'D', {6, 5, 5, 5, 6}},
-      {'E', {7, 4, 6, 4, 7}}, {'G', {3, 4, 5, 5, 3}}, {'I', {7, 2, 2, 2, 7}}, {'L', {4, 4, 4, 4, 7}}, {'M', {5, 7, 7, 5, 5}},
+      {'E', {7, 4, 6, 4, 7}}, {'F', {7, 4, 6, 4, 4}}, {'G', {3, 4, 5, 5, 3}}, {'I', {7, 2, 2, 2, 7}}, {'L', {4, 4, 4, 4, 7}}, {'M', {5, 7, 7, 5, 5}},
       {'N', {5, 7, 7, 7, 5}}, {'O', {2, 5, 5, 5, 2}}, {'P', {6, 5, 6, 4, 4}}, {'R', {6, 5, 6, 5, 5}},
       {'S', {3, 4, 2, 1, 6}}, {'T', {7, 2, 2, 2, 2}}, {'U', {5, 5, 5, 5, 7}}, {'V', {5, 5, 5, 5, 2}},
       {'W', {5, 5, 7, 7, 5}}, {'X', {5, 5, 2, 5, 5}}};
@@ -60,6 +60,8 @@ const char* NameOf(std::uint16_t id) {
     case 203: return "RUN";
     case 212: return "LST";
     case 3092: return "DRW";
+    case 3099: return "FRM";  // the conics editor's Insert form
+    case 3100: return "FIT";
     case 3094: return "SET";
     case 3095: return "AUT";
     case 3096: return "MAN";

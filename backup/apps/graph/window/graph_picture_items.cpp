@@ -9,17 +9,20 @@
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/memstore/system/sys_setup_flags.h"
 #include "backup/memstore/variables/mcs_list_items.h"
+#include "backup/widgets/draw/bitmap_record.h"
 
 namespace {
 
-constexpr std::uint32_t kHeaderBytes = 16;
-constexpr int kMaxWidth = 160;
+constexpr std::uint32_t kHeaderBytes = kBitmapRecordBytes;
+// The most pixel bytes a picture item may hold to be laid on the graph.
+constexpr std::uint32_t kMaxPixelBytes = 20480;
 constexpr int kPictureRowBytes = kGraphPictureRowBytes;
 
 std::uint16_t Read16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
-// ORs a checked picture item's rows into the main picture; false when the
-// item is missing or malformed.
+// ORs a checked picture item's rows into the main picture at its top-left
+// corner; what lies past the picture's edges (a captured page is taller
+// than the graph) is cut off. False when the item is missing or malformed.
 bool LayOnto(const char* folder, const char* name, GraphPicture& picture) {
   std::uint32_t size = 0;
   const std::uint8_t* data = GraphItemDataOfType(folder, name, kPictureItemType, kHeaderBytes, &size);
@@ -27,11 +30,13 @@ bool LayOnto(const char* folder, const char* name, GraphPicture& picture) {
   const int bits = data[1];
   const int width = Read16(data + 2);
   const int height = Read16(data + 4);
-  if (bits != 1 || width > kMaxWidth || height > kGraphPictureRows) return false;
+  if (bits != 1) return false;
   const int rowBytes = (width + 7) / 8;
-  if (size < kHeaderBytes + static_cast<std::uint32_t>(height * rowBytes)) return false;
+  const std::uint32_t pixelBytes = static_cast<std::uint32_t>(height) * static_cast<std::uint32_t>(rowBytes);
+  if (pixelBytes > kMaxPixelBytes || size < kHeaderBytes + pixelBytes) return false;
   const int columns = width < kGraphPictureWidth ? width : kGraphPictureWidth;
-  for (int r = 0; r < height; ++r) {
+  const int rows = height < kGraphPictureRows ? height : kGraphPictureRows;
+  for (int r = 0; r < rows; ++r) {
     const std::uint8_t* row = data + kHeaderBytes + r * rowBytes;
     for (int c = 0; c < columns; ++c) {
       if ((row[c / 8] & (0x80 >> (c % 8))) != 0) picture.Set(picture.main, c, r, true);
@@ -51,12 +56,7 @@ bool NameElement(std::uint32_t index, char out[13]) {
 
 int GraphStorePicture(const char* folder, const char* name, const GraphPicture& picture) {
   std::vector<std::uint8_t> item(kHeaderBytes + kGraphPictureBytes, 0);
-  item[1] = 1;
-  item[2] = static_cast<std::uint8_t>(kGraphPictureWidth & 0xFF);
-  item[3] = static_cast<std::uint8_t>(kGraphPictureWidth >> 8);
-  item[4] = static_cast<std::uint8_t>(kGraphPictureRows & 0xFF);
-  item[5] = static_cast<std::uint8_t>(kGraphPictureRows >> 8);
-  item[8] = 255;
+  GuiWriteBitmapRecord(item.data(), kGraphPictureWidth, kGraphPictureRows);
   for (int i = 0; i < kGraphPictureBytes; ++i) {
     std::uint8_t b = static_cast<std::uint8_t>(picture.main[i] | picture.overlay[i]);
     if (i % kPictureRowBytes == kPictureRowBytes - 1) b &= 0xF0;  // columns 156..159 are not part of it

@@ -36,6 +36,7 @@
 #include "backup/apps/graph/settings/graph_settings.h"
 #include "backup/memstore/text/calc_string.h"
 #include "backup/apps/graph/windows/value_widgets.h"
+#include "backup/apps/graph/windows/view_window_dialog.h"
 #include "backup/memstore/messages/language.h"
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/framework/editing/edit_line.h"
@@ -63,6 +64,8 @@ constexpr std::uint16_t kEditLineStyle = 0x2102;
 constexpr std::uint16_t kEditLineCapacity = 3072;
 constexpr int kKeyEscape = 27;
 constexpr int kKeyRefresh = 602;
+
+constexpr std::uint16_t kViewWindowIcon = 1905;
 
 bool IsClickSignal(const GuiMessage& m) {
   return m.type >= 136 && (m.type - 136) % 16 == 0 && (m.type - 136) / 16 == m.code;
@@ -282,8 +285,9 @@ void GraphWindow::WriteReadouts() {
   const int member = (item.flags & kItemList) != 0 ? point_.member : 0;
   // The integrals' bounds are chosen without slopes: box D holds the
   // prompt then.
+  // A G-Solve result's box D holds the command's label.
   const bool derivative = (view_->DisplayFlags() & kShowDerivative) != 0 && (item.flags & kItemPoints) == 0 &&
-                          !GraphIsIntegralStage(point_.command);
+                          !GraphIsIntegralStage(point_.command) && mode_ == kGraphModeAnalysis;
   GraphSlopes slopes;
   if (mode_ == kGraphModeAnalysis && (item.flags & kItemPoints) != 0) {
     // A sequence point: n and the sequence's term or sum.
@@ -294,8 +298,11 @@ void GraphWindow::WriteReadouts() {
       return;
     }
   }
-  if (mode_ != kGraphModeAnalysis) {
-    // A found point (G-Solve, the conic analyses): its coordinates.
+  // A G-Solve result shows the readouts of its graph's kind (r and theta
+  // of a polar graph, t of a parametric one); the conics variant's
+  // analyses and the graph being chosen show x and y.
+  const bool kindReadouts = mode_ == kGraphModeAnalysis || (mode_ == kGraphModeStepping && variant_ != 3001);
+  if (!kindReadouts) {
     readoutX_->SetPrefixAndValue("xc=", point_.x, 0);
     readoutY_->SetPrefixAndValue("yc=", point_.y, 0);
     return;
@@ -443,6 +450,19 @@ int GraphWindow::EndMode(bool redraw) {
 int GraphWindow::Members(int item) const {
   const GraphPlotItem& it = view_->Item(item);
   return (it.flags & kItemList) != 0 && (it.flags & kItemPoints) == 0 && it.count > 1 ? it.count : 1;
+}
+
+bool GraphWindow::SameTraceKind(int a, int b) {
+  if (IsStatTraceItem(a) || IsStatTraceItem(b) || GraphPointTraceable(*view_, a) || GraphPointTraceable(*view_, b)) {
+    return false;
+  }
+  const std::uint32_t fa = view_->Item(a).flags;
+  const std::uint32_t fb = view_->Item(b).flags;
+  if (((fa | fb) & kItemPoints) != 0) return false;
+  for (const std::uint32_t kind : {kItemY, kItemX, kItemPolar}) {
+    if ((fa & kind) != 0 || (fb & kind) != 0) return (fa & kind) != 0 && (fb & kind) != 0;
+  }
+  return false;
 }
 
 int GraphWindow::TraceStart(int item, int member) {
@@ -1134,8 +1154,11 @@ void GraphWindow::HandleKey(int key) {
     // element by element (backwards onto one: its last element); point
     // items without a trace of their own are skipped.
     const int n = view_->ItemCount();
-    int item = point_.item;
-    int member = point_.member;
+    const int from = point_.item;
+    // A statistics graph's member is its point number, not a list element.
+    const bool fromStat = IsStatTraceItem(from);
+    int item = from;
+    int member = fromStat ? 1 : point_.member;
     int graphs = 0;
     for (int i = 0; i < n; ++i) graphs += Members(i);
     for (int i = 0; i < graphs; ++i) {
@@ -1148,6 +1171,21 @@ void GraphWindow::HandleKey(int key) {
         member = key == 607 ? 1 : Members(item);
       }
       if (Traceable(item)) break;
+    }
+    // The place is kept on a graph of the same kind: the point number
+    // (limited to the new graph's count), x, y or the parameter.
+    if (fromStat && IsStatTraceItem(item)) member = point_.member;
+    if (SameTraceKind(from, item)) {
+      point_.item = item;
+      point_.member = member;
+      if ((view_->DisplayFlags() & kShowFunction) != 0) view_->ShowItemText(item);
+      if (const int code = GraphTraceKeep(*view_, point_); code != 0) {
+        ShowError(code);
+        EndMode(true);
+        return;
+      }
+      ShowPoint();
+      return;
     }
     if (const int code = TraceStart(item, member); code != 0) {
       ShowError(code);
@@ -1203,6 +1241,16 @@ std::uint16_t GraphWindow::Message(GuiMessage& message) {
   }
   if (IsClickSignal(message) && message.code == 3013 && message.source == this) {
     Cls(true);
+    return 1;
+  }
+  if (IsClickSignal(message) && message.code == kViewWindowIcon) {
+    // The View Window icon: the 2D dialog for the view this window shows;
+    // after OK the window takes the new view as after any setting.
+    if (GraphRunViewWindowDialog() == gui_id::kOk) {
+      GuiMessage changed(app_msg::kStateChanged, this);
+      changed.code = kViewWindowIcon;
+      GuiGetMessageQueue()->Push(changed);
+    }
     return 1;
   }
   if (IsClickSignal(message) && (message.code >= 3000 || message.code == 208 || message.code == 1914)) {
@@ -1342,6 +1390,18 @@ int GraphTestPoint(const BcdReal& x, const BcdReal& y) {
   GraphWindow* w = OpenGraphWindow();
   if (w == nullptr) return -1;
   GraphView& v = w->View();
+  // Outside is judged by the ranges themselves (on the log scale of a log
+  // axis): the pixel mapping puts points up to a pixel and a half beyond
+  // the left and bottom edges on the edge.
+  const ViewWindowRecord& range = v.View();
+  const BcdReal xv = (v.DisplayFlags() & kShowXLog) != 0 ? graphbcd::Log10(x) : x;
+  const BcdReal yv = (v.DisplayFlags() & kShowYLog) != 0 ? graphbcd::Log10(y) : y;
+  const auto inside = [](const BcdReal& value, const BcdReal& low, const BcdReal& high) {
+    return graphbcd::Finite(value) && graphbcd::LessEq(low, value) && graphbcd::LessEq(value, high);
+  };
+  if (!inside(xv, range.v[kViewXMin], range.v[kViewXMax]) || !inside(yv, range.v[kViewYMin], range.v[kViewYMax])) {
+    return -2;
+  }
   int column = 0;
   int row = 0;
   if (v.XToColumn(x, &column) != 0 || v.YToRow(y, &row) != 0) return -2;

@@ -239,6 +239,9 @@ class GraphWindow : public AppWorkWindow, public GraphViewOwner {
   // freed: a purge or the window's end would otherwise lose them.
   void FreeQueuedStatSets();
   int TraceStart(int item, int member = 1);
+  // Both graph functions traced by the same keys: y=f(x), x=f(y), or
+  // parameter-driven.
+  bool SameTraceKind(int a, int b);
   // The graphs an item stands for: a list-valued function's elements.
   int Members(int item) const;
   void StartSolve(int command);

@@ -830,9 +830,11 @@ bool GraphWindow::SketchKey(int key) {
       }
       sketch_.dydx = slopes.dydx;
       sketch_.dxdy = slopes.dxdy;
+      sketch_.dydxValue = slopes.dydxValue;
+      sketch_.dydxError = slopes.dydxError;
     }
-    const int result = GraphSketchLine(*view_, point_.command, point_.x, point_.y, sketch_.dydx, sketch_.dxdy, sketch_,
-                                       point_.item);
+    const int result = GraphSketchLine(*view_, point_.command, point_.x, point_.y, sketch_.dydx, sketch_.dxdy,
+                                       sketch_.dydxValue, sketch_.dydxError, sketch_, point_.item);
     if (result != 0) {
       programDrawId_ = 0;
       view_->RedrawBackground();
@@ -904,7 +906,9 @@ bool GraphWindow::SketchKey(int key) {
       m.code = static_cast<std::uint16_t>(command);
       const auto typed = static_cast<std::uint16_t>(key);
       std::memcpy(m.payload, &typed, sizeof typed);
-      GuiGetMessageQueue()->Push(m);
+      // Ahead of keys already queued: they were typed after this one and
+      // belong in the dialog it opens, not in a second dialog of their own.
+      GuiGetMessageQueue()->PushFront(m);
     }
     return true;
   }

@@ -28,5 +28,7 @@ void GraphFirstRowEntry::OnDialogMessage(const GuiMessage& message) {
   endPending_ = false;
   GuiMessage end = GuiMessage::Key(gui_key::kEnd, 0);
   end.target = row_;
-  GuiGetMessageQueue()->Push(end);
+  // Ahead of keys typed together with the one that opened the dialog: they
+  // follow the character instead of replacing it.
+  GuiGetMessageQueue()->PushFront(end);
 }

@@ -2,8 +2,9 @@
 // The first value row of the graph windows' value dialogs. A dialog that a
 // typed key opened shows that key's character in its first row; the first
 // row is the one that takes the focus when the dialog opens, and on that
-// first focus it receives the End key, so the caret stands after the
-// character and whatever is typed next follows it ("3" then "5" gives 35).
+// first focus it receives the End key ahead of anything queued, so the
+// caret stands after the character and whatever is typed next follows it,
+// also when it was typed together with the first ("3" then "5" gives 35).
 // Every value dialog of the graph, sketch, integral and 3D windows goes
 // through this one piece; it owns no widget and posts one key at most.
 

@@ -309,13 +309,15 @@ GraphControllerDialog::GraphControllerDialog() : DialogWindow(1, 0, GraphMessage
   Add(panel_, 0);
   const Rect p = panel_->bounds;
   // Line labels: Dynamic, Start, End, Step, twice; the widest decides
-  // where the fields begin.
+  // where the fields begin. Each field is 11 rows, so that its text stands
+  // clear of its frames, and shares its bottom frame row with the next
+  // field's top; a label sits on its field's text baseline.
   const int captions[8] = {752, 717, 715, 802, 752, 717, 715, 802};
   std::vector<TextLabel*> labels;
   int widest = 0;
   for (int line = 0; line < 8; ++line) {
     const int indent = line % 4 == 0 ? 5 : 15;
-    auto* l = new TextLabel(p.left + indent, p.top + 1 + 10 * line, GraphMessageText(captions[line]), 0, 0x2041, nullptr);
+    auto* l = new TextLabel(p.left + indent, p.top + 2 + 10 * line, GraphMessageText(captions[line]), 0, 0x2041, nullptr);
     panel_->Add(l, 0);
     labels.push_back(l);
     widest = std::max<int>(widest, l->bounds.right);
@@ -323,10 +325,10 @@ GraphControllerDialog::GraphControllerDialog() : DialogWindow(1, 0, GraphMessage
   for (int line = 0; line < 8; ++line) {
     const bool nameLine = line % 4 == 0;
     const char* prefix = !nameLine ? ":" : line == 0 ? "\xEE\x88\xEE\x86:" : "\xEE\x85\xEE\x87:";
-    auto* colon = new TextLabel(widest + 1, p.top + 1 + 10 * line, prefix, 0, 0x2041, nullptr);
+    auto* colon = new TextLabel(widest + 1, p.top + 2 + 10 * line, prefix, 0, 0x2041, nullptr);
     panel_->Add(colon, 0);
     const std::string text = nameLine ? ModifyName(line / 4) : GraphDisplayReal(values_[ValueSlot(line)]);
-    auto* field = new ValueEditLine(geo::Make(colon->bounds.right + 1, p.top + 10 * line, p.right - 6, p.top + 9 + 10 * line),
+    auto* field = new ValueEditLine(geo::Make(colon->bounds.right + 1, p.top + 10 * line, p.right - 6, p.top + 10 + 10 * line),
                                     text.c_str(), nameLine ? kNameId : kValueId, kBuiltInFieldStyle,
                                     nameLine ? kControllerNameLength : kBuiltInFieldLength);
     field->SetSignalMask(kDialogFieldSignals);

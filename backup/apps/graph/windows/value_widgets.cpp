@@ -2,6 +2,8 @@
 
 #include "backup/apps/graph/windows/value_widgets.h"
 
+#include <cstring>
+
 #include "backup/algebra/kernel/decimal/bcd_round.h"
 #include "backup/algebra/kernel/number_text/txt_digits.h"
 #include "backup/algebra/kernel/number_text/txt_number_format.h"
@@ -94,18 +96,29 @@ ValueEditLine::ValueEditLine(const Rect& bounds, const char* text, std::uint16_t
 
 void ValueEditLine::SetText(const char* text) {
   EditString::SetText(text);
-  SaveText();
+  // Typing and pasting set the text through here too; only what the
+  // program shows becomes the text Esc brings back.
+  if (!editing_) SaveText();
+}
+
+bool ValueEditLine::ShowsSavedText() const {
+  const char* now = Text() != nullptr ? Text() : "";
+  const char* saved = SavedText() != nullptr ? SavedText() : "";
+  return std::strcmp(now, saved) == 0;
 }
 
 std::uint16_t ValueEditLine::Message(GuiMessage& message) {
+  // The focus changes leave the saved text alone (the base handling would
+  // replace it on focus and drop it on leaving), so Esc after the focus
+  // has been elsewhere still brings back the program's value.
   if (message.type == GuiMessage::kFocusGained) {
-    const std::uint16_t result = EditString::Message(message);
+    const std::uint16_t result = SelectOnFocusMessage(message);
     shown_ = Text() != nullptr ? Text() : "";
     if (!shown_.empty()) SelectAll();
     return result;
   }
   if (message.type == GuiMessage::kFocusLost) {
-    const std::uint16_t result = EditString::Message(message);
+    const std::uint16_t result = SelectOnFocusMessage(message);
     const std::string now = Text() != nullptr ? Text() : "";
     if (now != shown_ && parent != nullptr && parent->HasStatus(gui_status::kVisible) && id != 0 &&
         (signalMask & kChangedSignalBit) != 0) {
@@ -113,7 +126,15 @@ std::uint16_t ValueEditLine::Message(GuiMessage& message) {
     }
     return result;
   }
-  return EditString::Message(message);
+  // Esc with nothing to bring back goes on to the dialog, which cancels.
+  if (message.type == GuiMessage::kKey && message.code == gui_key::kEsc && ShowsSavedText()) {
+    return Widget::Message(message);
+  }
+  const bool wasEditing = editing_;
+  editing_ = true;
+  const std::uint16_t result = EditString::Message(message);
+  editing_ = wasEditing;
+  return result;
 }
 
 ValueLabel::ValueLabel(const Rect& bounds, const char* text, std::uint16_t id, std::uint16_t style)

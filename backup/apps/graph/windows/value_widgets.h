@@ -1,8 +1,10 @@
 #pragma once
 // The value widgets of the graph dialogs and readouts. ValueEditLine is a
 // one-line edit box (type 22) that keeps the text the program last set as
-// the text Esc brings back, selects its text on focus, and signals 10 to
-// its parent when it loses the focus after a change. ValueLabel shows a
+// the text Esc brings back (focus changes and typing leave it alone; Esc
+// when the box already shows it goes on to the dialog), selects its text
+// on focus, and signals 10 to its parent when it loses the focus after a
+// change. ValueLabel shows a
 // prefix followed by a number ("xc=0.3"); a click on it is signalled.
 
 #include <string>
@@ -18,7 +20,9 @@ class ValueEditLine : public EditString {
   std::uint16_t Message(GuiMessage& message) override;
 
  private:
-  std::string shown_;  // the text when the box last got the focus
+  bool ShowsSavedText() const;
+  std::string shown_;     // the text when the box last got the focus
+  bool editing_ = false;  // inside the base handling (keys, paste, Esc)
 };
 
 class ValueLabel : public TextLabel {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "backup/apps/numsolve/num_solve_window.h"
 #include "backup/core/core_startup.h"
@@ -236,6 +237,57 @@ TEST_F(NumSolveTypedValueTest, MenuCommandsThatListTheRowsAgainKeepTypedValues) 
     EXPECT_EQ(FieldText(2), "");
     ExecuteForSecond();
     EXPECT_EQ(window->LastOutcome().resultLine, "x=3");
+  }
+}
+
+// A solve that does not converge asks whether to go on: the box shows the
+// result line and the Left-Right line, each whole and one under the other,
+// above the question. No ends the solving.
+TEST_F(NumSolveWindowTest, TheContinueBoxShowsTheResultAndLeftRightLinesAboveTheQuestion) {
+  Equation("x^3-2*x-5=0");
+  window->Field(1)->SetText("0");
+  struct Shown {
+    std::string text;
+    Rect at;
+  };
+  std::vector<Shown> texts;
+  Rect boxBounds{};
+  kittest::Pump() = [&] {
+    ++boxes;
+    for (Widget* w = root->FirstChild(); w != nullptr && texts.empty(); w = w->NextSibling()) {
+      auto* box = dynamic_cast<Window*>(w);
+      if (box == nullptr || !box->IsModal()) continue;
+      boxBounds = box->bounds;
+      for (Widget* c = box->FirstChild(); c != nullptr; c = c->NextSibling())
+        if (auto* text = dynamic_cast<TextMixin*>(c); text != nullptr && text->Text() != nullptr)
+          texts.push_back({casline::CalcTextToDisplay(text->Text()), c->bounds});
+    }
+    queue->Push(GuiMessage::Key(gui_key::kEsc, 0));
+  };
+  GuiMessage execute(GuiMessage::SignalType(numsolve::kExecute, gui_signal::kClicked), window);
+  window->Message(execute);
+  EXPECT_EQ(boxes, 1);
+  ASSERT_EQ(window->LastOutcome().code, 29);
+  const auto find = [&](const std::string& start) -> const Shown* {
+    for (const Shown& s : texts)
+      if (s.text.rfind(start, 0) == 0) return &s;
+    return nullptr;
+  };
+  const Shown* result = find("x=");
+  const Shown* difference = find("Left-Right=");
+  const Shown* question = find("Did not converge.");
+  ASSERT_NE(result, nullptr);
+  ASSERT_NE(difference, nullptr);
+  ASSERT_NE(question, nullptr);
+  EXPECT_EQ(result->text, casline::CalcTextToDisplay(window->LastOutcome().resultLine.c_str()));
+  EXPECT_EQ(difference->text, casline::CalcTextToDisplay(window->LastOutcome().differenceLine.c_str()));
+  EXPECT_LT(result->at.bottom, difference->at.top);
+  EXPECT_LT(difference->at.bottom, question->at.top);
+  for (const Shown* s : {result, difference, question}) {
+    EXPECT_GE(s->at.left, boxBounds.left) << s->text;
+    EXPECT_LE(s->at.right, boxBounds.right) << s->text;
+    EXPECT_GE(s->at.top, boxBounds.top) << s->text;
+    EXPECT_LE(s->at.bottom, boxBounds.bottom) << s->text;
   }
 }
 

@@ -125,6 +125,19 @@ void ExpectImageHolds(const fs::path& file, const CalcMemory& memory, bool exact
   McsFreeArena(image);
 }
 
+// Every item of `sent` that a restore brings back, with what arrived for
+// it (a missing one fails).
+template <class Check>
+void ForEachRestored(const CalcMemory& sent, const CalcMemory& arrived, Check check) {
+  for (const auto& [key, item] : sent.items) {
+    if (BackupPassesOver(key.first)) continue;
+    SCOPED_TRACE(key.first + "\\" + key.second);
+    const auto found = arrived.items.find(key);
+    ASSERT_NE(found, arrived.items.end());
+    check(key, item, found->second);
+  }
+}
+
 void ExpectStorageHolds(const fs::path& file, const CalcStorage& storage) {
   StorageStore store;
   std::string error;
@@ -362,14 +375,10 @@ TEST_F(BackupServiceTest, RestoreSendsTheNewestCompletePairBack) {
   ASSERT_EQ(BackupServiceRestore(), 1) << target->Log();
   const CalcMemory sent = ParseMemory(ReadBytes(dir_.path() / "source" / "memory.out"));
   const CalcMemory arrived = ParseMemory(ReadBytes(target->MemoryOut()));
-  for (const auto& [key, item] : sent.items) {
-    if (BackupPassesOver(key.first)) continue;
-    SCOPED_TRACE(key.first + "\\" + key.second);
-    const auto found = arrived.items.find(key);
-    ASSERT_NE(found, arrived.items.end());
-    EXPECT_EQ(found->second.type, item.type);
-    EXPECT_EQ(found->second.data, item.data);
-  }
+  ForEachRestored(sent, arrived, [](const auto&, const CalcItem& item, const CalcItem& found) {
+    EXPECT_EQ(found.type, item.type);
+    EXPECT_EQ(found.data, item.data);
+  });
   const CalcStorage sentFiles = ParseStorage(ReadBytes(dir_.path() / "source" / "flash.out"));
   const CalcStorage arrivedFiles = ParseStorage(ReadBytes(target->FlashOut()));
   EXPECT_EQ(arrivedFiles.files, sentFiles.files);
@@ -502,6 +511,9 @@ class BackupServiceMessagesTest : public BackupServiceTest {
 
 constexpr char kSendAllFailed[] = "Send All failed";
 constexpr char kConnectionLost[] = "Connection closed unexpectedly";
+// What a restore onto calcsim's sample says of the two items it locks.
+constexpr char kKeptSampleLocks[] =
+    "These items are locked on the Tesselon and were kept as they were: library\\lib, work\\x";
 
 // A damaged storage file is found before anything goes out: the restore
 // names the file, says nothing was sent, and the calculator never hears
@@ -678,8 +690,11 @@ TEST_F(BackupServiceMessagesTest, ARestoreRefusedForMemoryShowsNoLostConnection)
     EXPECT_EQ(BackupServiceRestore(), 0) << target->Log();
     const std::vector<std::string> texts = BoxesFrom(boxesBefore);
     // The memory box has said why; only the end of the restore follows it.
-    EXPECT_EQ(texts, (std::vector<std::string>{row.memoryText, kSendAllFailed})) << Joined(texts) << "\n"
-                                                                                   << target->Log();
+    // Before it, the memory pass that ran through before the storage was
+    // refused named the items it kept (calcsim's sample locks two).
+    std::vector<std::string> expected{row.memoryText, kSendAllFailed};
+    if (std::string(row.name) == "storage file refused") expected.insert(expected.begin(), kKeptSampleLocks);
+    EXPECT_EQ(texts, expected) << Joined(texts) << "\n" << target->Log();
   }
   EXPECT_EQ(BackupFiles(), (std::vector<std::string>{"backup_0000.fls", "backup_0000.mcs"}));
 }
@@ -699,3 +714,49 @@ TEST_F(BackupServiceMessagesTest, AFolderNameOverEightBytesIsNamedWithTheRule) {
 }
 
 }  // namespace
+
+// Items locked on the calculator are kept as they are by a restore (its
+// presets skip them without asking). The restore still succeeds, but the
+// person is told which items were kept; the others arrive as backed up.
+TEST_F(BackupServiceMessagesTest, ARestoreNamesTheLockedItemsItKept) {
+  MakeBackup();
+  Bytes memory = ReadBytes(dir_.path() / "source" / "memory.out");
+  const CalcMemory sent = ParseMemory(memory);
+  // The target holds the same memory with main\A and main\TXT locked and
+  // holding other data.
+  const std::vector<std::string> locked{"A", "TXT"};
+  std::size_t at = 0;
+  int marked = 0;
+  while (at + 49 <= memory.size()) {
+    const std::uint32_t size = Be32(memory, at + 32);
+    const std::string item = FieldName(memory, at + 16);
+    if (FieldName(memory, at) == "main" && std::find(locked.begin(), locked.end(), item) != locked.end()) {
+      memory[at + 37] = 'L';
+      ASSERT_GT(size, 4u);
+      memory[at + 49 + 2] ^= 0x11;
+      ++marked;
+    }
+    at += 49 + size;
+  }
+  ASSERT_EQ(marked, 2);
+  const fs::path lockedMemory = dir_.path() / "locked.mem";
+  {
+    std::ofstream out(lockedMemory, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(memory.data()), static_cast<std::streamsize>(memory.size()));
+  }
+  const CalcMemory before = ParseMemory(memory);
+  auto target = StartCalcsim("target", {"--memory", lockedMemory.string()});
+  ASSERT_TRUE(target->Ready());
+  const std::size_t boxesBefore = Boxes().size();
+  EXPECT_EQ(BackupServiceRestore(), 1) << target->Log();
+  const std::vector<std::string> texts = BoxesFrom(boxesBefore);
+  ASSERT_EQ(texts.size(), 1u) << Joined(texts);
+  EXPECT_NE(texts[0].find("locked"), std::string::npos) << texts[0];
+  EXPECT_NE(texts[0].find("main\\A, main\\TXT"), std::string::npos) << texts[0];
+  const CalcMemory arrived = ParseMemory(ReadBytes(target->MemoryOut()));
+  ForEachRestored(sent, arrived, [&](const auto& key, const CalcItem& item, const CalcItem& found) {
+    const bool kept = key.first == "main" && std::find(locked.begin(), locked.end(), key.second) != locked.end();
+    EXPECT_EQ(found.data, kept ? before.items.at(key).data : item.data);
+    EXPECT_EQ(found.locked, kept || item.locked);
+  });
+}

@@ -90,8 +90,9 @@ bool BinomialTailSum(const Real& n, const Real& x, const Real& p, Real& out) {
   return out.IsFinite();
 }
 
-// The checked arguments in extended precision. False (the caller answers
-// 53) when a whole value lies beyond the range where it is exact there.
+// The checked arguments in extended precision. False when a whole value
+// lies beyond the range where it is exact there: the caller then answers
+// only what is settled without those digits, else 53.
 bool WideArgs(const Real& xIn, const Real& nIn, const Real& pIn, long double& x, long double& n, long double& p) {
   if (!StatWideRead(xIn, x) || !StatWideRead(nIn, n) || !StatWideRead(pIn, p)) return false;
   return n <= kStatWideCountLimit;
@@ -127,7 +128,7 @@ uint16_t StatBinomialPD(BinomialRecord& r) {
   // ln P as x·ln p + (n - x)·ln(1 - p) - ln B(...) cancels to nothing at
   // large n; the saddle-point form keeps the digits.
   long double x = 0, n = 0, p = 0;
-  if (!WideArgs(r.x, r.n, r.p, x, n, p)) return 53;
+  if (!WideArgs(r.x, r.n, r.p, x, n, p)) return StatWideBinomialSettled(x, n, p, false, r.result) ? 0 : 53;
   if (const uint16_t e = StatWideBinomialPD(x, n, p, r.result)) return e;
   return CheckProbabilityResult(r.result);
 }
@@ -155,7 +156,10 @@ uint16_t StatBinomialCD(BinomialRecord& r) {
     r.result = zero;
     return 0;
   }
-  if (Greater(r.p, zero) && Less(r.p, one) && Less(r.n, DiscreteReal(2e9)) && BinomialTailSum(r.n, r.x, r.p, r.result)) {
+  // The first term of the sum, q^n or p^n by repeated 13-digit squaring,
+  // loses about n rounding units (1.2E-7 relative at n = 1E7): beyond 100
+  // trials the extended evaluation sums the tail.
+  if (Greater(r.p, zero) && Less(r.p, one) && LessEq(r.n, Real::Int(100)) && BinomialTailSum(r.n, r.x, r.p, r.result)) {
     return CheckProbabilityResult(r.result);
   }
   // 0 <= x < n here: all the mass lies at 0 (p = 0) or at n (p = 1).
@@ -164,7 +168,7 @@ uint16_t StatBinomialCD(BinomialRecord& r) {
     return 0;
   }
   long double x = 0, n = 0, p = 0;
-  if (!WideArgs(r.x, r.n, r.p, x, n, p)) return 53;
+  if (!WideArgs(r.x, r.n, r.p, x, n, p)) return StatWideBinomialSettled(x, n, p, true, r.result) ? 0 : 53;
   if (const uint16_t e = StatWideBinomialCD(x, n, p, r.result)) return e;
   return CheckProbabilityResult(r.result);
 }
@@ -184,7 +188,7 @@ uint16_t StatPoissonPD(PoissonRecord& r) {
   // -ln x! - mu + x·ln mu cancels at large mu (9.36E-14 for the true
   // 3.99E-7 at 1E12); the saddle-point form does not.
   long double x = 0, mu = 0;
-  if (!WideArgs(r.x, r.mu, x, mu)) return 53;
+  if (!WideArgs(r.x, r.mu, x, mu)) return StatWidePoissonSettled(x, mu, false, r.result) ? 0 : 53;
   if (const uint16_t e = StatWidePoissonPD(x, mu, r.result)) return e;
   return CheckProbabilityResult(r.result);
 }
@@ -197,7 +201,7 @@ uint16_t StatPoissonCD(PoissonRecord& r) {
     return CheckProbabilityResult(r.result);
   }
   long double x = 0, mu = 0;
-  if (!WideArgs(r.x, r.mu, x, mu)) return 53;
+  if (!WideArgs(r.x, r.mu, x, mu)) return StatWidePoissonSettled(x, mu, true, r.result) ? 0 : 53;
   if (const uint16_t e = StatWidePoissonCD(x, mu, r.result)) return e;
   return CheckProbabilityResult(r.result);
 }

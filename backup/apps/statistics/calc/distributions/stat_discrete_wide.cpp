@@ -68,6 +68,41 @@ Wide BinomialTerm(Wide x, Wide n, Wide p, Wide q) {
   return std::exp(lc) * std::sqrt(n / (kTwoPi * x * (n - x)));
 }
 
+// The logarithms of the terms, and a bound on their error: at counts
+// beyond kStatWideCountLimit the deviance subtracts quantities as large as
+// the counts, each good to the extended type's relative precision only.
+struct LogTerm {
+  Wide value;
+  Wide error;
+};
+
+Wide DevianceError(Wide x, Wide m) { return 1e-17L * (std::fabs(x * std::log(x > 0 ? x / m : 1)) + m + x); }
+
+LogTerm BinomialLogTerm(Wide x, Wide n, Wide p, Wide q) {
+  const Wide slack = 1e-17L * n * (p + q) + 1e-12L;
+  if (x == 0) return {p < 0.1L ? -DevianceTerm(n, n * q) - n * p : n * std::log(q), DevianceError(n, n * q) + slack};
+  if (x == n) return {q < 0.1L ? -DevianceTerm(n, n * p) - n * q : n * std::log(p), DevianceError(n, n * p) + slack};
+  const Wide value = StirlingError(n) - StirlingError(x) - StirlingError(n - x) - DevianceTerm(x, n * p) -
+                     DevianceTerm(n - x, n * q) + 0.5L * std::log(n / (kTwoPi * x * (n - x)));
+  return {value, DevianceError(x, n * p) + DevianceError(n - x, n * q) + slack};
+}
+
+LogTerm PoissonLogTerm(Wide x, Wide mu) {
+  if (x == 0) return {-mu, 1e-17L * mu};
+  return {-StirlingError(x) - DevianceTerm(x, mu) - 0.5L * std::log(kTwoPi * x), DevianceError(x, mu) + 1e-12L};
+}
+
+// A mass is settled when it lies below 1E-100 even at the far end of its
+// error bound: its probability then flushes to 0 and its complement
+// rounds to 1. The mass of a side is at most its first term over 1 less
+// the ratio of neighbouring terms there (the ratios fall outwards).
+bool Settled(const LogTerm& first, Wide ratio) {
+  constexpr Wide kLnFlush = -235;  // below ln 1E-100 with room
+  if (!(ratio >= 0 && ratio < 1 - 1e-9L)) return false;
+  const Wide bound = first.value + first.error - std::log1p(-ratio);
+  return bound < kLnFlush;
+}
+
 Wide PoissonTerm(Wide x, Wide mu) {
   if (x == 0) return std::exp(-mu);
   return std::exp(-StirlingError(x) - DevianceTerm(x, mu)) / std::sqrt(kTwoPi * x);
@@ -241,6 +276,35 @@ uint16_t StatWideBinomialCD(long double x, long double n, long double p, Real& o
   }
   if (brk != 0) return brk;
   return finished ? 0 : 53;
+}
+
+bool StatWideBinomialSettled(long double x, long double n, long double p, bool cumulative, Real& out) {
+  const Wide q = 1 - p;
+  const LogTerm at = BinomialLogTerm(x, n, p, q);
+  const bool below = x < n * p;
+  // The ratio of the next term outwards to the one at x.
+  const Wide ratio = below ? x / (n - x + 1) * (q / p) : (n - x) / (x + 1) * (p / q);
+  if (!cumulative) {
+    if (at.value + at.error >= -235) return false;
+    out = Real::Int(0);
+    return true;
+  }
+  if (!Settled(at, ratio)) return false;
+  out = Real::Int(below ? 0 : 1);
+  return true;
+}
+
+bool StatWidePoissonSettled(long double x, long double mu, bool cumulative, Real& out) {
+  const LogTerm at = PoissonLogTerm(x, mu);
+  const bool below = x < mu;
+  if (!cumulative) {
+    if (at.value + at.error >= -235) return false;
+    out = Real::Int(0);
+    return true;
+  }
+  if (!Settled(at, below ? x / mu : mu / (x + 1))) return false;
+  out = Real::Int(below ? 0 : 1);
+  return true;
 }
 
 uint16_t StatWidePoissonPD(long double x, long double mu, Real& out) {

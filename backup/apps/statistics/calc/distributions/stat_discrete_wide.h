@@ -25,6 +25,13 @@ uint16_t StatWideBinomialCD(long double x, long double n, long double p, Real& o
 uint16_t StatWidePoissonPD(long double x, long double mu, Real& out);
 uint16_t StatWidePoissonCD(long double x, long double mu, Real& out);
 
+// Beyond the count limit, the answers that do not depend on the digits
+// the extended type lacks there: 0 for a density or a cumulative side
+// whose mass lies far below 1E-100, 1 for a cumulative probability whose
+// complement does. False when the answer is not settled so.
+bool StatWideBinomialSettled(long double x, long double n, long double p, bool cumulative, Real& out);
+bool StatWidePoissonSettled(long double x, long double mu, bool cumulative, Real& out);
+
 // x^a·e^(-x) / Γ(a + 1), a >= 0, x > 0 (the Poisson term of a real count).
 long double StatWideGammaWeight(long double a, long double x);
 // x^a·y^b / B(a, b), a, b > 0, x, y > 0 with x + y = 1 (given both, so that

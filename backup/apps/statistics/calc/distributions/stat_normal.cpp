@@ -133,17 +133,27 @@ uint16_t StatInvNorm(InvNormRecord& r) {
   if (const uint16_t e = StatCheckProbability(r.area)) return e;
   const Real one = Real::Int(1);
   const Real w = r.tail == 0 ? r.area : Real::Int(2) * r.area - one;
-  if (Equal(w, one)) {
+  // The infinite answers come from the area itself: 2·area - 1 is -1 to
+  // 13 digits for every area below 5E-14.
+  if (r.tail == 0 ? Equal(w, one) : Equal(r.area, one)) {
     r.x1 = r.tail == 1 ? Real::MinusInf() : Real::PlusInf();
     if (r.tail == 0) r.x2 = Real::MinusInf();
     return 0;
   }
-  if (Equal(w, -one)) {
+  if (r.tail != 0 && IsZero(r.area)) {
     r.x1 = r.tail == -1 ? Real::MinusInf() : Real::PlusInf();
     return 0;
   }
   Real e;
-  StatInvErf(w, e);
+  if (r.tail != 0 && !Less(Abs(w), Real::Of(0.7))) {
+    // A far tail: erf(e) = 2·area - 1 is erfc(|e|) = 2·min(area, 1 - area),
+    // taken from the area so that its digits stay.
+    const bool lowerHalf = Less(r.area, Half());
+    StatInvErfc(Real::Int(2) * (lowerHalf ? r.area : StatComplement(r.area)), e);
+    if (lowerHalf) e = -e;
+  } else {
+    StatInvErf(w, e);
+  }
   const Real h = StatConstHuge() / StatConstSqrt2();
   const bool overflow = GreaterEq(r.sigma, one) ? GreaterEq(Abs(e), h / r.sigma) : GreaterEq(Abs(r.sigma * e), h);
   if (overflow) {

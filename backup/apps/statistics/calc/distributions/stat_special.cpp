@@ -1,6 +1,9 @@
 #include "backup/apps/statistics/calc/distributions/stat_special.h"
 
 #include <cmath>
+#include <cstdlib>
+
+#include "backup/algebra/kernel/decimal/bcd_text.h"
 
 #include "backup/apps/statistics/calc/distributions/stat_discrete_wide.h"
 #include "backup/apps/statistics/calc/record/stat_checks.h"
@@ -96,7 +99,48 @@ uint16_t SpecialWideBeta(const Real& a, const Real& b, const Real& x, const Real
   return 0;
 }
 
+// erfc(y) = e^(-y²)·(1/√π - r(s))/y from y = 4 on, s = 1/y²: the factor
+// 1/√π - r.
+Real FarTailFactor(const Real& s) {
+  static const Real P[6] = {SpecialReal(0.305326634961232), SpecialReal(0.360344899949804), SpecialReal(0.125781726111229),
+                            SpecialReal(0.0160837851487423), SpecialReal(6.58749161529838e-4), SpecialReal(0.0163153871373021)};
+  static const Real Q[5] = {SpecialReal(2.56852019228982), SpecialReal(1.87295284992346), SpecialReal(0.527905102951428), SpecialReal(0.0605183413124413),
+                            SpecialReal(2.33520497626869e-3)};
+  static const Real kInvSqrtPi = SpecialReal(0.564189583547756);
+  Real num = P[5] * s;
+  Real den = s;
+  for (int i = 0; i < 4; ++i) {
+    num = (num + P[i]) * s;
+    den = (den + Q[i]) * s;
+  }
+  return kInvSqrtPi - s * (num + P[4]) / (den + Q[4]);
+}
+
 }  // namespace
+
+Real StatComplement(const Real& x) {
+  if (x.IsFinite() && Less(x, One()) && GreaterEq(x, SpecialReal(0.1))) {
+    // x = m·10^-15 with m the 15 digits of its text "d.ddd…E-1"; 1 - x is
+    // then (10^15 - m)·10^-15, whole numbers that a double holds exactly.
+    char text[kBcdTextBytes];
+    BcdToText(x.v, text);
+    long long m = 0;
+    int digits = 0;
+    const char* c = text;
+    for (; *c != '\0' && *c != 'E'; ++c) {
+      if (*c >= '0' && *c <= '9') {
+        m = m * 10 + (*c - '0');
+        ++digits;
+      }
+    }
+    if (*c == 'E' && std::atoi(c + 1) == -1 && digits <= 15) {
+      for (; digits < 15; ++digits) m *= 10;
+      Real r = Real::Of(static_cast<double>(1000000000000000LL - m));
+      if (BcdScalePow10(r.v, -15) == 0) return r;
+    }
+  }
+  return One() - x;
+}
 
 uint16_t StatErf(const Real& x, int selector, Real& out) { return StatErfWithSquare(x, Square(x), selector, out); }
 
@@ -109,11 +153,6 @@ uint16_t StatErfWithSquare(const Real& x, const Real& xSquare, int selector, Rea
                             SpecialReal(2.15311535474404e-8)};
   static const Real D[8] = {SpecialReal(15.7449261107098), SpecialReal(117.693950891313), SpecialReal(537.18110186201), SpecialReal(1621.38957456669),
                             SpecialReal(3290.79923573346), SpecialReal(4362.61909014325), SpecialReal(3439.36767414372), SpecialReal(1230.33935480375)};
-  static const Real P[6] = {SpecialReal(0.305326634961232), SpecialReal(0.360344899949804), SpecialReal(0.125781726111229),
-                            SpecialReal(0.0160837851487423), SpecialReal(6.58749161529838e-4), SpecialReal(0.0163153871373021)};
-  static const Real Q[5] = {SpecialReal(2.56852019228982), SpecialReal(1.87295284992346), SpecialReal(0.527905102951428), SpecialReal(0.0605183413124413),
-                            SpecialReal(2.33520497626869e-3)};
-  static const Real kInvSqrtPi = SpecialReal(0.564189583547756);
   const Real y = Abs(x);
   if (Less(y, SpecialReal(0.5))) {
     const Real s = Square(y);
@@ -137,15 +176,7 @@ uint16_t StatErfWithSquare(const Real& x, const Real& xSquare, int selector, Rea
     }
     erfcY = Exp(-xSquare) * (num + C[7]) / (den + D[7]);
   } else if (Less(y, Real::Int(16))) {
-    const Real s = One() / Square(y);
-    Real num = P[5] * s;
-    Real den = s;
-    for (int i = 0; i < 4; ++i) {
-      num = (num + P[i]) * s;
-      den = (den + Q[i]) * s;
-    }
-    const Real r = s * (num + P[4]) / (den + Q[4]);
-    erfcY = Exp(-xSquare) * (kInvSqrtPi - r) / y;
+    erfcY = Exp(-xSquare) * FarTailFactor(One() / Square(y)) / y;
   } else {
     erfcY = Real::Int(0);
   }
@@ -160,22 +191,62 @@ uint16_t StatErfWithSquare(const Real& x, const Real& xSquare, int selector, Rea
 
 uint16_t StatErfc(const Real& x, Real& out) { return StatErf(x, 1, out); }
 
+namespace {
+
+// ln erfc(y) for y > 0 and the factor (2/√π)·e^(-y²)/erfc(y) that turns a
+// change of ln erfc into a change of y. From y = 4 on both come from the
+// far-tail form erfc(y) = e^(-y²)·(1/√π - r)/y, kept in logarithms, so
+// that no tail is too small to be represented (StatErf answers 0 from 16
+// on, an area of 1E-113).
+void LnErfc(const Real& y, Real& lnErfc, Real& slope) {
+  static const Real kTwoOverSqrtPi = SpecialReal(1.12837916709551);
+  const Real ySquare = Square(y);
+  if (Less(y, Real::Int(4))) {
+    Real erfc;
+    StatErfc(y, erfc);
+    lnErfc = Ln(erfc);
+    slope = kTwoOverSqrtPi * Exp(-ySquare) / erfc;
+    return;
+  }
+  const Real factor = FarTailFactor(One() / ySquare);
+  lnErfc = Ln(factor / y) - ySquare;
+  slope = kTwoOverSqrtPi * y / factor;
+}
+
+}  // namespace
+
+uint16_t StatInvErfc(const Real& s, Real& out) {
+  static const Real c[4] = {SpecialReal(-1.970840454), SpecialReal(-1.624906493), SpecialReal(3.429567803), SpecialReal(1.641345311)};
+  static const Real d[2] = {SpecialReal(3.5438892), SpecialReal(1.6370678)};
+  const Real z = Sqrt(-Ln(s / Real::Int(2)));
+  Real y = (((c[3] * z + c[2]) * z + c[1]) * z + c[0]) / ((d[1] * z + d[0]) * z + One());
+  // Newton steps on ln erfc(y) = ln s: the tail keeps its relative digits
+  // (on erf(y) = 1 - s, erf near 1 leaves few of s's digits, none below
+  // s = 5E-14).
+  const Real lnS = Ln(s);
+  static const Real kTolerance = SpecialReal(1e-14);
+  for (int step = 0; step < 12; ++step) {
+    Real lnErfc, slope;
+    LnErfc(y, lnErfc, slope);
+    const Real delta = (lnErfc - lnS) / slope;
+    y = y + delta;
+    if (!y.IsFinite() || LessEq(Abs(delta), kTolerance * y)) break;
+  }
+  out = y;
+  return Done(out);
+}
+
 uint16_t StatInvErf(const Real& x, Real& out) {
   static const Real a[4] = {SpecialReal(0.886226899), SpecialReal(-1.645349621), SpecialReal(0.914624893), SpecialReal(-0.140543331)};
   static const Real b[4] = {SpecialReal(-2.118377725), SpecialReal(1.442710462), SpecialReal(-0.329097515), SpecialReal(0.012229801)};
-  static const Real c[4] = {SpecialReal(-1.970840454), SpecialReal(-1.624906493), SpecialReal(3.429567803), SpecialReal(1.641345311)};
-  static const Real d[2] = {SpecialReal(3.5438892), SpecialReal(1.6370678)};
   static const Real kTwoOverSqrtPi = SpecialReal(1.12837916709551);
-  Real y;
-  if (Less(Abs(x), SpecialReal(0.7))) {
-    const Real z = Square(x);
-    y = x * (((a[3] * z + a[2]) * z + a[1]) * z + a[0]) / ((((b[3] * z + b[2]) * z + b[1]) * z + b[0]) * z + One());
-  } else {
-    const bool positive = Greater(x, Real::Int(0));
-    const Real z = Sqrt(-Ln((positive ? One() - x : One() + x) / Real::Int(2)));
-    y = (((c[3] * z + c[2]) * z + c[1]) * z + c[0]) / ((d[1] * z + d[0]) * z + One());
-    if (!positive) y = -y;
+  if (!Less(Abs(x), SpecialReal(0.7))) {
+    const uint16_t e = StatInvErfc(StatComplement(Abs(x)), out);
+    if (Less(x, Real::Int(0))) out = -out;
+    return e != 0 ? e : Done(out);
   }
+  const Real z = Square(x);
+  Real y = x * (((a[3] * z + a[2]) * z + a[1]) * z + a[0]) / ((((b[3] * z + b[2]) * z + b[1]) * z + b[0]) * z + One());
   for (int step = 0; step < 2; ++step) {
     Real e;
     StatErf(y, 0, e);

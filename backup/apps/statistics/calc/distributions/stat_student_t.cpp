@@ -1,7 +1,7 @@
 // Student's t distribution: the upper tail (exact finite sum for whole df
-// below 500, the incomplete beta, or the normal approximation for very
-// large df), its inverse, the log density kernel, TPD, TCD and the
-// critical values of the intervals.
+// below 500 where the tail is not small, the incomplete beta, or the
+// normal approximation for very large df), its inverse, the log density
+// kernel, TPD, TCD and the critical values of the intervals.
 #include "backup/apps/statistics/calc/record/stat_checks.h"
 #include "backup/apps/statistics/calc/distributions/stat_distributions.h"
 #include "backup/apps/statistics/calc/record/stat_lists.h"
@@ -21,6 +21,8 @@ Real Pi() {
 }
 
 const Real kTwoMillion = Real::Int(2000000);
+// Where the finite sum's absolute error stops being small against the tail.
+const Real kSumTailFloor = Real::Of(0.01);
 
 // P(T > y), y >= 0, as ½·I_z(df/2, ½) with z = df/(df + y²) formed
 // without overflow.
@@ -43,16 +45,20 @@ uint16_t TailFromBeta(const Real& y, const Real& df, Real& out) {
     return out.ErrorCode();
   }
   const Real r = Sqrt(df);
-  Real z;
+  Real z, z1;
   if (LessEq(r, y)) {
     const Real w = Square(r / y);
     z = w / (one + w);
+    z1 = one - z;
   } else {
     const Real w = Square(y / r);
     z = one / (one + w);
+    // Near t = 0, 1 - z as a difference keeps none of the digits that
+    // the tail's distance from ½ is made of (TCD 1E-6,inf,500 gave ½).
+    z1 = Less(w, StudentReal(1e-3)) ? w / (one + w) : one - z;
   }
   Real i, c;
-  if (const uint16_t e = StatIncompleteBeta(df / Real::Int(2), half, z, one - z, i, c)) {
+  if (const uint16_t e = StatIncompleteBeta(df / Real::Int(2), half, z, z1, i, c)) {
     out = i;
     return e;
   }
@@ -62,6 +68,11 @@ uint16_t TailFromBeta(const Real& y, const Real& df, Real& out) {
 
 }  // namespace
 
+// The finite sum for whole df, ½ less a nearly equal quantity, carries an
+// absolute error of about 3E-13: right for the middle, but its small
+// tails came out negative or 0 (-2E-13 for a true 8.8E-16). Below 0.01
+// the tail comes from the incomplete beta, which keeps relative digits
+// down to the smallest tail.
 uint16_t StatTUpperTail(const Real& t, const Real& df, Real& out) {
   const Real y = Abs(t);
   const Real one = Real::Int(1), two = Real::Int(2), half = StudentReal(0.5);
@@ -88,7 +99,8 @@ uint16_t StatTUpperTail(const Real& t, const Real& df, Real& out) {
     } else {
       out = half - (theta + Sin(theta) * Cos(theta) * s) / Pi();
     }
-    return out.ErrorCode();
+    if (out.IsError() || GreaterEq(out, kSumTailFloor)) return out.ErrorCode();
+    return TailFromBeta(y, df, out);
   }
   if (Less(df, kTwoMillion)) return TailFromBeta(y, df, out);
   const Real bigR = StatConstSqrt2() * Sqrt(df);
@@ -192,7 +204,13 @@ uint16_t StatInvTUpper(const Real& p, const Real& df, Real& out) {
     return 53;
   }
   Real e;
-  StatInvErf(one - two * q, e);
+  // The normal value with upper area q, from q itself (1 - 2q keeps few
+  // of a small q's digits).
+  if (LessEq(two * q, StudentReal(0.3))) {
+    StatInvErfc(two * q, e);
+  } else {
+    StatInvErf(one - two * q, e);
+  }
   const Real z = StatConstSqrt2() * e;
   Real t;
   if (!Less(df, kTwoMillion)) {
@@ -344,7 +362,7 @@ uint16_t StatTCritical(TCriticalRecord& r) {
   if (const uint16_t e = StatCheckPositive(r.df)) return e;
   if (const uint16_t e = StatCheckProbability(r.c)) return e;
   Real t;
-  if (const uint16_t e = StatInvTUpper((Real::Int(1) - r.c) / Real::Int(2), r.df, t)) return e;
+  if (const uint16_t e = StatInvTUpper(StatComplement(r.c) / Real::Int(2), r.df, t)) return e;
   if (const uint16_t e = StatCheckNonNegative(t)) return e;
   r.upper = t;
   if (const uint16_t e = CheckValue(r.upper)) return e;

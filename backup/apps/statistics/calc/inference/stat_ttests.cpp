@@ -11,11 +11,14 @@ namespace {
 
 Real TTestBig() { return StatConstHuge(); }
 
+// The p-value of t. The two-sided p is twice the tail beyond |t|, not the
+// complement of the middle: 1 less a probability near 1 is 0 for every
+// p below 5E-14 (t = 30.7 at df 28 has p = 4.2E-23).
 uint16_t TP(int32_t alternative, const Real& t, const Real& df, Real& p) {
   uint16_t e = 0;
   if (alternative == 0) {
-    e = StatTBetween(-Abs(t), Abs(t), df, p);
-    p = Real::Int(1) - p;
+    e = StatTBetween(Abs(t), TTestBig(), df, p);
+    p = Real::Int(2) * p;
   } else if (alternative == 1) {
     e = StatTBetween(-TTestBig(), t, df, p);
   } else {

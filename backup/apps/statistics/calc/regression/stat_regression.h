@@ -17,9 +17,15 @@
 
 namespace statcalc {
 
-// a, b, c, d, e, r, r² (unused slots zero).
+// a, b, c, d, e, r, r² (unused slots zero). The polynomial fits of degree
+// 2 to 4 also keep the frame they were solved in: x and y less shiftX and
+// shiftY, and the coefficients there by rising power; the finish predicts
+// in that frame (shifted back, the coefficients cancel at clustered x).
 struct StatRegressionResult {
   Real a, b, c, d, e, r, r2;
+  bool shifted = false;
+  Real shiftX, shiftY;
+  Real frame[5];
 };
 
 // The models the finish knows, by number.

@@ -86,8 +86,17 @@ uint16_t StatRegressionFinish(int model, const Values& x, const Values& y, const
       mse = rsq = Real::Error(53);
       return 0;
     }
-    const Real predicted = Predict(model, x[i], coef, lnA, lnB, angleUnit);
+    Real predicted;
     Real observed = y[i];
+    if (poly && coef.shifted) {
+      // In the fit's own frame, Horner's rule from the highest power.
+      const Real xs = x[i] - coef.shiftX;
+      predicted = coef.frame[model];
+      for (int j = model - 1; j >= 0; --j) predicted = predicted * xs + coef.frame[j];
+      observed = y[i] - coef.shiftY;
+    } else {
+      predicted = Predict(model, x[i], coef, lnA, lnB, angleUnit);
+    }
     if (logSpace) {
       observed = Ln(y[i]);
       if (!observed.IsFinite()) {

@@ -97,6 +97,10 @@ uint16_t StatPolyRegression(const Values& x, const Values& y, const Values* f, i
   }
   std::vector<Real> p;
   if (const uint16_t e = StatSolveLinear(system, right, p)) return e;
+  out.shifted = true;
+  out.shiftX = m;
+  out.shiftY = q;
+  for (int j = 0; j <= k; ++j) out.frame[j] = p[j];
   const Real a1 = p[k], b1 = p[k - 1], c1 = p[k - 2];
   const Real m2 = m * m, m3 = m * m2, m4 = m * m3;
   const Real two = Real::Int(2), three = Real::Int(3), four = Real::Int(4), six = Real::Int(6);

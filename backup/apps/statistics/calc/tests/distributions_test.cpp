@@ -96,8 +96,23 @@ TEST(DistributionOracle, LargeDegreesOfFreedom) {
   ExpectEveryLine(lines);
 }
 
+// Student's t tails for |t| up to 1E6 and df 1 to 1E6, InvNorm down to
+// areas of 1E-300, short binomial tails at n up to 2E9 and the counts past
+// the exact range whose answer is settled, from 50-digit mpmath
+// (tools/oracles/stats_tail_oracle.py). The t tails once came out
+// negative (-2E-13 for TCD 15,inf,30) and InvNorm of 1E-20 infinite.
+TEST(DistributionOracle, FarTailsOfTheTAndNormalAndSettledCounts) {
+  std::vector<OracleLine> lines;
+  for (const OracleLine& line : stattest::ReadOracle("tails.txt")) {
+    if (Computations().count(line.name) != 0) lines.push_back(line);
+  }
+  ASSERT_GT(lines.size(), 600u);
+  ExpectEveryLine(lines);
+}
+
 // Beyond the counts that are exact in the extended evaluation the answer
-// is 53, never a number; up to there a wrong guard would show.
+// is 53 unless it is settled, never a guessed number; up to there a wrong
+// guard would show.
 TEST(Distributions, LargeCountsEitherExactOr53) {
   struct Row {
     const char* name;

@@ -64,6 +64,24 @@ TEST_F(RegressionTest, EveryVectorLine) {
   }
 }
 
+// r² and MSe of the quadratic to quartic fits on x clustered far from 0
+// (x = 1000.001 to 1000.010, calendar years, 123456.0 to 123456.11),
+// against exact least squares in mpmath (tools/oracles/stats_tail_oracle.py).
+// Predicted with the coefficients shifted back to raw x they cancel:
+// QuartReg gave r² = -2.7E19.
+TEST_F(RegressionTest, PolynomialFitsOnClusteredX) {
+  int run = 0;
+  for (const OracleLine& line : stattest::ReadOracle("tails.txt")) {
+    if (line.name != "RegFit") continue;
+    StatCalcRecord r;
+    ASSERT_EQ(Fit(static_cast<int>(line.args[0]), line.lists[1], line.lists[2], line.lists[3], r), 0) << line.text;
+    EXPECT_TRUE(Matches(line, r.results[6], line.expected[0])) << "r2";
+    EXPECT_TRUE(Matches(line, r.results[7], line.expected[1])) << "MSe";
+    ++run;
+  }
+  EXPECT_GE(run, 15);
+}
+
 TEST_F(RegressionTest, FinishErrorValues) {
   StatCalcRecord r;
   // Two points: the line stands, MSe is 53.

@@ -235,11 +235,24 @@ class TestsOracle : public stattest::StatTest {
     ADD_FAILURE() << "no computation for " << name;
     return 999;
   }
+
+  void ExpectEveryLine(const std::vector<OracleLine>& lines, size_t atLeast);
 };
 
-TEST_F(TestsOracle, EveryVectorLine) {
-  const std::vector<OracleLine> lines = stattest::ReadOracle("tests.txt");
-  ASSERT_GT(lines.size(), 60u);
+TEST_F(TestsOracle, EveryVectorLine) { ExpectEveryLine(stattest::ReadOracle("tests.txt"), 60); }
+
+// T tests with t from 13 to 5E5: one-sided p down to 1E-27 once ended in
+// error 53 from a negative tail, two-sided ones came out 0.
+TEST_F(TestsOracle, TTestsWithLargeT) {
+  std::vector<OracleLine> lines;
+  for (const OracleLine& line : stattest::ReadOracle("tails.txt")) {
+    if (line.name.find("TTest") != std::string::npos) lines.push_back(line);
+  }
+  ExpectEveryLine(lines, 30);
+}
+
+void TestsOracle::ExpectEveryLine(const std::vector<OracleLine>& lines, size_t atLeast) {
+  ASSERT_GT(lines.size(), atLeast);
   for (const OracleLine& line : lines) {
     std::vector<Real> out;
     const uint16_t e = Compute(line, out);

@@ -4,6 +4,7 @@
 // 24, the settings broadcasts, and Set StatGraphs run from its icon.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "backup/apps/graph/window/stat_graph_window.h"
@@ -252,6 +253,41 @@ TEST_F(StatGraphWindowTest, TraceOnABoxPlotNamesItsValues) {
     EXPECT_EQ(window->Point().row, window->View().Item(0).value + (window->TallPane() ? 50 : 0));
     Key(609);
   }
+}
+
+// Down onto another statistics graph keeps the point number: point 3 of
+// the scatter plot is the box's third value (its median), not its first.
+TEST_F(StatGraphWindowTest, TraceDownOntoABoxKeepsThePointNumber) {
+  PutList("\xe4\x5d", {1, 2, 3, 4, 5, 6}, "system");
+  PutList("\xe4\x5e", {2, 3, 5, 4, 7, 8}, "system");
+  statcalc::StatGraphSetting box;
+  ASSERT_EQ(box.Load(2), 0);
+  box.on = 1;
+  box.graphType = 6;  // ModBox of list2
+  std::snprintf(box.xName, sizeof box.xName, "%s", "\xe4\x5e");
+  ASSERT_EQ(box.Store(2), 0);
+  Click(3092);
+  ASSERT_EQ(window->View().ItemCount(), 2);
+  Click(3008);
+  Key(609);
+  Key(609);
+  ASSERT_EQ(window->Point().member, 3);
+  EXPECT_STREQ(window->ReadoutY()->DisplayText(), "yc=5");
+  Key(607);
+  EXPECT_EQ(window->Point().item, 1);
+  EXPECT_EQ(window->Point().member, 3);
+  EXPECT_STREQ(window->ReadoutX()->DisplayText(), "Med=4.5");
+  // Up again: point 3 of the scatter plot.
+  Key(606);
+  EXPECT_EQ(window->Point().item, 0);
+  EXPECT_EQ(window->Point().member, 3);
+  EXPECT_STREQ(window->ReadoutY()->DisplayText(), "yc=5");
+  // A point number beyond the new graph's count is limited to it.
+  for (int i = 0; i < 3; ++i) Key(609);
+  ASSERT_EQ(window->Point().member, 6);
+  Key(607);
+  EXPECT_EQ(window->Point().member, window->View().Item(1).count);
+  EXPECT_STREQ(window->ReadoutX()->DisplayText(), "maxX=8");
 }
 
 }  // namespace

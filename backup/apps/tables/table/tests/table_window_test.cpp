@@ -7,12 +7,14 @@
 #include "backup/apps/tables/table/table_to_list.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "backup/apps/graph/editor/graph_function_items.h"
+#include "backup/apps/graph/tests/derivative_oracle.h"
 #include "backup/apps/graph/tests/drag_source.h"
 #include "backup/apps/graph/tests/graph_fixture.h"
 #include "backup/apps/graph/window/graph_window.h"
@@ -785,4 +787,27 @@ TEST_F(TableWindowTest, TheMenusCarryTheTableCommands) {
                                                 {1914, 0, 1030, 1028, 1027, 1026}}));
 }
 
+// The derivative column of the table (setup flag 22) shows only digits
+// that are right: sin at 0.5 and 1 against mpmath.
+TEST_F(TableWindowTest, DerivativeColumnDigitsAreRight) {
+  SysSetSetupFlag(22, 1);
+  ASSERT_EQ(GraphStoreFunction(2, kPlotY, 0, "sin(x)", 0, 1, nullptr), 0);
+  TableWindow* w = Open("0.5", "2.5");
+  ASSERT_NE(w, nullptr);
+  const std::vector<double> xs = Column(1);
+  const std::vector<double> slopes = Column(5);  // x, y1, y1', y2, y2'
+  ASSERT_EQ(xs, (std::vector<double>{0.5, 1.5, 2.5}));
+  ASSERT_EQ(slopes.size(), 3u);
+  for (std::size_t i = 0; i < xs.size(); ++i) {
+    char head[40];
+    std::snprintf(head, sizeof head, "y sin(x) @ %g", xs[i]);
+    char shown[40];
+    std::snprintf(shown, sizeof shown, "%.13g", slopes[i]);
+    derivativetest::ExpectRightDigits(shown, derivativetest::Oracle(head).at(1), 8, head);
+  }
+  // x^2-1 stays exact.
+  EXPECT_EQ(Column(3), (std::vector<double>{1, 3, 5}));
+}
+
 }  // namespace
+

@@ -1,0 +1,76 @@
+#pragma once
+// The derivative oracle's vectors (tools/oracles/derivative_digits_oracle.py)
+// and the check that every digit a screen shows of a number is right.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace derivativetest {
+
+// The oracle's line for a case: its numbers, in order.
+inline std::vector<long double> Oracle(const std::string& head) {
+  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/backup/apps/graph/tests/data/derivative_vectors.txt");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind(head + ": ", 0) != 0) continue;
+    std::istringstream values(line.substr(head.size() + 2));
+    std::vector<long double> out;
+    std::string v;
+    while (values >> v) out.push_back(std::strtold(v.c_str(), nullptr));
+    return out;
+  }
+  ADD_FAILURE() << "no oracle line " << head;
+  return {};
+}
+
+// The significant digits of a shown number ("-0.5403023059", "1.2E-5").
+inline int SignificantDigits(const std::string& text) {
+  int digits = 0;
+  int pending = 0;
+  bool leading = true;
+  for (const char c : text) {
+    if (c == 'E' || c == 'e') break;
+    if (c < '0' || c > '9') continue;
+    if (leading && c == '0') continue;
+    leading = false;
+    if (c == '0') {
+      ++pending;
+    } else {
+      digits += pending + 1;
+      pending = 0;
+    }
+  }
+  // Trailing zeros after the point count; before it they may be places.
+  if (text.find('.') != std::string::npos) digits += pending;
+  return digits;
+}
+
+// Every digit of the shown text is right: it lies within half a unit of
+// its last digit of the true value, and it agrees with it to at least min
+// significant digits.
+inline void ExpectRightDigits(const std::string& shown, long double truth, int min, const std::string& what) {
+  SCOPED_TRACE(what + ": shown " + shown);
+  std::string plain = shown;
+  // The calculator's exponent mark and minus sign in plain ASCII.
+  for (std::size_t at; (at = plain.find("\xEE\x02")) != std::string::npos;) plain.replace(at, 2, "E");
+  for (std::size_t at; (at = plain.find("\xEE\x01")) != std::string::npos;) plain.replace(at, 2, "-");
+  const long double value = std::strtold(plain.c_str(), nullptr);
+  const int digits = SignificantDigits(plain);
+  if (value == 0) {
+    EXPECT_EQ(truth, 0.0L);
+    return;
+  }
+  // Trailing zeros of an exact value are not shown: at least min digits
+  // must agree either way.
+  const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(static_cast<double>(value)))));
+  const long double unit = std::pow(10.0L, exponent - std::max(digits, min) + 1);
+  EXPECT_LE(std::fabs(value - truth), unit * 0.5L * (1 + 1e-9L)) << "truth " << static_cast<double>(truth);
+}
+
+}  // namespace derivativetest

@@ -1,0 +1,264 @@
+// What the graph window shows as a person moves through it with the keys:
+// trace up and down keeps the place on the next graph, G-Solve results
+// read by the graph's kind, and the numbers the derivatives feed (the
+// trace's dy/dx, tangent and normal lines, Max and Min) show only digits
+// that are right, checked against mpmath (tools/oracles/
+// derivative_digits_oracle.py).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "backup/apps/graph/editor/graph_function_items.h"
+#include "backup/apps/graph/settings/view_window.h"
+#include "backup/apps/graph/tests/derivative_oracle.h"
+#include "backup/apps/graph/tests/graph_fixture.h"
+#include "backup/apps/graph/tests/graph_window_fixture.h"
+#include "backup/apps/graph/window/graph_window.h"
+#include "backup/apps/graph/windows/value_dialogs.h"
+#include "backup/apps/graph/windows/value_widgets.h"
+#include "backup/memstore/system/sys_setup_flags.h"
+
+namespace {
+
+using derivativetest::ExpectRightDigits;
+using derivativetest::Oracle;
+using graphtest::D;
+using graphtest::Real;
+using graphwindowtest::DialogRun;
+
+void PressOk(Widget* dialog) { graphwindowtest::PostSignal(dialog, gui_id::kOk, gui_signal::kClicked); }
+
+// The numbers of a line "y=A×x+B" (or "y=A×x-B").
+bool LineNumbers(const std::string& text, std::string* slope, std::string* offset) {
+  const std::size_t x = text.find('x');
+  if (text.rfind("y=", 0) != 0 || x == std::string::npos) return false;
+  std::string a = text.substr(2, x - 2);
+  // Drop the multiplication sign before x, whatever its bytes.
+  while (!a.empty() && (a.back() < '0' || a.back() > '9')) a.pop_back();
+  *slope = a;
+  *offset = text.substr(x + 1);
+  if (!offset->empty() && (*offset)[0] == '+') offset->erase(0, 1);
+  return true;
+}
+
+class GraphWindowReadings : public graphwindowtest::WindowTest {
+ protected:
+  static void SetView(int slot, const char* value) {
+    ViewWindowRecord r{};
+    GraphLoadViewWindow(r);
+    r.v[slot] = Real(value);
+    ASSERT_EQ(GraphStoreViewWindow(r), 0);
+  }
+  // The formula as y1, drawn again in the open window (or a new one).
+  GraphWindow* Redraw(const char* formula) {
+    auto* open = static_cast<GraphWindow*>(main->FindPaneByType(GraphWindow::kType));
+    if (open == nullptr) return Draw(formula);
+    EXPECT_EQ(GraphStoreFunction(1, kPlotY, 0, formula, 0, 1, nullptr), 0);
+    Signal(open, 3097);
+    Settle();
+    return open;
+  }
+  // The stored graphs drawn with the parameter from 0 to tMax by 0.1.
+  GraphWindow* DrawOverParameters(const char* tMax) {
+    SetView(kViewTMin, "0");
+    SetView(kViewTMax, tMax);
+    SetView(kViewTStep, "0.1");
+    auto* w = static_cast<GraphWindow*>(AppOpenWindow(3097, nullptr, 1));
+    Settle();
+    return w;
+  }
+  // A G-Solve command whose value dialog gets the text and OK.
+  static void SolveWithValue(GraphWindow* w, int command, const char* value) {
+    DialogRun run({[value](Widget* d) {
+      static_cast<SeqTableInputDialog*>(d)->Row(0)->EditString::SetText(value);
+      PressOk(d);
+    }});
+    Signal(w, command);
+  }
+  static std::string Text(ValueLabel* box) { return box != nullptr ? box->DisplayText() : "(no box)"; }
+  // The number after the prefix of a readout ("dy/dx=1.648721271").
+  static std::string Value(ValueLabel* box) {
+    const std::string t = Text(box);
+    return t.substr(t.find('=') + 1);
+  }
+};
+
+// Up and down move to the next graph at the same x; the readouts follow.
+TEST_F(GraphWindowReadings, TraceUpAndDownKeepXOnTheNextGraph) {
+  SysSetSetupFlag(14, 1);
+  ASSERT_EQ(GraphStoreFunction(2, kPlotY, 0, "x^2-3", 0, 1, nullptr), 0);
+  GraphWindow* w = Draw("2x");
+  ASSERT_NE(w, nullptr);
+  Signal(w, 3008);
+  ASSERT_EQ(w->Mode(), kGraphModeAnalysis);
+  for (int i = 0; i < 10; ++i) Key(w, 609);
+  ASSERT_DOUBLE_EQ(D(w->Point().x), 1.0);
+  ASSERT_DOUBLE_EQ(D(w->Point().y), 2.0);
+  const int column = w->Point().column;
+  struct Step {
+    int key;
+    int item;
+    double y;
+  };
+  // Up from the first graph wraps to the last.
+  for (const Step& s : {Step{606, 1, -2.0}, Step{606, 0, 2.0}, Step{607, 1, -2.0}, Step{607, 0, 2.0}}) {
+    Key(w, s.key);
+    EXPECT_EQ(w->Point().item, s.item) << s.key;
+    EXPECT_DOUBLE_EQ(D(w->Point().x), 1.0) << s.key;
+    EXPECT_DOUBLE_EQ(D(w->Point().y), s.y) << s.key;
+    EXPECT_EQ(w->Point().column, column);
+  }
+  EXPECT_EQ(Text(w->ReadoutX()), "xc=1");
+  Key(w, 606);
+  EXPECT_EQ(Text(w->ReadoutY()), "yc=-2");
+  // And the keys go on from there.
+  Key(w, 609);
+  EXPECT_DOUBLE_EQ(D(w->Point().x), 1.1);
+}
+
+// Parameter graphs keep their parameter, limited to the new range.
+TEST_F(GraphWindowReadings, TraceUpAndDownKeepTheParameterOfParametricGraphs) {
+  ASSERT_EQ(GraphStoreFunction(2, kPlotParam, 0, "2cos(t)", 0, 1, nullptr), 0);
+  ASSERT_EQ(GraphStoreFunction(2, kPlotParam, 1, "sin(t)", 0, 1, nullptr), 0);
+  ASSERT_EQ(GraphStoreFunction(1, kPlotParam, 0, "t", 0, 1, nullptr), 0);
+  ASSERT_EQ(GraphStoreFunction(1, kPlotParam, 1, "t/2", 0, 1, nullptr), 0);
+  GraphWindow* w = DrawOverParameters("3");
+  ASSERT_NE(w, nullptr);
+  Signal(w, 3008);
+  for (int i = 0; i < 5; ++i) Key(w, 609);
+  ASSERT_DOUBLE_EQ(D(w->Point().t), 0.5);
+  Key(w, 607);
+  EXPECT_EQ(w->Point().item, 1);
+  EXPECT_DOUBLE_EQ(D(w->Point().t), 0.5);
+  EXPECT_NEAR(D(w->Point().x), 2 * std::cos(0.5), 1e-12);
+  Key(w, 609);
+  EXPECT_DOUBLE_EQ(D(w->Point().t), 0.6);
+}
+
+// x-Cal on r=f(theta) shows the r and the theta it found, y-Cal on a
+// parametric graph its t with x and y; Root on y=f(x) stays x and y.
+TEST_F(GraphWindowReadings, SolveResultsReadByTheGraphsKind) {
+  SysSetSetupFlag(14, 1);
+  ASSERT_EQ(GraphStoreFunction(1, kPlotR, 0, "\xED\x6E/2", 0, 1, nullptr), 0);
+  GraphWindow* w = DrawOverParameters("12.5663706143592");
+  ASSERT_NE(w, nullptr);
+  SolveWithValue(w, 3067, "3");
+  ASSERT_EQ(w->Mode(), kGraphModeStepping);
+  EXPECT_EQ(Text(w->ReadoutX()), "rc=3");
+  EXPECT_EQ(Text(w->ReadoutY()), "\xED\x6E" "c=6");
+  Key(w, 27);
+
+  ASSERT_EQ(GraphStoreFunction(1, kPlotParam, 0, "2cos(t)", 0, 1, nullptr), 0);
+  ASSERT_EQ(GraphStoreFunction(1, kPlotParam, 1, "sin(t)", 0, 1, nullptr), 0);
+  Signal(w, 3097);
+  Settle();
+  SolveWithValue(w, 3066, "0.5");
+  ASSERT_EQ(w->Mode(), kGraphModeStepping);
+  EXPECT_EQ(Text(w->ReadoutC()), "tc=0.5");
+  EXPECT_EQ(Text(w->ReadoutX()).substr(0, 3), "xc=");
+  EXPECT_NEAR(std::atof(Value(w->ReadoutX()).c_str()), 2 * std::cos(0.5), 1e-6);
+  EXPECT_EQ(Text(w->ReadoutY()).substr(0, 3), "yc=");
+  Key(w, 27);
+
+  GraphWindow* y = Redraw("x^2-1");
+  ASSERT_EQ(y, w);
+  Signal(w, 3060);
+  ASSERT_EQ(w->Mode(), kGraphModeStepping);
+  EXPECT_EQ(Text(w->ReadoutX()), "xc=-1");
+  EXPECT_EQ(Text(w->ReadoutY()), "yc=0");
+}
+
+// The trace's dy/dx with the derivative display: exp at 0.5 reads
+// 1.648721 (6 digits of the box), not the 1.649 of a single difference.
+TEST_F(GraphWindowReadings, TraceDerivativeReadoutHasItsDigitsRight) {
+  SysSetSetupFlag(14, 1);
+  SysSetSetupFlag(22, 1);
+  struct Case {
+    const char* formula;
+    const char* head;
+    int steps;  // right from x = 0 by 0.1
+  };
+  for (const Case& c : {Case{"exp(x)", "y exp(x) @ 0.5", 5}, Case{"sin(10x)", "y sin(10*x) @ 0.3", 3},
+                        Case{"x^3-2x", "y x^3-2*x @ 1.5", 15}}) {
+    SCOPED_TRACE(c.formula);
+    GraphWindow* w = Redraw(c.formula);
+    ASSERT_NE(w, nullptr);
+    w->View().RefreshDisplayFlags();
+    Signal(w, 3008);
+    for (int i = 0; i < c.steps; ++i) Key(w, 609);
+    ASSERT_TRUE(w->PromptBox() != nullptr);
+    ASSERT_EQ(Text(w->PromptBox()).substr(0, 6), "dy/dx=");
+    ExpectRightDigits(Value(w->PromptBox()), Oracle(c.head).at(1), 4, c.head);
+    Key(w, 27);
+  }
+}
+
+// Tangent and Normal at a traced point, shown at once (setup flag 26 = 1):
+// each number of the line is right to its last digit, and 8 or more show.
+TEST_F(GraphWindowReadings, TangentAndNormalLinesShowOnlyRightDigits) {
+  SysSetSetupFlag(26, 1);
+  struct Case {
+    const char* formula;
+    const char* head;
+    int steps;
+    int command;
+  };
+  const Case cases[] = {
+      {"sin(x)", "y sin(x) @ 1", 10, 3022},  {"sin(x)", "y sin(x) @ 1", 10, 3023},
+      {"exp(x)", "y exp(x) @ 0.5", 5, 3023}, {"exp(x)", "y exp(x) @ 0.5", 5, 3022},
+      {"cos(x)", "y cos(x) @ 0.3", 3, 3022}, {"x^3-2x", "y x^3-2*x @ 1.5", 15, 3022},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.formula) + (c.command == 3022 ? " tangent" : " normal"));
+    GraphWindow* w = Redraw(c.formula);
+    ASSERT_NE(w, nullptr);
+    Signal(w, c.command);
+    for (int i = 0; i < c.steps; ++i) Key(w, 609);
+    Key(w, 13);
+    const std::vector<long double> o = Oracle(c.head);
+    ASSERT_EQ(o.size(), 2u);
+    const long double x0 = std::strtold(std::string(c.head).substr(std::string(c.head).find('@') + 2).c_str(), nullptr);
+    const long double m = c.command == 3022 ? o[1] : -1 / o[1];
+    const long double b = o[0] - m * x0;
+    std::string slope, offset;
+    ASSERT_TRUE(LineNumbers(w->EditText(), &slope, &offset)) << w->EditText();
+    ExpectRightDigits(slope, m, 8, "slope");
+    ExpectRightDigits(offset, b, 8, "offset");
+    Key(w, 27);
+  }
+}
+
+// Max and Min settle x: every digit shown is mpmath's.
+TEST_F(GraphWindowReadings, MaxAndMinShowOnlySettledDigits) {
+  struct Case {
+    const char* formula;
+    int command;
+    const char* head;
+  };
+  const Case cases[] = {
+      {"sin(x)", 3061, "max sin(x) in -7.7 0"},
+      {"sin(x)", 3062, "min sin(x) in -3 0"},
+      {"x^3-2x", 3061, "max x^3-2*x in -2 0"},
+      {"x^3-2x", 3062, "min x^3-2*x in 0 2"},
+      {"-x^4+3x^2-1", 3061, "max -x^4+3*x^2-1 in -2 -0.5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.head);
+    GraphWindow* w = Redraw(c.formula);
+    ASSERT_NE(w, nullptr);
+    Signal(w, c.command);
+    ASSERT_EQ(w->Mode(), kGraphModeStepping);
+    char text[40];
+    std::snprintf(text, sizeof text, "%.13g", D(w->Point().x));
+    ExpectRightDigits(text, Oracle(c.head).at(0), 8, "x");
+    Key(w, 27);
+  }
+}
+
+}  // namespace

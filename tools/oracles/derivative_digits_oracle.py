@@ -1,0 +1,122 @@
+#!/usr/bin/env python3
+"""Derivatives at a point from mpmath at 40 digits.
+
+Writes backup/apps/graph/tests/data/derivative_vectors.txt, read by the
+graph tests of the derivative readouts, the tangent and normal lines, the
+number table's derivative columns and Max/Min (derivative_digits_test.cpp).
+Every number is written to 20 significant digits. One line per case:
+
+    y <f> @ <x>: <f(x)> <f'(x)>
+    param <xt>|<yt> @ <t>: <x(t)> <y(t)> <x'(t)> <y'(t)> <dy/dx>
+    polar <r> @ <theta>: <r(theta)> <r'(theta)> <dy/dx>
+    max <f> in <a> <b>: <x>       the maximum of f inside (a, b)
+    min <f> in <a> <b>: <x>
+
+Angles are radians. Functions are in the engine's ASCII input (^ for
+powers); mpmath reads them after ^ becomes **. The points are ordinary
+ones: the function is smooth there and the derivative is not close to 0,
+so 8 significant digits of it are a fair demand on a 13-digit engine.
+
+Run without arguments: python3 tools/oracles/derivative_digits_oracle.py
+"""
+
+import os
+
+import mpmath
+
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "backup", "apps", "graph", "tests",
+                   "data", "derivative_vectors.txt")
+mpmath.mp.dps = 40
+
+NAMES = {"sin": mpmath.sin, "cos": mpmath.cos, "tan": mpmath.tan, "exp": mpmath.exp, "ln": mpmath.log,
+         "sqrt": mpmath.sqrt, "abs": abs, "pi": mpmath.pi}
+
+Y_CASES = [
+    ("sin(x)", "1"), ("sin(x)", "0.5"), ("sin(x)", "1.5"), ("sin(x)", "2.5"), ("sin(x)", "-2.5"), ("sin(x)", "100"),
+    ("cos(x)", "0.3"), ("cos(x)", "-1.2"), ("cos(x)", "7"),
+    ("exp(x)", "0.5"), ("exp(x)", "-3"), ("exp(x)", "10"), ("exp(x)", "0.001"),
+    ("ln(x)", "2"), ("ln(x)", "0.001"), ("ln(x)", "1000"), ("ln(x)", "37.5"),
+    ("x^(1/2)", "2"), ("x^(1/2)", "0.0004"), ("x^(1/2)", "12345"),
+    ("tan(x)", "0.7"), ("sin(10*x)", "0.3"), ("exp(-x^2)", "0.8"),
+    ("x^3-2*x", "1.5"), ("x^2", "3"), ("x^5-4*x^2+1", "1.3"), ("x^7", "-0.9"), ("3*x-1", "2.25"),
+    ("1/x", "0.25"), ("x*ln(x)", "3"),
+    # Far from 1: the steps follow the point's scale where the domain ends.
+    ("ln(x)", "1E-50"), ("x^(1/2)", "1E-40"), ("sin(x)", "1E-8"), ("exp(x)", "200"), ("1/x", "1E+100"),
+]
+PARAM_CASES = [
+    ("2*cos(t)", "sin(t)", "pi/4"), ("t^2", "t^3-t", "1.5"), ("cos(3*t)", "sin(2*t)", "0.4"),
+]
+POLAR_CASES = [
+    ("2*cos(t)", "0.5"), ("t/2", "6"), ("1+sin(t)", "2"),
+]
+EXTREMUM_CASES = [
+    ("max", "sin(x)", "-7.7", "0"), ("max", "sin(x)", "0", "3"), ("min", "sin(x)", "-3", "0"),
+    ("max", "x^3-2*x", "-2", "0"), ("min", "x^3-2*x", "0", "2"),
+    ("max", "-x^4+3*x^2-1", "-2", "-0.5"), ("max", "x*exp(-x)", "0", "3"), ("max", "ln(x)/x", "1", "7"),
+    ("min", "x^2-2*x+3", "-3", "3"),
+]
+
+
+def function(text, var="x"):
+    code = text.replace("^", "**")
+
+    def f(v):
+        env = dict(NAMES)
+        env[var] = v
+        return eval(code, {"__builtins__": {}}, env)  # noqa: S307 - our own case table
+
+    return f
+
+
+def number(text):
+    # Decimal literals exactly, not through binary floats.
+    try:
+        return mpmath.mpf(text)
+    except ValueError:
+        pass
+    return mpmath.mpf(eval(text.replace("^", "**"), {"__builtins__": {}}, dict(NAMES)))  # noqa: S307
+
+
+def fmt(v):
+    return mpmath.nstr(mpmath.mpf(v), 20, strip_zeros=False, min_fixed=-5, max_fixed=25)
+
+
+def main():
+    lines = []
+    for f_text, x_text in Y_CASES:
+        f = function(f_text)
+        x = number(x_text)
+        # A step on the point's own scale keeps mpmath inside the domain.
+        h = mpmath.mpf(10) ** (mpmath.floor(mpmath.log10(abs(x))) - 15)
+        lines.append("y %s @ %s: %s %s" % (f_text, x_text, fmt(f(x)), fmt(mpmath.diff(f, x, h=h))))
+    for xt, yt, t_text in PARAM_CASES:
+        fx = function(xt, "t")
+        fy = function(yt, "t")
+        t = number(t_text)
+        dx = mpmath.diff(fx, t)
+        dy = mpmath.diff(fy, t)
+        lines.append("param %s|%s @ %s: %s %s %s %s %s" % (xt, yt, t_text, fmt(fx(t)), fmt(fy(t)), fmt(dx), fmt(dy),
+                                                          fmt(dy / dx)))
+    for r_text, t_text in POLAR_CASES:
+        r = function(r_text, "t")
+        t = number(t_text)
+        dr = mpmath.diff(r, t)
+        dx = dr * mpmath.cos(t) - r(t) * mpmath.sin(t)
+        dy = dr * mpmath.sin(t) + r(t) * mpmath.cos(t)
+        lines.append("polar %s @ %s: %s %s %s" % (r_text, t_text, fmt(r(t)), fmt(dr), fmt(dy / dx)))
+    for kind, f_text, a, b in EXTREMUM_CASES:
+        f = function(f_text)
+        a_v, b_v = number(a), number(b)
+        grid = [a_v + (b_v - a_v) * k / 400 for k in range(401)]
+        values = [f(v) for v in grid]
+        pick = max if kind == "max" else min
+        k = values.index(pick(values[1:-1]))
+        x = mpmath.findroot(lambda v: mpmath.diff(f, v), grid[k])
+        assert a_v < x < b_v
+        lines.append("%s %s in %s %s: %s" % (kind, f_text, a, b, fmt(x)))
+    with open(OUT, "w", encoding="ascii") as out:
+        out.write("\n".join(lines) + "\n")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,319 @@
+#!/usr/bin/env python3
+"""Oracle vectors for the far tails of the statistics distributions and the
+fits on clustered x, from mpmath alone (50 digits, each value checked
+against a second evaluation at 80 digits; no double arithmetic in the
+chain):
+
+- TCD: Student's t tails P(T > t) = I_{df/(df+t^2)}(df/2, 1/2) / 2 for
+  |t| from 1E-6 to 1E6 and df from 1 to 1E6, whole and fractional, the
+  lower tails and the central intervals;
+- the T tests with large t (OneSampleTTest, TwoSampleTTest, LinRegTTest):
+  t and df from the exact sums, p from the same tail, every alternative;
+- InvNorm in its far tails (areas down to 1E-300) and at levels near 1;
+- BinomialCD of a short tail at n from 1E4 to 2E9, summed term by term;
+- Binomial and Poisson probabilities past the largest exact count whose
+  answer is settled (0 or 1 after the flush below 1E-99), and some that
+  are not (error 53);
+- quadratic to quartic fits on x clustered far from 0 (r² and MSe of the
+  exact weighted least squares).
+
+Writes backup/apps/statistics/calc/tests/data/tails.txt in the format of
+stats_oracle.py (NAME ARG ... = EXPECTED ... TOL; "rel" before a relative
+tolerance; "err N" for an error number; lists comma-separated). In the
+test rows the alternative is -1 for ">", 0 for "!=", 1 for "<".
+
+Run: python3 tools/oracles/stats_tail_oracle.py
+"""
+import os
+
+import mpmath as mp
+
+from stats_far_tail_oracle import binom_pd
+
+mp.mp.dps = 50
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+OUT = os.path.join(ROOT, "backup/apps/statistics/calc/tests/data/tails.txt")
+
+
+def num(v):
+    return mp.nstr(mp.mpf(v), 17, strip_zeros=True).replace("e+", "e")
+
+
+def twice(f, *args):
+    """f at 50 digits, checked against 80."""
+    with mp.workdps(50):
+        a = f(*args)
+    with mp.workdps(80):
+        b = f(*args)
+    if abs(a) < mp.mpf("1e-100") and abs(b) < mp.mpf("1e-100"):
+        return mp.mpf(0)  # below the flush: only its smallness counts
+    if a != 0 and abs(a - b) > abs(b) * mp.mpf("1e-30"):
+        raise RuntimeError(f"{f.__name__}{args}: {a} against {b}")
+    return +b
+
+
+def beta_series(a, b, x):
+    """I_x(a, b) as x^a (1-x)^b / (a B(a, b)) * 2F1(a+b, 1; a+1; x), the
+    series summed term by term (x well below 1 here)."""
+    front = mp.exp(a * mp.log(x) + b * mp.log1p(-x) - mp.log(a) - mp.log(mp.beta(a, b)))
+    total, term, n = mp.mpf(0), mp.mpf(1), 0
+    while abs(term) > mp.eps * abs(total):
+        total += term
+        term *= (a + b + n) / (a + 1 + n) * x
+        n += 1
+    return front * total
+
+
+def t_upper(t, df):
+    """P(T > t), t >= 0: the smaller of z = df/(df+t^2) and 1 - z keeps its
+    digits, each formed by its own quotient."""
+    # mpmath's betainc differs between 50 and 80 digits in the 11th digit
+    # at t 15, df 499; the plain series agrees with itself. Where z > 1/2
+    # the tail is 1 less the complement's series, which cancels: 130 more
+    # digits keep every tail above the flush at 1E-99.
+    with mp.workdps(mp.mp.dps + 130):
+        t, df = mp.mpf(t), mp.mpf(df)
+        z, z1 = df / (df + t * t), t * t / (df + t * t)
+        h = mp.mpf(1) / 2
+        if z < z1:
+            v = beta_series(df / 2, h, z) / 2
+        else:
+            v = (1 - beta_series(h, df / 2, z1)) / 2
+    return +v
+
+
+def t_between(lo, hi, df):
+    """P(lo < T < hi) (negative for lo > hi), every tail taken directly:
+    P(T > t) for t >= 0, P(T < t) for t <= 0."""
+    def val(v):
+        return mp.inf if v == "inf" else (-mp.inf if v == "-inf" else mp.mpf(v))
+
+    def tail(t):
+        # The mass beyond |t|, 0 at an infinite bound.
+        return mp.mpf(0) if mp.isinf(t) else t_upper(abs(t), df)
+
+    def value(a, b):  # a < b
+        if a >= 0:
+            return tail(a) - tail(b)
+        if b <= 0:
+            return tail(b) - tail(a)
+        return 1 - tail(a) - tail(b)
+
+    a, b = val(lo), val(hi)
+    return value(a, b) if a <= b else -value(b, a)
+
+
+def pnum(v):
+    """A probability as text: 0 below the flush."""
+    return "0" if v < mp.mpf("1e-99") else num(v)
+
+
+def prob(value, tol_rel="1e-9"):
+    """A probability's expected text and tolerance: relative for the small
+    ones, absolute near 1, 0 below the flush."""
+    if value < mp.mpf("1e-99"):
+        return "0 1e-99"
+    if value < mp.mpf("0.5"):
+        return f"{num(value)} rel {tol_rel}"
+    return f"{num(value)} 1e-12"
+
+
+def t_rows():
+    out = ["# TCD: upper and lower tails and central intervals"]
+    dfs = ["1", "2", "3", "5", "10", "15", "28", "29", "30", "100", "499", "500", "999", "1000", "2.5", "10.5",
+           "123.4", "1e4", "1e5", "1e6"]
+    ts = ["1e-6", "0.001", "0.5", "2", "5", "15", "30", "100", "1000", "1e6"]
+    for df in dfs:
+        for t in ts:
+            p = twice(t_upper, t, df)
+            out.append(f"TCD {t} inf {df} = {prob(p)}")
+            out.append(f"TCD -inf -{t} {df} = {prob(p)}")
+            # The middle is 1 less two tails: to the 10 digits shown.
+            out.append(f"TCD -{t} {t} {df} = {num(1 - 2 * p)} 1e-10")
+    # The cases seen failing, and bounds off the axis.
+    for lo, hi, df in (("15", "inf", "30"), ("1000", "inf", "30"), ("10", "inf", "499"), ("10", "inf", "500"),
+                       ("1e6", "inf", "3"), ("40", "inf", "11"), ("30.7", "inf", "28"), ("-inf", "-30.7", "28"),
+                       ("12", "40", "7"), ("-40", "-12", "7"), ("-3", "1e4", "4"), ("2", "-2", "5")):
+        pr = twice(t_between, lo, hi, df)
+        out.append(f"TCD {lo} {hi} {df} = {num(pr)} 1e-12" if pr < 0 else f"TCD {lo} {hi} {df} = {prob(pr)}")
+    return out
+
+
+def p_of(alternative, t, df):
+    upper = twice(t_upper, t, df)
+    if alternative == 0:
+        return 2 * upper
+    tail_above = upper if t > 0 else 1 - upper  # P(T > t)
+    return tail_above if alternative == -1 else 1 - tail_above
+
+
+def test_rows():
+    out = ["# T tests with large t: t, p (and df)"]
+    # OneSampleTTest alt mu0 mean sx n = t p
+    for mean, sx, n in (("1.492555785315", "1", "101"), ("3.713906763541", "1", "29"), ("3.072", "0.5388", "29"),
+                        ("-3.072", "0.5388", "29"), ("12.5", "0.25", "4"), ("0.5", "0.001", "1000001")):
+        m, s, k = mp.mpf(mean), mp.mpf(sx), mp.mpf(n)
+        t = m / (s / mp.sqrt(k))
+        for alt in (-1, 0, 1):
+            p = p_of(alt, t, k - 1)
+            out.append(f"OneSampleTTest {alt} 0 {mean} {sx} {n} = {num(t)} {pnum(p)} rel 1e-8")
+    # TwoSampleTTest alt m1 s1 n1 m2 s2 n2 pooled = t p df
+    for m1, s1, n1, m2, s2, n2 in (("10", "0.5", "12", "3", "0.7", "15"), ("1.5", "0.01", "40", "1", "0.02", "9")):
+        a = [mp.mpf(v) for v in (m1, s1, n1, m2, s2, n2)]
+        for pooled in (0, 1):
+            if pooled:
+                df = a[2] + a[5] - 2
+                sp = mp.sqrt(((a[2] - 1) * a[1] ** 2 + (a[5] - 1) * a[4] ** 2) / df)
+                t = (a[0] - a[3]) / (sp * mp.sqrt(1 / a[2] + 1 / a[5]))
+            else:
+                u1, u2 = a[1] ** 2 / a[2], a[4] ** 2 / a[5]
+                t = (a[0] - a[3]) / mp.sqrt(u1 + u2)
+                df = (u1 + u2) ** 2 / (u1 ** 2 / (a[2] - 1) + u2 ** 2 / (a[5] - 1))
+            for alt in (-1, 0, 1):
+                p = p_of(alt, t, df)
+                out.append(f"TwoSampleTTest {alt} {m1} {s1} {n1} {m2} {s2} {n2} {pooled} = "
+                           f"{num(t)} {pnum(p)} {num(df)} rel 1e-8")
+    # LinRegTTest alt xs ys = t p df a b s r r2
+    data = [
+        ([str(i) for i in range(1, 13)],
+         "2.07,3.93,6.02,8.03,9.87,12.13,13.97,15.98,18.07,20.03,21.87,24.08".split(",")),
+        ([str(i) for i in range(1, 13)], "1.01,2.02,2.99,4.01,5,5.99,7.02,8,9.01,9.99,11.02,12".split(",")),
+        ([str(i) for i in range(1, 9)], "16,13.9,12.1,10,8.05,5.95,4,2.02".split(",")),
+    ]
+    for xs, ys in data:
+        x = [mp.mpf(v) for v in xs]
+        y = [mp.mpf(v) for v in ys]
+        n = len(x)
+        xb, yb = sum(x) / n, sum(y) / n
+        sxx = sum((v - xb) ** 2 for v in x)
+        syy = sum((v - yb) ** 2 for v in y)
+        sxy = sum((u - xb) * (v - yb) for u, v in zip(x, y))
+        b = sxy / sxx
+        a = yb - b * xb
+        r = sxy / mp.sqrt(sxx * syy)
+        s = mp.sqrt((syy - b * sxy) / (n - 2))
+        t = r * mp.sqrt(n - 2) / mp.sqrt(1 - r * r)
+        for alt in (-1, 0, 1):
+            p = p_of(alt, t, n - 2)
+            vals = " ".join([num(t), pnum(p)] + [num(v) for v in (n - 2, a, b, s, r, r * r)])
+            # t = r·√(n - 2)/√(1 - r²) loses digits to 1 - r² as r nears 1
+            # (r = 0.999995 leaves 8); p follows t.
+            out.append(f"LinRegTTest {alt} {','.join(xs)} {','.join(ys)} = {vals} rel 1e-6")
+    return out
+
+
+def normal_lower_quantile(area):
+    """z with P(Z < z) = area < 1/2: erfc(-z/sqrt 2) = 2 area solved on the
+    logarithms (erfinv(1 - 2 area) keeps none of a tiny area's digits)."""
+    a = mp.mpf(area)
+    y = mp.findroot(lambda v: mp.log(mp.erfc(v)) - mp.log(2 * a), mp.sqrt(-mp.log(a)))
+    return -mp.sqrt(2) * y
+
+
+def norm_rows():
+    out = ["# InvNorm in the far tails: tail area sigma mu = x1 [x2]"]
+    for area in ("1e-5", "1e-9", "1e-12", "3e-14", "1e-15", "1e-20", "1e-50", "1e-99", "1e-150", "1e-300",
+                 "0.0001234567890123", "0.15", "0.2"):
+        q = twice(normal_lower_quantile, area)
+        out.append(f"InvNorm -1 {area} 1 0 = {num(q)} rel 1e-11")
+        out.append(f"InvNorm 1 {area} 2 3 = {num(3 - 2 * q)} rel 1e-11")
+        upper = 1 - mp.mpf(area)
+        if mp.mpf(area) >= mp.mpf("1e-12") and mp.nstr(upper, 13) == mp.nstr(upper, 30):
+            # 1 - area as a 13-digit left area.
+            out.append(f"InvNorm -1 {num(upper)} 1 0 = {num(-q)} rel 1e-11")
+    for c in ("0.9999999", "0.999999999", "0.9999999999999", "0.999999999999"):
+        q = twice(lambda v: -normal_lower_quantile((1 - mp.mpf(v)) / 2), c)
+        out.append(f"InvNorm 0 {c} 1 0 = {num(q)} {num(-q)} rel 1e-11")
+    out.append("# The t critical values at very large df rest on the same inverse")
+    for c, df in (("0.999999999", "5e6"), ("0.9999999999", "1e9")):
+        # The normal quantile corrected for df, exact to 1E-12 here, is not
+        # an oracle: the quantile is solved for on the tail's logarithm.
+        q = (1 - mp.mpf(c)) / 2
+        lo = mp.findroot(lambda v: mp.log(t_upper(v, df)) - mp.log(q), -normal_lower_quantile(q))
+        out.append(f"TCritical {c} {df} = {num(-lo)} {num(lo)} rel 1e-9")
+    return out
+
+
+def binom_lower(x, n, p):
+    n, p = mp.mpf(n), mp.mpf(p)
+    return sum(binom_pd(mp.mpf(k), n, p) for k in range(int(x) + 1))
+
+
+def discrete_rows():
+    out = ["# BinomialCD of short lower tails at large n: x n p"]
+    for x, n, p in (("0", "10000000", "1e-7"), ("0", "1000000000", "1e-9"), ("2", "2000000000", "1e-9"),
+                    ("5", "10000000", "3e-7"), ("0", "10000", "0.0001"), ("3", "100000", "0.00002"),
+                    ("10", "150000000", "1e-7"), ("0", "1999999999", "5e-10"), ("7", "123456789", "4e-8")):
+        v = twice(binom_lower, x, n, p)
+        out.append(f"BinomialCD {x} {n} {p} = {prob(v, '1e-11')}")
+    out.append("# Past the largest exact count: settled answers, and 53 where nothing is settled")
+    out.append("PoissonCD 1e300 5 = 1 1e-12")
+    out.append("PoissonPD 1e300 5 = 0 1e-99")
+    out.append("PoissonCD 2e15 1e15 = 1 1e-12")
+    out.append("PoissonCD 1e16 2e16 = 0 1e-99")
+    out.append("PoissonPD 1e16 2e16 = 0 1e-99")
+    out.append("BinomialCD 3 1e300 0.5 = 0 1e-99")
+    out.append("BinomialCD 9e15 1e16 0.5 = 1 1e-12")
+    out.append("BinomialCD 4e15 1e16 0.5 = 0 1e-99")
+    out.append("BinomialPD 4e15 1e16 0.5 = 0 1e-99")
+    out.append("PoissonCD 2e15 2e15 = err 53")
+    out.append("PoissonPD 1e300 1e300 = err 53")
+    out.append("BinomialCD 5e15 1e16 0.5 = err 53")
+    out.append("BinomialPD 3 1e298 0.5 = err 53")
+    return out
+
+
+def wls_fit(x, y, w, deg):
+    k = deg + 1
+    A = mp.matrix(k, k)
+    bb = mp.matrix(k, 1)
+    for xi, yi, wi in zip(x, y, w):
+        row = [xi ** p for p in range(deg, -1, -1)]
+        for r in range(k):
+            bb[r] += wi * row[r] * yi
+            for c in range(k):
+                A[r, c] += wi * row[r] * row[c]
+    coef = mp.lu_solve(A, bb)
+    pred = [sum(coef[i] * xi ** (deg - i) for i in range(k)) for xi in x]
+    W = sum(w)
+    ybar = sum(wi * yi for yi, wi in zip(y, w)) / W
+    ssres = sum(wi * (yi - pi) ** 2 for yi, pi, wi in zip(y, pred, w))
+    sstot = sum(wi * (yi - ybar) ** 2 for yi, wi in zip(y, w))
+    return 1 - ssres / sstot, ssres / (W - deg - 1)
+
+
+def regression_rows():
+    out = ["# Polynomial fits on clustered x: RegFit TYPE X Y F = r2 MSe (5 quadratic, 6 cubic, 7 quartic)"]
+    import random
+    rnd = random.Random(7)
+    sets = [
+        (["1000.%03d" % i for i in range(1, 11)], "3,1,4,1,5,9,2,6,5,3".split(","), None),
+        ([str(2000 + i) for i in range(21)],
+         [mp.nstr(100 + 3 * i + 0.2 * i * i + rnd.gauss(0, 5), 8) for i in range(21)], None),
+        (["%d.%d" % (123456, i) for i in range(12)],
+         [mp.nstr(rnd.uniform(-2, 2) + 0.5 * i, 6) for i in range(12)], None),
+        (["1000.%03d" % i for i in range(1, 11)], "3,1,4,1,5,9,2,6,5,3".split(","), "1,2,1,3,1,2,1,1,2,1".split(",")),
+        (["-5000.%02d" % (i * 7) for i in range(9)], [mp.nstr(rnd.gauss(10, 3), 6) for _ in range(9)], None),
+    ]
+    with mp.workdps(120):
+        for xs, ys, fs in sets:
+            x = [mp.mpf(v) for v in xs]
+            y = [mp.mpf(v) for v in ys]
+            w = [mp.mpf(v) for v in fs] if fs else [mp.mpf(1)] * len(x)
+            for deg, kind in ((2, 5), (3, 6), (4, 7)):
+                r2, mse = wls_fit(x, y, w, deg)
+                out.append(f"RegFit {kind} {','.join(xs)} {','.join(ys)} {','.join(fs) if fs else '1'} = "
+                           f"{num(r2)} {num(mse)} rel 1e-8")
+    return out
+
+
+def main():
+    lines = t_rows() + test_rows() + norm_rows() + discrete_rows() + regression_rows()
+    with open(OUT, "w") as f:
+        f.write("\n".join(lines) + "\n")
+    print(f"{len(lines)} lines to {OUT}")
+
+
+if __name__ == "__main__":
+    main()
