@@ -190,10 +190,33 @@ void NumSolveWindow::ShowError(int code, bool report) {
   if (report && code != 0) AppShowError(code, 0);
 }
 
+namespace {
+// Bounds are kept under their row tag; a variable name never starts with
+// '#'.
+std::string TypedKey(int tag, const std::vector<std::string>& names) {
+  if (tag >= 1 && static_cast<std::size_t>(tag) <= names.size()) return names[static_cast<std::size_t>(tag - 1)];
+  return "#" + std::to_string(tag);
+}
+}  // namespace
+
+void NumSolveWindow::KeepTypedValues() {
+  for (const Row& row : rows_) {
+    if (row.field == nullptr || row.field->Text() == nullptr) continue;
+    const std::string typed = row.field->Text();
+    if (typed.empty() || typed == row.stored) continue;
+    const std::string key = TypedKey(row.tag, variables_);
+    std::erase_if(unstored_, [&](const auto& kept) { return kept.first == key; });
+    if (StoreValue(row.field) != 0) unstored_.emplace_back(key, typed);
+  }
+}
+
 void NumSolveWindow::ClearVariableRows() {
   // A focused row field going away must not hand the focus to the
   // equation, whose focus-in would clear the rows being rebuilt.
   rebuilding_ = true;
+  // The rows go whenever the equation is edited, entered or solved: a value
+  // typed without Enter is stored first so that it is not lost with them.
+  KeepTypedValues();
   RememberFocus(nullptr);
   for (Row& row : rows_) {
     for (Widget* w : {static_cast<Widget*>(row.radio), static_cast<Widget*>(row.field)}) {
@@ -244,7 +267,16 @@ void NumSolveWindow::AddRow(int tag, const char* caption, bool radio, const std:
   }
   row.field = new (std::nothrow)
       NumSolveValueField(Rect{S(right + 2), S(*top), c.right, S(std::max(bottom, *top + 10))}, value.c_str(), tag);
-  if (row.field != nullptr) Add(row.field, 0);
+  row.stored = value;
+  if (row.field != nullptr) {
+    Add(row.field, 0);
+    const std::string key = TypedKey(tag, variables_);
+    const auto kept = std::find_if(unstored_.begin(), unstored_.end(), [&](const auto& k) { return k.first == key; });
+    if (kept != unstored_.end()) {
+      row.field->SetText(kept->second.c_str());
+      unstored_.erase(kept);
+    }
+  }
   rows_.push_back(row);
   *top = std::max(bottom, *top + 10) + 2;
 }
@@ -269,6 +301,7 @@ void NumSolveWindow::BuildVariableList(bool report) {
     }
   }
   captions_.reserve(names.size() + 2);
+  variables_ = names;
   int top = equationBox_->bounds.bottom + 3;
   const std::string folder = WindowCurrentFolder();
   for (std::size_t i = 0; i < names.size(); ++i) {
@@ -282,7 +315,6 @@ void NumSolveWindow::BuildVariableList(bool report) {
     const bool locked = McsIsItemLocked(folder.c_str(), names[i].c_str()) != 0;
     AddRow(static_cast<int>(i + 1), captions_.back().c_str(), true, value, &top, locked);
   }
-  variables_ = names;
   AddRow(kLowerRow, T(kMsgLower), false, NumSolveRealText(lower), &top, false);
   AddRow(kUpperRow, T(kMsgUpper), false, NumSolveRealText(upper), &top, false);
   int chosen = solveVariable_.empty() ? 1 : 0;
@@ -356,7 +388,12 @@ int NumSolveWindow::StoreValue(EditString* field) {
   }
   std::string shown;
   const int code = NumSolveStoreValue(field->Text(), target, &shown);
-  if (code == 0) field->SetText(shown.c_str());
+  if (code == 0) {
+    field->SetText(shown.c_str());
+    for (Row& row : rows_) {
+      if (row.field == field) row.stored = field->Text() != nullptr ? field->Text() : "";
+    }
+  }
   return code;
 }
 
@@ -498,6 +535,10 @@ std::uint16_t NumSolveWindow::Message(GuiMessage& m) {
     switch (GuiMessage::SignalId(m.type)) {
       case kClearAll:
         if (AppConfirmClearAll() == gui_id::kOk) {
+          // Clear All empties the window, not the variables: typed values
+          // are stored, and what cannot be stored goes with the rows.
+          ClearVariableRows();
+          unstored_.clear();
           McsDeleteItem("system", "SolveEq");
           if (MathEdit* edit = Equation()) {
             edit->SelectAll();
@@ -519,6 +560,12 @@ std::uint16_t NumSolveWindow::Message(GuiMessage& m) {
         return 0;
       case kClearAtoZ:
         if (ShowBox(T(kMsgClearAtoZ), nullptr, T(kMsgClearAtoZAsk), 1058) == gui_id::kOk) {
+          // Values typed into a-z are cleared with the stored ones; the
+          // others are stored before the rows are listed anew.
+          ClearVariableRows();
+          std::erase_if(unstored_, [](const auto& kept) {
+            return kept.first.size() == 1 && kept.first[0] >= 'a' && kept.first[0] <= 'z';
+          });
           const std::string folder = WindowCurrentFolder();
           for (char letter = 'a'; letter <= 'z'; ++letter) {
             const char name[2] = {letter, 0};
@@ -528,6 +575,10 @@ std::uint16_t NumSolveWindow::Message(GuiMessage& m) {
         }
         return 0;
       case kInitBounds:
+        // Typed variable values are stored; typed bounds give way to the
+        // defaults asked for.
+        ClearVariableRows();
+        std::erase_if(unstored_, [](const auto& kept) { return kept.first[0] == '#'; });
         NumSolveInitBounds();
         if (StoreEquation() == 0) Refresh();
         return 0;

@@ -8,6 +8,7 @@
 // (the GUI thread).
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "backup/apps/numsolve/num_solve_run.h"
@@ -70,6 +71,10 @@ class NumSolveWindow : public AppWorkWindow {
   void AddRow(int row, const char* caption, bool radio, const std::string& value, int* top, bool locked);
   void ShowError(int code, bool report);
   void Execute();
+  // Stores every value typed into a field and not yet stored, before the
+  // rows go; what cannot be stored (bad input, a locked variable) is kept
+  // to be shown again in its row when the rows are listed anew.
+  void KeepTypedValues();
 
   TextLabel* equationLabel_ = nullptr;
   MathEntryBox* equationBox_ = nullptr;
@@ -82,8 +87,14 @@ class NumSolveWindow : public AppWorkWindow {
     RadioButton* radio = nullptr;
     EditString* field = nullptr;
     std::vector<Widget*> extras;
+    // The text the field last showed from the store; a field whose text
+    // differs holds something typed and not yet stored.
+    std::string stored;
   };
   std::vector<Row> rows_;
+  // Typed texts that could not be stored, by variable name (the bounds by
+  // their row tag as text), waiting for their row to come back.
+  std::vector<std::pair<std::string, std::string>> unstored_;
   std::vector<std::string> captions_;
   NumSolveOutcome lastOutcome_;
 };

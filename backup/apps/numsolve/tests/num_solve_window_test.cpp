@@ -158,6 +158,88 @@ TEST_F(NumSolveWindowTest, TapsReachTheEquationAfterEnterMovedTheFocus) {
   EXPECT_EQ(FieldText(1), "");
 }
 
+// A value typed into a field and left without Enter is not lost when the
+// rows are listed anew: by Enter in the equation, Initialize Bound or
+// Clear a-z (which clears only single letters). Bad input stays in its
+// field and gets its error from Execute.
+class NumSolveTypedValueTest : public NumSolveWindowTest {
+ protected:
+  void TapEquation() {
+    const Rect& b = window->Equation()->Parent()->bounds;
+    Tap(b.right - 4, (b.top + b.bottom) / 2);
+    ASSERT_EQ(root->Focus(), window->Equation());
+  }
+  // The equation typed and entered, then `typed` typed into the first
+  // variable's field after a tap, with no Enter.
+  void TypeIntoFirstField(const std::string& equation, const std::string& typed) {
+    TapEquation();
+    TypeKeys(equation);
+    PressKey(gui_key::kEnter);
+    ASSERT_NE(window->Field(1), nullptr);
+    TapCentre(window->Field(1));
+    ASSERT_EQ(root->Focus(), window->Field(1));
+    TypeKeys(typed);
+    ASSERT_EQ(FieldText(1), typed);
+  }
+  // Execute solving for the second variable.
+  void ExecuteForSecond() {
+    ASSERT_NE(window->Radio(2), nullptr);
+    TapCentre(window->Radio(2));
+    ASSERT_TRUE(window->Radio(2)->IsSelected());
+    queue->Push(GuiMessage(GuiMessage::SignalType(numsolve::kExecute, gui_signal::kClicked), window));
+    Settle();
+  }
+};
+
+TEST_F(NumSolveTypedValueTest, AValueTypedWithoutEnterOutlivesTheEquationsEnter) {
+  TypeIntoFirstField("a*x=6", "2");
+  TapEquation();
+  PressKey(gui_key::kEnter);
+  ASSERT_EQ(window->Variables(), (std::vector<std::string>{"a", "x"}));
+  EXPECT_EQ(FieldText(1), "2");
+  // It was stored into a: the solve uses it.
+  ExecuteForSecond();
+  EXPECT_EQ(window->LastOutcome().resultLine, "x=3");
+  EXPECT_EQ(boxes, 1);  // the result box
+}
+
+TEST_F(NumSolveTypedValueTest, BadInputTypedWithoutEnterIsKeptAndRefusedByExecute) {
+  TypeIntoFirstField("a*x=6", "2+");
+  TapEquation();
+  PressKey(gui_key::kEnter);
+  EXPECT_EQ(FieldText(1), "2+");
+  EXPECT_EQ(boxes, 0);
+  ExecuteForSecond();
+  EXPECT_EQ(boxes, 1);  // "Invalid Syntax", and no solve
+  EXPECT_EQ(window->LastOutcome().resultLine, "");
+  EXPECT_EQ(root->Focus(), window->Field(1));
+  EXPECT_EQ(FieldText(1), "2+");
+}
+
+TEST_F(NumSolveTypedValueTest, MenuCommandsThatListTheRowsAgainKeepTypedValues) {
+  // Clear a-z asks first and clears the x=3 that the first case solved.
+  const struct {
+    std::uint16_t command;
+    const char* name;
+    int boxes;
+  } cases[] = {{numsolve::kInitBounds, "Initialize Bound", 0}, {numsolve::kClearAtoZ, "Clear a-z", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    window->Equation()->SelectAll();
+    window->Equation()->DeleteSelectionNow();
+    TypeIntoFirstField("rate*x=6", "2");
+    boxes = 0;
+    queue->Push(GuiMessage(GuiMessage::SignalType(c.command, gui_signal::kClicked), window));
+    Settle();
+    ASSERT_EQ(window->Variables(), (std::vector<std::string>{"rate", "x"}));
+    EXPECT_EQ(boxes, c.boxes);
+    EXPECT_EQ(FieldText(1), "2");
+    EXPECT_EQ(FieldText(2), "");
+    ExecuteForSecond();
+    EXPECT_EQ(window->LastOutcome().resultLine, "x=3");
+  }
+}
+
 // A solve that does not converge asks whether to go on: the box shows the
 // result line and the Left-Right line, each whole and one under the other,
 // above the question. No ends the solving.
