@@ -316,7 +316,7 @@ def wls_fit(x, y, w, deg):
 
 
 def regression_rows():
-    out = ["# Polynomial fits on clustered x: RegFit TYPE X Y F = r2 MSe (5 quadratic, 6 cubic, 7 quartic)"]
+    out = ["# Fits on clustered x: RegFit TYPE X Y F = r2 MSe (3 linear, 5 quadratic, 6 cubic, 7 quartic)"]
     import random
     rnd = random.Random(7)
     sets = [
@@ -328,6 +328,13 @@ def regression_rows():
         (["1000.%03d" % i for i in range(1, 11)], "3,1,4,1,5,9,2,6,5,3".split(","), "1,2,1,3,1,2,1,1,2,1".split(",")),
         (["-5000.%02d" % (i * 7) for i in range(9)], [mp.nstr(rnd.gauss(10, 3), 6) for _ in range(9)], None),
     ]
+    # Straight lines far from 0, where a·x + b cancels.
+    lines = [
+        ([str(1000000 + i) for i in range(1, 13)],
+         ["%.7g" % (2 + 0.75 * i + rnd.gauss(0, 0.1)) for i in range(1, 13)], None),
+        ([str(2000 + i) for i in range(21)], ["%.6g" % (50 - 1.5 * i + rnd.gauss(0, 2)) for i in range(21)],
+         [str(1 + i % 3) for i in range(21)]),
+    ]
     with mp.workdps(120):
         for xs, ys, fs in sets:
             x = [mp.mpf(v) for v in xs]
@@ -337,6 +344,13 @@ def regression_rows():
                 r2, mse = wls_fit(x, y, w, deg)
                 out.append(f"RegFit {kind} {','.join(xs)} {','.join(ys)} {','.join(fs) if fs else '1'} = "
                            f"{num(r2)} {num(mse)} rel 1e-8")
+        for xs, ys, fs in sets[:1] + lines:
+            x = [mp.mpf(v) for v in xs]
+            y = [mp.mpf(v) for v in ys]
+            w = [mp.mpf(v) for v in fs] if fs else [mp.mpf(1)] * len(x)
+            r2, mse = wls_fit(x, y, w, 1)
+            out.append(f"RegFit 3 {','.join(xs)} {','.join(ys)} {','.join(fs) if fs else '1'} = "
+                       f"{num(r2)} {num(mse)} rel 1e-10")
     return out
 
 

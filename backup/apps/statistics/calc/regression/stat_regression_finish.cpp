@@ -53,6 +53,7 @@ uint16_t StatRegressionFinish(int model, const Values& x, const Values& y, const
   if (n == 0 || n > kStatMaxListCount || x.size() != n) return fail(9);
   Real w = Real::Int(0);
   Real s = Real::Int(0);
+  Real sx = Real::Int(0);
   bool negative = false;
   bool anyNonZero = false;
   for (size_t i = 0; i < n; ++i) {
@@ -62,14 +63,19 @@ uint16_t StatRegressionFinish(int model, const Values& x, const Values& y, const
       if (!IsZero(fi)) anyNonZero = true;
       w += fi;
       s += fi * y[i];
+      sx += fi * x[i];
     } else {
       s += y[i];
+      sx += x[i];
     }
     if (const uint16_t b = StatPollBreak()) return fail(b);
   }
   if (!useFreq) w = Real::Int(static_cast<int32_t>(n));
   if (useFreq && !anyNonZero) return fail(9);
   const Real mean = s / w;
+  // The line goes through (x̄, ȳ): its residuals taken about the means keep
+  // their digits where x lies far from 0 (a·x + b cancels there).
+  const Real meanX = sx / w;
   Real lnA, lnB;
   if (logSpace) {
     lnA = Ln(coef.a);
@@ -94,6 +100,9 @@ uint16_t StatRegressionFinish(int model, const Values& x, const Values& y, const
       predicted = coef.frame[model];
       for (int j = model - 1; j >= 0; --j) predicted = predicted * xs + coef.frame[j];
       observed = y[i] - coef.shiftY;
+    } else if (model == kModelLinear) {
+      predicted = (x[i] - meanX) * coef.a;
+      observed = y[i] - mean;
     } else {
       predicted = Predict(model, x[i], coef, lnA, lnB, angleUnit);
     }

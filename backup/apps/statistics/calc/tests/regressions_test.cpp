@@ -64,12 +64,13 @@ TEST_F(RegressionTest, EveryVectorLine) {
   }
 }
 
-// r² and MSe of the quadratic to quartic fits on x clustered far from 0
-// (x = 1000.001 to 1000.010, calendar years, 123456.0 to 123456.11),
-// against exact least squares in mpmath (tools/oracles/stats_tail_oracle.py).
-// Predicted with the coefficients shifted back to raw x they cancel:
-// QuartReg gave r² = -2.7E19.
-TEST_F(RegressionTest, PolynomialFitsOnClusteredX) {
+// r² and MSe of the linear and quadratic to quartic fits on x clustered far
+// from 0 (x = 1000.001 to 1000.010, calendar years, 123456.0 to 123456.11,
+// 1000001 to 1000012), against exact least squares in mpmath
+// (tools/oracles/stats_tail_oracle.py). Predicted with the coefficients at
+// raw x they cancel: QuartReg gave r² = -2.7E19, LinearReg's MSe was off in
+// its last digits.
+TEST_F(RegressionTest, FitsOnClusteredX) {
   int run = 0;
   for (const OracleLine& line : stattest::ReadOracle("tails.txt")) {
     if (line.name != "RegFit") continue;
