@@ -279,6 +279,12 @@ def discrete_rows():
                     ("10", "150000000", "1e-7"), ("0", "1999999999", "5e-10"), ("7", "123456789", "4e-8")):
         v = twice(binom_lower, x, n, p)
         out.append(f"BinomialCD {x} {n} {p} = {prob(v, '1e-11')}")
+    out.append("# Geometric laws at tiny p, where 1 - p and (1 - p)^x cancel: x p")
+    for x, p in (("2", "1e-12"), ("1000", "1e-9"), ("10", "1e-6"), ("1000000000", "1e-12"), ("3", "1e-15")):
+        cd = twice(lambda x, p: 1 - (1 - mp.mpf(p)) ** mp.mpf(x), x, p)
+        pd = twice(lambda x, p: mp.mpf(p) * (1 - mp.mpf(p)) ** (mp.mpf(x) - 1), x, p)
+        out.append(f"GeoCD {x} {p} = {prob(cd, '1e-11')}")
+        out.append(f"GeoPD {x} {p} = {prob(pd, '1e-11')}")
     out.append("# Past the largest exact count: settled answers, and 53 where nothing is settled")
     out.append("PoissonCD 1e300 5 = 1 1e-12")
     out.append("PoissonPD 1e300 5 = 0 1e-99")

@@ -206,6 +206,14 @@ uint16_t StatPoissonCD(PoissonRecord& r) {
   return CheckProbabilityResult(r.result);
 }
 
+namespace {
+
+// ln(1 - p), kept whole for tiny p: 1 - p rounded to the kernel's digits
+// loses p's own digits before the logarithm sees them.
+Real GeoLogOfComplement(const Real& p) { return Real::Of(std::log1p(-p.ToDouble())); }
+
+}  // namespace
+
 uint16_t StatGeoPD(GeoRecord& r) {
   bool done = false;
   if (const uint16_t e = GeoArgs(r, done); e != 0 || done) return e;
@@ -219,7 +227,7 @@ uint16_t StatGeoPD(GeoRecord& r) {
     r.result = zero;
     return 0;
   }
-  const Real lambda = Ln(one - r.p);
+  const Real lambda = GeoLogOfComplement(r.p);
   if (Greater(r.p, DiscreteReal(0.63)) && Greater(r.x - one, Real::Int(-230) / lambda)) {
     r.result = zero;
     return 0;
@@ -240,12 +248,13 @@ uint16_t StatGeoCD(GeoRecord& r) {
     r.result = r.p;
     return CheckProbabilityResult(r.result);
   }
-  const Real lambda = Ln(one - r.p);
+  const Real lambda = GeoLogOfComplement(r.p);
   if (Greater(r.p, DiscreteReal(0.63)) && Greater(r.x, Real::Int(-230) / lambda)) {
     r.result = one;
     return 0;
   }
-  r.result = one - Exp(r.x * lambda);
+  // 1 - (1 - p)^x without the cancellation of 1 minus a number near 1.
+  r.result = Real::Of(-std::expm1(r.x.ToDouble() * lambda.ToDouble()));
   return CheckProbabilityResult(r.result);
 }
 
