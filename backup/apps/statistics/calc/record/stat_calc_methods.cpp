@@ -147,8 +147,36 @@ uint16_t ReadPairs(const StatCalcRecord& r, bool useFreq, Values& x, Values& y, 
 
 // Copies the finish's MSe (and r²), keeping the calculation unless it
 // reports a break or no memory.
+// Keeps the frame of a linear or polynomial fit for the residual list: the
+// polynomial's own, or the line about the (weighted) means it goes through.
+void KeepFitFrame(StatCalcRecord& r, int model, const Values& x, const Values& y, const Values* f,
+                  const StatRegressionResult& coef) {
+  r.fitFrameDegree = 0;
+  if (model >= kModelQuad && model <= kModelQuart && coef.shifted) {
+    r.fitShiftX = coef.shiftX;
+    r.fitShiftY = coef.shiftY;
+    for (int j = 0; j <= model; ++j) r.fitFrame[j] = coef.frame[j];
+    r.fitFrameDegree = model;
+  } else if (model == kModelLinear && !x.empty() && x.size() == y.size()) {
+    Real w = Real::Int(0), sx = Real::Int(0), sy = Real::Int(0);
+    for (size_t i = 0; i < x.size(); ++i) {
+      const Real weight = f != nullptr && i < f->size() ? (*f)[i] : Real::Int(1);
+      w += weight;
+      sx += weight * x[i];
+      sy += weight * y[i];
+    }
+    if (IsZero(w)) return;
+    r.fitShiftX = sx / w;
+    r.fitShiftY = sy / w;
+    r.fitFrame[0] = Real::Int(0);
+    r.fitFrame[1] = coef.a;
+    r.fitFrameDegree = 1;
+  }
+}
+
 uint16_t Finish(StatCalcRecord& r, int model, const Values& x, const Values& y, const Values* f,
                 const StatRegressionResult& coef, bool replaceRsq) {
+  KeepFitFrame(r, model, x, y, f, coef);
   Real mse, rsq;
   uint16_t e = StatRegressionFinish(model, x, y, f, coef, r.angleUnit, mse, rsq);
   if (e != 1 && e != 4) e = 0;

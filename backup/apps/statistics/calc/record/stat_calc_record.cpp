@@ -62,6 +62,7 @@ void StatCalcRecord::SetCalcType(int16_t type, uint8_t clear) {
 
 void StatCalcRecord::ClearResults() {
   resultsPresent = 0;
+  fitFrameDegree = 0;
   StatCalcStateReset();
   StatDeleteResultVars();
   StatAnsDelete();

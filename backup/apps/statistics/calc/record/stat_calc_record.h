@@ -60,6 +60,13 @@ struct StatCalcRecord {
   // Setup flag 2 (angle unit) of the last Calculate or CalcResiduals, which
   // read it themselves; 1 radians.
   int angleUnit = 1;
+  // The frame the last linear or polynomial fit was solved in (x and y less
+  // fitShiftX and fitShiftY, coefficients from the constant up), kept for
+  // the residual list: at x clustered far from 0 the shown coefficients
+  // cancel. fitFrameDegree 0: no frame.
+  int fitFrameDegree = 0;
+  Real fitShiftX, fitShiftY;
+  Real fitFrame[5];
 
   StatListRef XList() const { return {xFolder, xName}; }
   StatListRef YList() const { return {yFolder, yName}; }
@@ -96,6 +103,9 @@ struct StatCalcRecord {
   // `residual` of y - ŷ over the record's lists. 0, or 4 / 1, after which
   // every published result is taken back.
   uint16_t CalcResiduals(uint8_t compute);
+  // y - ŷ at one point: in the fit's frame where one is kept, else through
+  // EvaluateFit.
+  Real FittedResidual(const Real& x, const Real& y) const;
 
   // Stores the fitted formula as graph function y<n> of "system" (n = 0
   // or no regression: nothing to do). 1 on success or nothing to do, 0 on

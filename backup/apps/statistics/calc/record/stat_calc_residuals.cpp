@@ -47,6 +47,17 @@ Real StatCalcRecord::EvaluateFit(const Real& x) const {
   }
 }
 
+Real StatCalcRecord::FittedResidual(const Real& x, const Real& y) const {
+  const bool framed = fitFrameDegree > 0 && ((fitFrameDegree == 1 && calcType == kCalcLinear) ||
+                                             (fitFrameDegree >= 2 && calcType == kCalcQuadratic + fitFrameDegree - 2));
+  if (!framed) return y - EvaluateFit(x);
+  // In the fit's own frame, Horner's rule from the highest power.
+  const Real xs = x - fitShiftX;
+  Real predicted = fitFrame[fitFrameDegree];
+  for (int j = fitFrameDegree - 1; j >= 0; --j) predicted = predicted * xs + fitFrame[j];
+  return (y - fitShiftY) - predicted;
+}
+
 uint16_t StatCalcRecord::CalcResiduals(uint8_t compute) {
   StatSysVarDelete(kVarResidual);
   if (compute == 0 || calcType < kCalcLinear || calcType > kCalcLogistic || resultsPresent == 0) return 0;
@@ -57,7 +68,7 @@ uint16_t StatCalcRecord::CalcResiduals(uint8_t compute) {
   std::vector<Real> residuals(x.size());
   uint16_t e = 0;
   for (size_t i = 0; i < x.size() && e == 0; ++i) {
-    residuals[i] = y[i] - EvaluateFit(x[i]);
+    residuals[i] = FittedResidual(x[i], y[i]);
     CheckError(residuals[i]);
     e = StatPollBreak();
   }

@@ -5,6 +5,7 @@
 #include "backup/apps/statistics/calc/regression/stat_regression.h"
 #include "backup/apps/statistics/calc/tests/oracle_lines.h"
 #include "backup/apps/statistics/calc/tests/stat_fixture.h"
+#include "backup/core/stat_items.h"
 
 namespace {
 
@@ -81,6 +82,49 @@ TEST_F(RegressionTest, FitsOnClusteredX) {
     ++run;
   }
   EXPECT_GE(run, 15);
+}
+
+// The residual list on the same clustered x: taken in the fit's frame, its
+// squares sum to the oracle's MSe times the degrees of freedom (at raw x a
+// quartic's residuals read -1.6E10 beside an MSe of 7.35).
+TEST_F(RegressionTest, ResidualsOnClusteredXAgreeWithTheMSe) {
+  int run = 0;
+  for (const OracleLine& line : stattest::ReadOracle("tails.txt")) {
+    if (line.name != "RegFit") continue;
+    const int type = static_cast<int>(line.args[0]);
+    const std::vector<double>& f = line.lists[3];
+    PutList("rx", line.lists[1]);
+    PutList("ry", line.lists[2]);
+    StatCalcRecord r;
+    r.SetXList("main", "rx", 1);
+    r.SetYList("main", "ry", 1);
+    if (f.size() == line.lists[1].size()) {
+      PutList("rf", f);
+      r.SetFreqList("main", "rf", 0, 1);
+    } else {
+      r.SetFreqList(nullptr, nullptr, 1, 1);
+    }
+    r.SetCalcType(static_cast<int16_t>(type), 1);
+    ASSERT_EQ(r.Calculate(1), 0) << line.text;
+    ASSERT_EQ(r.StoreResults(), 0) << line.text;
+    ASSERT_EQ(r.CalcResiduals(1), 0) << line.text;
+    char name[3];
+    StatSysVarName(kVarResidual, name);
+    const std::vector<double> residuals = stattest::ReadList("system", name);
+    r.DeleteWorkLists();
+    ASSERT_EQ(residuals.size(), line.lists[1].size()) << line.text;
+    double squares = 0, weight = 0;
+    for (size_t i = 0; i < residuals.size(); ++i) {
+      const double w = f.size() == residuals.size() ? f[i] : 1;
+      squares += w * residuals[i] * residuals[i];
+      weight += w;
+    }
+    const int parameters = type == kCalcLinear ? 2 : type - kCalcQuadratic + 3;
+    const double mse = squares / (weight - parameters);
+    EXPECT_NEAR(mse, line.expected[1], line.expected[1] * 1e-8) << line.text;
+    ++run;
+  }
+  EXPECT_GE(run, 18);
 }
 
 TEST_F(RegressionTest, FinishErrorValues) {
