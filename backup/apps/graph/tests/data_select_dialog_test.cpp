@@ -1,12 +1,16 @@
 // The Store Data and Recall Data dialog: the names Store hands back (system
 // lists, cuts on character boundaries, refused names), the recall list of
-// one kind in name order, and the refill when the folder changes.
+// one kind in name order, the refill when the folder changes, and the
+// modal run as a person drives it: keys and signals while it waits.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "backup/apps/graph/windows/data_select_dialog.h"
+#include "backup/apps/graph/windows/graph_dialog_parts.h"
 #include "backup/apps/graph/windows/value_widgets.h"
 #include "backup/core/core_startup.h"
 #include "backup/framework/controls/selection_list.h"
@@ -30,6 +34,38 @@ class DataSelectTest : public kittest::KitTest {
     const std::uint8_t bytes[16] = {};
     ASSERT_EQ(McsWriteItem(folder, name, type, sizeof bytes, bytes), 0) << name;
   }
+  // Each time the modal loop waits, the next step runs on the front window.
+  void Steps(std::vector<std::function<void(Widget*)>> steps) {
+    steps_ = std::move(steps);
+    next_ = 0;
+    kittest::Pump() = [this] {
+      Widget* front = GuiGetRoot()->firstChild;
+      if (next_ < steps_.size()) {
+        steps_[next_++](front);
+      } else {
+        ADD_FAILURE() << "the dialog still waits after every step";
+        GuiGetMessageQueue()->Push(GuiMessage(GuiMessage::kClose, front));
+      }
+    };
+  }
+  static std::function<void(Widget*)> Press(std::uint16_t key) {
+    return [key](Widget*) { GuiGetMessageQueue()->Push(GuiMessage::Key(key, 0)); };
+  }
+  static std::function<void(Widget*)> Click(std::uint16_t id) {
+    return [id](Widget* dialog) {
+      GuiMessage m(GuiMessage::SignalType(id, gui_signal::kClicked), dialog);
+      m.code = id;
+      GuiGetMessageQueue()->Push(m);
+    };
+  }
+  int DialogsOnScreen() {
+    int count = 0;
+    for (Widget* w = root->firstChild; w != nullptr; w = w->next) count += dynamic_cast<DataSelectDialog*>(w) != nullptr;
+    return count;
+  }
+  std::vector<std::function<void(Widget*)>> steps_;
+  std::size_t next_ = 0;
+
   static std::string Label(DropDownSelectionBox* list, int i) {
     auto* label = static_cast<TextLabel*>(list->SelectIndex(static_cast<std::uint16_t>(i)));
     return label != nullptr && label->Text() != nullptr ? label->Text() : "";
@@ -93,7 +129,8 @@ TEST_F(DataSelectTest, RecallListsOneKindInNameOrderAndFollowsTheFolder) {
   ASSERT_GE(other, 0);
   folders->SelectIndex(static_cast<std::uint16_t>(other));
   GuiMessage changed(GuiMessage::SignalType(DataSelectDialog::kFolderListId, 13), dialog);
-  dialog->Message(changed);
+  // Handled with 0: any other answer would end the dialog's modal run.
+  EXPECT_EQ(dialog->Message(changed), 0);
   EXPECT_EQ(Label(items, 0), "opic");
   EXPECT_EQ(items->SelectIndex(1), nullptr);
   items->SelectIndex(0);
@@ -117,6 +154,51 @@ TEST_F(DataSelectTest, StoreFormStaysOpenWithoutAName) {
   EXPECT_STREQ(folder, "system");
   EXPECT_STREQ(name, "\xE4\x5F");
   root->Destroy(dialog);
+}
+
+// Enter in the name line hands the focus to the dialog and the run goes
+// on: a second Enter or OK then stores, Cancel answers no choice; the
+// dialog is gone from the screen once the caller has its answer.
+TEST_F(DataSelectTest, TheNameLinesEnterKeepsTheStoreRunning) {
+  struct Case {
+    const char* typed;
+    std::uint8_t type;
+    bool okByKey;  // a second Enter, else OK clicked
+    bool cancel;
+    const char* folder;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"gm", 80, true, false, "main", "gm"},
+      {"h", 80, false, false, "main", "h"},
+      {"pic", 77, false, false, "main", "pic"},
+      {"list3", 10, true, false, "system", "\xE4\x5F"},
+      {"p", 77, false, true, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    std::vector<std::function<void(Widget*)>> steps;
+    for (const char* k = c.typed; *k != '\0'; ++k) steps.push_back(Press(static_cast<std::uint8_t>(*k)));
+    steps.push_back(Press(13));
+    auto answer = c.cancel ? Click(gui_id::kCancel) : c.okByKey ? Press(13) : Click(gui_id::kOk);
+    steps.push_back([this, answer](Widget* dialog) {
+      EXPECT_EQ(root->Focus(), dialog);  // the name line gave the dialog the focus
+      answer(dialog);
+    });
+    Steps(std::move(steps));
+    std::string folder = "unset";
+    std::string name = "unset";
+    EXPECT_EQ(GraphSelectData(kGraphStoreDataTitle, c.type, &folder, &name), c.cancel ? 0 : gui_id::kOk);
+    EXPECT_EQ(next_, steps_.size());
+    if (!c.cancel) {
+      EXPECT_EQ(folder, c.folder);
+      EXPECT_EQ(name, c.name);
+    } else {
+      EXPECT_EQ(name, "unset");
+    }
+    EXPECT_EQ(DialogsOnScreen(), 0);
+    queue->DispatchPending();
+  }
 }
 
 }  // namespace

@@ -74,12 +74,21 @@ class GraphWindowReadings : public graphwindowtest::WindowTest {
     return w;
   }
   // A G-Solve command whose value dialog gets the text and OK.
-  static void SolveWithValue(GraphWindow* w, int command, const char* value) {
-    DialogRun run({[value](Widget* d) {
+  // Answers the label the dialog showed (its texts that end in "-value:").
+  static std::string SolveWithValue(GraphWindow* w, int command, const char* value) {
+    std::string label;
+    DialogRun run({[value, &label](Widget* d) {
+      for (Widget* c = d->firstChild; c != nullptr; c = c->next) {
+        auto* text = dynamic_cast<TextLabel*>(c);
+        if (text == nullptr || text->Text() == nullptr) continue;
+        const std::string t = text->Text();
+        if (t.size() >= 7 && t.compare(t.size() - 7, 7, "-value:") == 0) label += t;
+      }
       static_cast<SeqTableInputDialog*>(d)->Row(0)->EditString::SetText(value);
       PressOk(d);
     }});
     Signal(w, command);
+    return label;
   }
   static std::string Text(ValueLabel* box) { return box != nullptr ? box->DisplayText() : "(no box)"; }
   // The number after the prefix of a readout ("dy/dx=1.648721271").
@@ -148,17 +157,21 @@ TEST_F(GraphWindowReadings, SolveResultsReadByTheGraphsKind) {
   ASSERT_EQ(GraphStoreFunction(1, kPlotR, 0, "\xED\x6E/2", 0, 1, nullptr), 0);
   GraphWindow* w = DrawOverParameters("12.5663706143592");
   ASSERT_NE(w, nullptr);
-  SolveWithValue(w, 3067, "3");
+  EXPECT_EQ(SolveWithValue(w, 3067, "3"), "r-value:");
   ASSERT_EQ(w->Mode(), kGraphModeStepping);
   EXPECT_EQ(Text(w->ReadoutX()), "rc=3");
   EXPECT_EQ(Text(w->ReadoutY()), "\xED\x6E" "c=6");
+  Key(w, 27);
+  EXPECT_EQ(SolveWithValue(w, 3066, "2"), "\xED\x6E-value:");
+  ASSERT_EQ(w->Mode(), kGraphModeStepping);
+  EXPECT_EQ(Text(w->ReadoutX()), "rc=1");
   Key(w, 27);
 
   ASSERT_EQ(GraphStoreFunction(1, kPlotParam, 0, "2cos(t)", 0, 1, nullptr), 0);
   ASSERT_EQ(GraphStoreFunction(1, kPlotParam, 1, "sin(t)", 0, 1, nullptr), 0);
   Signal(w, 3097);
   Settle();
-  SolveWithValue(w, 3066, "0.5");
+  EXPECT_EQ(SolveWithValue(w, 3066, "0.5"), "t-value:");
   ASSERT_EQ(w->Mode(), kGraphModeStepping);
   EXPECT_EQ(Text(w->ReadoutC()), "tc=0.5");
   EXPECT_EQ(Text(w->ReadoutX()).substr(0, 3), "xc=");
@@ -168,6 +181,12 @@ TEST_F(GraphWindowReadings, SolveResultsReadByTheGraphsKind) {
 
   GraphWindow* y = Redraw("x^2-1");
   ASSERT_EQ(y, w);
+  EXPECT_EQ(SolveWithValue(w, 3066, "2"), "x-value:");
+  EXPECT_EQ(Text(w->ReadoutY()), "yc=3");
+  Key(w, 27);
+  EXPECT_EQ(SolveWithValue(w, 3067, "3"), "y-value:");
+  EXPECT_EQ(Text(w->ReadoutX()), "xc=-2");
+  Key(w, 27);
   Signal(w, 3060);
   ASSERT_EQ(w->Mode(), kGraphModeStepping);
   EXPECT_EQ(Text(w->ReadoutX()), "xc=-1");

@@ -548,8 +548,12 @@ void GraphWindow::RunSolve() {
   if (command == kSolveXCal || command == kSolveYCal) {
     // The value comes from the one-value dialog; y-Cal asks again while
     // the value lies outside the view.
-    const bool polar = (view_->Item(point_.item).flags & kItemPolar) != 0;
-    const int label = command == kSolveXCal ? (polar ? 775 : 158) : (polar ? 776 : 157);
+    // Parametric items carry the parameter-driven bit of polar ones too;
+    // only kItemParam tells t from theta.
+    const std::uint32_t flags = view_->Item(point_.item).flags;
+    const bool byParameter = (flags & kItemPolar) != 0;
+    const int parameterLabel = (flags & kItemParam) != 0 ? 777 : 776;
+    const int label = command == kSolveXCal ? (byParameter ? 775 : 158) : (byParameter ? parameterLabel : 157);
     const int asked = AskValue(label, 0, command == kSolveYCal,
                                [this](const BcdReal& value) { return GraphSolveStart(*view_, point_, &value); });
     if (asked == kValueCancelled) EndMode(true);

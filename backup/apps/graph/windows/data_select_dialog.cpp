@@ -200,14 +200,16 @@ std::uint16_t DataSelectDialog::Message(GuiMessage& message) {
     if (Accept()) return DialogWindow::Message(message);
     return 0;
   }
+  // A handler's answer ends the modal run: these signals are handled and
+  // the run goes on (a non-zero answer would close it without a choice).
   if (message.type == GuiMessage::SignalType(kFolderListId, 13) && recall_ != 0) {
     FillItems(SelectedFolder().c_str());
     if (items_ != nullptr) items_->SelectIndex(0);
-    return 1;
+    return 0;
   }
   if (message.type == GuiMessage::SignalType(kNameId, 13)) {
     if (GuiRoot* root = GuiGetRoot()) root->SetFocus(this);
-    return 1;
+    return 0;
   }
   return DialogWindow::Message(message);
 }

@@ -71,7 +71,13 @@ int GraphSelectData(int titleMessage, int itemType, std::string* folder, std::st
     return 0;
   }
   root->Add(dialog, 1);
-  if (dialog->RunModalAndDestroy() != gui_id::kOk) return 0;
+  // The dialog holds pointers to this frame's buffers: it is taken off the
+  // screen and deleted here, whatever ended its run, so it never outlives
+  // them.
+  const std::uint16_t answer = dialog->RunModalKeep(1);
+  if (Widget* parent = dialog->Parent()) parent->Remove(dialog, 1);
+  delete dialog;
+  if (answer != gui_id::kOk) return 0;
   *folder = folderBuffer;
   *name = nameBuffer;
   return gui_id::kOk;
