@@ -199,8 +199,6 @@ std::string HelpText() {
   text += CatalogText("functions", memstore::kCatalogFunctions);
   text += CatalogText("commands", memstore::kCatalogCommands);
   text +=
-      "(Names the engine does not handle yet answer with an error that names\n"
-      "them.)\n"
       "\n"
       "An error prints its message (\"ERROR :...\") on the line of its input.\n"
       "exit status: 0 every line evaluated, 1 some line failed, 2 bad usage or\n"

@@ -15,7 +15,9 @@ irreducible. The products are of the size that sends the factoriser
 through its leading-coefficient distribution: a leading coefficient in the
 main name that is itself a product of names. The first lines are one such
 product under all six orders of its names, then one whose image has a
-content sharing a prime with a leading-coefficient factor's value. Fixed seed; run without
+content sharing a prime with a leading-coefficient factor's value, then
+a product whose true split the leading-coefficient shares once hid (every
+order). Fixed seed; run without
 arguments:
   python3 tools/oracles/multivariate_factor_oracle.py
 """
@@ -87,6 +89,11 @@ def main():
     lines.append("# the image's content shares a prime with a leading-coefficient factor's value")
     lines.append(oracle_line([X * Y ** 2 * Z - X * Y ** 2 - Z ** 2 + 2 * Z, X * Z ** 2 - Y ** 3 - Y ** 2,
                               2 * X ** 2 * Y * Z - 2 * X * Y ** 2 + Y ** 2 * Z ** 2 + 3 * Z ** 3], (X, Y, Z)))
+    lines.append("# a split lost to the leading-coefficient shares: under every order")
+    merged = [X + 2 * Z, 2 * X ** 2 * Y ** 3 * Z ** 2 + 2 * X ** 2 * Y ** 2 * Z + 1, 3 * X ** 3 * Y ** 3 + Y ** 2 * Z ** 2 - 2 * Z]
+    for order in itertools.permutations((X, Y, Z)):
+        swap = dict(zip((X, Y, Z), order))
+        lines.append(oracle_line([f.xreplace(swap) for f in merged], (X, Y, Z)))
     rng = random.Random(6122)
     lines.append("# random products in three names")
     count = 0

@@ -125,6 +125,8 @@ TEST(Casline, HelpListsTheOptions) {
   // The names of functions and commands, as the catalog has them.
   for (const char* name : {"functions:", "expand(", "solve(", "commands:", "DelVar", "Define"})
     EXPECT_NE(run.out.find(name), std::string::npos) << name;
+  // The engine answers every listed name; the text claims no gap.
+  EXPECT_EQ(run.out.find("does not handle"), std::string::npos);
 }
 
 // Every spelling --help lists reads as the character it names, and each

@@ -44,18 +44,28 @@ CasNode* ListOver(const std::vector<CasNode*>& elements) {
 
 using Combine = CasNode* (*)(CasNode*, CasNode*);
 
+// A copy of an element for an answer the handler builds. In the Assistant
+// form it shows as written: the evaluator's -1 times b (a typed -b, or the
+// a-b inside a sum) reads -b, so the answer shows a-b or 5--b, never
+// a-1*b; the products and sums the handler adds stay as built, so
+// (-1)*(-1) is never shown as --1.
+CasNode* Copied(const CasNode* element) {
+  CasNode* copy = CasCopyTree(element);
+  return CasIsAssistMode() ? CasDisplayNegativesAsWritten(copy) : copy;
+}
+
 // x1 ∘ x2 ∘ ... ∘ xn, nested to the left, over copies.
 CasNode* Fold(const Elements& elements, Combine combine) {
-  CasNode* result = CasCopyTree(elements.front());
-  for (std::size_t i = 1; i < elements.size(); ++i) result = combine(result, CasCopyTree(elements[i]));
+  CasNode* result = Copied(elements.front());
+  for (std::size_t i = 1; i < elements.size(); ++i) result = combine(result, Copied(elements[i]));
   return result;
 }
 
 // x1 ⋆ f1 ∘ x2 ⋆ f2 ∘ ..., nested to the left, over copies.
 CasNode* FoldPairs(const Elements& values, const Elements& weights, Combine pair, Combine combine) {
-  CasNode* result = pair(CasCopyTree(values[0]), CasCopyTree(weights[0]));
+  CasNode* result = pair(Copied(values[0]), Copied(weights[0]));
   for (std::size_t i = 1; i < values.size(); ++i)
-    result = combine(result, pair(CasCopyTree(values[i]), CasCopyTree(weights[i])));
+    result = combine(result, pair(Copied(values[i]), Copied(weights[i])));
   return result;
 }
 
@@ -159,21 +169,8 @@ bool CasIsPlainElement(const CasNode* node) {
 
 namespace {
 
-// An element the evaluator wrote as -1 times b (a typed -b) is the operand
-// -b of the written shape: the answer shows a-b or 5--b, never a-1*b.
-CasNode* StatWritten(CasNode* t) {
-  if (t->opcode != kOpProduct || t->count < 2 || CasIsNegSmallInt(t->u.links.first, 1) == 0) return t;
-  CasDeleteFirstOperand(t);
-  if (t->count == 1) {
-    CasNode* only = t->u.links.first;
-    CasFreeNodeShell(t);
-    t = only;
-  }
-  return CasNewUnary(kOpNegate, t);
-}
-
 CasNode* StatRaw(std::uint8_t opcode, CasNode* a, CasNode* b) {
-  return CasNewBinaryRaw(opcode, StatWritten(a), StatWritten(b));
+  return CasNewBinaryRaw(opcode, a, b);
 }
 
 }  // namespace
@@ -229,11 +226,10 @@ CasNode* CasEvalCuml(CasNode* node) {
   if (!CasIsPlainList(a) || !AllPlain(elements)) return CasReplaceByError(node, kCasErrArgumentType);
   if (elements.empty()) return CasUnwrap(node);
   std::vector<CasNode*> sums;
-  CasNode* running = CasCopyTree(elements.front());
-  if (CasIsAssistMode()) running = StatWritten(running);
+  CasNode* running = Copied(elements.front());
   sums.push_back(CasCopyTree(running));
   for (std::size_t i = 1; i < elements.size(); ++i) {
-    running = CasStatSum(running, CasCopyTree(elements[i]));
+    running = CasStatSum(running, Copied(elements[i]));
     sums.push_back(CasCopyTree(running));
   }
   CasFreeTree(running);
@@ -249,7 +245,7 @@ CasNode* CasEvalDeltaList(CasNode* node) {
   if (elements.size() < 2) return CasReplaceByError(node, kCasErrDimension);
   std::vector<CasNode*> differences;
   for (std::size_t i = 1; i < elements.size(); ++i)
-    differences.push_back(CasStatDifference(CasCopyTree(elements[i]), CasCopyTree(elements[i - 1])));
+    differences.push_back(CasStatDifference(Copied(elements[i]), Copied(elements[i - 1])));
   CasFreeTree(node);
   return ListOver(differences);
 }

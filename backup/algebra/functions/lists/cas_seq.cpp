@@ -11,6 +11,7 @@
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
+#include "backup/algebra/kernel/print/cas_display.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/cas_simplify.h"
@@ -53,7 +54,9 @@ class Sequence {
     CasPollBreak();
     CasNode* element = CasCopyTree(expression_);
     if (CasIsAssistMode()) {
+      // Shown as written: the -1 times k of a typed -k reads -1, not -1*1.
       CasReplaceSubtree(&element, variable_, value);
+      element = CasDisplayNegativesAsWritten(element);
     } else {
       element = CasSubstituteFreeAndEval(element, variable_, value);
     }

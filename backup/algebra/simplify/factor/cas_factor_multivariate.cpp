@@ -145,9 +145,19 @@ bool Prepare(CasNode* f, const CasNode* x, const std::vector<CasNode*>& others, 
   return true;
 }
 
-CasNode* Finish(CasNode* factors, bool negated) {
+// A factor lifted from several image factors is irreducible only when the
+// leading coefficients were given out rightly; a wrong share can fail the
+// smaller splits and leave two true factors multiplied together. Such a
+// proper factor is factored again from the start, its content in the new
+// main name included (its degree is lower, so this ends).
+CasNode* Finish(CasNode* factors, bool negated, const std::vector<int>& images) {
   CasNode* product = CasNewOne();
-  for (const CasNode* g : Operands(factors)) product = CasMakeProduct(product, CasCopyTree(g));
+  const std::vector<CasNode*> found = Operands(factors);
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    CasNode* g = CasCopyTree(found[i]);
+    if (found.size() > 1 && i < images.size() && images[i] > 1) g = CasFactorTree(g);
+    product = CasMakeProduct(product, g);
+  }
   CasFreeTree(factors);
   if (negated) product = CasMakeProduct(CasNewMinusOne(), product);
   return product;
@@ -205,11 +215,12 @@ CasNode* FactorIntegerLc(CasNode* f, CasNode* x, std::vector<CasNode*>& others) 
   BigFree(prepared.content);
   const int kLift = CasLiftingExponent(prime, B);
   BigFree(B);
-  CasNode* R = CasRecombineMultivariate(prepared.f, pairs, point, x, prime, kLift);
+  std::vector<int> sources;
+  CasNode* R = CasRecombineMultivariate(prepared.f, pairs, point, x, prime, kLift, &sources);
   FreePoint(point);
   CasFreeTree(x);
   for (CasNode* v : others) CasFreeTree(v);
-  return Finish(R, prepared.negated);
+  return Finish(R, prepared.negated, sources);
 }
 
 // ---- polynomial leading coefficient ----
@@ -391,10 +402,11 @@ CasNode* FactorWang(CasNode* f, CasNode* x, std::vector<CasNode*>& others, CasNo
   for (CasNode* u : images) pairs.push_back({u, Candidate(u, data)});
   const int kLift = CasLiftingExponent(prime, B);
   BigFree(B);
-  CasNode* R = CasRecombineMultivariate(prepared.f, pairs, point, x, prime, kLift);
+  std::vector<int> sources;
+  CasNode* R = CasRecombineMultivariate(prepared.f, pairs, point, x, prime, kLift, &sources);
   FreePoint(point);
   release();
-  return Finish(R, prepared.negated);
+  return Finish(R, prepared.negated, sources);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "backup/algebra/simplify/factor/cas_multivariate_lift.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "backup/algebra/calculus/diff/cas_poly_derivative.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
@@ -398,8 +399,9 @@ void CasLiftExtendedGcd(const CasNode* a, const CasNode* b, std::uint16_t p, int
 }
 
 CasNode* CasRecombineMultivariate(CasNode* f, std::vector<FactorPair>& pairs, const EvaluationPoint& point,
-                                  const CasNode* x, std::uint16_t p, int kLift) {
+                                  const CasNode* x, std::uint16_t p, int kLift, std::vector<int>* images) {
   std::vector<CasNode*> result;
+  std::vector<int> counts;
   int h = CasDegree(f, x) / 2;
   for (int d = 1; d <= h;) {
     CasNode* factor = nullptr;
@@ -407,6 +409,7 @@ CasNode* CasRecombineMultivariate(CasNode* f, std::vector<FactorPair>& pairs, co
     std::uint64_t mask = 0;
     if (TrySplit(f, pairs, d, point, x, p, kLift, &factor, &cofactor, &mask) != 0) {
       result.push_back(factor);
+      counts.push_back(std::popcount(mask));
       CasFreeTree(f);
       f = cofactor;
       std::vector<FactorPair> rest;
@@ -425,6 +428,8 @@ CasNode* CasRecombineMultivariate(CasNode* f, std::vector<FactorPair>& pairs, co
     }
   }
   result.push_back(f);
+  counts.push_back(static_cast<int>(pairs.size()));
+  if (images != nullptr) *images = counts;
   FreePairs(pairs);
   return NewOver(kOpList, result);
 }

@@ -35,10 +35,11 @@ void FreePairs(std::vector<FactorPair>& pairs);
 }  // namespace cas::factor
 
 // The factors of f (consumed), the last one the final cofactor; the pairs
-// are used up.
+// are used up. With images, it receives for each factor the number of
+// image factors it was lifted from.
 CasNode* CasRecombineMultivariate(CasNode* f, std::vector<cas::factor::FactorPair>& pairs,
                                   const cas::factor::EvaluationPoint& point, const CasNode* x, std::uint16_t p,
-                                  int kLift);
+                                  int kLift, std::vector<int>* images = nullptr);
 // f with every point variable replaced by its value, expanded (f consumed).
 CasNode* CasEvaluateAtPoint(CasNode* f, const cas::factor::EvaluationPoint& point);
 // The i-th Taylor coefficient of e (consumed) in v at alpha.
