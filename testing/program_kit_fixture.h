@@ -50,6 +50,22 @@ class ProgramKitTest : public kittest::KitTest {
   void TapCentre(const Widget* widget) {
     Tap((widget->bounds.left + widget->bounds.right) / 2, (widget->bounds.top + widget->bounds.bottom) / 2);
   }
+  // A drag as the pen gives it: the press, moves evenly spaced up to the
+  // end point, the release. In one burst every event is queued before the
+  // root dispatches the first (as the scripted driver's drag does); else
+  // each is dispatched before the next arrives.
+  void Drag(int x0, int y0, int x1, int y1, int moves, bool burst) {
+    const auto give = [&](std::uint16_t type, int x, int y) {
+      queue->Push(At(type, x, y));
+      if (!burst) Settle();
+    };
+    give(GuiMessage::kPenDown, x0, y0);
+    for (int i = 1; i <= moves; ++i) {
+      give(GuiMessage::kPenMove, x0 + (x1 - x0) * i / moves, y0 + (y1 - y0) * i / moves);
+    }
+    give(GuiMessage::kPenUp, x1, y1);
+    Settle();
+  }
   // Keys (characters, or a key code) queued for the focus and dispatched.
   void TypeKeys(const std::string& keys) {
     for (char c : keys) queue->Push(GuiMessage::Key(static_cast<unsigned char>(c), 0));

@@ -1,6 +1,7 @@
 #include "backup/widgets/message_queue.h"
 
 #include <new>
+#include <vector>
 
 #include "backup/memstore/system/busy_clock.h"
 #include "backup/shell/shell_pump.h"
@@ -237,6 +238,40 @@ std::uint16_t MessageQueue::DispatchPending() {
     if (answer == GuiMessage::kExit) break;
   }
   return answer;
+}
+
+std::uint16_t MessageQueue::DispatchPendingExcept(const MessageMatcher& keep) {
+  std::uint16_t answer = 0;
+  GuiRoot* root = GuiGetRoot();
+  std::vector<GuiMessage> kept;
+  GuiMessage message;
+  while (TryPop(&message)) {
+    if (keep.Matches(message)) {
+      kept.push_back(message);
+      continue;
+    }
+    if (root == nullptr) continue;
+    answer = root->Dispatch(root, message);
+    if (answer == GuiMessage::kExit) break;
+  }
+  for (auto it = kept.rbegin(); it != kept.rend(); ++it) PushFront(*it);
+  return answer;
+}
+
+bool UserInputMatcher::Matches(const GuiMessage& message) const {
+  if (message.target != nullptr) return false;
+  switch (message.type) {
+    case GuiMessage::kPenMove:
+    case GuiMessage::kPenDown:
+    case GuiMessage::kPenUp:
+    case GuiMessage::kPenDown2:
+    case GuiMessage::kPenUp2:
+    case GuiMessage::kKey:
+    case GuiMessage::kFrameKey:
+      return true;
+    default:
+      return false;
+  }
 }
 
 void MessageQueue::SetTimer(Widget* widget, std::uint16_t id, std::int32_t count, std::int32_t reload) {

@@ -64,6 +64,21 @@ class SameSlotMatcher : public MessageMatcher {
   const Widget* target_;
 };
 
+// Input a person gives, not yet aimed at a widget: the pen, and the keys
+// typed for the focus.
+class UserInputMatcher : public MessageMatcher {
+ public:
+  bool Matches(const GuiMessage& message) const override;
+};
+
+// The keys typed for the focus alone.
+class TypedKeyMatcher : public MessageMatcher {
+ public:
+  bool Matches(const GuiMessage& message) const override {
+    return message.type == GuiMessage::kKey && message.target == nullptr;
+  }
+};
+
 class MessageQueue {
  public:
   static constexpr std::uint16_t kBlockRecords = 40;
@@ -94,6 +109,9 @@ class MessageQueue {
   bool TakeFirstMatching(const MessageMatcher& matcher, GuiMessage* out);
   // Dispatches queued messages from the root until empty or an answer 20.
   std::uint16_t DispatchPending();
+  // The same, but what the matcher accepts stays queued, in its order,
+  // ahead of anything posted meanwhile.
+  std::uint16_t DispatchPendingExcept(const MessageMatcher& keep);
   std::uint32_t QuitFlag() const { return quit_; }
   // The state word: 0 while no modal loop runs, else the number of modal
   // loops running (a window's modal run counts itself while it lasts).

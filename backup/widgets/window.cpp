@@ -591,28 +591,6 @@ void Window::ScrollChildren(int dx, int dy, int redraw) {
   Message(m);
 }
 
-namespace {
-
-// What is pending when a modal window opens is handled first, except the
-// typed keys (those for the focus, not aimed at a widget): they were typed
-// for the window that opens (the key that opened a dialog and the next one
-// may arrive together), so they stay queued, in their order, for it.
-void DispatchPendingKeepingKeys(GuiRoot* root, MessageQueue* queue) {
-  std::vector<GuiMessage> typedAhead;
-  GuiMessage m;
-  while (queue->TryPop(&m)) {
-    if (m.type == GuiMessage::kKey && m.target == nullptr) {
-      m.link = nullptr;
-      typedAhead.push_back(m);
-      continue;
-    }
-    if (root->Dispatch(root, m) == GuiMessage::kExit) break;
-  }
-  for (auto it = typedAhead.rbegin(); it != typedAhead.rend(); ++it) queue->PushFront(*it);
-}
-
-}  // namespace
-
 std::uint16_t Window::RunModal(int dispatchPending, int destroyAfter) {
   modal_ = 1;
   GuiRoot* root = GuiGetRoot();
@@ -626,7 +604,11 @@ std::uint16_t Window::RunModal(int dispatchPending, int destroyAfter) {
     ModalRun(const ModalRun&) = delete;
     ModalRun& operator=(const ModalRun&) = delete;
   } run(queue);
-  if (dispatchPending != 0) DispatchPendingKeepingKeys(root, queue);
+  // What is pending when a modal window opens is handled first, except the
+  // typed keys (those for the focus, not aimed at a widget): they were typed
+  // for the window that opens (the key that opened a dialog and the next one
+  // may arrive together), so they stay queued, in their order, for it.
+  if (dispatchPending != 0) queue->DispatchPendingExcept(TypedKeyMatcher());
   Widget* previous = root->CurrentFocus();
   if (previous != nullptr && previous == root->TopCapture() && !previous->HasStatus(gui_status::kSelectable)) {
     previous = nullptr;

@@ -91,8 +91,13 @@ bool MathEditFrame::KeepCaretVisible(bool exact) {
 std::uint16_t MathEditFrame::Message(GuiMessage& m) {
   MathEdit* edit = Edit();
   switch (m.type) {
+    // The viewport is the edit's to the pointer. The edit is often narrower
+    // than the box: a drag that enters the box beside a short content and
+    // is released there drops into the edit.
     case GuiMessage::kPenMove:
     case GuiMessage::kPenUp:
+    case GuiMessage::kPointerEntered:
+    case GuiMessage::kPointerLeft:
       return edit != nullptr ? edit->Message(m) : FrameBox::Message(m);
     case GuiMessage::kPenDown:
       if (edit == nullptr) return FrameBox::Message(m);
@@ -105,10 +110,13 @@ std::uint16_t MathEditFrame::Message(GuiMessage& m) {
       // What was queued while the focus moved (the notices of the widget
       // that lost it among them) is handled before the caret is brought
       // into view, so that it scrolls to the state those messages leave.
+      // The pen and the keys queued behind the press that moved the focus
+      // wait: handled now they would reach the edit before that press (a
+      // drag's moves and release, keys typed after a tap).
       // One of them may close the window the box stands in: the box is
       // not touched again then.
       const bool shown = root != nullptr && root->HasInSubtree(this);
-      if (MessageQueue* queue = GuiGetMessageQueue()) queue->DispatchPending();
+      if (MessageQueue* queue = GuiGetMessageQueue()) queue->DispatchPendingExcept(UserInputMatcher());
       if (shown && !root->HasInSubtree(this)) return r;
       KeepCaretVisible(false);
       return r;

@@ -267,6 +267,109 @@ TEST_F(MainSheetTaps, ATapOnAResultSelectsItWholeAndEnterMakesItTheAnswer) {
   EXPECT_EQ(Rows()[0], "75");
 }
 
+// A tap and the keys typed right after it, queued together before the root
+// handles the tap: the keys go where the tap put the caret.
+TEST_F(MainSheetTaps, KeysQueuedBehindATapGoWhereTheTapPutTheCaret) {
+  EnterTyped("3");
+  ASSERT_NE(root->Focus(), EditAt(0));
+  const Rect& b = Sheet()->RowAt(0)->bounds;
+  queue->Push(At(GuiMessage::kPenDown, b.right - 8, (b.top + b.bottom) / 2));
+  queue->Push(At(GuiMessage::kPenUp, b.right - 8, (b.top + b.bottom) / 2));
+  queue->Push(GuiMessage::Key('7', 0));
+  Settle();
+  EXPECT_EQ(Rows()[0], "37");
+}
+
+// Drags as the pen gives them: each event handled before the next arrives,
+// or all of them queued before the root handles the press (as the scripted
+// driver's drag, and a pen faster than the screen).
+struct Delivery {
+  const char* name;
+  bool burst;
+};
+
+void PrintTo(const Delivery& delivery, std::ostream* out) { *out << delivery.name; }
+
+const Delivery kDeliveries[] = {{"StepByStep", false}, {"OneBurst", true}};
+
+class MainSheetDragging : public MainSheetTaps {
+ protected:
+  int MiddleY(int index) const {
+    const Rect& b = Sheet()->RowAt(index)->bounds;
+    return (b.top + b.bottom) / 2;
+  }
+  // Over "bcd" of an input row holding abcdef.
+  void SelectBcd(int index, bool burst) {
+    const int left = EditAt(index)->bounds.left;
+    Drag(left + kBcdFrom, MiddleY(index), left + kBcdTo, MiddleY(index), 4, burst);
+  }
+  static constexpr int kBcdFrom = 6;
+  static constexpr int kBcdTo = 22;
+};
+
+class MainSheetDrags : public MainSheetDragging, public ::testing::WithParamInterface<Delivery> {};
+
+TEST_P(MainSheetDrags, ADragOverAnInputWithoutTheFocusSelectsWhatItPasses) {
+  EnterTyped("abcdef");
+  ASSERT_NE(root->Focus(), EditAt(0));
+  SelectBcd(0, GetParam().burst);
+  EXPECT_EQ(root->Focus(), EditAt(0));
+  EXPECT_FALSE(root->PointerCaptured());
+  EXPECT_EQ(casline::CalcTextToDisplay(HistorySheetWindow::RowText(Sheet()->RowAt(0), true)), "aselect(bcd)ef");
+}
+
+INSTANTIATE_TEST_SUITE_P(Deliveries, MainSheetDrags, ::testing::ValuesIn(kDeliveries),
+                         [](const ::testing::TestParamInfo<Delivery>& info) { return std::string(info.param.name); });
+
+// A selection dragged from a row and released on the entry line right of
+// its short text, over the row's box beside the edit: the entry line takes
+// a copy at its end, and the row keeps its text.
+struct DropCase {
+  const char* name;
+  const char* typed;  // the first input
+  bool fromResult;    // the result row's whole text, else "bcd" of the input
+  bool burst;
+  const char* entryAfter;
+};
+
+void PrintTo(const DropCase& drop, std::ostream* out) { *out << drop.name; }
+
+class MainSheetDrops : public MainSheetDragging, public ::testing::WithParamInterface<DropCase> {};
+
+TEST_P(MainSheetDrops, ASelectionDroppedBesideTheEntryLineTextGoesToItsEnd) {
+  const DropCase& drop = GetParam();
+  EnterTyped(drop.typed);
+  TypeKeys("1+");
+  MathEdit* source = EditAt(drop.fromResult ? 1 : 0);
+  int fromX = 0;
+  if (drop.fromResult) {
+    TapCentre(source);
+    fromX = (source->bounds.left + source->bounds.right) / 2;
+  } else {
+    SelectBcd(0, false);
+    fromX = source->bounds.left + (kBcdFrom + kBcdTo) / 2;
+  }
+  ASSERT_TRUE(source->HasSelection());
+  MathEdit* entry = EditAt(2);
+  const int toX = entry->bounds.right + 12;
+  ASSERT_LT(toX, Sheet()->RowAt(2)->client.right);
+  Drag(fromX, MiddleY(drop.fromResult ? 1 : 0), toX, MiddleY(2), 6, drop.burst);
+  EXPECT_FALSE(root->PointerCaptured());
+  EXPECT_EQ(root->Focus(), entry);
+  const Texts rows = Rows();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0], drop.typed);
+  EXPECT_EQ(rows[2], drop.entryAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, MainSheetDrops,
+    ::testing::Values(DropCase{"InputStepByStep", "abcdef", false, false, "1+bcd"},
+                      DropCase{"InputOneBurst", "abcdef", false, true, "1+bcd"},
+                      DropCase{"ResultStepByStep", "6", true, false, "1+6"},
+                      DropCase{"ResultOneBurst", "6", true, true, "1+6"}),
+    [](const ::testing::TestParamInfo<DropCase>& info) { return std::string(info.param.name); });
+
 TEST_F(MainSheet, TheFormatToggleCyclesExactAndDecimalAnswers) {
   EnterOnLast("1/3");
   EXPECT_EQ(Rows()[1], "((1)/(3))");
