@@ -46,8 +46,9 @@ inline int SignificantDigits(const std::string& text) {
       pending = 0;
     }
   }
-  // Trailing zeros after the point count; before it they may be places.
-  if (text.find('.') != std::string::npos) digits += pending;
+  // Trailing zeros count: before the point too, where they read as digits
+  // of a whole number.
+  if (text.find('.') != std::string::npos || text.find_first_of("Ee") == std::string::npos) digits += pending;
   return digits;
 }
 

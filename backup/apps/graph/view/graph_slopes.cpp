@@ -184,6 +184,10 @@ BcdReal GraphRoundToError(double value, double error, double* shownError) {
   int unit = std::numeric_limits<int>::min();
   if (e > 0) unit = static_cast<int>(std::ceil(std::log10(20 * e)));
   if (magnitude > 0) unit = std::max(unit, static_cast<int>(std::floor(std::log10(magnitude))) - 9);
+  // Below 1E10 a number shows whole: rounding left of its units would show
+  // zeros that read as right digits. A units digit at most one off is
+  // shown instead.
+  if (unit > 0 && magnitude < 1e10 && e <= 0.5) unit = 0;
   const double scale = std::pow(10.0, unit);
   const double rounded = std::round(value / scale) * scale;
   BcdFromDouble(rounded, r);
