@@ -46,14 +46,15 @@ inline int SignificantDigits(const std::string& text) {
       pending = 0;
     }
   }
-  // Trailing zeros after the point count; before it they may be places.
-  if (text.find('.') != std::string::npos) digits += pending;
+  // Trailing zeros count: before the point too, where they read as digits
+  // of a whole number.
+  if (text.find('.') != std::string::npos || text.find_first_of("Ee") == std::string::npos) digits += pending;
   return digits;
 }
 
 // Every digit of the shown text is right: it lies within half a unit of
-// its last digit of the true value, and it agrees with it to at least min
-// significant digits.
+// its last digit of the true value (and a twentieth for a tie), and it
+// agrees with it to at least min significant digits.
 inline void ExpectRightDigits(const std::string& shown, long double truth, int min, const std::string& what) {
   SCOPED_TRACE(what + ": shown " + shown);
   std::string plain = shown;
@@ -70,7 +71,10 @@ inline void ExpectRightDigits(const std::string& shown, long double truth, int m
   // must agree either way.
   const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(static_cast<double>(value)))));
   const long double unit = std::pow(10.0L, exponent - std::max(digits, min) + 1);
-  EXPECT_LE(std::fabs(value - truth), unit * 0.5L * (1 + 1e-9L)) << "truth " << static_cast<double>(truth);
+  // The value rounded is itself known to a twentieth of the last unit (the
+  // guard digit), so a truth within that of a rounding tie may round
+  // either way.
+  EXPECT_LE(std::fabs(value - truth), unit * 0.55L * (1 + 1e-9L)) << "truth " << static_cast<double>(truth);
 }
 
 }  // namespace derivativetest

@@ -253,6 +253,60 @@ TEST_F(GraphWindowReadings, TangentAndNormalLinesShowOnlyRightDigits) {
   }
 }
 
+// Tangent and Normal on a parametric graph (x = 2cos t, y = sin t at
+// t = 1) and on r = theta/2 at theta = 0.5, traced there with the keys: a
+// slanted line through the traced point whose numbers are right, not the
+// vertical or horizontal line through it.
+TEST_F(GraphWindowReadings, TangentAndNormalOfParameterGraphsAreSlanted) {
+  SysSetSetupFlag(26, 1);
+  struct Case {
+    int kind;
+    const char* first;
+    const char* second;
+    const char* head;
+    int steps;  // right from 0 by 0.1
+  };
+  const Case cases[] = {
+      {kPlotParam, "2cos(t)", "sin(t)", "param 2*cos(t)|sin(t) @ 1", 10},
+      {kPlotR, "\xED\x6E/2", nullptr, "polar t/2 @ 0.5", 5},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(GraphStoreFunction(1, c.kind, 0, c.first, 0, 1, nullptr), 0);
+    if (c.second != nullptr) {
+      ASSERT_EQ(GraphStoreFunction(1, c.kind, 1, c.second, 0, 1, nullptr), 0);
+    }
+    auto* w = static_cast<GraphWindow*>(main->FindPaneByType(GraphWindow::kType));
+    if (w == nullptr) {
+      w = DrawOverParameters("6.2");
+    } else {
+      Signal(w, 3097);
+      Settle();
+    }
+    ASSERT_NE(w, nullptr);
+    const std::vector<long double> o = Oracle(c.head);
+    const long double t = std::strtold(std::string(c.head).substr(std::string(c.head).find('@') + 2).c_str(), nullptr);
+    // The point and dy/dx from the oracle's numbers.
+    const bool polar = c.kind == kPlotR;
+    const long double x0 = polar ? o[0] * std::cos(t) : o[0];
+    const long double y0 = polar ? o[0] * std::sin(t) : o[1];
+    const long double dydx = polar ? o[2] : o[4];
+    for (const int command : {3022, 3023}) {
+      SCOPED_TRACE(std::string(c.head) + (command == 3022 ? " tangent" : " normal"));
+      Signal(w, command);
+      ASSERT_EQ(w->Mode(), kGraphModeAnalysis);
+      for (int i = 0; i < c.steps; ++i) Key(w, 609);
+      ASSERT_NEAR(D(w->Point().t), static_cast<double>(t), 1e-12);
+      Key(w, 13);
+      const long double m = command == 3022 ? dydx : -1 / dydx;
+      std::string slope, offset;
+      ASSERT_TRUE(LineNumbers(w->EditText(), &slope, &offset)) << w->EditText();
+      ExpectRightDigits(slope, m, 8, "slope");
+      ExpectRightDigits(offset, y0 - m * x0, 8, "offset");
+      Key(w, 27);
+    }
+  }
+}
+
 // Max and Min settle x: every digit shown is mpmath's.
 TEST_F(GraphWindowReadings, MaxAndMinShowOnlySettledDigits) {
   struct Case {

@@ -32,6 +32,7 @@ double Real(const BcdReal& v) { return Finite(v) ? BcdToDouble(v) : std::numeric
 
 constexpr int kLevels = 14;
 constexpr int kMaxComponents = 3;
+constexpr int kMaxRuns = 7;
 
 }  // namespace
 
@@ -120,14 +121,51 @@ int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphCom
   const int n = std::clamp(components, 1, kMaxComponents);
   for (int c = 0; c < n; ++c) out[c] = GraphDerivative{};
   if (!Finite(t)) return 0;
-  // Steps 10^(e-2) / 2^i (e the exponent of t, at least 0) keep t +- step
-  // exact in 13 digits, so the difference quotients see only the
-  // function's own rounding; steps that leave the domain are dropped. Near
-  // a domain's end below 1 (ln x at 1E-50) the steps start at t's scale.
+  // Tables from several first steps 10^k: from 10^(e-2) (e the exponent of
+  // t, at least 0) down by two decades at a time, and for t below 1 also
+  // from t's own scale (ln x at 1E-50, 1/x at 1E-3). A first step longer
+  // than the function's own scale (sin x at 1E4, sin 1000x) aliases, and
+  // such differences may agree by chance: a table counts only when another
+  // one agrees with it.
   const int e = IsZero(t) ? 0 : BcdExponent(t);
-  if (const int code = Extrapolate(t, n, std::max(e, 0) - 2, eval, out); code != 0) return code;
-  if (e >= 0 || out[0].ok || out[0].error != 0) return 0;
-  return Extrapolate(t, n, e - 2, eval, out);
+  const int top = std::max(e, 0) - 2;
+  int starts[kMaxRuns];
+  int runs = 0;
+  const auto addStart = [&](int k) {
+    for (int i = 0; i < runs; ++i)
+      if (starts[i] == k) return;
+    if (runs < kMaxRuns) starts[runs++] = k;
+  };
+  for (int i = 0; i < 4; ++i) addStart(top - 2 * i);
+  if (e < 0)
+    for (int i = 1; i <= 3; ++i) addStart(e - 2 * i);
+  GraphDerivative found[kMaxRuns][kMaxComponents];
+  for (int i = 0; i < runs; ++i) {
+    if (const int code = Extrapolate(t, n, starts[i], eval, found[i]); code != 0) return code;
+  }
+  // Two tables agree when they differ by less than twice their bounds
+  // together (each bound is an estimate).
+  const auto confirmed = [&](int i, int c) {
+    const GraphDerivative& a = found[i][c];
+    if (!a.ok) return false;
+    for (int j = 0; j < runs; ++j) {
+      const GraphDerivative& b = found[j][c];
+      if (j != i && b.ok && std::fabs(a.value - b.value) <= 2 * (a.error + b.error)) return true;
+    }
+    return false;
+  };
+  for (int c = 0; c < n; ++c) {
+    // The longest steps carry the least rounding: their table when another
+    // confirms it, else the confirmed one with the smallest bound.
+    if (confirmed(0, c)) {
+      out[c] = found[0][c];
+      continue;
+    }
+    for (int i = 1; i < runs; ++i) {
+      if (confirmed(i, c) && (!out[c].ok || found[i][c].error < out[c].error)) out[c] = found[i][c];
+    }
+  }
+  return 0;
 }
 
 BcdReal GraphRoundToError(double value, double error, double* shownError) {
@@ -146,6 +184,10 @@ BcdReal GraphRoundToError(double value, double error, double* shownError) {
   int unit = std::numeric_limits<int>::min();
   if (e > 0) unit = static_cast<int>(std::ceil(std::log10(20 * e)));
   if (magnitude > 0) unit = std::max(unit, static_cast<int>(std::floor(std::log10(magnitude))) - 9);
+  // Below 1E10 a number shows whole: rounding left of its units would show
+  // zeros that read as right digits. A units digit at most one off is
+  // shown instead.
+  if (unit > 0 && magnitude < 1e10 && e <= 0.5) unit = 0;
   const double scale = std::pow(10.0, unit);
   const double rounded = std::round(value / scale) * scale;
   BcdFromDouble(rounded, r);
@@ -180,9 +222,12 @@ BcdReal Quotient(const GraphDerivative& p, const GraphDerivative& q, double* val
     *error = std::numeric_limits<double>::infinity();
     return r;
   }
-  *value = p.value / q.value;
-  *error = (p.error + std::fabs(*value) * q.error) / std::fabs(q.value);
-  return GraphRoundToError(*value, *error);
+  // Locals first: a caller that wants neither may pass one variable for both.
+  const double v = p.value / q.value;
+  const double e = (p.error + std::fabs(v) * q.error) / std::fabs(q.value);
+  *value = v;
+  *error = e;
+  return GraphRoundToError(v, e);
 }
 
 BcdReal Shown(const GraphDerivative& d) {

@@ -36,9 +36,10 @@ struct GraphDerivative {
 // Fills up to three component values at t; 0 or an evaluation error.
 using GraphComponentEval = std::function<int(const BcdReal& t, double* values)>;
 // The derivatives of `components` components at t: central differences
-// with steps 10^(e-2) (e the exponent of t, at least 0), halved up to 13
-// times,
-// extrapolated to step 0; the best tableau entry and its error. 0 or the
+// with steps 10^k halved up to 13 times, extrapolated to step 0, for
+// several first steps k (from e-2, e the exponent of t and at least 0,
+// down by two decades; from t's own scale below 1); of the tables that
+// another one agrees with, the entry with the smallest error. 0 or the
 // evaluation's error.
 int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphComponentEval& eval,
                                 GraphDerivative* out);

@@ -7,6 +7,7 @@
 #include "backup/apps/tables/table/table_to_list.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -56,9 +57,9 @@ class TableWindowTest : public appkit::CoreKitTest {
     GraphRegisterWindows();
   }
   // y1 = x^2-1 over start..end step 1, in a number table beside the home pane.
-  TableWindow* Open(const char* start, const char* end) {
+  TableWindow* Open(const char* start, const char* end, const char* step = "1") {
     EXPECT_EQ(GraphStoreFunction(1, kPlotY, 0, "x^2-1", 0, 1, nullptr), 0);
-    for (auto [name, text] : {std::pair{"\xE4\x2C", start}, std::pair{"\xE4\x2D", end}, std::pair{"\xE4\x2E", "1"}}) {
+    for (auto [name, text] : {std::pair{"\xE4\x2C", start}, std::pair{"\xE4\x2D", end}, std::pair{"\xE4\x2E", step}}) {
       const BcdReal v = Real(text);
       EXPECT_EQ(McsWriteItemBytes("system", name, 0, 12, v.bytes), 0);
     }
@@ -880,6 +881,47 @@ TEST_F(TableWindowTest, DerivativeColumnDigitsAreRight) {
   }
   // x^2-1 stays exact.
   EXPECT_EQ(Column(3), (std::vector<double>{1, 3, 5}));
+}
+
+// Where the function's own scale is far below the point's (sin x at 1E4,
+// sin 1000x), and near a pole or a domain's end at 0, the derivative
+// column still shows a value, and only its right digits.
+TEST_F(TableWindowTest, DerivativeColumnsFarFromZeroFastAndNearZero) {
+  SysSetSetupFlag(22, 1);
+  struct Case {
+    const char* formula;
+    const char* oracle;  // the function as the oracle writes it
+    const char* start;
+    const char* end;
+    const char* step;
+    std::vector<const char*> points;
+  };
+  const Case cases[] = {
+      {"sin(x)", "sin(x)", "10000", "30000", "10000", {"10000", "20000", "30000"}},
+      {"cos(x)", "cos(x)", "1000", "3000", "1000", {"1000", "2000", "3000"}},
+      {"sin(1000x)", "sin(1000*x)", "1", "3", "1", {"1", "2", "3"}},
+      {"exp(10x)", "exp(10*x)", "2", "2", "1", {"2"}},  // ten whole digits
+      {"1/x", "1/x", "0.001", "0.009", "0.002", {"0.001", "0.003", "0.005", "0.007", "0.009"}},
+      {"x^0.5", "x^(1/2)", "0.001", "0.009", "0.004", {"0.001", "0.005", "0.009"}},
+      {"ln(x)", "ln(x)", "0.000001", "0.000009", "0.000004", {"1E-6", "5E-6", "9E-6"}},
+      {"x^0.5", "x^(1/2)", "0.000001", "0.000009", "0.000004", {"1E-6", "5E-6", "9E-6"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.formula);
+    ASSERT_EQ(GraphStoreFunction(2, kPlotY, 0, c.formula, 0, 1, nullptr), 0);
+    TableWindow* w = Open(c.start, c.end, c.step);
+    ASSERT_NE(w, nullptr);
+    Command(w, 3114);  // the table made again over the new range
+    const std::vector<double> slopes = Column(5);  // x, y1, y1', y2, y2'
+    ASSERT_EQ(slopes.size(), c.points.size());
+    for (std::size_t i = 0; i < slopes.size(); ++i) {
+      const std::string head = std::string("y ") + c.oracle + " @ " + c.points[i];
+      char shown[40];
+      std::snprintf(shown, sizeof shown, "%.13g", slopes[i]);
+      ASSERT_TRUE(std::isfinite(slopes[i])) << head;
+      derivativetest::ExpectRightDigits(shown, derivativetest::Oracle(head).at(1), 8, head);
+    }
+  }
 }
 
 }  // namespace
