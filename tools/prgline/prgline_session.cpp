@@ -254,23 +254,34 @@ void AnswerWindowsPump() {
 }
 
 // The answer text as the Main area shows it: read back as an answer and
-// printed in the current number format. The text itself when it does not
-// read back.
-std::string ShownAnswer(const CalcString& full) {
+// printed in the current number format. *code is the error that reading
+// it back gave (Overflow for a value past the decimal range), 0 when none;
+// then the text is empty, as the Main area shows the error and no value.
+std::string ShownAnswer(const CalcString& full, int* code) {
+  *code = 0;
   std::vector<char> copy(full.Text(), full.Text() + full.ByteLength() + 1);
+  if (copy.size() < 2) return full.Text();
   CasNode* shown = nullptr;
   int position = 0;
-  if (copy.size() < 2 || AppEvalText(copy.data(), &shown, AppHeapAllocate, AppHeapRelease, 0, &position, 0) != kCasOk)
-    return full.Text();
+  if (const int failed = AppEvalText(copy.data(), &shown, AppHeapAllocate, AppHeapRelease, 0, &position, 0);
+      failed != kCasOk) {
+    *code = failed;
+    return {};
+  }
   std::string text = full.Text();
-  if (shown != nullptr && shown->opcode != kOpError) {
+  if (shown != nullptr && shown->opcode == kOpError) {
+    // After a statement run the failure comes back as an error node with
+    // its code in the position.
+    if (position != 0) *code = position;
+  } else if (shown != nullptr) {
     CasErrorCode printCode = kCasOk;
     char* printed = AppTreeToText(shown, AppHeapAllocate, 0, &printCode);
     if (printCode == kCasOk && printed != nullptr) text = printed;
+    if (printCode != kCasOk) *code = printCode;
     AppHeapRelease(printed);
   }
   AppFreeTree(shown, AppHeapRelease);
-  return text;
+  return *code != 0 ? std::string() : text;
 }
 
 }  // namespace
@@ -378,7 +389,16 @@ LineResult Session::EvaluateLine(const std::string& line) {
     return out;
   }
   if (full.ByteLength() != 0) CasStoreAnswerText(full.Text());
-  out.calcText = CasGetDecimalMode() != 0 ? ShownAnswer(full) : std::string(shown.Text());
+  if (CasGetDecimalMode() != 0) {
+    int decimalCode = 0;
+    out.calcText = ShownAnswer(full, &decimalCode);
+    if (decimalCode != 0) {
+      out.calcText = "ERROR: " + ErrorMessage(decimalCode);
+      return out;
+    }
+  } else {
+    out.calcText = shown.Text();
+  }
   out.ok = true;
   return out;
 }

@@ -13,6 +13,7 @@
 #include "backup/framework/windows/app_tool_bar.h"
 #include "backup/framework/windows/app_window_factory.h"
 #include "backup/matheditor/edit/math_edit.h"
+#include "backup/matheditor/answer/answer_eval.h"
 #include "backup/matheditor/edit/math_entry_box.h"
 #include "backup/memstore/messages/language.h"
 #include "backup/memstore/store/mcs_folders.h"
@@ -317,6 +318,10 @@ void NumSolveWindow::BuildVariableList(bool report) {
   }
   AddRow(kLowerRow, T(kMsgLower), false, NumSolveRealText(lower), &top, false);
   AddRow(kUpperRow, T(kMsgUpper), false, NumSolveRealText(upper), &top, false);
+  // Every row of the new listing has taken back what was typed into it; a
+  // text kept for a variable the equation no longer has goes, so it cannot
+  // come back with a later equation that has the variable again.
+  unstored_.clear();
   int chosen = solveVariable_.empty() ? 1 : 0;
   for (std::size_t i = 0; i < names.size() && chosen == 0; ++i) {
     if (names[i] == solveVariable_) chosen = static_cast<int>(i + 1);
@@ -369,9 +374,22 @@ int NumSolveWindow::StoreEquation() {
     AppShowError(4, 0);
     return 4;
   }
-  if (equationBox_ != nullptr) equationBox_->ScrollBy(-1000);
+  if (edit != nullptr && text.ByteLength() != 0) ShowEquationFromStart(text);
   solveVariable_.clear();
   return 0;
+}
+
+void NumSolveWindow::ShowEquationFromStart(const CalcString& text) {
+  MathEdit* edit = Equation();
+  if (edit == nullptr || equationBox_ == nullptr) return;
+  // The equation as the engine reads it, not evaluated: a text it cannot
+  // read stays as typed.
+  const MathNodeHandle node = AppEvalToMathNode(text, true, false, 1);
+  if (node.NodeOrNull() != nullptr && !node->IsEmptyNode()) edit->InsertNode(node, false);
+  // Typing left the end in view; the stored equation is read from its start.
+  const int toStart = equationBox_->client.left - edit->bounds.left;
+  if (toStart > 0) equationBox_->ScrollBy(toStart);
+  equationBox_->FitToContent();
 }
 
 int NumSolveWindow::StoreValue(EditString* field) {

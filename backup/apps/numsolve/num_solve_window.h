@@ -14,6 +14,7 @@
 #include "backup/apps/numsolve/num_solve_run.h"
 #include "backup/framework/windows/app_work_window.h"
 
+class CalcString;
 class EditString;
 class MathEntryBox;
 class MathEdit;
@@ -75,6 +76,8 @@ class NumSolveWindow : public AppWorkWindow {
   // rows go; what cannot be stored (bad input, a locked variable) is kept
   // to be shown again in its row when the rows are listed anew.
   void KeepTypedValues();
+  // Shows the entered equation as a display tree, scrolled to its start.
+  void ShowEquationFromStart(const CalcString& text);
 
   TextLabel* equationLabel_ = nullptr;
   MathEntryBox* equationBox_ = nullptr;

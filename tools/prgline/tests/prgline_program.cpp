@@ -107,6 +107,19 @@ TEST(PrglineProgram, DecimalAnswersAndTheLastAnswerOnCommandLines) {
   }
 }
 
+// A value past the decimal range has no decimal answer: in Decimal mode
+// the line gives Overflow, as the Main area does, and the next line goes
+// on; in Standard mode the exact value is the answer.
+TEST(PrglineProgram, DecimalAnswersPastTheRangeAreOverflowErrors) {
+  const char* lines = "1_E-400\n1_E400\n1_E300*1_E300\n2+3\n";
+  const Outcome decimal = Prgline({"--decimal"}, lines);
+  EXPECT_EQ(decimal.out, "ERROR: Overflow\nERROR: Overflow\nERROR: Overflow\n5\n");
+  EXPECT_EQ(decimal.status, 1);
+  const Outcome standard = Prgline({}, "1_E-400\n1_E400\n");
+  EXPECT_EQ(standard.out, "1/1" + std::string(400, '0') + "\n1" + std::string(400, '0') + "\n");
+  EXPECT_EQ(standard.status, 0);
+}
+
 // The statistics windows a run opens: DispStat's result rows are printed,
 // and the histogram's Set Interval dialog takes the next answer or its
 // default button; a cancel or a refused entry ends the run, never hangs.

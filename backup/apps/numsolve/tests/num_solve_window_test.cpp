@@ -10,6 +10,7 @@
 #include "backup/framework/windows/app_main_window.h"
 #include "backup/framework/windows/app_window_factory.h"
 #include "backup/matheditor/edit/math_edit.h"
+#include "backup/matheditor/edit/math_entry_box.h"
 #include "backup/matheditor/edit/math_editor_install.h"
 #include "backup/memstore/text/calc_string.h"
 #include "backup/program/prg_core_start.h"
@@ -154,8 +155,41 @@ TEST_F(NumSolveWindowTest, TapsReachTheEquationAfterEnterMovedTheFocus) {
   TypeKeys("+1");
   CalcString text;
   equation->GetFullText(text, false);
-  EXPECT_EQ(casline::CalcTextToDisplay(text.Text()), "a*x=6+1");
+  // Enter showed the equation as the engine reads it: the product with
+  // its dot.
+  EXPECT_EQ(casline::CalcTextToDisplay(text.Text()), "a⋅x=6+1");
   EXPECT_EQ(FieldText(1), "");
+}
+
+// A long equation typed to its end scrolls its start out of view; Enter
+// shows it again from its start, and so does every listing afterwards.
+TEST_F(NumSolveWindowTest, EnterShowsALongEquationFromItsStart) {
+  MathEdit* equation = window->Equation();
+  auto* box = dynamic_cast<MathEntryBox*>(equation->Parent());
+  ASSERT_NE(box, nullptr);
+  const Rect& b = box->bounds;
+  Tap(b.right - 4, (b.top + b.bottom) / 2);
+  ASSERT_EQ(root->Focus(), equation);
+  TypeKeys("a*x^2+b*x+c=d*x^3+e*x+f+g*x^4+h");
+  ASSERT_TRUE(box->LeftArrowShown());
+  ASSERT_FALSE(box->RightArrowShown());
+  const auto expectStartShown = [&](const char* when) {
+    SCOPED_TRACE(when);
+    EXPECT_FALSE(box->LeftArrowShown());
+    EXPECT_TRUE(box->RightArrowShown());
+    EXPECT_EQ(equation->bounds.left, box->client.left);
+  };
+  PressKey(gui_key::kEnter);
+  ASSERT_EQ(window->Variables().size(), 9u);
+  expectStartShown("after Enter");
+  // Shown again as a display tree: products with their dots, powers raised.
+  CalcString text;
+  equation->GetFullText(text, false);
+  EXPECT_EQ(casline::CalcTextToDisplay(text.Text()), "a⋅x^(2)+b⋅x+c=d⋅x^(3)+e⋅x+f+g⋅x^(4)+h");
+  queue->Push(GuiMessage(GuiMessage::SignalType(numsolve::kExecute, gui_signal::kClicked), window));
+  Settle();
+  EXPECT_GE(boxes, 1);
+  expectStartShown("after Execute");
 }
 
 // A value typed into a field and left without Enter is not lost when the
@@ -214,6 +248,26 @@ TEST_F(NumSolveTypedValueTest, BadInputTypedWithoutEnterIsKeptAndRefusedByExecut
   EXPECT_EQ(window->LastOutcome().resultLine, "");
   EXPECT_EQ(root->Focus(), window->Field(1));
   EXPECT_EQ(FieldText(1), "2+");
+}
+
+// A kept text belongs to its row: an equation without the variable drops
+// it, and the variable's row listed again later is empty (a has no value).
+TEST_F(NumSolveTypedValueTest, ATypedTextGoesWhenTheEquationNoLongerHasItsVariable) {
+  TypeIntoFirstField("a*x=6", "1+");
+  const auto replaceFirstLetter = [&](const char* letter) {
+    TapEquation();
+    PressKey(gui_key::kHome);
+    PressKey(gui_key::kDelete);
+    TypeKeys(letter);
+    PressKey(gui_key::kEnter);
+  };
+  replaceFirstLetter("b");
+  ASSERT_EQ(window->Variables(), (std::vector<std::string>{"b", "x"}));
+  EXPECT_EQ(FieldText(1), "");
+  replaceFirstLetter("a");
+  ASSERT_EQ(window->Variables(), (std::vector<std::string>{"a", "x"}));
+  EXPECT_EQ(FieldText(1), "");
+  EXPECT_EQ(boxes, 0);
 }
 
 TEST_F(NumSolveTypedValueTest, MenuCommandsThatListTheRowsAgainKeepTypedValues) {
