@@ -144,7 +144,7 @@ constexpr Picture kPictures[] = {
     {0xEEA4, {"", "", ".#####.", ".#####.", ".#####.", ".#####.", ".#####.", "", ""}},  // stop
     // The inverse mark: superscript minus and one in a single narrow cell
     // (the two Unicode glyphs side by side are wider than a key).
-    {0xEDFC, {".....#.", "....##.", ".....#.", "###..#.", ".....#.", ".....#.", "....###", "", ""}},
+    {0xEDFC, {".....#..", "....##..", ".....#..", "###..#..", ".....#..", ".....#..", "....###.", "", ""}},
     // Summary arrows whose Unicode glyphs are wider than a key: constant,
     // increasing bending up, decreasing bending down.
     {0xEE65, {"", "", "......#...", ".......#..", "#########.", ".......#..", "......#...", "", ""}},
