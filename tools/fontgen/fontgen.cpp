@@ -122,6 +122,10 @@ constexpr DrawnAs kDrawnAs[] = {
     {0xEE85, "\u25B4"}, {0xEE86, "\u25B8"},                       // small triangles: up, right,
     {0xEE87, "\u25BE"}, {0xEE88, "\u25C2"},                       // down, left
     {0xEE9E, "\u21A9"},                                           // the selected mode key: back
+    // The letter page's accented run follows Latin-1 order; the small y
+    // with diaeresis is the one Latin-1 letter left after sharp s, and the
+    // CAPS keys show the capitals of the last two.
+    {0xED20, "\u00FF"}, {0xEC20, "\u0178"}, {0xEC1F, "\u1E9E"},
 };
 
 // Icons drawn here: nine rows in the band's top, '#' for ink, on the
@@ -138,6 +142,14 @@ constexpr Picture kPictures[] = {
     {0xEEA0, {"", "#######", "#######", "", "#######", "#######", "", "#######", "#######"}},  // main menu
     {0xEEA1, {"", "...######", "..#.....#", ".#..#.#.#", "#....#..#", ".#..#.#.#", "..#.....#", "...######", ""}},  // delete
     {0xEEA4, {"", "", ".#####.", ".#####.", ".#####.", ".#####.", ".#####.", "", ""}},  // stop
+    // The inverse mark: superscript minus and one in a single narrow cell
+    // (the two Unicode glyphs side by side are wider than a key).
+    {0xEDFC, {".....#..", "....##..", ".....#..", "###..#..", ".....#..", ".....#..", "....###.", "", ""}},
+    // Summary arrows whose Unicode glyphs are wider than a key: constant,
+    // increasing bending up, decreasing bending down.
+    {0xEE65, {"", "", "......#...", ".......#..", "#########.", ".......#..", "......#...", "", ""}},
+    {0xEE97, {".....#....", "....###...", "...#.#.#..", ".....#....", ".....#....", "....#.....", "####......", "", ""}},
+    {0xEE95, {"", "####......", "....#.....", ".....#....", ".....#....", "...#.#.#..", "....###...", ".....#....", ""}},
 };
 
 bool isControl(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp < 0xA0); }
@@ -245,6 +257,32 @@ GlyphBitmap pictureGlyph(const Picture& picture) {
   return glyph;
 }
 
+// A glyph of a double-width cell keeps only its ink and one blank column
+// on each side, as the single-width glyphs have: most such glyphs (the
+// italic i and e of the imaginary unit and the constant) are narrow marks
+// that would not fit a 12-pixel key in their whole cell.
+GlyphBitmap trimToInk(const GlyphBitmap& glyph) {
+  constexpr int kSingleWidth = 8;
+  if (glyph.width <= kSingleWidth) return glyph;
+  int first = glyph.width, last = -1;
+  for (int y = 0; y < glyph.height; ++y) {
+    for (int x = 0; x < glyph.width; ++x) {
+      if (glyph.Ink(x, y)) first = std::min(first, x), last = std::max(last, x);
+    }
+  }
+  if (last < 0) return glyph;
+  const int from = std::max(0, first - 1);
+  const int to = std::min(glyph.width - 1, last + 1);
+  GlyphBitmap out;
+  out.width = to - from + 1;
+  out.height = glyph.height;
+  out.ink.reserve(static_cast<std::size_t>(out.width) * out.height);
+  for (int y = 0; y < glyph.height; ++y) {
+    for (int x = from; x <= to; ++x) out.ink.push_back(glyph.Ink(x, y) ? 1 : 0);
+  }
+  return out;
+}
+
 // The variable letters 0xECA1..0xECBA and 0xEDA1..0xEDBA ("A".."Z",
 // "a".."z"): the letter they name.
 std::optional<char> variableLetter(std::uint16_t code) {
@@ -332,7 +370,7 @@ int main(int argc, char** argv) {
       if (glyph) glyph = embolden(fitToBand(*glyph));
     } else {
       glyph = glyphFor(drawnAs != std::end(kDrawnAs) ? drawnAs->utf8 : memstore::CalcCharToUtf8(code), font);
-      if (glyph) glyph = fitToBand(*glyph);
+      if (glyph) glyph = trimToInk(fitToBand(*glyph));
     }
     if (!glyph) return;
     const std::string name = linkfonts::GlyphResourceName(key);

@@ -23,6 +23,7 @@
 #include "backup/link/fonts/font_resource_format.h"
 #include "backup/link/fonts/glyph_key.h"
 #include "backup/memstore/messages/language.h"
+#include "backup/memstore/text/calc_text.h"
 
 using linkfonts::FontResourceFile;
 
@@ -71,18 +72,6 @@ Uses KeyboardUses() {
   }
   for (const char *sign : {kShiftSign, kAlphaSign, kModeMarker})
     AddText(&uses, sign, "key sign");
-  return uses;
-}
-
-// The keyboard's symbol pages (Greek and letter, MATH and SMBL modes).
-Uses SymbolPageUses() {
-  Uses uses;
-  for (int mode : {2252, 2253, 2254}) {
-    for (int page = 0; page < key_tables::SymbolPageCount(mode); ++page) {
-      for (int row = 0; row < 5; ++row)
-        AddText(&uses, key_tables::SymbolRow(mode, page, row), "symbol page");
-    }
-  }
   return uses;
 }
 
@@ -210,40 +199,142 @@ TEST_F(FontCoverage, EveryCharacterOfAMenuIconOrLabelLiteralHasAGlyph) {
   EXPECT_EQ(Missing(uses), "");
 }
 
-// The symbol pages name whole runs of the character set, among them
-// characters no table gives a meaning or a shape for; they are what is
-// left without a glyph, as runs of codes. A new gap or a filled one fails
-// here, so that the list stays the truth.
-TEST_F(FontCoverage, TheSymbolPagesMissOnlyTheCharactersWithoutAKnownShape) {
-  ASSERT_TRUE(basic_ && bold_);
-  std::string missing;
-  int first = -1, last = -1;
-  auto flush = [&] {
-    if (first < 0)
-      return;
-    char run[16];
-    if (first == last) {
-      std::snprintf(run, sizeof run, "%04X ", first);
-    } else {
-      std::snprintf(run, sizeof run, "%04X-%04X ", first, last);
-    }
-    missing += run;
-  };
-  for (const auto &[c, where] : SymbolPageUses()) {
-    if (Drawn(c))
-      continue;
-    if (c != last + 1) {
-      flush();
-      first = c;
-    }
-    last = c;
+// Every key of every symbol page, in both cases: with the CAPS key down a
+// letter key shows its capital (a symbol stays as it is). A key without a
+// glyph fails unless it is one of the exceptions below, and an exception
+// that has since got a glyph fails too, so that the list stays the truth.
+struct KeyException {
+  std::uint16_t first, last;
+  const char *why;
+};
+constexpr KeyException kKeysWithoutAGlyph[] = {
+    // Letter pages 2 and 3 and their capitals: letters of the character set
+    // whose alphabet no table names (the runs match no known alphabet's
+    // length, so any shape would be a guess).
+    {0xEC21, 0xEC66, "letters of no known alphabet (capitals)"},
+    {0xEC7F, 0xECA0, "letters of no known alphabet (capitals)"},
+    {0xED21, 0xED66, "letters of no known alphabet"},
+    {0xED7F, 0xEDA0, "letters of no known alphabet"},
+    // MATH and SMBL pages: marks no table gives a meaning for.
+    {0xECE0, 0xECE9, "marks without a known meaning"},
+    {0xECFC, 0xECFD, "marks without a known meaning"},
+    {0xEDE4, 0xEDEA, "marks without a known meaning"},
+    {0xEDFE, 0xEDFE, "marks without a known meaning"},
+    {0xEE08, 0xEE08, "marks without a known meaning"},
+    {0xEE0A, 0xEE0A, "marks without a known meaning"},
+    {0xEE14, 0xEE14, "marks without a known meaning"},
+    {0xEE16, 0xEE2F, "marks without a known meaning"},
+    {0xEE40, 0xEE41, "marks without a known meaning"},
+    {0xEE43, 0xEE49, "marks without a known meaning"},
+    {0xEE4B, 0xEE4F, "marks without a known meaning"},
+    {0xEE54, 0xEE58, "marks without a known meaning"},
+    {0xEE5A, 0xEE64, "marks without a known meaning"},
+    {0xEE66, 0xEE69, "marks without a known meaning"},
+    {0xEE6C, 0xEE6F, "marks without a known meaning"},
+    {0xEE71, 0xEE77, "marks without a known meaning"},
+    {0xEE79, 0xEE7A, "marks without a known meaning"},
+    {0xEE7C, 0xEE82, "marks without a known meaning"},
+    {0xEE84, 0xEE84, "marks without a known meaning"},
+    {0xEE89, 0xEE8E, "marks without a known meaning"},
+    {0xEE90, 0xEE91, "marks without a known meaning"},
+    // The code the text reader gives a token it does not know: it is shown
+    // as the missing-glyph box on purpose.
+    {0xEE93, 0xEE93, "the unknown-token code"},
+    {0xEE9F, 0xEE9F, "marks without a known meaning"},
+    {0xEEA2, 0xEEA3, "marks without a known meaning"},
+    {0xEEA5, 0xEEAD, "marks without a known meaning"},
+};
+
+const KeyException *ExceptionFor(std::uint16_t code) {
+  for (const KeyException &e : kKeysWithoutAGlyph) {
+    if (code >= e.first && code <= e.last)
+      return &e;
   }
-  flush();
-  EXPECT_EQ(missing, "ECE0-ECE9 ECFC-ECFD ED20-ED66 ED7F-EDA0 EDE4-EDEA EDFE "
-                     "EE08 EE0A EE14 EE16-EE2F EE40-EE41 "
-                     "EE43-EE49 EE4B-EE4F EE54-EE58 EE5A-EE64 EE66-EE69 "
-                     "EE6C-EE6F EE71-EE77 EE79-EE7A EE7C-EE82 "
-                     "EE84 EE89-EE8E EE90-EE91 EE93 EE9F EEA2-EEA3 EEA5-EEAD ");
+  return nullptr;
+}
+
+// The keys of the symbol pages as the keyboard shows them, lower case and
+// with CAPS down: one-byte symbols as well as two-byte characters (a tab
+// only joins two cells into one key).
+Uses SymbolKeyUses() {
+  Uses uses;
+  for (int mode : {2252, 2253, 2254}) {
+    for (int page = 0; page < key_tables::SymbolPageCount(mode); ++page) {
+      for (int row = 0; row < 5; ++row) {
+        const std::string keys = key_tables::SymbolRow(mode, page, row);
+        const std::string where = "mode " + std::to_string(mode) + " page " +
+                                  std::to_string(page + 1) + " row " +
+                                  std::to_string(row + 1);
+        for (std::size_t i = 0; i < keys.size();) {
+          const auto lead = static_cast<unsigned char>(keys[i]);
+          const bool pair = lead >= 0xEC && lead <= 0xEE && i + 1 < keys.size();
+          char bytes[3] = {keys[i], pair ? keys[i + 1] : '\0', '\0'};
+          i += pair ? 2 : 1;
+          if (lead == '\t')
+            continue;
+          for (bool caps : {false, true}) {
+            if (caps)
+              TxtUpperChar(bytes);
+            const auto b0 = static_cast<unsigned char>(bytes[0]);
+            const auto b1 = static_cast<unsigned char>(bytes[1]);
+            uses.emplace(static_cast<std::uint16_t>(pair ? b0 << 8 | b1 : b0),
+                         where + (caps ? " (CAPS)" : ""));
+          }
+        }
+      }
+    }
+  }
+  return uses;
+}
+
+TEST_F(FontCoverage, EverySymbolPageKeyInBothCasesHasAGlyphOrIsAListedException) {
+  ASSERT_TRUE(basic_ && bold_);
+  const Uses uses = SymbolKeyUses();
+  // The walk reaches a capital that only CAPS shows and a symbol of the
+  // last SMBL row.
+  ASSERT_TRUE(uses.count(0xEC20) && uses.count(0xEC7E) && uses.count(0xEEAD));
+  std::string missing;
+  std::string filled;
+  char code[8];
+  for (const auto &[c, where] : uses) {
+    std::snprintf(code, sizeof code, "%04X", c);
+    const bool drawn = Drawn(c);
+    const KeyException *exception = ExceptionFor(c);
+    if (!drawn && exception == nullptr)
+      missing += std::string(code) + " (" + where + ") ";
+    if (drawn && exception != nullptr)
+      filled += std::string(code) + " (" + exception->why + ") ";
+  }
+  EXPECT_EQ(missing, "") << "keys that draw the missing-glyph box";
+  EXPECT_EQ(filled, "") << "exceptions that have a glyph now";
+  // Every exception names keys the pages still offer.
+  for (const KeyException &e : kKeysWithoutAGlyph) {
+    bool offered = false;
+    for (unsigned c = e.first; c <= e.last && !offered; ++c)
+      offered = uses.count(static_cast<std::uint16_t>(c)) != 0;
+    EXPECT_TRUE(offered) << std::hex << e.first << " is on no page";
+  }
+}
+
+// A key draws its label only when the label fits inside the key's face, so
+// a glyph wider than the face leaves the key blank. The symbol keys are 12
+// pixels wide with a one-pixel frame on each side.
+TEST_F(FontCoverage, EverySymbolPageGlyphFitsItsKey) {
+  ASSERT_TRUE(basic_ && bold_);
+  constexpr int kFaceWidth = 12 - 2;
+  std::string tooWide;
+  char entry[32];
+  for (const auto &[c, where] : SymbolKeyUses()) {
+    const linkfonts::GlyphKey key{
+        linkfonts::GlyphRowOfLead(static_cast<std::uint8_t>(c >> 8)),
+        static_cast<std::uint8_t>(c & 0xFF)};
+    const auto glyph = basic_->FindBitmap(linkfonts::GlyphResourceName(key));
+    if (glyph && glyph->width - 1 > kFaceWidth) {
+      std::snprintf(entry, sizeof entry, "%04X (%d px) ", c, glyph->width);
+      tooWide += entry;
+    }
+  }
+  EXPECT_EQ(tooWide, "");
 }
 
 } // namespace

@@ -30,12 +30,14 @@ class FontgenRun : public ::testing::Test {
 };
 
 // 'A' as a frame, 'x' blank, U+0304 a bar on the top row, U+03C0 a
-// full block 16 wide, U+0001 a control picture.
+// full block 16 wide, U+2148 a stroke three pixels wide in a 16-wide
+// cell, U+0001 a control picture.
 const char* kSmallFont =
     "0041:FF8181818181818181818181818181FF\n"
     "0078:00000000000000000000000000000000\n"
     "0304:FF000000000000000000000000000000\n"
     "03C0:FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF\n"
+    "2148:0E000E000E000E000E000E000E000E000E000E000E000E000E000E000E000E00\n"
     "0001:FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF\n";
 
 TEST_F(FontgenRun, CharactersGetTheGlyphsOfTheirUnicodeForms) {
@@ -53,6 +55,12 @@ TEST_F(FontgenRun, CharactersGetTheGlyphsOfTheirUnicodeForms) {
   auto pi = basic->FindBitmap("IDB_0XEE04");  // pi of the symbol page
   ASSERT_TRUE(pi);
   EXPECT_EQ(pi->width, 16);
+  // A narrow mark of a wide cell keeps its ink and one blank column on
+  // each side, so that it fits a key.
+  auto i = basic->FindBitmap("IDB_0XEE01");
+  ASSERT_TRUE(i);
+  EXPECT_EQ(i->width, 5);
+  EXPECT_TRUE(!i->Ink(0, 5) && i->Ink(1, 5) && i->Ink(3, 5) && !i->Ink(4, 5));
 
   auto mean = basic->FindBitmap("IDB_0XEE0C");  // x with the bar over it
   ASSERT_TRUE(mean);
@@ -61,9 +69,10 @@ TEST_F(FontgenRun, CharactersGetTheGlyphsOfTheirUnicodeForms) {
 
   EXPECT_FALSE(basic->FindBitmap("IDB_0X01"));   // controls get none
   EXPECT_FALSE(basic->FindBitmap("IDB_0X42"));   // the font has no B
-  // A, x, pi and x with the bar; the variable letters A and x, the letter
-  // pi drawn as pi, and the seven icons drawn by the generator itself.
-  EXPECT_EQ(basic->Count(), 4u + 3u + 7u);
+  // A, x, pi, the imaginary unit and x with the bar; the variable letters
+  // A and x, the letter pi drawn as pi, and the eleven icons and marks
+  // drawn by the generator itself.
+  EXPECT_EQ(basic->Count(), 5u + 3u + 11u);
 
   auto boldA = bold->FindBitmap("IDB_0X41");
   ASSERT_TRUE(boldA);

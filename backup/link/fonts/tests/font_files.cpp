@@ -88,9 +88,11 @@ TEST_F(FontFiles, LetterWithACombiningMarkIsTheLetterWithTheMarkOver) {
   }
   EXPECT_GT(inkCount(*mean), inkCount(*x));
 
-  auto inverse = basic_->FindBitmap("IDB_0XEDFC");  // two characters side by side
+  // The inverse mark is one narrow mark, so that its key can show it.
+  auto inverse = basic_->FindBitmap("IDB_0XEDFC");
   ASSERT_TRUE(inverse);
-  EXPECT_EQ(inverse->width, 16);
+  EXPECT_LE(inverse->width, 8);
+  EXPECT_GT(inkCount(*inverse), 0);
 }
 
 TEST_F(FontFiles, BoldFaceIsTheNormalFaceOnePixelHeavier) {
