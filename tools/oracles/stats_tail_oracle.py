@@ -6,7 +6,10 @@ chain):
 
 - TCD: Student's t tails P(T > t) = I_{df/(df+t^2)}(df/2, 1/2) / 2 for
   |t| from 1E-6 to 1E6 and df from 1 to 1E6, whole and fractional, the
-  lower tails and the central intervals;
+  lower tails and the central intervals, and small areas near 0 to their
+  relative digits (from ½·I_x(½, df/2), x = t²/(df + t²));
+- TPD at large df from the log-gamma ratio;
+- ChiCD upper tails from Q(df/2, x/2) and ChiTest p-values far out;
 - the T tests with large t (OneSampleTTest, TwoSampleTTest, LinRegTTest):
   t and df from the exact sums, p from the same tail, every alternative;
 - InvNorm in its far tails (areas down to 1E-300) and at levels near 1;
@@ -137,6 +140,83 @@ def t_rows():
                        ("12", "40", "7"), ("-40", "-12", "7"), ("-3", "1e4", "4"), ("2", "-2", "5")):
         pr = twice(t_between, lo, hi, df)
         out.append(f"TCD {lo} {hi} {df} = {num(pr)} 1e-12" if pr < 0 else f"TCD {lo} {hi} {df} = {prob(pr)}")
+    return out
+
+
+def t_central(t, df):
+    """P(0 < T < t), t >= 0, from the central beta: ½·I_x(½, df/2) with
+    x = t²/(df + t²), which keeps a small area's digits."""
+    with mp.workdps(mp.mp.dps + 30):
+        t, df = mp.mpf(t), mp.mpf(df)
+        return +(mp.betainc(mp.mpf(1) / 2, df / 2, 0, t * t / (df + t * t), regularized=True) / 2)
+
+
+def t_near_zero(lo, hi, df):
+    """P(lo < T < hi) for bounds near 0, from the central areas (negative
+    for lo > hi)."""
+    a, b = mp.mpf(lo), mp.mpf(hi)
+    sign = 1 if a < b else -1
+    a, b = min(a, b), max(a, b)
+    c = lambda v: t_central(abs(v), df)
+    if a <= 0 <= b:
+        v = c(a) + c(b)
+    else:
+        v = abs(c(b) - c(a))
+    return sign * v
+
+
+def t_density(t, df):
+    """The t density from the log-gamma ratio at 50 digits."""
+    t, df = mp.mpf(t), mp.mpf(df)
+    return mp.exp(mp.loggamma((df + 1) / 2) - mp.loggamma(df / 2) - mp.log(df * mp.pi) / 2
+                  - (df + 1) / 2 * mp.log1p(t * t / df))
+
+
+def t_small_rows():
+    out = ["# TCD: small areas near 0, to relative digits; TPD at large df"]
+    for lo, hi, df in (("-1e-10", "1e-10", "5"), ("0", "1e-10", "30"), ("-1e-12", "2e-12", "2.5"),
+                       ("-1e-6", "1e-6", "499"), ("1e-10", "3e-10", "7"), ("-3e-10", "-1e-10", "7"),
+                       ("1e-8", "-1e-8", "10"), ("-1e-9", "1e-9", "1e4"), ("-2e-9", "1e-9", "123.4"),
+                       ("-1e-9", "2e-9", "3e6"), ("0.3", "0.31", "4"), ("-0.5", "1e-9", "3"), ("0", "0.2", "1"),
+                       ("-1e-40", "1e-40", "1")):
+        v = twice(t_near_zero, lo, hi, df)
+        out.append(f"TCD {lo} {hi} {df} = {num(v)} rel 1e-10")
+    for t, df in (("15", "1e4"), ("3", "499"), ("3", "1e4"), ("0.5", "1e5"), ("12", "1e5"), ("2", "123.4"),
+                  ("1", "1e6"), ("8", "2000")):
+        # exp of a kernel near -112 keeps about 11 digits in 13-digit arithmetic.
+        out.append(f"TPD {t} {df} = {num(twice(t_density, t, df))} rel 1e-10")
+    return out
+
+
+def chi_upper(lo, hi, df):
+    """P(lo < X < hi) for chi-square df, lo and hi above the mean: the
+    difference of the upper tails."""
+    k = mp.mpf(df) / 2
+    q = lambda v: mp.mpf(0) if v == "inf" else mp.gammainc(k, mp.mpf(v) / 2, mp.inf, regularized=True)
+    return q(lo) - q(hi)
+
+
+def chi_rows():
+    out = ["# ChiCD upper tails and the ChiTest p far out: lower upper df; rows cells = chi2 p df expected"]
+    for lo, hi, df in (("50", "inf", "1"), ("50", "inf", "2"), ("100", "inf", "30"), ("100", "inf", "5"),
+                       ("300", "inf", "100"), ("60", "80", "1"), ("20", "inf", "10"), ("1000", "inf", "500"),
+                       ("10.5", "inf", "10"), ("30", "40", "3"), ("2000", "inf", "1"), ("1.5e4", "inf", "1e4"),
+                       ("1e15", "inf", "3")):
+        out.append(f"ChiCD {lo} {hi} {df} = {prob(twice(chi_upper, lo, hi, df))}")
+    out.append(f"ChiCD 80 60 1 = {num(-twice(chi_upper, '60', '80', '1'))} rel 1e-9")
+    for cells in (("80", "20", "20", "80"), ("100", "1", "1", "100"), ("30", "10", "5", "10", "30", "10")):
+        n = [mp.mpf(c) for c in cells]
+        columns = 2 if len(n) == 4 else 3
+        rows = len(n) // columns
+        rs = [sum(n[i * columns:(i + 1) * columns]) for i in range(rows)]
+        cs = [sum(n[j::columns]) for j in range(columns)]
+        tot = sum(rs)
+        e = [rs[i] * cs[j] / tot for i in range(rows) for j in range(columns)]
+        chi2 = sum((o - x) ** 2 / x for o, x in zip(n, e))
+        df = (rows - 1) * (columns - 1)
+        p = twice(lambda c, d: mp.gammainc(mp.mpf(d) / 2, c / 2, mp.inf, regularized=True), chi2, df)
+        vals = " ".join([num(chi2), pnum(p), str(df)] + [num(x) for x in e])
+        out.append(f"ChiTest {rows} {','.join(cells)} = {vals} rel 1e-9")
     return out
 
 
@@ -361,7 +441,7 @@ def regression_rows():
 
 
 def main():
-    lines = t_rows() + test_rows() + norm_rows() + discrete_rows() + regression_rows()
+    lines = t_rows() + t_small_rows() + chi_rows() + test_rows() + norm_rows() + discrete_rows() + regression_rows()
     with open(OUT, "w") as f:
         f.write("\n".join(lines) + "\n")
     print(f"{len(lines)} lines to {OUT}")

@@ -248,6 +248,35 @@ TEST_F(PrglineStatistics, ClusteredFitsAndFarTailsAsTyped) {
   Fails("PoissonCD 1ᴇ300,1ᴇ300", 53);
 }
 
+// Small probabilities as typed: a chi-square upper tail as the difference
+// of two values near 1 came out 2.4 % off or 0 (and ChiTest's p with it),
+// t areas near 0 as 1 less two tails near ½ lost their digits, and the t
+// density at large df lost 1E-9 to df·ln w.
+TEST_F(PrglineStatistics, SmallAreasAndFarChiSquareTailsAsTyped) {
+  struct Case {
+    const char* line;
+    double prob;
+  };
+  const Case cases[] = {
+      {"ChiCD 50,\xE2\x88\x9E,1", 1.5374597944280349e-12},
+      {"ChiCD 100,\xE2\x88\x9E,5", 5.2851483609432401e-20},
+      {"ChiCD 60,80,1", 9.4853631613354281e-15},
+      {"TCD -1\xE1\xB4\x87-10,1\xE1\xB4\x87-10,5", 7.5921337964498886e-11},
+      {"TCD 0,1\xE1\xB4\x87-10,30", 3.9563218489409776e-11},
+      {"TCD -1\xE1\xB4\x87-12,2\xE1\xB4\x87-12,2.5", 1.0854261720886951e-12},
+  };
+  for (const Case& c : cases) {
+    Ok(c.line);
+    EXPECT_TRUE(Near(Var(kVarProb), c.prob, 1e-10)) << c.line << ": " << Var(kVarProb);
+  }
+  Ok("[[80,20],[20,80]]->mp");
+  Ok("ChiTest mp");
+  EXPECT_TRUE(Near(Var(kVarChiValue), 72, 1e-10)) << Var(kVarChiValue);
+  EXPECT_TRUE(Near(Var(kVarProb), 2.1519736712498913e-17, 1e-9)) << Var(kVarProb);
+  Ok("TPD 15,1\xE1\xB4\x87" "4");
+  EXPECT_TRUE(Near(Var(kVarProb), 1.903198791336668e-49, 1e-10)) << Var(kVarProb);
+}
+
 TEST_F(PrglineStatistics, TheIssueDistributionRows) {
   Ok("NormCD -1.96,1.96,1,0");
   EXPECT_TRUE(Near(Var(kVarProb), 0.9500042097, 1e-10));

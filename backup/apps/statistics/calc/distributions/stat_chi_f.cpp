@@ -82,10 +82,27 @@ uint16_t StatChiCD(ChiCDRecord& r) {
     }
     return StatGammaP(k, v / Real::Int(2), p);
   };
-  Real pu, pl;
-  if (const uint16_t e = probability(upper, pu)) return e;
-  if (const uint16_t e = probability(lower, pl)) return e;
-  r.result = pu - pl;
+  // Above the mean both bounds lie in the upper tail: P(upper) - P(lower)
+  // of two values near 1 keeps none of a small tail's digits (0 for a true
+  // 5E-20), so the tail is taken from the complement, Q(lower) - Q(upper).
+  auto complement = [&](const Real& v, Real& q) -> uint16_t {
+    if (GreaterEq(v, kLimit)) {
+      q = zero;
+      return 0;
+    }
+    return StatGammaQ(k, v / Real::Int(2), q);
+  };
+  if (Greater(lower, r.df) && Greater(upper, r.df)) {
+    Real qu, ql;
+    if (const uint16_t e = complement(upper, qu)) return e;
+    if (const uint16_t e = complement(lower, ql)) return e;
+    r.result = ql - qu;
+  } else {
+    Real pu, pl;
+    if (const uint16_t e = probability(upper, pu)) return e;
+    if (const uint16_t e = probability(lower, pl)) return e;
+    r.result = pu - pl;
+  }
   // Never a probability outside [-1, 1], nor a negative one for an
   // increasing interval.
   if (Greater(Abs(r.result), Real::Int(1)) || (Less(lower, upper) && Less(r.result, zero))) return 53;

@@ -2,6 +2,8 @@
 // below 500 where the tail is not small, the incomplete beta, or the
 // normal approximation for very large df), its inverse, the log density
 // kernel, TPD, TCD and the critical values of the intervals.
+#include <cmath>
+
 #include "backup/apps/statistics/calc/record/stat_checks.h"
 #include "backup/apps/statistics/calc/distributions/stat_distributions.h"
 #include "backup/apps/statistics/calc/record/stat_lists.h"
@@ -66,6 +68,56 @@ uint16_t TailFromBeta(const Real& y, const Real& df, Real& out) {
   return out.ErrorCode();
 }
 
+// The normal value whose tail stands for the t tail beyond y >= 0 at very
+// large df.
+Real NormalArgument(const Real& y, const Real& df) {
+  const Real one = Real::Int(1), half = StudentReal(0.5);
+  const Real bigR = StatConstSqrt2() * Sqrt(df);
+  const Real quarter = Square(half / Sqrt(df));
+  if (LessEq(bigR, y)) {
+    const Real ratio = bigR / y;
+    return y * (one - quarter) * ratio / Sqrt(one + Square(ratio));
+  }
+  return y * (one - quarter) / Sqrt(one + Square(y / bigR));
+}
+
+// P(0 < T < y), y >= 0, whose tail beyond y is `tail`. Near 0 the area is
+// ½·I_x(½, df/2) with x = y²/(df + y²): ½ - tail keeps only the digits of
+// the area that survive the subtraction (7.6E-11 came out 7.599998E-11).
+uint16_t Central(const Real& y, const Real& df, const Real& tail, Real& out) {
+  const Real one = Real::Int(1), half = StudentReal(0.5);
+  if (Less(tail, StudentReal(0.25))) {
+    out = half - tail;
+    return out.ErrorCode();
+  }
+  if (!Less(df, kTwoMillion)) {
+    Real e;
+    StatErf(NormalArgument(y, df) / StatConstSqrt2(), 0, e);
+    out = half * e;
+    return out.ErrorCode();
+  }
+  if (GreaterEq(df, Real::Int(1000))) {
+    long double wy = 0, wdf = 0;
+    if (!StatWideRead(y, wy) || !StatWideRead(df, wdf)) return 53;
+    const long double w = wy * wy / wdf;
+    long double i = 0, c = 0;
+    if (const uint16_t e = StatWideBeta(0.5L, wdf / 2, w / (1 + w), 1 / (1 + w), i, c)) {
+      out = Real::Error(e);
+      return e;
+    }
+    out = StatWideToReal(i / 2);
+    return out.ErrorCode();
+  }
+  const Real w = Square(y) / df;
+  Real i, c;
+  if (const uint16_t e = StatIncompleteBeta(half, df / Real::Int(2), w / (one + w), one / (one + w), i, c)) {
+    out = i;
+    return e;
+  }
+  out = half * i;
+  return out.ErrorCode();
+}
+
 }  // namespace
 
 // The finite sum for whole df, ½ less a nearly equal quantity, carries an
@@ -103,17 +155,8 @@ uint16_t StatTUpperTail(const Real& t, const Real& df, Real& out) {
     return TailFromBeta(y, df, out);
   }
   if (Less(df, kTwoMillion)) return TailFromBeta(y, df, out);
-  const Real bigR = StatConstSqrt2() * Sqrt(df);
-  const Real quarter = Square(half / Sqrt(df));
-  Real u;
-  if (LessEq(bigR, y)) {
-    const Real ratio = bigR / y;
-    u = y * (one - quarter) * ratio / Sqrt(one + Square(ratio));
-  } else {
-    u = y * (one - quarter) / Sqrt(one + Square(y / bigR));
-  }
   Real e;
-  StatErfc(u / StatConstSqrt2(), e);
+  StatErfc(NormalArgument(y, df) / StatConstSqrt2(), e);
   out = half * e;
   return out.ErrorCode();
 }
@@ -140,7 +183,15 @@ uint16_t StatTLogKernel(const Real& t, const Real& df, Real& out) {
       s = s + one;
       a = -((y * StudentReal(0.5) * y) * s);
     } else {
-      a = -(df * Ln(w));
+      // -(df/2)·ln(1 + y²/df) from log1p in the extended type: w rounded
+      // to 13 digits is off by 1E-13 of 1, which df times ln w makes 5E-10
+      // of the density at df 1E4.
+      long double wy = 0, wdf = 0;
+      if (!StatWideRead(y, wy) || !StatWideRead(df, wdf)) {
+        out = Real::Error(53);
+        return 53;
+      }
+      a = StatWideToReal(-wdf / 2 * std::log1p(wy * wy / wdf));
     }
     b = Ln(r * w);
   }
@@ -324,34 +375,43 @@ uint16_t StatTCD(TCDRecord& r) {
     r.prob = Real::Int(0);
     return 0;
   }
-  const Real one = Real::Int(1), zero = Real::Int(0);
-  Real pb;
-  if (const uint16_t e = StatTUpperTail(b, r.df, pb)) return e;
-  if (Equal(-a, b)) {
-    r.prob = one - Real::Int(2) * pb;
-    if (Greater(a, b)) r.prob = -r.prob;
-    return CheckValue(r.prob);
+  const Real one = Real::Int(1), zero = Real::Int(0), quarter = StudentReal(0.25);
+  const bool increasing = Less(a, b);
+  const Real lo = increasing ? a : b;
+  const Real hi = increasing ? b : a;
+  // The tails beyond |lo| and |hi|, and the areas between 0 and them.
+  Real tLo, tHi, cLo, cHi;
+  if (const uint16_t e = StatTUpperTail(hi, r.df, tHi)) return e;
+  if (Equal(-lo, hi)) {
+    tLo = tHi;
+  } else if (const uint16_t e = StatTUpperTail(lo, r.df, tLo)) {
+    return e;
   }
-  Real pa;
-  if (const uint16_t e = StatTUpperTail(a, r.df, pa)) return e;
   Real prob;
-  if (LessEq(a, b)) {
-    if (LessEq(b, zero)) {
-      prob = pb - pa;
-    } else if (LessEq(a, zero)) {
-      prob = one - pa - pb;
-    } else {
-      prob = pa - pb;
-    }
+  if (LessEq(lo, zero) && GreaterEq(hi, zero)) {
+    // Across 0: the two areas on either side, each kept to its own digits
+    // (1 less two tails loses a small area's).
+    if (const uint16_t e = Central(Abs(lo), r.df, tLo, cLo)) return e;
+    if (const uint16_t e = Central(Abs(hi), r.df, tHi, cHi)) return e;
+    prob = cLo + cHi;
   } else {
-    if (LessEq(a, zero)) {
-      prob = pb - pa;
-    } else if (LessEq(b, zero)) {
-      prob = -(one - pa - pb);
+    // One side of 0: the tail beyond the nearer bound less that beyond
+    // the farther one, or near 0 the areas from 0 the other way round.
+    const bool loNear = Greater(lo, zero);
+    const Real& nearBound = loNear ? lo : hi;
+    const Real& farBound = loNear ? hi : lo;
+    const Real& tNear = loNear ? tLo : tHi;
+    const Real& tFar = loNear ? tHi : tLo;
+    if (GreaterEq(tNear, quarter)) {
+      Real cNear, cFar;
+      if (const uint16_t e = Central(Abs(nearBound), r.df, tNear, cNear)) return e;
+      if (const uint16_t e = Central(Abs(farBound), r.df, tFar, cFar)) return e;
+      prob = cFar - cNear;
     } else {
-      prob = pa - pb;
+      prob = tNear - tFar;
     }
   }
+  if (!increasing) prob = -prob;
   if (Greater(Abs(prob), one)) return 53;
   r.prob = prob;
   if (const uint16_t e = CheckValue(r.prob)) return e;

@@ -69,7 +69,10 @@ uint16_t StatChiTest(int16_t, ChiTestRecord& r) {
     }
   }
   r.df = Real::Int(static_cast<int32_t>((rows - 1) * (columns - 1)));
-  ChiCDRecord cd{chi2, Real::Of(1e11), r.df, {}};
+  // The p-value is the whole upper tail beyond chi2, which ChiCD takes
+  // from the complement far out; a finite cut-off would turn the interval
+  // round for a chi2 beyond it (counts of 1E12 and more).
+  ChiCDRecord cd{chi2, Real::PlusInf(), r.df, {}};
   if (const uint16_t e = StatChiCD(cd)) return e;
   r.p = cd.result;
   if (const uint16_t e = CheckProbabilityResult(r.p)) return e;

@@ -249,10 +249,11 @@ TEST_F(TestsOracle, EveryVectorLine) { ExpectEveryLine(stattest::ReadOracle("tes
 // error 53 from a negative tail, two-sided ones came out 0. LinRegTTest on
 // points near a line, far from 0 and scattered, to the 10 digits shown:
 // t from 1 - r² kept 7 digits at r = 0.99999 and 1 at 1 - r² = 1E-12.
-TEST_F(TestsOracle, TTestsWithLargeT) {
+// ChiTest far out: its p once came out 0 for every p below 1E-13.
+TEST_F(TestsOracle, TTestsWithLargeTAndChiTestsFarOut) {
   std::vector<OracleLine> lines;
   for (const OracleLine& line : stattest::ReadOracle("tails.txt")) {
-    if (line.name.find("TTest") != std::string::npos) lines.push_back(line);
+    if (line.name.find("TTest") != std::string::npos || line.name == "ChiTest") lines.push_back(line);
   }
   ExpectEveryLine(lines, 30);
 }
