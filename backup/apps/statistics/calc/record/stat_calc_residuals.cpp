@@ -1,5 +1,6 @@
 // The fitted values of a record's regression and its residual list.
 #include "backup/apps/statistics/calc/record/stat_calc_record.h"
+#include "backup/apps/statistics/calc/regression/stat_regression.h"
 
 #include <string>
 
@@ -51,11 +52,7 @@ Real StatCalcRecord::FittedResidual(const Real& x, const Real& y) const {
   const bool framed = fitFrameDegree > 0 && ((fitFrameDegree == 1 && calcType == kCalcLinear) ||
                                              (fitFrameDegree >= 2 && calcType == kCalcQuadratic + fitFrameDegree - 2));
   if (!framed) return y - EvaluateFit(x);
-  // In the fit's own frame, Horner's rule from the highest power.
-  const Real xs = x - fitShiftX;
-  Real predicted = fitFrame[fitFrameDegree];
-  for (int j = fitFrameDegree - 1; j >= 0; --j) predicted = predicted * xs + fitFrame[j];
-  return (y - fitShiftY) - predicted;
+  return (y - fitShiftY) - StatFrameValue(fitFrame, fitFrameDegree, x - fitShiftX);
 }
 
 uint16_t StatCalcRecord::CalcResiduals(uint8_t compute) {

@@ -28,6 +28,14 @@ struct StatRegressionResult {
   Real frame[5];
 };
 
+// A fit's value in its own frame at xs (x less the frame's shift): the
+// coefficients by rising power, by Horner's rule from the highest.
+inline Real StatFrameValue(const Real* frame, int degree, const Real& xs) {
+  Real value = frame[degree];
+  for (int j = degree - 1; j >= 0; --j) value = value * xs + frame[j];
+  return value;
+}
+
 // The models the finish knows, by number.
 enum StatModelType { kModelLinear = 1, kModelQuad, kModelCubic, kModelQuart, kModelLog, kModelExp, kModelAbExp,
                      kModelPower, kModelSin, kModelLogistic };

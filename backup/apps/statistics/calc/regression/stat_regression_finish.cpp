@@ -95,10 +95,7 @@ uint16_t StatRegressionFinish(int model, const Values& x, const Values& y, const
     Real predicted;
     Real observed = y[i];
     if (poly && coef.shifted) {
-      // In the fit's own frame, Horner's rule from the highest power.
-      const Real xs = x[i] - coef.shiftX;
-      predicted = coef.frame[model];
-      for (int j = model - 1; j >= 0; --j) predicted = predicted * xs + coef.frame[j];
+      predicted = StatFrameValue(coef.frame, model, x[i] - coef.shiftX);
       observed = y[i] - coef.shiftY;
     } else if (model == kModelLinear) {
       predicted = (x[i] - meanX) * coef.a;
