@@ -6,6 +6,7 @@
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/eval/cas_symbols.h"
 #include "backup/algebra/kernel/nodes/cas_opcode.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
@@ -150,7 +151,7 @@ CasNode* SumOrProduct(CasNode* node, std::uint8_t opcode, Combine pair, Combine 
 // An element percent accepts: its approximation a real not below zero, or
 // plus or unsigned infinity.
 bool IsPercentable(const CasNode* element) {
-  CasNode* value = CasApproximate(CasCopyTree(element));
+  CasNode* value = CasApproximate(CasListElementValue(element));
   const bool ok = (CasIsRealNumber(value) && CasNumberSign(value) >= 0) || CasIsPlusInfinity(value) ||
                   CasIsUnsignedInfinity(value);
   CasFreeTree(value);
@@ -165,6 +166,11 @@ bool CasIsPlainList(const CasNode* node) {
 
 bool CasIsPlainElement(const CasNode* node) {
   return node != nullptr && node->opcode != kOpList && !CasIsRelationOrTruth(node);
+}
+
+CasNode* CasListElementValue(const CasNode* element) {
+  CasNode* copy = CasCopyTree(element);
+  return CasIsAssistMode() ? CasEvaluate(copy) : copy;
 }
 
 namespace {
@@ -259,8 +265,8 @@ CasNode* CasEvalPercentList(CasNode* node) {
   for (const CasNode* element : elements)
     if (!IsPercentable(element)) return CasReplaceByError(node, kCasErrDomain);
   // The total is exact whatever the display mode builds.
-  CasNode* total = CasCopyTree(elements.front());
-  for (std::size_t i = 1; i < elements.size(); ++i) total = CasMakeSum(total, CasCopyTree(elements[i]));
+  CasNode* total = CasListElementValue(elements.front());
+  for (std::size_t i = 1; i < elements.size(); ++i) total = CasMakeSum(total, CasListElementValue(elements[i]));
   if (CasIsZero(total)) {
     CasFreeTree(total);
     CasFreeTree(node);

@@ -26,6 +26,12 @@ CasNode* CasEvalPercentList(CasNode* node);
 bool CasIsPlainList(const CasNode* node);
 bool CasIsPlainElement(const CasNode* node);
 
+// The value of an element: a copy, evaluated normally in Assistant mode.
+// There the list commands get their elements as written (3-1, a-b) and
+// build their answers from those; what they compare, check or total is
+// the value. The element stays the caller's.
+CasNode* CasListElementValue(const CasNode* element);
+
 // The Assistant-mode aware builders: the simplifying constructors normally,
 // raw two-operand nodes in Assistant mode. Both operands are consumed.
 CasNode* CasStatSum(CasNode* a, CasNode* b);
