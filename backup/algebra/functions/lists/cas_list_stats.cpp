@@ -46,8 +46,8 @@ CasNode* ListOver(const std::vector<CasNode*>& elements) {
 using Combine = CasNode* (*)(CasNode*, CasNode*);
 
 // A copy of an element for an answer the handler builds. In the Assistant
-// form it shows as written: the evaluator's -1 times b (a typed -b, or the
-// a-b inside a sum) reads -b, so the answer shows a-b or 5--b, never
+// form the element comes as it was written, and it shows so: the reading's
+// -1 times b (a typed -b) reads -b, so the answer shows a-b or 5--b, never
 // a-1*b; the products and sums the handler adds stay as built, so
 // (-1)*(-1) is never shown as --1.
 CasNode* Copied(const CasNode* element) {

@@ -4,9 +4,11 @@
 // (operands already evaluated) and returns the result; every failure is an
 // error node or Undefined, never a raised error.
 //
-// In Assistant mode mean, percent, cuml, sum, prod and the difference list
-// build their sums, products, quotients, differences and powers as raw
-// nodes, chains nested to the left, so that the written structure shows.
+// In Assistant mode the elements come as they were written (the Assistant
+// evaluator does not evaluate them a second time), and mean, percent, cuml,
+// sum, prod and the difference list build their sums, products, quotients,
+// differences and powers as raw nodes, chains nested to the left, so that
+// the written structure shows.
 
 #include "backup/algebra/kernel/nodes/cas_node.h"
 
