@@ -45,15 +45,7 @@ CasNode* ListOver(const std::vector<CasNode*>& elements) {
 
 using Combine = CasNode* (*)(CasNode*, CasNode*);
 
-// A copy of an element for an answer the handler builds. In the Assistant
-// form the element comes as it was written, and it shows so: the reading's
-// -1 times b (a typed -b) reads -b, so the answer shows a-b or 5--b, never
-// a-1*b; the products and sums the handler adds stay as built, so
-// (-1)*(-1) is never shown as --1.
-CasNode* Copied(const CasNode* element) {
-  CasNode* copy = CasCopyTree(element);
-  return CasIsAssistMode() ? CasDisplayNegativesAsWritten(copy) : copy;
-}
+CasNode* Copied(const CasNode* element) { return CasListElementAsShown(CasCopyTree(element)); }
 
 // x1 ∘ x2 ∘ ... ∘ xn, nested to the left, over copies.
 CasNode* Fold(const Elements& elements, Combine combine) {
@@ -166,6 +158,24 @@ bool CasIsPlainList(const CasNode* node) {
 
 bool CasIsPlainElement(const CasNode* node) {
   return node != nullptr && node->opcode != kOpList && !CasIsRelationOrTruth(node);
+}
+
+namespace {
+
+// The element's own sign as a minus sign: a negative number, or a product
+// led by the integer -1, becomes a negation.
+CasNode* SignAsWritten(CasNode* element) {
+  if (CasIsNumber(element)) return CasDisplayNegativesAsWritten(element);
+  if (element->opcode == kOpProduct && element->count >= 2 && element->u.links.first->opcode == kOpInteger &&
+      CasIsMinusOne(element->u.links.first))
+    return CasNewUnary(kOpNegate, SignAsWritten(CasDropFirstOperand(element)));
+  return element;
+}
+
+}  // namespace
+
+CasNode* CasListElementAsShown(CasNode* element) {
+  return CasIsAssistMode() ? SignAsWritten(element) : element;
 }
 
 CasNode* CasListElementValue(const CasNode* element) {

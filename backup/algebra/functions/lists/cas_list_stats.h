@@ -28,6 +28,14 @@ CasNode* CasEvalPercentList(CasNode* node);
 bool CasIsPlainList(const CasNode* node);
 bool CasIsPlainElement(const CasNode* node);
 
+// An element (taken over) as an answer the handler builds shows it. In
+// Assistant mode its own sign shows as a minus sign (a negative number, or
+// a typed -1*b, as a negation), so that the sums and products the handler
+// builds around it read a-b, 5--2 and (-1)*(-1), never a-1*b or --1.
+// Nothing inside the element changes: its powers and function arguments
+// keep their numbers for the approximation and the non-real check that
+// follow the command. Elsewhere the element comes back as it is.
+CasNode* CasListElementAsShown(CasNode* element);
 // The value of an element: a copy, evaluated normally in Assistant mode.
 // There the list commands get their elements as written (3-1, a-b) and
 // build their answers from those; what they compare, check or total is
