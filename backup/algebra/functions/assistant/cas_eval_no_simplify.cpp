@@ -669,6 +669,16 @@ CasNode* CasAssistStep(CasNode* node) {
       return node;
     case kOpFill: case kOpMatToList: case kOpSwap: case kOpSubMat: case kOpRotate: case kOpShift: case kOpSubList:
       return TailEvaluatedCommand(node);
+    // The list commands build their answer from copies of the elements (of
+    // seq's expression), which keep the shape they were written in: a-b,
+    // not the -b+a that a second, normal evaluation would make of them.
+    // What they compare or total they evaluate themselves; seq's bounds and
+    // step and median's frequencies are values.
+    case kOpSeq: case kOpMedian:
+      return TailEvaluatedCommand(node);
+    case kOpSumList: case kOpProdList: case kOpMean: case kOpCuml: case kOpDeltaList:
+    case kOpSortA: case kOpSortD: case kOpPercent: case kOpMax: case kOpMin:
+      return CasDispatch(node);
     case kOpPiecewise:
       if (CasIsApproxArith() == 0 && node->count >= 1) node->u.links.first = CasEvaluate(node->u.links.first);
       return CasDispatch(node);

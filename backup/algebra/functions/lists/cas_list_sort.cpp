@@ -149,7 +149,7 @@ CasNode* CasListApproximateKeys(const CasNode* list) {
   if (list == nullptr || list->opcode != kOpList) CasRaiseError(kCasErrInternal);
   std::vector<CasNode*> keys;
   for (const CasNode* element : cas::OperandsOf(list)) {
-    CasNode* key = CasApproximate(CasCopyTree(element));
+    CasNode* key = CasApproximate(CasListElementValue(element));
     if (key->opcode == kOpInteger) {
       BcdReal value{};
       CasNodeToBcdReal(key, &value);

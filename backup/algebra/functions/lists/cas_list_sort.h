@@ -15,7 +15,8 @@
 CasNode* CasEvalSortA(CasNode* node);
 CasNode* CasEvalSortD(CasNode* node);
 
-// The list of the numeric approximations of the elements, each a real
+// The list of the numeric approximations of the elements' values
+// (CasListElementValue: an Assistant element 3-1 has the key 2), each a real
 // leaf or a signed infinity; Undefined when an element approximates to an
 // unsigned infinity, Undefined or an error, error 16 when to anything else
 // that is not a number. The list is only read.

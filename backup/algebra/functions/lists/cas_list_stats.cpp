@@ -6,6 +6,7 @@
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/eval/cas_symbols.h"
 #include "backup/algebra/kernel/nodes/cas_opcode.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
@@ -44,15 +45,7 @@ CasNode* ListOver(const std::vector<CasNode*>& elements) {
 
 using Combine = CasNode* (*)(CasNode*, CasNode*);
 
-// A copy of an element for an answer the handler builds. In the Assistant
-// form it shows as written: the evaluator's -1 times b (a typed -b, or the
-// a-b inside a sum) reads -b, so the answer shows a-b or 5--b, never
-// a-1*b; the products and sums the handler adds stay as built, so
-// (-1)*(-1) is never shown as --1.
-CasNode* Copied(const CasNode* element) {
-  CasNode* copy = CasCopyTree(element);
-  return CasIsAssistMode() ? CasDisplayNegativesAsWritten(copy) : copy;
-}
+CasNode* Copied(const CasNode* element) { return CasListElementAsShown(CasCopyTree(element)); }
 
 // x1 ∘ x2 ∘ ... ∘ xn, nested to the left, over copies.
 CasNode* Fold(const Elements& elements, Combine combine) {
@@ -150,7 +143,7 @@ CasNode* SumOrProduct(CasNode* node, std::uint8_t opcode, Combine pair, Combine 
 // An element percent accepts: its approximation a real not below zero, or
 // plus or unsigned infinity.
 bool IsPercentable(const CasNode* element) {
-  CasNode* value = CasApproximate(CasCopyTree(element));
+  CasNode* value = CasApproximate(CasListElementValue(element));
   const bool ok = (CasIsRealNumber(value) && CasNumberSign(value) >= 0) || CasIsPlusInfinity(value) ||
                   CasIsUnsignedInfinity(value);
   CasFreeTree(value);
@@ -165,6 +158,29 @@ bool CasIsPlainList(const CasNode* node) {
 
 bool CasIsPlainElement(const CasNode* node) {
   return node != nullptr && node->opcode != kOpList && !CasIsRelationOrTruth(node);
+}
+
+namespace {
+
+// The element's own sign as a minus sign: a negative number, or a product
+// led by the integer -1, becomes a negation.
+CasNode* SignAsWritten(CasNode* element) {
+  if (CasIsNumber(element)) return CasDisplayNegativesAsWritten(element);
+  if (element->opcode == kOpProduct && element->count >= 2 && element->u.links.first->opcode == kOpInteger &&
+      CasIsMinusOne(element->u.links.first))
+    return CasNewUnary(kOpNegate, SignAsWritten(CasDropFirstOperand(element)));
+  return element;
+}
+
+}  // namespace
+
+CasNode* CasListElementAsShown(CasNode* element) {
+  return CasIsAssistMode() ? SignAsWritten(element) : element;
+}
+
+CasNode* CasListElementValue(const CasNode* element) {
+  CasNode* copy = CasCopyTree(element);
+  return CasIsAssistMode() ? CasEvaluate(copy) : copy;
 }
 
 namespace {
@@ -259,8 +275,8 @@ CasNode* CasEvalPercentList(CasNode* node) {
   for (const CasNode* element : elements)
     if (!IsPercentable(element)) return CasReplaceByError(node, kCasErrDomain);
   // The total is exact whatever the display mode builds.
-  CasNode* total = CasCopyTree(elements.front());
-  for (std::size_t i = 1; i < elements.size(); ++i) total = CasMakeSum(total, CasCopyTree(elements[i]));
+  CasNode* total = CasListElementValue(elements.front());
+  for (std::size_t i = 1; i < elements.size(); ++i) total = CasMakeSum(total, CasListElementValue(elements[i]));
   if (CasIsZero(total)) {
     CasFreeTree(total);
     CasFreeTree(node);

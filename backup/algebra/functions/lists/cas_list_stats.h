@@ -4,9 +4,11 @@
 // (operands already evaluated) and returns the result; every failure is an
 // error node or Undefined, never a raised error.
 //
-// In Assistant mode mean, percent, cuml, sum, prod and the difference list
-// build their sums, products, quotients, differences and powers as raw
-// nodes, chains nested to the left, so that the written structure shows.
+// In Assistant mode the elements come as they were written (the Assistant
+// evaluator does not evaluate them a second time), and mean, percent, cuml,
+// sum, prod and the difference list build their sums, products, quotients,
+// differences and powers as raw nodes, chains nested to the left, so that
+// the written structure shows.
 
 #include "backup/algebra/kernel/nodes/cas_node.h"
 
@@ -25,6 +27,20 @@ CasNode* CasEvalPercentList(CasNode* node);
 // result. The order statistics and sorts share these rules.
 bool CasIsPlainList(const CasNode* node);
 bool CasIsPlainElement(const CasNode* node);
+
+// An element (taken over) as an answer the handler builds shows it. In
+// Assistant mode its own sign shows as a minus sign (a negative number, or
+// a typed -1*b, as a negation), so that the sums and products the handler
+// builds around it read a-b, 5--2 and (-1)*(-1), never a-1*b or --1.
+// Nothing inside the element changes: its powers and function arguments
+// keep their numbers for the approximation and the non-real check that
+// follow the command. Elsewhere the element comes back as it is.
+CasNode* CasListElementAsShown(CasNode* element);
+// The value of an element: a copy, evaluated normally in Assistant mode.
+// There the list commands get their elements as written (3-1, a-b) and
+// build their answers from those; what they compare, check or total is
+// the value. The element stays the caller's.
+CasNode* CasListElementValue(const CasNode* element);
 
 // The Assistant-mode aware builders: the simplifying constructors normally,
 // raw two-operand nodes in Assistant mode. Both operands are consumed.

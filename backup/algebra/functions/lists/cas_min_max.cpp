@@ -1,5 +1,6 @@
 #include "backup/algebra/functions/lists/cas_min_max.h"
 
+#include "backup/algebra/functions/lists/cas_list_stats.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
@@ -12,7 +13,7 @@ enum class Outcome { kFirst, kSecond, kHeld };
 // kFirst when a - b is not negative (or plus infinity), kSecond when it is
 // negative (or minus infinity), kHeld otherwise.
 Outcome SignOfDifference(const CasNode* a, const CasNode* b) {
-  CasNode* d = CasApproximate(CasMakeDifference(CasCopyTree(a), CasCopyTree(b)));
+  CasNode* d = CasApproximate(CasMakeDifference(CasListElementValue(a), CasListElementValue(b)));
   Outcome outcome = Outcome::kHeld;
   if (CasIsRealNumber(d))
     outcome = CasNumberSign(d) < 0 ? Outcome::kSecond : Outcome::kFirst;

@@ -1,6 +1,7 @@
 #pragma once
 // The larger and the smaller of two values, decided by the sign of the
-// approximated difference. Both arguments are consumed.
+// approximated difference of their values (an Assistant operand written
+// 3-1 counts as 2 and is returned as written). Both arguments are consumed.
 
 #include "backup/algebra/kernel/nodes/cas_node.h"
 

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "backup/algebra/functions/assistant/cas_eval_no_simplify.h"
+#include "backup/algebra/functions/lists/cas_list_stats.h"
 #include "backup/algebra/functions/numeric/cas_numeric_const.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
@@ -11,7 +13,6 @@
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
-#include "backup/algebra/kernel/print/cas_display.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/cas_simplify.h"
@@ -54,9 +55,11 @@ class Sequence {
     CasPollBreak();
     CasNode* element = CasCopyTree(expression_);
     if (CasIsAssistMode()) {
-      // Shown as written: the -1 times k of a typed -k reads -1, not -1*1.
+      // The expression as written, evaluated in Assistant mode at the
+      // value: k/3 at 2 is the fraction 2/3, k-1 at 2 stays 2-1, -k at 1
+      // is -1.
       CasReplaceSubtree(&element, variable_, value);
-      element = CasDisplayNegativesAsWritten(element);
+      element = CasListElementAsShown(CasEvalNoSimplify(element));
     } else {
       element = CasSubstituteFreeAndEval(element, variable_, value);
     }
