@@ -225,6 +225,11 @@ int LeadDegree(const CasNode* G, const CasNode* x, const CasNode* y) {
   return d;
 }
 
+// F - G*H modulo P, expanded.
+CasNode* Residual(const CasNode* F, const CasNode* G, const CasNode* H, const BigInt* P) {
+  return ModP(Subtract(CasCopyTree(F), CasMakeProduct(CasCopyTree(G), CasCopyTree(H))), P);
+}
+
 // Lifts A*B = f at the point to factors of f; 1 on success.
 int HenselLift(const CasNode* f, const EvaluationPoint& point, const CasNode* x, std::uint16_t p, int k,
                const BigInt* bound, CasNode* A, CasNode* B, const CasNode* leadA, const CasNode* leadB, CasNode** factor,
@@ -250,7 +255,7 @@ int HenselLift(const CasNode* f, const EvaluationPoint& point, const CasNode* x,
     CasNode* H0 = CasCopyTree(H);
     if (imposeA) G = ImposeLeading(G, leadA, point, j, x, P);
     if (imposeB) H = ImposeLeading(H, leadB, point, j, x, P);
-    CasNode* e = ModP(Subtract(CasCopyTree(F[j]), CasMakeProduct(CasCopyTree(G), CasCopyTree(H))), P);
+    CasNode* e = Residual(F[j], G, H, P);
     CasNode* prod = CasNewOne();
     const int degree = CasDegree(F[j], pair.variable);
     // A true split lifts to the true factors of this image, which carry
@@ -266,9 +271,13 @@ int HenselLift(const CasNode* f, const EvaluationPoint& point, const CasNode* x,
     for (int i = 1; i <= degree && !beyond && !IsZeroTree(e); ++i) {
       CasPollBreak();
       prod = Multiply(prod, Linear(pair.variable, pair.value));
-      CasNode* c = ModP(CasTaylorCoefficient(CasCopyTree(e), pair.variable, pair.value, i), P);
+      // The error gives way to its coefficient, so that it takes no room
+      // while the equation is solved; it is built again afterwards.
+      CasNode* c = ModP(CasTaylorCoefficient(e, pair.variable, pair.value, i), P);
+      e = nullptr;
       if (IsZeroTree(c)) {
         CasFreeTree(c);
+        e = Residual(F[j], G, H, P);
         continue;
       }
       CasNode* sigma = nullptr;
@@ -284,8 +293,7 @@ int HenselLift(const CasNode* f, const EvaluationPoint& point, const CasNode* x,
       }
       G = ModP(CasMakeSum(G, CasMakeProduct(sigma, CasCopyTree(prod))), P);
       H = ModP(CasMakeSum(H, CasMakeProduct(tau, CasCopyTree(prod))), P);
-      CasFreeTree(e);
-      e = ModP(Subtract(CasCopyTree(F[j]), CasMakeProduct(CasCopyTree(G), CasCopyTree(H))), P);
+      e = Residual(F[j], G, H, P);
     }
     const bool lifted = IsZeroTree(e);
     CasFreeTree(e);
