@@ -17,7 +17,9 @@ main name that is itself a product of names. The first lines are one such
 product under all six orders of its names, then one whose image has a
 content sharing a prime with a leading-coefficient factor's value, then
 a product whose true split the leading-coefficient shares once hid (every
-order). Fixed seed; run without
+order). A section of its own (lifting_lines) adds square-free products
+without content whose splits once lifted until the pool was full, and a
+random set of such products. Fixed seeds; run without
 arguments:
   python3 tools/oracles/multivariate_factor_oracle.py
 """
@@ -97,6 +99,8 @@ LIFTING_SHAPES = [
     # product used to fill the pool on a true split
     ("x^2*z+x*y^2*z^2+x*y*z^2+1", "x^3*y+3*x^2*y*z-x*z^2+y^2*z^3", "2*x^3*y-2*x*y^2*z^2+x*y^2-z^3"),
     ("x^3+y^3*z+y^2*z-y^2", "x^3*y^2+2*x^2*y-2*z^2-2*z", "x^3*z-x*y^3-x*y*z^3-3*z"),
+    # and the error of the lifting with the correction's equation at once
+    ("x^2*y*z-x*y^2*z^2+2*x*y*z^3-1", "3*x^2*z^3-x*y^3+2*x*y^2*z+2*y", "x^3*z+3*x^3-2*y*z^3"),
 ]
 
 
