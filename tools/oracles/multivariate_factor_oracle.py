@@ -16,7 +16,7 @@ through its leading-coefficient distribution: a leading coefficient in the
 main name that is itself a product of names. The first lines are one such
 product under all six orders of its names, then one whose image has a
 content sharing a prime with a leading-coefficient factor's value, then
-a product whose true split the leading-coefficient shares once hid (every
+a product whose true split a lifting loop one step short once hid (every
 order). A section of its own (lifting_lines) adds square-free products
 without content whose splits once lifted until the pool was full, and a
 random set of such products. Fixed seeds; run without
@@ -168,7 +168,7 @@ def main():
     lines.append("# the image's content shares a prime with a leading-coefficient factor's value")
     lines.append(oracle_line([X * Y ** 2 * Z - X * Y ** 2 - Z ** 2 + 2 * Z, X * Z ** 2 - Y ** 3 - Y ** 2,
                               2 * X ** 2 * Y * Z - 2 * X * Y ** 2 + Y ** 2 * Z ** 2 + 3 * Z ** 3], (X, Y, Z)))
-    lines.append("# a split lost to the leading-coefficient shares: under every order")
+    lines.append("# a split lost to a lifting loop one step short: under every order")
     merged = [X + 2 * Z, 2 * X ** 2 * Y ** 3 * Z ** 2 + 2 * X ** 2 * Y ** 2 * Z + 1, 3 * X ** 3 * Y ** 3 + Y ** 2 * Z ** 2 - 2 * Z]
     for order in itertools.permutations((X, Y, Z)):
         swap = dict(zip((X, Y, Z), order))
