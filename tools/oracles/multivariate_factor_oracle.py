@@ -82,25 +82,26 @@ def oracle_line(factors, names):
 
 
 # ---- square-free products without content: the lifting of the splits ----
-# Three irreducible factors, each in all three names, so that no main name
+# Irreducible factors, each in all three names, so that no main name
 # leaves a content and the product is square-free: what is tried here is
 # the lifting of the image factors and their recombination alone.
 LIFTING_SHAPES = [
-    # a Taylor coefficient of the error vanishes before the lifting is done
+    # false splits (the image of one factor splits further at the point)
+    # whose lifting ran on until the pool was full
     ("x*y^2+x*z^3+2*y", "2*x*z-y*z^2-3*y*z+1", "2*x^2*z^2-2*x*y^3+x*y^2*z+y"),
-    # an image factor of a false split (the image of one factor splits at
-    # the point) whose lifting grows past the degree the split allows
     ("x^2*y+2*x*z^3+z", "x^2*z^2-x*y^2+x*y+z", "2*x^3*z-2*x^2*y^2-x^2*y*z-y^3*z"),
     ("x*z^3-y^3*z+1", "x^3-x*y-x-y^2*z", "x^3*y+x*z^3+y*z^3-y*z^2"),
-    # false splits whose first corrections are far beyond any true factor's
     ("x^2-y^2*z^2+3*y*z", "x^3-2*x*y-3*x*z^2-y^2", "x^3*z-x*y^3+y*z^2+z"),
     ("x^2*y+x*y^2-x*z^3+2*y*z^3", "x^2*y^2+x*y-z^3-z^2", "2*x^2*y-x^2+2*x*y^2+z^2"),
-    # larger products (45 to 60 terms): the lifting's own copies of the
-    # product used to fill the pool on a true split
+    # a Taylor coefficient of the error vanishes before the lifting is done
+    ("x+y^2-2*y+z", "x^2+y^2-2*y+z^2+3"),
+    ("x+(y-1)^2*(z-1)^2+z", "x^2+(y-1)^2+(z-1)^3+x+1"),
+    # larger products (45 to 64 terms) whose true split ran out of room
     ("x^2*z+x*y^2*z^2+x*y*z^2+1", "x^3*y+3*x^2*y*z-x*z^2+y^2*z^3", "2*x^3*y-2*x*y^2*z^2+x*y^2-z^3"),
     ("x^3+y^3*z+y^2*z-y^2", "x^3*y^2+2*x^2*y-2*z^2-2*z", "x^3*z-x*y^3-x*y*z^3-3*z"),
-    # and the error of the lifting with the correction's equation at once
     ("x^2*y*z-x*y^2*z^2+2*x*y*z^3-1", "3*x^2*z^3-x*y^3+2*x*y^2*z+2*y", "x^3*z+3*x^3-2*y*z^3"),
+    ("x^2*z-3*x*y^3+y+1", "x^2*z^3+3*y^3*z-y^2*z^2+y^2", "2*x^2*z^3+3*x^2-x*y*z+y*z^2"),
+    ("x^2*y^3+2*x*y^2*z-2*x*y+z", "x^2*z-2*x*y^2-3*y^3*z-z^3", "x^2*z^3-2*x*z-y^3+y^2*z"),
 ]
 
 
