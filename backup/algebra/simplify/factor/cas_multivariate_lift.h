@@ -3,7 +3,10 @@
 // the image factors lifted one variable at a time through the Taylor
 // coefficients of the error, each coefficient by a multivariate
 // Diophantine equation, all modulo P = p^k; a split whose lifted product
-// equals f exactly gives a factor.
+// equals f exactly gives a factor. A split is given up at the first
+// correction that no true split could have (an equation without an exact
+// solution, a solution past the coefficient bound, degrees in the new
+// variable that add up past the image's).
 //
 // An evaluation point is a vector of (variable, value) pairs; a factor
 // pair is an image factor (integer-form coefficient list in x) with its
