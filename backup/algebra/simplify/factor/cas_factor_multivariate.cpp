@@ -145,22 +145,25 @@ bool Prepare(CasNode* f, const CasNode* x, const std::vector<CasNode*>& others, 
   return true;
 }
 
-// A factor lifted from several image factors is irreducible only when the
-// leading coefficients were given out rightly; a wrong share can fail the
-// smaller splits and leave two true factors multiplied together. Such a
-// proper factor is factored again from the start, its content in the new
-// main name included (its degree is lower, so this ends).
-CasNode* Finish(CasNode* factors, bool negated, const std::vector<int>& images) {
+// The product of the factors found, with the sign taken off the image.
+CasNode* Finish(CasNode* factors, bool negated) {
   CasNode* product = CasNewOne();
-  const std::vector<CasNode*> found = Operands(factors);
-  for (std::size_t i = 0; i < found.size(); ++i) {
-    CasNode* g = CasCopyTree(found[i]);
-    if (found.size() > 1 && i < images.size() && images[i] > 1) g = CasFactorTree(g);
-    product = CasMakeProduct(product, g);
-  }
+  for (const CasNode* g : Operands(factors)) product = CasMakeProduct(product, CasCopyTree(g));
   CasFreeTree(factors);
   if (negated) product = CasMakeProduct(CasNewMinusOne(), product);
   return product;
+}
+
+// The lifting exponent (B consumed): the modulus passes twice the bound on
+// the lifting's corrections (handed out), so that a true correction shows
+// as itself in the symmetric residues and a larger one marks a false split.
+int LiftingExponent(const CasNode* f, const EvaluationPoint& point, std::uint16_t prime, BigInt* B, BigInt** bound) {
+  *bound = CasLiftedCoefficientBound(f, point, B);
+  BigFree(B);
+  BigInt* twice = BigMul(BigCopy(*bound), BigFromByte(2));
+  const int k = CasLiftingExponent(prime, twice);
+  BigFree(twice);
+  return k;
 }
 
 CasNode* OverflowNode(CasNode* f, CasNode* x, std::vector<CasNode*>& others) {
@@ -213,14 +216,14 @@ CasNode* FactorIntegerLc(CasNode* f, CasNode* x, std::vector<CasNode*>& others) 
     BigFree(q);
   }
   BigFree(prepared.content);
-  const int kLift = CasLiftingExponent(prime, B);
-  BigFree(B);
-  std::vector<int> sources;
-  CasNode* R = CasRecombineMultivariate(prepared.f, pairs, point, x, prime, kLift, &sources);
+  BigInt* bound = nullptr;
+  const int kLift = LiftingExponent(prepared.f, point, prime, B, &bound);
+  CasNode* R = CasRecombineMultivariate(prepared.f, pairs, point, x, prime, kLift, bound);
+  BigFree(bound);
   FreePoint(point);
   CasFreeTree(x);
   for (CasNode* v : others) CasFreeTree(v);
-  return Finish(R, prepared.negated, sources);
+  return Finish(R, prepared.negated);
 }
 
 // ---- polynomial leading coefficient ----
@@ -400,13 +403,13 @@ CasNode* FactorWang(CasNode* f, CasNode* x, std::vector<CasNode*>& others, CasNo
   BigFree(prepared.content);
   std::vector<FactorPair> pairs;
   for (CasNode* u : images) pairs.push_back({u, Candidate(u, data)});
-  const int kLift = CasLiftingExponent(prime, B);
-  BigFree(B);
-  std::vector<int> sources;
-  CasNode* R = CasRecombineMultivariate(prepared.f, pairs, point, x, prime, kLift, &sources);
+  BigInt* bound = nullptr;
+  const int kLift = LiftingExponent(prepared.f, point, prime, B, &bound);
+  CasNode* R = CasRecombineMultivariate(prepared.f, pairs, point, x, prime, kLift, bound);
+  BigFree(bound);
   FreePoint(point);
   release();
-  return Finish(R, prepared.negated, sources);
+  return Finish(R, prepared.negated);
 }
 
 }  // namespace

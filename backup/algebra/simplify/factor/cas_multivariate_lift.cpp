@@ -1,7 +1,6 @@
 #include "backup/algebra/simplify/factor/cas_multivariate_lift.h"
 
 #include <algorithm>
-#include <bit>
 
 #include "backup/algebra/calculus/diff/cas_poly_derivative.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
@@ -107,11 +106,24 @@ CasNode* ScaleList(CasNode* list, const BigInt* c) {
   return FromDense(d);
 }
 
-// sigma*B + tau*A = c modulo P and the ideal (y - a)^maxdeg of the first
-// count pairs (A, B, c trees; c consumed).
-void Diophant(const CasNode* A, const CasNode* B, CasNode* c, const EvaluationPoint& point, std::size_t count,
-              int maxdeg, std::uint16_t p, int k, const CasNode* x, const BigInt* P, CasNode** sigma,
-              CasNode** tau) {
+// Whether every integer in the expanded tree t is at most bound in size.
+bool CoefficientsWithin(const CasNode* t, const BigInt* bound) {
+  if (t->opcode == kOpInteger) return BigCompareAbs(t->u.integer, bound) != 1;
+  if (CasIsLeaf(t) || t->count == 0) return true;
+  if (!CoefficientsWithin(t->u.links.first, bound)) return false;
+  for (const CasOperandCell* cell = t->u.links.cells; cell != nullptr; cell = cell->next)
+    if (!CoefficientsWithin(cell->operand, bound)) return false;
+  return true;
+}
+
+// sigma*B + tau*A = c modulo P and the ideal (y - a)^(maxdeg + 1) of the
+// first count pairs (A, B, c trees; c consumed). False when no solution of
+// a true split is there: for one, the equation holds exactly, with every
+// solution a Taylor coefficient of a true factor's piece, within the bound
+// (sigma and tau are then still handed out, to be freed).
+bool Diophant(const CasNode* A, const CasNode* B, CasNode* c, const EvaluationPoint& point, std::size_t count,
+              int maxdeg, std::uint16_t p, int k, const CasNode* x, const BigInt* P, const BigInt* bound,
+              CasNode** sigma, CasNode** tau) {
   CasPollBreak();
   if (count == 0) {
     CasNode* a = ListOf(A, x);
@@ -139,7 +151,7 @@ void Diophant(const CasNode* A, const CasNode* B, CasNode* c, const EvaluationPo
     CasFreeTree(st.t);
     *sigma = ModP(TreeOf(ReduceList(s, P), x), P);
     *tau = ModP(TreeOf(ReduceList(t, P), x), P);
-    return;
+    return CoefficientsWithin(*sigma, bound) && CoefficientsWithin(*tau, bound);
   }
   const PointPair& pair = point[count - 1];
   CasNode* A1 = ModP(Substitute(CasCopyTree(A), pair.variable, pair.value), P);
@@ -147,36 +159,50 @@ void Diophant(const CasNode* A, const CasNode* B, CasNode* c, const EvaluationPo
   CasNode* c1 = ModP(Substitute(CasCopyTree(c), pair.variable, pair.value), P);
   CasNode* s = nullptr;
   CasNode* t = nullptr;
-  Diophant(A1, B1, c1, point, count - 1, maxdeg, p, k, x, P, &s, &t);
+  bool solved = Diophant(A1, B1, c1, point, count - 1, maxdeg, p, k, x, P, bound, &s, &t);
   // e = c - s*B - t*A.
-  CasNode* e = ModP(Subtract(c, CasMakeSum(CasMakeProduct(CasCopyTree(s), CasCopyTree(B)),
-                                           CasMakeProduct(CasCopyTree(t), CasCopyTree(A)))),
-                    P);
+  CasNode* e = nullptr;
+  if (solved) {
+    e = ModP(Subtract(c, CasMakeSum(CasMakeProduct(CasCopyTree(s), CasCopyTree(B)),
+                                    CasMakeProduct(CasCopyTree(t), CasCopyTree(A)))),
+             P);
+  } else {
+    CasFreeTree(c);
+  }
   CasNode* monomial = CasNewOne();
-  for (int i = 1; i < maxdeg && !IsZeroTree(e); ++i) {
+  // A zero Taylor coefficient says nothing of the later ones: the loop
+  // goes on to the full degree while an error is left.
+  for (int i = 1; solved && i <= maxdeg && !IsZeroTree(e); ++i) {
     CasPollBreak();
     monomial = Multiply(monomial, Linear(pair.variable, pair.value));
     CasNode* ci = CasTaylorCoefficient(CasCopyTree(e), pair.variable, pair.value, i);
     ci = ModP(ci, P);
     if (IsZeroTree(ci)) {
       CasFreeTree(ci);
-      break;
+      continue;
     }
     CasNode* si = nullptr;
     CasNode* ti = nullptr;
-    Diophant(A1, B1, ci, point, count - 1, maxdeg, p, k, x, P, &si, &ti);
+    solved = Diophant(A1, B1, ci, point, count - 1, maxdeg, p, k, x, P, bound, &si, &ti);
+    if (!solved) {
+      CasFreeTree(si);
+      CasFreeTree(ti);
+      break;
+    }
     si = Multiply(si, CasCopyTree(monomial));
     ti = Multiply(ti, CasCopyTree(monomial));
     s = ModP(CasMakeSum(s, CasCopyTree(si)), P);
     t = ModP(CasMakeSum(t, CasCopyTree(ti)), P);
     e = ModP(Subtract(e, CasMakeSum(CasMakeProduct(si, CasCopyTree(B)), CasMakeProduct(ti, CasCopyTree(A)))), P);
   }
+  solved = solved && IsZeroTree(e);
   CasFreeTree(e);
   CasFreeTree(monomial);
   CasFreeTree(A1);
   CasFreeTree(B1);
   *sigma = s;
   *tau = t;
+  return solved;
 }
 
 // G with its leading coefficient in x replaced by lead evaluated at the
@@ -191,14 +217,33 @@ CasNode* ImposeLeading(CasNode* G, const CasNode* lead, const EvaluationPoint& p
   return ModP(TreeOf(list, x), P);
 }
 
+// The degree in y of G's leading coefficient in x.
+int LeadDegree(const CasNode* G, const CasNode* x, const CasNode* y) {
+  CasNode* lead = CasLeadingCoefficientIn(G, x);
+  const int d = CasDegree(lead, y);
+  CasFreeTree(lead);
+  return d;
+}
+
+// F - G*H modulo P, expanded.
+CasNode* Residual(const CasNode* F, const CasNode* G, const CasNode* H, const BigInt* P) {
+  return ModP(Subtract(CasCopyTree(F), CasMakeProduct(CasCopyTree(G), CasCopyTree(H))), P);
+}
+
 // Lifts A*B = f at the point to factors of f; 1 on success.
-int HenselLift(const CasNode* f, const EvaluationPoint& point, const CasNode* x, std::uint16_t p, int k, CasNode* A,
-               CasNode* B, const CasNode* leadA, const CasNode* leadB, CasNode** factor, CasNode** cofactor) {
+int HenselLift(const CasNode* f, const EvaluationPoint& point, const CasNode* x, std::uint16_t p, int k,
+               const BigInt* bound, CasNode* A, CasNode* B, const CasNode* leadA, const CasNode* leadB, CasNode** factor,
+               CasNode** cofactor) {
   BigInt* P = PowerOf(p, k);
   const std::size_t n = point.size();
-  std::vector<CasNode*> F(n + 1, nullptr);
-  F[n] = CasCopyTree(f);
+  // F[n] is f itself, borrowed: a copy of the largest tree would only
+  // take pool room. Only the images F[0..n-1] are owned.
+  std::vector<const CasNode*> F(n + 1, nullptr);
+  F[n] = f;
   for (std::size_t j = n; j >= 1; --j) F[j - 1] = ModP(Substitute(CasCopyTree(F[j]), point[j - 1].variable, point[j - 1].value), P);
+  auto freeImages = [&F, n] {
+    for (std::size_t j = 0; j < n; ++j) CasFreeTree(const_cast<CasNode*>(F[j]));
+  };
   const int maxdeg = CasMaxDegreeInPoint(f, point);
   CasNode* G = A;
   CasNode* H = B;
@@ -210,24 +255,45 @@ int HenselLift(const CasNode* f, const EvaluationPoint& point, const CasNode* x,
     CasNode* H0 = CasCopyTree(H);
     if (imposeA) G = ImposeLeading(G, leadA, point, j, x, P);
     if (imposeB) H = ImposeLeading(H, leadB, point, j, x, P);
-    CasNode* e = ModP(Subtract(CasCopyTree(F[j]), CasMakeProduct(CasCopyTree(G), CasCopyTree(H))), P);
+    CasNode* e = Residual(F[j], G, H, P);
     CasNode* prod = CasNewOne();
     const int degree = CasDegree(F[j], pair.variable);
-    for (int i = 1; i <= degree && !IsZeroTree(e); ++i) {
+    // A true split lifts to the true factors of this image, which carry
+    // the imposed leading coefficients; the i-th corrections are their
+    // Taylor coefficients in (y - a)^i. So each correction's equation has
+    // an exact solution within the bound, a non-zero correction at i means
+    // a degree of at least i in y, and the two degrees add up to the
+    // image's. A correction that breaks any of these shows a split that is
+    // no split, before its residues fill the pool.
+    int degreeG = LeadDegree(G, x, pair.variable);
+    int degreeH = LeadDegree(H, x, pair.variable);
+    bool beyond = false;
+    for (int i = 1; i <= degree && !beyond && !IsZeroTree(e); ++i) {
       CasPollBreak();
       prod = Multiply(prod, Linear(pair.variable, pair.value));
-      CasNode* c = ModP(CasTaylorCoefficient(CasCopyTree(e), pair.variable, pair.value, i), P);
+      // The error gives way to its coefficient, so that it takes no room
+      // while the equation is solved; it is built again afterwards.
+      CasNode* c = ModP(CasTaylorCoefficient(e, pair.variable, pair.value, i), P);
+      e = nullptr;
       if (IsZeroTree(c)) {
         CasFreeTree(c);
-        break;
+        e = Residual(F[j], G, H, P);
+        continue;
       }
       CasNode* sigma = nullptr;
       CasNode* tau = nullptr;
-      Diophant(G0, H0, c, point, j - 1, maxdeg, p, k, x, P, &sigma, &tau);
+      const bool solved = Diophant(G0, H0, c, point, j - 1, maxdeg, p, k, x, P, bound, &sigma, &tau);
+      if (!IsZeroTree(sigma)) degreeG = std::max(degreeG, i);
+      if (!IsZeroTree(tau)) degreeH = std::max(degreeH, i);
+      if (!solved || degreeG + degreeH > degree) {
+        CasFreeTree(sigma);
+        CasFreeTree(tau);
+        beyond = true;
+        continue;
+      }
       G = ModP(CasMakeSum(G, CasMakeProduct(sigma, CasCopyTree(prod))), P);
       H = ModP(CasMakeSum(H, CasMakeProduct(tau, CasCopyTree(prod))), P);
-      CasFreeTree(e);
-      e = ModP(Subtract(CasCopyTree(F[j]), CasMakeProduct(CasCopyTree(G), CasCopyTree(H))), P);
+      e = Residual(F[j], G, H, P);
     }
     const bool lifted = IsZeroTree(e);
     CasFreeTree(e);
@@ -239,14 +305,14 @@ int HenselLift(const CasNode* f, const EvaluationPoint& point, const CasNode* x,
     // before the next names blow its residues up into dense polynomials
     // with coefficients near P.
     if (!lifted) {
-      for (CasNode* t : F) CasFreeTree(t);
+      freeImages();
       BigFree(P);
       CasFreeTree(G);
       CasFreeTree(H);
       return 0;
     }
   }
-  for (CasNode* t : F) CasFreeTree(t);
+  freeImages();
   BigFree(P);
   CasNode* rest = Subtract(CasCopyTree(f), CasMakeProduct(CasCopyTree(G), CasCopyTree(H)));
   const bool exact = IsZeroTree(rest);
@@ -298,7 +364,8 @@ CasNode* AlignSign(const CasNode* A, CasNode* lead, const EvaluationPoint& point
 }
 
 int TrySplit(const CasNode* f, const std::vector<FactorPair>& pairs, int d, const EvaluationPoint& point,
-             const CasNode* x, std::uint16_t p, int k, CasNode** factor, CasNode** cofactor, std::uint64_t* mask) {
+             const CasNode* x, std::uint16_t p, int k, const BigInt* bound, CasNode** factor, CasNode** cofactor,
+             std::uint64_t* mask) {
   const std::size_t n = pairs.size();
   if (n > 63) CasRaiseError(kCasErrMemory);
   const std::uint64_t last = (std::uint64_t{1} << n) - 2;
@@ -327,7 +394,7 @@ int TrySplit(const CasNode* f, const std::vector<FactorPair>& pairs, int d, cons
     B = ModP(B, P);
     leadA = ModP(leadA, P);
     leadB = ModP(leadB, P);
-    found = HenselLift(f, point, x, p, k, A, B, leadA, leadB, factor, cofactor);
+    found = HenselLift(f, point, x, p, k, bound, A, B, leadA, leadB, factor, cofactor);
     CasFreeTree(leadA);
     CasFreeTree(leadB);
     if (found != 0) *mask = m;
@@ -342,6 +409,15 @@ int CasMaxDegreeInPoint(const CasNode* f, const EvaluationPoint& point) {
   int best = 0;
   for (const PointPair& pair : point) best = std::max(best, CasTotalDegree(f, pair.variable));
   return best;
+}
+
+BigInt* CasLiftedCoefficientBound(const CasNode* f, const EvaluationPoint& point, const BigInt* B) {
+  BigInt* bound = BigAbs(BigCopy(B));
+  for (const PointPair& pair : point) {
+    const int a = pair.value < 0 ? -pair.value : pair.value;
+    bound = BigMul(bound, BigPow(BigFromInt32(a + 1), BigFromInt32(CasDegree(f, pair.variable))));
+  }
+  return bound;
 }
 
 CasNode* CasEvaluateAtPoint(CasNode* f, const EvaluationPoint& point) {
@@ -399,17 +475,15 @@ void CasLiftExtendedGcd(const CasNode* a, const CasNode* b, std::uint16_t p, int
 }
 
 CasNode* CasRecombineMultivariate(CasNode* f, std::vector<FactorPair>& pairs, const EvaluationPoint& point,
-                                  const CasNode* x, std::uint16_t p, int kLift, std::vector<int>* images) {
+                                  const CasNode* x, std::uint16_t p, int kLift, const BigInt* bound) {
   std::vector<CasNode*> result;
-  std::vector<int> counts;
   int h = CasDegree(f, x) / 2;
   for (int d = 1; d <= h;) {
     CasNode* factor = nullptr;
     CasNode* cofactor = nullptr;
     std::uint64_t mask = 0;
-    if (TrySplit(f, pairs, d, point, x, p, kLift, &factor, &cofactor, &mask) != 0) {
+    if (TrySplit(f, pairs, d, point, x, p, kLift, bound, &factor, &cofactor, &mask) != 0) {
       result.push_back(factor);
-      counts.push_back(std::popcount(mask));
       CasFreeTree(f);
       f = cofactor;
       std::vector<FactorPair> rest;
@@ -428,8 +502,6 @@ CasNode* CasRecombineMultivariate(CasNode* f, std::vector<FactorPair>& pairs, co
     }
   }
   result.push_back(f);
-  counts.push_back(static_cast<int>(pairs.size()));
-  if (images != nullptr) *images = counts;
   FreePairs(pairs);
   return NewOver(kOpList, result);
 }
