@@ -214,9 +214,18 @@ CasNode* CasFactorTree(CasNode* t) {
     return CasReleaseHoldsAndEval(r);
   }
   CasFreeTree(r);
+  // In several names the powers of names that divide every term come out
+  // first: the content in one name misses a power of that name, which left
+  // in would cost the square-free step a gcd of high degree and reach the
+  // factoring as part of a factor. The content taken next leaves the
+  // polynomial primitive in its name of least degree, as the square-free
+  // step's gcd needs.
+  CasNode* monomial = nullptr;
+  if (!oneVariable) t = CasExtractMonomialContent(CasExpand(t), &monomial);
   const int expanded = CasIsExpanded(t);
   CasNode* content = nullptr;
   t = CasExtractContent(t, &content, expanded != 0 && oneVariable ? 1 : 0);
+  if (monomial != nullptr) content = CasMakeProduct(content, monomial);
   // In several names the decomposition goes through the general gcd: the
   // one for expanded operands leaves square factors such as (x*y + 1)^2 of
   // some polynomials unfound.

@@ -13,6 +13,7 @@
 #include "backup/algebra/simplify/polynomial/cas_coeff_arith.h"
 #include "backup/algebra/simplify/polynomial/cas_coeff_list.h"
 #include "backup/algebra/simplify/polynomial/cas_degree.h"
+#include "backup/algebra/simplify/polynomial/cas_heuristic_gcd.h"
 #include "backup/algebra/simplify/polynomial/cas_poly_divide.h"
 #include "backup/algebra/simplify/polynomial/cas_poly_gcd.h"
 #include "backup/algebra/simplify/polynomial/cas_poly_internal.h"
@@ -22,9 +23,25 @@ using namespace cas::poly;
 
 namespace {
 
-CasNode* GcdBy(int flag, CasNode* a, CasNode* b) { return flag ? CasGcdExpanded(a, b) : CasGcd(a, b); }
-
 bool HasVariable(const CasNode* tree, const CasNode* x) { return CasDegree(tree, x) > 0; }
+
+// With several names the gcd is first sought by evaluation, whose cost
+// follows the gcd's own size; failing that, the remainder sequence runs in
+// x, the variable of the decomposition (chosen for its low degree). The
+// remainder sequence in the general gcd's main variable, picked by name
+// order, swells past the pool for small polynomials of degree 4 or 5.
+CasNode* GcdBy(int flag, CasNode* a, CasNode* b, const CasNode* x) {
+  if (flag) return CasGcdExpanded(a, b);
+  a = CasExpand(a);
+  b = CasExpand(b);
+  if (!HasVariable(a, x) || !HasVariable(b, x)) return CasGcdExpanded(a, b);
+  if (CasNode* g = CasHeuristicGcd(a, b, x); g != nullptr) {
+    CasFreeTree(a);
+    CasFreeTree(b);
+    return g;
+  }
+  return CasGcdExpandedIn(a, b, x);
+}
 
 }  // namespace
 
@@ -36,7 +53,7 @@ CasNode* CasSquareFreeDecompose(CasNode* f, CasNode* x, int flag) {
   }
   CasNode* d = CasPolyDerivative(CasCopyTree(f), x);
   const int a = CasDegree(d, x);
-  CasNode* g = GcdBy(flag, CasCopyTree(f), d);
+  CasNode* g = GcdBy(flag, CasCopyTree(f), d, x);
   const int b = CasDegree(g, x);
   CasNode* s = CasPolyDivide(CasCopyTree(f), CasCopyTree(g));
   if (a == b) {
@@ -54,7 +71,7 @@ CasNode* CasSquareFreeDecompose(CasNode* f, CasNode* x, int flag) {
   // (dividing it on would never reach 1).
   while (!IsBigIntegerOne(g) && HasVariable(g, x)) {
     CasCheckBreak();
-    CasNode* h = GcdBy(flag, CasCopyTree(s), CasCopyTree(g));
+    CasNode* h = GcdBy(flag, CasCopyTree(s), CasCopyTree(g), x);
     CasNode* y = CasPolyDivide(s, CasCopyTree(h));
     if (!IsBigIntegerOne(y))
       result = CasMakeProduct(result, CasMakePower(y, CasNewIntegerFromInt(i)));
@@ -128,6 +145,26 @@ CasNode* CasExtractContent(CasNode* f, CasNode** content, int flag) {
   CasFreeTree(x);
   CasFreeTree(variables);
   *content = c;
+  return f;
+}
+
+CasNode* CasExtractMonomialContent(CasNode* f, CasNode** monomial) {
+  Need(f != nullptr && monomial != nullptr);
+  *monomial = CasNewOne();
+  if (f->opcode != kOpSum) return f;
+  CasNode* variables = CasCollectVariables(f);
+  for (const CasNode* v : Operands(variables)) {
+    int low = kCasDegreeCap;
+    for (const CasNode* term : Operands(f)) {
+      const int d = CasDegree(term, v);
+      if (d < low) low = d;
+    }
+    if (low <= 0) continue;
+    CasNode* power = CasMakePower(CasCopyTree(v), CasNewIntegerFromInt(low));
+    f = CasExpand(CasPolyDivide(f, CasCopyTree(power)));
+    *monomial = CasMakeProduct(*monomial, power);
+  }
+  CasFreeTree(variables);
   return f;
 }
 
