@@ -277,7 +277,24 @@ CasNode* CasFactorSquareFreePart(CasNode* s) {
     CasFreeTree(V);
     return CasFactorUnivariate(s, x);
   }
-  return CasFactorMultivariate(CasExpand(s), V);
+  // The factoring takes a polynomial primitive in its name of least degree;
+  // a part of the square-free decomposition need not be (x*y^2 + 2*z) *
+  // (2*y*z - 1) has degree 1 in x and would be kept whole. Its content in
+  // that name has fewer names and is factored on its own.
+  CasNode* names = CasCopyTree(V);
+  CasNode* x = CasLeastDegreeVariable(s, names);
+  CasFreeTree(names);
+  CasNode* content = nullptr;
+  CasNode* primitive = CasPrimitivePartIn(CasCopyTree(s), x, &content, 0);
+  CasFreeTree(x);
+  if (CountVariables(content) == 0) {
+    CasFreeTree(content);
+    CasFreeTree(primitive);
+    return CasFactorMultivariate(CasExpand(s), V);
+  }
+  CasFreeTree(s);
+  CasFreeTree(V);
+  return CasMakeProduct(CasFactorTree(content), CasFactorSquareFreePart(primitive));
 }
 
 int CasHomogeneousDegree(const CasNode* f, const CasNode* x, const CasNode* y) {
