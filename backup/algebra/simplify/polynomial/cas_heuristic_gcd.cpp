@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
 #include "backup/algebra/simplify/canonical/cas_power_simplify.h"
@@ -13,6 +14,7 @@
 #include "backup/algebra/simplify/polynomial/cas_coeff_arith.h"
 #include "backup/algebra/simplify/polynomial/cas_coeff_list.h"
 #include "backup/algebra/simplify/polynomial/cas_degree.h"
+#include "backup/algebra/simplify/polynomial/cas_modular_gcd.h"
 #include "backup/algebra/simplify/polynomial/cas_poly_divide.h"
 #include "backup/algebra/simplify/polynomial/cas_poly_gcd.h"
 #include "backup/algebra/simplify/polynomial/cas_poly_internal.h"
@@ -23,8 +25,8 @@ namespace {
 
 // Bytes an image's integers may reach: the integer leaves end at 254, and
 // the univariate gcd and the digit reading multiply them further.
-constexpr int kImageBytes = 160;
-constexpr int kTries = 4;
+constexpr int kImageBytes = 220;
+constexpr int kTries = 4;  // points per name
 
 // The terms of an expanded polynomial.
 std::vector<const CasNode*> Terms(const CasNode* f) {
@@ -148,66 +150,152 @@ bool Divides(const CasNode* g, const CasNode* f, const CasNode* variables) {
     return false;
   }
   CasNode* product = CasMultiplyExpand(q, CasCopyTree(g));
+  // Expanded polynomials alike are alike node for node; the difference is
+  // built only when they are not (it costs the pool two more copies).
+  if (CasTreesEqual(product, f)) {
+    CasFreeTree(product);
+    return true;
+  }
   CasNode* rest = CasExpand(CasMakeSum(CasCopyTree(f), CasMultiplyExpand(product, CasNewMinusOne())));
   const bool zero = IsBigIntegerZero(rest);
   CasFreeTree(rest);
   return zero;
 }
 
-// The point for v: twice the smaller norm and 2 more, as the method asks;
-// null when the images' integers would grow past kImageBytes.
-BigInt* Point(const CasNode* a, const CasNode* b, const CasNode* v) {
+// Whether the images' integers stay within kImageBytes when v is set to xi.
+bool Fits(const CasNode* a, const CasNode* b, const CasNode* v, const BigInt* xi) {
   BigInt* na = Norm(a);
   BigInt* nb = Norm(b);
-  const int da = CasDegree(a, v), db = CasDegree(b, v);
   const int widest = BigLength(na) > BigLength(nb) ? BigLength(na) : BigLength(nb);
+  BigFree(na);
+  BigFree(nb);
+  const int da = CasDegree(a, v), db = CasDegree(b, v);
+  return widest + (BigLength(xi) + 1) * (da > db ? da : db) <= kImageBytes;
+}
+
+// The first point for v: twice the smaller norm and 2 more, as the method
+// asks.
+BigInt* FirstPoint(const CasNode* a, const CasNode* b) {
+  BigInt* na = Norm(a);
+  BigInt* nb = Norm(b);
   BigInt* xi = BigCompare(na, nb) == 1 ? nb : na;
   BigFree(xi == na ? nb : na);
-  xi = BigAddByte(BigShiftLeft1(xi), 2);
-  if (widest + (BigLength(xi) + 1) * (da > db ? da : db) > kImageBytes) {
-    BigFree(xi);
+  return BigAddByte(BigShiftLeft1(xi), 2);
+}
+
+// The next point as the method's authors chose it: xi * 73794 / 27011.
+BigInt* NextPoint(BigInt* xi) {
+  BigInt* r = nullptr;
+  BigInt* next = BigDivMod(BigMul(xi, BigFromInt32(73794)), BigFromInt32(27011), &r);
+  BigFree(r);
+  return next;
+}
+
+// f with every name but x set to a small integer of its own.
+CasNode* SmallImage(const CasNode* f, const CasNode* x, const CasNode* names) {
+  CasNode* t = CasCopyTree(f);
+  int value = 3;
+  for (const CasNode* v : Operands(names)) {
+    if (CasTreesEqual(v, x)) continue;
+    CasNode* leaf = CasNewIntegerFromInt(value);
+    value += 2;
+    if (CasReplaceInTerms(&t, v, leaf) != 0) t = CasReevaluateMarked(t);
+    CasFreeTree(leaf);
+  }
+  return CasExpand(t);
+}
+
+// False when g (borrowed) cannot divide f (borrowed): its image in x alone
+// does not divide f's. A cheap test that keeps a wrong candidate from a
+// division in several names, whose inexact coefficient divisions swell.
+bool ImageDivides(const CasNode* g, const CasNode* f, const CasNode* x, const CasNode* names) {
+  CasNode* gi = SmallImage(g, x, names);
+  if (CasDegree(gi, x) <= 0) {
+    const bool zero = IsBigIntegerZero(gi);
+    CasFreeTree(gi);
+    return !zero;
+  }
+  CasNode* fi = SmallImage(f, x, names);
+  CasNode* q = CasPolyDivide(CasCopyTree(fi), CasCopyTree(gi));
+  bool divides = false;
+  if (q->opcode != kOpError) {
+    CasNode* back = CasMultiplyExpand(q, CasCopyTree(gi));
+    CasNode* rest = CasExpand(CasMakeSum(CasCopyTree(fi), CasMultiplyExpand(back, CasNewMinusOne())));
+    divides = IsBigIntegerZero(rest);
+    CasFreeTree(rest);
+  } else {
+    CasFreeTree(q);
+  }
+  CasFreeTree(fi);
+  CasFreeTree(gi);
+  return divides;
+}
+
+// The gcd of a and b (borrowed, integers or expanded polynomials in x
+// alone) by modular images only, its degree in x through *degree: the
+// remainder sequence of integers this long could pass the integer size.
+// Null when the images do not settle it.
+CasNode* GcdInOneName(const CasNode* a, const CasNode* b, const CasNode* x, int* degree) {
+  BigInt* common = BigGcd(Content(a), Content(b));
+  if (CasDegree(a, x) <= 0 || CasDegree(b, x) <= 0) {
+    *degree = 0;
+    return CasNewIntegerLeafChecked(common);
+  }
+  CasNode* la = CasBuildCoefficientList(CasCopyTree(a), x);
+  CasNode* lb = CasBuildCoefficientList(CasCopyTree(b), x);
+  BigFree(CasIntPrimitivePart(la));
+  BigFree(CasIntPrimitivePart(lb));
+  CasNode* g = CasModularGcd(la, lb);
+  CasFreeTree(la);
+  CasFreeTree(lb);
+  if (g == nullptr) {
+    BigFree(common);
     return nullptr;
   }
-  return xi;
+  CasNode* tree = CasExpand(CasFromCoefficientList(g, CasCopyTree(x)));
+  *degree = CasDegree(tree, x);
+  if (BigCompareByte(common, 1) != 0) return CasMultiplyExpand(tree, CasNewIntegerLeafChecked(common));
+  BigFree(common);
+  return tree;
 }
 
 // A candidate for the gcd of a and b (borrowed, expanded, integer
 // coefficients), its integer content included: the names of others set to
 // points one by one, the last first, down to the gcd in x alone, whose
-// degree in x goes through *degree. Not checked: a wrong candidate fails
-// the division at the top. Null when the integers would grow too long.
+// degree in x goes through *degree. A candidate whose image in x does not
+// divide theirs is refused and the point moved; null when every try was
+// refused or the integers would grow too long. The caller divides.
 CasNode* Candidate(const CasNode* a, const CasNode* b, std::vector<const CasNode*> others, const CasNode* x,
-                   BigInt* xi, int* degree) {
-  if (others.empty()) {
-    if (xi != nullptr) BigFree(xi);
-    CasNode* g = CasDegree(a, x) <= 0 || CasDegree(b, x) <= 0 ? CasGcdExpanded(CasCopyTree(a), CasCopyTree(b))
-                                                              : CasGcdExpandedIn(CasCopyTree(a), CasCopyTree(b), x);
-    g = CasExpand(g);
-    *degree = CasDegree(g, x);
-    return g;
-  }
+                   const CasNode* names, int* degree) {
+  if (others.empty()) return GcdInOneName(a, b, x, degree);
   const CasNode* v = others.back();
   others.pop_back();
-  if (xi == nullptr) xi = Point(a, b, v);
-  if (xi == nullptr) return nullptr;
-  CasNode* ia = Evaluate(a, v, xi);
-  CasNode* ib = Evaluate(b, v, xi);
-  BigInt* next = others.empty() ? nullptr : Point(ia, ib, others.back());
-  CasNode* image = nullptr;
-  if (next != nullptr || others.empty()) image = Candidate(ia, ib, others, x, next, degree);
-  CasFreeTree(ia);
-  CasFreeTree(ib);
-  if (image == nullptr) {
-    BigFree(xi);
-    return nullptr;
+  CasNode* found = nullptr;
+  BigInt* xi = FirstPoint(a, b);
+  for (int attempt = 0; attempt < kTries && found == nullptr && Fits(a, b, v, xi); ++attempt) {
+    CasPollBreak();
+    // The images keep their contents: the gcd's own image may carry part
+    // of them, and its digits are read from the whole.
+    CasNode* ia = Evaluate(a, v, xi);
+    CasNode* ib = Evaluate(b, v, xi);
+    CasNode* image = Candidate(ia, ib, others, x, names, degree);
+    CasFreeTree(ia);
+    CasFreeTree(ib);
+    if (image == nullptr) break;
+    CasNode* g = Primitive(ReadDigits(image, v, xi));
+    CasFreeTree(image);
+    if (g->opcode != kOpInteger && ImageDivides(g, a, x, names) && ImageDivides(g, b, x, names))
+      found = g;
+    else
+      CasFreeTree(g);
+    xi = NextPoint(xi);
   }
-  CasNode* g = Primitive(ReadDigits(image, v, xi));
-  CasFreeTree(image);
   BigFree(xi);
+  if (found == nullptr) return nullptr;
   BigInt* common = BigGcd(Content(a), Content(b));
-  if (BigCompareByte(common, 1) != 0) return CasMultiplyExpand(g, CasNewIntegerLeafChecked(common));
+  if (BigCompareByte(common, 1) != 0) return CasMultiplyExpand(found, CasNewIntegerLeafChecked(common));
   BigFree(common);
-  return g;
+  return found;
 }
 
 }  // namespace
@@ -225,26 +313,18 @@ CasNode* CasHeuristicGcd(const CasNode* a, const CasNode* b, const CasNode* x) {
     for (const CasNode* w : others) seen = seen || CasTreesEqual(v, w) != 0;
     if (!seen) others.push_back(v);
   }
-  CasNode* found = nullptr;
-  BigInt* xi = others.empty() ? nullptr : Point(a, b, others.back());
-  for (int attempt = 0; attempt < kTries && xi != nullptr && found == nullptr; ++attempt) {
-    CasPollBreak();
-    // The next point as the method's authors chose it: xi * 73794 / 27011.
-    BigInt* r = nullptr;
-    BigInt* next = BigDivMod(BigMul(BigCopy(xi), BigFromInt32(73794)), BigFromInt32(27011), &r);
-    BigFree(r);
-    int degree = -1;
-    CasNode* g = Candidate(a, b, others, x, xi, &degree);
-    xi = next;
-    if (g == nullptr) continue;
-    // A common divisor whose degree in x reaches that of the gcd of the
-    // images is the gcd, a and b being primitive in x.
-    if (g->opcode != kOpInteger && CasDegree(g, x) == degree && Divides(g, a, names) && Divides(g, b, more))
-      found = g;
-    else
-      CasFreeTree(g);
+  CasNode* all = CasCollectVariables(a);
+  for (const CasNode* v : Operands(more)) all = CasAppendOperand(all, CasCopyTree(v));
+  int degree = -1;
+  CasNode* found = others.empty() ? nullptr : Candidate(a, b, others, x, all, &degree);
+  CasFreeTree(all);
+  // A common divisor whose degree in x reaches that of the gcd of the
+  // images is the gcd, a and b being primitive in x.
+  if (found != nullptr &&
+      (found->opcode == kOpInteger || CasDegree(found, x) != degree || !Divides(found, a, names) || !Divides(found, b, more))) {
+    CasFreeTree(found);
+    found = nullptr;
   }
-  if (xi != nullptr) BigFree(xi);
   CasFreeTree(names);
   CasFreeTree(more);
   if (found == nullptr) return nullptr;

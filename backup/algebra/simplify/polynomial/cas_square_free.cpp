@@ -25,23 +25,22 @@ namespace {
 
 bool HasVariable(const CasNode* tree, const CasNode* x) { return CasDegree(tree, x) > 0; }
 
-// With several names the gcd is first sought by evaluation, whose cost
-// follows the gcd's own size; failing that, the remainder sequence runs in
-// x, the variable of the decomposition (chosen for its low degree). The
-// remainder sequence in the general gcd's main variable, picked by name
-// order, swells past the pool for small polynomials of degree 4 or 5.
-CasNode* GcdBy(int flag, CasNode* a, CasNode* b, const CasNode* x) {
-  if (flag) return CasGcdExpanded(a, b);
-  a = CasExpand(a);
-  b = CasExpand(b);
-  if (!HasVariable(a, x) || !HasVariable(b, x)) return CasGcdExpanded(a, b);
-  if (CasNode* g = CasHeuristicGcd(a, b, x); g != nullptr) {
-    CasFreeTree(a);
-    CasFreeTree(b);
-    return g;
-  }
-  return CasGcdExpandedIn(a, b, x);
+// a and b (borrowed) expanded when flag is clear. With several names the
+// gcd is first sought by evaluation, whose cost follows the gcd's own size;
+// failing that, the remainder sequence runs in x, the variable of the
+// decomposition (chosen for its low degree). The remainder sequence in the
+// general gcd's main variable, picked by name order, swells past the pool
+// for small polynomials of degree 4 or 5.
+CasNode* GcdBy(int flag, const CasNode* a, const CasNode* b, const CasNode* x) {
+  if (flag) return CasGcdExpanded(CasCopyTree(a), CasCopyTree(b));
+  if (!HasVariable(a, x) || !HasVariable(b, x)) return CasGcdExpanded(CasCopyTree(a), CasCopyTree(b));
+  if (CasNode* g = CasHeuristicGcd(a, b, x); g != nullptr) return g;
+  return CasGcdExpandedIn(CasCopyTree(a), CasCopyTree(b), x);
 }
+
+// Expanded when flag is clear, for the gcds (the polynomials stay in that
+// form rather than beside an expanded copy).
+CasNode* ForGcd(CasNode* f, int flag) { return flag ? f : CasExpand(f); }
 
 }  // namespace
 
@@ -51,11 +50,13 @@ CasNode* CasSquareFreeDecompose(CasNode* f, CasNode* x, int flag) {
     CasFreeTree(x);
     return f;
   }
-  CasNode* d = CasPolyDerivative(CasCopyTree(f), x);
+  f = ForGcd(f, flag);
+  CasNode* d = ForGcd(CasPolyDerivative(CasCopyTree(f), x), flag);
   const int a = CasDegree(d, x);
-  CasNode* g = GcdBy(flag, CasCopyTree(f), d, x);
+  CasNode* g = ForGcd(GcdBy(flag, f, d, x), flag);
+  CasFreeTree(d);
   const int b = CasDegree(g, x);
-  CasNode* s = CasPolyDivide(CasCopyTree(f), CasCopyTree(g));
+  CasNode* s = ForGcd(CasPolyDivide(CasCopyTree(f), CasCopyTree(g)), flag);
   if (a == b) {
     // f' divides f up to a constant: f = c * s^(a+1) with s linear.
     CasFreeTree(g);
@@ -71,14 +72,14 @@ CasNode* CasSquareFreeDecompose(CasNode* f, CasNode* x, int flag) {
   // (dividing it on would never reach 1).
   while (!IsBigIntegerOne(g) && HasVariable(g, x)) {
     CasCheckBreak();
-    CasNode* h = GcdBy(flag, CasCopyTree(s), CasCopyTree(g), x);
+    CasNode* h = ForGcd(GcdBy(flag, s, g, x), flag);
     CasNode* y = CasPolyDivide(s, CasCopyTree(h));
     if (!IsBigIntegerOne(y))
       result = CasMakeProduct(result, CasMakePower(y, CasNewIntegerFromInt(i)));
     else
       CasFreeTree(y);
     s = CasCopyTree(h);
-    g = CasPolyDivide(g, h);
+    g = ForGcd(CasPolyDivide(g, h), flag);
     ++i;
   }
   if (!IsBigIntegerOne(g))
