@@ -24,7 +24,7 @@ using namespace cas::poly;
 namespace {
 
 // Bytes an image's integers may reach: the integer leaves end at 254, and
-// the univariate gcd and the digit reading multiply them further.
+// the modular gcd in one name gives up past 250.
 constexpr int kImageBytes = 220;
 constexpr int kTries = 4;  // points per name
 
