@@ -20,6 +20,7 @@
 #include "backup/algebra/simplify/expand/cas_expand.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 #include "backup/algebra/simplify/polynomial/cas_degree.h"
+#include "backup/algebra/simplify/polynomial/cas_heuristic_gcd.h"
 #include "backup/algebra/simplify/polynomial/cas_square_free.h"
 #include "backup/algebra/simplify/polynomial/tests/poly_fixture.h"
 
@@ -262,6 +263,40 @@ TEST_F(PolyTrees, GcdsInTwoVariablesAgreeWithSymPy) {
     EXPECT_TRUE(ours == expected || ours == negated) << ours << " against " << expected;
   }
   EXPECT_GE(rows, 20);
+}
+
+// The gcd by evaluation in three names: it must settle these small pairs
+// (null would send the square-free step back to a remainder sequence that
+// swells past the pool) and agree with SymPy's gcd up to sign.
+TEST_F(PolyTrees, GcdsInThreeNamesByEvaluationAgreeWithSymPy) {
+  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR "/backup/algebra/simplify/polynomial/tests/data/poly_gcd_vectors.txt"));
+  ASSERT_TRUE(in.good());
+  int rows = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("gcd3 ", 0) != 0) continue;
+    ++rows;
+    SCOPED_TRACE(line);
+    const std::size_t bar1 = line.find('|'), bar2 = line.find('|', bar1 + 1);
+    const std::string a = line.substr(5, bar1 - 5), b = line.substr(bar1 + 1, bar2 - bar1 - 1);
+    const std::string g = line.substr(bar2 + 1);
+    std::string ours, expected, negated;
+    const auto flat = [](CasNode* t) {
+      t = CasExpand(t);
+      return t->opcode == kOpSum ? CasSimplifySum(CasFlattenSums(t)) : t;
+    };
+    ASSERT_EQ(cas::RunGuarded([&] {
+                CasNode* pa = CasExpand(Canon(a.c_str()));
+                CasNode* pb = CasExpand(Canon(b.c_str()));
+                CasNode* x = Canon("x");
+                CasNode* found = CasHeuristicGcd(pa, pb, x);
+                ours = found == nullptr ? "none" : Text(flat(found));
+                expected = Text(flat(Canon(g.c_str())));
+                negated = Text(flat(CasMultiplyExpand(Canon(g.c_str()), CasNewMinusOne())));
+              }),
+              kCasOk);
+    EXPECT_TRUE(ours == expected || ours == negated) << ours << " against " << expected;
+  }
+  EXPECT_GE(rows, 16);
 }
 
 TEST_F(PolyTrees, HoldingNonPolynomialParts) {
