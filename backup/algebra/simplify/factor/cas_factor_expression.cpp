@@ -226,9 +226,10 @@ CasNode* CasFactorTree(CasNode* t) {
   CasNode* content = nullptr;
   t = CasExtractContent(t, &content, expanded != 0 && oneVariable ? 1 : 0);
   if (monomial != nullptr) content = CasMakeProduct(content, monomial);
-  // In several names the decomposition goes through the general gcd: the
-  // one for expanded operands leaves square factors such as (x*y + 1)^2 of
-  // some polynomials unfound.
+  // In several names the decomposition takes its own gcds (by evaluation,
+  // else in its name of least degree), not the one for expanded operands,
+  // which leaves square factors such as (x*y + 1)^2 of some polynomials
+  // unfound.
   if (t->opcode != kOpSum || !SquareFreeByImage(t)) t = CasSquareFreeFactor(t, oneVariable ? expanded : 0);
   t = CasMapFactorParts(t);
   if (content != nullptr && !IsBigIntegerOne(content))

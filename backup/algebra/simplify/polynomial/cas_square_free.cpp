@@ -32,8 +32,13 @@ bool HasVariable(const CasNode* tree, const CasNode* x) { return CasDegree(tree,
 // general gcd's main variable, picked by name order, swells past the pool
 // for small polynomials of degree 4 or 5.
 CasNode* GcdBy(int flag, const CasNode* a, const CasNode* b, const CasNode* x) {
-  if (flag) return CasGcdExpanded(CasCopyTree(a), CasCopyTree(b));
-  if (!HasVariable(a, x) || !HasVariable(b, x)) return CasGcdExpanded(CasCopyTree(a), CasCopyTree(b));
+  CasNode* names = CasCollectVariables(a);
+  CasNode* more = CasCollectVariables(b);
+  const bool several = names->count > 1 || more->count > 1;
+  CasFreeTree(names);
+  CasFreeTree(more);
+  if (flag || !several || !HasVariable(a, x) || !HasVariable(b, x))
+    return CasGcdExpanded(CasCopyTree(a), CasCopyTree(b));
   if (CasNode* g = CasHeuristicGcd(a, b, x); g != nullptr) return g;
   return CasGcdExpandedIn(CasCopyTree(a), CasCopyTree(b), x);
 }
