@@ -64,9 +64,9 @@ def random_poly2(rng, degree, bound):
 
 
 def gcd3_lines():
-    """Pairs in three names sharing a factor of degree 1 to 3 in x, one of
-    them a square-free step's pair (a product with a square and its
-    derivative in x)."""
+    """Pairs in three names sharing a factor of degree 1 to 3 in x, every
+    other one a square-free step's pair (a product with a square and its
+    derivative in x), then coprime pairs."""
     y, z = sympy.symbols("y z")
     names = (x, y, z)
     rng = random.Random(61)
@@ -97,6 +97,16 @@ def gcd3_lines():
         if not (primitive_in_x(a) and primitive_in_x(b)):
             continue
         lines.append("gcd3 %s | %s | %s" % (prefix(a, names), prefix(b, names), prefix(sympy.gcd(a, b), names)))
+    # and pairs without a common factor: the gcd is an integer
+    coprime = 0
+    while coprime < 3:
+        a, b = poly(3, 4), poly(3, 4)
+        if sympy.Poly(a, *names).degree(x) < 1 or sympy.Poly(b, *names).degree(x) < 1:
+            continue
+        if not (primitive_in_x(a) and primitive_in_x(b)) or sympy.gcd(a, b).free_symbols:
+            continue
+        lines.append("gcd3 %s | %s | %s" % (prefix(a, names), prefix(b, names), prefix(sympy.gcd(a, b), names)))
+        coprime += 1
     return lines
 
 

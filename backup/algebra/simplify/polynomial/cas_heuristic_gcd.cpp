@@ -282,6 +282,14 @@ CasNode* Candidate(const CasNode* a, const CasNode* b, std::vector<const CasNode
     CasFreeTree(ia);
     CasFreeTree(ib);
     if (image == nullptr) break;
+    if (*degree == 0) {
+      // The images' gcd is free of x, so is the gcd (its leading coefficient
+      // does not vanish at these points): a and b being primitive in x, it
+      // is the gcd of their integer contents.
+      CasFreeTree(image);
+      found = CasNewOne();
+      break;
+    }
     CasNode* g = Primitive(ReadDigits(image, v, xi));
     CasFreeTree(image);
     if (g->opcode != kOpInteger && ImageDivides(g, a, x, names) && ImageDivides(g, b, x, names))
@@ -320,7 +328,8 @@ CasNode* CasHeuristicGcd(const CasNode* a, const CasNode* b, const CasNode* x) {
   CasFreeTree(all);
   // A common divisor whose degree in x reaches that of the gcd of the
   // images is the gcd, a and b being primitive in x.
-  if (found != nullptr &&
+  const bool constant = found != nullptr && found->opcode == kOpInteger && degree == 0;
+  if (found != nullptr && !constant &&
       (found->opcode == kOpInteger || CasDegree(found, x) != degree || !Divides(found, a, names) || !Divides(found, b, more))) {
     CasFreeTree(found);
     found = nullptr;

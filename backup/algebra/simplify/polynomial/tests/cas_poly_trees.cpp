@@ -296,7 +296,7 @@ TEST_F(PolyTrees, GcdsInThreeNamesByEvaluationAgreeWithSymPy) {
               kCasOk);
     EXPECT_TRUE(ours == expected || ours == negated) << ours << " against " << expected;
   }
-  EXPECT_GE(rows, 16);
+  EXPECT_GE(rows, 19);
 }
 
 TEST_F(PolyTrees, HoldingNonPolynomialParts) {
