@@ -44,7 +44,8 @@ struct Factor {
 
 // The factors of a printed product (ASCII * for ×): pieces at parenthesis
 // depth 0, a leading minus sign dropped, numbers (the unit and content)
-// left out, b^k read as b with multiplicity k.
+// left out, (b)^k and a name's power v^k read as b or v with multiplicity
+// k.
 std::vector<Factor> FactorsOf(std::string product) {
   if (!product.empty() && product[0] == '-') product.erase(0, 1);
   std::vector<std::string> pieces;
@@ -66,7 +67,8 @@ std::vector<Factor> FactorsOf(std::string product) {
     Factor factor;
     const std::size_t close = piece.rfind(')');
     const std::size_t caret = piece.rfind('^');
-    if (caret != std::string::npos && (close == std::string::npos || caret > close) && piece[0] == '(') {
+    const bool name = piece.find('(') == std::string::npos;
+    if (caret != std::string::npos && (close == std::string::npos || caret > close) && (piece[0] == '(' || name)) {
       factor.multiplicity = std::stoi(piece.substr(caret + 1));
       piece = piece.substr(0, caret);
     }

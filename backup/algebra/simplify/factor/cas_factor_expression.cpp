@@ -214,12 +214,22 @@ CasNode* CasFactorTree(CasNode* t) {
     return CasReleaseHoldsAndEval(r);
   }
   CasFreeTree(r);
+  // In several names the powers of names that divide every term come out
+  // first: the content in one name misses a power of that name, which left
+  // in would cost the square-free step a gcd of high degree and reach the
+  // factoring as part of a factor. The content taken next leaves the
+  // polynomial primitive in its name of least degree, as the square-free
+  // step's gcd needs.
+  CasNode* monomial = nullptr;
+  if (!oneVariable) t = CasExtractMonomialContent(CasExpand(t), &monomial);
   const int expanded = CasIsExpanded(t);
   CasNode* content = nullptr;
   t = CasExtractContent(t, &content, expanded != 0 && oneVariable ? 1 : 0);
-  // In several names the decomposition goes through the general gcd: the
-  // one for expanded operands leaves square factors such as (x*y + 1)^2 of
-  // some polynomials unfound.
+  if (monomial != nullptr) content = CasMakeProduct(content, monomial);
+  // In several names the decomposition takes its own gcds (by evaluation,
+  // else in its name of least degree), not the one for expanded operands,
+  // which leaves square factors such as (x*y + 1)^2 of some polynomials
+  // unfound.
   if (t->opcode != kOpSum || !SquareFreeByImage(t)) t = CasSquareFreeFactor(t, oneVariable ? expanded : 0);
   t = CasMapFactorParts(t);
   if (content != nullptr && !IsBigIntegerOne(content))
@@ -268,7 +278,24 @@ CasNode* CasFactorSquareFreePart(CasNode* s) {
     CasFreeTree(V);
     return CasFactorUnivariate(s, x);
   }
-  return CasFactorMultivariate(CasExpand(s), V);
+  // The factoring takes a polynomial primitive in its name of least degree;
+  // a part of the square-free decomposition need not be (x*y^2 + 2*z) *
+  // (2*y*z - 1) has degree 1 in x and would be kept whole. Its content in
+  // that name has fewer names and is factored on its own.
+  CasNode* names = CasCopyTree(V);
+  CasNode* x = CasLeastDegreeVariable(s, names);
+  CasFreeTree(names);
+  CasNode* content = nullptr;
+  CasNode* primitive = CasPrimitivePartIn(CasCopyTree(s), x, &content, 0);
+  CasFreeTree(x);
+  if (CountVariables(content) == 0) {
+    CasFreeTree(content);
+    CasFreeTree(primitive);
+    return CasFactorMultivariate(CasExpand(s), V);
+  }
+  CasFreeTree(s);
+  CasFreeTree(V);
+  return CasMakeProduct(CasFactorTree(content), CasFactorSquareFreePart(primitive));
 }
 
 int CasHomogeneousDegree(const CasNode* f, const CasNode* x, const CasNode* y) {

@@ -759,11 +759,18 @@ CasNode* CasGcdExpanded(CasNode* a, CasNode* b) {
     BigInt* ca = CasIntegerContent(a);
     return CasNewIntegerLeafChecked(BigGcd(ca, CasIntegerContent(b)));
   }
+  CasNode* g = CasGcdExpandedIn(a, b, x);
+  CasFreeTree(x);
+  return g;
+}
+
+CasNode* CasGcdExpandedIn(CasNode* a, CasNode* b, const CasNode* x) {
+  Need(a != nullptr && b != nullptr && x != nullptr);
   CasNode* la = CasBuildCoefficientList(a, x);
   CasNode* lb = CasBuildCoefficientList(b, x);
   CasNode* g = CasSubresultantGcd(la, lb);
   const bool negative = g->count > 0 && CasLeadsNegative(TermCoefficient(g->u.links.first));
-  CasNode* tree = CasFromCoefficientList(g, x);
+  CasNode* tree = CasFromCoefficientList(g, CasCopyTree(x));
   return negative ? CasMultiplyExpand(tree, CasNewMinusOne()) : tree;
 }
 

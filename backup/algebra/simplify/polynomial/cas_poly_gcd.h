@@ -43,6 +43,11 @@ CasNode* CasGcd(CasNode* a, CasNode* b);
 CasNode* CasGcdWithCofactors(CasNode** a, CasNode** b);
 // Both expanded already.
 CasNode* CasGcdExpanded(CasNode* a, CasNode* b);
+// The same with x (kept) as the main variable of the remainder sequence:
+// both expanded polynomials that are not bare integers, x among the atoms
+// of one of them. The sequence's coefficients swell with the degree in its
+// main variable, so a caller that knows a variable of low degree names it.
+CasNode* CasGcdExpandedIn(CasNode* a, CasNode* b, const CasNode* x);
 // Coefficient lists: the gcd list.
 CasNode* CasSubresultantGcd(CasNode* a, CasNode* b);
 // gcd of an integer leaf and the integer content of an expression.

@@ -13,6 +13,7 @@
 #include "backup/algebra/simplify/polynomial/cas_coeff_arith.h"
 #include "backup/algebra/simplify/polynomial/cas_coeff_list.h"
 #include "backup/algebra/simplify/polynomial/cas_degree.h"
+#include "backup/algebra/simplify/polynomial/cas_heuristic_gcd.h"
 #include "backup/algebra/simplify/polynomial/cas_poly_divide.h"
 #include "backup/algebra/simplify/polynomial/cas_poly_gcd.h"
 #include "backup/algebra/simplify/polynomial/cas_poly_internal.h"
@@ -22,9 +23,29 @@ using namespace cas::poly;
 
 namespace {
 
-CasNode* GcdBy(int flag, CasNode* a, CasNode* b) { return flag ? CasGcdExpanded(a, b) : CasGcd(a, b); }
-
 bool HasVariable(const CasNode* tree, const CasNode* x) { return CasDegree(tree, x) > 0; }
+
+// a and b (borrowed) expanded when flag is clear. With several names the
+// gcd is first sought by evaluation, whose cost follows the gcd's own size;
+// failing that, the remainder sequence runs in x, the variable of the
+// decomposition (chosen for its low degree). The remainder sequence in the
+// general gcd's main variable, picked by name order, swells past the pool
+// for small polynomials of degree 4 or 5.
+CasNode* GcdBy(int flag, const CasNode* a, const CasNode* b, const CasNode* x) {
+  CasNode* names = CasCollectVariables(a);
+  CasNode* more = CasCollectVariables(b);
+  const bool several = names->count > 1 || more->count > 1;
+  CasFreeTree(names);
+  CasFreeTree(more);
+  if (flag || !several || !HasVariable(a, x) || !HasVariable(b, x))
+    return CasGcdExpanded(CasCopyTree(a), CasCopyTree(b));
+  if (CasNode* g = CasHeuristicGcd(a, b, x); g != nullptr) return g;
+  return CasGcdExpandedIn(CasCopyTree(a), CasCopyTree(b), x);
+}
+
+// Expanded when flag is clear, for the gcds (the polynomials stay in that
+// form rather than beside an expanded copy).
+CasNode* ForGcd(CasNode* f, int flag) { return flag ? f : CasExpand(f); }
 
 }  // namespace
 
@@ -34,11 +55,13 @@ CasNode* CasSquareFreeDecompose(CasNode* f, CasNode* x, int flag) {
     CasFreeTree(x);
     return f;
   }
-  CasNode* d = CasPolyDerivative(CasCopyTree(f), x);
+  f = ForGcd(f, flag);
+  CasNode* d = ForGcd(CasPolyDerivative(CasCopyTree(f), x), flag);
   const int a = CasDegree(d, x);
-  CasNode* g = GcdBy(flag, CasCopyTree(f), d);
+  CasNode* g = ForGcd(GcdBy(flag, f, d, x), flag);
+  CasFreeTree(d);
   const int b = CasDegree(g, x);
-  CasNode* s = CasPolyDivide(CasCopyTree(f), CasCopyTree(g));
+  CasNode* s = ForGcd(CasPolyDivide(CasCopyTree(f), CasCopyTree(g)), flag);
   if (a == b) {
     // f' divides f up to a constant: f = c * s^(a+1) with s linear.
     CasFreeTree(g);
@@ -54,14 +77,14 @@ CasNode* CasSquareFreeDecompose(CasNode* f, CasNode* x, int flag) {
   // (dividing it on would never reach 1).
   while (!IsBigIntegerOne(g) && HasVariable(g, x)) {
     CasCheckBreak();
-    CasNode* h = GcdBy(flag, CasCopyTree(s), CasCopyTree(g));
+    CasNode* h = ForGcd(GcdBy(flag, s, g, x), flag);
     CasNode* y = CasPolyDivide(s, CasCopyTree(h));
     if (!IsBigIntegerOne(y))
       result = CasMakeProduct(result, CasMakePower(y, CasNewIntegerFromInt(i)));
     else
       CasFreeTree(y);
     s = CasCopyTree(h);
-    g = CasPolyDivide(g, h);
+    g = ForGcd(CasPolyDivide(g, h), flag);
     ++i;
   }
   if (!IsBigIntegerOne(g))
@@ -128,6 +151,26 @@ CasNode* CasExtractContent(CasNode* f, CasNode** content, int flag) {
   CasFreeTree(x);
   CasFreeTree(variables);
   *content = c;
+  return f;
+}
+
+CasNode* CasExtractMonomialContent(CasNode* f, CasNode** monomial) {
+  Need(f != nullptr && monomial != nullptr);
+  *monomial = CasNewOne();
+  if (f->opcode != kOpSum) return f;
+  CasNode* variables = CasCollectVariables(f);
+  for (const CasNode* v : Operands(variables)) {
+    int low = kCasDegreeCap;
+    for (const CasNode* term : Operands(f)) {
+      const int d = CasDegree(term, v);
+      if (d < low) low = d;
+    }
+    if (low <= 0) continue;
+    CasNode* power = CasMakePower(CasCopyTree(v), CasNewIntegerFromInt(low));
+    f = CasExpand(CasPolyDivide(f, CasCopyTree(power)));
+    *monomial = CasMakeProduct(*monomial, power);
+  }
+  CasFreeTree(variables);
   return f;
 }
 

@@ -24,6 +24,12 @@ CasNode* CasPrimitivePartIn(CasNode* f, const CasNode* x, CasNode** content, int
 // The primitive part with the content (a product of the contents taken in
 // successive variables) through *content.
 CasNode* CasExtractContent(CasNode* f, CasNode** content, int flag);
+// f (an expanded polynomial) divided by the product of the highest powers
+// of its names that divide every term, that product through *monomial (1
+// when there is none). The content in one name misses such a factor of the
+// name itself, and a factor x^k left in the polynomial costs the square-free
+// step a gcd of high degree and the factoring a primitive input.
+CasNode* CasExtractMonomialContent(CasNode* f, CasNode** monomial);
 // 1 when f (kept) is square-free in x (kept).
 int CasIsSquareFreeIn(const CasNode* f, const CasNode* x);
 // 1 when no prime up to 251 divides the integer leaf (kept) twice; a

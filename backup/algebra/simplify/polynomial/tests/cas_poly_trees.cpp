@@ -20,6 +20,7 @@
 #include "backup/algebra/simplify/expand/cas_expand.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 #include "backup/algebra/simplify/polynomial/cas_degree.h"
+#include "backup/algebra/simplify/polynomial/cas_heuristic_gcd.h"
 #include "backup/algebra/simplify/polynomial/cas_square_free.h"
 #include "backup/algebra/simplify/polynomial/tests/poly_fixture.h"
 
@@ -236,16 +237,19 @@ TEST_F(PolyTrees, GcdsOfPolynomialsAndProducts) {
 // SymPy's gcds of polynomials in x and y: the same polynomial up to sign
 // once multiplied out (the gcd runs in the main variable with polynomial
 // coefficients: contents and the subresultant sequence).
-TEST_F(PolyTrees, GcdsInTwoVariablesAgreeWithSymPy) {
+// The rows "<tag> A | B | G" of the gcd vectors: the gcd the way given
+// (null when it gives up) against SymPy's G, up to sign.
+void ExpectGcdRows(const std::string& tag, int least, CasNode* (*gcd)(CasNode* a, CasNode* b)) {
   std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR "/backup/algebra/simplify/polynomial/tests/data/poly_gcd_vectors.txt"));
   ASSERT_TRUE(in.good());
   int rows = 0;
   for (std::string line; std::getline(in, line);) {
-    if (line.rfind("gcd2 ", 0) != 0) continue;
+    if (line.rfind(tag + " ", 0) != 0) continue;
     ++rows;
     SCOPED_TRACE(line);
+    const std::size_t start = tag.size() + 1;
     const std::size_t bar1 = line.find('|'), bar2 = line.find('|', bar1 + 1);
-    const std::string a = line.substr(5, bar1 - 5), b = line.substr(bar1 + 1, bar2 - bar1 - 1);
+    const std::string a = line.substr(start, bar1 - start), b = line.substr(bar1 + 1, bar2 - bar1 - 1);
     const std::string g = line.substr(bar2 + 1);
     std::string ours, expected, negated;
     // Multiplied out, nested sums spliced and the sum made canonical again.
@@ -254,14 +258,33 @@ TEST_F(PolyTrees, GcdsInTwoVariablesAgreeWithSymPy) {
       return t->opcode == kOpSum ? CasSimplifySum(CasFlattenSums(t)) : t;
     };
     ASSERT_EQ(cas::RunGuarded([&] {
-                ours = Text(flat(CasGcdExpanded(Canon(a.c_str()), Canon(b.c_str()))));
+                CasNode* found = gcd(Canon(a.c_str()), Canon(b.c_str()));
+                ours = found == nullptr ? "none" : Text(flat(found));
                 expected = Text(flat(Canon(g.c_str())));
                 negated = Text(flat(CasMultiplyExpand(Canon(g.c_str()), CasNewMinusOne())));
               }),
               kCasOk);
     EXPECT_TRUE(ours == expected || ours == negated) << ours << " against " << expected;
   }
-  EXPECT_GE(rows, 20);
+  EXPECT_GE(rows, least);
+}
+
+TEST_F(PolyTrees, GcdsInTwoVariablesAgreeWithSymPy) { ExpectGcdRows("gcd2", 20, CasGcdExpanded); }
+
+// The gcd by evaluation in three names: it must settle these small pairs
+// (null would send the square-free step back to a remainder sequence that
+// swells past the pool) and agree with SymPy's gcd up to sign.
+TEST_F(PolyTrees, GcdsInThreeNamesByEvaluationAgreeWithSymPy) {
+  ExpectGcdRows("gcd3", 19, [](CasNode* a, CasNode* b) {
+    a = CasExpand(a);
+    b = CasExpand(b);
+    CasNode* x = Canon("x");
+    CasNode* g = CasHeuristicGcd(a, b, x);
+    CasFreeTree(a);
+    CasFreeTree(b);
+    CasFreeTree(x);
+    return g;
+  });
 }
 
 TEST_F(PolyTrees, HoldingNonPolynomialParts) {
