@@ -106,14 +106,6 @@ LIFTING_SHAPES = [
 ]
 
 
-# Drawn by the random set below but left out of it: this product runs out
-# of memory in the square-free step's gcd, before any lifting, which is
-# another item's subject.
-SQUARE_FREE_STEP = [
-    ("x^2*z+2*y^2+2*y*z^2", "x^3*y-2*x*z^2+y*z^3-y", "x^3*z+x*y^2*z+y*z+3*y"),
-]
-
-
 def lifting_factor(rng, names):
     """Three or four terms, a degree of at most 3 in each name and 4 in
     all, every name present, irreducible."""
@@ -144,16 +136,12 @@ def lifting_lines():
         lines.append(oracle_line([sympy.sympify(f.replace("^", "**")) for f in shape], names))
     lines.append("# random square-free products of three factors in all three names")
     rng = random.Random(61122)
-    skipped = [sympy.expand(sympy.Mul(*[sympy.sympify(f.replace("^", "**")) for f in shape]))
-               for shape in SQUARE_FREE_STEP]
     count = 0
     while count < 30:
         factors = [lifting_factor(rng, names) for _ in range(3)]
         product = sympy.expand(sympy.Mul(*factors))
         _, listed = sympy.factor_list(product, *names)
         if len(listed) != 3 or any(m != 1 for _, m in listed):
-            continue
-        if any(sympy.expand(product - q) == 0 or sympy.expand(product + q) == 0 for q in skipped):
             continue
         lines.append(oracle_line(factors, names))
         count += 1
@@ -174,6 +162,8 @@ def content_and_square_lines():
         [-X * Y ** 3 * Z, X - 2 * Y ** 2 * Z, (X * Y ** 2 * Z ** 3 + 2) ** 2, X * Y * Z ** 2 + X * Z ** 2 + 1],
         [12 * X ** 2 * Y ** 3 * Z ** 3, X * Y ** 2 - 3 * X * Y + 3 * Z, X * Y * Z ** 2 + X * Y + 3 * Z ** 2,
          (3 * X ** 3 * Y * Z ** 2 + X ** 3 * Z ** 3 + 3 * Y) ** 2],
+        # two factors once came back multiplied together in two orders
+        [3 * X ** 3 * Y ** 3 * Z ** 3, X * Z + 1, 3 * X * Y ** 3 * Z - 2, X ** 2 * Y ** 3 - 3 * X ** 2 + Y ** 3 * Z ** 2],
     ]
     for factors in fixed:
         names = sorted(sympy.Mul(*factors).free_symbols, key=str)
