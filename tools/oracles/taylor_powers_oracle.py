@@ -10,7 +10,8 @@ input and the value of the Taylor polynomial it asks for at three points,
 
 The cases are powers of sums with exponents of 256 and more (and one of
 100 whose whole expansion is large), alone, in sums and products, around 0
-and other points, and with a second name. Each polynomial is SymPy's series
+and other points, with a second name, and beside negative powers of
+(x - a) that cancel. Each polynomial is SymPy's series
 truncated at the order, checked against the sum of the derivatives
 f^(k)(a)/k! (x-a)^k; the run stops when the two differ. Values are exact
 rationals "p/q" or 15-digit decimals. Run without arguments:
@@ -45,6 +46,19 @@ CASES = [
     ("taylor(x^300×sin(x),x,2,1)", "x**300*sin(x)", 2, 1),
     ("taylor((x+y)^300,x,2)", "(x+y)**300", 2, 0),
     ("taylor((x+y)^260,x,2,1)", "(x+y)**260", 2, 1),
+    # Negative powers of (x - a) beside the high powers: the pole cancels
+    # or is multiplied away, so the Taylor polynomial exists.
+    ("taylor(((x+1)^300-1)/x,x,2)", "((x+1)**300-1)/x", 2, 0),
+    ("taylor(((x+1)^300+x^(-1))×x,x,2)", "((x+1)**300+1/x)*x", 2, 0),
+    ("taylor(((x+1)^300-1-300x)/x^2,x,2)", "((x+1)**300-1-300*x)/x**2", 2, 0),
+    ("taylor(x^(-2)×((1+x)^256-1)^2,x,1)", "((1+x)**256-1)**2/x**2", 1, 0),
+    ("taylor(((x+1)^400-1)^2/x^2,x,3)", "((x+1)**400-1)**2/x**2", 3, 0),
+    ("taylor(((x+1)^300-(x-1)^300)/x,x,3)", "((x+1)**300-(x-1)**300)/x", 3, 0),
+    ("taylor((x^(-1)+x)^300×x^300,x,4)", "(1/x+x)**300*x**300", 4, 0),
+    ("taylor((x+x^(-1))^257×x^257,x,3)", "(x+1/x)**257*x**257", 3, 0),
+    ("taylor((x^300-1)/(x-1),x,2,1)", "(x**300-1)/(x-1)", 2, 1),
+    ("taylor((x^256-1)/(x-1)^2-256/(x-1),x,1,1)", "(x**256-1)/(x-1)**2-256/(x-1)", 1, 1),
+    ("taylor(((x+y)^300-y^300)/x,x,1)", "((x+y)**300-y**300)/x", 1, 0),
 ]
 
 
@@ -56,10 +70,18 @@ def number_text(value):
 
 
 def by_derivatives(expression, order, point):
+    """The sum of f^(k)(a)/k! (x-a)^k. Where f holds negative powers of
+    (x - a), g = (x-a)^m f (m the highest such power) is a polynomial and
+    f's coefficient k is g^(k+m)(a)/(k+m)!."""
+    numerator, denominator = sympy.fraction(sympy.together(expression))
+    m = sympy.Poly(denominator, x).degree() if denominator.has(x) else 0
+    scale = sympy.simplify(denominator / (x - point) ** m)
+    if scale.has(x):
+        sys.exit("%s: not a polynomial over a power of (x - a)" % expression)
     total = 0
-    d = expression
+    d = sympy.diff(numerator, x, m) if m else numerator
     for k in range(order + 1):
-        total += d.subs(x, point) / sympy.factorial(k) * (x - point) ** k
+        total += d.subs(x, point) / sympy.factorial(k + m) / scale * (x - point) ** k
         d = sympy.diff(d, x)
     return total
 

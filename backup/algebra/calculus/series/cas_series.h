@@ -44,13 +44,15 @@ int CasIsLaurentPolynomialAt(const CasNode* expression, const CasNode* variable,
 // and the term list filled directly. At an infinite point the exponents are
 // those of 1/variable, in ascending order.
 CasNode* CasSeriesOfPolynomial(CasNode* node, const CasNode* order);
-// The term list of a polynomial expression (only read) in powers of
+// The term list of a Laurent polynomial expression (only read) in powers of
 // (variable - point) up to the exponent order (an integer leaf), built from
 // truncated pieces so that powers of sums are never multiplied out past the
-// order, whatever their exponent. Null when the point is infinite or holds
-// the variable, the order is negative, or the expression holds a negative
-// power of the variable or anything but sums, products and non-negative
-// integer powers around it.
+// order, whatever their exponent; negative powers of (variable - point)
+// itself may stand anywhere (the other factors of a product are then built
+// that much further). Null when the point is infinite or holds the
+// variable, the order is outside -32767..32767, or the expression holds
+// anything but sums, products, non-negative integer powers and integer
+// powers of (variable - point) around the variable.
 CasNode* CasTruncatedPolynomialTerms(const CasNode* expression, const CasNode* variable, const CasNode* point,
                                      const CasNode* order);
 // CasToCoefficientList of the tree (taken over) in the variable, the

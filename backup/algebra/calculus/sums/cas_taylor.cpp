@@ -65,6 +65,11 @@ CasNode* PolynomialOfTerms(CasNode* terms, const CasNode* variable, const CasNod
   return result;
 }
 
+// A value at the point that is or holds an infinity, or is undefined.
+bool IsInfiniteValue(const CasNode* tree) {
+  return tree->opcode == kOpUndefined || CasTreeHasOpcode(tree, kOpInfinity) != 0;
+}
+
 bool HoldsDiff(const CasNode* tree) { return CasTreeHasOpcode(tree, kOpDiff) != 0; }
 
 // A derivative result the method cannot go on with.
@@ -173,7 +178,9 @@ CasNode* CasTaylorByDerivatives(CasNode* node) {
   CasNode* sum = CasCopyTree(current);
   CasReplaceAndEval(&sum, variable, point);
   sum = CasEvaluate(sum);
-  if (sum->opcode == kOpError) {
+  // A pole at the point: the sum would keep the infinity and be refused at
+  // the end, so the derivatives (large for high powers) are not taken.
+  if (sum->opcode == kOpError || IsInfiniteValue(sum)) {
     CasFreeTree(sum);
     CasFreeTree(current);
     return node;
@@ -192,7 +199,7 @@ CasNode* CasTaylorByDerivatives(CasNode* node) {
     CasNode* value = CasCopyTree(current);
     CasReplaceAndEval(&value, variable, point);
     value = CasEvaluate(value);
-    if (value->opcode == kOpError) {
+    if (value->opcode == kOpError || IsInfiniteValue(value)) {
       CasFreeTree(value);
       failed = true;
       break;
