@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -79,7 +80,32 @@ std::vector<Factor> FactorsOf(std::string product) {
   return factors;
 }
 
-class FactorVectors : public ::testing::Test {
+// The vector file's sections: each "# " heading with the product lines
+// under it, so that each section is a test of its own (the sanitizer
+// build runs a program's tests in shards, and one test of every product
+// would hold one shard for the whole run).
+struct Section {
+  std::string heading;
+  std::vector<std::string> lines;
+};
+
+void PrintTo(const Section& section, std::ostream* out) { *out << section.heading; }
+
+std::vector<Section> Sections() {
+  std::vector<Section> sections;
+  std::ifstream in(kVectors);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("# ", 0) == 0) {
+      sections.push_back({line.substr(2), {}});
+    } else if (line.rfind("mfac ", 0) == 0 && !sections.empty()) {
+      sections.back().lines.push_back(line);
+    }
+  }
+  std::erase_if(sections, [](const Section& section) { return section.lines.empty(); });
+  return sections;
+}
+
+class FactorVectors : public ::testing::TestWithParam<Section> {
  protected:
   void SetUp() override { ASSERT_TRUE(session.Start(casline::Options{})) << "the calculator core did not start"; }
 
@@ -92,17 +118,19 @@ class FactorVectors : public ::testing::Test {
   casline::Session session;
 };
 
-TEST_F(FactorVectors, ProductsInSeveralNamesFactorAsTheOracleDoes) {
-  std::ifstream in(kVectors);
-  ASSERT_TRUE(in) << kVectors;
-  int cases = 0;
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind("mfac ", 0) != 0) continue;
+TEST(FactorVectorFile, HoldsEnoughProductsUnderTheirHeadings) {
+  std::size_t products = 0;
+  for (const Section& section : Sections()) products += section.lines.size();
+  EXPECT_GT(products, 100u) << kVectors;
+}
+
+TEST_P(FactorVectors, ProductsInSeveralNamesFactorAsTheOracleDoes) {
+  SCOPED_TRACE(GetParam().heading);
+  for (const std::string& line : GetParam().lines) {
     const std::vector<std::string> fields = Split(line.substr(5), "|");
     ASSERT_EQ(fields.size(), 2u) << line;
     const std::string& product = fields[0];
     SCOPED_TRACE(product);
-    ++cases;
     const std::string answer = Shown("factor(" + product + ")");
     ASSERT_EQ(answer.find("failed"), std::string::npos) << answer;
     ASSERT_EQ(answer.find("factor"), std::string::npos) << "left unevaluated: " << answer;
@@ -126,7 +154,9 @@ TEST_F(FactorVectors, ProductsInSeveralNamesFactorAsTheOracleDoes) {
     }
     for (const Factor& extra : engine) ADD_FAILURE() << "factor " << extra.base << " is not the oracle's, in " << answer;
   }
-  EXPECT_GT(cases, 30);
 }
+
+INSTANTIATE_TEST_SUITE_P(Multivariate, FactorVectors, ::testing::ValuesIn(Sections()),
+                         [](const ::testing::TestParamInfo<Section>& info) { return "section" + std::to_string(info.index); });
 
 }  // namespace multivariate_factor_vectors
