@@ -234,6 +234,10 @@ CasNode* NegationStep(CasNode* node) {
     return x;
   }
   if (x->opcode == kOpMatrix) return node;
+  // Each element negated the Assistant way: -{a,b} is {-a,-b}, and so is
+  // the b of a-b for lists, not the -1*a a normal negation makes.
+  if (x->opcode == kOpList && x->count > 0 && CasListHasNestedOrString(x) == 0 && CasHasTruthValue(node) == 0)
+    return CasMapUnaryOverContainer(node);
   if (CasCheckUnaryArg(&node) != 0) return node;
   x = node->u.links.first;
   if (IsRelationNode(x)) {

@@ -160,22 +160,11 @@ bool CasIsPlainElement(const CasNode* node) {
   return node != nullptr && node->opcode != kOpList && !CasIsRelationOrTruth(node);
 }
 
-namespace {
-
-// The element's own sign as a minus sign: a negative number, or a product
-// led by the integer -1, becomes a negation.
-CasNode* SignAsWritten(CasNode* element) {
-  if (CasIsNumber(element)) return CasDisplayNegativesAsWritten(element);
-  if (element->opcode == kOpProduct && element->count >= 2 && element->u.links.first->opcode == kOpInteger &&
-      CasIsMinusOne(element->u.links.first))
-    return CasNewUnary(kOpNegate, SignAsWritten(CasDropFirstOperand(element)));
-  return element;
-}
-
-}  // namespace
-
 CasNode* CasListElementAsShown(CasNode* element) {
-  return CasIsAssistMode() ? SignAsWritten(element) : element;
+  // A typed -b comes as a negation and shows so already; a typed -1*b is
+  // a product and keeps its factor. Only a negative number needs its sign
+  // as a minus sign.
+  return CasIsAssistMode() && CasIsNumber(element) ? CasDisplayNegativesAsWritten(element) : element;
 }
 
 CasNode* CasListElementValue(const CasNode* element) {

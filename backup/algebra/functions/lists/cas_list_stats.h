@@ -29,9 +29,10 @@ bool CasIsPlainList(const CasNode* node);
 bool CasIsPlainElement(const CasNode* node);
 
 // An element (taken over) as an answer the handler builds shows it. In
-// Assistant mode its own sign shows as a minus sign (a negative number, or
-// a typed -1*b, as a negation), so that the sums and products the handler
-// builds around it read a-b, 5--2 and (-1)*(-1), never a-1*b or --1.
+// Assistant mode a negative number shows its sign as a minus sign, so that
+// the sums and products the handler builds around it read 5--2 and
+// (-1)*(-1), never --1; every other element shows as it was written (a
+// typed -b as a-b, a typed -1*b as a-1*b).
 // Nothing inside the element changes: its powers and function arguments
 // keep their numbers for the approximation and the non-real check that
 // follow the command. Elsewhere the element comes back as it is.
