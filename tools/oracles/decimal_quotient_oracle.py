@@ -4,8 +4,8 @@
 Each input is evaluated by mpmath at 60 digits from its own reading of the
 expression (powers and quotients of integers), then rounded half up to the
 13 digits of the engine's decimal reals. A rounded value above the largest
-double is the Overflow error; one below the smallest normal double shows as
-0 (a double holds too few digits there).
+double, or below the smallest normal one (where a double holds too few
+digits), is the Overflow error.
 
 Writes backup/algebra/tests/cases/decimal_quotient_oracle.txt, a case file
 of lines
@@ -43,6 +43,8 @@ GROUPS = [
         ("(2^1100+1)/2^1099", lambda: (I(2) ** 1100 + 1) / I(2) ** 1099),
         ("7^400/3^700", lambda: I(7) ** 400 / I(3) ** 700),
         ("3^700/7^400", lambda: I(3) ** 700 / I(7) ** 400),
+    ]),
+    ("Parts just inside the double range", [
         ("2^1020/3", lambda: I(2) ** 1020 / 3),
         ("1/3^640", lambda: 1 / I(3) ** 640),
         ("-1/3^640", lambda: -1 / I(3) ** 640),
@@ -81,7 +83,7 @@ def shown(value):
     if abs(r) > DBL_MAX:
         return "error Overflow"
     if abs(r) < DBL_MIN:
-        return "0"
+        return "error Overflow"
     sign, digits, exp = r.as_tuple()
     text = "".join(map(str, digits)).rstrip("0") or "0"
     lead = exp + len(digits) - 1

@@ -114,8 +114,7 @@ void SubtractWords(Words& x, const Words& y) {
 // decimal's 13 digits. The quotient is taken exactly to at least 17 digits;
 // as they are truncated and a half of the 14th digit is a whole unit of
 // them, rounding them half up decides as the exact quotient would. Values
-// above the double range give Overflow; values below its normal range,
-// where a double holds too few digits, become 0.
+// outside the normal double range give Overflow.
 BcdReal WideQuotientToReal(BigInt* n, BigInt* d, CasErrorCode* error) {
   const bool negative = BigIsNegative(n) != BigIsNegative(d) && !IsZero(n);
   Words top = WordsOf(n), bottom = WordsOf(d);
@@ -151,8 +150,12 @@ BcdReal WideQuotientToReal(BigInt* n, BigInt* d, CasErrorCode* error) {
     kept /= 10;
     ++exponent;
   }
-  // The smallest normal double is 2.2250738585072014e-308.
-  if (exponent < -308 || (exponent == -308 && kept < 2'225'073'858'508ULL)) return BigToBcd(BigFromByte(0), error);
+  // The smallest normal double is 2.2250738585072014e-308; below it a
+  // double holds too few digits, and the value is out of range as above.
+  if (exponent < -308 || (exponent == -308 && kept < 2'225'073'858'508ULL)) {
+    *error = kCasErrOverflow;
+    return BcdReal{};
+  }
   BcdReal result = BigToBcd(BigFromScaledDecimal(kept, 0), error);
   if (*error != kCasOk) return result;
   // Two steps, so that no factor leaves the double range on its own.
@@ -162,6 +165,7 @@ BcdReal WideQuotientToReal(BigInt* n, BigInt* d, CasErrorCode* error) {
   }
   return negative ? CasRealNegate(result) : result;
 }
+
 }  // namespace
 
 namespace cas {
