@@ -1,8 +1,10 @@
 #include "backup/algebra/functions/cas_rational.h"
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
+#include "backup/algebra/kernel/decimal/bcd_scale.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
 #include "backup/algebra/simplify/integers/cas_big_gcd.h"
@@ -52,6 +54,116 @@ int CompareWide(const std::vector<std::uint32_t>& x, const std::vector<std::uint
   for (std::size_t i = x.size(); i-- > 0;)
     if (x[i] != y[i]) return x[i] > y[i] ? 1 : -1;
   return 0;
+}
+
+
+// Operands of this many bytes (2^1016 and more) may leave the double range,
+// so their quotient is formed by WideQuotientToReal.
+constexpr int kWideOperandBytes = 127;
+
+// Magnitudes in base 2^32, least significant word first, without leading
+// zero words (0 is the one word 0).
+using Words = std::vector<std::uint32_t>;
+
+Words WordsOf(const BigInt* x) {
+  Words out((static_cast<std::size_t>(BigLength(x)) + 3) / 4, 0);
+  for (int i = 0; i < BigLength(x); ++i) out[i / 4] |= static_cast<std::uint32_t>(BigMagnitude(x)[i]) << (8 * (i % 4));
+  while (out.size() > 1 && out.back() == 0) out.pop_back();
+  return out;
+}
+
+void MultiplyByTen(Words& x) {
+  std::uint64_t carry = 0;
+  for (std::uint32_t& w : x) {
+    const std::uint64_t t = static_cast<std::uint64_t>(w) * 10 + carry;
+    w = static_cast<std::uint32_t>(t);
+    carry = t >> 32;
+  }
+  if (carry != 0) x.push_back(static_cast<std::uint32_t>(carry));
+}
+
+int BitLength(const Words& x) {
+  int bits = 32 * static_cast<int>(x.size() - 1);
+  for (std::uint32_t top = x.back(); top != 0; top >>= 1) ++bits;
+  return bits;
+}
+
+// x = 2 x + bit.
+void ShiftInBit(Words& x, std::uint32_t bit) {
+  for (std::uint32_t& w : x) {
+    const std::uint32_t out = w >> 31;
+    w = (w << 1) | bit;
+    bit = out;
+  }
+  if (bit != 0) x.push_back(bit);
+}
+
+// x -= y for x >= y.
+void SubtractWords(Words& x, const Words& y) {
+  std::int64_t borrow = 0;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    std::int64_t t = static_cast<std::int64_t>(x[i]) - borrow - (i < y.size() ? static_cast<std::int64_t>(y[i]) : 0);
+    borrow = t < 0 ? 1 : 0;
+    if (t < 0) t += std::int64_t{1} << 32;
+    x[i] = static_cast<std::uint32_t>(t);
+  }
+  while (x.size() > 1 && x.back() == 0) x.pop_back();
+}
+
+// n/d (d not zero, neither special; both consumed) rounded half up to the
+// decimal's 13 digits. The quotient is taken exactly to at least 17 digits;
+// as they are truncated and a half of the 14th digit is a whole unit of
+// them, rounding them half up decides as the exact quotient would. Values
+// outside the normal double range give Overflow.
+BcdReal WideQuotientToReal(BigInt* n, BigInt* d, CasErrorCode* error) {
+  const bool negative = BigIsNegative(n) != BigIsNegative(d) && !IsZero(n);
+  Words top = WordsOf(n), bottom = WordsOf(d);
+  BigFree(n);
+  BigFree(d);
+  *error = kCasOk;
+  if (top.size() == 1 && top[0] == 0) return BigToBcd(BigFromByte(0), error);
+  // 2^(bits - 1) < top/bottom < 2^(bits + 1); scaling by 10^shift brings
+  // the quotient between 10^16 and 10^18.
+  const int bits = BitLength(top) - BitLength(bottom);
+  const int shift = 18 - static_cast<int>(std::ceil((bits + 1) * std::log10(2.0)));
+  for (int i = 0; i < shift; ++i) MultiplyByTen(top);
+  for (int i = 0; i < -shift; ++i) MultiplyByTen(bottom);
+  std::uint64_t quotient = 0;
+  Words remainder{0};
+  for (int i = BitLength(top); i-- > 0;) {
+    ShiftInBit(remainder, (top[i / 32] >> (i % 32)) & 1);
+    if (quotient >> 63) CasRaiseError(kCasErrInternal);
+    quotient <<= 1;
+    if (CompareWide(remainder, bottom) >= 0) {
+      SubtractWords(remainder, bottom);
+      quotient |= 1;
+    }
+  }
+  int digits = 0;
+  for (std::uint64_t q = quotient; q != 0; q /= 10) ++digits;
+  if (digits < 17) CasRaiseError(kCasErrInternal);
+  std::uint64_t unit = 1;
+  for (int i = 13; i < digits; ++i) unit *= 10;
+  std::uint64_t kept = quotient / unit;
+  int exponent = digits - 1 - shift;  // of the leading digit
+  if (quotient % unit >= unit / 2 && ++kept == 10'000'000'000'000ULL) {
+    kept /= 10;
+    ++exponent;
+  }
+  // The smallest normal double is 2.2250738585072014e-308; below it a
+  // double holds too few digits, and the value is out of range as above.
+  if (exponent < -308 || (exponent == -308 && kept < 2'225'073'858'508ULL)) {
+    *error = kCasErrOverflow;
+    return BcdReal{};
+  }
+  BcdReal result = BigToBcd(BigFromScaledDecimal(kept, 0), error);
+  if (*error != kCasOk) return result;
+  // Two steps, so that no factor leaves the double range on its own.
+  if (BcdScalePow10(result, -12) != 0 || BcdScalePow10(result, static_cast<std::int16_t>(exponent)) != 0) {
+    *error = kCasErrOverflow;
+    return result;
+  }
+  return negative ? CasRealNegate(result) : result;
 }
 
 }  // namespace
@@ -167,6 +279,10 @@ BcdReal CasRatToReal(BigInt* n, BigInt* d, CasErrorCode* error) {
   if (error == nullptr) CasRaiseError(kCasErrInternal);
   Need(n);
   Need(d);
+  // A part beyond the double range cannot be converted on its own, though
+  // the quotient may well be in range: divide the integers exactly.
+  if (!BigIsSpecial(n) && !BigIsSpecial(d) && !IsZero(d) && (BigLength(n) >= kWideOperandBytes || BigLength(d) >= kWideOperandBytes))
+    return WideQuotientToReal(n, d, error);
   CasErrorCode step = kCasOk;
   const BcdReal top = BigToBcd(n, &step);
   if (step != kCasOk) {

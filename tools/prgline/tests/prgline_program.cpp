@@ -96,6 +96,8 @@ TEST(PrglineProgram, DecimalAnswersAndTheLastAnswerOnCommandLines) {
       {{"--decimal"}, "1/3\n2.5\n{1,1/4}\n", "0.3333333333\n2.5\n{1,0.25}\n"},
       {{"--decimal"}, "0.5->q\nGetType q,t\nt\n", "0.5\ndone\n\"NUM\"\n"},
       {{"--decimal"}, "1/3\nans*3\n", "0.3333333333\n1\n"},
+      // Exact parts past the double range, a quotient well inside it.
+      {{"--decimal"}, "1.1^300\n-(10^310+1)/10^309\nans/4\n", "2.617010996ᴇ+12\n-10\n-2.5\n"},
       {{}, "1/3\n2.5\n", "1/3\n5/2\n"},
       {{}, "2+3\nans*2\nans+1\n", "5\n10\n11\n"},
       {{}, "{1,2}\nans[2]\n", "{1,2}\n2\n"},
