@@ -59,6 +59,15 @@ CASES = [
     ("taylor((x^300-1)/(x-1),x,2,1)", "(x**300-1)/(x-1)", 2, 1),
     ("taylor((x^256-1)/(x-1)^2-256/(x-1),x,1,1)", "(x**256-1)/(x-1)**2-256/(x-1)", 1, 1),
     ("taylor(((x+y)^300-y^300)/x,x,1)", "((x+y)**300-y**300)/x", 1, 0),
+    # High powers beside factors that are no polynomial (analytic at the
+    # point): the power's terms are built to the order, not multiplied out.
+    ("taylor((x+1)^200/(x-1),x,2)", "(x+1)**200/(x-1)", 2, 0),
+    ("taylor((x+1)^200/(x-1),x,4,1/2)", "(x+1)**200/(x-1)", 4, sympy.Rational(1, 2)),
+    ("taylor((x+1)^200/(1+x^2),x,4,1)", "(x+1)**200/(1+x**2)", 4, 1),
+    ("taylor((x^2+x+1)^100×cos(x),x,3)", "(x**2+x+1)**100*cos(x)", 3, 0),
+    ("taylor((x+1)^200×ℯ^x/(x-3),x,2)", "(x+1)**200*exp(x)/(x-3)", 2, 0),
+    ("taylor(ln(1+x)×(x+1)^120/(x+2),x,2,1)", "log(1+x)*(x+1)**120/(x+2)", 2, 1),
+    ("taylor((x+1)^100×(x-1)^100/(x-2),x,3,-1)", "(x+1)**100*(x-1)**100/(x-2)", 3, -1),
 ]
 
 
@@ -70,10 +79,17 @@ def number_text(value):
 
 
 def by_derivatives(expression, order, point):
-    """The sum of f^(k)(a)/k! (x-a)^k. Where f holds negative powers of
+    """The sum of f^(k)(a)/k! (x-a)^k, where f is analytic at a. Where f holds negative powers of
     (x - a), g = (x-a)^m f (m the highest such power) is a polynomial and
     f's coefficient k is g^(k+m)(a)/(k+m)!."""
     numerator, denominator = sympy.fraction(sympy.together(expression))
+    if denominator.subs(x, point) != 0:
+        # Analytic at the point: f's own derivatives.
+        total, d = 0, numerator / denominator
+        for k in range(order + 1):
+            total += d.subs(x, point) / sympy.factorial(k) * (x - point) ** k
+            d = sympy.diff(d, x)
+        return total
     m = sympy.Poly(denominator, x).degree() if denominator.has(x) else 0
     scale = sympy.simplify(denominator / (x - point) ** m)
     if scale.has(x):
@@ -92,7 +108,12 @@ def main():
            "@tol 1e-12"]
     for text, expression_text, order, point in CASES:
         expression = sympy.sympify(expression_text, locals={"x": x, "y": y})
-        polynomial = sympy.series(expression, x, point, order + 1).removeO()
+        # SymPy's series of a quotient with a pole at the point and a high
+        # power above it runs for many minutes; of the expanded quotient
+        # (the same function) it takes seconds.
+        denominator = sympy.fraction(sympy.together(expression))[1]
+        pole = denominator.subs(x, point) == 0
+        polynomial = sympy.series(sympy.expand(expression) if pole else expression, x, point, order + 1).removeO()
         if sympy.expand(polynomial - by_derivatives(expression, order, point)) != 0:
             sys.exit("%s: the series and the derivatives differ" % text)
         shown = []
@@ -102,7 +123,7 @@ def main():
             if expression.has(y):
                 values[y] = YS[i]
                 where += " y=%s" % YS[i]
-            shown.append("(%s) %s" % (where, number_text(sympy.simplify(polynomial.subs(values)))))
+            shown.append("(%s) %s" % (where, number_text(sympy.expand(polynomial.subs(values)))))
         out.append("%s => %s" % (text, " ; ".join(shown)))
     with open(OUT, "w") as f:
         f.write("\n".join(out) + "\n")

@@ -78,6 +78,12 @@ bool Dominates(const CasNode* candidate, const CasNode* current) {
 CasNode* CasDivideByDominantPower(CasNode* e, const CasNode* variable) {
   if (CasTreeHasOpcode(e, kOpPower) == 0) return e;
   if (e->opcode == kOpSum && CasCountNodes(e) > 100) return e;
+  // Without a power whose exponent holds the variable there is nothing to
+  // divide by; the common denominator alone could multiply out a high power
+  // (x^300 - 300x + 299 over (x - 1)^2 becomes a quotient of degree 298).
+  std::vector<const CasNode*> present;
+  CollectVariablePowers(e, variable, &present);
+  if (present.empty()) return e;
   CasNode* numerator = nullptr;
   CasNode* denominator = nullptr;
   CasSplitNumDen(CasToCommonDenominator(e), &numerator, &denominator);

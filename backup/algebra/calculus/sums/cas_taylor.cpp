@@ -32,6 +32,7 @@
 #include "backup/algebra/simplify/polynomial/cas_square_free.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/sets/cas_operand_sets.h"
+#include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/kernel/numbers/cas_power.h"
 
 namespace {
@@ -75,6 +76,25 @@ bool HoldsDiff(const CasNode* tree) { return CasTreeHasOpcode(tree, kOpDiff) != 
 // A derivative result the method cannot go on with.
 bool IsUnusableLeaf(const CasNode* tree) {
   return tree->opcode == kOpName || tree->opcode == kOpReal || tree->opcode == kOpString;
+}
+
+// A power of a sum in the variable with an exponent past the order: the
+// series engine builds such a factor's terms only up to the order, while
+// expanding the expression first would multiply it out whole.
+bool HoldsPowerPastOrder(const CasNode* tree, const CasNode* variable, int order) {
+  if (tree == nullptr || CasIsLeaf(tree) || CasTreeContains(variable, tree) == 0) return false;
+  if (tree->opcode == kOpPower && tree->count == 2 && tree->u.links.first->opcode == kOpSum) {
+    const CasNode* exponent = tree->u.links.cells->operand;
+    if (exponent->opcode == kOpInteger && CasNumberIsNegative(exponent) == 0) {
+      CasNode* bound = CasNewIntegerFromShort(static_cast<std::int16_t>(order + 1));
+      const int against = CasCompareValues(exponent, bound);
+      CasFreeTree(bound);
+      if (against == kCasSignPositive) return true;
+    }
+  }
+  for (const CasNode* operand : cas::OperandsOf(tree))
+    if (HoldsPowerPastOrder(operand, variable, order)) return true;
+  return false;
 }
 
 }  // namespace
@@ -133,7 +153,7 @@ CasNode* CasTaylorBySeries(CasNode* node) {
   CasNode* prepared = CasTanToSinCos(CasCopyTree(expression));
   // A polynomial's terms are built only up to the order: expanding it whole
   // first would multiply out every power of a sum (and stop at 255).
-  if (CasIsSinCosMonomial(prepared, variable) == 0 && !polynomial)
+  if (CasIsSinCosMonomial(prepared, variable) == 0 && !polynomial && !HoldsPowerPastOrder(prepared, variable, order))
     prepared =
         CasTreeHasOpcode(prepared, kOpSin) != 0 ? CasFactorRationalSquareFree(prepared) : CasExpand(prepared);
   CasNode* series = nullptr;
