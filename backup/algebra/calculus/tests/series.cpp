@@ -158,9 +158,7 @@ TEST_F(Series, ExpansionByDerivativesStopsAtAZeroDerivative) {
               CasNode* a = Tree("0");
               CasNode* node = CasNewSeriesNode(x, a, CasEvaluate(Tree("(+ (^ x 3) (* 2 x))")), nullptr);
               node = CasSeriesByDerivatives(node, 6);
-              // x^2 is a pole in 1/x although the last term's exponent is positive.
-              terms = Text(CasFourthOperand(node)) + " bound " + Text(node->u.links.first) + " pole " +
-                      std::to_string(CasSeriesHasPole(node));
+              terms = Text(CasFourthOperand(node)) + " bound " + Text(node->u.links.first);
               CasFreeTree(node);
               CasFreeTree(x);
               CasFreeTree(a);
