@@ -209,8 +209,13 @@ int CasSeriesHasPole(const CasNode* node) {
   if (node == nullptr || node->opcode != kOpTaylor || node->count < 4) return 0;
   const CasNode* list = node->count >= 5 ? TermsOf(node) : OperandAt(node, 2);
   Need(list->opcode == kOpList);
-  const CasNode* lowest = LowestExponent(list);
-  return lowest != nullptr && CasIsRealNumber(lowest) != 0 && CasNumberIsNegative(lowest) != 0 ? 1 : 0;
+  // Every term is read, not only the last: a polynomial's list at an
+  // infinite point runs from the lowest exponent up.
+  for (const CasNode* term : Operands(list)) {
+    const CasNode* exponent = term->u.links.first;
+    if (CasIsRealNumber(exponent) != 0 && CasNumberIsNegative(exponent) != 0) return 1;
+  }
+  return 0;
 }
 
 int CasSeriesHasFractionExponent(const CasNode* node) {

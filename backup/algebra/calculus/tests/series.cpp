@@ -94,12 +94,14 @@ TEST_F(Series, PolynomialSeriesAtInfinityKeepsAscendingExponents) {
               CasNode* node = CasNewNodeOver(kOpTaylor, operands);
               CasNode* order = Tree("3");
               node = CasSeriesOfPolynomial(node, order);
-              terms = Text(CasFourthOperand(node)) + " bound " + Text(node->u.links.first);
+              // x^2 is a pole in 1/x although the last term's exponent is positive.
+              terms = Text(CasFourthOperand(node)) + " bound " + Text(node->u.links.first) + " pole " +
+                      std::to_string(CasSeriesHasPole(node));
               CasFreeTree(node);
               CasFreeTree(order);
             }),
             kCasOk);
-  EXPECT_EQ(terms, "(list (list -2 1) (list 1 1)) bound 3");
+  EXPECT_EQ(terms, "(list (list -2 1) (list 1 1)) bound 3 pole 1");
 }
 
 TEST_F(Series, APoleInOneFactorRaisesTheOtherFactorsOrder) {
