@@ -60,11 +60,22 @@ EvaluationPoint MakePoint(const std::vector<CasNode*>& variables, const std::vec
   return point;
 }
 
-// The image at the point when it keeps degree n in x and is square-free;
-// null otherwise.
+// The image at the point when it keeps degree n in x and its primitive
+// part is square-free; null otherwise. The integer content is left out of
+// the test: its primes become constant pairs of the recombination, a
+// repeated prime as often as it divides. Asking it to be square-free too
+// can bar every point, as when a factor's image always takes the content
+// 8 (7a^3(a - 1)y^2 + 8), and f would come back whole.
 CasNode* GoodImage(const CasNode* f, int n, const EvaluationPoint& point, const CasNode* x) {
   CasNode* image = CasEvaluateAtPoint(CasCopyTree(f), point);
-  if (CasDegree(image, x) == n && CasIsSquareFreeIn(image, x) != 0) return image;
+  if (CasDegree(image, x) == n) {
+    CasNode* primitive = CasToCoefficientList(CasCopyTree(image), x);
+    BigFree(CasIntPrimitivePart(primitive));
+    primitive = CasFromCoefficientList(primitive, CasCopyTree(x));
+    const bool squareFree = CasIsSquareFreeIn(primitive, x) != 0;
+    CasFreeTree(primitive);
+    if (squareFree) return image;
+  }
   CasFreeTree(image);
   return nullptr;
 }
