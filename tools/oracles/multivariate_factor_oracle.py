@@ -20,8 +20,9 @@ a product whose true split a lifting loop one step short once hid (every
 order), then products with a content and a repeated factor. A section of
 its own (lifting_lines) adds square-free products without content whose
 splits once lifted until the pool was full, and a random set of such
-products. A last section holds products whose images always have a
-content with a square, under every order. Fixed seeds; run without
+products. The last sections hold products whose images always have a
+content with a square, under every order, and a product whose first main
+name finds no point. Fixed seeds; run without
 arguments:
   python3 tools/oracles/multivariate_factor_oracle.py
 """
@@ -224,6 +225,16 @@ def content_image_lines():
     for factors in fixed:
         names = tuple(sorted(sympy.Mul(*factors).free_symbols, key=str))
         lines.extend(every_order(factors, names))
+    # Under these two orders the leading coefficient in the name of least
+    # degree is 12x^2y^4z^2(x - z) up to names: no small point gives each
+    # of its factors a prime of its own, and the product of two factors
+    # came back whole until another main name was tried.
+    lines.append("# no point within the search for the first main name: the next name is tried")
+    factors = [-6 * X * Z, 3 * W * X * Y ** 2 - 3 * W * Y ** 2 * Z - 2 * X, 9 * W ** 2 * X * Y - Y - 3,
+               4 * W ** 2 * X ** 2 * Y ** 2 * Z ** 2 + 2 * W + X ** 2 * Y ** 2 * Z ** 2 + X ** 2]
+    for order in [(W, X, Y, Z), (Z, X, W, Y)]:
+        swapped = [f.xreplace(dict(zip((W, X, Y, Z), order))) for f in factors]
+        lines.append(oracle_line(swapped, (W, X, Y, Z)))
     return lines
 
 
