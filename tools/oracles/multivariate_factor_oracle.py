@@ -150,6 +150,19 @@ def lifting_lines():
     return lines
 
 
+def every_order(factors, names, generators=None):
+    """The product under every order of its names, each order once."""
+    lines = []
+    seen = set()
+    for order in itertools.permutations(names):
+        swapped = [f.xreplace(dict(zip(names, order))) for f in factors]
+        line = oracle_line(swapped, generators or names)
+        if line not in seen:
+            seen.add(line)
+            lines.append(line)
+    return lines
+
+
 def content_and_square_lines():
     """Products with a content (an integer, powers of the names or both)
     and a repeated factor: the square-free step and the taking out of the
@@ -169,13 +182,7 @@ def content_and_square_lines():
     ]
     for factors in fixed:
         names = sorted(sympy.Mul(*factors).free_symbols, key=str)
-        seen = set()
-        for order in itertools.permutations(names):
-            swapped = [f.xreplace(dict(zip(names, order))) for f in factors]
-            line = oracle_line(swapped, (X, Y, Z))
-            if line not in seen:
-                seen.add(line)
-                lines.append(line)
+        lines.extend(every_order(factors, names, (X, Y, Z)))
     lines.append("# a content and a repeated factor: random products in three names")
     rng = random.Random(61)
     count = 0
@@ -190,19 +197,6 @@ def content_and_square_lines():
         factors.append(integer * monomial)
         lines.append(oracle_line(factors, (X, Y, Z)))
         count += 1
-    return lines
-
-
-def every_order(factors, names):
-    """The product under every order of its names, each order once."""
-    lines = []
-    seen = set()
-    for order in itertools.permutations(names):
-        swapped = [f.xreplace(dict(zip(names, order))) for f in factors]
-        line = oracle_line(swapped, names)
-        if line not in seen:
-            seen.add(line)
-            lines.append(line)
     return lines
 
 
