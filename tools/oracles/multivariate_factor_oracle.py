@@ -20,7 +20,9 @@ a product whose true split a lifting loop one step short once hid (every
 order), then products with a content and a repeated factor. A section of
 its own (lifting_lines) adds square-free products without content whose
 splits once lifted until the pool was full, and a random set of such
-products. Fixed seeds; run without
+products. The last sections hold products whose images always have a
+content with a square, under every order, and a product whose first main
+name finds no point. Fixed seeds; run without
 arguments:
   python3 tools/oracles/multivariate_factor_oracle.py
 """
@@ -148,6 +150,19 @@ def lifting_lines():
     return lines
 
 
+def every_order(factors, names, generators=None):
+    """The product under every order of its names, each order once."""
+    lines = []
+    seen = set()
+    for order in itertools.permutations(names):
+        swapped = [f.xreplace(dict(zip(names, order))) for f in factors]
+        line = oracle_line(swapped, generators or names)
+        if line not in seen:
+            seen.add(line)
+            lines.append(line)
+    return lines
+
+
 def content_and_square_lines():
     """Products with a content (an integer, powers of the names or both)
     and a repeated factor: the square-free step and the taking out of the
@@ -167,13 +182,7 @@ def content_and_square_lines():
     ]
     for factors in fixed:
         names = sorted(sympy.Mul(*factors).free_symbols, key=str)
-        seen = set()
-        for order in itertools.permutations(names):
-            swapped = [f.xreplace(dict(zip(names, order))) for f in factors]
-            line = oracle_line(swapped, (X, Y, Z))
-            if line not in seen:
-                seen.add(line)
-                lines.append(line)
+        lines.extend(every_order(factors, names, (X, Y, Z)))
     lines.append("# a content and a repeated factor: random products in three names")
     rng = random.Random(61)
     count = 0
@@ -188,6 +197,38 @@ def content_and_square_lines():
         factors.append(integer * monomial)
         lines.append(oracle_line(factors, (X, Y, Z)))
         count += 1
+    return lines
+
+
+def content_image_lines():
+    """Products whose images at every point have a content with a square
+    (8 in 7a^3(a - 1)y^2 + 8 and 4 or 8 in the other factor): no point
+    passed a test that asked the content to be square-free too, and the
+    product came back whole."""
+    lines = ["# images whose content always has a square: every order"]
+    fixed = [
+        [5 * X ** 2 * Y - 8 * X + 7 * Y, 7 * X ** 4 * Y ** 2 - 7 * X ** 3 * Y ** 2 + 8],
+        [5 * X ** 2 * Y - 8 * X + 7 * Y, 7 * X ** 4 * Y ** 2 - 80 * X ** 4 * Y - 7 * X ** 3 * Y ** 2 + 8],
+        [-Y ** 5, 5 * X ** 2 * Y - 8 * X + 7 * Y, 4 * X ** 3 * Y ** 3 - X ** 3 - 6 * Y ** 3 - 5,
+         7 * X ** 4 * Y ** 2 - 80 * X ** 4 * Y - 7 * X ** 3 * Y ** 2 + 8],
+        [-X * Y ** 3, 4 * X ** 2 * Y ** 2 + 6 * X ** 2 - X * Y - 6, 37 * X ** 3 * Y + 38 * X ** 2 + X * Y + 28 * Y ** 2,
+         9 * X ** 3 * Y ** 4 + 29 * X ** 2 - 5 * X * Y ** 4 - 5],
+        [Y ** 2 * Z ** 2, 6 * X * Y - X * Z ** 2 + Z ** 2, 2 * X ** 2 * Y + 7 * X ** 2 * Z + 8 * Z,
+         7 * X ** 2 + 8 * X * Z + 6 * Y * Z - 1],
+    ]
+    for factors in fixed:
+        names = tuple(sorted(sympy.Mul(*factors).free_symbols, key=str))
+        lines.extend(every_order(factors, names))
+    # Under these two orders the leading coefficient in the name of least
+    # degree is 12x^2y^4z^2(x - z) up to names: no small point gives each
+    # of its factors a prime of its own, and the product of two factors
+    # came back whole until another main name was tried.
+    lines.append("# no point within the search for the first main name: the next name is tried")
+    factors = [-6 * X * Z, 3 * W * X * Y ** 2 - 3 * W * Y ** 2 * Z - 2 * X, 9 * W ** 2 * X * Y - Y - 3,
+               4 * W ** 2 * X ** 2 * Y ** 2 * Z ** 2 + 2 * W + X ** 2 * Y ** 2 * Z ** 2 + X ** 2]
+    for order in [(W, X, Y, Z), (Z, X, W, Y)]:
+        swapped = [f.xreplace(dict(zip((W, X, Y, Z), order))) for f in factors]
+        lines.append(oracle_line(swapped, (W, X, Y, Z)))
     return lines
 
 
@@ -225,6 +266,7 @@ def main():
         lines.append(oracle_line(factors, (X, Y, Z, W)))
         count += 1
     lines.extend(lifting_lines())
+    lines.extend(content_image_lines())
     os.makedirs(os.path.dirname(OUT), exist_ok=True)
     with open(OUT, "w") as out:
         out.write("\n".join(lines) + "\n")

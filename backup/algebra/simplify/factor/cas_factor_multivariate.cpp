@@ -60,11 +60,22 @@ EvaluationPoint MakePoint(const std::vector<CasNode*>& variables, const std::vec
   return point;
 }
 
-// The image at the point when it keeps degree n in x and is square-free;
-// null otherwise.
+// The image at the point when it keeps degree n in x and its primitive
+// part is square-free; null otherwise. The integer content is left out of
+// the test: its primes become constant pairs of the recombination, a
+// repeated prime as often as it divides. Asking it to be square-free too
+// can bar every point, as when a factor's image always takes the content
+// 8 (7a^3(a - 1)y^2 + 8), and f would come back whole.
 CasNode* GoodImage(const CasNode* f, int n, const EvaluationPoint& point, const CasNode* x) {
   CasNode* image = CasEvaluateAtPoint(CasCopyTree(f), point);
-  if (CasDegree(image, x) == n && CasIsSquareFreeIn(image, x) != 0) return image;
+  if (CasDegree(image, x) == n) {
+    CasNode* primitive = CasToCoefficientList(CasCopyTree(image), x);
+    BigFree(CasIntPrimitivePart(primitive));
+    primitive = CasFromCoefficientList(primitive, CasCopyTree(x));
+    const bool squareFree = CasIsSquareFreeIn(primitive, x) != 0;
+    CasFreeTree(primitive);
+    if (squareFree) return image;
+  }
   CasFreeTree(image);
   return nullptr;
 }
@@ -115,7 +126,10 @@ bool Prepare(CasNode* f, const CasNode* x, const std::vector<CasNode*>& others, 
              bool (*condition)(const EvaluationPoint&, const CasNode*, void*), void* data) {
   CasInitialPoint(values, others.size());
   for (int tries = 0;; ++tries) {
-    if (tries >= kCasMaxEvaluationPoints) return false;
+    if (tries >= kCasMaxEvaluationPoints) {
+      CasFreeTree(f);
+      return false;
+    }
     CasPollBreak();
     point = MakePoint(others, values);
     if (CasNode* image = GoodImage(f, n, point, x); image != nullptr) {
@@ -173,7 +187,7 @@ CasNode* OverflowNode(CasNode* f, CasNode* x, std::vector<CasNode*>& others) {
   return CasNewErrorNode(kCasErrOverflow);
 }
 
-CasNode* FactorIntegerLc(CasNode* f, CasNode* x, std::vector<CasNode*>& others) {
+CasNode* FactorIntegerLc(CasNode* f, CasNode* x, std::vector<CasNode*>& others, bool* exhausted) {
   const int n = CasDegree(f, x);
   CasNode* V = NewOver(kOpList, {});
   for (CasNode* v : others) V = CasAppendOperand(V, CasCopyTree(v));
@@ -193,6 +207,7 @@ CasNode* FactorIntegerLc(CasNode* f, CasNode* x, std::vector<CasNode*>& others) 
     BigFree(B);
     CasFreeTree(x);
     for (CasNode* v : others) CasFreeTree(v);
+    *exhausted = true;
     return f;
   }
   CasFreeTree(f);
@@ -325,7 +340,7 @@ CasNode* Candidate(const CasNode* u, const WangData& data) {
   return CasExpand(candidate);
 }
 
-CasNode* FactorWang(CasNode* f, CasNode* x, std::vector<CasNode*>& others, CasNode* lead) {
+CasNode* FactorWang(CasNode* f, CasNode* x, std::vector<CasNode*>& others, CasNode* lead, bool* exhausted) {
   const int n = CasDegree(f, x);
   if (n < 2) {
     CasFreeTree(lead);
@@ -376,6 +391,7 @@ CasNode* FactorWang(CasNode* f, CasNode* x, std::vector<CasNode*>& others, CasNo
   if (!good) {
     BigFree(B);
     release();
+    *exhausted = true;
     return f;
   }
   CasFreeTree(f);
@@ -462,14 +478,34 @@ CasNode* CasFactorBaseList(const CasNode* t) {
 }
 
 CasNode* CasFactorMultivariate(CasNode* f, CasNode* variables) {
-  CasNode* x = CasLeastDegreeVariable(f, variables);
-  std::vector<CasNode*> others;
-  for (const CasNode* v : Operands(variables)) others.push_back(CasCopyTree(v));
-  CasFreeTree(variables);
-  CasNode* lead = CasLeadingCoefficientIn(f, x);
-  if (lead->opcode == kOpInteger) {
-    CasFreeTree(lead);
-    return FactorIntegerLc(f, x, others);
+  // The main names in the order tried: least degree first. A name whose
+  // search for a point runs out hands f on to the next one (the Wang
+  // condition can fail at every small point for one leading coefficient,
+  // as 12x^2y^4z^2(x - z) does, and hold at once for another); only when
+  // every name has run out does f come back whole.
+  std::vector<CasNode*> names = Operands(variables);
+  CasNode* pending = CasCopyTree(variables);
+  std::vector<CasNode*> mains;
+  while (pending->count > 0) mains.push_back(CasLeastDegreeVariable(f, pending));
+  CasFreeTree(pending);
+  for (std::size_t i = 0; i < mains.size(); ++i) {
+    CasNode* x = mains[i];
+    std::vector<CasNode*> others;
+    for (const CasNode* v : names)
+      if (CasTreesEqual(v, x) == 0) others.push_back(CasCopyTree(v));
+    bool exhausted = false;
+    CasNode* lead = CasLeadingCoefficientIn(f, x);
+    if (lead->opcode == kOpInteger) {
+      CasFreeTree(lead);
+      f = FactorIntegerLc(f, x, others, &exhausted);
+    } else {
+      f = FactorWang(f, x, others, lead, &exhausted);
+    }
+    if (!exhausted) {
+      for (std::size_t j = i + 1; j < mains.size(); ++j) CasFreeTree(mains[j]);
+      break;
+    }
   }
-  return FactorWang(f, x, others, lead);
+  CasFreeTree(variables);
+  return f;
 }

@@ -9,8 +9,9 @@
 // primes (Wang's method).
 //
 // The search for an evaluation point polls the break key and gives up
-// after kCasMaxEvaluationPoints points: the polynomial is then returned
-// unfactored (an equal, not a wrong answer).
+// after kCasMaxEvaluationPoints points; the next name (by degree) is then
+// tried as main variable, and only when every name has given up is the
+// polynomial returned unfactored.
 
 #include <cstdint>
 #include <vector>
