@@ -171,12 +171,17 @@ CasNode* Finish(CasNode* factors, bool negated) {
 // The lifting exponent (B consumed): the modulus passes twice the bound on
 // the lifting's corrections (handed out), so that a true correction shows
 // as itself in the symmetric residues and a larger one marks a false split.
+// 0 when the product of two residues would not fit an integer: the lifting
+// would then lose its products to the overflow kind and miss true splits.
 int LiftingExponent(const CasNode* f, const EvaluationPoint& point, std::uint16_t prime, BigInt* B, BigInt** bound) {
   *bound = CasLiftedCoefficientBound(f, point, B);
   BigFree(B);
   BigInt* twice = BigMul(BigCopy(*bound), BigFromByte(2));
-  const int k = CasLiftingExponent(prime, twice);
+  int k = CasLiftingExponent(prime, twice);
   BigFree(twice);
+  BigInt* modulus = BigPow(BigFromInt32(prime), BigFromInt32(k < 32000 ? k : 1));
+  if (k >= 32000 || BigIsSpecial(modulus) || 2 * BigLength(modulus) > kBigMaxLength) k = 0;
+  BigFree(modulus);
   return k;
 }
 
@@ -233,6 +238,12 @@ CasNode* FactorIntegerLc(CasNode* f, CasNode* x, std::vector<CasNode*>& others, 
   BigFree(prepared.content);
   BigInt* bound = nullptr;
   const int kLift = LiftingExponent(prepared.f, point, prime, B, &bound);
+  if (kLift == 0) {
+    FreePairs(pairs);
+    BigFree(bound);
+    FreePoint(point);
+    return OverflowNode(prepared.f, x, others);
+  }
   CasNode* R = CasRecombineMultivariate(prepared.f, pairs, point, x, prime, kLift, bound);
   BigFree(bound);
   FreePoint(point);
@@ -421,6 +432,14 @@ CasNode* FactorWang(CasNode* f, CasNode* x, std::vector<CasNode*>& others, CasNo
   for (CasNode* u : images) pairs.push_back({u, Candidate(u, data)});
   BigInt* bound = nullptr;
   const int kLift = LiftingExponent(prepared.f, point, prime, B, &bound);
+  if (kLift == 0) {
+    FreePairs(pairs);
+    BigFree(bound);
+    FreePoint(point);
+    CasFreeTree(prepared.f);
+    release();
+    return CasNewErrorNode(kCasErrOverflow);
+  }
   CasNode* R = CasRecombineMultivariate(prepared.f, pairs, point, x, prime, kLift, bound);
   BigFree(bound);
   FreePoint(point);

@@ -1,7 +1,11 @@
 #include "backup/algebra/simplify/factor/cas_hensel_lift.h"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
+#include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
@@ -19,8 +23,6 @@ using namespace cas::poly;
 using namespace cas::factor;
 
 namespace {
-
-BcdReal RealOf(const BigInt* x, CasErrorCode* error) { return BigToBcd(BigCopy(x), error); }
 
 // Each coefficient multiplied by m (borrowed).
 CasNode* TimesBig(CasNode* list, const BigInt* m) {
@@ -140,58 +142,84 @@ CasNode* SymmetricTimes(const Residues& a, std::uint64_t p, const BigInt* m) {
 
 }  // namespace
 
-BcdReal CasWeightedNorm(CasNode* f, CasErrorCode* error) {
+// The factor bound is worked in long double rather than in the calculator's
+// decimal reals: those are doubles and stop near 1.8e308, while the bound of
+// a Kronecker image of a few hundred degrees lies far above that yet is still
+// a usable integer. Every step still overflows where a decimal real would
+// (at 10^1000), so the bound fails for the same inputs as the decimal one.
+namespace {
+
+static_assert(std::numeric_limits<long double>::max_exponent10 > 1000, "the factor bound needs a wider real");
+
+constexpr long double kDecimalRealLimit = 1e1000L;
+
+long double Capped(long double v, CasErrorCode* error) {
+  if (*error == kCasOk && !(v < kDecimalRealLimit)) *error = kCasErrOverflow;
+  return v;
+}
+
+// |x| from its bytes, most significant first.
+long double WideOf(const BigInt* x) {
+  long double v = 0;
+  const std::uint8_t* m = BigMagnitude(x);
+  for (int i = BigLength(x); i-- > 0;) v = v * 256 + m[i];
+  return v;
+}
+
+// The least integer above v >= 0, plus one: v's 64 leading bits rounded up,
+// then shifted; from 256^254 on the overflow kind.
+BigInt* IntegerAbove(long double v) {
+  int e = 0;
+  const long double m = std::frexp(v, &e);
+  if (e <= 64) return BigFromScaledDecimal(static_cast<std::uint64_t>(std::floor(v)) + 1, 0);
+  BigInt* B = BigFromScaledDecimal(static_cast<std::uint64_t>(std::ldexp(m, 64)), 0);
+  for (int i = 64; i < e && !BigIsSpecial(B); ++i) B = BigShiftLeft1(B);
+  return BigAddByte(B, 1);
+}
+
+}  // namespace
+
+long double CasWeightedNorm(const CasNode* f, CasErrorCode* error) {
   *error = kCasOk;
-  if (f->count == 0) {
-    CasFreeTree(f);
-    return CasRealZero();
-  }
+  if (f->count == 0) return 0;
   const int n = CasIntDegree(f);
-  BcdReal sum = CasRealZero();
+  long double sum = 0;
+  long double C = 1;  // C(n, i)
   Dense d = ToDense(f);
-  CasFreeTree(f);
   for (int i = 0; i <= n && *error == kCasOk; ++i) {
+    if (i > 0) C = C * (n - i + 1) / i;
     const BigInt* a = d[static_cast<std::size_t>(i)];
     if (IsZeroBig(a)) continue;
-    BigInt* C = BigBinomial(BigFromInt32(n), BigFromInt32(i));
-    BcdReal term;
-    if (2 * BigLength(a) < BigLength(C)) {
-      term = CasRealOne();
-    } else {
-      const BcdReal ar = RealOf(a, error);
-      if (*error == kCasOk) {
-        const BcdReal cr = RealOf(C, error);
-        if (*error == kCasOk) term = CasRealDiv(ar, cr, error);
-        if (*error == kCasOk) term = CasRealMul(term, ar, error);
-      }
+    int bits = 0;
+    std::frexp(C, &bits);
+    long double term = 1;  // a^2 < C: the term is below 1 and counts as 1
+    if (2 * BigLength(a) >= (bits - 1) / 8 + 1) {
+      const long double ar = Capped(WideOf(a), error);
+      term = Capped(Capped(ar / Capped(C, error), error) * ar, error);
     }
-    BigFree(C);
-    if (*error == kCasOk) sum = CasRealAdd(sum, term, error);
+    sum = Capped(sum + term, error);
   }
   FreeDense(d);
-  if (*error != kCasOk) return CasRealZero();
-  return CasRealSqrt(sum, error);
+  return *error == kCasOk ? std::sqrt(sum) : 0;
 }
 
 BigInt* CasFactorBound(const CasNode* f, CasErrorCode* error) {
   *error = kCasOk;
   const int n = CasIntDegree(f);
-  BcdReal s = CasRealPow(CasRealFromShort(3), CasRealFromShort(static_cast<std::int16_t>(n)), error);
-  if (*error == kCasOk) s = CasRealDiv(s, CasRealFromShort(static_cast<std::int16_t>(n)), error);
-  if (*error == kCasOk) s = CasRealSqrt(s, error);
-  if (*error == kCasOk) s = CasRealMul(s, CasRealFactorBound(), error);
-  if (*error == kCasOk) {
-    const BcdReal norm = CasWeightedNorm(CasCopyTree(f), error);
-    if (*error == kCasOk) s = CasRealMul(s, norm, error);
-  }
+  long double s = Capped(Capped(std::pow(3.0L, n), error) / n, error);
+  s = std::sqrt(s) * static_cast<long double>(BcdToDouble(CasRealFactorBound()));
+  const long double norm = *error == kCasOk ? CasWeightedNorm(f, error) : 0;
+  // The steps above err by less than 2n + 300 units of 2^-64 in all; 2^-48
+  // is well above that for every degree that does not overflow.
+  if (*error == kCasOk) s = Capped(s * norm * (1 + std::ldexp(1.0L, -48)), error);
   if (*error != kCasOk) return nullptr;
-  BigInt* B = BigFromBcd(s);
+  BigInt* B = IntegerAbove(s);
   if (BigIsSpecial(B)) {
     BigFree(B);
     *error = kCasErrOverflow;
     return nullptr;
   }
-  return BigAddByte(B, 1);
+  return B;
 }
 
 int CasLiftingExponent(std::uint16_t p, const BigInt* B) {

@@ -12,11 +12,13 @@
 #include "backup/algebra/kernel/engine/cas_error_codes.h"
 #include "backup/algebra/kernel/nodes/cas_node.h"
 
-// Bound on the coefficients of a factor of f (borrowed), from decimal-real
-// arithmetic; null with the failing code in *error.
+// Bound on the coefficients of a factor of f (borrowed), rounded up; null
+// with 15 in *error once a step passes 10^1000 or the bound needs 255 bytes.
 BigInt* CasFactorBound(const CasNode* f, CasErrorCode* error);
-// sqrt(sum a_i^2 / C(n, i)) over the terms of f (consumed).
-BcdReal CasWeightedNorm(CasNode* f, CasErrorCode* error);
+// sqrt(sum a_i^2 / C(n, i)) over the terms of f (borrowed), a term with
+// a_i^2 plainly below C(n, i) counted as 1; 15 in *error once a step passes
+// 10^1000.
+long double CasWeightedNorm(const CasNode* f, CasErrorCode* error);
 // The least k >= 2 with p^k >= |B| (up to 31999), else 32000.
 int CasLiftingExponent(std::uint16_t p, const BigInt* B);
 // g * c / lc(g) mod m, symmetric (g and c consumed, m borrowed).

@@ -43,6 +43,66 @@ CasNode* GcdBy(int flag, const CasNode* a, const CasNode* b, const CasNode* x) {
   return CasGcdExpandedIn(CasCopyTree(a), CasCopyTree(b), x);
 }
 
+CasNode* CoefficientGcd(const CasNode* a, const CasNode* b);
+
+// The gcd of a coefficient list's coefficients (borrowed), by CoefficientGcd.
+CasNode* ListContent(const CasNode* list) {
+  CasNode* content = nullptr;
+  for (const CasNode* term : Operands(list)) {
+    const CasNode* c = TermCoefficient(term);
+    if (content == nullptr) {
+      content = CasCopyTree(c);
+    } else {
+      CasNode* g = CoefficientGcd(content, c);
+      CasFreeTree(content);
+      content = g;
+    }
+    if (IsBigIntegerOne(content)) break;
+  }
+  return content == nullptr ? CasNewOne() : content;
+}
+
+// The content of f (expanded, borrowed) in v.
+CasNode* ContentIn(const CasNode* f, const CasNode* v) {
+  CasNode* list = CasToCoefficientList(CasCopyTree(f), v);
+  CasNode* content = ListContent(list);
+  CasFreeTree(list);
+  return content;
+}
+
+// The gcd of two coefficients (expanded, borrowed) of a content. When both
+// hold two names or more, the general gcd's remainder sequence swells past
+// the pool (the content in a name of degree 2 of a product in three names
+// is the gcd of coefficients of degree 6 in the two others), so the gcd is
+// split in a name both hold: the gcd of their contents in it, by this same
+// rule, times the gcd of their primitive parts by evaluation, whose cost
+// follows the gcd's size. The general gcd is left for what evaluation does
+// not settle.
+CasNode* CoefficientGcd(const CasNode* a, const CasNode* b) {
+  CasNode* names = CasCollectVariables(a);
+  CasNode* more = CasCollectVariables(b);
+  CasNode* v = nullptr;
+  if (names->count > 1 && more->count > 1)
+    for (const CasNode* name : Operands(names))
+      if (v == nullptr && HasVariable(b, name)) v = CasCopyTree(name);
+  CasFreeTree(names);
+  CasFreeTree(more);
+  if (v == nullptr) return CasGcd(CasCopyTree(a), CasCopyTree(b));
+  CasNode* ca = ContentIn(a, v);
+  CasNode* cb = ContentIn(b, v);
+  CasNode* pa = CasExpand(CasPolyDivide(CasCopyTree(a), CasCopyTree(ca)));
+  CasNode* pb = CasExpand(CasPolyDivide(CasCopyTree(b), CasCopyTree(cb)));
+  CasNode* g = CasHeuristicGcd(pa, pb, v);
+  if (g == nullptr) g = CasGcd(CasCopyTree(pa), CasCopyTree(pb));
+  CasNode* c = CoefficientGcd(ca, cb);
+  CasFreeTree(pa);
+  CasFreeTree(pb);
+  CasFreeTree(ca);
+  CasFreeTree(cb);
+  CasFreeTree(v);
+  return CasExpand(CasMakeProduct(c, g));
+}
+
 // Expanded when flag is clear, for the gcds (the polynomials stay in that
 // form rather than beside an expanded copy).
 CasNode* ForGcd(CasNode* f, int flag) { return flag ? f : CasExpand(f); }
@@ -116,7 +176,13 @@ CasNode* CasSquareFreeFactor(CasNode* f, int flag) {
 CasNode* CasPrimitivePartIn(CasNode* f, const CasNode* x, CasNode** content, int flag) {
   Need(f != nullptr && x != nullptr && content != nullptr);
   CasNode* list = flag ? CasBuildCoefficientList(f, x) : CasToCoefficientList(f, x);
-  CasNode* c = CasPrimitivePart(list);
+  CasNode* c = nullptr;
+  if (flag || list->count < 2) {
+    c = CasPrimitivePart(list);
+  } else {
+    c = ListContent(list);
+    list = CasDivideCoefficients(list, CasCopyTree(c));
+  }
   CasNode* tree = CasFromCoefficientList(list, CasCopyTree(x));
   if (!flag) {
     tree = CasExpand(tree);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
+#include <vector>
 
 #include "backup/algebra/simplify/factor/cas_hensel_lift.h"
 #include "backup/algebra/simplify/factor/cas_modular_factor.h"
@@ -233,6 +235,22 @@ TEST_F(ModularFactor, BoundLiftingExponentAndOneFactor) {
               return treetext::Text(CasNewIntegerLeaf(bound));
             }),
             "3");
+  // x^n + 1 past the double range: 3^700 is near 10^334 and 3^2095 near
+  // 10^999.6, so both bounds come out (digits from mpmath, 60 places); 3^2096
+  // passes 10^1000 and overflows as a decimal real would.
+  auto bound = [](int n) {
+    std::vector<int> dense(static_cast<std::size_t>(n) + 1, 0);
+    dense.front() = 1;
+    dense.back() = 1;
+    CasErrorCode error = kCasOk;
+    BigInt* b = CasFactorBound(Poly(dense), &error);
+    if (b == nullptr) return "error " + std::to_string(error);
+    const std::string digits = treetext::Text(CasNewIntegerLeaf(b));
+    return std::to_string(digits.size()) + " " + digits.substr(0, 12);
+  };
+  EXPECT_EQ(Run([&] { return bound(700); }), "166 337785605664");
+  EXPECT_EQ(Run([&] { return bound(2095); }), "499 120968783147");
+  EXPECT_EQ(Run([&] { return bound(2096); }), "error 15");
   // 6x^2 + x - 1: the factor handed out is primitive and factor times
   // cofactor is the input.
   EXPECT_EQ(Run([] {
