@@ -96,18 +96,21 @@ std::uint16_t LiftingPrime(const CasNode* factors, std::uint16_t fallback) {
   return fallback;
 }
 
-// The prime factors of c (kept) as held by the quick integer factoring:
-// (prime, exponent) pairs.
-std::vector<std::pair<BigInt*, int>> ContentPrimes(const BigInt* c) {
-  std::vector<std::pair<BigInt*, int>> out;
+// The prime factors of c (kept) as held by the quick integer factoring,
+// each as often as it divides c: every power becomes a constant image of
+// its own.
+std::vector<BigInt*> ContentPrimes(const BigInt* c) {
+  std::vector<BigInt*> out;
   BigInt* magnitude = BigAbs(BigCopy(c));
   if (BigCompareByte(magnitude, 1) != 1) {
     BigFree(magnitude);
     return out;
   }
   CasNode* pairs = CasFactorBySmallPrimes(magnitude);
-  for (const CasNode* pair : Operands(pairs))
-    out.push_back({BigCopy(pair->u.links.first->u.integer), BigToShort(CasSecondOperand(pair)->u.integer)});
+  for (const CasNode* pair : Operands(pairs)) {
+    const int exponent = BigToShort(CasSecondOperand(pair)->u.integer);
+    for (int i = 0; i < exponent; ++i) out.push_back(BigCopy(pair->u.links.first->u.integer));
+  }
   CasFreeTree(pairs);
   return out;
 }
@@ -231,10 +234,7 @@ CasNode* FactorIntegerLc(CasNode* f, CasNode* x, std::vector<CasNode*>& others, 
   for (const CasNode* u : Operands(L))
     pairs.push_back({CasCopyTree(u), CasNewIntegerLeafChecked(CasIntLeadingCoefficient(u))});
   CasFreeTree(L);
-  for (auto& [q, e] : ContentPrimes(prepared.content)) {
-    for (int i = 0; i < e; ++i) pairs.push_back({ConstantList(BigCopy(q)), CasNewIntegerLeafChecked(BigCopy(q))});
-    BigFree(q);
-  }
+  for (BigInt* q : ContentPrimes(prepared.content)) pairs.push_back({ConstantList(BigCopy(q)), CasNewIntegerLeafChecked(q)});
   BigFree(prepared.content);
   BigInt* bound = nullptr;
   const int kLift = LiftingExponent(prepared.f, point, prime, B, &bound);
@@ -423,10 +423,7 @@ CasNode* FactorWang(CasNode* f, CasNode* x, std::vector<CasNode*>& others, CasNo
   std::vector<CasNode*> images;
   for (const CasNode* u : Operands(L)) images.push_back(CasCopyTree(u));
   CasFreeTree(L);
-  for (auto& [q, e] : ContentPrimes(prepared.content)) {
-    for (int i = 0; i < e; ++i) images.push_back(ConstantList(BigCopy(q)));
-    BigFree(q);
-  }
+  for (BigInt* q : ContentPrimes(prepared.content)) images.push_back(ConstantList(q));
   BigFree(prepared.content);
   std::vector<FactorPair> pairs;
   for (CasNode* u : images) pairs.push_back({u, Candidate(u, data)});
