@@ -191,10 +191,11 @@ BigInt* NextPoint(BigInt* xi) {
   return next;
 }
 
-// f with every name but x set to a small integer of its own.
-CasNode* SmallImage(const CasNode* f, const CasNode* x, const CasNode* names) {
+// f with every name but x set to a small integer of its own, the first
+// being start.
+CasNode* SmallImage(const CasNode* f, const CasNode* x, const CasNode* names, int start = 3) {
   CasNode* t = CasCopyTree(f);
-  int value = 3;
+  int value = start;
   for (const CasNode* v : Operands(names)) {
     if (CasTreesEqual(v, x)) continue;
     CasNode* leaf = CasNewIntegerFromInt(value);
@@ -306,6 +307,33 @@ CasNode* Candidate(const CasNode* a, const CasNode* b, std::vector<const CasNode
   return found;
 }
 
+// Whether the gcd of a and b (borrowed) is free of x, seen at small points:
+// where a keeps its degree in x, the gcd keeps its own (its leading
+// coefficient divides a's), so an image gcd free of x shows the gcd is.
+// The large points the digits need can pass the integer size on products
+// whose gcd is a mere constant, as in every square-free test of a
+// square-free product.
+bool FreeOfXAtSmallPoints(const CasNode* a, const CasNode* b, const CasNode* x, const CasNode* names) {
+  const int da = CasDegree(a, x);
+  for (int start = 3; start <= 11; start += 4) {
+    CasPollBreak();
+    CasNode* ia = SmallImage(a, x, names, start);
+    if (CasDegree(ia, x) != da) {
+      CasFreeTree(ia);
+      continue;
+    }
+    CasNode* ib = SmallImage(b, x, names, start);
+    int degree = -1;
+    CasNode* g = CasDegree(ib, x) > 0 ? GcdInOneName(ia, ib, x, &degree) : nullptr;
+    CasFreeTree(ia);
+    CasFreeTree(ib);
+    if (g == nullptr) continue;
+    CasFreeTree(g);
+    return degree == 0;
+  }
+  return false;
+}
+
 }  // namespace
 
 CasNode* CasHeuristicGcd(const CasNode* a, const CasNode* b, const CasNode* x) {
@@ -324,7 +352,14 @@ CasNode* CasHeuristicGcd(const CasNode* a, const CasNode* b, const CasNode* x) {
   CasNode* all = CasCollectVariables(a);
   for (const CasNode* v : Operands(more)) all = CasAppendOperand(all, CasCopyTree(v));
   int degree = -1;
-  CasNode* found = others.empty() ? nullptr : Candidate(a, b, others, x, all, &degree);
+  CasNode* found = nullptr;
+  if (!others.empty() && FreeOfXAtSmallPoints(a, b, x, all)) {
+    // a being primitive in x, a gcd free of x is an integer.
+    found = CasNewIntegerLeafChecked(BigGcd(Content(a), Content(b)));
+    degree = 0;
+  } else if (!others.empty()) {
+    found = Candidate(a, b, others, x, all, &degree);
+  }
   CasFreeTree(all);
   // A common divisor whose degree in x reaches that of the gcd of the
   // images is the gcd, a and b being primitive in x.
