@@ -188,6 +188,23 @@ int LiftingExponent(const CasNode* f, const EvaluationPoint& point, std::uint16_
   return k;
 }
 
+// Lifts the pairs (used up) to the factors of f and frees the point and B.
+// f is consumed unless the lifting modulus would overflow: then null, the
+// pairs freed and f left to the caller, who answers Overflow.
+CasNode* LiftAndRecombine(CasNode* f, std::vector<FactorPair>& pairs, EvaluationPoint& point, const CasNode* x,
+                          std::uint16_t prime, BigInt* B) {
+  BigInt* bound = nullptr;
+  const int kLift = LiftingExponent(f, point, prime, B, &bound);
+  CasNode* factors = nullptr;
+  if (kLift == 0)
+    FreePairs(pairs);
+  else
+    factors = CasRecombineMultivariate(f, pairs, point, x, prime, kLift, bound);
+  BigFree(bound);
+  FreePoint(point);
+  return factors;
+}
+
 CasNode* OverflowNode(CasNode* f, CasNode* x, std::vector<CasNode*>& others) {
   CasFreeTree(f);
   CasFreeTree(x);
@@ -236,17 +253,8 @@ CasNode* FactorIntegerLc(CasNode* f, CasNode* x, std::vector<CasNode*>& others, 
   CasFreeTree(L);
   for (BigInt* q : ContentPrimes(prepared.content)) pairs.push_back({ConstantList(BigCopy(q)), CasNewIntegerLeafChecked(q)});
   BigFree(prepared.content);
-  BigInt* bound = nullptr;
-  const int kLift = LiftingExponent(prepared.f, point, prime, B, &bound);
-  if (kLift == 0) {
-    FreePairs(pairs);
-    BigFree(bound);
-    FreePoint(point);
-    return OverflowNode(prepared.f, x, others);
-  }
-  CasNode* R = CasRecombineMultivariate(prepared.f, pairs, point, x, prime, kLift, bound);
-  BigFree(bound);
-  FreePoint(point);
+  CasNode* R = LiftAndRecombine(prepared.f, pairs, point, x, prime, B);
+  if (R == nullptr) return OverflowNode(prepared.f, x, others);
   CasFreeTree(x);
   for (CasNode* v : others) CasFreeTree(v);
   return Finish(R, prepared.negated);
@@ -427,19 +435,12 @@ CasNode* FactorWang(CasNode* f, CasNode* x, std::vector<CasNode*>& others, CasNo
   BigFree(prepared.content);
   std::vector<FactorPair> pairs;
   for (CasNode* u : images) pairs.push_back({u, Candidate(u, data)});
-  BigInt* bound = nullptr;
-  const int kLift = LiftingExponent(prepared.f, point, prime, B, &bound);
-  if (kLift == 0) {
-    FreePairs(pairs);
-    BigFree(bound);
-    FreePoint(point);
+  CasNode* R = LiftAndRecombine(prepared.f, pairs, point, x, prime, B);
+  if (R == nullptr) {
     CasFreeTree(prepared.f);
     release();
     return CasNewErrorNode(kCasErrOverflow);
   }
-  CasNode* R = CasRecombineMultivariate(prepared.f, pairs, point, x, prime, kLift, bound);
-  BigFree(bound);
-  FreePoint(point);
   release();
   return Finish(R, prepared.negated);
 }
