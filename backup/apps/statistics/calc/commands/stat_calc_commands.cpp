@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "backup/apps/statistics/calc/commands/stat_app_services.h"
+#include "backup/apps/statistics/calc/commands/stat_kept_lists.h"
 #include "backup/apps/statistics/calc/record/stat_calc_record.h"
 #include "backup/apps/statistics/calc/items/stat_graph_setting.h"
 #include "backup/apps/statistics/calc/descriptive/stat_sort.h"
@@ -14,18 +15,36 @@ namespace statcalc {
 
 uint16_t StatCommandCalc(int type, const StatCalcCommandArgs& args) {
   StatCalcRecord record;
+  // A result list named as data (residual, ModeStat) is read before the
+  // results are cleared, not deleted under the command.
+  StatKeptLists kept;
+  StatListRef x = args.x;
+  StatListRef y = args.y;
+  StatListRef freq = args.freq != nullptr ? *args.freq : StatListRef{};
+  const bool inRange = type >= 1 && type <= 13;
+  uint16_t keepError = 0;
+  if (inRange) {
+    keepError = kept.Keep(x);
+    if (keepError == 0 && type != 1) keepError = kept.Keep(y);
+    if (keepError == 0 && type <= 11) keepError = kept.Keep(freq);
+  }
   record.ClearResults();
-  if (type < 1 || type > 13) return 0;
-  record.SetXList(args.x.folder, args.x.name, 1);
-  if (type != 1) record.SetYList(args.y.folder, args.y.name, 1);
-  const bool useFreq = type <= 11 && args.freq != nullptr && args.freq->name[0] != '\0';
+  if (!inRange) return 0;
+  if (keepError != 0) return keepError;
+  // The user's names, put back after the work lists are gone.
+  StatCalcRecord names;
+  names.SetXList(args.x.folder, args.x.name, 0);
+  if (type != 1) names.SetYList(args.y.folder, args.y.name, 0);
+  record.SetXList(x.folder, x.name, 1);
+  if (type != 1) record.SetYList(y.folder, y.name, 1);
+  const bool useFreq = type <= 11 && freq.name != nullptr && freq.name[0] != '\0';
   if (useFreq) {
-    record.SetFreqList(args.freq->folder, args.freq->name, 0, 1);
+    record.SetFreqList(freq.folder, freq.name, 0, 1);
+    names.SetFreqList(args.freq->folder, args.freq->name, 0, 0);
   } else {
     record.SetFreqList(nullptr, nullptr, 1, 1);
+    names.SetFreqList(nullptr, nullptr, 1, 0);
   }
-  // The user's names, put back after the work lists are gone.
-  const StatCalcRecord names = record;
   record.SetCalcType(static_cast<int16_t>(type), 1);
   StatPrevRegOff();
   uint16_t e = record.Calculate(1);

@@ -140,6 +140,50 @@ constexpr Wide kLentzTolerance = 4e-19L;
 
 Wide LentzGuard(Wide v) { return std::fabs(v) < kLentzTiny ? kLentzTiny : v; }
 
+// From this a on the incomplete gamma takes its uniform expansion in a:
+// the series and the fraction need about 10·√a steps near x = a and ran
+// out of steps at a = 7.5E14 (chi-square df 1.5E15), while the expansion's
+// first neglected term is below 1E-30 here.
+constexpr Wide kUniformFrom = 1e11L;
+
+// λ - 1 - ln λ for λ = 1 + mu, without cancellation near mu = 0.
+Wide LogDeviance(Wide mu) {
+  if (std::fabs(mu) >= 0.01L) return mu - std::log1p(mu);
+  Wide s = 0;
+  Wide power = mu;
+  for (int k = 2; k < 40; ++k) {
+    power *= -mu;
+    const Wide next = s + power / k;
+    if (next == s) break;
+    s = next;
+  }
+  return -s;
+}
+
+// Q(a, x) = ½·erfc(η·√(a/2)) + e^(-a·η²/2) / √(2πa) · (C0(η) + C1(η)/a),
+// η² = 2(λ - 1 - ln λ), λ = x/a, η of the sign of λ - 1. C0 and C1 by their
+// series near η = 0, where every probability that does not flush lies.
+void UniformGamma(Wide a, Wide x, Wide& p, Wide& q) {
+  const Wide mu = (x - a) / a;
+  const Wide eta = std::copysign(std::sqrt(2 * LogDeviance(mu)), mu);
+  const Wide y = eta * std::sqrt(a / 2);
+  Wide c0;
+  if (std::fabs(eta) < 1e-3L) {
+    c0 = -1.0L / 3 + eta * (1.0L / 12 + eta * (-2.0L / 135 + eta * (1.0L / 864 + eta * (1.0L / 2835))));
+  } else {
+    c0 = 1 / mu - 1 / eta;
+  }
+  const Wide c1 = -1.0L / 540 + eta * (-1.0L / 288 + eta * (1.0L / 378));
+  const Wide r = std::exp(-y * y) / std::sqrt(kTwoPi * a) * (c0 + c1 / a);
+  if (eta >= 0) {
+    q = std::erfc(y) / 2 + r;
+    p = 1 - q;
+  } else {
+    p = std::erfc(-y) / 2 - r;
+    q = 1 - p;
+  }
+}
+
 }  // namespace
 
 long double StatWideGammaWeight(long double a, long double x) { return PoissonTerm(a, x); }
@@ -152,6 +196,10 @@ uint16_t StatWideGamma(long double a, long double x, long double& p, long double
   if (x <= 0) {
     p = 0;
     q = 1;
+    return 0;
+  }
+  if (a >= kUniformFrom) {
+    UniformGamma(a, x, p, q);
     return 0;
   }
   uint16_t brk = 0;

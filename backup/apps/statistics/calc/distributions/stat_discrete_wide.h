@@ -40,7 +40,8 @@ long double StatWideBetaWeight(long double a, long double b, long double x, long
 // The regularised incomplete gamma P(a, x) and Q(a, x), a > 0: the series
 // below x = a + 1, the continued fraction above it, both in the extended
 // type with the cancellation-free front factor. About 10·√a steps near
-// x = a; beyond 2E8 the answer is 53, a break its number.
+// x = a; beyond 2E8 the answer is 53, a break its number. From a = 1E11 on,
+// the uniform asymptotic expansion in a instead (no steps).
 uint16_t StatWideGamma(long double a, long double x, long double& p, long double& q);
 // The regularised incomplete beta I_x(a, b) and 1 - I_x(a, b), the same way.
 uint16_t StatWideBeta(long double a, long double b, long double x, long double y, long double& i, long double& c);

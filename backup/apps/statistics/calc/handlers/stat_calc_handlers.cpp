@@ -26,17 +26,48 @@ StatListRef Ref(const PrgVarRef& ref) { return {ref.folder, ref.name}; }
 // Argument kinds of the calculation commands, in order.
 enum CalcArg : int { kArgX, kArgY, kArgFreq, kArgCopy, kArgResidual };
 
+struct CalcArgs {
+  PrgVarRef x{}, y{}, freq{};
+  StatCommandOption copy, residual;
+};
+
+int ParseCalcArgs(const char** cursor, int type, CalcArgs& a);
+
+// The arguments are read before the results are cleared: they may name a
+// result list (OneVariable residual). An argument error clears them too.
 int CalcCommand(const char** cursor, int type) {
-  statcalc::StatCommandEnd(prg::kSyntax);  // results cleared before the arguments are read
-  if (type < 1 || type > 13) return 0;
+  if (type < 1 || type > 13) {
+    statcalc::StatCommandEnd(prg::kSyntax);
+    return 0;
+  }
+  CalcArgs a;
+  const int e = ParseCalcArgs(cursor, type, a);
+  if (e != 0) {
+    statcalc::StatCommandEnd(prg::kSyntax);
+    return e;
+  }
+  statcalc::StatCalcCommandArgs args;
+  args.x = Ref(a.x);
+  if (type != 1) args.y = Ref(a.y);
+  const StatListRef freqRef = Ref(a.freq);
+  args.freq = &freqRef;
+  args.copyFunction = a.copy.option == 1 ? a.copy.number : 0;
+  args.residual = a.residual.option;
+  return statcalc::StatCommandCalc(type, args);
+}
+
+int ParseCalcArgs(const char** cursor, int type, CalcArgs& a) {
+  PrgVarRef& x = a.x;
+  PrgVarRef& y = a.y;
+  PrgVarRef& freq = a.freq;
+  StatCommandOption& copy = a.copy;
+  StatCommandOption& residual = a.residual;
   std::vector<CalcArg> pattern;
   if (type == 1) pattern = {kArgX, kArgFreq};
   else if (type == 2) pattern = {kArgX, kArgY, kArgFreq};
   else if (type <= 11) pattern = {kArgX, kArgY, kArgFreq, kArgCopy, kArgResidual};
   else pattern = {kArgX, kArgY, kArgCopy, kArgResidual};
 
-  PrgVarRef x{}, y{}, freq{};
-  StatCommandOption copy, residual;
   int count = 0;
   bool last = false;
   for (const CalcArg arg : pattern) {
@@ -57,15 +88,7 @@ int CalcCommand(const char** cursor, int type) {
   }
   if (!last) return prg::kArgumentCount;
   if (count < (type == 1 ? 1 : 2)) return prg::kArgumentCount;
-
-  statcalc::StatCalcCommandArgs args;
-  args.x = Ref(x);
-  if (type != 1) args.y = Ref(y);
-  const StatListRef freqRef = Ref(freq);
-  args.freq = &freqRef;
-  args.copyFunction = copy.option == 1 ? copy.number : 0;
-  args.residual = residual.option;
-  return statcalc::StatCommandCalc(type, args);
+  return 0;
 }
 
 int OneVariable(const char** c) { return CalcCommand(c, 1); }

@@ -114,7 +114,16 @@ int StatParseTestArgs(const char** cursor, std::initializer_list<StatArgPos> pat
     ended = (flags & kArgLast) != 0;
     ++i;
   }
-  return ended ? 0 : prg::kArgument;
+  if (!ended) return prg::kArgument;
+  for (PrgVarRef& ref : out->ref) {
+    statcalc::StatListRef list{ref.folder, ref.name};
+    if (const uint16_t e = out->kept.Keep(list)) return e;
+    if (list.folder != ref.folder) {
+      std::strcpy(ref.folder, list.folder);
+      std::strcpy(ref.name, list.name);
+    }
+  }
+  return 0;
 }
 
 }  // namespace statcmd

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "backup/apps/statistics/calc/commands/stat_kept_lists.h"
 #include "backup/apps/statistics/calc/inference/stat_tests.h"
 #include "backup/program/prg_var_ref.h"
 
@@ -37,14 +38,17 @@ struct StatParsedArgs {
   bool present[kStatMaxArgs] = {};
   char text[kStatMaxArgs][8] = {};
   int textLength[kStatMaxArgs] = {};
+  // Copies of result lists named as arguments, alive as long as the args.
+  statcalc::StatKeptLists kept;
 
   statcalc::StatListRef List(int i) const { return {ref[i].folder, ref[i].name}; }
   // A sample of the list form: list at i, frequency at f.
   void ListSample(int i, int f, statcalc::StatSampleArgs& s) const;
 };
 
-// Walks the arguments by the pattern; formKnown fixes the form (1) for
-// commands that have only lists.
+// Walks the arguments by the pattern; listsOnly fixes the form (1) for
+// commands that have only lists. A list argument naming a result list is
+// re-pointed to a copy (out->kept), so clearing the results spares it.
 int StatParseTestArgs(const char** cursor, std::initializer_list<StatArgPos> pattern, StatParsedArgs* out,
                       bool listsOnly = false);
 

@@ -1,7 +1,8 @@
 // The test, interval and distribution commands: arguments parsed here,
-// the work done by the statistics commands over parsed arguments. Old
-// results are cleared before the arguments are read, so an argument error
-// also leaves none.
+// the work done by the statistics commands over parsed arguments. The
+// arguments are read (result lists copied) before the old results are
+// cleared, since they may name those results (x̄ or residual right after
+// a calculation); the results are cleared after an argument error too.
 #include <cstring>
 
 #include "backup/apps/statistics/calc/commands/stat_prg_commands.h"
@@ -26,13 +27,23 @@ namespace {
 using namespace statcalc;
 using P = StatParsedArgs;
 
-// Results cleared before the arguments are read: a failure leaves none.
 void Clear() { StatCommandEnd(prg::kSyntax); }
 
-int OneSampleZTest(const char** cursor) {
+int ParseThenClear(const char** cursor, std::initializer_list<StatArgPos> pattern, P* p, bool listsOnly = false) {
+  const int e = StatParseTestArgs(cursor, pattern, p, listsOnly);
   Clear();
+  return e;
+}
+
+int NumbersThenClear(const char** cursor, int count, unsigned infinities, Real* n) {
+  const int e = PrgParseStatNumbers(cursor, count, infinities, n);
+  Clear();
+  return e;
+}
+
+int OneSampleZTest(const char** cursor) {
   P p;
-  if (const int e = StatParseTestArgs(cursor, {kPosChoice, kPosNumber, kPosNumber, kPosForm, kPosValueOrFreq}, &p))
+  if (const int e = ParseThenClear(cursor, {kPosChoice, kPosNumber, kPosNumber, kPosForm, kPosValueOrFreq}, &p))
     return e;
   OneSampleZTestRecord r;
   r.alternative = p.choice;
@@ -61,9 +72,8 @@ void TwoZSamples(const P& p, int first, StatSampleArgs& d1, StatSampleArgs& d2) 
 }
 
 int TwoSampleZTest(const char** cursor) {
-  Clear();
   P p;
-  if (const int e = StatParseTestArgs(cursor,
+  if (const int e = ParseThenClear(cursor,
                                       {kPosChoice, kPosNumber, kPosNumber, kPosForm, kPosValueOrList,
                                        kPosValueOrFreq, kPosValueOrFreq},
                                       &p))
@@ -77,9 +87,8 @@ int TwoSampleZTest(const char** cursor) {
 }
 
 int OnePropZTest(const char** cursor) {
-  Clear();
   P p;
-  if (const int e = StatParseTestArgs(cursor, {kPosChoice, kPosNumber, kPosNumber, kPosNumber}, &p)) return e;
+  if (const int e = ParseThenClear(cursor, {kPosChoice, kPosNumber, kPosNumber, kPosNumber}, &p)) return e;
   OnePropZTestRecord r;
   r.alternative = p.choice;
   r.p0 = p.number[1];
@@ -89,10 +98,9 @@ int OnePropZTest(const char** cursor) {
 }
 
 int TwoPropZTest(const char** cursor) {
-  Clear();
   P p;
   if (const int e =
-          StatParseTestArgs(cursor, {kPosChoice, kPosNumber, kPosNumber, kPosNumber, kPosNumber}, &p))
+          ParseThenClear(cursor, {kPosChoice, kPosNumber, kPosNumber, kPosNumber, kPosNumber}, &p))
     return e;
   TwoPropZTestRecord r;
   r.alternative = p.choice;
@@ -115,9 +123,8 @@ void OneTSample(const P& p, int first, StatSampleArgs& d) {
 }
 
 int OneSampleTTest(const char** cursor) {
-  Clear();
   P p;
-  if (const int e = StatParseTestArgs(cursor, {kPosChoice, kPosNumber, kPosForm, kPosValueOrFreq, kPosValueOrNone},
+  if (const int e = ParseThenClear(cursor, {kPosChoice, kPosNumber, kPosForm, kPosValueOrFreq, kPosValueOrNone},
                                       &p))
     return e;
   OneSampleTTestRecord r;
@@ -145,9 +152,8 @@ void TwoTSamples(const P& p, int first, StatSampleArgs& d1, StatSampleArgs& d2) 
 }
 
 int TwoSampleTTest(const char** cursor) {
-  Clear();
   P p;
-  if (const int e = StatParseTestArgs(cursor,
+  if (const int e = ParseThenClear(cursor,
                                       {kPosChoice, kPosForm, kPosValueOrList, kPosValueOrFreq, kPosValueOrFreq,
                                        kPosValueOrPooled, kPosValueOrNone, kPosPooled},
                                       &p))
@@ -160,9 +166,8 @@ int TwoSampleTTest(const char** cursor) {
 }
 
 int LinRegTTest(const char** cursor) {
-  Clear();
   P p;
-  if (const int e = StatParseTestArgs(cursor, {kPosChoice, kPosList, kPosList, kPosFreq, kPosText}, &p, true))
+  if (const int e = ParseThenClear(cursor, {kPosChoice, kPosList, kPosList, kPosFreq, kPosText}, &p, true))
     return e;
   LinRegTTestRecord r;
   r.alternative = p.choice;
@@ -185,12 +190,13 @@ constexpr const char* kWorkFolder = "@APLWORK";
 constexpr const char* kObservedItem = "sta_obs";
 
 int ChiTest(const char** cursor) {
-  Clear();
   BcdComplex number{};
   static std::uint8_t expr[kPrgAnswerBytes];
   int kind = 0;
   std::uint8_t flags = 0;
-  if (const int e = PrgParseArgValue(cursor, &number, expr, sizeof expr, &kind, &flags, 1); e != 0) return e;
+  const int parsed = PrgParseArgValue(cursor, &number, expr, sizeof expr, &kind, &flags, 1);
+  Clear();
+  if (parsed != 0) return parsed;
   if ((flags & kArgPresent) == 0) return prg::kSyntax;
   if (kind != kValueMatrix) return prg::kDataType;
   if ((flags & kArgLast) == 0) return prg::kArgument;
@@ -207,9 +213,8 @@ int ChiTest(const char** cursor) {
 }
 
 int TwoSampleFTest(const char** cursor) {
-  Clear();
   P p;
-  if (const int e = StatParseTestArgs(
+  if (const int e = ParseThenClear(
           cursor, {kPosChoice, kPosForm, kPosValueOrList, kPosValueOrFreq, kPosValueOrFreq}, &p))
     return e;
   TwoSampleFTestRecord r;
@@ -227,23 +232,20 @@ int TwoSampleFTest(const char** cursor) {
 }
 
 int OneWayANOVA(const char** cursor) {
-  Clear();
   P p;
-  if (const int e = StatParseTestArgs(cursor, {kPosList, kPosList}, &p, true)) return e;
+  if (const int e = ParseThenClear(cursor, {kPosList, kPosList}, &p, true)) return e;
   return StatCommandOneWayAnova(p.List(0), p.List(1));
 }
 
 int TwoWayANOVA(const char** cursor) {
-  Clear();
   P p;
-  if (const int e = StatParseTestArgs(cursor, {kPosList, kPosList, kPosList}, &p, true)) return e;
+  if (const int e = ParseThenClear(cursor, {kPosList, kPosList, kPosList}, &p, true)) return e;
   return StatCommandTwoWayAnova(p.List(0), p.List(1), p.List(2));
 }
 
 int OneSampleZInt(const char** cursor) {
-  Clear();
   P p;
-  if (const int e = StatParseTestArgs(cursor, {kPosNumber, kPosNumber, kPosForm, kPosValueOrFreq}, &p)) return e;
+  if (const int e = ParseThenClear(cursor, {kPosNumber, kPosNumber, kPosForm, kPosValueOrFreq}, &p)) return e;
   OneSampleZIntRecord r;
   r.c = p.number[0];
   r.sigma = p.number[1];
@@ -257,9 +259,8 @@ int OneSampleZInt(const char** cursor) {
 }
 
 int TwoSampleZInt(const char** cursor) {
-  Clear();
   P p;
-  if (const int e = StatParseTestArgs(cursor,
+  if (const int e = ParseThenClear(cursor,
                                       {kPosNumber, kPosNumber, kPosNumber, kPosForm, kPosValueOrList,
                                        kPosValueOrFreq, kPosValueOrFreq},
                                       &p))
@@ -273,9 +274,8 @@ int TwoSampleZInt(const char** cursor) {
 }
 
 int OnePropZInt(const char** cursor) {
-  Clear();
   Real n[3];
-  if (const int e = PrgParseStatNumbers(cursor, 3, 0, n)) return e;
+  if (const int e = NumbersThenClear(cursor, 3, 0, n)) return e;
   OnePropZIntRecord r;
   r.c = n[0];
   r.x = n[1];
@@ -284,9 +284,8 @@ int OnePropZInt(const char** cursor) {
 }
 
 int TwoPropZInt(const char** cursor) {
-  Clear();
   Real n[5];
-  if (const int e = PrgParseStatNumbers(cursor, 5, 0, n)) return e;
+  if (const int e = NumbersThenClear(cursor, 5, 0, n)) return e;
   TwoPropZIntRecord r;
   r.c = n[0];
   r.x1 = n[1];
@@ -297,9 +296,8 @@ int TwoPropZInt(const char** cursor) {
 }
 
 int OneSampleTInt(const char** cursor) {
-  Clear();
   P p;
-  if (const int e = StatParseTestArgs(cursor, {kPosNumber, kPosForm, kPosValueOrFreq, kPosValueOrNone}, &p)) return e;
+  if (const int e = ParseThenClear(cursor, {kPosNumber, kPosForm, kPosValueOrFreq, kPosValueOrNone}, &p)) return e;
   OneSampleTIntRecord r;
   r.c = p.number[0];
   OneTSample(p, 1, r.data);
@@ -307,9 +305,8 @@ int OneSampleTInt(const char** cursor) {
 }
 
 int TwoSampleTInt(const char** cursor) {
-  Clear();
   P p;
-  if (const int e = StatParseTestArgs(cursor,
+  if (const int e = ParseThenClear(cursor,
                                       {kPosNumber, kPosForm, kPosValueOrList, kPosValueOrFreq, kPosValueOrFreq,
                                        kPosValueOrPooled, kPosValueOrNone, kPosPooled},
                                       &p))
@@ -326,9 +323,8 @@ int TwoSampleTInt(const char** cursor) {
 constexpr unsigned kBounds = 3;
 
 #define STAT_NUMBERS(count, infinities) \
-  Clear();                              \
   Real n[count];                        \
-  if (const int e = PrgParseStatNumbers(cursor, count, infinities, n)) return e
+  if (const int e = NumbersThenClear(cursor, count, infinities, n)) return e
 
 int NormPD(const char** cursor) {
   STAT_NUMBERS(3, 0);
@@ -338,17 +334,21 @@ int NormCD(const char** cursor) {
   STAT_NUMBERS(4, kBounds);
   return StatCommandNormCD(n[0], n[1], n[2], n[3]);
 }
-int InvNorm(const char** cursor) {
-  Clear();
-  std::int32_t tail = 0;
+int InvNormArgs(const char** cursor, std::int32_t* tail, Real* n) {
   std::uint8_t flags = 0;
   prg::SkipBlanks(cursor);
   if (prg::TerminatorAt(*cursor, prg::kScanPlain) != prg::kTermNone) return prg::kArgumentCount;
-  if (const int e = PrgParseStatChoiceArg(cursor, true, &tail, &flags)) return e;
+  if (const int e = PrgParseStatChoiceArg(cursor, true, tail, &flags)) return e;
   if (flags & kArgLast) return prg::kArgumentCount;
   PrgNextArg(cursor);
+  return PrgParseStatNumbers(cursor, 3, 0, n);
+}
+int InvNorm(const char** cursor) {
+  std::int32_t tail = 0;
   Real n[3];
-  if (const int e = PrgParseStatNumbers(cursor, 3, 0, n)) return e;
+  const int e = InvNormArgs(cursor, &tail, n);
+  Clear();
+  if (e != 0) return e;
   return StatCommandInvNorm(tail, n[0], n[1], n[2]);
 }
 int TPD(const char** cursor) {

@@ -73,7 +73,13 @@ uint16_t StatChiTest(int16_t, ChiTestRecord& r) {
   // from the complement far out; a finite cut-off would turn the interval
   // round for a chi2 beyond it (counts of 1E12 and more).
   ChiCDRecord cd{chi2, Real::PlusInf(), r.df, {}};
-  if (const uint16_t e = StatChiCD(cd)) return e;
+  // From 1E16 on ChiCD takes both bounds for its limit and refuses them;
+  // the tail beyond such a chi2 at a table's df is 0 in every digit.
+  if (GreaterEq(chi2, Real::Of(1e16))) {
+    cd.result = Real::Int(0);
+  } else if (const uint16_t e = StatChiCD(cd)) {
+    return e;
+  }
   r.p = cd.result;
   if (const uint16_t e = CheckProbabilityResult(r.p)) return e;
   for (uint32_t i = 0; i < rows; ++i) {

@@ -2,6 +2,7 @@
 // results (±infinity), not errors.
 #include "backup/apps/statistics/calc/record/stat_checks.h"
 #include "backup/apps/statistics/calc/distributions/stat_distributions.h"
+#include "backup/apps/statistics/calc/distributions/stat_special.h"
 #include "backup/apps/statistics/calc/inference/stat_tests.h"
 #include "backup/apps/statistics/calc/inference/stat_two_sample_echo.h"
 
@@ -11,15 +12,18 @@ namespace {
 
 Real B() { return StatConstHuge(); }
 
-// z* with probability (1 + C)/2 below it.
+// z* with probability (1 + C)/2 below it, found as the point with the tail
+// (1 - C)/2 beyond it: 1 + C in 13 digits drops C's last digit, so C near 1
+// came out a level lower (a narrower interval) or as an area of 1 (an
+// infinite z*).
 uint16_t ZStar(const Real& c, Real& z) {
   InvNormRecord r;
   r.tail = -1;
-  r.area = (Real::Int(1) + c) / Real::Int(2);
+  r.area = StatComplement(c) / Real::Int(2);
   r.sigma = Real::Int(1);
   r.mu = Real::Int(0);
   const uint16_t e = StatInvNorm(r);
-  z = r.x1;
+  z = IsZero(r.x1) ? Real::Int(0) : -r.x1;
   return e;
 }
 
