@@ -97,7 +97,12 @@ std::vector<std::string> Lines(const char* text) {
   std::vector<std::string> lines;
   std::string line;
   for (const char* p = text != nullptr ? text : ""; *p != '\0'; ++p) {
-    if (*p == '\n' || *p == '\r') {
+    const auto byte = static_cast<unsigned char>(*p);
+    if (byte >= 0x80 && byte <= 0xFE && p[1] != '\0') {
+      // A two-byte character: its second byte may be 0x0D (the y-bar).
+      line += *p++;
+      line += *p;
+    } else if (*p == '\n' || *p == '\r') {
       lines.push_back(line);
       line.clear();
     } else {

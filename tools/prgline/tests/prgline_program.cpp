@@ -134,6 +134,12 @@ TEST(PrglineProgram, StatisticsWindowsOfARunArePrintedAndAnswered) {
                           "PRINT after\nEND\n"}) {
     EXPECT_NE(shown.out.find(row), std::string::npos) << row << "in\n" << shown.out;
   }
+  // The y-bar label's second byte is 0x0D: its row keeps it, and every
+  // later row its own label (they once each took the next row's).
+  const Outcome two = Prgline({}, "{1,2,3}->a\n{2,4,6}->b\nTwoVariable a,b\nDispStat\n");
+  EXPECT_NE(two.out.find("STAT n =3\nSTAT \xC8\xB3 =4\nSTAT \xCE\xA3y =12\nSTAT \xCE\xA3y\xC2\xB2 =56\n"), std::string::npos)
+      << two.out;
+  EXPECT_NE(two.out.find("STAT maxY =6\ndone\n"), std::string::npos) << two.out;
   // On a command line too, before its answer.
   const Outcome line = Prgline({}, "{1,2,3,4}->k\nOneVariable k\nDispStat\n");
   EXPECT_NE(line.out.find("done\nSTAT One-Variable\nSTAT x̄ =2.5\n"), std::string::npos) << line.out;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -180,6 +181,14 @@ TEST_F(PrglineStatistics, EveryRegressionAgainstTheOracle) {
   EXPECT_GT(run, 8);
 }
 
+// A number's text as typed on the calculator: the exponent as "_E".
+std::string CalcExponent(std::string text) {
+  for (const char* e : {"e+", "e"}) {
+    if (const size_t at = text.find(e); at != std::string::npos) return text.replace(at, std::strlen(e), "_E");
+  }
+  return text;
+}
+
 // Reads the named oracle files one after the other.
 std::vector<OracleLine> OracleFiles(std::initializer_list<const char*> files) {
   std::vector<OracleLine> all;
@@ -196,7 +205,7 @@ TEST_F(PrglineStatistics, DistributionsAgainstTheOracle) {
   int run = 0;
   static const char* const kNames[] = {"NormPD", "NormCD", "InvNorm", "TPD", "TCD", "ChiPD", "ChiCD", "FPD", "FCD",
                                        "BinomialPD", "BinomialCD", "PoissonPD", "PoissonCD", "GeoPD", "GeoCD"};
-  for (const OracleLine& line : OracleFiles({"distributions.txt", "tails.txt"})) {
+  for (const OracleLine& line : OracleFiles({"distributions.txt", "tails.txt", "limits.txt"})) {
     if (std::find(std::begin(kNames), std::end(kNames), line.name) == std::end(kNames)) continue;
     std::string command = line.name + " ";
     if (line.name == "InvNorm") {
@@ -339,7 +348,7 @@ TEST_F(PrglineStatistics, LinRegTTestNearALineShowsEveryDigit) {
 
 TEST_F(PrglineStatistics, TestsAndIntervalsAgainstTheOracle) {
   int run = 0;
-  for (const OracleLine& line : OracleFiles({"tests.txt", "tails.txt"})) {
+  for (const OracleLine& line : OracleFiles({"tests.txt", "tails.txt", "limits.txt"})) {
     std::string command;
     std::vector<std::uint16_t> outputs;
     const std::vector<double>& a = line.args;
@@ -382,8 +391,8 @@ TEST_F(PrglineStatistics, TestsAndIntervalsAgainstTheOracle) {
         command += i ? ",[" : "[";
         for (int j = 0; j < columns; ++j) {
           char number[32];
-          std::snprintf(number, sizeof number, "%s%g", j ? "," : "", cells[i * columns + j]);
-          command += number;
+          std::snprintf(number, sizeof number, "%s%.17g", j ? "," : "", cells[i * columns + j]);
+          command += CalcExponent(number);
         }
         command += "]";
       }
@@ -713,6 +722,45 @@ TEST_F(PrglineStatistics, AFailureOfEveryCommandLeavesNothing) {
     }
     ExpectNothingLeft(failure);
   }
+}
+
+// A command reads the results it is given before it clears them: the
+// residuals of a fit, and the mean, deviation and count of OneVariable,
+// were deleted first and then reported missing.
+TEST_F(PrglineStatistics, ACommandReadsTheResultsItIsGiven) {
+  PutList("a", {1, 2, 3, 4, 5});
+  PutList("b", {2, 4, 7, 8, 11});
+  const struct {
+    const char* before;
+    const char* command;
+    std::uint16_t output;
+    double expected;  // mpmath on the residuals {0,-0.2,0.6,-0.6,0.2} and on {1,...,5}
+  } rows[] = {
+      {"LinearReg a,b,1,,On", "OneVariable residual", kVarSumX2, 0.8},
+      {"LinearReg a,b,1,,On", "OneSampleTInt 0.95,residual", kVarRInterval, 0.5552890210396},
+      {"LinearReg a,b,1,,On", "LinearReg a,residual", kVarBCoef, 0},
+      {"LinearReg a,b,1,,On", "OneSampleTTest \"\xE2\x89\xA0\",0,residual", kVarProb, 1},
+      {"OneVariable a", "OneSampleTInt 0.95,_xbar,_xsn1,nStat", kVarRInterval, 4.963243161478},
+      {"OneVariable a", "NormCD -_inf,4,_xsn1,_xbar", kVarProb, 0.7364553715672},
+      {"OneVariable a", "NormPD _xbar,1,0", kVarProb, 0.004431848411938},
+      {"OneVariable a", "InvNorm \"C\",0.5,_xsn1,_xbar", kVarX2InvN, 4.066461934529},
+      {"OneVariable a", "OneSampleZTest \"<\",3,1,_xbar,nStat", kVarProb, 0.5},
+  };
+  for (const auto& row : rows) {
+    Ok(row.before);
+    Ok(row.command);
+    EXPECT_TRUE(Near(Var(row.output), row.expected, 1e-11) || std::fabs(Var(row.output) - row.expected) < 1e-12)
+        << row.before << " then " << row.command << ": " << Var(row.output);
+    for (const char* item : {"sta_arg1", "sta_arg2", "prg_k1", "prg_k2"})
+      EXPECT_NE(McsFindItem("@APLWORK", item, nullptr, nullptr, nullptr, nullptr), 0) << row.command << ": " << item;
+  }
+  // Read first, cleared all the same: an argument error leaves nothing.
+  Ok("LinearReg a,b,1,,On");
+  Fails("OneVariable residual,nolist", 32);
+  ExpectNothingLeft("OneVariable residual,nolist");
+  Ok("OneVariable a");
+  Fails("NormPD _xbar,a,0", 43);
+  ExpectNothingLeft("NormPD _xbar,a,0");
 }
 
 // The far tail of the inverse t: C = 0.999999 with 10 degrees of freedom

@@ -71,12 +71,19 @@ uint16_t StatChiCD(ChiCDRecord& r) {
     return 0;
   }
   const Real k = r.df / Real::Int(2);
+  // A bound from 1E16 on counts as the whole distribution below it only
+  // where it lies far beyond the bulk: at df near the limit 1E16 a bound of
+  // 1.00000001E16 is still within a few deviations of the mean, and its
+  // probability is taken as it is (the infinite bounds' stand-in stays 1).
+  static const Real kNearLimit = R(1e15);
+  const bool bulkNearLimit = Greater(r.df, kNearLimit);
+  auto beyond = [&](const Real& v) { return GreaterEq(v, kLimit) && (!bulkNearLimit || GreaterEq(v, R(1e50))); };
   auto probability = [&](const Real& v, Real& p) -> uint16_t {
     if (IsZero(v)) {
       p = zero;
       return 0;
     }
-    if (GreaterEq(v, kLimit)) {
+    if (beyond(v)) {
       p = Real::Int(1);
       return 0;
     }
@@ -86,7 +93,7 @@ uint16_t StatChiCD(ChiCDRecord& r) {
   // of two values near 1 keeps none of a small tail's digits (0 for a true
   // 5E-20), so the tail is taken from the complement, Q(lower) - Q(upper).
   auto complement = [&](const Real& v, Real& q) -> uint16_t {
-    if (GreaterEq(v, kLimit)) {
+    if (beyond(v)) {
       q = zero;
       return 0;
     }

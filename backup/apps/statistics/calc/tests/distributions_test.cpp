@@ -96,6 +96,18 @@ TEST(DistributionOracle, LargeDegreesOfFreedom) {
   ExpectEveryLine(lines);
 }
 
+// Chi-square at df from 2E11 up to the limit 1E16 (the series once ran out
+// of steps from df 1.5E15 and answered 53), from R's pchisq
+// (tools/oracles/stats_limits_oracle.py).
+TEST(DistributionOracle, ChiSquareUpToTheDegreesOfFreedomLimit) {
+  std::vector<OracleLine> lines;
+  for (const OracleLine& line : stattest::ReadOracle("limits.txt")) {
+    if (line.name == "ChiCD") lines.push_back(line);
+  }
+  ASSERT_GT(lines.size(), 60u);
+  ExpectEveryLine(lines);
+}
+
 // Student's t tails for |t| up to 1E6 and df 1 to 1E6, InvNorm down to
 // areas of 1E-300, short binomial tails at n up to 2E9 and the counts past
 // the exact range whose answer is settled, from 50-digit mpmath

@@ -258,6 +258,18 @@ TEST_F(TestsOracle, TTestsWithLargeTAndChiTestsFarOut) {
   ExpectEveryLine(lines, 30);
 }
 
+// Z intervals at levels up to 0.9999999999999 once came from the area
+// (1 + C)/2, which drops C's 13th digit: infinite bounds, Overflow, or an
+// interval 1 % too narrow. ChiTest with chi2 from 1E16 on answered 53
+// where p is 0. Rows from tools/oracles/stats_limits_oracle.py.
+TEST_F(TestsOracle, ZIntervalsNearLevelOneAndChiTestsFromE16) {
+  std::vector<OracleLine> lines;
+  for (const OracleLine& line : stattest::ReadOracle("limits.txt")) {
+    if (line.name != "ChiCD") lines.push_back(line);
+  }
+  ExpectEveryLine(lines, 60);
+}
+
 void TestsOracle::ExpectEveryLine(const std::vector<OracleLine>& lines, size_t atLeast) {
   ASSERT_GT(lines.size(), atLeast);
   for (const OracleLine& line : lines) {
