@@ -111,9 +111,15 @@ void StatGraphSettingPage::Layout(int graphType) {
   SetRow(0, y);
   SetRow(1, f);
   SetRow(2, m);
-  // The Type choice keeps the focus whatever rows were placed.
-  if (GuiRoot* root = GuiGetRoot(); root != nullptr && type_ != nullptr) root->SetFocus(type_);
+  // The Type choice keeps the focus whatever rows were placed. Off the
+  // screen (the page being built or between tabs) no focus is set: given
+  // then, the box was marked focused while the keys went elsewhere; the
+  // dialog hands it the focus once shown (DefaultFocusChild).
+  GuiRoot* root = GuiGetRoot();
+  if (root != nullptr && type_ != nullptr && root->HasInSubtree(type_)) root->SetFocus(type_);
 }
+
+Widget* StatGraphSettingPage::TypeBox() const { return type_; }
 
 std::uint16_t StatGraphSettingPage::Message(GuiMessage& m) {
   auto chosen = [&m](std::uint16_t id) { return m.type == GuiMessage::SignalType(id, 13); };
@@ -183,6 +189,20 @@ void StatGraphSetDialog::ShowTab(int tab) {
   tab_ = tab;
   page_->ShowSetting(&settings_[static_cast<size_t>(tab_)]);
   tabs_->SetPageWindow(tab_, page_);
+}
+
+Widget* StatGraphSetDialog::DefaultFocusChild() {
+  Widget* type = page_ != nullptr ? page_->TypeBox() : nullptr;
+  if (type == nullptr || !HasInSubtree(type)) return DialogWindow::DefaultFocusChild();
+  // The box may come marked as on the focus path from its page's building
+  // while the focus is the dialog's: such a mark is dropped, or the box
+  // would be drawn focused and never be given the keys.
+  GuiRoot* root = GuiGetRoot();
+  if (type->HasStatus(gui_status::kFocusPath) && root != nullptr && !type->HasInSubtree(root->Focus())) {
+    GuiMessage lost(GuiMessage::kFocusLost, type);
+    type->Message(lost);
+  }
+  return type->HasStatus(gui_status::kFocusPath) ? nullptr : type;
 }
 
 std::uint16_t StatGraphSetDialog::Message(GuiMessage& m) {

@@ -35,6 +35,7 @@ class StatGraphSettingPage : public Window {
   int YListRow() const { return yRow_; }
   int FreqRow() const { return freqRow_; }
   int MarkRow() const { return markRow_; }
+  Widget* TypeBox() const;
 
  private:
   void SetRow(int which, int position);
@@ -60,6 +61,8 @@ class StatGraphSetDialog : public DialogWindow {
 
   StatGraphSetDialog();
   std::uint16_t Message(GuiMessage& message) override;
+  // The page's Type choice: the dialog opens with the focus there.
+  Widget* DefaultFocusChild() override;
 
   // Shows the copy of tab 0..8 in the page (as the tab signal does).
   void ShowTab(int tab);

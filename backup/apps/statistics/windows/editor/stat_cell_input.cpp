@@ -32,7 +32,6 @@ bool g_redefineOpen = false;
 
 constexpr std::uint8_t kListType = 10;
 constexpr std::uint8_t kMatrixType = 12;
-constexpr char kExponentToken[] = "\xE4\x04";
 
 bool SlotNamesList(int column, char folder[9], char name[9]) { return statcalc::ListSysGetSlot(column, folder, name) != 0; }
 
@@ -95,13 +94,63 @@ bool OutOfRealRange(const BcdComplex& z) {
   return false;
 }
 
-// An exact evaluation turns a literal with an exponent beyond the range
-// (1E500) into undefined without a code; its decimal value shows it.
-bool TypedBeyondTheRange(const char* tokens, const BcdComplex& exact) {
-  if (BcdKindOf(exact.re) != BcdKind::Undefined || std::strstr(tokens, kExponentToken) == nullptr) return false;
+// An exact value that no decimal real holds comes back undefined without a
+// code: a literal beyond the range (1E500) or a computed one ((1E-100)^4 is
+// 1/10^400). The decimal evaluation of the text decides: Overflow refuses
+// the input (0, else), its number in range replaces the stand-in, anything
+// else keeps the undefined value (0/0 is undefined either way).
+std::uint16_t DecimalInstead(const char* tokens, BcdComplex& number) {
+  if (BcdKindOf(number.re) != BcdKind::Undefined) return 0;
   Evaluated decimal;
   decimal.kind = CasEvalText(tokens, &decimal.number, &decimal.stored, &decimal.error, 1);
-  return decimal.kind == kCasEvalNumber && (decimal.error != 0 || OutOfRealRange(decimal.number));
+  if (decimal.kind == kCasEvalError) return decimal.error == kOverflow ? kOverflow : 0;
+  if (decimal.kind != kCasEvalNumber) return 0;
+  if (decimal.error != 0 || OutOfRealRange(decimal.number)) return kOverflow;
+  if (BcdComplexKind(decimal.number) == 1 || BcdComplexKind(decimal.number) == 2) number = decimal.number;
+  return 0;
+}
+
+// A decimal list's element beyond the real range.
+bool ElementBeyondTheRange(const char* folder, const char* name, std::uint32_t index) {
+  std::uint32_t size = 0;
+  std::uint8_t* data = nullptr;
+  int kind = 0;
+  if (McsLocateListElement(folder, name, index, &size, &data, &kind) != 0 || data == nullptr) return false;
+  BcdComplex z{};
+  if (kind == 1 && size >= 12) {
+    std::memcpy(z.re.bytes, data, 12);
+  } else if (kind == 2 && size >= 24) {
+    std::memcpy(z.re.bytes, data, 12);
+    std::memcpy(z.im.bytes, data + 12, 12);
+  } else {
+    return false;
+  }
+  return OutOfRealRange(z);
+}
+
+// A column formula's list holds no value beyond the range either: the
+// exact list keeps such a value as an exact number (1000·1E300 as the
+// integer 10^303), which no cell or calculation can take as a real. The
+// decimal evaluation, stored in a work list, shows it.
+bool FormulaOverflows(const char* tokens) {
+  Evaluated decimal;
+  decimal.kind = CasEvalText(tokens, &decimal.number, &decimal.stored, &decimal.error, 1);
+  if (decimal.error == kOverflow) return true;
+  if (decimal.kind != kCasEvalExpression || decimal.stored == nullptr ||
+      CasStoredExprVarType(decimal.stored) != kListType) {
+    return false;
+  }
+  constexpr const char* kFolder = "@APLWORK";
+  constexpr const char* kCheck = "sta_chk";
+  bool beyond = false;
+  if (CasStoreListVariable(kFolder, kCheck, decimal.stored, 1) == 0) {
+    std::uint32_t count = 0;
+    if (McsGetListHeader(kFolder, kCheck, nullptr, nullptr, nullptr, nullptr, &count) == 0) {
+      for (std::uint32_t i = 0; i < count && !beyond; ++i) beyond = ElementBeyondTheRange(kFolder, kCheck, i);
+    }
+  }
+  McsDeleteItem(kFolder, kCheck);
+  return beyond;
 }
 
 std::uint16_t CommitData(int column, int row, const std::string& text, int* caret) {
@@ -116,7 +165,8 @@ std::uint16_t CommitData(int column, int row, const std::string& text, int* care
     // the commit fails with Overflow and the typed text stays.
     if (v.error != 0) return static_cast<std::uint16_t>(v.error);
     if (BcdComplexKind(v.number) == 240) return 32;
-    if (OutOfRealRange(v.number) || TypedBeyondTheRange(tokens.data(), v.number)) return kOverflow;
+    if (OutOfRealRange(v.number)) return kOverflow;
+    if (const std::uint16_t e = DecimalInstead(tokens.data(), v.number)) return e;
     if (BcdComplexKind(v.number) == 2) {
       holder.SetComplex(v.number);
     } else {
@@ -143,6 +193,9 @@ std::uint16_t CommitFormula(int column, const std::string& text, int* caret) {
   if (StatIsNumberBaseWord(tokens.data()) && g_dialogs.runNumberBase != nullptr) g_dialogs.runNumberBase();
   Evaluated v;
   Evaluate(tokens.data(), v);
+  // Beyond the range the exact answer may be an error of its own (Invalid
+  // Data Type for list1*1E10 with 1E300 in list1): Overflow names it.
+  if (FormulaOverflows(tokens.data())) return kOverflow;
   if (v.kind == kCasEvalNumber) return 32;
   if (v.kind == kCasEvalExpression && v.stored != nullptr) {
     if (CasStoredExprVarType(v.stored) != kListType) return 32;

@@ -32,6 +32,9 @@ StatListEditor::StatListEditor(const Rect& bounds, int columnCount, int column, 
     // Its focus gained and lost signals too: typing starts and stops there.
     entry_->SetSignalMask(0x3C00 | (1u << gui_signal::kFocusIn) | (1u << gui_signal::kFocusOut));
   }
+  // A tap on the prefix label or the bare strip keeps the focus where it
+  // is, as the grid does for its own parts.
+  AddStatus(gui_status::kNoFocusOnPress);
   ShowEntry();
 }
 

@@ -91,6 +91,13 @@ StatListGrid::StatListGrid(const Rect& bounds, int columnCount, int column, int 
   vBar_ = new (std::nothrow) VerticalScrollBar(geo::Make(0, 0, -1, -1), ScrollInfo{1, 2, 1, 1, 1}, kVerticalBarId);
   if (hBar_ != nullptr) Window::Add(hBar_, 0);
   if (vBar_ != nullptr) Window::Add(vBar_, 0);
+  // Only a cell takes the focus on a tap. A tap on a scroll bar, a row
+  // number, the Cal label or between cells leaves it where it is: taken
+  // from the entry line, it stranded what was typed there (Enter and Esc
+  // no longer reached it, a later cell tap stored it anyway).
+  AddStatus(gui_status::kNoFocusOnPress);
+  if (hBar_ != nullptr) hBar_->AddStatus(gui_status::kNoFocusOnPress);
+  if (vBar_ != nullptr) vBar_->AddStatus(gui_status::kNoFocusOnPress);
   Layout();
   ScrollToCursor();
 }
