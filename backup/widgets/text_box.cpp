@@ -241,14 +241,15 @@ const char* TextBox::LinePointer(int line, int* length) {
   } else {
     for (const char* p = start; *p != '\0' && *p != '\r' && *p != '\n'; p += CharSize(p)) n += CharSize(p);
   }
-  // Drop the line end, unless its last byte belongs to a two-byte character.
-  int lastStart = 0;
-  for (int i = 0; i < n; i += CharSize(start + i)) lastStart = i;
-  const bool endsTwoByte = n > 0 && n - lastStart == 2;
-  if (!endsTwoByte) {
-    if (n > 0 && start[n - 1] == '\n') --n;
-    if (n > 0 && start[n - 1] == '\r') --n;
-  }
+  // Drop the line end, never the second byte of a two-byte character: the
+  // y-bar ends in 0x0D, and "\xee\x0d\n" lost both its last bytes.
+  auto endsTwoByte = [start](int count) {
+    int lastStart = 0;
+    for (int i = 0; i < count; i += CharSize(start + i)) lastStart = i;
+    return count > 0 && count - lastStart == 2;
+  };
+  if (n > 0 && !endsTwoByte(n) && start[n - 1] == '\n') --n;
+  if (n > 0 && !endsTwoByte(n) && start[n - 1] == '\r') --n;
   if (length != nullptr) *length = n;
   return start;
 }

@@ -62,6 +62,9 @@ TEST_F(TextBoxTest, LineEndsSplitTheTextAndATrailingLineEndAddsNoLine) {
       {"A\n", {"A"}},
       {"A\n\nB", {"A", "", "B"}},
       {"\xEE\x0D" "x\ry", {"\xEE\x0D" "x", "y"}},  // a CR as second byte ends nothing
+      // ... nor is it taken for the line end's CR: the line keeps it whole.
+      {"n\n\xEE\x0D\n\xEC" "xy", {"n", "\xEE\x0D", "\xEC" "xy"}},
+      {"\xEE\x0D\r\nB", {"\xEE\x0D", "B"}},
   };
   for (const Case& c : cases) {
     TextBox* box = Box(c.text);
