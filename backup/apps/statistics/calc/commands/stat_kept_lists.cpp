@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "backup/apps/statistics/calc/record/stat_result_vars.h"
-#include "backup/core/stat_items.h"
 #include "backup/memstore/store/mcs_items.h"
 
 namespace statcalc {
@@ -14,25 +13,14 @@ constexpr const char* kKeptFolder = "@APLWORK";
 constexpr const char* kKeptNames[] = {"sta_arg1", "sta_arg2", "sta_arg3", "sta_arg4"};
 constexpr int kKeptCount = static_cast<int>(sizeof kKeptNames / sizeof kKeptNames[0]);
 
-bool NamesVar(const char* name, uint16_t code) {
-  char item[3];
-  StatSysVarName(code, item);
-  return std::strcmp(name, item) == 0;
-}
-
 }  // namespace
-
-bool StatIsResultList(const StatListRef& list) {
-  if (list.folder == nullptr || list.name == nullptr || std::strcmp(list.folder, "system") != 0) return false;
-  return NamesVar(list.name, kVarResidual) || NamesVar(list.name, kVarModeStat);
-}
 
 StatKeptLists::~StatKeptLists() {
   for (int i = 0; i < used_; ++i) McsDeleteItem(kKeptFolder, kKeptNames[i]);
 }
 
 uint16_t StatKeptLists::Keep(StatListRef& list) {
-  if (!StatIsResultList(list)) return 0;
+  if (!StatIsResultList(list.folder, list.name)) return 0;
   if (used_ == kKeptCount) return 4;
   const char* copy = kKeptNames[used_];
   McsDeleteItem(kKeptFolder, copy);

@@ -10,9 +10,6 @@
 
 namespace statcalc {
 
-// True for a list of folder "system" that clearing the results deletes.
-bool StatIsResultList(const StatListRef& list);
-
 class StatKeptLists {
  public:
   StatKeptLists() = default;

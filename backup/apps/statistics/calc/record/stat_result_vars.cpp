@@ -1,9 +1,8 @@
 #include "backup/apps/statistics/calc/record/stat_result_vars.h"
 
-#include "backup/apps/statistics/calc/record/stat_lists.h"
-
 #include <cstring>
 
+#include "backup/apps/statistics/calc/record/stat_lists.h"
 #include "backup/core/stat_items.h"
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/memstore/variables/mcs_list_items.h"
@@ -28,6 +27,16 @@ Real StatResultVarGet(uint16_t code) {
   Real value;
   StatSysVarGetReal(code, value.v);
   return value;
+}
+
+bool StatIsResultList(const char* folder, const char* name) {
+  if (folder == nullptr || name == nullptr || std::strcmp(folder, "system") != 0) return false;
+  for (const uint16_t code : {kVarResidual, kVarModeStat}) {
+    char item[3];
+    StatSysVarName(code, item);
+    if (std::strcmp(name, item) == 0) return true;
+  }
+  return false;
 }
 
 void StatDeleteResultVars() {

@@ -107,4 +107,8 @@ Real StatResultVarGet(uint16_t code);
 // tUpper. HStart, HStep and the graph results stay.
 void StatDeleteResultVars();
 
+// True for a list of folder "system" that StatDeleteResultVars deletes
+// (residual, ModeStat): an argument naming one must be read before.
+bool StatIsResultList(const char* folder, const char* name);
+
 }  // namespace statcalc
