@@ -136,6 +136,47 @@ TEST_F(NumberTable, TinyValuesSnapToZeroAndGapsStayUndefined) {
   EXPECT_DOUBLE_EQ(t[4][1], 10.0);
 }
 
+// A value past the number range makes its own cell an error (shown
+// "Error"); its neighbours and the other columns keep their values, with
+// and without derivative display, for each source kind.
+TEST_F(NumberTable, AnOverflowingValueMarksOnlyItsCells) {
+  const struct {
+    int kind;
+    const char* first;
+    const char* second;
+    int setupKind;
+  } sources[] = {
+      {kPlotY, "x^4", nullptr, 0},
+      {kPlotParam, "t^4", "t", 1},
+      {kPlotR, "\xED\x6E^4", nullptr, 2},
+  };
+  for (const auto& source : sources) {
+    for (int derivative : {0, 1}) {
+      SCOPED_TRACE(std::string(source.first) + (derivative != 0 ? " with derivatives" : ""));
+      GraphDeleteFunction(1);
+      GraphDeleteFunction(2);
+      SysSetSetupFlag(31, source.setupKind);
+      SysSetSetupFlag(22, derivative);
+      ASSERT_EQ(GraphStoreFunction(1, source.kind, 0, source.first, 0, 1, nullptr), 0);
+      if (source.second != nullptr) {
+        ASSERT_EQ(GraphStoreFunction(1, source.kind, 1, source.second, 0, 1, nullptr), 0);
+      }
+      Range("1\xEE\x03" "77", "3\xEE\x03" "77", "1\xEE\x03" "77");
+      ASSERT_EQ(Generate(), 0);
+      const auto t = Table();
+      ASSERT_EQ(t.size(), 3u);
+      // 1E77^4 = 1E308 is in range; 2E77^4 is not.
+      EXPECT_TRUE(std::isfinite(t[0][1]));
+      EXPECT_NEAR(t[0][1] / 1e308, 1.0, 1e-12);
+      for (std::size_t row : {1u, 2u}) {
+        EXPECT_DOUBLE_EQ(t[row][0], static_cast<double>(row + 1) * 1e77);
+        EXPECT_TRUE(std::isnan(t[row][1])) << row;
+      }
+    }
+  }
+  SysSetSetupFlag(31, 0);
+}
+
 TEST_F(NumberTable, DerivativeColumnsPerSourceKind) {
   EXPECT_EQ(NumberTableGenerator::ColumnsPerSource(0x108, false), 1);
   EXPECT_EQ(NumberTableGenerator::ColumnsPerSource(0x108, true), 2);
