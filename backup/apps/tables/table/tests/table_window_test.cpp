@@ -985,3 +985,25 @@ TEST_F(TableWindowTest, NeighbouringColumnsStandApartWithALineBetween) {
 }
 
 }  // namespace
+
+namespace {
+
+// A function whose value leaves the number range at some rows: the table
+// stays, those cells read "Error" (the edit line too when the cursor is on
+// one), the rest keep their values.
+TEST_F(TableWindowTest, CellsPastTheNumberRangeReadErrorAndTheTableStays) {
+  SysSetSetupFlag(6, 1);
+  ASSERT_EQ(GraphStoreFunction(2, kPlotY, 0, "x^4", 0, 1, nullptr), 0);
+  TableWindow* w = Open("1\xEE\x03" "77", "3\xEE\x03" "77", "1\xEE\x03" "77");
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(TableExists());
+  const std::string e = "\xEE\x03";
+  EXPECT_EQ(Texts(w), (std::vector<std::string>{"x", "1" + e + "+77", "2" + e + "+77", "3" + e + "+77", "y1",
+                                                "1" + e + "+154", "4" + e + "+154", "9" + e + "+154", "y2",
+                                                "1" + e + "+308", "Error", "Error"}));
+  for (int key : {609, 609, 607}) Key(w, key);
+  EXPECT_STREQ(w->CellEditLine()->Text(), "Error");
+  GraphDeleteFunction(2);
+}
+
+}  // namespace
