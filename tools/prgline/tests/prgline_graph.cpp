@@ -107,6 +107,29 @@ TEST_F(PrglineGraph, StoredProgramDrawsTheGoldenPicture) {
                                          "prgline_program_drawing"));
 }
 
+// ViewWindow writes every value or none: a refused argument after the
+// first ones leaves the whole view as it was, and ends at the edge of the
+// number range give a dot in range rather than an infinite one.
+TEST_F(PrglineGraph, ViewWindowWritesAllValuesOrNone) {
+  RunTable({{"ViewWindow -7.7,7.7,1,-3.8,3.8,1", "done"}});
+  const struct {
+    const char* line;
+    const char* expected;
+  } refused[] = {
+      {"ViewWindow 1,2,3,4,5,{1,2}", "ERROR: Invalid Data Type"},
+      {"ViewWindow 1,2,3,4,5,6,7,8,10^998", "ERROR: Overflow"},
+  };
+  for (const auto& row : refused) {
+    EXPECT_EQ(Run(row.line), row.expected) << row.line;
+    for (const auto& [slot, value] : {std::pair{kViewXMin, -7.7}, {kViewXMax, 7.7}, {kViewXDot, 0.1},
+                                      {kViewYMin, -3.8}, {kViewYScl, 1.0}}) {
+      EXPECT_NEAR(ViewValue(slot), value, 1e-12) << row.line << " slot " << slot;
+    }
+  }
+  RunTable({{"ViewWindow -1_E308,1_E308,1_E307,-3.8,3.8,1", "done"}});
+  EXPECT_NEAR(ViewValue(kViewXDot) / 1.298701298701e306, 1.0, 1e-12);
+}
+
 TEST_F(PrglineGraph, PixelCommandsCountRowsFromOne) {
   RunTable({
       {"ViewWindow -7.7,7.7,1,-3.8,3.8,1", "done"},

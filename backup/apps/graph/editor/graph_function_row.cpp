@@ -95,7 +95,13 @@ void GraphFunctionRow::MakeLabels() {
   secondLabel_ = LabelText(kind_, number_, secondText_, true);
 }
 
-void GraphFunctionRow::Fill(MathEntryBox* box, const char* text) { GraphFillMathBox(box, text, kBoxLimit); }
+void GraphFunctionRow::Fill(MathEntryBox* box, const char* text) {
+  (box == first_ ? firstCut_ : secondCut_) = GraphFillMathBox(box, text, kBoxLimit);
+}
+
+bool GraphFunctionRow::KeepsStored(bool secondPart) const {
+  return secondPart ? GraphBoxShowsCutView(second_, secondCut_) : GraphBoxShowsCutView(first_, firstCut_);
+}
 
 // Boxes from the label's right to the style icon; the line as high as its
 // boxes.
@@ -133,7 +139,8 @@ void GraphFunctionRow::SetSelected(bool on) {
     const std::string text = firstText_ ? BoxText(first_, false) : kind_ == kPlotParam ? BoxText(second_, false) : "";
     CalcString tokens;
     TokStringToTokenForm(tokens, CalcString(text.c_str()));
-    if (tokens.ByteLength() == 0) return;
+    // A cut view may not tokenize, but the whole stored text behind it does.
+    if (tokens.ByteLength() == 0 && !KeepsStored(!firstText_)) return;
   }
   selected_ = on;
   GraphSetSelected(number_, on ? 1 : 0);
@@ -180,8 +187,9 @@ void GraphFunctionRow::OnExe(bool secondPart) {
   if (box == nullptr) return;
   const std::string text = BoxText(box, true);
   if (!text.empty()) {
+    const bool kept = KeepsStored(secondPart);
     int position = 0;
-    const int code = StoreBox(secondPart, &position);
+    const int code = kept ? 0 : StoreBox(secondPart, &position);
     if (code != 0) {
       AppShowError(code, 0);
       SetSelected(false);
@@ -192,7 +200,10 @@ void GraphFunctionRow::OnExe(bool secondPart) {
     }
     SetSelected(true);
     host_->FocusEditor();
-    ShowStored(box, text.c_str());
+    if (!kept) {
+      (secondPart ? secondCut_ : firstCut_).clear();
+      ShowStored(box, text.c_str());
+    }
     InvalidateBounds();
     Draw();
     GraphUpdatePictureTarget();
@@ -216,9 +227,10 @@ int GraphFunctionRow::Store(StoreMode mode) {
     if (secondPart && kind_ != kPlotParam) continue;
     MathEntryBox* box = secondPart ? second_ : first_;
     const std::string text = BoxText(box, true);
-    if (text.empty()) continue;
+    if (text.empty() || KeepsStored(secondPart)) continue;
     int position = 0;
     int code = StoreBox(secondPart, &position);
+    if (code == 0) (secondPart ? secondCut_ : firstCut_).clear();
     // A stored text that does not convert back fails the line like a
     // failed store; the conversion has shown its message already.
     bool shown = false;
@@ -495,20 +507,27 @@ std::string GraphFirstCharacters(const char* text, int limit) {
   return out;
 }
 
-void GraphFillMathBox(MathEntryBox* box, const char* text, int limit) {
+std::string GraphFillMathBox(MathEntryBox* box, const char* text, int limit) {
   MathEdit* edit = box != nullptr ? box->Edit() : nullptr;
-  if (edit == nullptr) return;
-  const CalcString shown(GraphFirstCharacters(text, limit).c_str());
+  if (edit == nullptr) return {};
+  const std::string cut = GraphFirstCharacters(text, limit);
+  const CalcString shown(cut.c_str());
   MathNodeHandle node;
   if (shown.ByteLength() > 0 && AppHasFreeMemory(kMathDisplayBytes) != 0) {
     SysBusyClockStart();
     node = AppEvalToMathNode(shown, true, false, 1);
   }
-  if (node.NodeOrNull() != nullptr && !node->IsEmptyNode()) {
-    edit->InsertNode(node, false);
-  } else {
-    edit->InsertText(shown, false);
-  }
+  // A tree over the box's node or character limit is refused: plain text
+  // then, and a text the limits still refuse raises them (it was stored).
+  const bool filled = (node.NodeOrNull() != nullptr && !node->IsEmptyNode() && edit->InsertNode(node, false)) ||
+                      edit->InsertText(shown, false);
+  if (!filled) edit->InsertText(shown, true);
+  const bool wasCut = text != nullptr && cut.size() < std::strlen(text);
+  return wasCut ? GraphMathBoxText(box, false) : std::string();
+}
+
+bool GraphBoxShowsCutView(MathEntryBox* box, const std::string& cutView) {
+  return !cutView.empty() && GraphMathBoxText(box, false) == cutView;
 }
 
 int GraphShowStoredInBox(MathEntryBox* box, const char* text, int* position) {

@@ -22,8 +22,16 @@ class MathEdit;
 // kept whole).
 std::string GraphFirstCharacters(const char* text, int limit);
 // Fills a box with a text cut to `limit` characters: as 2D math when 51,200
-// bytes are free and the text converts, else as plain text.
-void GraphFillMathBox(MathEntryBox* box, const char* text, int limit);
+// bytes are free and the text converts and fits the box, else as plain
+// text; a stored text the box's limits would refuse is shown all the same
+// (the box's limits grow), so a stored function is never shown as an empty
+// line. Answers the box's text right after filling when the stored text was
+// cut, else the empty text: see GraphBoxShowsCutView.
+std::string GraphFillMathBox(MathEntryBox* box, const char* text, int limit);
+// Whether the box still shows, unedited, the cut view of a longer stored
+// text. Such a box is not stored again: its cut text may not even parse
+// (cut after an operator), and storing it would lose the stored tail.
+bool GraphBoxShowsCutView(MathEntryBox* box, const std::string& cutView);
 // After a store: the text shown again in its 2D form (when memory allows),
 // the box scrolled back to its start and fitted to its contents. 0, or the
 // code of a conversion that failed (already shown, with *position its
@@ -97,6 +105,9 @@ class GraphFunctionRow : public GraphSheetRowBase {
   void MakeLabels();
   void LayOut();
   void Fill(MathEntryBox* box, const char* text);
+  // Whether a box shows the unedited cut view of a longer stored text:
+  // its item is kept as stored rather than replaced by the cut text.
+  bool KeepsStored(bool secondPart) const;
   // Stores one box; 0, or the store's code with *position.
   int StoreBox(bool secondPart, int* position);
   // Shows the stored form again in the box (when memory allows); 0, or
@@ -118,6 +129,9 @@ class GraphFunctionRow : public GraphSheetRowBase {
   bool firstText_ = false;
   bool secondText_ = false;
   bool selected_ = false;
+  // The boxes' texts as filled from a stored text that was cut, else empty.
+  std::string firstCut_;
+  std::string secondCut_;
   std::string label_;
   std::string secondLabel_;
 };

@@ -103,7 +103,9 @@ void Graph3DFunctionRow::MakeLabel() {
 
 std::string Graph3DFunctionRow::BoxText(bool answer) const { return GraphMathBoxText(box_, answer); }
 
-void Graph3DFunctionRow::Fill(const char* text) { GraphFillMathBox(box_, text, kBoxLimit); }
+void Graph3DFunctionRow::Fill(const char* text) { cutView_ = GraphFillMathBox(box_, text, kBoxLimit); }
+
+bool Graph3DFunctionRow::KeepsStored() const { return GraphBoxShowsCutView(box_, cutView_); }
 
 // The box from the label's right to the line's right; the line as high as
 // its box.
@@ -125,7 +127,8 @@ void Graph3DFunctionRow::SetSelected(bool on) {
     if (!hasText_) return;
     CalcString tokens;
     TokStringToTokenForm(tokens, CalcString(BoxText(false).c_str()));
-    if (tokens.ByteLength() == 0) return;
+    // A cut view may not tokenize, but the whole stored text behind it does.
+    if (tokens.ByteLength() == 0 && !KeepsStored()) return;
     page_->DeselectOthers(this);
     selected_ = true;
     Graph3DSetSelected(number_, 1);
@@ -143,8 +146,9 @@ void Graph3DFunctionRow::OnExe() {
   SysBusyClockStart();
   const std::string text = BoxText(true);
   if (!text.empty()) {
+    const bool kept = KeepsStored();
     int position = 0;
-    const int code = Graph3DStoreFunction(number_, text.c_str(), selected_ ? 1 : 0, &position);
+    const int code = kept ? 0 : Graph3DStoreFunction(number_, text.c_str(), selected_ ? 1 : 0, &position);
     if (code != 0) {
       AppShowError(code, 0);
       SetSelected(false);
@@ -155,7 +159,10 @@ void Graph3DFunctionRow::OnExe() {
     }
     SetSelected(true);
     page_->FocusEditor();
-    ShowStored(text);
+    if (!kept) {
+      cutView_.clear();
+      ShowStored(text);
+    }
     InvalidateBounds();
     Draw();
   }
@@ -169,10 +176,11 @@ void Graph3DFunctionRow::OnExe() {
 
 int Graph3DFunctionRow::Store(StoreMode mode) {
   const std::string text = BoxText(true);
-  if (text.empty()) return 0;
+  if (text.empty() || KeepsStored()) return 0;
   int position = 0;
   const int code = Graph3DStoreFunction(number_, text.c_str(), selected_ ? 1 : 0, &position);
   if (code == 0) {
+    cutView_.clear();
     if (mode == kChecking) ShowStored(text);
     return 0;
   }

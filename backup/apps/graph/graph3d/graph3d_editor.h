@@ -49,6 +49,9 @@ class Graph3DFunctionRow : public GraphSheetRowBase {
   void MakeLabel();
   void LayOut();
   void Fill(const char* text);
+  // Whether the box shows the unedited cut view of a longer stored text:
+  // the item is kept as stored rather than replaced by the cut text.
+  bool KeepsStored() const;
   void ShowStored(const std::string& text);
   void OnExe();
   void OnChanged();
@@ -58,6 +61,8 @@ class Graph3DFunctionRow : public GraphSheetRowBase {
   int number_;
   MathEntryBox* box_ = nullptr;
   bool hasText_ = false;
+  // The box's text as filled from a stored text that was cut, else empty.
+  std::string cutView_;
   bool selected_ = false;
   std::string label_;
 };

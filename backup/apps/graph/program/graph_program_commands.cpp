@@ -751,28 +751,42 @@ int ViewWindowCommand(const char** cursor) {
   static constexpr int kSlots[kViewArgs] = {kViewXMin, kViewXMax, kViewXScl, kViewYMin, kViewYMax,
                                            kViewYScl, kViewTMin, kViewTMax, kViewTStep};
   if (static_cast<int>(args.size()) > kViewArgs) return prg::kArgument;
+  (void)keyword;
+  // All or nothing: every value and both dots are checked before the first
+  // variable is written, so a refused value leaves the view as it was.
+  ViewWindowRecord before{};
+  GraphLoadViewWindow(before);
+  ViewWindowRecord next = before;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i].length == 0) continue;
+    if (const int code = ViewValue(args[i], &next.v[kSlots[i]]); code != 0) return code;
+  }
+  std::vector<int> written;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i].length != 0) written.push_back(kSlots[i]);
+  }
+  if (!args.empty()) {
+    next.v[kViewXDot] = GraphViewDot(next.v[kViewXMin], next.v[kViewXMax], 154);
+    if (const int code = GraphCheckRange(next.v[kViewXDot]); code != 0) return code;
+    written.push_back(kViewXDot);
+  }
+  if (args.size() > 3) {
+    next.v[kViewYDot] = GraphViewDot(next.v[kViewYMin], next.v[kViewYMax], kGraphShortRows);
+    if (const int code = GraphCheckRange(next.v[kViewYDot]); code != 0) return code;
+    written.push_back(kViewYDot);
+  }
+  for (std::size_t k = 0; k < written.size(); ++k) {
+    const int slot = written[k];
+    if (const int code = WriteViewVariable(kViewVariableCodes[slot], next.v[slot]); code != 0) {
+      // A variable that refuses the write (locked, in use): the ones
+      // written before it go back.
+      for (std::size_t j = 0; j < k; ++j) WriteViewVariable(kViewVariableCodes[written[j]], before.v[written[j]]);
+      return code;
+    }
+  }
   GraphSetXLog(xLog);
   GraphSetYLog(yLog);
   if (!args.empty()) GraphSetAutoView(0);
-  (void)keyword;
-  ViewWindowRecord stored{};
-  GraphLoadViewWindow(stored);
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i].length == 0) continue;
-    BcdReal value{};
-    if (const int code = ViewValue(args[i], &value); code != 0) return code;
-    if (const int code = WriteViewVariable(kViewVariableCodes[kSlots[i]], value); code != 0) return code;
-    stored.v[kSlots[i]] = value;
-  }
-  if (!args.empty()) {
-    const BcdReal xDot = graphbcd::Div(graphbcd::Sub(stored.v[kViewXMax], stored.v[kViewXMin]), graphbcd::Int(154));
-    if (const int code = WriteViewVariable(kViewVariableCodes[kViewXDot], xDot); code != 0) return code;
-  }
-  if (args.size() > 3) {
-    const BcdReal yDot =
-        graphbcd::Div(graphbcd::Sub(stored.v[kViewYMax], stored.v[kViewYMin]), graphbcd::Int(kGraphShortRows));
-    if (const int code = WriteViewVariable(kViewVariableCodes[kViewYDot], yDot); code != 0) return code;
-  }
   ViewChanged();
   return 0;
 }

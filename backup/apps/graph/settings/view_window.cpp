@@ -70,6 +70,40 @@ int GraphCheckRange(const BcdReal& value) {
   return BcdExponent(value) <= kViewMaxExponent ? 0 : 84;
 }
 
+BcdReal GraphViewDot(const BcdReal& low, const BcdReal& high, int count) {
+  BcdReal divisor{};
+  BcdFromInt16(static_cast<std::int16_t>(count), divisor);
+  BcdReal dot = high;
+  BcdSub(dot, low);
+  BcdDiv(dot, divisor);
+  if (GraphCheckRange(dot) == 0) return dot;
+  BcdReal part = low;
+  BcdDiv(part, divisor);
+  dot = high;
+  BcdDiv(dot, divisor);
+  BcdSub(dot, part);
+  return dot;
+}
+
+BcdReal GraphViewEndFromDot(const BcdReal& low, const BcdReal& dot, int count) {
+  BcdReal factor{};
+  BcdFromInt16(static_cast<std::int16_t>(count), factor);
+  BcdReal end = factor;
+  BcdMul(end, dot);
+  BcdAdd(end, low);
+  if (GraphCheckRange(end) == 0) return end;
+  BcdReal two{};
+  BcdFromInt16(2, two);
+  BcdReal halfLow = low;
+  BcdDiv(halfLow, two);
+  end = dot;
+  BcdDiv(end, two);
+  BcdMul(end, factor);
+  BcdAdd(end, halfLow);
+  BcdMul(end, two);
+  return end;
+}
+
 void GraphFitYRange(ViewWindowRecord& record, int logY, int rowsFlag) {
   BcdReal& ymin = record.v[kViewYMin];
   BcdReal& ymax = record.v[kViewYMax];

@@ -46,6 +46,14 @@ int GraphStoreViewWindow(const ViewWindowRecord& record);
 // 0 for a finite value whose decimal exponent is at most 997, else 84.
 int GraphCheckRange(const BcdReal& value);
 
+// The dot of a range: (high - low) / count. Ends near the largest values
+// overflow the difference though the dot itself is in range; then it is
+// high / count - low / count. The caller checks the result's range.
+BcdReal GraphViewDot(const BcdReal& low, const BcdReal& high, int count);
+// The other end from a dot: low + count * dot, through halves when the
+// product alone overflows. The caller checks the result's range.
+BcdReal GraphViewEndFromDot(const BcdReal& low, const BcdReal& dot, int count);
+
 // Converts the y part between the 176-row form (rowsFlag set: to 76 rows)
 // and the 76-row form (rowsFlag clear: to 176 rows), keeping the centre
 // and the dot; on a log y axis through the logarithms. A log axis with a

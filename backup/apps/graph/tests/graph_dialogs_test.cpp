@@ -366,6 +366,65 @@ TEST_F(ViewWindowDialogTest, OutOfRangeValuesAreRefusedWith84) {
   EXPECT_EQ(D(StoredView(kViewXMin)), -7.7);
 }
 
+// Ends at the edge of the number range: their difference overflows, yet
+// the dot is in range, shown as a number the rows read back, and OK stores
+// the whole view without a message.
+TEST_F(ViewWindowDialogTest, RangesAtTheEdgeOfTheNumbersGiveADotInRange) {
+  CloseBoxes();
+  ViewWindowDialog* d = Open(0);
+  const std::string big = "1\xEE\x03" "308";
+  const std::string minusBig = "-" + big;
+  const struct {
+    int low, high, dot;
+    double expectedDot;
+  } rows[] = {{kViewXMin, kViewXMax, kViewXDot, 1e308 / 77}, {kViewYMin, kViewYMax, kViewYDot, 1e308 / 38}};
+  for (const auto& row : rows) {
+    Type(d, row.low, minusBig.c_str());
+    Type(d, row.high, big.c_str());
+    EXPECT_EQ(boxes, 0) << row.dot;
+    EXPECT_NEAR(D(d->Record().v[row.dot]) / row.expectedDot, 1.0, 1e-12) << row.dot;
+    BcdReal shown{};
+    EXPECT_EQ(GraphParseValueText(d->Row(row.dot)->Text(), &shown, true), 0) << d->Row(row.dot)->Text();
+  }
+  Press(d, gui_id::kOk);
+  EXPECT_EQ(boxes, 0);
+  EXPECT_NEAR(D(StoredView(kViewXMax)), 1e308, 1e296);
+  EXPECT_NEAR(D(StoredView(kViewYDot)) / (1e308 / 38), 1.0, 1e-12);
+}
+
+// Emptied and left, a row shows its value again on the screen at once.
+TEST_F(ViewWindowDialogTest, ARowEmptiedAndLeftIsRepaintedWithItsValue) {
+  ViewWindowDialog* d = Open(0);
+  Settle();
+  ValueEditLine* xmin = d->Row(kViewXMin);
+  ASSERT_EQ(root->Focus(), xmin);
+  const auto key = [](Widget* to, std::uint16_t code) {
+    GuiMessage m = GuiMessage::Key(code, 0);
+    m.target = to;
+    to->Message(m);
+  };
+  for (int i = 0; i < 8; ++i) key(xmin, gui_key::kBackspace);
+  Settle();
+  ASSERT_TRUE(xmin->Text() == nullptr || xmin->Text()[0] == '\0');
+  const auto inked = [](const Rect& r) {
+    const CalcScreen* screen = GuiGetCalcScreen();
+    int count = 0;
+    for (int y = r.top; y <= r.bottom; ++y) {
+      for (int x = r.left; x <= r.right; ++x) {
+        count += screen->Pixels()[static_cast<std::size_t>(y * CalcScreen::kWidth + x)] == 1 ? 1 : 0;
+      }
+    }
+    return count;
+  };
+  const Rect inside = geo::Make(xmin->bounds.left + 2, xmin->bounds.top + 2, xmin->bounds.right - 2,
+                                xmin->bounds.bottom - 2);
+  key(xmin, gui_key::kDown);
+  Settle();
+  EXPECT_EQ(root->Focus(), d->Row(kViewXMax));
+  EXPECT_STREQ(xmin->Text(), "-7.7");
+  EXPECT_GT(inked(inside), 10);
+}
+
 TEST_F(ViewWindowDialogTest, AutomaticViewMakesTheRangesUndefined) {
   ViewWindowDialog* d = Open(0);
   d->XLogBox()->SetChecked(true);

@@ -365,6 +365,74 @@ TEST_F(GraphEditorSheets, UpAndDownMoveBetweenLinesAndSelectTheirContents) {
   EXPECT_EQ(root->Focus(), first);
 }
 
+// A typed function whose 2D tree is over the box's node limit comes back
+// after a tab tap as text, ticked, and the check box still unticks it.
+TEST_F(GraphEditorSheets, ALongTypedFunctionComesBackVisibleAfterATabTap) {
+  std::string text = "x";
+  while (text.size() < 261) text += "+x";
+  GraphEditorWindow* w = Open();
+  Type(w->Page().Line(0)->FirstEdit(), text.c_str());
+  Exe(w->Page().Line(0)->FirstEdit());
+  ASSERT_EQ(Stored(1), 1);
+  GraphSheetList& sheets = w->Sheets();
+  for (int tab : {1, 0}) {
+    const int x = sheets.bounds.left + tab * sheets.TabWidth() + 2;
+    Send(At(GuiMessage::kPenDown, x, sheets.bounds.top + 3));
+    Send(At(GuiMessage::kPenUp, x, sheets.bounds.top + 3));
+    Settle();
+  }
+  ASSERT_EQ(sheets.CurrentPage(), 0);
+  GraphFunctionRow* line = w->Page().Line(0);
+  EXPECT_EQ(Text(line->FirstEdit()), text);
+  EXPECT_EQ(line->Label(), "y1=");
+  EXPECT_TRUE(line->IsSelected());
+  const int middle = (line->FirstBox()->bounds.top + line->FirstBox()->bounds.bottom) / 2;
+  Send(At(GuiMessage::kPenDown, line->bounds.left + 3, middle));
+  Send(At(GuiMessage::kPenUp, line->bounds.left + 3, middle));
+  Settle();
+  EXPECT_FALSE(line->IsSelected());
+  const char* a = nullptr;
+  const char* b = nullptr;
+  GraphFunctionAttr attr;
+  ASSERT_EQ(GraphFindFunction(1, &a, &b, &attr), 1);
+  EXPECT_EQ(attr.selected, 0);
+}
+
+// A stored function longer than the box is shown cut; cut after an
+// operator the view does not parse, yet Draw and EXE keep the whole stored
+// function instead of failing on the view.
+TEST_F(GraphEditorSheets, AFunctionShownCutStillDrawsWholeUntilEdited) {
+  std::string text = "x";
+  while (text.size() < 599) text += "+1";
+  ASSERT_EQ(GraphStoreFunction(1, kPlotY, 0, text.c_str(), 0, 1, nullptr), 0);
+  GraphEditorWindow* w = Open();
+  GraphFunctionRow* line = w->Page().Line(0);
+  ASSERT_EQ(Text(line->FirstEdit()).back(), '+');
+  auto storedBody = [] {
+    const char* a = nullptr;
+    const char* b = nullptr;
+    GraphFunctionAttr attr;
+    return GraphFindFunction(1, &a, &b, &attr) == 1 && a != nullptr ? std::string(a) : std::string();
+  };
+  const std::string before = storedBody();
+  root->SetFocus(line->FirstEdit());
+  Exe(line->FirstEdit());
+  EXPECT_EQ(storedBody(), before);
+  EXPECT_TRUE(line->IsSelected());
+  Signal(w, 3097);
+  EXPECT_NE(main->FindPaneByType(GraphWindow::kType), nullptr);
+  EXPECT_EQ(storedBody(), before);
+  // Edited (the full box takes no more characters: the trailing operator
+  // is deleted), the box is what the person stores.
+  root->SetFocus(line->FirstEdit());
+  line->FirstEdit()->PlaceCursorAt(static_cast<int>(Text(line->FirstEdit()).size()), true);
+  Type(line->FirstEdit(), "\b");
+  ASSERT_EQ(Text(line->FirstEdit()).back(), '1');
+  Exe(line->FirstEdit());
+  EXPECT_NE(storedBody(), before);
+  EXPECT_EQ(Stored(1), 1);
+}
+
 TEST_F(GraphEditorSheets, ALongStoredFunctionIsShownCutToFiveHundredCharacters) {
   std::string text = "x";
   while (text.size() < 599) text += "+1";

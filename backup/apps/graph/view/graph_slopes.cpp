@@ -43,10 +43,10 @@ BcdReal GraphDerivativeStep(const BcdReal& c) {
 
 namespace {
 
-// The table from the steps 10^k / 2^i; out untouched when fewer than two
-// steps gave finite values.
-int Extrapolate(const BcdReal& t, int n, int k, const GraphComponentEval& eval, GraphDerivative* out) {
-  BcdReal step = PowerOfTen(k);
+// The table from the steps m * 10^k / 2^i; out untouched when fewer than
+// two steps gave finite values.
+int Extrapolate(const BcdReal& t, int n, int k, int m, const GraphComponentEval& eval, GraphDerivative* out) {
+  BcdReal step = m == 1 ? PowerOfTen(k) : Mul(PowerOfTen(k), Int(m));
   if (!Finite(step)) return 0;
   double table[kMaxComponents][kLevels][kLevels];
   double best[kMaxComponents] = {};
@@ -139,32 +139,50 @@ int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphCom
   for (int i = 0; i < 4; ++i) addStart(top - 2 * i);
   if (e < 0)
     for (int i = 1; i <= 3; ++i) addStart(e - 2 * i);
-  GraphDerivative found[kMaxRuns][kMaxComponents];
-  for (int i = 0; i < runs; ++i) {
-    if (const int code = Extrapolate(t, n, starts[i], eval, found[i]); code != 0) return code;
-  }
+  // A second family of tables, from steps three times as long, is tried
+  // when a component has no confirmed table: the first family's tables may
+  // each be fine yet miss one another by a hair at points where the
+  // rounding of the values happens to fall badly for their steps.
+  GraphDerivative found[2 * kMaxRuns][kMaxComponents];
+  int tables = 0;
+  const auto runFamily = [&](int multiplier) {
+    for (int i = 0; i < runs; ++i, ++tables) {
+      if (const int code = Extrapolate(t, n, starts[i], multiplier, eval, found[tables]); code != 0) return code;
+    }
+    return 0;
+  };
+  if (const int code = runFamily(1); code != 0) return code;
   // Two tables agree when they differ by less than twice their bounds
   // together (each bound is an estimate).
   const auto confirmed = [&](int i, int c) {
     const GraphDerivative& a = found[i][c];
     if (!a.ok) return false;
-    for (int j = 0; j < runs; ++j) {
+    for (int j = 0; j < tables; ++j) {
       const GraphDerivative& b = found[j][c];
       if (j != i && b.ok && std::fabs(a.value - b.value) <= 2 * (a.error + b.error)) return true;
     }
     return false;
   };
-  for (int c = 0; c < n; ++c) {
-    // The longest steps carry the least rounding: their table when another
-    // confirms it, else the confirmed one with the smallest bound.
-    if (confirmed(0, c)) {
-      out[c] = found[0][c];
-      continue;
+  const auto choose = [&]() {
+    bool all = true;
+    for (int c = 0; c < n; ++c) {
+      out[c] = GraphDerivative{};
+      // The longest steps carry the least rounding: their table when
+      // another confirms it, else the confirmed one with the smallest bound.
+      if (confirmed(0, c)) {
+        out[c] = found[0][c];
+        continue;
+      }
+      for (int i = 1; i < tables; ++i) {
+        if (confirmed(i, c) && (!out[c].ok || found[i][c].error < out[c].error)) out[c] = found[i][c];
+      }
+      all = all && out[c].ok;
     }
-    for (int i = 1; i < runs; ++i) {
-      if (confirmed(i, c) && (!out[c].ok || found[i][c].error < out[c].error)) out[c] = found[i][c];
-    }
-  }
+    return all;
+  };
+  if (choose()) return 0;
+  if (const int code = runFamily(3); code != 0) return code;
+  choose();
   return 0;
 }
 

@@ -39,8 +39,10 @@ using GraphComponentEval = std::function<int(const BcdReal& t, double* values)>;
 // with steps 10^k halved up to 13 times, extrapolated to step 0, for
 // several first steps k (from e-2, e the exponent of t and at least 0,
 // down by two decades; from t's own scale below 1); of the tables that
-// another one agrees with, the entry with the smallest error. 0 or the
-// evaluation's error.
+// another one agrees with, the entry with the smallest error. A component
+// that no two tables confirm gets a second family of tables from steps
+// three times as long before it is left undefined. 0 or the evaluation's
+// error.
 int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphComponentEval& eval,
                                 GraphDerivative* out);
 // value rounded where error leaves its digits right (one guard digit), at

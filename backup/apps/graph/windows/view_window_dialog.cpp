@@ -167,27 +167,33 @@ int ViewWindowDialog::RowOf(const Widget* source) const {
 int ViewWindowDialog::ApplyEdit(const BcdReal& value, int row) {
   if (GraphCheckRange(value) != 0) return 84;
   ViewWindowRecord& r = record_;
-  const BcdReal columns = graphbcd::Int(154);
-  const BcdReal rows = graphbcd::Int(Rows());
   auto flipStep = [&](const BcdReal& low, const BcdReal& high) {
     const int step = BcdValSign(r.v[kViewTStep]);
     if ((graphbcd::Less(high, low) && step > 0) || (graphbcd::Less(low, high) && step < 0)) {
       r.v[kViewTStep] = BcdValNegate(r.v[kViewTStep]);
     }
   };
+  // A dot that leaves the range refuses the edit before anything changes:
+  // written, it would show as a text no row accepts back.
+  auto setDot = [&](int slot, const BcdReal& low, const BcdReal& high, int count) {
+    const BcdReal dot = GraphViewDot(low, high, count);
+    if (GraphCheckRange(dot) != 0) return 84;
+    r.v[slot] = dot;
+    return 0;
+  };
   switch (row) {
-    case kViewXMin: r.v[kViewXDot] = graphbcd::Div(graphbcd::Sub(r.v[kViewXMax], value), columns); break;
-    case kViewXMax: r.v[kViewXDot] = graphbcd::Div(graphbcd::Sub(value, r.v[kViewXMin]), columns); break;
+    case kViewXMin: return setDot(kViewXDot, value, r.v[kViewXMax], 154);
+    case kViewXMax: return setDot(kViewXDot, r.v[kViewXMin], value, 154);
     case kViewXDot: {
-      const BcdReal max = graphbcd::Add(r.v[kViewXMin], graphbcd::Mul(columns, value));
+      const BcdReal max = GraphViewEndFromDot(r.v[kViewXMin], value, 154);
       if (GraphCheckRange(max) != 0) return 84;
       r.v[kViewXMax] = max;
       break;
     }
-    case kViewYMin: r.v[kViewYDot] = graphbcd::Div(graphbcd::Sub(r.v[kViewYMax], value), rows); break;
-    case kViewYMax: r.v[kViewYDot] = graphbcd::Div(graphbcd::Sub(value, r.v[kViewYMin]), rows); break;
+    case kViewYMin: return setDot(kViewYDot, value, r.v[kViewYMax], Rows());
+    case kViewYMax: return setDot(kViewYDot, r.v[kViewYMin], value, Rows());
     case kViewYDot: {
-      const BcdReal max = graphbcd::Add(r.v[kViewYMin], graphbcd::Mul(rows, value));
+      const BcdReal max = GraphViewEndFromDot(r.v[kViewYMin], value, Rows());
       if (GraphCheckRange(max) != 0) return 84;
       r.v[kViewYMax] = max;
       break;
@@ -401,7 +407,11 @@ std::uint16_t ViewWindowDialog::Message(GuiMessage& m) {
         MoveFocus(row, 1, false);
         return 0;
       case gui_signal::kFocusOut:
-        if (Editable(row) && ViewRowEmpty(rows_[row])) rows_[row]->SetText(GraphDisplayReal(record_.v[row]).c_str());
+        if (Editable(row) && ViewRowEmpty(rows_[row])) {
+          rows_[row]->SetText(GraphDisplayReal(record_.v[row]).c_str());
+          rows_[row]->InvalidateBounds();
+          rows_[row]->Draw();
+        }
         return 0;
       default:
         break;

@@ -95,7 +95,30 @@ void TableGridPanel::Draw() {
     DrawLine(w->bounds.left + 2, w->bounds.bottom + 1, w->bounds.right - 2, w->bounds.bottom + 1, pen);
   }
   DrawBrackets();
+  DrawSeparators();
   EndDraw();
+}
+
+// Right-aligned cells of digits + 1 characters nearly fill their columns:
+// without a line between them neighbours read as one number. A line one
+// pixel inside the end of each headed column but the last, over the rows
+// shown: a right-aligned text keeps a blank pixel on its left and the
+// next column's text one on its right. The line lies in the
+// right margin of the cells to its left, so the panel draws it after them.
+void TableGridPanel::DrawSeparators() {
+  if (owner_ == nullptr) return;
+  const TableGridState& g = owner_->GridState();
+  const ColorSet pen(1, 0, 0);
+  const Rect& w = bounds;
+  // From the first cell row's top (under the header and its underline).
+  const int y0 = w.top + g.rowHeight + 13;
+  const bool lastRowShown = g.rows - g.firstRow < g.visibleRows;
+  const int yEnd = lastRowShown ? (g.rows - g.firstRow + 2) * g.rowHeight + w.top + 12 : w.bottom - 11;
+  const int firstLeft = w.left + 6;
+  for (Widget* c = FirstChild(); c != nullptr; c = c->NextSibling()) {
+    if (c->TypeCode() != gui_type::kTextLabel || c->Id() != 0 || c->bounds.left <= firstLeft) continue;
+    DrawLine(c->bounds.left - 2, y0, c->bounds.left - 2, yEnd, pen);
+  }
 }
 
 void TableGridPanel::DrawBrackets() {

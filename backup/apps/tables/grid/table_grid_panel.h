@@ -41,6 +41,7 @@ class TableGridPanel : public Window {
  private:
   void PlaceBars();
   void DrawBrackets();
+  void DrawSeparators();
 
   TableGridOwner* owner_;
   HorizontalScrollBar* columnBar_ = nullptr;

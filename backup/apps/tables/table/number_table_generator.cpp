@@ -34,6 +34,7 @@ constexpr std::uint32_t kElementBytes = 12;
 constexpr int kRealKind = 1;
 constexpr char kTable[] = "\xE4\x2F";  // FResult
 constexpr int kMaxQuotient = 32766;
+constexpr int kOverflow = 15;
 
 bool HasBar(const char* text) {
   for (const char* p = text; p != nullptr && *p != '\0'; ++p) {
@@ -120,49 +121,63 @@ void NumberTableGenerator::Put(int row, int column, const BcdReal& value) {
 
 int NumberTableGenerator::FillRow(const BcdReal& value, int row) {
   Put(row, 1, value);
-  const int angle = SysGetSetupFlag(2);
   for (int k = 0; k < SourceCount(); ++k) {
-    const GraphPlotItem& source = Source(k);
-    const int member = 0;
-    GraphSlopes s;
-    if ((source.flags & (kItemY | kItemX)) != 0) {
-      if (derivatives_) {
-        if (const int code = GraphSlopeFromPoint(source, value, member, &s); code != 0) return code;
-        Put(row, 2 + 2 * k, s.value);
-        Put(row, 3 + 2 * k, (source.flags & kItemX) != 0 ? s.dxdy : s.dydx);
-      } else {
-        BcdReal v{};
-        if (const int code = GraphTraceFunction(source, value, member, &v); code != 0) return code;
-        Put(row, 2 + k, v);
-      }
+    const int code = FillSource(value, row, k);
+    if (code == kOverflow) {
+      // A value past the number range at this point: the source's cells of
+      // this row show it, and the rest of the table stands.
+      BcdReal overflow{};
+      BcdMakeError(kOverflow, overflow);
+      for (int c = 0; c < columnsPerSource_; ++c) Put(row, 2 + columnsPerSource_ * k + c, overflow);
       continue;
     }
-    if (source.IsParametric()) {
-      if (derivatives_) {
-        if (const int code = GraphSlopeParametric(source, value, member, angle, &s); code != 0) return code;
-        Put(row, 2 + 5 * k, s.x);
-        Put(row, 3 + 5 * k, s.y);
-        Put(row, 4 + 5 * k, s.dxdt);
-        Put(row, 5 + 5 * k, s.dydt);
-        Put(row, 6 + 5 * k, s.dydx);
-      } else {
-        if (const int code = GraphTracePolarParam(source, value, member, angle, &s.x, &s.y); code != 0) return code;
-        Put(row, 2 + 2 * k, s.x);
-        Put(row, 3 + 2 * k, s.y);
-      }
-      continue;
-    }
+    if (code != 0) return code;
+  }
+  return 0;
+}
+
+int NumberTableGenerator::FillSource(const BcdReal& value, int row, int k) {
+  const int angle = SysGetSetupFlag(2);
+  const GraphPlotItem& source = Source(k);
+  const int member = 0;
+  GraphSlopes s;
+  if ((source.flags & (kItemY | kItemX)) != 0) {
     if (derivatives_) {
-      if (const int code = GraphSlopePolar(source, value, member, angle, &s); code != 0) return code;
-      Put(row, 2 + 3 * k, s.r);
-      Put(row, 3 + 3 * k, s.drdt);
-      Put(row, 4 + 3 * k, s.dydx);
+      if (const int code = GraphSlopeFromPoint(source, value, member, &s); code != 0) return code;
+      Put(row, 2 + 2 * k, s.value);
+      Put(row, 3 + 2 * k, (source.flags & kItemX) != 0 ? s.dxdy : s.dydx);
     } else {
-      if (const int code = GraphTracePolarParam(source, value, member, angle, &s.x, &s.y, &s.r); code != 0) {
-        return code;
-      }
-      Put(row, 2 + k, s.r);
+      BcdReal v{};
+      if (const int code = GraphTraceFunction(source, value, member, &v); code != 0) return code;
+      Put(row, 2 + k, v);
     }
+    return 0;
+  }
+  if (source.IsParametric()) {
+    if (derivatives_) {
+      if (const int code = GraphSlopeParametric(source, value, member, angle, &s); code != 0) return code;
+      Put(row, 2 + 5 * k, s.x);
+      Put(row, 3 + 5 * k, s.y);
+      Put(row, 4 + 5 * k, s.dxdt);
+      Put(row, 5 + 5 * k, s.dydt);
+      Put(row, 6 + 5 * k, s.dydx);
+    } else {
+      if (const int code = GraphTracePolarParam(source, value, member, angle, &s.x, &s.y); code != 0) return code;
+      Put(row, 2 + 2 * k, s.x);
+      Put(row, 3 + 2 * k, s.y);
+    }
+    return 0;
+  }
+  if (derivatives_) {
+    if (const int code = GraphSlopePolar(source, value, member, angle, &s); code != 0) return code;
+    Put(row, 2 + 3 * k, s.r);
+    Put(row, 3 + 3 * k, s.drdt);
+    Put(row, 4 + 3 * k, s.dydx);
+  } else {
+    if (const int code = GraphTracePolarParam(source, value, member, angle, &s.x, &s.y, &s.r); code != 0) {
+      return code;
+    }
+    Put(row, 2 + k, s.r);
   }
   return 0;
 }

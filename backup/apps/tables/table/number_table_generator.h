@@ -32,7 +32,8 @@ class NumberTableGenerator {
   // (a bad range or more than 9999 rows), 4 (no list or no room), 9 (an
   // empty list), or an evaluation error; on failure FResult is deleted.
   int Generate();
-  // Fills row (from 1) for the value; 0 or an evaluation error.
+  // Fills row (from 1) for the value; 0 or an evaluation error. A source
+  // whose values overflow there gets error cells in that row instead.
   int FillRow(const BcdReal& value, int row);
 
   bool Derivatives() const { return derivatives_; }
@@ -44,6 +45,8 @@ class NumberTableGenerator {
   int FillFromRange();
   int FillFromList();
   void Put(int row, int column, const BcdReal& value);
+  // The cells of source k in one row: 0, or the evaluation's error code.
+  int FillSource(const BcdReal& value, int row, int k);
 
   // While a table is generated its cells gather here (rows x columns) and
   // go into FResult in one write at the end.

@@ -166,6 +166,39 @@ TEST_F(Graph3DEditor, DrawStoresTheSheetAndOpensTheGraphUnlessALineFails) {
   EXPECT_EQ(graph->EditText().rfind("z1=x^2-", 0), 0u) << graph->EditText();
 }
 
+// A surface whose 2D tree is over the box's limits is shown as text and
+// keeps its mark; one cut after an operator for the box still draws whole.
+TEST_F(Graph3DEditor, LongStoredSurfacesStayVisibleAndDrawWhole) {
+  std::string longText = "x";
+  while (longText.size() < 259) longText += "+x";
+  longText += "+y";
+  std::string cutText = "x";
+  while (cutText.size() < 599) cutText += "+1";
+  ASSERT_EQ(Graph3DStoreFunction(1, longText.c_str(), 1, nullptr), 0);
+  ASSERT_EQ(Graph3DStoreFunction(2, cutText.c_str(), 0, nullptr), 0);
+  auto body = [](int n) {
+    const char* b = nullptr;
+    return Graph3DFindFunction(n, &b, nullptr) == 1 && b != nullptr ? std::string(b) : std::string();
+  };
+  const std::string cutBefore = body(2);
+  Graph3DEditorWindow* w = Open();
+  Graph3DFunctionRow* first = w->Page().Line(0);
+  CalcString shown;
+  first->Edit()->GetText(shown, false);
+  EXPECT_EQ(std::string(shown.Text()), longText);
+  EXPECT_EQ(first->Label(), "z1=");
+  EXPECT_TRUE(first->IsSelected());
+  w->Command(3101);
+  Settle();
+  ASSERT_NE(OpenGraph(), nullptr);
+  EXPECT_EQ(body(2), cutBefore);
+  // EXE on the unedited cut line selects the stored surface as it is.
+  Exe(w->Page().Line(1));
+  EXPECT_EQ(body(2), cutBefore);
+  EXPECT_TRUE(Selected(2));
+  EXPECT_FALSE(Selected(1));
+}
+
 TEST_F(Graph3DEditor, ABreakStopsDrawBeforeTheNextLineAndSilentStoringStoresAll) {
   Graph3DEditorWindow* w = Open();
   Type(w->Page().Line(0), "x+y");

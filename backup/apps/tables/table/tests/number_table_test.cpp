@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "backup/apps/graph/editor/graph_function_items.h"
@@ -133,6 +136,47 @@ TEST_F(NumberTable, TinyValuesSnapToZeroAndGapsStayUndefined) {
   EXPECT_DOUBLE_EQ(t[4][1], 10.0);
 }
 
+// A value past the number range makes its own cell an error (shown
+// "Error"); its neighbours and the other columns keep their values, with
+// and without derivative display, for each source kind.
+TEST_F(NumberTable, AnOverflowingValueMarksOnlyItsCells) {
+  const struct {
+    int kind;
+    const char* first;
+    const char* second;
+    int setupKind;
+  } sources[] = {
+      {kPlotY, "x^4", nullptr, 0},
+      {kPlotParam, "t^4", "t", 1},
+      {kPlotR, "\xED\x6E^4", nullptr, 2},
+  };
+  for (const auto& source : sources) {
+    for (int derivative : {0, 1}) {
+      SCOPED_TRACE(std::string(source.first) + (derivative != 0 ? " with derivatives" : ""));
+      GraphDeleteFunction(1);
+      GraphDeleteFunction(2);
+      SysSetSetupFlag(31, source.setupKind);
+      SysSetSetupFlag(22, derivative);
+      ASSERT_EQ(GraphStoreFunction(1, source.kind, 0, source.first, 0, 1, nullptr), 0);
+      if (source.second != nullptr) {
+        ASSERT_EQ(GraphStoreFunction(1, source.kind, 1, source.second, 0, 1, nullptr), 0);
+      }
+      Range("1\xEE\x03" "77", "3\xEE\x03" "77", "1\xEE\x03" "77");
+      ASSERT_EQ(Generate(), 0);
+      const auto t = Table();
+      ASSERT_EQ(t.size(), 3u);
+      // 1E77^4 = 1E308 is in range; 2E77^4 is not.
+      EXPECT_TRUE(std::isfinite(t[0][1]));
+      EXPECT_NEAR(t[0][1] / 1e308, 1.0, 1e-12);
+      for (std::size_t row : {1u, 2u}) {
+        EXPECT_DOUBLE_EQ(t[row][0], static_cast<double>(row + 1) * 1e77);
+        EXPECT_TRUE(std::isnan(t[row][1])) << row;
+      }
+    }
+  }
+  SysSetSetupFlag(31, 0);
+}
+
 TEST_F(NumberTable, DerivativeColumnsPerSourceKind) {
   EXPECT_EQ(NumberTableGenerator::ColumnsPerSource(0x108, false), 1);
   EXPECT_EQ(NumberTableGenerator::ColumnsPerSource(0x108, true), 2);
@@ -227,6 +271,74 @@ TEST_F(NumberTable, ColumnToList) {
   // Without a table there is nothing to copy.
   McsDeleteItem("system", "\xE4\x2F");
   EXPECT_EQ(StoreColumnToList("main", "L2", 1), 4);
+}
+
+}  // namespace
+
+namespace {
+
+struct SweepRow {
+  double x, value, derivative;
+};
+struct Sweep {
+  std::string function, start, end, step;
+  std::vector<SweepRow> rows;
+};
+
+std::vector<Sweep> ReadSweeps() {
+  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/backup/apps/tables/table/tests/data/derivative_sweep_vectors.txt");
+  std::vector<Sweep> out;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    if (line.rfind("sweep ", 0) == 0) {
+      Sweep s;
+      std::string word;
+      fields >> word >> s.function >> s.start >> s.end >> s.step;
+      out.push_back(s);
+    } else if (!out.empty()) {
+      SweepRow r{};
+      fields >> r.x >> r.value >> r.derivative;
+      out.back().rows.push_back(r);
+    }
+  }
+  return out;
+}
+
+// Dense sweeps of smooth functions with derivative display: no derivative
+// cell of the whole table is an error, and the sampled rows (with the
+// points where the derivative was once refused) agree with mpmath.
+TEST_F(NumberTable, DerivativeSweepsHaveNoErrorCellsAndMatchTheOracle) {
+  const std::vector<Sweep> sweeps = ReadSweeps();
+  ASSERT_GE(sweeps.size(), 3u);
+  SysSetSetupFlag(22, 1);
+  for (const Sweep& sweep : sweeps) {
+    SCOPED_TRACE(sweep.function + " step " + sweep.step);
+    GraphDeleteFunction(1);
+    Store(1, sweep.function.c_str());
+    Range(sweep.start.c_str(), sweep.end.c_str(), sweep.step.c_str());
+    ASSERT_EQ(Generate(), 0);
+    const auto rows = Table();
+    const double start = std::stod(sweep.start);
+    const double step = std::stod(sweep.step);
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(std::llround((std::stod(sweep.end) - start) / step)) + 1);
+    int errors = 0;
+    for (const auto& r : rows) {
+      if (!std::isfinite(r[2])) {
+        ++errors;
+        ADD_FAILURE() << "derivative cell Error at x = " << r[0];
+      }
+    }
+    EXPECT_EQ(errors, 0);
+    for (const SweepRow& expected : sweep.rows) {
+      const auto i = static_cast<std::size_t>(std::llround((expected.x - start) / step));
+      ASSERT_LT(i, rows.size());
+      EXPECT_NEAR(rows[i][0], expected.x, 1e-12) << i;
+      EXPECT_NEAR(rows[i][1], expected.value, 1e-11) << "x = " << expected.x;
+      EXPECT_NEAR(rows[i][2], expected.derivative, 1e-8) << "x = " << expected.x;
+    }
+  }
 }
 
 }  // namespace

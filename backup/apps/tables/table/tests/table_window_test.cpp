@@ -926,3 +926,84 @@ TEST_F(TableWindowTest, DerivativeColumnsFarFromZeroFastAndNearZero) {
 
 }  // namespace
 
+
+namespace {
+
+// Cells of digits + 1 characters nearly fill their columns: a line stands
+// between neighbouring columns with a blank pixel on either side over every
+// row shown, in three and four columns, and stays through cursor moves
+// (which redraw the cells beside it).
+TEST_F(TableWindowTest, NeighbouringColumnsStandApartWithALineBetween) {
+  for (int flag6 : {1, 2}) {
+    SCOPED_TRACE("flag 6 = " + std::to_string(flag6));
+    SysSetSetupFlag(6, static_cast<std::uint8_t>(flag6));
+    ASSERT_EQ(GraphStoreFunction(2, kPlotY, 0, "1/x", 0, 1, nullptr), 0);
+    ASSERT_EQ(GraphStoreFunction(3, kPlotY, 0, "x^2/10^10", 0, 1, nullptr), 0);
+    TableWindow* w = Open("-2", "2", "0.25");
+    ASSERT_NE(w, nullptr);
+    Command(w, 3102);  // the window of the case before is reused: table again
+    const CalcScreen* screen = GuiGetCalcScreen();
+    const auto inked = [screen](int x, int y) {
+      return screen->Pixels()[static_cast<std::size_t>(y * CalcScreen::kWidth + x)] == 1;
+    };
+    const auto check = [&](const char* when) {
+      std::vector<TextLabel*> headers;
+      std::vector<TextLabel*> cells;
+      Rect cursor = geo::Make(-1, -1, -1, -1);
+      for (TextLabel* label : w->CellLabels()) {
+        if (label->Id() == 0) headers.push_back(label);
+        if (label->Id() == 1100) cells.push_back(label);
+        if (label->HasStatus(gui_status::kFocusPath)) cursor = label->bounds;
+      }
+      ASSERT_EQ(static_cast<int>(headers.size()), flag6 + 2) << when;
+      ASSERT_FALSE(cells.empty()) << when;
+      int firstLeft = CalcScreen::kWidth;
+      for (const TextLabel* header : headers) firstLeft = std::min<int>(firstLeft, header->bounds.left);
+      for (const TextLabel* header : headers) {
+        const int x = header->bounds.left - 2;
+        if (header->bounds.left == firstLeft) continue;  // no line left of the first column
+        for (const TextLabel* cell : cells) {
+          for (int y = cell->bounds.top; y <= cell->bounds.bottom; ++y) {
+            if (geo::ContainsXY(cursor, x, y)) continue;  // the inverted cursor cell
+            EXPECT_TRUE(inked(x, y)) << when << ": line at " << x << ", " << y;
+            EXPECT_FALSE(inked(x - 1, y)) << when << ": left of the line at " << x << ", " << y;
+            EXPECT_FALSE(inked(x + 1, y)) << when << ": right of the line at " << x << ", " << y;
+          }
+        }
+      }
+    };
+    check("opened");
+    for (int key : {609, 607, 609, 607, 608}) {
+      GuiMessage m = GuiMessage::Key(static_cast<std::uint16_t>(key), 0);
+      Send(m);
+      Settle();
+    }
+    check("after the cursor moved");
+    GraphDeleteFunction(2);
+    GraphDeleteFunction(3);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A function whose value leaves the number range at some rows: the table
+// stays, those cells read "Error" (the edit line too when the cursor is on
+// one), the rest keep their values.
+TEST_F(TableWindowTest, CellsPastTheNumberRangeReadErrorAndTheTableStays) {
+  SysSetSetupFlag(6, 1);
+  ASSERT_EQ(GraphStoreFunction(2, kPlotY, 0, "x^4", 0, 1, nullptr), 0);
+  TableWindow* w = Open("1\xEE\x03" "77", "3\xEE\x03" "77", "1\xEE\x03" "77");
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(TableExists());
+  const std::string e = "\xEE\x03";
+  EXPECT_EQ(Texts(w), (std::vector<std::string>{"x", "1" + e + "+77", "2" + e + "+77", "3" + e + "+77", "y1",
+                                                "1" + e + "+154", "4" + e + "+154", "9" + e + "+154", "y2",
+                                                "1" + e + "+308", "Error", "Error"}));
+  for (int key : {609, 609, 607}) Key(w, key);
+  EXPECT_STREQ(w->CellEditLine()->Text(), "Error");
+  GraphDeleteFunction(2);
+}
+
+}  // namespace
