@@ -244,7 +244,9 @@ int ProgramCall(const char* cursor, int mode, std::uint8_t* answer, std::uint32_
   }
   const char* rest = args + length + 1;
   prg::SkipBlanks(&rest);
-  if (prg::TerminatorAt(rest, prg::kScanArrow) == prg::kTermNone) return prg::kSyntax;
+  // A store arrow is no end here: "sub(1)->x" would run sub and then x as
+  // a statement of its own.
+  if (prg::TerminatorAt(rest, prg::kScanPlain) == prg::kTermNone) return prg::kSyntax;
   if (kindWord == 0) {
     // A text item is shown by the editor's view, and the statement is done.
     if (const int code = PrgScreenServices().OpenTextView(folder, name); code != 0) return code;
@@ -289,6 +291,30 @@ int EnterProgram(const char* folder, const char* name, const std::uint8_t* argum
   return 0;
 }
 
+// Stop ends the whole run, not only its level: every level this run
+// opened is closed and every item it runs loses its in-use mark, so that
+// nothing of it keeps hiding globals or blocking a rename. Levels below
+// the run's first (a paused run's) stay. When the records do not chain
+// down as written, everything goes, as after an error.
+int CloseStoppedRun(const PrgBody& running) {
+  McsClearRunMark(running.folder, running.name);
+  for (int guard = 0; guard <= kMaxLocalLevels; ++guard) {
+    char local[9] = {};
+    int depth = 0;
+    char callerFolder[9];
+    char callerName[9];
+    std::uint32_t offset = 0;
+    PrgContext saved{};
+    if (McsLocalFolder(local, &depth) != 0 ||
+        ReadRecords(local, callerFolder, callerName, &offset, &saved) != 0 || PopLevel() != 0)
+      break;
+    if (saved.callKind != kCallFromItem) return 0;
+    McsClearRunMark(callerFolder, callerName);
+  }
+  ResetAfterError();
+  return 0;
+}
+
 // Runs statements of the current level until the run ends. The levels of
 // program calls live in the store (@LOCAL records), so a paused run can
 // be resumed from them.
@@ -323,7 +349,7 @@ int RunLoop(Level level) {
     }
     bool end = false;
     const int result = PrgExecuteStatement(&cursor, answer.data(), kPrgAnswerBytes, &level.context, kModeProgram, &end);
-    if (result == prg::kStop) return 0;
+    if (result == prg::kStop) return CloseStoppedRun(level.body);
     if (result == prg::kSuspend) return result;
     if (result != 0 && result != prg::kStatementDone) return result;
     if (!level.body.Holds(cursor)) return prg::kException;
@@ -362,6 +388,20 @@ int RunGuardedLoop(Level level) {
   return result;
 }
 
+// A new run from outside ends a paused one: it keeps a single place to
+// resume, and the paused run's levels and in-use marks would otherwise
+// outlive it (its locals hiding globals, its items refusing a rename).
+// Nothing runs at this point, so every level and mark is the paused run's.
+void DiscardPausedRun() {
+  if (PrgRunningBody() != nullptr || Run().functionDepth > 0) return;
+  if (McsFindItem(kWorkFolder, kAddressItem, nullptr, nullptr, nullptr, nullptr) != 0 &&
+      McsFindItem(kWorkFolder, kContextItem, nullptr, nullptr, nullptr, nullptr) != 0)
+    return;
+  McsDeleteItem(kWorkFolder, kAddressItem);
+  McsDeleteItem(kWorkFolder, kContextItem);
+  ResetAfterError();
+}
+
 }  // namespace
 
 void PrgSetStatementBudget(std::uint64_t statements) { Run().budget = statements; }
@@ -376,6 +416,10 @@ bool PrgInsideFunction() { return Run().functionDepth > 0; }
 int PrgPauseRun(const char* cursor, const PrgContext& context) {
   const PrgBody* body = PrgRunningBody();
   if (body == nullptr || !body->Holds(cursor)) return prg::kException;
+  // Records of an earlier pause are replaced: a run keeps one place to
+  // resume, and the store refuses to overwrite items of this type.
+  McsDeleteItem(kWorkFolder, kAddressItem);
+  McsDeleteItem(kWorkFolder, kContextItem);
   int status = 0;
   WriteRecords(kWorkFolder, body->folder, body->name, body->OffsetOf(cursor), context, &status);
   return status == 0 ? static_cast<int>(prg::kSuspend) : static_cast<int>(PrgMcsStatusToError(status));
@@ -387,6 +431,7 @@ int PrgRunProgram(const char* folder, const char* name, const char* argumentText
   list += '}';
   std::vector<std::uint8_t> arguments(kCasCommandStoredBytes, 0);
   if (const CasErrorCode code = CasRunCommandToStored(list.c_str(), arguments.data()); code != 0) return code;
+  DiscardPausedRun();
   Level level;
   if (const int code = EnterProgram(folder, name, arguments.data(), nullptr, 0, &level); code != 0) {
     ResetAfterError();

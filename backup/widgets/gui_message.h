@@ -81,6 +81,10 @@ struct GuiMessage {
   static constexpr std::uint16_t kHide = 7;
   static constexpr std::uint16_t kShow = 8;
   static constexpr std::uint16_t kPenMove = 9;
+  // The code of a pen move that a widget gives back to the root after
+  // releasing the pointer: it is posted, so the pen may be up by the time
+  // it arrives, and then it is dropped instead of pressing.
+  static constexpr std::uint16_t kHandedBackMove = 1;
   static constexpr std::uint16_t kPenDown = 10;
   static constexpr std::uint16_t kPenUp = 11;
   static constexpr std::uint16_t kPenDown2 = 12;

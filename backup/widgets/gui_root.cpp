@@ -454,6 +454,9 @@ std::uint16_t GuiRoot::Dispatch(Widget* start, GuiMessage& m) {
   if (start == nullptr) start = this;
   switch (m.type) {
     case GuiMessage::kPenMove: {
+      // A move handed back while the pen was down is stale once the pen
+      // is up: as a press it would focus whatever lies under its point.
+      if (penDown_ == 0 && m.code == GuiMessage::kHandedBackMove) return 0;
       lastX_ = m.X();
       lastY_ = m.Y();
       if (penDown_ == 0) {

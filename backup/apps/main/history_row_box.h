@@ -59,8 +59,9 @@ class HistoryRowBox : public MathEntryBox {
 
   // The answer in full: of an input row, the text its last evaluation
   // stored as the Answer (empty when it gave none); of a result row, the
-  // answer it shows, which Fix and Sci show rounded. Empty when unknown
-  // (a result read back from the store, or inserted without evaluation).
+  // answer it shows, which Fix and Sci show rounded (the sheet keeps it
+  // across a read-back of its history). Empty when unknown (inserted
+  // without evaluation, or its record was lost).
   const std::string& AnswerText() const { return answerText_; }
   void SetAnswerText(std::string text) { answerText_ = std::move(text); }
 

@@ -6,6 +6,7 @@
 
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/eval/cas_var_bridge.h"
+#include "backup/apps/main/history_answers.h"
 #include "backup/apps/main/history_store.h"
 #include "backup/apps/main/main_menus.h"
 #include "backup/apps/varmgr/var_manager_window.h"
@@ -51,6 +52,11 @@ std::int32_t NodeWeight(const MathNodeHandle& node) {
   const int d = node.Get()->TypeId() == 19 ? 3 : 1;
   return 14 * count.nodes / d;
 }
+
+constexpr char kAnswersFolder[] = "@APLWORK";
+
+// The item beside a history that keeps its result rows' full answers.
+std::string AnswersItemName(const std::string& historyItem) { return "a_" + historyItem.substr(0, 6); }
 
 HistoryRowBox* RowOfWidget(Widget* w) {
   for (; w != nullptr; w = w->Parent()) {
@@ -222,7 +228,45 @@ bool HistorySheetWindow::SaveRows() {
   stream.Finish();
   if (stream.IsWriting() == 0) return false;
   HistoryWriteRows(stream, records);
-  return stream.Ok() != 0;
+  if (stream.Ok() == 0) return false;
+  SaveAnswers();
+  return true;
+}
+
+// Only rows that show less than their answer need a record. A failed
+// write costs digits after a read-back, never the history itself.
+void HistorySheetWindow::SaveAnswers() {
+  std::vector<HistoryAnswerRecord> records;
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    const HistoryRowBox* row = rows_[i];
+    const std::string shown = RowText(row, false);
+    if (!row->IsResult() || row->AnswerText().empty() || row->AnswerText() == shown) continue;
+    records.push_back(HistoryAnswerRecord{static_cast<std::uint16_t>(i), shown, row->AnswerText()});
+  }
+  const std::string name = AnswersItemName(item_);
+  if (records.empty()) {
+    McsDeleteItem(kAnswersFolder, name.c_str());
+    return;
+  }
+  const std::vector<std::uint8_t> bytes = HistoryEncodeAnswers(records);
+  if (McsWriteItem(kAnswersFolder, name.c_str(), kHistoryItemType, static_cast<std::uint32_t>(bytes.size()),
+                   bytes.data()) != 0)
+    McsDeleteItem(kAnswersFolder, name.c_str());
+}
+
+void HistorySheetWindow::LoadAnswers() {
+  std::uint8_t type = 0;
+  std::uint8_t* data = nullptr;
+  std::uint32_t size = 0;
+  const std::string name = AnswersItemName(item_);
+  if (McsFindItem(kAnswersFolder, name.c_str(), &type, nullptr, &data, &size) != 0 || type != kHistoryItemType) return;
+  std::vector<HistoryAnswerRecord> records;
+  if (!HistoryDecodeAnswers(data, size, &records)) return;
+  for (const HistoryAnswerRecord& r : records) {
+    if (r.row >= rows_.size()) continue;
+    HistoryRowBox* row = rows_[r.row];
+    if (row->IsResult() && RowText(row, false) == r.shown) row->SetAnswerText(r.full);
+  }
 }
 
 bool HistorySheetWindow::LoadRows() {
@@ -231,6 +275,7 @@ bool HistorySheetWindow::LoadRows() {
   std::vector<HistoryRowRecord> records;
   if (!HistoryReadRows(stream, &records)) return false;
   for (const HistoryRowRecord& r : records) AddRow(r.node.Get() != nullptr ? r.node : EmptyText(), r.kind, r.flag);
+  LoadAnswers();
   return !records.empty();
 }
 
@@ -461,6 +506,7 @@ void HistorySheetWindow::ClearLines() {
   for (HistoryRowBox* row : rows_) Destroy(row);
   rows_.clear();
   McsDeleteItem(folder_.c_str(), item_.c_str());
+  McsDeleteItem(kAnswersFolder, AnswersItemName(item_).c_str());
   CasStoreAnswerText("0");
   AddRow(EmptyText(), 0, 0);
   RedrawAll();

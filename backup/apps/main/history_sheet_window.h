@@ -94,6 +94,8 @@ class HistorySheetWindow : public AppWorkWindow {
   virtual int EvaluateRow(HistoryRowBox* row, CalcString& out) { return row->Evaluate(out, true); }
   bool PlaceResult(HistoryRowBox* next, const MathNodeHandle& node);
   HistoryRowBox* SetAnswerBefore(Widget* edit);
+  void SaveAnswers();
+  void LoadAnswers();
   void Focus(HistoryRowBox* row);
   void RedrawAll();
   void MoveFocus(int delta);

@@ -179,11 +179,17 @@ AppToolBar* NumSolveWindow::CreateToolBar() {
 }
 
 void NumSolveWindow::Draw() {
-  AppWorkWindow::Draw();
-  if (equationBox_ == nullptr) return;
+  // A bar may have come with the window's first showing, after its rows.
+  FitFieldsToClient();
+  // One drawing pass for the window and its line: a pass that ends takes
+  // the invalid area with it, so a line drawn in a pass of its own after
+  // the window's would be drawn nowhere.
   BeginDraw();
-  const int y = equationBox_->bounds.bottom + 1;
-  DrawRect(Rect{client.left, S(y), client.right, S(y)}, ColorSet(1, 1, ColorSet::kFilled), 0);
+  AppWorkWindow::Draw();
+  if (equationBox_ != nullptr) {
+    const int y = equationBox_->bounds.bottom + 1;
+    DrawRect(Rect{client.left, S(y), client.right, S(y)}, ColorSet(1, 1, ColorSet::kFilled), 0);
+  }
   EndDraw();
 }
 
@@ -340,7 +346,29 @@ void NumSolveWindow::Refresh() {
   // The rows now show the store as it is: this window's own stores are no
   // change to react to when it next gains the focus.
   McsTestChangedFor(kTypeCode);
+  UpdateBars();
+  InvalidateClient();
+  if (HasStatus(gui_status::kVisible)) Draw();
+}
+
+void NumSolveWindow::UpdateBars() {
   UpdateScrollBars();
+  FitFieldsToClient();
+}
+
+void NumSolveWindow::FitFieldsToClient() {
+  // The fields were laid out to the client's edge before a bar took its
+  // room; left as they were they would paint over the bar.
+  for (const Row& row : rows_) {
+    if (row.field == nullptr || row.field->bounds.right == client.right) continue;
+    Rect r = row.field->bounds;
+    r.right = client.right;
+    row.field->Resize(r);
+  }
+}
+
+void NumSolveWindow::RedrawAfterFieldSignal() {
+  UpdateBars();
   InvalidateClient();
   if (HasStatus(gui_status::kVisible)) Draw();
 }
@@ -428,6 +456,9 @@ int NumSolveWindow::StoreAllValues() {
 
 void NumSolveWindow::FocusField(EditString* field) {
   if (field == nullptr) return;
+  // A field out of view comes into it first: what is typed next must go
+  // where the user sees it.
+  EnsureVisible(field->bounds);
   RememberFocus(field);
   if (GuiRoot* root = GuiGetRoot()) root->SetFocus(field);
 }
@@ -520,6 +551,7 @@ std::uint16_t NumSolveWindow::Message(GuiMessage& m) {
   if (m.type == Sig(kValueFieldId, gui_signal::kSelected) && row != 0) {
     const int above = row == kLowerRow ? static_cast<int>(variables_.size()) : row == kUpperRow ? kLowerRow : row - 1;
     if (row > 1) FocusField(Field(above));
+    RedrawAfterFieldSignal();
     return 0;
   }
   if (m.type == Sig(kValueFieldId, gui_signal::kDeselected) && row != 0) {
@@ -529,6 +561,7 @@ std::uint16_t NumSolveWindow::Message(GuiMessage& m) {
                                                                               : row + 1;
       FocusField(Field(below));
     }
+    RedrawAfterFieldSignal();
     return 0;
   }
   if (m.type == Sig(kValueFieldId, gui_signal::kEnter) && row != 0) {
@@ -547,6 +580,7 @@ std::uint16_t NumSolveWindow::Message(GuiMessage& m) {
         FocusField(Field(below));
       }
     }
+    RedrawAfterFieldSignal();
     return 0;
   }
   if (GuiMessage::IsSignal(m.type) && GuiMessage::SignalNumber(m.type) == gui_signal::kClicked) {

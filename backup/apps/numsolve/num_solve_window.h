@@ -68,7 +68,14 @@ class NumSolveWindow : public AppWorkWindow {
 
  private:
   int RowOf(const Widget* field) const;
+  // Scrolls a field out of view into it, then gives it the focus.
   void FocusField(EditString* field);
+  // How every value-field signal ends: bars, client area, drawing.
+  void RedrawAfterFieldSignal();
+  // The scroll bars as the rows need them, and the value fields ending at
+  // the client's right edge, beside a bar rather than under it.
+  void UpdateBars();
+  void FitFieldsToClient();
   void AddRow(int row, const char* caption, bool radio, const std::string& value, int* top, bool locked);
   void ShowError(int code, bool report);
   void Execute();

@@ -9,7 +9,7 @@
 #include "backup/framework/windows/dialog_window.h"
 #include "backup/matheditor/answer/answer_eval.h"
 #include "backup/matheditor/edit/math_edit.h"
-#include "backup/matheditor/edit/math_entry_box.h"
+#include "backup/matheditor/edit/math_edit_window.h"
 #include "backup/memstore/text/calc_string.h"
 #include "backup/memstore/messages/language.h"
 #include "backup/program/prg_errors.h"
@@ -31,7 +31,6 @@ constexpr std::uint16_t kEntryId = 1806;
 constexpr std::uint16_t kNaturalId = 1805;
 constexpr GuiPoint kNaturalTopLeft{6, 23};
 constexpr GuiPoint kNaturalBottomRight{153, 108};
-constexpr std::int16_t kNaturalLimit = 3072;
 constexpr std::uint16_t kEntryStyle = 0xA102;
 constexpr std::uint16_t kEntryBytes = 3072;
 constexpr std::uint16_t kTextBoxStyle = 0x401;
@@ -138,16 +137,18 @@ class PrgInputDialog : public PrgDialog {
 // tree, shown read-only in a math edit box.
 class PrgNaturalDialog : public PrgDialog {
  public:
+  // A read-only math edit in a window of its own whose bars come and go
+  // with the expression's extent: a tall or wide value is scrolled, not cut.
   PrgNaturalDialog(const char* title, const char* text) : PrgDialog(title) {
-    box_ = new (std::nothrow)
-        MathEditBox(kNaturalTopLeft, kNaturalBottomRight, kNaturalId, gui_border::kThin, true, kNaturalLimit, kNaturalLimit);
-    if (box_ == nullptr) return;
-    Add(box_, 0);
+    const Rect area{kNaturalTopLeft.x, kNaturalTopLeft.y, kNaturalBottomRight.x, kNaturalBottomRight.y};
+    view_ = new (std::nothrow) MathEditWindow(area, kNaturalId, gui_border::kThin, true);
+    if (view_ == nullptr) return;
+    view_->SetScrollMode(gui_scroll::kVerticalAuto | gui_scroll::kHorizontalAuto);
+    Add(view_, 0);
     const MathNodeHandle node = AppEvalToMathNode(CalcString(text != nullptr ? text : ""), false, false, 1);
-    if (box_->Edit() != nullptr && node.IsSet()) box_->Edit()->InsertNode(node, false);
+    if (view_->Edit() != nullptr && node.IsSet()) view_->Edit()->InsertNode(node, false);
+    view_->UpdateEditScrollBars();
   }
-
-  MathEditBox* Box() const { return box_; }
 
   std::uint16_t Message(GuiMessage& m) override {
     if (m.type == kNaturalClicked) {
@@ -158,7 +159,7 @@ class PrgNaturalDialog : public PrgDialog {
   }
 
  private:
-  MathEditBox* box_ = nullptr;
+  MathEditWindow* view_ = nullptr;
 };
 
 }  // namespace

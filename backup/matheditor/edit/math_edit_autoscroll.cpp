@@ -23,7 +23,9 @@ void MathEdit::CheckAutoScroll(MathPoint p, bool extend) {
     // delivers it to whatever lies there.
     ReleasePointer();
     if (MessageQueue* q = GuiGetMessageQueue()) {
-      q->Post(GuiMessage::Point(GuiMessage::kPenMove, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)));
+      GuiMessage move = GuiMessage::Point(GuiMessage::kPenMove, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
+      move.code = GuiMessage::kHandedBackMove;
+      q->Post(move);
     }
     StopAutoScroll();
     return;

@@ -100,6 +100,11 @@ std::uint16_t MathEditWindow::Message(GuiMessage& m) {
       return 0;
     }
     default:
+      // The hosted edit's signals are its host's to hear (a dialog gives
+      // itself the focus back on a click into its view).
+      if (GuiMessage::IsSignal(m.type) && edit_ != nullptr && GuiMessage::SignalId(m.type) == edit_->Id() &&
+          Parent() != nullptr)
+        return Parent()->Message(m);
       return Window::Message(m);
   }
 }

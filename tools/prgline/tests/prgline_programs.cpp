@@ -135,6 +135,47 @@ TEST_F(PrglinePrograms, PauseLeavesARecordThatResumes) {
   EXPECT_EQ(memstore::LocalDepth(), 0);
 }
 
+// Stop ends the run with END and leaves nothing of it behind: no level
+// (so runs never pile up to the nesting limit), no in-use mark (the item
+// can be renamed), and no local hiding the global of the same name.
+TEST_F(PrglinePrograms, StopLeavesNoLevelMarkOrLocalBehind) {
+  for (int run = 1; run <= 45; ++run) {
+    ASSERT_EQ(Run("st()"), (Lines{"PRINT in st", "END"})) << "run " << run;
+    ASSERT_EQ(memstore::LocalDepth(), 0) << "run " << run;
+  }
+  EXPECT_EQ(Run("renst()"), (Lines{"PRINT renamed", "END"}));
+  EXPECT_EQ(Value("100->sx"), "100");
+  EXPECT_EQ(Run("stouter()"), (Lines{"PRINT outer", "END"})) << "Stop in a called program ends the whole run";
+  EXPECT_EQ(memstore::LocalDepth(), 0);
+  EXPECT_EQ(Value("sx"), "100") << "the stopped program's local is gone";
+  EXPECT_EQ(Value("7->sx"), "7");
+  EXPECT_EQ(Run("showsx()"), (Lines{"PRINT 7", "END"})) << "the store reached the global";
+  EXPECT_EQ(Run("renst()"), (Lines{"PRINT renamed", "END"}));
+}
+
+// A Pause record that was never resumed does not block the next Pause: a
+// new run ends the paused one, and each pause resumes where it stopped.
+TEST_F(PrglinePrograms, ASecondPauseReplacesTheFirst) {
+  for (int run = 1; run <= 3; ++run) ASSERT_EQ(Run("hv()"), (Lines{"PRINT a", "PAUSE"})) << "run " << run;
+  EXPECT_EQ(Run("hw()"), (Lines{"PRINT w", "PAUSE"}));
+  EXPECT_EQ(memstore::LocalDepth(), 1) << "only the latest paused run keeps its level";
+  EXPECT_EQ(Shown(session_->ResumeTranscript()), (Lines{"PRINT w2", "END"}));
+  EXPECT_EQ(memstore::LocalDepth(), 0);
+  EXPECT_EQ(Run("renst()"), (Lines{"PRINT renamed", "END"}));
+}
+
+// After a program call's closing parenthesis only blanks may follow: a
+// store arrow is a syntax error before the program runs, not half a
+// statement.
+TEST_F(PrglinePrograms, AProgramCallTakesNoStoreArrow) {
+  EXPECT_EQ(Value("55->sx"), "55");
+  EXPECT_EQ(Run("subarrow()"), (Lines{"ERROR: Invalid Syntax"}));
+  EXPECT_EQ(Value("sx"), "55");
+  EXPECT_EQ(Run("subindex()"), (Lines{"ERROR: Invalid Syntax"}));
+  EXPECT_EQ(Run("subblank()"), (Lines{"PRINT 3", "PRINT after3", "END"}));
+  EXPECT_EQ(memstore::LocalDepth(), 0);
+}
+
 TEST_F(PrglinePrograms, ProgramsCallProgramsAndContinueAfterThem) {
   EXPECT_EQ(Run("outer()"), (Lines{"PRINT outer", "PRINT 20", "PRINT back", "END"}));
   EXPECT_EQ(memstore::LocalDepth(), 0);
