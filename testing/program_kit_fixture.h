@@ -23,7 +23,7 @@ class ProgramKitTest : public kittest::KitTest {
     if (HasFatalFailure()) return;
     ASSERT_NE(SysStartCore(0), 0);
     ASSERT_NE(PrgStartProgramCore(), 0);
-    MathEditorInstall();
+    ASSERT_EQ(MathEditorInstall(), 1);
   }
   void TearDown() override {
     if (main != nullptr) {

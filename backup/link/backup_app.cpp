@@ -2,6 +2,8 @@
 // calculator core it carries, unloading it stops the core again. One static
 // instance, constructed by the library's static initialisation; its
 // destruction runs when the library is unloaded or the process ends.
+#include <cstdio>
+
 #include "backup/apps/statistics/calc/handlers/stat_handlers.h"
 #include "backup/shell/shell_break.h"
 #include "backup/apps/start/apps_start.h"
@@ -17,7 +19,9 @@ class BackupApp {
     SysStartCore(1);
     PrgStartProgramCore();
     StatStartProgramCommands();
-    MathEditorInstall();
+    // Refused only when a main window came first: its rows would then be
+    // read back as stand-in nodes, so say so rather than run on quietly.
+    if (MathEditorInstall() == 0) std::fprintf(stderr, "Backup: the math editor was refused\n");
     AppsStart();
   }
   ~BackupApp() { SysStopCore(); }

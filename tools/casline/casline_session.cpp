@@ -1,6 +1,7 @@
 #include "tools/casline/casline_session.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -134,7 +135,11 @@ bool Session::Start(const Options& options) {
   if (SysStartCore(kLanguageEnglish) == 0) return false;
   PrgStartProgramCore();
   StatStartProgramCommands();
-  MathEditorInstall();
+  if (MathEditorInstall() == 0) {
+    std::fprintf(stderr, "casline: the math editor was refused\n");
+    SysStopCore();
+    return false;
+  }
   started_ = true;
   SetModes(options);
   return true;

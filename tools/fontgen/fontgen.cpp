@@ -112,10 +112,9 @@ struct DrawnAs {
 };
 constexpr DrawnAs kDrawnAs[] = {
     {0xEDE1, "\u2032"}, {0xEDE2, "\u2033"}, {0xEDE3, "\u2034"},  // primes: f', f'', f'''
-    {0xEDF0, "\u2070"}, {0xEDF1, "\u00B9"}, {0xEDF5, "\u2075"},  // superscript digits beside 2, 3, 4
+    {0xEDF1, "\u00B9"}, {0xEDF5, "\u2075"},  // superscript digits beside 2, 3, 4 (0 is drawn below)
     {0xEDF6, "\u2076"}, {0xEDF7, "\u2077"}, {0xEDF8, "\u2078"}, {0xEDF9, "\u2079"},
     {0xEDFD, "\u02E3"},                                           // superscript x of the e^x key
-    {0xED76, "\u03C0"},  // the letter pi: its italic form lies outside the bitmap font's plane
     {0xEE42, "\u2194"},                                           // both ways, as in Prod<->Sum
     {0xEE59, "^"},                                                 // the caret key of the US layout
     {0xEE70, "\u00A7"},                                           // section sign of the layouts
@@ -128,11 +127,16 @@ constexpr DrawnAs kDrawnAs[] = {
     {0xED20, "\u00FF"}, {0xEC20, "\u0178"}, {0xEC1F, "\u1E9E"},
 };
 
-// Icons drawn here: nine rows in the band's top, '#' for ink, on the
-// same rows as a capital letter (row 0 stays blank).
+// Icons drawn here: rows of the band from its top, '#' for ink; an icon
+// stands on the same rows as a capital letter (row 0 stays blank), and
+// rows left out are blank. The screen keeps nine of the band's rows: it
+// drops one of rows 1 to 3 (the one least different from the row above,
+// the lower one on a tie) and one of the two last rows, so a picture that
+// must keep every stroke repeats or blanks the row it gives up there.
+constexpr int kPictureRows = 11;
 struct Picture {
   std::uint16_t code;
-  const char* rows[9];
+  const char* rows[kPictureRows];
 };
 constexpr Picture kPictures[] = {
     {0xEE7B, {"", "..###..", ".#...#.", ".#...#.", "#######", "###.###", "###.###", "#######", ""}},  // lock
@@ -150,6 +154,24 @@ constexpr Picture kPictures[] = {
     {0xEE65, {"", "", "......#...", ".......#..", "#########.", ".......#..", "......#...", "", ""}},
     {0xEE97, {".....#....", "....###...", "...#.#.#..", ".....#....", ".....#....", "....#.....", "####......", "", ""}},
     {0xEE95, {"", "####......", "....#.....", ".....#....", ".....#....", "...#.#.#..", "....###...", ".....#....", ""}},
+    // Characters whose look-alikes lose what tells them apart when their
+    // 16 rows become the band: the bars of the not-equal sign (else it reads
+    // as a slash), the gap of the exclamation mark (else a bar), the round
+    // superscript and subscript zero (else diamonds) and the middle stroke
+    // of the subscript three. Drawn on the rows of =, of a capital, of the
+    // superscript one and of the subscript one and two.
+    {0xEE11, {"", "", "", "....#.", "######", "...#..", "..#...", "######", ".#....", "", ""}},
+    {0x0021, {"", "#", "#", "#", "#", "#", "#", "", "#", "", ""}},
+    {0xEDF0, {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###.", "", "", "", ""}},
+    {0xECF0, {"", "", "", "", ".###.", "#...#", "#...#", "#...#", "#...#", ".###.", ""}},
+    {0xECF3, {"", "", "", "", ".###.", "#...#", "..##.", "....#", "#...#", ".###.", ""}},
+    // The capital A with circumflex, whose squeezed accent meets the apex
+    // of the A and reads as the ring of the next letter: the accent stands
+    // apart over a shorter A.
+    {0xEC03, {"..##..", ".#..#.", "", "", "..##..", ".#..#.", "#....#", "######", "#....#", "", ""}},
+    // The letter pi leans, as its italic form does, so that it never reads
+    // as the constant pi beside it.
+    {0xED76, {"", "", "", ".#####", "..#..#", "..#..#", ".#..#.", ".#..#.", "#...#.", "", ""}},
 };
 
 bool isControl(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp < 0xA0); }
@@ -246,10 +268,13 @@ GlyphBitmap fitToBand(const GlyphBitmap& glyph) {
 
 GlyphBitmap pictureGlyph(const Picture& picture) {
   GlyphBitmap glyph;
-  for (const char* row : picture.rows) glyph.width = std::max(glyph.width, static_cast<int>(std::strlen(row)));
+  for (const char* row : picture.rows) {
+    if (row != nullptr) glyph.width = std::max(glyph.width, static_cast<int>(std::strlen(row)));
+  }
   glyph.height = kBandRows;
   glyph.ink.assign(static_cast<std::size_t>(glyph.width) * glyph.height, 0);
-  for (int y = 0; y < 9; ++y) {
+  for (int y = 0; y < kPictureRows && y < kBandRows; ++y) {
+    if (picture.rows[y] == nullptr) continue;
     for (int x = 0; picture.rows[y][x] != '\0'; ++x) {
       if (picture.rows[y][x] == '#') glyph.ink[static_cast<std::size_t>(y) * glyph.width + x] = 1;
     }

@@ -29,7 +29,7 @@ std::vector<std::uint8_t> Save(MathNode* node) {
 
 bool Ready() {
   static const bool ready = [] {
-    MathEditorInstall();
+    if (MathEditorInstall() == 0) std::abort();
     MathEmptyNodeCreate();
     return true;
   }();

@@ -107,7 +107,11 @@ bool RunMainDemo(GuiScript* script, GuiRoot* root, const std::string& png, const
     }
     SysSetSetupFlag(flag, static_cast<std::uint8_t>(value));
   }
-  MathEditorInstall();
+  if (MathEditorInstall() == 0) {
+    std::fprintf(stderr, "kitdemo: the math editor was refused\n");
+    SysStopCore();
+    return false;
+  }
   MainStartApplication();
   NumSolveStartApplication();
   mainState.script = script;

@@ -82,7 +82,11 @@ bool RunNumSolveDemo(GuiScript* script, GuiRoot* root, const std::string& png) {
     std::fprintf(stderr, "kitdemo: the core did not start\n");
     return false;
   }
-  MathEditorInstall();
+  if (MathEditorInstall() == 0) {
+    std::fprintf(stderr, "kitdemo: the math editor was refused\n");
+    SysStopCore();
+    return false;
+  }
   NumSolveStartApplication();
   numSolveState.script = script;
   numSolveState.png = png;

@@ -302,6 +302,14 @@ bool RunGraphDemo(GuiRoot* root, GuiScript& script, const std::vector<std::strin
       return false;
     }
   }
+  // The sequence history's lines are two-dimensional math edits: the
+  // editor goes in before the main window makes the shared empty node, or
+  // every row read back would be a stand-in node.
+  if (MathEditorInstall() == 0) {
+    std::fprintf(stderr, "kitdemo: the math editor was refused\n");
+    SysStopCore();
+    return false;
+  }
   auto* main = new AppMainWindow(geo::Make(0, 0, 159, 239), 40);
   root->Add(main, 0);
   auto* home = new HomePane(main);
@@ -314,9 +322,6 @@ bool RunGraphDemo(GuiRoot* root, GuiScript& script, const std::vector<std::strin
   SeqTableRegisterWindows();
   SeqEditorRegisterWindow();
   SeqHistoryRegisterWindow();
-  // The sequence history's lines are two-dimensional math edits, evaluated
-  // by the program core's statement runner.
-  MathEditorInstall();
   PrgStartProgramCore();
   SummaryTableRegisterWindows();
   Graph3DRegisterWindow();

@@ -278,11 +278,15 @@ void FrameworkPump() {
 }
 
 // Runs the framework demo; the screen goes to the PNG when the script ends.
-void RunFrameworkDemo(GuiRoot* root, bool editor) {
+bool RunFrameworkDemo(GuiRoot* root, bool editor) {
   McsInitArena();
   FwInstallSoftKeyboard();
   if (editor) {
-    MathEditorInstall();
+    if (MathEditorInstall() == 0) {
+      std::fprintf(stderr, "kitdemo: the math editor was refused\n");
+      FwResetSoftKeyboard();
+      return false;
+    }
     demo.script->SetTextReader([](Widget* w, std::string* text) {
       const MathEdit* edit = w != nullptr ? MathEditOf(*w) : nullptr;
       if (edit == nullptr) return false;
@@ -305,6 +309,7 @@ void RunFrameworkDemo(GuiRoot* root, bool editor) {
   std::printf("%s \"%s\"\n", editor ? "edit text" : "edit line", r.text.c_str());
   FwResetSoftKeyboard();
   FwResetMathEditorServices();
+  return true;
 }
 
 // The program demo's pump: the script's steps answer the dialogs; a script
@@ -508,7 +513,7 @@ int main(int argc, char** argv) {
   } else if (app == "prgedit") {
     if (!RunPrgEditDemo(&script, root, demo.png)) demo.pngFailed = true;
   } else if (framework) {
-    RunFrameworkDemo(root, editor);
+    if (!RunFrameworkDemo(root, editor)) demo.pngFailed = true;
   } else {
     MessageQueue::SetPumpHook(&KitPump);
     BuildDemoWindow(root);

@@ -445,6 +445,10 @@ void HistorySheetWindow::RunFrom(Widget* focus) {
       ++currentIndex_;
       // Rows may have been added or trimmed: find the row after it again.
       it = std::find(rows_.begin(), rows_.end(), current);
+      // The input now stands behind its result: an Undo after Enter must
+      // not take back its last key and leave the result stale. (After an
+      // error the row keeps its Undo, for mending the input.)
+      if (current == row && it != rows_.end() && !row->IsResult() && row->Edit() != nullptr) row->Edit()->ReleaseUndo();
       if (it != rows_.end()) ++it;
     }
   }

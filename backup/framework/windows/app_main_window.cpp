@@ -364,7 +364,9 @@ int AppMainWindow::ClosePartnerFirst(AppWorkWindow* w) {
 }
 
 int AppMainWindow::CloseWindow(AppWorkWindow* w) {
-  ForgetInputClientWindow(w);
+  // The remembered window is forgotten only when w's pane really goes
+  // (retiring a pane does it): a close that the last pane refuses must
+  // leave Undo reaching the client it kept.
   if (w == nullptr) return 0;
   WorkWindowRef hold(w);  // the window may lose its panes below
   if (MessageQueue* queue = GuiGetMessageQueue()) queue->DispatchPending();

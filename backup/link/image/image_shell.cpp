@@ -20,7 +20,9 @@ void ShellStartCoreWithImage(int skipDialog, int language) {
   SysStartCore(language);
   PrgStartProgramCore();
   StatStartProgramCommands();
-  MathEditorInstall();
+  // Refused only when a main window came first (its rows would be read
+  // back as stand-in nodes): said, not run on quietly.
+  if (MathEditorInstall() == 0) std::fprintf(stderr, "Backup: the math editor was refused\n");
   AppsStart();
   if (skipDialog == 0 && McsFileDialog(1) == 1) McsOpenImageFile(McsImageFileName());
 }

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "backup/framework/bridge/app_text_eval.h"
+#include "backup/framework/windows/app_main_window.h"
 #include "backup/matheditor/edit/math_edit_states.h"
 #include "backup/matheditor/edit/math_edit_window.h"
 #include "backup/matheditor/edit/math_entry_box.h"
@@ -514,6 +515,10 @@ void MathEdit::RestoreSnapshot(const MathEditSnapshot& s, bool withState, bool n
   } else if (caret_) {
     Notice(math_edit_msg::kCaretMoved, 0, false);
   }
+}
+
+void MathEdit::ReleaseUndo() {
+  if (AppMainWindow* main = AppFindMainWindow()) main->ReleaseInputClient(&undoClient_);
 }
 
 void MathEdit::Undo() {

@@ -186,6 +186,10 @@ class MathEdit : public InputStateWidget {
   void RestoreSnapshot(const MathEditSnapshot& s, bool withState = false, bool notify = false);
   void Undo();
   void ForgetUndo() { snapshot_.valid = false; }
+  // The application has committed the content (evaluated it): the main
+  // window lets go of this control's client, when it is the current one,
+  // and the snapshot is dropped, so Undo cannot reopen committed text.
+  void ReleaseUndo();
   // True (and the content back at the snapshot) when the tree exceeds the limits.
   bool EnforceLimits();
   // The node and character limits, and a layout that fits the 16-bit

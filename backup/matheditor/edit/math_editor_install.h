@@ -4,4 +4,4 @@
 // once the core is up and before the first main window (which creates the
 // shared empty node); core stop puts the stand-in back. Answers what
 // FwInstallMathEditorServices answers (0: not installed).
-int MathEditorInstall();
+[[nodiscard]] int MathEditorInstall();

@@ -6,6 +6,7 @@
 // that are string literals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "backup/framework/keyboard/key_buttons.h"
 #include "backup/framework/keyboard/key_tables.h"
@@ -22,8 +24,11 @@
 #include "backup/link/fonts/font_resource_file.h"
 #include "backup/link/fonts/font_resource_format.h"
 #include "backup/link/fonts/glyph_key.h"
+#include "backup/link/fonts/kit_glyph_source.h"
 #include "backup/memstore/messages/language.h"
 #include "backup/memstore/text/calc_text.h"
+#include "backup/widgets/draw/screen.h"
+#include "backup/widgets/text_mixin.h"
 
 using linkfonts::FontResourceFile;
 
@@ -336,5 +341,178 @@ TEST_F(FontCoverage, EverySymbolPageGlyphFitsItsKey) {
   }
   EXPECT_EQ(tooWide, "");
 }
+
+// What the screen draws for a character: the kit's cell (its nine rows and
+// its width, the blank last column included) in the normal face, read
+// from the font records the kit built from the font files.
+std::string ScreenCell(std::uint16_t code) {
+  for (const GuiFont *f = GuiDefaultFont(); f != nullptr; f = f->next) {
+    if (code < f->firstCode || code > f->lastCode)
+      continue;
+    const int i = code - f->firstCode;
+    std::string cell;
+    for (int y = 0; y < f->lineHeight; ++y) {
+      for (int c = f->columns[i]; c < f->columns[i + 1]; ++c) {
+        const bool ink = (f->strip[y * f->rowBytes + c / 8] & (0x80 >> (c % 8))) != 0;
+        cell += ink ? '#' : '.';
+      }
+      cell += '\n';
+    }
+    return cell;
+  }
+  return "";
+}
+
+// Every character the calculator draws (the keys, texts and literals walked
+// above and the printable ASCII range), with a glyph in the font files.
+std::set<std::uint16_t> DrawnCharacters(bool (*drawn)(std::uint16_t)) {
+  std::set<std::uint16_t> codes;
+  for (const Uses &uses : {KeyboardUses(), MessageUses(), SourceLiteralUses(), SymbolKeyUses()}) {
+    for (const auto &[c, where] : uses) {
+      if (drawn(c))
+        codes.insert(c);
+    }
+  }
+  for (std::uint16_t c = 0x21; c <= 0x7E; ++c)
+    codes.insert(c);
+  return codes;
+}
+
+class ScreenGlyphs : public FontCoverage {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(basic_ && bold_);
+    std::string error;
+    ASSERT_TRUE(linkfonts::InstallKitGlyphSource(ROMWRIGHT_BIN_DIR, &error)) << error;
+  }
+  void TearDown() override { linkfonts::RemoveKitGlyphSource(); }
+  static bool IsDrawn(std::uint16_t code) { return Drawn(code); }
+};
+
+// Two characters that the screen draws alike read alike: x≠2 as x/2, 5! as
+// 5|. Letters that are one shape in every alphabet are the exception.
+TEST_F(ScreenGlyphs, NoTwoCharactersTheCalculatorDrawsShareOneBitmap) {
+  const std::set<std::uint16_t> codes = DrawnCharacters(&ScreenGlyphs::IsDrawn);
+  ASSERT_TRUE(codes.count(0xEE11) && codes.count('/') && codes.count('!'));
+  std::map<std::string, std::vector<std::uint16_t>> byCell;
+  for (std::uint16_t c : codes)
+    byCell[ScreenCell(c)].push_back(c);
+  // A Latin capital and the Greek capital of the same shape.
+  const std::set<std::vector<std::uint16_t>> oneShape = {{'N', 0xEC73}, {'O', 0xEC75}};
+  std::string shared;
+  char code[8];
+  for (const auto &[cell, group] : byCell) {
+    if (group.size() < 2 || oneShape.count(group) != 0)
+      continue;
+    for (std::uint16_t c : group) {
+      std::snprintf(code, sizeof code, "%04X ", c);
+      shared += code;
+    }
+    shared += "draw\n" + cell;
+  }
+  EXPECT_EQ(shared, "");
+}
+
+
+// The rows of a screen cell, and the ink runs of one row (their lengths).
+std::vector<std::string> CellRows(std::uint16_t code) {
+  std::vector<std::string> rows;
+  std::stringstream in(ScreenCell(code));
+  for (std::string row; std::getline(in, row);)
+    rows.push_back(row);
+  return rows;
+}
+std::vector<int> Runs(const std::string &row) {
+  std::vector<int> runs;
+  for (std::size_t x = 0; x < row.size(); ++x) {
+    if (row[x] != '#')
+      continue;
+    if (x == 0 || row[x - 1] != '#')
+      runs.push_back(0);
+    ++runs.back();
+  }
+  return runs;
+}
+int InkedRows(const std::vector<std::string> &rows) {
+  int n = 0;
+  for (const std::string &r : rows)
+    n += Runs(r).empty() ? 0 : 1;
+  return n;
+}
+int FirstInkedRow(const std::vector<std::string> &rows) {
+  for (std::size_t y = 0; y < rows.size(); ++y) {
+    if (!Runs(rows[y]).empty())
+      return static_cast<int>(y);
+  }
+  return -1;
+}
+// Rows whose one run is at least `length` long: the bars of a sign.
+int Bars(const std::vector<std::string> &rows, int length) {
+  int n = 0;
+  for (const std::string &r : rows) {
+    const std::vector<int> runs = Runs(r);
+    n += runs.size() == 1 && runs[0] >= length ? 1 : 0;
+  }
+  return n;
+}
+// A blank row between inked rows.
+bool HasGap(const std::vector<std::string> &rows) {
+  const int first = FirstInkedRow(rows);
+  bool blankSeen = false;
+  for (std::size_t y = static_cast<std::size_t>(std::max(first, 0)); y < rows.size(); ++y) {
+    if (Runs(rows[y]).empty())
+      blankSeen = true;
+    else if (blankSeen)
+      return true;
+  }
+  return false;
+}
+// A round zero: upright sides, three rows alike with two strokes each (the
+// sides of a diamond change every row, those of a squeezed ring every
+// second row).
+bool IsRound(const std::vector<std::string> &rows) {
+  for (std::size_t y = 2; y < rows.size(); ++y) {
+    if (rows[y] == rows[y - 1] && rows[y] == rows[y - 2] && Runs(rows[y]).size() == 2)
+      return true;
+  }
+  return false;
+}
+
+// The marks that tell these characters from their look-alikes survive the
+// screen's nine rows: the bars of ≠ (else x≠2 reads x/2), the gap of ! (else
+// 5! reads 5|), round superscript and subscript zeros (else a◇), and the
+// middle stroke of the subscript three.
+TEST_F(ScreenGlyphs, DistinguishingMarksSurviveTheRowReduction) {
+  struct Case {
+    std::uint16_t code;
+    const char *what;
+    bool (*holds)(const std::vector<std::string> &);
+  } cases[] = {
+      {0xEE11, "two bars crossed by a stroke",
+       [](const std::vector<std::string> &r) { return Bars(r, 4) == 2 && InkedRows(r) >= 5; }},
+      {'!', "a bar, a gap, a dot", [](const std::vector<std::string> &r) { return HasGap(r) && InkedRows(r) >= 4; }},
+      {0xEDF0, "a round zero", [](const std::vector<std::string> &r) { return IsRound(r); }},
+      {0xECF0, "a round zero", [](const std::vector<std::string> &r) { return IsRound(r); }},
+      {0xECF3, "three strokes",
+       [](const std::vector<std::string> &r) {
+         int strokes = 0;
+         for (const std::string &row : r) {
+           const std::vector<int> runs = Runs(row);
+           strokes += !runs.empty() && runs.back() >= 2 ? 1 : 0;
+         }
+         return strokes >= 3;
+       }},
+  };
+  for (const Case &c : cases) {
+    const std::vector<std::string> rows = CellRows(c.code);
+    std::string picture;
+    for (const std::string &r : rows)
+      picture += r + "\n";
+    EXPECT_TRUE(c.holds(rows)) << std::hex << c.code << " should show " << c.what << ":\n" << picture;
+  }
+  // A superscript stands above the subscript of the same digit.
+  EXPECT_LT(FirstInkedRow(CellRows(0xEDF0)), FirstInkedRow(CellRows(0xECF0)));
+}
+
 
 } // namespace

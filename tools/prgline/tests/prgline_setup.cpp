@@ -169,4 +169,39 @@ TEST_F(PrglineSetup, AListOfAProgramsLocalFolderIsRefused) {
   EXPECT_EQ(SysGetSetupFlag(8), kSentinel);
 }
 
+// A value that Fix rounds to zero reads as an unsigned zero wherever it is
+// printed (alone, as a list element, as a term or a factor); one that rounds
+// away from zero keeps its sign.
+TEST_F(PrglineSetup, FixShowsAValueThatRoundsToZeroWithoutASign) {
+  struct Case {
+    const char* format;
+    const char* expression;
+    const char* shown;
+  } cases[] = {
+      {"SetFix 2", "-0.001", "0.00"},
+      {"SetFix 2", "0-0.004", "0.00"},
+      {"SetFix 2", "1-1.003", "0.00"},
+      {"SetFix 2", "-0.005", "-0.01"},
+      {"SetFix 2", "-1.5", "-1.50"},
+      {"SetFix 2", "{-0.001,0.001,-0.02}", "{0.00,0.00,-0.02}"},
+      {"SetFix 2", "x-0.001", "x+0.00"},
+      {"SetFix 2", "-0.001*x", "0.00\xC3\x97x"},
+      {"SetFix 0", "-0.4", "0."},
+      {"SetFix 0", "-0.5", "-1."},
+      {"SetSci 2", "-0.001", "-1.0\xE1\xB4\x87-3"},
+  };
+  for (const Case& c : cases) {
+    static int count = 0;
+    const std::string name = "fz" + std::to_string(++count);
+    std::string error;
+    ASSERT_TRUE(session_->Load("Program " + name + "()\nSetDecimal\n" + c.format + "\nPrint " + c.expression + "\n", &error))
+        << error;
+    const std::vector<std::string> transcript = session_->RunTranscript(name + "()");
+    ASSERT_FALSE(transcript.empty()) << c.expression;
+    EXPECT_EQ(transcript.front(), std::string("PRINT ") + c.shown) << c.format << ": " << c.expression;
+  }
+  Statement("SetNormal 1");
+  Statement("SetStandard");
+}
+
 }  // namespace

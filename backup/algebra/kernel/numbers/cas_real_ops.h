@@ -84,6 +84,9 @@ BcdReal CasRealPowByte(const BcdReal& x, std::uint8_t e);
 BcdReal CasRealFromText(const char* text);
 // 1 when node is a real leaf whose standard display text is exactly "1".
 int CasRealShowsAsOne(const CasNode* node);
+// 1 when the real's display text under the current display setup has no
+// digit other than 0 before its exponent (Fix rounding -0.001 to 0.00).
+int CasRealShowsAsZero(const BcdReal& value);
 // Appends x's display text (by the display setup flags, or the standard
 // form while the standard-text switch is on) through the counted appends of
 // the output buffer; returns the new end. CasRealCheck on x first.

@@ -1,6 +1,7 @@
 // Reals from and to text: the scanner's literals, the display of a real in
 // the output buffer, and the constants written as text.
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -40,6 +41,21 @@ int CasRealShowsAsOne(const CasNode* node) {
   char text[kTxtNumberBytes] = {};
   TxtFormatReal(node->u.real, text);
   return std::strcmp(text, "1") == 0 ? 1 : 0;
+}
+
+int CasRealShowsAsZero(const BcdReal& value) {
+  char text[kTxtNumberBytes + 1] = {};
+  struct RestoreCount {
+    std::uint32_t count;
+    ~RestoreCount() { CasSetOutputCount(count); }
+  } restore{CasOutputCount()};
+  CasSetOutputCount(0);
+  CasRealAppendDisplay(value, text);
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0; ++p) {
+    if (*p >= 0x80) break;  // the exponent mark: the mantissa is read
+    if (*p >= '1' && *p <= '9') return 0;
+  }
+  return 1;
 }
 
 char* CasRealAppendDisplay(const BcdReal& x, char* out) {

@@ -9,6 +9,7 @@
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_flatten.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
+#include "backup/algebra/kernel/numbers/cas_real_ops.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/engine/engine.h"
@@ -147,11 +148,17 @@ CasNode* WithoutFirstFactor(CasNode* product) {
   return only;
 }
 
+// A negative real that the display rounds to zero (Fix 2 and -0.001): it
+// reads as an unsigned zero, so no sign is split off it.
+bool ShowsAsNegativeZero(const CasNode* node) {
+  return node->opcode == kOpReal && CasNumberIsNegative(node) && CasRealShowsAsZero(node->u.real) != 0;
+}
+
 CasNode* SplitSign(CasNode* node, bool dropMinusOne) {
   switch (node->opcode) {
     case kOpInteger:
     case kOpReal:
-      if (!CasNumberIsNegative(node)) return nullptr;
+      if (!CasNumberIsNegative(node) || ShowsAsNegativeZero(node)) return nullptr;
       break;
     case kOpFraction:
       if (!CasNumberIsNegative(node)) return nullptr;
@@ -339,6 +346,11 @@ CasNode* NegativesPass(CasNode* tree, bool dropMinusOne) {
   if (tree == nullptr) return tree;
   cas::RecursionGuard guard;
   auto below = [dropMinusOne](CasNode* operand) { return NegativesPass(operand, dropMinusOne); };
+  // Shown as the unsigned zero it reads as, never "-0.00".
+  if (ShowsAsNegativeZero(tree)) {
+    int sign = 0;
+    return CasNumberAbsSign(tree, &sign);
+  }
   if (CasNode* magnitude = SplitSign(tree, dropMinusOne); magnitude != nullptr) {
     if (CasIsNumber(magnitude) == 0) MapOperands(magnitude, below);
     return CasNewUnary(kOpNegate, magnitude);

@@ -20,7 +20,7 @@ class HistoryStore : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(SysStartCore(0), 0);
-    MathEditorInstall();
+    ASSERT_EQ(MathEditorInstall(), 1);
   }
   void TearDown() override { SysStopCore(); }
 

@@ -26,7 +26,7 @@ class AnswerDisplay : public apptest::AppTreeTest {
  protected:
   void SetUp() override {
     AppTreeTest::SetUp();
-    MathEditorInstall();
+    ASSERT_EQ(MathEditorInstall(), 1);
     MathEmptyNodeCreate();
   }
   void TearDown() override {
