@@ -1,6 +1,7 @@
 #include "backup/algebra/simplify/approx/cas_approximate.h"
 
 #include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/eval/cas_symbols.h"
@@ -58,6 +59,15 @@ CasNode* GeneralRule(CasNode* tree, int* changed, std::uint8_t mode) {
   return tree;
 }
 
+// True for a number at most -1.
+bool AtMostMinusOne(const CasNode* x) {
+  if (x == nullptr || !CasIsRealNumber(x)) return false;
+  CasNode* real = CasNumberToReal(CasCopyTree(x));
+  const bool result = real->opcode == kOpReal && CasRealLess(CasRealMinusOne(), real->u.real) == 0;
+  CasFreeTree(real);
+  return result;
+}
+
 CasNode* ApproximatePower(CasNode* power, int* changed, std::uint8_t mode) {
   CasNode* base = nullptr;
   CasNode* exponent = nullptr;
@@ -65,6 +75,14 @@ CasNode* ApproximatePower(CasNode* power, int* changed, std::uint8_t mode) {
   const bool squareRoot = CasIsHalf(exponent) != 0;
   int baseChanged = 0;
   base = CasApproximateTree(base, &baseChanged, mode);
+  // A base beyond the range to a power of -1 or below is below 1/1.8E308,
+  // under the normal range: an underflow, zero by the range rule.
+  if (CasErrorNodeHasCode(base, kCasErrOverflow) && AtMostMinusOne(exponent)) {
+    CasFreeTree(base);
+    CasFreeTree(exponent);
+    *changed = 1;
+    return CasNewRealLeaf(CasRealZero());
+  }
   int exponentChanged = 0;
   if (exponent->opcode != kOpInteger || (mode == kCasApproxFull && base->opcode == kOpReal))
     exponent = CasApproximateTree(exponent, &exponentChanged, mode);
