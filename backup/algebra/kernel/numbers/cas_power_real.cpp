@@ -1,6 +1,10 @@
 // Decimal powers: real bases (negative ones included) and numeric powers
 // through the logarithm.
 
+#include <cmath>
+
+#include "backup/algebra/kernel/decimal/bcd_double.h"
+#include "backup/algebra/kernel/decimal_math/bcd_complex.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/kernel/numbers/cas_number_kinds.h"
@@ -14,6 +18,17 @@ using namespace cas::num;
 
 namespace {
 
+// For y with 2y an odd integer, 1 when (-1)^y = i and 3 when it is -i
+// (2y is 1 or 3 modulo 4); 0 for any other y.
+int QuarterTurnsOfHalfInteger(const BcdReal& y) {
+  if (BcdKindOf(y) != BcdKind::Finite) return 0;
+  const double twice = 2.0 * BcdToDouble(y);
+  if (!(std::fabs(twice) < 1e15) || twice != std::floor(twice)) return 0;
+  const long long odd = static_cast<long long>(twice);
+  const int turn = static_cast<int>(((odd % 4) + 4) % 4);
+  return turn == 1 || turn == 3 ? turn : 0;
+}
+
 // |x|^y, then the sign or phase of a negative x. halvingError tells whether
 // a failed halving of y gives an error node (the leaf form) or is ignored.
 CasNode* SignedPower(const BcdReal& x, const BcdReal& y, bool halvingError) {
@@ -24,6 +39,13 @@ CasNode* SignedPower(const BcdReal& x, const BcdReal& y, bool halvingError) {
   if (error != kCasOk) return CasNewErrorNode(error);
   CasNode* result = CasNewRealLeaf(power);
   if (!negative) return result;
+  if (const int turn = QuarterTurnsOfHalfInteger(y); turn != 0) {
+    // (-1)^y is i or -i exactly when 2y is odd; the exponential of y ln(-1)
+    // would leave the cosine of a 13-digit pi/2 as a real part.
+    CasFreeTree(result);
+    return CasNewBinaryConst(kOpComplex, CasNewRealLeaf(CasRealZero()),
+                             CasNewRealLeaf(turn == 1 ? power : CasRealNegate(power)));
+  }
   if (CasRealIsZero(CasRealFrac(y))) {
     const BcdReal half = CasRealDiv(y, CasRealTwo(), &error);
     if (error != kCasOk) {
@@ -37,6 +59,21 @@ CasNode* SignedPower(const BcdReal& x, const BcdReal& y, bool halvingError) {
   CasNode* minusOne = CasNewBinaryConst(kOpComplex, CasNewRealLeaf(CasRealMinusOne()), CasNewRealLeaf(CasRealZero()));
   CasNode* phase = CasComplexExpNumber(CasNumberMul(CasNewRealLeaf(y), CasComplexLnNumber(minusOne)));
   return CasNumberMul(result, phase);
+}
+
+// The principal square root of a decimal complex number, scaled so that
+// neither a square nor a sum leaves the range, and with no angle in it.
+CasNode* ComplexSquareRoot(CasNode* z) {
+  BcdComplex w{};
+  w.re = z->opcode == kOpComplex ? First(z)->u.real : z->u.real;
+  w.im = z->opcode == kOpComplex ? Second(z)->u.real : CasRealZero();
+  CasFreeTree(z);
+  BcdComplexSqrt(w, 2);
+  CasErrorCode error = CasRealStatusToError(w.re);
+  if (error == kCasOk) error = CasRealStatusToError(w.im);
+  if (error != kCasOk) return CasNewErrorNode(error);
+  return CasNewBinaryConst(kOpComplex, CasNewRealLeaf(CasRealFlushUnderflow(w.re)),
+                           CasNewRealLeaf(CasRealFlushUnderflow(w.im)));
 }
 
 bool IsRealLeafOrComplex(const CasNode* x) {
@@ -100,6 +137,10 @@ CasNode* CasRealPowNodes(CasNode* base, CasNode* exponent) {
 CasNode* CasNumericPower(CasNode* base, CasNode* exponent) {
   if (!IsRealLeafOrComplex(base) || !IsRealLeafOrComplex(exponent)) CasRaiseError(kCasErrInternal);
   if (IsZeroValue(base)) return CasMakePower(RealPartOf(base), RealPartOf(exponent));
+  if (exponent->opcode == kOpReal && CasRealEqual(exponent->u.real, CasRealHalf())) {
+    CasFreeTree(exponent);
+    return ComplexSquareRoot(base);
+  }
   CasNode* logarithm = base->opcode == kOpComplex ? CasComplexLnNumber(base) : CasLnOfRealNumber(base);
   if (IsError(logarithm)) {
     CasFreeTree(exponent);
