@@ -51,8 +51,13 @@ constexpr double kApproximationSpread = 1e-12;
 // and above does (its 13 digits have none after the point), since the floor
 // would then be a guess.
 CasNode* FloorOfQuotient(const CasNode* x, const CasNode* m) {
-  if (KnownExactly(x) && KnownExactly(m))
-    return CasNumberFloor(CasNumberMul(ExactImage(x), CasNumberReciprocal(ExactImage(m))));
+  if (KnownExactly(x) && KnownExactly(m)) {
+    CasNode* f = CasNumberFloor(CasNumberMul(ExactImage(x), CasNumberReciprocal(ExactImage(m))));
+    if (f->opcode == kOpInteger) return f;
+    // A decimal too long for an exact integer.
+    CasFreeTree(f);
+    return nullptr;
+  }
   CasNode* q = CasMakeQuotient(CasCopyTree(x), CasCopyTree(m));
   if (CasIsRationalNumber(q)) return CasNumberFloor(q);
   q = CasApproximate(q);
