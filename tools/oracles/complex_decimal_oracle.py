@@ -18,6 +18,7 @@ No arguments.
 
 import os
 import random
+from fractions import Fraction
 
 import mpmath
 
@@ -63,6 +64,12 @@ def main():
     for _ in range(14):
         re, im = part(rng), part(rng)
         lines.append(row(f"sqrt{ztext(re, im)}", mpmath.sqrt(mpmath.mpc(M(re), M(im)))))
+    lines.append("# Half-integer powers: a root times a power, never an angle")
+    for re, im, exponent in [("-4E20", "1", "3/2"), ("-4E20", "1", "-1/2"), ("-1E200", "1E-200", "0.5"),
+                             ("3", "4", "-3/2"), ("-2.5", "-1E-9", "5/2"), ("1E-20", "-7", "1.5")]:
+        q = Fraction(exponent)
+        y = mpmath.mpf(q.numerator) / q.denominator
+        lines.append(row(f"{ztext(re, im)}^({exponent})", mpmath.power(mpmath.mpc(M(re), M(im)), y)))
     lines.append("# Half-integer powers of negative reals are purely imaginary")
     for base, exponent in [("-4", "1.5"), ("-4", "-0.5"), ("-9", "2.5"), ("-2", "0.5"), ("-0.25", "-1.5")]:
         lines.append(row(f"({base})^{exponent}", mpmath.power(mpmath.mpc(M(base)), M(exponent))))

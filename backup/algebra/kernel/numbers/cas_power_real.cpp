@@ -18,6 +18,9 @@ using namespace cas::num;
 
 namespace {
 
+// Half-integer powers up to this size are taken as a root times a power.
+constexpr std::int16_t kLargestHalfIntegerPower = 256;
+
 // For y with 2y an odd integer, 1 when (-1)^y = i and 3 when it is -i
 // (2y is 1 or 3 modulo 4); 0 for any other y.
 int QuarterTurnsOfHalfInteger(const BcdReal& y) {
@@ -137,9 +140,19 @@ CasNode* CasRealPowNodes(CasNode* base, CasNode* exponent) {
 CasNode* CasNumericPower(CasNode* base, CasNode* exponent) {
   if (!IsRealLeafOrComplex(base) || !IsRealLeafOrComplex(exponent)) CasRaiseError(kCasErrInternal);
   if (IsZeroValue(base)) return CasMakePower(RealPartOf(base), RealPartOf(exponent));
-  if (exponent->opcode == kOpReal && CasRealEqual(exponent->u.real, CasRealHalf())) {
+  if (exponent->opcode == kOpReal && QuarterTurnsOfHalfInteger(exponent->u.real) != 0 &&
+      CasRealLess(CasRealAbs(exponent->u.real), CasRealFromShort(kLargestHalfIntegerPower))) {
+    // z^(k+1/2) = sqrt(z) z^k: the scaled square root and products, with
+    // no angle whose 13 digits would swamp a small part.
+    CasErrorCode error = kCasOk;
+    const BcdReal whole = CasRealSub(exponent->u.real, CasRealHalf(), &error);
     CasFreeTree(exponent);
-    return ComplexSquareRoot(base);
+    CasNode* root = ComplexSquareRoot(CasCopyTree(base));
+    if (CasRealIsZero(whole)) {
+      CasFreeTree(base);
+      return root;
+    }
+    return CasNumberMul(root, CasNumberPowInteger(base, CasNewIntegerFromShort(CasRealFloorToShort(whole))));
   }
   CasNode* logarithm = base->opcode == kOpComplex ? CasComplexLnNumber(base) : CasLnOfRealNumber(base);
   if (IsError(logarithm)) {
