@@ -70,6 +70,12 @@ def main():
         q = Fraction(exponent)
         y = mpmath.mpf(q.numerator) / q.denominator
         lines.append(row(f"{ztext(re, im)}^({exponent})", mpmath.power(mpmath.mpc(M(re), M(im)), y)))
+    lines.append("# Other powers of large and small bases: the base scaled to units first")
+    for re, im, exponent in [("2E200", "3E199", "1/4"), ("5E100", "-2E99", "0.3"), ("-7E250", "3E250", "2/3"),
+                             ("1E-150", "3E-150", "1/3"), ("7E-200", "-4E-201", "-2/3"), ("-3E120", "-5E119", "-1.25")]:
+        q = Fraction(exponent)
+        y = mpmath.mpf(q.numerator) / q.denominator
+        lines.append(row(f"{ztext(re, im)}^({exponent})", mpmath.power(mpmath.mpc(M(re), M(im)), y)))
     lines.append("# Half-integer powers of negative reals are purely imaginary")
     for base, exponent in [("-4", "1.5"), ("-4", "-0.5"), ("-9", "2.5"), ("-2", "0.5"), ("-0.25", "-1.5")]:
         lines.append(row(f"({base})^{exponent}", mpmath.power(mpmath.mpc(M(base)), M(exponent))))

@@ -191,7 +191,7 @@ CasNode* CasComplexPowFraction(CasNode* base, CasNode* exponent) {
       CasFreeTree(exponent);
       return base;
     }
-    return CasNumericPower(base, ApproximateNumber(exponent));
+    return CasNumericPowerOfFraction(base, exponent);
   }
   if (IsHalf(exponent)) {
     // sqrt(x + yi) = u + wi with w = +-sqrt((r - x)/2), u = y/(2w), kept

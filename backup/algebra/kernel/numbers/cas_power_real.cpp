@@ -1,9 +1,12 @@
-// Decimal powers: real bases (negative ones included) and numeric powers
-// through the logarithm.
+// Decimal powers: real bases (negative ones included), complex square roots
+// and half-integer powers by the scaled root, and other numeric powers
+// through the logarithm, of a large or small base scaled to units first.
 
 #include <cmath>
 
 #include "backup/algebra/kernel/decimal/bcd_double.h"
+#include "backup/algebra/kernel/decimal/bcd_convert.h"
+#include "backup/algebra/kernel/decimal/bcd_scale.h"
 #include "backup/algebra/kernel/decimal_math/bcd_complex.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
@@ -13,6 +16,7 @@
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
 #include "backup/algebra/simplify/elementary/cas_ln_exp.h"
 #include "backup/algebra/simplify/cas_simplify.h"
+#include "backup/algebra/simplify/operators/cas_operators.h"
 
 using namespace cas::num;
 
@@ -85,6 +89,93 @@ bool IsRealLeafOrComplex(const CasNode* x) {
   return x->opcode == kOpComplex && x->count == 2 && First(x)->opcode == kOpReal;
 }
 
+// e^(y ln z) for a decimal z and exponent y; both consumed.
+CasNode* PowerByLogarithm(CasNode* base, CasNode* exponent) {
+  CasNode* logarithm = base->opcode == kOpComplex ? CasComplexLnNumber(base) : CasLnOfRealNumber(base);
+  if (IsError(logarithm)) {
+    CasFreeTree(exponent);
+    return logarithm;
+  }
+  // ln of a real equal to e is the integer 1, which multiplies as well as
+  // any other number.
+  if (!IsNumber(logarithm)) CasRaiseError(kCasErrInternal);
+  return CasComplexExpNumber(CasNumberMul(exponent, logarithm));
+}
+
+// From this decimal exponent of the base on, a power is taken on the base
+// scaled to units: the logarithm of a base of 1E200 has its 13 digits
+// spent on the integer part, and e^(y ln z) would keep only 10 or 11.
+constexpr int kScaledPowerExponent = 3;
+
+// The decimal exponent of the larger part of a complex number of decimals.
+int LargerPartExponent(const CasNode* z) {
+  const BcdReal& re = First(z)->u.real;
+  const BcdReal& im = Second(z)->u.real;
+  const bool reLarger = CasRealGreaterOrEqual(CasRealAbs(re), CasRealAbs(im)) != 0;
+  return BcdExponent(reLarger ? re : im);
+}
+
+// A decimal value, or a complex number of decimals, times 10^n part by part;
+// a part pushed below the range is zero, above it Overflow.
+CasNode* ScalePartsByPow10(CasNode* w, int n) {
+  for (CasNode* leaf : {w->opcode == kOpComplex ? First(w) : w, w->opcode == kOpComplex ? Second(w) : nullptr}) {
+    if (leaf == nullptr) continue;
+    BcdReal part = leaf->u.real;
+    if (BcdScalePow10(part, static_cast<std::int16_t>(n)) != 0) {
+      if (n > 0) return CasReplaceByError(w, kCasErrOverflow);
+      part = CasRealZero();
+    }
+    leaf->u.real = CasRealFlushUnderflow(part);
+  }
+  return w;
+}
+
+// z^y = (z 10^-e)^y 10^(e y), with e y split exactly into a whole power of
+// ten, applied to the digits' exponent, and a fraction f whose 10^f lies
+// between 1 and 10. e y is taken from the exact exponent when there is one
+// (2/3, not its 13 digits), else from the decimal's digits. Null when the
+// exponent has no exact value.
+CasNode* ScaledComplexPower(const CasNode* base, const CasNode* exponent, int e, const CasNode* exact) {
+  CasNode* ey = CasNumberMul(CasNewIntegerFromShort(static_cast<std::int16_t>(e)),
+                             exact != nullptr ? CasCopyTree(exact) : CasRealLeafToRational(CasCopyTree(exponent)));
+  if (ey->opcode != kOpInteger && ey->opcode != kOpFraction) {
+    CasFreeTree(ey);
+    return nullptr;
+  }
+  CasNode* whole = CasNumberFloor(CasCopyTree(ey));
+  CasNode* fraction = CasNumberToReal(CasNumberAdd(ey, CasNumberNegate(CasCopyTree(whole))));
+  CasNode* wholeReal = CasNumberToReal(whole);
+  std::int16_t n = 0;
+  const bool small = wholeReal->opcode == kOpReal && BcdToInt16(wholeReal->u.real, n) == 0 && n > -4000 && n < 4000;
+  CasFreeTree(wholeReal);
+  if (!small || fraction->opcode != kOpReal) {
+    CasFreeTree(fraction);
+    return nullptr;
+  }
+  CasErrorCode error = kCasOk;
+  const BcdReal tenToTheFraction = CasRealPow(CasRealTen(), fraction->u.real, &error);
+  CasFreeTree(fraction);
+  if (error != kCasOk) return nullptr;
+  BcdReal re = First(base)->u.real;
+  BcdReal im = Second(base)->u.real;
+  BcdScalePow10(re, static_cast<std::int16_t>(-e));
+  BcdScalePow10(im, static_cast<std::int16_t>(-e));
+  CasNode* unit = CasNewBinaryConst(kOpComplex, CasNewRealLeaf(CasRealFlushUnderflow(re)),
+                                    CasNewRealLeaf(CasRealFlushUnderflow(im)));
+  CasNode* w = PowerByLogarithm(unit, CasCopyTree(exponent));
+  if (IsError(w)) return w;
+  w = CasNumberMul(w, CasNewRealLeaf(tenToTheFraction));
+  if (IsError(w)) return w;
+  const bool decimalParts =
+      w->opcode == kOpReal || (IsRealLeafOrComplex(w) && Second(w)->opcode == kOpReal);
+  if (!decimalParts) {
+    CasFreeTree(w);
+    return nullptr;
+  }
+  return ScalePartsByPow10(w, n);
+}
+
+
 bool IsZeroValue(const CasNode* x) {
   if (x->opcode == kOpReal) return CasRealIsZero(x->u.real);
   return IsZeroNumber(First(x)) && IsZeroNumber(Second(x));
@@ -154,13 +245,36 @@ CasNode* CasNumericPower(CasNode* base, CasNode* exponent) {
     }
     return CasNumberMul(root, CasNumberPowInteger(base, CasNewIntegerFromShort(CasRealFloorToShort(whole))));
   }
-  CasNode* logarithm = base->opcode == kOpComplex ? CasComplexLnNumber(base) : CasLnOfRealNumber(base);
-  if (IsError(logarithm)) {
-    CasFreeTree(exponent);
-    return logarithm;
+  if (base->opcode == kOpComplex && exponent->opcode == kOpReal) {
+    const int e = LargerPartExponent(base);
+    if (e >= kScaledPowerExponent || e <= -kScaledPowerExponent) {
+      if (CasNode* scaled = ScaledComplexPower(base, exponent, e, nullptr)) {
+        CasFreeTree(base);
+        CasFreeTree(exponent);
+        return scaled;
+      }
+    }
   }
-  // ln of a real equal to e is the integer 1, which multiplies as well as
-  // any other number.
-  if (!IsNumber(logarithm)) CasRaiseError(kCasErrInternal);
-  return CasComplexExpNumber(CasNumberMul(exponent, logarithm));
+  return PowerByLogarithm(base, exponent);
+}
+
+CasNode* CasNumericPowerOfFraction(CasNode* base, CasNode* exponent) {
+  if (!IsRealLeafOrComplex(base) || exponent == nullptr || exponent->opcode != kOpFraction)
+    CasRaiseError(kCasErrInternal);
+  if (base->opcode == kOpComplex && Second(base)->opcode == kOpReal && !IsZeroValue(base)) {
+    const int e = LargerPartExponent(base);
+    if (e >= kScaledPowerExponent || e <= -kScaledPowerExponent) {
+      CasNode* decimal = ApproximateNumber(CasCopyTree(exponent));
+      // Half-integer powers go by the root, below.
+      const bool scales = decimal->opcode == kOpReal && QuarterTurnsOfHalfInteger(decimal->u.real) == 0;
+      CasNode* scaled = scales ? ScaledComplexPower(base, decimal, e, exponent) : nullptr;
+      CasFreeTree(decimal);
+      if (scaled != nullptr) {
+        CasFreeTree(base);
+        CasFreeTree(exponent);
+        return scaled;
+      }
+    }
+  }
+  return CasNumericPower(base, ApproximateNumber(exponent));
 }
