@@ -4,8 +4,8 @@
 Each input is evaluated by mpmath at 60 digits from its own reading of the
 expression (powers and quotients of integers), then rounded half up to the
 13 digits of the engine's decimal reals. A rounded value above the largest
-double, or below the smallest normal one (where a double holds too few
-digits), is the Overflow error.
+double is the Overflow error; one below the smallest normal double (where a
+double holds too few digits) has underflowed and is 0.
 
 Writes backup/algebra/tests/cases/decimal_quotient_oracle.txt, a case file
 of lines
@@ -83,7 +83,7 @@ def shown(value):
     if abs(r) > DBL_MAX:
         return "error Overflow"
     if abs(r) < DBL_MIN:
-        return "error Overflow"
+        return "0"
     sign, digits, exp = r.as_tuple()
     text = "".join(map(str, digits)).rstrip("0") or "0"
     lead = exp + len(digits) - 1

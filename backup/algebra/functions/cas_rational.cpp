@@ -113,8 +113,9 @@ void SubtractWords(Words& x, const Words& y) {
 // n/d (d not zero, neither special; both consumed) rounded half up to the
 // decimal's 13 digits. The quotient is taken exactly to at least 17 digits;
 // as they are truncated and a half of the 14th digit is a whole unit of
-// them, rounding them half up decides as the exact quotient would. Values
-// outside the normal double range give Overflow.
+// them, rounding them half up decides as the exact quotient would. A value
+// below the normal double range is zero and one above it Overflow, by the
+// range rule of approximate values.
 BcdReal WideQuotientToReal(BigInt* n, BigInt* d, CasErrorCode* error) {
   const bool negative = BigIsNegative(n) != BigIsNegative(d) && !IsZero(n);
   Words top = WordsOf(n), bottom = WordsOf(d);
@@ -150,12 +151,8 @@ BcdReal WideQuotientToReal(BigInt* n, BigInt* d, CasErrorCode* error) {
     kept /= 10;
     ++exponent;
   }
-  // The smallest normal double is 2.2250738585072014e-308; below it a
-  // double holds too few digits, and the value is out of range as above.
-  if (exponent < -308 || (exponent == -308 && kept < 2'225'073'858'508ULL)) {
-    *error = kCasErrOverflow;
-    return BcdReal{};
-  }
+  // Below -308 the value has underflowed; at -308 the rule decides.
+  if (exponent < -308) return CasRealZero();
   BcdReal result = BigToBcd(BigFromScaledDecimal(kept, 0), error);
   if (*error != kCasOk) return result;
   // Two steps, so that no factor leaves the double range on its own.
@@ -163,6 +160,7 @@ BcdReal WideQuotientToReal(BigInt* n, BigInt* d, CasErrorCode* error) {
     *error = kCasErrOverflow;
     return result;
   }
+  result = CasRealFlushUnderflow(result);
   return negative ? CasRealNegate(result) : result;
 }
 

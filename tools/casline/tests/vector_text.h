@@ -1,5 +1,6 @@
 #pragma once
 // Reading the fields of an oracle's vector lines, for the file-driven tests.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,38 @@ inline std::vector<std::string> Split(const std::string& text, const std::string
     parts.push_back(text.substr(at, found - at));
   parts.push_back(text.substr(at));
   return parts;
+}
+
+// casline's printed decimal number, real or complex ("2", "-1.5ᴇ-3",
+// "2.5ᴇ-11+2ᴇ+10ⅈ", "-0.5ⅈ", "2×ⅈ", "ⅈ"), as its two parts; false for any
+// other text.
+inline bool ParsePrintedParts(std::string text, double* re, double* im) {
+  static const std::string kImag = "\xE2\x85\x88", kTimes = "\xC3\x97", kMark = "\xE1\xB4\x87";
+  text = Trim(text);
+  for (std::size_t at; (at = text.find(kMark)) != std::string::npos;) text.replace(at, kMark.size(), "E");
+  auto number = [](const std::string& t, double* out) {
+    if (t.empty()) return false;
+    char* end = nullptr;
+    *out = std::strtod(t.c_str(), &end);
+    return end != t.c_str() && *end == '\0';
+  };
+  *re = 0;
+  *im = 0;
+  if (text.size() < kImag.size() || text.compare(text.size() - kImag.size(), kImag.size(), kImag) != 0)
+    return number(text, re);
+  std::string body = text.substr(0, text.size() - kImag.size());
+  if (body.size() >= kTimes.size() && body.compare(body.size() - kTimes.size(), kTimes.size(), kTimes) == 0)
+    body.resize(body.size() - kTimes.size());
+  std::size_t split = std::string::npos;
+  for (std::size_t i = body.size(); i-- > 1;)
+    if ((body[i] == '+' || body[i] == '-') && body[i - 1] != 'E') {
+      split = i;
+      break;
+    }
+  std::string imPart = split == std::string::npos ? body : body.substr(split);
+  if (imPart.empty() || imPart == "+") imPart = "1";
+  if (imPart == "-") imPart = "-1";
+  return (split == std::string::npos || number(body.substr(0, split), re)) && number(imPart, im);
 }
 
 }  // namespace vectortext

@@ -47,6 +47,18 @@ TEST_F(PrglineLines, ExpressionsAndStores) {
   });
 }
 
+// The Main area's number parts: a floor that 13 digits cannot fix is
+// Overflow, never a wrong exact integer; exact values keep theirs.
+TEST_F(PrglineLines, NumberPartsPastThirteenDigits) {
+  RunTable({
+      {"int(pi*10^15)", "ERROR: Overflow"},
+      {"frac(ℯ^100)", "ERROR: Overflow"},
+      {"mod(pi*10^15,7)", "ERROR: Overflow"},
+      {"int(pi*10^10)", "31415926535"},
+      {"intg(-10^20/3)", "-33333333333333333334"},
+  });
+}
+
 // The statistics sums typed with a sigma read as the results of the last
 // calculation unless a "(" follows.
 TEST_F(PrglineLines, StatisticsSumsTypedWithASigma) {

@@ -111,11 +111,12 @@ TEST(PrglineProgram, DecimalAnswersAndTheLastAnswerOnCommandLines) {
 
 // A value past the decimal range has no decimal answer: in Decimal mode
 // the line gives Overflow, as the Main area does, and the next line goes
-// on; in Standard mode the exact value is the answer.
+// on; a value below the range has underflowed and is zero, alone or as a
+// term; in Standard mode the exact value is the answer.
 TEST(PrglineProgram, DecimalAnswersPastTheRangeAreOverflowErrors) {
-  const char* lines = "1_E-400\n1_E400\n1_E300*1_E300\n2+3\n";
+  const char* lines = "1_E-400\n1_E400\n1_E300*1_E300\n2+3\n1+_e^(-750.)\n(1_E-200)^2\n1/(1+_e^(800.))\n";
   const Outcome decimal = Prgline({"--decimal"}, lines);
-  EXPECT_EQ(decimal.out, "ERROR: Overflow\nERROR: Overflow\nERROR: Overflow\n5\n");
+  EXPECT_EQ(decimal.out, "0\nERROR: Overflow\nERROR: Overflow\n5\n1\n0\n0\n");
   EXPECT_EQ(decimal.status, 1);
   const Outcome standard = Prgline({}, "1_E-400\n1_E400\n");
   EXPECT_EQ(standard.out, "1/1" + std::string(400, '0') + "\n1" + std::string(400, '0') + "\n");

@@ -3,11 +3,13 @@
 #include "backup/algebra/functions/complex/cas_complex_forms.h"
 #include "backup/algebra/functions/complex/cas_complex_util.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/cas_simplify.h"
+#include "backup/algebra/simplify/elementary/cas_ln_exp.h"
 
 using cas::complexutil::FirstOf;
 using cas::complexutil::IsComplexValue;
@@ -72,6 +74,10 @@ CasNode* CasComplexLn(CasNode* node) {
   if (IsComplexValue(a)) {
     CasNode* z = CasUnwrap(node);
     if (CasIsZero(SecondOf(z))) CasRaiseError(kCasErrInternal);
+    // A decimal answer is taken from the parts' decimal values: the exact
+    // form ln(|z|^2)/2 would overflow for large parts and cancel digits
+    // away for parts far apart in size.
+    if (CasDecimalCommand() && CasIsNumber(z)) return CasComplexLnNumber(z);
     CasNode* modulus = CasComplexAbs(CasNewUnary(kOpAbs, CasCopyTree(z)));
     CasNode* angle = CasComplexArg(CasNewUnary(kOpArg, z));
     return CasMakeComplexForm(Fn(kOpLn, modulus), angle);

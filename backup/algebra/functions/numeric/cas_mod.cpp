@@ -1,7 +1,10 @@
 #include "backup/algebra/functions/numeric/cas_mod.h"
 
+#include <cmath>
+
 #include "backup/algebra/functions/complex/cas_complex_forms.h"
 #include "backup/algebra/functions/numeric/cas_numeric_const.h"
+#include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
@@ -29,13 +32,42 @@ CasNode* Undefined(CasNode* a, CasNode* b) {
 
 bool IsErrorAnywhere(const CasNode* t) { return CasTreeHasOpcode(t, kOpError) != 0; }
 
-// floor(x/m) exactly on rationals; for other constants from the decimal
-// value, turned back into an exact integer (null when it is none).
+// Integers, fractions and decimals: numbers whose value is known exactly
+// (a decimal by its digits).
+bool KnownExactly(const CasNode* t) { return CasIsRealNumber(t) != 0; }
+
+// A decimal turned into the fraction its digits spell; other numbers as
+// they are.
+CasNode* ExactImage(const CasNode* t) { return CasRealsToRationals(CasCopyTree(t)); }
+
+// How far a floor taken from 13 digits may stand from the true quotient's
+// value, relative to it: a few units of the 13th digit, as the roundings of
+// an approximation add up.
+constexpr double kApproximationSpread = 1e-12;
+
+// floor(x/m) for numbers known exactly, computed exactly; for other
+// constants from the decimal value, when 13 digits fix it: null when the
+// quotient lies within the spread of an integer, as every quotient of 10^12
+// and above does (its 13 digits have none after the point), since the floor
+// would then be a guess.
 CasNode* FloorOfQuotient(const CasNode* x, const CasNode* m) {
-  if (CasIsRationalNumber(x) && CasIsRationalNumber(m))
-    return CasNumberFloor(CasNumberMul(CasCopyTree(x), CasNumberReciprocal(CasCopyTree(m))));
-  CasNode* q = CasApproximate(CasMakeQuotient(CasCopyTree(x), CasCopyTree(m)));
-  if (q->opcode != kOpReal && q->opcode != kOpInteger) {
+  if (KnownExactly(x) && KnownExactly(m)) {
+    CasNode* f = CasNumberFloor(CasNumberMul(ExactImage(x), CasNumberReciprocal(ExactImage(m))));
+    if (f->opcode == kOpInteger) return f;
+    // A decimal too long for an exact integer.
+    CasFreeTree(f);
+    return nullptr;
+  }
+  CasNode* q = CasMakeQuotient(CasCopyTree(x), CasCopyTree(m));
+  if (CasIsRationalNumber(q)) return CasNumberFloor(q);
+  q = CasApproximate(q);
+  if (q->opcode != kOpReal) {
+    CasFreeTree(q);
+    return nullptr;
+  }
+  const double value = BcdToDouble(q->u.real);
+  const double spread = std::fabs(value) * kApproximationSpread;
+  if (!std::isfinite(value) || std::floor(value - spread) != std::floor(value + spread)) {
     CasFreeTree(q);
     return nullptr;
   }
@@ -57,6 +89,14 @@ CasNode* PositiveMod(CasNode* x, CasNode* m) {
   }
   if (CasIsRationalNumber(x) && CasIsRationalNumber(m))
     return CasNumberAdd(x, CasNumberNegate(CasNumberMul(m, f)));
+  if (KnownExactly(x) && KnownExactly(m)) {
+    // The remainder of a decimal is taken on its exact value and given back
+    // as a decimal: 1.5E20 - 7 floor(1.5E20/7) in 13 digits would be 0.
+    CasNode* exact = CasNumberAdd(ExactImage(x), CasNumberNegate(CasNumberMul(ExactImage(m), f)));
+    CasFreeTree(x);
+    CasFreeTree(m);
+    return CasNumberToReal(exact);
+  }
   return CasMakeDifference(x, CasMakeProduct(m, f));
 }
 

@@ -38,5 +38,8 @@ CasNode* CasRealPowNodes(CasNode* base, CasNode* exponent);
 CasNode* CasRealPowerNode(const BcdReal& base, const BcdReal& exponent);
 // exp(y ln x) for real leaves or complex nodes with a real-leaf real part.
 CasNode* CasNumericPower(CasNode* base, CasNode* exponent);
+// The same for an exact fraction exponent, which a large or small base
+// scales by exactly (both consumed).
+CasNode* CasNumericPowerOfFraction(CasNode* base, CasNode* exponent);
 // The unsimplified power node (base, exponent).
 CasNode* CasNewPowerNode(CasNode* base, CasNode* exponent);

@@ -146,5 +146,11 @@ CasNode* CasNumberPowInteger(CasNode* base, CasNode* exponent) {
   }
   CasFreeTree(base);
   CasFreeTree(exponent);
-  return sign < 0 ? CasNumberReciprocal(result) : result;
+  if (sign > 0) return result;
+  // A power beyond the range has a reciprocal below it: an underflow, zero.
+  if (IsError(result) && CasErrorNodeHasCode(result, kCasErrOverflow)) {
+    CasFreeTree(result);
+    return CasNewRealLeaf(CasRealZero());
+  }
+  return CasNumberReciprocal(result);
 }

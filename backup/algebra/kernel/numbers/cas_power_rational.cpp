@@ -182,6 +182,17 @@ CasNode* CasComplexPowFraction(CasNode* base, CasNode* exponent) {
     }
     return Constant(CasMakeProduct(factor, power));
   }
+  if (CasDecimalCommand()) {
+    // The answer is decimal: its value comes from the decimal parts, which
+    // the scaled routines keep inside the range, where the exact radicand
+    // x^2 + y^2 of parts far apart in size may not fit an integer at all.
+    base = ApproximateNumber(base);
+    if (IsError(base)) {
+      CasFreeTree(exponent);
+      return base;
+    }
+    return CasNumericPowerOfFraction(base, exponent);
+  }
   if (IsHalf(exponent)) {
     // sqrt(x + yi) = u + wi with w = +-sqrt((r - x)/2), u = y/(2w), kept
     // only when both come out as numbers.

@@ -41,6 +41,21 @@ BcdReal CasRealAsinh(const BcdReal& x, CasErrorCode* error);
 BcdReal CasRealAcosh(const BcdReal& x, CasErrorCode* error);
 BcdReal CasRealAtanh(const BcdReal& x, CasErrorCode* error);
 
+// ---- the range of approximate values ----
+// The one range rule of the engine's approximate numbers. Every decimal
+// value the engine makes passes through it: its arithmetic and functions
+// (the wrappers above), a decimal literal, the decimal value of an exact
+// number, a negative power, a number handed to an application; Main, the
+// list cells, the tables and the statistics all compute through these.
+// A finite value whose magnitude is below the smallest normal double
+// (2.2250738585072014E-308) has underflowed and is zero: below it a double
+// keeps fewer than the 13 digits the value shows. A value beyond the
+// largest double is an infinity, which the engine reports as Overflow: an
+// overflow stays an error.
+BcdReal CasRealFlushUnderflow(const BcdReal& x);
+// True when x (finite and non-zero) lies below the normal double range.
+bool CasRealIsUnderflow(const BcdReal& x);
+
 // ---- result kinds ----
 // Finite 0; undefined 201; an error value its code, 3 becoming 15; the
 // infinities, TRUE and FALSE 15.

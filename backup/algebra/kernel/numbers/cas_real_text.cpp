@@ -33,7 +33,7 @@ BcdReal CasRealFromText(const char* text) {
     TxtParseReal(work.get(), value);
   }
   CasRealCheck(value);
-  return value;
+  return CasRealFlushUnderflow(value);
 }
 
 int CasRealShowsAsOne(const CasNode* node) {

@@ -1,7 +1,12 @@
 // Decimal-real wrappers: each copies its arguments, runs one library
-// operation on the copy and reports the result's kind as an engine code.
+// operation on the copy, settles an underflow by the range rule and reports
+// the result's kind as an engine code.
+
+#include <cmath>
+#include <limits>
 
 #include "backup/algebra/kernel/decimal/bcd_add.h"
+#include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/decimal/bcd_div.h"
 #include "backup/algebra/kernel/decimal_math/bcd_exp_log.h"
 #include "backup/algebra/kernel/decimal_math/bcd_hyperbolic.h"
@@ -11,6 +16,18 @@
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
 
+// The range rule (see cas_real_ops.h).
+bool CasRealIsUnderflow(const BcdReal& x) {
+  if (BcdKindOf(x) != BcdKind::Finite || BcdExponentWord(x) == 0) return false;
+  // The exponent decides far from the boundary; near it the double does.
+  const int e = BcdExponent(x);
+  if (e < -308) return true;
+  if (e > -308) return false;
+  return std::fabs(BcdToDouble(x)) < std::numeric_limits<double>::min();
+}
+
+BcdReal CasRealFlushUnderflow(const BcdReal& x) { return CasRealIsUnderflow(x) ? CasRealZero() : x; }
+
 namespace {
 
 constexpr std::uint16_t kLibraryCodeForOverflow = 3;
@@ -19,6 +36,7 @@ template <class Op>
 BcdReal Unary(const BcdReal& x, CasErrorCode* error, Op op) {
   BcdReal r = x;
   op(r);
+  r = CasRealFlushUnderflow(r);
   if (error != nullptr) *error = CasRealStatusToError(r);
   return r;
 }
@@ -27,6 +45,7 @@ template <class Op>
 BcdReal Binary(const BcdReal& a, const BcdReal& b, CasErrorCode* error, Op op) {
   BcdReal r = a;
   op(r, b);
+  r = CasRealFlushUnderflow(r);
   if (error != nullptr) *error = CasRealStatusToError(r);
   return r;
 }

@@ -2,6 +2,7 @@
 // back to the applications.
 
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/numbers/cas_real_ops.h"
 #include "backup/algebra/kernel/service/cas_service.h"
 #include "backup/algebra/kernel/service/cas_service_internal.h"
 
@@ -27,12 +28,12 @@ CasErrorCode CasNodeToBcdComplex(const CasNode* tree, BcdComplex* value) {
   if (const CasNode* re = ComplexRe(tree); re != nullptr) {
     const CasNode* im = ComplexIm(tree);
     if (!IsRealLeaf(re) || !IsRealLeaf(im)) return kCasErrUndefinedVariable;
-    value->re = re->u.real;
-    value->im = im->u.real;
+    value->re = CasRealFlushUnderflow(re->u.real);
+    value->im = CasRealFlushUnderflow(im->u.real);
     return kCasOk;
   }
   if (IsRealLeaf(tree)) {
-    value->re = tree->u.real;
+    value->re = CasRealFlushUnderflow(tree->u.real);
     Zero(value->im);
     return kCasOk;
   }
@@ -47,7 +48,7 @@ CasErrorCode CasNodeToBcdComplex(const CasNode* tree, BcdComplex* value) {
 CasErrorCode CasResultToBcdReal(const CasNode* tree, BcdReal* value) {
   if (tree == nullptr || value == nullptr) return kCasErrUndefinedVariable;
   if (IsRealLeaf(tree)) {
-    *value = tree->u.real;
+    *value = CasRealFlushUnderflow(tree->u.real);
     return kCasOk;
   }
   if (ComplexRe(tree) != nullptr) return kCasErrNonReal;
@@ -59,7 +60,7 @@ CasErrorCode CasResultToBcdReal(const CasNode* tree, BcdReal* value) {
 CasErrorCode CasResultToRealValue(const CasNode* tree, BcdReal* value) {
   if (tree == nullptr || value == nullptr) return kCasErrUndefinedVariable;
   if (IsRealLeaf(tree)) {
-    *value = tree->u.real;
+    *value = CasRealFlushUnderflow(tree->u.real);
     return kCasOk;
   }
   if (const CasNode* re = ComplexRe(tree); re != nullptr) {

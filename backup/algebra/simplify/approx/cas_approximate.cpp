@@ -1,6 +1,10 @@
 #include "backup/algebra/simplify/approx/cas_approximate.h"
 
+#include "backup/algebra/kernel/decimal/bcd_convert.h"
+#include "backup/algebra/kernel/decimal/bcd_scale.h"
+#include "backup/algebra/functions/cas_rational.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/eval/cas_symbols.h"
@@ -58,13 +62,86 @@ CasNode* GeneralRule(CasNode* tree, int* changed, std::uint8_t mode) {
   return tree;
 }
 
+// True for a number at most -1.
+bool AtMostMinusOne(const CasNode* x) {
+  if (x == nullptr || !CasIsRealNumber(x)) return false;
+  CasNode* real = CasNumberToReal(CasCopyTree(x));
+  const bool result = real->opcode == kOpReal && CasRealLess(CasRealMinusOne(), real->u.real) == 0;
+  CasFreeTree(real);
+  return result;
+}
+
+// A small integer part of an exact fraction, or false.
+bool SmallPart(const CasNode* part, std::int16_t* out) {
+  CasNode* real = CasNumberToReal(CasCopyTree(part));
+  const bool ok = real->opcode == kOpReal && BcdToInt16(real->u.real, *out) == 0;
+  CasFreeTree(real);
+  return ok;
+}
+
+// A positive integer or fraction B beyond the double range raised to a
+// fraction a/b, such as the square root of a sum of squares of exact parts
+// (abs of -4416.19+4.2E-150 i): B is split exactly as m 10^(b t) with m
+// inside the range, and B^(a/b) is m^(a/b) 10^(a t). Null when B's own
+// decimal value is in range (the usual way serves) or the split does not
+// apply.
+CasNode* ScaledRationalPower(const CasNode* base, const CasNode* exponent) {
+  if (base->opcode != kOpInteger && base->opcode != kOpFraction) return nullptr;
+  if (exponent->opcode != kOpFraction || exponent->count != 2 || CasNumberIsNegative(base)) return nullptr;
+  std::int16_t a = 0, b = 0;
+  if (!SmallPart(exponent->u.links.first, &a) || !SmallPart(exponent->u.links.cells->operand, &b) || b <= 0)
+    return nullptr;
+  CasNode* direct = CasNumberToReal(CasCopyTree(base));
+  const bool inRange = direct->opcode == kOpReal;
+  CasFreeTree(direct);
+  if (inRange) return nullptr;
+  const CasNode* top = base->opcode == kOpFraction ? base->u.links.first : base;
+  const int bottomBytes = base->opcode == kOpFraction ? BigLength(base->u.links.cells->operand->u.integer) : 1;
+  // Decimal digits of B, roughly: 2.408 per byte.
+  const int digits = static_cast<int>((BigLength(top->u.integer) - bottomBytes) * 2.408);
+  const int t = digits / b;
+  const int shift = b * t;
+  if (shift <= 0 || shift > 30000 || a * t > 30000 || a * t < -30000) return nullptr;
+  // m = n / (d 10^shift), divided exactly.
+  BigInt* scale = BigPow(BigFromByte(10), BigFromShort(static_cast<std::int16_t>(shift)));
+  BigInt* d = BigMul(base->opcode == kOpFraction ? BigCopy(base->u.links.cells->operand->u.integer) : BigFromByte(1),
+                     scale);
+  if (BigIsSpecial(d)) {
+    BigFree(d);
+    return nullptr;
+  }
+  CasErrorCode error = kCasOk;
+  const BcdReal m = CasRatToReal(BigCopy(top->u.integer), d, &error);
+  if (error != kCasOk) return nullptr;
+  CasNode* p = CasNumberToReal(CasCopyTree(exponent));
+  BcdReal power = CasRealPow(m, p->u.real, &error);
+  CasFreeTree(p);
+  if (error != kCasOk) return CasNewErrorNode(error);
+  if (BcdScalePow10(power, static_cast<std::int16_t>(a * t)) != 0) return CasNewErrorNode(kCasErrOverflow);
+  return CasNewRealLeaf(CasRealFlushUnderflow(power));
+}
+
 CasNode* ApproximatePower(CasNode* power, int* changed, std::uint8_t mode) {
   CasNode* base = nullptr;
   CasNode* exponent = nullptr;
   CasSplitBinary(power, &base, &exponent);
   const bool squareRoot = CasIsHalf(exponent) != 0;
+  if (CasNode* scaled = ScaledRationalPower(base, exponent)) {
+    CasFreeTree(base);
+    CasFreeTree(exponent);
+    *changed = 1;
+    return scaled;
+  }
   int baseChanged = 0;
   base = CasApproximateTree(base, &baseChanged, mode);
+  // A base beyond the range to a power of -1 or below is below 1/1.8E308,
+  // under the normal range: an underflow, zero by the range rule.
+  if (CasErrorNodeHasCode(base, kCasErrOverflow) && AtMostMinusOne(exponent)) {
+    CasFreeTree(base);
+    CasFreeTree(exponent);
+    *changed = 1;
+    return CasNewRealLeaf(CasRealZero());
+  }
   int exponentChanged = 0;
   if (exponent->opcode != kOpInteger || (mode == kCasApproxFull && base->opcode == kOpReal))
     exponent = CasApproximateTree(exponent, &exponentChanged, mode);
@@ -189,6 +266,18 @@ CasNode* CasApproximateTree(CasNode* tree, int* changed, std::uint8_t mode) {
     case kOpMatrix:
       if (mode == kCasApproxFull || !CasTreeHasOpcode(tree, kOpAngleMark)) return GeneralRule(tree, changed, mode);
       return ApproximatePolarMatrix(tree, changed, mode);
+    case kOpSqrt:
+      if (HasOperands(tree) && tree->count == 1) {
+        CasNode* half = CasNewHalf();
+        CasNode* scaled = ScaledRationalPower(tree->u.links.first, half);
+        CasFreeTree(half);
+        if (scaled != nullptr) {
+          CasFreeTree(tree);
+          *changed = 1;
+          return scaled;
+        }
+      }
+      return GeneralRule(tree, changed, mode);
     case kOpCompToPol:
       return CompToPolResult(tree);
     case kOpDms:

@@ -6,6 +6,7 @@
 #include "backup/algebra/functions/complex/cas_complex_forms.h"
 #include "backup/algebra/functions/complex/cas_complex_util.h"
 #include "backup/algebra/kernel/decimal_math/bcd_arg.h"
+#include "backup/algebra/kernel/decimal_math/bcd_complex.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
@@ -369,22 +370,21 @@ CasNode* ComplexLogOfNumber(CasNode* z, bool common) {
     CasFreeTree(z);
     return CasNewMinusInfinity();
   }
-  CasNode* modulus = CasNumberToReal(CasNumberAbs(CasCopyTree(z)));
-  CasNode* re = LogOfReal(modulus, common);
-  if (re->opcode == kOpError) {
-    CasFreeTree(z);
-    return re;
-  }
-  // The angle of the point, computed on the decimal values of the parts.
+  // The modulus and the angle of the point, both computed on the decimal
+  // values of the parts: the scaled modulus keeps the squares of parts far
+  // apart in size (4416.19 and 4.2E-150) inside the range.
   CasErrorCode e1 = kCasOk;
   CasErrorCode e2 = kCasOk;
   BcdReal x = DecimalOf(z->opcode == kOpComplex ? z->u.links.first : z, &e1);
   BcdReal y = z->opcode == kOpComplex ? DecimalOf(z->u.links.cells->operand, &e2) : CasRealZero();
   CasFreeTree(z);
-  if (e1 != kCasOk || e2 != kCasOk) {
-    CasFreeTree(re);
-    return CasNewErrorNode(e1 != kCasOk ? e1 : e2);
-  }
+  if (e1 != kCasOk || e2 != kCasOk) return CasNewErrorNode(e1 != kCasOk ? e1 : e2);
+  BcdComplex point{x, y};
+  BcdComplexAbs(point);
+  const CasErrorCode modulusError = CasRealStatusToError(point.re);
+  if (modulusError != kCasOk) return CasNewErrorNode(modulusError);
+  CasNode* re = LogOfReal(CasNewRealLeaf(point.re), common);
+  if (re->opcode == kOpError) return re;
   const BcdStatus status = BcdArg(x, y, 1);
   const CasErrorCode angleError = CasRealStatusToError(x);
   if (status != 0 || angleError != kCasOk) {

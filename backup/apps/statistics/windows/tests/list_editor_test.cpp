@@ -192,7 +192,8 @@ TEST_F(ListEditorTest, AFailedCommitKeepsTheText) {
 // Overflow: nothing is stored and the typed text stays for correction,
 // whether the engine answers with a code (10^500), with undefined (1E500
 // evaluated exactly) or with the literal's own digits (decimal mode).
-// Values inside the range, and an undefined result, are stored as before.
+// Values inside the range, and an undefined result, are stored as before;
+// a value below the range has underflowed and is stored as zero.
 TEST_F(ListEditorTest, ANumberBeyondTheRealRangeIsRefusedWithOverflowAndTheTextKept) {
   const std::string ee = "key 60931\n";
   struct Case {
@@ -205,7 +206,6 @@ TEST_F(ListEditorTest, ANumberBeyondTheRealRangeIsRefusedWithOverflowAndTheTextK
       {"-10^500", "type -10^500\n", false, "-10^500"},
       {"1E500", "type 1\n" + ee + "type 500\n", false, "1\xEE\x03" "500"},
       {"-1E500", "type -1\n" + ee + "type 500\n", false, "-1\xEE\x03" "500"},
-      {"1E-500", "type 1\n" + ee + "type -500\n", false, "1\xEE\x03-500"},
       {"1E500 in decimal mode", "type 1\n" + ee + "type 500\n", true, "1\xEE\x03" "500"},
       {"1E309 in decimal mode", "type 1\n" + ee + "type 309\n", true, "1\xEE\x03" "309"},
   };
@@ -222,15 +222,17 @@ TEST_F(ListEditorTest, ANumberBeyondTheRealRangeIsRefusedWithOverflowAndTheTextK
   SysSetSetupFlag(4, 0);
   StatEditorWindow* window = Open();
   const std::vector<std::string> shown =
-      RunStepsReadingErrors("type 1\n" + ee + "type 300\nkey enter\ntype 2^400\nkey enter\ntype 1/0\nkey enter\n");
+      RunStepsReadingErrors("type 1\n" + ee + "type 300\nkey enter\ntype 2^400\nkey enter\ntype 1/0\nkey enter\n"
+                            "type 1\n" + ee + "type -500\nkey enter\n");
   EXPECT_TRUE(shown.empty());
   std::vector<statcalc::Real> stored;
   ASSERT_EQ(statcalc::StatReadList({"system", "\xe4\x5d"}, stored), 0);
-  ASSERT_EQ(stored.size(), 3u);
+  ASSERT_EQ(stored.size(), 4u);
   EXPECT_DOUBLE_EQ(stored[0].ToDouble(), 1e300);
   EXPECT_NEAR(stored[1].ToDouble() / 2.5822498780869e120, 1.0, 1e-12);
   EXPECT_EQ(BcdKindOf(stored[2].v), BcdKind::Undefined) << "1/0 is stored as undefined, as before";
-  EXPECT_EQ(window->Editor()->Grid()->Row(), 4);
+  EXPECT_EQ(BcdExponentWord(stored[3].v), 0) << "1E-500 has underflowed: a zero, every byte";
+  EXPECT_EQ(window->Editor()->Grid()->Row(), 5);
 }
 
 // Cells show their values rounded into the column, never cut and never as

@@ -733,11 +733,12 @@ TEST_F(TableWindowTest, TypingOnTheVariableColumnEntersAValue) {
 
 // A value beyond the real range typed into Enter Value is refused with
 // Overflow: the dialog stays for correction and the row keeps its value.
+// A value below the range has underflowed: it enters as zero.
 TEST_F(TableWindowTest, EnterValueRefusesANumberBeyondTheRealRange) {
   TableWindow* w = Open("1", "3");
   ASSERT_NE(w, nullptr);
   Key(w, 607);  // row 2
-  for (const char* typed : {"1\xEE\x03" "500", "-1\xEE\x03" "400", "10^500", "1\xEE\x03-500"}) {
+  for (const char* typed : {"1\xEE\x03" "500", "-1\xEE\x03" "400", "10^500"}) {
     SCOPED_TRACE(typed);
     std::vector<std::string> errors;
     int dialogs = 0;
@@ -762,6 +763,28 @@ TEST_F(TableWindowTest, EnterValueRefusesANumberBeyondTheRealRange) {
     EXPECT_EQ(Column(1), (std::vector<double>{1, 2, 3}));
     EXPECT_EQ(Column(2), (std::vector<double>{0, 3, 8}));
   }
+  std::vector<std::string> errors;
+  int dialogs = 0;
+  kittest::Pump() = [&] {
+    Widget* front = GuiGetRoot()->firstChild;
+    if (auto* dialog = dynamic_cast<SeqTableInputDialog*>(front)) {
+      if (dialogs++ == 0) {
+        dialog->Row(0)->SetText("1\xEE\x03-500");
+        appkit::PostSignal(dialog, gui_id::kOk, gui_signal::kClicked);
+      } else {
+        GuiGetMessageQueue()->Push(GuiMessage(GuiMessage::kClose, dialog));
+      }
+    } else if (auto* box = dynamic_cast<MessageWindow*>(front)) {
+      errors.push_back(box->Text2() != nullptr ? box->Text2() : "");
+      GuiGetMessageQueue()->Push(GuiMessage(GuiMessage::kClose, box));
+    }
+  };
+  Key(w, '1');
+  kittest::Pump() = nullptr;
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(dialogs, 1) << "accepted at once";
+  EXPECT_EQ(Column(1), (std::vector<double>{1, 0, 3}));
+  EXPECT_EQ(Column(2), (std::vector<double>{0, -1, 8}));
 }
 
 // Cells show the normal display form rounded into the column's digits (and

@@ -1,0 +1,71 @@
+// Complex square roots, powers, moduli and logarithms in Decimal Complex
+// mode against mpmath: every line of tools/oracles/numeric/complex_decimal.txt
+// (written by tools/oracles/complex_decimal_oracle.py) runs through
+// casline's line road, and each printed part must match the oracle's
+// within 1e-11 of that part's own size; a part the oracle has as 0 must
+// print as 0. Parts are judged one by one so that a small part with the
+// wrong sign or size cannot hide beside a large one.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tools/casline/casline_options.h"
+#include "tools/casline/casline_session.h"
+#include "tools/casline/tests/directive_line.h"
+#include "tools/casline/tests/vector_text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kVectorFile = fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "numeric" / "complex_decimal.txt";
+constexpr double kPartTolerance = 1e-11;
+
+bool PartMatches(double got, double want) {
+  if (want == 0) return got == 0;
+  return std::fabs(got - want) <= kPartTolerance * std::fabs(want);
+}
+
+TEST(ComplexDecimalVectors, EachPartMatchesTheOracle) {
+  std::ifstream in(kVectorFile);
+  ASSERT_TRUE(in) << "cannot read " << kVectorFile;
+  casline::Options options;
+  casline::Session session;
+  ASSERT_TRUE(session.Start(options));
+  std::string group;
+  int checked = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (vectortext::Trim(line).empty()) continue;
+    if (line.rfind("# ", 0) == 0) {
+      group = line.substr(2);
+      continue;
+    }
+    if (line.rfind("--", 0) == 0) {
+      std::string error;
+      casline::Options changed;
+      ASSERT_TRUE(caselines::ApplyDirective(line, casline::Options{}, &changed, &error)) << line << ": " << error;
+      options = changed;
+      session.SetModes(options);
+      continue;
+    }
+    const std::vector<std::string> sides = vectortext::Split(line, " => ");
+    ASSERT_EQ(sides.size(), 2u) << line;
+    const std::vector<std::string> parts = vectortext::Split(vectortext::Trim(sides[1]), " ");
+    ASSERT_EQ(parts.size(), 2u) << line;
+    const double wantRe = std::strtod(parts[0].c_str(), nullptr);
+    const double wantIm = std::strtod(parts[1].c_str(), nullptr);
+    const casline::ShownLine shown = session.Run(sides[0], false);
+    double re = 0, im = 0;
+    const bool parsed = shown.ok && vectortext::ParsePrintedParts(shown.text, &re, &im);
+    EXPECT_TRUE(parsed && PartMatches(re, wantRe) && PartMatches(im, wantIm))
+        << "[" << group << "] " << sides[0] << "\n  printed: " << shown.text << "\n  oracle:  " << parts[0]
+        << " " << parts[1];
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
+}
+
+}  // namespace
