@@ -94,12 +94,13 @@ std::unique_ptr<FileClaim> FileClaim::TakeOverAbandoned(const fs::path& path) {
   return std::unique_ptr<FileClaim>(new FileClaim(path, fd));
 }
 
-void RemoveAbandonedClaimTemps(const fs::path& folder) {
+void RemoveAbandonedClaimTemps(const fs::path& folder, const std::string& claimPrefix) {
   std::error_code ec;
   const std::string ending = kTempEnding;
+  const std::string start = "." + claimPrefix;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    if (name.size() <= ending.size() + 8 || name[0] != '.' ||
+    if (name.size() < start.size() + 7 + ending.size() || name.compare(0, start.size(), start) != 0 ||
         name.compare(name.size() - ending.size(), ending.size(), ending) != 0) {
       continue;
     }

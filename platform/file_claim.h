@@ -11,6 +11,7 @@
 // whose owner still runs.
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <system_error>
 
 namespace platform {
@@ -38,8 +39,9 @@ class FileClaim {
   int fd_ = -1;
 };
 
-// Removes the temporary files of claims in `folder` whose taking was cut
-// off (their owner gone before the link).
-void RemoveAbandonedClaimTemps(const std::filesystem::path& folder);
+// Removes the temporary files of claims in `folder` whose names start with
+// `claimPrefix` and whose taking was cut off (their owner gone before the
+// link). Other files are never touched.
+void RemoveAbandonedClaimTemps(const std::filesystem::path& folder, const std::string& claimPrefix);
 
 }  // namespace platform

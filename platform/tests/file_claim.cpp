@@ -72,15 +72,18 @@ TEST(FileClaim, OnlyTemporaryFilesOfEndedTakingsAreRemoved) {
   platform::testing::TempDir dir;
   // A taking cut off before its link: an unlocked temporary file.
   std::ofstream(dir.path() / ".claim.abc123.claim").close();
-  // Files that only look alike, and a live claim.
+  // Files that only look alike (another program's claim among them), and
+  // a live claim.
   std::ofstream(dir.path() / "notes.claim").close();
+  std::ofstream(dir.path() / ".other.abc123.claim").close();
   std::ofstream(dir.path() / ".x.tmp").close();
   std::error_code ec;
   auto live = FileClaim::Take(dir.path() / "live", ec);
   ASSERT_TRUE(live);
-  platform::RemoveAbandonedClaimTemps(dir.path());
+  platform::RemoveAbandonedClaimTemps(dir.path(), "claim");
   EXPECT_FALSE(fs::exists(dir.path() / ".claim.abc123.claim"));
   EXPECT_TRUE(fs::exists(dir.path() / "notes.claim"));
+  EXPECT_TRUE(fs::exists(dir.path() / ".other.abc123.claim"));
   EXPECT_TRUE(fs::exists(dir.path() / ".x.tmp"));
   EXPECT_TRUE(fs::exists(dir.path() / "live"));
   EXPECT_FALSE(FileClaim::TakeOverAbandoned(dir.path() / "live"));

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <set>
 
 #include "platform/tests/eventually.h"
 #include "platform/tests/temp_dir.h"
@@ -307,6 +308,42 @@ TEST_F(RomwrightProgram, ASignalDuringTheBackupLeavesNoPartialBackup) {
   ::kill(program->Pid(), SIGTERM);
   EXPECT_EQ(program->WaitExit(30'000), 2) << Output();
   EXPECT_EQ(BackupFiles(), std::vector<fs::path>{folder / "backup_0000.mcs"});
+}
+
+// A run killed outright cannot remove its expanded image; the next run
+// does, and leaves the image of a run that still goes on alone.
+TEST_F(RomwrightProgram, AKilledRunsImageGoesWithTheNextRunButALiveRunsStays) {
+  WriteData(GoodData());
+  const fs::path tmp = root_.path() / "tmp";
+  auto filesInTmp = [&] {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(tmp)) names.insert(entry.path().filename().string());
+    return names;
+  };
+  const std::vector<std::string> args{"--yes", "--usb", "sim:" + (root_.path() / "nobody.sock").string(),
+                                      data_.string()};
+  auto killed = Start(args);
+  ASSERT_TRUE(OutputShows("Connect Tesselon to PC")) << Output();
+  killed->Stop(SIGKILL);
+  const auto left = filesInTmp();
+  ASSERT_FALSE(left.empty()) << "the killed run's image is still there\n" << Output();
+
+  fs::remove(root_.path() / "romwright.log");
+  auto live = Start(args);
+  ASSERT_TRUE(OutputShows("Connect Tesselon to PC")) << Output();
+  const auto liveFiles = filesInTmp();
+  for (const auto& name : left) EXPECT_EQ(liveFiles.count(name), 0u) << name << " of the killed run is left";
+  ASSERT_FALSE(liveFiles.empty());
+
+  fs::remove(root_.path() / "romwright.log");
+  auto second = Start(args);
+  ASSERT_TRUE(OutputShows("Connect Tesselon to PC")) << Output();
+  const auto bothFiles = filesInTmp();
+  for (const auto& name : liveFiles) EXPECT_EQ(bothFiles.count(name), 1u) << name << " of the live run went";
+  for (auto* program : {live.get(), second.get()}) {
+    ::kill(program->Pid(), SIGTERM);
+    EXPECT_EQ(program->WaitExit(20'000), 2);
+  }
 }
 
 // In a terminal, the single-key mode the wizard sets is undone by a signal

@@ -83,7 +83,7 @@ bool BackupReservation::Commit(std::error_code& ec) {
 }
 
 void RemoveAbandonedBackups(const fs::path& folder) {
-  platform::RemoveAbandonedClaimTemps(folder);
+  platform::RemoveAbandonedClaimTemps(folder, ".backup_");
   std::vector<std::pair<int, fs::path>> claims;
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
