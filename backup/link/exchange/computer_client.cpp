@@ -73,7 +73,6 @@ int ComputerClient::AllocateBackupFile(platform::WindowHandle) {
     }
   }
   lastFileProblem.clear();
-  created_ = true;
   Kind().PrepareNewImage(Backend(), file.string());
   imagePath_ = file.string();
   return 1;

@@ -167,8 +167,6 @@ class ComputerClient final : public ExchangeClient {
   int ForgetImage(const std::string& path) override;
   // The backup number of the memory pass, -1 before one.
   int BackupNumber() const { return backupNumber_; }
-  // The files this client created for the current backup.
-  bool CreatedFile() const { return created_; }
   // The number held for the backup being written (null before the memory
   // pass allocated one). The files stay under their pending names until
   // the caller commits it; dropping it removes them.
@@ -176,7 +174,6 @@ class ComputerClient final : public ExchangeClient {
 
  private:
   int backupNumber_ = -1;
-  bool created_ = false;
   std::unique_ptr<BackupReservation> reservation_;
 };
 
