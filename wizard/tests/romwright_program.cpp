@@ -320,25 +320,37 @@ TEST_F(RomwrightProgram, AKilledRunsImageGoesWithTheNextRunButALiveRunsStays) {
     for (const auto& entry : fs::directory_iterator(tmp)) names.insert(entry.path().filename().string());
     return names;
   };
+  // Waits until a run is writing an image that is not among `before` (it
+  // has cleared what it clears by then); what the folder then holds.
+  auto afterNewImage = [&](const std::set<std::string>& before) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+      const auto now = filesInTmp();
+      for (const auto& name : now) {
+        std::error_code ec;
+        if (name.compare(0, 2, "tl") == 0 && !before.count(name) && fs::file_size(tmp / name, ec) > 0 && !ec) {
+          return now;
+        }
+      }
+      if (std::chrono::steady_clock::now() > until) return std::set<std::string>{};
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  };
   const std::vector<std::string> args{"--yes", "--usb", "sim:" + (root_.path() / "nobody.sock").string(),
                                       data_.string()};
   auto killed = Start(args);
-  ASSERT_TRUE(OutputShows("Connect Tesselon to PC")) << Output();
+  const auto left = afterNewImage({});
+  ASSERT_FALSE(left.empty()) << Output();
   killed->Stop(SIGKILL);
-  const auto left = filesInTmp();
-  ASSERT_FALSE(left.empty()) << "the killed run's image is still there\n" << Output();
 
-  fs::remove(root_.path() / "romwright.log");
   auto live = Start(args);
-  ASSERT_TRUE(OutputShows("Connect Tesselon to PC")) << Output();
-  const auto liveFiles = filesInTmp();
+  const auto liveFiles = afterNewImage(left);
+  ASSERT_FALSE(liveFiles.empty()) << Output();
   for (const auto& name : left) EXPECT_EQ(liveFiles.count(name), 0u) << name << " of the killed run is left";
-  ASSERT_FALSE(liveFiles.empty());
 
-  fs::remove(root_.path() / "romwright.log");
   auto second = Start(args);
-  ASSERT_TRUE(OutputShows("Connect Tesselon to PC")) << Output();
-  const auto bothFiles = filesInTmp();
+  const auto bothFiles = afterNewImage(liveFiles);
+  ASSERT_FALSE(bothFiles.empty()) << Output();
   for (const auto& name : liveFiles) EXPECT_EQ(bothFiles.count(name), 1u) << name << " of the live run went";
   for (auto* program : {live.get(), second.get()}) {
     ::kill(program->Pid(), SIGTERM);

@@ -124,6 +124,15 @@ class BackupRunsTest : public ::testing::Test {
   int drivers_ = 0;
 };
 
+// A driver stopped at its stop point does not end on the SIGTERM its
+// object sends when a check fails: it is killed instead.
+struct KillIfLeft {
+  testsupport::ChildProcess& child;
+  ~KillIfLeft() {
+    if (child.Running()) child.Stop(SIGKILL);
+  }
+};
+
 std::string Joined(const std::vector<std::string>& names) {
   std::string all;
   for (const auto& name : names) all += name + " ";
@@ -166,6 +175,7 @@ TEST_F(BackupRunsTest, ABackupCutOffHalfWayIsNeverRestored) {
     std::vector<std::string> args = row.stop;
     args.push_back("save");
     auto driver = Driver(*cut, args);
+    KillIfLeft killDriver{*driver};
     ASSERT_TRUE(driver->WaitLine("stopped", kRunMs)) << driver->Output() << cut->Log();
     if (row.kill) driver->Stop(SIGKILL);
 
@@ -237,10 +247,12 @@ TEST_F(BackupRunsTest, TwoBackupsAtOnceNeverShareANumber) {
     ASSERT_TRUE(firstCalc->Ready() && secondCalc->Ready()) << firstCalc->Log() << secondCalc->Log();
 
     auto first = Driver(*firstCalc, {"--stop-at-create", "OldVersion/", "save"});
+    KillIfLeft killFirst{*first};
     ASSERT_TRUE(first->WaitLine("stopped", kRunMs)) << first->Output() << firstCalc->Log();
     std::vector<std::string> secondArgs{"save"};
     if (row.secondStopsInItsWrite) secondArgs = {"--stop-in-write", ".fls", "2", "save"};
     auto second = Driver(*secondCalc, secondArgs);
+    KillIfLeft killSecond{*second};
     if (row.secondStopsInItsWrite) {
       ASSERT_TRUE(second->WaitLine("stopped", kRunMs)) << second->Output() << secondCalc->Log();
     } else {
