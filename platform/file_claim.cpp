@@ -78,6 +78,12 @@ std::unique_ptr<FileClaim> FileClaim::Take(const fs::path& path, std::error_code
       ec = std::make_error_code(std::errc::file_exists);
       return nullptr;
     }
+    if (linked != 0 && tempStillOurs && (linkError == EPERM || linkError == EOPNOTSUPP || linkError == ENOSYS)) {
+      // A file system without hard links (FAT on a stick): the claim is
+      // created under its name directly, unlocked for the moment before
+      // the lock; a clean-up in that moment makes this taking fail.
+      return TakeDirectly(path, ec);
+    }
     if (linked != 0 && tempStillOurs) {
       ec = std::error_code(linkError, std::generic_category());
       return nullptr;
@@ -86,6 +92,20 @@ std::unique_ptr<FileClaim> FileClaim::Take(const fs::path& path, std::error_code
   }
   ec = std::make_error_code(std::errc::resource_unavailable_try_again);
   return nullptr;
+}
+
+std::unique_ptr<FileClaim> FileClaim::TakeDirectly(const fs::path& path, std::error_code& ec) {
+  const int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    ec = errno == EEXIST ? std::make_error_code(std::errc::file_exists) : ClaimError();
+    return nullptr;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !StillAt(fd, path)) {
+    ::close(fd);
+    ec = std::make_error_code(std::errc::file_exists);
+    return nullptr;
+  }
+  return std::unique_ptr<FileClaim>(new FileClaim(path, fd));
 }
 
 std::unique_ptr<FileClaim> FileClaim::TakeOverAbandoned(const fs::path& path) {

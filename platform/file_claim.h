@@ -34,6 +34,7 @@ class FileClaim {
 
  private:
   FileClaim(std::filesystem::path path, int fd) : path_(std::move(path)), fd_(fd) {}
+  static std::unique_ptr<FileClaim> TakeDirectly(const std::filesystem::path& path, std::error_code& ec);
 
   std::filesystem::path path_;
   int fd_ = -1;

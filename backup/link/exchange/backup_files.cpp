@@ -116,6 +116,12 @@ std::optional<int> FirstFreeBackupNumber(const fs::path& folder, int from) {
   return std::nullopt;
 }
 
+bool BackupFilesWhole(const fs::path& memoryFile, const fs::path& storageFile) {
+  std::error_code ec;
+  if (fs::file_size(memoryFile, ec) != kMcsImageFileSize || ec) return false;
+  return fs::file_size(storageFile, ec) > kEmptyStorageImageBytes && !ec;
+}
+
 std::optional<BackupPair> NewestCompleteBackup(const fs::path& folder) {
   std::optional<BackupPair> best;
   fs::file_time_type bestTime{};
@@ -125,10 +131,8 @@ std::optional<BackupPair> NewestCompleteBackup(const fs::path& folder) {
     if (number < 0) continue;
     const auto memory = lookup(BackupMemoryFile(folder, number));
     const auto storage = lookup(BackupStorageFile(folder, number));
-    if (!memory || !storage) continue;
+    if (!memory || !storage || !BackupFilesWhole(*memory, *storage)) continue;
     std::error_code sizeError;
-    if (fs::file_size(*memory, sizeError) != kMcsImageFileSize || sizeError) continue;
-    if (fs::file_size(*storage, sizeError) <= kEmptyStorageImageBytes || sizeError) continue;
     const auto written = std::max(fs::last_write_time(*memory, sizeError), fs::last_write_time(*storage, sizeError));
     if (sizeError) continue;
     if (!best || written > bestTime || (written == bestTime && number > best->number)) {

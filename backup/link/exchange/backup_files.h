@@ -31,10 +31,14 @@ int ClaimedBackupNumber(const std::string& name);
 // run's claim uses; nothing when all up to 9999 are taken.
 std::optional<int> FirstFreeBackupNumber(const std::filesystem::path& folder, int from = 0);
 
-// The most recently written complete backup (both files present, the
-// memory image of full size, the storage image holding at least its
-// container, which every backup writes): the pair whose later file was
-// written last, the higher number on a tie. Nothing when there is none.
+// Whether the two files of a backup are whole: the memory image of full
+// size, the storage image holding at least its container, which every
+// backup writes (its 8-byte head alone is a file cut off at its start).
+bool BackupFilesWhole(const std::filesystem::path& memoryFile, const std::filesystem::path& storageFile);
+
+// The most recently written complete backup (both files present and
+// whole): the pair whose later file was written last, the higher number on
+// a tie. Nothing when there is none.
 struct BackupPair {
   int number = 0;
   std::filesystem::path memoryFile;

@@ -16,7 +16,6 @@
 #include "backup/link/exchange/exchange_document.h"
 #include "backup/link/exchange/exchange_host.h"
 #include "backup/link/exchange/exchange_prompts.h"
-#include "backup/link/image/mcs_image_file.h"
 #include "backup/link/protocol/link_host.h"
 #include "backup/link/protocol/link_state.h"
 
@@ -36,13 +35,6 @@ std::unique_ptr<ExchangeDocument> connectedDocument() {
     return nullptr;
   }
   return document;
-}
-
-// A backup counts as made only when both of its files are whole on disk.
-bool backupComplete(const std::filesystem::path& memoryFile, const std::filesystem::path& storageFile) {
-  std::error_code ec;
-  if (std::filesystem::file_size(memoryFile, ec) != kMcsImageFileSize || ec) return false;
-  return std::filesystem::file_size(storageFile, ec) > 0 && !ec;
 }
 
 // Copies every folder (or container) of the source client to its partner,
@@ -126,7 +118,8 @@ int BackupServiceSave() {
   const auto reservation = computer.TakeReservation();
   document.reset();
   if (!reservation || memoryDone != 1 || storageDone != 1) return 0;
-  if (!backupComplete(reservation->PendingMemoryFile(), reservation->PendingStorageFile())) return 0;
+  // Counted as made only when both files are whole, as the restore counts.
+  if (!BackupFilesWhole(reservation->PendingMemoryFile(), reservation->PendingStorageFile())) return 0;
   std::error_code ec;
   if (!reservation->Commit(ec)) {
     ExchangeErrorBox("Error", "The backup cannot be saved. Couldn't rename its files into place in " +
