@@ -14,6 +14,17 @@ namespace {
 
 std::error_code LastError() { return std::error_code(errno, std::generic_category()); }
 
+// A rename reaches the disk only with its folder.
+void FlushFolderOf(const fs::path& file) {
+  fs::path folder = file.parent_path();
+  if (folder.empty()) folder = ".";
+  const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
+  }
+}
+
 }  // namespace
 
 AtomicFile::AtomicFile(fs::path target) : target_(std::move(target)) {}
@@ -105,14 +116,7 @@ bool AtomicFile::Commit(std::error_code& ec) {
     return false;
   }
   tempPath_.clear();
-  // The rename itself reaches the disk only with the folder.
-  fs::path folder = target_.parent_path();
-  if (folder.empty()) folder = ".";
-  const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
-  }
+  FlushFolderOf(target_);
   return true;
 }
 
@@ -125,6 +129,16 @@ void AtomicFile::Discard() {
     ::unlink(tempPath_.c_str());
     tempPath_.clear();
   }
+}
+
+bool RenameDurably(const fs::path& from, const fs::path& to, std::error_code& ec) {
+  ec.clear();
+  if (::rename(from.c_str(), to.c_str()) != 0) {
+    ec = LastError();
+    return false;
+  }
+  FlushFolderOf(to);
+  return true;
 }
 
 bool WriteFileAtomic(const fs::path& target, std::span<const std::uint8_t> bytes,

@@ -43,6 +43,10 @@ class AtomicFile {
   int fd_ = -1;
 };
 
+// Renames `from` to `to` (replacing it) and flushes the folder of `to`, so
+// that the new name survives a power loss before any later rename does.
+bool RenameDurably(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& ec);
+
 // The whole replacement in one call.
 bool WriteFileAtomic(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
                      std::error_code& ec);

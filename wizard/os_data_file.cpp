@@ -4,15 +4,61 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/known_folders.h"
 #include "platform/lz_expand.h"
+#include "platform/temp_file.h"
 
-OsDataResult WizExpandOsDataFile(std::string& imagePath) {
-  std::string tempPath;
-  long long result = platform::LzExpandToTempFile(imagePath, "tl", tempPath, kOsDataMaxBytes);
+namespace {
+
+constexpr char kImagePrefix[] = "tl";
+
+}  // namespace
+
+std::filesystem::path WizImageClaimFile(const std::filesystem::path& image) {
+  return image.parent_path() / ("." + image.filename().string() + ".lock");
+}
+
+void WizRemoveAbandonedImages(const std::filesystem::path& folder) {
+  const std::string claimStart = std::string(".") + kImagePrefix;
+  platform::RemoveAbandonedClaimTemps(folder, claimStart);
+  std::vector<std::filesystem::path> claims;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    // ".tl??????.tmp.lock": only images this program made have one.
+    if (name.size() == claimStart.size() + 6 + 9 && name.compare(0, claimStart.size(), claimStart) == 0 &&
+        name.compare(name.size() - 9, 9, ".tmp.lock") == 0) {
+      claims.push_back(it->path());
+    }
+  }
+  for (const auto& path : claims) {
+    const auto claim = platform::FileClaim::TakeOverAbandoned(path);
+    if (!claim) continue;  // its run still goes on
+    const std::string name = path.filename().string();
+    std::filesystem::remove(folder / name.substr(1, name.size() - 6), ec);
+  }
+}
+
+OsDataResult WizExpandOsDataFile(std::string& imagePath, std::unique_ptr<platform::FileClaim>* claim) {
+  const std::filesystem::path folder = platform::TempFolder();
+  WizRemoveAbandonedImages(folder);
+  std::error_code ec;
+  // A run killed before it removes its image leaves it behind; the claim
+  // lets a later run tell it from the image of a run still going on.
+  const std::filesystem::path temp = platform::CreateTempFile(folder, kImagePrefix, ec);
+  if (temp.empty()) return OsDataResult::kNoDiskSpace;
+  auto held = platform::FileClaim::Take(WizImageClaimFile(temp), ec);
+  if (!held) {
+    std::filesystem::remove(temp, ec);
+    return OsDataResult::kNoDiskSpace;
+  }
+  const long long result = platform::LzCopyFile(imagePath, temp.string(), kOsDataMaxBytes);
   if (result >= 0) {
-    imagePath = tempPath;
+    imagePath = temp.string();
+    if (claim) *claim = std::move(held);
     return OsDataResult::kOk;
   }
+  std::filesystem::remove(temp, ec);
   switch (result) {
     case platform::kLzBadSource:
     case platform::kLzReadFailed:

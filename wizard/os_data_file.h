@@ -11,7 +11,11 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <string>
+
+#include "platform/file_claim.h"
 
 struct OsDataTrailer {
   std::array<std::uint8_t, 8> version1{};  // trailer bytes 0x30 to 0x37
@@ -38,7 +42,18 @@ enum class OsDataResult {
 // when the temporary file cannot be created or written, and
 // kInvalidFormat when the compressed data is cut short or damaged, or
 // expands beyond kOsDataMaxBytes.
-OsDataResult WizExpandOsDataFile(std::string& imagePath);
+//
+// The temporary file is claimed for this process (a companion claim file,
+// platform/file_claim.h) until `claim` is dropped; the expansion first
+// removes the temporary images of earlier runs that were killed before they
+// could remove theirs, never one whose run still goes on. Without `claim`
+// the claim goes when this returns.
+OsDataResult WizExpandOsDataFile(std::string& imagePath, std::unique_ptr<platform::FileClaim>* claim = nullptr);
+// The claim file of a temporary image: ".<its name>.lock" beside it.
+std::filesystem::path WizImageClaimFile(const std::filesystem::path& image);
+// Removes from `folder` the temporary images (and their claims) of runs
+// that ended without removing them.
+void WizRemoveAbandonedImages(const std::filesystem::path& folder);
 
 // Checks the expanded file at `path` and, when it checks, keeps its trailer
 // values in `trailer` and cuts the trailer off. kNoDiskSpace when the file

@@ -41,6 +41,7 @@ CMyPropertySheet::~CMyPropertySheet() {
     std::error_code ec;
     std::filesystem::remove(tempFile_, ec);
   }
+  tempClaim_.reset();
   finish_->Destroy();
   connect_->Destroy();
   backup_->Destroy();
@@ -113,7 +114,7 @@ bool CMyPropertySheet::OnInitDialog() {
   } else {
     dataFilePresent_ = true;
     imagePath_ = dataFolder_ + "/" + found->filename().string();
-    OsDataResult expanded = WizExpandOsDataFile(imagePath_);
+    OsDataResult expanded = WizExpandOsDataFile(imagePath_, &tempClaim_);
     if (expanded != OsDataResult::kOk) {
       ShowMessage(expanded == OsDataResult::kUnreadable    ? UnreadableDataFileText(imagePath_)
                   : expanded == OsDataResult::kNoDiskSpace ? "There is not enough disk space."

@@ -135,6 +135,7 @@ class CMyPropertySheet {
   std::string title_;
   std::string imagePath_;
   std::string tempFile_;  // the expanded image, removed with the sheet
+  std::unique_ptr<platform::FileClaim> tempClaim_;  // held while the image is this run's
   bool dataFilePresent_ = false;
   OsDataTrailer trailer_;
 

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <set>
 
 #include "platform/tests/eventually.h"
 #include "platform/tests/temp_dir.h"
@@ -307,6 +308,54 @@ TEST_F(RomwrightProgram, ASignalDuringTheBackupLeavesNoPartialBackup) {
   ::kill(program->Pid(), SIGTERM);
   EXPECT_EQ(program->WaitExit(30'000), 2) << Output();
   EXPECT_EQ(BackupFiles(), std::vector<fs::path>{folder / "backup_0000.mcs"});
+}
+
+// A run killed outright cannot remove its expanded image; the next run
+// does, and leaves the image of a run that still goes on alone.
+TEST_F(RomwrightProgram, AKilledRunsImageGoesWithTheNextRunButALiveRunsStays) {
+  WriteData(GoodData());
+  const fs::path tmp = root_.path() / "tmp";
+  auto filesInTmp = [&] {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(tmp)) names.insert(entry.path().filename().string());
+    return names;
+  };
+  // Waits until a run is writing an image that is not among `before` (it
+  // has cleared what it clears by then); what the folder then holds.
+  auto afterNewImage = [&](const std::set<std::string>& before) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+      const auto now = filesInTmp();
+      for (const auto& name : now) {
+        std::error_code ec;
+        if (name.compare(0, 2, "tl") == 0 && !before.count(name) && fs::file_size(tmp / name, ec) > 0 && !ec) {
+          return now;
+        }
+      }
+      if (std::chrono::steady_clock::now() > until) return std::set<std::string>{};
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  };
+  const std::vector<std::string> args{"--yes", "--usb", "sim:" + (root_.path() / "nobody.sock").string(),
+                                      data_.string()};
+  auto killed = Start(args);
+  const auto left = afterNewImage({});
+  ASSERT_FALSE(left.empty()) << Output();
+  killed->Stop(SIGKILL);
+
+  auto live = Start(args);
+  const auto liveFiles = afterNewImage(left);
+  ASSERT_FALSE(liveFiles.empty()) << Output();
+  for (const auto& name : left) EXPECT_EQ(liveFiles.count(name), 0u) << name << " of the killed run is left";
+
+  auto second = Start(args);
+  const auto bothFiles = afterNewImage(liveFiles);
+  ASSERT_FALSE(bothFiles.empty()) << Output();
+  for (const auto& name : liveFiles) EXPECT_EQ(bothFiles.count(name), 1u) << name << " of the live run went";
+  for (auto* program : {live.get(), second.get()}) {
+    ::kill(program->Pid(), SIGTERM);
+    EXPECT_EQ(program->WaitExit(20'000), 2);
+  }
 }
 
 // In a terminal, the single-key mode the wizard sets is undone by a signal

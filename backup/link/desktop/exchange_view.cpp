@@ -21,14 +21,12 @@ int TransferKind(ExchangeDocument& document, ExchangeClient& source, int selecto
   return source.Transfer(job);
 }
 
-// A backup that did not complete leaves no file of its own behind.
-void RemoveUnfinishedBackup(const ComputerClient& computer) {
-  if (!computer.CreatedFile() || computer.BackupNumber() < 0) return;
-  const auto folder = ShellBackupFolder();
-  if (!folder) return;
+// Renames a backup whose two files are written into place: true when it
+// is whole under its final names. Without that nothing of it is left.
+bool CompleteBackup(ComputerClient& computer) {
+  const auto reservation = computer.TakeReservation();
   std::error_code ec;
-  std::filesystem::remove(BackupMemoryFile(*folder, computer.BackupNumber()), ec);
-  std::filesystem::remove(BackupStorageFile(*folder, computer.BackupNumber()), ec);
+  return reservation && reservation->Commit(ec);
 }
 
 }  // namespace
@@ -64,8 +62,10 @@ bool ExchangeView::Copy(bool fromCalculator) {
       }
     }
   }
+  if (fromCalculator && done != 0) done = CompleteBackup(computer) ? 1 : 0;
+  // A backup that did not complete leaves no file of its own behind.
+  if (fromCalculator && done == 0) computer.TakeReservation().reset();
   if (done == 0) {
-    if (fromCalculator) RemoveUnfinishedBackup(computer);
     ExchangeErrorBox(kConnectionLost, kConnectionLost);
     return false;
   }

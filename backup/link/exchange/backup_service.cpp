@@ -16,7 +16,6 @@
 #include "backup/link/exchange/exchange_document.h"
 #include "backup/link/exchange/exchange_host.h"
 #include "backup/link/exchange/exchange_prompts.h"
-#include "backup/link/image/mcs_image_file.h"
 #include "backup/link/protocol/link_host.h"
 #include "backup/link/protocol/link_state.h"
 
@@ -36,18 +35,6 @@ std::unique_ptr<ExchangeDocument> connectedDocument() {
     return nullptr;
   }
   return document;
-}
-
-void removeFile(const std::filesystem::path& file) {
-  std::error_code ec;
-  std::filesystem::remove(file, ec);
-}
-
-// A backup counts as made only when both of its files are whole on disk.
-bool backupComplete(const std::filesystem::path& memoryFile, const std::filesystem::path& storageFile) {
-  std::error_code ec;
-  if (std::filesystem::file_size(memoryFile, ec) != kMcsImageFileSize || ec) return false;
-  return std::filesystem::file_size(storageFile, ec) > 0 && !ec;
 }
 
 // Copies every folder (or container) of the source client to its partner,
@@ -126,19 +113,20 @@ int BackupServiceSave() {
     }
   }
   calculator.Disconnect();
-  const int number = computer.BackupNumber();
-  const bool created = computer.CreatedFile();
+  // Taken out before the document goes, which writes what its images still
+  // hold to the pending files; dropping it removes them.
+  const auto reservation = computer.TakeReservation();
   document.reset();
-  if (number < 0 || !created) return 0;
-  std::string error;
-  const auto folder = ShellBackupFolder(&error);
-  if (!folder) return 0;
-  const auto memoryFile = BackupMemoryFile(*folder, number);
-  const auto storageFile = BackupStorageFile(*folder, number);
-  if (memoryDone == 1 && storageDone == 1 && backupComplete(memoryFile, storageFile)) return 1;
-  removeFile(memoryFile);
-  if (memoryDone == 1) removeFile(storageFile);
-  return 0;
+  if (!reservation || memoryDone != 1 || storageDone != 1) return 0;
+  // Counted as made only when both files are whole, as the restore counts.
+  if (!BackupFilesWhole(reservation->PendingMemoryFile(), reservation->PendingStorageFile())) return 0;
+  std::error_code ec;
+  if (!reservation->Commit(ec)) {
+    ExchangeErrorBox("Error", "The backup cannot be saved. Couldn't rename its files into place in " +
+                                  reservation->PendingMemoryFile().parent_path().string() + ": " + ec.message());
+    return 0;
+  }
+  return 1;
 }
 
 int BackupServiceRestore() {

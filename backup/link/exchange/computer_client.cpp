@@ -42,18 +42,26 @@ int ComputerClient::AllocateBackupFile(platform::WindowHandle) {
   if (!folder) return fileProblem("The backup cannot be saved. " + error);
   std::filesystem::path file;
   if (std::string(Kind().Title()) == "Flash Image") {
-    if (backupNumber_ < 0) return 0;
-    file = BackupStorageFile(*folder, backupNumber_);
+    if (!reservation_) return 0;
+    file = reservation_->PendingStorageFile();
   } else {
-    const auto number = FirstFreeBackupNumber(*folder);
-    if (!number) {
-      // Replacing a backup the user made earlier would lose it.
-      ExchangeErrorBox("Error", "Every backup number from 0000 to 9999 is in use in " + folder->string() +
-                                    ": delete old backups first");
-      return 0;
+    // The number is claimed, not just found free: a second backup into the
+    // same folder at the same moment takes the next one.
+    reservation_.reset();
+    std::error_code ec;
+    reservation_ = BackupReservation::Take(*folder, ec);
+    if (!reservation_) {
+      if (ec == std::errc::no_space_on_device) {
+        // Replacing a backup the user made earlier would lose it.
+        ExchangeErrorBox("Error", "Every backup number from 0000 to 9999 is in use in " + folder->string() +
+                                      ": delete old backups first");
+        return 0;
+      }
+      return fileProblem("The backup cannot be saved. Couldn't reserve a backup number in " + folder->string() +
+                         ": " + ec.message());
     }
-    backupNumber_ = *number;
-    file = BackupMemoryFile(*folder, backupNumber_);
+    backupNumber_ = reservation_->Number();
+    file = reservation_->PendingMemoryFile();
   }
   DeleteFolder(file.string());
   {
@@ -65,7 +73,6 @@ int ComputerClient::AllocateBackupFile(platform::WindowHandle) {
     }
   }
   lastFileProblem.clear();
-  created_ = true;
   Kind().PrepareNewImage(Backend(), file.string());
   imagePath_ = file.string();
   return 1;

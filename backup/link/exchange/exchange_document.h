@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "backup/link/exchange/backup_reservation.h"
 #include "backup/link/exchange/connection_backend.h"
 #include "backup/link/exchange/exchange_host.h"
 #include "backup/link/exchange/transfer_jobs.h"
@@ -166,13 +167,14 @@ class ComputerClient final : public ExchangeClient {
   int ForgetImage(const std::string& path) override;
   // The backup number of the memory pass, -1 before one.
   int BackupNumber() const { return backupNumber_; }
-  void SetBackupNumber(int number) { backupNumber_ = number; }
-  // The files this client created for the current backup.
-  bool CreatedFile() const { return created_; }
+  // The number held for the backup being written (null before the memory
+  // pass allocated one). The files stay under their pending names until
+  // the caller commits it; dropping it removes them.
+  std::unique_ptr<BackupReservation> TakeReservation() { return std::move(reservation_); }
 
  private:
   int backupNumber_ = -1;
-  bool created_ = false;
+  std::unique_ptr<BackupReservation> reservation_;
 };
 
 // Held for a whole transfer: enters the calculator client's exchange lock

@@ -19,7 +19,7 @@ namespace {
 std::atomic<int> answerDepth{0};
 // Written by a job's worker thread, taken by the caller after the job.
 std::mutex keptLock;
-std::vector<std::string> keptLocked;
+std::vector<KeptLockedItem> keptLocked;
 std::atomic<int> progressDepth{0};
 
 int ask(int templateId, const std::string& title, const std::string& text) {
@@ -64,7 +64,7 @@ int ExchangeAskOverwrite(const TransferRecord& request, int flags) {
     }
     if (answer == 3 || answer == 4) {
       std::lock_guard<std::mutex> hold(keptLock);
-      keptLocked.push_back(folder + "\\" + name);
+      keptLocked.push_back({folder, name, request.data ? *request.data : std::vector<std::uint8_t>{}});
     }
     return answer;
   }
@@ -85,18 +85,18 @@ int ExchangeAskOverwrite(const TransferRecord& request, int flags) {
   return 0;
 }
 
-std::vector<std::string> TakeKeptLockedItems() {
-  std::vector<std::string> items;
+std::vector<KeptLockedItem> TakeKeptLockedItems() {
+  std::vector<KeptLockedItem> items;
   std::lock_guard<std::mutex> hold(keptLock);
   items.swap(keptLocked);
   return items;
 }
 
-void ExchangeReportKeptItems(const std::vector<std::string>& items) {
+void ExchangeReportKeptItems(const std::vector<KeptLockedItem>& items) {
   if (items.empty()) return;
   std::string text = items.size() == 1 ? "This item is locked on the Tesselon and was kept as it was: "
                                        : "These items are locked on the Tesselon and were kept as they were: ";
-  for (std::size_t i = 0; i < items.size(); ++i) text += (i == 0 ? "" : ", ") + items[i];
+  for (std::size_t i = 0; i < items.size(); ++i) text += (i == 0 ? "" : ", ") + items[i].folder + "\\" + items[i].name;
   ErrorDialog dialog(ShellExchangeWindow);
   dialog.SetTitle("Locked Files Kept");
   dialog.SetText(text);

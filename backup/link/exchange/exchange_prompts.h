@@ -6,6 +6,7 @@
 // The module values are plain: one job runs at a time, and while a dialog
 // runs its worker thread is the only one that changes them.
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -31,14 +32,21 @@ OverwriteAnswerSet& OverwriteAnswers();
 // for no flag). A locked item answered with a skip is noted as kept.
 int ExchangeAskOverwrite(const TransferRecord& request, int flags);
 
-// The locked items ("folder\name") that writes passed over since the last
-// take, in the order met; taking empties the list. A job that skips locked
-// items without asking (the restore's presets) would otherwise report
-// success with nothing said about them.
-std::vector<std::string> TakeKeptLockedItems();
-// Tells the person which locked items a job kept as they were (one box;
-// nothing when the list is empty).
-void ExchangeReportKeptItems(const std::vector<std::string>& items);
+// A locked item that a write passed over, with the record that was to be
+// written in its place (as the source gave it).
+struct KeptLockedItem {
+  std::string folder;
+  std::string name;
+  std::vector<std::uint8_t> record;
+};
+// The locked items that writes passed over since the last take, in the
+// order met; taking empties the list. A job that skips locked items
+// without asking (the restore's presets) would otherwise report success
+// with nothing said about them.
+std::vector<KeptLockedItem> TakeKeptLockedItems();
+// Tells the person which locked items a job kept as they were, naming each
+// "folder\name" (one box; nothing when the list is empty).
+void ExchangeReportKeptItems(const std::vector<KeptLockedItem>& items);
 // The error box for a memory error code: 1 "Insufficient space", 2 "File
 // limit reached", 4 "Folder limit reached", else "Unknown memory error %.2x".
 void ExchangeMemoryError(platform::WindowHandle window, int code);

@@ -511,9 +511,6 @@ class BackupServiceMessagesTest : public BackupServiceTest {
 
 constexpr char kSendAllFailed[] = "Send All failed";
 constexpr char kConnectionLost[] = "Connection closed unexpectedly";
-// What a restore onto calcsim's sample says of the two items it locks.
-constexpr char kKeptSampleLocks[] =
-    "These items are locked on the Tesselon and were kept as they were: library\\lib, work\\x";
 
 // A damaged storage file is found before anything goes out: the restore
 // names the file, says nothing was sent, and the calculator never hears
@@ -690,10 +687,10 @@ TEST_F(BackupServiceMessagesTest, ARestoreRefusedForMemoryShowsNoLostConnection)
     EXPECT_EQ(BackupServiceRestore(), 0) << target->Log();
     const std::vector<std::string> texts = BoxesFrom(boxesBefore);
     // The memory box has said why; only the end of the restore follows it.
-    // Before it, the memory pass that ran through before the storage was
-    // refused named the items it kept (calcsim's sample locks two).
-    std::vector<std::string> expected{row.memoryText, kSendAllFailed};
-    if (std::string(row.name) == "storage file refused") expected.insert(expected.begin(), kKeptSampleLocks);
+    // The memory pass that ran through before the storage was refused kept
+    // the sample's two locked items, but they are the same in the backup:
+    // no box names them.
+    const std::vector<std::string> expected{row.memoryText, kSendAllFailed};
     EXPECT_EQ(texts, expected) << Joined(texts) << "\n" << target->Log();
   }
   EXPECT_EQ(BackupFiles(), (std::vector<std::string>{"backup_0000.fls", "backup_0000.mcs"}));
@@ -717,7 +714,9 @@ TEST_F(BackupServiceMessagesTest, AFolderNameOverEightBytesIsNamedWithTheRule) {
 
 // Items locked on the calculator are kept as they are by a restore (its
 // presets skip them without asking). The restore still succeeds, but the
-// person is told which items were kept; the others arrive as backed up.
+// person is told which items were kept, and only those: the sample's own
+// locked items (library\lib, work\x) are locked and the same on both
+// sides, so keeping them kept nothing. The others arrive as backed up.
 TEST_F(BackupServiceMessagesTest, ARestoreNamesTheLockedItemsItKept) {
   MakeBackup();
   Bytes memory = ReadBytes(dir_.path() / "source" / "memory.out");
@@ -750,9 +749,9 @@ TEST_F(BackupServiceMessagesTest, ARestoreNamesTheLockedItemsItKept) {
   const std::size_t boxesBefore = Boxes().size();
   EXPECT_EQ(BackupServiceRestore(), 1) << target->Log();
   const std::vector<std::string> texts = BoxesFrom(boxesBefore);
-  ASSERT_EQ(texts.size(), 1u) << Joined(texts);
-  EXPECT_NE(texts[0].find("locked"), std::string::npos) << texts[0];
-  EXPECT_NE(texts[0].find("main\\A, main\\TXT"), std::string::npos) << texts[0];
+  EXPECT_EQ(texts, std::vector<std::string>{
+                       "These items are locked on the Tesselon and were kept as they were: main\\A, main\\TXT"})
+      << Joined(texts);
   const CalcMemory arrived = ParseMemory(ReadBytes(target->MemoryOut()));
   ForEachRestored(sent, arrived, [&](const auto& key, const CalcItem& item, const CalcItem& found) {
     const bool kept = key.first == "main" && std::find(locked.begin(), locked.end(), key.second) != locked.end();
