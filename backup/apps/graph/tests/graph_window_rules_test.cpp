@@ -189,6 +189,30 @@ TEST_F(GraphWindowRules, FailedDrawingsAndZoomsLeaveTheBackground) {
   EXPECT_EQ(GraphTestPoint(Real("2"), Real("3")), 0);
 }
 
+// A Trace that starts while the failed Draw's error box is up works on
+// the items the redraw then deletes: the next key, the refresh of a resize
+// and the G-Solve step end the mode instead of reading a graph that is gone.
+TEST_F(GraphWindowRules, AModeWhoseGraphsWereClearedEndsAtTheNextKey) {
+  ASSERT_EQ(GraphStoreFunction(1, kPlotR, 0, "2+2*cos(\xED\x6E)", 0, 1, nullptr), 0);
+  auto* w = static_cast<GraphWindow*>(AppOpenWindow(3097, nullptr, 1));
+  Settle();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->View().ItemCount(), 1);
+  // A parametric graph without its y text makes the next redraw fail.
+  ASSERT_EQ(GraphStoreFunction(2, kPlotParam, 0, "3*cos(t)", 0, 1, nullptr), 0);
+  for (int key : {609, 13, 602}) {
+    SCOPED_TRACE(key);
+    {
+      graphwindowtest::DialogRun traceUnderTheBox({[w](Widget*) { Signal(w, 3008); }});
+      Signal(w, 3097);
+    }
+    Settle();
+    EXPECT_EQ(w->View().ItemCount(), 0);
+    Key(w, key);
+    EXPECT_EQ(w->Mode(), kGraphModeIdle);
+  }
+}
+
 // With the formula display on, the graph choice shows each offered
 // graph's formula as trace does, and Esc clears it with the mode.
 TEST_F(GraphWindowRules, TheGraphChoiceShowsFormulasAndEscClearsThem) {

@@ -1101,7 +1101,29 @@ int GraphWindow::AskValue(int label, int key, bool again, const std::function<in
   }
 }
 
+bool GraphWindow::ModeGraphGone() const {
+  const int count = view_->ItemCount();
+  const auto gone = [count](int index) { return index < 0 || index >= count; };
+  switch (mode_) {
+    case kGraphModeAnalysis:
+    case kGraphModeStepping:
+      return gone(point_.item) || point_.secondItem >= count;
+    case kGraphModeChoosing:
+      return count == 0;
+    case kGraphModeModify:
+      return gone(modify_.item);
+    default:
+      return false;
+  }
+}
+
 void GraphWindow::HandleKey(int key) {
+  // The mode ends rather than read past the stack.
+  if (ModeGraphGone()) {
+    SetEditLine("");
+    EndMode(true);
+    return;
+  }
   if (SketchKey(key)) return;
   if (mode_ == kGraphModeAnalysis && GraphIsIntegralStage(point_.command)) {
     IntegralKey(key);
