@@ -239,6 +239,40 @@ TEST_F(GraphWindowRules, TheGraphChoiceShowsFormulasAndEscClearsThem) {
   EXPECT_EQ(w->EditText(), "");
 }
 
+// A G-Solve result names its graph in the edit line also when the graph
+// was taken without a choice: one offered graph, or Intersect with two;
+// with the display off the line stays empty.
+TEST_F(GraphWindowRules, AResultTakenAtOnceShowsItsFormula) {
+  SysSetSetupFlag(13, 1);
+  GraphWindow* w = Draw("x^3-3x");
+  ASSERT_NE(w, nullptr);
+  Signal(w, 3008);
+  const std::string formula = w->EditText();
+  Key(w, 27);
+  ASSERT_FALSE(formula.empty());
+  for (int command : {kSolveRoot, kSolveMax, kSolveMin, kSolveYIntercept, kSolveInflection}) {
+    SCOPED_TRACE(command);
+    Signal(w, command);
+    ASSERT_EQ(w->Mode(), kGraphModeStepping);
+    EXPECT_EQ(w->EditText(), formula);
+    Key(w, kKeyRight);
+    EXPECT_EQ(w->EditText(), formula);
+    Key(w, 27);
+    EXPECT_EQ(w->EditText(), "");
+  }
+  ASSERT_EQ(GraphStoreFunction(2, kPlotY, 0, "x-1", 0, 1, nullptr), 0);
+  Signal(w, 3097);
+  Signal(w, kSolveIntersect);
+  ASSERT_EQ(w->Mode(), kGraphModeStepping);
+  EXPECT_EQ(w->EditText(), formula);
+  Key(w, 27);
+  SysSetSetupFlag(13, 0);
+  Signal(w, 3097);
+  Signal(w, kSolveIntersect);
+  ASSERT_EQ(w->Mode(), kGraphModeStepping);
+  EXPECT_EQ(w->EditText(), "");
+}
+
 // The cursor blinks on its timer (2500, every 9 ticks) while a mode shows
 // it, and the timer ends with the mode; Intersect marks the first graph
 // chosen until the second one is.

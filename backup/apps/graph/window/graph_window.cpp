@@ -563,6 +563,9 @@ void GraphWindow::RunSolve() {
     EndMode(true);
     return;
   }
+  // The result names its graph as the choice did, also when the graph was
+  // taken without a choice.
+  if ((view_->DisplayFlags() & kShowFunction) != 0) view_->ShowItemText(point_.item);
   mode_ = kGraphModeStepping;
   ShowPoint();
 }
