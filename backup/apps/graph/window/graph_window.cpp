@@ -19,6 +19,7 @@
 #include "backup/apps/graph/settings/view_window.h"
 #include "backup/apps/graph/view/graph_bcd.h"
 #include "backup/apps/graph/window/graph_area.h"
+#include "backup/apps/graph/window/graph_edit_line.h"
 #include "backup/apps/graph/window/graph_picture_items.h"
 #include "backup/apps/graph/windows/graph_dialog_parts.h"
 #include "backup/apps/statistics/calc/items/stat_graph_record.h"
@@ -92,7 +93,8 @@ GraphWindow::GraphWindow(const Rect& pane, AppMainWindow* main, GraphMenuLayout 
   SetTypeCode(kType);
   McsTestChangedFor(kType);
   const GraphPaneLayout placed = GraphPaneLayoutFor(client, bounds);
-  editLine_ = new EditLine(placed.editLine, "", kEditLineId, kEditLineStyle, kEditLineCapacity);
+  editLine_ = new GraphEditLine(placed.editLine, kEditLineId, kEditLineStyle, kEditLineCapacity, this,
+                               [this] { return mode_ != kGraphModeIdle; });
   Add(editLine_, 0);
   area_ = new GraphArea(placed.area);
   area_->tall = placed.tall;
@@ -442,6 +444,8 @@ int GraphWindow::EndMode(bool redraw) {
     ShowReadouts(false);
     SetEditLine("");
   }
+  // The line's own Esc puts back what it shows now, not the ended mode's text.
+  if (GuiGetRoot()->Focus() == editLine_) editLine_->SaveText();
   ViewWindowRecord check{};
   return view_->LoadView(check, false);
 }
