@@ -280,10 +280,19 @@ int Graph3DWindow::Load(bool rememberAngles, bool showErrors, const std::string*
     if (showErrors) AppShowError(code, 0);
     return code;
   }
+  // Past phi = 180 the stored pair (theta -+ 180, 360 - phi) looks from the
+  // same direction but turned upside down: while it still is the pair this
+  // window stored, the window keeps its own angles.
+  int storedTheta = 0;
+  int storedPhi = 0;
+  Graph3DStoredAngles(state_.theta, state_.phi, &storedTheta, &storedPhi);
+  const bool ownView = shown_ && loaded.view.theta == storedTheta && loaded.view.phi == storedPhi;
   loaded_ = std::move(loaded);
   shown_ = true;
-  state_.theta = loaded_.view.theta;
-  state_.phi = loaded_.view.phi;
+  if (!ownView) {
+    state_.theta = loaded_.view.theta;
+    state_.phi = loaded_.view.phi;
+  }
   state_.zoom = 16;
   if (rememberAngles) state_.RememberAngles();
   CalcString display;
