@@ -114,11 +114,20 @@ const MenuFullItem kMenus[] = {{"", 110, 0, kOn, kPictureMenu},
 constexpr std::uint16_t kToolIds[7] = {209, 3004, 3008, 3037, 3038, 203, 1904};
 
 // A readout on the picture area whose click reaches the window (the area
-// passes on only keys and the pointer).
+// passes on only keys and the pointer). It clears its own rectangle first,
+// so the mesh does not run through the text.
 class Readout3DLabel : public ValueLabel {
  public:
   Readout3DLabel(const Rect& bounds, const char* text, std::uint16_t labelId, std::uint16_t labelStyle, Widget* window)
       : ValueLabel(bounds, text, labelId, labelStyle), window_(window) {}
+  void Draw() override {
+    if (parent != nullptr) {
+      BeginDraw();
+      FillClient();
+      EndDraw();
+    }
+    ValueLabel::Draw();
+  }
   void SendSignal(int n) override {
     if (id == 0 || n < 0 || n > 15) return;
     GuiMessage m(GuiMessage::SignalType(id, n), window_);
