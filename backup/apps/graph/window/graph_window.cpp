@@ -1011,7 +1011,7 @@ void GraphWindow::FollowTable(int source, int row, int end) {
       (point_.command != kLinkedPointTrace && point_.command != kLinkedFunctionTrace)) {
     return;
   }
-  if (end != 0) {
+  if (end != 0 || ModeGraphGone()) {
     EndMode(true);
     return;
   }
