@@ -198,7 +198,8 @@ def degree_lines(low, high):
     for name, at in [("sin(x)", "180"), ("sin(x)", "-360"), ("sin(x)", "359"), ("sin(x)", "-150"),
                      ("cos(x)", "90"), ("cos(x)", "-270"), ("cos(x)", "120"), ("tan(x)", "45"),
                      ("tan(x)", "135"), ("tan(x)", "90"), ("tan(x)", "270"), ("tan(x)", "-90"),
-                     ("tan(x)", "60"), ("tan(x)", "0.5")]:
+                     ("tan(x)", "60"), ("tan(x)", "0.5"), ("tan(x)", "89"), ("cos(x)", "-299.5"),
+                     ("sin(x)", "179.9999")]:
         value = safe(FD[name], mpmath.mpf(at))
         lines.append("ycal %s@%s: %s" % (name, at, "undefined" if value is None else mpmath.nstr(value, 20)))
     for name, v in [("sin(x)", "0.5"), ("cos(x)", "-0.5")]:

@@ -1,61 +1,43 @@
 // Point evaluation in degree mode. Scaling a decimal angle by pi/180 before
 // the function sees it rounds the product, so sin 180 came out as a tiny
-// number and tan 90 as a huge one. Here each sine, cosine and tangent
-// whose argument comes out a finite real is taken as a command line takes
-// it: the angle made exact, whole turns and poles settled by the exact
-// rules, and only the rest approximated.
+// number and tan 90 as a huge one. Here each sine, cosine and tangent whose
+// argument comes out a finite real takes its value from the angle in
+// degrees, reduced exactly by whole and quarter turns before the rest
+// becomes radians; a tangent pole is Undefined, as on a command line.
 
-#include "backup/algebra/kernel/engine/cas_error_node.h"
-#include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/decimal_math/bcd_degree_trig.h"
 #include "backup/algebra/kernel/engine/engine.h"
 #include "backup/algebra/kernel/eval/cas_degree_mode.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/kernel/service/cas_service_internal.h"
-#include "backup/algebra/simplify/approx/cas_approximate.h"
-#include "backup/algebra/simplify/operators/cas_operators.h"
 
-namespace {
+// Named: unity builds put this file beside others with helpers of the same
+// names.
+namespace degree_point_detail {
 
-bool IsDirectTrig(std::uint8_t opcode) { return opcode == kOpSin || opcode == kOpCos || opcode == kOpTan; }
 bool IsInverseTrig(std::uint8_t opcode) { return opcode == kOpAsin || opcode == kOpAcos || opcode == kOpAtan; }
 
-// Exact arithmetic for the time of one function value; the caller's
-// setting comes back on every way out.
-class ExactArithmetic {
- public:
-  ExactArithmetic() : approximate_(CasIsApproxArith() != 0) { CasClearApproxArith(); }
-  ~ExactArithmetic() {
-    if (approximate_) CasSetApproxArith();
+bool DegreeFunctionOf(std::uint8_t opcode, BcdDegreeFunction* function) {
+  switch (opcode) {
+    case kOpSin: *function = BcdDegreeFunction::kSin; return true;
+    case kOpCos: *function = BcdDegreeFunction::kCos; return true;
+    case kOpTan: *function = BcdDegreeFunction::kTan; return true;
+    default: return false;
   }
-  ExactArithmetic(const ExactArithmetic&) = delete;
-  ExactArithmetic& operator=(const ExactArithmetic&) = delete;
-
- private:
-  bool approximate_;
-};
-
-bool IsPole(const CasNode* tree) {
-  return tree->opcode == kOpUndefined || CasErrorNodeHasCode(tree, kCasErrUndefined) != 0;
 }
 
-// The value of the function node (its argument a finite real in degrees),
-// or null when the exact road gives no number (the caller then scales as
+// The value of the function node at its real argument in degrees, or null
+// when the argument is no finite real in range (the caller then scales as
 // before).
-CasNode* ExactValue(const CasNode* node) {
+CasNode* DegreeValue(const CasNode* node, BcdDegreeFunction function) {
   const CasNode* angle = node->u.links.first;
-  if (angle->opcode != kOpReal || BcdKindOf(angle->u.real) != BcdKind::Finite) return nullptr;
-  CasNode* value = nullptr;
-  {
-    ExactArithmetic exact;
-    value = CasNewUnary(node->opcode, CasRealsToRationals(CasCopyTree(angle)));
-    value = CasEvaluate(CasApplyDegreeMode(value));
-  }
-  value = CasApproximate(value);
-  if (value->opcode == kOpReal || IsPole(value)) return value;
-  const bool pole = value->opcode == kOpInfinity;  // the exact tangent at an odd multiple of 90
-  CasFreeTree(value);
-  return pole ? cas::service::NewWord(kOpUndefined) : nullptr;
+  if (angle->opcode != kOpReal) return nullptr;
+  BcdReal value = angle->u.real;
+  const int status = BcdDegreeTrig(function, value);
+  if (status == kBcdDegreePole) return cas::service::NewWord(kOpUndefined);
+  if (status != kBcdDegreeDone) return nullptr;
+  return CasNewRealLeaf(value);
 }
 
 CasNode* SettleDegreeTrig(CasNode* tree) {
@@ -63,9 +45,10 @@ CasNode* SettleDegreeTrig(CasNode* tree) {
   cas::RecursionGuard guard;
   CasMapOperands(&tree, SettleDegreeTrig);
   if (IsInverseTrig(tree->opcode)) return CasScaleToDegrees(tree);
-  if (!IsDirectTrig(tree->opcode) || tree->count != 1 || tree->u.links.first == nullptr) return tree;
+  BcdDegreeFunction function{};
+  if (!DegreeFunctionOf(tree->opcode, &function) || tree->count != 1 || tree->u.links.first == nullptr) return tree;
   tree->u.links.first = CasEvaluate(tree->u.links.first);
-  if (CasNode* value = ExactValue(tree); value != nullptr) {
+  if (CasNode* value = DegreeValue(tree, function); value != nullptr) {
     CasFreeTree(tree);
     return value;
   }
@@ -74,10 +57,10 @@ CasNode* SettleDegreeTrig(CasNode* tree) {
   return tree;
 }
 
-}  // namespace
+}  // namespace degree_point_detail
 
 namespace cas::service {
 
-CasNode* EvaluateInDegrees(CasNode* tree) { return CasEvaluate(SettleDegreeTrig(tree)); }
+CasNode* EvaluateInDegrees(CasNode* tree) { return CasEvaluate(degree_point_detail::SettleDegreeTrig(tree)); }
 
 }  // namespace cas::service
