@@ -69,6 +69,32 @@ TEST_F(GraphWindowRules, ParameterGraphsAreOfferedToTheCalculations) {
   EXPECT_NEAR(D(w->Point().y), 0.25, 1e-9);
 }
 
+// In degree mode a polar point on a right angle lies on the axis exactly:
+// r = 2 traced at theta 0, 90, 180, 270 reads x and y as 2, 0, -2 and 0,
+// with no rounding residue of cos 90 or sin 180.
+TEST_F(GraphWindowRules, DegreePolarPointsOnRightAnglesLieOnTheAxes) {
+  SysSetSetupFlag(2, 0);
+  ViewWindowRecord r{};
+  GraphLoadViewWindow(r);
+  r.v[kViewTMin] = Real("0");
+  r.v[kViewTMax] = Real("360");
+  r.v[kViewTStep] = Real("90");
+  GraphStoreViewWindow(r);
+  ASSERT_EQ(GraphStoreFunction(1, kPlotR, 0, "2", 0, 1, nullptr), 0);
+  GraphWindow* w = DrawStored();
+  ASSERT_NE(w, nullptr);
+  Signal(w, 3008);
+  ASSERT_EQ(w->Mode(), kGraphModeAnalysis);
+  const double want[4][2] = {{2, 0}, {0, 2}, {-2, 0}, {0, -2}};
+  for (int k = 0; k < 4; ++k) {
+    SCOPED_TRACE(k * 90);
+    EXPECT_EQ(D(w->Point().t), 90.0 * k);
+    EXPECT_EQ(D(w->Point().x), want[k][0]);
+    EXPECT_EQ(D(w->Point().y), want[k][1]);
+    Key(w, kKeyRight);
+  }
+}
+
 // Up and down in trace walk a list-valued function element by element;
 // going up onto it lands on its last element, and both ends wrap.
 TEST_F(GraphWindowRules, TraceStepsThroughTheElementsOfAListFunction) {
