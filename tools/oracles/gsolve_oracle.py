@@ -180,6 +180,9 @@ FD = {
     "cos(x)": cos_deg,
     "tan(x)": tan_deg,
     "2*sin(x)-1": lambda x: 2 * sin_deg(x) - 1,
+    # List-valued graphs: y-Cal reads the first element.
+    "{cos(x),sin(x)}": cos_deg,
+    "cos({1,3}*x)": cos_deg,
 }
 
 
@@ -199,7 +202,8 @@ def degree_lines(low, high):
                      ("cos(x)", "90"), ("cos(x)", "-270"), ("cos(x)", "120"), ("tan(x)", "45"),
                      ("tan(x)", "135"), ("tan(x)", "90"), ("tan(x)", "270"), ("tan(x)", "-90"),
                      ("tan(x)", "60"), ("tan(x)", "0.5"), ("tan(x)", "89"), ("cos(x)", "-299.5"),
-                     ("sin(x)", "179.9999")]:
+                     ("sin(x)", "179.9999"), ("{cos(x),sin(x)}", "90"), ("cos({1,3}*x)", "90"),
+                     ("cos({1,3}*x)", "60")]:
         value = safe(FD[name], mpmath.mpf(at))
         lines.append("ycal %s@%s: %s" % (name, at, "undefined" if value is None else mpmath.nstr(value, 20)))
     for name, v in [("sin(x)", "0.5"), ("cos(x)", "-0.5")]:
