@@ -11,6 +11,12 @@ analysis tests (gsolve_oracle_test.cpp). The view is the reset one: x from
     intersect <f>|<g>: <x> ...   zeros of f - g
     ycal <f>@<x>: <y>            f at x
     xcal <f>=<v>: <x> ...        zeros of f - v
+    mode deg <low> <high>        the lines after it are in degree mode, with
+                                 the view's x from low to high
+
+A y-Cal whose value does not exist (a pole of the tangent) reads
+"undefined". Degree functions go through sinpi and cospi, so whole and
+half turns give exact zeros and poles.
 
 An answer is written to 20 significant digits; "=" before it marks one the
 search must give exactly (an integer or a value on the screen grid). An
@@ -90,6 +96,13 @@ def zeros(f):
     return merge(found)
 
 
+def safe(f, x):
+    try:
+        return f(x)
+    except ZeroDivisionError:
+        return None
+
+
 def merge(found):
     found = sorted(set(mpmath.nstr(x, 25) for x in found), key=lambda t: mpmath.mpf(t))
     out = []
@@ -120,8 +133,9 @@ def extremum_text(answer):
 
 
 def text(x):
-    exact = abs(x - mpmath.nint(x)) < mpmath.mpf("1e-25") or abs(x * 10 - mpmath.nint(x * 10)) < mpmath.mpf("1e-25")
-    return ("=" if exact else "") + mpmath.nstr(x, 20)
+    whole = abs(x - mpmath.nint(x)) < mpmath.mpf("1e-25")
+    exact = whole or abs(x * 10 - mpmath.nint(x * 10)) < mpmath.mpf("1e-25")
+    return ("=" if exact else "") + mpmath.nstr(mpmath.nint(x) if whole else x, 20)
 
 
 CUSP_AT = mpmath.mpf("0.31415926")
@@ -146,6 +160,59 @@ F = {
 }
 
 
+def sin_deg(x):
+    return mpmath.sinpi(x / 180)
+
+
+def cos_deg(x):
+    return mpmath.cospi(x / 180)
+
+
+def tan_deg(x):
+    c = cos_deg(x)
+    if c == 0:
+        raise ZeroDivisionError
+    return sin_deg(x) / c
+
+
+FD = {
+    "sin(x)": sin_deg,
+    "cos(x)": cos_deg,
+    "tan(x)": tan_deg,
+    "2*sin(x)-1": lambda x: 2 * sin_deg(x) - 1,
+    # List-valued graphs: y-Cal reads the first element.
+    "{cos(x),sin(x)}": cos_deg,
+    "cos({1,3}*x)": cos_deg,
+}
+
+
+def degree_lines(low, high):
+    """Rows in degree mode over the view low..high."""
+    global LOW, HIGH
+    saved = LOW, HIGH
+    LOW, HIGH = mpmath.mpf(low), mpmath.mpf(high)
+    lines = ["mode deg %s %s" % (low, high)]
+    for name in ["sin(x)", "cos(x)", "2*sin(x)-1"]:
+        lines.append("root %s: %s" % (name, " ".join(text(x) for x in zeros(FD[name]))))
+    lines.append("max sin(x): %s" % " ".join(extremum_text(a) for a in extrema(FD["sin(x)"], True)))
+    lines.append("min sin(x): %s" % " ".join(extremum_text(a) for a in extrema(FD["sin(x)"], False)))
+    lines.append("intersect sin(x)|cos(x): %s" %
+                 " ".join(text(x) for x in zeros(lambda x: FD["sin(x)"](x) - FD["cos(x)"](x))))
+    for name, at in [("sin(x)", "180"), ("sin(x)", "-360"), ("sin(x)", "359"), ("sin(x)", "-150"),
+                     ("cos(x)", "90"), ("cos(x)", "-270"), ("cos(x)", "120"), ("tan(x)", "45"),
+                     ("tan(x)", "135"), ("tan(x)", "90"), ("tan(x)", "270"), ("tan(x)", "-90"),
+                     ("tan(x)", "60"), ("tan(x)", "0.5"), ("tan(x)", "89"), ("cos(x)", "-299.5"),
+                     ("sin(x)", "179.9999"), ("{cos(x),sin(x)}", "90"), ("cos({1,3}*x)", "90"),
+                     ("cos({1,3}*x)", "60")]:
+        value = safe(FD[name], mpmath.mpf(at))
+        lines.append("ycal %s@%s: %s" % (name, at, "undefined" if value is None else mpmath.nstr(value, 20)))
+    for name, v in [("sin(x)", "0.5"), ("cos(x)", "-0.5")]:
+        h = lambda x, name=name, v=v: FD[name](x) - mpmath.mpf(v)
+        lines.append("xcal %s=%s: %s" % (name, v, " ".join(text(x) for x in zeros(h))))
+    LOW, HIGH = saved
+    return lines
+
+
 def main():
     lines = []
     for name in ["x^2-1", "x^3-3*x", "sin(x)", "(x-2)^2", "1/x", "(x-1)*(x-1.0000001)"]:
@@ -161,6 +228,9 @@ def main():
     for name, v in [("x^2-1", "3"), ("x^3-3*x", "1"), ("sin(x)", "0.5")]:
         h = lambda x, name=name, v=v: F[name](x) - mpmath.mpf(v)
         lines.append("xcal %s=%s: %s" % (name, v, " ".join(text(x) for x in zeros(h))))
+    # Degree mode, the left edge on a whole turn (a root there must be
+    # offered) and the right edge past the last one.
+    lines.extend(degree_lines("-360", "365"))
     with open(OUT, "w", encoding="ascii") as out:
         out.write("\n".join(lines) + "\n")
 

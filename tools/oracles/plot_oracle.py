@@ -19,6 +19,11 @@ entries for the columns 1..155:
 
     x^2-1: - - ... 112 ...
 
+A line "mode deg LOW HIGH" puts the lines after it in degree mode with the
+view's x from LOW to HIGH (y as before). The degree view -385..385 has an
+x dot of 5, so its columns fall on whole and right angles, where sin, cos
+and tan are exactly 0 or have a pole; they go through sinpi and cospi.
+
 Run without arguments: python3 tools/oracles/plot_oracle.py
 """
 
@@ -42,12 +47,22 @@ CASES = [
 ]
 
 
+DEGREE_CASES = [
+    ("sin(x)", lambda x: mpmath.sinpi(x / 180)),
+    ("3*cos(x)", lambda x: 3 * mpmath.cospi(x / 180)),
+    ("tan(x)/4", lambda x: None if mpmath.cospi(x / 180) == 0 else mpmath.sinpi(x / 180) / mpmath.cospi(x / 180) / 4),
+    # Only the exact zeros at whole half turns are in view: a value off by
+    # 1E-13 there lands rows away.
+    ("10^13*sin(x)", lambda x: 10**13 * mpmath.sinpi(x / 180)),
+]
+
+
 def D(text):
     return decimal.Decimal(text)
 
 
-def column_x(c):
-    return CTX.add(CTX.multiply(D(c - 1), D("0.1")), D("-7.7"))
+def column_x(c, low="-7.7", dot="0.1"):
+    return CTX.add(CTX.multiply(D(c - 1), D(dot)), D(low))
 
 
 def row_of(y):
@@ -60,19 +75,23 @@ def row_of(y):
     return str(row) if 0 <= row <= 176 else "-"
 
 
+def rows(text, f, low="-7.7", dot="0.1"):
+    entries = []
+    for c in range(1, 156):
+        x = column_x(c, low, dot)
+        value = f(mpmath.mpf(str(x)))
+        if value is None:
+            entries.append("-")
+            continue
+        y = CTX.create_decimal(mpmath.nstr(value, 25, min_fixed=-1000, max_fixed=1000))
+        entries.append(row_of(CTX.plus(y)))
+    return text + ": " + " ".join(entries)
+
+
 def main():
-    lines = []
-    for text, f in CASES:
-        entries = []
-        for c in range(1, 156):
-            x = column_x(c)
-            value = f(mpmath.mpf(str(x)))
-            if value is None:
-                entries.append("-")
-                continue
-            y = CTX.create_decimal(mpmath.nstr(value, 25, min_fixed=-1000, max_fixed=1000))
-            entries.append(row_of(CTX.plus(y)))
-        lines.append(text + ": " + " ".join(entries))
+    lines = [rows(text, f) for text, f in CASES]
+    lines.append("mode deg -385 385")
+    lines.extend(rows(text, f, "-385", "5") for text, f in DEGREE_CASES)
     with open(OUT, "w", encoding="ascii") as out:
         out.write("\n".join(lines) + "\n")
 

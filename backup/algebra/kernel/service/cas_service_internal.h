@@ -47,6 +47,12 @@ CasErrorCode RaiseAgainIfNested(CasErrorCode code);
 // The degree pass in degree mode, and its undoing.
 CasNode* DegreePass(CasNode* tree);
 CasNode* UndoDegreePass(CasNode* tree);
+// Evaluates a tree not yet through the degree pass, in degree mode: each
+// sin, cos and tan whose argument evaluates to a finite real takes its
+// value from the angle in degrees reduced exactly (whole and quarter turns
+// taken off before the rest becomes radians; a tangent pole is Undefined),
+// every other one the usual scaling. Takes over the tree.
+CasNode* EvaluateInDegrees(CasNode* tree);
 // A word node (TRUE, FALSE, Undefined, No Solution), flagged final.
 CasNode* NewWord(std::uint8_t opcode);
 // The tree stands for No Solution: an error node carrying 18, or the word.

@@ -134,8 +134,14 @@ CasNode* CasEvalWithVariable(CasNode* expr, const CasNode* variable, const CasNo
     CasRaiseError(kCasErrInternal);
   const bool approximate = CasIsApproxArith() != 0;
   CasClearApproxArith();
+  // In degree mode the body is evaluated from its form before the pass, so
+  // that its angles can be settled exactly (conditions keep the pass).
+  CasNode* plain = CasGetAngleMode() == 0 ? CasCopyTree(expr) : nullptr;
   expr = cas::service::DegreePass(expr);
-  if (rationalise != 0) expr = CasRealsToRationals(expr);
+  if (rationalise != 0) {
+    expr = CasRealsToRationals(expr);
+    if (plain != nullptr) plain = CasRealsToRationals(plain);
+  }
   if (approximate) CasSetApproxArith();
 
   if (expr->opcode == kOpList && CasHasOperandOpcode(expr, kOpWith) != 0) CasRaiseError(kCasErrSyntax);
@@ -159,6 +165,7 @@ CasNode* CasEvalWithVariable(CasNode* expr, const CasNode* variable, const CasNo
       if (Fails(tested)) {
         CasFreeTree(tested);
         for (int i = 0; i < keptCount; ++i) CasFreeTree(kept[i]);
+        CasFreeTree(plain);
         return Undefined(expr);
       }
       if (CasErrorCode failure = cas::service::ErrorNodeFailure(tested); failure != kCasOk) CasRaiseError(failure);
@@ -173,7 +180,15 @@ CasNode* CasEvalWithVariable(CasNode* expr, const CasNode* variable, const CasNo
     }
   }
 
-  CasNode* result = CasEvaluate(Substituted(CasCopyTree(body), variable, value));
+  CasNode* result = nullptr;
+  if (plain != nullptr) {
+    CasNode* plainBody = plain;
+    while (plainBody->opcode == kOpWith) plainBody = plainBody->u.links.first;
+    result = cas::service::EvaluateInDegrees(Substituted(CasCopyTree(plainBody), variable, value));
+    CasFreeTree(plain);
+  } else {
+    result = CasEvaluate(Substituted(CasCopyTree(body), variable, value));
+  }
   result = CasSubstituteFreeAndEval(result, variable, value);
   CasFreeTree(expr);
   result = NoSolutionToFalse(result);

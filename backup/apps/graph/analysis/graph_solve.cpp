@@ -39,10 +39,9 @@ int PointFromSolution(GraphView& view, GraphSolveState& s, GraphSolveSearch& sea
     s.t = solution;
     BcdReal r{};
     if (const int code = search.Value(solution, &r); code != 0) return code;
-    BcdReal c = solution;
-    BcdReal si = solution;
-    BcdCos(c, static_cast<std::uint16_t>(view.AngleUnit()));
-    BcdSin(si, static_cast<std::uint16_t>(view.AngleUnit()));
+    BcdReal c{};
+    BcdReal si{};
+    graphbcd::CosSin(solution, view.AngleUnit(), &c, &si);
     s.x = Mul(r, c);
     s.y = Mul(r, si);
     GraphWriteSystemReal(0xE434, solution);

@@ -1,8 +1,10 @@
 #include "backup/apps/graph/graph3d/graph3d_view.h"
 
+#include <cmath>
+
 #include "backup/algebra/kernel/decimal/bcd_compare.h"
 #include "backup/algebra/kernel/decimal/bcd_convert.h"
-#include "backup/algebra/kernel/decimal/bcd_round.h"
+#include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/apps/graph/settings/view_window.h"
 
 namespace {
@@ -12,13 +14,13 @@ bool Below(const BcdReal& a, const BcdReal& b) {
   return BcdCompare(left, b) == BcdLess;
 }
 
-// The value rounded to an integer; false when it does not fit 32 bits.
+// The value rounded to the nearest integer, a half away from zero; false
+// when it does not fit 32 bits. (Rounding by the integer part of x + 0.5
+// would read a stored angle of -160 back as -159.)
 bool RoundedInt(const BcdReal& value, int* out) {
-  BcdReal v = value;
-  if (BcdRoundToInteger(v) != 0) return false;
-  std::int32_t n = 0;
-  if (BcdToInt32(v, n) != 0) return false;
-  *out = n;
+  const double v = BcdToDouble(value);
+  if (!std::isfinite(v) || std::fabs(v) >= 2147483647.5) return false;
+  *out = static_cast<int>(std::lround(v));
   return true;
 }
 

@@ -114,11 +114,20 @@ const MenuFullItem kMenus[] = {{"", 110, 0, kOn, kPictureMenu},
 constexpr std::uint16_t kToolIds[7] = {209, 3004, 3008, 3037, 3038, 203, 1904};
 
 // A readout on the picture area whose click reaches the window (the area
-// passes on only keys and the pointer).
+// passes on only keys and the pointer). It clears its own rectangle first,
+// so the mesh does not run through the text.
 class Readout3DLabel : public ValueLabel {
  public:
   Readout3DLabel(const Rect& bounds, const char* text, std::uint16_t labelId, std::uint16_t labelStyle, Widget* window)
       : ValueLabel(bounds, text, labelId, labelStyle), window_(window) {}
+  void Draw() override {
+    if (parent != nullptr) {
+      BeginDraw();
+      FillClient();
+      EndDraw();
+    }
+    ValueLabel::Draw();
+  }
   void SendSignal(int n) override {
     if (id == 0 || n < 0 || n > 15) return;
     GuiMessage m(GuiMessage::SignalType(id, n), window_);
@@ -280,10 +289,19 @@ int Graph3DWindow::Load(bool rememberAngles, bool showErrors, const std::string*
     if (showErrors) AppShowError(code, 0);
     return code;
   }
+  // Past phi = 180 the stored pair (theta -+ 180, 360 - phi) looks from the
+  // same direction but turned upside down: while it still is the pair this
+  // window stored, the window keeps its own angles.
+  int storedTheta = 0;
+  int storedPhi = 0;
+  Graph3DStoredAngles(state_.theta, state_.phi, &storedTheta, &storedPhi);
+  const bool ownView = shown_ && loaded.view.theta == storedTheta && loaded.view.phi == storedPhi;
   loaded_ = std::move(loaded);
   shown_ = true;
-  state_.theta = loaded_.view.theta;
-  state_.phi = loaded_.view.phi;
+  if (!ownView) {
+    state_.theta = loaded_.view.theta;
+    state_.phi = loaded_.view.phi;
+  }
   state_.zoom = 16;
   if (rememberAngles) state_.RememberAngles();
   CalcString display;

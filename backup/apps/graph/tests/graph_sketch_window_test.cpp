@@ -581,7 +581,9 @@ TEST_F(SketchWindow, ModifyRunsInTheEditLineAndRestoresThePicture) {
   ASSERT_TRUE(w->EditSelection(&start, &end));
   EXPECT_EQ(start, 0);
   EXPECT_EQ(end, 3);
-  Key(w, 27);
+  // Esc as typed, through the focus.
+  GuiGetMessageQueue()->Push(GuiMessage::Key(27, 0));
+  Settle();
   EXPECT_EQ(w->Mode(), kGraphModeIdle);
   EXPECT_NE(McsFindItem(kModifyFolder, kModifySave, nullptr, nullptr, nullptr, nullptr), 0);
   EXPECT_EQ(std::memcmp(before.main, w->Picture().main, sizeof before.main), 0);
@@ -617,7 +619,72 @@ TEST_F(SketchWindow, ModifyStepsTheNumberSelectedBeforeExe) {
   type(gui_key::kLeft, 0);
   type(gui_key::kLeft, 0);
   EXPECT_EQ(w->EditText(), "1.5\xEE\x10x+1");
-  Key(w, 27);
+  type(gui_key::kEsc, 0);
+  EXPECT_EQ(w->Mode(), kGraphModeIdle);
+}
+
+// Esc typed while the edit line has the focus ends the running mode as it
+// does from the picture area: Modify, which starts with the focus in the
+// line, and Trace and the Graph Controller after a tap on the line. The
+// picture Modify saved comes back, and a further Esc leaves the line empty.
+TEST_F(SketchWindow, EscInTheEditLineEndsTheMode) {
+  GraphRegisterDialogs();
+  GraphSetControllerAuto(0);
+  char folder[16] = {};
+  McsGetCurrentFolder(folder, nullptr, nullptr);
+  for (const char* variable : {"a", "b"}) {
+    char name[16] = {};
+    std::strcpy(name, variable);
+    const BcdReal one = Real("1");
+    ASSERT_EQ(McsStoreReal(folder, name, one.bytes), 0);
+  }
+  GraphWindow* w = Draw("a*x+b");
+  ASSERT_NE(w, nullptr);
+  const GraphPicture drawn = w->Picture();
+  const auto typed = [&](std::uint16_t key) {
+    GuiGetMessageQueue()->Push(GuiMessage::Key(key, 0));
+    Settle();
+  };
+  const auto tapTheLine = [&] {
+    const Rect& r = w->EditLineWidget()->client;
+    const auto x = static_cast<std::int16_t>(r.left + 10);
+    const auto y = static_cast<std::int16_t>((r.top + r.bottom) / 2);
+    GuiGetMessageQueue()->Push(GuiMessage::Point(GuiMessage::kPenDown, x, y));
+    GuiGetMessageQueue()->Push(GuiMessage::Point(GuiMessage::kPenUp, x, y));
+    Settle();
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> start;
+    int mode;
+    bool tap;
+  };
+  const Case cases[] = {
+      {"Modify", [&] { Signal(w, 3007); }, kGraphModeModify, false},
+      {"Trace", [&] { Signal(w, 3008); }, kGraphModeAnalysis, true},
+      {"Graph Controller",
+       [&] {
+         graphwindowtest::DialogRun run(
+             {[](Widget* d) { PostSignal(d, GraphControllerDialog::kModify, gui_signal::kClicked); }});
+         Signal(w, 3089);
+       },
+       kGraphModeController, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.start();
+    ASSERT_EQ(w->Mode(), c.mode);
+    if (c.tap) tapTheLine();
+    ASSERT_EQ(GuiGetRoot()->Focus(), w->EditLineWidget());
+    typed(gui_key::kEsc);
+    EXPECT_EQ(w->Mode(), kGraphModeIdle);
+    EXPECT_EQ(w->EditText(), "");
+    EXPECT_EQ(w->ReadoutX(), nullptr);
+    EXPECT_EQ(std::memcmp(drawn.main, w->Picture().main, sizeof drawn.main), 0);
+    // A second Esc, now the line's own, does not bring the mode's text back.
+    typed(gui_key::kEsc);
+    EXPECT_EQ(w->EditText(), "");
+  }
 }
 
 }  // namespace

@@ -69,6 +69,32 @@ TEST_F(GraphWindowRules, ParameterGraphsAreOfferedToTheCalculations) {
   EXPECT_NEAR(D(w->Point().y), 0.25, 1e-9);
 }
 
+// In degree mode a polar point on a right angle lies on the axis exactly:
+// r = 2 traced at theta 0, 90, 180, 270 reads x and y as 2, 0, -2 and 0,
+// with no rounding residue of cos 90 or sin 180.
+TEST_F(GraphWindowRules, DegreePolarPointsOnRightAnglesLieOnTheAxes) {
+  SysSetSetupFlag(2, 0);
+  ViewWindowRecord r{};
+  GraphLoadViewWindow(r);
+  r.v[kViewTMin] = Real("0");
+  r.v[kViewTMax] = Real("360");
+  r.v[kViewTStep] = Real("90");
+  GraphStoreViewWindow(r);
+  ASSERT_EQ(GraphStoreFunction(1, kPlotR, 0, "2", 0, 1, nullptr), 0);
+  GraphWindow* w = DrawStored();
+  ASSERT_NE(w, nullptr);
+  Signal(w, 3008);
+  ASSERT_EQ(w->Mode(), kGraphModeAnalysis);
+  const double want[4][2] = {{2, 0}, {0, 2}, {-2, 0}, {0, -2}};
+  for (int k = 0; k < 4; ++k) {
+    SCOPED_TRACE(k * 90);
+    EXPECT_EQ(D(w->Point().t), 90.0 * k);
+    EXPECT_EQ(D(w->Point().x), want[k][0]);
+    EXPECT_EQ(D(w->Point().y), want[k][1]);
+    Key(w, kKeyRight);
+  }
+}
+
 // Up and down in trace walk a list-valued function element by element;
 // going up onto it lands on its last element, and both ends wrap.
 TEST_F(GraphWindowRules, TraceStepsThroughTheElementsOfAListFunction) {
@@ -189,6 +215,30 @@ TEST_F(GraphWindowRules, FailedDrawingsAndZoomsLeaveTheBackground) {
   EXPECT_EQ(GraphTestPoint(Real("2"), Real("3")), 0);
 }
 
+// A Trace that starts while the failed Draw's error box is up works on
+// the items the redraw then deletes: the next key, the refresh of a resize
+// and the G-Solve step end the mode instead of reading a graph that is gone.
+TEST_F(GraphWindowRules, AModeWhoseGraphsWereClearedEndsAtTheNextKey) {
+  ASSERT_EQ(GraphStoreFunction(1, kPlotR, 0, "2+2*cos(\xED\x6E)", 0, 1, nullptr), 0);
+  auto* w = static_cast<GraphWindow*>(AppOpenWindow(3097, nullptr, 1));
+  Settle();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->View().ItemCount(), 1);
+  // A parametric graph without its y text makes the next redraw fail.
+  ASSERT_EQ(GraphStoreFunction(2, kPlotParam, 0, "3*cos(t)", 0, 1, nullptr), 0);
+  for (int key : {609, 13, 602}) {
+    SCOPED_TRACE(key);
+    {
+      graphwindowtest::DialogRun traceUnderTheBox({[w](Widget*) { Signal(w, 3008); }});
+      Signal(w, 3097);
+    }
+    Settle();
+    EXPECT_EQ(w->View().ItemCount(), 0);
+    Key(w, key);
+    EXPECT_EQ(w->Mode(), kGraphModeIdle);
+  }
+}
+
 // With the formula display on, the graph choice shows each offered
 // graph's formula as trace does, and Esc clears it with the mode.
 TEST_F(GraphWindowRules, TheGraphChoiceShowsFormulasAndEscClearsThem) {
@@ -212,6 +262,40 @@ TEST_F(GraphWindowRules, TheGraphChoiceShowsFormulasAndEscClearsThem) {
   EXPECT_EQ(w->EditText(), traced[1]);
   Key(w, 27);
   EXPECT_EQ(w->Mode(), kGraphModeIdle);
+  EXPECT_EQ(w->EditText(), "");
+}
+
+// A G-Solve result names its graph in the edit line also when the graph
+// was taken without a choice: one offered graph, or Intersect with two;
+// with the display off the line stays empty.
+TEST_F(GraphWindowRules, AResultTakenAtOnceShowsItsFormula) {
+  SysSetSetupFlag(13, 1);
+  GraphWindow* w = Draw("x^3-3x");
+  ASSERT_NE(w, nullptr);
+  Signal(w, 3008);
+  const std::string formula = w->EditText();
+  Key(w, 27);
+  ASSERT_FALSE(formula.empty());
+  for (int command : {kSolveRoot, kSolveMax, kSolveMin, kSolveYIntercept, kSolveInflection}) {
+    SCOPED_TRACE(command);
+    Signal(w, command);
+    ASSERT_EQ(w->Mode(), kGraphModeStepping);
+    EXPECT_EQ(w->EditText(), formula);
+    Key(w, kKeyRight);
+    EXPECT_EQ(w->EditText(), formula);
+    Key(w, 27);
+    EXPECT_EQ(w->EditText(), "");
+  }
+  ASSERT_EQ(GraphStoreFunction(2, kPlotY, 0, "x-1", 0, 1, nullptr), 0);
+  Signal(w, 3097);
+  Signal(w, kSolveIntersect);
+  ASSERT_EQ(w->Mode(), kGraphModeStepping);
+  EXPECT_EQ(w->EditText(), formula);
+  Key(w, 27);
+  SysSetSetupFlag(13, 0);
+  Signal(w, 3097);
+  Signal(w, kSolveIntersect);
+  ASSERT_EQ(w->Mode(), kGraphModeStepping);
   EXPECT_EQ(w->EditText(), "");
 }
 

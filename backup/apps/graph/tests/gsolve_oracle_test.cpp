@@ -2,6 +2,9 @@
 // command's first answer and its steps to the right give the oracle's
 // sorted answers in the view, then a silent "Not Found" that keeps the
 // point; exact where the oracle marks it, else within 1E-10 max(1, |x|).
+// A y-Cal value agrees to 13 digits (a zero exactly), and a pole reads
+// Undefined. Lines after "mode deg LOW HIGH" run in degree mode on that
+// view.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -26,6 +29,10 @@ struct Answer {
 };
 
 struct OracleLine {
+  bool degrees = false;
+  std::string low;     // view of a degree line
+  std::string high;
+  bool undefined = false;  // ycal at a pole
   std::string kind;
   std::string f;
   std::string g;       // second graph of intersect
@@ -37,11 +44,18 @@ std::vector<OracleLine> ReadOracle() {
   std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/backup/apps/graph/tests/data/gsolve_vectors.txt");
   std::vector<OracleLine> lines;
   std::string text;
+  OracleLine mode;
   while (std::getline(in, text)) {
+    if (text.rfind("mode deg ", 0) == 0) {
+      std::istringstream words(text.substr(9));
+      mode.degrees = true;
+      words >> mode.low >> mode.high;
+      continue;
+    }
     const auto space = text.find(' ');
     const auto colon = text.find(": ");
     if (space == std::string::npos || colon == std::string::npos) continue;
-    OracleLine line;
+    OracleLine line = mode;
     line.kind = text.substr(0, space);
     std::string subject = text.substr(space + 1, colon - space - 1);
     if (line.kind == "intersect") {
@@ -59,6 +73,10 @@ std::vector<OracleLine> ReadOracle() {
     std::istringstream values(text.substr(colon + 2));
     std::string v;
     while (values >> v) {
+      if (v == "undefined") {
+        line.undefined = true;
+        continue;
+      }
       const bool exact = v[0] == '=';
       const std::string number = exact ? v.substr(1) : v;
       const auto tilde = number.find('~');
@@ -107,7 +125,12 @@ TEST_F(GsolveOracle, AnswersMatchTheOracle) {
   const auto lines = ReadOracle();
   ASSERT_GE(lines.size(), 20u);
   for (const OracleLine& line : lines) {
-    SCOPED_TRACE(line.kind + " " + line.f + " " + line.g + " " + line.at);
+    SCOPED_TRACE(line.kind + " " + line.f + " " + line.g + " " + line.at + (line.degrees ? " (degrees)" : ""));
+    if (line.degrees) {
+      SysSetSetupFlag(2, 0);
+      SetView(kViewXMin, line.low.c_str());
+      SetView(kViewXMax, line.high.c_str());
+    }
     GraphDeleteFunction(1);
     GraphDeleteFunction(2);
     Store(1, line.f.c_str());
@@ -118,7 +141,12 @@ TEST_F(GsolveOracle, AnswersMatchTheOracle) {
       s.command = kSolveYCal;
       const BcdReal x = Real(line.at.c_str());
       ASSERT_EQ(GraphSolveStart(*view, s, &x), 0);
-      EXPECT_NEAR(D(s.y), line.answers.at(0).value, 1e-10 * std::max(1.0, std::fabs(line.answers[0].value)));
+      if (line.undefined) {
+        EXPECT_EQ(BcdKindOf(s.y), BcdKind::Undefined) << D(s.y);
+        continue;
+      }
+      const double want = line.answers.at(0).value;
+      EXPECT_NEAR(D(s.y), want, 1e-12 * std::fabs(want)) << "13 digits, a zero exactly";
       continue;
     }
     int first = -1;

@@ -1,7 +1,8 @@
 // Plotting against the plot oracle (tools/oracles/plot_oracle.py): in Plot
 // mode exactly the oracle's pixels are set; in Connect mode every oracle
 // point is set and every other pixel lies on the join of its neighbours.
-// Also the golden picture of y1 = x^2-1.
+// Also the golden picture of y1 = x^2-1. Lines after "mode deg LOW HIGH"
+// are drawn in degree mode on that x range.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,9 @@
 namespace {
 
 struct OracleCase {
+  bool degrees = false;
+  std::string low;  // x range of a degree case
+  std::string high;
   std::string text;
   std::vector<std::string> rows;  // columns 1..155: a row, "-" or "?"
 };
@@ -24,10 +28,17 @@ std::vector<OracleCase> ReadPlotOracle() {
   std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/backup/apps/graph/tests/data/plot_vectors.txt");
   std::vector<OracleCase> cases;
   std::string line;
+  OracleCase mode;
   while (std::getline(in, line)) {
+    if (line.rfind("mode deg ", 0) == 0) {
+      std::istringstream words(line.substr(9));
+      mode.degrees = true;
+      words >> mode.low >> mode.high;
+      continue;
+    }
     const auto colon = line.find(": ");
     if (colon == std::string::npos) continue;
-    OracleCase c;
+    OracleCase c = mode;
     c.text = line.substr(0, colon);
     std::istringstream entries(line.substr(colon + 2));
     std::string e;
@@ -39,16 +50,28 @@ std::vector<OracleCase> ReadPlotOracle() {
 
 bool IsRow(const std::string& e) { return e != "-" && e != "?"; }
 
-using PlotOracle = graphtest::GraphViewTest;
-
-TEST_F(PlotOracle, PlotModeSetsExactlyTheOraclePixels) {
-  const auto cases = ReadPlotOracle();
-  ASSERT_EQ(cases.size(), 6u);
-  for (const OracleCase& c : cases) {
-    ASSERT_EQ(c.rows.size(), 155u) << c.text;
+class PlotOracle : public graphtest::GraphViewTest {
+ protected:
+  // The case's angle unit and x range, then its function drawn alone.
+  void DrawCase(const OracleCase& c) {
+    if (c.degrees) {
+      SysSetSetupFlag(2, 0);
+      SetView(kViewXMin, c.low.c_str());
+      SetView(kViewXMax, c.high.c_str());
+    }
     owner->picture.Clear();
     Store(1, c.text.c_str());
     ASSERT_EQ(view->DrawGraphFunctions(), 0) << c.text;
+  }
+};
+
+TEST_F(PlotOracle, PlotModeSetsExactlyTheOraclePixels) {
+  const auto cases = ReadPlotOracle();
+  ASSERT_EQ(cases.size(), 10u);
+  for (const OracleCase& c : cases) {
+    SCOPED_TRACE(c.degrees ? "degrees" : "radians");
+    ASSERT_EQ(c.rows.size(), 155u) << c.text;
+    DrawCase(c);
     for (int column = 1; column <= 155; ++column) {
       const std::string& e = c.rows[static_cast<std::size_t>(column - 1)];
       if (e == "?") continue;
@@ -66,9 +89,8 @@ TEST_F(PlotOracle, PlotModeSetsExactlyTheOraclePixels) {
 TEST_F(PlotOracle, ConnectModeJoinsNeighboursOnly) {
   SysSetSetupFlag(25, 0);
   for (const OracleCase& c : ReadPlotOracle()) {
-    owner->picture.Clear();
-    Store(1, c.text.c_str());
-    ASSERT_EQ(view->DrawGraphFunctions(), 0) << c.text;
+    SCOPED_TRACE(c.degrees ? "degrees" : "radians");
+    DrawCase(c);
     for (int column = 2; column <= 154; ++column) {
       const std::string& here = c.rows[static_cast<std::size_t>(column - 1)];
       const std::string& before = c.rows[static_cast<std::size_t>(column - 2)];

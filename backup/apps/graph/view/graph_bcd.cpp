@@ -5,7 +5,9 @@
 #include "backup/algebra/kernel/decimal/bcd_add.h"
 #include "backup/algebra/kernel/decimal/bcd_convert.h"
 #include "backup/algebra/kernel/decimal/bcd_round.h"
+#include "backup/algebra/kernel/decimal_math/bcd_degree_trig.h"
 #include "backup/algebra/kernel/decimal_math/bcd_exp_log.h"
+#include "backup/algebra/kernel/decimal_math/bcd_trig.h"
 
 namespace graphbcd {
 
@@ -95,5 +97,18 @@ bool GraphBcdHalfShifted(const BcdReal& v, bool towardZero, long long* out, int*
 bool RoundHalfUp(const BcdReal& v, long long* out, int* sign) { return GraphBcdHalfShifted(v, false, out, sign); }
 
 bool PixelOffset(const BcdReal& v, long long* out, int* sign) { return GraphBcdHalfShifted(v, true, out, sign); }
+
+void CosSin(const BcdReal& angle, int angleUnit, BcdReal* c, BcdReal* s) {
+  *c = angle;
+  *s = angle;
+  if (angleUnit == 0 && BcdDegreeTrig(BcdDegreeFunction::kCos, *c) == kBcdDegreeDone &&
+      BcdDegreeTrig(BcdDegreeFunction::kSin, *s) == kBcdDegreeDone) {
+    return;
+  }
+  *c = angle;
+  *s = angle;
+  BcdCos(*c, static_cast<std::uint16_t>(angleUnit));
+  BcdSin(*s, static_cast<std::uint16_t>(angleUnit));
+}
 
 }  // namespace graphbcd

@@ -25,6 +25,10 @@ bool ExactLess(const BcdReal& a, const BcdReal& b);
 BcdReal Log10(const BcdReal& a);
 BcdReal Pow10(const BcdReal& a);
 BcdReal ErrorValue(std::uint16_t code);
+// cos and sin of an angle in the unit of setup flag 2 (0 degrees, 1
+// radians). Degrees are reduced exactly by whole and quarter turns first,
+// so cos 90 is 0, not a rounding residue.
+void CosSin(const BcdReal& angle, int angleUnit, BcdReal* c, BcdReal* s);
 bool IsErrorValue(const BcdReal& a, std::uint16_t code);
 // The nearest integer to v (halves upward: floor(v + 0.5)) as an int:
 // false when v is not finite or

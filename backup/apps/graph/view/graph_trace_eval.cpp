@@ -11,6 +11,7 @@
 #include "backup/algebra/kernel/service/cas_service.h"
 #include "backup/apps/graph/settings/graph_store_items.h"
 #include "backup/apps/graph/settings/view_window.h"
+#include "backup/apps/graph/view/graph_bcd.h"
 #include "backup/framework/bridge/app_bridge.h"
 #include "backup/framework/bridge/app_text_eval.h"
 #include "backup/memstore/store/mcs_items.h"
@@ -99,10 +100,9 @@ int GraphTracePolarParam(const GraphPlotItem& item, const BcdReal& t, int member
   } else {
     BcdReal r{};
     if (const int code = EvalText(item.text, kTraceTheta, t, member, &r); code != 0) return code;
-    BcdReal c = t;
-    BcdReal s = t;
-    BcdCos(c, static_cast<std::uint16_t>(angleUnit));
-    BcdSin(s, static_cast<std::uint16_t>(angleUnit));
+    BcdReal c{};
+    BcdReal s{};
+    graphbcd::CosSin(t, angleUnit, &c, &s);
     *x = r;
     BcdMul(*x, c);
     *y = r;

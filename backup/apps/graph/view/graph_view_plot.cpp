@@ -507,10 +507,9 @@ int EvalPolarParam(const GraphPlotItem& item, const std::uint8_t* first, const s
   }
   BcdReal r{};
   if (const int code = EvalAt(first, kPlotTheta, t, member, &r); code != 0) return code;
-  BcdReal c = t;
-  BcdReal s = t;
-  BcdCos(c, static_cast<std::uint16_t>(angleUnit));
-  BcdSin(s, static_cast<std::uint16_t>(angleUnit));
+  BcdReal c{};
+  BcdReal s{};
+  graphbcd::CosSin(t, angleUnit, &c, &s);
   *x = Mul(r, c);
   *y = Mul(r, s);
   return 0;

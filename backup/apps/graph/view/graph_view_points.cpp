@@ -130,10 +130,9 @@ int GraphView::PlotPointItem(int index) {
       y = Element(a, derivatives ? 5 * k + 3 : 2 * k + 3);
     } else {
       const BcdReal r = Element(a, derivatives ? 3 * k + 2 : k + 2);
-      BcdReal c = first;
-      BcdReal s = first;
-      BcdCos(c, angleUnit_);
-      BcdSin(s, angleUnit_);
+      BcdReal c{};
+      BcdReal s{};
+      graphbcd::CosSin(first, angleUnit_, &c, &s);
       x = Mul(r, c);
       y = Mul(r, s);
     }

@@ -19,6 +19,7 @@
 #include "backup/apps/graph/settings/view_window.h"
 #include "backup/apps/graph/view/graph_bcd.h"
 #include "backup/apps/graph/window/graph_area.h"
+#include "backup/apps/graph/window/graph_edit_line.h"
 #include "backup/apps/graph/window/graph_picture_items.h"
 #include "backup/apps/graph/windows/graph_dialog_parts.h"
 #include "backup/apps/statistics/calc/items/stat_graph_record.h"
@@ -92,7 +93,8 @@ GraphWindow::GraphWindow(const Rect& pane, AppMainWindow* main, GraphMenuLayout 
   SetTypeCode(kType);
   McsTestChangedFor(kType);
   const GraphPaneLayout placed = GraphPaneLayoutFor(client, bounds);
-  editLine_ = new EditLine(placed.editLine, "", kEditLineId, kEditLineStyle, kEditLineCapacity);
+  editLine_ = new GraphEditLine(placed.editLine, kEditLineId, kEditLineStyle, kEditLineCapacity, this,
+                               [this] { return mode_ != kGraphModeIdle; });
   Add(editLine_, 0);
   area_ = new GraphArea(placed.area);
   area_->tall = placed.tall;
@@ -442,6 +444,8 @@ int GraphWindow::EndMode(bool redraw) {
     ShowReadouts(false);
     SetEditLine("");
   }
+  // The line's own Esc puts back what it shows now, not the ended mode's text.
+  if (GuiGetRoot()->Focus() == editLine_) editLine_->SaveText();
   ViewWindowRecord check{};
   return view_->LoadView(check, false);
 }
@@ -563,6 +567,9 @@ void GraphWindow::RunSolve() {
     EndMode(true);
     return;
   }
+  // The result names its graph as the choice did, also when the graph was
+  // taken without a choice.
+  if ((view_->DisplayFlags() & kShowFunction) != 0) view_->ShowItemText(point_.item);
   mode_ = kGraphModeStepping;
   ShowPoint();
 }
@@ -1004,7 +1011,7 @@ void GraphWindow::FollowTable(int source, int row, int end) {
       (point_.command != kLinkedPointTrace && point_.command != kLinkedFunctionTrace)) {
     return;
   }
-  if (end != 0) {
+  if (end != 0 || ModeGraphGone()) {
     EndMode(true);
     return;
   }
@@ -1101,7 +1108,29 @@ int GraphWindow::AskValue(int label, int key, bool again, const std::function<in
   }
 }
 
+bool GraphWindow::ModeGraphGone() const {
+  const int count = view_->ItemCount();
+  const auto gone = [count](int index) { return index < 0 || index >= count; };
+  switch (mode_) {
+    case kGraphModeAnalysis:
+    case kGraphModeStepping:
+      return gone(point_.item) || point_.secondItem >= count;
+    case kGraphModeChoosing:
+      return count == 0;
+    case kGraphModeModify:
+      return gone(modify_.item);
+    default:
+      return false;
+  }
+}
+
 void GraphWindow::HandleKey(int key) {
+  // The mode ends rather than read past the stack.
+  if (ModeGraphGone()) {
+    SetEditLine("");
+    EndMode(true);
+    return;
+  }
   if (SketchKey(key)) return;
   if (mode_ == kGraphModeAnalysis && GraphIsIntegralStage(point_.command)) {
     IntegralKey(key);

@@ -192,6 +192,9 @@ class GraphWindow : public AppWorkWindow, public GraphViewOwner {
   // 3184 and 3185 their sums; programDrawId keeps the drawing to repeat.
   void SequenceGraphCommand(int id);
   void HandleKey(int key);
+  // True when the running mode's graph is no longer on the item stack (a
+  // failed redraw empties it under the mode).
+  bool ModeGraphGone() const;
   // Pointer move (9), press (10) and release (11) of the modes.
   void HandlePointer(const GuiMessage& message);
   // The sketch, Modify and value commands; false for other ids.

@@ -5,6 +5,7 @@
 // view errors of a draw.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@
 #include "backup/framework/input/clip_data.h"
 #include "backup/framework/ui/app_ui_helpers.h"
 #include "backup/framework/ui/text_input_dialog.h"
+#include "backup/widgets/draw/screen.h"
+#include "backup/widgets/gui_root.h"
 #include "backup/widgets/text_mixin.h"
 
 namespace {
@@ -94,6 +97,29 @@ TEST_F(Graph3DModes, TraceStartsAtTheGridCentreAndWalksWithinTheGrid) {
   EXPECT_EQ(w->Mode(), Graph3DWindow::kIdle);
   EXPECT_EQ(w->Readout(1), nullptr);
   EXPECT_EQ(w->Readout(4), nullptr);
+}
+
+// The readouts stand on a clear ground: no mesh pixel inside their boxes
+// beyond the text, the empty message box all white.
+TEST_F(Graph3DModes, ReadoutsClearTheMeshBehindThem) {
+  Graph3DWindow* w = Open();
+  w->Command(3008);
+  for (int k = 0; k < 6; ++k) Key(w, 607);
+  Settle();
+  Screen* screen = GuiGetScreen();
+  ASSERT_NE(screen, nullptr);
+  for (int n = 1; n <= 4; ++n) {
+    SCOPED_TRACE(n);
+    ValueLabel* label = w->Readout(n);
+    ASSERT_NE(label, nullptr);
+    const char* text = label->Text() != nullptr ? label->Text() : "";
+    const int textRight = label->client.left + 1 + label->TextWidth(text, label->TextMixin::Font());
+    for (int y = label->client.top; y <= label->client.bottom; ++y) {
+      for (int x = std::max<int>(textRight + 1, label->client.left); x <= label->client.right; ++x) {
+        ASSERT_EQ(screen->GetPixelRaw(x, y), 0) << x << "," << y;
+      }
+    }
+  }
 }
 
 TEST_F(Graph3DModes, ATappedReadoutGoesToTheEditLine) {

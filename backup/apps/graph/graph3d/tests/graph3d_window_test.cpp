@@ -80,6 +80,38 @@ TEST_F(Graph3DWindowTest, ReDrawKeepsTheAnglesViewInitGoesBackTo) {
   EXPECT_EQ(w->State().theta, 50);
 }
 
+// Turned past phi = 180 the stored angles are the mirrored pair; ReDraw
+// and the reload after a change elsewhere keep the picture the keys made,
+// not the same direction turned upside down. A pair stored by someone else
+// is still taken.
+TEST_F(Graph3DWindowTest, ReDrawPastPhiOneEightyKeepsTheView) {
+  Graph3DWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  for (int i = 0; i < 12; ++i) Key(w, 606);
+  ASSERT_EQ(w->State().phi, 190);
+  ASSERT_EQ(w->State().theta, 20);
+  const GraphPicture turned = w->Area().picture;
+  for (int command : {3014, 3121}) {
+    SCOPED_TRACE(command);
+    EXPECT_EQ(w->Command(command), 0);
+    EXPECT_EQ(w->State().phi, 190);
+    EXPECT_EQ(w->State().theta, 20);
+    EXPECT_EQ(std::memcmp(turned.main, w->Area().picture.main, sizeof turned.main), 0);
+  }
+  View3DRecord r{};
+  Graph3DLoadViewWindow(r);
+  EXPECT_EQ(BcdToDouble(r.v[kG3Phi]), 170.0);
+  BcdFromInt32(40, r.v[kG3Phi]);
+  Graph3DStoreViewWindow(r);
+  EXPECT_EQ(w->Command(3014), 0);
+  EXPECT_EQ(w->State().phi, 40);
+  // A negative stored theta reads back as itself (View-z stores -90).
+  Key(w, 'z');
+  EXPECT_EQ(w->Command(3014), 0);
+  EXPECT_EQ(w->State().theta, -90);
+  EXPECT_EQ(w->State().phi, 0);
+}
+
 TEST_F(Graph3DWindowTest, ActivatedAfterAChangeElsewhereItDrawsAgain) {
   Graph3DWindow* w = Open();
   ASSERT_EQ(main->MenuOwner(), w);

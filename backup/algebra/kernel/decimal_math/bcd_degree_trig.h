@@ -1,0 +1,22 @@
+#pragma once
+// Sine, cosine and tangent of an angle in degrees given as a decimal real,
+// the angle reduced exactly. Scaling the decimal by pi/180 first rounds the
+// product, so sin 180 came out near -2E-13 and tan 90 as a large number.
+// Here whole turns and quarter turns are taken off the decimal digits in
+// integer arithmetic; only the remainder, at most 45 degrees, becomes
+// radians. Multiples of 180 give a sine of exactly 0, odd multiples of 90 a
+// cosine of exactly 0 and a pole of the tangent, and an angle close to such
+// a point keeps every digit of its distance from it. No engine state.
+
+#include <cstdint>
+
+#include "backup/algebra/kernel/decimal/bcd_real.h"
+
+enum class BcdDegreeFunction : std::uint8_t { kSin, kCos, kTan };
+
+inline constexpr int kBcdDegreeDone = 0;
+inline constexpr int kBcdDegreePole = 1;        // tangent at an odd multiple of 90; x unchanged
+inline constexpr int kBcdDegreeNotHandled = 2;  // not finite, or |x| of 9E9 or more; x unchanged
+
+// The function's value replaces *x (rounded like every result).
+int BcdDegreeTrig(BcdDegreeFunction function, BcdReal& x);

@@ -1,0 +1,66 @@
+// Point evaluation in degree mode. Scaling a decimal angle by pi/180 before
+// the function sees it rounds the product, so sin 180 came out as a tiny
+// number and tan 90 as a huge one. Here each sine, cosine and tangent whose
+// argument comes out a finite real takes its value from the angle in
+// degrees, reduced exactly by whole and quarter turns before the rest
+// becomes radians; a tangent pole is Undefined, as on a command line.
+
+#include "backup/algebra/kernel/decimal_math/bcd_degree_trig.h"
+#include "backup/algebra/kernel/engine/engine.h"
+#include "backup/algebra/kernel/eval/cas_degree_mode.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/nodes/cas_walk.h"
+#include "backup/algebra/kernel/service/cas_service_internal.h"
+
+// Named: unity builds put this file beside others with helpers of the same
+// names.
+namespace degree_point_detail {
+
+bool IsInverseTrig(std::uint8_t opcode) { return opcode == kOpAsin || opcode == kOpAcos || opcode == kOpAtan; }
+
+bool DegreeFunctionOf(std::uint8_t opcode, BcdDegreeFunction* function) {
+  switch (opcode) {
+    case kOpSin: *function = BcdDegreeFunction::kSin; return true;
+    case kOpCos: *function = BcdDegreeFunction::kCos; return true;
+    case kOpTan: *function = BcdDegreeFunction::kTan; return true;
+    default: return false;
+  }
+}
+
+// The value of the function node at its real argument in degrees, or null
+// when the argument is no finite real in range (the caller then scales as
+// before).
+CasNode* DegreeValue(const CasNode* node, BcdDegreeFunction function) {
+  const CasNode* angle = node->u.links.first;
+  if (angle->opcode != kOpReal) return nullptr;
+  BcdReal value = angle->u.real;
+  const int status = BcdDegreeTrig(function, value);
+  if (status == kBcdDegreePole) return cas::service::NewWord(kOpUndefined);
+  if (status != kBcdDegreeDone) return nullptr;
+  return CasNewRealLeaf(value);
+}
+
+CasNode* SettleDegreeTrig(CasNode* tree) {
+  if (tree == nullptr || CasIsLeaf(tree)) return tree;
+  cas::RecursionGuard guard;
+  CasMapOperands(&tree, SettleDegreeTrig);
+  if (IsInverseTrig(tree->opcode)) return CasScaleToDegrees(tree);
+  BcdDegreeFunction function{};
+  if (!DegreeFunctionOf(tree->opcode, &function) || tree->count != 1 || tree->u.links.first == nullptr) return tree;
+  tree->u.links.first = CasEvaluate(tree->u.links.first);
+  if (CasNode* value = DegreeValue(tree, function); value != nullptr) {
+    CasFreeTree(tree);
+    return value;
+  }
+  tree->u.links.first = CasScaleToRadians(tree->u.links.first);
+  CasUpdateConstFlag(tree);
+  return tree;
+}
+
+}  // namespace degree_point_detail
+
+namespace cas::service {
+
+CasNode* EvaluateInDegrees(CasNode* tree) { return CasEvaluate(degree_point_detail::SettleDegreeTrig(tree)); }
+
+}  // namespace cas::service
