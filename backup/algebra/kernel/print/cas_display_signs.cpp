@@ -26,7 +26,7 @@ bool FactorReadsNegative(const CasNode* factor) {
   return factor->opcode == kOpSum ? SortedSumReadsNegative(factor) : ReadsNegative(factor);
 }
 
-bool IsIntegerOne(const CasNode* node) { return node->opcode == kOpInteger && CasIsSmallInt(node, 1); }
+bool IsIntegerLeafOne(const CasNode* node) { return node->opcode == kOpInteger && CasIsSmallInt(node, 1); }
 
 // The tree times -1, written without a new factor where it can be.
 CasNode* Negate(CasNode* tree) {
@@ -39,7 +39,7 @@ CasNode* Negate(CasNode* tree) {
   }
   if (tree->opcode == kOpProduct && tree->count > 0 && IsNumber(tree->u.links.first)) {
     tree->u.links.first = CasNumberNegate(tree->u.links.first);
-    if (IsIntegerOne(tree->u.links.first) && tree->count > 1) {
+    if (IsIntegerLeafOne(tree->u.links.first) && tree->count > 1) {
       CasDeleteFirstOperand(tree);
       if (tree->count == 1) {
         CasNode* only = tree->u.links.first;
@@ -75,7 +75,7 @@ CasNode* ExtractInProduct(CasNode* product) {
     product->u.links.first = CasNumberMul(product->u.links.first, second);
     CasDeleteOperandCell(product, cell);
   }
-  if (product->count >= 2 && IsIntegerOne(product->u.links.first)) CasDeleteFirstOperand(product);
+  if (product->count >= 2 && IsIntegerLeafOne(product->u.links.first)) CasDeleteFirstOperand(product);
   if (product->count == 1) {
     CasNode* only = product->u.links.first;
     CasFreeNodeShell(product);
@@ -147,7 +147,7 @@ CasNode* ImaginaryFactor(CasNode* tree) {
   CasFreeNodeShell(complex);
   CasFreeTree(re);
   tree->u.links.first = im;
-  if (IsIntegerOne(im)) CasDeleteFirstOperand(tree);
+  if (IsIntegerLeafOne(im)) CasDeleteFirstOperand(tree);
   return CasAppendOperand(tree, CasNewDisplayImagUnit());
 }
 
