@@ -33,12 +33,9 @@ DRAWS = 150
 # Indices of the draws that casline answered with Insufficient Memory
 # before the mend (33 of 150).
 FOUND = [
-    2, 3, 4, 5, 9, 18, 26, 32, 34, 35, 36, 47, 59, 66, 70, 73, 77, 102, 108, 114, 118, 127, 129,
-    131, 132, 133, 134, 139, 140, 141, 149
+    2, 3, 4, 5, 9, 18, 26, 32, 34, 35, 36, 42, 47, 59, 63, 66, 70, 73, 77, 102, 108, 114, 118,
+    127, 129, 131, 132, 133, 134, 139, 140, 141, 149
 ]
-# Draws that still run out of memory: a product of a power with another
-# function, whose coefficients the product keeps unexpanded.
-STILL_FULL = [42, 63]
 SAMPLE_EVERY = 10
 
 # (casline text, SymPy text, maxima text)
@@ -87,8 +84,7 @@ def main():
         return
     all_draws = draws()
     chosen = [("found", all_draws[k]) for k in FOUND]
-    chosen += [("sample", d) for k, d in enumerate(all_draws)
-               if k % SAMPLE_EVERY == 0 and k not in FOUND and k not in STILL_FULL]
+    chosen += [("sample", d) for k, d in enumerate(all_draws) if k % SAMPLE_EVERY == 0 and k not in FOUND]
     cases, jobs = [], []
     for group, d in chosen:
         (_, sympy_text, maxima_text), order, point = d

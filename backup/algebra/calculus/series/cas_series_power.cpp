@@ -201,22 +201,12 @@ CasNode* PowerRecurrenceOnWords(const CasNode* a, const CasNode* alpha, int n) {
 // no number.
 constexpr int kRepeatedProductLimit = 16;
 
-// Each coefficient multiplied out: a product of sums of sin 1 and cos 1
-// kept whole would be copied into every later product.
-CasNode* ExpandCoefficients(CasNode* list) {
-  for (CasNode* term : Operands(list)) {
-    CasNode** coefficient = &term->u.links.cells->operand;
-    *coefficient = CasExpand(*coefficient);
-  }
-  return list;
-}
-
 // B = A^k by k - 1 products cut at exponent n.
 CasNode* PowerByProducts(const CasNode* a, int k, int n) {
-  CasNode* b = ExpandCoefficients(CasSeriesMultiplyUpToBorrowing(CasCopyTree(a), a, n));
+  CasNode* b = ExpandTermCoefficients(CasSeriesMultiplyUpToBorrowing(CasCopyTree(a), a, n));
   for (int i = 2; i < k; ++i) {
     CasPollBreak();
-    b = ExpandCoefficients(CasSeriesMultiplyUpToBorrowing(b, a, n));
+    b = ExpandTermCoefficients(CasSeriesMultiplyUpToBorrowing(b, a, n));
   }
   return b;
 }
