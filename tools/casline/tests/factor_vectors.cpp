@@ -1,7 +1,9 @@
-// The factor command on polynomials in three and four names against
-// SymPy's factor list: tools/oracles/multivariate_factor_oracle.py writes
+// The factor command on polynomials in three and four names, and on
+// binomials a*x^n+-b, against SymPy's factor list:
+// tools/oracles/multivariate_factor_oracle.py writes
 // tools/oracles/factor/multivariate.txt (the same product under every
-// order of its names, and random products of a fixed seed). Each product
+// order of its names, and random products of a fixed seed),
+// tools/oracles/binomial_factor_oracle.py writes factor/binomials.txt. Each product
 // goes through casline's line road; the answer must multiply back to the
 // product, and its factors must be SymPy's, each up to its sign, with the
 // same multiplicities and none left over. The comparisons are casline lines
@@ -21,7 +23,9 @@
 // Named, since the files of a test program may share one translation unit.
 namespace multivariate_factor_vectors {
 
-const std::string kVectors = std::string(ROMWRIGHT_SOURCE_DIR) + "/tools/oracles/factor/multivariate.txt";
+const std::string kFolder = std::string(ROMWRIGHT_SOURCE_DIR) + "/tools/oracles/factor/";
+const std::string kVectors = kFolder + "multivariate.txt";
+const std::string kBinomials = kFolder + "binomials.txt";
 const std::string kTimes = "\xC3\x97";  // ×
 
 using vectortext::Trim;
@@ -43,12 +47,18 @@ struct Factor {
   int multiplicity = 1;
 };
 
-// The factors of a printed product (ASCII * for ×): pieces at parenthesis
-// depth 0, a leading minus sign dropped, numbers (the unit and content)
-// left out, (b)^k and a name's power v^k read as b or v with multiplicity
-// k.
+// The factors of a printed product (ASCII * for ×), a leading minus sign
+// dropped: the whole when it is a sum, else the pieces at parenthesis depth
+// 0, numbers (the unit and content) left out, (b)^k and a name's power v^k
+// read as b or v with multiplicity k.
 std::vector<Factor> FactorsOf(std::string product) {
   if (!product.empty() && product[0] == '-') product.erase(0, 1);
+  // A sum at depth 0 is one factor left whole (an irreducible binomial).
+  int level = 0;
+  for (const char c : product) {
+    level += c == '(' ? 1 : c == ')' ? -1 : 0;
+    if (level == 0 && (c == '+' || c == '-')) return {Factor{product, 1}};
+  }
   std::vector<std::string> pieces;
   int depth = 0;
   std::size_t start = 0;
@@ -91,9 +101,9 @@ struct Section {
 
 void PrintTo(const Section& section, std::ostream* out) { *out << section.heading; }
 
-std::vector<Section> Sections() {
+std::vector<Section> Sections(const std::string& path) {
   std::vector<Section> sections;
-  std::ifstream in(kVectors);
+  std::ifstream in(path);
   for (std::string line; std::getline(in, line);) {
     if (line.rfind("# ", 0) == 0) {
       sections.push_back({line.substr(2), {}});
@@ -120,11 +130,12 @@ class FactorVectors : public ::testing::TestWithParam<Section> {
 
 TEST(FactorVectorFile, HoldsEnoughProductsUnderTheirHeadings) {
   std::size_t products = 0;
-  for (const Section& section : Sections()) products += section.lines.size();
+  for (const Section& section : Sections(kVectors)) products += section.lines.size();
   EXPECT_GT(products, 100u) << kVectors;
+  EXPECT_EQ(Sections(kBinomials).size(), 2u) << kBinomials;
 }
 
-TEST_P(FactorVectors, ProductsInSeveralNamesFactorAsTheOracleDoes) {
+TEST_P(FactorVectors, ProductsFactorAsTheOracleDoes) {
   SCOPED_TRACE(GetParam().heading);
   for (const std::string& line : GetParam().lines) {
     const std::vector<std::string> fields = Split(line.substr(5), "|");
@@ -156,7 +167,9 @@ TEST_P(FactorVectors, ProductsInSeveralNamesFactorAsTheOracleDoes) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Multivariate, FactorVectors, ::testing::ValuesIn(Sections()),
+INSTANTIATE_TEST_SUITE_P(Multivariate, FactorVectors, ::testing::ValuesIn(Sections(kVectors)),
+                         [](const ::testing::TestParamInfo<Section>& info) { return "section" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Binomials, FactorVectors, ::testing::ValuesIn(Sections(kBinomials)),
                          [](const ::testing::TestParamInfo<Section>& info) { return "section" + std::to_string(info.index); });
 
 }  // namespace multivariate_factor_vectors

@@ -140,11 +140,18 @@ CasNode* MultiplyFactor(CasNode* node, CasNode* factor, int n, std::uint8_t* fla
     }
   }
   CasNode* running = TakeOperandAt(node, kTerms);
+  // Coefficients that are polynomials in values such as sin 1 on both sides
+  // (a series at a point other than 0) are multiplied out, or the products
+  // of their sums grow with every factor until the pool is full.
+  const bool expand =
+      HoldsValuePolynomials(running) && HoldsValuePolynomials(TermsOf(kept != nullptr ? kept : other));
   if (kept != nullptr) {
-    ReplaceOperandAt(node, kTerms, CasSeriesMultiplyUpToBorrowing(running, TermsOf(kept), n));
+    CasNode* product = CasSeriesMultiplyUpToBorrowing(running, TermsOf(kept), n);
+    ReplaceOperandAt(node, kTerms, expand ? ExpandTermCoefficients(product) : product);
   } else {
     CasNode* multiplier = TakeOperandAt(other, kTerms);
     CasNode* product = CasSeriesMultiplyUpTo(running, multiplier, n);
+    if (expand) product = ExpandTermCoefficients(product);
     ReplaceOperandAt(node, kTerms, product);
     ReplaceOperandAt(other, kTerms, NewEmptyList());
     CasFreeTree(other);

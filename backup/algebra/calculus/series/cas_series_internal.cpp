@@ -5,10 +5,12 @@
 #include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/simplify/canonical/cas_power_simplify.h"
 #include "backup/algebra/simplify/canonical/cas_product.h"
 #include "backup/algebra/simplify/canonical/cas_sum.h"
+#include "backup/algebra/simplify/expand/cas_expand.h"
 
 namespace cas::series {
 
@@ -119,5 +121,50 @@ CasNode* SeriesMul(CasNode* a, CasNode* b) { return CasMakeProduct(a, b); }
 CasNode* SeriesDiv(CasNode* a, CasNode* b) { return CasMakeQuotient(a, b); }
 CasNode* SeriesPow(CasNode* a, CasNode* b) { return CasMakePower(a, b); }
 CasNode* Int(int value) { return CasNewIntegerFromInt(value); }
+
+CasNode* ExpandTermCoefficients(CasNode* list) {
+  for (CasNode* term : Operands(list)) {
+    CasNode** coefficient = &term->u.links.cells->operand;
+    *coefficient = CasExpand(*coefficient);
+  }
+  return list;
+}
+
+namespace {
+
+bool IsValuePolynomial(const CasNode* tree) {
+  if (tree->opcode == kOpName) return false;
+  if (CasIsNumber(tree) != 0 || CasIsLeaf(tree)) return true;
+  if (tree->opcode == kOpPower) {
+    const CasNode* exponent = tree->u.links.cells->operand;
+    int k = 0;
+    // Any rational power of a number, e or pi (e^(-1/3)) is one
+    // value; a quotient by a function's value (1/cos 1) is not multiplied
+    // out.
+    const CasNode* base = tree->u.links.first;
+    if (CasIsNumber(base) != 0 || base->opcode == kOpE || base->opcode == kOpPi) return IsRational(exponent);
+    return SmallIntValue(exponent, &k) && k >= 0 && IsValuePolynomial(tree->u.links.first);
+  }
+  if (tree->opcode == kOpSum || tree->opcode == kOpProduct) {
+    for (const CasNode* operand : Operands(tree))
+      if (!IsValuePolynomial(operand)) return false;
+    return true;
+  }
+  // A function of a constant (sin 1): a value, unless a name hides in it.
+  return CasTreeHasOpcode(tree, kOpName) == 0;
+}
+
+}  // namespace
+
+bool HoldsValuePolynomials(const CasNode* list) {
+  bool value = false;
+  for (const CasNode* term : Operands(list)) {
+    const CasNode* coefficient = term->u.links.cells->operand;
+    if (CasIsNumber(coefficient) != 0) continue;
+    if (!IsValuePolynomial(coefficient)) return false;
+    value = true;
+  }
+  return value;
+}
 
 }  // namespace cas::series

@@ -36,6 +36,13 @@ int SmallIntOf(const CasNode* leaf);
 bool SmallIntValue(const CasNode* leaf, int* value);
 // Integer or fraction leaf.
 bool IsRational(const CasNode* node);
+// Each coefficient of a term list multiplied out, in place; returns the
+// list.
+CasNode* ExpandTermCoefficients(CasNode* list);
+// Every coefficient of the term list is a number or a polynomial in values
+// such as sin 1, cos 1 and e^(-1/3) (no name, no negative power of a
+// function's value), and some coefficient is not a number.
+bool HoldsValuePolynomials(const CasNode* list);
 // The order of two exponents: numbers by value, anything else by the
 // structural order; -1, 0 or 1.
 int CompareExponents(const CasNode* a, const CasNode* b);

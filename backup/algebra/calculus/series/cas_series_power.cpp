@@ -197,11 +197,34 @@ CasNode* PowerRecurrenceOnWords(const CasNode* a, const CasNode* alpha, int n) {
   return b;
 }
 
+// Whole exponents up to this are multiplied out when the constant term is
+// no number.
+constexpr int kRepeatedProductLimit = 16;
+
+// B = A^k by k - 1 products cut at exponent n.
+CasNode* PowerByProducts(const CasNode* a, int k, int n) {
+  CasNode* b = ExpandTermCoefficients(CasSeriesMultiplyUpToBorrowing(CasCopyTree(a), a, n));
+  for (int i = 2; i < k; ++i) {
+    CasPollBreak();
+    b = ExpandTermCoefficients(CasSeriesMultiplyUpToBorrowing(b, a, n));
+  }
+  return b;
+}
+
 // B = A^alpha for a list A whose lowest exponent is 0, up to exponent n.
 CasNode* PowerRecurrence(const CasNode* a, const CasNode* alpha, int n) {
   if (powerRecurrenceOnWords)
     if (CasNode* b = PowerRecurrenceOnWords(a, alpha, n)) return b;
   CasNode* a0 = CasSeriesCoefficientAt(a, 0);
+  // The recurrence divides by a0 at every step. When a0 is no number (cos 1
+  // at the point 1) those quotients of sums never cancel and the
+  // coefficients grow until the pool is full; a small whole power is then
+  // the plain product, whose coefficients stay polynomials in a0's values.
+  int k = 0;
+  if (CasIsNumber(a0) == 0 && SmallIntValue(alpha, &k) && k >= 2 && k <= kRepeatedProductLimit) {
+    CasFreeTree(a0);
+    return PowerByProducts(a, k, n);
+  }
   const bool unitA0 = cas::canon::IsIntegerOne(a0);
   CasNode* b = NewEmptyList();
   CasSeriesSetTerm(b, CasNewZero(), CasMakePower(CasCopyTree(a0), CasCopyTree(alpha)));

@@ -5,6 +5,7 @@
 
 #include "backup/algebra/functions/matrix/cas_det_inverse.h"
 #include "backup/algebra/functions/matrix/cas_echelon.h"
+#include "backup/algebra/functions/matrix/cas_eigen_null_space.h"
 #include "backup/algebra/functions/matrix/cas_eigenvalues.h"
 #include "backup/algebra/functions/matrix/cas_matrix.h"
 #include "backup/algebra/functions/matrix/cas_matrix_args.h"
@@ -234,6 +235,7 @@ CasNode* CasEigenvectorMatrix(CasNode* matrix, CasNode* eigenvalues, int mode) {
   std::vector<const CasNode*> lambdas = cas::OperandsOf(eigenvalues);
   MatrixGrid v(n, static_cast<std::uint32_t>(lambdas.size()));
   NullSearch search;
+  std::vector<CasNode*> columns;
   for (std::uint32_t j = 0; j < lambdas.size(); ++j) {
     CasPollBreak();
     int index = 0;
@@ -242,10 +244,22 @@ CasNode* CasEigenvectorMatrix(CasNode* matrix, CasNode* eigenvalues, int mode) {
     for (std::uint32_t r = 1; r <= n; ++r)
       for (std::uint32_t c = 1; c <= n; ++c)
         m.Set(r, c, CasMakeDifference(r == c ? CasCopyTree(lambdas[j]) : CasNewZero(), a.Copy(r, c)));
-    CasNode* column = NormalizeVector(NullSpaceVector(m.Release(), n, mode, index, search));
+    CasNode* column = NormalizeVector(NullSpaceVector(m.Clone().Release(), n, mode, index, search));
+    // The construction can miss a free variable at a repeated eigenvalue
+    // and hand back a vector that is none; the null space itself decides.
+    if (!CasIsNullVectorWithin(m, column, mode)) {
+      std::vector<const CasNode*> earlier;
+      for (std::uint32_t k = 0; k < j; ++k)
+        if (CasTreesEqual(lambdas[k], lambdas[j])) earlier.push_back(columns[k]);
+      if (CasNode* found = CasNullSpaceColumn(m, earlier, mode)) {
+        CasFreeTree(column);
+        column = found;
+      }
+    }
     for (std::uint32_t r = 1; r <= n; ++r) v.Set(r, j + 1, CasCopyOperandAt(column, r - 1));
-    CasFreeTree(column);
+    columns.push_back(column);
   }
+  for (CasNode* column : columns) CasFreeTree(column);
   CasFreeTree(eigenvalues);
   return v.Release();
 }

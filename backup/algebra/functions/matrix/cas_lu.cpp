@@ -27,15 +27,27 @@ CasNode* Inner(const MatrixGrid& l, const MatrixGrid& u, std::uint32_t i, std::u
 }
 
 // One attempt: true with L and U filled, or false with *swapA and *swapB
-// the rows to exchange before the next attempt.
+// the rows to exchange before the next attempt. Below a zero pivot the
+// residual a - sum must itself be zero, or the row is exchanged with the
+// pivot's row: writing 0 there (as the plain scheme does once the first
+// pivot is zero) would drop what is left of that row from L*U.
 bool TryFactor(const MatrixGrid& a, MatrixGrid& l, MatrixGrid& u, std::uint32_t* swapA, std::uint32_t* swapB) {
   const std::uint32_t n = a.Rows();
   l = MatrixGrid(n, n);
   u = MatrixGrid(n, n);
   l.Set(1, 1, CasNewOne());
   const bool firstZero = CasIsZero(a.At(1, 1)) != 0;
-  for (std::uint32_t r = 2; r <= n; ++r)
-    if (!firstZero) l.Set(r, 1, CasMakeQuotient(a.Copy(r, 1), a.Copy(1, 1)));
+  for (std::uint32_t r = 2; r <= n; ++r) {
+    if (!firstZero) {
+      l.Set(r, 1, CasMakeQuotient(a.Copy(r, 1), a.Copy(1, 1)));
+    } else if (CasIsZero(a.At(r, 1)) != 0) {
+      l.Set(r, 1, CasNewZero());
+    } else {
+      *swapA = 1;
+      *swapB = r;
+      return false;
+    }
+  }
   for (std::uint32_t c = 1; c <= n; ++c) u.Set(1, c, a.Copy(1, c));
   for (std::uint32_t i = 2; i <= n; ++i) {
     for (std::uint32_t j = 2; j <= n; ++j) {
@@ -51,12 +63,7 @@ bool TryFactor(const MatrixGrid& a, MatrixGrid& l, MatrixGrid& u, std::uint32_t*
         continue;
       }
       l.Set(i, j, CasNewZero());
-      if (firstZero) {
-        u.Set(i, j, CasNewZero());
-        continue;
-      }
-      CasNode* residual = CasIsZero(a.At(i, 1)) ? a.Copy(i, j)
-                                                 : CasMakeDifference(a.Copy(i, j), Inner(l, u, i, j, j - 1));
+      CasNode* residual = CasMakeDifference(a.Copy(i, j), Inner(l, u, i, j, j - 1));
       if (CasIsZero(residual)) {
         u.Set(i, j, residual);
         continue;

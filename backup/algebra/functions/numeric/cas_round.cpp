@@ -17,7 +17,7 @@
 
 namespace {
 
-bool IsError(const CasNode* t) { return t != nullptr && t->opcode == kOpError; }
+bool IsErrorLeaf(const CasNode* t) { return t != nullptr && t->opcode == kOpError; }
 
 CasNode* Final(CasNode* node) {
   node->flags |= kCasFlagFinal;
@@ -73,7 +73,7 @@ CasNode* RoundParts(const CasNode* x, const CasNode* digits, PartRounding round,
   for (CasNode*& part : parts) {
     if (CasTreeHasOpcode(part, kOpConstn)) {
       part = CasCheckIntegerValued(part);
-      if (IsError(part)) {
+      if (IsErrorLeaf(part)) {
         CasFreeTree(parts[0]);
         CasFreeTree(parts[1]);
         return nullptr;
@@ -91,7 +91,7 @@ CasNode* RoundParts(const CasNode* x, const CasNode* digits, PartRounding round,
       return nullptr;
     }
   }
-  if (IsError(parts[0]) || IsError(parts[1])) {
+  if (IsErrorLeaf(parts[0]) || IsErrorLeaf(parts[1])) {
     CasFreeTree(parts[0]);
     CasFreeTree(parts[1]);
     return nullptr;
@@ -154,7 +154,7 @@ CasNode* CasRoundToUnit(CasNode* v, const CasNode* unit) {
   if (CasCompareWithZero(v) == kCasSignNegative) u = CasMultiplyExpand(CasNewMinusOne(), u);
   CasNode* shifted = CasMakeSum(v, CasMakeQuotient(CasCopyTree(u), CasNewTwo()));
   CasNode* remainder = CasDispatch(CasNewBinary(kOpMod, CasCopyTree(shifted), u));
-  if (IsError(remainder)) {
+  if (IsErrorLeaf(remainder)) {
     CasFreeTree(shifted);
     return remainder;
   }

@@ -213,7 +213,7 @@ CasNode* CasFactorBinomial(CasNode* f, const CasNode* x, int* done) {
     CasNode* result = CasCyclotomicProduct(d, X, Y);
     if (sign) result = CasMakeProduct(CasNewMinusOne(), result);
     CasFreeTree(f);
-    *done = 1;
+    *done = d == n ? 1 : 2;
     return result;
   }
   CasFreeTree(beta);
@@ -228,7 +228,7 @@ CasNode* CasFactorBinomial(CasNode* f, const CasNode* x, int* done) {
       CasFreeTree(minusX);
       if (!sign) R = CasMakeProduct(CasNewMinusOne(), R);
       CasFreeTree(f);
-      *done = 1;
+      *done = d == n ? 1 : 2;
       return R;
     }
     CasFreeTree(beta);

@@ -7,7 +7,9 @@
 #include "backup/algebra/kernel/nodes/cas_node.h"
 
 // The factorisation with *done = 1 (f consumed), or f with *done = 0. x is
-// borrowed.
+// borrowed. *done = 2 marks a factorisation in X = (alpha x)^k with k > 1:
+// Phi_e(X, Y) is irreducible in X but may still split in x (x^4 + 4 from
+// x^8 - 16), so its factors need the general method.
 CasNode* CasFactorBinomial(CasNode* f, const CasNode* x, int* done);
 // prod Phi_e(X, Y) over the divisors e of n (X, Y consumed).
 CasNode* CasCyclotomicProduct(int n, CasNode* X, CasNode* Y);

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/simplify/canonical/cas_product.h"
 #include "backup/algebra/simplify/factor/cas_cyclotomic.h"
 #include "backup/algebra/simplify/factor/cas_factor_dense.h"
@@ -39,6 +41,25 @@ int Gcd(int a, int b) {
     b = t;
   }
   return a < 0 ? -a : a;
+}
+
+// The factors of a binomial's product that hold x, each split further by
+// the general method (product consumed, x borrowed).
+CasNode* SplitBinomialFactors(CasNode* product, const CasNode* x) {
+  std::vector<CasNode*> parts;
+  if (product->opcode == kOpProduct) {
+    for (const CasNode* part : cas::OperandsOf(product)) parts.push_back(CasCopyTree(part));
+    CasFreeTree(product);
+  } else {
+    parts.push_back(product);
+  }
+  CasNode* result = CasNewOne();
+  for (CasNode* part : parts) {
+    if (part->opcode == kOpSum && CasTreeContains(x, part) != 0)
+      part = CasFactorListToProduct(CasFactorUnivariateList(CasToCoefficientList(part, x), 1), CasCopyTree(x));
+    result = CasMakeProduct(result, part);
+  }
+  return result;
 }
 
 }  // namespace
@@ -181,8 +202,8 @@ CasNode* CasFactorUnivariate(CasNode* f, CasNode* x) {
   f = CasFactorBinomial(f, x, &done);
   CasNode* result = nullptr;
   if (done != 0) {
+    result = done == 2 ? SplitBinomialFactors(f, x) : f;
     CasFreeTree(x);
-    result = f;
   } else {
     CasNode* list = CasToCoefficientList(f, x);
     result = CasFactorListToProduct(CasFactorUnivariateList(list, 1), x);

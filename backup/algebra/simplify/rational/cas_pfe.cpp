@@ -54,7 +54,12 @@ CasNode* PowerOf(const CasNode* f, long long k) {
 }
 
 // The denominator factored over the reals, split into the sorted factors
-// holding the variable and a constant.
+// holding the variable and a constant. Factors that hold the variable but
+// are no power or sum (a bare x) become one more factor, appended last;
+// the numbers and other names beside them stay in the constant. Carried
+// inside that factor, they would enter the extended gcd of every level of
+// the expansion and be multiplied in again at the next, so that the
+// constants grow as a tower until they overflow.
 void FactorDenominator(CasNode* den, const CasNode* v, CasNode** factors, CasNode** constant) {
   CasNode* factored = nullptr;
   {
@@ -71,16 +76,19 @@ void FactorDenominator(CasNode* den, const CasNode* v, CasNode** factors, CasNod
   set->u.links.first = nullptr;
   set->u.links.cells = nullptr;
   CasNode* c = CasNewOne();
+  CasNode* bare = CasNewOne();
   for (CasNode* part : parts) {
-    if ((part->opcode == kOpPower || part->opcode == kOpSum) && CasTermsContain(v, part))
+    if (!CasTermsContain(v, part))
+      c = CasMakeProduct(c, part);
+    else if (part->opcode == kOpPower || part->opcode == kOpSum)
       set = CasSortedSetInsert(set, part);
     else
-      c = CasMakeProduct(c, part);
+      bare = CasMakeProduct(bare, part);
   }
-  if (CasTermsContain(v, c)) {
-    CasAppendOperand(set, c);
-    c = CasNewOne();
-  }
+  if (CasTermsContain(v, bare))
+    CasAppendOperand(set, bare);
+  else
+    c = CasMakeProduct(c, bare);
   *factors = set;
   *constant = c;
 }

@@ -1,0 +1,189 @@
+#include "backup/algebra/functions/matrix/cas_eigen_null_space.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstdint>
+#include <optional>
+
+#include "backup/algebra/functions/matrix/cas_matrix_grid.h"
+#include "backup/algebra/kernel/decimal/bcd_double.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/simplify/approx/cas_approximate.h"
+
+namespace {
+
+using Complex = std::complex<double>;
+using Vector = std::vector<Complex>;
+
+// Entries printed as zero: far below any digit a 13-digit result shows.
+constexpr double kNegligible = 1e-13;
+
+std::optional<double> RealOf(const CasNode* x) {
+  if (x == nullptr || x->opcode != kOpReal) return std::nullopt;
+  const double d = BcdToDouble(x->u.real);
+  if (!std::isfinite(d)) return std::nullopt;
+  return d;
+}
+
+std::optional<Complex> ComplexOf(const CasNode* tree) {
+  CasNode* x = CasApproximate(CasCopyTree(tree));
+  std::optional<Complex> value;
+  if (x->opcode == kOpComplex && x->count == 2) {
+    const std::optional<double> re = RealOf(x->u.links.first);
+    const std::optional<double> im = RealOf(CasSecondOperand(x));
+    if (re && im) value = Complex(*re, *im);
+  } else if (const std::optional<double> re = RealOf(x)) {
+    value = Complex(*re, 0);
+  }
+  CasFreeTree(x);
+  return value;
+}
+
+bool ReadMatrix(const cas::MatrixGrid& m, std::vector<Vector>* rows) {
+  const std::uint32_t n = m.Rows();
+  rows->assign(n, Vector(m.Columns()));
+  for (std::uint32_t r = 1; r <= n; ++r)
+    for (std::uint32_t c = 1; c <= m.Columns(); ++c) {
+      const std::optional<Complex> value = ComplexOf(m.At(r, c));
+      if (!value) return false;
+      (*rows)[r - 1][c - 1] = *value;
+    }
+  return true;
+}
+
+bool ReadVector(const CasNode* list, std::size_t n, Vector* v) {
+  if (list == nullptr || list->count != n) return false;
+  v->clear();
+  for (const CasNode* entry : cas::OperandsOf(list)) {
+    const std::optional<Complex> value = ComplexOf(entry);
+    if (!value) return false;
+    v->push_back(*value);
+  }
+  return true;
+}
+
+double Tolerance(const std::vector<Vector>& rows, int mode) {
+  double largest = 1;
+  for (const Vector& row : rows)
+    for (const Complex& x : row) largest = std::max(largest, std::abs(x));
+  return (mode == 2 ? 1e-10 : 1e-6) * largest;
+}
+
+double Norm(const Vector& v) {
+  double s = 0;
+  for (const Complex& x : v) s += std::norm(x);
+  return std::sqrt(s);
+}
+
+// v minus its parts along the orthonormal vectors.
+Vector Project(Vector v, const std::vector<Vector>& basis) {
+  for (const Vector& e : basis) {
+    Complex dot = 0;
+    for (std::size_t i = 0; i < v.size(); ++i) dot += std::conj(e[i]) * v[i];
+    for (std::size_t i = 0; i < v.size(); ++i) v[i] -= dot * e[i];
+  }
+  return v;
+}
+
+// One basis vector per free column of the reduced row echelon form.
+std::vector<Vector> NullSpaceBasis(std::vector<Vector> a, double tolerance) {
+  const std::size_t n = a.size();
+  std::vector<std::size_t> pivotColumns;
+  std::vector<std::size_t> freeColumns;
+  std::size_t row = 0;
+  for (std::size_t c = 0; c < n; ++c) {
+    std::size_t best = row;
+    for (std::size_t r = row; r < n; ++r)
+      if (std::abs(a[r][c]) > std::abs(a[best][c])) best = r;
+    if (row >= n || std::abs(a[best][c]) <= tolerance) {
+      freeColumns.push_back(c);
+      continue;
+    }
+    std::swap(a[row], a[best]);
+    const Complex pivot = a[row][c];
+    for (Complex& x : a[row]) x /= pivot;
+    for (std::size_t r = 0; r < n; ++r) {
+      if (r == row) continue;
+      const Complex f = a[r][c];
+      for (std::size_t k = 0; k < n; ++k) a[r][k] -= f * a[row][k];
+    }
+    pivotColumns.push_back(c);
+    ++row;
+  }
+  std::vector<Vector> basis;
+  for (const std::size_t f : freeColumns) {
+    Vector x(n, 0);
+    x[f] = 1;
+    for (std::size_t i = 0; i < pivotColumns.size(); ++i) x[pivotColumns[i]] = -a[i][f];
+    basis.push_back(x);
+  }
+  return basis;
+}
+
+CasNode* RealLeaf(double value) {
+  BcdReal x;
+  BcdFromDouble(std::abs(value) < kNegligible ? 0.0 : value, x);
+  return CasNewRealLeaf(x);
+}
+
+CasNode* NumberNode(const Complex& x) {
+  if (std::abs(x.imag()) < kNegligible) return RealLeaf(x.real());
+  return CasNewBinaryConst(kOpComplex, RealLeaf(x.real()), RealLeaf(x.imag()));
+}
+
+}  // namespace
+
+bool CasIsNullVectorWithin(const cas::MatrixGrid& m, const CasNode* column, int mode) {
+  std::vector<Vector> rows;
+  Vector v;
+  if (!ReadMatrix(m, &rows) || !ReadVector(column, rows.size(), &v)) return true;
+  const double norm = Norm(v);
+  if (norm == 0) return false;
+  const double tolerance = Tolerance(rows, mode) * norm;
+  for (const Vector& row : rows) {
+    Complex s = 0;
+    for (std::size_t k = 0; k < v.size(); ++k) s += row[k] * v[k];
+    if (std::abs(s) > tolerance) return false;
+  }
+  return true;
+}
+
+CasNode* CasNullSpaceColumn(const cas::MatrixGrid& m, const std::vector<const CasNode*>& earlier, int mode) {
+  std::vector<Vector> rows;
+  if (m.Rows() == 0 || m.Columns() != m.Rows() || !ReadMatrix(m, &rows)) return nullptr;
+  const std::vector<Vector> basis = NullSpaceBasis(rows, Tolerance(rows, mode));
+  if (basis.empty()) return nullptr;
+  // The earlier columns of the same eigenvalue, made orthonormal.
+  std::vector<Vector> taken;
+  for (const CasNode* column : earlier) {
+    Vector v;
+    if (!ReadVector(column, rows.size(), &v)) continue;
+    v = Project(v, taken);
+    const double norm = Norm(v);
+    if (norm < 1e-6) continue;
+    for (Complex& x : v) x /= norm;
+    taken.push_back(v);
+  }
+  // The basis vector with the most left after the earlier columns are
+  // taken out; when the null space is used up, the first one as it is.
+  Vector chosen = basis.front();
+  double most = 1e-6;
+  for (const Vector& b : basis) {
+    Vector rest = Project(b, taken);
+    const double share = Norm(rest) / Norm(b);
+    if (share > most) {
+      most = share;
+      chosen = rest;
+    }
+  }
+  // Unit length, and the largest entry real and positive, so that the same
+  // space always gives the same column.
+  std::size_t largest = 0;
+  for (std::size_t i = 0; i < chosen.size(); ++i)
+    if (std::abs(chosen[i]) > std::abs(chosen[largest])) largest = i;
+  const Complex scale = std::abs(chosen[largest]) / chosen[largest] / Norm(chosen);
+  std::vector<CasNode*> entries;
+  for (const Complex& x : chosen) entries.push_back(NumberNode(x * scale));
+  return CasNewNodeOver(kOpList, entries);
+}

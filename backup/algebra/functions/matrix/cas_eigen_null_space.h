@@ -1,0 +1,29 @@
+#pragma once
+// The check and the fallback behind every eigenvector column. The
+// elimination that builds a column can miss at a repeated eigenvalue (a
+// free variable that the back substitution does not see), so a column v
+// of lambda*I - A is accepted only when (lambda*I - A)*v is zero within
+// the tolerance; otherwise a vector of the numeric null space of
+// lambda*I - A takes its place, found by elimination with pivoting by
+// magnitude in complex doubles.
+//
+// Both read their arguments and raise nothing; an entry that is not a
+// number makes the check pass (nothing can be said) and the fallback find
+// nothing.
+
+#include <vector>
+
+#include "backup/algebra/kernel/nodes/cas_node.h"
+
+namespace cas {
+class MatrixGrid;
+}
+
+// Tolerance 10^-10 for mode 2, 10^-6 otherwise, relative to the largest
+// entry of m when that is above 1.
+bool CasIsNullVectorWithin(const cas::MatrixGrid& m, const CasNode* column, int mode);
+
+// A unit vector (list of approximate numbers) of the null space of m, n × n,
+// taken as far from the earlier columns (lists, unit length) as the null
+// space allows; null when m has no null space under the tolerance.
+CasNode* CasNullSpaceColumn(const cas::MatrixGrid& m, const std::vector<const CasNode*>& earlier, int mode);
