@@ -3,7 +3,11 @@
 // (written by tools/oracles/integral_digits_oracle.py from mpmath) runs
 // through casline's line road; the printed decimal must lie within one unit
 // of its last digit of the oracle's value and show at least the line's
-// fewest significant digits.
+// fewest significant digits. Over infinite ranges
+// (tools/oracles/numeric/integral_infinite.txt, from
+// tools/oracles/integral_infinite_oracle.py) a divergent integral must end
+// in an error and a convergent one answer right, or, where it asks for
+// ten digits, end in an error when it cannot guarantee them.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,6 +24,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kVectors = fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "numeric" / "integral_digits.txt";
+const fs::path kInfiniteVectors =
+    fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "numeric" / "integral_infinite.txt";
 const std::string kExponent = "\xE1\xB4\x87";  // the exponent mark as printed
 
 struct Printed {
@@ -86,6 +92,38 @@ TEST(ShownDigits, NumericIntegralsShowOnlyRightDigits) {
     ++checked;
   }
   EXPECT_GT(checked, 10);
+}
+
+TEST(ShownDigits, InfiniteRangesAnswerOnlyWhenTheyConverge) {
+  std::ifstream in(kInfiniteVectors);
+  ASSERT_TRUE(in) << "cannot read " << kInfiniteVectors;
+  casline::Options options;
+  casline::Session session;
+  ASSERT_TRUE(session.Start(options));
+  int divergent = 0, answered = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    const std::size_t arrow = line.find(" => ");
+    ASSERT_NE(arrow, std::string::npos) << line;
+    const std::string command = line.substr(0, arrow);
+    const std::string want = line.substr(arrow + 4);
+    const casline::ShownLine shown = session.Run(command, false);
+    ASSERT_TRUE(shown.evaluated) << command;
+    if (want == "diverges") {
+      EXPECT_FALSE(shown.ok) << command << " diverges but printed " << shown.text;
+      ++divergent;
+      continue;
+    }
+    const bool tenDigitsAsked = command.find("1/10^10)") != std::string::npos;
+    if (!shown.ok && tenDigitsAsked) continue;
+    Printed got;
+    ASSERT_TRUE(shown.ok && ParsePrinted(shown.text, &got)) << command << " printed " << shown.text;
+    EXPECT_LE(std::fabs(got.value - std::strtod(want.c_str(), nullptr)), got.unit)
+        << command << " printed " << shown.text << ", the oracle " << want;
+    ++answered;
+  }
+  EXPECT_GT(divergent, 20);
+  EXPECT_GT(answered, 60);
 }
 
 }  // namespace

@@ -18,11 +18,21 @@ bool CasNumericBound(const CasNode* tree, BcdReal* value) {
   return ok;
 }
 
+namespace {
+
+bool HoldsNamesAt(const CasNode* expression, const CasNode* variable, CasNode* point) {
+  CasNode* at = CasSubstituteFreeAndEval(CasCopyTree(expression), variable, point);
+  CasFreeTree(point);
+  const bool names = CasTreeHasOpcode(at, kOpName) != 0;
+  CasFreeTree(at);
+  return names;
+}
+
+}  // namespace
+
+// The names are looked for at two points: at 0 alone a name in a factor
+// with the variable (y*x) would vanish.
 bool CasHoldsOtherNames(const CasNode* expression, const CasNode* variable) {
-  CasNode* zero = CasNewZero();
-  CasNode* atZero = CasSubstituteFreeAndEval(CasCopyTree(expression), variable, zero);
-  CasFreeTree(zero);
-  const bool otherNames = CasTreeHasOpcode(atZero, kOpName) != 0;
-  CasFreeTree(atZero);
-  return otherNames;
+  return HoldsNamesAt(expression, variable, CasNewZero()) ||
+         HoldsNamesAt(expression, variable, CasNewFraction(5, 7));
 }

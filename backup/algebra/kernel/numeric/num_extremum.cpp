@@ -57,6 +57,25 @@ class Search {
     return Sample::Usable;
   }
 
+  // At an infinite bound only the infinity the search looks for ends it
+  // (-infinity for a minimum, +infinity for a maximum); any other value,
+  // undefined ones such as infinity minus infinity included, lets the
+  // bound be replaced by a finite one. A break ends it too.
+  bool EndsAtInfinity(const BcdReal& x) {
+    if (const std::uint16_t brk = NumPollBreak()) {
+      End(x, Error(brk), brk);
+      return true;
+    }
+    BcdComplex v{};
+    if (f_.Evaluate(num::Complex(x), v) != 0 || BcdComplexKind(v) != BcdComplexIsReal) return false;
+    const BcdKind k = BcdKindOf(v.re);
+    if ((k == BcdKind::MinusInfinity && !maximum_) || (k == BcdKind::PlusInfinity && maximum_)) {
+      End(x, v.re, 0);
+      return true;
+    }
+    return false;
+  }
+
   // Whether a is better than b; with ties when later points win.
   bool Better(const BcdReal& a, const BcdReal& b, bool ties) const {
     const BcdRelation r = Compare(a, b);
@@ -117,8 +136,7 @@ int NumFindExtremum(int mode, NumPointFunction& f, const BcdReal& lower, const B
   for (BcdReal* bound : {&a, &b}) {
     const BcdKind k = BcdKindOf(*bound);
     if (k != BcdKind::PlusInfinity && k != BcdKind::MinusInfinity) continue;
-    BcdReal v{};
-    if (search.At(*bound, v) == Sample::Ends) {
+    if (search.EndsAtInfinity(*bound)) {
       x = search.x_;
       value = search.value_;
       return search.status_;

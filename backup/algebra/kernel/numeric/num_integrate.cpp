@@ -69,7 +69,19 @@ struct Panel {
   BcdComplex integral;
   BcdReal absIntegral;
   double error;
+  double shift = 0;  // the integral of |f| |t| (|x| + 1/|x|), substituted only
 };
+
+// A 13-digit angle t stands for x = tan t only to a relative error of
+// |t| (|x| + 1/|x|) times the digits' own, which no difference of two
+// rules sees: integrands whose weight lies far out are off by about the
+// integral of |f| times that (twice, for the slope of f).
+constexpr double kAngleDigitsError = 5e-13;
+double AngleShift(const BcdReal& t) {
+  const double angle = BcdToDouble(t);
+  const double x = std::fabs(std::tan(angle));
+  return x > 0 ? std::fabs(angle) * (x + 1 / x) : 1;
+}
 
 class Integrator {
  public:
@@ -121,11 +133,13 @@ class Integrator {
     BcdComplex gauss = centre;
     if (const BcdStatus s = BcdComplexMul(gauss, num::Complex(rule.gauss[3]))) return s;
     BcdReal absSum = centre.re;
+    double shift = 0;
     {
       BcdComplex m = centre;
       if (const BcdStatus s = BcdComplexAbs(m)) return s;
       absSum = m.re;
       BcdMul(absSum, rule.kronrod[7]);
+      if (substitute_) shift = BcdToDouble(m.re) * BcdToDouble(rule.kronrod[7]) * AngleShift(c);
     }
     for (int k = 0; k < 7; ++k) {
       BcdReal offset = h;
@@ -140,6 +154,10 @@ class Integrator {
       BcdComplex ml = fl, mr = fr;
       if (const BcdStatus s = BcdComplexAbs(ml)) return s;
       if (const BcdStatus s = BcdComplexAbs(mr)) return s;
+      if (substitute_) {
+        shift += BcdToDouble(rule.kronrod[k]) *
+                 (BcdToDouble(ml.re) * AngleShift(left) + BcdToDouble(mr.re) * AngleShift(right));
+      }
       BcdAdd(ml.re, mr.re);
       BcdMul(ml.re, rule.kronrod[k]);
       BcdAdd(absSum, ml.re);
@@ -166,6 +184,7 @@ class Integrator {
     p.integral = kronrod;
     p.absIntegral = absSum;
     p.error = BcdToDouble(error);
+    p.shift = shift * BcdToDouble(h);
     return 0;
   }
 
@@ -174,6 +193,7 @@ class Integrator {
     std::vector<Panel> panels;
     double estimate = 0;  // summed |K - G|
     double scale = 0;     // the integral of |f|
+    double shift = 0;     // the integral of |f| |t| (|x| + 1/|x|)
   };
 
   BcdStatus Run(const BcdReal& a, const BcdReal& b, double tol, BcdComplex& result, Outcome& outcome) {
@@ -193,6 +213,7 @@ class Integrator {
       if (error <= tol * scale) {
         outcome.estimate = error;
         outcome.scale = scale;
+        for (const Panel& p : panels) outcome.shift += p.shift;
         break;
       }
       if (splits == kNumIntegrateMaxSplits) return kRefinementLimit;
@@ -266,6 +287,111 @@ class Integrator {
   NumPointFunction& f_;
   bool substitute_;
 };
+
+// Where the substituted range of an infinite bound ends: x = 10^5, or three
+// decades beyond the other bound. Near pi/2 a 13-digit angle carries fewer
+// and fewer digits of x, so the integral goes on beyond it in decades of x
+// itself, up to 10^8: past 1.57E8 the trigonometric functions refuse their
+// argument.
+constexpr double kSubstitutedEnd = 1e5;
+constexpr double kLastDecadeEnd = 1e8;
+
+// One decade of x, [from, to] or [to, from], integrated as x itself, with
+// the closer of the two bounds on its error.
+struct Decade {
+  BcdComplex integral{};
+  double modulus = 0;
+  double error = 0;
+};
+
+BcdStatus IntegrateDecade(NumPointFunction& f, double from, double to, double tol, Decade& decade) {
+  BcdReal a{}, b{};
+  BcdFromDouble(std::min(from, to), a);
+  BcdFromDouble(std::max(from, to), b);
+  Integrator plain(f, false);
+  Integrator::Outcome outcome;
+  if (const BcdStatus s = plain.Run(a, b, tol, decade.integral, outcome)) return s;
+  BcdReal modulus{};
+  if (const BcdStatus s = num::Modulus(decade.integral, modulus)) return s;
+  decade.modulus = BcdToDouble(modulus);
+  decade.error = outcome.estimate;
+  double bound = 0;
+  if (const BcdStatus s = plain.ErrorBound(outcome.panels, bound)) return s;
+  decade.error = std::min(decade.error, bound);
+  return 0;
+}
+
+// The integral beyond the last of three decades (nearest, then the two
+// before it, moving inward). Where the integral converges the decades
+// shrink, by a ratio r for a tail like x^(1-p), and what lies beyond is
+// the nearest decade times r/(1 - r): exact for such a power. Where the
+// ratio moved from one decade to the next it is taken to move as much
+// again (to no less than 0: a tail dying faster than any power), and the
+// tail that ratio gives bounds the error. A nearest decade that does not
+// shrink leaves no estimate (29).
+struct Tail {
+  BcdComplex value{};
+  double error = 0;
+};
+
+BcdStatus TailBeyond(const Decade& nearest, const Decade& middle, const Decade& inner, Tail& tail) {
+  tail = Tail{};
+  if (nearest.modulus == 0 && middle.modulus == 0) return 0;
+  if (!(nearest.modulus < middle.modulus)) return kRefinementLimit;
+  const double r = nearest.modulus / middle.modulus;
+  const double before = inner.modulus > 0 ? middle.modulus / inner.modulus : 1;
+  const double factor = r / (1 - r);
+  const double next = std::max(0.0, 2 * r - before);
+  if (next >= 1) return kRefinementLimit;
+  BcdReal scale{};
+  BcdFromDouble(factor, scale);
+  tail.value = nearest.integral;
+  if (const BcdStatus s = BcdComplexMul(tail.value, num::Complex(scale))) return s;
+  const double errors = nearest.error + middle.error + inner.error;
+  tail.error = std::fabs(nearest.modulus * (next / (1 - next) - factor)) + errors * (1 + factor);
+  return 0;
+}
+
+// The integral from the end of the substituted range to infinity (or from
+// minus infinity): decades are added beyond the end while the estimate of
+// what lies beyond the last of them is not yet well within the allowed
+// error, up to 10^8; the sum with the smallest bound on its error that is
+// within the allowed error is taken (29 when none is).
+BcdStatus IntegralBeyond(NumPointFunction& f, double end, double tol, double allowed, BcdComplex& sum,
+                         double& error) {
+  std::vector<Decade> decades(3);
+  for (int k = 0; k < 3; ++k) {
+    const double to = end / std::pow(10.0, 2 - k);
+    if (const BcdStatus s = IntegrateDecade(f, to / 10, to, tol, decades[k])) return s;
+  }
+  BcdComplex added{};
+  double addedError = 0;
+  BcdStatus status = kRefinementLimit;
+  bool found = false;
+  for (double to = end;; to *= 10) {
+    const std::size_t n = decades.size();
+    Tail tail;
+    const BcdStatus s = TailBeyond(decades[n - 1], decades[n - 2], decades[n - 3], tail);
+    if (s == 0 && addedError + tail.error <= allowed && (!found || addedError + tail.error < error)) {
+      sum = added;
+      if (const BcdStatus s2 = BcdComplexAdd(sum, tail.value)) return s2;
+      error = addedError + tail.error;
+      found = true;
+    } else if (!found && s != 0) {
+      status = s;
+    }
+    if ((found && error <= allowed * 1e-6) || std::fabs(to * 10) > kLastDecadeEnd) break;
+    Decade next;
+    if (const BcdStatus s2 = IntegrateDecade(f, to, to * 10, tol, next)) {
+      if (found) break;
+      return s2;
+    }
+    if (const BcdStatus s2 = BcdComplexAdd(added, next.integral)) return s2;
+    addedError += next.error;
+    decades.push_back(next);
+  }
+  return found ? 0 : status;
+}
 
 // The place p (a power of ten) whose half covers the error bound, so that
 // a value rounded there is right within one unit of its last digit.
@@ -366,28 +492,45 @@ int NumIntegrate(NumPointFunction& f, const BcdReal& lower, const BcdReal& upper
   const bool swapped = order == BcdGreater;
   if (swapped) std::swap(a, b);
 
+  // An infinite bound is no point of the integrand (sin x has no value
+  // there); the nodes never reach it.
   for (const BcdReal* bound : {&a, &b}) {
+    if (BcdKindOf(*bound) != BcdKind::Finite) continue;
     BcdComplex value{};
     const CasErrorCode code = f.Evaluate(num::Complex(*bound), value);
     if (code != 0 && code != kIntegrateOverflow) return Fail(out, code);
   }
+  const BcdReal finiteA = a;
+  const BcdReal finiteB = b;
   const bool substitute = BcdKindOf(a) != BcdKind::Finite || BcdKindOf(b) != BcdKind::Finite;
+  // Where the substituted range ends, one value of x per infinite bound.
+  std::vector<double> ends;
   if (substitute) {
     for (BcdReal* bound : {&a, &b}) {
       const BcdKind k = BcdKindOf(*bound);
       if (k == BcdKind::PlusInfinity || k == BcdKind::MinusInfinity) {
-        BcdMakeHalfPi(*bound);
-        if (k == BcdKind::MinusInfinity) BcdNegate(*bound);
-      } else if (const BcdStatus s = BcdAtan(*bound, BcdRadians)) {
-        return Fail(out, s);
+        const BcdReal& other = bound == &a ? finiteB : finiteA;
+        const double sign = k == BcdKind::MinusInfinity ? -1 : 1;
+        const double beyond = BcdKindOf(other) == BcdKind::Finite ? sign * BcdToDouble(other) * 1e3 : 0;
+        const double end = std::max(kSubstitutedEnd, beyond);
+        if (end > kLastDecadeEnd / 10) return Fail(out, kRefinementLimit);
+        ends.push_back(sign * end);
+        BcdFromDouble(sign * end, *bound);
       }
+      if (const BcdStatus s = BcdAtan(*bound, BcdRadians)) return Fail(out, s);
     }
   }
 
   Integrator integrator(f, substitute);
   BcdComplex result{};
   Integrator::Outcome outcome;
-  if (const BcdStatus s = integrator.Run(a, b, BcdToDouble(tolerance), result, outcome)) return Fail(out, s);
+  // Over a substituted range a wave of x is squeezed into an ever narrower
+  // span of t, where the halving check of the error bound trusts the panels
+  // too soon; a hundredfold tighter refinement (to no less than the 13
+  // digits can follow) keeps the bound honest.
+  const double asked = BcdToDouble(tolerance);
+  const double runTolerance = substitute ? std::max(asked / 100, std::min(asked, 1e-11)) : asked;
+  if (const BcdStatus s = integrator.Run(a, b, runTolerance, result, outcome)) return Fail(out, s);
   // The tolerance bounds the summed estimate, not the digits shown: a
   // singular or non-smooth end can leave the sum wrong from the sixth digit
   // while ten are shown. The digits shown are those the error bound
@@ -396,6 +539,19 @@ int NumIntegrate(NumPointFunction& f, const BcdReal& lower, const BcdReal& upper
   if (!TenDigitsHold(result, bound)) {
     if (const BcdStatus s = integrator.ErrorBound(outcome.panels, bound)) return Fail(out, s);
   }
+  // The integral beyond the substituted range joins the sum, within the
+  // tolerance; its error widens the bound on the digits shown.
+  for (const double end : ends) {
+    BcdComplex beyond{};
+    double error = 0;
+    const double allowed = BcdToDouble(tolerance) * outcome.scale;
+    if (const BcdStatus s = IntegralBeyond(f, end, BcdToDouble(tolerance), allowed, beyond, error)) {
+      return Fail(out, s);
+    }
+    if (const BcdStatus s = BcdComplexAdd(result, beyond)) return Fail(out, s);
+    bound += error;
+  }
+  bound += 2 * kAngleDigitsError * outcome.shift;
   if (const BcdStatus s = KeepGuaranteedDigits(result, bound, outcome.scale)) return Fail(out, s);
   if (swapped) BcdComplexNegate(result);
   out = result;

@@ -4,7 +4,11 @@
 // Gauss-Kronrod rule and its embedded 7-point Gauss rule, whose difference
 // estimates the error; the panel with the largest estimate is halved until
 // the estimates sum to within the tolerance. Infinite bounds are handled by
-// the substitution x = tan t. The integrand's values may be complex.
+// the substitution x = tan t up to |x| = 10^5 (further when the other bound
+// is far out); beyond it the integral goes on in decades of x up to 10^8,
+// and what lies past the last decade is estimated from how the decades
+// shrink. A divergent integral, or one converging too slowly for the
+// tolerance, gives 29. The integrand's values may be complex.
 //
 // Runs under the angle unit and real or complex mode given (setup flags 2
 // and 3, restored before it returns) with the busy clock running, so a

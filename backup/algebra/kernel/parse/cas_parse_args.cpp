@@ -113,7 +113,7 @@ CasNode* Check(CasNode* node, Operands& a) {
     }
     case kOpIntegral:
       if (a.size() == 1) a.push_back(CasNewNameX());
-      CountIn(a, {2, 4, 5});
+      Count(a, 2, 5);
       NeedName(a, 2);
       NoList(a, 3, 4);
       set();

@@ -369,6 +369,10 @@ class Grammar {
         case kOpApply: case kOpSelect: case kOpRand: case kOpMove: case kOpCursor: case kOpInsert:
         case kOpCompleteSqr:
           return cas::ParseNode(opcode, {});
+        case kOpSequence: case kOpSumSeq:
+          // ans in place of the missing values would be taken for data:
+          // an empty call is a count error.
+          return CasCheckFunctionArgs(cas::ParseNode(opcode, {}));
         default:
           arguments.push_back(CasNewNode(kOpAns, 0));
       }

@@ -1,0 +1,125 @@
+#!/usr/bin/env python3
+"""Writes tools/oracles/numeric/integral_infinite.txt.
+
+Numeric integrals over infinite ranges, typed as casline lines with a
+tolerance (the numeric path), against mpmath's quad at 30 digits, split at
+powers of two so that slow tails are followed to the end. A divergent
+integral (its tail like x^(-p) with p <= 1, or growing) is marked
+"diverges": it must end in an error, never a number.
+
+Line: <casline input> => <value>, or <casline input> => diverges
+(tools/casline/tests/shown_digits.cpp reads them).
+
+Families: c/(x^p+k), (x^m+sin x+2)^(-s), x^n e^(-x/c), rational functions
+over the whole line, polynomials; both ends, random parameters (seeded),
+tolerances 1/10^5 and 1/10^10.
+    python3 tools/oracles/integral_infinite_oracle.py [--all]
+--all writes the rows to standard output (" | " between input and value),
+for checking a casline by hand.
+"""
+import os
+import random
+import sys
+
+import mpmath as mp
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+OUT = os.path.join(HERE, "numeric", "integral_infinite.txt")
+mp.mp.dps = 30
+
+
+def quad_inf(f, a, b, far_f=None):
+    """The integral over [a, b] with one or both ends infinite; far_f, when
+    given, stands for f beyond 2^59 (an oscillating term that no longer
+    counts there, dropped)."""
+    g = far_f or f
+    def half(lo, sign):
+        pts = [lo] + [lo + sign * mp.mpf(2) ** k for k in range(0, 60)]
+        far = pts[-1]
+        # Beyond far as x = far e^t: a tail like x^(-p) becomes an
+        # exponential in t, which quad follows to the end.
+        rest = mp.quad(lambda t: g(far * mp.exp(t)) * far * mp.exp(t), [0, 1, 10, 100, mp.inf])
+        return mp.quad(f, pts) + rest
+    if a == -mp.inf and b == mp.inf:
+        return half(0, 1) - half(0, -1)
+    if b == mp.inf:
+        return half(a, 1)
+    return -half(b, -1)
+
+
+def rows():
+    rnd = random.Random(20261215)
+    out = []
+    tols = ["1/10^5", "1/10^10"]
+    # c/(x^p+k) from a to infinity: converges when p > 1.
+    for p in ["1/2", "0.8", "1", "1.1", "1.2", "1.5", "2", "2.5", "3"]:
+        for _ in range(8):
+            c = rnd.choice([1, 2, 3, 7])
+            k = rnd.choice([1, 2, 5])
+            a = rnd.choice([0, 1, 3, 10])
+            tol = rnd.choice(tols)
+            line = "_int(%d/(x^(%s)+%d),x,%d,_inf,%s)" % (c, p, k, a, tol)
+            pv = mp.mpf(mp.mpmathify(p) if "/" not in p else mp.mpf(1) / 2)
+            if pv <= 1:
+                out.append((line, None))
+            else:
+                out.append((line, quad_inf(lambda x: c / (x ** pv + k), a, mp.inf)))
+    # (x^m + sin x + 2)^(-s): converges when m*s > 1.
+    for m, s in [(3, "1/2"), (2, "1"), (4, "1/2"), (1, "1"), (2, "1/2"), (3, "1/3"), (5, "1/3"), (3, "1"),
+                 (4, "1/4"), (6, "1/4"), (2, "1/2"), (3, "1/2")]:
+        a = rnd.choice([1, 2, 5])
+        tol = rnd.choice(tols)
+        sv = mp.mpf(1) / int(s[2:]) if "/" in s else mp.mpf(s)
+        if s == "1":
+            line = "_int(1/(x^%d+sin(x)+2),x,%d,_inf,%s)" % (m, a, tol)
+        else:
+            line = "_int((x^%d+sin(x)+2)^(-%s),x,%d,_inf,%s)" % (m, s, a, tol)
+        if m * sv <= 1:
+            out.append((line, None))
+        else:
+            out.append((line, quad_inf(lambda x: (x ** m + mp.sin(x) + 2) ** (-sv), a, mp.inf,
+                                       lambda x: (x ** m + 2) ** (-sv))))
+    # x^n e^(-x/c): converges.
+    for n in list(range(0, 6)) * 2:
+        c = rnd.choice([1, 3, 10, 1000])
+        line = "_int(x^%d*_e^(-x/%d),x,0,_inf,%s)" % (n, c, rnd.choice(tols))
+        out.append((line, mp.factorial(n) * mp.mpf(c) ** (n + 1)))
+    # Rational functions over the whole line and over half-lines towards -infinity.
+    for _ in range(12):
+        a = rnd.randint(-4, 4)
+        b = a * a + rnd.randint(1, 9)
+        line = "_int(1/(x^2+%d*x+%d),x,-_inf,_inf,%s)" % (a, b, rnd.choice(tols))
+        out.append((line, quad_inf(lambda x: 1 / (x * x + a * x + b), -mp.inf, mp.inf)))
+    for _ in range(8):
+        u = rnd.choice([-10, -1, 0, 2, 50])
+        line = "_int(x^2/(x^4+1),x,-_inf,%d,%s)" % (u, rnd.choice(tols))
+        out.append((line, quad_inf(lambda x: x ** 2 / (x ** 4 + 1), -mp.inf, u)))
+    out.append(("_int(x/(x^2+1),x,-_inf,_inf,1/10^5)", None))
+    out.append(("_int(1/x,x,-_inf,-1,1/10^5)", None))
+    for poly in ["1", "x", "x^2", "sqrt(x)", "1/sqrt(x)"]:
+        out.append(("_int(%s,x,1,_inf,1/10^5)" % poly, None))
+    out.append(("_int(1/(1+x^2),x,1000,_inf,1/10^5)", quad_inf(lambda x: 1 / (1 + x * x), 1000, mp.inf)))
+    out.append(("_int(1/(1+x^2),x,-_inf,-1000,1/10^5)", quad_inf(lambda x: 1 / (1 + x * x), -mp.inf, -1000)))
+    return out
+
+
+def text(row, separator):
+    line, value = row
+    return "%s%s%s" % (line, separator, "diverges" if value is None else mp.nstr(value, 16))
+
+
+def main():
+    every = rows()
+    if "--all" in sys.argv:
+        for row in every:
+            print(text(row, " | "))
+        return
+    with open(OUT, "w") as f:
+        f.write("# Generated by tools/oracles/integral_infinite_oracle.py (mpmath quad, 30 digits); do not edit.\n")
+        f.write("# line => value, or => diverges (the line must end in an error)\n")
+        for row in every:
+            f.write(text(row, " => ") + "\n")
+
+
+if __name__ == "__main__":
+    main()
