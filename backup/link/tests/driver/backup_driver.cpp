@@ -82,6 +82,15 @@ void beforeCreate(const char* path, bool creates) {
   stopHere(std::string("before creating ") + path);
 }
 
+using OpenFunction = int (*)(const char*, int, ...);
+
+// open and open64 read their mode only when they create.
+int openThrough(OpenFunction real, const char* path, int flags, va_list args) {
+  const mode_t mode = (flags & O_CREAT) != 0 ? static_cast<mode_t>(va_arg(args, int)) : 0;
+  beforeCreate(path, (flags & O_CREAT) != 0);
+  return real(path, flags, mode);
+}
+
 }  // namespace
 
 extern "C" {
@@ -106,29 +115,21 @@ int rename(const char* from, const char* to) {
 }
 
 int open(const char* path, int flags, ...) {
-  static const auto real = next<int (*)(const char*, int, ...)>("open");
-  mode_t mode = 0;
-  if (flags & O_CREAT) {
-    va_list args;
-    va_start(args, flags);
-    mode = static_cast<mode_t>(va_arg(args, int));
-    va_end(args);
-  }
-  beforeCreate(path, (flags & O_CREAT) != 0);
-  return real(path, flags, mode);
+  static const auto real = next<OpenFunction>("open");
+  va_list args;
+  va_start(args, flags);
+  const int fd = openThrough(real, path, flags, args);
+  va_end(args);
+  return fd;
 }
 
 int open64(const char* path, int flags, ...) {
-  static const auto real = next<int (*)(const char*, int, ...)>("open64");
-  mode_t mode = 0;
-  if (flags & O_CREAT) {
-    va_list args;
-    va_start(args, flags);
-    mode = static_cast<mode_t>(va_arg(args, int));
-    va_end(args);
-  }
-  beforeCreate(path, (flags & O_CREAT) != 0);
-  return real(path, flags, mode);
+  static const auto real = next<OpenFunction>("open64");
+  va_list args;
+  va_start(args, flags);
+  const int fd = openThrough(real, path, flags, args);
+  va_end(args);
+  return fd;
 }
 
 FILE* fopen(const char* path, const char* mode) {

@@ -453,7 +453,17 @@ void StatEditorWindow::Jump(bool bottom) {
 
 void StatEditorWindow::SetColumns(int count) {
   SysSetSetupFlag(6, static_cast<std::uint8_t>(count == 2 ? 0 : count == 3 ? 1 : 2));
-  if (editor_ != nullptr && editor_->Grid() != nullptr) editor_->Grid()->SetVisibleColumns(count);
+  if (editor_ == nullptr || editor_->Grid() == nullptr) return;
+  StatListGrid* grid = editor_->Grid();
+  grid->SetVisibleColumns(count);
+  // An entry under way goes on: only the cells are laid out and read again,
+  // the cursor cell keeps its ">" and the entry line its text and focus.
+  if (editor_->Entry() != nullptr && editor_->Entry()->IsEditing()) {
+    grid->RefreshCells();
+    grid->InvalidateClient();
+    grid->Draw();
+    return;
+  }
   AfterDataChange();
 }
 
