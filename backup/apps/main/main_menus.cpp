@@ -445,10 +445,10 @@ bool InteractiveCommand(Widget* focus, std::uint16_t signalType) {
     // The focus first: gaining it must not undo the restored selection.
     if (GuiRoot* root = GuiGetRoot()) root->SetFocus(edit);
     edit->RestoreSnapshot(snapshot);
-    if (answer != gui_id::kOk) {
-      edit->InvalidateClient();
-      return false;
-    }
+    // Drawn now: a selection that is back must show, as the next key
+    // replaces it.
+    edit->Redraw();
+    if (answer != gui_id::kOk) return false;
     if (item->id == 556 || item->id == 557 || item->id == 558) {
       edit->CollapseTo(true);
       edit->PasteText(CalcString((std::string(" ") + item->text + " ").c_str()));

@@ -529,7 +529,11 @@ void MathEdit::Undo() {
   InvalidateRect(bounds);
   RestoreSnapshot(snapshot_, true, true);
   snapshot_ = present;
-  if (CurrentState() == nullptr || CurrentState()->Kind() == MathEditInactiveState::kKind) {
+  // A snapshot taken during a drop holds the drag source's state, which
+  // ignores presses, characters and keys: it gives way as the inactive
+  // state does, to editing.
+  const std::int16_t kind = CurrentState() != nullptr ? CurrentState()->Kind() : MathEditInactiveState::kKind;
+  if (kind == MathEditInactiveState::kKind || kind == MathEditDragSourceState::kKind) {
     SetState(new (std::nothrow) MathEditEditingState());
   }
   if (!caret_ && !selected_) Notice(math_edit_msg::kCaretMoved, 0, false);

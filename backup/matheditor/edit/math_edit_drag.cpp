@@ -7,6 +7,7 @@
 #include "backup/framework/ui/app_ui_helpers.h"
 #include "backup/matheditor/edit/math_edit.h"
 #include "backup/matheditor/edit/math_edit_states.h"
+#include "backup/matheditor/edit/math_entry_box.h"
 #include "backup/matheditor/nodes/math_binary_nodes.h"
 #include "backup/matheditor/nodes/math_grid_nodes.h"
 #include "backup/matheditor/nodes/math_node_search.h"
@@ -36,6 +37,14 @@ bool MathEdit::GiveUpCaptureOutside(MathPoint p, bool mayScroll) {
   const int x = p.x + client.left;
   const int y = p.y + client.top;
   if (geo::ContainsXY(clip, x, y)) return false;
+  // A viewport hands the whole of its area to its edit, which is often
+  // narrower than it: the pointer beside a short content is still over the
+  // edit, and the root would route it back here at once.
+  const Widget* host = Parent();
+  if (host != nullptr && host->TypeCode() == MathEditFrame::kTypeCode &&
+      static_cast<const MathEditFrame*>(host)->Edit() == this && geo::ContainsXY(host->clip, x, y)) {
+    return false;
+  }
   // A target in a narrower host scrolls while the pointer is beside it
   // (CheckAutoScroll); only a pointer above or below leaves it.
   const bool scrollsSideways = mayScroll && Parent() != nullptr &&
@@ -49,7 +58,10 @@ bool MathEdit::GiveUpCaptureOutside(MathPoint p, bool mayScroll) {
   EndTracking();
   StopAutoScroll();
   ReleasePointer();
-  if (GuiRoot* root = GuiGetRoot()) root->Synthesize(GuiMessage::kPenMove);
+  // Once the pen is up (the move that comes with a release) a synthesized
+  // move would be taken for a new press.
+  GuiRoot* root = GuiGetRoot();
+  if (root != nullptr && root->PenDown()) root->Synthesize(GuiMessage::kPenMove);
   return true;
 }
 

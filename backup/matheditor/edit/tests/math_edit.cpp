@@ -1,6 +1,7 @@
 // The math edit control: typing, templates around a selection, deletion,
 // undo and the size limits.
 #include "backup/matheditor/edit/math_edit.h"
+#include "backup/matheditor/edit/math_entry_box.h"
 #include "backup/framework/editing/edit_line.h"
 #include "backup/matheditor/nodes/math_grid_nodes.h"
 #include "backup/matheditor/nodes/math_node_search.h"
@@ -462,6 +463,46 @@ TEST_F(MathEditPointer, DraggingTheOwnSelectionMovesItAndReleasingOnItOnlyClears
   EXPECT_EQ(Text(), "abcd");
 }
 
+// The drop's undo snapshot is taken while the drag source's state is still
+// current; whatever the undo restores, the edit must go on editing.
+TEST_F(MathEditPointer, AfterUndoingAMoveTheEditStillTakesTapsAndKeys) {
+  struct Case {
+    int undos;
+    bool tapFirst;
+    const char* afterUndo;
+    const char* typed;
+  };
+  const Case cases[] = {
+      // The selection comes back; a tap beside it places the caret at the end.
+      {1, true, "select(ab)cd", "abcd9"},
+      // Undo and redo: the moved text again, the caret after the drop.
+      {2, false, "cdab", "cdab9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.undos);
+    edit->SelectAll();
+    edit->DeleteSelectionNow();
+    Type("abcd");
+    Press(1);
+    Move(12);
+    Release(12);
+    Press(5);
+    Move(15);
+    Move(23);
+    Release(23);
+    ASSERT_EQ(Text(), "cdab");
+    for (int i = 0; i < c.undos; ++i) edit->Undo();
+    EXPECT_EQ(Text(true), c.afterUndo);
+    if (c.tapFirst) {
+      Press(23);
+      Release(23);
+      EXPECT_FALSE(edit->HasSelection());
+    }
+    Type("9");
+    EXPECT_EQ(Text(), c.typed);
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -520,6 +561,30 @@ TEST_F(MathEditDragBetween, ASelectionDroppedOnAnotherControlIsCopiedThere) {
   // The drop is one change of the target: its undo takes it back.
   target->Undo();
   EXPECT_EQ(Text(target), "ab");
+}
+
+// An entry box hands its whole viewport to its edit, which is as narrow as
+// its content: the release that comes right where the drag entered the box,
+// beside the content, still drops there.
+TEST_F(MathEditDragBetween, AReleaseWhereTheDragEntersAnEntryBoxDropsThere) {
+  auto* box = new MathEntryBox(GuiPoint{4, 100}, GuiPoint{120, 114}, 0, 14, gui_border::kThin, false, 3072, 3072);
+  window->Add(box, 1);
+  MathEdit* line = box->Edit();
+  line->InsertText(CalcString("7"), false);
+  source->InsertText(CalcString("1+x"), false);
+  root->SetFocus(source);
+  source->SelectAll();
+  const int sx = source->client.left + 4;
+  const int sy = source->client.top + 4;
+  const int tx = box->client.left + 60;
+  const int ty = box->client.top + 4;
+  ASSERT_GT(tx, line->clip.right);
+  Pen(GuiMessage::kPenDown, sx, sy);
+  Pen(GuiMessage::kPenMove, tx, ty);
+  Pen(GuiMessage::kPenUp, tx, ty);
+  EXPECT_EQ(Text(line), "71+x");
+  EXPECT_EQ(Text(source), "1+x");
+  EXPECT_FALSE(root->PointerCaptured());
 }
 
 TEST_F(MathEditDragBetween, ADragReleasedBackOnItsSourceStaysThere) {
