@@ -397,10 +397,11 @@ bool HistorySheetWindow::ExecuteRow(HistoryRowBox* row) {
     }
     HistoryRowBox* earlier = PrevRow(PrevRow(row));
     if (earlier == nullptr || RowText(earlier, false).empty()) return false;
+    // A private copy: the repeated input must stay editable on its own.
     MathNodeHandle tree;
     earlier->Edit()->GetRoot(tree);
     edit->PlaceCursorAt(0, false);
-    edit->InsertNode(tree, false);
+    edit->PasteNode(tree);
     edit->PlaceCursorAt(0, false);
     row->FitToContent();
   }

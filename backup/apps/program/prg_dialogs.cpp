@@ -122,6 +122,8 @@ class PrgInputDialog : public PrgDialog {
     }
     if (!done) {
       if (code != 0) AppShowError(code, 0);
+      // The dialog stays for a correction: Enter must submit it again.
+      Keys().Rearm();
       return 0;
     }
     lastStore = code;

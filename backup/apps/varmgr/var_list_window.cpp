@@ -229,11 +229,13 @@ void VarListWindow::MoveOrCopyTo(const char* target, bool copy) {
     char name[9], shown[9];
     std::memcpy(name, e->storedName, 9);
     std::memcpy(shown, e->name, 9);
-    const int status = copy ? McsCopyItem(folder_, name, target, name) : McsMoveItem(folder_, name, target, name);
+    const int status = copy ? McsCopyItemToNew(folder_, name, target, name) : McsMoveItemToNew(folder_, name, target, name);
     int message = 0;
     switch (status) {
       case memstore::kOk: break;
       case memstore::kItemInUse: message = kMsgInUse; break;
+      // The target folder's item of that name is kept, not overwritten.
+      case memstore::kItemNameExists: message = kMsgExists; break;
       case memstore::kNoRoomToMove: message = kMsgNoMemory; break;
       case memstore::kItemLocked:
       case memstore::kTypeNotReplaceable: message = kMsgLocked; break;

@@ -20,6 +20,7 @@ constexpr int kMarkMsgInUse = 386;
 constexpr int kMarkMsgNotEmpty = 381;
 constexpr int kMarkMsgCurrentFolder = 121;
 constexpr int kMarkMsgNoMemory = 353;
+constexpr int kMarkMsgExists = 358;
 
 std::string Shown(const char* folder, const std::string& name, bool withPath) {
   return withPath ? std::string(folder) + "\\" + name : name;
@@ -95,12 +96,14 @@ int VarDeleteMarked(const char* folder, bool withPath, bool deleteFolder) {
 
 int VarMoveCopyMarked(const char* target, const char* source, bool copy) {
   for (const std::string& name : VarMarkedItems(source)) {
-    const int status = copy ? McsCopyItem(source, name.c_str(), target, name.c_str())
-                            : McsMoveItem(source, name.c_str(), target, name.c_str());
+    const int status = copy ? McsCopyItemToNew(source, name.c_str(), target, name.c_str())
+                            : McsMoveItemToNew(source, name.c_str(), target, name.c_str());
     if (status == memstore::kOk) continue;
     int message = 0;
     switch (status) {
       case memstore::kItemInUse: message = kMarkMsgInUse; break;
+      // The target folder's item of that name is kept, not overwritten.
+      case memstore::kItemNameExists: message = kMarkMsgExists; break;
       case memstore::kNoRoomToMove:
       case memstore::kNoRoomForItem: message = kMarkMsgNoMemory; break;
       case memstore::kItemLocked:

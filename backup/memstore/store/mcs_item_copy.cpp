@@ -33,3 +33,10 @@ int McsCopyItem(const char* sourceFolder, const char* sourceName, const char* de
                source.entry->Size());
   return kOk;
 }
+
+int McsCopyItemToNew(const char* sourceFolder, const char* sourceName, const char* destinationFolder,
+                     const char* destinationName) {
+  if (McsFindItem(destinationFolder, destinationName, nullptr, nullptr, nullptr, nullptr) == kOk)
+    return kItemNameExists;
+  return McsCopyItem(sourceFolder, sourceName, destinationFolder, destinationName);
+}

@@ -31,3 +31,10 @@ int McsMoveItem(const char* sourceFolder, const char* sourceName, const char* de
   if (status != kOk) return status;
   return McsDeleteItem(source.folderName, source.itemName);
 }
+
+int McsMoveItemToNew(const char* sourceFolder, const char* sourceName, const char* destinationFolder,
+                     const char* destinationName) {
+  if (McsFindItem(destinationFolder, destinationName, nullptr, nullptr, nullptr, nullptr) == kOk)
+    return kItemNameExists;
+  return McsMoveItem(sourceFolder, sourceName, destinationFolder, destinationName);
+}

@@ -40,6 +40,13 @@ int McsCopyItem(const char* sourceFolder, const char* sourceName, const char* de
 int McsMoveItem(const char* sourceFolder, const char* sourceName, const char* destinationFolder,
                 const char* destinationName);
 
+// The same, refused with 49 when the destination already exists (it is
+// left as it was): the user's moves and copies never overwrite an item.
+int McsCopyItemToNew(const char* sourceFolder, const char* sourceName, const char* destinationFolder,
+                     const char* destinationName);
+int McsMoveItemToNew(const char* sourceFolder, const char* sourceName, const char* destinationFolder,
+                     const char* destinationName);
+
 // Renames within a folder, passing through "@APLWORK" under "val_ren".
 // 0, 48, 64, 50, 52, 49 (new name exists), or a code of the moves. When
 // the second move fails the item is moved back under its old name, flags

@@ -204,7 +204,7 @@ int MoveVar(const char** cursor) {
     if (const int code = args.Reference(&to, kUsageFolder); code != 0) return code;
   if (const int code = args.End(); code != 0) return code;
   if (std::strcmp(from.folder, to.folder) == 0) return 0;
-  const int status = McsMoveItem(from.folder, item.name, to.folder, item.name);
+  const int status = McsMoveItemToNew(from.folder, item.name, to.folder, item.name);
   return status == '0' ? 0 : PrgFolderStatusToError(status);
 }
 
@@ -228,7 +228,7 @@ int CopyVar(const char** cursor) {
   std::uint8_t targetType = 0;
   if (McsFindItem(tf, tn, &targetType, nullptr, nullptr, nullptr) == 0 && targetType == type)
     if (const int status = McsDeleteItem(tf, tn); status != 0) return PrgFolderStatusToError(status);
-  return PrgFolderStatusToError(McsCopyItem(sf, sn, tf, tn));
+  return PrgFolderStatusToError(McsCopyItemToNew(sf, sn, tf, tn));
 }
 
 int GetType(const char** cursor) {

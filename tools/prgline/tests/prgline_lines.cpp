@@ -232,6 +232,30 @@ TEST_F(PrglineLines, FolderAndVariableCommands) {
   });
 }
 
+// MoveVar and CopyVar never overwrite another item: a move onto an existing
+// name, or a copy onto an item of another type, is refused and both items
+// keep their values; a copy onto the same type replaces it.
+TEST_F(PrglineLines, MoveAndCopyKeepAnExistingDestination) {
+  RunTable({
+      {"DelVar a,b,c", "done"},
+      {"NewFolder f2", "done"},
+      {"5->a", "5"},
+      {"{1,2}->f2\\a", "{1,2}"},
+      {"MoveVar a,main,f2", "ERROR: This name already exists"},
+      {"a", "5"},
+      {"f2\\a", "{1,2}"},
+      {"{1}->c", "{1}"},
+      {"CopyVar a,c", "ERROR: This name already exists"},
+      {"c", "{1}"},
+      {"7->b", "7"},
+      {"CopyVar a,b", "done"},
+      {"b", "5"},
+      {"DelVar f2\\a", "done"},
+      {"MoveVar a,main,f2", "done"},
+      {"f2\\a", "5"},
+  });
+}
+
 // GetType names every number a statement stores "NUM", in whatever form the
 // store keeps it (integer, fraction, root, constant, decimal); a value that
 // still holds a name, or is no real number, stays "EXPR".
