@@ -147,10 +147,9 @@ const char* TextBox::NextLine(const char* start, int maxWidth) {
   const char* breakAfter = nullptr;
   int width = 0;
   for (const char* p = start; *p != '\0';) {
-    if (*p == '\r') {
-      const char* next = p[1] == '\n' ? p + 2 : p + 1;
-      return *next != '\0' ? next : nullptr;
-    }
+    // A CR or CR LF always starts a line, an empty one at the text's end;
+    // only a final LF leaves no line after it.
+    if (*p == '\r') return p[1] == '\n' ? p + 2 : p + 1;
     if (*p == '\n') return p[1] != '\0' ? p + 1 : nullptr;
     const int size = CharSize(p);
     if (*p == ' ') breakAfter = p;

@@ -172,6 +172,23 @@ constexpr Picture kPictures[] = {
     // The letter pi leans, as its italic form does, so that it never reads
     // as the constant pi beside it.
     {0xED76, {"", "", "", ".#####", "..#..#", "..#..#", ".#..#.", ".#..#.", "#...#.", "", ""}},
+    // O and U with a grave or acute accent: squeezed, the accent takes the
+    // top of the O and it reads as the U (ATENCIÓN as ATENCIÚN). The accent
+    // stands apart over a shorter letter, as over the A with circumflex.
+    {0xEC13, {".##...", "..##..", "", "", ".####.", "#....#", "#....#", "#....#", ".####.", "", ""}},
+    {0xEC14, {"...##.", "..##..", "", "", ".####.", "#....#", "#....#", "#....#", ".####.", "", ""}},
+    {0xEC19, {".##...", "..##..", "", "", "#....#", "#....#", "#....#", "#....#", ".####.", "", ""}},
+    {0xEC1A, {"...##.", "..##..", "", "", "#....#", "#....#", "#....#", "#....#", ".####.", "", ""}},
+    // The Greek capitals drawn as a Latin letter are a column wider than
+    // it, so that the fixed cells of the Latin letters never make the two
+    // alike (the bold face fills a Latin cell with the same ink). The top
+    // row repeats: it is the one the screen drops.
+    {0xEC70, {"", "#.....#", "#.....#", "#....#.", "#..##..", "###....", "#..##..", "#....#.", "#.....#", "", ""}},
+    {0xEC72, {"", "#.....#", "#.....#", "##...##", "#.#.#.#", "#..#..#", "#.....#", "#.....#", "#.....#", "", ""}},
+    {0xEC7C, {"", "#.....#", "#.....#", ".#...#.", "..#.#..", "...#...", "..#.#..", ".#...#.", "#.....#", "", ""}},
+    // The small q: its bowl closes above the baseline and its stem goes on
+    // down, since the screen keeps one descender row (else it reads as o).
+    {0x0071, {"", "", "", ".####", "#...#", "#...#", "#...#", ".####", "....#", "....#", "....#"}},
 };
 
 bool isControl(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp < 0xA0); }

@@ -225,13 +225,16 @@ void NumSolveWindow::ClearVariableRows() {
   // typed without Enter is stored first so that it is not lost with them.
   KeepTypedValues();
   RememberFocus(nullptr);
-  for (Row& row : rows_) {
+  // Taken out of rows_ first: removing a child may redraw the window, and
+  // its drawing walks rows_, which must not hold a widget already gone.
+  std::vector<Row> going;
+  going.swap(rows_);
+  for (Row& row : going) {
     for (Widget* w : {static_cast<Widget*>(row.radio), static_cast<Widget*>(row.field)}) {
       if (w != nullptr) Destroy(w);
     }
     for (Widget* w : row.extras) Destroy(w);
   }
-  rows_.clear();
   captions_.clear();
   variables_.clear();
   rebuilding_ = false;

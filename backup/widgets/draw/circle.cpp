@@ -221,6 +221,39 @@ void OutlineSteps(int cx, int cy, int r, int width, Pixel&& pixel) {
   }
 }
 
+// The interior walk: spans of the disc inside a border of the given width,
+// its radius reduced step by step. Spans left empty by a wide border are
+// skipped.
+template <class Span, class Pixel>
+void InteriorSteps(int cx, int cy, int r, int width, Span&& span, Pixel&& pixel) {
+  span(cy, cx - r + width, cx + r - width);
+  CircleWalk w(r);
+  w.FirstStep();
+  bool swapped = false;
+  int lastSwappedRow = 0;
+  if (r > w.xh) {
+    pixel(cx, cy + r - width);
+    pixel(cx, cy - r + width);
+    swapped = true;
+    lastSwappedRow = cy + r - width;
+  }
+  while (w.yh < w.xh - width) {
+    span(cy + w.yh, cx - w.xh + width, cx + w.xh - width);
+    span(cy - w.yh, cx - w.xh + width, cx + w.xh - width);
+    w.LoopStep();
+    if (w.pX2 / 2 > w.xh) {
+      swapped = true;
+      lastSwappedRow = cy + w.pX2 / 2 - width;
+      span(cy + w.pX2 / 2 - width, cx - w.pY2 / 2, cx + w.pY2 / 2);
+      span(cy - w.pX2 / 2 + width, cx - w.pY2 / 2, cx + w.pY2 / 2);
+    }
+  }
+  if (!swapped || cy + w.pX2 / 2 - width != lastSwappedRow) {
+    span(cy + w.pX2 / 2 - width, cx - w.pY2 / 2, cx + w.pY2 / 2);
+    span(cy - w.pX2 / 2 + width, cx - w.pY2 / 2, cx + w.pY2 / 2);
+  }
+}
+
 }  // namespace
 
 void Screen::DiscWalk(const Rect* clip, int cx, int cy, int r, std::uint8_t c, std::uint8_t mode) {
@@ -231,7 +264,8 @@ void Screen::DiscWalk(const Rect* clip, int cx, int cy, int r, std::uint8_t c, s
 }
 
 void Screen::OutlineWalk(const Rect* clip, int cx, int cy, int r, std::uint8_t c, int width, std::uint8_t mode) {
-  if (r < 1 || width < 1) return;
+  // Width 0 (or less) still draws the four diagonal pixels where the walk ends.
+  if (r < 1) return;
   OutlineSteps(cx, cy, r, width, [&](int x, int y) { PixelIn(clip, x, y, c, mode); });
 }
 
@@ -285,12 +319,22 @@ void Screen::DiscAndBorder(const Rect* clip, int cx, int cy, int r, int width, c
 }
 
 void Screen::InteriorWalk(const Rect* clip, int cx, int cy, int r, std::uint8_t c, int width, std::uint8_t mode) {
-  DiscAndBorder(clip, cx, cy, r, width, &c, nullptr, mode);
+  if (r < 1) return;
+  InteriorSteps(
+      cx, cy, r, width,
+      [&](int y, int x1, int x2) {
+        if (x1 <= x2) SpanIn(clip, y, x1, x2, c, mode);
+      },
+      [&](int x, int y) { PixelIn(clip, x, y, c, mode); });
 }
 
+// Cut by a clip, the inside is drawn first and the border over it, so a
+// circle crossing a window edge keeps the pixels between the two walks
+// blank, as every clipped piece of it does.
 void Screen::FilledCircleInClip(const Rect* clip, int cx, int cy, int r, const ColorSet* colours, int width,
                                 std::uint8_t mode) {
-  DiscAndBorder(clip, cx, cy, r, width, &colours->fill, &colours->line, mode);
+  InteriorWalk(clip, cx, cy, r, colours->fill, width, mode);
+  OutlineWalk(clip, cx, cy, r, colours->line, width, mode);
 }
 
 void Screen::FilledCircle(int cx, int cy, int r, const ColorSet* colours, int width, std::uint8_t mode) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "backup/widgets/draw/scroll_bar.h"
 #include "backup/widgets/tests/kit_fixture.h"
@@ -44,17 +45,22 @@ class TextBoxTest : public KitTest {
     const char* p = box->LinePointer(line, &length);
     return p != nullptr ? std::string(p, static_cast<std::size_t>(length)) : std::string("<none>");
   }
+  // Lines L0, L1, ... joined by CR LF, none after the last.
   static std::string Numbered(int lines) {
     std::string s;
-    for (int i = 0; i < lines; ++i) s += "L" + std::to_string(i) + "\r\n";
+    for (int i = 0; i < lines; ++i) s += (i > 0 ? "\r\n" : "") + ("L" + std::to_string(i));
     return s;
   }
 };
 
-TEST_F(TextBoxTest, LineEndsSplitTheTextAndATrailingLineEndAddsNoLine) {
+// A CR or CR LF at the end leaves an empty last line after it; only a
+// final LF has no line after it.
+TEST_F(TextBoxTest, LineEndsSplitTheTextAndOnlyATrailingLfAddsNoLine) {
   struct Case {
     const char* text;
     std::vector<std::string> lines;
+    std::uint16_t style = 0x2001;
+    int right = 109;
   } cases[] = {
       {"", {}},
       {"A\r\nB", {"A", "B"}},
@@ -65,16 +71,27 @@ TEST_F(TextBoxTest, LineEndsSplitTheTextAndATrailingLineEndAddsNoLine) {
       // ... nor is it taken for the line end's CR: the line keeps it whole.
       {"n\n\xEE\x0D\n\xEC" "xy", {"n", "\xEE\x0D", "\xEC" "xy"}},
       {"\xEE\x0D\r\nB", {"\xEE\x0D", "B"}},
+      {"A\r", {"A", ""}},
+      {"A\r\n", {"A", ""}},
+      {"A\n\r", {"A", "", ""}},
+      {"\r", {"", ""}},
+      {"A\r\r\n", {"A", "", ""}},
+      {"\xEE\x0D", {"\xEE\x0D"}},  // a two-byte character at the end is no line end
+      {"\xEE\x0D\r", {"\xEE\x0D", ""}},
+      // The message box's word-wrapped style in a narrow box.
+      {"a\r", {"a", ""}, 0x0441, 49},
+      {"the\r", {"the", ""}, 0x0441, 49},
+      {"a,b\r\n", {"a,b", ""}, 0x0441, 49},
+      {"a\n", {"a"}, 0x0441, 49},
   };
   for (const Case& c : cases) {
-    TextBox* box = Box(c.text);
+    TextBox* box = Box(c.text, c.style, 0xFFFF, R(10, 10, c.right, 109));
     EXPECT_EQ(box->LineCount(), std::max<int>(1, static_cast<int>(c.lines.size()))) << c.text;
     for (std::size_t i = 0; i < c.lines.size(); ++i) EXPECT_EQ(Line(box, static_cast<int>(i)), c.lines[i]) << c.text;
+    EXPECT_EQ(Line(box, static_cast<int>(std::max<std::size_t>(1, c.lines.size()))), "<none>") << c.text;
     ScrollInfo info;
     box->VerticalScrollInfo(&info);
-    if (c.lines.size() <= 1) {
-      EXPECT_EQ(info.maximum, 1);
-    }
+    EXPECT_EQ(info.maximum, std::max<int>(1, static_cast<int>(c.lines.size()))) << c.text;
     root->Remove(box, 0);
     delete box;
   }
@@ -167,7 +184,8 @@ TEST_F(TextBoxTest, AppendingToAFullTextDropsItsFrontAndShowsTheEnd) {
   EXPECT_LE(box->Length(), 60);
   const std::string text(box->Text());
   EXPECT_EQ(text.substr(text.size() - 6), "new4\r\n");
-  EXPECT_EQ(Line(box, box->LineCount() - 1), "new4");
+  EXPECT_EQ(Line(box, box->LineCount() - 2), "new4");
+  EXPECT_EQ(Line(box, box->LineCount() - 1), "");  // the line after the final CR LF
   EXPECT_EQ(box->TopLine(), std::max(0, box->LineCount() - box->VisibleLines()));
   // An appended text longer than the box keeps its own end.
   TextBox* empty = Box(nullptr, 0x2001, 10);
@@ -254,7 +272,7 @@ TEST_F(TextBoxTest, LineDownAndUpGoThroughTheBarAndStopAtTheEnds) {
   Settle();
   EXPECT_EQ(box->TopLine(), 0);
   box->ScrollToEnd();
-  EXPECT_EQ(box->TopLine(), 20 - box->VisibleLines());
+  EXPECT_EQ(box->TopLine(), 21 - box->VisibleLines());  // 20 lines and the empty one after them
   EXPECT_EQ(box->LineDown(), 0);
 }
 

@@ -343,10 +343,10 @@ TEST_F(FontCoverage, EverySymbolPageGlyphFitsItsKey) {
 }
 
 // What the screen draws for a character: the kit's cell (its nine rows and
-// its width, the blank last column included) in the normal face, read
-// from the font records the kit built from the font files.
-std::string ScreenCell(std::uint16_t code) {
-  for (const GuiFont *f = GuiDefaultFont(); f != nullptr; f = f->next) {
+// its width, the blank last column included) in a face (the normal one
+// unless given), read from the font records the kit built from the font files.
+std::string ScreenCell(std::uint16_t code, const GuiFont *face = GuiDefaultFont()) {
+  for (const GuiFont *f = face; f != nullptr; f = f->next) {
     if (code < f->firstCode || code > f->lastCode)
       continue;
     const int i = code - f->firstCode;
@@ -390,27 +390,37 @@ protected:
 };
 
 // Two characters that the screen draws alike read alike: x≠2 as x/2, 5! as
-// 5|. Letters that are one shape in every alphabet are the exception.
+// 5|, ATENCIÓN in a title bar as ATENCIÚN. Letters that are one shape in
+// every alphabet are the exception. Both faces: the bold one is the normal
+// one emboldened, and its nine rows are kept apart from it.
 TEST_F(ScreenGlyphs, NoTwoCharactersTheCalculatorDrawsShareOneBitmap) {
   const std::set<std::uint16_t> codes = DrawnCharacters(&ScreenGlyphs::IsDrawn);
   ASSERT_TRUE(codes.count(0xEE11) && codes.count('/') && codes.count('!'));
-  std::map<std::string, std::vector<std::uint16_t>> byCell;
-  for (std::uint16_t c : codes)
-    byCell[ScreenCell(c)].push_back(c);
+  ASSERT_TRUE(codes.count(0xEC14) && codes.count(0xEC1A));
   // A Latin capital and the Greek capital of the same shape.
   const std::set<std::vector<std::uint16_t>> oneShape = {{'N', 0xEC73}, {'O', 0xEC75}};
-  std::string shared;
-  char code[8];
-  for (const auto &[cell, group] : byCell) {
-    if (group.size() < 2 || oneShape.count(group) != 0)
-      continue;
-    for (std::uint16_t c : group) {
-      std::snprintf(code, sizeof code, "%04X ", c);
-      shared += code;
+  const struct {
+    const char *name;
+    const GuiFont *face;
+  } faces[] = {{"normal", GuiDefaultFont()}, {"bold", GuiBoldFont()}};
+  for (const auto &face : faces) {
+    ASSERT_NE(face.face, nullptr) << face.name;
+    std::map<std::string, std::vector<std::uint16_t>> byCell;
+    for (std::uint16_t c : codes)
+      byCell[ScreenCell(c, face.face)].push_back(c);
+    std::string shared;
+    char code[8];
+    for (const auto &[cell, group] : byCell) {
+      if (group.size() < 2 || oneShape.count(group) != 0)
+        continue;
+      for (std::uint16_t c : group) {
+        std::snprintf(code, sizeof code, "%04X ", c);
+        shared += code;
+      }
+      shared += "draw\n" + cell;
     }
-    shared += "draw\n" + cell;
+    EXPECT_EQ(shared, "") << face.name << " face";
   }
-  EXPECT_EQ(shared, "");
 }
 
 

@@ -70,9 +70,9 @@ TEST_F(FontgenRun, CharactersGetTheGlyphsOfTheirUnicodeForms) {
   EXPECT_FALSE(basic->FindBitmap("IDB_0X01"));   // controls get none
   EXPECT_FALSE(basic->FindBitmap("IDB_0X42"));   // the font has no B
   // A, x, pi, the imaginary unit and x with the bar; the variable letters
-  // A and x, and the eighteen icons and marks drawn by the generator
-  // itself (the letter pi among them).
-  EXPECT_EQ(basic->Count(), 5u + 2u + 18u);
+  // A and x, and the twenty-six icons, marks and letters drawn by the
+  // generator itself (the letter pi, q and the accented O and U among them).
+  EXPECT_EQ(basic->Count(), 5u + 2u + 26u);
 
   auto boldA = bold->FindBitmap("IDB_0X41");
   ASSERT_TRUE(boldA);

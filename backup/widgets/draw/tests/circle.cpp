@@ -1,4 +1,9 @@
 // Circles, discs and rings.
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "backup/widgets/draw/tests/draw_fixture.h"
 
 namespace {
@@ -148,23 +153,114 @@ TEST_F(DrawTest, RadiiBeyondTheWalksRangeAreSkipped) {
 
 namespace {
 
+// The unclipped form paints every pixel of the disc; the clipped form
+// (inside, then border) follows its own walks, checked against the oracle
+// below.
 TEST(CircleForms, FilledCirclesCoverTheirDiscWithoutGaps) {
-  const Rect all = drawtest::SetRect(0, 0, 159, 239);
   for (int r = 1; r <= 40; ++r) {
     for (int width = 1; width <= 5; ++width) {
       SCOPED_TRACE(testing::Message() << "r " << r << " width " << width);
-      CalcScreen disc, whole, cut;
+      CalcScreen disc, whole;
       const ColorSet colours(1, 2, ColorSet::kFilled);
       disc.Disc(80, 100, r, 1, 0);
       whole.FilledCircle(80, 100, r, &colours, width, 0);
-      cut.FilledCircleInClip(&all, 80, 100, r, &colours, width, 0);
       for (int i = 0; i < 160 * 240; ++i) {
         const auto at = static_cast<std::size_t>(i);
         ASSERT_EQ(whole.Pixels()[at] != 0, disc.Pixels()[at] != 0) << "unclipped " << i % 160 << "," << i / 160;
-        ASSERT_EQ(cut.Pixels()[at] != 0, disc.Pixels()[at] != 0) << "clipped " << i % 160 << "," << i / 160;
       }
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A screen's inked pixels as "x,y,v" words, in row order.
+std::string InkedPixels(const CalcScreen& screen) {
+  std::string out;
+  for (int y = 0; y < 240; ++y) {
+    for (int x = 0; x < 160; ++x) {
+      const int v = screen.Pixels()[static_cast<std::size_t>(y * 160 + x)];
+      if (v != 0) out += (out.empty() ? "" : " ") + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(v);
+    }
+  }
+  return out;
+}
+
+struct ClippedCircleCase {
+  int cx, cy, r, width, line, fill, mode;
+  Rect clip;
+  std::string pixels;
+};
+
+// tools/oracles/circle_clip_oracle.py writes these from the stepping rule:
+// the inside (radius reduced by the width) in the fill colour, then the
+// border in the line colour, every span and pixel cut to the clip.
+std::vector<ClippedCircleCase> ClippedCircleCases() {
+  std::vector<ClippedCircleCase> cases;
+  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/tools/oracles/circles/filled_in_clip.txt");
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    const std::size_t colon = line.find(" : ");
+    std::istringstream head(line.substr(0, colon));
+    ClippedCircleCase c;
+    int l = 0, t = 0, r = 0, b = 0;
+    head >> c.cx >> c.cy >> c.r >> c.width >> c.line >> c.fill >> c.mode >> l >> t >> r >> b;
+    c.clip = SetRect(l, t, r, b);
+    c.pixels = colon == std::string::npos ? "" : line.substr(colon + 3);
+    cases.push_back(c);
+  }
+  return cases;
+}
+
+TEST(CircleForms, FilledCirclesCutByAClipDrawTheInsideThenTheBorder) {
+  const std::vector<ClippedCircleCase> cases = ClippedCircleCases();
+  ASSERT_GE(cases.size(), 60u);
+  for (const ClippedCircleCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "circle (" << c.cx << "," << c.cy << ") r " << c.r << " width " << c.width
+                                    << " mode " << c.mode << " clip " << c.clip.left << "," << c.clip.top << ","
+                                    << c.clip.right << "," << c.clip.bottom);
+    CalcScreen screen;
+    const ColorSet colours(static_cast<std::uint8_t>(c.line), static_cast<std::uint8_t>(c.fill), ColorSet::kFilled);
+    screen.CircleInClip(&c.clip, c.cx, c.cy, c.r, &colours, c.width, static_cast<std::uint8_t>(c.mode));
+    EXPECT_EQ(InkedPixels(screen), c.pixels);
+  }
+}
+
+// Drawn by a widget past the screen's left edge, the circle is cut to the
+// screen: the pixels between its inside and its border stay blank.
+TEST_F(DrawTest, AFilledCirclePastTheScreenEdgeIsDrawnInsideThenBorder) {
+  const std::vector<ClippedCircleCase> cases = ClippedCircleCases();
+  ASSERT_GE(cases.size(), 2u);
+  Rebuild();
+  for (const ClippedCircleCase& c : {cases[0], cases[1]}) {
+    ASSERT_EQ(c.cx, -1);
+    screen_.Clear();
+    const ColorSet colours(static_cast<std::uint8_t>(c.line), static_cast<std::uint8_t>(c.fill), ColorSet::kFilled);
+    Pass([&] { screen_.Circle(root_, c.cx, c.cy, c.r, &colours, c.width, static_cast<std::uint8_t>(c.mode)); });
+    EXPECT_EQ(InkedPixels(screen_), c.pixels) << "mode " << c.mode;
+    EXPECT_EQ(screen_.At(5, 81), 0) << "mode " << c.mode;
+    EXPECT_EQ(screen_.At(5, 93), 0) << "mode " << c.mode;
+  }
+}
+
+// Width 0 draws no border runs, but the walk's end still sets the four
+// diagonal pixels.
+TEST_F(DrawTest, AnOutlineOfWidthZeroDrawsTheFourDiagonalPixels) {
+  Rebuild();
+  const ColorSet ring(1, 1, 0);
+  Pass([&] { screen_.Circle(root_, 80, 120, 2, &ring, 0, 0); });
+  EXPECT_EQ(Pic(SetRect(77, 117, 83, 123)), Art(R"(
+.......
+.......
+..#.#..
+.......
+..#.#..
+.......
+.......
+)"));
+  EXPECT_EQ(CountInk(screen_), 4);
 }
 
 }  // namespace
