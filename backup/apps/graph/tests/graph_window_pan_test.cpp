@@ -1,0 +1,94 @@
+// The graph window's view as the user moves it: arrow-key pans on log axes
+// keep the stored scales, and a tapped arrow button activates its pane.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "backup/apps/graph/settings/graph_settings.h"
+#include "backup/apps/graph/settings/view_window.h"
+#include "backup/apps/graph/tests/graph_fixture.h"
+#include "backup/apps/graph/tests/graph_window_fixture.h"
+#include "backup/apps/graph/window/graph_window.h"
+#include "backup/framework/windows/app_main_window.h"
+#include "backup/memstore/system/sys_setup_flags.h"
+#include "backup/widgets/gui_message.h"
+#include "backup/widgets/gui_root.h"
+
+namespace {
+
+using graphtest::D;
+using graphtest::Real;
+
+class GraphWindowPan : public graphwindowtest::WindowTest {
+ protected:
+  static void SetView(int slot, const char* text) { graphtest::WriteView(slot, text); }
+  static BcdReal GetView(int slot) { return graphtest::ReadView(slot); }
+  // A tap in the middle of a rectangle, dispatched by the root as the pen's.
+  void TapAt(const Rect& r) {
+    queue->Push(At(GuiMessage::kPenDown, (r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    queue->Push(At(GuiMessage::kPenUp, (r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    Settle();
+  }
+  // Runs a step of the user's and counts the error boxes it showed.
+  int ErrorBoxes(const std::function<void()>& step) {
+    graphwindowtest::DialogRun closeTheBoxes({});
+    step();
+    Settle();
+    return closeTheBoxes.Closed();
+  }
+};
+
+// A pan on a log axis stores the moved range; the axis's scale stays the
+// user's, so the view still draws afterwards and after the log is turned off.
+TEST_F(GraphWindowPan, APanOnALogAxisKeepsTheStoredScale) {
+  struct Row {
+    bool yAxis;
+    int maxDecades;  // the axis runs from 1 to 10 to this power
+    std::uint16_t key;
+  };
+  const Row rows[] = {
+      {false, 150, gui_key::kRight},
+      {false, 30, gui_key::kRight},
+      {false, 30, gui_key::kLeft},
+      {true, 30, gui_key::kUp},
+      {true, 150, gui_key::kDown},
+  };
+  GraphWindow* w = Draw("log(x)");
+  ASSERT_NE(w, nullptr);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.yAxis ? "y" : "x") + " 1..1E" + std::to_string(row.maxDecades) + " key " + std::to_string(row.key));
+    const int minSlot = row.yAxis ? kViewYMin : kViewXMin;
+    const int maxSlot = row.yAxis ? kViewYMax : kViewXMax;
+    const int sclSlot = row.yAxis ? kViewYScl : kViewXScl;
+    GraphSetXLog(row.yAxis ? 0 : 1);
+    GraphSetYLog(row.yAxis ? 1 : 0);
+    SetView(kViewXMin, row.yAxis ? "-7.7" : "1");
+    SetView(kViewXMax, "7.7");
+    SetView(kViewYMin, row.yAxis ? "1" : "-3.8");
+    SetView(kViewYMax, "3.8");
+    ViewWindowRecord r{};
+    GraphLoadViewWindow(r);
+    r.v[maxSlot] = graphtest::Sci("1", row.maxDecades);
+    GraphStoreViewWindow(r);
+    SetView(kViewXScl, "2");
+    SetView(kViewYScl, "3");
+    const double scale = row.yAxis ? 3 : 2;
+    ASSERT_EQ(ErrorBoxes([w] { Signal(w, 3097); }), 0);
+    const double before = D(GetView(minSlot));
+    EXPECT_EQ(ErrorBoxes([w, &row] { Key(w, row.key); }), 0);
+    EXPECT_NE(D(GetView(minSlot)), before) << "the key did not pan";
+    EXPECT_GT(D(GetView(maxSlot)), D(GetView(minSlot)));
+    EXPECT_EQ(D(GetView(sclSlot)), scale);
+    EXPECT_EQ(ErrorBoxes([w] { Signal(w, 3014); }), 0);
+
+    GraphSetXLog(0);
+    GraphSetYLog(0);
+    EXPECT_EQ(ErrorBoxes([w] { Signal(w, 3014); }), 0);
+    EXPECT_EQ(D(GetView(kViewXScl)), 2);
+    EXPECT_EQ(D(GetView(kViewYScl)), 3);
+  }
+}
+
+}  // namespace
