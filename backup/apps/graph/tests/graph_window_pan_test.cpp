@@ -91,4 +91,29 @@ TEST_F(GraphWindowPan, APanOnALogAxisKeepsTheStoredScale) {
   }
 }
 
+// A tap on an arrow of the graph in the inactive pane makes the graph the
+// active pane before it pans: its menus come back and the next command
+// reaches it. A click that arrives while the other pane is active does not pan.
+TEST_F(GraphWindowPan, ATappedArrowActivatesTheGraphBeforeItPans) {
+  SysSetSetupFlag(23, 1);
+  GraphWindow* w = Draw("x^2-2");
+  ASSERT_NE(w, nullptr);
+  AppMainWindow* mainWindow = w->MainWindow();
+  ASSERT_NE(mainWindow, nullptr);
+  Widget* right = w->Area().ArrowButton(gui_key::kRight);
+  ASSERT_NE(right, nullptr);
+
+  TapAt(home->bounds);
+  ASSERT_EQ(mainWindow->MenuOwner(), home);
+  GuiMessage click(GuiMessage::SignalType(gui_key::kRight, gui_signal::kClicked), &w->Area());
+  w->Area().Message(click);
+  Settle();
+  EXPECT_DOUBLE_EQ(D(GetView(kViewXMin)), -7.7) << "an inactive graph panned";
+
+  TapAt(right->bounds);
+  EXPECT_EQ(mainWindow->MenuOwner(), w);
+  EXPECT_FALSE(w->Unfocused());
+  EXPECT_DOUBLE_EQ(D(GetView(kViewXMin)), -7.7 + 1.2);
+}
+
 }  // namespace
