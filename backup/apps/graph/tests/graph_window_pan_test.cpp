@@ -116,4 +116,51 @@ TEST_F(GraphWindowPan, ATappedArrowActivatesTheGraphBeforeItPans) {
   EXPECT_DOUBLE_EQ(D(GetView(kViewXMin)), -7.7 + 1.2);
 }
 
+// Zoom Original and Previous bring back a view saved in the other pane size
+// with the range of the pane that shows it. Steps: 42 toggles the enlarged
+// pane (the main window's command), 606..609 are keys, others commands.
+TEST_F(GraphWindowPan, OriginalAndPreviousFitTheViewToThePaneShowingIt) {
+  struct Row {
+    const char* name;
+    std::vector<int> steps;
+    double xmin, xmax, ymin, ymax;  // the stored view at the end
+  };
+  const Row rows[] = {
+      {"zoom in, pan enlarged, back, Previous", {3037, 42, gui_key::kRight, 42, 3014, 3044}, -3.85, 3.85, -1.9, 1.9},
+      {"drawn enlarged, back, zoom in, Original", {42, 3097, 42, 3037, 3040}, -7.7, 7.7, -3.8, 3.8},
+      {"zoom in, enlarged, Original, back", {3037, 42, 3040, 42}, -7.7, 7.7, -3.8, 3.8},
+      {"drawn enlarged, zoom in, Original, back", {42, 3097, 3037, 3040, 42, 3014}, -7.7, 7.7, -3.8, 3.8},
+      {"zoom in enlarged, Previous, back", {42, 3037, 3044, 42}, -7.7, 7.7, -3.8, 3.8},
+  };
+  GraphWindow* w = Draw("x^3/4-x");
+  ASSERT_NE(w, nullptr);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    SetView(kViewXMin, "-7.7");
+    SetView(kViewXMax, "7.7");
+    SetView(kViewYMin, "-3.8");
+    SetView(kViewYMax, "3.8");
+    Signal(w, 3097);
+    Settle();
+    ASSERT_FALSE(w->TallPane());
+    for (const int step : row.steps) {
+      if (step == 42) {
+        GuiMessage toggle;
+        toggle.type = 42;
+        queue->Push(toggle);
+      } else if (step >= gui_key::kUp && step <= gui_key::kRight) {
+        Key(w, step);
+      } else {
+        Signal(w, step);
+      }
+      Settle();
+    }
+    EXPECT_FALSE(w->TallPane());
+    EXPECT_NEAR(D(GetView(kViewXMin)), row.xmin, 1e-12);
+    EXPECT_NEAR(D(GetView(kViewXMax)), row.xmax, 1e-12);
+    EXPECT_NEAR(D(GetView(kViewYMin)), row.ymin, 1e-12);
+    EXPECT_NEAR(D(GetView(kViewYMax)), row.ymax, 1e-12);
+  }
+}
+
 }  // namespace

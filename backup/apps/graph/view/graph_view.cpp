@@ -43,7 +43,7 @@ GraphView::GraphView(GraphViewOwner& owner) : owner_(owner) {
     view_ = loaded;
     viewLoaded_ = true;
   }
-  GraphSaveHomeView(view_, false);
+  GraphSaveHomeView(view_, false, owner_.TallPane());
 }
 
 GraphView::~GraphView() {
@@ -251,7 +251,7 @@ int GraphView::DrawGraphFunctions() {
     return 1;
   }
   const int result = Redraw(true);
-  GraphSaveHomeView(view_, false);
+  GraphSaveHomeView(view_, false, owner_.TallPane());
   return result;
 }
 
