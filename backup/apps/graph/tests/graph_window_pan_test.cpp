@@ -40,13 +40,14 @@ class GraphWindowPan : public graphwindowtest::WindowTest {
   }
 };
 
-// A pan on a log axis stores the moved range; the axis's scale stays the
-// user's, so the view still draws afterwards and after the log is turned off.
+// A pan or zoom on a log axis stores the moved range; the axis's scale stays
+// the user's, so the view still draws afterwards and after the log is
+// turned off.
 TEST_F(GraphWindowPan, APanOnALogAxisKeepsTheStoredScale) {
   struct Row {
     bool yAxis;
     int maxDecades;  // the axis runs from 1 to 10 to this power
-    std::uint16_t key;
+    int step;  // an arrow key, or Zoom In (3037) or Out (3038)
   };
   const Row rows[] = {
       {false, 150, gui_key::kRight},
@@ -54,11 +55,13 @@ TEST_F(GraphWindowPan, APanOnALogAxisKeepsTheStoredScale) {
       {false, 30, gui_key::kLeft},
       {true, 30, gui_key::kUp},
       {true, 150, gui_key::kDown},
+      {false, 30, 3037},
+      {true, 30, 3038},
   };
   GraphWindow* w = Draw("log(x)");
   ASSERT_NE(w, nullptr);
   for (const Row& row : rows) {
-    SCOPED_TRACE(std::string(row.yAxis ? "y" : "x") + " 1..1E" + std::to_string(row.maxDecades) + " key " + std::to_string(row.key));
+    SCOPED_TRACE(std::string(row.yAxis ? "y" : "x") + " 1..1E" + std::to_string(row.maxDecades) + " step " + std::to_string(row.step));
     const int minSlot = row.yAxis ? kViewYMin : kViewXMin;
     const int maxSlot = row.yAxis ? kViewYMax : kViewXMax;
     const int sclSlot = row.yAxis ? kViewYScl : kViewXScl;
@@ -77,8 +80,8 @@ TEST_F(GraphWindowPan, APanOnALogAxisKeepsTheStoredScale) {
     const double scale = row.yAxis ? 3 : 2;
     ASSERT_EQ(ErrorBoxes([w] { Signal(w, 3097); }), 0);
     const double before = D(GetView(minSlot));
-    EXPECT_EQ(ErrorBoxes([w, &row] { Key(w, row.key); }), 0);
-    EXPECT_NE(D(GetView(minSlot)), before) << "the key did not pan";
+    EXPECT_EQ(ErrorBoxes([w, &row] { row.step >= 3000 ? Signal(w, row.step) : Key(w, row.step); }), 0);
+    EXPECT_NE(D(GetView(minSlot)), before) << "the view did not move";
     EXPECT_GT(D(GetView(maxSlot)), D(GetView(minSlot)));
     EXPECT_EQ(D(GetView(sclSlot)), scale);
     EXPECT_EQ(ErrorBoxes([w] { Signal(w, 3014); }), 0);
