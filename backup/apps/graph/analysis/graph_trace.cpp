@@ -59,7 +59,7 @@ int GraphTraceKeyX(GraphView& view, GraphSolveState& s, int key) {
         if (view.LoadView(stored, false) == 0) {
           stored.v[kViewXMin] = Add(stored.v[kViewXMin], Mul(Int(shift), stored.v[kViewXDot]));
           stored.v[kViewXMax] = Add(stored.v[kViewXMax], Mul(Int(shift), stored.v[kViewXDot]));
-          GraphSavePreviousView(stored);
+          GraphSavePreviousView(stored, view.Owner().TallPane());
           view.StoreView(stored);
           column += key == kKeyRight ? -(kScrollColumns - 1) : (kScrollColumns - 1);
           if (view.Redraw(true) != 0) return 3;

@@ -191,7 +191,7 @@ int GraphZoomCommand(GraphView& view, int command) {
     return 1;
   }
   ViewWindowRecord current{};
-  if (view.LoadView(current, false) == 0) GraphSavePreviousView(current);
+  if (view.LoadView(current, false) == 0) GraphSavePreviousView(current, view.Owner().TallPane());
   view.StoreView(r);
   return view.Redraw(true);
 }

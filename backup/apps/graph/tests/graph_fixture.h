@@ -36,6 +36,19 @@ inline BcdReal Sci(const char* mantissa, int exponent) {
 
 inline double D(const BcdReal& v) { return BcdToDouble(v); }
 
+// Writes a view variable by record slot.
+inline void WriteView(int slot, const char* text) {
+  char name[3];
+  GraphCodeName(kViewVariableCodes[slot], name);
+  const BcdReal v = Real(text);
+  ASSERT_EQ(McsWriteItemBytes("system", name, 0, 12, v.bytes), 0) << slot;
+}
+inline BcdReal ReadView(int slot) {
+  ViewWindowRecord r{};
+  GraphLoadViewWindow(r);
+  return r.v[slot];
+}
+
 class GraphTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -44,18 +57,8 @@ class GraphTest : public ::testing::Test {
   }
   void TearDown() override { SysStopCore(); }
 
-  // Writes a view variable by record slot.
-  static void SetView(int slot, const char* text) {
-    char name[3];
-    GraphCodeName(kViewVariableCodes[slot], name);
-    const BcdReal v = Real(text);
-    ASSERT_EQ(McsWriteItemBytes("system", name, 0, 12, v.bytes), 0) << slot;
-  }
-  static BcdReal GetView(int slot) {
-    ViewWindowRecord r{};
-    GraphLoadViewWindow(r);
-    return r.v[slot];
-  }
+  static void SetView(int slot, const char* text) { WriteView(slot, text); }
+  static BcdReal GetView(int slot) { return ReadView(slot); }
 };
 
 }  // namespace graphtest

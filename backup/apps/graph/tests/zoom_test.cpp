@@ -97,9 +97,9 @@ TEST_F(Zoom, ARefusedOriginalOrPreviousKeepsTheLogAxisSettings) {
     GraphSetXLog(1);
     GraphSetYLog(1);
     if (command == 3040) {
-      GraphSaveHomeView(flat, false);
+      GraphSaveHomeView(flat, false, false);
     } else {
-      GraphSavePreviousView(flat);
+      GraphSavePreviousView(flat, false);
     }
     GraphSetXLog(0);
     GraphSetYLog(0);

@@ -43,7 +43,7 @@ GraphView::GraphView(GraphViewOwner& owner) : owner_(owner) {
     view_ = loaded;
     viewLoaded_ = true;
   }
-  GraphSaveHomeView(view_, false);
+  GraphSaveHomeView(view_, false, owner_.TallPane());
 }
 
 GraphView::~GraphView() {
@@ -148,16 +148,22 @@ int GraphView::LoadView(ViewWindowRecord& dest, bool enlarged) {
 int GraphView::StoreView(const ViewWindowRecord& record) {
   ViewWindowRecord v = record;
   if (owner_.TallPane()) GraphFitYRange(v, 0, 1);
+  // In drawing form a log axis's scale is its tick rule (1, -1 or the
+  // no-ticks value); the user's scale stays as stored, or turning the log
+  // off later would draw with a negative or meaningless scale.
+  ViewWindowRecord stored{};
+  GraphLoadViewWindow(stored);
   if ((display_ & kShowXLog) != 0) {
     v.v[kViewXMin] = Pow10(v.v[kViewXMin]);
     v.v[kViewXMax] = Pow10(v.v[kViewXMax]);
     v.v[kViewXDot] = Div(Sub(v.v[kViewXMax], v.v[kViewXMin]), Int(width_));
-    v.v[kViewXScl] = record.v[kViewXScl];
+    v.v[kViewXScl] = stored.v[kViewXScl];
   }
   if ((display_ & kShowYLog) != 0) {
     v.v[kViewYMin] = Pow10(v.v[kViewYMin]);
     v.v[kViewYMax] = Pow10(v.v[kViewYMax]);
     v.v[kViewYDot] = Div(Sub(v.v[kViewYMax], v.v[kViewYMin]), Int(kGraphShortRows));
+    v.v[kViewYScl] = stored.v[kViewYScl];
   }
   GraphStoreViewWindow(v);
   return 0;
@@ -245,7 +251,7 @@ int GraphView::DrawGraphFunctions() {
     return 1;
   }
   const int result = Redraw(true);
-  GraphSaveHomeView(view_, false);
+  GraphSaveHomeView(view_, false, owner_.TallPane());
   return result;
 }
 

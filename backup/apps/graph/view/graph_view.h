@@ -274,9 +274,11 @@ class GraphView {
 };
 
 // The view memory of the Zoom commands Original and Previous. With logForm
-// the saved copy holds the logarithms of the log axes' bounds.
-void GraphSaveHomeView(const ViewWindowRecord& view, bool logForm);
-void GraphSavePreviousView(const ViewWindowRecord& view);
+// the saved copy holds the logarithms of the log axes' bounds. With
+// tallForm the view has the enlarged pane's 176-row y range; the copy is
+// kept in the 76-row form, so that either pane can refit it to its own.
+void GraphSaveHomeView(const ViewWindowRecord& view, bool logForm, bool tallForm);
+void GraphSavePreviousView(const ViewWindowRecord& view, bool tallForm);
 // 0 with the record and the two log switches restored; 1 for an empty slot.
 int GraphRestoreHomeView(ViewWindowRecord& out);
 int GraphRestorePreviousView(ViewWindowRecord& out);

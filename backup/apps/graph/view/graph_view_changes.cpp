@@ -19,7 +19,7 @@ static int ApplyNewView(GraphView& view, const ViewWindowRecord& current, const 
     view.Owner().ShowError(kInvalidRange);
     return 1;
   }
-  GraphSavePreviousView(current);
+  GraphSavePreviousView(current, view.Owner().TallPane());
   view.StoreView(next);
   if (redraw) return view.Redraw(true);
   return 0;

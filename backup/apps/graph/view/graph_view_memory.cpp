@@ -2,6 +2,7 @@
 // Previous: the record, the two log-axis switches and a valid flag.
 
 #include "backup/apps/graph/settings/graph_settings.h"
+#include "backup/apps/graph/settings/view_window.h"
 #include "backup/apps/graph/view/graph_bcd.h"
 #include "backup/apps/graph/view/graph_view.h"
 
@@ -17,9 +18,12 @@ struct ViewSlotMemory {
 ViewSlotMemory homeSlot;
 ViewSlotMemory previousSlot;
 
-ViewSlotMemory Capture(const ViewWindowRecord& view, bool logForm) {
+ViewSlotMemory Capture(const ViewWindowRecord& view, bool logForm, bool tallForm) {
   ViewSlotMemory slot;
   slot.view = view;
+  // A view saved in the enlarged pane and restored in a half pane would
+  // otherwise keep the long y range and come back flattened.
+  if (tallForm) GraphFitYRange(slot.view, 0, 1);
   slot.xLog = GraphGetXLog();
   slot.yLog = GraphGetYLog();
   slot.valid = true;
@@ -46,12 +50,14 @@ int Restore(const ViewSlotMemory& slot, ViewWindowRecord& out) {
 
 }  // namespace
 
-void GraphSaveHomeView(const ViewWindowRecord& view, bool logForm) {
-  homeSlot = Capture(view, logForm);
+void GraphSaveHomeView(const ViewWindowRecord& view, bool logForm, bool tallForm) {
+  homeSlot = Capture(view, logForm, tallForm);
   previousSlot.valid = false;
 }
 
-void GraphSavePreviousView(const ViewWindowRecord& view) { previousSlot = Capture(view, false); }
+void GraphSavePreviousView(const ViewWindowRecord& view, bool tallForm) {
+  previousSlot = Capture(view, false, tallForm);
+}
 
 int GraphRestoreHomeView(ViewWindowRecord& out) { return Restore(homeSlot, out); }
 int GraphRestorePreviousView(ViewWindowRecord& out) { return Restore(previousSlot, out); }

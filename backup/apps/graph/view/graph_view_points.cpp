@@ -183,6 +183,6 @@ int GraphView::DrawTableGraphs(bool joined) {
     return 1;
   }
   const int result = Redraw(true);
-  GraphSaveHomeView(view_, false);
+  GraphSaveHomeView(view_, false, owner_.TallPane());
   return result;
 }

@@ -65,7 +65,7 @@ int GraphView::DrawSequenceGraphs(int columns, bool offset, bool joined) {
     return 1;
   }
   const int result = Redraw(true);
-  GraphSaveHomeView(view_, false);
+  GraphSaveHomeView(view_, false, owner_.TallPane());
   return result;
 }
 

@@ -159,7 +159,7 @@ int GraphView::DrawStatGraphs(int request, statcalc::StatGraphSet* set) {
   }
   const int result = Redraw(true);
   if (result != 0) statcalc::StatGraphClearResults();
-  GraphSaveHomeView(view_, false);
+  GraphSaveHomeView(view_, false, owner_.TallPane());
   return result;
 }
 

@@ -4,11 +4,13 @@
 
 #include <vector>
 
+#include "backup/framework/windows/app_work_window.h"
 #include "backup/memstore/system/sys_setup_flags.h"
 #include "backup/widgets/buttons.h"
 #include "backup/widgets/draw/screen.h"
 #include "backup/widgets/text_mixin.h"
 #include "backup/widgets/gui_message.h"
+#include "backup/widgets/gui_root.h"
 #include "backup/widgets/widget_geometry.h"
 
 namespace {
@@ -34,6 +36,11 @@ GuiBitmap Arrow(const std::uint8_t* rows) {
 
 const GuiBitmap kArrowBitmaps[4] = {Arrow(kUpArrow), Arrow(kDownArrow), Arrow(kLeftArrow), Arrow(kRightArrow)};
 
+// The pane that shows an area (its parent), when it is one.
+AppWorkWindow* OwnerPane(Widget* area) {
+  return area != nullptr ? dynamic_cast<AppWorkWindow*>(area->parent) : nullptr;
+}
+
 // A bitmap button that never takes the focus.
 class GraphArrowButton : public BitmapButton {
  public:
@@ -41,6 +48,15 @@ class GraphArrowButton : public BitmapButton {
       : BitmapButton(bounds, bitmap, id, 0x8003, 12, 1) {
     status |= 0x2000;
     status &= static_cast<std::uint16_t>(~0x40);
+  }
+  // The button never takes the focus itself; a press makes its graph the
+  // active pane, so the menus and the commands that follow go to it.
+  std::uint16_t Message(GuiMessage& message) override {
+    if (message.type == GuiMessage::kPenDown) {
+      AppWorkWindow* owner = OwnerPane(parent);
+      if (owner != nullptr && !owner->IsMenuOwner()) GuiGetRoot()->SetFocus(owner);
+    }
+    return BitmapButton::Message(message);
   }
 };
 
@@ -74,10 +90,13 @@ std::uint16_t GraphArea::Message(GuiMessage& message) {
   }
   const bool input = message.type == GuiMessage::kKey || message.type == 9 || message.type == 10 || message.type == 11;
   if (input && parent != nullptr) return parent->Message(message);
-  // An arrow button's click is the cursor key of its id.
+  // An arrow button's click is the cursor key of its id, while the pane
+  // is the active one; a pane that did not take the focus is not panned.
+  const AppWorkWindow* owner = OwnerPane(this);
+  const bool ownerActive = owner == nullptr || owner->IsMenuOwner();
   for (int key = 606; key <= 609; ++key) {
     if (message.type == GuiMessage::SignalType(static_cast<std::uint16_t>(key), gui_signal::kClicked) &&
-        arrows_[key - 606] != nullptr && parent != nullptr) {
+        arrows_[key - 606] != nullptr && parent != nullptr && ownerActive) {
       GuiMessage k = GuiMessage::Key(static_cast<std::uint16_t>(key), 0);
       k.target = parent;
       return parent->Message(k);

@@ -236,7 +236,7 @@ bool ViewWindowDialog::Ok() {
   ViewWindowRecord stored = record_;
   if (tall_ != 0) GraphFitYRange(stored, yLog_->IsChecked() ? 1 : 0, 1);
   GraphStoreViewWindow(stored);
-  GraphSaveHomeView(stored, true);
+  GraphSaveHomeView(stored, true, false);
   return true;
 }
 
