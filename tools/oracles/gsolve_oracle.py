@@ -11,8 +11,11 @@ analysis tests (gsolve_oracle_test.cpp). The view is the reset one: x from
     intersect <f>|<g>: <x> ...   zeros of f - g
     ycal <f>@<x>: <y>            f at x
     xcal <f>=<v>: <x> ...        zeros of f - v
+    inflection <f>: <x>@<y> ...  sign changes of f'' where f is continuous,
+                                 with f there
     mode deg <low> <high>        the lines after it are in degree mode, with
                                  the view's x from low to high
+    mode rad <low> <high>        likewise in radian mode
 
 A y-Cal whose value does not exist (a pole of the tangent) reads
 "undefined". Degree functions go through sinpi and cospi, so whole and
@@ -79,9 +82,12 @@ def zeros(f):
             continue
         if (a < 0) != (b < 0):
             # A pole changes sign too: keep only a bracket where f is small.
-            r = bisect(f, xs[i], xs[i + 1])
-            if abs(f(r)) < mpmath.mpf("1e-20"):
-                found.append(r)
+            try:
+                r = bisect(f, xs[i], xs[i + 1])
+                if abs(f(r)) < mpmath.mpf("1e-20"):
+                    found.append(r)
+            except ZeroDivisionError:
+                continue  # the halving met the pole itself
     # Double zeros: f' changes sign where f is (nearly) zero.
     d = lambda x: mpmath.diff(f, x)
     for i in range(GRID):
@@ -213,6 +219,85 @@ def degree_lines(low, high):
     return lines
 
 
+def view_lines(low, high, rows, degrees=False):
+    """Rows of (kind, subject, function) over the view low..high."""
+    global LOW, HIGH
+    saved = LOW, HIGH
+    LOW, HIGH = mpmath.mpf(low), mpmath.mpf(high)
+    lines = ["mode %s %s %s" % ("deg" if degrees else "rad", low, high)]
+    for kind, subject, f in rows:
+        if kind == "inflection":
+            answers = " ".join("%s@%s" % (text(x), mpmath.nstr(f(x), 20)) for x in inflections(f))
+        else:
+            answers = " ".join(text(x) for x in zeros(f))
+        lines.append("%s %s: %s" % (kind, subject, answers))
+    LOW, HIGH = saved
+    return lines
+
+
+def inflections(f):
+    """Sign changes of f'' where f runs on: poles of f are no inflections."""
+    d2 = lambda x: mpmath.diff(f, x, 2)
+    out = []
+    for x in zeros(d2):
+        e = mpmath.mpf("1e-6") * max(1, abs(x))
+        values = [safe(f, x + t) for t in (-e, 0, e)]
+        if any(v is None or abs(v) > 1e6 for v in values):
+            continue
+        if (d2(x - e) < 0) != (d2(x + e) < 0):
+            out.append(x)
+    return out
+
+
+def cubic(a, r1, r2, r3, c):
+    a, r1, r2, r3, c = (mpmath.mpf(t) for t in (a, r1, r2, r3, c))
+    return lambda x: a * (x - r1) * (x - r2) * (x - r3) + c
+
+
+def crossing_lines():
+    """Roots whose 13-digit values near the crossing are too coarse for
+    Newton's stop test (a cancellation in the function's own text): the
+    bracketed sign change must still be offered."""
+    m = mpmath.mpf
+    standard = [
+        ("root", "x^2+8.4*x+10.64", lambda x: x**2 + m("8.4") * x + m("10.64")),
+        ("root", "(x+2)^2-4.5", lambda x: (x + 2)**2 - m("4.5")),
+        ("root", "(x+2.0)^2-10.83", lambda x: (x + 2)**2 - m("10.83")),
+        ("root", "(-1)*(x+2.17)*(x+0.099)*(x-5.811)-2", cubic("-1", "-2.17", "-0.099", "5.811", "-2")),
+        ("root", "0.5*(x+2.036)*(x+1.651)*(x+0.853)-2.02", cubic("0.5", "-2.036", "-1.651", "-0.853", "-2.02")),
+        ("xcal", "x^2+8.4*x+10.64=0", lambda x: x**2 + m("8.4") * x + m("10.64")),
+        ("xcal", "0.5*(x+1.494)*(x+0.963)*(x-3.3)=-2", cubic("0.5", "-1.494", "-0.963", "3.3", "2")),
+        # A jump across the target and a pole are no crossings.
+        ("root", "int(x)-0.5", lambda x: mpmath.floor(x) - m("0.5")),
+        ("root", "1/(x-0.0537)", lambda x: 1 / (x - m("0.0537"))),
+    ]
+    narrow = [
+        ("root", "(x+2)^2-4.5", lambda x: (x + 2)**2 - m("4.5")),
+        ("root", "(x+2)^3-9", lambda x: (x + 2)**3 - 9),
+        ("root", "(x+2)*(x+1)*(x+3)-7", lambda x: (x + 2) * (x + 1) * (x + 3) - 7),
+    ]
+    wide = [
+        ("intersect", "1.5*sin(2*x)|0.402*x-1.06", lambda x: m("1.5") * mpmath.sin(2 * x) - m("0.402") * x + m("1.06")),
+    ]
+    return view_lines("-7.7", "7.7", standard) + view_lines("-1", "1", narrow) + view_lines("-6.3", "6.3", wide)
+
+
+def inflection_lines():
+    m = mpmath.mpf
+    rad = [
+        ("inflection", "tan(x)", mpmath.tan),
+        ("inflection", "0.5*sin(0.5*x)", lambda x: m("0.5") * mpmath.sin(m("0.5") * x)),
+        ("inflection", "1/2*sin(x/2)", lambda x: mpmath.sin(x / 2) / 2),
+        ("inflection", "sin(x-0.5)", lambda x: mpmath.sin(x - m("0.5"))),
+        ("inflection", "tan(x-0.8)", lambda x: mpmath.tan(x - m("0.8"))),
+        ("inflection", "x^3-2.5*x^2", lambda x: x**3 - m("2.5") * x**2),
+    ]
+    deg = [
+        ("inflection", "-1.5*sin(0.5*x+27)", lambda x: -m("1.5") * sin_deg(m("0.5") * x + 27)),
+    ]
+    return view_lines("-6.3", "6.3", rad) + view_lines("-360", "360", deg, degrees=True)
+
+
 def main():
     lines = []
     for name in ["x^2-1", "x^3-3*x", "sin(x)", "(x-2)^2", "1/x", "(x-1)*(x-1.0000001)"]:
@@ -231,6 +316,8 @@ def main():
     # Degree mode, the left edge on a whole turn (a root there must be
     # offered) and the right edge past the last one.
     lines.extend(degree_lines("-360", "365"))
+    lines.extend(crossing_lines())
+    lines.extend(inflection_lines())
     with open(OUT, "w", encoding="ascii") as out:
         out.write("\n".join(lines) + "\n")
 

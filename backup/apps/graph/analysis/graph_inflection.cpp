@@ -2,10 +2,15 @@
 
 #include "backup/apps/graph/analysis/graph_inflection.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <utility>
 
+#include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/numeric/num_solve.h"
 #include "backup/algebra/kernel/number_text/txt_number_format.h"
+#include "backup/apps/graph/analysis/graph_exact_text.h"
 #include "backup/apps/graph/analysis/graph_solve_search.h"
 #include "backup/apps/graph/settings/view_window.h"
 #include "backup/apps/graph/view/graph_bcd.h"
@@ -112,7 +117,19 @@ int Candidates(const std::string& f, GraphInflectionState& state) {
   const std::string e = Evaluate("denominator(tCollect(" + d + "))", &code);
   if (code == kBreak) return kBreak;
   if (code == 0 && HoldsX(e)) {
-    if (const int c = SolveInto(e, list, &noSolution); c != 0) return c;
+    std::string withE = list;
+    int c = SolveInto(e, withE, &noSolution);
+    if (c == kCantSolve) {
+      // Collecting can turn powers into multiple angles the solver gives
+      // up on (cos(x-4/5)^3 into cos(3x-12/5)); the plain denominator has
+      // the same zeros.
+      const std::string plain = Evaluate("denominator(" + d + ")", &code);
+      if (code == kBreak) return kBreak;
+      if (code == 0 && HoldsX(plain)) c = SolveInto(plain, list, &noSolution);
+    } else {
+      list = withE;
+    }
+    if (c != 0) return c;
   }
   if (!HoldsX(d)) return kNotFound;
   if (list.empty()) return noSolution ? kNotFound : kCantSolve;
@@ -138,6 +155,33 @@ int Candidates(const std::string& f, GraphInflectionState& state) {
   return 0;
 }
 
+// Whether f runs on through v: a pole or a jump taken to 13 digits still
+// has a finite value there, so compare the two one-sided differences over
+// the derivative step. Smooth, they agree (f'' vanishes at an inflection);
+// across a pole they have opposite signs, across a jump one of them is the
+// jump. A few units of the values' 13-digit grain are allowed for noise.
+int ContinuousAt(const GraphPlotItem& item, const BcdReal& v, bool* continuous) {
+  *continuous = false;
+  const BcdReal h = GraphDerivativeStep(v);
+  if (!Finite(h)) return 0;
+  BcdReal below{};
+  BcdReal at{};
+  BcdReal above{};
+  for (auto [x, out] : {std::pair{Sub(v, h), &below}, std::pair{v, &at}, std::pair{Add(v, h), &above}}) {
+    const int code = GraphTraceFunction(item, x, 0, out);
+    if (code == kBreak) return kBreak;
+    if (code != 0 || !Finite(*out)) return 0;
+  }
+  const double b = BcdToDouble(below);
+  const double a = BcdToDouble(at);
+  const double c = BcdToDouble(above);
+  const double left = a - b;
+  const double right = c - a;
+  const double grain = 1e-11 * std::max({std::fabs(b), std::fabs(a), std::fabs(c)});
+  *continuous = std::fabs(left - right) <= 0.5 * std::max(std::fabs(left), std::fabs(right)) + grain;
+  return 0;
+}
+
 }  // namespace
 
 int GraphFindInflection(GraphView& view, int item, GraphInflectionState& state, int direction, bool firstCall,
@@ -149,7 +193,7 @@ int GraphFindInflection(GraphView& view, int item, GraphInflectionState& state, 
   const std::string f = display.Text();
   if (firstCall) {
     state = GraphInflectionState{};
-    if (const int code = Candidates(f, state); code != 0) return code;
+    if (const int code = Candidates(GraphExactDecimals(f), state); code != 0) return code;
   }
   const int count = static_cast<int>(state.candidates.size());
   int index = state.index;
@@ -170,6 +214,9 @@ int GraphFindInflection(GraphView& view, int item, GraphInflectionState& state, 
     if (code == kBreak) return kBreak;
     BcdReal yv{};
     if (code != 0 || GraphParseValueText(y.c_str(), &yv, true) != 0) continue;  // no value there
+    bool continuous = false;
+    if (const int c = ContinuousAt(source, v, &continuous); c != 0) return c;
+    if (!continuous) continue;
     // The second derivative must change sign across the candidate.
     CalcString tokens;
     int status = 0;

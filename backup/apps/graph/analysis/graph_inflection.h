@@ -2,7 +2,10 @@
 // Inflection points of a y=f(x) graph through the engine: the second
 // derivative's zeros and the zeros of its denominator, kept inside the
 // view, stepped left to right; a candidate is taken where the second
-// derivative changes sign and f has a finite value.
+// derivative changes sign and f runs on through it (a finite value, and
+// no pole or jump hidden by the 13-digit candidate). Decimals of the
+// function are made exact fractions first, so the candidates keep every
+// digit.
 //
 // The function's text is spliced into the engine's command texts, so it
 // must be one expression: a text holding a statement separator, a line

@@ -392,19 +392,100 @@ int GraphSolveSearch::Refine(int direction, const BcdReal& p, const BcdReal& tar
   const BcdReal halfStep = Half(step_);
   const BcdReal guesses[3] = {p, direction == kKeyRight ? Add(p, halfStep) : Sub(p, halfStep),
                               direction == kKeyRight ? Add(p, step_) : Sub(p, step_)};
+  const auto acceptable = [&](const BcdReal& x) {
+    return GraphIsNoSolution(previous) || (Beyond(direction, x, previous) && !GraphRelativelyClose(previous, x));
+  };
+  int failure = kSearchNotFound;
   for (const BcdReal& guess : guesses) {
     BcdReal x = guess;
     const int result = Newton(lower, upper, &x, target);
     if (result == 0) {
-      if (GraphIsNoSolution(previous) || (Beyond(direction, x, previous) && !GraphRelativelyClose(previous, x))) {
+      if (acceptable(x)) {
         *solution = x;
         return 0;
       }
       continue;
     }
+    if (result == kSearchCantSolve) {
+      failure = result;
+      break;
+    }
     if (result != kSearchNotFound) return result;
   }
-  return kSearchNotFound;
+  BcdReal x{};
+  bool found = false;
+  if (const int code = Bisect(lower, upper, target, &x, &found); code != 0) return code;
+  if (!found) return failure;
+  if (!acceptable(x)) return kSearchNotFound;  // the crossing already given
+  *solution = x;
+  return 0;
+}
+
+int GraphSolveSearch::Bisect(const BcdReal& a0, const BcdReal& b0, const BcdReal& target, BcdReal* x, bool* found) {
+  *found = false;
+  BcdReal a = a0;
+  BcdReal b = b0;
+  BcdReal va{};
+  BcdReal vb{};
+  if (const int code = Difference(a, target, &va); code != 0) return code;
+  if (const int code = Difference(b, target, &vb); code != 0) return code;
+  const int sa = SignClass(va);
+  const int sb = SignClass(vb);
+  if (sa == 2 || sb == 2 || sa * sb >= 0) return 0;
+  const BcdReal outer = Less(Abs(va), Abs(vb)) ? Abs(va) : Abs(vb);
+  for (int i = 0; i < 200; ++i) {
+    if (ShellPollBreak() != 0) return kSearchBreak;
+    const BcdReal m = Half(Add(a, b));
+    if (BcdValIsZero(Sub(m, a)) != 0 || BcdValIsZero(Sub(m, b)) != 0) break;  // 13-digit neighbours
+    BcdReal vm{};
+    if (const int code = Difference(m, target, &vm); code != 0) return code;
+    const int sm = SignClass(vm);
+    if (sm == 2) return 0;  // no value inside: a gap, not a crossing
+    if (sm == 0) {
+      a = m;
+      va = vm;
+      b = m;
+      vb = vm;
+      break;
+    }
+    if (sm == sa) {
+      a = m;
+      va = vm;
+    } else {
+      b = m;
+      vb = vm;
+    }
+  }
+  const bool aCloser = !Less(Abs(vb), Abs(va));
+  const BcdReal& best = aCloser ? va : vb;
+  // A root brings the values far below the bracket's ends; across a pole
+  // they grow and across a jump they stay.
+  if (Less(Half(outer), Abs(best))) return 0;
+  BcdReal root = aCloser ? a : b;
+  // A root with few digits is given exactly, as Newton's checks do: 0 when
+  // it is within the derivative step of the grid and 0 is a root.
+  const BcdReal gridH = GraphDerivativeStep(step_);
+  if (Finite(gridH) && Less(Abs(root), gridH)) {
+    BcdReal atZero{};
+    if (const int code = Difference(Int(0), target, &atZero); code != 0) return code;
+    if (Finite(atZero) && IsZero(atZero)) {
+      *x = Int(0);
+      *found = true;
+      return 0;
+    }
+  }
+  for (int digits : {6, 11}) {
+    const BcdReal r = Round(root, digits);
+    BcdReal vr{};
+    if (const int code = Difference(r, target, &vr); code != 0) return code;
+    if (Finite(vr) && IsZero(vr)) {
+      root = r;
+      break;
+    }
+  }
+  *x = root;
+  *found = true;
+  return 0;
 }
 
 int GraphSolveSearch::FindCrossing(int direction, const BcdReal& target, BcdReal* position, BcdReal* previous) {

@@ -6,6 +6,10 @@
 // they find what the user sees, one solution per call, left to right (key
 // 609) or right to left (key 608).
 //
+// Where Newton cannot settle on a crossing whose sign change is bracketed
+// (near the root the 13-digit values move in steps coarser than its stop
+// test), the bracket is halved to the 13-digit limit and that root taken.
+//
 // Newton's limits (100 iterations, 9 failures, 50 damping passes of up to
 // 30 shrinks) are totals per refinement, not reset by a restart; every
 // walk polls the break (code 1) and a parameter walk of 32766 steps or
@@ -78,6 +82,10 @@ class GraphSolveSearch {
   int DifferenceSlope(const BcdReal& x, const BcdReal& target, BcdReal* s);
   int Refine(int direction, const BcdReal& p, const BcdReal& target, const BcdReal& previous, BcdReal* solution);
   int Newton(const BcdReal& lower, const BcdReal& upper, BcdReal* x, const BcdReal& target);
+  // The crossing inside [a, b] when the ends' values have opposite finite
+  // signs, by halving down to the 13-digit limit: *found false when there
+  // is no such change, or it is a pole or a jump (|value| does not fall).
+  int Bisect(const BcdReal& a, const BcdReal& b, const BcdReal& target, BcdReal* x, bool* found);
   bool Beyond(int direction, const BcdReal& x, const BcdReal& previous) const;
   // The zero of the extrapolated derivative inside [lo, hi], rounded to
   // the digits its error settles; false without a sign change there.

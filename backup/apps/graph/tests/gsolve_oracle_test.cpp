@@ -4,7 +4,8 @@
 // point; exact where the oracle marks it, else within 1E-10 max(1, |x|).
 // A y-Cal value agrees to 13 digits (a zero exactly), and a pole reads
 // Undefined. Lines after "mode deg LOW HIGH" run in degree mode on that
-// view.
+// view, after "mode rad LOW HIGH" in radian mode. An inflection's y agrees
+// with f at the oracle's point.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -26,6 +27,8 @@ struct Answer {
   double value;
   bool exact;
   double tolerance;  // 1E-10 max(1, |x|) unless the oracle gives one
+  bool hasY = false;  // inflection: f at the point
+  double y = 0;
 };
 
 struct OracleLine {
@@ -46,9 +49,9 @@ std::vector<OracleLine> ReadOracle() {
   std::string text;
   OracleLine mode;
   while (std::getline(in, text)) {
-    if (text.rfind("mode deg ", 0) == 0) {
+    if (text.rfind("mode deg ", 0) == 0 || text.rfind("mode rad ", 0) == 0) {
       std::istringstream words(text.substr(9));
-      mode.degrees = true;
+      mode.degrees = text[5] == 'd';
       words >> mode.low >> mode.high;
       continue;
     }
@@ -78,12 +81,16 @@ std::vector<OracleLine> ReadOracle() {
         continue;
       }
       const bool exact = v[0] == '=';
-      const std::string number = exact ? v.substr(1) : v;
+      std::string number = exact ? v.substr(1) : v;
+      const auto at = number.find('@');
+      const bool hasY = at != std::string::npos;
+      const double y = hasY ? std::stod(number.substr(at + 1)) : 0.0;
+      number = number.substr(0, at);
       const auto tilde = number.find('~');
       const double value = std::stod(number.substr(0, tilde));
       const double tolerance =
           tilde != std::string::npos ? std::stod(number.substr(tilde + 1)) : 1e-10 * std::max(1.0, std::fabs(value));
-      line.answers.push_back({value, exact, tolerance});
+      line.answers.push_back({value, exact, tolerance, hasY, y});
     }
     lines.push_back(line);
   }
@@ -93,7 +100,7 @@ std::vector<OracleLine> ReadOracle() {
 class GsolveOracle : public graphtest::GraphViewTest {
  protected:
   // Every answer of the command from the left, by stepping right.
-  std::vector<double> Answers(const OracleLine& line, int* firstCode) {
+  std::vector<double> Answers(const OracleLine& line, int* firstCode, std::vector<double>* ys) {
     std::vector<double> found;
     GraphSolveState s;
     s.item = 0;
@@ -102,6 +109,7 @@ class GsolveOracle : public graphtest::GraphViewTest {
     if (line.kind == "max") s.command = kSolveMax;
     if (line.kind == "min") s.command = kSolveMin;
     if (line.kind == "xcal") s.command = kSolveXCal;
+    if (line.kind == "inflection") s.command = kSolveInflection;
     if (line.kind == "intersect") {
       s.command = kSolveIntersect;
       s.secondItem = 1;
@@ -111,11 +119,13 @@ class GsolveOracle : public graphtest::GraphViewTest {
     *firstCode = GraphSolveStart(*view, s, &target);
     if (*firstCode != 0) return found;
     found.push_back(D(s.x));
+    ys->push_back(D(s.y));
     for (int i = 0; i < 12; ++i) {
       const BcdReal before = s.x;
       EXPECT_EQ(GraphSolveKey(*view, s, kKeyRight), 0) << line.f;
       if (std::memcmp(&before, &s.x, sizeof before) == 0) break;  // the silent end
       found.push_back(D(s.x));
+      ys->push_back(D(s.y));
     }
     return found;
   }
@@ -126,8 +136,8 @@ TEST_F(GsolveOracle, AnswersMatchTheOracle) {
   ASSERT_GE(lines.size(), 20u);
   for (const OracleLine& line : lines) {
     SCOPED_TRACE(line.kind + " " + line.f + " " + line.g + " " + line.at + (line.degrees ? " (degrees)" : ""));
-    if (line.degrees) {
-      SysSetSetupFlag(2, 0);
+    if (!line.low.empty()) {
+      SysSetSetupFlag(2, line.degrees ? 0 : 1);
       SetView(kViewXMin, line.low.c_str());
       SetView(kViewXMax, line.high.c_str());
     }
@@ -150,19 +160,25 @@ TEST_F(GsolveOracle, AnswersMatchTheOracle) {
       continue;
     }
     int first = -1;
-    const std::vector<double> found = Answers(line, &first);
+    std::vector<double> ys;
+    const std::vector<double> found = Answers(line, &first, &ys);
     if (line.answers.empty()) {
       EXPECT_EQ(first, 21);
       continue;
     }
     ASSERT_EQ(first, 0);
-    ASSERT_EQ(found.size(), line.answers.size());
+    ASSERT_EQ(found.size(), line.answers.size()) << testing::PrintToString(found);
     for (std::size_t i = 0; i < found.size(); ++i) {
       const Answer& a = line.answers[i];
       if (a.exact) {
         EXPECT_EQ(found[i], a.value) << i;
       } else {
         EXPECT_NEAR(found[i], a.value, a.tolerance) << i;
+      }
+      // y at a point known to 13 digits: f's slope there times the
+      // point's error, at most.
+      if (a.hasY) {
+        EXPECT_NEAR(ys[i], a.y, 1e-10 * std::max(1.0, std::fabs(a.y))) << i;
       }
     }
   }

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "backup/apps/graph/analysis/graph_exact_text.h"
 #include "backup/apps/graph/analysis/graph_inflection.h"
 #include "backup/apps/graph/analysis/graph_selection.h"
 #include "backup/apps/graph/analysis/graph_solve.h"
@@ -35,6 +36,27 @@ TEST_F(Inflection, CubicHasItsPointAtZeroAndSquaresHaveNone) {
       EXPECT_DOUBLE_EQ(D(x), row.x) << row.f;
     }
   }
+}
+
+// Decimals become exact fractions before the engine sees them; whole
+// numbers, digits of names and two-byte characters stay.
+TEST(InflectionExactText, DecimalsBecomeFractions) {
+  struct Row {
+    const char* in;
+    const char* out;
+  } rows[] = {
+      {"0.5*sin(0.5x)", "(5/10^1)*sin((5/10^1)x)"},
+      {"tan(x-0.8)", "tan(x-(8/10^1))"},
+      {".25x+12", "(25/10^2)x+12"},
+      {"1.5\xEE\x03-3*x", "(15/10^4)*x"},
+      {"2\xEE\x03" "3+x", "(2*10^3)+x"},
+      {"1.25\xEE\x03" "2", "(125)"},
+      {"y1+2.50", "y1+(250/10^2)"},
+      {"a2.5", "a2.5"},                        // part of a name
+      {"\xEE\x04" "0.5", "\xEE\x04(5/10^1)"},  // after a two-byte character
+      {"3\xEE\x03", "3\xEE\x03"},            // a mark without digits stays
+  };
+  for (const Row& row : rows) EXPECT_EQ(GraphExactDecimals(row.in), row.out) << row.in;
 }
 
 TEST_F(Inflection, SineStepsThroughItsPointsInTheView) {

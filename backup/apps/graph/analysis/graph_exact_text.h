@@ -1,0 +1,12 @@
+#pragma once
+// Decimal numbers of a display text written as exact fractions, so that the
+// engine keeps an inflection search exact: given a decimal, it answers in
+// approximate form and prints its general solutions with a 10-digit pi.
+// Pure text work: no evaluation, no allocation beyond the result.
+
+#include <string>
+
+// "0.5*sin(0.5x)" -> "(5/10)*sin((5/10)x)"; a number with the exponent mark
+// (0xEE 0x03) takes a power of ten. Whole numbers, names holding digits and
+// anything that is not plainly a number stay as they are.
+std::string GraphExactDecimals(const std::string& text);

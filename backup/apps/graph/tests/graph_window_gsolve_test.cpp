@@ -1,0 +1,135 @@
+// G-Solve through the graph window as a person drives it: the command from
+// the menu, the arrow keys to step, an error box counted when one opens.
+// Crossings whose 13-digit values near the root are too coarse for Newton
+// must still be reached; an inflection is never put on a pole, and decimal
+// coefficients keep the inflection points to 13 digits.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "backup/apps/graph/analysis/graph_solve_search.h"
+#include "backup/apps/graph/settings/view_window.h"
+#include "backup/apps/graph/tests/graph_window_fixture.h"
+
+namespace {
+
+using graphtest::D;
+using graphtest::Real;
+
+class GraphWindowGsolve : public graphwindowtest::WindowTest {
+ protected:
+  static void SetXView(const char* low, const char* high) {
+    ViewWindowRecord r{};
+    GraphLoadViewWindow(r);
+    r.v[kViewXMin] = Real(low);
+    r.v[kViewXMax] = Real(high);
+    ASSERT_EQ(GraphStoreViewWindow(r), 0);
+  }
+  // The formula as y1, drawn again in the open window (or a new one).
+  GraphWindow* Redraw(const char* formula) {
+    auto* open = static_cast<GraphWindow*>(main->FindPaneByType(GraphWindow::kType));
+    if (open == nullptr) return Draw(formula);
+    EXPECT_EQ(GraphStoreFunction(1, kPlotY, 0, formula, 0, 1, nullptr), 0);
+    Signal(open, 3097);
+    Settle();
+    return open;
+  }
+  // The command's points: its first answer, then key 609 until the point
+  // stays; every error box opened on the way is counted.
+  static std::vector<double> StepRight(GraphWindow* w, int command, int* boxes) {
+    graphwindowtest::DialogRun closeBoxes({});
+    std::vector<double> xs;
+    Signal(w, command);
+    if (w->Mode() == kGraphModeStepping) {
+      xs.push_back(D(w->Point().x));
+      for (int i = 0; i < 12 && w->Mode() == kGraphModeStepping; ++i) {
+        Key(w, 609);
+        if (w->Mode() != kGraphModeStepping || D(w->Point().x) == xs.back()) break;
+        xs.push_back(D(w->Point().x));
+      }
+    }
+    *boxes = closeBoxes.Closed();
+    return xs;
+  }
+};
+
+TEST_F(GraphWindowGsolve, RootAndXCalReachEveryCrossingOfACancellingFunction) {
+  struct Row {
+    const char* f;
+    const char* low;
+    const char* high;
+    std::vector<double> roots;
+  } rows[] = {
+      {"x^2+8.4x+10.64", "-7.7", "7.7", {-6.845751311064, -1.554248688935}},
+      {"(x+2)^2-4.5", "-7.7", "7.7", {-4.121320343560, 0.1213203435596}},
+      {"(x+2)^2-4.5", "-1", "1", {0.1213203435596}},
+      {"(x+2)(x+1)(x+3)-7", "-1", "1", {0.08674533988267}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.f) + " on " + row.low + ".." + row.high);
+    SetXView(row.low, row.high);
+    GraphWindow* w = Redraw(row.f);
+    ASSERT_NE(w, nullptr);
+    int boxes = 0;
+    const std::vector<double> xs = StepRight(w, kSolveRoot, &boxes);
+    EXPECT_EQ(boxes, 0) << "no Not Found or Can't Solve!";
+    EXPECT_EQ(w->Mode(), kGraphModeStepping) << "the last point stays";
+    ASSERT_EQ(xs.size(), row.roots.size());
+    for (std::size_t i = 0; i < xs.size(); ++i) EXPECT_NEAR(xs[i], row.roots[i], 2e-12 * std::fabs(row.roots[i]));
+    Key(w, 27);
+  }
+}
+
+TEST_F(GraphWindowGsolve, IntersectReachesEachCrossingOfASineAndALine) {
+  SetXView("-6.3", "6.3");
+  ASSERT_EQ(GraphStoreFunction(2, kPlotY, 0, "0.402x-1.06", 0, 1, nullptr), 0);
+  GraphWindow* w = Draw("1.5sin(2x)");
+  ASSERT_NE(w, nullptr);
+  int boxes = 0;
+  const std::vector<double> xs = StepRight(w, kSolveIntersect, &boxes);
+  EXPECT_EQ(boxes, 0);
+  // mpmath: the zeros of 1.5 sin 2x - 0.402x + 1.06 in the view.
+  const std::vector<double> want = {-0.9330379318726, -0.4990122173, 1.6979685935, 3.2200706039, 4.4575199223};
+  ASSERT_EQ(xs.size(), want.size());
+  for (std::size_t i = 0; i < xs.size(); ++i) EXPECT_NEAR(xs[i], want[i], 1e-9) << i;
+}
+
+TEST_F(GraphWindowGsolve, InflectionSkipsThePolesOfTheTangent) {
+  SetXView("-6.3", "6.3");
+  GraphWindow* w = Draw("tan(x)");
+  ASSERT_NE(w, nullptr);
+  int boxes = 0;
+  const std::vector<double> xs = StepRight(w, kSolveInflection, &boxes);
+  EXPECT_EQ(boxes, 0);
+  const double pi = std::acos(-1.0);
+  const std::vector<double> want = {-2 * pi, -pi, 0, pi, 2 * pi};
+  ASSERT_EQ(xs.size(), want.size());
+  for (std::size_t i = 0; i < xs.size(); ++i) EXPECT_NEAR(xs[i], want[i], 1e-11) << i;
+}
+
+TEST_F(GraphWindowGsolve, InflectionWithDecimalCoefficients) {
+  struct Row {
+    const char* f;
+    double first;  // mpmath
+  } rows[] = {
+      {"0.5sin(0.5x)", -6.283185307180},
+      {"sin(x-0.5)", -5.783185307180},
+      {"tan(x-0.8)", -5.483185307180},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.f);
+    SetXView("-6.3", "6.3");
+    GraphWindow* w = Redraw(row.f);
+    ASSERT_NE(w, nullptr);
+    graphwindowtest::DialogRun closeBoxes({});
+    Signal(w, kSolveInflection);
+    EXPECT_EQ(closeBoxes.Closed(), 0) << "no Can't Solve!";
+    ASSERT_EQ(w->Mode(), kGraphModeStepping);
+    EXPECT_NEAR(D(w->Point().x), row.first, 1e-12 * std::fabs(row.first));
+    EXPECT_NEAR(D(w->Point().y), 0.0, 1e-11);
+    Key(w, 27);
+  }
+}
+
+}  // namespace
