@@ -16,7 +16,6 @@
 #include "backup/apps/graph/windows/graph_value_helpers.h"
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/memstore/system/busy_clock.h"
-#include "backup/memstore/system/sys_setup_flags.h"
 
 namespace {
 
@@ -397,10 +396,20 @@ int ConicsWork::Load(const std::string& relation) {
   if (unequal) {
     theta = one / two * HArcTan(B / (c.A - c.C));
   } else {
-    theta = ConicsConstant(SysGetSetupFlag(2) == 1 ? "\xEE\x04/4" : "180/4");
+    // sin and cos below are the engine's own, which take radians whatever
+    // the angle unit; "180/4" would be turned as 45 radians in Degree mode.
+    theta = ConicsConstant("\xEE\x04/4");
   }
   cosT = HCos(theta);
   sinT = HSin(theta);
+  if (unequal) {
+    // As decimals: the lines' equations print them, and cos and sin of an
+    // angle in radians would be read in degrees in Degree mode.
+    for (ExpressionHandle* h : {&cosT, &sinT}) {
+      h->Evaluate();
+      h->InitFromReal(h->ToReal());
+    }
+  }
   t.A = c.A * (cosT * cosT) + B * cosT * sinT + c.C * (sinT * sinT);
   t.C = c.A * (sinT * sinT) - B * sinT * cosT + c.C * (cosT * cosT);
   t.D = c.D * cosT + c.E * sinT;
