@@ -48,6 +48,10 @@ CONICS = [
     "x=-(y-1)^2/4+3",
     # turned conics: A = C (an exact quarter turn) and A != C (decimals)
     "x^2+x*y+y^2=1",
+    "x^2+x*y+y^2+2*x-3*y-3=0",
+    "2*x^2-3*x*y+2*y^2-x+4*y=7",
+    "x^2+3*x*y+y^2=5",
+    "-3*x^2+2*x*y-3*y^2+6*x+1=0",
     "5*x^2+4*x*y+2*y^2=6",
     "x*y=1",
     "3*x^2+10*x*y+3*y^2=8",

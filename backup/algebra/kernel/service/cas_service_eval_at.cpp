@@ -67,6 +67,29 @@ CasErrorCode EvalAtValueWork(const std::uint8_t* stored, const char* variableTex
   return code;
 }
 
+// The expression with the second value put in and evaluated; when that is
+// exactly zero, with the first value put in first instead.
+CasNode* EvaluateInEitherOrder(CasNode* expr, const CasNode* first, const CasNode* firstPoint, const CasNode* second,
+                               const CasNode* secondPoint) {
+  CasNode* withFirst = CasCopyTree(expr);
+  CasSubstitute(&withFirst, first, firstPoint, 0);
+  CasNode* withSecond = expr;
+  CasSubstitute(&withSecond, second, secondPoint, 0);
+  withFirst = CasEvaluate(withFirst);
+  withSecond = CasEvaluate(withSecond);
+  CasNode* result = nullptr;
+  if (CasIsZero(withSecond) != 0) {
+    CasSubstitute(&withFirst, second, secondPoint, 0);
+    result = withFirst;
+    CasFreeTree(withSecond);
+  } else {
+    CasSubstitute(&withSecond, first, firstPoint, 0);
+    result = withSecond;
+    CasFreeTree(withFirst);
+  }
+  return CasEvaluate(result);
+}
+
 CasErrorCode EvalAtTwoValuesWork(const std::uint8_t* stored, const char* firstText, const char* secondText,
                                  BcdReal* firstValue, const BcdReal& secondValue, int rationalise) {
   CasNode* first = NameFromText(firstText);
@@ -84,23 +107,18 @@ CasErrorCode EvalAtTwoValuesWork(const std::uint8_t* stored, const char* firstTe
   CasNode* firstPoint = ValueNode(*firstValue, rationalise);
   CasNode* secondPoint = ValueNode(secondValue, rationalise);
 
-  CasNode* withFirst = CasCopyTree(expr);
-  CasSubstitute(&withFirst, first, firstPoint, 0);
-  CasNode* withSecond = expr;
-  CasSubstitute(&withSecond, second, secondPoint, 0);
-  withFirst = CasEvaluate(withFirst);
-  withSecond = CasEvaluate(withSecond);
   CasNode* result = nullptr;
-  if (CasIsZero(withSecond) != 0) {
-    CasSubstitute(&withFirst, second, secondPoint, 0);
-    result = withFirst;
-    CasFreeTree(withSecond);
+  if (CasGetAngleMode() == 0) {
+    // Degree mode: both values go in before anything is evaluated, so that
+    // every sin, cos and tan sees its whole angle in degrees and reduces it
+    // exactly, as the one-variable road does; a half-evaluated surface
+    // would already have had its angles scaled.
+    CasSubstitute(&expr, first, firstPoint, 0);
+    CasSubstitute(&expr, second, secondPoint, 0);
+    result = cas::service::EvaluateInDegrees(expr);
   } else {
-    CasSubstitute(&withSecond, first, firstPoint, 0);
-    result = withSecond;
-    CasFreeTree(withFirst);
+    result = EvaluateInEitherOrder(expr, first, firstPoint, second, secondPoint);
   }
-  result = CasEvaluate(result);
   CasErrorCode code = kCasOk;
   result = FinishNumeric(result, &code);
   if (code != kCasOk) return code;

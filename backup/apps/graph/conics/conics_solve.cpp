@@ -397,10 +397,21 @@ int ConicsWork::Load(const std::string& relation) {
   if (unequal) {
     theta = one / two * HArcTan(B / (c.A - c.C));
   } else {
-    theta = ConicsConstant(SysGetSetupFlag(2) == 1 ? "\xEE\x04/4" : "180/4");
+    // sin and cos below are the engine's own, which take radians whatever
+    // the angle unit; "180/4" would be turned as 45 radians in Degree mode.
+    theta = ConicsConstant("\xEE\x04/4");
   }
   cosT = HCos(theta);
   sinT = HSin(theta);
+  if (unequal && SysGetSetupFlag(2) != 1) {
+    // In Degree mode as decimals: the lines' equations print them, and cos
+    // and sin of an angle in radians would be read there in degrees. Radian
+    // mode keeps the exact forms.
+    for (ExpressionHandle* h : {&cosT, &sinT}) {
+      h->Evaluate();
+      h->InitFromReal(h->ToReal());
+    }
+  }
   t.A = c.A * (cosT * cosT) + B * cosT * sinT + c.C * (sinT * sinT);
   t.C = c.A * (sinT * sinT) - B * sinT * cosT + c.C * (cosT * cosT);
   t.D = c.D * cosT + c.E * sinT;

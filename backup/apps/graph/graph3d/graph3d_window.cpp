@@ -16,6 +16,7 @@
 #include "backup/apps/graph/mode_status_bar.h"
 #include "backup/apps/graph/settings/graph_settings.h"
 #include "backup/apps/graph/window/graph_area.h"
+#include "backup/apps/graph/window/graph_edit_line.h"
 #include "backup/apps/graph/window/graph_icon_bar.h"
 #include "backup/apps/graph/window/graph_picture_items.h"
 #include "backup/apps/graph/windows/graph_value_helpers.h"
@@ -148,7 +149,9 @@ Graph3DWindow::Graph3DWindow(const Rect& pane, AppMainWindow* main) : AppWorkWin
   SetTypeCode(kType);
   McsTestChangedFor(kType);
   const GraphPaneLayout placed = GraphPaneLayoutFor(client, bounds);
-  editLine_ = new EditLine(placed.editLine, "", kEditLineId, kEditLineStyle, kEditLineCapacity);
+  // Esc typed into the line while Trace, z-Cal or Text runs ends the mode.
+  editLine_ = new GraphEditLine(placed.editLine, kEditLineId, kEditLineStyle, kEditLineCapacity, this,
+                               [this] { return mode_ != kIdle; });
   Add(editLine_, 0);
   area_ = new GraphArea(placed.area);
   area_->tall = placed.tall;
@@ -381,6 +384,8 @@ void Graph3DWindow::EndMode() {
   mode_ = kIdle;
   trace_ = Graph3DTracePoint{};
   SetEditText(display_);
+  // The line's own Esc puts back what it shows now, not the ended mode's text.
+  if (GuiGetRoot()->Focus() == editLine_) editLine_->SaveText();
   area_->DrawPicture();
 }
 

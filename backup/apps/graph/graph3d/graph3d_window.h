@@ -63,6 +63,7 @@ class Graph3DWindow : public AppWorkWindow {
   // Readout label 1..3, or the message label (4); null when absent.
   ValueLabel* Readout(int n) const { return n >= 1 && n <= 4 ? labels_[n - 1] : nullptr; }
   std::string EditText() const;
+  EditLine* EditLineWidget() const { return editLine_; }
   // The Rect of readout n (1..4) inside the area; wide spans label 4
   // across the whole area.
   Rect ReadoutRect(int n, bool wide) const;

@@ -1,6 +1,7 @@
 #pragma once
-// The graph window's edit line. While a mode of the window runs (Modify,
-// Trace, the Graph Controller, G-Solve, sketching), Esc typed into the line
+// The edit line of the graph, 3D graph and number table windows. While a
+// mode of the window runs (Modify, Trace, z-Cal, the Graph Controller,
+// G-Solve, sketching, a table's linked trace), Esc typed into the line
 // belongs to the mode: it goes on to the window as its key, which ends the
 // mode, instead of only restoring the line's text. Idle, the line keeps
 // the edit field's own Esc. One thread.

@@ -6,6 +6,7 @@
 #include "backup/apps/graph/settings/graph_store_items.h"
 #include "backup/apps/tables/grid/table_cursor.h"
 #include "backup/apps/tables/grid/table_grid_panel.h"
+#include "backup/apps/graph/window/graph_edit_line.h"
 #include "backup/apps/graph/window/graph_icon_bar.h"
 #include "backup/framework/windows/app_tool_bar.h"
 #include "backup/memstore/messages/language.h"
@@ -114,8 +115,9 @@ TableWindow::TableWindow(const Rect& pane, AppMainWindow* main, int variant, con
     : AppWorkWindow(pane, nullptr, nullptr, main), variant_(variant), item_(item) {
   SetTypeCode(kType);
   const Rect& c = client;
-  editLine_ = new EditLine(geo::Make(c.left, c.bottom - kEditLineRows + 1, c.right, c.bottom), "", 2600, 0x2102,
-                           0xC00);
+  // Esc typed into the line while the linked graph traces ends the link.
+  editLine_ = new GraphEditLine(geo::Make(c.left, c.bottom - kEditLineRows + 1, c.right, c.bottom), 2600, 0x2102,
+                                0xC00, this, [this] { return LinkedGraphInMode(); });
   Add(editLine_, 0);
   panel_ = new TableGridPanel(geo::Make(c.left, c.top, c.right, c.bottom - kEditLineRows), 0, this);
   Add(panel_, 0);
@@ -653,6 +655,13 @@ void TableWindow::NotifyGraphCursor(int source, int row, int end) {
                                   static_cast<std::int16_t>(end)};
   std::memcpy(m.payload, values, sizeof values);
   GuiGetMessageQueue()->Push(m);
+}
+
+bool TableWindow::LinkedGraphInMode() const {
+  AppMainWindow* main = MainWindow();
+  AppWorkWindow* other = main != nullptr ? main->OtherPane(this) : nullptr;
+  if (other == nullptr || other->typeCode != GraphWindow::kType) return false;
+  return static_cast<const GraphWindow*>(other)->Mode() != kGraphModeIdle;
 }
 
 void TableWindow::EndGraphLink() {

@@ -165,6 +165,8 @@ class TableWindow : public AppWorkWindow, public TableGridOwner {
   void NotifyGraphCursor(int source, int row, int end);
   // Signal 3187 to it at once: the link ends.
   void EndGraphLink();
+  // The graph window in the other pane runs a mode (the linked trace).
+  bool LinkedGraphInMode() const;
   // A settings dialog closed (3841): ReTable is posted while this is the
   // current window.
   void SettingsChanged(int code);

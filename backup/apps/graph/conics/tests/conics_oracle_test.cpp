@@ -1,7 +1,8 @@
 // The conic analyses against the conics oracle
 // (tools/oracles/conics_analysis_oracle.py, SymPy's diagonalisation of the
 // quadratic form): for every conic the drawn kind's family, and the set of
-// points, the value or the set of lines of each analysis, to 10 digits.
+// points, the value or the set of lines of each analysis, to 10 digits,
+// in radians and in degrees.
 // Lines are compared by meaning: two points of each line the analysis
 // gives must lie on one of the oracle's lines a x + b y = c (to the ten
 // digits the line's printed equation carries).
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "backup/apps/graph/conics/tests/conics_fixture.h"
+#include "backup/memstore/system/sys_setup_flags.h"
 
 namespace {
 
@@ -100,51 +102,57 @@ bool LinePoints(const std::string& line, double points[2][2]) {
   return true;
 }
 
+// The answers do not depend on the angle unit: a conic with equal squares
+// is turned by a quarter turn in Degree mode as well.
 TEST_F(ConicsTest, AnalysesMatchTheOracle) {
-  const std::vector<ConicsOracleCase> cases = ReadCases();
-  ASSERT_GT(cases.size(), 80u);
-  std::string drawn;
-  for (const ConicsOracleCase& c : cases) {
-    SCOPED_TRACE(c.equation + " " + c.command);
-    if (drawn != c.equation) {
-      ASSERT_EQ(DrawEquation(c.equation), 0);
-      drawn = c.equation;
-      ASSERT_TRUE(KindInFamily(view->Item(0).number, c.family)) << view->Item(0).number;
-    }
-    const int command = CommandOf(c.command);
-    ASSERT_NE(command, 0);
-    ASSERT_EQ(view->ConicsSolve(command, 0), 0);
-    const auto expected = Numbers(c.answer);
-    switch (State().result) {
-      case ConicsResult::kValue:
-        ASSERT_EQ(expected.size(), 1u);
-        EXPECT_TRUE(Close(graphtest::D(State().x), expected[0][0])) << graphtest::D(State().x);
-        break;
-      case ConicsResult::kPoint: {
-        const auto points = Points();
-        ASSERT_EQ(points.size(), expected.size());
-        for (const auto& e : expected) {
-          bool found = false;
-          for (const auto& p : points) found = found || (Close(p.first, e[0]) && Close(p.second, e[1]));
-          EXPECT_TRUE(found) << e[0] << "," << e[1];
-        }
-        break;
+  for (const int radians : {1, 0}) {
+    SysSetSetupFlag(2, radians);
+    SCOPED_TRACE(radians != 0 ? "radians" : "degrees");
+    const std::vector<ConicsOracleCase> cases = ReadCases();
+    ASSERT_GT(cases.size(), 80u);
+    std::string drawn;
+    for (const ConicsOracleCase& c : cases) {
+      SCOPED_TRACE(c.equation + " " + c.command);
+      if (drawn != c.equation) {
+        ASSERT_EQ(DrawEquation(c.equation), 0);
+        drawn = c.equation;
+        ASSERT_TRUE(KindInFamily(view->Item(0).number, c.family)) << view->Item(0).number;
       }
-      case ConicsResult::kLines: {
-        const auto lines = SplitOn(State().text, ',');
-        ASSERT_EQ(lines.size(), expected.size()) << State().text;
-        for (const std::string& line : lines) {
-          double p[2][2];
-          ASSERT_TRUE(LinePoints(line, p)) << line;
-          bool found = false;
+      const int command = CommandOf(c.command);
+      ASSERT_NE(command, 0);
+      ASSERT_EQ(view->ConicsSolve(command, 0), 0);
+      const auto expected = Numbers(c.answer);
+      switch (State().result) {
+        case ConicsResult::kValue:
+          ASSERT_EQ(expected.size(), 1u);
+          EXPECT_TRUE(Close(graphtest::D(State().x), expected[0][0])) << graphtest::D(State().x);
+          break;
+        case ConicsResult::kPoint: {
+          const auto points = Points();
+          ASSERT_EQ(points.size(), expected.size());
           for (const auto& e : expected) {
-            bool on = true;
-            for (const auto& q : p) on = on && std::fabs(e[0] * q[0] + e[1] * q[1] - e[2]) <= kLineTolerance * std::max(1.0, std::fabs(e[2]));
-            found = found || on;
+            bool found = false;
+            for (const auto& p : points) found = found || (Close(p.first, e[0]) && Close(p.second, e[1]));
+            EXPECT_TRUE(found) << e[0] << "," << e[1];
           }
-          EXPECT_TRUE(found) << line;
+          break;
         }
-        break;
+        case ConicsResult::kLines: {
+          const auto lines = SplitOn(State().text, ',');
+          ASSERT_EQ(lines.size(), expected.size()) << State().text;
+          for (const std::string& line : lines) {
+            double p[2][2];
+            ASSERT_TRUE(LinePoints(line, p)) << line;
+            bool found = false;
+            for (const auto& e : expected) {
+              bool on = true;
+              for (const auto& q : p) on = on && std::fabs(e[0] * q[0] + e[1] * q[1] - e[2]) <= kLineTolerance * std::max(1.0, std::fabs(e[2]));
+              found = found || on;
+            }
+            EXPECT_TRUE(found) << line;
+          }
+          break;
+        }
       }
     }
   }

@@ -17,11 +17,13 @@
 #include "backup/apps/graph/window/graph_area.h"
 #include "backup/apps/graph/windows/value_dialogs.h"
 #include "backup/apps/graph/windows/value_widgets.h"
+#include "backup/framework/editing/edit_line.h"
 #include "backup/framework/input/clip_data.h"
 #include "backup/framework/ui/app_ui_helpers.h"
 #include "backup/framework/ui/text_input_dialog.h"
 #include "backup/widgets/draw/screen.h"
 #include "backup/widgets/gui_root.h"
+#include "backup/widgets/message_queue.h"
 #include "backup/widgets/text_mixin.h"
 
 namespace {
@@ -97,6 +99,46 @@ TEST_F(Graph3DModes, TraceStartsAtTheGridCentreAndWalksWithinTheGrid) {
   EXPECT_EQ(w->Mode(), Graph3DWindow::kIdle);
   EXPECT_EQ(w->Readout(1), nullptr);
   EXPECT_EQ(w->Readout(4), nullptr);
+}
+
+// Esc typed after a tap on the edit line ends Trace and z-Cal as it does
+// from the picture: readouts gone, the line showing the surface again.
+TEST_F(Graph3DModes, EscTypedIntoTheEditLineEndsTheMode) {
+  Graph3DWindow* w = Open();
+  ASSERT_TRUE(w->Shown());
+  const std::string surface = w->EditText();
+  const auto typed = [&](std::uint16_t key) {
+    GuiGetMessageQueue()->Push(GuiMessage::Key(key, 0));
+    Settle();
+  };
+  const auto tapTheLine = [&] {
+    const Rect& r = w->EditLineWidget()->client;
+    const auto x = static_cast<std::int16_t>(r.left + 10);
+    const auto y = static_cast<std::int16_t>((r.top + r.bottom) / 2);
+    GuiGetMessageQueue()->Push(GuiMessage::Point(GuiMessage::kPenDown, x, y));
+    GuiGetMessageQueue()->Push(GuiMessage::Point(GuiMessage::kPenUp, x, y));
+    Settle();
+  };
+  for (const int mode : {static_cast<int>(Graph3DWindow::kTrace), static_cast<int>(Graph3DWindow::kZCal)}) {
+    SCOPED_TRACE(mode);
+    StartMode(w, mode);
+    Settle();
+    ASSERT_EQ(w->Mode(), mode);
+    ASSERT_NE(w->Readout(1), nullptr);
+    tapTheLine();
+    ASSERT_EQ(GuiGetRoot()->Focus(), w->EditLineWidget());
+    typed(27);
+    EXPECT_EQ(w->Mode(), Graph3DWindow::kIdle);
+    EXPECT_EQ(w->Readout(1), nullptr);
+    EXPECT_EQ(w->Readout(4), nullptr);
+    EXPECT_EQ(w->EditText(), surface);
+    // Idle, the line's own Esc puts back what it showed.
+    w->EditLineWidget()->SetText("12");
+    typed(27);
+    EXPECT_EQ(w->EditText(), surface);
+    EXPECT_EQ(w->Mode(), Graph3DWindow::kIdle);
+    GuiGetRoot()->SetFocus(w);
+  }
 }
 
 // The readouts stand on a clear ground: no mesh pixel inside their boxes

@@ -666,6 +666,42 @@ TEST_F(TableWindowTest, AClickedValueCellMovesTheLinkedGraphsCursor) {
   EXPECT_EQ(click(2), (std::vector<std::int16_t>{}));          // x = 2
 }
 
+// Esc typed after a tap on the table's edit line ends the linked trace as
+// Esc from the grid does; with no trace running the line keeps its own Esc.
+TEST_F(TableWindowTest, EscTypedIntoTheEditLineEndsTheLinkedTrace) {
+  TableWindow* w = Open("1", "5");
+  ASSERT_NE(w, nullptr);
+  auto* graph = static_cast<GraphWindow*>(AppOpenWindow(3009, nullptr, 0));
+  ASSERT_NE(graph, nullptr);
+  Settle();
+  const auto typed = [&](std::uint16_t key) {
+    GuiGetMessageQueue()->Push(GuiMessage::Key(key, 0));
+    Settle();
+  };
+  const auto tapTheLine = [&] {
+    const Rect& r = w->CellEditLine()->client;
+    const auto x = static_cast<std::int16_t>(r.left + 10);
+    const auto y = static_cast<std::int16_t>((r.top + r.bottom) / 2);
+    GuiGetMessageQueue()->Push(GuiMessage::Point(GuiMessage::kPenDown, x, y));
+    GuiGetMessageQueue()->Push(GuiMessage::Point(GuiMessage::kPenUp, x, y));
+    Settle();
+  };
+  typed(609);  // to the y1 column: the graph traces the cell's point
+  typed(607);
+  ASSERT_NE(graph->Mode(), kGraphModeIdle);
+  tapTheLine();
+  ASSERT_EQ(GuiGetRoot()->Focus(), w->CellEditLine());
+  typed(27);
+  EXPECT_EQ(graph->Mode(), kGraphModeIdle);
+
+  // Idle: Esc puts back the line's text and no trace starts.
+  const std::string shown = w->CellEditLine()->Text();
+  w->CellEditLine()->SetText("12");
+  typed(27);
+  EXPECT_EQ(std::string(w->CellEditLine()->Text()), shown);
+  EXPECT_EQ(graph->Mode(), kGraphModeIdle);
+}
+
 // ReTable keeps the cursor on its cell; a shorter table takes it to its
 // last row. A failed regeneration deletes the table with its sources.
 TEST_F(TableWindowTest, RegenerationKeepsTheCursorAndAFailureLeavesNoSources) {
