@@ -36,7 +36,10 @@ int McsCopyItem(const char* sourceFolder, const char* sourceName, const char* de
 
 int McsCopyItemToNew(const char* sourceFolder, const char* sourceName, const char* destinationFolder,
                      const char* destinationName) {
-  if (McsFindItem(destinationFolder, destinationName, nullptr, nullptr, nullptr, nullptr) == kOk)
+  // An absent source answers as the plain copy does, whatever stands at the
+  // destination.
+  if (McsFindItem(sourceFolder, sourceName, nullptr, nullptr, nullptr, nullptr) == kOk &&
+      McsFindItem(destinationFolder, destinationName, nullptr, nullptr, nullptr, nullptr) == kOk)
     return kItemNameExists;
   return McsCopyItem(sourceFolder, sourceName, destinationFolder, destinationName);
 }

@@ -34,7 +34,10 @@ int McsMoveItem(const char* sourceFolder, const char* sourceName, const char* de
 
 int McsMoveItemToNew(const char* sourceFolder, const char* sourceName, const char* destinationFolder,
                      const char* destinationName) {
-  if (McsFindItem(destinationFolder, destinationName, nullptr, nullptr, nullptr, nullptr) == kOk)
+  // An absent source answers as the plain move does, whatever stands at the
+  // destination.
+  if (McsFindItem(sourceFolder, sourceName, nullptr, nullptr, nullptr, nullptr) == kOk &&
+      McsFindItem(destinationFolder, destinationName, nullptr, nullptr, nullptr, nullptr) == kOk)
     return kItemNameExists;
   return McsMoveItem(sourceFolder, sourceName, destinationFolder, destinationName);
 }

@@ -253,6 +253,9 @@ TEST_F(PrglineLines, MoveAndCopyKeepAnExistingDestination) {
       {"DelVar f2\\a", "done"},
       {"MoveVar a,main,f2", "done"},
       {"f2\\a", "5"},
+      // An absent variable is no error, whatever the destination holds.
+      {"MoveVar a,main,f2", "done"},
+      {"f2\\a", "5"},
   });
 }
 

@@ -28,6 +28,7 @@
 #include "backup/memstore/store/mcs_folders.h"
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/memstore/variables/mcs_var_numbers.h"
+#include "testing/edit_line_taps.h"
 
 namespace {
 
@@ -646,11 +647,7 @@ TEST_F(SketchWindow, EscInTheEditLineEndsTheMode) {
     Settle();
   };
   const auto tapTheLine = [&] {
-    const Rect& r = w->EditLineWidget()->client;
-    const auto x = static_cast<std::int16_t>(r.left + 10);
-    const auto y = static_cast<std::int16_t>((r.top + r.bottom) / 2);
-    GuiGetMessageQueue()->Push(GuiMessage::Point(GuiMessage::kPenDown, x, y));
-    GuiGetMessageQueue()->Push(GuiMessage::Point(GuiMessage::kPenUp, x, y));
+    testkit::PushTapOnLine(w->EditLineWidget()->client);
     Settle();
   };
   struct Case {

@@ -42,6 +42,15 @@ class WindowTest : public appkit::CoreKitTest {
     Settle();
     return w;
   }
+  // The formula as y1, drawn again in the open window (or a new one).
+  GraphWindow* Redraw(const char* formula) {
+    auto* open = static_cast<GraphWindow*>(main->FindPaneByType(GraphWindow::kType));
+    if (open == nullptr) return Draw(formula);
+    EXPECT_EQ(GraphStoreFunction(1, kPlotY, 0, formula, 0, 1, nullptr), 0);
+    Signal(open, 3097);
+    Settle();
+    return open;
+  }
   // The formula drawn and Modify (3007) started with the controller's
   // step GconWStep; null when nothing was drawn.
   GraphWindow* DrawAndModify(const char* formula, const char* step) {

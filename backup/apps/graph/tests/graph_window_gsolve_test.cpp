@@ -26,15 +26,6 @@ class GraphWindowGsolve : public graphwindowtest::WindowTest {
     r.v[kViewXMax] = Real(high);
     ASSERT_EQ(GraphStoreViewWindow(r), 0);
   }
-  // The formula as y1, drawn again in the open window (or a new one).
-  GraphWindow* Redraw(const char* formula) {
-    auto* open = static_cast<GraphWindow*>(main->FindPaneByType(GraphWindow::kType));
-    if (open == nullptr) return Draw(formula);
-    EXPECT_EQ(GraphStoreFunction(1, kPlotY, 0, formula, 0, 1, nullptr), 0);
-    Signal(open, 3097);
-    Settle();
-    return open;
-  }
   // The command's points: its first answer, then key 609 until the point
   // stays; every error box opened on the way is counted.
   static std::vector<double> StepRight(GraphWindow* w, int command, int* boxes) {

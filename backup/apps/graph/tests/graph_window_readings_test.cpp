@@ -55,15 +55,6 @@ class GraphWindowReadings : public graphwindowtest::WindowTest {
     r.v[slot] = Real(value);
     ASSERT_EQ(GraphStoreViewWindow(r), 0);
   }
-  // The formula as y1, drawn again in the open window (or a new one).
-  GraphWindow* Redraw(const char* formula) {
-    auto* open = static_cast<GraphWindow*>(main->FindPaneByType(GraphWindow::kType));
-    if (open == nullptr) return Draw(formula);
-    EXPECT_EQ(GraphStoreFunction(1, kPlotY, 0, formula, 0, 1, nullptr), 0);
-    Signal(open, 3097);
-    Settle();
-    return open;
-  }
   // The stored graphs drawn with the parameter from 0 to tMax by 0.1.
   GraphWindow* DrawOverParameters(const char* tMax) {
     SetView(kViewTMin, "0");

@@ -25,6 +25,7 @@
 #include "backup/widgets/gui_root.h"
 #include "backup/widgets/message_queue.h"
 #include "backup/widgets/text_mixin.h"
+#include "testing/edit_line_taps.h"
 
 namespace {
 
@@ -112,11 +113,7 @@ TEST_F(Graph3DModes, EscTypedIntoTheEditLineEndsTheMode) {
     Settle();
   };
   const auto tapTheLine = [&] {
-    const Rect& r = w->EditLineWidget()->client;
-    const auto x = static_cast<std::int16_t>(r.left + 10);
-    const auto y = static_cast<std::int16_t>((r.top + r.bottom) / 2);
-    GuiGetMessageQueue()->Push(GuiMessage::Point(GuiMessage::kPenDown, x, y));
-    GuiGetMessageQueue()->Push(GuiMessage::Point(GuiMessage::kPenUp, x, y));
+    testkit::PushTapOnLine(w->EditLineWidget()->client);
     Settle();
   };
   for (const int mode : {static_cast<int>(Graph3DWindow::kTrace), static_cast<int>(Graph3DWindow::kZCal)}) {

@@ -36,6 +36,7 @@
 #include "backup/widgets/tests/kit_fixture.h"
 #include "testing/app_kit_fixture.h"
 #include "backup/framework/editing/edit_line.h"
+#include "testing/edit_line_taps.h"
 
 namespace {
 
@@ -679,11 +680,7 @@ TEST_F(TableWindowTest, EscTypedIntoTheEditLineEndsTheLinkedTrace) {
     Settle();
   };
   const auto tapTheLine = [&] {
-    const Rect& r = w->CellEditLine()->client;
-    const auto x = static_cast<std::int16_t>(r.left + 10);
-    const auto y = static_cast<std::int16_t>((r.top + r.bottom) / 2);
-    GuiGetMessageQueue()->Push(GuiMessage::Point(GuiMessage::kPenDown, x, y));
-    GuiGetMessageQueue()->Push(GuiMessage::Point(GuiMessage::kPenUp, x, y));
+    testkit::PushTapOnLine(w->CellEditLine()->client);
     Settle();
   };
   typed(609);  // to the y1 column: the graph traces the cell's point
