@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "backup/apps/main/interactive_param_dialog.h"
 #include "backup/apps/main/work_rows.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
@@ -60,8 +59,6 @@ int HistoryRowBox::Evaluate(CalcString& out, bool markSelection, TextRewriter re
   CasEnableAssistMode();
   const int result = EvaluateText(out, markSelection, rewrite);
   CasDisableAssistMode();
-  // The numeric request is one-shot: every evaluation uses it up.
-  InteractiveSetNumericRequest(false);
   return result;
 }
 

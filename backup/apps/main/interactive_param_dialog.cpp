@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/memstore/messages/language.h"
 #include "backup/widgets/buttons.h"
 #include "backup/widgets/edit_string.h"
@@ -12,8 +13,6 @@ namespace {
 
 using Field = InteractiveParamDialog::Field;
 using Variant = InteractiveParamDialog::Variant;
-
-bool requested = false;
 
 std::int16_t S(int v) { return static_cast<std::int16_t>(v); }
 
@@ -125,8 +124,8 @@ Rect DialogRect(int id) {
 
 }  // namespace
 
-bool InteractiveNumericRequest() { return requested; }
-void InteractiveSetNumericRequest(bool on) { requested = on; }
+bool InteractiveNumericRequest() { return CasNumericRequest() != 0; }
+void InteractiveSetNumericRequest(bool on) { CasSetNumericRequest(on ? 1 : 0); }
 
 bool InteractiveHasParamDialog(int id) {
   std::vector<Field> fields;

@@ -23,9 +23,9 @@ inline constexpr std::uint16_t kFirstRadioId = 3000;
 inline constexpr int kMaxFields = 5;
 }  // namespace param
 
-// The one-shot request for a numeric method that the numeric variants of
-// solve, fMin and fMax set; the next row evaluation clears it. Nothing else
-// reads it: those commands choose their method by their arguments.
+// The engine's one-shot numeric request, set by the numeric variants of
+// solve, fMin and fMax. It outlives a cancelled dialog: the next evaluation
+// takes the numeric method and clears it.
 bool InteractiveNumericRequest();
 void InteractiveSetNumericRequest(bool on);
 

@@ -196,6 +196,10 @@ CasNode* AppAddDecimalCoefficients(CasNode* tree) {
 
 CasErrorCode AppEvalText(char* text, CasNode** answer, AppAllocateFn allocate, AppReleaseFn release, int flags,
                          int* errorPosition, int reset) {
+  // The numeric request serves this evaluation only, however it ends.
+  struct NumericRequestUse {
+    ~NumericRequestUse() { CasSetNumericRequest(0); }
+  } numericRequestUse;
   int position = 0;
   if (errorPosition == nullptr) errorPosition = &position;
   *errorPosition = 0;

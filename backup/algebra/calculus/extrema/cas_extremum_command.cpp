@@ -729,6 +729,11 @@ CasNode* ExtremumCore(CasNode* node, bool isMin) {
       direct = true;
     }
   }
+  // The numeric request takes the numeric method with the default
+  // precision, over the whole line when no bounds were given.
+  if (!direct && CasNumericRequest() != 0 &&
+      (operands.size() == 2 || CasCompareValues(p.lo, p.hi) == kCasSignNegative))
+    direct = true;
   if (direct) {
     p.start = CasGetConstnCounter();
     CasNode* result = Numeric(p, digits);

@@ -276,6 +276,15 @@ CasNode* CasSolveCore(CasNode* node, int* flag) {
     CasAppendOperand(node, CasNewMinusInfinity());
     CasAppendOperand(node, CasNewPlusInfinity());
   }
+  // The numeric request turns solve(eq,x) of one unknown into the numeric
+  // form with the dialog's defaults: start 0 over the whole line. Systems
+  // and inequalities have no numeric method and stay as they are.
+  if (node->count == 2 && CasNumericRequest() != 0 && node->u.links.first->opcode != kOpList &&
+      !CasIsInequalityOp(node->u.links.first->opcode) && CasSecondOperand(node)->opcode == kOpName) {
+    CasAppendOperand(node, CasNewZero());
+    CasAppendOperand(node, CasNewMinusInfinity());
+    CasAppendOperand(node, CasNewPlusInfinity());
+  }
   if (node->count != 2 && node->count != 5) return Fail(node, kCasErrSyntax);
   if (CasCheckOperands(&node)) return node;
   const CasNode* eq = node->u.links.first;

@@ -44,3 +44,9 @@ int CasDecimalCommand();
 void CasSetDecimalCommand(int on);
 int CasComplexAllowed();
 void CasSetComplexAllowed(int on);
+
+// The one-shot numeric request (set by the interactive dialogs): while 1,
+// solve, fMin and fMax take their numeric method even when their arguments
+// would choose the exact one. Evaluation entries clear it as they finish.
+int CasNumericRequest();
+void CasSetNumericRequest(int on);

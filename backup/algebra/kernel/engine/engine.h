@@ -73,6 +73,9 @@ class Engine {
   bool decimalCommand = false;
   // Whether a non-real result is allowed (set from setup flag 3 per command).
   bool complexAllowed = false;
+  // One-shot: 1 makes the next evaluation pick the numeric method of
+  // solve, fMin and fMax; every evaluation entry clears it when it ends.
+  std::int32_t numericRequest = 0;
 
   // ---- stored expressions ----
   // Read and write stored expressions in the calculator's big-endian form.

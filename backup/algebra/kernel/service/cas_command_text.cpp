@@ -191,6 +191,7 @@ int CasRunCommandText(const char* text, int length, BcdComplex* number, std::uin
   entry.number = number;
   entry.buffer = buffer;
   const CasErrorCode code = RunCommand(entry);
+  CasSetNumericRequest(0);
   if (code != kCasOk) {
     *error = code;
     FinishFailed();
@@ -210,6 +211,7 @@ CasErrorCode CasRunCommandToStored(const char* text, std::uint8_t* buffer) {
   Entry entry;
   entry.buffer = buffer;
   const CasErrorCode code = RunCommand(entry);
+  CasSetNumericRequest(0);
   if (code != kCasOk) {
     FinishFailed();
     return code;

@@ -179,6 +179,7 @@ int EvalTextEntry(const char* text, BcdComplex* number, std::uint8_t** slot, int
     raised = cas::RunGuarded([&] { result = EvalTextWork(text, number, slot, error, approximate != 0, keepExact); });
     CasClearProtectedNames();
   }
+  CasSetNumericRequest(0);
   if (raised != kCasOk) {
     cas::service::RaiseAgainIfNested(raised);
     if (slot != nullptr) *slot = nullptr;
