@@ -410,6 +410,9 @@ void Graph3DWindow::ShowPoint() {
   } else {
     area_->ShowCursor(static_cast<int>(trace_.column), static_cast<int>(trace_.row));
   }
+  // The cursor is the area's and takes the focus, so the arrows reach it
+  // even when the edit line held the focus before the mode began.
+  if (GuiRoot* root = GuiGetRoot()) root->SetFocus(area_);
   InvalidateBounds();
   Draw();
 }

@@ -116,12 +116,16 @@ TEST_F(Graph3DModes, EscTypedIntoTheEditLineEndsTheMode) {
     testkit::PushTapOnLine(w->EditLineWidget()->client);
     Settle();
   };
-  for (const int mode : {static_cast<int>(Graph3DWindow::kTrace), static_cast<int>(Graph3DWindow::kZCal)}) {
+  for (const int mode : {static_cast<int>(Graph3DWindow::kTrace), static_cast<int>(Graph3DWindow::kZCal),
+                         static_cast<int>(Graph3DWindow::kTrace)}) {
     SCOPED_TRACE(mode);
     StartMode(w, mode);
     Settle();
     ASSERT_EQ(w->Mode(), mode);
     ASSERT_NE(w->Readout(1), nullptr);
+    // The cursor takes the focus, so the arrows reach it, even when the
+    // line had it before the mode began.
+    EXPECT_EQ(GuiGetRoot()->Focus(), &w->Area());
     tapTheLine();
     ASSERT_EQ(GuiGetRoot()->Focus(), w->EditLineWidget());
     typed(27);
@@ -134,7 +138,7 @@ TEST_F(Graph3DModes, EscTypedIntoTheEditLineEndsTheMode) {
     typed(27);
     EXPECT_EQ(w->EditText(), surface);
     EXPECT_EQ(w->Mode(), Graph3DWindow::kIdle);
-    GuiGetRoot()->SetFocus(w);
+    ASSERT_EQ(GuiGetRoot()->Focus(), w->EditLineWidget());
   }
 }
 
