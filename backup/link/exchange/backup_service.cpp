@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "backup/link/exchange/backup_files.h"
+#include "backup/link/exchange/backup_item_check.h"
 #include "backup/link/exchange/computer_image.h"
 #include "backup/link/exchange/exchange_document.h"
 #include "backup/link/exchange/exchange_host.h"
@@ -67,15 +68,21 @@ int transferAll(ExchangeDocument& document, ExchangeClient& source, int selector
   return result;
 }
 
-// Reads both files of a backup whole, as the restore will, before the
-// calculator is called: a damaged storage file found only after the memory
-// image went out would leave the calculator half restored.
+// Reads both files of a backup whole, as the restore will, and reads and
+// converts every memory item as the send will, before the calculator is
+// called: a damaged storage file or item found only after part of the
+// backup went out would leave the calculator half restored.
 bool backupReadable(const BackupPair& backup) {
   const char* const nothingSent = " Nothing was sent to the Tesselon.";
   {
     ComputerMemoryImage memory(backup.memoryFile.string());
     if (!memory.Opened()) {
       ExchangeErrorBox("Error", memory.OpenError() + "." + nothingSent);
+      return false;
+    }
+    if (const auto item = FirstUnsendableItem(memory)) {
+      ExchangeErrorBox("Error", "The memory image file " + backup.memoryFile.string() + " is damaged: variable " +
+                                    item->name + " " + item->why + "." + nothingSent);
       return false;
     }
   }

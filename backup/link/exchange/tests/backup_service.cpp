@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <random>
 
 #include "backup/link/exchange/backup_files.h"
 #include "backup/link/exchange/tests/support/calcsim_process.h"
@@ -569,6 +570,106 @@ TEST_F(BackupServiceMessagesTest, ADamagedMemoryImageIsRefusedBeforeTheCalculato
   EXPECT_NE(Boxes().back().find("backup_0000.mcs is damaged"), std::string::npos) << Joined(Boxes());
   EXPECT_NE(Boxes().back().find("Nothing was sent"), std::string::npos) << Joined(Boxes());
   EXPECT_EQ(target->Log().find("run 1"), std::string::npos) << target->Log();
+}
+
+// A memory image whose arena loads but one of whose items the restore
+// cannot read or the link cannot convert for the calculator (a changed
+// field of a list, or a changed name the store no longer finds) is
+// refused before the calculator is called: the restore names the item,
+// says nothing was sent, and the calculator holds what it held.
+class UnconvertibleItemTest : public BackupServiceMessagesTest {
+ protected:
+  // Restores `bytes` as backup_0000.mcs into an empty calcsim; the result,
+  // and whether anything reached the calculator.
+  struct Outcome {
+    int result = -1;
+    bool calculatorChanged = false;
+    std::string log;
+  };
+  Outcome RestoreInto(const std::string& name, const std::string& bytes) {
+    std::ofstream(BackupFolder() / "backup_0000.mcs", std::ios::binary | std::ios::trunc) << bytes;
+    const fs::path empty = dir_.path() / "empty";
+    std::ofstream(empty).close();
+    auto target = StartCalcsim(name, {"--memory", empty.string(), "--flash", empty.string()});
+    Outcome outcome;
+    if (!target->Ready()) return outcome;
+    const Bytes memoryBefore = ReadBytes(target->MemoryOut());
+    const Bytes storageBefore = ReadBytes(target->FlashOut());
+    outcome.result = BackupServiceRestore();
+    outcome.log = target->Log();
+    outcome.calculatorChanged = ReadBytes(target->MemoryOut()) != memoryBefore ||
+                                ReadBytes(target->FlashOut()) != storageBefore ||
+                                outcome.log.find("received") != std::string::npos;
+    return outcome;
+  }
+};
+
+TEST_F(UnconvertibleItemTest, ABackupWithAnItemTheLinkCannotConvertIsRefusedBeforeAnythingIsSent) {
+  MakeBackup();
+  const std::string good = ReadText(BackupFolder() / "backup_0000.mcs");
+  // Single-byte changes of the sample's backup inside its system lists.
+  const struct {
+    std::size_t at;
+    unsigned char was, now;
+    const char* why;
+  } rows[] = {
+      {2600, 0x0A, 0x1B, "variable system\\Sheet3D cannot be converted for the Tesselon"},
+      {2664, 0x53, 0xCC, "cannot be read"},  // changed item names the store no longer finds
+      {2667, 0x70, 0x77, "cannot be read"},
+      {2724, 0x56, 0x9E, "cannot be read"},
+  };
+  int run = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE("offset " + std::to_string(row.at));
+    ASSERT_GT(good.size(), row.at);
+    ASSERT_EQ(static_cast<unsigned char>(good[row.at]), row.was) << "the sample's backup has changed";
+    std::string bytes = good;
+    bytes[row.at] = static_cast<char>(row.now);
+    const std::size_t boxesBefore = Boxes().size();
+    const Outcome outcome = RestoreInto("target" + std::to_string(run++), bytes);
+    EXPECT_EQ(outcome.result, 0) << outcome.log;
+    EXPECT_FALSE(outcome.calculatorChanged) << outcome.log;
+    EXPECT_EQ(outcome.log.find("run 1"), std::string::npos) << "the calculator was not even called\n" << outcome.log;
+    const auto texts = BoxesFrom(boxesBefore);
+    ASSERT_EQ(texts.size(), 1u) << Joined(texts);
+    EXPECT_NE(texts[0].find("backup_0000.mcs is damaged"), std::string::npos) << texts[0];
+    EXPECT_NE(texts[0].find("variable system\\"), std::string::npos) << texts[0];
+    EXPECT_NE(texts[0].find(row.why), std::string::npos) << texts[0];
+    EXPECT_NE(texts[0].find("Nothing was sent"), std::string::npos) << texts[0];
+    EXPECT_EQ(ReadText(BackupFolder() / "backup_0000.mcs"), bytes) << "the damaged file is left as it was";
+  }
+}
+
+// Single-byte changes over the item area of the sample's backup: each
+// restore either succeeds (the format has no checksum, so a changed data
+// byte goes through) or is refused with the calculator untouched; none
+// stops half-way.
+TEST_F(UnconvertibleItemTest, NoSingleByteChangeLeavesTheCalculatorHalfRestored) {
+  MakeBackup();
+  const std::string good = ReadText(BackupFolder() / "backup_0000.mcs");
+  ASSERT_GT(good.size(), 3400u);
+  std::mt19937 random(20261215);
+  // The system lists, where a changed byte most often breaks an item.
+  std::uniform_int_distribution<std::size_t> offset(2400, 3400);
+  std::uniform_int_distribution<int> value(0, 255);
+  int refused = 0;
+  for (int run = 0; run < 12; ++run) {
+    std::string bytes = good;
+    const std::size_t at = offset(random);
+    const int now = value(random);
+    if (static_cast<unsigned char>(bytes[at]) == now) continue;
+    bytes[at] = static_cast<char>(now);
+    SCOPED_TRACE("offset " + std::to_string(at) + " to " + std::to_string(now));
+    const Outcome outcome = RestoreInto("target" + std::to_string(run), bytes);
+    ASSERT_NE(outcome.result, -1) << "calcsim did not start";
+    if (outcome.result == 0) {
+      ++refused;
+      EXPECT_FALSE(outcome.calculatorChanged) << "a failed restore changed the calculator\n" << outcome.log;
+    } else {
+      EXPECT_EQ(outcome.result, 1);
+    }
+  }
+  EXPECT_GT(refused, 0) << "the sample should hold changes that break an item";
 }
 
 // A folder or container the calculator refuses to create (five NAKs, then

@@ -1,0 +1,65 @@
+#include "backup/link/exchange/backup_item_check.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "backup/link/exchange/computer_image.h"
+#include "backup/link/protocol/link_host.h"
+#include "backup/link/protocol/link_protocol_fields.h"
+#include "backup/memstore/store/mcs_folder_slots.h"
+#include "backup/memstore/store/mcs_items.h"
+
+namespace {
+
+// The name of a store record: at most 8 bytes, ends at the first NUL.
+std::string checkedName(const char* raw) {
+  std::string name;
+  for (int i = 0; i < 8 && raw[i] != 0; ++i) name.push_back(raw[i]);
+  return name;
+}
+
+// One item, read and converted as the restore would: the reason it could
+// not go, or nothing.
+std::optional<std::string> whyUnsendable(const std::string& folder, const std::string& item,
+                                         std::vector<std::uint8_t>& copy) {
+  ItemFlagsGuard guard(folder, item);
+  std::uint8_t type = 0;
+  McsDirEntry* entry = nullptr;
+  std::uint32_t size = 0;
+  if (McsFindItem(folder.c_str(), item.c_str(), &type, &entry, nullptr, &size) != 0) return "cannot be read";
+  copy.assign(size, 0);
+  if (size > 0 && McsReadItemBytes(folder.c_str(), item.c_str(), 0, size, copy.data()) != 0) {
+    return "cannot be read";
+  }
+  if (!linkproto::CurrentLinkHost().ConvertItem(folder, item, copy.data(), type, size,
+                                                linkproto::ItemOrder::kToCalculator)) {
+    return "cannot be converted for the Tesselon";
+  }
+  return std::nullopt;
+}
+
+// The folders and items picked as the folder and item jobs pick them: a dry
+// run must not check less than the send converts, nor refuse over an item
+// the send never touches.
+std::optional<UnsendableItem> firstUnsendableLiveItem() {
+  std::vector<std::uint8_t> copy;
+  for (int slot = 0; slot < memstore::kFolderSlotCount; ++slot) {
+    const McsFolderEntry* folderEntry = memstore::SlotEntry(slot);
+    if (folderEntry->IsEmptySlot() || folderEntry->Name()[0] == '@') continue;
+    const std::string folder = checkedName(folderEntry->Name());
+    if (folder == linkproto::kCalculatorResourcesFolder) continue;
+    for (std::uint32_t k = 0; k < folderEntry->ItemCount(); ++k) {
+      const std::string item = checkedName(memstore::DirEntryAt(folderEntry, k)->Name());
+      if (item.empty() || (folder == "system" && item == "summary")) continue;
+      if (auto why = whyUnsendable(folder, item, copy)) return UnsendableItem{folder + "\\" + item, *why};
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<UnsendableItem> FirstUnsendableItem(ComputerMemoryImage& image) {
+  ImageInUse use(image);
+  return firstUnsendableLiveItem();
+}
