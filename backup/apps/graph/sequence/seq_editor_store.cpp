@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kSeqShownCharacters = 500;
 constexpr int kSeqEditorMemory = 4;
 
 }  // namespace
@@ -72,16 +71,11 @@ int SeqStoreStartText(int index, int start, const std::string& text) {
   return McsWriteItem("system", name, 1, 12, value.bytes) == 0 ? 0 : kSeqEditorMemory;
 }
 
-std::string SeqFormulaShown(int index, int kind) {
+std::string SeqFormulaText(int index, int kind) {
   std::string tokens;
   if (SeqQueryDefinition(index, &tokens, nullptr, kind) == 0) return "";
   std::vector<char> text(kTokLineBytes + 1, '\0');
   if (TokTokensToText(tokens.c_str(), text.data(), nullptr) != 0) return "";
-  const std::string shown = text.data();
-  std::size_t at = 0;
-  for (int characters = 0; at < shown.size() && characters < kSeqShownCharacters; ++characters) {
-    const auto b = static_cast<unsigned char>(shown[at]);
-    at += ((b == 0xEC || b == 0xED || b == 0xEE) && at + 1 < shown.size()) ? 2 : 1;
-  }
-  return shown.substr(0, at);
+  return text.data();
 }
+

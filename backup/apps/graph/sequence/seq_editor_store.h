@@ -30,6 +30,6 @@ int SeqStoreFormulaText(int index, int kind, const std::string& text, int* error
 // fails.
 int SeqStoreStartText(int index, int start, const std::string& text);
 
-// The stored formula as display text, cut to 500 characters (a two-byte
-// character counts once and is never split); empty when absent.
-std::string SeqFormulaShown(int index, int kind);
+// The stored formula as display text, whole; empty when absent. A row
+// shows its first 500 characters.
+std::string SeqFormulaText(int index, int kind);

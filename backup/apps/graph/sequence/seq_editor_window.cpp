@@ -137,7 +137,7 @@ SeqEditorRow::SeqEditorRow(SeqEditorTabs* tabs, const Rect& bounds, int index, i
                    false, kBoxLimit, kBoxLimit);
   if (box_ != nullptr) {
     Add(box_, 0);
-    GraphFillMathBox(box_, text.c_str(), kBoxLimit);
+    cutView_ = GraphFillMathBox(box_, text.c_str(), kBoxLimit);
   }
   LayOut();
 }
@@ -193,6 +193,8 @@ int SeqEditorRow::StoreText(const std::string& text, int* position) {
   return SeqStoreStartText(index_, start_, text);
 }
 
+bool SeqEditorRow::KeepsStored() const { return GraphBoxShowsCutView(box_, cutView_); }
+
 void SeqEditorRow::ShowStored(const std::string& text) {
   if (start_ == 0) {
     GraphShowStoredInBox(box_, text.c_str());
@@ -217,12 +219,13 @@ void SeqEditorRow::Failed(int code, int position) {
 int SeqEditorRow::Store(bool checking) {
   const std::string text = GraphMathBoxText(box_, true);
   // An empty formula was deleted when it was emptied: nothing to store.
-  if (start_ == 0 && text.empty()) return 0;
+  if ((start_ == 0 && text.empty()) || KeepsStored()) return 0;
   int position = 0;
   if (const int code = StoreText(text, &position); code != 0) {
     if (checking) Failed(code, position);
     return 1;
   }
+  cutView_.clear();
   if (checking) ShowStored(text);
   // The entry's own change notices saw it emptied on the way.
   defined_ = true;
@@ -233,12 +236,15 @@ int SeqEditorRow::Store(bool checking) {
 
 void SeqEditorRow::OnExe() {
   const std::string text = GraphMathBoxText(box_, true);
-  if (start_ != 0 || !text.empty()) {
+  if (KeepsStored()) {
+    if (start_ == 0) SetSelected(true);
+  } else if (start_ != 0 || !text.empty()) {
     int position = 0;
     if (const int code = StoreText(text, &position); code != 0) {
       Failed(code, position);
       return;
     }
+    cutView_.clear();
     ShowStored(text);
     defined_ = true;
     MakeLabel();
@@ -384,7 +390,7 @@ void SeqEditorTabs::LoadRows() {
     int selection = 0;
     if (entry.start == 0) {
       defined = SeqQueryDefinition(entry.index, nullptr, &selection, kind_) != 0;
-      text = SeqFormulaShown(entry.index, kind_);
+      text = SeqFormulaText(entry.index, kind_);
     } else {
       defined = SeqStartValueText(entry.index, entry.start, &text);
     }

@@ -65,6 +65,9 @@ class SeqEditorRow : public Window {
   void LayOut();
   // Stores the text: 0, or the code with *position (bytes read).
   int StoreText(const std::string& text, int* position);
+  // Whether the entry still shows, unedited, the first 500 characters of a
+  // longer stored formula: storing that would cut the stored one.
+  bool KeepsStored() const;
   // After a good store: the stored form shown again (when memory allows).
   void ShowStored(const std::string& text);
   void Failed(int code, int position);
@@ -78,6 +81,7 @@ class SeqEditorRow : public Window {
   bool defined_ = false;
   bool selected_ = false;
   std::string label_;
+  std::string cutView_;
   MathEntryBox* box_ = nullptr;
 };
 

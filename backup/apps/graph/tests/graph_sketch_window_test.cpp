@@ -681,6 +681,17 @@ TEST_F(SketchWindow, EscInTheEditLineEndsTheMode) {
     // A second Esc, now the line's own, does not bring the mode's text back.
     typed(gui_key::kEsc);
     EXPECT_EQ(w->EditText(), "");
+    // A Trace begun now takes the keys from the line: the arrow moves it.
+    Signal(w, 3008);
+    ASSERT_EQ(w->Mode(), kGraphModeAnalysis);
+    EXPECT_NE(GuiGetRoot()->Focus(), w->EditLineWidget());
+    const std::string before = w->ReadoutX() != nullptr ? w->ReadoutX()->Text() : "";
+    typed(gui_key::kRight);
+    ASSERT_NE(w->ReadoutX(), nullptr);
+    EXPECT_NE(w->ReadoutX()->Text(), before);
+    EXPECT_EQ(w->EditText(), "");
+    typed(gui_key::kEsc);
+    ASSERT_EQ(w->Mode(), kGraphModeIdle);
   }
 }
 

@@ -383,6 +383,9 @@ void GraphWindow::ShowPoint() {
   } else {
     area_->HideCursor();
   }
+  // The cursor's keys go through the area: a mode begun while the edit
+  // line held the focus (after an Esc there) takes it back.
+  if (GuiRoot* root = GuiGetRoot(); root != nullptr && root->Focus() == editLine_) root->SetFocus(area_);
   if (mode_ == kGraphModeAnalysis && GraphIsIntegralStage(point_.command)) {
     // The integral's bounds: a dotted line through the cursor's column,
     // and through the lower bound's while the upper one is chosen.

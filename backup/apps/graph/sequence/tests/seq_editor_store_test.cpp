@@ -1,6 +1,6 @@
 // The Sequence editor's rows: the pages' row order, formulas and start
 // values stored from their texts, emptying a formula, and long formulas
-// shown cut at 500 characters.
+// read back whole.
 #include "backup/apps/graph/sequence/seq_editor_store.h"
 #include "backup/apps/graph/sequence/tests/sequence_fixture.h"
 
@@ -33,14 +33,14 @@ TEST_F(SeqEditorStore, FormulasAndStartValuesFromTheirTexts) {
   ASSERT_EQ(SeqStoreFormulaText(1, kSeqNext0, An() + "+2", &position), 0);
   std::string tokens;
   ASSERT_EQ(SeqQueryDefinition(1, &tokens, nullptr, kSeqNext0), 1);
-  EXPECT_EQ(SeqFormulaShown(1, kSeqNext0), An() + "+2");
+  EXPECT_EQ(SeqFormulaText(1, kSeqNext0), An() + "+2");
   EXPECT_EQ(SeqStoreStartText(1, 1, "1/4"), 0);
   EXPECT_EQ(SeqStoreStartText(1, 2, ""), 0);
   EXPECT_NE(SeqStoreStartText(1, 3, "1/0"), 0);
   EXPECT_NE(SeqStoreStartText(1, 3, "x+"), 0);
   // A text the tokeniser refuses keeps the stored formula.
   EXPECT_NE(SeqStoreFormulaText(1, kSeqNext0, "2)", &position), 0);
-  EXPECT_EQ(SeqFormulaShown(1, kSeqNext0), An() + "+2");
+  EXPECT_EQ(SeqFormulaText(1, kSeqNext0), An() + "+2");
 }
 
 TEST_F(SeqEditorStore, EmptyingAFormulaResetsItsStartValuesOnTheRecursivePage) {
@@ -63,18 +63,13 @@ TEST_F(SeqEditorStore, EmptyingAFormulaResetsItsStartValuesOnTheRecursivePage) {
   EXPECT_EQ(graphtest::D(v), 7.0);
 }
 
-TEST_F(SeqEditorStore, ALongFormulaIsShownCutAt500Characters) {
+TEST_F(SeqEditorStore, ALongFormulaReadsBackWhole) {
   std::string text = "1";
   while (text.size() < 700) text += "+" + An();  // a(n) is one character
   ASSERT_EQ(SeqStoreFormulaText(1, kSeqExplicit, "1+n", nullptr), 0);
   ASSERT_EQ(SeqStoreFormulaText(1, kSeqNext0, text, nullptr), 0);
-  const std::string shown = SeqFormulaShown(1, kSeqNext0);
-  int characters = 0;
-  for (std::size_t at = 0; at < shown.size(); ++characters) {
-    at += static_cast<unsigned char>(shown[at]) == 0xEC ? 2 : 1;
-  }
-  EXPECT_EQ(characters, 500);
-  EXPECT_NE(static_cast<unsigned char>(shown.back()), 0xEC);  // no lone lead byte
+  EXPECT_EQ(SeqFormulaText(1, kSeqNext0), text);
+  EXPECT_EQ(SeqFormulaText(2, kSeqNext0), "");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "backup/apps/graph/sequence/seq_editor_store.h"
 #include "backup/apps/graph/sequence/seq_editor_window.h"
 #include "backup/apps/graph/sequence/tests/sequence_fixture.h"
 #include "backup/apps/graph/tests/app_pane_fixture.h"
@@ -356,6 +357,46 @@ TEST_F(SeqEditorTest, ClosingTheWindowStoresWhatWasTyped) {
   Settle();
   EXPECT_TRUE(ItemExists(kSeqNext0, 1, 0));
   EXPECT_EQ(GuiGetRoot()->firstChild, main);  // the progress box went
+}
+
+TEST_F(SeqEditorTest, ALongFormulaIsShownCutAndStaysWholeUntilItIsEdited) {
+  // Its first 500 characters end in "+": a cut that does not parse.
+  std::string text = "1";
+  while (text.size() < 700) text += "+" + seqtest::An();
+  SeqStore::Define(1, kSeqNext0, text);
+  const auto shownCharacters = [](const std::string& shown) {
+    int characters = 0;
+    for (std::size_t at = 0; at < shown.size(); ++characters) at += static_cast<unsigned char>(shown[at]) >= 0xEC ? 2 : 1;
+    return characters;
+  };
+  // Opened, shown cut, then the table opened and the window closed: the
+  // stored formula stays whole and nothing complains.
+  AnswerBoxes(gui_id::kOk);  // any error box is counted and answered
+  SeqEditorWindow* w = Open();
+  SeqEditorRow* row = w->Tabs().Rows()[0];
+  EXPECT_EQ(shownCharacters(row->Text()), 500);
+  EXPECT_TRUE(row->Defined());
+  Click(w, 3104);
+  EXPECT_EQ(seqEditorTableOpened, 1);
+  EXPECT_EQ(boxes, 0);
+  Exe(row->Edit());
+  EXPECT_EQ(boxes, 0);
+  EXPECT_TRUE(row->IsSelected());
+  GuiMessage close(app_msg::kMayClose, w);
+  w->Message(close);
+  Settle();
+  EXPECT_EQ(SeqFormulaText(1, kSeqNext0), text);
+  // An edit of the shown text is what the person stores.
+  w = Open();
+  row = w->Tabs().Rows()[0];
+  MathEdit* edit = row->Edit();
+  GuiMessage clear(GuiMessage::kClear, edit);
+  edit->Message(clear);
+  Type(edit, "n+5");
+  Exe(edit);
+  std::string stored;
+  ASSERT_EQ(SeqQueryDefinition(1, &stored, nullptr, kSeqNext0), 1);
+  EXPECT_EQ(SeqFormulaText(1, kSeqNext0), "n+5");
 }
 
 TEST_F(SeqEditorTest, CursorKeysMoveBetweenRowsAndTheLastRowIsScrolledIntoView) {
