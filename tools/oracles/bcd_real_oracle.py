@@ -2,7 +2,8 @@
 """Writes the test vectors of the decimal-real library.
 
 Every decimal-real result is a double result rounded half up to 13
-significant digits. Python's float runs on the same C library functions and
+significant digits, except the significant-digit rounding of a value in the
+double range, done on its decimal digits. Python's float runs on the same C library functions and
 its decimal module rounds the exact binary value of a float, so the two
 together compute the expected digits independently of the C++ code.
 
@@ -41,6 +42,20 @@ class Error(Exception):
     def __init__(self, code):
         super().__init__(code)
         self.code = code
+
+
+EXACT = Context(prec=2000, Emax=999999, Emin=-999999)
+LARGEST = Decimal(sys.float_info.max)
+
+
+def in_double_range(text):
+    """Zero, or a finite magnitude the double range holds."""
+    if text in ("+inf", "-inf", "undef") or text.startswith("err"):
+        return False
+    if Decimal(text) == 0:
+        return True
+    f = abs(float(text))
+    return not math.isinf(f) and f >= sys.float_info.min
 
 
 def fmt_decimal(d):
@@ -346,6 +361,17 @@ def significant(up):
                 return "undef"
             s = math.pow(10.0, math.trunc(math.log10(x)) - n)
             return kernel(math.trunc((x + 0.9 * s) / s) * s)
+        if in_double_range(a):
+            # Rounded on the value's own digits: n - 1 of them, at most 13.
+            d = Decimal(a)
+            keep = min(n - 1, 13)
+            q = Decimal(1).scaleb(d.adjusted() - keep + 1)
+            r = d.quantize(q, rounding=ROUND_HALF_UP, context=EXACT)
+            if r == 0:
+                return "0"
+            if abs(r) > LARGEST and CTX.plus(abs(r)) > LARGEST:
+                return "+inf" if r > 0 else "-inf"
+            return fmt_decimal(r)
         l = math.log10(abs(x))
         t = math.trunc(l)
         k = t - n + 2 if l > 0 else t - n + 1
@@ -637,7 +663,28 @@ def cases(rng):
     dbl += tie_doubles(rng, 60)
     dbl += [repr(rng.uniform(-1, 1) * 10 ** rng.randint(-300, 300)) for _ in range(100)]
     group("double to 13 digits, half up (ties included)", "round13", op_round13, [(d,) for d in dbl])
+    groups.append(rounding_ties_group(random.Random(20261216)))
     return groups
+
+
+def rounding_ties_group(rng):
+    """Significant-digit rounding of exact ties and their neighbours: the
+    dropped digits are 5, 50..0, 49..9 or 50..01."""
+    rows = [("0.0065", 3), ("40.35", 4), ("1.875", 4), ("6.5E-3", 2), ("-715118531.55", 11), ("9.5", 2),
+            ("-9.5", 1), ("0.5", 1), ("4.9999", 1), ("9.9999999999995", 14), ("1.23456789012345", 15),
+            ("1.797693134862E308", 12), ("1.7976931348623E308", 14), ("2.2250738585072E-308", 2)]
+    for _ in range(150):
+        keep = rng.randint(1, 13)
+        head = str(rng.randint(1, 9)) + "".join(str(rng.randint(0, 9)) for _ in range(keep - 1))
+        tail = rng.choice(("5", "50", "5000", "49", "4999", "501", "5" + "0" * rng.randint(0, 14 - keep)))
+        digits = (head + tail)[:15]
+        e = rng.randint(-12, 12) if rng.random() < 0.8 else rng.randint(-300, 300)
+        d = Decimal(digits[0] + "." + digits[1:]).scaleb(e)
+        if rng.random() < 0.5:
+            d = -d
+        rows.append((fmt_decimal(d), keep + 1))
+    lines = ["roundsig %s %d = %s" % (a, n, op_roundsig(a, n)) for a, n in rows]
+    return "# roundsig: exact ties and their neighbours\n" + "\n".join(lines)
 
 
 def main():

@@ -6,9 +6,10 @@ The model works on Python's decimal numbers, not on the bytes: a value is a
 Decimal of at most 15 significant digits, rounding to n significant digits
 is Decimal quantisation half away from zero, and each display form is
 written from the value's digits and exponent as the calculator shows it.
-Values whose dropped digits lie within a hair of a rounding tie are left
-out, since the library rounds through doubles and a tie is where the two
-may part.
+The random values leave out those whose dropped digits lie within a hair
+of a rounding tie; a group of their own holds exact ties (few digits ending
+in 5, as people type them) in every form, since the rounding works on the
+decimal digits and a tie rounds away from zero.
 
 Standard library only. Output: backup/algebra/kernel/tests/data/
 number_text_vectors.txt, one case per line:
@@ -24,6 +25,7 @@ Run:  python3 tools/oracles/number_text_oracle.py
 
 import os
 import random
+import sys
 from decimal import Decimal, ROUND_HALF_UP, ROUND_DOWN, localcontext
 
 EXP = b"\xee\x03"
@@ -67,7 +69,8 @@ def round_sig(d, keep):
     if d == 0:
         return d
     e = d.adjusted()
-    if e > 307 or e < -307:
+    f = abs(float(d))
+    if f == float("inf") or f < sys.float_info.min:
         # Decimal-real arithmetic runs on doubles: a value beyond their range
         # cannot be rounded, and the formatters keep it unrounded.
         return d
@@ -367,6 +370,38 @@ def line_f(d, form, params, text):
     return "F %s %s %s %s" % (to_bytes(d).hex(), form, params, text.hex() if text else "-")
 
 
+TIE_EDGES = ["0.0065", "40.35", "1.875", "6.5E-3", "-715118531.55", "0.5", "-0.5", "2.5", "0.05", "9.5",
+             "99.95", "-0.0015", "1234567890.5", "0.00000000005", "1.25E-12", "7.5E15"]
+
+
+def tie_lines(rng):
+    """Every form of values that end in 5: for the forms that drop just that
+    digit, an exact tie."""
+    values = [Decimal(x) for x in TIE_EDGES]
+    while len(values) < 120:
+        n = rng.randint(1, 12)
+        s = (str(rng.randint(1, 9)) + "".join(str(rng.randint(0, 9)) for _ in range(n - 1)))[:n - 1] + "5"
+        s = s if n > 1 else "5"
+        e = rng.randint(-12, 12)
+        sign = "-" if rng.random() < 0.4 else ""
+        values.append(Decimal(sign + s[0] + "." + s[1:] + "E" + str(e)))
+    lines = ["# exact ties"]
+    for d in values:
+        for variant in (2, 3):
+            lines.append(line_f(d, "norm", str(variant), fmt_norm(d, variant)))
+        for dec in range(10):
+            lines.append(line_f(d, "fix", str(dec), fmt_fix(d, dec)))
+        for digits in range(11):
+            lines.append(line_f(d, "sci", str(digits), fmt_sci(d, digits)))
+        for width in (6, 9, 12):
+            for mode in (0, 1, 2, 3):
+                digits = rng.randint(0, 9)
+                lines.append(line_f(d, "as", "%d,%d,%d" % (width, mode, digits), fmt_as(d, width, mode, digits)))
+                lines.append(line_f(d, "asr", "%d,%d,%d" % (width, mode, digits),
+                                    fmt_as_rounded(d, width, mode, digits)))
+    return lines
+
+
 def main():
     rng = random.Random(SEED)
     values = [Decimal(x) for x in EDGES]
@@ -428,6 +463,7 @@ def main():
         if t.startswith(b"0" + EXP) or t.rstrip(b"0") in (b"", b"-", b"+"):
             continue
         lines.append("P %s %s" % (t.hex(), parse_bytes(t).hex()))
+    lines += tie_lines(random.Random(SEED + 2))
     path = os.path.join(os.path.dirname(__file__), "..", "..", "backup", "algebra", "kernel", "tests", "data",
                         "number_text_vectors.txt")
     with open(os.path.normpath(path), "w") as f:

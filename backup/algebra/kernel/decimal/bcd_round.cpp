@@ -3,8 +3,11 @@
 #include "backup/algebra/kernel/decimal/bcd_round.h"
 
 #include "backup/algebra/kernel/decimal/bcd_access.h"
+#include "backup/algebra/kernel/decimal/bcd_pack.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 using namespace bcd_detail;
@@ -49,6 +52,58 @@ bool SettleRounding(BcdReal& x, std::uint16_t n, BcdStatus& status) {
   return false;
 }
 
+// n - 1 significant digits (at most the kernel's 13) of a finite value in
+// the double range, half away from zero, rounded on its own digits: a tie
+// such as 0.0065 to two digits is exact here, where a double holds it a hair
+// low. False for a value the double range cannot hold or damaged nibbles,
+// which the double formula handles as before.
+bool RoundDigits(BcdReal& x, int n) {
+  const std::uint16_t word = BcdExponentWord(x);
+  for (int shift = 0; shift < 16; shift += 4) {
+    if (((word >> shift) & 0xF) > 9) return false;
+  }
+  char digits[16];
+  for (int i = 0; i < 15; ++i) {
+    const int d = DigitAt(x.bytes, i);
+    if (d > 9) return false;
+    digits[i] = static_cast<char>('0' + d);
+  }
+  digits[15] = '\0';
+  if (digits[0] == '0') return false;
+  const double v = std::fabs(Read(x));
+  if (!std::isfinite(v) || v < std::numeric_limits<double>::min()) return false;
+  const bool negative = word >= kBcdNegativeWord;
+  int point = DecodeExponent(word) + 1;  // the value is 0.d0d1... x 10^point
+  const int keep = std::min(n - 1, 13);
+  const bool up = digits[keep] >= '5';
+  digits[keep] = '\0';
+  if (up) {
+    int i = keep - 1;
+    while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+    if (i >= 0) {
+      ++digits[i];
+    } else {
+      // Every kept digit carried (or none was kept): one place higher.
+      std::memmove(digits + 1, digits, static_cast<std::size_t>(keep) + 1);
+      digits[0] = '1';
+      digits[keep + 1] = '\0';
+      ++point;
+    }
+  }
+  if (digits[0] == '\0') {  // nothing kept and nothing carried
+    MakeZero(x);
+    return true;
+  }
+  // Past the largest double, 1.797693134862E308 at 13 digits: an infinity.
+  if (point - 1 > 308 || (point - 1 == 308 && std::strncmp(digits, "1797693134862", 13) > 0)) {
+    MakeZero(x);
+    MakeInfinity(x, negative);
+    return true;
+  }
+  BcdFromDigits(digits, static_cast<std::int16_t>(point), negative, x);
+  return true;
+}
+
 }  // namespace
 
 BcdStatus BcdIntPart(BcdReal& x) { return OnFinite(x, IntegerPart); }
@@ -79,6 +134,7 @@ BcdStatus BcdRoundToInteger(BcdReal& x) {
 BcdStatus BcdRoundSignificant(BcdReal& x, std::uint16_t n) {
   BcdStatus status = 0;
   if (SettleRounding(x, n, status)) return status;
+  if (RoundDigits(x, n)) return 0;
   return OnFinite(x, [n](double v) {
     const double l = std::log10(std::fabs(v));
     if (!std::isfinite(l)) return kUndefined;
