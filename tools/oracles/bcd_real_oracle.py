@@ -2,7 +2,7 @@
 """Writes the test vectors of the decimal-real library.
 
 Every decimal-real result is a double result rounded half up to 13
-significant digits, except the significant-digit rounding of a value in the
+significant digits, except the significant-digit roundings of a value in the
 double range, done on its decimal digits. Python's float runs on the same C library functions and
 its decimal module rounds the exact binary value of a float, so the two
 together compute the expected digits independently of the C++ code.
@@ -24,7 +24,7 @@ import math
 import os
 import random
 import sys
-from decimal import Decimal, Context, ROUND_HALF_UP
+from decimal import Decimal, Context, ROUND_DOWN, ROUND_HALF_UP
 from fractions import Fraction
 
 CTX = Context(prec=13, rounding=ROUND_HALF_UP, Emax=999999, Emin=-999999)
@@ -359,6 +359,20 @@ def significant(up):
         if up:
             if x < 0:
                 return "undef"
+            d = Decimal(a)
+            keep = n + 1 if d.adjusted() >= 0 else n
+            if in_double_range(a) and keep <= 13:
+                # On the value's digits: the last kept one goes up when the
+                # excess is a tenth of a step or more.
+                if d == Decimal(1).scaleb(d.adjusted()):
+                    return fmt_decimal(d)
+                step = Decimal(1).scaleb(d.adjusted() - keep + 1)
+                r = d.quantize(step, rounding=ROUND_DOWN, context=EXACT)
+                if d - r >= step / 10:
+                    r += step
+                if abs(r) > LARGEST and CTX.plus(abs(r)) > LARGEST:
+                    return "+inf"
+                return fmt_decimal(r)
             s = math.pow(10.0, math.trunc(math.log10(x)) - n)
             return kernel(math.trunc((x + 0.9 * s) / s) * s)
         if in_double_range(a):
@@ -684,7 +698,14 @@ def rounding_ties_group(rng):
             d = -d
         rows.append((fmt_decimal(d), keep + 1))
     lines = ["roundsig %s %d = %s" % (a, n, op_roundsig(a, n)) for a, n in rows]
-    return "# roundsig: exact ties and their neighbours\n" + "\n".join(lines)
+    # The round-up at the places where its double sum fell a hair short.
+    ups = [("0.096581", 4), ("0.0965801", 4), ("0.09658", 4), ("123.2", 2), ("123.05", 2), ("0.1", 3), ("1", 4),
+           ("9.9991", 3), ("0.99999", 1), ("1.0000000000001", 12), ("1.7976931348623E308", 1)]
+    for _ in range(100):
+        d = Decimal(value(rng, -12, 12, negative=False))
+        ups.append((fmt_decimal(d), rng.randint(1, 12)))
+    lines += ["roundupsig %s %d = %s" % (a, n, op_roundupsig(a, n)) for a, n in ups]
+    return "# roundsig and roundupsig: exact ties and their neighbours\n" + "\n".join(lines)
 
 
 def main():

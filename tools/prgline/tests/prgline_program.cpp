@@ -167,4 +167,33 @@ TEST(PrglineProgram, StatisticsWindowsOfARunArePrintedAndAnswered) {
   unlink(source.c_str());
 }
 
+// The suggested histogram step is (max - floor(min)) / 9 rounded up to its
+// fourth significant digit below 1 (fifth from 1 up), raised unless the
+// excess is below a tenth of a step: 0.869229 / 9 = 0.096581 offers 0.09659.
+TEST(PrglineProgram, HistogramStepRoundsUpOnTheDecimalDigits) {
+  const struct {
+    const char* list;
+    const char* dialog;
+    const char* shownValues;
+  } rows[] = {
+      {"{-0.140141,-0.130771}", "HStart: [-1] HStep: [0.09659]", "-1\n9659/100000\n"},
+      {"{1,2,2,3,3,3,4}", "HStart: [1] HStep: [0.3334]", "1\n1667/5000\n"},
+      {"{0,9.0009}", "HStart: [0] HStep: [1.0001]", "0\n10001/10000\n"},
+      // An excess of exactly a tenth of a step is raised; below it, not.
+      {"{0,9.00009}", "HStart: [0] HStep: [1.0001]", "0\n10001/10000\n"},
+      {"{0,9.000081}", "HStart: [0] HStep: [1]", "0\n1\n"},
+  };
+  const std::string answers = TempFile("");
+  for (const auto& row : rows) {
+    const std::string source =
+        TempFile(std::string("Program h()\n") + row.list + "->k\nStatGraph 1,On,Histogram,k\nDrawStat\n");
+    const Outcome run = Prgline({"--load", source, "--answers", answers, "--run", "h()", "--show", "HStart,HStep"});
+    const std::string dialog = std::string("DIALOG \"Set Interval\" ") + row.dialog + " -> ok";
+    EXPECT_EQ(run.out.rfind(dialog, 0), 0u) << row.list << "\n" << run.out;
+    EXPECT_EQ(run.out.substr(run.out.size() - std::string(row.shownValues).size()), row.shownValues) << row.list;
+    unlink(source.c_str());
+  }
+  unlink(answers.c_str());
+}
+
 }  // namespace

@@ -52,17 +52,14 @@ bool SettleRounding(BcdReal& x, std::uint16_t n, BcdStatus& status) {
   return false;
 }
 
-// n - 1 significant digits (at most the kernel's 13) of a finite value in
-// the double range, half away from zero, rounded on its own digits: a tie
-// such as 0.0065 to two digits is exact here, where a double holds it a hair
-// low. False for a value the double range cannot hold or damaged nibbles,
-// which the double formula handles as before.
-bool RoundDigits(BcdReal& x, int n) {
+// A finite value in the double range as its 15 digit characters, sign and
+// exponent. False for a value the double range cannot hold, damaged nibbles
+// or unnormalised digits, which the double formulas handle as before.
+bool ReadDigits(const BcdReal& x, char digits[16], bool& negative, int& exponent) {
   const std::uint16_t word = BcdExponentWord(x);
   for (int shift = 0; shift < 16; shift += 4) {
     if (((word >> shift) & 0xF) > 9) return false;
   }
-  char digits[16];
   for (int i = 0; i < 15; ++i) {
     const int d = DigitAt(x.bytes, i);
     if (d > 9) return false;
@@ -72,10 +69,15 @@ bool RoundDigits(BcdReal& x, int n) {
   if (digits[0] == '0') return false;
   const double v = std::fabs(Read(x));
   if (!std::isfinite(v) || v < std::numeric_limits<double>::min()) return false;
-  const bool negative = word >= kBcdNegativeWord;
-  int point = DecodeExponent(word) + 1;  // the value is 0.d0d1... x 10^point
-  const int keep = std::min(n - 1, 13);
-  const bool up = digits[keep] >= '5';
+  negative = word >= kBcdNegativeWord;
+  exponent = DecodeExponent(word);
+  return true;
+}
+
+// Keeps the first `keep` digits (0 to 14), one unit added to the last kept
+// place when `up`, and stores the result in x.
+void StoreKept(char digits[16], int keep, bool up, bool negative, int exponent, BcdReal& x) {
+  int point = exponent + 1;  // the value is 0.d0d1... x 10^point
   digits[keep] = '\0';
   if (up) {
     int i = keep - 1;
@@ -86,21 +88,49 @@ bool RoundDigits(BcdReal& x, int n) {
       // Every kept digit carried (or none was kept): one place higher.
       std::memmove(digits + 1, digits, static_cast<std::size_t>(keep) + 1);
       digits[0] = '1';
-      digits[keep + 1] = '\0';
       ++point;
     }
   }
   if (digits[0] == '\0') {  // nothing kept and nothing carried
     MakeZero(x);
-    return true;
+    return;
   }
   // Past the largest double, 1.797693134862E308 at 13 digits: an infinity.
   if (point - 1 > 308 || (point - 1 == 308 && std::strncmp(digits, "1797693134862", 13) > 0)) {
     MakeZero(x);
     MakeInfinity(x, negative);
-    return true;
+    return;
   }
   BcdFromDigits(digits, static_cast<std::int16_t>(point), negative, x);
+}
+
+// n - 1 significant digits (at most the kernel's 13), half away from zero,
+// on the value's own digits: a tie such as 0.0065 to two digits is exact
+// here, where a double holds it a hair low.
+bool RoundDigits(BcdReal& x, int n) {
+  char digits[16];
+  bool negative = false;
+  int exponent = 0;
+  if (!ReadDigits(x, digits, negative, exponent)) return false;
+  const int keep = std::min(n - 1, 13);
+  StoreKept(digits, keep, digits[keep] >= '5', negative, exponent, x);
+  return true;
+}
+
+// The round-up's step on the value's digits: n + 1 digits are kept from 1
+// up, n below 1 (the step follows the truncated logarithm), and the last
+// kept digit goes up when the first dropped one is not 0, that is when the
+// excess is a tenth of a step or more.
+bool RoundUpDigits(BcdReal& x, int n) {
+  char digits[16];
+  bool negative = false;
+  int exponent = 0;
+  if (!ReadDigits(x, digits, negative, exponent) || negative) return false;
+  const bool powerOfTen = std::strcmp(digits + 1, "00000000000000") == 0;
+  if (powerOfTen) return true;  // no excess: unchanged
+  const int keep = exponent >= 0 ? n + 1 : n;
+  if (keep > 13) return false;
+  StoreKept(digits, keep, digits[keep] != '0', negative, exponent, x);
   return true;
 }
 
@@ -150,6 +180,7 @@ BcdStatus BcdRoundSignificant(BcdReal& x, std::uint16_t n) {
 BcdStatus BcdRoundUpSignificant(BcdReal& x, std::uint16_t n) {
   BcdStatus status = 0;
   if (SettleRounding(x, n, status)) return status;
+  if (RoundUpDigits(x, n)) return 0;
   return OnFinite(x, [n](double v) {
     const double l = std::log10(v);  // NaN for a negative v: undefined
     if (!std::isfinite(l)) return kUndefined;

@@ -53,7 +53,13 @@ uint16_t StatRegressionFinish(int model, const Values& x, const Values& y, const
   if (n == 0 || n > kStatMaxListCount || x.size() != n) return fail(9);
   Real w = Real::Int(0);
   Real s = Real::Int(0);
-  Real sx = Real::Int(0);
+  // Sums of the distances from the first point: their means are the
+  // centroid's offsets to its full precision, where x̄ and ȳ themselves
+  // would lose digits to their 13 when the data lie far from 0.
+  const Real x0 = x[0];
+  const Real y0 = y[0];
+  Real sdx = Real::Int(0);
+  Real sdy = Real::Int(0);
   bool negative = false;
   bool anyNonZero = false;
   for (size_t i = 0; i < n; ++i) {
@@ -63,10 +69,12 @@ uint16_t StatRegressionFinish(int model, const Values& x, const Values& y, const
       if (!IsZero(fi)) anyNonZero = true;
       w += fi;
       s += fi * y[i];
-      sx += fi * x[i];
+      sdx += fi * (x[i] - x0);
+      sdy += fi * (y[i] - y0);
     } else {
       s += y[i];
-      sx += x[i];
+      sdx += x[i] - x0;
+      sdy += y[i] - y0;
     }
     if (const uint16_t b = StatPollBreak()) return fail(b);
   }
@@ -75,7 +83,8 @@ uint16_t StatRegressionFinish(int model, const Values& x, const Values& y, const
   const Real mean = s / w;
   // The line goes through (x̄, ȳ): its residuals taken about the means keep
   // their digits where x lies far from 0 (a·x + b cancels there).
-  const Real meanX = sx / w;
+  const Real offsetX = sdx / w;
+  const Real offsetY = sdy / w;
   Real lnA, lnB;
   if (logSpace) {
     lnA = Ln(coef.a);
@@ -98,8 +107,8 @@ uint16_t StatRegressionFinish(int model, const Values& x, const Values& y, const
       predicted = StatFrameValue(coef.frame, model, x[i] - coef.shiftX);
       observed = y[i] - coef.shiftY;
     } else if (model == kModelLinear) {
-      predicted = (x[i] - meanX) * coef.a;
-      observed = y[i] - mean;
+      predicted = ((x[i] - x0) - offsetX) * coef.a;
+      observed = (y[i] - y0) - offsetY;
     } else {
       predicted = Predict(model, x[i], coef, lnA, lnB, angleUnit);
     }
