@@ -37,6 +37,10 @@ SWEEPS = [
       "97.52"]),
     ("sin(x)+1", lambda x: mpmath.sin(x) + 1, mpmath.cos, "0", "99.95", "0.05", ["6.55", "6.85"]),
     ("cos(x)", mpmath.cos, lambda x: -mpmath.sin(x), "0", "99.98", "0.01", []),
+    ("1.1^x", lambda x: mpmath.mpf("1.1") ** x, lambda x: mpmath.mpf("1.1") ** x * mpmath.log(mpmath.mpf("1.1")), "-2",
+     "50", "0.013", ["3.447", "3.681"]),
+    ("1.1^x", lambda x: mpmath.mpf("1.1") ** x, lambda x: mpmath.mpf("1.1") ** x * mpmath.log(mpmath.mpf("1.1")), "-40",
+     "39.98", "0.02", ["-21.6"]),
 ]
 
 

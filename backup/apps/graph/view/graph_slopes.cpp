@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "backup/algebra/kernel/decimal/bcd_double.h"
+#include "backup/algebra/kernel/engine/cas_error_codes.h"
 
 #include "backup/apps/graph/view/graph_bcd.h"
 #include "backup/apps/graph/view/graph_trace_eval.h"
@@ -30,9 +31,17 @@ BcdReal PowerOfTen(int k) {
 
 double Real(const BcdReal& v) { return Finite(v) ? BcdToDouble(v) : std::numeric_limits<double>::quiet_NaN(); }
 
+// Half a unit of the 13th significant digit of a value: how far its
+// rounding may have moved it.
+double RoundingOf(double v) {
+  const double a = std::fabs(v);
+  if (a == 0 || !std::isfinite(a)) return 0;
+  return 0.5 * std::pow(10.0, std::floor(std::log10(a)) - 12);
+}
+
 constexpr int kLevels = 14;
 constexpr int kMaxComponents = 3;
-constexpr int kMaxRuns = 7;
+constexpr int kMaxRuns = 8;
 
 }  // namespace
 
@@ -49,6 +58,10 @@ int Extrapolate(const BcdReal& t, int n, int k, int m, const GraphComponentEval&
   BcdReal step = m == 1 ? PowerOfTen(k) : Mul(PowerOfTen(k), Int(m));
   if (!Finite(step)) return 0;
   double table[kMaxComponents][kLevels][kLevels];
+  // What the values' rounding alone may move each entry by, carried
+  // through the extrapolation with the entries' own weights.
+  double noise[kMaxComponents][kLevels][kLevels];
+  double chosenNoise[kMaxComponents] = {};
   double best[kMaxComponents] = {};
   double error[kMaxComponents];
   double scale[kMaxComponents] = {};
@@ -61,8 +74,16 @@ int Extrapolate(const BcdReal& t, int n, int k, int m, const GraphComponentEval&
     const BcdReal down = Sub(t, step);
     double fu[kMaxComponents] = {};
     double fd[kMaxComponents] = {};
-    if (const int code = eval(up, fu); code != 0) return code;
-    if (const int code = eval(down, fd); code != 0) return code;
+    // A value beyond the number range at a probe point leaves that step
+    // unusable, as a point outside the domain does; other codes end it.
+    for (const auto& [at, values] : {std::pair{&up, fu}, std::pair{&down, fd}}) {
+      const int code = eval(*at, values);
+      if (code == kCasErrOverflow) {
+        values[0] = std::numeric_limits<double>::quiet_NaN();
+      } else if (code != 0) {
+        return code;
+      }
+    }
     const double width = Real(up) - Real(down);
     bool finite = std::isfinite(width) && width > 0;
     for (int c = 0; c < n; ++c) finite = finite && std::isfinite(fu[c]) && std::isfinite(fd[c]);
@@ -79,7 +100,9 @@ int Extrapolate(const BcdReal& t, int n, int k, int m, const GraphComponentEval&
       scale[c] = std::max({scale[c], std::fabs(fu[c]), std::fabs(fd[c])});
       if (done[c]) continue;
       double (&a)[kLevels][kLevels] = table[c];
+      double (&r)[kLevels][kLevels] = noise[c];
       a[0][row] = (fu[c] - fd[c]) / width;
+      r[0][row] = (RoundingOf(fu[c]) + RoundingOf(fd[c])) / width;
       if (row == 0) {
         best[c] = a[0][0];
         all = false;
@@ -88,9 +111,13 @@ int Extrapolate(const BcdReal& t, int n, int k, int m, const GraphComponentEval&
       double factor = 4;
       for (int j = 1; j <= row; ++j, factor *= 4) {
         a[j][row] = (a[j - 1][row] * factor - a[j - 1][row - 1]) / (factor - 1);
-        const double e = std::max(std::fabs(a[j][row] - a[j - 1][row]), std::fabs(a[j][row] - a[j - 1][row - 1]));
-        if (e <= error[c]) {
-          error[c] = e;
+        r[j][row] = (r[j - 1][row] * factor + r[j - 1][row - 1]) / (factor - 1);
+        // The entry whose steps agree best once their rounding is counted:
+        // a narrow step agrees by chance within its noise.
+        const double d = std::max(std::fabs(a[j][row] - a[j - 1][row]), std::fabs(a[j][row] - a[j - 1][row - 1]));
+        if (std::max(d, r[j][row]) <= std::max(error[c], chosenNoise[c])) {
+          error[c] = d;
+          chosenNoise[c] = r[j][row];
           best[c] = a[j][row];
         }
       }
@@ -102,8 +129,9 @@ int Extrapolate(const BcdReal& t, int n, int k, int m, const GraphComponentEval&
   }
   if (rows < 2) return 0;
   for (int c = 0; c < n; ++c) {
-    // The values' own 13 digits bound what any step can give.
-    const double floor = std::max(1e-12 * std::fabs(best[c]), 1e-13 * scale[c] / firstWidth);
+    // The values' own 13 digits bound what any step can give: the chosen
+    // entry is no surer than their rounding carried into it.
+    const double floor = std::max(1e-12 * std::fabs(best[c]), chosenNoise[c]);
     // The tableau's error estimate is an estimate, not a bound: widened.
     const double e = std::max(3 * error[c], floor);
     // Steps that disagree on the scale of the function (a pole, a jump, a
@@ -121,8 +149,8 @@ int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphCom
   const int n = std::clamp(components, 1, kMaxComponents);
   for (int c = 0; c < n; ++c) out[c] = GraphDerivative{};
   if (!Finite(t)) return 0;
-  // Tables from several first steps 10^k: from 10^(e-2) (e the exponent of
-  // t, at least 0) down by two decades at a time, and for t below 1 also
+  // Tables from several first steps 10^k: 10^(e-1) (e the exponent of t,
+  // at least 0), then from 10^(e-2) down by two decades at a time, and for t below 1 also
   // from t's own scale (ln x at 1E-50, 1/x at 1E-3). A first step longer
   // than the function's own scale (sin x at 1E4, sin 1000x) aliases, and
   // such differences may agree by chance: a table counts only when another
@@ -136,6 +164,7 @@ int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphCom
       if (starts[i] == k) return;
     if (runs < kMaxRuns) starts[runs++] = k;
   };
+  addStart(top + 1);
   for (int i = 0; i < 4; ++i) addStart(top - 2 * i);
   if (e < 0)
     for (int i = 1; i <= 3; ++i) addStart(e - 2 * i);

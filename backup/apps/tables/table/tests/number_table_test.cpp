@@ -335,8 +335,10 @@ TEST_F(NumberTable, DerivativeSweepsHaveNoErrorCellsAndMatchTheOracle) {
       const auto i = static_cast<std::size_t>(std::llround((expected.x - start) / step));
       ASSERT_LT(i, rows.size());
       EXPECT_NEAR(rows[i][0], expected.x, 1e-12) << i;
-      EXPECT_NEAR(rows[i][1], expected.value, 1e-11) << "x = " << expected.x;
-      EXPECT_NEAR(rows[i][2], expected.derivative, 1e-8) << "x = " << expected.x;
+      // 13 digits of the value; at least 8 right digits of the derivative.
+      EXPECT_NEAR(rows[i][1], expected.value, std::max(1e-11, 1e-12 * std::fabs(expected.value))) << "x = " << expected.x;
+      EXPECT_NEAR(rows[i][2], expected.derivative, 1e-8 * std::max(1.0, 5 * std::fabs(expected.derivative)))
+          << "x = " << expected.x;
     }
   }
 }
