@@ -43,8 +43,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "factor", "exp_atoms.txt")
 T, U, X = sympy.symbols("t U x")
 
-# Inputs found wrong by hand and by an outside sweep: (base, exponent name,
-# kind, P, Q) with P and Q polynomials in U.
+# Inputs once answered wrongly (gcd 1, factor returning its input):
+# (base, exponent name, kind, P, Q) with P and Q polynomials in U.
 FOUND_WRONG = [
     (5, T, "gcd", U**2 + 5 * U + 6, U + 3),
     (2, X, "gcd", 2 * U + 2, U + 1),
