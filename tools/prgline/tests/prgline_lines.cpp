@@ -330,4 +330,26 @@ TEST_F(PrglineLines, CommandsOfOtherApplicationsAndTheProgramOnes) {
   });
 }
 
+// In degree mode the answers whose display form is kept (factor, collect)
+// show their angles in degrees again, typed and when a stored answer is
+// read back; the sine's argument was shown as 180*1/pi*pi*x/180.
+TEST(PrglineDegreeLines, KeptShapesShowTheirAnglesInDegrees) {
+  prgline::Session session;
+  casline::Options options;
+  options.angleUnit = 0;
+  ASSERT_TRUE(session.Start(options));
+  const LineCase lines[] = {
+      {"factor(sin(x)^2-1)", "(sin(x)-1)×(sin(x)+1)"},
+      {"factor(sin(x+30)^2-1)->f", "(sin(x+30)-1)×(sin(x+30)+1)"},
+      {"f", "(sin(x+30)-1)×(sin(x+30)+1)"},
+      {"collect(x*sin(x)+x,x)", "(sin(x)+1)×x"},
+      {"sin(30)", "1/2"},
+  };
+  for (const LineCase& line : lines) {
+    const prgline::LineResult result = session.Evaluate(line.input);
+    EXPECT_TRUE(result.ok) << line.input;
+    EXPECT_EQ(casline::CalcTextToDisplay(result.calcText), line.expected) << line.input;
+  }
+}
+
 }  // namespace

@@ -115,14 +115,23 @@ CasNode* Evaluate(CasNode* tree, const Entry& entry) {
   }
 
   if (!topApprox && CasGetDecimalMode() == 0) CasSetDecimalCommand(0);
+  bool degreesUndone = false;
   if (keepShape || (tree->flags & kCasFlagKeepShape) != 0) {
+    // The angles go back to degrees while the tree is still in evaluated
+    // form: in the kept display form the product 180/pi * (pi*x/180) is
+    // never merged again, and factor(sin(x)^2-1) would show that product
+    // inside every sine.
+    if (CasGetAngleMode() == 0) {
+      tree = CasUndoDegreeMode(tree);
+      degreesUndone = true;
+    }
     tree = CasDisplayForm(tree, 1);
     tree->flags |= kCasFlagKeepShape;
     CasSetDisplayDone(1);
   }
   if (entry.numberOut && entry.approximate && !topToFrac) tree = CasApproximateResult(tree);
   if (!CasComplexAllowed() && CasContainsNonReal(tree)) tree = CasReplaceByError(tree, kCasErrNonReal);
-  if (CasGetAngleMode() == 0) tree = CasUndoDegreeMode(tree);
+  if (CasGetAngleMode() == 0 && !degreesUndone) tree = CasUndoDegreeMode(tree);
   return tree;
 }
 

@@ -1,6 +1,9 @@
 #include "backup/algebra/simplify/polynomial/cas_poly_gcd.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -75,33 +78,92 @@ void MapTerms(CasNode* tree, CasNode* (*fn)(CasNode*)) {
 CasNode* HoldWithRule(CasNode* tree, bool splitExponents);
 CasNode* HoldFull(CasNode* tree) { return HoldWithRule(tree, true); }
 
-// b^(n*r) with b > 0 and an integer n as a polynomial power of a held atom:
-// (held b^r)^n, or (held b^(-r))^(-n) for n < 0. Null when the power has
-// another shape (it is then held whole by the caller).
+// The integer leading a term of an exponent, as a size, 1 when there is
+// none; 0 when it is too large to be the power of a held atom.
+int LeadingIntegerSize(const CasNode* term) {
+  const CasNode* k = term->opcode == kOpProduct ? term->u.links.first : term;
+  if (k == nullptr || k->opcode != kOpInteger) return 1;
+  if (BigCompareAbsUShort(k->u.integer, 32767) == 1) return 0;
+  const int value = BigToShort(k->u.integer);
+  return value < 0 ? -value : value;
+}
+
+// The positive integer dividing every term of an exponent (1 when a term
+// has none, or a term's is too large).
+int TermsContent(const std::vector<CasNode*>& terms) {
+  int content = 0;
+  for (const CasNode* term : terms) {
+    const int size = LeadingIntegerSize(term);
+    if (size == 0) return 1;
+    content = std::gcd(content, size);
+  }
+  return std::max(content, 1);
+}
+
+// b^c for a rational c taken out of an exponent, when it stays a modest
+// number: b^(x+5000) would overflow where the held b^x does not.
+bool ConstantPowerStaysSmall(const CasNode* base, const CasNode* c) {
+  const CasNode* numerator = c->opcode == kOpFraction ? c->u.links.first : c;
+  if (numerator == nullptr || numerator->opcode != kOpInteger) return false;
+  if (BigCompareAbsUShort(numerator->u.integer, 255) == 1) return false;
+  const int times = std::abs(static_cast<int>(BigToShort(numerator->u.integer)));
+  int bytes = 0;
+  if (base->opcode == kOpInteger) {
+    bytes = BigLength(base->u.integer);
+  } else if (base->opcode == kOpFraction) {
+    for (const CasNode* part : Operands(base))
+      if (part->opcode == kOpInteger) bytes = std::max<int>(bytes, BigLength(part->u.integer));
+  }
+  return bytes * times <= kBigMaxLength / 2;
+}
+
+// b^(n*r + c) with b > 0, an integer n and a rational c as a polynomial
+// power of a held atom: b^c * (held b^r)^n, n the positive integer content
+// of the exponent's other terms. The product simplifier writes 5*5^t as
+// 5^(t+1) and 16*2^(2t) as 2^(2t+4), so the constant has to come out for
+// those powers to share the held 5^t or 2^t with the rest of the input
+// (gcd(5^(2t)+5*5^t+6, 5^t+3) would otherwise be 1). Null when nothing
+// comes out (the power is then held whole by the caller).
 CasNode* SplitIntegerMultiple(CasNode* power) {
-  const CasNode* exponent = GcdExponent(power);
-  if (exponent->opcode != kOpProduct || exponent->count < 2 || exponent->u.links.first->opcode != kOpInteger)
-    return nullptr;
+  CasNode* exponent = GcdExponent(power);
   if (CasCompareWithZero(power->u.links.first) != kCasSignPositive) return nullptr;
+  std::vector<CasNode*> terms = exponent->opcode == kOpSum ? Operands(exponent) : std::vector<CasNode*>{exponent};
+  const auto constant = std::find_if(terms.begin(), terms.end(), [](const CasNode* t) { return CasIsRationalNumber(t) != 0; });
+  const bool takesConstant = constant != terms.end() && terms.size() > 1 && ConstantPowerStaysSmall(power->u.links.first, *constant);
+  std::vector<CasNode*> rest = terms;
+  if (takesConstant) rest.erase(rest.begin() + (constant - terms.begin()));
+  const int n = TermsContent(rest);
+  if (n == 1 && !takesConstant) return nullptr;
   CasNode* base = nullptr;
-  CasNode* product = nullptr;
-  CasSplitBinary(power, &base, &product);
-  CasNode* n = CasCopyTree(product->u.links.first);
-  CasNode* rest;
-  if (product->count == 2) {
-    rest = CasCopyTree(product->u.links.cells->operand);
-    CasFreeTree(product);
-  } else {
-    CasFreeTree(product->u.links.first);
-    product->u.links.first = CasNewOne();
-    product->flags &= static_cast<std::uint8_t>(~kCasFlagFinal);
-    rest = CasEvaluate(product);
+  CasNode* whole = nullptr;
+  CasSplitBinary(power, &base, &whole);
+  CasNode* c = nullptr;
+  if (takesConstant) {
+    c = CasCopyTree(*constant);
+    whole = CasMakeDifference(whole, CasCopyTree(c));
   }
-  if (CasNumberIsNegative(n)) {
-    rest = CasMakeProduct(CasNewMinusOne(), rest);
-    n = CasIntegerNegate(n);
-  }
-  return CasNewPowerNode(Hold(CasMakePower(base, rest)), n);
+  // The sign stays in the held atom (b^(-2x) is (held b^(-x))^2), so the
+  // power stays a polynomial one.
+  CasNode* r = n == 1 ? whole : CasMultiplyExpand(CasMakeQuotient(CasNewOne(), CasNewIntegerLeaf(BigFromInt32(n))), whole);
+  CasNode* held = Hold(CasMakePower(c != nullptr ? CasCopyTree(base) : base, r));
+  if (n != 1) held = CasNewPowerNode(held, CasNewIntegerLeaf(BigFromInt32(n)));
+  if (c == nullptr) return held;
+  // b^c itself may be a power to hold (2^(x+1/2) has the factor 2^(1/2)).
+  return CasMakeProduct(HoldWithRule(CasMakePower(base, c), true), held);
+}
+
+// A product one of whose factors came out of the split as b^c * (held)^n
+// is multiplied together again, so that it stays one flat product with its
+// number first (5 * 5^(t+1) holds as 25 * held 5^t).
+CasNode* MergeSplitFactors(CasNode* product) {
+  std::vector<CasNode*> factors = Operands(product);
+  if (std::none_of(factors.begin(), factors.end(), [](const CasNode* f) { return f->opcode == kOpProduct; }))
+    return product;
+  SetOperands(product, {});
+  CasFreeTree(product);
+  CasNode* merged = CasNewOne();
+  for (CasNode* f : factors) merged = CasMakeProduct(merged, f);
+  return merged;
 }
 
 CasNode* HoldWithRule(CasNode* tree, bool splitExponents) {
@@ -111,7 +173,7 @@ CasNode* HoldWithRule(CasNode* tree, bool splitExponents) {
     case kOpSum:
     case kOpProduct:
       MapTerms(tree, splitExponents ? HoldFull : [](CasNode* t) { return HoldWithRule(t, false); });
-      return tree;
+      return tree->opcode == kOpProduct ? MergeSplitFactors(tree) : tree;
     case kOpReal:
     case kOpComplex:
     case kOpInert:

@@ -21,8 +21,9 @@
 
 // ---- holding ----
 // Non-polynomial parts held: reals, complex numbers, held atoms, powers
-// with negative, huge or non-integer exponents (b^(n*r) with b > 0 and an
-// integer n becomes a polynomial power of the held b^r or b^(-r)).
+// with negative, huge or non-integer exponents (b^(n*r + c) with b > 0, an
+// integer n and a rational c becomes b^c times a polynomial power of the
+// held b^r, so that 5^(t+1) and 5^t share one atom).
 CasNode* CasHoldNonPolynomialParts(CasNode* tree);
 // Lighter: any integer power keeps its power and has its base processed;
 // every non-integer power is held whole.

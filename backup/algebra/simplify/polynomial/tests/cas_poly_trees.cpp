@@ -292,6 +292,17 @@ TEST_F(PolyTrees, HoldingNonPolynomialParts) {
   EXPECT_CANON(CasHoldNonPolynomialParts(Canon("(^ e (* -2 x))")), "(^ (inert (^ e (* -1 x))) 2)");
   EXPECT_CANON(CasHoldNonPolynomialParts(Canon("(* r2.5 x)")), "(* (inert r2.5) x)");
   EXPECT_CANON(CasHoldNonPolynomialParts(Canon("(+ (^ x -1) (^ y 1/2))")), "(+ (inert (^ x -1)) (inert (^ y 1/2)))");
+  // A rational constant in the exponent comes out, so that 5*5^t (which
+  // evaluates to 5^(t+1)) holds the same atom as 5^t; the integer content
+  // of the other terms becomes the power.
+  EXPECT_CANON(CasHoldNonPolynomialParts(Canon("(^ 5 (+ t 1))")), "(* 5 (inert (^ 5 t)))");
+  EXPECT_CANON(CasHoldNonPolynomialParts(Canon("(* 3 (^ 5 (+ t 1)))")), "(* 15 (inert (^ 5 t)))");
+  EXPECT_CANON(CasHoldNonPolynomialParts(Canon("(^ 2 (+ (* 2 x) 4))")), "(* 16 (^ (inert (^ 2 x)) 2))");
+  EXPECT_CANON(CasHoldNonPolynomialParts(Canon("(^ 2 (+ x -1))")), "(* 1/2 (inert (^ 2 x)))");
+  EXPECT_CANON(CasHoldNonPolynomialParts(Canon("(^ e (+ (* 2 x) 1))")), "(* e (^ (inert (^ e x)) 2))");
+  EXPECT_CANON(CasHoldNonPolynomialParts(Canon("(^ 2 (+ (* 2 x) (* 2 y)))")), "(^ (inert (^ 2 (+ y x))) 2)");
+  // 2^5000 would overflow: the power is held whole.
+  EXPECT_CANON(CasHoldNonPolynomialParts(Canon("(^ 2 (+ x 5000))")), "(inert (^ 2 (+ 5000 x)))");
   EXPECT_CANON(CasHoldIntegerPowerBases(Canon("(+ (^ x -1) (^ y 1/2))")), "(+ (^ x -1) (inert (^ y 1/2)))");
   EXPECT_CANON(CasHoldNumbers(Canon("(* r2.5 (^ x 2))")), "(* (inert r2.5) (^ x 2))");
   EXPECT_CANON(CasReleaseHoldsAndEval(CasHoldNonPolynomialParts(Canon("(+ (^ 2 (* 3 x)) 1)"))),
