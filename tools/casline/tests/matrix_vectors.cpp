@@ -6,6 +6,10 @@
 // types it, and the printed answers are checked by what they mean:
 //   LU(A,l,u): done; l unit lower and u upper triangular; the rows of l*u
 //     are those of A in some order; det(u) is det(A) up to its sign.
+//   QR(A,q,r) (tools/oracles/qr_dependent_oracle.py, matrix/qr.txt, matrices
+//     with dependent columns and SymPy's rank): done; trn(q)*q is exactly
+//     the identity; q times the first min(m,n) rows of r is exactly A;
+//     rref(r) has as many non-zero rows as A has rank.
 //   eigVc(A): column j is a unit vector v with A*v = lambda*v for the j-th
 //     value of eigVl(A); the values are the oracle's with their
 //     multiplicities; each eigenvalue gets as many independent columns as
@@ -101,6 +105,7 @@ class MatrixVectors : public ::testing::TestWithParam<Section> {
 TEST(MatrixVectorFiles, HoldTheFoundDrawsAndASample) {
   EXPECT_EQ(Sections("lu.txt", "lu").size(), 2u);
   EXPECT_EQ(Sections("eigenvectors.txt", "eig").size(), 2u);
+  EXPECT_EQ(Sections("qr.txt", "qr").size(), 2u);
 }
 
 using LuVectors = MatrixVectors;
@@ -135,6 +140,30 @@ TEST_P(LuVectors, LTimesUIsTheMatrixWithItsRowsReordered) {
     const std::string oracle = row.oracle;
     const std::string negated = oracle == "0" ? "0" : oracle[0] == '-' ? oracle.substr(1) : "-" + oracle;
     EXPECT_TRUE(det == oracle || det == negated) << "det(u) = " << det << ", det(A) = " << oracle;
+  }
+}
+
+using QrVectors = MatrixVectors;
+
+TEST_P(QrVectors, QHasOrthonormalColumnsAndQTimesRIsA) {
+  for (const Row& row : GetParam().rows) {
+    SCOPED_TRACE(row.matrix);
+    const Grid a = ParseGrid(row.matrix);
+    ASSERT_FALSE(a.empty());
+    const std::size_t m = a.size();
+    const std::size_t n = a[0].size();
+    const std::size_t k = std::min(m, n);
+    ASSERT_EQ(Shown("QR(" + row.matrix + ",q,r)"), "done");
+    SCOPED_TRACE("q = " + Shown("q") + ", r = " + Shown("r"));
+    Grid identity(k, std::vector<std::string>(k, "0"));
+    for (std::size_t i = 0; i < k; ++i) identity[i][i] = "1";
+    EXPECT_EQ(ParseGrid(Shown("trn(q)*q")), identity);
+    EXPECT_EQ(ParseGrid(Shown("q*subMat(r,1,1," + std::to_string(k) + "," + std::to_string(n) + ")")), a);
+    const Grid echelon = ParseGrid(Shown("rref(r)"));
+    const auto nonZero = std::count_if(echelon.begin(), echelon.end(), [](const std::vector<std::string>& cells) {
+      return std::any_of(cells.begin(), cells.end(), [](const std::string& cell) { return cell != "0"; });
+    });
+    EXPECT_EQ(std::to_string(nonZero), row.oracle) << "rank of r";
   }
 }
 
@@ -229,6 +258,7 @@ const auto kSectionName = [](const ::testing::TestParamInfo<Section>& info) {
   return "section" + std::to_string(info.index);
 };
 INSTANTIATE_TEST_SUITE_P(Lu, LuVectors, ::testing::ValuesIn(Sections("lu.txt", "lu")), kSectionName);
+INSTANTIATE_TEST_SUITE_P(Qr, QrVectors, ::testing::ValuesIn(Sections("qr.txt", "qr")), kSectionName);
 INSTANTIATE_TEST_SUITE_P(Eigenvectors, EigenvectorVectors, ::testing::ValuesIn(Sections("eigenvectors.txt", "eig")),
                          kSectionName);
 
