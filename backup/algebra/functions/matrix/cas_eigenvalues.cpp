@@ -9,6 +9,7 @@
 #include "backup/algebra/calculus/solve/cas_solve_for_variable.h"
 #include "backup/algebra/functions/matrix/cas_det_inverse.h"
 #include "backup/algebra/functions/matrix/cas_eigen_order.h"
+#include "backup/algebra/functions/matrix/cas_eigen_poly_roots.h"
 #include "backup/algebra/functions/matrix/cas_eigen_qr.h"
 #include "backup/algebra/functions/matrix/cas_matrix.h"
 #include "backup/algebra/functions/matrix/cas_matrix_args.h"
@@ -175,12 +176,55 @@ CasNode* Diagonal(const MatrixGrid& a) {
   return CasApproximate(ListOf(std::move(values)));
 }
 
+bool AllRational(const MatrixGrid& a) {
+  for (std::uint32_t r = 1; r <= a.Rows(); ++r)
+    for (std::uint32_t c = 1; c <= a.Columns(); ++c)
+      if (a.At(r, c)->opcode != kOpInteger && a.At(r, c)->opcode != kOpFraction) return false;
+  return true;
+}
+
+// det(x·I - A) for a matrix of rational numbers by the Faddeev-LeVerrier
+// recurrence: M_k = A·M_(k-1) + c_(n-k+1)·I, c_(n-k) = -tr(A·M_k)/k, all in
+// exact numbers. The determinant of x·I - A divides polynomial entries by
+// earlier pivots, which its quotients do not cancel, so some matrices (two
+// blocks of ones) swelled until the pool ran out.
+CasNode* CharacteristicPolynomialOfNumbers(const MatrixGrid& a, const CasNode* x) {
+  const std::uint32_t n = a.Rows();
+  MatrixGrid m(n, n);
+  for (std::uint32_t r = 1; r <= n; ++r)
+    for (std::uint32_t c = 1; c <= n; ++c) m.Set(r, c, CasNewZero());
+  CasNode* coefficient = CasNewOne();  // c_(n-k+1)
+  CasNode* polynomial = CasMakePower(CasCopyTree(x), CasNewIntegerFromInt(static_cast<std::int32_t>(n)));
+  for (std::uint32_t k = 1; k <= n; ++k) {
+    CasPollBreak();
+    MatrixGrid next(n, n);
+    for (std::uint32_t r = 1; r <= n; ++r)
+      for (std::uint32_t c = 1; c <= n; ++c) {
+        CasNode* sum = r == c ? CasCopyTree(coefficient) : CasNewZero();
+        for (std::uint32_t j = 1; j <= n; ++j) sum = CasMakeSum(sum, CasMakeProduct(a.Copy(r, j), m.Copy(j, c)));
+        next.Set(r, c, sum);
+      }
+    m = std::move(next);
+    CasNode* trace = CasNewZero();
+    for (std::uint32_t r = 1; r <= n; ++r)
+      for (std::uint32_t j = 1; j <= n; ++j) trace = CasMakeSum(trace, CasMakeProduct(a.Copy(r, j), m.Copy(j, r)));
+    CasFreeTree(coefficient);
+    coefficient = CasMakeQuotient(CasMakeProduct(trace, CasNewMinusOne()),
+                                  CasNewIntegerFromInt(static_cast<std::int32_t>(k)));
+    CasNode* power = CasMakePower(CasCopyTree(x), CasNewIntegerFromInt(static_cast<std::int32_t>(n - k)));
+    polynomial = CasMakeSum(polynomial, CasMakeProduct(CasCopyTree(coefficient), power));
+  }
+  CasFreeTree(coefficient);
+  return CasExpand(polynomial);
+}
+
 }  // namespace
 
 CasNode* CasCharacteristicPolynomial(const CasNode* matrix, const CasNode* x) {
   MatrixGrid a = MatrixGrid::CopyOf(matrix);
   const std::uint32_t n = a.Rows();
   if (n == 0 || a.Columns() != n) CasRaiseError(kCasErrInternal);
+  if (AllRational(a)) return CharacteristicPolynomialOfNumbers(a, x);
   for (std::uint32_t r = 1; r <= n; ++r)
     for (std::uint32_t col = 1; col <= n; ++col)
       a.Set(r, col, CasMakeDifference(r == col ? CasCopyTree(x) : CasNewZero(), a.Take(r, col)));
@@ -220,7 +264,15 @@ CasNode* CasEigenvaluesNumeric(CasNode* matrix, std::uint32_t n) {
     cas::ModeScope scope;
     if (raised) scope.ComplexAllowed(1);
     if (CasIsAssistMode()) scope.AssistMode(0);
-    list = CasQrIterateEigenvalues(CasApproximate(matrix), n);
+    // A matrix of rational numbers has an exact characteristic polynomial
+    // whose roots can be had to every digit shown, multiplicities intact;
+    // the iteration stops at a tolerance of 10^-6 and splits double roots.
+    if (std::optional<CasNode*> roots = CasEigenvaluesFromPolynomial(matrix, n); roots.has_value()) {
+      CasFreeTree(matrix);
+      list = *roots;
+    } else {
+      list = CasQrIterateEigenvalues(CasApproximate(matrix), n);
+    }
     if (IsList(list)) list = CasTidyEigenvalues(list);
   }
   return Sorted(RefuseNonReal(list, raised));
