@@ -1,5 +1,6 @@
 #include "backup/algebra/functions/matrix/cas_eigenvalues.h"
 
+#include <cmath>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "backup/algebra/functions/matrix/cas_matrix_args.h"
 #include "backup/algebra/functions/matrix/cas_matrix_grid.h"
 #include "backup/algebra/functions/numeric/cas_numeric_const.h"
+#include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
@@ -90,6 +92,39 @@ bool Vanishes(const CasNode* value, int mode) {
   return false;
 }
 
+// |p'(v)| as a double; NaN when it is no number.
+double SlopeSize(const CasNode* c, const CasNode* x, CasNode* v) {
+  CasNode* slope = CasDerivative(CasCopyTree(c), x);
+  CasReplaceAndEval(&slope, x, v);
+  slope = CasApproximate(slope);
+  double size = std::nan("");
+  if (slope->opcode == kOpReal) {
+    size = std::fabs(BcdToDouble(slope->u.real));
+  } else if (slope->opcode == kOpInteger && CasIsZero(slope)) {
+    size = 0;
+  } else if (slope->opcode == kOpComplex && slope->count == 2 && slope->u.links.first->opcode == kOpReal &&
+             CasSecondOperand(slope)->opcode == kOpReal) {
+    size = std::hypot(BcdToDouble(slope->u.links.first->u.real), BcdToDouble(CasSecondOperand(slope)->u.real));
+  }
+  CasFreeTree(slope);
+  return size;
+}
+
+// Of a cubic's two distinct roots, the double one is where the derivative
+// vanishes. The approximated root leaves a derivative of rounding size,
+// which for coefficients holding pi^3 can pass 10^-10 and made the simple
+// root count twice; the root with the smaller derivative is the double one.
+bool FirstIsTheDoubleRoot(const CasNode* c, const CasNode* x, CasNode* first, CasNode* second) {
+  const double atFirst = SlopeSize(c, x, first);
+  const double atSecond = SlopeSize(c, x, second);
+  if (!std::isnan(atFirst) && !std::isnan(atSecond)) return atFirst < atSecond;
+  CasNode* slope = CasDerivative(CasCopyTree(c), x);
+  CasReplaceAndEval(&slope, x, first);
+  const bool vanishes = Vanishes(slope, 1);
+  CasFreeTree(slope);
+  return vanishes;
+}
+
 // The exact route: solve the characteristic polynomial and complete the
 // list to n values. Empty when the numeric method must take over; the
 // caller switches the settings back before it calls that.
@@ -121,10 +156,7 @@ std::optional<CasNode*> SolveExactly(const CasNode* c, std::uint32_t n, const Ca
     CasNode* first = RightSide(CasCopyOperandAt(solutions, 0));
     CasNode* second = RightSide(CasCopyOperandAt(solutions, 1));
     CasFreeTree(solutions);
-    CasNode* slope = CasDerivative(CasCopyTree(c), x);
-    CasReplaceAndEval(&slope, x, first);
-    if (Vanishes(slope, 1)) std::swap(first, second);
-    CasFreeTree(slope);
+    if (FirstIsTheDoubleRoot(c, x, first, second)) std::swap(first, second);
     values = {first, CasCopyTree(second), second};
   } else if (solutions->count == 1) {
     CasNode* value = CasCopyTree(CasSecondOperand(solutions->u.links.first));
