@@ -12,12 +12,17 @@ factor's roots by mpmath's polyroots at 50 digits, written to 16. The
 test (tools/casline/tests/eigenvalue_vectors.cpp) runs eigVl(A) through
 casline in Complex mode and checks that the list has n values, matched
 one to one with the oracle's, every shown part within 0.6 units of its
-10th significant digit. Lines:
+10th significant digit; values of the scaled draws (below) that the
+polishing cannot confirm may show fewer digits, each right to its last.
+Lines:
   eigvl <matrix> | <re> <im> ; <re> <im> ; ...   (each root as often as
                                                   its multiplicity)
 
-The file holds the draws that casline got wrong before the mend (FOUND,
-found with --check against such a build) and a sample of the others.
+The same draws times sqrt(2) or pi (no rational matrix: the numeric
+iteration, then polishing against the characteristic polynomial) are
+judged alike, their roots the scaled roots. The file holds the draws that
+casline got wrong before the mend (FOUND and FOUND_SCALED, found with
+--check against such a build) and a sample of the others.
 
 Run:  python3 tools/oracles/eigenvalue_digits_oracle.py
       python3 tools/oracles/eigenvalue_digits_oracle.py --check build/bin/casline
@@ -131,6 +136,28 @@ def draws():
     return [draw(rng) for _ in range(DRAWS)]
 
 
+SCALED_DRAWS = 120
+# 56 of the 120 draws.
+FOUND_SCALED = [
+                0, 2, 4, 5, 8, 12, 13, 15, 17, 24, 27, 28, 30, 31, 32, 33, 40, 41, 42, 44, 46, 48, 49, 51, 53, 54,
+                55, 56, 58, 59, 60, 63, 64, 65, 70, 73, 74, 75, 78, 81, 82, 85, 86, 87, 88, 95, 98, 100, 101, 105,
+                107, 108, 109, 112, 113, 115]
+SCALES = {"sqrt(2)": lambda: mpmath.sqrt(2), "pi": lambda: +mpmath.pi}
+
+
+def scaled_draws():
+    """Draws times sqrt(2) or pi: no rational matrix, so the numeric
+    iteration finds the values and the polishing must confirm them."""
+    rng = random.Random(7111)
+    return [(rng.choice(sorted(SCALES)), draw(rng)) for _ in range(SCALED_DRAWS)]
+
+
+def scaled_truth(scale, m):
+    mpmath.mp.dps = 50
+    factor = SCALES[scale]()
+    return [z * factor for z in truth(m)]
+
+
 def truth(m):
     mpmath.mp.dps = 50
     p = sympy.Matrix(m).charpoly(X).as_expr()
@@ -191,16 +218,37 @@ def part_ok(shown, true):
     return abs(shown - true) <= 0.6 * unit
 
 
-def judge(line, roots):
+def last_digit_unit(text):
+    """The place of the last digit of a shown part ("4.24" -> 0.01)."""
+    text = text.replace("\u1d07", "e").lstrip("+-")
+    mantissa, _, exponent = text.partition("e")
+    decimals = len(mantissa.partition(".")[2])
+    return 10.0 ** (-decimals + (int(exponent) if exponent else 0))
+
+
+def element_unit(element):
+    element = element.replace("\u00d7\u2148", "").replace("\u2148", "")
+    parts = re.split(r"(?<=[0-9.])(?=[+-])", element)
+    return max(last_digit_unit(part) for part in parts if part not in ("", "+", "-"))
+
+
+def judge(line, roots, own_digits=False):
+    """Each shown part right to its 10th significant digit; with own_digits
+    (values the iteration could not confirm may show fewer digits) each
+    value right to the last digit it shows."""
     got = shown_values(line)
     if got is None or len(got) != len(roots):
         return False
+    elements = line[1:-1].split(",")
     left = [complex(z) for z in roots]
-    for g in got:
+    for g, element in zip(got, elements):
         k = min(range(len(left)), key=lambda i: abs(left[i] - g))
         t = left.pop(k)
-        if not (part_ok(g.real, t.real if abs(t.real) > 1e-40 else 0) and
-                part_ok(g.imag, t.imag if abs(t.imag) > 1e-40 else 0)):
+        if own_digits:
+            if abs(g - t) > 0.6 * element_unit(element) * 1.5:
+                return False
+        elif not (part_ok(g.real, t.real if abs(t.real) > 1e-40 else 0) and
+                  part_ok(g.imag, t.imag if abs(t.imag) > 1e-40 else 0)):
             return False
     return True
 
@@ -212,7 +260,15 @@ def check(casline):
                           timeout=1200)
     out = done.stdout.splitlines()
     wrong = [k for k, m in enumerate(all_draws) if k >= len(out) or not judge(out[k], truth(m))]
-    print(wrong)
+    print("rational:", wrong)
+    scaled = scaled_draws()
+    lines = ["eigVl(%s*%s)" % (scale, mat_text(m)) for scale, m in scaled]
+    done = subprocess.run([casline, "--complex"], input="\n".join(lines) + "\n", capture_output=True, text=True,
+                          timeout=1200)
+    out = done.stdout.splitlines()
+    wrong = [k for k, (scale, m) in enumerate(scaled)
+             if k >= len(out) or not judge(out[k], scaled_truth(scale, m), own_digits=True)]
+    print("scaled:", wrong)
 
 
 def main():
@@ -232,6 +288,11 @@ def main():
                 continue
             m = all_draws[index]
             f.write("eigvl %s | %s\n" % (mat_text(m), " ; ".join(root_text(z) for z in truth(m))))
+        scaled = scaled_draws()
+        f.write("# draws times sqrt(2) or pi answered wrongly before, or running out of memory\n")
+        for index in FOUND_SCALED:
+            scale, m = scaled[index]
+            f.write("eigvl %s*%s | %s\n" % (scale, mat_text(m), " ; ".join(root_text(z) for z in scaled_truth(scale, m))))
 
 
 if __name__ == "__main__":

@@ -7,10 +7,14 @@
 // mode; the shown list must hold n values, matched one to one with the
 // oracle's, and every shown part must be right to its 10th significant
 // digit (0.6 units of it, room for the rounding of a rounded value), so no
-// shown digit is wrong and no double root is split.
+// shown digit is wrong and no double root is split. The same draws times
+// sqrt(2) or pi (their own section) take the numeric iteration and the
+// polishing; a value the polishing cannot confirm may show fewer digits,
+// and must be right to the last digit it shows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <complex>
 #include <fstream>
@@ -64,6 +68,39 @@ std::vector<Section> Sections() {
 
 // A shown part against the true one: within 0.6 units of the 10th
 // significant digit; a true 0 must show below the tidying threshold.
+// The place of the last digit of a shown part: "4.24" gives 0.01.
+double LastDigitUnit(std::string text) {
+  static const std::string kMark = "\xE1\xB4\x87";  // ᴇ
+  int exponent = 0;
+  if (const std::size_t at = text.find(kMark); at != std::string::npos) {
+    exponent = std::stoi(text.substr(at + kMark.size()));
+    text = text.substr(0, at);
+  }
+  const std::size_t point = text.find('.');
+  const int decimals = point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
+  return std::pow(10.0, exponent - decimals);
+}
+
+// The coarser of the two parts' last-digit places of a shown value.
+double ElementUnit(std::string element) {
+  static const std::string kTimesImag = "\xC3\x97\xE2\x85\x88", kImag = "\xE2\x85\x88";
+  for (std::size_t at; (at = element.find(kTimesImag)) != std::string::npos;) element.erase(at, kTimesImag.size());
+  for (std::size_t at; (at = element.find(kImag)) != std::string::npos;) element.erase(at, kImag.size());
+  double unit = 0;
+  std::size_t start = 0;
+  for (std::size_t i = 1; i <= element.size(); ++i) {
+    const bool cut = i == element.size() ||
+                     ((element[i] == '+' || element[i] == '-') && (std::isdigit(static_cast<unsigned char>(element[i - 1])) ||
+                                                                   element[i - 1] == '.'));
+    if (!cut) continue;
+    std::string part = element.substr(start, i - start);
+    while (!part.empty() && (part[0] == '+' || part[0] == '-')) part.erase(0, 1);
+    if (!part.empty()) unit = std::max(unit, LastDigitUnit(part));
+    start = i;
+  }
+  return unit;
+}
+
 bool PartRight(double shown, double truth) {
   if (truth == 0) return std::abs(shown) < 1e-6;
   const double unit = std::pow(10.0, std::floor(std::log10(std::abs(truth))) - 9);
@@ -85,9 +122,10 @@ class EigenvalueVectors : public ::testing::TestWithParam<Section> {
   casline::Session session;
 };
 
-TEST(EigenvalueVectorFile, HoldsTheFoundDrawsAndASample) { EXPECT_EQ(Sections().size(), 2u); }
+TEST(EigenvalueVectorFile, HoldsTheFoundDrawsAndASample) { EXPECT_EQ(Sections().size(), 3u); }
 
 TEST_P(EigenvalueVectors, EveryShownDigitIsRightAndEveryMultiplicityKept) {
+  const bool ownDigits = GetParam().heading.find("times") != std::string::npos;
   for (const Row& row : GetParam().rows) {
     SCOPED_TRACE(row.matrix);
     const casline::ShownLine shown = session.Run("eigVl(" + row.matrix + ")", false);
@@ -104,8 +142,13 @@ TEST_P(EigenvalueVectors, EveryShownDigitIsRightAndEveryMultiplicityKept) {
       const auto nearest = std::min_element(left.begin(), left.end(), [&](const auto& a, const auto& b) {
         return std::abs(a - value) < std::abs(b - value);
       });
-      EXPECT_TRUE(PartRight(re, nearest->real()) && PartRight(im, nearest->imag()))
-          << element << " for " << nearest->real() << " " << nearest->imag();
+      if (ownDigits) {
+        EXPECT_LE(std::abs(value - *nearest), 0.6 * 1.5 * ElementUnit(element))
+            << element << " for " << nearest->real() << " " << nearest->imag();
+      } else {
+        EXPECT_TRUE(PartRight(re, nearest->real()) && PartRight(im, nearest->imag()))
+            << element << " for " << nearest->real() << " " << nearest->imag();
+      }
       left.erase(nearest);
     }
   }

@@ -16,6 +16,7 @@
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 #include "backup/algebra/simplify/expand/cas_expand.h"
 #include "backup/algebra/simplify/operators/cas_operators.h"
@@ -199,9 +200,213 @@ CasNode* RealLeaf(long double value) {
   return CasNewRealLeaf(real);
 }
 
+// Real when the imaginary part is exactly zero.
+CasNode* PartsNode(Complex z) {
+  if (z.imag() == 0) return RealLeaf(z.real());
+  return CasNewBinaryConst(kOpComplex, RealLeaf(z.real()), RealLeaf(z.imag()));
+}
+
 CasNode* ValueNode(Complex z) {
   if (std::fabs(z.imag()) <= kRealFraction * std::abs(z)) return RealLeaf(z.real());
   return CasNewBinaryConst(kOpComplex, RealLeaf(z.real()), RealLeaf(z.imag()));
+}
+
+// ---- polishing the iteration's values of a matrix that is not rational ----
+
+// Values of the iteration this close (relative above 1) may be one root of
+// several multiplicities, split by the iteration.
+constexpr long double kClusterRadius = 1e-3L;
+// The iteration stops at a tolerance of 10^-6: an isolated value nothing
+// confirms keeps 6 significant digits.
+constexpr int kUnconfirmedDigits = 6;
+// From a value good to 10^-6 Newton's method reaches a simple root in a few
+// steps; one that needs more is creeping towards a multiple root, linearly,
+// and confirms nothing.
+constexpr int kNewtonSteps = 12;
+
+using Grid = std::vector<std::vector<Complex>>;
+
+std::optional<Complex> ValueOfNode(const CasNode* x) {
+  const auto real = [](const CasNode* y) -> std::optional<long double> {
+    if (y->opcode == kOpReal) {
+      const double d = BcdToDouble(y->u.real);
+      if (!std::isfinite(d)) return std::nullopt;
+      return d;
+    }
+    return RationalValue(y);
+  };
+  if (x->opcode == kOpComplex && x->count == 2) {
+    const auto re = real(x->u.links.first);
+    const auto im = real(CasSecondOperand(x));
+    if (re && im) return Complex(*re, *im);
+    return std::nullopt;
+  }
+  if (const auto re = real(x)) return Complex(*re, 0);
+  return std::nullopt;
+}
+
+// The approximated matrix in extended precision; empty when an element is
+// no number.
+Grid ApproximateGrid(const CasNode* matrix) {
+  CasNode* approximated = CasApproximate(CasCopyTree(matrix));
+  Grid grid;
+  bool ok = CasIsMatrix(approximated);
+  if (ok) {
+    for (const CasNode* row : cas::OperandsOf(approximated)) {
+      std::vector<Complex> values;
+      for (const CasNode* element : cas::OperandsOf(row)) {
+        const std::optional<Complex> z = ValueOfNode(element);
+        if (!z) ok = false;
+        values.push_back(z.value_or(Complex(0)));
+      }
+      grid.push_back(values);
+    }
+  }
+  CasFreeTree(approximated);
+  if (!ok) grid.clear();
+  return grid;
+}
+
+// trace((z·I - A)^-1) = p'(z)/p(z) for p = det(x·I - A), by elimination with
+// pivoting by magnitude; empty when z·I - A is singular to the last bit.
+std::optional<Complex> ResolventTrace(const Grid& a, Complex z) {
+  const std::size_t n = a.size();
+  Grid m(n, std::vector<Complex>(2 * n, Complex(0)));
+  for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t j = 0; j < n; ++j) m[i][j] = (i == j ? z : Complex(0)) - a[i][j];
+    m[i][n + i] = 1;
+  }
+  for (std::size_t c = 0; c < n; ++c) {
+    std::size_t best = c;
+    for (std::size_t r = c + 1; r < n; ++r)
+      if (std::abs(m[r][c]) > std::abs(m[best][c])) best = r;
+    if (m[best][c] == Complex(0)) return std::nullopt;
+    std::swap(m[c], m[best]);
+    const Complex pivot = m[c][c];
+    for (Complex& x : m[c]) x /= pivot;
+    for (std::size_t r = 0; r < n; ++r) {
+      if (r == c || m[r][c] == Complex(0)) continue;
+      const Complex f = m[r][c];
+      for (std::size_t k = c; k < 2 * n; ++k) m[r][k] -= f * m[c][k];
+    }
+  }
+  Complex trace = 0;
+  for (std::size_t i = 0; i < n; ++i) trace += m[i][n + i];
+  return trace;
+}
+
+// Newton's method for a root of multiplicity k of det(x·I - A): z := z -
+// k·p/p'. Empty when it does not settle to the last bits.
+std::optional<Complex> MatrixNewton(const Grid& a, Complex z, std::size_t k) {
+  for (int step = 0; step < kNewtonSteps; ++step) {
+    const std::optional<Complex> trace = ResolventTrace(a, z);
+    if (!trace) return z;
+    if (*trace == Complex(0)) return std::nullopt;
+    const Complex change = static_cast<long double>(k) / *trace;
+    z -= change;
+    if (!std::isfinite(z.real()) || !std::isfinite(z.imag())) return std::nullopt;
+    if (std::abs(change) <= 1e-16L * std::max(std::abs(z), 1e-300L)) return z;
+  }
+  return std::nullopt;
+}
+
+// Both parts rounded to the same place: the given number of significant
+// digits of the modulus.
+Complex RoundToDigits(Complex z, int digits) {
+  const long double size = std::abs(z);
+  if (size == 0 || !std::isfinite(size)) return z;
+  const long double unit = std::pow(10.0L, static_cast<int>(std::floor(std::log10(size))) - digits + 1);
+  return Complex(std::round(z.real() / unit) * unit, std::round(z.imag() / unit) * unit);
+}
+
+bool Near(Complex a, Complex b, long double radius) {
+  return std::abs(a - b) <= radius * std::max<long double>(1, std::max(std::abs(a), std::abs(b)));
+}
+
+// The digits an unconfirmed value keeps: 6, and fewer when another value
+// of the iteration stands so close that the two may be one split root.
+int DigitsOf(const std::vector<Complex>& seeds, std::size_t k) {
+  const long double size = std::max<long double>(1, std::abs(seeds[k]));
+  long double nearest = 1;
+  for (std::size_t j = 0; j < seeds.size(); ++j)
+    if (j != k) nearest = std::min(nearest, std::abs(seeds[j] - seeds[k]) / size);
+  int digits = kUnconfirmedDigits;
+  if (nearest < 1) digits = std::min(digits, static_cast<int>(std::floor(-std::log10(std::max(nearest, 1e-30L)))));
+  return std::max(digits, 1);
+}
+
+CasNode* Polish(CasNode* list, const CasNode* matrix, std::uint32_t n) {
+  if (list == nullptr || list->opcode != kOpList || list->count == 0) return list;
+  std::vector<Complex> seeds;
+  for (const CasNode* value : cas::OperandsOf(list)) {
+    const std::optional<Complex> z = ValueOfNode(value);
+    if (!z) return list;
+    seeds.push_back(*z);
+  }
+  const Grid a = ApproximateGrid(matrix);
+  if (a.size() != n) return list;
+  bool realMatrix = true;
+  for (const auto& row : a)
+    for (const Complex& x : row) realMatrix = realMatrix && x.imag() == 0;
+  // Clusters of the iteration's values are polished as one root of their
+  // size when Newton's method for that multiplicity settles within them,
+  // else each value alone; a value neither way confirms keeps the digits
+  // the iteration vouches for.
+  std::vector<Complex> polished(seeds);
+  std::vector<bool> confirmed(seeds.size(), false);
+  std::vector<bool> done(seeds.size(), false);
+  for (std::size_t i = 0; i < seeds.size(); ++i) {
+    if (done[i]) continue;
+    CasPollBreak();
+    std::vector<std::size_t> cluster{i};
+    for (std::size_t j = i + 1; j < seeds.size(); ++j)
+      if (!done[j] && Near(seeds[i], seeds[j], kClusterRadius)) cluster.push_back(j);
+    for (const std::size_t k : cluster) done[k] = true;
+    Complex centre = 0;
+    long double spread = 0;
+    for (const std::size_t k : cluster) centre += seeds[k];
+    centre /= static_cast<long double>(cluster.size());
+    for (const std::size_t k : cluster) spread = std::max(spread, std::abs(seeds[k] - centre));
+    if (cluster.size() > 1) {
+      const std::optional<Complex> root = MatrixNewton(a, centre, cluster.size());
+      if (root && std::abs(*root - centre) <= spread + 1e-6L * std::max<long double>(1, std::abs(centre))) {
+        for (const std::size_t k : cluster) {
+          polished[k] = *root;
+          confirmed[k] = true;
+        }
+        continue;
+      }
+    }
+    std::vector<Complex> alone;
+    bool distinct = true;
+    for (const std::size_t k : cluster) {
+      const std::optional<Complex> root = MatrixNewton(a, seeds[k], 1);
+      if (!root || !Near(*root, seeds[k], kClusterRadius)) {
+        distinct = false;
+        break;
+      }
+      for (const Complex& other : alone)
+        if (Near(other, *root, 1e-9L)) distinct = false;
+      alone.push_back(*root);
+    }
+    if (!distinct) continue;
+    for (std::size_t m = 0; m < cluster.size(); ++m) {
+      polished[cluster[m]] = alone[m];
+      confirmed[cluster[m]] = true;
+    }
+  }
+  std::vector<CasNode*> values;
+  for (std::size_t k = 0; k < seeds.size(); ++k) {
+    Complex z = polished[k];
+    if (!confirmed[k]) {
+      const int digits = DigitsOf(seeds, k);
+      values.push_back(PartsNode(RoundToDigits(z, digits)));
+    } else {
+      values.push_back(realMatrix ? ValueNode(z) : PartsNode(z));
+    }
+  }
+  CasFreeTree(list);
+  return CasNewNodeOver(kOpList, values);
 }
 
 }  // namespace eigen_poly_roots
@@ -241,4 +446,8 @@ std::optional<CasNode*> CasEigenvaluesFromPolynomial(const CasNode* matrix, std:
       for (std::uint32_t k = 0; k < factor.multiplicity; ++k) values.push_back(ValueNode(root));
   }
   return CasNewNodeOver(kOpList, values);
+}
+
+CasNode* CasPolishEigenvalues(CasNode* list, const CasNode* matrix, std::uint32_t n) {
+  return eigen_poly_roots::Polish(list, matrix, n);
 }

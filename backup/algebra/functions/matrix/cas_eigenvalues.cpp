@@ -208,18 +208,19 @@ CasNode* Diagonal(const MatrixGrid& a) {
   return CasApproximate(ListOf(std::move(values)));
 }
 
-bool AllRational(const MatrixGrid& a) {
+bool AllNumbers(const MatrixGrid& a) {
   for (std::uint32_t r = 1; r <= a.Rows(); ++r)
     for (std::uint32_t c = 1; c <= a.Columns(); ++c)
-      if (a.At(r, c)->opcode != kOpInteger && a.At(r, c)->opcode != kOpFraction) return false;
+      if (!CasIsNumericConstant(a.At(r, c)) || a.At(r, c)->opcode == kOpList) return false;
   return true;
 }
 
-// det(x·I - A) for a matrix of rational numbers by the Faddeev-LeVerrier
-// recurrence: M_k = A·M_(k-1) + c_(n-k+1)·I, c_(n-k) = -tr(A·M_k)/k, all in
-// exact numbers. The determinant of x·I - A divides polynomial entries by
-// earlier pivots, which its quotients do not cancel, so some matrices (two
-// blocks of ones) swelled until the pool ran out.
+// det(x·I - A) for a matrix of numbers by the Faddeev-LeVerrier recurrence:
+// M_k = A·M_(k-1) + c_(n-k+1)·I, c_(n-k) = -tr(A·M_k)/k, all in exact
+// numbers, divided by integers only. The determinant of x·I - A divides
+// polynomial entries by earlier pivots, which its quotients do not cancel,
+// so some matrices (two blocks of ones, or entries times sqrt 2) swelled
+// until the pool ran out.
 CasNode* CharacteristicPolynomialOfNumbers(const MatrixGrid& a, const CasNode* x) {
   const std::uint32_t n = a.Rows();
   MatrixGrid m(n, n);
@@ -256,7 +257,7 @@ CasNode* CasCharacteristicPolynomial(const CasNode* matrix, const CasNode* x) {
   MatrixGrid a = MatrixGrid::CopyOf(matrix);
   const std::uint32_t n = a.Rows();
   if (n == 0 || a.Columns() != n) CasRaiseError(kCasErrInternal);
-  if (AllRational(a)) return CharacteristicPolynomialOfNumbers(a, x);
+  if (AllNumbers(a)) return CharacteristicPolynomialOfNumbers(a, x);
   for (std::uint32_t r = 1; r <= n; ++r)
     for (std::uint32_t col = 1; col <= n; ++col)
       a.Set(r, col, CasMakeDifference(r == col ? CasCopyTree(x) : CasNewZero(), a.Take(r, col)));
@@ -303,7 +304,10 @@ CasNode* CasEigenvaluesNumeric(CasNode* matrix, std::uint32_t n) {
       CasFreeTree(matrix);
       list = *roots;
     } else {
+      CasNode* kept = CasCopyTree(matrix);
       list = CasQrIterateEigenvalues(CasApproximate(matrix), n);
+      list = CasPolishEigenvalues(list, kept, n);
+      CasFreeTree(kept);
     }
     if (IsList(list)) list = CasTidyEigenvalues(list);
   }

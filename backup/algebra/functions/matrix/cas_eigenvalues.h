@@ -30,5 +30,5 @@ CasNode* CasEigenvaluesNumeric(CasNode* matrix, std::uint32_t n);
 // below 10^-10 (mode 1), 10^-18 (mode 2) or 10^-6 (mode 3).
 CasNode* CasRootMultiplicities(CasNode* solutions, const CasNode* polynomial, const CasNode* x, int mode);
 // det(x·I - A) expanded, in the name x; the matrix is kept. A matrix of
-// rational numbers gets it by exact arithmetic on numbers alone.
+// numbers gets it by exact arithmetic on numbers alone.
 CasNode* CasCharacteristicPolynomial(const CasNode* matrix, const CasNode* x);
