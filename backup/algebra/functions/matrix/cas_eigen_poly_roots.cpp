@@ -194,6 +194,28 @@ std::optional<std::vector<Complex>> SimpleRoots(const Coefficients& p) {
   return z;
 }
 
+// The non-real roots of a real polynomial come in conjugate pairs; each
+// pair is made exactly conjugate, so that both parts print alike and the
+// sort finds equal real parts.
+void MakeConjugatePairs(std::vector<Complex>& roots) {
+  std::vector<bool> paired(roots.size(), false);
+  for (std::size_t i = 0; i < roots.size(); ++i) {
+    if (paired[i] || roots[i].imag() <= kRealFraction * std::abs(roots[i])) continue;
+    std::size_t partner = roots.size();
+    for (std::size_t j = 0; j < roots.size(); ++j) {
+      if (paired[j] || j == i || roots[j].imag() >= -kRealFraction * std::abs(roots[j])) continue;
+      if (partner == roots.size() ||
+          std::abs(roots[j] - std::conj(roots[i])) < std::abs(roots[partner] - std::conj(roots[i])))
+        partner = j;
+    }
+    if (partner == roots.size()) continue;
+    const Complex middle = (roots[i] + std::conj(roots[partner])) / 2.0L;
+    roots[i] = middle;
+    roots[partner] = std::conj(middle);
+    paired[i] = paired[partner] = true;
+  }
+}
+
 CasNode* RealLeaf(long double value) {
   BcdReal real;
   BcdFromDouble(static_cast<double>(value), real);
@@ -437,7 +459,8 @@ std::optional<CasNode*> CasEigenvaluesFromPolynomial(const CasNode* matrix, std:
   if (count != n) return std::nullopt;
   std::vector<CasNode*> values;
   for (const Factor& factor : *factors) {
-    const auto roots = SimpleRoots(factor.coefficients);
+    auto roots = SimpleRoots(factor.coefficients);
+    if (roots) MakeConjugatePairs(*roots);
     if (!roots) {
       for (CasNode* value : values) CasFreeTree(value);
       return std::nullopt;
