@@ -113,7 +113,9 @@ MatrixGrid Factor(MatrixGrid& a) {
   const std::uint32_t n = a.Columns();
   if (m == 1) {
     CasNode* t = Root(QrSquare(a.Copy(1, 1)));
-    CasNode* u = CasIsZero(t) ? CasNewZero() : CasMakeQuotient(a.Copy(1, 1), CasCopyTree(t));
+    // A zero row: any unit Q fits, and 1 keeps Q's one column a unit vector
+    // (0 gave a Q without orthonormal columns).
+    CasNode* u = CasIsZero(t) ? CasNewOne() : CasMakeQuotient(a.Copy(1, 1), CasCopyTree(t));
     for (std::uint32_t j = 2; j <= n; ++j) a.Set(1, j, CasMakeProduct(a.Take(1, j), CasCopyTree(u)));
     a.Set(1, 1, t);
     MatrixGrid q(1, 1);
