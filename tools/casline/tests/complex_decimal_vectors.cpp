@@ -1,6 +1,7 @@
-// Complex square roots, powers, moduli and logarithms in Decimal Complex
-// mode against mpmath: every line of tools/oracles/numeric/complex_decimal.txt
-// (written by tools/oracles/complex_decimal_oracle.py) runs through
+// Complex square roots, powers, moduli, logarithms and inverse functions in
+// Decimal Complex mode against mpmath: every line of
+// tools/oracles/numeric/complex_decimal.txt and inverse_cuts.txt (written by
+// tools/oracles/complex_decimal_oracle.py) runs through
 // casline's line road, and each printed part must match the oracle's
 // within 1e-11 of that part's own size; a part the oracle has as 0 must
 // print as 0. Parts are judged one by one so that a small part with the
@@ -21,17 +22,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kVectorFile = fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "numeric" / "complex_decimal.txt";
+const fs::path kNumericVectorFolder = fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "numeric";
 constexpr double kPartTolerance = 1e-11;
+// The inverse functions go through logarithms whose arguments cancel: up
+// to two of the 13 digits are lost, far from a wrong side of a cut.
+constexpr double kInversePartTolerance = 1e-10;
 
-bool PartMatches(double got, double want) {
+bool PartMatches(double got, double want, double tolerance) {
   if (want == 0) return got == 0;
-  return std::fabs(got - want) <= kPartTolerance * std::fabs(want);
+  return std::fabs(got - want) <= tolerance * std::fabs(want);
 }
 
-TEST(ComplexDecimalVectors, EachPartMatchesTheOracle) {
-  std::ifstream in(kVectorFile);
-  ASSERT_TRUE(in) << "cannot read " << kVectorFile;
+void CheckEachComplexPart(const fs::path& file, double tolerance) {
+  std::ifstream in(file);
+  ASSERT_TRUE(in) << "cannot read " << file;
   casline::Options options;
   casline::Session session;
   ASSERT_TRUE(session.Start(options));
@@ -60,12 +64,23 @@ TEST(ComplexDecimalVectors, EachPartMatchesTheOracle) {
     const casline::ShownLine shown = session.Run(sides[0], false);
     double re = 0, im = 0;
     const bool parsed = shown.ok && vectortext::ParsePrintedParts(shown.text, &re, &im);
-    EXPECT_TRUE(parsed && PartMatches(re, wantRe) && PartMatches(im, wantIm))
+    EXPECT_TRUE(parsed && PartMatches(re, wantRe, tolerance) && PartMatches(im, wantIm, tolerance))
         << "[" << group << "] " << sides[0] << "\n  printed: " << shown.text << "\n  oracle:  " << parts[0]
         << " " << parts[1];
     ++checked;
   }
   EXPECT_GT(checked, 0);
+}
+
+TEST(ComplexDecimalVectors, EachPartMatchesTheOracle) {
+  CheckEachComplexPart(kNumericVectorFolder / "complex_decimal.txt", kPartTolerance);
+}
+
+// On a cut the value is the one the logarithm formulas give for exact
+// input: cosh⁻¹ of a real below -1 has +pi in its imaginary part, and
+// between -1 and 1 no real part at all.
+TEST(ComplexDecimalVectors, InverseFunctionsTakeTheirPrincipalValuesOnTheCuts) {
+  CheckEachComplexPart(kNumericVectorFolder / "inverse_cuts.txt", kInversePartTolerance);
 }
 
 }  // namespace

@@ -6,6 +6,14 @@
 // types it, and the printed answers are checked by what they mean:
 //   LU(A,l,u): done; l unit lower and u upper triangular; the rows of l*u
 //     are those of A in some order; det(u) is det(A) up to its sign.
+//   QR(A,q,r) (tools/oracles/qr_dependent_oracle.py, matrix/qr.txt, matrices
+//     with dependent columns and SymPy's rank): done; trn(q)*q is exactly
+//     the identity; q times the first min(m,n) rows of r is exactly A;
+//     rref(r) has as many non-zero rows as A has rank.
+//   eigVc(s*A) (tools/oracles/eigenspace_oracle.py, matrix/eigenspaces.txt,
+//     symmetric matrices with eigenvalues of multiplicity up to n - 1, as
+//     they are and times pi): unit eigenvectors whose columns span as many
+//     dimensions as SymPy finds independent eigenvectors.
 //   eigVc(A): column j is a unit vector v with A*v = lambda*v for the j-th
 //     value of eigVl(A); the values are the oracle's with their
 //     multiplicities; each eigenvalue gets as many independent columns as
@@ -101,6 +109,8 @@ class MatrixVectors : public ::testing::TestWithParam<Section> {
 TEST(MatrixVectorFiles, HoldTheFoundDrawsAndASample) {
   EXPECT_EQ(Sections("lu.txt", "lu").size(), 2u);
   EXPECT_EQ(Sections("eigenvectors.txt", "eig").size(), 2u);
+  EXPECT_EQ(Sections("qr.txt", "qr").size(), 2u);
+  EXPECT_EQ(Sections("eigenspaces.txt", "space").size(), 1u);
 }
 
 using LuVectors = MatrixVectors;
@@ -135,6 +145,30 @@ TEST_P(LuVectors, LTimesUIsTheMatrixWithItsRowsReordered) {
     const std::string oracle = row.oracle;
     const std::string negated = oracle == "0" ? "0" : oracle[0] == '-' ? oracle.substr(1) : "-" + oracle;
     EXPECT_TRUE(det == oracle || det == negated) << "det(u) = " << det << ", det(A) = " << oracle;
+  }
+}
+
+using QrVectors = MatrixVectors;
+
+TEST_P(QrVectors, QHasOrthonormalColumnsAndQTimesRIsA) {
+  for (const Row& row : GetParam().rows) {
+    SCOPED_TRACE(row.matrix);
+    const Grid a = ParseGrid(row.matrix);
+    ASSERT_FALSE(a.empty());
+    const std::size_t m = a.size();
+    const std::size_t n = a[0].size();
+    const std::size_t k = std::min(m, n);
+    ASSERT_EQ(Shown("QR(" + row.matrix + ",q,r)"), "done");
+    SCOPED_TRACE("q = " + Shown("q") + ", r = " + Shown("r"));
+    Grid identity(k, std::vector<std::string>(k, "0"));
+    for (std::size_t i = 0; i < k; ++i) identity[i][i] = "1";
+    EXPECT_EQ(ParseGrid(Shown("trn(q)*q")), identity);
+    EXPECT_EQ(ParseGrid(Shown("q*subMat(r,1,1," + std::to_string(k) + "," + std::to_string(n) + ")")), a);
+    const Grid echelon = ParseGrid(Shown("rref(r)"));
+    const auto nonZero = std::count_if(echelon.begin(), echelon.end(), [](const std::vector<std::string>& cells) {
+      return std::any_of(cells.begin(), cells.end(), [](const std::string& cell) { return cell != "0"; });
+    });
+    EXPECT_EQ(std::to_string(nonZero), row.oracle) << "rank of r";
   }
 }
 
@@ -225,10 +259,59 @@ TEST_P(EigenvectorVectors, EveryColumnIsAUnitEigenvectorOfItsValue) {
   }
 }
 
+using EigenspaceVectors = MatrixVectors;
+
+TEST_P(EigenspaceVectors, ColumnsSpanEveryEigenspace) {
+  for (const Row& row : GetParam().rows) {
+    const std::size_t blank = row.matrix.find(' ');
+    ASSERT_NE(blank, std::string::npos) << row.matrix;
+    const std::string scaleText = row.matrix.substr(0, blank);
+    const std::string matrix = row.matrix.substr(blank + 1);
+    const double scale = scaleText == "pi" ? std::acos(-1.0) : std::stod(scaleText);
+    const std::string typed = scaleText + "*" + matrix;
+    SCOPED_TRACE(typed);
+    const Grid a = ParseGrid(matrix);
+    const std::size_t n = a.size();
+    const std::string valuesText = Shown("eigVl(" + typed + ")");
+    const std::string vectorsText = Shown("eigVc(" + typed + ")");
+    SCOPED_TRACE(valuesText + " " + vectorsText);
+    const Grid values = ParseGrid(valuesText);
+    const Grid v = ParseGrid(vectorsText);
+    ASSERT_EQ(values.size(), 1u);
+    ASSERT_EQ(values[0].size(), n);
+    ASSERT_EQ(v.size(), n);
+    std::vector<std::vector<double>> columns;
+    for (std::size_t j = 0; j < n; ++j) {
+      const double lambda = Decimal(values[0][j]);
+      std::vector<double> column;
+      for (std::size_t i = 0; i < n; ++i) {
+        ASSERT_EQ(v[i].size(), n);
+        column.push_back(Decimal(v[i][j]));
+        ASSERT_FALSE(std::isnan(column.back())) << v[i][j];
+      }
+      double length = 0;
+      double residual = 0;
+      for (std::size_t i = 0; i < n; ++i) {
+        length += column[i] * column[i];
+        double r = -lambda * column[i];
+        for (std::size_t k = 0; k < n; ++k) r += scale * std::stod(a[i][k]) * column[k];
+        residual = std::max(residual, std::abs(r));
+      }
+      EXPECT_NEAR(std::sqrt(length), 1, 1e-9) << "column " << j + 1;
+      EXPECT_LT(residual, 1e-8 * std::max(1.0, std::abs(lambda))) << "column " << j + 1;
+      columns.push_back(column);
+    }
+    EXPECT_EQ(std::to_string(Rank(columns)), row.oracle) << "independent columns";
+  }
+}
+
 const auto kSectionName = [](const ::testing::TestParamInfo<Section>& info) {
   return "section" + std::to_string(info.index);
 };
 INSTANTIATE_TEST_SUITE_P(Lu, LuVectors, ::testing::ValuesIn(Sections("lu.txt", "lu")), kSectionName);
+INSTANTIATE_TEST_SUITE_P(Eigenspaces, EigenspaceVectors, ::testing::ValuesIn(Sections("eigenspaces.txt", "space")),
+                         kSectionName);
+INSTANTIATE_TEST_SUITE_P(Qr, QrVectors, ::testing::ValuesIn(Sections("qr.txt", "qr")), kSectionName);
 INSTANTIATE_TEST_SUITE_P(Eigenvectors, EigenvectorVectors, ::testing::ValuesIn(Sections("eigenvectors.txt", "eig")),
                          kSectionName);
 

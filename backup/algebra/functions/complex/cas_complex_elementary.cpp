@@ -7,6 +7,7 @@
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/numbers/cas_real_ops.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 #include "backup/algebra/simplify/elementary/cas_ln_exp.h"
@@ -238,10 +239,30 @@ CasNode* CasComplexArcSinh(CasNode* node) {
   return Ln(Add(z, root));
 }
 
+namespace {
+
+// cosh^-1 of a real below 1 (taken over): i·arccos x on [-1, 1), and
+// ln(|x| + sqrt(x^2 - 1)) + i·pi below -1, the value on the cut's upper side.
+CasNode* ArcCoshOfDecimalBelowOne(CasNode* x) {
+  if (CasCompareAbsWithOne(x) != kCasSignPositive) return CasMakeComplexForm(CasNewZero(), Fn(kOpAcos, x));
+  CasNode* root = CasMakePower(CasMakeDifference(CasMakePower(CasCopyTree(x), CasNewTwo()), CasNewOne()), CasNewHalf());
+  CasNode* re = Fn(kOpLn, CasMakeSum(root, Fn(kOpAbs, x)));
+  // pi times the real 1 goes through the decimal arithmetic like the other part.
+  return CasMakeComplexForm(re, CasMakeProduct(CasNewPi(), CasNewRealLeaf(CasRealOne())));
+}
+
+}  // namespace
+
 CasNode* CasComplexArcCosh(CasNode* node) {
   NeedNode(node, kOpAcosh);
   CasNode* a = node->u.links.first;
   if (!IsComplexValue(a) && CasCompareWithOne(a) != kCasSignNegative) return CasDispatch(node);
+  if (a->opcode == kOpReal) {
+    // A decimal below 1 gets its value by the real functions: the formula's
+    // decimal square roots leave a tiny imaginary part whose sign put x < -1
+    // below the cut (-i·pi in place of +i·pi) and -1 < x < 1 off the axis.
+    return ArcCoshOfDecimalBelowOne(CasUnwrap(node));
+  }
   // ln(z + sqrt(z - 1) sqrt(z + 1))
   CasNode* z = CasUnwrap(node);
   CasNode* minusOne = Mul(CasNewMinusOne(), CasNewOne());

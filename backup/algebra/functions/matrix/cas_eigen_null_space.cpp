@@ -9,6 +9,7 @@
 #include "backup/algebra/functions/matrix/cas_matrix_grid.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
 
 namespace {
@@ -18,6 +19,9 @@ using Vector = std::vector<Complex>;
 
 // Entries printed as zero: far below any digit a 13-digit result shows.
 constexpr double kNegligible = 1e-13;
+// The numeric iteration settles to 10^-6: values closer than that may be
+// one eigenvalue of several multiplicities, split by the iteration.
+constexpr double kSameEigenvalue = 1e-6;
 
 std::optional<double> RealOf(const CasNode* x) {
   if (x == nullptr || x->opcode != kOpReal) return std::nullopt;
@@ -186,4 +190,29 @@ CasNode* CasNullSpaceColumn(const cas::MatrixGrid& m, const std::vector<const Ca
   std::vector<CasNode*> entries;
   for (const Complex& x : chosen) entries.push_back(NumberNode(x * scale));
   return CasNewNodeOver(kOpList, entries);
+}
+
+bool CasIsInSpanWithin(const CasNode* column, const std::vector<const CasNode*>& earlier) {
+  if (column == nullptr || earlier.empty()) return false;
+  Vector v;
+  if (!ReadVector(column, column->count, &v)) return false;
+  std::vector<Vector> taken;
+  for (const CasNode* other : earlier) {
+    Vector e;
+    if (!ReadVector(other, v.size(), &e)) return false;
+    e = Project(e, taken);
+    const double norm = Norm(e);
+    if (norm < 1e-6) continue;
+    for (Complex& x : e) x /= norm;
+    taken.push_back(e);
+  }
+  const double norm = Norm(v);
+  return norm > 0 && Norm(Project(v, taken)) < 1e-6 * norm;
+}
+
+bool CasEigenvaluesAgree(const CasNode* a, const CasNode* b) {
+  if (CasTreesEqual(a, b)) return true;
+  const std::optional<Complex> x = ComplexOf(a);
+  const std::optional<Complex> y = ComplexOf(b);
+  return x && y && std::abs(*x - *y) <= kSameEigenvalue * std::max(1.0, std::abs(*x));
 }

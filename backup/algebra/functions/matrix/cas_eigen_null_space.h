@@ -27,3 +27,12 @@ bool CasIsNullVectorWithin(const cas::MatrixGrid& m, const CasNode* column, int 
 // taken as far from the earlier columns (lists, unit length) as the null
 // space allows; null when m has no null space under the tolerance.
 CasNode* CasNullSpaceColumn(const cas::MatrixGrid& m, const std::vector<const CasNode*>& earlier, int mode);
+
+// True when the column (a list of numbers) lies within 10^-6 of its length
+// in the span of the earlier columns: one more copy of a vector already
+// handed out for the same eigenvalue. False when a list cannot be read.
+bool CasIsInSpanWithin(const CasNode* column, const std::vector<const CasNode*>& earlier);
+
+// Two eigenvalues of one list that stand for the same one: equal trees, or
+// numbers within 10^-6 (relative above 1), the iteration's tolerance.
+bool CasEigenvaluesAgree(const CasNode* a, const CasNode* b);

@@ -115,12 +115,10 @@ void Hessenberg(MatrixGrid& g) {
     for (std::uint32_t j = 1; j + 2 <= k; ++j) g.Set(k, j, CasNewZero());
 }
 
-// x, y, z of the first column of (H - s1 I)(H - s2 I), s1 and s2 the
-// eigenvalues of the trailing 2 × 2 block.
-CasNode* FrancisFirstColumn(const MatrixGrid& h) {
-  const std::uint32_t n = h.Rows();
-  CasNode* s = Add(h.Copy(n - 1, n - 1), h.Copy(n, n));
-  CasNode* t = Sub(Mul(h.Copy(n - 1, n - 1), h.Copy(n, n)), Mul(h.Copy(n - 1, n), h.Copy(n, n - 1)));
+// x, y, z of the first column of H^2 - s·H + t·I: with s the trace and t
+// the determinant of the trailing 2 × 2 block, (H - s1 I)(H - s2 I) for its
+// eigenvalues s1 and s2. Both are taken over.
+CasNode* FrancisFirstColumn(const MatrixGrid& h, CasNode* s, CasNode* t) {
   CasNode* x = Add(Square(h.Copy(1, 1)),
                    Sub(Mul(h.Copy(1, 2), h.Copy(2, 1)), Sub(Mul(CasCopyTree(s), h.Copy(1, 1)), t)));
   CasNode* y = Mul(h.Copy(2, 1), Sub(Add(h.Copy(1, 1), h.Copy(2, 2)), s));
@@ -128,9 +126,20 @@ CasNode* FrancisFirstColumn(const MatrixGrid& h) {
   return List({x, y, z});
 }
 
-void FrancisStep(MatrixGrid& h) {
+CasNode* TrailingTrace(const MatrixGrid& h) {
   const std::uint32_t n = h.Rows();
-  CasNode* first = FrancisFirstColumn(h);
+  return Add(h.Copy(n - 1, n - 1), h.Copy(n, n));
+}
+
+CasNode* TrailingDeterminant(const MatrixGrid& h) {
+  const std::uint32_t n = h.Rows();
+  return Sub(Mul(h.Copy(n - 1, n - 1), h.Copy(n, n)), Mul(h.Copy(n - 1, n), h.Copy(n, n - 1)));
+}
+
+// One double-shift step; s and t (taken over) as for FrancisFirstColumn.
+void FrancisStep(MatrixGrid& h, CasNode* s, CasNode* t) {
+  const std::uint32_t n = h.Rows();
+  CasNode* first = FrancisFirstColumn(h, s, t);
   CasNode* x = At(first, 0);
   CasNode* y = At(first, 1);
   CasNode* z = At(first, 2);
@@ -296,6 +305,10 @@ bool Deflate(std::vector<MatrixGrid>& queue, MatrixGrid& h, bool* present, std::
   return h.Rows() < n;
 }
 
+// Every this many steps without progress the shifts come from the size of
+// the last subdiagonal entries instead of the trailing block.
+constexpr int kExceptionalShiftEvery = 10;
+
 }  // namespace
 
 CasNode* CasEigenvalues2x2(const CasNode* a, const CasNode* b, const CasNode* c, const CasNode* d,
@@ -368,7 +381,19 @@ CasNode* CasQrIterateEigenvalues(CasNode* matrix, std::uint32_t n) {
       if (present) CheckStagnation(h, saved);
       stalled = true;
     }
-    if (present) FrancisStep(h);
+    if (present) {
+      if (idle % kExceptionalShiftEvery == 0) {
+        // Shifts from the trailing block can cycle without end, as for the
+        // permutation matrices whose eigenvalues all have modulus 1; a shift
+        // pair from the size of the last subdiagonal entries breaks the
+        // cycle, the standard remedy of the double-shift iteration.
+        const std::uint32_t m = h.Rows();
+        CasNode* size = Add(CasNumberAbs(h.Copy(m, m - 1)), CasNumberAbs(h.Copy(m - 1, m - 2)));
+        FrancisStep(h, Mul(CasNewFraction(3, 2), CasCopyTree(size)), Square(size));
+      } else {
+        FrancisStep(h, TrailingTrace(h), TrailingDeterminant(h));
+      }
+    }
     ++idle;
   }
   if (present || !queue.empty()) {

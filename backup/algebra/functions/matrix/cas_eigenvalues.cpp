@@ -1,5 +1,6 @@
 #include "backup/algebra/functions/matrix/cas_eigenvalues.h"
 
+#include <cmath>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -9,11 +10,13 @@
 #include "backup/algebra/calculus/solve/cas_solve_for_variable.h"
 #include "backup/algebra/functions/matrix/cas_det_inverse.h"
 #include "backup/algebra/functions/matrix/cas_eigen_order.h"
+#include "backup/algebra/functions/matrix/cas_eigen_poly_roots.h"
 #include "backup/algebra/functions/matrix/cas_eigen_qr.h"
 #include "backup/algebra/functions/matrix/cas_matrix.h"
 #include "backup/algebra/functions/matrix/cas_matrix_args.h"
 #include "backup/algebra/functions/matrix/cas_matrix_grid.h"
 #include "backup/algebra/functions/numeric/cas_numeric_const.h"
+#include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
@@ -89,6 +92,39 @@ bool Vanishes(const CasNode* value, int mode) {
   return false;
 }
 
+// |p'(v)| as a double; NaN when it is no number.
+double SlopeSize(const CasNode* c, const CasNode* x, CasNode* v) {
+  CasNode* slope = CasDerivative(CasCopyTree(c), x);
+  CasReplaceAndEval(&slope, x, v);
+  slope = CasApproximate(slope);
+  double size = std::nan("");
+  if (slope->opcode == kOpReal) {
+    size = std::fabs(BcdToDouble(slope->u.real));
+  } else if (slope->opcode == kOpInteger && CasIsZero(slope)) {
+    size = 0;
+  } else if (slope->opcode == kOpComplex && slope->count == 2 && slope->u.links.first->opcode == kOpReal &&
+             CasSecondOperand(slope)->opcode == kOpReal) {
+    size = std::hypot(BcdToDouble(slope->u.links.first->u.real), BcdToDouble(CasSecondOperand(slope)->u.real));
+  }
+  CasFreeTree(slope);
+  return size;
+}
+
+// Of a cubic's two distinct roots, the double one is where the derivative
+// vanishes. The approximated root leaves a derivative of rounding size,
+// which for coefficients holding pi^3 can pass 10^-10 and made the simple
+// root count twice; the root with the smaller derivative is the double one.
+bool FirstIsTheDoubleRoot(const CasNode* c, const CasNode* x, CasNode* first, CasNode* second) {
+  const double atFirst = SlopeSize(c, x, first);
+  const double atSecond = SlopeSize(c, x, second);
+  if (!std::isnan(atFirst) && !std::isnan(atSecond)) return atFirst < atSecond;
+  CasNode* slope = CasDerivative(CasCopyTree(c), x);
+  CasReplaceAndEval(&slope, x, first);
+  const bool vanishes = Vanishes(slope, 1);
+  CasFreeTree(slope);
+  return vanishes;
+}
+
 // The exact route: solve the characteristic polynomial and complete the
 // list to n values. Empty when the numeric method must take over; the
 // caller switches the settings back before it calls that.
@@ -120,10 +156,7 @@ std::optional<CasNode*> SolveExactly(const CasNode* c, std::uint32_t n, const Ca
     CasNode* first = RightSide(CasCopyOperandAt(solutions, 0));
     CasNode* second = RightSide(CasCopyOperandAt(solutions, 1));
     CasFreeTree(solutions);
-    CasNode* slope = CasDerivative(CasCopyTree(c), x);
-    CasReplaceAndEval(&slope, x, first);
-    if (Vanishes(slope, 1)) std::swap(first, second);
-    CasFreeTree(slope);
+    if (FirstIsTheDoubleRoot(c, x, first, second)) std::swap(first, second);
     values = {first, CasCopyTree(second), second};
   } else if (solutions->count == 1) {
     CasNode* value = CasCopyTree(CasSecondOperand(solutions->u.links.first));
@@ -175,12 +208,56 @@ CasNode* Diagonal(const MatrixGrid& a) {
   return CasApproximate(ListOf(std::move(values)));
 }
 
+bool AllNumbers(const MatrixGrid& a) {
+  for (std::uint32_t r = 1; r <= a.Rows(); ++r)
+    for (std::uint32_t c = 1; c <= a.Columns(); ++c)
+      if (!CasIsNumericConstant(a.At(r, c)) || a.At(r, c)->opcode == kOpList) return false;
+  return true;
+}
+
+// det(x·I - A) for a matrix of numbers by the Faddeev-LeVerrier recurrence:
+// M_k = A·M_(k-1) + c_(n-k+1)·I, c_(n-k) = -tr(A·M_k)/k, all in exact
+// numbers, divided by integers only. The determinant of x·I - A divides
+// polynomial entries by earlier pivots, which its quotients do not cancel,
+// so some matrices (two blocks of ones, or entries times sqrt 2) swelled
+// until the pool ran out.
+CasNode* CharacteristicPolynomialOfNumbers(const MatrixGrid& a, const CasNode* x) {
+  const std::uint32_t n = a.Rows();
+  MatrixGrid m(n, n);
+  for (std::uint32_t r = 1; r <= n; ++r)
+    for (std::uint32_t c = 1; c <= n; ++c) m.Set(r, c, CasNewZero());
+  CasNode* coefficient = CasNewOne();  // c_(n-k+1)
+  CasNode* polynomial = CasMakePower(CasCopyTree(x), CasNewIntegerFromInt(static_cast<std::int32_t>(n)));
+  for (std::uint32_t k = 1; k <= n; ++k) {
+    CasPollBreak();
+    MatrixGrid next(n, n);
+    for (std::uint32_t r = 1; r <= n; ++r)
+      for (std::uint32_t c = 1; c <= n; ++c) {
+        CasNode* sum = r == c ? CasCopyTree(coefficient) : CasNewZero();
+        for (std::uint32_t j = 1; j <= n; ++j) sum = CasMakeSum(sum, CasMakeProduct(a.Copy(r, j), m.Copy(j, c)));
+        next.Set(r, c, sum);
+      }
+    m = std::move(next);
+    CasNode* trace = CasNewZero();
+    for (std::uint32_t r = 1; r <= n; ++r)
+      for (std::uint32_t j = 1; j <= n; ++j) trace = CasMakeSum(trace, CasMakeProduct(a.Copy(r, j), m.Copy(j, r)));
+    CasFreeTree(coefficient);
+    coefficient = CasMakeQuotient(CasMakeProduct(trace, CasNewMinusOne()),
+                                  CasNewIntegerFromInt(static_cast<std::int32_t>(k)));
+    CasNode* power = CasMakePower(CasCopyTree(x), CasNewIntegerFromInt(static_cast<std::int32_t>(n - k)));
+    polynomial = CasMakeSum(polynomial, CasMakeProduct(CasCopyTree(coefficient), power));
+  }
+  CasFreeTree(coefficient);
+  return CasExpand(polynomial);
+}
+
 }  // namespace
 
 CasNode* CasCharacteristicPolynomial(const CasNode* matrix, const CasNode* x) {
   MatrixGrid a = MatrixGrid::CopyOf(matrix);
   const std::uint32_t n = a.Rows();
   if (n == 0 || a.Columns() != n) CasRaiseError(kCasErrInternal);
+  if (AllNumbers(a)) return CharacteristicPolynomialOfNumbers(a, x);
   for (std::uint32_t r = 1; r <= n; ++r)
     for (std::uint32_t col = 1; col <= n; ++col)
       a.Set(r, col, CasMakeDifference(r == col ? CasCopyTree(x) : CasNewZero(), a.Take(r, col)));
@@ -220,7 +297,18 @@ CasNode* CasEigenvaluesNumeric(CasNode* matrix, std::uint32_t n) {
     cas::ModeScope scope;
     if (raised) scope.ComplexAllowed(1);
     if (CasIsAssistMode()) scope.AssistMode(0);
-    list = CasQrIterateEigenvalues(CasApproximate(matrix), n);
+    // A matrix of rational numbers has an exact characteristic polynomial
+    // whose roots can be had to every digit shown, multiplicities intact;
+    // the iteration stops at a tolerance of 10^-6 and splits double roots.
+    if (std::optional<CasNode*> roots = CasEigenvaluesFromPolynomial(matrix, n); roots.has_value()) {
+      CasFreeTree(matrix);
+      list = *roots;
+    } else {
+      CasNode* kept = CasCopyTree(matrix);
+      list = CasQrIterateEigenvalues(CasApproximate(matrix), n);
+      list = CasPolishEigenvalues(list, kept, n);
+      CasFreeTree(kept);
+    }
     if (IsList(list)) list = CasTidyEigenvalues(list);
   }
   return Sorted(RefuseNonReal(list, raised));

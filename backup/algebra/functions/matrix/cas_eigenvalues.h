@@ -4,8 +4,9 @@
 // product of (x - d) over its diagonal (triangular and diagonal ones) has
 // its diagonal as the answer; up to 6 × 6 the characteristic polynomial is
 // solved exactly and the multiplicities restored by derivative tests;
-// larger matrices, and smaller ones the solver does not finish, go to the
-// numeric QR iteration.
+// larger matrices, and smaller ones the solver does not finish, take the
+// roots of the exact characteristic polynomial when every element is a
+// rational number, else the numeric QR iteration.
 //
 // Non-real results are admitted while the work runs; in Real mode a
 // non-real eigenvalue then gives error 17. Switched settings come back on
@@ -21,11 +22,13 @@ CasNode* CasEvalEigVl(CasNode* node);
 // node: 43 for no matrix or an element that is no numeric constant, 9 for
 // a matrix that is not square, 17, or what the solver answers.
 CasNode* CasEigenvalues(CasNode* matrix, std::uint32_t n);
-// The numeric method alone, tidied and sorted.
+// The numeric method alone (polynomial roots or the iteration), tidied and
+// sorted.
 CasNode* CasEigenvaluesNumeric(CasNode* matrix, std::uint32_t n);
 // Each equation x = v of the solutions (taken over) once, then again for
 // every further derivative of the polynomial (kept) that vanishes at v:
 // below 10^-10 (mode 1), 10^-18 (mode 2) or 10^-6 (mode 3).
 CasNode* CasRootMultiplicities(CasNode* solutions, const CasNode* polynomial, const CasNode* x, int mode);
-// det(x·I - A) expanded, in the name x; the matrix is kept.
+// det(x·I - A) expanded, in the name x; the matrix is kept. A matrix of
+// numbers gets it by exact arithmetic on numbers alone.
 CasNode* CasCharacteristicPolynomial(const CasNode* matrix, const CasNode* x);

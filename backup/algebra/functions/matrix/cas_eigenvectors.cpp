@@ -238,19 +238,24 @@ CasNode* CasEigenvectorMatrix(CasNode* matrix, CasNode* eigenvalues, int mode) {
   std::vector<CasNode*> columns;
   for (std::uint32_t j = 0; j < lambdas.size(); ++j) {
     CasPollBreak();
+    // A repeated eigenvalue the iteration split into values a few units of
+    // 10^-6 apart is still one: its columns come from one matrix and count
+    // as further vectors of it.
     int index = 0;
-    for (std::uint32_t k = j; k > 0 && CasTreesEqual(lambdas[k - 1], lambdas[j]); --k) ++index;
+    for (std::uint32_t k = j; k > 0 && CasEigenvaluesAgree(lambdas[k - 1], lambdas[j]); --k) ++index;
+    const CasNode* lambda = lambdas[j - static_cast<std::uint32_t>(index)];
     MatrixGrid m(n, n);
     for (std::uint32_t r = 1; r <= n; ++r)
       for (std::uint32_t c = 1; c <= n; ++c)
-        m.Set(r, c, CasMakeDifference(r == c ? CasCopyTree(lambdas[j]) : CasNewZero(), a.Copy(r, c)));
+        m.Set(r, c, CasMakeDifference(r == c ? CasCopyTree(lambda) : CasNewZero(), a.Copy(r, c)));
     CasNode* column = NormalizeVector(NullSpaceVector(m.Clone().Release(), n, mode, index, search));
+    std::vector<const CasNode*> earlier;
+    for (std::uint32_t k = 0; k < j; ++k)
+      if (CasEigenvaluesAgree(lambdas[k], lambda)) earlier.push_back(columns[k]);
     // The construction can miss a free variable at a repeated eigenvalue
-    // and hand back a vector that is none; the null space itself decides.
-    if (!CasIsNullVectorWithin(m, column, mode)) {
-      std::vector<const CasNode*> earlier;
-      for (std::uint32_t k = 0; k < j; ++k)
-        if (CasTreesEqual(lambdas[k], lambdas[j])) earlier.push_back(columns[k]);
+    // and hand back a vector that is none, or one already handed out while
+    // the eigenspace has more; the null space itself decides.
+    if (!CasIsNullVectorWithin(m, column, mode) || CasIsInSpanWithin(column, earlier)) {
       if (CasNode* found = CasNullSpaceColumn(m, earlier, mode)) {
         CasFreeTree(column);
         column = found;

@@ -54,13 +54,68 @@ MatrixGrid Minor(const MatrixGrid& g, std::uint32_t row, std::uint32_t column) {
   return out;
 }
 
+bool IsIntegerZero(const CasNode* x) { return x->opcode == kOpInteger && CasIsZero(x); }
+
+// sqrt(sum of squares), tidied; the vector is kept.
+CasNode* Length(const std::vector<CasNode*>& w) {
+  CasNode* sum = CasNewZero();
+  for (const CasNode* x : w) sum = CasMakeSum(sum, QrSquare(CasCopyTree(x)));
+  return QrTidy(Root(sum));
+}
+
+// Column c of Q := w / |w| when |w| is not zero; true when it was set. The
+// vector is freed either way.
+bool SetUnitColumn(MatrixGrid& q, std::uint32_t c, std::vector<CasNode*>& w) {
+  CasNode* length = Length(w);
+  const bool set = !IsIntegerZero(length);
+  for (std::uint32_t k = 1; k <= q.Rows(); ++k) {
+    if (set) q.Set(k, c, CasMakeQuotient(w[k - 1], CasCopyTree(length)));
+    else CasFreeTree(w[k - 1]);
+    w[k - 1] = nullptr;
+  }
+  CasFreeTree(length);
+  return set;
+}
+
+// Column c of A depends on the earlier ones, so Q's column c must be some
+// unit vector orthogonal to Q's columns 1..c-1. The cofactor vector of
+// column c of the current Q is orthogonal to every other column of Q, but
+// its length is the volume the other columns span, not 1, and it vanishes
+// when an earlier column lies in the span of the unit vectors still in
+// place; left as it was, Q lost its orthonormal columns and Q*R missed A
+// for wider matrices. So it is normalised, and where it vanishes the first
+// unit vector not in the span of columns 1..c-1 is orthogonalised against
+// them instead (one always exists, since c <= m).
+void CompleteColumn(MatrixGrid& q, std::uint32_t c) {
+  const std::uint32_t m = q.Rows();
+  std::vector<CasNode*> w;
+  for (std::uint32_t j = 1; j <= m; ++j) {
+    CasNode* d = CasExpand(cas::Determinant(Minor(q, j, c)));
+    w.push_back(j % 2 == 1 ? d : CasExpand(CasMakeProduct(d, CasNewMinusOne())));
+  }
+  if (SetUnitColumn(q, c, w)) return;
+  for (std::uint32_t i = 1; i <= m; ++i) {
+    CasPollBreak();
+    for (std::uint32_t k = 1; k <= m; ++k) {
+      CasNode* x = k == i ? CasNewOne() : CasNewZero();
+      for (std::uint32_t j = 1; j < c; ++j)
+        x = CasMakeDifference(x, CasMakeProduct(q.Copy(i, j), q.Copy(k, j)));
+      w[k - 1] = QrTidy(x);
+    }
+    if (SetUnitColumn(q, c, w)) return;
+  }
+  CasRaiseError(kCasErrInternal);
+}
+
 // R in place of A; Q returned.
 MatrixGrid Factor(MatrixGrid& a) {
   const std::uint32_t m = a.Rows();
   const std::uint32_t n = a.Columns();
   if (m == 1) {
     CasNode* t = Root(QrSquare(a.Copy(1, 1)));
-    CasNode* u = CasIsZero(t) ? CasNewZero() : CasMakeQuotient(a.Copy(1, 1), CasCopyTree(t));
+    // A zero row: any unit Q fits, and 1 keeps Q's one column a unit vector
+    // (0 gave a Q without orthonormal columns).
+    CasNode* u = CasIsZero(t) ? CasNewOne() : CasMakeQuotient(a.Copy(1, 1), CasCopyTree(t));
     for (std::uint32_t j = 2; j <= n; ++j) a.Set(1, j, CasMakeProduct(a.Take(1, j), CasCopyTree(u)));
     a.Set(1, 1, t);
     MatrixGrid q(1, 1);
@@ -92,14 +147,7 @@ MatrixGrid Factor(MatrixGrid& a) {
     if (!(rho->opcode == kOpInteger && CasIsZero(rho))) {
       for (std::uint32_t k = 1; k <= m; ++k) q.Set(k, c, CasMakeQuotient(CasCopyTree(v[k - 1]), CasCopyTree(rho)));
     } else {
-      // A column that depends on the earlier ones: the cofactors of column c
-      // of the current Q, whose column c is still the unit vector.
-      std::vector<CasNode*> cofactors;
-      for (std::uint32_t j = 1; j <= m; ++j) {
-        CasNode* d = CasExpand(cas::Determinant(Minor(q, j, c)));
-        cofactors.push_back(j % 2 == 1 ? d : CasExpand(CasMakeProduct(d, CasNewMinusOne())));
-      }
-      for (std::uint32_t j = 1; j <= m; ++j) q.Set(j, c, cofactors[j - 1]);
+      CompleteColumn(q, c);
     }
     a.Set(c, c, rho);
   }

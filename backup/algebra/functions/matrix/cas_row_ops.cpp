@@ -108,14 +108,21 @@ CasNode* RowOperation(CasNode* node, Op op) {
     case Op::kMRowAdd: {
       const auto r1 = static_cast<std::uint32_t>(rows[0]);
       const auto r2 = static_cast<std::uint32_t>(rows[1]);
-      for (std::uint32_t j = 1; j <= columns; ++j)
-        g.Set(r2, j, Sum(Product(CasCopyTree(a[0]), g.Copy(r1, j)), g.Take(r2, j)));
+      // The source row is copied before the target slot is taken: with r1 = r2
+      // they are the same slot, and a taken slot is empty.
+      for (std::uint32_t j = 1; j <= columns; ++j) {
+        CasNode* scaled = Product(CasCopyTree(a[0]), g.Copy(r1, j));
+        g.Set(r2, j, Sum(scaled, g.Take(r2, j)));
+      }
       break;
     }
     case Op::kRowAdd: {
       const auto r1 = static_cast<std::uint32_t>(rows[0]);
       const auto r2 = static_cast<std::uint32_t>(rows[1]);
-      for (std::uint32_t j = 1; j <= columns; ++j) g.Set(r2, j, Sum(g.Copy(r1, j), g.Take(r2, j)));
+      for (std::uint32_t j = 1; j <= columns; ++j) {
+        CasNode* source = g.Copy(r1, j);
+        g.Set(r2, j, Sum(source, g.Take(r2, j)));
+      }
       break;
     }
   }

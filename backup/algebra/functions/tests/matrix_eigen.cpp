@@ -19,9 +19,11 @@
 #include "backup/algebra/functions/matrix/cas_matrix.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/tests/cas_symbols_fixture.h"
+#include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 #include "backup/algebra/simplify/expand/cas_expand.h"
 #include "backup/memstore/store/mcs_items.h"
@@ -193,18 +195,30 @@ TEST_F(MatrixEigen, EigVlWorkedCases) {
             "(list r7 r6 r5 r4 r3 (c r0 r1) (c r0 r-1))");
 }
 
-// Two cyclic blocks of three rows: the shifted steps make no progress on
-// them. A list with their six values missing would read as a complete
-// answer, so the command fails instead.
-TEST_F(MatrixEigen, AnIterationThatDoesNotSettleFails) {
+// Two cyclic blocks of three rows and a fixed point: the shifts from the
+// trailing block cycle without progress on eigenvalues that all have
+// modulus 1; the exceptional shifts every ten idle steps settle them.
+TEST_F(MatrixEigen, CyclicBlocksSettleByExceptionalShifts) {
   CasSetComplexMode(2);
   CasSetComplexAllowed(1);
-  EXPECT_EQ(Eval("eigVl([[0,0,1,0,0,0,0],[1,0,0,0,0,0,0],[0,1,0,0,0,0,0],[0,0,0,0,0,1,0],[0,0,0,1,0,0,0],"
-                 "[0,0,0,0,1,0,0],[0,0,0,0,0,0,1]])"),
-            "err27");
-  EXPECT_EQ(Eval("eigVc([[0,0,1,0,0,0,0],[1,0,0,0,0,0,0],[0,1,0,0,0,0,0],[0,0,0,0,0,1,0],[0,0,0,1,0,0,0],"
-                 "[0,0,0,0,1,0,0],[0,0,0,0,0,0,1]])"),
-            "err27");
+  std::vector<std::complex<double>> got;
+  const std::string shown = Run([&] {
+    CasNode* values = CasQrIterateEigenvalues(
+        CasApproximate(CasEvaluate(Tree("(mat (row 0 0 1 0 0 0 0) (row 1 0 0 0 0 0 0) (row 0 1 0 0 0 0 0) "
+                                        "(row 0 0 0 0 0 1 0) (row 0 0 0 1 0 0 0) (row 0 0 0 0 1 0 0) "
+                                        "(row 0 0 0 0 0 0 1))"))),
+        7);
+    got = Values(values);
+    return values;
+  });
+  ASSERT_EQ(got.size(), 7u) << shown;
+  int ones = 0;
+  for (const auto& z : got) {
+    EXPECT_NEAR(std::abs(z), 1.0, 1e-6) << shown;
+    EXPECT_NEAR(std::abs(std::pow(z, 3) - 1.0), 0.0, 1e-5) << shown;
+    if (std::abs(z - 1.0) < 1e-5) ++ones;
+  }
+  EXPECT_EQ(ones, 3) << shown;
 }
 
 TEST_F(MatrixEigen, SwitchedSettingsComeBackOnEveryExit) {

@@ -298,14 +298,14 @@ namespace {
 
 // Keeps approximate arithmetic on while a result is approximated, and puts
 // the switch back as it was on every exit, raises included.
-class ApproxArithScope {
+class ApproximateArithScope {
  public:
-  ApproxArithScope() : wasOn_(CasIsApproxArith() != 0) { CasSetApproxArith(); }
-  ~ApproxArithScope() {
+  ApproximateArithScope() : wasOn_(CasIsApproxArith() != 0) { CasSetApproxArith(); }
+  ~ApproximateArithScope() {
     if (!wasOn_) CasClearApproxArith();
   }
-  ApproxArithScope(const ApproxArithScope&) = delete;
-  ApproxArithScope& operator=(const ApproxArithScope&) = delete;
+  ApproximateArithScope(const ApproximateArithScope&) = delete;
+  ApproximateArithScope& operator=(const ApproximateArithScope&) = delete;
 
  private:
   bool wasOn_;
@@ -314,7 +314,7 @@ class ApproxArithScope {
 }  // namespace
 
 CasNode* CasApproximateResult(CasNode* tree) {
-  ApproxArithScope scope;
+  ApproximateArithScope scope;
   int changed = 0;
   return CasApproximateTree(tree, &changed, kCasApproxResult);
 }

@@ -1,0 +1,476 @@
+#include "backup/algebra/functions/matrix/cas_eigen_poly_roots.h"
+
+#include <cmath>
+#include <complex>
+#include <numbers>
+#include <utility>
+#include <vector>
+
+#include "backup/algebra/functions/matrix/cas_eigenvalues.h"
+#include "backup/algebra/functions/matrix/cas_matrix.h"
+#include "backup/algebra/functions/matrix/cas_matrix_grid.h"
+#include "backup/algebra/kernel/bigint/big_int.h"
+#include "backup/algebra/kernel/decimal/bcd_double.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/cas_simplify.h"
+#include "backup/algebra/simplify/expand/cas_expand.h"
+#include "backup/algebra/simplify/operators/cas_operators.h"
+#include "backup/algebra/simplify/polynomial/cas_coeff_list.h"
+#include "backup/algebra/simplify/polynomial/cas_square_free.h"
+
+// A named namespace: the sources of a batch share one translation unit.
+namespace eigen_poly_roots {
+
+using Complex = std::complex<long double>;
+
+// A polynomial's degree-d coefficients, the leading one first.
+using Coefficients = std::vector<long double>;
+
+// A rounding-level step: the iteration has reached what extended precision
+// can tell apart.
+constexpr long double kSettled = 1e-18L;
+constexpr int kIterationLimit = 500;
+// A root whose imaginary part is this small against its size is real: the
+// roots are simple, so a real one settles far below it.
+constexpr long double kRealFraction = 1e-12L;
+
+bool IsRational(const CasNode* x) { return x->opcode == kOpInteger || x->opcode == kOpFraction; }
+
+std::optional<long double> IntegerValue(const CasNode* leaf) {
+  if (leaf->opcode != kOpInteger || leaf->u.integer == nullptr) return std::nullopt;
+  const BigInt* big = leaf->u.integer;
+  if (BigIsSpecial(big)) return std::nullopt;
+  long double value = 0;
+  const std::uint8_t* magnitude = BigMagnitude(big);
+  for (int i = BigLength(big) - 1; i >= 0; --i) value = value * 256 + magnitude[i];
+  if (!std::isfinite(value)) return std::nullopt;
+  return BigIsNegative(big) ? -value : value;
+}
+
+std::optional<long double> RationalValue(const CasNode* x) {
+  if (x->opcode == kOpInteger) return IntegerValue(x);
+  if (x->opcode != kOpFraction || x->count != 2) return std::nullopt;
+  const std::optional<long double> num = IntegerValue(x->u.links.first);
+  const std::optional<long double> den = IntegerValue(CasSecondOperand(x));
+  if (!num || !den || *den == 0) return std::nullopt;
+  return *num / *den;
+}
+
+bool MatrixIsRational(const CasNode* matrix) {
+  for (const CasNode* row : cas::OperandsOf(matrix))
+    for (const CasNode* element : cas::OperandsOf(row))
+      if (!IsRational(element)) return false;
+  return true;
+}
+
+// The polynomial (taken over) times the denominators of its coefficients,
+// until every coefficient is an integer; null when one is no rational.
+CasNode* WithIntegerCoefficients(CasNode* polynomial, const CasNode* x, std::uint32_t degree) {
+  for (std::uint32_t round = 0; round <= degree + 1; ++round) {
+    CasNode* list = CasToCoefficientList(CasCopyTree(polynomial), x);
+    CasNode* denominator = nullptr;
+    bool rational = true;
+    for (const CasNode* term : cas::OperandsOf(list)) {
+      const CasNode* coefficient = CasSecondOperand(term);
+      if (!IsRational(coefficient)) rational = false;
+      else if (coefficient->opcode == kOpFraction && denominator == nullptr)
+        denominator = CasCopyTree(CasSecondOperand(coefficient));
+    }
+    CasFreeTree(list);
+    if (!rational) {
+      CasFreeTree(denominator);
+      CasFreeTree(polynomial);
+      return nullptr;
+    }
+    if (denominator == nullptr) return polynomial;
+    polynomial = CasExpand(CasMakeProduct(denominator, polynomial));
+  }
+  CasFreeTree(polynomial);
+  return nullptr;
+}
+
+struct Factor {
+  Coefficients coefficients;
+  std::uint32_t multiplicity = 0;
+};
+
+// The coefficients of a polynomial in x (kept), leading first; empty when
+// one is not a rational number.
+Coefficients DenseCoefficients(const CasNode* polynomial, const CasNode* x) {
+  CasNode* list = CasToCoefficientList(CasCopyTree(polynomial), x);
+  Coefficients out;
+  for (const CasNode* term : cas::OperandsOf(list)) {
+    const std::optional<long double> exponent = IntegerValue(term->u.links.first);
+    const std::optional<long double> value = RationalValue(CasSecondOperand(term));
+    if (!exponent || !value || *exponent < 0 || *exponent > 64 ||
+        (!out.empty() && static_cast<std::size_t>(*exponent) + 1 > out.size())) {
+      out.clear();
+      break;
+    }
+    if (out.empty()) out.assign(static_cast<std::size_t>(*exponent) + 1, 0.0L);
+    out[out.size() - 1 - static_cast<std::size_t>(*exponent)] = *value;
+  }
+  CasFreeTree(list);
+  return out;
+}
+
+// The factors y^i of the square-free decomposition (kept) that hold x,
+// products and powers of products opened; false when a factor is not a
+// polynomial with rational coefficients.
+bool CollectFactors(const CasNode* part, const CasNode* x, std::uint32_t multiplicity, int depth,
+                    std::vector<Factor>& factors) {
+  if (depth > 8) return false;
+  if (!CasTreeContains(x, part)) return true;
+  if (part->opcode == kOpProduct) {
+    for (const CasNode* factor : cas::OperandsOf(part))
+      if (!CollectFactors(factor, x, multiplicity, depth + 1, factors)) return false;
+    return true;
+  }
+  if (part->opcode == kOpPower && part->count == 2 && CasSecondOperand(part)->opcode == kOpInteger) {
+    const std::optional<long double> k = IntegerValue(CasSecondOperand(part));
+    if (!k || *k < 1 || *k > 64) return false;
+    return CollectFactors(part->u.links.first, x, multiplicity * static_cast<std::uint32_t>(*k), depth + 1, factors);
+  }
+  Coefficients coefficients = DenseCoefficients(part, x);
+  if (coefficients.size() < 2 || coefficients.front() == 0) return false;
+  factors.push_back({std::move(coefficients), multiplicity});
+  return true;
+}
+
+// p(z) and p'(z) by Horner's rule.
+std::pair<Complex, Complex> Evaluate(const Coefficients& p, Complex z) {
+  Complex value = 0;
+  Complex slope = 0;
+  for (const long double c : p) {
+    slope = slope * z + value;
+    value = value * z + c;
+  }
+  return {value, slope};
+}
+
+// The roots of a polynomial without repeated roots, by the Aberth-Ehrlich
+// iteration, each polished by a last Newton step; empty when it does not
+// settle or two roots meet.
+std::optional<std::vector<Complex>> SimpleRoots(const Coefficients& p) {
+  const std::size_t d = p.size() - 1;
+  if (d == 1) return std::vector<Complex>{Complex(-p[1] / p[0])};
+  long double bound = 0;
+  for (std::size_t i = 1; i <= d; ++i) bound = std::max(bound, std::fabs(p[i] / p[0]));
+  const long double radius = 1 + bound;
+  std::vector<Complex> z(d);
+  for (std::size_t k = 0; k < d; ++k)
+    z[k] = std::polar(radius, 2 * std::numbers::pi_v<long double> * static_cast<long double>(k) /
+                                      static_cast<long double>(d) + 0.4L);
+  bool settled = false;
+  for (int iteration = 0; iteration < kIterationLimit && !settled; ++iteration) {
+    CasPollBreak();
+    settled = true;
+    for (std::size_t k = 0; k < d; ++k) {
+      const auto [value, slope] = Evaluate(p, z[k]);
+      if (value == Complex(0)) continue;
+      Complex pull = 0;
+      for (std::size_t j = 0; j < d; ++j)
+        if (j != k) pull += 1.0L / (z[k] - z[j]);
+      const Complex ratio = value / slope;
+      const Complex step = ratio / (1.0L - ratio * pull);
+      if (!std::isfinite(step.real()) || !std::isfinite(step.imag())) return std::nullopt;
+      z[k] -= step;
+      if (std::abs(step) > kSettled * std::max(std::abs(z[k]), 1e-300L)) settled = false;
+    }
+  }
+  if (!settled) return std::nullopt;
+  for (Complex& root : z) {
+    const auto [value, slope] = Evaluate(p, root);
+    if (slope != Complex(0)) root -= value / slope;
+  }
+  for (std::size_t k = 0; k < d; ++k)
+    for (std::size_t j = k + 1; j < d; ++j)
+      if (std::abs(z[k] - z[j]) <= 1e-15L * std::max(std::abs(z[k]), 1e-300L)) return std::nullopt;
+  return z;
+}
+
+// The non-real roots of a real polynomial come in conjugate pairs; each
+// pair is made exactly conjugate, so that both parts print alike and the
+// sort finds equal real parts.
+void MakeConjugatePairs(std::vector<Complex>& roots) {
+  std::vector<bool> paired(roots.size(), false);
+  for (std::size_t i = 0; i < roots.size(); ++i) {
+    if (paired[i] || roots[i].imag() <= kRealFraction * std::abs(roots[i])) continue;
+    std::size_t partner = roots.size();
+    for (std::size_t j = 0; j < roots.size(); ++j) {
+      if (paired[j] || j == i || roots[j].imag() >= -kRealFraction * std::abs(roots[j])) continue;
+      if (partner == roots.size() ||
+          std::abs(roots[j] - std::conj(roots[i])) < std::abs(roots[partner] - std::conj(roots[i])))
+        partner = j;
+    }
+    if (partner == roots.size()) continue;
+    const Complex middle = (roots[i] + std::conj(roots[partner])) / 2.0L;
+    roots[i] = middle;
+    roots[partner] = std::conj(middle);
+    paired[i] = paired[partner] = true;
+  }
+}
+
+CasNode* RealLeaf(long double value) {
+  BcdReal real;
+  BcdFromDouble(static_cast<double>(value), real);
+  return CasNewRealLeaf(real);
+}
+
+// Real when the imaginary part is exactly zero.
+CasNode* PartsNode(Complex z) {
+  if (z.imag() == 0) return RealLeaf(z.real());
+  return CasNewBinaryConst(kOpComplex, RealLeaf(z.real()), RealLeaf(z.imag()));
+}
+
+CasNode* ValueNode(Complex z) {
+  if (std::fabs(z.imag()) <= kRealFraction * std::abs(z)) return RealLeaf(z.real());
+  return CasNewBinaryConst(kOpComplex, RealLeaf(z.real()), RealLeaf(z.imag()));
+}
+
+// ---- polishing the iteration's values of a matrix that is not rational ----
+
+// Values of the iteration this close (relative above 1) may be one root of
+// several multiplicities, split by the iteration.
+constexpr long double kClusterRadius = 1e-3L;
+// The iteration stops at a tolerance of 10^-6: an isolated value nothing
+// confirms keeps 6 significant digits.
+constexpr int kUnconfirmedDigits = 6;
+// From a value good to 10^-6 Newton's method reaches a simple root in a few
+// steps; one that needs more is creeping towards a multiple root, linearly,
+// and confirms nothing.
+constexpr int kNewtonSteps = 12;
+
+using Grid = std::vector<std::vector<Complex>>;
+
+std::optional<Complex> ValueOfNode(const CasNode* x) {
+  const auto real = [](const CasNode* y) -> std::optional<long double> {
+    if (y->opcode == kOpReal) {
+      const double d = BcdToDouble(y->u.real);
+      if (!std::isfinite(d)) return std::nullopt;
+      return d;
+    }
+    return RationalValue(y);
+  };
+  if (x->opcode == kOpComplex && x->count == 2) {
+    const auto re = real(x->u.links.first);
+    const auto im = real(CasSecondOperand(x));
+    if (re && im) return Complex(*re, *im);
+    return std::nullopt;
+  }
+  if (const auto re = real(x)) return Complex(*re, 0);
+  return std::nullopt;
+}
+
+// The approximated matrix in extended precision; empty when an element is
+// no number.
+Grid ApproximateGrid(const CasNode* matrix) {
+  CasNode* approximated = CasApproximate(CasCopyTree(matrix));
+  Grid grid;
+  bool ok = CasIsMatrix(approximated);
+  if (ok) {
+    for (const CasNode* row : cas::OperandsOf(approximated)) {
+      std::vector<Complex> values;
+      for (const CasNode* element : cas::OperandsOf(row)) {
+        const std::optional<Complex> z = ValueOfNode(element);
+        if (!z) ok = false;
+        values.push_back(z.value_or(Complex(0)));
+      }
+      grid.push_back(values);
+    }
+  }
+  CasFreeTree(approximated);
+  if (!ok) grid.clear();
+  return grid;
+}
+
+// trace((z·I - A)^-1) = p'(z)/p(z) for p = det(x·I - A), by elimination with
+// pivoting by magnitude; empty when z·I - A is singular to the last bit.
+std::optional<Complex> ResolventTrace(const Grid& a, Complex z) {
+  const std::size_t n = a.size();
+  Grid m(n, std::vector<Complex>(2 * n, Complex(0)));
+  for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t j = 0; j < n; ++j) m[i][j] = (i == j ? z : Complex(0)) - a[i][j];
+    m[i][n + i] = 1;
+  }
+  for (std::size_t c = 0; c < n; ++c) {
+    std::size_t best = c;
+    for (std::size_t r = c + 1; r < n; ++r)
+      if (std::abs(m[r][c]) > std::abs(m[best][c])) best = r;
+    if (m[best][c] == Complex(0)) return std::nullopt;
+    std::swap(m[c], m[best]);
+    const Complex pivot = m[c][c];
+    for (Complex& x : m[c]) x /= pivot;
+    for (std::size_t r = 0; r < n; ++r) {
+      if (r == c || m[r][c] == Complex(0)) continue;
+      const Complex f = m[r][c];
+      for (std::size_t k = c; k < 2 * n; ++k) m[r][k] -= f * m[c][k];
+    }
+  }
+  Complex trace = 0;
+  for (std::size_t i = 0; i < n; ++i) trace += m[i][n + i];
+  return trace;
+}
+
+// Newton's method for a root of multiplicity k of det(x·I - A): z := z -
+// k·p/p'. Empty when it does not settle to the last bits.
+std::optional<Complex> MatrixNewton(const Grid& a, Complex z, std::size_t k) {
+  for (int step = 0; step < kNewtonSteps; ++step) {
+    const std::optional<Complex> trace = ResolventTrace(a, z);
+    if (!trace) return z;
+    if (*trace == Complex(0)) return std::nullopt;
+    const Complex change = static_cast<long double>(k) / *trace;
+    z -= change;
+    if (!std::isfinite(z.real()) || !std::isfinite(z.imag())) return std::nullopt;
+    if (std::abs(change) <= 1e-16L * std::max(std::abs(z), 1e-300L)) return z;
+  }
+  return std::nullopt;
+}
+
+// Both parts rounded to the same place: the given number of significant
+// digits of the modulus.
+Complex RoundToDigits(Complex z, int digits) {
+  const long double size = std::abs(z);
+  if (size == 0 || !std::isfinite(size)) return z;
+  const long double unit = std::pow(10.0L, static_cast<int>(std::floor(std::log10(size))) - digits + 1);
+  return Complex(std::round(z.real() / unit) * unit, std::round(z.imag() / unit) * unit);
+}
+
+bool Near(Complex a, Complex b, long double radius) {
+  return std::abs(a - b) <= radius * std::max<long double>(1, std::max(std::abs(a), std::abs(b)));
+}
+
+// The digits an unconfirmed value keeps: 6, and fewer when another value
+// of the iteration stands so close that the two may be one split root.
+int DigitsOf(const std::vector<Complex>& seeds, std::size_t k) {
+  const long double size = std::max<long double>(1, std::abs(seeds[k]));
+  long double nearest = 1;
+  for (std::size_t j = 0; j < seeds.size(); ++j)
+    if (j != k) nearest = std::min(nearest, std::abs(seeds[j] - seeds[k]) / size);
+  int digits = kUnconfirmedDigits;
+  if (nearest < 1) digits = std::min(digits, static_cast<int>(std::floor(-std::log10(std::max(nearest, 1e-30L)))));
+  return std::max(digits, 1);
+}
+
+CasNode* Polish(CasNode* list, const CasNode* matrix, std::uint32_t n) {
+  if (list == nullptr || list->opcode != kOpList || list->count == 0) return list;
+  std::vector<Complex> seeds;
+  for (const CasNode* value : cas::OperandsOf(list)) {
+    const std::optional<Complex> z = ValueOfNode(value);
+    if (!z) return list;
+    seeds.push_back(*z);
+  }
+  const Grid a = ApproximateGrid(matrix);
+  if (a.size() != n) return list;
+  bool realMatrix = true;
+  for (const auto& row : a)
+    for (const Complex& x : row) realMatrix = realMatrix && x.imag() == 0;
+  // Clusters of the iteration's values are polished as one root of their
+  // size when Newton's method for that multiplicity settles within them,
+  // else each value alone; a value neither way confirms keeps the digits
+  // the iteration vouches for.
+  std::vector<Complex> polished(seeds);
+  std::vector<bool> confirmed(seeds.size(), false);
+  std::vector<bool> done(seeds.size(), false);
+  for (std::size_t i = 0; i < seeds.size(); ++i) {
+    if (done[i]) continue;
+    CasPollBreak();
+    std::vector<std::size_t> cluster{i};
+    for (std::size_t j = i + 1; j < seeds.size(); ++j)
+      if (!done[j] && Near(seeds[i], seeds[j], kClusterRadius)) cluster.push_back(j);
+    for (const std::size_t k : cluster) done[k] = true;
+    Complex centre = 0;
+    long double spread = 0;
+    for (const std::size_t k : cluster) centre += seeds[k];
+    centre /= static_cast<long double>(cluster.size());
+    for (const std::size_t k : cluster) spread = std::max(spread, std::abs(seeds[k] - centre));
+    if (cluster.size() > 1) {
+      const std::optional<Complex> root = MatrixNewton(a, centre, cluster.size());
+      if (root && std::abs(*root - centre) <= spread + 1e-6L * std::max<long double>(1, std::abs(centre))) {
+        for (const std::size_t k : cluster) {
+          polished[k] = *root;
+          confirmed[k] = true;
+        }
+        continue;
+      }
+    }
+    std::vector<Complex> alone;
+    bool distinct = true;
+    for (const std::size_t k : cluster) {
+      const std::optional<Complex> root = MatrixNewton(a, seeds[k], 1);
+      if (!root || !Near(*root, seeds[k], kClusterRadius)) {
+        distinct = false;
+        break;
+      }
+      for (const Complex& other : alone)
+        if (Near(other, *root, 1e-9L)) distinct = false;
+      alone.push_back(*root);
+    }
+    if (!distinct) continue;
+    for (std::size_t m = 0; m < cluster.size(); ++m) {
+      polished[cluster[m]] = alone[m];
+      confirmed[cluster[m]] = true;
+    }
+  }
+  std::vector<CasNode*> values;
+  for (std::size_t k = 0; k < seeds.size(); ++k) {
+    Complex z = polished[k];
+    if (!confirmed[k]) {
+      const int digits = DigitsOf(seeds, k);
+      values.push_back(PartsNode(RoundToDigits(z, digits)));
+    } else {
+      values.push_back(realMatrix ? ValueNode(z) : PartsNode(z));
+    }
+  }
+  CasFreeTree(list);
+  return CasNewNodeOver(kOpList, values);
+}
+
+}  // namespace eigen_poly_roots
+
+std::optional<CasNode*> CasEigenvaluesFromPolynomial(const CasNode* matrix, std::uint32_t n) {
+  using namespace eigen_poly_roots;
+  if (matrix == nullptr || !CasIsMatrix(matrix) || n == 0) CasRaiseError(kCasErrInternal);
+  CasNode* exact = CasRealsToRationals(CasCopyTree(matrix));
+  if (!CasIsMatrix(exact) || !MatrixIsRational(exact)) {
+    CasFreeTree(exact);
+    return std::nullopt;
+  }
+  CasNode* x = CasNewNameX();
+  CasNode* polynomial = WithIntegerCoefficients(CasCharacteristicPolynomial(exact, x), x, n);
+  CasFreeTree(exact);
+  std::optional<std::vector<Factor>> factors;
+  if (polynomial != nullptr) {
+    CasNode* decomposition = CasSquareFreeDecompose(polynomial, CasCopyTree(x), 1);
+    factors.emplace();
+    if (!CollectFactors(decomposition, x, 1, 0, *factors)) factors.reset();
+    CasFreeTree(decomposition);
+  }
+  CasFreeTree(x);
+  if (!factors) return std::nullopt;
+  std::uint32_t count = 0;
+  for (const Factor& factor : *factors)
+    count += static_cast<std::uint32_t>(factor.coefficients.size() - 1) * factor.multiplicity;
+  if (count != n) return std::nullopt;
+  std::vector<CasNode*> values;
+  for (const Factor& factor : *factors) {
+    auto roots = SimpleRoots(factor.coefficients);
+    if (roots) MakeConjugatePairs(*roots);
+    if (!roots) {
+      for (CasNode* value : values) CasFreeTree(value);
+      return std::nullopt;
+    }
+    for (const auto& root : *roots)
+      for (std::uint32_t k = 0; k < factor.multiplicity; ++k) values.push_back(ValueNode(root));
+  }
+  return CasNewNodeOver(kOpList, values);
+}
+
+CasNode* CasPolishEigenvalues(CasNode* list, const CasNode* matrix, std::uint32_t n) {
+  return eigen_poly_roots::Polish(list, matrix, n);
+}

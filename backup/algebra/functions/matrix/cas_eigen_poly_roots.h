@@ -1,0 +1,33 @@
+#pragma once
+// Eigenvalues of a matrix of rational numbers as the roots of its exact
+// characteristic polynomial. The square-free decomposition prod y_i^i,
+// done exactly, fixes every multiplicity; each y_i has simple roots only,
+// which a simultaneous (Aberth) iteration in extended precision finds to
+// the last digit a real leaf holds, so a double root is never split and
+// no value carries the error of an iteration's stopping test.
+//
+// Nothing here reads or changes the mode flags; no error is raised for
+// input that does not fit (the caller falls back on its own method). The
+// iteration's values for other matrices are polished on the matrix itself.
+
+#include <cstdint>
+#include <optional>
+
+#include "backup/algebra/kernel/nodes/cas_node.h"
+
+// The n eigenvalues of the n × n matrix (kept) as an unsorted list of real
+// leaves and complex literals, each repeated by its multiplicity. Empty
+// when an element is not a rational number, when the decomposition does not
+// account for n roots, or when the iteration does not settle.
+std::optional<CasNode*> CasEigenvaluesFromPolynomial(const CasNode* matrix, std::uint32_t n);
+
+// The iteration's eigenvalue list (taken over) of the n × n matrix (kept),
+// each value polished by Newton's method on det(x·I - A), whose step is
+// k / trace((x·I - A)^-1) for a root of multiplicity k, in extended
+// precision on the approximated matrix (the characteristic polynomial's
+// 13-digit coefficients would lose more than they gain). A cluster of
+// values within 10^-3 becomes one root of its size when that settles
+// within the cluster, else each value is polished alone; a value neither
+// way confirms keeps the digits it has: 6, fewer when another value stands
+// closer. A list that is no list of numbers is returned as it is.
+CasNode* CasPolishEigenvalues(CasNode* list, const CasNode* matrix, std::uint32_t n);

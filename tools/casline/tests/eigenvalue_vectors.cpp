@@ -1,0 +1,162 @@
+// eigVl against SymPy and mpmath: tools/oracles/eigenvalue_digits_oracle.py
+// writes tools/oracles/matrix/eigenvalues.txt, 4 × 4 to 8 × 8 integer
+// matrices (repeated eigenvalues, zero columns, permutation matrices,
+// blocks of ones, companion matrices of repeated factors) with the roots of
+// their characteristic polynomials at 16 digits, each as often as its
+// multiplicity. Each matrix goes through casline's line road in Complex
+// mode; the shown list must hold n values, matched one to one with the
+// oracle's, and every shown part must be right to its 10th significant
+// digit (0.6 units of it, room for the rounding of a rounded value), so no
+// shown digit is wrong and no double root is split. The same draws times
+// sqrt(2) or pi (their own section) take the numeric iteration and the
+// polishing; a value the polishing cannot confirm may show fewer digits,
+// and must be right to the last digit it shows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <complex>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tools/casline/casline_options.h"
+#include "tools/casline/casline_session.h"
+#include "tools/casline/tests/vector_text.h"
+
+// Named, since the files of a test program may share one translation unit.
+namespace eigenvalue_digit_vectors {
+
+using vectortext::Split;
+using vectortext::Trim;
+
+struct Row {
+  std::string matrix;
+  std::vector<std::complex<double>> roots;
+};
+
+struct Section {
+  std::string heading;
+  std::vector<Row> rows;
+};
+
+void PrintTo(const Section& section, std::ostream* out) { *out << section.heading; }
+
+std::vector<Section> Sections() {
+  std::vector<Section> sections;
+  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/tools/oracles/matrix/eigenvalues.txt");
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("# ", 0) == 0) {
+      sections.push_back({line.substr(2), {}});
+      continue;
+    }
+    if (line.rfind("eigvl ", 0) != 0 || sections.empty()) continue;
+    const std::vector<std::string> fields = Split(line.substr(6), "|");
+    if (fields.size() != 2) continue;
+    Row row{Trim(fields[0]), {}};
+    for (const std::string& root : Split(fields[1], ";")) {
+      const std::vector<std::string> parts = Split(Trim(root), " ");
+      if (parts.size() == 2) row.roots.emplace_back(std::stod(parts[0]), std::stod(parts[1]));
+    }
+    sections.back().rows.push_back(row);
+  }
+  std::erase_if(sections, [](const Section& section) { return section.rows.empty(); });
+  return sections;
+}
+
+// A shown part against the true one: within 0.6 units of the 10th
+// significant digit; a true 0 must show below the tidying threshold.
+// The place of the last digit of a shown part: "4.24" gives 0.01.
+double LastDigitUnit(std::string text) {
+  static const std::string kMark = "\xE1\xB4\x87";  // ᴇ
+  int exponent = 0;
+  if (const std::size_t at = text.find(kMark); at != std::string::npos) {
+    exponent = std::stoi(text.substr(at + kMark.size()));
+    text = text.substr(0, at);
+  }
+  const std::size_t point = text.find('.');
+  const int decimals = point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
+  return std::pow(10.0, exponent - decimals);
+}
+
+// The coarser of the two parts' last-digit places of a shown value.
+double ElementUnit(std::string element) {
+  static const std::string kTimesImag = "\xC3\x97\xE2\x85\x88", kImag = "\xE2\x85\x88";
+  for (std::size_t at; (at = element.find(kTimesImag)) != std::string::npos;) element.erase(at, kTimesImag.size());
+  for (std::size_t at; (at = element.find(kImag)) != std::string::npos;) element.erase(at, kImag.size());
+  double unit = 0;
+  std::size_t start = 0;
+  for (std::size_t i = 1; i <= element.size(); ++i) {
+    const bool cut = i == element.size() ||
+                     ((element[i] == '+' || element[i] == '-') && (std::isdigit(static_cast<unsigned char>(element[i - 1])) ||
+                                                                   element[i - 1] == '.'));
+    if (!cut) continue;
+    std::string part = element.substr(start, i - start);
+    while (!part.empty() && (part[0] == '+' || part[0] == '-')) part.erase(0, 1);
+    if (!part.empty()) unit = std::max(unit, LastDigitUnit(part));
+    start = i;
+  }
+  return unit;
+}
+
+bool PartRight(double shown, double truth) {
+  if (truth == 0) return std::abs(shown) < 1e-6;
+  const double unit = std::pow(10.0, std::floor(std::log10(std::abs(truth))) - 9);
+  return std::abs(shown - truth) <= 0.6 * unit;
+}
+
+std::vector<std::string> Elements(const std::string& list) {
+  if (list.size() < 2 || list.front() != '{' || list.back() != '}') return {};
+  return Split(list.substr(1, list.size() - 2), ",");
+}
+
+class EigenvalueVectors : public ::testing::TestWithParam<Section> {
+ protected:
+  void SetUp() override {
+    casline::Options options;
+    options.complexMode = 2;
+    ASSERT_TRUE(session.Start(options)) << "the calculator core did not start";
+  }
+  casline::Session session;
+};
+
+TEST(EigenvalueVectorFile, HoldsTheFoundDrawsAndASample) { EXPECT_EQ(Sections().size(), 3u); }
+
+TEST_P(EigenvalueVectors, EveryShownDigitIsRightAndEveryMultiplicityKept) {
+  const bool ownDigits = GetParam().heading.find("times") != std::string::npos;
+  for (const Row& row : GetParam().rows) {
+    SCOPED_TRACE(row.matrix);
+    const casline::ShownLine shown = session.Run("eigVl(" + row.matrix + ")", false);
+    ASSERT_TRUE(shown.ok) << shown.text;
+    SCOPED_TRACE(shown.text);
+    const std::vector<std::string> elements = Elements(shown.text);
+    ASSERT_EQ(elements.size(), row.roots.size());
+    std::vector<std::complex<double>> left = row.roots;
+    for (const std::string& element : elements) {
+      double re = 0;
+      double im = 0;
+      ASSERT_TRUE(vectortext::ParsePrintedParts(element, &re, &im)) << element;
+      const std::complex<double> value(re, im);
+      const auto nearest = std::min_element(left.begin(), left.end(), [&](const auto& a, const auto& b) {
+        return std::abs(a - value) < std::abs(b - value);
+      });
+      if (ownDigits) {
+        EXPECT_LE(std::abs(value - *nearest), 0.6 * 1.5 * ElementUnit(element))
+            << element << " for " << nearest->real() << " " << nearest->imag();
+      } else {
+        EXPECT_TRUE(PartRight(re, nearest->real()) && PartRight(im, nearest->imag()))
+            << element << " for " << nearest->real() << " " << nearest->imag();
+      }
+      left.erase(nearest);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Eigenvalues, EigenvalueVectors, ::testing::ValuesIn(Sections()),
+                         [](const ::testing::TestParamInfo<Section>& info) {
+                           return "section" + std::to_string(info.index);
+                         });
+
+}  // namespace eigenvalue_digit_vectors
