@@ -303,6 +303,34 @@ CasNode* CasLimitProduct(const CasNode* product, const CasNode* variable, const 
 
 namespace {
 
+// 1 for an even integer, -1 for an odd one, 0 for anything else.
+int Parity(const CasNode* n) {
+  if (n->opcode != kOpInteger) return 0;
+  return BigTestBit(n->u.integer, 0) != 0 ? -1 : 1;
+}
+
+// +/-infinity for base^x with base -> 0 and x a negative number, when the
+// side from which base reaches 0 is known and fixes the sign; else null.
+CasNode* ReciprocalSign(const CasNode* base, const CasNode* x, const CasNode* variable, const CasNode* point,
+                        const CasNode* direction, int depth, int mode) {
+  int numeratorParity = 0;
+  int denominatorParity = 0;
+  if (x->opcode == kOpInteger) {
+    numeratorParity = Parity(x);
+    denominatorParity = -1;
+  } else if (x->opcode == kOpFraction && x->count == 2) {
+    numeratorParity = Parity(x->u.links.first);
+    denominatorParity = Parity(CasSecondOperand(x));
+  }
+  // An even power is positive on both sides.
+  if (numeratorParity == 1 && denominatorParity == -1) return CasNewPlusInfinity();
+  const int sign = CasLimitSignNear(base, variable, point, direction, depth, mode);
+  if (sign == 1) return CasNewPlusInfinity();
+  // A negative base has a real odd power only for an odd denominator.
+  if (sign == -1 && numeratorParity == -1 && denominatorParity == -1) return CasNewMinusInfinity();
+  return nullptr;
+}
+
 // A power whose exponent does not read as negative, or a smaller tree.
 bool GoodDenominator(const CasNode* reciprocal, const CasNode* original) {
   if (CasCountNodes(reciprocal) < CasCountNodes(original)) return true;
@@ -416,6 +444,16 @@ CasNode* CasLimitPower(const CasNode* power, const CasNode* variable, const CasN
   if (xInfinite && CasIsMinusOne(b) != 0) {
     CasFreeTree(b);
     return CasNewUnaryRaw(kOpSin, x);
+  }
+  if (bZero && CasIsRealNumber(x) != 0 && CasNumberIsNegative(x) != 0) {
+    // 0^(-r) alone is undefined, but a base reaching 0 from one side makes
+    // an infinity of that side's sign.
+    CasNode* reciprocal = ReciprocalSign(base, x, variable, point, direction, depth, mode);
+    if (reciprocal != nullptr) {
+      CasFreeTree(x);
+      CasFreeTree(b);
+      return reciprocal;
+    }
   }
   return CasMakePower(b, x);
 }
