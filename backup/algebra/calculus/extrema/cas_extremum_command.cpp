@@ -672,6 +672,22 @@ CasNode* Numeric(const Problem& p, int digits) {
   return result;
 }
 
+// An infinite end toward which g grows without bound the way asked for
+// (down for fMin, up for fMax) is the answer: a numeric search would only
+// show a finite value far out. Null when no end is such.
+CasNode* UnboundedEnd(const Problem& p) {
+  for (const CasNode* end : {p.lo, p.hi}) {
+    if (CasIsSignedInfinity(end) == 0) continue;
+    CasNode* point = CasCopyTree(end);
+    CasNode* value = nullptr;
+    ValueAtCandidate(p.expression, p.x, &point, p.isMin, &value, end == p.lo ? 1 : -1);
+    if (value != nullptr && IsGoodInfinity(value, p.isMin)) return OnePointAnswer(p.isMin, value, p.x, point);
+    CasFreeTree(value);
+    CasFreeTree(point);
+  }
+  return nullptr;
+}
+
 bool IsListOrMatrix(const CasNode* node) { return node->opcode == kOpList || CasIsMatrix(node) != 0; }
 
 // A bound of the four- and five-operand forms: no relation, no name, real.
@@ -754,7 +770,11 @@ CasNode* ExtremumCore(CasNode* node, bool isMin) {
   switch (exit) {
     case Exit::Answer: result = answer; break;
     case Exit::Break: CasFreeTree(answer); result = CasNewErrorNode(kCasErrBreak); break;
-    case Exit::Numeric: CasFreeTree(answer); result = Numeric(p, digits); break;
+    case Exit::Numeric:
+      CasFreeTree(answer);
+      result = UnboundedEnd(p);
+      if (result == nullptr) result = Numeric(p, digits);
+      break;
   }
   CasFreeTree(node);
   return result;

@@ -33,7 +33,11 @@ CasNode* Substituted(const CasNode* g, const CasNode* x, const CasNode* point) {
 // undefined the value is its limit there, from the given side (0: both).
 CasNode* PlainValue(const CasNode* g, const CasNode* x, const CasNode* point, int side = 0) {
   CasNode* value = nullptr;
-  if (CasComplexAllowed() != 0) {
+  if (CasIsSignedInfinity(point) != 0) {
+    // At an infinite end only the limit tells: substituted, ln(-infinity)
+    // reads as +infinity and a point outside the domain would count.
+    value = CasNewNode(kOpUndefined, 0);
+  } else if (CasComplexAllowed() != 0) {
     {
       cas::ModeScope scope;
       scope.ComplexAllowed(0);
@@ -53,11 +57,25 @@ CasNode* PlainValue(const CasNode* g, const CasNode* x, const CasNode* point, in
   if (CasErrorNodeHasCode(value, kCasErrUndefined) != 0 || value->opcode == kOpUndefined ||
       CasIsUnsignedInfinity(value) != 0) {
     CasFreeTree(value);
-    CasNode* direction = side > 0 ? CasNewOne() : side < 0 ? CasNewMinusOne() : CasNewZero();
-    CasNode* const operands[] = {CasCopyTree(g), CasCopyTree(x), CasCopyTree(point), direction};
-    CasNode* lim = CasNewNodeOver(kOpLim, operands);
-    lim->flags = 0;
-    value = CasLimit(lim);
+    // The limit is held to real values as the value itself is: where g
+    // is not real near the point (x*ln(x) toward -infinity), the point is
+    // outside its domain and no candidate.
+    auto limit = [&] {
+      CasNode* direction = side > 0 ? CasNewOne() : side < 0 ? CasNewMinusOne() : CasNewZero();
+      CasNode* const operands[] = {CasCopyTree(g), CasCopyTree(x), CasCopyTree(point), direction};
+      CasNode* lim = CasNewNodeOver(kOpLim, operands);
+      lim->flags = 0;
+      return CasLimit(lim);
+    };
+    if (CasComplexAllowed() != 0) {
+      cas::ModeScope scope;
+      scope.ComplexAllowed(0);
+      value = limit();
+      const bool nonReal = CasErrorNodeHasCode(value, kCasErrNonReal) != 0 || CasContainsNonReal(value) != 0;
+      CasFreeTree(value);
+      if (nonReal) return CasNewErrorNode(kCasErrNonReal);
+    }
+    value = limit();
     if (value->opcode == kOpLim || value->opcode == kOpError) {
       CasFreeTree(value);
       return CasNewErrorNode(kCasErrUndefined);

@@ -9,7 +9,9 @@
 #include "backup/algebra/calculus/integral/cas_integral.h"
 #include "backup/algebra/calculus/shared/cas_poly_test.h"
 #include "backup/algebra/calculus/solve/cas_solve_for_variable.h"
+#include "backup/algebra/calculus/solve/cas_solve_numeric.h"
 #include "backup/algebra/functions/lists/cas_list_sort.h"
+#include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
@@ -18,53 +20,97 @@
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
+#include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/canonical/cas_product.h"
 #include "backup/algebra/simplify/canonical/cas_sum.h"
 #include "backup/algebra/simplify/polynomial/cas_coeff_arith.h"
+#include "backup/algebra/simplify/polynomial/cas_degree.h"
 
 namespace {
 
 bool IsNothing(const CasNode* t) { return t == nullptr || CasIsSmallInt(t, 0) != 0; }
 
-// The solutions with each constn replaced by -2 .. 2.
-std::vector<CasNode*> Unfolded(const CasNode* solutions) {
-  std::vector<CasNode*> out;
-  for (const CasNode* s : cas::OperandsOf(solutions)) {
-    CasNode* copy = CasCopyTree(s);
-    CasNode* k = CasFindConstn(copy);
-    if (k == nullptr) {
-      out.push_back(copy);
-      continue;
-    }
-    CasNode* constn = CasCopyTree(k);
-    for (int m = -2; m <= 2; ++m) {
-      CasNode* index = CasNewIntegerFromInt(m);
-      out.push_back(CasSubstituteFreeAndEval(CasCopyTree(copy), constn, index));
-      CasFreeTree(index);
-    }
-    CasFreeTree(constn);
-    CasFreeTree(copy);
-  }
-  return out;
+// The approximate value as a double, NaN when it is not a real number.
+double AbsCutValue(const CasNode* t) {
+  CasNode* a = CasApproximate(CasCopyTree(t));
+  if (CasIsRationalNumber(a) != 0) a = CasNumberToReal(a);
+  const double v = a->opcode == kOpReal ? BcdToDouble(a->u.real) : std::nan("");
+  CasFreeTree(a);
+  return v;
 }
 
-// Cut points strictly inside (lo, hi), sorted, then hi.
-CasNode* CutPoints(const CasNode* solutions, const CasNode* x, const CasNode* lo, const CasNode* hi) {
+bool AbsCutNear(double a, double b) { return std::fabs(a - b) <= 1e-7 * std::fmax(1.0, std::fabs(a)); }
+
+// The real zeros of the polynomial u in x as decimals, or null when u is
+// not such a polynomial or the root finder fails; the error node Break.
+CasNode* NumericZeros(const CasNode* u, const CasNode* x) {
+  if (CasIsPolynomialIn(u, x) == 0 || CasHasOtherUnknowns(u, x) != 0) return nullptr;
+  const int degree = CasTotalDegree(u, x);
+  if (degree < 1 || degree > 30) return nullptr;
+  CasNode* roots = CasNumericPolyRoots(CasCopyTree(u), x, degree, 1);
+  if (roots->opcode == kOpList || CasErrorNodeHasCode(roots, kCasErrBreak) != 0) return roots;
+  CasFreeTree(roots);
+  return nullptr;
+}
+
+// The zeros strictly inside (lo, hi), in increasing order, then hi: the
+// solver's exact zeros, periodic families enumerated over the range. A
+// polynomial's zeros are counted numerically as well: a zero the solver
+// gave in a form that does not place it (an unsolved equation, radicals of
+// non-real numbers) would leave a piece over which u changes sign, so the
+// numeric zeros are the cut points then. Null when a zero cannot be placed;
+// the error node Break.
+CasNode* CutPoints(const CasNode* solutions, const CasNode* u, const CasNode* x, const CasNode* lo,
+                   const CasNode* hi) {
+  std::vector<CasNode*> exact;
+  bool unplaced = false;
+  for (const CasNode* s : cas::OperandsOf(solutions)) {
+    const bool equation = s->opcode == kOpEqual && s->count == 2 && CasTreesEqual(s->u.links.first, x) != 0;
+    CasNode* c = equation ? CasCopyTree(CasSecondOperand(s)) : nullptr;
+    if (c != nullptr && (CasFindConstn(c) != nullptr || CasApproximatesToReal(c) != 0)) exact.push_back(CasCopyTree(s));
+    else unplaced = true;
+    CasFreeTree(c);
+  }
+  CasNode* inRange = exact.empty() ? nullptr : CasPointsInRange(CasNewNodeOver(kOpList, exact), lo, hi);
+  if (inRange != nullptr && inRange->opcode != kOpList) return inRange;
   std::vector<CasNode*> cuts;
-  for (CasNode* s : Unfolded(solutions)) {
-    const bool usable = s->opcode == kOpEqual && s->count == 2 && CasTreesEqual(s->u.links.first, x) != 0 &&
-                        CasApproximatesToReal(CasSecondOperand(s)) != 0;
-    if (usable) {
-      const CasNode* c = CasSecondOperand(s);
-      const bool inside = CasCompareValues(lo, c) == kCasSignNegative && CasCompareValues(c, hi) == kCasSignNegative &&
-                          CasTreesEqual(c, lo) == 0 && CasTreesEqual(c, hi) == 0;
-      bool known = false;
-      for (const CasNode* q : cuts) known = known || CasTreesEqual(q, c) != 0;
-      if (inside && !known) cuts.push_back(CasCopyTree(c));
+  if (inRange != nullptr) {
+    for (const CasNode* c : cas::OperandsOf(inRange))
+      if (CasCompareValues(lo, c) == kCasSignNegative && CasCompareValues(c, hi) == kCasSignNegative)
+        cuts.push_back(CasCopyTree(c));
+    CasFreeTree(inRange);
+  }
+  CasNode* numeric = NumericZeros(u, x);
+  if (numeric != nullptr && numeric->opcode != kOpList) {
+    for (CasNode* c : cuts) CasFreeTree(c);
+    return numeric;
+  }
+  if (numeric != nullptr) {
+    const double a = AbsCutValue(lo);
+    const double b = AbsCutValue(hi);
+    std::vector<CasNode*> roots;
+    bool matched = true;
+    for (const CasNode* root : cas::OperandsOf(numeric)) {
+      if (root->opcode != kOpEqual || root->count != 2) continue;
+      const double r = AbsCutValue(CasSecondOperand(root));
+      if (std::isnan(r) || r <= a || r >= b || AbsCutNear(r, a) || AbsCutNear(r, b)) continue;
+      bool found = false;
+      for (const CasNode* c : cuts) found = found || AbsCutNear(AbsCutValue(c), r);
+      matched = matched && found;
+      roots.push_back(CasCopyTree(CasSecondOperand(root)));
     }
-    CasFreeTree(s);
+    CasFreeTree(numeric);
+    if (!matched) {
+      for (CasNode* c : cuts) CasFreeTree(c);
+      cuts = roots;
+    } else {
+      for (CasNode* r : roots) CasFreeTree(r);
+    }
+  } else if (unplaced) {
+    for (CasNode* c : cuts) CasFreeTree(c);
+    return nullptr;
   }
   CasNode* list = cuts.empty() ? CasNewNode(kOpList, 0) : CasSortByValues(CasNewNodeOver(kOpList, cuts));
   if (list->opcode != kOpList) {
@@ -135,9 +181,10 @@ CasNode* CasDefiniteAbsSplit(const CasNode* node, CasNode** pair) {
   const bool exchanged = CasCompareValues(lower, upper) == kCasSignPositive;
   const CasNode* lo = exchanged ? upper : lower;
   const CasNode* hi = exchanged ? lower : upper;
-  CasNode* cuts = CutPoints(solutions, x, lo, hi);
+  CasNode* cuts = CutPoints(solutions, u, x, lo, hi);
   CasFreeTree(solutions);
   if (cuts == nullptr) return CasNewZero();
+  if (cuts->opcode != kOpList) return cuts;
   CasNode* sum = CasNewZero();
   const CasNode* p = lo;
   for (const CasNode* c : cas::OperandsOf(cuts)) {

@@ -16,6 +16,9 @@
 // The offset variable of the splitting, a name of the single character "0".
 CasNode* CasNewOffsetName();
 
+// 1 for a bound whose place on the real line is known: a real constant
+// or a signed infinity.
+int CasIsPlacedBound(const CasNode* bound);
 // The range is symmetric (lower + upper expands to 0) and f is odd in x.
 int CasIsOddOverSymmetricRange(const CasNode* node);
 int CasIsOddIn(const CasNode* t, const CasNode* x);
@@ -23,6 +26,10 @@ int CasIsOddIn(const CasNode* t, const CasNode* x);
 // found; 2: solving for the poles failed. Read over the ordered bounds and
 // negated when they are exchanged.
 int CasPoleDivergenceSign(const CasNode* node);
+// 1 when f has a pole strictly inside the range (a real zero of its
+// denominator where its series has a negative power), else 0; the bounds
+// may be infinite. Only reads.
+int CasHasInteriorPole(const CasNode* node);
 // The divergence of f at the pole x = c (an equation from the solver): 1,
 // -1 or 0. The bounds are given ordered.
 int CasPoleSignAt(const CasNode* node, const CasNode* solution, const CasNode* lower, const CasNode* upper);

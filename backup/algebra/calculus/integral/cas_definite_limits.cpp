@@ -108,6 +108,33 @@ CasNode* CasDefiniteByLimits(CasNode* node, CasNode* F, CasNode* accumulated) {
   return Finish(value, accumulated, exchanged);
 }
 
+namespace {
+
+// One bound placed and the other a name: the range is read as running from
+// the placed bound toward the name, and a singular point on that side (or
+// at the placed bound) may lie inside it for some values of the name, where
+// F(b) - F(a) is no value of the integral. Both bounds names: not decided.
+bool MayCrossSingularPoint(const CasNode* node, const CasNode* F) {
+  const CasNode* lower = CasThirdOperand(node);
+  const CasNode* upper = CasFourthOperand(node);
+  const bool lowerPlaced = CasIsPlacedBound(lower) != 0;
+  const bool upperPlaced = CasIsPlacedBound(upper) != 0;
+  if (lowerPlaced == upperPlaced) return false;
+  if (CasIsSignedInfinity(lowerPlaced ? lower : upper) != 0) return false;
+  CasNode* const operands[] = {CasCopyTree(node->u.links.first), CasCopyTree(CasSecondOperand(node)),
+                               lowerPlaced ? CasCopyTree(lower) : CasNewMinusInfinity(),
+                               upperPlaced ? CasCopyTree(upper) : CasNewPlusInfinity()};
+  CasNode* probe = CasNewNodeOver(kOpIntegral, operands);
+  probe->flags = 0;
+  CasNode* points = CasSingularPoints(probe, F);
+  CasFreeTree(probe);
+  const bool found = points != nullptr;
+  CasFreeTree(points);
+  return found;
+}
+
+}  // namespace
+
 CasNode* CasDefiniteBySplitting(CasNode* node, CasNode* F, CasNode* points, CasNode* accumulated) {
   if (node == nullptr || node->opcode != kOpIntegral || node->count != 4) CasRaiseError(kCasErrInternal);
   const bool exchanged = Exchanged(node);
@@ -130,6 +157,11 @@ CasNode* CasDefiniteBySplitting(CasNode* node, CasNode* F, CasNode* points, CasN
 }
 
 CasNode* CasDefiniteValue(const CasNode* node, CasNode* F, CasNode* accumulated) {
+  if (MayCrossSingularPoint(node, F)) {
+    CasFreeTree(F);
+    CasFreeTree(accumulated);
+    return CasCopyTree(node);
+  }
   switch (CasPoleDivergenceSign(node)) {
     case 2:
       CasFreeTree(F);

@@ -37,6 +37,13 @@ double Value(const CasNode* t) {
   return v;
 }
 
+// The value of a bound: +/-HUGE_VAL for the infinities, else as Value.
+double BoundValue(const CasNode* t) {
+  if (CasIsPlusInfinity(t) != 0) return HUGE_VAL;
+  if (CasIsMinusInfinity(t) != 0) return -HUGE_VAL;
+  return Value(t);
+}
+
 CasNode* Denominator(const CasNode* t) {
   CasNode* numerator = nullptr;
   CasNode* denominator = nullptr;
@@ -159,8 +166,8 @@ CasNode* CasEnumeratePeriodicPoints(CasNode* approx, const CasNode* lower, const
 }
 
 CasNode* CasPointsInRange(CasNode* solutions, const CasNode* lower, const CasNode* upper) {
-  double lo = Value(lower);
-  double hi = Value(upper);
+  double lo = BoundValue(lower);
+  double hi = BoundValue(upper);
   const CasNode* first = lower;
   const CasNode* last = upper;
   if (lo > hi) {
@@ -172,6 +179,14 @@ CasNode* CasPointsInRange(CasNode* solutions, const CasNode* lower, const CasNod
     if (element->opcode != kOpEqual || element->count != 2) continue;
     CasNode* v = CasCopyTree(CasSecondOperand(element));
     CasNode* a = CasApproximate(CasCopyTree(v));
+    if (CasFindConstn(a) != nullptr && (std::isinf(lo) || std::isinf(hi))) {
+      // Endless members: no list can hold them.
+      for (CasNode* t : kept) CasFreeTree(t);
+      CasFreeTree(a);
+      CasFreeTree(v);
+      CasFreeTree(solutions);
+      return CasNewErrorNode(kCasErrCantSolve);
+    }
     if (CasFindConstn(a) != nullptr) a = CasEnumeratePeriodicPoints(a, first, last, &v);
     if (IsBreak(a)) {
       for (CasNode* t : kept) CasFreeTree(t);
@@ -204,8 +219,8 @@ CasNode* CasPointsInRange(CasNode* solutions, const CasNode* lower, const CasNod
 CasNode* CasSingularPoints(const CasNode* node, const CasNode* F) {
   const CasNode* lower = CasThirdOperand(node);
   const CasNode* upper = CasFourthOperand(node);
-  const double lo = Value(lower);
-  const double hi = Value(upper);
+  const double lo = BoundValue(lower);
+  const double hi = BoundValue(upper);
   if (std::isnan(lo) || std::isnan(hi) || lo == hi) return nullptr;
   const CasNode* f = node->u.links.first;
   const CasNode* x = CasSecondOperand(node);
@@ -246,7 +261,7 @@ CasNode* CasSingularPoints(const CasNode* node, const CasNode* F) {
   if (collected.empty()) return nullptr;
   // Points of several factors, merged: sorted again.
   CasNode* list = CasSortByValues(CasNewNodeOver(kOpList, collected));
-  if (list->opcode == kOpList) {
+  if (list->opcode == kOpList && !std::isinf(lo) && !std::isinf(hi)) {
     CasNode* const operands[] = {list, CasCopyTree(lower), CasCopyTree(upper)};
     CasNode* call = CasNewNodeOver(kOpRangeAppoint, operands);
     call->flags = 0;

@@ -75,6 +75,12 @@ CasNode* SeriesTerms(const CasNode* f, const CasNode* x, const CasNode* c) {
 
 }  // namespace
 
+int CasIsPlacedBound(const CasNode* bound) {
+  if (CasIsPlusInfinity(bound) != 0 || CasIsMinusInfinity(bound) != 0) return 1;
+  if (CasIsRealConstant(bound) != 0) return 1;
+  return (bound->flags & kCasFlagConstant) != 0 && CasApproximatesToReal(bound) != 0 ? 1 : 0;
+}
+
 int CasIsOddOverSymmetricRange(const CasNode* node) {
   NeedDefinite(node);
   CasNode* sum = CasExpand(CasNewBinary(kOpSum, CasCopyTree(CasThirdOperand(node)), CasCopyTree(CasFourthOperand(node))));
@@ -116,9 +122,11 @@ int CasPoleDivergenceSign(const CasNode* node) {
   NeedDefinite(node);
   const CasNode* lower = CasThirdOperand(node);
   const CasNode* upper = CasFourthOperand(node);
-  if (CasIsRealConstant(lower) == 0 || CasIsRealConstant(upper) == 0) return 0;
+  if (CasIsPlacedBound(lower) == 0 || CasIsPlacedBound(upper) == 0) return 0;
   // Read over the ordered range; exchanged bounds negate the divergence.
-  const bool exchanged = CasCompareValues(lower, upper) == kCasSignPositive;
+  const bool exchanged = CasIsPlusInfinity(lower) != 0 || CasIsMinusInfinity(upper) != 0 ||
+                         (CasIsSignedInfinity(lower) == 0 && CasIsSignedInfinity(upper) == 0 &&
+                          CasCompareValues(lower, upper) == kCasSignPositive);
   const CasNode* lo = exchanged ? upper : lower;
   const CasNode* hi = exchanged ? lower : upper;
   const CasNode* x = CasSecondOperand(node);
@@ -147,6 +155,43 @@ int CasPoleDivergenceSign(const CasNode* node) {
   }
   CasFreeTree(solutions);
   return exchanged ? -s : s;
+}
+
+int CasHasInteriorPole(const CasNode* node) {
+  NeedDefinite(node);
+  const CasNode* lower = CasThirdOperand(node);
+  const CasNode* upper = CasFourthOperand(node);
+  if (CasIsPlacedBound(lower) == 0 || CasIsPlacedBound(upper) == 0) return 0;
+  const bool exchanged = CasIsPlusInfinity(lower) != 0 || CasIsMinusInfinity(upper) != 0 ||
+                         (CasIsSignedInfinity(lower) == 0 && CasIsSignedInfinity(upper) == 0 &&
+                          CasCompareValues(lower, upper) == kCasSignPositive);
+  const CasNode* lo = exchanged ? upper : lower;
+  const CasNode* hi = exchanged ? lower : upper;
+  const CasNode* x = CasSecondOperand(node);
+  CasNode* numerator = nullptr;
+  CasNode* denominator = nullptr;
+  CasSplitNumDen(CasToCommonDenominator(CasCopyTree(node->u.links.first)), &numerator, &denominator);
+  CasFreeTree(numerator);
+  if (CasTreeContains(x, denominator) == 0) {
+    CasFreeTree(denominator);
+    return 0;
+  }
+  CasNode* solutions = CasSolveForVariable(denominator, x);
+  int found = 0;
+  for (const CasNode* s : solutions->opcode == kOpList ? cas::OperandsOf(solutions) : std::vector<const CasNode*>{}) {
+    if (found != 0 || s->opcode != kOpEqual || s->count != 2 || CasTreesEqual(s->u.links.first, x) == 0) continue;
+    const CasNode* c = CasSecondOperand(s);
+    if (CasIsRealConstant(c) == 0 || Below(c, lo) != 0 || Below(hi, c) != 0) continue;
+    if (CasTreesEqual(c, lo) != 0 || CasTreesEqual(c, hi) != 0) continue;
+    CasNode* terms = SeriesTerms(node->u.links.first, x, c);
+    if (terms != nullptr && terms->opcode == kOpList && terms->count > 0) {
+      const CasNode* exponent = CasLastOperand(terms)->u.links.first;
+      found = CasIsRealNumber(exponent) != 0 && CasNumberIsNegative(exponent) != 0 ? 1 : 0;
+    }
+    CasFreeTree(terms);
+  }
+  CasFreeTree(solutions);
+  return found;
 }
 
 int CasPoleSignAt(const CasNode* node, const CasNode* solution, const CasNode* lower, const CasNode* upper) {

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "backup/algebra/calculus/integral/cas_definite_integral.h"
 #include "backup/algebra/calculus/integral/cas_integral.h"
 #include "backup/algebra/functions/trig/cas_tan_to_sin_cos.h"
 #include "backup/algebra/functions/trig/cas_trig_rewrite.h"
@@ -59,6 +60,18 @@ void PrePasses(CasNode** slot) {
   }
 }
 
+// +/-infinity when f diverges with one sign at its poles inside the range,
+// Undefined when it has a pole there otherwise, else null; a break passes.
+CasNode* DivergenceAtPoles(const CasNode* node) {
+  switch (CasPoleDivergenceSign(node)) {
+    case 2: return nullptr;
+    case 1: return CasNewPlusInfinity();
+    case -1: return CasNewMinusInfinity();
+    default: break;
+  }
+  return CasHasInteriorPole(node) != 0 ? CasNewNode(kOpUndefined, 0) : nullptr;
+}
+
 }  // namespace
 
 CasNode* CasEvalIntegral(CasNode* node) {
@@ -113,6 +126,16 @@ CasNode* CasIntegrate(CasNode* node) {
     node = CasRealsToRationals(node);
   }
   CasNode* r = CasIntegrateSymbolic(node);
+  if (r->opcode == kOpIntegral && r->count == 4) {
+    // The numeric back end would sum across a pole (an infinite bound
+    // hides it from its own checks) and show a finite value.
+    CasNode* divergent = DivergenceAtPoles(r);
+    if (divergent != nullptr) {
+      CasFreeTree(kept);
+      CasFreeTree(r);
+      return divergent;
+    }
+  }
   if (r->opcode == kOpIntegral) {
     if (r->count == 4) {
       CasNode* numeric = CasCopyTree(r);

@@ -740,7 +740,9 @@ CasNode* CasIntegrateRationalOverRoot(CasNode* t, const CasNode* x, const CasNod
         } else if (!RootsIsZeroValue(s2)) {
           CasNode* top = CasMakeSum(CasMakeProduct(RootsCopy(a), CasMakeProduct(RootsCopy(d0), RootsCopy(x))),
                                     CasMakeProduct(RootsCopy(c), RootsCopy(d1)));
-          CasNode* below = CasMakeProduct(CasMakeProduct(RootsCopy(a), CasMakePower(RootsCopy(d0), RootsInt(2))), RootsCopy(R));
+          // Q = D*(p*x+q) gives 2N(p*x+q)/((p*d0-q*d1)*sqrt(Q)); scaled by d0*d1 the divisor is
+          // a*d0^2 - c*d1^2, which a*d0^2 alone matches only for c = 0.
+          CasNode* below = CasMakeProduct(RootsCopy(s2), RootsCopy(R));
           answer = CasMakeQuotient(CasMakeProduct(CasMakeProduct(RootsInt(2), N), top), below);
         } else {
           CasNode* form = CasMakeQuotient(CasMakeProduct(RootsInt(-2), CasMakeSum(RootsCopy(b), CasMakeProduct(RootsCopy(a), RootsCopy(x)))),

@@ -48,7 +48,8 @@ CasNode* OddSymmetricValue(const CasNode* node) {
 // [-2, 2]) diverges on both sides of it; only its principal value is 0.
 bool HasInteriorSingularity(const CasNode* node) {
   CasNode* points = CasSingularPoints(node, node->u.links.first);
-  const bool inside = points != nullptr && points->opcode == kOpList && points->count > 0;
+  // Points that could not be listed may lie inside as well.
+  const bool inside = points != nullptr && (points->opcode != kOpList || points->count > 0);
   CasFreeTree(points);
   return inside;
 }

@@ -31,6 +31,15 @@ CasNode* AtPoint(CasNode* tree, const CasNode* variable, const CasNode* point);
 CasNode* SubLimit(const CasNode* tree, const CasNode* variable, const CasNode* point, const CasNode* direction,
                   int depth, int mode);
 
+// c (a constant, consumed) times a limit (consumed); an infinity signed by
+// the value of c where c approximates to a non-zero real.
+CasNode* CasScaleLimit(CasNode* c, CasNode* limit);
+// The sign of tree near the point where its limit is 0: 1 or -1 when the
+// approach is from one side of 0, 0 when it is not decided (both sides,
+// oscillation, or too deep). A limit value of known sign is its own answer.
+int CasLimitSignNear(const CasNode* tree, const CasNode* variable, const CasNode* point, const CasNode* direction,
+                     int depth, int mode);
+
 // While one is open (around the two sides of a two-sided limit), the
 // leading-term method keeps its last series of a rational expression
 // (numbers, names, sums, products, integer powers) at a finite point and

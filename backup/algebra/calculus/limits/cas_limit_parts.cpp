@@ -15,6 +15,7 @@
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
+#include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/canonical/cas_power_simplify.h"
 #include "backup/algebra/simplify/canonical/cas_product.h"
 #include "backup/algebra/simplify/canonical/cas_sum.h"
@@ -206,6 +207,60 @@ int Classify(const CasNode* factor, CasNode** limit, const CasNode* variable, co
   return HoldsInfinity(l) ? kInfinite : kOther;
 }
 
+// b^u with b a positive constant and u holding the variable.
+bool IsConstantBaseExponential(const CasNode* factor, const CasNode* variable) {
+  return factor->opcode == kOpPower && factor->count == 2 && CasIsPositiveConstant(factor->u.links.first) != 0 &&
+         CasTreeContains(variable, CasSecondOperand(factor)) != 0;
+}
+
+// The product of the exponentials as one power of e whose exponent tends to
+// -infinity or (*grows) +infinity, else null.
+CasNode* MergedExponential(const std::vector<FactorLimit*>& exponentials, const CasNode* variable,
+                           const CasNode* point, const CasNode* direction, int depth, int mode, bool* grows) {
+  CasNode* exponent = CasNewZero();
+  for (const FactorLimit* part : exponentials)
+    exponent = CasMakeSum(exponent, CasMakeProduct(CasCopyTree(CasSecondOperand(part->factor)),
+                                                   CasMakeUnary(kOpLn, CasCopyTree(part->factor->u.links.first))));
+  exponent = CasExpand(exponent);
+  CasNode* l = SubLimit(exponent, variable, point, direction, depth + 1, mode);
+  const bool down = CasIsMinusInfinity(l) != 0;
+  const bool up = CasIsPlusInfinity(l) != 0;
+  CasFreeTree(l);
+  if (!down && !up) {
+    CasFreeTree(exponent);
+    return nullptr;
+  }
+  *grows = up;
+  return CasNewBinaryRaw(kOpPower, CasNewE(), exponent);
+}
+
+// k*(-1/2)^k: with b^u read as |b|^u for every negative constant b, the
+// product tends to 0, so the product itself does (the sign alternates, the
+// size vanishes). False where no such factor is present.
+bool AbsoluteTendsToZero(const std::vector<CasNode*>& factors, const CasNode* variable, const CasNode* point,
+                         const CasNode* direction, int depth, int mode) {
+  bool any = false;
+  CasNode* absolute = CasNewOne();
+  for (const CasNode* factor : factors) {
+    const bool negativeBase = factor->opcode == kOpPower && factor->count == 2 &&
+                              CasIsNegativeConstant(factor->u.links.first) != 0 &&
+                              CasTreeContains(variable, CasSecondOperand(factor)) != 0;
+    any = any || negativeBase;
+    absolute = CasMakeProduct(absolute, negativeBase ? CasMakePower(CasMakeProduct(CasNewMinusOne(), CasCopyTree(factor->u.links.first)),
+                                                                     CasCopyTree(CasSecondOperand(factor)))
+                                                     : CasCopyTree(factor));
+  }
+  if (!any) {
+    CasFreeTree(absolute);
+    return false;
+  }
+  CasNode* l = SubLimit(absolute, variable, point, direction, depth + 1, mode);
+  CasFreeTree(absolute);
+  const bool zero = !IsUndecided(l) && CasIsZero(l) != 0;
+  CasFreeTree(l);
+  return zero;
+}
+
 CasNode* ProductOf(std::vector<CasNode*> parts) {
   CasNode* product = CasNewOne();
   for (CasNode* part : parts) product = CasMakeProduct(product, part);
@@ -231,16 +286,51 @@ CasNode* ProductCore(const std::vector<CasNode*>& factors, const CasNode* variab
     return Failed();
   }
   const bool bounded = (kinds & kBoundedUndecided) != 0;
+  if ((kinds & kZero) != 0 && (kinds & kInfinite) != 0 && AbsoluteTendsToZero(factors, variable, point, direction, depth, mode)) {
+    release();
+    return CasNewZero();
+  }
   if ((kinds & kZero) != 0 && (kinds & kInfinite) != 0) {
     std::vector<CasNode*> zeros;
     std::vector<CasNode*> infinites;
     std::vector<CasNode*> others;
+    std::vector<FactorLimit*> exponentials;
     for (FactorLimit& part : parts) {
-      if (part.kind == kZero) zeros.push_back(CasCopyTree(part.factor));
-      else if (part.kind == kInfinite) infinites.push_back(CasCopyTree(part.factor));
-      else others.push_back(part.limit != nullptr ? CasCopyTree(part.limit) : CasNewOne());
+      if (part.kind != kZero && part.kind != kInfinite) {
+        others.push_back(part.limit != nullptr ? CasCopyTree(part.limit) : CasNewOne());
+      } else if (IsConstantBaseExponential(part.factor, variable)) {
+        exponentials.push_back(&part);
+      } else {
+        (part.kind == kZero ? zeros : infinites).push_back(CasCopyTree(part.factor));
+      }
+    }
+    bool grows = false;
+    CasNode* merged = !exponentials.empty()
+                          ? MergedExponential(exponentials, variable, point, direction, depth, mode, &grows)
+                          : nullptr;
+    if (merged != nullptr) {
+      // 3^n * 4^-n as e^(n*ln(3/4)): the quotient method cannot reach the
+      // limit from the two parts.
+      (grows ? infinites : zeros).push_back(merged);
+    } else {
+      for (FactorLimit* part : exponentials)
+        (part->kind == kZero ? zeros : infinites).push_back(CasCopyTree(part->factor));
     }
     release();
+    if (zeros.empty() || infinites.empty()) {
+      // Nothing left to weigh: an exponential decay beats the other
+      // limits, a growth leaves the product's signs to the general rule.
+      const bool decay = infinites.empty();
+      for (CasNode* t : zeros) CasFreeTree(t);
+      for (CasNode* t : infinites) CasFreeTree(t);
+      CasNode* rest = ProductOf(others);
+      const bool finite = CasTreeHasOpcode(rest, kOpInfinity) == 0;
+      if (decay || bounded || !finite) {
+        CasFreeTree(rest);
+        return decay && finite ? CasNewZero() : Failed();
+      }
+      return CasScaleLimit(CasEvaluate(rest), CasNewPlusInfinity());
+    }
     CasNode* rest = ProductOf(others);
     if (bounded) rest = CasEvaluate(rest);
     CasNode* pair = RawProduct(ProductOf(zeros), ProductOf(infinites));
@@ -270,18 +360,41 @@ CasNode* ProductCore(const std::vector<CasNode*>& factors, const CasNode* variab
     return (kinds & kZero) != 0 ? CasNewZero() : CasNewErrorNode(kCasErrUndefined);
   }
   if ((kinds & kZero) == 0) {
-    std::vector<CasNode*> limits;
+    std::vector<CasNode*> infinite;
+    std::vector<CasNode*> finite;
     for (FactorLimit& part : parts) {
-      limits.push_back(part.limit != nullptr ? part.limit : CasNewOne());
+      CasNode* l = part.limit != nullptr ? part.limit : CasNewOne();
       part.limit = nullptr;
+      (HoldsInfinity(l) ? infinite : finite).push_back(l);
     }
-    return CasEvaluate(ProductOf(limits));
+    CasNode* result = CasEvaluate(ProductOf(infinite));
+    if (CasIsSignedInfinity(result) != 0) {
+      // Constants whose sign shows only in their value scale it one by one.
+      for (CasNode* c : finite) result = CasScaleLimit(c, result);
+      return result;
+    }
+    return CasEvaluate(CasMakeProduct(result, ProductOf(finite)));
   }
   release();
   return CasNewZero();
 }
 
 }  // namespace
+
+CasNode* cas::limits::CasScaleLimit(CasNode* c, CasNode* limit) {
+  if (CasIsSignedInfinity(limit) != 0 && CasApproximatesToReal(c) != 0) {
+    // ln(3)-2*ln(2) times infinity: the sign of the constant's value, which
+    // the product rules cannot read from its form.
+    const int sign = CasCompareWithZero(c);
+    if (sign == kCasSignPositive || sign == kCasSignNegative) {
+      const bool plus = (sign == kCasSignPositive) == (CasIsPlusInfinity(limit) != 0);
+      CasFreeTree(c);
+      CasFreeTree(limit);
+      return plus ? CasNewPlusInfinity() : CasNewMinusInfinity();
+    }
+  }
+  return CasMakeProduct(c, limit);
+}
 
 CasNode* CasLimitProduct(const CasNode* product, const CasNode* variable, const CasNode* point,
                          const CasNode* direction, int depth, int mode) {
@@ -296,12 +409,40 @@ CasNode* CasLimitProduct(const CasNode* product, const CasNode* variable, const 
       result = ProductCore(rest, variable, point, direction, depth, mode);
     }
     if (IsUndecided(result) || result->opcode == kOpError) return result;
-    return CasMakeProduct(CasCopyTree(factors[0]), result);
+    return CasScaleLimit(CasCopyTree(factors[0]), result);
   }
   return ProductCore(factors, variable, point, direction, depth, mode);
 }
 
 namespace {
+
+// 1 for an even integer, -1 for an odd one, 0 for anything else.
+int Parity(const CasNode* n) {
+  if (n->opcode != kOpInteger) return 0;
+  return BigTestBit(n->u.integer, 0) != 0 ? -1 : 1;
+}
+
+// +/-infinity for base^x with base -> 0 and x a negative number, when the
+// side from which base reaches 0 is known and fixes the sign; else null.
+CasNode* ReciprocalSign(const CasNode* base, const CasNode* x, const CasNode* variable, const CasNode* point,
+                        const CasNode* direction, int depth, int mode) {
+  int numeratorParity = 0;
+  int denominatorParity = 0;
+  if (x->opcode == kOpInteger) {
+    numeratorParity = Parity(x);
+    denominatorParity = -1;
+  } else if (x->opcode == kOpFraction && x->count == 2) {
+    numeratorParity = Parity(x->u.links.first);
+    denominatorParity = Parity(CasSecondOperand(x));
+  }
+  // An even power is positive on both sides.
+  if (numeratorParity == 1 && denominatorParity == -1) return CasNewPlusInfinity();
+  const int sign = CasLimitSignNear(base, variable, point, direction, depth, mode);
+  if (sign == 1) return CasNewPlusInfinity();
+  // A negative base has a real odd power only for an odd denominator.
+  if (sign == -1 && numeratorParity == -1 && denominatorParity == -1) return CasNewMinusInfinity();
+  return nullptr;
+}
 
 // A power whose exponent does not read as negative, or a smaller tree.
 bool GoodDenominator(const CasNode* reciprocal, const CasNode* original) {
@@ -388,6 +529,15 @@ CasNode* CasLimitPower(const CasNode* power, const CasNode* variable, const CasN
     CasFreeTree(x);
     return b;
   }
+  // x^n or e^(-a*n) toward infinity: the answer turns on the value of a
+  // name (|x| < 1, the sign of a), so nothing is decided.
+  const bool nameDecides = (CasIsSignedInfinity(x) != 0 && CasTreeHasOpcode(b, kOpName) != 0) ||
+                           (HoldsInfinity(x) && CasIsSignedInfinity(x) == 0 && CasTreeHasOpcode(x, kOpName) != 0);
+  if (nameDecides) {
+    CasFreeTree(x);
+    CasFreeTree(b);
+    return Failed();
+  }
   const bool xZero = CasIsZero(x) != 0;
   const bool xInfinite = x->opcode == kOpInfinity;
   const bool bZero = CasIsZero(b) != 0;
@@ -416,6 +566,16 @@ CasNode* CasLimitPower(const CasNode* power, const CasNode* variable, const CasN
   if (xInfinite && CasIsMinusOne(b) != 0) {
     CasFreeTree(b);
     return CasNewUnaryRaw(kOpSin, x);
+  }
+  if (bZero && CasIsRealNumber(x) != 0 && CasNumberIsNegative(x) != 0) {
+    // 0^(-r) alone is undefined, but a base reaching 0 from one side makes
+    // an infinity of that side's sign.
+    CasNode* reciprocal = ReciprocalSign(base, x, variable, point, direction, depth, mode);
+    if (reciprocal != nullptr) {
+      CasFreeTree(x);
+      CasFreeTree(b);
+      return reciprocal;
+    }
   }
   return CasMakePower(b, x);
 }

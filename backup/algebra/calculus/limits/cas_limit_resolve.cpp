@@ -1,6 +1,7 @@
 // abs, signum, int, intg and frac near the point: replaced by what they
 // equal on the side of the point the limit approaches from, where that is
-// decided by the argument's value and slope.
+// decided by the argument's value and slope; and the side of 0 from which
+// an expression with the limit 0 approaches it.
 
 #include "backup/algebra/calculus/diff/cas_derivative.h"
 #include "backup/algebra/calculus/limits/cas_limit.h"
@@ -124,7 +125,64 @@ CasNode* ResolveIntFracNode(CasNode* node, const CasNode* variable, const CasNod
   return result;
 }
 
+// 1 for an even integer, -1 for an odd one, 0 otherwise.
+int IntegerParity(const CasNode* n) {
+  if (n->opcode != kOpInteger) return 0;
+  return BigTestBit(n->u.integer, 0) != 0 ? -1 : 1;
+}
+
 }  // namespace
+
+int CasLimitSignNear(const CasNode* tree, const CasNode* variable, const CasNode* point, const CasNode* direction,
+                     int depth, int mode) {
+  if (depth >= 7) return 0;
+  CasNode* limit = SubLimit(tree, variable, point, direction, depth + 1, mode);
+  const int sign = IsUndecided(limit) || limit->opcode == kOpError ? 2 : SignOf(limit);
+  CasFreeTree(limit);
+  if (sign == 1 || sign == -1) return sign;
+  if (sign != 0 || CasTreeContains(variable, tree) == 0) return 0;
+  if (CasTreesEqual(tree, variable) != 0) return point->opcode == kOpInfinity ? 0 : DirectionSign(direction);
+  if (tree->opcode == kOpProduct) {
+    int product = 1;
+    for (const CasNode* factor : cas::OperandsOf(tree)) {
+      product *= CasLimitSignNear(factor, variable, point, direction, depth + 1, mode);
+      if (product == 0) return 0;
+    }
+    return product;
+  }
+  if (tree->opcode == kOpPower && tree->count == 2) {
+    const CasNode* base = tree->u.links.first;
+    const CasNode* exponent = CasSecondOperand(tree);
+    if (CasIsPositiveConstant(base) != 0) return 1;
+    const int parity = IntegerParity(exponent);
+    if (parity == 1) return 1;
+    const int b = CasLimitSignNear(base, variable, point, direction, depth + 1, mode);
+    if (b == 1) return 1;
+    return parity == -1 ? b : 0;
+  }
+  if (tree->opcode == kOpSum) {
+    // sum = t * (sum / t): a term of known sign whose quotient's limit has
+    // a known sign decides.
+    for (const CasNode* term : cas::OperandsOf(tree)) {
+      const int t = CasLimitSignNear(term, variable, point, direction, depth + 1, mode);
+      if (t == 0) continue;
+      CasNode* ratio = CasMakeQuotient(CasCopyTree(tree), CasCopyTree(term));
+      CasNode* limit = SubLimit(ratio, variable, point, direction, depth + 1, mode);
+      CasFreeTree(ratio);
+      const int r = IsUndecided(limit) || limit->opcode == kOpError ? 2 : SignOf(limit);
+      CasFreeTree(limit);
+      if (r == 1 || r == -1) return r * t;
+    }
+  }
+  if (point->opcode == kOpInfinity) return 0;
+  // u(point) = 0 for a continuous u: the side and the slope decide.
+  const int side = DirectionSign(direction);
+  if (side == 0 || CasIsContinuousIn(tree, variable, point) == 0) return 0;
+  CasNode* slope = AtPoint(CasDerivative(CasCopyTree(tree), variable), variable, point);
+  const int s = SignOf(slope);
+  CasFreeTree(slope);
+  return s == 1 || s == -1 ? s * side : 0;
+}
 
 CasNode* CasResolveAbsSignum(CasNode* tree, const CasNode* variable, const CasNode* point, const CasNode* direction) {
   return Walk(tree, variable, point, direction, ResolveAbsSignumNode);

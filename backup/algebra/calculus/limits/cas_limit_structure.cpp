@@ -87,7 +87,7 @@ CasNode* ScaleLimit(CasNode* c, CasNode* result, bool functionRow) {
     CasFreeTree(c);
     return result;
   }
-  CasNode* product = CasMakeProduct(c, result);
+  CasNode* product = CasScaleLimit(c, result);
   if (functionRow && CasIsUnsignedInfinity(product) != 0) {
     CasFreeTree(product);
     return Failed();

@@ -4,6 +4,7 @@
 
 #include "backup/algebra/calculus/sums/cas_taylor.h"
 
+#include <utility>
 #include <vector>
 
 #include "backup/algebra/calculus/diff/cas_derivative.h"
@@ -31,6 +32,7 @@
 #include "backup/algebra/simplify/polynomial/cas_coeff_list.h"
 #include "backup/algebra/simplify/polynomial/cas_square_free.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
+#include "backup/algebra/simplify/pipeline/cas_simplify_pipeline.h"
 #include "backup/algebra/simplify/sets/cas_operand_sets.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/kernel/numbers/cas_power.h"
@@ -51,11 +53,32 @@ int OrderOf(const CasNode* order) {
   return CasIntegerToShort(order);
 }
 
+// Products of series leave coefficients in sin(a), cos(a), sqrt(5), ...
+// (at a point other than 0, or of a shifted argument at 0) that a
+// simplification shortens a lot: the order-6 series of tan(x/4) at 2 would
+// not fit a result otherwise. Each keeps the shorter of its two forms.
+void ShortenCoefficients(CasNode* terms) {
+  if (terms == nullptr || terms->opcode != kOpList) return;
+  auto shorten = [](CasNode* term) {
+    if (term == nullptr || term->opcode != kOpList || term->count != 2 || term->u.links.cells == nullptr) return;
+    CasNode** slot = &term->u.links.cells->operand;
+    if (CasIsLeaf(*slot) || CasIsRealNumber(*slot) != 0) return;
+    CasNode* simpler = CasSimplify(CasCopyTree(*slot));
+    const bool shorter = CasTreeHasOpcode(simpler, kOpError) == 0 && CasCountNodes(simpler) < CasCountNodes(*slot);
+    if (shorter) std::swap(simpler, *slot);
+    CasFreeTree(simpler);
+  };
+  if (terms->count == 0) return;
+  shorten(terms->u.links.first);
+  for (CasOperandCell* cell = terms->u.links.cells; cell != nullptr; cell = cell->next) shorten(cell->operand);
+}
+
 // The sum of the terms in powers of the variable (of 1/variable at an
 // infinite point), with (variable - point) put in at a finite point other
 // than 0.
 CasNode* PolynomialOfTerms(CasNode* terms, const CasNode* variable, const CasNode* point) {
   const bool infinite = point->opcode == kOpInfinity;
+  if (!infinite) ShortenCoefficients(terms);
   CasNode* base = infinite ? CasMakePower(CasCopyTree(variable), CasNewMinusOne()) : CasCopyTree(variable);
   CasNode* result = CasFromCoefficientList(terms, base);
   if (!infinite && CasIsZero(point) == 0) {

@@ -29,6 +29,7 @@
 #include "backup/algebra/kernel/tests/tree_text.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/canonical/cas_sum.h"
+#include "backup/memstore/store/mcs_arena.h"
 
 namespace {
 
@@ -95,9 +96,19 @@ class IntegralOracle : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
+    // The numeric root finder behind the absolute-value split works in the
+    // memory store, as it does on the calculator.
+    ASSERT_EQ(McsInitArena(), 0);
+    arena_ = McsArenaBase();
     mode_.ComplexMode(1);
   }
+  void TearDown() override {
+    McsFreeArena(arena_);
+    McsSetArenaBase(nullptr);
+    EngineTest::TearDown();
+  }
   cas::ModeScope mode_;
+  McsArena* arena_ = nullptr;
 };
 
 TEST_F(IntegralOracle, AntiderivativesDifferentiateBackAndMatchTheQuadrature) {

@@ -72,6 +72,11 @@ TEST_F(IntegrateRoots, FinishesSquareRootIntegrands) {
       {"1/((x+3)*(x^2+1)^(1/2))", 1},
       {"1/((x-1)*(x^2-2*x+1)^(1/2))", 1},
       {"1/(x*(x^2+x)^(1/2))", 1},
+      // ... and the linear denominator a factor of Q with a constant term
+      {"1/((x-1)*(1-x^2)^(1/2))", 1},
+      {"-3/((2*x-2)*(-2*x^2+x+1)^(1/2))", 1},
+      {"1/((x+1)*(x^2+3*x+2)^(1/2))", 1},
+      {"2/((2*x+1)*(2*x^2+3*x+1)^(1/2))", 2},
       // a denominator holding a root is rationalised first
       {"1/(1+x^(1/2))", 1},
       // rational integrands go to the rational rule
