@@ -1,6 +1,5 @@
 #include "wizard/romwright_options.h"
 
-#include <algorithm>
 #include <limits>
 
 #include "platform/device_settings.h"
@@ -34,9 +33,6 @@ std::string BadDeviceEntry(const std::string& list) {
   return {};
 }
 
-// The wizard takes at most a data folder and an owner window handle.
-constexpr std::size_t kMaxPlainArguments = 2;
-
 }  // namespace
 
 std::optional<RomwrightOptions> ParseRomwrightOptions(const std::vector<std::string>& args, std::string& error) {
@@ -44,13 +40,9 @@ std::optional<RomwrightOptions> ParseRomwrightOptions(const std::vector<std::str
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg.rfind("--", 0) != 0) {
+      // The first plain parameter names the data folder and the last the
+      // owner window; a setup program's parameters between them are ignored.
       options.wizardArgs.push_back(arg);
-      const auto plain = std::count_if(options.wizardArgs.begin(), options.wizardArgs.end(),
-                                       [](const std::string& a) { return a.empty() || a[0] != '-'; });
-      if (static_cast<std::size_t>(plain) > kMaxPlainArguments) {
-        error = "unexpected argument " + arg + ": give at most DATA_FOLDER and OWNER_WINDOW";
-        return std::nullopt;
-      }
       continue;
     }
     std::string name = arg, value;
@@ -99,7 +91,7 @@ std::optional<RomwrightOptions> ParseRomwrightOptions(const std::vector<std::str
 }
 
 const char* RomwrightUsage() {
-  return "Usage: Romwright [options] [DATA_FOLDER [OWNER_WINDOW]]\n"
+  return "Usage: Romwright [options] [DATA_FOLDER [... OWNER_WINDOW]]\n"
          "\n"
          "Installs a new operating system on a Tesselon calculator: waits for the\n"
          "calculator on USB, writes the system image of TLOSDATA.BIN in DATA_FOLDER\n"
@@ -109,7 +101,8 @@ const char* RomwrightUsage() {
          "  DATA_FOLDER        the folder that holds TLOSDATA.BIN and the animation\n"
          "                     files; without it, TLOSDATA.BIN is looked for in /\n"
          "  OWNER_WINDOW       the window handle of a setup program, in decimal; a\n"
-         "                     handle that names no window of this program is ignored\n"
+         "                     handle that names no window of this program is ignored,\n"
+         "                     and so are parameters between the two\n"
          "  --usb LIST         the calculators to use, device 0 first, comma-separated\n"
          "                     (sim:SOCKET_PATH or usb:VID:PID); sets TESSELON_USB\n"
          "  --yes              unattended: every box takes its default answer, Finish\n"

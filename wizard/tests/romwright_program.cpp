@@ -110,7 +110,6 @@ TEST_F(RomwrightProgram, EachEndHasItsExitStatus) {
       {"data file is a folder", [&] { fs::create_directory(data_ / "TLOSDATA.BIN"); }, {}, 1, "it is a folder"},
       {"bad device text", [&] { WriteData(GoodData()); }, {"--usb", "calc.sock"}, 64, "neither sim:"},
       {"bad device ids", [&] { WriteData(GoodData()); }, {"--usb", "usb:12345:1"}, 64, "neither sim:"},
-      {"extra argument", [&] { WriteData(GoodData()); }, {"12", "more"}, 64, "unexpected argument"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -123,6 +122,17 @@ TEST_F(RomwrightProgram, EachEndHasItsExitStatus) {
     EXPECT_NE(Output().find(c.said), std::string::npos) << Output();
     EXPECT_EQ(Profile().find("OSDead"), std::string::npos) << "nothing was written to a calculator";
   }
+}
+
+// A setup program may pass parameters between the data folder and the
+// owner window: they are ignored, and the first names the folder.
+TEST_F(RomwrightProgram, ParametersBetweenTheFolderAndTheOwnerAreIgnored) {
+  WriteData(GoodData());
+  const std::vector<std::string> args{"--yes",        "--usb", "sim:" + (root_.path() / "nobody.sock").string(),
+                                      "--timeout",    "2",     data_.string(),
+                                      "between",      "more",  "77"};
+  EXPECT_EQ(Run(args), 4) << Output();
+  EXPECT_NE(Output().find("gave up"), std::string::npos) << Output();
 }
 
 // With nothing configured (no --usb, TESSELON_USB or profile value) an
