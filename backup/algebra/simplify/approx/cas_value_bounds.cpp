@@ -17,6 +17,9 @@ namespace valuebounds {
 namespace {
 
 using Real = long double;
+// The margins below assume the 64-bit mantissa of x86-64's long double; with
+// a narrower one, libm's errors would exceed them.
+static_assert(std::numeric_limits<Real>::digits >= 64);
 
 constexpr Real kInf = std::numeric_limits<Real>::infinity();
 // glibc's long double exp, log, log10 are within a few units in the last
