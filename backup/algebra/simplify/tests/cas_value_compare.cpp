@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstddef>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
+#include "backup/algebra/simplify/approx/cas_value_bounds.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 
 namespace {
@@ -87,6 +91,49 @@ TEST_F(ValueCompare, CloseConstantsAreOrderedOnlyWhenCertain) {
   EXPECT_EQ(Code(CasCompareByDifference, "(+ pi -314159265358979/100000000000000)", "0"), 1);
   EXPECT_EQ(Code(CasCompareAbsTrees, "(+ pi -314159265358979/100000000000000)", "(+ 314159265358979/100000000000000 (* -1 pi))"), 0);
   EXPECT_EQ(Code(CasCompareAbsTrees, "(+ pi -314159265358979/100000000000000)", "1/1000000000000000"), 1);
+}
+
+// Random constants (tools/oracles/constant_sign_oracle.py, SymPy to 25
+// digits): the bounds hold the value and are narrow enough to order
+// constants that differ in the 15th digit, past the 13 of the
+// approximation.
+TEST_F(ValueCompare, BoundsHoldTheOracleValue) {
+  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR "/backup/algebra/simplify/tests/data/value_bounds_vectors.txt"));
+  ASSERT_TRUE(in.good());
+  int rows = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    const std::size_t bar = line.find(" | ");
+    ASSERT_NE(bar, std::string::npos) << line;
+    const std::string tree = line.substr(0, bar);
+    const long double value = std::strtold(line.c_str() + bar + 3, nullptr);
+    SCOPED_TRACE(line);
+    CasBounds b{};
+    bool bounded = false;
+    ASSERT_EQ(Raised([&] { bounded = CasValueBounds(Tree(tree.c_str()), &b); }), kCasOk);
+    ASSERT_TRUE(bounded);
+    // The value read back carries its own rounding of one part in 2^64.
+    const long double slack = std::fabs(value) * 0x1p-62L;
+    EXPECT_LE(b.low, value + slack);
+    EXPECT_GE(b.high, value - slack);
+    EXPECT_LE(b.high - b.low, 1e-15L * std::fmax(1.0L, std::fabs(value)));
+    ++rows;
+  }
+  EXPECT_EQ(rows, 300);
+}
+
+// What the bounds cannot follow gives none: names, non-real values, a
+// logarithm or an even root of a value that may be 0 or less.
+TEST_F(ValueCompare, NoBoundsWithoutACertainRealValue) {
+  const char* trees[] = {"x", "i", "(+ pi x)", "inf1", "(ln (+ (* (^ 2 1/2) (^ 2 1/2)) -2))",
+                         "(^ (+ (* (^ 3 1/2) (^ 3 1/2)) -3) 1/2)", "(^ -2 1/2)", "(/ 1 (+ (* (^ 2 1/2) (^ 2 1/2)) -2))"};
+  for (const char* tree : trees) {
+    SCOPED_TRACE(tree);
+    CasBounds b{};
+    bool bounded = true;
+    ASSERT_EQ(Raised([&] { bounded = CasValueBounds(Tree(tree), &b); }), kCasOk);
+    EXPECT_FALSE(bounded);
+  }
 }
 
 TEST_F(ValueCompare, Wrappers) {
