@@ -85,11 +85,12 @@ class ConstantSignVectors : public ::testing::Test {
 };
 
 TEST(ConstantSignVectorFile, HoldsEveryKindOfCase) {
-  int kinds[4] = {};
+  const std::string kinds[] = {"rel", "signum", "abs", "arg"};
+  int counts[4] = {};
   for (const Case& c : Cases())
-    for (int k = 0; k < 4; ++k) kinds[k] += c.kind == (const char*[]){"rel", "signum", "abs", "arg"}[k];
-  EXPECT_GT(kinds[0], 200) << kVectors;
-  for (int k = 1; k < 4; ++k) EXPECT_GT(kinds[k], 50) << kVectors;
+    for (int k = 0; k < 4; ++k) counts[k] += c.kind == kinds[k] ? 1 : 0;
+  EXPECT_GT(counts[0], 200) << kVectors;
+  for (int k = 1; k < 4; ++k) EXPECT_GT(counts[k], 50) << kinds[k] << " in " << kVectors;
 }
 
 TEST_F(ConstantSignVectors, EverySignIsRightOrLeftStanding) {
