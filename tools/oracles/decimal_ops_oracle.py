@@ -172,6 +172,8 @@ def main():
             ('1.01^300', 1.01 ** 300, mpmath.power(exact('1.01'), 300)),
             ('(-8.6437585268763_E-15)-(-8.6437585268761_E-15)', -8.6437585268763e-15 + 8.6437585268761e-15,
              exact('-8.6437585268763e-15') + exact('8.6437585268761e-15')),
+            ('π/4', math.pi / 4, mpmath.pi / 4),
+            ('sin(π/9)', math.sin(math.pi / 9), mpmath.sin(mpmath.pi / 9)),
     ]:
         lines.append("%s => %s %s" % (text, r13(value), r13(true)))
     lines.append('# Arithmetic on typed reals')
