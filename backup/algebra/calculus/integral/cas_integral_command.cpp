@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "backup/algebra/calculus/integral/cas_integral.h"
+#include "backup/algebra/calculus/integral/cas_integral_decimal.h"
 #include "backup/algebra/functions/trig/cas_tan_to_sin_cos.h"
 #include "backup/algebra/functions/trig/cas_trig_rewrite.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
@@ -112,8 +113,29 @@ CasNode* CasIntegrate(CasNode* node) {
     kept = CasCopyTree(node);
     node = CasRealsToRationals(node);
   }
-  CasNode* r = CasIntegrateSymbolic(node);
+  CasNode* r = nullptr;
+  CasNode* numericValue = nullptr;
+  if (kept != nullptr && kept->count == 4) {
+    // A definite integral whose exact form needs more memory than there is
+    // still has a numeric value. It is taken first: a failed exact attempt
+    // leaves the pool full.
+    numericValue = CasNumericDefiniteValue(kept);
+    // The exact form is kept exact to the end, so that its cancellation
+    // can be judged before it is approximated.
+    CasNode* input = node;
+    CasSetDecimalCommand(0);
+    const CasErrorCode code = cas::RunGuarded([&] { r = CasIntegrateSymbolic(input); });
+    CasSetDecimalCommand(1);
+    if (code != kCasOk) {
+      if (code != kCasErrMemory || numericValue == nullptr) CasRaiseError(code);
+      CasFreeTree(kept);
+      return numericValue;
+    }
+  } else {
+    r = CasIntegrateSymbolic(node);
+  }
   if (r->opcode == kOpIntegral) {
+    CasFreeTree(numericValue);
     if (r->count == 4) {
       CasNode* numeric = CasCopyTree(r);
       CasAppendOperand(numeric, DefaultTolerance());
@@ -134,6 +156,11 @@ CasNode* CasIntegrate(CasNode* node) {
   }
   if (kept == nullptr) return r;
   CasFreeTree(kept);
+  if (numericValue != nullptr && CasExactAnswerLosesDigits(r)) {
+    CasFreeTree(r);
+    return numericValue;
+  }
+  CasFreeTree(numericValue);
   return CasApproximate(r);
 }
 

@@ -9,7 +9,7 @@ namespace {
 
 bool Is(const CasNode* node, std::uint8_t opcode) { return node != nullptr && node->opcode == opcode; }
 
-const CasNode* SecondOf(const CasNode* node) {
+const CasNode* NumberSecondOf(const CasNode* node) {
   return node->u.links.cells != nullptr ? node->u.links.cells->operand : nullptr;
 }
 
@@ -50,8 +50,8 @@ int DirectionSign(const CasNode* direction) {
 }
 
 const CasNode* CheckedComplexPart(const CasNode* node, bool imaginary) {
-  if (node->count != 2 || node->u.links.first == nullptr || SecondOf(node) == nullptr) CasRaiseError(kCasErrInternal);
-  return imaginary ? SecondOf(node) : node->u.links.first;
+  if (node->count != 2 || node->u.links.first == nullptr || NumberSecondOf(node) == nullptr) CasRaiseError(kCasErrInternal);
+  return imaginary ? NumberSecondOf(node) : node->u.links.first;
 }
 
 }  // namespace
@@ -69,14 +69,14 @@ int CasIsExactConstant(const CasNode* node) {
 int CasIsExactConstantExpr(const CasNode* node) {
   if (node == nullptr) return 0;
   if (CasIsExactConstant(node)) return 1;
-  const CasNode* second = CasIsLeaf(node) ? nullptr : SecondOf(node);
+  const CasNode* second = CasIsLeaf(node) ? nullptr : NumberSecondOf(node);
   if (Is(node, kOpPower))
     return node->count == 2 && CasIsExactConstant(node->u.links.first) && Is(second, kOpInteger);
   if (Is(node, kOpSum) || Is(node, kOpProduct)) {
     if (node->count != 2 || second == nullptr || node->u.links.cells->next != nullptr) return 0;
     auto simple = [](const CasNode* x) {
       return CasIsExactConstant(x) ||
-             (Is(x, kOpPower) && x->count == 2 && CasIsExactConstant(x->u.links.first) && Is(SecondOf(x), kOpInteger));
+             (Is(x, kOpPower) && x->count == 2 && CasIsExactConstant(x->u.links.first) && Is(NumberSecondOf(x), kOpInteger));
     };
     return simple(node->u.links.first) && simple(second);
   }
@@ -90,11 +90,11 @@ int CasIsOne(const CasNode* node) { return IntegerIs(node, 1) || RealIs(node, 1)
 int CasIsMinusOne(const CasNode* node) { return IntegerIs(node, -1) || RealIs(node, -1); }
 
 int CasIsHalf(const CasNode* node) {
-  return Is(node, kOpFraction) && IntegerIs(node->u.links.first, 1) && IntegerIs(SecondOf(node), 2);
+  return Is(node, kOpFraction) && IntegerIs(node->u.links.first, 1) && IntegerIs(NumberSecondOf(node), 2);
 }
 
 int CasIsMinusHalf(const CasNode* node) {
-  return Is(node, kOpFraction) && IntegerIs(node->u.links.first, -1) && IntegerIs(SecondOf(node), 2);
+  return Is(node, kOpFraction) && IntegerIs(node->u.links.first, -1) && IntegerIs(NumberSecondOf(node), 2);
 }
 
 int CasIsPureImaginary(const CasNode* node) {
