@@ -247,6 +247,11 @@ TEST_F(LinSolveTest, FailuresDeleteEveryItem) {
         C("1", "1")},
        {C("-6"), C("4"), C("0")},
        18},
+      {"a row a tenth of another, with data near a simpler fraction",
+       {C("-3.74"), C("6.1210124"), C("79.42101"), C("0.374"), C("-0.61210124"), C("-7.942101"), C("-3.601"),
+        C("6.15"), C("0.96279")},
+       {C("3.2412"), C("-2.76662"), C("3.091812")},
+       18},
       {"determinant lost in cancellation",
        {C("1E20"), C("1E20"), C("1"), C("1.00000000000001")},
        {C("1"), C("2")},
@@ -301,6 +306,22 @@ TEST(SimRationalTest, ExactWhileTheDigitsAllowThenDecimal) {
     SCOPED_TRACE(r.value);
     SimRational x{};
     SimFromReal(bcd_test::Value(r.value), x);
+    EXPECT_EQ(SimIsDecimal(x), !r.exact);
+    BcdReal num = x.num;
+    num.bytes[9] = 0;
+    EXPECT_EQ(numtest::Text(num), numtest::Text(bcd_test::Value(r.num)));
+    EXPECT_EQ(numtest::Text(x.den), numtest::Text(bcd_test::Value(r.den)));
+  }
+  // Data keep the fraction their digits spell, even where a simpler one
+  // lies within the 13th digit.
+  const Row data[] = {
+      {"6.1210124", true, "15302531", "2500000"}, {"1.000000000001", true, "1000000000001", "1E12"},
+      {"-0.75", true, "-3", "4"},                 {"0.3333333333333", true, "1", "3"},
+  };
+  for (const Row& r : data) {
+    SCOPED_TRACE(r.value);
+    SimRational x{};
+    SimFromData(bcd_test::Value(r.value), x);
     EXPECT_EQ(SimIsDecimal(x), !r.exact);
     BcdReal num = x.num;
     num.bytes[9] = 0;
