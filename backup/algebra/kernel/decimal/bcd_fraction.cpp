@@ -4,6 +4,7 @@
 
 #include "backup/algebra/kernel/decimal/bcd_fraction.h"
 
+#include "backup/algebra/kernel/decimal/bcd_access.h"
 #include "backup/algebra/kernel/decimal/bcd_add.h"
 #include "backup/algebra/kernel/decimal/bcd_compare.h"
 #include "backup/algebra/kernel/decimal/bcd_div.h"
@@ -66,15 +67,35 @@ Fraction Combine(const Fraction& a, const BcdReal& k, const Fraction& b) {
   return {Plus(a.num, Times(k, b.num)), Plus(a.den, Times(k, b.den))};
 }
 
+// The fractional part of finite x taken from its digits. Subtracting the
+// integer part in binary turned 1.000000000001 into 1 + 1.000088900582E-12,
+// so the fraction found was not the one the digits spell.
+void ExactFractionPart(BcdReal& x) {
+  const std::int16_t e = BcdExponent(x);
+  if (e < 0) return;
+  const int count = bcd_detail::DigitCount(x);
+  if (e >= count - 1) {
+    x = BcdReal{};
+    return;
+  }
+  char digits[16] = {};
+  int used = 0;
+  for (int i = e + 1; i < count; ++i) digits[used++] = static_cast<char>('0' + bcd_detail::DigitAt(x.bytes, i));
+  BcdReal sign = x;
+  const bool negative = BcdSign(sign) == BcdLess;
+  BcdFromDigits(digits, 0, negative, x);
+}
+
 }  // namespace
 
 BcdStatus BcdToFraction(BcdReal& x, BcdReal& num, BcdReal& den) {
   BcdReal f = x;
-  const BcdStatus fracStatus = BcdFracPart(f);
-  if (fracStatus != 0 || !IsFinite(f)) {
+  if (!IsFinite(f)) {
+    const BcdStatus fracStatus = BcdFracPart(f);
     x = f;
     return fracStatus;
   }
+  ExactFractionPart(f);
   BcdReal zeroTest = f;
   if (BcdIsZero(zeroTest) == BcdEqual) {
     num = Int(0);

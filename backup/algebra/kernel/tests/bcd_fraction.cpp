@@ -39,6 +39,10 @@ TEST(BcdFraction, SplitsIntoIntegerPartAndFraction) {
       {"3.14159292035398", "3", "16", "113"},
       {"0.75", "0", "3", "4"},
       {"12345.0625", "12345", "1", "16"},
+      // The fraction is read off the digits, not off a binary difference.
+      {"1.000000000001", "1", "1", "1E12"},
+      {"-7.00000000001", "-7", "-1", "1E11"},
+      {"1.0000000000001", "1", "1", "1E13"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.x);
