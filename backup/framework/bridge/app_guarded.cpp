@@ -8,6 +8,7 @@
 #include "backup/algebra/kernel/decimal/bcd_compare.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/eval/cas_degree_mode.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/eval/cas_symbols.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
@@ -20,7 +21,6 @@
 #include "backup/algebra/kernel/print/cas_print.h"
 #include "backup/algebra/kernel/service/cas_service.h"
 #include "backup/algebra/kernel/stored/cas_stored_expr.h"
-#include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/framework/numbers/bcd_val.h"
 #include "backup/memstore/system/sys_setup_flags.h"
@@ -77,10 +77,24 @@ CasNode* NormalizeOrFail(CasNode* tree) {
   return tree;
 }
 
+// The evaluator computes trigonometric functions in radians: in degree
+// mode every route through it takes the same passes as a typed entry, so an
+// answer does not depend on the route that computed it.
+template <class Work>
+CasNode* InAngleMode(CasNode* tree, Work&& work) {
+  const bool degrees = CasGetAngleMode() == 0;
+  if (degrees) tree = CasApplyDegreeMode(tree);
+  tree = work(tree);
+  if (degrees) tree = CasUndoDegreeMode(tree);
+  return tree;
+}
+
+CasNode* ApproximateInAngleMode(CasNode* tree) { return InAngleMode(tree, CasApproximate); }
+
 // A tree's numeric value for comparing: 1 with *value for a real number or
 // a signed infinity.
 bool ComparableValue(const CasNode* tree, BcdReal* value) {
-  CasNode* c = CasApproximate(CasCopyTree(tree));
+  CasNode* c = ApproximateInAngleMode(CasCopyTree(tree));
   const bool ok = CasResultToRealValue(c, value) == kCasOk && BcdKindOf(*value) != BcdKind::Undefined &&
                   BcdKindOf(*value) != BcdKind::Error && BcdKindOf(*value) != BcdKind::True &&
                   BcdKindOf(*value) != BcdKind::False;
@@ -109,7 +123,7 @@ CasNode* AppGuardedEvaluate(const CasNode* tree, AppAllocateFn allocate, AppRele
   const CasErrorCode code = cas::RunGuarded([&] {
     CasClearServiceCall();
     CasErrorCode ignored = kCasOk;
-    result = CasNormalizeResult(CasEvaluate(CasCopyTree(tree)), &ignored);
+    result = CasNormalizeResult(InAngleMode(CasCopyTree(tree), CasEvaluate), &ignored);
   });
   if (code == kCasOk) {
     CasNode* copy = AppCopyTree(result, allocate, release);
@@ -133,7 +147,7 @@ CasNode* AppGuardedApproximate(const CasNode* tree) {
   if (tree->opcode == kOpReal) return AppCopyTree(tree, AppHeapAllocate, AppHeapRelease);
   return GuardedTree([&] {
     CasErrorCode ignored = kCasOk;
-    return CasNormalizeResult(CasApproximate(CasCopyTree(tree)), &ignored);
+    return CasNormalizeResult(ApproximateInAngleMode(CasCopyTree(tree)), &ignored);
   });
 }
 
@@ -212,6 +226,7 @@ BcdReal AppGuardedValueAt(const CasNode* tree, const CasNode* name, const BcdRea
   const CasErrorCode code = cas::RunGuarded([&] {
     CasMarkServiceCall();
     CasNode* c = CasCopyTree(tree);
+    if (CasGetAngleMode() == 0) c = CasApplyDegreeMode(c);
     CasNode* r = CasNewRealLeaf(x);
     c = CasSubstituteFreeAndEval(c, name, r);
     CasClearFinalFlags(c);
@@ -373,7 +388,7 @@ CasNode* AppFractionsToReals(CasNode* tree) {
 }
 
 CasNode* AppApproximateTree(CasNode* tree) {
-  return AppGuardedTransform(AppGuardedTransform(tree, AppFractionsToReals), CasApproximate);
+  return AppGuardedTransform(AppGuardedTransform(tree, AppFractionsToReals), ApproximateInAngleMode);
 }
 
 CasNode* AppNewRealLeaf(const BcdReal& value) {
