@@ -78,8 +78,11 @@ CasNode* NormalizeOrFail(CasNode* tree) {
 }
 
 // The evaluator computes trigonometric functions in radians: in degree
-// mode every route through it takes the same passes as a typed entry, so an
-// answer does not depend on the route that computed it.
+// mode the value at a point and the numeric copy of an answer take the same
+// passes as a typed entry, so a value does not depend on the route that
+// computed it. Plain evaluation, approximation and comparison stay in
+// radians: applications build trees for them whose sin and cos take
+// radians whatever the unit (the conics' turn by atan or pi/4).
 template <class Work>
 CasNode* InAngleMode(CasNode* tree, Work&& work) {
   const bool degrees = CasGetAngleMode() == 0;
@@ -94,7 +97,7 @@ CasNode* ApproximateInAngleMode(CasNode* tree) { return InAngleMode(tree, CasApp
 // A tree's numeric value for comparing: 1 with *value for a real number or
 // a signed infinity.
 bool ComparableValue(const CasNode* tree, BcdReal* value) {
-  CasNode* c = ApproximateInAngleMode(CasCopyTree(tree));
+  CasNode* c = CasApproximate(CasCopyTree(tree));
   const bool ok = CasResultToRealValue(c, value) == kCasOk && BcdKindOf(*value) != BcdKind::Undefined &&
                   BcdKindOf(*value) != BcdKind::Error && BcdKindOf(*value) != BcdKind::True &&
                   BcdKindOf(*value) != BcdKind::False;
@@ -123,7 +126,7 @@ CasNode* AppGuardedEvaluate(const CasNode* tree, AppAllocateFn allocate, AppRele
   const CasErrorCode code = cas::RunGuarded([&] {
     CasClearServiceCall();
     CasErrorCode ignored = kCasOk;
-    result = CasNormalizeResult(InAngleMode(CasCopyTree(tree), CasEvaluate), &ignored);
+    result = CasNormalizeResult(CasEvaluate(CasCopyTree(tree)), &ignored);
   });
   if (code == kCasOk) {
     CasNode* copy = AppCopyTree(result, allocate, release);
@@ -147,7 +150,7 @@ CasNode* AppGuardedApproximate(const CasNode* tree) {
   if (tree->opcode == kOpReal) return AppCopyTree(tree, AppHeapAllocate, AppHeapRelease);
   return GuardedTree([&] {
     CasErrorCode ignored = kCasOk;
-    return CasNormalizeResult(ApproximateInAngleMode(CasCopyTree(tree)), &ignored);
+    return CasNormalizeResult(CasApproximate(CasCopyTree(tree)), &ignored);
   });
 }
 
