@@ -181,6 +181,12 @@ bool DialogWindow::StepFocus(const GuiMessage& message) {
   } else {
     next = (current + (back ? count - 1 : 1)) % count;
   }
+  // A dropped-down box holds the pointer; releasing it later would hand the
+  // focus back to the box, so it is let go first.
+  while (Widget* held = root->TopCapture()) {
+    if (!IsAncestorOf(held)) break;
+    root->ReleasePointer(held);
+  }
   root->DoSetFocus(controls[next]);  // the control itself, as a tap on it gives
   return true;
 }
