@@ -15,7 +15,7 @@
 
 #include "tools/casline/casline_options.h"
 #include "tools/casline/casline_session.h"
-#include "tools/casline/tests/directive_line.h"
+#include "tools/casline/tests/moded_vector_file.h"
 #include "tools/casline/tests/vector_text.h"
 
 namespace {
@@ -34,41 +34,19 @@ bool PartMatches(double got, double want, double tolerance) {
 }
 
 void CheckEachComplexPart(const fs::path& file, double tolerance) {
-  std::ifstream in(file);
-  ASSERT_TRUE(in) << "cannot read " << file;
-  casline::Options options;
-  casline::Session session;
-  ASSERT_TRUE(session.Start(options));
-  std::string group;
   int checked = 0;
-  for (std::string line; std::getline(in, line);) {
-    if (vectortext::Trim(line).empty()) continue;
-    if (line.rfind("# ", 0) == 0) {
-      group = line.substr(2);
-      continue;
-    }
-    if (line.rfind("--", 0) == 0) {
-      std::string error;
-      casline::Options changed;
-      ASSERT_TRUE(caselines::ApplyDirective(line, casline::Options{}, &changed, &error)) << line << ": " << error;
-      options = changed;
-      session.SetModes(options);
-      continue;
-    }
-    const std::vector<std::string> sides = vectortext::Split(line, " => ");
-    ASSERT_EQ(sides.size(), 2u) << line;
-    const std::vector<std::string> parts = vectortext::Split(vectortext::Trim(sides[1]), " ");
-    ASSERT_EQ(parts.size(), 2u) << line;
-    const double wantRe = std::strtod(parts[0].c_str(), nullptr);
-    const double wantIm = std::strtod(parts[1].c_str(), nullptr);
-    const casline::ShownLine shown = session.Run(sides[0], false);
-    double re = 0, im = 0;
-    const bool parsed = shown.ok && vectortext::ParsePrintedParts(shown.text, &re, &im);
-    EXPECT_TRUE(parsed && PartMatches(re, wantRe, tolerance) && PartMatches(im, wantIm, tolerance))
-        << "[" << group << "] " << sides[0] << "\n  printed: " << shown.text << "\n  oracle:  " << parts[0]
-        << " " << parts[1];
-    ++checked;
-  }
+  vectortext::RunModedVectorFile(
+      file,
+      [tolerance](const vectortext::ModedLine& line, const casline::ShownLine& shown) {
+        const double wantRe = std::strtod(line.first.c_str(), nullptr);
+        const double wantIm = std::strtod(line.second.c_str(), nullptr);
+        double re = 0, im = 0;
+        const bool parsed = shown.ok && vectortext::ParsePrintedParts(shown.text, &re, &im);
+        EXPECT_TRUE(parsed && PartMatches(re, wantRe, tolerance) && PartMatches(im, wantIm, tolerance))
+            << "[" << line.group << "] " << line.input << "\n  printed: " << shown.text << "\n  oracle:  " << line.first
+            << " " << line.second;
+      },
+      &checked);
   EXPECT_GT(checked, 0);
 }
 

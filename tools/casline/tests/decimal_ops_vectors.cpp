@@ -13,7 +13,7 @@
 
 #include "tools/casline/casline_options.h"
 #include "tools/casline/casline_session.h"
-#include "tools/casline/tests/directive_line.h"
+#include "tools/casline/tests/moded_vector_file.h"
 #include "tools/casline/tests/vector_text.h"
 
 namespace {
@@ -76,38 +76,16 @@ TEST(DecimalOpsVectors, CanonicalFormOfPrintedNumbers) {
 }
 
 TEST(DecimalOpsVectors, EachAnswerIsTheDoubleKernelsOneRounding) {
-  std::ifstream in(kDecimalOpsFile);
-  ASSERT_TRUE(in) << "cannot read " << kDecimalOpsFile;
-  casline::Options options;
-  casline::Session session;
-  ASSERT_TRUE(session.Start(options));
-  std::string group;
   int checked = 0;
-  for (std::string line; std::getline(in, line);) {
-    if (vectortext::Trim(line).empty()) continue;
-    if (line.rfind("# ", 0) == 0) {
-      group = line.substr(2);
-      continue;
-    }
-    if (line.rfind("--", 0) == 0) {
-      std::string error;
-      casline::Options changed;
-      ASSERT_TRUE(caselines::ApplyDirective(line, casline::Options{}, &changed, &error)) << line << ": " << error;
-      options = changed;
-      session.SetModes(options);
-      continue;
-    }
-    const std::vector<std::string> sides = vectortext::Split(line, " => ");
-    ASSERT_EQ(sides.size(), 2u) << line;
-    const std::vector<std::string> wants = vectortext::Split(vectortext::Trim(sides[1]), " ");
-    ASSERT_EQ(wants.size(), 2u) << line;
-    const casline::ShownLine shown = session.Run(sides[0], false);
-    const std::string got = shown.ok ? Canonical(shown.text) : "";
-    EXPECT_TRUE(!got.empty() && (got == wants[0] || got == wants[1]))
-        << "[" << group << "] " << sides[0] << "\n  printed: " << shown.text << "\n  double:  " << wants[0]
-        << "\n  true:    " << wants[1];
-    ++checked;
-  }
+  vectortext::RunModedVectorFile(
+      kDecimalOpsFile,
+      [](const vectortext::ModedLine& line, const casline::ShownLine& shown) {
+        const std::string got = shown.ok ? Canonical(shown.text) : "";
+        EXPECT_TRUE(!got.empty() && (got == line.first || got == line.second))
+            << "[" << line.group << "] " << line.input << "\n  printed: " << shown.text << "\n  double:  " << line.first
+            << "\n  true:    " << line.second;
+      },
+      &checked);
   EXPECT_GT(checked, 0);
 }
 

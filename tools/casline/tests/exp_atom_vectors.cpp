@@ -26,18 +26,10 @@ const std::string kVectors = std::string(ROMWRIGHT_SOURCE_DIR) + "/tools/oracles
 const std::string kTimes = "\xC3\x97";  // ×
 constexpr int kPoints = 16;
 
+using vectortext::ReplaceAll;
+using vectortext::Section;
 using vectortext::Trim;
-
-std::vector<std::string> Fields(const std::string& text, const std::string& separator) {
-  std::vector<std::string> parts = vectortext::Split(text, separator);
-  for (std::string& part : parts) part = Trim(part);
-  return parts;
-}
-
-std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
-  for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
-  return text;
-}
+const auto Fields = vectortext::SplitTrimmed;
 
 // True when the text has a + or - outside parentheses past its first
 // character (a sum, not a signed term).
@@ -93,25 +85,8 @@ std::vector<Factor> SumFactorsOf(std::string product) {
   return factors;
 }
 
-struct Section {
-  std::string heading;
-  std::vector<std::string> lines;
-};
-
-void PrintTo(const Section& section, std::ostream* out) { *out << section.heading; }
-
 std::vector<Section> Sections() {
-  std::vector<Section> sections;
-  std::ifstream in(kVectors);
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind("# ", 0) == 0) {
-      sections.push_back({line.substr(2), {}});
-    } else if (!Trim(line).empty() && !sections.empty()) {
-      sections.back().lines.push_back(line);
-    }
-  }
-  std::erase_if(sections, [](const Section& section) { return section.lines.empty(); });
-  return sections;
+  return vectortext::Sections(kVectors, [](const std::string& line) { return !Trim(line).empty(); });
 }
 
 class ExpAtomVectors : public ::testing::TestWithParam<Section> {

@@ -28,19 +28,10 @@ const std::string kVectors = kFolder + "multivariate.txt";
 const std::string kBinomials = kFolder + "binomials.txt";
 const std::string kTimes = "\xC3\x97";  // ×
 
+using vectortext::ReplaceAll;
+using vectortext::Section;
 using vectortext::Trim;
-
-// The trimmed pieces between the separators.
-std::vector<std::string> Split(const std::string& text, const std::string& separator) {
-  std::vector<std::string> parts = vectortext::Split(text, separator);
-  for (std::string& part : parts) part = Trim(part);
-  return parts;
-}
-
-std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
-  for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
-  return text;
-}
+const auto Split = vectortext::SplitTrimmed;
 
 struct Factor {
   std::string base;
@@ -90,29 +81,8 @@ std::vector<Factor> FactorsOf(std::string product) {
   return factors;
 }
 
-// The vector file's sections: each "# " heading with the product lines
-// under it, so that each section is a test of its own (the sanitizer
-// build runs a program's tests in shards, and one test of every product
-// would hold one shard for the whole run).
-struct Section {
-  std::string heading;
-  std::vector<std::string> lines;
-};
-
-void PrintTo(const Section& section, std::ostream* out) { *out << section.heading; }
-
 std::vector<Section> Sections(const std::string& path) {
-  std::vector<Section> sections;
-  std::ifstream in(path);
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind("# ", 0) == 0) {
-      sections.push_back({line.substr(2), {}});
-    } else if (line.rfind("mfac ", 0) == 0 && !sections.empty()) {
-      sections.back().lines.push_back(line);
-    }
-  }
-  std::erase_if(sections, [](const Section& section) { return section.lines.empty(); });
-  return sections;
+  return vectortext::Sections(path, [](const std::string& line) { return line.rfind("mfac ", 0) == 0; });
 }
 
 class FactorVectors : public ::testing::TestWithParam<Section> {

@@ -1,6 +1,10 @@
 #pragma once
 // Reading the fields of an oracle's vector lines, for the file-driven tests.
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +25,43 @@ inline std::vector<std::string> Split(const std::string& text, const std::string
     parts.push_back(text.substr(at, found - at));
   parts.push_back(text.substr(at));
   return parts;
+}
+
+// The pieces between the separators, each trimmed.
+inline std::vector<std::string> SplitTrimmed(const std::string& text, const std::string& separator) {
+  std::vector<std::string> parts = Split(text, separator);
+  for (std::string& part : parts) part = Trim(part);
+  return parts;
+}
+
+inline std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
+  return text;
+}
+
+// A vector file's sections: each "# " heading with the lines under it that
+// the test keeps, so that each section is a test of its own (the sanitizer
+// build runs a program's tests in shards, and one test of every line would
+// hold one shard for the whole run). Sections without lines are left out.
+struct Section {
+  std::string heading;
+  std::vector<std::string> lines;
+};
+
+inline void PrintTo(const Section& section, std::ostream* out) { *out << section.heading; }
+
+inline std::vector<Section> Sections(const std::string& path, const std::function<bool(const std::string&)>& keep) {
+  std::vector<Section> sections;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("# ", 0) == 0) {
+      sections.push_back({line.substr(2), {}});
+    } else if (keep(line) && !sections.empty()) {
+      sections.back().lines.push_back(line);
+    }
+  }
+  std::erase_if(sections, [](const Section& section) { return section.lines.empty(); });
+  return sections;
 }
 
 // casline's printed decimal number, real or complex ("2", "-1.5ᴇ-3",

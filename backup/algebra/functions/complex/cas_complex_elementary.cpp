@@ -136,6 +136,18 @@ CasNode* CasComplexCos(CasNode* node) {
   return CasMakeComplexForm(re, CasDispatch(im));
 }
 
+namespace {
+
+// i·f(y) of a real y: the complex form, or the product when f(y) is itself
+// not real (a typed decimal y outside f's real domain is evaluated at once,
+// and a form's parts must be real).
+CasNode* TimesI(CasNode* fy) {
+  if (IsComplexValue(fy)) return CasMakeProduct(CasNewImagUnit(), fy);
+  return CasMakeComplexForm(CasNewZero(), fy);
+}
+
+}  // namespace
+
 CasNode* CasComplexTan(CasNode* node) {
   NeedNode(node, kOpTan);
   if (!IsComplexValue(node->u.links.first)) return CasDispatch(node);
@@ -144,7 +156,7 @@ CasNode* CasComplexTan(CasNode* node) {
   Parts(CasUnwrap(node), &x, &y);
   if (CasIsZero(x)) {
     CasFreeTree(x);
-    return CasMakeComplexForm(CasNewZero(), Fn(kOpTanh, y));
+    return TimesI(Fn(kOpTanh, y));
   }
   // tan(x + iy) = (sin x cos x + i sinh y cosh y) / (cos^2 x + sinh^2 y)
   CasNode* c = Fn(kOpCos, CasCopyTree(x));
@@ -181,7 +193,7 @@ CasNode* CasComplexArcSin(CasNode* node) {
   CasNode* a = node->u.links.first;
   if (IsComplexValue(a)) {
     CasNode* z = CasUnwrap(node);
-    if (IsPureImaginaryValue(z)) return CasMakeComplexForm(CasNewZero(), Fn(kOpAsinh, ImaginaryOf(z)));
+    if (IsPureImaginaryValue(z)) return TimesI(Fn(kOpAsinh, ImaginaryOf(z)));
     // -i ln(i z + sqrt(1 - z^2))
     CasNode* root = Pow(Add(CasNewOne(), Neg(Pow(CasCopyTree(z), CasNewTwo()))), CasNewHalf());
     CasNode* inner = Add(Mul(ImagUnitForm(), z), root);
@@ -233,7 +245,7 @@ CasNode* CasComplexArcSinh(CasNode* node) {
   NeedNode(node, kOpAsinh);
   if (!IsComplexValue(node->u.links.first)) return CasDispatch(node);
   CasNode* z = CasUnwrap(node);
-  if (IsPureImaginaryValue(z)) return CasMakeComplexForm(CasNewZero(), Fn(kOpAsin, ImaginaryOf(z)));
+  if (IsPureImaginaryValue(z)) return TimesI(Fn(kOpAsin, ImaginaryOf(z)));
   // ln(z + sqrt(1 + z^2))
   CasNode* root = Pow(Add(CasNewOne(), Pow(CasCopyTree(z), CasNewTwo())), CasNewHalf());
   return Ln(Add(z, root));
@@ -276,7 +288,7 @@ CasNode* CasComplexArcTanh(CasNode* node) {
   CasNode* a = node->u.links.first;
   if (!IsComplexValue(a) && CasCompareAbsWithOne(a) != kCasSignPositive) return CasDispatch(node);
   CasNode* z = CasUnwrap(node);
-  if (IsPureImaginaryValue(z)) return CasMakeComplexForm(CasNewZero(), Fn(kOpAtan, ImaginaryOf(z)));
+  if (IsPureImaginaryValue(z)) return TimesI(Fn(kOpAtan, ImaginaryOf(z)));
   // (ln(1 + z) - ln(1 - z)) / 2
   CasNode* plus = Ln(Add(CasNewOne(), CasCopyTree(z)));
   CasNode* minus = Ln(Add(CasNewOne(), Neg(z)));

@@ -123,9 +123,13 @@ BcdStatus BcdToFraction(BcdReal& x, BcdReal& num, BcdReal& den) {
   BcdAbs(whole);
   BcdReal magnitude = x;
   BcdAbs(magnitude);
+  // A candidate's value holds 13 digits: it is measured against f at 13
+  // digits too (f read off the digits may hold 15).
+  BcdReal f13 = f;
+  BcdRoundSignificant(f13, 14);
   auto accepted = [&](const Fraction& c) {
     const BcdReal value = ValueOf(c);
-    BcdReal error = Minus(value, f);
+    BcdReal error = Minus(value, f13);
     BcdAbs(error);
     if (NotGreater(error, tolerance)) return true;
     BcdReal back = Plus(whole, value);

@@ -1,0 +1,60 @@
+#pragma once
+// A vector file of "input => first second" lines run through one casline
+// session: "# " lines name the group that follows, "--" lines change the
+// modes as a case file's directives do, blank lines are passed over. Each
+// line's printed answer and its two wanted fields go to the check.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tools/casline/casline_options.h"
+#include "tools/casline/casline_session.h"
+#include "tools/casline/tests/directive_line.h"
+#include "tools/casline/tests/vector_text.h"
+
+namespace vectortext {
+
+struct ModedLine {
+  std::string group;
+  std::string input;
+  std::string first;
+  std::string second;
+};
+
+using ModedCheck = std::function<void(const ModedLine& line, const casline::ShownLine& shown)>;
+
+// Every line of the file checked; *checked counts them.
+inline void RunModedVectorFile(const std::filesystem::path& file, const ModedCheck& check, int* checked) {
+  *checked = 0;
+  std::ifstream in(file);
+  ASSERT_TRUE(in) << "cannot read " << file;
+  casline::Session session;
+  ASSERT_TRUE(session.Start(casline::Options{}));
+  std::string group;
+  for (std::string line; std::getline(in, line);) {
+    if (Trim(line).empty()) continue;
+    if (line.rfind("# ", 0) == 0) {
+      group = line.substr(2);
+      continue;
+    }
+    if (line.rfind("--", 0) == 0) {
+      std::string error;
+      casline::Options changed;
+      ASSERT_TRUE(caselines::ApplyDirective(line, casline::Options{}, &changed, &error)) << line << ": " << error;
+      session.SetModes(changed);
+      continue;
+    }
+    const std::vector<std::string> sides = Split(line, " => ");
+    ASSERT_EQ(sides.size(), 2u) << line;
+    const std::vector<std::string> wants = Split(Trim(sides[1]), " ");
+    ASSERT_EQ(wants.size(), 2u) << line;
+    check(ModedLine{group, sides[0], wants[0], wants[1]}, session.Run(sides[0], false));
+    ++*checked;
+  }
+}
+
+}  // namespace vectortext
