@@ -130,10 +130,13 @@ BcdReal BcdValRound(BcdReal a, int n) {
   const auto roundTo = [&](int digitsPlusOne) { BcdRoundSignificant(fraction, static_cast<std::uint16_t>(digitsPlusOne)); };
   const auto combine = [&] { return fractionSign < 0 ? BcdValSub(whole, &fraction) : BcdValAdd(whole, &fraction); };
   if (m > 0) {
+    // m becomes the count of the fraction's own significant digits kept.
     if (wholeNonZero) m += BcdExponent(fraction);
     if (m == 0) {
+      // The fraction's first digit is the one just past the kept places:
+      // it rounds to one unit of the last kept place or to nothing. That
+      // unit is kept, not cut to an integer: 7.06 to two digits is 7.1.
       roundTo(1);
-      BcdIntPart(fraction);
       return combine();
     }
     if (m > 0) {
